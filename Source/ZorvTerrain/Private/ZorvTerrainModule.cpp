@@ -1,0 +1,3 @@
+#include "ZorvTerrain/Private/ZorvTerrainModule.h"
+
+DEFINE_LOG_CATEGORY(LogZorvTerrain)

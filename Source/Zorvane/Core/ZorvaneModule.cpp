@@ -1,0 +1,3 @@
+#include "Zorvane/Core/ZorvaneModule.h"
+
+DEFINE_LOG_CATEGORY(LogZorvane)
