@@ -117,6 +117,33 @@ void FTaskPool::Enqueue(TFunction<void()> Job)
     WorkAvailable.notify_one();
 }
 
+void FTaskPool::EnqueueCopies(const TFunction<void()>& Job, int32 Count)
+{
+    if (Count <= 0)
+    {
+        return;
+    }
+    {
+        std::lock_guard Lock(Mutex);
+        if (Workers.empty() && !bStopping)
+        {
+            StartLocked(DefaultNumWorkers());
+        }
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            Queue.push_back(Job);
+        }
+    }
+    if (Count == 1)
+    {
+        WorkAvailable.notify_one();
+    }
+    else
+    {
+        WorkAvailable.notify_all();
+    }
+}
+
 bool FTaskPool::IsWorkerThread()
 {
     return GIsPoolWorker;
