@@ -1,5 +1,7 @@
 #include "Engine/Core/Tasks/TaskPool.h"
 
+#include "Engine/Core/Log.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -29,6 +31,11 @@ FTaskPool::~FTaskPool()
 
 void FTaskPool::Start(int32 NumWorkers)
 {
+    if (IsWorkerThread())
+    {
+        UE_LOG(LogCore, Error, "The worker pool cannot be restarted from one of its own workers.");
+        return;
+    }
     std::lock_guard Lifecycle(LifecycleMutex);
     {
         std::lock_guard Lock(Mutex);
@@ -55,6 +62,11 @@ void FTaskPool::StartLocked(int32 NumWorkers)
 
 void FTaskPool::Shutdown()
 {
+    if (IsWorkerThread())
+    {
+        UE_LOG(LogCore, Error, "The worker pool cannot be shut down from one of its own workers.");
+        return;
+    }
     std::lock_guard Lifecycle(LifecycleMutex);
     StopAndJoin();
 }
