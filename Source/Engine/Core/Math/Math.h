@@ -280,8 +280,8 @@ struct FMath
         const T F = (X - A) / (B - A);
         return F * F * (T(3) - T(2) * F);
     }
-    /// Where Value lies between Min (0) and Max (1), unclamped; 0 for an empty range... unless
-    /// Value is at or past Max, which gives 1.
+    /// Where Value lies between Min (0) and Max (1), unclamped. An empty range gives 1 for a
+    /// Value at or past Max and 0 otherwise.
     template <typename T> static T GetRangePct(T MinValue, T MaxValue, T Value)
     {
         const T Divisor = MaxValue - MinValue;
@@ -398,6 +398,54 @@ struct FMath
         {
             return VInterpTo(Current, Target, DeltaTime, Speed);
         }
+    }
+
+    // --- Points, segments and planes (any 3D vector type; lengths in its units) ---
+
+    /// The point of segment [A, B] nearest to Point (A when the segment is a point).
+    template <typename V> static V ClosestPointOnSegment(const V& Point, const V& A, const V& B)
+    {
+        const V AB = B - A;
+        const auto LenSq = AB | AB;
+        if (LenSq <= decltype(LenSq)(0))
+        {
+            return A;
+        }
+        const auto T = Clamp(((Point - A) | AB) / LenSq, decltype(LenSq)(0), decltype(LenSq)(1));
+        return A + AB * T;
+    }
+    /// Distance from Point to segment [A, B].
+    template <typename V> static auto PointDistToSegment(const V& Point, const V& A, const V& B)
+    {
+        return (Point - ClosestPointOnSegment(Point, A, B)).Size();
+    }
+    template <typename V> static auto PointDistToSegmentSquared(const V& Point, const V& A, const V& B)
+    {
+        return (Point - ClosestPointOnSegment(Point, A, B)).SizeSquared();
+    }
+    /// The point of the infinite line through Origin along the unit Direction nearest to Point.
+    template <typename V> static V ClosestPointOnInfiniteLine(const V& Point, const V& Origin, const V& Direction)
+    {
+        return Origin + Direction * ((Point - Origin) | Direction);
+    }
+    /// Signed distance of Point from the plane through PlaneBase with unit normal PlaneNormal.
+    template <typename V> static auto PointPlaneDist(const V& Point, const V& PlaneBase, const V& PlaneNormal)
+    {
+        return (Point - PlaneBase) | PlaneNormal;
+    }
+    /// Where the line through Start and End meets the plane; false (Out untouched) when the
+    /// line runs parallel to it. The hit may lie outside [Start, End].
+    template <typename V>
+    static bool LinePlaneIntersection(const V& Start, const V& End, const V& PlaneBase, const V& PlaneNormal, V& Out)
+    {
+        const V Dir = End - Start;
+        const auto Denominator = Dir | PlaneNormal;
+        if (std::fabs(Denominator) < static_cast<decltype(Denominator)>(UE_SMALL_NUMBER))
+        {
+            return false;
+        }
+        Out = Start + Dir * (((PlaneBase - Start) | PlaneNormal) / Denominator);
+        return true;
     }
 
     // --- Gradient noise ---
