@@ -278,5 +278,3 @@ inline TVector<T>::TVector(const FIntVector& V) : X(static_cast<T>(V.X)), Y(stat
 {
 }
 
-extern template struct TVector<double>;
-extern template struct TVector<float>;

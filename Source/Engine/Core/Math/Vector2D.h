@@ -124,5 +124,3 @@ inline TVector2<T>::TVector2(const FIntPoint& P) : X(static_cast<T>(P.X)), Y(sta
 {
 }
 
-extern template struct TVector2<double>;
-extern template struct TVector2<float>;
