@@ -38,8 +38,8 @@ template <typename T> struct TVector2
     template <typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>>
     constexpr TVector2 operator/(S Scale) const
     {
-        const T Inv = T(1) / static_cast<T>(Scale);
-        return {X * Inv, Y * Inv};
+        const T D = static_cast<T>(Scale);
+        return {X / D, Y / D};
     }
     constexpr TVector2& operator+=(const TVector2& V) { X += V.X; Y += V.Y; return *this; }
     constexpr TVector2& operator-=(const TVector2& V) { X -= V.X; Y -= V.Y; return *this; }
