@@ -1,10 +1,23 @@
 // The game executable's entry point.
+#include "Engine/Automation/AutomationTestFramework.h"
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/LogFile.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
+
+namespace
+{
+int Shutdown(int ExitCode)
+{
+    FConfigCache::ShutdownGlobal();
+    UE_LOG(LogInit, Log, "Zorvane exiting.");
+    FLog::Flush();
+    FLog::CloseLogFile();
+    return ExitCode;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,9 +35,10 @@ int main(int argc, char** argv)
         UE_LOG(LogInit, Log, "Rendering is off (-nullrhi).");
     }
 
-    FConfigCache::ShutdownGlobal();
-    UE_LOG(LogInit, Log, "Zorvane exiting.");
-    FLog::Flush();
-    FLog::CloseLogFile();
-    return 0;
+    int AutomationExitCode = 0;
+    if (HandleAutomationCommandLine(argc, argv, AutomationExitCode))
+    {
+        return Shutdown(AutomationExitCode);
+    }
+    return Shutdown(0);
 }
