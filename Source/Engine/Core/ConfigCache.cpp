@@ -4,6 +4,8 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 
+#include <algorithm>
+
 FConfigCache* GConfig = nullptr;
 
 namespace
@@ -174,6 +176,43 @@ bool FConfigCache::RemoveSection(FStringView Section, FStringView File)
 bool FConfigCache::DoesSectionExist(FStringView Section, FStringView File)
 {
     return ReadLayers(File, [&](const FConfigFile& F) { return F.DoesSectionExist(Section); });
+}
+
+bool FConfigCache::GetSection(FStringView Section, TArray<FConfigFile::FEntry>& Out, FStringView File)
+{
+    std::lock_guard Lock(Mutex);
+    FLayers* Layers = FindOrLoad(File);
+    if (!Layers)
+    {
+        return false;
+    }
+    const FConfigFile::FSection* Defaults = Layers->Defaults.FindSection(Section);
+    const FConfigFile::FSection* Player = Layers->Player.FindSection(Section);
+    if (!Defaults && !Player)
+    {
+        return false;
+    }
+    TArray<FConfigFile::FEntry> Entries;
+    auto PlayerHas = [&](const FString& Key) {
+        return Player && std::any_of(Player->Entries.begin(), Player->Entries.end(),
+                                     [&](const FConfigFile::FEntry& E) { return Str::EqualsIgnoreCase(E.Key, Key); });
+    };
+    if (Defaults)
+    {
+        for (const FConfigFile::FEntry& Entry : Defaults->Entries)
+        {
+            if (!PlayerHas(Entry.Key))
+            {
+                Entries.push_back(Entry);
+            }
+        }
+    }
+    if (Player)
+    {
+        Entries.insert(Entries.end(), Player->Entries.begin(), Player->Entries.end());
+    }
+    Out = std::move(Entries);
+    return true;
 }
 
 bool FConfigCache::Flush(FStringView File, bool bForce)

@@ -55,6 +55,9 @@ public:
     bool RemoveKey(FStringView Section, FStringView Key, FStringView File);
     bool RemoveSection(FStringView Section, FStringView File);
     bool DoesSectionExist(FStringView Section, FStringView File);
+    /// Every key of a section with its value, the player's file over the defaults (a key the
+    /// player's file holds replaces all of that key's default values). False when neither has it.
+    bool GetSection(FStringView Section, TArray<FConfigFile::FEntry>& Out, FStringView File);
 
     /// Writes the player's file when it changed (or always, with bForce). True when it is on disk.
     bool Flush(FStringView File, bool bForce = false);

@@ -147,6 +147,12 @@ TEST(ConfigCache, LayersFlushAndReload)
         EXPECT_TRUE(Cache.RemoveKey("/Script/Zorvane.ZorvFieldNotes", "RetrySeconds", GGameIni));
         EXPECT_TRUE(Cache.GetInt("/Script/Zorvane.ZorvFieldNotes", "RetrySeconds", Retry, GGameIni));
         EXPECT_EQ(Retry, 30); // the shipped default shows through again
+        Cache.SetString("/Script/Zorvane.ZorvFieldNotes", "UploadUrl", "http://127.0.0.1:9/", GGameIni);
+        TArray<FConfigFile::FEntry> Entries;
+        ASSERT_TRUE(Cache.GetSection("/Script/Zorvane.ZorvFieldNotes", Entries, GGameIni));
+        ASSERT_EQ(Entries.size(), 2u);
+        EXPECT_EQ(Entries[0].Key, "RetrySeconds");
+        EXPECT_EQ(Entries[1].Value, "http://127.0.0.1:9/");
 
         EXPECT_TRUE(Cache.SetString("Zorvane.Player", "Name", "Dee", GGameUserSettingsIni));
         EXPECT_TRUE(Cache.SetDouble("/Script/Zorvane.Settings", "FieldOfView", 92.5, GGameUserSettingsIni));
