@@ -120,17 +120,6 @@ uint64 HashIgnoreCase(FStringView Text)
     return Hash;
 }
 
-uint32 Strihash(FStringView Text)
-{
-    uint32 Hash = 2166136261u;
-    for (const char C : Text)
-    {
-        Hash ^= static_cast<unsigned char>(ToLowerChar(C));
-        Hash *= 16777619u;
-    }
-    return Hash;
-}
-
 bool Equals(FStringView A, FStringView B, ESearchCase Case)
 {
     return Case == ESearchCase::IgnoreCase ? EqualsIgnoreCase(A, B) : A == B;

@@ -40,10 +40,6 @@ bool LessIgnoreCase(FStringView A, FStringView B);
 /// A hash that is equal for strings that are EqualsIgnoreCase (FNV-1a over lower-cased bytes).
 uint64 HashIgnoreCase(FStringView Text);
 
-/// A 32-bit hash equal for strings that are EqualsIgnoreCase (FNV-1a over lower-cased bytes).
-/// The same in every run and on every machine, so peers may compare it.
-uint32 Strihash(FStringView Text);
-
 /// Compares with the given case rule.
 bool Equals(FStringView A, FStringView B, ESearchCase Case = ESearchCase::CaseSensitive);
 

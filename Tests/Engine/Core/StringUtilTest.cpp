@@ -55,8 +55,6 @@ TEST(StringUtil, CaseInsensitive)
     EXPECT_TRUE(Str::EqualsIgnoreCase("LogTemp", "LOGTEMP"));
     EXPECT_FALSE(Str::EqualsIgnoreCase("LogTemp", "LogTem"));
     EXPECT_EQ(Str::HashIgnoreCase("Crate"), Str::HashIgnoreCase("cRATE"));
-    EXPECT_EQ(Str::Strihash("BeltKit"), Str::Strihash("beltkit"));
-    EXPECT_EQ(Str::Strihash("A"), 0xe40c292cu); // FNV-1a of "a": peers compare these hashes
     EXPECT_EQ(Str::ToUpper("mIx3d"), "MIX3D");
     EXPECT_EQ(Str::ToLower("mIx3d"), "mix3d");
 
