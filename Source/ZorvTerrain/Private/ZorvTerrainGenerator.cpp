@@ -8,6 +8,10 @@
 #include <cfloat>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 float SoftPlus(float V)
@@ -43,6 +47,67 @@ double DistanceToBox2D(double X, double Y, const FBox2D& Box)
     const double DX = std::max({Box.Min.X - X, 0.0, X - Box.Max.X});
     const double DY = std::max({Box.Min.Y - Y, 0.0, Y - Box.Max.Y});
     return std::sqrt(DX * DX + DY * DY);
+}
+
+// One layer of 1024 densities from the columns' surface heights: clamp(floor(32 x (H - 25z)
+// x 0.04 + 0.5), -127, 127). floor() is spelled as truncation corrected downward, which is
+// exact for these magnitudes; the vector form does the same IEEE operations in the same order.
+void DensityLayer(const float* Heights, float Z25, int8* __restrict Density)
+{
+    constexpr int32 Count = FZorvVoxelChunk::Size * FZorvVoxelChunk::Size;
+#if defined(__SSE2__)
+    const __m128 VZ = _mm_set1_ps(Z25);
+    const __m128 VScale = _mm_set1_ps(0.04f);
+    const __m128 VUnits = _mm_set1_ps(32.0f);
+    const __m128 VHalf = _mm_set1_ps(0.5f);
+    const __m128 VLo = _mm_set1_ps(-200.0f);
+    const __m128 VHi = _mm_set1_ps(200.0f);
+    auto Quad = [&](const float* H) {
+        __m128 V = _mm_add_ps(_mm_mul_ps(VUnits, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(H), VZ), VScale)), VHalf);
+        V = _mm_min_ps(_mm_max_ps(V, VLo), VHi);
+        const __m128i T = _mm_cvttps_epi32(V);
+        return _mm_add_epi32(T, _mm_castps_si128(_mm_cmplt_ps(V, _mm_cvtepi32_ps(T))));
+    };
+    const __m128i Lo16 = _mm_set1_epi16(-127);
+    const __m128i Hi16 = _mm_set1_epi16(127);
+    for (int32 I = 0; I < Count; I += 16)
+    {
+        __m128i A = _mm_packs_epi32(Quad(Heights + I), Quad(Heights + I + 4));
+        __m128i B = _mm_packs_epi32(Quad(Heights + I + 8), Quad(Heights + I + 12));
+        A = _mm_min_epi16(_mm_max_epi16(A, Lo16), Hi16);
+        B = _mm_min_epi16(_mm_max_epi16(B, Lo16), Hi16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Density + I), _mm_packs_epi16(A, B));
+    }
+#else
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const float V = 32.0f * ((Heights[I] - Z25) * 0.04f) + 0.5f;
+        const float Clamped = std::min(std::max(V, -200.0f), 200.0f);
+        int32 D = static_cast<int32>(Clamped);
+        D -= (Clamped < static_cast<float>(D)) ? 1 : 0;
+        Density[I] = static_cast<int8>(std::min(std::max(D, -127), 127));
+    }
+#endif
+}
+
+// One layer of materials for ground without layers: air (0) at density -64 or less, else Solid.
+void MaterialLayer(const int8* Density, const uint8* Solid, uint8* __restrict Material)
+{
+    constexpr int32 Count = FZorvVoxelChunk::Size * FZorvVoxelChunk::Size;
+#if defined(__SSE2__)
+    const __m128i Limit = _mm_set1_epi8(-64);
+    for (int32 I = 0; I < Count; I += 16)
+    {
+        const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Density + I));
+        const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Solid + I));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Material + I), _mm_and_si128(_mm_cmpgt_epi8(D, Limit), S));
+    }
+#else
+    for (int32 I = 0; I < Count; ++I)
+    {
+        Material[I] = Density[I] <= -64 ? 0 : Solid[I];
+    }
+#endif
 }
 } // namespace
 
@@ -546,25 +611,16 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
         const bool bClaimDepth = bHasClaimColumn && Z25 <= ClaimFloorZ;
         int8* __restrict Density = OutDensity + LZ * N * N;
         uint8* __restrict Material = OutMaterial + LZ * N * N;
-        for (int32 I = 0; I < N * N; ++I)
-        {
-            // floor() spelled as truncation corrected downward, which is exact for these
-            // magnitudes and lets the layer compile to vector code.
-            const float V = 32.0f * ((Heights[I] - Z25) * 0.04f) + 0.5f;
-            const float Clamped = std::min(std::max(V, -200.0f), 200.0f);
-            int32 D = static_cast<int32>(Clamped);
-            D -= (Clamped < static_cast<float>(D)) ? 1 : 0;
-            D = std::min(std::max(D, -127), 127);
-            Density[I] = static_cast<int8>(D);
-        }
+        DensityLayer(Heights, Z25, Density);
         if (bPlainGeology)
         {
             const uint8 Ground = bBelowSite ? 255 : Config.DeepMaterial;
+            uint8 Solid[N * N];
             for (int32 I = 0; I < N * N; ++I)
             {
-                const uint8 Solid = (bClaimDepth && OutsideClaim[I]) ? 255 : Ground;
-                Material[I] = Density[I] <= -64 ? 0 : Solid;
+                Solid[I] = (bClaimDepth && OutsideClaim[I]) ? 255 : Ground;
             }
+            MaterialLayer(Density, Solid, Material);
             continue;
         }
         for (int32 I = 0; I < N * N; ++I)
