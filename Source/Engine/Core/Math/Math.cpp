@@ -1,0 +1,130 @@
+#include "Engine/Core/Math/Math.h"
+
+#include "Engine/Core/Math/Vector.h"
+
+namespace
+{
+// The permutation of 0..255 from the reference improved noise, repeated once so that
+// P[i + 1] needs no wrap.
+constexpr uint8 Permutation[256] = {
+    151, 160, 137, 91,  90,  15,  131, 13,  201, 95,  96,  53,  194, 233, 7,   225, 140, 36,  103, 30,  69,  142,
+    8,   99,  37,  240, 21,  10,  23,  190, 6,   148, 247, 120, 234, 75,  0,   26,  197, 62,  94,  252, 219, 203,
+    117, 35,  11,  32,  57,  177, 33,  88,  237, 149, 56,  87,  174, 20,  125, 136, 171, 168, 68,  175, 74,  165,
+    71,  134, 139, 48,  27,  166, 77,  146, 158, 231, 83,  111, 229, 122, 60,  211, 133, 230, 220, 105, 92,  41,
+    55,  46,  245, 40,  244, 102, 143, 54,  65,  25,  63,  161, 1,   216, 80,  73,  209, 76,  132, 187, 208, 89,
+    18,  169, 200, 196, 135, 130, 116, 188, 159, 86,  164, 100, 109, 198, 173, 186, 3,   64,  52,  217, 226, 250,
+    124, 123, 5,   202, 38,  147, 118, 126, 255, 82,  85,  212, 207, 206, 59,  227, 47,  16,  58,  17,  182, 189,
+    28,  42,  223, 183, 170, 213, 119, 248, 152, 2,   44,  154, 163, 70,  221, 153, 101, 155, 167, 43,  172, 9,
+    129, 22,  39,  253, 19,  98,  108, 110, 79,  113, 224, 232, 178, 185, 112, 104, 218, 246, 97,  228, 251, 34,
+    242, 193, 238, 210, 144, 12,  191, 179, 162, 241, 81,  51,  145, 235, 249, 14,  239, 107, 49,  192, 214, 31,
+    181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
+    67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
+
+struct FPermTable
+{
+    uint8 P[512];
+    constexpr FPermTable() : P()
+    {
+        for (int32 i = 0; i < 512; ++i)
+        {
+            P[i] = Permutation[i & 255];
+        }
+    }
+};
+constexpr FPermTable Perm;
+
+inline int32 P(int32 i) { return Perm.P[i]; }
+
+inline float Fade(float T) { return T * T * T * (T * (T * 6.0f - 15.0f) + 10.0f); }
+
+inline float LerpF(float T, float A, float B) { return A + T * (B - A); }
+
+inline float Grad1(int32 Hash, float X) { return (Hash & 1) ? -X : X; }
+
+inline float Grad2(int32 Hash, float X, float Y)
+{
+    switch (Hash & 7)
+    {
+    case 0: return X + Y;
+    case 1: return -X + Y;
+    case 2: return X - Y;
+    case 3: return -X - Y;
+    case 4: return X;
+    case 5: return -X;
+    case 6: return Y;
+    default: return -Y;
+    }
+}
+
+inline float Grad3(int32 Hash, float X, float Y, float Z)
+{
+    const int32 H = Hash & 15;
+    const float U = H < 8 ? X : Y;
+    const float V = H < 4 ? Y : ((H == 12 || H == 14) ? X : Z);
+    return ((H & 1) == 0 ? U : -U) + ((H & 2) == 0 ? V : -V);
+}
+} // namespace
+
+float FMath::PerlinNoise1D(float X)
+{
+    const float Fl = std::floor(X);
+    const int32 Xi = static_cast<int32>(Fl) & 255;
+    const float Xf = X - Fl;
+    const float U = Fade(Xf);
+    return 2.0f * LerpF(U, Grad1(P(Xi), Xf), Grad1(P(Xi + 1), Xf - 1.0f));
+}
+
+float FMath::PerlinNoise2D(float X, float Y)
+{
+    const float FlX = std::floor(X);
+    const float FlY = std::floor(Y);
+    const int32 Xi = static_cast<int32>(FlX) & 255;
+    const int32 Yi = static_cast<int32>(FlY) & 255;
+    const float Xf = X - FlX;
+    const float Yf = Y - FlY;
+    const float U = Fade(Xf);
+    const float V = Fade(Yf);
+    const int32 A = P(Xi) + Yi;
+    const int32 B = P(Xi + 1) + Yi;
+    return LerpF(V, LerpF(U, Grad2(P(A), Xf, Yf), Grad2(P(B), Xf - 1.0f, Yf)),
+                 LerpF(U, Grad2(P(A + 1), Xf, Yf - 1.0f), Grad2(P(B + 1), Xf - 1.0f, Yf - 1.0f)));
+}
+
+float FMath::PerlinNoise3D(float X, float Y, float Z)
+{
+    const float FlX = std::floor(X);
+    const float FlY = std::floor(Y);
+    const float FlZ = std::floor(Z);
+    const int32 Xi = static_cast<int32>(FlX) & 255;
+    const int32 Yi = static_cast<int32>(FlY) & 255;
+    const int32 Zi = static_cast<int32>(FlZ) & 255;
+    const float Xf = X - FlX;
+    const float Yf = Y - FlY;
+    const float Zf = Z - FlZ;
+    const float U = Fade(Xf);
+    const float V = Fade(Yf);
+    const float W = Fade(Zf);
+    const int32 A = P(Xi) + Yi;
+    const int32 AA = P(A) + Zi;
+    const int32 AB = P(A + 1) + Zi;
+    const int32 B = P(Xi + 1) + Yi;
+    const int32 BA = P(B) + Zi;
+    const int32 BB = P(B + 1) + Zi;
+    return LerpF(W,
+                 LerpF(V, LerpF(U, Grad3(P(AA), Xf, Yf, Zf), Grad3(P(BA), Xf - 1.0f, Yf, Zf)),
+                       LerpF(U, Grad3(P(AB), Xf, Yf - 1.0f, Zf), Grad3(P(BB), Xf - 1.0f, Yf - 1.0f, Zf))),
+                 LerpF(V, LerpF(U, Grad3(P(AA + 1), Xf, Yf, Zf - 1.0f), Grad3(P(BA + 1), Xf - 1.0f, Yf, Zf - 1.0f)),
+                       LerpF(U, Grad3(P(AB + 1), Xf, Yf - 1.0f, Zf - 1.0f),
+                             Grad3(P(BB + 1), Xf - 1.0f, Yf - 1.0f, Zf - 1.0f))));
+}
+
+float FMath::PerlinNoise2D(const FVector2D& Location)
+{
+    return PerlinNoise2D(static_cast<float>(Location.X), static_cast<float>(Location.Y));
+}
+
+float FMath::PerlinNoise3D(const FVector& Location)
+{
+    return PerlinNoise3D(static_cast<float>(Location.X), static_cast<float>(Location.Y),
+                         static_cast<float>(Location.Z));
+}

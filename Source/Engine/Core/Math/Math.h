@@ -1,0 +1,383 @@
+#pragma once
+// FMath: scalar helpers, interpolation and gradient noise used all over the engine and game.
+// Everything here is a pure function and safe from any thread. Angles are degrees unless the
+// name says radians.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/MathFwd.h"
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+inline constexpr double UE_DOUBLE_PI = 3.141592653589793238462643383279502884;
+inline constexpr float UE_PI = 3.14159265358979323846f;
+inline constexpr double UE_DOUBLE_HALF_PI = UE_DOUBLE_PI / 2.0;
+inline constexpr float UE_HALF_PI = UE_PI / 2.0f;
+inline constexpr double UE_DOUBLE_TWO_PI = UE_DOUBLE_PI * 2.0;
+inline constexpr float UE_TWO_PI = UE_PI * 2.0f;
+/// Tolerance for "is this effectively zero" on lengths and divisors.
+inline constexpr double UE_SMALL_NUMBER = 1.e-8;
+/// Looser tolerance for comparing gameplay values (positions, angles).
+inline constexpr double UE_KINDA_SMALL_NUMBER = 1.e-4;
+inline constexpr double UE_BIG_NUMBER = 3.4e+38;
+
+struct FMath
+{
+    // --- Basic arithmetic ---
+
+    template <typename T> static constexpr T Min(T A, T B) { return (A < B) ? A : B; }
+    template <typename T> static constexpr T Max(T A, T B) { return (A < B) ? B : A; }
+    template <typename T> static constexpr T Min3(T A, T B, T C) { return Min(Min(A, B), C); }
+    template <typename T> static constexpr T Max3(T A, T B, T C) { return Max(Max(A, B), C); }
+    /// Value limited to [Lo, Hi]; Lo wins when the range is empty.
+    template <typename T> static constexpr T Clamp(T Value, T Lo, T Hi)
+    {
+        return Value < Lo ? Lo : (Value < Hi ? Value : Hi);
+    }
+    template <typename T> static constexpr T Abs(T A) { return (A < T(0)) ? -A : A; }
+    /// -1, 0 or 1.
+    template <typename T> static constexpr T Sign(T A)
+    {
+        return (A > T(0)) ? T(1) : ((A < T(0)) ? T(-1) : T(0));
+    }
+    template <typename T> static constexpr T Square(T A) { return A * A; }
+    template <typename T> static constexpr T Cube(T A) { return A * A * A; }
+
+    /// A + Alpha * (B - A); Alpha is not clamped.
+    template <typename T, typename U> static constexpr T Lerp(const T& A, const T& B, const U& Alpha)
+    {
+        return static_cast<T>(A + Alpha * (B - A));
+    }
+
+    // --- Rounding (every result is an integer of the named type) ---
+
+    static int32 FloorToInt(float V) { return static_cast<int32>(std::floor(V)); }
+    static int32 FloorToInt(double V) { return static_cast<int32>(std::floor(V)); }
+    static int64 FloorToInt64(double V) { return static_cast<int64>(std::floor(V)); }
+    static int32 CeilToInt(float V) { return static_cast<int32>(std::ceil(V)); }
+    static int32 CeilToInt(double V) { return static_cast<int32>(std::ceil(V)); }
+    static int32 TruncToInt(float V) { return static_cast<int32>(V); }
+    static int32 TruncToInt(double V) { return static_cast<int32>(V); }
+    /// floor(V + 0.5): halves round upward, also for negatives (-2.5 -> -2, 2.5 -> 3).
+    static int32 RoundToInt(float V) { return static_cast<int32>(std::floor(V + 0.5f)); }
+    static int32 RoundToInt(double V) { return static_cast<int32>(std::floor(V + 0.5)); }
+    static int64 RoundToInt64(double V) { return static_cast<int64>(std::floor(V + 0.5)); }
+    static float FloorToFloat(float V) { return std::floor(V); }
+    static double FloorToDouble(double V) { return std::floor(V); }
+    static float CeilToFloat(float V) { return std::ceil(V); }
+    static double CeilToDouble(double V) { return std::ceil(V); }
+    static float TruncToFloat(float V) { return std::trunc(V); }
+    static double TruncToDouble(double V) { return std::trunc(V); }
+    static float RoundToFloat(float V) { return std::floor(V + 0.5f); }
+    static double RoundToDouble(double V) { return std::floor(V + 0.5); }
+    /// V - floor(V): in [0, 1) also for negatives.
+    static float Frac(float V) { return V - std::floor(V); }
+    static double Frac(double V) { return V - std::floor(V); }
+    /// V - trunc(V): keeps the sign of V.
+    static float Fractional(float V) { return V - std::trunc(V); }
+    static double Fractional(double V) { return V - std::trunc(V); }
+    /// Floating remainder with the sign of X; 0 when Y is (nearly) zero instead of NaN.
+    static float Fmod(float X, float Y)
+    {
+        return (std::fabs(Y) <= 1.e-8f) ? 0.0f : std::fmod(X, Y);
+    }
+    static double Fmod(double X, double Y) { return (std::fabs(Y) <= 1.e-8) ? 0.0 : std::fmod(X, Y); }
+
+    /// Integer division rounding toward negative infinity (chunk coordinates of negative cells).
+    template <typename T> static constexpr T DivideAndRoundDown(T Dividend, T Divisor)
+    {
+        static_assert(std::is_integral_v<T>);
+        const T Q = Dividend / Divisor;
+        return ((Dividend % Divisor != 0) && ((Dividend < 0) != (Divisor < 0))) ? Q - 1 : Q;
+    }
+    /// Integer division rounding toward positive infinity.
+    template <typename T> static constexpr T DivideAndRoundUp(T Dividend, T Divisor)
+    {
+        static_assert(std::is_integral_v<T>);
+        const T Q = Dividend / Divisor;
+        return ((Dividend % Divisor != 0) && ((Dividend < 0) == (Divisor < 0))) ? Q + 1 : Q;
+    }
+    /// Remainder in [0, |Divisor|) for any sign of Dividend.
+    template <typename T> static constexpr T PositiveModulo(T Dividend, T Divisor)
+    {
+        static_assert(std::is_integral_v<T>);
+        const T R = Dividend % Divisor;
+        return R < 0 ? R + Abs(Divisor) : R;
+    }
+    template <typename T> static constexpr bool IsPowerOfTwo(T V)
+    {
+        return V > 0 && (V & (V - 1)) == 0;
+    }
+    /// Nearest multiple of Grid; Grid 0 returns Location unchanged.
+    static double GridSnap(double Location, double Grid)
+    {
+        return Grid == 0.0 ? Location : std::floor((Location + 0.5 * Grid) / Grid) * Grid;
+    }
+    static float GridSnap(float Location, float Grid)
+    {
+        return Grid == 0.0f ? Location : std::floor((Location + 0.5f * Grid) / Grid) * Grid;
+    }
+    /// Value wrapped into [Lo, Hi] for integers, [Lo, Hi) for floats.
+    template <typename T> static T Wrap(T Value, T Lo, T Hi)
+    {
+        if constexpr (std::is_integral_v<T>)
+        {
+            const T Range = Hi - Lo + 1;
+            return Range <= 0 ? Lo : Lo + PositiveModulo(T(Value - Lo), Range);
+        }
+        else
+        {
+            const T Range = Hi - Lo;
+            if (Range <= T(0))
+            {
+                return Lo;
+            }
+            T R = std::fmod(Value - Lo, Range);
+            if (R < T(0))
+            {
+                R += Range;
+            }
+            return Lo + R;
+        }
+    }
+
+    // --- Comparison ---
+
+    static bool IsNearlyEqual(float A, float B, float Tolerance = float(UE_SMALL_NUMBER))
+    {
+        return std::fabs(A - B) <= Tolerance;
+    }
+    static bool IsNearlyEqual(double A, double B, double Tolerance = UE_SMALL_NUMBER)
+    {
+        return std::fabs(A - B) <= Tolerance;
+    }
+    static bool IsNearlyZero(float V, float Tolerance = float(UE_SMALL_NUMBER)) { return std::fabs(V) <= Tolerance; }
+    static bool IsNearlyZero(double V, double Tolerance = UE_SMALL_NUMBER) { return std::fabs(V) <= Tolerance; }
+    static bool IsNaN(double V) { return std::isnan(V); }
+    static bool IsFinite(double V) { return std::isfinite(V); }
+
+    // --- Trigonometry and powers (thin wrappers so float stays float) ---
+
+    static float Sin(float V) { return std::sin(V); }
+    static double Sin(double V) { return std::sin(V); }
+    static float Cos(float V) { return std::cos(V); }
+    static double Cos(double V) { return std::cos(V); }
+    static float Tan(float V) { return std::tan(V); }
+    static double Tan(double V) { return std::tan(V); }
+    /// Arc sine with the argument clamped to [-1, 1], so rounding noise never gives NaN.
+    static float Asin(float V) { return std::asin(Clamp(V, -1.0f, 1.0f)); }
+    static double Asin(double V) { return std::asin(Clamp(V, -1.0, 1.0)); }
+    static float Acos(float V) { return std::acos(Clamp(V, -1.0f, 1.0f)); }
+    static double Acos(double V) { return std::acos(Clamp(V, -1.0, 1.0)); }
+    static float Atan(float V) { return std::atan(V); }
+    static double Atan(double V) { return std::atan(V); }
+    static float Atan2(float Y, float X) { return std::atan2(Y, X); }
+    static double Atan2(double Y, double X) { return std::atan2(Y, X); }
+    static void SinCos(float* OutSin, float* OutCos, float V)
+    {
+        *OutSin = std::sin(V);
+        *OutCos = std::cos(V);
+    }
+    static void SinCos(double* OutSin, double* OutCos, double V)
+    {
+        *OutSin = std::sin(V);
+        *OutCos = std::cos(V);
+    }
+    static float Sqrt(float V) { return std::sqrt(V); }
+    static double Sqrt(double V) { return std::sqrt(V); }
+    static float InvSqrt(float V) { return 1.0f / std::sqrt(V); }
+    static double InvSqrt(double V) { return 1.0 / std::sqrt(V); }
+    static float Pow(float A, float B) { return std::pow(A, B); }
+    static double Pow(double A, double B) { return std::pow(A, B); }
+    static float Exp(float V) { return std::exp(V); }
+    static double Exp(double V) { return std::exp(V); }
+    static float Loge(float V) { return std::log(V); }
+    static double Loge(double V) { return std::log(V); }
+    static float Log2(float V) { return std::log2(V); }
+    static double Log2(double V) { return std::log2(V); }
+
+    template <typename T> static constexpr T DegreesToRadians(T Deg)
+    {
+        return Deg * static_cast<T>(UE_DOUBLE_PI / 180.0);
+    }
+    template <typename T> static constexpr T RadiansToDegrees(T Rad)
+    {
+        return Rad * static_cast<T>(180.0 / UE_DOUBLE_PI);
+    }
+    /// Angle brought into (-180, 180] degrees.
+    template <typename T> static T UnwindDegrees(T A)
+    {
+        A = std::fmod(A, T(360));
+        if (A > T(180))
+        {
+            A -= T(360);
+        }
+        else if (A <= T(-180))
+        {
+            A += T(360);
+        }
+        return A;
+    }
+    /// Angle brought into (-pi, pi] radians.
+    template <typename T> static T UnwindRadians(T A)
+    {
+        A = std::fmod(A, static_cast<T>(UE_DOUBLE_TWO_PI));
+        if (A > static_cast<T>(UE_DOUBLE_PI))
+        {
+            A -= static_cast<T>(UE_DOUBLE_TWO_PI);
+        }
+        else if (A <= static_cast<T>(-UE_DOUBLE_PI))
+        {
+            A += static_cast<T>(UE_DOUBLE_TWO_PI);
+        }
+        return A;
+    }
+    /// Shortest signed turn in degrees from A1 to A2, in (-180, 180].
+    template <typename T> static T FindDeltaAngleDegrees(T A1, T A2) { return UnwindDegrees(A2 - A1); }
+
+    // --- Interpolation ---
+
+    /// Hermite 0..1 ramp: 0 at or below A, 1 at or above B, 3t^2 - 2t^3 between.
+    template <typename T> static T SmoothStep(T A, T B, T X)
+    {
+        if (X < A)
+        {
+            return T(0);
+        }
+        if (X >= B)
+        {
+            return T(1);
+        }
+        const T F = (X - A) / (B - A);
+        return F * F * (T(3) - T(2) * F);
+    }
+    /// Where Value lies between Min (0) and Max (1), unclamped; 0 for an empty range... unless
+    /// Value is at or past Max, which gives 1.
+    template <typename T> static T GetRangePct(T MinValue, T MaxValue, T Value)
+    {
+        const T Divisor = MaxValue - MinValue;
+        if (IsNearlyZero(static_cast<double>(Divisor)))
+        {
+            return (Value >= MaxValue) ? T(1) : T(0);
+        }
+        return (Value - MinValue) / Divisor;
+    }
+    /// Maps Value from InputRange (X..Y) to OutputRange (X..Y), clamped to the output range ends.
+    /// Works with any 2D vector type (FVector2D, FVector2f).
+    template <typename R> static double GetMappedRangeValueClamped(const R& InputRange, const R& OutputRange,
+                                                                   double Value)
+    {
+        const double Pct = Clamp(GetRangePct<double>(InputRange.X, InputRange.Y, Value), 0.0, 1.0);
+        return Lerp<double, double>(OutputRange.X, OutputRange.Y, Pct);
+    }
+    template <typename R> static double GetMappedRangeValueUnclamped(const R& InputRange, const R& OutputRange,
+                                                                     double Value)
+    {
+        return Lerp<double, double>(OutputRange.X, OutputRange.Y,
+                                    GetRangePct<double>(InputRange.X, InputRange.Y, Value));
+    }
+
+    /// Eases Current toward Target at InterpSpeed (1/s): moves the fraction DeltaTime*Speed of
+    /// the remaining gap (at most all of it). Speed <= 0 jumps straight to Target.
+    template <typename T> static T FInterpTo(T Current, T Target, T DeltaTime, T InterpSpeed)
+    {
+        if (InterpSpeed <= T(0))
+        {
+            return Target;
+        }
+        const T Dist = Target - Current;
+        if (Dist * Dist < static_cast<T>(UE_SMALL_NUMBER))
+        {
+            return Target;
+        }
+        return Current + Dist * Clamp(DeltaTime * InterpSpeed, T(0), T(1));
+    }
+    /// Moves Current toward Target at a constant rate of InterpSpeed units per second.
+    template <typename T> static T FInterpConstantTo(T Current, T Target, T DeltaTime, T InterpSpeed)
+    {
+        const T Dist = Target - Current;
+        if (Dist * Dist < static_cast<T>(UE_SMALL_NUMBER))
+        {
+            return Target;
+        }
+        const T Step = InterpSpeed * DeltaTime;
+        return Current + Clamp(Dist, -Step, Step);
+    }
+    /// Vector form of FInterpTo (FVector, FVector3f, FVector2D).
+    template <typename V, typename T> static V VInterpTo(const V& Current, const V& Target, T DeltaTime, T InterpSpeed)
+    {
+        if (InterpSpeed <= T(0))
+        {
+            return Target;
+        }
+        const V Dist = Target - Current;
+        if (Dist.SizeSquared() < UE_KINDA_SMALL_NUMBER * UE_KINDA_SMALL_NUMBER)
+        {
+            return Target;
+        }
+        return Current + Dist * Clamp(static_cast<double>(DeltaTime) * InterpSpeed, 0.0, 1.0);
+    }
+    /// Vector form of FInterpConstantTo: moves at most InterpSpeed*DeltaTime along the gap.
+    template <typename V, typename T>
+    static V VInterpConstantTo(const V& Current, const V& Target, T DeltaTime, T InterpSpeed)
+    {
+        const V Delta = Target - Current;
+        const double DeltaM = Delta.Size();
+        const double MaxStep = static_cast<double>(InterpSpeed) * DeltaTime;
+        if (DeltaM > MaxStep)
+        {
+            if (MaxStep > 0.0)
+            {
+                return Current + Delta * (MaxStep / DeltaM);
+            }
+            return Current;
+        }
+        return Target;
+    }
+    /// Rotator form of FInterpTo: eases each axis along its shortest turn.
+    template <typename R, typename T> static R RInterpTo(const R& Current, const R& Target, T DeltaTime, T InterpSpeed)
+    {
+        if (DeltaTime == T(0) || Current == Target)
+        {
+            return Current;
+        }
+        if (InterpSpeed <= T(0))
+        {
+            return Target;
+        }
+        const double Alpha = Clamp(static_cast<double>(DeltaTime) * InterpSpeed, 0.0, 1.0);
+        const R Delta = (Target - Current).GetNormalized();
+        return (Current + Delta * Alpha).GetNormalized();
+    }
+    /// Generic easing, picked by argument type: scalars, vectors and rotators.
+    static float InterpTo(float Current, float Target, float DeltaTime, float Speed)
+    {
+        return FInterpTo(Current, Target, DeltaTime, Speed);
+    }
+    static double InterpTo(double Current, double Target, double DeltaTime, double Speed)
+    {
+        return FInterpTo(Current, Target, DeltaTime, Speed);
+    }
+    template <typename V, typename T> static V InterpTo(const V& Current, const V& Target, T DeltaTime, T Speed)
+    {
+        return VInterpTo(Current, Target, DeltaTime, Speed);
+    }
+
+    // --- Gradient noise ---
+    // Improved gradient noise on the unit lattice with a fixed permutation table and the quintic
+    // fade 6t^5 - 15t^4 + 10t^3. Deterministic on every machine (single precision, no FMA).
+    // Zero at every integer lattice point; values lie in about -1..1.
+    //  - 1D: gradients +1 / -1 picked by the hash's low bit, result doubled so it spans -1..1.
+    //  - 2D: eight gradients (+-1, 0), (0, +-1), (+-1, +-1) picked by the hash's low three bits;
+    //        spans -1..1.
+    //  - 3D: the reference improved noise: twelve edge gradients (16 with repeats) picked by
+    //        the hash's low four bits.
+
+    static float PerlinNoise1D(float X);
+    static float PerlinNoise2D(const FVector2D& Location);
+    static float PerlinNoise3D(const FVector& Location);
+    /// Same noise on raw coordinates (no vector needed).
+    static float PerlinNoise2D(float X, float Y);
+    static float PerlinNoise3D(float X, float Y, float Z);
+};
