@@ -35,6 +35,34 @@ struct FMath
     {
         return Value < Lo ? Lo : (Value < Hi ? Value : Hi);
     }
+    /// Mixed float/double/integer arguments meet in their common floating type (a float cm
+    /// value against a double limit gives a double). Mixed integer types are not accepted:
+    /// signed/unsigned promotion would silently give wrong answers.
+    template <typename A, typename B>
+        requires(!std::is_same_v<A, B> && std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
+                 (std::is_floating_point_v<A> || std::is_floating_point_v<B>))
+    static constexpr std::common_type_t<A, B> Min(A X, B Y)
+    {
+        using C = std::common_type_t<A, B>;
+        return Min<C>(static_cast<C>(X), static_cast<C>(Y));
+    }
+    template <typename A, typename B>
+        requires(!std::is_same_v<A, B> && std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
+                 (std::is_floating_point_v<A> || std::is_floating_point_v<B>))
+    static constexpr std::common_type_t<A, B> Max(A X, B Y)
+    {
+        using C = std::common_type_t<A, B>;
+        return Max<C>(static_cast<C>(X), static_cast<C>(Y));
+    }
+    /// Clamp with limits of another arithmetic type: the result keeps the type of Value when
+    /// that is floating (FMath::Clamp(Alpha, 0, 1) stays a float).
+    template <typename T, typename L, typename H>
+        requires(!(std::is_same_v<T, L> && std::is_same_v<T, H>) && std::is_floating_point_v<T> &&
+                 std::is_arithmetic_v<L> && std::is_arithmetic_v<H>)
+    static constexpr T Clamp(T Value, L Lo, H Hi)
+    {
+        return Clamp<T>(Value, static_cast<T>(Lo), static_cast<T>(Hi));
+    }
     template <typename T> static constexpr T Abs(T A) { return (A < T(0)) ? -A : A; }
     /// -1, 0 or 1.
     template <typename T> static constexpr T Sign(T A)

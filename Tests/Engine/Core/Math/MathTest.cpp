@@ -48,6 +48,11 @@ TEST(MathTest, ClampSignLerpSmoothStep)
 {
     EXPECT_EQ(FMath::Clamp(5, 0, 3), 3);
     EXPECT_EQ(FMath::Clamp(-5, 0, 3), 0);
+    // Mixed types: float value with integer limits stays float; float with double meets in double.
+    static_assert(std::is_same_v<decltype(FMath::Clamp(0.5f, 0, 1)), float>);
+    static_assert(std::is_same_v<decltype(FMath::Max(1.0f, 2.0)), double>);
+    EXPECT_EQ(FMath::Clamp(1.5f, 0, 1), 1.0f);
+    EXPECT_EQ(FMath::Min(2.5f, 1), 1.0f);
     EXPECT_EQ(FMath::Sign(-0.2), -1.0);
     EXPECT_EQ(FMath::Sign(0.0), 0.0);
     EXPECT_DOUBLE_EQ(FMath::Lerp(10.0, 20.0, 0.25), 12.5);
