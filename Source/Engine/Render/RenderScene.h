@@ -42,7 +42,7 @@ struct FRenderSun
     float Intensity = 2.2f;
     bool bCastShadows = true;
     /// Half size of the square around the camera that the shadow map covers (cm).
-    float ShadowExtentCm = 6000.0f;
+    float ShadowExtentCm = 4000.0f;
 };
 
 /// Ambient light from the sky and the sky's own gradient behind everything.

@@ -101,7 +101,9 @@ public:
         return CreateFramebuffer(InWidth, InHeight);
     }
     void SetVSync(bool) override {}
-    void Present() override { glFlush(); }
+    // Offscreen frames are finished before the call returns, so frame times and read-backs
+    // measure the whole frame.
+    void Present() override { glFinish(); }
 
 private:
     bool CreateFramebuffer(int32 InWidth, int32 InHeight)
