@@ -1,0 +1,5 @@
+#include "Engine/Core/CoreDelegates.h"
+
+// Constant-initialised, so static initialisers of other files may add handlers in any order.
+constinit FSimpleMulticastDelegate FCoreDelegates::OnPreExit;
+constinit FSimpleMulticastDelegate FCoreDelegates::OnExit;

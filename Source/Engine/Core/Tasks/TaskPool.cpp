@@ -1,0 +1,185 @@
+#include "Engine/Core/Tasks/TaskPool.h"
+
+#include "Engine/Core/Log.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+thread_local bool GIsPoolWorker = false;
+}
+
+FTaskPool& FTaskPool::Get()
+{
+    static FTaskPool Pool;
+    return Pool;
+}
+
+int32 FTaskPool::DefaultNumWorkers()
+{
+    const int32 Hardware = static_cast<int32>(std::thread::hardware_concurrency());
+    return std::max(1, Hardware - 1);
+}
+
+FTaskPool::~FTaskPool()
+{
+    Shutdown();
+}
+
+void FTaskPool::Start(int32 NumWorkers)
+{
+    if (IsWorkerThread())
+    {
+        UE_LOG(LogCore, Error, "The worker pool cannot be restarted from one of its own workers.");
+        return;
+    }
+    std::lock_guard Lifecycle(LifecycleMutex);
+    {
+        std::lock_guard Lock(Mutex);
+        if (!Workers.empty() && static_cast<int32>(Workers.size()) == std::max(1, NumWorkers))
+        {
+            return;
+        }
+    }
+    StopAndJoin();
+    std::lock_guard Lock(Mutex);
+    StartLocked(NumWorkers);
+}
+
+void FTaskPool::StartLocked(int32 NumWorkers)
+{
+    bStopping = false;
+    const int32 Count = std::max(1, NumWorkers);
+    Workers.reserve(static_cast<size_t>(Count));
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        Workers.emplace_back([this, Index] { WorkerLoop(Index); });
+    }
+}
+
+void FTaskPool::Shutdown()
+{
+    if (IsWorkerThread())
+    {
+        UE_LOG(LogCore, Error, "The worker pool cannot be shut down from one of its own workers.");
+        return;
+    }
+    std::lock_guard Lifecycle(LifecycleMutex);
+    StopAndJoin();
+}
+
+void FTaskPool::StopAndJoin()
+{
+    TArray<std::thread> ToJoin;
+    {
+        std::lock_guard Lock(Mutex);
+        if (Workers.empty())
+        {
+            return;
+        }
+        bStopping = true;
+        ToJoin.swap(Workers);
+    }
+    WorkAvailable.notify_all();
+    for (std::thread& Worker : ToJoin)
+    {
+        Worker.join();
+    }
+    // A job queued after the last worker left still runs: nobody may wait on it forever.
+    for (;;)
+    {
+        TFunction<void()> Job;
+        {
+            std::lock_guard Lock(Mutex);
+            if (Queue.empty())
+            {
+                bStopping = false;
+                return;
+            }
+            Job = std::move(Queue.front());
+            Queue.pop_front();
+        }
+        Job();
+    }
+}
+
+int32 FTaskPool::GetNumWorkers()
+{
+    std::lock_guard Lock(Mutex);
+    if (Workers.empty() && !bStopping)
+    {
+        StartLocked(DefaultNumWorkers());
+    }
+    return static_cast<int32>(std::max<size_t>(Workers.size(), 1));
+}
+
+void FTaskPool::Enqueue(TFunction<void()> Job)
+{
+    {
+        std::lock_guard Lock(Mutex);
+        if (Workers.empty() && !bStopping)
+        {
+            StartLocked(DefaultNumWorkers());
+        }
+        Queue.push_back(std::move(Job));
+    }
+    WorkAvailable.notify_one();
+}
+
+void FTaskPool::EnqueueCopies(const TFunction<void()>& Job, int32 Count)
+{
+    if (Count <= 0)
+    {
+        return;
+    }
+    {
+        std::lock_guard Lock(Mutex);
+        if (Workers.empty() && !bStopping)
+        {
+            StartLocked(DefaultNumWorkers());
+        }
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            Queue.push_back(Job);
+        }
+    }
+    if (Count == 1)
+    {
+        WorkAvailable.notify_one();
+    }
+    else
+    {
+        WorkAvailable.notify_all();
+    }
+}
+
+bool FTaskPool::IsWorkerThread()
+{
+    return GIsPoolWorker;
+}
+
+void FTaskPool::WorkerLoop(int32 Index)
+{
+    GIsPoolWorker = true;
+    char Name[16];
+    std::snprintf(Name, sizeof(Name), "Worker %d", static_cast<int>(Index));
+    pthread_setname_np(pthread_self(), Name);
+    for (;;)
+    {
+        TFunction<void()> Job;
+        {
+            std::unique_lock Lock(Mutex);
+            WorkAvailable.wait(Lock, [this] { return bStopping || !Queue.empty(); });
+            if (Queue.empty())
+            {
+                return; // stopping and drained
+            }
+            Job = std::move(Queue.front());
+            Queue.pop_front();
+        }
+        Job();
+    }
+}
