@@ -145,3 +145,4 @@ void BM_WorldHash(benchmark::State& State)
 }
 BENCHMARK(BM_WorldHash)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
+
