@@ -75,12 +75,30 @@ void BuildLook(const int8* D, const uint8* M, const FZorvMeshContext& Context, F
 {
     // Densities -39 .. 99 only; air's count is never read. Four interleaved tallies keep runs
     // of one material from waiting on each other.
+    // Rows of 36 with no voxel in range (deep ground, open air) are skipped after a quick test.
     int32 Lanes[4][256] = {};
-    for (int32 I = 0; I < ZorvTerrain::MeshBlockSize; I += 4)
+    for (int32 RowStart = 0; RowStart < ZorvTerrain::MeshBlockSize; RowStart += Side)
     {
-        for (int32 L = 0; L < 4; ++L)
+        const int8* Row = D + RowStart;
+        uint32 AnyInRange = 0;
+        for (int32 X = 0; X < 32; ++X)
         {
-            Lanes[L][M[I + L]] += uint32(int32(D[I + L]) + 39) <= 138u;
+            AnyInRange |= uint32(uint8(Row[X] + 39) <= 138);
+        }
+        for (int32 X = 32; X < Side; ++X)
+        {
+            AnyInRange |= uint32(uint8(Row[X] + 39) <= 138);
+        }
+        if (AnyInRange == 0)
+        {
+            continue;
+        }
+        for (int32 I = RowStart; I < RowStart + Side; I += 4)
+        {
+            for (int32 L = 0; L < 4; ++L)
+            {
+                Lanes[L][M[I + L]] += uint32(int32(D[I + L]) + 39) <= 138u;
+            }
         }
     }
     int32 Counts[256];
@@ -177,11 +195,12 @@ void CountRowSolids(const int8* D, uint8* RowSolids)
         for (int32 Y = -2; Y <= 33; ++Y)
         {
             const int8* Row = D + ZorvTerrain::MeshBlockIndex(-1, Y, Z);
-            int32 N = 0;
-            for (int32 X = 0; X < 34; ++X)
+            uint8 N = 0;
+            for (int32 X = 0; X < 32; ++X)
             {
-                N += Row[X] > 0;
+                N += uint8(Row[X] > 0);
             }
+            N += uint8(Row[32] > 0) + uint8(Row[33] > 0);
             RowSolids[(Z + 2) * Side + (Y + 2)] = uint8(N);
         }
     }
@@ -265,19 +284,31 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
             {
                 continue;
             }
+            // Solidity of the four voxels (y, z), (y + 1, z), (y, z + 1), (y + 1, z + 1) at each x,
+            // spread to the corner bits of a cell's low-x face; a cell's mask is its two faces.
+            uint8 Face[34];
+            {
+                const int8* R00 = D + MeshBlockIndex(-1, Y, Z);
+                const int8* R10 = R00 + Side;
+                const int8* R01 = R00 + Plane;
+                const int8* R11 = R01 + Side;
+                for (int32 I = 0; I < 34; ++I)
+                {
+                    Face[I] = uint8((R00[I] > 0) | ((R10[I] > 0) << 2) | ((R01[I] > 0) << 4) | ((R11[I] > 0) << 6));
+                }
+            }
             for (int32 X = -1; X <= 31; ++X)
             {
-                const int32 Base = MeshBlockIndex(X, Y, Z);
-                int32 Dc[8];
-                uint32 Mask = 0;
-                for (int32 K = 0; K < 8; ++K)
-                {
-                    Dc[K] = D[Base + CornerOffset[K]];
-                    Mask |= uint32(Dc[K] > 0) << K;
-                }
+                const uint32 Mask = uint32(Face[X + 1]) | (uint32(Face[X + 2]) << 1);
                 if (Mask == 0 || Mask == 0xFF)
                 {
                     continue;
+                }
+                const int32 Base = MeshBlockIndex(X, Y, Z);
+                int32 Dc[8];
+                for (int32 K = 0; K < 8; ++K)
+                {
+                    Dc[K] = D[Base + CornerOffset[K]];
                 }
 
                 // Position: mean of the surface crossings on the cell's edges.
