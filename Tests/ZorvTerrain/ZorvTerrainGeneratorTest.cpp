@@ -267,21 +267,40 @@ TEST(ZorvTerrainGenerator, LowestSurfaceOfAnEmptySite)
 
 TEST(ZorvTerrainGenerator, ColumnsAndChunksAgreeWithSingleSamples)
 {
-    const FZorvTerrainGenerator Gen(MakeChamberConfig());
-    const FIntVector Chunk(0, -1, -2);
-    TArray<int8> Density;
-    TArray<uint8> Material;
-    Gen.FillChunk(Chunk, Density, Material);
-    int32 Mismatches = 0;
-    for (int32 I = 0; I < FZorvVoxelChunk::NumVoxels; I += 7)
+    FZorvTerrainConfig Claimed;
+    Claimed.ClaimColumnDepthM = 3;
+    Claimed.ClaimColumnHalfVoxels = 10;
+    Claimed.SiteMinVoxel.Z = -40;
+    FZorvTerrainConfig Topped = MakeConfig();
+    Topped.SurfaceMaterial = 2;
+    Topped.FlatArea = FBox2D();
+    struct FCase
     {
-        const int32 LX = I % 32, LY = (I / 32) % 32, LZ = I / 1024;
-        int8 D;
-        uint8 M;
-        Gen.SampleVoxel(32 * Chunk.X + LX, 32 * Chunk.Y + LY, 32 * Chunk.Z + LZ, D, M);
-        Mismatches += (D != Density[I] || M != Material[I]) ? 1 : 0;
+        FZorvTerrainConfig Config;
+        FIntVector Chunk;
+    };
+    const FCase Cases[] = {{MakeChamberConfig(), FIntVector(0, -1, -2)}, {MakeChamberConfig(), FIntVector(0, 0, -1)},
+                           {MakeConfig(), FIntVector(-1, 1, -1)},         {MakeConfig(), FIntVector(1, 0, -2)},
+                           {Topped, FIntVector(0, 0, -1)},                {Claimed, FIntVector(0, 0, -2)},
+                           {FZorvTerrainConfig(), FIntVector(3, -2, 0)}};
+    for (const FCase& Case : Cases)
+    {
+        const FZorvTerrainGenerator Gen(Case.Config);
+        TArray<int8> Density;
+        TArray<uint8> Material;
+        Gen.FillChunk(Case.Chunk, Density, Material);
+        int32 Mismatches = 0;
+        for (int32 I = 0; I < FZorvVoxelChunk::NumVoxels; I += 3)
+        {
+            const int32 LX = I % 32, LY = (I / 32) % 32, LZ = I / 1024;
+            int8 D;
+            uint8 M;
+            Gen.SampleVoxel(32 * Case.Chunk.X + LX, 32 * Case.Chunk.Y + LY, 32 * Case.Chunk.Z + LZ, D, M);
+            Mismatches += (D != Density[I] || M != Material[I]) ? 1 : 0;
+        }
+        EXPECT_EQ(Mismatches, 0) << Case.Chunk.X << "," << Case.Chunk.Y << "," << Case.Chunk.Z;
     }
-    EXPECT_EQ(Mismatches, 0);
+    const FZorvTerrainGenerator Gen(MakeChamberConfig());
 
     int8 ColumnDensity[20];
     uint8 ColumnMaterial[20];

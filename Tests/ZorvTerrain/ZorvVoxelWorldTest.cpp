@@ -175,3 +175,22 @@ TEST(ZorvVoxelWorld, FreshWorldHasNoModifiedChunks)
     EXPECT_EQ(Modified[0], FIntVector(1, 0, -1));
     EXPECT_EQ(World.CountModifiedChunks(), 1);
 }
+
+TEST(ZorvVoxelWorld, ChunksNearADeepChamberAreListed)
+{
+    FZorvTerrainConfig Config;
+    FZorvChamber Hall;
+    Hall.Center = FVector(400, 400, -5150);
+    Hall.HalfExtents = FVector(240, 240, 240);
+    Config.Chambers = {Hall};
+    const FZorvVoxelWorld World(Config, {});
+    TArray<FIntVector> Coords;
+    World.CollectSiteChunks(Coords);
+    // The hall spans 160 ... 640 cm in X and Y and -5390 ... -4910 cm in Z: only chunk
+    // (0, 0, -7) comes within a metre of it.
+    EXPECT_NE(std::find(Coords.begin(), Coords.end(), FIntVector(0, 0, -7)), Coords.end());
+    EXPECT_EQ(Coords.size(), 649u);
+    EXPECT_FALSE(World.Generator.IsChunkBuriedSolid(FIntVector(0, 0, -7)));
+    EXPECT_TRUE(World.Generator.IsChunkBuriedSolid(FIntVector(0, 0, -6)));
+    EXPECT_TRUE(World.Generator.IsChunkBuriedSolid(FIntVector(1, 0, -7)));
+}

@@ -5,31 +5,9 @@
 
 #include <cmath>
 #include <cstdarg>
-#include <strings.h>
 
 namespace
 {
-bool EqualsNoCase(FStringView A, FStringView B)
-{
-    return A.size() == B.size() && strncasecmp(A.data(), B.data(), A.size()) == 0;
-}
-
-bool ContainsNoCase(FStringView Text, FStringView Pattern)
-{
-    if (Pattern.empty())
-    {
-        return true;
-    }
-    for (size_t Start = 0; Start + Pattern.size() <= Text.size(); ++Start)
-    {
-        if (strncasecmp(Text.data() + Start, Pattern.data(), Pattern.size()) == 0)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
 const char* VerbosityWord(ELogVerbosity Verbosity)
 {
     switch (Verbosity)
@@ -129,8 +107,8 @@ bool FAutomationTestBase::FExpectedMessage::Matches(const FLogLine& Line) const
     {
         return false;
     }
-    return MatchType == EAutomationExpectedMessageFlags::Exact ? EqualsNoCase(Line.Message, Pattern)
-                                                              : ContainsNoCase(Line.Message, Pattern);
+    return MatchType == EAutomationExpectedMessageFlags::Exact ? Str::EqualsIgnoreCase(Line.Message, Pattern)
+                                                              : Str::Contains(Line.Message, Pattern, ESearchCase::IgnoreCase);
 }
 
 bool FAutomationTestBase::TestTrue(const FString& What, bool bValue)

@@ -4,25 +4,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <strings.h>
 
 DEFINE_LOG_CATEGORY(LogAutomation)
 
 namespace
 {
-FString ToLowerAscii(FStringView Text)
-{
-    FString Lower(Text);
-    for (char& C : Lower)
-    {
-        if (C >= 'A' && C <= 'Z')
-        {
-            C = static_cast<char>(C - 'A' + 'a');
-        }
-    }
-    return Lower;
-}
-
 // Catches what the code under test logs while one test runs.
 class FAutomationLogCapture final : public FOutputDevice
 {
@@ -35,10 +21,6 @@ private:
     FAutomationTestBase& Test;
 };
 
-bool StartsWithNoCase(FStringView Text, FStringView Prefix)
-{
-    return Text.size() >= Prefix.size() && strncasecmp(Text.data(), Prefix.data(), Prefix.size()) == 0;
-}
 } // namespace
 
 FAutomationTestFramework& FAutomationTestFramework::Get()
@@ -54,7 +36,7 @@ bool FAutomationTestFramework::RegisterAutomationTest(const FString& Name, FAuto
         return false;
     }
     std::lock_guard Lock(Mutex);
-    const auto [It, bAdded] = Tests.emplace(ToLowerAscii(Name), Test);
+    const auto [It, bAdded] = Tests.emplace(Str::ToLower(Name), Test);
     if (!bAdded)
     {
         UE_LOG(LogAutomation, Error, "Automation test %s is registered twice; the second one is ignored.", Name.c_str());
@@ -65,7 +47,7 @@ bool FAutomationTestFramework::RegisterAutomationTest(const FString& Name, FAuto
 void FAutomationTestFramework::UnregisterAutomationTest(FAutomationTestBase* Test)
 {
     std::lock_guard Lock(Mutex);
-    const auto It = Tests.find(ToLowerAscii(Test->GetTestName()));
+    const auto It = Tests.find(Str::ToLower(Test->GetTestName()));
     if (It != Tests.end() && It->second == Test)
     {
         Tests.erase(It);
@@ -87,14 +69,14 @@ TArray<FString> FAutomationTestFramework::GetTestNames() const
 FAutomationTestBase* FAutomationTestFramework::FindTest(FStringView Name) const
 {
     std::lock_guard Lock(Mutex);
-    const auto It = Tests.find(ToLowerAscii(Name));
+    const auto It = Tests.find(Str::ToLower(Name));
     return It != Tests.end() ? It->second : nullptr;
 }
 
 TArray<FString> FAutomationTestFramework::FindMatchingTests(FStringView Filter) const
 {
     TArray<FStringView> Prefixes;
-    if (!Filter.empty() && !(Filter.size() == 3 && strncasecmp(Filter.data(), "All", 3) == 0))
+    if (!Filter.empty() && !Str::EqualsIgnoreCase(Filter, "All"))
     {
         size_t Start = 0;
         while (Start <= Filter.size())
@@ -122,7 +104,7 @@ TArray<FString> FAutomationTestFramework::FindMatchingTests(FStringView Filter) 
         bool bMatch = Prefixes.empty();
         for (const FStringView Prefix : Prefixes)
         {
-            bMatch = bMatch || StartsWithNoCase(Name, Prefix);
+            bMatch = bMatch || Str::StartsWith(Name, Prefix, ESearchCase::IgnoreCase);
         }
         if (bMatch)
         {
@@ -226,12 +208,12 @@ bool HandleAutomationCommandLine(int Argc, const char* const* Argv, int& OutExit
     for (int Index = 1; Index < Argc; ++Index)
     {
         const FStringView Arg = Argv[Index] ? FStringView(Argv[Index]) : FStringView();
-        if (StartsWithNoCase(Arg, RunOption))
+        if (Str::StartsWith(Arg, RunOption, ESearchCase::IgnoreCase))
         {
             OutExitCode = RunAutomationTests(Arg.substr(RunOption.size()));
             return true;
         }
-        if (Arg.size() == ListOption.size() && StartsWithNoCase(Arg, ListOption))
+        if (Arg.size() == ListOption.size() && Str::StartsWith(Arg, ListOption, ESearchCase::IgnoreCase))
         {
             OutExitCode = ListAutomationTests();
             return true;

@@ -5,29 +5,14 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
 #include <mutex>
-#include <strings.h>
 
 DEFINE_LOG_CATEGORY_STATIC(LogConsoleManager, Log, All)
 DEFINE_LOG_CATEGORY_STATIC(LogConsoleResponse, Log, All)
 
 namespace
 {
-FString ToLowerAscii(FStringView Text)
-{
-    FString Lower(Text);
-    for (char& C : Lower)
-    {
-        if (C >= 'A' && C <= 'Z')
-        {
-            C = static_cast<char>(C - 'A' + 'a');
-        }
-    }
-    return Lower;
-}
-
 bool IsValidName(const char* Name)
 {
     if (!Name || !*Name)
@@ -46,19 +31,17 @@ bool IsValidName(const char* Name)
 
 bool ParseSwitchWord(FStringView Text, bool& bOut)
 {
-    static const char* const TrueWords[] = {"true", "on", "yes"};
-    static const char* const FalseWords[] = {"false", "off", "no"};
-    for (const char* Word : TrueWords)
+    for (const char* Word : {"true", "on", "yes"})
     {
-        if (Text.size() == std::strlen(Word) && strncasecmp(Text.data(), Word, Text.size()) == 0)
+        if (Str::EqualsIgnoreCase(Text, Word))
         {
             bOut = true;
             return true;
         }
     }
-    for (const char* Word : FalseWords)
+    for (const char* Word : {"false", "off", "no"})
     {
-        if (Text.size() == std::strlen(Word) && strncasecmp(Text.data(), Word, Text.size()) == 0)
+        if (Str::EqualsIgnoreCase(Text, Word))
         {
             bOut = false;
             return true;
@@ -355,7 +338,7 @@ public:
             return nullptr;
         }
         std::lock_guard Lock(Mutex);
-        const FString Key = ToLowerAscii(Name);
+        const FString Key = Str::ToLower(Name);
         if (Objects.contains(Key))
         {
             UE_LOG(LogConsoleManager, Error, "Console command %s: the name is already registered.", Name);
@@ -375,7 +358,7 @@ public:
         }
         TUniquePtr<IConsoleObject> Removed; // destroyed outside the lock
         std::lock_guard Lock(Mutex);
-        const auto It = Objects.find(ToLowerAscii(Object->GetName()));
+        const auto It = Objects.find(Str::ToLower(Object->GetName()));
         if (It != Objects.end() && It->second.get() == Object)
         {
             Removed = std::move(It->second);
@@ -386,13 +369,13 @@ public:
     IConsoleObject* FindConsoleObject(FStringView Name) const override
     {
         std::lock_guard Lock(Mutex);
-        const auto It = Objects.find(ToLowerAscii(Name));
+        const auto It = Objects.find(Str::ToLower(Name));
         return It != Objects.end() ? It->second.get() : nullptr;
     }
 
     void ForEachConsoleObjectThatStartsWith(FStringView Prefix, const TFunction<void(IConsoleObject*)>& Visitor) const override
     {
-        const FString LowerPrefix = ToLowerAscii(Prefix);
+        const FString LowerPrefix = Str::ToLower(Prefix);
         TArray<IConsoleObject*> Matches;
         {
             std::lock_guard Lock(Mutex);
@@ -459,7 +442,7 @@ private:
             return nullptr;
         }
         std::lock_guard Lock(Mutex);
-        const FString Key = ToLowerAscii(Name);
+        const FString Key = Str::ToLower(Name);
         if (const auto It = Objects.find(Key); It != Objects.end())
         {
             IConsoleVariable* Existing = It->second->AsVariable();

@@ -8,6 +8,10 @@
 #include <cfloat>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 float SoftPlus(float V)
@@ -43,6 +47,67 @@ double DistanceToBox2D(double X, double Y, const FBox2D& Box)
     const double DX = std::max({Box.Min.X - X, 0.0, X - Box.Max.X});
     const double DY = std::max({Box.Min.Y - Y, 0.0, Y - Box.Max.Y});
     return std::sqrt(DX * DX + DY * DY);
+}
+
+// One layer of 1024 densities from the columns' surface heights: clamp(floor(32 x (H - 25z)
+// x 0.04 + 0.5), -127, 127). floor() is spelled as truncation corrected downward, which is
+// exact for these magnitudes; the vector form does the same IEEE operations in the same order.
+void DensityLayer(const float* Heights, float Z25, int8* __restrict Density)
+{
+    constexpr int32 Count = FZorvVoxelChunk::Size * FZorvVoxelChunk::Size;
+#if defined(__SSE2__)
+    const __m128 VZ = _mm_set1_ps(Z25);
+    const __m128 VScale = _mm_set1_ps(0.04f);
+    const __m128 VUnits = _mm_set1_ps(32.0f);
+    const __m128 VHalf = _mm_set1_ps(0.5f);
+    const __m128 VLo = _mm_set1_ps(-200.0f);
+    const __m128 VHi = _mm_set1_ps(200.0f);
+    auto Quad = [&](const float* H) {
+        __m128 V = _mm_add_ps(_mm_mul_ps(VUnits, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(H), VZ), VScale)), VHalf);
+        V = _mm_min_ps(_mm_max_ps(V, VLo), VHi);
+        const __m128i T = _mm_cvttps_epi32(V);
+        return _mm_add_epi32(T, _mm_castps_si128(_mm_cmplt_ps(V, _mm_cvtepi32_ps(T))));
+    };
+    const __m128i Lo16 = _mm_set1_epi16(-127);
+    const __m128i Hi16 = _mm_set1_epi16(127);
+    for (int32 I = 0; I < Count; I += 16)
+    {
+        __m128i A = _mm_packs_epi32(Quad(Heights + I), Quad(Heights + I + 4));
+        __m128i B = _mm_packs_epi32(Quad(Heights + I + 8), Quad(Heights + I + 12));
+        A = _mm_min_epi16(_mm_max_epi16(A, Lo16), Hi16);
+        B = _mm_min_epi16(_mm_max_epi16(B, Lo16), Hi16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Density + I), _mm_packs_epi16(A, B));
+    }
+#else
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const float V = 32.0f * ((Heights[I] - Z25) * 0.04f) + 0.5f;
+        const float Clamped = std::min(std::max(V, -200.0f), 200.0f);
+        int32 D = static_cast<int32>(Clamped);
+        D -= (Clamped < static_cast<float>(D)) ? 1 : 0;
+        Density[I] = static_cast<int8>(std::min(std::max(D, -127), 127));
+    }
+#endif
+}
+
+// One layer of materials for ground without layers: air (0) at density -64 or less, else Solid.
+void MaterialLayer(const int8* Density, const uint8* Solid, uint8* __restrict Material)
+{
+    constexpr int32 Count = FZorvVoxelChunk::Size * FZorvVoxelChunk::Size;
+#if defined(__SSE2__)
+    const __m128i Limit = _mm_set1_epi8(-64);
+    for (int32 I = 0; I < Count; I += 16)
+    {
+        const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Density + I));
+        const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Solid + I));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Material + I), _mm_and_si128(_mm_cmpgt_epi8(D, Limit), S));
+    }
+#else
+    for (int32 I = 0; I < Count; ++I)
+    {
+        Material[I] = Density[I] <= -64 ? 0 : Solid[I];
+    }
+#endif
 }
 } // namespace
 
@@ -326,9 +391,11 @@ uint8 FZorvTerrainGenerator::GeologyMaterial(int32 X, int32 Y, int32 Z, float De
         const double PX = 25.0 * X;
         const double PY = 25.0 * Y;
         const double PZ = 25.0 * Z;
+        // The last vein that passes wins, so they are tried from the last and the first pass ends it.
         int32 Ore = -1;
-        for (const FZorvVein& Vein : Config.Veins)
+        for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend() && Ore < 0; ++It)
         {
+            const FZorvVein& Vein = *It;
             if (VeinDepth < Vein.MinDepthM || VeinDepth > Vein.MaxDepthM)
             {
                 continue;
@@ -379,59 +446,88 @@ uint8 FZorvTerrainGenerator::GeologyMaterial(int32 X, int32 Y, int32 Z, float De
     return Config.DeepMaterial;
 }
 
-void FZorvTerrainGenerator::SampleInColumn(int32 X, int32 Y, int32 Z, FColumn& Column, const int32* ChamberList, int32 NumChambers,
-                                           int8& OutDensity, uint8& OutMaterial) const
+void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
+                                      int32 NumChambers, int8* OutDensity, uint8* OutMaterial, int32 OutStride) const
 {
-    const float Below = Column.H - 25.0f * static_cast<float>(Z);
-    float F = Below * 0.04f;
-    float Smallest = FLT_MAX;
-    uint8 Lining = 0;
-    if (NumChambers > 0)
+    // Ground with no layers, veins or top layer is the deep material wherever no bedrock rule
+    // applies; the bedrock rules depend on the column only through the claim column.
+    const bool bPlainGeology = Config.Strata.empty() && Config.Veins.empty() && Config.SurfaceMaterial == 0;
+    const bool bClaimBedrockColumn = Config.ClaimColumnDepthM > 0.0f && (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
+                                                                        std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels);
+    const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
+    const float H = Column.H;
+
+    for (int32 I = 0; I < Count; ++I)
     {
-        const FVector P(25.0 * X, 25.0 * Y, 25.0 * Z);
-        for (int32 I = 0; I < NumChambers; ++I)
+        const int32 Z = StartZ + I * Step;
+        const float Below = H - 25.0f * static_cast<float>(Z);
+        float F = Below * 0.04f;
+        float Smallest = FLT_MAX;
+        uint8 Lining = 0;
+        if (NumChambers > 0)
         {
-            const FZorvChamber& Chamber = Config.Chambers[ChamberList[I]];
-            const float C = Chamber.SignedDistance(P, NoiseOffset, ChamberSeed) * 0.04f;
-            if (C < Smallest)
+            const FVector P(25.0 * X, 25.0 * Y, 25.0 * Z);
+            for (int32 C = 0; C < NumChambers; ++C)
             {
-                Smallest = C;
-                Lining = Chamber.LiningMaterial;
+                const FZorvChamber& Chamber = Config.Chambers[ChamberList[C]];
+                const float Distance = Chamber.SignedDistance(P, NoiseOffset, ChamberSeed) * 0.04f;
+                if (Distance < Smallest)
+                {
+                    Smallest = Distance;
+                    Lining = Chamber.LiningMaterial;
+                }
             }
+            F = std::min(F, Smallest);
         }
-        F = std::min(F, Smallest);
+        int32 D;
+        if (NumChambers == 0 && Below >= 100.0f)
+        {
+            // A metre or more into the ground (or above it) the density has long saturated;
+            // the rounding below would give exactly these values.
+            D = 127;
+        }
+        else if (NumChambers == 0 && Below <= -100.0f)
+        {
+            D = -127;
+        }
+        else
+        {
+            D = FMath::Clamp(static_cast<int32>(std::floor(32.0f * F + 0.5f)), -127, 127);
+        }
+        OutDensity[I * OutStride] = static_cast<int8>(D);
+        uint8 Material;
+        if (D <= -64)
+        {
+            Material = 0;
+        }
+        else if (Lining != 0 && Smallest < 3.0f)
+        {
+            Material = Lining;
+        }
+        else if (bPlainGeology)
+        {
+            Material = (Z < Config.SiteMinVoxel.Z || (bClaimBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ)) ? 255 : Config.DeepMaterial;
+        }
+        else
+        {
+            Material = GeologyMaterial(X, Y, Z, std::max(Below * 0.01f, 0.0f), Column);
+        }
+        OutMaterial[I * OutStride] = Material;
     }
-    const int32 D = FMath::Clamp(static_cast<int32>(std::floor(32.0f * F + 0.5f)), -127, 127);
-    OutDensity = static_cast<int8>(D);
-    if (D <= -64)
-    {
-        OutMaterial = 0;
-        return;
-    }
-    const float DepthM = std::max(Below * 0.01f, 0.0f);
-    if (Lining != 0 && Smallest < 3.0f)
-    {
-        OutMaterial = Lining;
-        return;
-    }
-    OutMaterial = GeologyMaterial(X, Y, Z, DepthM, Column);
 }
 
 void FZorvTerrainGenerator::SampleVoxel(int32 X, int32 Y, int32 Z, int8& OutDensity, uint8& OutMaterial) const
 {
     FColumn Column;
     InitColumn(X, Y, Column);
-    SampleInColumn(X, Y, Z, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), OutDensity, OutMaterial);
+    SampleRun(X, Y, Z, 1, 1, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), &OutDensity, &OutMaterial, 1);
 }
 
 void FZorvTerrainGenerator::SampleColumn(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, int8* OutDensity, uint8* OutMaterial) const
 {
     FColumn Column;
     InitColumn(X, Y, Column);
-    for (int32 I = 0; I < Count; ++I)
-    {
-        SampleInColumn(X, Y, StartZ + I * Step, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), OutDensity[I], OutMaterial[I]);
-    }
+    SampleRun(X, Y, StartZ, Count, Step, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), OutDensity, OutMaterial, 1);
 }
 
 void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDensity, uint8* OutMaterial) const
@@ -465,19 +561,77 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
         }
     }
 
-    FColumn Column;
+    if (!Near.empty())
+    {
+        FColumn Column;
+        for (int32 LY = 0; LY < N; ++LY)
+        {
+            for (int32 LX = 0; LX < N; ++LX)
+            {
+                const int32 X = X0 + LX;
+                const int32 Y = Y0 + LY;
+                InitColumn(X, Y, Column);
+                const int32 Index = FZorvVoxelChunk::LocalIndex(LX, LY, 0);
+                SampleRun(X, Y, Z0, N, 1, Column, Near.data(), static_cast<int32>(Near.size()), OutDensity + Index, OutMaterial + Index, N * N);
+            }
+        }
+        return;
+    }
+
+    // Without chambers the chunk is filled layer by layer, so that both arrays are written
+    // in order; each column keeps its own surface height and strata cache throughout.
+    thread_local TArray<FColumn> Columns;
+    Columns.resize(N * N);
+    float Heights[N * N];
     for (int32 LY = 0; LY < N; ++LY)
     {
         for (int32 LX = 0; LX < N; ++LX)
         {
-            const int32 X = X0 + LX;
-            const int32 Y = Y0 + LY;
-            InitColumn(X, Y, Column);
-            int32 Index = FZorvVoxelChunk::LocalIndex(LX, LY, 0);
-            for (int32 LZ = 0; LZ < N; ++LZ, Index += N * N)
+            InitColumn(X0 + LX, Y0 + LY, Columns[LY * N + LX]);
+            Heights[LY * N + LX] = Columns[LY * N + LX].H;
+        }
+    }
+    const bool bPlainGeology = Config.Strata.empty() && Config.Veins.empty() && Config.SurfaceMaterial == 0;
+    const bool bHasClaimColumn = Config.ClaimColumnDepthM > 0.0f;
+    const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
+    // Which columns lie outside the claim column (bedrock below its depth).
+    uint8 OutsideClaim[N * N];
+    for (int32 I = 0; I < N * N; ++I)
+    {
+        const int32 X = X0 + (I & (N - 1));
+        const int32 Y = Y0 + I / N;
+        OutsideClaim[I] = (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
+                           std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels) ? 1 : 0;
+    }
+    for (int32 LZ = 0; LZ < N; ++LZ)
+    {
+        const int32 Z = Z0 + LZ;
+        const float Z25 = 25.0f * static_cast<float>(Z);
+        const bool bBelowSite = Z < Config.SiteMinVoxel.Z;
+        const bool bClaimDepth = bHasClaimColumn && Z25 <= ClaimFloorZ;
+        int8* __restrict Density = OutDensity + LZ * N * N;
+        uint8* __restrict Material = OutMaterial + LZ * N * N;
+        DensityLayer(Heights, Z25, Density);
+        if (bPlainGeology)
+        {
+            const uint8 Ground = bBelowSite ? 255 : Config.DeepMaterial;
+            uint8 Solid[N * N];
+            for (int32 I = 0; I < N * N; ++I)
             {
-                SampleInColumn(X, Y, Z0 + LZ, Column, Near.data(), static_cast<int32>(Near.size()), OutDensity[Index], OutMaterial[Index]);
+                Solid[I] = (bClaimDepth && OutsideClaim[I]) ? 255 : Ground;
             }
+            MaterialLayer(Density, Solid, Material);
+            continue;
+        }
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            if (Density[I] <= -64)
+            {
+                Material[I] = 0;
+                continue;
+            }
+            const float Below = Heights[I] - Z25;
+            Material[I] = GeologyMaterial(X0 + (I & (N - 1)), Y0 + I / N, Z, std::max(Below * 0.01f, 0.0f), Columns[I]);
         }
     }
 }
@@ -515,7 +669,7 @@ int32 FZorvTerrainGenerator::ComputeGroundSignature() const
             {
                 int8 Density = 0;
                 uint8 Material = 0;
-                SampleInColumn(X, Y, Z, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), Density, Material);
+                SampleRun(X, Y, Z, 1, 1, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), &Density, &Material, 1);
                 A = HashCombine(A, static_cast<uint32>(Material) * 256u + static_cast<uint8>(Density));
             }
         }

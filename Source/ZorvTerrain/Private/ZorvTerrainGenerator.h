@@ -138,8 +138,9 @@ private:
 
     void BuildFoldedTables(float TanDip, float ReachM);
     void InitColumn(int32 X, int32 Y, FColumn& Column) const;
-    void SampleInColumn(int32 X, int32 Y, int32 Z, FColumn& Column, const int32* ChamberList,
-                        int32 NumChambers, int8& OutDensity, uint8& OutMaterial) const;
+    /// Count voxels of one column from StartZ in steps of Step, written OutStride apart.
+    void SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
+                   int32 NumChambers, int8* OutDensity, uint8* OutMaterial, int32 OutStride) const;
     uint8 GeologyMaterial(int32 X, int32 Y, int32 Z, float DepthM, FColumn& Column) const;
     bool IsTopLayerShown(int32 X, int32 Y) const;
 

@@ -168,7 +168,7 @@ TEST(ConsoleManager, AutoVariablesLiveInTheProcessManager)
 {
     IConsoleVariable* Found = IConsoleManager::Get().FindConsoleVariable("zorvtest.autovariable");
     ASSERT_EQ(Found, CVarTestAuto.AsVariable());
-    EXPECT_EQ(CVarTestAuto.GetValueOnGameThread(), 3);
+    EXPECT_EQ(Found->GetDefaultString(), "3");
     EXPECT_TRUE(IConsoleManager::Get().ProcessConsoleCommand("zorvtest.AutoVariable 9"));
     EXPECT_EQ(CVarTestAuto.GetValueOnAnyThread(), 9);
     {

@@ -69,10 +69,7 @@ void ParallelFor(int32 Num, const TFunction<void(int32)>& Body, bool bForceSingl
 
     const int32 NumBatches = (Num + State->BatchSize - 1) / State->BatchSize;
     const int32 NumHelpers = std::min(NumWorkers, NumBatches - 1);
-    for (int32 Helper = 0; Helper < NumHelpers; ++Helper)
-    {
-        Pool.Enqueue([State] { RunBatches(*State); });
-    }
+    Pool.EnqueueCopies([State] { RunBatches(*State); }, NumHelpers);
     RunBatches(*State);
     for (int32 Left = State->Remaining.load(std::memory_order_acquire); Left != 0;
          Left = State->Remaining.load(std::memory_order_acquire))

@@ -1,5 +1,7 @@
 #include "Engine/Core/Tasks/TaskPool.h"
 
+#include "Engine/Core/Log.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -29,6 +31,11 @@ FTaskPool::~FTaskPool()
 
 void FTaskPool::Start(int32 NumWorkers)
 {
+    if (IsWorkerThread())
+    {
+        UE_LOG(LogCore, Error, "The worker pool cannot be restarted from one of its own workers.");
+        return;
+    }
     std::lock_guard Lifecycle(LifecycleMutex);
     {
         std::lock_guard Lock(Mutex);
@@ -55,6 +62,11 @@ void FTaskPool::StartLocked(int32 NumWorkers)
 
 void FTaskPool::Shutdown()
 {
+    if (IsWorkerThread())
+    {
+        UE_LOG(LogCore, Error, "The worker pool cannot be shut down from one of its own workers.");
+        return;
+    }
     std::lock_guard Lifecycle(LifecycleMutex);
     StopAndJoin();
 }
@@ -115,6 +127,33 @@ void FTaskPool::Enqueue(TFunction<void()> Job)
         Queue.push_back(std::move(Job));
     }
     WorkAvailable.notify_one();
+}
+
+void FTaskPool::EnqueueCopies(const TFunction<void()>& Job, int32 Count)
+{
+    if (Count <= 0)
+    {
+        return;
+    }
+    {
+        std::lock_guard Lock(Mutex);
+        if (Workers.empty() && !bStopping)
+        {
+            StartLocked(DefaultNumWorkers());
+        }
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            Queue.push_back(Job);
+        }
+    }
+    if (Count == 1)
+    {
+        WorkAvailable.notify_one();
+    }
+    else
+    {
+        WorkAvailable.notify_all();
+    }
 }
 
 bool FTaskPool::IsWorkerThread()

@@ -38,6 +38,9 @@ public:
 
     /// Queues a job to run once on some worker.
     void Enqueue(TFunction<void()> Job);
+    /// Queues Count runs of the same job at once, waking the workers together (cheaper than
+    /// Count calls of Enqueue when a parallel loop fans out).
+    void EnqueueCopies(const TFunction<void()>& Job, int32 Count);
 
     /// True on one of this pool's worker threads.
     static bool IsWorkerThread();

@@ -77,6 +77,8 @@ TEST(MathTest, InterpToApproachesWithoutOvershoot)
     EXPECT_DOUBLE_EQ(FMath::FInterpTo(0.0, 10.0, 1.0, 5.0), 10.0);
     EXPECT_DOUBLE_EQ(FMath::FInterpTo(0.0, 10.0, 0.1, 0.0), 10.0);
     EXPECT_DOUBLE_EQ(FMath::FInterpConstantTo(0.0, 10.0, 0.5, 4.0), 2.0);
+    EXPECT_DOUBLE_EQ(FMath::FInterpTo(0.0, 10.0, 0.125f, 4), 5.0);
+    EXPECT_FLOAT_EQ(FMath::InterpTo(0.0f, 10.0f, 0.1f, 5.0f), 5.0f);
     EXPECT_DOUBLE_EQ(FMath::FInterpConstantTo(0.0, -1.0, 0.5, 4.0), -1.0);
     const FVector V = FMath::VInterpTo(FVector::ZeroVector, FVector(10.0, 0.0, -20.0), 0.1, 5.0);
     EXPECT_TRUE(V.Equals(FVector(5.0, 0.0, -10.0)));
