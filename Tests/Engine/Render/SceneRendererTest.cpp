@@ -3,6 +3,7 @@
 #include "Engine/Image/ImageUtils.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace
@@ -228,4 +229,19 @@ TEST(RenderSettings, CommandLineChoosesModeAndSize)
         EXPECT_EQ(S.Width, C.Width);
         EXPECT_EQ(S.Height, C.Height);
     }
+}
+
+TEST(SceneRenderer, WindowModeWithoutADisplayFailsWithAReason)
+{
+    const char* X = std::getenv("DISPLAY");
+    const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((X && *X) || (Wayland && *Wayland))
+    {
+        GTEST_SKIP() << "a display exists here";
+    }
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Window;
+    FString Error;
+    EXPECT_FALSE(IRenderer::Create(Settings, Error));
+    EXPECT_FALSE(Error.empty());
 }
