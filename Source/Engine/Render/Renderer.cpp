@@ -42,6 +42,8 @@ public:
         UE_LOG(LogRender, Log, "Screenshot %s skipped: nothing is rendered in this mode.", Path.c_str());
     }
     void RequestHalvedCapture(FFrameCaptureCallback, int32) override {}
+    void RenderToTexture(const FRenderScene&, const FCanvas*, const TSharedPtr<FRenderTexture>&) override {}
+    TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>&) override { return {}; }
     TOptional<FImage> ReadLastFrame() override { return {}; }
     void Flush() override {}
     const FRenderFrameStats& GetLastFrameStats() const override { return Stats; }
@@ -69,6 +71,10 @@ public:
     {
         Capture.FinishAll();
         Writer.Flush();
+        for (auto& [Id, Entry] : TargetFramebuffers)
+        {
+            glDeleteFramebuffers(1, &Entry.Framebuffer);
+        }
     }
 
     bool Init(FString& OutError) { return Scene.Init(OutError) && CanvasRenderer.Init(OutError); }
@@ -120,6 +126,37 @@ public:
         Capture.Request(std::max(MaxWidthAfterHalving, 1), std::move(Callback));
     }
 
+    void RenderToTexture(const FRenderScene& InScene, const FCanvas* Canvas, const TSharedPtr<FRenderTexture>& Target) override
+    {
+        const GLuint Framebuffer = TargetFramebuffer(Target);
+        if (!Framebuffer)
+        {
+            return;
+        }
+        FRenderFrameStats TargetStats;
+        Scene.Render(InScene, Framebuffer, Target->GetWidth(), Target->GetHeight(), TargetStats, true);
+        if (Canvas)
+        {
+            CanvasRenderer.Render(*Canvas, Framebuffer, Target->GetWidth(), Target->GetHeight(), true);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>& Target) override
+    {
+        const GLuint Framebuffer = TargetFramebuffer(Target);
+        if (!Framebuffer)
+        {
+            return {};
+        }
+        FImage Image(Target->GetWidth(), Target->GetHeight());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Image.Width, Image.Height, GL_RGBA, GL_UNSIGNED_BYTE, Image.Pixels.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return Image;
+    }
+
     TOptional<FImage> ReadLastFrame() override
     {
         const int32 W = Device->GetWidth(), H = Device->GetHeight();
@@ -146,6 +183,49 @@ public:
     void* GetNativeWindow() const override { return Device->GetNativeWindow(); }
 
 private:
+    // The framebuffer drawing into a render target's texture, made on first use and freed
+    // with the texture.
+    GLuint TargetFramebuffer(const TSharedPtr<FRenderTexture>& Target)
+    {
+        if (!Target || !Target->IsRenderTarget())
+        {
+            return 0;
+        }
+        for (auto It = TargetFramebuffers.begin(); It != TargetFramebuffers.end();)
+        {
+            if (It->second.Source.expired())
+            {
+                glDeleteFramebuffers(1, &It->second.Framebuffer);
+                It = TargetFramebuffers.erase(It);
+            }
+            else
+            {
+                ++It;
+            }
+        }
+        FTargetFramebuffer& Entry = TargetFramebuffers[Target->GetId()];
+        if (!Entry.Framebuffer)
+        {
+            Entry.Source = Target;
+            glGenFramebuffers(1, &Entry.Framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, Entry.Framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Textures.Get(Target), 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            {
+                UE_LOG(LogRender, Warning, "Render target of %dx%d could not be made.", Target->GetWidth(), Target->GetHeight());
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        return Entry.Framebuffer;
+    }
+
+    struct FTargetFramebuffer
+    {
+        TWeakPtr<FRenderTexture> Source;
+        GLuint Framebuffer = 0;
+    };
+    TMap<uint64, FTargetFramebuffer> TargetFramebuffers;
+
     TUniquePtr<FRenderDevice> Device;
     ERenderMode Mode;
     FGLTextureCache Textures;

@@ -60,6 +60,13 @@ public:
     /// Several requests before the next frame share one capture.
     virtual void RequestHalvedCapture(FFrameCaptureCallback Callback, int32 MaxWidthAfterHalving = 960) = 0;
 
+    /// Draws a scene (and a canvas over it, when given) into a render target made with
+    /// FRenderTexture::CreateRenderTarget, at the target's size (previews, picture-in-picture).
+    /// The frame is untouched; no capture or screenshot sees this drawing.
+    virtual void RenderToTexture(const FRenderScene& Scene, const FCanvas* Canvas, const TSharedPtr<FRenderTexture>& Target) = 0;
+    /// Reads a render target back at once (stalls). Empty for other textures and in Null.
+    virtual TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>& Target) = 0;
+
     /// Reads the last rendered frame back at once (stalls; for tests and tools). Empty in Null.
     virtual TOptional<FImage> ReadLastFrame() = 0;
 

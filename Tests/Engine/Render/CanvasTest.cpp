@@ -253,3 +253,31 @@ TEST(FontAssets, EightSlotsResolveAndUnknownAssetsDoNot)
     EXPECT_TRUE(FFontAssets::DefaultFont("Black"));
     EXPECT_NE(FFontAssets::DefaultFont("Black"), FFontAssets::DefaultFont("Regular"));
 }
+
+TEST(Canvas, RenderTargetIsDrawnThenSampledUprightOnTheFrame)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    TSharedPtr<FRenderTexture> Target = FRenderTexture::CreateRenderTarget(64, 32);
+    ASSERT_TRUE(Target);
+    FCanvas Preview(64, 32);
+    Preview.DrawRect(0, 0, 64, 8, {1, 0, 0, 1}); // a red band along the top
+    Renderer->RenderToTexture(RenderTest::DarkScene(), &Preview, Target);
+    const TOptional<FImage> Pixels = Renderer->ReadTexturePixels(Target);
+    ASSERT_TRUE(Pixels);
+    EXPECT_TRUE(IsRed(*Pixels, 10, 2));
+    EXPECT_FALSE(IsRed(*Pixels, 10, 28));
+
+    FCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    FCanvasTileItem Tile;
+    Tile.X = 100;
+    Tile.Y = 50;
+    Tile.W = 64;
+    Tile.H = 32;
+    Tile.Texture = Target;
+    Tile.BlendMode = ECanvasBlendMode::Opaque;
+    Canvas.DrawTile(Tile);
+    const FImage Frame = DrawCanvas(*Renderer, Canvas);
+    EXPECT_TRUE(IsRed(Frame, 110, 52));
+    EXPECT_FALSE(IsRed(Frame, 110, 78));
+    EXPECT_FALSE(Renderer->ReadTexturePixels(FRenderTexture::White()).has_value());
+}
