@@ -260,3 +260,19 @@ TUniquePtr<IRenderer> IRenderer::Create(const FRenderSettings& Settings, FString
            Renderer->GetDescription().c_str());
     return Renderer;
 }
+
+TUniquePtr<IRenderer> IRenderer::CreateWithFallback(const FRenderSettings& Settings)
+{
+    FRenderSettings Attempt = Settings;
+    for (;;)
+    {
+        FString Error;
+        if (TUniquePtr<IRenderer> Renderer = Create(Attempt, Error))
+        {
+            return Renderer;
+        }
+        const ERenderMode Next = Attempt.Mode == ERenderMode::Window ? ERenderMode::Offscreen : ERenderMode::Null;
+        UE_LOG(LogRender, Warning, "%s rendering unavailable (%s); using %s.", ToString(Attempt.Mode), Error.c_str(), ToString(Next));
+        Attempt.Mode = Next;
+    }
+}

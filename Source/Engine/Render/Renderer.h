@@ -35,6 +35,10 @@ public:
     /// Makes the renderer the settings ask for. When a window or an offscreen context cannot
     /// be had, returns null and sets OutError; the caller decides whether to fall back to Null.
     static TUniquePtr<IRenderer> Create(const FRenderSettings& Settings, FString& OutError);
+    /// Like Create, but never fails: a window that cannot be opened falls back to offscreen
+    /// frames, and offscreen frames that cannot be had fall back to no rendering, each step
+    /// with a warning in LogRender naming the reason.
+    static TUniquePtr<IRenderer> CreateWithFallback(const FRenderSettings& Settings);
 
     virtual ERenderMode GetMode() const = 0;
     /// Frame size in pixels (a window's drawable size may follow the user's resizing).

@@ -244,4 +244,7 @@ TEST(SceneRenderer, WindowModeWithoutADisplayFailsWithAReason)
     FString Error;
     EXPECT_FALSE(IRenderer::Create(Settings, Error));
     EXPECT_FALSE(Error.empty());
+    TUniquePtr<IRenderer> Fallback = IRenderer::CreateWithFallback(Settings);
+    ASSERT_TRUE(Fallback);
+    EXPECT_NE(Fallback->GetMode(), ERenderMode::Window);
 }
