@@ -69,6 +69,7 @@ public:
 
     ~FGLRenderer() override
     {
+        Device->MakeCurrent();
         Capture.FinishAll();
         Writer.Flush();
         for (auto& [Id, Entry] : TargetFramebuffers)
@@ -77,17 +78,26 @@ public:
         }
     }
 
-    bool Init(FString& OutError) { return Scene.Init(OutError) && CanvasRenderer.Init(OutError); }
+    bool Init(FString& OutError)
+    {
+        Device->MakeCurrent();
+        return Scene.Init(OutError) && CanvasRenderer.Init(OutError);
+    }
 
     ERenderMode GetMode() const override { return Mode; }
     int32 GetWidth() const override { return Device->GetWidth(); }
     int32 GetHeight() const override { return Device->GetHeight(); }
-    bool SetResolution(int32 W, int32 H, EWindowMode WindowMode) override { return Device->Resize(W, H, WindowMode); }
+    bool SetResolution(int32 W, int32 H, EWindowMode WindowMode) override
+    {
+        Device->MakeCurrent();
+        return Device->Resize(W, H, WindowMode);
+    }
     void SetVSync(bool bEnabled) override { Device->SetVSync(bEnabled); }
     FString GetDescription() const override { return Device->GetRendererName(); }
 
     void RenderFrame(const FRenderScene& InScene, const FCanvas* Canvas) override
     {
+        Device->MakeCurrent();
         Stats = {};
         const int32 W = Device->GetWidth(), H = Device->GetHeight();
         if (W <= 0 || H <= 0)
@@ -128,6 +138,7 @@ public:
 
     void RenderToTexture(const FRenderScene& InScene, const FCanvas* Canvas, const TSharedPtr<FRenderTexture>& Target) override
     {
+        Device->MakeCurrent();
         const GLuint Framebuffer = TargetFramebuffer(Target);
         if (!Framebuffer)
         {
@@ -144,6 +155,7 @@ public:
 
     TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>& Target) override
     {
+        Device->MakeCurrent();
         const GLuint Framebuffer = TargetFramebuffer(Target);
         if (!Framebuffer)
         {
@@ -159,6 +171,7 @@ public:
 
     TOptional<FImage> ReadLastFrame() override
     {
+        Device->MakeCurrent();
         const int32 W = Device->GetWidth(), H = Device->GetHeight();
         if (W <= 0 || H <= 0)
         {
@@ -175,6 +188,7 @@ public:
 
     void Flush() override
     {
+        Device->MakeCurrent();
         Capture.FinishAll();
         Writer.Flush();
     }

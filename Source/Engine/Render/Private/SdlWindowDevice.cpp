@@ -65,6 +65,13 @@ public:
         return true;
     }
 
+    void MakeCurrent() override
+    {
+        if (SDL_GL_GetCurrentContext() != Context)
+        {
+            SDL_GL_MakeCurrent(Window, Context);
+        }
+    }
     int32 GetWidth() const override
     {
         int32 W = 0, H = 0;
