@@ -36,13 +36,13 @@ public:
     }
     void SetVSync(bool) override {}
     FString GetDescription() const override { return "null"; }
-    void RenderFrame(const FRenderScene&, const FCanvas*) override {}
+    void RenderFrame(const FRenderScene&, const UCanvas*) override {}
     void RequestScreenshot(const FString& Path) override
     {
         UE_LOG(LogRender, Log, "Screenshot %s skipped: nothing is rendered in this mode.", Path.c_str());
     }
     void RequestHalvedCapture(FFrameCaptureCallback, int32) override {}
-    void RenderToTexture(const FRenderScene&, const FCanvas*, const TSharedPtr<FRenderTexture>&) override {}
+    void RenderToTexture(const FRenderScene&, const UCanvas*, const TSharedPtr<FRenderTexture>&) override {}
     TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>&) override { return {}; }
     TOptional<FImage> ReadLastFrame() override { return {}; }
     void Flush() override {}
@@ -95,7 +95,7 @@ public:
     void SetVSync(bool bEnabled) override { Device->SetVSync(bEnabled); }
     FString GetDescription() const override { return Device->GetRendererName(); }
 
-    void RenderFrame(const FRenderScene& InScene, const FCanvas* Canvas) override
+    void RenderFrame(const FRenderScene& InScene, const UCanvas* Canvas) override
     {
         Device->MakeCurrent();
         Stats = {};
@@ -136,7 +136,7 @@ public:
         Capture.Request(std::max(MaxWidthAfterHalving, 1), std::move(Callback));
     }
 
-    void RenderToTexture(const FRenderScene& InScene, const FCanvas* Canvas, const TSharedPtr<FRenderTexture>& Target) override
+    void RenderToTexture(const FRenderScene& InScene, const UCanvas* Canvas, const TSharedPtr<FRenderTexture>& Target) override
     {
         Device->MakeCurrent();
         const GLuint Framebuffer = TargetFramebuffer(Target);

@@ -52,7 +52,7 @@ public:
 
     /// Draws the scene, then the canvas on top (when given), serves pending captures and
     /// screenshots, and presents. The canvas should have been Reset to GetWidth x GetHeight.
-    virtual void RenderFrame(const FRenderScene& Scene, const FCanvas* Canvas) = 0;
+    virtual void RenderFrame(const FRenderScene& Scene, const UCanvas* Canvas) = 0;
 
     /// Writes the next rendered frame (with its canvas) as a PNG file at Path; the encoding
     /// and the file write run on a background thread. A failed write logs a warning.
@@ -67,7 +67,7 @@ public:
     /// Draws a scene (and a canvas over it, when given) into a render target made with
     /// FRenderTexture::CreateRenderTarget, at the target's size (previews, picture-in-picture).
     /// The frame is untouched; no capture or screenshot sees this drawing.
-    virtual void RenderToTexture(const FRenderScene& Scene, const FCanvas* Canvas, const TSharedPtr<FRenderTexture>& Target) = 0;
+    virtual void RenderToTexture(const FRenderScene& Scene, const UCanvas* Canvas, const TSharedPtr<FRenderTexture>& Target) = 0;
     /// Reads a render target back at once (stalls). Empty for other textures and in Null.
     virtual TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>& Target) = 0;
 

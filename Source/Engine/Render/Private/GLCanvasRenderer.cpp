@@ -72,7 +72,7 @@ bool FGLCanvasRenderer::Init(FString& OutError)
     return true;
 }
 
-int32 FGLCanvasRenderer::Render(const FCanvas& Canvas, GLuint TargetFramebuffer, int32 Width, int32 Height, bool bFlipY)
+int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer, int32 Width, int32 Height, bool bFlipY)
 {
     const TArray<FCanvasVertex>& Vertices = Canvas.GetVertices();
     if (Vertices.empty())
