@@ -82,6 +82,9 @@ FCollisionShape FCharacterMover::CapsuleShape(double RadiusShrink) const
 FCollisionQueryParams FCharacterMover::QueryParams() const
 {
     FCollisionQueryParams P(FName("CharacterMovement"));
+    // Each tick starts by stepping out of anything the capsule is in, so its sweeps need not
+    // look for bodies they start inside (that test costs as much as the sweep).
+    P.bFindInitialOverlaps = false;
     P.AddIgnoredBody(Body);
     if (Owner.ActorId != 0)
     {
@@ -187,8 +190,10 @@ void FCharacterMover::ResolvePenetration()
     for (int32 Attempt = 0; Attempt < 4; ++Attempt)
     {
         FPhysicsHit Hit;
+        FCollisionQueryParams Params = QueryParams();
+        Params.bFindInitialOverlaps = true;
         if (!Scene.SweepSingleByChannel(Hit, Location, Location, FQuat::Identity, Settings.Collision.ObjectType, CapsuleShape(),
-                                        QueryParams(), ResponseParams()) ||
+                                        Params, ResponseParams()) ||
             !Hit.bStartPenetrating)
         {
             return;

@@ -263,6 +263,8 @@ struct FPhysicsSceneImpl
         World.setInternalTickCallback(&FPhysicsSceneImpl::PreTick, this, true);
         World.setInternalTickCallback(&FPhysicsSceneImpl::PostTick, this, false);
         World.setWorldUserInfo(this);
+        // Static bodies (hundreds of chunk colliders) keep their bounds; only moved ones refresh.
+        World.setForceUpdateAllAabbs(false);
     }
 
     ~FPhysicsSceneImpl()
