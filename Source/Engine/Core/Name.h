@@ -52,6 +52,13 @@ private:
 
 inline constexpr FName NAME_None{};
 
+/// The name's hash folded to 32 bits, for hash combining.
+inline uint32 GetTypeHash(const FName& Name)
+{
+    const uint64 Hash = Name.GetHash();
+    return static_cast<uint32>(Hash ^ (Hash >> 32));
+}
+
 template <> struct std::hash<FName>
 {
     size_t operator()(const FName& Name) const { return static_cast<size_t>(Name.GetHash()); }

@@ -1,21 +1,45 @@
 // The game executable's entry point.
 #include "Engine/Automation/AutomationTestFramework.h"
+#include "Engine/Core/CommandLine.h"
+#include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/LogFile.h"
+#include "Engine/Core/Paths.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Launch/EngineLoop.h"
 
-#include <cstring>
+namespace
+{
+int Shutdown(int ExitCode)
+{
+    FConfigCache::ShutdownGlobal();
+    UE_LOG(LogInit, Log, "Zorvane exiting.");
+    FLog::Flush();
+    FLog::CloseLogFile();
+    return ExitCode;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
+    FCommandLine::Set(argc, argv);
+    FPaths::Initialize(FCommandLine::Get());
+    FLogFile::Open();
+    FConfigCache::InitializeGlobal();
+
     UE_LOG(LogInit, Log, "Zorvane starting.");
+    // The command line itself is not logged: option values may hold service addresses or keys.
+    UE_LOG(LogInit, Log, "Saved folder: %s", Str::StripControlChars(FPaths::ProjectSavedDir()).c_str());
+    UE_LOG(LogInit, Log, "Content folder: %s", Str::StripControlChars(FPaths::ContentDir()).c_str());
+    if (FParse::Param(FCommandLine::Get(), "nullrhi"))
+    {
+        UE_LOG(LogInit, Log, "Rendering is off (-nullrhi).");
+    }
+
     int AutomationExitCode = 0;
     if (HandleAutomationCommandLine(argc, argv, AutomationExitCode))
     {
-        FLog::Flush();
-        return AutomationExitCode;
+        return Shutdown(AutomationExitCode);
     }
-    UE_LOG(LogInit, Log, "Zorvane exiting.");
-    FLog::Flush();
-    return 0;
+    return Shutdown(FEngineLoop::Run(FEngineLoop::ParseCommandLine(FCommandLine::Get())));
 }

@@ -8,7 +8,13 @@ namespace
 // Restores the process-wide paths after a test moves them.
 struct FPathsRestore
 {
-    ~FPathsRestore() { FPaths::Initialize(""); }
+    const FString Saved = FPaths::ProjectSavedDir();
+    const FString Content = FPaths::ContentDir();
+    ~FPathsRestore()
+    {
+        FPaths::SetProjectSavedDir(Saved);
+        FPaths::SetContentDir(Content);
+    }
 };
 } // namespace
 
@@ -56,6 +62,11 @@ TEST(Paths, DefaultSavedFolderFollowsXdg)
     {
         setenv("HOME", KeptHome.c_str(), 1);
     }
+}
+
+TEST(Paths, TestsRunInTheirOwnSavedFolder)
+{
+    EXPECT_EQ(FPaths::ProjectSavedDir().find("/.local/share/"), FString::npos);
 }
 
 TEST(Paths, NameHelpers)

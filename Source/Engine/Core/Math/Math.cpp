@@ -35,6 +35,33 @@ constexpr FPermTable Perm;
 
 inline int32 P(int32 i) { return Perm.P[i]; }
 
+// floor() for the noise lattice without a libm call; identical to std::floor for every value,
+// falling back to it where an int cannot hold the result.
+inline float LatticeFloor(float V)
+{
+    if (!(std::fabs(V) < 1.0e9f))
+    {
+        return std::floor(V);
+    }
+    const int32 I = static_cast<int32>(V);
+    return static_cast<float>(V < static_cast<float>(I) ? I - 1 : I);
+}
+
+// Lattice cell index wrapped to the table; Fl is already integral. Non-finite input (a caller
+// bug) lands in cell 0 rather than in undefined behaviour.
+inline int32 Cell(float Fl)
+{
+    if (std::fabs(Fl) < 1.0e9f)
+    {
+        return static_cast<int32>(Fl) & 255;
+    }
+    if (!std::isfinite(Fl))
+    {
+        return 0;
+    }
+    return static_cast<int32>(std::fmod(Fl, 256.0f)) & 255;
+}
+
 inline float Fade(float T) { return T * T * T * (T * (T * 6.0f - 15.0f) + 10.0f); }
 
 inline float LerpF(float T, float A, float B) { return A + T * (B - A); }
@@ -56,19 +83,38 @@ inline float Grad2(int32 Hash, float X, float Y)
     }
 }
 
+// The reference gradient choice (u = h < 8 ? x : y; v = h < 4 ? y : h == 12 || h == 14 ? x : z;
+// signs from bits 0 and 1) as a table of unit components, so the pick is branch-free. Each
+// product is exact and the sums equal u + v.
+struct FGrad3Table
+{
+    float X[16], Y[16], Z[16];
+    constexpr FGrad3Table() : X(), Y(), Z()
+    {
+        for (int32 H = 0; H < 16; ++H)
+        {
+            const float SU = (H & 1) ? -1.0f : 1.0f;
+            const float SV = (H & 2) ? -1.0f : 1.0f;
+            float* U = H < 8 ? X : Y;
+            float* V = H < 4 ? Y : ((H == 12 || H == 14) ? X : Z);
+            U[H] = SU;
+            V[H] = SV;
+        }
+    }
+};
+constexpr FGrad3Table G3;
+
 inline float Grad3(int32 Hash, float X, float Y, float Z)
 {
     const int32 H = Hash & 15;
-    const float U = H < 8 ? X : Y;
-    const float V = H < 4 ? Y : ((H == 12 || H == 14) ? X : Z);
-    return ((H & 1) == 0 ? U : -U) + ((H & 2) == 0 ? V : -V);
+    return (G3.X[H] * X + G3.Y[H] * Y) + G3.Z[H] * Z;
 }
 } // namespace
 
 float FMath::PerlinNoise1D(float X)
 {
-    const float Fl = std::floor(X);
-    const int32 Xi = static_cast<int32>(Fl) & 255;
+    const float Fl = LatticeFloor(X);
+    const int32 Xi = Cell(Fl);
     const float Xf = X - Fl;
     const float U = Fade(Xf);
     return 2.0f * LerpF(U, Grad1(P(Xi), Xf), Grad1(P(Xi + 1), Xf - 1.0f));
@@ -76,10 +122,10 @@ float FMath::PerlinNoise1D(float X)
 
 float FMath::PerlinNoise2D(float X, float Y)
 {
-    const float FlX = std::floor(X);
-    const float FlY = std::floor(Y);
-    const int32 Xi = static_cast<int32>(FlX) & 255;
-    const int32 Yi = static_cast<int32>(FlY) & 255;
+    const float FlX = LatticeFloor(X);
+    const float FlY = LatticeFloor(Y);
+    const int32 Xi = Cell(FlX);
+    const int32 Yi = Cell(FlY);
     const float Xf = X - FlX;
     const float Yf = Y - FlY;
     const float U = Fade(Xf);
@@ -92,12 +138,12 @@ float FMath::PerlinNoise2D(float X, float Y)
 
 float FMath::PerlinNoise3D(float X, float Y, float Z)
 {
-    const float FlX = std::floor(X);
-    const float FlY = std::floor(Y);
-    const float FlZ = std::floor(Z);
-    const int32 Xi = static_cast<int32>(FlX) & 255;
-    const int32 Yi = static_cast<int32>(FlY) & 255;
-    const int32 Zi = static_cast<int32>(FlZ) & 255;
+    const float FlX = LatticeFloor(X);
+    const float FlY = LatticeFloor(Y);
+    const float FlZ = LatticeFloor(Z);
+    const int32 Xi = Cell(FlX);
+    const int32 Yi = Cell(FlY);
+    const int32 Zi = Cell(FlZ);
     const float Xf = X - FlX;
     const float Yf = Y - FlY;
     const float Zf = Z - FlZ;

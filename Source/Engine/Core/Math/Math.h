@@ -35,6 +35,34 @@ struct FMath
     {
         return Value < Lo ? Lo : (Value < Hi ? Value : Hi);
     }
+    /// Mixed float/double/integer arguments meet in their common floating type (a float cm
+    /// value against a double limit gives a double). Mixed integer types are not accepted:
+    /// signed/unsigned promotion would silently give wrong answers.
+    template <typename A, typename B>
+        requires(!std::is_same_v<A, B> && std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
+                 (std::is_floating_point_v<A> || std::is_floating_point_v<B>))
+    static constexpr std::common_type_t<A, B> Min(A X, B Y)
+    {
+        using C = std::common_type_t<A, B>;
+        return Min<C>(static_cast<C>(X), static_cast<C>(Y));
+    }
+    template <typename A, typename B>
+        requires(!std::is_same_v<A, B> && std::is_arithmetic_v<A> && std::is_arithmetic_v<B> &&
+                 (std::is_floating_point_v<A> || std::is_floating_point_v<B>))
+    static constexpr std::common_type_t<A, B> Max(A X, B Y)
+    {
+        using C = std::common_type_t<A, B>;
+        return Max<C>(static_cast<C>(X), static_cast<C>(Y));
+    }
+    /// Clamp with limits of another arithmetic type: the result keeps the type of Value when
+    /// that is floating (FMath::Clamp(Alpha, 0, 1) stays a float).
+    template <typename T, typename L, typename H>
+        requires(!(std::is_same_v<T, L> && std::is_same_v<T, H>) && std::is_floating_point_v<T> &&
+                 std::is_arithmetic_v<L> && std::is_arithmetic_v<H>)
+    static constexpr T Clamp(T Value, L Lo, H Hi)
+    {
+        return Clamp<T>(Value, static_cast<T>(Lo), static_cast<T>(Hi));
+    }
     template <typename T> static constexpr T Abs(T A) { return (A < T(0)) ? -A : A; }
     /// -1, 0 or 1.
     template <typename T> static constexpr T Sign(T A)
@@ -252,8 +280,8 @@ struct FMath
         const T F = (X - A) / (B - A);
         return F * F * (T(3) - T(2) * F);
     }
-    /// Where Value lies between Min (0) and Max (1), unclamped; 0 for an empty range... unless
-    /// Value is at or past Max, which gives 1.
+    /// Where Value lies between Min (0) and Max (1), unclamped. An empty range gives 1 for a
+    /// Value at or past Max and 0 otherwise.
     template <typename T> static T GetRangePct(T MinValue, T MaxValue, T Value)
     {
         const T Divisor = MaxValue - MinValue;
@@ -279,35 +307,42 @@ struct FMath
     }
 
     /// Eases Current toward Target at InterpSpeed (1/s): moves the fraction DeltaTime*Speed of
-    /// the remaining gap (at most all of it). Speed <= 0 jumps straight to Target.
-    template <typename T> static T FInterpTo(T Current, T Target, T DeltaTime, T InterpSpeed)
+    /// the remaining gap (at most all of it). Speed <= 0 jumps straight to Target. Arguments
+    /// may mix float and double; the result has their common type.
+    template <typename T1, typename T2, typename T3, typename T4>
+    static std::common_type_t<T1, T2, T3, T4> FInterpTo(T1 Current, T2 Target, T3 DeltaTime, T4 InterpSpeed)
     {
-        if (InterpSpeed <= T(0))
+        using C = std::common_type_t<T1, T2, T3, T4>;
+        if (InterpSpeed <= T4(0))
         {
-            return Target;
+            return static_cast<C>(Target);
         }
-        const T Dist = Target - Current;
-        if (Dist * Dist < static_cast<T>(UE_SMALL_NUMBER))
+        const C Dist = static_cast<C>(Target) - static_cast<C>(Current);
+        if (Dist * Dist < static_cast<C>(UE_SMALL_NUMBER))
         {
-            return Target;
+            return static_cast<C>(Target);
         }
-        return Current + Dist * Clamp(DeltaTime * InterpSpeed, T(0), T(1));
+        return static_cast<C>(Current) +
+               Dist * Clamp<C>(static_cast<C>(DeltaTime) * static_cast<C>(InterpSpeed), C(0), C(1));
     }
     /// Moves Current toward Target at a constant rate of InterpSpeed units per second.
-    template <typename T> static T FInterpConstantTo(T Current, T Target, T DeltaTime, T InterpSpeed)
+    template <typename T1, typename T2, typename T3, typename T4>
+    static std::common_type_t<T1, T2, T3, T4> FInterpConstantTo(T1 Current, T2 Target, T3 DeltaTime, T4 InterpSpeed)
     {
-        const T Dist = Target - Current;
-        if (Dist * Dist < static_cast<T>(UE_SMALL_NUMBER))
+        using C = std::common_type_t<T1, T2, T3, T4>;
+        const C Dist = static_cast<C>(Target) - static_cast<C>(Current);
+        if (Dist * Dist < static_cast<C>(UE_SMALL_NUMBER))
         {
-            return Target;
+            return static_cast<C>(Target);
         }
-        const T Step = InterpSpeed * DeltaTime;
-        return Current + Clamp(Dist, -Step, Step);
+        const C Step = static_cast<C>(InterpSpeed) * static_cast<C>(DeltaTime);
+        return static_cast<C>(Current) + Clamp<C>(Dist, -Step, Step);
     }
     /// Vector form of FInterpTo (FVector, FVector3f, FVector2D).
-    template <typename V, typename T> static V VInterpTo(const V& Current, const V& Target, T DeltaTime, T InterpSpeed)
+    template <typename V, typename D, typename S>
+    static V VInterpTo(const V& Current, const V& Target, D DeltaTime, S InterpSpeed)
     {
-        if (InterpSpeed <= T(0))
+        if (InterpSpeed <= S(0))
         {
             return Target;
         }
@@ -316,15 +351,15 @@ struct FMath
         {
             return Target;
         }
-        return Current + Dist * Clamp(static_cast<double>(DeltaTime) * InterpSpeed, 0.0, 1.0);
+        return Current + Dist * Clamp(static_cast<double>(DeltaTime) * static_cast<double>(InterpSpeed), 0.0, 1.0);
     }
     /// Vector form of FInterpConstantTo: moves at most InterpSpeed*DeltaTime along the gap.
-    template <typename V, typename T>
-    static V VInterpConstantTo(const V& Current, const V& Target, T DeltaTime, T InterpSpeed)
+    template <typename V, typename D, typename S>
+    static V VInterpConstantTo(const V& Current, const V& Target, D DeltaTime, S InterpSpeed)
     {
         const V Delta = Target - Current;
-        const double DeltaM = Delta.Size();
-        const double MaxStep = static_cast<double>(InterpSpeed) * DeltaTime;
+        const double DeltaM = static_cast<double>(Delta.Size());
+        const double MaxStep = static_cast<double>(InterpSpeed) * static_cast<double>(DeltaTime);
         if (DeltaM > MaxStep)
         {
             if (MaxStep > 0.0)
@@ -336,32 +371,81 @@ struct FMath
         return Target;
     }
     /// Rotator form of FInterpTo: eases each axis along its shortest turn.
-    template <typename R, typename T> static R RInterpTo(const R& Current, const R& Target, T DeltaTime, T InterpSpeed)
+    template <typename R, typename D, typename S>
+    static R RInterpTo(const R& Current, const R& Target, D DeltaTime, S InterpSpeed)
     {
-        if (DeltaTime == T(0) || Current == Target)
+        if (DeltaTime == D(0) || Current == Target)
         {
             return Current;
         }
-        if (InterpSpeed <= T(0))
+        if (InterpSpeed <= S(0))
         {
             return Target;
         }
-        const double Alpha = Clamp(static_cast<double>(DeltaTime) * InterpSpeed, 0.0, 1.0);
+        const double Alpha = Clamp(static_cast<double>(DeltaTime) * static_cast<double>(InterpSpeed), 0.0, 1.0);
         const R Delta = (Target - Current).GetNormalized();
         return (Current + Delta * Alpha).GetNormalized();
     }
-    /// Generic easing, picked by argument type: scalars, vectors and rotators.
-    static float InterpTo(float Current, float Target, float DeltaTime, float Speed)
+    /// Easing picked by argument type: FInterpTo for numbers, VInterpTo for vectors.
+    template <typename V, typename D, typename S>
+    static auto InterpTo(const V& Current, const V& Target, D DeltaTime, S Speed)
     {
-        return FInterpTo(Current, Target, DeltaTime, Speed);
+        if constexpr (std::is_arithmetic_v<V>)
+        {
+            return FInterpTo(Current, Target, DeltaTime, Speed);
+        }
+        else
+        {
+            return VInterpTo(Current, Target, DeltaTime, Speed);
+        }
     }
-    static double InterpTo(double Current, double Target, double DeltaTime, double Speed)
+
+    // --- Points, segments and planes (any 3D vector type; lengths in its units) ---
+
+    /// The point of segment [A, B] nearest to Point (A when the segment is a point).
+    template <typename V> static V ClosestPointOnSegment(const V& Point, const V& A, const V& B)
     {
-        return FInterpTo(Current, Target, DeltaTime, Speed);
+        const V AB = B - A;
+        const auto LenSq = AB | AB;
+        if (LenSq <= decltype(LenSq)(0))
+        {
+            return A;
+        }
+        const auto T = Clamp(((Point - A) | AB) / LenSq, decltype(LenSq)(0), decltype(LenSq)(1));
+        return A + AB * T;
     }
-    template <typename V, typename T> static V InterpTo(const V& Current, const V& Target, T DeltaTime, T Speed)
+    /// Distance from Point to segment [A, B].
+    template <typename V> static auto PointDistToSegment(const V& Point, const V& A, const V& B)
     {
-        return VInterpTo(Current, Target, DeltaTime, Speed);
+        return (Point - ClosestPointOnSegment(Point, A, B)).Size();
+    }
+    template <typename V> static auto PointDistToSegmentSquared(const V& Point, const V& A, const V& B)
+    {
+        return (Point - ClosestPointOnSegment(Point, A, B)).SizeSquared();
+    }
+    /// The point of the infinite line through Origin along the unit Direction nearest to Point.
+    template <typename V> static V ClosestPointOnInfiniteLine(const V& Point, const V& Origin, const V& Direction)
+    {
+        return Origin + Direction * ((Point - Origin) | Direction);
+    }
+    /// Signed distance of Point from the plane through PlaneBase with unit normal PlaneNormal.
+    template <typename V> static auto PointPlaneDist(const V& Point, const V& PlaneBase, const V& PlaneNormal)
+    {
+        return (Point - PlaneBase) | PlaneNormal;
+    }
+    /// Where the line through Start and End meets the plane; false (Out untouched) when the
+    /// line runs parallel to it. The hit may lie outside [Start, End].
+    template <typename V>
+    static bool LinePlaneIntersection(const V& Start, const V& End, const V& PlaneBase, const V& PlaneNormal, V& Out)
+    {
+        const V Dir = End - Start;
+        const auto Denominator = Dir | PlaneNormal;
+        if (std::fabs(Denominator) < static_cast<decltype(Denominator)>(UE_SMALL_NUMBER))
+        {
+            return false;
+        }
+        Out = Start + Dir * (((PlaneBase - Start) | PlaneNormal) / Denominator);
+        return true;
     }
 
     // --- Gradient noise ---

@@ -32,6 +32,7 @@ FString FIntVector::ToString() const { return Str::Printf("X=%d Y=%d Z=%d", X, Y
 
 FString FIntPoint::ToString() const { return Str::Printf("X=%d Y=%d", X, Y); }
 
+// Members defined here (orientation, text) are provided for both precisions.
 template struct TVector<double>;
 template struct TVector<float>;
 template struct TVector2<double>;

@@ -53,8 +53,10 @@ template <typename T> struct TVector
     template <typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>>
     constexpr TVector operator/(S Scale) const
     {
-        const T Inv = T(1) / static_cast<T>(Scale);
-        return {X * Inv, Y * Inv, Z * Inv};
+        // True division per component (not a multiply by the reciprocal), so results match
+        // the same formula written out on components.
+        const T D = static_cast<T>(Scale);
+        return {X / D, Y / D, Z / D};
     }
     template <typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>>
     constexpr TVector operator+(S Bias) const
@@ -278,5 +280,3 @@ inline TVector<T>::TVector(const FIntVector& V) : X(static_cast<T>(V.X)), Y(stat
 {
 }
 
-extern template struct TVector<double>;
-extern template struct TVector<float>;

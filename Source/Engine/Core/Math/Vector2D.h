@@ -38,8 +38,8 @@ template <typename T> struct TVector2
     template <typename S, typename = std::enable_if_t<std::is_arithmetic_v<S>>>
     constexpr TVector2 operator/(S Scale) const
     {
-        const T Inv = T(1) / static_cast<T>(Scale);
-        return {X * Inv, Y * Inv};
+        const T D = static_cast<T>(Scale);
+        return {X / D, Y / D};
     }
     constexpr TVector2& operator+=(const TVector2& V) { X += V.X; Y += V.Y; return *this; }
     constexpr TVector2& operator-=(const TVector2& V) { X -= V.X; Y -= V.Y; return *this; }
@@ -124,5 +124,3 @@ inline TVector2<T>::TVector2(const FIntPoint& P) : X(static_cast<T>(P.X)), Y(sta
 {
 }
 
-extern template struct TVector2<double>;
-extern template struct TVector2<float>;

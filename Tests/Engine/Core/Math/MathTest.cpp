@@ -48,6 +48,11 @@ TEST(MathTest, ClampSignLerpSmoothStep)
 {
     EXPECT_EQ(FMath::Clamp(5, 0, 3), 3);
     EXPECT_EQ(FMath::Clamp(-5, 0, 3), 0);
+    // Mixed types: float value with integer limits stays float; float with double meets in double.
+    static_assert(std::is_same_v<decltype(FMath::Clamp(0.5f, 0, 1)), float>);
+    static_assert(std::is_same_v<decltype(FMath::Max(1.0f, 2.0)), double>);
+    EXPECT_EQ(FMath::Clamp(1.5f, 0, 1), 1.0f);
+    EXPECT_EQ(FMath::Min(2.5f, 1), 1.0f);
     EXPECT_EQ(FMath::Sign(-0.2), -1.0);
     EXPECT_EQ(FMath::Sign(0.0), 0.0);
     EXPECT_DOUBLE_EQ(FMath::Lerp(10.0, 20.0, 0.25), 12.5);
@@ -72,6 +77,8 @@ TEST(MathTest, InterpToApproachesWithoutOvershoot)
     EXPECT_DOUBLE_EQ(FMath::FInterpTo(0.0, 10.0, 1.0, 5.0), 10.0);
     EXPECT_DOUBLE_EQ(FMath::FInterpTo(0.0, 10.0, 0.1, 0.0), 10.0);
     EXPECT_DOUBLE_EQ(FMath::FInterpConstantTo(0.0, 10.0, 0.5, 4.0), 2.0);
+    EXPECT_DOUBLE_EQ(FMath::FInterpTo(0.0, 10.0, 0.125f, 4), 5.0);
+    EXPECT_FLOAT_EQ(FMath::InterpTo(0.0f, 10.0f, 0.1f, 5.0f), 5.0f);
     EXPECT_DOUBLE_EQ(FMath::FInterpConstantTo(0.0, -1.0, 0.5, 4.0), -1.0);
     const FVector V = FMath::VInterpTo(FVector::ZeroVector, FVector(10.0, 0.0, -20.0), 0.1, 5.0);
     EXPECT_TRUE(V.Equals(FVector(5.0, 0.0, -10.0)));

@@ -183,3 +183,21 @@ TEST(ColorTest, HSVRoundTripAndLerp)
     const FLinearColor Mid = FLinearColor::LerpUsingHSV(Red, Blue, 0.5f);
     EXPECT_TRUE(Mid.Equals(FLinearColor(1.0f, 0.0f, 1.0f, 1.0f), 1e-5f)) << Mid.ToString();
 }
+
+TEST(VectorTest, SegmentAndPlaneHelpers)
+{
+    const FVector A(0, 0, 0);
+    const FVector B(10, 0, 0);
+    EXPECT_EQ(FMath::ClosestPointOnSegment(FVector(4, 3, 0), A, B), FVector(4, 0, 0));
+    EXPECT_EQ(FMath::ClosestPointOnSegment(FVector(-4, 3, 0), A, B), A);
+    EXPECT_EQ(FMath::ClosestPointOnSegment(FVector(14, 3, 0), A, B), B);
+    EXPECT_EQ(FMath::ClosestPointOnSegment(FVector(1, 1, 1), A, A), A);
+    EXPECT_DOUBLE_EQ(FMath::PointDistToSegment(FVector(13, 4, 0), A, B), 5.0);
+    EXPECT_DOUBLE_EQ(FMath::PointPlaneDist(FVector(1, 2, 7), FVector(0, 0, 2), FVector::UpVector), 5.0);
+    FVector Hit;
+    ASSERT_TRUE(FMath::LinePlaneIntersection(FVector(0, 0, 10), FVector(0, 10, 0), FVector::ZeroVector,
+                                             FVector::UpVector, Hit));
+    EXPECT_TRUE(Hit.Equals(FVector(0, 10, 0)));
+    EXPECT_FALSE(FMath::LinePlaneIntersection(FVector(0, 0, 1), FVector(5, 0, 1), FVector::ZeroVector,
+                                              FVector::UpVector, Hit));
+}

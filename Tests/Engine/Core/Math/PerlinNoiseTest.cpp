@@ -1,0 +1,79 @@
+#include "Engine/Core/Math/Math.h"
+#include "Engine/Core/Math/Vector.h"
+
+#include <gtest/gtest.h>
+
+// Reference values from an independent double-precision implementation; the engine works in
+// single precision, hence the tolerance.
+TEST(PerlinNoiseTest, MatchesReferenceValues)
+{
+    constexpr float Tol = 2e-5f;
+    struct F3
+    {
+        double X, Y, Z;
+        float Value;
+    };
+    const F3 Cases3[] = {{0.5, 0.5, 0.5, -0.25f},
+                         {3.14, 2.71, 1.41, -0.1723999f},
+                         {-7.25, 12.5, 0.3, -0.0133623f},
+                         {100.7, -33.3, 5.55, -0.1438781f},
+                         {0.1, 0.2, 0.3, 0.3512292f}};
+    for (const F3& C : Cases3)
+    {
+        EXPECT_NEAR(FMath::PerlinNoise3D(FVector(C.X, C.Y, C.Z)), C.Value, Tol) << C.X << " " << C.Y << " " << C.Z;
+    }
+    struct F2
+    {
+        double X, Y;
+        float Value;
+    };
+    const F2 Cases2[] = {
+        {0.5, 0.5, -0.5f}, {3.14, 2.71, 0.3370144f}, {-7.25, 12.5, 0.2629395f}, {100.7, -33.3, -0.2150986f}};
+    for (const F2& C : Cases2)
+    {
+        EXPECT_NEAR(FMath::PerlinNoise2D(FVector2D(C.X, C.Y)), C.Value, Tol) << C.X << " " << C.Y;
+    }
+    struct F1
+    {
+        float X, Value;
+    };
+    const F1 Cases1[] = {{0.5f, -1.0f}, {3.14f, -0.3116804f}, {-7.25f, 0.6035156f}, {100.7f, -0.7304640f}};
+    for (const F1& C : Cases1)
+    {
+        EXPECT_NEAR(FMath::PerlinNoise1D(C.X), C.Value, Tol) << C.X;
+    }
+}
+
+TEST(PerlinNoiseTest, ZeroOnLatticePoints)
+{
+    for (int32 i = -3; i <= 3; ++i)
+    {
+        const float F = static_cast<float>(i * 37);
+        EXPECT_EQ(FMath::PerlinNoise1D(F), 0.0f);
+        EXPECT_EQ(FMath::PerlinNoise2D(F, -F + 5.0f), 0.0f);
+        EXPECT_EQ(FMath::PerlinNoise3D(F, 2.0f * F, 300.0f - F), 0.0f);
+    }
+}
+
+TEST(PerlinNoiseTest, BoundedContinuousAndRepeatable)
+{
+    constexpr float Step = 1e-3f;
+    for (int32 i = 0; i < 2000; ++i)
+    {
+        const float X = -50.0f + i * 0.0537f;
+        const float Y = 20.0f - i * 0.0311f;
+        const float Z = i * 0.0173f;
+        const float N3 = FMath::PerlinNoise3D(X, Y, Z);
+        const float N2 = FMath::PerlinNoise2D(X, Y);
+        const float N1 = FMath::PerlinNoise1D(X);
+        ASSERT_LE(std::fabs(N3), 1.05f);
+        ASSERT_LE(std::fabs(N2), 1.0f);
+        ASSERT_LE(std::fabs(N1), 1.0f);
+        // Gradient noise has bounded slope: a tiny step changes the value only a little.
+        ASSERT_LT(std::fabs(FMath::PerlinNoise3D(X + Step, Y, Z + Step) - N3), 0.01f);
+        ASSERT_LT(std::fabs(FMath::PerlinNoise2D(X, Y + Step) - N2), 0.01f);
+        ASSERT_LT(std::fabs(FMath::PerlinNoise1D(X + Step) - N1), 0.01f);
+        ASSERT_EQ(FMath::PerlinNoise3D(X, Y, Z), N3);
+        ASSERT_EQ(FMath::PerlinNoise3D(FVector(X, Y, Z)), N3);
+    }
+}
