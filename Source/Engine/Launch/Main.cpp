@@ -6,6 +6,7 @@
 #include "Engine/Core/LogFile.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Net/NetPeerCommandLine.h"
 
 namespace
 {
@@ -39,6 +40,11 @@ int main(int argc, char** argv)
     if (HandleAutomationCommandLine(argc, argv, AutomationExitCode))
     {
         return Shutdown(AutomationExitCode);
+    }
+    int NetPeerExitCode = 0;
+    if (HandleNetPeerCommandLine(NetPeerExitCode))
+    {
+        return Shutdown(NetPeerExitCode);
     }
     return Shutdown(0);
 }
