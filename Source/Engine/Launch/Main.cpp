@@ -6,6 +6,7 @@
 #include "Engine/Core/LogFile.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Launch/EngineLoop.h"
 #include "Engine/Net/NetPeerCommandLine.h"
 
 namespace
@@ -46,5 +47,5 @@ int main(int argc, char** argv)
     {
         return Shutdown(NetPeerExitCode);
     }
-    return Shutdown(0);
+    return Shutdown(FEngineLoop::Run(FEngineLoop::ParseCommandLine(FCommandLine::Get())));
 }
