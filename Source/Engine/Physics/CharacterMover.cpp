@@ -53,7 +53,7 @@ FCharacterMover::FCharacterMover(FPhysicsScene& InScene, const FCharacterMoverSe
     FindFloor(Location, CurrentFloor, Settings.MaxStepHeight);
     if (CurrentFloor.IsWalkableFloor())
     {
-        Mode = MOVE_Walking;
+        Mode = EMoverMode::Walking;
         AdjustFloorHeight();
     }
 }
@@ -382,12 +382,12 @@ double FCharacterMover::MaxSpeedForMode() const
 {
     switch (Mode)
     {
-    case MOVE_Walking:
-    case MOVE_NavWalking:
+    case EMoverMode::Walking:
+    case EMoverMode::NavWalking:
         return bCrouched ? Settings.MaxWalkSpeedCrouched : Settings.MaxWalkSpeed;
-    case MOVE_Flying:
+    case EMoverMode::Flying:
         return Settings.MaxFlySpeed;
-    case MOVE_Falling:
+    case EMoverMode::Falling:
         return Settings.MaxWalkSpeed;
     default:
         return 0.0;
@@ -465,7 +465,7 @@ void FCharacterMover::PhysWalking(double Dt, const FVector& InAccel)
     {
         // Walked off an edge or onto something too steep: fall from here.
         Base = FPhysicsBodyHandle();
-        Mode = MOVE_Falling;
+        Mode = EMoverMode::Falling;
     }
     if (Dt > 0.0)
     {
@@ -479,7 +479,7 @@ void FCharacterMover::PhysWalking(double Dt, const FVector& InAccel)
 void FCharacterMover::ProcessLanded(const FPhysicsHit& Hit)
 {
     const FVector Before = Velocity;
-    Mode = MOVE_Walking;
+    Mode = EMoverMode::Walking;
     Velocity.Z = 0.0;
     FindFloor(Location, CurrentFloor, Settings.MaxStepHeight);
     AdjustFloorHeight();
@@ -571,15 +571,15 @@ void FCharacterMover::SimulateSlice(double Dt, const FVector& Input)
     const FVector Accel = Input.GetClampedToMaxSize(1.0) * Settings.MaxAcceleration;
     switch (Mode)
     {
-    case MOVE_Walking:
-    case MOVE_NavWalking:
+    case EMoverMode::Walking:
+    case EMoverMode::NavWalking:
         PhysWalking(Dt, Accel);
         break;
-    case MOVE_Falling:
+    case EMoverMode::Falling:
         PhysFalling(Dt, Accel);
         break;
-    case MOVE_Flying:
-    case MOVE_Swimming:
+    case EMoverMode::Flying:
+    case EMoverMode::Swimming:
         PhysFlying(Dt, Accel);
         break;
     default:
@@ -589,7 +589,7 @@ void FCharacterMover::SimulateSlice(double Dt, const FVector& Input)
 
 void FCharacterMover::Tick(double DeltaSeconds, const FVector& Input)
 {
-    if (Mode == MOVE_None || !(DeltaSeconds > 0.0) || !std::isfinite(DeltaSeconds) || Input.ContainsNaN())
+    if (Mode == EMoverMode::None || !(DeltaSeconds > 0.0) || !std::isfinite(DeltaSeconds) || Input.ContainsNaN())
     {
         bPressedJump = false;
         return;
@@ -599,7 +599,7 @@ void FCharacterMover::Tick(double DeltaSeconds, const FVector& Input)
     if (bPressedJump && IsMovingOnGround())
     {
         Velocity.Z = Settings.JumpZVelocity;
-        Mode = MOVE_Falling;
+        Mode = EMoverMode::Falling;
         Base = FPhysicsBodyHandle();
     }
     bPressedJump = false;
@@ -613,7 +613,7 @@ void FCharacterMover::Tick(double DeltaSeconds, const FVector& Input)
     }
 }
 
-void FCharacterMover::SetMovementMode(EMovementMode NewMode)
+void FCharacterMover::SetMovementMode(EMoverMode NewMode)
 {
     if (NewMode == Mode)
     {
@@ -631,7 +631,7 @@ void FCharacterMover::SetMovementMode(EMovementMode NewMode)
         Base = FPhysicsBodyHandle();
         CurrentFloor = FFindFloorResult();
     }
-    if (Mode == MOVE_None)
+    if (Mode == EMoverMode::None)
     {
         Velocity = FVector::ZeroVector;
     }
@@ -658,7 +658,7 @@ void FCharacterMover::Launch(const FVector& LaunchVelocity, bool bOverrideXY, bo
     Velocity = V;
     if (Velocity.Z > 0.0 && IsMovingOnGround())
     {
-        SetMovementMode(MOVE_Falling);
+        SetMovementMode(EMoverMode::Falling);
     }
 }
 
@@ -755,10 +755,10 @@ bool FCharacterMover::TeleportTo(const FVector& Target, bool bFindFreeSpot)
     Location = Spot;
     Base = FPhysicsBodyHandle();
     SyncBody();
-    if (Mode != MOVE_None && Mode != MOVE_Flying)
+    if (Mode != EMoverMode::None && Mode != EMoverMode::Flying)
     {
         FindFloor(Location, CurrentFloor, Settings.MaxStepHeight);
-        Mode = CurrentFloor.IsWalkableFloor() && CurrentFloor.FloorDist <= MaxFloorDist * 2.0 ? MOVE_Walking : MOVE_Falling;
+        Mode = CurrentFloor.IsWalkableFloor() && CurrentFloor.FloorDist <= MaxFloorDist * 2.0 ? EMoverMode::Walking : EMoverMode::Falling;
         if (IsMovingOnGround())
         {
             AdjustFloorHeight();
@@ -816,10 +816,10 @@ bool FCharacterMover::ServerAcceptClientMove(const FVector& ClientLocation, doub
     Velocity = Delta / DeltaSeconds;
     Location = ClientLocation;
     SyncBody();
-    if (Mode != MOVE_Flying && Mode != MOVE_None)
+    if (Mode != EMoverMode::Flying && Mode != EMoverMode::None)
     {
         FindFloor(Location, CurrentFloor, Settings.MaxStepHeight);
-        Mode = CurrentFloor.IsWalkableFloor() && CurrentFloor.FloorDist <= MaxFloorDist * 2.0 ? MOVE_Walking : MOVE_Falling;
+        Mode = CurrentFloor.IsWalkableFloor() && CurrentFloor.FloorDist <= MaxFloorDist * 2.0 ? EMoverMode::Walking : EMoverMode::Falling;
         if (IsMovingOnGround())
         {
             Velocity.Z = 0.0;
