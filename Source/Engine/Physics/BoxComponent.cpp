@@ -22,3 +22,9 @@ bool UBoxComponent::GetBodyShape(FPhysicsShapeDesc& OutShape) const
     OutShape = FPhysicsShapeDesc::MakeBox(GetScaledBoxExtent());
     return true;
 }
+
+bool UBoxComponent::GetCollisionShape(FCollisionShape& OutShape) const
+{
+    OutShape = FCollisionShape::MakeBox(BoxExtent);
+    return true;
+}

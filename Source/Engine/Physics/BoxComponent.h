@@ -13,6 +13,8 @@ public:
     FVector GetUnscaledBoxExtent() const { return BoxExtent; }
     FVector GetScaledBoxExtent() const;
 
+    bool GetCollisionShape(FCollisionShape& OutShape) const override;
+
 protected:
     bool GetBodyShape(FPhysicsShapeDesc& OutShape) const override;
     FVector BoxExtent = FVector(32, 32, 32);

@@ -29,3 +29,9 @@ bool UCapsuleComponent::GetBodyShape(FPhysicsShapeDesc& OutShape) const
     OutShape = FPhysicsShapeDesc::MakeCapsule(GetScaledCapsuleRadius(), GetScaledCapsuleHalfHeight());
     return true;
 }
+
+bool UCapsuleComponent::GetCollisionShape(FCollisionShape& OutShape) const
+{
+    OutShape = FCollisionShape::MakeCapsule(CapsuleRadius, CapsuleHalfHeight);
+    return true;
+}

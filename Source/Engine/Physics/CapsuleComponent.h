@@ -16,6 +16,8 @@ public:
     float GetScaledCapsuleRadius() const;
     float GetScaledCapsuleHalfHeight() const;
 
+    bool GetCollisionShape(FCollisionShape& OutShape) const override;
+
 protected:
     bool GetBodyShape(FPhysicsShapeDesc& OutShape) const override;
     float CapsuleRadius = 22.f;

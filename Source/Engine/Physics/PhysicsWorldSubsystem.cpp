@@ -8,6 +8,7 @@
 #include "Engine/World/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 ZCLASS_IMPL(UPhysicsWorldSubsystem)
 
@@ -32,7 +33,76 @@ void UPhysicsWorldSubsystem::Initialize(FSubsystemCollectionBase& Collection)
                 Physics->StepPhysics(DeltaSeconds);
             }
         };
+        World->Hooks.SpawnCollisionCheck = [Self](UWorld*, AActor* Actor, ESpawnActorCollisionHandlingMethod Handling, FTransform& Transform) {
+            UPhysicsWorldSubsystem* Physics = Self.Get();
+            return !Physics || Physics->CheckSpawn(Actor, Handling, Transform);
+        };
     }
+}
+
+namespace
+{
+/// Spots near Desired, nearest first: a little up, then rings around at growing distances.
+TArray<FVector> CandidateSpots(const FVector& Desired, const FCollisionShape& Shape)
+{
+    const double Size = Shape.Kind == FCollisionShape::EKind::Box ? Shape.HalfExtent.GetAbsMax() : FMath::Max(Shape.Radius, 1.0);
+    const double Height = Shape.Kind == FCollisionShape::EKind::Box ? Shape.HalfExtent.Z : FMath::Max(Shape.HalfHeight, Size);
+    TArray<FVector> Spots;
+    for (double Up : {0.5 * Height, Height, 2.0 * Height})
+    {
+        Spots.push_back(Desired + FVector(0, 0, Up));
+    }
+    for (double Ring : {2.0 * Size + 2.0, 4.0 * Size + 4.0})
+    {
+        for (double Up : {0.0, Height})
+        {
+            for (int32 i = 0; i < 8; ++i)
+            {
+                const double A = i * UE_PI / 4.0;
+                Spots.push_back(Desired + FVector(std::cos(A) * Ring, std::sin(A) * Ring, Up));
+            }
+        }
+    }
+    return Spots;
+}
+} // namespace
+
+bool UPhysicsWorldSubsystem::CheckSpawn(AActor* Actor, ESpawnActorCollisionHandlingMethod Handling, FTransform& SpawnTransform) const
+{
+    using EHandling = ESpawnActorCollisionHandlingMethod;
+    if (!Actor || Handling == EHandling::AlwaysSpawn || Handling == EHandling::Undefined)
+    {
+        return true;
+    }
+    const UPrimitiveComponent* Root = Cast<UPrimitiveComponent>(Actor->GetRootComponent());
+    FCollisionShape Shape;
+    if (!Root || !ECollisionEnabled::HasQuery(Root->GetCollisionEnabled()) || !Root->GetCollisionShape(Shape))
+    {
+        return true;
+    }
+    FCollisionResponseParams Responses;
+    Responses.CollisionResponse = Root->GetCollisionSettings().Responses;
+    const FCollisionQueryParams Params(FName("SpawnCheck"));
+    const FQuat Rotation = SpawnTransform.Rotation;
+    auto Blocked = [&](const FVector& At) {
+        return Scene->OverlapBlockingTestByChannel(At, Rotation, Root->GetCollisionObjectType(), Shape, Params, Responses);
+    };
+    if (!Blocked(SpawnTransform.Translation))
+    {
+        return true;
+    }
+    if (Handling == EHandling::AdjustIfPossibleButAlwaysSpawn || Handling == EHandling::AdjustIfPossibleButDontSpawnIfColliding)
+    {
+        for (const FVector& Spot : CandidateSpots(SpawnTransform.Translation, Shape))
+        {
+            if (!Blocked(Spot))
+            {
+                SpawnTransform.Translation = Spot;
+                return true;
+            }
+        }
+    }
+    return Handling == EHandling::AdjustIfPossibleButAlwaysSpawn;
 }
 
 void UPhysicsWorldSubsystem::Deinitialize()
@@ -40,6 +110,7 @@ void UPhysicsWorldSubsystem::Deinitialize()
     if (UWorld* World = GetWorld())
     {
         World->Hooks.PhysicsStep = nullptr;
+        World->Hooks.SpawnCollisionCheck = nullptr;
     }
     Movers.clear();
     Simulated.clear();

@@ -6,6 +6,7 @@
 // One per world, created with it. Game thread only.
 
 #include "Engine/Physics/HitResult.h"
+#include "Engine/World/EngineTypes.h"
 #include "Engine/World/WorldSubsystem.h"
 
 #include <map>
@@ -35,6 +36,10 @@ public:
     void StepPhysics(float DeltaSeconds);
     /// The mover of a character's movement component, or null before its first frame.
     FCharacterMover* FindMover(const UCharacterMovementComponent* Movement) const;
+
+    /// The spawn check the world asks: may move SpawnTransform to a free spot nearby (the
+    /// "adjust" methods); false refuses the spawn. Actors whose root has no simple shape pass.
+    bool CheckSpawn(AActor* Actor, ESpawnActorCollisionHandlingMethod Handling, FTransform& SpawnTransform) const;
 
     /// Fills a world hit from a scene hit (actor and component from the body's owner).
     static void ToHitResult(const FPhysicsHit& In, FHitResult& Out);

@@ -75,6 +75,11 @@ bool UPrimitiveComponent::GetBodyShape(FPhysicsShapeDesc&) const
     return false;
 }
 
+bool UPrimitiveComponent::GetCollisionShape(FCollisionShape&) const
+{
+    return false;
+}
+
 void UPrimitiveComponent::SetTriangleMeshCollision(const TArray<FVector>& Positions, const TArray<int32>& Indices, bool bAsync)
 {
     bMeshCollision = true;

@@ -74,6 +74,10 @@ public:
     /// actor and component, the normal impulse (kg cm/s) and the contact.
     TMulticastDelegate<void(UPrimitiveComponent*, AActor*, UPrimitiveComponent*, FVector, const FHitResult&)> OnComponentHit;
 
+    /// The component's simple shape for queries (spawn checks, overlaps), unscaled; false
+    /// when it has none (a plain primitive or a triangle mesh).
+    virtual bool GetCollisionShape(FCollisionShape& OutShape) const;
+
     /// The physics body, or an unset handle (no physics, not registered, no shape).
     FPhysicsBodyHandle GetBodyHandle() const { return Body; }
 

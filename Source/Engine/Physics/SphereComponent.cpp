@@ -22,3 +22,9 @@ bool USphereComponent::GetBodyShape(FPhysicsShapeDesc& OutShape) const
     OutShape = FPhysicsShapeDesc::MakeSphere(GetScaledSphereRadius());
     return true;
 }
+
+bool USphereComponent::GetCollisionShape(FCollisionShape& OutShape) const
+{
+    OutShape = FCollisionShape::MakeSphere(SphereRadius);
+    return true;
+}

@@ -12,6 +12,8 @@ public:
     float GetUnscaledSphereRadius() const { return SphereRadius; }
     float GetScaledSphereRadius() const;
 
+    bool GetCollisionShape(FCollisionShape& OutShape) const override;
+
 protected:
     bool GetBodyShape(FPhysicsShapeDesc& OutShape) const override;
     float SphereRadius = 32.f;

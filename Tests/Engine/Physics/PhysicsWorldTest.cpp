@@ -141,3 +141,36 @@ TEST_F(PhysicsWorldTest, AsyncCookedChunkColliderSwapsInWithoutAFallThrough)
     ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(300, 300, 500), FVector(300, 300, -500), ECC_Visibility));
     EXPECT_NEAR(Hit.ImpactPoint.Z, -100.0, 0.1);
 }
+
+TEST_F(PhysicsWorldTest, SpawnCollisionHandling)
+{
+    SpawnGround();
+    APhysicsTestBox* Crate = World->SpawnActor<APhysicsTestBox>(nullptr, FVector(0, 0, 15.5), FRotator());
+    Crate->Box->SetSimulatePhysics(false);
+    struct FCase
+    {
+        const char* Name;
+        ESpawnActorCollisionHandlingMethod Handling;
+        bool bSpawns;
+        bool bMoved;
+    };
+    const FCase Cases[] = {
+        {"always", ESpawnActorCollisionHandlingMethod::AlwaysSpawn, true, false},
+        {"adjust, always spawn", ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn, true, true},
+        {"adjust or refuse", ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButDontSpawnIfColliding, true, true},
+        {"refuse", ESpawnActorCollisionHandlingMethod::DontSpawnIfColliding, false, false},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FActorSpawnParameters Params;
+        Params.SpawnCollisionHandlingOverride = C.Handling;
+        APhysicsTestBox* Item = World->SpawnActor<APhysicsTestBox>(nullptr, FVector(0, 0, 20), FRotator(), Params);
+        ASSERT_EQ(Item != nullptr, C.bSpawns);
+        if (Item)
+        {
+            EXPECT_EQ(!Item->GetActorLocation().Equals(FVector(0, 0, 20), 0.01), C.bMoved);
+            Item->Destroy();
+        }
+    }
+}
