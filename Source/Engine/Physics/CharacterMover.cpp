@@ -49,7 +49,10 @@ FCharacterMover::FCharacterMover(FPhysicsScene& InScene, const FCharacterMoverSe
     Desc.Transform = FTransform(Location);
     Desc.Collision = Settings.Collision;
     Desc.Owner = Owner;
-    Body = Scene.CreateBody(Desc);
+    if (Settings.bCreateBody)
+    {
+        Body = Scene.CreateBody(Desc);
+    }
     FindFloor(Location, CurrentFloor, Settings.MaxStepHeight);
     if (CurrentFloor.IsWalkableFloor())
     {
@@ -110,12 +113,18 @@ FCollisionResponseParams FCharacterMover::ResponseParams() const
 
 void FCharacterMover::SyncBody()
 {
-    Scene.SetBodyTransform(Body, FTransform(Location));
+    if (Body.IsSet())
+    {
+        Scene.SetBodyTransform(Body, FTransform(Location));
+    }
 }
 
 void FCharacterMover::SetCapsuleHalfHeight(double HalfHeight)
 {
-    Scene.SetBodyShape(Body, FPhysicsShapeDesc::MakeCapsule(Settings.CapsuleRadius, HalfHeight));
+    if (Body.IsSet())
+    {
+        Scene.SetBodyShape(Body, FPhysicsShapeDesc::MakeCapsule(Settings.CapsuleRadius, HalfHeight));
+    }
 }
 
 bool FCharacterMover::IsWalkable(const FPhysicsHit& Hit) const

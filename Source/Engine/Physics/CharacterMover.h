@@ -56,6 +56,9 @@ struct FCharacterMoverSettings
     double TerminalVelocity = 4000.0;
     /// Long frames are moved in slices no longer than this, s.
     double MaxSimulationTimeStep = 0.05;
+    /// Make the capsule's own kinematic body. Off when the world layer already has one (a
+    /// capsule component that follows the mover); the mover's queries ignore its owner either way.
+    bool bCreateBody = true;
     /// The capsule's collision (object type and responses); its sweeps use them as well.
     FBodyCollisionSettings Collision = DefaultCollision();
 

@@ -1,5 +1,6 @@
 #include "Engine/Physics/PhysicsWorldSubsystem.h"
 
+#include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/Physics/CharacterMover.h"
 #include "Engine/Physics/PhysicsScene.h"
 #include "Engine/Physics/PrimitiveComponent.h"
@@ -194,9 +195,17 @@ void UPhysicsWorldSubsystem::TickCharacters(float DeltaSeconds)
         {
             FCharacterMoverSettings Settings;
             CopySettings(*Movement, Settings);
-            Settings.CapsuleRadius = 34.0;
-            Settings.CapsuleHalfHeight = 88.0;
+            // A capsule root gives the size and is the character's body in the scene; otherwise
+            // the mover makes its own of the engine's default size.
+            UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(Root);
+            Settings.CapsuleRadius = Capsule ? Capsule->GetScaledCapsuleRadius() : 34.0;
+            Settings.CapsuleHalfHeight = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 88.0;
             Settings.CrouchedHalfHeight = Movement->CrouchedHalfHeight;
+            Settings.bCreateBody = !(Capsule && Capsule->GetBodyHandle().IsSet());
+            if (Capsule)
+            {
+                Settings.Collision = Capsule->GetCollisionSettings();
+            }
             FPhysicsBodyOwner Owner;
             Owner.ActorId = uint64(Character->GetUniqueID()) + 1;
             Entry.Movement = Movement;
@@ -240,6 +249,10 @@ void UPhysicsWorldSubsystem::TickCharacters(float DeltaSeconds)
                 Mover.UnCrouch();
             }
             Character->bIsCrouched = Mover.IsCrouching();
+            if (UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(Root); Capsule && !Mover.GetBody().IsSet())
+            {
+                Capsule->SetCapsuleHalfHeight(float(Mover.GetHalfHeight()));
+            }
         }
         const FVector Input = Character->ConsumeMovementInputVector();
         Mover.Tick(DeltaSeconds, Input);

@@ -24,7 +24,13 @@ APhysicsTestGround::APhysicsTestGround()
     RootComponent = Chunk;
 }
 
-APhysicsTestWalker::APhysicsTestWalker() = default;
+APhysicsTestWalker::APhysicsTestWalker()
+{
+    Capsule = CreateDefaultSubobject<UCapsuleComponent>("CollisionCylinder");
+    Capsule->SetCapsuleSize(34.f, 92.f);
+    Capsule->SetCollisionProfileName(FName("Pawn"));
+    RootComponent = Capsule;
+}
 
 void APhysicsTestWalker::Landed(const FHitResult&)
 {

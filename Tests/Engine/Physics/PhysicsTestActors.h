@@ -3,6 +3,7 @@
 // its landings.
 
 #include "Engine/Physics/BoxComponent.h"
+#include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/World/Character.h"
 
@@ -22,12 +23,14 @@ public:
     TObjectPtr<UPrimitiveComponent> Chunk;
 };
 
+/// A worker-sized walker: a 34 x 92 cm "Pawn" capsule as its root.
 class APhysicsTestWalker : public ACharacter
 {
     ZCLASS(APhysicsTestWalker, ACharacter, Engine)
 public:
     APhysicsTestWalker();
     void Landed(const FHitResult& Hit) override;
+    TObjectPtr<UCapsuleComponent> Capsule;
     int32 Landings = 0;
     FVector LandingVelocity = FVector::ZeroVector;
 };

@@ -96,7 +96,12 @@ TEST_F(PhysicsWorldTest, CharacterWalksOnTheChunkAndLandsAfterAFall)
     EXPECT_LT(Walker->LandingVelocity.Z, -400.0);
     EXPECT_TRUE(Move->IsMovingOnGround());
     const double StandZ = Walker->GetActorLocation().Z;
-    EXPECT_NEAR(StandZ, 88.0 + 2.15, 0.5);
+    EXPECT_NEAR(StandZ, 92.0 + 2.15, 0.5);
+    // The capsule component is the walker's one body: a trace across it names it.
+    FHitResult Across;
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Across, Walker->GetActorLocation() - FVector(200, 0, 0), Walker->GetActorLocation(), ECC_Pawn));
+    EXPECT_EQ(Across.GetComponent(), Walker->Capsule.Get());
+    EXPECT_FALSE(UPhysicsWorldSubsystem::Get(World)->FindMover(Move)->GetBody().IsSet());
     for (int32 i = 0; i < 30; ++i)
     {
         Walker->AddMovementInput(FVector(1, 0, 0));
