@@ -3,6 +3,7 @@
 #include "Engine/Physics/PhysicsScene.h"
 #include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/World/World.h"
+#include "Engine/Physics/PhysicsHandleComponent.h"
 #include "PhysicsTestActors.h"
 #include "PhysicsTestMeshes.h"
 
@@ -178,4 +179,26 @@ TEST_F(PhysicsWorldTest, SpawnCollisionHandling)
             Item->Destroy();
         }
     }
+}
+
+TEST_F(PhysicsWorldTest, PhysicsHandleCarriesAndReleases)
+{
+    SpawnGround();
+    APhysicsTestBox* Item = World->SpawnActor<APhysicsTestBox>(nullptr, FVector(0, 0, 16), FRotator());
+    APhysicsTestBox* Holder = World->SpawnActor<APhysicsTestBox>(nullptr, FVector(-300, 0, 16), FRotator());
+    UPhysicsHandleComponent* Handle = NewObject<UPhysicsHandleComponent>(Holder);
+    Handle->RegisterComponent();
+    Handle->GrabComponentAtLocation(Item->Box.Get(), FName(), Item->GetActorLocation());
+    ASSERT_EQ(Handle->GetGrabbedComponent(), Item->Box.Get());
+    Handle->SetTargetLocation(FVector(50, 20, 150));
+    Frames(120);
+    EXPECT_TRUE(Item->GetActorLocation().Equals(FVector(50, 20, 150), 3.0)) << Item->GetActorLocation().ToString();
+    Handle->ReleaseComponent();
+    EXPECT_EQ(Handle->GetGrabbedComponent(), nullptr);
+    Frames(120);
+    EXPECT_NEAR(Item->GetActorLocation().Z, 15.0, 2.0);
+    // A component that does not simulate cannot be grabbed.
+    Holder->Box->SetSimulatePhysics(false);
+    Handle->GrabComponentAtLocation(Holder->Box.Get(), FName(), Holder->GetActorLocation());
+    EXPECT_EQ(Handle->GetGrabbedComponent(), nullptr);
 }
