@@ -3,6 +3,7 @@
 #include "Engine/Object/Class.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/HUD.h"
+#include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
 
 namespace
@@ -44,6 +45,15 @@ TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
     Settings.Height = 180;
     TUniquePtr<FGameViewport> Viewport = FGameViewport::Create(Settings);
     UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ViewportTest"));
+    struct FEnd
+    {
+        UWorld* World;
+        ~FEnd()
+        {
+            World->EndWorld(EEndPlayReason::Quit, true);
+            FObjectTable::Get().PurgeGarbage();
+        }
+    } EndAtExit{World};
     ARenderTestHUD* HUD = World->SpawnActor<ARenderTestHUD>(FVector(0, 0, 0), FRotator(0, 0, 0));
     ASSERT_TRUE(HUD);
     Viewport->GetScene().bDrawSky = false;
