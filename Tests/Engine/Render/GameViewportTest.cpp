@@ -85,6 +85,22 @@ TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
     Viewport->RouteMouse(World, Device);
     EXPECT_TRUE(HUD->Heard.empty());
 
+    // Offscreen frames can be thinned out; a screenshot request is always served.
+    if (Viewport->GetRenderer().GetMode() == ERenderMode::Offscreen)
+    {
+        Viewport->OffscreenFrameInterval = 3;
+        int32 Rendered = 0;
+        for (int32 I = 0; I < 6; ++I)
+        {
+            Rendered += Viewport->Draw(World) ? 1 : 0;
+        }
+        EXPECT_EQ(Rendered, 2);
+        EXPECT_TRUE(Viewport->Draw(World)); // the seventh frame is a rendered one again
+        Viewport->GetRenderer().RequestHalvedCapture([](FImage&&) {});
+        EXPECT_TRUE(Viewport->Draw(World));
+        Viewport->OffscreenFrameInterval = 1;
+    }
+
     // With the interface hidden (the thumbnail frame) the HUD is not asked to draw.
     HUD->bDrawButton = true;
     Viewport->Draw(World);
