@@ -37,7 +37,9 @@ TEST(ZorvProgression, MarketCurveIsPinnedByIdAndDayAndStaysInBand)
         EXPECT_LE(Wide, 1.6f);
         // Same noise values, 1.3 times the swing, wherever the wide curve is not clamped.
         if (Wide > 0.6f && Wide < 1.6f)
+        {
             EXPECT_NEAR(Wide - 1.f, (Narrow - 1.f) * 1.3f, 1e-5f) << Day;
+        }
         bAnyMove |= std::abs(Narrow - 1.f) > 0.01f;
     }
     EXPECT_TRUE(bAnyMove);
