@@ -24,7 +24,9 @@ public:
     }
     TObjectPtr& operator=(std::nullptr_t)
     {
-        Set(static_cast<T*>(nullptr));
+        Ptr = nullptr;
+        Index = INDEX_NONE;
+        Serial = 0;
         return *this;
     }
 

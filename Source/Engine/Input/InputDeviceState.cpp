@@ -1,0 +1,136 @@
+#include "Engine/Input/InputDeviceState.h"
+
+void FInputDeviceState::InputKey(const FKey& Key, bool bPressed)
+{
+    if (!Key.IsValid())
+    {
+        return;
+    }
+    FButton& B = Buttons[Key];
+    if (bPressed && !B.bDown)
+    {
+        B.bPressedThisTick = true;
+    }
+    if (!bPressed && B.bDown && B.bPressedThisTick)
+    {
+        B.bTapped = true;
+    }
+    B.bDown = bPressed;
+}
+
+void FInputDeviceState::InputAxis(const FKey& Key, float Value)
+{
+    if (!Key.IsValid())
+    {
+        return;
+    }
+    Axes[Key] = Value;
+    if (Key == EKeys::Gamepad_LeftTriggerAxis)
+    {
+        InputKey(EKeys::Gamepad_LeftTrigger, Value > 0.5f);
+    }
+    else if (Key == EKeys::Gamepad_RightTriggerAxis)
+    {
+        InputKey(EKeys::Gamepad_RightTrigger, Value > 0.5f);
+    }
+}
+
+void FInputDeviceState::InputMouseDelta(float DX, float DY)
+{
+    MouseDX += DX;
+    MouseDY += DY;
+}
+
+void FInputDeviceState::InputMouseWheel(float Steps)
+{
+    WheelSteps += Steps;
+}
+
+void FInputDeviceState::SetMousePosition(float X, float Y)
+{
+    MouseX = X;
+    MouseY = Y;
+}
+
+bool FInputDeviceState::GetMousePosition(float& OutX, float& OutY) const
+{
+    OutX = MouseX;
+    OutY = MouseY;
+    return MouseX >= 0 && MouseY >= 0;
+}
+
+FInputActionValue FInputDeviceState::GetKeyValue(const FKey& Key) const
+{
+    auto AxisOf = [this](const FKey& K) {
+        const auto It = Axes.find(K);
+        return It == Axes.end() ? 0.0f : It->second;
+    };
+    if (Key == EKeys::Mouse2D)
+    {
+        return {EInputActionValueType::Axis2D, MouseDX, -MouseDY};
+    }
+    if (Key == EKeys::MouseX)
+    {
+        return {EInputActionValueType::Axis1D, MouseDX};
+    }
+    if (Key == EKeys::MouseY)
+    {
+        return {EInputActionValueType::Axis1D, -MouseDY};
+    }
+    if (Key == EKeys::MouseWheelAxis)
+    {
+        return {EInputActionValueType::Axis1D, WheelSteps};
+    }
+    if (Key == EKeys::MouseScrollUp)
+    {
+        return {EInputActionValueType::Boolean, WheelSteps > 0 ? 1.0f : 0.0f};
+    }
+    if (Key == EKeys::MouseScrollDown)
+    {
+        return {EInputActionValueType::Boolean, WheelSteps < 0 ? 1.0f : 0.0f};
+    }
+    if (Key == EKeys::Gamepad_Left2D)
+    {
+        return {EInputActionValueType::Axis2D, AxisOf(EKeys::Gamepad_LeftX), AxisOf(EKeys::Gamepad_LeftY)};
+    }
+    if (Key == EKeys::Gamepad_Right2D)
+    {
+        return {EInputActionValueType::Axis2D, AxisOf(EKeys::Gamepad_RightX), AxisOf(EKeys::Gamepad_RightY)};
+    }
+    if (Key.GetValueKind() == EKeyValueKind::Axis1D)
+    {
+        return {EInputActionValueType::Axis1D, AxisOf(Key)};
+    }
+    const auto It = Buttons.find(Key);
+    const bool bDown = It != Buttons.end() && (It->second.bDown || It->second.bTapped);
+    return {EInputActionValueType::Boolean, bDown ? 1.0f : 0.0f};
+}
+
+bool FInputDeviceState::IsKeyDown(const FKey& Key) const
+{
+    const auto It = Buttons.find(Key);
+    return It != Buttons.end() && It->second.bDown;
+}
+
+bool FInputDeviceState::WasKeyPressedThisTick(const FKey& Key) const
+{
+    const auto It = Buttons.find(Key);
+    return It != Buttons.end() && It->second.bPressedThisTick;
+}
+
+void FInputDeviceState::EndTick()
+{
+    MouseDX = MouseDY = WheelSteps = 0;
+    for (auto& [Key, B] : Buttons)
+    {
+        B.bPressedThisTick = false;
+        B.bTapped = false;
+    }
+}
+
+void FInputDeviceState::ReleaseAll()
+{
+    Buttons.clear();
+    Axes.clear();
+    MouseDX = MouseDY = WheelSteps = 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The state of the player's keyboard, mouse and gamepad, fed by the platform's events (or by
+// tests) and read by the input system once per tick. Game thread only.
+
+#include "Engine/Input/InputActionValue.h"
+#include "Engine/Input/InputKey.h"
+
+class FInputDeviceState
+{
+public:
+    /// A button went down or up.
+    void InputKey(const FKey& Key, bool bPressed);
+    /// An analog axis (gamepad stick axis in -1..1, trigger in 0..1) now reads Value. Sticks
+    /// also feed their 2D keys; triggers also press their button keys above 0.5.
+    void InputAxis(const FKey& Key, float Value);
+    /// Relative mouse movement in pixels since the last event (x right, y down on screen;
+    /// Mouse2D reports y up, as looking up is positive).
+    void InputMouseDelta(float DX, float DY);
+    /// Wheel steps: positive away from the player. Each step pulses MouseScrollUp or Down for
+    /// one tick.
+    void InputMouseWheel(float Steps);
+    /// Cursor position in pixels of the frame; -1, -1 when unknown.
+    void SetMousePosition(float X, float Y);
+    bool GetMousePosition(float& OutX, float& OutY) const;
+
+    /// The raw value of a key this tick: buttons 0/1 (a press and release inside one tick still
+    /// reads 1), axes their value, 2D keys X and Y.
+    FInputActionValue GetKeyValue(const FKey& Key) const;
+    bool IsKeyDown(const FKey& Key) const;
+    /// True on the tick a button went down.
+    bool WasKeyPressedThisTick(const FKey& Key) const;
+
+    /// Ends a tick: clears per-tick mouse movement, wheel pulses and tap memory.
+    void EndTick();
+    /// Releases everything (focus lost).
+    void ReleaseAll();
+
+private:
+    struct FButton
+    {
+        bool bDown = false;
+        bool bPressedThisTick = false;
+        bool bTapped = false; ///< went down and up again since the last tick
+    };
+    TMap<FKey, FButton, FKeyHash> Buttons;
+    TMap<FKey, float, FKeyHash> Axes;
+    float MouseDX = 0, MouseDY = 0, WheelSteps = 0;
+    float MouseX = -1, MouseY = -1;
+};

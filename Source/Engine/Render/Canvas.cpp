@@ -1,0 +1,175 @@
+#include "Engine/Render/Canvas.h"
+#include "Engine/Render/FontCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+float LinearToSrgb(float L)
+{
+    L = std::clamp(L, 0.0f, 1.0f);
+    return L <= 0.0031308f ? L * 12.92f : 1.055f * std::pow(L, 1.0f / 2.4f) - 0.055f;
+}
+
+FRenderColor EncodeColor(const FRenderColor& C)
+{
+    return {LinearToSrgb(C.R), LinearToSrgb(C.G), LinearToSrgb(C.B), std::clamp(C.A, 0.0f, 1.0f)};
+}
+} // namespace
+
+void FCanvas::Reset(int32 SizeX, int32 SizeY)
+{
+    ClipX = float(std::max(SizeX, 0));
+    ClipY = float(std::max(SizeY, 0));
+    Batches.clear();
+    Vertices.clear();
+    TranslationStack.clear();
+}
+
+FRenderVec2 FCanvas::GetTranslation() const
+{
+    return TranslationStack.empty() ? FRenderVec2{} : TranslationStack.back();
+}
+
+void FCanvas::PushRelativeTranslation(float DX, float DY)
+{
+    const FRenderVec2 T = GetTranslation();
+    TranslationStack.push_back({T.X + DX, T.Y + DY});
+}
+
+void FCanvas::PushAbsoluteTranslation(float X, float Y)
+{
+    TranslationStack.push_back({X, Y});
+}
+
+void FCanvas::PopTransform()
+{
+    if (!TranslationStack.empty())
+    {
+        TranslationStack.pop_back();
+    }
+}
+
+FCanvasBatch& FCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanvasBlendMode BlendMode)
+{
+    const TSharedPtr<FRenderTexture>& Tex = Texture ? Texture : FRenderTexture::White();
+    if (Batches.empty() || Batches.back().Texture != Tex || Batches.back().BlendMode != BlendMode)
+    {
+        FCanvasBatch Batch;
+        Batch.Texture = Tex;
+        Batch.BlendMode = BlendMode;
+        Batch.FirstVertex = uint32(Vertices.size());
+        Batches.push_back(std::move(Batch));
+    }
+    return Batches.back();
+}
+
+void FCanvas::AddTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C)
+{
+    const FRenderVec2 T = GetTranslation();
+    for (const FCanvasVertex* V : {&A, &B, &C})
+    {
+        FCanvasVertex Out = *V;
+        Out.X += T.X;
+        Out.Y += T.Y;
+        Out.Color = EncodeColor(V->Color);
+        Vertices.push_back(Out);
+    }
+    Batches.back().NumVertices += 3;
+}
+
+void FCanvas::DrawTile(const FCanvasTileItem& Tile)
+{
+    if (Tile.W == 0 || Tile.H == 0)
+    {
+        return;
+    }
+    BatchFor(Tile.Texture, Tile.BlendMode);
+    FCanvasVertex Corner[4];
+    const float Xs[4] = {Tile.X, Tile.X + Tile.W, Tile.X + Tile.W, Tile.X};
+    const float Ys[4] = {Tile.Y, Tile.Y, Tile.Y + Tile.H, Tile.Y + Tile.H};
+    const float Us[4] = {Tile.U0, Tile.U1, Tile.U1, Tile.U0};
+    const float Vs[4] = {Tile.V0, Tile.V0, Tile.V1, Tile.V1};
+    const bool bTurned = std::fabs(Tile.RotationDeg) > 1e-4f;
+    const float Rad = Tile.RotationDeg * 3.14159265358979f / 180.0f;
+    const float Cos = std::cos(Rad), Sin = std::sin(Rad);
+    const float PX = Tile.X + Tile.PivotX * Tile.W, PY = Tile.Y + Tile.PivotY * Tile.H;
+    for (int32 I = 0; I < 4; ++I)
+    {
+        float X = Xs[I], Y = Ys[I];
+        if (bTurned)
+        {
+            // y points down, so a positive angle turns the tile clockwise on screen.
+            const float DX = X - PX, DY = Y - PY;
+            X = PX + DX * Cos - DY * Sin;
+            Y = PY + DX * Sin + DY * Cos;
+        }
+        Corner[I] = {X, Y, Us[I], Vs[I], Tile.Color};
+    }
+    AddTriangle(Corner[0], Corner[1], Corner[2]);
+    AddTriangle(Corner[0], Corner[2], Corner[3]);
+}
+
+void FCanvas::DrawRect(float X, float Y, float W, float H, const FRenderColor& Color)
+{
+    FCanvasTileItem Tile;
+    Tile.X = X;
+    Tile.Y = Y;
+    Tile.W = W;
+    Tile.H = H;
+    Tile.Color = Color;
+    DrawTile(Tile);
+}
+
+void FCanvas::DrawTriangles(const TArray<FCanvasTriangle>& Triangles, const TSharedPtr<FRenderTexture>& Texture,
+                            ECanvasBlendMode BlendMode)
+{
+    if (Triangles.empty())
+    {
+        return;
+    }
+    BatchFor(Texture, BlendMode);
+    for (const FCanvasTriangle& T : Triangles)
+    {
+        AddTriangle(T.V[0], T.V[1], T.V[2]);
+    }
+}
+
+float FCanvas::DrawText(const FFontFace& Face, int32 PointSize, FStringView Text, float X, float Y,
+                        const FRenderColor& Color, float LetterSpacingPx)
+{
+    FFontCache& Cache = FFontCache::Get();
+    const FFontMetrics Metrics = Cache.GetMetrics(Face, PointSize);
+    const TArray<char32_t> Chars = FFontCache::DecodeUtf8(Text);
+    float Pen = 0;
+    char32_t Previous = 0;
+    for (size_t I = 0; I < Chars.size(); ++I)
+    {
+        const FGlyphEntry& Glyph = Cache.GetGlyph(Face, PointSize, Chars[I]);
+        if (Previous != 0)
+        {
+            Pen += Cache.GetKerning(Face, PointSize, Previous, Chars[I]);
+        }
+        if (Glyph.Atlas && Glyph.AtlasW > 0 && Glyph.AtlasH > 0)
+        {
+            const float AtlasW = float(Glyph.Atlas->GetWidth()), AtlasH = float(Glyph.Atlas->GetHeight());
+            FCanvasTileItem Tile;
+            Tile.X = std::floor(X + Pen + Glyph.HorizontalOffset + 0.5f);
+            Tile.Y = std::floor(Y + Metrics.Ascender - Glyph.VerticalOffset + 0.5f);
+            Tile.W = float(Glyph.AtlasW) * Glyph.BitmapScale;
+            Tile.H = float(Glyph.AtlasH) * Glyph.BitmapScale;
+            Tile.U0 = float(Glyph.AtlasX) / AtlasW;
+            Tile.V0 = float(Glyph.AtlasY) / AtlasH;
+            Tile.U1 = float(Glyph.AtlasX + Glyph.AtlasW) / AtlasW;
+            Tile.V1 = float(Glyph.AtlasY + Glyph.AtlasH) / AtlasH;
+            Tile.Color = Color;
+            Tile.Texture = Glyph.Atlas;
+            Tile.BlendMode = ECanvasBlendMode::AlphaOnly;
+            DrawTile(Tile);
+        }
+        Pen += Glyph.XAdvance + LetterSpacingPx;
+        Previous = Glyph.bValid ? Chars[I] : 0;
+    }
+    return Chars.empty() ? 0.0f : std::max(0.0f, Pen - LetterSpacingPx);
+}

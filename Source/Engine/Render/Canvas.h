@@ -1,0 +1,99 @@
+#pragma once
+// The canvas: a 2D drawing list in pixels over the frame (origin top left, y down), recorded
+// on the game thread while the HUD draws and replayed by the renderer after the scene. Items:
+// untextured or textured tiles, alpha-only glyph tiles (coverage atlases), per-vertex-coloured
+// triangle batches; tiles can turn about a pivot; a stack of translations moves what follows.
+// Colours are linear (FLinearColor's meaning); blending happens on the sRGB-encoded frame.
+
+#include "Engine/Render/RenderTexture.h"
+#include "Engine/Render/RenderMath.h"
+
+class FFontFace;
+
+enum class ECanvasBlendMode : uint8
+{
+    Opaque,      ///< replaces what is below
+    Translucent, ///< blended by texture alpha x colour alpha
+    AlphaOnly,   ///< the texture's red channel is coverage; the colour gives red, green, blue, alpha
+    Additive,    ///< added, scaled by alpha
+};
+
+struct FCanvasVertex
+{
+    float X = 0, Y = 0; ///< pixels
+    float U = 0, V = 0;
+    FRenderColor Color{1, 1, 1, 1};
+};
+
+struct FCanvasTriangle
+{
+    FCanvasVertex V[3];
+};
+
+/// One tile: a rectangle with texture coordinates, optionally turned about a pivot.
+struct FCanvasTileItem
+{
+    float X = 0, Y = 0, W = 0, H = 0;       ///< pixels
+    float U0 = 0, V0 = 0, U1 = 1, V1 = 1;   ///< texture corners (top left, bottom right)
+    FRenderColor Color{1, 1, 1, 1};
+    TSharedPtr<FRenderTexture> Texture;     ///< null: the white texture
+    ECanvasBlendMode BlendMode = ECanvasBlendMode::Translucent;
+    float RotationDeg = 0;                  ///< clockwise on screen, about the pivot
+    float PivotX = 0.5f, PivotY = 0.5f;     ///< fraction of the tile's size
+};
+
+/// A run of vertices sharing one texture and blend mode, drawn in recording order.
+struct FCanvasBatch
+{
+    TSharedPtr<FRenderTexture> Texture;
+    ECanvasBlendMode BlendMode = ECanvasBlendMode::Translucent;
+    uint32 FirstVertex = 0;
+    uint32 NumVertices = 0;
+};
+
+class FCanvas
+{
+public:
+    FCanvas() = default;
+    FCanvas(int32 SizeX, int32 SizeY) { Reset(SizeX, SizeY); }
+
+    /// Canvas size in pixels (the frame's); HUD code lays out against these.
+    float ClipX = 0;
+    float ClipY = 0;
+
+    /// Empties the drawing list and the transform stack for a new frame of the given size.
+    void Reset(int32 SizeX, int32 SizeY);
+
+    void DrawTile(const FCanvasTileItem& Tile);
+    /// Untextured translucent rectangle.
+    void DrawRect(float X, float Y, float W, float H, const FRenderColor& Color);
+    /// Triangles with per-vertex colour and texture coordinates, in one batch.
+    void DrawTriangles(const TArray<FCanvasTriangle>& Triangles, const TSharedPtr<FRenderTexture>& Texture,
+                       ECanvasBlendMode BlendMode = ECanvasBlendMode::Translucent);
+
+    /// Moves everything drawn after it by (DX, DY) pixels relative to the current translation.
+    void PushRelativeTranslation(float DX, float DY);
+    /// Sets an absolute translation for what follows.
+    void PushAbsoluteTranslation(float X, float Y);
+    /// Restores the translation before the last push; extra pops are ignored.
+    void PopTransform();
+    FRenderVec2 GetTranslation() const;
+
+    /// Plain text in a font at a point size; the pen starts at the line box's top left.
+    /// Returns the advance width in pixels. Layout-aware callers use FFontCache directly.
+    float DrawText(const FFontFace& Face, int32 PointSize, FStringView Text, float X, float Y,
+                   const FRenderColor& Color, float LetterSpacingPx = 0);
+
+    const TArray<FCanvasBatch>& GetBatches() const { return Batches; }
+    /// Vertices of all batches, three per triangle, colours already sRGB-encoded.
+    const TArray<FCanvasVertex>& GetVertices() const { return Vertices; }
+    bool IsEmpty() const { return Vertices.empty(); }
+
+private:
+    void AddTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C);
+    FCanvasBatch& BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanvasBlendMode BlendMode);
+
+    TArray<FCanvasBatch> Batches;
+    TArray<FCanvasVertex> Vertices;
+    TArray<FRenderVec2> TranslationStack;
+};

@@ -1,0 +1,207 @@
+#include "Engine/Render/FontCache.h"
+#include "Engine/Render/Private/FreeTypeFace.h"
+
+#include <algorithm>
+
+FFontCache& FFontCache::Get()
+{
+    static FFontCache Cache;
+    return Cache;
+}
+
+TArray<char32_t> FFontCache::DecodeUtf8(FStringView Text)
+{
+    TArray<char32_t> Out;
+    Out.reserve(Text.size());
+    size_t I = 0;
+    while (I < Text.size())
+    {
+        const uint8 C = uint8(Text[I]);
+        const int32 Extra = C < 0x80 ? 0 : (C >> 5) == 0x6 ? 1 : (C >> 4) == 0xE ? 2 : (C >> 3) == 0x1E ? 3 : -1;
+        if (Extra < 0 || I + size_t(Extra) >= Text.size())
+        {
+            Out.push_back(0xFFFD);
+            ++I;
+            continue;
+        }
+        char32_t Code = Extra == 0 ? C : Extra == 1 ? (C & 0x1F) : Extra == 2 ? (C & 0x0F) : (C & 0x07);
+        bool bOk = true;
+        for (int32 K = 1; K <= Extra; ++K)
+        {
+            const uint8 Next = uint8(Text[I + size_t(K)]);
+            if ((Next & 0xC0) != 0x80)
+            {
+                bOk = false;
+                break;
+            }
+            Code = (Code << 6) | (Next & 0x3F);
+        }
+        if (!bOk)
+        {
+            Out.push_back(0xFFFD);
+            ++I;
+            continue;
+        }
+        Out.push_back(Code);
+        I += size_t(Extra) + 1;
+    }
+    return Out;
+}
+
+FFontCache::FSizeCache& FFontCache::SizeFor(const FFontFace& Face, int32 PointSize)
+{
+    PointSize = std::clamp(PointSize, 1, 512);
+    FFontFaceImpl& Impl = Face.GetImpl();
+    const FSizeKey Key{&Impl, PointSize};
+    auto It = Sizes.find(Key);
+    if (It != Sizes.end())
+    {
+        return It->second;
+    }
+    FSizeCache& Cache = Sizes[Key];
+    if (Impl.SetPointSize(PointSize))
+    {
+        Cache.Metrics.Ascender = float(Impl.Face->size->metrics.ascender) / 64.0f;
+        Cache.Metrics.Descender = float(Impl.Face->size->metrics.descender) / 64.0f;
+        Cache.Metrics.MaxHeight = Cache.Metrics.Ascender - Cache.Metrics.Descender;
+    }
+    return Cache;
+}
+
+FFontMetrics FFontCache::GetMetrics(const FFontFace& Face, int32 PointSize)
+{
+    return SizeFor(Face, PointSize).Metrics;
+}
+
+bool FFontCache::Reserve(int32 W, int32 H, int32& OutX, int32& OutY, TSharedPtr<FRenderTexture>& OutAtlas)
+{
+    // Shelf packing with a one-pixel gutter so bilinear sampling never bleeds between glyphs.
+    const int32 PW = W + 1, PH = H + 1;
+    if (PW > AtlasSize || PH > AtlasSize)
+    {
+        return false;
+    }
+    if (Atlases.empty() || PenX + PW > AtlasSize)
+    {
+        if (!Atlases.empty())
+        {
+            PenX = 0;
+            PenY += RowHeight;
+            RowHeight = 0;
+        }
+    }
+    if (Atlases.empty() || PenY + PH > AtlasSize)
+    {
+        Atlases.push_back(std::make_shared<FRenderTexture>(FImage(AtlasSize, AtlasSize, 255, 255, 255, 0)));
+        PenX = 0;
+        PenY = 0;
+        RowHeight = 0;
+    }
+    OutX = PenX + 1;
+    OutY = PenY + 1;
+    PenX += PW;
+    RowHeight = std::max(RowHeight, PH);
+    OutAtlas = Atlases.back();
+    return true;
+}
+
+const FGlyphEntry& FFontCache::GetGlyph(const FFontFace& Face, int32 PointSize, char32_t Character)
+{
+    FSizeCache& Cache = SizeFor(Face, PointSize);
+    auto It = Cache.Glyphs.find(Character);
+    if (It != Cache.Glyphs.end())
+    {
+        return It->second;
+    }
+    FGlyphEntry& Entry = Cache.Glyphs[Character];
+    FFontFaceImpl& Impl = Face.GetImpl();
+    if (!Impl.SetPointSize(std::clamp(PointSize, 1, 512)))
+    {
+        return Entry;
+    }
+    const FT_UInt Index = FT_Get_Char_Index(Impl.Face, FT_ULong(Character));
+    if (Index == 0 || FT_Load_Glyph(Impl.Face, Index, FT_LOAD_DEFAULT) != 0 ||
+        FT_Render_Glyph(Impl.Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+    {
+        return Entry;
+    }
+    const FT_GlyphSlot Slot = Impl.Face->glyph;
+    Entry.bValid = true;
+    Entry.GlyphIndex = Index;
+    Entry.XAdvance = float(Slot->advance.x) / 64.0f;
+    Entry.HorizontalOffset = float(Slot->bitmap_left);
+    Entry.VerticalOffset = float(Slot->bitmap_top);
+    const FT_Bitmap& Bitmap = Slot->bitmap;
+    if (Bitmap.width == 0 || Bitmap.rows == 0 || Bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
+    {
+        return Entry;
+    }
+    int32 X = 0, Y = 0;
+    TSharedPtr<FRenderTexture> Atlas;
+    if (!Reserve(int32(Bitmap.width), int32(Bitmap.rows), X, Y, Atlas))
+    {
+        return Entry;
+    }
+    FImage& Image = Atlas->EditImage();
+    for (uint32 Row = 0; Row < Bitmap.rows; ++Row)
+    {
+        const uint8* Src = Bitmap.buffer + ptrdiff_t(Row) * Bitmap.pitch;
+        for (uint32 Col = 0; Col < Bitmap.width; ++Col)
+        {
+            Image.At(X + int32(Col), Y + int32(Row))[3] = Src[Col];
+        }
+    }
+    Atlas->MarkChanged();
+    Entry.AtlasX = X;
+    Entry.AtlasY = Y;
+    Entry.AtlasW = int32(Bitmap.width);
+    Entry.AtlasH = int32(Bitmap.rows);
+    Entry.Atlas = Atlas;
+    return Entry;
+}
+
+float FFontCache::GetKerning(const FFontFace& Face, int32 PointSize, char32_t Left, char32_t Right)
+{
+    FFontFaceImpl& Impl = Face.GetImpl();
+    if (!FT_HAS_KERNING(Impl.Face))
+    {
+        return 0;
+    }
+    const FGlyphEntry& A = GetGlyph(Face, PointSize, Left);
+    const FGlyphEntry& B = GetGlyph(Face, PointSize, Right);
+    if (!A.bValid || !B.bValid || !Impl.SetPointSize(std::clamp(PointSize, 1, 512)))
+    {
+        return 0;
+    }
+    FT_Vector Kern{};
+    if (FT_Get_Kerning(Impl.Face, A.GlyphIndex, B.GlyphIndex, FT_KERNING_DEFAULT, &Kern) != 0)
+    {
+        return 0;
+    }
+    return float(Kern.x) / 64.0f;
+}
+
+float FFontCache::MeasureText(const FFontFace& Face, int32 PointSize, FStringView Text, float LetterSpacingPx)
+{
+    const TArray<char32_t> Chars = DecodeUtf8(Text);
+    float Pen = 0;
+    char32_t Previous = 0;
+    for (char32_t C : Chars)
+    {
+        const FGlyphEntry& Glyph = GetGlyph(Face, PointSize, C);
+        if (Previous != 0)
+        {
+            Pen += GetKerning(Face, PointSize, Previous, C);
+        }
+        Pen += Glyph.XAdvance + LetterSpacingPx;
+        Previous = Glyph.bValid ? C : 0;
+    }
+    return Chars.empty() ? 0.0f : std::max(0.0f, Pen - LetterSpacingPx);
+}
+
+void FFontCache::Clear()
+{
+    Sizes.clear();
+    Atlases.clear();
+    PenX = PenY = RowHeight = 0;
+}

@@ -1,0 +1,123 @@
+#include "Engine/Render/Private/GLCanvasRenderer.h"
+
+#include <cstddef>
+
+namespace
+{
+const char* CanvasVertexSource = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uInvSize;
+out vec2 vUV;
+out vec4 vColor;
+void main()
+{
+    vUV = aUV;
+    vColor = aColor;
+    gl_Position = vec4(aPosition.x * uInvSize.x * 2.0 - 1.0, 1.0 - aPosition.y * uInvSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* CanvasFragmentSource = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uAlphaOnly;
+out vec4 oColor;
+void main()
+{
+    vec4 T = texture(uTexture, vUV);
+    oColor = uAlphaOnly != 0 ? vec4(vColor.rgb, vColor.a * T.a) : vColor * T;
+}
+)";
+} // namespace
+
+FGLCanvasRenderer::FGLCanvasRenderer(FGLTextureCache& InTextures)
+    : Textures(InTextures)
+{
+}
+
+FGLCanvasRenderer::~FGLCanvasRenderer()
+{
+    if (Vao)
+    {
+        glDeleteVertexArrays(1, &Vao);
+        glDeleteBuffers(1, &Vbo);
+    }
+}
+
+bool FGLCanvasRenderer::Init(FString& OutError)
+{
+    FString Error;
+    if (!Program.Build(CanvasVertexSource, CanvasFragmentSource, Error))
+    {
+        OutError = "canvas shader: " + Error;
+        return false;
+    }
+    glGenVertexArrays(1, &Vao);
+    glGenBuffers(1, &Vbo);
+    glBindVertexArray(Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, Vbo);
+    const GLsizei Stride = sizeof(FCanvasVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FCanvasVertex, X)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FCanvasVertex, U)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FCanvasVertex, Color)));
+    glBindVertexArray(0);
+    return true;
+}
+
+int32 FGLCanvasRenderer::Render(const FCanvas& Canvas, GLuint TargetFramebuffer, int32 Width, int32 Height)
+{
+    const TArray<FCanvasVertex>& Vertices = Canvas.GetVertices();
+    if (Vertices.empty())
+    {
+        return 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
+    glViewport(0, 0, Width, Height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(Vao);
+    glBindBuffer(GL_ARRAY_BUFFER, Vbo);
+    const size_t Bytes = Vertices.size() * sizeof(FCanvasVertex);
+    if (Bytes > VboCapacity)
+    {
+        VboCapacity = Bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(VboCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(Bytes), Vertices.data());
+    Program.Use();
+    Program.Set("uTexture", 0);
+    glUniform2f(Program.Location("uInvSize"), 1.0f / float(Width), 1.0f / float(Height));
+    glActiveTexture(GL_TEXTURE0);
+    for (const FCanvasBatch& Batch : Canvas.GetBatches())
+    {
+        if (Batch.NumVertices == 0)
+        {
+            continue;
+        }
+        switch (Batch.BlendMode)
+        {
+        case ECanvasBlendMode::Opaque: glDisable(GL_BLEND); break;
+        case ECanvasBlendMode::Translucent:
+        case ECanvasBlendMode::AlphaOnly:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case ECanvasBlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        }
+        Program.Set("uAlphaOnly", Batch.BlendMode == ECanvasBlendMode::AlphaOnly ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, Textures.Get(Batch.Texture));
+        glDrawArrays(GL_TRIANGLES, GLint(Batch.FirstVertex), GLsizei(Batch.NumVertices));
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    return int32(Vertices.size() / 3);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Frame captures: the finished frame, optionally shrunk by successive halvings on the GPU,
+// copied into a pixel buffer and read back on a later frame once the copy is done (or on the
+// 60th frame that finds it still busy), so capturing never stalls the frame it captures.
+
+#include "Engine/Render/Private/GL.h"
+#include "Engine/Render/Renderer.h"
+
+class FGLFrameCapture
+{
+public:
+    ~FGLFrameCapture();
+
+    /// MaxWidthAfterHalving 0 captures at full size.
+    void Request(int32 MaxWidthAfterHalving, FFrameCaptureCallback Callback);
+    /// Call after the frame (scene and canvas) is complete in FrameFramebuffer: delivers
+    /// finished read-backs, then starts the captures requested for this frame.
+    void OnFrameComplete(GLuint FrameFramebuffer, int32 Width, int32 Height);
+    /// Delivers every read-back in flight at once.
+    void FinishAll();
+    bool HasPending() const { return !Requests.empty(); }
+
+    static constexpr int32 MaxPolls = 60;
+
+private:
+    struct FRequest
+    {
+        int32 MaxWidth = 0;
+        TArray<FFrameCaptureCallback> Callbacks;
+    };
+    struct FInFlight
+    {
+        GLuint Buffer = 0;
+        GLsync Fence = nullptr;
+        int32 Width = 0, Height = 0;
+        int32 Polls = 0;
+        TArray<FFrameCaptureCallback> Callbacks;
+    };
+
+    void Deliver(FInFlight& Item);
+    void Start(FRequest& Request, GLuint FrameFramebuffer, int32 Width, int32 Height);
+
+    TArray<FRequest> Requests;
+    TArray<FInFlight> InFlight;
+};

@@ -1,0 +1,63 @@
+#pragma once
+// Draws an FRenderScene into an HDR target and tone-maps it into the frame: sky gradient,
+// sun shadow map, opaque primitives, translucent primitives back to front, exponential
+// height fog, exposure and a filmic curve.
+
+#include "Engine/Render/Private/GLProgram.h"
+#include "Engine/Render/Private/GLTextureCache.h"
+#include "Engine/Render/Renderer.h"
+
+class FGLSceneRenderer
+{
+public:
+    FGLSceneRenderer(FGLTextureCache& InTextures);
+    ~FGLSceneRenderer();
+
+    bool Init(FString& OutError);
+    /// Renders into TargetFramebuffer (Width x Height), overwriting it.
+    void Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats);
+
+private:
+    struct FGpuSection
+    {
+        GLuint Vao = 0, Vbo = 0, Ebo = 0;
+        int32 NumIndices = 0;
+        bool bVisible = true;
+    };
+    struct FGpuMesh
+    {
+        TWeakPtr<FRenderMesh> Source;
+        uint64 Revision = 0;
+        TArray<FGpuSection> Sections;
+        FRenderVec3 BoundsMin, BoundsMax;
+    };
+    struct FDrawItem
+    {
+        const FRenderPrimitive* Primitive;
+        const FGpuMesh* Mesh;
+        float DistanceSq;
+    };
+
+    FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
+    static void FreeMesh(FGpuMesh& Mesh);
+    void EnsureTargets(int32 Width, int32 Height);
+    void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderMatrix& OutShadowMatrix);
+    void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats);
+    static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
+
+    FGLTextureCache& Textures;
+    FGLProgram SceneProgram;
+    FGLProgram ShadowProgram;
+    FGLProgram SkyProgram;
+    FGLProgram ToneProgram;
+    GLuint EmptyVao = 0;
+    GLuint HdrFramebuffer = 0, HdrColor = 0, HdrDepth = 0;
+    int32 TargetWidth = 0, TargetHeight = 0;
+    GLuint ShadowFramebuffer = 0, ShadowDepth = 0;
+    static constexpr int32 ShadowSize = 2048;
+    TMap<uint64, FGpuMesh> Meshes;
+    int32 FramesSinceCollect = 0;
+    FRenderMatrix ViewProjection;
+    FRenderMatrix ShadowMatrix;
+    bool bShadowsThisFrame = false;
+};

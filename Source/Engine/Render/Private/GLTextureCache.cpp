@@ -1,0 +1,63 @@
+#include "Engine/Render/Private/GLTextureCache.h"
+
+FGLTextureCache::~FGLTextureCache()
+{
+    for (auto& [Id, Entry] : Entries)
+    {
+        glDeleteTextures(1, &Entry.Name);
+    }
+}
+
+GLuint FGLTextureCache::Get(const TSharedPtr<FRenderTexture>& Texture)
+{
+    if (!Texture || !Texture->GetImage().IsValid())
+    {
+        return 0;
+    }
+    FEntry& Entry = Entries[Texture->GetId()];
+    if (Entry.Name && Entry.Revision == Texture->GetRevision())
+    {
+        return Entry.Name;
+    }
+    const FImage& Image = Texture->GetImage();
+    if (!Entry.Name)
+    {
+        glGenTextures(1, &Entry.Name);
+        Entry.Source = Texture;
+    }
+    glBindTexture(GL_TEXTURE_2D, Entry.Name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (Entry.Width == Image.Width && Entry.Height == Image.Height)
+    {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Image.Width, Image.Height, GL_RGBA, GL_UNSIGNED_BYTE, Image.Pixels.data());
+    }
+    else
+    {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Image.Width, Image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Image.Pixels.data());
+    }
+    const GLint Filter = Texture->IsLinearFilter() ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    Entry.Width = Image.Width;
+    Entry.Height = Image.Height;
+    Entry.Revision = Texture->GetRevision();
+    return Entry.Name;
+}
+
+void FGLTextureCache::Collect()
+{
+    for (auto It = Entries.begin(); It != Entries.end();)
+    {
+        if (It->second.Source.expired())
+        {
+            glDeleteTextures(1, &It->second.Name);
+            It = Entries.erase(It);
+        }
+        else
+        {
+            ++It;
+        }
+    }
+}

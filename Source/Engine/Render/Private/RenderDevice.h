@@ -1,0 +1,33 @@
+#pragma once
+// The GL context and the frame it draws into: a window's back buffer or an offscreen
+// framebuffer. Created and used on one thread (the one that renders).
+
+#include "Engine/Render/RenderSettings.h"
+
+class FRenderDevice
+{
+public:
+    virtual ~FRenderDevice() = default;
+
+    /// Opens the device the settings ask for (Window or Offscreen); null with OutError set when
+    /// it cannot.
+    static TUniquePtr<FRenderDevice> Create(const FRenderSettings& Settings, FString& OutError);
+
+    virtual int32 GetWidth() const = 0;
+    virtual int32 GetHeight() const = 0;
+    /// The framebuffer the frame ends in (0 for a window's back buffer).
+    virtual uint32 GetFrameFramebuffer() const = 0;
+    /// Changes the frame size (and window mode for a window); false when refused.
+    virtual bool Resize(int32 Width, int32 Height, EWindowMode Mode) = 0;
+    virtual void SetVSync(bool bEnabled) = 0;
+    /// Shows the frame (swaps a window's buffers; nothing offscreen).
+    virtual void Present() = 0;
+    /// The SDL window, for input's relative mouse mode; null offscreen.
+    virtual void* GetNativeWindow() const { return nullptr; }
+    /// The GL renderer string, for the log ("llvmpipe (LLVM 15.0.6, 256 bits)").
+    FString GetRendererName() const;
+};
+
+/// The two device kinds, defined beside their platform code.
+TUniquePtr<FRenderDevice> CreateEglOffscreenDevice(const FRenderSettings& Settings, FString& OutError);
+TUniquePtr<FRenderDevice> CreateSdlWindowDevice(const FRenderSettings& Settings, FString& OutError);

@@ -1,0 +1,103 @@
+#pragma once
+// What one frame shows: primitives (a mesh placed in the world with its materials), the camera,
+// the sun, the sky, local lights, fog and exposure. Plain data the game (or the world's
+// components) fills each frame and hands to IRenderer::RenderFrame. Game thread only.
+
+#include "Engine/Render/RenderMaterial.h"
+#include "Engine/Render/RenderMesh.h"
+
+/// A mesh placed in the world.
+struct FRenderPrimitive
+{
+    TSharedPtr<FRenderMesh> Mesh;
+    /// Material per section slot; a missing or null slot uses slot 0, then the default material.
+    TArray<TSharedPtr<FRenderMaterial>> Materials;
+    FRenderMatrix LocalToWorld;
+    /// Per-primitive floats the shaders read (the terrain material reads its look from 0..3).
+    float CustomData[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    bool bVisible = true;
+    bool bHiddenInGame = false;
+    bool bCastShadow = true;
+    /// Not drawn beyond this distance from the camera (cm); 0 = no limit.
+    float MaxDrawDistanceCm = 0;
+};
+
+struct FRenderCamera
+{
+    FRenderVec3 Location;               ///< cm
+    FRenderVec3 Forward{1, 0, 0};       ///< view direction
+    FRenderVec3 Up{0, 0, 1};
+    float HorizontalFovDeg = 90.0f;
+    float NearCm = 5.0f;
+    float FarCm = 200000.0f;
+
+    /// A camera at Location turned by pitch and yaw in degrees (yaw 0 looks along +X).
+    static FRenderCamera FromRotation(const FRenderVec3& Location, float PitchDeg, float YawDeg, float FovDeg = 90.0f);
+};
+
+struct FRenderSun
+{
+    FRenderVec3 Direction{-0.4f, -0.3f, -0.87f}; ///< the way the light travels (down is -Z)
+    FRenderColor Color{1.0f, 0.96f, 0.9f, 1};
+    float Intensity = 2.2f;
+    bool bCastShadows = true;
+    /// Half size of the square around the camera that the shadow map covers (cm).
+    float ShadowExtentCm = 4000.0f;
+};
+
+/// Ambient light from the sky and the sky's own gradient behind everything.
+struct FRenderSky
+{
+    FRenderColor ZenithColor{0.18f, 0.32f, 0.62f, 1};
+    FRenderColor HorizonColor{0.62f, 0.70f, 0.78f, 1};
+    FRenderColor GroundColor{0.12f, 0.10f, 0.08f, 1};
+    float AmbientIntensity = 0.35f; ///< scale of the sky's light on surfaces
+};
+
+enum class ELocalLightType : uint8
+{
+    Point,
+    Spot,
+};
+
+struct FRenderLocalLight
+{
+    ELocalLightType Type = ELocalLightType::Point;
+    FRenderVec3 Position;              ///< cm
+    FRenderVec3 Direction{1, 0, 0};    ///< spot lights: the cone's axis
+    FRenderColor Color{1, 1, 1, 1};
+    float Intensity = 8.0f;            ///< linear scale of Color at the light
+    float RadiusCm = 1000.0f;          ///< no light beyond this distance
+    float InnerConeDeg = 20.0f;        ///< spot lights: full light inside this half angle
+    float OuterConeDeg = 35.0f;        ///< spot lights: none outside this half angle
+};
+
+/// Exponential height fog: density falls off with height above FogHeightCm.
+struct FRenderFog
+{
+    bool bEnabled = false;
+    FRenderColor Color{0.5f, 0.55f, 0.6f, 1};
+    float Density = 0.0002f;       ///< per cm at FogHeightCm
+    float HeightFalloff = 0.0002f; ///< per cm
+    float FogHeightCm = 0.0f;
+    float StartDistanceCm = 0.0f;
+    float MaxOpacity = 1.0f;
+};
+
+struct FRenderScene
+{
+    TArray<FRenderPrimitive> Primitives;
+    FRenderCamera Camera;
+    FRenderSun Sun;
+    bool bSunEnabled = true;
+    FRenderSky Sky;
+    /// Up to MaxLocalLights are used each frame, the nearest to the camera first.
+    TArray<FRenderLocalLight> LocalLights;
+    FRenderFog Fog;
+    float Exposure = 1.0f;
+    /// Drawn when the sky gradient is off (linear).
+    FRenderColor ClearColor{0, 0, 0, 1};
+    bool bDrawSky = true;
+
+    static constexpr int32 MaxLocalLights = 16;
+};

@@ -1,0 +1,74 @@
+#include "Engine/Render/RenderSettings.h"
+
+#include <cstdlib>
+
+namespace
+{
+bool EqualsNoCase(FStringView A, FStringView B)
+{
+    if (A.size() != B.size())
+    {
+        return false;
+    }
+    for (size_t I = 0; I < A.size(); ++I)
+    {
+        const char X = (A[I] >= 'A' && A[I] <= 'Z') ? char(A[I] - 'A' + 'a') : A[I];
+        const char Y = (B[I] >= 'A' && B[I] <= 'Z') ? char(B[I] - 'A' + 'a') : B[I];
+        if (X != Y)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseSize(FStringView Arg, FStringView Prefix, int32& Out)
+{
+    if (Arg.size() <= Prefix.size() || !EqualsNoCase(Arg.substr(0, Prefix.size()), Prefix))
+    {
+        return false;
+    }
+    const FString Digits(Arg.substr(Prefix.size()));
+    char* End = nullptr;
+    const long Value = std::strtol(Digits.c_str(), &End, 10);
+    if (End == Digits.c_str() || *End != '\0' || Value < 16 || Value > 16384)
+    {
+        return false;
+    }
+    Out = int32(Value);
+    return true;
+}
+} // namespace
+
+FRenderSettings FRenderSettings::FromCommandLine(const TArray<FString>& Args)
+{
+    FRenderSettings Settings;
+    for (const FString& Arg : Args)
+    {
+        if (EqualsNoCase(Arg, "-offscreen"))
+        {
+            Settings.Mode = ERenderMode::Offscreen;
+        }
+        else if (EqualsNoCase(Arg, "-nullrhi"))
+        {
+            Settings.Mode = ERenderMode::Null;
+        }
+        else
+        {
+            ParseSize(Arg, "-resx=", Settings.Width);
+            ParseSize(Arg, "-resy=", Settings.Height);
+        }
+    }
+    return Settings;
+}
+
+const char* ToString(ERenderMode Mode)
+{
+    switch (Mode)
+    {
+    case ERenderMode::Window: return "Window";
+    case ERenderMode::Offscreen: return "Offscreen";
+    case ERenderMode::Null: return "Null";
+    }
+    return "Unknown";
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A texture the renderer samples: a picture in memory, uploaded on first use and again after
+// each change. Used for textures loaded from PNG files at run time, transient textures the game
+// fills from memory, font atlases and captured frames. Game thread only.
+
+#include "Engine/Image/Image.h"
+
+class FRenderTexture
+{
+public:
+    FRenderTexture();
+    explicit FRenderTexture(FImage InImage, bool bInLinearFilter = true);
+
+    /// Loads a PNG or JPEG file; null (with a warning) when it cannot be read.
+    static TSharedPtr<FRenderTexture> LoadFromFile(const FString& Path);
+    /// A transient texture of the given size, filled white.
+    static TSharedPtr<FRenderTexture> CreateTransient(int32 Width, int32 Height);
+    /// The process-wide opaque white texture that backs untextured canvas items.
+    static const TSharedPtr<FRenderTexture>& White();
+
+    const FImage& GetImage() const { return Image; }
+    /// Replaces the whole picture (any size); the next frame uploads it.
+    void SetImage(FImage InImage);
+    /// Edits the picture in place; call MarkChanged afterwards.
+    FImage& EditImage() { return Image; }
+    void MarkChanged() { ++Revision; }
+
+    int32 GetWidth() const { return Image.Width; }
+    int32 GetHeight() const { return Image.Height; }
+    uint64 GetId() const { return Id; }
+    uint64 GetRevision() const { return Revision; }
+    /// Bilinear sampling when true, nearest texel otherwise.
+    bool IsLinearFilter() const { return bLinearFilter; }
+
+private:
+    FImage Image;
+    uint64 Id;
+    uint64 Revision = 1;
+    bool bLinearFilter = true;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// The renderer the engine loop talks to, chosen once at start by the render mode: a GL
+// renderer over a window or an offscreen frame, or the null renderer that accepts every call
+// and draws nothing. One renderer per process; all calls on the thread that created it (the
+// game thread: the renderer draws synchronously at the end of the frame).
+
+#include "Engine/Image/Image.h"
+#include "Engine/Render/Canvas.h"
+#include "Engine/Render/RenderScene.h"
+#include "Engine/Render/RenderSettings.h"
+#include "Engine/Core/Log.h"
+
+DECLARE_LOG_CATEGORY_EXTERN(LogRender, Log, All)
+
+/// Receives a captured frame: RGBA8, opaque, rows top to bottom. Called on the game thread from
+/// a later RenderFrame (the read-back does not stall the frame that was captured).
+using FFrameCaptureCallback = TFunction<void(FImage&& Pixels)>;
+
+/// What the last frame drew, for benchmarks and the stats overlay.
+struct FRenderFrameStats
+{
+    int32 PrimitivesDrawn = 0;
+    int32 PrimitivesCulled = 0;
+    int32 TrianglesDrawn = 0;
+    int32 DrawCalls = 0;
+    int32 CanvasTriangles = 0;
+    int32 LocalLightsUsed = 0;
+};
+
+class IRenderer
+{
+public:
+    virtual ~IRenderer() = default;
+
+    /// Makes the renderer the settings ask for. When a window or an offscreen context cannot
+    /// be had, returns null and sets OutError; the caller decides whether to fall back to Null.
+    static TUniquePtr<IRenderer> Create(const FRenderSettings& Settings, FString& OutError);
+
+    virtual ERenderMode GetMode() const = 0;
+    /// Frame size in pixels (a window's drawable size may follow the user's resizing).
+    virtual int32 GetWidth() const = 0;
+    virtual int32 GetHeight() const = 0;
+    /// Changes resolution and window mode; false when refused (size kept).
+    virtual bool SetResolution(int32 Width, int32 Height, EWindowMode Mode) = 0;
+    virtual void SetVSync(bool bEnabled) = 0;
+    /// The renderer's GL name ("llvmpipe (...)"), or "null".
+    virtual FString GetDescription() const = 0;
+
+    /// Draws the scene, then the canvas on top (when given), serves pending captures and
+    /// screenshots, and presents. The canvas should have been Reset to GetWidth x GetHeight.
+    virtual void RenderFrame(const FRenderScene& Scene, const FCanvas* Canvas) = 0;
+
+    /// Writes the next rendered frame (with its canvas) as a PNG file at Path; the encoding
+    /// and the file write run on a background thread. A failed write logs a warning.
+    virtual void RequestScreenshot(const FString& Path) = 0;
+
+    /// Captures the next rendered frame shrunk by successive halvings on the GPU: halved at
+    /// least once and then again while the width is above MaxWidthAfterHalving (1920 x 1080
+    /// gives 960 x 540). The pixels come back without stalling, at the latest 60 frames later.
+    /// Several requests before the next frame share one capture.
+    virtual void RequestHalvedCapture(FFrameCaptureCallback Callback, int32 MaxWidthAfterHalving = 960) = 0;
+
+    /// Reads the last rendered frame back at once (stalls; for tests and tools). Empty in Null.
+    virtual TOptional<FImage> ReadLastFrame() = 0;
+
+    /// Blocks until every screenshot write started so far has finished, and delivers every
+    /// capture still in flight. For shutdown and tests.
+    virtual void Flush() = 0;
+
+    virtual const FRenderFrameStats& GetLastFrameStats() const = 0;
+
+    /// The SDL window (for input's relative mouse mode); null offscreen and in Null.
+    virtual void* GetNativeWindow() const = 0;
+};

@@ -1,0 +1,69 @@
+#include "Engine/World/Character.h"
+
+ZCLASS_IMPL(ACharacter)
+
+ACharacter::ACharacter()
+{
+    RootComponent = CreateDefaultSubobject<USceneComponent>("CollisionCylinder");
+    CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>("CharMoveComp");
+    BaseEyeHeight = 64.f;
+}
+
+void ACharacter::Jump()
+{
+    bPressedJump = true;
+    if (CanJump())
+    {
+        CharacterMovement->DoJump();
+    }
+}
+
+void ACharacter::StopJumping()
+{
+    bPressedJump = false;
+}
+
+bool ACharacter::CanJump() const
+{
+    const UCharacterMovementComponent* Movement = CharacterMovement.Get();
+    return Movement && Movement->IsMovingOnGround() && !bIsCrouched;
+}
+
+void ACharacter::LaunchCharacter(FVector LaunchVelocity, bool bXYOverride, bool bZOverride)
+{
+    UCharacterMovementComponent* Movement = CharacterMovement.Get();
+    if (!Movement)
+    {
+        return;
+    }
+    FVector Final = LaunchVelocity;
+    const FVector Current = Movement->Velocity;
+    if (!bXYOverride)
+    {
+        Final.X += Current.X;
+        Final.Y += Current.Y;
+    }
+    if (!bZOverride)
+    {
+        Final.Z += Current.Z;
+    }
+    Movement->Launch(Final);
+}
+
+void ACharacter::Crouch()
+{
+    if (UCharacterMovementComponent* Movement = CharacterMovement.Get())
+    {
+        Movement->bWantsToCrouch = true;
+    }
+    bIsCrouched = true;
+}
+
+void ACharacter::UnCrouch()
+{
+    if (UCharacterMovementComponent* Movement = CharacterMovement.Get())
+    {
+        Movement->bWantsToCrouch = false;
+    }
+    bIsCrouched = false;
+}

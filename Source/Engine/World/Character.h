@@ -1,0 +1,29 @@
+#pragma once
+// ACharacter: a walking pawn with a character movement component ("CharMoveComp"). Its root
+// is the collision body (a plain scene component until the physics layer gives it a shape).
+
+#include "Engine/World/CharacterMovementComponent.h"
+#include "Engine/World/Pawn.h"
+
+class ACharacter : public APawn
+{
+    ZCLASS(ACharacter, APawn, Engine)
+public:
+    ACharacter();
+
+    UCharacterMovementComponent* GetCharacterMovement() const { return CharacterMovement.Get(); }
+    UPawnMovementComponent* GetMovementComponent() const override { return CharacterMovement.Get(); }
+
+    virtual void Jump();
+    virtual void StopJumping();
+    virtual bool CanJump() const;
+    /// Adds LaunchVelocity (replacing the horizontal and/or vertical part when asked).
+    virtual void LaunchCharacter(FVector LaunchVelocity, bool bXYOverride, bool bZOverride);
+    virtual void Crouch();
+    virtual void UnCrouch();
+    bool bIsCrouched = false;
+    bool bPressedJump = false;
+
+protected:
+    TObjectPtr<UCharacterMovementComponent> CharacterMovement;
+};

@@ -1,0 +1,256 @@
+#include "Engine/World/Engine.h"
+
+#include "Engine/Core/ConsoleManager.h"
+#include "Engine/Core/CoreDelegates.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/World/GameInstance.h"
+#include "Engine/World/GameModeBase.h"
+#include "Engine/World/MapLoader.h"
+#include "Engine/World/PlayerController.h"
+#include "Engine/World/World.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogEngine, Log, All)
+
+ZCLASS_IMPL(UEngine)
+
+UEngine* GEngine = nullptr;
+FSimpleMulticastDelegate UEngine::OnExitCommand;
+
+UEngine::UEngine()
+{
+}
+
+void UEngine::Init(UClass* GameInstanceClass)
+{
+    if (bInitialized)
+    {
+        return;
+    }
+    bInitialized = true;
+    GEngine = this;
+    AddToRoot();
+    UClass* Class = (GameInstanceClass && GameInstanceClass->IsChildOf(UGameInstance::StaticClass())) ? GameInstanceClass : UGameInstance::StaticClass();
+    GameInstance = NewObject<UGameInstance>(this, Class, FName("GameInstance"));
+    GameInstance->Init();
+}
+
+void UEngine::Shutdown()
+{
+    if (!bInitialized || bShutDown)
+    {
+        return;
+    }
+    bShutDown = true;
+    FCoreDelegates::OnPreExit.Broadcast();
+    if (UWorld* World = CurrentWorld.Get())
+    {
+        World->EndWorld(EEndPlayReason::Quit, true);
+        CurrentWorld = nullptr;
+    }
+    if (UGameInstance* Instance = GameInstance.Get())
+    {
+        Instance->SetWorld(nullptr);
+        Instance->Shutdown();
+    }
+    FCoreDelegates::OnExit.Broadcast();
+    FObjectTable::Get().PurgeGarbage();
+    RemoveFromRoot();
+    if (GEngine == this)
+    {
+        GEngine = nullptr;
+    }
+    MarkAsGarbage();
+    FObjectTable::Get().PurgeGarbage();
+}
+
+bool UEngine::RequestTravel(const FString& URL, bool)
+{
+    const FURL Parsed(URL);
+    if (!Parsed.Valid || (Parsed.Map.empty() && Parsed.Host.empty()))
+    {
+        UE_LOG(LogEngine, Warning, "Travel refused: '%s' is no map or address.", Str::StripControlChars(URL).c_str());
+        return false;
+    }
+    PendingTravelURL = URL;
+    return true;
+}
+
+void UEngine::ProcessPendingTravel()
+{
+    if (PendingTravelURL.empty())
+    {
+        return;
+    }
+    const FString URL = std::move(PendingTravelURL);
+    PendingTravelURL.clear();
+    FString Error;
+    if (!LoadMap(URL, Error))
+    {
+        UE_LOG(LogEngine, Error, "Travel to %s failed: %s", Str::StripControlChars(URL).c_str(), Error.c_str());
+    }
+}
+
+bool UEngine::LoadMap(const FString& URLText, FString& OutError)
+{
+    const FURL URL(URLText);
+    if (!URL.Valid)
+    {
+        OutError = "not a valid URL";
+        return false;
+    }
+    if (!URL.Host.empty())
+    {
+        if (ClientTravelHandler)
+        {
+            return ClientTravelHandler(this, URL, OutError);
+        }
+        OutError = "joining a server needs the net layer, which this build lacks";
+        return false;
+    }
+    return LoadMapInternal(URL, OutError);
+}
+
+bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError)
+{
+    const FString MapName = URL.Map.empty() ? DefaultMap : URL.Map;
+    const FString File = FMapLoader::ResolveMapFile(MapName);
+    if (File.empty())
+    {
+        OutError = "no map named '" + Str::StripControlChars(MapName) + "'";
+        return false;
+    }
+    FMapData Map;
+    if (!FMapLoader::ReadMapFile(File, Map, OutError))
+    {
+        return false;
+    }
+    FString GameModePath = URL.GetOption("game", "");
+    if (GameModePath.empty())
+    {
+        GameModePath = Map.GameModeClassPath;
+    }
+    UClass* GameModeClass = GameModePath.empty() ? AGameModeBase::StaticClass() : UClass::FindClass(GameModePath);
+    if (!GameModeClass || !GameModeClass->IsChildOf(AGameModeBase::StaticClass()) || !GameModeClass->CanInstantiate())
+    {
+        UE_LOG(LogEngine, Warning, "Map %s names game mode %s, which is not a game mode class; using the base game mode.", Map.MapName.c_str(),
+               Str::StripControlChars(GameModePath).c_str());
+        GameModeClass = AGameModeBase::StaticClass();
+    }
+
+    // The old world goes only once the new map is known to be loadable.
+    if (UWorld* Old = CurrentWorld.Get())
+    {
+        UE_LOG(LogEngine, Log, "Leaving map %s.", Old->GetMapName().c_str());
+        Old->EndWorld(EEndPlayReason::LevelTransition, false);
+        CurrentWorld = nullptr;
+        if (UGameInstance* Instance = GameInstance.Get())
+        {
+            Instance->SetWorld(nullptr);
+        }
+        FObjectTable::Get().PurgeGarbage();
+    }
+
+    const ENetMode NetMode = URL.HasOption("listen") ? NM_ListenServer : NM_Standalone;
+    UWorld* World = UWorld::CreateWorld(GameInstance.Get(), FName(Map.MapName), NetMode);
+    World->SetURL(URL);
+    CurrentWorld = World;
+    if (UGameInstance* Instance = GameInstance.Get())
+    {
+        Instance->SetWorld(World);
+    }
+
+    AGameModeBase* GameMode = World->SpawnActor<AGameModeBase>(GameModeClass);
+    World->SetGameMode(GameMode);
+    const FString Options = URL.GetOptionsString();
+    FString GameError;
+    if (GameMode)
+    {
+        GameMode->InitGame(Map.MapName, Options, GameError);
+        if (!GameError.empty())
+        {
+            UE_LOG(LogEngine, Error, "The game mode refused map %s: %s", Map.MapName.c_str(), GameError.c_str());
+        }
+        GameMode->InitGameState();
+    }
+    const int32 Placed = FMapLoader::PlaceActors(World, Map);
+
+    // The host (or a standalone player) logs in while the map loads, before play begins.
+    if (GameMode && GameInstance.Get())
+    {
+        FString LoginError;
+        GameMode->PreLogin(Options, "local", FUniqueNetIdRepl(), LoginError);
+        APlayerController* PC = LoginError.empty() ? GameMode->Login("", Options, FUniqueNetIdRepl(), LoginError, true) : nullptr;
+        if (PC)
+        {
+            GameMode->PostLogin(PC);
+        }
+        else
+        {
+            UE_LOG(LogEngine, Error, "The local player could not log in: %s", LoginError.c_str());
+        }
+    }
+    World->BeginPlay();
+    UE_LOG(LogEngine, Log, "Map %s loaded (%s, game mode %s, %d placed actors).", Map.MapName.c_str(), URL.ToString().c_str(),
+           GameModeClass->GetName().c_str(), Placed);
+    if (!bStartNotified && GameInstance.Get())
+    {
+        bStartNotified = true;
+        GameInstance->OnStart();
+    }
+    return true;
+}
+
+void UEngine::Tick(float DeltaSeconds)
+{
+    if (UWorld* World = CurrentWorld.Get())
+    {
+        World->Tick(LEVELTICK_All, DeltaSeconds);
+    }
+    else
+    {
+        FObjectTable::Get().PurgeGarbage();
+    }
+    ProcessPendingTravel();
+}
+
+bool UEngine::Exec(UWorld* World, const FString& Command)
+{
+    const FString Clean(Str::Trim(Str::StripControlChars(Command)));
+    if (Clean.empty())
+    {
+        return false;
+    }
+    TArray<FString> Words = IConsoleManager::SplitArguments(Clean);
+    if (Words.empty())
+    {
+        return false;
+    }
+    if (Str::EqualsIgnoreCase(Words[0], "quit") || Str::EqualsIgnoreCase(Words[0], "exit"))
+    {
+        OnExitCommand.Broadcast();
+        RequestExit(Words[0]);
+        return true;
+    }
+    if (Str::EqualsIgnoreCase(Words[0], "open") || Str::EqualsIgnoreCase(Words[0], "travel"))
+    {
+        if (Words.size() < 2)
+        {
+            UE_LOG(LogEngine, Warning, "Usage: open <map>[?option...]");
+            return true;
+        }
+        RequestTravel(Words[1], true);
+        return true;
+    }
+    return IConsoleManager::Get().ProcessConsoleCommand(Clean, World ? World : CurrentWorld.Get());
+}
+
+void UEngine::RequestExit(const FString& Reason)
+{
+    if (!bExitRequested)
+    {
+        bExitRequested = true;
+        UE_LOG(LogEngine, Log, "Exit requested (%s).", Str::StripControlChars(Reason).c_str());
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+// UEngine: runs the game: the game instance for the whole run, the current world, map loading
+// and travel, console commands and the exit request. The engine loop (Launch) makes one and
+// sets GEngine; tests may make their own. Game thread only.
+
+#include "Engine/Core/Delegate.h"
+#include "Engine/World/URL.h"
+#include "Engine/Object/Class.h"
+
+class UGameInstance;
+class UWorld;
+
+class UEngine : public UObject
+{
+    ZCLASS(UEngine, UObject, Engine)
+public:
+    UEngine();
+
+    /// Makes and starts the game instance (GameInstanceClass, or UGameInstance) and sets GEngine.
+    void Init(UClass* GameInstanceClass = nullptr);
+    /// Ends the run once: the pre-exit notification, the world's end of play (reason Quit),
+    /// the game instance's shutdown, the exit notification, then frees every object.
+    void Shutdown();
+    bool IsInitialized() const { return bInitialized; }
+
+    UGameInstance* GetGameInstance() const { return GameInstance.Get(); }
+    UWorld* GetCurrentWorld() const { return CurrentWorld.Get(); }
+    UWorld* GetWorld() const override { return GetCurrentWorld(); }
+
+    /// Opens a map now, replacing the current world (whose actors end play with reason
+    /// LevelTransition) and keeping the game instance. On failure (unknown or broken map,
+    /// refused options) the current world stays and OutError says why.
+    bool LoadMap(const FString& URL, FString& OutError);
+    /// Asks for travel at the end of the current frame (the safe point). Returns false for a
+    /// URL that cannot be parsed.
+    bool RequestTravel(const FString& URL, bool bAbsolute = true);
+    bool HasPendingTravel() const { return !PendingTravelURL.empty(); }
+
+    /// One frame: the world's tick, then pending travel.
+    void Tick(float DeltaSeconds);
+
+    /// Runs console text: "quit" and "exit" ask the engine to exit, "open <url>" travels,
+    /// anything else goes to the console variables and commands. Returns whether it was known.
+    bool Exec(UWorld* World, const FString& Command);
+
+    /// Asks the engine loop to stop after the current frame.
+    void RequestExit(const FString& Reason);
+    bool IsExitRequested() const { return bExitRequested; }
+
+    /// The map opened when the command line names none.
+    FString DefaultMap = "/Game/Zorvane/Maps/L_Menu";
+    /// Joining a server by address needs the net layer; it installs this.
+    TFunction<bool(UEngine*, const FURL&, FString&)> ClientTravelHandler;
+
+    /// Broadcast when the console's quit or exit command runs, before the exit request.
+    static FSimpleMulticastDelegate OnExitCommand;
+
+private:
+    bool LoadMapInternal(const FURL& URL, FString& OutError);
+    void ProcessPendingTravel();
+
+    TObjectPtr<UGameInstance> GameInstance;
+    TObjectPtr<UWorld> CurrentWorld;
+    FString PendingTravelURL;
+    bool bInitialized = false;
+    bool bShutDown = false;
+    bool bExitRequested = false;
+    bool bStartNotified = false;
+};
+
+/// The running engine (null before Init and after Shutdown).
+extern UEngine* GEngine;

@@ -1,0 +1,3 @@
+#include "Engine/World/SaveGame.h"
+
+ZCLASS_IMPL(USaveGame)

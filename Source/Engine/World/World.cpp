@@ -1,0 +1,391 @@
+#include "Engine/World/World.h"
+
+#include "Engine/Core/Log.h"
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/World/Engine.h"
+#include "Engine/World/GameInstance.h"
+#include "Engine/World/GameModeBase.h"
+#include "Engine/World/GameStateBase.h"
+#include "Engine/World/PlayerController.h"
+#include "Engine/World/WorldSubsystem.h"
+
+DEFINE_LOG_CATEGORY_STATIC(LogWorld, Log, All)
+
+ZCLASS_IMPL(UWorld)
+
+TMulticastDelegate<void(UWorld*)> FWorldDelegates::OnPostWorldInitialization;
+TMulticastDelegate<void(UWorld*, bool, bool)> FWorldDelegates::OnWorldCleanup;
+TMulticastDelegate<void(UWorld*)> FWorldDelegates::OnWorldBeginTearDown;
+
+UWorld::UWorld()
+{
+}
+
+UWorld* UWorld::CreateWorld(UGameInstance* GameInstance, FName MapName, ENetMode NetMode)
+{
+    UWorld* World = NewObject<UWorld>(GameInstance, nullptr, MapName.IsNone() ? FName("Untitled") : MapName);
+    World->MapName = MapName.IsNone() ? FName("Untitled") : MapName;
+    World->OwningGameInstance = GameInstance;
+    World->NetMode = NetMode;
+    World->Subsystems.Initialize(World, UWorldSubsystem::StaticClass());
+    FWorldDelegates::OnPostWorldInitialization.Broadcast(World);
+    return World;
+}
+
+AActor* UWorld::SpawnActor(UClass* Class, const FTransform* Transform, const FActorSpawnParameters& Params)
+{
+    if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+    {
+        UE_LOG(LogWorld, Warning, "SpawnActor: %s is not an actor class.", Class ? Class->GetPathName().c_str() : "null");
+        return nullptr;
+    }
+    if (!Class->CanInstantiate())
+    {
+        UE_LOG(LogWorld, Warning, "SpawnActor: class %s is abstract.", Class->GetPathName().c_str());
+        return nullptr;
+    }
+    if (bTearingDown)
+    {
+        UE_LOG(LogWorld, Warning, "SpawnActor: %s refused, world %s is being torn down.", Class->GetName().c_str(), GetMapName().c_str());
+        return nullptr;
+    }
+    AActor* Actor = static_cast<AActor*>(NewObjectOfClass(this, Class, Params.Name));
+    if (!Actor)
+    {
+        return nullptr;
+    }
+    FTransform SpawnTransform = Transform ? *Transform : FTransform::Identity;
+    ESpawnActorCollisionHandlingMethod Handling = Params.SpawnCollisionHandlingOverride;
+    if (Handling == ESpawnActorCollisionHandlingMethod::Undefined)
+    {
+        Handling = Actor->SpawnCollisionHandlingMethod;
+    }
+    if (Hooks.SpawnCollisionCheck && !Hooks.SpawnCollisionCheck(this, Actor, Handling, SpawnTransform))
+    {
+        UE_LOG(LogWorld, Log, "SpawnActor: %s not spawned, its place is blocked.", Class->GetName().c_str());
+        Actor->bActorIsBeingDestroyed = true;
+        Actor->MarkAsGarbage();
+        return nullptr;
+    }
+    if (Params.Owner)
+    {
+        Actor->SetOwner(Params.Owner);
+    }
+    Actor->SetInstigator(Params.Instigator);
+    Actor->Role = ROLE_Authority;
+    Actor->RemoteRole = Actor->bReplicates ? ROLE_SimulatedProxy : ROLE_None;
+    AddActorInternal(Actor);
+    if (USceneComponent* Root = Actor->GetRootComponent())
+    {
+        Root->SetWorldTransform(SpawnTransform);
+    }
+    Actor->RegisterAllComponents();
+    if (USceneComponent* Root = Actor->GetRootComponent())
+    {
+        Root->SetWorldTransform(SpawnTransform);
+    }
+    Actor->PostActorCreated();
+    Actor->bDeferredSpawnPending = true;
+    if (Hooks.OnActorSpawned)
+    {
+        Hooks.OnActorSpawned(Actor);
+    }
+    if (!Params.bDeferConstruction)
+    {
+        Actor->FinishSpawning(SpawnTransform, true);
+    }
+    return Actor->IsActorBeingDestroyed() ? nullptr : Actor;
+}
+
+void UWorld::AddActorInternal(AActor* Actor)
+{
+    Actors.push_back(Actor);
+}
+
+bool UWorld::DestroyActor(AActor* Actor, bool)
+{
+    if (!Actor || Actor->GetWorld() != this)
+    {
+        return false;
+    }
+    if (Actor->IsActorBeingDestroyed())
+    {
+        return true;
+    }
+    Actor->bActorIsBeingDestroyed = true;
+    Actor->RouteEndPlay(EEndPlayReason::Destroyed);
+    Actor->Destroyed();
+    if (Hooks.OnActorDestroyed)
+    {
+        Hooks.OnActorDestroyed(Actor);
+    }
+    // Children attached to the actor stay in the world where they are.
+    TArray<AActor*> Attached;
+    Actor->GetAttachedActors(Attached);
+    for (AActor* Child : Attached)
+    {
+        Child->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
+    }
+    if (APlayerController* Controller = Cast<APlayerController>(Actor))
+    {
+        RemoveController(Controller);
+    }
+    Actor->MarkAsGarbage();
+    bHasPendingKills = true;
+    return true;
+}
+
+void UWorld::CleanupDestroyedActors()
+{
+    if (bHasPendingKills)
+    {
+        std::erase_if(Actors, [](AActor* Actor) { return Actor->IsGarbage(); });
+        bHasPendingKills = false;
+    }
+    FObjectTable::Get().PurgeGarbage();
+}
+
+void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, ELevelTick TickType)
+{
+    // Actors spawned during this group tick from the next frame on.
+    const size_t Count = Actors.size();
+    for (size_t I = 0; I < Count; ++I)
+    {
+        AActor* Actor = Actors[I];
+        if (Actor->IsActorBeingDestroyed() || !Actor->HasActorBegunPlay())
+        {
+            continue;
+        }
+        FActorTickFunction& Tick = Actor->PrimaryActorTick;
+        if (Tick.TickGroup == Group && Tick.IsTickFunctionEnabled() && (!bPaused || Tick.bTickEvenWhenPaused))
+        {
+            bool bDue = true;
+            float Step = DeltaSeconds;
+            if (Tick.TickInterval > 0.f)
+            {
+                Tick.AccumulatedSeconds += DeltaSeconds;
+                Tick.TimeUntilNextTick -= DeltaSeconds;
+                bDue = Tick.TimeUntilNextTick <= 0.f;
+                if (bDue)
+                {
+                    Step = Tick.AccumulatedSeconds;
+                    Tick.AccumulatedSeconds = 0.f;
+                    Tick.TimeUntilNextTick += Tick.TickInterval;
+                    if (Tick.TimeUntilNextTick <= 0.f)
+                    {
+                        Tick.TimeUntilNextTick = Tick.TickInterval;
+                    }
+                }
+            }
+            if (bDue)
+            {
+                Actor->TickActor(Step, TickType, Tick);
+            }
+        }
+        if (Actor->IsActorBeingDestroyed())
+        {
+            continue;
+        }
+        const TArray<UActorComponent*>& Components = Actor->GetComponents();
+        for (size_t C = 0; C < Components.size(); ++C)
+        {
+            UActorComponent* Component = Components[C];
+            FActorComponentTickFunction& CTick = Component->PrimaryComponentTick;
+            if (CTick.TickGroup != Group || !CTick.IsTickFunctionEnabled() || !Component->HasBegunPlay() || Component->IsGarbage() ||
+                (bPaused && !CTick.bTickEvenWhenPaused))
+            {
+                continue;
+            }
+            float Step = DeltaSeconds;
+            if (CTick.TickInterval > 0.f)
+            {
+                CTick.AccumulatedSeconds += DeltaSeconds;
+                CTick.TimeUntilNextTick -= DeltaSeconds;
+                if (CTick.TimeUntilNextTick > 0.f)
+                {
+                    continue;
+                }
+                Step = CTick.AccumulatedSeconds;
+                CTick.AccumulatedSeconds = 0.f;
+                CTick.TimeUntilNextTick += CTick.TickInterval;
+                if (CTick.TimeUntilNextTick <= 0.f)
+                {
+                    CTick.TimeUntilNextTick = CTick.TickInterval;
+                }
+            }
+            Component->TickComponent(Step, TickType, &CTick);
+            if (Actor->IsActorBeingDestroyed())
+            {
+                break;
+            }
+        }
+    }
+}
+
+void UWorld::TickSubsystems(float DeltaSeconds)
+{
+    const TArray<TObjectPtr<USubsystem>> All = Subsystems.GetAll();
+    for (const TObjectPtr<USubsystem>& Subsystem : All)
+    {
+        UTickableWorldSubsystem* Tickable = Cast<UTickableWorldSubsystem>(Subsystem.Get());
+        if (Tickable && Tickable->IsTickable() && (!bPaused || Tickable->IsTickableWhenPaused()))
+        {
+            Tickable->Tick(DeltaSeconds);
+        }
+    }
+}
+
+void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
+{
+    if (bTearingDown)
+    {
+        return;
+    }
+    ++FrameCount;
+    RealTimeSeconds += DeltaSeconds;
+    DeltaTimeSeconds = bPaused ? 0.f : DeltaSeconds;
+    if (!bPaused)
+    {
+        TimeSeconds += DeltaSeconds;
+        UnpausedTimeSeconds += DeltaSeconds;
+    }
+    // Ticks that run while paused get the real frame time.
+    const float GroupDelta = DeltaSeconds;
+    const ELevelTick EffectiveTick = bPaused ? LEVELTICK_PauseTick : TickType;
+
+    RunTickGroup(TG_PrePhysics, GroupDelta, EffectiveTick);
+    RunTickGroup(TG_StartPhysics, GroupDelta, EffectiveTick);
+    if (Hooks.PhysicsStep && !bPaused)
+    {
+        Hooks.PhysicsStep(this, DeltaSeconds);
+    }
+    RunTickGroup(TG_DuringPhysics, GroupDelta, EffectiveTick);
+    RunTickGroup(TG_EndPhysics, GroupDelta, EffectiveTick);
+    RunTickGroup(TG_PostPhysics, GroupDelta, EffectiveTick);
+    if (!bPaused)
+    {
+        TimerManager.Tick(TimeSeconds);
+    }
+    TickSubsystems(DeltaSeconds);
+    RunTickGroup(TG_PostUpdateWork, GroupDelta, EffectiveTick);
+    if (Hooks.PostTick)
+    {
+        Hooks.PostTick(this, DeltaSeconds);
+    }
+    CleanupDestroyedActors();
+}
+
+void UWorld::BeginPlay()
+{
+    if (bBegunPlay)
+    {
+        return;
+    }
+    if (AGameModeBase* GameMode = AuthorityGameMode.Get())
+    {
+        GameMode->StartPlay();
+    }
+    // Without a game mode (or one whose StartPlay skipped the base) play still begins.
+    NotifyBeginPlay();
+}
+
+void UWorld::NotifyBeginPlay()
+{
+    if (bBegunPlay)
+    {
+        return;
+    }
+    bBegunPlay = true;
+    for (size_t I = 0; I < Actors.size(); ++I)
+    {
+        Actors[I]->DispatchBeginPlay();
+    }
+    const TArray<TObjectPtr<USubsystem>> All = Subsystems.GetAll();
+    for (const TObjectPtr<USubsystem>& Subsystem : All)
+    {
+        if (UWorldSubsystem* WorldSubsystem = Cast<UWorldSubsystem>(Subsystem.Get()))
+        {
+            WorldSubsystem->OnWorldBeginPlay(*this);
+        }
+    }
+}
+
+void UWorld::EndWorld(EEndPlayReason Reason, bool bSessionEnded)
+{
+    if (bTearingDown)
+    {
+        return;
+    }
+    FWorldDelegates::OnWorldBeginTearDown.Broadcast(this);
+    bTearingDown = true;
+    // Index loop: EndPlay may spawn or destroy; nothing spawns once tearing down.
+    for (size_t I = 0; I < Actors.size(); ++I)
+    {
+        AActor* Actor = Actors[I];
+        if (!Actor->IsActorBeingDestroyed())
+        {
+            Actor->bActorIsBeingDestroyed = true;
+            Actor->RouteEndPlay(Reason);
+        }
+    }
+    TimerManager.Reset();
+    Subsystems.Deinitialize();
+    FWorldDelegates::OnWorldCleanup.Broadcast(this, bSessionEnded, true);
+    Actors.clear();
+    PlayerControllers.clear();
+    MarkAsGarbage();
+}
+
+APlayerController* UWorld::GetFirstPlayerController() const
+{
+    for (const TObjectPtr<APlayerController>& Controller : PlayerControllers)
+    {
+        if (APlayerController* PC = Controller.Get())
+        {
+            return PC;
+        }
+    }
+    return nullptr;
+}
+
+int32 UWorld::GetNumPlayerControllers() const
+{
+    int32 Count = 0;
+    for (const TObjectPtr<APlayerController>& Controller : PlayerControllers)
+    {
+        Count += Controller.Get() ? 1 : 0;
+    }
+    return Count;
+}
+
+void UWorld::AddController(APlayerController* Controller)
+{
+    if (Controller && std::find(PlayerControllers.begin(), PlayerControllers.end(), Controller) == PlayerControllers.end())
+    {
+        PlayerControllers.push_back(Controller);
+    }
+}
+
+void UWorld::RemoveController(APlayerController* Controller)
+{
+    std::erase_if(PlayerControllers, [Controller](const TObjectPtr<APlayerController>& P) { return !P || P.Get() == Controller; });
+}
+
+bool UWorld::ServerTravel(const FString& InURL, bool bAbsolute)
+{
+    if (!GEngine)
+    {
+        return false;
+    }
+    return GEngine->RequestTravel(InURL, bAbsolute);
+}
+
+void UWorld::SetGameMode(AGameModeBase* InGameMode)
+{
+    AuthorityGameMode = InGameMode;
+}
+
+void UWorld::SetGameState(AGameStateBase* InGameState)
+{
+    GameState = InGameState;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A bounds-checked little-endian reader over untrusted bytes (save files, network snapshots).
+
+#include "Engine/Core/CoreTypes.h"
+
+/// Reads little-endian integers from a byte range it does not own. Reading past the end yields
+/// zeros and latches HasOverrun(); callers check it once after a group of reads, so a damaged
+/// input can never make them read outside the range. Any thread; one reader per thread.
+class FZorvBlobReader
+{
+public:
+    FZorvBlobReader(const uint8* InData, size_t InSize) : Data(InData), Size(InSize) {}
+
+    uint8 ReadU8()
+    {
+        uint8 V = 0;
+        Read(&V, 1);
+        return V;
+    }
+    uint16 ReadU16()
+    {
+        uint8 B[2] = {0, 0};
+        Read(B, 2);
+        return uint16(B[0] | (B[1] << 8));
+    }
+    uint32 ReadU32()
+    {
+        uint8 B[4] = {0, 0, 0, 0};
+        Read(B, 4);
+        return uint32(B[0]) | (uint32(B[1]) << 8) | (uint32(B[2]) << 16) | (uint32(B[3]) << 24);
+    }
+    int32 ReadI32() { return int32(ReadU32()); }
+
+    /// True once any read wanted more bytes than remained.
+    bool HasOverrun() const { return bOverrun; }
+    size_t Tell() const { return Pos; }
+    size_t Remaining() const { return Size - Pos; }
+
+private:
+    void Read(uint8* Out, size_t Count)
+    {
+        if (Count > Size - Pos)
+        {
+            bOverrun = true;
+            Pos = Size;
+            return;
+        }
+        for (size_t I = 0; I < Count; ++I)
+        {
+            Out[I] = Data[Pos + I];
+        }
+        Pos += Count;
+    }
+
+    const uint8* Data;
+    size_t Size;
+    size_t Pos = 0;
+    bool bOverrun = false;
+};

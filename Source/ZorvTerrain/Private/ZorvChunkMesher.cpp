@@ -1,0 +1,538 @@
+#include "ZorvTerrain/Private/ZorvChunkMesher.h"
+
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int32 Side = ZorvTerrain::MeshBlockSide; // 36
+constexpr int32 Plane = Side * Side;               // 1296
+constexpr int32 CellSide = 33;                     // cells -1..31 on each axis
+constexpr int32 CellPlane = CellSide * CellSide;
+
+// Corner i + 2j + 4k of a cell sits at these offsets from the cell's lowest corner.
+constexpr int32 CornerOffset[8] = {0, 1, Side, Side + 1, Plane, Plane + 1, Plane + Side, Plane + Side + 1};
+constexpr int32 CornerI[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+constexpr int32 CornerJ[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+constexpr int32 CornerK[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+constexpr int32 EdgeA[12] = {0, 2, 4, 6, 0, 1, 4, 5, 0, 1, 2, 3};
+constexpr int32 EdgeB[12] = {1, 3, 5, 7, 2, 3, 6, 7, 4, 5, 6, 7};
+
+inline float RoundHalfUp(float V) { return std::floor(V + 0.5f); }
+inline float Clamp01(float V) { return V < 0.f ? 0.f : (V > 1.f ? 1.f : V); }
+inline float SmoothStep(float T) { return T * T * (3.f - 2.f * T); }
+
+inline int32 CellIndex(int32 X, int32 Y, int32 Z) { return ((Z + 1) * CellSide + (Y + 1)) * CellSide + (X + 1); }
+
+struct FLookSlots
+{
+    int8 SlotOf[256];
+};
+
+// Step 1: histogram of near-surface materials, the look materials and the slot of every material.
+void BuildLook(const int8* D, const uint8* M, const FZorvMeshContext& Context, FZorvChunkMeshData& Out,
+               FLookSlots& Slots)
+{
+    int32 Counts[256] = {};
+    for (int32 I = 0; I < ZorvTerrain::MeshBlockSize; ++I)
+    {
+        const int32 Dv = D[I];
+        if (Dv >= -39 && Dv <= 99 && M[I] != 0)
+        {
+            ++Counts[M[I]];
+        }
+    }
+
+    struct FCountedMaterial
+    {
+        int32 Count;
+        int32 Material;
+    };
+    FCountedMaterial Ranked[255];
+    int32 NumRanked = 0;
+    for (int32 Mat = 1; Mat < 256; ++Mat)
+    {
+        if (Counts[Mat] > 0)
+        {
+            Ranked[NumRanked++] = {Counts[Mat], Mat};
+        }
+    }
+    std::sort(Ranked, Ranked + NumRanked, [](const FCountedMaterial& A, const FCountedMaterial& B) {
+        return A.Count != B.Count ? A.Count > B.Count : A.Material < B.Material;
+    });
+
+    int32 LookMaterials[4] = {1, 1, 1, 1};
+    int32 NumLook = std::min(NumRanked, 4);
+    for (int32 I = 0; I < NumLook; ++I)
+    {
+        LookMaterials[I] = Ranked[I].Material;
+    }
+    for (int32 I = 1; I < NumLook; ++I) // at most four: a plain insertion sort
+    {
+        for (int32 J = I; J > 0 && LookMaterials[J - 1] > LookMaterials[J]; --J)
+        {
+            std::swap(LookMaterials[J - 1], LookMaterials[J]);
+        }
+    }
+    if (NumLook == 0)
+    {
+        NumLook = 1;
+        LookMaterials[0] = 1;
+    }
+    for (int32 I = 0; I < 4; ++I)
+    {
+        Out.Look[I] = uint8(I < NumLook ? LookMaterials[I] : LookMaterials[0]);
+    }
+
+    std::fill(std::begin(Slots.SlotOf), std::end(Slots.SlotOf), int8(-1));
+    for (int32 I = 0; I < NumLook; ++I)
+    {
+        Slots.SlotOf[LookMaterials[I]] = int8(I);
+    }
+    const TArray<FZorvVoxelMaterialInfo>* Palette = Context.Palette;
+    const int32 PaletteLength = Palette ? int32(Palette->size()) : 0;
+    for (int32 Mat = 1; Mat < 256; ++Mat)
+    {
+        if (Counts[Mat] == 0 || Slots.SlotOf[Mat] >= 0)
+        {
+            continue;
+        }
+        int32 Best = 0;
+        if (Mat < PaletteLength)
+        {
+            const FZorvVoxelMaterialInfo& Info = (*Palette)[Mat];
+            float BestCost = 0.f;
+            for (int32 S = 0; S < NumLook; ++S)
+            {
+                float Cost = 3.4e38f;
+                if (LookMaterials[S] < PaletteLength)
+                {
+                    const FZorvVoxelMaterialInfo& LookInfo = (*Palette)[LookMaterials[S]];
+                    Cost = std::fabs(Info.Hardness - LookInfo.Hardness) +
+                           (Info.MaterialClass != LookInfo.MaterialClass ? 1000.f : 0.f);
+                }
+                if (S == 0 || Cost < BestCost)
+                {
+                    BestCost = Cost;
+                    Best = S;
+                }
+            }
+        }
+        Slots.SlotOf[Mat] = int8(Best);
+        Out.RemappedVoxels += Counts[Mat];
+    }
+}
+
+// Solid voxels per block row (y, z) over x = -1..32: a row with 0 or 34 needs no per-voxel look.
+void CountRowSolids(const int8* D, uint8* RowSolids)
+{
+    for (int32 Z = -2; Z <= 33; ++Z)
+    {
+        for (int32 Y = -2; Y <= 33; ++Y)
+        {
+            const int8* Row = D + ZorvTerrain::MeshBlockIndex(-1, Y, Z);
+            int32 N = 0;
+            for (int32 X = 0; X < 34; ++X)
+            {
+                N += Row[X] > 0;
+            }
+            RowSolids[(Z + 2) * Side + (Y + 2)] = uint8(N);
+        }
+    }
+}
+
+inline bool RowsUniform(const uint8* RowSolids, int32 Y0, int32 Z0, int32 Y1, int32 Z1, int32 Y2, int32 Z2, int32 Y3,
+                        int32 Z3)
+{
+    const uint8 A = RowSolids[(Z0 + 2) * Side + (Y0 + 2)];
+    if (A != 0 && A != 34)
+    {
+        return false;
+    }
+    return RowSolids[(Z1 + 2) * Side + (Y1 + 2)] == A && RowSolids[(Z2 + 2) * Side + (Y2 + 2)] == A &&
+           RowSolids[(Z3 + 2) * Side + (Y3 + 2)] == A;
+}
+} // namespace
+
+namespace ZorvTerrain
+{
+void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvMeshContext& Context,
+               FZorvChunkMeshData& Out)
+{
+    Out.Positions.clear();
+    Out.Normals.clear();
+    Out.Colors.clear();
+    Out.UV0.clear();
+    Out.UV1.clear();
+    Out.UV2.clear();
+    Out.Triangles.clear();
+    Out.RemappedVoxels = 0;
+    for (uint8& L : Out.Look)
+    {
+        L = 1;
+    }
+    if (int32(Density.size()) != MeshBlockSize || int32(Material.size()) != MeshBlockSize)
+    {
+        return; // not a padded block: nothing to mesh
+    }
+    const int8* D = Density.data();
+    const uint8* M = Material.data();
+
+    FLookSlots Slots;
+    BuildLook(D, M, Context, Out, Slots);
+
+    uint8 RowSolids[Plane];
+    CountRowSolids(D, RowSolids);
+
+    const FIntVector C = Context.ChunkCoord;
+    const FZorvTerrainGenerator* Gen = Context.Generator;
+    const bool bChambers = Gen && !Gen->Config.Chambers.empty();
+    float Surface[Plane];
+    if (Gen)
+    {
+        for (int32 Y = -2; Y <= 33; ++Y)
+        {
+            for (int32 X = -2; X <= 33; ++X)
+            {
+                Surface[(Y + 2) * Side + (X + 2)] = Gen->GetSurfaceHeightAtColumn(C.X * 32 + X, C.Y * 32 + Y);
+            }
+        }
+    }
+    const uint8 SurfaceMaterial = Context.SurfaceMaterial;
+
+    TArray<int32> CellVertex(size_t(CellSide) * CellPlane, -1);
+
+    // --- Vertices ---
+    for (int32 Z = -1; Z <= 31; ++Z)
+    {
+        for (int32 Y = -1; Y <= 31; ++Y)
+        {
+            if (RowsUniform(RowSolids, Y, Z, Y + 1, Z, Y, Z + 1, Y + 1, Z + 1))
+            {
+                continue;
+            }
+            for (int32 X = -1; X <= 31; ++X)
+            {
+                const int32 Base = MeshBlockIndex(X, Y, Z);
+                int32 Dc[8];
+                uint32 Mask = 0;
+                for (int32 K = 0; K < 8; ++K)
+                {
+                    Dc[K] = D[Base + CornerOffset[K]];
+                    Mask |= uint32(Dc[K] > 0) << K;
+                }
+                if (Mask == 0 || Mask == 0xFF)
+                {
+                    continue;
+                }
+
+                // Position: mean of the surface crossings on the cell's edges.
+                double Sum[3] = {0.0, 0.0, 0.0};
+                int32 NumCrossings = 0;
+                for (int32 E = 0; E < 12; ++E)
+                {
+                    const int32 A = EdgeA[E];
+                    const int32 B = EdgeB[E];
+                    if (((Mask >> A) & 1) == ((Mask >> B) & 1))
+                    {
+                        continue;
+                    }
+                    const float Da = float(Dc[A]);
+                    const float Db = float(Dc[B]);
+                    float T = 0.5f;
+                    if (std::fabs(Da - Db) > 0.0001f)
+                    {
+                        T = Clamp01(Da / (Da - Db));
+                    }
+                    const float Ax = float(CornerI[A]), Ay = float(CornerJ[A]), Az = float(CornerK[A]);
+                    Sum[0] += double(Ax + (float(CornerI[B]) - Ax) * T);
+                    Sum[1] += double(Ay + (float(CornerJ[B]) - Ay) * T);
+                    Sum[2] += double(Az + (float(CornerK[B]) - Az) * T);
+                    ++NumCrossings;
+                }
+                const FVector Position((Sum[0] / NumCrossings + X) * 25.0, (Sum[1] / NumCrossings + Y) * 25.0,
+                                       (Sum[2] / NumCrossings + Z) * 25.0);
+
+                // Normal: the density gradient across the cell, pointing out of the ground.
+                const double Gx = double((Dc[1] + Dc[3] + Dc[5] + Dc[7]) - (Dc[0] + Dc[2] + Dc[4] + Dc[6]));
+                const double Gy = double((Dc[2] + Dc[3] + Dc[6] + Dc[7]) - (Dc[0] + Dc[1] + Dc[4] + Dc[5]));
+                const double Gz = double((Dc[4] + Dc[5] + Dc[6] + Dc[7]) - (Dc[0] + Dc[1] + Dc[2] + Dc[3]));
+                FVector Normal(0.0, 0.0, 1.0);
+                const double LenSq = Gx * Gx + Gy * Gy + Gz * Gz;
+                if (LenSq >= 1e-8)
+                {
+                    if (LenSq == 1.0)
+                    {
+                        Normal = FVector(-Gx, -Gy, -Gz);
+                    }
+                    else
+                    {
+                        const double Inv = 1.0 / std::sqrt(LenSq);
+                        Normal = FVector(-Gx * Inv, -Gy * Inv, -Gz * Inv);
+                    }
+                }
+
+                // Neighbourhood: material weights and curvature over the 4 x 4 x 4 voxels around the cell.
+                float SlotWeight[4] = {0.f, 0.f, 0.f, 0.f};
+                float TotalWeight = 0.f;
+                float SurfaceWeight = 0.f;
+                int32 NeighbourSum = 0;
+                for (int32 K = -1; K <= 2; ++K)
+                {
+                    for (int32 J = -1; J <= 2; ++J)
+                    {
+                        const int32 RowBase = Base + K * Plane + J * Side;
+                        const bool bInnerRow = (K == 0 || K == 1) && (J == 0 || J == 1);
+                        for (int32 I = -1; I <= 2; ++I)
+                        {
+                            const int32 Index = RowBase + I;
+                            const int32 Dv = D[Index];
+                            NeighbourSum += Dv;
+                            if (Dv <= -8)
+                            {
+                                continue;
+                            }
+                            const float Scale = (bInnerRow && (I == 0 || I == 1)) ? 1.f : 0.35f;
+                            const float W = float(48 - std::clamp(Dv, 0, 48)) * Scale;
+                            if (W <= 0.f)
+                            {
+                                continue;
+                            }
+                            const uint8 Mat = M[Index];
+                            const int32 Slot = Slots.SlotOf[Mat];
+                            if (Slot < 0)
+                            {
+                                continue;
+                            }
+                            SlotWeight[Slot] += W;
+                            TotalWeight += W;
+                            if (SurfaceMaterial != 0 && Mat == SurfaceMaterial)
+                            {
+                                SurfaceWeight += W;
+                            }
+                        }
+                    }
+                }
+
+                FColor Color(0, 0, 0, 0);
+                uint8 Bytes[4] = {0, 0, 0, 0};
+                if (TotalWeight > 0.f)
+                {
+                    int32 ByteSum = 0;
+                    int32 Largest = 0;
+                    for (int32 S = 0; S < 4; ++S)
+                    {
+                        const float V = RoundHalfUp(255.f * SlotWeight[S] / TotalWeight);
+                        Bytes[S] = uint8(std::clamp(V, 0.f, 255.f));
+                        ByteSum += Bytes[S];
+                        if (SlotWeight[S] > SlotWeight[Largest])
+                        {
+                            Largest = S;
+                        }
+                    }
+                    Bytes[Largest] = uint8(std::clamp(int32(Bytes[Largest]) + 255 - ByteSum, 0, 255));
+                }
+                else
+                {
+                    int32 Densest = 0;
+                    for (int32 K = 1; K < 8; ++K)
+                    {
+                        if (Dc[K] > Dc[Densest])
+                        {
+                            Densest = K;
+                        }
+                    }
+                    const int32 Slot = Slots.SlotOf[M[Base + CornerOffset[Densest]]];
+                    Bytes[Slot < 0 ? 0 : Slot] = 255;
+                }
+                Color.R = Bytes[0];
+                Color.G = Bytes[1];
+                Color.B = Bytes[2];
+                Color.A = Bytes[3];
+
+                const int32 CornerSum = Dc[0] + Dc[1] + Dc[2] + Dc[3] + Dc[4] + Dc[5] + Dc[6] + Dc[7];
+                const float Curvature =
+                    std::clamp(float(CornerSum) / 128.f - float(NeighbourSum) / 1024.f, -1.f, 1.f);
+
+                // Freshness, depth and wetness compare the ground with what the generator made.
+                float Fresh = 0.f;
+                float Depth = 0.f;
+                float Wetness = 0.f;
+                if (Gen)
+                {
+                    int32 Deviation = 0;
+                    for (int32 K = 0; K < 8; ++K)
+                    {
+                        const int32 Lx = X + CornerI[K];
+                        const int32 Ly = Y + CornerJ[K];
+                        const int32 Gz = C.Z * 32 + Z + CornerK[K];
+                        float G = (Surface[(Ly + 2) * Side + (Lx + 2)] - 25.f * float(Gz)) * 0.04f;
+                        if (bChambers)
+                        {
+                            const FVector P(double(C.X * 32 + Lx) * 25.0, double(C.Y * 32 + Ly) * 25.0,
+                                            double(Gz) * 25.0);
+                            G = std::min(G, Gen->GetChamberDistance(P));
+                        }
+                        const int32 Generated = int32(std::clamp(RoundHalfUp(32.f * G), -127.f, 127.f));
+                        Deviation = std::max(Deviation, std::abs(Generated - Dc[K]));
+                    }
+                    Fresh = SmoothStep(Clamp01((float(Deviation) - 5.f) / 15.f));
+
+                    const float Vx = std::clamp(float(Position.X * 0.04), -2.f, 32.999f);
+                    const float Vy = std::clamp(float(Position.Y * 0.04), -2.f, 32.999f);
+                    const int32 X0 = int32(std::floor(Vx));
+                    const int32 Y0 = int32(std::floor(Vy));
+                    const int32 X1 = std::min(X0 + 1, 33);
+                    const int32 Y1 = std::min(Y0 + 1, 33);
+                    const float Tx = Vx - float(X0);
+                    const float Ty = Vy - float(Y0);
+                    const float S00 = Surface[(Y0 + 2) * Side + (X0 + 2)];
+                    const float S10 = Surface[(Y0 + 2) * Side + (X1 + 2)];
+                    const float S01 = Surface[(Y1 + 2) * Side + (X0 + 2)];
+                    const float S11 = Surface[(Y1 + 2) * Side + (X1 + 2)];
+                    const float H0 = S00 + (S10 - S00) * Tx;
+                    const float H1 = S01 + (S11 - S01) * Tx;
+                    const float Height = H0 + (H1 - H0) * Ty;
+                    const double GlobalZ = double(C.Z) * 800.0 + Position.Z;
+                    Depth = (Height - float(GlobalZ)) * 0.01f;
+
+                    if (Fresh > 0.f && !Context.WetBands.empty())
+                    {
+                        const FVector GlobalPos(double(C.X) * 800.0 + Position.X, double(C.Y) * 800.0 + Position.Y,
+                                                GlobalZ);
+                        const float StrataDepth = Gen->GetStrataShiftM(GlobalPos) + Depth;
+                        float Best = 0.f;
+                        for (const TPair<float, float>& Band : Context.WetBands)
+                        {
+                            const float Rise = SmoothStep(Clamp01((StrataDepth - (Band.first - 0.15f)) * 4.f));
+                            const float Fall = SmoothStep(Clamp01((StrataDepth - (Band.second - 0.1f)) * 4.f));
+                            Best = std::max(Best, (1.f - Fall) * Rise);
+                        }
+                        Wetness = Best * Fresh;
+                    }
+                }
+
+                const float SurfaceShare = TotalWeight > 0.f ? SurfaceWeight / TotalWeight * (1.f - Fresh) : 0.f;
+                CellVertex[CellIndex(X, Y, Z)] = int32(Out.Positions.size());
+                Out.Positions.push_back(Position);
+                Out.Normals.push_back(Normal);
+                Out.Colors.push_back(Color);
+                Out.UV0.push_back(FVector2D(SurfaceShare, 0.0));
+                Out.UV1.push_back(FVector2D(Curvature, Fresh));
+                Out.UV2.push_back(FVector2D(std::clamp(Depth, 0.f, 5.f), Wetness));
+            }
+        }
+    }
+    if (Out.Positions.empty())
+    {
+        return;
+    }
+
+    // --- Faces ---
+    // Each chunk emits the faces of the grid edges that start in its own 32^3 voxels; the edges
+    // that reach its voxel 0 from -1 belong to the neighbour, so no face is emitted twice.
+    auto Emit = [&Out](int32 N, int32 B, int32 Cc, int32 Dd, bool bSolid) {
+        if (N < 0 || B < 0 || Cc < 0 || Dd < 0)
+        {
+            return;
+        }
+        if (bSolid)
+        {
+            Out.Triangles.insert(Out.Triangles.end(), {N, Cc, B, N, Dd, Cc});
+        }
+        else
+        {
+            Out.Triangles.insert(Out.Triangles.end(), {N, B, Cc, N, Cc, Dd});
+        }
+    };
+    for (int32 Z = 0; Z <= 31; ++Z)
+    {
+        for (int32 Y = 0; Y <= 31; ++Y)
+        {
+            if (RowsUniform(RowSolids, Y, Z, Y + 1, Z, Y, Z + 1, Y, Z))
+            {
+                continue;
+            }
+            for (int32 X = 0; X <= 31; ++X)
+            {
+                const int32 Pi = MeshBlockIndex(X, Y, Z);
+                const bool bSolid = D[Pi] > 0;
+                if ((D[Pi + 1] > 0) != bSolid)
+                {
+                    Emit(CellVertex[CellIndex(X, Y - 1, Z - 1)], CellVertex[CellIndex(X, Y, Z - 1)],
+                         CellVertex[CellIndex(X, Y, Z)], CellVertex[CellIndex(X, Y - 1, Z)], bSolid);
+                }
+                if ((D[Pi + Side] > 0) != bSolid)
+                {
+                    Emit(CellVertex[CellIndex(X - 1, Y, Z - 1)], CellVertex[CellIndex(X - 1, Y, Z)],
+                         CellVertex[CellIndex(X, Y, Z)], CellVertex[CellIndex(X, Y, Z - 1)], bSolid);
+                }
+                if ((D[Pi + Plane] > 0) != bSolid)
+                {
+                    Emit(CellVertex[CellIndex(X - 1, Y - 1, Z)], CellVertex[CellIndex(X, Y - 1, Z)],
+                         CellVertex[CellIndex(X, Y, Z)], CellVertex[CellIndex(X - 1, Y, Z)], bSolid);
+                }
+            }
+        }
+    }
+}
+
+void MeshChunkNarrow(const TArray<int8>& Density, const TArray<uint8>& Material, FZorvChunkMeshData& Out)
+{
+    TArray<int8> WideDensity(MeshBlockSize, int8(-127));
+    TArray<uint8> WideMaterial(MeshBlockSize, uint8(0));
+    if (int32(Density.size()) == NarrowMeshBlockSize && int32(Material.size()) == NarrowMeshBlockSize)
+    {
+        constexpr int32 N = NarrowMeshBlockSide;
+        for (int32 Z = -2; Z <= 33; ++Z)
+        {
+            const int32 Sz = std::clamp(Z, -1, 32) + 1;
+            for (int32 Y = -2; Y <= 33; ++Y)
+            {
+                const int32 Sy = std::clamp(Y, -1, 32) + 1;
+                for (int32 X = -2; X <= 33; ++X)
+                {
+                    const int32 Src = (Sz * N + Sy) * N + (std::clamp(X, -1, 32) + 1);
+                    const int32 Dst = MeshBlockIndex(X, Y, Z);
+                    WideDensity[Dst] = Density[Src];
+                    WideMaterial[Dst] = Material[Src];
+                }
+            }
+        }
+    }
+    else
+    {
+        WideDensity.clear(); // the wrong size: MeshChunk leaves an empty mesh
+    }
+    const FZorvMeshContext Empty;
+    MeshChunk(WideDensity, WideMaterial, Empty, Out);
+}
+
+void MeshWorldChunk(const FZorvVoxelWorld& World, const FZorvMeshContext& Context, TArray<int8>& Density,
+                    TArray<uint8>& Material, FZorvChunkMeshData& Out)
+{
+    const FIntVector C = Context.ChunkCoord;
+    bool bAnyStored = false;
+    for (int32 K = -1; K <= 1 && !bAnyStored; ++K)
+    {
+        for (int32 J = -1; J <= 1 && !bAnyStored; ++J)
+        {
+            for (int32 I = -1; I <= 1 && !bAnyStored; ++I)
+            {
+                bAnyStored = World.FindChunk(FIntVector(C.X + I, C.Y + J, C.Z + K)) != nullptr;
+            }
+        }
+    }
+    // The generator's uniform tests already cover the two-voxel apron of the block.
+    if (!bAnyStored && (World.Generator.IsChunkAboveGround(C) || World.Generator.IsChunkBuriedSolid(C)))
+    {
+        Out = FZorvChunkMeshData();
+        return;
+    }
+    World.GatherMeshBlock(C, Density, Material);
+    MeshChunk(Density, Material, Context, Out);
+}
+} // namespace ZorvTerrain

@@ -1,0 +1,308 @@
+#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
+
+#include "Engine/Core/Compression.h"
+#include "Engine/Core/Crc.h"
+#include "ZorvTerrain/Private/ZorvBlobReader.h"
+#include "ZorvTerrain/Private/ZorvTerrainModule.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+
+#include <atomic>
+#include <cstring>
+
+namespace
+{
+constexpr uint8 Magic[4] = {'Z', 'O', 'V', 'K'};
+constexpr int32 ChunkVoxels = ZorvTerrain::BlobRunLengthEntries;
+
+std::atomic<ZorvTerrain::FRecordCompressHook> GRecordCompressHook{nullptr};
+
+void PutU32(uint8* At, uint32 V)
+{
+    At[0] = uint8(V);
+    At[1] = uint8(V >> 8);
+    At[2] = uint8(V >> 16);
+    At[3] = uint8(V >> 24);
+}
+
+void AppendRuns(const uint8* Bytes, TArray<uint8>& Out)
+{
+    const size_t CountAt = Out.size();
+    Out.resize(CountAt + 4);
+    uint32 Runs = 0;
+    int32 I = 0;
+    while (I < ChunkVoxels)
+    {
+        const uint8 V = Bytes[I];
+        int32 Len = 1;
+        while (I + Len < ChunkVoxels && Bytes[I + Len] == V && Len < 65535)
+        {
+            ++Len;
+        }
+        Out.push_back(uint8(Len));
+        Out.push_back(uint8(Len >> 8));
+        Out.push_back(V);
+        ++Runs;
+        I += Len;
+    }
+    PutU32(Out.data() + CountAt, Runs);
+}
+
+template <typename T> bool ReadRunsInto(FZorvBlobReader& Reader, TArray<T>& Out, int32 ExpectedLength)
+{
+    Out.assign(size_t(ExpectedLength > 0 ? ExpectedLength : 0), T(0));
+    const uint32 RunCount = Reader.ReadU32();
+    if (Reader.HasOverrun())
+    {
+        return false;
+    }
+    // Every run takes three bytes, so a count the input cannot hold fails before the loop.
+    if (uint64(RunCount) * 3 > Reader.Remaining())
+    {
+        return false;
+    }
+    int64 Written = 0;
+    for (uint32 R = 0; R < RunCount; ++R)
+    {
+        const uint16 Len = Reader.ReadU16();
+        const uint8 Value = Reader.ReadU8();
+        if (Reader.HasOverrun() || Written + Len > ExpectedLength)
+        {
+            return false;
+        }
+        std::memset(Out.data() + Written, Value, Len);
+        Written += Len;
+    }
+    return Written == ExpectedLength && !Reader.HasOverrun();
+}
+
+bool HasMagicAndVersion(const TArray<uint8>& Blob, int32 Version)
+{
+    if (Blob.size() < 8 || std::memcmp(Blob.data(), Magic, 4) != 0)
+    {
+        return false;
+    }
+    FZorvBlobReader Reader(Blob.data() + 4, 4);
+    return Reader.ReadI32() == Version;
+}
+
+bool CompressPayload(const TArray<uint8>& Raw, TArray<uint8>& Out)
+{
+    if (const ZorvTerrain::FRecordCompressHook Hook = GRecordCompressHook.load())
+    {
+        return Hook(Raw.data(), int32(Raw.size()), Out);
+    }
+    return FCompression::CompressMemory(Out, Raw.data(), int64(Raw.size()));
+}
+
+void LogValidationFailure()
+{
+    UE_LOG(LogZorvTerrain, Error, "Terrain blob failed validation (record header/size/crc).");
+}
+} // namespace
+
+namespace ZorvTerrain
+{
+bool ReadRuns(FZorvBlobReader& Reader, TArray<int8>& Out, int32 ExpectedLength)
+{
+    return ReadRunsInto(Reader, Out, ExpectedLength);
+}
+
+bool ReadRuns(FZorvBlobReader& Reader, TArray<uint8>& Out, int32 ExpectedLength)
+{
+    return ReadRunsInto(Reader, Out, ExpectedLength);
+}
+
+bool EncodeChunkRecord(const FZorvVoxelChunk& Chunk, TArray<uint8>& OutRecord)
+{
+    OutRecord.clear();
+    if (int32(Chunk.Density.size()) != ChunkVoxels || int32(Chunk.Material.size()) != ChunkVoxels)
+    {
+        return false;
+    }
+    TArray<uint8> Payload;
+    Payload.reserve(4096);
+    AppendRuns(reinterpret_cast<const uint8*>(Chunk.Density.data()), Payload);
+    AppendRuns(Chunk.Material.data(), Payload);
+
+    TArray<uint8> Stream;
+    if (!CompressPayload(Payload, Stream) || Stream.empty() || Stream.size() > size_t(INT32_MAX) - 24)
+    {
+        return false;
+    }
+    OutRecord.resize(size_t(BlobRecordHeaderBytes) + Stream.size());
+    uint8* H = OutRecord.data();
+    PutU32(H + 0, uint32(Chunk.Coord.X));
+    PutU32(H + 4, uint32(Chunk.Coord.Y));
+    PutU32(H + 8, uint32(Chunk.Coord.Z));
+    PutU32(H + 12, uint32(Payload.size()));
+    PutU32(H + 16, FCrc::MemCrc32(Payload.data(), int32(Payload.size())));
+    PutU32(H + 20, uint32(Stream.size()));
+    std::memcpy(H + BlobRecordHeaderBytes, Stream.data(), Stream.size());
+    return true;
+}
+
+bool DecodeBlobRecords(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUniquePtr<FZorvVoxelChunk>>& OutChunks,
+                       TArray<TArray<uint8>>* OutRecords, int32 MaxRecords)
+{
+    OutChunks.clear();
+    if (OutRecords)
+    {
+        OutRecords->clear();
+    }
+    auto Fail = [&]() {
+        OutChunks.clear();
+        if (OutRecords)
+        {
+            OutRecords->clear();
+        }
+        LogValidationFailure();
+        return false;
+    };
+
+    if (Blob.size() < size_t(BlobHeaderBytes) || !HasMagicAndVersion(Blob, 2))
+    {
+        return Fail();
+    }
+    FZorvBlobReader Header(Blob.data() + 8, 8);
+    const int32 Seed = Header.ReadI32();
+    const int32 Count = Header.ReadI32();
+    if (Count < 0)
+    {
+        return Fail();
+    }
+    if (Seed != ExpectedSeed && ExpectedSeed != INT32_MIN)
+    {
+        UE_LOG(LogZorvTerrain, Error, "Terrain blob seed %d does not match world seed %d.", Seed, ExpectedSeed);
+        return Fail();
+    }
+    if (Count == 0)
+    {
+        return Blob.size() == size_t(BlobHeaderBytes) ? true : Fail();
+    }
+    // A record takes at least its header and one compressed byte: a count the blob cannot hold,
+    // or more records than the world could ever have modified, is refused before any decoding.
+    const size_t MinRecordBytes = size_t(BlobRecordHeaderBytes) + 1;
+    if (Count > MaxRecords || size_t(Count) > (Blob.size() - BlobHeaderBytes) / MinRecordBytes)
+    {
+        return Fail();
+    }
+
+    size_t Offset = BlobHeaderBytes;
+    TArray<uint8> Raw;
+    for (int32 R = 0; R < Count; ++R)
+    {
+        if (Blob.size() - Offset < size_t(BlobRecordHeaderBytes))
+        {
+            return Fail();
+        }
+        FZorvBlobReader Rec(Blob.data() + Offset, BlobRecordHeaderBytes);
+        const int32 X = Rec.ReadI32();
+        const int32 Y = Rec.ReadI32();
+        const int32 Z = Rec.ReadI32();
+        const int32 RawSize = Rec.ReadI32();
+        const uint32 Crc = Rec.ReadU32();
+        const int32 CompressedSize = Rec.ReadI32();
+        if (RawSize < 1 || RawSize > BlobMaxRecordRawBytes || CompressedSize < 1 ||
+            size_t(CompressedSize) > Blob.size() - Offset - BlobRecordHeaderBytes)
+        {
+            return Fail();
+        }
+        const uint8* Stream = Blob.data() + Offset + BlobRecordHeaderBytes;
+        Raw.resize(size_t(RawSize));
+        if (!FCompression::UncompressMemory(Raw.data(), RawSize, Stream, CompressedSize) ||
+            FCrc::MemCrc32(Raw.data(), RawSize) != Crc)
+        {
+            return Fail();
+        }
+        TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>();
+        FZorvBlobReader Payload(Raw.data(), Raw.size());
+        if (!ReadRuns(Payload, Chunk->Density) || !ReadRuns(Payload, Chunk->Material))
+        {
+            return Fail();
+        }
+        Chunk->Coord = FIntVector(X, Y, Z);
+        Chunk->bModified = true;
+        Chunk->EditCount = 1;
+        OutChunks.push_back(std::move(Chunk));
+        const size_t RecordBytes = size_t(BlobRecordHeaderBytes) + size_t(CompressedSize);
+        if (OutRecords)
+        {
+            OutRecords->emplace_back(Blob.begin() + Offset, Blob.begin() + Offset + RecordBytes);
+        }
+        Offset += RecordBytes;
+    }
+    if (Offset != Blob.size())
+    {
+        return Fail();
+    }
+    return true;
+}
+
+bool InflateLegacyBlob(const TArray<uint8>& Blob, TArray<uint8>& OutPayload)
+{
+    OutPayload.clear();
+    if (Blob.size() < size_t(BlobHeaderBytes) || !HasMagicAndVersion(Blob, 1))
+    {
+        return false;
+    }
+    FZorvBlobReader Header(Blob.data() + 8, 8);
+    const uint32 RawSize = Header.ReadU32();
+    const uint32 Crc = Header.ReadU32();
+    if (RawSize > BlobMaxLegacyRawBytes)
+    {
+        return false;
+    }
+    if (!FCompression::UncompressBounded(OutPayload, Blob.data() + BlobHeaderBytes,
+                                         int64(Blob.size()) - BlobHeaderBytes, int64(RawSize)) ||
+        OutPayload.size() != size_t(RawSize) || FCrc::MemCrc32(OutPayload.data(), int64(OutPayload.size())) != Crc)
+    {
+        OutPayload.clear();
+        return false;
+    }
+    return true;
+}
+
+int32 PeekBlobHeader(const TArray<uint8>& Blob, int32* OutSeed)
+{
+    if (Blob.size() >= size_t(BlobHeaderBytes) && HasMagicAndVersion(Blob, 2))
+    {
+        FZorvBlobReader Header(Blob.data() + 8, 8);
+        const int32 Seed = Header.ReadI32();
+        const int32 Count = Header.ReadI32();
+        if (OutSeed)
+        {
+            *OutSeed = Seed;
+        }
+        return Count < 0 ? -1 : Count;
+    }
+    TArray<uint8> Payload;
+    if (InflateLegacyBlob(Blob, Payload) && Payload.size() >= 8)
+    {
+        FZorvBlobReader Reader(Payload.data(), Payload.size());
+        const int32 Seed = Reader.ReadI32();
+        const int32 Count = Reader.ReadI32();
+        if (OutSeed)
+        {
+            *OutSeed = Seed;
+        }
+        return Count < 0 ? -1 : Count;
+    }
+    return -1;
+}
+
+uint32 HashChunk(const FZorvVoxelChunk& Chunk)
+{
+    uint8 CoordBytes[12];
+    PutU32(CoordBytes + 0, uint32(Chunk.Coord.X));
+    PutU32(CoordBytes + 4, uint32(Chunk.Coord.Y));
+    PutU32(CoordBytes + 8, uint32(Chunk.Coord.Z));
+    uint32 Crc = FCrc::MemCrc32(CoordBytes, 12);
+    Crc = FCrc::MemCrc32(Chunk.Density.data(), int32(Chunk.Density.size()), Crc);
+    return FCrc::MemCrc32(Chunk.Material.data(), int32(Chunk.Material.size()), Crc);
+}
+
+void SetRecordCompressHookForTests(FRecordCompressHook Hook)
+{
+    GRecordCompressHook.store(Hook);
+}
+} // namespace ZorvTerrain

@@ -1,0 +1,891 @@
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+
+#include "Engine/Core/Math/Math.h"
+#include "Engine/Core/RandomStream.h"
+#include "Engine/Core/HashCombine.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+
+#include <cfloat>
+#include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+float SoftPlus(float V)
+{
+    if (V > 20.0f)
+    {
+        return V;
+    }
+    if (V < -20.0f)
+    {
+        return 0.0f;
+    }
+    return std::log(1.0f + std::exp(V));
+}
+
+float Smooth01(float T) { return T * T * (3.0f - 2.0f * T); }
+
+float DegToRadF(float Deg) { return Deg * (UE_PI / 180.0f); }
+
+FVector DrawNoiseOffset(int32 Seed)
+{
+    FRandomStream S(Seed);
+    const float F1 = S.GetFraction();
+    const float F2 = S.GetFraction();
+    const float F3 = S.GetFraction();
+    return FVector(-10000.0 + 20000.0 * static_cast<double>(F3), -10000.0 + 20000.0 * static_cast<double>(F2),
+                   -10000.0 + 20000.0 * static_cast<double>(F1));
+}
+
+// Distance from a point to an axis-aligned box in the plane, 0 inside.
+double DistanceToBox2D(double X, double Y, const FBox2D& Box)
+{
+    const double DX = std::max({Box.Min.X - X, 0.0, X - Box.Max.X});
+    const double DY = std::max({Box.Min.Y - Y, 0.0, Y - Box.Max.Y});
+    return std::sqrt(DX * DX + DY * DY);
+}
+
+// One layer of 1024 densities from the columns' surface heights: clamp(floor(32 x (H - 25z)
+// x 0.04 + 0.5), -127, 127). floor() is spelled as truncation corrected downward, which is
+// exact for these magnitudes; the vector form does the same IEEE operations in the same order.
+void DensityLayer(const float* Heights, float Z25, int8* __restrict Density)
+{
+    constexpr int32 Count = FZorvVoxelChunk::Size * FZorvVoxelChunk::Size;
+#if defined(__SSE2__)
+    const __m128 VZ = _mm_set1_ps(Z25);
+    const __m128 VScale = _mm_set1_ps(0.04f);
+    const __m128 VUnits = _mm_set1_ps(32.0f);
+    const __m128 VHalf = _mm_set1_ps(0.5f);
+    const __m128 VLo = _mm_set1_ps(-200.0f);
+    const __m128 VHi = _mm_set1_ps(200.0f);
+    auto Quad = [&](const float* H) {
+        __m128 V = _mm_add_ps(_mm_mul_ps(VUnits, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(H), VZ), VScale)), VHalf);
+        V = _mm_min_ps(_mm_max_ps(V, VLo), VHi);
+        const __m128i T = _mm_cvttps_epi32(V);
+        return _mm_add_epi32(T, _mm_castps_si128(_mm_cmplt_ps(V, _mm_cvtepi32_ps(T))));
+    };
+    const __m128i Lo16 = _mm_set1_epi16(-127);
+    const __m128i Hi16 = _mm_set1_epi16(127);
+    for (int32 I = 0; I < Count; I += 16)
+    {
+        __m128i A = _mm_packs_epi32(Quad(Heights + I), Quad(Heights + I + 4));
+        __m128i B = _mm_packs_epi32(Quad(Heights + I + 8), Quad(Heights + I + 12));
+        A = _mm_min_epi16(_mm_max_epi16(A, Lo16), Hi16);
+        B = _mm_min_epi16(_mm_max_epi16(B, Lo16), Hi16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Density + I), _mm_packs_epi16(A, B));
+    }
+#else
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const float V = 32.0f * ((Heights[I] - Z25) * 0.04f) + 0.5f;
+        const float Clamped = std::min(std::max(V, -200.0f), 200.0f);
+        int32 D = static_cast<int32>(Clamped);
+        D -= (Clamped < static_cast<float>(D)) ? 1 : 0;
+        Density[I] = static_cast<int8>(std::min(std::max(D, -127), 127));
+    }
+#endif
+}
+
+// One layer of materials for ground without layers: air (0) at density -64 or less, else Solid.
+void MaterialLayer(const int8* Density, const uint8* Solid, uint8* __restrict Material)
+{
+    constexpr int32 Count = FZorvVoxelChunk::Size * FZorvVoxelChunk::Size;
+#if defined(__SSE2__)
+    const __m128i Limit = _mm_set1_epi8(-64);
+    for (int32 I = 0; I < Count; I += 16)
+    {
+        const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Density + I));
+        const __m128i S = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Solid + I));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Material + I), _mm_and_si128(_mm_cmpgt_epi8(D, Limit), S));
+    }
+#else
+    for (int32 I = 0; I < Count; ++I)
+    {
+        Material[I] = Density[I] <= -64 ? 0 : Solid[I];
+    }
+#endif
+}
+} // namespace
+
+float ZorvTerrain::InterpolateAmplitude(const TArray<FVector2D>& Points, float DepthM)
+{
+    if (Points.empty())
+    {
+        return 0.0f;
+    }
+    const double X = DepthM;
+    if (X <= Points[0].X)
+    {
+        return static_cast<float>(Points[0].Y);
+    }
+    for (size_t K = 1; K < Points.size(); ++K)
+    {
+        if (X <= Points[K].X)
+        {
+            const double T = (X - Points[K - 1].X) / std::max(Points[K].X - Points[K - 1].X, 0.001);
+            return static_cast<float>(Points[K - 1].Y + (Points[K].Y - Points[K - 1].Y) * T);
+        }
+    }
+    return static_cast<float>(Points.back().Y);
+}
+
+// What one column's voxels share: its surface height, its strata cache and whether the top
+// layer shows there (worked out on first need).
+struct FZorvTerrainGenerator::FColumn
+{
+    float H = 0.0f;
+    FZorvColumnCache Cache;
+    int8 TopLayer = -1;
+};
+
+// --- Construction ---
+
+FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig) : Config(InConfig)
+{
+    SurfaceMinZ = Config.SurfaceBaseZ - Config.SurfaceAmplitudeCm;
+    SurfaceMaxZ = Config.SurfaceBaseZ + Config.SurfaceAmplitudeCm;
+    for (int32 I = 0; I < static_cast<int32>(Config.Chambers.size()); ++I)
+    {
+        AllChambers.push_back(I);
+    }
+
+    // The order of the draws below is part of a site's format: every site's ground depends on it.
+    NoiseOffset = DrawNoiseOffset(Config.Seed);
+    SurfaceNoiseOffset = NoiseOffset;
+    if (Config.SurfaceSeed != 0 && Config.SurfaceSeed != Config.Seed)
+    {
+        SurfaceNoiseOffset = DrawNoiseOffset(Config.SurfaceSeed);
+    }
+    if (Config.GeneratorVersion < 2)
+    {
+        return;
+    }
+
+    FRandomStream R(static_cast<int32>(HashCombine(static_cast<uint32>(Config.Seed), 0x5F0D2A17u) & 0x7FFFFFFFu));
+    {
+        const float A = R.GetFraction();
+        const float Rad = static_cast<float>(static_cast<double>(A * 180.0f) * (UE_DOUBLE_PI / 180.0));
+        FoldAxisCos = std::cos(Rad);
+        FoldAxisSin = std::sin(Rad);
+    }
+    {
+        const float B = R.GetFraction();
+        const float Rad = static_cast<float>(static_cast<double>(B * 360.0f) * (UE_DOUBLE_PI / 180.0));
+        DipDirCos = std::cos(Rad);
+        DipDirSin = std::sin(Rad);
+    }
+    const float C = R.GetFraction();
+    const float TanDip = std::tan(DegToRadF((C * 0.7f + 0.3f) * Config.Folds.DipMaxDeg));
+    {
+        const float D = R.GetFraction();
+        const float E = R.GetFraction();
+        const float F = R.GetFraction();
+        FoldOffset = FVector(F * 120.0 - 60.0, E * 120.0 - 60.0, D * 120.0 - 60.0);
+    }
+    ChamberSeed = static_cast<int32>(static_cast<double>(R.GetFraction()) * 2147483648.0) | 1;
+
+    const int32 Lo = std::max(0, std::min(Config.Folds.MinFaults, Config.Folds.MaxFaults));
+    const int32 Hi = std::max(0, Config.Folds.MaxFaults);
+    const int32 NumFaults = R.RandRange(Lo, Hi);
+    const double HalfW = 0.25 * Config.ClaimColumnHalfVoxels;
+    const double Cx = 0.25 * Config.ClaimCenterVoxel.X;
+    const double Cy = 0.25 * Config.ClaimCenterVoxel.Y;
+    for (int32 I = 0; I < NumFaults; ++I)
+    {
+        float Draw[8];
+        for (float& V : Draw)
+        {
+            V = R.GetFraction();
+        }
+        FZorvFault Fault;
+        Fault.PY = (1.6 * Draw[0] - 0.8) * HalfW + Cy;
+        Fault.PX = (1.6 * Draw[1] - 0.8) * HalfW + Cx;
+        const double Theta = 180.0 * Draw[2] * (UE_DOUBLE_PI / 180.0);
+        Fault.NX = -std::sin(Theta);
+        Fault.NY = std::cos(Theta);
+        const float Magnitude = std::max(Config.Folds.FaultThrowM - 1.5f, 0.0f) * Draw[3] + 1.5f;
+        Fault.Throw = Draw[4] < 0.5f ? -Magnitude : Magnitude;
+        const float Sign = Draw[5] >= 0.5f ? 1.0f : -1.0f;
+        Fault.DipCot = Sign / std::tan(DegToRadF(16.0f * Draw[6] + 72.0f));
+        Fault.RefDepthM = 260.0f * Draw[7] + 40.0f;
+        Faults.push_back(Fault);
+    }
+
+    const double RX = std::max(std::abs(static_cast<double>(Config.SiteMinVoxel.X)), std::abs(static_cast<double>(Config.SiteMaxVoxel.X))) +
+                      32.0 * Config.BorderChunks + 32.0;
+    const double RY = std::max(std::abs(static_cast<double>(Config.SiteMinVoxel.Y)), std::abs(static_cast<double>(Config.SiteMaxVoxel.Y))) +
+                      32.0 * Config.BorderChunks + 32.0;
+    const double ReachM = 0.25 * std::sqrt(RX * RX + RY * RY) + 0.25 * std::sqrt(static_cast<double>(Config.ClaimCenterVoxel.X) * Config.ClaimCenterVoxel.X +
+                                                                                static_cast<double>(Config.ClaimCenterVoxel.Y) * Config.ClaimCenterVoxel.Y);
+    BuildFoldedTables(TanDip, static_cast<float>(ReachM));
+}
+
+FZorvTerrainGenerator::~FZorvTerrainGenerator() = default;
+
+void FZorvTerrainGenerator::BuildFoldedTables(float TanDip, float ReachM)
+{
+    for (const FZorvChamber& Chamber : Config.Chambers)
+    {
+        const double Pad = Chamber.GetPadCm();
+        FZorvChamberFootprint Print;
+        Print.Footprint = FBox2D(FVector2D((Chamber.Center.X - Chamber.HalfExtents.X - Pad) * 0.01, (Chamber.Center.Y - Chamber.HalfExtents.Y - Pad) * 0.01),
+                                 FVector2D((Chamber.Center.X + Chamber.HalfExtents.X + Pad) * 0.01, (Chamber.Center.Y + Chamber.HalfExtents.Y + Pad) * 0.01));
+        Print.TopDepthM = static_cast<float>((Config.SurfaceBaseZ - (Chamber.Center.Z + Chamber.HalfExtents.Z + Pad)) * 0.01);
+        Print.BottomDepthM = static_cast<float>((Config.SurfaceBaseZ - (Chamber.Center.Z - Chamber.HalfExtents.Z)) * 0.01);
+        ChamberFootprints.push_back(Print);
+    }
+
+    const FZorvStrataFolds& Folds = Config.Folds;
+    const float Amp600 = ZorvTerrain::InterpolateAmplitude(Folds.AmplitudeByDepth, 600.0f);
+    const float Inv = 1.0f / std::max(Amp600, 0.01f);
+    float FaultSum = 0.0f;
+    for (const FZorvFault& Fault : Faults)
+    {
+        FaultSum += 0.5f * std::abs(Fault.Throw);
+    }
+    const int32 N = static_cast<int32>(Config.Strata.size());
+    for (int32 I = 0; I < N; ++I)
+    {
+        FZorvStratumShape S;
+        S.BaseM = Config.Strata[I].BottomDepthM;
+        S.AmpM = ZorvTerrain::InterpolateAmplitude(Folds.AmplitudeByDepth, S.BaseM);
+        const float Above = S.BaseM - (I > 0 ? Config.Strata[I - 1].BottomDepthM : 0.0f);
+        const float Below = (I + 1 < N ? Config.Strata[I + 1].BottomDepthM : S.BaseM + 100.0f) - S.BaseM;
+        S.SwellM = std::min(Folds.SwellFrac * std::max(0.0f, std::min(Below, Above)), 0.6f * S.AmpM);
+        S.DipWeight = S.AmpM * TanDip * Inv;
+        S.FaultWeight = Smooth01(FMath::Clamp((S.BaseM - Folds.FaultStartM) * 0.125f, 0.0f, 1.0f));
+        S.MaxRiseM = Config.Strata[I].MaxRiseM;
+        S.RiseBiasM = S.MaxRiseM >= 100.0f ? 0.0f : std::max(std::min(0.6f * S.AmpM - S.MaxRiseM, S.AmpM), 0.0f);
+        S.MaxDevM = 1.3f * (S.AmpM + S.SwellM) + ReachM * S.DipWeight + S.RiseBiasM + 0.5f + FaultSum * S.FaultWeight;
+        S.MinDepthM = I == 0 ? Config.SurfaceLayerM + 0.3f : 0.5f;
+        StrataShapes.push_back(S);
+
+        TArray<FZorvChamberKeep> Keeps;
+        for (int32 J = 0; J < static_cast<int32>(ChamberFootprints.size()); ++J)
+        {
+            const FZorvChamberFootprint& Print = ChamberFootprints[J];
+            if (S.BaseM + S.MaxDevM >= Print.TopDepthM - 2.5f && S.BaseM - S.MaxDevM <= Print.BottomDepthM + 2.5f)
+            {
+                FZorvChamberKeep Keep;
+                Keep.FootprintIndex = J;
+                if (S.BaseM < Print.TopDepthM - 2.5f)
+                {
+                    Keep.Side = 1;
+                    Keep.OffsetM = (Print.TopDepthM - 2.5f) - S.BaseM;
+                }
+                else if (S.BaseM > Print.BottomDepthM + 2.5f)
+                {
+                    Keep.Side = 2;
+                    Keep.OffsetM = (Print.BottomDepthM + 2.5f) - S.BaseM;
+                }
+                Keeps.push_back(Keep);
+            }
+        }
+        ChamberKeeps.push_back(std::move(Keeps));
+    }
+}
+
+// --- Surface ---
+
+float FZorvTerrainGenerator::GetSurfaceHeightCm(float XCm, float YCm) const
+{
+    const float K = 1.0f / std::max(Config.SurfaceScaleM * 100.0f, 1.0f);
+    const double U = static_cast<double>(K) * XCm + SurfaceNoiseOffset.X * 0.001;
+    const double V = static_cast<double>(K) * YCm + SurfaceNoiseOffset.Y * 0.001;
+    const float P = FMath::PerlinNoise2D(FVector2D(U, V));
+    const float Q = FMath::PerlinNoise2D(FVector2D(3.1 * U + 17.3, 3.1 * V - 4.1));
+    float H = (0.7f * P + 0.3f * Q) * Config.SurfaceAmplitudeCm;
+    if (Config.FlatArea.bIsValid)
+    {
+        const float Dist = static_cast<float>(DistanceToBox2D(XCm, YCm, Config.FlatArea));
+        const float T = FMath::Clamp(Dist / std::max(Config.FlatBlendCm, 1.0f), 0.0f, 1.0f);
+        H = H * Smooth01(T);
+    }
+    return Config.SurfaceBaseZ + H;
+}
+
+float FZorvTerrainGenerator::GetSurfaceHeightAtColumn(int32 X, int32 Y) const
+{
+    return GetSurfaceHeightCm(25.0f * static_cast<float>(X), 25.0f * static_cast<float>(Y));
+}
+
+float FZorvTerrainGenerator::FindLowestSurface(FIntPoint* OutColumn) const
+{
+    bool bFound = false;
+    float Lowest = Config.SurfaceBaseZ;
+    for (int32 Y = Config.SiteMinVoxel.Y; Y < Config.SiteMaxVoxel.Y; ++Y)
+    {
+        for (int32 X = Config.SiteMinVoxel.X; X < Config.SiteMaxVoxel.X; ++X)
+        {
+            const float H = GetSurfaceHeightAtColumn(X, Y);
+            if (!bFound || H < Lowest)
+            {
+                bFound = true;
+                Lowest = H;
+                if (OutColumn)
+                {
+                    *OutColumn = FIntPoint(X, Y);
+                }
+            }
+        }
+    }
+    return Lowest;
+}
+
+// --- Voxel sampler ---
+
+void FZorvTerrainGenerator::InitColumn(int32 X, int32 Y, FColumn& Column) const
+{
+    Column.H = GetSurfaceHeightAtColumn(X, Y);
+    Column.Cache = FZorvColumnCache(25.0f * static_cast<float>(X), 25.0f * static_cast<float>(Y));
+    Column.TopLayer = -1;
+}
+
+bool FZorvTerrainGenerator::IsTopLayerShown(int32 X, int32 Y) const
+{
+    const double PX = 25.0 * X;
+    const double PY = 25.0 * Y;
+    const float C = 260.0f * FMath::PerlinNoise2D(FVector2D(NoiseOffset.X * 0.0011 + PX / 700.0, NoiseOffset.Y * 0.0011 + PY / 700.0));
+    const float E = Config.FlatArea.bIsValid ? static_cast<float>(DistanceToBox2D(PX, PY, Config.FlatArea)) : 1000000000.0f;
+    const float G = FMath::PerlinNoise2D(FVector2D(PX / 520.0 + 31.7 + NoiseOffset.Y * 0.0009, NoiseOffset.X * 0.0009 + PY / 520.0 - 12.9));
+    return E > C + 150.0f && G < 0.42f;
+}
+
+uint8 FZorvTerrainGenerator::GeologyMaterial(int32 X, int32 Y, int32 Z, float DepthM, FColumn& Column) const
+{
+    if (Z < Config.SiteMinVoxel.Z)
+    {
+        return 255;
+    }
+    if (Config.ClaimColumnDepthM > 0.0f && 25.0f * static_cast<float>(Z) <= Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM &&
+        (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels || std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels))
+    {
+        return 255;
+    }
+    if (Config.SurfaceMaterial != 0 && DepthM < Config.SurfaceLayerM)
+    {
+        if (Column.TopLayer < 0)
+        {
+            Column.TopLayer = IsTopLayerShown(X, Y) ? 1 : 0;
+        }
+        if (Column.TopLayer > 0)
+        {
+            return Config.SurfaceMaterial;
+        }
+    }
+
+    const bool bFolded = Config.GeneratorVersion >= 2;
+    int32 StratumIndex = 0;
+    float VeinDepth = DepthM;
+    if (bFolded)
+    {
+        StratumIndex = FindStratum(Column.Cache, DepthM, VeinDepth);
+    }
+
+    if (!Config.Veins.empty())
+    {
+        const double PX = 25.0 * X;
+        const double PY = 25.0 * Y;
+        const double PZ = 25.0 * Z;
+        // The last vein that passes wins, so they are tried from the last and the first pass ends it.
+        int32 Ore = -1;
+        for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend() && Ore < 0; ++It)
+        {
+            const FZorvVein& Vein = *It;
+            if (VeinDepth < Vein.MinDepthM || VeinDepth > Vein.MaxDepthM)
+            {
+                continue;
+            }
+            const double S = std::max(Vein.ScaleM * 100.0f, 1.0f);
+            const double O = static_cast<float>(Vein.SeedOffset);
+            FVector P;
+            if (bFolded)
+            {
+                P = FVector((PY * FoldAxisSin + PX * FoldAxisCos) / (std::max(Vein.Elongate, 0.1f) * S) + NoiseOffset.X * 0.0013 + 7.31 * O,
+                            (PY * FoldAxisCos - PX * FoldAxisSin) / S + NoiseOffset.Y * 0.0013 - 3.17 * O,
+                            std::max(Vein.Flatten, 0.1f) * 100.0 * VeinDepth / S + NoiseOffset.Z * 0.0013 + 1.93 * O);
+            }
+            else
+            {
+                P = FVector(PX / S + NoiseOffset.X * 0.0013 + 7.31 * O, PY / S + NoiseOffset.Y * 0.0013 - 3.17 * O,
+                            PZ / S + NoiseOffset.Z * 0.0013 + 1.93 * O);
+            }
+            const float Noise = FMath::PerlinNoise3D(P);
+            if ((Noise + 1.0f) * 0.5f > Vein.Threshold)
+            {
+                Ore = Vein.PaletteIndex;
+            }
+        }
+        if (Ore >= 0)
+        {
+            return static_cast<uint8>(Ore);
+        }
+    }
+
+    if (bFolded)
+    {
+        return StratumIndex < static_cast<int32>(Config.Strata.size()) ? Config.Strata[StratumIndex].PaletteIndex : Config.DeepMaterial;
+    }
+    if (!Config.Strata.empty())
+    {
+        const FVector P(25.0 * X * 0.00125 + NoiseOffset.X * 0.0007, 25.0 * Y * 0.00125 + NoiseOffset.Y * 0.0007,
+                        25.0 * Z * 0.00125 + NoiseOffset.Z * 0.0007);
+        const float W = DepthM + Config.StrataWarpM * FMath::PerlinNoise3D(P);
+        for (const FZorvStratum& Stratum : Config.Strata)
+        {
+            if (Stratum.BottomDepthM > W)
+            {
+                return Stratum.PaletteIndex;
+            }
+        }
+    }
+    return Config.DeepMaterial;
+}
+
+void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
+                                      int32 NumChambers, int8* OutDensity, uint8* OutMaterial, int32 OutStride) const
+{
+    // Ground with no layers, veins or top layer is the deep material wherever no bedrock rule
+    // applies; the bedrock rules depend on the column only through the claim column.
+    const bool bPlainGeology = Config.Strata.empty() && Config.Veins.empty() && Config.SurfaceMaterial == 0;
+    const bool bClaimBedrockColumn = Config.ClaimColumnDepthM > 0.0f && (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
+                                                                        std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels);
+    const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
+    const float H = Column.H;
+
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const int32 Z = StartZ + I * Step;
+        const float Below = H - 25.0f * static_cast<float>(Z);
+        float F = Below * 0.04f;
+        float Smallest = FLT_MAX;
+        uint8 Lining = 0;
+        if (NumChambers > 0)
+        {
+            const FVector P(25.0 * X, 25.0 * Y, 25.0 * Z);
+            for (int32 C = 0; C < NumChambers; ++C)
+            {
+                const FZorvChamber& Chamber = Config.Chambers[ChamberList[C]];
+                const float Distance = Chamber.SignedDistance(P, NoiseOffset, ChamberSeed) * 0.04f;
+                if (Distance < Smallest)
+                {
+                    Smallest = Distance;
+                    Lining = Chamber.LiningMaterial;
+                }
+            }
+            F = std::min(F, Smallest);
+        }
+        int32 D;
+        if (NumChambers == 0 && Below >= 100.0f)
+        {
+            // A metre or more into the ground (or above it) the density has long saturated;
+            // the rounding below would give exactly these values.
+            D = 127;
+        }
+        else if (NumChambers == 0 && Below <= -100.0f)
+        {
+            D = -127;
+        }
+        else
+        {
+            D = FMath::Clamp(static_cast<int32>(std::floor(32.0f * F + 0.5f)), -127, 127);
+        }
+        OutDensity[I * OutStride] = static_cast<int8>(D);
+        uint8 Material;
+        if (D <= -64)
+        {
+            Material = 0;
+        }
+        else if (Lining != 0 && Smallest < 3.0f)
+        {
+            Material = Lining;
+        }
+        else if (bPlainGeology)
+        {
+            Material = (Z < Config.SiteMinVoxel.Z || (bClaimBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ)) ? 255 : Config.DeepMaterial;
+        }
+        else
+        {
+            Material = GeologyMaterial(X, Y, Z, std::max(Below * 0.01f, 0.0f), Column);
+        }
+        OutMaterial[I * OutStride] = Material;
+    }
+}
+
+void FZorvTerrainGenerator::SampleVoxel(int32 X, int32 Y, int32 Z, int8& OutDensity, uint8& OutMaterial) const
+{
+    FColumn Column;
+    InitColumn(X, Y, Column);
+    SampleRun(X, Y, Z, 1, 1, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), &OutDensity, &OutMaterial, 1);
+}
+
+void FZorvTerrainGenerator::SampleColumn(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, int8* OutDensity, uint8* OutMaterial) const
+{
+    FColumn Column;
+    InitColumn(X, Y, Column);
+    SampleRun(X, Y, StartZ, Count, Step, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), OutDensity, OutMaterial, 1);
+}
+
+void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDensity, uint8* OutMaterial) const
+{
+    constexpr int32 N = FZorvVoxelChunk::Size;
+    const int32 X0 = ChunkCoord.X * N;
+    const int32 Y0 = ChunkCoord.Y * N;
+    const int32 Z0 = ChunkCoord.Z * N;
+
+    // A chamber whose padded box lies more than 150 cm from every sample point of the chunk
+    // answers a distance above six voxel lengths everywhere in it: it can neither cut the
+    // ground (density saturates at four) nor line it (three), so the chunk leaves it out.
+    TArray<int32> Near;
+    for (int32 I = 0; I < static_cast<int32>(Config.Chambers.size()); ++I)
+    {
+        const FZorvChamber& Chamber = Config.Chambers[I];
+        const double Pad = Chamber.GetPadCm();
+        double Sq = 0.0;
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+        {
+            const double Lo = 25.0 * ((Axis == 0 ? X0 : Axis == 1 ? Y0 : Z0));
+            const double Hi = Lo + 25.0 * (N - 1);
+            const double C = Chamber.Center[Axis];
+            const double Half = Chamber.HalfExtents[Axis] + Pad;
+            const double Gap = std::max({(C - Half) - Hi, 0.0, Lo - (C + Half)});
+            Sq += Gap * Gap;
+        }
+        if (Sq <= 151.0 * 151.0)
+        {
+            Near.push_back(I);
+        }
+    }
+
+    if (!Near.empty())
+    {
+        FColumn Column;
+        for (int32 LY = 0; LY < N; ++LY)
+        {
+            for (int32 LX = 0; LX < N; ++LX)
+            {
+                const int32 X = X0 + LX;
+                const int32 Y = Y0 + LY;
+                InitColumn(X, Y, Column);
+                const int32 Index = FZorvVoxelChunk::LocalIndex(LX, LY, 0);
+                SampleRun(X, Y, Z0, N, 1, Column, Near.data(), static_cast<int32>(Near.size()), OutDensity + Index, OutMaterial + Index, N * N);
+            }
+        }
+        return;
+    }
+
+    // Without chambers the chunk is filled layer by layer, so that both arrays are written
+    // in order; each column keeps its own surface height and strata cache throughout.
+    thread_local TArray<FColumn> Columns;
+    Columns.resize(N * N);
+    float Heights[N * N];
+    for (int32 LY = 0; LY < N; ++LY)
+    {
+        for (int32 LX = 0; LX < N; ++LX)
+        {
+            InitColumn(X0 + LX, Y0 + LY, Columns[LY * N + LX]);
+            Heights[LY * N + LX] = Columns[LY * N + LX].H;
+        }
+    }
+    const bool bPlainGeology = Config.Strata.empty() && Config.Veins.empty() && Config.SurfaceMaterial == 0;
+    const bool bHasClaimColumn = Config.ClaimColumnDepthM > 0.0f;
+    const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
+    // Which columns lie outside the claim column (bedrock below its depth).
+    uint8 OutsideClaim[N * N];
+    for (int32 I = 0; I < N * N; ++I)
+    {
+        const int32 X = X0 + (I & (N - 1));
+        const int32 Y = Y0 + I / N;
+        OutsideClaim[I] = (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
+                           std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels) ? 1 : 0;
+    }
+    for (int32 LZ = 0; LZ < N; ++LZ)
+    {
+        const int32 Z = Z0 + LZ;
+        const float Z25 = 25.0f * static_cast<float>(Z);
+        const bool bBelowSite = Z < Config.SiteMinVoxel.Z;
+        const bool bClaimDepth = bHasClaimColumn && Z25 <= ClaimFloorZ;
+        int8* __restrict Density = OutDensity + LZ * N * N;
+        uint8* __restrict Material = OutMaterial + LZ * N * N;
+        DensityLayer(Heights, Z25, Density);
+        if (bPlainGeology)
+        {
+            const uint8 Ground = bBelowSite ? 255 : Config.DeepMaterial;
+            uint8 Solid[N * N];
+            for (int32 I = 0; I < N * N; ++I)
+            {
+                Solid[I] = (bClaimDepth && OutsideClaim[I]) ? 255 : Ground;
+            }
+            MaterialLayer(Density, Solid, Material);
+            continue;
+        }
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            if (Density[I] <= -64)
+            {
+                Material[I] = 0;
+                continue;
+            }
+            const float Below = Heights[I] - Z25;
+            Material[I] = GeologyMaterial(X0 + (I & (N - 1)), Y0 + I / N, Z, std::max(Below * 0.01f, 0.0f), Columns[I]);
+        }
+    }
+}
+
+void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, TArray<int8>& OutDensity, TArray<uint8>& OutMaterial) const
+{
+    OutDensity.resize(FZorvVoxelChunk::NumVoxels);
+    OutMaterial.resize(FZorvVoxelChunk::NumVoxels);
+    FillChunk(ChunkCoord, OutDensity.data(), OutMaterial.data());
+}
+
+bool FZorvTerrainGenerator::IsInsideClaim(int32 X, int32 Y, int32 Z) const
+{
+    const FIntVector& Lo = Config.SiteMinVoxel;
+    const FIntVector& Hi = Config.SiteMaxVoxel;
+    if (X < Lo.X || X >= Hi.X || Y < Lo.Y || Y >= Hi.Y || Z < Lo.Z || Z >= Hi.Z)
+    {
+        return false;
+    }
+    return Config.ClaimColumnDepthM <= 0.0f || 25.0f * static_cast<float>(Z) > Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM ||
+           (std::abs(X - Config.ClaimCenterVoxel.X) <= Config.ClaimColumnHalfVoxels && std::abs(Y - Config.ClaimCenterVoxel.Y) <= Config.ClaimColumnHalfVoxels);
+}
+
+int32 FZorvTerrainGenerator::ComputeGroundSignature() const
+{
+    uint32 A = 0x9E3779B9u;
+    const int32 TopZ = static_cast<int32>(std::floor(Config.SurfaceBaseZ / 25.0f + 12.0f));
+    for (int32 Y = Config.SiteMinVoxel.Y; Y < Config.SiteMaxVoxel.Y; Y += 32)
+    {
+        for (int32 X = Config.SiteMinVoxel.X; X < Config.SiteMaxVoxel.X; X += 32)
+        {
+            FColumn Column;
+            InitColumn(X, Y, Column);
+            for (int32 Z = TopZ; Z >= Config.SiteMinVoxel.Z; Z -= 8)
+            {
+                int8 Density = 0;
+                uint8 Material = 0;
+                SampleRun(X, Y, Z, 1, 1, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), &Density, &Material, 1);
+                A = HashCombine(A, static_cast<uint32>(Material) * 256u + static_cast<uint8>(Density));
+            }
+        }
+    }
+    return static_cast<int32>(A);
+}
+
+// --- Site chunks ---
+
+void FZorvTerrainGenerator::GetSiteChunkRange(FIntVector& OutMin, FIntVector& OutMax) const
+{
+    const FIntVector& Lo = Config.SiteMinVoxel;
+    const FIntVector& Hi = Config.SiteMaxVoxel;
+    OutMin = FIntVector(FZorvVoxelChunk::ChunkOf(Lo.X) - Config.BorderChunks, FZorvVoxelChunk::ChunkOf(Lo.Y) - Config.BorderChunks,
+                        FZorvVoxelChunk::ChunkOf(Lo.Z));
+    OutMax = FIntVector(FZorvVoxelChunk::ChunkOf(Hi.X - 1) + Config.BorderChunks, FZorvVoxelChunk::ChunkOf(Hi.Y - 1) + Config.BorderChunks,
+                        FZorvVoxelChunk::ChunkOf(Hi.Z - 1));
+}
+
+bool FZorvTerrainGenerator::IsChunkAboveGround(const FIntVector& ChunkCoord) const
+{
+    return static_cast<float>((32 * ChunkCoord.Z - 2) * 25) > SurfaceMaxZ + 100.0f;
+}
+
+bool FZorvTerrainGenerator::IsChunkBuriedSolid(const FIntVector& ChunkCoord) const
+{
+    if (static_cast<float>((32 * ChunkCoord.Z + 34) * 25) >= SurfaceMinZ - 100.0f)
+    {
+        return false;
+    }
+    for (const FZorvChamber& Chamber : Config.Chambers)
+    {
+        const double Pad = Chamber.GetPadCm();
+        bool bOverlaps = true;
+        for (int32 Axis = 0; Axis < 3 && bOverlaps; ++Axis)
+        {
+            const double Lo = 800.0 * ChunkCoord[Axis] - 100.0;
+            const double Hi = 800.0 * ChunkCoord[Axis] + 900.0;
+            const double Half = Chamber.HalfExtents[Axis] + Pad;
+            bOverlaps = Chamber.Center[Axis] - Half <= Hi && Chamber.Center[Axis] + Half >= Lo;
+        }
+        if (bOverlaps)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- Chambers ---
+
+float FZorvTerrainGenerator::GetChamberDistance(const FVector& PointCm, uint8* OutLiningMaterial) const
+{
+    float Smallest = FLT_MAX;
+    uint8 Lining = 0;
+    for (const FZorvChamber& Chamber : Config.Chambers)
+    {
+        const float C = Chamber.SignedDistance(PointCm, NoiseOffset, ChamberSeed) * 0.04f;
+        if (C < Smallest)
+        {
+            Smallest = C;
+            Lining = Chamber.LiningMaterial;
+        }
+    }
+    if (OutLiningMaterial)
+    {
+        *OutLiningMaterial = Lining;
+    }
+    return Smallest;
+}
+
+// --- Folded strata ---
+
+float FZorvTerrainGenerator::GetFoldedStratumBottomM(double XCm, double YCm, int32 StratumIndex) const
+{
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    const FZorvStrataFolds& Folds = Config.Folds;
+    const double XM = 0.01 * XCm;
+    const double YM = 0.01 * YCm;
+    const double W = std::max(Folds.WavelengthM, 1.0f);
+
+    const double A = (YM * FoldAxisSin + XM * FoldAxisCos) / (std::max(Folds.AxisStretch, 0.1f) * W) + FoldOffset.X;
+    const double B = (YM * FoldAxisCos - XM * FoldAxisSin) / W + FoldOffset.Y;
+    const double C = S.BaseM / 150.0 + FoldOffset.Z;
+    float Noise = 1.364f * FMath::PerlinNoise3D(FVector(A, B, C)) + 0.616f * FMath::PerlinNoise3D(FVector(2.3 * A + 5.1, 2.3 * B - 3.7, 2.3 * C + 1.3)) +
+                  0.22f * FMath::PerlinNoise3D(FVector(5.3 * A - 2.2, 5.3 * B + 8.1, 5.3 * C - 4.4));
+    Noise = FMath::Clamp(Noise, -1.3f, 1.3f);
+
+    const double Cx = 0.25 * Config.ClaimCenterVoxel.X;
+    const double Cy = 0.25 * Config.ClaimCenterVoxel.Y;
+    double Shift = ((YM - Cy) * DipDirSin + (XM - Cx) * DipDirCos) * S.DipWeight + static_cast<double>(Noise) * S.AmpM;
+
+    if (S.FaultWeight > 0.0f)
+    {
+        for (const FZorvFault& Fault : Faults)
+        {
+            const double T = FMath::Clamp(((YM - Fault.PY) * Fault.NY + (XM - Fault.PX) * Fault.NX + (S.BaseM - Fault.RefDepthM) * Fault.DipCot) * 2.5 + 0.5, 0.0, 1.0);
+            Shift += (T * T * (3.0 - 2.0 * T) - 0.5) * Fault.Throw * S.FaultWeight;
+        }
+    }
+    if (S.SwellM > 0.0f)
+    {
+        const double K = 1.0 / (0.4 * W);
+        const float Q = FMath::PerlinNoise2D(FVector2D(XM * K + 7.31 * StratumIndex + 0.7 * FoldOffset.Y, YM * K - 4.17 * StratumIndex + 0.7 * FoldOffset.Z));
+        Shift += FMath::Clamp(2.0f * Q, -1.3f, 1.3f) * S.SwellM;
+    }
+    Shift += S.RiseBiasM;
+
+    const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
+    if (!Keeps.empty())
+    {
+        const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
+        for (const FZorvChamberKeep& Keep : Keeps)
+        {
+            const double R = DistanceToBox2D(XM, YM, ChamberFootprints[Keep.FootprintIndex].Footprint);
+            const double T = FMath::Clamp((R - Folds.ChamberKeepM) / E, 0.0, 1.0);
+            const double K = 1.0 - T * T * (3.0 - 2.0 * T);
+            if (K <= 0.0)
+            {
+                continue;
+            }
+            double Target = 0.0;
+            if (Keep.Side == 1)
+            {
+                Target = Keep.OffsetM - SoftPlus(static_cast<float>(Keep.OffsetM - Shift));
+            }
+            else if (Keep.Side == 2)
+            {
+                Target = Keep.OffsetM + SoftPlus(static_cast<float>(Shift - Keep.OffsetM));
+            }
+            Shift += (Target - Shift) * K;
+        }
+    }
+    if (S.MaxRiseM < 100.0f)
+    {
+        Shift = SoftPlus(static_cast<float>(Shift + S.MaxRiseM)) - S.MaxRiseM;
+    }
+    const double Bottom = S.BaseM + FMath::Clamp(Shift, -static_cast<double>(S.MaxDevM), static_cast<double>(S.MaxDevM));
+    return static_cast<float>(std::max(Bottom, static_cast<double>(S.MinDepthM)));
+}
+
+float FZorvTerrainGenerator::GetCachedStratumBottomM(FZorvColumnCache& Cache, int32 StratumIndex) const
+{
+    if (StratumIndex > 31)
+    {
+        return GetFoldedStratumBottomM(Cache.XCm, Cache.YCm, StratumIndex);
+    }
+    const uint32 Bit = 1u << StratumIndex;
+    if ((Cache.ValidMask & Bit) == 0)
+    {
+        Cache.BottomM[StratumIndex] = GetFoldedStratumBottomM(Cache.XCm, Cache.YCm, StratumIndex);
+        Cache.ValidMask |= Bit;
+    }
+    return Cache.BottomM[StratumIndex];
+}
+
+int32 FZorvTerrainGenerator::FindStratum(FZorvColumnCache& Cache, float DepthM, float& OutUnfoldedDepthM) const
+{
+    const int32 N = static_cast<int32>(StrataShapes.size());
+    const float D = DepthM;
+    int32 K = 0;
+    while (K < N)
+    {
+        const FZorvStratumShape& S = StrataShapes[K];
+        const bool bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= GetCachedStratumBottomM(Cache, K));
+        if (!bPast)
+        {
+            break;
+        }
+        ++K;
+    }
+    float A = 0.0f;
+    float B = 0.0f;
+    if (K >= 1)
+    {
+        A = StrataShapes[K - 1].BaseM;
+        B = std::min(GetCachedStratumBottomM(Cache, K - 1), D);
+    }
+    if (K < N)
+    {
+        const float Bottom = GetCachedStratumBottomM(Cache, K);
+        const float T = FMath::Clamp((D - B) / std::max(std::max(Bottom, D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
+        OutUnfoldedDepthM = A + (StrataShapes[K].BaseM - A) * T;
+    }
+    else
+    {
+        OutUnfoldedDepthM = D - B + A;
+    }
+    return K;
+}
+
+float FZorvTerrainGenerator::GetStratumBottomM(double XCm, double YCm, int32 StratumIndex) const
+{
+    if (StratumIndex < 0 || StratumIndex >= static_cast<int32>(Config.Strata.size()))
+    {
+        return 0.0f;
+    }
+    if (Config.GeneratorVersion >= 2)
+    {
+        return GetFoldedStratumBottomM(XCm, YCm, StratumIndex);
+    }
+    return Config.Strata[StratumIndex].BottomDepthM;
+}
+
+float FZorvTerrainGenerator::GetStrataShiftM(const FVector& PointCm) const
+{
+    if (Config.GeneratorVersion < 2)
+    {
+        return Config.StrataWarpM * FMath::PerlinNoise3D(FVector(0.00125 * PointCm.X + 0.0007 * NoiseOffset.X, 0.00125 * PointCm.Y + 0.0007 * NoiseOffset.Y,
+                                                                 0.00125 * PointCm.Z + 0.0007 * NoiseOffset.Z));
+    }
+    const float XCm = static_cast<float>(PointCm.X);
+    const float YCm = static_cast<float>(PointCm.Y);
+    const float D = std::max(static_cast<float>((GetSurfaceHeightCm(XCm, YCm) - PointCm.Z) * 0.01), 0.0f);
+    FZorvColumnCache Cache(XCm, YCm);
+    float U = D;
+    FindStratum(Cache, D, U);
+    return U - D;
+}

@@ -1,0 +1,149 @@
+#pragma once
+// The deterministic generator of a site's undug ground.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/IntPoint.h"
+#include "Engine/Core/Math/IntVector.h"
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Math/Vector2D.h"
+#include "ZorvTerrain/Private/ZorvChamberFootprint.h"
+#include "ZorvTerrain/Private/ZorvChamberKeep.h"
+#include "ZorvTerrain/Private/ZorvColumnCache.h"
+#include "ZorvTerrain/Private/ZorvFault.h"
+#include "ZorvTerrain/Private/ZorvStratumShape.h"
+#include "ZorvTerrain/Private/ZorvTerrainConfig.h"
+
+namespace ZorvTerrain
+{
+/// Fold amplitude (metres) at DepthM from points (depth, amplitude) in ascending depth,
+/// interpolated linearly and held at both ends; 0 without points.
+float InterpolateAmplitude(const TArray<FVector2D>& Points, float DepthM);
+}
+
+/// Turns a terrain configuration into the natural ground of a site: a rolling surface with an
+/// optional flat area, a top layer, strata (flat with a warp in version 1; folded, dipping and
+/// faulted from version 2 on), ore veins, authored chambers with their linings, a claim column
+/// cut into bedrock and bedrock below the site box. Its answers depend on nothing but the
+/// configuration, so every machine that builds one from an equal configuration gets the same
+/// ground.
+///
+/// Built in one step and immutable afterwards: every query is const and safe from any number
+/// of threads at once. The only mutable state a query touches is the caller's
+/// FZorvColumnCache. Voxel (x, y, z) is sampled at (25x, 25y, 25z) cm; density is 32 units per
+/// 25 cm voxel, positive inside the ground; material is a palette index (0 air, 255 bedrock).
+class FZorvTerrainGenerator
+{
+public:
+    explicit FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig);
+    ~FZorvTerrainGenerator();
+
+    FZorvTerrainGenerator(const FZorvTerrainGenerator&) = default;
+    FZorvTerrainGenerator& operator=(const FZorvTerrainGenerator&) = default;
+
+    // --- Surface ---
+
+    /// Height in cm of the natural surface at map position (XCm, YCm).
+    float GetSurfaceHeightCm(float XCm, float YCm) const;
+    /// GetSurfaceHeightCm at the centre of voxel column (X, Y).
+    float GetSurfaceHeightAtColumn(int32 X, int32 Y) const;
+    /// The lowest natural surface height (cm) over the site box's columns (first strictly
+    /// lowest in y-outer, x-inner order); SurfaceBaseZ when the box has no columns, and then
+    /// OutColumn is left untouched.
+    float FindLowestSurface(FIntPoint* OutColumn = nullptr) const;
+
+    // --- Voxels ---
+
+    /// Density and material of one undug voxel.
+    void SampleVoxel(int32 X, int32 Y, int32 Z, int8& OutDensity, uint8& OutMaterial) const;
+    /// Count voxels of column (X, Y) at z = StartZ + i * Step, into OutDensity[i] and
+    /// OutMaterial[i]; the surface height is computed once.
+    void SampleColumn(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, int8* OutDensity,
+                      uint8* OutMaterial) const;
+    /// Every voxel of a chunk by local index (FZorvVoxelChunk::LocalIndex) into arrays of
+    /// 32768 entries each.
+    void FillChunk(const FIntVector& ChunkCoord, int8* OutDensity, uint8* OutMaterial) const;
+    void FillChunk(const FIntVector& ChunkCoord, TArray<int8>& OutDensity, TArray<uint8>& OutMaterial) const;
+
+    /// Whether edits may change this voxel: inside the site box and not in the bedrock
+    /// outside the claim column.
+    bool IsInsideClaim(int32 X, int32 Y, int32 Z) const;
+
+    /// 32-bit summary of the generated ground, cheap to compare between machines.
+    int32 ComputeGroundSignature() const;
+
+    // --- Site chunks ---
+
+    /// Inclusive chunk range of the site box widened by BorderChunks in X and Y.
+    void GetSiteChunkRange(FIntVector& OutMin, FIntVector& OutMax) const;
+    /// True when the chunk, with the two-voxel apron below it, lies more than 1 m above the
+    /// highest natural surface: all air.
+    bool IsChunkAboveGround(const FIntVector& ChunkCoord) const;
+    /// True when the chunk and its apron lie more than 1 m below the lowest natural surface
+    /// and out of reach of every chamber: solid throughout, without surface.
+    bool IsChunkBuriedSolid(const FIntVector& ChunkCoord) const;
+
+    // --- Chambers ---
+
+    /// Signed distance in voxel lengths from PointCm to the nearest chamber wall (negative
+    /// inside) and, in OutLiningMaterial, the lining of the first chamber reaching it. The
+    /// largest float and material 0 without chambers.
+    float GetChamberDistance(const FVector& PointCm, uint8* OutLiningMaterial = nullptr) const;
+
+    // --- Strata ---
+
+    /// Bottom of stratum StratumIndex at a map position, metres below the surface: 0 for an
+    /// index out of range; the folded bottom from version 2 on; the flat BottomDepthM in
+    /// version 1.
+    float GetStratumBottomM(double XCm, double YCm, int32 StratumIndex) const;
+    /// How much deeper the strata's own depth scale lies than the true depth below the ground
+    /// at PointCm, metres. The mesher's wet bands use it to follow the strata.
+    float GetStrataShiftM(const FVector& PointCm) const;
+    /// Folded bottom of one stratum (version 2 tables), metres.
+    float GetFoldedStratumBottomM(double XCm, double YCm, int32 StratumIndex) const;
+    /// The same through a column's cache (strata beyond the 32nd are not cached).
+    float GetCachedStratumBottomM(FZorvColumnCache& Cache, int32 StratumIndex) const;
+    /// The stratum holding DepthM at the cache's column (the number of strata when the depth
+    /// lies below them all) and, in OutUnfoldedDepthM, the depth mapped onto the flat bands
+    /// between the strata's base depths.
+    int32 FindStratum(FZorvColumnCache& Cache, float DepthM, float& OutUnfoldedDepthM) const;
+
+    // --- Tables (read only after construction) ---
+
+    /// A copy of the configuration.
+    FZorvTerrainConfig Config;
+    /// No natural surface lies lower / higher than these, cm.
+    float SurfaceMinZ = 0.0f;
+    float SurfaceMaxZ = 0.0f;
+    /// Offset of every noise lookup but the surface's.
+    FVector NoiseOffset = FVector(0, 0, 0);
+    /// Offset of the surface noise.
+    FVector SurfaceNoiseOffset = FVector(0, 0, 0);
+    TArray<FZorvFault> Faults;
+    TArray<FZorvStratumShape> StrataShapes;
+    TArray<FZorvChamberFootprint> ChamberFootprints;
+    TArray<TArray<FZorvChamberKeep>> ChamberKeeps;
+    /// Direction of the fold axis.
+    double FoldAxisCos = 1.0;
+    double FoldAxisSin = 0.0;
+    /// Direction in which the strata dip.
+    double DipDirCos = 1.0;
+    double DipDirSin = 0.0;
+    /// Offset of the fold noise.
+    FVector FoldOffset = FVector(0, 0, 0);
+    /// Seed of the chambers' random shapes; odd once drawn, 0 in version 1.
+    int32 ChamberSeed = 0;
+
+private:
+    struct FColumn;
+
+    void BuildFoldedTables(float TanDip, float ReachM);
+    void InitColumn(int32 X, int32 Y, FColumn& Column) const;
+    /// Count voxels of one column from StartZ in steps of Step, written OutStride apart.
+    void SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
+                   int32 NumChambers, int8* OutDensity, uint8* OutMaterial, int32 OutStride) const;
+    uint8 GeologyMaterial(int32 X, int32 Y, int32 Z, float DepthM, FColumn& Column) const;
+    bool IsTopLayerShown(int32 X, int32 Y) const;
+
+    /// Indices of all chambers, for queries without a chunk to narrow them down.
+    TArray<int32> AllChambers;
+};

@@ -1,0 +1,210 @@
+// FZorvVoxelWorld: the terrain save blob and the world hash.
+
+#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+
+#include "Engine/Core/Tasks/ParallelFor.h"
+#include "ZorvTerrain/Private/ZorvBlobReader.h"
+#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
+#include "ZorvTerrain/Private/ZorvTerrainModule.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+bool CoordLess(const FIntVector& A, const FIntVector& B)
+{
+    if (A.Z != B.Z)
+    {
+        return A.Z < B.Z;
+    }
+    if (A.Y != B.Y)
+    {
+        return A.Y < B.Y;
+    }
+    return A.X < B.X;
+}
+
+// No world ever modifies a chunk outside its site's chunk range (edits change only voxels inside
+// the claim), so a blob with more records than that range holds was not written by one; refusing
+// it bounds what a forged blob can make a load allocate.
+int32 MaxBlobRecordsFor(const FZorvTerrainGenerator& Generator)
+{
+    FIntVector Min, Max;
+    Generator.GetSiteChunkRange(Min, Max);
+    const int64 Nx = std::max<int64>(0, int64(Max.X) - Min.X + 1);
+    const int64 Ny = std::max<int64>(0, int64(Max.Y) - Min.Y + 1);
+    const int64 Nz = std::max<int64>(0, int64(Max.Z) - Min.Z + 1);
+    return int32(std::clamp<int64>(Nx * Ny * Nz, 4096, INT32_MAX));
+}
+} // namespace
+
+bool FZorvVoxelWorld::SaveBlob(TArray<uint8>& OutBlob)
+{
+    TArray<FIntVector> Coords;
+    GetModifiedChunkCoords(Coords);
+    std::sort(Coords.begin(), Coords.end(), CoordLess);
+
+    TArray<const FZorvVoxelChunk*> Sorted;
+    Sorted.reserve(Coords.size());
+    for (const FIntVector& C : Coords)
+    {
+        Sorted.push_back(FindChunk(C));
+    }
+
+    TArray<int32> Stale;
+    for (int32 I = 0; I < int32(Sorted.size()); ++I)
+    {
+        const auto Found = RecordCache.find(Sorted[I]->Coord);
+        if (Found == RecordCache.end() || Found->second.EditCount != Sorted[I]->EditCount ||
+            Found->second.Bytes.empty())
+        {
+            Stale.push_back(I);
+        }
+    }
+
+    TArray<TArray<uint8>> Encoded(Stale.size());
+    TArray<uint8> Succeeded(Stale.size(), 0);
+    ParallelFor(int32(Stale.size()), [&](int32 I) {
+        Succeeded[I] = ZorvTerrain::EncodeChunkRecord(*Sorted[Stale[I]], Encoded[I]) ? 1 : 0;
+    });
+
+    bool bAllEncoded = true;
+    for (size_t I = 0; I < Stale.size(); ++I)
+    {
+        const FZorvVoxelChunk& Chunk = *Sorted[Stale[I]];
+        if (!Succeeded[I])
+        {
+            // A record that could not be compressed must not leave the header's count wrong:
+            // the whole save fails instead of writing a blob that would not load.
+            UE_LOG(LogZorvTerrain, Error, "Terrain blob save failed: chunk (%d, %d, %d) could not be compressed.",
+                   Chunk.Coord.X, Chunk.Coord.Y, Chunk.Coord.Z);
+            bAllEncoded = false;
+            continue;
+        }
+        FZorvCachedRecord& Entry = RecordCache[Chunk.Coord];
+        Entry.EditCount = Chunk.EditCount;
+        Entry.Bytes = std::move(Encoded[I]);
+    }
+    LastSaveEncodedRecords = int32(Stale.size());
+
+    OutBlob.clear();
+    if (!bAllEncoded)
+    {
+        return false;
+    }
+    size_t Total = ZorvTerrain::BlobHeaderBytes;
+    for (const FZorvVoxelChunk* Chunk : Sorted)
+    {
+        Total += RecordCache[Chunk->Coord].Bytes.size();
+    }
+    OutBlob.reserve(Total);
+    const uint8 Header[ZorvTerrain::BlobHeaderBytes] = {'Z', 'O', 'V', 'K', 2, 0, 0, 0};
+    OutBlob.insert(OutBlob.end(), Header, Header + 8);
+    for (uint32 V : {uint32(Config.Seed), uint32(Sorted.size())})
+    {
+        for (int32 B = 0; B < 4; ++B)
+        {
+            OutBlob.push_back(uint8(V >> (8 * B)));
+        }
+    }
+    for (const FZorvVoxelChunk* Chunk : Sorted)
+    {
+        const TArray<uint8>& Bytes = RecordCache[Chunk->Coord].Bytes;
+        OutBlob.insert(OutBlob.end(), Bytes.begin(), Bytes.end());
+    }
+    return true;
+}
+
+bool FZorvVoxelWorld::LoadBlob(const TArray<uint8>& Blob, TArray<FIntVector>* OutInstalled)
+{
+    const int32 WorldSeed = Config.Seed;
+    const int32 MaxRecords = MaxBlobRecordsFor(Generator);
+    TArray<TUniquePtr<FZorvVoxelChunk>> Decoded;
+    TArray<TArray<uint8>> Records;
+    const bool bVersion2 = Blob.size() >= 8 && Blob[0] == 'Z' && Blob[1] == 'O' && Blob[2] == 'V' && Blob[3] == 'K' &&
+                           Blob[4] == 2 && Blob[5] == 0 && Blob[6] == 0 && Blob[7] == 0;
+    if (bVersion2)
+    {
+        if (!ZorvTerrain::DecodeBlobRecords(Blob, WorldSeed, Decoded, &Records, MaxRecords))
+        {
+            return false;
+        }
+    }
+    else
+    {
+        TArray<uint8> Payload;
+        if (!ZorvTerrain::InflateLegacyBlob(Blob, Payload))
+        {
+            UE_LOG(LogZorvTerrain, Error, "Terrain blob failed validation (magic/version/crc).");
+            return false;
+        }
+        FZorvBlobReader Reader(Payload.data(), Payload.size());
+        const int32 Seed = Reader.ReadI32();
+        const int32 Count = Reader.ReadI32();
+        if (Reader.HasOverrun() || Seed != WorldSeed || Count < 0)
+        {
+            UE_LOG(LogZorvTerrain, Error, "Terrain blob seed %d does not match world seed %d.", Seed, WorldSeed);
+            return false;
+        }
+        for (int32 I = 0; I < Count; ++I)
+        {
+            TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>();
+            const int32 X = Reader.ReadI32();
+            const int32 Y = Reader.ReadI32();
+            const int32 Z = Reader.ReadI32();
+            if (I >= MaxRecords || Reader.HasOverrun() || !ZorvTerrain::ReadRuns(Reader, Chunk->Density) ||
+                !ZorvTerrain::ReadRuns(Reader, Chunk->Material))
+            {
+                UE_LOG(LogZorvTerrain, Error, "Terrain blob chunk %d is corrupt.", I);
+                return false;
+            }
+            Chunk->Coord = FIntVector(X, Y, Z);
+            Chunk->bModified = true;
+            Chunk->EditCount = 1;
+            Decoded.push_back(std::move(Chunk));
+        }
+    }
+
+    for (size_t I = 0; I < Decoded.size(); ++I)
+    {
+        const FIntVector Coord = Decoded[I]->Coord;
+        if (OutInstalled)
+        {
+            OutInstalled->push_back(Coord);
+        }
+        if (bVersion2)
+        {
+            FZorvCachedRecord& Entry = RecordCache[Coord];
+            Entry.EditCount = 1;
+            Entry.Bytes = std::move(Records[I]);
+        }
+        else
+        {
+            RecordCache.erase(Coord);
+        }
+        InsertChunk(std::move(Decoded[I]));
+    }
+    return true;
+}
+
+uint32 FZorvVoxelWorld::ComputeHash() const
+{
+    // The sum is order-free, so the chunks may be hashed in any order and on any thread.
+    TArray<const FZorvVoxelChunk*> Modified;
+    for (const auto& Pair : Chunks)
+    {
+        if (Pair.second->bModified)
+        {
+            Modified.push_back(Pair.second.get());
+        }
+    }
+    TArray<uint32> Crcs(Modified.size());
+    ParallelFor(int32(Modified.size()), [&](int32 I) { Crcs[I] = ZorvTerrain::HashChunk(*Modified[I]); });
+    uint32 Hash = 0;
+    for (uint32 Crc : Crcs)
+    {
+        Hash += Crc * 0x9E3779B1u;
+    }
+    return Hash;
+}

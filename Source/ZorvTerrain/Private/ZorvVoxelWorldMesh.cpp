@@ -1,0 +1,86 @@
+// FZorvVoxelWorld: the padded voxel blocks the chunk mesher works from.
+
+#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+
+#include "ZorvTerrain/Private/ZorvChunkMesher.h"
+
+namespace
+{
+// Fills the block of chunk C with a border of Border voxels (1 or 2) on every side: local voxels
+// -Border .. 31 + Border, X fastest. Each of the 27 source chunks is looked up once; voxels of a
+// chunk that is not stored come from the generator a column at a time, which gives the same
+// values as sampling them one by one but computes each column's surface height only once.
+void GatherBlock(const FZorvVoxelWorld& World, const FIntVector& C, int32 Border, TArray<int8>& OutDensity,
+                 TArray<uint8>& OutMaterial)
+{
+    const int32 Side = 32 + 2 * Border;
+    const int32 Plane = Side * Side;
+    OutDensity.resize(size_t(Plane) * Side);
+    OutMaterial.resize(size_t(Plane) * Side);
+    int8* D = OutDensity.data();
+    uint8* M = OutMaterial.data();
+
+    auto RangeLo = [Border](int32 Offset) { return Offset < 0 ? -Border : (Offset == 0 ? 0 : 32); };
+    auto RangeHi = [Border](int32 Offset) { return Offset < 0 ? -1 : (Offset == 0 ? 31 : 31 + Border); };
+
+    int8 ColumnDensity[32];
+    uint8 ColumnMaterial[32];
+    for (int32 K = -1; K <= 1; ++K)
+    {
+        for (int32 J = -1; J <= 1; ++J)
+        {
+            for (int32 I = -1; I <= 1; ++I)
+            {
+                const FZorvVoxelChunk* Source = World.FindChunk(FIntVector(C.X + I, C.Y + J, C.Z + K));
+                const int32 X0 = RangeLo(I), X1 = RangeHi(I);
+                const int32 Y0 = RangeLo(J), Y1 = RangeHi(J);
+                const int32 Z0 = RangeLo(K), Z1 = RangeHi(K);
+                if (Source)
+                {
+                    for (int32 Z = Z0; Z <= Z1; ++Z)
+                    {
+                        for (int32 Y = Y0; Y <= Y1; ++Y)
+                        {
+                            const int32 Src = FZorvVoxelChunk::LocalIndex(X0 & 31, Y & 31, Z & 31);
+                            const int32 Dst = (Z + Border) * Plane + (Y + Border) * Side + (X0 + Border);
+                            for (int32 X = 0; X <= X1 - X0; ++X)
+                            {
+                                D[Dst + X] = Source->Density[Src + X];
+                                M[Dst + X] = Source->Material[Src + X];
+                            }
+                        }
+                    }
+                    continue;
+                }
+                const int32 Count = Z1 - Z0 + 1;
+                for (int32 Y = Y0; Y <= Y1; ++Y)
+                {
+                    for (int32 X = X0; X <= X1; ++X)
+                    {
+                        World.Generator.SampleColumn(C.X * 32 + X, C.Y * 32 + Y, C.Z * 32 + Z0, Count, 1,
+                                                     ColumnDensity, ColumnMaterial);
+                        int32 Dst = (Z0 + Border) * Plane + (Y + Border) * Side + (X + Border);
+                        for (int32 N = 0; N < Count; ++N, Dst += Plane)
+                        {
+                            D[Dst] = ColumnDensity[N];
+                            M[Dst] = ColumnMaterial[N];
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+} // namespace
+
+void FZorvVoxelWorld::GatherMeshBlock(const FIntVector& ChunkCoord, TArray<int8>& OutDensity,
+                                      TArray<uint8>& OutMaterial) const
+{
+    GatherBlock(*this, ChunkCoord, 2, OutDensity, OutMaterial);
+}
+
+void FZorvVoxelWorld::GatherNarrowMeshBlock(const FIntVector& ChunkCoord, TArray<int8>& OutDensity,
+                                            TArray<uint8>& OutMaterial) const
+{
+    GatherBlock(*this, ChunkCoord, 1, OutDensity, OutMaterial);
+}

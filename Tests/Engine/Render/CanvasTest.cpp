@@ -1,0 +1,255 @@
+#include "RenderTestUtil.h"
+
+#include "Engine/Image/ImageUtils.h"
+#include "Engine/Image/PngCodec.h"
+#include "Engine/Render/FontAssets.h"
+#include "Engine/Render/FontCache.h"
+
+#include <filesystem>
+
+namespace
+{
+bool IsRed(const FImage& Frame, int32 X, int32 Y)
+{
+    const uint8* P = Frame.At(X, Y);
+    return P[0] > 200 && P[1] < 40 && P[2] < 40;
+}
+
+// Renders only the canvas over a black frame and reads it back.
+FImage DrawCanvas(IRenderer& Renderer, const FCanvas& Canvas)
+{
+    Renderer.RenderFrame(RenderTest::DarkScene(), &Canvas);
+    return *Renderer.ReadLastFrame();
+}
+
+TSharedPtr<FFontFace> TestFont()
+{
+    return FFontAssets::DefaultFont("Regular");
+}
+} // namespace
+
+TEST(Canvas, TranslationStackMovesLaterItemsOnly)
+{
+    FCanvas Canvas(100, 100);
+    Canvas.DrawRect(0, 0, 1, 1, {1, 1, 1, 1});
+    Canvas.PushRelativeTranslation(10, 5);
+    Canvas.PushRelativeTranslation(1, 1);
+    Canvas.DrawRect(0, 0, 1, 1, {1, 1, 1, 1});
+    Canvas.PopTransform();
+    Canvas.DrawRect(0, 0, 1, 1, {1, 1, 1, 1});
+    Canvas.PopTransform();
+    Canvas.PopTransform(); // an extra pop is harmless
+    Canvas.DrawRect(0, 0, 1, 1, {1, 1, 1, 1});
+    const TArray<FCanvasVertex>& V = Canvas.GetVertices();
+    ASSERT_EQ(V.size(), 24u);
+    const float Expected[4][2] = {{0, 0}, {11, 6}, {10, 5}, {0, 0}};
+    for (int32 I = 0; I < 4; ++I)
+    {
+        EXPECT_FLOAT_EQ(V[size_t(I) * 6].X, Expected[I][0]);
+        EXPECT_FLOAT_EQ(V[size_t(I) * 6].Y, Expected[I][1]);
+    }
+    EXPECT_EQ(Canvas.GetBatches().size(), 1u) << "same texture and blend share one batch";
+}
+
+TEST(Canvas, RedTileCoversExactlyItsPixels)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    Canvas.DrawRect(10, 20, 30, 40, {1, 0, 0, 1});
+    const FImage Frame = DrawCanvas(*Renderer, Canvas);
+    struct FCase
+    {
+        int32 X, Y;
+        bool bRed;
+    };
+    for (const FCase& C : {FCase{10, 20, true}, FCase{39, 59, true}, FCase{25, 40, true}, FCase{9, 20, false},
+                           FCase{40, 20, false}, FCase{10, 60, false}, FCase{10, 19, false}})
+    {
+        EXPECT_EQ(IsRed(Frame, C.X, C.Y), C.bRed) << C.X << "," << C.Y;
+    }
+}
+
+TEST(Canvas, TranslucentTileBlendsAndRotatedTileTurnsAboutItsPivot)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    Canvas.DrawRect(0, 0, 50, 50, {1, 1, 1, 0.5f});
+    FCanvasTileItem Bar;
+    Bar.X = 110;
+    Bar.Y = 85;
+    Bar.W = 100;
+    Bar.H = 10;
+    Bar.Color = {1, 0, 0, 1};
+    Bar.RotationDeg = 90;
+    Canvas.DrawTile(Bar);
+    const FImage Frame = DrawCanvas(*Renderer, Canvas);
+    EXPECT_NEAR(Frame.At(25, 25)[1], 128, 3) << "half white over black";
+    EXPECT_TRUE(IsRed(Frame, 160, 50)) << "turned upright about its centre (160, 90)";
+    EXPECT_TRUE(IsRed(Frame, 160, 130));
+    EXPECT_FALSE(IsRed(Frame, 120, 90));
+}
+
+TEST(Canvas, TriangleBatchInterpolatesVertexColours)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    FCanvasTriangle T;
+    T.V[0] = {0, 0, 0, 0, {1, 0, 0, 1}};
+    T.V[1] = {320, 0, 0, 0, {0, 0, 1, 1}};
+    T.V[2] = {0, 180, 0, 0, {1, 0, 0, 1}};
+    Canvas.DrawTriangles({T}, nullptr);
+    const FImage Frame = DrawCanvas(*Renderer, Canvas);
+    EXPECT_GT(Frame.At(5, 5)[0], 200);
+    EXPECT_GT(Frame.At(300, 2)[2], 200);
+    EXPECT_LT(Frame.At(300, 170)[0] + Frame.At(300, 170)[2], 10) << "outside the triangle";
+}
+
+TEST(Canvas, TextureLoadedFromPngDrawsItsPixels)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FImage Source(8, 4);
+    for (int32 Y = 0; Y < 4; ++Y)
+    {
+        for (int32 X = 0; X < 8; ++X)
+        {
+            uint8* P = Source.At(X, Y);
+            P[0] = uint8(X * 30);
+            P[1] = uint8(Y * 60);
+            P[2] = 77;
+        }
+    }
+    const TOptional<FImage> Decoded = FPngCodec::Decode(FPngCodec::Encode(Source));
+    ASSERT_TRUE(Decoded);
+    auto Texture = std::make_shared<FRenderTexture>(*Decoded, false);
+    FCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    FCanvasTileItem Tile;
+    Tile.W = 80;
+    Tile.H = 40;
+    Tile.Texture = Texture;
+    Tile.BlendMode = ECanvasBlendMode::Opaque;
+    Canvas.DrawTile(Tile);
+    const FImage Frame = DrawCanvas(*Renderer, Canvas);
+    for (int32 Y = 0; Y < 4; ++Y)
+    {
+        for (int32 X = 0; X < 8; ++X)
+        {
+            const uint8* Drawn = Frame.At(X * 10 + 5, Y * 10 + 5);
+            const uint8* Want = Source.At(X, Y);
+            EXPECT_EQ(Drawn[0], Want[0]);
+            EXPECT_EQ(Drawn[1], Want[1]);
+            EXPECT_EQ(Drawn[2], Want[2]);
+        }
+    }
+    // A transient texture updated from memory shows its new contents next frame.
+    Texture->EditImage() = FImage(8, 4, 0, 255, 0, 255);
+    Texture->MarkChanged();
+    const FImage Updated = DrawCanvas(*Renderer, Canvas);
+    EXPECT_EQ(Updated.At(5, 5)[1], 255);
+}
+
+TEST(FontCache, GlyphAtlasHoldsCoverageForText)
+{
+    TSharedPtr<FFontFace> Face = TestFont();
+    if (!Face)
+    {
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    FFontCache& Cache = FFontCache::Get();
+    const FGlyphEntry& H = Cache.GetGlyph(*Face, 24, U'H');
+    ASSERT_TRUE(H.bValid);
+    ASSERT_TRUE(H.Atlas);
+    EXPECT_GT(H.AtlasW, 0);
+    EXPECT_GT(H.VerticalOffset, 0);
+    int32 Covered = 0;
+    for (int32 Y = H.AtlasY; Y < H.AtlasY + H.AtlasH; ++Y)
+    {
+        for (int32 X = H.AtlasX; X < H.AtlasX + H.AtlasW; ++X)
+        {
+            Covered += H.Atlas->GetImage().At(X, Y)[3] > 128 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(Covered, H.AtlasH * 2) << "two stems of ink at least";
+    const FGlyphEntry& Space = Cache.GetGlyph(*Face, 24, U' ');
+    EXPECT_TRUE(Space.bValid);
+    EXPECT_EQ(Space.AtlasW, 0);
+    EXPECT_GT(Space.XAdvance, 0);
+    const FFontMetrics M = Cache.GetMetrics(*Face, 24);
+    EXPECT_LT(M.Descender, 0);
+    EXPECT_FLOAT_EQ(M.MaxHeight, M.Ascender - M.Descender);
+    // Spacing is added between characters, not after the last.
+    EXPECT_FLOAT_EQ(Cache.MeasureText(*Face, 24, "AV", 3) - Cache.MeasureText(*Face, 24, "AV", 0), 3);
+    EXPECT_EQ(Cache.MeasureText(*Face, 24, ""), 0);
+}
+
+TEST(FontCache, DecodesUtf8AndReplacesBrokenBytes)
+{
+    const TArray<char32_t> Chars = FFontCache::DecodeUtf8("a\xE2\x80\xA6\xC3\xA9\xFF" "b\xE2\x80");
+    const TArray<char32_t> Want = {U'a', U'\u2026', U'\u00E9', 0xFFFD, U'b', 0xFFFD, 0xFFFD};
+    EXPECT_EQ(Chars, Want);
+}
+
+TEST(Canvas, MeasuredTextWidthMatchesDrawnInk)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    TSharedPtr<FFontFace> Face = TestFont();
+    if (!Face)
+    {
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    FFontCache& Cache = FFontCache::Get();
+    const char* Text = "HIMH";  // flat-sided letters: ink runs from the first stem to the last
+    const int32 Points = 24;
+    FCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    const float Drawn = Canvas.DrawText(*Face, Points, Text, 20, 40, {1, 1, 1, 1});
+    EXPECT_FLOAT_EQ(Drawn, Cache.MeasureText(*Face, Points, Text));
+    const FImage Frame = DrawCanvas(*Renderer, Canvas);
+    int32 MinX = 10000, MaxX = -1;
+    for (int32 Y = 0; Y < Frame.Height; ++Y)
+    {
+        for (int32 X = 0; X < Frame.Width; ++X)
+        {
+            if (Frame.At(X, Y)[0] > 128)
+            {
+                MinX = std::min(MinX, X);
+                MaxX = std::max(MaxX, X);
+            }
+        }
+    }
+    ASSERT_GE(MaxX, MinX);
+    const FGlyphEntry& First = Cache.GetGlyph(*Face, Points, U'H');
+    const FGlyphEntry& Last = Cache.GetGlyph(*Face, Points, U'H');
+    // Ink = measured advance less the first glyph's left bearing and the last one's right bearing.
+    const float RightBearing = Last.XAdvance - Last.HorizontalOffset - float(Last.AtlasW);
+    const float ExpectedInk = Drawn - First.HorizontalOffset - RightBearing;
+    EXPECT_NEAR(float(MaxX - MinX + 1), ExpectedInk, 1.0f);
+    EXPECT_NEAR(float(MinX), 20 + First.HorizontalOffset, 1.0f);
+}
+
+TEST(FontAssets, EightSlotsResolveAndUnknownAssetsDoNot)
+{
+    const char* Slots[] = {"FF_AlfaSlabOne", "FF_BarlowCondensed_SemiBold", "FF_BarlowCondensed_ExtraBold",
+                           "FF_BarlowCondensed_Medium", "FF_Barlow_Medium", "FF_Coustard_Black", "FF_SpecialElite",
+                           "FF_PermanentMarker"};
+    for (const char* Slot : Slots)
+    {
+        const FString Asset = FString("/Game/Zorvane/UI/Fonts/") + Slot + "." + Slot;
+        const FString File = FFontAssets::ResolveFile(Asset);
+        if (!File.empty())
+        {
+            EXPECT_TRUE(FFontAssets::LoadAsset(Asset)) << File;
+        }
+    }
+    EXPECT_TRUE(FFontAssets::ResolveFile("/Game/Zorvane/UI/Fonts/FF_Nothing.FF_Nothing").empty());
+    EXPECT_FALSE(FFontAssets::LoadAsset("/Game/Zorvane/UI/Fonts/FF_Nothing.FF_Nothing"));
+
+    const FString Default = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(Default))
+    {
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    FFontAssets::MapAsset("/Game/Test/FF_Mapped", Default);
+    EXPECT_EQ(FFontAssets::ResolveFile("/Game/Test/FF_Mapped.FF_Mapped"), Default) << "object part is optional";
+    EXPECT_EQ(FFontAssets::LoadAsset("/game/test/ff_mapped"), FFontAssets::LoadAsset("/Game/Test/FF_Mapped")) << "one shared face";
+    EXPECT_TRUE(FFontAssets::DefaultFont("Black"));
+    EXPECT_NE(FFontAssets::DefaultFont("Black"), FFontAssets::DefaultFont("Regular"));
+}

@@ -1,0 +1,85 @@
+#include "RenderTestUtil.h"
+
+#include <cmath>
+
+namespace RenderTest
+{
+IRenderer* Offscreen(FString& OutError)
+{
+    static FString Error;
+    static TUniquePtr<IRenderer> Renderer = [] {
+        FRenderSettings Settings;
+        Settings.Mode = ERenderMode::Offscreen;
+        Settings.Width = 320;
+        Settings.Height = 180;
+        return IRenderer::Create(Settings, Error);
+    }();
+    if (Renderer && (Renderer->GetWidth() != 320 || Renderer->GetHeight() != 180))
+    {
+        Renderer->SetResolution(320, 180, EWindowMode::Windowed);
+    }
+    OutError = Error;
+    return Renderer.get();
+}
+
+TSharedPtr<FRenderMesh> MakeCube(const FRenderColor& Color)
+{
+    FRenderMeshSection S;
+    const FRenderVec3 Normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const FRenderVec3& N : Normals)
+    {
+        // Two axes spanning the face.
+        const FRenderVec3 A = std::fabs(N.Z) > 0.5f ? FRenderVec3{1, 0, 0} : FRenderVec3{0, 0, 1};
+        const FRenderVec3 B = N.Cross(A);
+        const uint32 Base = uint32(S.Positions.size());
+        for (int32 I = 0; I < 4; ++I)
+        {
+            const float SA = (I == 0 || I == 3) ? -1.0f : 1.0f, SB = (I < 2) ? -1.0f : 1.0f;
+            S.Positions.push_back((N + A * SA + B * SB) * 50.0f);
+            S.Normals.push_back(N);
+            S.Colors.push_back(Color);
+        }
+        for (uint32 I : {0u, 1u, 2u, 0u, 2u, 3u})
+        {
+            S.Triangles.push_back(Base + I);
+        }
+    }
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, std::move(S));
+    return Mesh;
+}
+
+TSharedPtr<FRenderMesh> MakeQuadFacingMinusX(float SizeCm, const FRenderColor& Color)
+{
+    FRenderMeshSection S;
+    const float H = SizeCm * 0.5f;
+    S.Positions = {{0, -H, -H}, {0, H, -H}, {0, H, H}, {0, -H, H}};
+    S.Normals.assign(4, {-1, 0, 0});
+    S.Colors.assign(4, Color);
+    S.Triangles = {0, 1, 2, 0, 2, 3};
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, std::move(S));
+    return Mesh;
+}
+
+void ProjectToPixel(const FRenderCamera& Camera, const FRenderVec3& World, int32 Width, int32 Height, int32& OutX, int32& OutY)
+{
+    const FRenderMatrix VP = FRenderMatrix::PerspectiveHorizontal(Camera.HorizontalFovDeg, float(Width) / float(Height), Camera.NearCm,
+                                                                  Camera.FarCm) *
+                             FRenderMatrix::LookAlong(Camera.Location, Camera.Forward, Camera.Up);
+    const FRenderVec3 Ndc = VP.TransformPoint(World);
+    OutX = int32(std::floor((Ndc.X * 0.5f + 0.5f) * float(Width)));
+    OutY = int32(std::floor((0.5f - Ndc.Y * 0.5f) * float(Height)));
+}
+
+FRenderScene DarkScene()
+{
+    FRenderScene Scene;
+    Scene.bDrawSky = false;
+    Scene.bSunEnabled = false;
+    Scene.Sky.AmbientIntensity = 0;
+    Scene.ClearColor = {0, 0, 0, 1};
+    Scene.Camera = FRenderCamera::FromRotation({-500, 0, 0}, 0, 0, 90);
+    return Scene;
+}
+} // namespace RenderTest

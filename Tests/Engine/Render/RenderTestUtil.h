@@ -1,0 +1,30 @@
+#pragma once
+// Shared set-up for the offscreen render tests: one offscreen renderer per test binary, or a
+// skip with the reason when this machine cannot give an EGL context.
+
+#include "Engine/Render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+namespace RenderTest
+{
+/// The shared offscreen renderer at 320 x 180, or null (the reason in OutError).
+IRenderer* Offscreen(FString& OutError);
+
+/// A unit cube (-50..50 cm) with one colour per face and outward normals.
+TSharedPtr<FRenderMesh> MakeCube(const FRenderColor& Color);
+/// A flat quad facing -X (towards a camera on the -X side), centred on the origin, Size cm.
+TSharedPtr<FRenderMesh> MakeQuadFacingMinusX(float SizeCm, const FRenderColor& Color);
+/// The pixel a world point lands on for the scene's camera.
+void ProjectToPixel(const FRenderCamera& Camera, const FRenderVec3& World, int32 Width, int32 Height, int32& OutX, int32& OutY);
+/// A scene with no sky, no sun, black clear colour.
+FRenderScene DarkScene();
+} // namespace RenderTest
+
+#define ZORV_REQUIRE_OFFSCREEN(RendererVar)                                                                   \
+    FString RenderSkipReason_;                                                                                \
+    IRenderer* RendererVar = RenderTest::Offscreen(RenderSkipReason_);                                        \
+    if (!RendererVar)                                                                                         \
+    {                                                                                                         \
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << RenderSkipReason_;                        \
+    }

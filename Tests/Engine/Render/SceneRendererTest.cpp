@@ -1,0 +1,231 @@
+#include "RenderTestUtil.h"
+
+#include "Engine/Image/ImageUtils.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace
+{
+struct FPixel
+{
+    int32 R, G, B;
+    int32 Sum() const { return R + G + B; }
+};
+
+FPixel PixelAt(const FImage& Image, int32 X, int32 Y)
+{
+    const uint8* P = Image.At(X, Y);
+    return {P[0], P[1], P[2]};
+}
+
+FRenderPrimitive Place(TSharedPtr<FRenderMesh> Mesh, TSharedPtr<FRenderMaterial> Material, const FRenderMatrix& Transform)
+{
+    FRenderPrimitive P;
+    P.Mesh = std::move(Mesh);
+    P.Materials = {std::move(Material)};
+    P.LocalToWorld = Transform;
+    return P;
+}
+
+TSharedPtr<FRenderMaterial> Unlit()
+{
+    return std::make_shared<FRenderMaterial>("M_TestUnlit", EMaterialShader::Unlit);
+}
+} // namespace
+
+TEST(SceneRenderer, UnlitTriangleCoversCentreAndLeavesCornersClear)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    FRenderMeshSection S;
+    S.Positions = {{0, -200, -150}, {0, 200, -150}, {0, 0, 200}};
+    S.Colors = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, 1}};
+    S.Triangles = {0, 1, 2};
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, S);
+    Scene.Primitives.push_back(Place(Mesh, Unlit(), FRenderMatrix::Identity()));
+    Renderer->RenderFrame(Scene, nullptr);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    ASSERT_EQ(Frame.Width, 320);
+    const FPixel Centre = PixelAt(Frame, 160, 90);
+    EXPECT_GT(Centre.R, 200);
+    EXPECT_LT(Centre.G, 20);
+    EXPECT_LT(Centre.B, 20);
+    for (auto [X, Y] : {std::pair{2, 2}, {317, 2}, {2, 177}, {317, 177}})
+    {
+        EXPECT_LT(PixelAt(Frame, X, Y).Sum(), 10) << X << "," << Y;
+    }
+    EXPECT_EQ(Renderer->GetLastFrameStats().TrianglesDrawn, 1);
+}
+
+TEST(SceneRenderer, WorldRightIsScreenRight)
+{
+    // The world is left-handed: looking along +X, +Y is to the right.
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    auto Mat = Unlit();
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(100, {0, 1, 0, 1}), Mat, FRenderMatrix::Translation({0, 250, 0})));
+    Renderer->RenderFrame(Scene, nullptr);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    EXPECT_GT(PixelAt(Frame, 240, 90).G, 150);
+    EXPECT_LT(PixelAt(Frame, 80, 90).G, 20);
+}
+
+TEST(SceneRenderer, LitCubeIsBrighterOnItsSunSide)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.bSunEnabled = true;
+    Scene.Sun.Direction = {0.2f, 1.0f, -0.3f}; // light travels towards +Y: the -Y face is lit
+    Scene.Sun.bCastShadows = true;
+    Scene.Sky.AmbientIntensity = 0.2f;
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    Scene.Primitives.push_back(Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Transform({0, 0, 0}, 0, 45, 0)));
+    Renderer->RenderFrame(Scene, nullptr);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    // Yawed 45 degrees, the cube shows its -Y face on the left half and its +X... face on the right.
+    int32 LX, LY, RX, RY;
+    RenderTest::ProjectToPixel(Scene.Camera, {-35, -20, 0}, 320, 180, LX, LY);
+    RenderTest::ProjectToPixel(Scene.Camera, {-35, 20, 0}, 320, 180, RX, RY);
+    const FPixel SunSide = PixelAt(Frame, LX, LY), ShadeSide = PixelAt(Frame, RX, RY);
+    EXPECT_GT(SunSide.Sum(), ShadeSide.Sum() + 60) << "sun side " << SunSide.Sum() << ", shade side " << ShadeSide.Sum();
+    EXPECT_GT(ShadeSide.Sum(), 0) << "the sky's ambient light still reaches the shaded face";
+}
+
+TEST(SceneRenderer, FogDarkensWithDistance)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Fog.bEnabled = true;
+    Scene.Fog.Color = {0, 0, 0, 1};
+    Scene.Fog.Density = 0.0004f;
+    Scene.Fog.HeightFalloff = 0.00001f;
+    auto Mat = Unlit();
+    // Same white, near on the left and far on the right, sized to cover similar pixels.
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(100, {1, 1, 1, 1}), Mat, FRenderMatrix::Translation({0, -150, 0})));
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(1000, {1, 1, 1, 1}), Mat, FRenderMatrix::Translation({4500, 2500, 0})));
+    Renderer->RenderFrame(Scene, nullptr);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    int32 NX, NY, FX, FY;
+    RenderTest::ProjectToPixel(Scene.Camera, {0, -150, 0}, 320, 180, NX, NY);
+    RenderTest::ProjectToPixel(Scene.Camera, {4500, 2500, 0}, 320, 180, FX, FY);
+    const FPixel Near = PixelAt(Frame, NX, NY), Far = PixelAt(Frame, FX, FY);
+    EXPECT_GT(Far.Sum(), 0) << "the far quad is still visible";
+    EXPECT_GT(Near.Sum(), Far.Sum() + 100) << "near " << Near.Sum() << ", far " << Far.Sum();
+}
+
+TEST(SceneRenderer, HiddenAndDistanceCulledPrimitivesAreNotDrawn)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    auto Mat = Unlit();
+    FRenderPrimitive Hidden = Place(RenderTest::MakeQuadFacingMinusX(300, {1, 1, 1, 1}), Mat, FRenderMatrix::Identity());
+    Hidden.bHiddenInGame = true;
+    FRenderPrimitive Distant = Hidden;
+    Distant.bHiddenInGame = false;
+    Distant.MaxDrawDistanceCm = 100;
+    FRenderPrimitive Behind = Place(RenderTest::MakeQuadFacingMinusX(300, {1, 1, 1, 1}), Mat, FRenderMatrix::Translation({-2000, 0, 0}));
+    Scene.Primitives = {Hidden, Distant, Behind};
+    Renderer->RenderFrame(Scene, nullptr);
+    EXPECT_EQ(Renderer->GetLastFrameStats().TrianglesDrawn, 0);
+    EXPECT_LT(PixelAt(*Renderer->ReadLastFrame(), 160, 90).Sum(), 10);
+}
+
+TEST(SceneRenderer, TerrainMaterialReadsLookDataAndTranslucencyBlends)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Sky.AmbientIntensity = 1.0f;
+    Scene.Sky.ZenithColor = Scene.Sky.GroundColor = {1, 1, 1, 1};
+    auto Terrain = std::make_shared<FRenderMaterial>("M_TestTerrain", EMaterialShader::Terrain);
+    FRenderPrimitive Low = Place(RenderTest::MakeQuadFacingMinusX(150, {0.5f, 0.5f, 0.5f, 1}), Terrain, FRenderMatrix::Translation({0, -120, 0}));
+    FRenderPrimitive High = Low;
+    High.LocalToWorld = FRenderMatrix::Translation({0, 120, 0});
+    for (int32 I = 0; I < 4; ++I)
+    {
+        Low.CustomData[I] = 0;
+        High.CustomData[I] = 255;
+    }
+    Scene.Primitives = {Low, High};
+    Renderer->RenderFrame(Scene, nullptr);
+    FImage Frame = *Renderer->ReadLastFrame();
+    int32 LX, LY, HX, HY;
+    RenderTest::ProjectToPixel(Scene.Camera, {0, -120, 0}, 320, 180, LX, LY);
+    RenderTest::ProjectToPixel(Scene.Camera, {0, 120, 0}, 320, 180, HX, HY);
+    EXPECT_GT(PixelAt(Frame, HX, HY).Sum(), PixelAt(Frame, LX, LY).Sum() + 15);
+
+    // A half-opaque red pane in front of the bright one lets part of it through.
+    auto Glass = std::make_shared<FRenderMaterial>("M_TestGlass", EMaterialShader::Translucent);
+    Glass->SetScalarParameterValue("Opacity", 0.5f);
+    Glass->SetVectorParameterValue("Color", {1, 0, 0, 1});
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(150, {1, 1, 1, 1}), Glass, FRenderMatrix::Translation({-100, 120, 0})));
+    Renderer->RenderFrame(Scene, nullptr);
+    Frame = *Renderer->ReadLastFrame();
+    RenderTest::ProjectToPixel(Scene.Camera, {0, 120, 0}, 320, 180, HX, HY);
+    const FPixel Through = PixelAt(Frame, HX, HY);
+    EXPECT_GT(Through.R, Through.G + 30);
+    EXPECT_GT(Through.G, 20);
+}
+
+TEST(SceneRenderer, LocalPointLightLightsOnlyNearbySurface)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {1, 1, 1, 1}), Lit, FRenderMatrix::Identity()));
+    FRenderLocalLight Lamp;
+    Lamp.Position = {-100, -250, 0};
+    Lamp.RadiusCm = 300;
+    Lamp.Intensity = 4;
+    Scene.LocalLights.push_back(Lamp);
+    Renderer->RenderFrame(Scene, nullptr);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    int32 NX, NY, FX, FY;
+    RenderTest::ProjectToPixel(Scene.Camera, {0, -250, 0}, 320, 180, NX, NY);
+    RenderTest::ProjectToPixel(Scene.Camera, {0, 250, 0}, 320, 180, FX, FY);
+    EXPECT_GT(PixelAt(Frame, NX, NY).Sum(), 150);
+    EXPECT_LT(PixelAt(Frame, FX, FY).Sum(), 10);
+    EXPECT_EQ(Renderer->GetLastFrameStats().LocalLightsUsed, 1);
+}
+
+TEST(SceneRenderer, NullRendererAcceptsEverythingAndDrawsNothing)
+{
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Null;
+    FString Error;
+    TUniquePtr<IRenderer> Null = IRenderer::Create(Settings, Error);
+    ASSERT_TRUE(Null);
+    bool bCalled = false;
+    Null->RequestHalvedCapture([&bCalled](FImage&&) { bCalled = true; });
+    Null->RenderFrame(RenderTest::DarkScene(), nullptr);
+    Null->Flush();
+    EXPECT_FALSE(bCalled);
+    EXPECT_FALSE(Null->ReadLastFrame().has_value());
+    EXPECT_EQ(Null->GetMode(), ERenderMode::Null);
+}
+
+TEST(RenderSettings, CommandLineChoosesModeAndSize)
+{
+    struct FCase
+    {
+        TArray<FString> Args;
+        ERenderMode Mode;
+        int32 Width, Height;
+    };
+    const FCase Cases[] = {
+        {{}, ERenderMode::Window, 1280, 720},
+        {{"-offscreen"}, ERenderMode::Offscreen, 1280, 720},
+        {{"-NullRHI"}, ERenderMode::Null, 1280, 720},
+        {{"-offscreen", "-nullrhi"}, ERenderMode::Null, 1280, 720},
+        {{"-resx=640", "-resy=360"}, ERenderMode::Window, 640, 360},
+        {{"-resx=abc", "-resy=2"}, ERenderMode::Window, 1280, 720},
+    };
+    for (const FCase& C : Cases)
+    {
+        const FRenderSettings S = FRenderSettings::FromCommandLine(C.Args);
+        EXPECT_EQ(S.Mode, C.Mode);
+        EXPECT_EQ(S.Width, C.Width);
+        EXPECT_EQ(S.Height, C.Height);
+    }
+}

@@ -1,0 +1,427 @@
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/ZorvTerrainTestFixtures.h"
+
+#include "Engine/Core/HashCombine.h"
+
+#include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Core/Tasks/TaskPool.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+
+using namespace ZorvTerrainTestFixtures;
+
+namespace
+{
+// The site format's random stream, written out from its definition.
+struct FReferenceStream
+{
+    uint32 State;
+    float Next()
+    {
+        State = State * 196314165u + 907633515u;
+        const uint32 Bits = 0x3F800000u | (State >> 9);
+        float F;
+        std::memcpy(&F, &Bits, 4);
+        return F - 1.0f;
+    }
+};
+
+FZorvTerrainConfig MakeChamberConfig()
+{
+    FZorvTerrainConfig Config = MakeConfig();
+    FZorvChamber Cave;
+    Cave.Center = FVector(300, -200, -900);
+    Cave.HalfExtents = FVector(350, 300, 220);
+    Cave.Shape = 1;
+    Cave.Roughness = 20;
+    Cave.LiningMaterial = 2;
+    Cave.Tag = FName("Grotto");
+    FZorvChamber Box;
+    Box.Center = FVector(-600, 500, -1600);
+    Box.HalfExtents = FVector(200, 200, 150);
+    Config.Chambers = {Cave, Box};
+    return Config;
+}
+
+bool SameChunk(const FZorvTerrainGenerator& A, const FZorvTerrainGenerator& B, const FIntVector& C)
+{
+    TArray<int8> DA, DB;
+    TArray<uint8> MA, MB;
+    A.FillChunk(C, DA, MA);
+    B.FillChunk(C, DB, MB);
+    return DA == DB && MA == MB;
+}
+} // namespace
+
+TEST(ZorvTerrainGenerator, EqualConfigurationsGiveEqualGround)
+{
+    const FZorvTerrainConfig Config = MakeChamberConfig();
+    const FZorvTerrainGenerator A(Config);
+    const FZorvTerrainGenerator B(Config);
+    EXPECT_EQ(A.ComputeGroundSignature(), B.ComputeGroundSignature());
+    EXPECT_TRUE(SameChunk(A, B, FIntVector(0, 0, -1)));
+    EXPECT_TRUE(SameChunk(A, B, FIntVector(0, -1, -2)));
+    EXPECT_EQ(A.GetSurfaceHeightCm(123.5f, -77.0f), B.GetSurfaceHeightCm(123.5f, -77.0f));
+
+    FZorvTerrainConfig Other = Config;
+    Other.Seed = 4243;
+    EXPECT_NE(FZorvTerrainGenerator(Other).ComputeGroundSignature(), A.ComputeGroundSignature());
+}
+
+TEST(ZorvTerrainGenerator, DrawsFollowTheStreamInOrder)
+{
+    FZorvTerrainConfig Config = MakeConfig();
+    Config.Folds.MinFaults = 2;
+    Config.Folds.MaxFaults = 2;
+    const FZorvTerrainGenerator Gen(Config);
+
+    FReferenceStream S{static_cast<uint32>(Config.Seed)};
+    const float F1 = S.Next(), F2 = S.Next(), F3 = S.Next();
+    EXPECT_EQ(Gen.NoiseOffset, FVector(-10000.0 + 20000.0 * F3, -10000.0 + 20000.0 * F2, -10000.0 + 20000.0 * F1));
+    EXPECT_EQ(Gen.SurfaceNoiseOffset, Gen.NoiseOffset);
+
+    FReferenceStream R{HashCombine(static_cast<uint32>(Config.Seed), 0x5F0D2A17u) & 0x7FFFFFFFu};
+    R.Next(); // fold axis
+    R.Next(); // dip direction
+    R.Next(); // dip tangent
+    const float D = R.Next(), E = R.Next(), F = R.Next();
+    EXPECT_EQ(Gen.FoldOffset, FVector(F * 120.0 - 60.0, E * 120.0 - 60.0, D * 120.0 - 60.0));
+    EXPECT_EQ(Gen.ChamberSeed, static_cast<int32>(R.Next() * 2147483648.0) | 1);
+    R.Next(); // fault count (a range of one value still draws)
+    ASSERT_EQ(Gen.Faults.size(), 2u);
+    const float D1 = R.Next();
+    const float D2 = R.Next();
+    EXPECT_DOUBLE_EQ(Gen.Faults[0].PY, (1.6 * D1 - 0.8) * 48.0);
+    EXPECT_DOUBLE_EQ(Gen.Faults[0].PX, (1.6 * D2 - 0.8) * 48.0);
+    for (int32 I = 0; I < 5; ++I)
+    {
+        R.Next();
+    }
+    EXPECT_FLOAT_EQ(Gen.Faults[0].RefDepthM, 260.0f * R.Next() + 40.0f);
+    EXPECT_EQ(Gen.ChamberSeed & 1, 1);
+}
+
+TEST(ZorvTerrainGenerator, SurfaceSeedMovesOnlyTheSurface)
+{
+    FZorvTerrainConfig Config = MakeConfig();
+    const FZorvTerrainGenerator Base(Config);
+    for (int32 SurfaceSeed : {0, Config.Seed})
+    {
+        Config.SurfaceSeed = SurfaceSeed;
+        EXPECT_EQ(FZorvTerrainGenerator(Config).GetSurfaceHeightAtColumn(40, -13), Base.GetSurfaceHeightAtColumn(40, -13));
+    }
+    Config.SurfaceSeed = 99;
+    const FZorvTerrainGenerator Moved(Config);
+    EXPECT_NE(Moved.GetSurfaceHeightAtColumn(40, -13), Base.GetSurfaceHeightAtColumn(40, -13));
+    EXPECT_EQ(Moved.NoiseOffset, Base.NoiseOffset);
+    EXPECT_EQ(Moved.FoldOffset, Base.FoldOffset);
+    EXPECT_EQ(Moved.ChamberSeed, Base.ChamberSeed);
+    EXPECT_EQ(Moved.FoldAxisCos, Base.FoldAxisCos);
+}
+
+TEST(ZorvTerrainGenerator, VersionOneDrawsNoFolds)
+{
+    FZorvTerrainConfig Config = MakeConfig();
+    Config.GeneratorVersion = 1;
+    Config.Folds.MinFaults = 2;
+    const FZorvTerrainGenerator Gen(Config);
+    EXPECT_TRUE(Gen.Faults.empty());
+    EXPECT_TRUE(Gen.StrataShapes.empty());
+    EXPECT_EQ(Gen.ChamberSeed, 0);
+    EXPECT_EQ(Gen.FoldAxisCos, 1.0);
+    EXPECT_EQ(Gen.GetStratumBottomM(500, 500, 1), 4.0f);
+    // With no warp the version-1 strata are flat: the material follows depth alone.
+    Config.StrataWarpM = 0;
+    Config.Veins.clear();
+    const FZorvTerrainGenerator Flat(Config);
+    for (int32 Z = -10; Z >= -60; Z -= 5)
+    {
+        int8 Density;
+        uint8 Material;
+        Flat.SampleVoxel(13, 21, Z, Density, Material);
+        const float Depth = (Flat.GetSurfaceHeightAtColumn(13, 21) - 25.0f * Z) * 0.01f;
+        const uint8 Expected = Depth < 1 ? 1 : Depth < 4 ? 2 : Depth < 12 ? 3 : 4;
+        EXPECT_EQ(Material, Expected) << Z;
+    }
+}
+
+TEST(ZorvTerrainGenerator, FaultCountRangeDraw)
+{
+    struct FCase
+    {
+        int32 Min, Max;
+        size_t Expected;
+    };
+    for (const FCase& Case : {FCase{3, 1, 1}, FCase{-2, -1, 0}, FCase{4, 4, 4}, FCase{0, 0, 0}})
+    {
+        FZorvTerrainConfig Config = MakeConfig();
+        Config.Folds.MinFaults = Case.Min;
+        Config.Folds.MaxFaults = Case.Max;
+        EXPECT_EQ(FZorvTerrainGenerator(Config).Faults.size(), Case.Expected) << Case.Min << " " << Case.Max;
+    }
+}
+
+TEST(ZorvTerrainGenerator, DensityAndMaterialAtTheSurface)
+{
+    const FZorvTerrainGenerator Gen(MakeFlatConfig());
+    // Over the flat area the surface is exactly SurfaceBaseZ.
+    EXPECT_EQ(Gen.GetSurfaceHeightCm(-400, 900), 0.0f);
+    struct FCase
+    {
+        int32 Z;
+        int8 Density;
+    };
+    // Voxel 0 sits exactly on the surface: air. 25 cm below: one voxel.
+    for (const FCase& Case : {FCase{0, 0}, FCase{-1, 32}, FCase{1, -32}, FCase{2, -64}, FCase{-4, 127}, FCase{5, -127}})
+    {
+        int8 Density;
+        uint8 Material;
+        Gen.SampleVoxel(4, 4, Case.Z, Density, Material);
+        EXPECT_EQ(Density, Case.Density) << Case.Z;
+        if (Density <= -64)
+        {
+            EXPECT_EQ(Material, 0) << Case.Z;
+        }
+        else if (Case.Z >= -1)
+        {
+            EXPECT_EQ(Material, 1) << "near-surface air carries the ground's material";
+        }
+    }
+    // A point 1/64 of a voxel below the surface has density 1.
+    FZorvTerrainConfig Raised = MakeFlatConfig();
+    Raised.SurfaceBaseZ = 25.0f / 64.0f;
+    int8 Density;
+    uint8 Material;
+    FZorvTerrainGenerator(Raised).SampleVoxel(0, 0, 0, Density, Material);
+    EXPECT_EQ(Density, 1);
+}
+
+TEST(ZorvTerrainGenerator, FlatAreaBlendsIntoTheFreeSurface)
+{
+    FZorvTerrainConfig Config = MakeConfig();
+    Config.FlatArea = FBox2D(FVector2D(-1000, -1000), FVector2D(1000, 1000));
+    Config.FlatBlendCm = 200;
+    const FZorvTerrainGenerator Flat(Config);
+    Config.FlatArea = FBox2D();
+    const FZorvTerrainGenerator Free(Config);
+    EXPECT_EQ(Flat.GetSurfaceHeightCm(999, -999), 0.0f);
+    EXPECT_EQ(Flat.GetSurfaceHeightCm(1200, 0), Free.GetSurfaceHeightCm(1200, 0));
+    EXPECT_EQ(Flat.GetSurfaceHeightCm(1500, 1500), Free.GetSurfaceHeightCm(1500, 1500));
+    const float Mid = Flat.GetSurfaceHeightCm(1100, 0);
+    EXPECT_NEAR(Mid, 0.5f * Free.GetSurfaceHeightCm(1100, 0), 1e-3f);
+}
+
+TEST(ZorvTerrainGenerator, BedrockBelowTheSiteAndOutsideTheClaim)
+{
+    FZorvTerrainConfig Config;
+    Config.ClaimColumnDepthM = 10;
+    const FZorvTerrainGenerator Gen(Config);
+    int8 Density;
+    uint8 Material;
+    Gen.SampleVoxel(0, 0, Config.SiteMinVoxel.Z - 1, Density, Material);
+    EXPECT_EQ(Material, 255);
+    EXPECT_FALSE(Gen.IsInsideClaim(0, 0, Config.SiteMinVoxel.Z - 1));
+
+    // 20 m down: 50 m from the claim centre is bedrock, within the column it is ground.
+    Gen.SampleVoxel(200, 0, -80, Density, Material);
+    EXPECT_EQ(Material, 255);
+    EXPECT_FALSE(Gen.IsInsideClaim(200, 0, -80));
+    Gen.SampleVoxel(100, 0, -80, Density, Material);
+    EXPECT_EQ(Material, Config.DeepMaterial);
+    EXPECT_TRUE(Gen.IsInsideClaim(100, 0, -80));
+    EXPECT_TRUE(Gen.IsInsideClaim(192, -192, -80));
+    EXPECT_FALSE(Gen.IsInsideClaim(193, 0, -80));
+    // Above the column's depth the whole site box is in the claim; its maximum is exclusive.
+    EXPECT_TRUE(Gen.IsInsideClaim(200, 0, -39));
+    EXPECT_FALSE(Gen.IsInsideClaim(256, 0, 0));
+    EXPECT_TRUE(Gen.IsInsideClaim(255, 0, 63));
+    EXPECT_FALSE(Gen.IsInsideClaim(0, 0, 64));
+}
+
+TEST(ZorvTerrainGenerator, LowestSurfaceOfAnEmptySite)
+{
+    FZorvTerrainConfig Config;
+    Config.SurfaceBaseZ = 42;
+    Config.SiteMaxVoxel = Config.SiteMinVoxel;
+    FIntPoint Column(7, 7);
+    EXPECT_EQ(FZorvTerrainGenerator(Config).FindLowestSurface(&Column), 42.0f);
+    EXPECT_EQ(Column, FIntPoint(7, 7));
+
+    Config.SiteMinVoxel = FIntVector(-8, -8, -4);
+    Config.SiteMaxVoxel = FIntVector(8, 8, 4);
+    const FZorvTerrainGenerator Gen(Config);
+    const float Lowest = Gen.FindLowestSurface(&Column);
+    EXPECT_EQ(Gen.GetSurfaceHeightAtColumn(Column.X, Column.Y), Lowest);
+    for (int32 Y = -8; Y < 8; ++Y)
+    {
+        for (int32 X = -8; X < 8; ++X)
+        {
+            EXPECT_GE(Gen.GetSurfaceHeightAtColumn(X, Y), Lowest);
+        }
+    }
+}
+
+TEST(ZorvTerrainGenerator, ColumnsAndChunksAgreeWithSingleSamples)
+{
+    FZorvTerrainConfig Claimed;
+    Claimed.ClaimColumnDepthM = 3;
+    Claimed.ClaimColumnHalfVoxels = 10;
+    Claimed.SiteMinVoxel.Z = -40;
+    FZorvTerrainConfig Topped = MakeConfig();
+    Topped.SurfaceMaterial = 2;
+    Topped.FlatArea = FBox2D();
+    struct FCase
+    {
+        FZorvTerrainConfig Config;
+        FIntVector Chunk;
+    };
+    const FCase Cases[] = {{MakeChamberConfig(), FIntVector(0, -1, -2)}, {MakeChamberConfig(), FIntVector(0, 0, -1)},
+                           {MakeConfig(), FIntVector(-1, 1, -1)},         {MakeConfig(), FIntVector(1, 0, -2)},
+                           {Topped, FIntVector(0, 0, -1)},                {Claimed, FIntVector(0, 0, -2)},
+                           {FZorvTerrainConfig(), FIntVector(3, -2, 0)}};
+    for (const FCase& Case : Cases)
+    {
+        const FZorvTerrainGenerator Gen(Case.Config);
+        TArray<int8> Density;
+        TArray<uint8> Material;
+        Gen.FillChunk(Case.Chunk, Density, Material);
+        int32 Mismatches = 0;
+        for (int32 I = 0; I < FZorvVoxelChunk::NumVoxels; I += 3)
+        {
+            const int32 LX = I % 32, LY = (I / 32) % 32, LZ = I / 1024;
+            int8 D;
+            uint8 M;
+            Gen.SampleVoxel(32 * Case.Chunk.X + LX, 32 * Case.Chunk.Y + LY, 32 * Case.Chunk.Z + LZ, D, M);
+            Mismatches += (D != Density[I] || M != Material[I]) ? 1 : 0;
+        }
+        EXPECT_EQ(Mismatches, 0) << Case.Chunk.X << "," << Case.Chunk.Y << "," << Case.Chunk.Z;
+    }
+    const FZorvTerrainGenerator Gen(MakeChamberConfig());
+
+    int8 ColumnDensity[20];
+    uint8 ColumnMaterial[20];
+    Gen.SampleColumn(12, -20, 10, 20, -3, ColumnDensity, ColumnMaterial);
+    for (int32 I = 0; I < 20; ++I)
+    {
+        int8 D;
+        uint8 M;
+        Gen.SampleVoxel(12, -20, 10 - 3 * I, D, M);
+        EXPECT_EQ(D, ColumnDensity[I]);
+        EXPECT_EQ(M, ColumnMaterial[I]);
+    }
+}
+
+TEST(ZorvTerrainGenerator, ChambersAreCutAndLined)
+{
+    const FZorvTerrainGenerator Gen(MakeChamberConfig());
+    int8 Density;
+    uint8 Material;
+    // The cave's centre (300, -200, -900) cm is open; its floor lies 220 cm lower.
+    Gen.SampleVoxel(12, -8, -36, Density, Material);
+    EXPECT_LT(Density, 0);
+    Gen.SampleVoxel(12, -8, -50, Density, Material);
+    EXPECT_GT(Density, 0);
+    // The box chamber: open inside, lined nowhere (no lining), solid 2 m outside.
+    Gen.SampleVoxel(-24, 20, -64, Density, Material);
+    EXPECT_EQ(Density, -127);
+    Gen.SampleVoxel(-24, 20, -64 + 14, Density, Material);
+    EXPECT_EQ(Density, 127);
+    // Ground just behind the cave wall carries the lining.
+    bool bLined = false;
+    for (int32 Z = -36; Z >= -50 && !bLined; --Z)
+    {
+        Gen.SampleVoxel(12, -8, Z, Density, Material);
+        bLined = Density > 0 && Material == 2;
+    }
+    EXPECT_TRUE(bLined);
+    uint8 Lining = 99;
+    EXPECT_LT(Gen.GetChamberDistance(FVector(300, -200, -900), &Lining), 0.0f);
+    EXPECT_EQ(Lining, 2);
+    EXPECT_EQ(FZorvTerrainGenerator(MakeConfig()).GetChamberDistance(FVector(0, 0, 0), &Lining), FLT_MAX);
+    EXPECT_EQ(Lining, 0);
+}
+
+TEST(ZorvTerrainGenerator, VeinsShowInTheirDepthBand)
+{
+    const FZorvTerrainGenerator Gen(MakeConfig());
+    int32 VeinVoxels = 0;
+    int32 ShallowVeinVoxels = 0;
+    for (int32 X = -40; X < 40; X += 3)
+    {
+        for (int32 Z = -130; Z < -1; ++Z)
+        {
+            int8 Density;
+            uint8 Material;
+            Gen.SampleVoxel(X, 5, Z, Density, Material);
+            const float Depth = (Gen.GetSurfaceHeightAtColumn(X, 5) - 25.0f * Z) * 0.01f;
+            if (Material == 5)
+            {
+                ++VeinVoxels;
+                ShallowVeinVoxels += Depth < 2.0f ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(VeinVoxels, 0);
+    EXPECT_EQ(ShallowVeinVoxels, 0) << "no vein above its band (unfolded depth 3 m)";
+}
+
+TEST(ZorvTerrainGenerator, UniformChunkProofsHold)
+{
+    for (const FZorvTerrainConfig& Config : {FZorvTerrainConfig(), MakeChamberConfig()})
+    {
+        const FZorvVoxelWorld World(Config, MakePalette());
+        FIntVector Lo, Hi;
+        World.Generator.GetSiteChunkRange(Lo, Hi);
+        TArray<int8> Density;
+        TArray<uint8> Material;
+        int32 Proven = 0;
+        for (int32 Z = Lo.Z; Z <= Hi.Z; ++Z)
+        {
+            // Every chunk of one column through the site, and a corner column.
+            for (const FIntPoint XY : {FIntPoint(0, -1), FIntPoint(Lo.X, Hi.Y), FIntPoint(-1, 0)})
+            {
+                const FIntVector C(XY.X, XY.Y, Z);
+                const bool bAbove = World.Generator.IsChunkAboveGround(C);
+                const bool bBuried = World.Generator.IsChunkBuriedSolid(C);
+                if (!bAbove && !bBuried)
+                {
+                    continue;
+                }
+                ++Proven;
+                World.Generator.FillChunk(C, Density, Material);
+                for (int32 I = 0; I < FZorvVoxelChunk::NumVoxels; ++I)
+                {
+                    if (bAbove ? (Density[I] != -127 || Material[I] != 0) : Density[I] <= 0)
+                    {
+                        ADD_FAILURE() << "chunk " << C.X << "," << C.Y << "," << C.Z << " voxel " << I;
+                        break;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(Proven, 0);
+    }
+}
+
+TEST(ZorvTerrainGenerator, ParallelGenerationIsIndependentOfWorkerCount)
+{
+    const FZorvVoxelWorld World(MakeChamberConfig(), MakePalette());
+    TArray<FIntVector> Coords;
+    World.CollectSiteChunks(Coords);
+    ASSERT_FALSE(Coords.empty());
+    auto Generate = [&](int32 Workers) {
+        FTaskPool::Get().Start(Workers);
+        TArray<TArray<int8>> Densities(Coords.size());
+        TArray<TArray<uint8>> Materials(Coords.size());
+        ParallelFor(static_cast<int32>(Coords.size()), [&](int32 I) { World.Generator.FillChunk(Coords[I], Densities[I], Materials[I]); });
+        return std::make_pair(Densities, Materials);
+    };
+    const auto One = Generate(1);
+    const auto Many = Generate(7);
+    EXPECT_TRUE(One == Many);
+    FTaskPool::Get().Start(FTaskPool::DefaultNumWorkers());
+}

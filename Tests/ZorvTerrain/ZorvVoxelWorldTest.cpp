@@ -1,0 +1,196 @@
+#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/ZorvTerrainTestFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZorvTerrainTestFixtures;
+
+TEST(ZorvVoxelChunk, NegativeVoxelsFloorIntoTheirChunk)
+{
+    struct FCase
+    {
+        int32 Voxel;
+        int32 Chunk;
+        int32 Local;
+    };
+    const FCase Cases[] = {{-1, -1, 31}, {-32, -1, 0}, {-33, -2, 31}, {0, 0, 0}, {31, 0, 31}, {32, 1, 0}};
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(FZorvVoxelChunk::ChunkOf(Case.Voxel), Case.Chunk) << Case.Voxel;
+        EXPECT_EQ(FZorvVoxelChunk::LocalOf(Case.Voxel), Case.Local) << Case.Voxel;
+    }
+    EXPECT_EQ(FZorvVoxelChunk::LocalIndex(1, 2, 3), (3 * 32 + 2) * 32 + 1);
+}
+
+TEST(ZorvVoxelWorld, PaletteIsPaddedCutAndForced)
+{
+    TArray<FZorvVoxelMaterialInfo> Long(300);
+    Long[0].Id = FName("Nothing");
+    Long[0].Hardness = 3;
+    Long[255].Id = FName("Marble");
+    Long[255].Hardness = 7;
+    Long[255].MinToolTier = 4;
+    const FZorvVoxelWorld LongWorld(FZorvTerrainConfig(), Long);
+    ASSERT_EQ(LongWorld.Palette.size(), 256u);
+    EXPECT_EQ(LongWorld.Palette[0].Id, FName("Air"));
+    EXPECT_EQ(LongWorld.Palette[0].Hardness, 3.0f) << "entry 0 keeps the rest of what it was given";
+    EXPECT_EQ(LongWorld.Palette[255].Id, FName("Bedrock"));
+    EXPECT_EQ(LongWorld.Palette[255].Hardness, 1000.0f);
+    EXPECT_EQ(LongWorld.Palette[255].Color, FColor(40, 38, 42, 255));
+
+    const FZorvVoxelWorld ShortWorld(FZorvTerrainConfig(), MakePalette());
+    ASSERT_EQ(ShortWorld.Palette.size(), 256u);
+    EXPECT_EQ(ShortWorld.Palette[4].Hardness, 70.0f);
+    EXPECT_EQ(ShortWorld.Palette[6].Hardness, 10.0f) << "padding takes the defaults";
+    EXPECT_EQ(ShortWorld.Palette[6].Color, FColor(110, 80, 55, 255));
+    EXPECT_EQ(ShortWorld.Palette[0].Id, FName("Air"));
+    EXPECT_EQ(ShortWorld.Palette[255].Id, FName("Bedrock"));
+}
+
+TEST(ZorvVoxelWorld, StoredChunkAnswersWhatTheGeneratorSaid)
+{
+    FZorvVoxelWorld World(MakeConfig(), MakePalette());
+    const FIntVector Voxels[] = {{-1, -1, -1}, {5, -40, -3}, {31, 0, -20}, {-33, 17, 2}};
+    for (const FIntVector& V : Voxels)
+    {
+        int8 GenDensity = 0;
+        uint8 GenMaterial = 0;
+        World.Generator.SampleVoxel(V.X, V.Y, V.Z, GenDensity, GenMaterial);
+        int8 Density = 0;
+        uint8 Material = 0;
+        World.GetVoxel(V.X, V.Y, V.Z, Density, Material);
+        EXPECT_EQ(Density, GenDensity);
+        EXPECT_EQ(Material, GenMaterial);
+        ASSERT_EQ(World.FindChunk(FZorvVoxelChunk::ChunkOf(V)), nullptr);
+        const FZorvVoxelChunk* Chunk = World.GetOrCreateChunk(FZorvVoxelChunk::ChunkOf(V));
+        ASSERT_NE(Chunk, nullptr);
+        EXPECT_FALSE(Chunk->bModified);
+        EXPECT_EQ(Chunk->EditCount, 0);
+        World.GetVoxel(V.X, V.Y, V.Z, Density, Material);
+        EXPECT_EQ(Density, GenDensity);
+        EXPECT_EQ(Material, GenMaterial);
+        EXPECT_EQ(World.IsSolid(V.X, V.Y, V.Z), GenDensity > 0);
+    }
+}
+
+TEST(ZorvVoxelWorld, InsertChunkReplacesTheStoredOne)
+{
+    FZorvVoxelWorld World(MakeConfig(), MakePalette());
+    World.GetOrCreateChunk(FIntVector(0, 0, 0));
+    auto Chunk = std::make_unique<FZorvVoxelChunk>(FIntVector(0, 0, 0));
+    Chunk->Density[0] = 77;
+    World.InsertChunk(std::move(Chunk));
+    EXPECT_EQ(World.Chunks.size(), 1u);
+    int8 Density = 0;
+    uint8 Material = 0;
+    World.GetVoxel(0, 0, 0, Density, Material);
+    EXPECT_EQ(Density, 77);
+}
+
+TEST(ZorvVoxelWorld, FindSurfaceBelow)
+{
+    FZorvVoxelWorld World(MakeFlatConfig(), MakePalette());
+    // Inside the ground the walk does not start.
+    float Height = -1;
+    EXPECT_FALSE(World.FindSurfaceBelow(0, 0, -5, -20, Height));
+    // Over the flat area the generated surface lies at 0 cm.
+    ASSERT_TRUE(World.FindSurfaceBelow(0, 0, 8, -8, Height));
+    EXPECT_NEAR(Height, 0.0f, 1e-3f);
+
+    // Level ground whose voxel z has density 16 and z + 1 density -16: (z + 0.5) * 25.
+    FZorvVoxelChunk* Chunk = World.GetOrCreateChunk(FIntVector(0, 0, 0));
+    const int32 Z = 10;
+    for (int32 LZ = 0; LZ < 32; ++LZ)
+    {
+        Chunk->Density[FZorvVoxelChunk::LocalIndex(3, 4, LZ)] = static_cast<int8>(LZ <= Z ? (LZ == Z ? 16 : 64) : std::max(-127, -16 * (LZ - Z)));
+    }
+    ASSERT_TRUE(World.FindSurfaceBelow(3, 4, 20, 0, Height));
+    EXPECT_FLOAT_EQ(Height, (Z + 0.5f) * 25.0f);
+    // No solid voxel within the walk.
+    EXPECT_FALSE(World.FindSurfaceBelow(3, 4, 20, 12, Height));
+}
+
+TEST(ZorvVoxelWorld, DefaultSiteListsTwoLayersOfChunks)
+{
+    const FZorvVoxelWorld World(FZorvTerrainConfig(), {});
+    TArray<FIntVector> Coords;
+    World.CollectSiteChunks(Coords);
+    ASSERT_EQ(Coords.size(), 648u);
+    for (size_t I = 0; I < Coords.size(); ++I)
+    {
+        const FIntVector& C = Coords[I];
+        EXPECT_TRUE(C.Z == -1 || C.Z == 0);
+        EXPECT_TRUE(C.X >= -9 && C.X <= 8 && C.Y >= -9 && C.Y <= 8);
+    }
+    EXPECT_EQ(Coords.front(), FIntVector(-9, -9, -1));
+    EXPECT_EQ(Coords[1], FIntVector(-8, -9, -1)) << "X varies fastest";
+    EXPECT_EQ(Coords.back(), FIntVector(8, 8, 0));
+}
+
+TEST(ZorvVoxelWorld, SiteChunksIncludeStoredOnes)
+{
+    FZorvVoxelWorld World(FZorvTerrainConfig(), {});
+    World.GetOrCreateChunk(FIntVector(0, 0, -5));
+    TArray<FIntVector> Coords;
+    World.CollectSiteChunks(Coords);
+    EXPECT_EQ(Coords.size(), 649u);
+    EXPECT_NE(std::find(Coords.begin(), Coords.end(), FIntVector(0, 0, -5)), Coords.end());
+}
+
+TEST(ZorvVoxelWorld, ChunksTouchingAVoxelBox)
+{
+    const FZorvVoxelWorld World(FZorvTerrainConfig(), {});
+    TArray<FIntVector> Coords;
+    World.CollectChunksTouching(FIntVector(0), FIntVector(0), Coords);
+    ASSERT_EQ(Coords.size(), 8u);
+    for (const FIntVector& C : Coords)
+    {
+        EXPECT_TRUE((C.X == -1 || C.X == 0) && (C.Y == -1 || C.Y == 0) && (C.Z == -1 || C.Z == 0));
+    }
+    EXPECT_EQ(Coords.front(), FIntVector(-1, -1, -1));
+
+    Coords.clear();
+    World.CollectChunksTouching(FIntVector(16), FIntVector(16), Coords);
+    ASSERT_EQ(Coords.size(), 1u);
+    EXPECT_EQ(Coords[0], FIntVector(0));
+
+    // Appending skips what the array already holds; the apron reaches two voxels.
+    World.CollectChunksTouching(FIntVector(16, 16, 30), FIntVector(16, 16, 30), Coords);
+    ASSERT_EQ(Coords.size(), 2u);
+    EXPECT_EQ(Coords[1], FIntVector(0, 0, 1));
+}
+
+TEST(ZorvVoxelWorld, FreshWorldHasNoModifiedChunks)
+{
+    FZorvVoxelWorld World(MakeConfig(), MakePalette());
+    World.GetOrCreateChunk(FIntVector(0, 0, -1));
+    EXPECT_EQ(World.CountModifiedChunks(), 0);
+    TArray<FIntVector> Modified;
+    World.GetModifiedChunkCoords(Modified);
+    EXPECT_TRUE(Modified.empty());
+
+    World.GetOrCreateChunk(FIntVector(1, 0, -1))->bModified = true;
+    World.GetModifiedChunkCoords(Modified);
+    ASSERT_EQ(Modified.size(), 1u);
+    EXPECT_EQ(Modified[0], FIntVector(1, 0, -1));
+    EXPECT_EQ(World.CountModifiedChunks(), 1);
+}
+
+TEST(ZorvVoxelWorld, ChunksNearADeepChamberAreListed)
+{
+    FZorvTerrainConfig Config;
+    FZorvChamber Hall;
+    Hall.Center = FVector(400, 400, -5150);
+    Hall.HalfExtents = FVector(240, 240, 240);
+    Config.Chambers = {Hall};
+    const FZorvVoxelWorld World(Config, {});
+    TArray<FIntVector> Coords;
+    World.CollectSiteChunks(Coords);
+    // The hall spans 160 ... 640 cm in X and Y and -5390 ... -4910 cm in Z: only chunk
+    // (0, 0, -7) comes within a metre of it.
+    EXPECT_NE(std::find(Coords.begin(), Coords.end(), FIntVector(0, 0, -7)), Coords.end());
+    EXPECT_EQ(Coords.size(), 649u);
+    EXPECT_FALSE(World.Generator.IsChunkBuriedSolid(FIntVector(0, 0, -7)));
+    EXPECT_TRUE(World.Generator.IsChunkBuriedSolid(FIntVector(0, 0, -6)));
+    EXPECT_TRUE(World.Generator.IsChunkBuriedSolid(FIntVector(1, 0, -7)));
+}
