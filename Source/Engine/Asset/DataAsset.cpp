@@ -1,0 +1,3 @@
+#include "Engine/Asset/DataAsset.h"
+
+ZCLASS_IMPL(UDataAsset)

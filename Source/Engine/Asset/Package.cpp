@@ -1,0 +1,3 @@
+#include "Engine/Asset/Package.h"
+
+ZCLASS_IMPL(UPackage)

@@ -1,0 +1,8 @@
+#include "Engine/Asset/PrimaryDataAsset.h"
+
+ZCLASS_IMPL(UPrimaryDataAsset)
+
+FPrimaryAssetId UPrimaryDataAsset::GetPrimaryAssetId() const
+{
+    return FPrimaryAssetId(GetClass()->GetFName(), GetFName());
+}
