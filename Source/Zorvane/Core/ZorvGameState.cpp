@@ -726,8 +726,9 @@ FString AZorvGameState::MarketReport(int32 Count) const
         {
             continue;
         }
-        const float Key = MarketMultiplier(Resource) - 1.f;
-        const int32 Percent = FMath::FloorToInt(Key * 100.f + 0.5f);
+        const float Multiplier = MarketMultiplier(Resource);
+        const float Key = Multiplier - 1.f;
+        const int32 Percent = ZorvProgression::MarketPercent(Multiplier);
         Entries.push_back({Key, Str::Printf("%s %+d%%", Resource->DisplayName.ToString().c_str(), Percent)});
     }
     std::stable_sort(Entries.begin(), Entries.end(), [](const FEntry& A, const FEntry& B) { return std::abs(A.Key) > std::abs(B.Key); });

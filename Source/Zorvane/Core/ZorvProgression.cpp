@@ -37,6 +37,11 @@ float MarketCurve(FStringView ResourceId, bool bWideSwing, int32 Day)
     return FMath::Clamp(M, 0.6f, 1.6f);
 }
 
+int32 MarketPercent(float Multiplier)
+{
+    return FMath::FloorToInt((Multiplier - 1.f) * 100.f + 0.5f);
+}
+
 float SmallCrewMultiplier(int32 CurrentAct, int32 NumPlayers)
 {
     if (CurrentAct > 2)

@@ -21,6 +21,10 @@ int64 FootagePayCents(int32 RecordM, int32 ReachedM);
 /// Every machine computes the same value for the same id and day.
 float MarketCurve(FStringView ResourceId, bool bWideSwing, int32 Day);
 
+/// The whole percentage a market report shows for a multiplier: (M - 1) x 100 rounded to the
+/// nearest whole number, halves upward (0.995 shows 0, 0.993 shows -1).
+int32 MarketPercent(float Multiplier);
+
 /// Bonus on sales for small crews before act 3: 1.5 for one player (or none), 1.2 for two,
 /// 1.0 for three or more, and 1.0 for everyone from act 3 on.
 float SmallCrewMultiplier(int32 CurrentAct, int32 NumPlayers);

@@ -83,3 +83,12 @@ TEST(ZorvProgression, ArticlesAndRanks)
         EXPECT_EQ(RankIndexForScore(RankScore(C.Litres, C.Cents)), C.Rank) << C.Litres << "/" << C.Cents;
     }
 }
+
+TEST(ZorvProgression, MarketPercentRoundsHalvesUpward)
+{
+    const struct { float Multiplier; int32 Percent; } Cases[] = {{1.004f, 0}, {0.995f, 0}, {0.993f, -1}, {1.125f, 13}, {0.6f, -40}};
+    for (const auto& C : Cases)
+    {
+        EXPECT_EQ(MarketPercent(C.Multiplier), C.Percent) << C.Multiplier;
+    }
+}
