@@ -6,6 +6,7 @@
 #include "Engine/Core/LogFile.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Launch/EngineLoop.h"
 
 namespace
 {
@@ -40,5 +41,5 @@ int main(int argc, char** argv)
     {
         return Shutdown(AutomationExitCode);
     }
-    return Shutdown(0);
+    return Shutdown(FEngineLoop::Run(FEngineLoop::ParseCommandLine(FCommandLine::Get())));
 }

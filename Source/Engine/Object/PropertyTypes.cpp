@@ -3,6 +3,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Math/MathTypes.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Text.h"
 #include "Engine/Object/Archive.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Object/Property.h"
@@ -561,6 +562,65 @@ template <> struct TLeaf<FLinearColor>
     static bool FromJson(const json& In, FLinearColor& C, FString& E) { return ReadFields(In, Names, {&C.R, &C.G, &C.B, &C.A}, E); }
 };
 
+template <> struct TLeaf<FText>
+{
+    static constexpr EPropertyKind Kind = EPropertyKind::Text;
+    static constexpr const char* Name = "TextProperty";
+    static FText Make(const FString& Namespace, const FString& Key, const FString& Source)
+    {
+        return Key.empty() ? FText::FromString(Source) : FText::MakeLocalized(Namespace, Key, Source);
+    }
+    static void Write(FArchiveWriter& Ar, const FText& Value)
+    {
+        Ar.WriteString(Value.GetNamespace());
+        Ar.WriteString(Value.GetKey());
+        Ar.WriteString(Value.ToString());
+    }
+    static bool Read(FArchiveReader& Ar, FText& Value)
+    {
+        FString Namespace, Key, Source;
+        if (!Ar.ReadString(Namespace, 1024) || !Ar.ReadString(Key, 1024) || !Ar.ReadString(Source))
+        {
+            return false;
+        }
+        Value = Make(Namespace, Key, Source);
+        return true;
+    }
+    static bool Same(const FText& A, const FText& B)
+    {
+        return A.ToString() == B.ToString() && A.GetKey() == B.GetKey() && A.GetNamespace() == B.GetNamespace();
+    }
+    static void ToJson(const FText& Value, json& Out)
+    {
+        if (Value.GetKey().empty())
+        {
+            Out = Value.ToString();
+            return;
+        }
+        Out = json::object();
+        Out["Namespace"] = Value.GetNamespace();
+        Out["Key"] = Value.GetKey();
+        Out["Source"] = Value.ToString();
+    }
+    static bool FromJson(const json& In, FText& Value, FString& OutError)
+    {
+        if (In.is_string())
+        {
+            Value = FText::FromString(In.get<std::string>());
+            return true;
+        }
+        if (In.is_object() && In.contains("Source") && In["Source"].is_string())
+        {
+            const FString Namespace = In.contains("Namespace") && In["Namespace"].is_string() ? In["Namespace"].get<std::string>() : FString();
+            const FString Key = In.contains("Key") && In["Key"].is_string() ? In["Key"].get<std::string>() : FString();
+            Value = Make(Namespace, Key, In["Source"].get<std::string>());
+            return true;
+        }
+        OutError = "expected a text (a string or {Namespace, Key, Source})";
+        return false;
+    }
+};
+
 template <typename P> struct TPathLeaf
 {
     static constexpr EPropertyKind Kind = EPropertyKind::SoftObject;
@@ -626,6 +686,7 @@ ZORV_DEFINE_LEAF(float)
 ZORV_DEFINE_LEAF(double)
 ZORV_DEFINE_LEAF(FString)
 ZORV_DEFINE_LEAF(FName)
+ZORV_DEFINE_LEAF(FText)
 ZORV_DEFINE_LEAF(FVector)
 ZORV_DEFINE_LEAF(FVector3f)
 ZORV_DEFINE_LEAF(FVector2D)

@@ -1,6 +1,8 @@
 #include "Engine/World/GameplayStatics.h"
 
+#include "Engine/Core/FileManager.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/TaggedArchive.h"
 #include "Engine/World/Character.h"
@@ -13,34 +15,11 @@
 #include "Engine/World/SaveGame.h"
 #include "Engine/World/World.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 DEFINE_LOG_CATEGORY_STATIC(LogGameplayStatics, Log, All)
 
 namespace
 {
-FString& SaveGamesDirOverride()
-{
-    static FString Dir;
-    return Dir;
-}
-
-FString DefaultSavedDir()
-{
-    if (const char* Xdg = std::getenv("XDG_DATA_HOME"); Xdg && *Xdg)
-    {
-        return FString(Xdg) + "/zorvane/Saved";
-    }
-    if (const char* Home = std::getenv("HOME"); Home && *Home)
-    {
-        return FString(Home) + "/.local/share/zorvane/Saved";
-    }
-    return "Saved";
-}
-
 TArray<FString> SplitOptions(const FString& Options)
 {
     return Str::Split(Options, "?", true);
@@ -289,18 +268,12 @@ bool UGameplayStatics::IsSafeSlotName(const FString& SlotName)
             return false;
         }
     }
-    return SlotName.find("..") == FString::npos;
+    return FPaths::IsSafeFileName(SlotName + ".sav");
 }
 
 FString UGameplayStatics::GetSaveGamesDir()
 {
-    const FString& Override = SaveGamesDirOverride();
-    return Override.empty() ? DefaultSavedDir() + "/SaveGames" : Override;
-}
-
-void UGameplayStatics::SetSaveGamesDir(const FString& Directory)
-{
-    SaveGamesDirOverride() = Directory;
+    return FPaths::SaveGamesDir();
 }
 
 FString UGameplayStatics::GetSaveSlotPath(const FString& SlotName)
@@ -326,25 +299,11 @@ bool UGameplayStatics::SaveGameToSlot(USaveGame* SaveGameObject, const FString& 
     {
         return false;
     }
-    std::error_code Error;
-    std::filesystem::create_directories(GetSaveGamesDir(), Error);
+    FFileManager::Get().MakeDirectory(GetSaveGamesDir(), true);
     // Through a temporary file, so a crash mid-write never leaves half a save in the slot.
-    const FString TempPath = Path + ".tmp";
+    if (!FFileManager::Get().WriteFileAtomic(Bytes.data(), Bytes.size(), Path))
     {
-        std::ofstream Out(TempPath, std::ios::binary | std::ios::trunc);
-        Out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-        if (!Out.good())
-        {
-            UE_LOG(LogGameplayStatics, Error, "Could not write %s.", TempPath.c_str());
-            std::filesystem::remove(TempPath, Error);
-            return false;
-        }
-    }
-    std::filesystem::rename(TempPath, Path, Error);
-    if (Error)
-    {
-        UE_LOG(LogGameplayStatics, Error, "Could not replace %s: %s.", Path.c_str(), Error.message().c_str());
-        std::filesystem::remove(TempPath, Error);
+        UE_LOG(LogGameplayStatics, Error, "Could not write save slot '%s' (%s).", SlotName.c_str(), Path.c_str());
         return false;
     }
     return true;
@@ -358,12 +317,11 @@ USaveGame* UGameplayStatics::LoadGameFromSlot(const FString& SlotName, int32)
         UE_LOG(LogGameplayStatics, Warning, "Refused save slot name '%s'.", Str::StripControlChars(SlotName).c_str());
         return nullptr;
     }
-    std::ifstream In(Path, std::ios::binary);
-    if (!In)
+    TArray<uint8> Bytes;
+    if (!FFileManager::Get().FileExists(Path) || !FFileManager::Get().LoadFileToArray(Bytes, Path))
     {
         return nullptr;
     }
-    TArray<uint8> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     USaveGame* Loaded = LoadGameFromMemory(Bytes);
     if (!Loaded)
     {
@@ -375,13 +333,11 @@ USaveGame* UGameplayStatics::LoadGameFromSlot(const FString& SlotName, int32)
 bool UGameplayStatics::DoesSaveGameExist(const FString& SlotName, int32)
 {
     const FString Path = GetSaveSlotPath(SlotName);
-    std::error_code Error;
-    return !Path.empty() && std::filesystem::is_regular_file(Path, Error);
+    return !Path.empty() && FFileManager::Get().FileExists(Path);
 }
 
 bool UGameplayStatics::DeleteGameInSlot(const FString& SlotName, int32)
 {
     const FString Path = GetSaveSlotPath(SlotName);
-    std::error_code Error;
-    return !Path.empty() && std::filesystem::remove(Path, Error);
+    return !Path.empty() && FFileManager::Get().FileExists(Path) && FFileManager::Get().Delete(Path);
 }

@@ -74,8 +74,6 @@ public:
     static bool IsSafeSlotName(const FString& SlotName);
     /// The file a slot is stored in; empty for an unsafe slot name.
     static FString GetSaveSlotPath(const FString& SlotName);
-    /// The SaveGames folder ("<saved>/SaveGames").
+    /// The SaveGames folder of the saved folder (FPaths::SaveGamesDir).
     static FString GetSaveGamesDir();
-    /// Moves the SaveGames folder (tests; the engine sets it from the saved folder).
-    static void SetSaveGamesDir(const FString& Directory);
 };

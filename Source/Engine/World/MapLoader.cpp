@@ -1,6 +1,7 @@
 #include "Engine/World/MapLoader.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/PropertyJson.h"
 #include "Engine/World/World.h"
@@ -17,12 +18,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogMap, Log, All)
 
 namespace
 {
-FString& ContentDirOverride()
-{
-    static FString Dir;
-    return Dir;
-}
-
 bool IsSafeMapName(const FString& Name)
 {
     if (Name.empty() || Name.size() > 256 || Name.find("..") != FString::npos)
@@ -43,13 +38,7 @@ bool IsSafeMapName(const FString& Name)
 
 FString FMapLoader::GetContentDir()
 {
-    const FString& Override = ContentDirOverride();
-    return Override.empty() ? FString(ZORV_CONTENT_DIR) : Override;
-}
-
-void FMapLoader::SetContentDir(const FString& Directory)
-{
-    ContentDirOverride() = Directory;
+    return FPaths::ContentDir();
 }
 
 FString FMapLoader::ResolveMapFile(const FString& MapName)

@@ -36,9 +36,8 @@ struct FMapData
 class FMapLoader
 {
 public:
-    /// The content folder (the build's Content/ unless moved).
+    /// The content folder (FPaths::ContentDir).
     static FString GetContentDir();
-    static void SetContentDir(const FString& Directory);
     /// The JSON file of a map name or path; empty when the name is unsafe (anything but
     /// letters, digits, '_', '-' and '/' separators, or a "..") or no such file exists.
     static FString ResolveMapFile(const FString& MapName);

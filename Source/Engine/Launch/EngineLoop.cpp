@@ -1,0 +1,185 @@
+#include "Engine/Launch/EngineLoop.h"
+
+#include "Engine/Core/CommandLine.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Engine/World/Engine.h"
+#include "Engine/World/PlayerController.h"
+#include "Engine/World/World.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+DEFINE_LOG_CATEGORY_STATIC(LogEngineLoop, Log, All)
+
+namespace
+{
+std::atomic<bool> GSignalExit{false};
+
+void OnSignal(int)
+{
+    GSignalExit.store(true);
+}
+
+void RunExecCommands(UEngine* Engine, const TArray<FString>& Commands)
+{
+    for (const FString& Command : Commands)
+    {
+        UWorld* World = Engine->GetCurrentWorld();
+        APlayerController* PC = World ? World->GetFirstPlayerController() : nullptr;
+        if (PC)
+        {
+            PC->ConsoleCommand(Command);
+        }
+        else
+        {
+            Engine->Exec(World, Command);
+        }
+    }
+}
+
+// A frame longer than this (a debugger stop, a swap storm) is simulated as this long, so
+// timers and movement do not jump.
+constexpr double MaxFrameSeconds = 0.25;
+} // namespace
+
+FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
+{
+    FEngineLoopOptions Options;
+    Options.StartURL = FParse::FirstFreeArgument(CommandLine);
+    double Step = 0.0;
+    if (FParse::Value(CommandLine, "fixedstep=", Step))
+    {
+        if (Step > 0.0 && Step <= 1.0)
+        {
+            Options.FixedStepSeconds = Step;
+        }
+        else
+        {
+            UE_LOG(LogEngineLoop, Warning, "Ignored -fixedstep=%g (expected 0 to 1 seconds).", Step);
+        }
+    }
+    Options.bNoPacing = FParse::Param(CommandLine, "benchmark");
+    double Fps = 0.0;
+    if (FParse::Value(CommandLine, "fps=", Fps))
+    {
+        if (Fps >= 1.0 && Fps <= 1000.0)
+        {
+            Options.TargetFramesPerSecond = Fps;
+        }
+        else
+        {
+            UE_LOG(LogEngineLoop, Warning, "Ignored -fps=%g (expected 1 to 1000).", Fps);
+        }
+    }
+    int64 Frames = 0;
+    if (FParse::Value(CommandLine, "ExitAfterFrames=", Frames))
+    {
+        if (Frames >= 0)
+        {
+            Options.ExitAfterFrames = Frames;
+        }
+        else
+        {
+            UE_LOG(LogEngineLoop, Warning, "Ignored a negative -ExitAfterFrames.");
+        }
+    }
+    double Seconds = 0.0;
+    if (FParse::Value(CommandLine, "ExitAfterSeconds=", Seconds) && Seconds >= 0.0)
+    {
+        Options.ExitAfterSeconds = Seconds;
+    }
+    FString Commands;
+    if (FParse::Value(CommandLine, "ExecCmds=", Commands))
+    {
+        for (const FString& Command : Str::SplitTrimmed(Commands, ";"))
+        {
+            Options.ExecCommands.push_back(Command);
+        }
+    }
+    return Options;
+}
+
+int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
+{
+    SetGameThreadToCurrent();
+    GSignalExit.store(false);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("Engine"));
+    Engine->Init();
+
+    const FString StartURL = Options.StartURL.empty() ? Engine->DefaultMap : Options.StartURL;
+    FString Error;
+    if (!Engine->LoadMap(StartURL, Error))
+    {
+        UE_LOG(LogEngineLoop, Error, "Could not open the start map %s: %s", Str::StripControlChars(StartURL).c_str(), Error.c_str());
+        Engine->Shutdown();
+        return 1;
+    }
+
+    const double FrameBudget = 1.0 / Options.TargetFramesPerSecond;
+    const bool bPaced = !Options.bNoPacing;
+    double LastTime = FPlatformTime::Seconds();
+    double GameSeconds = 0.0;
+    int64 Frames = 0;
+    UE_LOG(LogEngineLoop, Log, "Engine loop running (%s, %s).",
+           Options.FixedStepSeconds > 0.0 ? Str::Printf("fixed step %.4f s", Options.FixedStepSeconds).c_str() : "real-time step",
+           bPaced ? Str::Printf("paced at %.0f fps", Options.TargetFramesPerSecond).c_str() : "unpaced");
+    while (!Engine->IsExitRequested())
+    {
+        if (GSignalExit.load())
+        {
+            Engine->RequestExit("signal");
+            break;
+        }
+        if (Options.ExitAfterFrames >= 0 && Frames >= Options.ExitAfterFrames)
+        {
+            Engine->RequestExit("ExitAfterFrames");
+            break;
+        }
+        if (Options.ExitAfterSeconds >= 0.0 && GameSeconds >= Options.ExitAfterSeconds)
+        {
+            Engine->RequestExit("ExitAfterSeconds");
+            break;
+        }
+        const double FrameStart = FPlatformTime::Seconds();
+        double Delta = Options.FixedStepSeconds > 0.0 ? Options.FixedStepSeconds : FrameStart - LastTime;
+        if (Delta > MaxFrameSeconds)
+        {
+            Delta = MaxFrameSeconds;
+        }
+        LastTime = FrameStart;
+        Engine->Tick(static_cast<float>(Delta));
+        RunPendingGameThreadTasks();
+        GameSeconds += Delta;
+        ++Frames;
+        GFrameCounter.fetch_add(1);
+        if (Frames == 1)
+        {
+            // After the first frame, so that the map has ticked once before the commands run.
+            RunExecCommands(Engine, Options.ExecCommands);
+        }
+        if (bPaced)
+        {
+            const double Elapsed = FPlatformTime::Seconds() - FrameStart;
+            if (Elapsed < FrameBudget)
+            {
+                std::this_thread::sleep_for(std::chrono::duration<double>(FrameBudget - Elapsed));
+            }
+        }
+    }
+    UE_LOG(LogEngineLoop, Log, "Engine loop ended after %lld frames and %.2f s of game time.", static_cast<long long>(Frames), GameSeconds);
+    // Completions queued by the last frame still reach the game thread before shut-down.
+    RunPendingGameThreadTasks();
+    Engine->Shutdown();
+    RunPendingGameThreadTasks();
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The engine loop: starts the engine and its game instance, opens the start map (the first
+// free command-line argument, a URL such as "L_Site?listen?seed=42", or the default map),
+// ticks frames until the engine is asked to exit, and shuts down once.
+//
+// Command line:
+//   -fixedstep=SECONDS   every frame advances exactly this much (deterministic runs)
+//   -benchmark           no frame pacing (with -fixedstep: as fast as the machine allows)
+//   -fps=N               target frame rate when paced (default 60)
+//   -ExitAfterFrames=N   ask for exit after N frames
+//   -ExitAfterSeconds=S  ask for exit after S seconds of game time
+//   -ExecCmds="a;b"      console commands run after the first frame ("quit" ends the run)
+// SIGINT and SIGTERM ask for an orderly exit. Game thread only (the thread that calls Run).
+
+#include "Engine/Core/CoreTypes.h"
+
+struct FEngineLoopOptions
+{
+    FString StartURL;
+    /// Seconds per frame; 0 measures real time.
+    double FixedStepSeconds = 0.0;
+    bool bNoPacing = false;
+    double TargetFramesPerSecond = 60.0;
+    int64 ExitAfterFrames = -1;
+    double ExitAfterSeconds = -1.0;
+    TArray<FString> ExecCommands;
+};
+
+class FEngineLoop
+{
+public:
+    /// Reads the options above from a command line; bad values are logged and ignored.
+    static FEngineLoopOptions ParseCommandLine(FStringView CommandLine);
+    /// Runs the game until exit; returns the process exit code (0, or 1 when the start map
+    /// could not be opened).
+    static int32 Run(const FEngineLoopOptions& Options);
+};
