@@ -60,8 +60,9 @@ bool ShapeFits(EPropertyKind Kind, const json& Value)
     case EPropertyKind::Enum:
         return Value.is_string() || Value.is_number_integer();
     case EPropertyKind::String:
-    case EPropertyKind::Text:
         return Value.is_string();
+    case EPropertyKind::Text:
+        return Value.is_string() || Value.is_object();
     case EPropertyKind::Name:
         return Value.is_string() || Value.is_null();
     case EPropertyKind::Struct:

@@ -25,6 +25,23 @@ void OnSignal(int)
     GSignalExit.store(true);
 }
 
+void RunExecCommands(UEngine* Engine, const TArray<FString>& Commands)
+{
+    for (const FString& Command : Commands)
+    {
+        UWorld* World = Engine->GetCurrentWorld();
+        APlayerController* PC = World ? World->GetFirstPlayerController() : nullptr;
+        if (PC)
+        {
+            PC->ConsoleCommand(Command);
+        }
+        else
+        {
+            Engine->Exec(World, Command);
+        }
+    }
+}
+
 // A frame longer than this (a debugger stop, a swap storm) is simulated as this long, so
 // timers and movement do not jump.
 constexpr double MaxFrameSeconds = 0.25;
@@ -105,19 +122,6 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         Engine->Shutdown();
         return 1;
     }
-    for (const FString& Command : Options.ExecCommands)
-    {
-        UWorld* World = Engine->GetCurrentWorld();
-        APlayerController* PC = World ? World->GetFirstPlayerController() : nullptr;
-        if (PC)
-        {
-            PC->ConsoleCommand(Command);
-        }
-        else
-        {
-            Engine->Exec(World, Command);
-        }
-    }
 
     const double FrameBudget = 1.0 / Options.TargetFramesPerSecond;
     const bool bPaced = !Options.bNoPacing;
@@ -156,6 +160,11 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         GameSeconds += Delta;
         ++Frames;
         GFrameCounter.fetch_add(1);
+        if (Frames == 1)
+        {
+            // After the first frame, so that the map has ticked once before the commands run.
+            RunExecCommands(Engine, Options.ExecCommands);
+        }
         if (bPaced)
         {
             const double Elapsed = FPlatformTime::Seconds() - FrameStart;

@@ -9,7 +9,7 @@
 //   -fps=N               target frame rate when paced (default 60)
 //   -ExitAfterFrames=N   ask for exit after N frames
 //   -ExitAfterSeconds=S  ask for exit after S seconds of game time
-//   -ExecCmds="a;b"      console commands run after the map has loaded ("quit" ends the run)
+//   -ExecCmds="a;b"      console commands run after the first frame ("quit" ends the run)
 // SIGINT and SIGTERM ask for an orderly exit. Game thread only (the thread that calls Run).
 
 #include "Engine/Core/CoreTypes.h"

@@ -40,6 +40,11 @@ bool ObjectPrivate::IsChildOf(const UClass* Class, const UClass* Base)
     return Class && Class->IsChildOf(Base);
 }
 
+void ObjectPrivate::RefuseClass(const UClass* Class, const UClass* Wanted)
+{
+    UE_LOG(LogObject, Error, "NewObject: %s is not a %s.", Class ? Class->GetPathName().c_str() : "null", Wanted ? Wanted->GetName().c_str() : "?");
+}
+
 void ObjectPrivate::FailedCast(const UObject* Object, const UClass* Wanted)
 {
     UE_LOG(LogObject, Fatal, "CastChecked: %s is not a %s.", Object ? Object->GetPathName().c_str() : "null",

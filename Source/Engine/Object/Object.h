@@ -61,6 +61,8 @@ namespace ObjectPrivate
 /// Pushed by NewObject around the constructor call; consumed by UObject's constructor.
 void PushConstructContext(const FObjectConstructContext& Context);
 void PopConstructContext();
+bool IsChildOf(const UClass* Class, const UClass* Base);
+void RefuseClass(const UClass* Class, const UClass* Wanted);
 } // namespace ObjectPrivate
 
 /// The registration block a ZCLASS declares; defined in Class.h.
@@ -192,6 +194,11 @@ UObject* NewObjectOfClass(UObject* Outer, UClass* Class, FName Name = FName(), E
 template <typename T> T* NewObject(UObject* Outer = nullptr, UClass* Class = nullptr, FName Name = FName(), EObjectFlags Flags = RF_NoFlags)
 {
     UClass* UseClass = Class ? Class : T::StaticClass();
+    if (Class && !ObjectPrivate::IsChildOf(Class, T::StaticClass()))
+    {
+        ObjectPrivate::RefuseClass(Class, T::StaticClass());
+        return nullptr;
+    }
     UObject* Object = NewObjectOfClass(Outer, UseClass, Name, Flags);
     return Object ? static_cast<T*>(Object) : nullptr;
 }

@@ -19,15 +19,11 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
+#include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/World/ZorvDayNight.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 #include "Zorvane/World/ZorvTerminal.h"
-
-#if __has_include("Zorvane/Items/ZorvItemActor.h")
-#include "Zorvane/Items/ZorvItemActor.h"
-#define ZORV_HAS_ITEM_ACTOR 1
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -869,13 +865,11 @@ void AZorvGameState::DeliverRewardItems(const UZorvWorkOrderDef* Order)
         }
         const double K = static_cast<double>(Names.size());
         const FVector At = Place + FVector(0.0, 35.0 * K, 30.0 * K);
-#if ZORV_HAS_ITEM_ACTOR
         FZorvItemInstance Item;
         Item.Tool = Tool;
         Item.Durability = Tool->MaxDurability;
         Item.ChargeWh = Tool->BatteryCapacityWh;
         AZorvItemActor::SpawnItem(World, Item, At, FVector(0.0, 0.0, 150.0));
-#endif
         LastRewardDropLocations.push_back(At);
         Names.push_back(Tool->DisplayName.ToString());
     }

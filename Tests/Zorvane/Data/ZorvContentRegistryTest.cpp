@@ -6,6 +6,7 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/ScopedTempDir.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/World/GameInstance.h"
 #include "Zorvane/Data/ZorvActDef.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
@@ -289,4 +290,18 @@ TEST(ZorvContentRegistry, NewDefinitionsHaveTheirDefaults)
     EXPECT_EQ(Order->RewardXP, 50);
     EXPECT_EQ(NewObject<UZorvActDef>()->Act, 1);
     EXPECT_EQ(NewObject<UZorvResourceDef>()->StackSize, 1);
+}
+
+TEST(ZorvContentRegistry, IsMadeAndFilledWithTheGameInstance)
+{
+    UGameInstance* GameInstance = NewObject<UGameInstance>();
+    GameInstance->Init();
+    UZorvContentRegistry* Registry = UZorvContentRegistry::Get(GameInstance);
+    ASSERT_NE(Registry, nullptr);
+    EXPECT_TRUE(Registry->bLoaded);
+    EXPECT_NE(Registry->FindTool("Shovel"), nullptr);
+    EXPECT_EQ(UZorvContentRegistry::Get(nullptr), nullptr);
+    EXPECT_EQ(UZorvContentRegistry::Get(NewObject<UZorvToolDef>()), nullptr);
+    GameInstance->Shutdown();
+    GameInstance->MarkAsGarbage();
 }
