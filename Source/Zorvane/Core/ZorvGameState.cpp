@@ -196,7 +196,11 @@ void AZorvGameState::OnRep_CurrentAct()
 
 UZorvContentRegistry* AZorvGameState::GetRegistry() const
 {
-    return ContentRegistry.Get();
+    if (UZorvContentRegistry* Override = ContentRegistry.Get())
+    {
+        return Override;
+    }
+    return UZorvContentRegistry::Get(this);
 }
 
 int32 AZorvGameState::GetNumPlayers() const

@@ -113,8 +113,8 @@ public:
     TArray<FName> ShiftStartUnlockedTools;
     bool bShiftStartUnlockedTaken = false;
 
-    /// The content this site reads (catalog, market, orders); set by the game mode at start of
-    /// play. Without it every catalog and market query falls back as having no content.
+    /// Content to read instead of the game instance's registry (tests and previews); when
+    /// unset the catalog, market and orders read UZorvContentRegistry::Get.
     TObjectPtr<UZorvContentRegistry> ContentRegistry;
     /// Where the last reward delivery put its items down (world cm), in delivery order.
     TArray<FVector> LastRewardDropLocations;
@@ -222,6 +222,7 @@ public:
     void MulticastEvent(const FString& Message);
     virtual void MulticastEvent_Implementation(const FString& Message);
 
+    /// The registry this site reads; null when there is none (every query then falls back).
     UZorvContentRegistry* GetRegistry() const;
 
 private:
