@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Net/NetFunction.h"
 #include "Engine/Object/Class.h"
 #include "Engine/World/Controller.h"
 #include "Engine/World/EngineUtils.h"
@@ -29,6 +30,9 @@
 #include <cmath>
 
 ZCLASS_IMPL(AZorvGameState)
+ZNET_FUNCTION(AZorvGameState, MulticastEvent, Multicast, Reliable, (const FString& Message), Message)
+ZNET_FUNCTION(AZorvGameState, MulticastCatalogNews, Multicast, Reliable, (const TArray<FName>& ToolIds, const FString& DurudaLine), ToolIds,
+              DurudaLine)
 
 namespace
 {
@@ -654,12 +658,6 @@ void AZorvGameState::TakeUnlockedToolsSnapshot()
         }
     }
     bShiftStartUnlockedTaken = true;
-}
-
-void AZorvGameState::MulticastCatalogNews(const TArray<FName>& ToolIds, const FString& DurudaLine)
-{
-    // Runs here at once; the net layer delivers the same call to every client.
-    MulticastCatalogNews_Implementation(ToolIds, DurudaLine);
 }
 
 void AZorvGameState::MulticastCatalogNews_Implementation(const TArray<FName>& ToolIds, const FString& DurudaLine)
@@ -1336,12 +1334,6 @@ void AZorvGameState::PostEvent(const FString& Message)
         return;
     }
     MulticastEvent(Message);
-}
-
-void AZorvGameState::MulticastEvent(const FString& Message)
-{
-    // Runs here at once; the net layer delivers the same call to every client.
-    MulticastEvent_Implementation(Message);
 }
 
 void AZorvGameState::MulticastEvent_Implementation(const FString& Message)
