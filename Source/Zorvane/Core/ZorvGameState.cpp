@@ -195,7 +195,8 @@ void AZorvGameState::Tick(float DeltaSeconds)
 
 void AZorvGameState::OnRep_CurrentAct()
 {
-    UE_LOG(LogZorvane, Log, "Story act %d.", CurrentAct);
+    const UWorld* World = GetWorld();
+    ActChangedAt = World ? World->GetTimeSeconds() : 0.0;
 }
 
 UZorvContentRegistry* AZorvGameState::GetRegistry() const

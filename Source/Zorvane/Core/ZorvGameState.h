@@ -90,6 +90,9 @@ public:
     bool bShiftReportOpen = false;
     bool bShiftGateShut = false;
 
+    /// World time at which the act last changed (the HUD's act banner); -100 before any.
+    double ActChangedAt = -100.0;
+    /// Clients: notes when the act changed.
     void OnRep_CurrentAct();
 
     // --- Server-side bookkeeping (not replicated) ---
