@@ -253,7 +253,8 @@ void AZorvGameState::AddCompanyXP(int32 XP)
     }
     // Experience never decreases, so a sum past the 32-bit range saturates instead of wrapping.
     CompanyXP = static_cast<int32>(std::min<int64>(int64(CompanyXP) + XP, std::numeric_limits<int32>::max()));
-    while (CompanyXP >= ZorvProgression::XPToLeaveLevel(CompanyLevel) && CompanyLevel < 2000)
+    // The threshold is computed wide: in 32 bits it would wrap past level 2930 and never stop.
+    while (CompanyXP >= ZorvProgression::XPToLeaveLevel(CompanyLevel))
     {
         CompanyLevel += 1;
         MulticastEvent(Str::Printf("COMPANY LEVEL %d - new equipment cleared for purchase.", CompanyLevel));

@@ -8,10 +8,9 @@
 
 namespace ZorvProgression
 {
-int32 XPToLeaveLevel(int32 Level)
+int64 XPToLeaveLevel(int32 Level)
 {
-    // Wrap like the 32-bit arithmetic the thresholds were tuned with, without signed overflow.
-    return static_cast<int32>(static_cast<uint32>(250) * static_cast<uint32>(Level) * static_cast<uint32>(Level));
+    return int64(250) * Level * Level;
 }
 
 int64 FootagePayCents(int32 RecordM, int32 ReachedM)

@@ -9,8 +9,9 @@
 namespace ZorvProgression
 {
 /// Cumulative company experience at which a company of level Level reaches Level + 1:
-/// 250 x Level x Level (32-bit arithmetic), so level 2 at 250, 3 at 1000, 4 at 2250.
-int32 XPToLeaveLevel(int32 Level);
+/// 250 x Level x Level, so level 2 at 250, 3 at 1000, 4 at 2250. Wide enough for every level
+/// a 32-bit experience count can reach.
+int64 XPToLeaveLevel(int32 Level);
 
 /// Footage pay in cents for every new whole metre from RecordM + 1 to ReachedM:
 /// the sum of floor(m x m x 0.5 + 2000.5). 0 when ReachedM <= RecordM.

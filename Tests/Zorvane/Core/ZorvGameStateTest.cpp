@@ -56,6 +56,17 @@ TEST(ZorvGameState, ExperienceRaisesLevelsOneMessageAndKeyEach)
     EXPECT_TRUE(Site.GS->IsUnlocked("level.4"));
 }
 
+TEST(ZorvGameState, ExperienceSaturatesInsteadOfWrapping)
+{
+    FZorvTestSite Site;
+    Site.GS->CompanyXP = std::numeric_limits<int32>::max() - 10;
+    Site.GS->CompanyLevel = 2930;
+    Site.GS->AddCompanyXP(1000);
+    EXPECT_EQ(Site.GS->CompanyXP, std::numeric_limits<int32>::max());
+    EXPECT_EQ(Site.GS->CompanyLevel, 2931);
+    EXPECT_EQ(Site.Messages.size(), 1u);
+}
+
 TEST(ZorvGameState, FlagsAreUniqueAndNoneIsAlwaysPresent)
 {
     FZorvTestSite Site;
