@@ -1,4 +1,5 @@
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Engine/World/Controller.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 
 #include <gtest/gtest.h>
@@ -138,4 +139,25 @@ TEST(ZorvPlayerState, StatisticsFollowTheSiteNotes)
     EXPECT_EQ(Dave->ShiftBuilt, 3);
     EXPECT_FLOAT_EQ(Site.GS->TotalExcavatedM3, 2.5f);
     EXPECT_EQ(Site.GS->PiecesBuilt, 3);
+}
+
+TEST(ZorvPlayerState, LooksAndNamesReachTheWorkerPawn)
+{
+    FZorvTestSite Site;
+    AZorvPlayerState* Dave = Site.AddPlayer("Dave");
+    AController* Controller = Site.World->SpawnActor<AController>();
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    Dave->SetOwner(Controller);
+    Controller->Possess(Worker);
+    ASSERT_EQ(Dave->GetPawn(), Worker);
+
+    FZorvLook Look;
+    Look.Outfit = 5;
+    Dave->SetLook(Look, false);
+    EXPECT_EQ(Worker->AppliedLook.Outfit, 5);
+    EXPECT_FALSE(Dave->bLookChosen);
+
+    Worker->bAppearanceApplied = true;
+    Dave->OnRep_PlayerName();
+    EXPECT_TRUE(Worker->bAppearanceApplied);
 }

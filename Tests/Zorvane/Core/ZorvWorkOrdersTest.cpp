@@ -282,3 +282,21 @@ TEST(ZorvWorkOrders, DiscoveriesAreLoggedOnce)
     EXPECT_EQ(Site.GS->CompanyXP, 100);
     EXPECT_EQ(Site.Messages, (TArray<FString>{"DISCOVERY LOGGED: Geode (found by Ann)"}));
 }
+
+TEST(ZorvWorkOrders, TheTickMeasuresOrdersAndReadsTheCatalogEverySecond)
+{
+    FZorvTestSite Site;
+    Site.AddOrder("F", EZorvWorkOrderType::HaveFlag, 1)->TargetFlag = "First.Ingot";
+    Site.AddTool("Smelter")->RequiredUnlock = "First.Ingot";
+    Site.GS->RefreshOrders();
+    Site.GS->Tick(0.1f);
+    EXPECT_TRUE(Site.GS->bShiftStartUnlockedTaken);
+    EXPECT_TRUE(Site.GS->bCatalogNewsPrimed);
+
+    Site.GS->GrantUnlock("First.Ingot");
+    Site.GS->Tick(0.5f);
+    EXPECT_NE(Site.FindActive("F"), nullptr);
+    Site.GS->Tick(0.5f);
+    EXPECT_TRUE(Site.IsCompleted("F"));
+    EXPECT_EQ(Site.GS->CatalogNew, (TArray<FName>{"Smelter"}));
+}
