@@ -76,6 +76,9 @@ TEST(ZorvContentRegistry, LoadsTheShippedContentWithoutAWarning)
         EXPECT_LE(Registry->StoryBeats[I - 1]->SortOrder, Registry->StoryBeats[I]->SortOrder);
     }
     EXPECT_NE(Registry->FindTool("Shovel"), nullptr);
+    // References to content, as saves hold them, resolve to the registry's own definitions.
+    EXPECT_EQ(TSoftObjectPtr<UZorvResourceDef>(FSoftObjectPath("/Game/Zorvane/Data/resources/Soil.Soil")).Get(), Registry->FindResource("Soil"));
+    EXPECT_EQ(FSoftObjectPath(Registry->FindResource("Soil")).ToString(), "/Game/Zorvane/Data/resources/Soil.Soil");
     ASSERT_FALSE(Problems.AllLines.empty());
     EXPECT_TRUE(Str::Contains(Problems.AllLines.back(), "Content registry: 19 geo materials,")) << Problems.AllLines.back();
 
