@@ -113,7 +113,7 @@ void BM_OffscreenCanvasFrame(benchmark::State& State)
     }
     FRenderScene Scene;
     Scene.bDrawSky = false;
-    FCanvas Canvas;
+    UCanvas Canvas;
     const char* Line = "CRUSHER 2 JAMMED - clear the chute"; // 34 glyphs, 29 with ink
     for (auto _ : State)
     {

@@ -30,12 +30,17 @@ TUniquePtr<FZorvVoxelWorld> MakeWorldWithModifiedChunks(int32 N)
     return World;
 }
 
+// Arg 0: the undug surface as generated (what a site's first meshing sees); arg 1: the same chunk
+// with a fresh 1.2 m pit, whose vertices also work out freshness and wet bands.
 void BM_MeshSurfaceChunk(benchmark::State& State)
 {
     TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
-    FZorvOp Dig = MakeToolDigOp(FVector(400, 400, -50), 120.f, 100.f);
-    Dig.Strength = 254;
-    World->ApplyOp(Dig);
+    if (State.range(0) == 1)
+    {
+        FZorvOp Dig = MakeToolDigOp(FVector(400, 400, -50), 120.f, 100.f);
+        Dig.Strength = 254;
+        World->ApplyOp(Dig);
+    }
     FZorvMeshContext Context;
     Context.Generator = &World->Generator;
     Context.Palette = &World->Palette;
@@ -52,7 +57,7 @@ void BM_MeshSurfaceChunk(benchmark::State& State)
     }
     State.counters["vertices"] = double(Out.Positions.size());
 }
-BENCHMARK(BM_MeshSurfaceChunk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeshSurfaceChunk)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_GatherAndMeshSurfaceChunk(benchmark::State& State)
 {
@@ -145,3 +150,4 @@ void BM_WorldHash(benchmark::State& State)
 }
 BENCHMARK(BM_WorldHash)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
+

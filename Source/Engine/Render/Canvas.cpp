@@ -18,7 +18,7 @@ FRenderColor EncodeColor(const FRenderColor& C)
 }
 } // namespace
 
-void FCanvas::Reset(int32 SizeX, int32 SizeY)
+void UCanvas::Reset(int32 SizeX, int32 SizeY)
 {
     ClipX = float(std::max(SizeX, 0));
     ClipY = float(std::max(SizeY, 0));
@@ -27,23 +27,23 @@ void FCanvas::Reset(int32 SizeX, int32 SizeY)
     TranslationStack.clear();
 }
 
-FRenderVec2 FCanvas::GetTranslation() const
+FRenderVec2 UCanvas::GetTranslation() const
 {
     return TranslationStack.empty() ? FRenderVec2{} : TranslationStack.back();
 }
 
-void FCanvas::PushRelativeTranslation(float DX, float DY)
+void UCanvas::PushRelativeTranslation(float DX, float DY)
 {
     const FRenderVec2 T = GetTranslation();
     TranslationStack.push_back({T.X + DX, T.Y + DY});
 }
 
-void FCanvas::PushAbsoluteTranslation(float X, float Y)
+void UCanvas::PushAbsoluteTranslation(float X, float Y)
 {
     TranslationStack.push_back({X, Y});
 }
 
-void FCanvas::PopTransform()
+void UCanvas::PopTransform()
 {
     if (!TranslationStack.empty())
     {
@@ -51,7 +51,7 @@ void FCanvas::PopTransform()
     }
 }
 
-FCanvasBatch& FCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanvasBlendMode BlendMode)
+FCanvasBatch& UCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanvasBlendMode BlendMode)
 {
     const TSharedPtr<FRenderTexture>& Tex = Texture ? Texture : FRenderTexture::White();
     if (Batches.empty() || Batches.back().Texture != Tex || Batches.back().BlendMode != BlendMode)
@@ -65,7 +65,7 @@ FCanvasBatch& FCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanv
     return Batches.back();
 }
 
-void FCanvas::AddTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C)
+void UCanvas::AddTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C)
 {
     const FRenderVec2 T = GetTranslation();
     for (const FCanvasVertex* V : {&A, &B, &C})
@@ -79,7 +79,7 @@ void FCanvas::AddTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const 
     Batches.back().NumVertices += 3;
 }
 
-void FCanvas::DrawTile(const FCanvasTileItem& Tile)
+void UCanvas::DrawTile(const FCanvasTileItem& Tile)
 {
     if (Tile.W == 0 || Tile.H == 0)
     {
@@ -111,7 +111,7 @@ void FCanvas::DrawTile(const FCanvasTileItem& Tile)
     AddTriangle(Corner[0], Corner[2], Corner[3]);
 }
 
-void FCanvas::DrawRect(float X, float Y, float W, float H, const FRenderColor& Color)
+void UCanvas::DrawRect(float X, float Y, float W, float H, const FRenderColor& Color)
 {
     FCanvasTileItem Tile;
     Tile.X = X;
@@ -122,7 +122,7 @@ void FCanvas::DrawRect(float X, float Y, float W, float H, const FRenderColor& C
     DrawTile(Tile);
 }
 
-void FCanvas::DrawTriangles(const TArray<FCanvasTriangle>& Triangles, const TSharedPtr<FRenderTexture>& Texture,
+void UCanvas::DrawTriangles(const TArray<FCanvasTriangle>& Triangles, const TSharedPtr<FRenderTexture>& Texture,
                             ECanvasBlendMode BlendMode)
 {
     if (Triangles.empty())
@@ -136,7 +136,7 @@ void FCanvas::DrawTriangles(const TArray<FCanvasTriangle>& Triangles, const TSha
     }
 }
 
-float FCanvas::DrawText(const FFontFace& Face, int32 PointSize, FStringView Text, float X, float Y,
+float UCanvas::DrawText(const FFontFace& Face, int32 PointSize, FStringView Text, float X, float Y,
                         const FRenderColor& Color, float LetterSpacingPx)
 {
     FFontCache& Cache = FFontCache::Get();

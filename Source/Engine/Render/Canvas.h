@@ -51,11 +51,14 @@ struct FCanvasBatch
     uint32 NumVertices = 0;
 };
 
-class FCanvas
+/// The frame's canvas, handed to AHUD::DrawHUD through AHUD::Canvas. A plain engine class
+/// (not a garbage-collected object): the engine owns it and it is valid only while the HUD
+/// draws.
+class UCanvas
 {
 public:
-    FCanvas() = default;
-    FCanvas(int32 SizeX, int32 SizeY) { Reset(SizeX, SizeY); }
+    UCanvas() = default;
+    UCanvas(int32 SizeX, int32 SizeY) { Reset(SizeX, SizeY); }
 
     /// Canvas size in pixels (the frame's); HUD code lays out against these.
     float ClipX = 0;
@@ -65,6 +68,7 @@ public:
     void Reset(int32 SizeX, int32 SizeY);
 
     void DrawTile(const FCanvasTileItem& Tile);
+    void DrawItem(const FCanvasTileItem& Tile) { DrawTile(Tile); }
     /// Untextured translucent rectangle.
     void DrawRect(float X, float Y, float W, float H, const FRenderColor& Color);
     /// Triangles with per-vertex colour and texture coordinates, in one batch.

@@ -35,6 +35,19 @@ TSharedPtr<FRenderTexture> FRenderTexture::CreateTransient(int32 Width, int32 He
     return std::make_shared<FRenderTexture>(FImage(Width, Height, 255, 255, 255, 255));
 }
 
+TSharedPtr<FRenderTexture> FRenderTexture::CreateRenderTarget(int32 Width, int32 Height)
+{
+    if (Width < 1 || Height < 1 || Width > 8192 || Height > 8192)
+    {
+        return nullptr;
+    }
+    auto Texture = std::make_shared<FRenderTexture>();
+    Texture->bRenderTarget = true;
+    Texture->TargetWidth = Width;
+    Texture->TargetHeight = Height;
+    return Texture;
+}
+
 const TSharedPtr<FRenderTexture>& FRenderTexture::White()
 {
     static const TSharedPtr<FRenderTexture> Texture = std::make_shared<FRenderTexture>(FImage(4, 4, 255, 255, 255, 255), false);

@@ -15,6 +15,9 @@ public:
     static TSharedPtr<FRenderTexture> LoadFromFile(const FString& Path);
     /// A transient texture of the given size, filled white.
     static TSharedPtr<FRenderTexture> CreateTransient(int32 Width, int32 Height);
+    /// A render target: drawn into by IRenderer::RenderToTexture and sampled like any texture.
+    /// Its picture lives only on the GPU (GetImage is empty; ReadTexturePixels reads it).
+    static TSharedPtr<FRenderTexture> CreateRenderTarget(int32 Width, int32 Height);
     /// The process-wide opaque white texture that backs untextured canvas items.
     static const TSharedPtr<FRenderTexture>& White();
 
@@ -25,8 +28,9 @@ public:
     FImage& EditImage() { return Image; }
     void MarkChanged() { ++Revision; }
 
-    int32 GetWidth() const { return Image.Width; }
-    int32 GetHeight() const { return Image.Height; }
+    int32 GetWidth() const { return bRenderTarget ? TargetWidth : Image.Width; }
+    int32 GetHeight() const { return bRenderTarget ? TargetHeight : Image.Height; }
+    bool IsRenderTarget() const { return bRenderTarget; }
     uint64 GetId() const { return Id; }
     uint64 GetRevision() const { return Revision; }
     /// Bilinear sampling when true, nearest texel otherwise.
@@ -37,4 +41,6 @@ private:
     uint64 Id;
     uint64 Revision = 1;
     bool bLinearFilter = true;
+    bool bRenderTarget = false;
+    int32 TargetWidth = 0, TargetHeight = 0;
 };

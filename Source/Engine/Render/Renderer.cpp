@@ -36,12 +36,14 @@ public:
     }
     void SetVSync(bool) override {}
     FString GetDescription() const override { return "null"; }
-    void RenderFrame(const FRenderScene&, const FCanvas*) override {}
+    void RenderFrame(const FRenderScene&, const UCanvas*) override {}
     void RequestScreenshot(const FString& Path) override
     {
         UE_LOG(LogRender, Log, "Screenshot %s skipped: nothing is rendered in this mode.", Path.c_str());
     }
     void RequestHalvedCapture(FFrameCaptureCallback, int32) override {}
+    void RenderToTexture(const FRenderScene&, const UCanvas*, const TSharedPtr<FRenderTexture>&) override {}
+    TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>&) override { return {}; }
     TOptional<FImage> ReadLastFrame() override { return {}; }
     void Flush() override {}
     const FRenderFrameStats& GetLastFrameStats() const override { return Stats; }
@@ -67,21 +69,35 @@ public:
 
     ~FGLRenderer() override
     {
+        Device->MakeCurrent();
         Capture.FinishAll();
         Writer.Flush();
+        for (auto& [Id, Entry] : TargetFramebuffers)
+        {
+            glDeleteFramebuffers(1, &Entry.Framebuffer);
+        }
     }
 
-    bool Init(FString& OutError) { return Scene.Init(OutError) && CanvasRenderer.Init(OutError); }
+    bool Init(FString& OutError)
+    {
+        Device->MakeCurrent();
+        return Scene.Init(OutError) && CanvasRenderer.Init(OutError);
+    }
 
     ERenderMode GetMode() const override { return Mode; }
     int32 GetWidth() const override { return Device->GetWidth(); }
     int32 GetHeight() const override { return Device->GetHeight(); }
-    bool SetResolution(int32 W, int32 H, EWindowMode WindowMode) override { return Device->Resize(W, H, WindowMode); }
+    bool SetResolution(int32 W, int32 H, EWindowMode WindowMode) override
+    {
+        Device->MakeCurrent();
+        return Device->Resize(W, H, WindowMode);
+    }
     void SetVSync(bool bEnabled) override { Device->SetVSync(bEnabled); }
     FString GetDescription() const override { return Device->GetRendererName(); }
 
-    void RenderFrame(const FRenderScene& InScene, const FCanvas* Canvas) override
+    void RenderFrame(const FRenderScene& InScene, const UCanvas* Canvas) override
     {
+        Device->MakeCurrent();
         Stats = {};
         const int32 W = Device->GetWidth(), H = Device->GetHeight();
         if (W <= 0 || H <= 0)
@@ -120,8 +136,42 @@ public:
         Capture.Request(std::max(MaxWidthAfterHalving, 1), std::move(Callback));
     }
 
+    void RenderToTexture(const FRenderScene& InScene, const UCanvas* Canvas, const TSharedPtr<FRenderTexture>& Target) override
+    {
+        Device->MakeCurrent();
+        const GLuint Framebuffer = TargetFramebuffer(Target);
+        if (!Framebuffer)
+        {
+            return;
+        }
+        FRenderFrameStats TargetStats;
+        Scene.Render(InScene, Framebuffer, Target->GetWidth(), Target->GetHeight(), TargetStats, true);
+        if (Canvas)
+        {
+            CanvasRenderer.Render(*Canvas, Framebuffer, Target->GetWidth(), Target->GetHeight(), true);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>& Target) override
+    {
+        Device->MakeCurrent();
+        const GLuint Framebuffer = TargetFramebuffer(Target);
+        if (!Framebuffer)
+        {
+            return {};
+        }
+        FImage Image(Target->GetWidth(), Target->GetHeight());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, Framebuffer);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, Image.Width, Image.Height, GL_RGBA, GL_UNSIGNED_BYTE, Image.Pixels.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return Image;
+    }
+
     TOptional<FImage> ReadLastFrame() override
     {
+        Device->MakeCurrent();
         const int32 W = Device->GetWidth(), H = Device->GetHeight();
         if (W <= 0 || H <= 0)
         {
@@ -138,6 +188,7 @@ public:
 
     void Flush() override
     {
+        Device->MakeCurrent();
         Capture.FinishAll();
         Writer.Flush();
     }
@@ -146,6 +197,49 @@ public:
     void* GetNativeWindow() const override { return Device->GetNativeWindow(); }
 
 private:
+    // The framebuffer drawing into a render target's texture, made on first use and freed
+    // with the texture.
+    GLuint TargetFramebuffer(const TSharedPtr<FRenderTexture>& Target)
+    {
+        if (!Target || !Target->IsRenderTarget())
+        {
+            return 0;
+        }
+        for (auto It = TargetFramebuffers.begin(); It != TargetFramebuffers.end();)
+        {
+            if (It->second.Source.expired())
+            {
+                glDeleteFramebuffers(1, &It->second.Framebuffer);
+                It = TargetFramebuffers.erase(It);
+            }
+            else
+            {
+                ++It;
+            }
+        }
+        FTargetFramebuffer& Entry = TargetFramebuffers[Target->GetId()];
+        if (!Entry.Framebuffer)
+        {
+            Entry.Source = Target;
+            glGenFramebuffers(1, &Entry.Framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, Entry.Framebuffer);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Textures.Get(Target), 0);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            {
+                UE_LOG(LogRender, Warning, "Render target of %dx%d could not be made.", Target->GetWidth(), Target->GetHeight());
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        return Entry.Framebuffer;
+    }
+
+    struct FTargetFramebuffer
+    {
+        TWeakPtr<FRenderTexture> Source;
+        GLuint Framebuffer = 0;
+    };
+    TMap<uint64, FTargetFramebuffer> TargetFramebuffers;
+
     TUniquePtr<FRenderDevice> Device;
     ERenderMode Mode;
     FGLTextureCache Textures;
@@ -179,4 +273,20 @@ TUniquePtr<IRenderer> IRenderer::Create(const FRenderSettings& Settings, FString
     UE_LOG(LogRender, Log, "Renderer: %s, %dx%d on %s.", ToString(Settings.Mode), Renderer->GetWidth(), Renderer->GetHeight(),
            Renderer->GetDescription().c_str());
     return Renderer;
+}
+
+TUniquePtr<IRenderer> IRenderer::CreateWithFallback(const FRenderSettings& Settings)
+{
+    FRenderSettings Attempt = Settings;
+    for (;;)
+    {
+        FString Error;
+        if (TUniquePtr<IRenderer> Renderer = Create(Attempt, Error))
+        {
+            return Renderer;
+        }
+        const ERenderMode Next = Attempt.Mode == ERenderMode::Window ? ERenderMode::Offscreen : ERenderMode::Null;
+        UE_LOG(LogRender, Warning, "%s rendering unavailable (%s); using %s.", ToString(Attempt.Mode), Error.c_str(), ToString(Next));
+        Attempt.Mode = Next;
+    }
 }

@@ -35,6 +35,10 @@ public:
     /// Makes the renderer the settings ask for. When a window or an offscreen context cannot
     /// be had, returns null and sets OutError; the caller decides whether to fall back to Null.
     static TUniquePtr<IRenderer> Create(const FRenderSettings& Settings, FString& OutError);
+    /// Like Create, but never fails: a window that cannot be opened falls back to offscreen
+    /// frames, and offscreen frames that cannot be had fall back to no rendering, each step
+    /// with a warning in LogRender naming the reason.
+    static TUniquePtr<IRenderer> CreateWithFallback(const FRenderSettings& Settings);
 
     virtual ERenderMode GetMode() const = 0;
     /// Frame size in pixels (a window's drawable size may follow the user's resizing).
@@ -48,7 +52,7 @@ public:
 
     /// Draws the scene, then the canvas on top (when given), serves pending captures and
     /// screenshots, and presents. The canvas should have been Reset to GetWidth x GetHeight.
-    virtual void RenderFrame(const FRenderScene& Scene, const FCanvas* Canvas) = 0;
+    virtual void RenderFrame(const FRenderScene& Scene, const UCanvas* Canvas) = 0;
 
     /// Writes the next rendered frame (with its canvas) as a PNG file at Path; the encoding
     /// and the file write run on a background thread. A failed write logs a warning.
@@ -59,6 +63,13 @@ public:
     /// gives 960 x 540). The pixels come back without stalling, at the latest 60 frames later.
     /// Several requests before the next frame share one capture.
     virtual void RequestHalvedCapture(FFrameCaptureCallback Callback, int32 MaxWidthAfterHalving = 960) = 0;
+
+    /// Draws a scene (and a canvas over it, when given) into a render target made with
+    /// FRenderTexture::CreateRenderTarget, at the target's size (previews, picture-in-picture).
+    /// The frame is untouched; no capture or screenshot sees this drawing.
+    virtual void RenderToTexture(const FRenderScene& Scene, const UCanvas* Canvas, const TSharedPtr<FRenderTexture>& Target) = 0;
+    /// Reads a render target back at once (stalls). Empty for other textures and in Null.
+    virtual TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>& Target) = 0;
 
     /// Reads the last rendered frame back at once (stalls; for tests and tools). Empty in Null.
     virtual TOptional<FImage> ReadLastFrame() = 0;

@@ -31,6 +31,20 @@ public:
     }
     int32 ReadI32() { return int32(ReadU32()); }
 
+    /// The next Count bytes, consumed; null (and the overrun latched) when fewer remain.
+    const uint8* ReadSpan(size_t Count)
+    {
+        if (Count > Size - Pos)
+        {
+            bOverrun = true;
+            Pos = Size;
+            return nullptr;
+        }
+        const uint8* Span = Data + Pos;
+        Pos += Count;
+        return Span;
+    }
+
     /// True once any read wanted more bytes than remained.
     bool HasOverrun() const { return bOverrun; }
     size_t Tell() const { return Pos; }

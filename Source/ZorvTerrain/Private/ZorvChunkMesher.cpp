@@ -21,9 +21,46 @@ constexpr int32 CornerK[8] = {0, 0, 0, 0, 1, 1, 1, 1};
 constexpr int32 EdgeA[12] = {0, 2, 4, 6, 0, 1, 4, 5, 0, 1, 2, 3};
 constexpr int32 EdgeB[12] = {1, 3, 5, 7, 2, 3, 6, 7, 4, 5, 6, 7};
 
-inline float RoundHalfUp(float V) { return std::floor(V + 0.5f); }
+// floor() without a library call; exact for every value the mesher rounds (|V| < 2^31).
+inline int32 FloorToInt(float V)
+{
+    const int32 I = int32(V);
+    return float(I) > V ? I - 1 : I;
+}
+inline int32 RoundHalfUp(float V) { return FloorToInt(V + 0.5f); }
 inline float Clamp01(float V) { return V < 0.f ? 0.f : (V > 1.f ? 1.f : V); }
 inline float SmoothStep(float T) { return T * T * (3.f - 2.f * T); }
+
+// The 64 voxels around a cell (k outermost, then j, then i, each -1..2), their scale (1 for the
+// cell's own corners, 0.35 for the rest) and the weight of a density before scaling.
+struct FNeighbourTables
+{
+    int32 Offset[64];
+    float Scale[64];
+    float BaseWeight[256]; // indexed by the density's byte
+    FNeighbourTables()
+    {
+        int32 N = 0;
+        for (int32 K = -1; K <= 2; ++K)
+            for (int32 J = -1; J <= 2; ++J)
+                for (int32 I = -1; I <= 2; ++I, ++N)
+                {
+                    Offset[N] = K * Plane + J * Side + I;
+                    const bool bCorner = I >= 0 && I <= 1 && J >= 0 && J <= 1 && K >= 0 && K <= 1;
+                    Scale[N] = bCorner ? 1.f : 0.35f;
+                }
+        for (int32 B = 0; B < 256; ++B)
+        {
+            const int32 Dv = int8(uint8(B));
+            BaseWeight[B] = Dv > -8 ? float(48 - std::clamp(Dv, 0, 48)) : 0.f;
+        }
+    }
+};
+const FNeighbourTables& NeighbourTables()
+{
+    static const FNeighbourTables Tables;
+    return Tables;
+}
 
 inline int32 CellIndex(int32 X, int32 Y, int32 Z) { return ((Z + 1) * CellSide + (Y + 1)) * CellSide + (X + 1); }
 
@@ -36,14 +73,38 @@ struct FLookSlots
 void BuildLook(const int8* D, const uint8* M, const FZorvMeshContext& Context, FZorvChunkMeshData& Out,
                FLookSlots& Slots)
 {
-    int32 Counts[256] = {};
-    for (int32 I = 0; I < ZorvTerrain::MeshBlockSize; ++I)
+    // Densities -39 .. 99 only; air's count is never read. Four interleaved tallies keep runs
+    // of one material from waiting on each other.
+    // Rows of 36 with no voxel in range (deep ground, open air) are skipped after a quick test.
+    int32 Lanes[4][256] = {};
+    for (int32 RowStart = 0; RowStart < ZorvTerrain::MeshBlockSize; RowStart += Side)
     {
-        const int32 Dv = D[I];
-        if (Dv >= -39 && Dv <= 99 && M[I] != 0)
+        const int8* Row = D + RowStart;
+        uint32 AnyInRange = 0;
+        for (int32 X = 0; X < 32; ++X)
         {
-            ++Counts[M[I]];
+            AnyInRange |= uint32(uint8(Row[X] + 39) <= 138);
         }
+        for (int32 X = 32; X < Side; ++X)
+        {
+            AnyInRange |= uint32(uint8(Row[X] + 39) <= 138);
+        }
+        if (AnyInRange == 0)
+        {
+            continue;
+        }
+        for (int32 I = RowStart; I < RowStart + Side; I += 4)
+        {
+            for (int32 L = 0; L < 4; ++L)
+            {
+                Lanes[L][M[I + L]] += uint32(int32(D[I + L]) + 39) <= 138u;
+            }
+        }
+    }
+    int32 Counts[256];
+    for (int32 Mat = 0; Mat < 256; ++Mat)
+    {
+        Counts[Mat] = Lanes[0][Mat] + Lanes[1][Mat] + Lanes[2][Mat] + Lanes[3][Mat];
     }
 
     struct FCountedMaterial
@@ -134,11 +195,12 @@ void CountRowSolids(const int8* D, uint8* RowSolids)
         for (int32 Y = -2; Y <= 33; ++Y)
         {
             const int8* Row = D + ZorvTerrain::MeshBlockIndex(-1, Y, Z);
-            int32 N = 0;
-            for (int32 X = 0; X < 34; ++X)
+            uint8 N = 0;
+            for (int32 X = 0; X < 32; ++X)
             {
-                N += Row[X] > 0;
+                N += uint8(Row[X] > 0);
             }
+            N += uint8(Row[32] > 0) + uint8(Row[33] > 0);
             RowSolids[(Z + 2) * Side + (Y + 2)] = uint8(N);
         }
     }
@@ -187,6 +249,15 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     uint8 RowSolids[Plane];
     CountRowSolids(D, RowSolids);
 
+    // Per material: its look slot + 1 (0 for none) and, in bit 3, whether it is the surface material.
+    uint8 MaterialTag[256];
+    for (int32 Mat = 0; Mat < 256; ++Mat)
+    {
+        const int32 Slot = Slots.SlotOf[Mat];
+        MaterialTag[Mat] = Slot < 0 ? 0 : uint8((Slot + 1) | ((Context.SurfaceMaterial != 0 && Mat == Context.SurfaceMaterial) << 3));
+    }
+    const FNeighbourTables& Tables = NeighbourTables();
+
     const FIntVector C = Context.ChunkCoord;
     const FZorvTerrainGenerator* Gen = Context.Generator;
     const bool bChambers = Gen && !Gen->Config.Chambers.empty();
@@ -201,7 +272,6 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
             }
         }
     }
-    const uint8 SurfaceMaterial = Context.SurfaceMaterial;
 
     TArray<int32> CellVertex(size_t(CellSide) * CellPlane, -1);
 
@@ -214,19 +284,31 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
             {
                 continue;
             }
+            // Solidity of the four voxels (y, z), (y + 1, z), (y, z + 1), (y + 1, z + 1) at each x,
+            // spread to the corner bits of a cell's low-x face; a cell's mask is its two faces.
+            uint8 Face[34];
+            {
+                const int8* R00 = D + MeshBlockIndex(-1, Y, Z);
+                const int8* R10 = R00 + Side;
+                const int8* R01 = R00 + Plane;
+                const int8* R11 = R01 + Side;
+                for (int32 I = 0; I < 34; ++I)
+                {
+                    Face[I] = uint8((R00[I] > 0) | ((R10[I] > 0) << 2) | ((R01[I] > 0) << 4) | ((R11[I] > 0) << 6));
+                }
+            }
             for (int32 X = -1; X <= 31; ++X)
             {
-                const int32 Base = MeshBlockIndex(X, Y, Z);
-                int32 Dc[8];
-                uint32 Mask = 0;
-                for (int32 K = 0; K < 8; ++K)
-                {
-                    Dc[K] = D[Base + CornerOffset[K]];
-                    Mask |= uint32(Dc[K] > 0) << K;
-                }
+                const uint32 Mask = uint32(Face[X + 1]) | (uint32(Face[X + 2]) << 1);
                 if (Mask == 0 || Mask == 0xFF)
                 {
                     continue;
+                }
+                const int32 Base = MeshBlockIndex(X, Y, Z);
+                int32 Dc[8];
+                for (int32 K = 0; K < 8; ++K)
+                {
+                    Dc[K] = D[Base + CornerOffset[K]];
                 }
 
                 // Position: mean of the surface crossings on the cell's edges.
@@ -275,44 +357,44 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                     }
                 }
 
-                // Neighbourhood: material weights and curvature over the 4 x 4 x 4 voxels around the cell.
+                // Neighbourhood: material weights and curvature over the 4 x 4 x 4 voxels around the
+                // cell. Voxels that weigh nothing add exact zeros, so the sums match a branchy loop.
+                // Only voxels of density -7 .. 47 whose material has a slot weigh anything; the
+                // others would add exact zeros, so skipping them leaves every sum as it was.
                 float SlotWeight[4] = {0.f, 0.f, 0.f, 0.f};
                 float TotalWeight = 0.f;
                 float SurfaceWeight = 0.f;
                 int32 NeighbourSum = 0;
-                for (int32 K = -1; K <= 2; ++K)
+                for (int32 N = 0; N < 64; N += 4)
                 {
-                    for (int32 J = -1; J <= 2; ++J)
+                    const int8* Row = D + Base + Tables.Offset[N];
+                    NeighbourSum += int32(Row[0]) + int32(Row[1]) + int32(Row[2]) + int32(Row[3]);
+                    const uint32 InRange = uint32(uint32(int32(Row[0]) + 7) <= 54u) |
+                                           (uint32(uint32(int32(Row[1]) + 7) <= 54u) << 1) |
+                                           (uint32(uint32(int32(Row[2]) + 7) <= 54u) << 2) |
+                                           (uint32(uint32(int32(Row[3]) + 7) <= 54u) << 3);
+                    if (InRange == 0)
                     {
-                        const int32 RowBase = Base + K * Plane + J * Side;
-                        const bool bInnerRow = (K == 0 || K == 1) && (J == 0 || J == 1);
-                        for (int32 I = -1; I <= 2; ++I)
+                        continue; // deep ground or open air: the whole row weighs nothing
+                    }
+                    const uint8* RowMaterial = M + Base + Tables.Offset[N];
+                    for (int32 I = 0; I < 4; ++I)
+                    {
+                        if (!((InRange >> I) & 1))
                         {
-                            const int32 Index = RowBase + I;
-                            const int32 Dv = D[Index];
-                            NeighbourSum += Dv;
-                            if (Dv <= -8)
-                            {
-                                continue;
-                            }
-                            const float Scale = (bInnerRow && (I == 0 || I == 1)) ? 1.f : 0.35f;
-                            const float W = float(48 - std::clamp(Dv, 0, 48)) * Scale;
-                            if (W <= 0.f)
-                            {
-                                continue;
-                            }
-                            const uint8 Mat = M[Index];
-                            const int32 Slot = Slots.SlotOf[Mat];
-                            if (Slot < 0)
-                            {
-                                continue;
-                            }
-                            SlotWeight[Slot] += W;
-                            TotalWeight += W;
-                            if (SurfaceMaterial != 0 && Mat == SurfaceMaterial)
-                            {
-                                SurfaceWeight += W;
-                            }
+                            continue;
+                        }
+                        const uint8 Tag = MaterialTag[RowMaterial[I]];
+                        if (Tag == 0)
+                        {
+                            continue;
+                        }
+                        const float W = Tables.BaseWeight[uint8(Row[I])] * Tables.Scale[N + I];
+                        SlotWeight[(Tag & 7) - 1] += W;
+                        TotalWeight += W;
+                        if (Tag & 8)
+                        {
+                            SurfaceWeight += W;
                         }
                     }
                 }
@@ -325,8 +407,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                     int32 Largest = 0;
                     for (int32 S = 0; S < 4; ++S)
                     {
-                        const float V = RoundHalfUp(255.f * SlotWeight[S] / TotalWeight);
-                        Bytes[S] = uint8(std::clamp(V, 0.f, 255.f));
+                        Bytes[S] = uint8(std::clamp(RoundHalfUp(255.f * SlotWeight[S] / TotalWeight), 0, 255));
                         ByteSum += Bytes[S];
                         if (SlotWeight[S] > SlotWeight[Largest])
                         {
@@ -376,15 +457,15 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                                             double(Gz) * 25.0);
                             G = std::min(G, Gen->GetChamberDistance(P));
                         }
-                        const int32 Generated = int32(std::clamp(RoundHalfUp(32.f * G), -127.f, 127.f));
+                        const int32 Generated = std::clamp(RoundHalfUp(32.f * G), -127, 127);
                         Deviation = std::max(Deviation, std::abs(Generated - Dc[K]));
                     }
                     Fresh = SmoothStep(Clamp01((float(Deviation) - 5.f) / 15.f));
 
                     const float Vx = std::clamp(float(Position.X * 0.04), -2.f, 32.999f);
                     const float Vy = std::clamp(float(Position.Y * 0.04), -2.f, 32.999f);
-                    const int32 X0 = int32(std::floor(Vx));
-                    const int32 Y0 = int32(std::floor(Vy));
+                    const int32 X0 = FloorToInt(Vx);
+                    const int32 Y0 = FloorToInt(Vy);
                     const int32 X1 = std::min(X0 + 1, 33);
                     const int32 Y1 = std::min(Y0 + 1, 33);
                     const float Tx = Vx - float(X0);

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Compression.h"
 #include "Engine/Core/Crc.h"
+#include "Engine/Core/Tasks/ParallelFor.h"
 #include "ZorvTerrain/Private/ZorvBlobReader.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
@@ -60,16 +61,26 @@ template <typename T> bool ReadRunsInto(FZorvBlobReader& Reader, TArray<T>& Out,
     {
         return false;
     }
-    int64 Written = 0;
-    for (uint32 R = 0; R < RunCount; ++R)
+    // The whole run table is inside the input (checked above), so it is read in one span.
+    const uint8* Runs = Reader.ReadSpan(size_t(RunCount) * 3);
+    if (!Runs)
     {
-        const uint16 Len = Reader.ReadU16();
-        const uint8 Value = Reader.ReadU8();
-        if (Reader.HasOverrun() || Written + Len > ExpectedLength)
+        return false;
+    }
+    int64 Written = 0;
+    T* Dst = Out.data();
+    for (uint32 R = 0; R < RunCount; ++R, Runs += 3)
+    {
+        const int32 Len = int32(Runs[0]) | (int32(Runs[1]) << 8);
+        if (Written + Len > ExpectedLength)
         {
             return false;
         }
-        std::memset(Out.data() + Written, Value, Len);
+        const T Value = T(Runs[2]);
+        for (int32 I = 0; I < Len; ++I)
+        {
+            Dst[Written + I] = Value;
+        }
         Written += Len;
     }
     return Written == ExpectedLength && !Reader.HasOverrun();
@@ -187,8 +198,18 @@ bool DecodeBlobRecords(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUn
         return Fail();
     }
 
+    // First the record headers and bounds, in order and cheaply; only a blob whose every record
+    // lies where it should is inflated at all.
+    struct FRecordSpan
+    {
+        FIntVector Coord;
+        int32 RawSize;
+        uint32 Crc;
+        size_t Offset;
+        int32 CompressedSize;
+    };
+    TArray<FRecordSpan> Spans;
     size_t Offset = BlobHeaderBytes;
-    TArray<uint8> Raw;
     for (int32 R = 0; R < Count; ++R)
     {
         if (Blob.size() - Offset < size_t(BlobRecordHeaderBytes))
@@ -196,44 +217,67 @@ bool DecodeBlobRecords(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUn
             return Fail();
         }
         FZorvBlobReader Rec(Blob.data() + Offset, BlobRecordHeaderBytes);
+        FRecordSpan Span;
         const int32 X = Rec.ReadI32();
         const int32 Y = Rec.ReadI32();
         const int32 Z = Rec.ReadI32();
-        const int32 RawSize = Rec.ReadI32();
-        const uint32 Crc = Rec.ReadU32();
-        const int32 CompressedSize = Rec.ReadI32();
-        if (RawSize < 1 || RawSize > BlobMaxRecordRawBytes || CompressedSize < 1 ||
-            size_t(CompressedSize) > Blob.size() - Offset - BlobRecordHeaderBytes)
+        Span.Coord = FIntVector(X, Y, Z);
+        Span.RawSize = Rec.ReadI32();
+        Span.Crc = Rec.ReadU32();
+        Span.CompressedSize = Rec.ReadI32();
+        Span.Offset = Offset;
+        if (Span.RawSize < 1 || Span.RawSize > BlobMaxRecordRawBytes || Span.CompressedSize < 1 ||
+            size_t(Span.CompressedSize) > Blob.size() - Offset - BlobRecordHeaderBytes)
         {
             return Fail();
         }
-        const uint8* Stream = Blob.data() + Offset + BlobRecordHeaderBytes;
-        Raw.resize(size_t(RawSize));
-        if (!FCompression::UncompressMemory(Raw.data(), RawSize, Stream, CompressedSize) ||
-            FCrc::MemCrc32(Raw.data(), RawSize) != Crc)
-        {
-            return Fail();
-        }
-        TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>();
-        FZorvBlobReader Payload(Raw.data(), Raw.size());
-        if (!ReadRuns(Payload, Chunk->Density) || !ReadRuns(Payload, Chunk->Material))
-        {
-            return Fail();
-        }
-        Chunk->Coord = FIntVector(X, Y, Z);
-        Chunk->bModified = true;
-        Chunk->EditCount = 1;
-        OutChunks.push_back(std::move(Chunk));
-        const size_t RecordBytes = size_t(BlobRecordHeaderBytes) + size_t(CompressedSize);
-        if (OutRecords)
-        {
-            OutRecords->emplace_back(Blob.begin() + Offset, Blob.begin() + Offset + RecordBytes);
-        }
-        Offset += RecordBytes;
+        Spans.push_back(Span);
+        Offset += size_t(BlobRecordHeaderBytes) + size_t(Span.CompressedSize);
     }
     if (Offset != Blob.size())
     {
         return Fail();
+    }
+
+    // Then every payload: records are independent, so they are inflated, checked and decoded in
+    // parallel, each into its own chunk. The outcome is all or nothing, as if done in order.
+    TArray<TUniquePtr<FZorvVoxelChunk>> Chunks(Spans.size());
+    std::atomic<bool> bAllValid{true};
+    ParallelFor(int32(Spans.size()), [&](int32 R) {
+        if (!bAllValid.load(std::memory_order_relaxed))
+        {
+            return;
+        }
+        const FRecordSpan& Span = Spans[R];
+        TArray<uint8> Raw(size_t(Span.RawSize));
+        const uint8* Stream = Blob.data() + Span.Offset + BlobRecordHeaderBytes;
+        TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>();
+        FZorvBlobReader Payload(Raw.data(), Raw.size());
+        if (!FCompression::UncompressMemory(Raw.data(), Span.RawSize, Stream, Span.CompressedSize) ||
+            FCrc::MemCrc32(Raw.data(), Span.RawSize) != Span.Crc || !ReadRuns(Payload, Chunk->Density) ||
+            !ReadRuns(Payload, Chunk->Material))
+        {
+            bAllValid.store(false, std::memory_order_relaxed);
+            return;
+        }
+        Chunk->Coord = Span.Coord;
+        Chunk->bModified = true;
+        Chunk->EditCount = 1;
+        Chunks[R] = std::move(Chunk);
+    });
+    if (!bAllValid.load())
+    {
+        return Fail();
+    }
+    OutChunks = std::move(Chunks);
+    if (OutRecords)
+    {
+        OutRecords->reserve(Spans.size());
+        for (const FRecordSpan& Span : Spans)
+        {
+            const size_t RecordBytes = size_t(BlobRecordHeaderBytes) + size_t(Span.CompressedSize);
+            OutRecords->emplace_back(Blob.begin() + Span.Offset, Blob.begin() + Span.Offset + RecordBytes);
+        }
     }
     return true;
 }

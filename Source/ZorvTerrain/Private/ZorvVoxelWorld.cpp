@@ -398,10 +398,3 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
     }
     return Result;
 }
-
-// The groundwork code (smoothing and flattening) defines the real ApplyGroundwork; this weak
-// fallback keeps the module linkable without it and changes nothing.
-__attribute__((weak)) FZorvOpResult FZorvVoxelWorld::ApplyGroundwork(const FZorvOp& /*RoundedOp*/)
-{
-    return FZorvOpResult();
-}

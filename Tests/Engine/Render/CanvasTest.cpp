@@ -16,7 +16,7 @@ bool IsRed(const FImage& Frame, int32 X, int32 Y)
 }
 
 // Renders only the canvas over a black frame and reads it back.
-FImage DrawCanvas(IRenderer& Renderer, const FCanvas& Canvas)
+FImage DrawCanvas(IRenderer& Renderer, const UCanvas& Canvas)
 {
     Renderer.RenderFrame(RenderTest::DarkScene(), &Canvas);
     return *Renderer.ReadLastFrame();
@@ -30,7 +30,7 @@ TSharedPtr<FFontFace> TestFont()
 
 TEST(Canvas, TranslationStackMovesLaterItemsOnly)
 {
-    FCanvas Canvas(100, 100);
+    UCanvas Canvas(100, 100);
     Canvas.DrawRect(0, 0, 1, 1, {1, 1, 1, 1});
     Canvas.PushRelativeTranslation(10, 5);
     Canvas.PushRelativeTranslation(1, 1);
@@ -54,7 +54,7 @@ TEST(Canvas, TranslationStackMovesLaterItemsOnly)
 TEST(Canvas, RedTileCoversExactlyItsPixels)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
-    FCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    UCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
     Canvas.DrawRect(10, 20, 30, 40, {1, 0, 0, 1});
     const FImage Frame = DrawCanvas(*Renderer, Canvas);
     struct FCase
@@ -72,7 +72,7 @@ TEST(Canvas, RedTileCoversExactlyItsPixels)
 TEST(Canvas, TranslucentTileBlendsAndRotatedTileTurnsAboutItsPivot)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
-    FCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    UCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
     Canvas.DrawRect(0, 0, 50, 50, {1, 1, 1, 0.5f});
     FCanvasTileItem Bar;
     Bar.X = 110;
@@ -92,7 +92,7 @@ TEST(Canvas, TranslucentTileBlendsAndRotatedTileTurnsAboutItsPivot)
 TEST(Canvas, TriangleBatchInterpolatesVertexColours)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
-    FCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    UCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
     FCanvasTriangle T;
     T.V[0] = {0, 0, 0, 0, {1, 0, 0, 1}};
     T.V[1] = {320, 0, 0, 0, {0, 0, 1, 1}};
@@ -121,7 +121,7 @@ TEST(Canvas, TextureLoadedFromPngDrawsItsPixels)
     const TOptional<FImage> Decoded = FPngCodec::Decode(FPngCodec::Encode(Source));
     ASSERT_TRUE(Decoded);
     auto Texture = std::make_shared<FRenderTexture>(*Decoded, false);
-    FCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    UCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
     FCanvasTileItem Tile;
     Tile.W = 80;
     Tile.H = 40;
@@ -199,7 +199,7 @@ TEST(Canvas, MeasuredTextWidthMatchesDrawnInk)
     FFontCache& Cache = FFontCache::Get();
     const char* Text = "HIMH";  // flat-sided letters: ink runs from the first stem to the last
     const int32 Points = 24;
-    FCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    UCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
     const float Drawn = Canvas.DrawText(*Face, Points, Text, 20, 40, {1, 1, 1, 1});
     EXPECT_FLOAT_EQ(Drawn, Cache.MeasureText(*Face, Points, Text));
     const FImage Frame = DrawCanvas(*Renderer, Canvas);
@@ -252,4 +252,32 @@ TEST(FontAssets, EightSlotsResolveAndUnknownAssetsDoNot)
     EXPECT_EQ(FFontAssets::LoadAsset("/game/test/ff_mapped"), FFontAssets::LoadAsset("/Game/Test/FF_Mapped")) << "one shared face";
     EXPECT_TRUE(FFontAssets::DefaultFont("Black"));
     EXPECT_NE(FFontAssets::DefaultFont("Black"), FFontAssets::DefaultFont("Regular"));
+}
+
+TEST(Canvas, RenderTargetIsDrawnThenSampledUprightOnTheFrame)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    TSharedPtr<FRenderTexture> Target = FRenderTexture::CreateRenderTarget(64, 32);
+    ASSERT_TRUE(Target);
+    UCanvas Preview(64, 32);
+    Preview.DrawRect(0, 0, 64, 8, {1, 0, 0, 1}); // a red band along the top
+    Renderer->RenderToTexture(RenderTest::DarkScene(), &Preview, Target);
+    const TOptional<FImage> Pixels = Renderer->ReadTexturePixels(Target);
+    ASSERT_TRUE(Pixels);
+    EXPECT_TRUE(IsRed(*Pixels, 10, 2));
+    EXPECT_FALSE(IsRed(*Pixels, 10, 28));
+
+    UCanvas Canvas(Renderer->GetWidth(), Renderer->GetHeight());
+    FCanvasTileItem Tile;
+    Tile.X = 100;
+    Tile.Y = 50;
+    Tile.W = 64;
+    Tile.H = 32;
+    Tile.Texture = Target;
+    Tile.BlendMode = ECanvasBlendMode::Opaque;
+    Canvas.DrawTile(Tile);
+    const FImage Frame = DrawCanvas(*Renderer, Canvas);
+    EXPECT_TRUE(IsRed(Frame, 110, 52));
+    EXPECT_FALSE(IsRed(Frame, 110, 78));
+    EXPECT_FALSE(Renderer->ReadTexturePixels(FRenderTexture::White()).has_value());
 }

@@ -6,9 +6,9 @@
 
 namespace
 {
-FCanvas HalfRedHalfBlue(int32 W, int32 H)
+UCanvas HalfRedHalfBlue(int32 W, int32 H)
 {
-    FCanvas Canvas(W, H);
+    UCanvas Canvas(W, H);
     Canvas.DrawRect(0, 0, float(W) / 2, float(H), {1, 0, 0, 1});
     Canvas.DrawRect(float(W) / 2, 0, float(W) / 2, float(H), {0, 0, 1, 1});
     return Canvas;
@@ -18,7 +18,7 @@ FCanvas HalfRedHalfBlue(int32 W, int32 H)
 TEST(FrameCapture, HalvesUntilTheWidthFitsAndDeliversOnALaterFrame)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
-    const FCanvas Canvas = HalfRedHalfBlue(Renderer->GetWidth(), Renderer->GetHeight());
+    const UCanvas Canvas = HalfRedHalfBlue(Renderer->GetWidth(), Renderer->GetHeight());
     struct FCase
     {
         int32 MaxWidth, Width, Height;
@@ -48,7 +48,7 @@ TEST(FrameCapture, HalvesUntilTheWidthFitsAndDeliversOnALaterFrame)
 TEST(FrameCapture, RequestsBeforeOneFrameShareItsPicture)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
-    const FCanvas Canvas = HalfRedHalfBlue(Renderer->GetWidth(), Renderer->GetHeight());
+    const UCanvas Canvas = HalfRedHalfBlue(Renderer->GetWidth(), Renderer->GetHeight());
     TArray<FImage> Got;
     Renderer->RequestHalvedCapture([&](FImage&& Pixels) { Got.push_back(std::move(Pixels)); });
     Renderer->RequestHalvedCapture([&](FImage&& Pixels) { Got.push_back(std::move(Pixels)); });
@@ -62,7 +62,7 @@ TEST(FrameCapture, ScreenshotIsWrittenAsPngOfTheNextFrame)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
     const FString Path = (std::filesystem::temp_directory_path() / ("zorv_shot_" + std::to_string(::getpid()) + ".png")).string();
-    const FCanvas Canvas = HalfRedHalfBlue(Renderer->GetWidth(), Renderer->GetHeight());
+    const UCanvas Canvas = HalfRedHalfBlue(Renderer->GetWidth(), Renderer->GetHeight());
     Renderer->RequestScreenshot(Path);
     Renderer->RenderFrame(RenderTest::DarkScene(), &Canvas);
     Renderer->Flush();

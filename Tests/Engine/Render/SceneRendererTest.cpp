@@ -3,6 +3,7 @@
 #include "Engine/Image/ImageUtils.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace
@@ -228,4 +229,47 @@ TEST(RenderSettings, CommandLineChoosesModeAndSize)
         EXPECT_EQ(S.Width, C.Width);
         EXPECT_EQ(S.Height, C.Height);
     }
+}
+
+TEST(SceneRenderer, WindowModeWithoutADisplayFailsWithAReason)
+{
+    const char* X = std::getenv("DISPLAY");
+    const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((X && *X) || (Wayland && *Wayland))
+    {
+        GTEST_SKIP() << "a display exists here";
+    }
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Window;
+    FString Error;
+    EXPECT_FALSE(IRenderer::Create(Settings, Error));
+    EXPECT_FALSE(Error.empty());
+    TUniquePtr<IRenderer> Fallback = IRenderer::CreateWithFallback(Settings);
+    ASSERT_TRUE(Fallback);
+    EXPECT_NE(Fallback->GetMode(), ERenderMode::Window);
+}
+
+TEST(SceneRenderer, SpotLightLightsOnlyInsideItsCone)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {1, 1, 1, 1}), Lit, FRenderMatrix::Identity()));
+    // A head lamp 300 cm in front of the wall, aimed at a point left of centre.
+    FRenderLocalLight Lamp;
+    Lamp.Type = ELocalLightType::Spot;
+    Lamp.Position = {-300, 0, 0};
+    Lamp.Direction = FRenderVec3{300, -200, 0}.Normalized();
+    Lamp.RadiusCm = 1000;
+    Lamp.Intensity = 20;
+    Lamp.InnerConeDeg = 10;
+    Lamp.OuterConeDeg = 15;
+    Scene.LocalLights.push_back(Lamp);
+    Renderer->RenderFrame(Scene, nullptr);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    int32 AX, AY, BX, BY;
+    RenderTest::ProjectToPixel(Scene.Camera, {0, -200, 0}, 320, 180, AX, AY);
+    RenderTest::ProjectToPixel(Scene.Camera, {0, 200, 0}, 320, 180, BX, BY);
+    EXPECT_GT(PixelAt(Frame, AX, AY).Sum(), 150);
+    EXPECT_LT(PixelAt(Frame, BX, BY).Sum(), 10);
 }

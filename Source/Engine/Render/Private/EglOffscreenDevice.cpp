@@ -16,6 +16,10 @@
 
 namespace
 {
+// The surfaceless display is one per process: every device gets the same handle, and
+// terminating it would pull the contexts of the others away, so the last device terminates.
+int32 GDisplayUsers = 0;
+
 class FEglOffscreenDevice final : public FRenderDevice
 {
 public:
@@ -25,11 +29,15 @@ public:
         {
             if (Context != EGL_NO_CONTEXT)
             {
+                MakeCurrent();
                 DestroyFramebuffer();
                 eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
                 eglDestroyContext(Display, Context);
             }
-            eglTerminate(Display);
+            if (--GDisplayUsers == 0)
+            {
+                eglTerminate(Display);
+            }
         }
     }
 
@@ -53,6 +61,7 @@ public:
             Display = EGL_NO_DISPLAY;
             return false;
         }
+        ++GDisplayUsers;
         const EGLint ConfigAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                                         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
         EGLConfig Config = nullptr;
@@ -88,6 +97,13 @@ public:
         return true;
     }
 
+    void MakeCurrent() override
+    {
+        if (eglGetCurrentContext() != Context)
+        {
+            eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Context);
+        }
+    }
     int32 GetWidth() const override { return Width; }
     int32 GetHeight() const override { return Height; }
     uint32 GetFrameFramebuffer() const override { return Framebuffer; }

@@ -9,13 +9,15 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uInvSize;
+uniform float uFlipY;
 out vec2 vUV;
 out vec4 vColor;
 void main()
 {
     vUV = aUV;
     vColor = aColor;
-    gl_Position = vec4(aPosition.x * uInvSize.x * 2.0 - 1.0, 1.0 - aPosition.y * uInvSize.y * 2.0, 0.0, 1.0);
+    float Y = 1.0 - aPosition.y * uInvSize.y * 2.0;
+    gl_Position = vec4(aPosition.x * uInvSize.x * 2.0 - 1.0, Y * uFlipY, 0.0, 1.0);
 }
 )";
 
@@ -70,7 +72,7 @@ bool FGLCanvasRenderer::Init(FString& OutError)
     return true;
 }
 
-int32 FGLCanvasRenderer::Render(const FCanvas& Canvas, GLuint TargetFramebuffer, int32 Width, int32 Height)
+int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer, int32 Width, int32 Height, bool bFlipY)
 {
     const TArray<FCanvasVertex>& Vertices = Canvas.GetVertices();
     if (Vertices.empty())
@@ -93,6 +95,7 @@ int32 FGLCanvasRenderer::Render(const FCanvas& Canvas, GLuint TargetFramebuffer,
     Program.Use();
     Program.Set("uTexture", 0);
     glUniform2f(Program.Location("uInvSize"), 1.0f / float(Width), 1.0f / float(Height));
+    glUniform1f(Program.Location("uFlipY"), bFlipY ? -1.0f : 1.0f);
     glActiveTexture(GL_TEXTURE0);
     for (const FCanvasBatch& Batch : Canvas.GetBatches())
     {

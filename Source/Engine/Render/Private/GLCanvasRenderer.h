@@ -1,5 +1,5 @@
 #pragma once
-// Replays an FCanvas drawing list over the frame, batch by batch, in recording order.
+// Replays an UCanvas drawing list over the frame, batch by batch, in recording order.
 
 #include "Engine/Render/Canvas.h"
 #include "Engine/Render/Private/GLProgram.h"
@@ -13,7 +13,8 @@ public:
 
     bool Init(FString& OutError);
     /// Draws the canvas into the bound framebuffer of Width x Height pixels; returns triangles.
-    int32 Render(const FCanvas& Canvas, GLuint TargetFramebuffer, int32 Width, int32 Height);
+    /// bFlipY stores the top row first (render targets sampled later as textures).
+    int32 Render(const UCanvas& Canvas, GLuint TargetFramebuffer, int32 Width, int32 Height, bool bFlipY = false);
 
 private:
     FGLTextureCache& Textures;

@@ -225,6 +225,7 @@ const char* ToneFragmentSource = R"(#version 330 core
 in vec2 vNdc;
 uniform sampler2D uHdr;
 uniform float uExposure;
+uniform int uFlipY;
 out vec4 oColor;
 vec3 Filmic(vec3 X)
 {
@@ -237,7 +238,9 @@ vec3 EncodeSrgb(vec3 C)
 }
 void main()
 {
-    vec3 Hdr = texture(uHdr, vNdc * 0.5 + 0.5).rgb;
+    vec2 UV = vNdc * 0.5 + 0.5;
+    if (uFlipY != 0) UV.y = 1.0 - UV.y;
+    vec3 Hdr = texture(uHdr, UV).rgb;
     oColor = vec4(EncodeSrgb(Filmic(Hdr * uExposure)), 1.0);
 }
 )";
@@ -315,11 +318,9 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         FreeMesh(Mesh);
     }
-    if (HdrFramebuffer)
+    for (FHdrTarget& Target : HdrTargets)
     {
-        glDeleteFramebuffers(1, &HdrFramebuffer);
-        glDeleteTextures(1, &HdrColor);
-        glDeleteRenderbuffers(1, &HdrDepth);
+        FreeTarget(Target);
     }
     if (ShadowFramebuffer)
     {
@@ -470,38 +471,56 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
     return &Gpu;
 }
 
-void FGLSceneRenderer::EnsureTargets(int32 Width, int32 Height)
+void FGLSceneRenderer::FreeTarget(FHdrTarget& Target)
 {
-    if (HdrFramebuffer && TargetWidth == Width && TargetHeight == Height)
+    glDeleteFramebuffers(1, &Target.Framebuffer);
+    glDeleteTextures(1, &Target.Color);
+    glDeleteRenderbuffers(1, &Target.Depth);
+    Target = {};
+}
+
+FGLSceneRenderer::FHdrTarget& FGLSceneRenderer::TargetFor(int32 Width, int32 Height)
+{
+    for (FHdrTarget& Target : HdrTargets)
     {
-        return;
+        if (Target.Width == Width && Target.Height == Height)
+        {
+            Target.LastUsedFrame = FrameCounter;
+            return Target;
+        }
     }
-    if (HdrFramebuffer)
+    // Keep at most four sizes: the least recently used one makes room.
+    if (HdrTargets.size() >= 4)
     {
-        glDeleteFramebuffers(1, &HdrFramebuffer);
-        glDeleteTextures(1, &HdrColor);
-        glDeleteRenderbuffers(1, &HdrDepth);
+        auto Oldest = std::min_element(HdrTargets.begin(), HdrTargets.end(),
+                                       [](const FHdrTarget& A, const FHdrTarget& B) { return A.LastUsedFrame < B.LastUsedFrame; });
+        FreeTarget(*Oldest);
+        HdrTargets.erase(Oldest);
     }
-    TargetWidth = Width;
-    TargetHeight = Height;
-    glGenTextures(1, &HdrColor);
-    glBindTexture(GL_TEXTURE_2D, HdrColor);
+    FHdrTarget Target;
+    Target.Width = Width;
+    Target.Height = Height;
+    Target.LastUsedFrame = FrameCounter;
+    glGenTextures(1, &Target.Color);
+    glBindTexture(GL_TEXTURE_2D, Target.Color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, Width, Height, 0, GL_RGBA, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenRenderbuffers(1, &HdrDepth);
-    glBindRenderbuffer(GL_RENDERBUFFER, HdrDepth);
+    glGenRenderbuffers(1, &Target.Depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, Target.Depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, Width, Height);
-    glGenFramebuffers(1, &HdrFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, HdrFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, HdrColor, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, HdrDepth);
+    glGenFramebuffers(1, &Target.Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Target.Framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Target.Color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, Target.Depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     {
         UE_LOG(LogRender, Error, "HDR framebuffer of %dx%d is incomplete.", Width, Height);
     }
+    HdrTargets.push_back(Target);
+    return HdrTargets.back();
 }
 
 const FRenderMaterial& FGLSceneRenderer::MaterialFor(const FRenderPrimitive& Primitive, size_t Slot)
@@ -616,9 +635,11 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
     (void)Scene;
 }
 
-void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats)
+void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
+                              bool bFlipY)
 {
-    EnsureTargets(Width, Height);
+    ++FrameCounter;
+    const FHdrTarget Hdr = TargetFor(Width, Height);
     if (++FramesSinceCollect >= 60)
     {
         FramesSinceCollect = 0;
@@ -697,7 +718,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         RenderShadowMap(Scene, Casters, ShadowMatrix);
     }
 
-    glBindFramebuffer(GL_FRAMEBUFFER, HdrFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Hdr.Framebuffer);
     glViewport(0, 0, Width, Height);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -794,8 +815,9 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     ToneProgram.Use();
     ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f));
     ToneProgram.Set("uHdr", 0);
+    ToneProgram.Set("uFlipY", bFlipY ? 1 : 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, HdrColor);
+    glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     glBindVertexArray(EmptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

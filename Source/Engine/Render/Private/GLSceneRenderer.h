@@ -14,8 +14,10 @@ public:
     ~FGLSceneRenderer();
 
     bool Init(FString& OutError);
-    /// Renders into TargetFramebuffer (Width x Height), overwriting it.
-    void Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats);
+    /// Renders into TargetFramebuffer (Width x Height), overwriting it. bFlipY writes the
+    /// picture top row first (for render targets that are later sampled as textures).
+    void Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
+                bool bFlipY = false);
 
 private:
     struct FGpuSection
@@ -40,7 +42,15 @@ private:
 
     FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
     static void FreeMesh(FGpuMesh& Mesh);
-    void EnsureTargets(int32 Width, int32 Height);
+    struct FHdrTarget
+    {
+        GLuint Framebuffer = 0, Color = 0, Depth = 0;
+        int32 Width = 0, Height = 0;
+        uint64 LastUsedFrame = 0;
+    };
+    /// The HDR target of that size; a few sizes are kept (the frame and the previews).
+    FHdrTarget& TargetFor(int32 Width, int32 Height);
+    static void FreeTarget(FHdrTarget& Target);
     void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderMatrix& OutShadowMatrix);
     void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats);
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
@@ -51,8 +61,8 @@ private:
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;
     GLuint EmptyVao = 0;
-    GLuint HdrFramebuffer = 0, HdrColor = 0, HdrDepth = 0;
-    int32 TargetWidth = 0, TargetHeight = 0;
+    TArray<FHdrTarget> HdrTargets;
+    uint64 FrameCounter = 0;
     GLuint ShadowFramebuffer = 0, ShadowDepth = 0;
     static constexpr int32 ShadowSize = 2048;
     TMap<uint64, FGpuMesh> Meshes;

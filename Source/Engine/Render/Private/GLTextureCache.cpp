@@ -10,7 +10,29 @@ FGLTextureCache::~FGLTextureCache()
 
 GLuint FGLTextureCache::Get(const TSharedPtr<FRenderTexture>& Texture)
 {
-    if (!Texture || !Texture->GetImage().IsValid())
+    if (!Texture)
+    {
+        return 0;
+    }
+    if (Texture->IsRenderTarget())
+    {
+        FEntry& Target = Entries[Texture->GetId()];
+        if (!Target.Name)
+        {
+            glGenTextures(1, &Target.Name);
+            Target.Source = Texture;
+            Target.Width = Texture->GetWidth();
+            Target.Height = Texture->GetHeight();
+            glBindTexture(GL_TEXTURE_2D, Target.Name);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Target.Width, Target.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        return Target.Name;
+    }
+    if (!Texture->GetImage().IsValid())
     {
         return 0;
     }

@@ -13,6 +13,9 @@ public:
     /// it cannot.
     static TUniquePtr<FRenderDevice> Create(const FRenderSettings& Settings, FString& OutError);
 
+    /// Makes this device's GL context current on the calling thread (cheap when it already is).
+    /// Every renderer entry point calls it, so several renderers can live in one process.
+    virtual void MakeCurrent() = 0;
     virtual int32 GetWidth() const = 0;
     virtual int32 GetHeight() const = 0;
     /// The framebuffer the frame ends in (0 for a window's back buffer).

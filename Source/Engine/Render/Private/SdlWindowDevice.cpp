@@ -34,6 +34,15 @@ public:
             return false;
         }
         bVideoInit = true;
+        // Without a display SDL may pick its offscreen or dummy driver; a window there shows
+        // nothing, so the caller is told to use the offscreen mode instead.
+        const char* Driver = SDL_GetCurrentVideoDriver();
+        const FString DriverName = Driver ? Driver : "";
+        if (DriverName == "offscreen" || DriverName == "dummy" || DriverName == "evdev")
+        {
+            OutError = "no display for a window (SDL video driver \"" + DriverName + "\"); use -offscreen";
+            return false;
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -56,6 +65,13 @@ public:
         return true;
     }
 
+    void MakeCurrent() override
+    {
+        if (SDL_GL_GetCurrentContext() != Context)
+        {
+            SDL_GL_MakeCurrent(Window, Context);
+        }
+    }
     int32 GetWidth() const override
     {
         int32 W = 0, H = 0;

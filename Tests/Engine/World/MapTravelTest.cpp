@@ -1,0 +1,273 @@
+#include "WorldTestActors.h"
+
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/Paths.h"
+#include "Engine/Core/ScopedTempDir.h"
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/World/Character.h"
+#include "Engine/World/Engine.h"
+#include "Engine/World/EngineUtils.h"
+#include "Engine/World/GameInstance.h"
+#include "Engine/World/GameInstanceSubsystem.h"
+#include "Engine/World/GameModeBase.h"
+#include "Engine/World/GameSession.h"
+#include "Engine/World/GameStateBase.h"
+#include "Engine/World/GameplayStatics.h"
+#include "Engine/World/PlayerController.h"
+#include "Engine/World/PlayerStart.h"
+#include "Engine/World/PlayerState.h"
+#include "Engine/World/World.h"
+
+#include <gtest/gtest.h>
+
+class AMapTestGameMode : public AGameModeBase
+{
+    ZCLASS(AMapTestGameMode, AGameModeBase, Engine)
+public:
+    AMapTestGameMode() { DefaultPawnClass = ACharacter::StaticClass(); }
+    FString SeenMap;
+    FString SeenOptions;
+    bool bStartedPlay = false;
+    int32 Logins = 0;
+    void InitGame(const FString& MapName, const FString& Options, FString& ErrorMessage) override
+    {
+        Super::InitGame(MapName, Options, ErrorMessage);
+        SeenMap = MapName;
+        SeenOptions = Options;
+    }
+    void PostLogin(APlayerController* NewPlayer) override
+    {
+        ++Logins;
+        Super::PostLogin(NewPlayer);
+    }
+    void StartPlay() override
+    {
+        bStartedPlay = true;
+        Super::StartPlay();
+    }
+};
+ZCLASS_IMPL(AMapTestGameMode)
+
+class UMapTestInstanceSubsystem : public UGameInstanceSubsystem
+{
+    ZCLASS(UMapTestInstanceSubsystem, UGameInstanceSubsystem, Engine)
+public:
+    int32 Worlds = 0;
+};
+ZCLASS_IMPL(UMapTestInstanceSubsystem)
+
+namespace
+{
+class MapTravelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        OldContentDir = FPaths::ContentDir();
+        FPaths::SetContentDir(Content.Get());
+        WriteMap("T_One", R"({
+            "GameMode": "/Script/Engine.MapTestGameMode",
+            "Actors": [
+                { "Class": "/Script/Engine.PlayerStart", "Name": "Start",
+                  "Transform": { "Location": { "X": 10, "Y": 20, "Z": 30 }, "Rotation": { "Yaw": 90 } } },
+                { "Class": "/Script/Engine.WorldTestActor", "Name": "Placed",
+                  "Transform": { "Location": [100, 0, 0] }, "Properties": { "Label": "FromMap" } },
+                { "Class": "/Script/Engine.NoSuchActor" },
+                { "Class": "/Script/Engine.WorldTestActor", "Properties": { "Label": 5 } }
+            ]
+        })");
+        WriteMap("T_Two", R"({ "Actors": [ { "Class": "/Script/Engine.WorldTestActor", "Properties": { "Label": "Second" } } ] })");
+        WriteMap("T_Broken", R"({ "GameMode": 42 )");
+        WorldTestJournal::Journal().clear();
+        Engine = NewObject<UEngine>();
+        Engine->Init();
+    }
+    void TearDown() override
+    {
+        if (Engine)
+        {
+            Engine->Shutdown();
+        }
+        FPaths::SetContentDir(OldContentDir);
+        FObjectTable::Get().PurgeGarbage();
+    }
+    void WriteMap(const FString& Name, const FString& Json)
+    {
+        FFileManager::Get().MakeDirectory(Content.Get() + "/Zorvane/Maps", true);
+        ASSERT_TRUE(FFileManager::Get().SaveStringToFile(Json, Content.Get() + "/Zorvane/Maps/" + Name + ".json"));
+    }
+    AWorldTestActor* FindPlaced(UWorld* World, const FString& Label)
+    {
+        for (AWorldTestActor* Actor : TActorRange<AWorldTestActor>(World))
+        {
+            if (Actor->Label == Label)
+            {
+                return Actor;
+            }
+        }
+        return nullptr;
+    }
+
+    FScopedTempDir Content;
+    FString OldContentDir;
+    UEngine* Engine = nullptr;
+};
+} // namespace
+
+TEST_F(MapTravelTest, AMapLoadsWithItsGameModeActorsAndTravelOptions)
+{
+    FString Error;
+    ASSERT_TRUE(Engine->LoadMap("T_One?listen?new?seed=42?MaxPlayers=3", Error)) << Error;
+    UWorld* World = Engine->GetCurrentWorld();
+    ASSERT_NE(World, nullptr);
+    EXPECT_EQ(World->GetMapName(), "T_One");
+    EXPECT_EQ(World->GetNetMode(), NM_ListenServer);
+    EXPECT_TRUE(World->HasBegunPlay());
+
+    AMapTestGameMode* GameMode = World->GetAuthGameMode<AMapTestGameMode>();
+    ASSERT_NE(GameMode, nullptr);
+    EXPECT_EQ(GameMode->SeenMap, "T_One");
+    EXPECT_EQ(GameMode->SeenOptions, "?listen?new?seed=42?MaxPlayers=3");
+    EXPECT_EQ(UGameplayStatics::ParseOption(GameMode->SeenOptions, "SEED"), "42");
+    EXPECT_TRUE(UGameplayStatics::HasOption(GameMode->SeenOptions, "listen"));
+    EXPECT_TRUE(GameMode->bStartedPlay);
+    EXPECT_EQ(GameMode->GameSession->MaxPlayers, 3);
+    EXPECT_EQ(World->GetGameState(), GameMode->GameState.Get());
+
+    AWorldTestActor* Placed = FindPlaced(World, "FromMap");
+    ASSERT_NE(Placed, nullptr) << "the properties were applied";
+    EXPECT_EQ(Placed->SeenAtConstruction, "FromMap") << "before construction finished";
+    EXPECT_EQ(Placed->GetActorLocation(), FVector(100.0, 0.0, 0.0));
+    EXPECT_EQ(Placed->GetName(), "Placed");
+    EXPECT_TRUE(Placed->HasActorBegunPlay());
+    EXPECT_NE(FindPlaced(World, "Unset"), nullptr) << "a bad property value keeps the default; the actor still loads";
+
+    // The local player logged in, got a state in the game state and a pawn at the start.
+    APlayerController* PC = World->GetFirstPlayerController();
+    ASSERT_NE(PC, nullptr);
+    EXPECT_TRUE(PC->IsLocalController());
+    EXPECT_EQ(GameMode->Logins, 1);
+    EXPECT_EQ(GameMode->GetNumPlayers(), 1);
+    ASSERT_NE(PC->GetPlayerState(), nullptr);
+    EXPECT_EQ(World->GetGameState()->PlayerArray.size(), 1u);
+    ACharacter* Pawn = PC->GetPawn<ACharacter>();
+    ASSERT_NE(Pawn, nullptr);
+    EXPECT_EQ(Pawn->GetController(), PC);
+    EXPECT_EQ(Pawn->GetActorLocation(), FVector(10.0, 20.0, 30.0));
+    EXPECT_NEAR(PC->GetControlRotation().Yaw, 90.0, 1e-9);
+    EXPECT_NE(PC->GetHUD(), nullptr);
+    EXPECT_EQ(UGameplayStatics::GetPlayerCharacter(World, 0), Pawn);
+}
+
+TEST_F(MapTravelTest, AbsoluteTravelEndsTheFirstMapAndKeepsTheGameInstance)
+{
+    FString Error;
+    ASSERT_TRUE(Engine->LoadMap("T_One", Error)) << Error;
+    UGameInstance* Instance = Engine->GetGameInstance();
+    UMapTestInstanceSubsystem* Subsystem = Instance->GetSubsystem<UMapTestInstanceSubsystem>();
+    ASSERT_NE(Subsystem, nullptr);
+    TWeakObjectPtr<UWorld> FirstWorld(Engine->GetCurrentWorld());
+    TWeakObjectPtr<AWorldTestActor> FirstActor(FindPlaced(Engine->GetCurrentWorld(), "FromMap"));
+    AWorldTestActor* Raw = FirstActor.Get();
+    ASSERT_NE(Raw, nullptr);
+
+    UGameplayStatics::OpenLevel(Engine->GetCurrentWorld(), "T_Two", true, "slapstick=off");
+    EXPECT_TRUE(Engine->HasPendingTravel());
+    EXPECT_EQ(FirstWorld.Get(), Engine->GetCurrentWorld()) << "travel waits for the end of the frame";
+    WorldTestJournal::Journal().clear();
+    Engine->Tick(0.016f);
+
+    EXPECT_EQ(FirstWorld.Get(), nullptr);
+    EXPECT_EQ(FirstActor.Get(), nullptr);
+    const TArray<FString>& Journal = WorldTestJournal::Journal();
+    EXPECT_NE(std::find(Journal.begin(), Journal.end(), "EndPlay:FromMap:LevelTransition"), Journal.end());
+    UWorld* Second = Engine->GetCurrentWorld();
+    ASSERT_NE(Second, nullptr);
+    EXPECT_EQ(Second->GetMapName(), "T_Two");
+    EXPECT_EQ(Second->GetAuthGameMode()->GetClass(), AGameModeBase::StaticClass()) << "no game mode named: the base one";
+    EXPECT_EQ(Second->GetURL().GetOption("slapstick"), "off");
+    EXPECT_EQ(Engine->GetGameInstance(), Instance);
+    EXPECT_EQ(Instance->GetSubsystem<UMapTestInstanceSubsystem>(), Subsystem);
+    EXPECT_EQ(Instance->GetWorld(), Second);
+    EXPECT_NE(FindPlaced(Second, "Second"), nullptr);
+
+    // Quitting ends the second map's play with the reason Quit.
+    AWorldTestActor* SecondActor = FindPlaced(Second, "Second");
+    WorldTestJournal::Journal().clear();
+    Engine->Shutdown();
+    Engine = nullptr;
+    EXPECT_EQ(WorldTestJournal::Journal().front(), "EndPlay:Second:Quit");
+    (void)SecondActor;
+}
+
+TEST_F(MapTravelTest, UnknownBrokenAndUnsafeMapsAreRefusedAndTheWorldStays)
+{
+    FString Error;
+    ASSERT_TRUE(Engine->LoadMap("T_One", Error));
+    UWorld* World = Engine->GetCurrentWorld();
+    for (const char* URL : {"T_Missing", "T_Broken", "../T_One", "/etc/passwd", "T_One;rm", "127.0.0.1:99999"})
+    {
+        Error.clear();
+        EXPECT_FALSE(Engine->LoadMap(URL, Error)) << URL;
+        EXPECT_FALSE(Error.empty()) << URL;
+        EXPECT_EQ(Engine->GetCurrentWorld(), World) << URL;
+    }
+    EXPECT_FALSE(Engine->RequestTravel("", true));
+    EXPECT_TRUE(World->HasBegunPlay());
+}
+
+TEST_F(MapTravelTest, QuitAndExitCommandsAskForExitOnce)
+{
+    FString Error;
+    ASSERT_TRUE(Engine->LoadMap("T_One", Error));
+    int32 Heard = 0;
+    const FDelegateHandle Hook = UEngine::OnExitCommand.AddLambda([&Heard] { ++Heard; });
+    APlayerController* PC = Engine->GetCurrentWorld()->GetFirstPlayerController();
+    EXPECT_TRUE(PC->ConsoleCommand("no_such_command").empty());
+    EXPECT_FALSE(Engine->IsExitRequested());
+    int32 Custom = 0;
+    PC->RegisterConsoleCommand("ZorvTestPing", [&Custom](const TArray<FString>& Args) { Custom += static_cast<int32>(Args.size()); });
+    PC->ConsoleCommand("zorvtestping a b");
+    EXPECT_EQ(Custom, 2);
+    PC->ConsoleCommand("Quit");
+    EXPECT_TRUE(Engine->IsExitRequested());
+    EXPECT_EQ(Heard, 1);
+    UEngine::OnExitCommand.Remove(Hook);
+}
+
+TEST(TravelOptionsTest, ParseOptionAndHasOption)
+{
+    struct FCase
+    {
+        const char* Options;
+        const char* Key;
+        bool bHas;
+        const char* Value;
+    };
+    const FCase Cases[] = {
+        {"?listen?new?seed=42", "seed", true, "42"},
+        {"?listen?new?seed=42", "Listen", true, ""},
+        {"?listen?new?seed=42", "load", false, ""},
+        {"listen?load=Site_A?site=Site_A", "load", true, "Site_A"},
+        {"?sitename=My%20Site?slapstick=OFF", "slapstick", true, "OFF"},
+        {"?seed=", "seed", true, ""},
+        {"?a=b=c", "a", true, "b=c"},
+        {"", "seed", false, ""},
+        {"?seeds=1", "seed", false, ""},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(UGameplayStatics::HasOption(Case.Options, Case.Key), Case.bHas) << Case.Options << " " << Case.Key;
+        EXPECT_EQ(UGameplayStatics::ParseOption(Case.Options, Case.Key), Case.Value) << Case.Options << " " << Case.Key;
+    }
+    EXPECT_EQ(UGameplayStatics::GetIntOption("?MaxPlayers=2", "MaxPlayers", 4), 2);
+    EXPECT_EQ(UGameplayStatics::GetIntOption("?MaxPlayers=two", "MaxPlayers", 4), 4);
+
+    const FURL Url("L_Site?listen?new?seed=42");
+    EXPECT_EQ(Url.Map, "L_Site");
+    EXPECT_EQ(Url.GetOptionsString(), "?listen?new?seed=42");
+    const FURL Join("127.0.0.1:7777");
+    EXPECT_EQ(Join.Host, "127.0.0.1");
+    EXPECT_EQ(Join.Port, 7777);
+    EXPECT_TRUE(Join.Map.empty());
+}

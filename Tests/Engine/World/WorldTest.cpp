@@ -1,0 +1,266 @@
+#include "WorldTestActors.h"
+
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/World/EngineUtils.h"
+#include "Engine/World/World.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class WorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WorldTestJournal::Journal().clear();
+        World = UWorld::CreateWorld(nullptr, FName("TestWorld"));
+        World->BeginPlay();
+    }
+    void TearDown() override
+    {
+        World->EndWorld(EEndPlayReason::Quit, true);
+        FObjectTable::Get().PurgeGarbage();
+    }
+    AWorldTestActor* Spawn(const FString& Label, ETickingGroup Group = TG_PrePhysics)
+    {
+        AWorldTestActor* Actor = World->SpawnActorDeferred<AWorldTestActor>(nullptr, FTransform::Identity);
+        Actor->Label = Label;
+        Actor->PrimaryActorTick.TickGroup = Group;
+        Actor->FinishSpawning(FTransform::Identity);
+        return Actor;
+    }
+    TArray<FString> JournalLinesStartingWith(const FString& Prefix) const
+    {
+        TArray<FString> Lines;
+        for (const FString& Line : WorldTestJournal::Journal())
+        {
+            if (Line.rfind(Prefix, 0) == 0)
+            {
+                Lines.push_back(Line);
+            }
+        }
+        return Lines;
+    }
+    UWorld* World = nullptr;
+};
+} // namespace
+
+TEST_F(WorldTest, DestroyedActorsReadNullAtOnceAndAreFreedAtTheEndOfTheFrame)
+{
+    AWorldTestActor* Actor = Spawn("A");
+    TWeakObjectPtr<AWorldTestActor> Weak(Actor);
+    TWeakObjectPtr<UWorldTestComponent> Part(Actor->Part.Get());
+    const int32 Objects = FObjectTable::Get().Num();
+
+    EXPECT_TRUE(Actor->Destroy());
+    EXPECT_EQ(Weak.Get(), nullptr);
+    EXPECT_EQ(Part.Get(), nullptr);
+    EXPECT_TRUE(Actor->bEnded);
+    EXPECT_EQ(Actor->LastEndPlay, EEndPlayReason::Destroyed);
+    EXPECT_FALSE(TActorIterator<AWorldTestActor>(World)) << "iteration skips actors being destroyed";
+    EXPECT_EQ(FObjectTable::Get().Num(), Objects) << "still in memory until the frame ends";
+
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(Weak.GetUntyped().GetEvenIfGarbage(), nullptr);
+    EXPECT_EQ(FObjectTable::Get().Num(), Objects - 3) << "the actor, its root and its component";
+    EXPECT_EQ(World->GetActorCount(), 0);
+}
+
+TEST_F(WorldTest, DeferredSpawnRunsConstructionBeforeBeginPlay)
+{
+    AWorldTestActor* Actor = World->SpawnActorDeferred<AWorldTestActor>(nullptr, FTransform(FVector(10.0, 0.0, 0.0)));
+    ASSERT_NE(Actor, nullptr);
+    EXPECT_FALSE(Actor->HasActorBegunPlay());
+    EXPECT_TRUE(WorldTestJournal::Journal().empty()) << "nothing runs before FinishSpawning";
+    Actor->Label = "Configured";
+    Actor->FinishSpawning(FTransform(FVector(50.0, 0.0, 0.0)));
+    EXPECT_EQ(Actor->SeenAtConstruction, "Configured");
+    EXPECT_EQ(WorldTestJournal::Journal(), (TArray<FString>{"Construction:Configured", "BeginPlay:Configured", "BeginPlay:Configured.Part"}));
+    EXPECT_EQ(Actor->GetActorLocation(), FVector(50.0, 0.0, 0.0));
+    EXPECT_TRUE(Actor->HasActorBegunPlay());
+}
+
+TEST_F(WorldTest, TickGroupsRunInOrderAndComponentsAfterTheirActor)
+{
+    Spawn("Late", TG_PostUpdateWork);
+    Spawn("Post", TG_PostPhysics);
+    Spawn("Pre", TG_PrePhysics);
+    WorldTestJournal::Journal().clear();
+    World->Tick(LEVELTICK_All, 0.016f);
+    const TArray<FString> Expected = {
+        "Tick:PrePhysics:Pre",
+        "Tick:DuringPhysics:Late.Part",
+        "Tick:DuringPhysics:Post.Part",
+        "Tick:DuringPhysics:Pre.Part",
+        "Tick:PostPhysics:Post",
+        "Tick:Subsystem",
+        "Tick:PostUpdateWork:Late",
+    };
+    EXPECT_EQ(JournalLinesStartingWith("Tick:"), Expected);
+}
+
+TEST_F(WorldTest, PauseStopsWorldTimeTimersAndTicksExceptThoseThatTickWhenPaused)
+{
+    AWorldTestActor* Normal = Spawn("Normal");
+    AWorldTestActor* Always = Spawn("Always");
+    Always->PrimaryActorTick.bTickEvenWhenPaused = true;
+    FTimerHandle Handle;
+    World->GetTimerManager().SetTimer(Handle, Normal, &AWorldTestActor::OnTimer, 0.1f, true);
+    UWorldTestTickingSubsystem* Subsystem = World->GetSubsystem<UWorldTestTickingSubsystem>();
+    ASSERT_NE(Subsystem, nullptr);
+    EXPECT_TRUE(Subsystem->bBegunPlay);
+
+    World->SetPaused(true);
+    for (int32 I = 0; I < 5; ++I)
+    {
+        World->Tick(LEVELTICK_All, 0.1f);
+    }
+    EXPECT_EQ(Normal->Ticks, 0);
+    EXPECT_EQ(Always->Ticks, 5);
+    EXPECT_EQ(Normal->TimerCalls, 0);
+    EXPECT_EQ(Subsystem->Ticks, 0);
+    EXPECT_DOUBLE_EQ(World->GetTimeSeconds(), 0.0);
+    EXPECT_NEAR(World->GetRealTimeSeconds(), 0.5, 1e-6);
+
+    World->SetPaused(false);
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_EQ(Normal->Ticks, 1);
+    EXPECT_EQ(Normal->TimerCalls, 1);
+    EXPECT_EQ(Subsystem->Ticks, 1);
+}
+
+TEST_F(WorldTest, TickIntervalAndDisabledTicks)
+{
+    AWorldTestActor* Slow = Spawn("Slow");
+    Slow->SetActorTickInterval(0.25f);
+    Slow->PrimaryActorTick.TimeUntilNextTick = 0.25f;
+    AWorldTestActor* Off = Spawn("Off");
+    Off->SetActorTickEnabled(false);
+    for (int32 I = 0; I < 10; ++I)
+    {
+        World->Tick(LEVELTICK_All, 0.1f);
+    }
+    EXPECT_EQ(Slow->Ticks, 4) << "ticks at 0.3, 0.5, 0.8 and 1.0 s";
+    EXPECT_EQ(Off->Ticks, 0);
+}
+
+TEST_F(WorldTest, ActorsSpawnedDuringPlayBeginAtOnceAndTickFromTheNextFrame)
+{
+    AWorldTestActor* Actor = World->SpawnActor<AWorldTestActor>();
+    ASSERT_NE(Actor, nullptr);
+    EXPECT_TRUE(Actor->HasActorBegunPlay());
+    EXPECT_TRUE(Actor->Part->HasBegunPlay());
+    EXPECT_EQ(World->SpawnActor<AActor>(UWorldTestComponent::StaticClass()), nullptr) << "a component class is no actor";
+}
+
+TEST_F(WorldTest, AttachedComponentsFollowTheirParentAndSockets)
+{
+    AWorldTestActor* Parent = Spawn("Parent");
+    AWorldTestActor* Child = Spawn("Child");
+    Parent->SetActorLocation(FVector(100.0, 0.0, 0.0));
+    Parent->GetRootComponent()->AddSocket("Hand", FTransform(FVector(0.0, 10.0, 0.0)));
+    ASSERT_TRUE(Child->AttachToActor(Parent, FAttachmentTransformRules::SnapToTargetNotIncludingScale, "Hand"));
+    EXPECT_EQ(Child->GetAttachParentActor(), Parent);
+    EXPECT_TRUE(Child->GetActorLocation().Equals(FVector(100.0, 10.0, 0.0), 1e-9));
+
+    Parent->SetActorRotation(FRotator(0.0, 90.0, 0.0));
+    EXPECT_TRUE(Child->GetActorLocation().Equals(FVector(90.0, 0.0, 0.0), 1e-6)) << Child->GetActorLocation().ToString();
+
+    Child->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
+    Parent->SetActorLocation(FVector::ZeroVector);
+    EXPECT_TRUE(Child->GetActorLocation().Equals(FVector(90.0, 0.0, 0.0), 1e-6));
+    EXPECT_FALSE(Parent->GetRootComponent()->AttachToComponent(Parent->GetRootComponent(), FAttachmentTransformRules::KeepRelativeTransform));
+}
+
+TEST_F(WorldTest, TimersFireAtTheRightWorldTime)
+{
+    AWorldTestActor* Actor = Spawn("Timed");
+    FTimerManager& Timers = World->GetTimerManager();
+    TArray<double> OneShot;
+    TArray<double> Looping;
+    FTimerHandle OneShotHandle;
+    FTimerHandle LoopHandle;
+    Timers.SetTimer(OneShotHandle, Actor, [&] { OneShot.push_back(World->GetTimeSeconds()); }, 1.5f, false);
+    Timers.SetTimer(LoopHandle, Actor, [&] { Looping.push_back(World->GetTimeSeconds()); }, 1.0f, true, 0.5f);
+    EXPECT_NEAR(Timers.GetTimerRemaining(OneShotHandle), 1.5f, 1e-6);
+    for (int32 I = 0; I < 16; ++I)
+    {
+        World->Tick(LEVELTICK_All, 0.25f);
+    }
+    ASSERT_EQ(OneShot.size(), 1u);
+    EXPECT_DOUBLE_EQ(OneShot[0], 1.5);
+    EXPECT_FALSE(Timers.TimerExists(OneShotHandle));
+    EXPECT_EQ(Looping, (TArray<double>{0.5, 1.5, 2.5, 3.5}));
+
+    Timers.ClearTimer(LoopHandle);
+    EXPECT_FALSE(LoopHandle.IsValid());
+    World->Tick(LEVELTICK_All, 1.0f);
+    EXPECT_EQ(Looping.size(), 4u);
+}
+
+TEST_F(WorldTest, ALoopingTimerThatFellBehindCatchesUpAndPausedTimersWait)
+{
+    AWorldTestActor* Actor = Spawn("Timed");
+    FTimerHandle Handle;
+    World->GetTimerManager().SetTimer(Handle, Actor, &AWorldTestActor::OnTimer, 0.25f, true);
+    World->Tick(LEVELTICK_All, 0.875f);
+    EXPECT_EQ(Actor->TimerCalls, 3);
+    World->GetTimerManager().PauseTimer(Handle);
+    World->Tick(LEVELTICK_All, 1.0f);
+    EXPECT_EQ(Actor->TimerCalls, 3);
+    World->GetTimerManager().UnPauseTimer(Handle);
+    World->Tick(LEVELTICK_All, 0.125f);
+    EXPECT_EQ(Actor->TimerCalls, 4);
+}
+
+TEST_F(WorldTest, ATimerWhoseOwnerDiedDoesNotFire)
+{
+    AWorldTestActor* Owner = Spawn("Owner");
+    AWorldTestActor* Other = Spawn("Other");
+    TWeakObjectPtr<AWorldTestActor> WeakOther(Other);
+    int32 Calls = 0;
+    FTimerHandle ByMethod;
+    FTimerHandle ByLambda;
+    World->GetTimerManager().SetTimer(ByMethod, Other, &AWorldTestActor::OnTimer, 1.0f, false);
+    World->GetTimerManager().SetTimer(ByLambda, Other, [&Calls] { ++Calls; }, 1.0f, false);
+    FTimerHandle Survivor;
+    World->GetTimerManager().SetTimer(Survivor, Owner, &AWorldTestActor::OnTimer, 1.0f, false);
+    Other->Destroy();
+    World->Tick(LEVELTICK_All, 0.5f);
+    World->Tick(LEVELTICK_All, 0.6f);
+    EXPECT_EQ(Calls, 0);
+    EXPECT_EQ(WeakOther.Get(), nullptr);
+    EXPECT_EQ(Owner->TimerCalls, 1);
+    EXPECT_FALSE(World->GetTimerManager().TimerExists(ByLambda));
+}
+
+TEST_F(WorldTest, TimersMaySetAndClearTimersFromTheirCallback)
+{
+    AWorldTestActor* Actor = Spawn("Chain");
+    FTimerManager& Timers = World->GetTimerManager();
+    FTimerHandle First;
+    FTimerHandle Second;
+    TArray<FString> Order;
+    Timers.SetTimer(First, Actor, [&] {
+        Order.push_back("first");
+        Timers.SetTimer(Second, Actor, [&] { Order.push_back("second"); }, 0.5f, false);
+        Timers.ClearTimer(First);
+    }, 1.0f, true);
+    for (int32 I = 0; I < 4; ++I)
+    {
+        World->Tick(LEVELTICK_All, 0.5f);
+    }
+    EXPECT_EQ(Order, (TArray<FString>{"first", "second"}));
+}
+
+TEST_F(WorldTest, EndWorldEndsPlayOfEveryActorWithTheReason)
+{
+    AWorldTestActor* Actor = Spawn("Ender");
+    TWeakObjectPtr<AWorldTestActor> Weak(Actor);
+    World->EndWorld(EEndPlayReason::LevelTransition, false);
+    EXPECT_EQ(Actor->LastEndPlay, EEndPlayReason::LevelTransition);
+    EXPECT_EQ(JournalLinesStartingWith("EndPlay:"), (TArray<FString>{"EndPlay:Ender:LevelTransition", "EndPlay:Ender.Part"}));
+    EXPECT_EQ(Weak.Get(), nullptr);
+    EXPECT_EQ(World->SpawnActor<AWorldTestActor>(), nullptr) << "no spawns into a world being torn down";
+}
