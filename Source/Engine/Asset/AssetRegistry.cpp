@@ -276,6 +276,13 @@ FAssetRegistry& FAssetRegistry::Get()
     return Instance;
 }
 
+namespace
+{
+// References to content must resolve from the first load on (a save read before anything asked
+// the registry for an asset), so the registry exists, and resolves, from start-up.
+const bool GAssetRegistryInstalled = (FAssetRegistry::Get(), true);
+} // namespace
+
 FAssetRegistry::FAssetRegistry() : Impl(std::make_unique<FImpl>())
 {
     Impl->Mounts.push_back(FMount{"/Game/", FString()});
