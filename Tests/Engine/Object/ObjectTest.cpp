@@ -32,6 +32,8 @@ ZCLASS_IMPL(UObjectTestAbstract)
 TEST(ObjectTest, HandlesReadNullOnceMarkedAndTheObjectIsFreedAtPurge)
 {
     FObjectTable& Table = FObjectTable::Get();
+    // Tests before this one may leave marked objects behind; only ours are counted below.
+    Table.PurgeGarbage();
     UObjectTestThing* Thing = NewObject<UObjectTestThing>();
     TWeakObjectPtr<UObjectTestThing> Weak(Thing);
     TObjectPtr<UObjectTestThing> Strong(Thing);
