@@ -1026,7 +1026,12 @@ bool FNetDriver::ReceiveSpawn(FArchiveReader& Ar)
     }
     ClientObjects[NetId] = TWeakObjectPtr<UObject>(Object);
     ClientNetIdOf[Object] = NetId;
-    return ApplyProperties(Object, Ar);
+    return ApplyProperties(Object, Ar, [this, Object]() {
+        if (OnObjectReady)
+        {
+            OnObjectReady(Object);
+        }
+    });
 }
 
 bool FNetDriver::ReceiveUpdate(FArchiveReader& Ar)
@@ -1074,7 +1079,7 @@ bool FNetDriver::ReceiveDestroy(FArchiveReader& Ar)
     return true;
 }
 
-bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar)
+bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFunction<void()>& BeforeNotify)
 {
     struct FIncoming
     {
@@ -1165,6 +1170,10 @@ bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar)
         }
         Release();
         return false;
+    }
+    if (BeforeNotify)
+    {
+        BeforeNotify();
     }
     // Notifications run after the whole update is in place, in property order, so each sees
     // the other new values.

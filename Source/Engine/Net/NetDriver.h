@@ -92,6 +92,9 @@ public:
     /// plain object of the class inside the root. bOwnedByUs tells an autonomous proxy from a
     /// simulated one.
     TFunction<UObject*(UClass* Class, FName Name, const FTransform& Transform, bool bOwnedByUs)> OnSpawnObject;
+    /// Client: a spawned copy has its initial property values; runs before their OnRep
+    /// notifications (finish a deferred actor spawn here).
+    TFunction<void(UObject* Object)> OnObjectReady;
     /// Client: the server destroyed a replicated object. Without a hook it is marked as garbage.
     TFunction<void(UObject* Object)> OnDestroyObject;
     /// Both: a connection failed (client: to the server; server: listen failures). The game's
@@ -200,7 +203,7 @@ private:
     bool ReceiveSpawn(FArchiveReader& Ar);
     bool ReceiveUpdate(FArchiveReader& Ar);
     bool ReceiveDestroy(FArchiveReader& Ar);
-    bool ApplyProperties(UObject* Object, FArchiveReader& Ar);
+    bool ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFunction<void()>& BeforeNotify = nullptr);
 
     // Remote calls.
     bool ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar);
