@@ -93,6 +93,14 @@ FNetDriver::~FNetDriver()
     NetPrivate::SetRouter(RootKey, nullptr);
 }
 
+void FNetDriver::SetRoot(UObject* NewRoot)
+{
+    NetPrivate::SetRouter(RootKey, nullptr);
+    Root = TWeakObjectPtr<UObject>(NewRoot);
+    RootKey = NewRoot;
+    NetPrivate::SetRouter(RootKey, this);
+}
+
 // --- Starting and stopping ---
 
 bool FNetDriver::Listen(uint16 Port, FString& OutError, const FString& Address)

@@ -158,6 +158,11 @@ public:
     int32 GetNumPlayers() const;
 
     const FNetDriverSettings& GetSettings() const { return Settings; }
+    /// Moves the driver to another root (the next world after travel): remote calls of that
+    /// world's objects go through this driver from now on.
+    void SetRoot(UObject* NewRoot);
+    /// Server: the map URL joining clients are told to load.
+    void SetMapUrl(const FString& MapUrl) { Settings.MapUrl = MapUrl; }
     const FNetDriverStats& GetStats() const { return Stats; }
     INetTransport& GetTransport() { return *Transport; }
 

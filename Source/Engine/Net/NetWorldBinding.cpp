@@ -180,6 +180,12 @@ void FNetWorldBinding::SyncReplicatedActors()
 
 void FNetWorldBinding::PostTick(float DeltaSeconds)
 {
+    if (OnFirstTick)
+    {
+        TFunction<void()> Once = std::move(OnFirstTick);
+        OnFirstTick = nullptr;
+        Once();
+    }
     if (Driver.IsServer())
     {
         SyncReplicatedActors();

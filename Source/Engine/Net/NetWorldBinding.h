@@ -35,6 +35,10 @@ public:
     FNetWorldBinding(const FNetWorldBinding&) = delete;
     FNetWorldBinding& operator=(const FNetWorldBinding&) = delete;
 
+    /// Runs once, at the first frame of the world after the binding was made (the map is loaded
+    /// and playing by then), before the driver ticks.
+    TFunction<void()> OnFirstTick;
+
     /// Server: the connection id owning Actor (0: the host's own).
     uint32 GetOwningConnectionId(const AActor* Actor) const;
 
