@@ -17,7 +17,7 @@ enum EMessageType : uint8
     MSG_Refuse = 3,  // server -> client: failure kind, reason
     MSG_Ready = 4,   // client -> server: the map is loaded
     MSG_Spawn = 10,  // server -> client: net id, class path, name, owned flag, transform, properties
-    MSG_Update = 11, // server -> client: net id, properties
+    MSG_Update = 11, // server -> client: net id, transform flag (and transform), properties
     MSG_Destroy = 12, // server -> client: net id
     MSG_Call = 20,   // both: net id, subobject, function, arguments
     MSG_Travel = 30, // server -> client: map URL
@@ -893,6 +893,11 @@ void FNetDriver::SendSpawn(FReplicatedObject& Entry, FNetConnection& Connection)
     Ar.Write<uint8>(Entry.Params.OwnerConnectionId != 0 && Entry.Params.OwnerConnectionId == Connection.ConnectionId ? 1 : 0);
     TPropertyTypeOf<FTransform>::Get()->Write(Ar, &Entry.Params.SpawnTransform);
     Connection.Shadows.erase(Entry.NetId);
+    if (Entry.Params.bReplicateTransform)
+    {
+        FArchiveWriter TransformAr(Connection.Shadows[Entry.NetId].TransformBytes);
+        TPropertyTypeOf<FTransform>::Get()->Write(TransformAr, &Entry.Params.SpawnTransform);
+    }
     WriteChanges(Entry, Connection, Parts, Values, true, Ar);
     SendMessage(Connection, ENetChannelType::Reliable, std::move(Bytes));
 }
@@ -920,6 +925,7 @@ void FNetDriver::ReplicateObjects()
 
     TArray<UObject*> Parts;
     TArray<TArray<TArray<uint8>>> Values;
+    TArray<uint8> TransformBytes;
     TArray<uint32> Gone;
     for (auto& Pair : Objects)
     {
@@ -961,7 +967,25 @@ void FNetDriver::ReplicateObjects()
             FArchiveWriter Ar(Bytes);
             Ar.Write<uint8>(MSG_Update);
             Ar.Write<uint32>(Entry.NetId);
-            if (WriteChanges(Entry, *Connection, Parts, Values, false, Ar))
+            bool bMoved = false;
+            if (Entry.Params.bReplicateTransform)
+            {
+                TransformBytes.clear();
+                FArchiveWriter TransformAr(TransformBytes);
+                TPropertyTypeOf<FTransform>::Get()->Write(TransformAr, &Entry.Params.SpawnTransform);
+                TArray<uint8>& Sent = Connection->Shadows[Entry.NetId].TransformBytes;
+                bMoved = Sent != TransformBytes;
+                if (bMoved)
+                {
+                    Sent = TransformBytes;
+                }
+            }
+            Ar.Write<uint8>(bMoved ? 1 : 0);
+            if (bMoved)
+            {
+                Ar.WriteBytes(TransformBytes.data(), TransformBytes.size());
+            }
+            if (WriteChanges(Entry, *Connection, Parts, Values, false, Ar) || bMoved)
             {
                 SendMessage(*Connection, ENetChannelType::Reliable, std::move(Bytes));
             }
@@ -1052,7 +1076,21 @@ bool FNetDriver::ReceiveUpdate(FArchiveReader& Ar)
         // The copy may have been destroyed locally (its map went away); nothing to apply.
         return !Ar.IsError();
     }
-    return ApplyProperties(Object, Ar);
+    const uint8 bMoved = Ar.Read<uint8>();
+    FTransform Transform;
+    if (Ar.IsError() || bMoved > 1 || (bMoved && !TPropertyTypeOf<FTransform>::Get()->Read(Ar, &Transform)))
+    {
+        return false;
+    }
+    if (!ApplyProperties(Object, Ar))
+    {
+        return false;
+    }
+    if (bMoved && OnTransformUpdate && IsValid(Object))
+    {
+        OnTransformUpdate(Object, Transform);
+    }
+    return true;
 }
 
 bool FNetDriver::ReceiveDestroy(FArchiveReader& Ar)

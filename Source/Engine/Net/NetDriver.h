@@ -42,8 +42,11 @@ struct FNetObjectParams
     /// The connection that owns the object (0: the server's own, no remote owner). Owning
     /// clients may call the object's server calls and get its owner-only properties.
     uint32 OwnerConnectionId = 0;
-    /// Where the object stands, sent with its spawn (actors: their transform).
+    /// Where the object stands, sent with its spawn (actors: their transform); kept current by
+    /// the world binding.
     FTransform SpawnTransform;
+    /// Also send SpawnTransform whenever it changes (actors that replicate movement).
+    bool bReplicateTransform = false;
 };
 
 struct FNetDriverSettings
@@ -95,6 +98,8 @@ public:
     /// Client: a spawned copy has its initial property values; runs before their OnRep
     /// notifications (finish a deferred actor spawn here).
     TFunction<void(UObject* Object)> OnObjectReady;
+    /// Client: a replicated object moved (objects that replicate their transform).
+    TFunction<void(UObject* Object, const FTransform& Transform)> OnTransformUpdate;
     /// Client: the server destroyed a replicated object. Without a hook it is marked as garbage.
     TFunction<void(UObject* Object)> OnDestroyObject;
     /// Both: a connection failed (client: to the server; server: listen failures). The game's

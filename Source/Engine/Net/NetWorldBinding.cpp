@@ -25,6 +25,7 @@ FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : Worl
                 Params.NetUpdateFrequency = Actor->NetUpdateFrequency;
                 Params.bOnlyRelevantToOwner = Actor->bOnlyRelevantToOwner;
                 Params.OwnerConnectionId = GetOwningConnectionId(Actor);
+                Params.bReplicateTransform = Actor->bReplicateMovement;
                 Driver.AddReplicatedObject(Actor, Params);
             }
         };
@@ -98,6 +99,12 @@ FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : Worl
             // The copy begins play with the server's initial values already in place.
             static_cast<AActor*>(const_cast<UObject*>(Object))->FinishSpawning(Transform);
         };
+        Driver.OnTransformUpdate = [](UObject* Object, const FTransform& Transform) {
+            if (AActor* Actor = Cast<AActor>(Object))
+            {
+                Actor->SetActorTransform(Transform, false, nullptr, ETeleportType::TeleportPhysics);
+            }
+        };
         Driver.OnDestroyObject = [](UObject* Object) {
             if (AActor* Actor = Cast<AActor>(Object))
             {
@@ -127,6 +134,7 @@ FNetWorldBinding::~FNetWorldBinding()
     Driver.OnSpawnObject = nullptr;
     Driver.OnObjectReady = nullptr;
     Driver.OnDestroyObject = nullptr;
+    Driver.OnTransformUpdate = nullptr;
 }
 
 uint32 FNetWorldBinding::GetOwningConnectionId(const AActor* Actor) const
@@ -174,6 +182,7 @@ void FNetWorldBinding::SyncReplicatedActors()
         Params->SpawnTransform = Actor->GetActorTransform();
         Params->NetUpdateFrequency = Actor->NetUpdateFrequency;
         Params->bOnlyRelevantToOwner = Actor->bOnlyRelevantToOwner;
+        Params->bReplicateTransform = Actor->bReplicateMovement;
         Params->OwnerConnectionId = GetOwningConnectionId(Actor);
     }
 }

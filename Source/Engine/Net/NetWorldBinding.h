@@ -3,7 +3,8 @@
 //
 // On a server (a listen world) every actor with bReplicates is replicated, with its update
 // frequency, its owner-only relevance, its owning connection (found through its owner chain to
-// a remote player's controller) and its transform at spawn; ForceNetUpdate and destruction
+// a remote player's controller) and its transform at spawn (and whenever it changes, for actors
+// that replicate movement); ForceNetUpdate and destruction
 // reach the driver at once, and the driver ticks after the world's tick groups. Joining players
 // go through the game mode: PreLogin may refuse them, Login makes their controller, PostLogin
 // starts them, and Logout runs (and the controller goes) when they leave.

@@ -149,6 +149,17 @@ TEST_F(NetWorldBindingTest, ReplicatedActorsSpawnChangeAndGo)
     Pump(2);
     EXPECT_EQ(Copy->Litres, 9);
 
+    // Movement travels only for actors that replicate it.
+    Crate->NetUpdateFrequency = 30.f;
+    Crate->ForceNetUpdate(); // back on the fast schedule from the next frame
+    Crate->SetActorLocation(FVector(5.0, 6.0, 7.0));
+    Pump();
+    EXPECT_EQ(Copy->GetActorTransform().GetLocation(), FVector(100.0, 200.0, 300.0));
+    Crate->SetReplicateMovement(true);
+    Crate->SetActorLocation(FVector(8.0, 9.0, 10.0));
+    Pump();
+    EXPECT_EQ(Copy->GetActorTransform().GetLocation(), FVector(8.0, 9.0, 10.0));
+
     Crate->Destroy();
     Pump();
     EXPECT_TRUE(ActorsOf<ANetTestCrate>(ClientWorld).empty());
