@@ -33,6 +33,56 @@ bool ReadText(FArchiveReader& Ar, FString& Out, size_t MaxBytes)
     return Ar.ReadString(Out, MaxBytes);
 }
 
+// Counts, indexes and sizes in updates are small: 7 bits a byte keeps most of them to one.
+void WriteVarUInt(FArchiveWriter& Ar, uint32 Value)
+{
+    while (Value >= 0x80)
+    {
+        Ar.Write<uint8>(static_cast<uint8>(Value | 0x80));
+        Value >>= 7;
+    }
+    Ar.Write<uint8>(static_cast<uint8>(Value));
+}
+
+bool ReadVarUInt(FArchiveReader& Ar, uint32& Out)
+{
+    Out = 0;
+    for (int32 Shift = 0; Shift < 35; Shift += 7)
+    {
+        const uint8 Byte = Ar.Read<uint8>();
+        if (Ar.IsError() || (Shift == 28 && Byte > 0x0F))
+        {
+            Ar.SetError();
+            return false;
+        }
+        Out |= static_cast<uint32>(Byte & 0x7F) << Shift;
+        if ((Byte & 0x80) == 0)
+        {
+            return true;
+        }
+    }
+    Ar.SetError();
+    return false;
+}
+
+void WriteShortText(FArchiveWriter& Ar, const FString& Text)
+{
+    WriteVarUInt(Ar, static_cast<uint32>(Text.size()));
+    Ar.WriteBytes(Text.data(), Text.size());
+}
+
+bool ReadShortText(FArchiveReader& Ar, FString& Out, size_t MaxBytes)
+{
+    uint32 Length = 0;
+    if (!ReadVarUInt(Ar, Length) || Length > MaxBytes || !Ar.HasBytes(Length))
+    {
+        Ar.SetError();
+        return false;
+    }
+    Out.resize(Length);
+    return Length == 0 || Ar.ReadBytes(Out.data(), Length);
+}
+
 FString CleanText(const FString& Text, size_t MaxBytes)
 {
     FString Clean = Str::StripControlChars(Text);
@@ -813,17 +863,19 @@ bool FNetDriver::WriteChanges(const FReplicatedObject& Entry, FNetConnection& Co
         Shadow.PartValues.resize(Parts.size());
     }
     const bool bOwner = Entry.Params.OwnerConnectionId != 0 && Entry.Params.OwnerConnectionId == Connection.ConnectionId;
-    bool bAnything = false;
-    const size_t PartCountAt = Ar.Tell();
-    Ar.Write<int32>(0);
-    int32 PartsWritten = 0;
+    struct FPartOut
+    {
+        size_t PartIndex = 0;
+        TArray<uint16> Indexes;
+    };
+    TArray<FPartOut> Out;
     for (size_t PartIndex = 0; PartIndex < Parts.size(); ++PartIndex)
     {
         const TArray<const FProperty*>& Properties = Parts[PartIndex]->GetClass()->GetPropertyList().GetReplicatedProperties();
         TArray<TArray<uint8>>& Sent = Shadow.PartValues[PartIndex];
         Sent.resize(Properties.size());
-        int32 Count = 0;
-        size_t CountAt = 0;
+        FPartOut Part;
+        Part.PartIndex = PartIndex;
         for (size_t Index = 0; Index < Properties.size(); ++Index)
         {
             switch (Properties[Index]->GetRepCondition())
@@ -851,27 +903,28 @@ bool FNetDriver::WriteChanges(const FReplicatedObject& Entry, FNetConnection& Co
             {
                 continue;
             }
-            if (Count == 0)
-            {
-                Ar.WriteString(PartIndex == 0 ? FString() : Parts[PartIndex]->GetName());
-                CountAt = Ar.Tell();
-                Ar.Write<int32>(0);
-            }
-            Ar.Write<uint16>(static_cast<uint16>(Index));
-            Ar.Write<uint32>(static_cast<uint32>(Values[PartIndex][Index].size()));
-            Ar.WriteBytes(Values[PartIndex][Index].data(), Values[PartIndex][Index].size());
             Sent[Index] = Values[PartIndex][Index];
-            ++Count;
+            Part.Indexes.push_back(static_cast<uint16>(Index));
         }
-        if (Count > 0)
+        if (!Part.Indexes.empty())
         {
-            Ar.PatchInt32(CountAt, Count);
-            ++PartsWritten;
-            bAnything = true;
+            Out.push_back(std::move(Part));
         }
     }
-    Ar.PatchInt32(PartCountAt, PartsWritten);
-    return bAnything;
+    WriteVarUInt(Ar, static_cast<uint32>(Out.size()));
+    for (const FPartOut& Part : Out)
+    {
+        WriteShortText(Ar, Part.PartIndex == 0 ? FString() : Parts[Part.PartIndex]->GetName());
+        WriteVarUInt(Ar, static_cast<uint32>(Part.Indexes.size()));
+        for (uint16 Index : Part.Indexes)
+        {
+            const TArray<uint8>& Bytes = Values[Part.PartIndex][Index];
+            WriteVarUInt(Ar, Index);
+            WriteVarUInt(Ar, static_cast<uint32>(Bytes.size()));
+            Ar.WriteBytes(Bytes.data(), Bytes.size());
+        }
+    }
+    return !Out.empty();
 }
 
 void FNetDriver::SendSpawn(FReplicatedObject& Entry, FNetConnection& Connection)
@@ -966,7 +1019,7 @@ void FNetDriver::ReplicateObjects()
             TArray<uint8> Bytes;
             FArchiveWriter Ar(Bytes);
             Ar.Write<uint8>(MSG_Update);
-            Ar.Write<uint32>(Entry.NetId);
+            WriteVarUInt(Ar, Entry.NetId);
             bool bMoved = false;
             if (Entry.Params.bReplicateTransform)
             {
@@ -1068,7 +1121,11 @@ bool FNetDriver::ReceiveSpawn(FArchiveReader& Ar)
 
 bool FNetDriver::ReceiveUpdate(FArchiveReader& Ar)
 {
-    const uint32 NetId = Ar.Read<uint32>();
+    uint32 NetId = 0;
+    if (!ReadVarUInt(Ar, NetId))
+    {
+        return false;
+    }
     auto Found = ClientObjects.find(NetId);
     UObject* Object = Found == ClientObjects.end() ? nullptr : Found->second.Get();
     if (!Object)
@@ -1136,30 +1193,30 @@ bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFun
     };
     // First read the whole update, so that a malformed one changes nothing.
     TArray<FIncoming> Incoming;
-    const int32 PartCount = Ar.Read<int32>();
-    if (Ar.IsError() || PartCount < 0 || static_cast<uint32>(PartCount) > NetLimits::MaxEntriesPerUpdate)
+    uint32 PartCount = 0;
+    if (!ReadVarUInt(Ar, PartCount) || PartCount > NetLimits::MaxEntriesPerUpdate)
     {
         return false;
     }
-    for (int32 PartIndex = 0; PartIndex < PartCount; ++PartIndex)
+    for (uint32 PartIndex = 0; PartIndex < PartCount; ++PartIndex)
     {
         FString PartName;
-        if (!ReadText(Ar, PartName, NetLimits::MaxIdentifierBytes))
+        uint32 Count = 0;
+        if (!ReadShortText(Ar, PartName, NetLimits::MaxIdentifierBytes) || !ReadVarUInt(Ar, Count) || Count > NetLimits::MaxEntriesPerUpdate)
         {
             return false;
         }
         UObject* Part = FindPart(Object, PartName);
-        const int32 Count = Ar.Read<int32>();
-        if (!Part || Ar.IsError() || Count < 0 || static_cast<uint32>(Count) > NetLimits::MaxEntriesPerUpdate)
+        if (!Part)
         {
             return false;
         }
         const TArray<const FProperty*>& Properties = Part->GetClass()->GetPropertyList().GetReplicatedProperties();
-        for (int32 Index = 0; Index < Count; ++Index)
+        for (uint32 Index = 0; Index < Count; ++Index)
         {
-            const uint16 RepIndex = Ar.Read<uint16>();
-            const uint32 Size = Ar.Read<uint32>();
-            if (Ar.IsError() || RepIndex >= Properties.size() || !Ar.HasBytes(Size))
+            uint32 RepIndex = 0;
+            uint32 Size = 0;
+            if (!ReadVarUInt(Ar, RepIndex) || !ReadVarUInt(Ar, Size) || RepIndex >= Properties.size() || !Ar.HasBytes(Size))
             {
                 return false;
             }
