@@ -4,6 +4,7 @@
 #include "Engine/Net/NetDriver.h"
 #include "Engine/World/Actor.h"
 #include "Engine/World/GameModeBase.h"
+#include "Engine/World/GameStateBase.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
@@ -97,7 +98,25 @@ FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : Worl
             const FTransform Transform = Found->second;
             PendingSpawnTransforms.erase(Found);
             // The copy begins play with the server's initial values already in place.
-            static_cast<AActor*>(const_cast<UObject*>(Object))->FinishSpawning(Transform);
+            AActor* Actor = static_cast<AActor*>(Object);
+            Actor->FinishSpawning(Transform);
+            // The host's game state and player states stand in for the local ones.
+            UWorld* Current = World.Get();
+            if (AGameStateBase* State = Cast<AGameStateBase>(Actor); State && Current)
+            {
+                Current->SetGameState(State);
+                for (AActor* Other : Current->GetActors())
+                {
+                    if (APlayerState* Player = Cast<APlayerState>(Other); Player && IsValid(Player))
+                    {
+                        State->AddPlayerState(Player);
+                    }
+                }
+            }
+            else if (APlayerState* Player = Cast<APlayerState>(Actor); Player && Current && Current->GetGameState())
+            {
+                Current->GetGameState()->AddPlayerState(Player);
+            }
         };
         Driver.OnTransformUpdate = [](UObject* Object, const FTransform& Transform) {
             if (AActor* Actor = Cast<AActor>(Object))
@@ -105,9 +124,14 @@ FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : Worl
                 Actor->SetActorTransform(Transform, false, nullptr, ETeleportType::TeleportPhysics);
             }
         };
-        Driver.OnDestroyObject = [](UObject* Object) {
+        Driver.OnDestroyObject = [this](UObject* Object) {
             if (AActor* Actor = Cast<AActor>(Object))
             {
+                UWorld* Current = World.Get();
+                if (APlayerState* Player = Cast<APlayerState>(Actor); Player && Current && Current->GetGameState())
+                {
+                    Current->GetGameState()->RemovePlayerState(Player);
+                }
                 Actor->Destroy(true);
             }
             else

@@ -6,6 +6,8 @@
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/Actor.h"
 #include "Engine/World/GameModeBase.h"
+#include "Engine/World/GameStateBase.h"
+#include "Engine/World/PlayerState.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
@@ -111,6 +113,13 @@ TEST_F(NetWorldBindingTest, JoinerGetsItsOwnControllerThroughTheGameMode)
     EXPECT_FALSE(ClientControllers[0]->HasAuthority());
     EXPECT_EQ(ClientControllers[0]->GetLocalRole(), ROLE_AutonomousProxy);
     EXPECT_EQ(ClientWorld->GetNetMode(), NM_Client);
+
+    // The host's game state and the player's state arrive and are wired up.
+    AGameStateBase* State = ClientWorld->GetGameState();
+    ASSERT_NE(State, nullptr);
+    EXPECT_FALSE(State->HasAuthority());
+    ASSERT_EQ(State->PlayerArray.size(), 1u);
+    EXPECT_EQ(State->PlayerArray[0]->GetPlayerName(), "Ann");
 
     Client->Shutdown();
     Pump();
