@@ -5,19 +5,21 @@
 // rebuild the look (OnRep_Item). The placed explosive charge builds on it.
 //
 // The body is described here as data (profile, simulation, damping, mass, box half-extent,
-// the velocity change of the spawn) and the look as the mesh asset, scale, tint and material
-// choice; the physics and render layers read them. Changing operations are server only.
+// the velocity change of the spawn), which the physics layer reads; the look is the Mesh
+// component with its mesh, scale and material. Changing operations are server only.
 // Game thread only.
 
 #include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Object/WeakObjectPtr.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 
 class AZorvCharacter;
+class UMaterialInstanceDynamic;
 class UWorld;
 
 class AZorvItemActor : public AActor, public IZorvInteractable, public IZorvBulkContainer
@@ -40,7 +42,7 @@ public:
     /// Root and physics body, "PhysBox".
     TObjectPtr<USceneComponent> Box;
     /// The visible item, "Mesh", attached to the box; it has no collision of its own.
-    TObjectPtr<USceneComponent> Mesh;
+    TObjectPtr<UStaticMeshComponent> Mesh;
 
     // --- The physics body ---
     /// Half-extent of the box, cm.
@@ -57,8 +59,8 @@ public:
     /// Velocity change (cm/s) given to the body at spawn, independent of mass.
     FVector SpawnVelocityChange = FVector::ZeroVector;
 
-    // --- The look (UpdateVisuals) ---
-    /// The static mesh shown: the tool's or resource's own, else the placeholder cube.
+    // --- The look, as UpdateVisuals last built it ---
+    /// The static mesh asset shown: the tool's or resource's own, else the placeholder cube.
     FSoftObjectPath MeshAsset;
     /// Colour of the placeholder's material, or of the find material.
     FLinearColor MeshColor = FLinearColor(0.9f, 0.7f, 0.1f, 1.f);

@@ -1,5 +1,6 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -57,6 +58,9 @@ TEST_F(ZorvItemActor, AToolWithoutAMeshShowsATintedPlaceholderBar)
     EXPECT_EQ(Tool->MeshAsset.ToString(), AZorvItemActor::PlaceholderMeshPath);
     EXPECT_EQ(Tool->Mesh->GetRelativeScale3D(), FVector(1.0, 0.3, 0.3));
     EXPECT_EQ(Tool->MeshColor, FLinearColor(0.9f, 0.7f, 0.1f, 1.f));
+    const UMaterialInstanceDynamic* Tint = Cast<UMaterialInstanceDynamic>(Tool->Mesh->GetMaterial(0));
+    ASSERT_NE(Tint, nullptr);
+    EXPECT_EQ(Tint->K2_GetVectorParameterValue(FName("Color")), FLinearColor(0.9f, 0.7f, 0.1f, 1.f));
     EXPECT_FALSE(Tool->bUsesFindMaterial);
     EXPECT_EQ(Tool->BoxHalfExtent, FVector(50, 15, 15));
 
