@@ -27,8 +27,14 @@ public:
     /// HUDs draw unless this is off (the thumbnail frame hides the interface).
     bool bDrawHUD = true;
 
-    /// One frame: gather, HUDs (PostRender with the canvas set), render, present.
-    void Draw(UWorld* World);
+    /// Offscreen runs (self-tests) may render only every Nth frame to save time; a frame with
+    /// a pending screenshot or capture is always rendered. HUDs still run every frame, so hit
+    /// boxes and whatever the HUD computes stay current. 1 renders every frame; windows always do.
+    int32 OffscreenFrameInterval = 1;
+
+    /// One frame: gather, HUDs (PostRender with the canvas set), render, present. Returns
+    /// whether a frame was rendered.
+    bool Draw(UWorld* World);
 
     /// Hover enter and leave every call; a click when the left button went down this tick, a
     /// release when it came up. Call before the input system's Tick (which ends the device's
@@ -40,5 +46,6 @@ private:
     FRenderScene Scene;
     UCanvas Canvas;
     bool bLeftWasDown = false;
+    uint64 FrameNumber = 0;
     TArray<TPair<TWeakObjectPtr<AHUD>, FString>> PressedBoxes;
 };

@@ -79,3 +79,19 @@ FText AZorvCharacter::GetPickupPrompt(const FText& ItemName, const FZorvItemInst
     return FText::Format(NSLOCTEXT("ZorvCharacter", "SwapP", "[E] Swap {0} for {1}  [G] Drop {0}"), Hotbar->GetActiveItem().DisplayName(),
                          ItemName);
 }
+
+void AZorvCharacter::ApplyLook(AZorvCharacter* Character, const FZorvLook& Look)
+{
+    if (Character)
+    {
+        Character->AppliedLook = Look;
+    }
+}
+
+void AZorvCharacter::ApplyWorkerAppearance(AZorvCharacter* Character)
+{
+    if (Character && !Character->bAppearanceApplied)
+    {
+        Character->bAppearanceApplied = true;
+    }
+}

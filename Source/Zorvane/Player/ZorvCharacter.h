@@ -8,6 +8,7 @@
 #include "Engine/Core/Text.h"
 #include "Engine/World/Character.h"
 #include "Zorvane/FX/ZorvSfx.h"
+#include "Zorvane/Player/ZorvLook.h"
 
 class UZorvInventoryComponent;
 struct FZorvItemInstance;
@@ -41,6 +42,18 @@ public:
     /// "[E] Pick up {0}" when the hotbar can take the item or the hand is empty; otherwise
     /// "[E] Swap {0} for {1}  [G] Drop {0}" with the item in hand and this one. Changes nothing.
     FText GetPickupPrompt(const FText& ItemName, const FZorvItemInstance& Item) const;
+
+    /// The worker colours and name tag have been applied; the player state clears it to ask
+    /// for them again after a change of name.
+    bool bAppearanceApplied = false;
+    /// The look last put on the body.
+    FZorvLook AppliedLook;
+
+    /// Puts the worker body on and applies the look to body, pieces and hard hat.
+    static void ApplyLook(AZorvCharacter* Character, const FZorvLook& Look);
+    /// Once per pawn (again after bAppearanceApplied is cleared): the crew colour and the name
+    /// tag of the player's name over "EMP-%04d".
+    static void ApplyWorkerAppearance(AZorvCharacter* Character);
 
     static void DeclareProperties(TPropertyBuilder<AZorvCharacter>& P);
 };

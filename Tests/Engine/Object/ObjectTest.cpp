@@ -94,9 +94,10 @@ TEST(ObjectTest, CreateByClassGivesDefaultsAndRefusesWrongClasses)
     EXPECT_EQ(Named->GetOuter(), Made);
     EXPECT_EQ(Named->GetPathName(), Made->GetName() + ".Inner");
     EXPECT_EQ(FindObjectByPath(Named->GetPathName()), Named);
+    const FString InnerPath = Named->GetPathName();
     Made->MarkAsGarbage();
     FObjectTable::Get().PurgeGarbage();
-    EXPECT_EQ(FindObjectByPath(Made->GetName() + ".Inner"), nullptr);
+    EXPECT_EQ(FindObjectByPath(InnerPath), nullptr);
 }
 
 TEST(ObjectTest, SubclassOfAcceptsOnlyItsKind)
