@@ -20,7 +20,6 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 
 class AZorvCharacter;
-class UMaterialInstanceDynamic;
 class UWorld;
 
 class AZorvItemActor : public AActor, public IZorvInteractable, public IZorvBulkContainer
