@@ -1,0 +1,39 @@
+#pragma once
+// FPhysicsTriangleMesh: a cooked triangle-mesh collider (the ground of a terrain chunk, the
+// collision of a procedural mesh section). Cooking builds the bounding-volume tree, about 1.7 us a
+// triangle, so it is meant to run on a worker: Build touches no scene and may run on any thread.
+// The finished mesh is handed to FPhysicsScene::SetBodyShape on the game thread, where the swap
+// costs a few hundredths of a millisecond; until then the body keeps its old collider.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/Box.h"
+#include "Engine/Core/Math/Vector.h"
+
+class FPhysicsTriangleMeshData;
+
+class FPhysicsTriangleMesh
+{
+public:
+    /// Cooks a mesh from positions (cm, in the body's local space) and triangle corner indices
+    /// (three per triangle). Triangles with an index out of range or no area are dropped (with
+    /// one warning per call); a trailing incomplete triangle is ignored. Returns null when no
+    /// triangle remains, which means "no collision here". Any thread.
+    static TSharedPtr<FPhysicsTriangleMesh> Build(const TArray<FVector>& PositionsCm, const TArray<int32>& Indices);
+    static TSharedPtr<FPhysicsTriangleMesh> Build(const TArray<FVector3f>& PositionsCm, const TArray<int32>& Indices);
+
+    /// Wraps finished library data; used by Build.
+    explicit FPhysicsTriangleMesh(TUniquePtr<FPhysicsTriangleMeshData> InData);
+    ~FPhysicsTriangleMesh();
+    FPhysicsTriangleMesh(const FPhysicsTriangleMesh&) = delete;
+    FPhysicsTriangleMesh& operator=(const FPhysicsTriangleMesh&) = delete;
+
+    int32 GetNumTriangles() const;
+    /// Local bounds, cm.
+    FBox GetLocalBounds() const;
+
+    /// The library's shape; for the physics scene only.
+    FPhysicsTriangleMeshData& GetData() const { return *Data; }
+
+private:
+    TUniquePtr<FPhysicsTriangleMeshData> Data;
+};

@@ -1,0 +1,516 @@
+#include "Engine/Physics/CollisionProfile.h"
+#include "Engine/Physics/PhysicsScene.h"
+#include "Engine/Physics/PhysicsTriangleMesh.h"
+#include "PhysicsTestMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+FBodyCollisionSettings Profile(const char* Name)
+{
+    FBodyCollisionSettings S;
+    EXPECT_TRUE(FCollisionProfile::Get().GetProfileSettings(FName(Name), S)) << Name;
+    return S;
+}
+
+FPhysicsBodyHandle AddGround(FPhysicsScene& Scene, TSharedPtr<FPhysicsTriangleMesh> Mesh, uint64 ActorId = 1)
+{
+    FPhysicsBodyDesc D;
+    D.Shape = FPhysicsShapeDesc::MakeTriangleMesh(std::move(Mesh));
+    D.Collision = Profile("BlockAll");
+    D.bStatic = true;
+    D.Owner.ActorId = ActorId;
+    return Scene.CreateBody(D);
+}
+
+/// The loose item of the game: a 30 cm box, "PhysicsActor", damped, continuous, ignoring pawns.
+FPhysicsBodyDesc ItemDesc(const FVector& Location)
+{
+    FPhysicsBodyDesc D;
+    D.Shape = FPhysicsShapeDesc::MakeBox(FVector(15, 15, 15));
+    D.Transform = FTransform(Location);
+    D.Collision = Profile("PhysicsActor");
+    D.Collision.Responses.SetResponse(ECC_Pawn, ECR_Ignore);
+    D.bSimulatePhysics = true;
+    D.MassKg = 5.0;
+    D.LinearDamping = 0.4;
+    D.AngularDamping = 0.6;
+    D.bUseCCD = true;
+    return D;
+}
+
+void StepSeconds(FPhysicsScene& Scene, double Seconds, double Dt = 1.0 / 60.0)
+{
+    for (double T = 0; T < Seconds; T += Dt)
+    {
+        Scene.Step(Dt);
+    }
+}
+} // namespace
+
+TEST(PhysicsScene, BoxDroppedOnTriangleMeshGroundComesToRest)
+{
+    FPhysicsScene Scene;
+    AddGround(Scene, BuildFlatGround(16, 50.0, FVector(-400, -400, 0)));
+    FPhysicsBodyDesc D = ItemDesc(FVector(10, 20, 300));
+    D.Transform.Rotation = FQuat(FVector(1, 1, 0).GetSafeNormal(), 0.4);
+    const FPhysicsBodyHandle Box = Scene.CreateBody(D);
+    EXPECT_NEAR(Scene.GetMassKg(Box), 5.0, 1e-4);
+    StepSeconds(Scene, 6.0);
+    const FTransform T = Scene.GetBodyTransform(Box);
+    EXPECT_NEAR(T.Translation.Z, 15.0, 1.5);
+    EXPECT_LT(Scene.GetLinearVelocity(Box).Size(), 1.0);
+    EXPECT_FALSE(Scene.IsBodyAwake(Box));
+    // Resting flat: the box's up axis is one of its faces' normals, pointing up.
+    const FVector Up = T.Rotation.GetUpVector(), Fwd = T.Rotation.GetForwardVector(), Right = T.Rotation.GetRightVector();
+    EXPECT_NEAR(FMath::Max3(std::fabs(Up.Z), std::fabs(Fwd.Z), std::fabs(Right.Z)), 1.0, 0.01);
+}
+
+TEST(PhysicsScene, FastSmallBodyWithContinuousCollisionDoesNotTunnel)
+{
+    FPhysicsScene Scene;
+    AddGround(Scene, BuildFlatGround(8, 100.0, FVector(-400, -400, 0)));
+    FPhysicsBodyDesc D = ItemDesc(FVector(0, 0, 200));
+    D.Shape = FPhysicsShapeDesc::MakeSphere(3.0);
+    const FPhysicsBodyHandle Ball = Scene.CreateBody(D);
+    Scene.AddImpulse(Ball, FVector(0, 0, -8000), true);
+    StepSeconds(Scene, 1.0);
+    EXPECT_GT(Scene.GetBodyTransform(Ball).Translation.Z, 0.0);
+}
+
+TEST(PhysicsScene, TracesAndSweepsAgainstTerrainMeshGiveHitPointAndNormal)
+{
+    FPhysicsScene Scene;
+    // A ramp rising 1 cm per 2 cm along X: normal (-1, 0, 2) / sqrt(5).
+    FTestGridMesh M = MakeGridMesh(20, 40.0, FVector(-400, -400, 0), [](double X, double) { return 0.5 * X; });
+    const FPhysicsBodyHandle Ground = AddGround(Scene, FPhysicsTriangleMesh::Build(M.Positions, M.Indices), 7);
+    const FVector ExpectedNormal = FVector(-1, 0, 2).GetSafeNormal();
+
+    struct FCase
+    {
+        const char* Name;
+        FCollisionShape Shape;
+        FQuat Rotation;
+        /// Distance from the shape's centre to the plane along its normal at the hit.
+        double Offset;
+    };
+    const FCase Cases[] = {
+        {"line", FCollisionShape(), FQuat::Identity, 0.0},
+        {"sphere", FCollisionShape::MakeSphere(20.0), FQuat::Identity, 20.0},
+        // The lower sphere of the capsule touches: its centre is 40 cm below the capsule's.
+        {"capsule", FCollisionShape::MakeCapsule(20.0, 60.0), FQuat::Identity, 20.0 + 40.0 * FVector(-1, 0, 2).GetSafeNormal().Z},
+        // A cube turned 45 degrees about Z still meets the X ramp with an edge at 10 * sqrt(2) ... its lowest corner.
+        {"box", FCollisionShape::MakeBox(FVector(10, 10, 10)), FQuat(FVector(0, 0, 1), UE_PI / 4), -1.0},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FPhysicsHit Hit;
+        const FVector Start(100, 30, 500), End(100, 30, -200);
+        ASSERT_TRUE(Scene.SweepSingleByChannel(Hit, Start, End, C.Rotation, ECC_Visibility, C.Shape, FCollisionQueryParams(FName("Test"))));
+        EXPECT_TRUE(Hit.bBlockingHit);
+        EXPECT_FALSE(Hit.bStartPenetrating);
+        EXPECT_TRUE(Hit.Body == Ground);
+        EXPECT_EQ(Hit.Owner.ActorId, 7u);
+        EXPECT_NEAR(Hit.Time, Hit.Distance / 700.0, 1e-6);
+        // The contact lies on the ramp.
+        EXPECT_NEAR(Hit.ImpactPoint.Z, 0.5 * Hit.ImpactPoint.X, 0.6);
+        if (C.Offset >= 0.0)
+        {
+            EXPECT_NEAR((Hit.ImpactNormal | ExpectedNormal), 1.0, 1e-3);
+            const double PlaneDist = ((Hit.Location - FVector(0, 0, 0)) | ExpectedNormal);
+            EXPECT_NEAR(PlaneDist, C.Offset, 0.6);
+        }
+        else
+        {
+            EXPECT_GT(Hit.Location.Z, 0.5 * Hit.Location.X);
+        }
+    }
+    // A line along the ground misses; one from below meets the back face pointing down.
+    FPhysicsHit Miss;
+    EXPECT_FALSE(Scene.LineTraceSingleByChannel(Miss, FVector(0, 0, 100), FVector(300, 0, 250), ECC_Visibility));
+    FPhysicsHit Below;
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(Below, FVector(0, 0, -300), FVector(0, 0, 300), ECC_Visibility));
+    EXPECT_LT(Below.Normal.Z, 0.0);
+    EXPECT_NEAR(Below.ImpactPoint.Z, 0.0, 0.1);
+}
+
+TEST(PhysicsScene, ChannelResponsesDecideTracesAndMultiHits)
+{
+    FPhysicsScene Scene;
+    // Three walls across X at 100, 200, 300: overlap-all, visibility-ignoring wall, block-all.
+    const char* Profiles[] = {"OverlapAllDynamic", "InvisibleWall", "BlockAllDynamic"};
+    FPhysicsBodyHandle Walls[3];
+    for (int32 i = 0; i < 3; ++i)
+    {
+        FPhysicsBodyDesc D;
+        D.Shape = FPhysicsShapeDesc::MakeBox(FVector(5, 100, 100));
+        D.Transform = FTransform(FVector(100.0 * (i + 1), 0, 0));
+        D.Collision = Profile(Profiles[i]);
+        D.Owner.ActorId = 10 + i;
+        Walls[i] = Scene.CreateBody(D);
+    }
+    const FVector Start(0, 0, 0), End(500, 0, 0);
+    struct FCase
+    {
+        const char* Name;
+        ECollisionChannel Channel;
+        TArray<uint64> Ignored;
+        /// Expected walls in order; the last is the block when bBlocked.
+        TArray<int32> Expected;
+        bool bBlocked;
+    };
+    const FCase Cases[] = {
+        {"visibility", ECC_Visibility, {}, {0, 2}, true},
+        {"camera", ECC_Camera, {}, {0, 1}, true},
+        {"camera ignoring the invisible wall", ECC_Camera, {11}, {0, 2}, true},
+        {"ignoring everything", ECC_Camera, {10, 11, 12}, {}, false},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FCollisionQueryParams Params(FName("Multi"));
+        Params.IgnoredActors = C.Ignored;
+        TArray<FPhysicsHit> Hits;
+        EXPECT_EQ(Scene.LineTraceMultiByChannel(Hits, Start, End, C.Channel, Params), C.bBlocked);
+        ASSERT_EQ(Hits.size(), C.Expected.size());
+        for (size_t i = 0; i < Hits.size(); ++i)
+        {
+            EXPECT_TRUE(Hits[i].Body == Walls[C.Expected[i]]);
+            EXPECT_EQ(Hits[i].bBlockingHit, C.bBlocked && i + 1 == Hits.size());
+            EXPECT_NEAR(Hits[i].ImpactPoint.X, 100.0 * (C.Expected[i] + 1) - 5.0, 0.1);
+            EXPECT_NEAR(Hits[i].Normal.X, -1.0, 1e-4);
+        }
+        FPhysicsHit Single;
+        EXPECT_EQ(Scene.LineTraceSingleByChannel(Single, Start, End, C.Channel, Params), C.bBlocked);
+        if (C.bBlocked)
+        {
+            EXPECT_TRUE(Single.Body == Walls[C.Expected.back()]);
+        }
+    }
+    // By object type every listed body is reported, blocks included.
+    TArray<FPhysicsHit> ByType;
+    EXPECT_TRUE(Scene.LineTraceMultiByObjectType(ByType, Start, End, FCollisionObjectQueryParams(ECC_WorldDynamic)));
+    EXPECT_EQ(ByType.size(), 2u);
+    FPhysicsHit StaticHit;
+    EXPECT_TRUE(Scene.LineTraceSingleByObjectType(StaticHit, Start, End, FCollisionObjectQueryParams(ECC_WorldStatic)));
+    EXPECT_TRUE(StaticHit.Body == Walls[1]);
+
+    // A stale handle never reaches a body made in its slot.
+    Scene.DestroyBody(Walls[2]);
+    EXPECT_FALSE(Scene.IsValid(Walls[2]));
+    FPhysicsBodyDesc D;
+    const FPhysicsBodyHandle Reused = Scene.CreateBody(D);
+    EXPECT_EQ(Reused.Index, Walls[2].Index);
+    EXPECT_FALSE(Scene.IsValid(Walls[2]));
+    Scene.SetBodyTransform(Walls[2], FTransform(FVector(0, 0, 999)));
+    EXPECT_NEAR(Scene.GetBodyTransform(Reused).Translation.Z, 0.0, 1e-6);
+}
+
+TEST(PhysicsScene, PawnIgnoringItemFallsThroughCharacterButNotGround)
+{
+    FPhysicsScene Scene;
+    AddGround(Scene, BuildFlatGround(8, 50.0, FVector(-200, -200, 0)));
+    FPhysicsBodyDesc Pawn;
+    Pawn.Shape = FPhysicsShapeDesc::MakeCapsule(34, 92);
+    Pawn.Transform = FTransform(FVector(0, 0, 93));
+    Pawn.Collision = Profile("Pawn");
+    const FPhysicsBodyHandle Character = Scene.CreateBody(Pawn);
+    const FPhysicsBodyHandle Item = Scene.CreateBody(ItemDesc(FVector(0, 0, 260)));
+    FPhysicsBodyDesc Blocking = ItemDesc(FVector(3, 0, 400));
+    Blocking.Collision = Profile("PhysicsActor");
+    const FPhysicsBodyHandle Crate = Scene.CreateBody(Blocking);
+    StepSeconds(Scene, 4.0);
+    EXPECT_NEAR(Scene.GetBodyTransform(Item).Translation.Z, 15.0, 1.5);
+    // The crate that blocks pawns lands on the character's head (or rolls off it), never inside.
+    const FVector CratePos = Scene.GetBodyTransform(Crate).Translation;
+    const bool bOnHead = CratePos.Z > 180.0;
+    const bool bBeside = FVector(CratePos.X, CratePos.Y, 0).Size() > 34.0 + 14.0;
+    EXPECT_TRUE(bOnHead || bBeside) << CratePos.ToString();
+    // Traces on the pawn channel pass the item too.
+    FPhysicsHit Hit;
+    ASSERT_TRUE(Scene.LineTraceSingleByChannel(Hit, FVector(-100, 0, 10), FVector(100, 0, 10), ECC_Pawn));
+    EXPECT_TRUE(Hit.Body == Character);
+}
+
+TEST(PhysicsScene, OverlapsAndInitialPenetration)
+{
+    FPhysicsScene Scene;
+    FPhysicsBodyDesc Floor;
+    Floor.Shape = FPhysicsShapeDesc::MakeBox(FVector(200, 200, 10));
+    Floor.Transform = FTransform(FVector(0, 0, -10));
+    Floor.Collision = Profile("BlockAll");
+    Floor.bStatic = true;
+    const FPhysicsBodyHandle Ground = Scene.CreateBody(Floor);
+    FPhysicsBodyDesc Trigger = Floor;
+    Trigger.Transform = FTransform(FVector(0, 0, 100));
+    Trigger.Collision = Profile("Trigger");
+    const FPhysicsBodyHandle Zone = Scene.CreateBody(Trigger);
+
+    TArray<FPhysicsOverlap> Overlaps;
+    // A sphere resting on the floor touches it but does not overlap.
+    EXPECT_FALSE(Scene.OverlapAnyTestByChannel(FVector(0, 0, 20), FQuat::Identity, ECC_Pawn, FCollisionShape::MakeSphere(20)));
+    EXPECT_TRUE(Scene.OverlapMultiByChannel(Overlaps, FVector(0, 0, 15), FQuat::Identity, ECC_Pawn, FCollisionShape::MakeSphere(20)));
+    ASSERT_EQ(Overlaps.size(), 1u);
+    EXPECT_TRUE(Overlaps[0].Body == Ground);
+    EXPECT_FALSE(Scene.OverlapMultiByChannel(Overlaps, FVector(0, 0, 100), FQuat::Identity, ECC_Pawn, FCollisionShape::MakeSphere(5)));
+    ASSERT_EQ(Overlaps.size(), 1u);
+    EXPECT_TRUE(Overlaps[0].Body == Zone);
+    EXPECT_FALSE(Overlaps[0].bBlockingHit);
+
+    // A sweep that starts 5 cm inside the floor reports it at time 0 with the way out.
+    FPhysicsHit Hit;
+    ASSERT_TRUE(Scene.SweepSingleByChannel(Hit, FVector(0, 0, 15), FVector(100, 0, 15), FQuat::Identity, ECC_Pawn, FCollisionShape::MakeSphere(20)));
+    EXPECT_TRUE(Hit.bStartPenetrating);
+    EXPECT_EQ(Hit.Time, 0.0);
+    EXPECT_NEAR(Hit.Normal.Z, 1.0, 1e-3);
+    EXPECT_NEAR(Hit.PenetrationDepth, 5.0, 0.2);
+    // Told to skip bodies it starts in, the same sweep is free.
+    FCollisionQueryParams Skip;
+    Skip.bFindInitialOverlaps = false;
+    FPhysicsHit Free;
+    EXPECT_FALSE(Scene.SweepSingleByChannel(Free, FVector(0, 0, 15), FVector(100, 0, 15), FQuat::Identity, ECC_Pawn, FCollisionShape::MakeSphere(20), Skip));
+    // Non-finite input is refused, not simulated.
+    FPhysicsHit Bad;
+    EXPECT_FALSE(Scene.LineTraceSingleByChannel(Bad, FVector(NAN, 0, 0), FVector(0, 0, 0), ECC_Visibility));
+}
+
+TEST(PhysicsScene, RigidBodyControls)
+{
+    FPhysicsScene Scene;
+    FPhysicsBodyDesc D = ItemDesc(FVector(0, 0, 0));
+    D.bEnableGravity = false;
+    D.LinearDamping = 0.0;
+    D.AngularDamping = 0.0;
+    const FPhysicsBodyHandle Body = Scene.CreateBody(D);
+
+    // Velocity-change impulses ignore mass; plain impulses divide by it.
+    Scene.AddImpulse(Body, FVector(100, 0, 0), true);
+    EXPECT_NEAR(Scene.GetLinearVelocity(Body).X, 100.0, 1e-3);
+    Scene.AddImpulse(Body, FVector(500, 0, 0));
+    EXPECT_NEAR(Scene.GetLinearVelocity(Body).X, 200.0, 1e-3);
+    StepSeconds(Scene, 1.0);
+    EXPECT_NEAR(Scene.GetBodyTransform(Body).Translation.X, 200.0, 0.5);
+
+    // A force acts through the next step only.
+    Scene.SetLinearVelocity(Body, FVector::ZeroVector);
+    Scene.AddForce(Body, FVector(0, 0, 60 * 5.0), false);
+    Scene.Step(1.0 / 60.0);
+    EXPECT_NEAR(Scene.GetLinearVelocity(Body).Z, 1.0, 0.01);
+    Scene.Step(1.0 / 60.0);
+    EXPECT_NEAR(Scene.GetLinearVelocity(Body).Z, 1.0, 0.01);
+
+    // An off-centre impulse spins the body.
+    Scene.SetLinearVelocity(Body, FVector::ZeroVector);
+    Scene.AddImpulseAtLocation(Body, FVector(0, 50, 0), Scene.GetCenterOfMass(Body) + FVector(15, 0, 0));
+    EXPECT_GT(Scene.GetAngularVelocityInDegrees(Body).Z, 1.0);
+
+    // Switching simulation off freezes it where it is; on again it falls with gravity.
+    Scene.SetSimulatePhysics(Body, false);
+    EXPECT_FALSE(Scene.IsSimulatingPhysics(Body));
+    const FVector Frozen = Scene.GetBodyTransform(Body).Translation;
+    StepSeconds(Scene, 0.5);
+    EXPECT_TRUE(Scene.GetBodyTransform(Body).Translation.Equals(Frozen, 1e-3));
+    Scene.SetSimulatePhysics(Body, true);
+    Scene.SetEnableGravity(Body, true);
+    Scene.SetMassOverrideKg(Body, 20.0);
+    EXPECT_NEAR(Scene.GetMassKg(Body), 20.0, 1e-3);
+    StepSeconds(Scene, 0.5);
+    EXPECT_NEAR(Scene.GetBodyTransform(Body).Translation.Z - Frozen.Z, -0.5 * 980.0 * 0.25, 15.0);
+    // A long frame runs at most the allowed number of fixed steps.
+    const double ZBefore = Scene.GetBodyTransform(Body).Translation.Z;
+    const double VzBefore = Scene.GetLinearVelocity(Body).Z;
+    Scene.Step(5.0);
+    const double Simulated = Scene.GetSettings().MaxSubSteps * Scene.GetSettings().FixedStepSeconds;
+    EXPECT_NEAR(Scene.GetLinearVelocity(Body).Z - VzBefore, -980.0 * Simulated, 5.0);
+    EXPECT_LT(ZBefore - Scene.GetBodyTransform(Body).Translation.Z, -VzBefore * Simulated + 980.0 * Simulated * Simulated);
+
+    // The centre of mass moves with its offset and the body keeps its place.
+    const FTransform Before = Scene.GetBodyTransform(Body);
+    Scene.SetCenterOfMassOffset(Body, FVector(0, 0, -10));
+    EXPECT_TRUE(Scene.GetBodyTransform(Body).Translation.Equals(Before.Translation, 1e-3));
+    EXPECT_TRUE(Scene.GetCenterOfMass(Body).Equals(Before.TransformPosition(FVector(0, 0, -10)), 1e-3));
+
+    // Sleep and wake.
+    Scene.PutBodyToSleep(Body);
+    EXPECT_FALSE(Scene.IsBodyAwake(Body));
+    Scene.WakeBody(Body);
+    EXPECT_TRUE(Scene.IsBodyAwake(Body));
+}
+
+TEST(PhysicsScene, HitNotificationsCarryNormalImpulse)
+{
+    FPhysicsScene Scene;
+    const FPhysicsBodyHandle Ground = AddGround(Scene, BuildFlatGround(4, 100.0, FVector(-200, -200, 0)));
+    FPhysicsBodyDesc D = ItemDesc(FVector(0, 0, 100));
+    D.bNotifyRigidBodyCollision = true;
+    const FPhysicsBodyHandle Box = Scene.CreateBody(D);
+    double Largest = 0.0;
+    for (int32 i = 0; i < 120; ++i)
+    {
+        Scene.Step(1.0 / 60.0);
+        for (const FPhysicsContactEvent& E : Scene.GetContactEvents())
+        {
+            EXPECT_TRUE((E.BodyA == Box && E.BodyB == Ground) || (E.BodyA == Ground && E.BodyB == Box));
+            EXPECT_NEAR(std::fabs(E.Normal.Z), 1.0, 0.05);
+            Largest = FMath::Max(Largest, E.NormalImpulse);
+        }
+    }
+    // About 5 kg at 4 m/s, less what bounces back.
+    EXPECT_GT(Largest, 5.0 * 200.0);
+    EXPECT_LT(Largest, 5.0 * 450.0 * 2.0);
+}
+
+TEST(PhysicsScene, ConstraintsAndHandle)
+{
+    FPhysicsScene Scene;
+    auto MakeBall = [&](const FVector& At) {
+        FPhysicsBodyDesc D;
+        D.Shape = FPhysicsShapeDesc::MakeSphere(10);
+        D.Transform = FTransform(At);
+        D.Collision = Profile("PhysicsActor");
+        D.bSimulatePhysics = true;
+        D.MassKg = 2.0;
+        return Scene.CreateBody(D);
+    };
+    // Ball joint to the world: a pendulum keeps its length.
+    const FPhysicsBodyHandle Bob = MakeBall(FVector(100, 0, 500));
+    FPhysicsConstraintDesc Ball;
+    Ball.Kind = EConstraintKind::Ball;
+    Ball.BodyA = Bob;
+    Ball.FrameWorld = FTransform(FVector(0, 0, 500));
+    ASSERT_TRUE(Scene.CreateConstraint(Ball).IsSet());
+
+    // Hinge about world X: the body stays in the YZ plane.
+    const FPhysicsBodyHandle Door = MakeBall(FVector(1000, 100, 500));
+    FPhysicsConstraintDesc Hinge;
+    Hinge.Kind = EConstraintKind::Hinge;
+    Hinge.BodyA = Door;
+    Hinge.FrameWorld = FTransform(FVector(1000, 0, 500));
+    ASSERT_TRUE(Scene.CreateConstraint(Hinge).IsSet());
+
+    // Cone-twist with a 30 degree swing: hanging sideways it stops near 30 degrees.
+    const FPhysicsBodyHandle Lamp = MakeBall(FVector(2000, 100, 500));
+    FPhysicsConstraintDesc Cone;
+    Cone.Kind = EConstraintKind::ConeTwist;
+    Cone.BodyA = Lamp;
+    Cone.FrameWorld = FTransform(FQuat(FVector(0, 0, 1), UE_PI / 2), FVector(2000, 0, 500));
+    Cone.Swing1LimitDegrees = Cone.Swing2LimitDegrees = 30.0;
+    ASSERT_TRUE(Scene.CreateConstraint(Cone).IsSet());
+
+    // Six-degree with a linear drive: a weight on a spring settles where k x = m g.
+    const FPhysicsBodyHandle Weight = MakeBall(FVector(3000, 0, 500));
+    FPhysicsConstraintDesc Six;
+    Six.Kind = EConstraintKind::SixDof;
+    Six.BodyA = Weight;
+    Six.FrameWorld = FTransform(FVector(3000, 0, 500));
+    Six.LinearMotion[2] = EAxisMotion::Free;
+    Six.LinearDriveStiffness = 400.0;
+    Six.LinearDriveDamping = 40.0;
+    Six.AngularMotion[0] = Six.AngularMotion[1] = Six.AngularMotion[2] = EAxisMotion::Locked;
+    const FPhysicsConstraintHandle Spring = Scene.CreateConstraint(Six);
+    ASSERT_TRUE(Spring.IsSet());
+
+    // A handle lifts a free ball to a target.
+    const FPhysicsBodyHandle Prop = MakeBall(FVector(4000, 0, 10));
+    ASSERT_TRUE(Scene.GrabBody(42, Prop, FVector(4000, 0, 10), FQuat::Identity));
+    Scene.SetHandleTarget(42, FVector(4000, 50, 150), FQuat::Identity);
+
+    double MaxLampAngle = 0.0, MinBobZ = 1e9, MinDoorZ = 1e9;
+    for (int32 i = 0; i < 300; ++i)
+    {
+        Scene.Step(1.0 / 60.0);
+        EXPECT_NEAR((Scene.GetBodyTransform(Bob).Translation - FVector(0, 0, 500)).Size(), 100.0, 3.0);
+        EXPECT_NEAR(Scene.GetBodyTransform(Door).Translation.X, 1000.0, 1.0);
+        MinBobZ = FMath::Min(MinBobZ, Scene.GetBodyTransform(Bob).Translation.Z);
+        MinDoorZ = FMath::Min(MinDoorZ, Scene.GetBodyTransform(Door).Translation.Z);
+        const FVector L = Scene.GetBodyTransform(Lamp).Translation - FVector(2000, 0, 500);
+        MaxLampAngle = FMath::Max(MaxLampAngle, std::atan2(-L.Z, L.Y) * 180.0 / UE_PI);
+    }
+    // Both swing through the bottom of their arcs.
+    EXPECT_NEAR(MinBobZ, 400.0, 4.0);
+    EXPECT_NEAR(MinDoorZ, 400.0, 4.0);
+    // The lamp starts on its cone's axis, level with the pivot, and droops to the limit only.
+    EXPECT_GT(MaxLampAngle, 20.0);
+    EXPECT_LT(MaxLampAngle, 40.0);
+    // 2 kg x 9.8 m/s^2 / 400 N/m = 4.9 cm down.
+    EXPECT_NEAR(Scene.GetBodyTransform(Weight).Translation.Z, 500.0 - 4.9, 1.0);
+    EXPECT_TRUE(Scene.GetBodyTransform(Prop).Translation.Equals(FVector(4000, 50, 150), 3.0)) << Scene.GetBodyTransform(Prop).Translation.ToString();
+
+    Scene.ReleaseHandle(42);
+    EXPECT_FALSE(Scene.GetGrabbedBody(42).IsSet());
+    Scene.DestroyBody(Weight);
+    EXPECT_FALSE(Scene.IsValid(Spring));
+}
+
+TEST(PhysicsScene, SwappedColliderWakesBodiesAndBadMeshInputIsDropped)
+{
+    FPhysicsScene Scene;
+    const FPhysicsBodyHandle Ground = AddGround(Scene, BuildFlatGround(8, 50.0, FVector(-200, -200, 0)));
+    const FPhysicsBodyHandle Box = Scene.CreateBody(ItemDesc(FVector(0, 0, 40)));
+    StepSeconds(Scene, 4.0);
+    ASSERT_FALSE(Scene.IsBodyAwake(Box));
+    // Dig a metre down: the resting box must notice and fall.
+    Scene.SetBodyShape(Ground, FPhysicsShapeDesc::MakeTriangleMesh(BuildFlatGround(8, 50.0, FVector(-200, -200, -100))));
+    EXPECT_TRUE(Scene.IsBodyAwake(Box));
+    StepSeconds(Scene, 3.0);
+    EXPECT_NEAR(Scene.GetBodyTransform(Box).Translation.Z, -85.0, 1.5);
+
+    // Indices out of range are dropped; nothing left means no collider.
+    const TArray<FVector> Points = {FVector(0, 0, 0), FVector(100, 0, 0), FVector(0, 100, 0)};
+    const TSharedPtr<FPhysicsTriangleMesh> Partly = FPhysicsTriangleMesh::Build(Points, TArray<int32>{0, 1, 2, 0, 1, 7, 2});
+    ASSERT_TRUE(Partly != nullptr);
+    EXPECT_EQ(Partly->GetNumTriangles(), 1);
+    EXPECT_TRUE(FPhysicsTriangleMesh::Build(Points, TArray<int32>{0, 1, 9, -1, 0, 1}) == nullptr);
+    EXPECT_TRUE(FPhysicsTriangleMesh::Build(Points, TArray<int32>{0, 0, 1}) == nullptr);
+    // An empty mesh leaves the body in place with nothing to touch.
+    Scene.SetBodyShape(Ground, FPhysicsShapeDesc::MakeTriangleMesh(nullptr));
+    FPhysicsHit Hit;
+    EXPECT_FALSE(Scene.LineTraceSingleByChannel(Hit, FVector(0, 0, 100), FVector(0, 0, -300), ECC_WorldStatic,
+                                                FCollisionQueryParams(FName("Probe"), false, 0)) &&
+                 Hit.Body == Ground);
+}
+
+TEST(CollisionProfile, NamedPresetsAndChannelNames)
+{
+    struct FCase
+    {
+        const char* Name;
+        ECollisionEnabled::Type Enabled;
+        ECollisionChannel ObjectType;
+        ECollisionChannel Probe;
+        ECollisionResponse Response;
+    };
+    const FCase Cases[] = {
+        {"BlockAll", ECollisionEnabled::QueryAndPhysics, ECC_WorldStatic, ECC_Pawn, ECR_Block},
+        {"blockalldynamic", ECollisionEnabled::QueryAndPhysics, ECC_WorldDynamic, ECC_Visibility, ECR_Block},
+        {"PhysicsActor", ECollisionEnabled::QueryAndPhysics, ECC_PhysicsBody, ECC_Pawn, ECR_Block},
+        {"Pawn", ECollisionEnabled::QueryAndPhysics, ECC_Pawn, ECC_Visibility, ECR_Ignore},
+        {"NoCollision", ECollisionEnabled::NoCollision, ECC_WorldStatic, ECC_WorldStatic, ECR_Ignore},
+        {"OverlapAll", ECollisionEnabled::QueryOnly, ECC_WorldStatic, ECC_Pawn, ECR_Overlap},
+        {"BlockAllQueryOnly", ECollisionEnabled::QueryOnly, ECC_WorldStatic, ECC_Pawn, ECR_Block},
+        {"Ragdoll", ECollisionEnabled::QueryAndPhysics, ECC_PhysicsBody, ECC_Pawn, ECR_Ignore},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        const FCollisionProfileTemplate* P = FCollisionProfile::Get().FindProfile(FName(C.Name));
+        ASSERT_NE(P, nullptr);
+        EXPECT_EQ(P->CollisionEnabled, C.Enabled);
+        EXPECT_EQ(P->ObjectType, C.ObjectType);
+        EXPECT_EQ(P->Responses.GetResponse(C.Probe), C.Response);
+    }
+    FBodyCollisionSettings Untouched;
+    Untouched.ObjectType = ECC_Vehicle;
+    EXPECT_FALSE(FCollisionProfile::Get().GetProfileSettings(FName("NoSuchProfile"), Untouched));
+    EXPECT_EQ(Untouched.ObjectType, ECC_Vehicle);
+
+    EXPECT_EQ(FCollisionProfile::ChannelFromName("pawn"), ECC_Pawn);
+    EXPECT_EQ(FCollisionProfile::ChannelFromName("GameTraceChannel3"), ECC_GameTraceChannel3);
+    EXPECT_EQ(FCollisionProfile::ChannelFromName("GameTraceChannel19"), ECC_MAX);
+    EXPECT_EQ(FCollisionProfile::ChannelFromName("GameTraceChannel1x"), ECC_MAX);
+    EXPECT_EQ(FCollisionProfile::ChannelFromName(""), ECC_MAX);
+}
