@@ -176,9 +176,15 @@ bool UNetSubsystem::JoinByAddress(UEngine* Engine, const FURL& URL, FString& Out
             UE_LOG(LogNet, Warning, "The host's map '%s' cannot be opened", Str::StripControlChars(MapUrl).c_str());
         }
     };
-    Driver->OnNetworkFailure = [Engine](ENetworkFailure Failure, const FString& Text) {
+    Driver->OnNetworkFailure = [this, Engine](ENetworkFailure Failure, const FString& Text) {
         UE_LOG(LogNet, Warning, "Left the host's site (%s): %s", LexToString(Failure), Text.c_str());
-        (void)Engine;
+        bAwaitingClientMap = false;
+        OnNetworkFailure.Broadcast(Failure, Text);
+        UWorld* Current = Engine->GetCurrentWorld();
+        if (Current && Current->GetNetMode() == NM_Client)
+        {
+            Engine->RequestTravel(Engine->DefaultMap);
+        }
     };
     const FString Name = GetGameInstance() ? GetGameInstance()->GetLocalPlayerName() : FString("Player");
     if (!Driver->Connect(URL.Host, static_cast<uint16>(URL.Port), Name, FString(), OutError))

@@ -13,6 +13,7 @@
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Delegate.h"
+#include "Engine/Net/NetTypes.h"
 #include "Engine/World/GameInstanceSubsystem.h"
 
 class FNetDriver;
@@ -37,6 +38,10 @@ public:
 
     /// The driver of this run (server or client), or null in a standalone game.
     FNetDriver* GetDriver() const { return Driver.get(); }
+
+    /// A connection to the host failed or was refused (the session layer turns it into a
+    /// sentence). After a failure the client returns to the menu map.
+    TMulticastDelegate<void(ENetworkFailure, const FString&)> OnNetworkFailure;
 
 private:
     void HandleWorldCreated(UWorld* World);
