@@ -863,19 +863,17 @@ bool FNetDriver::WriteChanges(const FReplicatedObject& Entry, FNetConnection& Co
         Shadow.PartValues.resize(Parts.size());
     }
     const bool bOwner = Entry.Params.OwnerConnectionId != 0 && Entry.Params.OwnerConnectionId == Connection.ConnectionId;
-    struct FPartOut
-    {
-        size_t PartIndex = 0;
-        TArray<uint16> Indexes;
-    };
-    TArray<FPartOut> Out;
+    // (part, property) pairs to send, in part order then property order; kept between calls
+    // so that a frame of updates allocates nothing here.
+    TArray<std::pair<uint32, uint32>>& Out = ScratchEntries;
+    Out.clear();
+    uint32 PartsWithChanges = 0;
     for (size_t PartIndex = 0; PartIndex < Parts.size(); ++PartIndex)
     {
         const TArray<const FProperty*>& Properties = Parts[PartIndex]->GetClass()->GetPropertyList().GetReplicatedProperties();
         TArray<TArray<uint8>>& Sent = Shadow.PartValues[PartIndex];
         Sent.resize(Properties.size());
-        FPartOut Part;
-        Part.PartIndex = PartIndex;
+        const size_t Before = Out.size();
         for (size_t Index = 0; Index < Properties.size(); ++Index)
         {
             switch (Properties[Index]->GetRepCondition())
@@ -904,25 +902,32 @@ bool FNetDriver::WriteChanges(const FReplicatedObject& Entry, FNetConnection& Co
                 continue;
             }
             Sent[Index] = Values[PartIndex][Index];
-            Part.Indexes.push_back(static_cast<uint16>(Index));
+            Out.emplace_back(static_cast<uint32>(PartIndex), static_cast<uint32>(Index));
         }
-        if (!Part.Indexes.empty())
+        if (Out.size() != Before)
         {
-            Out.push_back(std::move(Part));
+            ++PartsWithChanges;
         }
     }
-    WriteVarUInt(Ar, static_cast<uint32>(Out.size()));
-    for (const FPartOut& Part : Out)
+    WriteVarUInt(Ar, PartsWithChanges);
+    for (size_t First = 0; First < Out.size();)
     {
-        WriteShortText(Ar, Part.PartIndex == 0 ? FString() : Parts[Part.PartIndex]->GetName());
-        WriteVarUInt(Ar, static_cast<uint32>(Part.Indexes.size()));
-        for (uint16 Index : Part.Indexes)
+        const uint32 PartIndex = Out[First].first;
+        size_t Last = First;
+        while (Last < Out.size() && Out[Last].first == PartIndex)
         {
-            const TArray<uint8>& Bytes = Values[Part.PartIndex][Index];
-            WriteVarUInt(Ar, Index);
+            ++Last;
+        }
+        WriteShortText(Ar, PartIndex == 0 ? FString() : Parts[PartIndex]->GetName());
+        WriteVarUInt(Ar, static_cast<uint32>(Last - First));
+        for (size_t Entry = First; Entry < Last; ++Entry)
+        {
+            const TArray<uint8>& Bytes = Values[PartIndex][Out[Entry].second];
+            WriteVarUInt(Ar, Out[Entry].second);
             WriteVarUInt(Ar, static_cast<uint32>(Bytes.size()));
             Ar.WriteBytes(Bytes.data(), Bytes.size());
         }
+        First = Last;
     }
     return !Out.empty();
 }
@@ -1017,6 +1022,7 @@ void FNetDriver::ReplicateObjects()
                 bSerialized = true;
             }
             TArray<uint8> Bytes;
+            Bytes.reserve(256);
             FArchiveWriter Ar(Bytes);
             Ar.Write<uint8>(MSG_Update);
             WriteVarUInt(Ar, Entry.NetId);

@@ -240,6 +240,7 @@ private:
     TSortedMap<uint32, FReplicatedObject> Objects;
     TMap<const UObject*, uint32> NetIdOf;
     uint32 NextNetId = 1;
+    TArray<std::pair<uint32, uint32>> ScratchEntries;
 
     // Client.
     TUniquePtr<FNetConnection> ServerConnection;
