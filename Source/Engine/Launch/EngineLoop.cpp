@@ -5,7 +5,10 @@
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
+#include "Engine/Input/InputDeviceState.h"
 #include "Engine/Object/ObjectTable.h"
+#include "Engine/Render/GameViewport.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
@@ -102,6 +105,7 @@ FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
             Options.ExecCommands.push_back(Command);
         }
     }
+    Options.Render = FRenderSettings::FromCommandLine(FCommandLine::Tokenize(CommandLine));
     return Options;
 }
 
@@ -125,6 +129,16 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         FObjectTable::Get().PurgeGarbage();
         return 1;
     }
+
+    // Headless runs never touch the graphics stack; otherwise the viewport falls back from a
+    // window to offscreen frames to nothing, saying why at each step.
+    TUniquePtr<FGameViewport> Viewport;
+    if (Options.Render.Mode != ERenderMode::Null)
+    {
+        Viewport = FGameViewport::Create(Options.Render);
+    }
+    // Device state for frames without a local player to own it (menus before login, spectators).
+    FInputDeviceState UnownedDevice;
 
     const double FrameBudget = 1.0 / Options.TargetFramesPerSecond;
     const bool bPaced = !Options.bNoPacing;
@@ -158,7 +172,33 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
             Delta = MaxFrameSeconds;
         }
         LastTime = FrameStart;
+        if (Viewport)
+        {
+            UWorld* World = Engine->GetCurrentWorld();
+            APlayerController* LocalPlayer = World ? World->GetFirstPlayerController() : nullptr;
+            UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(LocalPlayer);
+            FInputDeviceState& Device = Input ? Input->GetDeviceState() : UnownedDevice;
+            const FPlatformEvents Events = Viewport->PumpEvents(Device);
+            if (Events.bQuitRequested)
+            {
+                Engine->RequestExit("window closed");
+                break;
+            }
+            Viewport->RouteMouse(World, Device);
+            if (Input)
+            {
+                Input->Tick(static_cast<float>(Delta));
+            }
+            else
+            {
+                UnownedDevice.EndTick();
+            }
+        }
         Engine->Tick(static_cast<float>(Delta));
+        if (Viewport)
+        {
+            Viewport->Draw(Engine->GetCurrentWorld());
+        }
         RunPendingGameThreadTasks();
         GameSeconds += Delta;
         ++Frames;
