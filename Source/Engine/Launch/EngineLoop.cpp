@@ -1,6 +1,10 @@
 #include "Engine/Launch/EngineLoop.h"
 
 #include "Engine/Core/CommandLine.h"
+#include "Engine/Core/ConsoleManager.h"
+#include "Engine/Core/DateTime.h"
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/Paths.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
@@ -137,6 +141,29 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     {
         Viewport = FGameViewport::Create(Options.Render);
     }
+    // "Screenshot [name]" writes the next frame to Saved/Screenshots/<name>.png. The name comes
+    // from a console, so it must be a plain file name: it never chooses another folder.
+    IConsoleCommand* ScreenshotCommand = nullptr;
+    if (Viewport)
+    {
+        FGameViewport* ViewportPtr = Viewport.get();
+        ScreenshotCommand = IConsoleManager::Get().RegisterConsoleCommand(
+            "Screenshot", "Screenshot [name]: writes the next frame to Saved/Screenshots/<name>.png",
+            [ViewportPtr](const TArray<FString>& Args)
+            {
+                const FString Name = Args.empty() ? "Screenshot-" + FDateTime::Now().ToString() : Args[0];
+                if (!FPaths::IsSafeFileName(Name))
+                {
+                    UE_LOG(LogEngineLoop, Warning, "Screenshot refused: \"%s\" is not a plain file name.", Str::StripControlChars(Name).c_str());
+                    return;
+                }
+                const FString Folder = FPaths::Combine(FPaths::ProjectSavedDir(), "Screenshots");
+                FFileManager::Get().MakeDirectory(Folder, true);
+                const FString Path = FPaths::Combine(Folder, Name + ".png");
+                ViewportPtr->GetRenderer().RequestScreenshot(Path);
+                UE_LOG(LogEngineLoop, Log, "Screenshot requested: %s", Path.c_str());
+            });
+    }
     // Device state for frames without a local player to own it (menus before login, spectators).
     FInputDeviceState UnownedDevice;
 
@@ -216,6 +243,10 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
                 std::this_thread::sleep_for(std::chrono::duration<double>(FrameBudget - Elapsed));
             }
         }
+    }
+    if (ScreenshotCommand)
+    {
+        IConsoleManager::Get().UnregisterConsoleObject(ScreenshotCommand);
     }
     UE_LOG(LogEngineLoop, Log, "Engine loop ended after %lld frames and %.2f s of game time.", static_cast<long long>(Frames), GameSeconds);
     // Completions queued by the last frame still reach the game thread before shut-down.
