@@ -5,6 +5,7 @@
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Engine/Object/ObjectTable.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
@@ -120,6 +121,8 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     {
         UE_LOG(LogEngineLoop, Error, "Could not open the start map %s: %s", Str::StripControlChars(StartURL).c_str(), Error.c_str());
         Engine->Shutdown();
+        Engine->MarkAsGarbage();
+        FObjectTable::Get().PurgeGarbage();
         return 1;
     }
 
@@ -179,6 +182,8 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     RunPendingGameThreadTasks();
     Engine->Shutdown();
     RunPendingGameThreadTasks();
+    Engine->MarkAsGarbage();
+    FObjectTable::Get().PurgeGarbage();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     return 0;

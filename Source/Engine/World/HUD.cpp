@@ -11,8 +11,14 @@ AHUD::AHUD()
     PrimaryActorTick.bTickEvenWhenPaused = true;
 }
 
+void AHUD::AddHitBox(FVector2D Position, FVector2D Size, FName Name, bool bConsumesInput, int32 Priority)
+{
+    HitBoxes.Add({float(Position.X), float(Position.Y), float(Size.X), float(Size.Y), Name.ToString(), bConsumesInput, Priority});
+}
+
 void AHUD::PostRender()
 {
+    HitBoxes.Clear();
     if (bShowHUD && Canvas)
     {
         DrawHUD();

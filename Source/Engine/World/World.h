@@ -215,10 +215,17 @@ public:
     void AddActorInternal(AActor* Actor);
 
 private:
+    struct FTickEntry
+    {
+        AActor* Actor = nullptr;
+        UActorComponent* Component = nullptr; ///< null: the actor's own tick
+    };
+    void GatherTicks();
     void RunTickGroup(ETickingGroup Group, float DeltaSeconds, ELevelTick TickType);
     void TickSubsystems(float DeltaSeconds);
 
     TArray<AActor*> Actors;
+    TArray<FTickEntry> TickBuckets[TG_NumGroups];
     TArray<TObjectPtr<APlayerController>> PlayerControllers;
     TObjectPtr<UGameInstance> OwningGameInstance;
     TObjectPtr<AGameModeBase> AuthorityGameMode;

@@ -1,4 +1,4 @@
-#include "Engine/Render/HitBoxList.h"
+#include "Engine/World/HitBoxList.h"
 
 #include <algorithm>
 

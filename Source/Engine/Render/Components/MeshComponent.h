@@ -1,0 +1,48 @@
+#pragma once
+// The base of the components that draw a mesh: material slots, custom primitive data (floats
+// the shaders read, such as a terrain chunk's look), shadow casting and a draw distance. The
+// scene gatherer turns each visible registered mesh component into one render primitive.
+// Game thread only.
+
+#include "Engine/Core/Name.h"
+#include "Engine/Object/ObjectPtr.h"
+#include "Engine/Render/Components/MaterialInterface.h"
+#include "Engine/Render/RenderMesh.h"
+#include "Engine/World/SceneComponent.h"
+
+class UMeshComponent : public USceneComponent
+{
+    ZCLASS_ABSTRACT(UMeshComponent, USceneComponent, Engine)
+public:
+    UMeshComponent();
+
+    /// Puts a material on a slot (slot 0 serves every section without its own).
+    virtual void SetMaterial(int32 ElementIndex, UMaterialInterface* Material);
+    UMaterialInterface* GetMaterial(int32 ElementIndex) const;
+    int32 GetNumMaterials() const { return int32(Materials.size()); }
+
+    /// Custom primitive data: index 0..7; other indices are ignored.
+    void SetCustomPrimitiveDataFloat(int32 DataIndex, float Value);
+    float GetCustomPrimitiveDataFloat(int32 DataIndex) const;
+    static constexpr int32 MaxCustomData = 8;
+
+    void SetCastShadow(bool bNewCastShadow) { bCastShadow = bNewCastShadow; }
+    bool bCastShadow = true;
+    /// Not drawn beyond this distance (cm); 0 = always.
+    float CachedMaxDrawDistance = 0;
+
+    /// Collision settings the physics layer reads ("BlockAll", "PhysicsActor", ...).
+    void SetCollisionProfileName(FName ProfileName) { CollisionProfileName = ProfileName; }
+    FName GetCollisionProfileName() const { return CollisionProfileName; }
+    void SetCanEverAffectNavigation(bool bRelevant) { bCanEverAffectNavigation = bRelevant; }
+    bool CanEverAffectNavigation() const { return bCanEverAffectNavigation; }
+
+    /// The mesh to draw; null draws nothing.
+    virtual TSharedPtr<FRenderMesh> GetRenderMesh() const = 0;
+
+private:
+    FName CollisionProfileName = FName("BlockAll");
+    bool bCanEverAffectNavigation = false;
+    TArray<TObjectPtr<UMaterialInterface>> Materials;
+    float CustomData[MaxCustomData] = {0, 0, 0, 0, 0, 0, 0, 0};
+};

@@ -1,0 +1,5 @@
+#include "Engine/Render/Components/PointLightComponent.h"
+
+ZCLASS_IMPL(UPointLightComponent)
+
+UPointLightComponent::UPointLightComponent() = default;

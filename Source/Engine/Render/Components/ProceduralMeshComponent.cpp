@@ -1,0 +1,87 @@
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/Render/MeshSectionBuilder.h"
+
+ZCLASS_IMPL(UProceduralMeshComponent)
+
+UProceduralMeshComponent::UProceduralMeshComponent()
+    : Mesh(std::make_shared<FRenderMesh>())
+{
+}
+
+void UProceduralMeshComponent::CreateMeshSection(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<int32>& Triangles,
+                                                 const TArray<FVector>& Normals, const TArray<FVector2D>& UV0,
+                                                 const TArray<FVector2D>& UV1, const TArray<FVector2D>& UV2,
+                                                 const TArray<FVector2D>& UV3, const TArray<FColor>& VertexColors,
+                                                 const TArray<FProcMeshTangent>&, bool bCreateCollision)
+{
+    if (SectionIndex < 0 || SectionIndex >= 1024)
+    {
+        return;
+    }
+    FMeshSectionInput Input;
+    Input.Positions = &Vertices;
+    Input.Triangles = &Triangles;
+    Input.Normals = &Normals;
+    Input.UV[0] = &UV0;
+    Input.UV[1] = &UV1;
+    Input.UV[2] = &UV2;
+    Input.UV[3] = &UV3;
+    Input.Colors = &VertexColors;
+    FRenderMeshSection Section;
+    if (!FMeshSectionBuilder::Build(Input, Section, GetName()))
+    {
+        return;
+    }
+    Mesh->SetSection(SectionIndex, std::move(Section));
+    if (size_t(SectionIndex) >= SectionCollision.size())
+    {
+        SectionCollision.resize(size_t(SectionIndex) + 1, false);
+    }
+    SectionCollision[size_t(SectionIndex)] = bCreateCollision;
+    OnMeshChanged.Broadcast(this);
+}
+
+void UProceduralMeshComponent::CreateMeshSection(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<int32>& Triangles,
+                                                 const TArray<FVector>& Normals, const TArray<FVector2D>& UV0,
+                                                 const TArray<FColor>& VertexColors, const TArray<FProcMeshTangent>& Tangents,
+                                                 bool bCreateCollision)
+{
+    static const TArray<FVector2D> NoUV;
+    CreateMeshSection(SectionIndex, Vertices, Triangles, Normals, UV0, NoUV, NoUV, NoUV, VertexColors, Tangents, bCreateCollision);
+}
+
+void UProceduralMeshComponent::ClearMeshSection(int32 SectionIndex)
+{
+    if (SectionIndex >= 0 && size_t(SectionIndex) < Mesh->Sections.size())
+    {
+        Mesh->SetSection(SectionIndex, FRenderMeshSection{});
+        SectionCollision[size_t(SectionIndex)] = false;
+        OnMeshChanged.Broadcast(this);
+    }
+}
+
+void UProceduralMeshComponent::ClearAllMeshSections()
+{
+    Mesh->ClearSections();
+    SectionCollision.clear();
+    OnMeshChanged.Broadcast(this);
+}
+
+void UProceduralMeshComponent::SetMeshSectionVisible(int32 SectionIndex, bool bNewVisibility)
+{
+    if (SectionIndex >= 0 && size_t(SectionIndex) < Mesh->Sections.size())
+    {
+        Mesh->Sections[size_t(SectionIndex)].bVisible = bNewVisibility;
+        Mesh->MarkChanged();
+    }
+}
+
+const FRenderMeshSection* UProceduralMeshComponent::GetProcMeshSection(int32 SectionIndex) const
+{
+    return (SectionIndex >= 0 && size_t(SectionIndex) < Mesh->Sections.size()) ? &Mesh->Sections[size_t(SectionIndex)] : nullptr;
+}
+
+bool UProceduralMeshComponent::IsSectionCollisionEnabled(int32 SectionIndex) const
+{
+    return SectionIndex >= 0 && size_t(SectionIndex) < SectionCollision.size() && SectionCollision[size_t(SectionIndex)];
+}

@@ -1,0 +1,54 @@
+#pragma once
+// A mesh made at run time from vertex arrays, section by section (terrain chunks, generated
+// props). Each section has positions, triangles, normals, up to four UV channels and vertex
+// colours; creating a section again replaces it in place. Game thread only.
+
+#include "Engine/Core/Delegate.h"
+#include "Engine/Core/Math/Color.h"
+#include "Engine/Core/Math/Vector2D.h"
+#include "Engine/Render/Components/MeshComponent.h"
+
+/// A vertex tangent as callers pass it; kept for the interface, not used by the shaders.
+struct FProcMeshTangent
+{
+    FVector TangentX = FVector(1, 0, 0);
+    bool bFlipTangentY = false;
+};
+
+class UProceduralMeshComponent : public UMeshComponent
+{
+    ZCLASS(UProceduralMeshComponent, UMeshComponent, Engine)
+public:
+    UProceduralMeshComponent();
+
+    /// Creates or replaces section SectionIndex. Inconsistent data (a stream whose length is
+    /// neither 0 nor the vertex count, an index out of range) is refused with a warning and
+    /// leaves the section as it was. bCreateCollision is recorded for the physics layer.
+    void CreateMeshSection(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<int32>& Triangles,
+                           const TArray<FVector>& Normals, const TArray<FVector2D>& UV0, const TArray<FVector2D>& UV1,
+                           const TArray<FVector2D>& UV2, const TArray<FVector2D>& UV3, const TArray<FColor>& VertexColors,
+                           const TArray<FProcMeshTangent>& Tangents, bool bCreateCollision);
+    /// The same with one UV channel.
+    void CreateMeshSection(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<int32>& Triangles,
+                           const TArray<FVector>& Normals, const TArray<FVector2D>& UV0, const TArray<FColor>& VertexColors,
+                           const TArray<FProcMeshTangent>& Tangents, bool bCreateCollision);
+    void ClearMeshSection(int32 SectionIndex);
+    void ClearAllMeshSections();
+    void SetMeshSectionVisible(int32 SectionIndex, bool bNewVisibility);
+    int32 GetNumSections() const { return int32(Mesh->Sections.size()); }
+    /// The section's data as the renderer holds it (float positions), or null.
+    const FRenderMeshSection* GetProcMeshSection(int32 SectionIndex) const;
+    /// Whether a section was created with collision (for the physics layer).
+    bool IsSectionCollisionEnabled(int32 SectionIndex) const;
+
+    /// Cook collision off the game thread (recorded for the physics layer).
+    bool bUseAsyncCooking = false;
+    /// Called after any section changes, so the physics layer can rebuild its collider.
+    TMulticastDelegate<void(UProceduralMeshComponent*)> OnMeshChanged;
+
+    TSharedPtr<FRenderMesh> GetRenderMesh() const override { return Mesh; }
+
+private:
+    TSharedPtr<FRenderMesh> Mesh;
+    TArray<bool> SectionCollision;
+};

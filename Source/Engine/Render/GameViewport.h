@@ -1,0 +1,51 @@
+#pragma once
+// The game's view of the world each frame: gathers the world into the scene, lets every HUD
+// draw onto the frame's canvas, renders and presents; and routes the mouse to the HUDs' hit
+// boxes. The engine loop owns one. Game thread only.
+
+#include "Engine/Input/InputDeviceState.h"
+#include "Engine/Object/WeakObjectPtr.h"
+#include "Engine/Render/Renderer.h"
+
+class AHUD;
+class UWorld;
+
+class FGameViewport
+{
+public:
+    explicit FGameViewport(TUniquePtr<IRenderer> InRenderer);
+    /// A viewport over the renderer the settings ask for, falling back as
+    /// IRenderer::CreateWithFallback does.
+    static TUniquePtr<FGameViewport> Create(const FRenderSettings& Settings);
+
+    IRenderer& GetRenderer() { return *Renderer; }
+    /// Persistent frame settings (sun, sky, fog, exposure, camera field of view); the
+    /// primitives, lights and camera are refilled from the world on every Draw.
+    FRenderScene& GetScene() { return Scene; }
+    UCanvas& GetCanvas() { return Canvas; }
+    float FieldOfViewDeg = 90.0f;
+    /// HUDs draw unless this is off (the thumbnail frame hides the interface).
+    bool bDrawHUD = true;
+
+    /// Offscreen runs (self-tests) may render only every Nth frame to save time; a frame with
+    /// a pending screenshot or capture is always rendered. HUDs still run every frame, so hit
+    /// boxes and whatever the HUD computes stay current. 1 renders every frame; windows always do.
+    int32 OffscreenFrameInterval = 1;
+
+    /// One frame: gather, HUDs (PostRender with the canvas set), render, present. Returns
+    /// whether a frame was rendered.
+    bool Draw(UWorld* World);
+
+    /// Hover enter and leave every call; a click when the left button went down this tick, a
+    /// release when it came up. Call before the input system's Tick (which ends the device's
+    /// tick). Clicks go to the hit boxes of every HUD in the world.
+    void RouteMouse(UWorld* World, const FInputDeviceState& Device);
+
+private:
+    TUniquePtr<IRenderer> Renderer;
+    FRenderScene Scene;
+    UCanvas Canvas;
+    bool bLeftWasDown = false;
+    uint64 FrameNumber = 0;
+    TArray<TPair<TWeakObjectPtr<AHUD>, FString>> PressedBoxes;
+};

@@ -1,0 +1,91 @@
+#include "Engine/Render/WorldSceneGatherer.h"
+
+#include "Engine/Render/Components/MeshComponent.h"
+#include "Engine/Render/Components/SpotLightComponent.h"
+#include "Engine/Render/RenderConversions.h"
+#include "Engine/World/EngineUtils.h"
+#include "Engine/World/PlayerController.h"
+
+void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bool bSetCamera, float FovDeg)
+{
+    OutScene.Primitives.clear();
+    OutScene.LocalLights.clear();
+    if (!World)
+    {
+        return;
+    }
+    bool bCameraSet = false;
+    for (TActorIterator<AActor> It(World); It; ++It)
+    {
+        AActor* Actor = *It;
+        if (Actor->IsHidden())
+        {
+            continue;
+        }
+        if (bSetCamera && !bCameraSet)
+        {
+            if (APlayerController* PC = Cast<APlayerController>(Actor); PC && PC->IsLocalController())
+            {
+                FVector Location;
+                FRotator Rotation;
+                PC->GetPlayerViewPoint(Location, Rotation);
+                const FRenderCamera Camera = RenderConvert::MakeCamera(Location, Rotation, FovDeg);
+                OutScene.Camera.Location = Camera.Location;
+                OutScene.Camera.Forward = Camera.Forward;
+                OutScene.Camera.Up = Camera.Up;
+                OutScene.Camera.HorizontalFovDeg = FovDeg;
+                bCameraSet = true;
+            }
+        }
+        for (UActorComponent* Component : Actor->GetComponents())
+        {
+            if (!Component || !Component->IsRegistered())
+            {
+                continue;
+            }
+            if (UMeshComponent* MeshComponent = Cast<UMeshComponent>(Component))
+            {
+                TSharedPtr<FRenderMesh> Mesh = MeshComponent->GetRenderMesh();
+                if (!Mesh || !MeshComponent->IsVisible() || Mesh->Sections.empty())
+                {
+                    continue;
+                }
+                FRenderPrimitive P;
+                P.Mesh = std::move(Mesh);
+                P.LocalToWorld = RenderConvert::ToRender(MeshComponent->GetComponentTransform());
+                for (int32 Slot = 0; Slot < MeshComponent->GetNumMaterials(); ++Slot)
+                {
+                    UMaterialInterface* Material = MeshComponent->GetMaterial(Slot);
+                    P.Materials.push_back(Material ? Material->GetRenderMaterial() : nullptr);
+                }
+                for (int32 I = 0; I < UMeshComponent::MaxCustomData; ++I)
+                {
+                    P.CustomData[I] = MeshComponent->GetCustomPrimitiveDataFloat(I);
+                }
+                P.bCastShadow = MeshComponent->bCastShadow;
+                P.MaxDrawDistanceCm = MeshComponent->CachedMaxDrawDistance;
+                OutScene.Primitives.push_back(std::move(P));
+            }
+            else if (UPointLightComponent* Light = Cast<UPointLightComponent>(Component))
+            {
+                if (!Light->IsVisible())
+                {
+                    continue;
+                }
+                FRenderLocalLight L;
+                L.Position = RenderConvert::ToRender(Light->GetComponentLocation());
+                L.Color = RenderConvert::ToRender(Light->LightColor);
+                L.Intensity = Light->Intensity;
+                L.RadiusCm = Light->AttenuationRadius;
+                if (USpotLightComponent* Spot = Cast<USpotLightComponent>(Light))
+                {
+                    L.Type = ELocalLightType::Spot;
+                    L.Direction = RenderConvert::ToRender(Spot->GetForwardVector());
+                    L.InnerConeDeg = Spot->InnerConeAngle;
+                    L.OuterConeDeg = Spot->OuterConeAngle;
+                }
+                OutScene.LocalLights.push_back(L);
+            }
+        }
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Turns a world into frame data: every registered, visible mesh component becomes a render
+// primitive (with its materials and custom data), every light component a local light, and
+// the first local player controller's view point the camera. Sun, sky, fog and exposure are
+// left as the caller set them. Game thread only.
+
+#include "Engine/Render/RenderScene.h"
+
+class UWorld;
+
+class FWorldSceneGatherer
+{
+public:
+    /// Replaces OutScene's primitives and local lights; sets the camera when bSetCamera and
+    /// a player controller exists (horizontal field of view FovDeg).
+    static void Gather(const UWorld* World, FRenderScene& OutScene, bool bSetCamera = true, float FovDeg = 90.0f);
+};

@@ -1,0 +1,136 @@
+#include "../RenderTestUtil.h"
+
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/Render/Components/SpotLightComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/Render/WorldSceneGatherer.h"
+#include "Engine/World/Actor.h"
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/World/World.h"
+
+namespace
+{
+// A quad facing -X, as a chunk's mesh section would arrive.
+void FillQuad(UProceduralMeshComponent& Mesh, const FColor& Color)
+{
+    const TArray<FVector> Vertices = {{0, -100, -100}, {0, 100, -100}, {0, 100, 100}, {0, -100, 100}};
+    const TArray<int32> Triangles = {0, 1, 2, 0, 2, 3};
+    const TArray<FVector> Normals(4, FVector(-1, 0, 0));
+    const TArray<FVector2D> UV0 = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const TArray<FColor> Colors(4, Color);
+    Mesh.CreateMeshSection(0, Vertices, Triangles, Normals, UV0, {}, {}, {}, Colors, {}, true);
+}
+
+struct FWorldFixture
+{
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("L_RenderTest"));
+    AActor* Actor = World ? World->SpawnActor<AActor>(FVector(0, 0, 0), FRotator(0, 0, 0)) : nullptr;
+
+    // Other tests in this process count the objects they free: leave nothing behind.
+    ~FWorldFixture()
+    {
+        if (World)
+        {
+            World->EndWorld(EEndPlayReason::Quit, true);
+            FObjectTable::Get().PurgeGarbage();
+        }
+    }
+
+    UProceduralMeshComponent* AddChunk(const char* Name, const FVector& Location)
+    {
+        UProceduralMeshComponent* Mesh = NewObject<UProceduralMeshComponent>(Actor, nullptr, FName(Name));
+        if (!Actor->GetRootComponent())
+        {
+            Actor->SetRootComponent(Mesh);
+        }
+        else
+        {
+            Mesh->SetupAttachment(Actor->GetRootComponent());
+        }
+        Mesh->RegisterComponent();
+        Mesh->SetRelativeLocation(Location);
+        return Mesh;
+    }
+};
+} // namespace
+
+TEST(WorldSceneGatherer, ProceduralMeshComponentsBecomePrimitives)
+{
+    FWorldFixture F;
+    ASSERT_TRUE(F.World);
+    ASSERT_TRUE(F.Actor);
+    UProceduralMeshComponent* Chunk = F.AddChunk("Chunk_0_0_0", FVector(0, 0, 0));
+    UProceduralMeshComponent* Hidden = F.AddChunk("Chunk_1_0_0", FVector(0, 800, 0));
+    FillQuad(*Chunk, FColor(255, 0, 0));
+    FillQuad(*Hidden, FColor(0, 255, 0));
+    Hidden->SetVisibility(false);
+    auto Terrain = std::make_shared<FRenderMaterial>("M_Terrain", EMaterialShader::Unlit);
+    Chunk->SetMaterial(0, UMaterialInterface::Create(F.Actor, FName("M_Terrain"), Terrain));
+    Chunk->SetCustomPrimitiveDataFloat(2, 77);
+    Chunk->SetCustomPrimitiveDataFloat(9, 1); // out of range: ignored
+    EXPECT_TRUE(Chunk->IsSectionCollisionEnabled(0));
+
+    // Inconsistent data is refused and the section stays as it was.
+    Chunk->CreateMeshSection(0, {{0, 0, 0}}, {0, 1, 2}, {}, {}, {}, {}, false);
+    ASSERT_EQ(Chunk->GetNumSections(), 1);
+    EXPECT_EQ(Chunk->GetProcMeshSection(0)->NumTriangles(), 2);
+
+    FRenderScene Scene = RenderTest::DarkScene();
+    FWorldSceneGatherer::Gather(F.World, Scene, false);
+    ASSERT_EQ(Scene.Primitives.size(), 1u);
+    EXPECT_EQ(Scene.Primitives[0].Materials[0], Terrain);
+    EXPECT_FLOAT_EQ(Scene.Primitives[0].CustomData[2], 77);
+
+    FString Reason;
+    IRenderer* Renderer = RenderTest::Offscreen(Reason);
+    if (!Renderer)
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Reason;
+    }
+    F.Actor->SetActorLocation(FVector(0, 150, 0)); // moves its chunks with it
+    FWorldSceneGatherer::Gather(F.World, Scene, false);
+    Renderer->RenderFrame(Scene, nullptr);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    int32 X, Y;
+    RenderTest::ProjectToPixel(Scene.Camera, {0, 150, 0}, 320, 180, X, Y);
+    EXPECT_GT(Frame.At(X, Y)[0], 200);
+    RenderTest::ProjectToPixel(Scene.Camera, {0, -150, 0}, 320, 180, X, Y);
+    EXPECT_LT(Frame.At(X, Y)[0], 20);
+
+    Chunk->ClearAllMeshSections();
+    FWorldSceneGatherer::Gather(F.World, Scene, false);
+    EXPECT_TRUE(Scene.Primitives.empty());
+}
+
+TEST(WorldSceneGatherer, StaticMeshesLightsAndDynamicMaterials)
+{
+    FWorldFixture F;
+    ASSERT_TRUE(F.Actor);
+    UStaticMeshComponent* Crate = NewObject<UStaticMeshComponent>(F.Actor, nullptr, FName("Crate"));
+    F.Actor->SetRootComponent(Crate);
+    Crate->RegisterComponent();
+    EXPECT_TRUE(Crate->SetStaticMesh(UStaticMesh::Create(F.Actor, FName("SM_Crate"), RenderTest::MakeCube({1, 1, 1, 1}))));
+    UMaterialInstanceDynamic* Paint = UMaterialInstanceDynamic::Create(nullptr, F.Actor);
+    Paint->SetVectorParameterValue(FName("Color"), FLinearColor(0.2f, 0.4f, 0.6f, 1));
+    Crate->SetMaterial(0, Paint);
+    EXPECT_FLOAT_EQ(Paint->K2_GetVectorParameterValue(FName("Color")).G, 0.4f);
+    EXPECT_NE(Paint->GetRenderMaterial(), FRenderMaterial::Default()) << "an instance never edits its parent";
+
+    USpotLightComponent* Lamp = NewObject<USpotLightComponent>(F.Actor, nullptr, FName("HeadLamp"));
+    Lamp->SetupAttachment(Crate);
+    Lamp->RegisterComponent();
+    Lamp->SetRelativeRotation(FRotator(0, 90, 0));
+    Lamp->SetOuterConeAngle(30);
+
+    FRenderScene Scene;
+    FWorldSceneGatherer::Gather(F.World, Scene, false);
+    ASSERT_EQ(Scene.Primitives.size(), 1u);
+    EXPECT_FLOAT_EQ(Scene.Primitives[0].Materials[0]->GetVector("Color", {}).B, 0.6f);
+    ASSERT_EQ(Scene.LocalLights.size(), 1u);
+    EXPECT_EQ(Scene.LocalLights[0].Type, ELocalLightType::Spot);
+    EXPECT_NEAR(Scene.LocalLights[0].Direction.Y, 1, 1e-5f);
+    EXPECT_FLOAT_EQ(Scene.LocalLights[0].OuterConeDeg, 30);
+    FWorldSceneGatherer::Gather(nullptr, Scene, false);
+    EXPECT_TRUE(Scene.Primitives.empty());
+}

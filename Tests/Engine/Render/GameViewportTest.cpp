@@ -1,0 +1,111 @@
+#include "RenderTestUtil.h"
+
+#include "Engine/Object/Class.h"
+#include "Engine/Render/GameViewport.h"
+#include "Engine/World/HUD.h"
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/World/World.h"
+
+namespace
+{
+// A HUD with one red button at (40, 30), 80 x 40 pixels, that writes down what reaches it.
+class ARenderTestHUD : public AHUD
+{
+    ZCLASS(ARenderTestHUD, AHUD, Engine)
+public:
+    TArray<FString> Heard;
+    bool bDrawButton = true;
+
+    void DrawHUD() override
+    {
+        if (!bDrawButton)
+        {
+            return;
+        }
+        Canvas->DrawRect(40, 30, 80, 40, {1, 0, 0, 1});
+        AddHitBox(FVector2D(40, 30), FVector2D(80, 40), FName("P_Resume"), true, 0);
+    }
+    void NotifyHitBoxClick(FName Box) override { Heard.push_back("click " + Box.ToString()); }
+    void NotifyHitBoxRelease(FName Box) override { Heard.push_back("release " + Box.ToString()); }
+    void NotifyHitBoxBeginCursorOver(FName Box) override { Heard.push_back("over " + Box.ToString()); }
+    void NotifyHitBoxEndCursorOver(FName Box) override { Heard.push_back("out " + Box.ToString()); }
+};
+ZCLASS_IMPL(ARenderTestHUD)
+
+} // namespace
+
+TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
+{
+    FString Reason;
+    IRenderer* Shared = RenderTest::Offscreen(Reason);
+    // The viewport needs its own renderer; the null one still draws HUDs and routes clicks.
+    FRenderSettings Settings;
+    Settings.Mode = Shared ? ERenderMode::Offscreen : ERenderMode::Null;
+    Settings.Width = 320;
+    Settings.Height = 180;
+    TUniquePtr<FGameViewport> Viewport = FGameViewport::Create(Settings);
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ViewportTest"));
+    struct FEnd
+    {
+        UWorld* World;
+        ~FEnd()
+        {
+            World->EndWorld(EEndPlayReason::Quit, true);
+            FObjectTable::Get().PurgeGarbage();
+        }
+    } EndAtExit{World};
+    ARenderTestHUD* HUD = World->SpawnActor<ARenderTestHUD>(FVector(0, 0, 0), FRotator(0, 0, 0));
+    ASSERT_TRUE(HUD);
+    Viewport->GetScene().bDrawSky = false;
+    Viewport->Draw(World);
+    EXPECT_EQ(HUD->Canvas, nullptr) << "the canvas is only set while the HUD draws";
+    if (TOptional<FImage> Frame = Viewport->GetRenderer().ReadLastFrame())
+    {
+        EXPECT_GT(Frame->At(60, 50)[0], 200);
+        EXPECT_LT(Frame->At(10, 10)[0], 40);
+    }
+
+    FInputDeviceState Device;
+    Device.SetMousePosition(50, 40);
+    Device.InputKey(EKeys::LeftMouseButton, true);
+    Viewport->RouteMouse(World, Device);
+    Device.EndTick();
+    Device.InputKey(EKeys::LeftMouseButton, false);
+    Device.SetMousePosition(300, 150);
+    Viewport->RouteMouse(World, Device);
+    const TArray<FString> Want = {"over P_Resume", "click P_Resume", "out P_Resume", "release P_Resume"};
+    EXPECT_EQ(HUD->Heard, Want);
+
+    // A frame without the button clears its hit box: a click there reaches nothing.
+    HUD->Heard.clear();
+    HUD->bDrawButton = false;
+    Viewport->Draw(World);
+    Device.SetMousePosition(50, 40);
+    Device.InputKey(EKeys::LeftMouseButton, true);
+    Viewport->RouteMouse(World, Device);
+    EXPECT_TRUE(HUD->Heard.empty());
+
+    // Offscreen frames can be thinned out; a screenshot request is always served.
+    if (Viewport->GetRenderer().GetMode() == ERenderMode::Offscreen)
+    {
+        Viewport->OffscreenFrameInterval = 3;
+        int32 Rendered = 0;
+        for (int32 I = 0; I < 6; ++I)
+        {
+            Rendered += Viewport->Draw(World) ? 1 : 0;
+        }
+        EXPECT_EQ(Rendered, 2);
+        EXPECT_TRUE(Viewport->Draw(World)); // the seventh frame is a rendered one again
+        Viewport->GetRenderer().RequestHalvedCapture([](FImage&&) {});
+        EXPECT_TRUE(Viewport->Draw(World));
+        Viewport->OffscreenFrameInterval = 1;
+    }
+
+    // With the interface hidden (the thumbnail frame) the HUD is not asked to draw.
+    HUD->bDrawButton = true;
+    Viewport->Draw(World);
+    EXPECT_EQ(HUD->GetHitBoxes().GetBoxes().size(), 1u);
+    Viewport->bDrawHUD = false;
+    Viewport->Draw(World);
+    EXPECT_TRUE(HUD->GetHitBoxes().GetBoxes().empty());
+}
