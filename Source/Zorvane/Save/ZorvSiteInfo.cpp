@@ -3,7 +3,13 @@
 #include "Engine/Core/StringUtil.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+namespace
+{
+std::atomic<FZorvSiteInfo::FGroundDescriber> GGroundDescriber{nullptr};
+}
 
 FString FZorvSiteInfo::RelativeTimeText(FDateTime NowUtc) const
 {
@@ -50,4 +56,23 @@ FString FZorvSiteInfo::CardLine() const
         Line += "  \xC2\xB7  RELAXED";
     }
     return Line;
+}
+
+FString FZorvSiteInfo::GroundLine() const
+{
+    if (Gen <= 0 && Seed == 0)
+    {
+        return FString();
+    }
+    const int32 Version = std::max(Gen, 1);
+    if (const FGroundDescriber Describer = GGroundDescriber.load())
+    {
+        return Describer(Seed, Version, Traits);
+    }
+    return Version <= 1 ? Str::Printf("SEED %d  \xC2\xB7  CLASSIC GROUND", Seed) : Str::Printf("SEED %d", Seed);
+}
+
+void FZorvSiteInfo::SetGroundDescriber(FGroundDescriber Describer)
+{
+    GGroundDescriber.store(Describer);
 }

@@ -235,3 +235,16 @@ TEST(ZorvSiteInfoText, CardLine)
     Info.bRelaxed = true;
     EXPECT_EQ(Info.CardLine(), "DAY 3  \xC2\xB7  12.5 M DEEP  \xC2\xB7  2 CREW  \xC2\xB7  RELAXED");
 }
+
+TEST(ZorvSiteInfoText, GroundLine)
+{
+    FZorvSiteInfo Info;
+    EXPECT_EQ(Info.GroundLine(), "");
+    Info.Seed = 1337;
+    EXPECT_EQ(Info.GroundLine(), "SEED 1337  \xC2\xB7  CLASSIC GROUND") << "version 0 counts as the first generator";
+    Info.Gen = 2;
+    FZorvSiteInfo::SetGroundDescriber([](int32 Seed, int32 Version, int32 Traits) { return Str::Printf("%d/%d/%d", Seed, Version, Traits); });
+    Info.Traits = 3;
+    EXPECT_EQ(Info.GroundLine(), "1337/2/3");
+    FZorvSiteInfo::SetGroundDescriber(nullptr);
+}
