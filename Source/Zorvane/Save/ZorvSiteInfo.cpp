@@ -38,7 +38,10 @@ FString FZorvSiteInfo::RelativeTimeText(FDateTime NowUtc) const
     {
         return Str::Printf("%d DAYS AGO", int32(Days));
     }
-    const FTimespan LocalOffset = FDateTime::Now() - FDateTime::UtcNow();
+    // The two clock reads differ by a few microseconds; time zones are whole minutes.
+    const int64 TicksPerMinute = 600000000LL;
+    const int64 RawOffset = (FDateTime::Now() - FDateTime::UtcNow()).GetTicks();
+    const FTimespan LocalOffset(int64(std::llround(double(RawOffset) / double(TicksPerMinute))) * TicksPerMinute);
     const FDateTime Local = LastPlayed + LocalOffset;
     const int32 Month = std::clamp(Local.GetMonth() - 1, 0, 11);
     return Str::Printf("%d %s", Local.GetDay(), Months[Month]);
