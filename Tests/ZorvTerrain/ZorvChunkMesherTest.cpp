@@ -392,3 +392,40 @@ TEST(ZorvChunkMesher, UniformChunksSkipTheGatherWithTheSameResult)
         EXPECT_TRUE(std::equal(Fast.Look, Fast.Look + 4, Full.Look));
     }
 }
+
+TEST(ZorvChunkMesher, GatheredBlocksHoldTheWorldsVoxels)
+{
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
+    // Some neighbours stored (and one of them dug), the others answered by the generator.
+    FZorvOp Dig = MakeToolDigOp(FVector(790, 10, -20), 60.f, 100.f);
+    Dig.Strength = 254;
+    World->ApplyOp(Dig);
+    World->GetOrCreateChunk(FIntVector(-1, -1, -1));
+    const FIntVector C(0, 0, -1);
+    const size_t StoredBefore = World->Chunks.size();
+    TArray<int8> D, Dn;
+    TArray<uint8> M, Mn;
+    World->GatherMeshBlock(C, D, M);
+    World->GatherNarrowMeshBlock(C, Dn, Mn);
+    ASSERT_EQ(D.size(), size_t(ZorvTerrain::MeshBlockSize));
+    ASSERT_EQ(Dn.size(), size_t(ZorvTerrain::NarrowMeshBlockSize));
+    EXPECT_EQ(World->Chunks.size(), StoredBefore) << "the gather never stores chunks";
+    constexpr int32 N = ZorvTerrain::NarrowMeshBlockSide;
+    for (int32 Z = -2; Z <= 33; ++Z)
+        for (int32 Y = -2; Y <= 33; ++Y)
+            for (int32 X = -2; X <= 33; ++X)
+            {
+                int8 Dv;
+                uint8 Mv;
+                World->GetVoxel(C.X * 32 + X, C.Y * 32 + Y, C.Z * 32 + Z, Dv, Mv);
+                const int32 I = ZorvTerrain::MeshBlockIndex(X, Y, Z);
+                ASSERT_EQ(D[I], Dv) << X << " " << Y << " " << Z;
+                ASSERT_EQ(M[I], Mv) << X << " " << Y << " " << Z;
+                if (X >= -1 && X <= 32 && Y >= -1 && Y <= 32 && Z >= -1 && Z <= 32)
+                {
+                    const int32 J = ((Z + 1) * N + (Y + 1)) * N + (X + 1);
+                    ASSERT_EQ(Dn[J], Dv);
+                    ASSERT_EQ(Mn[J], Mv);
+                }
+            }
+}

@@ -7,6 +7,7 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Launch/EngineLoop.h"
+#include "Engine/Net/NetPeerCommandLine.h"
 
 namespace
 {
@@ -40,6 +41,11 @@ int main(int argc, char** argv)
     if (HandleAutomationCommandLine(argc, argv, AutomationExitCode))
     {
         return Shutdown(AutomationExitCode);
+    }
+    int NetPeerExitCode = 0;
+    if (HandleNetPeerCommandLine(NetPeerExitCode))
+    {
+        return Shutdown(NetPeerExitCode);
     }
     return Shutdown(FEngineLoop::Run(FEngineLoop::ParseCommandLine(FCommandLine::Get())));
 }

@@ -74,6 +74,10 @@ UObject* UClass::GetDefaultObject() const
 
 const FPropertyList& UClass::GetPropertyList() const
 {
+    if (const FPropertyList* Ready = PropertiesReady.load(std::memory_order_acquire))
+    {
+        return *Ready;
+    }
     std::lock_guard Lock(PropertyMutex());
     if (!Properties)
     {
@@ -83,7 +87,12 @@ const FPropertyList& UClass::GetPropertyList() const
             Declare(*List);
         }
         List->Finish(Super ? &Super->GetPropertyList() : nullptr);
+        for (const FProperty* Property : List->GetProperties())
+        {
+            bHasConfigProperties = bHasConfigProperties || Property->HasAnyPropertyFlags(CPF_Config);
+        }
         Properties = std::move(List);
+        PropertiesReady.store(Properties.get(), std::memory_order_release);
     }
     return *Properties;
 }

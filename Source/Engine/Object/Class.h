@@ -8,6 +8,7 @@
 #include "Engine/Object/Object.h"
 #include "Engine/Object/Property.h"
 
+#include <atomic>
 #include <type_traits>
 
 enum EClassFlags : uint32
@@ -46,6 +47,12 @@ public:
     const FPropertyList& GetPropertyList() const;
     const TArray<const FProperty*>& GetProperties() const { return GetPropertyList().GetProperties(); }
     const FProperty* FindProperty(FName PropertyName) const { return GetPropertyList().FindProperty(PropertyName); }
+    /// True when any property (own or inherited) is a config property.
+    bool HasConfigProperties() const
+    {
+        GetPropertyList();
+        return bHasConfigProperties;
+    }
 
     /// Finds a class by path ("/Script/Zorvane.ZorvGameMode"), by short name ("ZorvGameMode") or
     /// by C++ name ("AZorvGameMode"), case-insensitive. Null when none is registered.
@@ -69,6 +76,8 @@ private:
     FFactory Factory = nullptr;
     FDeclareFn Declare = nullptr;
     mutable TUniquePtr<FPropertyList> Properties;
+    mutable std::atomic<const FPropertyList*> PropertiesReady{nullptr};
+    mutable bool bHasConfigProperties = false;
     mutable UObject* DefaultObject = nullptr;
 };
 

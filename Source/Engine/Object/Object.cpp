@@ -68,10 +68,12 @@ UObject::UObject()
     Class = Context.Class;
     Outer = Context.Outer;
     Name = Context.Name;
+    NameNumber = Context.NameNumber;
     Flags = Context.Flags;
     InternalIndex = FObjectTable::Get().Register(this);
     if (Outer)
     {
+        SlotInOuter = static_cast<int32>(Outer->Inners.size());
         Outer->Inners.push_back(this);
     }
 }
@@ -81,13 +83,27 @@ UObject::~UObject()
     FObjectTable::Get().Unregister(InternalIndex);
 }
 
+FName UObject::GetFName() const
+{
+    return NameNumber == INDEX_NONE ? Name : FName(GetName());
+}
+
+FString UObject::GetName() const
+{
+    if (NameNumber == INDEX_NONE)
+    {
+        return Name.ToString();
+    }
+    return Name.ToString() + "_" + std::to_string(NameNumber);
+}
+
 FString UObject::GetPathName() const
 {
     if (!Outer)
     {
-        return Name.ToString();
+        return GetName();
     }
-    return Outer->GetPathName() + "." + Name.ToString();
+    return Outer->GetPathName() + "." + GetName();
 }
 
 UWorld* UObject::GetWorld() const
@@ -127,28 +143,22 @@ UObject* NewObjectOfClass(UObject* Outer, UClass* Class, FName Name, EObjectFlag
         UE_LOG(LogObject, Error, "NewObject: the outer of a new %s is being destroyed.", Class->GetName().c_str());
         return nullptr;
     }
+    int32 NameNumber = INDEX_NONE;
     if (Name.IsNone())
     {
-        int32& Counter = UniqueNameCounters()[Class->GetFName()];
-        Name = FName(Str::Printf("%s_%d", Class->GetName().c_str(), Counter++));
+        Name = Class->GetFName();
+        NameNumber = UniqueNameCounters()[Name]++;
     }
-    ObjectPrivate::PushConstructContext(FObjectConstructContext{Class, Outer, Name, Flags});
+    ObjectPrivate::PushConstructContext(FObjectConstructContext{Class, Outer, Name, NameNumber, Flags});
     UObject* Object = Class->CreateInstance();
     ObjectPrivate::PopConstructContext();
     if (!Object)
     {
         return nullptr;
     }
-    if (!(Flags & RF_ClassDefaultObject))
+    if (!(Flags & RF_ClassDefaultObject) && Class->HasConfigProperties())
     {
-        for (const FProperty* Property : Class->GetProperties())
-        {
-            if (Property->HasAnyPropertyFlags(CPF_Config))
-            {
-                Object->LoadConfig();
-                break;
-            }
-        }
+        Object->LoadConfig();
     }
     Object->PostInitProperties();
     return Object;

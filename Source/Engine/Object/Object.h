@@ -53,6 +53,7 @@ struct FObjectConstructContext
     UClass* Class = nullptr;
     UObject* Outer = nullptr;
     FName Name;
+    int32 NameNumber = INDEX_NONE;
     EObjectFlags Flags = RF_NoFlags;
 };
 
@@ -109,8 +110,9 @@ public:
     UObject& operator=(const UObject&) = delete;
 
     UClass* GetClass() const { return Class; }
-    FName GetFName() const { return Name; }
-    FString GetName() const { return Name.ToString(); }
+    /// The name; for a generated one ("ZorvLamp_12") this interns it, so prefer GetName.
+    FName GetFName() const;
+    FString GetName() const;
     /// The outer chain joined by '.', outermost first ("L_Site.ZorvLamp_3.Root").
     FString GetPathName() const;
     UObject* GetOuter() const { return Outer; }
@@ -157,7 +159,7 @@ public:
     /// subobject is created like NewObject<T>(this, Name) and flagged as a default subobject.
     template <typename T> T* CreateDefaultSubobject(FName SubobjectName);
 
-    /// Objects whose outer is this one, in creation order.
+    /// Objects whose outer is this one (creation order until one of them is freed).
     const TArray<UObject*>& GetInnerObjects() const { return Inners; }
 
 private:
@@ -165,8 +167,12 @@ private:
     UClass* Class = nullptr;
     UObject* Outer = nullptr;
     FName Name;
+    // Generated names are the class name and this number, kept apart so that spawning many
+    // objects does not fill the name table.
+    int32 NameNumber = INDEX_NONE;
     EObjectFlags Flags = RF_NoFlags;
     int32 InternalIndex = INDEX_NONE;
+    int32 SlotInOuter = INDEX_NONE;
     TArray<UObject*> Inners;
 };
 

@@ -104,7 +104,15 @@ void FObjectTable::FreeTree(UObject* Object)
     }
     if (UObject* Outer = Object->Outer; Outer && !Outer->HasAnyFlags(RF_BeginDestroyed))
     {
-        std::erase(Outer->Inners, Object);
+        // Swap-remove: an outer with thousands of inners (a world) frees each in constant time.
+        const int32 Slot = Object->SlotInOuter;
+        if (Slot >= 0 && Slot < static_cast<int32>(Outer->Inners.size()) && Outer->Inners[static_cast<size_t>(Slot)] == Object)
+        {
+            UObject* Last = Outer->Inners.back();
+            Outer->Inners[static_cast<size_t>(Slot)] = Last;
+            Last->SlotInOuter = Slot;
+            Outer->Inners.pop_back();
+        }
     }
     // Inners first: deepest objects go before the objects that contain them.
     for (auto It = Order.rbegin(); It != Order.rend(); ++It)

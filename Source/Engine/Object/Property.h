@@ -151,6 +151,11 @@ public:
     }
     bool HasRepNotify() const { return static_cast<bool>(RepNotify); }
 
+    /// A default-constructed value of the property's type on the heap, and its release. The net
+    /// layer keeps the value a property had before an update in one, for OnRep notifications.
+    virtual void* NewValue() const { return nullptr; }
+    virtual void DeleteValue(void* Value) const { (void)Value; }
+
     /// The value as text (config files): numbers, names and strings plainly, bools as
     /// "True"/"False", enums by name, everything else as JSON text.
     FString ExportText(const void* Container) const;
@@ -621,6 +626,9 @@ public:
             return &(static_cast<Owner*>(Container)->*Member);
         }
     }
+
+    void* NewValue() const override { return new V(); }
+    void DeleteValue(void* Value) const override { delete static_cast<V*>(Value); }
 
 private:
     V Owner::* Member;

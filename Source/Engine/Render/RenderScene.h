@@ -39,7 +39,7 @@ struct FRenderSun
 {
     FRenderVec3 Direction{-0.4f, -0.3f, -0.87f}; ///< the way the light travels (down is -Z)
     FRenderColor Color{1.0f, 0.96f, 0.9f, 1};
-    float Intensity = 2.2f;
+    float Intensity = 1.4f;
     bool bCastShadows = true;
     /// Half size of the square around the camera that the shadow map covers (cm).
     float ShadowExtentCm = 4000.0f;

@@ -1,6 +1,7 @@
 #include "Engine/World/Actor.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/StringUtil.h"
 #include "Engine/World/Controller.h"
 #include "Engine/World/Pawn.h"
 #include "Engine/World/World.h"
@@ -106,7 +107,7 @@ UActorComponent* AActor::FindComponentByName(FName Name) const
 {
     for (UActorComponent* Component : OwnedComponents)
     {
-        if (Component && !Component->IsGarbage() && Component->GetFName() == Name)
+        if (Component && !Component->IsGarbage() && Str::EqualsIgnoreCase(Component->GetName(), Name.ToString()))
         {
             return Component;
         }

@@ -369,19 +369,27 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 {
                     const int8* Row = D + Base + Tables.Offset[N];
                     NeighbourSum += int32(Row[0]) + int32(Row[1]) + int32(Row[2]) + int32(Row[3]);
+                    const uint32 InRange = uint32(uint32(int32(Row[0]) + 7) <= 54u) |
+                                           (uint32(uint32(int32(Row[1]) + 7) <= 54u) << 1) |
+                                           (uint32(uint32(int32(Row[2]) + 7) <= 54u) << 2) |
+                                           (uint32(uint32(int32(Row[3]) + 7) <= 54u) << 3);
+                    if (InRange == 0)
+                    {
+                        continue; // deep ground or open air: the whole row weighs nothing
+                    }
+                    const uint8* RowMaterial = M + Base + Tables.Offset[N];
                     for (int32 I = 0; I < 4; ++I)
                     {
-                        const int8 Dv = Row[I];
-                        if (uint32(int32(Dv) + 7) > 54u)
+                        if (!((InRange >> I) & 1))
                         {
                             continue;
                         }
-                        const uint8 Tag = MaterialTag[M[Base + Tables.Offset[N] + I]];
+                        const uint8 Tag = MaterialTag[RowMaterial[I]];
                         if (Tag == 0)
                         {
                             continue;
                         }
-                        const float W = Tables.BaseWeight[uint8(Dv)] * Tables.Scale[N + I];
+                        const float W = Tables.BaseWeight[uint8(Row[I])] * Tables.Scale[N + I];
                         SlotWeight[(Tag & 7) - 1] += W;
                         TotalWeight += W;
                         if (Tag & 8)

@@ -1,0 +1,365 @@
+#include "Engine/Net/EnetTransport.h"
+
+#include "Engine/Core/StringUtil.h"
+
+#include <enet/enet.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+std::mutex GEnetInitMutex;
+int32 GEnetUsers = 0;
+
+bool AcquireEnet()
+{
+    std::lock_guard<std::mutex> Lock(GEnetInitMutex);
+    if (GEnetUsers == 0 && enet_initialize() != 0)
+    {
+        return false;
+    }
+    ++GEnetUsers;
+    return true;
+}
+
+void ReleaseEnet()
+{
+    std::lock_guard<std::mutex> Lock(GEnetInitMutex);
+    if (--GEnetUsers == 0)
+    {
+        enet_deinitialize();
+    }
+}
+
+constexpr size_t ChannelCount = 2;
+} // namespace
+
+struct FEnetTransport::FState
+{
+    struct FOutgoing
+    {
+        enum class EKind : uint8 { Message, Disconnect } Kind = EKind::Message;
+        FNetPeerId Peer = 0;
+        ENetChannelType Channel = ENetChannelType::Reliable;
+        TArray<uint8> Bytes;
+    };
+
+    bool bEnetAcquired = false;
+    ENetHost* Host = nullptr;
+    std::thread Thread;
+    std::atomic<bool> bStop{false};
+
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    TArray<FOutgoing> Queued;  // game thread -> service thread, moved over on Flush
+    TArray<FOutgoing> Flushed; // waiting for the service thread
+    TArray<FNetTransportEvent> Events; // service thread -> game thread
+
+    // Service thread only.
+    TMap<FNetPeerId, ENetPeer*> Peers;
+    FNetPeerId NextPeer = 1;
+    // Game thread reserves ids for connect attempts; the service thread binds them.
+    struct FConnectRequest
+    {
+        FNetPeerId Peer = 0;
+        ENetAddress Address{};
+    };
+    TArray<FConnectRequest> Connects;
+    std::atomic<FNetPeerId> NextReservedPeer{1u << 30};
+
+    void Start()
+    {
+        Thread = std::thread([this] { Run(); });
+    }
+
+    void Stop()
+    {
+        if (Thread.joinable())
+        {
+            {
+                std::lock_guard<std::mutex> Lock(Mutex);
+                bStop = true;
+            }
+            Wake.notify_all();
+            Thread.join();
+        }
+        if (Host)
+        {
+            for (auto& Pair : Peers)
+            {
+                enet_peer_disconnect_now(Pair.second, 1);
+            }
+            enet_host_flush(Host);
+            enet_host_destroy(Host);
+            Host = nullptr;
+        }
+        Peers.clear();
+        bStop = false;
+    }
+
+    void PushEvent(FNetTransportEvent Event)
+    {
+        std::lock_guard<std::mutex> Lock(Mutex);
+        Events.push_back(std::move(Event));
+    }
+
+    FNetPeerId IdOf(ENetPeer* Peer)
+    {
+        return static_cast<FNetPeerId>(reinterpret_cast<uintptr_t>(Peer->data));
+    }
+
+    void SendQueued()
+    {
+        TArray<FOutgoing> Work;
+        TArray<FConnectRequest> NewConnects;
+        {
+            std::lock_guard<std::mutex> Lock(Mutex);
+            Work.swap(Flushed);
+            NewConnects.swap(Connects);
+        }
+        for (const FConnectRequest& Request : NewConnects)
+        {
+            ENetPeer* Peer = enet_host_connect(Host, &Request.Address, ChannelCount, 0);
+            if (!Peer)
+            {
+                FNetTransportEvent Event;
+                Event.Kind = FNetTransportEvent::EKind::TimedOut;
+                Event.Peer = Request.Peer;
+                PushEvent(std::move(Event));
+                continue;
+            }
+            Peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(Request.Peer));
+            Peers[Request.Peer] = Peer;
+        }
+        for (FOutgoing& Out : Work)
+        {
+            auto Found = Peers.find(Out.Peer);
+            if (Found == Peers.end())
+            {
+                continue;
+            }
+            if (Out.Kind == FOutgoing::EKind::Disconnect)
+            {
+                enet_peer_disconnect_later(Found->second, 1);
+                Found->second->data = nullptr;
+                Peers.erase(Found);
+                continue;
+            }
+            const bool bReliable = Out.Channel == ENetChannelType::Reliable;
+            ENetPacket* Packet = enet_packet_create(Out.Bytes.data(), Out.Bytes.size(), bReliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+            if (Packet && enet_peer_send(Found->second, bReliable ? 0 : 1, Packet) != 0)
+            {
+                enet_packet_destroy(Packet);
+            }
+        }
+        enet_host_flush(Host);
+    }
+
+    void Run()
+    {
+        while (!bStop)
+        {
+            SendQueued();
+            ENetEvent Event;
+            // Short waits keep the added latency of a send below a millisecond or two.
+            int Result = enet_host_service(Host, &Event, 1);
+            while (Result > 0)
+            {
+                Handle(Event);
+                Result = enet_host_service(Host, &Event, 0);
+            }
+        }
+        SendQueued();
+    }
+
+    void Handle(ENetEvent& Event)
+    {
+        switch (Event.type)
+        {
+        case ENET_EVENT_TYPE_CONNECT:
+        {
+            FNetPeerId Id = IdOf(Event.peer);
+            if (Id == 0)
+            {
+                Id = NextPeer++;
+                Event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(Id));
+                Peers[Id] = Event.peer;
+            }
+            FNetTransportEvent Out;
+            Out.Kind = FNetTransportEvent::EKind::Connected;
+            Out.Peer = Id;
+            PushEvent(std::move(Out));
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE:
+        {
+            const FNetPeerId Id = IdOf(Event.peer);
+            if (Id != 0)
+            {
+                FNetTransportEvent Out;
+                Out.Kind = FNetTransportEvent::EKind::Received;
+                Out.Peer = Id;
+                Out.Channel = Event.channelID == 0 ? ENetChannelType::Reliable : ENetChannelType::Unreliable;
+                // Oversized packets are cut to one byte past the limit so the driver's size
+                // check still sees them, without copying what an attacker sent.
+                const size_t Length = std::min(Event.packet->dataLength, NetLimits::MaxMessageBytes + 1);
+                Out.Bytes.assign(Event.packet->data, Event.packet->data + Length);
+                PushEvent(std::move(Out));
+            }
+            enet_packet_destroy(Event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT:
+        {
+            const FNetPeerId Id = IdOf(Event.peer);
+            if (Id != 0)
+            {
+                Peers.erase(Id);
+                FNetTransportEvent Out;
+                // ENet reports a dead peer and a refused attempt as a disconnect with no data;
+                // a peer that said goodbye sends data 1.
+                Out.Kind = Event.data == 1 ? FNetTransportEvent::EKind::Disconnected : FNetTransportEvent::EKind::TimedOut;
+                Out.Peer = Id;
+                PushEvent(std::move(Out));
+            }
+            Event.peer->data = nullptr;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+};
+
+FEnetTransport::FEnetTransport() : State(std::make_unique<FState>()) {}
+
+FEnetTransport::~FEnetTransport()
+{
+    Shutdown();
+}
+
+bool FEnetTransport::Listen(const FString& Address, uint16 Port, int32 MaxPeers, FString& OutError)
+{
+    Shutdown();
+    if (!AcquireEnet())
+    {
+        OutError = "ENet could not be initialised";
+        return false;
+    }
+    State->bEnetAcquired = true;
+    ENetAddress EnetAddress{};
+    EnetAddress.host = ENET_HOST_ANY;
+    if (!Address.empty() && enet_address_set_host_ip(&EnetAddress, Address.c_str()) != 0)
+    {
+        OutError = Str::Printf("'%s' is not an IPv4 address", Address.c_str());
+        return false;
+    }
+    EnetAddress.port = Port;
+    // One slot more than the game admits, so a refused player still hears why.
+    State->Host = enet_host_create(&EnetAddress, static_cast<size_t>(std::max(1, MaxPeers)), ChannelCount, 0, 0);
+    if (!State->Host)
+    {
+        OutError = Str::Printf("could not open UDP port %u", unsigned(Port));
+        return false;
+    }
+    State->Start();
+    return true;
+}
+
+FNetPeerId FEnetTransport::Connect(const FString& Host, uint16 Port, FString& OutError)
+{
+    Shutdown();
+    if (!AcquireEnet())
+    {
+        OutError = "ENet could not be initialised";
+        return 0;
+    }
+    State->bEnetAcquired = true;
+    ENetAddress EnetAddress{};
+    if (enet_address_set_host_ip(&EnetAddress, Host.c_str()) != 0 && enet_address_set_host(&EnetAddress, Host.c_str()) != 0)
+    {
+        OutError = Str::Printf("unknown host '%s'", Host.c_str());
+        return 0;
+    }
+    EnetAddress.port = Port;
+    State->Host = enet_host_create(nullptr, 1, ChannelCount, 0, 0);
+    if (!State->Host)
+    {
+        OutError = "could not open a UDP socket";
+        return 0;
+    }
+    const FNetPeerId Peer = State->NextReservedPeer++;
+    {
+        std::lock_guard<std::mutex> Lock(State->Mutex);
+        State->Connects.push_back(FState::FConnectRequest{Peer, EnetAddress});
+    }
+    State->Start();
+    return Peer;
+}
+
+void FEnetTransport::Send(FNetPeerId Peer, ENetChannelType Channel, TArray<uint8> Bytes)
+{
+    FState::FOutgoing Out;
+    Out.Peer = Peer;
+    Out.Channel = Channel;
+    Out.Bytes = std::move(Bytes);
+    State->Queued.push_back(std::move(Out));
+}
+
+void FEnetTransport::Flush()
+{
+    if (State->Queued.empty())
+    {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> Lock(State->Mutex);
+        for (FState::FOutgoing& Out : State->Queued)
+        {
+            State->Flushed.push_back(std::move(Out));
+        }
+    }
+    State->Queued.clear();
+    State->Wake.notify_all();
+}
+
+void FEnetTransport::Disconnect(FNetPeerId Peer)
+{
+    FState::FOutgoing Out;
+    Out.Kind = FState::FOutgoing::EKind::Disconnect;
+    Out.Peer = Peer;
+    State->Queued.push_back(std::move(Out));
+    Flush();
+}
+
+void FEnetTransport::Poll(TArray<FNetTransportEvent>& OutEvents)
+{
+    std::lock_guard<std::mutex> Lock(State->Mutex);
+    for (FNetTransportEvent& Event : State->Events)
+    {
+        OutEvents.push_back(std::move(Event));
+    }
+    State->Events.clear();
+}
+
+void FEnetTransport::Shutdown()
+{
+    if (State->Host)
+    {
+        // Say goodbye to every peer and give the packets a moment to leave.
+        Flush();
+        State->Stop();
+    }
+    State->Queued.clear();
+    State->Flushed.clear();
+    State->Events.clear();
+    State->Connects.clear();
+    if (State->bEnetAcquired)
+    {
+        ReleaseEnet();
+        State->bEnetAcquired = false;
+    }
+}

@@ -1,0 +1,1328 @@
+#include "Engine/Net/NetDriver.h"
+
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Object/Archive.h"
+#include "Engine/Object/Class.h"
+#include "Engine/Object/Property.h"
+
+#include <algorithm>
+
+namespace
+{
+// Every message starts with its type byte.
+enum EMessageType : uint8
+{
+    MSG_Hello = 1,   // client -> server: magic, protocol, build id, name, unique id, options
+    MSG_Welcome = 2, // server -> client: connection id, unique id, host name, map URL
+    MSG_Refuse = 3,  // server -> client: failure kind, reason
+    MSG_Ready = 4,   // client -> server: the map is loaded
+    MSG_Spawn = 10,  // server -> client: net id, class path, name, owned flag, transform, properties
+    MSG_Update = 11, // server -> client: net id, properties
+    MSG_Destroy = 12, // server -> client: net id
+    MSG_Call = 20,   // both: net id, subobject, function, arguments
+    MSG_Travel = 30, // server -> client: map URL
+};
+
+constexpr uint32 HelloMagic = 0x54454E5Au; // "ZNET"
+constexpr uint16 ProtocolVersion = 1;
+// A peer that keeps sending garbage is not worth the log lines.
+constexpr int32 MaxMalformedPerConnection = 50;
+
+bool ReadText(FArchiveReader& Ar, FString& Out, size_t MaxBytes)
+{
+    return Ar.ReadString(Out, MaxBytes);
+}
+
+FString CleanText(const FString& Text, size_t MaxBytes)
+{
+    FString Clean = Str::StripControlChars(Text);
+    if (Clean.size() > MaxBytes)
+    {
+        // Cut on a character boundary: never leave half a UTF-8 sequence.
+        size_t Cut = MaxBytes;
+        while (Cut > 0 && (static_cast<uint8>(Clean[Cut]) & 0xC0) == 0x80)
+        {
+            --Cut;
+        }
+        Clean.resize(Cut);
+    }
+    return Clean;
+}
+
+/// The objects whose properties replicate with Object: itself, then its direct subobjects
+/// (components) that have replicated properties, in creation order.
+void GatherParts(UObject* Object, TArray<UObject*>& OutParts)
+{
+    OutParts.clear();
+    OutParts.push_back(Object);
+    for (UObject* Inner : Object->GetInnerObjects())
+    {
+        if (IsValid(Inner) && !Inner->GetClass()->GetPropertyList().GetReplicatedProperties().empty())
+        {
+            OutParts.push_back(Inner);
+        }
+    }
+}
+
+UObject* FindPart(UObject* Object, const FString& Name)
+{
+    if (Name.empty())
+    {
+        return Object;
+    }
+    for (UObject* Inner : Object->GetInnerObjects())
+    {
+        if (IsValid(Inner) && Inner->GetName() == Name)
+        {
+            return Inner;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+FNetDriver::FNetDriver(TUniquePtr<INetTransport> InTransport, UObject* InRoot, FNetDriverSettings InSettings)
+    : Transport(std::move(InTransport)), Root(InRoot), RootKey(InRoot), Settings(std::move(InSettings))
+{
+    NetPrivate::SetRouter(RootKey, this);
+}
+
+FNetDriver::~FNetDriver()
+{
+    Shutdown();
+    NetPrivate::SetRouter(RootKey, nullptr);
+}
+
+// --- Starting and stopping ---
+
+bool FNetDriver::Listen(uint16 Port, FString& OutError, const FString& Address)
+{
+    // The transport keeps one slot beyond the site's players so that a refused joiner still
+    // gets the reason instead of silence.
+    const int32 TransportSlots = std::max(1, Settings.MaxPlayers);
+    if (!Transport->Listen(Address, Port, TransportSlots, OutError))
+    {
+        UE_LOG(LogNet, Error, "Could not listen on port %u: %s", unsigned(Port), OutError.c_str());
+        RaiseFailure(ENetworkFailure::NetDriverListenFailure, OutError);
+        return false;
+    }
+    bServer = true;
+    bShutdown = false;
+    UE_LOG(LogNet, Log, "Listening on port %u for up to %d players (build %s)", unsigned(Port), Settings.MaxPlayers,
+           Settings.BuildId.c_str());
+    return true;
+}
+
+bool FNetDriver::Connect(const FString& Host, uint16 Port, const FString& PlayerName, const FString& UniqueNetId, FString& OutError,
+                         const FString& Options)
+{
+    const FNetPeerId Peer = Transport->Connect(Host, Port, OutError);
+    if (Peer == 0)
+    {
+        UE_LOG(LogNet, Warning, "Could not join %s:%u: %s", Host.c_str(), unsigned(Port), OutError.c_str());
+        return false;
+    }
+    bClient = true;
+    bShutdown = false;
+    ServerConnection = std::make_unique<FNetConnection>();
+    ServerConnection->Peer = Peer;
+    ServerConnection->ConnectTime = Time;
+    ServerConnection->LastReceiveTime = Time;
+    PendingPlayerName = CleanText(PlayerName, NetLimits::MaxPlayerNameBytes);
+    PendingUniqueNetId = CleanText(UniqueNetId, NetLimits::MaxHandshakeTextBytes);
+    PendingOptions = CleanText(Options, NetLimits::MaxHandshakeTextBytes);
+    UE_LOG(LogNet, Log, "Joining %s:%u as %s", Host.c_str(), unsigned(Port), PendingPlayerName.c_str());
+    return true;
+}
+
+void FNetDriver::Shutdown()
+{
+    if (bShutdown)
+    {
+        return;
+    }
+    bShutdown = true;
+    for (auto& Pair : Connections)
+    {
+        if (Pair.second->State == ENetConnectionState::Open && OnLogout)
+        {
+            OnLogout(*Pair.second);
+        }
+        Transport->Disconnect(Pair.second->Peer);
+    }
+    Connections.clear();
+    ConnectionOfPeer.clear();
+    if (ServerConnection)
+    {
+        ServerConnection->State = ENetConnectionState::Closed;
+        Transport->Disconnect(ServerConnection->Peer);
+    }
+    Transport->Flush();
+    Transport->Shutdown();
+}
+
+// --- Frame ---
+
+void FNetDriver::Tick(double DeltaSeconds)
+{
+    if (bShutdown)
+    {
+        return;
+    }
+    Time += std::max(0.0, DeltaSeconds);
+
+    TArray<FNetTransportEvent> Events;
+    Transport->Poll(Events);
+    for (FNetTransportEvent& Event : Events)
+    {
+        HandleEvent(Event);
+    }
+
+    if (bServer)
+    {
+        // Joiners that never say hello do not keep a slot.
+        TArray<uint32> Stale;
+        for (auto& Pair : Connections)
+        {
+            if (Pair.second->State == ENetConnectionState::AwaitingHello && Time - Pair.second->ConnectTime > NetLimits::HandshakeTimeoutSeconds)
+            {
+                Stale.push_back(Pair.first);
+            }
+        }
+        for (uint32 Id : Stale)
+        {
+            CloseConnection(Id, "no hello in time");
+        }
+        ReplicateObjects();
+    }
+    else if (bClient && ServerConnection && ServerConnection->State == ENetConnectionState::AwaitingHello &&
+             Time - ServerConnection->ConnectTime > NetLimits::HandshakeTimeoutSeconds)
+    {
+        ServerConnection->State = ENetConnectionState::Closed;
+        Transport->Disconnect(ServerConnection->Peer);
+        RaiseFailure(ENetworkFailure::ConnectionTimeout, "the host did not answer");
+    }
+    Transport->Flush();
+}
+
+void FNetDriver::HandleEvent(FNetTransportEvent& Event)
+{
+    using EKind = FNetTransportEvent::EKind;
+    if (bServer)
+    {
+        if (Event.Kind == EKind::Connected)
+        {
+            auto Connection = std::make_unique<FNetConnection>();
+            Connection->ConnectionId = NextConnectionId++;
+            Connection->Peer = Event.Peer;
+            Connection->ConnectTime = Time;
+            Connection->LastReceiveTime = Time;
+            ConnectionOfPeer[Event.Peer] = Connection->ConnectionId;
+            Connections[Connection->ConnectionId] = std::move(Connection);
+            return;
+        }
+        auto Found = ConnectionOfPeer.find(Event.Peer);
+        if (Found == ConnectionOfPeer.end())
+        {
+            return;
+        }
+        FNetConnection* Connection = FindConnection(Found->second);
+        if (!Connection)
+        {
+            return;
+        }
+        if (Event.Kind == EKind::Received)
+        {
+            HandleMessage(*Connection, Event.Channel, Event.Bytes);
+        }
+        else
+        {
+            UE_LOG(LogNet, Log, "%s %s", Connection->PlayerName.empty() ? "A joining player" : Connection->PlayerName.c_str(),
+                   Event.Kind == EKind::TimedOut ? "timed out" : "disconnected");
+            DropConnection(*Connection, false);
+        }
+        return;
+    }
+    if (!bClient || !ServerConnection || Event.Peer != ServerConnection->Peer)
+    {
+        return;
+    }
+    FNetConnection& Server = *ServerConnection;
+    switch (Event.Kind)
+    {
+    case EKind::Connected:
+    {
+        TArray<uint8> Bytes;
+        FArchiveWriter Ar(Bytes);
+        Ar.Write<uint8>(MSG_Hello);
+        Ar.Write<uint32>(HelloMagic);
+        Ar.Write<uint16>(ProtocolVersion);
+        Ar.WriteString(Settings.BuildId);
+        Ar.WriteString(PendingPlayerName);
+        Ar.WriteString(PendingUniqueNetId);
+        Ar.WriteString(PendingOptions);
+        SendMessage(Server, ENetChannelType::Reliable, std::move(Bytes));
+        break;
+    }
+    case EKind::Received:
+        HandleMessage(Server, Event.Channel, Event.Bytes);
+        break;
+    case EKind::Disconnected:
+    case EKind::TimedOut:
+        if (Server.State != ENetConnectionState::Closed)
+        {
+            const bool bWasPending = Server.State == ENetConnectionState::AwaitingHello;
+            Server.State = ENetConnectionState::Closed;
+            if (Event.Kind == EKind::TimedOut)
+            {
+                RaiseFailure(ENetworkFailure::ConnectionTimeout, bWasPending ? "no answer from the host" : "the host stopped answering");
+            }
+            else
+            {
+                RaiseFailure(bWasPending ? ENetworkFailure::PendingConnectionFailure : ENetworkFailure::ConnectionLost,
+                             "the host closed the connection");
+            }
+            ClientObjects.clear();
+            ClientNetIdOf.clear();
+        }
+        break;
+    }
+}
+
+void FNetDriver::HandleMessage(FNetConnection& Connection, ENetChannelType Channel, const TArray<uint8>& Bytes)
+{
+    (void)Channel;
+    if (Connection.State == ENetConnectionState::Closed)
+    {
+        return;
+    }
+    if (Bytes.empty())
+    {
+        Malformed(Connection, "an empty message");
+        return;
+    }
+    if (Bytes.size() > NetLimits::MaxMessageBytes)
+    {
+        Malformed(Connection, "an oversized message");
+        return;
+    }
+    Connection.LastReceiveTime = Time;
+    FArchiveReader Ar(Bytes);
+    const uint8 Type = Ar.Read<uint8>();
+    const bool bOk = bServer ? HandleServerMessage(Connection, Type, Ar) : HandleClientMessage(Connection, Type, Ar);
+    if (!bOk)
+    {
+        Malformed(Connection, Str::Printf("a malformed or unexpected message of type %u", unsigned(Type)).c_str());
+    }
+}
+
+void FNetDriver::Malformed(FNetConnection& Connection, const char* What)
+{
+    ++Stats.MalformedMessages;
+    ++Connection.MalformedCount;
+    const FString Who = Connection.PlayerName.empty() ? Str::Printf("peer %u", Connection.Peer) : Connection.PlayerName;
+    if (Connection.MalformedCount <= 5)
+    {
+        UE_LOG(LogNet, Warning, "Dropped %s from %s", What, Who.c_str());
+    }
+    if (bServer && Connection.MalformedCount > MaxMalformedPerConnection)
+    {
+        UE_LOG(LogNet, Warning, "Closing the connection of %s: too many malformed messages", Who.c_str());
+        CloseConnection(Connection.ConnectionId, "malformed messages");
+    }
+}
+
+void FNetDriver::SendMessage(FNetConnection& Connection, ENetChannelType Channel, TArray<uint8> Bytes)
+{
+    if (Bytes.size() > NetLimits::MaxMessageBytes)
+    {
+        UE_LOG(LogNet, Error, "A message of %zu bytes is over the limit of %zu and was not sent", Bytes.size(), NetLimits::MaxMessageBytes);
+        return;
+    }
+    Stats.BytesSent += Bytes.size();
+    ++Stats.MessagesSent;
+    Transport->Send(Connection.Peer, Channel, std::move(Bytes));
+}
+
+// --- Server side ---
+
+bool FNetDriver::HandleServerMessage(FNetConnection& Connection, uint8 Type, FArchiveReader& Ar)
+{
+    switch (Type)
+    {
+    case MSG_Hello:
+        return Connection.State == ENetConnectionState::AwaitingHello && ReceiveHello(Connection, Ar);
+    case MSG_Ready:
+        if (Connection.State != ENetConnectionState::LoadingMap || Ar.Remaining() != 0)
+        {
+            return false;
+        }
+        Connection.bClientMapLoaded = true;
+        if (!bTravelling)
+        {
+            LogIn(Connection);
+        }
+        return true;
+    case MSG_Call:
+        return Connection.State == ENetConnectionState::Open && ReceiveCall(Connection, Ar);
+    default:
+        return false;
+    }
+}
+
+bool FNetDriver::ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar)
+{
+    const uint32 Magic = Ar.Read<uint32>();
+    const uint16 Protocol = Ar.Read<uint16>();
+    FString BuildId, Name, UniqueId, Options;
+    if (Magic != HelloMagic || !ReadText(Ar, BuildId, NetLimits::MaxHandshakeTextBytes) || !ReadText(Ar, Name, NetLimits::MaxHandshakeTextBytes) ||
+        !ReadText(Ar, UniqueId, NetLimits::MaxHandshakeTextBytes) || !ReadText(Ar, Options, NetLimits::MaxHandshakeTextBytes) ||
+        Ar.Remaining() != 0)
+    {
+        return false;
+    }
+    Connection.BuildId = CleanText(BuildId, NetLimits::MaxHandshakeTextBytes);
+    Connection.PlayerName = CleanText(Name, NetLimits::MaxPlayerNameBytes);
+    if (Connection.PlayerName.empty())
+    {
+        Connection.PlayerName = Str::Printf("Player %u", Connection.ConnectionId);
+    }
+    Connection.Options = CleanText(Options, NetLimits::MaxHandshakeTextBytes);
+    UE_LOG(LogNet, Log, "Join request from %s (build %s)", Connection.PlayerName.c_str(), Connection.BuildId.c_str());
+
+    if (Protocol != ProtocolVersion || Connection.BuildId != Settings.BuildId)
+    {
+        Refuse(Connection, ENetworkFailure::OutdatedClient,
+               Str::Printf("incompatible build: the host runs %s, this client %s", Settings.BuildId.c_str(), Connection.BuildId.c_str()));
+        return true;
+    }
+    if (bTravelling)
+    {
+        Refuse(Connection, ENetworkFailure::FailureReceived, "the host is changing maps; try again in a moment");
+        return true;
+    }
+    if (GetNumPlayers() >= Settings.MaxPlayers)
+    {
+        Refuse(Connection, ENetworkFailure::FailureReceived, "Server full.");
+        return true;
+    }
+    if (OnPreLogin)
+    {
+        const FString Reason = OnPreLogin(Connection);
+        if (!Reason.empty())
+        {
+            Refuse(Connection, ENetworkFailure::FailureReceived, Reason);
+            return true;
+        }
+    }
+
+    // Net ids must be unique on the site: a missing or taken one is replaced.
+    FString Id = CleanText(UniqueId, NetLimits::MaxHandshakeTextBytes);
+    const bool bTaken = std::any_of(Connections.begin(), Connections.end(), [&](const auto& Pair) {
+        return Pair.second.get() != &Connection && Pair.second->UniqueNetId == Id;
+    });
+    if (Id.empty() || bTaken)
+    {
+        Id = Str::Printf("zorv-%u", Connection.ConnectionId);
+    }
+    Connection.UniqueNetId = Id;
+    SendWelcome(Connection, Settings.MapUrl);
+    return true;
+}
+
+void FNetDriver::Refuse(FNetConnection& Connection, ENetworkFailure Kind, const FString& Reason)
+{
+    UE_LOG(LogNet, Log, "Refused %s: %s", Connection.PlayerName.c_str(), Reason.c_str());
+    TArray<uint8> Bytes;
+    FArchiveWriter Ar(Bytes);
+    Ar.Write<uint8>(MSG_Refuse);
+    Ar.Write<uint8>(static_cast<uint8>(Kind));
+    Ar.WriteString(Reason);
+    SendMessage(Connection, ENetChannelType::Reliable, std::move(Bytes));
+    DropConnection(Connection, true);
+}
+
+void FNetDriver::SendWelcome(FNetConnection& Connection, const FString& MapUrl)
+{
+    Connection.State = ENetConnectionState::LoadingMap;
+    Connection.bClientMapLoaded = false;
+    TArray<uint8> Bytes;
+    FArchiveWriter Ar(Bytes);
+    Ar.Write<uint8>(MSG_Welcome);
+    Ar.Write<uint32>(Connection.ConnectionId);
+    Ar.WriteString(Connection.UniqueNetId);
+    Ar.WriteString(Settings.HostPlayerName);
+    Ar.WriteString(MapUrl);
+    SendMessage(Connection, ENetChannelType::Reliable, std::move(Bytes));
+}
+
+void FNetDriver::LogIn(FNetConnection& Connection)
+{
+    Connection.State = ENetConnectionState::Open;
+    Connection.Shadows.clear();
+    UE_LOG(LogNet, Log, "Login: %s (%s)%s", Connection.PlayerName.c_str(), Connection.UniqueNetId.c_str(),
+           Connection.bLoggedInBefore ? " after travel" : "");
+    Connection.bLoggedInBefore = true;
+    if (OnLogin)
+    {
+        OnLogin(Connection);
+    }
+}
+
+void FNetDriver::DropConnection(FNetConnection& Connection, bool bTellTransport)
+{
+    const uint32 Id = Connection.ConnectionId;
+    const bool bWasOpen = Connection.State == ENetConnectionState::Open;
+    Connection.State = ENetConnectionState::Closed;
+    if (bWasOpen)
+    {
+        UE_LOG(LogNet, Log, "Logout: %s", Connection.PlayerName.c_str());
+        if (OnLogout)
+        {
+            OnLogout(Connection);
+        }
+    }
+    if (bTellTransport)
+    {
+        Transport->Disconnect(Connection.Peer);
+    }
+    ConnectionOfPeer.erase(Connection.Peer);
+    Connections.erase(Id);
+}
+
+void FNetDriver::CloseConnection(uint32 ConnectionId, const FString& Reason)
+{
+    if (FNetConnection* Connection = FindConnection(ConnectionId))
+    {
+        UE_LOG(LogNet, Log, "Closing the connection of %s: %s", Connection->PlayerName.c_str(), Reason.c_str());
+        DropConnection(*Connection, true);
+    }
+}
+
+int32 FNetDriver::GetNumPlayers() const
+{
+    if (!bServer)
+    {
+        return 0;
+    }
+    int32 Count = 1; // the host
+    for (const auto& Pair : Connections)
+    {
+        if (Pair.second->State == ENetConnectionState::Open || Pair.second->State == ENetConnectionState::LoadingMap)
+        {
+            ++Count;
+        }
+    }
+    return Count;
+}
+
+TArray<FNetConnection*> FNetDriver::GetConnections() const
+{
+    TArray<FNetConnection*> Result;
+    if (bServer)
+    {
+        for (const auto& Pair : Connections)
+        {
+            Result.push_back(Pair.second.get());
+        }
+    }
+    else if (ServerConnection)
+    {
+        Result.push_back(ServerConnection.get());
+    }
+    return Result;
+}
+
+FNetConnection* FNetDriver::FindConnection(uint32 ConnectionId) const
+{
+    auto Found = Connections.find(ConnectionId);
+    return Found == Connections.end() ? nullptr : Found->second.get();
+}
+
+void FNetDriver::RaiseFailure(ENetworkFailure Failure, const FString& ErrorText)
+{
+    UE_LOG(LogNet, Warning, "Network failure %s: %s", LexToString(Failure), ErrorText.c_str());
+    if (OnNetworkFailure)
+    {
+        OnNetworkFailure(Failure, ErrorText);
+    }
+}
+
+// --- Travel ---
+
+void FNetDriver::BeginTravel(const FString& MapUrl)
+{
+    if (!bServer)
+    {
+        return;
+    }
+    bTravelling = true;
+    Settings.MapUrl = MapUrl;
+    UE_LOG(LogNet, Log, "Travelling to %s with %d clients", MapUrl.c_str(), GetNumPlayers() - 1);
+    // Clients drop every object with their old map, so nothing of it is destroyed one by one.
+    Objects.clear();
+    NetIdOf.clear();
+    for (auto& Pair : Connections)
+    {
+        FNetConnection& Connection = *Pair.second;
+        if (Connection.State != ENetConnectionState::Open && Connection.State != ENetConnectionState::LoadingMap)
+        {
+            continue;
+        }
+        Connection.State = ENetConnectionState::LoadingMap;
+        Connection.bClientMapLoaded = false;
+        Connection.Shadows.clear();
+        TArray<uint8> Bytes;
+        FArchiveWriter Ar(Bytes);
+        Ar.Write<uint8>(MSG_Travel);
+        Ar.WriteString(MapUrl);
+        SendMessage(Connection, ENetChannelType::Reliable, std::move(Bytes));
+    }
+}
+
+void FNetDriver::EndTravel()
+{
+    if (!bTravelling)
+    {
+        return;
+    }
+    bTravelling = false;
+    TArray<FNetConnection*> Ready;
+    for (auto& Pair : Connections)
+    {
+        if (Pair.second->State == ENetConnectionState::LoadingMap && Pair.second->bClientMapLoaded)
+        {
+            Ready.push_back(Pair.second.get());
+        }
+    }
+    for (FNetConnection* Connection : Ready)
+    {
+        LogIn(*Connection);
+    }
+}
+
+// --- Client side ---
+
+bool FNetDriver::HandleClientMessage(FNetConnection& Server, uint8 Type, FArchiveReader& Ar)
+{
+    switch (Type)
+    {
+    case MSG_Welcome:
+    {
+        if (Server.State != ENetConnectionState::AwaitingHello)
+        {
+            return false;
+        }
+        const uint32 ConnectionId = Ar.Read<uint32>();
+        FString UniqueId, HostName, MapUrl;
+        if (!ReadText(Ar, UniqueId, NetLimits::MaxHandshakeTextBytes) || !ReadText(Ar, HostName, NetLimits::MaxHandshakeTextBytes) ||
+            !ReadText(Ar, MapUrl, NetLimits::MaxIdentifierBytes) || Ar.Remaining() != 0)
+        {
+            return false;
+        }
+        Server.ConnectionId = ConnectionId;
+        Server.UniqueNetId = CleanText(UniqueId, NetLimits::MaxHandshakeTextBytes);
+        Server.PlayerName = CleanText(HostName, NetLimits::MaxPlayerNameBytes);
+        Server.State = ENetConnectionState::LoadingMap;
+        UE_LOG(LogNet, Log, "Welcomed by host %s as %s; loading %s", Server.PlayerName.c_str(), Server.UniqueNetId.c_str(),
+               CleanText(MapUrl, NetLimits::MaxIdentifierBytes).c_str());
+        if (OnLoadMap)
+        {
+            OnLoadMap(CleanText(MapUrl, NetLimits::MaxIdentifierBytes));
+        }
+        else
+        {
+            NotifyMapLoaded();
+        }
+        return true;
+    }
+    case MSG_Refuse:
+    {
+        const uint8 Kind = Ar.Read<uint8>();
+        FString Reason;
+        if (!ReadText(Ar, Reason, NetLimits::MaxHandshakeTextBytes) || Kind > static_cast<uint8>(ENetworkFailure::NetDriverListenFailure))
+        {
+            return false;
+        }
+        Server.State = ENetConnectionState::Closed;
+        Transport->Disconnect(Server.Peer);
+        RaiseFailure(static_cast<ENetworkFailure>(Kind), CleanText(Reason, NetLimits::MaxHandshakeTextBytes));
+        return true;
+    }
+    case MSG_Travel:
+    {
+        FString MapUrl;
+        if (Server.State == ENetConnectionState::AwaitingHello || !ReadText(Ar, MapUrl, NetLimits::MaxIdentifierBytes) || Ar.Remaining() != 0)
+        {
+            return false;
+        }
+        Server.State = ENetConnectionState::LoadingMap;
+        ClientObjects.clear();
+        ClientNetIdOf.clear();
+        UE_LOG(LogNet, Log, "The host travels to %s", CleanText(MapUrl, NetLimits::MaxIdentifierBytes).c_str());
+        if (OnLoadMap)
+        {
+            OnLoadMap(CleanText(MapUrl, NetLimits::MaxIdentifierBytes));
+        }
+        else
+        {
+            NotifyMapLoaded();
+        }
+        return true;
+    }
+    case MSG_Spawn:
+        return Server.State == ENetConnectionState::Open && ReceiveSpawn(Ar);
+    case MSG_Update:
+        return Server.State == ENetConnectionState::Open && ReceiveUpdate(Ar);
+    case MSG_Destroy:
+        return Server.State == ENetConnectionState::Open && ReceiveDestroy(Ar);
+    case MSG_Call:
+        return Server.State == ENetConnectionState::Open && ReceiveCall(Server, Ar);
+    default:
+        return false;
+    }
+}
+
+void FNetDriver::NotifyMapLoaded()
+{
+    if (!bClient || !ServerConnection || ServerConnection->State != ENetConnectionState::LoadingMap)
+    {
+        return;
+    }
+    // From here on the server may send objects; they belong to the map just loaded.
+    ServerConnection->State = ENetConnectionState::Open;
+    TArray<uint8> Bytes;
+    FArchiveWriter Ar(Bytes);
+    Ar.Write<uint8>(MSG_Ready);
+    SendMessage(*ServerConnection, ENetChannelType::Reliable, std::move(Bytes));
+}
+
+// --- Replication, server ---
+
+uint32 FNetDriver::AddReplicatedObject(UObject* Object, const FNetObjectParams& Params)
+{
+    if (!IsValid(Object))
+    {
+        return 0;
+    }
+    auto Found = NetIdOf.find(Object);
+    if (Found != NetIdOf.end())
+    {
+        Objects[Found->second].Params = Params;
+        return Found->second;
+    }
+    const uint32 NetId = NextNetId++;
+    FReplicatedObject Entry;
+    Entry.Object = TWeakObjectPtr<UObject>(Object);
+    Entry.NetId = NetId;
+    Entry.Params = Params;
+    Objects[NetId] = std::move(Entry);
+    NetIdOf[Object] = NetId;
+    return NetId;
+}
+
+void FNetDriver::RemoveReplicatedObject(const UObject* Object)
+{
+    auto Found = NetIdOf.find(Object);
+    if (Found == NetIdOf.end())
+    {
+        return;
+    }
+    const uint32 NetId = Found->second;
+    NetIdOf.erase(Found);
+    Objects.erase(NetId);
+    for (auto& Pair : Connections)
+    {
+        if (Pair.second->Shadows.count(NetId))
+        {
+            SendDestroy(NetId, *Pair.second);
+        }
+    }
+}
+
+FNetObjectParams* FNetDriver::FindObjectParams(const UObject* Object)
+{
+    auto Found = NetIdOf.find(Object);
+    return Found == NetIdOf.end() ? nullptr : &Objects[Found->second].Params;
+}
+
+void FNetDriver::ForceNetUpdate(const UObject* Object)
+{
+    auto Found = NetIdOf.find(Object);
+    if (Found != NetIdOf.end())
+    {
+        Objects[Found->second].bForceUpdate = true;
+    }
+}
+
+uint32 FNetDriver::GetNetId(const UObject* Object) const
+{
+    const TMap<const UObject*, uint32>& Map = bServer ? NetIdOf : ClientNetIdOf;
+    auto Found = Map.find(Object);
+    return Found == Map.end() ? 0 : Found->second;
+}
+
+UObject* FNetDriver::FindObject(uint32 NetId) const
+{
+    if (bServer)
+    {
+        auto Found = Objects.find(NetId);
+        return Found == Objects.end() ? nullptr : Found->second.Object.Get();
+    }
+    auto Found = ClientObjects.find(NetId);
+    return Found == ClientObjects.end() ? nullptr : Found->second.Get();
+}
+
+bool FNetDriver::IsRelevant(const FReplicatedObject& Entry, const FNetConnection& Connection) const
+{
+    return !Entry.Params.bOnlyRelevantToOwner || Entry.Params.OwnerConnectionId == Connection.ConnectionId;
+}
+
+void FNetDriver::SerializeCurrent(UObject* Object, TArray<UObject*>& OutParts, TArray<TArray<TArray<uint8>>>& OutValues) const
+{
+    GatherParts(Object, OutParts);
+    OutValues.resize(OutParts.size());
+    for (size_t PartIndex = 0; PartIndex < OutParts.size(); ++PartIndex)
+    {
+        const TArray<const FProperty*>& Properties = OutParts[PartIndex]->GetClass()->GetPropertyList().GetReplicatedProperties();
+        TArray<TArray<uint8>>& Values = OutValues[PartIndex];
+        Values.resize(Properties.size());
+        for (size_t Index = 0; Index < Properties.size(); ++Index)
+        {
+            Values[Index].clear();
+            FArchiveWriter Ar(Values[Index]);
+            Properties[Index]->GetType()->Write(Ar, Properties[Index]->ContainerPtrToValuePtr(OutParts[PartIndex]));
+        }
+    }
+}
+
+bool FNetDriver::WriteChanges(const FReplicatedObject& Entry, FNetConnection& Connection, const TArray<UObject*>& Parts,
+                              const TArray<TArray<TArray<uint8>>>& Values, bool bInitial, FArchiveWriter& Ar)
+{
+    FNetObjectShadow& Shadow = Connection.Shadows[Entry.NetId];
+    if (Shadow.PartValues.size() != Parts.size())
+    {
+        Shadow.PartValues.resize(Parts.size());
+    }
+    const bool bOwner = Entry.Params.OwnerConnectionId != 0 && Entry.Params.OwnerConnectionId == Connection.ConnectionId;
+    bool bAnything = false;
+    const size_t PartCountAt = Ar.Tell();
+    Ar.Write<int32>(0);
+    int32 PartsWritten = 0;
+    for (size_t PartIndex = 0; PartIndex < Parts.size(); ++PartIndex)
+    {
+        const TArray<const FProperty*>& Properties = Parts[PartIndex]->GetClass()->GetPropertyList().GetReplicatedProperties();
+        TArray<TArray<uint8>>& Sent = Shadow.PartValues[PartIndex];
+        Sent.resize(Properties.size());
+        int32 Count = 0;
+        size_t CountAt = 0;
+        for (size_t Index = 0; Index < Properties.size(); ++Index)
+        {
+            switch (Properties[Index]->GetRepCondition())
+            {
+            case COND_InitialOnly:
+                if (!bInitial)
+                    continue;
+                break;
+            case COND_OwnerOnly:
+            case COND_AutonomousOnly:
+                if (!bOwner)
+                    continue;
+                break;
+            case COND_SkipOwner:
+            case COND_SimulatedOnly:
+                if (bOwner)
+                    continue;
+                break;
+            default:
+                break;
+            }
+            // A spawn carries every value: the client's copy is freshly constructed and
+            // cannot be assumed to match anything but what it is told.
+            if (!bInitial && Sent[Index] == Values[PartIndex][Index])
+            {
+                continue;
+            }
+            if (Count == 0)
+            {
+                Ar.WriteString(PartIndex == 0 ? FString() : Parts[PartIndex]->GetName());
+                CountAt = Ar.Tell();
+                Ar.Write<int32>(0);
+            }
+            Ar.Write<uint16>(static_cast<uint16>(Index));
+            Ar.Write<uint32>(static_cast<uint32>(Values[PartIndex][Index].size()));
+            Ar.WriteBytes(Values[PartIndex][Index].data(), Values[PartIndex][Index].size());
+            Sent[Index] = Values[PartIndex][Index];
+            ++Count;
+        }
+        if (Count > 0)
+        {
+            Ar.PatchInt32(CountAt, Count);
+            ++PartsWritten;
+            bAnything = true;
+        }
+    }
+    Ar.PatchInt32(PartCountAt, PartsWritten);
+    return bAnything;
+}
+
+void FNetDriver::SendSpawn(FReplicatedObject& Entry, FNetConnection& Connection)
+{
+    UObject* Object = Entry.Object.Get();
+    if (!Object)
+    {
+        return;
+    }
+    TArray<UObject*> Parts;
+    TArray<TArray<TArray<uint8>>> Values;
+    SerializeCurrent(Object, Parts, Values);
+    TArray<uint8> Bytes;
+    FArchiveWriter Ar(Bytes);
+    Ar.Write<uint8>(MSG_Spawn);
+    Ar.Write<uint32>(Entry.NetId);
+    Ar.WriteString(Object->GetClass()->GetPathName());
+    Ar.WriteString(Object->GetName());
+    Ar.Write<uint8>(Entry.Params.OwnerConnectionId != 0 && Entry.Params.OwnerConnectionId == Connection.ConnectionId ? 1 : 0);
+    TPropertyTypeOf<FTransform>::Get()->Write(Ar, &Entry.Params.SpawnTransform);
+    Connection.Shadows.erase(Entry.NetId);
+    WriteChanges(Entry, Connection, Parts, Values, true, Ar);
+    SendMessage(Connection, ENetChannelType::Reliable, std::move(Bytes));
+}
+
+void FNetDriver::SendDestroy(uint32 NetId, FNetConnection& Connection)
+{
+    Connection.Shadows.erase(NetId);
+    TArray<uint8> Bytes;
+    FArchiveWriter Ar(Bytes);
+    Ar.Write<uint8>(MSG_Destroy);
+    Ar.Write<uint32>(NetId);
+    SendMessage(Connection, ENetChannelType::Reliable, std::move(Bytes));
+}
+
+void FNetDriver::ReplicateObjects()
+{
+    TArray<FNetConnection*> Open;
+    for (auto& Pair : Connections)
+    {
+        if (Pair.second->IsOpen())
+        {
+            Open.push_back(Pair.second.get());
+        }
+    }
+
+    TArray<UObject*> Parts;
+    TArray<TArray<TArray<uint8>>> Values;
+    TArray<uint32> Gone;
+    for (auto& Pair : Objects)
+    {
+        FReplicatedObject& Entry = Pair.second;
+        UObject* Object = Entry.Object.Get();
+        if (!Object)
+        {
+            Gone.push_back(Entry.NetId);
+            continue;
+        }
+        const bool bDue = Entry.bForceUpdate || Time >= Entry.NextUpdateTime;
+        bool bSerialized = false;
+        for (FNetConnection* Connection : Open)
+        {
+            const bool bHas = Connection->Shadows.count(Entry.NetId) != 0;
+            if (!IsRelevant(Entry, *Connection))
+            {
+                if (bHas)
+                {
+                    SendDestroy(Entry.NetId, *Connection);
+                }
+                continue;
+            }
+            if (!bHas)
+            {
+                SendSpawn(Entry, *Connection);
+                continue;
+            }
+            if (!bDue)
+            {
+                continue;
+            }
+            if (!bSerialized)
+            {
+                SerializeCurrent(Object, Parts, Values);
+                bSerialized = true;
+            }
+            TArray<uint8> Bytes;
+            FArchiveWriter Ar(Bytes);
+            Ar.Write<uint8>(MSG_Update);
+            Ar.Write<uint32>(Entry.NetId);
+            if (WriteChanges(Entry, *Connection, Parts, Values, false, Ar))
+            {
+                SendMessage(*Connection, ENetChannelType::Reliable, std::move(Bytes));
+            }
+        }
+        if (bDue)
+        {
+            Entry.bForceUpdate = false;
+            const double Interval = 1.0 / std::max(0.01, static_cast<double>(Entry.Params.NetUpdateFrequency));
+            Entry.NextUpdateTime = Time + Interval;
+        }
+    }
+    // Objects destroyed without being removed: their copies go too.
+    for (uint32 NetId : Gone)
+    {
+        auto Found = Objects.find(NetId);
+        for (auto It = NetIdOf.begin(); It != NetIdOf.end();)
+        {
+            It = It->second == NetId ? NetIdOf.erase(It) : std::next(It);
+        }
+        Objects.erase(Found);
+        for (FNetConnection* Connection : Open)
+        {
+            if (Connection->Shadows.count(NetId))
+            {
+                SendDestroy(NetId, *Connection);
+            }
+        }
+    }
+}
+
+// --- Replication, client ---
+
+bool FNetDriver::ReceiveSpawn(FArchiveReader& Ar)
+{
+    const uint32 NetId = Ar.Read<uint32>();
+    FString ClassPath, Name;
+    if (!ReadText(Ar, ClassPath, NetLimits::MaxIdentifierBytes) || !ReadText(Ar, Name, NetLimits::MaxIdentifierBytes))
+    {
+        return false;
+    }
+    const bool bOwnedByUs = Ar.Read<uint8>() != 0;
+    FTransform Transform;
+    if (NetId == 0 || !TPropertyTypeOf<FTransform>::Get()->Read(Ar, &Transform) || Ar.IsError())
+    {
+        return false;
+    }
+    if (ClientObjects.count(NetId) && ClientObjects[NetId].Get())
+    {
+        UE_LOG(LogNet, Warning, "The host spawned net id %u twice", NetId);
+        return false;
+    }
+    UClass* Class = UClass::FindClass(ClassPath);
+    if (!Class || !Class->CanInstantiate())
+    {
+        UE_LOG(LogNet, Warning, "The host spawned an object of the unknown class '%s'", CleanText(ClassPath, 128).c_str());
+        return false;
+    }
+    UObject* Object = nullptr;
+    if (OnSpawnObject)
+    {
+        Object = OnSpawnObject(Class, FName(Name), Transform, bOwnedByUs);
+    }
+    else
+    {
+        Object = NewObjectOfClass(Root.Get(), Class, FName(Name));
+    }
+    if (!Object)
+    {
+        return false;
+    }
+    ClientObjects[NetId] = TWeakObjectPtr<UObject>(Object);
+    ClientNetIdOf[Object] = NetId;
+    return ApplyProperties(Object, Ar);
+}
+
+bool FNetDriver::ReceiveUpdate(FArchiveReader& Ar)
+{
+    const uint32 NetId = Ar.Read<uint32>();
+    auto Found = ClientObjects.find(NetId);
+    UObject* Object = Found == ClientObjects.end() ? nullptr : Found->second.Get();
+    if (!Object)
+    {
+        // The copy may have been destroyed locally (its map went away); nothing to apply.
+        return !Ar.IsError();
+    }
+    return ApplyProperties(Object, Ar);
+}
+
+bool FNetDriver::ReceiveDestroy(FArchiveReader& Ar)
+{
+    const uint32 NetId = Ar.Read<uint32>();
+    if (Ar.IsError() || Ar.Remaining() != 0)
+    {
+        return false;
+    }
+    auto Found = ClientObjects.find(NetId);
+    if (Found == ClientObjects.end())
+    {
+        return true;
+    }
+    UObject* Object = Found->second.Get();
+    ClientObjects.erase(Found);
+    for (auto It = ClientNetIdOf.begin(); It != ClientNetIdOf.end();)
+    {
+        It = It->second == NetId ? ClientNetIdOf.erase(It) : std::next(It);
+    }
+    if (Object)
+    {
+        if (OnDestroyObject)
+        {
+            OnDestroyObject(Object);
+        }
+        else
+        {
+            Object->MarkAsGarbage();
+        }
+    }
+    return true;
+}
+
+bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar)
+{
+    struct FIncoming
+    {
+        UObject* Part = nullptr;
+        const FProperty* Property = nullptr;
+        size_t Offset = 0;
+        size_t Size = 0;
+    };
+    // First read the whole update, so that a malformed one changes nothing.
+    TArray<FIncoming> Incoming;
+    const int32 PartCount = Ar.Read<int32>();
+    if (Ar.IsError() || PartCount < 0 || static_cast<uint32>(PartCount) > NetLimits::MaxEntriesPerUpdate)
+    {
+        return false;
+    }
+    for (int32 PartIndex = 0; PartIndex < PartCount; ++PartIndex)
+    {
+        FString PartName;
+        if (!ReadText(Ar, PartName, NetLimits::MaxIdentifierBytes))
+        {
+            return false;
+        }
+        UObject* Part = FindPart(Object, PartName);
+        const int32 Count = Ar.Read<int32>();
+        if (!Part || Ar.IsError() || Count < 0 || static_cast<uint32>(Count) > NetLimits::MaxEntriesPerUpdate)
+        {
+            return false;
+        }
+        const TArray<const FProperty*>& Properties = Part->GetClass()->GetPropertyList().GetReplicatedProperties();
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            const uint16 RepIndex = Ar.Read<uint16>();
+            const uint32 Size = Ar.Read<uint32>();
+            if (Ar.IsError() || RepIndex >= Properties.size() || !Ar.HasBytes(Size))
+            {
+                return false;
+            }
+            Incoming.push_back(FIncoming{Part, Properties[RepIndex], Ar.Tell(), Size});
+            Ar.Seek(Ar.Tell() + Size);
+        }
+    }
+    if (Ar.IsError() || Ar.Remaining() != 0)
+    {
+        return false;
+    }
+
+    struct FApplied
+    {
+        UObject* Part = nullptr;
+        const FProperty* Property = nullptr;
+        void* OldValue = nullptr;
+        bool bChanged = false;
+    };
+    TArray<FApplied> Applied;
+    auto Release = [&Applied]() {
+        for (FApplied& Entry : Applied)
+        {
+            Entry.Property->DeleteValue(Entry.OldValue);
+        }
+    };
+    FArchiveReader Whole = Ar;
+    bool bFailed = false;
+    for (const FIncoming& Entry : Incoming)
+    {
+        void* Value = Entry.Property->ContainerPtrToValuePtr(Entry.Part);
+        void* Old = Entry.Property->NewValue();
+        if (!Old)
+        {
+            bFailed = true;
+            break;
+        }
+        Entry.Property->GetType()->Copy(Old, Value);
+        Applied.push_back(FApplied{Entry.Part, Entry.Property, Old, false});
+        Whole.Seek(Entry.Offset);
+        FArchiveReader Sub = Whole.SubReader(Entry.Size);
+        if (!Entry.Property->GetType()->Read(Sub, Value) || Sub.IsError() || Sub.Remaining() != 0)
+        {
+            bFailed = true;
+            break;
+        }
+        Applied.back().bChanged = !Entry.Property->GetType()->Identical(Old, Value);
+    }
+    if (bFailed)
+    {
+        for (auto It = Applied.rbegin(); It != Applied.rend(); ++It)
+        {
+            It->Property->GetType()->Copy(It->Property->ContainerPtrToValuePtr(It->Part), It->OldValue);
+        }
+        Release();
+        return false;
+    }
+    // Notifications run after the whole update is in place, in property order, so each sees
+    // the other new values.
+    for (const FApplied& Entry : Applied)
+    {
+        if (Entry.bChanged && Entry.Property->HasRepNotify() && IsValid(Entry.Part))
+        {
+            Entry.Property->CallRepNotify(Entry.Part, Entry.OldValue);
+        }
+    }
+    Release();
+    return true;
+}
+
+// --- Remote calls ---
+
+bool FNetDriver::ResolveCallTarget(UObject* Object, uint32& OutNetId, FString& OutSubobject) const
+{
+    OutNetId = GetNetId(Object);
+    OutSubobject.clear();
+    if (OutNetId != 0)
+    {
+        return true;
+    }
+    if (UObject* Outer = Object->GetOuter())
+    {
+        OutNetId = GetNetId(Outer);
+        OutSubobject = Object->GetName();
+    }
+    return OutNetId != 0;
+}
+
+void FNetDriver::SendCall(FNetConnection& Connection, uint32 NetId, const FString& SubobjectName, const FNetFunction& Function,
+                          const TArray<uint8>& Arguments)
+{
+    TArray<uint8> Bytes;
+    FArchiveWriter Ar(Bytes);
+    Ar.Write<uint8>(MSG_Call);
+    Ar.Write<uint32>(NetId);
+    Ar.WriteString(SubobjectName);
+    Ar.WriteString(Function.Name.ToString());
+    Ar.WriteBytes(Arguments.data(), Arguments.size());
+    SendMessage(Connection, Function.Reliability == ENetReliability::Reliable ? ENetChannelType::Reliable : ENetChannelType::Unreliable,
+                std::move(Bytes));
+}
+
+bool FNetDriver::RouteCall(UObject* Object, const FNetFunction& Function, const TArray<uint8>& Arguments)
+{
+    if (bShutdown || (!bServer && !bClient))
+    {
+        return false;
+    }
+    uint32 NetId = 0;
+    FString Subobject;
+    const bool bReplicated = ResolveCallTarget(Object, NetId, Subobject);
+    if (bClient)
+    {
+        if (Function.Kind != ENetFunctionKind::Server)
+        {
+            return false; // client and multicast calls made on a client just run here
+        }
+        if (!bReplicated || !ServerConnection || !ServerConnection->IsOpen())
+        {
+            UE_LOG(LogNet, Warning, "%s on %s was not sent: the object is not known to the host", Function.Name.ToString().c_str(),
+                   Object->GetName().c_str());
+            return true;
+        }
+        SendCall(*ServerConnection, NetId, Subobject, Function, Arguments);
+        return true;
+    }
+
+    // Server.
+    if (Function.Kind == ENetFunctionKind::Server || !bReplicated)
+    {
+        return false;
+    }
+    FReplicatedObject& Entry = Objects[NetId];
+    if (Function.Kind == ENetFunctionKind::Client)
+    {
+        if (Entry.Params.OwnerConnectionId == 0)
+        {
+            return false; // the host's own object: the call runs here
+        }
+        FNetConnection* Owner = FindConnection(Entry.Params.OwnerConnectionId);
+        if (Owner && Owner->IsOpen())
+        {
+            if (!Owner->Shadows.count(NetId))
+            {
+                SendSpawn(Entry, *Owner);
+            }
+            SendCall(*Owner, NetId, Subobject, Function, Arguments);
+        }
+        return true;
+    }
+    for (auto& Pair : Connections)
+    {
+        FNetConnection& Connection = *Pair.second;
+        if (!Connection.IsOpen() || !IsRelevant(Entry, Connection))
+        {
+            continue;
+        }
+        // A call on an object spawned this frame must not overtake its spawn.
+        if (!Connection.Shadows.count(NetId))
+        {
+            SendSpawn(Entry, Connection);
+        }
+        SendCall(Connection, NetId, Subobject, Function, Arguments);
+    }
+    return false; // multicasts run on the server too
+}
+
+bool FNetDriver::ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar)
+{
+    const uint32 NetId = Ar.Read<uint32>();
+    FString Subobject, FunctionName;
+    if (!ReadText(Ar, Subobject, NetLimits::MaxIdentifierBytes) || !ReadText(Ar, FunctionName, NetLimits::MaxIdentifierBytes))
+    {
+        return false;
+    }
+    UObject* Object = FindObject(NetId);
+    if (!Object)
+    {
+        // Calls can cross a destruction on the wire; that is not the sender's fault.
+        UE_LOG(LogNet, Verbose, "%s for net id %u arrived after the object went", CleanText(FunctionName, 64).c_str(), NetId);
+        return true;
+    }
+    UObject* Target = FindPart(Object, Subobject);
+    if (!Target)
+    {
+        return false;
+    }
+    const FNetFunction* Function = FNetFunctionRegistry::Find(Target->GetClass(), FName(FunctionName));
+    if (!Function)
+    {
+        return false;
+    }
+    FArchiveReader Arguments = Ar.SubReader(Ar.Remaining());
+    if (bServer)
+    {
+        const FReplicatedObject& Entry = Objects[NetId];
+        if (Function->Kind != ENetFunctionKind::Server || Entry.Params.OwnerConnectionId != Connection.ConnectionId)
+        {
+            ++Stats.RefusedCalls;
+            UE_LOG(LogNet, Warning, "Refused %s on %s from %s: not a server call of an object that player owns",
+                   Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str());
+            return true;
+        }
+        if (!Function->ReceiveAndCall(Target, Arguments, true))
+        {
+            ++Stats.RefusedCalls;
+            UE_LOG(LogNet, Warning, "Dropped %s on %s from %s: its arguments were malformed or failed validation",
+                   Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str());
+        }
+        return true;
+    }
+    if (Function->Kind == ENetFunctionKind::Server)
+    {
+        return false;
+    }
+    return Function->ReceiveAndCall(Target, Arguments, false);
+}

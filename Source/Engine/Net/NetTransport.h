@@ -1,0 +1,47 @@
+#pragma once
+// INetTransport: moves whole messages between this process and its peers. The net driver talks
+// only to this interface, so the same driver runs over UDP (FEnetTransport) and inside one
+// process (FLoopbackTransport). A server listens and gets one peer per client; a client connects
+// and gets one peer, the server. Game thread only.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Net/NetTypes.h"
+
+/// Something that happened on a transport since the last poll.
+struct FNetTransportEvent
+{
+    enum class EKind : uint8
+    {
+        Connected,    ///< a peer connected (server: a new client; client: the server answered)
+        Disconnected, ///< a peer closed the connection
+        TimedOut,     ///< a peer stopped answering, or a connect attempt found nobody
+        Received,     ///< a message arrived
+    };
+    EKind Kind = EKind::Received;
+    FNetPeerId Peer = 0;
+    ENetChannelType Channel = ENetChannelType::Reliable;
+    TArray<uint8> Bytes;
+};
+
+class INetTransport
+{
+public:
+    virtual ~INetTransport() = default;
+
+    /// Server: opens Port on Address ("127.0.0.1", or "" for every interface) for up to MaxPeers
+    /// clients. False with a reason when the port cannot be opened.
+    virtual bool Listen(const FString& Address, uint16 Port, int32 MaxPeers, FString& OutError) = 0;
+    /// Client: starts connecting to Host:Port. Returns the server's peer id (the Connected or
+    /// TimedOut event follows), or 0 with a reason when the address is unusable.
+    virtual FNetPeerId Connect(const FString& Host, uint16 Port, FString& OutError) = 0;
+    /// Queues one message for a peer; nothing leaves before Flush. Unknown peers are ignored.
+    virtual void Send(FNetPeerId Peer, ENetChannelType Channel, TArray<uint8> Bytes) = 0;
+    /// Sends everything queued (the driver calls it once per frame).
+    virtual void Flush() = 0;
+    /// Closes the connection to a peer after what was queued for it; no event follows for it.
+    virtual void Disconnect(FNetPeerId Peer) = 0;
+    /// Moves the events that arrived since the last call into OutEvents (appended, in order).
+    virtual void Poll(TArray<FNetTransportEvent>& OutEvents) = 0;
+    /// Closes every connection and the port.
+    virtual void Shutdown() = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// Shared types of the net layer: the failure kinds raised to the game, the channels, the
+// limits every peer enforces on what it receives, and the LogNet category.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Log.h"
+
+DECLARE_LOG_CATEGORY_EXTERN(LogNet, Log, All)
+
+/// Why a connection failed, as the game's session layer hears it.
+enum class ENetworkFailure : uint8
+{
+    ConnectionLost,           ///< an open connection closed from the other side
+    ConnectionTimeout,        ///< no answer within the time-out
+    OutdatedClient,           ///< the server runs a newer build than this client
+    OutdatedServer,           ///< the server runs an older build than this client
+    FailureReceived,          ///< the server refused the connection with a reason (the error text)
+    PendingConnectionFailure, ///< the connection never opened (bad address, refused at the socket)
+    NetDriverListenFailure,   ///< the host could not open its port
+};
+
+/// The failure kind's name ("ConnectionLost"), for log lines.
+const char* LexToString(ENetworkFailure Failure);
+
+/// A connection's channel: reliable messages arrive once and in order per connection; unreliable
+/// ones may be lost, and arrive in order when they arrive.
+enum class ENetChannelType : uint8
+{
+    Reliable = 0,
+    Unreliable = 1,
+};
+
+/// Identifies a peer inside one transport; 0 is never a peer.
+using FNetPeerId = uint32;
+
+namespace NetLimits
+{
+/// The UDP port a listen server opens unless its URL names another.
+inline constexpr uint16 DefaultPort = 7777;
+/// Largest message a peer accepts; anything longer is logged and dropped. Leaves room for a
+/// 32 KiB terrain snapshot part and a full frame of terrain ops.
+inline constexpr size_t MaxMessageBytes = 256 * 1024;
+/// Longest player name kept after control characters are removed (bytes of UTF-8).
+inline constexpr size_t MaxPlayerNameBytes = 64;
+/// Longest build id or reason text in a handshake.
+inline constexpr size_t MaxHandshakeTextBytes = 256;
+/// Longest class path, object name or function name in a message.
+inline constexpr size_t MaxIdentifierBytes = 512;
+/// Most replicated properties or subobjects named in one update.
+inline constexpr uint32 MaxEntriesPerUpdate = 4096;
+/// Seconds without a word from the peer before a connection is closed as timed out.
+inline constexpr double TimeoutSeconds = 20.0;
+/// Seconds a client waits for the server's answer to its hello.
+inline constexpr double HandshakeTimeoutSeconds = 15.0;
+} // namespace NetLimits

@@ -1,0 +1,376 @@
+#include "NetTestObjects.h"
+#include "NetTestSite.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+UNetTestActor* SpawnServerActor(FNetTestSite& Site, const FNetObjectParams& Params = {})
+{
+    UNetTestActor* Actor = NewObject<UNetTestActor>(Site.ServerRoot);
+    Site.Server->AddReplicatedObject(Actor, Params);
+    return Actor;
+}
+} // namespace
+
+// --- Handshake ---
+
+TEST(NetHandshake, JoinLogsInAndStripsControlCharacters)
+{
+    FNetTestSite Site;
+    FNetTestClient& Client = Site.Join("Dig\x07ger\n Dan");
+    ASSERT_EQ(Site.Logins.size(), 1u);
+    EXPECT_EQ(Site.Logins[0], "Digger Dan");
+    EXPECT_TRUE(Client.Failures.empty());
+    ASSERT_EQ(Client.MapsLoaded.size(), 1u);
+    EXPECT_EQ(Client.MapsLoaded[0], "/Game/Zorvane/Maps/L_Site");
+    EXPECT_EQ(Client.Driver->GetConnections()[0]->PlayerName, "Host");
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 2);
+}
+
+TEST(NetHandshake, UniqueNetIdsStayUnique)
+{
+    FNetTestSite Site;
+    Site.Join("A", "dev", "same-id");
+    Site.Join("B", "dev", "same-id");
+    Site.Join("C");
+    TArray<FString> Ids;
+    for (FNetConnection* Connection : Site.Server->GetConnections())
+    {
+        ASSERT_FALSE(Connection->UniqueNetId.empty());
+        Ids.push_back(Connection->UniqueNetId);
+    }
+    ASSERT_EQ(Ids.size(), 3u);
+    EXPECT_EQ(Ids[0], "same-id");
+    EXPECT_NE(Ids[1], Ids[0]);
+    EXPECT_NE(Ids[2], Ids[1]);
+    EXPECT_NE(Ids[2], Ids[0]);
+}
+
+TEST(NetHandshake, RefusalsCarryKindAndReason)
+{
+    struct FCase
+    {
+        const char* Label;
+        const char* ClientBuild;
+        int32 PlayersBefore;
+        bool bTravelling;
+        const char* PreLoginReason;
+        ENetworkFailure Kind;
+        const char* ReasonPart;
+    };
+    const FCase Cases[] = {
+        {"other build", "build-b", 0, false, "", ENetworkFailure::OutdatedClient, "build"},
+        {"fifth player", "dev", 3, false, "", ENetworkFailure::FailureReceived, "full"},
+        {"travelling host", "dev", 0, true, "", ENetworkFailure::FailureReceived, "changing maps"},
+        {"game mode says no", "dev", 0, false, "banned", ENetworkFailure::FailureReceived, "banned"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Label);
+        FNetTestSite Site(4);
+        const FString PreLoginReason = Case.PreLoginReason;
+        for (int32 Index = 0; Index < Case.PlayersBefore; ++Index)
+        {
+            Site.Join(Str::Printf("Crew%d", Index));
+        }
+        Site.Server->OnPreLogin = [PreLoginReason](const FNetConnection&) { return PreLoginReason; };
+        if (Case.bTravelling)
+        {
+            Site.Server->BeginTravel("/Game/Zorvane/Maps/L_Site");
+        }
+        FNetTestClient& Late = Site.Join("Late", Case.ClientBuild);
+        Site.Pump();
+        ASSERT_EQ(Late.Failures.size(), 1u);
+        EXPECT_EQ(Late.Failures[0].first, Case.Kind);
+        EXPECT_NE(Str::ToLower(Late.Failures[0].second).find(Case.ReasonPart), FString::npos) << Late.Failures[0].second;
+        EXPECT_FALSE(Late.Driver->IsConnectedToServer());
+        EXPECT_EQ(Site.Server->GetNumPlayers(), 1 + Case.PlayersBefore);
+        EXPECT_EQ(static_cast<int32>(Site.Logins.size()), Case.PlayersBefore);
+    }
+}
+
+TEST(NetHandshake, NobodyListeningTimesOut)
+{
+    TSharedPtr<FLoopbackNetwork> Wire = std::make_shared<FLoopbackNetwork>();
+    UObject* Root = NewObject<UObject>(nullptr, FName("NetTestLonelyClient"));
+    FNetDriver Client(std::make_unique<FLoopbackTransport>(Wire), Root);
+    TArray<ENetworkFailure> Failures;
+    Client.OnNetworkFailure = [&](ENetworkFailure Failure, const FString&) { Failures.push_back(Failure); };
+    FString Error;
+    ASSERT_TRUE(Client.Connect("127.0.0.1", 7777, "Solo", "", Error));
+    Client.Tick(0.1);
+    ASSERT_EQ(Failures.size(), 1u);
+    EXPECT_EQ(Failures[0], ENetworkFailure::ConnectionTimeout);
+    Root->MarkAsGarbage();
+}
+
+TEST(NetHandshake, LeavingLogsOutAndHostClosingIsLost)
+{
+    FNetTestSite Site;
+    FNetTestClient& Leaver = Site.Join("Leaver");
+    FNetTestClient& Stayer = Site.Join("Stayer");
+    Leaver.Driver->Shutdown();
+    Site.Pump();
+    ASSERT_EQ(Site.Logouts.size(), 1u);
+    EXPECT_EQ(Site.Logouts[0], "Leaver");
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 2);
+
+    Site.Server->Shutdown();
+    Stayer.Driver->Tick(0.03);
+    ASSERT_EQ(Stayer.Failures.size(), 1u);
+    EXPECT_EQ(Stayer.Failures[0].first, ENetworkFailure::ConnectionLost);
+}
+
+// --- Replication ---
+
+TEST(NetReplication, SpawnCarriesValuesAndNotifiesAfterWholeUpdate)
+{
+    FNetTestSite Site;
+    FNetTestClient& Client = Site.Join("Ann");
+    UNetTestActor* Actor = NewObject<UNetTestActor>(Site.ServerRoot);
+    Actor->Health = 50;
+    Actor->Label = "A";
+    Actor->NotReplicated = 7;
+    Actor->Component->Charge = 3;
+    Site.Server->AddReplicatedObject(Actor);
+    Site.Pump();
+
+    UNetTestActor* Copy = Site.CopyOf<UNetTestActor>(Client, Actor);
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(Copy->GetName(), Actor->GetName());
+    EXPECT_EQ(Copy->Health, 50);
+    EXPECT_EQ(Copy->Label, "A");
+    EXPECT_EQ(Copy->NotReplicated, 0);
+    EXPECT_EQ(Copy->Component->Charge, 3);
+    // Only values that differ from the freshly made copy notify; the items array did not.
+    EXPECT_EQ(Copy->Events, (TArray<FString>{"Health 100->50 label=A", "Label A health=50"}));
+    EXPECT_EQ(Copy->Component->Events, (TArray<FString>{"Charge 3"}));
+
+    Copy->Events.clear();
+    Actor->Label = "B";
+    Actor->Health = 60;
+    Actor->Items = {1, 2, 3};
+    Actor->Plain = 2.5f;
+    Site.Pump();
+    // Property order, each notification seeing the other new values, with the old value.
+    EXPECT_EQ(Copy->Events, (TArray<FString>{"Health 50->60 label=B", "Label B health=60", "Items 3"}));
+    EXPECT_FLOAT_EQ(Copy->Plain, 2.5f);
+
+    Copy->Events.clear();
+    Site.Pump();
+    EXPECT_TRUE(Copy->Events.empty()); // nothing changed, nothing sent
+}
+
+TEST(NetReplication, ConditionsAndRelevance)
+{
+    FNetTestSite Site;
+    FNetTestClient& Owner = Site.Join("Owner");
+    FNetTestClient& Other = Site.Join("Other");
+    FNetObjectParams Params;
+    Params.OwnerConnectionId = Site.ConnectionIdOf("Owner");
+    UNetTestActor* Actor = NewObject<UNetTestActor>(Site.ServerRoot);
+    Actor->OwnerSecret = 42;
+    Actor->FirstValue = 5;
+    Site.Server->AddReplicatedObject(Actor, Params);
+    FNetObjectParams Private = Params;
+    Private.bOnlyRelevantToOwner = true;
+    UNetTestActor* OwnerOnly = SpawnServerActor(Site, Private);
+    Site.Pump();
+
+    UNetTestActor* OwnerCopy = Site.CopyOf<UNetTestActor>(Owner, Actor);
+    UNetTestActor* OtherCopy = Site.CopyOf<UNetTestActor>(Other, Actor);
+    ASSERT_TRUE(OwnerCopy && OtherCopy);
+    EXPECT_EQ(OwnerCopy->OwnerSecret, 42);
+    EXPECT_EQ(OtherCopy->OwnerSecret, 0);
+    EXPECT_EQ(OwnerCopy->FirstValue, 5);
+    EXPECT_EQ(OtherCopy->FirstValue, 5);
+    EXPECT_NE(Site.CopyOf<UNetTestActor>(Owner, OwnerOnly), nullptr);
+    EXPECT_EQ(Site.CopyOf<UNetTestActor>(Other, OwnerOnly), nullptr);
+
+    Actor->FirstValue = 9;
+    Actor->Health = 1;
+    Site.Pump();
+    EXPECT_EQ(OwnerCopy->Health, 1);
+    EXPECT_EQ(OwnerCopy->FirstValue, 5); // initial-only: never updated
+}
+
+TEST(NetReplication, UpdateFrequencyAndForceNetUpdate)
+{
+    FNetTestSite Site;
+    FNetTestClient& Client = Site.Join("Ann");
+    FNetObjectParams Params;
+    Params.NetUpdateFrequency = 4.f;
+    UNetTestActor* Actor = SpawnServerActor(Site, Params);
+    Site.Pump(2, 0.01);
+    UNetTestActor* Copy = Site.CopyOf<UNetTestActor>(Client, Actor);
+    ASSERT_NE(Copy, nullptr);
+
+    Actor->Health = 7;
+    Site.Pump(3, 0.01); // 30 ms: well inside the 250 ms interval
+    EXPECT_EQ(Copy->Health, 100);
+    Site.Server->ForceNetUpdate(Actor);
+    Site.Pump(2, 0.01);
+    EXPECT_EQ(Copy->Health, 7);
+
+    Actor->Health = 8;
+    Site.Pump(2, 0.01);
+    EXPECT_EQ(Copy->Health, 7);
+    Site.Pump(3, 0.1);
+    EXPECT_EQ(Copy->Health, 8);
+}
+
+TEST(NetReplication, LateJoinerSeesSpawnsAndDestroys)
+{
+    FNetTestSite Site;
+    FNetTestClient& Early = Site.Join("Early");
+    UNetTestActor* Kept = SpawnServerActor(Site);
+    UNetTestActor* Removed = SpawnServerActor(Site);
+    UNetTestActor* Destroyed = SpawnServerActor(Site);
+    Site.Pump();
+    ASSERT_NE(Site.CopyOf<UNetTestActor>(Early, Removed), nullptr);
+    const uint32 RemovedId = Site.Server->GetNetId(Removed);
+    const uint32 DestroyedId = Site.Server->GetNetId(Destroyed);
+    Site.Server->RemoveReplicatedObject(Removed);
+    Destroyed->MarkAsGarbage();
+    Site.Pump();
+    EXPECT_EQ(Early.Driver->FindObject(RemovedId), nullptr);
+    EXPECT_EQ(Early.Driver->FindObject(DestroyedId), nullptr);
+
+    Kept->Label = "still here";
+    FNetTestClient& Late = Site.Join("Late");
+    Site.Pump();
+    UNetTestActor* LateCopy = Site.CopyOf<UNetTestActor>(Late, Kept);
+    ASSERT_NE(LateCopy, nullptr);
+    EXPECT_EQ(LateCopy->Label, "still here");
+    EXPECT_EQ(Late.Driver->FindObject(RemovedId), nullptr);
+    EXPECT_EQ(Late.Driver->FindObject(DestroyedId), nullptr);
+}
+
+// --- Remote calls ---
+
+TEST(NetCalls, ServerCallsCheckOwnerAndValidation)
+{
+    FNetTestSite Site;
+    FNetTestClient& Owner = Site.Join("Owner");
+    FNetTestClient& Other = Site.Join("Other");
+    FNetObjectParams Params;
+    Params.OwnerConnectionId = Site.ConnectionIdOf("Owner");
+    UNetTestActor* Actor = SpawnServerActor(Site, Params);
+    Site.Pump();
+    UNetTestActor* OwnerCopy = Site.CopyOf<UNetTestActor>(Owner, Actor);
+    UNetTestActor* OtherCopy = Site.CopyOf<UNetTestActor>(Other, Actor);
+    ASSERT_TRUE(OwnerCopy && OtherCopy);
+
+    OwnerCopy->ServerSetHealth(250);
+    Site.Pump();
+    EXPECT_EQ(Actor->Health, 250);
+    EXPECT_EQ(OwnerCopy->Health, 250);
+
+    OwnerCopy->ServerSetHealth(5000); // fails validation: dropped
+    Site.Pump();
+    EXPECT_EQ(Actor->Health, 250);
+
+    const uint64 RefusedBefore = Site.Server->GetStats().RefusedCalls;
+    OtherCopy->ServerSetHealth(1); // not the owner
+    Site.Pump();
+    EXPECT_EQ(Actor->Health, 250);
+    EXPECT_GT(Site.Server->GetStats().RefusedCalls, RefusedBefore);
+
+    OwnerCopy->Component->ServerBump(4); // a call on a replicated component
+    Site.Pump();
+    EXPECT_EQ(Actor->Component->Charge, 4);
+    EXPECT_EQ(OwnerCopy->Component->Charge, 4);
+
+    Actor->ServerSetHealth(2000); // the host's own call is validated too
+    EXPECT_EQ(Actor->Health, 250);
+}
+
+TEST(NetCalls, ClientCallsReachOnlyTheOwnerAndMulticastsEveryone)
+{
+    FNetTestSite Site;
+    FNetTestClient& Owner = Site.Join("Owner");
+    FNetTestClient& Other = Site.Join("Other");
+    FNetObjectParams Params;
+    Params.OwnerConnectionId = Site.ConnectionIdOf("Owner");
+    UNetTestActor* Actor = SpawnServerActor(Site, Params);
+    // Called in the frame of the spawn: the spawn must go first.
+    Actor->ClientNote("hello");
+    Actor->Component->ClientHint("gear");
+    Actor->MulticastReliable(1);
+    Site.Pump();
+    UNetTestActor* OwnerCopy = Site.CopyOf<UNetTestActor>(Owner, Actor);
+    UNetTestActor* OtherCopy = Site.CopyOf<UNetTestActor>(Other, Actor);
+    ASSERT_TRUE(OwnerCopy && OtherCopy);
+    EXPECT_EQ(OwnerCopy->Events, (TArray<FString>{"Note hello"}));
+    EXPECT_EQ(OwnerCopy->Component->Events, (TArray<FString>{"Hint gear"}));
+    EXPECT_TRUE(OtherCopy->Events.empty());
+    EXPECT_EQ(Actor->ReliableSeqs, (TArray<int32>{1}));
+    EXPECT_EQ(OwnerCopy->ReliableSeqs, (TArray<int32>{1}));
+    EXPECT_EQ(OtherCopy->ReliableSeqs, (TArray<int32>{1}));
+
+    // The host's own object: a client call runs on the host.
+    UNetTestActor* HostActor = SpawnServerActor(Site);
+    HostActor->ClientNote("local");
+    EXPECT_EQ(HostActor->Events, (TArray<FString>{"Note local"}));
+}
+
+TEST(NetCalls, ReliableOrderHoldsWhileUnreliableDrops)
+{
+    FNetTestSite Site;
+    Site.Wire->UnreliableDropChance = 0.4f;
+    Site.Wire->UnreliableDelayFlushes = 2;
+    FNetTestClient& Client = Site.Join("Ann");
+    UNetTestActor* Actor = SpawnServerActor(Site);
+    Site.Pump();
+    UNetTestActor* Copy = Site.CopyOf<UNetTestActor>(Client, Actor);
+    ASSERT_NE(Copy, nullptr);
+
+    TArray<int32> Expected;
+    int32 Seq = 0;
+    for (int32 Frame = 0; Frame < 50; ++Frame)
+    {
+        for (int32 Call = 0; Call < 40; ++Call)
+        {
+            Actor->MulticastReliable(Seq);
+            Actor->MulticastUnreliable(Seq);
+            Expected.push_back(Seq++);
+        }
+        Actor->Health = Frame;
+        Site.Pump(1);
+    }
+    Site.Pump(6);
+    EXPECT_EQ(Copy->ReliableSeqs, Expected);
+    EXPECT_EQ(Copy->Health, 49);
+    EXPECT_LT(Copy->UnreliableSeqs.size(), Expected.size());
+    EXPECT_TRUE(std::is_sorted(Copy->UnreliableSeqs.begin(), Copy->UnreliableSeqs.end()));
+}
+
+// --- Travel ---
+
+TEST(NetTravel, ClientsFollowTheHostToTheNextMap)
+{
+    FNetTestSite Site;
+    FNetTestClient& Client = Site.Join("Ann");
+    UNetTestActor* OldActor = SpawnServerActor(Site);
+    Site.Pump();
+    const uint32 OldId = Site.Server->GetNetId(OldActor);
+    ASSERT_NE(Client.Driver->FindObject(OldId), nullptr);
+
+    Client.bLoadMapsAtOnce = false;
+    Site.Server->BeginTravel("/Game/Zorvane/Maps/L_Site?listen");
+    Site.Pump();
+    ASSERT_EQ(Client.MapsLoaded.size(), 2u);
+    EXPECT_EQ(Client.MapsLoaded[1], "/Game/Zorvane/Maps/L_Site?listen");
+    EXPECT_EQ(Client.Driver->FindObject(OldId), nullptr);
+
+    // The host's new map: its objects wait until the client has loaded too.
+    UNetTestActor* NewActor = SpawnServerActor(Site);
+    Site.Server->EndTravel();
+    Site.Pump();
+    EXPECT_EQ(Site.CopyOf<UNetTestActor>(Client, NewActor), nullptr);
+    Client.Driver->NotifyMapLoaded();
+    Site.Pump();
+    EXPECT_NE(Site.CopyOf<UNetTestActor>(Client, NewActor), nullptr);
+    EXPECT_EQ(Site.Logins.size(), 2u);
+}
