@@ -6,14 +6,19 @@
 #include "Engine/Core/Tasks/ParallelFor.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/Net/NetFunction.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
+#include "ZorvTerrain/Private/ZorvOpWire.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
 
+#include <algorithm>
 #include <cmath>
 
 ZCLASS_IMPL(AZorvTerrainActor)
+
+ZNET_FUNCTION(AZorvTerrainActor, MulticastApplyOpBytes, Multicast, Reliable, (const TArray<uint8>& OpBytes), OpBytes)
 
 namespace
 {
@@ -234,7 +239,26 @@ void AZorvTerrainActor::MulticastApplyOps(const TArray<FZorvOp>& Ops)
     if (SendApplyOps)
     {
         SendApplyOps(Ops);
+        return;
     }
+    TArray<uint8> Bytes;
+    ZorvOpWire::EncodeOps(Ops, Bytes);
+    MulticastApplyOpBytes(Bytes);
+}
+
+void AZorvTerrainActor::MulticastApplyOpBytes_Implementation(const TArray<uint8>& OpBytes)
+{
+    if (HasAuthority())
+    {
+        return;
+    }
+    TArray<FZorvOp> Ops;
+    if (!ZorvOpWire::DecodeOps(OpBytes, Ops))
+    {
+        UE_LOG(LogZorvTerrain, Error, "Terrain op batch of %d bytes is malformed; dropped.", int32(OpBytes.size()));
+        return;
+    }
+    MulticastApplyOps_Implementation(Ops);
 }
 
 void AZorvTerrainActor::MulticastApplyOps_Implementation(const TArray<FZorvOp>& Ops)
@@ -243,11 +267,112 @@ void AZorvTerrainActor::MulticastApplyOps_Implementation(const TArray<FZorvOp>& 
     {
         return;
     }
-    if (!bSynced)
+    for (const FZorvOp& Op : Ops)
     {
-        QueuedOps.insert(QueuedOps.end(), Ops.begin(), Ops.end());
+        if (!bSynced)
+        {
+            QueuedOps.push_back(Op);
+        }
+        else if (Op.Seq > LastSeq)
+        {
+            ApplyOpLocal(Op);
+        }
+    }
+}
+
+void AZorvTerrainActor::BuildSnapshotParts(TArray<TArray<uint8>>& OutParts, uint32& OutSeq)
+{
+    OutParts.clear();
+    OutSeq = LastSeq;
+    if (!VoxelWorld)
+    {
         return;
     }
+    TArray<uint8> Blob;
+    VoxelWorld->SaveBlob(Blob);
+    for (size_t Offset = 0; Offset < Blob.size(); Offset += size_t(SnapshotPartBytes))
+    {
+        const size_t End = std::min(Blob.size(), Offset + size_t(SnapshotPartBytes));
+        OutParts.emplace_back(Blob.begin() + ptrdiff_t(Offset), Blob.begin() + ptrdiff_t(End));
+    }
+}
+
+void AZorvTerrainActor::BeginSnapshot(uint32 InSnapshotSeq, int32 NumParts)
+{
+    if (bSynced)
+    {
+        return; // a synced terrain never goes back; later announcements change nothing
+    }
+    SnapshotSeq = InSnapshotSeq;
+    SnapshotNumParts = NumParts;
+    SnapshotParts.clear();
+    if (NumParts == 0)
+    {
+        bSynced = true;
+        LastSeq = std::max(LastSeq, SnapshotSeq);
+        FlushQueuedOps();
+        UE_LOG(LogZorvTerrain, Log, "Client terrain synced (empty snapshot, seq %u).", SnapshotSeq);
+    }
+}
+
+void AZorvTerrainActor::ReceiveSnapshotPart(int32 Index, const TArray<uint8>& Bytes)
+{
+    if (HasAuthority() || bSynced || SnapshotNumParts < 1)
+    {
+        return;
+    }
+    if (Index < 0 || Index >= SnapshotNumParts)
+    {
+        // Counting it would let the snapshot complete with a real part missing.
+        UE_LOG(LogZorvTerrain, Warning, "Terrain snapshot part %d is outside the announced %d parts; ignored.", Index,
+               SnapshotNumParts);
+        return;
+    }
+    SnapshotParts[Index] = Bytes;
+    if (int32(SnapshotParts.size()) < SnapshotNumParts)
+    {
+        return;
+    }
+    TArray<uint8> Blob;
+    for (int32 I = 0; I < SnapshotNumParts; ++I)
+    {
+        const TArray<uint8>& Part = SnapshotParts[I];
+        Blob.insert(Blob.end(), Part.begin(), Part.end());
+    }
+    SnapshotParts.clear();
+
+    if (!VoxelWorld)
+    {
+        InitializeTerrain();
+    }
+    TArray<FIntVector> Installed;
+    if (VoxelWorld->LoadBlob(Blob, &Installed))
+    {
+        TArray<FIntVector> Touched;
+        for (const FIntVector& C : Installed)
+        {
+            const FIntVector Min(C.X * 32, C.Y * 32, C.Z * 32);
+            VoxelWorld->CollectChunksTouching(Min, FIntVector(Min.X + 31, Min.Y + 31, Min.Z + 31), Touched);
+        }
+        RemeshChunks(Touched);
+        OnSnapshotLoaded();
+    }
+    else
+    {
+        UE_LOG(LogZorvTerrain, Error, "Client terrain snapshot failed to load.");
+    }
+    bSynced = true;
+    LastSeq = std::max(LastSeq, SnapshotSeq);
+    FlushQueuedOps();
+    UE_LOG(LogZorvTerrain, Log, "Client terrain synced: %d bytes, seq %u, hash %08x.", int32(Blob.size()), SnapshotSeq,
+           GetTerrainHash());
+}
+
+void AZorvTerrainActor::FlushQueuedOps()
+{
+    TArray<FZorvOp> Ops = std::move(QueuedOps);
+    QueuedOps.clear();
+    std::stable_sort(Ops.begin(), Ops.end(), [](const FZorvOp& A, const FZorvOp& B) { return A.Seq < B.Seq; });
     for (const FZorvOp& Op : Ops)
     {
         if (Op.Seq > LastSeq)

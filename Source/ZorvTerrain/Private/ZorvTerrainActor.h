@@ -73,15 +73,34 @@ public:
     /// Rebuilds the meshes of the listed chunks in one parallel pass.
     void RemeshChunks(const TArray<FIntVector>& Coords);
 
+    // --- Synchronisation (see UZorvTerrainSyncComponent for the per-player side) ---
+
     /// Body of the reliable multicast that carries a frame's ops to the clients. The server
     /// ignores it (it applied them already); a client queues them until its terrain is synced
     /// and then applies every op newer than LastSeq in order.
     virtual void MulticastApplyOps_Implementation(const TArray<FZorvOp>& Ops);
-    /// Sends a frame's batch. Without a net layer bound (SendApplyOps unset) nothing leaves
-    /// this machine.
+    /// Server: sends a frame's batch to every client in one reliable multicast.
     void MulticastApplyOps(const TArray<FZorvOp>& Ops);
-    /// The transport of MulticastApplyOps, bound by the net layer or a test; unset: no clients.
+    /// The multicast as it travels: the batch in its wire form (ZorvOpWire). A batch that does
+    /// not decode is logged and dropped.
+    void MulticastApplyOpBytes(const TArray<uint8>& OpBytes);
+    void MulticastApplyOpBytes_Implementation(const TArray<uint8>& OpBytes);
+    /// Replaces the multicast's transport when set (tests and tools); unset: the net layer.
     TFunction<void(const TArray<FZorvOp>&)> SendApplyOps;
+
+    /// Bytes of one snapshot part (the last part holds the remainder).
+    static constexpr int32 SnapshotPartBytes = 32768;
+    /// Server: the terrain save blob cut into parts, and the LastSeq it was cut at. Without a
+    /// world OutParts stays empty.
+    void BuildSnapshotParts(TArray<TArray<uint8>>& OutParts, uint32& OutSeq);
+    /// Client: records an announced snapshot; one of 0 parts makes the terrain synced at once.
+    void BeginSnapshot(uint32 InSnapshotSeq, int32 NumParts);
+    /// Client: stores one part (a repeated index replaces the earlier bytes) and installs the
+    /// snapshot once every part is there. Ignored when synced, when nothing was announced, and
+    /// for an index outside the announced count.
+    void ReceiveSnapshotPart(int32 Index, const TArray<uint8>& Bytes);
+    /// Client: applies the queued ops newer than LastSeq in ascending Seq order.
+    void FlushQueuedOps();
 
     // --- Queries (answer as for air before the world exists) ---
 
