@@ -6,6 +6,7 @@
 #include "Engine/Core/Tasks/ParallelFor.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/Render/RenderTexture.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
@@ -48,6 +49,8 @@ AZorvTerrainActor::~AZorvTerrainActor() = default;
 
 void AZorvTerrainActor::DeclareProperties(TPropertyBuilder<AZorvTerrainActor>& P)
 {
+    ZPROP(P, Config).Edit();
+    ZPROP(P, Palette).Edit();
     ZPROP(P, TerrainMaterial).Edit();
     ZPROP(P, WetBandsM).Edit();
 }
@@ -96,6 +99,7 @@ void AZorvTerrainActor::InitializeTerrain()
     }
     const double Start = FPlatformTime::Seconds();
     VoxelWorld = std::make_unique<FZorvVoxelWorld>(Config, Palette);
+    MakeChunkMaterial();
 
     TArray<FIntVector> Coords;
     VoxelWorld->CollectSiteChunks(Coords);
@@ -117,6 +121,31 @@ void AZorvTerrainActor::InitializeTerrain()
     UE_LOG(LogZorvTerrain, Log, "Terrain init: %d chunks generated in %.0f ms, meshed in %.0f ms, %d mesh components.",
            int32(Coords.size()), (Generated - Start) * 1000.0, (Meshed - Generated) * 1000.0,
            int32(ChunkComponents.size()));
+}
+
+void AZorvTerrainActor::MakeChunkMaterial()
+{
+    // The shader blends the chunk's four look materials by the mesher's weights; it finds their
+    // colours in a 256 x 1 palette texture, sampled texel by texel.
+    FImage PaletteImage(256, 1);
+    for (int32 I = 0; I < 256 && I < int32(VoxelWorld->Palette.size()); ++I)
+    {
+        const FColor& C = VoxelWorld->Palette[size_t(I)].Color;
+        uint8* Texel = PaletteImage.At(I, 0);
+        Texel[0] = C.R, Texel[1] = C.G, Texel[2] = C.B, Texel[3] = 255;
+    }
+    TSharedPtr<FRenderMaterial> Material;
+    if (TerrainMaterial)
+    {
+        Material = TerrainMaterial->GetRenderMaterial()->CreateInstance();
+    }
+    else
+    {
+        Material = std::make_shared<FRenderMaterial>(TerrainMaterialPath, EMaterialShader::Terrain);
+        Material->SetScalarParameterValue("Roughness", 0.9f);
+    }
+    Material->SetTextureParameterValue("BaseTexture", std::make_shared<FRenderTexture>(std::move(PaletteImage), false));
+    ChunkMaterial = UMaterialInterface::Create(this, FName("M_Terrain"), std::move(Material));
 }
 
 // --- Meshing ---
@@ -174,9 +203,9 @@ void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
                 Component->SetCustomPrimitiveDataFloat(L, float(Mesh.Look[L]));
             }
             ChunkLooks[Coord] = PackLook(Mesh.Look);
-            if (TerrainMaterial)
+            if (ChunkMaterial)
             {
-                Component->SetMaterial(0, TerrainMaterial.Get());
+                Component->SetMaterial(0, ChunkMaterial.Get());
             }
             OnChunkMeshed(Coord, bNewEntry);
         }

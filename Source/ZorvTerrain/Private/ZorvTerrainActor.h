@@ -165,7 +165,17 @@ public:
     UProceduralMeshComponent* FindChunkComponent(const FIntVector& ChunkCoord) const;
     int32 GetNumChunkComponents() const { return int32(ChunkComponents.size()); }
 
+    /// The material the chunk meshes wear: TerrainMaterial (or, without one, the game's terrain
+    /// material "/Game/Zorvane/Terrain/M_Terrain.M_Terrain") with this world's palette colours
+    /// as its texture. Made by InitializeTerrain.
+    UMaterialInterface* GetChunkMaterial() const { return ChunkMaterial.Get(); }
+    /// Object path of the game's terrain material.
+    static constexpr const char* TerrainMaterialPath = "/Game/Zorvane/Terrain/M_Terrain.M_Terrain";
+
 private:
+    void MakeChunkMaterial();
+
+    TObjectPtr<UMaterialInterface> ChunkMaterial;
     /// World position into local voxel units (local cm x 0.04).
     FVector ToLocalVoxel(const FVector& WorldPosition) const;
 
