@@ -60,8 +60,9 @@ bool ShapeFits(EPropertyKind Kind, const json& Value)
     case EPropertyKind::Enum:
         return Value.is_string() || Value.is_number_integer();
     case EPropertyKind::String:
-    case EPropertyKind::Text:
         return Value.is_string();
+    case EPropertyKind::Text:
+        return Value.is_string() || Value.is_object();
     case EPropertyKind::Name:
         return Value.is_string() || Value.is_null();
     case EPropertyKind::Struct:
@@ -274,6 +275,13 @@ FAssetRegistry& FAssetRegistry::Get()
     static FAssetRegistry Instance;
     return Instance;
 }
+
+namespace
+{
+// References to content must resolve from the first load on (a save read before anything asked
+// the registry for an asset), so the registry exists, and resolves, from start-up.
+const bool GAssetRegistryInstalled = (FAssetRegistry::Get(), true);
+} // namespace
 
 FAssetRegistry::FAssetRegistry() : Impl(std::make_unique<FImpl>())
 {

@@ -88,7 +88,7 @@ TOptional<FImage> FJpegCodec::Decode(const uint8* Data, size_t Size)
     jpeg_create_decompress(&Info);
     jpeg_mem_src(&Info, Data, static_cast<unsigned long>(Size));
     jpeg_read_header(&Info, TRUE);
-    if (Info.image_width > 16384 || Info.image_height > 16384)
+    if (Info.image_width > 8192 || Info.image_height > 8192)
     {
         jpeg_destroy_decompress(&Info);
         UE_LOG(LogImage, Warning, "JPEG decode failed: picture of %ux%u is too large", Info.image_width, Info.image_height);

@@ -111,7 +111,7 @@ TOptional<FImage> FPngCodec::Decode(const uint8* Data, size_t Size)
     png_set_read_fn(Png, &Cursor, ReadFromMemory);
     // Pictures larger than this are not something the game ever loads; refusing them keeps a
     // hostile file from asking for gigabytes.
-    png_set_user_limits(Png, 16384, 16384);
+    png_set_user_limits(Png, 8192, 8192);
     png_read_info(Png, Info);
     const png_uint_32 W = png_get_image_width(Png, Info);
     const png_uint_32 H = png_get_image_height(Png, Info);

@@ -49,11 +49,14 @@ FCharacterMover::FCharacterMover(FPhysicsScene& InScene, const FCharacterMoverSe
     Desc.Transform = FTransform(Location);
     Desc.Collision = Settings.Collision;
     Desc.Owner = Owner;
-    Body = Scene.CreateBody(Desc);
+    if (Settings.bCreateBody)
+    {
+        Body = Scene.CreateBody(Desc);
+    }
     FindFloor(Location, CurrentFloor, Settings.MaxStepHeight);
     if (CurrentFloor.IsWalkableFloor())
     {
-        Mode = MOVE_Walking;
+        Mode = EMoverMode::Walking;
         AdjustFloorHeight();
     }
 }
@@ -110,12 +113,18 @@ FCollisionResponseParams FCharacterMover::ResponseParams() const
 
 void FCharacterMover::SyncBody()
 {
-    Scene.SetBodyTransform(Body, FTransform(Location));
+    if (Body.IsSet())
+    {
+        Scene.SetBodyTransform(Body, FTransform(Location));
+    }
 }
 
 void FCharacterMover::SetCapsuleHalfHeight(double HalfHeight)
 {
-    Scene.SetBodyShape(Body, FPhysicsShapeDesc::MakeCapsule(Settings.CapsuleRadius, HalfHeight));
+    if (Body.IsSet())
+    {
+        Scene.SetBodyShape(Body, FPhysicsShapeDesc::MakeCapsule(Settings.CapsuleRadius, HalfHeight));
+    }
 }
 
 bool FCharacterMover::IsWalkable(const FPhysicsHit& Hit) const
@@ -382,12 +391,12 @@ double FCharacterMover::MaxSpeedForMode() const
 {
     switch (Mode)
     {
-    case MOVE_Walking:
-    case MOVE_NavWalking:
+    case EMoverMode::Walking:
+    case EMoverMode::NavWalking:
         return bCrouched ? Settings.MaxWalkSpeedCrouched : Settings.MaxWalkSpeed;
-    case MOVE_Flying:
+    case EMoverMode::Flying:
         return Settings.MaxFlySpeed;
-    case MOVE_Falling:
+    case EMoverMode::Falling:
         return Settings.MaxWalkSpeed;
     default:
         return 0.0;
@@ -465,7 +474,7 @@ void FCharacterMover::PhysWalking(double Dt, const FVector& InAccel)
     {
         // Walked off an edge or onto something too steep: fall from here.
         Base = FPhysicsBodyHandle();
-        Mode = MOVE_Falling;
+        Mode = EMoverMode::Falling;
     }
     if (Dt > 0.0)
     {
@@ -479,7 +488,7 @@ void FCharacterMover::PhysWalking(double Dt, const FVector& InAccel)
 void FCharacterMover::ProcessLanded(const FPhysicsHit& Hit)
 {
     const FVector Before = Velocity;
-    Mode = MOVE_Walking;
+    Mode = EMoverMode::Walking;
     Velocity.Z = 0.0;
     FindFloor(Location, CurrentFloor, Settings.MaxStepHeight);
     AdjustFloorHeight();
@@ -571,15 +580,15 @@ void FCharacterMover::SimulateSlice(double Dt, const FVector& Input)
     const FVector Accel = Input.GetClampedToMaxSize(1.0) * Settings.MaxAcceleration;
     switch (Mode)
     {
-    case MOVE_Walking:
-    case MOVE_NavWalking:
+    case EMoverMode::Walking:
+    case EMoverMode::NavWalking:
         PhysWalking(Dt, Accel);
         break;
-    case MOVE_Falling:
+    case EMoverMode::Falling:
         PhysFalling(Dt, Accel);
         break;
-    case MOVE_Flying:
-    case MOVE_Swimming:
+    case EMoverMode::Flying:
+    case EMoverMode::Swimming:
         PhysFlying(Dt, Accel);
         break;
     default:
@@ -589,7 +598,7 @@ void FCharacterMover::SimulateSlice(double Dt, const FVector& Input)
 
 void FCharacterMover::Tick(double DeltaSeconds, const FVector& Input)
 {
-    if (Mode == MOVE_None || !(DeltaSeconds > 0.0) || !std::isfinite(DeltaSeconds) || Input.ContainsNaN())
+    if (Mode == EMoverMode::None || !(DeltaSeconds > 0.0) || !std::isfinite(DeltaSeconds) || Input.ContainsNaN())
     {
         bPressedJump = false;
         return;
@@ -599,7 +608,7 @@ void FCharacterMover::Tick(double DeltaSeconds, const FVector& Input)
     if (bPressedJump && IsMovingOnGround())
     {
         Velocity.Z = Settings.JumpZVelocity;
-        Mode = MOVE_Falling;
+        Mode = EMoverMode::Falling;
         Base = FPhysicsBodyHandle();
     }
     bPressedJump = false;
@@ -613,7 +622,7 @@ void FCharacterMover::Tick(double DeltaSeconds, const FVector& Input)
     }
 }
 
-void FCharacterMover::SetMovementMode(EMovementMode NewMode)
+void FCharacterMover::SetMovementMode(EMoverMode NewMode)
 {
     if (NewMode == Mode)
     {
@@ -631,7 +640,7 @@ void FCharacterMover::SetMovementMode(EMovementMode NewMode)
         Base = FPhysicsBodyHandle();
         CurrentFloor = FFindFloorResult();
     }
-    if (Mode == MOVE_None)
+    if (Mode == EMoverMode::None)
     {
         Velocity = FVector::ZeroVector;
     }
@@ -658,7 +667,7 @@ void FCharacterMover::Launch(const FVector& LaunchVelocity, bool bOverrideXY, bo
     Velocity = V;
     if (Velocity.Z > 0.0 && IsMovingOnGround())
     {
-        SetMovementMode(MOVE_Falling);
+        SetMovementMode(EMoverMode::Falling);
     }
 }
 
@@ -755,10 +764,10 @@ bool FCharacterMover::TeleportTo(const FVector& Target, bool bFindFreeSpot)
     Location = Spot;
     Base = FPhysicsBodyHandle();
     SyncBody();
-    if (Mode != MOVE_None && Mode != MOVE_Flying)
+    if (Mode != EMoverMode::None && Mode != EMoverMode::Flying)
     {
         FindFloor(Location, CurrentFloor, Settings.MaxStepHeight);
-        Mode = CurrentFloor.IsWalkableFloor() && CurrentFloor.FloorDist <= MaxFloorDist * 2.0 ? MOVE_Walking : MOVE_Falling;
+        Mode = CurrentFloor.IsWalkableFloor() && CurrentFloor.FloorDist <= MaxFloorDist * 2.0 ? EMoverMode::Walking : EMoverMode::Falling;
         if (IsMovingOnGround())
         {
             AdjustFloorHeight();
@@ -816,10 +825,10 @@ bool FCharacterMover::ServerAcceptClientMove(const FVector& ClientLocation, doub
     Velocity = Delta / DeltaSeconds;
     Location = ClientLocation;
     SyncBody();
-    if (Mode != MOVE_Flying && Mode != MOVE_None)
+    if (Mode != EMoverMode::Flying && Mode != EMoverMode::None)
     {
         FindFloor(Location, CurrentFloor, Settings.MaxStepHeight);
-        Mode = CurrentFloor.IsWalkableFloor() && CurrentFloor.FloorDist <= MaxFloorDist * 2.0 ? MOVE_Walking : MOVE_Falling;
+        Mode = CurrentFloor.IsWalkableFloor() && CurrentFloor.FloorDist <= MaxFloorDist * 2.0 ? EMoverMode::Walking : EMoverMode::Falling;
         if (IsMovingOnGround())
         {
             Velocity.Z = 0.0;

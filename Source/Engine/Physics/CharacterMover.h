@@ -13,15 +13,16 @@
 
 class FPhysicsScene;
 
-enum EMovementMode : uint8
+/// The mover's modes, in the same order as the character movement component's.
+enum class EMoverMode : uint8
 {
-    MOVE_None,
-    MOVE_Walking,
-    MOVE_NavWalking,
-    MOVE_Falling,
-    MOVE_Swimming,
-    MOVE_Flying,
-    MOVE_Custom,
+    None,
+    Walking,
+    NavWalking,
+    Falling,
+    Swimming,
+    Flying,
+    Custom,
 };
 
 /// The tunables. Defaults are a generic walker; the game sets its own when it makes a character.
@@ -55,6 +56,9 @@ struct FCharacterMoverSettings
     double TerminalVelocity = 4000.0;
     /// Long frames are moved in slices no longer than this, s.
     double MaxSimulationTimeStep = 0.05;
+    /// Make the capsule's own kinematic body. Off when the world layer already has one (a
+    /// capsule component that follows the mover); the mover's queries ignore its owner either way.
+    bool bCreateBody = true;
     /// The capsule's collision (object type and responses); its sweeps use them as well.
     FBodyCollisionSettings Collision = DefaultCollision();
 
@@ -97,11 +101,11 @@ public:
     bool UnCrouch();
     bool IsCrouching() const { return bCrouched; }
 
-    void SetMovementMode(EMovementMode Mode);
-    EMovementMode GetMovementMode() const { return Mode; }
-    bool IsMovingOnGround() const { return Mode == MOVE_Walking || Mode == MOVE_NavWalking; }
-    bool IsFalling() const { return Mode == MOVE_Falling; }
-    bool IsFlying() const { return Mode == MOVE_Flying; }
+    void SetMovementMode(EMoverMode Mode);
+    EMoverMode GetMovementMode() const { return Mode; }
+    bool IsMovingOnGround() const { return Mode == EMoverMode::Walking || Mode == EMoverMode::NavWalking; }
+    bool IsFalling() const { return Mode == EMoverMode::Falling; }
+    bool IsFlying() const { return Mode == EMoverMode::Flying; }
 
     /// Capsule centre, cm.
     FVector GetLocation() const { return Location; }
@@ -165,7 +169,7 @@ private:
     FCharacterMoverSettings Settings;
     FPhysicsBodyHandle Body;
     FPhysicsBodyOwner Owner;
-    EMovementMode Mode = MOVE_Falling;
+    EMoverMode Mode = EMoverMode::Falling;
     FVector Location = FVector::ZeroVector;
     FVector Velocity = FVector::ZeroVector;
     FFindFloorResult CurrentFloor;

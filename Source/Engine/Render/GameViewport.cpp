@@ -14,9 +14,14 @@ TUniquePtr<FGameViewport> FGameViewport::Create(const FRenderSettings& Settings)
     return std::make_unique<FGameViewport>(IRenderer::CreateWithFallback(Settings));
 }
 
-void FGameViewport::Draw(UWorld* World)
+bool FGameViewport::Draw(UWorld* World)
 {
-    FWorldSceneGatherer::Gather(World, Scene, true, FieldOfViewDeg);
+    const bool bSkipRender = Renderer->GetMode() == ERenderMode::Offscreen && OffscreenFrameInterval > 1 &&
+                             (FrameNumber++ % uint64(OffscreenFrameInterval)) != 0 && !Renderer->HasPendingCaptureRequest();
+    if (!bSkipRender)
+    {
+        FWorldSceneGatherer::Gather(World, Scene, true, FieldOfViewDeg);
+    }
     Canvas.Reset(Renderer->GetWidth(), Renderer->GetHeight());
     if (World)
     {
@@ -34,7 +39,38 @@ void FGameViewport::Draw(UWorld* World)
             HUD->Canvas = nullptr;
         }
     }
+    if (bSkipRender)
+    {
+        return false;
+    }
     Renderer->RenderFrame(Scene, &Canvas);
+    return true;
+}
+
+FPlatformEvents FGameViewport::PumpEvents(FInputDeviceState& Device)
+{
+    if (Renderer->GetMode() != ERenderMode::Window)
+    {
+        return {};
+    }
+    if (!Bridge)
+    {
+        Bridge = std::make_unique<FSdlInputBridge>();
+    }
+    return Bridge->Pump(Device);
+}
+
+void FGameViewport::SetRelativeMouseMode(bool bEnabled)
+{
+    if (Renderer->GetMode() != ERenderMode::Window)
+    {
+        return;
+    }
+    if (!Bridge)
+    {
+        Bridge = std::make_unique<FSdlInputBridge>();
+    }
+    Bridge->SetRelativeMouseMode(Renderer->GetNativeWindow(), bEnabled);
 }
 
 void FGameViewport::RouteMouse(UWorld* World, const FInputDeviceState& Device)

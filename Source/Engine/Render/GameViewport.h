@@ -4,6 +4,7 @@
 // boxes. The engine loop owns one. Game thread only.
 
 #include "Engine/Input/InputDeviceState.h"
+#include "Engine/Input/SdlInputBridge.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/Render/Renderer.h"
 
@@ -27,8 +28,20 @@ public:
     /// HUDs draw unless this is off (the thumbnail frame hides the interface).
     bool bDrawHUD = true;
 
-    /// One frame: gather, HUDs (PostRender with the canvas set), render, present.
-    void Draw(UWorld* World);
+    /// Offscreen runs (self-tests) may render only every Nth frame to save time; a frame with
+    /// a pending screenshot or capture is always rendered. HUDs still run every frame, so hit
+    /// boxes and whatever the HUD computes stay current. 1 renders every frame; windows always do.
+    int32 OffscreenFrameInterval = 1;
+
+    /// One frame: gather, HUDs (PostRender with the canvas set), render, present. Returns
+    /// whether a frame was rendered.
+    bool Draw(UWorld* World);
+
+    /// Reads the window's pending events (keyboard, mouse, gamepads, close and resize) into
+    /// Device; nothing happens offscreen or without rendering. Call once per frame first.
+    FPlatformEvents PumpEvents(FInputDeviceState& Device);
+    /// First-person looking: hides the cursor and reports unbounded mouse movement (window only).
+    void SetRelativeMouseMode(bool bEnabled);
 
     /// Hover enter and leave every call; a click when the left button went down this tick, a
     /// release when it came up. Call before the input system's Tick (which ends the device's
@@ -37,8 +50,10 @@ public:
 
 private:
     TUniquePtr<IRenderer> Renderer;
+    TUniquePtr<FSdlInputBridge> Bridge; ///< made on first use, window mode only
     FRenderScene Scene;
     UCanvas Canvas;
     bool bLeftWasDown = false;
+    uint64 FrameNumber = 0;
     TArray<TPair<TWeakObjectPtr<AHUD>, FString>> PressedBoxes;
 };

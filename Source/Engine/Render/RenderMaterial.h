@@ -38,13 +38,14 @@ public:
     TMap<FString, TSharedPtr<FRenderTexture>> Textures;
     bool bTwoSided = true;
 
+    /// Parameter names compare without regard to case.
     float GetScalar(const FString& Key, float Default) const;
     FRenderColor GetVector(const FString& Key, const FRenderColor& Default) const;
     TSharedPtr<FRenderTexture> GetTexture(const FString& Key) const;
 
-    void SetScalarParameterValue(const FString& Key, float Value) { Scalars[Key] = Value; }
-    void SetVectorParameterValue(const FString& Key, const FRenderColor& Value) { Vectors[Key] = Value; }
-    void SetTextureParameterValue(const FString& Key, TSharedPtr<FRenderTexture> Value) { Textures[Key] = std::move(Value); }
+    void SetScalarParameterValue(const FString& Key, float Value);
+    void SetVectorParameterValue(const FString& Key, const FRenderColor& Value);
+    void SetTextureParameterValue(const FString& Key, TSharedPtr<FRenderTexture> Value);
 
     /// A dynamic instance: an independent copy named "<Name>_Instance".
     TSharedPtr<FRenderMaterial> CreateInstance() const;

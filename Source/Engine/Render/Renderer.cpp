@@ -46,6 +46,7 @@ public:
     TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>&) override { return {}; }
     TOptional<FImage> ReadLastFrame() override { return {}; }
     void Flush() override {}
+    bool HasPendingCaptureRequest() const override { return false; }
     const FRenderFrameStats& GetLastFrameStats() const override { return Stats; }
     void* GetNativeWindow() const override { return nullptr; }
 
@@ -193,6 +194,7 @@ public:
         Writer.Flush();
     }
 
+    bool HasPendingCaptureRequest() const override { return Capture.HasPending(); }
     const FRenderFrameStats& GetLastFrameStats() const override { return Stats; }
     void* GetNativeWindow() const override { return Device->GetNativeWindow(); }
 

@@ -78,6 +78,9 @@ public:
     /// capture still in flight. For shutdown and tests.
     virtual void Flush() = 0;
 
+    /// True while a screenshot or capture waits for the next rendered frame.
+    virtual bool HasPendingCaptureRequest() const = 0;
+
     virtual const FRenderFrameStats& GetLastFrameStats() const = 0;
 
     /// The SDL window (for input's relative mouse mode); null offscreen and in Null.

@@ -21,6 +21,9 @@ public:
     virtual void LaunchCharacter(FVector LaunchVelocity, bool bXYOverride, bool bZOverride);
     virtual void Crouch();
     virtual void UnCrouch();
+    /// The physics layer's movement calls this when the character lands from a fall, with the
+    /// floor hit; the movement component's velocity is still the one before landing.
+    virtual void Landed(const FHitResult& Hit) { (void)Hit; }
     bool bIsCrouched = false;
     bool bPressedJump = false;
 

@@ -55,4 +55,16 @@ public:
     /// Starts a jump when on the ground; returns whether it did.
     virtual bool DoJump();
     bool bWantsToCrouch = false;
+
+    // --- Read by the physics layer's movement ---
+    /// cm/s^2 of braking while flying without input.
+    float BrakingDecelerationFlying = 0.f;
+    /// Floors steeper than this are walls, degrees.
+    float WalkableFloorAngle = 44.765f;
+    void SetWalkableFloorAngle(float Degrees) { WalkableFloorAngle = Degrees; }
+    float GetWalkableFloorAngle() const { return WalkableFloorAngle; }
+    bool bCanCrouch = false;
+    /// The capsule's half height while crouched, cm.
+    float CrouchedHalfHeight = 40.f;
+    void SetCrouchedHalfHeight(float HalfHeight) { CrouchedHalfHeight = HalfHeight; }
 };

@@ -61,8 +61,6 @@ void UEngine::Shutdown()
     {
         GEngine = nullptr;
     }
-    MarkAsGarbage();
-    FObjectTable::Get().PurgeGarbage();
 }
 
 bool UEngine::RequestTravel(const FString& URL, bool)

@@ -19,7 +19,8 @@ public:
     /// Makes and starts the game instance (GameInstanceClass, or UGameInstance) and sets GEngine.
     void Init(UClass* GameInstanceClass = nullptr);
     /// Ends the run once: the pre-exit notification, the world's end of play (reason Quit),
-    /// the game instance's shutdown, the exit notification, then frees every object.
+    /// the game instance's shutdown, the exit notification. The engine object itself stays
+    /// until its owner marks it (later calls do nothing).
     void Shutdown();
     bool IsInitialized() const { return bInitialized; }
 

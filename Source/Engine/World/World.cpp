@@ -145,79 +145,94 @@ void UWorld::CleanupDestroyedActors()
     FObjectTable::Get().PurgeGarbage();
 }
 
-void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, ELevelTick TickType)
+namespace
 {
-    // Actors spawned during this group tick from the next frame on.
-    const size_t Count = Actors.size();
-    for (size_t I = 0; I < Count; ++I)
+// True when a tick with this interval is due now; Step becomes the time since its last tick.
+bool ConsumeInterval(FTickFunction& Tick, float DeltaSeconds, float& Step)
+{
+    Step = DeltaSeconds;
+    if (Tick.TickInterval <= 0.f)
     {
-        AActor* Actor = Actors[I];
+        return true;
+    }
+    Tick.AccumulatedSeconds += DeltaSeconds;
+    Tick.TimeUntilNextTick -= DeltaSeconds;
+    if (Tick.TimeUntilNextTick > 0.f)
+    {
+        return false;
+    }
+    Step = Tick.AccumulatedSeconds;
+    Tick.AccumulatedSeconds = 0.f;
+    Tick.TimeUntilNextTick += Tick.TickInterval;
+    if (Tick.TimeUntilNextTick <= 0.f)
+    {
+        Tick.TimeUntilNextTick = Tick.TickInterval;
+    }
+    return true;
+}
+} // namespace
+
+void UWorld::GatherTicks()
+{
+    // One pass sorts the frame's ticks into their groups: actors in spawn order, each followed
+    // by its components. Actors spawned during the frame tick from the next frame on.
+    for (TArray<FTickEntry>& Bucket : TickBuckets)
+    {
+        Bucket.clear();
+    }
+    for (AActor* Actor : Actors)
+    {
         if (Actor->IsActorBeingDestroyed() || !Actor->HasActorBegunPlay())
         {
             continue;
         }
-        FActorTickFunction& Tick = Actor->PrimaryActorTick;
-        if (Tick.TickGroup == Group && Tick.IsTickFunctionEnabled() && (!bPaused || Tick.bTickEvenWhenPaused))
+        const FActorTickFunction& Tick = Actor->PrimaryActorTick;
+        if (Tick.IsTickFunctionEnabled() && (!bPaused || Tick.bTickEvenWhenPaused) && Tick.TickGroup < TG_NumGroups)
         {
-            bool bDue = true;
-            float Step = DeltaSeconds;
-            if (Tick.TickInterval > 0.f)
+            TickBuckets[Tick.TickGroup].push_back(FTickEntry{Actor, nullptr});
+        }
+        for (UActorComponent* Component : Actor->GetComponents())
+        {
+            const FActorComponentTickFunction& CTick = Component->PrimaryComponentTick;
+            if (CTick.IsTickFunctionEnabled() && Component->HasBegunPlay() && !Component->IsGarbage() && (!bPaused || CTick.bTickEvenWhenPaused) &&
+                CTick.TickGroup < TG_NumGroups)
             {
-                Tick.AccumulatedSeconds += DeltaSeconds;
-                Tick.TimeUntilNextTick -= DeltaSeconds;
-                bDue = Tick.TimeUntilNextTick <= 0.f;
-                if (bDue)
-                {
-                    Step = Tick.AccumulatedSeconds;
-                    Tick.AccumulatedSeconds = 0.f;
-                    Tick.TimeUntilNextTick += Tick.TickInterval;
-                    if (Tick.TimeUntilNextTick <= 0.f)
-                    {
-                        Tick.TimeUntilNextTick = Tick.TickInterval;
-                    }
-                }
-            }
-            if (bDue)
-            {
-                Actor->TickActor(Step, TickType, Tick);
+                TickBuckets[CTick.TickGroup].push_back(FTickEntry{Actor, Component});
             }
         }
-        if (Actor->IsActorBeingDestroyed())
+    }
+}
+
+void UWorld::RunTickGroup(ETickingGroup Group, float DeltaSeconds, ELevelTick TickType)
+{
+    const TArray<FTickEntry>& Bucket = TickBuckets[Group];
+    for (size_t I = 0; I < Bucket.size(); ++I)
+    {
+        const FTickEntry Entry = Bucket[I];
+        // Anything destroyed or switched off earlier in the frame no longer ticks.
+        if (Entry.Actor->IsActorBeingDestroyed())
         {
             continue;
         }
-        const TArray<UActorComponent*>& Components = Actor->GetComponents();
-        for (size_t C = 0; C < Components.size(); ++C)
+        float Step = DeltaSeconds;
+        if (Entry.Component)
         {
-            UActorComponent* Component = Components[C];
-            FActorComponentTickFunction& CTick = Component->PrimaryComponentTick;
-            if (CTick.TickGroup != Group || !CTick.IsTickFunctionEnabled() || !Component->HasBegunPlay() || Component->IsGarbage() ||
-                (bPaused && !CTick.bTickEvenWhenPaused))
+            UActorComponent* Component = Entry.Component;
+            if (Component->IsGarbage() || !Component->IsComponentTickEnabled() ||
+                !ConsumeInterval(Component->PrimaryComponentTick, DeltaSeconds, Step))
             {
                 continue;
             }
-            float Step = DeltaSeconds;
-            if (CTick.TickInterval > 0.f)
+            Component->TickComponent(Step, TickType, &Component->PrimaryComponentTick);
+        }
+        else
+        {
+            AActor* Actor = Entry.Actor;
+            if (!Actor->IsActorTickEnabled() || !ConsumeInterval(Actor->PrimaryActorTick, DeltaSeconds, Step))
             {
-                CTick.AccumulatedSeconds += DeltaSeconds;
-                CTick.TimeUntilNextTick -= DeltaSeconds;
-                if (CTick.TimeUntilNextTick > 0.f)
-                {
-                    continue;
-                }
-                Step = CTick.AccumulatedSeconds;
-                CTick.AccumulatedSeconds = 0.f;
-                CTick.TimeUntilNextTick += CTick.TickInterval;
-                if (CTick.TimeUntilNextTick <= 0.f)
-                {
-                    CTick.TimeUntilNextTick = CTick.TickInterval;
-                }
+                continue;
             }
-            Component->TickComponent(Step, TickType, &CTick);
-            if (Actor->IsActorBeingDestroyed())
-            {
-                break;
-            }
+            Actor->TickActor(Step, TickType, Actor->PrimaryActorTick);
         }
     }
 }
@@ -253,6 +268,7 @@ void UWorld::Tick(ELevelTick TickType, float DeltaSeconds)
     const float GroupDelta = DeltaSeconds;
     const ELevelTick EffectiveTick = bPaused ? LEVELTICK_PauseTick : TickType;
 
+    GatherTicks();
     RunTickGroup(TG_PrePhysics, GroupDelta, EffectiveTick);
     RunTickGroup(TG_StartPhysics, GroupDelta, EffectiveTick);
     if (Hooks.PhysicsStep && !bPaused)

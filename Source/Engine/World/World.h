@@ -14,6 +14,12 @@
 #include "Engine/World/URL.h"
 
 class AGameModeBase;
+struct FCollisionQueryParams;
+struct FCollisionResponseParams;
+struct FCollisionObjectQueryParams;
+struct FCollisionShape;
+struct FOverlapResult;
+enum ECollisionChannel : uint8;
 class AGameStateBase;
 class APlayerController;
 class UGameInstance;
@@ -175,14 +181,51 @@ public:
 
     FWorldHooks Hooks;
 
+    // --- Collision queries: answered by the physics layer (Engine/Physics); without it they
+    // find nothing. Types from Engine/Physics/CollisionTypes.h and HitResult.h. ---
+    bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel) const;
+    bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+                                  const FCollisionQueryParams& Params) const;
+    bool LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+                                  const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParams) const;
+    bool LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel,
+                                 const FCollisionQueryParams& Params) const;
+    bool LineTraceSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End,
+                                     const FCollisionObjectQueryParams& ObjectParams, const FCollisionQueryParams& Params) const;
+    bool LineTraceMultiByObjectType(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End,
+                                    const FCollisionObjectQueryParams& ObjectParams, const FCollisionQueryParams& Params) const;
+    bool SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel,
+                              const FCollisionShape& Shape, const FCollisionQueryParams& Params) const;
+    bool SweepMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rot,
+                             ECollisionChannel TraceChannel, const FCollisionShape& Shape, const FCollisionQueryParams& Params) const;
+    bool SweepSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot,
+                                 const FCollisionObjectQueryParams& ObjectParams, const FCollisionShape& Shape,
+                                 const FCollisionQueryParams& Params) const;
+    bool OverlapMultiByChannel(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel,
+                               const FCollisionShape& Shape, const FCollisionQueryParams& Params) const;
+    bool OverlapMultiByObjectType(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot,
+                                  const FCollisionObjectQueryParams& ObjectParams, const FCollisionShape& Shape,
+                                  const FCollisionQueryParams& Params) const;
+    bool OverlapBlockingTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& Shape,
+                                      const FCollisionQueryParams& Params) const;
+    bool OverlapAnyTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& Shape,
+                                 const FCollisionQueryParams& Params) const;
+
     // Engine use.
     void AddActorInternal(AActor* Actor);
 
 private:
+    struct FTickEntry
+    {
+        AActor* Actor = nullptr;
+        UActorComponent* Component = nullptr; ///< null: the actor's own tick
+    };
+    void GatherTicks();
     void RunTickGroup(ETickingGroup Group, float DeltaSeconds, ELevelTick TickType);
     void TickSubsystems(float DeltaSeconds);
 
     TArray<AActor*> Actors;
+    TArray<FTickEntry> TickBuckets[TG_NumGroups];
     TArray<TObjectPtr<APlayerController>> PlayerControllers;
     TObjectPtr<UGameInstance> OwningGameInstance;
     TObjectPtr<AGameModeBase> AuthorityGameMode;

@@ -2,6 +2,8 @@
 
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/World/GameInstance.h"
+#include "Engine/World/GameplayStatics.h"
 #include "Zorvane/Core/ZorvaneModule.h"
 #include "Zorvane/Data/ZorvAchievementDef.h"
 #include "Zorvane/Data/ZorvActDef.h"
@@ -144,6 +146,31 @@ bool UZorvContentRegistry::PackageNameLess(FStringView A, FStringView B)
         return !SplitA.bHasNumber;
     }
     return SplitA.Number < SplitB.Number;
+}
+
+UZorvContentRegistry* UZorvContentRegistry::Get(const UObject* WorldContextObject)
+{
+    if (!WorldContextObject)
+    {
+        return nullptr;
+    }
+    // The game instance itself and objects inside it have no world to go through.
+    const UGameInstance* GameInstance = Cast<UGameInstance>(WorldContextObject);
+    if (!GameInstance)
+    {
+        GameInstance = WorldContextObject->GetTypedOuter<UGameInstance>();
+    }
+    if (!GameInstance)
+    {
+        GameInstance = UGameplayStatics::GetGameInstance(WorldContextObject);
+    }
+    return GameInstance ? GameInstance->GetSubsystem<UZorvContentRegistry>() : nullptr;
+}
+
+void UZorvContentRegistry::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    EnsureLoaded();
 }
 
 void UZorvContentRegistry::EnsureLoaded()

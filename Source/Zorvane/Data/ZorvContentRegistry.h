@@ -18,7 +18,7 @@
 // null when none does. Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
-#include "Engine/Object/Class.h"
+#include "Engine/World/GameInstanceSubsystem.h"
 
 class UZorvGeoMaterial;
 class UZorvResourceDef;
@@ -28,10 +28,17 @@ class UZorvStoryBeatDef;
 class UZorvAchievementDef;
 class UZorvActDef;
 
-class UZorvContentRegistry : public UObject
+class UZorvContentRegistry : public UGameInstanceSubsystem
 {
-    ZCLASS(UZorvContentRegistry, UObject, Zorvane)
+    ZCLASS(UZorvContentRegistry, UGameInstanceSubsystem, Zorvane)
 public:
+    /// The registry of the game instance that WorldContextObject belongs to (through its
+    /// world); null when it has none. Every system finds the registry this way.
+    static UZorvContentRegistry* Get(const UObject* WorldContextObject);
+
+    /// Loads every definition (EnsureLoaded) as the game instance starts.
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+
     /// The content path the game's definitions live under.
     static constexpr const char* DataPath = "/Game/Zorvane/Data";
 

@@ -61,6 +61,8 @@ TEST(PngCodec, RejectsCorruptAndForeignData)
         EXPECT_FALSE(FPngCodec::Decode(*Bad).has_value());
     }
     EXPECT_FALSE(FPngCodec::Decode(nullptr, 0).has_value());
+    // Pictures wider than any the game uses are refused before their pixels are allocated.
+    EXPECT_FALSE(FPngCodec::Decode(FPngCodec::Encode(FImage(9000, 1))).has_value());
     EXPECT_TRUE(FPngCodec::Encode(FImage()).empty());
 }
 

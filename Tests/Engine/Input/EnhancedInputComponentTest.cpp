@@ -2,6 +2,7 @@
 #include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/Object/Class.h"
 #include "Engine/World/PlayerController.h"
+#include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,15 @@ ZCLASS_IMPL(AInputTestActor)
 TEST(EnhancedInputComponent, BindsHandlersOfItsOwnerToThePlayersInput)
 {
     UWorld* World = UWorld::CreateWorld(nullptr, FName("L_InputTest"), NM_ListenServer);
+    struct FEnd
+    {
+        UWorld* World;
+        ~FEnd()
+        {
+            World->EndWorld(EEndPlayReason::Quit, true);
+            FObjectTable::Get().PurgeGarbage();
+        }
+    } EndAtExit{World};
     APlayerController* Local = World->SpawnActor<APlayerController>(FVector(0, 0, 0), FRotator(0, 0, 0));
     APlayerController* Remote = World->SpawnActor<APlayerController>(FVector(0, 0, 0), FRotator(0, 0, 0));
     ASSERT_TRUE(Local && Remote);

@@ -32,6 +32,8 @@ ZCLASS_IMPL(UObjectTestAbstract)
 TEST(ObjectTest, HandlesReadNullOnceMarkedAndTheObjectIsFreedAtPurge)
 {
     FObjectTable& Table = FObjectTable::Get();
+    // Tests before this one may leave marked objects behind; only ours are counted below.
+    Table.PurgeGarbage();
     UObjectTestThing* Thing = NewObject<UObjectTestThing>();
     TWeakObjectPtr<UObjectTestThing> Weak(Thing);
     TObjectPtr<UObjectTestThing> Strong(Thing);
@@ -92,9 +94,10 @@ TEST(ObjectTest, CreateByClassGivesDefaultsAndRefusesWrongClasses)
     EXPECT_EQ(Named->GetOuter(), Made);
     EXPECT_EQ(Named->GetPathName(), Made->GetName() + ".Inner");
     EXPECT_EQ(FindObjectByPath(Named->GetPathName()), Named);
+    const FString InnerPath = Named->GetPathName();
     Made->MarkAsGarbage();
     FObjectTable::Get().PurgeGarbage();
-    EXPECT_EQ(FindObjectByPath(Made->GetName() + ".Inner"), nullptr);
+    EXPECT_EQ(FindObjectByPath(InnerPath), nullptr);
 }
 
 TEST(ObjectTest, SubclassOfAcceptsOnlyItsKind)

@@ -196,14 +196,14 @@ TEST(CharacterMover, JumpCrouchAndFly)
     EXPECT_NEAR(FeetZ(M), 2.15, 0.5);
 
     // Flying: no gravity, the input's Z climbs, braking stops.
-    M.SetMovementMode(MOVE_Flying);
+    M.SetMovementMode(EMoverMode::Flying);
     Walk(M, FVector(0, 0, 1), 0.5);
     const double Z = M.GetLocation().Z;
     EXPECT_GT(Z, 95.0 + 80.0);
     Walk(M, FVector::ZeroVector, 1.0);
     EXPECT_NEAR(M.GetVelocity().Size(), 0.0, 1e-6);
     EXPECT_LT(M.GetLocation().Z - Z, 60.0);
-    M.SetMovementMode(MOVE_Falling);
+    M.SetMovementMode(EMoverMode::Falling);
     Walk(M, FVector::ZeroVector, 2.0);
     EXPECT_TRUE(M.IsMovingOnGround());
 }
@@ -311,8 +311,11 @@ TEST(CharacterMover, RebuiltChunkColliderNeverLetsTheWalkerFallThrough)
         });
         do
         {
+            // Pacing back and forth about the start, well away from the pit.
+            const double Pace = M.GetLocation().X > 0.0 ? -0.3 : 0.3;
             Scene.Step(Dt);
-            M.Tick(Dt, FVector(std::cos(Rebuild), std::sin(Rebuild), 0) * 0.2);
+            M.Tick(Dt, FVector(Pace, 0, 0));
+            ASSERT_LT(std::fabs(M.GetLocation().X), 150.0);
             ASSERT_TRUE(M.IsMovingOnGround());
             ASSERT_NEAR(FeetZ(M), 2.15, 0.5);
         } while (!Cooked.IsReady());

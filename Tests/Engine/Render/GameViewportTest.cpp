@@ -3,6 +3,7 @@
 #include "Engine/Object/Class.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/HUD.h"
+#include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
 
 namespace
@@ -44,6 +45,15 @@ TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
     Settings.Height = 180;
     TUniquePtr<FGameViewport> Viewport = FGameViewport::Create(Settings);
     UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ViewportTest"));
+    struct FEnd
+    {
+        UWorld* World;
+        ~FEnd()
+        {
+            World->EndWorld(EEndPlayReason::Quit, true);
+            FObjectTable::Get().PurgeGarbage();
+        }
+    } EndAtExit{World};
     ARenderTestHUD* HUD = World->SpawnActor<ARenderTestHUD>(FVector(0, 0, 0), FRotator(0, 0, 0));
     ASSERT_TRUE(HUD);
     Viewport->GetScene().bDrawSky = false;
@@ -74,6 +84,22 @@ TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
     Device.InputKey(EKeys::LeftMouseButton, true);
     Viewport->RouteMouse(World, Device);
     EXPECT_TRUE(HUD->Heard.empty());
+
+    // Offscreen frames can be thinned out; a screenshot request is always served.
+    if (Viewport->GetRenderer().GetMode() == ERenderMode::Offscreen)
+    {
+        Viewport->OffscreenFrameInterval = 3;
+        int32 Rendered = 0;
+        for (int32 I = 0; I < 6; ++I)
+        {
+            Rendered += Viewport->Draw(World) ? 1 : 0;
+        }
+        EXPECT_EQ(Rendered, 2);
+        EXPECT_TRUE(Viewport->Draw(World)); // the seventh frame is a rendered one again
+        Viewport->GetRenderer().RequestHalvedCapture([](FImage&&) {});
+        EXPECT_TRUE(Viewport->Draw(World));
+        Viewport->OffscreenFrameInterval = 1;
+    }
 
     // With the interface hidden (the thumbnail frame) the HUD is not asked to draw.
     HUD->bDrawButton = true;

@@ -1,5 +1,6 @@
 #include "WorldTestActors.h"
 
+#include "Engine/Core/CoreDelegates.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/ScopedTempDir.h"
@@ -87,6 +88,7 @@ protected:
         if (Engine)
         {
             Engine->Shutdown();
+            Engine->MarkAsGarbage();
         }
         FPaths::SetContentDir(OldContentDir);
         FObjectTable::Get().PurgeGarbage();
@@ -195,7 +197,6 @@ TEST_F(MapTravelTest, AbsoluteTravelEndsTheFirstMapAndKeepsTheGameInstance)
     AWorldTestActor* SecondActor = FindPlaced(Second, "Second");
     WorldTestJournal::Journal().clear();
     Engine->Shutdown();
-    Engine = nullptr;
     EXPECT_EQ(WorldTestJournal::Journal().front(), "EndPlay:Second:Quit");
     (void)SecondActor;
 }
@@ -270,4 +271,28 @@ TEST(TravelOptionsTest, ParseOptionAndHasOption)
     EXPECT_EQ(Join.Host, "127.0.0.1");
     EXPECT_EQ(Join.Port, 7777);
     EXPECT_TRUE(Join.Map.empty());
+}
+
+TEST_F(MapTravelTest, ExitHooksRunOnceAndPlayerNamesAreCleaned)
+{
+    FString Error;
+    ASSERT_TRUE(Engine->LoadMap("T_One?Name=Digger\x01One", Error));
+    APlayerController* PC = Engine->GetCurrentWorld()->GetFirstPlayerController();
+    ASSERT_NE(PC->GetPlayerState(), nullptr);
+    EXPECT_EQ(PC->GetPlayerState()->GetPlayerName(), "DiggerOne");
+    APlayerState* Copy = Engine->GetCurrentWorld()->SpawnActor<APlayerState>();
+    PC->GetPlayerState()->CopyProperties(Copy);
+    EXPECT_EQ(Copy->GetPlayerName(), "DiggerOne");
+    EXPECT_EQ(Copy->GetPlayerId(), PC->GetPlayerState()->GetPlayerId());
+
+    int32 PreExit = 0;
+    int32 Exit = 0;
+    const FDelegateHandle A = FCoreDelegates::OnPreExit.AddLambda([&PreExit] { ++PreExit; });
+    const FDelegateHandle B = FCoreDelegates::OnExit.AddLambda([&Exit] { ++Exit; });
+    Engine->Shutdown();
+    Engine->Shutdown();
+    EXPECT_EQ(PreExit, 1);
+    EXPECT_EQ(Exit, 1);
+    FCoreDelegates::OnPreExit.Remove(A);
+    FCoreDelegates::OnExit.Remove(B);
 }

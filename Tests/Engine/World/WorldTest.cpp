@@ -264,3 +264,33 @@ TEST_F(WorldTest, EndWorldEndsPlayOfEveryActorWithTheReason)
     EXPECT_EQ(Weak.Get(), nullptr);
     EXPECT_EQ(World->SpawnActor<AWorldTestActor>(), nullptr) << "no spawns into a world being torn down";
 }
+
+TEST_F(WorldTest, ComponentsAddedAtRunTimeJoinPlayAndLeaveWhenDestroyed)
+{
+    AWorldTestActor* Actor = Spawn("Host");
+    UWorldTestComponent* Extra = NewObject<UWorldTestComponent>(Actor, FName("Extra"));
+    EXPECT_EQ(Actor->FindComponentByName("Extra"), nullptr) << "not the actor's until registered";
+    Extra->RegisterComponent();
+    EXPECT_TRUE(Extra->HasBegunPlay());
+    EXPECT_EQ(Actor->FindComponentByName("extra"), Extra);
+    TWeakObjectPtr<UWorldTestComponent> Weak(Extra);
+    WorldTestJournal::Journal().clear();
+    Extra->DestroyComponent();
+    EXPECT_EQ(WorldTestJournal::Journal(), (TArray<FString>{"EndPlay:Host.Part"}));
+    EXPECT_EQ(Weak.Get(), nullptr);
+    TArray<UWorldTestComponent*> Parts;
+    Actor->GetComponents(Parts);
+    EXPECT_EQ(Parts.size(), 1u);
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_TRUE(IsValid(Actor->Part.Get()));
+}
+
+TEST_F(WorldTest, OwnersCannotFormALoop)
+{
+    AWorldTestActor* A = Spawn("A");
+    AWorldTestActor* B = Spawn("B");
+    B->SetOwner(A);
+    A->SetOwner(B);
+    EXPECT_EQ(B->GetOwner(), A);
+    EXPECT_EQ(A->GetOwner(), nullptr);
+}

@@ -6,6 +6,10 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/ScopedTempDir.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Object/Archive.h"
+#include "Engine/Object/TaggedArchive.h"
+#include "Engine/World/GameInstance.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Data/ZorvActDef.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
@@ -75,6 +79,9 @@ TEST(ZorvContentRegistry, LoadsTheShippedContentWithoutAWarning)
         EXPECT_LE(Registry->StoryBeats[I - 1]->SortOrder, Registry->StoryBeats[I]->SortOrder);
     }
     EXPECT_NE(Registry->FindTool("Shovel"), nullptr);
+    // References to content, as saves hold them, resolve to the registry's own definitions.
+    EXPECT_EQ(TSoftObjectPtr<UZorvResourceDef>(FSoftObjectPath("/Game/Zorvane/Data/resources/Soil.Soil")).Get(), Registry->FindResource("Soil"));
+    EXPECT_EQ(FSoftObjectPath(Registry->FindResource("Soil")).ToString(), "/Game/Zorvane/Data/resources/Soil.Soil");
     ASSERT_FALSE(Problems.AllLines.empty());
     EXPECT_TRUE(Str::Contains(Problems.AllLines.back(), "Content registry: 19 geo materials,")) << Problems.AllLines.back();
 
@@ -289,4 +296,42 @@ TEST(ZorvContentRegistry, NewDefinitionsHaveTheirDefaults)
     EXPECT_EQ(Order->RewardXP, 50);
     EXPECT_EQ(NewObject<UZorvActDef>()->Act, 1);
     EXPECT_EQ(NewObject<UZorvResourceDef>()->StackSize, 1);
+}
+
+TEST(ZorvContentRegistry, IsMadeAndFilledWithTheGameInstance)
+{
+    UGameInstance* GameInstance = NewObject<UGameInstance>();
+    GameInstance->Init();
+    UZorvContentRegistry* Registry = UZorvContentRegistry::Get(GameInstance);
+    ASSERT_NE(Registry, nullptr);
+    EXPECT_TRUE(Registry->bLoaded);
+    EXPECT_NE(Registry->FindTool("Shovel"), nullptr);
+    EXPECT_EQ(UZorvContentRegistry::Get(nullptr), nullptr);
+    EXPECT_EQ(UZorvContentRegistry::Get(NewObject<UZorvToolDef>()), nullptr);
+    GameInstance->Shutdown();
+    GameInstance->MarkAsGarbage();
+}
+
+TEST(ZorvContentRegistry, SavedItemsReadBackTheSameDefinitions)
+{
+    UGameInstance* GameInstance = NewObject<UGameInstance>();
+    GameInstance->Init();
+    const UZorvContentRegistry* Registry = UZorvContentRegistry::Get(GameInstance);
+    ASSERT_NE(Registry, nullptr);
+    FZorvItemInstance Bucket = FZorvItemInstance::MakeTool(Registry->FindTool("Bucket"));
+    ASSERT_FALSE(Bucket.IsEmpty());
+    Bucket.Resource = Registry->FindResource("Clay");
+    Bucket.Amount = 12.5f;
+
+    TArray<uint8> Bytes;
+    FArchiveWriter Writer(Bytes);
+    FTaggedArchive::WriteProperties(Writer, FZorvItemInstance::StaticStruct()->GetPropertyList(), &Bucket);
+    FZorvItemInstance Read;
+    FArchiveReader Reader(Bytes);
+    ASSERT_TRUE(FTaggedArchive::ReadProperties(Reader, FZorvItemInstance::StaticStruct()->GetPropertyList(), &Read));
+    EXPECT_EQ(Read.Tool.Get(), Bucket.Tool.Get());
+    EXPECT_EQ(Read.Resource.Get(), Bucket.Resource.Get());
+    EXPECT_FLOAT_EQ(Read.Amount, 12.5f);
+    GameInstance->Shutdown();
+    GameInstance->MarkAsGarbage();
 }

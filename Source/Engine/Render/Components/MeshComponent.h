@@ -4,6 +4,7 @@
 // scene gatherer turns each visible registered mesh component into one render primitive.
 // Game thread only.
 
+#include "Engine/Core/Name.h"
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/RenderMesh.h"
@@ -30,10 +31,18 @@ public:
     /// Not drawn beyond this distance (cm); 0 = always.
     float CachedMaxDrawDistance = 0;
 
+    /// Collision settings the physics layer reads ("BlockAll", "PhysicsActor", ...).
+    void SetCollisionProfileName(FName ProfileName) { CollisionProfileName = ProfileName; }
+    FName GetCollisionProfileName() const { return CollisionProfileName; }
+    void SetCanEverAffectNavigation(bool bRelevant) { bCanEverAffectNavigation = bRelevant; }
+    bool CanEverAffectNavigation() const { return bCanEverAffectNavigation; }
+
     /// The mesh to draw; null draws nothing.
     virtual TSharedPtr<FRenderMesh> GetRenderMesh() const = 0;
 
 private:
+    FName CollisionProfileName = FName("BlockAll");
+    bool bCanEverAffectNavigation = false;
     TArray<TObjectPtr<UMaterialInterface>> Materials;
     float CustomData[MaxCustomData] = {0, 0, 0, 0, 0, 0, 0, 0};
 };

@@ -572,11 +572,49 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     const float Texel = 2.0f * Extent / float(ShadowSize);
     FocusLight.X = std::floor(FocusLight.X / Texel) * Texel;
     FocusLight.Y = std::floor(FocusLight.Y / Texel) * Texel;
+    FocusLight.Z = std::floor(FocusLight.Z / 100.0f) * 100.0f;
     const FRenderMatrix Projection = FRenderMatrix::Orthographic(FocusLight.X - Extent, FocusLight.X + Extent, FocusLight.Y - Extent,
                                                                  FocusLight.Y + Extent, -FocusLight.Z - Depth, -FocusLight.Z + Depth);
     const FRenderMatrix LightViewProjection = Projection * View;
     FPlane Planes[6];
     ExtractPlanes(LightViewProjection, Planes);
+
+    // The map is drawn again only when something it shows changed: a still camera over still
+    // ground (menus, previews, a paused site) reuses the last one.
+    uint64 Hash = 1469598103934665603ull;
+    auto Mix = [&Hash](const void* Data, size_t Size) {
+        const uint8* Bytes = static_cast<const uint8*>(Data);
+        for (size_t I = 0; I < Size; ++I)
+        {
+            Hash = (Hash ^ Bytes[I]) * 1099511628211ull;
+        }
+    };
+    Mix(LightViewProjection.M, sizeof(LightViewProjection.M));
+    TArray<const FDrawItem*> Visible;
+    for (const FDrawItem& Item : Casters)
+    {
+        FRenderVec3 Center;
+        float Radius = 0;
+        WorldSphere(Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+        if (!SphereVisible(Planes, Center, Radius))
+        {
+            continue;
+        }
+        Visible.push_back(&Item);
+        const uint64 Id = Item.Primitive->Mesh->GetId(), Revision = Item.Mesh->Revision;
+        Mix(&Id, sizeof(Id));
+        Mix(&Revision, sizeof(Revision));
+        Mix(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M));
+    }
+    // From clip space [-1, 1] to shadow-map texture space [0, 1].
+    const FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
+    OutShadowMatrix = Bias * LightViewProjection;
+    if (bShadowMapValid && Hash == ShadowMapHash)
+    {
+        return;
+    }
+    ShadowMapHash = Hash;
+    bShadowMapValid = true;
 
     glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer);
     glViewport(0, 0, ShadowSize, ShadowSize);
@@ -588,17 +626,10 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     glPolygonOffset(2.0f, 4.0f);
     ShadowProgram.Use();
     ShadowProgram.Set("uLightViewProjection", LightViewProjection);
-    for (const FDrawItem& Item : Casters)
+    for (const FDrawItem* Item : Visible)
     {
-        FRenderVec3 Center;
-        float Radius = 0;
-        WorldSphere(Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
-        if (!SphereVisible(Planes, Center, Radius))
-        {
-            continue;
-        }
-        ShadowProgram.Set("uModel", Item.Primitive->LocalToWorld);
-        for (const FGpuSection& S : Item.Mesh->Sections)
+        ShadowProgram.Set("uModel", Item->Primitive->LocalToWorld);
+        for (const FGpuSection& S : Item->Mesh->Sections)
         {
             if (S.Vao && S.bVisible && S.NumIndices > 0)
             {
@@ -608,9 +639,6 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    // From clip space [-1, 1] to shadow-map texture space [0, 1].
-    FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
-    OutShadowMatrix = Bias * LightViewProjection;
 }
 
 void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats)

@@ -6,6 +6,7 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/World/Actor.h"
+#include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
 
 namespace
@@ -25,6 +26,16 @@ struct FWorldFixture
 {
     UWorld* World = UWorld::CreateWorld(nullptr, FName("L_RenderTest"));
     AActor* Actor = World ? World->SpawnActor<AActor>(FVector(0, 0, 0), FRotator(0, 0, 0)) : nullptr;
+
+    // Other tests in this process count the objects they free: leave nothing behind.
+    ~FWorldFixture()
+    {
+        if (World)
+        {
+            World->EndWorld(EEndPlayReason::Quit, true);
+            FObjectTable::Get().PurgeGarbage();
+        }
+    }
 
     UProceduralMeshComponent* AddChunk(const char* Name, const FVector& Location)
     {

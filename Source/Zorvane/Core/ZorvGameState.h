@@ -1,0 +1,243 @@
+#pragma once
+// AZorvGameState: the replicated state of one dig site: the company's money, experience and
+// level, the site's flag set, the catalog and its upgrades, the market, the work orders, the
+// site counters, the shift figures, the story act and the site identity.
+//
+// The server owns it: every operation that changes it acts only with authority (on a client it
+// does nothing and returns false where it returns a value), and those that change money,
+// experience, flags or work orders end with ForceNetUpdate so clients see them at once. The
+// queries run on every machine over the replicated copy. Game thread only.
+//
+// Units: money in cents (int64), depths in metres below site zero, volumes in litres unless a
+// name says cubic metres, world times in seconds.
+
+#include "Engine/Core/Delegate.h"
+#include "Engine/World/GameStateBase.h"
+#include "Zorvane/Core/ZorvCompanyMessage.h"
+#include "Zorvane/Core/ZorvSlapstickMode.h"
+#include "Zorvane/Core/ZorvToolStats.h"
+#include "Zorvane/Core/ZorvWorkOrderState.h"
+#include "Zorvane/Data/ZorvContentEnums.h"
+#include "Zorvane/World/ZorvSiteGen.h"
+
+class AZorvPlayerState;
+class UZorvContentRegistry;
+class UZorvResourceDef;
+class UZorvStoryBeatDef;
+class UZorvToolDef;
+class UZorvWorkOrderDef;
+
+class AZorvGameState : public AGameStateBase
+{
+    ZCLASS(AZorvGameState, AGameStateBase, Zorvane)
+public:
+    AZorvGameState();
+
+    static void DeclareProperties(TPropertyBuilder<AZorvGameState>& P);
+
+    void BeginPlay() override;
+    void Tick(float DeltaSeconds) override;
+
+    // --- Replicated members (see DeclareProperties for the replication order) ---
+    /// Company money in cents; may become negative through a negative credit.
+    int64 BalanceCents = 0;
+    /// Sum of every positive credit ever made.
+    int64 LifetimeEarningsCents = 0;
+    /// Company experience, cumulative, never reduced.
+    int32 CompanyXP = 0;
+    int32 CompanyLevel = 1;
+    /// The site's flag set: unique keys such as "Tool.Drill", "Level.3", "Upgrade.Belt1".
+    TArray<FName> Unlocks;
+    TArray<FZorvWorkOrderState> ActiveOrders;
+    /// Ids of completed work orders, unique.
+    TArray<FName> CompletedOrders;
+    /// Crew depth record, metres below site zero.
+    float DeepestM = 0.f;
+    float TotalExcavatedM3 = 0.f;
+    int32 Day = 1;
+    float ShiftSecondsRemaining = 0.f;
+    /// Length of a shift in seconds (not replicated).
+    float ShiftLengthSeconds = 1200.f;
+    FString SiteName;
+    FString HostName;
+    FZorvSiteGen SiteGen;
+    bool bRelaxed = false;
+    int32 Blackouts = 0;
+    int32 Rockfalls = 0;
+    int32 PiecesBuilt = 0;
+    EZorvSlapstickMode SlapstickMode = EZorvSlapstickMode::Full;
+    int32 Incidents = 0;
+    /// Ids of the resources discovered on the site, unique.
+    TArray<FName> Discoveries;
+    /// Every work order this site offers, filled at start of play (transient, not replicated).
+    TArray<TObjectPtr<UZorvWorkOrderDef>> AllOrders;
+    /// Limit of main (not side) orders on offer at once (not replicated).
+    int32 MaxActiveOrders = 3;
+    int32 CurrentAct = 1;
+    /// Ids of tools that became available and were not bought since.
+    TArray<FName> CatalogNew;
+    /// World height of site zero, cm; valid when bSiteZeroSet.
+    float SiteZeroZ = 0.f;
+    bool bSiteZeroSet = false;
+    float ShiftDeepestM = 0.f;
+    float DayStartDeepestM = 0.f;
+    float ShiftTargetLitres = 0.f;
+    float ShiftHopperLitres = 0.f;
+    int32 ShiftTargetStreak = 0;
+    FString LastTargetResult;
+    /// Deepest whole metre already paid as footage.
+    int32 FootageRecordM = 0;
+    bool bShiftReportOpen = false;
+    bool bShiftGateShut = false;
+
+    /// World time at which the act last changed (the HUD's act banner); -100 before any.
+    double ActChangedAt = -100.0;
+    /// Clients: notes when the act changed.
+    void OnRep_CurrentAct();
+
+    // --- Server-side bookkeeping (not replicated) ---
+    int64 ShiftEarningsCents = 0;
+    int64 ShiftFootageCents = 0;
+    int64 ShiftStartBalanceCents = 0;
+    /// Incidents at the start of the shift.
+    int32 ShiftStartIncidents = 0;
+    /// Fraction of company experience carried from one delivery to the next.
+    double DeliveryXpCarry = 0.0;
+    /// The employee of the shift named at the last end of shift.
+    FString LastEmployeeOfShift;
+    bool bLastCallFired = false;
+    TSet<FName> KnownCatalogTools;
+    bool bCatalogNewsPrimed = false;
+    int32 CatalogNewsLineIndex = 0;
+    /// Kept on every machine by the catalog-news multicast.
+    TArray<FString> CatalogNewsNames;
+    FString CatalogNewsLine;
+    double CatalogNewsTime = -100.0;
+    TArray<FName> ShiftStartUnlockedTools;
+    bool bShiftStartUnlockedTaken = false;
+
+    /// Content to read instead of the game instance's registry (tests and previews); when
+    /// unset the catalog, market and orders read UZorvContentRegistry::Get.
+    TObjectPtr<UZorvContentRegistry> ContentRegistry;
+    /// Where the last reward delivery put its items down (world cm), in delivery order.
+    TArray<FVector> LastRewardDropLocations;
+
+    // --- Company messages (every machine) ---
+    /// The latest company messages, oldest first, at most 12.
+    TArray<FZorvCompanyMessage> RecentMessages;
+    /// Broadcast with every company message on this machine.
+    TMulticastDelegate<void(const FString&)> OnCompanyEvent;
+
+    // --- Money, experience, flags, statistics ---
+    /// Credits (or, negative, debits) the company. Reason is a short label of the source
+    /// ("Delivery", "Work Order", "Footage 12 m"); it is logged, not stored. Server only.
+    void AddMoney(int64 Cents, const FString& Reason);
+    /// Pays Cents from the balance when it suffices; false (nothing changed) for a negative or
+    /// unaffordable amount or on a client. Spending 0 succeeds. Server only.
+    bool TrySpend(int64 Cents, const FString& Reason);
+    /// Adds company experience (ignored when <= 0) and raises levels. Server only.
+    void AddCompanyXP(int32 XP);
+    /// Adds a key to Unlocks once; None is never stored. Server only.
+    void GrantUnlock(FName Key);
+    /// Whether Key is in Unlocks; None counts as present. Any machine.
+    bool IsUnlocked(FName Key) const;
+    /// A named statistic (case-insensitive name; 0 for unknown names). Any machine.
+    float GetStat(FName Stat) const;
+    /// The trigger condition of a story beat over the current state. Any machine.
+    bool IsBeatConditionMet(const UZorvStoryBeatDef* Beat) const;
+    /// The world height in cm of site zero: SiteZeroZ when set, else 0.
+    float GetSiteZeroZ() const;
+
+    // --- Catalog and upgrades (queries on any machine) ---
+    bool IsToolUnlocked(const UZorvToolDef* Tool) const;
+    bool IsBought(FName ToolId) const;
+    bool IsCatalogVisible(const UZorvToolDef* Tool) const;
+    /// What a locked tool still needs, as a sentence for the catalog terminal.
+    FString GetUnlockRequirementsText(const UZorvToolDef* Tool) const;
+    /// AllOrders when it has entries, else the registry's work orders.
+    TArray<UZorvWorkOrderDef*> GetAllOrders() const;
+    /// "work order “Title” (Id)", or the id alone when no definition has it.
+    FString GetOrderRequirementText(FName OrderId) const;
+    /// Product of the installed upgrade cards' Key effects on Family; 1.0 when none.
+    float UpgradeModifier(FName Family, FName EffectKey) const;
+    FZorvToolStats GetUpgradedToolStats(const UZorvToolDef* Tool) const;
+    /// The definition to use for a tool's work: an upgraded copy when cards change its figures.
+    const UZorvToolDef* GetUpgradedToolDef(const UZorvToolDef* Tool);
+
+    // --- Catalog (server) ---
+    /// Records a purchase: "Bought." key, catalog news cleared, BuyEquipment orders advanced.
+    void NotePurchase(const UZorvToolDef* Tool);
+    /// Announces catalog tools unlocked since the last check (the first check only learns).
+    void CheckCatalogNews();
+    /// Records the catalog tools unlocked now in ShiftStartUnlockedTools.
+    void TakeUnlockedToolsSnapshot();
+    /// Reliable multicast: the catalog news on every machine.
+    void MulticastCatalogNews(const TArray<FName>& ToolIds, const FString& DurudaLine);
+    virtual void MulticastCatalogNews_Implementation(const TArray<FName>& ToolIds, const FString& DurudaLine);
+
+    // --- Market, deliveries, footage ---
+    /// The price multiplier of a resource on the current day (1.0 for none and Discovery).
+    float MarketMultiplier(const UZorvResourceDef* Resource) const;
+    float MarketMultiplierOnDay(const UZorvResourceDef* Resource, int32 OnDay) const;
+    /// The day's biggest movers: "Clay +12%, Iron Ore -8%" with at most Count entries.
+    FString MarketReport(int32 Count) const;
+    float SmallCrewMultiplier() const;
+    /// Replaces "{day}", "{market}", "{employee}", "{incidents}" and "{depth}" (exact case).
+    FString ExpandMessageTokens(const FString& Text) const;
+    /// A sale at the hopper (after its AddMoney): player statistics, orders, experience. Server.
+    void NoteDelivery(const UZorvResourceDef* Resource, float Litres, int64 ValueCents, AZorvPlayerState* Seller);
+    /// Pays every new whole metre down to Metres. Server.
+    void PayFootage(int32 Metres, AZorvPlayerState* Player);
+    /// Footage for the whole metres of DepthM, then the depth record. Server.
+    void NoteDepthReached(float DepthM, AZorvPlayerState* Player);
+    /// The depth record of the site, the shift and an employee; advances ReachDepth orders.
+    void NoteDepth(float DepthM, AZorvPlayerState* Player);
+    /// Puts a completed order's reward items on the catalog terminal's pad. Server.
+    void DeliverRewardItems(const UZorvWorkOrderDef* Order);
+
+    // --- Work orders (server unless marked) ---
+    void RefreshOrders();
+    void CompleteOrder(int32 Index);
+    /// Completes the active order with that id as if it had reached its target.
+    bool ForceCompleteOrder(FName OrderId);
+    /// The progress rule for one order type: Object filters by target resource or tool.
+    void AdvanceOrders(EZorvWorkOrderType Type, const UObject* Object, float Amount, bool bTakeLarger);
+    void NoteBuilt(int32 Pieces, AZorvPlayerState* Player);
+    void NoteExcavated(float Litres, AZorvPlayerState* Player);
+    void NoteDiscovery(const UZorvResourceDef* Resource, AZorvPlayerState* Player);
+    /// Re-measures HaveFlag, HavePlaced, CrewDepth and Stat orders and completes the satisfied.
+    void UpdateMeasuredOrders();
+    /// Current value of a measured order. Any machine.
+    float GetOrderMeasure(const UZorvWorkOrderDef* Order) const;
+    /// Any machine.
+    bool IsOrderDone(FName OrderId) const;
+    /// A feature-gated order whose prerequisites are all done. Any machine.
+    bool IsOrderSkipped(const UZorvWorkOrderDef* Order) const;
+    /// The crew-size factor of scaled targets. Any machine.
+    float CrewScale() const;
+    /// Number of entries in the player array.
+    int32 GetNumPlayers() const;
+
+    // --- Company messages ---
+    /// Sends MulticastEvent with the message. Server only.
+    void PostEvent(const FString& Message);
+    /// Reliable multicast: a company message on every machine.
+    void MulticastEvent(const FString& Message);
+    virtual void MulticastEvent_Implementation(const FString& Message);
+
+    /// The registry this site reads; null when there is none (every query then falls back).
+    UZorvContentRegistry* GetRegistry() const;
+
+private:
+    bool IsOrderDoneRecursive(FName OrderId, TArray<FName>& Visiting) const;
+    void RebuildUpgradeCache() const;
+    /// Walks the active orders once each, from the last to the first; Visit returns whether
+    /// the order advanced, and a satisfied order is completed at once.
+    template <typename FVisit> bool VisitOrdersOnce(FVisit&& Visit);
+
+    mutable TMap<FName, TMap<FName, float>> UpgradeCache;
+    mutable int32 UpgradeCacheUnlockCount = -1;
+    /// Upgraded copies of tool definitions, owned by this game state (their outer).
+    TMap<const UZorvToolDef*, TObjectPtr<UZorvToolDef>> EffectiveTools;
+    float PeriodicSeconds = 0.f;
+};

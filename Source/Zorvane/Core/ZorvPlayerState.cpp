@@ -1,0 +1,142 @@
+#include "Zorvane/Core/ZorvPlayerState.h"
+
+#include "Engine/Core/Crc.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Object/Class.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Core/ZorvProgression.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+
+ZCLASS_IMPL(AZorvPlayerState)
+
+AZorvPlayerState::AZorvPlayerState() = default;
+
+void AZorvPlayerState::DeclareProperties(TPropertyBuilder<AZorvPlayerState>& P)
+{
+    ZPROP(P, EmployeeNumber).Replicated();
+    ZPROP(P, Clearance).Replicated();
+    ZPROP(P, BadgeColor).Replicated();
+    ZPROP(P, bClockedIn).Replicated();
+    ZPROP(P, LitresExcavated).Replicated();
+    ZPROP(P, ValueDeliveredCents).Replicated();
+    ZPROP(P, Deliveries).Replicated();
+    ZPROP(P, DeepestM).Replicated();
+    ZPROP(P, Discoveries).Replicated();
+    ZPROP(P, ShiftLitres).Replicated();
+    ZPROP(P, ShiftValueCents).Replicated();
+    ZPROP(P, ShiftBuilt).Replicated();
+    ZPROP(P, TimesRagdolled).Replicated();
+    ZPROP(P, CrewLaunched).Replicated();
+    ZPROP(P, ShiftRagdolled).Replicated();
+    ZPROP(P, ShiftLaunched).Replicated();
+    ZPROP(P, ShiftCurve).Replicated();
+    ZPROP(P, Look).RepNotify(&AZorvPlayerState::OnRep_Look);
+}
+
+int32 AZorvPlayerState::BadgeNumberFor(const FString& PlayerName)
+{
+    return static_cast<int32>(FCrc::Strihash_DEPRECATED(PlayerName) % 9000u) + 1000;
+}
+
+FString AZorvPlayerState::GetBadgeText() const
+{
+    return Str::Printf("EMP-%04d", EmployeeNumber);
+}
+
+bool AZorvPlayerState::ClockIn()
+{
+    if (!HasAuthority() || bClockedIn)
+    {
+        return false;
+    }
+    bClockedIn = true;
+    ForceNetUpdate();
+    if (UWorld* World = GetWorld())
+    {
+        if (AZorvGameState* GameState = World->GetGameState<AZorvGameState>())
+        {
+            GameState->PostEvent(Str::Printf("%s (badge %s) clocked in.", GetPlayerName().c_str(), GetBadgeText().c_str()));
+        }
+    }
+    return true;
+}
+
+void AZorvPlayerState::ClockOut()
+{
+    if (!HasAuthority() || !bClockedIn)
+    {
+        return;
+    }
+    bClockedIn = false;
+    ForceNetUpdate();
+}
+
+FText AZorvPlayerState::GetRankTitle() const
+{
+    switch (ZorvProgression::RankIndexForScore(ZorvProgression::RankScore(LitresExcavated, ValueDeliveredCents)))
+    {
+    case 6: return NSLOCTEXT("ZorvPlayerState", "R6", "Site Superintendent");
+    case 5: return NSLOCTEXT("ZorvPlayerState", "R5", "Shift Foreman");
+    case 4: return NSLOCTEXT("ZorvPlayerState", "R4", "Senior Excavator");
+    case 3: return NSLOCTEXT("ZorvPlayerState", "R3", "Excavator");
+    case 2: return NSLOCTEXT("ZorvPlayerState", "R2", "Labourer");
+    default: return NSLOCTEXT("ZorvPlayerState", "R1", "Probationary Labourer");
+    }
+}
+
+void AZorvPlayerState::SetLook(const FZorvLook& NewLook, bool bChosen)
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    Look = NewLook;
+    FZorvLook::Sanitize(Look);
+    Look.DisplayName.clear();
+    bLookChosen = bLookChosen || bChosen;
+    ForceNetUpdate();
+    if (AZorvCharacter* Character = GetPawn<AZorvCharacter>())
+    {
+        AZorvCharacter::ApplyLook(Character, Look);
+    }
+}
+
+void AZorvPlayerState::OnRep_Look()
+{
+    if (AZorvCharacter* Character = GetPawn<AZorvCharacter>())
+    {
+        AZorvCharacter::ApplyLook(Character, Look);
+    }
+}
+
+void AZorvPlayerState::OnRep_PlayerName()
+{
+    if (AZorvCharacter* Character = GetPawn<AZorvCharacter>())
+    {
+        Character->bAppearanceApplied = false;
+        AZorvCharacter::ApplyWorkerAppearance(Character);
+    }
+}
+
+void AZorvPlayerState::CopyProperties(APlayerState* Target)
+{
+    Super::CopyProperties(Target);
+    AZorvPlayerState* Record = Cast<AZorvPlayerState>(Target);
+    if (!Record)
+    {
+        return;
+    }
+    Record->EmployeeNumber = EmployeeNumber;
+    Record->Clearance = Clearance;
+    Record->BadgeColor = BadgeColor;
+    Record->LitresExcavated = LitresExcavated;
+    Record->ValueDeliveredCents = ValueDeliveredCents;
+    Record->Deliveries = Deliveries;
+    Record->DeepestM = DeepestM;
+    Record->Discoveries = Discoveries;
+    Record->TimesRagdolled = TimesRagdolled;
+    Record->CrewLaunched = CrewLaunched;
+    Record->Look = Look;
+    Record->bLookChosen = bLookChosen;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// AZorvPlayerState: an employee's record on the site: badge number, clearance and badge colour,
+// whether the employee has clocked in for this shift, lifetime and per-shift work statistics,
+// the shift's earnings curve and the employee's look. The server writes it; every machine sees
+// it through replication. Game thread only.
+
+#include "Engine/Core/Text.h"
+#include "Engine/World/PlayerState.h"
+#include "Zorvane/Player/ZorvLook.h"
+
+class AZorvPlayerState : public APlayerState
+{
+    ZCLASS(AZorvPlayerState, APlayerState, Zorvane)
+public:
+    AZorvPlayerState();
+
+    static void DeclareProperties(TPropertyBuilder<AZorvPlayerState>& P);
+
+    // --- Replicated ---
+    /// Badge number, 1000 to 9999 once issued.
+    int32 EmployeeNumber = 0;
+    int32 Clearance = 1;
+    /// Index of the badge colour.
+    int32 BadgeColor = 0;
+    bool bClockedIn = false;
+    /// Litres dug, lifetime.
+    float LitresExcavated = 0.f;
+    /// Value delivered, lifetime, cents.
+    int64 ValueDeliveredCents = 0;
+    int32 Deliveries = 0;
+    /// Deepest depth reached, metres below site zero.
+    float DeepestM = 0.f;
+    int32 Discoveries = 0;
+    float ShiftLitres = 0.f;
+    int64 ShiftValueCents = 0;
+    int32 ShiftBuilt = 0;
+    int32 TimesRagdolled = 0;
+    /// Co-workers knocked down by this employee, lifetime.
+    int32 CrewLaunched = 0;
+    int32 ShiftRagdolled = 0;
+    int32 ShiftLaunched = 0;
+    /// Delivered value of this shift in whole dollars, one sample per twelfth of the shift.
+    TArray<int32> ShiftCurve;
+    FZorvLook Look;
+
+    // --- Not replicated ---
+    int64 PrevShiftValueCents = 0;
+    /// The player chose this look since joining; a saved look then no longer replaces it.
+    bool bLookChosen = false;
+
+    /// The badge number of a player name: the same for every letter case, 1000 .. 9999.
+    static int32 BadgeNumberFor(const FString& PlayerName);
+    /// "EMP-%04d" with EmployeeNumber.
+    FString GetBadgeText() const;
+
+    /// Clocks the employee in for the shift and tells the crew. False on a client or when
+    /// already clocked in. Server only.
+    bool ClockIn();
+    /// Clears bClockedIn (no message). Server only.
+    void ClockOut();
+    /// The rank title from cubic metres dug plus hundreds of dollars delivered.
+    FText GetRankTitle() const;
+    /// Stores a look (sanitised, without its display name); Chosen marks a player's own pick.
+    /// Server only.
+    void SetLook(const FZorvLook& NewLook, bool bChosen);
+
+    void OnRep_Look();
+    /// Re-applies the worker's appearance so the name tag follows a change of name.
+    void OnRep_PlayerName();
+    /// What survives a reconnect: badge, clearance, colour, lifetime counts and look. The clock-in
+    /// flag and the shift statistics start afresh.
+    void CopyProperties(APlayerState* Target) override;
+};

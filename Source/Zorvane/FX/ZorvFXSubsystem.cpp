@@ -1,0 +1,29 @@
+#include "Zorvane/FX/ZorvFXSubsystem.h"
+
+#include "Engine/Object/Class.h"
+#include "Engine/World/World.h"
+
+ZCLASS_IMPL(UZorvFXSubsystem)
+
+UZorvFXSubsystem* UZorvFXSubsystem::Get(const UObject* WorldContext)
+{
+    UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    return World ? World->GetSubsystem<UZorvFXSubsystem>() : nullptr;
+}
+
+void UZorvFXSubsystem::PlaySfx(EZorvSfx Cue, const FVector& Location, float Volume)
+{
+    (void)Cue;
+    (void)Location;
+    (void)Volume;
+    if (!bCueTableLoaded)
+    {
+        return;
+    }
+}
+
+bool UZorvFXSubsystem::IsMenuWorld() const
+{
+    const UWorld* World = GetWorld();
+    return World && World->GetMapName() == "L_Menu";
+}

@@ -1,0 +1,27 @@
+#pragma once
+// UZorvFXSubsystem: the world subsystem of sound cues and effects. Site-wide calls do nothing
+// until its cue table has been loaded. Game thread only.
+
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/World/WorldSubsystem.h"
+#include "Zorvane/FX/ZorvSfx.h"
+
+class UZorvFXSubsystem : public UWorldSubsystem
+{
+    ZCLASS(UZorvFXSubsystem, UWorldSubsystem, Zorvane)
+public:
+    /// The FX subsystem of the object's world; null when there is no world.
+    static UZorvFXSubsystem* Get(const UObject* WorldContext);
+
+    /// Plays a variant of the cue at a world location (cm) at Volume (1 = full). Nothing until
+    /// the cue table is loaded.
+    void PlaySfx(EZorvSfx Cue, const FVector& Location, float Volume);
+
+    /// True in the front-end menu world, where site-wide calls are logged as inaudible.
+    bool IsMenuWorld() const;
+
+    bool IsCueTableLoaded() const { return bCueTableLoaded; }
+
+protected:
+    bool bCueTableLoaded = false;
+};

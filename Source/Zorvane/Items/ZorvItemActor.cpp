@@ -1,0 +1,316 @@
+#include "Zorvane/Items/ZorvItemActor.h"
+
+#include "Engine/Core/Math/Math.h"
+#include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/RandomStream.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+
+#include <algorithm>
+#include <cmath>
+
+ZCLASS_IMPL(AZorvItemActor)
+
+namespace
+{
+// Material left in a container below this is dust: the container counts as empty.
+constexpr float EmptyContainerLitres = 0.01f;
+constexpr float LitresPerClod = 12.f;
+const FLinearColor NoResourceColor(0.9f, 0.7f, 0.1f, 1.f);
+
+// The engine cube is a metre on a side; these stand in while it cannot be loaded.
+const FVector CubeMin(-50, -50, -50);
+const FVector CubeMax(50, 50, 50);
+
+UStaticMesh* PlaceholderCube()
+{
+    // Held weakly once found; looked up again while it cannot be found.
+    static TWeakObjectPtr<UStaticMesh> Cube;
+    if (!Cube.IsValid())
+    {
+        Cube = Cast<UStaticMesh>(FSoftObjectPath(AZorvItemActor::PlaceholderMeshPath).TryLoad());
+    }
+    return Cube.Get();
+}
+
+void MeshBounds(const UStaticMesh* StaticMesh, FVector& OutMin, FVector& OutMax)
+{
+    OutMin = CubeMin;
+    OutMax = CubeMax;
+    if (StaticMesh && StaticMesh->GetRenderMesh())
+    {
+        FRenderVec3 Min;
+        FRenderVec3 Max;
+        StaticMesh->GetRenderMesh()->GetLocalBounds(Min, Max);
+        if (Min.X <= Max.X && Min.Y <= Max.Y && Min.Z <= Max.Z)
+        {
+            OutMin = FVector(Min.X, Min.Y, Min.Z);
+            OutMax = FVector(Max.X, Max.Y, Max.Z);
+        }
+    }
+}
+
+FRandomStream& YawStream()
+{
+    static FRandomStream Stream(static_cast<int32>(FPlatformTime::Cycles64() & 0x7fffffff));
+    return Stream;
+}
+
+int32 RoundHalfUp(double Value) { return static_cast<int32>(std::floor(Value + 0.5)); }
+} // namespace
+
+AZorvItemActor::AZorvItemActor()
+{
+    bReplicates = true;
+    bReplicateMovement = true;
+    Box = CreateDefaultSubobject<UBoxComponent>("PhysBox");
+    SetRootComponent(Box.Get());
+    Box->SetBoxExtent(FVector(15, 15, 15), false);
+    Box->SetCollisionProfileName(FName("PhysicsActor"));
+    Box->SetSimulatePhysics(true);
+    Box->SetLinearDamping(0.4f);
+    Box->SetAngularDamping(0.6f);
+    Box->SetUseCCD(true);
+    // Workers walk through loose items.
+    Box->SetCollisionResponseToChannel(ECC_Pawn, ECR_Ignore);
+    Mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
+    Mesh->SetupAttachment(Box.Get());
+    Mesh->SetCollisionProfileName(FName("NoCollision"));
+}
+
+void AZorvItemActor::DeclareProperties(TPropertyBuilder<AZorvItemActor>& P)
+{
+    ZPROP(P, Item).RepNotify(&AZorvItemActor::OnRep_Item);
+}
+
+AZorvItemActor* AZorvItemActor::SpawnItem(UWorld* World, const FZorvItemInstance& InItem, const FVector& Location, const FVector& Velocity)
+{
+    if (!World || InItem.IsEmpty())
+    {
+        return nullptr;
+    }
+    const FTransform Transform(FRotator(0, YawStream().FRandRange(0.0, 360.0), 0), Location);
+    AZorvItemActor* Actor = World->SpawnActorDeferred<AZorvItemActor>(AZorvItemActor::StaticClass(), Transform, nullptr, nullptr,
+                                                                       ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn);
+    if (!Actor)
+    {
+        return nullptr;
+    }
+    // Set before construction finishes, so that BeginPlay already builds the right look.
+    Actor->Item = InItem;
+    Actor->FinishSpawning(Transform);
+    if (std::abs(Velocity.X) > 0.0001 || std::abs(Velocity.Y) > 0.0001 || std::abs(Velocity.Z) > 0.0001)
+    {
+        Actor->Box->AddImpulse(Velocity, NAME_None, true);
+    }
+    return Actor;
+}
+
+void AZorvItemActor::BeginPlay()
+{
+    Super::BeginPlay();
+    Box->SetMassOverrideInKg(NAME_None, 5.f);
+    UpdateVisuals();
+}
+
+void AZorvItemActor::OnRep_Item()
+{
+    UpdateVisuals();
+}
+
+void AZorvItemActor::UpdateVisuals()
+{
+    UStaticMeshComponent* MeshComponent = Mesh.Get();
+    if (!MeshComponent || !Box)
+    {
+        return;
+    }
+    const UZorvToolDef* ToolDef = Item.Tool.Get();
+    const UZorvResourceDef* ResourceDef = Item.Resource.Get();
+
+    UStaticMesh* Shown = nullptr;
+    if (ToolDef && !ToolDef->HeldMesh.IsNull())
+    {
+        Shown = ToolDef->HeldMesh.LoadSynchronous();
+    }
+    else if (ResourceDef && !ResourceDef->ItemMesh.IsNull())
+    {
+        Shown = ResourceDef->ItemMesh.LoadSynchronous();
+    }
+    if (Item.IsEmpty())
+    {
+        Shown = nullptr;
+    }
+
+    FVector Scale(1, 1, 1);
+    bUsesFindMaterial = false;
+    if (Shown)
+    {
+        MeshAsset = FSoftObjectPath(Shown);
+        MeshComponent->SetStaticMesh(Shown);
+    }
+    else
+    {
+        Shown = PlaceholderCube();
+        MeshAsset = FSoftObjectPath(PlaceholderMeshPath);
+        MeshComponent->SetStaticMesh(Shown);
+        Scale = (ToolDef || Item.IsEmpty()) ? FVector(0.5, 0.15, 0.15) : FVector(0.12, 0.12, 0.12);
+        // A container holding material shows the material's colour.
+        MeshColor = ResourceDef ? ResourceDef->PileColor : NoResourceColor;
+        if (UMaterialInstanceDynamic* Tint = UMaterialInstanceDynamic::Create(MeshComponent->GetMaterial(0), MeshComponent))
+        {
+            Tint->SetVectorParameterValue(FName("Color"), MeshColor);
+            MeshComponent->SetMaterial(0, Tint);
+        }
+    }
+    if (ToolDef)
+    {
+        Scale *= ToolDef->HeldScale;
+    }
+    else if (ResourceDef)
+    {
+        bUsesFindMaterial = true;
+        MeshColor = ResourceDef->PileColor;
+        ResourceDef->ApplyFindMaterial(MeshComponent);
+    }
+    MeshComponent->SetRelativeScale3D(Scale);
+
+    // The box fits the mesh as shown, and the mesh is centred on the box.
+    FVector Min;
+    FVector Max;
+    MeshBounds(Shown, Min, Max);
+    const FVector Size = (Max - Min) * 0.5;
+    Box->SetBoxExtent(FVector(std::max(3.0, Size.X * Scale.X), std::max(3.0, Size.Y * Scale.Y), std::max(3.0, Size.Z * Scale.Z)), true);
+    const FVector Centre = (Max + Min) * 0.5;
+    MeshComponent->SetRelativeLocation(FVector(-Centre.X * Scale.X, -Centre.Y * Scale.Y, -Centre.Z * Scale.Z));
+}
+
+FText AZorvItemActor::GetPromptText(AZorvCharacter* Viewer) const
+{
+    FText Name = Item.DisplayName();
+    const UZorvResourceDef* ResourceDef = Item.Resource.Get();
+    if (Item.IsContainer() && Item.Amount > 0.f && ResourceDef)
+    {
+        const int32 Clods = Item.Amount <= EmptyContainerLitres ? 0 : std::max(1, RoundHalfUp(Item.Amount / LitresPerClod));
+        Name = FText::Format(NSLOCTEXT("ZorvItem", "PickupContainer", "{0} ({1} {1}|plural(one=clod,other=clods) of {2})"), Name, Clods,
+                             ResourceDef->DisplayName);
+    }
+    else if (Item.IsResourceStack() && Item.Amount > 1.f)
+    {
+        Name = FText::Format(NSLOCTEXT("ZorvItem", "PickupStack", "{0} x{1}"), Name, RoundHalfUp(Item.Amount));
+    }
+    if (Viewer)
+    {
+        return Viewer->GetPickupPrompt(Name, Item);
+    }
+    return FText::Format(NSLOCTEXT("ZorvItem", "Pickup", "[E] Pick up {0}"), Name);
+}
+
+void AZorvItemActor::Interact(AZorvCharacter* Character)
+{
+    if (!HasAuthority() || !Character || IsActorBeingDestroyed())
+    {
+        return;
+    }
+    const UWorld* World = GetWorld();
+    const AZorvCharacter* Owner = ReservedFor.Get();
+    if (Owner && Owner != Character && World && ReservedUntil > World->GetTimeSeconds())
+    {
+        Character->ClientMessage(NSLOCTEXT("ZorvItem", "Reserved", "That was knocked out of a coworker's hands - it's theirs. Give them a minute."));
+        return;
+    }
+
+    const UZorvResourceDef* ResourceDef = Item.Resource.Get();
+    if (Item.IsResourceStack() && Item.Amount > static_cast<float>(ResourceDef->StackSize))
+    {
+        // A big loose heap goes into the hotbar one stack at a time.
+        FZorvItemInstance Portion = Item;
+        Portion.Amount = static_cast<float>(std::max(ResourceDef->StackSize, 1));
+        if (UZorvInventoryComponent* Hotbar = Character->Inventory.Get(); Hotbar && Hotbar->AddItem(Portion))
+        {
+            Item.Amount -= Portion.Amount;
+            ForceNetUpdate();
+            return;
+        }
+    }
+    else if (Character->GiveOrSwapItem(Item, GetActorLocation()))
+    {
+        Destroy();
+        return;
+    }
+    Character->ClientMessage(NSLOCTEXT("ZorvItem", "InvFull", "Hands full - drop something first (G)."));
+}
+
+bool AZorvItemActor::CanAcceptBulk(UZorvResourceDef* Resource) const
+{
+    if (Item.IsResourceStack())
+    {
+        return Resource && Item.Resource.Get() == Resource;
+    }
+    if (Item.IsContainer())
+    {
+        const bool bHasRoom = Item.Tool->CapacityLitres - Item.Amount > 0.f;
+        const bool bEmptyOrSame = !Item.Resource || Item.Amount <= 0.f || Item.Resource.Get() == Resource;
+        return bHasRoom && bEmptyOrSame;
+    }
+    return false;
+}
+
+float AZorvItemActor::AddBulk(UZorvResourceDef* Resource, float Litres, AZorvCharacter* Instigator)
+{
+    (void)Instigator;
+    // A negative offer would drain the container through the back door.
+    if (!HasAuthority() || !(Litres > 0.f) || !CanAcceptBulk(Resource))
+    {
+        return 0.f;
+    }
+    float Taken = Litres;
+    if (Item.IsContainer())
+    {
+        Taken = std::min(Item.GetFreeLitres(), Litres);
+        Item.Resource = Resource;
+    }
+    Item.Amount += Taken;
+    ForceNetUpdate();
+    return Taken;
+}
+
+float AZorvItemActor::TakeBulk(UZorvResourceDef*& OutResource, float Litres, AZorvCharacter* Instigator)
+{
+    (void)Instigator;
+    if (!HasAuthority() || !Item.IsContainer() || !(Item.Amount > 0.f) || !(Litres > 0.f))
+    {
+        return 0.f;
+    }
+    OutResource = Item.Resource.Get();
+    const float Taken = std::min(Item.Amount, Litres);
+    Item.Amount -= Taken;
+    if (Item.Amount <= EmptyContainerLitres)
+    {
+        Item.Amount = 0.f;
+        Item.Resource = nullptr;
+    }
+    ForceNetUpdate();
+    return Taken;
+}
+
+float AZorvItemActor::GetBulkLitres() const
+{
+    return Item.IsContainer() ? Item.Amount : 0.f;
+}
+
+UZorvResourceDef* AZorvItemActor::GetBulkResource() const
+{
+    return Item.IsContainer() ? Item.Resource.Get() : nullptr;
+}
+
+FText AZorvItemActor::GetBulkDescription() const
+{
+    return FText();
+}

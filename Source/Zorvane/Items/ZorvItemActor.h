@@ -1,0 +1,80 @@
+#pragma once
+// AZorvItemActor: an item lying in the world: a small physics body that shows the item, is
+// picked up with the interact key and, when it is a container, fills and empties like any
+// other holder of loose material. Replicated with its movement; Item reaches clients, which
+// rebuild the look (OnRep_Item). The placed explosive charge builds on it.
+//
+// The body is the box ("PhysicsActor" profile, simulated, damped, continuous collision, 5 kg,
+// ignoring pawns so workers walk through loose items); the look is the Mesh component, sized
+// and centred on the box by UpdateVisuals. Changing operations are server only.
+// Game thread only.
+
+#include "Engine/Core/Math/LinearColor.h"
+#include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Object/WeakObjectPtr.h"
+#include "Engine/Physics/BoxComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/World/Actor.h"
+#include "Zorvane/Items/ZorvBulkContainer.h"
+#include "Zorvane/Items/ZorvInteractable.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
+
+class AZorvCharacter;
+class UWorld;
+
+class AZorvItemActor : public AActor, public IZorvInteractable, public IZorvBulkContainer
+{
+    ZCLASS(AZorvItemActor, AActor, Zorvane)
+public:
+    /// Seconds an item knocked out of a worker's hands stays theirs.
+    static constexpr double ReservationSeconds = 30.0;
+    /// The shape shown when an item has no mesh of its own.
+    static constexpr const char* PlaceholderMeshPath = "/Engine/BasicShapes/Cube.Cube";
+
+    AZorvItemActor();
+
+    /// The item lying here; replicated, notifying OnRep_Item.
+    FZorvItemInstance Item;
+    /// The worker the item was knocked out of the hands of (server only, not replicated).
+    TWeakObjectPtr<AZorvCharacter> ReservedFor;
+    /// World time in seconds until which only ReservedFor may pick it up.
+    double ReservedUntil = 0.0;
+    /// Root and physics body, "PhysBox".
+    TObjectPtr<UBoxComponent> Box;
+    /// The visible item, "Mesh", attached to the box; it has no collision of its own.
+    TObjectPtr<UStaticMeshComponent> Mesh;
+
+    // --- The look, as UpdateVisuals last built it ---
+    /// The static mesh asset shown: the tool's or resource's own, else the placeholder cube.
+    FSoftObjectPath MeshAsset;
+    /// Colour of the placeholder's material, or of the find material.
+    FLinearColor MeshColor = FLinearColor(0.9f, 0.7f, 0.1f, 1.f);
+    /// The resource's find material replaces the mesh's materials.
+    bool bUsesFindMaterial = false;
+
+    /// Spawns a loose item at Location (cm) with a random yaw, always (moved aside when it
+    /// would overlap), giving its body Velocity (cm/s) at once. Null for a null world or an
+    /// empty item, or when the spawn fails. Server only.
+    static AZorvItemActor* SpawnItem(UWorld* World, const FZorvItemInstance& InItem, const FVector& Location, const FVector& Velocity);
+
+    /// Rebuilds the look and the box from Item.
+    void UpdateVisuals();
+    void OnRep_Item();
+    void BeginPlay() override;
+
+    // IZorvInteractable
+    FText GetPromptText(AZorvCharacter* Viewer) const override;
+    /// Server only: hands the item (or, for a large loose stack, one portion) to Character.
+    void Interact(AZorvCharacter* Character) override;
+
+    // IZorvBulkContainer: a container tool fills and empties; a loose stack takes more of its
+    // own resource; anything else takes nothing. Server only (0 on clients).
+    float AddBulk(UZorvResourceDef* Resource, float Litres, AZorvCharacter* Instigator) override;
+    float TakeBulk(UZorvResourceDef*& OutResource, float Litres, AZorvCharacter* Instigator) override;
+    bool CanAcceptBulk(UZorvResourceDef* Resource) const override;
+    float GetBulkLitres() const override;
+    UZorvResourceDef* GetBulkResource() const override;
+    FText GetBulkDescription() const override;
+
+    static void DeclareProperties(TPropertyBuilder<AZorvItemActor>& P);
+};

@@ -1,0 +1,18 @@
+#include "Zorvane/World/ZorvTerminal.h"
+
+#include "Engine/Object/Class.h"
+
+ZCLASS_IMPL(AZorvTerminal)
+
+AZorvTerminal::AZorvTerminal() = default;
+
+void AZorvTerminal::DeclareProperties(TPropertyBuilder<AZorvTerminal>& P)
+{
+    ZPROP(P, Kind).Replicated();
+    ZPROP(P, DeliveryOffset).Edit();
+}
+
+FVector AZorvTerminal::GetDeliveryLocation() const
+{
+    return GetActorTransform().TransformPosition(DeliveryOffset);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// AZorvTerminal: a company terminal placeable (catalog, work orders, company). The catalog one
+// has the pad where bought goods and work-order reward items are put down.
+
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Object/EnumInfo.h"
+#include "Zorvane/World/ZorvPlaceable.h"
+
+enum class EZorvTerminalKind : uint8
+{
+    Catalog = 0,
+    WorkOrders = 1,
+    Company = 2,
+};
+ZENUM(EZorvTerminalKind, Catalog, WorkOrders, Company)
+
+class AZorvTerminal : public AZorvPlaceable
+{
+    ZCLASS(AZorvTerminal, AZorvPlaceable, Zorvane)
+public:
+    AZorvTerminal();
+
+    static void DeclareProperties(TPropertyBuilder<AZorvTerminal>& P);
+
+    EZorvTerminalKind Kind = EZorvTerminalKind::Catalog;
+    /// Where goods are put down, cm in the terminal's own frame.
+    FVector DeliveryOffset = FVector(120.0, 0.0, 20.0);
+
+    /// DeliveryOffset turned, scaled and moved by the terminal's transform (world cm).
+    FVector GetDeliveryLocation() const;
+};

@@ -1,0 +1,249 @@
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/Physics/CharacterMover.h"
+#include "Engine/Physics/PhysicsScene.h"
+#include "Engine/Physics/PhysicsWorldSubsystem.h"
+#include "Engine/World/World.h"
+#include "Engine/Physics/PhysicsHandleComponent.h"
+#include "Engine/Physics/ProceduralMeshCollision.h"
+#include "PhysicsTestActors.h"
+#include "PhysicsTestMeshes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PhysicsWorldTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        World = UWorld::CreateWorld(nullptr, FName("PhysicsTestWorld"));
+        World->BeginPlay();
+    }
+    void TearDown() override
+    {
+        World->EndWorld(EEndPlayReason::Quit, true);
+        FObjectTable::Get().PurgeGarbage();
+    }
+    APhysicsTestGround* SpawnGround(double DigDepth = 0.0, bool bAsync = false)
+    {
+        APhysicsTestGround* Ground = World->SpawnActor<APhysicsTestGround>(nullptr, FVector::ZeroVector, FRotator());
+        SetGround(Ground, DigDepth, bAsync);
+        return Ground;
+    }
+    static void SetGround(APhysicsTestGround* Ground, double DigDepth, bool bAsync)
+    {
+        FTestGridMesh M = MakeGridMesh(32, 25.0, FVector(-400, -400, 0), [=](double X, double Y) { return (X > 200 && Y > 200) ? -DigDepth : 0.0; });
+        Ground->Chunk->SetTriangleMeshCollision(M.Positions, M.Indices, bAsync);
+    }
+    void Frames(int32 N)
+    {
+        for (int32 i = 0; i < N; ++i)
+        {
+            World->Tick(LEVELTICK_All, 1.f / 60.f);
+        }
+    }
+    UWorld* World = nullptr;
+};
+} // namespace
+
+TEST_F(PhysicsWorldTest, LooseBoxFallsOntoChunkAndTracesNameTheActor)
+{
+    ASSERT_NE(UPhysicsWorldSubsystem::Get(World), nullptr);
+    APhysicsTestGround* Ground = SpawnGround();
+    APhysicsTestBox* Item = World->SpawnActor<APhysicsTestBox>(nullptr, FVector(0, 0, 200), FRotator(0, 30, 0));
+    ASSERT_NE(Item, nullptr);
+    Item->Box->SetMassOverrideInKg(FName(), 5.f);
+    EXPECT_NEAR(Item->Box->GetMass(), 5.f, 1e-3);
+    Frames(240);
+    EXPECT_NEAR(Item->GetActorLocation().Z, 15.0, 1.5);
+    EXPECT_FALSE(Item->Box->RigidBodyIsAwake());
+
+    FHitResult Hit;
+    const FVector At = Item->GetActorLocation();
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 500), At - FVector(0, 0, 500), ECC_Visibility,
+                                                FCollisionQueryParams(FName("ZorvTest"))));
+    EXPECT_EQ(Hit.GetActor(), Item);
+    EXPECT_EQ(Hit.GetComponent(), Item->Box.Get());
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 30.0, 1.5);
+    // Ignoring the item, the same trace reaches the chunk.
+    FCollisionQueryParams Params(FName("ZorvTest"));
+    Params.AddIgnoredActor(uint64(Item->GetUniqueID()) + 1);
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 500), At - FVector(0, 0, 500), ECC_Visibility, Params));
+    EXPECT_EQ(Hit.GetActor(), Ground);
+    EXPECT_NEAR(Hit.ImpactNormal.Z, 1.0, 1e-4);
+
+    // A destroyed item's body goes with it.
+    Item->Destroy();
+    Frames(1);
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 500), At - FVector(0, 0, 500), ECC_Visibility));
+    EXPECT_EQ(Hit.GetActor(), Ground);
+
+    // Teleporting a simulated component moves its body.
+    APhysicsTestBox* Other = World->SpawnActor<APhysicsTestBox>(nullptr, FVector(100, 100, 100), FRotator());
+    Other->SetActorLocation(FVector(-200, -200, 300), false, nullptr, ETeleportType::TeleportPhysics);
+    EXPECT_NEAR(UPhysicsWorldSubsystem::Get(World)->GetScene().GetBodyTransform(Other->Box->GetBodyHandle()).Translation.X, -200.0, 1e-3);
+}
+
+TEST_F(PhysicsWorldTest, CharacterWalksOnTheChunkAndLandsAfterAFall)
+{
+    SpawnGround();
+    APhysicsTestWalker* Walker = World->SpawnActor<APhysicsTestWalker>(nullptr, FVector(0, 0, 300), FRotator());
+    ASSERT_NE(Walker, nullptr);
+    UCharacterMovementComponent* Move = Walker->GetCharacterMovement();
+    Move->MaxWalkSpeed = 450.f;
+    Move->SetWalkableFloorAngle(50.f);
+    Frames(60);
+    EXPECT_EQ(Walker->Landings, 1);
+    EXPECT_LT(Walker->LandingVelocity.Z, -400.0);
+    EXPECT_TRUE(Move->IsMovingOnGround());
+    const double StandZ = Walker->GetActorLocation().Z;
+    EXPECT_NEAR(StandZ, 92.0 + 2.15, 0.5);
+    // The capsule component is the walker's one body: a trace across it names it.
+    FHitResult Across;
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Across, Walker->GetActorLocation() - FVector(200, 0, 0), Walker->GetActorLocation(), ECC_Pawn));
+    EXPECT_EQ(Across.GetComponent(), Walker->Capsule.Get());
+    EXPECT_FALSE(UPhysicsWorldSubsystem::Get(World)->FindMover(Move)->GetBody().IsSet());
+    for (int32 i = 0; i < 30; ++i)
+    {
+        Walker->AddMovementInput(FVector(1, 0, 0));
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    EXPECT_GT(Walker->GetActorLocation().X, 100.0);
+    EXPECT_NEAR(Move->Velocity.Size(), 450.0, 1.0);
+    EXPECT_NEAR(Walker->GetActorLocation().Z, StandZ, 0.5);
+    // A jump through the component leaves the ground and comes back.
+    // Without input the walker brakes to a stop; a jump from there leaves the ground and lands.
+    Frames(60);
+    EXPECT_NEAR(Move->Velocity.Size(), 0.0, 1e-6);
+    Walker->Jump();
+    Frames(1);
+    EXPECT_TRUE(Move->IsFalling());
+    Frames(90);
+    EXPECT_TRUE(Move->IsMovingOnGround());
+    EXPECT_EQ(Walker->Landings, 2);
+}
+
+TEST_F(PhysicsWorldTest, AsyncCookedChunkColliderSwapsInWithoutAFallThrough)
+{
+    APhysicsTestGround* Ground = SpawnGround();
+    APhysicsTestWalker* Walker = World->SpawnActor<APhysicsTestWalker>(nullptr, FVector(0, 0, 92), FRotator());
+    Frames(10);
+    ASSERT_TRUE(Walker->GetCharacterMovement()->IsMovingOnGround());
+    const double StandZ = Walker->GetActorLocation().Z;
+    for (int32 Dig = 1; Dig <= 4; ++Dig)
+    {
+        SetGround(Ground, 25.0 * Dig, true);
+        int32 Guard = 0;
+        do
+        {
+            World->Tick(LEVELTICK_All, 1.f / 60.f);
+            ASSERT_TRUE(Walker->GetCharacterMovement()->IsMovingOnGround());
+            ASSERT_NEAR(Walker->GetActorLocation().Z, StandZ, 0.5);
+            ASSERT_LT(++Guard, 6000);
+        } while (Ground->Chunk->IsCollisionCookPending());
+    }
+    // The dug pit is in the new collider.
+    FHitResult Hit;
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(300, 300, 500), FVector(300, 300, -500), ECC_Visibility));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, -100.0, 0.1);
+}
+
+TEST_F(PhysicsWorldTest, SpawnCollisionHandling)
+{
+    SpawnGround();
+    APhysicsTestBox* Crate = World->SpawnActor<APhysicsTestBox>(nullptr, FVector(0, 0, 15.5), FRotator());
+    Crate->Box->SetSimulatePhysics(false);
+    struct FCase
+    {
+        const char* Name;
+        ESpawnActorCollisionHandlingMethod Handling;
+        bool bSpawns;
+        bool bMoved;
+    };
+    const FCase Cases[] = {
+        {"always", ESpawnActorCollisionHandlingMethod::AlwaysSpawn, true, false},
+        {"adjust, always spawn", ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButAlwaysSpawn, true, true},
+        {"adjust or refuse", ESpawnActorCollisionHandlingMethod::AdjustIfPossibleButDontSpawnIfColliding, true, true},
+        {"refuse", ESpawnActorCollisionHandlingMethod::DontSpawnIfColliding, false, false},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FActorSpawnParameters Params;
+        Params.SpawnCollisionHandlingOverride = C.Handling;
+        APhysicsTestBox* Item = World->SpawnActor<APhysicsTestBox>(nullptr, FVector(0, 0, 20), FRotator(), Params);
+        ASSERT_EQ(Item != nullptr, C.bSpawns);
+        if (Item)
+        {
+            EXPECT_EQ(!Item->GetActorLocation().Equals(FVector(0, 0, 20), 0.01), C.bMoved);
+            Item->Destroy();
+        }
+    }
+}
+
+TEST_F(PhysicsWorldTest, PhysicsHandleCarriesAndReleases)
+{
+    SpawnGround();
+    APhysicsTestBox* Item = World->SpawnActor<APhysicsTestBox>(nullptr, FVector(0, 0, 16), FRotator());
+    APhysicsTestBox* Holder = World->SpawnActor<APhysicsTestBox>(nullptr, FVector(-300, 0, 16), FRotator());
+    UPhysicsHandleComponent* Handle = NewObject<UPhysicsHandleComponent>(Holder);
+    Handle->RegisterComponent();
+    Handle->GrabComponentAtLocation(Item->Box.Get(), FName(), Item->GetActorLocation());
+    ASSERT_EQ(Handle->GetGrabbedComponent(), Item->Box.Get());
+    Handle->SetTargetLocation(FVector(50, 20, 150));
+    Frames(120);
+    EXPECT_TRUE(Item->GetActorLocation().Equals(FVector(50, 20, 150), 3.0)) << Item->GetActorLocation().ToString();
+    Handle->ReleaseComponent();
+    EXPECT_EQ(Handle->GetGrabbedComponent(), nullptr);
+    Frames(120);
+    EXPECT_NEAR(Item->GetActorLocation().Z, 15.0, 2.0);
+    // A component that does not simulate cannot be grabbed.
+    Holder->Box->SetSimulatePhysics(false);
+    Handle->GrabComponentAtLocation(Holder->Box.Get(), FName(), Holder->GetActorLocation());
+    EXPECT_EQ(Handle->GetGrabbedComponent(), nullptr);
+}
+
+TEST_F(PhysicsWorldTest, ProceduralMeshChunksGetCollidersThatFollowTheirRemeshes)
+{
+    APhysicsTestChunkActor* Terrain = World->SpawnActor<APhysicsTestChunkActor>(nullptr, FVector(800, 0, 0), FRotator());
+    auto Remesh = [&](double DigDepth, bool bCollision) {
+        FTestGridMesh M = MakeGridMesh(32, 25.0, FVector(-400, -400, 0), [=](double X, double Y) { return (X > 200 && Y > 200) ? -DigDepth : 0.0; });
+        Terrain->Chunk->CreateMeshSection(0, M.Positions, M.Indices, {}, {}, {}, {}, bCollision);
+    };
+    Remesh(0.0, true);
+    APhysicsTestWalker* Walker = World->SpawnActor<APhysicsTestWalker>(nullptr, FVector(800, 0, 92 + 2.15), FRotator());
+    Frames(2);
+    UPrimitiveComponent* Collider = UPhysicsWorldSubsystem::Get(World)->GetMeshColliders().FindCollider(Terrain->Chunk.Get());
+    ASSERT_NE(Collider, nullptr);
+    EXPECT_EQ(Collider->GetCollisionProfileName(), FName("BlockAll"));
+    FHitResult Hit;
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(1100, 300, 500), FVector(1100, 300, -500), ECC_Visibility));
+    EXPECT_EQ(Hit.GetActor(), Terrain);
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 0.0, 0.1);
+    const double StandZ = Walker->GetActorLocation().Z;
+    ASSERT_TRUE(Walker->GetCharacterMovement()->IsMovingOnGround());
+
+    // A dig re-meshes the chunk: the new collider is cooked on a worker while the old one serves.
+    Remesh(120.0, true);
+    int32 Guard = 0;
+    do
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        ASSERT_TRUE(Walker->GetCharacterMovement()->IsMovingOnGround());
+        ASSERT_NEAR(Walker->GetActorLocation().Z, StandZ, 0.5);
+        ASSERT_LT(++Guard, 6000);
+    } while (Collider->IsCollisionCookPending());
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(1100, 300, 500), FVector(1100, 300, -500), ECC_Visibility));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, -120.0, 0.1);
+
+    // A section without collision leaves no collider behind.
+    Remesh(0.0, false);
+    while (Collider->IsCollisionCookPending())
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    Frames(1);
+    EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(1100, 300, 500), FVector(1100, 300, -500), ECC_Visibility) &&
+                 Hit.GetActor() == Terrain);
+}
