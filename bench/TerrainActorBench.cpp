@@ -1,5 +1,6 @@
-// The terrain actor: initialising the default-size site (generation and meshing of every listed
-// chunk on all cores), one shovel stroke through ApplyOpAuthority to re-meshed chunks, and the
+// The terrain actor: initialising the default-size site (generation, meshing and the colliders of
+// every listed chunk on all cores), one shovel stroke through ApplyOpAuthority to re-meshed
+// chunks and a world tick that hands them to the collider cook, and the
 // bytes the synchronisation sends for a 100-edit batch and for a 200-chunk join snapshot.
 
 #include "../Tests/ZorvTerrain/ZorvGroundFixtures.h"
@@ -52,6 +53,7 @@ void BM_TerrainActorInitDefaultSite(benchmark::State& State)
         Terrain->Palette = MakeTestPalette();
         State.ResumeTiming();
         Terrain->FinishSpawning(FTransform::Identity); // BeginPlay: generation and meshing
+        World->Tick(LEVELTICK_All, 1.f / 60.f);        // the physics subsystem cooks every chunk's collider
         State.PauseTiming();
         Components = Terrain->GetNumChunkComponents();
         World->EndWorld(EEndPlayReason::Quit, true);
@@ -70,6 +72,7 @@ void BM_TerrainActorShovelStroke(benchmark::State& State)
         FZorvOp Scoop = MakeScoopOp(FVector(-3000.0 + 37.0 * (I % 160), 25.0 * (I / 160), 0), uint8(I * 41));
         ++I;
         benchmark::DoNotOptimize(Site.Terrain->ApplyOpAuthority(Scoop));
+        Site.World->Tick(LEVELTICK_All, 1.f / 60.f); // hands the re-meshed chunks to the collider cook
     }
 }
 BENCHMARK(BM_TerrainActorShovelStroke)->Unit(benchmark::kMillisecond);

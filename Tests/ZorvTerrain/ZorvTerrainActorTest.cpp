@@ -1,6 +1,8 @@
 #include "ZorvGroundFixtures.h"
 
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Physics/CollisionTypes.h"
+#include "Engine/Physics/HitResult.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Private/ZorvTerrainActor.h"
@@ -100,6 +102,9 @@ TEST_F(ZorvTerrainActorTest, InitialisationMeshesTheSiteOnceWithOneComponentPerC
         EXPECT_EQ(Component->GetName(), Str::Printf("Chunk_%d_%d_%d", Coord.X, Coord.Y, Coord.Z));
         EXPECT_EQ(Component->GetRelativeLocation(), FVector(800.0 * Coord.X, 800.0 * Coord.Y, 800.0 * Coord.Z));
         EXPECT_TRUE(Component->IsSectionCollisionEnabled(0));
+        EXPECT_EQ(Component->GetCollisionProfileName(), FName("BlockAll"));
+        EXPECT_TRUE(Component->CanEverAffectNavigation());
+        EXPECT_TRUE(Component->bUseAsyncCooking);
         uint8 Look[4];
         Terrain->GetChunkLook(Coord, Look);
         for (int32 L = 0; L < 4; ++L)
@@ -214,4 +219,28 @@ TEST_F(ZorvTerrainActorTest, AChunkDugToAirKeepsItsComponentWithoutSectionsAndIs
         }
     }
     EXPECT_TRUE(bSeen);
+}
+
+TEST_F(ZorvTerrainActorTest, ChunksCollideAndTheirCollidersFollowDigs)
+{
+    MakeWorld();
+    SpawnTerrain();
+    for (int32 I = 0; I < 2; ++I)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    FHitResult Hit;
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(400, 300, 500), FVector(400, 300, -500), ECC_Visibility));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 0.0, 2.0);
+
+    FZorvOp Op = StrongDig(FVector(400, 300, 0), 100);
+    AZorvTerrainActor::FindTerrainActor(World)->ApplyOpAuthority(Op);
+    bool bDeeper = false;
+    for (int32 Frame = 0; Frame < 600 && !bDeeper; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        bDeeper = World->LineTraceSingleByChannel(Hit, FVector(400, 300, 500), FVector(400, 300, -500), ECC_Visibility) &&
+                  Hit.ImpactPoint.Z < -80.0;
+    }
+    EXPECT_TRUE(bDeeper);
 }

@@ -193,6 +193,8 @@ void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
                 Component->SetupAttachment(GetRootComponent());
                 Component->SetRelativeLocation(
                     FVector(ChunkSizeCm * Coord.X, ChunkSizeCm * Coord.Y, ChunkSizeCm * Coord.Z));
+                Component->SetCollisionProfileName(FName("BlockAll"));
+                Component->SetCanEverAffectNavigation(true);
                 Component->RegisterComponent();
                 ChunkComponents[Coord] = Component;
             }
