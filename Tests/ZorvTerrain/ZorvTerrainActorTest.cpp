@@ -244,3 +244,55 @@ TEST_F(ZorvTerrainActorTest, ChunksCollideAndTheirCollidersFollowDigs)
     }
     EXPECT_TRUE(bDeeper);
 }
+
+TEST_F(ZorvTerrainActorTest, QueriesReadTheGroundThroughTheActorsTransform)
+{
+    MakeWorld();
+    const FTransform Moved(FRotator(0, 0, 0), FVector(1000, -500, 200));
+    AZorvTerrainActor* Terrain = World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, Moved);
+    Terrain->Config = MakeFlatTestConfig(true); // rock from the level surface at local height 0 down
+    Terrain->Palette = MakeTestPalette();
+    Terrain->FinishSpawning(Moved);
+
+    const FVector Surface(1000 + 100, -500 + 100, 200);
+    EXPECT_TRUE(Terrain->IsSolidAt(Surface - FVector(0, 0, 10)));
+    EXPECT_FALSE(Terrain->IsSolidAt(Surface + FVector(0, 0, 10)));
+    EXPECT_EQ(Terrain->GetMaterialAt(Surface + FVector(0, 0, 2)), 3); // the densest voxel nearby is rock
+    EXPECT_EQ(Terrain->GetMaterialAt(Surface + FVector(0, 0, 300)), 0);
+    EXPECT_NEAR(Terrain->GetDepthBelowSurfaceM(Surface - FVector(0, 0, 250)), 2.5f, 1e-4f);
+    EXPECT_NEAR(Terrain->GetDepthBelowSurfaceM(Surface + FVector(0, 0, 100)), -1.0f, 1e-4f);
+
+    // Digging changes what is solid there, not the depth below the generated surface.
+    FZorvOp Op = StrongDig(Surface - FVector(0, 0, 200) - Moved.GetLocation(), 150);
+    Terrain->ApplyOpAuthority(Op);
+    EXPECT_FALSE(Terrain->IsSolidAt(Surface - FVector(0, 0, 200)));
+    EXPECT_NEAR(Terrain->GetDepthBelowSurfaceM(Surface - FVector(0, 0, 250)), 2.5f, 1e-4f);
+}
+
+TEST_F(ZorvTerrainActorTest, LoadingABlobInitialisesFirstAndRefusalsLeaveTheGround)
+{
+    MakeWorld();
+    AZorvTestSiteTerrain* Source = SpawnTerrain();
+    for (FZorvOp Op : MakeRandomOps(40, 5))
+    {
+        Source->ApplyOpAuthority(Op);
+    }
+    TArray<uint8> Blob;
+    Source->SaveTerrainBlob(Blob);
+
+    AZorvTestSiteTerrain* Waiting = SpawnTerrain(false);
+    Waiting->Config = MakeFlatTestConfig();
+    Waiting->Palette = MakeTestPalette();
+    EXPECT_FALSE(Waiting->VoxelWorld);
+    TArray<uint8> Damaged = Blob;
+    Damaged[Damaged.size() / 2] ^= 0x5A;
+    EXPECT_FALSE(Waiting->LoadTerrainBlob(Damaged));
+    ASSERT_TRUE(Waiting->VoxelWorld); // initialised before the refusal
+    EXPECT_EQ(Waiting->GetModifiedChunkCount(), 0);
+    EXPECT_EQ(Waiting->Snapshots, 0);
+
+    EXPECT_TRUE(Waiting->LoadTerrainBlob(Blob));
+    EXPECT_EQ(Waiting->GetTerrainHash(), Source->GetTerrainHash());
+    EXPECT_EQ(Waiting->Snapshots, 1);
+    EXPECT_EQ(Waiting->Prepared, 0); // a load does not run PrepareGeneration
+}
