@@ -32,6 +32,7 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV0;
 out vec2 vUV1;
+out vec2 vUV2;
 out vec4 vShadowPos;
 void main()
 {
@@ -41,6 +42,7 @@ void main()
     vColor = aColor;
     vUV0 = aUV0;
     vUV1 = aUV1;
+    vUV2 = aUV2;
     vShadowPos = uShadowMatrix * World;
     gl_Position = uViewProjection * World;
 }
@@ -52,6 +54,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV0;
 in vec2 vUV1;
+in vec2 vUV2;
 in vec4 vShadowPos;
 uniform int uShader;            // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent
 uniform vec4 uColor;
@@ -131,7 +134,26 @@ void main()
         vec4 T = texture(uBaseTexture, vUV0);
         Base *= vec4(pow(T.rgb, vec3(2.2)), T.a);
     }
-    if (uShader == 1)
+    if (uShader == 1 && uHasBaseTexture != 0)
+    {
+        // Voxel ground: the vertex colour holds the blend weights of the chunk's four look
+        // materials, whose palette indices are custom data 0..3; the material's texture is the
+        // palette, one texel per entry. Hollows (UV1.x below 0) darken, fresh cuts (UV1.y) show
+        // darker damp earth, and wet bands (UV2.y) darker still.
+        vec3 Ground = vec3(0.0);
+        for (int I = 0; I < 4; ++I)
+        {
+            vec3 C = texelFetch(uBaseTexture, ivec2(clamp(int(uCustom0[I] + 0.5), 0, 255), 0), 0).rgb;
+            Ground += vColor[I] * pow(C, vec3(2.2));
+        }
+        Ground /= max(vColor.r + vColor.g + vColor.b + vColor.a, 0.001);
+        Ground *= uColor.rgb;
+        Ground *= 1.0 + 0.2 * clamp(vUV1.x, -1.0, 1.0);
+        Ground *= mix(1.0, 0.78, clamp(vUV1.y, 0.0, 1.0));
+        Ground *= mix(1.0, 0.6, clamp(vUV2.y, 0.0, 1.0));
+        Base = vec4(Ground, 1.0);
+    }
+    else if (uShader == 1)
     {
         // The look bytes of a chunk shift its ground a little so neighbouring chunks of the
         // same material read as distinct, and wetness (UV1.x) darkens it.
