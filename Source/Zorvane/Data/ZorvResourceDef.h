@@ -10,6 +10,7 @@
 #include "Zorvane/Data/ZorvProcessOutput.h"
 #include "Zorvane/Data/ZorvRecipe.h"
 
+class UMeshComponent;
 class UStaticMesh;
 class UTexture2D;
 class USoundBase;
@@ -50,8 +51,17 @@ public:
     TSoftObjectPtr<UTexture2D> Icon;
     TSoftObjectPtr<USoundBase> PickupSound;
 
+    /// The material a find of any resource shows, tinted per resource.
+    static constexpr const char* FindMaterialPath = "/Game/Zorvane/FX/M_Find.M_Find";
+
     /// ("ZorvResource", ResourceId).
     FPrimaryAssetId GetPrimaryAssetId() const override;
+
+    /// Gives MeshComponent the look of a find of this resource (loose items, carried finds,
+    /// shelf stock): an instance of the find material with PileColor, Glow, Metallic and
+    /// Roughness on every material slot. Does nothing for a null mesh or when the find
+    /// material cannot be loaded.
+    void ApplyFindMaterial(UMeshComponent* MeshComponent) const;
 
     static void DeclareProperties(TPropertyBuilder<UZorvResourceDef>& P)
     {

@@ -3,6 +3,9 @@
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/RandomStream.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -21,10 +24,37 @@ constexpr float EmptyContainerLitres = 0.01f;
 constexpr float LitresPerClod = 12.f;
 const FLinearColor NoResourceColor(0.9f, 0.7f, 0.1f, 1.f);
 
-// Bounds of the placeholder cube, cm. Meshes of our own have none to offer until the render
-// layer loads them, so every item is measured as the cube it shows.
-const FVector PlaceholderMin(-50, -50, -50);
-const FVector PlaceholderMax(50, 50, 50);
+// The engine cube is a metre on a side; these stand in while it cannot be loaded.
+const FVector CubeMin(-50, -50, -50);
+const FVector CubeMax(50, 50, 50);
+
+UStaticMesh* PlaceholderCube()
+{
+    // Held weakly once found; looked up again while it cannot be found.
+    static TWeakObjectPtr<UStaticMesh> Cube;
+    if (!Cube.IsValid())
+    {
+        Cube = Cast<UStaticMesh>(FSoftObjectPath(AZorvItemActor::PlaceholderMeshPath).TryLoad());
+    }
+    return Cube.Get();
+}
+
+void MeshBounds(const UStaticMesh* StaticMesh, FVector& OutMin, FVector& OutMax)
+{
+    OutMin = CubeMin;
+    OutMax = CubeMax;
+    if (StaticMesh && StaticMesh->GetRenderMesh())
+    {
+        FRenderVec3 Min;
+        FRenderVec3 Max;
+        StaticMesh->GetRenderMesh()->GetLocalBounds(Min, Max);
+        if (Min.X <= Max.X && Min.Y <= Max.Y && Min.Z <= Max.Z)
+        {
+            OutMin = FVector(Min.X, Min.Y, Min.Z);
+            OutMax = FVector(Max.X, Max.Y, Max.Z);
+        }
+    }
+}
 
 FRandomStream& YawStream()
 {
@@ -39,10 +69,19 @@ AZorvItemActor::AZorvItemActor()
 {
     bReplicates = true;
     bReplicateMovement = true;
-    Box = CreateDefaultSubobject<USceneComponent>("PhysBox");
+    Box = CreateDefaultSubobject<UBoxComponent>("PhysBox");
     SetRootComponent(Box.Get());
-    Mesh = CreateDefaultSubobject<USceneComponent>("Mesh");
+    Box->SetBoxExtent(FVector(15, 15, 15), false);
+    Box->SetCollisionProfileName(FName("PhysicsActor"));
+    Box->SetSimulatePhysics(true);
+    Box->SetLinearDamping(0.4f);
+    Box->SetAngularDamping(0.6f);
+    Box->SetUseCCD(true);
+    // Workers walk through loose items.
+    Box->SetCollisionResponseToChannel(ECC_Pawn, ECR_Ignore);
+    Mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
     Mesh->SetupAttachment(Box.Get());
+    Mesh->SetCollisionProfileName(FName("NoCollision"));
 }
 
 void AZorvItemActor::DeclareProperties(TPropertyBuilder<AZorvItemActor>& P)
@@ -68,7 +107,7 @@ AZorvItemActor* AZorvItemActor::SpawnItem(UWorld* World, const FZorvItemInstance
     Actor->FinishSpawning(Transform);
     if (std::abs(Velocity.X) > 0.0001 || std::abs(Velocity.Y) > 0.0001 || std::abs(Velocity.Z) > 0.0001)
     {
-        Actor->SpawnVelocityChange = Velocity;
+        Actor->Box->AddImpulse(Velocity, NAME_None, true);
     }
     return Actor;
 }
@@ -76,7 +115,7 @@ AZorvItemActor* AZorvItemActor::SpawnItem(UWorld* World, const FZorvItemInstance
 void AZorvItemActor::BeginPlay()
 {
     Super::BeginPlay();
-    MassKg = 5.f;
+    Box->SetMassOverrideInKg(NAME_None, 5.f);
     UpdateVisuals();
 }
 
@@ -87,32 +126,48 @@ void AZorvItemActor::OnRep_Item()
 
 void AZorvItemActor::UpdateVisuals()
 {
+    UStaticMeshComponent* MeshComponent = Mesh.Get();
+    if (!MeshComponent || !Box)
+    {
+        return;
+    }
     const UZorvToolDef* ToolDef = Item.Tool.Get();
     const UZorvResourceDef* ResourceDef = Item.Resource.Get();
 
-    FSoftObjectPath OwnMesh;
+    UStaticMesh* Shown = nullptr;
     if (ToolDef && !ToolDef->HeldMesh.IsNull())
     {
-        OwnMesh = ToolDef->HeldMesh.ToSoftObjectPath();
+        Shown = ToolDef->HeldMesh.LoadSynchronous();
     }
     else if (ResourceDef && !ResourceDef->ItemMesh.IsNull())
     {
-        OwnMesh = ResourceDef->ItemMesh.ToSoftObjectPath();
+        Shown = ResourceDef->ItemMesh.LoadSynchronous();
     }
-    const bool bHasOwnMesh = !Item.IsEmpty() && !OwnMesh.IsNull() && OwnMesh.TryLoad() != nullptr;
+    if (Item.IsEmpty())
+    {
+        Shown = nullptr;
+    }
 
     FVector Scale(1, 1, 1);
     bUsesFindMaterial = false;
-    if (bHasOwnMesh)
+    if (Shown)
     {
-        MeshAsset = OwnMesh;
+        MeshAsset = FSoftObjectPath(Shown);
+        MeshComponent->SetStaticMesh(Shown);
     }
     else
     {
+        Shown = PlaceholderCube();
         MeshAsset = FSoftObjectPath(PlaceholderMeshPath);
+        MeshComponent->SetStaticMesh(Shown);
         Scale = (ToolDef || Item.IsEmpty()) ? FVector(0.5, 0.15, 0.15) : FVector(0.12, 0.12, 0.12);
         // A container holding material shows the material's colour.
         MeshColor = ResourceDef ? ResourceDef->PileColor : NoResourceColor;
+        if (UMaterialInstanceDynamic* Tint = UMaterialInstanceDynamic::Create(MeshComponent->GetMaterial(0), MeshComponent))
+        {
+            Tint->SetVectorParameterValue(FName("Color"), MeshColor);
+            MeshComponent->SetMaterial(0, Tint);
+        }
     }
     if (ToolDef)
     {
@@ -122,13 +177,18 @@ void AZorvItemActor::UpdateVisuals()
     {
         bUsesFindMaterial = true;
         MeshColor = ResourceDef->PileColor;
+        ResourceDef->ApplyFindMaterial(MeshComponent);
     }
-    Mesh->SetRelativeScale3D(Scale);
+    MeshComponent->SetRelativeScale3D(Scale);
 
-    const FVector Size = (PlaceholderMax - PlaceholderMin) * 0.5;
-    BoxHalfExtent = FVector(std::max(3.0, Size.X * Scale.X), std::max(3.0, Size.Y * Scale.Y), std::max(3.0, Size.Z * Scale.Z));
-    const FVector Centre = (PlaceholderMax + PlaceholderMin) * 0.5;
-    Mesh->SetRelativeLocation(FVector(-Centre.X * Scale.X, -Centre.Y * Scale.Y, -Centre.Z * Scale.Z));
+    // The box fits the mesh as shown, and the mesh is centred on the box.
+    FVector Min;
+    FVector Max;
+    MeshBounds(Shown, Min, Max);
+    const FVector Size = (Max - Min) * 0.5;
+    Box->SetBoxExtent(FVector(std::max(3.0, Size.X * Scale.X), std::max(3.0, Size.Y * Scale.Y), std::max(3.0, Size.Z * Scale.Z)), true);
+    const FVector Centre = (Max + Min) * 0.5;
+    MeshComponent->SetRelativeLocation(FVector(-Centre.X * Scale.X, -Centre.Y * Scale.Y, -Centre.Z * Scale.Z));
 }
 
 FText AZorvItemActor::GetPromptText(AZorvCharacter* Viewer) const

@@ -4,6 +4,7 @@
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Engine/Core/Tasks/Pipe.h"
 #include "Zorvane/Core/ZorvaneModule.h"
@@ -90,6 +91,13 @@ bool WriteNow(const FString& Path, const TArray<uint8>& Bytes)
 
 bool ReplaceFile(const FString& Path, const TArray<uint8>& Bytes)
 {
+    // A refused slot name gives an empty path; a relative one would land wherever the process
+    // happens to run. Neither is a save file.
+    if (Path.empty() || FPaths::IsRelative(Path))
+    {
+        UE_LOG(LogZorvane, Error, "SaveWorld: refusing to write a save to \"%s\" (not a full path).", Str::StripControlChars(Path).c_str());
+        return false;
+    }
     FFileManager& Files = FFileManager::Get();
     const FString TempPath = Path + ".tmp";
     const FString BackupPath = Path + ".bak";

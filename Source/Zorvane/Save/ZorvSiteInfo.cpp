@@ -3,7 +3,13 @@
 #include "Engine/Core/StringUtil.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+
+namespace
+{
+std::atomic<FZorvSiteInfo::FGroundDescriber> GGroundDescriber{nullptr};
+}
 
 FString FZorvSiteInfo::RelativeTimeText(FDateTime NowUtc) const
 {
@@ -32,7 +38,10 @@ FString FZorvSiteInfo::RelativeTimeText(FDateTime NowUtc) const
     {
         return Str::Printf("%d DAYS AGO", int32(Days));
     }
-    const FTimespan LocalOffset = FDateTime::Now() - FDateTime::UtcNow();
+    // The two clock reads differ by a few microseconds; time zones are whole minutes.
+    const int64 TicksPerMinute = 600000000LL;
+    const int64 RawOffset = (FDateTime::Now() - FDateTime::UtcNow()).GetTicks();
+    const FTimespan LocalOffset(int64(std::llround(double(RawOffset) / double(TicksPerMinute))) * TicksPerMinute);
     const FDateTime Local = LastPlayed + LocalOffset;
     const int32 Month = std::clamp(Local.GetMonth() - 1, 0, 11);
     return Str::Printf("%d %s", Local.GetDay(), Months[Month]);
@@ -50,4 +59,23 @@ FString FZorvSiteInfo::CardLine() const
         Line += "  \xC2\xB7  RELAXED";
     }
     return Line;
+}
+
+FString FZorvSiteInfo::GroundLine() const
+{
+    if (Gen <= 0 && Seed == 0)
+    {
+        return FString();
+    }
+    const int32 Version = std::max(Gen, 1);
+    if (const FGroundDescriber Describer = GGroundDescriber.load())
+    {
+        return Describer(Seed, Version, Traits);
+    }
+    return Version <= 1 ? Str::Printf("SEED %d  \xC2\xB7  CLASSIC GROUND", Seed) : Str::Printf("SEED %d", Seed);
+}
+
+void FZorvSiteInfo::SetGroundDescriber(FGroundDescriber Describer)
+{
+    GGroundDescriber.store(Describer);
 }

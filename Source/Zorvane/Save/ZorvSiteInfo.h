@@ -33,4 +33,13 @@ struct FZorvSiteInfo
     FString RelativeTimeText(FDateTime NowUtc = FDateTime::UtcNow()) const;
     /// The second line of a site card: "DAY 3  ·  12.5 M DEEP  ·  2 CREW  ·  RELAXED".
     FString CardLine() const;
+    /// The line describing the site's ground ("SEED 1337  ·  CLASSIC GROUND"); empty when the
+    /// record has neither a seed nor a generator version.
+    FString GroundLine() const;
+
+    /// Describes a site's ground from its seed, generator version (at least 1) and trait bits.
+    using FGroundDescriber = FString (*)(int32 Seed, int32 Version, int32 Traits);
+    /// Installed once at start-up by the site terrain, which knows the trait labels. Without
+    /// one, version 1 reads "SEED %d  ·  CLASSIC GROUND" and later versions "SEED %d".
+    static void SetGroundDescriber(FGroundDescriber Describer);
 };

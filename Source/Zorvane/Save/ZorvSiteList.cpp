@@ -4,6 +4,7 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/GameplayStatics.h"
+#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
 #include "Zorvane/Core/ZorvaneModule.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
@@ -323,6 +324,60 @@ UZorvSaveGame* LoadSiteRecord(FStringView Slot, FString* OutFileName)
     UE_LOG(LogZorvane, Warning, "Site '%s' cannot be loaded: %s is %s and %s is %s.", FString(Slot).c_str(),
            FPaths::GetCleanFilename(Path).c_str(), Problem.c_str(), FPaths::GetCleanFilename(Backup).c_str(), BackupProblem.c_str());
     return nullptr;
+}
+
+namespace
+{
+// The first usable record of the slot's ".sav" and ".bak", without log lines of its own.
+UZorvSaveGame* FirstUsableRecord(FStringView Slot, FString& OutFileName)
+{
+    ZorvSaveWriter::WaitForPendingWrite();
+    for (const FString& Path : {ZorvSiteList::SaveFilePath(Slot), ZorvSiteList::BackupFilePath(Slot)})
+    {
+        FString Problem;
+        if (UZorvSaveGame* Record = Path.empty() ? nullptr : ReadUsableRecord(Path, Problem))
+        {
+            OutFileName = FPaths::GetCleanFilename(Path);
+            return Record;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+bool PeekSiteGen(FStringView Slot, int32& OutSeed, int32& OutVersion, int32& OutTraits)
+{
+    FString FileName;
+    UZorvSaveGame* Record = FirstUsableRecord(Slot, FileName);
+    if (!Record)
+    {
+        return false;
+    }
+    OutSeed = Record->TerrainSeed;
+    OutVersion = std::max(Record->TerrainGenVersion, 1);
+    OutTraits = Record->TerrainGenVersion >= 2 ? Record->TerrainTraits : 0;
+    Record->MarkAsGarbage();
+    return true;
+}
+
+bool FindKeptTerrain(FStringView Slot, int32 Seed, int32 GenVersion, TArray<uint8>& OutBlob, int32& OutChunks, FString& OutFileName)
+{
+    FString FileName;
+    UZorvSaveGame* Record = FirstUsableRecord(Slot, FileName);
+    if (!Record)
+    {
+        return false;
+    }
+    const int32 Chunks = ZorvTerrain::PeekBlobHeader(Record->TerrainBytes);
+    const bool bFits = Chunks > 0 && Record->TerrainSeed == Seed && std::max(Record->TerrainGenVersion, 1) == std::max(GenVersion, 1);
+    if (bFits)
+    {
+        OutBlob = std::move(Record->TerrainBytes);
+        OutChunks = Chunks;
+        OutFileName = FileName;
+    }
+    Record->MarkAsGarbage();
+    return bFits;
 }
 
 bool ReadInfoFromSave(FStringView Slot, FZorvSiteInfo& OutInfo)

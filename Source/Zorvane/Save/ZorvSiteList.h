@@ -62,6 +62,15 @@ UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name);
 /// neither can be used. OutFileName names the file used.
 UZorvSaveGame* LoadSiteRecord(FStringView Slot, FString* OutFileName = nullptr);
 
+/// The site generation of the slot's record (the ".sav", else the ".bak") without restoring
+/// anything: its terrain seed, generator version (at least 1) and traits (0 before version 2).
+bool PeekSiteGen(FStringView Slot, int32& OutSeed, int32& OutVersion, int32& OutTraits);
+/// The dug ground kept in the slot's record, for a save made while the live terrain shows none:
+/// true when the deciding record (the ".sav" when usable, else the ".bak") holds at least one
+/// chunk of the same seed and generator version (versions below 1 count as 1). OutBlob gets its
+/// terrain blob, OutChunks the chunk count and OutFileName the file it came from.
+bool FindKeptTerrain(FStringView Slot, int32 Seed, int32 GenVersion, TArray<uint8>& OutBlob, int32& OutChunks, FString& OutFileName);
+
 // --- Changing the saved sites (game thread) ---
 
 /// Deletes the save, its ".bak", the summary and the thumbnail. True when the save file was

@@ -162,3 +162,24 @@ TEST(ZorvSettingsText, ParseAndJoin)
     EXPECT_EQ(ZorvSettingsText::Join("", "mode=2"), "mode=2");
     EXPECT_EQ(ZorvSettingsText::Join("fuel=1.000", ""), "fuel=1.000");
 }
+
+TEST(ZorvSettingsText, MachineSettingsTheSiteSaveWritesItself)
+{
+    EXPECT_EQ(ZorvSettingsText::GeneratorSettings(2.5f), "fuel=2.500");
+    const FString Bot = ZorvSettingsText::CollectorBotSettings(0.5f, "", FVector(1.0, -2.25, 300.0));
+    EXPECT_EQ(Bot, "radius=0.500;filter=;home=1.0,-2.2,300.0");
+    const TMap<FString, FString> Pairs = ZorvSettingsText::Parse(Bot + ";fuel=x");
+    EXPECT_EQ(ZorvSettingsText::ReadNumber(Pairs, "radius"), TOptional<float>(0.5f));
+    EXPECT_FALSE(ZorvSettingsText::ReadNumber(Pairs, "fuel").has_value());
+    EXPECT_FALSE(ZorvSettingsText::ReadNumber(Pairs, "missing").has_value());
+
+    FVector Home(9.0, 9.0, 9.0);
+    EXPECT_TRUE(ZorvSettingsText::ReadVector3(Pairs.at("home"), Home));
+    EXPECT_EQ(Home, FVector(1.0, -2.2f, 300.0));
+    for (const char* Bad : {"1,2", "1,2,3,4", "1,,3", "1,2,", "a,b,c", ""})
+    {
+        FVector Kept(7.0, 7.0, 7.0);
+        EXPECT_FALSE(ZorvSettingsText::ReadVector3(Bad, Kept)) << Bad;
+        EXPECT_EQ(Kept, FVector(7.0, 7.0, 7.0)) << Bad;
+    }
+}

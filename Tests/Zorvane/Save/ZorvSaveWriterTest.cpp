@@ -82,3 +82,14 @@ TEST_F(FZorvSaveWriterTest, WaitingOffTheGameThreadReturnsAtOnceAndWaitingWithNo
     ZorvSaveWriter::WaitForPendingWrite();
     EXPECT_EQ(ReadText(ZorvSiteList::SaveFilePath("Waited")), "x");
 }
+
+TEST_F(FZorvSaveWriterTest, EmptyOrRelativePathsAreNeverWritten)
+{
+    FZorvLogLines Log;
+    for (const char* Path : {"", "relative.sav"})
+    {
+        EXPECT_FALSE(ZorvSaveWriter::ReplaceFile(Path, Bytes("x"))) << Path;
+        EXPECT_FALSE(FFileManager::Get().FileExists(FString(Path) + ".tmp")) << Path;
+    }
+    EXPECT_EQ(Log.Matching("SaveWorld: refusing to write a save to").size(), 2u);
+}

@@ -235,3 +235,80 @@ TEST(ZorvSiteInfoText, CardLine)
     Info.bRelaxed = true;
     EXPECT_EQ(Info.CardLine(), "DAY 3  \xC2\xB7  12.5 M DEEP  \xC2\xB7  2 CREW  \xC2\xB7  RELAXED");
 }
+
+TEST(ZorvSiteInfoText, GroundLine)
+{
+    FZorvSiteInfo Info;
+    EXPECT_EQ(Info.GroundLine(), "");
+    Info.Seed = 1337;
+    EXPECT_EQ(Info.GroundLine(), "SEED 1337  \xC2\xB7  CLASSIC GROUND") << "version 0 counts as the first generator";
+    Info.Gen = 2;
+    FZorvSiteInfo::SetGroundDescriber([](int32 Seed, int32 Version, int32 Traits) { return Str::Printf("%d/%d/%d", Seed, Version, Traits); });
+    Info.Traits = 3;
+    EXPECT_EQ(Info.GroundLine(), "1337/2/3");
+    FZorvSiteInfo::SetGroundDescriber(nullptr);
+}
+
+namespace
+{
+// A terrain blob header claiming Chunks chunk records (the records themselves are not read).
+TArray<uint8> BlobHeader(int32 Seed, uint32 Chunks)
+{
+    TArray<uint8> Blob = {'Z', 'O', 'V', 'K', 2, 0, 0, 0};
+    for (uint32 Value : {uint32(Seed), Chunks})
+    {
+        for (int32 Byte = 0; Byte < 4; ++Byte)
+        {
+            Blob.push_back(uint8(Value >> (8 * Byte)));
+        }
+    }
+    return Blob;
+}
+
+void WriteTerrainSave(const FString& Slot, int32 Seed, int32 GenVersion, const TArray<uint8>& Blob, int32 Traits = 0)
+{
+    UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
+    Record->TerrainSeed = Seed;
+    Record->TerrainGenVersion = GenVersion;
+    Record->TerrainTraits = Traits;
+    Record->TerrainBytes = Blob;
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(UGameplayStatics::SaveGameToMemory(Record, Bytes));
+    Record->MarkAsGarbage();
+    ASSERT_TRUE(ZorvSaveWriter::WriteNow(ZorvSiteList::SaveFilePath(Slot), Bytes));
+}
+} // namespace
+
+TEST_F(FZorvSiteListTest, PeeksTheSiteGenerationOfTheSaveOrItsBackup)
+{
+    int32 Seed = 0, Version = 0, Traits = 0;
+    EXPECT_FALSE(ZorvSiteList::PeekSiteGen("None", Seed, Version, Traits));
+    WriteTerrainSave("Gen", 1337, 0, {}, 9);
+    ASSERT_TRUE(ZorvSiteList::PeekSiteGen("Gen", Seed, Version, Traits));
+    EXPECT_EQ(Seed, 1337);
+    EXPECT_EQ(Version, 1);
+    EXPECT_EQ(Traits, 0) << "traits only exist from generator version 2";
+    WriteTerrainSave("Gen", 99, 2, {}, 9);
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("junk", ZorvSiteList::BackupFilePath("Gen")));
+    ASSERT_TRUE(ZorvSiteList::PeekSiteGen("Gen", Seed, Version, Traits));
+    EXPECT_EQ(Seed, 99);
+    EXPECT_EQ(Traits, 9);
+}
+
+TEST_F(FZorvSiteListTest, KeepsDugGroundOnlyOfTheSameSeedAndGenerator)
+{
+    const TArray<uint8> Dug = BlobHeader(1337, 3);
+    WriteTerrainSave("Keep", 1337, 0, Dug);
+    TArray<uint8> Blob;
+    int32 Chunks = 0;
+    FString File;
+    ASSERT_TRUE(ZorvSiteList::FindKeptTerrain("Keep", 1337, 1, Blob, Chunks, File));
+    EXPECT_EQ(Blob, Dug);
+    EXPECT_EQ(Chunks, 3);
+    EXPECT_EQ(File, "Zorvane_Keep.sav");
+    EXPECT_FALSE(ZorvSiteList::FindKeptTerrain("Keep", 7, 1, Blob, Chunks, File)) << "another seed";
+    EXPECT_FALSE(ZorvSiteList::FindKeptTerrain("Keep", 1337, 2, Blob, Chunks, File)) << "another generator";
+    // The newer save decides even when it holds no dug ground; its backup is not consulted.
+    WriteTerrainSave("Keep", 1337, 1, BlobHeader(1337, 0));
+    EXPECT_FALSE(ZorvSiteList::FindKeptTerrain("Keep", 1337, 1, Blob, Chunks, File));
+}

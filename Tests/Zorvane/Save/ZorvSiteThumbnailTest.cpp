@@ -1,7 +1,11 @@
 #include "Engine/Image/PngCodec.h"
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/Render/GameViewport.h"
+#include "Engine/World/World.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 
+#include <chrono>
 #include <thread>
 
 namespace
@@ -82,4 +86,48 @@ TEST(ZorvSiteThumbnail, NoViewportMeansNoCapture)
     ZorvSiteList::SetThumbnailViewport(nullptr);
     ZorvSiteList::CaptureThumbnail(nullptr, "Nothing");
     EXPECT_FALSE(ZorvSiteList::IsThumbnailCaptureFrame());
+}
+
+// The whole road: a request in one frame, the renderer's halved capture, the pool's encode.
+TEST_F(FZorvSiteThumbnailTest, TwoSlotsSavedInOneFrameShareOnePicture)
+{
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 320;
+    Settings.Height = 180;
+    FString Error;
+    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
+    if (!Renderer)
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
+    }
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSiteList::SaveGamesDir()));
+    FGameViewport Viewport(std::move(Renderer));
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ThumbnailTest"));
+    ZorvSiteList::SetThumbnailViewport(&Viewport);
+
+    ++GFrameCounter;
+    ZorvSiteList::CaptureThumbnail(World, "A");
+    ZorvSiteList::CaptureThumbnail(World, "B");
+    EXPECT_TRUE(ZorvSiteList::IsThumbnailCaptureFrame());
+    Viewport.Draw(World);
+    ++GFrameCounter;
+    EXPECT_FALSE(ZorvSiteList::IsThumbnailCaptureFrame());
+    Viewport.GetRenderer().Flush();
+
+    const FString A = ZorvSiteList::ThumbnailPath("A");
+    const FString B = ZorvSiteList::ThumbnailPath("B");
+    for (int32 Wait = 0; Wait < 500 && !(FFileManager::Get().FileExists(A) && FFileManager::Get().FileExists(B)); ++Wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ZorvSiteList::SetThumbnailViewport(nullptr);
+    World->EndWorld(EEndPlayReason::Quit, true);
+    FObjectTable::Get().PurgeGarbage();
+
+    const TOptional<FImage> Png = FPngCodec::Decode(ReadBytes(A));
+    ASSERT_TRUE(Png.has_value());
+    EXPECT_EQ(Png->Width, 160);
+    EXPECT_EQ(Png->Height, 90);
+    EXPECT_EQ(ReadBytes(A), ReadBytes(B));
 }

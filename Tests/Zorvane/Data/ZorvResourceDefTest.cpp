@@ -1,0 +1,39 @@
+#include "Zorvane/Data/ZorvResourceDef.h"
+
+#include "Engine/Asset/Package.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+
+#include <gtest/gtest.h>
+
+TEST(ZorvResourceDef, FindMaterialTintsEverySlotOnceTheMaterialExists)
+{
+    UZorvResourceDef* Gem = NewObject<UZorvResourceDef>();
+    Gem->PileColor = FLinearColor(0.1f, 0.8f, 0.3f, 1.f);
+    Gem->Glow = 2.f;
+    Gem->Metallic = 0.5f;
+    Gem->Roughness = 0.2f;
+    UStaticMeshComponent* Mesh = NewObject<UStaticMeshComponent>();
+
+    Gem->ApplyFindMaterial(nullptr);
+    // Without the find material nothing changes.
+    Gem->ApplyFindMaterial(Mesh);
+    EXPECT_EQ(Mesh->GetMaterial(0), nullptr);
+
+    UPackage* Package = NewObject<UPackage>(nullptr, FName("/Game/Zorvane/FX/M_Find"));
+    UMaterialInterface* FindMaterial = NewObject<UMaterialInterface>(Package, FName("M_Find"));
+    Mesh->SetMaterial(2, nullptr);
+    Gem->ApplyFindMaterial(Mesh);
+    for (int32 Slot = 0; Slot < 3; ++Slot)
+    {
+        const UMaterialInstanceDynamic* Instance = Cast<UMaterialInstanceDynamic>(Mesh->GetMaterial(Slot));
+        ASSERT_NE(Instance, nullptr) << Slot;
+        EXPECT_EQ(Instance->GetParent(), FindMaterial);
+        EXPECT_EQ(Instance->K2_GetVectorParameterValue(FName("Color")), Gem->PileColor);
+        EXPECT_FLOAT_EQ(Instance->K2_GetScalarParameterValue(FName("Glow")), 2.f);
+        EXPECT_FLOAT_EQ(Instance->K2_GetScalarParameterValue(FName("Metallic")), 0.5f);
+        EXPECT_FLOAT_EQ(Instance->K2_GetScalarParameterValue(FName("Roughness")), 0.2f);
+    }
+    Package->MarkAsGarbage();
+    Mesh->MarkAsGarbage();
+}
