@@ -21,8 +21,9 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
-#include "Zorvane/Save/ZorvSaveWriter.h"
+#include "Zorvane/Save/ZorvSiteSave.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
@@ -52,6 +53,7 @@ int32 CountSlots(const FZorvSavedPlayer& Record)
 AZorvGameMode::AZorvGameMode()
 {
     DefaultPawnClass = AZorvCharacter::StaticClass();
+    PlayerControllerClass = AZorvPlayerController::StaticClass();
     PlayerStateClass = AZorvPlayerState::StaticClass();
     GameStateClass = AZorvGameState::StaticClass();
     bUseSeamlessTravel = false;
@@ -594,26 +596,25 @@ bool AZorvGameMode::SaveWorld(const FString& Slot, bool bWithThumbnail, bool bQu
         }
     }
 
-    TArray<uint8> Bytes;
-    const bool bSerialised = UGameplayStatics::SaveGameToMemory(Record, Bytes);
+    // A save whose file never reaches the disk is reported to the crew, never as saved.
+    TWeakObjectPtr<AZorvGameMode> WeakThis(this);
+    const FString SavedSlot = Slot;
+    auto OnSaved = [WeakThis, SavedSlot](bool bWritten) {
+        if (bWritten)
+        {
+            return;
+        }
+        UE_LOG(LogZorvane, Warning, "Save of slot '%s' did not reach the disk.", SavedSlot.c_str());
+        if (AZorvGameMode* GameMode = WeakThis.Get())
+        {
+            GameMode->TellCrew(ZorvSiteSave::SaveFailedMessage(GameMode->SiteName));
+        }
+    };
+    const bool bSaved = ZorvSiteSave::WriteRecord(GetWorld(), Slot, *Record, bQueueWrite, bWithThumbnail, std::move(OnSaved));
     Record->MarkAsGarbage();
-    if (!bSerialised)
+    if (!bSaved)
     {
-        UE_LOG(LogZorvane, Error, "SaveWorld: could not serialise site '%s'.", Slot.c_str());
-        return false;
-    }
-    bool bSaved = true;
-    if (bQueueWrite)
-    {
-        ZorvSaveWriter::QueueWrite(Path, std::move(Bytes));
-    }
-    else
-    {
-        bSaved = ZorvSaveWriter::WriteNow(Path, Bytes);
-    }
-    if (bWithThumbnail && bSaved)
-    {
-        ZorvSiteList::CaptureThumbnail(GetWorld(), Slot);
+        TellCrew(ZorvSiteSave::SaveFailedMessage(SiteName));
     }
     LastSaveMs = (FPlatformTime::Seconds() - Start) * 1000.0;
     UE_LOG(LogZorvane, Log, "SaveWorld '%s': %s in %.1f ms", Slot.c_str(), bQueueWrite ? "queued" : (bSaved ? "written" : "FAILED"), LastSaveMs);
@@ -622,17 +623,13 @@ bool AZorvGameMode::SaveWorld(const FString& Slot, bool bWithThumbnail, bool bQu
 
 bool AZorvGameMode::PeekSavedSiteGen(const FString& Slot, FZorvSiteGen& OutGen) const
 {
-    UZorvSaveGame* Record = ZorvSiteList::LoadSiteRecord(Slot);
-    if (!Record)
+    FZorvSiteGen Gen;
+    if (!ZorvSiteList::PeekSiteGen(Slot, Gen.Seed, Gen.Version, Gen.Traits))
     {
         return false;
     }
-    OutGen = FZorvSiteGen();
-    OutGen.Seed = Record->TerrainSeed;
-    OutGen.Version = std::max(Record->TerrainGenVersion, 1);
-    OutGen.Traits = Record->TerrainTraits;
-    OutGen.bValid = true;
-    Record->MarkAsGarbage();
+    Gen.bValid = true;
+    OutGen = Gen;
     return true;
 }
 

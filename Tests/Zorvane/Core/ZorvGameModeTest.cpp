@@ -442,3 +442,82 @@ TEST_F(ZorvGameModeTest, SaveAndLoadCommandsOnlyFromTheHost)
     EXPECT_FALSE(GameMode->Saves[0].bQueued);
 }
 } // namespace
+
+namespace
+{
+// The real saves: a site written by one session comes back in the next.
+class ZorvGameModeSaveTest : public ZorvGameModeTest
+{
+protected:
+    AZorvGameMode* MakeRealGameMode(const FString& Options)
+    {
+        World = UWorld::CreateWorld(nullptr, "L_Site", NM_ListenServer);
+        AZorvGameMode* GameMode = World->SpawnActor<AZorvGameMode>();
+        World->SetGameMode(GameMode);
+        FString Error;
+        GameMode->InitGame("L_Site", Options, Error);
+        GameMode->InitGameState();
+        GS = GameMode->GetGameState<AZorvGameState>();
+        if (!Registry)
+        {
+            Registry = NewObject<UZorvContentRegistry>();
+            Registry->bLoaded = true;
+            AddTool("Shovel", 40, 0.f);
+            AddTool("Bucket", 0, 0.f);
+            AddTool("Drill", 10, 120.f);
+        }
+        GS->ContentRegistry = Registry;
+        Messages.clear();
+        GS->OnCompanyEvent.AddLambda([this](const FString& Message) { Messages.push_back(Message); });
+        return GameMode;
+    }
+
+    void EndSession()
+    {
+        World->EndWorld(EEndPlayReason::Quit, true);
+        World = nullptr;
+        GS = nullptr;
+    }
+};
+
+TEST_F(ZorvGameModeSaveTest, ExitSaveComesBackInTheNextSession)
+{
+    AZorvGameMode* First = MakeRealGameMode("?listen?new?site=Trip?seed=4711");
+    First->StartPlay();
+    APlayerController* Ada = Join(First, "Ada", "net-ada");
+    Ada->GetPawn<AZorvCharacter>()->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
+    GS->BalanceCents = 12345;
+    GS->Day = 3;
+    EndSession(); // the end of play with reason Quit makes the exit save
+    ASSERT_TRUE(FFileManager::Get().FileExists(ZorvSiteList::SaveFilePath("Trip")));
+
+    AZorvGameMode* Second = MakeRealGameMode("?listen?site=Trip");
+    EXPECT_EQ(Second->LoadSlot, "Trip");
+    EXPECT_EQ(Second->SiteGen.Seed, 4711);
+    Second->StartPlay();
+    EXPECT_EQ(GS->BalanceCents, 12345);
+    EXPECT_EQ(GS->Day, 3);
+    EXPECT_FALSE(Heard("Welcome to the site. Dig, haul, deliver. The company is watching."));
+    APlayerController* Back = Join(Second, "Ada", "net-ada");
+    EXPECT_EQ(SlotTool(Back, 1), FName("Drill"));
+}
+
+TEST_F(ZorvGameModeSaveTest, UnreadableOwnSlotIsLeftAloneAndTheSessionMovesOn)
+{
+    const TArray<uint8> Junk = {'j', 'u', 'n', 'k', '!'};
+    ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Junk, ZorvSiteList::SaveFilePath("Broken")));
+    AZorvGameMode* GameMode = MakeRealGameMode("?listen?site=Broken");
+    EXPECT_EQ(GameMode->LoadSlot, "Broken");
+    EXPECT_EQ(GameMode->SiteGen.Seed, AZorvGameMode::DefaultSeed);
+    GameMode->StartPlay();
+    EXPECT_NE(GameMode->SlotName, "Broken");
+    EXPECT_TRUE(ZorvSiteList::IsValidSlotName(GameMode->SlotName));
+    EXPECT_EQ(GS->BalanceCents, 2000);
+    EXPECT_TRUE(Heard("Welcome to the site. Dig, haul, deliver. The company is watching."));
+    EndSession();
+
+    TArray<uint8> After;
+    ASSERT_TRUE(FFileManager::Get().LoadFileToArray(After, ZorvSiteList::SaveFilePath("Broken")));
+    EXPECT_EQ(After, Junk) << "the unreadable file is never overwritten";
+}
+} // namespace
