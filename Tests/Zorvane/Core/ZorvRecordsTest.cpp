@@ -1,5 +1,8 @@
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Engine/Physics/CapsuleComponent.h"
+#include "Engine/World/Controller.h"
 #include "Zorvane/Data/ZorvAchievementDef.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 
 #include <gtest/gtest.h>
 
@@ -116,4 +119,57 @@ TEST(ZorvRecords, IncidentsAndSiteCallsAreKeptOnEveryMachine)
     Site.GS->MulticastSiteCall(EZorvSfx::LastCallSiren, 0.45f);
     EXPECT_EQ(Site.GS->LastSiteCall, static_cast<int32>(EZorvSfx::LastCallSiren));
     EXPECT_GE(Site.GS->SiteCallAt, 0.0);
+}
+
+TEST(ZorvRecords, OnlyWorkersOnTheirFeetOrWedgedCountForDepth)
+{
+    struct FCase
+    {
+        const char* Name;
+        EMovementMode Mode;
+        bool bDown;
+        float MoveCmPerFrame;
+        float Seconds;
+        bool bCounted;
+    };
+    const FCase Cases[] = {
+        {"walking", MOVE_Walking, false, 0.f, 0.1f, true},
+        {"knocked down", MOVE_Walking, true, 0.f, 1.f, false},
+        {"falling", MOVE_Falling, false, 50.f, 1.f, false},
+        {"wedged briefly", MOVE_Falling, false, 0.f, 0.3f, false},
+        {"wedged", MOVE_Falling, false, 0.f, 0.6f, true},
+    };
+    for (const FCase& C : Cases)
+    {
+        FZorvTestSite Site;
+        Site.GS->bSiteZeroSet = true;
+        Site.GS->SiteZeroZ = 500.f;
+        AZorvPlayerState* Ann = Site.AddPlayer("Ann");
+        AController* Controller = Site.World->SpawnActor<AController>();
+        AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+        Ann->SetOwner(Controller);
+        Controller->Possess(Worker);
+        Site.World->BeginPlay();
+        Worker->Knock.bDown = C.bDown;
+        Worker->GetCharacterMovement()->MovementMode = C.Mode;
+        const UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(Worker->GetRootComponent());
+        const double Half = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;
+        // Feet 12.5 m below site zero.
+        FVector At(0, 0, 500.0 - 1250.0 + Half);
+        for (float Done = 0.f; Done < C.Seconds - 1e-3f; Done += 0.1f)
+        {
+            Worker->SetActorLocation(At);
+            Worker->GetCharacterMovement()->MovementMode = C.Mode;
+            Site.World->Tick(LEVELTICK_All, 0.1f);
+            At.Z -= C.MoveCmPerFrame;
+        }
+        EXPECT_EQ(Site.GS->DeepestM > 0.f, C.bCounted) << C.Name;
+        if (C.bCounted)
+        {
+            EXPECT_NEAR(Site.GS->DeepestM, 12.5f, 0.01f) << C.Name;
+            EXPECT_NEAR(Ann->DeepestM, 12.5f, 0.01f) << C.Name;
+            EXPECT_EQ(Site.GS->FootageRecordM, 12) << C.Name;
+            EXPECT_TRUE(Site.Heard("New depth record: 12 m below 0 m.")) << C.Name;
+        }
+    }
 }
