@@ -90,6 +90,8 @@ void BM_OffscreenTerrainFrame(benchmark::State& State)
         Scene.Camera.FarCm = 20000;
         Scene.Fog.bEnabled = true;
     }
+    // The first frame uploads every mesh; the timed frames show the steady cost.
+    Renderer->RenderFrame(Scene, nullptr);
     for (auto _ : State)
     {
         Renderer->RenderFrame(Scene, nullptr);

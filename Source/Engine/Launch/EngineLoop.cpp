@@ -1,11 +1,18 @@
 #include "Engine/Launch/EngineLoop.h"
 
 #include "Engine/Core/CommandLine.h"
+#include "Engine/Core/ConsoleManager.h"
+#include "Engine/Core/DateTime.h"
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/Paths.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
+#include "Engine/Input/InputDeviceState.h"
 #include "Engine/Object/ObjectTable.h"
+#include "Engine/Render/GameViewport.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
@@ -102,6 +109,7 @@ FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
             Options.ExecCommands.push_back(Command);
         }
     }
+    Options.Render = FRenderSettings::FromCommandLine(FCommandLine::Tokenize(CommandLine));
     return Options;
 }
 
@@ -125,6 +133,39 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         FObjectTable::Get().PurgeGarbage();
         return 1;
     }
+
+    // Headless runs never touch the graphics stack; otherwise the viewport falls back from a
+    // window to offscreen frames to nothing, saying why at each step.
+    TUniquePtr<FGameViewport> Viewport;
+    if (Options.Render.Mode != ERenderMode::Null)
+    {
+        Viewport = FGameViewport::Create(Options.Render);
+    }
+    // "Screenshot [name]" writes the next frame to Saved/Screenshots/<name>.png. The name comes
+    // from a console, so it must be a plain file name: it never chooses another folder.
+    IConsoleCommand* ScreenshotCommand = nullptr;
+    if (Viewport)
+    {
+        FGameViewport* ViewportPtr = Viewport.get();
+        ScreenshotCommand = IConsoleManager::Get().RegisterConsoleCommand(
+            "Screenshot", "Screenshot [name]: writes the next frame to Saved/Screenshots/<name>.png",
+            [ViewportPtr](const TArray<FString>& Args)
+            {
+                const FString Name = Args.empty() ? "Screenshot-" + FDateTime::Now().ToString() : Args[0];
+                if (!FPaths::IsSafeFileName(Name))
+                {
+                    UE_LOG(LogEngineLoop, Warning, "Screenshot refused: \"%s\" is not a plain file name.", Str::StripControlChars(Name).c_str());
+                    return;
+                }
+                const FString Folder = FPaths::Combine(FPaths::ProjectSavedDir(), "Screenshots");
+                FFileManager::Get().MakeDirectory(Folder, true);
+                const FString Path = FPaths::Combine(Folder, Name + ".png");
+                ViewportPtr->GetRenderer().RequestScreenshot(Path);
+                UE_LOG(LogEngineLoop, Log, "Screenshot requested: %s", Path.c_str());
+            });
+    }
+    // Device state for frames without a local player to own it (menus before login, spectators).
+    FInputDeviceState UnownedDevice;
 
     const double FrameBudget = 1.0 / Options.TargetFramesPerSecond;
     const bool bPaced = !Options.bNoPacing;
@@ -158,7 +199,33 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
             Delta = MaxFrameSeconds;
         }
         LastTime = FrameStart;
+        if (Viewport)
+        {
+            UWorld* World = Engine->GetCurrentWorld();
+            APlayerController* LocalPlayer = World ? World->GetFirstPlayerController() : nullptr;
+            UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(LocalPlayer);
+            FInputDeviceState& Device = Input ? Input->GetDeviceState() : UnownedDevice;
+            const FPlatformEvents Events = Viewport->PumpEvents(Device);
+            if (Events.bQuitRequested)
+            {
+                Engine->RequestExit("window closed");
+                break;
+            }
+            Viewport->RouteMouse(World, Device);
+            if (Input)
+            {
+                Input->Tick(static_cast<float>(Delta));
+            }
+            else
+            {
+                UnownedDevice.EndTick();
+            }
+        }
         Engine->Tick(static_cast<float>(Delta));
+        if (Viewport)
+        {
+            Viewport->Draw(Engine->GetCurrentWorld());
+        }
         RunPendingGameThreadTasks();
         GameSeconds += Delta;
         ++Frames;
@@ -176,6 +243,10 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
                 std::this_thread::sleep_for(std::chrono::duration<double>(FrameBudget - Elapsed));
             }
         }
+    }
+    if (ScreenshotCommand)
+    {
+        IConsoleManager::Get().UnregisterConsoleObject(ScreenshotCommand);
     }
     UE_LOG(LogEngineLoop, Log, "Engine loop ended after %lld frames and %.2f s of game time.", static_cast<long long>(Frames), GameSeconds);
     // Completions queued by the last frame still reach the game thread before shut-down.

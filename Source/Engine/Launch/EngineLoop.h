@@ -10,9 +10,11 @@
 //   -ExitAfterFrames=N   ask for exit after N frames
 //   -ExitAfterSeconds=S  ask for exit after S seconds of game time
 //   -ExecCmds="a;b"      console commands run after the first frame ("quit" ends the run)
+//   -offscreen / -nullrhi / -resx= / -resy=   how frames are shown (a window by default)
 // SIGINT and SIGTERM ask for an orderly exit. Game thread only (the thread that calls Run).
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Render/RenderSettings.h"
 
 struct FEngineLoopOptions
 {
@@ -24,6 +26,8 @@ struct FEngineLoopOptions
     int64 ExitAfterFrames = -1;
     double ExitAfterSeconds = -1.0;
     TArray<FString> ExecCommands;
+    /// Window, offscreen frames or no rendering at all.
+    FRenderSettings Render;
 };
 
 class FEngineLoop

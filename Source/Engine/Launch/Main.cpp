@@ -7,7 +7,7 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Launch/EngineLoop.h"
-#include "Engine/Net/NetPeerCommandLine.h"
+#include "Engine/Net/NetSubsystem.h"
 
 namespace
 {
@@ -42,10 +42,6 @@ int main(int argc, char** argv)
     {
         return Shutdown(AutomationExitCode);
     }
-    int NetPeerExitCode = 0;
-    if (HandleNetPeerCommandLine(NetPeerExitCode))
-    {
-        return Shutdown(NetPeerExitCode);
-    }
+    UNetSubsystem::SetEnabledForProcess(true);
     return Shutdown(FEngineLoop::Run(FEngineLoop::ParseCommandLine(FCommandLine::Get())));
 }

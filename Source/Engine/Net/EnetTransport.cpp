@@ -88,9 +88,29 @@ struct FEnetTransport::FState
         }
         if (Host)
         {
+            // Peers get a moment to hear the goodbye (queued messages first, then the
+            // disconnect), so the other side logs a clean leave instead of a time-out.
             for (auto& Pair : Peers)
             {
-                enet_peer_disconnect_now(Pair.second, 1);
+                enet_peer_disconnect_later(Pair.second, 1);
+            }
+            for (int32 Round = 0; Round < 100 && AnyPeerConnected(); ++Round)
+            {
+                ENetEvent Event;
+                while (enet_host_service(Host, &Event, 2) > 0)
+                {
+                    if (Event.type == ENET_EVENT_TYPE_RECEIVE)
+                    {
+                        enet_packet_destroy(Event.packet);
+                    }
+                }
+            }
+            for (size_t Index = 0; Index < Host->peerCount; ++Index)
+            {
+                if (Host->peers[Index].state != ENET_PEER_STATE_DISCONNECTED)
+                {
+                    enet_peer_disconnect_now(&Host->peers[Index], 1);
+                }
             }
             enet_host_flush(Host);
             enet_host_destroy(Host);
@@ -98,6 +118,19 @@ struct FEnetTransport::FState
         }
         Peers.clear();
         bStop = false;
+    }
+
+    bool AnyPeerConnected() const
+    {
+        for (size_t Index = 0; Index < Host->peerCount; ++Index)
+        {
+            const ENetPeerState State = Host->peers[Index].state;
+            if (State != ENET_PEER_STATE_DISCONNECTED && State != ENET_PEER_STATE_ZOMBIE)
+            {
+                return true;
+            }
+        }
+        return false;
     }
 
     void PushEvent(FNetTransportEvent Event)

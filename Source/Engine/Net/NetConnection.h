@@ -24,6 +24,8 @@ struct FNetObjectShadow
     /// Per part (the object, then its replicated subobjects) the wire bytes of each replicated
     /// property as last sent; indexed by replication index.
     TArray<TArray<TArray<uint8>>> PartValues;
+    /// The wire bytes of the transform as last sent.
+    TArray<uint8> TransformBytes;
 };
 
 class FNetConnection

@@ -17,7 +17,7 @@ enum EMessageType : uint8
     MSG_Refuse = 3,  // server -> client: failure kind, reason
     MSG_Ready = 4,   // client -> server: the map is loaded
     MSG_Spawn = 10,  // server -> client: net id, class path, name, owned flag, transform, properties
-    MSG_Update = 11, // server -> client: net id, properties
+    MSG_Update = 11, // server -> client: net id, transform flag (and transform), properties
     MSG_Destroy = 12, // server -> client: net id
     MSG_Call = 20,   // both: net id, subobject, function, arguments
     MSG_Travel = 30, // server -> client: map URL
@@ -31,6 +31,56 @@ constexpr int32 MaxMalformedPerConnection = 50;
 bool ReadText(FArchiveReader& Ar, FString& Out, size_t MaxBytes)
 {
     return Ar.ReadString(Out, MaxBytes);
+}
+
+// Counts, indexes and sizes in updates are small: 7 bits a byte keeps most of them to one.
+void WriteVarUInt(FArchiveWriter& Ar, uint32 Value)
+{
+    while (Value >= 0x80)
+    {
+        Ar.Write<uint8>(static_cast<uint8>(Value | 0x80));
+        Value >>= 7;
+    }
+    Ar.Write<uint8>(static_cast<uint8>(Value));
+}
+
+bool ReadVarUInt(FArchiveReader& Ar, uint32& Out)
+{
+    Out = 0;
+    for (int32 Shift = 0; Shift < 35; Shift += 7)
+    {
+        const uint8 Byte = Ar.Read<uint8>();
+        if (Ar.IsError() || (Shift == 28 && Byte > 0x0F))
+        {
+            Ar.SetError();
+            return false;
+        }
+        Out |= static_cast<uint32>(Byte & 0x7F) << Shift;
+        if ((Byte & 0x80) == 0)
+        {
+            return true;
+        }
+    }
+    Ar.SetError();
+    return false;
+}
+
+void WriteShortText(FArchiveWriter& Ar, const FString& Text)
+{
+    WriteVarUInt(Ar, static_cast<uint32>(Text.size()));
+    Ar.WriteBytes(Text.data(), Text.size());
+}
+
+bool ReadShortText(FArchiveReader& Ar, FString& Out, size_t MaxBytes)
+{
+    uint32 Length = 0;
+    if (!ReadVarUInt(Ar, Length) || Length > MaxBytes || !Ar.HasBytes(Length))
+    {
+        Ar.SetError();
+        return false;
+    }
+    Out.resize(Length);
+    return Length == 0 || Ar.ReadBytes(Out.data(), Length);
 }
 
 FString CleanText(const FString& Text, size_t MaxBytes)
@@ -91,6 +141,14 @@ FNetDriver::~FNetDriver()
 {
     Shutdown();
     NetPrivate::SetRouter(RootKey, nullptr);
+}
+
+void FNetDriver::SetRoot(UObject* NewRoot)
+{
+    NetPrivate::SetRouter(RootKey, nullptr);
+    Root = TWeakObjectPtr<UObject>(NewRoot);
+    RootKey = NewRoot;
+    NetPrivate::SetRouter(RootKey, this);
 }
 
 // --- Starting and stopping ---
@@ -805,17 +863,17 @@ bool FNetDriver::WriteChanges(const FReplicatedObject& Entry, FNetConnection& Co
         Shadow.PartValues.resize(Parts.size());
     }
     const bool bOwner = Entry.Params.OwnerConnectionId != 0 && Entry.Params.OwnerConnectionId == Connection.ConnectionId;
-    bool bAnything = false;
-    const size_t PartCountAt = Ar.Tell();
-    Ar.Write<int32>(0);
-    int32 PartsWritten = 0;
+    // (part, property) pairs to send, in part order then property order; kept between calls
+    // so that a frame of updates allocates nothing here.
+    TArray<std::pair<uint32, uint32>>& Out = ScratchEntries;
+    Out.clear();
+    uint32 PartsWithChanges = 0;
     for (size_t PartIndex = 0; PartIndex < Parts.size(); ++PartIndex)
     {
         const TArray<const FProperty*>& Properties = Parts[PartIndex]->GetClass()->GetPropertyList().GetReplicatedProperties();
         TArray<TArray<uint8>>& Sent = Shadow.PartValues[PartIndex];
         Sent.resize(Properties.size());
-        int32 Count = 0;
-        size_t CountAt = 0;
+        const size_t Before = Out.size();
         for (size_t Index = 0; Index < Properties.size(); ++Index)
         {
             switch (Properties[Index]->GetRepCondition())
@@ -843,27 +901,35 @@ bool FNetDriver::WriteChanges(const FReplicatedObject& Entry, FNetConnection& Co
             {
                 continue;
             }
-            if (Count == 0)
-            {
-                Ar.WriteString(PartIndex == 0 ? FString() : Parts[PartIndex]->GetName());
-                CountAt = Ar.Tell();
-                Ar.Write<int32>(0);
-            }
-            Ar.Write<uint16>(static_cast<uint16>(Index));
-            Ar.Write<uint32>(static_cast<uint32>(Values[PartIndex][Index].size()));
-            Ar.WriteBytes(Values[PartIndex][Index].data(), Values[PartIndex][Index].size());
             Sent[Index] = Values[PartIndex][Index];
-            ++Count;
+            Out.emplace_back(static_cast<uint32>(PartIndex), static_cast<uint32>(Index));
         }
-        if (Count > 0)
+        if (Out.size() != Before)
         {
-            Ar.PatchInt32(CountAt, Count);
-            ++PartsWritten;
-            bAnything = true;
+            ++PartsWithChanges;
         }
     }
-    Ar.PatchInt32(PartCountAt, PartsWritten);
-    return bAnything;
+    WriteVarUInt(Ar, PartsWithChanges);
+    for (size_t First = 0; First < Out.size();)
+    {
+        const uint32 PartIndex = Out[First].first;
+        size_t Last = First;
+        while (Last < Out.size() && Out[Last].first == PartIndex)
+        {
+            ++Last;
+        }
+        WriteShortText(Ar, PartIndex == 0 ? FString() : Parts[PartIndex]->GetName());
+        WriteVarUInt(Ar, static_cast<uint32>(Last - First));
+        for (size_t Entry = First; Entry < Last; ++Entry)
+        {
+            const TArray<uint8>& Bytes = Values[PartIndex][Out[Entry].second];
+            WriteVarUInt(Ar, Out[Entry].second);
+            WriteVarUInt(Ar, static_cast<uint32>(Bytes.size()));
+            Ar.WriteBytes(Bytes.data(), Bytes.size());
+        }
+        First = Last;
+    }
+    return !Out.empty();
 }
 
 void FNetDriver::SendSpawn(FReplicatedObject& Entry, FNetConnection& Connection)
@@ -885,6 +951,11 @@ void FNetDriver::SendSpawn(FReplicatedObject& Entry, FNetConnection& Connection)
     Ar.Write<uint8>(Entry.Params.OwnerConnectionId != 0 && Entry.Params.OwnerConnectionId == Connection.ConnectionId ? 1 : 0);
     TPropertyTypeOf<FTransform>::Get()->Write(Ar, &Entry.Params.SpawnTransform);
     Connection.Shadows.erase(Entry.NetId);
+    if (Entry.Params.bReplicateTransform)
+    {
+        FArchiveWriter TransformAr(Connection.Shadows[Entry.NetId].TransformBytes);
+        TPropertyTypeOf<FTransform>::Get()->Write(TransformAr, &Entry.Params.SpawnTransform);
+    }
     WriteChanges(Entry, Connection, Parts, Values, true, Ar);
     SendMessage(Connection, ENetChannelType::Reliable, std::move(Bytes));
 }
@@ -912,6 +983,7 @@ void FNetDriver::ReplicateObjects()
 
     TArray<UObject*> Parts;
     TArray<TArray<TArray<uint8>>> Values;
+    TArray<uint8> TransformBytes;
     TArray<uint32> Gone;
     for (auto& Pair : Objects)
     {
@@ -950,10 +1022,29 @@ void FNetDriver::ReplicateObjects()
                 bSerialized = true;
             }
             TArray<uint8> Bytes;
+            Bytes.reserve(256);
             FArchiveWriter Ar(Bytes);
             Ar.Write<uint8>(MSG_Update);
-            Ar.Write<uint32>(Entry.NetId);
-            if (WriteChanges(Entry, *Connection, Parts, Values, false, Ar))
+            WriteVarUInt(Ar, Entry.NetId);
+            bool bMoved = false;
+            if (Entry.Params.bReplicateTransform)
+            {
+                TransformBytes.clear();
+                FArchiveWriter TransformAr(TransformBytes);
+                TPropertyTypeOf<FTransform>::Get()->Write(TransformAr, &Entry.Params.SpawnTransform);
+                TArray<uint8>& Sent = Connection->Shadows[Entry.NetId].TransformBytes;
+                bMoved = Sent != TransformBytes;
+                if (bMoved)
+                {
+                    Sent = TransformBytes;
+                }
+            }
+            Ar.Write<uint8>(bMoved ? 1 : 0);
+            if (bMoved)
+            {
+                Ar.WriteBytes(TransformBytes.data(), TransformBytes.size());
+            }
+            if (WriteChanges(Entry, *Connection, Parts, Values, false, Ar) || bMoved)
             {
                 SendMessage(*Connection, ENetChannelType::Reliable, std::move(Bytes));
             }
@@ -1026,12 +1117,21 @@ bool FNetDriver::ReceiveSpawn(FArchiveReader& Ar)
     }
     ClientObjects[NetId] = TWeakObjectPtr<UObject>(Object);
     ClientNetIdOf[Object] = NetId;
-    return ApplyProperties(Object, Ar);
+    return ApplyProperties(Object, Ar, [this, Object]() {
+        if (OnObjectReady)
+        {
+            OnObjectReady(Object);
+        }
+    });
 }
 
 bool FNetDriver::ReceiveUpdate(FArchiveReader& Ar)
 {
-    const uint32 NetId = Ar.Read<uint32>();
+    uint32 NetId = 0;
+    if (!ReadVarUInt(Ar, NetId))
+    {
+        return false;
+    }
     auto Found = ClientObjects.find(NetId);
     UObject* Object = Found == ClientObjects.end() ? nullptr : Found->second.Get();
     if (!Object)
@@ -1039,7 +1139,21 @@ bool FNetDriver::ReceiveUpdate(FArchiveReader& Ar)
         // The copy may have been destroyed locally (its map went away); nothing to apply.
         return !Ar.IsError();
     }
-    return ApplyProperties(Object, Ar);
+    const uint8 bMoved = Ar.Read<uint8>();
+    FTransform Transform;
+    if (Ar.IsError() || bMoved > 1 || (bMoved && !TPropertyTypeOf<FTransform>::Get()->Read(Ar, &Transform)))
+    {
+        return false;
+    }
+    if (!ApplyProperties(Object, Ar))
+    {
+        return false;
+    }
+    if (bMoved && OnTransformUpdate && IsValid(Object))
+    {
+        OnTransformUpdate(Object, Transform);
+    }
+    return true;
 }
 
 bool FNetDriver::ReceiveDestroy(FArchiveReader& Ar)
@@ -1074,7 +1188,7 @@ bool FNetDriver::ReceiveDestroy(FArchiveReader& Ar)
     return true;
 }
 
-bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar)
+bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFunction<void()>& BeforeNotify)
 {
     struct FIncoming
     {
@@ -1085,30 +1199,30 @@ bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar)
     };
     // First read the whole update, so that a malformed one changes nothing.
     TArray<FIncoming> Incoming;
-    const int32 PartCount = Ar.Read<int32>();
-    if (Ar.IsError() || PartCount < 0 || static_cast<uint32>(PartCount) > NetLimits::MaxEntriesPerUpdate)
+    uint32 PartCount = 0;
+    if (!ReadVarUInt(Ar, PartCount) || PartCount > NetLimits::MaxEntriesPerUpdate)
     {
         return false;
     }
-    for (int32 PartIndex = 0; PartIndex < PartCount; ++PartIndex)
+    for (uint32 PartIndex = 0; PartIndex < PartCount; ++PartIndex)
     {
         FString PartName;
-        if (!ReadText(Ar, PartName, NetLimits::MaxIdentifierBytes))
+        uint32 Count = 0;
+        if (!ReadShortText(Ar, PartName, NetLimits::MaxIdentifierBytes) || !ReadVarUInt(Ar, Count) || Count > NetLimits::MaxEntriesPerUpdate)
         {
             return false;
         }
         UObject* Part = FindPart(Object, PartName);
-        const int32 Count = Ar.Read<int32>();
-        if (!Part || Ar.IsError() || Count < 0 || static_cast<uint32>(Count) > NetLimits::MaxEntriesPerUpdate)
+        if (!Part)
         {
             return false;
         }
         const TArray<const FProperty*>& Properties = Part->GetClass()->GetPropertyList().GetReplicatedProperties();
-        for (int32 Index = 0; Index < Count; ++Index)
+        for (uint32 Index = 0; Index < Count; ++Index)
         {
-            const uint16 RepIndex = Ar.Read<uint16>();
-            const uint32 Size = Ar.Read<uint32>();
-            if (Ar.IsError() || RepIndex >= Properties.size() || !Ar.HasBytes(Size))
+            uint32 RepIndex = 0;
+            uint32 Size = 0;
+            if (!ReadVarUInt(Ar, RepIndex) || !ReadVarUInt(Ar, Size) || RepIndex >= Properties.size() || !Ar.HasBytes(Size))
             {
                 return false;
             }
@@ -1165,6 +1279,10 @@ bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar)
         }
         Release();
         return false;
+    }
+    if (BeforeNotify)
+    {
+        BeforeNotify();
     }
     // Notifications run after the whole update is in place, in property order, so each sees
     // the other new values.

@@ -42,8 +42,11 @@ struct FNetObjectParams
     /// The connection that owns the object (0: the server's own, no remote owner). Owning
     /// clients may call the object's server calls and get its owner-only properties.
     uint32 OwnerConnectionId = 0;
-    /// Where the object stands, sent with its spawn (actors: their transform).
+    /// Where the object stands, sent with its spawn (actors: their transform); kept current by
+    /// the world binding.
     FTransform SpawnTransform;
+    /// Also send SpawnTransform whenever it changes (actors that replicate movement).
+    bool bReplicateTransform = false;
 };
 
 struct FNetDriverSettings
@@ -92,6 +95,11 @@ public:
     /// plain object of the class inside the root. bOwnedByUs tells an autonomous proxy from a
     /// simulated one.
     TFunction<UObject*(UClass* Class, FName Name, const FTransform& Transform, bool bOwnedByUs)> OnSpawnObject;
+    /// Client: a spawned copy has its initial property values; runs before their OnRep
+    /// notifications (finish a deferred actor spawn here).
+    TFunction<void(UObject* Object)> OnObjectReady;
+    /// Client: a replicated object moved (objects that replicate their transform).
+    TFunction<void(UObject* Object, const FTransform& Transform)> OnTransformUpdate;
     /// Client: the server destroyed a replicated object. Without a hook it is marked as garbage.
     TFunction<void(UObject* Object)> OnDestroyObject;
     /// Both: a connection failed (client: to the server; server: listen failures). The game's
@@ -155,6 +163,11 @@ public:
     int32 GetNumPlayers() const;
 
     const FNetDriverSettings& GetSettings() const { return Settings; }
+    /// Moves the driver to another root (the next world after travel): remote calls of that
+    /// world's objects go through this driver from now on.
+    void SetRoot(UObject* NewRoot);
+    /// Server: the map URL joining clients are told to load.
+    void SetMapUrl(const FString& MapUrl) { Settings.MapUrl = MapUrl; }
     const FNetDriverStats& GetStats() const { return Stats; }
     INetTransport& GetTransport() { return *Transport; }
 
@@ -200,7 +213,7 @@ private:
     bool ReceiveSpawn(FArchiveReader& Ar);
     bool ReceiveUpdate(FArchiveReader& Ar);
     bool ReceiveDestroy(FArchiveReader& Ar);
-    bool ApplyProperties(UObject* Object, FArchiveReader& Ar);
+    bool ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFunction<void()>& BeforeNotify = nullptr);
 
     // Remote calls.
     bool ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar);
@@ -227,6 +240,7 @@ private:
     TSortedMap<uint32, FReplicatedObject> Objects;
     TMap<const UObject*, uint32> NetIdOf;
     uint32 NextNetId = 1;
+    TArray<std::pair<uint32, uint32>> ScratchEntries;
 
     // Client.
     TUniquePtr<FNetConnection> ServerConnection;

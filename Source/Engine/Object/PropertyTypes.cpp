@@ -839,6 +839,16 @@ void FArrayPropertyType::Write(FArchiveWriter& Ar, const void* Value) const
 {
     const int32 Count = Ops.Num(Value);
     Ar.Write<int32>(Count);
+    // Byte arrays (terrain blobs, surveys) are contiguous and one byte per element in the
+    // archive: copy them whole instead of element by element.
+    if (Inner == TPropertyTypeOf<uint8>::Get())
+    {
+        if (Count > 0)
+        {
+            Ar.WriteBytes(Ops.At(const_cast<void*>(Value), 0), static_cast<size_t>(Count));
+        }
+        return;
+    }
     for (int32 I = 0; I < Count; ++I)
     {
         Inner->Write(Ar, Ops.At(const_cast<void*>(Value), I));
@@ -855,6 +865,10 @@ bool FArrayPropertyType::Read(FArchiveReader& Ar, void* Value) const
         return false;
     }
     Ops.Resize(Value, Count);
+    if (Inner == TPropertyTypeOf<uint8>::Get())
+    {
+        return Count == 0 || Ar.ReadBytes(Ops.At(Value, 0), static_cast<size_t>(Count));
+    }
     for (int32 I = 0; I < Count; ++I)
     {
         if (!Inner->Read(Ar, Ops.At(Value, I)))

@@ -624,7 +624,15 @@ FPhysicsBodyHandle FPhysicsScene::CreateBody(const FPhysicsBodyDesc& Desc)
     const FPhysicsBodyHandle Handle{Index, S.Generation};
     // Shape first (it sets kind, volume and radius), then the full rebuild with the transform.
     SetBodyShape(Handle, Desc.Shape);
-    Impl->Rebuild(S, ToBt(Desc.Transform));
+    FTransform Start = Desc.Transform;
+    if (Start.Translation.ContainsNaN() || !std::isfinite(Start.Rotation.X + Start.Rotation.Y + Start.Rotation.Z + Start.Rotation.W) ||
+        Start.Rotation.SizeSquared() < 1e-12)
+    {
+        // A non-finite body would poison the solver for every body near it.
+        UE_LOG(LogPhysics, Warning, "Body created with a non-finite transform; placed at the origin instead.");
+        Start = FTransform::Identity;
+    }
+    Impl->Rebuild(S, ToBt(Start));
     if (S.bSimulate && !Desc.bStartAwake)
     {
         S.Rigid->forceActivationState(ISLAND_SLEEPING);
@@ -924,7 +932,9 @@ FTransform FPhysicsScene::GetBodyTransform(FPhysicsBodyHandle Body) const
 void FPhysicsScene::SetBodyTransform(FPhysicsBodyHandle Body, const FTransform& Transform, bool bResetVelocity)
 {
     FBodySlot* S = Impl->Find(Body);
-    if (!S || Transform.Translation.ContainsNaN())
+    if (!S || Transform.Translation.ContainsNaN() ||
+        !std::isfinite(Transform.Rotation.X + Transform.Rotation.Y + Transform.Rotation.Z + Transform.Rotation.W) ||
+        Transform.Rotation.SizeSquared() < 1e-12)
     {
         return;
     }

@@ -4,6 +4,7 @@
 #include "Engine/Physics/CharacterMover.h"
 #include "Engine/Physics/PhysicsScene.h"
 #include "Engine/Physics/PrimitiveComponent.h"
+#include "Engine/Physics/ProceduralMeshCollision.h"
 #include "Engine/World/Character.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
@@ -13,7 +14,10 @@
 
 ZCLASS_IMPL(UPhysicsWorldSubsystem)
 
-UPhysicsWorldSubsystem::UPhysicsWorldSubsystem() : Scene(std::make_unique<FPhysicsScene>()) {}
+UPhysicsWorldSubsystem::UPhysicsWorldSubsystem()
+    : Scene(std::make_unique<FPhysicsScene>()), MeshColliders(std::make_unique<FProceduralMeshCollision>())
+{
+}
 
 UPhysicsWorldSubsystem::~UPhysicsWorldSubsystem() = default;
 
@@ -116,7 +120,14 @@ void UPhysicsWorldSubsystem::Deinitialize()
     Movers.clear();
     Simulated.clear();
     PendingCooks.clear();
+    MeshColliders = std::make_unique<FProceduralMeshCollision>();
     UWorldSubsystem::Deinitialize();
+}
+
+void UPhysicsWorldSubsystem::OnWorldBeginPlay(UWorld& InWorld)
+{
+    UWorldSubsystem::OnWorldBeginPlay(InWorld);
+    MeshColliders->Update(InWorld);
 }
 
 void UPhysicsWorldSubsystem::AddSimulatedComponent(UPrimitiveComponent* Component)
@@ -307,6 +318,10 @@ void UPhysicsWorldSubsystem::DispatchHits()
 
 void UPhysicsWorldSubsystem::StepPhysics(float DeltaSeconds)
 {
+    if (UWorld* World = GetWorld())
+    {
+        MeshColliders->Update(*World);
+    }
     // Finished collider cooks go in between frames, never in the middle of a move.
     const TArray<TWeakObjectPtr<UPrimitiveComponent>> Cooks = PendingCooks;
     PendingCooks.clear();

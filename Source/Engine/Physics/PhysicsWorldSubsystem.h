@@ -13,6 +13,7 @@
 
 class FPhysicsScene;
 class FCharacterMover;
+class FProceduralMeshCollision;
 class UCharacterMovementComponent;
 class UPrimitiveComponent;
 struct FPhysicsHit;
@@ -29,11 +30,15 @@ public:
 
     void Initialize(FSubsystemCollectionBase& Collection) override;
     void Deinitialize() override;
+    /// Gives the map's procedural meshes their colliders before the first frame.
+    void OnWorldBeginPlay(UWorld& InWorld) override;
 
     FPhysicsScene& GetScene() { return *Scene; }
     const FPhysicsScene& GetScene() const { return *Scene; }
     /// One physics frame: characters, the simulation, then the write-back. The world calls it.
     void StepPhysics(float DeltaSeconds);
+    /// Colliders of the world's procedural mesh components (terrain chunks).
+    FProceduralMeshCollision& GetMeshColliders() { return *MeshColliders; }
     /// The mover of a character's movement component, or null before its first frame.
     FCharacterMover* FindMover(const UCharacterMovementComponent* Movement) const;
 
@@ -55,6 +60,7 @@ private:
     void DispatchHits();
 
     TUniquePtr<FPhysicsScene> Scene;
+    TUniquePtr<FProceduralMeshCollision> MeshColliders;
     TArray<TWeakObjectPtr<UPrimitiveComponent>> Simulated;
     TArray<TWeakObjectPtr<UPrimitiveComponent>> PendingCooks;
     struct FMoverEntry

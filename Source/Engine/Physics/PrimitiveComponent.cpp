@@ -105,6 +105,21 @@ void UPrimitiveComponent::SetTriangleMeshCollision(const TArray<FVector>& Positi
     }
 }
 
+void UPrimitiveComponent::SetCookedTriangleMeshCollision(TSharedPtr<FPhysicsTriangleMesh> Mesh)
+{
+    bMeshCollision = true;
+    PendingCook = {};
+    CollisionMesh = std::move(Mesh);
+    if (Body.IsSet() && Physics.Get())
+    {
+        Physics.Get()->GetScene().SetBodyShape(Body, FPhysicsShapeDesc::MakeTriangleMesh(CollisionMesh));
+    }
+    else
+    {
+        CreateBody();
+    }
+}
+
 bool UPrimitiveComponent::PollCollisionCook(bool bWait)
 {
     if (!PendingCook.IsValid())

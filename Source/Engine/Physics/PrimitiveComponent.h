@@ -66,6 +66,8 @@ public:
     /// nothing standing on it falls through. A newer call supersedes a cook still in flight. No
     /// valid triangle means no collision. Replaces any shape a subclass gives.
     void SetTriangleMeshCollision(const TArray<FVector>& PositionsCm, const TArray<int32>& Indices, bool bAsync);
+    /// The same with a collider already cooked (null: no collision); drops a cook in flight.
+    void SetCookedTriangleMeshCollision(TSharedPtr<FPhysicsTriangleMesh> Mesh);
     bool IsCollisionCookPending() const { return PendingCook.IsValid(); }
     /// Engine use: swaps in a finished cook (waiting for it with bWait); true while pending.
     bool PollCollisionCook(bool bWait = false);

@@ -47,6 +47,32 @@ bool FGameViewport::Draw(UWorld* World)
     return true;
 }
 
+FPlatformEvents FGameViewport::PumpEvents(FInputDeviceState& Device)
+{
+    if (Renderer->GetMode() != ERenderMode::Window)
+    {
+        return {};
+    }
+    if (!Bridge)
+    {
+        Bridge = std::make_unique<FSdlInputBridge>();
+    }
+    return Bridge->Pump(Device);
+}
+
+void FGameViewport::SetRelativeMouseMode(bool bEnabled)
+{
+    if (Renderer->GetMode() != ERenderMode::Window)
+    {
+        return;
+    }
+    if (!Bridge)
+    {
+        Bridge = std::make_unique<FSdlInputBridge>();
+    }
+    Bridge->SetRelativeMouseMode(Renderer->GetNativeWindow(), bEnabled);
+}
+
 void FGameViewport::RouteMouse(UWorld* World, const FInputDeviceState& Device)
 {
     if (!World)

@@ -4,6 +4,7 @@
 // boxes. The engine loop owns one. Game thread only.
 
 #include "Engine/Input/InputDeviceState.h"
+#include "Engine/Input/SdlInputBridge.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/Render/Renderer.h"
 
@@ -36,6 +37,12 @@ public:
     /// whether a frame was rendered.
     bool Draw(UWorld* World);
 
+    /// Reads the window's pending events (keyboard, mouse, gamepads, close and resize) into
+    /// Device; nothing happens offscreen or without rendering. Call once per frame first.
+    FPlatformEvents PumpEvents(FInputDeviceState& Device);
+    /// First-person looking: hides the cursor and reports unbounded mouse movement (window only).
+    void SetRelativeMouseMode(bool bEnabled);
+
     /// Hover enter and leave every call; a click when the left button went down this tick, a
     /// release when it came up. Call before the input system's Tick (which ends the device's
     /// tick). Clicks go to the hit boxes of every HUD in the world.
@@ -43,6 +50,7 @@ public:
 
 private:
     TUniquePtr<IRenderer> Renderer;
+    TUniquePtr<FSdlInputBridge> Bridge; ///< made on first use, window mode only
     FRenderScene Scene;
     UCanvas Canvas;
     bool bLeftWasDown = false;

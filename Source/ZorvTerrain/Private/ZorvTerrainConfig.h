@@ -5,6 +5,7 @@
 #include "Engine/Core/Math/Box2D.h"
 #include "Engine/Core/Math/IntPoint.h"
 #include "Engine/Core/Math/IntVector.h"
+#include "Engine/Object/ScriptStruct.h"
 #include "ZorvTerrain/Private/ZorvChamber.h"
 #include "ZorvTerrain/Private/ZorvStrataFolds.h"
 #include "ZorvTerrain/Private/ZorvStratum.h"
@@ -15,6 +16,8 @@
 /// 25 cm; heights in cm unless the name says metres (M). Plain value type.
 struct FZorvTerrainConfig
 {
+    ZSTRUCT(FZorvTerrainConfig)
+
     /// Seed of every random choice of the generator; written into the save blob and
     /// compared when one is loaded.
     int32 Seed = 1337;
@@ -62,4 +65,28 @@ struct FZorvTerrainConfig
     TArray<FZorvVein> Veins;
     /// Authored underground chambers.
     TArray<FZorvChamber> Chambers;
+
+    /// The members a level file may set (the flat area, folds, veins and chambers are set by
+    /// the game's site code).
+    static void DeclareProperties(TPropertyBuilder<FZorvTerrainConfig>& P)
+    {
+        ZPROP(P, Seed);
+        ZPROP(P, GeneratorVersion);
+        ZPROP(P, SurfaceSeed);
+        ZPROP(P, SiteMinVoxel);
+        ZPROP(P, SiteMaxVoxel);
+        ZPROP(P, ClaimColumnDepthM);
+        ZPROP(P, ClaimColumnHalfVoxels);
+        ZPROP(P, ClaimCenterVoxel);
+        ZPROP(P, BorderChunks);
+        ZPROP(P, SurfaceBaseZ);
+        ZPROP(P, SurfaceAmplitudeCm);
+        ZPROP(P, SurfaceScaleM);
+        ZPROP(P, FlatBlendCm);
+        ZPROP(P, SurfaceMaterial);
+        ZPROP(P, SurfaceLayerM);
+        ZPROP(P, StrataWarpM);
+        ZPROP(P, Strata);
+        ZPROP(P, DeepMaterial);
+    }
 };

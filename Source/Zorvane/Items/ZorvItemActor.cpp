@@ -69,10 +69,19 @@ AZorvItemActor::AZorvItemActor()
 {
     bReplicates = true;
     bReplicateMovement = true;
-    Box = CreateDefaultSubobject<USceneComponent>("PhysBox");
+    Box = CreateDefaultSubobject<UBoxComponent>("PhysBox");
     SetRootComponent(Box.Get());
+    Box->SetBoxExtent(FVector(15, 15, 15), false);
+    Box->SetCollisionProfileName(FName("PhysicsActor"));
+    Box->SetSimulatePhysics(true);
+    Box->SetLinearDamping(0.4f);
+    Box->SetAngularDamping(0.6f);
+    Box->SetUseCCD(true);
+    // Workers walk through loose items.
+    Box->SetCollisionResponseToChannel(ECC_Pawn, ECR_Ignore);
     Mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
     Mesh->SetupAttachment(Box.Get());
+    Mesh->SetCollisionProfileName(FName("NoCollision"));
 }
 
 void AZorvItemActor::DeclareProperties(TPropertyBuilder<AZorvItemActor>& P)
@@ -98,7 +107,7 @@ AZorvItemActor* AZorvItemActor::SpawnItem(UWorld* World, const FZorvItemInstance
     Actor->FinishSpawning(Transform);
     if (std::abs(Velocity.X) > 0.0001 || std::abs(Velocity.Y) > 0.0001 || std::abs(Velocity.Z) > 0.0001)
     {
-        Actor->SpawnVelocityChange = Velocity;
+        Actor->Box->AddImpulse(Velocity, NAME_None, true);
     }
     return Actor;
 }
@@ -106,7 +115,7 @@ AZorvItemActor* AZorvItemActor::SpawnItem(UWorld* World, const FZorvItemInstance
 void AZorvItemActor::BeginPlay()
 {
     Super::BeginPlay();
-    MassKg = 5.f;
+    Box->SetMassOverrideInKg(NAME_None, 5.f);
     UpdateVisuals();
 }
 
@@ -118,7 +127,7 @@ void AZorvItemActor::OnRep_Item()
 void AZorvItemActor::UpdateVisuals()
 {
     UStaticMeshComponent* MeshComponent = Mesh.Get();
-    if (!MeshComponent)
+    if (!MeshComponent || !Box)
     {
         return;
     }
@@ -177,7 +186,7 @@ void AZorvItemActor::UpdateVisuals()
     FVector Max;
     MeshBounds(Shown, Min, Max);
     const FVector Size = (Max - Min) * 0.5;
-    BoxHalfExtent = FVector(std::max(3.0, Size.X * Scale.X), std::max(3.0, Size.Y * Scale.Y), std::max(3.0, Size.Z * Scale.Z));
+    Box->SetBoxExtent(FVector(std::max(3.0, Size.X * Scale.X), std::max(3.0, Size.Y * Scale.Y), std::max(3.0, Size.Z * Scale.Z)), true);
     const FVector Centre = (Max + Min) * 0.5;
     MeshComponent->SetRelativeLocation(FVector(-Centre.X * Scale.X, -Centre.Y * Scale.Y, -Centre.Z * Scale.Z));
 }

@@ -4,14 +4,15 @@
 // other holder of loose material. Replicated with its movement; Item reaches clients, which
 // rebuild the look (OnRep_Item). The placed explosive charge builds on it.
 //
-// The body is described here as data (profile, simulation, damping, mass, box half-extent,
-// the velocity change of the spawn), which the physics layer reads; the look is the Mesh
-// component with its mesh, scale and material. Changing operations are server only.
+// The body is the box ("PhysicsActor" profile, simulated, damped, continuous collision, 5 kg,
+// ignoring pawns so workers walk through loose items); the look is the Mesh component, sized
+// and centred on the box by UpdateVisuals. Changing operations are server only.
 // Game thread only.
 
 #include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Object/WeakObjectPtr.h"
+#include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
@@ -19,7 +20,6 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 
 class AZorvCharacter;
-class UMaterialInstanceDynamic;
 class UWorld;
 
 class AZorvItemActor : public AActor, public IZorvInteractable, public IZorvBulkContainer
@@ -40,24 +40,9 @@ public:
     /// World time in seconds until which only ReservedFor may pick it up.
     double ReservedUntil = 0.0;
     /// Root and physics body, "PhysBox".
-    TObjectPtr<USceneComponent> Box;
+    TObjectPtr<UBoxComponent> Box;
     /// The visible item, "Mesh", attached to the box; it has no collision of its own.
     TObjectPtr<UStaticMeshComponent> Mesh;
-
-    // --- The physics body ---
-    /// Half-extent of the box, cm.
-    FVector BoxHalfExtent = FVector(15, 15, 15);
-    FName CollisionProfileName = FName("PhysicsActor");
-    bool bSimulatePhysics = true;
-    float LinearDamping = 0.4f;
-    float AngularDamping = 0.6f;
-    bool bUseContinuousCollision = true;
-    /// Workers walk through loose items.
-    bool bIgnorePawnChannel = true;
-    /// Mass override, kg; set as play begins.
-    float MassKg = 0.f;
-    /// Velocity change (cm/s) given to the body at spawn, independent of mass.
-    FVector SpawnVelocityChange = FVector::ZeroVector;
 
     // --- The look, as UpdateVisuals last built it ---
     /// The static mesh asset shown: the tool's or resource's own, else the placeholder cube.

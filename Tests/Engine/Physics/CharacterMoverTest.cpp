@@ -311,8 +311,11 @@ TEST(CharacterMover, RebuiltChunkColliderNeverLetsTheWalkerFallThrough)
         });
         do
         {
+            // Pacing back and forth about the start, well away from the pit.
+            const double Pace = M.GetLocation().X > 0.0 ? -0.3 : 0.3;
             Scene.Step(Dt);
-            M.Tick(Dt, FVector(std::cos(Rebuild), std::sin(Rebuild), 0) * 0.2);
+            M.Tick(Dt, FVector(Pace, 0, 0));
+            ASSERT_LT(std::fabs(M.GetLocation().X), 150.0);
             ASSERT_TRUE(M.IsMovingOnGround());
             ASSERT_NEAR(FeetZ(M), 2.15, 0.5);
         } while (!Cooked.IsReady());

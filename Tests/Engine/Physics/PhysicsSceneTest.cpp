@@ -276,6 +276,12 @@ TEST(PhysicsScene, OverlapsAndInitialPenetration)
     // Non-finite input is refused, not simulated.
     FPhysicsHit Bad;
     EXPECT_FALSE(Scene.LineTraceSingleByChannel(Bad, FVector(NAN, 0, 0), FVector(0, 0, 0), ECC_Visibility));
+    FPhysicsBodyDesc Lost;
+    Lost.Transform = FTransform(FVector(0, NAN, 0));
+    const FPhysicsBodyHandle Placed = Scene.CreateBody(Lost);
+    EXPECT_TRUE(Scene.GetBodyTransform(Placed).Translation.Equals(FVector::ZeroVector, 1e-9));
+    Scene.SetBodyTransform(Placed, FTransform(FVector(INFINITY, 0, 0)));
+    EXPECT_TRUE(Scene.GetBodyTransform(Placed).Translation.Equals(FVector::ZeroVector, 1e-9));
 }
 
 TEST(PhysicsScene, RigidBodyControls)

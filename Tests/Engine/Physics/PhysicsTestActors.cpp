@@ -3,6 +3,15 @@
 ZCLASS_IMPL(APhysicsTestBox)
 ZCLASS_IMPL(APhysicsTestGround)
 ZCLASS_IMPL(APhysicsTestWalker)
+ZCLASS_IMPL(APhysicsTestChunkActor)
+
+APhysicsTestChunkActor::APhysicsTestChunkActor()
+{
+    Chunk = CreateDefaultSubobject<UProceduralMeshComponent>("Chunk_0_0_0");
+    Chunk->bUseAsyncCooking = true;
+    Chunk->SetCollisionProfileName(FName("BlockAll"));
+    RootComponent = Chunk;
+}
 
 APhysicsTestBox::APhysicsTestBox()
 {

@@ -5,6 +5,7 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/Physics/PrimitiveComponent.h"
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/World/Character.h"
 
 class APhysicsTestBox : public AActor
@@ -33,4 +34,13 @@ public:
     TObjectPtr<UCapsuleComponent> Capsule;
     int32 Landings = 0;
     FVector LandingVelocity = FVector::ZeroVector;
+};
+
+/// A terrain-like actor: one procedural mesh chunk with collision, cooked asynchronously.
+class APhysicsTestChunkActor : public AActor
+{
+    ZCLASS(APhysicsTestChunkActor, AActor, Engine)
+public:
+    APhysicsTestChunkActor();
+    TObjectPtr<UProceduralMeshComponent> Chunk;
 };

@@ -4,6 +4,7 @@
 #include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/World/World.h"
 #include "Engine/Physics/PhysicsHandleComponent.h"
+#include "Engine/Physics/ProceduralMeshCollision.h"
 #include "PhysicsTestActors.h"
 #include "PhysicsTestMeshes.h"
 
@@ -201,4 +202,48 @@ TEST_F(PhysicsWorldTest, PhysicsHandleCarriesAndReleases)
     Holder->Box->SetSimulatePhysics(false);
     Handle->GrabComponentAtLocation(Holder->Box.Get(), FName(), Holder->GetActorLocation());
     EXPECT_EQ(Handle->GetGrabbedComponent(), nullptr);
+}
+
+TEST_F(PhysicsWorldTest, ProceduralMeshChunksGetCollidersThatFollowTheirRemeshes)
+{
+    APhysicsTestChunkActor* Terrain = World->SpawnActor<APhysicsTestChunkActor>(nullptr, FVector(800, 0, 0), FRotator());
+    auto Remesh = [&](double DigDepth, bool bCollision) {
+        FTestGridMesh M = MakeGridMesh(32, 25.0, FVector(-400, -400, 0), [=](double X, double Y) { return (X > 200 && Y > 200) ? -DigDepth : 0.0; });
+        Terrain->Chunk->CreateMeshSection(0, M.Positions, M.Indices, {}, {}, {}, {}, bCollision);
+    };
+    Remesh(0.0, true);
+    APhysicsTestWalker* Walker = World->SpawnActor<APhysicsTestWalker>(nullptr, FVector(800, 0, 92 + 2.15), FRotator());
+    Frames(2);
+    UPrimitiveComponent* Collider = UPhysicsWorldSubsystem::Get(World)->GetMeshColliders().FindCollider(Terrain->Chunk.Get());
+    ASSERT_NE(Collider, nullptr);
+    EXPECT_EQ(Collider->GetCollisionProfileName(), FName("BlockAll"));
+    FHitResult Hit;
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(1100, 300, 500), FVector(1100, 300, -500), ECC_Visibility));
+    EXPECT_EQ(Hit.GetActor(), Terrain);
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 0.0, 0.1);
+    const double StandZ = Walker->GetActorLocation().Z;
+    ASSERT_TRUE(Walker->GetCharacterMovement()->IsMovingOnGround());
+
+    // A dig re-meshes the chunk: the new collider is cooked on a worker while the old one serves.
+    Remesh(120.0, true);
+    int32 Guard = 0;
+    do
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        ASSERT_TRUE(Walker->GetCharacterMovement()->IsMovingOnGround());
+        ASSERT_NEAR(Walker->GetActorLocation().Z, StandZ, 0.5);
+        ASSERT_LT(++Guard, 6000);
+    } while (Collider->IsCollisionCookPending());
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(1100, 300, 500), FVector(1100, 300, -500), ECC_Visibility));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, -120.0, 0.1);
+
+    // A section without collision leaves no collider behind.
+    Remesh(0.0, false);
+    while (Collider->IsCollisionCookPending())
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    Frames(1);
+    EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(1100, 300, 500), FVector(1100, 300, -500), ECC_Visibility) &&
+                 Hit.GetActor() == Terrain);
 }

@@ -273,3 +273,30 @@ TEST(SceneRenderer, SpotLightLightsOnlyInsideItsCone)
     EXPECT_GT(PixelAt(Frame, AX, AY).Sum(), 150);
     EXPECT_LT(PixelAt(Frame, BX, BY).Sum(), 10);
 }
+
+TEST(SceneRenderer, SunShadowFollowsTheCasterBetweenFrames)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Camera = FRenderCamera::FromRotation({-600, 0, 500}, -40, 0, 90);
+    Scene.bSunEnabled = true;
+    Scene.Sun.Direction = {0, 0, -1};
+    Scene.Sky.AmbientIntensity = 0.1f;
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    FRenderPrimitive Ground = Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Transform({0, 0, -60}, 0, 0, 0, {20, 20, 0.2f}));
+    FRenderPrimitive Block = Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Translation({0, 0, 150}));
+    Scene.Primitives = {Ground, Block};
+    // A ground point beside the block's foot, seen past the block, straight under its shadow.
+    int32 X, Y;
+    RenderTest::ProjectToPixel(Scene.Camera, {0, 75, -40}, 320, 180, X, Y);
+    auto Brightness = [&] {
+        Renderer->RenderFrame(Scene, nullptr);
+        return PixelAt(*Renderer->ReadLastFrame(), X, Y).Sum();
+    };
+    Scene.Primitives[1].LocalToWorld = FRenderMatrix::Transform({0, 75, 150}, 0, 0, 0, {1, 0.5f, 1});
+    const int32 Shadowed = Brightness();
+    EXPECT_EQ(Brightness(), Shadowed) << "an unchanged scene draws the same";
+    Scene.Primitives[1].LocalToWorld = FRenderMatrix::Translation({0, 900, 150});
+    const int32 Lit2 = Brightness();
+    EXPECT_GT(Lit2, Shadowed + 60) << "shadowed " << Shadowed << ", after the block moved " << Lit2;
+}

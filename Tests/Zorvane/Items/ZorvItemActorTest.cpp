@@ -43,12 +43,14 @@ TEST_F(ZorvItemActor, SpawnNeedsAWorldAndAnItem)
     ASSERT_NE(Actor, nullptr);
     EXPECT_EQ(Actor->Item.Tool.Get(), C.Shovel);
     EXPECT_EQ(Actor->GetActorLocation(), FVector(1, 2, 3));
-    EXPECT_EQ(Actor->SpawnVelocityChange, FVector(0, 0, 120));
-    EXPECT_FLOAT_EQ(Actor->MassKg, 5.f);
+    EXPECT_NEAR(Actor->Box->GetPhysicsLinearVelocity().Z, 120.0, 1e-3);
+    EXPECT_NEAR(Actor->Box->GetMass(), 5.f, 1e-4f);
     EXPECT_TRUE(Actor->bReplicates);
     EXPECT_EQ(Actor->GetRootComponent(), Actor->Box.Get());
     EXPECT_EQ(Actor->Box->GetFName(), FName("PhysBox"));
-    EXPECT_EQ(Actor->CollisionProfileName, FName("PhysicsActor"));
+    EXPECT_EQ(Actor->Box->GetCollisionProfileName(), FName("PhysicsActor"));
+    EXPECT_TRUE(Actor->Box->IsSimulatingPhysics());
+    EXPECT_EQ(Actor->Box->GetCollisionResponseToChannel(ECC_Pawn), ECR_Ignore);
 }
 
 TEST_F(ZorvItemActor, AToolWithoutAMeshShowsATintedPlaceholderBar)
@@ -62,17 +64,17 @@ TEST_F(ZorvItemActor, AToolWithoutAMeshShowsATintedPlaceholderBar)
     ASSERT_NE(Tint, nullptr);
     EXPECT_EQ(Tint->K2_GetVectorParameterValue(FName("Color")), FLinearColor(0.9f, 0.7f, 0.1f, 1.f));
     EXPECT_FALSE(Tool->bUsesFindMaterial);
-    EXPECT_EQ(Tool->BoxHalfExtent, FVector(50, 15, 15));
+    EXPECT_EQ(Tool->Box->GetUnscaledBoxExtent(), FVector(50, 15, 15));
 
     AZorvItemActor* Find = Spawn(FZorvItemInstance::MakeResource(C.Gem, 1.f));
     EXPECT_EQ(Find->Mesh->GetRelativeScale3D(), FVector(0.12, 0.12, 0.12));
     EXPECT_TRUE(Find->bUsesFindMaterial);
     EXPECT_EQ(Find->MeshColor, C.Gem->PileColor);
-    EXPECT_EQ(Find->BoxHalfExtent, FVector(6, 6, 6));
+    EXPECT_EQ(Find->Box->GetUnscaledBoxExtent(), FVector(6, 6, 6));
 
     C.Shovel->HeldScale = 0.01f;
     Tool->UpdateVisuals();
-    EXPECT_GE(Tool->BoxHalfExtent.GetMin(), 3.0);
+    EXPECT_GE(Tool->Box->GetUnscaledBoxExtent().GetMin(), 3.0);
 }
 
 TEST_F(ZorvItemActor, PromptsCountClodsAndStacks)
@@ -157,7 +159,7 @@ TEST_F(ZorvItemActor, AFullHotbarSwapsWithTheItemInHand)
     ASSERT_NE(SetDown, nullptr);
     EXPECT_EQ(SetDown->Item.Tool.Get(), C.Shovel);
     EXPECT_EQ(SetDown->GetActorLocation(), PickedAt + FVector(0, 0, 25));
-    EXPECT_EQ(SetDown->SpawnVelocityChange, FVector(0, 0, 120));
+    EXPECT_NEAR(SetDown->Box->GetPhysicsLinearVelocity().Z, 120.0, 1e-3);
 
     // With the hand outside the hotbar there is nothing to swap.
     Worker1->Inventory->ActiveSlot = 5;

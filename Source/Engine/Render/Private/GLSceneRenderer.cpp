@@ -32,6 +32,7 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV0;
 out vec2 vUV1;
+out vec2 vUV2;
 out vec4 vShadowPos;
 void main()
 {
@@ -41,6 +42,7 @@ void main()
     vColor = aColor;
     vUV0 = aUV0;
     vUV1 = aUV1;
+    vUV2 = aUV2;
     vShadowPos = uShadowMatrix * World;
     gl_Position = uViewProjection * World;
 }
@@ -52,6 +54,7 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV0;
 in vec2 vUV1;
+in vec2 vUV2;
 in vec4 vShadowPos;
 uniform int uShader;            // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent
 uniform vec4 uColor;
@@ -131,7 +134,26 @@ void main()
         vec4 T = texture(uBaseTexture, vUV0);
         Base *= vec4(pow(T.rgb, vec3(2.2)), T.a);
     }
-    if (uShader == 1)
+    if (uShader == 1 && uHasBaseTexture != 0)
+    {
+        // Voxel ground: the vertex colour holds the blend weights of the chunk's four look
+        // materials, whose palette indices are custom data 0..3; the material's texture is the
+        // palette, one texel per entry. Hollows (UV1.x below 0) darken, fresh cuts (UV1.y) show
+        // darker damp earth, and wet bands (UV2.y) darker still.
+        vec3 Ground = vec3(0.0);
+        for (int I = 0; I < 4; ++I)
+        {
+            vec3 C = texelFetch(uBaseTexture, ivec2(clamp(int(uCustom0[I] + 0.5), 0, 255), 0), 0).rgb;
+            Ground += vColor[I] * pow(C, vec3(2.2));
+        }
+        Ground /= max(vColor.r + vColor.g + vColor.b + vColor.a, 0.001);
+        Ground *= uColor.rgb;
+        Ground *= 1.0 + 0.2 * clamp(vUV1.x, -1.0, 1.0);
+        Ground *= mix(1.0, 0.78, clamp(vUV1.y, 0.0, 1.0));
+        Ground *= mix(1.0, 0.6, clamp(vUV2.y, 0.0, 1.0));
+        Base = vec4(Ground, 1.0);
+    }
+    else if (uShader == 1)
     {
         // The look bytes of a chunk shift its ground a little so neighbouring chunks of the
         // same material read as distinct, and wetness (UV1.x) darkens it.
@@ -550,11 +572,49 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     const float Texel = 2.0f * Extent / float(ShadowSize);
     FocusLight.X = std::floor(FocusLight.X / Texel) * Texel;
     FocusLight.Y = std::floor(FocusLight.Y / Texel) * Texel;
+    FocusLight.Z = std::floor(FocusLight.Z / 100.0f) * 100.0f;
     const FRenderMatrix Projection = FRenderMatrix::Orthographic(FocusLight.X - Extent, FocusLight.X + Extent, FocusLight.Y - Extent,
                                                                  FocusLight.Y + Extent, -FocusLight.Z - Depth, -FocusLight.Z + Depth);
     const FRenderMatrix LightViewProjection = Projection * View;
     FPlane Planes[6];
     ExtractPlanes(LightViewProjection, Planes);
+
+    // The map is drawn again only when something it shows changed: a still camera over still
+    // ground (menus, previews, a paused site) reuses the last one.
+    uint64 Hash = 1469598103934665603ull;
+    auto Mix = [&Hash](const void* Data, size_t Size) {
+        const uint8* Bytes = static_cast<const uint8*>(Data);
+        for (size_t I = 0; I < Size; ++I)
+        {
+            Hash = (Hash ^ Bytes[I]) * 1099511628211ull;
+        }
+    };
+    Mix(LightViewProjection.M, sizeof(LightViewProjection.M));
+    TArray<const FDrawItem*> Visible;
+    for (const FDrawItem& Item : Casters)
+    {
+        FRenderVec3 Center;
+        float Radius = 0;
+        WorldSphere(Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+        if (!SphereVisible(Planes, Center, Radius))
+        {
+            continue;
+        }
+        Visible.push_back(&Item);
+        const uint64 Id = Item.Primitive->Mesh->GetId(), Revision = Item.Mesh->Revision;
+        Mix(&Id, sizeof(Id));
+        Mix(&Revision, sizeof(Revision));
+        Mix(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M));
+    }
+    // From clip space [-1, 1] to shadow-map texture space [0, 1].
+    const FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
+    OutShadowMatrix = Bias * LightViewProjection;
+    if (bShadowMapValid && Hash == ShadowMapHash)
+    {
+        return;
+    }
+    ShadowMapHash = Hash;
+    bShadowMapValid = true;
 
     glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer);
     glViewport(0, 0, ShadowSize, ShadowSize);
@@ -566,17 +626,10 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     glPolygonOffset(2.0f, 4.0f);
     ShadowProgram.Use();
     ShadowProgram.Set("uLightViewProjection", LightViewProjection);
-    for (const FDrawItem& Item : Casters)
+    for (const FDrawItem* Item : Visible)
     {
-        FRenderVec3 Center;
-        float Radius = 0;
-        WorldSphere(Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
-        if (!SphereVisible(Planes, Center, Radius))
-        {
-            continue;
-        }
-        ShadowProgram.Set("uModel", Item.Primitive->LocalToWorld);
-        for (const FGpuSection& S : Item.Mesh->Sections)
+        ShadowProgram.Set("uModel", Item->Primitive->LocalToWorld);
+        for (const FGpuSection& S : Item->Mesh->Sections)
         {
             if (S.Vao && S.bVisible && S.NumIndices > 0)
             {
@@ -586,9 +639,6 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    // From clip space [-1, 1] to shadow-map texture space [0, 1].
-    FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
-    OutShadowMatrix = Bias * LightViewProjection;
 }
 
 void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats)

@@ -70,4 +70,6 @@ private:
     FRenderMatrix ViewProjection;
     FRenderMatrix ShadowMatrix;
     bool bShadowsThisFrame = false;
+    bool bShadowMapValid = false;
+    uint64 ShadowMapHash = 0;
 };

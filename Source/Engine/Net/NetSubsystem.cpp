@@ -1,0 +1,221 @@
+#include "Engine/Net/NetSubsystem.h"
+
+#include "Engine/Core/CommandLine.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Net/EnetTransport.h"
+#include "Engine/Net/NetDriver.h"
+#include "Engine/Net/NetWorldBinding.h"
+#include "Engine/World/Controller.h"
+#include "Engine/World/Engine.h"
+#include "Engine/World/GameInstance.h"
+#include "Engine/World/GameModeBase.h"
+#include "Engine/World/GameSession.h"
+#include "Engine/World/GameStateBase.h"
+#include "Engine/World/Pawn.h"
+#include "Engine/World/URL.h"
+#include "Engine/World/World.h"
+
+ZCLASS_IMPL(UNetSubsystem)
+
+namespace
+{
+bool GNetEnabled = false;
+
+FString BuildIdFromCommandLine()
+{
+    FString BuildId = "dev";
+    FParse::Value(FCommandLine::Get(), "NetBuildId=", BuildId);
+    return Str::StripControlChars(BuildId);
+}
+} // namespace
+
+UNetSubsystem::UNetSubsystem() = default;
+UNetSubsystem::~UNetSubsystem() = default;
+
+void UNetSubsystem::SetEnabledForProcess(bool bEnabled)
+{
+    GNetEnabled = bEnabled;
+}
+
+bool UNetSubsystem::ShouldCreateSubsystem(UObject* Outer) const
+{
+    (void)Outer;
+    return GNetEnabled;
+}
+
+void UNetSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+    Super::Initialize(Collection);
+    FString Name;
+    if (FParse::Value(FCommandLine::Get(), "NetName=", Name) && GetGameInstance())
+    {
+        GetGameInstance()->SetLocalPlayerName(Name);
+    }
+    WorldCreatedHandle = FWorldDelegates::OnPostWorldInitialization.AddLambda([this](UWorld* World) { HandleWorldCreated(World); });
+    WorldCleanupHandle = FWorldDelegates::OnWorldCleanup.AddLambda([this](UWorld* World, bool, bool) { HandleWorldCleanup(World); });
+    if (GEngine)
+    {
+        GEngine->ClientTravelHandler = [this](UEngine* Engine, const FURL& URL, FString& OutError) { return JoinByAddress(Engine, URL, OutError); };
+    }
+}
+
+void UNetSubsystem::Deinitialize()
+{
+    FWorldDelegates::OnPostWorldInitialization.Remove(WorldCreatedHandle);
+    FWorldDelegates::OnWorldCleanup.Remove(WorldCleanupHandle);
+    if (GEngine)
+    {
+        GEngine->ClientTravelHandler = nullptr;
+    }
+    Binding.reset();
+    if (Driver)
+    {
+        Driver->Shutdown();
+        Driver.reset();
+    }
+    Super::Deinitialize();
+}
+
+void UNetSubsystem::HandleWorldCreated(UWorld* World)
+{
+    if (World->GetGameInstance() != GetGameInstance())
+    {
+        return;
+    }
+    if (Driver && Driver->IsClient())
+    {
+        if (!bAwaitingClientMap)
+        {
+            return;
+        }
+        bAwaitingClientMap = false;
+        Driver->SetRoot(World);
+        Binding = std::make_unique<FNetWorldBinding>(World, *Driver);
+        Binding->OnFirstTick = [this, World]() {
+            ConvertToClientWorld(World);
+            Driver->NotifyMapLoaded();
+        };
+        return;
+    }
+    if (World->GetNetMode() != NM_ListenServer)
+    {
+        return;
+    }
+    const bool bTravelling = Driver && Driver->IsServer();
+    if (!Driver)
+    {
+        const FString& Line = FCommandLine::Get();
+        int32 Port = NetLimits::DefaultPort;
+        FParse::Value(Line, "NetPort=", Port);
+        FString Address;
+        FParse::Value(Line, "NetBindAddress=", Address);
+        FNetDriverSettings Settings;
+        Settings.BuildId = BuildIdFromCommandLine();
+        Settings.HostPlayerName = GetGameInstance() ? GetGameInstance()->GetLocalPlayerName() : FString("Host");
+        Driver = std::make_unique<FNetDriver>(std::make_unique<FEnetTransport>(), World, Settings);
+        FString Error;
+        if (Port <= 0 || Port > 65535 || !Driver->Listen(static_cast<uint16>(Port), Error, Address))
+        {
+            UE_LOG(LogNet, Error, "The site is not open to other players: %s", Error.empty() ? "bad port" : Error.c_str());
+            Driver.reset();
+            return;
+        }
+    }
+    Driver->SetRoot(World);
+    Binding = std::make_unique<FNetWorldBinding>(World, *Driver);
+    Binding->OnFirstTick = [this, World, bTravelling]() {
+        // Clients are told the map as the host opened it, without the host's own switches.
+        FURL ClientURL = World->GetURL();
+        ClientURL.RemoveOption("listen");
+        if (bTravelling)
+        {
+            Driver->BeginTravel(ClientURL.ToString());
+            Driver->EndTravel();
+        }
+        Driver->SetMapUrl(ClientURL.ToString());
+    };
+}
+
+void UNetSubsystem::HandleWorldCleanup(UWorld* World)
+{
+    (void)World;
+    // The binding belongs to the world that goes; the driver stays for the next map.
+    Binding.reset();
+}
+
+bool UNetSubsystem::JoinByAddress(UEngine* Engine, const FURL& URL, FString& OutError)
+{
+    if (Driver)
+    {
+        Binding.reset();
+        Driver->Shutdown();
+        Driver.reset();
+    }
+    // The menu keeps the frame going while the host answers.
+    if (!Engine->GetCurrentWorld())
+    {
+        FString MenuError;
+        if (!Engine->LoadMap(Engine->DefaultMap, MenuError))
+        {
+            UE_LOG(LogNet, Warning, "No menu map to wait in: %s", MenuError.c_str());
+        }
+    }
+    FNetDriverSettings Settings;
+    Settings.BuildId = BuildIdFromCommandLine();
+    UWorld* Waiting = Engine->GetCurrentWorld();
+    Driver = std::make_unique<FNetDriver>(std::make_unique<FEnetTransport>(), Waiting ? static_cast<UObject*>(Waiting) : this, Settings);
+    Driver->OnLoadMap = [this, Engine](const FString& MapUrl) {
+        FURL Map(MapUrl);
+        Map.Host.clear();
+        Map.RemoveOption("listen");
+        bAwaitingClientMap = true;
+        // Travel at the end of the frame: this runs inside the current world's tick.
+        if (!Engine->RequestTravel(Map.ToString()))
+        {
+            bAwaitingClientMap = false;
+            UE_LOG(LogNet, Warning, "The host's map '%s' cannot be opened", Str::StripControlChars(MapUrl).c_str());
+        }
+    };
+    Driver->OnNetworkFailure = [this, Engine](ENetworkFailure Failure, const FString& Text) {
+        UE_LOG(LogNet, Warning, "Left the host's site (%s): %s", LexToString(Failure), Text.c_str());
+        bAwaitingClientMap = false;
+        OnNetworkFailure.Broadcast(Failure, Text);
+        UWorld* Current = Engine->GetCurrentWorld();
+        if (Current && Current->GetNetMode() == NM_Client)
+        {
+            Engine->RequestTravel(Engine->DefaultMap);
+        }
+    };
+    const FString Name = GetGameInstance() ? GetGameInstance()->GetLocalPlayerName() : FString("Player");
+    if (!Driver->Connect(URL.Host, static_cast<uint16>(URL.Port), Name, FString(), OutError))
+    {
+        Driver.reset();
+        return false;
+    }
+    if (Waiting)
+    {
+        Binding = std::make_unique<FNetWorldBinding>(Waiting, *Driver);
+    }
+    return true;
+}
+
+void UNetSubsystem::ConvertToClientWorld(UWorld* World)
+{
+    // The map was opened like a standalone game; on a client the host owns the game mode, the
+    // game state and every player, so the local ones go and the host's copies take over.
+    World->SetNetMode(NM_Client);
+    TArray<AActor*> Local;
+    for (AActor* Actor : World->GetActors())
+    {
+        if (IsValid(Actor) && (Actor->IsA<AGameModeBase>() || Actor->IsA<AGameSession>() || Actor->IsA<AGameStateBase>() ||
+                               Actor->IsA<AController>() || Actor->IsA<APawn>()))
+        {
+            Local.push_back(Actor);
+        }
+    }
+    for (AActor* Actor : Local)
+    {
+        Actor->Destroy(true);
+    }
+    World->SetGameMode(nullptr);
+}

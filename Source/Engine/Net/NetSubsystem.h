@@ -1,0 +1,58 @@
+#pragma once
+// UNetSubsystem: the game's connection to the net layer for the whole run.
+//
+// Host: a map opened with "?listen" ("L_Site?listen") opens the listen server (UDP, port 7777 or
+// -NetPort=, on every interface or the one -NetBindAddress= names) and binds it to the world;
+// the server stays open across the host's later maps, taking its clients along.
+// Client: opening an address ("127.0.0.1:7777") joins that host as the local player; the client
+// then loads the map the host names and plays it as a client world.
+// -NetName= sets the local player's name; -NetBuildId= overrides the build id ("dev").
+//
+// Active only in the game executable (the launcher enables it), so that unit tests that open
+// listen maps never open ports. Game thread only.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Delegate.h"
+#include "Engine/Net/NetTypes.h"
+#include "Engine/World/GameInstanceSubsystem.h"
+
+class FNetDriver;
+class FNetWorldBinding;
+class UEngine;
+class UWorld;
+struct FURL;
+
+class UNetSubsystem : public UGameInstanceSubsystem
+{
+    ZCLASS(UNetSubsystem, UGameInstanceSubsystem, Engine)
+public:
+    UNetSubsystem();
+    ~UNetSubsystem() override;
+
+    /// The launcher calls this once before the engine starts.
+    static void SetEnabledForProcess(bool bEnabled);
+
+    bool ShouldCreateSubsystem(UObject* Outer) const override;
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+
+    /// The driver of this run (server or client), or null in a standalone game.
+    FNetDriver* GetDriver() const { return Driver.get(); }
+
+    /// A connection to the host failed or was refused (the session layer turns it into a
+    /// sentence). After a failure the client returns to the menu map.
+    TMulticastDelegate<void(ENetworkFailure, const FString&)> OnNetworkFailure;
+
+private:
+    void HandleWorldCreated(UWorld* World);
+    void HandleWorldCleanup(UWorld* World);
+    bool JoinByAddress(UEngine* Engine, const FURL& URL, FString& OutError);
+    void ConvertToClientWorld(UWorld* World);
+
+    TUniquePtr<FNetDriver> Driver;
+    TUniquePtr<FNetWorldBinding> Binding;
+    FDelegateHandle WorldCreatedHandle;
+    FDelegateHandle WorldCleanupHandle;
+    /// Client: the host named a map and the engine is travelling to it.
+    bool bAwaitingClientMap = false;
+};

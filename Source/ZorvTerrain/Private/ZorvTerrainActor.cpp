@@ -1,0 +1,561 @@
+#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+
+#include "Engine/Core/Log.h"
+#include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Render/Components/MaterialInterface.h"
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/Render/RenderTexture.h"
+#include "Engine/Net/NetFunction.h"
+#include "Engine/World/EngineUtils.h"
+#include "Engine/World/World.h"
+#include "ZorvTerrain/Private/ZorvChunkMesher.h"
+#include "ZorvTerrain/Private/ZorvOpWire.h"
+#include "ZorvTerrain/Private/ZorvTerrainModule.h"
+
+#include <algorithm>
+#include <cmath>
+
+ZCLASS_IMPL(AZorvTerrainActor)
+
+ZNET_FUNCTION(AZorvTerrainActor, MulticastApplyOpBytes, Multicast, Reliable, (const TArray<uint8>& OpBytes), OpBytes)
+
+namespace
+{
+constexpr double VoxelsPerCm = 0.04;
+constexpr double ChunkSizeCm = 800.0;
+
+uint32 PackLook(const uint8 Look[4])
+{
+    return uint32(Look[0]) | (uint32(Look[1]) << 8) | (uint32(Look[2]) << 16) | (uint32(Look[3]) << 24);
+}
+
+int32 FloorToInt(double V) { return int32(std::floor(V)); }
+} // namespace
+
+AZorvTerrainActor::AZorvTerrainActor()
+{
+    PrimaryActorTick.bCanEverTick = true;
+    bReplicates = true;
+    bAlwaysRelevant = true;
+    NetUpdateFrequency = 2.0f;
+    USceneComponent* Root = CreateDefaultSubobject<USceneComponent>("Root");
+    Root->SetMobility(EComponentMobility::Static);
+    RootComponent = Root;
+}
+
+AZorvTerrainActor::~AZorvTerrainActor() = default;
+
+void AZorvTerrainActor::DeclareProperties(TPropertyBuilder<AZorvTerrainActor>& P)
+{
+    ZPROP(P, Config).Edit();
+    ZPROP(P, Palette).Edit();
+    ZPROP(P, TerrainMaterial).Edit();
+    ZPROP(P, WetBandsM).Edit();
+}
+
+// --- Life cycle ---
+
+void AZorvTerrainActor::BeginPlay()
+{
+    AActor::BeginPlay();
+    bSynced = HasAuthority();
+    if (CanInitialize())
+    {
+        PrepareGeneration();
+        InitializeTerrain();
+    }
+    else
+    {
+        bInitPending = true;
+        UE_LOG(LogZorvTerrain, Log, "Terrain init deferred (waiting for the site seed).");
+    }
+}
+
+void AZorvTerrainActor::EndPlay(EEndPlayReason Reason) { AActor::EndPlay(Reason); }
+
+void AZorvTerrainActor::Tick(float DeltaSeconds)
+{
+    AActor::Tick(DeltaSeconds);
+    if (bInitPending && CanInitialize())
+    {
+        bInitPending = false;
+        PrepareGeneration();
+        InitializeTerrain();
+    }
+    if (HasAuthority() && !BatchedOps.empty())
+    {
+        MulticastApplyOps(BatchedOps);
+        BatchedOps.clear(); // keeps its storage for the next frame
+    }
+}
+
+void AZorvTerrainActor::InitializeTerrain()
+{
+    if (VoxelWorld)
+    {
+        return;
+    }
+    const double Start = FPlatformTime::Seconds();
+    VoxelWorld = std::make_unique<FZorvVoxelWorld>(Config, Palette);
+    MakeChunkMaterial();
+
+    TArray<FIntVector> Coords;
+    VoxelWorld->CollectSiteChunks(Coords);
+    TArray<TUniquePtr<FZorvVoxelChunk>> NewChunks(Coords.size());
+    const FZorvTerrainGenerator& Generator = VoxelWorld->Generator;
+    ParallelFor(int32(Coords.size()), [&](int32 I) {
+        TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>(Coords[size_t(I)]);
+        Generator.FillChunk(Chunk->Coord, Chunk->Density, Chunk->Material);
+        NewChunks[size_t(I)] = std::move(Chunk);
+    });
+    for (TUniquePtr<FZorvVoxelChunk>& Chunk : NewChunks)
+    {
+        VoxelWorld->InsertChunk(std::move(Chunk));
+    }
+
+    const double Generated = FPlatformTime::Seconds();
+    RemeshChunks(Coords);
+    const double Meshed = FPlatformTime::Seconds();
+    UE_LOG(LogZorvTerrain, Log, "Terrain init: %d chunks generated in %.0f ms, meshed in %.0f ms, %d mesh components.",
+           int32(Coords.size()), (Generated - Start) * 1000.0, (Meshed - Generated) * 1000.0,
+           int32(ChunkComponents.size()));
+}
+
+void AZorvTerrainActor::MakeChunkMaterial()
+{
+    // The shader blends the chunk's four look materials by the mesher's weights; it finds their
+    // colours in a 256 x 1 palette texture, sampled texel by texel.
+    FImage PaletteImage(256, 1);
+    for (int32 I = 0; I < 256 && I < int32(VoxelWorld->Palette.size()); ++I)
+    {
+        const FColor& C = VoxelWorld->Palette[size_t(I)].Color;
+        uint8* Texel = PaletteImage.At(I, 0);
+        Texel[0] = C.R, Texel[1] = C.G, Texel[2] = C.B, Texel[3] = 255;
+    }
+    TSharedPtr<FRenderMaterial> Material;
+    if (TerrainMaterial)
+    {
+        Material = TerrainMaterial->GetRenderMaterial()->CreateInstance();
+    }
+    else
+    {
+        Material = std::make_shared<FRenderMaterial>(TerrainMaterialPath, EMaterialShader::Terrain);
+        Material->SetScalarParameterValue("Roughness", 0.9f);
+    }
+    Material->SetTextureParameterValue("BaseTexture", std::make_shared<FRenderTexture>(std::move(PaletteImage), false));
+    ChunkMaterial = UMaterialInterface::Create(this, FName("M_Terrain"), std::move(Material));
+}
+
+// --- Meshing ---
+
+void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
+{
+    if (!VoxelWorld || Coords.empty())
+    {
+        return;
+    }
+    TArray<FZorvChunkMeshData> Meshes(Coords.size());
+    FZorvMeshContext Context;
+    Context.Generator = &VoxelWorld->Generator;
+    Context.Palette = &VoxelWorld->Palette;
+    Context.SurfaceMaterial = Config.SurfaceMaterial;
+    for (const FVector2D& Band : WetBandsM)
+    {
+        Context.WetBands.emplace_back(float(Band.X), float(Band.Y));
+    }
+    const FZorvVoxelWorld& World = *VoxelWorld;
+    ParallelFor(int32(Coords.size()), [&](int32 I) {
+        FZorvMeshContext ChunkContext = Context;
+        ChunkContext.ChunkCoord = Coords[size_t(I)];
+        TArray<int8> Density;
+        TArray<uint8> Material;
+        ZorvTerrain::MeshWorldChunk(World, ChunkContext, Density, Material, Meshes[size_t(I)]);
+    });
+
+    static const TArray<FVector2D> NoUVs;
+    static const TArray<FProcMeshTangent> NoTangents;
+    for (size_t I = 0; I < Coords.size(); ++I)
+    {
+        const FIntVector& Coord = Coords[I];
+        FZorvChunkMeshData& Mesh = Meshes[I];
+        auto Found = ChunkComponents.find(Coord);
+        UProceduralMeshComponent* Component = Found != ChunkComponents.end() ? Found->second.Get() : nullptr;
+        if (!Mesh.Triangles.empty())
+        {
+            const bool bNewEntry = Found == ChunkComponents.end();
+            if (!Component)
+            {
+                const FString Name = Str::Printf("Chunk_%d_%d_%d", Coord.X, Coord.Y, Coord.Z);
+                Component = NewObject<UProceduralMeshComponent>(this, nullptr, FName(Name));
+                Component->bUseAsyncCooking = true;
+                Component->SetupAttachment(GetRootComponent());
+                Component->SetRelativeLocation(
+                    FVector(ChunkSizeCm * Coord.X, ChunkSizeCm * Coord.Y, ChunkSizeCm * Coord.Z));
+                Component->SetCollisionProfileName(FName("BlockAll"));
+                Component->SetCanEverAffectNavigation(true);
+                Component->RegisterComponent();
+                ChunkComponents[Coord] = Component;
+            }
+            Component->CreateMeshSection(0, Mesh.Positions, Mesh.Triangles, Mesh.Normals, Mesh.UV0, Mesh.UV1, Mesh.UV2,
+                                         NoUVs, Mesh.Colors, NoTangents, true);
+            for (int32 L = 0; L < 4; ++L)
+            {
+                Component->SetCustomPrimitiveDataFloat(L, float(Mesh.Look[L]));
+            }
+            ChunkLooks[Coord] = PackLook(Mesh.Look);
+            if (ChunkMaterial)
+            {
+                Component->SetMaterial(0, ChunkMaterial.Get());
+            }
+            OnChunkMeshed(Coord, bNewEntry);
+        }
+        else
+        {
+            if (Component)
+            {
+                Component->ClearAllMeshSections();
+            }
+            ChunkLooks.erase(Coord);
+        }
+    }
+}
+
+UProceduralMeshComponent* AZorvTerrainActor::FindChunkComponent(const FIntVector& ChunkCoord) const
+{
+    const auto Found = ChunkComponents.find(ChunkCoord);
+    return Found != ChunkComponents.end() ? Found->second.Get() : nullptr;
+}
+
+// --- Edits ---
+
+FZorvOpResult AZorvTerrainActor::ApplyOpAuthority(FZorvOp& Op)
+{
+    if (!HasAuthority())
+    {
+        // Only the server numbers edits; a client edit would split the peers' ground.
+        UE_LOG(LogZorvTerrain, Error, "ApplyOpAuthority refused: HasAuthority() is false on %s.", GetName().c_str());
+        return FZorvOpResult();
+    }
+    Op.Center = FVector(std::floor(Op.Center.X + 0.5), std::floor(Op.Center.Y + 0.5), std::floor(Op.Center.Z + 0.5));
+    Op.Seq = NextSeq++;
+    FZorvOpResult Result = ApplyOpLocal(Op);
+    if (!Result.ChangedChunks.empty() && GetNetMode() != NM_Standalone)
+    {
+        BatchedOps.push_back(Op);
+    }
+    return Result;
+}
+
+FZorvOpResult AZorvTerrainActor::ApplyOpLocal(const FZorvOp& Op)
+{
+    if (!VoxelWorld)
+    {
+        return FZorvOpResult();
+    }
+    FZorvOpResult Result = VoxelWorld->ApplyOp(Op);
+    RemeshChunks(Result.ChangedChunks);
+    if (Op.Seq != 0 && Op.Seq > LastSeq)
+    {
+        LastSeq = Op.Seq;
+    }
+    OnOpApplied(Op, Result);
+    OnOpAppliedDelegate.Broadcast(Op, Result);
+    return Result;
+}
+
+void AZorvTerrainActor::MulticastApplyOps(const TArray<FZorvOp>& Ops)
+{
+    if (SendApplyOps)
+    {
+        SendApplyOps(Ops);
+        return;
+    }
+    TArray<uint8> Bytes;
+    ZorvOpWire::EncodeOps(Ops, Bytes);
+    MulticastApplyOpBytes(Bytes);
+}
+
+void AZorvTerrainActor::MulticastApplyOpBytes_Implementation(const TArray<uint8>& OpBytes)
+{
+    if (HasAuthority())
+    {
+        return;
+    }
+    TArray<FZorvOp> Ops;
+    if (!ZorvOpWire::DecodeOps(OpBytes, Ops))
+    {
+        UE_LOG(LogZorvTerrain, Error, "Terrain op batch of %d bytes is malformed; dropped.", int32(OpBytes.size()));
+        return;
+    }
+    MulticastApplyOps_Implementation(Ops);
+}
+
+void AZorvTerrainActor::MulticastApplyOps_Implementation(const TArray<FZorvOp>& Ops)
+{
+    if (HasAuthority())
+    {
+        return;
+    }
+    for (const FZorvOp& Op : Ops)
+    {
+        if (!bSynced)
+        {
+            QueuedOps.push_back(Op);
+        }
+        else if (Op.Seq > LastSeq)
+        {
+            ApplyOpLocal(Op);
+        }
+    }
+}
+
+void AZorvTerrainActor::BuildSnapshotParts(TArray<TArray<uint8>>& OutParts, uint32& OutSeq)
+{
+    OutParts.clear();
+    OutSeq = LastSeq;
+    if (!VoxelWorld)
+    {
+        return;
+    }
+    TArray<uint8> Blob;
+    VoxelWorld->SaveBlob(Blob);
+    for (size_t Offset = 0; Offset < Blob.size(); Offset += size_t(SnapshotPartBytes))
+    {
+        const size_t End = std::min(Blob.size(), Offset + size_t(SnapshotPartBytes));
+        OutParts.emplace_back(Blob.begin() + ptrdiff_t(Offset), Blob.begin() + ptrdiff_t(End));
+    }
+}
+
+void AZorvTerrainActor::BeginSnapshot(uint32 InSnapshotSeq, int32 NumParts)
+{
+    if (bSynced)
+    {
+        return; // a synced terrain never goes back; later announcements change nothing
+    }
+    SnapshotSeq = InSnapshotSeq;
+    SnapshotNumParts = NumParts;
+    SnapshotParts.clear();
+    if (NumParts == 0)
+    {
+        bSynced = true;
+        LastSeq = std::max(LastSeq, SnapshotSeq);
+        FlushQueuedOps();
+        UE_LOG(LogZorvTerrain, Log, "Client terrain synced (empty snapshot, seq %u).", SnapshotSeq);
+    }
+}
+
+void AZorvTerrainActor::ReceiveSnapshotPart(int32 Index, const TArray<uint8>& Bytes)
+{
+    if (HasAuthority() || bSynced || SnapshotNumParts < 1)
+    {
+        return;
+    }
+    if (Index < 0 || Index >= SnapshotNumParts)
+    {
+        // Counting it would let the snapshot complete with a real part missing.
+        UE_LOG(LogZorvTerrain, Warning, "Terrain snapshot part %d is outside the announced %d parts; ignored.", Index,
+               SnapshotNumParts);
+        return;
+    }
+    SnapshotParts[Index] = Bytes;
+    if (int32(SnapshotParts.size()) < SnapshotNumParts)
+    {
+        return;
+    }
+    TArray<uint8> Blob;
+    for (int32 I = 0; I < SnapshotNumParts; ++I)
+    {
+        const TArray<uint8>& Part = SnapshotParts[I];
+        Blob.insert(Blob.end(), Part.begin(), Part.end());
+    }
+    SnapshotParts.clear();
+
+    if (!VoxelWorld)
+    {
+        InitializeTerrain();
+    }
+    TArray<FIntVector> Installed;
+    if (VoxelWorld->LoadBlob(Blob, &Installed))
+    {
+        TArray<FIntVector> Touched;
+        for (const FIntVector& C : Installed)
+        {
+            const FIntVector Min(C.X * 32, C.Y * 32, C.Z * 32);
+            VoxelWorld->CollectChunksTouching(Min, FIntVector(Min.X + 31, Min.Y + 31, Min.Z + 31), Touched);
+        }
+        RemeshChunks(Touched);
+        OnSnapshotLoaded();
+    }
+    else
+    {
+        UE_LOG(LogZorvTerrain, Error, "Client terrain snapshot failed to load.");
+    }
+    bSynced = true;
+    LastSeq = std::max(LastSeq, SnapshotSeq);
+    FlushQueuedOps();
+    UE_LOG(LogZorvTerrain, Log, "Client terrain synced: %d bytes, seq %u, hash %08x.", int32(Blob.size()), SnapshotSeq,
+           GetTerrainHash());
+}
+
+void AZorvTerrainActor::FlushQueuedOps()
+{
+    TArray<FZorvOp> Ops = std::move(QueuedOps);
+    QueuedOps.clear();
+    std::stable_sort(Ops.begin(), Ops.end(), [](const FZorvOp& A, const FZorvOp& B) { return A.Seq < B.Seq; });
+    for (const FZorvOp& Op : Ops)
+    {
+        if (Op.Seq > LastSeq)
+        {
+            ApplyOpLocal(Op);
+        }
+    }
+}
+
+// --- Queries ---
+
+AZorvTerrainActor* AZorvTerrainActor::FindTerrainActor(const UWorld* World)
+{
+    if (!World)
+    {
+        return nullptr;
+    }
+    for (TActorIterator<AZorvTerrainActor> It(World); It; ++It)
+    {
+        if (!It->IsActorBeingDestroyed())
+        {
+            return *It;
+        }
+    }
+    return nullptr;
+}
+
+FVector AZorvTerrainActor::ToLocalVoxel(const FVector& WorldPosition) const
+{
+    FVector Local = WorldPosition;
+    if (const USceneComponent* Root = GetRootComponent())
+    {
+        const FTransform& Transform = Root->GetComponentTransform();
+        Local = Transform.InverseTransformPositionNoScale(WorldPosition);
+        const FVector Scale = Transform.GetScale3D();
+        auto Unscale = [](double V, double S) { return std::fabs(S) <= 1e-8 ? 0.0 : V / S; };
+        Local = FVector(Unscale(Local.X, Scale.X), Unscale(Local.Y, Scale.Y), Unscale(Local.Z, Scale.Z));
+    }
+    return Local * VoxelsPerCm;
+}
+
+bool AZorvTerrainActor::IsSolidAt(const FVector& WorldPosition) const
+{
+    if (!VoxelWorld)
+    {
+        return false;
+    }
+    const FVector P = ToLocalVoxel(WorldPosition);
+    const int32 IX = FloorToInt(P.X), IY = FloorToInt(P.Y), IZ = FloorToInt(P.Z);
+    const double F[3] = {P.X - IX, P.Y - IY, P.Z - IZ};
+    double Sum = 0.0;
+    for (int32 C = 0; C < 2; ++C)
+    {
+        for (int32 B = 0; B < 2; ++B)
+        {
+            for (int32 A = 0; A < 2; ++A)
+            {
+                int8 Density = 0;
+                uint8 Material = 0;
+                VoxelWorld->GetVoxel(IX + A, IY + B, IZ + C, Density, Material);
+                const double W = (A ? F[0] : 1.0 - F[0]) * (B ? F[1] : 1.0 - F[1]) * (C ? F[2] : 1.0 - F[2]);
+                Sum += W * Density;
+            }
+        }
+    }
+    return Sum > 0.0;
+}
+
+uint8 AZorvTerrainActor::GetMaterialAt(const FVector& WorldPosition) const
+{
+    if (!VoxelWorld)
+    {
+        return 0;
+    }
+    const FVector P = ToLocalVoxel(WorldPosition);
+    const int32 IX = FloorToInt(P.X), IY = FloorToInt(P.Y), IZ = FloorToInt(P.Z);
+    int32 BestDensity = INT32_MIN;
+    uint8 BestMaterial = 0;
+    for (int32 C = -1; C <= 2; ++C)
+    {
+        for (int32 B = -1; B <= 2; ++B)
+        {
+            for (int32 A = -1; A <= 2; ++A)
+            {
+                int8 Density = 0;
+                uint8 Material = 0;
+                VoxelWorld->GetVoxel(IX + A, IY + B, IZ + C, Density, Material);
+                if (Density > BestDensity)
+                {
+                    BestDensity = Density;
+                    BestMaterial = Material;
+                }
+            }
+        }
+    }
+    return BestDensity > 0 ? BestMaterial : 0;
+}
+
+float AZorvTerrainActor::GetDepthBelowSurfaceM(const FVector& WorldPosition) const
+{
+    if (!VoxelWorld)
+    {
+        return 0.0f;
+    }
+    const FVector P = ToLocalVoxel(WorldPosition);
+    const double LocalZCm = P.Z / VoxelsPerCm;
+    const float Surface = VoxelWorld->Generator.GetSurfaceHeightAtColumn(FloorToInt(P.X), FloorToInt(P.Y));
+    return float((Surface - LocalZCm) * 0.01);
+}
+
+void AZorvTerrainActor::GetChunkLook(const FIntVector& ChunkCoord, uint8 OutLook[4]) const
+{
+    const auto Found = ChunkLooks.find(ChunkCoord);
+    const uint32 Packed = Found != ChunkLooks.end() ? Found->second : 0u;
+    for (int32 L = 0; L < 4; ++L)
+    {
+        OutLook[L] = uint8(Packed >> (8 * L));
+    }
+}
+
+int32 AZorvTerrainActor::GetModifiedChunkCount() const { return VoxelWorld ? VoxelWorld->CountModifiedChunks() : 0; }
+
+uint32 AZorvTerrainActor::GetTerrainHash() const { return VoxelWorld ? VoxelWorld->ComputeHash() : 0u; }
+
+// --- Save blob ---
+
+void AZorvTerrainActor::SaveTerrainBlob(TArray<uint8>& OutBlob)
+{
+    if (VoxelWorld)
+    {
+        VoxelWorld->SaveBlob(OutBlob);
+    }
+}
+
+bool AZorvTerrainActor::LoadTerrainBlob(const TArray<uint8>& Blob)
+{
+    if (!VoxelWorld)
+    {
+        InitializeTerrain();
+    }
+    TArray<FIntVector> Installed;
+    if (!VoxelWorld->LoadBlob(Blob, &Installed))
+    {
+        return false;
+    }
+    TArray<FIntVector> Touched;
+    for (const FIntVector& C : Installed)
+    {
+        const FIntVector Min(C.X * 32, C.Y * 32, C.Z * 32);
+        VoxelWorld->CollectChunksTouching(Min, FIntVector(Min.X + 31, Min.Y + 31, Min.Z + 31), Touched);
+    }
+    RemeshChunks(Touched);
+    OnSnapshotLoaded();
+    return true;
+}

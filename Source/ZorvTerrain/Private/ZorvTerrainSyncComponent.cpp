@@ -1,0 +1,114 @@
+#include "ZorvTerrain/Private/ZorvTerrainSyncComponent.h"
+
+#include "Engine/Net/NetFunction.h"
+#include "Engine/World/Actor.h"
+#include "Engine/World/World.h"
+#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Private/ZorvTerrainModule.h"
+
+ZCLASS_IMPL(UZorvTerrainSyncComponent)
+
+ZNET_FUNCTION(UZorvTerrainSyncComponent, ServerReportHash, Server, Reliable, (uint32 Seq, uint32 Hash), Seq, Hash)
+ZNET_FUNCTION(UZorvTerrainSyncComponent, ClientSnapshotPart, Client, Reliable, (int32 Index, const TArray<uint8>& Bytes),
+              Index, Bytes)
+ZNET_FUNCTION(UZorvTerrainSyncComponent, ClientBeginSnapshot, Client, Reliable, (uint32 SnapshotSeq, int32 NumParts),
+              SnapshotSeq, NumParts)
+
+namespace
+{
+// Hash reports closer together than this are dropped unseen: one world hash per player at most.
+constexpr double HashCheckIntervalSeconds = 15.0;
+} // namespace
+
+UZorvTerrainSyncComponent::UZorvTerrainSyncComponent()
+{
+    PrimaryComponentTick.bCanEverTick = true;
+    SetIsReplicatedByDefault(true);
+}
+
+void UZorvTerrainSyncComponent::DeclareProperties(TPropertyBuilder<UZorvTerrainSyncComponent>& P)
+{
+    ZPROP(P, PartsPerTick).Edit();
+}
+
+FString UZorvTerrainSyncComponent::OwnerName() const
+{
+    const AActor* Owner = GetOwner();
+    return Owner ? Owner->GetName() : FString("None");
+}
+
+void UZorvTerrainSyncComponent::StartSnapshot()
+{
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
+    if (!Terrain || bSending || bSnapshotStarted)
+    {
+        return;
+    }
+    bSnapshotStarted = true;
+    uint32 Seq = 0;
+    Terrain->BuildSnapshotParts(OutgoingParts, Seq);
+    NextPart = 0;
+    bSending = !OutgoingParts.empty();
+    ClientBeginSnapshot(Seq, int32(OutgoingParts.size()));
+    UE_LOG(LogZorvTerrain, Log, "Terrain sync to %s: %d parts at seq %u.", OwnerName().c_str(), int32(OutgoingParts.size()),
+           Seq);
+}
+
+void UZorvTerrainSyncComponent::TickComponent(float DeltaTime, ELevelTick TickType,
+                                              FActorComponentTickFunction* ThisTickFunction)
+{
+    UActorComponent::TickComponent(DeltaTime, TickType, ThisTickFunction);
+    if (!bSending)
+    {
+        return;
+    }
+    for (int32 Sent = 0; Sent < PartsPerTick && NextPart < int32(OutgoingParts.size()); ++Sent)
+    {
+        ClientSnapshotPart(NextPart, OutgoingParts[size_t(NextPart)]);
+        ++NextPart;
+    }
+    if (NextPart >= int32(OutgoingParts.size()))
+    {
+        bSending = false;
+        TArray<TArray<uint8>>().swap(OutgoingParts);
+    }
+}
+
+void UZorvTerrainSyncComponent::ServerReportHash_Implementation(uint32 Seq, uint32 Hash)
+{
+    const UWorld* World = GetWorld();
+    const double Now = World ? World->GetTimeSeconds() : 0.0;
+    if (Now - LastHashCheckTime < HashCheckIntervalSeconds)
+    {
+        return;
+    }
+    LastHashCheckTime = Now;
+    const AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    if (!Terrain)
+    {
+        return;
+    }
+    const uint32 ServerSeq = Terrain->LastSeq;
+    const uint32 ServerHash = Terrain->GetTerrainHash();
+    const bool bMatch = Seq == ServerSeq && Hash == ServerHash;
+    UE_LOG(LogZorvTerrain, Log, "Terrain hash report from %s: seq %u hash %08x -> server seq %u hash %08x : %s",
+           OwnerName().c_str(), Seq, Hash, ServerSeq, ServerHash, bMatch ? "MATCH" : "DIFFERENT (seq may differ)");
+}
+
+void UZorvTerrainSyncComponent::ClientSnapshotPart_Implementation(int32 Index, const TArray<uint8>& Bytes)
+{
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
+    if (Terrain && !Terrain->HasAuthority())
+    {
+        Terrain->ReceiveSnapshotPart(Index, Bytes);
+    }
+}
+
+void UZorvTerrainSyncComponent::ClientBeginSnapshot_Implementation(uint32 SnapshotSeq, int32 NumParts)
+{
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
+    if (Terrain && !Terrain->HasAuthority())
+    {
+        Terrain->BeginSnapshot(SnapshotSeq, NumParts);
+    }
+}

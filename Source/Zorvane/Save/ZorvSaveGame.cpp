@@ -1,0 +1,3 @@
+#include "Zorvane/Save/ZorvSaveGame.h"
+
+ZCLASS_IMPL(UZorvSaveGame)

@@ -1,0 +1,118 @@
+#pragma once
+// UZorvSaveGame: the whole record of one site as it is kept in its slot file. Written with the
+// engine's tagged save-game archive, which stores every property by name and type: a file
+// written before a property existed leaves it at its default here, and the load side's
+// migrations key on those defaults. Game thread only (it is an engine object).
+
+#include "Engine/World/SaveGame.h"
+#include "Zorvane/Save/ZorvSavedComedy.h"
+#include "Zorvane/Save/ZorvSavedOrder.h"
+#include "Zorvane/Save/ZorvSavedPile.h"
+#include "Zorvane/Save/ZorvSavedPlaceable.h"
+#include "Zorvane/Save/ZorvSavedPlayer.h"
+#include "Zorvane/Save/ZorvSavedWorldItem.h"
+
+class UZorvSaveGame : public USaveGame
+{
+    ZCLASS(UZorvSaveGame, USaveGame, Zorvane)
+public:
+    /// The record layout this build writes. A file with a higher number comes from a newer
+    /// build and is not read.
+    static constexpr int32 CurrentVersion = 1;
+    /// The depth model this build writes (0: records from before site-zero depths).
+    static constexpr int32 CurrentDepthModel = 1;
+
+    int32 Version = CurrentVersion;
+    /// UTC time of the save, "%Y-%m-%dT%H:%M:%S.%sZ".
+    FString SavedAtUtc;
+    FString SiteName;
+    bool bRelaxed = false;
+    int32 TerrainSeed = 0;
+    int32 TerrainGenVersion = 0;
+    int32 TerrainTraits = 0;
+    /// The terrain save blob.
+    TArray<uint8> TerrainBytes;
+    int64 BalanceCents = 0;
+    int32 FootageRecordM = 0;
+    int64 LifetimeEarningsCents = 0;
+    int32 CompanyXP = 0;
+    int32 CompanyLevel = 1;
+    int32 Day = 1;
+    float ShiftSecondsRemaining = 0.f;
+    /// Metres.
+    float DeepestM = 0.f;
+    /// Cubic metres.
+    float TotalExcavatedM3 = 0.f;
+    TArray<FName> Unlocks;
+    TArray<FName> CompletedOrders;
+    TArray<FName> Discoveries;
+    TArray<FZorvSavedOrder> ActiveOrders;
+    int32 Blackouts = 0;
+    int32 Rockfalls = 0;
+    int32 PiecesBuilt = 0;
+    int32 Incidents = 0;
+    /// The story act, 1 to 5.
+    int32 Act = 1;
+    /// Metres; read only from records with DepthModel 0.
+    float ShaftFloorM = 0.f;
+    float ShiftTargetLitres = 0.f;
+    float ShiftHopperLitres = 0.f;
+    int32 ShiftTargetStreak = 0;
+    int32 DepthModel = 0;
+    /// World height of the site's zero depth, cm.
+    float SiteZeroZ = 0.f;
+    float ShiftDeepestM = 0.f;
+    float DayStartDeepestM = 0.f;
+    /// The depth survey blob; empty without a survey.
+    TArray<uint8> DepthSurvey;
+    TArray<FZorvSavedPile> Piles;
+    TArray<FZorvSavedWorldItem> Items;
+    /// Placed machines and structures, then vehicles.
+    TArray<FZorvSavedPlaceable> Placeables;
+    TArray<FZorvSavedPlayer> Players;
+    FZorvSavedComedy Comedy;
+
+    static void DeclareProperties(TPropertyBuilder<UZorvSaveGame>& P)
+    {
+        ZPROP(P, Version);
+        ZPROP(P, SavedAtUtc);
+        ZPROP(P, SiteName);
+        ZPROP(P, bRelaxed);
+        ZPROP(P, TerrainSeed);
+        ZPROP(P, TerrainGenVersion);
+        ZPROP(P, TerrainTraits);
+        ZPROP(P, TerrainBytes);
+        ZPROP(P, BalanceCents);
+        ZPROP(P, FootageRecordM);
+        ZPROP(P, LifetimeEarningsCents);
+        ZPROP(P, CompanyXP);
+        ZPROP(P, CompanyLevel);
+        ZPROP(P, Day);
+        ZPROP(P, ShiftSecondsRemaining);
+        ZPROP(P, DeepestM);
+        ZPROP(P, TotalExcavatedM3);
+        ZPROP(P, Unlocks);
+        ZPROP(P, CompletedOrders);
+        ZPROP(P, Discoveries);
+        ZPROP(P, ActiveOrders);
+        ZPROP(P, Blackouts);
+        ZPROP(P, Rockfalls);
+        ZPROP(P, PiecesBuilt);
+        ZPROP(P, Incidents);
+        ZPROP(P, Act);
+        ZPROP(P, ShaftFloorM);
+        ZPROP(P, ShiftTargetLitres);
+        ZPROP(P, ShiftHopperLitres);
+        ZPROP(P, ShiftTargetStreak);
+        ZPROP(P, DepthModel);
+        ZPROP(P, SiteZeroZ);
+        ZPROP(P, ShiftDeepestM);
+        ZPROP(P, DayStartDeepestM);
+        ZPROP(P, DepthSurvey);
+        ZPROP(P, Piles);
+        ZPROP(P, Items);
+        ZPROP(P, Placeables);
+        ZPROP(P, Players);
+        ZPROP(P, Comedy);
+    }
+};

@@ -1,0 +1,124 @@
+#include "Zorvane/Save/ZorvSaveWriter.h"
+
+#include "Engine/Core/CoreDelegates.h"
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/Paths.h"
+#include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Engine/Core/Tasks/Pipe.h"
+#include "Zorvane/Core/ZorvaneModule.h"
+
+#include <cstdlib>
+
+namespace
+{
+// The most recently queued write. Game thread only, so it needs no lock; a later write
+// replaces it, which is enough because the pipe runs writes in order.
+FTask GPendingWrite;
+bool GExitHookRegistered = false;
+
+FPipe& WriterPipe()
+{
+    static FPipe Pipe("ZorvSaveWriter");
+    return Pipe;
+}
+} // namespace
+
+namespace ZorvSaveWriter
+{
+void QueueWrite(const FString& Path, TArray<uint8>&& Bytes, FOnWritten OnWritten, FOnFinished OnFinished)
+{
+    if (!IsInGameThread())
+    {
+        UE_LOG(LogZorvane, Error, "ZorvSaveWriter::QueueWrite called off the game thread for %s.", Path.c_str());
+        FLog::Flush();
+        std::abort();
+    }
+    if (!GExitHookRegistered)
+    {
+        GExitHookRegistered = true;
+        FCoreDelegates::OnPreExit.AddStatic(&WaitForPendingWrite);
+    }
+    const double QueuedAt = FPlatformTime::Seconds();
+    // The task body must be copyable; a shared holder keeps the moved bytes without a copy.
+    struct FWrite
+    {
+        FString Path;
+        TArray<uint8> Bytes;
+        FOnWritten OnWritten;
+        FOnFinished OnFinished;
+        double QueuedAt = 0.0;
+    };
+    auto Write = std::make_shared<FWrite>(FWrite{Path, std::move(Bytes), std::move(OnWritten), std::move(OnFinished), QueuedAt});
+    Bytes.clear();
+    GPendingWrite = WriterPipe().Launch("ZorvSaveWrite", [Write] {
+        const double Start = FPlatformTime::Seconds();
+        const bool bWritten = ReplaceFile(Write->Path, Write->Bytes);
+        if (bWritten && Write->OnWritten)
+        {
+            Write->OnWritten();
+        }
+        if (Write->OnFinished)
+        {
+            Write->OnFinished(bWritten);
+        }
+        const double End = FPlatformTime::Seconds();
+        UE_LOG(LogZorvane, Log, "Save file %s %s: %d bytes, %.1f ms on a worker (%.1f ms after it was queued)",
+               FPaths::GetCleanFilename(Write->Path).c_str(), bWritten ? "written" : "NOT written", int32(Write->Bytes.size()),
+               (End - Start) * 1000.0, (End - Write->QueuedAt) * 1000.0);
+        // The bytes are no longer needed; free them on the worker rather than on whichever
+        // thread drops the last reference.
+        TArray<uint8>().swap(Write->Bytes);
+    });
+}
+
+void WaitForPendingWrite()
+{
+    if (!IsInGameThread() || !GPendingWrite.IsValid())
+    {
+        return;
+    }
+    GPendingWrite.Wait();
+    GPendingWrite = FTask();
+}
+
+bool WriteNow(const FString& Path, const TArray<uint8>& Bytes)
+{
+    WaitForPendingWrite();
+    return ReplaceFile(Path, Bytes);
+}
+
+bool ReplaceFile(const FString& Path, const TArray<uint8>& Bytes)
+{
+    // A refused slot name gives an empty path; a relative one would land wherever the process
+    // happens to run. Neither is a save file.
+    if (Path.empty() || FPaths::IsRelative(Path))
+    {
+        UE_LOG(LogZorvane, Error, "SaveWorld: refusing to write a save to \"%s\" (not a full path).", Str::StripControlChars(Path).c_str());
+        return false;
+    }
+    FFileManager& Files = FFileManager::Get();
+    const FString TempPath = Path + ".tmp";
+    const FString BackupPath = Path + ".bak";
+    Files.MakeDirectory(FPaths::GetPath(Path), true);
+    // The file manager writes atomically and flushes to the disk before its rename, so the
+    // temporary file is complete on the disk before it can replace the save.
+    if (!Files.SaveArrayToFile(Bytes, TempPath))
+    {
+        UE_LOG(LogZorvane, Error, "SaveWorld: could not write %s", TempPath.c_str());
+        return false;
+    }
+    if (Files.FileExists(Path))
+    {
+        Files.Delete(BackupPath);
+        Files.Move(BackupPath, Path, true);
+    }
+    if (!Files.Move(Path, TempPath, true))
+    {
+        UE_LOG(LogZorvane, Error, "SaveWorld: could not move %s into place", TempPath.c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace ZorvSaveWriter

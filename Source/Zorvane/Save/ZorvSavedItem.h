@@ -1,0 +1,30 @@
+#pragma once
+// One item stack in a site save, by the ids of its definitions (a tool or a resource or both).
+
+#include "Engine/Object/ScriptStruct.h"
+
+struct FZorvSavedItem
+{
+    ZSTRUCT(FZorvSavedItem)
+
+    /// The tool definition's ToolId; none for no tool.
+    FName ToolId;
+    /// The resource definition's ResourceId; none for no resource.
+    FName ResourceId;
+    /// Litres for bulk resources, a count for discrete ones.
+    float Amount = 0.f;
+    int32 Durability = 0;
+    /// Charge of a battery tool, watt hours.
+    float ChargeWh = 0.f;
+
+    bool operator==(const FZorvSavedItem&) const = default;
+
+    static void DeclareProperties(TPropertyBuilder<FZorvSavedItem>& P)
+    {
+        ZPROP(P, ToolId);
+        ZPROP(P, ResourceId);
+        ZPROP(P, Amount);
+        ZPROP(P, Durability);
+        ZPROP(P, ChargeWh);
+    }
+};

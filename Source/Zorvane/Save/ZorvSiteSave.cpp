@@ -1,0 +1,86 @@
+#include "Zorvane/Save/ZorvSiteSave.h"
+
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/Task.h"
+#include "Engine/World/GameplayStatics.h"
+#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/Save/ZorvSaveGame.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
+#include "Zorvane/Save/ZorvSiteList.h"
+
+namespace ZorvSiteSave
+{
+FZorvSiteInfo InfoFromRecord(const FString& Slot, const UZorvSaveGame& Record, FDateTime NowUtc)
+{
+    FZorvSiteInfo Info;
+    Info.Slot = Slot;
+    Info.DisplayName = Record.SiteName;
+    Info.Day = Record.Day;
+    Info.DeepestM = Record.DeepestM;
+    Info.BalanceCents = Record.BalanceCents;
+    Info.bRelaxed = Record.bRelaxed;
+    Info.Seed = Record.TerrainSeed;
+    Info.Gen = Record.TerrainGenVersion;
+    Info.Traits = Record.TerrainTraits;
+    Info.LastPlayed = NowUtc;
+    for (const FZorvSavedPlayer& Player : Record.Players)
+    {
+        Info.Crew.push_back(Player.DisplayName.empty() ? FString("Employee") : Player.DisplayName);
+    }
+    return Info;
+}
+
+bool WriteRecord(UWorld* World, const FString& Slot, const UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved,
+                 int32* OutBytes)
+{
+    const FString Path = ZorvSiteList::SaveFilePath(Slot);
+    if (Path.empty())
+    {
+        return false;
+    }
+    TArray<uint8> Bytes;
+    if (!UGameplayStatics::SaveGameToMemory(const_cast<UZorvSaveGame*>(&Record), Bytes) || Bytes.empty())
+    {
+        UE_LOG(LogZorvane, Error, "SaveWorld: serialisation failed.");
+        return false;
+    }
+    if (OutBytes)
+    {
+        *OutBytes = int32(Bytes.size());
+    }
+    const FZorvSiteInfo Info = InfoFromRecord(Slot, Record);
+    if (bQueued)
+    {
+        ZorvSaveWriter::FOnFinished Finished;
+        if (OnSaved)
+        {
+            Finished = [OnSaved](bool bWritten) { AsyncTask(ENamedThreads::GameThread, [OnSaved, bWritten] { OnSaved(bWritten); }); };
+        }
+        ZorvSaveWriter::QueueWrite(Path, std::move(Bytes), [Info] { ZorvSiteList::WriteSummary(Info); }, std::move(Finished));
+    }
+    else
+    {
+        if (!ZorvSaveWriter::WriteNow(Path, Bytes))
+        {
+            return false;
+        }
+        ZorvSiteList::WriteSummary(Info);
+        if (OnSaved)
+        {
+            OnSaved(true);
+        }
+    }
+    if (bThumbnail)
+    {
+        ZorvSiteList::CaptureThumbnail(World, Slot);
+    }
+    return true;
+}
+
+FString SaveFailedMessage(FStringView SiteName)
+{
+    const FString Name = Str::StripControlChars(SiteName);
+    return Name.empty() ? FString("The site could not be saved. The last good save is kept.")
+                        : Str::Printf("%s could not be saved. The last good save is kept.", Name.c_str());
+}
+} // namespace ZorvSiteSave

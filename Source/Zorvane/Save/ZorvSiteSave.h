@@ -1,0 +1,35 @@
+#pragma once
+// ZorvSiteSave: the last steps of saving a site, shared by every kind of save (autosave, exit
+// save, console save): serialise the gathered record, write or queue its file, write the
+// summary once the file is in place, ask for a thumbnail, and tell the caller on the game
+// thread whether the save really reached the disk, so a failed or skipped save is never
+// reported as saved. Game thread only.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Zorvane/Save/ZorvSiteInfo.h"
+
+class UWorld;
+class UZorvSaveGame;
+
+namespace ZorvSiteSave
+{
+/// Called on the game thread with whether the file is in place (for a queued write, once the
+/// writer has finished; the engine loop runs it at its next pump of game-thread tasks).
+using FOnSaved = TFunction<void(bool bSaved)>;
+
+/// The summary record of a gathered save record: its name, day, depth, balance, rules, terrain
+/// ids and crew ("Employee" for a worker without a name), saved at NowUtc.
+FZorvSiteInfo InfoFromRecord(const FString& Slot, const UZorvSaveGame& Record, FDateTime NowUtc = FDateTime::UtcNow());
+
+/// Serialises Record and writes it to Slot's file, queued on the save writer (bQueued) or at
+/// once. The summary is written after the file is in place; with bThumbnail a thumbnail of this
+/// frame is requested. Returns false when nothing will be written: a refused slot name, a
+/// failed serialisation (both logged), or a failed immediate write. OnSaved (may be empty)
+/// always hears the final result unless the call returned false. OutBytes gets the record's
+/// size in bytes.
+bool WriteRecord(UWorld* World, const FString& Slot, const UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved = {},
+                 int32* OutBytes = nullptr);
+
+/// What the crew is told when a save did not reach the disk.
+FString SaveFailedMessage(FStringView SiteName);
+} // namespace ZorvSiteSave

@@ -1,0 +1,129 @@
+// Site thumbnails: the frame in which a site was saved, shrunk on the GPU by the renderer's
+// halved capture, then resized, PNG-encoded and written on the thread pool.
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/Tasks/Async.h"
+#include "Engine/Image/ImageUtils.h"
+#include "Engine/Image/PngCodec.h"
+#include "Engine/Render/GameViewport.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/Save/ZorvSiteList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace
+{
+constexpr int32 MaxThumbnailWidth = 480;
+constexpr int32 MaxWidthAfterHalving = 960;
+
+// Game thread only.
+FGameViewport* GThumbnailViewport = nullptr;
+uint64 GCaptureFrame = std::numeric_limits<uint64>::max();
+// The paths waiting for the capture requested in GCaptureFrame; shared with that capture's
+// callback, which takes them when the pixels arrive.
+TSharedPtr<TArray<FString>> GCapturePaths;
+
+// Two thumbnails of one slot taken in different frames are encoded by independent pool tasks;
+// holding this around each write keeps them from sharing "<path>.tmp" at the same time.
+std::mutex GThumbnailWriteMutex;
+} // namespace
+
+namespace ZorvSiteList
+{
+void SetThumbnailViewport(FGameViewport* Viewport)
+{
+    GThumbnailViewport = Viewport;
+}
+
+void CaptureThumbnail(UWorld* World, FStringView Slot)
+{
+    if (!World || !GThumbnailViewport || World->GetNetMode() == NM_DedicatedServer)
+    {
+        return;
+    }
+    const FString Path = ThumbnailPath(Slot);
+    if (Path.empty())
+    {
+        return;
+    }
+    const double RequestTime = FPlatformTime::Seconds();
+    const uint64 Frame = GFrameCounter.load();
+    if (GCaptureFrame == Frame && GCapturePaths)
+    {
+        if (std::find(GCapturePaths->begin(), GCapturePaths->end(), Path) == GCapturePaths->end())
+        {
+            GCapturePaths->push_back(Path);
+        }
+        return;
+    }
+    GCaptureFrame = Frame;
+    GCapturePaths = std::make_shared<TArray<FString>>(TArray<FString>{Path});
+    TSharedPtr<TArray<FString>> Paths = GCapturePaths;
+    GThumbnailViewport->GetRenderer().RequestHalvedCapture(
+        [Paths, RequestTime](FImage&& Picture) {
+            if (!Picture.IsValid() || Paths->empty())
+            {
+                return;
+            }
+            const int32 Width = Picture.Width;
+            const int32 Height = Picture.Height;
+            TArray<FString> Targets = std::move(*Paths);
+            Paths->clear();
+            Async(EAsyncExecution::ThreadPool, [Pixels = std::move(Picture.Pixels), Width, Height, Targets = std::move(Targets), RequestTime]() mutable {
+                EncodeAndWriteThumbnail(std::move(Pixels), Width, Height, std::move(Targets), RequestTime);
+            });
+        },
+        MaxWidthAfterHalving);
+}
+
+bool IsThumbnailCaptureFrame()
+{
+    return GFrameCounter.load() == GCaptureFrame;
+}
+
+void EncodeAndWriteThumbnail(TArray<uint8> Pixels, int32 Width, int32 Height, TArray<FString> Paths, double RequestTime)
+{
+    const double Start = FPlatformTime::Seconds();
+    TArray<uint8> Png;
+    int32 OutWidth = 0;
+    int32 OutHeight = 0;
+    if (Width > 0 && Height > 0 && Pixels.size() == size_t(Width) * size_t(Height) * 4)
+    {
+        OutWidth = std::min(Width, MaxThumbnailWidth);
+        OutHeight = std::max(1, int32(std::floor(float(Height) * float(OutWidth) / float(Width) + 0.5f)));
+        FImage Source;
+        Source.Width = Width;
+        Source.Height = Height;
+        Source.Pixels = std::move(Pixels);
+        const FImage Small = FImageUtils::Resize(Source, OutWidth, OutHeight, true);
+        if (Small.IsValid())
+        {
+            Png = FPngCodec::Encode(Small);
+        }
+    }
+    for (const FString& Path : Paths)
+    {
+        bool bWritten = false;
+        if (!Png.empty())
+        {
+            const std::lock_guard<std::mutex> Lock(GThumbnailWriteMutex);
+            const FString TempPath = Path + ".tmp";
+            bWritten = FFileManager::Get().SaveArrayToFile(Png, TempPath) && FFileManager::Get().Move(Path, TempPath, true);
+        }
+        if (bWritten)
+        {
+            const double Now = FPlatformTime::Seconds();
+            UE_LOG(LogZorvane, Log, "Site thumbnail %s (%dx%d from %dx%d; %.0f ms after the save, encoded off the game thread in %.1f ms)",
+                   Path.c_str(), OutWidth, OutHeight, Width, Height, (Now - RequestTime) * 1000.0, (Now - Start) * 1000.0);
+        }
+        else
+        {
+            UE_LOG(LogZorvane, Warning, "Site thumbnail %s could not be written.", Path.c_str());
+        }
+    }
+}
+} // namespace ZorvSiteList

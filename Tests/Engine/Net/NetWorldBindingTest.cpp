@@ -1,0 +1,175 @@
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Net/LoopbackTransport.h"
+#include "Engine/Net/NetDriver.h"
+#include "Engine/Net/NetWorldBinding.h"
+#include "Engine/Object/Class.h"
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/World/Actor.h"
+#include "Engine/World/GameModeBase.h"
+#include "Engine/World/GameStateBase.h"
+#include "Engine/World/PlayerState.h"
+#include "Engine/World/PlayerController.h"
+#include "Engine/World/SceneComponent.h"
+#include "Engine/World/World.h"
+
+#include <gtest/gtest.h>
+
+class ANetTestCrate : public AActor
+{
+    ZCLASS(ANetTestCrate, AActor, Engine)
+public:
+    ANetTestCrate()
+    {
+        bReplicates = true;
+        RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
+    }
+    int32 Litres = 0;
+    TArray<int32> Seen;
+    void OnRep_Litres() { Seen.push_back(Litres); }
+    static void DeclareProperties(TPropertyBuilder<ANetTestCrate>& P) { ZPROP(P, Litres).RepNotify(&ANetTestCrate::OnRep_Litres); }
+};
+ZCLASS_IMPL(ANetTestCrate)
+
+namespace
+{
+class NetWorldBindingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Wire = std::make_shared<FLoopbackNetwork>();
+        ServerWorld = UWorld::CreateWorld(nullptr, FName("L_NetBindHost"), NM_ListenServer);
+        GameMode = ServerWorld->SpawnActor<AGameModeBase>();
+        ServerWorld->SetGameMode(GameMode);
+        FString Error;
+        GameMode->InitGame("L_NetBindHost", "", Error);
+        GameMode->InitGameState();
+        ServerWorld->BeginPlay();
+        Server = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), ServerWorld);
+        Server->Listen(7777, Error);
+        ServerBinding = std::make_unique<FNetWorldBinding>(ServerWorld, *Server);
+
+        ClientWorld = UWorld::CreateWorld(nullptr, FName("L_NetBindClient"), NM_Client);
+        ClientWorld->BeginPlay();
+        Client = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), ClientWorld);
+        Client->Connect("127.0.0.1", 7777, "Ann", "", Error);
+        ClientBinding = std::make_unique<FNetWorldBinding>(ClientWorld, *Client);
+        Pump();
+    }
+    void TearDown() override
+    {
+        ClientBinding.reset();
+        ServerBinding.reset();
+        Client.reset();
+        Server.reset();
+        ClientWorld->EndWorld(EEndPlayReason::Quit, true);
+        ServerWorld->EndWorld(EEndPlayReason::Quit, true);
+        FObjectTable::Get().PurgeGarbage();
+    }
+    void Pump(int32 Frames = 4)
+    {
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            ServerWorld->Tick(LEVELTICK_All, 1.f / 30.f);
+            ClientWorld->Tick(LEVELTICK_All, 1.f / 30.f);
+        }
+    }
+    template <typename T> TArray<T*> ActorsOf(UWorld* World)
+    {
+        TArray<T*> Result;
+        for (AActor* Actor : World->GetActors())
+        {
+            if (T* Typed = Cast<T>(Actor); Typed && IsValid(Typed))
+            {
+                Result.push_back(Typed);
+            }
+        }
+        return Result;
+    }
+
+    TSharedPtr<FLoopbackNetwork> Wire;
+    UWorld* ServerWorld = nullptr;
+    UWorld* ClientWorld = nullptr;
+    AGameModeBase* GameMode = nullptr;
+    TUniquePtr<FNetDriver> Server;
+    TUniquePtr<FNetDriver> Client;
+    TUniquePtr<FNetWorldBinding> ServerBinding;
+    TUniquePtr<FNetWorldBinding> ClientBinding;
+};
+} // namespace
+
+TEST_F(NetWorldBindingTest, JoinerGetsItsOwnControllerThroughTheGameMode)
+{
+    EXPECT_EQ(GameMode->GetNumPlayers(), 1);
+    const TArray<APlayerController*> ServerControllers = ActorsOf<APlayerController>(ServerWorld);
+    ASSERT_EQ(ServerControllers.size(), 1u);
+    EXPECT_TRUE(ServerControllers[0]->HasAuthority());
+    EXPECT_FALSE(ServerControllers[0]->IsLocalController());
+
+    const TArray<APlayerController*> ClientControllers = ActorsOf<APlayerController>(ClientWorld);
+    ASSERT_EQ(ClientControllers.size(), 1u);
+    EXPECT_EQ(ClientControllers[0]->GetFName(), ServerControllers[0]->GetFName());
+    EXPECT_TRUE(ClientControllers[0]->IsLocalController());
+    EXPECT_FALSE(ClientControllers[0]->HasAuthority());
+    EXPECT_EQ(ClientControllers[0]->GetLocalRole(), ROLE_AutonomousProxy);
+    EXPECT_EQ(ClientWorld->GetNetMode(), NM_Client);
+
+    // The host's game state and the player's state arrive and are wired up.
+    AGameStateBase* State = ClientWorld->GetGameState();
+    ASSERT_NE(State, nullptr);
+    EXPECT_FALSE(State->HasAuthority());
+    ASSERT_EQ(State->PlayerArray.size(), 1u);
+    EXPECT_EQ(State->PlayerArray[0]->GetPlayerName(), "Ann");
+
+    Client->Shutdown();
+    Pump();
+    EXPECT_EQ(GameMode->GetNumPlayers(), 0);
+    EXPECT_TRUE(ActorsOf<APlayerController>(ServerWorld).empty());
+}
+
+TEST_F(NetWorldBindingTest, ReplicatedActorsSpawnChangeAndGo)
+{
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    ANetTestCrate* Crate = Cast<ANetTestCrate>(ServerWorld->SpawnActor(ANetTestCrate::StaticClass(), nullptr, Params));
+    ASSERT_NE(Crate, nullptr);
+    Crate->Litres = 5;
+    FTransform Where;
+    Where.SetLocation(FVector(100.0, 200.0, 300.0));
+    Crate->FinishSpawning(Where);
+    Pump();
+
+    TArray<ANetTestCrate*> Copies = ActorsOf<ANetTestCrate>(ClientWorld);
+    ASSERT_EQ(Copies.size(), 1u);
+    ANetTestCrate* Copy = Copies[0];
+    EXPECT_EQ(Copy->Litres, 5);
+    EXPECT_EQ(Copy->Seen, (TArray<int32>{5}));
+    EXPECT_EQ(Copy->GetLocalRole(), ROLE_SimulatedProxy);
+    EXPECT_FALSE(Copy->HasAuthority());
+    EXPECT_TRUE(Crate->HasAuthority());
+    EXPECT_EQ(Copy->GetActorTransform().GetLocation(), FVector(100.0, 200.0, 300.0));
+
+    Crate->NetUpdateFrequency = 1.f;
+    Pump(40); // let the slower schedule settle
+    Crate->Litres = 9;
+    Pump(2);
+    EXPECT_EQ(Copy->Litres, 5);
+    Crate->ForceNetUpdate();
+    Pump(2);
+    EXPECT_EQ(Copy->Litres, 9);
+
+    // Movement travels only for actors that replicate it.
+    Crate->NetUpdateFrequency = 30.f;
+    Crate->ForceNetUpdate(); // back on the fast schedule from the next frame
+    Crate->SetActorLocation(FVector(5.0, 6.0, 7.0));
+    Pump();
+    EXPECT_EQ(Copy->GetActorTransform().GetLocation(), FVector(100.0, 200.0, 300.0));
+    Crate->SetReplicateMovement(true);
+    Crate->SetActorLocation(FVector(8.0, 9.0, 10.0));
+    Pump();
+    EXPECT_EQ(Copy->GetActorTransform().GetLocation(), FVector(8.0, 9.0, 10.0));
+
+    Crate->Destroy();
+    Pump();
+    EXPECT_TRUE(ActorsOf<ANetTestCrate>(ClientWorld).empty());
+}

@@ -1,0 +1,298 @@
+#include "ZorvGroundFixtures.h"
+
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Physics/CollisionTypes.h"
+#include "Engine/Physics/HitResult.h"
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/World/World.h"
+#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZorvGroundFixtures;
+
+// A site terrain that can hold its initialisation back and counts its hooks.
+class AZorvTestSiteTerrain : public AZorvTerrainActor
+{
+    ZCLASS(AZorvTestSiteTerrain, AZorvTerrainActor, ZorvTerrain)
+public:
+    bool bReady = true;
+    int32 Prepared = 0;
+    int32 Snapshots = 0;
+    TArray<TPair<FIntVector, bool>> Meshed;
+    TArray<uint32> AppliedSeqs;
+
+    bool CanInitialize() override { return bReady; }
+    void PrepareGeneration() override
+    {
+        ++Prepared;
+        Config = MakeFlatTestConfig();
+        Palette = MakeTestPalette();
+    }
+    void OnChunkMeshed(const FIntVector& Coord, bool bNewEntry) override { Meshed.push_back({Coord, bNewEntry}); }
+    void OnOpApplied(const FZorvOp& Op, const FZorvOpResult&) override { AppliedSeqs.push_back(Op.Seq); }
+    void OnSnapshotLoaded() override { ++Snapshots; }
+};
+ZCLASS_IMPL(AZorvTestSiteTerrain)
+
+namespace
+{
+class ZorvTerrainActorTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (World)
+        {
+            World->EndWorld(EEndPlayReason::Quit, true);
+        }
+    }
+
+    void MakeWorld(ENetMode NetMode = NM_Standalone)
+    {
+        World = UWorld::CreateWorld(nullptr, FName("TerrainTest"), NetMode);
+        World->BeginPlay();
+    }
+
+    AZorvTestSiteTerrain* SpawnTerrain(bool bReady = true, const FTransform& Transform = FTransform::Identity)
+    {
+        AZorvTestSiteTerrain* Terrain = World->SpawnActorDeferred<AZorvTestSiteTerrain>(nullptr, Transform);
+        Terrain->bReady = bReady;
+        Terrain->FinishSpawning(Transform);
+        return Terrain;
+    }
+
+    static FZorvOp StrongDig(const FVector& At, float Radius)
+    {
+        FZorvOp Op = MakeToolDigOp(At, Radius, 200.f);
+        Op.Strength = 254;
+        Op.Tier = 9;
+        return Op;
+    }
+
+    UWorld* World = nullptr;
+};
+} // namespace
+
+TEST_F(ZorvTerrainActorTest, FindTerrainActorNeedsAWorldWithATerrain)
+{
+    EXPECT_EQ(AZorvTerrainActor::FindTerrainActor(nullptr), nullptr);
+    MakeWorld();
+    EXPECT_EQ(AZorvTerrainActor::FindTerrainActor(World), nullptr);
+    AZorvTestSiteTerrain* Terrain = SpawnTerrain();
+    EXPECT_EQ(AZorvTerrainActor::FindTerrainActor(World), Terrain);
+    Terrain->Destroy();
+    EXPECT_EQ(AZorvTerrainActor::FindTerrainActor(World), nullptr);
+}
+
+TEST_F(ZorvTerrainActorTest, InitialisationMeshesTheSiteOnceWithOneComponentPerChunk)
+{
+    MakeWorld();
+    AZorvTestSiteTerrain* Terrain = SpawnTerrain();
+    ASSERT_TRUE(Terrain->VoxelWorld);
+    EXPECT_TRUE(Terrain->bSynced);
+    EXPECT_EQ(Terrain->Prepared, 1);
+    ASSERT_FALSE(Terrain->Meshed.empty());
+    EXPECT_EQ(int32(Terrain->Meshed.size()), Terrain->GetNumChunkComponents());
+    for (const auto& [Coord, bNew] : Terrain->Meshed)
+    {
+        EXPECT_TRUE(bNew);
+        UProceduralMeshComponent* Component = Terrain->FindChunkComponent(Coord);
+        ASSERT_NE(Component, nullptr);
+        EXPECT_EQ(Component->GetName(), Str::Printf("Chunk_%d_%d_%d", Coord.X, Coord.Y, Coord.Z));
+        EXPECT_EQ(Component->GetRelativeLocation(), FVector(800.0 * Coord.X, 800.0 * Coord.Y, 800.0 * Coord.Z));
+        EXPECT_TRUE(Component->IsSectionCollisionEnabled(0));
+        EXPECT_EQ(Component->GetCollisionProfileName(), FName("BlockAll"));
+        EXPECT_TRUE(Component->CanEverAffectNavigation());
+        EXPECT_TRUE(Component->bUseAsyncCooking);
+        uint8 Look[4];
+        Terrain->GetChunkLook(Coord, Look);
+        for (int32 L = 0; L < 4; ++L)
+        {
+            EXPECT_EQ(Component->GetCustomPrimitiveDataFloat(L), float(Look[L]));
+        }
+    }
+    const int32 Components = Terrain->GetNumChunkComponents();
+    Terrain->InitializeTerrain();
+    EXPECT_EQ(Terrain->GetNumChunkComponents(), Components);
+}
+
+TEST_F(ZorvTerrainActorTest, DeferredTerrainAnswersAsAirUntilItMayInitialise)
+{
+    MakeWorld();
+    AZorvTestSiteTerrain* Terrain = SpawnTerrain(false);
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_FALSE(Terrain->VoxelWorld);
+    EXPECT_TRUE(Terrain->bInitPending);
+    EXPECT_FALSE(Terrain->IsSolidAt(FVector(0, 0, -200)));
+    EXPECT_EQ(Terrain->GetMaterialAt(FVector(0, 0, -200)), 0);
+    EXPECT_EQ(Terrain->GetDepthBelowSurfaceM(FVector(0, 0, -200)), 0.f);
+    EXPECT_EQ(Terrain->GetTerrainHash(), 0u);
+    TArray<uint8> Blob = {1, 2, 3};
+    Terrain->SaveTerrainBlob(Blob);
+    EXPECT_EQ(Blob.size(), 3u);
+    FZorvOp Op = StrongDig(FVector(0, 0, 0), 50);
+    EXPECT_TRUE(Terrain->ApplyOpAuthority(Op).ChangedChunks.empty());
+    EXPECT_EQ(Op.Seq, 1u);
+
+    Terrain->bReady = true;
+    World->Tick(LEVELTICK_All, 0.1f);
+    EXPECT_TRUE(Terrain->VoxelWorld);
+    EXPECT_FALSE(Terrain->bInitPending);
+    EXPECT_EQ(Terrain->Prepared, 1);
+    EXPECT_TRUE(Terrain->IsSolidAt(FVector(0, 0, -200)));
+}
+
+TEST_F(ZorvTerrainActorTest, EditsAreNumberedRoundedAndOnlyChangingOnesAreBatchedWhenNetworked)
+{
+    for (ENetMode Mode : {NM_Standalone, NM_ListenServer})
+    {
+        MakeWorld(Mode);
+        AZorvTestSiteTerrain* Terrain = SpawnTerrain();
+        TArray<TArray<FZorvOp>> Sent;
+        Terrain->SendApplyOps = [&](const TArray<FZorvOp>& Ops) { Sent.push_back(Ops); };
+        TArray<uint32> DelegateSeqs;
+        Terrain->OnOpAppliedDelegate.AddLambda([&](const FZorvOp& Op, const FZorvOpResult&) { DelegateSeqs.push_back(Op.Seq); });
+
+        FZorvOp Dig = StrongDig(FVector(10.5, -3.5, 2.49), 60);
+        const FZorvOpResult Result = Terrain->ApplyOpAuthority(Dig);
+        EXPECT_EQ(Dig.Seq, 1u);
+        EXPECT_EQ(Dig.Center, FVector(11, -3, 2));
+        EXPECT_FALSE(Result.ChangedChunks.empty());
+
+        FZorvOp InTheAir = StrongDig(FVector(0, 0, 600), 30);
+        EXPECT_TRUE(Terrain->ApplyOpAuthority(InTheAir).ChangedChunks.empty());
+        EXPECT_EQ(InTheAir.Seq, 2u);
+        EXPECT_EQ(Terrain->NextSeq, 3u);
+        EXPECT_EQ(Terrain->LastSeq, 2u);
+        EXPECT_EQ(Terrain->AppliedSeqs, (TArray<uint32>{1, 2}));
+        EXPECT_EQ(DelegateSeqs, (TArray<uint32>{1, 2}));
+
+        const bool bNetworked = Mode != NM_Standalone;
+        EXPECT_EQ(Terrain->BatchedOps.size(), bNetworked ? 1u : 0u);
+        World->Tick(LEVELTICK_All, 0.016f);
+        EXPECT_TRUE(Terrain->BatchedOps.empty());
+        ASSERT_EQ(Sent.size(), bNetworked ? 1u : 0u);
+        if (bNetworked)
+        {
+            ASSERT_EQ(Sent[0].size(), 1u);
+            EXPECT_EQ(Sent[0][0].Seq, 1u);
+        }
+        World->EndWorld(EEndPlayReason::Quit, true);
+        World = nullptr;
+    }
+}
+
+TEST_F(ZorvTerrainActorTest, AChunkDugToAirKeepsItsComponentWithoutSectionsAndIsReusedWhenFilled)
+{
+    MakeWorld();
+    AZorvTestSiteTerrain* Terrain = SpawnTerrain();
+    const FIntVector Coord(0, 0, -1);
+    UProceduralMeshComponent* Component = Terrain->FindChunkComponent(Coord);
+    ASSERT_NE(Component, nullptr);
+    Terrain->Meshed.clear();
+
+    FZorvOp Hollow = StrongDig(FVector(400, 400, -400), 1000);
+    Terrain->ApplyOpAuthority(Hollow);
+    EXPECT_EQ(Terrain->FindChunkComponent(Coord), Component);
+    EXPECT_EQ(Component->GetNumSections(), 0);
+    uint8 Look[4] = {9, 9, 9, 9};
+    Terrain->GetChunkLook(Coord, Look);
+    EXPECT_EQ(Look[0] | Look[1] | Look[2] | Look[3], 0);
+    for (const auto& Entry : Terrain->Meshed)
+    {
+        EXPECT_NE(Entry.first, Coord);
+    }
+
+    Terrain->Meshed.clear();
+    FZorvOp Fill = MakeAddSphere(FVector(400, 400, -400), 200, 1);
+    Terrain->ApplyOpAuthority(Fill);
+    EXPECT_EQ(Terrain->FindChunkComponent(Coord), Component);
+    EXPECT_GT(Component->GetNumSections(), 0);
+    bool bSeen = false;
+    for (const auto& [Meshed, bNew] : Terrain->Meshed)
+    {
+        if (Meshed == Coord)
+        {
+            bSeen = true;
+            EXPECT_FALSE(bNew);
+        }
+    }
+    EXPECT_TRUE(bSeen);
+}
+
+TEST_F(ZorvTerrainActorTest, ChunksCollideAndTheirCollidersFollowDigs)
+{
+    MakeWorld();
+    SpawnTerrain();
+    for (int32 I = 0; I < 2; ++I)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    FHitResult Hit;
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(400, 300, 500), FVector(400, 300, -500), ECC_Visibility));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 0.0, 2.0);
+
+    FZorvOp Op = StrongDig(FVector(400, 300, 0), 100);
+    AZorvTerrainActor::FindTerrainActor(World)->ApplyOpAuthority(Op);
+    bool bDeeper = false;
+    for (int32 Frame = 0; Frame < 600 && !bDeeper; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        bDeeper = World->LineTraceSingleByChannel(Hit, FVector(400, 300, 500), FVector(400, 300, -500), ECC_Visibility) &&
+                  Hit.ImpactPoint.Z < -80.0;
+    }
+    EXPECT_TRUE(bDeeper);
+}
+
+TEST_F(ZorvTerrainActorTest, QueriesReadTheGroundThroughTheActorsTransform)
+{
+    MakeWorld();
+    const FTransform Moved(FRotator(0, 0, 0), FVector(1000, -500, 200));
+    AZorvTerrainActor* Terrain = World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, Moved);
+    Terrain->Config = MakeFlatTestConfig(true); // rock from the level surface at local height 0 down
+    Terrain->Palette = MakeTestPalette();
+    Terrain->FinishSpawning(Moved);
+
+    const FVector Surface(1000 + 100, -500 + 100, 200);
+    EXPECT_TRUE(Terrain->IsSolidAt(Surface - FVector(0, 0, 10)));
+    EXPECT_FALSE(Terrain->IsSolidAt(Surface + FVector(0, 0, 10)));
+    EXPECT_EQ(Terrain->GetMaterialAt(Surface + FVector(0, 0, 2)), 3); // the densest voxel nearby is rock
+    EXPECT_EQ(Terrain->GetMaterialAt(Surface + FVector(0, 0, 300)), 0);
+    EXPECT_NEAR(Terrain->GetDepthBelowSurfaceM(Surface - FVector(0, 0, 250)), 2.5f, 1e-4f);
+    EXPECT_NEAR(Terrain->GetDepthBelowSurfaceM(Surface + FVector(0, 0, 100)), -1.0f, 1e-4f);
+
+    // Digging changes what is solid there, not the depth below the generated surface.
+    FZorvOp Op = StrongDig(Surface - FVector(0, 0, 200) - Moved.GetLocation(), 150);
+    Terrain->ApplyOpAuthority(Op);
+    EXPECT_FALSE(Terrain->IsSolidAt(Surface - FVector(0, 0, 200)));
+    EXPECT_NEAR(Terrain->GetDepthBelowSurfaceM(Surface - FVector(0, 0, 250)), 2.5f, 1e-4f);
+}
+
+TEST_F(ZorvTerrainActorTest, LoadingABlobInitialisesFirstAndRefusalsLeaveTheGround)
+{
+    MakeWorld();
+    AZorvTestSiteTerrain* Source = SpawnTerrain();
+    for (FZorvOp Op : MakeRandomOps(40, 5))
+    {
+        Source->ApplyOpAuthority(Op);
+    }
+    TArray<uint8> Blob;
+    Source->SaveTerrainBlob(Blob);
+
+    AZorvTestSiteTerrain* Waiting = SpawnTerrain(false);
+    Waiting->Config = MakeFlatTestConfig();
+    Waiting->Palette = MakeTestPalette();
+    EXPECT_FALSE(Waiting->VoxelWorld);
+    TArray<uint8> Damaged = Blob;
+    Damaged[Damaged.size() / 2] ^= 0x5A;
+    EXPECT_FALSE(Waiting->LoadTerrainBlob(Damaged));
+    ASSERT_TRUE(Waiting->VoxelWorld); // initialised before the refusal
+    EXPECT_EQ(Waiting->GetModifiedChunkCount(), 0);
+    EXPECT_EQ(Waiting->Snapshots, 0);
+
+    EXPECT_TRUE(Waiting->LoadTerrainBlob(Blob));
+    EXPECT_EQ(Waiting->GetTerrainHash(), Source->GetTerrainHash());
+    EXPECT_EQ(Waiting->Snapshots, 1);
+    EXPECT_EQ(Waiting->Prepared, 0); // a load does not run PrepareGeneration
+}

@@ -1,0 +1,95 @@
+#include "Zorvane/Save/ZorvSaveWriter.h"
+
+#include "Zorvane/Save/ZorvSaveTestSupport.h"
+#include "Zorvane/Save/ZorvSiteList.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using FZorvSaveWriterTest = FZorvSaveFolderTest;
+
+TArray<uint8> Bytes(FStringView Text)
+{
+    return TArray<uint8>(Text.begin(), Text.end());
+}
+} // namespace
+
+TEST_F(FZorvSaveWriterTest, TwoQueuedSavesOfOneSlotLeaveTheSecondInPlaceAndTheFirstAsBackup)
+{
+    FZorvLogLines Log;
+    const FString Path = ZorvSiteList::SaveFilePath("Queued");
+    std::atomic<int32> Written{0};
+    TArray<uint8> First = Bytes("first save");
+    ZorvSaveWriter::QueueWrite(Path, std::move(First), [&Written] { ++Written; });
+    EXPECT_TRUE(First.empty()) << "the bytes are moved into the writer, not copied";
+    ZorvSaveWriter::QueueWrite(Path, Bytes("second save"), [&Written] { ++Written; });
+    ZorvSaveWriter::WaitForPendingWrite();
+
+    EXPECT_EQ(Written.load(), 2);
+    EXPECT_EQ(ReadText(Path), "second save");
+    EXPECT_EQ(ReadText(Path + ".bak"), "first save");
+    EXPECT_FALSE(FFileManager::Get().FileExists(Path + ".tmp"));
+    const TArray<FString> Lines = Log.Matching("Save file Zorvane_Queued.sav written: ");
+    ASSERT_EQ(Lines.size(), 2u);
+    EXPECT_TRUE(Str::Contains(Lines[0], ": 10 bytes,")) << Lines[0];
+    EXPECT_TRUE(Str::Contains(Lines[1], ": 11 bytes,")) << Lines[1];
+}
+
+TEST_F(FZorvSaveWriterTest, FirstSaveMakesTheFolderAndLeavesNoBackup)
+{
+    const FString Path = ZorvSiteList::SaveFilePath("Fresh");
+    ASSERT_FALSE(FFileManager::Get().DirectoryExists(ZorvSiteList::SaveGamesDir()));
+    EXPECT_TRUE(ZorvSaveWriter::WriteNow(Path, Bytes("data")));
+    EXPECT_EQ(ReadText(Path), "data");
+    EXPECT_FALSE(FFileManager::Get().FileExists(Path + ".bak"));
+}
+
+TEST_F(FZorvSaveWriterTest, FailedTemporaryWriteLeavesBothFilesAndWritesNoSummary)
+{
+    FZorvLogLines Log;
+    const FString Path = ZorvSiteList::SaveFilePath("Stuck");
+    ASSERT_TRUE(ZorvSaveWriter::WriteNow(Path, Bytes("older")));
+    ASSERT_TRUE(ZorvSaveWriter::WriteNow(Path, Bytes("old")));
+    // A folder where the temporary file should go makes its write fail.
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(Path + ".tmp"));
+
+    std::atomic<bool> bSummaryWritten{false};
+    std::atomic<int32> Finished{-1};
+    FZorvSiteInfo Info;
+    Info.Slot = "Stuck";
+    ZorvSaveWriter::QueueWrite(
+        Path, Bytes("new"), [&] { bSummaryWritten = ZorvSiteList::WriteSummary(Info); }, [&](bool bWritten) { Finished = bWritten ? 1 : 0; });
+    ZorvSaveWriter::WaitForPendingWrite();
+
+    EXPECT_EQ(ReadText(Path), "old");
+    EXPECT_EQ(ReadText(Path + ".bak"), "older");
+    EXPECT_FALSE(bSummaryWritten.load());
+    EXPECT_FALSE(FFileManager::Get().FileExists(ZorvSiteList::SummaryPath("Stuck")));
+    EXPECT_EQ(Finished.load(), 0) << "the caller learns that the save did not reach the disk";
+    EXPECT_EQ(Log.Matching("SaveWorld: could not write " + Path + ".tmp").size(), 1u);
+    EXPECT_EQ(Log.Matching("Save file Zorvane_Stuck.sav NOT written: 3 bytes").size(), 1u);
+    EXPECT_FALSE(ZorvSaveWriter::WriteNow(Path, Bytes("again")));
+}
+
+TEST_F(FZorvSaveWriterTest, WaitingOffTheGameThreadReturnsAtOnceAndWaitingWithNothingQueuedIsFree)
+{
+    ZorvSaveWriter::WaitForPendingWrite();
+    ZorvSaveWriter::QueueWrite(ZorvSiteList::SaveFilePath("Waited"), Bytes("x"));
+    std::thread Other([] { ZorvSaveWriter::WaitForPendingWrite(); });
+    Other.join();
+    ZorvSaveWriter::WaitForPendingWrite();
+    EXPECT_EQ(ReadText(ZorvSiteList::SaveFilePath("Waited")), "x");
+}
+
+TEST_F(FZorvSaveWriterTest, EmptyOrRelativePathsAreNeverWritten)
+{
+    FZorvLogLines Log;
+    for (const char* Path : {"", "relative.sav"})
+    {
+        EXPECT_FALSE(ZorvSaveWriter::ReplaceFile(Path, Bytes("x"))) << Path;
+        EXPECT_FALSE(FFileManager::Get().FileExists(FString(Path) + ".tmp")) << Path;
+    }
+    EXPECT_EQ(Log.Matching("SaveWorld: refusing to write a save to").size(), 2u);
+}

@@ -1,0 +1,133 @@
+#include "Engine/Image/PngCodec.h"
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/Render/GameViewport.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Save/ZorvSaveTestSupport.h"
+#include "Zorvane/Save/ZorvSiteList.h"
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+using FZorvSiteThumbnailTest = FZorvSaveFolderTest;
+
+TArray<uint8> Picture(int32 Width, int32 Height)
+{
+    TArray<uint8> Pixels(size_t(Width) * Height * 4);
+    for (size_t I = 0; I < Pixels.size(); ++I)
+    {
+        Pixels[I] = uint8(I * 7);
+    }
+    return Pixels;
+}
+} // namespace
+
+TEST_F(FZorvSiteThumbnailTest, ShrinksToAtMost480PixelsWideOpaque)
+{
+    struct FCase
+    {
+        int32 Width, Height, OutWidth, OutHeight;
+    };
+    for (const FCase& Case : {FCase{960, 540, 480, 270}, FCase{640, 360, 480, 270}, FCase{400, 300, 400, 300}, FCase{961, 1, 480, 1}})
+    {
+        const FString Path = ZorvSiteList::ThumbnailPath("Thumb");
+        ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSiteList::SaveGamesDir()));
+        ZorvSiteList::EncodeAndWriteThumbnail(Picture(Case.Width, Case.Height), Case.Width, Case.Height, {Path}, 0.0);
+        const TOptional<FImage> Png = FPngCodec::Decode(ReadBytes(Path));
+        ASSERT_TRUE(Png.has_value()) << Case.Width;
+        EXPECT_EQ(Png->Width, Case.OutWidth);
+        EXPECT_EQ(Png->Height, Case.OutHeight);
+        EXPECT_EQ(Png->At(0, 0)[3], 255);
+        EXPECT_FALSE(FFileManager::Get().FileExists(Path + ".tmp"));
+    }
+}
+
+TEST_F(FZorvSiteThumbnailTest, OneCaptureServesEveryPathAndBadPathsAreReported)
+{
+    FZorvLogLines Log;
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSiteList::SaveGamesDir()));
+    const FString A = ZorvSiteList::ThumbnailPath("A");
+    const FString B = ZorvSiteList::ThumbnailPath("B");
+    const FString Blocked = ZorvSiteList::ThumbnailPath("Blocked");
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(Blocked + ".tmp"));
+    ZorvSiteList::EncodeAndWriteThumbnail(Picture(64, 32), 64, 32, {A, Blocked, B}, 0.0);
+    EXPECT_EQ(ReadBytes(A), ReadBytes(B));
+    EXPECT_FALSE(ReadBytes(A).empty());
+    EXPECT_EQ(Log.Matching("Site thumbnail " + Blocked + " could not be written.").size(), 1u);
+    EXPECT_EQ(Log.Matching("Site thumbnail " + A + " (64x32 from 64x32;").size(), 1u);
+
+    ZorvSiteList::EncodeAndWriteThumbnail(TArray<uint8>(5), 64, 32, {A}, 0.0);
+    EXPECT_EQ(Log.Matching("Site thumbnail " + A + " could not be written.").size(), 1u);
+}
+
+TEST_F(FZorvSiteThumbnailTest, TwoThumbnailsOfOneSlotAtOnceBothLandWhole)
+{
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSiteList::SaveGamesDir()));
+    FZorvLogLines Log;
+    const FString Path = ZorvSiteList::ThumbnailPath("Race");
+    TArray<std::thread> Threads;
+    for (int32 I = 0; I < 4; ++I)
+    {
+        Threads.emplace_back([Path, I] { ZorvSiteList::EncodeAndWriteThumbnail(Picture(200 + I, 100), 200 + I, 100, {Path}, 0.0); });
+    }
+    for (std::thread& Thread : Threads)
+    {
+        Thread.join();
+    }
+    EXPECT_TRUE(Log.Matching("could not be written").empty());
+    const TOptional<FImage> Png = FPngCodec::Decode(ReadBytes(Path));
+    ASSERT_TRUE(Png.has_value());
+    EXPECT_EQ(Png->Height, 100);
+}
+
+TEST(ZorvSiteThumbnail, NoViewportMeansNoCapture)
+{
+    ZorvSiteList::SetThumbnailViewport(nullptr);
+    ZorvSiteList::CaptureThumbnail(nullptr, "Nothing");
+    EXPECT_FALSE(ZorvSiteList::IsThumbnailCaptureFrame());
+}
+
+// The whole road: a request in one frame, the renderer's halved capture, the pool's encode.
+TEST_F(FZorvSiteThumbnailTest, TwoSlotsSavedInOneFrameShareOnePicture)
+{
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 320;
+    Settings.Height = 180;
+    FString Error;
+    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
+    if (!Renderer)
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
+    }
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSiteList::SaveGamesDir()));
+    FGameViewport Viewport(std::move(Renderer));
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ThumbnailTest"));
+    ZorvSiteList::SetThumbnailViewport(&Viewport);
+
+    ++GFrameCounter;
+    ZorvSiteList::CaptureThumbnail(World, "A");
+    ZorvSiteList::CaptureThumbnail(World, "B");
+    EXPECT_TRUE(ZorvSiteList::IsThumbnailCaptureFrame());
+    Viewport.Draw(World);
+    ++GFrameCounter;
+    EXPECT_FALSE(ZorvSiteList::IsThumbnailCaptureFrame());
+    Viewport.GetRenderer().Flush();
+
+    const FString A = ZorvSiteList::ThumbnailPath("A");
+    const FString B = ZorvSiteList::ThumbnailPath("B");
+    for (int32 Wait = 0; Wait < 500 && !(FFileManager::Get().FileExists(A) && FFileManager::Get().FileExists(B)); ++Wait)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ZorvSiteList::SetThumbnailViewport(nullptr);
+    World->EndWorld(EEndPlayReason::Quit, true);
+    FObjectTable::Get().PurgeGarbage();
+
+    const TOptional<FImage> Png = FPngCodec::Decode(ReadBytes(A));
+    ASSERT_TRUE(Png.has_value());
+    EXPECT_EQ(Png->Width, 160);
+    EXPECT_EQ(Png->Height, 90);
+    EXPECT_EQ(ReadBytes(A), ReadBytes(B));
+}
