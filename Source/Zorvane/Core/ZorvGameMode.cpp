@@ -25,6 +25,7 @@
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSiteSave.h"
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/World/ZorvOfficeDoor.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
 #include <algorithm>
@@ -201,6 +202,11 @@ void AZorvGameMode::StartPlay()
             FRestoringSiteScope Restoring;
             bRestored = LoadWorld(LoadSlot);
         }
+        if (bRestored)
+        {
+            // Work lights lent to the crew at the office door go back to the stores.
+            AZorvOfficeDoor::ReturnLoanerWorkLights(GetWorld());
+        }
         if (!bRestored && Str::EqualsIgnoreCase(LoadSlot, SlotName))
         {
             const FString Path = SaveFilePath(SlotName);
@@ -225,6 +231,7 @@ void AZorvGameMode::StartPlay()
             TellCrew("Welcome to the site. Dig, haul, deliver. The company is watching.");
         }
         GS->RefreshOrders();
+        GS->BeginSitePlay(bRestored);
     }
 
     AutosaveCountdown = AutosaveSeconds;
