@@ -280,13 +280,15 @@ void AZorvGameMode::PostLogin(APlayerController* NewPlayer)
         {
             TWeakObjectPtr<AZorvPlayerState> WeakPS(PS);
             FTimerHandle Handle;
+            TWeakObjectPtr<AZorvGameMode> WeakThis(this);
             World->GetTimerManager().SetTimer(
                 Handle, this,
-                [this, WeakPS] {
+                [WeakThis, WeakPS] {
+                    AZorvGameMode* GameMode = WeakThis.Get();
                     AZorvPlayerState* Arrived = WeakPS.Get();
-                    if (Arrived && GetGameState<AZorvGameState>())
+                    if (GameMode && Arrived && GameMode->GetGameState<AZorvGameState>())
                     {
-                        TellCrew(Str::Printf("%s (badge %s) is on site. Clock in at the board.", Arrived->GetPlayerName().c_str(),
+                        GameMode->TellCrew(Str::Printf("%s (badge %s) is on site. Clock in at the board.", Arrived->GetPlayerName().c_str(),
                                              Arrived->GetBadgeText().c_str()));
                     }
                 },
@@ -480,7 +482,7 @@ void AZorvGameMode::CacheRejoinKit(AController* Controller)
     {
         return;
     }
-    UE_LOG(LogZorvane, Log, "Kept %s's kit for rejoin (%d slots)", Record.Name.c_str(), CountSlots(Record));
+    UE_LOG(LogZorvane, Log, "Kept %s's kit for rejoin (%d slots)", Str::StripControlChars(Record.Name).c_str(), CountSlots(Record));
     RejoinKits[Record.Name] = std::move(Record);
 }
 
@@ -650,7 +652,7 @@ bool AZorvGameMode::LoadWorld(const FString& Slot)
     }
     if (!Record->SiteName.empty())
     {
-        SiteName = Record->SiteName;
+        SiteName = Str::StripControlChars(Record->SiteName);
     }
     if (AZorvGameState* GS = GetGameState<AZorvGameState>())
     {
@@ -783,11 +785,20 @@ void AZorvGameMode::BindExitHooks()
         return;
     }
     bHooksBound = true;
-    QuitHook = UEngine::OnExitCommand.AddLambda([this] { SaveOnExit("quit"); });
-    EngineExitHook = FWorldDelegates::OnWorldBeginTearDown.AddLambda([this](UWorld* World) {
-        if (World && World == GetWorld() && GEngine && GEngine->IsExitRequested())
+    TWeakObjectPtr<AZorvGameMode> WeakThis(this);
+    QuitHook = UEngine::OnExitCommand.AddLambda([WeakThis] {
+        if (AZorvGameMode* GameMode = WeakThis.Get())
         {
-            SaveOnExit("engine exit");
+            GameMode->SaveOnExit("quit");
+        }
+    });
+    // A closed window and a stop signal both reach the game as the engine's exit request, which
+    // tears the world down: that is the exit save's last chance before the actors end play.
+    EngineExitHook = FWorldDelegates::OnWorldBeginTearDown.AddLambda([WeakThis](UWorld* World) {
+        AZorvGameMode* GameMode = WeakThis.Get();
+        if (GameMode && World && World == GameMode->GetWorld() && GEngine && GEngine->IsExitRequested())
+        {
+            GameMode->SaveOnExit("engine exit");
         }
     });
 }
