@@ -1,3 +1,4 @@
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
@@ -232,6 +233,17 @@ TEST_F(ZorvGameModeTest, TravelOptionsChooseSlotSeedAndRules)
         Registry = nullptr;
         SetUp();
     }
+}
+
+TEST_F(ZorvGameModeTest, NewGameSwitchStartsANewSite)
+{
+    const FString Previous = FCommandLine::Get();
+    FCommandLine::Set("-nullrhi -ZorvNewGame");
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?site=Beta");
+    FCommandLine::Set(Previous);
+    EXPECT_TRUE(GameMode->LoadSlot.empty());
+    EXPECT_EQ(GameMode->SlotName, "Beta");
+    EXPECT_EQ(GameMode->SiteGen.Seed, AZorvGameMode::DefaultSeed);
 }
 
 TEST_F(ZorvGameModeTest, SiteNameOptionIsDecoded)
