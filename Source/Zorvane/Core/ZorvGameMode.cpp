@@ -526,7 +526,9 @@ bool AZorvGameMode::SaveSite(bool bNotify)
     if (bExitSaveDone)
     {
         UE_LOG(LogZorvane, Log, "SaveSite: skipped, the exit save of '%s' is final.", SlotName.c_str());
-        return true;
+        // The site on disk is the exit save's: report that, so a failed exit save is never
+        // passed off as saved.
+        return bExitSaveSucceeded;
     }
     const bool bSaved = SaveWorld(SlotName, true, true);
     if (bSaved && bNotify)
@@ -545,6 +547,7 @@ void AZorvGameMode::SaveOnExit(const FString& ReasonText)
     }
     bExitSaveDone = true;
     const bool bSaved = SaveWorld(SlotName, false, false);
+    bExitSaveSucceeded = bSaved;
     UE_LOG(LogZorvane, Log, "Exit save (%s): site '%s' %s", ReasonText.c_str(), SlotName.c_str(), bSaved ? "saved" : "NOT saved");
 }
 

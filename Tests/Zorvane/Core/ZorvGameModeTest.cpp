@@ -296,6 +296,7 @@ TEST_F(ZorvGameModeTest, FailedExitSaveIsStillFinal)
     GameMode->EndPlay(EEndPlayReason::Quit);
     EXPECT_TRUE(GameMode->bExitSaveDone);
     GameMode->SaveOnExit("quit");
+    EXPECT_FALSE(GameMode->SaveSite(true)) << "a later save never claims the failed exit save as saved";
     EXPECT_EQ(GameMode->Saves.size(), 1u);
 }
 
