@@ -534,6 +534,13 @@ bool AZorvGameMode::SaveSite(bool bNotify)
     if (bSaved && bNotify)
     {
         UE_LOG(LogZorvane, Log, "Site saved: %s", SiteName.c_str());
+        for (const TObjectPtr<APlayerController>& Controller : GetWorld()->GetPlayerControllers())
+        {
+            if (AZorvPlayerController* ZorvController = Cast<AZorvPlayerController>(Controller.Get()))
+            {
+                ZorvController->ClientSiteSaved(SiteName);
+            }
+        }
     }
     UpdateSessionInfo();
     return bSaved;

@@ -20,6 +20,8 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
+#include "Zorvane/Player/ZorvPlayerController.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -453,6 +455,36 @@ TEST_F(ZorvGameModeTest, SaveAndLoadCommandsOnlyFromTheHost)
     ASSERT_EQ(GameMode->Saves.size(), 1u);
     EXPECT_EQ(GameMode->Saves[0].Slot, "Mine");
     EXPECT_FALSE(GameMode->Saves[0].bQueued);
+}
+
+TEST_F(ZorvGameModeTest, ConsoleSaveGoesThroughTheHostAndNotifiesTheCrew)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    auto* Host = Cast<AZorvPlayerController>(Join(GameMode, "Host", "", true));
+    auto* Guest = Cast<AZorvPlayerController>(Join(GameMode, "Guest"));
+    ASSERT_NE(Host, nullptr);
+    ASSERT_NE(Guest, nullptr);
+    GameMode->Saves.clear();
+
+    // A guest's console save reaches the server and is refused there.
+    Guest->ConsoleCommand("ZorvSave Mine");
+    EXPECT_TRUE(GameMode->Saves.empty());
+
+    // "ZorvSave Autosave" is the session's own slot, saved with the notice to every player.
+    Host->ConsoleCommand("ZorvSave Autosave");
+    ASSERT_EQ(GameMode->Saves.size(), 1u);
+    EXPECT_EQ(GameMode->Saves[0].Slot, GameMode->SlotName);
+    EXPECT_TRUE(GameMode->Saves[0].bQueued);
+    EXPECT_EQ(Host->SavedSiteName, GameMode->SiteName);
+    EXPECT_EQ(Guest->SavedSiteName, GameMode->SiteName);
+    EXPECT_GT(Guest->SiteSavedAt, -100.0);
+
+    // A named slot is written at once.
+    Host->ConsoleCommand("ZorvSave Mine");
+    ASSERT_EQ(GameMode->Saves.size(), 2u);
+    EXPECT_EQ(GameMode->Saves[1].Slot, "Mine");
+    EXPECT_FALSE(GameMode->Saves[1].bQueued);
 }
 } // namespace
 
