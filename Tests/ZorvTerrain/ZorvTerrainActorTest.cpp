@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace ZorvGroundFixtures;
 
 // A site terrain that can hold its initialisation back and counts its hooks.
@@ -235,10 +238,14 @@ TEST_F(ZorvTerrainActorTest, ChunksCollideAndTheirCollidersFollowDigs)
 
     FZorvOp Op = StrongDig(FVector(400, 300, 0), 100);
     AZorvTerrainActor::FindTerrainActor(World)->ApplyOpAuthority(Op);
+    // The new collider cooks on a worker; on a busy machine that takes many quick frames, so
+    // the wait is bounded by wall-clock time rather than a frame count.
     bool bDeeper = false;
-    for (int32 Frame = 0; Frame < 600 && !bDeeper; ++Frame)
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!bDeeper && std::chrono::steady_clock::now() < Deadline)
     {
         World->Tick(LEVELTICK_All, 1.f / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         bDeeper = World->LineTraceSingleByChannel(Hit, FVector(400, 300, 500), FVector(400, 300, -500), ECC_Visibility) &&
                   Hit.ImpactPoint.Z < -80.0;
     }
