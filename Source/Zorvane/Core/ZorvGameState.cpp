@@ -2,6 +2,7 @@
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Math/Math.h"
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
@@ -12,6 +13,9 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
+#include "ZorvTerrain/Private/ZorvOp.h"
+#include "ZorvTerrain/Private/ZorvOpResult.h"
+#include "ZorvTerrain/Private/ZorvTerrainActor.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Core/ZorvProgression.h"
@@ -2276,7 +2280,27 @@ void AZorvGameState::EnsureDepthSurvey()
     {
         DepthSurvey = std::make_shared<FZorvDepthSurvey>();
     }
-    // The terrain actor feeds the survey through NoteOp once it is on the site.
+    if (DepthSurveyHandle.IsValid())
+    {
+        return;
+    }
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
+    if (!Terrain)
+    {
+        return;
+    }
+    // The handler holds neither the survey nor the terrain: either may go first.
+    std::weak_ptr<FZorvDepthSurvey> WeakSurvey = DepthSurvey;
+    TWeakObjectPtr<AZorvTerrainActor> WeakTerrain = Terrain;
+    DepthSurveyHandle = Terrain->OnOpAppliedDelegate.AddLambda([WeakSurvey, WeakTerrain](const FZorvOp& Op, const FZorvOpResult& Result) {
+        TSharedPtr<FZorvDepthSurvey> Survey = WeakSurvey.lock();
+        AZorvTerrainActor* Actor = WeakTerrain.Get();
+        if (!Survey || !Actor || (Op.Mode == EZorvOpMode::Subtract && !(Result.TotalLitres > 0.0)))
+        {
+            return;
+        }
+        Survey->NoteOp(Actor->VoxelWorld.get(), Op);
+    });
 }
 
 void AZorvGameState::RestoreDepthSurvey(const TArray<uint8>& Blob)
@@ -2290,8 +2314,14 @@ void AZorvGameState::RestoreDepthSurvey(const TArray<uint8>& Blob)
     {
         return;
     }
-    if (!Blob.empty())
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
+    if (!Terrain || !Terrain->VoxelWorld)
     {
-        UE_LOG(LogZorvane, Warning, "The saved depth survey (%d bytes) is unreadable; it starts again from the dug ground", static_cast<int32>(Blob.size()));
+        return;
     }
+    const double Started = FPlatformTime::Seconds();
+    DepthSurvey->RebuildFromWorld(Terrain->VoxelWorld.get());
+    DepthSurvey->MarkBaseline();
+    UE_LOG(LogZorvane, Log, "Depth survey rebuilt from the dug ground: %d cells in %.0f ms", DepthSurvey->NumCells(),
+           (FPlatformTime::Seconds() - Started) * 1000.0);
 }

@@ -318,6 +318,8 @@ public:
     float AchievementCheckTimer = 0.f;
     float StoryCheckTimer = 0.f;
     TSharedPtr<FZorvDepthSurvey> DepthSurvey;
+    /// The survey's handler on the terrain actor's applied-edit delegate; unset until hooked.
+    FDelegateHandle DepthSurveyHandle;
     /// The last shift's summary and report, on every machine.
     TArray<FZorvShiftSummaryLine> ShiftSummary;
     double ShiftSummaryAt = -1000.0;

@@ -130,9 +130,16 @@ void FZorvDepthSurvey::Coarsen(int32 MaxCells)
                 It->second = std::min(It->second, Bottom);
             }
         }
+        // Blocks on either side of the origin never share a parent: once merging stops
+        // shrinking the survey (a cap of one cell over such ground), it is as coarse as it gets.
+        const bool bShrank = Merged.size() < Cells.size();
         Cells = std::move(Merged);
         Baseline = std::move(MergedBase);
         CellSizeCm *= 2.f;
+        if (!bShrank)
+        {
+            break;
+        }
     }
 }
 

@@ -45,7 +45,8 @@ public:
     /// Copies every cell's bottom into the baseline.
     void MarkBaseline();
     /// While there are more than MaxCells cells, merges 2 x 2 blocks (keeping the extreme
-    /// heights) and doubles the cell size. MaxCells below 1 does nothing.
+    /// heights) and doubles the cell size. MaxCells below 1 does nothing; ground on both sides
+    /// of the origin stops at the coarsest it can reach (one cell per quadrant).
     void Coarsen(int32 MaxCells);
 
     /// Writes the survey as a "ZVS1" blob, version 2, appending to OutBytes.

@@ -1,4 +1,5 @@
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/World/ZorvPlaceable.h"
 
 #include <gtest/gtest.h>
 
@@ -211,4 +212,35 @@ TEST(ZorvShift, ALoadedBalanceIsNotCountedAsTheFirstShiftsGain)
     EXPECT_EQ(Site.GS->BalanceCents, 1036000);
     EXPECT_TRUE(Site.Heard("Shift 1 complete. Company earned $360.00."));
     EXPECT_EQ(Site.GS->ShiftStartBalanceCents, 1036000);
+}
+
+TEST(ZorvShift, MachinesShareTheEmployeeOfTheShiftOnTwoDaysOfThree)
+{
+    FZorvTestSite Site;
+    UZorvToolDef* Washer = Site.AddTool("Washer");
+    UZorvToolDef* Crusher = Site.AddTool("Crusher");
+    UZorvToolDef* Scaffold = Site.AddTool("Scaffold");
+    Scaffold->ToolClass = EZorvToolClass::Construction;
+    TArray<FZorvShiftSummaryLine> Lines(2);
+    Lines[0].Name = "Ann";
+    Lines[0].Litres = 50.f;
+    Lines[1].Name = "Bo";
+    Lines[1].Litres = 80.f;
+    EXPECT_EQ(Site.GS->PickEmployeeOfShift(Lines), "Bo") << "no machines";
+    for (UZorvToolDef* Tool : {Washer, Crusher, Scaffold, Washer})
+    {
+        Site.World->SpawnActor<AZorvPlaceable>()->SourceTool = Tool;
+    }
+    const struct
+    {
+        int32 Day;
+        const char* Name;
+    } Cases[] = {{3, "Bo"}, {4, "the Crusher"}, {5, "the Washer"}, {6, "Bo"}};
+    for (const auto& C : Cases)
+    {
+        Site.GS->Day = C.Day;
+        EXPECT_EQ(Site.GS->PickEmployeeOfShift(Lines), C.Name) << C.Day;
+    }
+    Site.GS->Day = 3;
+    EXPECT_EQ(Site.GS->PickEmployeeOfShift({}), "the Washer") << "no digger: a machine";
 }
