@@ -231,6 +231,15 @@ void AZorvGameMode::StartPlay()
             TellCrew("Welcome to the site. Dig, haul, deliver. The company is watching.");
         }
         GS->RefreshOrders();
+        // Every shift end saves the site and tells the crew.
+        TWeakObjectPtr<AZorvGameMode> WeakThis(this);
+        GS->OnSaveSiteRequested.AddLambda([WeakThis]()
+        {
+            if (AZorvGameMode* GameMode = WeakThis.Get())
+            {
+                GameMode->SaveSite(true);
+            }
+        });
         GS->BeginSitePlay(bRestored);
     }
 

@@ -457,6 +457,17 @@ TEST_F(ZorvGameModeTest, SaveAndLoadCommandsOnlyFromTheHost)
     EXPECT_FALSE(GameMode->Saves[0].bQueued);
 }
 
+TEST_F(ZorvGameModeTest, TheEndOfAShiftSavesTheSite)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    GameMode->Saves.clear();
+    GS->OnSaveSiteRequested.Broadcast();
+    ASSERT_EQ(GameMode->Saves.size(), 1u);
+    EXPECT_EQ(GameMode->Saves[0].Slot, GameMode->SlotName);
+    EXPECT_TRUE(GameMode->Saves[0].bQueued);
+}
+
 TEST_F(ZorvGameModeTest, ConsoleSaveGoesThroughTheHostAndNotifiesTheCrew)
 {
     AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
