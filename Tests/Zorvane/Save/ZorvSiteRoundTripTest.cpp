@@ -1,76 +1,14 @@
 // A whole site gathered, written, read back and restored into a freshly generated site.
 
-#include "Engine/World/EngineUtils.h"
-#include "Zorvane/Core/ZorvTestSite.h"
-#include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Save/ZorvSiteTestSite.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteRestore.h"
-#include "Zorvane/World/ZorvPileActor.h"
-#include "Zorvane/World/ZorvPlaceable.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
 #include "ZorvTerrain/Private/ZorvTerrainBlob.h"
-#include "ZorvTerrain/ZorvGroundFixtures.h"
 
 namespace
 {
-// One session's fields, owned by the test.
-struct FSessionFields
-{
-    FString SiteName = "SITE 12 · SLATE CREEK";
-    TMap<FString, FZorvSavedPlayer> SavedPlayers;
-    TMap<FString, FZorvSavedPlayer> RejoinKits;
-    TMap<FString, int32> DugChunks;
-
-    FZorvSiteFields Get()
-    {
-        return FZorvSiteFields{SiteName, SavedPlayers, RejoinKits, DugChunks, {}, {}, [](const APlayerState*) { return FString("Unknown"); }};
-    }
-};
-
-// A test site with the content both sessions share and its ground.
-struct FSite : FZorvTestSite
-{
-    UZorvResourceDef* Dirt = nullptr;
-    UZorvToolDef* Shovel = nullptr;
-    UZorvWorkOrderDef* Order = nullptr;
-    AZorvTerrainActor* Terrain = nullptr;
-
-    explicit FSite(bool bWithTerrain = true)
-    {
-        Dirt = AddResource("Dirt");
-        Shovel = AddTool("Shovel");
-        Order = AddOrder("Order.Dig", EZorvWorkOrderType::DeliverResource, 50.f);
-        if (bWithTerrain)
-        {
-            Terrain = World->SpawnActor<AZorvTerrainActor>();
-            Terrain->Config = ZorvGroundFixtures::MakeFlatTestConfig();
-            Terrain->Palette = ZorvGroundFixtures::MakeTestPalette();
-            Terrain->InitializeTerrain();
-        }
-    }
-
-    void Dig(const FVector& At)
-    {
-        FZorvOp Op = ZorvGroundFixtures::MakeToolDigOp(At, 120.f, 200.f);
-        Op.Strength = 254;
-        Op.Tier = 9;
-        Terrain->ApplyOpAuthority(Op);
-    }
-
-    template <typename T> int32 Count() const
-    {
-        int32 N = 0;
-        for (T* Actor : TActorRange<T>(World))
-        {
-            (void)Actor;
-            ++N;
-        }
-        return N;
-    }
-};
-
 class ZorvSiteRoundTripTest : public FZorvSaveFolderTest
 {
 };
@@ -79,7 +17,7 @@ TEST_F(ZorvSiteRoundTripTest, ASiteComesBackIntoFreshGroundWithItsStateTerrainPi
 {
     uint32 SavedHash = 0;
     {
-        FSite Site;
+        FZorvSaveTestSite Site;
         Site.GS->BalanceCents = 123456;
         Site.GS->Day = 7;
         Site.GS->CompanyLevel = 3;
@@ -94,15 +32,15 @@ TEST_F(ZorvSiteRoundTripTest, ASiteComesBackIntoFreshGroundWithItsStateTerrainPi
         AZorvPileActor::SpawnOrTopUp(Site.World, Site.Dirt, 80.f, FVector(100, 200, 300));
         AZorvItemActor::SpawnItem(Site.World, FZorvItemInstance::MakeTool(Site.Shovel), FVector(50, 0, 400), FVector::ZeroVector);
 
-        FSessionFields Fields;
+        FZorvSaveTestFields Fields;
         auto F = Fields.Get();
         ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, "trip", F, false, false));
         EXPECT_EQ(Fields.DugChunks["trip"], Site.Terrain->GetModifiedChunkCount());
     }
 
-    FSite Fresh;
+    FZorvSaveTestSite Fresh;
     ASSERT_NE(Fresh.Terrain->GetTerrainHash(), SavedHash);
-    FSessionFields Fields;
+    FZorvSaveTestFields Fields;
     Fields.SiteName.clear();
     auto F = Fields.Get();
     ASSERT_TRUE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, "trip", F));
@@ -134,17 +72,17 @@ TEST_F(ZorvSiteRoundTripTest, ASiteComesBackIntoFreshGroundWithItsStateTerrainPi
 TEST_F(ZorvSiteRoundTripTest, AGroundOfAnotherSeedIsRefusedAndChangesNothing)
 {
     {
-        FSite Site;
+        FZorvSaveTestSite Site;
         Site.Dig(FVector(0, 0, 0));
         Site.GS->BalanceCents = 999;
-        FSessionFields Fields;
+        FZorvSaveTestFields Fields;
         auto F = Fields.Get();
         ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, "other", F, false, false));
     }
-    FSite Fresh;
+    FZorvSaveTestSite Fresh;
     Fresh.Terrain->Config.Seed += 1;
     const uint32 Hash = Fresh.Terrain->GetTerrainHash();
-    FSessionFields Fields;
+    FZorvSaveTestFields Fields;
     auto F = Fields.Get();
     FZorvLogLines Log;
     EXPECT_FALSE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, "other", F));
@@ -157,10 +95,10 @@ TEST_F(ZorvSiteRoundTripTest, ANewSiteInAnOldSlotOfTheSameSeedStartsFromNaturalG
 {
     int32 OldChunks = 0;
     {
-        FSite Old;
+        FZorvSaveTestSite Old;
         Old.Dig(FVector(0, 0, 0));
         OldChunks = Old.Terrain->GetModifiedChunkCount();
-        FSessionFields Fields;
+        FZorvSaveTestFields Fields;
         auto F = Fields.Get();
         ASSERT_TRUE(ZorvSiteGather::SaveSite(Old.World, Old.GS, "slot", F, false, false));
     }
@@ -172,8 +110,8 @@ TEST_F(ZorvSiteRoundTripTest, ANewSiteInAnOldSlotOfTheSameSeedStartsFromNaturalG
     } Cases[] = {{false, 0}, {true, OldChunks}};
     for (const auto& Case : Cases)
     {
-        FSite New; // nothing dug yet
-        FSessionFields Fields;
+        FZorvSaveTestSite New; // nothing dug yet
+        FZorvSaveTestFields Fields;
         if (Case.bSessionKnowsTheFile)
         {
             Fields.DugChunks["slot"] = OldChunks; // this session loaded that file itself
@@ -188,9 +126,9 @@ TEST_F(ZorvSiteRoundTripTest, ANewSiteInAnOldSlotOfTheSameSeedStartsFromNaturalG
         if (!Case.bSessionKnowsTheFile)
         {
             // Put the old site's file back for the next case.
-            FSite Old;
+            FZorvSaveTestSite Old;
             Old.Dig(FVector(0, 0, 0));
-            FSessionFields OldFields;
+            FZorvSaveTestFields OldFields;
             auto OF = OldFields.Get();
             ASSERT_TRUE(ZorvSiteGather::SaveSite(Old.World, Old.GS, "slot", OF, false, false));
         }
@@ -199,7 +137,7 @@ TEST_F(ZorvSiteRoundTripTest, ANewSiteInAnOldSlotOfTheSameSeedStartsFromNaturalG
 
 TEST_F(ZorvSiteRoundTripTest, PlaceablesComeBackOnlyFromPlaceableClassesWithAKnownKit)
 {
-    FSite Site(false);
+    FZorvSaveTestSite Site(false);
     UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
     auto Add = [&](const UClass* Class, FName Tool) {
         FZorvSavedPlaceable Saved;
@@ -215,7 +153,7 @@ TEST_F(ZorvSiteRoundTripTest, PlaceablesComeBackOnlyFromPlaceableClassesWithAKno
     Record->Placeables.back().Class = FSoftClassPath("/Script/Nowhere.NoSuchClass");
 
     const int32 GameStates = Site.Count<AZorvGameState>();
-    FSessionFields Fields;
+    FZorvSaveTestFields Fields;
     auto F = Fields.Get();
     ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Site.World, Site.GS, Site.Registry, "p", *Record, F));
     ASSERT_EQ(Site.Count<AZorvPlaceable>(), 1);
@@ -236,10 +174,10 @@ TEST_F(ZorvSiteRoundTripTest, ActsOutsideTheStoryAreClampedOnRestore)
     } Cases[] = {{0, 1}, {9, 5}, {3, 3}, {-4, 1}};
     for (const auto& Case : Cases)
     {
-        FSite Site(false);
+        FZorvSaveTestSite Site(false);
         UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
         Record->Act = Case.Saved;
-        FSessionFields Fields;
+        FZorvSaveTestFields Fields;
         auto F = Fields.Get();
         ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Site.World, Site.GS, Site.Registry, "a", *Record, F));
         EXPECT_EQ(Site.GS->CurrentAct, Case.Restored) << Case.Saved;
