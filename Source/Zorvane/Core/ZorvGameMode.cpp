@@ -21,11 +21,14 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteRestore.h"
+#include "Zorvane/Save/ZorvSiteSave.h"
+#include "Zorvane/World/ZorvOfficeDoor.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
 #include <algorithm>
@@ -66,6 +69,7 @@ int32 CountSlots(const FZorvSavedPlayer& Record)
 AZorvGameMode::AZorvGameMode()
 {
     DefaultPawnClass = AZorvCharacter::StaticClass();
+    PlayerControllerClass = AZorvPlayerController::StaticClass();
     PlayerStateClass = AZorvPlayerState::StaticClass();
     GameStateClass = AZorvGameState::StaticClass();
     bUseSeamlessTravel = false;
@@ -213,6 +217,11 @@ void AZorvGameMode::StartPlay()
             FRestoringSiteScope Restoring;
             bRestored = LoadWorld(LoadSlot);
         }
+        if (bRestored)
+        {
+            // Work lights lent to the crew at the office door go back to the stores.
+            AZorvOfficeDoor::ReturnLoanerWorkLights(GetWorld());
+        }
         if (!bRestored && Str::EqualsIgnoreCase(LoadSlot, SlotName))
         {
             const FString Path = SaveFilePath(SlotName);
@@ -237,6 +246,16 @@ void AZorvGameMode::StartPlay()
             TellCrew("Welcome to the site. Dig, haul, deliver. The company is watching.");
         }
         GS->RefreshOrders();
+        // Every shift end saves the site and tells the crew.
+        TWeakObjectPtr<AZorvGameMode> WeakThis(this);
+        GS->OnSaveSiteRequested.AddLambda([WeakThis]()
+        {
+            if (AZorvGameMode* GameMode = WeakThis.Get())
+            {
+                GameMode->SaveSite(true);
+            }
+        });
+        GS->BeginSitePlay(bRestored);
     }
 
     AutosaveCountdown = AutosaveSeconds;
@@ -285,13 +304,15 @@ void AZorvGameMode::PostLogin(APlayerController* NewPlayer)
         {
             TWeakObjectPtr<AZorvPlayerState> WeakPS(PS);
             FTimerHandle Handle;
+            TWeakObjectPtr<AZorvGameMode> WeakThis(this);
             World->GetTimerManager().SetTimer(
                 Handle, this,
-                [this, WeakPS] {
+                [WeakThis, WeakPS] {
+                    AZorvGameMode* GameMode = WeakThis.Get();
                     AZorvPlayerState* Arrived = WeakPS.Get();
-                    if (Arrived && GetGameState<AZorvGameState>())
+                    if (GameMode && Arrived && GameMode->GetGameState<AZorvGameState>())
                     {
-                        TellCrew(Str::Printf("%s (badge %s) is on site. Clock in at the board.", Arrived->GetPlayerName().c_str(),
+                        GameMode->TellCrew(Str::Printf("%s (badge %s) is on site. Clock in at the board.", Arrived->GetPlayerName().c_str(),
                                              Arrived->GetBadgeText().c_str()));
                     }
                 },
@@ -485,7 +506,7 @@ void AZorvGameMode::CacheRejoinKit(AController* Controller)
     {
         return;
     }
-    UE_LOG(LogZorvane, Log, "Kept %s's kit for rejoin (%d slots)", Record.Name.c_str(), CountSlots(Record));
+    UE_LOG(LogZorvane, Log, "Kept %s's kit for rejoin (%d slots)", Str::StripControlChars(Record.Name).c_str(), CountSlots(Record));
     RejoinKits[Record.Name] = std::move(Record);
 }
 
@@ -529,12 +550,21 @@ bool AZorvGameMode::SaveSite(bool bNotify)
     if (bExitSaveDone)
     {
         UE_LOG(LogZorvane, Log, "SaveSite: skipped, the exit save of '%s' is final.", SlotName.c_str());
-        return true;
+        // The site on disk is the exit save's: report that, so a failed exit save is never
+        // passed off as saved.
+        return bExitSaveSucceeded;
     }
     const bool bSaved = SaveWorld(SlotName, true, true);
     if (bSaved && bNotify)
     {
         UE_LOG(LogZorvane, Log, "Site saved: %s", SiteName.c_str());
+        for (const TObjectPtr<APlayerController>& Controller : GetWorld()->GetPlayerControllers())
+        {
+            if (AZorvPlayerController* ZorvController = Cast<AZorvPlayerController>(Controller.Get()))
+            {
+                ZorvController->ClientSiteSaved(SiteName);
+            }
+        }
     }
     UpdateSessionInfo();
     return bSaved;
@@ -548,6 +578,7 @@ void AZorvGameMode::SaveOnExit(const FString& ReasonText)
     }
     bExitSaveDone = true;
     const bool bSaved = SaveWorld(SlotName, false, false);
+    bExitSaveSucceeded = bSaved;
     UE_LOG(LogZorvane, Log, "Exit save (%s): site '%s' %s", ReasonText.c_str(), SlotName.c_str(), bSaved ? "saved" : "NOT saved");
 }
 
@@ -563,23 +594,38 @@ bool AZorvGameMode::SaveWorld(const FString& Slot, bool bWithThumbnail, bool bQu
         UE_LOG(LogZorvane, Warning, "SaveWorld: refused the slot name; nothing saved.");
         return false;
     }
-    return ZorvSiteGather::SaveSite(GetWorld(), GetGameState<AZorvGameState>(), Slot, MakeSiteFields(*this), bWithThumbnail, bQueueWrite, {},
-                                    &LastSaveMs);
+    // A save whose file never reaches the disk is reported to the crew, never as saved.
+    TWeakObjectPtr<AZorvGameMode> WeakThis(this);
+    const FString SavedSlot = Slot;
+    auto OnSaved = [WeakThis, SavedSlot](bool bWritten) {
+        if (bWritten)
+        {
+            return;
+        }
+        UE_LOG(LogZorvane, Warning, "Save of slot '%s' did not reach the disk.", SavedSlot.c_str());
+        if (AZorvGameMode* GameMode = WeakThis.Get())
+        {
+            GameMode->TellCrew(ZorvSiteSave::SaveFailedMessage(GameMode->SiteName));
+        }
+    };
+    const bool bSaved = ZorvSiteGather::SaveSite(GetWorld(), GetGameState<AZorvGameState>(), Slot, MakeSiteFields(*this), bWithThumbnail,
+                                                 bQueueWrite, std::move(OnSaved), &LastSaveMs);
+    if (!bSaved)
+    {
+        TellCrew(ZorvSiteSave::SaveFailedMessage(SiteName));
+    }
+    return bSaved;
 }
 
 bool AZorvGameMode::PeekSavedSiteGen(const FString& Slot, FZorvSiteGen& OutGen) const
 {
-    UZorvSaveGame* Record = ZorvSiteList::LoadSiteRecord(Slot);
-    if (!Record)
+    FZorvSiteGen Gen;
+    if (!ZorvSiteList::PeekSiteGen(Slot, Gen.Seed, Gen.Version, Gen.Traits))
     {
         return false;
     }
-    OutGen = FZorvSiteGen();
-    OutGen.Seed = Record->TerrainSeed;
-    OutGen.Version = std::max(Record->TerrainGenVersion, 1);
-    OutGen.Traits = Record->TerrainTraits;
-    OutGen.bValid = true;
-    Record->MarkAsGarbage();
+    Gen.bValid = true;
+    OutGen = Gen;
     return true;
 }
 
@@ -675,11 +721,20 @@ void AZorvGameMode::BindExitHooks()
         return;
     }
     bHooksBound = true;
-    QuitHook = UEngine::OnExitCommand.AddLambda([this] { SaveOnExit("quit"); });
-    EngineExitHook = FWorldDelegates::OnWorldBeginTearDown.AddLambda([this](UWorld* World) {
-        if (World && World == GetWorld() && GEngine && GEngine->IsExitRequested())
+    TWeakObjectPtr<AZorvGameMode> WeakThis(this);
+    QuitHook = UEngine::OnExitCommand.AddLambda([WeakThis] {
+        if (AZorvGameMode* GameMode = WeakThis.Get())
         {
-            SaveOnExit("engine exit");
+            GameMode->SaveOnExit("quit");
+        }
+    });
+    // A closed window and a stop signal both reach the game as the engine's exit request, which
+    // tears the world down: that is the exit save's last chance before the actors end play.
+    EngineExitHook = FWorldDelegates::OnWorldBeginTearDown.AddLambda([WeakThis](UWorld* World) {
+        AZorvGameMode* GameMode = WeakThis.Get();
+        if (GameMode && World && World == GameMode->GetWorld() && GEngine && GEngine->IsExitRequested())
+        {
+            GameMode->SaveOnExit("engine exit");
         }
     });
 }

@@ -77,6 +77,8 @@ public:
     float AutosaveCountdown = 0.f;
     /// The exit save has run; no other save of this session follows.
     bool bExitSaveDone = false;
+    /// The exit save reached the disk.
+    bool bExitSaveSucceeded = false;
     /// Whether InitGame asked for a new site (option new or -ZorvNewGame).
     bool bNewSiteWanted = false;
     /// Dug terrain chunks each slot's save file holds, as last loaded or written here.
@@ -94,7 +96,7 @@ public:
     // --- Saving ---
     /// The session's everyday save (autosave, end of shift, save and quit commands): SaveWorld
     /// of SlotName with a thumbnail and a queued write. After the exit save it only logs that it
-    /// skipped and returns true. Returns SaveWorld's result.
+    /// skipped and returns whether that exit save reached the disk. Returns SaveWorld's result.
     bool SaveSite(bool bNotify);
     /// The final save of the session (ReasonText names the exit event for the log). Runs once,
     /// only after StartPlay and on the server; writes the file at once, without a thumbnail.

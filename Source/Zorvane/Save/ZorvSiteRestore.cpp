@@ -195,7 +195,7 @@ bool RestoreRecord(UWorld* World, AZorvGameState* GameState, UZorvContentRegistr
 
     if (!R.SiteName.empty())
     {
-        Fields.SiteName = R.SiteName;
+        Fields.SiteName = Str::StripControlChars(R.SiteName);
     }
     RestoreGameState(*GameState, R);
 

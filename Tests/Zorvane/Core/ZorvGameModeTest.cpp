@@ -1,3 +1,4 @@
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
@@ -18,6 +19,8 @@
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
+
+#include "Zorvane/Player/ZorvPlayerController.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +237,17 @@ TEST_F(ZorvGameModeTest, TravelOptionsChooseSlotSeedAndRules)
     }
 }
 
+TEST_F(ZorvGameModeTest, NewGameSwitchStartsANewSite)
+{
+    const FString Previous = FCommandLine::Get();
+    FCommandLine::Set("-nullrhi -ZorvNewGame");
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?site=Beta");
+    FCommandLine::Set(Previous);
+    EXPECT_TRUE(GameMode->LoadSlot.empty());
+    EXPECT_EQ(GameMode->SlotName, "Beta");
+    EXPECT_EQ(GameMode->SiteGen.Seed, AZorvGameMode::DefaultSeed);
+}
+
 TEST_F(ZorvGameModeTest, SiteNameOptionIsDecoded)
 {
     AZorvGameModeUnderTest* GameMode = MakeGameMode("?new?site=S1?sitename=SITE_12_~_SLATE_CREEK");
@@ -284,6 +298,7 @@ TEST_F(ZorvGameModeTest, FailedExitSaveIsStillFinal)
     GameMode->EndPlay(EEndPlayReason::Quit);
     EXPECT_TRUE(GameMode->bExitSaveDone);
     GameMode->SaveOnExit("quit");
+    EXPECT_FALSE(GameMode->SaveSite(true)) << "a later save never claims the failed exit save as saved";
     EXPECT_EQ(GameMode->Saves.size(), 1u);
 }
 
@@ -440,5 +455,125 @@ TEST_F(ZorvGameModeTest, SaveAndLoadCommandsOnlyFromTheHost)
     ASSERT_EQ(GameMode->Saves.size(), 1u);
     EXPECT_EQ(GameMode->Saves[0].Slot, "Mine");
     EXPECT_FALSE(GameMode->Saves[0].bQueued);
+}
+
+TEST_F(ZorvGameModeTest, TheEndOfAShiftSavesTheSite)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    GameMode->Saves.clear();
+    GS->OnSaveSiteRequested.Broadcast();
+    ASSERT_EQ(GameMode->Saves.size(), 1u);
+    EXPECT_EQ(GameMode->Saves[0].Slot, GameMode->SlotName);
+    EXPECT_TRUE(GameMode->Saves[0].bQueued);
+}
+
+TEST_F(ZorvGameModeTest, ConsoleSaveGoesThroughTheHostAndNotifiesTheCrew)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    auto* Host = Cast<AZorvPlayerController>(Join(GameMode, "Host", "", true));
+    auto* Guest = Cast<AZorvPlayerController>(Join(GameMode, "Guest"));
+    ASSERT_NE(Host, nullptr);
+    ASSERT_NE(Guest, nullptr);
+    GameMode->Saves.clear();
+
+    // A guest's console save reaches the server and is refused there.
+    Guest->ConsoleCommand("ZorvSave Mine");
+    EXPECT_TRUE(GameMode->Saves.empty());
+
+    // "ZorvSave Autosave" is the session's own slot, saved with the notice to every player.
+    Host->ConsoleCommand("ZorvSave Autosave");
+    ASSERT_EQ(GameMode->Saves.size(), 1u);
+    EXPECT_EQ(GameMode->Saves[0].Slot, GameMode->SlotName);
+    EXPECT_TRUE(GameMode->Saves[0].bQueued);
+    EXPECT_EQ(Host->SavedSiteName, GameMode->SiteName);
+    EXPECT_EQ(Guest->SavedSiteName, GameMode->SiteName);
+    EXPECT_GT(Guest->SiteSavedAt, -100.0);
+
+    // A named slot is written at once.
+    Host->ConsoleCommand("ZorvSave Mine");
+    ASSERT_EQ(GameMode->Saves.size(), 2u);
+    EXPECT_EQ(GameMode->Saves[1].Slot, "Mine");
+    EXPECT_FALSE(GameMode->Saves[1].bQueued);
+}
+} // namespace
+
+namespace
+{
+// The real saves: a site written by one session comes back in the next.
+class ZorvGameModeSaveTest : public ZorvGameModeTest
+{
+protected:
+    AZorvGameMode* MakeRealGameMode(const FString& Options)
+    {
+        World = UWorld::CreateWorld(nullptr, "L_Site", NM_ListenServer);
+        AZorvGameMode* GameMode = World->SpawnActor<AZorvGameMode>();
+        World->SetGameMode(GameMode);
+        FString Error;
+        GameMode->InitGame("L_Site", Options, Error);
+        GameMode->InitGameState();
+        GS = GameMode->GetGameState<AZorvGameState>();
+        if (!Registry)
+        {
+            Registry = NewObject<UZorvContentRegistry>();
+            Registry->bLoaded = true;
+            AddTool("Shovel", 40, 0.f);
+            AddTool("Bucket", 0, 0.f);
+            AddTool("Drill", 10, 120.f);
+        }
+        GS->ContentRegistry = Registry;
+        Messages.clear();
+        GS->OnCompanyEvent.AddLambda([this](const FString& Message) { Messages.push_back(Message); });
+        return GameMode;
+    }
+
+    void EndSession()
+    {
+        World->EndWorld(EEndPlayReason::Quit, true);
+        World = nullptr;
+        GS = nullptr;
+    }
+};
+
+TEST_F(ZorvGameModeSaveTest, ExitSaveComesBackInTheNextSession)
+{
+    AZorvGameMode* First = MakeRealGameMode("?listen?new?site=Trip?seed=4711");
+    First->StartPlay();
+    APlayerController* Ada = Join(First, "Ada", "net-ada");
+    Ada->GetPawn<AZorvCharacter>()->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
+    GS->BalanceCents = 12345;
+    GS->Day = 3;
+    EndSession(); // the end of play with reason Quit makes the exit save
+    ASSERT_TRUE(FFileManager::Get().FileExists(ZorvSiteList::SaveFilePath("Trip")));
+
+    AZorvGameMode* Second = MakeRealGameMode("?listen?site=Trip");
+    EXPECT_EQ(Second->LoadSlot, "Trip");
+    EXPECT_EQ(Second->SiteGen.Seed, 4711);
+    Second->StartPlay();
+    EXPECT_EQ(GS->BalanceCents, 12345);
+    EXPECT_EQ(GS->Day, 3);
+    EXPECT_FALSE(Heard("Welcome to the site. Dig, haul, deliver. The company is watching."));
+    APlayerController* Back = Join(Second, "Ada", "net-ada");
+    EXPECT_EQ(SlotTool(Back, 1), FName("Drill"));
+}
+
+TEST_F(ZorvGameModeSaveTest, UnreadableOwnSlotIsLeftAloneAndTheSessionMovesOn)
+{
+    const TArray<uint8> Junk = {'j', 'u', 'n', 'k', '!'};
+    ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Junk, ZorvSiteList::SaveFilePath("Broken")));
+    AZorvGameMode* GameMode = MakeRealGameMode("?listen?site=Broken");
+    EXPECT_EQ(GameMode->LoadSlot, "Broken");
+    EXPECT_EQ(GameMode->SiteGen.Seed, AZorvGameMode::DefaultSeed);
+    GameMode->StartPlay();
+    EXPECT_NE(GameMode->SlotName, "Broken");
+    EXPECT_TRUE(ZorvSiteList::IsValidSlotName(GameMode->SlotName));
+    EXPECT_EQ(GS->BalanceCents, 2000);
+    EXPECT_TRUE(Heard("Welcome to the site. Dig, haul, deliver. The company is watching."));
+    EndSession();
+
+    TArray<uint8> After;
+    ASSERT_TRUE(FFileManager::Get().LoadFileToArray(After, ZorvSiteList::SaveFilePath("Broken")));
+    EXPECT_EQ(After, Junk) << "the unreadable file is never overwritten";
 }
 } // namespace
