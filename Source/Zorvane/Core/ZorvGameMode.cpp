@@ -23,8 +23,11 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
-#include "Zorvane/Save/ZorvSiteSave.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
+#include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteRestore.h"
+#include "Zorvane/Save/ZorvSiteSave.h"
 #include "Zorvane/World/ZorvOfficeDoor.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
@@ -36,6 +39,18 @@ bool GZorvRestoringSite = false;
 
 namespace
 {
+// The session's fields the site save gathers and the restore fills.
+FZorvSiteFields MakeSiteFields(AZorvGameMode& Mode)
+{
+    return FZorvSiteFields{Mode.SiteName,
+                           Mode.SavedPlayers,
+                           Mode.RejoinKits,
+                           Mode.DugChunksBySlot,
+                           [&Mode](AController* Controller, FZorvSavedPlayer& Out) { Mode.CapturePlayer(Controller, Out); },
+                           [&Mode](AZorvCharacter* Character, const FZorvSavedPlayer& Record) { Mode.ApplySavedPlayer(Character, &Record); },
+                           [](const APlayerState* PlayerState) { return AZorvGameMode::PlayerSaveKey(PlayerState); }};
+}
+
 // Sets the process-wide restore flag for one scope, so an early return cannot leave it set.
 struct FRestoringSiteScope
 {
@@ -574,56 +589,11 @@ FString AZorvGameMode::SaveFilePath(const FString& Slot)
 
 bool AZorvGameMode::SaveWorld(const FString& Slot, bool bWithThumbnail, bool bQueueWrite)
 {
-    const double Start = FPlatformTime::Seconds();
-    const FString Path = SaveFilePath(Slot);
-    if (Path.empty())
+    if (SaveFilePath(Slot).empty())
     {
         UE_LOG(LogZorvane, Warning, "SaveWorld: refused the slot name; nothing saved.");
         return false;
     }
-    UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
-    Record->SavedAtUtc = FDateTime::UtcNow().ToIso8601();
-    Record->SiteName = SiteName;
-    Record->TerrainSeed = SiteGen.Seed;
-    Record->TerrainGenVersion = SiteGen.Version;
-    Record->TerrainTraits = SiteGen.Traits;
-    if (const AZorvGameState* GS = GetGameState<AZorvGameState>())
-    {
-        Record->bRelaxed = GS->bRelaxed;
-        Record->BalanceCents = GS->BalanceCents;
-        Record->LifetimeEarningsCents = GS->LifetimeEarningsCents;
-        Record->CompanyXP = GS->CompanyXP;
-        Record->CompanyLevel = GS->CompanyLevel;
-        Record->Day = GS->Day;
-        Record->ShiftSecondsRemaining = GS->ShiftSecondsRemaining;
-        Record->Unlocks = GS->Unlocks;
-        for (const TObjectPtr<APlayerState>& PS : GS->PlayerArray)
-        {
-            if (PS && PS->GetOwner())
-            {
-                if (AController* Controller = Cast<AController>(PS->GetOwner()))
-                {
-                    FZorvSavedPlayer Crew;
-                    CapturePlayer(Controller, Crew);
-                    Record->Players.push_back(std::move(Crew));
-                }
-            }
-        }
-    }
-    // Workers who left this session, and saved ones who have not come back yet, stay crew.
-    for (const auto& Kept : {&RejoinKits, &SavedPlayers})
-    {
-        for (const auto& [Key, Crew] : *Kept)
-        {
-            const bool bPresent = std::any_of(Record->Players.begin(), Record->Players.end(),
-                                              [&Key](const FZorvSavedPlayer& Saved) { return Saved.Name == Key; });
-            if (!bPresent)
-            {
-                Record->Players.push_back(Crew);
-            }
-        }
-    }
-
     // A save whose file never reaches the disk is reported to the crew, never as saved.
     TWeakObjectPtr<AZorvGameMode> WeakThis(this);
     const FString SavedSlot = Slot;
@@ -638,14 +608,12 @@ bool AZorvGameMode::SaveWorld(const FString& Slot, bool bWithThumbnail, bool bQu
             GameMode->TellCrew(ZorvSiteSave::SaveFailedMessage(GameMode->SiteName));
         }
     };
-    const bool bSaved = ZorvSiteSave::WriteRecord(GetWorld(), Slot, *Record, bQueueWrite, bWithThumbnail, std::move(OnSaved));
-    Record->MarkAsGarbage();
+    const bool bSaved = ZorvSiteGather::SaveSite(GetWorld(), GetGameState<AZorvGameState>(), Slot, MakeSiteFields(*this), bWithThumbnail,
+                                                 bQueueWrite, std::move(OnSaved), &LastSaveMs);
     if (!bSaved)
     {
         TellCrew(ZorvSiteSave::SaveFailedMessage(SiteName));
     }
-    LastSaveMs = (FPlatformTime::Seconds() - Start) * 1000.0;
-    UE_LOG(LogZorvane, Log, "SaveWorld '%s': %s in %.1f ms", Slot.c_str(), bQueueWrite ? "queued" : (bSaved ? "written" : "FAILED"), LastSaveMs);
     return bSaved;
 }
 
@@ -663,58 +631,7 @@ bool AZorvGameMode::PeekSavedSiteGen(const FString& Slot, FZorvSiteGen& OutGen) 
 
 bool AZorvGameMode::LoadWorld(const FString& Slot)
 {
-    UZorvSaveGame* Record = ZorvSiteList::LoadSiteRecord(Slot);
-    if (!Record)
-    {
-        UE_LOG(LogZorvane, Warning, "LoadWorld: site '%s' could not be read.", Slot.c_str());
-        return false;
-    }
-    if (!Record->SiteName.empty())
-    {
-        SiteName = Str::StripControlChars(Record->SiteName);
-    }
-    if (AZorvGameState* GS = GetGameState<AZorvGameState>())
-    {
-        GS->bRelaxed = Record->bRelaxed;
-        GS->BalanceCents = Record->BalanceCents;
-        GS->LifetimeEarningsCents = Record->LifetimeEarningsCents;
-        GS->CompanyXP = Record->CompanyXP;
-        GS->CompanyLevel = Record->CompanyLevel;
-        GS->Day = std::max(Record->Day, 1);
-        GS->ShiftSecondsRemaining = Record->ShiftSecondsRemaining;
-        GS->Unlocks = Record->Unlocks;
-        GS->ForceNetUpdate();
-    }
-    SavedPlayers.clear();
-    for (const FZorvSavedPlayer& Crew : Record->Players)
-    {
-        if (!Crew.Name.empty())
-        {
-            SavedPlayers[Crew.Name] = Crew;
-        }
-    }
-    Record->MarkAsGarbage();
-
-    // Workers already present (the host logs in before play starts) take their records now.
-    if (UWorld* World = GetWorld())
-    {
-        for (const TObjectPtr<APlayerController>& Ptr : World->GetPlayerControllers())
-        {
-            APlayerController* PC = Ptr.Get();
-            if (PC && PC->GetPawn<AZorvCharacter>() && PC->GetPlayerState())
-            {
-                const FString Key = PlayerSaveKey(PC->GetPlayerState());
-                if (auto It = SavedPlayers.find(Key); It != SavedPlayers.end())
-                {
-                    const FZorvSavedPlayer Crew = It->second;
-                    SavedPlayers.erase(It);
-                    ApplySavedPlayer(PC->GetPawn<AZorvCharacter>(), &Crew);
-                }
-            }
-        }
-    }
-    UE_LOG(LogZorvane, Log, "LoadWorld: site '%s' read from slot %s", SiteName.c_str(), Slot.c_str());
-    return true;
+    return ZorvSiteRestore::Restore(GetWorld(), GetGameState<AZorvGameState>(), GetRegistry(), Slot, MakeSiteFields(*this));
 }
 
 // --- Commands -------------------------------------------------------------------------------

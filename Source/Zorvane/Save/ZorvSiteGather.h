@@ -1,0 +1,42 @@
+#pragma once
+// ZorvSiteGather: saving a whole site. Gather collects the company and shift state, the active
+// orders, the dug ground, loose piles and items, placed machines, the crew and what the slot's
+// file must keep into a save record; SaveSite then serialises and writes it (queued or at once)
+// with its summary and, when asked, a thumbnail, and logs the time of each phase. Game thread
+// of the server.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Zorvane/Save/ZorvSiteFields.h"
+#include "Zorvane/Save/ZorvSiteSave.h"
+
+class UWorld;
+class AZorvGameState;
+class UZorvSaveGame;
+
+namespace ZorvSiteGather
+{
+/// What one gathering found.
+struct FZorvGatherStats
+{
+    /// Dug terrain chunks the record holds.
+    int32 DugChunks = 0;
+    /// Chunk records the terrain had to encode anew (0 without a blob written now).
+    int32 EncodedNow = 0;
+    /// Milliseconds of the terrain phase and of the rest of the world.
+    double TerrainMs = 0.0;
+    double WorldMs = 0.0;
+};
+
+/// Fills Record (fresh, at its defaults) from the site. The slot's file is asked for its dug
+/// ground only when the live terrain shows none and this session knows that file holds dug
+/// ground of this site (Fields.DugChunksBySlot above 0): a new site started in a slot that held
+/// another site never inherits that site's ground.
+FZorvGatherStats Gather(UWorld* World, const AZorvGameState& GameState, const FString& Slot, const FZorvSiteFields& Fields,
+                        UZorvSaveGame& Record);
+
+/// Gathers the site and writes it to Slot. False without a game state, for a refused slot
+/// name, a failed serialisation or a failed immediate write; a queued write reports through
+/// OnSaved (may be empty). OutMs (may be null) gets the game-thread time in milliseconds.
+bool SaveSite(UWorld* World, AZorvGameState* GameState, const FString& Slot, const FZorvSiteFields& Fields, bool bThumbnail, bool bQueued,
+              ZorvSiteSave::FOnSaved OnSaved = {}, double* OutMs = nullptr);
+} // namespace ZorvSiteGather

@@ -1,0 +1,215 @@
+// A whole site gathered, written, read back and restored into a freshly generated site.
+
+#include "Zorvane/Save/ZorvSiteTestSite.h"
+#include "Zorvane/Save/ZorvSaveTestSupport.h"
+#include "Zorvane/Save/ZorvSiteGather.h"
+#include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteRestore.h"
+#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
+
+namespace
+{
+class ZorvSiteRoundTripTest : public FZorvSaveFolderTest
+{
+};
+
+TEST_F(ZorvSiteRoundTripTest, ASiteComesBackIntoFreshGroundWithItsStateTerrainPilesAndItems)
+{
+    uint32 SavedHash = 0;
+    {
+        FZorvSaveTestSite Site;
+        Site.GS->BalanceCents = 123456;
+        Site.GS->Day = 7;
+        Site.GS->CompanyLevel = 3;
+        Site.GS->Unlocks = {"Upgrade.Lamp"};
+        Site.GS->ActiveOrders.push_back({});
+        Site.GS->ActiveOrders.back().Def = Site.Order;
+        Site.GS->ActiveOrders.back().Progress = 12.5f;
+        Site.Dig(FVector(0, 0, 0));
+        Site.Dig(FVector(900, 0, -100));
+        ASSERT_GT(Site.Terrain->GetModifiedChunkCount(), 0);
+        SavedHash = Site.Terrain->GetTerrainHash();
+        AZorvPileActor::SpawnOrTopUp(Site.World, Site.Dirt, 80.f, FVector(100, 200, 300));
+        AZorvItemActor::SpawnItem(Site.World, FZorvItemInstance::MakeTool(Site.Shovel), FVector(50, 0, 400), FVector::ZeroVector);
+
+        FZorvSaveTestFields Fields;
+        auto F = Fields.Get();
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, "trip", F, false, false));
+        EXPECT_EQ(Fields.DugChunks["trip"], Site.Terrain->GetModifiedChunkCount());
+    }
+
+    FZorvSaveTestSite Fresh;
+    ASSERT_NE(Fresh.Terrain->GetTerrainHash(), SavedHash);
+    FZorvSaveTestFields Fields;
+    Fields.SiteName.clear();
+    auto F = Fields.Get();
+    ASSERT_TRUE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, "trip", F));
+    EXPECT_EQ(Fields.SiteName, "SITE 12 · SLATE CREEK");
+    EXPECT_EQ(Fresh.GS->BalanceCents, 123456);
+    EXPECT_EQ(Fresh.GS->Day, 7);
+    EXPECT_EQ(Fresh.GS->CompanyLevel, 3);
+    EXPECT_EQ(Fresh.GS->Unlocks, TArray<FName>{"Upgrade.Lamp"});
+    ASSERT_EQ(Fresh.GS->ActiveOrders.size(), 1u);
+    EXPECT_EQ(Fresh.GS->ActiveOrders[0].Def, Fresh.Order);
+    EXPECT_FLOAT_EQ(Fresh.GS->ActiveOrders[0].Progress, 12.5f);
+    EXPECT_EQ(Fresh.Terrain->GetTerrainHash(), SavedHash);
+
+    float PileLitres = 0.f;
+    for (AZorvPileActor* Pile : TActorRange<AZorvPileActor>(Fresh.World))
+    {
+        EXPECT_EQ(Pile->Resource, Fresh.Dirt);
+        PileLitres += Pile->Litres;
+    }
+    EXPECT_FLOAT_EQ(PileLitres, 80.f);
+    ASSERT_EQ(Fresh.Count<AZorvItemActor>(), 1);
+    for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(Fresh.World))
+    {
+        EXPECT_EQ(Item->Item.Tool, Fresh.Shovel);
+    }
+    EXPECT_GT(Fields.DugChunks["trip"], 0);
+}
+
+TEST_F(ZorvSiteRoundTripTest, AGroundOfAnotherSeedIsRefusedAndChangesNothing)
+{
+    {
+        FZorvSaveTestSite Site;
+        Site.Dig(FVector(0, 0, 0));
+        Site.GS->BalanceCents = 999;
+        FZorvSaveTestFields Fields;
+        auto F = Fields.Get();
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, "other", F, false, false));
+    }
+    FZorvSaveTestSite Fresh;
+    Fresh.Terrain->Config.Seed += 1;
+    const uint32 Hash = Fresh.Terrain->GetTerrainHash();
+    FZorvSaveTestFields Fields;
+    auto F = Fields.Get();
+    FZorvLogLines Log;
+    EXPECT_FALSE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, "other", F));
+    EXPECT_EQ(Log.Matching("LoadWorld: terrain data rejected").size(), 1u);
+    EXPECT_EQ(Fresh.GS->BalanceCents, 0);
+    EXPECT_EQ(Fresh.Terrain->GetTerrainHash(), Hash);
+}
+
+TEST_F(ZorvSiteRoundTripTest, ANewSiteInAnOldSlotOfTheSameSeedStartsFromNaturalGround)
+{
+    int32 OldChunks = 0;
+    {
+        FZorvSaveTestSite Old;
+        Old.Dig(FVector(0, 0, 0));
+        OldChunks = Old.Terrain->GetModifiedChunkCount();
+        FZorvSaveTestFields Fields;
+        auto F = Fields.Get();
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Old.World, Old.GS, "slot", F, false, false));
+    }
+    ASSERT_GT(OldChunks, 0);
+    const struct
+    {
+        bool bSessionKnowsTheFile;
+        int32 ChunksAfter;
+    } Cases[] = {{false, 0}, {true, OldChunks}};
+    for (const auto& Case : Cases)
+    {
+        FZorvSaveTestSite New; // nothing dug yet
+        FZorvSaveTestFields Fields;
+        if (Case.bSessionKnowsTheFile)
+        {
+            Fields.DugChunks["slot"] = OldChunks; // this session loaded that file itself
+        }
+        auto F = Fields.Get();
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(New.World, New.GS, "slot", F, false, false));
+        UZorvSaveGame* Record = ZorvSiteList::LoadSiteRecord("slot");
+        ASSERT_NE(Record, nullptr);
+        EXPECT_EQ(ZorvTerrain::PeekBlobHeader(Record->TerrainBytes), Case.ChunksAfter) << Case.bSessionKnowsTheFile;
+        EXPECT_EQ(Fields.DugChunks["slot"], Case.ChunksAfter);
+        Record->MarkAsGarbage();
+        if (!Case.bSessionKnowsTheFile)
+        {
+            // Put the old site's file back for the next case.
+            FZorvSaveTestSite Old;
+            Old.Dig(FVector(0, 0, 0));
+            FZorvSaveTestFields OldFields;
+            auto OF = OldFields.Get();
+            ASSERT_TRUE(ZorvSiteGather::SaveSite(Old.World, Old.GS, "slot", OF, false, false));
+        }
+    }
+}
+
+TEST_F(ZorvSiteRoundTripTest, PlaceablesComeBackOnlyFromPlaceableClassesWithAKnownKit)
+{
+    FZorvSaveTestSite Site(false);
+    UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
+    auto Add = [&](const UClass* Class, FName Tool) {
+        FZorvSavedPlaceable Saved;
+        Saved.Class = FSoftClassPath(Class);
+        Saved.ToolId = Tool;
+        Saved.Transform.SetLocation(FVector(10, 20, 30));
+        Record->Placeables.push_back(Saved);
+    };
+    Add(AZorvPlaceable::StaticClass(), "Shovel");
+    Add(AZorvGameState::StaticClass(), "Shovel");  // a class outside the placeables
+    Add(AZorvPlaceable::StaticClass(), "Gone");    // a kit the content no longer has
+    Record->Placeables.push_back({});              // no class at all
+    Record->Placeables.back().Class = FSoftClassPath("/Script/Nowhere.NoSuchClass");
+
+    const int32 GameStates = Site.Count<AZorvGameState>();
+    FZorvSaveTestFields Fields;
+    auto F = Fields.Get();
+    ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Site.World, Site.GS, Site.Registry, "p", *Record, F));
+    ASSERT_EQ(Site.Count<AZorvPlaceable>(), 1);
+    for (AZorvPlaceable* Placeable : TActorRange<AZorvPlaceable>(Site.World))
+    {
+        EXPECT_EQ(Placeable->SourceTool, Site.Shovel);
+    }
+    EXPECT_EQ(Site.Count<AZorvGameState>(), GameStates);
+    Record->MarkAsGarbage();
+}
+
+TEST_F(ZorvSiteRoundTripTest, ActsOutsideTheStoryAreClampedOnRestore)
+{
+    const struct
+    {
+        int32 Saved;
+        int32 Restored;
+    } Cases[] = {{0, 1}, {9, 5}, {3, 3}, {-4, 1}};
+    for (const auto& Case : Cases)
+    {
+        FZorvSaveTestSite Site(false);
+        UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
+        Record->Act = Case.Saved;
+        FZorvSaveTestFields Fields;
+        auto F = Fields.Get();
+        ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Site.World, Site.GS, Site.Registry, "a", *Record, F));
+        EXPECT_EQ(Site.GS->CurrentAct, Case.Restored) << Case.Saved;
+        Record->MarkAsGarbage();
+    }
+}
+
+TEST(ZorvSiteRestore, SavedCrewIsMatchedByNetIdAndByNameOnlyWithoutOne)
+{
+    TMap<FString, FZorvSavedPlayer> Saved;
+    Saved["steam:42"] = FZorvSavedPlayer{};
+    Saved["steam:42"].Name = "steam:42";
+    Saved["steam:42"].DisplayName = "Alice";
+    Saved["Bob"] = FZorvSavedPlayer{};
+    Saved["Bob"].Name = "Bob";
+    Saved["Bob"].DisplayName = "Bob";
+    const struct
+    {
+        const char* Key;
+        const char* PlayerName;
+        const char* Found;
+    } Cases[] = {
+        {"steam:42", "Someone", "steam:42"}, // the net id wins whatever the name
+        {"steam:77", "Alice", ""},           // Alice's name does not open Alice's record
+        {"steam:77", "steam:42", ""},        // nor does a name that spells her id
+        {"steam:88", "Bob", "Bob"},          // a record saved without a net id goes by name
+        {"steam:99", "Carol", ""},
+    };
+    for (const auto& Case : Cases)
+    {
+        const FString Found = ZorvSiteRestore::FindCrewKey(Saved, Case.Key, Case.PlayerName);
+        EXPECT_EQ(Found, Case.Found) << Case.Key << " / " << Case.PlayerName;
+    }
+}
+} // namespace

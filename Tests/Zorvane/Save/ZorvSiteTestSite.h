@@ -1,0 +1,68 @@
+#pragma once
+// A test site for the site save tests: a world with a game state, shared content (a resource,
+// a tool, an order) and flat ground that can be dug, and one session's save fields.
+
+#include "Engine/World/EngineUtils.h"
+#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/World/ZorvPileActor.h"
+#include "Zorvane/World/ZorvPlaceable.h"
+#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/ZorvGroundFixtures.h"
+#include "Zorvane/Save/ZorvSiteFields.h"
+
+// One session's fields, owned by the test.
+struct FZorvSaveTestFields
+{
+    FString SiteName = "SITE 12 · SLATE CREEK";
+    TMap<FString, FZorvSavedPlayer> SavedPlayers;
+    TMap<FString, FZorvSavedPlayer> RejoinKits;
+    TMap<FString, int32> DugChunks;
+
+    FZorvSiteFields Get()
+    {
+        return FZorvSiteFields{SiteName, SavedPlayers, RejoinKits, DugChunks, {}, {}, [](const APlayerState*) { return FString("Unknown"); }};
+    }
+};
+
+// A test site with the content both sessions share and its ground.
+struct FZorvSaveTestSite : FZorvTestSite
+{
+    UZorvResourceDef* Dirt = nullptr;
+    UZorvToolDef* Shovel = nullptr;
+    UZorvWorkOrderDef* Order = nullptr;
+    AZorvTerrainActor* Terrain = nullptr;
+
+    explicit FZorvSaveTestSite(bool bWithTerrain = true)
+    {
+        Dirt = AddResource("Dirt");
+        Shovel = AddTool("Shovel");
+        Order = AddOrder("Order.Dig", EZorvWorkOrderType::DeliverResource, 50.f);
+        if (bWithTerrain)
+        {
+            Terrain = World->SpawnActor<AZorvTerrainActor>();
+            Terrain->Config = ZorvGroundFixtures::MakeFlatTestConfig();
+            Terrain->Palette = ZorvGroundFixtures::MakeTestPalette();
+            Terrain->InitializeTerrain();
+        }
+    }
+
+    void Dig(const FVector& At)
+    {
+        FZorvOp Op = ZorvGroundFixtures::MakeToolDigOp(At, 120.f, 200.f);
+        Op.Strength = 254;
+        Op.Tier = 9;
+        Terrain->ApplyOpAuthority(Op);
+    }
+
+    template <typename T> int32 Count() const
+    {
+        int32 N = 0;
+        for (T* Actor : TActorRange<T>(World))
+        {
+            (void)Actor;
+            ++N;
+        }
+        return N;
+    }
+};

@@ -1,0 +1,104 @@
+// The game-thread time of one site save as the autosave runs it: gathering a busy site (300 dug
+// terrain chunks, 500 piles, 100 loose items), serialising it and queueing the file write.
+#include "../Tests/ZorvTerrain/ZorvGroundFixtures.h"
+
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Paths.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
+#include "Zorvane/Save/ZorvSiteGather.h"
+#include "Zorvane/World/ZorvPileActor.h"
+#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+using namespace ZorvGroundFixtures;
+
+void BM_SaveWorldBusySite(benchmark::State& State)
+{
+    FString Folder = "/tmp/zorv_saveworld_bench_XXXXXX";
+    if (!::mkdtemp(Folder.data()))
+    {
+        State.SkipWithError("no temporary folder");
+        return;
+    }
+    const FString PreviousSaved = FPaths::ProjectSavedDir();
+    FPaths::SetProjectSavedDir(Folder + "/Saved");
+    FLog::SetConsoleEnabled(false);
+
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("SaveWorldBench"), NM_ListenServer);
+    World->BeginPlay();
+    AZorvGameState* GS = World->SpawnActor<AZorvGameState>();
+    World->SetGameState(GS);
+    UZorvContentRegistry* Registry = NewObject<UZorvContentRegistry>();
+    Registry->bLoaded = true;
+    GS->ContentRegistry = Registry;
+    UZorvResourceDef* Dirt = NewObject<UZorvResourceDef>(Registry);
+    Dirt->ResourceId = "Dirt";
+    Registry->Resources.push_back(Dirt);
+    UZorvToolDef* Shovel = NewObject<UZorvToolDef>(Registry);
+    Shovel->ToolId = "Shovel";
+    Registry->Tools.push_back(Shovel);
+
+    AZorvTerrainActor* Terrain = World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, FTransform::Identity);
+    Terrain->Config = MakeTestConfig();
+    Terrain->Config.SiteMinVoxel = FIntVector(-256, -256, -384);
+    Terrain->Config.SiteMaxVoxel = FIntVector(256, 256, 64);
+    Terrain->Palette = MakeTestPalette();
+    Terrain->FinishSpawning(FTransform::Identity);
+    // One small hollow per chunk, below the surface, until 300 chunks are dug.
+    for (int32 Z = -1; Z >= -10 && Terrain->GetModifiedChunkCount() < 300; --Z)
+    {
+        for (int32 X = -7; X <= 7 && Terrain->GetModifiedChunkCount() < 300; ++X)
+        {
+            for (int32 Y = -7; Y <= 7 && Terrain->GetModifiedChunkCount() < 300; ++Y)
+            {
+                FZorvOp Op = MakeToolDigOp(FVector(800.0 * X + 400.0, 800.0 * Y + 400.0, 800.0 * Z + 400.0), 60.f, 200.f);
+                Op.Strength = 254;
+                Op.Tier = 9;
+                Terrain->ApplyOpAuthority(Op);
+            }
+        }
+    }
+    for (int32 I = 0; I < 500; ++I)
+    {
+        AZorvPileActor::SpawnOrTopUp(World, Dirt, 40.f, FVector(37.0 * I, 11.0 * I, 200.0));
+    }
+    for (int32 I = 0; I < 100; ++I)
+    {
+        AZorvItemActor::SpawnItem(World, FZorvItemInstance::MakeTool(Shovel), FVector(53.0 * I, -20.0, 300.0), FVector::ZeroVector);
+    }
+
+    FString SiteName = "SITE 23 · GRAVEL HOLLOW";
+    TMap<FString, FZorvSavedPlayer> Saved, Kits;
+    TMap<FString, int32> Dug;
+    const FZorvSiteFields Fields{SiteName, Saved, Kits, Dug, {}, {}, {}};
+    double GameThreadMs = 0.0;
+    for (auto _ : State)
+    {
+        ZorvSiteGather::SaveSite(World, GS, "Bench", Fields, false, true, {}, &GameThreadMs);
+        State.PauseTiming();
+        ZorvSaveWriter::WaitForPendingWrite();
+        State.ResumeTiming();
+    }
+    State.counters["chunks"] = Terrain->GetModifiedChunkCount();
+    State.counters["game_thread_ms"] = GameThreadMs;
+
+    World->EndWorld(EEndPlayReason::Quit, true);
+    FLog::SetConsoleEnabled(true);
+    FPaths::SetProjectSavedDir(PreviousSaved);
+    std::filesystem::remove_all(Folder);
+}
+BENCHMARK(BM_SaveWorldBusySite)->Unit(benchmark::kMillisecond)->Iterations(20);
+} // namespace
