@@ -11,22 +11,39 @@ rm -rf "$DIR" && mkdir -p "$DIR"
 # Paced at 60 frames a second with a 1/30 s step: game time runs at twice the wall clock.
 COMMON=(-nullrhi -fixedstep=0.0333)
 
-fail() { echo "FAIL: $*"; for f in "$DIR"/*.out; do echo "--- $f"; cat "$f"; done; exit 1; }
+fail() { echo "FAIL: $*"; for f in "$DIR"/*.out; do echo "--- $f"; cat "$f"; done; kill "${ALL[@]}" 2>/dev/null; exit 1; }
+ALL=()
 
-"$GAME" "L_Site?listen" "${COMMON[@]}" -NetBindAddress=127.0.0.1 -NetPort="$PORT" -NetName=Hana -ExitAfterSeconds=22 \
+# Waits (at most SECONDS) until FILE holds COUNT lines matching PATTERN; a busy machine starts
+# processes slowly, so the steps follow the host's log rather than fixed sleeps.
+wait_for() {
+  local file="$1" pattern="$2" count="$3" seconds="$4" waited=0
+  while [ "$(grep -c "$pattern" "$file" 2>/dev/null || true)" -lt "$count" ]; do
+    sleep 0.2
+    waited=$((waited + 1))
+    [ "$waited" -ge $((seconds * 5)) ] && return 1
+  done
+  return 0
+}
+
+"$GAME" "L_Site?listen" "${COMMON[@]}" -NetBindAddress=127.0.0.1 -NetPort="$PORT" -NetName=Hana -ExitAfterSeconds=240 \
   -saved="$DIR/host" > "$DIR/host.out" 2>&1 &
 HOST=$!
-sleep 1
+ALL+=("$HOST")
+wait_for "$DIR/host.out" "Listening on port" 1 60 || fail "the host did not start listening"
 PIDS=()
 for NAME in Ann Ben Cid; do
-  "$GAME" "127.0.0.1:$PORT" "${COMMON[@]}" -NetName="$NAME" -ExitAfterSeconds=14 -saved="$DIR/$NAME" > "$DIR/$NAME.out" 2>&1 &
+  "$GAME" "127.0.0.1:$PORT" "${COMMON[@]}" -NetName="$NAME" -ExitAfterSeconds=30 -saved="$DIR/$NAME" > "$DIR/$NAME.out" 2>&1 &
   PIDS+=($!)
+  ALL+=($!)
 done
-sleep 3
+wait_for "$DIR/host.out" "Login: " 3 60 || fail "the host did not log three players in"
 "$GAME" "127.0.0.1:$PORT" "${COMMON[@]}" -NetName=Dot -ExitAfterSeconds=4 -saved="$DIR/Dot" > "$DIR/Dot.out" 2>&1
 for PID in "${PIDS[@]}"; do
   wait "$PID" || fail "a player's process failed"
 done
+wait_for "$DIR/host.out" "Logout: " 3 60 || fail "the host did not log three players out"
+kill -TERM "$HOST"
 wait "$HOST" || fail "the host's process failed"
 
 grep -q "Refused Dot: .*full" "$DIR/host.out" || fail "the host did not refuse the fifth player as full"
