@@ -34,8 +34,9 @@ uint32 PackLook(const uint8 Look[4])
 
 int32 FloorToInt(double V) { return int32(std::floor(V)); }
 
-// Host-side test driver: a row of shovel-sized digs along +X from the terrain's origin, one every
-// Interval seconds of game time, so a run can watch edits travel to players who join meanwhile.
+// Host-side test driver: shovel-sized digs on a 10 x 10 grid of 3 m around the terrain's origin
+// (row by row, the grid repeating after 100), one every Interval seconds of game time, so a run
+// can watch edits travel to players who join meanwhile.
 // Bounded counts and intervals; anything else is refused with a log line and changes nothing.
 void ScheduleScriptedDigs(const TArray<FString>& Args, UWorld* World)
 {
@@ -84,11 +85,13 @@ void ScheduleScriptedDigs(const TArray<FString>& Args, UWorld* World)
                 return;
             }
             const FVector Origin = Target->GetActorLocation();
-            const double X = Origin.X + 150.0 * Script->Done;
-            const double SurfaceZ = Origin.Z + 100.0 * Target->GetDepthBelowSurfaceM(FVector(X, Origin.Y, Origin.Z));
+            const int32 Cell = Script->Done % 100;
+            const double X = Origin.X + 300.0 * (Cell % 10 - 5);
+            const double Y = Origin.Y + 300.0 * (Cell / 10 - 5);
+            const double SurfaceZ = Origin.Z + 100.0 * Target->GetDepthBelowSurfaceM(FVector(X, Y, Origin.Z));
             FZorvOp Op;
             Op.Mode = EZorvOpMode::Subtract;
-            Op.Center = FVector(X, Origin.Y, SurfaceZ);
+            Op.Center = FVector(X, Y, SurfaceZ);
             Op.Radius = 90.0f;
             Op.Strength = 254.0f;
             Op.Power = 200.0f;
