@@ -8,13 +8,13 @@
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Private/ZorvTerrainActor.h"
-#include "ZorvTerrain/Private/ZorvTerrainSyncComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvTerrainTestGameMode.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <mutex>
 
 // The ground of the test site; it remembers the sequence numbers it applied, in order.
@@ -90,6 +90,8 @@ struct FJoinCase
     /// Host strokes before the first player joins and between two joins.
     int32 DigsBeforeJoin;
 };
+
+void PrintTo(const FJoinCase& Case, std::ostream* Out) { *Out << Case.Label; }
 
 class ZorvTerrainNetTest : public ::testing::TestWithParam<FJoinCase>
 {
