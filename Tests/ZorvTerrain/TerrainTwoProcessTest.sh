@@ -18,10 +18,21 @@ COMMON=(-nullrhi -fixedstep=0.2)
 fail() { echo "FAIL: $*"; for f in "$DIR"/*.out; do echo "--- $f"; grep -E "Terrain|Net|Login|Logout|Error|Warning" "$f" | grep -v "ZorvTerrainDigs: dig"; done; exit 1; }
 
 # One dig a second of game time for 60 s; the players start 1 s of wall time (12 s of game time) in.
-timeout 90 "$GAME" "L_TerrainTest?listen" "${COMMON[@]}" -NetBindAddress=127.0.0.1 -NetPort="$PORT" -NetName=Hana \
-  -ExitAfterSeconds=200 "-ExecCmds=ZorvTerrainDigs $DIGS 1" -saved="$DIR/host" > "$DIR/host.out" 2>&1 &
-HOST=$!
-sleep 1
+# Other runs on this machine may hold the port: then the next of a few ports is tried.
+HOST=""
+for _ in 0 1 2 3; do
+  timeout 90 "$GAME" "L_TerrainTest?listen" "${COMMON[@]}" -NetBindAddress=127.0.0.1 -NetPort="$PORT" -NetName=Hana \
+    -ExitAfterSeconds=200 "-ExecCmds=ZorvTerrainDigs $DIGS 1" -saved="$DIR/host" > "$DIR/host.out" 2>&1 &
+  HOST=$!
+  for ((WAIT = 0; WAIT < 100; ++WAIT)); do
+    grep -qE "Listening on port|Could not listen" "$DIR/host.out" && break
+    sleep 0.1
+  done
+  if ! grep -q "Could not listen" "$DIR/host.out"; then sleep 1; break; fi
+  kill "$HOST" 2>/dev/null; wait "$HOST" 2>/dev/null
+  echo "port $PORT is taken; trying $((PORT + 10))"
+  PORT=$((PORT + 10))
+done
 PIDS=()
 for ((I = 1; I <= PLAYERS; ++I)); do
   timeout 90 "$GAME" "127.0.0.1:$PORT" "${COMMON[@]}" -NetName="Player$I" -ExitAfterSeconds=160 -saved="$DIR/p$I" \
