@@ -1,5 +1,6 @@
 #include "ZorvTerrain/Private/ZorvTerrainActor.h"
 
+#include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
@@ -32,6 +33,87 @@ uint32 PackLook(const uint8 Look[4])
 }
 
 int32 FloorToInt(double V) { return int32(std::floor(V)); }
+
+// Host-side test driver: shovel-sized digs on a 10 x 10 grid of 3 m around the terrain's origin
+// (row by row, the grid repeating after 100), one every Interval seconds of game time, so a run
+// can watch edits travel to players who join meanwhile.
+// Bounded counts and intervals; anything else is refused with a log line and changes nothing.
+void ScheduleScriptedDigs(const TArray<FString>& Args, UWorld* World)
+{
+    constexpr int32 MaxDigs = 1000;
+    int32 Count = 0;
+    double Interval = 0.0;
+    char* End = nullptr;
+    bool bValid = Args.size() == 2;
+    if (bValid)
+    {
+        const long ParsedCount = std::strtol(Args[0].c_str(), &End, 10);
+        bValid = End && *End == '\0' && ParsedCount >= 1 && ParsedCount <= MaxDigs;
+        Count = int32(ParsedCount);
+    }
+    if (bValid)
+    {
+        Interval = std::strtod(Args[1].c_str(), &End);
+        bValid = End && *End == '\0' && Interval >= 0.01 && Interval <= 600.0;
+    }
+    if (!bValid)
+    {
+        UE_LOG(LogZorvTerrain, Warning, "ZorvTerrainDigs: expected <count 1-%d> <interval 0.01-600 s>; nothing scheduled.",
+               MaxDigs);
+        return;
+    }
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    if (!Terrain || !Terrain->HasAuthority() || World->GetNetMode() == NM_Client)
+    {
+        UE_LOG(LogZorvTerrain, Warning, "ZorvTerrainDigs: no terrain this machine has authority over; nothing scheduled.");
+        return;
+    }
+    struct FScript
+    {
+        int32 Done = 0;
+        FTimerHandle Handle;
+    };
+    TSharedPtr<FScript> Script = std::make_shared<FScript>();
+    TWeakObjectPtr<AZorvTerrainActor> WeakTerrain(Terrain);
+    TWeakObjectPtr<UWorld> WeakWorld(World);
+    World->GetTimerManager().SetTimer(
+        Script->Handle, Terrain,
+        [Script, WeakTerrain, WeakWorld, Count] {
+            AZorvTerrainActor* Target = WeakTerrain.Get();
+            if (!Target)
+            {
+                return;
+            }
+            const FVector Origin = Target->GetActorLocation();
+            const int32 Cell = Script->Done % 100;
+            const double X = Origin.X + 300.0 * (Cell % 10 - 5);
+            const double Y = Origin.Y + 300.0 * (Cell / 10 - 5);
+            const double SurfaceZ = Origin.Z + 100.0 * Target->GetDepthBelowSurfaceM(FVector(X, Y, Origin.Z));
+            FZorvOp Op;
+            Op.Mode = EZorvOpMode::Subtract;
+            Op.Center = FVector(X, Y, SurfaceZ);
+            Op.Radius = 90.0f;
+            Op.Strength = 254.0f;
+            Op.Power = 200.0f;
+            Op.Tier = 5;
+            Target->ApplyOpAuthority(Op);
+            UE_LOG(LogZorvTerrain, Log, "ZorvTerrainDigs: dig %d of %d, seq %u, hash %08x.", Script->Done + 1, Count,
+                   Target->LastSeq, Target->GetTerrainHash());
+            if (++Script->Done >= Count)
+            {
+                if (UWorld* Current = WeakWorld.Get())
+                {
+                    Current->GetTimerManager().ClearTimer(Script->Handle);
+                }
+            }
+        },
+        float(Interval), true);
+    UE_LOG(LogZorvTerrain, Log, "ZorvTerrainDigs: %d digs scheduled, one every %.2f s.", Count, Interval);
+}
+
+FAutoConsoleCommand ScriptedDigsCommand("ZorvTerrainDigs",
+                                        "ZorvTerrainDigs <count> <interval s>: host only; digs a row of holes over time.",
+                                        TFunction<void(const TArray<FString>&, UWorld*)>(&ScheduleScriptedDigs));
 } // namespace
 
 AZorvTerrainActor::AZorvTerrainActor()
@@ -60,7 +142,9 @@ void AZorvTerrainActor::DeclareProperties(TPropertyBuilder<AZorvTerrainActor>& P
 void AZorvTerrainActor::BeginPlay()
 {
     AActor::BeginPlay();
-    bSynced = HasAuthority();
+    // A client's map places its own copy, which begins play with the authority role before the
+    // net layer takes it over; it still has to wait for the host's ground.
+    bSynced = HasAuthority() && GetNetMode() != NM_Client;
     if (CanInitialize())
     {
         PrepareGeneration();
