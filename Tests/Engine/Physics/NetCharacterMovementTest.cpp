@@ -7,6 +7,7 @@
 #include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/PlayerController.h"
+#include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "PhysicsTestActors.h"
 #include "PhysicsTestMeshes.h"
@@ -37,8 +38,8 @@ namespace
 constexpr float FrameSeconds = 1.f / 30.f;
 const FVector WallCentre(150, 0, 150);
 
-/// A host and one joined client, both with the same ground and a wall across x = 150; the
-/// host spawns the client's walker and gives it to the client's controller.
+/// A host and two joined clients (Ann and Bob), all with the same ground and a wall across
+/// x = 150; the host spawns Ann's walker and gives it to Ann's controller.
 class NetCharacterMovementTest : public ::testing::Test
 {
 protected:
@@ -64,11 +65,19 @@ protected:
         Client->Connect("127.0.0.1", 7777, "Ann", "", Error);
         ClientBinding = std::make_unique<FNetWorldBinding>(ClientWorld, *Client);
         Pump(4);
+        OtherWorld = UWorld::CreateWorld(nullptr, FName("L_NetMoveOther"), NM_Client);
+        BuildMap(OtherWorld);
+        OtherWorld->BeginPlay();
+        Other = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), OtherWorld);
+        Other->Connect("127.0.0.1", 7777, "Bob", "", Error);
+        OtherBinding = std::make_unique<FNetWorldBinding>(OtherWorld, *Other);
+        Pump(4);
 
         APlayerController* Controller = nullptr;
         for (AActor* Actor : ServerWorld->GetActors())
         {
-            if (auto* PC = Cast<APlayerController>(Actor); PC && IsValid(PC))
+            if (auto* PC = Cast<APlayerController>(Actor); PC && IsValid(PC) && PC->GetPlayerState() &&
+                PC->GetPlayerState()->GetPlayerName() == "Ann")
             {
                 Controller = PC;
             }
@@ -87,10 +96,13 @@ protected:
     }
     void TearDown() override
     {
+        OtherBinding.reset();
         ClientBinding.reset();
         ServerBinding.reset();
+        Other.reset();
         Client.reset();
         Server.reset();
+        OtherWorld->EndWorld(EEndPlayReason::Quit, true);
         ClientWorld->EndWorld(EEndPlayReason::Quit, true);
         ServerWorld->EndWorld(EEndPlayReason::Quit, true);
         FObjectTable::Get().PurgeGarbage();
@@ -113,6 +125,10 @@ protected:
                 ClientWalker->AddMovementInput(Input);
             }
             ClientWorld->Tick(LEVELTICK_All, FrameSeconds);
+            if (OtherWorld)
+            {
+                OtherWorld->Tick(LEVELTICK_All, FrameSeconds);
+            }
         }
     }
     UCharacterMovementComponent& ClientMovement() { return *ClientWalker->GetCharacterMovement(); }
@@ -128,10 +144,13 @@ protected:
     TSharedPtr<FLoopbackNetwork> Wire;
     UWorld* ServerWorld = nullptr;
     UWorld* ClientWorld = nullptr;
+    UWorld* OtherWorld = nullptr;
     TUniquePtr<FNetDriver> Server;
     TUniquePtr<FNetDriver> Client;
+    TUniquePtr<FNetDriver> Other;
     TUniquePtr<FNetWorldBinding> ServerBinding;
     TUniquePtr<FNetWorldBinding> ClientBinding;
+    TUniquePtr<FNetWorldBinding> OtherBinding;
     APhysicsTestWalker* ServerWalker = nullptr;
     APhysicsTestWalker* ClientWalker = nullptr;
 };
@@ -149,6 +168,11 @@ TEST_F(NetCharacterMovementTest, ClientWalkingForwardIsAcceptedAndTheServerFollo
     EXPECT_TRUE(ServerLocation().Equals(ClientLocation(), 1.0)) << ServerLocation().ToString() << " vs " << ClientLocation().ToString();
     EXPECT_TRUE(ServerWalker->GetActorLocation().Equals(ClientLocation(), 1.0));
     EXPECT_TRUE(ServerMovement().IsMovingOnGround());
+    // Bob's copy of Ann's walker is not simulated there; it stands where the host says.
+    auto* Seen = Cast<APhysicsTestWalker>(Other->FindObject(Server->GetNetId(ServerWalker)));
+    ASSERT_NE(Seen, nullptr);
+    EXPECT_EQ(Seen->GetLocalRole(), ROLE_SimulatedProxy);
+    EXPECT_TRUE(Seen->GetActorLocation().Equals(ServerWalker->GetActorLocation(), 0.1)) << Seen->GetActorLocation().ToString();
 }
 
 TEST_F(NetCharacterMovementTest, ClientClaimingTenTimesItsSpeedIsCorrected)
@@ -178,7 +202,10 @@ TEST_F(NetCharacterMovementTest, ClientMoveThroughAWallIsCorrected)
     const FVector Before = ServerLocation();
     SilenceClient();
     Pump(10);
-    // 110 cm in a quarter second is a walking speed, but the wall is in the way.
+    // The client puts itself behind the wall: 110 cm in a quarter second is a walking speed,
+    // but the wall is in the way.
+    ClientWalker->SetActorLocation(Before + FVector(110, 0, 0));
+    Pump(1);
     ClientMovement().ServerMove(ClientMovement().GetClientMoveTimeStamp() + 0.25, FVector(1, 0, 0), Before + FVector(110, 0, 0),
                                 FVector(440, 0, 0), uint8(MOVE_Walking));
     Pump(5);
@@ -229,6 +256,7 @@ TEST_F(NetCharacterMovementTest, GarbageMovesAreDroppedAndTheHostCarriesOn)
     ClientMovement().ServerMove(Stamp - 0.05, FVector(-1, 0, 0), Here + FVector(-5, 0, 0), FVector(-60, 0, 0), uint8(MOVE_Walking));
     Pump(2);
     EXPECT_TRUE(ServerLocation().Equals(Here + FVector(5, 0, 0), 0.5)) << ServerLocation().ToString();
-    EXPECT_EQ(Server->GetConnections().size(), 1u);
+    EXPECT_EQ(Server->GetConnections().size(), 2u);
+    EXPECT_TRUE(Client->IsConnectedToServer());
     EXPECT_EQ(ServerMovement().GetNumRefusedClientMoves(), 0);
 }
