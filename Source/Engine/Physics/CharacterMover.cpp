@@ -838,11 +838,18 @@ bool FCharacterMover::ServerAcceptClientMove(const FVector& ClientLocation, doub
     SyncBody();
     if (Mode != EMoverMode::Flying && Mode != EMoverMode::None)
     {
+        const bool bWasFalling = Mode == EMoverMode::Falling;
         FindFloor(Location, CurrentFloor, Settings.MaxStepHeight);
         Mode = CurrentFloor.IsWalkableFloor() && CurrentFloor.FloorDist <= MaxFloorDist * 2.0 ? EMoverMode::Walking : EMoverMode::Falling;
         if (IsMovingOnGround())
         {
+            // The server's copy lands with the client's move, so landing reactions run here too.
+            const FVector Before = Velocity;
             Velocity.Z = 0.0;
+            if (bWasFalling && OnLanded)
+            {
+                OnLanded(CurrentFloor.HitResult, Before);
+            }
         }
     }
     return true;

@@ -83,15 +83,15 @@ protected:
             }
         }
         ASSERT_NE(Controller, nullptr);
-        ServerWalker = ServerWorld->SpawnActor<APhysicsTestWalker>(nullptr, FVector(-300, 0, 93), FRotator());
+        // A little above the ground: the client's walker drops onto it.
+        ServerWalker = ServerWorld->SpawnActor<APhysicsTestWalker>(nullptr, FVector(-300, 0, 130), FRotator());
         ServerWalker->SetReplicates(true);
-        ServerWalker->SetReplicateMovement(true);
         Controller->Possess(ServerWalker);
         Pump(6);
         ClientWalker = Client->FindObject(Server->GetNetId(ServerWalker)) ? Cast<APhysicsTestWalker>(Client->FindObject(Server->GetNetId(ServerWalker))) : nullptr;
         ASSERT_NE(ClientWalker, nullptr);
         ASSERT_EQ(ClientWalker->GetLocalRole(), ROLE_AutonomousProxy);
-        Pump(10);
+        Pump(15);
         ASSERT_TRUE(ClientWalker->GetCharacterMovement()->IsMovingOnGround());
     }
     void TearDown() override
@@ -158,6 +158,9 @@ protected:
 
 TEST_F(NetCharacterMovementTest, ClientWalkingForwardIsAcceptedAndTheServerFollows)
 {
+    // The drop at the start landed on the host as well.
+    EXPECT_EQ(ServerWalker->Landings, 1);
+    EXPECT_NEAR(ServerLocation().Z, 92.0, 3.0);
     const FVector Start = ClientLocation();
     Pump(15, FVector(1, 0, 0));
     // The client moved at once, on its own.
