@@ -1,6 +1,9 @@
 #include "Zorvane/Core/ZorvGameState.h"
 
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Math/Math.h"
+#include "Engine/Core/PlatformTime.h"
+#include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Object/Class.h"
@@ -10,10 +13,15 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
+#include "ZorvTerrain/Private/ZorvOp.h"
+#include "ZorvTerrain/Private/ZorvOpResult.h"
+#include "ZorvTerrain/Private/ZorvTerrainActor.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Core/ZorvProgression.h"
 #include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/Data/ZorvAchievementDef.h"
+#include "Zorvane/Data/ZorvActDef.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvStoryBeatDef.h"
@@ -23,20 +31,47 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/World/ZorvDayNight.h"
+#include "Zorvane/World/ZorvDepthSurvey.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 #include "Zorvane/World/ZorvTerminal.h"
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 ZCLASS_IMPL(AZorvGameState)
+ZNET_FUNCTION(AZorvGameState, MulticastShiftSummary, Multicast, Reliable,
+              (int32 EndedDay, const TArray<FZorvShiftSummaryLine>& Lines, int64 ShiftEarnings, const FZorvShiftReport& Report), EndedDay,
+              Lines, ShiftEarnings, Report)
 ZNET_FUNCTION(AZorvGameState, MulticastEvent, Multicast, Reliable, (const FString& Message), Message)
+ZNET_FUNCTION(AZorvGameState, MulticastSiteCall, Multicast, Unreliable, (EZorvSfx Sfx, float Volume), Sfx, Volume)
+ZNET_FUNCTION(AZorvGameState, MulticastRadioLine, Multicast, Reliable,
+              (EZorvRadioSpeaker Kind, FName BeatId, const FString& Speaker, const FString& Message, bool bUnknown), Kind, BeatId, Speaker,
+              Message, bUnknown)
+ZNET_FUNCTION(AZorvGameState, MulticastRadio, Multicast, Reliable, (const FString& Speaker, const FString& Message, bool bUnknown), Speaker,
+              Message, bUnknown)
+ZNET_FUNCTION(AZorvGameState, MulticastIncident, Multicast, Reliable, (int32 Number, const FString& Report), Number, Report)
 ZNET_FUNCTION(AZorvGameState, MulticastCatalogNews, Multicast, Reliable, (const TArray<FName>& ToolIds, const FString& DurudaLine), ToolIds,
               DurudaLine)
 
 namespace
 {
 constexpr int32 MaxRecentMessages = 12;
+constexpr int32 MaxRadioLog = 40;
+
+const char* const LastCallLines[5] = {
+    "Last call, Site 7. Thirty minutes to the whistle. Anything not in the hopper by then is a hobby.",
+    "Half an hour left. Harold says \"finish strong\". Harold is at home.",
+    "Last call. Loads to the hopper, please. The hopper misses you.",
+    "Thirty minutes. If you're at the bottom of the shaft, start climbing now. I am not coming to get you.",
+    "Last call for dirt. Last call for dirt. That's it, that's the announcement.",
+};
+
+const char* const TargetMetLines[3] = {
+    "That's the target. Met. The bonus comes with the whistle. Anything more is showing off, and I'm logging the showing off.",
+    "Shift target met. I've put a gold star on the board. It's a sticker. Davozezu bought a lot of stickers in 1995.",
+    "Target's in the hopper. Head office says 'adequate'. From head office that's a parade. Logged.",
+};
 
 const char* const CatalogNewsLines[8] = {
     "New in the catalog. Head office cleared it for purchase. Head office has never lifted one. Logged.",
@@ -162,6 +197,7 @@ void AZorvGameState::BeginPlay()
     }
     if (HasAuthority())
     {
+        LineRandom.Initialize(static_cast<int32>(std::random_device{}() & 0x7fffffff));
         ShiftSecondsRemaining = ShiftLengthSeconds;
         ShiftStartBalanceCents = BalanceCents;
         bLastCallFired = false;
@@ -175,22 +211,42 @@ void AZorvGameState::Tick(float DeltaSeconds)
     {
         return;
     }
+    TrackCrewDepths();
+    AchievementCheckTimer -= DeltaSeconds;
+    if (AchievementCheckTimer <= 0.f)
+    {
+        AchievementCheckTimer = 2.f;
+        CheckAchievements();
+    }
     if (!bShiftStartUnlockedTaken)
     {
         TakeUnlockedToolsSnapshot();
     }
-    // The once-a-second checks: measured orders first, then the catalog news.
-    PeriodicSeconds -= DeltaSeconds;
-    if (PeriodicSeconds <= 0.f)
+    if (!bShiftReportOpen && !bShiftGateShut)
     {
-        PeriodicSeconds += 1.f;
-        if (PeriodicSeconds <= 0.f)
-        {
-            PeriodicSeconds = 1.f;
-        }
-        UpdateMeasuredOrders();
+        ShiftSecondsRemaining -= DeltaSeconds;
+        SampleShiftCurves();
+    }
+    if (!bLastCallFired && ShiftSecondsRemaining > 0.f && ShiftSecondsRemaining <= ShiftLengthSeconds * 0.041666668f)
+    {
+        bLastCallFired = true;
+        MulticastRadio("Duruda", LastCallLines[LineRandom.RandRange(0, 4)], false);
+        PostEvent("LAST CALL: 30 minutes to the whistle. Get your loads to the hopper.");
+        MulticastSiteCall(EZorvSfx::LastCallSiren, 0.45f);
+        RemindShiftTarget();
+    }
+    if (ShiftSecondsRemaining <= 0.f && !bShiftReportOpen)
+    {
+        EndShift();
+    }
+    StoryCheckTimer -= DeltaSeconds;
+    if (StoryCheckTimer <= 0.f)
+    {
+        StoryCheckTimer = 1.f;
+        TickStory();
         CheckCatalogNews();
     }
+    TickRadio(DeltaSeconds);
 }
 
 void AZorvGameState::OnRep_CurrentAct()
@@ -1359,4 +1415,913 @@ void AZorvGameState::MulticastEvent_Implementation(const FString& Message)
             FX->PlaySfx(EZorvSfx::OrderComplete, At, 0.7f);
         }
     }
+}
+
+void AZorvGameState::MulticastIncident_Implementation(int32 Number, const FString& Report)
+{
+    const UWorld* World = GetWorld();
+    LastIncidentText = Report;
+    LastIncidentNumber = Number;
+    LastIncidentAt = World ? World->GetTimeSeconds() : 0.0;
+    UE_LOG(LogZorvane, Log, "[Incident #%d] %s", Number, Report.c_str());
+}
+
+void AZorvGameState::MulticastSiteCall_Implementation(EZorvSfx Sfx, float Volume)
+{
+    UWorld* World = GetWorld();
+    SiteCallAt = World ? World->GetTimeSeconds() : 0.0;
+    LastSiteCall = static_cast<int32>(Sfx);
+    UZorvFXSubsystem* FX = UZorvFXSubsystem::Get(this);
+    APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
+    if (FX && FX->IsCueTableLoaded() && First && First->IsLocalController())
+    {
+        FX->PlaySiteCall(Sfx, Volume);
+    }
+}
+
+// --- Achievements and depth records ---
+
+void AZorvGameState::CheckAchievements()
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    const UZorvContentRegistry* Registry = GetRegistry();
+    if (!Registry)
+    {
+        return;
+    }
+    for (const TObjectPtr<UZorvAchievementDef>& Ptr : Registry->Achievements)
+    {
+        const UZorvAchievementDef* Achievement = Ptr.Get();
+        if (!Achievement)
+        {
+            continue;
+        }
+        const FName Key(Str::Printf("Ach.%s", Achievement->AchievementId.ToString().c_str()));
+        if (IsUnlocked(Key))
+        {
+            continue;
+        }
+        bool bEarned = false;
+        if (Achievement->Stat == FName("Flag"))
+        {
+            // A flag achievement without its flag can never be earned (None would count as set).
+            bEarned = !Achievement->Flag.IsNone() && IsUnlocked(Achievement->Flag);
+        }
+        else
+        {
+            bEarned = GetStat(Achievement->Stat) >= Achievement->Threshold;
+        }
+        if (bEarned)
+        {
+            GrantUnlock(Key);
+            PostEvent(Str::Printf("ACHIEVEMENT: %s - %s", Achievement->Title.ToString().c_str(), Achievement->Description.ToString().c_str()));
+        }
+    }
+}
+
+void AZorvGameState::TrackCrewDepths()
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    EnsureDepthSurvey();
+    if (!bSiteZeroSet || bShiftReportOpen)
+    {
+        return;
+    }
+    const UWorld* World = GetWorld();
+    const float Dt = World ? World->GetDeltaSeconds() : 0.f;
+    // Trackers of employees who left go with them.
+    for (auto It = DepthTrackers.begin(); It != DepthTrackers.end();)
+    {
+        const bool bListed = std::any_of(PlayerArray.begin(), PlayerArray.end(), [&It](const TObjectPtr<APlayerState>& P) { return P.Get() == It->first; });
+        It = bListed ? std::next(It) : DepthTrackers.erase(It);
+    }
+    const TArray<TObjectPtr<APlayerState>> Players = PlayerArray;
+    for (const TObjectPtr<APlayerState>& Ptr : Players)
+    {
+        AZorvPlayerState* Player = Cast<AZorvPlayerState>(Ptr.Get());
+        if (!Player)
+        {
+            continue;
+        }
+        AZorvCharacter* Character = Cast<AZorvCharacter>(Player->GetPawn());
+        if (!Character || Character->Knock.bDown)
+        {
+            DepthTrackers.erase(Player);
+            continue;
+        }
+        const FVector Location = Character->GetActorLocation();
+        double FootZ = Location.Z;
+        if (const UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(Character->GetRootComponent()))
+        {
+            FootZ -= Capsule->GetScaledCapsuleHalfHeight();
+        }
+        const UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
+        bool bStanding = Movement && Movement->IsMovingOnGround();
+        FZorvDepthTracker& Tracker = DepthTrackers[Player];
+        const bool bBarelyMoving = Dt > 0.f && Tracker.bHasLastLocation && FVector::Dist(Location, Tracker.LastLocation) < 25.0 * Dt + 0.5;
+        Tracker.LastLocation = Location;
+        Tracker.bHasLastLocation = true;
+        // A worker wedged in a falling state (caught on a ledge the floor search misses) counts
+        // where it hangs once it has not moved for 0.4 s.
+        const float GravityZ = -980.f * (Movement ? Movement->GravityScale : 1.f);
+        if (!bStanding && Movement && Movement->IsFalling() && GravityZ < -10.f && bBarelyMoving)
+        {
+            Tracker.StuckSeconds += Dt;
+            bStanding = Tracker.StuckSeconds >= 0.4f;
+        }
+        else
+        {
+            Tracker.StuckSeconds = 0.f;
+        }
+        if (!bStanding)
+        {
+            continue;
+        }
+        const float DepthM = static_cast<float>((GetSiteZeroZ() - FootZ) / 100.0);
+        if (DepthM > 0.f && (DepthM > ShiftDeepestM + 0.01f || DepthM > Player->DeepestM + 0.01f || DepthM > DeepestM + 0.01f))
+        {
+            PayFootage(FMath::FloorToInt(DepthM), Player);
+            NoteDepth(DepthM, Player);
+        }
+    }
+}
+
+void AZorvGameState::NoteFirstIngot(const AActor* Processor, const UZorvResourceDef* Output)
+{
+    UWorld* World = Processor ? Processor->GetWorld() : nullptr;
+    AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    if (!GameState || !GameState->HasAuthority() || !Output || !Str::Contains(Output->ResourceId.ToString(), "Ingot", ESearchCase::IgnoreCase))
+    {
+        return;
+    }
+    if (GameState->IsUnlocked("First.Ingot"))
+    {
+        return;
+    }
+    GameState->GrantUnlock("First.Ingot");
+    // The nearest worker would be offered to the comedy director for its cameo; the director
+    // is not on this site yet, so the flag is all that happens.
+}
+
+// --- Story and radio ---
+
+FName AZorvGameState::StoryFlagFor(FName BeatId)
+{
+    return FName(Str::Printf("Story.%s", BeatId.ToString().c_str()));
+}
+
+FString AZorvGameState::SpeakerLabel(EZorvRadioSpeaker Kind)
+{
+    switch (Kind)
+    {
+    case EZorvRadioSpeaker::Duruda: return "DURUDA - SITE DISPATCH";
+    case EZorvRadioSpeaker::Band3: return "BAND 3 - ???";
+    case EZorvRadioSpeaker::Vale: return "PRENTICE VALE - LEADERSHIP MOMENT (cassette)";
+    case EZorvRadioSpeaker::Compliance: return "DAVOZEZU COMPLIANCE - memo, read by Duruda";
+    case EZorvRadioSpeaker::Harold: return "HAROLD DAVOZEZU - band 3, live";
+    default: return "DAVOZEZU DISPATCH";
+    }
+}
+
+FLinearColor AZorvGameState::SpeakerColor(EZorvRadioSpeaker Kind)
+{
+    switch (Kind)
+    {
+    case EZorvRadioSpeaker::Duruda: return FLinearColor(0.35f, 0.95f, 0.72f, 1.f);
+    case EZorvRadioSpeaker::Band3: return FLinearColor(0.78f, 0.38f, 1.0f, 1.f);
+    case EZorvRadioSpeaker::Vale: return FLinearColor(0.38f, 0.62f, 1.0f, 1.f);
+    case EZorvRadioSpeaker::Compliance: return FLinearColor(0.88f, 0.86f, 0.78f, 1.f);
+    case EZorvRadioSpeaker::Harold: return FLinearColor(1.0f, 0.6f, 0.18f, 1.f);
+    default: return FLinearColor(0.3f, 0.9f, 0.5f, 1.f);
+    }
+}
+
+bool AZorvGameState::HasStoryBeatPlayed(const UZorvStoryBeatDef* Beat) const
+{
+    if (!Beat)
+    {
+        return true;
+    }
+    if (IsUnlocked(StoryFlagFor(Beat->BeatId)))
+    {
+        return true;
+    }
+    return std::any_of(Beat->LegacyIds.begin(), Beat->LegacyIds.end(), [this](FName Id) { return !Id.IsNone() && IsUnlocked(StoryFlagFor(Id)); });
+}
+
+void AZorvGameState::QueueStoryBeat(const UZorvStoryBeatDef* Beat)
+{
+    if (!HasAuthority() || !Beat)
+    {
+        return;
+    }
+    FZorvRadioLine Line;
+    Line.Beat = const_cast<UZorvStoryBeatDef*>(Beat);
+    Line.Text = ExpandMessageTokens(Beat->Message.ToString());
+    RadioQueue.push_back(std::move(Line));
+}
+
+bool AZorvGameState::QueueShiftBeat(EZorvBeatTrigger Trigger)
+{
+    const UZorvContentRegistry* Registry = GetRegistry();
+    if (!HasAuthority() || !Registry)
+    {
+        return false;
+    }
+    TArray<const UZorvStoryBeatDef*> Candidates;
+    for (const TObjectPtr<UZorvStoryBeatDef>& Ptr : Registry->StoryBeats)
+    {
+        const UZorvStoryBeatDef* Beat = Ptr.Get();
+        if (!Beat || Beat->Trigger != Trigger || (Beat->MinAct >= 1 && CurrentAct < Beat->MinAct) || (Beat->MaxAct >= 1 && Beat->MaxAct < CurrentAct))
+        {
+            continue;
+        }
+        Candidates.push_back(Beat);
+    }
+    if (Candidates.empty())
+    {
+        return false;
+    }
+    const int32 Count = static_cast<int32>(Candidates.size());
+    QueueStoryBeat(Candidates[std::abs(Day - 1) % Count]);
+    return true;
+}
+
+void AZorvGameState::QueueRadioLine(EZorvRadioSpeaker Speaker, const FString& Text, FName LineId)
+{
+    if (!HasAuthority() || Text.empty())
+    {
+        return;
+    }
+    FZorvRadioLine Line;
+    Line.Text = Text;
+    Line.Speaker = Speaker;
+    Line.LineId = LineId;
+    Line.bAdHoc = true;
+    RadioQueue.push_back(std::move(Line));
+}
+
+const UZorvActDef* AZorvGameState::GetActDef(int32 Act) const
+{
+    const UZorvContentRegistry* Registry = GetRegistry();
+    if (!Registry)
+    {
+        return nullptr;
+    }
+    for (const TObjectPtr<UZorvActDef>& Ptr : Registry->Acts)
+    {
+        if (const UZorvActDef* Def = Ptr.Get(); Def && Def->Act == Act)
+        {
+            return Def;
+        }
+    }
+    return nullptr;
+}
+
+FString AZorvGameState::NextMilestoneText() const
+{
+    const UZorvContentRegistry* Registry = GetRegistry();
+    if (!Registry)
+    {
+        return FString();
+    }
+    const FZorvMilestone* Best = nullptr;
+    for (const TObjectPtr<UZorvActDef>& Ptr : Registry->Acts)
+    {
+        const UZorvActDef* Def = Ptr.Get();
+        if (!Def)
+        {
+            continue;
+        }
+        for (const FZorvMilestone& Milestone : Def->Milestones)
+        {
+            if (Milestone.DepthM > DeepestM + 0.5f && (!Best || Milestone.DepthM < Best->DepthM))
+            {
+                Best = &Milestone;
+            }
+        }
+    }
+    return Best ? Str::Printf("Next: %.0f m - %s", Best->DepthM, Best->Name.ToString().c_str()) : FString();
+}
+
+void AZorvGameState::TickStory()
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    UpdateMeasuredOrders();
+    const UZorvContentRegistry* Registry = GetRegistry();
+    if (!Registry)
+    {
+        return;
+    }
+    // Acts: the site moves to the highest act whose own start holds, skipping any between.
+    TArray<const UZorvActDef*> Acts;
+    for (const TObjectPtr<UZorvActDef>& Ptr : Registry->Acts)
+    {
+        if (Ptr.Get())
+        {
+            Acts.push_back(Ptr.Get());
+        }
+    }
+    std::stable_sort(Acts.begin(), Acts.end(), [](const UZorvActDef* A, const UZorvActDef* B) { return A->Act < B->Act; });
+    int32 Act = CurrentAct;
+    for (const UZorvActDef* Def : Acts)
+    {
+        const bool bStarts = (Def->StartDepthM > 0.f && Def->StartDepthM <= DeepestM) || (!Def->StartAfterOrder.IsNone() && IsOrderDone(Def->StartAfterOrder));
+        if (Def->Act > Act && bStarts)
+        {
+            Act = Def->Act;
+        }
+    }
+    if (Act != CurrentAct)
+    {
+        CurrentAct = Act;
+        const UWorld* World = GetWorld();
+        ActChangedAt = World ? World->GetTimeSeconds() : 0.0;
+        const UZorvActDef* Def = GetActDef(Act);
+        PostEvent(Str::Printf("ACT %d: %s", Act, Def ? Def->Title.ToString().c_str() : ""));
+        ForceNetUpdate();
+    }
+    // Beats, in their authored order.
+    TArray<const UZorvStoryBeatDef*> Beats;
+    for (const TObjectPtr<UZorvStoryBeatDef>& Ptr : Registry->StoryBeats)
+    {
+        if (Ptr.Get())
+        {
+            Beats.push_back(Ptr.Get());
+        }
+    }
+    std::stable_sort(Beats.begin(), Beats.end(), [](const UZorvStoryBeatDef* A, const UZorvStoryBeatDef* B) { return A->SortOrder < B->SortOrder; });
+    for (const UZorvStoryBeatDef* Beat : Beats)
+    {
+        if (Beat->Trigger == EZorvBeatTrigger::ShiftStart || Beat->Trigger == EZorvBeatTrigger::ShiftEnd || HasStoryBeatPlayed(Beat) ||
+            (Beat->MinAct > 0 && CurrentAct < Beat->MinAct) || (Beat->MaxAct > 0 && Beat->MaxAct < CurrentAct))
+        {
+            continue;
+        }
+        const bool bQueued = std::any_of(RadioQueue.begin(), RadioQueue.end(), [Beat](const FZorvRadioLine& Line) { return Line.Beat.Get() == Beat; });
+        if (bQueued)
+        {
+            continue;
+        }
+        bool bFires = false;
+        switch (Beat->Trigger)
+        {
+        case EZorvBeatTrigger::Depth: bFires = Beat->DepthM <= DeepestM; break;
+        case EZorvBeatTrigger::OrderComplete:
+            bFires = std::find(CompletedOrders.begin(), CompletedOrders.end(), Beat->TriggerId) != CompletedOrders.end();
+            break;
+        case EZorvBeatTrigger::Flag: bFires = !Beat->TriggerId.IsNone() && IsUnlocked(Beat->TriggerId); break;
+        case EZorvBeatTrigger::Stat: bFires = GetStat(Beat->TriggerId) >= Beat->Threshold; break;
+        case EZorvBeatTrigger::Always: bFires = true; break;
+        default: break;
+        }
+        if (!bFires)
+        {
+            continue;
+        }
+        // A site already far below a depth line has passed it: mark it, never read it out.
+        if (Beat->Trigger == EZorvBeatTrigger::Depth && DeepestM > Beat->DepthM + 30.f)
+        {
+            GrantUnlock(StoryFlagFor(Beat->BeatId));
+            continue;
+        }
+        QueueStoryBeat(Beat);
+    }
+}
+
+void AZorvGameState::TickRadio(float DeltaSeconds)
+{
+    RadioCooldown -= DeltaSeconds;
+    if (RadioCooldown > 0.f || RadioQueue.empty())
+    {
+        return;
+    }
+    const FZorvRadioLine Line = RadioQueue.front();
+    RadioQueue.erase(RadioQueue.begin());
+    if (const UZorvStoryBeatDef* Beat = Line.Beat.Get())
+    {
+        if (Beat->Trigger != EZorvBeatTrigger::ShiftStart && Beat->Trigger != EZorvBeatTrigger::ShiftEnd)
+        {
+            GrantUnlock(StoryFlagFor(Beat->BeatId));
+        }
+        const FString Label = Beat->Speaker.IsEmpty() ? SpeakerLabel(Beat->SpeakerKind) : Beat->Speaker.ToString();
+        MulticastRadioLine(Beat->SpeakerKind, Beat->BeatId, Label, Line.Text, Beat->bUnknownVoice);
+    }
+    else if (Line.bAdHoc)
+    {
+        MulticastRadioLine(Line.Speaker, Line.LineId, SpeakerLabel(Line.Speaker), Line.Text, Line.Speaker == EZorvRadioSpeaker::Band3);
+    }
+    else
+    {
+        // The beat left the content while its line waited.
+        return;
+    }
+    // A caption stays long enough to read (about 22 characters a second plus 3 s, 5 to 11 s);
+    // a backlog is worked off faster.
+    const float Gap = RadioQueue.size() > 3 ? 2.5f : std::clamp(3.f + static_cast<float>(Line.Text.size()) / 22.f, 5.f, 11.f);
+    RadioCooldown = Gap * RadioGapScale;
+}
+
+void AZorvGameState::MulticastRadio_Implementation(const FString& Speaker, const FString& Message, bool bUnknown)
+{
+    MulticastRadioLine_Implementation(bUnknown ? EZorvRadioSpeaker::Band3 : EZorvRadioSpeaker::Dispatch, FName(), Speaker, Message, bUnknown);
+}
+
+void AZorvGameState::MulticastRadioLine_Implementation(EZorvRadioSpeaker Kind, FName BeatId, const FString& Speaker, const FString& Message,
+                                                       bool bUnknown)
+{
+    UWorld* World = GetWorld();
+    RadioLog.push_back({World ? World->GetTimeSeconds() : 0.0, Speaker, Message, bUnknown, Kind, BeatId});
+    while (static_cast<int32>(RadioLog.size()) > MaxRadioLog)
+    {
+        RadioLog.erase(RadioLog.begin());
+    }
+    UE_LOG(LogZorvane, Log, "[Radio] %s (%s): %s", Speaker.c_str(), BeatId.ToString().c_str(), Message.c_str());
+    FVector At;
+    if (FindLocalPawnLocation(World, At))
+    {
+        if (UZorvFXSubsystem* FX = UZorvFXSubsystem::Get(this))
+        {
+            FX->PlaySfx(bUnknown ? EZorvSfx::Radio : EZorvSfx::RadioBeep, At, 0.8f);
+        }
+    }
+}
+
+// --- Shift clock, targets and end of shift ---
+
+namespace
+{
+FString WithThousands(int64 Value)
+{
+    const FString Digits = std::to_string(Value < 0 ? -Value : Value);
+    FString Out = Value < 0 ? "-" : "";
+    const size_t Count = Digits.size();
+    for (size_t Index = 0; Index < Count; ++Index)
+    {
+        if (Index > 0 && (Count - Index) % 3 == 0)
+        {
+            Out.push_back(',');
+        }
+        Out.push_back(Digits[Index]);
+    }
+    return Out;
+}
+
+int64 WholeDollars(int64 Cents)
+{
+    return Cents / 100;
+}
+} // namespace
+
+FString AZorvGameState::ClodsText(float Litres)
+{
+    return WithThousands(static_cast<int64>(std::floor(static_cast<double>(Litres) / 12.0 + 0.5)));
+}
+
+FString AZorvGameState::BucketsText(float Litres)
+{
+    return WithThousands(static_cast<int64>(std::ceil(static_cast<double>(Litres) / 120.0)));
+}
+
+FString AZorvGameState::ShiftTitleFor(const FZorvShiftSummaryLine& Line)
+{
+    const double Litres = Line.Litres;
+    if (Line.Launched >= 5)
+    {
+        return "Workplace Hazard";
+    }
+    if (Line.Built >= 10)
+    {
+        return "Master Builder";
+    }
+    if (Line.ValueCents > 0 && static_cast<double>(Line.ValueCents) * 0.01 > Litres * 0.02)
+    {
+        return "Logistics Lead";
+    }
+    if (Litres > 2000.0)
+    {
+        return "Master Digger";
+    }
+    if (Litres > 200.0)
+    {
+        return "Digger";
+    }
+    if (Line.Ragdolled >= 3)
+    {
+        return "Frequent Flyer";
+    }
+    return "Break Room Regular";
+}
+
+FString AZorvGameState::PickEmployeeOfShift(const TArray<FZorvShiftSummaryLine>& Lines) const
+{
+    TArray<FString> Machines;
+    if (const UWorld* World = GetWorld())
+    {
+        for (AZorvPlaceable* Placeable : TActorRange<AZorvPlaceable>(World))
+        {
+            const UZorvToolDef* Tool = Placeable->SourceTool.Get();
+            if (!Tool || Tool->ToolClass == EZorvToolClass::Construction)
+            {
+                continue;
+            }
+            const FString Name = Tool->DisplayName.ToString();
+            if (std::find(Machines.begin(), Machines.end(), Name) == Machines.end())
+            {
+                Machines.push_back(Name);
+            }
+        }
+    }
+    std::sort(Machines.begin(), Machines.end(), [](const FString& A, const FString& B) { return Str::CompareIgnoreCase(A, B) < 0; });
+    const FZorvShiftSummaryLine* Top = nullptr;
+    for (const FZorvShiftSummaryLine& Line : Lines)
+    {
+        if (Line.Litres > 0.f && (!Top || Line.Litres > Top->Litres))
+        {
+            Top = &Line;
+        }
+    }
+    // On two days of three a machine on the site takes the honour when there is one.
+    if (!Top || (Day % 3 != 0 && !Machines.empty()))
+    {
+        if (Machines.empty())
+        {
+            return "the Delivery Hopper";
+        }
+        return "the " + Machines[static_cast<size_t>(std::abs(Day) % static_cast<int32>(Machines.size()))];
+    }
+    return Top->Name;
+}
+
+bool AZorvGameState::IsCrewClockedIn() const
+{
+    int32 Counted = 0;
+    int32 In = 0;
+    CountClockedIn(Counted, In);
+    return Counted > 0 && In == Counted;
+}
+
+void AZorvGameState::CountClockedIn(int32& OutCounted, int32& OutClockedIn) const
+{
+    OutCounted = 0;
+    OutClockedIn = 0;
+    for (const TObjectPtr<APlayerState>& Ptr : PlayerArray)
+    {
+        const AZorvPlayerState* Player = Cast<AZorvPlayerState>(Ptr.Get());
+        if (!Player || Player->IsOnlyASpectator())
+        {
+            continue;
+        }
+        ++OutCounted;
+        OutClockedIn += Player->bClockedIn ? 1 : 0;
+    }
+}
+
+void AZorvGameState::SampleShiftCurves()
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    const float Fraction = std::clamp(1.f - ShiftSecondsRemaining / std::max(ShiftLengthSeconds, 1.f), 0.f, 1.f);
+    const int32 Due = std::clamp(FMath::FloorToInt(12.f * Fraction), 0, 12);
+    for (const TObjectPtr<APlayerState>& Ptr : PlayerArray)
+    {
+        AZorvPlayerState* Player = Cast<AZorvPlayerState>(Ptr.Get());
+        if (!Player)
+        {
+            continue;
+        }
+        while (static_cast<int32>(Player->ShiftCurve.size()) <= Due)
+        {
+            Player->ShiftCurve.push_back(static_cast<int32>(WholeDollars(Player->ShiftValueCents)));
+        }
+    }
+}
+
+void AZorvGameState::AnnounceShiftTarget()
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    ShiftHopperLitres = 0.f;
+    bTargetMetAnnounced = false;
+    static const double CrewScales[4] = {0.40, 0.65, 0.85, 1.0};
+    static const double ActBases[5] = {1500.0, 6000.0, 15000.0, 30000.0, 45000.0};
+    const int32 Crew = std::clamp(GetNumPlayers(), 1, 4);
+    const int32 Act = std::clamp(CurrentAct, 1, 5);
+    const double Base = CrewScales[Crew - 1] * ActBases[Act - 1];
+    const double Target = std::floor(std::max(Base, 0.65 * static_cast<double>(LastShiftHopperLitres)) * 0.01 + 0.5) * 100.0;
+    ShiftTargetLitres = static_cast<float>(std::max(Target, 100.0));
+    ForceNetUpdate();
+    MulticastRadio("Duruda",
+                   Str::Printf("Today's target: %s clods into the hopper. That's %s buckets. Beat it and there's a bonus. It's a small bonus. "
+                               "It's still a bonus. Logged.",
+                               ClodsText(ShiftTargetLitres).c_str(), BucketsText(ShiftTargetLitres).c_str()),
+                   false);
+}
+
+void AZorvGameState::RemindShiftTarget()
+{
+    if (!HasAuthority() || !(ShiftTargetLitres > 0.f))
+    {
+        return;
+    }
+    PostEvent(Str::Printf("SHIFT TARGET: %s / %s clods - only loads in the hopper by the whistle count.", ClodsText(ShiftHopperLitres).c_str(),
+                          ClodsText(ShiftTargetLitres).c_str()));
+}
+
+void AZorvGameState::NoteHopperLitres(float Litres)
+{
+    if (!HasAuthority() || !(Litres > 0.f))
+    {
+        return;
+    }
+    ShiftHopperLitres += Litres;
+    ForceNetUpdate();
+    if (!bTargetMetAnnounced && ShiftTargetLitres > 0.f && ShiftHopperLitres >= ShiftTargetLitres)
+    {
+        bTargetMetAnnounced = true;
+        MulticastRadio("Duruda", TargetMetLines[std::abs(Day) % 3], false);
+        PostEvent(Str::Printf("SHIFT TARGET MET: %s clods in the hopper. The bonus is paid at the whistle.", ClodsText(ShiftHopperLitres).c_str()));
+        MulticastSiteCall(EZorvSfx::OrderComplete, 0.8f);
+        GrantUnlock("First.TargetMet");
+    }
+}
+
+void AZorvGameState::EvaluateShiftTarget()
+{
+    if (!HasAuthority() || !(ShiftTargetLitres > 0.f))
+    {
+        return;
+    }
+    const FString Hopper = ClodsText(ShiftHopperLitres);
+    const FString Target = ClodsText(ShiftTargetLitres);
+    if (ShiftTargetLitres > ShiftHopperLitres)
+    {
+        ShiftTargetStreak = 0;
+        LastTargetBonusCents = 0;
+        LastTargetResult = Str::Printf("SHIFT TARGET MISSED: %s / %s clods   no bonus, streak reset (that's all)", Hopper.c_str(), Target.c_str());
+    }
+    else
+    {
+        const int32 Streak = ShiftTargetStreak;
+        const int64 Gain = std::max<int64>(0, BalanceCents - ShiftStartBalanceCents);
+        const double Share = 0.10 + 0.02 * std::min(Streak, 5);
+        const int64 Bonus = std::max<int64>(5000, static_cast<int64>(Share * static_cast<double>(Gain)));
+        ShiftTargetStreak = Streak + 1;
+        AddMoney(Bonus, "Shift Target");
+        LastTargetBonusCents = Bonus;
+        LastTargetResult = Str::Printf("SHIFT TARGET MET: %s / %s clods   bonus +$%.2f   streak %d", Hopper.c_str(), Target.c_str(),
+                                       static_cast<double>(Bonus) * 0.01, ShiftTargetStreak);
+    }
+    PostEvent(LastTargetResult);
+    LastShiftHopperLitres = ShiftHopperLitres;
+    ForceNetUpdate();
+}
+
+void AZorvGameState::ConfirmShiftReport()
+{
+    if (!HasAuthority() || !bShiftReportOpen)
+    {
+        return;
+    }
+    bShiftReportOpen = false;
+    ForceNetUpdate();
+}
+
+void AZorvGameState::RebaseShiftStart()
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    ShiftStartBalanceCents = BalanceCents;
+    ShiftEarningsCents = 0;
+    ShiftFootageCents = 0;
+    ShiftStartIncidents = Incidents;
+}
+
+void AZorvGameState::EndShift()
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    MulticastSiteCall(EZorvSfx::ShiftWhistle, 0.6f);
+    EvaluateShiftTarget();
+
+    TArray<FZorvShiftSummaryLine> Lines;
+    for (const TObjectPtr<APlayerState>& Ptr : PlayerArray)
+    {
+        AZorvPlayerState* Player = Cast<AZorvPlayerState>(Ptr.Get());
+        if (!Player)
+        {
+            continue;
+        }
+        FZorvShiftSummaryLine Line;
+        Line.Name = Player->GetPlayerName();
+        Line.EmployeeNumber = Player->EmployeeNumber;
+        Line.PrevValueCents = Player->PrevShiftValueCents;
+        Player->PrevShiftValueCents = Player->ShiftValueCents;
+        const int32 Dollars = static_cast<int32>(WholeDollars(Player->ShiftValueCents));
+        Player->ShiftCurve.resize(13, Dollars);
+        Player->ShiftCurve[12] = Dollars;
+        Line.Curve = Player->ShiftCurve;
+        Player->ShiftCurve.clear();
+        Line.Litres = Player->ShiftLitres;
+        Line.ValueCents = Player->ShiftValueCents;
+        Line.Built = Player->ShiftBuilt;
+        Line.Launched = Player->ShiftLaunched;
+        Line.Ragdolled = Player->ShiftRagdolled;
+        Line.Title = ShiftTitleFor(Line);
+        Player->ShiftLitres = 0.f;
+        Player->ShiftValueCents = 0;
+        Player->ShiftBuilt = 0;
+        Player->ShiftRagdolled = 0;
+        Player->ShiftLaunched = 0;
+        Player->ForceNetUpdate();
+        Lines.push_back(std::move(Line));
+    }
+    const int64 ShiftEarnings = BalanceCents - ShiftStartBalanceCents;
+    LastEmployeeOfShift = PickEmployeeOfShift(Lines);
+
+    FZorvShiftReport Report;
+    Report.Day = Day;
+    Report.EarningsCents = ShiftEarningsCents;
+    Report.FootageCents = ShiftFootageCents;
+    Report.EmployeeOfShift = LastEmployeeOfShift;
+    Report.IncidentsThisShift = std::max(0, Incidents - ShiftStartIncidents);
+    Report.TargetLitres = ShiftTargetLitres;
+    Report.HopperLitres = ShiftHopperLitres;
+    Report.bTargetMet = ShiftTargetLitres > 0.f && ShiftTargetLitres <= ShiftHopperLitres;
+    Report.TargetBonusCents = LastTargetBonusCents;
+    Report.TargetStreak = ShiftTargetStreak;
+    if (const UZorvContentRegistry* Registry = GetRegistry())
+    {
+        for (const TObjectPtr<UZorvToolDef>& Ptr : Registry->Tools)
+        {
+            const UZorvToolDef* Tool = Ptr.Get();
+            if (Tool && Tool->bInCatalog && IsToolUnlocked(Tool) &&
+                std::find(ShiftStartUnlockedTools.begin(), ShiftStartUnlockedTools.end(), Tool->ToolId) == ShiftStartUnlockedTools.end())
+            {
+                Report.NewUnlocks.push_back(Tool->DisplayName.ToString());
+            }
+        }
+    }
+    Report.DeepestTodayM = ShiftDeepestM;
+    Report.DeepestEverM = DeepestM;
+    Report.DeepestAtDayStartM = DayStartDeepestM;
+    double LitresSum = 0.0;
+    for (const FZorvShiftSummaryLine& Line : Lines)
+    {
+        LitresSum += Line.Litres;
+    }
+    Report.ClodsMoved = static_cast<int32>(std::floor(LitresSum / 12.0 + 0.5));
+    if (DepthSurvey)
+    {
+        FZorvDepthSurvey Copy = *DepthSurvey;
+        Copy.Coarsen(2500);
+        Copy.SaveBlob(Report.Survey.Bytes);
+    }
+    MulticastShiftSummary(Day, Lines, ShiftEarnings, Report);
+
+    bShiftReportOpen = true;
+    ShiftEarningsCents = 0;
+    ShiftFootageCents = 0;
+    TakeUnlockedToolsSnapshot();
+    const bool bEndBeat = QueueShiftBeat(EZorvBeatTrigger::ShiftEnd);
+    Day += 1;
+    DayStartDeepestM = DeepestM;
+    ShiftDeepestM = 0.f;
+    if (DepthSurvey)
+    {
+        DepthSurvey->MarkBaseline();
+    }
+    ForceNetUpdate();
+    for (FZorvWorkOrderState& State : ActiveOrders)
+    {
+        if (const UZorvWorkOrderDef* Def = State.Def.Get(); Def && Def->bResetEachShift)
+        {
+            State.Progress = 0.f;
+        }
+    }
+    ShiftStartIncidents = Incidents;
+    const bool bStartBeat = QueueShiftBeat(EZorvBeatTrigger::ShiftStart);
+    if (!bStartBeat && !bEndBeat)
+    {
+        MulticastRadio("Davozezu Dispatch", Str::Printf("Day %d market report: %s. Deliver accordingly.", Day, MarketReport(3).c_str()), false);
+    }
+    ShiftSecondsRemaining = ShiftLengthSeconds;
+    ShiftStartBalanceCents = BalanceCents;
+    bLastCallFired = false;
+    AnnounceShiftTarget();
+    OnSaveSiteRequested.Broadcast();
+}
+
+void AZorvGameState::MulticastShiftSummary_Implementation(int32 EndedDay, const TArray<FZorvShiftSummaryLine>& Lines, int64 ShiftEarnings,
+                                                          const FZorvShiftReport& Report)
+{
+    const UWorld* World = GetWorld();
+    const double Now = World ? World->GetTimeSeconds() : 0.0;
+    ShiftSummary = Lines;
+    LastShiftReport = Report;
+    LastShiftReport.Day = EndedDay;
+    ShiftSummaryAt = Now;
+    const double Dollars = static_cast<double>(ShiftEarnings) / 100.0;
+    OnCompanyEvent.Broadcast(Str::Printf("Shift %d complete. Company earned $%.2f.", EndedDay, Dollars));
+    RecentMessages.push_back({Now, Str::Printf("SHIFT %d COMPLETE - earned $%.2f", EndedDay, Dollars)});
+    while (static_cast<int32>(RecentMessages.size()) > MaxRecentMessages)
+    {
+        RecentMessages.erase(RecentMessages.begin());
+    }
+}
+
+void AZorvGameState::BeginSitePlay(bool bLoaded)
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    EnsureDepthSurvey();
+    RebaseShiftStart();
+    if (ShiftTargetLitres <= 0.f)
+    {
+        AnnounceShiftTarget();
+    }
+    ShiftStartIncidents = Incidents;
+    FString Scenario;
+    const UWorld* World = GetWorld();
+    ActChangedAt = FParse::Value(FCommandLine::Get(), "ZorvAutoTest=", Scenario) ? -100.0 : (World ? World->GetTimeSeconds() : 0.0);
+    TickStory();
+    if (bLoaded)
+    {
+        QueueShiftBeat(EZorvBeatTrigger::ShiftStart);
+    }
+}
+
+void AZorvGameState::EnsureDepthSurvey()
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    if (!DepthSurvey)
+    {
+        DepthSurvey = std::make_shared<FZorvDepthSurvey>();
+    }
+    if (DepthSurveyHandle.IsValid())
+    {
+        return;
+    }
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
+    if (!Terrain)
+    {
+        return;
+    }
+    // The handler holds neither the survey nor the terrain: either may go first.
+    std::weak_ptr<FZorvDepthSurvey> WeakSurvey = DepthSurvey;
+    TWeakObjectPtr<AZorvTerrainActor> WeakTerrain = Terrain;
+    DepthSurveyHandle = Terrain->OnOpAppliedDelegate.AddLambda([WeakSurvey, WeakTerrain](const FZorvOp& Op, const FZorvOpResult& Result) {
+        TSharedPtr<FZorvDepthSurvey> Survey = WeakSurvey.lock();
+        AZorvTerrainActor* Actor = WeakTerrain.Get();
+        if (!Survey || !Actor || (Op.Mode == EZorvOpMode::Subtract && !(Result.TotalLitres > 0.0)))
+        {
+            return;
+        }
+        Survey->NoteOp(Actor->VoxelWorld.get(), Op);
+    });
+}
+
+void AZorvGameState::RestoreDepthSurvey(const TArray<uint8>& Blob)
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    EnsureDepthSurvey();
+    if (DepthSurvey->LoadBlob(Blob))
+    {
+        return;
+    }
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
+    if (!Terrain || !Terrain->VoxelWorld)
+    {
+        return;
+    }
+    const double Started = FPlatformTime::Seconds();
+    DepthSurvey->RebuildFromWorld(Terrain->VoxelWorld.get());
+    DepthSurvey->MarkBaseline();
+    UE_LOG(LogZorvane, Log, "Depth survey rebuilt from the dug ground: %d cells in %.0f ms", DepthSurvey->NumCells(),
+           (FPlatformTime::Seconds() - Started) * 1000.0);
 }

@@ -12,15 +12,26 @@
 // name says cubic metres, world times in seconds.
 
 #include "Engine/Core/Delegate.h"
+#include "Engine/Core/Math/LinearColor.h"
+#include "Engine/Core/RandomStream.h"
 #include "Engine/World/GameStateBase.h"
 #include "Zorvane/Core/ZorvCompanyMessage.h"
+#include "Zorvane/Core/ZorvDepthTracker.h"
+#include "Zorvane/Core/ZorvRadioLine.h"
+#include "Zorvane/Core/ZorvRadioLogEntry.h"
+#include "Zorvane/Core/ZorvShiftReport.h"
+#include "Zorvane/Core/ZorvShiftSummaryLine.h"
 #include "Zorvane/Core/ZorvSlapstickMode.h"
 #include "Zorvane/Core/ZorvToolStats.h"
 #include "Zorvane/Core/ZorvWorkOrderState.h"
 #include "Zorvane/Data/ZorvContentEnums.h"
+#include "Zorvane/FX/ZorvSfx.h"
 #include "Zorvane/World/ZorvSiteGen.h"
 
+class AActor;
 class AZorvPlayerState;
+class FZorvDepthSurvey;
+class UZorvActDef;
 class UZorvContentRegistry;
 class UZorvResourceDef;
 class UZorvStoryBeatDef;
@@ -171,9 +182,6 @@ public:
     void CheckCatalogNews();
     /// Records the catalog tools unlocked now in ShiftStartUnlockedTools.
     void TakeUnlockedToolsSnapshot();
-    /// Reliable multicast: the catalog news on every machine.
-    void MulticastCatalogNews(const TArray<FName>& ToolIds, const FString& DurudaLine);
-    virtual void MulticastCatalogNews_Implementation(const TArray<FName>& ToolIds, const FString& DurudaLine);
 
     // --- Market, deliveries, footage ---
     /// The price multiplier of a resource on the current day (1.0 for none and Discovery).
@@ -221,9 +229,131 @@ public:
     // --- Company messages ---
     /// Sends MulticastEvent with the message. Server only.
     void PostEvent(const FString& Message);
-    /// Reliable multicast: a company message on every machine.
+    // --- Achievements and depth records (server) ---
+    /// Grants every achievement whose statistic or flag is reached; run every 2 s by the tick.
+    void CheckAchievements();
+    /// Follows every worker's feet each frame and notes the depths they stand at.
+    void TrackCrewDepths();
+    /// Run by a processing machine when whole output units are added: the site's first ingot
+    /// sets "First.Ingot". Processor is the machine, Output its output resource (may be null).
+    static void NoteFirstIngot(const AActor* Processor, const UZorvResourceDef* Output);
+    /// Per-employee depth tracking (server).
+    TMap<const AZorvPlayerState*, FZorvDepthTracker> DepthTrackers;
+
+    // --- Incidents and site-wide calls (every machine) ---
+    FString LastIncidentText;
+    int32 LastIncidentNumber = 0;
+    double LastIncidentAt = -100.0;
+    /// The cue of the latest site-wide call, as its number.
+    int32 LastSiteCall = 0;
+    double SiteCallAt = -100.0;
+
+    // --- Story and radio ---
+    /// Lines waiting to go on air (server).
+    TArray<FZorvRadioLine> RadioQueue;
+    /// Seconds until the next line may go on air (server).
+    float RadioCooldown = 2.f;
+    /// Factor on every radio gap; self-tests shorten their runs with 0.25.
+    float RadioGapScale = 1.f;
+    /// The last 40 lines heard, oldest first (every machine).
+    TArray<FZorvRadioLogEntry> RadioLog;
+    /// The once-a-second story check: measured orders, acts, beats. Server only.
+    void TickStory();
+    /// True for a null beat or when its flag (or a legacy id's flag) is set. Any machine.
+    bool HasStoryBeatPlayed(const UZorvStoryBeatDef* Beat) const;
+    /// Fills the beat's placeholders and queues its line. Server only; nothing for null.
+    void QueueStoryBeat(const UZorvStoryBeatDef* Beat);
+    /// Queues the day's beat of the ShiftStart or ShiftEnd trigger; whether one was queued.
+    bool QueueShiftBeat(EZorvBeatTrigger Trigger);
+    /// Queues an ad-hoc line (critters, the comedy director). Server only; empty text ignored.
+    void QueueRadioLine(EZorvRadioSpeaker Speaker, const FString& Text, FName LineId = FName("AdHoc"));
+    /// The first act definition with that number; null without one or without a registry.
+    const UZorvActDef* GetActDef(int32 Act) const;
+    /// "Next: %.0f m - %s" for the nearest milestone deeper than the record; empty when none.
+    FString NextMilestoneText() const;
+    static FString SpeakerLabel(EZorvRadioSpeaker Kind);
+    static FLinearColor SpeakerColor(EZorvRadioSpeaker Kind);
+    /// "Story.<BeatId>".
+    static FName StoryFlagFor(FName BeatId);
+
+    // --- Shift clock, targets, end of shift (server unless marked) ---
+    /// A load reached the delivery hopper (positive litres only).
+    void NoteHopperLitres(float Litres);
+    /// The host closed the daily report: the clock runs again.
+    void ConfirmShiftReport();
+    void EndShift();
+    void AnnounceShiftTarget();
+    void RemindShiftTarget();
+    void EvaluateShiftTarget();
+    void SampleShiftCurves();
+    /// The game state's part of the start of play once the site is loaded or created.
+    void BeginSitePlay(bool bLoaded);
+    /// Takes the shift's base again from the balance now in place. The site restore and the
+    /// new-site start call it once the balance is set, so a shift never counts the balance it
+    /// started with as gain.
+    void RebaseShiftStart();
+    void EnsureDepthSurvey();
+    /// Installs a saved survey, or rebuilds it from the dug ground when the blob is unusable.
+    void RestoreDepthSurvey(const TArray<uint8>& Blob);
+    /// Whether at least one employee counts and all who count are clocked in. Any machine.
+    bool IsCrewClockedIn() const;
+    /// Counted employees (not only-spectators) and how many of them are clocked in.
+    void CountClockedIn(int32& OutCounted, int32& OutClockedIn) const;
+    /// The front-end attract scene's game state: no gate, no shifts there.
+    bool IsAttractGameState() const { return bAttractScene; }
+    bool bAttractScene = false;
+
+    /// Clods (12 L each, rounded half up) and buckets (120 L each, rounded up) of a volume,
+    /// written with thousands commas ("1,234").
+    static FString ClodsText(float Litres);
+    static FString BucketsText(float Litres);
+    /// The comic title of a summary line.
+    static FString ShiftTitleFor(const FZorvShiftSummaryLine& Line);
+    /// The employee-of-the-shift name for Day over the summary lines (machines in the world).
+    FString PickEmployeeOfShift(const TArray<FZorvShiftSummaryLine>& Lines) const;
+
+    bool bTargetMetAnnounced = false;
+    float LastShiftHopperLitres = 0.f;
+    int64 LastTargetBonusCents = 0;
+    float AchievementCheckTimer = 0.f;
+    float StoryCheckTimer = 0.f;
+    TSharedPtr<FZorvDepthSurvey> DepthSurvey;
+    /// The survey's handler on the terrain actor's applied-edit delegate; unset until hooked.
+    FDelegateHandle DepthSurveyHandle;
+    /// The last shift's summary and report, on every machine.
+    TArray<FZorvShiftSummaryLine> ShiftSummary;
+    double ShiftSummaryAt = -1000.0;
+    FZorvShiftReport LastShiftReport;
+    /// Asked at the end of every shift to save the site with the players told; the game mode
+    /// binds it. Unbound (tests, previews): no save.
+    TMulticastDelegate<void()> OnSaveSiteRequested;
+    /// Picks the random radio lines; seeded per site start.
+    FRandomStream LineRandom;
+
+    // --- Crew-wide broadcasts (multicasts in their fixed order) ---
+    /// Reliable: the shift summary and daily report on every machine.
+    void MulticastShiftSummary(int32 EndedDay, const TArray<FZorvShiftSummaryLine>& Lines, int64 ShiftEarnings, const FZorvShiftReport& Report);
+    virtual void MulticastShiftSummary_Implementation(int32 EndedDay, const TArray<FZorvShiftSummaryLine>& Lines, int64 ShiftEarnings,
+                                                      const FZorvShiftReport& Report);
+    /// Reliable: a company message on every machine.
     void MulticastEvent(const FString& Message);
     virtual void MulticastEvent_Implementation(const FString& Message);
+    /// Unreliable: a site-wide public-address cue, heard at full strength everywhere.
+    void MulticastSiteCall(EZorvSfx Sfx, float Volume);
+    virtual void MulticastSiteCall_Implementation(EZorvSfx Sfx, float Volume);
+    /// Reliable: one radio line on air on every machine.
+    void MulticastRadioLine(EZorvRadioSpeaker Kind, FName BeatId, const FString& Speaker, const FString& Message, bool bUnknown);
+    virtual void MulticastRadioLine_Implementation(EZorvRadioSpeaker Kind, FName BeatId, const FString& Speaker, const FString& Message,
+                                                   bool bUnknown);
+    /// Reliable: a fixed announcement that bypasses the radio queue.
+    void MulticastRadio(const FString& Speaker, const FString& Message, bool bUnknown);
+    virtual void MulticastRadio_Implementation(const FString& Speaker, const FString& Message, bool bUnknown);
+    /// Reliable: the catalog news on every machine.
+    void MulticastCatalogNews(const TArray<FName>& ToolIds, const FString& DurudaLine);
+    virtual void MulticastCatalogNews_Implementation(const TArray<FName>& ToolIds, const FString& DurudaLine);
+    /// Reliable: a numbered incident's report on every machine.
+    void MulticastIncident(int32 Number, const FString& Report);
+    virtual void MulticastIncident_Implementation(int32 Number, const FString& Report);
 
     /// The registry this site reads; null when there is none (every query then falls back).
     UZorvContentRegistry* GetRegistry() const;
@@ -239,5 +369,6 @@ private:
     mutable int32 UpgradeCacheUnlockCount = -1;
     /// Upgraded copies of tool definitions, owned by this game state (their outer).
     TMap<const UZorvToolDef*, TObjectPtr<UZorvToolDef>> EffectiveTools;
-    float PeriodicSeconds = 0.f;
+    /// Plays the next queued radio line when the cooldown has run out.
+    void TickRadio(float DeltaSeconds);
 };

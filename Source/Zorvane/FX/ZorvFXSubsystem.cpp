@@ -22,6 +22,16 @@ void UZorvFXSubsystem::PlaySfx(EZorvSfx Cue, const FVector& Location, float Volu
     }
 }
 
+void UZorvFXSubsystem::PlaySiteCall(EZorvSfx Cue, float Volume)
+{
+    (void)Cue;
+    (void)Volume;
+    if (!bCueTableLoaded)
+    {
+        return;
+    }
+}
+
 bool UZorvFXSubsystem::IsMenuWorld() const
 {
     const UWorld* World = GetWorld();

@@ -17,6 +17,11 @@ public:
     /// the cue table is loaded.
     void PlaySfx(EZorvSfx Cue, const FVector& Location, float Volume);
 
+    /// A site-wide public-address cue: noted in the sound history for the listener and, outside
+    /// the menu world, played as a non-spatial interface sound at Volume. Nothing until the cue
+    /// table is loaded.
+    void PlaySiteCall(EZorvSfx Cue, float Volume);
+
     /// True in the front-end menu world, where site-wide calls are logged as inaudible.
     bool IsMenuWorld() const;
 

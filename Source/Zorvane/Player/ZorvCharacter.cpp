@@ -1,11 +1,17 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 
+#include "Engine/Net/NetFunction.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 
 ZCLASS_IMPL(AZorvCharacter)
+
+// One line to this player's message list, wherever the player sits.
+ZNET_FUNCTION(AZorvCharacter, ClientMessage, Client, Reliable, (const FText& Message), Message)
+// A cue heard by everyone near the worker; a lost one is only a missed sound.
+ZNET_FUNCTION(AZorvCharacter, MulticastSfx, Multicast, Unreliable, (EZorvSfx Cue, const FVector& Location), Cue, Location)
 
 AZorvCharacter::AZorvCharacter()
 {
@@ -18,21 +24,9 @@ void AZorvCharacter::DeclareProperties(TPropertyBuilder<AZorvCharacter>& P)
     ZPROP(P, Inventory);
 }
 
-void AZorvCharacter::ClientMessage(const FText& Message)
-{
-    // Remote calls reach the owning client once the net layer carries them; until then the
-    // server's own copy of the player is the owner.
-    ClientMessage_Implementation(Message);
-}
-
 void AZorvCharacter::ClientMessage_Implementation(const FText& Message)
 {
     Messages.push_back(Message);
-}
-
-void AZorvCharacter::MulticastSfx(EZorvSfx Cue, const FVector& Location)
-{
-    MulticastSfx_Implementation(Cue, Location);
 }
 
 void AZorvCharacter::MulticastSfx_Implementation(EZorvSfx Cue, const FVector& Location)

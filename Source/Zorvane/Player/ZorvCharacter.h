@@ -8,6 +8,7 @@
 #include "Engine/Core/Text.h"
 #include "Engine/World/Character.h"
 #include "Zorvane/FX/ZorvSfx.h"
+#include "Zorvane/Player/ZorvKnockState.h"
 #include "Zorvane/Player/ZorvLook.h"
 
 class UZorvInventoryComponent;
@@ -21,6 +22,8 @@ public:
 
     /// The hotbar: a default subobject named "Inventory", never null on a character.
     TObjectPtr<UZorvInventoryComponent> Inventory;
+    /// Knocked down or not (server; the ragdoll keeps it).
+    FZorvKnockState Knock;
     /// The lines this player has been sent, oldest first (client side of ClientMessage).
     TArray<FText> Messages;
 

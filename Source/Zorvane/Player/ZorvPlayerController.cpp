@@ -1,17 +1,37 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
+#include "Engine/World/GameplayStatics.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvGameMode.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "ZorvTerrain/Private/ZorvTerrainActor.h"
 #include "ZorvTerrain/Private/ZorvTerrainSyncComponent.h"
 
 ZCLASS_IMPL(AZorvPlayerController)
 
 ZNET_FUNCTION(AZorvPlayerController, ServerRequestTerrainSync, Server, Reliable, ())
+ZNET_FUNCTION(AZorvPlayerController, ServerSave, Server, Reliable, (const FString& Slot), Slot)
+ZNET_FUNCTION(AZorvPlayerController, ServerLoad, Server, Reliable, (const FString& Slot), Slot)
+ZNET_FUNCTION(AZorvPlayerController, ClientSiteSaved, Client, Reliable, (const FString& InSiteName), InSiteName)
 
 AZorvPlayerController::AZorvPlayerController()
 {
     PrimaryActorTick.bCanEverTick = true;
     TerrainSync = CreateDefaultSubobject<UZorvTerrainSyncComponent>("TerrainSync");
+
+    // "ZorvSave" alone or "ZorvSave Autosave" saves the session's own slot with the notice.
+    RegisterConsoleCommand(FName("ZorvSave"), [this](const TArray<FString>& Args)
+    {
+        const FString Slot = Args.empty() ? FString() : Args[0];
+        ServerSave(Str::EqualsIgnoreCase(Slot, "Autosave") ? FString() : Slot);
+    });
+    // "ZorvLoad" alone reopens the slot "Manual".
+    RegisterConsoleCommand(FName("ZorvLoad"), [this](const TArray<FString>& Args)
+    {
+        ServerLoad(Args.empty() || Args[0].empty() ? FString("Manual") : Args[0]);
+    });
 }
 
 void AZorvPlayerController::Tick(float DeltaSeconds)
@@ -48,4 +68,47 @@ void AZorvPlayerController::ServerRequestTerrainSync_Implementation()
     {
         TerrainSync->StartSnapshot();
     }
+}
+
+void AZorvPlayerController::ServerSave_Implementation(const FString& Slot)
+{
+    if (AZorvGameMode* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode<AZorvGameMode>() : nullptr)
+    {
+        GameMode->HandleSaveCommand(this, Slot);
+    }
+}
+
+void AZorvPlayerController::ServerLoad_Implementation(const FString& Slot)
+{
+    if (AZorvGameMode* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode<AZorvGameMode>() : nullptr)
+    {
+        GameMode->HandleLoadCommand(this, Slot);
+    }
+}
+
+void AZorvPlayerController::ClientSiteSaved_Implementation(const FString& InSiteName)
+{
+    SiteSavedAt = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
+    SavedSiteName = Str::StripControlChars(InSiteName);
+}
+
+void AZorvPlayerController::QuitToMenu()
+{
+    UWorld* World = GetWorld();
+    if (!World)
+    {
+        return;
+    }
+    if (HasAuthority())
+    {
+        if (AZorvGameMode* GameMode = World->GetAuthGameMode<AZorvGameMode>())
+        {
+            GameMode->SaveSite(false);
+        }
+    }
+    if (UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this))
+    {
+        Sessions->EndHostedSession();
+    }
+    UGameplayStatics::OpenLevel(this, "/Game/Zorvane/Maps/L_Menu");
 }

@@ -26,6 +26,25 @@ public:
     void ServerRequestTerrainSync();
     virtual void ServerRequestTerrainSync_Implementation();
 
+    // --- Site saves ---
+    /// Owning client to server (reliable): save the site. An empty slot saves the session's own
+    /// slot and tells every player; a named slot is written at once with a thumbnail. The game
+    /// mode obeys only the host and only acceptable slot names.
+    void ServerSave(const FString& Slot);
+    virtual void ServerSave_Implementation(const FString& Slot);
+    /// Owning client to server (reliable): reopen the site from a save slot. Host only.
+    void ServerLoad(const FString& Slot);
+    virtual void ServerLoad_Implementation(const FString& Slot);
+    /// Server to the owning client (reliable): the site was saved; remembered for the HUD.
+    void ClientSiteSaved(const FString& InSiteName);
+    virtual void ClientSiteSaved_Implementation(const FString& InSiteName);
+    /// Saves the site without the notice (on the server) and travels to the menu map.
+    void QuitToMenu();
+
+    /// Client: world time of the last save notice (-100 before any) and the site it named.
+    double SiteSavedAt = -100.0;
+    FString SavedSiteName;
+
     /// The player's terrain synchronisation, a default subobject named "TerrainSync".
     TObjectPtr<UZorvTerrainSyncComponent> TerrainSync;
 

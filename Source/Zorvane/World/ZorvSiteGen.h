@@ -18,6 +18,10 @@ struct FZorvSiteGen
 
     bool operator==(const FZorvSiteGen& Other) const = default;
 
+    /// The record of a new site with Seed: version 2, traits rolled from the seed
+    /// (AZorvSiteTerrain::RollSiteTraits), valid. Any thread.
+    static FZorvSiteGen FromSeed(int32 Seed);
+
     static void DeclareProperties(TPropertyBuilder<FZorvSiteGen>& P)
     {
         ZPROP(P, Seed);

@@ -76,3 +76,33 @@ TEST(ZorvItemReplication, TheHotbarReachesTheClientAndNotifies)
     Site.Pump();
     World->EndWorld(EEndPlayReason::Quit, false);
 }
+
+TEST(ZorvItemReplication, AMessageReachesOnlyItsWorker)
+{
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("L_MessageNetTest"));
+    World->BeginPlay();
+    FNetTestSite Site;
+    FNetTestClient& Ann = Site.Join("Ann");
+    FNetTestClient& Ben = Site.Join("Ben");
+    Site.Server->SetRoot(World); // the world's remote calls go through this server
+    AZorvCharacter* Worker = World->SpawnActor<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    FNetObjectParams Params;
+    Params.OwnerConnectionId = Site.ConnectionIdOf("Ann");
+    Site.Server->AddReplicatedObject(Worker, Params);
+    Site.Pump();
+    AZorvCharacter* AnnCopy = Site.CopyOf<AZorvCharacter>(Ann, Worker);
+    AZorvCharacter* BenCopy = Site.CopyOf<AZorvCharacter>(Ben, Worker);
+    ASSERT_NE(AnnCopy, nullptr);
+    ASSERT_NE(BenCopy, nullptr);
+
+    Worker->ClientMessage(FText::FromString("Your sack is full."));
+    Site.Pump();
+    ASSERT_EQ(AnnCopy->Messages.size(), 1u);
+    EXPECT_EQ(AnnCopy->Messages[0].ToString(), "Your sack is full.");
+    EXPECT_TRUE(BenCopy->Messages.empty());
+
+    Site.Server->RemoveReplicatedObject(Worker);
+    Site.Pump();
+    World->EndWorld(EEndPlayReason::Quit, false);
+}

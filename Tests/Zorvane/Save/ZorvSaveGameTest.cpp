@@ -40,7 +40,7 @@ UZorvSaveGame* MakeFullRecord()
     Placeable.Settings = "fuel=2.500";
     Record->Placeables.push_back(Placeable);
     FZorvSavedPlayer Player;
-    Player.Name = "steam:123";
+    Player.Name = "net:123";
     Player.DisplayName = "Ana";
     Player.EmployeeNumber = 4242;
     Player.Slots.resize(4);
@@ -77,7 +77,7 @@ TEST_F(FZorvSaveGameTest, EveryStructureSurvivesTheSaveFile)
     EXPECT_EQ(Back->Placeables[0].Class.ToString(), "/Script/Zorvane.ZorvGenerator");
     EXPECT_EQ(Back->Placeables[0].Settings, "fuel=2.500");
     ASSERT_EQ(Back->Players.size(), 1u);
-    EXPECT_EQ(Back->Players[0].Name, "steam:123");
+    EXPECT_EQ(Back->Players[0].Name, "net:123");
     EXPECT_EQ(Back->Players[0].Slots, Record->Players[0].Slots);
     EXPECT_EQ(Back->Players[0].Sack, Record->Players[0].Sack);
     EXPECT_EQ(Back->Players[0].Clearance, 1);

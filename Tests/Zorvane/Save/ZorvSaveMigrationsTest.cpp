@@ -101,12 +101,12 @@ TEST_F(FZorvSaveMigrationsTest, OrdersSavedUnderOldIdsMoveToTheCurrentOnes)
 TEST(ZorvSaveMigrations, LaterCrewRecordWithTheSameKeyWins)
 {
     TArray<FZorvSavedPlayer> Players(3);
-    Players[0].Name = "steam:1";
+    Players[0].Name = "net:1";
     Players[0].EmployeeNumber = 1001;
-    Players[1].Name = "steam:2";
-    Players[2].Name = "steam:1";
+    Players[1].Name = "net:2";
+    Players[2].Name = "net:1";
     Players[2].EmployeeNumber = 1003;
     const TMap<FString, FZorvSavedPlayer> Crew = ZorvSaveMigrations::CrewByKey(Players);
     ASSERT_EQ(Crew.size(), 2u);
-    EXPECT_EQ(Crew.at("steam:1").EmployeeNumber, 1003);
+    EXPECT_EQ(Crew.at("net:1").EmployeeNumber, 1003);
 }

@@ -1,0 +1,155 @@
+#pragma once
+// AZorvGameMode: the rules of a site session, on the server (the listen-server host) only.
+// It reads the travel options the site map was opened with, picks the save slot and the
+// site's ground, restores a saved site or starts a new one, greets the crew, badges every
+// arriving worker and hands out the starter kit (or the kit they had), keeps a leaving
+// worker's kit for a rejoin, autosaves every AutosaveSeconds and makes one final save when
+// the game ends. After that exit save the session saves no more.
+//
+// Travel options (case-insensitive): listen, new, load=<slot>, site=<slot>, sitename=<url
+// name>, seed=<number | text | random>, slapstick=<off | friendly>, relaxed, MaxPlayers=<n>.
+// The command-line switch -ZorvNewGame also asks for a new site. Slot names from options and
+// from players are checked (ZorvSiteList::CheckSlotName): a refused one is ignored with a log
+// line, so no file outside the save folder is touched and no option can be smuggled in.
+//
+// Game thread only.
+
+#include "Engine/Core/Delegate.h"
+#include "Engine/Object/WeakObjectPtr.h"
+#include "Engine/World/GameModeBase.h"
+#include "Zorvane/Core/ZorvSlapstickMode.h"
+#include "Zorvane/Save/ZorvSavedPlayer.h"
+#include "Zorvane/World/ZorvSiteGen.h"
+
+class AZorvCharacter;
+class AZorvGameState;
+class UZorvContentRegistry;
+class UZorvSaveGame;
+
+/// True only while the game mode restores a saved site: start-up work that must not run for a
+/// restored site (fresh deliveries and the like) checks it. Game thread.
+extern bool GZorvRestoringSite;
+
+class AZorvGameMode : public AGameModeBase
+{
+    ZCLASS(AZorvGameMode, AGameModeBase, Zorvane)
+public:
+    AZorvGameMode();
+
+    static void DeclareProperties(TPropertyBuilder<AZorvGameMode>& P);
+
+    /// The seed of a new site whose options name none.
+    static constexpr int32 DefaultSeed = 1337;
+    /// A new site's starting money: twenty dollars.
+    static constexpr int64 StartingBalanceCents = 2000;
+    /// How soon the next autosave comes after a worker arrives, and after one leaves, seconds.
+    static constexpr float ArrivalSaveSeconds = 5.0f;
+    static constexpr float DepartureSaveSeconds = 2.0f;
+    /// Delay of the "is on site" announcement after a login, seconds.
+    static constexpr float AnnounceDelaySeconds = 1.5f;
+
+    // --- Session state (fixed by InitGame unless noted) ---
+    /// The slot this session saves to.
+    FString SlotName;
+    /// The site's display name.
+    FString SiteName;
+    /// The site generation record chosen in InitGame.
+    FZorvSiteGen SiteGen;
+    /// Game-thread milliseconds of the last SaveWorld.
+    double LastSaveMs = 0.0;
+    /// Crew limit advertised for the site, and the session's MaxPlayers unless the options give one.
+    int32 MaxCrew = 4;
+    /// Tool ids of the kit a worker without a saved record gets (configurable).
+    TArray<FName> StarterKit;
+    /// Autosave interval, seconds; 0 or less switches the autosave off (configurable).
+    float AutosaveSeconds = 90.f;
+    /// Crew records of the restored save by save key; a record is removed once used.
+    TMap<FString, FZorvSavedPlayer> SavedPlayers;
+    /// Records of workers who left during this session, by save key.
+    TMap<FString, FZorvSavedPlayer> RejoinKits;
+    /// The slot StartPlay restores; empty for a new site.
+    FString LoadSlot;
+    bool bRelaxed = false;
+    EZorvSlapstickMode SlapstickMode = EZorvSlapstickMode::Full;
+    /// StartPlay has finished: from now on the autosave runs and the exit save may happen.
+    bool bSiteStarted = false;
+    /// Seconds until the next autosave.
+    float AutosaveCountdown = 0.f;
+    /// The exit save has run; no other save of this session follows.
+    bool bExitSaveDone = false;
+    /// The exit save reached the disk.
+    bool bExitSaveSucceeded = false;
+    /// Whether InitGame asked for a new site (option new or -ZorvNewGame).
+    bool bNewSiteWanted = false;
+    /// Dug terrain chunks each slot's save file holds, as last loaded or written here.
+    TMap<FString, int32> DugChunksBySlot;
+
+    // --- Engine overrides (server) ---
+    void InitGame(const FString& MapName, const FString& Options, FString& ErrorMessage) override;
+    void StartPlay() override;
+    void PostLogin(APlayerController* NewPlayer) override;
+    void RestartPlayer(AController* NewPlayer) override;
+    void Logout(AController* Exiting) override;
+    void Tick(float DeltaSeconds) override;
+    void EndPlay(EEndPlayReason Reason) override;
+
+    // --- Saving ---
+    /// The session's everyday save (autosave, end of shift, save and quit commands): SaveWorld
+    /// of SlotName with a thumbnail and a queued write. After the exit save it only logs that it
+    /// skipped and returns whether that exit save reached the disk. Returns SaveWorld's result.
+    bool SaveSite(bool bNotify);
+    /// The final save of the session (ReasonText names the exit event for the log). Runs once,
+    /// only after StartPlay and on the server; writes the file at once, without a thumbnail.
+    void SaveOnExit(const FString& ReasonText);
+    /// Gathers the site into a save record for Slot and writes it: queued on the save writer
+    /// (bQueueWrite) or at once; bWithThumbnail asks for a picture. False for a refused slot
+    /// name or a failed gather or write. Virtual so tests can watch the saves.
+    virtual bool SaveWorld(const FString& Slot, bool bWithThumbnail, bool bQueueWrite);
+    /// Restores the site saved in Slot; false when it cannot be read (nothing is changed then).
+    virtual bool LoadWorld(const FString& Slot);
+    /// Reads the site generation record of Slot's save without restoring it.
+    virtual bool PeekSavedSiteGen(const FString& Slot, FZorvSiteGen& OutGen) const;
+    /// "SaveGames/Zorvane_<slot>.sav"; empty for a refused slot name.
+    static FString SaveFilePath(const FString& Slot);
+
+    // --- Player commands (server) ---
+    /// A player's save command: an empty slot saves the session's own slot with notification,
+    /// a named one saves there at once. Obeyed only from the host's own controller and only for
+    /// an acceptable slot name. Returns whether a save ran and succeeded.
+    bool HandleSaveCommand(APlayerController* Sender, const FString& Slot);
+    /// A player's load command: reopens the map with the slot. Host only, checked slot name.
+    bool HandleLoadCommand(APlayerController* Sender, const FString& Slot);
+    /// Reopens the current map as a listen server restoring Slot ("<map>?listen?load=<slot>").
+    /// False for a refused slot name or without a world.
+    static bool ReopenSite(const UObject* WorldContextObject, const FString& Slot);
+
+    // --- Crew records ---
+    /// The key that ties a worker to a crew record across sessions: the unique net id's text
+    /// when valid, else the player name; "Unknown" without a player state.
+    static FString PlayerSaveKey(const APlayerState* PlayerState);
+    /// Fills Out (expected at its defaults) from a live worker.
+    void CapturePlayer(AController* Controller, FZorvSavedPlayer& Out) const;
+    /// Equips Character from Record, or with the starter kit when Record is null.
+    void ApplySavedPlayer(AZorvCharacter* Character, const FZorvSavedPlayer* Record);
+    /// Keeps a leaving worker's record for a rejoin; an empty kit never replaces a kept one.
+    void CacheRejoinKit(AController* Controller);
+
+    /// Refreshes the advertised session's day and crew (listen server only).
+    void UpdateSessionInfo();
+    void BindExitHooks();
+    void UnbindExitHooks();
+
+    /// The registry this session equips from (the game state's own, else the game instance's).
+    UZorvContentRegistry* GetRegistry() const;
+
+private:
+    /// Sends Message to the whole crew (the game state logs company messages).
+    void TellCrew(const FString& Message) const;
+    /// Turns a slot option into a slot: empty when absent or refused (with a log line).
+    static FString CheckedSlotOption(const FString& Options, const FString& Key);
+    bool IsHostController(const APlayerController* Controller) const;
+
+    FDelegateHandle QuitHook;
+    FDelegateHandle EngineExitHook;
+    bool bHooksBound = false;
+};

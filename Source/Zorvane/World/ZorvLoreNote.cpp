@@ -1,0 +1,74 @@
+#include "Zorvane/World/ZorvLoreNote.h"
+
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Object/Class.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+
+#include <algorithm>
+
+ZCLASS_IMPL(AZorvLoreNote)
+
+AZorvLoreNote::AZorvLoreNote()
+{
+    SetReplicates(true);
+}
+
+void AZorvLoreNote::DeclareProperties(TPropertyBuilder<AZorvLoreNote>& P)
+{
+    ZPROP(P, NoteId).Replicated();
+    ZPROP(P, Title).Replicated();
+}
+
+FText AZorvLoreNote::GetPromptText(AZorvCharacter* Viewer) const
+{
+    (void)Viewer;
+    return FText::Format(FText::MakeLocalized("ZorvLoreNote", "Read", "[E] Read {0}"), Title);
+}
+
+void AZorvLoreNote::Interact(AZorvCharacter* Character)
+{
+    Read(Character);
+}
+
+int32 AZorvLoreNote::SiteClockMinutes(const UObject* WorldContext)
+{
+    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    const AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    if (!GameState)
+    {
+        return 7 * 60;
+    }
+    const float Length = std::max(GameState->ShiftLengthSeconds, 1.f);
+    const float Fraction = std::clamp(1.f - GameState->ShiftSecondsRemaining / Length, 0.f, 1.f);
+    return 7 * 60 + static_cast<int32>(Fraction * 600.f);
+}
+
+void AZorvLoreNote::Read(AZorvCharacter* Character)
+{
+    UWorld* World = GetWorld();
+    if (!HasAuthority() || !Character || !World)
+    {
+        return;
+    }
+    if (AZorvGameState* GameState = World->GetGameState<AZorvGameState>())
+    {
+        GameState->GrantUnlock(FName(Str::Printf("Read.%s", NoteId.ToString().c_str())));
+        GameState->GrantUnlock("Read.AnyNote");
+    }
+    if (NoteId != FName("SafetyPoster"))
+    {
+        return;
+    }
+    Character->MulticastSfx(EZorvSfx::ClockStamp, GetActorLocation());
+    AZorvPlayerState* Player = Character->GetPlayerState<AZorvPlayerState>();
+    const int32 Minutes = SiteClockMinutes(this);
+    const FString Badge = Player ? Player->GetBadgeText() : FString("TEMP");
+    Character->ClientMessage(FText::FromString(Str::Printf("CLOCKED IN %02d:%02d  \xC2\xB7  %s", Minutes / 60, Minutes % 60, Badge.c_str())));
+    if (Player)
+    {
+        Player->ClockIn();
+    }
+}

@@ -1,0 +1,579 @@
+#include "Engine/Core/CommandLine.h"
+#include "Engine/Core/Crc.h"
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/Paths.h"
+#include "Engine/Core/ScopedTempDir.h"
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/World/Engine.h"
+#include "Engine/World/GameSession.h"
+#include "Engine/World/GameplayStatics.h"
+#include "Engine/World/PlayerController.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvGameMode.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Save/ZorvSaveGame.h"
+#include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/World/ZorvSiteTerrain.h"
+
+#include "Zorvane/Player/ZorvPlayerController.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FSaveCall
+{
+    FString Slot;
+    bool bThumbnail = false;
+    bool bQueued = false;
+};
+} // namespace
+
+// The game mode with its saves recorded instead of written (the rest is the real thing).
+class AZorvGameModeUnderTest : public AZorvGameMode
+{
+    ZCLASS(AZorvGameModeUnderTest, AZorvGameMode, Zorvane)
+public:
+    TArray<FSaveCall> Saves;
+    bool bSaveResult = true;
+    bool SaveWorld(const FString& Slot, bool bWithThumbnail, bool bQueueWrite) override
+    {
+        Saves.push_back({Slot, bWithThumbnail, bQueueWrite});
+        return bSaveResult;
+    }
+};
+ZCLASS_IMPL(AZorvGameModeUnderTest)
+
+namespace
+{
+// A private saved folder with two saved sites: "Alpha" (newest, seed 77) and "Beta" (seed 88),
+// and a slot "Delta" that has only a ".bak".
+class ZorvGameModeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        PreviousSaved = FPaths::ProjectSavedDir();
+        FPaths::SetProjectSavedDir(TempDir.Get() + "/Saved");
+        WriteSave("Beta", 88, "2026-12-17T10:00:00.000Z");
+        WriteSave("Alpha", 77, "2026-12-18T10:00:00.000Z");
+        const TArray<uint8> Bak = SaveBytes(99, "2026-12-16T10:00:00.000Z");
+        FFileManager::Get().SaveArrayToFile(Bak, ZorvSiteList::BackupFilePath("Delta"));
+    }
+
+    void TearDown() override
+    {
+        if (World)
+        {
+            World->EndWorld(EEndPlayReason::Quit, true);
+        }
+        if (Registry)
+        {
+            Registry->MarkAsGarbage();
+        }
+        FObjectTable::Get().PurgeGarbage();
+        FPaths::SetProjectSavedDir(PreviousSaved);
+    }
+
+    static TArray<uint8> SaveBytes(int32 Seed, const FString& SavedAt)
+    {
+        UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
+        Record->SavedAtUtc = SavedAt;
+        Record->TerrainSeed = Seed;
+        Record->TerrainGenVersion = 2;
+        TArray<uint8> Bytes;
+        EXPECT_TRUE(UGameplayStatics::SaveGameToMemory(Record, Bytes));
+        Record->MarkAsGarbage();
+        return Bytes;
+    }
+
+    static void WriteSave(const FString& Slot, int32 Seed, const FString& SavedAt)
+    {
+        ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(SaveBytes(Seed, SavedAt), ZorvSiteList::SaveFilePath(Slot)));
+    }
+
+    // A listen-server world with the game mode after InitGame, its game state and a registry
+    // that knows the starter tools.
+    AZorvGameModeUnderTest* MakeGameMode(const FString& Options)
+    {
+        World = UWorld::CreateWorld(nullptr, "L_Site", NM_ListenServer);
+        AZorvGameModeUnderTest* GameMode = World->SpawnActor<AZorvGameModeUnderTest>();
+        World->SetGameMode(GameMode);
+        FString Error;
+        GameMode->InitGame("L_Site", Options, Error);
+        EXPECT_TRUE(Error.empty()) << Error;
+        GameMode->InitGameState();
+        GS = GameMode->GetGameState<AZorvGameState>();
+        Registry = NewObject<UZorvContentRegistry>();
+        Registry->bLoaded = true;
+        AddTool("Shovel", 40, 0.f);
+        AddTool("Bucket", 0, 0.f);
+        AddTool("Drill", 10, 120.f);
+        if (GS)
+        {
+            GS->ContentRegistry = Registry;
+            GS->OnCompanyEvent.AddLambda([this](const FString& Message) { Messages.push_back(Message); });
+        }
+        return GameMode;
+    }
+
+    UZorvToolDef* AddTool(const char* Id, int32 Durability, float BatteryWh)
+    {
+        UZorvToolDef* Tool = NewObject<UZorvToolDef>(Registry);
+        Tool->ToolId = FName(Id);
+        Tool->MaxDurability = Durability;
+        Tool->BatteryCapacityWh = BatteryWh;
+        Registry->Tools.push_back(Tool);
+        return Tool;
+    }
+
+    APlayerController* Join(AZorvGameMode* GameMode, const FString& Name, const FString& NetId = FString(), bool bLocal = false)
+    {
+        FString Error;
+        FUniqueNetIdRepl Id;
+        Id.Id = NetId;
+        APlayerController* PC = GameMode->Login("", "", Id, Error, bLocal, Name);
+        EXPECT_NE(PC, nullptr) << Error;
+        GameMode->PostLogin(PC);
+        return PC;
+    }
+
+    static FName SlotTool(APlayerController* PC, int32 Index)
+    {
+        const AZorvCharacter* Character = PC->GetPawn<AZorvCharacter>();
+        if (!Character)
+        {
+            return FName("<no pawn>");
+        }
+        const FZorvItemInstance& Item = Character->Inventory->GetSlot(Index);
+        return Item.Tool ? Item.Tool->ToolId : FName();
+    }
+
+    bool Heard(const FString& Text) const { return std::find(Messages.begin(), Messages.end(), Text) != Messages.end(); }
+
+    FScopedTempDir TempDir;
+    FString PreviousSaved;
+    UWorld* World = nullptr;
+    AZorvGameState* GS = nullptr;
+    UZorvContentRegistry* Registry = nullptr;
+    TArray<FString> Messages;
+};
+
+constexpr int32 AnyRandomSeed = -1;
+
+struct FOptionCase
+{
+    const char* Options;
+    const char* LoadSlot;
+    const char* SlotName;
+    int32 Seed; // AnyRandomSeed: a random seed
+    EZorvSlapstickMode Slapstick = EZorvSlapstickMode::Full;
+    bool bRelaxed = false;
+    int32 MaxPlayers = 4;
+};
+
+TEST_F(ZorvGameModeTest, TravelOptionsChooseSlotSeedAndRules)
+{
+    const int32 TextSeed = AZorvSiteTerrain::ParseSeedText("Granite");
+    const FOptionCase Cases[] = {
+        // Without a slot the newest saved site continues, in its own slot, with its own ground.
+        {"?listen", "Alpha", "Alpha", 77},
+        {"?listen?new", "", "Autosave", AZorvGameMode::DefaultSeed},
+        {"?site=Beta", "Beta", "Beta", 88},
+        {"?new?site=Beta", "", "Beta", 1337},
+        {"?site=Gamma", "", "Gamma", 1337},
+        {"?site=Delta", "", "Delta", 1337}, // a ".bak" alone is no save to continue
+        {"?load=Beta?site=Alpha", "Beta", "Alpha", 88},
+        {"?load=Beta", "Beta", "Beta", 88},
+        {"?new?seed=42", "", "Autosave", 42},
+        {"?new?seed=Granite", "", "Autosave", TextSeed},
+        {"?new?seed=granite", "", "Autosave", TextSeed},
+        {"?new?seed=RaNdOm", "", "Autosave", AnyRandomSeed},
+        {"?new?seed=0", "", "Autosave", AnyRandomSeed},
+        {"?new?seed=", "", "Autosave", 1337},
+        {"?new?slapstick=OFF", "", "Autosave", 1337, EZorvSlapstickMode::Off},
+        {"?new?slapstick=friendly", "", "Autosave", 1337, EZorvSlapstickMode::Friendly},
+        {"?new?slapstick=wild", "", "Autosave", 1337, EZorvSlapstickMode::Full},
+        {"?new?relaxed", "", "Autosave", 1337, EZorvSlapstickMode::Full, true},
+        {"?new?MaxPlayers=2", "", "Autosave", 1337, EZorvSlapstickMode::Full, false, 2},
+        // Slot names that could leave the save folder or carry another option are ignored.
+        {"?new?site=../Beta", "", "Autosave", 1337},
+        {"?new?site=a/b", "", "Autosave", 1337},
+        {"?new?site=a\\b", "", "Autosave", 1337},
+        {"?new?site=a=b", "", "Autosave", 1337},
+        {"?new?site=a\x01" "b", "", "Autosave", 1337},
+        {"?load=..?site=Beta", "Beta", "Beta", 88},
+    };
+    for (const FOptionCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Options);
+        AZorvGameModeUnderTest* GameMode = MakeGameMode(Case.Options);
+        EXPECT_EQ(GameMode->LoadSlot, Case.LoadSlot);
+        EXPECT_EQ(GameMode->SlotName, Case.SlotName);
+        if (Case.Seed == AnyRandomSeed)
+        {
+            EXPECT_GE(GameMode->SiteGen.Seed, 1);
+            EXPECT_LE(GameMode->SiteGen.Seed, 100000000);
+        }
+        else
+        {
+            EXPECT_EQ(GameMode->SiteGen.Seed, Case.Seed);
+        }
+        EXPECT_TRUE(GameMode->SiteGen.bValid);
+        EXPECT_EQ(GameMode->SlapstickMode, Case.Slapstick);
+        EXPECT_EQ(GameMode->bRelaxed, Case.bRelaxed);
+        ASSERT_NE(GameMode->GameSession.Get(), nullptr);
+        EXPECT_EQ(GameMode->GameSession->MaxPlayers, Case.MaxPlayers);
+        EXPECT_EQ(GameMode->SiteName, ZorvSiteList::DefaultSiteName(FCrc::Strihash_DEPRECATED(GameMode->SlotName)));
+        TearDown();
+        World = nullptr;
+        Registry = nullptr;
+        SetUp();
+    }
+}
+
+TEST_F(ZorvGameModeTest, NewGameSwitchStartsANewSite)
+{
+    const FString Previous = FCommandLine::Get();
+    FCommandLine::Set("-nullrhi -ZorvNewGame");
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?site=Beta");
+    FCommandLine::Set(Previous);
+    EXPECT_TRUE(GameMode->LoadSlot.empty());
+    EXPECT_EQ(GameMode->SlotName, "Beta");
+    EXPECT_EQ(GameMode->SiteGen.Seed, AZorvGameMode::DefaultSeed);
+}
+
+TEST_F(ZorvGameModeTest, SiteNameOptionIsDecoded)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?new?site=S1?sitename=SITE_12_~_SLATE_CREEK");
+    EXPECT_EQ(GameMode->SiteName, ZorvSiteList::DecodeNameFromUrl("SITE_12_~_SLATE_CREEK"));
+}
+
+TEST_F(ZorvGameModeTest, NewSiteStartsWithMoneyAndWelcome)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new?seed=42");
+    GameMode->StartPlay();
+    ASSERT_NE(GS, nullptr);
+    EXPECT_TRUE(GameMode->bSiteStarted);
+    EXPECT_EQ(GS->SiteGen, GameMode->SiteGen);
+    EXPECT_EQ(GS->BalanceCents, 2000);
+    EXPECT_EQ(GS->SiteName, GameMode->SiteName);
+    EXPECT_TRUE(Heard("Welcome to the site. Dig, haul, deliver. The company is watching."));
+    EXPECT_FLOAT_EQ(GameMode->AutosaveCountdown, GameMode->AutosaveSeconds);
+}
+
+TEST_F(ZorvGameModeTest, ExitSaveRunsOnceAndEndsSaving)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->SaveOnExit("quit");
+    EXPECT_TRUE(GameMode->Saves.empty()) << "no exit save before the site has started";
+
+    GameMode->StartPlay();
+    UEngine::OnExitCommand.Broadcast();
+    GameMode->SaveOnExit("the game window closed");
+    GameMode->EndPlay(EEndPlayReason::Quit);
+    ASSERT_EQ(GameMode->Saves.size(), 1u);
+    EXPECT_EQ(GameMode->Saves[0].Slot, "Autosave");
+    EXPECT_FALSE(GameMode->Saves[0].bThumbnail);
+    EXPECT_FALSE(GameMode->Saves[0].bQueued) << "the exit save is written at once";
+
+    EXPECT_TRUE(GameMode->SaveSite(true)) << "a save after the exit save is skipped but not a failure";
+    GameMode->Tick(1000.f);
+    EXPECT_EQ(GameMode->Saves.size(), 1u);
+
+    UEngine::OnExitCommand.Broadcast();
+    EXPECT_EQ(GameMode->Saves.size(), 1u) << "the hooks are gone after the end of play";
+}
+
+TEST_F(ZorvGameModeTest, FailedExitSaveIsStillFinal)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->bSaveResult = false;
+    GameMode->StartPlay();
+    GameMode->EndPlay(EEndPlayReason::Quit);
+    EXPECT_TRUE(GameMode->bExitSaveDone);
+    GameMode->SaveOnExit("quit");
+    EXPECT_FALSE(GameMode->SaveSite(true)) << "a later save never claims the failed exit save as saved";
+    EXPECT_EQ(GameMode->Saves.size(), 1u);
+}
+
+TEST_F(ZorvGameModeTest, LevelChangeMakesNoExitSave)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    GameMode->EndPlay(EEndPlayReason::LevelTransition);
+    EXPECT_TRUE(GameMode->Saves.empty());
+}
+
+TEST_F(ZorvGameModeTest, ArrivalsAndDeparturesPullTheAutosave)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    GameMode->Tick(10.f);
+    EXPECT_FLOAT_EQ(GameMode->AutosaveCountdown, 80.f);
+
+    APlayerController* Ada = Join(GameMode, "Ada");
+    EXPECT_FLOAT_EQ(GameMode->AutosaveCountdown, 5.f);
+    GameMode->Tick(4.9f);
+    EXPECT_TRUE(GameMode->Saves.empty());
+    GameMode->Tick(0.2f);
+    ASSERT_EQ(GameMode->Saves.size(), 1u);
+    EXPECT_TRUE(GameMode->Saves[0].bThumbnail);
+    EXPECT_TRUE(GameMode->Saves[0].bQueued);
+    EXPECT_FLOAT_EQ(GameMode->AutosaveCountdown, 90.f);
+
+    GameMode->Logout(Ada);
+    EXPECT_FLOAT_EQ(GameMode->AutosaveCountdown, 2.f);
+    EXPECT_TRUE(Heard("Ada clocked out."));
+}
+
+TEST_F(ZorvGameModeTest, NoAutosaveWhenSwitchedOff)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->AutosaveSeconds = 0.f;
+    GameMode->StartPlay();
+    APlayerController* Ada = Join(GameMode, "Ada");
+    GameMode->Logout(Ada);
+    GameMode->Tick(1000.f);
+    EXPECT_TRUE(GameMode->Saves.empty());
+}
+
+TEST_F(ZorvGameModeTest, LoginGivesBadgeStarterKitAndAnnouncement)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StarterKit = {FName("Shovel"), FName("NoSuchTool"), FName("Drill")};
+    GameMode->StartPlay();
+    APlayerController* Ada = Join(GameMode, "Ada");
+    APlayerController* Bo = Join(GameMode, "Bo");
+
+    const AZorvPlayerState* AdaState = Ada->GetPlayerState<AZorvPlayerState>();
+    ASSERT_NE(AdaState, nullptr);
+    EXPECT_EQ(AdaState->EmployeeNumber, AZorvPlayerState::BadgeNumberFor("Ada"));
+    EXPECT_EQ(AdaState->BadgeColor, 1);
+    EXPECT_EQ(Bo->GetPlayerState<AZorvPlayerState>()->BadgeColor, 2);
+
+    EXPECT_EQ(SlotTool(Ada, 0), FName("Shovel"));
+    EXPECT_EQ(SlotTool(Ada, 1), FName("Drill")) << "unknown ids are skipped";
+    const UZorvInventoryComponent* Inventory = Ada->GetPawn<AZorvCharacter>()->Inventory.Get();
+    EXPECT_EQ(Inventory->GetSlot(0).Durability, 40);
+    EXPECT_FLOAT_EQ(Inventory->GetSlot(1).ChargeWh, 120.f);
+    EXPECT_EQ(Inventory->ActiveSlot, 0);
+
+    EXPECT_FALSE(Heard(Str::Printf("Ada (badge %s) is on site. Clock in at the board.", AdaState->GetBadgeText().c_str())));
+    World->Tick(LEVELTICK_All, 2.0f);
+    EXPECT_TRUE(Heard(Str::Printf("Ada (badge %s) is on site. Clock in at the board.", AdaState->GetBadgeText().c_str())));
+}
+
+TEST_F(ZorvGameModeTest, RejoinGetsTheKeptKitOnce)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    APlayerController* Ada = Join(GameMode, "Ada", "net-ada");
+    AZorvCharacter* Character = Ada->GetPawn<AZorvCharacter>();
+    ASSERT_NE(Character, nullptr);
+    Character->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
+    GameMode->Logout(Ada);
+    ASSERT_EQ(GameMode->RejoinKits.count("net-ada"), 1u);
+
+    // Leaving again without a pawn keeps the kept kit.
+    FString Error;
+    APlayerController* Ghost = GameMode->Login("", "", FUniqueNetIdRepl{"net-ada"}, Error, false, "Ada");
+    GameMode->Logout(Ghost);
+    ASSERT_EQ(GameMode->RejoinKits.count("net-ada"), 1u);
+    EXPECT_FALSE(GameMode->RejoinKits["net-ada"].Slots.empty());
+
+    APlayerController* Back = Join(GameMode, "Ada", "net-ada");
+    EXPECT_EQ(SlotTool(Back, 1), FName("Drill"));
+    EXPECT_EQ(GameMode->RejoinKits.count("net-ada"), 0u) << "the kit is used once";
+}
+
+TEST_F(ZorvGameModeTest, SavedCrewIsMatchedByNetId)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    FZorvSavedPlayer WithId;
+    WithId.Name = "net-cy";
+    WithId.DisplayName = "Cy";
+    WithId.EmployeeNumber = 4242;
+    WithId.Slots = {FZorvSavedItem{FName("Drill"), FName(), 0.f, 3, 0.f}};
+    GameMode->SavedPlayers[WithId.Name] = WithId;
+    FZorvSavedPlayer ByName;
+    ByName.Name = "Dee";
+    ByName.DisplayName = "Dee";
+    ByName.EmployeeNumber = 5151;
+    GameMode->SavedPlayers[ByName.Name] = ByName;
+    // A record saved under a net id that happens to read like a player name.
+    FZorvSavedPlayer Squatted;
+    Squatted.Name = "Eve";
+    Squatted.DisplayName = "Someone else";
+    GameMode->SavedPlayers[Squatted.Name] = Squatted;
+
+    APlayerController* Impostor = Join(GameMode, "Cy", "net-other");
+    EXPECT_EQ(SlotTool(Impostor, 0), FName("Shovel")) << "a name alone never takes a net id's record";
+    EXPECT_EQ(GameMode->SavedPlayers.count("net-cy"), 1u);
+
+    APlayerController* Cy = Join(GameMode, "Cyrus", "net-cy");
+    EXPECT_EQ(SlotTool(Cy, 0), FName("Drill"));
+    EXPECT_EQ(GameMode->SavedPlayers.count("net-cy"), 0u);
+
+    APlayerController* Dee = Join(GameMode, "Dee", "net-dee");
+    EXPECT_EQ(GameMode->SavedPlayers.count("Dee"), 0u) << "a record saved without a net id serves the name once";
+    (void)Dee;
+
+    Join(GameMode, "Eve", "net-eve");
+    EXPECT_EQ(GameMode->SavedPlayers.count("Eve"), 1u);
+}
+
+TEST_F(ZorvGameModeTest, SaveAndLoadCommandsOnlyFromTheHost)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    APlayerController* Host = Join(GameMode, "Host", "", true);
+    APlayerController* Guest = Join(GameMode, "Guest");
+    GameMode->Saves.clear();
+
+    EXPECT_FALSE(GameMode->HandleSaveCommand(Guest, ""));
+    EXPECT_FALSE(GameMode->HandleSaveCommand(Guest, "Mine"));
+    EXPECT_FALSE(GameMode->HandleLoadCommand(Guest, "Beta"));
+    EXPECT_TRUE(GameMode->Saves.empty());
+
+    for (const char* Bad : {"../x", "a/b", "a?listen", "a=b", "..", "a\tb"})
+    {
+        SCOPED_TRACE(Bad);
+        EXPECT_FALSE(GameMode->HandleSaveCommand(Host, Bad));
+        EXPECT_FALSE(GameMode->HandleLoadCommand(Host, Bad));
+        EXPECT_FALSE(AZorvGameMode::ReopenSite(GameMode, Bad));
+    }
+    EXPECT_TRUE(GameMode->Saves.empty());
+
+    EXPECT_TRUE(GameMode->HandleSaveCommand(Host, "Mine"));
+    ASSERT_EQ(GameMode->Saves.size(), 1u);
+    EXPECT_EQ(GameMode->Saves[0].Slot, "Mine");
+    EXPECT_FALSE(GameMode->Saves[0].bQueued);
+}
+
+TEST_F(ZorvGameModeTest, TheEndOfAShiftSavesTheSite)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    GameMode->Saves.clear();
+    GS->OnSaveSiteRequested.Broadcast();
+    ASSERT_EQ(GameMode->Saves.size(), 1u);
+    EXPECT_EQ(GameMode->Saves[0].Slot, GameMode->SlotName);
+    EXPECT_TRUE(GameMode->Saves[0].bQueued);
+}
+
+TEST_F(ZorvGameModeTest, ConsoleSaveGoesThroughTheHostAndNotifiesTheCrew)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    auto* Host = Cast<AZorvPlayerController>(Join(GameMode, "Host", "", true));
+    auto* Guest = Cast<AZorvPlayerController>(Join(GameMode, "Guest"));
+    ASSERT_NE(Host, nullptr);
+    ASSERT_NE(Guest, nullptr);
+    GameMode->Saves.clear();
+
+    // A guest's console save reaches the server and is refused there.
+    Guest->ConsoleCommand("ZorvSave Mine");
+    EXPECT_TRUE(GameMode->Saves.empty());
+
+    // "ZorvSave Autosave" is the session's own slot, saved with the notice to every player.
+    Host->ConsoleCommand("ZorvSave Autosave");
+    ASSERT_EQ(GameMode->Saves.size(), 1u);
+    EXPECT_EQ(GameMode->Saves[0].Slot, GameMode->SlotName);
+    EXPECT_TRUE(GameMode->Saves[0].bQueued);
+    EXPECT_EQ(Host->SavedSiteName, GameMode->SiteName);
+    EXPECT_EQ(Guest->SavedSiteName, GameMode->SiteName);
+    EXPECT_GT(Guest->SiteSavedAt, -100.0);
+
+    // A named slot is written at once.
+    Host->ConsoleCommand("ZorvSave Mine");
+    ASSERT_EQ(GameMode->Saves.size(), 2u);
+    EXPECT_EQ(GameMode->Saves[1].Slot, "Mine");
+    EXPECT_FALSE(GameMode->Saves[1].bQueued);
+}
+} // namespace
+
+namespace
+{
+// The real saves: a site written by one session comes back in the next.
+class ZorvGameModeSaveTest : public ZorvGameModeTest
+{
+protected:
+    AZorvGameMode* MakeRealGameMode(const FString& Options)
+    {
+        World = UWorld::CreateWorld(nullptr, "L_Site", NM_ListenServer);
+        AZorvGameMode* GameMode = World->SpawnActor<AZorvGameMode>();
+        World->SetGameMode(GameMode);
+        FString Error;
+        GameMode->InitGame("L_Site", Options, Error);
+        GameMode->InitGameState();
+        GS = GameMode->GetGameState<AZorvGameState>();
+        if (!Registry)
+        {
+            Registry = NewObject<UZorvContentRegistry>();
+            Registry->bLoaded = true;
+            AddTool("Shovel", 40, 0.f);
+            AddTool("Bucket", 0, 0.f);
+            AddTool("Drill", 10, 120.f);
+        }
+        GS->ContentRegistry = Registry;
+        Messages.clear();
+        GS->OnCompanyEvent.AddLambda([this](const FString& Message) { Messages.push_back(Message); });
+        return GameMode;
+    }
+
+    void EndSession()
+    {
+        World->EndWorld(EEndPlayReason::Quit, true);
+        World = nullptr;
+        GS = nullptr;
+    }
+};
+
+TEST_F(ZorvGameModeSaveTest, ExitSaveComesBackInTheNextSession)
+{
+    AZorvGameMode* First = MakeRealGameMode("?listen?new?site=Trip?seed=4711");
+    First->StartPlay();
+    APlayerController* Ada = Join(First, "Ada", "net-ada");
+    Ada->GetPawn<AZorvCharacter>()->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
+    GS->BalanceCents = 12345;
+    GS->Day = 3;
+    EndSession(); // the end of play with reason Quit makes the exit save
+    ASSERT_TRUE(FFileManager::Get().FileExists(ZorvSiteList::SaveFilePath("Trip")));
+
+    AZorvGameMode* Second = MakeRealGameMode("?listen?site=Trip");
+    EXPECT_EQ(Second->LoadSlot, "Trip");
+    EXPECT_EQ(Second->SiteGen.Seed, 4711);
+    Second->StartPlay();
+    EXPECT_EQ(GS->BalanceCents, 12345);
+    EXPECT_EQ(GS->Day, 3);
+    EXPECT_FALSE(Heard("Welcome to the site. Dig, haul, deliver. The company is watching."));
+    APlayerController* Back = Join(Second, "Ada", "net-ada");
+    EXPECT_EQ(SlotTool(Back, 1), FName("Drill"));
+}
+
+TEST_F(ZorvGameModeSaveTest, UnreadableOwnSlotIsLeftAloneAndTheSessionMovesOn)
+{
+    const TArray<uint8> Junk = {'j', 'u', 'n', 'k', '!'};
+    ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Junk, ZorvSiteList::SaveFilePath("Broken")));
+    AZorvGameMode* GameMode = MakeRealGameMode("?listen?site=Broken");
+    EXPECT_EQ(GameMode->LoadSlot, "Broken");
+    EXPECT_EQ(GameMode->SiteGen.Seed, AZorvGameMode::DefaultSeed);
+    GameMode->StartPlay();
+    EXPECT_NE(GameMode->SlotName, "Broken");
+    EXPECT_TRUE(ZorvSiteList::IsValidSlotName(GameMode->SlotName));
+    EXPECT_EQ(GS->BalanceCents, 2000);
+    EXPECT_TRUE(Heard("Welcome to the site. Dig, haul, deliver. The company is watching."));
+    EndSession();
+
+    TArray<uint8> After;
+    ASSERT_TRUE(FFileManager::Get().LoadFileToArray(After, ZorvSiteList::SaveFilePath("Broken")));
+    EXPECT_EQ(After, Junk) << "the unreadable file is never overwritten";
+}
+} // namespace
