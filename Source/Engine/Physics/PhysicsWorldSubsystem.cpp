@@ -245,19 +245,21 @@ void UPhysicsWorldSubsystem::TickCharacters(float DeltaSeconds)
         const bool bMovedByRemoteClient = Character->HasAuthority() && World->GetNetMode() != NM_Standalone &&
                                           Character->IsPlayerControlled() && !Character->IsLocallyControlled();
         // What the game changed since the last frame wins over the mover's own state.
-        bool bPutByGame = false;
+        bool bChangedByGame = false;
         if (!Root->GetComponentLocation().Equals(Entry.LastLocation, 0.01))
         {
             Mover.TeleportTo(Root->GetComponentLocation(), false);
-            bPutByGame = true;
+            bChangedByGame = true;
         }
         if (uint8(Movement->MovementMode) != Entry.LastMode)
         {
             Mover.SetMovementMode(EMoverMode(Movement->MovementMode));
+            bChangedByGame = true;
         }
         if (!Movement->Velocity.Equals(Entry.LastVelocity, 0.01))
         {
             Mover.SetVelocity(Movement->Velocity);
+            bChangedByGame = true;
         }
         if (Movement->bWantsToCrouch != Mover.IsCrouching())
         {
@@ -291,7 +293,7 @@ void UPhysicsWorldSubsystem::TickCharacters(float DeltaSeconds)
         {
             Movement->ClientMovedLocally(DeltaSeconds, Input);
         }
-        else if (bMovedByRemoteClient && bPutByGame)
+        else if (bMovedByRemoteClient && bChangedByGame)
         {
             Movement->ServerSendCorrection();
         }

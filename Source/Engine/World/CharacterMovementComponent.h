@@ -82,8 +82,8 @@ public:
     /// Owning client, called by the physics layer after it moved the character by DeltaSeconds
     /// of Input: sends the resulting move to the server when one is due.
     void ClientMovedLocally(float DeltaSeconds, const FVector& Input);
-    /// Server, called by the physics layer when the game itself put a remotely controlled
-    /// character somewhere (a teleport): tells its owner the new place at once.
+    /// Server, called by the physics layer when the game itself moved, launched or switched the
+    /// mode of a remotely controlled character (a teleport, a push): tells its owner at once.
     void ServerSendCorrection();
 
     /// Owning client -> server: at client move time TimeStamp (s, rising), after Input, the

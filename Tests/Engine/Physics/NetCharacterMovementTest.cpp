@@ -263,3 +263,18 @@ TEST_F(NetCharacterMovementTest, GarbageMovesAreDroppedAndTheHostCarriesOn)
     EXPECT_TRUE(Client->IsConnectedToServer());
     EXPECT_EQ(ServerMovement().GetNumRefusedClientMoves(), 0);
 }
+
+TEST_F(NetCharacterMovementTest, HostLaunchingThePlayersCharacterReachesTheClient)
+{
+    const double GroundZ = ClientLocation().Z;
+    ServerWalker->LaunchCharacter(FVector(0, 0, 400), false, true);
+    Pump(4);
+    EXPECT_TRUE(ClientMovement().IsFalling());
+    EXPECT_GT(ClientLocation().Z, GroundZ + 20.0);
+    // It comes down on the client, and the host takes the flight as a sound move.
+    Pump(40);
+    EXPECT_TRUE(ClientMovement().IsMovingOnGround());
+    EXPECT_NEAR(ClientLocation().Z, GroundZ, 1.0);
+    EXPECT_TRUE(ServerLocation().Equals(ClientLocation(), 1.0)) << ServerLocation().ToString();
+    EXPECT_EQ(ServerMovement().GetNumRefusedClientMoves(), 0);
+}
