@@ -121,7 +121,9 @@ FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : Worl
         };
         Driver.OnTransformUpdate = [](UObject* Object, const FTransform& Transform) {
             // Our own character moves itself and hears from the server only when corrected.
-            if (AActor* Actor = Cast<AActor>(Object); Actor && !(Cast<ACharacter>(Actor) && Actor->GetLocalRole() == ROLE_AutonomousProxy))
+            AActor* Actor = Cast<AActor>(Object);
+            const bool bOwnCharacter = Cast<ACharacter>(Actor) && Actor->GetLocalRole() == ROLE_AutonomousProxy;
+            if (Actor && !bOwnCharacter)
             {
                 Actor->SetActorTransform(Transform, false, nullptr, ETeleportType::TeleportPhysics);
             }
