@@ -3,6 +3,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetDriver.h"
 #include "Engine/World/Actor.h"
+#include "Engine/World/Character.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/GameStateBase.h"
 #include "Engine/World/PlayerController.h"
@@ -119,7 +120,10 @@ FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : Worl
             }
         };
         Driver.OnTransformUpdate = [](UObject* Object, const FTransform& Transform) {
-            if (AActor* Actor = Cast<AActor>(Object))
+            // Our own character moves itself and hears from the server only when corrected.
+            AActor* Actor = Cast<AActor>(Object);
+            const bool bOwnCharacter = Cast<ACharacter>(Actor) && Actor->GetLocalRole() == ROLE_AutonomousProxy;
+            if (Actor && !bOwnCharacter)
             {
                 Actor->SetActorTransform(Transform, false, nullptr, ETeleportType::TeleportPhysics);
             }

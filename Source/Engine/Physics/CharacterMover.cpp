@@ -783,10 +783,13 @@ bool FCharacterMover::ServerAcceptClientMove(const FVector& ClientLocation, doub
         return false;
     }
     const FVector Delta = ClientLocation - Location;
-    // A little slack for timing and for the client's own floor snapping.
+    // A little slack for timing and for the client's own floor snapping. The horizontal slack
+    // shrinks with short moves, so many tiny moves cannot add up to a higher speed.
     constexpr double SlackCm = 10.0;
-    const double HorizontalSpeed = FMath::Max(MaxSpeedForMode(), Horizontal(Velocity).Size()) * 1.1;
-    if (Horizontal(Delta).Size() > HorizontalSpeed * DeltaSeconds + SlackCm)
+    const double AllowedSpeed = FMath::Max(MaxSpeedForMode(), Horizontal(Velocity).Size());
+    const double HorizontalSpeed = AllowedSpeed * 1.1;
+    const double HorizontalSlack = FMath::Min(SlackCm, AllowedSpeed * DeltaSeconds * 0.1);
+    if (Horizontal(Delta).Size() > HorizontalSpeed * DeltaSeconds + HorizontalSlack)
     {
         return false;
     }
@@ -822,16 +825,31 @@ bool FCharacterMover::ServerAcceptClientMove(const FVector& ClientLocation, doub
     {
         return false;
     }
+    // The speed kept for the next check never exceeds the one allowed for this move, or the
+    // tolerance would compound from move to move.
     Velocity = Delta / DeltaSeconds;
+    const FVector Flat = Horizontal(Velocity);
+    if (Flat.Size() > AllowedSpeed)
+    {
+        const FVector Capped = Flat.GetSafeNormal() * AllowedSpeed;
+        Velocity = FVector(Capped.X, Capped.Y, Velocity.Z);
+    }
     Location = ClientLocation;
     SyncBody();
     if (Mode != EMoverMode::Flying && Mode != EMoverMode::None)
     {
+        const bool bWasFalling = Mode == EMoverMode::Falling;
         FindFloor(Location, CurrentFloor, Settings.MaxStepHeight);
         Mode = CurrentFloor.IsWalkableFloor() && CurrentFloor.FloorDist <= MaxFloorDist * 2.0 ? EMoverMode::Walking : EMoverMode::Falling;
         if (IsMovingOnGround())
         {
+            // The server's copy lands with the client's move, so landing reactions run here too.
+            const FVector Before = Velocity;
             Velocity.Z = 0.0;
+            if (bWasFalling && OnLanded)
+            {
+                OnLanded(CurrentFloor.HitResult, Before);
+            }
         }
     }
     return true;

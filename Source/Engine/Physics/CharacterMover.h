@@ -135,7 +135,8 @@ public:
     /// may have moved at most as far as its speed allows in DeltaSeconds (plus a small slack)
     /// and never through blocking geometry or into it. Accepted: the server takes the client's
     /// location and returns true. Refused: the server keeps its own and returns false (the
-    /// caller sends that back as a correction).
+    /// caller sends that back as a correction). A falling capsule the move puts on a walkable
+    /// floor lands (OnLanded runs).
     bool ServerAcceptClientMove(const FVector& ClientLocation, double DeltaSeconds);
 
     /// Called after landing from a fall: the floor hit and the velocity just before landing.

@@ -236,18 +236,30 @@ void UPhysicsWorldSubsystem::TickCharacters(float DeltaSeconds)
         }
         FCharacterMover& Mover = *Entry.Mover;
         CopySettings(*Movement, Mover.GetSettings());
+        // Who moves this character: a client moves its own (and tells the server); the server
+        // takes a remote player's character from that player's checked moves; copies of other
+        // players' characters follow the transform the server sends.
+        const ENetRole Role = Character->GetLocalRole();
+        const bool bOwningClient = Role == ROLE_AutonomousProxy;
+        const bool bFollowsServer = Role == ROLE_SimulatedProxy;
+        const bool bMovedByRemoteClient = Character->HasAuthority() && World->GetNetMode() != NM_Standalone &&
+                                          Character->IsPlayerControlled() && !Character->IsLocallyControlled();
         // What the game changed since the last frame wins over the mover's own state.
+        bool bChangedByGame = false;
         if (!Root->GetComponentLocation().Equals(Entry.LastLocation, 0.01))
         {
             Mover.TeleportTo(Root->GetComponentLocation(), false);
+            bChangedByGame = true;
         }
         if (uint8(Movement->MovementMode) != Entry.LastMode)
         {
             Mover.SetMovementMode(EMoverMode(Movement->MovementMode));
+            bChangedByGame = true;
         }
         if (!Movement->Velocity.Equals(Entry.LastVelocity, 0.01))
         {
             Mover.SetVelocity(Movement->Velocity);
+            bChangedByGame = true;
         }
         if (Movement->bWantsToCrouch != Mover.IsCrouching())
         {
@@ -266,7 +278,10 @@ void UPhysicsWorldSubsystem::TickCharacters(float DeltaSeconds)
             }
         }
         const FVector Input = Character->ConsumeMovementInputVector();
-        Mover.Tick(DeltaSeconds, Input);
+        if (!bFollowsServer && !bMovedByRemoteClient)
+        {
+            Mover.Tick(DeltaSeconds, Input);
+        }
 
         Root->SetWorldLocation(Mover.GetLocation(), false, nullptr, ETeleportType::TeleportPhysics);
         Movement->Velocity = Mover.GetVelocity();
@@ -274,6 +289,14 @@ void UPhysicsWorldSubsystem::TickCharacters(float DeltaSeconds)
         Entry.LastLocation = Root->GetComponentLocation();
         Entry.LastVelocity = Movement->Velocity;
         Entry.LastMode = uint8(Movement->MovementMode);
+        if (bOwningClient)
+        {
+            Movement->ClientMovedLocally(DeltaSeconds, Input);
+        }
+        else if (bMovedByRemoteClient && bChangedByGame)
+        {
+            Movement->ServerSendCorrection();
+        }
     }
     // Movers of characters that are gone.
     for (auto It = Movers.begin(); It != Movers.end();)

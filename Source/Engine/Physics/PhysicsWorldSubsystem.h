@@ -3,6 +3,9 @@
 // the start- and end-physics tick groups (moving characters first, then simulating bodies, then
 // handing simulated transforms and hit notifications back to their components), and answers
 // the world's traces, sweeps and overlaps with FHitResults that name actors and components.
+// In a networked world a client moves only its own character (and reports the moves), the
+// server moves a remote player's character only by that player's checked moves, and copies of
+// other players' characters stand where the server's transform puts them.
 // One per world, created with it. Game thread only.
 
 #include "Engine/Physics/HitResult.h"

@@ -7,6 +7,8 @@ ACharacter::ACharacter()
     RootComponent = CreateDefaultSubobject<USceneComponent>("CollisionCylinder");
     CharacterMovement = CreateDefaultSubobject<UCharacterMovementComponent>("CharMoveComp");
     BaseEyeHeight = 64.f;
+    // Other players see a replicated character where the server has it.
+    bReplicateMovement = true;
 }
 
 void ACharacter::Jump()

@@ -2,6 +2,13 @@
 // UCharacterMovementComponent: the walking, falling and jumping of a character. This class
 // holds the settings and state the game reads and sets; the physics layer moves the
 // character in its TickComponent (without physics the character stays where it is put).
+//
+// In a networked game the owning client moves its character itself, at once, from its own input
+// and reports each result to the server (ServerMove, unreliable, a few dozen times a second).
+// The server checks the move against what its own copy could have done (speed, no passing
+// through or ending in geometry) and takes it, or refuses it and tells the client where the
+// character really is (ClientAdjustPosition), which the client snaps to. Characters other
+// players control only follow the transform the server replicates.
 
 #include "Engine/World/PawnMovementComponent.h"
 
@@ -67,4 +74,49 @@ public:
     /// The capsule's half height while crouched, cm.
     float CrouchedHalfHeight = 40.f;
     void SetCrouchedHalfHeight(float HalfHeight) { CrouchedHalfHeight = HalfHeight; }
+
+    // --- Networked movement ---
+    /// Owning client: the shortest time between two moves it sends the server, s.
+    float NetMoveInterval = 1.f / 30.f;
+
+    /// Owning client, called by the physics layer after it moved the character by DeltaSeconds
+    /// of Input: sends the resulting move to the server when one is due.
+    void ClientMovedLocally(float DeltaSeconds, const FVector& Input);
+    /// Server, called by the physics layer when the game itself moved, launched or switched the
+    /// mode of a remotely controlled character (a teleport, a push): tells its owner at once.
+    void ServerSendCorrection();
+
+    /// Owning client -> server: at client move time TimeStamp (s, rising), after Input, the
+    /// character stood at ClientLocation moving at ClientVelocity in ClientMode.
+    void ServerMove(double TimeStamp, FVector Input, FVector ClientLocation, FVector ClientVelocity, uint8 ClientMode);
+    void ServerMove_Implementation(double TimeStamp, const FVector& Input, const FVector& ClientLocation,
+                                   const FVector& ClientVelocity, uint8 ClientMode);
+    /// Drops moves no honest client sends: non-finite or oversized numbers, unknown modes.
+    bool ServerMove_Validate(double TimeStamp, const FVector& Input, const FVector& ClientLocation,
+                             const FVector& ClientVelocity, uint8 ClientMode);
+    /// Server -> owning client: the move of TimeStamp was refused; the character is at
+    /// NewLocation with NewVelocity in NewMode.
+    void ClientAdjustPosition(double TimeStamp, FVector NewLocation, FVector NewVelocity, uint8 NewMode);
+    void ClientAdjustPosition_Implementation(double TimeStamp, const FVector& NewLocation, const FVector& NewVelocity,
+                                             uint8 NewMode);
+
+    /// Owning client: the move clock, the seconds of movement simulated here so far.
+    double GetClientMoveTimeStamp() const { return ClientTimeStamp; }
+    /// Server: client moves taken and refused so far (diagnostics and tests).
+    int32 GetNumAcceptedClientMoves() const { return NumAcceptedClientMoves; }
+    int32 GetNumRefusedClientMoves() const { return NumRefusedClientMoves; }
+
+private:
+    // Owning client.
+    double ClientTimeStamp = 0.0;
+    float ClientTimeSinceSend = 0.f;
+    FVector ClientLastInput = FVector::ZeroVector;
+    double ClientLastCorrectionStamp = -1.0;
+    // Server.
+    double ServerLastTimeStamp = -1.0;
+    double ServerLastArrival = -1.0;
+    double ServerTimeCredit = 0.0;
+    double ServerLastCorrectionTime = -1.0;
+    int32 NumAcceptedClientMoves = 0;
+    int32 NumRefusedClientMoves = 0;
 };
