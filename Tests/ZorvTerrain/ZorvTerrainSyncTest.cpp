@@ -345,3 +345,27 @@ TEST_F(ZorvTerrainSyncTest, HashReportsAreComparedAtMostEvery15Seconds)
     Sync->ServerReportHash_Implementation(Server->LastSeq, Server->GetTerrainHash() ^ 1u);
     EXPECT_EQ(Log.Count(": DIFFERENT (seq may differ)"), 1);
 }
+
+TEST_F(ZorvTerrainSyncTest, EditsThatChangeNothingDoNotSplitTheHashReport)
+{
+    ServerEdit(0, 0);
+    const uint32 SeqAfterDig = Server->LastSeq;
+    const uint32 Hash = Server->GetTerrainHash();
+    // A dig high in the air is numbered but changes no chunk, so it is never sent.
+    FZorvOp InTheAir = Dig(0, 0);
+    InTheAir.Center.Z = 5000.0;
+    EXPECT_TRUE(Server->ApplyOpAuthority(InTheAir).ChangedChunks.empty());
+    ASSERT_GT(Server->LastSeq, SeqAfterDig);
+    ASSERT_EQ(Server->GetTerrainHash(), Hash);
+
+    AActor* Player = ServerWorld->SpawnActor<AActor>();
+    UZorvTerrainSyncComponent* Sync = NewObject<UZorvTerrainSyncComponent>(Player, nullptr, FName("TerrainSync"));
+    Sync->RegisterComponent();
+    FLogCapture Log;
+    Sync->ServerReportHash_Implementation(SeqAfterDig, Hash);
+    EXPECT_EQ(Log.Count(": MATCH"), 1);
+    // A client that misses the ground-changing edit is still told apart.
+    Sync->LastHashCheckTime -= 15.0;
+    Sync->ServerReportHash_Implementation(SeqAfterDig - 1, Hash);
+    EXPECT_EQ(Log.Count(": DIFFERENT (seq may differ)"), 1);
+}

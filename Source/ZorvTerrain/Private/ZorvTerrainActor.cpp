@@ -325,9 +325,13 @@ FZorvOpResult AZorvTerrainActor::ApplyOpAuthority(FZorvOp& Op)
     Op.Center = FVector(std::floor(Op.Center.X + 0.5), std::floor(Op.Center.Y + 0.5), std::floor(Op.Center.Z + 0.5));
     Op.Seq = NextSeq++;
     FZorvOpResult Result = ApplyOpLocal(Op);
-    if (!Result.ChangedChunks.empty() && GetNetMode() != NM_Standalone)
+    if (!Result.ChangedChunks.empty())
     {
-        BatchedOps.push_back(Op);
+        LastChangedSeq = Op.Seq;
+        if (GetNetMode() != NM_Standalone)
+        {
+            BatchedOps.push_back(Op);
+        }
     }
     return Result;
 }

@@ -148,6 +148,9 @@ public:
     TMap<FIntVector, uint32, FZorvChunkCoordHash> ChunkLooks;
     uint32 NextSeq = 1;
     uint32 LastSeq = 0;
+    /// Server: the Seq of the last edit that changed the ground. Edits that change nothing are
+    /// numbered but never sent, so a client that has everything up to here has the same ground.
+    uint32 LastChangedSeq = 0;
     /// Server: this frame's ops waiting for the broadcast.
     TArray<FZorvOp> BatchedOps;
     bool bInitPending = false;

@@ -90,7 +90,9 @@ void UZorvTerrainSyncComponent::ServerReportHash_Implementation(uint32 Seq, uint
     }
     const uint32 ServerSeq = Terrain->LastSeq;
     const uint32 ServerHash = Terrain->GetTerrainHash();
-    const bool bMatch = Seq == ServerSeq && Hash == ServerHash;
+    // Edits that changed nothing raise the server's seq without ever reaching a client, so a
+    // client is in step once it holds every edit up to the last one that changed the ground.
+    const bool bMatch = Hash == ServerHash && Seq >= Terrain->LastChangedSeq && Seq <= ServerSeq;
     UE_LOG(LogZorvTerrain, Log, "Terrain hash report from %s: seq %u hash %08x -> server seq %u hash %08x : %s",
            OwnerName().c_str(), Seq, Hash, ServerSeq, ServerHash, bMatch ? "MATCH" : "DIFFERENT (seq may differ)");
 }
