@@ -26,11 +26,18 @@ wait_for() {
   return 0
 }
 
-"$GAME" "L_Site?listen" "${COMMON[@]}" -NetBindAddress=127.0.0.1 -NetPort="$PORT" -NetName=Hana -ExitAfterSeconds=240 \
-  -saved="$DIR/host" > "$DIR/host.out" 2>&1 &
-HOST=$!
-ALL+=("$HOST")
-wait_for "$DIR/host.out" "Listening on port" 1 60 || fail "the host did not start listening"
+# The port may be held by another program on this machine: try a few others before failing.
+for TRY in 0 1 2 3; do
+  "$GAME" "L_Site?listen" "${COMMON[@]}" -NetBindAddress=127.0.0.1 -NetPort="$PORT" -NetName=Hana -ExitAfterSeconds=240 \
+    -saved="$DIR/host" > "$DIR/host.out" 2>&1 &
+  HOST=$!
+  ALL+=("$HOST")
+  wait_for "$DIR/host.out" "Listening on port\|Could not listen" 1 60 || fail "the host did not start listening"
+  grep -q "Listening on port" "$DIR/host.out" && break
+  kill -TERM "$HOST" 2>/dev/null; wait "$HOST" 2>/dev/null
+  [ "$TRY" -eq 3 ] && fail "the host found no free port"
+  PORT=$((PORT + 10))
+done
 PIDS=()
 for NAME in Ann Ben Cid; do
   "$GAME" "127.0.0.1:$PORT" "${COMMON[@]}" -NetName="$NAME" -ExitAfterSeconds=30 -saved="$DIR/$NAME" > "$DIR/$NAME.out" 2>&1 &
