@@ -140,6 +140,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     if (Options.Render.Mode != ERenderMode::Null)
     {
         Viewport = FGameViewport::Create(Options.Render);
+        FGameViewport::SetActive(Viewport.get());
     }
     // "Screenshot [name]" writes the next frame to Saved/Screenshots/<name>.png. The name comes
     // from a console, so it must be a plain file name: it never chooses another folder.
@@ -255,6 +256,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     RunPendingGameThreadTasks();
     Engine->MarkAsGarbage();
     FObjectTable::Get().PurgeGarbage();
+    FGameViewport::SetActive(nullptr);
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     return 0;

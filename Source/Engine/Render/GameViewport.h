@@ -19,6 +19,11 @@ public:
     /// IRenderer::CreateWithFallback does.
     static TUniquePtr<FGameViewport> Create(const FRenderSettings& Settings);
 
+    /// The viewport the engine loop shows the game through; null in headless runs. Game code
+    /// that needs the frame (thumbnails, screenshots) reaches it here. Game thread only.
+    static FGameViewport* GetActive() { return ActiveViewport; }
+    static void SetActive(FGameViewport* Viewport) { ActiveViewport = Viewport; }
+
     IRenderer& GetRenderer() { return *Renderer; }
     /// Persistent frame settings (sun, sky, fog, exposure, camera field of view); the
     /// primitives, lights and camera are refilled from the world on every Draw.
@@ -49,6 +54,7 @@ public:
     void RouteMouse(UWorld* World, const FInputDeviceState& Device);
 
 private:
+    static inline FGameViewport* ActiveViewport = nullptr;
     TUniquePtr<IRenderer> Renderer;
     TUniquePtr<FSdlInputBridge> Bridge; ///< made on first use, window mode only
     FRenderScene Scene;

@@ -102,8 +102,9 @@ bool ReadSummary(FStringView Slot, FZorvSiteInfo& OutInfo);
 
 // --- Thumbnails ---
 
-/// The viewport whose frames thumbnails are taken from; null (the default, and headless or
-/// dedicated runs) means no thumbnails. Set by whoever owns the viewport. Game thread.
+/// The viewport whose frames thumbnails are taken from, in place of the engine loop's own
+/// (FGameViewport::GetActive); with neither (headless or dedicated runs) there are no
+/// thumbnails. Tests set their own viewport here; null goes back to the engine's. Game thread.
 void SetThumbnailViewport(FGameViewport* Viewport);
 /// Asks for a thumbnail of the frame being drawn now, written to the slot's thumbnail file off
 /// the game thread. Does nothing without a world, a viewport or on a dedicated server. Several

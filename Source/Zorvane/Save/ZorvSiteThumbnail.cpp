@@ -41,7 +41,8 @@ void SetThumbnailViewport(FGameViewport* Viewport)
 
 void CaptureThumbnail(UWorld* World, FStringView Slot)
 {
-    if (!World || !GThumbnailViewport || World->GetNetMode() == NM_DedicatedServer)
+    FGameViewport* Viewport = GThumbnailViewport ? GThumbnailViewport : FGameViewport::GetActive();
+    if (!World || !Viewport || World->GetNetMode() == NM_DedicatedServer)
     {
         return;
     }
@@ -63,7 +64,7 @@ void CaptureThumbnail(UWorld* World, FStringView Slot)
     GCaptureFrame = Frame;
     GCapturePaths = std::make_shared<TArray<FString>>(TArray<FString>{Path});
     TSharedPtr<TArray<FString>> Paths = GCapturePaths;
-    GThumbnailViewport->GetRenderer().RequestHalvedCapture(
+    Viewport->GetRenderer().RequestHalvedCapture(
         [Paths, RequestTime](FImage&& Picture) {
             if (!Picture.IsValid() || Paths->empty())
             {
