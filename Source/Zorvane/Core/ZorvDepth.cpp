@@ -1,11 +1,13 @@
 #include "Zorvane/Core/ZorvDepth.h"
 
+#include "Engine/World/Actor.h"
+#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+
 namespace ZorvDepth
 {
 float GetActorDepthBelowSurfaceM(const AActor* Actor)
 {
-    // No site terrain is in this world yet, so nothing lies below a surface.
-    (void)Actor;
-    return 0.f;
+    const AZorvTerrainActor* Terrain = Actor ? AZorvTerrainActor::FindTerrainActor(Actor->GetWorld()) : nullptr;
+    return Terrain ? Terrain->GetDepthBelowSurfaceM(Actor->GetActorLocation()) : 0.f;
 }
 } // namespace ZorvDepth
