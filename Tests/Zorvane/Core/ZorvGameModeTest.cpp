@@ -16,6 +16,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Save/ZorvSaveBytes.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
@@ -575,5 +576,30 @@ TEST_F(ZorvGameModeSaveTest, UnreadableOwnSlotIsLeftAloneAndTheSessionMovesOn)
     TArray<uint8> After;
     ASSERT_TRUE(FFileManager::Get().LoadFileToArray(After, ZorvSiteList::SaveFilePath("Broken")));
     EXPECT_EQ(After, Junk) << "the unreadable file is never overwritten";
+}
+
+TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
+{
+    AZorvGameMode* GameMode = MakeRealGameMode("?listen?new?site=Pinned?seed=4711");
+    GameMode->StartPlay();
+    APlayerController* Ada = Join(GameMode, "Ada", "net-ada");
+    Ada->GetPawn<AZorvCharacter>()->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
+    Cast<AZorvPlayerState>(Ada->GetPlayerState())->LitresExcavated = 321.f;
+    APlayerController* Bo = Join(GameMode, "Bo");
+    GameMode->Logout(Bo);
+    FZorvSavedPlayer Waiting;
+    Waiting.Name = "net-cy";
+    Waiting.DisplayName = "Cy";
+    Waiting.EmployeeNumber = 4242;
+    GameMode->SavedPlayers[Waiting.Name] = Waiting;
+    GS->BalanceCents = 12345;
+    GS->Day = 3;
+    ASSERT_TRUE(GameMode->SaveWorld("Pinned", false, false));
+
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(FFileManager::Get().LoadFileToArray(Bytes, ZorvSiteList::SaveFilePath("Pinned")));
+    Bytes = ZorvSaveBytes::WithFixedSaveTime(std::move(Bytes));
+    EXPECT_EQ(Bytes.size(), 7734u);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 770921125u) << "the save file's bytes changed";
 }
 } // namespace
