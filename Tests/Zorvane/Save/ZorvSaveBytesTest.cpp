@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Crc.h"
 #include "Zorvane/Save/ZorvSaveBytes.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteList.h"
@@ -53,10 +54,10 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     FZorvSaveTestFields Fields;
     Fields.SavedPlayers[Waiting.Name] = Waiting;
     Fields.RejoinKits[Left.Name] = Left;
-    auto F = Fields.Get();
-    ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, "pinned", F, false, false));
+    auto& F = Fields.Get();
+    ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("pinned"), F, false, false));
 
-    const TArray<uint8> Bytes = ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSiteList::SaveFilePath("pinned")));
+    const TArray<uint8> Bytes = ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSaveSlot::SaveFilePath("pinned")));
     EXPECT_EQ(Bytes.size(), 22076u);
     EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 2791254765u) << "the save file's bytes changed";
 }
