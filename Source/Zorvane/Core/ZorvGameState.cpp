@@ -1,3 +1,6 @@
+// AZorvGameState: construction, replication, the tick, the working day as the site's actors see
+// it, company messages and the start of site play. The other sections are in ZorvGameState*.cpp.
+
 #include "Zorvane/Core/ZorvGameState.h"
 
 #include "Engine/Core/CommandLine.h"

@@ -15,15 +15,10 @@ FString FilePath(FStringView Slot, const char* Suffix)
     return FPaths::Combine(ZorvSaveSlot::SaveGamesDir(), FString(SlotPrefix) + FString(Slot) + Suffix);
 }
 
+// The path of a plain slot name: checked here, empty (with a warning) when refused.
 FString SlotPath(FStringView Slot, const char* Suffix)
 {
-    FString Reason;
-    if (!ZorvSaveSlot::CheckSlotName(Slot, Reason))
-    {
-        UE_LOG(LogZorvane, Warning, "%s", ZorvSaveSlot::RefusedSlotMessage(Slot, Reason).c_str());
-        return FString();
-    }
-    return FilePath(Slot, Suffix);
+    return FZorvSaveSlot::Make(Slot) ? FilePath(Slot, Suffix) : FString();
 }
 } // namespace
 
