@@ -1,6 +1,6 @@
 #include "ZorvGroundFixtures.h"
 
-#include "ZorvTerrain/Private/ZorvOpWire.h"
+#include "ZorvTerrain/Public/ZorvOpWire.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TArray<FZorvOp> MakePinnedBatch()
     Scoop.Mode = EZorvOpMode::Subtract;
     Scoop.Center = FVector(1.5, -2.0, 0.25);
     Scoop.Radius = 30.5f;
-    Scoop.Shape = 2;
+    Scoop.Shape = EZorvOpShape::Ellipsoid;
     Scoop.HalfExtents = FVector(40.0, 20.0, 12.5);
     Scoop.Yaw = 64;
     Scoop.NoiseCm = 6;
@@ -49,7 +49,7 @@ TArray<FZorvOp> MakePinnedBatch()
     Pad.Mode = EZorvOpMode::Flatten;
     Pad.Center = FVector(-100.0, 300.0, -25.0);
     Pad.Radius = 75.0f;
-    Pad.Shape = 7; // an unknown shape travels as it is and digs as a sphere
+    Pad.Shape = EZorvOpShape(7); // an unknown shape travels as it is and digs as a sphere
     Pad.HalfExtents = FVector(75.0, 75.0, 50.0);
     Pad.Yaw = 255;
     Pad.NoiseCm = 0;
@@ -95,10 +95,10 @@ TEST(ZorvOpWire, ThePinnedBytesDecodeToTheBatch)
     ASSERT_EQ(Ops.size(), 2u);
     EXPECT_EQ(Ops[0].Seq, 0x01020304u);
     EXPECT_EQ(Ops[0].Center, FVector(1.5, -2.0, 0.25));
-    EXPECT_EQ(Ops[0].Shape, 2);
+    EXPECT_EQ(Ops[0].Shape, EZorvOpShape::Ellipsoid);
     EXPECT_EQ(Ops[0].AffinityQ[4], 20);
     EXPECT_EQ(Ops[1].Mode, EZorvOpMode::Flatten);
-    EXPECT_EQ(Ops[1].Shape, 7);
+    EXPECT_EQ(Ops[1].Shape, EZorvOpShape(7));
     EXPECT_EQ(Ops[1].Yaw, 255);
     EXPECT_EQ(Ops[1].MaxLitres, 12.5f);
     TArray<uint8> Again;

@@ -3,8 +3,9 @@
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/Log.h"
 #include "ZorvTerrain/Private/ZorvBlobReader.h"
-#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+#include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -717,12 +718,12 @@ TEST(ZorvTerrainBlob, TheBlobOfAFixedSiteKeepsItsBytes)
     Dig.Power = 200.0f;
     Dig.Tier = 5;
     FZorvOp Box = Dig;
-    Box.Shape = 1;
+    Box.Shape = EZorvOpShape::Box;
     Box.Center = FVector(-200, 100, -20);
     Box.HalfExtents = FVector(60, 40, 50);
     Box.Yaw = 32;
     FZorvOp Scoop = Dig;
-    Scoop.Shape = 2;
+    Scoop.Shape = EZorvOpShape::Ellipsoid;
     Scoop.Center = FVector(250, -150, -10);
     Scoop.HalfExtents = FVector(45, 30, 25);
     Scoop.Yaw = 200;
@@ -734,7 +735,7 @@ TEST(ZorvTerrainBlob, TheBlobOfAFixedSiteKeepsItsBytes)
     Fill.FillMaterial = 5;
     FZorvOp Rake;
     Rake.Mode = EZorvOpMode::Smooth;
-    Rake.Shape = 2;
+    Rake.Shape = EZorvOpShape::Ellipsoid;
     Rake.Center = FVector(100, 50, -60);
     Rake.HalfExtents = FVector(90, 90, 60);
     Rake.Strength = 32.0f;
@@ -742,7 +743,7 @@ TEST(ZorvTerrainBlob, TheBlobOfAFixedSiteKeepsItsBytes)
     Rake.Tier = 5;
     FZorvOp Pad = Rake;
     Pad.Mode = EZorvOpMode::Flatten;
-    Pad.Shape = 1;
+    Pad.Shape = EZorvOpShape::Box;
     Pad.Center = FVector(-300, -300, -30);
     Pad.HalfExtents = FVector(75, 75, 60);
     Pad.Yaw = 16;

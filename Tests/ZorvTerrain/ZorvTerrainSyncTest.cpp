@@ -3,8 +3,8 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
-#include "ZorvTerrain/Private/ZorvTerrainSyncComponent.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "ZorvTerrain/Private/ZorvGroundwork.h"
 
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,12 +220,12 @@ FZorvGroundwork::FZorvGroundwork(FZorvVoxelWorld& InWorld, const FZorvOp& InOp) 
     StrengthLimit = std::clamp(Op.Strength, 1.f, 254.f);
     Hx = std::max(float(Op.HalfExtents.X), 1.f);
     Hy = std::max(float(Op.HalfExtents.Y), 1.f);
-    const bool bOutlined = Op.Shape == 1 || Op.Shape == 2;
+    const bool bOutlined = Op.EffectiveShape() != EZorvOpShape::Sphere;
     SmallestHalf = bOutlined ? std::min(Hx, Hy) : std::max(Op.Radius, 1.f);
     Reach = bOutlined ? std::sqrt(Hx * Hx + Hy * Hy) : std::max(Op.Radius, 1.f);
     const float HalfRangeZ = Op.HalfExtents.Z >= 1.0 ? float(Op.HalfExtents.Z) : std::max(Reach / 2.f, 50.f);
     Falloff = std::max(0.3f * SmallestHalf, 25.f);
-    const float Angle = float(Op.Yaw) * 0.024543693f;
+    const float Angle = Op.YawRadians();
     YawSin = std::sin(Angle);
     YawCos = std::cos(Angle);
 
@@ -248,14 +249,14 @@ float FZorvGroundwork::ShapeWeight(int32 X, int32 Y) const
     const float U = YawCos * Dx + YawSin * Dy;
     const float V = YawCos * Dy - YawSin * Dx;
     float Distance;
-    if (Op.Shape == 1)
+    if (Op.Shape == EZorvOpShape::Box)
     {
         const float Qx = std::fabs(U) - Hx;
         const float Qy = std::fabs(V) - Hy;
         const float Ox = std::max(Qx, 0.f), Oy = std::max(Qy, 0.f);
         Distance = std::sqrt(Ox * Ox + Oy * Oy) + std::min(std::max(Qx, Qy), 0.f);
     }
-    else if (Op.Shape == 2)
+    else if (Op.Shape == EZorvOpShape::Ellipsoid)
     {
         const float Ux = U / Hx, Vy = V / Hy;
         Distance = (std::sqrt(Ux * Ux + Vy * Vy) - 1.f) * SmallestHalf;

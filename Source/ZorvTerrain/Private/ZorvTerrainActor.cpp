@@ -1,4 +1,4 @@
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/Log.h"
@@ -12,8 +12,10 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
-#include "ZorvTerrain/Private/ZorvOpWire.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+#include "ZorvTerrain/Public/ZorvOpWire.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,9 @@
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include "Engine/Core/Math/Math.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvValueNoise.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +19,7 @@ constexpr float LitresPerVoxel = 15.625f;
 } // namespace
 
 FZorvVoxelWorld::FZorvVoxelWorld(const FZorvTerrainConfig& InConfig, const TArray<FZorvVoxelMaterialInfo>& InPalette)
-    : Config(InConfig), Generator(InConfig)
+    : Config(InConfig), OwnedGenerator(std::make_unique<const FZorvTerrainGenerator>(InConfig)), Generator(*OwnedGenerator)
 {
     Palette.resize(256);
     const size_t NumGiven = std::min<size_t>(InPalette.size(), 256);
@@ -214,16 +216,16 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
 {
     FZorvOpResult Result;
     const bool bAdd = Op.Mode == EZorvOpMode::Add;
-    const int32 Shape = (Op.Shape == 1 || Op.Shape == 2) ? Op.Shape : 0;
+    const EZorvOpShape Shape = Op.EffectiveShape();
 
-    const float Angle = static_cast<float>(Op.Yaw) * 0.024543693f;
+    const float Angle = Op.YawRadians();
     const float S = std::sin(Angle);
     const float C = std::cos(Angle);
     const float HX = static_cast<float>(std::max(Op.HalfExtents.X, 1.0));
     const float HY = static_cast<float>(std::max(Op.HalfExtents.Y, 1.0));
     const float HZ = static_cast<float>(std::max(Op.HalfExtents.Z, 1.0));
     const float MinHalf = std::min({HX, HY, HZ});
-    const float Reach = Shape != 0 ? std::sqrt(HX * HX + HY * HY + HZ * HZ) : Op.Radius;
+    const float Reach = Shape != EZorvOpShape::Sphere ? std::sqrt(HX * HX + HY * HY + HZ * HZ) : Op.Radius;
     const float Margin = static_cast<float>(Op.NoiseCm) * 0.04f + Reach * 0.04f + 2.0f;
 
     const FVector& Center = Op.Center;
@@ -259,7 +261,7 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
                 const float DY = static_cast<float>(25.0 * Y - Center.Y);
                 const float DZ = static_cast<float>(25.0 * Z - Center.Z);
                 float Distance;
-                if (Shape == 1)
+                if (Shape == EZorvOpShape::Box)
                 {
                     const float U = C * DX + S * DY;
                     const float V = C * DY - S * DX;
@@ -271,7 +273,7 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
                     const float OZ = std::max(QZ, 0.0f);
                     Distance = std::sqrt(OX * OX + OY * OY + OZ * OZ) + std::min(std::max({QX, QY, QZ}), 0.0f);
                 }
-                else if (Shape == 2)
+                else if (Shape == EZorvOpShape::Ellipsoid)
                 {
                     const float U = (C * DX + S * DY) / HX;
                     const float V = (C * DY - S * DX) / HY;

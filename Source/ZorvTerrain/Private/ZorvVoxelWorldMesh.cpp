@@ -1,8 +1,10 @@
 // FZorvVoxelWorld: the padded voxel blocks the chunk mesher works from.
 
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 
 namespace
 {

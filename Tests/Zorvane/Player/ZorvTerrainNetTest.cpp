@@ -7,7 +7,7 @@
 #include "Engine/Net/NetWorldBinding.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvTerrainTestGameMode.h"
 

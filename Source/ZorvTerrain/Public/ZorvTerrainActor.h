@@ -9,11 +9,11 @@
 #include "Engine/Core/Math/Vector2D.h"
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
-#include "ZorvTerrain/Private/ZorvOp.h"
-#include "ZorvTerrain/Private/ZorvOpResult.h"
-#include "ZorvTerrain/Private/ZorvTerrainConfig.h"
-#include "ZorvTerrain/Private/ZorvVoxelMaterialInfo.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOpResult.h"
+#include "ZorvTerrain/Public/ZorvTerrainConfig.h"
+#include "ZorvTerrain/Public/ZorvVoxelMaterialInfo.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 class UMaterialInterface;
 class UProceduralMeshComponent;
