@@ -301,6 +301,7 @@ void FZorvGroundwork::MarkBlocked(uint8 Material)
 
 void FZorvGroundwork::ProposeFlatten()
 {
+    const FZorvTerrainGenerator& Generator = World.Generator;
     const int32 TopZ = Block.TopZ();
     for (int32 Z = PatchZ0; Z <= PatchZ1; ++Z)
     {
@@ -342,7 +343,7 @@ void FZorvGroundwork::ProposeFlatten()
                 }
                 const float Limit = std::min(Rate, 1.f) * StrengthLimit;
                 const float Wanted = float(D) + std::clamp(A * W, -Limit, Limit);
-                ZorvTerrain::ProposeGroundChange(Block, World.Generator, X, Y, Z, Wanted, Cuts, Fills);
+                ZorvTerrain::ProposeGroundChange(Block, Generator, X, Y, Z, Wanted, Cuts, Fills);
             }
         }
     }
@@ -350,6 +351,7 @@ void FZorvGroundwork::ProposeFlatten()
 
 void FZorvGroundwork::ProposeSmooth()
 {
+    const FZorvTerrainGenerator& Generator = World.Generator;
     // The column grid is the block less its outermost ring of columns.
     const int32 GX0 = Block.X0 + 1, GY0 = Block.Y0 + 1;
     const int32 GNX = Block.NX - 2, GNY = Block.NY - 2;
@@ -494,7 +496,7 @@ void FZorvGroundwork::ProposeSmooth()
             {
                 continue;
             }
-            ZorvTerrain::ProposeGroundChange(Block, World.Generator, Move.X, Move.Y, Z, Shifted, Cuts, Fills);
+            ZorvTerrain::ProposeGroundChange(Block, Generator, Move.X, Move.Y, Z, Shifted, Cuts, Fills);
         }
     }
 }

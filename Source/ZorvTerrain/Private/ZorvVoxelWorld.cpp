@@ -96,9 +96,10 @@ void FZorvVoxelWorld::InsertChunk(TUniquePtr<FZorvVoxelChunk> Chunk)
 
 void FZorvVoxelWorld::CollectSiteChunks(TArray<FIntVector>& OutCoords) const
 {
+    const FZorvTerrainGenerator& Gen = Generator; // stays in a register through the loop's calls
     FIntVector Lo;
     FIntVector Hi;
-    Generator.GetSiteChunkRange(Lo, Hi);
+    Gen.GetSiteChunkRange(Lo, Hi);
     for (int32 Z = Lo.Z; Z <= Hi.Z; ++Z)
     {
         for (int32 Y = Lo.Y; Y <= Hi.Y; ++Y)
@@ -108,7 +109,7 @@ void FZorvVoxelWorld::CollectSiteChunks(TArray<FIntVector>& OutCoords) const
                 const FIntVector C(X, Y, Z);
                 // Chunks the generator proves uniform are never stored: their voxels are answered
                 // by the generator on demand, which keeps a fresh site at a few hundred chunks.
-                if (Chunks.count(C) != 0 || (!Generator.IsChunkBuriedSolid(C) && !Generator.IsChunkAboveGround(C)))
+                if (Chunks.count(C) != 0 || (!Gen.IsChunkBuriedSolid(C) && !Gen.IsChunkAboveGround(C)))
                 {
                     OutCoords.push_back(C);
                 }
@@ -216,6 +217,7 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
 {
     FZorvOpResult Result;
     const bool bAdd = Op.Mode == EZorvOpMode::Add;
+    const FZorvTerrainGenerator& Gen = Generator; // stays in a register through the voxel loop
     const EZorvOpShape Shape = Op.EffectiveShape();
 
     const float Angle = Op.YawRadians();
@@ -253,7 +255,7 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
         {
             for (int32 X = X0; X <= X1; ++X)
             {
-                if (!Generator.IsInsideClaim(X, Y, Z))
+                if (!Gen.IsInsideClaim(X, Y, Z))
                 {
                     continue;
                 }
