@@ -462,23 +462,7 @@ void AZorvTerrainActor::ReceiveSnapshotPart(int32 Index, const TArray<uint8>& By
     }
     SnapshotParts.clear();
 
-    if (!VoxelWorld)
-    {
-        InitializeTerrain();
-    }
-    TArray<FIntVector> Installed;
-    if (VoxelWorld->LoadBlob(Blob, &Installed))
-    {
-        TArray<FIntVector> Touched;
-        for (const FIntVector& C : Installed)
-        {
-            const FIntVector Min(C.X * 32, C.Y * 32, C.Z * 32);
-            VoxelWorld->CollectChunksTouching(Min, FIntVector(Min.X + 31, Min.Y + 31, Min.Z + 31), Touched);
-        }
-        RemeshChunks(Touched);
-        OnSnapshotLoaded();
-    }
-    else
+    if (!LoadTerrainBlob(Blob))
     {
         UE_LOG(LogZorvTerrain, Error, "Client terrain snapshot failed to load.");
     }
