@@ -6,7 +6,6 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
@@ -15,6 +14,7 @@
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/World/ZorvPileActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <benchmark/benchmark.h>
 

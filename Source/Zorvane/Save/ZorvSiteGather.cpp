@@ -17,7 +17,7 @@
 #include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 #include "Zorvane/ZorvLog.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
 

@@ -18,8 +18,8 @@
 #include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 #include "Zorvane/ZorvLog.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
-#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 
 #include <cmath>
 

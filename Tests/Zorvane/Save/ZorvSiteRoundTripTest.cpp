@@ -1,11 +1,11 @@
 // A whole site gathered, written, read back and restored into a freshly generated site.
 
 #include "Zorvane/Save/ZorvSiteTestSite.h"
-#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteRestore.h"
+#include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 // a tool, an order) and flat ground that can be dug, and one session's save fields.
 
 #include "Engine/World/EngineUtils.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/ZorvGroundFixtures.h"
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Items/ZorvItemActor.h"
