@@ -97,27 +97,46 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
     glUniform2f(Program.Location("uInvSize"), 1.0f / float(Width), 1.0f / float(Height));
     glUniform1f(Program.Location("uFlipY"), bFlipY ? -1.0f : 1.0f);
     glActiveTexture(GL_TEXTURE0);
+    // State changes only where a batch differs from the one before it: the canvas merges what
+    // it can, so a whole interface is usually a handful of draws.
+    int32 LastBlend = -1;
+    int32 LastAlphaOnly = -1;
+    GLuint LastTexture = ~0u;
     for (const FCanvasBatch& Batch : Canvas.GetBatches())
     {
         if (Batch.NumVertices == 0)
         {
             continue;
         }
-        switch (Batch.BlendMode)
+        if (int32(Batch.BlendMode) != LastBlend)
         {
-        case ECanvasBlendMode::Opaque: glDisable(GL_BLEND); break;
-        case ECanvasBlendMode::Translucent:
-        case ECanvasBlendMode::AlphaOnly:
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case ECanvasBlendMode::Additive:
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            break;
+            LastBlend = int32(Batch.BlendMode);
+            switch (Batch.BlendMode)
+            {
+            case ECanvasBlendMode::Opaque: glDisable(GL_BLEND); break;
+            case ECanvasBlendMode::Translucent:
+            case ECanvasBlendMode::AlphaOnly:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case ECanvasBlendMode::Additive:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+            }
         }
-        Program.Set("uAlphaOnly", Batch.BlendMode == ECanvasBlendMode::AlphaOnly ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, Textures.Get(Batch.Texture));
+        const int32 AlphaOnly = Batch.BlendMode == ECanvasBlendMode::AlphaOnly ? 1 : 0;
+        if (AlphaOnly != LastAlphaOnly)
+        {
+            LastAlphaOnly = AlphaOnly;
+            Program.Set("uAlphaOnly", AlphaOnly);
+        }
+        const GLuint Texture = Textures.Get(Batch.Texture);
+        if (Texture != LastTexture)
+        {
+            LastTexture = Texture;
+            glBindTexture(GL_TEXTURE_2D, Texture);
+        }
         glDrawArrays(GL_TRIANGLES, GLint(Batch.FirstVertex), GLsizei(Batch.NumVertices));
     }
     glDisable(GL_BLEND);
