@@ -24,6 +24,7 @@ void UCanvas::Reset(int32 SizeX, int32 SizeY)
     ClipY = float(std::max(SizeY, 0));
     Batches.clear();
     Vertices.clear();
+    Indices.clear();
     TranslationStack.clear();
 }
 
@@ -94,7 +95,7 @@ FCanvasBatch& UCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanv
         FCanvasBatch Batch;
         Batch.Texture = Chosen;
         Batch.BlendMode = BlendMode;
-        Batch.FirstVertex = uint32(Vertices.size());
+        Batch.FirstIndex = uint32(Indices.size());
         Batches.push_back(std::move(Batch));
     }
     return Batches.back();
@@ -103,13 +104,15 @@ FCanvasBatch& UCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanv
 void UCanvas::AddEncodedTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C)
 {
     const FRenderVec2 T = TranslationStack.empty() ? FRenderVec2{} : TranslationStack.back();
+    const uint32 First = uint32(Vertices.size());
     for (const FCanvasVertex* V : {&A, &B, &C})
     {
         FCanvasVertex& Out = Vertices.emplace_back(*V);
         Out.X += T.X;
         Out.Y += T.Y;
     }
-    Batches.back().NumVertices += 3;
+    Indices.insert(Indices.end(), {First, First + 1, First + 2});
+    Batches.back().NumIndices += 3;
 }
 
 void UCanvas::DrawTile(const FCanvasTileItem& Tile)
@@ -148,8 +151,17 @@ void UCanvas::DrawTile(const FCanvasTileItem& Tile)
         }
         Corner[I] = {X, Y, bWhite ? WU : Us[I], bWhite ? WV : Vs[I], Color};
     }
-    AddEncodedTriangle(Corner[0], Corner[1], Corner[2]);
-    AddEncodedTriangle(Corner[0], Corner[2], Corner[3]);
+    // Four corners and six indices: a third fewer vertices for the GPU than two loose triangles.
+    const FRenderVec2 T = TranslationStack.empty() ? FRenderVec2{} : TranslationStack.back();
+    const uint32 First = uint32(Vertices.size());
+    for (FCanvasVertex& V : Corner)
+    {
+        V.X += T.X;
+        V.Y += T.Y;
+        Vertices.push_back(V);
+    }
+    Indices.insert(Indices.end(), {First, First + 1, First + 2, First, First + 2, First + 3});
+    Batches.back().NumIndices += 6;
 }
 
 void UCanvas::DrawRect(float X, float Y, float W, float H, const FRenderColor& Color)

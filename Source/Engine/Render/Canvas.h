@@ -47,13 +47,14 @@ struct FCanvasTileItem
     float PivotX = 0.5f, PivotY = 0.5f;     ///< fraction of the tile's size
 };
 
-/// A run of vertices sharing one texture and blend mode, drawn in recording order.
+/// A run of triangles sharing one texture and blend mode, drawn in recording order: indices
+/// FirstIndex .. FirstIndex + NumIndices - 1 of the canvas's index list, three a triangle.
 struct FCanvasBatch
 {
     TSharedPtr<FRenderTexture> Texture;
     ECanvasBlendMode BlendMode = ECanvasBlendMode::Translucent;
-    uint32 FirstVertex = 0;
-    uint32 NumVertices = 0;
+    uint32 FirstIndex = 0;
+    uint32 NumIndices = 0;
 };
 
 /// The frame's canvas, handed to AHUD::DrawHUD through AHUD::Canvas. A plain engine class
@@ -96,9 +97,12 @@ public:
     const TArray<FCanvasBatch>& GetBatches() const { return Batches; }
     /// Draw calls replaying this canvas costs: one per batch.
     int32 GetDrawCallCount() const { return int32(Batches.size()); }
-    /// Vertices of all batches, three per triangle, colours already sRGB-encoded.
+    /// Vertices of all batches, colours already sRGB-encoded: four a tile (its corners from the
+    /// top left, clockwise), three a triangle of a batch. Indices name them, three a triangle.
     const TArray<FCanvasVertex>& GetVertices() const { return Vertices; }
-    bool IsEmpty() const { return Vertices.empty(); }
+    const TArray<uint32>& GetIndices() const { return Indices; }
+    int32 GetTriangleCount() const { return int32(Indices.size() / 3); }
+    bool IsEmpty() const { return Indices.empty(); }
 
 private:
     /// Appends three vertices whose colours are already encoded.
@@ -111,6 +115,7 @@ private:
 
     TArray<FCanvasBatch> Batches;
     TArray<FCanvasVertex> Vertices;
+    TArray<uint32> Indices;
     TArray<FRenderVec2> TranslationStack;
     // Consecutive items mostly share a colour; the last encoding is kept.
     FRenderColor LastLinear{-1, -1, -1, -1};

@@ -9,45 +9,17 @@ namespace ZorvMenuUI
 FLinearColor ThemeColor(const FLinearColor& Colour)
 {
     using namespace ZorvPalette;
-    if (Matches(Colour, Cream) || Matches(Colour, FLinearColor::White))
-    {
-        return Ink.CopyWithNewOpacity(Colour.A);
-    }
-    if (Matches(Colour, Amber))
-    {
-        return DarkAmber.CopyWithNewOpacity(Colour.A);
-    }
-    if (Matches(Colour, Orange))
-    {
-        return StampRed.CopyWithNewOpacity(Colour.A);
-    }
-    if (Matches(Colour, Green))
-    {
-        return DarkGreen.CopyWithNewOpacity(Colour.A);
-    }
-    return Colour;
+    FLinearColor Out = Colour;
+    Remap(Colour, {{&Cream, &Ink}, {&FLinearColor::White, &Ink}, {&Amber, &DarkAmber}, {&Orange, &StampRed}, {&Green, &DarkGreen}}, Out);
+    return Out;
 }
 
 FLinearColor ThemeFillColor(const FLinearColor& Colour)
 {
     using namespace ZorvPalette;
-    if (Matches(Colour, Cream))
-    {
-        return Ink.CopyWithNewOpacity(Colour.A);
-    }
-    if (Matches(Colour, Night))
-    {
-        return Paper.CopyWithNewOpacity(Colour.A);
-    }
-    if (Matches(Colour, Orange))
-    {
-        return StampRed.CopyWithNewOpacity(Colour.A);
-    }
-    if (Matches(Colour, Green))
-    {
-        return DarkGreen.CopyWithNewOpacity(Colour.A);
-    }
-    return Colour;
+    FLinearColor Out = Colour;
+    Remap(Colour, {{&Cream, &Ink}, {&Night, &Paper}, {&Orange, &StampRed}, {&Green, &DarkGreen}}, Out);
+    return Out;
 }
 
 float EaseInOutCubic(float X)

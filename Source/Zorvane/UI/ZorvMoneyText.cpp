@@ -8,17 +8,8 @@ FString FormatMoney(int64 Cents, bool bWithCents)
 {
     // The magnitude is unsigned: negating the smallest int64 would overflow.
     const uint64 Magnitude = Cents < 0 ? uint64(0) - uint64(Cents) : uint64(Cents);
-    const FString Digits = Str::Printf("%llu", static_cast<unsigned long long>(Magnitude / 100));
-    FString Dollars;
-    Dollars.reserve(Digits.size() + Digits.size() / 3);
-    for (size_t I = 0; I < Digits.size(); ++I)
-    {
-        if (I > 0 && (Digits.size() - I) % 3 == 0)
-        {
-            Dollars += ',';
-        }
-        Dollars += Digits[I];
-    }
+    // A hundredth of any int64 magnitude fits an int64 again.
+    const FString Dollars = Str::GroupDigits(int64(Magnitude / 100));
     const char* Sign = Cents < 0 ? "-" : "";
     if (bWithCents)
     {

@@ -29,6 +29,19 @@ bool Matches(const FLinearColor& A, const FLinearColor& B)
     return std::fabs(A.R - B.R) < 0.002f && std::fabs(A.G - B.G) < 0.002f && std::fabs(A.B - B.B) < 0.002f;
 }
 
+bool Remap(const FLinearColor& Colour, std::initializer_list<FRemapRow> Rows, FLinearColor& Out)
+{
+    for (const FRemapRow& Row : Rows)
+    {
+        if (Matches(Colour, *Row.From))
+        {
+            Out = Row.To->CopyWithNewOpacity(Colour.A);
+            return true;
+        }
+    }
+    return false;
+}
+
 FLinearColor WithAlpha(const FLinearColor& Colour, float Alpha)
 {
     return Colour.CopyWithNewOpacity(Colour.A * Alpha);

@@ -5,6 +5,8 @@
 
 #include "Engine/Core/Math/LinearColor.h"
 
+#include <initializer_list>
+
 namespace ZorvPalette
 {
 /// The linear colour of an sRGB value written 0xRRGGBB, alpha 1.
@@ -28,6 +30,15 @@ extern const FLinearColor DarkAmber; ///< 9C6400: amber text on paper
 /// Whether A is the palette colour B: red, green and blue each differ by less than 0.002
 /// (alpha is not compared).
 bool Matches(const FLinearColor& A, const FLinearColor& B);
+/// One row of a colour remap: a colour that matches From (Matches) becomes To, keeping its alpha.
+struct FRemapRow
+{
+    const FLinearColor* From;
+    const FLinearColor* To;
+};
+/// The first row Colour matches, applied; false (Out untouched) when none does.
+bool Remap(const FLinearColor& Colour, std::initializer_list<FRemapRow> Rows, FLinearColor& Out);
+
 /// A palette colour with its alpha multiplied by Alpha ("Cream 65 %").
 FLinearColor WithAlpha(const FLinearColor& Colour, float Alpha);
 } // namespace ZorvPalette

@@ -74,28 +74,7 @@ FString Encode(const std::u32string& Text)
     FString Out;
     for (char32_t C : Text)
     {
-        if (C < 0x80)
-        {
-            Out += char(C);
-        }
-        else if (C < 0x800)
-        {
-            Out += char(0xC0 | (C >> 6));
-            Out += char(0x80 | (C & 0x3F));
-        }
-        else if (C < 0x10000)
-        {
-            Out += char(0xE0 | (C >> 12));
-            Out += char(0x80 | ((C >> 6) & 0x3F));
-            Out += char(0x80 | (C & 0x3F));
-        }
-        else
-        {
-            Out += char(0xF0 | (C >> 18));
-            Out += char(0x80 | ((C >> 12) & 0x3F));
-            Out += char(0x80 | ((C >> 6) & 0x3F));
-            Out += char(0x80 | (C & 0x3F));
-        }
+        Str::AppendUtf8(Out, C);
     }
     return Out;
 }
@@ -244,16 +223,9 @@ FLinearColor FZorvUIContext::PaperFillColor(const FLinearColor& Colour, bool* bO
         }
         return Paper.CopyWithNewOpacity(std::clamp(Colour.A * 1.45f, 0.0f, 0.98f));
     }
-    const FLinearColor* const From[] = {&Cream, &Green, &Orange, &Red, &Blue};
-    const FLinearColor* const To[] = {&Ink, &DarkGreen, &StampRed, &StampRed, &BlueInk};
-    for (size_t I = 0; I < std::size(From); ++I)
-    {
-        if (Matches(Colour, *From[I]))
-        {
-            return To[I]->CopyWithNewOpacity(Colour.A);
-        }
-    }
-    return Colour;
+    FLinearColor Out = Colour;
+    Remap(Colour, {{&Cream, &Ink}, {&Green, &DarkGreen}, {&Orange, &StampRed}, {&Red, &StampRed}, {&Blue, &BlueInk}}, Out);
+    return Out;
 }
 
 FLinearColor FZorvUIContext::PaperInkColor(const FLinearColor& Colour)
@@ -271,14 +243,10 @@ FLinearColor FZorvUIContext::PaperInkColor(const FLinearColor& Colour)
     {
         return Colour;
     }
-    const FLinearColor* const From[] = {&Amber, &Green, &Orange, &Red, &Blue};
-    const FLinearColor* const To[] = {&DarkAmber, &DarkGreen, &StampRed, &StampRed, &BlueInk};
-    for (size_t I = 0; I < std::size(From); ++I)
+    FLinearColor Out;
+    if (Remap(Colour, {{&Amber, &DarkAmber}, {&Green, &DarkGreen}, {&Orange, &StampRed}, {&Red, &StampRed}, {&Blue, &BlueInk}}, Out))
     {
-        if (Matches(Colour, *From[I]))
-        {
-            return To[I]->CopyWithNewOpacity(Colour.A);
-        }
+        return Out;
     }
     const float L = 0.2126f * Colour.R + 0.7152f * Colour.G + 0.0722f * Colour.B;
     if (L > 0.18f)

@@ -46,6 +46,7 @@ FGLCanvasRenderer::~FGLCanvasRenderer()
     {
         glDeleteVertexArrays(1, &Vao);
         glDeleteBuffers(1, &Vbo);
+        glDeleteBuffers(1, &Ibo);
     }
 }
 
@@ -59,8 +60,10 @@ bool FGLCanvasRenderer::Init(FString& OutError)
     }
     glGenVertexArrays(1, &Vao);
     glGenBuffers(1, &Vbo);
+    glGenBuffers(1, &Ibo);
     glBindVertexArray(Vao);
     glBindBuffer(GL_ARRAY_BUFFER, Vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Ibo);
     const GLsizei Stride = sizeof(FCanvasVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FCanvasVertex, X)));
@@ -75,7 +78,8 @@ bool FGLCanvasRenderer::Init(FString& OutError)
 int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer, int32 Width, int32 Height, bool bFlipY)
 {
     const TArray<FCanvasVertex>& Vertices = Canvas.GetVertices();
-    if (Vertices.empty())
+    const TArray<uint32>& Indices = Canvas.GetIndices();
+    if (Indices.empty())
     {
         return 0;
     }
@@ -85,6 +89,7 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
     glDisable(GL_CULL_FACE);
     glBindVertexArray(Vao);
     glBindBuffer(GL_ARRAY_BUFFER, Vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Ibo);
     const size_t Bytes = Vertices.size() * sizeof(FCanvasVertex);
     if (Bytes > VboCapacity)
     {
@@ -92,6 +97,13 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(VboCapacity), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(Bytes), Vertices.data());
+    const size_t IndexBytes = Indices.size() * sizeof(uint32);
+    if (IndexBytes > IboCapacity)
+    {
+        IboCapacity = IndexBytes * 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(IboCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(IndexBytes), Indices.data());
     Program.Use();
     Program.Set("uTexture", 0);
     glUniform2f(Program.Location("uInvSize"), 1.0f / float(Width), 1.0f / float(Height));
@@ -104,7 +116,7 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
     GLuint LastTexture = ~0u;
     for (const FCanvasBatch& Batch : Canvas.GetBatches())
     {
-        if (Batch.NumVertices == 0)
+        if (Batch.NumIndices == 0)
         {
             continue;
         }
@@ -137,9 +149,10 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
             LastTexture = Texture;
             glBindTexture(GL_TEXTURE_2D, Texture);
         }
-        glDrawArrays(GL_TRIANGLES, GLint(Batch.FirstVertex), GLsizei(Batch.NumVertices));
+        glDrawElements(GL_TRIANGLES, GLsizei(Batch.NumIndices), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(Batch.FirstIndex) * sizeof(uint32)));
     }
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    return int32(Vertices.size() / 3);
+    return Canvas.GetTriangleCount();
 }
