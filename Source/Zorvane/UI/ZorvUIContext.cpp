@@ -607,7 +607,7 @@ FBox2D FZorvUIContext::DrawClipboard(float X, float Y, float W, float H, float A
     FillRoundedRect(U + 6, Y - 15, C - 12, 56, 10, Times(ClipHighlightColour, Alpha));
     FillRoundedRect(X + W / 2 - 36, Y - 4, 72, 16, 8, Times(ClipSteelColour, Alpha));
     ClearRotation();
-    return FBox2D(FVector2D(X + 22, Y + 40), FVector2D(W - 44, H - 62));
+    return FBox2D(FVector2D(X + 22, Y + 40), FVector2D(X + W - 22, Y + H - 22));
 }
 
 // --- Text ---
@@ -852,14 +852,7 @@ float FZorvUIContext::DrawKeyText(FStringView Text, float X, float Y, float Size
             }
             else if (bMeasureOnly)
             {
-                const FString Label = Str::ToUpper(Token.Text);
-                const size_t Chars = FFontCache::DecodeUtf8(Label).size();
-                const bool bLetter = Chars == 1 && Label[0] >= 'A' && Label[0] <= 'Z';
-                const EZorvUIFont LabelFont = Chars == 1 ? (bLetter ? EZorvUIFont::AlfaSlab : EZorvUIFont::Barlow)
-                                                         : EZorvUIFont::CondensedExtraBold;
-                const float LabelSize = Chars == 1 ? (bLetter ? 0.58f : 0.66f) * M : (Chars <= 3 ? 0.56f : 0.5f) * M;
-                const int32 LabelSpacing = Chars == 1 ? 0 : 40;
-                Pen += std::max(0.62f * M + MeasureText(Label, LabelSize, LabelFont, LabelSpacing), M);
+                Pen += KeyCapStyle(Str::ToUpper(Token.Text), M).Width;
             }
             else
             {
@@ -874,22 +867,38 @@ float FZorvUIContext::DrawKeyText(FStringView Text, float X, float Y, float Size
     return Pen - X;
 }
 
+FZorvUIContext::FKeyCapStyle FZorvUIContext::KeyCapStyle(const FString& Label, float Height) const
+{
+    const size_t Chars = FFontCache::DecodeUtf8(Label).size();
+    const bool bLetter = Chars == 1 && Label[0] >= 'A' && Label[0] <= 'Z';
+    FKeyCapStyle Style;
+    if (Chars == 1)
+    {
+        Style.Font = bLetter ? EZorvUIFont::AlfaSlab : EZorvUIFont::Barlow;
+        Style.Size = (bLetter ? 0.58f : 0.66f) * Height;
+        Style.bSingleNonLetter = !bLetter;
+    }
+    else
+    {
+        Style.Font = EZorvUIFont::CondensedExtraBold;
+        Style.Size = (Chars <= 3 ? 0.56f : 0.5f) * Height;
+        Style.Spacing = 40;
+    }
+    Style.Width = std::max(0.62f * Height + MeasureText(Label, Style.Size, Style.Font, Style.Spacing), Height);
+    return Style;
+}
+
 float FZorvUIContext::DrawKeyCap(FStringView InLabel, float X, float Y, float Height, float Alpha, const FLinearColor& Colour) const
 {
     const float C = Height;
     const FString Label = Str::ToUpper(InLabel);
-    const size_t Chars = FFontCache::DecodeUtf8(Label).size();
-    const bool bSingle = Chars == 1;
-    const bool bLetter = bSingle && Label[0] >= 'A' && Label[0] <= 'Z';
-    const EZorvUIFont Font = bSingle ? (bLetter ? EZorvUIFont::AlfaSlab : EZorvUIFont::Barlow) : EZorvUIFont::CondensedExtraBold;
-    const float LabelSize = bSingle ? (bLetter ? 0.58f : 0.66f) * C : (Chars <= 3 ? 0.56f : 0.5f) * C;
-    const int32 Spacing = bSingle ? 0 : 40;
-    const float W = std::max(0.62f * C + MeasureText(Label, LabelSize, Font, Spacing), C);
+    const FKeyCapStyle Style = KeyCapStyle(Label, C);
+    const float W = Style.Width;
     const float Radius = 0.22f * C;
     FillRoundedRect(X, Y, W, C, Radius, Times(ZorvPalette::Night, 0.62f * Alpha));
     StrokeRoundedRect(X, Y, W, C, Radius, 1.6f, Times(Colour, 0.9f * Alpha));
-    const float K = bSingle && !bLetter ? 0.62f : 0.64f;
-    DrawText(Label, X + W / 2, Y + C / 2 - LabelSize * K, LabelSize, Times(Colour, Alpha), Font, Spacing, 1, 0);
+    const float K = Style.bSingleNonLetter ? 0.62f : 0.64f;
+    DrawText(Label, X + W / 2, Y + C / 2 - Style.Size * K, Style.Size, Times(Colour, Alpha), Style.Font, Style.Spacing, 1, 0);
     return W;
 }
 

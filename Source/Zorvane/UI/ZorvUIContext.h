@@ -142,8 +142,8 @@ struct FZorvUIContext
     void DrawLockIcon(float X, float Y, float Size, const FLinearColor& Colour) const;
     /// A rubber stamp of Text centred on (CenterX, CenterY), turned by AngleDeg.
     void DrawStamp(FStringView Text, float CenterX, float CenterY, float Size, float AngleDeg, const FLinearColor& Colour, float Alpha) const;
-    /// A clipboard with a paper sheet; returns the sheet's content rectangle (x, y, w, h) as
-    /// Min = (x, y), Max = (w, h).
+    /// A clipboard with a paper sheet; returns the sheet's content box, (X + 22, Y + 40) to
+    /// (X + W - 22, Y + H - 22).
     FBox2D DrawClipboard(float X, float Y, float W, float H, float Alpha, float TiltDeg) const;
 
     // --- Text ---
@@ -200,6 +200,17 @@ struct FZorvUIContext
                           const FZorvRegisterHitBox& Register, const FZorvHoverTest& Hover) const;
 
 private:
+    /// A key cap's label style for its label (already upper-cased) and height.
+    struct FKeyCapStyle
+    {
+        EZorvUIFont Font = EZorvUIFont::AlfaSlab;
+        float Size = 0;
+        int32 Spacing = 0;
+        float Width = 0;
+        bool bSingleNonLetter = false;
+    };
+    FKeyCapStyle KeyCapStyle(const FString& Label, float Height) const;
+
     int32 NumWrapEntries = 0;
 };
 

@@ -125,7 +125,7 @@ void AZorvUIDemoHUD::DrawFormColumn(float X, float Y)
     const float Wd = (Ui.ContentWidth() - 120) / 3;
     const FBox2D Sheet = Ui.DrawClipboard(X, Y + 24, Wd, 996, 1, 0);
     FZorvUIContext::SetPaperTheme(true);
-    const float Sx = float(Sheet.Min.X) + 20, Sw = float(Sheet.Max.X) - 40;
+    const float Sx = float(Sheet.Min.X) + 20, Sw = float(Sheet.Max.X - Sheet.Min.X) - 40;
     float Py = DrawFormHeader("NEW SITE LEASE", "ZD-7B", Sx, float(Sheet.Min.Y) + 18, Sw, 1);
     DrawFormField("SITE NAME", "North Quarry Number Two With A Very Long Name", "", false, "Demo_Name", Sx, Py, Sw, 1);
     Py += 84;
