@@ -1,5 +1,6 @@
 #include "Engine/Render/Private/GLCanvasRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace
@@ -91,18 +92,14 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
     glBindBuffer(GL_ARRAY_BUFFER, Vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Ibo);
     const size_t Bytes = Vertices.size() * sizeof(FCanvasVertex);
-    if (Bytes > VboCapacity)
-    {
-        VboCapacity = Bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(VboCapacity), nullptr, GL_STREAM_DRAW);
-    }
+    // A fresh store every frame (orphaning): the driver never waits for last frame's draws
+    // to finish reading the old one.
+    VboCapacity = std::max(VboCapacity, Bytes);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(VboCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(Bytes), Vertices.data());
     const size_t IndexBytes = Indices.size() * sizeof(uint32);
-    if (IndexBytes > IboCapacity)
-    {
-        IboCapacity = IndexBytes * 2;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(IboCapacity), nullptr, GL_STREAM_DRAW);
-    }
+    IboCapacity = std::max(IboCapacity, IndexBytes);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(IboCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(IndexBytes), Indices.data());
     Program.Use();
     Program.Set("uTexture", 0);
