@@ -13,19 +13,21 @@
 
 namespace
 {
-// 500 tiles and 60 lines of 34 characters (2,040 glyphs), the workload the HUD budget names.
+// 500 tiles and 60 lines of 34 characters (2,040 glyphs), the workload the HUD budget names,
+// interleaved as panels draw them: a few tiles, then the line of text on them.
 void BuildBusyHud(FZorvUIContext& Ui, UCanvas& Canvas)
 {
     Canvas.Reset(1280, 720);
     Ui.BeginFrame(nullptr, &Canvas);
     const FLinearColor Panel = ZorvPalette::WithAlpha(ZorvPalette::Night, 0.6f);
-    for (int32 I = 0; I < 500; ++I)
-    {
-        Ui.FillRect(float(I % 25) * 76, float(I / 25) * 52, 70, 46, Panel);
-    }
     const char* Line = "CRUSHER 2 JAMMED - clear the chute"; // 34 characters
+    int32 Tile = 0;
     for (int32 I = 0; I < 60; ++I)
     {
+        for (const int32 End = (I + 1) * 500 / 60; Tile < End; ++Tile)
+        {
+            Ui.FillRect(float(Tile % 25) * 76, float(Tile / 25) * 52, 70, 46, Panel);
+        }
         Ui.DrawText(Line, float(I % 4) * 480, float(I / 4) * 70 + 12, 22, ZorvPalette::Cream, EZorvUIFont(I % 8), 30, 0, 0);
     }
     Ui.EndFrame();
