@@ -111,10 +111,14 @@ void FZorvUIContext::BeginFrame(AHUD* InOwner, UCanvas* InCanvas)
             MouseY = double(PY) / UIScale;
         }
     }
-    if (NumWrapEntries > 600)
+    size_t WrapEntries = 0;
+    for (const auto& [Key, Bucket] : WrapCache)
+    {
+        WrapEntries += Bucket.size();
+    }
+    if (WrapEntries > 600)
     {
         WrapCache.clear();
-        NumWrapEntries = 0;
     }
 }
 
@@ -759,7 +763,6 @@ TArray<FString> FZorvUIContext::WrapText(FStringView Text, float Size, EZorvUIFo
         Lines.back() = std::move(Last);
     }
     Bucket.push_back({FString(Text), SizeTenths, Width, LineLimit, Slot, Lines});
-    ++NumWrapEntries;
     return Lines;
 }
 

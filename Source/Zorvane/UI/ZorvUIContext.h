@@ -210,8 +210,6 @@ private:
         bool bSingleNonLetter = false;
     };
     FKeyCapStyle KeyCapStyle(const FString& Label, float Height) const;
-
-    int32 NumWrapEntries = 0;
 };
 
 namespace ZorvUI

@@ -1,6 +1,7 @@
 #include "ZorvUITestSupport.h"
 
 #include "Engine/Core/Crc.h"
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Core/HashCombine.h"
 #include "Engine/Render/FontCache.h"
 #include "Zorvane/UI/ZorvFonts.h"
@@ -320,4 +321,23 @@ TEST(ZorvUIText, GlyphCoverageLandsInsideTheLineBox)
     EXPECT_GE(MinY, 20 + int32(Run.Top) - 1) << "ink starts at the tallest glyph's top";
     EXPECT_LE(MaxY, 20 + int32(std::ceil(Run.Ascent)) + 1) << "capitals sit on the baseline";
     EXPECT_NEAR(MaxY - MinY + 1, Run.Glyphs[0].Height, 1.5f) << "an H is as tall as its bitmap";
+}
+
+TEST(ZorvUIText, WrapCacheEmptiesAtFrameStartOnceOverSixHundredTexts)
+{
+    UCanvas Canvas(1920, 1080);
+    FZorvUIContext Ui;
+    Ui.BeginFrame(nullptr, &Canvas);
+    for (int32 I = 0; I < 600; ++I)
+    {
+        Ui.WrapText(Str::Printf("line %d", I), 20, EZorvUIFont::Barlow, 500);
+    }
+    Ui.EndFrame();
+    Ui.BeginFrame(nullptr, &Canvas);
+    EXPECT_EQ(Ui.WrapCache.size(), 600u) << "600 is kept";
+    Ui.WrapText("one more", 20, EZorvUIFont::Barlow, 500);
+    Ui.EndFrame();
+    Ui.BeginFrame(nullptr, &Canvas);
+    EXPECT_TRUE(Ui.WrapCache.empty());
+    Ui.EndFrame();
 }
