@@ -56,6 +56,8 @@ FFontCache::FSizeCache& FFontCache::SizeFor(const FFontFace& Face, int32 PointSi
     auto It = Sizes.find(Key);
     if (It != Sizes.end())
     {
+        // The caller's face is the one alive now; glyphs rasterised later come from it.
+        It->second->Face = &Face;
         return *It->second;
     }
     TUniquePtr<FSizeCache>& Slot = Sizes[Key];
