@@ -450,6 +450,15 @@ TEST_F(ZorvGameModeTest, SaveAndLoadCommandsOnlyFromTheHost)
     EXPECT_FALSE(GameMode->HandleSaveCommand(Guest, "Mine"));
     EXPECT_FALSE(GameMode->HandleLoadCommand(Guest, "Beta"));
     EXPECT_TRUE(GameMode->Saves.empty());
+    // The guest hears why, on their own machine.
+    const AZorvCharacter* GuestWorker = Guest->GetPawn<AZorvCharacter>();
+    ASSERT_NE(GuestWorker, nullptr);
+    TArray<FString> Told;
+    for (const FText& Line : GuestWorker->Messages)
+    {
+        Told.push_back(Line.ToString());
+    }
+    EXPECT_EQ(Told, (TArray<FString>{"Only the host can save the site.", "Only the host can save the site.", "Only the host can load a site."}));
 
     for (const char* Bad : {"../x", "a/b", "a?listen", "a=b", "..", "a\tb"})
     {
