@@ -6,6 +6,9 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteRestore.h"
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
+
+#include <regex>
 
 namespace
 {
@@ -278,3 +281,29 @@ TEST(ZorvSiteRestore, SavedCrewIsMatchedByNetIdAndByNameOnlyWithoutOne)
     }
 }
 } // namespace
+
+TEST_F(ZorvSiteRoundTripTest, TheSaveLineTimesEachPhaseOnItsOwn)
+{
+    FZorvSaveTestSite Site;
+    Site.Dig(FVector(0, 0, 0));
+    const struct
+    {
+        bool bQueued;
+        const char* Write;
+    } Cases[] = {{false, "file write"}, {true, "file write queued"}};
+    for (const auto& C : Cases)
+    {
+        FZorvSaveTestFields Fields;
+        auto& F = Fields.Get();
+        FZorvLogLines Log;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("phases"), F, false, C.bQueued));
+        ZorvSaveWriter::WaitForPendingWrite();
+        const TArray<FString> Lines = Log.Matching("Saved 'phases': ");
+        ASSERT_EQ(Lines.size(), 1u) << C.Write;
+        const std::regex Shape(std::string("Saved 'phases': [0-9]+ bytes \\(terrain [0-9]+ bytes, [0-9]+ chunks \\([0-9]+ encoded now\\), 0 piles, 0 items, "
+                                           "0 placeables, 0 players\\) in [0-9.]+ ms on the game thread: terrain [0-9.]+, world [0-9.]+, "
+                                           "serialise [0-9.]+, ") +
+                               C.Write + " [0-9.]+, thumbnail request [0-9.]+");
+        EXPECT_TRUE(std::regex_match(Lines[0], Shape)) << Lines[0];
+    }
+}
