@@ -3,6 +3,7 @@
 // has the pad where bought goods and work-order reward items are put down.
 
 #include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Text.h"
 #include "Engine/Object/EnumInfo.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 
@@ -13,6 +14,9 @@ enum class EZorvTerminalKind : uint8
     Company = 2,
 };
 ZENUM(EZorvTerminalKind, Catalog, WorkOrders, Company)
+
+class AZorvCharacter;
+class UZorvToolDef;
 
 class AZorvTerminal : public AZorvPlaceable
 {
@@ -28,4 +32,8 @@ public:
 
     /// DeliveryOffset turned, scaled and moved by the terminal's transform (world cm).
     FVector GetDeliveryLocation() const;
+
+    /// Server: sells Tool to Character; true when it went through, with the buyer's line in
+    /// OutText. The till is not wired yet: every purchase is refused with a plain line.
+    bool Purchase(UZorvToolDef* Tool, AZorvCharacter* Character, FText& OutText);
 };

@@ -1,0 +1,74 @@
+#include "Zorvane/Player/ZorvLookComponent.h"
+
+#include "Engine/Object/Class.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+
+ZCLASS_IMPL(UZorvLookComponent)
+
+namespace
+{
+template <size_t N> FLinearColor Pick(const FLinearColor (&Table)[N], uint8 Index)
+{
+    return Table[Index < N ? Index : 0];
+}
+
+// Dynamic instance of the slot's material with Color set; the slot keeps its instance.
+void SetSlotColor(USkeletalMeshComponent* Body, FName Slot, const FLinearColor& Color)
+{
+    const int32 Index = Body ? Body->GetMaterialIndex(Slot) : -1;
+    if (Index < 0)
+    {
+        return;
+    }
+    UMaterialInstanceDynamic* Instance = Cast<UMaterialInstanceDynamic>(Body->GetMaterial(Index));
+    if (!Instance)
+    {
+        Instance = UMaterialInstanceDynamic::Create(Body->GetMaterial(Index), Body);
+        Body->SetMaterial(Index, Instance);
+    }
+    if (Instance)
+    {
+        Instance->SetVectorParameterValue(FName("Color"), Color);
+    }
+}
+} // namespace
+
+UZorvLookComponent::UZorvLookComponent() = default;
+
+FLinearColor UZorvLookComponent::SkinColor(uint8 Index)
+{
+    static const FLinearColor Table[] = {{0.80f, 0.55f, 0.40f, 1}, {0.95f, 0.72f, 0.58f, 1}, {0.62f, 0.40f, 0.26f, 1}, {0.42f, 0.25f, 0.15f, 1},
+                                         {0.26f, 0.15f, 0.09f, 1}, {0.88f, 0.64f, 0.47f, 1}, {0.70f, 0.48f, 0.33f, 1}, {0.52f, 0.33f, 0.21f, 1}};
+    return Pick(Table, Index);
+}
+
+FLinearColor UZorvLookComponent::ShirtColor(uint8 Index)
+{
+    static const FLinearColor Table[] = {{0.25f, 0.32f, 0.45f, 1}, {0.55f, 0.12f, 0.10f, 1}, {0.20f, 0.40f, 0.22f, 1}, {0.70f, 0.70f, 0.68f, 1},
+                                         {0.12f, 0.12f, 0.14f, 1}, {0.60f, 0.45f, 0.20f, 1}, {0.35f, 0.20f, 0.45f, 1}, {0.15f, 0.45f, 0.55f, 1},
+                                         {0.80f, 0.60f, 0.15f, 1}, {0.45f, 0.30f, 0.22f, 1}};
+    return Pick(Table, Index);
+}
+
+FLinearColor UZorvLookComponent::TrousersColor(uint8 Index)
+{
+    static const FLinearColor Table[] = {{0.10f, 0.14f, 0.24f, 1}, {0.22f, 0.20f, 0.17f, 1}, {0.30f, 0.28f, 0.20f, 1}, {0.08f, 0.08f, 0.09f, 1},
+                                         {0.35f, 0.22f, 0.12f, 1}, {0.18f, 0.24f, 0.16f, 1}, {0.40f, 0.40f, 0.42f, 1}, {0.25f, 0.10f, 0.08f, 1}};
+    return Pick(Table, Index);
+}
+
+void UZorvLookComponent::ApplyLook(const FZorvLook& Look, USkeletalMeshComponent* Body, UStaticMeshComponent* HardHat)
+{
+    (void)HardHat;
+    Applied = Look;
+    SetSlotColor(Body, FName("M_Skin"), SkinColor(Look.Skin));
+    SetSlotColor(Body, FName("M_Shirt"), ShirtColor(Look.Shirt));
+    SetSlotColor(Body, FName("M_Trousers"), TrousersColor(Look.Trousers));
+}
+
+void UZorvLookComponent::SetPiecesOwnerNoSee(bool bOwnerNoSee)
+{
+    bPiecesOwnerNoSee = bOwnerNoSee;
+}
