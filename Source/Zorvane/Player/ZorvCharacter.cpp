@@ -303,10 +303,18 @@ void AZorvCharacter::AttachToLocalController()
 {
     // A client learns which copy is its own from its role; the controller is the local one.
     UWorld* World = GetWorld();
-    APlayerController* PC = World ? World->GetFirstPlayerController() : nullptr;
-    if (PC && PC->IsLocalController() && !PC->GetPawn())
+    if (!World)
     {
-        PC->Possess(this);
+        return;
+    }
+    for (TActorIterator<APlayerController> It(World); It; ++It)
+    {
+        APlayerController* PC = *It;
+        if (PC->IsLocalController() && !PC->GetPawn())
+        {
+            PC->Possess(this);
+            return;
+        }
     }
 }
 
