@@ -121,6 +121,7 @@ void FCharacterMover::SyncBody()
 
 void FCharacterMover::SetCapsuleHalfHeight(double HalfHeight)
 {
+    bPenetrationSuspect = true;
     if (Body.IsSet())
     {
         Scene.SetBodyShape(Body, FPhysicsShapeDesc::MakeCapsule(Settings.CapsuleRadius, HalfHeight));
@@ -183,6 +184,15 @@ void FCharacterMover::AdjustFloorHeight()
     {
         return;
     }
+    if (Dist > TargetFloorDist)
+    {
+        // The floor search just swept this stretch and found it clear down to the floor, so
+        // settling onto the floor needs no sweep of its own.
+        Location.Z -= Dist - TargetFloorDist;
+        CurrentFloor.FloorDist = TargetFloorDist;
+        SyncBody();
+        return;
+    }
     FPhysicsHit Hit;
     const FVector Before = Location;
     SafeMove(FVector(0, 0, TargetFloorDist - Dist), Hit);
@@ -196,6 +206,8 @@ void FCharacterMover::AdjustFloorHeight()
 
 void FCharacterMover::ResolvePenetration()
 {
+    bPenetrationSuspect = false;
+    TicksSincePenetrationCheck = 0;
     for (int32 Attempt = 0; Attempt < 4; ++Attempt)
     {
         FPhysicsHit Hit;
@@ -238,6 +250,7 @@ bool FCharacterMover::SafeMove(const FVector& Delta, FPhysicsHit& OutHit, bool b
         }
         if (Hit.bStartPenetrating)
         {
+            bPenetrationSuspect = true;
             // Step out of what we are in, then try the move again once.
             Location += Hit.Normal * (Hit.PenetrationDepth + PenetrationPullback);
             SyncBody();
@@ -571,6 +584,7 @@ void FCharacterMover::ApplyBaseMovement()
     }
     const FVector Target = Now.TransformPositionNoScale(BaseTransform.InverseTransformPositionNoScale(Location));
     BaseTransform = Now;
+    bPenetrationSuspect = true;
     FPhysicsHit Hit;
     SafeMove(Target - Location, Hit, true);
 }
@@ -603,7 +617,10 @@ void FCharacterMover::Tick(double DeltaSeconds, const FVector& Input)
         bPressedJump = false;
         return;
     }
-    ResolvePenetration();
+    if (bPenetrationSuspect || ++TicksSincePenetrationCheck >= PenetrationCheckInterval)
+    {
+        ResolvePenetration();
+    }
     ApplyBaseMovement();
     if (bPressedJump && IsMovingOnGround())
     {
@@ -763,6 +780,7 @@ bool FCharacterMover::TeleportTo(const FVector& Target, bool bFindFreeSpot)
     }
     Location = Spot;
     Base = FPhysicsBodyHandle();
+    bPenetrationSuspect = true;
     SyncBody();
     if (Mode != EMoverMode::None && Mode != EMoverMode::Flying)
     {
@@ -835,6 +853,7 @@ bool FCharacterMover::ServerAcceptClientMove(const FVector& ClientLocation, doub
         Velocity = FVector(Capped.X, Capped.Y, Velocity.Z);
     }
     Location = ClientLocation;
+    bPenetrationSuspect = true;
     SyncBody();
     if (Mode != EMoverMode::Flying && Mode != EMoverMode::None)
     {
