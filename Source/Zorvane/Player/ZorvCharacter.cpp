@@ -102,6 +102,8 @@ constexpr const char* WorkerMaterialPath = "/Game/Zorvane/FX/M_Worker.M_Worker";
 constexpr const char* HardHatPath = "/Game/Zorvane/Art/Props/SM_HardHat.SM_HardHat";
 } // namespace
 
+
+
 void FZorvKnockState::DeclareProperties(TPropertyBuilder<FZorvKnockState>& P)
 {
     ZPROP(P, Seq);
@@ -359,6 +361,9 @@ void AZorvCharacter::Tick(float DeltaSeconds)
         ApplyWorkerAppearance(this);
     }
     RefreshLampFromUpgrades();
+    // The camera (and the lamp and view model on it) looks where the player looks; a copy
+    // without a controller looks where the body faces.
+    Camera->SetWorldRotation(GetController() ? GetControlRotation() : GetActorRotation());
     TickNameTag();
     ACharacter::Tick(DeltaSeconds);
     KnockWatch();
@@ -826,12 +831,7 @@ void AZorvCharacter::ApplyWorkerAppearance(AZorvCharacter* Character)
     if (USkeletalMesh* Worker = Cast<USkeletalMesh>(FSoftObjectPath(WorkerMeshPath).TryLoad()))
     {
         Mesh->SetSkeletalMesh(Worker);
-        if (const int32 Slot = Mesh->GetMaterialIndex(FName("M_HiVis")); Slot >= 0)
-        {
-            UMaterialInstanceDynamic* Vest = UMaterialInstanceDynamic::Create(Mesh->GetMaterial(Slot), Mesh);
-            Vest->SetVectorParameterValue(FName("Color"), Crew);
-            Mesh->SetMaterial(Slot, Vest);
-        }
+        UZorvLookComponent::SetSlotColor(Mesh, FName("M_HiVis"), Crew);
     }
     else
     {
@@ -846,12 +846,8 @@ void AZorvCharacter::ApplyWorkerAppearance(AZorvCharacter* Character)
     if (USkeletalMesh* Arms = Cast<USkeletalMesh>(FSoftObjectPath(WorkerArmsPath).TryLoad()))
     {
         Character->ViewArms->SetSkeletalMesh(Arms);
-        if (const int32 Slot = Character->ViewArms->GetMaterialIndex(FName("M_HiVis")); Slot >= 0)
-        {
-            UMaterialInstanceDynamic* Sleeve = UMaterialInstanceDynamic::Create(Character->ViewArms->GetMaterial(Slot), Character->ViewArms.Get());
-            Sleeve->SetVectorParameterValue(FName("Color"), Crew);
-            Character->ViewArms->SetMaterial(Slot, Sleeve);
-        }
+        UZorvLookComponent::SetSlotColor(Character->ViewArms.Get(), FName("M_HiVis"), Crew);
+        Character->LookComp->ApplyLook(PS->Look, Character->ViewArms.Get(), nullptr);
     }
     if (UStaticMesh* Hat = Cast<UStaticMesh>(FSoftObjectPath(HardHatPath).TryLoad()))
     {

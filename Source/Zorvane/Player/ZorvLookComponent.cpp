@@ -14,8 +14,9 @@ template <size_t N> FLinearColor Pick(const FLinearColor (&Table)[N], uint8 Inde
     return Table[Index < N ? Index : 0];
 }
 
-// Dynamic instance of the slot's material with Color set; the slot keeps its instance.
-void SetSlotColor(USkeletalMeshComponent* Body, FName Slot, const FLinearColor& Color)
+} // namespace
+
+void UZorvLookComponent::SetSlotColor(USkeletalMeshComponent* Body, FName Slot, const FLinearColor& Color)
 {
     const int32 Index = Body ? Body->GetMaterialIndex(Slot) : -1;
     if (Index < 0)
@@ -33,7 +34,6 @@ void SetSlotColor(USkeletalMeshComponent* Body, FName Slot, const FLinearColor& 
         Instance->SetVectorParameterValue(FName("Color"), Color);
     }
 }
-} // namespace
 
 UZorvLookComponent::UZorvLookComponent() = default;
 
@@ -66,6 +66,7 @@ void UZorvLookComponent::ApplyLook(const FZorvLook& Look, USkeletalMeshComponent
     SetSlotColor(Body, FName("M_Skin"), SkinColor(Look.Skin));
     SetSlotColor(Body, FName("M_Shirt"), ShirtColor(Look.Shirt));
     SetSlotColor(Body, FName("M_Trousers"), TrousersColor(Look.Trousers));
+    SetSlotColor(Body, FName("M_Eyes"), FLinearColor(0.02f, 0.02f, 0.025f, 1.f));
 }
 
 void UZorvLookComponent::SetPiecesOwnerNoSee(bool bOwnerNoSee)

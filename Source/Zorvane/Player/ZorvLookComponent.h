@@ -22,6 +22,8 @@ public:
     static FLinearColor ShirtColor(uint8 Index);
     static FLinearColor TrousersColor(uint8 Index);
 
+    /// Sets "Color" on the named slot's own dynamic instance (made when the slot has none).
+    static void SetSlotColor(USkeletalMeshComponent* Body, FName Slot, const FLinearColor& Color);
     /// Puts Look on Body ("M_Skin", "M_Shirt", "M_Trousers" get their "Color") and HardHat.
     void ApplyLook(const FZorvLook& Look, USkeletalMeshComponent* Body, UStaticMeshComponent* HardHat);
     /// The look pieces hidden from (true) or shown to the owner.

@@ -5,6 +5,7 @@
 // as wholes), so skinning is one transform per vertex. Built once by the content builders and
 // shared by every component that shows it. Game thread only.
 
+#include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Object/Object.h"
@@ -40,6 +41,8 @@ public:
     TArray<FSkeletalSection> Sections;
     /// Material slot name of each section (section i uses slot i).
     TArray<FName> MaterialSlotNames;
+    /// The "Color" each slot starts with on a component that shows the mesh (white when absent).
+    TArray<FLinearColor> SlotColors;
     /// Animations made for this skeleton, by name ("Idle", "Walk", "Swing", "Carry").
     TMap<FName, TObjectPtr<UAnimSequence>> Animations;
 

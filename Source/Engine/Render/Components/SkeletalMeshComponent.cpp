@@ -3,6 +3,7 @@
 #include "Engine/Object/Class.h"
 #include "Engine/Render/Components/AnimMontage.h"
 #include "Engine/Render/Components/AnimSequence.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
 
 #include <algorithm>
 
@@ -32,6 +33,14 @@ bool USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh)
             Skinned->Sections.push_back(Section.Mesh);
         }
         Skin();
+        // Every slot gets its own instance, so colouring one worker never colours another.
+        for (int32 Slot = 0; Slot < int32(NewMesh->MaterialSlotNames.size()); ++Slot)
+        {
+            UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(nullptr, this);
+            const FLinearColor Color = Slot < int32(NewMesh->SlotColors.size()) ? NewMesh->SlotColors[size_t(Slot)] : FLinearColor(1, 1, 1, 1);
+            Instance->SetVectorParameterValue(FName("Color"), Color);
+            SetMaterial(Slot, Instance);
+        }
     }
     return true;
 }
