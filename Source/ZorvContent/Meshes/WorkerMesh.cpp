@@ -151,7 +151,7 @@ UObject* BuildWorker(UObject* Package, FName AssetName)
     }
 
     FPartBuilder Parts(*Mesh, {"M_Skin", "M_Shirt", "M_Trousers", "M_Eyes", "M_HiVis"});
-    Mesh->SlotColors = {FLinearColor(0.8f, 0.55f, 0.4f, 1), FLinearColor(0.25f, 0.32f, 0.45f, 1), FLinearColor(0.1f, 0.14f, 0.24f, 1),
+    Mesh->SlotColors = {FLinearColor(0.6f, 0.36f, 0.24f, 1), FLinearColor(0.25f, 0.32f, 0.45f, 1), FLinearColor(0.1f, 0.14f, 0.24f, 1),
                         FLinearColor(0.02f, 0.02f, 0.025f, 1), FLinearColor(1.0f, 0.55f, 0.05f, 1)};
     // Hips, torso and vest.
     Parts.Box(Trousers, Pelvis, FVector(0, 0, 94), FVector(17, 10.5, 8));
@@ -226,10 +226,10 @@ UObject* BuildWorkerArms(UObject* Package, FName AssetName)
     USkeletalMesh* Mesh = NewObject<USkeletalMesh>(Package, nullptr, AssetName);
     FSkeletonBuilder Bones{*Mesh, {}, {}};
     const int32 Root = Bones.Add("root", -1, FVector(0, 0, 0));
-    const int32 HandR = Bones.Add("hand_r", Root, FVector(44, 19, -20));
-    const int32 HandL = Bones.Add("hand_l", Root, FVector(42, -17, -23));
+    const int32 HandR = Bones.Add("hand_r", Root, FVector(42, 18, -16));
+    const int32 HandL = Bones.Add("hand_l", Root, FVector(40, -16, -19));
     FPartBuilder Parts(*Mesh, {"M_Skin", "M_Shirt", "M_HiVis"});
-    Mesh->SlotColors = {FLinearColor(0.8f, 0.55f, 0.4f, 1), FLinearColor(0.25f, 0.32f, 0.45f, 1), FLinearColor(1.0f, 0.55f, 0.05f, 1)};
+    Mesh->SlotColors = {FLinearColor(0.6f, 0.36f, 0.24f, 1), FLinearColor(0.25f, 0.32f, 0.45f, 1), FLinearColor(1.0f, 0.55f, 0.05f, 1)};
     // Forearms reach from below the view towards the hands; a short sleeve cuff near the elbow.
     auto Forearm = [&](int32 Bone, const FVector& Hand, const FVector& Elbow) {
         const FVector Dir = (Hand - Elbow).GetSafeNormal();
@@ -246,8 +246,8 @@ UObject* BuildWorkerArms(UObject* Package, FName AssetName)
         Segment(0, Elbow + Dir * 6.0, Hand - Dir * 3.0, 4.2, White);
         Segment(0, Hand - Dir * 3.0, Hand + Dir * 6.0, 3.8, White);
     };
-    Forearm(HandR, FVector(44, 19, -20), FVector(14, 26, -46));
-    Forearm(HandL, FVector(42, -17, -23), FVector(12, -24, -48));
+    Forearm(HandR, FVector(42, 18, -16), FVector(14, 25, -40));
+    Forearm(HandL, FVector(40, -16, -19), FVector(12, -23, -42));
     AddAnimation(*Mesh, "Swing", 0.5f, false,
                  {{"hand_r", {FQuat::Identity, AboutY(-20), AboutY(25), FQuat::Identity}},
                   {"hand_l", {FQuat::Identity, AboutY(-15), AboutY(20), FQuat::Identity}}});

@@ -39,8 +39,9 @@ UZorvLookComponent::UZorvLookComponent() = default;
 
 FLinearColor UZorvLookComponent::SkinColor(uint8 Index)
 {
-    static const FLinearColor Table[] = {{0.80f, 0.55f, 0.40f, 1}, {0.95f, 0.72f, 0.58f, 1}, {0.62f, 0.40f, 0.26f, 1}, {0.42f, 0.25f, 0.15f, 1},
-                                         {0.26f, 0.15f, 0.09f, 1}, {0.88f, 0.64f, 0.47f, 1}, {0.70f, 0.48f, 0.33f, 1}, {0.52f, 0.33f, 0.21f, 1}};
+    // Linear values: skin tones from pale to dark as they look once the frame is shown in sRGB.
+    static const FLinearColor Table[] = {{0.60f, 0.36f, 0.24f, 1}, {0.78f, 0.52f, 0.38f, 1}, {0.40f, 0.21f, 0.12f, 1}, {0.20f, 0.10f, 0.05f, 1},
+                                         {0.09f, 0.045f, 0.025f, 1}, {0.70f, 0.44f, 0.30f, 1}, {0.50f, 0.28f, 0.17f, 1}, {0.30f, 0.16f, 0.09f, 1}};
     return Pick(Table, Index);
 }
 
