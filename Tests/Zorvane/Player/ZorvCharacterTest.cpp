@@ -182,66 +182,41 @@ TEST(ZorvCharacter, KnockOnRepPushesOnlyAFreshKnockAndRelaunchesANewOne)
 
 TEST(ZorvCharacter, DownedWorkerGetsUpAt46AfterTheLatestKnockAnd65AfterTheFirst)
 {
+    struct FCase
     {
+        const char* Name;
+        float Seconds;            // of each knock-down
+        double RepeatEvery;       // a new knock while down every so many seconds; 0: one knock
+        EZorvRagdollPhase Phase;  // the body's phase throughout
+        double UpAt;              // seconds after the first knock
+    };
+    const FCase Cases[] = {
+        {"still flailing after 2 s", 2.f, 0.0, EZorvRagdollPhase::Flail, 4.6},
+        {"knocked again and again", 4.f, 1.5, EZorvRagdollPhase::Flail, 6.5},
+        {"resting, 0.2 s asked for", 0.2f, 0.0, EZorvRagdollPhase::GetUp, 1.0},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
         FWorkerSite S;
         S.Run(0.5f);
         AZorvCharacter& W = *S.Worker;
         const double Start = S.Now();
-        W.KnockDown(FVector::ZeroVector, 2.f, false);
-        double UpAt = -1.0;
-        for (int32 Frame = 0; Frame < 200 && UpAt < 0.0; ++Frame)
-        {
-            W.Ragdoll->Phase = EZorvRagdollPhase::Flail; // still flailing
-            S.Run(0.05f);
-            if (!W.Knock.bDown)
-            {
-                UpAt = S.Now() - Start;
-            }
-        }
-        EXPECT_NEAR(UpAt, 4.6, 0.06);
-        EXPECT_TRUE(W.HasIncidentGrace());
-    }
-    {
-        FWorkerSite S;
-        S.Run(0.5f);
-        AZorvCharacter& W = *S.Worker;
-        const double Start = S.Now();
-        double UpAt = -1.0;
         double NextKnock = 0.0;
+        double UpAt = -1.0;
         for (int32 Frame = 0; Frame < 300 && UpAt < 0.0; ++Frame)
         {
-            if (S.Now() - Start >= NextKnock - 1e-6 && (NextKnock == 0.0 || W.Knock.bDown))
+            if (S.Now() - Start >= NextKnock - 1e-6 && (NextKnock == 0.0 || (C.RepeatEvery > 0.0 && W.Knock.bDown)))
             {
-                W.KnockDown(FVector::ZeroVector, 4.f, false);
-                NextKnock += 1.5;
+                W.KnockDown(FVector::ZeroVector, C.Seconds, false);
+                NextKnock += C.RepeatEvery > 0.0 ? C.RepeatEvery : 1.0e9;
             }
-            W.Ragdoll->Phase = EZorvRagdollPhase::Flail;
+            W.Ragdoll->Phase = C.Phase;
             S.Run(0.05f);
-            if (!W.Knock.bDown)
-            {
-                UpAt = S.Now() - Start;
-            }
+            UpAt = W.Knock.bDown ? -1.0 : S.Now() - Start;
         }
-        EXPECT_NEAR(UpAt, 6.5, 0.06);
-    }
-    {
-        // Resting in another phase, the worker gets up as soon as his time has come.
-        FWorkerSite S;
-        S.Run(0.5f);
-        AZorvCharacter& W = *S.Worker;
-        const double Start = S.Now();
-        W.KnockDown(FVector::ZeroVector, 0.2f, false);
-        double UpAt = -1.0;
-        for (int32 Frame = 0; Frame < 100 && UpAt < 0.0; ++Frame)
-        {
-            W.Ragdoll->Phase = EZorvRagdollPhase::GetUp;
-            S.Run(0.05f);
-            if (!W.Knock.bDown)
-            {
-                UpAt = S.Now() - Start;
-            }
-        }
-        EXPECT_NEAR(UpAt, 1.0, 0.06) << "Seconds 0.2 keeps him down at least 1 s";
+        EXPECT_NEAR(UpAt, C.UpAt, 0.06);
+        EXPECT_TRUE(W.HasIncidentGrace());
     }
 }
 
