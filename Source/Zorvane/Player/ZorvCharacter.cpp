@@ -90,11 +90,6 @@ constexpr float LumensToIntensity = 0.01f;
 constexpr float LampOuterConeDeg = 55.f;
 constexpr float LampRangeCm = 2600.f;
 
-FLinearColor SrgbToLinear(const FLinearColor& S)
-{
-    auto One = [](float C) { return C <= 0.04045f ? C / 12.92f : std::pow((C + 0.055f) / 1.055f, 2.4f); };
-    return FLinearColor(One(S.R), One(S.G), One(S.B), S.A);
-}
 
 constexpr const char* WorkerMeshPath = "/Game/Zorvane/Art/Character/SKM_Worker.SKM_Worker";
 constexpr const char* WorkerArmsPath = "/Game/Zorvane/Art/Character/SKM_WorkerArms.SKM_WorkerArms";
@@ -202,7 +197,8 @@ AZorvCharacter::AZorvCharacter()
     HeadLamp->SetOuterConeAngle(LampOuterConeDeg);
     HeadLamp->SetInnerConeAngle(20.f);
     HeadLamp->SetAttenuationRadius(LampRangeCm);
-    HeadLamp->SetLightColor(SrgbToLinear(FLinearColor(1.0f, 0.7605f, 0.4793f, 1.0f)));
+    // The warm lamp colour (1.0, 0.7605, 0.4793) in sRGB.
+    HeadLamp->SetLightColor(FLinearColor::FromSRGBColor(FColor(255, 194, 122)));
     HeadLamp->SetVisibility(false);
 
     Inventory = CreateDefaultSubobject<UZorvInventoryComponent>("Inventory");
@@ -628,10 +624,10 @@ void AZorvCharacter::MulticastClodFly_Implementation(const FVector& From, FColor
     {
         return;
     }
-    (void)From;
-    (void)RadiusCm;
-    (void)FLinearColor::FromSRGBColor(Color);
-    // The flying clod is an effect of the effects subsystem; until it has one nothing flies.
+    if (UZorvFXSubsystem* FX = UZorvFXSubsystem::Get(this))
+    {
+        FX->SpawnFlyingClod(From, this, FLinearColor::FromSRGBColor(Color), RadiusCm);
+    }
 }
 
 void AZorvCharacter::MulticastPour_Implementation(const FVector& Target, uint8 Clods, FColor Color)

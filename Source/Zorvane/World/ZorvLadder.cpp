@@ -8,11 +8,13 @@ ZCLASS_IMPL(AZorvLadder)
 
 AZorvLadder::AZorvLadder()
 {
+    // The ladder stands on its root; the climbable volume rises 4 m above it.
+    RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
     ClimbVolume = CreateDefaultSubobject<UBoxComponent>("ClimbVolume");
+    ClimbVolume->SetupAttachment(RootComponent.Get());
     ClimbVolume->SetBoxExtent(FVector(30, 30, 200));
     ClimbVolume->SetRelativeLocation(FVector(0, 0, 200));
     ClimbVolume->SetCollisionProfileName(FName("Trigger"));
-    RootComponent = ClimbVolume;
 }
 
 float AZorvLadder::GetClimbSpeed() const

@@ -12,7 +12,9 @@
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/World/ZorvLadder.h"
 #include "Zorvane/World/ZorvTerminal.h"
+#include "Engine/Input/InputMappingContext.h"
 
 #include <gtest/gtest.h>
 
@@ -538,4 +540,104 @@ TEST(ZorvCharacter, HostileRequestsAreRefusedAndChangeNothing)
     EXPECT_EQ(NearLever->Uses, 1);
     W.ServerSetSlot(1);
     EXPECT_EQ(W.Inventory->ActiveSlot, 1);
+}
+
+// --- The controls map ---
+
+TEST(ZorvCharacter, ControlsAreOneContextWithTheWorkersKeys)
+{
+    FWorkerSite S;
+    AZorvCharacter& W = *S.Worker;
+    W.BuildInputActions();
+    ASSERT_TRUE(W.InputContext);
+    EXPECT_EQ(W.InputContext->Name, "IMC_Zorv");
+    const auto KeysOf = [&](const TSharedPtr<UInputAction>& Action) {
+        TArray<FString> Keys;
+        for (const FEnhancedActionKeyMapping& M : W.InputContext->GetMappings())
+        {
+            if (M.Action == Action)
+            {
+                Keys.push_back(M.Key.Name);
+            }
+        }
+        return Keys;
+    };
+    struct FCase
+    {
+        TSharedPtr<UInputAction> Action;
+        TArray<FString> Keys;
+    };
+    const FCase Cases[] = {
+        {W.IA_Move, {"W", "S", "A", "D", "Gamepad_Left2D"}},
+        {W.IA_Look, {"Mouse2D", "Gamepad_Right2D"}},
+        {W.IA_Jump, {"SpaceBar", "Gamepad_FaceButton_Bottom"}},
+        {W.IA_Sprint, {"LeftShift", "Gamepad_LeftThumbstick"}},
+        {W.IA_Crouch, {"C", "LeftControl"}},
+        {W.IA_Primary, {"LeftMouseButton", "Gamepad_RightTrigger"}},
+        {W.IA_Secondary, {"RightMouseButton", "Gamepad_LeftTrigger"}},
+        {W.IA_Interact, {"E", "Gamepad_FaceButton_Left"}},
+        {W.IA_Drop, {"G"}},
+        {W.IA_Throw, {"Q"}},
+        {W.IA_Lamp, {"F"}},
+        {W.IA_Backfill, {"R", "Gamepad_FaceButton_Top"}},
+        {W.IA_Next, {"MouseScrollDown", "Gamepad_RightShoulder"}},
+        {W.IA_Prev, {"MouseScrollUp", "Gamepad_LeftShoulder"}},
+    };
+    for (const FCase& C : Cases)
+    {
+        ASSERT_TRUE(C.Action);
+        EXPECT_EQ(KeysOf(C.Action), C.Keys) << C.Action->Name;
+    }
+    ASSERT_EQ(W.IA_Slots.size(), 8u);
+    EXPECT_EQ(W.IA_Slots[2]->Name, "IA_Slot3");
+    EXPECT_EQ(KeysOf(W.IA_Slots[2]), (TArray<FString>{"Three"}));
+    // Building again keeps the same objects.
+    const auto Context = W.InputContext;
+    W.BuildInputActions();
+    EXPECT_EQ(W.InputContext, Context);
+}
+
+// --- Ladders and clods ---
+
+TEST(ZorvCharacter, PushingForwardOnALadderClimbsUpOrDownByTheView)
+{
+    struct FCase
+    {
+        double PitchDeg;
+        bool bUp;
+    };
+    for (const FCase& C : {FCase{-20.0, true}, FCase{-30.0, false}})
+    {
+        FWorkerSite S;
+        S.Run(0.5f);
+        AZorvCharacter& W = *S.Worker;
+        W.SetActorLocation(FVector(0, 0, 400));
+        S.Site.World->SpawnActor<AZorvLadder>(nullptr, FVector(20, 0, 0), FRotator());
+        S.PC->SetControlRotation(FRotator(C.PitchDeg, 0, 0));
+        W.GetCharacterMovement()->SetMovementMode(MOVE_Flying);
+        S.Run(0.1f);
+        const double Z = W.GetActorLocation().Z;
+        // Six frames: the stand-in ladder has no rungs to stop the worker walking through it.
+        for (int32 Frame = 0; Frame < 6; ++Frame)
+        {
+            W.AddMovementInput(W.GetActorForwardVector(), 1.f);
+            S.Run(0.05f);
+        }
+        EXPECT_TRUE(W.GetCharacterMovement()->IsFlying()) << C.PitchDeg;
+        EXPECT_NEAR(W.GetCharacterMovement()->MaxFlySpeed, 260.f, 1e-3f);
+        EXPECT_EQ(W.GetActorLocation().Z > Z, C.bUp) << C.PitchDeg << ": " << Z << " -> " << W.GetActorLocation().Z;
+    }
+}
+
+TEST(ZorvCharacter, LooseMaterialShowsInClodsOfTwelveLitres)
+{
+    struct FCase
+    {
+        float Litres;
+        int32 Clods;
+    };
+    for (const FCase& C : {FCase{0.01f, 0}, FCase{0.5f, 1}, FCase{6.f, 1}, FCase{18.f, 2}, FCase{29.9f, 2}, FCase{30.f, 3}})
+    {
+        EXPECT_EQ(AZorvCharacter::ClodCount(C.Litres), C.Clods) << C.Litres;
+    }
 }
