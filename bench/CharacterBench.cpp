@@ -79,12 +79,14 @@ static void BM_ZorvWorkerServerFrame(benchmark::State& State)
     int64 Frame = 0;
     for (auto _ : State)
     {
-        // A circle of about 2 m radius, well inside the chunk.
+        // Round and round, steered back towards the chunk's middle so it never walks off.
         const double A = double(Frame++) * 0.05;
-        Worker->AddMovementInput(FVector(std::cos(A), std::sin(A), 0.0));
+        const FVector Here = Worker->GetActorLocation();
+        const FVector Back = FVector(400.0 - Here.X, 400.0 - Here.Y, 0.0) / 300.0;
+        Worker->AddMovementInput((FVector(std::cos(A), std::sin(A), 0.0) + Back).GetClampedToMaxSize(1.0));
         World->Tick(LEVELTICK_All, 1.f / 60.f);
     }
-    State.counters["z"] = Worker->GetActorLocation().Z;
+    State.counters["walking"] = Worker->GetCharacterMovement()->IsMovingOnGround() ? 1.0 : 0.0;
     World->EndWorld(EEndPlayReason::Quit, true);
     FObjectTable::Get().PurgeGarbage();
 }

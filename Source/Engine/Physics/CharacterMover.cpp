@@ -85,7 +85,7 @@ FCollisionShape FCharacterMover::CapsuleShape(double RadiusShrink) const
 FCollisionQueryParams FCharacterMover::QueryParams() const
 {
     FCollisionQueryParams P(FName("CharacterMovement"));
-    // Each tick starts by stepping out of anything the capsule is in, so its sweeps need not
+    // Ticks step out of anything the capsule may have been put into, so its sweeps need not
     // look for bodies they start inside (that test costs as much as the sweep).
     P.bFindInitialOverlaps = false;
     P.AddIgnoredBody(Body);
@@ -161,12 +161,20 @@ void FCharacterMover::FindFloor(const FVector& At, FFindFloorResult& Out, double
 {
     Out = FFindFloorResult();
     const double Down = FMath::Max(0.0, SearchDistance) + MaxFloorDist;
+    // Moving straight down only the capsule's lower hemisphere can meet anything first, so the
+    // search sweeps that sphere alone: the same first hit for a much smaller query (no tunnel
+    // roof beside the head is ever looked at).
+    const double R = FMath::Max(0.5, Settings.CapsuleRadius - FloorSweepShrink);
+    const FVector Foot = At - FVector(0, 0, FMath::Max(0.0, GetHalfHeight() - R));
     FPhysicsHit Hit;
-    if (!Scene.SweepSingleByChannel(Hit, At, At - FVector(0, 0, Down), FQuat::Identity, Settings.Collision.ObjectType,
-                                    CapsuleShape(FloorSweepShrink), QueryParams(), ResponseParams()))
+    if (!Scene.SweepSingleByChannel(Hit, Foot, Foot - FVector(0, 0, Down), FQuat::Identity, Settings.Collision.ObjectType,
+                                    FCollisionShape::MakeSphere(R), QueryParams(), ResponseParams()))
     {
         return;
     }
+    Hit.TraceStart = At;
+    Hit.TraceEnd = At - FVector(0, 0, Down);
+    Hit.Location = At - FVector(0, 0, Hit.Time * Down);
     Out.bBlockingHit = true;
     Out.HitResult = Hit;
     Out.FloorDist = Hit.bStartPenetrating ? 0.0 : Hit.Time * Down;
