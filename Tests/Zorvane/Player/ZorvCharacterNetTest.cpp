@@ -6,10 +6,18 @@
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 
+#include "Engine/Render/Canvas.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/WorldSceneGatherer.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -36,7 +44,16 @@ public:
     AZorvNetTestGameMode()
     {
         PlayerControllerClass = AZorvPlayerController::StaticClass();
+        PlayerStateClass = AZorvPlayerState::StaticClass();
         DefaultPawnClass = nullptr;
+    }
+    void PostLogin(APlayerController* NewPlayer) override
+    {
+        if (AZorvPlayerState* PS = NewPlayer->GetPlayerState<AZorvPlayerState>())
+        {
+            PS->EmployeeNumber = AZorvPlayerState::BadgeNumberFor(PS->GetPlayerName());
+        }
+        AGameModeBase::PostLogin(NewPlayer);
     }
 };
 } // namespace
@@ -218,4 +235,55 @@ TEST_F(ZorvCharacterNetTest, TheLampAndAKnockDownReachEveryMachine)
     {
         EXPECT_FALSE(CopyOn(J, HostWorkers[2])->bRagdolled) << Names[J] << " sees him back on his feet";
     }
+}
+
+TEST_F(ZorvCharacterNetTest, EveryoneWearsTheWorkerAndSeesTheOthersButNotHimself)
+{
+    for (int32 J = 0; J < 3; ++J)
+    {
+        for (int32 I = 0; I < 3; ++I)
+        {
+            const AZorvCharacter* Copy = CopyOn(J, HostWorkers[I]);
+            ASSERT_TRUE(Copy->bAppearanceApplied) << Names[I] << " on " << Names[J];
+            EXPECT_NE(Copy->Body->GetSkeletalMesh(), nullptr);
+            EXPECT_EQ(Copy->CrewColor, AZorvCharacter::CrewColorFor(AZorvPlayerState::BadgeNumberFor(Names[I])));
+        }
+    }
+    // Bob and Cy step in front of Ann and face her.
+    HostWorkers[1]->SetActorLocationAndRotation(FVector(-300, -70, 95), FRotator(0, 180, 0));
+    HostWorkers[2]->SetActorLocationAndRotation(FVector(-300, 70, 95), FRotator(0, 160, 0));
+    Pump(10);
+    FRenderScene Scene;
+    FWorldSceneGatherer::Gather(Clients[0].World, Scene, true, 95.f);
+    int32 Bodies = 0;
+    for (const FRenderPrimitive& P : Scene.Primitives)
+    {
+        for (int32 I = 0; I < 3; ++I)
+        {
+            Bodies += P.Mesh == CopyOn(0, HostWorkers[I])->Body->GetRenderMesh() ? (I == 0 ? 100 : 1) : 0;
+        }
+    }
+    EXPECT_EQ(Bodies, 2) << "Ann sees Bob's and Cy's bodies, not her own";
+
+    // With ZORV_CREW_SHOT set to a file name, Ann's view is written there (offscreen rendering).
+    const char* Path = std::getenv("ZORV_CREW_SHOT");
+    if (!Path)
+    {
+        return;
+    }
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 640;
+    Settings.Height = 360;
+    FString Error;
+    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
+    if (!Renderer)
+    {
+        GTEST_SKIP() << Error;
+    }
+    Renderer->RequestScreenshot(Path);
+    UCanvas Canvas;
+    Canvas.Reset(640, 360);
+    Renderer->RenderFrame(Scene, &Canvas);
+    Renderer->Flush();
 }
