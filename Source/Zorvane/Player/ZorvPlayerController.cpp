@@ -11,8 +11,8 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/World/ZorvTerminal.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
-#include "ZorvTerrain/Private/ZorvTerrainSyncComponent.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 
 ZCLASS_IMPL(AZorvPlayerController)
 
