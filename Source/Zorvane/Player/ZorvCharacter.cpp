@@ -375,7 +375,9 @@ void AZorvCharacter::Tick(float DeltaSeconds)
     {
         TickServer(DeltaSeconds);
     }
-    if (!bRagdolled)
+    // Ladders steer the movement where it is simulated: the player's own machine, or the host
+    // for a worker nobody plays remotely.
+    if (!bRagdolled && (IsLocallyControlled() || (HasAuthority() && !IsPlayerControlled())))
     {
         UpdateLadder();
     }

@@ -208,7 +208,8 @@ float AZorvCharacter::GetThrowCharge() const
 
 void AZorvCharacter::OnMove(const FInputActionValue& Value)
 {
-    if (IsInputBlocked())
+    // A downed worker's body is not his to steer.
+    if (IsInputBlocked() || bRagdolled)
     {
         return;
     }
@@ -238,7 +239,10 @@ void AZorvCharacter::OnLook(const FInputActionValue& Value)
 
 void AZorvCharacter::OnJumpStarted()
 {
-    Jump();
+    if (!bRagdolled)
+    {
+        Jump();
+    }
 }
 
 void AZorvCharacter::OnJumpCompleted()
