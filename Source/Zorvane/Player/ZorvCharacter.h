@@ -388,6 +388,9 @@ public:
     void LaunchRagdoll(const FVector& Push);
     void StopRagdoll();
     void GetUp();
+    /// Where a downed worker can stand: above the body, else on a ring of 60 or 120 cm round
+    /// it, else where the knock began.
+    FVector FindStandUpSpot() const;
     /// Air capacity for a number of "Upgrade.Air" unlocks.
     static float AirMaxForUpgrades(int32 Count);
     /// Air change per second at a depth without clouds or fans (negative drains).

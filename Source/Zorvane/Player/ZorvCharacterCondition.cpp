@@ -327,7 +327,7 @@ void AZorvCharacter::GetUp()
     }
     const double Now = GetNow();
     Knock.bDown = false;
-    Knock.RecoverAt = GetBodyLocation();
+    Knock.RecoverAt = FindStandUpSpot();
     Knock.RecoverYaw = float(GetActorRotation().Yaw);
     IncidentGraceUntil = Now + 5.0;
     FallGraceUntil = std::max(FallGraceUntil, Now + 1.5);
@@ -337,6 +337,39 @@ void AZorvCharacter::GetUp()
     {
         ClientMessage(FText::FromString(Str::Printf("Airborne Employee: %.1f m of air.", double(PeakRiseCm) / 100.0)));
     }
+}
+
+FVector AZorvCharacter::FindStandUpSpot() const
+{
+    const FVector Body = GetBodyLocation();
+    const UWorld* World = GetWorld();
+    if (!World)
+    {
+        return Body;
+    }
+    // Standing height above the body, then rings of 60 and 120 cm round it, then where the
+    // knock began: the first place a standing worker fits.
+    const FCollisionShape Shape = FCollisionShape::MakeCapsule(CapsuleRadiusCm, CapsuleHalfHeightCm);
+    FCollisionQueryParams Params(FName("ZorvGetUp"), false, uint64(GetUniqueID()) + 1);
+    const FVector Centre = Body + FVector(0, 0, 10);
+    auto Fits = [&](const FVector& At) { return !World->OverlapBlockingTestByChannel(At, FQuat::Identity, ECC_Pawn, Shape, Params); };
+    if (Fits(Centre))
+    {
+        return Centre;
+    }
+    for (const double Radius : {60.0, 120.0})
+    {
+        for (int32 Step = 0; Step < 8; ++Step)
+        {
+            const double A = double(Step) * UE_PI / 4.0;
+            const FVector At = Centre + FVector(Radius * std::cos(A), Radius * std::sin(A), 0.0);
+            if (Fits(At))
+            {
+                return At;
+            }
+        }
+    }
+    return KnockStartLocation;
 }
 
 void AZorvCharacter::KnockWatch()

@@ -641,3 +641,25 @@ TEST(ZorvCharacter, LooseMaterialShowsInClodsOfTwelveLitres)
         EXPECT_EQ(AZorvCharacter::ClodCount(C.Litres), C.Clods) << C.Litres;
     }
 }
+
+TEST(ZorvCharacter, AStaggerSlowsTheWorkerForSevenTenthsAndBonks)
+{
+    FWorkerSite S;
+    S.Run(1.f);
+    AZorvCharacter& W = *S.Worker;
+    ASSERT_TRUE(W.CanBeStaggered());
+    W.Stagger(FVector(200, 0, 0));
+    EXPECT_FALSE(W.CanBeStaggered());
+    EXPECT_NEAR(W.GetCharacterMovement()->MaxWalkSpeed, 450.f * 0.45f, 0.01f);
+    EXPECT_EQ(MessageTexts(W).back(), "BONK.");
+    S.Run(0.65f);
+    EXPECT_TRUE(W.CanBeStaggered()) << "0.6 s later he can be staggered again";
+    S.Run(0.1f);
+    EXPECT_NEAR(W.GetCharacterMovement()->MaxWalkSpeed, 450.f, 0.01f);
+    // Nobody staggers a downed worker.
+    W.KnockDown(FVector::ZeroVector, 2.f, false);
+    const double Last = W.LastStaggerAt;
+    W.Stagger(FVector(200, 0, 0));
+    EXPECT_EQ(W.LastStaggerAt, Last);
+    EXPECT_GT(W.GetGetUpSecondsLeft(), 1.9f);
+}
