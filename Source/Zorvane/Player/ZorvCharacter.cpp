@@ -13,6 +13,7 @@
 #include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/SpotLightComponent.h"
+#include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/Components/TextRenderComponent.h"
 #include "Engine/World/EngineUtils.h"
@@ -21,6 +22,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
+#include "Zorvane/Building/ZorvBuild.h"
 #include "Zorvane/Building/ZorvBuilderComponent.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
@@ -37,6 +39,7 @@
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Player/ZorvLookComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Rails/ZorvRail.h"
 #include "Zorvane/World/ZorvTerminal.h"
 
 #include <algorithm>
@@ -906,6 +909,34 @@ void AZorvCharacter::UpdatePlacementGhost()
     }
     // The view yaw snapped to 15 degree steps and turned round, so the kit faces the worker.
     const double Yaw = 15.0 * std::floor(GetControlRotation().Yaw / 15.0 + 12.5);
+    // A rail piece too steep to lay shows red; anything else shows its own materials.
+    static TWeakObjectPtr<UMaterialInstanceDynamic> RedHologram;
+    const UClass* Placeable = Tool->PlaceableClass.Get();
+    const bool bRailTooSteep = Placeable && Placeable->IsChildOf(AZorvRail::StaticClass()) &&
+                               !AZorvRail::CheckTrackSlope(GetWorld(), Hit.ImpactPoint, float(Yaw));
+    const int32 NumSlots = PlacementGhost->GetStaticMesh() && PlacementGhost->GetStaticMesh()->GetRenderMesh()
+                               ? std::max<int32>(1, int32(PlacementGhost->GetStaticMesh()->GetRenderMesh()->Sections.size()))
+                               : 0;
+    if (bRailTooSteep && NumSlots > 0)
+    {
+        if (!RedHologram.Get())
+        {
+            UMaterialInstanceDynamic* Red = UMaterialInstanceDynamic::Create(ZorvBuild::LoadHoloMaterial(), nullptr, FName("MI_GhostRed"));
+            Red->SetVectorParameterValue(FName("Color"), ZorvBuild::GhostColor(2));
+            RedHologram = Red;
+        }
+        for (int32 Slot = 0; Slot < NumSlots; ++Slot)
+        {
+            PlacementGhost->SetMaterial(Slot, RedHologram.Get());
+        }
+    }
+    else if (PlacementGhost->GetNumMaterials() > 0 && PlacementGhost->GetMaterial(0) == RedHologram.Get())
+    {
+        for (int32 Slot = 0; Slot < PlacementGhost->GetNumMaterials(); ++Slot)
+        {
+            PlacementGhost->SetMaterial(Slot, nullptr);
+        }
+    }
     PlacementGhost->SetWorldLocationAndRotation(Hit.ImpactPoint, FRotator(0.0, Yaw, 0.0));
     PlacementGhost->SetWorldScale3D(FVector::OneVector);
     PlacementGhost->SetVisibility(PlacementGhost->GetStaticMesh() != nullptr);

@@ -15,6 +15,8 @@
 #include "Zorvane/World/ZorvLadder.h"
 #include "Zorvane/World/ZorvTerminal.h"
 #include "Engine/Input/InputMappingContext.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -662,4 +664,31 @@ TEST(ZorvCharacter, AStaggerSlowsTheWorkerForSevenTenthsAndBonks)
     W.Stagger(FVector(200, 0, 0));
     EXPECT_EQ(W.LastStaggerAt, Last);
     EXPECT_GT(W.GetGetUpSecondsLeft(), 1.9f);
+}
+
+TEST(ZorvCharacter, APlaceableKitShowsItsGhostWhereTheWorkerAimsTurnedToFaceHim)
+{
+    FWorkerSite S;
+    S.Run(0.2f);
+    AZorvCharacter& W = *S.Worker;
+    UZorvToolDef* Kit = FZorvItemTestContent::MakeTool("LadderKit", "Ladder", EZorvToolClass::Construction);
+    Kit->PlaceableClass = TSoftClassPtr<AActor>(AZorvLadder::StaticClass());
+    Kit->HeldMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Props/SM_HardHat.SM_HardHat"));
+    Kit->RangeCm = 300.f;
+    W.Inventory->SetSlot(0, FZorvItemInstance::MakeTool(Kit));
+    // Looking 40 degrees down at the floor, facing yaw 37: the ghost turns to 15 x floor(37/15 + 12.5).
+    S.PC->SetControlRotation(FRotator(-40.0, 37.0, 0.0));
+    S.Run(0.05f);
+    ASSERT_TRUE(W.PlacementGhost->GetVisibleFlag());
+    EXPECT_NEAR(W.PlacementGhost->GetComponentLocation().Z, 0.0, 1.0) << "on the floor";
+    EXPECT_NEAR(FRotator::NormalizeAxis(W.PlacementGhost->GetComponentRotation().Yaw), FRotator::NormalizeAxis(210.0), 1e-3);
+    // Looking up at the sky there is nothing to put it on.
+    S.PC->SetControlRotation(FRotator(60.0, 37.0, 0.0));
+    S.Run(0.05f);
+    EXPECT_FALSE(W.PlacementGhost->GetVisibleFlag());
+    // A plain tool shows no ghost.
+    W.Inventory->SetSlot(0, FZorvItemInstance::MakeTool(S.Items.Shovel));
+    S.PC->SetControlRotation(FRotator(-40.0, 37.0, 0.0));
+    S.Run(0.05f);
+    EXPECT_FALSE(W.PlacementGhost->GetVisibleFlag());
 }
