@@ -2,7 +2,7 @@
 
 #include "Engine/Object/Class.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Player/ZorvWorkerSite.h"
 
 ZCLASS_IMPL(UZorvSlapstickSubsystem)
 
@@ -12,11 +12,10 @@ UZorvSlapstickSubsystem* UZorvSlapstickSubsystem::Get(const AActor* Actor)
     return World ? World->GetSubsystem<UZorvSlapstickSubsystem>() : nullptr;
 }
 
-EZorvSlapstickMode UZorvSlapstickSubsystem::GetSiteMode() const
+uint8 UZorvSlapstickSubsystem::GetSiteMode() const
 {
-    const UWorld* World = GetWorld();
-    const AZorvGameState* GS = World ? World->GetGameState<AZorvGameState>() : nullptr;
-    return GS ? GS->SlapstickMode : EZorvSlapstickMode::Full;
+    const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+    return Site ? Site->GetSlapstickModeIndex() : 0;
 }
 
 bool UZorvSlapstickSubsystem::RecordIncident(AZorvCharacter*, const FVector&, EZorvSlapCause, AZorvCharacter*, bool, const FString&)

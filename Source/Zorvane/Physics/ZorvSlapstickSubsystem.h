@@ -6,7 +6,6 @@
 
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/World/WorldSubsystem.h"
-#include "Zorvane/Core/ZorvSlapstickMode.h"
 #include "Zorvane/Physics/ZorvSlapCause.h"
 
 class AActor;
@@ -18,8 +17,8 @@ class UZorvSlapstickSubsystem : public UWorldSubsystem
 public:
     /// The subsystem of the actor's world, or null.
     static UZorvSlapstickSubsystem* Get(const AActor* Actor);
-    /// The site's mode (Full without a game state of the game's).
-    EZorvSlapstickMode GetSiteMode() const;
+    /// The site's mode: Full 0, Friendly 1, Off 2 (Full without a site).
+    uint8 GetSiteMode() const;
     /// Server. Records an incident; true when the hit was applied (knock-down or stagger).
     bool RecordIncident(AZorvCharacter* Victim, const FVector& Push, EZorvSlapCause Cause, AZorvCharacter* Instigator, bool bApplyHit,
                         const FString& Detail);

@@ -19,15 +19,12 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameStateBase.h"
 #include "Engine/World/PlayerController.h"
+#include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
 #include "Zorvane/Building/ZorvBuild.h"
 #include "Zorvane/Building/ZorvBuilderComponent.h"
-#include "Zorvane/Core/ZorvDepth.h"
-#include "Zorvane/Core/ZorvGameState.h"
-#include "Zorvane/Core/ZorvPlayerState.h"
-#include "Zorvane/Core/ZorvTools.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
@@ -39,8 +36,10 @@
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Player/ZorvLookComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Player/ZorvWorkerBadge.h"
+#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "Zorvane/Rails/ZorvRail.h"
-#include "Zorvane/World/ZorvTerminal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +63,7 @@ ZNET_FUNCTION(AZorvCharacter, ServerDrop, Server, Reliable, (bool bThrow), bThro
 ZNET_FUNCTION_VALIDATED(AZorvCharacter, ServerThrow, Server, Reliable, (float Charge), Charge)
 ZNET_FUNCTION(AZorvCharacter, ServerToss, Server, Reliable, (AZorvCharacter * Target), Target)
 ZNET_FUNCTION_VALIDATED(AZorvCharacter, ServerPryNode, Server, Reliable, (const FVector& Point), Point)
-ZNET_FUNCTION(AZorvCharacter, ServerPurchase, Server, Reliable, (AZorvTerminal * Terminal, UZorvToolDef* Tool), Terminal, Tool)
+ZNET_FUNCTION(AZorvCharacter, ServerPurchase, Server, Reliable, (AActor * Terminal, UZorvToolDef* Tool), Terminal, Tool)
 ZNET_FUNCTION_VALIDATED(AZorvCharacter, ServerConfigureBot, Server, Reliable, (AZorvCollectorBot * Bot, uint8 Action), Bot, Action)
 ZNET_FUNCTION(AZorvCharacter, ServerSetLamp, Server, Reliable, (bool bOn), bOn)
 ZNET_FUNCTION_VALIDATED(AZorvCharacter, ServerSetSlot, Server, Reliable, (int32 Index), Index)
@@ -75,7 +74,7 @@ ZNET_FUNCTION(AZorvCharacter, ClientMessage, Client, Reliable, (const FText& Mes
 ZNET_FUNCTION(AZorvCharacter, ClientDigPopup, Client, Unreliable, (const FString& Text, const FVector& Where), Text, Where)
 ZNET_FUNCTION(AZorvCharacter, ClientShowNote, Client, Reliable, (const FString& Title, const FString& Body), Title, Body)
 ZNET_FUNCTION(AZorvCharacter, ClientStampNote, Client, Reliable, (const FString& InStamp), InStamp)
-ZNET_FUNCTION(AZorvCharacter, ClientOpenTerminal, Client, Reliable, (AZorvTerminal * Terminal), Terminal)
+ZNET_FUNCTION(AZorvCharacter, ClientOpenTerminal, Client, Reliable, (AActor * Terminal), Terminal)
 ZNET_FUNCTION(AZorvCharacter, ClientOpenBotPanel, Client, Reliable, (AZorvCollectorBot * Bot), Bot)
 ZNET_FUNCTION(AZorvCharacter, ClientStagger, Client, Reliable, (const FVector& Push), Push)
 ZNET_FUNCTION(AZorvCharacter, ClientBlackout, Client, Reliable, ())
@@ -331,6 +330,12 @@ void AZorvCharacter::OnRep_WorkerState()
     ApplyWorkerAppearance(this);
 }
 
+float AZorvCharacter::GetDepthBelowSurfaceM() const
+{
+    const AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
+    return Terrain ? Terrain->GetDepthBelowSurfaceM(GetActorLocation()) : 0.f;
+}
+
 double AZorvCharacter::GetNow() const
 {
     const UWorld* World = GetWorld();
@@ -485,7 +490,7 @@ void AZorvCharacter::TickHeldPrimary()
         return;
     }
     const UZorvToolDef* Tool = Item.Tool.Get();
-    NextPrimaryRepeatTime = Now + (Tool ? std::max(0.1f, ZorvTools::GetToolStats(this, Tool).UseInterval) : 0.5f);
+    NextPrimaryRepeatTime = Now + (Tool ? std::max(0.1f, ZorvWorkerSite::ToolUseIntervalSeconds(GetWorld(), Tool)) : 0.5f);
     FVector CamLocation;
     FRotator CamRotation;
     CalcCamera(0.f, CamLocation, CamRotation);
@@ -502,7 +507,7 @@ void AZorvCharacter::TickHeldPrimary()
         SwingPhase = 1.f;
         if (Class == EZorvToolClass::Compactor)
         {
-            CompactRumbleUntil = Now + std::max(0.1f, ZorvTools::GetToolStats(this, Tool).UseInterval) + 0.05;
+            CompactRumbleUntil = Now + std::max(0.1f, ZorvWorkerSite::ToolUseIntervalSeconds(GetWorld(), Tool)) + 0.05;
         }
     }
     else
@@ -525,20 +530,20 @@ void AZorvCharacter::TickServer(float DeltaSeconds)
     AirGatherSeconds += DeltaSeconds;
     if (AirGatherSeconds >= 0.25f)
     {
-        UpdateAir(AirGatherSeconds, ZorvDepth::GetActorDepthBelowSurfaceM(this));
+        UpdateAir(AirGatherSeconds, GetDepthBelowSurfaceM());
         AirGatherSeconds = 0.f;
     }
     OneSecondCountdown -= DeltaSeconds;
     if (OneSecondCountdown <= 0.f)
     {
         OneSecondCountdown = 1.f;
-        if (GetWorld() && GetWorld()->GetGameState<AZorvGameState>())
+        if (IZorvWorkerSite::Find(GetWorld()))
         {
             GrowHotbar();
         }
         if (!bLampManual)
         {
-            const bool bWanted = ZorvDepth::GetActorDepthBelowSurfaceM(this) > 1.5f;
+            const bool bWanted = GetDepthBelowSurfaceM() > 1.5f;
             if (bWanted != bLampOn)
             {
                 bLampOn = bWanted;
@@ -574,7 +579,7 @@ void AZorvCharacter::ClientStampNote_Implementation(const FString& InStamp)
     StampAt = GetNow();
 }
 
-void AZorvCharacter::ClientOpenTerminal_Implementation(AZorvTerminal* Terminal)
+void AZorvCharacter::ClientOpenTerminal_Implementation(AActor* Terminal)
 {
     if (AZorvPlayerController* PC = GetController<AZorvPlayerController>())
     {
@@ -728,15 +733,14 @@ bool AZorvCharacter::IsPouring() const
 
 void AZorvCharacter::RefreshLampFromUpgrades()
 {
-    const UWorld* World = GetWorld();
-    const AZorvGameState* GS = World ? World->GetGameState<AZorvGameState>() : nullptr;
-    if (!GS)
+    const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+    if (!Site)
     {
         return;
     }
-    const float Range = GS->UpgradeModifier(FName("Lamp"), FName("Range"));
-    const float Bright = GS->UpgradeModifier(FName("Lamp"), FName("Bright"));
-    const float Cone = GS->UpgradeModifier(FName("Lamp"), FName("Cone"));
+    const float Range = Site->GetUpgradeModifier(FName("Lamp"), FName("Range"));
+    const float Bright = Site->GetUpgradeModifier(FName("Lamp"), FName("Bright"));
+    const float Cone = Site->GetUpgradeModifier(FName("Lamp"), FName("Cone"));
     // Any of the three factors changing is put on the lamp at once, not only the range.
     if (std::fabs(Range - AppliedLampRange) <= 1e-8f && std::fabs(Bright - AppliedLampBright) <= 1e-8f &&
         std::fabs(Cone - AppliedLampCone) <= 1e-8f)
@@ -816,16 +820,18 @@ void AZorvCharacter::ApplyWorkerAppearance(AZorvCharacter* Character)
     {
         return;
     }
-    const AZorvPlayerState* PS = Character->GetPlayerState<AZorvPlayerState>();
-    if (!PS || PS->EmployeeNumber == 0)
+    const APlayerState* PS = Character->GetPlayerState();
+    const IZorvWorkerBadge* Badge = dynamic_cast<const IZorvWorkerBadge*>(PS);
+    if (!Badge || Badge->GetBadgeNumber() == 0)
     {
         return;
     }
     Character->bAppearanceApplied = true;
-    const FLinearColor Crew = CrewColorFor(PS->EmployeeNumber);
+    const int32 EmployeeNumber = Badge->GetBadgeNumber();
+    const FLinearColor Crew = CrewColorFor(EmployeeNumber);
     Character->CrewColor = Crew;
     const FString Name = PS->GetPlayerName().substr(0, 20);
-    Character->NameTag->SetText(FText::FromString(Name + "\n" + Str::Printf("EMP-%04d", PS->EmployeeNumber)));
+    Character->NameTag->SetText(FText::FromString(Name + "\n" + Str::Printf("EMP-%04d", EmployeeNumber)));
     Character->NameTag->SetTextRenderColor(Crew.ToFColor(true));
 
     USkeletalMeshComponent* Mesh = Character->Body.Get();
@@ -848,14 +854,14 @@ void AZorvCharacter::ApplyWorkerAppearance(AZorvCharacter* Character)
     {
         Character->ViewArms->SetSkeletalMesh(Arms);
         UZorvLookComponent::SetSlotColor(Character->ViewArms.Get(), FName("M_HiVis"), Crew);
-        Character->LookComp->ApplyLook(PS->Look, Character->ViewArms.Get(), nullptr);
+        Character->LookComp->ApplyLook(Badge->GetWorkerLook(), Character->ViewArms.Get(), nullptr);
     }
     if (UStaticMesh* Hat = Cast<UStaticMesh>(FSoftObjectPath(HardHatPath).TryLoad()))
     {
         Character->HardHat->SetStaticMesh(Hat);
         Character->HardHat->SetRelativeLocationAndRotation(FVector(19.2, -1.3, 0.0), FRotator(0.0, 90.0, -90.0));
     }
-    Character->LookComp->ApplyLook(PS->Look, Mesh, Character->HardHat.Get());
+    Character->LookComp->ApplyLook(Badge->GetWorkerLook(), Mesh, Character->HardHat.Get());
 }
 
 void AZorvCharacter::SetThirdPersonView(bool bThirdPerson)
@@ -898,7 +904,7 @@ void AZorvCharacter::UpdatePlacementGhost()
     const UZorvToolDef* Tool = Item.Tool.Get();
     FHitResult Hit;
     if (!Tool || Tool->PlaceableClass.IsNull() || Builder->IsHoldingBuildTool() ||
-        !TraceView(std::max(ZorvTools::GetToolStats(this, Tool).RangeCm, 400.f), Hit))
+        !TraceView(std::max(ZorvWorkerSite::ToolRangeCm(GetWorld(), Tool), 400.f), Hit))
     {
         PlacementGhost->SetVisibility(false);
         return;
@@ -943,6 +949,11 @@ void AZorvCharacter::UpdatePlacementGhost()
 }
 
 // --- Items ---
+
+UZorvInventoryComponent* AZorvCharacter::GetHotbar() const
+{
+    return Inventory.Get();
+}
 
 bool AZorvCharacter::GiveOrSwapItem(const FZorvItemInstance& Item, const FVector& Location)
 {

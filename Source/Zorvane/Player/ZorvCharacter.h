@@ -23,13 +23,13 @@
 #include "Engine/Core/Text.h"
 #include "Engine/World/Character.h"
 #include "Zorvane/FX/ZorvSfx.h"
+#include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Player/ZorvKnockState.h"
 #include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Player/ZorvSackEntry.h"
 #include "Zorvane/Player/ZorvWorkerLines.h"
 
 class AZorvCollectorBot;
-class AZorvTerminal;
 class UCapsuleComponent;
 class UEnhancedInputComponent;
 class UInputAction;
@@ -50,7 +50,7 @@ class UZorvToolDef;
 struct FInputActionValue;
 struct FZorvItemInstance;
 
-class AZorvCharacter : public ACharacter
+class AZorvCharacter : public ACharacter, public IZorvWorker
 {
     ZCLASS(AZorvCharacter, ACharacter, Zorvane)
 public:
@@ -275,8 +275,9 @@ public:
     void ServerPryNode(const FVector& Point);
     void ServerPryNode_Implementation(const FVector& Point);
     bool ServerPryNode_Validate(const FVector& Point);
-    void ServerPurchase(AZorvTerminal* Terminal, UZorvToolDef* Tool);
-    void ServerPurchase_Implementation(AZorvTerminal* Terminal, UZorvToolDef* Tool);
+    /// Terminal: the catalogue terminal (anything that is a till).
+    void ServerPurchase(AActor* Terminal, UZorvToolDef* Tool);
+    void ServerPurchase_Implementation(AActor* Terminal, UZorvToolDef* Tool);
     void ServerConfigureBot(AZorvCollectorBot* Bot, uint8 Action);
     void ServerConfigureBot_Implementation(AZorvCollectorBot* Bot, uint8 Action);
     bool ServerConfigureBot_Validate(AZorvCollectorBot* Bot, uint8 Action);
@@ -294,7 +295,7 @@ public:
     bool ServerSetView_Validate(const FRotator& View);
 
     // --- Remote calls: server to the owning client ---
-    void ClientMessage(const FText& Message);
+    void ClientMessage(const FText& Message) override;
     void ClientMessage_Implementation(const FText& Message);
     void ClientDigPopup(const FString& Text, const FVector& Where);
     void ClientDigPopup_Implementation(const FString& Text, const FVector& Where);
@@ -302,8 +303,8 @@ public:
     void ClientShowNote_Implementation(const FString& Title, const FString& Body);
     void ClientStampNote(const FString& InStamp);
     void ClientStampNote_Implementation(const FString& InStamp);
-    void ClientOpenTerminal(AZorvTerminal* Terminal);
-    void ClientOpenTerminal_Implementation(AZorvTerminal* Terminal);
+    void ClientOpenTerminal(AActor* Terminal);
+    void ClientOpenTerminal_Implementation(AActor* Terminal);
     void ClientOpenBotPanel(AZorvCollectorBot* Bot);
     void ClientOpenBotPanel_Implementation(AZorvCollectorBot* Bot);
     void ClientStagger(const FVector& Push);
@@ -326,10 +327,12 @@ public:
     /// set down 25 cm above Location (cm, world) with a small upward toss, the Drop cue and a
     /// "Swapped: ..." message. False without authority, for an empty item, or when the active
     /// slot lies outside the hotbar.
-    bool GiveOrSwapItem(const FZorvItemInstance& Item, const FVector& Location);
+    bool GiveOrSwapItem(const FZorvItemInstance& Item, const FVector& Location) override;
     /// "[E] Pick up {0}" when the hotbar can take the item or the hand is empty; otherwise
     /// "[E] Swap {0} for {1}  [G] Drop {0}" with the item in hand and this one. Changes nothing.
-    FText GetPickupPrompt(const FText& ItemName, const FZorvItemInstance& Item) const;
+    FText GetPickupPrompt(const FText& ItemName, const FZorvItemInstance& Item) const override;
+    /// Inventory, for the items.
+    UZorvInventoryComponent* GetHotbar() const override;
 
     // --- Appearance and looks ---
     /// Puts the worker body on and applies the look to body, pieces and hard hat.
@@ -377,6 +380,8 @@ public:
     /// Server: the air step over Seconds at DepthM below the generated surface.
     void UpdateAir(float Seconds, float DepthM);
     void Blackout();
+    /// Metres of the worker below the generated surface of the site's ground (0 without ground).
+    float GetDepthBelowSurfaceM() const;
     /// Server time (the game state's), else the world's.
     double GetServerNow() const;
     double GetNow() const;

@@ -14,9 +14,9 @@
 #include "Engine/Render/Components/TextRenderComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameModeBase.h"
+#include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
-#include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/FX/ZorvGasCloud.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -24,9 +24,8 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
-#include "Zorvane/World/ZorvAirStation.h"
-#include "Zorvane/World/ZorvLadder.h"
-#include "Zorvane/World/ZorvPileActor.h"
+#include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/Player/ZorvWorkerSite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,24 +97,15 @@ void AZorvCharacter::UpdateLadder()
     {
         return;
     }
-    // Ladders are few; checking the capsule against each one's volume is cheaper than a
-    // physics overlap query every frame.
+    // Ladders are few and on a list of their own; checking the capsule against each is cheaper
+    // than a physics overlap query every frame.
     float BestClimbSpeed = -1.f;
     const FVector Here = GetActorLocation();
-    for (TActorIterator<AZorvLadder> It(World); It; ++It)
+    for (const IZorvClimbable* Ladder : ZorvWorkerFixtures::All<IZorvClimbable>(World))
     {
-        const AZorvLadder* Ladder = *It;
-        const UBoxComponent* Volume = Ladder->ClimbVolume.Get();
-        if (!Volume)
+        if (Ladder->OverlapsCapsule(Here, CapsuleRadiusCm, CapsuleHalfHeightCm))
         {
-            continue;
-        }
-        const FVector Local = Volume->GetComponentTransform().InverseTransformPosition(Here);
-        const FVector Extent = Volume->GetScaledBoxExtent();
-        if (std::fabs(Local.X) <= Extent.X + CapsuleRadiusCm && std::fabs(Local.Y) <= Extent.Y + CapsuleRadiusCm &&
-            std::fabs(Local.Z) <= Extent.Z + CapsuleHalfHeightCm)
-        {
-            BestClimbSpeed = std::max(BestClimbSpeed, Ladder->GetClimbSpeed() * 100.f);
+            BestClimbSpeed = std::max(BestClimbSpeed, Ladder->GetClimbSpeedCmPerSec());
         }
     }
     if (BestClimbSpeed < 0.f)
@@ -500,7 +490,7 @@ float AZorvCharacter::AirRatePerSecond(float DepthM, bool bSprint)
 void AZorvCharacter::UpdateAir(float Seconds, float DepthM)
 {
     UWorld* World = GetWorld();
-    const AZorvGameState* GS = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    const IZorvWorkerSite* Site = IZorvWorkerSite::Find(World);
     AirMax = AirMaxForUpgrades(CountUnlocks("Upgrade.Air"));
     if (World)
     {
@@ -519,12 +509,12 @@ void AZorvCharacter::UpdateAir(float Seconds, float DepthM)
             }
         }
     }
-    bool bRefill = DepthM < 6.f || (GS && GS->bRelaxed);
-    if (!bRefill && World)
+    bool bRefill = DepthM < 6.f || (Site && Site->IsRelaxedSite());
+    if (!bRefill)
     {
-        for (TActorIterator<AZorvAirStation> It(World); It && !bRefill; ++It)
+        for (const IZorvFreshAir* Fan : ZorvWorkerFixtures::All<IZorvFreshAir>(World))
         {
-            bRefill = FVector::Dist((*It)->GetActorLocation(), GetActorLocation()) < double((*It)->RadiusCm);
+            bRefill = bRefill || Fan->GivesAirAt(GetActorLocation());
         }
     }
     if (bRefill)
@@ -557,6 +547,7 @@ void AZorvCharacter::Blackout()
         Knock.RecoverYaw = float(GetActorRotation().Yaw);
         ApplyKnockState();
     }
+    IZorvWorkerSite* Site = IZorvWorkerSite::Find(World);
     UZorvInventoryComponent* Hotbar = Inventory.Get();
     bool bSpilled = false;
     for (int32 Slot = 0; Slot < int32(Hotbar->Slots.size()); ++Slot)
@@ -564,7 +555,10 @@ void AZorvCharacter::Blackout()
         FZorvItemInstance& Item = Hotbar->Slots[size_t(Slot)];
         if (Item.IsContainer() && Item.Resource.Get() && Item.Amount > 0.f)
         {
-            AZorvPileActor::SpawnOrTopUp(World, Item.Resource.Get(), Item.Amount, GetActorLocation());
+            if (Site)
+            {
+                Site->SpillSpoil(Item.Resource.Get(), Item.Amount, GetActorLocation());
+            }
             Item.Amount = 0.f;
             Item.Resource = nullptr;
             bSpilled = true;
@@ -584,13 +578,10 @@ void AZorvCharacter::Blackout()
     }
     SetActorLocation(Destination, false, nullptr, ETeleportType::TeleportPhysics);
     Air = AirMax;
-    if (AZorvGameState* GS = World ? World->GetGameState<AZorvGameState>() : nullptr)
+    if (Site)
     {
-        GS->AddMoney(-2500, "Medical");
-        GS->Blackouts += 1;
         const APlayerState* PS = GetPlayerState();
-        const FString Who = PS ? PS->GetPlayerName() : FString("An employee");
-        GS->PostEvent(Str::Printf("%s blacked out from bad air and was hauled to the surface. Medical fee $25.", Who.c_str()));
+        Site->NoteBlackout(PS ? PS->GetPlayerName() : FString());
     }
     ClientBlackout();
 }

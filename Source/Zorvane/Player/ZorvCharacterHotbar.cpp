@@ -8,8 +8,8 @@
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
-#include "Zorvane/Core/ZorvGameState.h"
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/ZorvLog.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
@@ -21,18 +21,8 @@
 
 int32 AZorvCharacter::CountUnlocks(const char* Prefix) const
 {
-    const UWorld* World = GetWorld();
-    const AZorvGameState* GS = World ? World->GetGameState<AZorvGameState>() : nullptr;
-    if (!GS)
-    {
-        return 0;
-    }
-    int32 Count = 0;
-    for (const FName& Key : GS->Unlocks)
-    {
-        Count += Str::StartsWith(Key.ToString(), Prefix, ESearchCase::IgnoreCase) ? 1 : 0;
-    }
-    return Count;
+    const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+    return Site ? Site->CountUnlocksWithPrefix(Prefix) : 0;
 }
 
 int32 AZorvCharacter::SlotCountFor(int32 Base, int32 BeltUnlocks, int32 HotbarUnlocks)

@@ -15,15 +15,14 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
 #include "Zorvane/Building/ZorvBuilderComponent.h"
-#include "Zorvane/Core/ZorvGameState.h"
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/ZorvLog.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
-#include "Zorvane/Vehicles/ZorvWheelbarrow.h"
+#include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/Player/ZorvWorkerSite.h"
 #include "Zorvane/Automation/ZorvCollectorBot.h"
-#include "Zorvane/World/ZorvTerminal.h"
 
 #include <algorithm>
 
@@ -187,11 +186,10 @@ bool AZorvCharacter::IsInputBlocked() const
     {
         return false;
     }
-    const UWorld* World = GetWorld();
-    const AZorvGameState* GS = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
     // The journal and the crew board leave the worker in control.
     return PC->OpenTerminalActor.Get() || PC->bHandbookOpen || PC->bPauseMenuOpen || PC->BotPanelBot.Get() || PC->bLockerOpen ||
-           (GS && GS->bShiftReportOpen) || PC->IsUIClickHeld();
+           (Site && Site->IsShiftReportShowing()) || PC->IsUIClickHeld();
 }
 
 float AZorvCharacter::ThrowChargeFor(double HeldSeconds)
@@ -282,7 +280,8 @@ void AZorvCharacter::OnPrimaryStarted()
     {
         return;
     }
-    if (AZorvWheelbarrow::FindPushedBy(this))
+    const TArray<IZorvPushable*> Barrows = ZorvWorkerFixtures::All<IZorvPushable>(GetWorld());
+    if (std::any_of(Barrows.begin(), Barrows.end(), [this](const IZorvPushable* Barrow) { return Barrow->IsPushedBy(this); }))
     {
         ServerPrimary(Camera->GetComponentLocation(), GetControlRotation().Vector());
         return;

@@ -13,15 +13,15 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
-#include "Zorvane/Core/ZorvGameState.h"
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/ZorvLog.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
-#include "Zorvane/World/ZorvTerminal.h"
+#include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/Player/ZorvWorkerSite.h"
 
 #include <cmath>
 #include <set>
@@ -314,9 +314,10 @@ void AZorvCharacter::ServerPryNode_Implementation(const FVector& Point)
     // Prying the node loose comes with the resource nodes.
 }
 
-void AZorvCharacter::ServerPurchase_Implementation(AZorvTerminal* Terminal, UZorvToolDef* Tool)
+void AZorvCharacter::ServerPurchase_Implementation(AActor* Terminal, UZorvToolDef* Tool)
 {
-    if (!IsLive(Terminal))
+    IZorvTill* Till = IsLive(Terminal) ? dynamic_cast<IZorvTill*>(Terminal) : nullptr;
+    if (!Till)
     {
         return;
     }
@@ -325,16 +326,15 @@ void AZorvCharacter::ServerPurchase_Implementation(AZorvTerminal* Terminal, UZor
         RefuseRequest("ServerPurchase", "terminal out of reach");
         return;
     }
-    const UWorld* World = GetWorld();
-    const AZorvGameState* GS = World ? World->GetGameState<AZorvGameState>() : nullptr;
-    if (Terminal->Kind != EZorvTerminalKind::Catalog || !Tool || !GS || !GS->IsCatalogVisible(Tool) || !GS->IsToolUnlocked(Tool))
+    const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+    if (!Till->SellsFromCatalog() || !Tool || !Site || !Site->CanBuyFromCatalog(Tool))
     {
         RefuseRequest("ServerPurchase", "not for sale here");
         ClientMessage(NSLOCTEXT("ZorvCharacter", "NotForSale", "That isn't for sale here."));
         return;
     }
     FText Result;
-    if (Terminal->Purchase(Tool, this, Result))
+    if (Till->SellTool(Tool, this, Result))
     {
         MulticastSfx(EZorvSfx::Purchase, Terminal->GetActorLocation());
     }

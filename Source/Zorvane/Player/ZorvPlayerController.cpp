@@ -7,10 +7,9 @@
 #include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/Render/GameViewport.h"
 #include "Zorvane/Automation/ZorvCollectorBot.h"
-#include "Zorvane/Core/ZorvGameMode.h"
 #include "Zorvane/Player/ZorvCharacter.h"
-#include "Zorvane/World/ZorvTerminal.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
+#include "Zorvane/Player/ZorvSiteCommands.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 
@@ -78,7 +77,7 @@ void AZorvPlayerController::ServerRequestTerrainSync_Implementation()
 
 void AZorvPlayerController::ServerSave_Implementation(const FString& Slot)
 {
-    if (AZorvGameMode* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode<AZorvGameMode>() : nullptr)
+    if (IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(GetWorld()))
     {
         GameMode->HandleSaveCommand(this, Slot);
     }
@@ -86,7 +85,7 @@ void AZorvPlayerController::ServerSave_Implementation(const FString& Slot)
 
 void AZorvPlayerController::ServerLoad_Implementation(const FString& Slot)
 {
-    if (AZorvGameMode* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode<AZorvGameMode>() : nullptr)
+    if (IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(GetWorld()))
     {
         GameMode->HandleLoadCommand(this, Slot);
     }
@@ -107,7 +106,7 @@ void AZorvPlayerController::QuitToMenu()
     }
     if (HasAuthority())
     {
-        if (AZorvGameMode* GameMode = World->GetAuthGameMode<AZorvGameMode>())
+        if (IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(World))
         {
             GameMode->SaveSite(false);
         }
@@ -119,7 +118,7 @@ void AZorvPlayerController::QuitToMenu()
     UGameplayStatics::OpenLevel(this, "/Game/Zorvane/Maps/L_Menu");
 }
 
-void AZorvPlayerController::OpenTerminal(AZorvTerminal* Terminal)
+void AZorvPlayerController::OpenTerminal(AActor* Terminal)
 {
     OpenTerminalActor = Terminal;
     bShowMouseCursor = Terminal != nullptr;

@@ -10,7 +10,6 @@
 #include "Engine/World/PlayerController.h"
 
 class AZorvCollectorBot;
-class AZorvTerminal;
 class UZorvTerrainSyncComponent;
 
 class AZorvPlayerController : public APlayerController
@@ -50,7 +49,7 @@ public:
 
     // --- Screens the worker's controls respect ---
     /// The terminal or bot panel on screen (local controller).
-    TWeakObjectPtr<AZorvTerminal> OpenTerminalActor;
+    TWeakObjectPtr<AActor> OpenTerminalActor;
     TWeakObjectPtr<AZorvCollectorBot> BotPanelBot;
     bool bPauseMenuOpen = false;
     bool bPauseSettingsOpen = false;
@@ -64,7 +63,7 @@ public:
     /// Whether the left mouse button is down now (the local input's device state).
     bool bLeftMouseDown = false;
 
-    void OpenTerminal(AZorvTerminal* Terminal);
+    void OpenTerminal(AActor* Terminal);
     void OpenBotPanel(AZorvCollectorBot* Bot);
     /// True while a left-button click that began over a shown cursor is still held.
     bool IsUIClickHeld() const;

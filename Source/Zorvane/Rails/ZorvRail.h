@@ -3,13 +3,13 @@
 // piece fits where it is aimed. Until the rails arrive every piece fits. Game thread only.
 
 #include "Engine/Core/Math/Vector.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Engine/World/Actor.h"
 
 class UWorld;
 
-class AZorvRail : public AZorvPlaceable
+class AZorvRail : public AActor
 {
-    ZCLASS(AZorvRail, AZorvPlaceable, Zorvane)
+    ZCLASS(AZorvRail, AActor, Zorvane)
 public:
     AZorvRail();
     /// Whether a rail piece fits at Location (world cm) turned to YawDeg: not too steep.

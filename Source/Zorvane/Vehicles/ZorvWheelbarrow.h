@@ -3,14 +3,18 @@
 // barrow exists, so no worker pushes one. Game thread only.
 
 #include "Engine/World/Actor.h"
+#include "Zorvane/Player/ZorvWorkerFixtures.h"
 
-class AZorvCharacter;
 
-class AZorvWheelbarrow : public AActor
+class AZorvWheelbarrow : public AActor, public IZorvPushable
 {
     ZCLASS(AZorvWheelbarrow, AActor, Zorvane)
 public:
     AZorvWheelbarrow();
     /// The barrow the character pushes, or null ("not pushing a barrow").
-    static AZorvWheelbarrow* FindPushedBy(const AZorvCharacter* Character);
+    static AZorvWheelbarrow* FindPushedBy(const AActor* Character);
+    /// Nobody pushes a barrow until pushing arrives.
+    bool IsPushedBy(const AActor* Worker) const override;
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
 };

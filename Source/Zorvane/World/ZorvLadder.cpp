@@ -4,6 +4,8 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 
+#include <cmath>
+
 ZCLASS_IMPL(AZorvLadder)
 
 AZorvLadder::AZorvLadder()
@@ -27,4 +29,28 @@ float AZorvLadder::GetClimbSpeed() const
         }
     }
     return DefaultClimbSpeed;
+}
+
+bool AZorvLadder::OverlapsCapsule(const FVector& Centre, float RadiusCm, float HalfHeightCm) const
+{
+    const UBoxComponent* Volume = ClimbVolume.Get();
+    if (!Volume)
+    {
+        return false;
+    }
+    const FVector Local = Volume->GetComponentTransform().InverseTransformPosition(Centre);
+    const FVector Extent = Volume->GetScaledBoxExtent();
+    return std::fabs(Local.X) <= Extent.X + RadiusCm && std::fabs(Local.Y) <= Extent.Y + RadiusCm && std::fabs(Local.Z) <= Extent.Z + HalfHeightCm;
+}
+
+void AZorvLadder::BeginPlay()
+{
+    AZorvPlaceable::BeginPlay();
+    ZorvWorkerFixtures::Add(this);
+}
+
+void AZorvLadder::EndPlay(EEndPlayReason Reason)
+{
+    ZorvWorkerFixtures::Remove(this);
+    AZorvPlaceable::EndPlay(Reason);
 }

@@ -17,7 +17,7 @@ FVector AZorvTerminal::GetDeliveryLocation() const
     return GetActorTransform().TransformPosition(DeliveryOffset);
 }
 
-bool AZorvTerminal::Purchase(UZorvToolDef* Tool, AZorvCharacter* Character, FText& OutText)
+bool AZorvTerminal::Purchase(UZorvToolDef* Tool, AActor* Character, FText& OutText)
 {
     (void)Tool;
     (void)Character;

@@ -5,6 +5,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
 #include "Engine/Object/EnumInfo.h"
+#include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 
 enum class EZorvTerminalKind : uint8
@@ -15,10 +16,9 @@ enum class EZorvTerminalKind : uint8
 };
 ZENUM(EZorvTerminalKind, Catalog, WorkOrders, Company)
 
-class AZorvCharacter;
 class UZorvToolDef;
 
-class AZorvTerminal : public AZorvPlaceable
+class AZorvTerminal : public AZorvPlaceable, public IZorvTill
 {
     ZCLASS(AZorvTerminal, AZorvPlaceable, Zorvane)
 public:
@@ -35,5 +35,8 @@ public:
 
     /// Server: sells Tool to Character; true when it went through, with the buyer's line in
     /// OutText. The till is not wired yet: every purchase is refused with a plain line.
-    bool Purchase(UZorvToolDef* Tool, AZorvCharacter* Character, FText& OutText);
+    bool Purchase(UZorvToolDef* Tool, AActor* Character, FText& OutText);
+
+    bool SellsFromCatalog() const override { return Kind == EZorvTerminalKind::Catalog; }
+    bool SellTool(UZorvToolDef* Tool, AActor* Buyer, FText& OutText) override { return Purchase(Tool, Buyer, OutText); }
 };

@@ -46,8 +46,8 @@ class AZorvTestLever : public AActor, public IZorvInteractable
     ZCLASS(AZorvTestLever, AActor, Zorvane)
 public:
     AZorvTestLever() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
-    FText GetPromptText(AZorvCharacter*) const override { return FText::FromString("Pull"); }
-    void Interact(AZorvCharacter*) override { ++Uses; }
+    FText GetPromptText(IZorvWorker*) const override { return FText::FromString("Pull"); }
+    void Interact(IZorvWorker*) override { ++Uses; }
     int32 Uses = 0;
 };
 } // namespace

@@ -1,4 +1,4 @@
-#include "Zorvane/Player/ZorvTerrainTestGameMode.h"
+#include "Zorvane/Core/ZorvTerrainTestGameMode.h"
 
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Player/ZorvCharacter.h"
