@@ -13,7 +13,11 @@
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Save/ZorvCrewRecords.h"
+#include "Engine/World/EngineUtils.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Save/ZorvSaveBytes.h"
@@ -436,6 +440,51 @@ TEST_F(ZorvGameModeTest, SavedCrewIsMatchedByNetId)
 
     Join(GameMode, "Eve", "net-eve");
     EXPECT_EQ(GameMode->Session.Crew.SavedPlayers.count("Eve"), 1u);
+}
+
+TEST_F(ZorvGameModeTest, ARestoredWorkerGetsTheSackBackAndSetsDownWhatTheHotbarCannotHold)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    UZorvResourceDef* Dirt = NewObject<UZorvResourceDef>(Registry);
+    Dirt->ResourceId = "Dirt";
+    Registry->Resources.push_back(Dirt);
+    FZorvSavedPlayer Saved;
+    Saved.Name = "net-cy";
+    Saved.DisplayName = "Cy";
+    Saved.NumSlots = 8; // not read: the hotbar is the worker's own
+    for (const char* Tool : {"Shovel", "Bucket", "Drill", "Shovel", "Bucket"})
+    {
+        Saved.Slots.push_back(FZorvSavedItem{FName(Tool), FName(), 0.f, 3, 0.f});
+    }
+    Saved.Sack = {{FName("Dirt"), 450.f}, {FName("Moonrock"), 3.f}};
+    GameMode->Session.Crew.SavedPlayers[Saved.Name] = Saved;
+
+    APlayerController* Cy = Join(GameMode, "Cy", "net-cy");
+    AZorvCharacter* Worker = Cy->GetPawn<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    const int32 Slots = Worker->GetHotbarSlotCount();
+    ASSERT_LT(Slots, 5);
+    EXPECT_EQ(Worker->Inventory->NumSlots, Slots);
+    for (int32 Index = Slots; Index < UZorvInventoryComponent::SlotCapacity; ++Index)
+    {
+        EXPECT_TRUE(Worker->Inventory->GetSlot(Index).IsEmpty()) << "slot " << Index << " is set down, not hidden";
+    }
+    int32 Loose = 0;
+    for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(World))
+    {
+        Loose += Item->Item.IsEmpty() ? 0 : 1;
+    }
+    EXPECT_EQ(Loose, 5 - Slots);
+    // The sack comes back whole, past its usual capacity; an unknown resource is dropped.
+    ASSERT_EQ(Worker->Sack.size(), 1u);
+    EXPECT_EQ(Worker->Sack[0].Resource.Get(), Dirt);
+    EXPECT_EQ(Worker->Sack[0].Litres, 450.f);
+
+    // And the sack goes back into the worker's record.
+    FZorvSavedPlayer Again;
+    FZorvCrewRecords::Capture(Cy, Again);
+    EXPECT_EQ(Again.Sack, (TMap<FName, float>{{FName("Dirt"), 450.f}}));
 }
 
 TEST_F(ZorvGameModeTest, SaveAndLoadCommandsOnlyFromTheHost)
