@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A new site, exit, restart and reload, twice, as a player would: three game processes one after
+# the other on one saved folder. Nothing is dug, so nothing may change between the runs: not the
+# money, the deepest footage, the day, the act or the achievements.
+# Usage: SiteRestartTest.sh <zorvane executable> <scratch folder> [port]
+set -u
+GAME="$1"
+DIR="$2"
+PORT="${3:-27795}"
+rm -rf "$DIR" && mkdir -p "$DIR"
+COMMON=(-nullrhi -fixedstep=0.0333 -benchmark -ExitAfterFrames=600 -NetBindAddress=127.0.0.1 -NetPort="$PORT" -saved="$DIR/Saved")
+SUMMARY="$DIR/Saved/SaveGames/Zorvane_Autosave.site.json"
+
+fail() { echo "FAIL: $*"; for f in "$DIR"/*.out; do echo "--- $f"; cat "$f"; done; exit 1; }
+
+# The figures a run leaves in the site's summary, on one line.
+figures() { grep -E '"(day|deepest_m|balance_cents)"' "$SUMMARY" | tr -d ' \t\n'; }
+
+run() {
+  local name="$1" url="$2"
+  timeout 120 "$GAME" "$url" "${COMMON[@]}" > "$DIR/$name.out" 2>&1 || fail "$name: the game exited with $?"
+  grep -q "Exit save (engine exit): site 'Autosave' saved" "$DIR/$name.out" || fail "$name: no exit save"
+  for line in "\[Company\] FOOTAGE:" "\[Company\] ACHIEVEMENT:" "\[Company\] ACT " "New depth record"; do
+    if grep -q "$line" "$DIR/$name.out"; then fail "$name: nothing was dug, yet the log says: $(grep "$line" "$DIR/$name.out" | head -1)"; fi
+  done
+}
+
+run new "L_Site?listen?new?seed=42"
+grep -q "(slot Autosave) started" "$DIR/new.out" || fail "new: the site did not start"
+FIRST="$(figures)"
+[ -n "$FIRST" ] || fail "new: no site summary"
+for reload in reload1 reload2; do
+  run "$reload" "L_Site?listen?load=Autosave"
+  grep -q "Loaded 'Autosave'" "$DIR/$reload.out" || fail "$reload: the site was not loaded"
+  grep -q "(slot Autosave) restored" "$DIR/$reload.out" || fail "$reload: the site was not restored"
+  NOW="$(figures)"
+  [ "$NOW" = "$FIRST" ] || fail "$reload: the site's figures changed from $FIRST to $NOW"
+done
+echo "Site restart: the figures stayed $FIRST over two reloads"
