@@ -6,7 +6,7 @@
 
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
-#include "Engine/World/Character.h"
+#include "Engine/Physics/Character.h"
 #include "Zorvane/FX/ZorvSfx.h"
 #include "Zorvane/Player/ZorvKnockState.h"
 #include "Zorvane/Player/ZorvLook.h"

@@ -1,0 +1,33 @@
+#pragma once
+// ICollisionMeshSource: a scene component whose triangles the physics layer turns into a
+// collider (the render layer's procedural meshes: terrain chunks, generated props). The world's
+// physics subsystem finds the sources among its components, attaches a collider with the
+// source's collision profile and rebuilds it whenever the source says it changed. The physics
+// layer knows sources only through this interface, so it never depends on the render layer.
+// Game thread only.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Delegate.h"
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Name.h"
+
+class USceneComponent;
+
+class ICollisionMeshSource
+{
+public:
+    /// The component itself: the collider attaches to it and lives as long as it.
+    virtual USceneComponent* GetCollisionSourceComponent() = 0;
+    /// The triangles meant to collide, as one list in the component's space.
+    virtual void GetCollisionTriangles(TArray<FVector>& OutPositions, TArray<int32>& OutIndices) const = 0;
+    /// The collision profile the collider takes ("BlockAll", ...).
+    virtual FName GetCollisionSourceProfile() const = 0;
+    /// Whether a rebuilt collider may cook on a worker (the old one serves meanwhile).
+    virtual bool CooksCollisionAsync() const = 0;
+    /// Calls Listener after every change of the triangles; the handle removes it again.
+    virtual FDelegateHandle AddCollisionChangedListener(TFunction<void()> Listener) = 0;
+    virtual void RemoveCollisionChangedListener(FDelegateHandle Handle) = 0;
+
+protected:
+    ~ICollisionMeshSource() = default;
+};
