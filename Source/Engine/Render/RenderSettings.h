@@ -2,6 +2,7 @@
 // How the process renders, chosen once at start from the command line and the video settings.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/ProjectSettings.h"
 
 enum class ERenderMode : uint8
 {
@@ -24,7 +25,7 @@ struct FRenderSettings
     int32 Height = 720;
     EWindowMode WindowMode = EWindowMode::Windowed;
     bool bVSync = true;
-    FString Title = "ZORVANE";
+    FString Title = FProjectSettings::Get().WindowTitle;
 
     /// "-offscreen" gives Offscreen, "-nullrhi" Null (the later one wins), otherwise Window.
     /// "-resx=N" and "-resy=N" set the size when they hold a number from 16 to 16384.
