@@ -90,6 +90,42 @@ struct FAssetRegistry::FImpl
     TSortedMap<FString, FAssetRecord> Records;
     TSet<FString> ScannedPaths; // lower-cased content paths
 
+    struct FBuilt
+    {
+        FString PackageName; // as registered
+        FAssetBuilder Builder;
+        FWeakObjectPtr Loaded;
+        bool bFailed = false;
+    };
+    // Keyed by the lower-cased package name.
+    TSortedMap<FString, FBuilt> Builders;
+
+    UObject* Build(FBuilt& Built)
+    {
+        if (UObject* Existing = Built.Loaded.Get())
+        {
+            return Existing;
+        }
+        if (Built.bFailed)
+        {
+            return nullptr;
+        }
+        UPackage* Package = NewObject<UPackage>(nullptr, FName(Built.PackageName));
+        UObject* Object = Package ? Built.Builder(Package, FName(FPaths::GetCleanFilename(Built.PackageName))) : nullptr;
+        if (!Object)
+        {
+            UE_LOG(LogAssetRegistry, Warning, "Built asset %s could not be made; skipped.", Built.PackageName.c_str());
+            if (Package)
+            {
+                Package->MarkAsGarbage();
+            }
+            Built.bFailed = true;
+            return nullptr;
+        }
+        Built.Loaded.Set(Object);
+        return Object;
+    }
+
     const FMount* FindMount(FStringView ContentPath) const
     {
         const FMount* Best = nullptr;
@@ -397,10 +433,6 @@ UObject* FAssetRegistry::LoadAsset(const FAssetData& Asset)
 
 UObject* FAssetRegistry::LoadObjectByPath(FStringView ObjectPath)
 {
-    if (!Impl->FindMount(ObjectPath))
-    {
-        return nullptr;
-    }
     // "/Pkg/Name.Name" and "/Pkg/Name" name the same asset; "/Pkg/Name.Other" names nothing.
     FString PackageName(ObjectPath);
     FString AssetName;
@@ -410,6 +442,18 @@ UObject* FAssetRegistry::LoadObjectByPath(FStringView ObjectPath)
     {
         AssetName = PackageName.substr(Dot + 1);
         PackageName.resize(Dot);
+    }
+    if (auto Built = Impl->Builders.find(Str::ToLower(PackageName)); Built != Impl->Builders.end())
+    {
+        if (!AssetName.empty() && !Str::EqualsIgnoreCase(AssetName, FPaths::GetCleanFilename(PackageName)))
+        {
+            return nullptr;
+        }
+        return Impl->Build(Built->second);
+    }
+    if (!Impl->FindMount(ObjectPath))
+    {
+        return nullptr;
     }
     FAssetRecord* Record = Impl->FindRecord(PackageName);
     if (!Record)
@@ -428,4 +472,31 @@ UObject* FAssetRegistry::LoadObjectByPath(FStringView ObjectPath)
         return nullptr;
     }
     return Impl->Load(*Record);
+}
+
+void FAssetRegistry::RegisterBuilder(FStringView PackageName, FAssetBuilder Builder)
+{
+    FImpl::FBuilt& Built = Impl->Builders[Str::ToLower(PackageName)];
+    Built.PackageName = FString(PackageName);
+    Built.Builder = std::move(Builder);
+    Built.Loaded.Reset();
+    Built.bFailed = false;
+}
+
+bool FAssetRegistry::HasBuilder(FStringView PackageName) const
+{
+    return Impl->Builders.contains(Str::ToLower(PackageName));
+}
+
+TArray<FString> FAssetRegistry::GetBuilderPaths(FStringView PathPrefix) const
+{
+    TArray<FString> Paths;
+    for (const auto& [Key, Built] : Impl->Builders)
+    {
+        if (Str::StartsWith(Built.PackageName, PathPrefix, ESearchCase::IgnoreCase))
+        {
+            Paths.push_back(Built.PackageName);
+        }
+    }
+    return Paths;
 }

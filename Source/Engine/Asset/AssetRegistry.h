@@ -21,8 +21,13 @@
 
 #include "Engine/Asset/AssetData.h"
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Name.h"
 
 class UObject;
+
+/// Makes an asset in code (a mesh, a sound, an icon): called once with the package the object
+/// lives in and the asset's name; returns the new object (outer: Package) or null.
+using FAssetBuilder = TFunction<UObject*(UObject* Package, FName AssetName)>;
 
 class FAssetRegistry
 {
@@ -53,6 +58,17 @@ public:
     /// Loads by object path ("/Game/Zorvane/Data/resources/Soil.Soil", or the package name
     /// alone). Null for a path outside the mounts or naming no good file.
     UObject* LoadObjectByPath(FStringView ObjectPath);
+
+    /// Registers a builder for an asset made in code under its package name
+    /// ("/Game/Zorvane/Meshes/SM_Shovel"). A builder is consulted before any file, so a path
+    /// names one asset whether it is data or art; the object is built on first load and kept.
+    /// A later registration of the same path replaces the earlier one.
+    void RegisterBuilder(FStringView PackageName, FAssetBuilder Builder);
+    /// Whether a builder is registered for the package name (case ignored).
+    bool HasBuilder(FStringView PackageName) const;
+    /// The package names of every registered builder under PathPrefix ("/Game/Zorvane/Sounds/"),
+    /// sorted, so that callers can list families of built assets.
+    TArray<FString> GetBuilderPaths(FStringView PathPrefix) const;
 
 private:
     struct FImpl;

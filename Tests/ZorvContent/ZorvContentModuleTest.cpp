@@ -1,0 +1,15 @@
+#include "ZorvContent/ZorvContentModule.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST(ZorvContentModuleTest, RegistrationsReachTheAssetRegistry)
+{
+    const int32 Before = ZorvContent::NumRegistered();
+    static const FZorvContentRegistration Registration("/Game/Zorvane/Test/SM_Registered",
+                                                       [](UObject*, FName) -> UObject* { return nullptr; });
+    EXPECT_EQ(ZorvContent::NumRegistered(), Before + 1);
+    EXPECT_TRUE(FAssetRegistry::Get().HasBuilder("/Game/Zorvane/Test/SM_Registered"));
+}
+} // namespace
