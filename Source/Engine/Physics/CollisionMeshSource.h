@@ -4,13 +4,18 @@
 // physics subsystem finds the sources among its components, attaches a collider with the
 // source's collision profile and rebuilds it whenever the source says it changed. The physics
 // layer knows sources only through this interface, so it never depends on the render layer.
-// Game thread only.
+//
+// A class whose objects are sources registers itself (RegisterSourceClass, from a static
+// initialiser in its source file); the physics layer then finds sources by class, as cheaply
+// as a cast, among every component of the world each step. Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Delegate.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Name.h"
 
+class UClass;
+class UObject;
 class USceneComponent;
 
 class ICollisionMeshSource
@@ -27,6 +32,12 @@ public:
     /// Calls Listener after every change of the triangles; the handle removes it again.
     virtual FDelegateHandle AddCollisionChangedListener(TFunction<void()> Listener) = 0;
     virtual void RemoveCollisionChangedListener(FDelegateHandle Handle) = 0;
+
+    /// Makes the objects of the class StaticClass() returns (and of its subclasses) sources;
+    /// AsSource turns such an object into its source. Returns true, for static initialisers.
+    static bool RegisterSourceClass(UClass* (*StaticClass)(), ICollisionMeshSource* (*AsSource)(UObject*));
+    /// The source Object is, or null when its class is no registered source class.
+    static ICollisionMeshSource* Find(UObject* Object);
 
 protected:
     ~ICollisionMeshSource() = default;

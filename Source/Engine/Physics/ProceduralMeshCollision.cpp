@@ -21,12 +21,6 @@ FGathered Gather(const ICollisionMeshSource& Source)
     return G;
 }
 
-/// The source behind a component, or null when it is none.
-ICollisionMeshSource* SourceOf(USceneComponent* Component)
-{
-    return dynamic_cast<ICollisionMeshSource*>(Component);
-}
-
 void ApplyProfile(const ICollisionMeshSource& Source, UPrimitiveComponent& Collider)
 {
     const FName Profile = Source.GetCollisionSourceProfile();
@@ -41,7 +35,7 @@ FProceduralMeshCollision::~FProceduralMeshCollision()
 {
     for (auto& [Id, Entry] : Entries)
     {
-        if (ICollisionMeshSource* Source = SourceOf(Entry.Mesh.Get()))
+        if (ICollisionMeshSource* Source = ICollisionMeshSource::Find(Entry.Mesh.Get()))
         {
             Source->RemoveCollisionChangedListener(Entry.OnChanged);
         }
@@ -83,7 +77,7 @@ void FProceduralMeshCollision::Update(UWorld& World)
         }
         for (UActorComponent* Component : Actor->GetComponents())
         {
-            auto* Source = dynamic_cast<ICollisionMeshSource*>(Component);
+            ICollisionMeshSource* Source = ICollisionMeshSource::Find(Component);
             if (Source && Component->IsRegistered() && !Component->IsGarbage())
             {
                 auto Existing = Entries.find(Component->GetUniqueID());
@@ -124,7 +118,7 @@ void FProceduralMeshCollision::Update(UWorld& World)
         TWeakObjectPtr<USceneComponent> WeakMesh(Mesh);
         TWeakObjectPtr<UPrimitiveComponent> WeakCollider(Collider);
         Entry.OnChanged = Source.AddCollisionChangedListener([WeakMesh, WeakCollider]() {
-            ICollisionMeshSource* M = SourceOf(WeakMesh.Get());
+            ICollisionMeshSource* M = ICollisionMeshSource::Find(WeakMesh.Get());
             UPrimitiveComponent* C = WeakCollider.Get();
             if (!M || !C)
             {

@@ -3,6 +3,12 @@
 
 ZCLASS_IMPL(UProceduralMeshComponent)
 
+namespace
+{
+const bool GCollisionSourceRegistered = ICollisionMeshSource::RegisterSourceClass(
+    &UProceduralMeshComponent::StaticClass, [](UObject* Object) -> ICollisionMeshSource* { return static_cast<UProceduralMeshComponent*>(Object); });
+} // namespace
+
 UProceduralMeshComponent::UProceduralMeshComponent()
     : Mesh(std::make_shared<FRenderMesh>())
 {
