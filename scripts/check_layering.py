@@ -37,7 +37,7 @@ FOLDER_FLOORS = {
         ["Object"],
         ["Asset", "Image", "Automation"],
         ["World"],
-        ["Input", "Net"],
+        ["Input", "Net"],  # Audio joins this floor when it comes
         ["Physics"],
         ["Render"],
         ["Launch"],

@@ -13,9 +13,8 @@
 #include "Engine/Core/Delegate.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Name.h"
+#include "Engine/Object/Object.h"
 
-class UClass;
-class UObject;
 class USceneComponent;
 
 class ICollisionMeshSource
@@ -33,12 +32,40 @@ public:
     virtual FDelegateHandle AddCollisionChangedListener(TFunction<void()> Listener) = 0;
     virtual void RemoveCollisionChangedListener(FDelegateHandle Handle) = 0;
 
-    /// Makes the objects of the class StaticClass() returns (and of its subclasses) sources;
-    /// AsSource turns such an object into its source. Returns true, for static initialisers.
-    static bool RegisterSourceClass(UClass* (*StaticClass)(), ICollisionMeshSource* (*AsSource)(UObject*));
-    /// The source Object is, or null when its class is no registered source class.
-    static ICollisionMeshSource* Find(UObject* Object);
+    /// Makes the objects of Class (and of its subclasses) sources; AsSource turns such an object
+    /// into its source. Returns true, for static initialisers.
+    static bool RegisterSourceClass(UClass* Class, ICollisionMeshSource* (*AsSource)(UObject*))
+    {
+        SourceClasses.push_back(FSourceClass{Class, AsSource});
+        return true;
+    }
+    /// The source Object is, or null when its class is no registered source class. Inline: the
+    /// physics layer asks this of every component of its world each step.
+    static ICollisionMeshSource* Find(UObject* Object)
+    {
+        if (Object)
+        {
+            for (const FSourceClass& Source : SourceClasses)
+            {
+                if (Object->IsA(Source.Class))
+                {
+                    return Source.AsSource(Object);
+                }
+            }
+        }
+        return nullptr;
+    }
 
 protected:
     ~ICollisionMeshSource() = default;
+
+private:
+    struct FSourceClass
+    {
+        UClass* Class = nullptr;
+        ICollisionMeshSource* (*AsSource)(UObject*) = nullptr;
+    };
+    /// An empty array is constant-initialised, so registrations from any static initialiser
+    /// find it in place.
+    static inline TArray<FSourceClass> SourceClasses;
 };

@@ -6,7 +6,7 @@ ZCLASS_IMPL(UProceduralMeshComponent)
 namespace
 {
 const bool GCollisionSourceRegistered = ICollisionMeshSource::RegisterSourceClass(
-    &UProceduralMeshComponent::StaticClass, [](UObject* Object) -> ICollisionMeshSource* { return static_cast<UProceduralMeshComponent*>(Object); });
+    UProceduralMeshComponent::StaticClass(), [](UObject* Object) -> ICollisionMeshSource* { return static_cast<UProceduralMeshComponent*>(Object); });
 } // namespace
 
 UProceduralMeshComponent::UProceduralMeshComponent()
