@@ -1,0 +1,187 @@
+#pragma once
+// AZorvTerrainActor: the diggable ground of a level. It owns the voxel world, generates the site
+// and meshes it on worker threads, keeps one procedural mesh component per chunk and is the one
+// door through which the ground changes.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Delegate.h"
+#include "Engine/Core/Math/IntVector.h"
+#include "Engine/Core/Math/Vector2D.h"
+#include "Engine/Object/ObjectPtr.h"
+#include "Engine/World/Actor.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOpResult.h"
+#include "ZorvTerrain/Public/ZorvTerrainConfig.h"
+#include "ZorvTerrain/Public/ZorvVoxelMaterialInfo.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
+
+class UMaterialInterface;
+class UProceduralMeshComponent;
+class UWorld;
+
+/// Handlers receive every op applied on this machine with what it moved, on the game thread.
+using FZorvOnOpAppliedDelegate = TMulticastDelegate<void(const FZorvOp&, const FZorvOpResult&)>;
+
+/// The ground of a level. On the server every edit goes through ApplyOpAuthority, which numbers
+/// it, applies it, re-meshes what it changed and collects it for the frame's broadcast; clients
+/// apply the broadcast ops through ApplyOpLocal. Everyone else finds the terrain with
+/// FindTerrainActor and asks it about the ground. Positions are world cm; they enter the voxel
+/// grid through the actor's transform (voxel v at 25v cm in the actor's frame).
+///
+/// Subclasses (the game's site terrain) may delay initialisation (CanInitialize), fill the
+/// configuration just before generation (PrepareGeneration) and react to meshed chunks, applied
+/// ops and loaded snapshots. Game thread only, apart from the parallel loops inside.
+class AZorvTerrainActor : public AActor
+{
+    ZCLASS(AZorvTerrainActor, AActor, ZorvTerrain)
+public:
+    AZorvTerrainActor();
+    ~AZorvTerrainActor() override;
+    static void DeclareProperties(TPropertyBuilder<AZorvTerrainActor>& P);
+
+    // --- Setup (edit before BeginPlay, or in PrepareGeneration) ---
+
+    /// Generator configuration of the site.
+    FZorvTerrainConfig Config;
+    /// Palette handed to the world, which extends it to 256 entries.
+    TArray<FZorvVoxelMaterialInfo> Palette;
+    /// Material put on every chunk mesh; none leaves the renderer's default.
+    TObjectPtr<UMaterialInterface> TerrainMaterial;
+    /// Depth bands (X top, Y bottom, metres below the generated surface) in which freshly dug
+    /// ground looks wet.
+    TArray<FVector2D> WetBandsM = {FVector2D(3.8, 4.3), FVector2D(17.5, 18.5)};
+
+    // --- Life cycle ---
+
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    void Tick(float DeltaSeconds) override;
+
+    /// Creates the voxel world, generates the site's chunks and meshes them; does nothing when a
+    /// world exists.
+    void InitializeTerrain();
+
+    // --- Edits ---
+
+    /// Server only: the single entry for every change of the ground. Rounds the op's centre to
+    /// whole cm, stamps its Seq, applies it and, in a networked game, batches it for the next
+    /// tick's broadcast when it changed a chunk. Returns what the edit moved.
+    FZorvOpResult ApplyOpAuthority(FZorvOp& Op);
+    /// Applies one op on this machine and re-meshes what it changed: on the server through
+    /// ApplyOpAuthority, on clients for received ops. Empty result without a world.
+    FZorvOpResult ApplyOpLocal(const FZorvOp& Op);
+    /// Rebuilds the meshes of the listed chunks in one parallel pass.
+    void RemeshChunks(const TArray<FIntVector>& Coords);
+
+    // --- Synchronisation (see UZorvTerrainSyncComponent for the per-player side) ---
+
+    /// Body of the reliable multicast that carries a frame's ops to the clients. The server
+    /// ignores it (it applied them already); a client queues them until its terrain is synced
+    /// and then applies every op newer than LastSeq in order.
+    virtual void MulticastApplyOps_Implementation(const TArray<FZorvOp>& Ops);
+    /// Server: sends a frame's batch to every client in one reliable multicast.
+    void MulticastApplyOps(const TArray<FZorvOp>& Ops);
+    /// The multicast as it travels: the batch in its wire form (ZorvOpWire). A batch that does
+    /// not decode is logged and dropped.
+    void MulticastApplyOpBytes(const TArray<uint8>& OpBytes);
+    void MulticastApplyOpBytes_Implementation(const TArray<uint8>& OpBytes);
+    /// Replaces the multicast's transport when set (tests and tools); unset: the net layer.
+    TFunction<void(const TArray<FZorvOp>&)> SendApplyOps;
+
+    /// Bytes of one snapshot part (the last part holds the remainder).
+    static constexpr int32 SnapshotPartBytes = 32768;
+    /// Server: the terrain save blob cut into parts, and the LastSeq it was cut at. Without a
+    /// world OutParts stays empty.
+    void BuildSnapshotParts(TArray<TArray<uint8>>& OutParts, uint32& OutSeq);
+    /// Client: records an announced snapshot; one of 0 parts makes the terrain synced at once.
+    void BeginSnapshot(uint32 InSnapshotSeq, int32 NumParts);
+    /// Client: stores one part (a repeated index replaces the earlier bytes) and installs the
+    /// snapshot once every part is there, as LoadTerrainBlob installs a save. Ignored when synced,
+    /// when nothing was announced, and for an index outside the announced count.
+    void ReceiveSnapshotPart(int32 Index, const TArray<uint8>& Bytes);
+    /// Client: applies the queued ops newer than LastSeq in ascending Seq order.
+    void FlushQueuedOps();
+
+    // --- Queries (answer as for air before the world exists) ---
+
+    /// The first terrain actor (or subclass) of World, skipping actors being destroyed; null for
+    /// a null world or when there is none.
+    static AZorvTerrainActor* FindTerrainActor(const UWorld* World);
+    /// Whether the trilinear density at a world position is above 0.
+    bool IsSolidAt(const FVector& WorldPosition) const;
+    /// Palette index of the densest voxel around a world position; 0 (air) when none is solid.
+    uint8 GetMaterialAt(const FVector& WorldPosition) const;
+    /// Metres below the generated (undug) surface of the position's column; negative above it.
+    float GetDepthBelowSurfaceM(const FVector& WorldPosition) const;
+    /// The four look bytes of a chunk's mesh, or four zeros when the chunk has no mesh.
+    void GetChunkLook(const FIntVector& ChunkCoord, uint8 OutLook[4]) const;
+    int32 GetModifiedChunkCount() const;
+    uint32 GetTerrainHash() const;
+
+    // --- Save blob ---
+
+    /// Writes the world's terrain save blob into OutBlob; without a world OutBlob is unchanged.
+    void SaveTerrainBlob(TArray<uint8>& OutBlob);
+    /// Installs a terrain save blob (initialising the terrain first when needed), re-meshes
+    /// what it touches and calls OnSnapshotLoaded. False, with the ground unchanged, when the
+    /// world refuses the blob. The one way a blob enters the ground: saves and join snapshots.
+    bool LoadTerrainBlob(const TArray<uint8>& Blob);
+
+    // --- Hooks for subclasses ---
+
+    /// Called just before InitializeTerrain from BeginPlay or the deferred retry.
+    virtual void PrepareGeneration() {}
+    /// Asked in BeginPlay and, while it answers false, on every tick.
+    virtual bool CanInitialize() { return true; }
+    /// A chunk's component received a non-empty mesh; bNewEntry: the chunk had no component.
+    virtual void OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry) { (void)ChunkCoord, (void)bNewEntry; }
+    /// An op was applied on this machine and its chunks re-meshed.
+    virtual void OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Result) { (void)Op, (void)Result; }
+    /// A blob or snapshot was installed and its chunks re-meshed.
+    virtual void OnSnapshotLoaded() {}
+
+    // --- State ---
+
+    FZorvOnOpAppliedDelegate OnOpAppliedDelegate;
+    /// Null until InitializeTerrain has run; other systems use the world's own operations.
+    TUniquePtr<FZorvVoxelWorld> VoxelWorld;
+    /// Packed look (Look[0] + Look[1] << 8 + ...) of every chunk that currently has a mesh.
+    TMap<FIntVector, uint32, FZorvChunkCoordHash> ChunkLooks;
+    uint32 NextSeq = 1;
+    uint32 LastSeq = 0;
+    /// Server: the Seq of the last edit that changed the ground. Edits that change nothing are
+    /// numbered but never sent, so a client that has everything up to here has the same ground.
+    uint32 LastChangedSeq = 0;
+    /// Server: this frame's ops waiting for the broadcast.
+    TArray<FZorvOp> BatchedOps;
+    bool bInitPending = false;
+    /// The terrain is complete on this machine (authority from BeginPlay; client once its
+    /// snapshot is installed).
+    bool bSynced = false;
+    /// Client: the announced snapshot.
+    uint32 SnapshotSeq = 0;
+    int32 SnapshotNumParts = -1;
+    TMap<int32, TArray<uint8>> SnapshotParts;
+    /// Client: ops received before the terrain was synced.
+    TArray<FZorvOp> QueuedOps;
+
+    /// The chunk's mesh component, or null when the chunk never had a mesh.
+    UProceduralMeshComponent* FindChunkComponent(const FIntVector& ChunkCoord) const;
+    int32 GetNumChunkComponents() const { return int32(ChunkComponents.size()); }
+
+    /// The material the chunk meshes wear: TerrainMaterial (or, without one, the game's terrain
+    /// material "/Game/Zorvane/Terrain/M_Terrain.M_Terrain") with this world's palette colours
+    /// as its texture. Made by InitializeTerrain.
+    UMaterialInterface* GetChunkMaterial() const { return ChunkMaterial.Get(); }
+    /// Object path of the game's terrain material.
+    static constexpr const char* TerrainMaterialPath = "/Game/Zorvane/Terrain/M_Terrain.M_Terrain";
+
+private:
+    void MakeChunkMaterial();
+
+    TObjectPtr<UMaterialInterface> ChunkMaterial;
+    /// World position into local voxel units (local cm x 0.04).
+    FVector ToLocalVoxel(const FVector& WorldPosition) const;
+
+    TMap<FIntVector, TObjectPtr<UProceduralMeshComponent>, FZorvChunkCoordHash> ChunkComponents;
+};

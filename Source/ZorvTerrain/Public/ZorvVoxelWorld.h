@@ -1,0 +1,148 @@
+#pragma once
+// The sparse chunked voxel store of a site's ground.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/IntVector.h"
+#include "Engine/Core/Math/Vector.h"
+#include "ZorvTerrain/Public/ZorvCachedRecord.h"
+#include "ZorvTerrain/Public/ZorvLitresByMaterial.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOpResult.h"
+#include "ZorvTerrain/Public/ZorvTerrainConfig.h"
+#include "ZorvTerrain/Public/ZorvVoxelMaterialInfo.h"
+
+#include <mutex>
+
+class FZorvTerrainGenerator;
+struct FZorvVoxelChunk;
+
+/// Hash of a chunk coordinate for the chunk map and the record cache: one probe per lookup
+/// by the whole coordinate.
+struct FZorvChunkCoordHash
+{
+    size_t operator()(const FIntVector& C) const
+    {
+        uint64 H = static_cast<uint32>(C.X) * 0x9E3779B97F4A7C15ull;
+        H ^= (static_cast<uint64>(static_cast<uint32>(C.Y)) * 0xC2B2AE3D27D4EB4Full) + (H << 6) + (H >> 2);
+        H ^= (static_cast<uint64>(static_cast<uint32>(C.Z)) * 0x165667B19E3779F9ull) + (H << 6) + (H >> 2);
+        return static_cast<size_t>(H ^ (H >> 29));
+    }
+};
+
+/// The ground of one site: a grid of voxels (25 cm cubes, Z up) stored sparsely in chunks of
+/// 32 x 32 x 32. A chunk is stored once it was generated for the site, touched by an edit or
+/// loaded; every voxel of a chunk never stored is answered by the world's generator.
+///
+/// Threads: the world is changed only on the game thread (edits, insertions, loads). Parallel
+/// loops may read it (meshing, save encoding) or fill separate chunk objects from Generator,
+/// never while it changes. ChunksLock is taken only while the modified chunks are listed.
+/// The terrain actor owns exactly one world on the heap; tests build their own.
+class FZorvVoxelWorld
+{
+public:
+    using FChunkMap = TMap<FIntVector, TUniquePtr<FZorvVoxelChunk>, FZorvChunkCoordHash>;
+    using FRecordCache = TMap<FIntVector, FZorvCachedRecord, FZorvChunkCoordHash>;
+
+    /// Copies the configuration, builds the generator from it and sets up the 256-entry
+    /// palette from InPalette (padded with default entries or cut to 256; entry 0 is named
+    /// "Air"; entry 255 is "Bedrock" of hardness 1000). The world starts with no chunks.
+    FZorvVoxelWorld(const FZorvTerrainConfig& InConfig, const TArray<FZorvVoxelMaterialInfo>& InPalette);
+    ~FZorvVoxelWorld();
+    FZorvVoxelWorld(const FZorvVoxelWorld&) = delete;
+    FZorvVoxelWorld& operator=(const FZorvVoxelWorld&) = delete;
+
+    // --- Voxels ---
+
+    /// Density and material of a voxel: from its stored chunk, else from the generator.
+    void GetVoxel(int32 X, int32 Y, int32 Z, int8& OutDensity, uint8& OutMaterial) const;
+    /// Whether the voxel's density is greater than 0.
+    bool IsSolid(int32 X, int32 Y, int32 Z) const;
+    /// The stored chunk at a chunk coordinate, or null.
+    FZorvVoxelChunk* FindChunk(const FIntVector& ChunkCoord);
+    const FZorvVoxelChunk* FindChunk(const FIntVector& ChunkCoord) const;
+    /// The stored chunk, created from the generator (unmodified, EditCount 0) when missing.
+    /// Game thread only.
+    FZorvVoxelChunk* GetOrCreateChunk(const FIntVector& ChunkCoord);
+    /// Stores a chunk under its Coord, destroying any chunk stored there. Game thread only.
+    void InsertChunk(TUniquePtr<FZorvVoxelChunk> Chunk);
+
+    // --- Chunk lists ---
+
+    /// Appends the chunks the site needs meshes for: the site's chunk range walked Z, Y, X
+    /// ascending, each chunk that is stored or that the generator cannot prove uniform.
+    void CollectSiteChunks(TArray<FIntVector>& OutCoords) const;
+    /// Appends, without duplicates, the chunks whose meshes (with their two-voxel apron) can
+    /// see a change inside the voxel box MinVoxel ... MaxVoxel (both inclusive).
+    void CollectChunksTouching(const FIntVector& MinVoxel, const FIntVector& MaxVoxel, TArray<FIntVector>& OutCoords) const;
+    /// Where the ground lies under a point of air in column (X, Y): walks from TopZ down to
+    /// BottomZ and returns true with the height in cm of the zero crossing above the first
+    /// solid voxel. False when the start voxel is solid or no solid voxel is met.
+    bool FindSurfaceBelow(int32 X, int32 Y, int32 TopZ, int32 BottomZ, float& OutHeightCm) const;
+    /// Appends the coordinates of all modified chunks (in no particular order), holding
+    /// ChunksLock for the walk. Any thread, while no edit runs.
+    void GetModifiedChunkCoords(TArray<FIntVector>& OutCoords) const;
+    /// Number of modified chunks.
+    int32 CountModifiedChunks() const;
+
+    // --- Edits (game thread only, one at a time) ---
+
+    /// Applies one terrain edit and returns what it moved. Subtract and Add are done here;
+    /// Smooth and Flatten go to ApplyGroundwork with the centre and half extents rounded to
+    /// whole centimetres.
+    FZorvOpResult ApplyOp(const FZorvOp& Op);
+    /// Smooth and Flatten, given an edit already rounded by ApplyOp.
+    FZorvOpResult ApplyGroundwork(const FZorvOp& RoundedOp);
+
+    // --- Measures of the ground (any thread while no edit runs) ---
+
+    /// Surface of the columns within RadiusCm of PointCm found within BandCm above and below
+    /// it: returns the number of columns found, their mean height (cm) and their RMS distance
+    /// from the best-fit plane (cm).
+    int32 SampleSurfaceDisc(const FVector& PointCm, float RadiusCm, float BandCm, float& OutMeanHeightCm, float& OutRoughnessCm) const;
+    /// Adds the litres held by the voxels within RadiusCm of PointCm to InOutLitres by material.
+    void MeasureLitresInSphere(const FVector& PointCm, float RadiusCm, FZorvLitresByMaterial& InOutLitres) const;
+
+    // --- Save blob and world hash (game thread) ---
+
+    /// Replaces OutBlob with the save blob of the modified chunks; false when it failed.
+    bool SaveBlob(TArray<uint8>& OutBlob);
+    /// Validates a blob completely and only then installs its chunks, appending their
+    /// coordinates to OutInstalledChunks; false, with the world unchanged, on any failure.
+    bool LoadBlob(const TArray<uint8>& Blob, TArray<FIntVector>* OutInstalledChunks = nullptr);
+    /// Order-free 32-bit summary of the modified chunks; 0 without any.
+    uint32 ComputeHash() const;
+
+    // --- Mesh blocks (worker threads while no edit runs) ---
+
+    /// Fills the 36 x 36 x 36 padded block of a chunk (two-voxel apron).
+    void GatherMeshBlock(const FIntVector& ChunkCoord, TArray<int8>& OutDensity, TArray<uint8>& OutMaterial) const;
+    /// Fills the 34 x 34 x 34 padded block of a chunk (one-voxel apron).
+    void GatherNarrowMeshBlock(const FIntVector& ChunkCoord, TArray<int8>& OutDensity, TArray<uint8>& OutMaterial) const;
+
+    // --- State (read freely; changed only through the operations above) ---
+
+    /// The configuration the world was built from.
+    const FZorvTerrainConfig Config;
+
+private:
+    /// Owns the generator. It lives on the heap so that users of the world need not see the
+    /// generator's header; the terrain module's own code reaches it through Generator.
+    TUniquePtr<const FZorvTerrainGenerator> OwnedGenerator;
+
+public:
+    /// The generator built from Config; immutable.
+    const FZorvTerrainGenerator& Generator;
+    /// Always exactly 256 entries.
+    TArray<FZorvVoxelMaterialInfo> Palette;
+    /// Stored chunks by chunk coordinate.
+    FChunkMap Chunks;
+    /// Taken only while the modified chunks are listed.
+    mutable std::mutex ChunksLock;
+    /// Encoded save records of modified chunks.
+    FRecordCache RecordCache;
+    /// Chunk records the last SaveBlob had to encode anew.
+    int32 LastSaveEncodedRecords = 0;
+
+private:
+    FZorvOpResult ApplyVolumeOp(const FZorvOp& Op);
+};
