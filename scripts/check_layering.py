@@ -21,6 +21,20 @@ import sys
 
 # --- The layering, as data -------------------------------------------------------------------
 
+SCRIPTS = os.path.dirname(os.path.abspath(__file__))
+
+
+def floors_file(name):
+    """Floors kept in a text file beside this script: one floor a line, lowest first, folders
+    separated by spaces, '#' starts a comment. A missing file means no folder floors."""
+    try:
+        with open(os.path.join(SCRIPTS, name), encoding="utf-8") as handle:
+            lines = [line.split("#", 1)[0].split() for line in handle]
+    except FileNotFoundError:
+        return []
+    return [line for line in lines if line]
+
+
 # The modules, lowest floor first. A module may include modules on lower floors only.
 MODULE_FLOORS = [
     ["Engine"],
@@ -44,32 +58,13 @@ FOLDER_FLOORS = {
     ],
     "ZorvTerrain": [],
     "ZorvContent": [],
-    "Zorvane": [],
+    # The game module's floors are kept with its README line.
+    "Zorvane": floors_file("zorvane_floors.txt"),
 }
 
 # Include lines that break a rule today and are being mended elsewhere: (including file,
 # included path), both as written from the repository root. Keep this empty.
-ALLOWED = {
-    # Until the terrain module's public headers land.
-    ("Source/Zorvane/Save/ZorvSiteRestore.cpp", "ZorvTerrain/Private/ZorvTerrainActor.h"),
-    ("Source/Zorvane/Save/ZorvSiteRestore.cpp", "ZorvTerrain/Private/ZorvTerrainBlob.h"),
-    ("Source/Zorvane/Save/ZorvSiteList.cpp", "ZorvTerrain/Private/ZorvTerrainBlob.h"),
-    ("Source/Zorvane/Save/ZorvSiteGather.cpp", "ZorvTerrain/Private/ZorvTerrainActor.h"),
-    ("Source/Zorvane/World/ZorvDepthSurvey.cpp", "ZorvTerrain/Private/ZorvOp.h"),
-    ("Source/Zorvane/Player/ZorvPlayerController.cpp", "ZorvTerrain/Private/ZorvTerrainActor.h"),
-    ("Source/Zorvane/Player/ZorvPlayerController.cpp", "ZorvTerrain/Private/ZorvTerrainSyncComponent.h"),
-    ("Source/Zorvane/Core/ZorvGameState.cpp", "ZorvTerrain/Private/ZorvOp.h"),
-    ("Source/Zorvane/Core/ZorvGameState.cpp", "ZorvTerrain/Private/ZorvOpResult.h"),
-    ("Source/Zorvane/Core/ZorvGameState.cpp", "ZorvTerrain/Private/ZorvTerrainActor.h"),
-    ("Source/Zorvane/Core/ZorvDepth.cpp", "ZorvTerrain/Private/ZorvTerrainActor.h"),
-    ("Tests/Zorvane/Save/ZorvSiteTestSite.h", "ZorvTerrain/Private/ZorvTerrainActor.h"),
-    ("Tests/Zorvane/Save/ZorvSiteRoundTripTest.cpp", "ZorvTerrain/Private/ZorvTerrainBlob.h"),
-    ("Tests/Zorvane/Player/ZorvTerrainNetTest.cpp", "ZorvTerrain/Private/ZorvTerrainActor.h"),
-    ("Tests/Zorvane/Player/ZorvPlayerControllerTest.cpp", "ZorvTerrain/Private/ZorvTerrainActor.h"),
-    ("Tests/Zorvane/Player/ZorvPlayerControllerTest.cpp", "ZorvTerrain/Private/ZorvTerrainSyncComponent.h"),
-    ("Tests/Zorvane/Core/ZorvDepthTest.cpp", "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"),
-    ("Tests/Zorvane/Core/ZorvDepthTest.cpp", "ZorvTerrain/Private/ZorvTerrainActor.h"),
-}
+ALLOWED = set()
 
 # The module whose folders are modules of their own for rule (a).
 FOLDER_MODULES = {"Engine"}
@@ -191,7 +186,7 @@ def source_files(root, top):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    root = os.path.dirname(SCRIPTS)
     problems = []
     used_allowances = set()
     scanned = 0
