@@ -7,7 +7,8 @@ Three rules:
       Tests/<Module> (Tests/Engine/<Folder> for an engine folder) may include their own
       module's Private/.
   (b) Inside a module with a floor table, a folder includes only itself and folders on lower
-      floors; folders on one floor do not include each other.
+      floors; folders on one floor do not include each other (unless the module is in
+      SAME_FLOOR_INCLUDES).
   (c) A module includes only itself and modules on lower floors.
 
 Rule (a) looks at Source/ and Tests/, rules (b) and (c) at Source/. Run from anywhere:
@@ -61,6 +62,11 @@ FOLDER_FLOORS = {
     # The game module's floors are kept with its README line.
     "Zorvane": floors_file("zorvane_floors.txt"),
 }
+
+# Modules whose folders may also include the folders on their own floor (the game module's
+# floors say "its own floor and those below"); elsewhere folders on one floor stand beside each
+# other and do not include one another.
+SAME_FLOOR_INCLUDES = {"Zorvane"}
 
 # Include lines that break a rule today and are being mended elsewhere: (including file,
 # included path), both as written from the repository root. Keep this empty.
@@ -161,17 +167,18 @@ def check_include(path, spelled, target, problems):
     # (b) folder floors inside one module
     floors = FOLDER_FLOORS.get(origin.module) or []
     if floors and origin.folder and to.folder and origin.folder != to.folder:
-        floor_problem(floors, "FOLDER_FLOORS", origin.module + "/", origin.folder, to.folder, line, problems)
+        floor_problem(floors, "FOLDER_FLOORS", origin.module + "/", origin.folder, to.folder, line, problems,
+                      origin.module in SAME_FLOOR_INCLUDES)
 
 
-def floor_problem(floors, table, prefix, mine, theirs, line, problems):
+def floor_problem(floors, table, prefix, mine, theirs, line, problems, same_floor_ok=False):
     """Adds a problem when `mine` may not include `theirs` under `floors`."""
     mine_floor = floor_index(floors, mine)
     theirs_floor = floor_index(floors, theirs)
     if mine_floor is None or theirs_floor is None:
         missing = mine if mine_floor is None else theirs
         problems.append(f"{line}\n    {prefix}{missing} has no floor in {table}; add it.")
-    elif theirs_floor >= mine_floor:
+    elif theirs_floor > mine_floor or (theirs_floor == mine_floor and not same_floor_ok):
         where = "on the same floor as" if theirs_floor == mine_floor else "above"
         problems.append(f"{line}\n    {prefix}{theirs} stands {where} {prefix}{mine}; "
                         f"each includes only itself and the floors below it.")
