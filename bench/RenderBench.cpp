@@ -3,6 +3,10 @@
 
 #include "Engine/Render/FontAssets.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/WorldSceneGatherer.h"
+#include "Engine/World/World.h"
+#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,7 +14,7 @@
 
 namespace
 {
-IRenderer* BenchRenderer()
+IRenderer* BenchRenderer(int32 Width = 1280, int32 Height = 720)
 {
     static TUniquePtr<IRenderer> Renderer = [] {
         FRenderSettings Settings;
@@ -20,6 +24,10 @@ IRenderer* BenchRenderer()
         FString Error;
         return IRenderer::Create(Settings, Error);
     }();
+    if (Renderer && (Renderer->GetWidth() != Width || Renderer->GetHeight() != Height))
+    {
+        Renderer->SetResolution(Width, Height, EWindowMode::Windowed);
+    }
     return Renderer.get();
 }
 
@@ -151,3 +159,48 @@ void BM_OffscreenEmptyFrame(benchmark::State& State)
 }
 BENCHMARK(BM_OffscreenEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
+
+// The terrain test map's site (seed 1337, four strata, 648 chunks) seen from its spawn point,
+// gathered from the world as the game draws it.
+void BM_OffscreenSiteFrame(benchmark::State& State)
+{
+    IRenderer* Renderer = BenchRenderer(int32(State.range(0)), int32(State.range(1)));
+    if (!Renderer)
+    {
+        State.SkipWithError("offscreen rendering unavailable");
+        return;
+    }
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("RenderSiteBench"), NM_Standalone);
+    World->BeginPlay();
+    AZorvTerrainActor* Terrain = World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, FTransform::Identity);
+    Terrain->Config.Seed = 1337;
+    Terrain->Config.Strata = {{1, 1.2f, 1000.f}, {2, 4.5f, 1000.f}, {3, 14.f, 1000.f}};
+    Terrain->Config.DeepMaterial = 4;
+    auto Entry = [](const char* Id, float Hardness, uint8 Class, FColor Color) {
+        FZorvVoxelMaterialInfo Info;
+        Info.Id = FName(Id);
+        Info.Hardness = Hardness;
+        Info.MaterialClass = Class;
+        Info.Color = Color;
+        return Info;
+    };
+    Terrain->Palette = {Entry("Air", 10, 0, FColor(0, 0, 0, 0)), Entry("Topsoil", 5, 0, FColor(104, 76, 48, 255)),
+                        Entry("Clay", 15, 1, FColor(158, 104, 62, 255)), Entry("Sandstone", 40, 2, FColor(176, 160, 124, 255)),
+                        Entry("Granite", 70, 3, FColor(150, 140, 140, 255))};
+    Terrain->FinishSpawning(FTransform::Identity);
+    FRenderScene Scene;
+    FWorldSceneGatherer::Gather(World, Scene, false, 90.0f);
+    const float Ground = Terrain->VoxelWorld ? Terrain->VoxelWorld->Generator.GetSurfaceHeightCm(0, 0) : 0.0f;
+    Scene.Camera = FRenderCamera::FromRotation({0, 0, Ground + 170.0f}, -8, 0, 90);
+    Renderer->RenderFrame(Scene, nullptr);
+    for (auto _ : State)
+    {
+        Renderer->RenderFrame(Scene, nullptr);
+    }
+    const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
+    State.counters["triangles"] = Stats.TrianglesDrawn;
+    State.counters["draw_calls"] = Stats.DrawCalls;
+    State.counters["chunks_drawn"] = Stats.PrimitivesDrawn;
+    World->EndWorld(EEndPlayReason::Quit, true);
+}
+BENCHMARK(BM_OffscreenSiteFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -32,6 +32,9 @@ public:
     float FieldOfViewDeg = 90.0f;
     /// HUDs draw unless this is off (the thumbnail frame hides the interface).
     bool bDrawHUD = true;
+    /// When set, the world is drawn from this camera instead of the local player's view (the
+    /// "ViewFrom" console command: screenshots from chosen places).
+    TOptional<FRenderCamera> ViewOverride;
 
     /// Offscreen runs (self-tests) may render only every Nth frame to save time; a frame with
     /// a pending screenshot or capture is always rendered. HUDs still run every frame, so hit

@@ -81,7 +81,13 @@ struct FRenderFog
     float HeightFalloff = 0.0002f; ///< per cm
     float FogHeightCm = 0.0f;
     float StartDistanceCm = 0.0f;
+    /// Beyond this distance everything is fully fogged (rising smoothly from StartDistanceCm);
+    /// 0: only the exponential fog.
+    float EndDistanceCm = 0.0f;
     float MaxOpacity = 1.0f;
+    /// The fog takes the sky's colour in each direction (with the sky drawn), so distant
+    /// ground dissolves into the sky behind it; otherwise Color.
+    bool bMatchSky = false;
 };
 
 struct FRenderScene

@@ -1,5 +1,8 @@
 #include "Engine/Render/Private/GLSceneRenderer.h"
 
+#include "Engine/Render/Private/GLSceneShaders.h"
+#include "Engine/Render/TerrainDetailTexture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -14,258 +17,6 @@ struct FGpuVertex
     float Color[4];
     float UV[4][2];
 };
-
-const char* SceneVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUV0;
-layout(location = 4) in vec2 aUV1;
-layout(location = 5) in vec2 aUV2;
-layout(location = 6) in vec2 aUV3;
-uniform mat4 uModel;
-uniform mat4 uNormalModel;
-uniform mat4 uViewProjection;
-uniform mat4 uShadowMatrix;
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUV0;
-out vec2 vUV1;
-out vec2 vUV2;
-out vec4 vShadowPos;
-void main()
-{
-    vec4 World = uModel * vec4(aPosition, 1.0);
-    vWorldPos = World.xyz;
-    vNormal = mat3(uNormalModel) * aNormal;
-    vColor = aColor;
-    vUV0 = aUV0;
-    vUV1 = aUV1;
-    vUV2 = aUV2;
-    vShadowPos = uShadowMatrix * World;
-    gl_Position = uViewProjection * World;
-}
-)";
-
-const char* SceneFragmentSource = R"(#version 330 core
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUV0;
-in vec2 vUV1;
-in vec2 vUV2;
-in vec4 vShadowPos;
-uniform int uShader;            // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent
-uniform vec4 uColor;
-uniform vec3 uEmissive;
-uniform float uEmissiveScale;
-uniform float uOpacity;
-uniform float uRoughness;
-uniform vec4 uCustom0;
-uniform vec4 uCustom1;
-uniform sampler2D uBaseTexture;
-uniform int uHasBaseTexture;
-uniform int uSunEnabled;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-uniform int uShadows;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyGround;
-uniform float uAmbient;
-uniform int uNumLights;
-uniform vec4 uLightPosRadius[16];
-uniform vec4 uLightColorType[16];
-uniform vec4 uLightDirCosOuter[16];
-uniform float uLightCosInner[16];
-uniform vec3 uCameraPos;
-uniform int uFogEnabled;
-uniform vec3 uFogColor;
-uniform vec4 uFogParams;         // density, height falloff, fog height, start distance
-uniform float uFogMaxOpacity;
-out vec4 oColor;
-
-float SunShadow(vec3 N)
-{
-    if (uShadows == 0) return 1.0;
-    vec3 P = vShadowPos.xyz / vShadowPos.w;
-    if (P.x < 0.0 || P.x > 1.0 || P.y < 0.0 || P.y > 1.0 || P.z > 1.0) return 1.0;
-    float Bias = 0.0015 * (1.0 + 2.0 * (1.0 - clamp(dot(N, uToSun), 0.0, 1.0)));
-    float Sum = 0.0;
-    for (int Y = -1; Y <= 1; ++Y)
-        for (int X = -1; X <= 1; ++X)
-            Sum += texture(uShadowMap, vec3(P.xy + vec2(X, Y) * uShadowTexel, P.z - Bias));
-    return Sum / 9.0;
-}
-
-vec3 LocalLights(vec3 N, vec3 V, vec3 Albedo, float Shininess)
-{
-    vec3 Sum = vec3(0.0);
-    for (int I = 0; I < uNumLights; ++I)
-    {
-        vec3 ToLight = uLightPosRadius[I].xyz - vWorldPos;
-        float Dist = length(ToLight);
-        float Radius = uLightPosRadius[I].w;
-        if (Dist >= Radius) continue;
-        vec3 L = ToLight / max(Dist, 0.001);
-        float Window = clamp(1.0 - pow(Dist / Radius, 4.0), 0.0, 1.0);
-        // Inverse square in metres, windowed to reach zero at the radius.
-        float Falloff = Window * Window / (1.0 + (Dist * Dist) / 10000.0);
-        if (uLightColorType[I].w > 0.5)
-        {
-            float CosAngle = dot(-L, uLightDirCosOuter[I].xyz);
-            Falloff *= clamp((CosAngle - uLightDirCosOuter[I].w) / max(uLightCosInner[I] - uLightDirCosOuter[I].w, 0.0001), 0.0, 1.0);
-        }
-        float NdotL = max(dot(N, L), 0.0);
-        vec3 H = normalize(L + V);
-        float Spec = pow(max(dot(N, H), 0.0), Shininess) * 0.25;
-        Sum += uLightColorType[I].rgb * Falloff * (Albedo * NdotL + vec3(Spec) * NdotL);
-    }
-    return Sum;
-}
-
-void main()
-{
-    vec4 Base = vColor * uColor;
-    if (uHasBaseTexture != 0)
-    {
-        vec4 T = texture(uBaseTexture, vUV0);
-        Base *= vec4(pow(T.rgb, vec3(2.2)), T.a);
-    }
-    if (uShader == 1 && uHasBaseTexture != 0)
-    {
-        // Voxel ground: the vertex colour holds the blend weights of the chunk's four look
-        // materials, whose palette indices are custom data 0..3; the material's texture is the
-        // palette, one texel per entry. Hollows (UV1.x below 0) darken, fresh cuts (UV1.y) show
-        // darker damp earth, and wet bands (UV2.y) darker still.
-        vec3 Ground = vec3(0.0);
-        for (int I = 0; I < 4; ++I)
-        {
-            vec3 C = texelFetch(uBaseTexture, ivec2(clamp(int(uCustom0[I] + 0.5), 0, 255), 0), 0).rgb;
-            Ground += vColor[I] * pow(C, vec3(2.2));
-        }
-        Ground /= max(vColor.r + vColor.g + vColor.b + vColor.a, 0.001);
-        Ground *= uColor.rgb;
-        Ground *= 1.0 + 0.2 * clamp(vUV1.x, -1.0, 1.0);
-        Ground *= mix(1.0, 0.78, clamp(vUV1.y, 0.0, 1.0));
-        Ground *= mix(1.0, 0.6, clamp(vUV2.y, 0.0, 1.0));
-        Base = vec4(Ground, 1.0);
-    }
-    else if (uShader == 1)
-    {
-        // The look bytes of a chunk shift its ground a little so neighbouring chunks of the
-        // same material read as distinct, and wetness (UV1.x) darkens it.
-        vec3 Look = uCustom0.rgb / 255.0;
-        Base.rgb *= mix(vec3(0.86), vec3(1.14), Look);
-        Base.rgb *= 1.0 - 0.35 * clamp(vUV1.x, 0.0, 1.0);
-    }
-    vec3 Color;
-    if (uShader == 2)
-    {
-        Color = Base.rgb * uEmissiveScale + uEmissive;
-    }
-    else
-    {
-        vec3 V = normalize(uCameraPos - vWorldPos);
-        // Both faces are drawn whatever their winding, so the normal is turned to the viewer.
-        vec3 N = normalize(vNormal);
-        if (dot(N, V) < 0.0) N = -N;
-        float Shininess = mix(64.0, 4.0, clamp(uRoughness, 0.0, 1.0));
-        vec3 Ambient = mix(uSkyGround, uSkyZenith, N.z * 0.5 + 0.5) * uAmbient;
-        Color = Base.rgb * Ambient;
-        if (uSunEnabled != 0)
-        {
-            float NdotL = max(dot(N, uToSun), 0.0);
-            vec3 H = normalize(uToSun + V);
-            float Spec = pow(max(dot(N, H), 0.0), Shininess) * 0.2 * (1.0 - uRoughness);
-            Color += (Base.rgb * NdotL + vec3(Spec) * NdotL) * uSunColor * SunShadow(N);
-        }
-        Color += LocalLights(N, V, Base.rgb, Shininess);
-        Color += uEmissive * uEmissiveScale;
-    }
-    if (uFogEnabled != 0)
-    {
-        vec3 Ray = vWorldPos - uCameraPos;
-        float Dist = max(length(Ray) - uFogParams.w, 0.0);
-        float Falloff = max(uFogParams.y, 1e-7);
-        float DZ = Ray.z;
-        float Line = abs(DZ * Falloff) > 1e-4 ? (1.0 - exp(-DZ * Falloff)) / (DZ * Falloff) : 1.0;
-        float Amount = uFogParams.x * exp(-Falloff * (uCameraPos.z - uFogParams.z)) * Line * Dist;
-        float Fog = min(1.0 - exp(-Amount), uFogMaxOpacity);
-        Color = mix(Color, uFogColor, Fog);
-    }
-    float Alpha = uShader == 3 ? Base.a * uOpacity : 1.0;
-    oColor = vec4(Color, Alpha);
-}
-)";
-
-const char* ShadowVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
-uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
-)";
-
-const char* ShadowFragmentSource = R"(#version 330 core
-void main() {}
-)";
-
-// One triangle covering the screen, made from the vertex index alone.
-const char* FullscreenVertexSource = R"(#version 330 core
-out vec2 vNdc;
-void main()
-{
-    vec2 P = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = P;
-    gl_Position = vec4(P, 1.0, 1.0);
-}
-)";
-
-const char* SkyFragmentSource = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uClear;
-uniform int uDrawSky;
-out vec4 oColor;
-void main()
-{
-    if (uDrawSky == 0) { oColor = vec4(uClear, 1.0); return; }
-    vec4 Far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec4 Near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec3 Dir = normalize(Far.xyz / Far.w - Near.xyz / Near.w);
-    vec3 C = Dir.z >= 0.0 ? mix(uHorizon, uZenith, pow(Dir.z, 0.5)) : mix(uHorizon, uGround, pow(-Dir.z, 0.4));
-    oColor = vec4(C, 1.0);
-}
-)";
-
-const char* ToneFragmentSource = R"(#version 330 core
-in vec2 vNdc;
-uniform sampler2D uHdr;
-uniform float uExposure;
-uniform int uFlipY;
-out vec4 oColor;
-vec3 Filmic(vec3 X)
-{
-    // A compact fit of the ACES film curve: soft shoulder, true black.
-    return clamp((X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14), 0.0, 1.0);
-}
-vec3 EncodeSrgb(vec3 C)
-{
-    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), C));
-}
-void main()
-{
-    vec2 UV = vNdc * 0.5 + 0.5;
-    if (uFlipY != 0) UV.y = 1.0 - UV.y;
-    vec3 Hdr = texture(uHdr, UV).rgb;
-    oColor = vec4(EncodeSrgb(Filmic(Hdr * uExposure)), 1.0);
-}
-)";
 
 struct FPlane
 {
@@ -327,6 +78,16 @@ FRenderVec3 ToVec(const FRenderColor& C, float Scale = 1.0f)
 {
     return {C.R * Scale, C.G * Scale, C.B * Scale};
 }
+
+// The sky's colour function's parameters, shared by the sky and by fog that matches it.
+void SetSkyUniforms(FGLProgram& Program, const FRenderScene& Scene)
+{
+    Program.Set("uZenith", ToVec(Scene.Sky.ZenithColor));
+    Program.Set("uHorizon", ToVec(Scene.Sky.HorizonColor));
+    Program.Set("uGround", ToVec(Scene.Sky.GroundColor));
+    Program.Set("uSkyToSun", (Scene.Sun.Direction * -1.0f).Normalized());
+    Program.Set("uSkySunColor", Scene.bSunEnabled ? ToVec(Scene.Sun.Color, Scene.Sun.Intensity) : FRenderVec3{});
+}
 } // namespace
 
 FGLSceneRenderer::FGLSceneRenderer(FGLTextureCache& InTextures)
@@ -344,10 +105,17 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         FreeTarget(Target);
     }
-    if (ShadowFramebuffer)
+    for (int32 C = 0; C < NumCascades; ++C)
     {
-        glDeleteFramebuffers(1, &ShadowFramebuffer);
-        glDeleteTextures(1, &ShadowDepth);
+        if (ShadowFramebuffer[C])
+        {
+            glDeleteFramebuffers(1, &ShadowFramebuffer[C]);
+            glDeleteTextures(1, &ShadowDepth[C]);
+        }
+    }
+    if (DetailTexture)
+    {
+        glDeleteTextures(1, &DetailTexture);
     }
     if (EmptyVao)
     {
@@ -358,49 +126,63 @@ FGLSceneRenderer::~FGLSceneRenderer()
 bool FGLSceneRenderer::Init(FString& OutError)
 {
     FString Error;
-    if (!SceneProgram.Build(SceneVertexSource, SceneFragmentSource, Error))
+    if (!SceneProgram.Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment().c_str(), Error))
     {
         OutError = "scene shader: " + Error;
         return false;
     }
-    if (!ShadowProgram.Build(ShadowVertexSource, ShadowFragmentSource, Error))
+    if (!ShadowProgram.Build(GLSceneShaders::ShadowVertex().c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
     {
         OutError = "shadow shader: " + Error;
         return false;
     }
-    if (!SkyProgram.Build(FullscreenVertexSource, SkyFragmentSource, Error))
+    if (!SkyProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::SkyFragment().c_str(), Error))
     {
         OutError = "sky shader: " + Error;
         return false;
     }
-    if (!ToneProgram.Build(FullscreenVertexSource, ToneFragmentSource, Error))
+    if (!ToneProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::ToneFragment().c_str(), Error))
     {
         OutError = "tone map shader: " + Error;
         return false;
     }
     glGenVertexArrays(1, &EmptyVao);
 
-    glGenTextures(1, &ShadowDepth);
-    glBindTexture(GL_TEXTURE_2D, ShadowDepth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &ShadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ShadowDepth, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool bShadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!bShadowOk)
+    for (int32 C = 0; C < NumCascades; ++C)
     {
-        OutError = "shadow map framebuffer incomplete";
-        return false;
+        glGenTextures(1, &ShadowDepth[C]);
+        glBindTexture(GL_TEXTURE_2D, ShadowDepth[C]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &ShadowFramebuffer[C]);
+        glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer[C]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ShadowDepth[C], 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool bShadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!bShadowOk)
+        {
+            OutError = "shadow map framebuffer incomplete";
+            return false;
+        }
     }
+
+    const FImage& Detail = TerrainDetail::Image();
+    glGenTextures(1, &DetailTexture);
+    glBindTexture(GL_TEXTURE_2D, DetailTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Detail.Width, Detail.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Detail.Pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return true;
 }
 
@@ -558,24 +340,53 @@ const FRenderMaterial& FGLSceneRenderer::MaterialFor(const FRenderPrimitive& Pri
     return *FRenderMaterial::Default();
 }
 
-void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, FRenderMatrix& OutShadowMatrix)
+void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm,
+                                       FRenderMatrix& OutShadowMatrix)
 {
-    // An orthographic box along the sun, centred ahead of the camera, snapped to whole shadow
-    // texels so the shadows do not crawl as the camera moves.
+    // An orthographic box along the sun around the light-space bounds of the view from the
+    // camera out to SliceCm. Its size moves in whole steps and its corner in whole shadow
+    // texels, so the shadows do not crawl or shimmer as the camera moves and turns.
+    const FRenderCamera& Camera = Scene.Camera;
     const FRenderVec3 Dir = Scene.Sun.Direction.Normalized();
-    const float Extent = std::max(Scene.Sun.ShadowExtentCm, 100.0f);
-    const FRenderVec3 Focus = Scene.Camera.Location + Scene.Camera.Forward.Normalized() * (Extent * 0.5f);
     const FRenderVec3 Up = std::fabs(Dir.Z) > 0.95f ? FRenderVec3{1, 0, 0} : FRenderVec3{0, 0, 1};
-    const float Depth = Extent * 4.0f;
-    FRenderMatrix View = FRenderMatrix::LookAlong({0, 0, 0}, Dir, Up);
-    FRenderVec3 FocusLight = View.TransformPoint(Focus);
-    const float Texel = 2.0f * Extent / float(ShadowSize);
-    FocusLight.X = std::floor(FocusLight.X / Texel) * Texel;
-    FocusLight.Y = std::floor(FocusLight.Y / Texel) * Texel;
-    FocusLight.Z = std::floor(FocusLight.Z / 100.0f) * 100.0f;
-    const FRenderMatrix Projection = FRenderMatrix::Orthographic(FocusLight.X - Extent, FocusLight.X + Extent, FocusLight.Y - Extent,
-                                                                 FocusLight.Y + Extent, -FocusLight.Z - Depth, -FocusLight.Z + Depth);
+    const FRenderMatrix View = FRenderMatrix::LookAlong({0, 0, 0}, Dir, Up);
+    const FRenderVec3 Forward = Camera.Forward.Normalized();
+    FRenderVec3 Right = Forward.Cross(Camera.Up).Normalized();
+    if (Right.Length() < 0.5f)
+    {
+        Right = {0, 1, 0};
+    }
+    const FRenderVec3 CamUp = Right.Cross(Forward).Normalized();
+    const float TanX = std::tan(std::clamp(Camera.HorizontalFovDeg, 5.0f, 170.0f) * 0.5f * 3.14159265f / 180.0f);
+    const float TanY = TanX / std::max(ViewAspect, 0.1f);
+    float Lo[3] = {1e30f, 1e30f, 1e30f}, Hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (const float D : {std::max(Camera.NearCm, 0.1f), SliceCm})
+    {
+        for (const float SX : {-1.0f, 1.0f})
+        {
+            for (const float SY : {-1.0f, 1.0f})
+            {
+                const FRenderVec3 Corner = Camera.Location + Forward * D + Right * (SX * TanX * D) + CamUp * (SY * TanY * D);
+                const FRenderVec3 L = View.TransformPoint(Corner);
+                const float C[3] = {L.X, L.Y, L.Z};
+                for (int32 K = 0; K < 3; ++K)
+                {
+                    Lo[K] = std::min(Lo[K], C[K]);
+                    Hi[K] = std::max(Hi[K], C[K]);
+                }
+            }
+        }
+    }
+    const float Step = 256.0f;
+    const float Size = std::ceil(std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]) / Step) * Step + Step;
+    const float Texel = Size / float(ShadowSize);
+    const float CX = std::floor((Lo[0] + Hi[0]) * 0.5f / Texel) * Texel, CY = std::floor((Lo[1] + Hi[1]) * 0.5f / Texel) * Texel;
+    // Depth: everything from well towards the sun (casters outside the view) to just past the slice.
+    const float Reach = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 4.0f;
+    const float ZHi = std::ceil((Hi[2] + Reach) / 100.0f) * 100.0f, ZLo = std::floor((Lo[2] - 200.0f) / 100.0f) * 100.0f;
+    const FRenderMatrix Projection = FRenderMatrix::Orthographic(CX - Size * 0.5f, CX + Size * 0.5f, CY - Size * 0.5f, CY + Size * 0.5f, -ZHi, -ZLo);
     const FRenderMatrix LightViewProjection = Projection * View;
+    ShadowTexelCm[Cascade] = Texel;
     FPlane Planes[6];
     ExtractPlanes(LightViewProjection, Planes);
 
@@ -609,21 +420,21 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     // From clip space [-1, 1] to shadow-map texture space [0, 1].
     const FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
     OutShadowMatrix = Bias * LightViewProjection;
-    if (bShadowMapValid && Hash == ShadowMapHash)
+    if (bShadowMapValid[Cascade] && Hash == ShadowMapHash[Cascade])
     {
         return;
     }
-    ShadowMapHash = Hash;
-    bShadowMapValid = true;
+    ShadowMapHash[Cascade] = Hash;
+    bShadowMapValid[Cascade] = true;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
     glViewport(0, 0, ShadowSize, ShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    glPolygonOffset(1.5f, 2.0f);
     ShadowProgram.Use();
     ShadowProgram.Set("uLightViewProjection", LightViewProjection);
     for (const FDrawItem* Item : Visible)
@@ -709,6 +520,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     const FRenderCamera& Camera = Scene.Camera;
     const float Aspect = float(Width) / float(std::max(Height, 1));
+    ViewAspect = Aspect;
     const FRenderMatrix View = FRenderMatrix::LookAlong(Camera.Location, Camera.Forward, Camera.Up);
     const FRenderMatrix Projection =
         FRenderMatrix::PerspectiveHorizontal(std::clamp(Camera.HorizontalFovDeg, 5.0f, 170.0f), Aspect, std::max(Camera.NearCm, 0.1f),
@@ -763,9 +575,12 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     std::sort(Translucent.begin(), Translucent.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq > B.DistanceSq; });
 
     bShadowsThisFrame = Scene.bSunEnabled && Scene.Sun.bCastShadows && !Casters.empty();
+    const float ShadowDistance = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 1.5f;
+    const float CascadeSplit = std::min(1500.0f, ShadowDistance * 0.3f);
     if (bShadowsThisFrame)
     {
-        RenderShadowMap(Scene, Casters, ShadowMatrix);
+        RenderShadowMap(Scene, Casters, 0, CascadeSplit, ShadowMatrix[0]);
+        RenderShadowMap(Scene, Casters, 1, ShadowDistance, ShadowMatrix[1]);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, Hdr.Framebuffer);
@@ -778,9 +593,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     SkyProgram.Use();
     SkyProgram.Set("uInverseViewProjection", ViewProjection.Inverse());
-    SkyProgram.Set("uZenith", ToVec(Scene.Sky.ZenithColor));
-    SkyProgram.Set("uHorizon", ToVec(Scene.Sky.HorizonColor));
-    SkyProgram.Set("uGround", ToVec(Scene.Sky.GroundColor));
+    SetSkyUniforms(SkyProgram, Scene);
     SkyProgram.Set("uClear", ToVec(Scene.ClearColor));
     SkyProgram.Set("uDrawSky", Scene.bDrawSky ? 1 : 0);
     glBindVertexArray(EmptyVao);
@@ -790,7 +603,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glDepthFunc(GL_LESS);
     SceneProgram.Use();
     SceneProgram.Set("uViewProjection", ViewProjection);
-    SceneProgram.Set("uShadowMatrix", ShadowMatrix);
+    SceneProgram.Set("uShadowMatrix0", ShadowMatrix[0]);
+    SceneProgram.Set("uShadowMatrix1", ShadowMatrix[1]);
+    glUniform2f(SceneProgram.Location("uShadowNormalOffset"), ShadowTexelCm[0] * 1.5f, ShadowTexelCm[1] * 1.5f);
+    SceneProgram.Set("uCascadeSplit", CascadeSplit);
     SceneProgram.Set("uCameraPos", Camera.Location);
     SceneProgram.Set("uSunEnabled", Scene.bSunEnabled ? 1 : 0);
     SceneProgram.Set("uToSun", (Scene.Sun.Direction * -1.0f).Normalized());
@@ -798,12 +614,20 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     SceneProgram.Set("uShadows", bShadowsThisFrame ? 1 : 0);
     SceneProgram.Set("uShadowTexel", 1.0f / float(ShadowSize));
     SceneProgram.Set("uSkyZenith", ToVec(Scene.Sky.ZenithColor));
+    SceneProgram.Set("uSkyHorizon", ToVec(Scene.Sky.HorizonColor));
     SceneProgram.Set("uSkyGround", ToVec(Scene.Sky.GroundColor));
+    SetSkyUniforms(SceneProgram, Scene);
     SceneProgram.Set("uAmbient", Scene.Sky.AmbientIntensity);
     SceneProgram.Set("uBaseTexture", 0);
-    SceneProgram.Set("uShadowMap", 1);
+    SceneProgram.Set("uShadowMap0", 1);
+    SceneProgram.Set("uShadowMap1", 2);
+    SceneProgram.Set("uDetail", 3);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, ShadowDepth);
+    glBindTexture(GL_TEXTURE_2D, ShadowDepth[0]);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, ShadowDepth[1]);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, DetailTexture);
 
     // The nearest local lights to the camera, up to the shader's limit.
     TArray<const FRenderLocalLight*> Lights;
@@ -847,6 +671,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     SceneProgram.Set("uFogColor", ToVec(Scene.Fog.Color));
     SceneProgram.Set4("uFogParams", Scene.Fog.Density, Scene.Fog.HeightFalloff, Scene.Fog.FogHeightCm, Scene.Fog.StartDistanceCm);
     SceneProgram.Set("uFogMaxOpacity", std::clamp(Scene.Fog.MaxOpacity, 0.0f, 1.0f));
+    SceneProgram.Set("uFogMatchSky", Scene.Fog.bMatchSky && Scene.bDrawSky ? 1 : 0);
+    SceneProgram.Set("uFogEnd", Scene.Fog.EndDistanceCm);
 
     DrawItems(Scene, Opaque, false, Stats);
     if (!Translucent.empty())
@@ -866,6 +692,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f));
     ToneProgram.Set("uHdr", 0);
     ToneProgram.Set("uFlipY", bFlipY ? 1 : 0);
+    ToneProgram.Set("uSmoothEdges", Samples > 1 ? 0 : 1);
+    glUniform2f(ToneProgram.Location("uTexel"), 1.0f / float(Width), 1.0f / float(Height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     glBindVertexArray(EmptyVao);

@@ -51,7 +51,10 @@ private:
     /// The HDR target of that size; a few sizes are kept (the frame and the previews).
     FHdrTarget& TargetFor(int32 Width, int32 Height);
     static void FreeTarget(FHdrTarget& Target);
-    void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderMatrix& OutShadowMatrix);
+    /// Fits shadow cascade Cascade to the part of the view from the camera out to SliceCm and
+    /// draws its depth map (unless nothing it shows changed since it was last drawn).
+    void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm,
+                         FRenderMatrix& OutShadowMatrix);
     void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats);
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
 
@@ -61,15 +64,25 @@ private:
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;
     GLuint EmptyVao = 0;
+    /// The ground's detail picture, mipmapped and repeating.
+    GLuint DetailTexture = 0;
     TArray<FHdrTarget> HdrTargets;
     uint64 FrameCounter = 0;
-    GLuint ShadowFramebuffer = 0, ShadowDepth = 0;
+    /// Two sun shadow cascades: a sharp one for the ground near the camera and a wide one
+    /// for the rest of the shadowed distance.
+    static constexpr int32 NumCascades = 2;
+    GLuint ShadowFramebuffer[NumCascades] = {}, ShadowDepth[NumCascades] = {};
     static constexpr int32 ShadowSize = 2048;
     TMap<uint64, FGpuMesh> Meshes;
     int32 FramesSinceCollect = 0;
     FRenderMatrix ViewProjection;
-    FRenderMatrix ShadowMatrix;
+    float ViewAspect = 1.0f;
+    /// Samples per pixel of the scene target: 4 where the context offers multisampling, else 1
+    /// and the tone map smooths edges itself.
+    int32 Samples = 1;
+    FRenderMatrix ShadowMatrix[NumCascades];
+    float ShadowTexelCm[NumCascades] = {};
     bool bShadowsThisFrame = false;
-    bool bShadowMapValid = false;
-    uint64 ShadowMapHash = 0;
+    bool bShadowMapValid[NumCascades] = {};
+    uint64 ShadowMapHash[NumCascades] = {};
 };
