@@ -201,6 +201,8 @@ void BM_OffscreenSiteFrame(benchmark::State& State)
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["draw_calls"] = Stats.DrawCalls;
     State.counters["chunks_drawn"] = Stats.PrimitivesDrawn;
+    State.counters["chunks_coarse"] = Stats.LodPrimitives;
+    State.counters["shadow_maps"] = Stats.ShadowMapsDrawn;
     World->EndWorld(EEndPlayReason::Quit, true);
 }
-BENCHMARK(BM_OffscreenSiteFrame)->Args({1280, 720})->Args({640, 360})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OffscreenSiteFrame)->Args({1280, 720})->Args({640, 360})->Args({160, 90})->Unit(benchmark::kMillisecond)->UseRealTime();

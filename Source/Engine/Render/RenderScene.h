@@ -20,6 +20,10 @@ struct FRenderPrimitive
     bool bCastShadow = true;
     /// Not drawn beyond this distance from the camera (cm); 0 = no limit.
     float MaxDrawDistanceCm = 0;
+    /// A coarser mesh drawn instead of Mesh when the bounds lie farther than LodDistanceCm from
+    /// the camera (its sections wear the same material slots); null: always Mesh.
+    TSharedPtr<FRenderMesh> LodMesh;
+    float LodDistanceCm = 0;
 };
 
 struct FRenderCamera

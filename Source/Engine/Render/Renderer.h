@@ -25,6 +25,10 @@ struct FRenderFrameStats
     int32 DrawCalls = 0;
     int32 CanvasTriangles = 0;
     int32 LocalLightsUsed = 0;
+    /// Primitives drawn from their coarser stand-in mesh.
+    int32 LodPrimitives = 0;
+    /// Shadow cascades drawn this frame (an unchanged view and scene reuse the last ones).
+    int32 ShadowMapsDrawn = 0;
 };
 
 class IRenderer

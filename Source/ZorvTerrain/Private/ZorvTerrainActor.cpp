@@ -1,7 +1,9 @@
 #include "ZorvTerrain/Private/ZorvTerrainActor.h"
 
 #include "Engine/Core/ConsoleManager.h"
+#include "Engine/Render/MeshSectionBuilder.h"
 #include "Engine/Render/TerrainDetailTexture.h"
+#include "ZorvTerrain/Private/ZorvChunkLodMesher.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
@@ -287,6 +289,7 @@ void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
         return;
     }
     TArray<FZorvChunkMeshData> Meshes(Coords.size());
+    TArray<FZorvChunkMeshData> CoarseMeshes(Coords.size());
     FZorvMeshContext Context;
     Context.Generator = &VoxelWorld->Generator;
     Context.Palette = &VoxelWorld->Palette;
@@ -302,6 +305,8 @@ void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
         TArray<int8> Density;
         TArray<uint8> Material;
         ZorvTerrain::MeshWorldChunk(World, ChunkContext, Density, Material, Meshes[size_t(I)]);
+        // The distant view's stand-in, from the same gathered voxels.
+        ZorvTerrain::MeshChunkCoarse(Density, Material, Meshes[size_t(I)], CoarseMeshes[size_t(I)]);
     });
 
     static const TArray<FVector2D> NoUVs;
@@ -335,6 +340,7 @@ void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
                 Component->SetCustomPrimitiveDataFloat(L, float(Mesh.Look[L]));
             }
             ChunkLooks[Coord] = PackLook(Mesh.Look);
+            SetChunkLodMesh(*Component, CoarseMeshes[I]);
             if (ChunkMaterial)
             {
                 Component->SetMaterial(0, ChunkMaterial.Get());
@@ -349,6 +355,31 @@ void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
             }
             ChunkLooks.erase(Coord);
         }
+    }
+}
+
+void AZorvTerrainActor::SetChunkLodMesh(UProceduralMeshComponent& Component, const FZorvChunkMeshData& Coarse)
+{
+    Component.LodRenderMesh.reset();
+    if (Coarse.Triangles.empty())
+    {
+        return;
+    }
+    FMeshSectionInput Input;
+    Input.Positions = &Coarse.Positions;
+    Input.Triangles = &Coarse.Triangles;
+    Input.Normals = &Coarse.Normals;
+    Input.UV[0] = &Coarse.UV0;
+    Input.UV[1] = &Coarse.UV1;
+    Input.UV[2] = &Coarse.UV2;
+    Input.Colors = &Coarse.Colors;
+    FRenderMeshSection Section;
+    if (FMeshSectionBuilder::Build(Input, Section, Component.GetName()))
+    {
+        TSharedPtr<FRenderMesh> Lod = std::make_shared<FRenderMesh>();
+        Lod->SetSection(0, std::move(Section));
+        Component.LodRenderMesh = std::move(Lod);
+        Component.LodDistanceCm = ChunkLodDistanceCm;
     }
 }
 

@@ -6,25 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace
 {
-// Interleaved vertex: position, normal, colour, four UV channels.
-struct FGpuVertex
-{
-    float Position[3];
-    float Normal[3];
-    float Color[4];
-    float UV[4][2];
-};
-
-struct FPlane
-{
-    float A, B, C, D;
-};
-
 // The six planes of a view-projection matrix, pointing inwards.
-void ExtractPlanes(const FRenderMatrix& M, FPlane Out[6])
+void ExtractPlanes(const FRenderMatrix& M, FFrustumPlane Out[6])
 {
     auto Row = [&M](int32 R, float V[4]) {
         for (int32 C = 0; C < 4; ++C)
@@ -50,7 +37,7 @@ void ExtractPlanes(const FRenderMatrix& M, FPlane Out[6])
     }
 }
 
-bool SphereVisible(const FPlane Planes[6], const FRenderVec3& Center, float Radius)
+bool SphereVisible(const FFrustumPlane Planes[6], const FRenderVec3& Center, float Radius)
 {
     for (int32 I = 0; I < 6; ++I)
     {
@@ -206,73 +193,267 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
     }
     FreeMesh(Gpu);
     Gpu.Source = Mesh;
+    Gpu.Id = Mesh->GetId();
     Gpu.Revision = Mesh->GetRevision();
     Mesh->GetLocalBounds(Gpu.BoundsMin, Gpu.BoundsMax);
     TArray<FGpuVertex> Vertices;
     for (const FRenderMeshSection& Section : Mesh->Sections)
     {
-        FGpuSection Out;
-        Out.bVisible = Section.bVisible;
         if (!Section.IsConsistent())
         {
             UE_LOG(LogRender, Warning, "Mesh section with mismatched streams or indices skipped (%zu vertices).",
                    Section.Positions.size());
-            Gpu.Sections.push_back(Out);
+            Gpu.Sections.push_back(FGpuSection{});
             continue;
         }
-        const size_t N = Section.Positions.size();
-        Vertices.assign(N, FGpuVertex{});
-        for (size_t I = 0; I < N; ++I)
-        {
-            FGpuVertex& V = Vertices[I];
-            V.Position[0] = Section.Positions[I].X;
-            V.Position[1] = Section.Positions[I].Y;
-            V.Position[2] = Section.Positions[I].Z;
-            const FRenderVec3 Nrm = Section.Normals.empty() ? FRenderVec3{0, 0, 1} : Section.Normals[I];
-            V.Normal[0] = Nrm.X;
-            V.Normal[1] = Nrm.Y;
-            V.Normal[2] = Nrm.Z;
-            const FRenderColor C = Section.Colors.empty() ? FRenderColor{1, 1, 1, 1} : Section.Colors[I];
-            V.Color[0] = C.R;
-            V.Color[1] = C.G;
-            V.Color[2] = C.B;
-            V.Color[3] = C.A;
-            for (int32 Ch = 0; Ch < 4; ++Ch)
-            {
-                if (!Section.UV[Ch].empty())
-                {
-                    V.UV[Ch][0] = Section.UV[Ch][I].X;
-                    V.UV[Ch][1] = Section.UV[Ch][I].Y;
-                }
-            }
-        }
-        glGenVertexArrays(1, &Out.Vao);
-        glBindVertexArray(Out.Vao);
-        glGenBuffers(1, &Out.Vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, Out.Vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(N * sizeof(FGpuVertex)), Vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &Out.Ebo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Out.Ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Section.Triangles.size() * sizeof(uint32)), Section.Triangles.data(),
-                     GL_STATIC_DRAW);
-        const GLsizei Stride = sizeof(FGpuVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Color)));
-        for (int32 Ch = 0; Ch < 4; ++Ch)
-        {
-            glEnableVertexAttribArray(GLuint(3 + Ch));
-            glVertexAttribPointer(GLuint(3 + Ch), 2, GL_FLOAT, GL_FALSE, Stride,
-                                  reinterpret_cast<void*>(offsetof(FGpuVertex, UV) + size_t(Ch) * 2 * sizeof(float)));
-        }
-        glBindVertexArray(0);
-        Out.NumIndices = int32(Section.Triangles.size());
+        Vertices.clear();
+        AppendVertices(Section, nullptr, nullptr, Vertices);
+        FGpuSection Out = MakeSection(Vertices, Section.Triangles);
+        Out.bVisible = Section.bVisible;
         Gpu.Sections.push_back(Out);
     }
     return &Gpu;
+}
+
+void FGLSceneRenderer::AppendVertices(const FRenderMeshSection& Section, const FRenderMatrix* Transform, const float* Look,
+                                      TArray<FGpuVertex>& Out)
+{
+    const size_t N = Section.Positions.size();
+    const size_t Base = Out.size();
+    Out.resize(Base + N, FGpuVertex{});
+    const FRenderMatrix NormalMatrix = Transform ? Transform->Inverse().Transposed() : FRenderMatrix{};
+    // Palette indices are whole numbers below 256, so two fit exactly in one float.
+    const float PackedLook[2] = {Look ? Look[0] * 256.0f + Look[1] : 0.0f, Look ? Look[2] * 256.0f + Look[3] : 0.0f};
+    for (size_t I = 0; I < N; ++I)
+    {
+        FGpuVertex& V = Out[Base + I];
+        const FRenderVec3 P = Transform ? Transform->TransformPoint(Section.Positions[I]) : Section.Positions[I];
+        V.Position[0] = P.X;
+        V.Position[1] = P.Y;
+        V.Position[2] = P.Z;
+        FRenderVec3 Nrm = Section.Normals.empty() ? FRenderVec3{0, 0, 1} : Section.Normals[I];
+        if (Transform)
+        {
+            Nrm = NormalMatrix.TransformVector(Nrm).Normalized();
+        }
+        V.Normal[0] = Nrm.X;
+        V.Normal[1] = Nrm.Y;
+        V.Normal[2] = Nrm.Z;
+        const FRenderColor C = Section.Colors.empty() ? FRenderColor{1, 1, 1, 1} : Section.Colors[I];
+        V.Color[0] = C.R;
+        V.Color[1] = C.G;
+        V.Color[2] = C.B;
+        V.Color[3] = C.A;
+        for (int32 Ch = 0; Ch < 4; ++Ch)
+        {
+            if (!Section.UV[Ch].empty())
+            {
+                V.UV[Ch][0] = Section.UV[Ch][I].X;
+                V.UV[Ch][1] = Section.UV[Ch][I].Y;
+            }
+        }
+        if (Look)
+        {
+            V.UV[3][0] = PackedLook[0];
+            V.UV[3][1] = PackedLook[1];
+        }
+    }
+}
+
+FGLSceneRenderer::FGpuSection FGLSceneRenderer::MakeSection(const TArray<FGpuVertex>& Vertices, const TArray<uint32>& Indices)
+{
+    FGpuSection Out;
+    glGenVertexArrays(1, &Out.Vao);
+    glBindVertexArray(Out.Vao);
+    glGenBuffers(1, &Out.Vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, Out.Vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(FGpuVertex)), Vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &Out.Ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Out.Ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Indices.size() * sizeof(uint32)), Indices.data(), GL_STATIC_DRAW);
+    const GLsizei Stride = sizeof(FGpuVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Color)));
+    for (int32 Ch = 0; Ch < 4; ++Ch)
+    {
+        glEnableVertexAttribArray(GLuint(3 + Ch));
+        glVertexAttribPointer(GLuint(3 + Ch), 2, GL_FLOAT, GL_FALSE, Stride,
+                              reinterpret_cast<void*>(offsetof(FGpuVertex, UV) + size_t(Ch) * 2 * sizeof(float)));
+    }
+    glBindVertexArray(0);
+    Out.NumIndices = int32(Indices.size());
+    return Out;
+}
+
+int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes)
+{
+    const FGpuSection& S = Batch.Gpu.Sections[0];
+    if (!S.Vao)
+    {
+        return 0;
+    }
+    TArray<GLsizei> Counts;
+    TArray<const void*> Offsets;
+    int32 Triangles = 0;
+    for (const FBatchMember& M : Batch.Members)
+    {
+        if (!SphereVisible(Planes, M.Center, M.Radius))
+        {
+            continue;
+        }
+        // Neighbouring runs join into one.
+        const uintptr_t Offset = uintptr_t(M.FirstIndex) * sizeof(uint32);
+        if (!Counts.empty() && reinterpret_cast<uintptr_t>(Offsets.back()) + uintptr_t(Counts.back()) * sizeof(uint32) == Offset)
+        {
+            Counts.back() += GLsizei(M.NumIndices);
+        }
+        else
+        {
+            Counts.push_back(GLsizei(M.NumIndices));
+            Offsets.push_back(reinterpret_cast<const void*>(Offset));
+        }
+        Triangles += int32(M.NumIndices / 3);
+    }
+    if (Counts.empty())
+    {
+        return 0;
+    }
+    glBindVertexArray(S.Vao);
+    glMultiDrawElements(GL_TRIANGLES, Counts.data(), GL_UNSIGNED_INT, Offsets.data(), GLsizei(Counts.size()));
+    return Triangles;
+}
+
+bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
+{
+    return P.Mesh->Sections.size() == 1 && P.Materials.size() <= 1 && MaterialFor(P, 0).Shader == EMaterialShader::Terrain &&
+           (!P.LodMesh || P.LodMesh->Sections.size() == 1);
+}
+
+void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera,
+                                     TArray<FDrawItem>& OutItems, FRenderFrameStats& Stats)
+{
+    struct FCell
+    {
+        TArray<const FRenderPrimitive*> Prims;
+        FRenderVec3 Min{1e30f, 1e30f, 1e30f}, Max{-1e30f, -1e30f, -1e30f};
+        bool bAllHaveLod = true;
+        float LodDistance = 1e30f;
+        const FRenderPrimitive* First = nullptr;
+    };
+    TMap<uint64, FCell> Cells;
+    for (const FRenderPrimitive* P : Members)
+    {
+        const FGpuMesh* Gpu = Upload(P->Mesh);
+        FRenderVec3 Center;
+        float Radius = 0;
+        WorldSphere(P->LocalToWorld, Gpu->BoundsMin, Gpu->BoundsMax, Center, Radius);
+        const int64 CX = int64(std::floor(Center.X / BatchCellCm)), CY = int64(std::floor(Center.Y / BatchCellCm)),
+                    CZ = int64(std::floor(Center.Z / BatchCellCm));
+        uint64 Key = uint64(CX & 0xFFFFF) | (uint64(CY & 0xFFFFF) << 20) | (uint64(CZ & 0xFFFFF) << 40);
+        Key ^= uint64(reinterpret_cast<uintptr_t>(P->Materials.empty() ? nullptr : P->Materials[0].get())) * 0x9E3779B97F4A7C15ull;
+        FCell& Cell = Cells[Key];
+        Cell.Prims.push_back(P);
+        Cell.First = Cell.First ? Cell.First : P;
+        Cell.Min = {std::min(Cell.Min.X, Center.X - Radius), std::min(Cell.Min.Y, Center.Y - Radius), std::min(Cell.Min.Z, Center.Z - Radius)};
+        Cell.Max = {std::max(Cell.Max.X, Center.X + Radius), std::max(Cell.Max.Y, Center.Y + Radius), std::max(Cell.Max.Z, Center.Z + Radius)};
+        Cell.bAllHaveLod = Cell.bAllHaveLod && P->LodMesh && !P->LodMesh->Sections.empty();
+        Cell.LodDistance = std::min(Cell.LodDistance, P->LodDistanceCm);
+    }
+    BatchPrimitives.clear();
+    BatchPrimitives.reserve(Cells.size());
+    TArray<FGpuVertex> Vertices;
+    TArray<uint32> Indices;
+    for (auto& [CellKey, Cell] : Cells)
+    {
+        // The whole cell changes detail at once, by the distance to its nearest point.
+        const FRenderVec3 Near{std::clamp(Camera.Location.X, Cell.Min.X, Cell.Max.X), std::clamp(Camera.Location.Y, Cell.Min.Y, Cell.Max.Y),
+                               std::clamp(Camera.Location.Z, Cell.Min.Z, Cell.Max.Z)};
+        const bool bLod = Cell.bAllHaveLod && (Near - Camera.Location).Length() > Cell.LodDistance;
+        const uint64 Key = CellKey * 2 + (bLod ? 1 : 0);
+        uint64 Hash = 1469598103934665603ull;
+        auto Mix = [&Hash](const void* Data, size_t Size) {
+            const uint8* Bytes = static_cast<const uint8*>(Data);
+            for (size_t I = 0; I < Size; ++I)
+            {
+                Hash = (Hash ^ Bytes[I]) * 1099511628211ull;
+            }
+        };
+        bool bCastShadow = false;
+        for (const FRenderPrimitive* P : Cell.Prims)
+        {
+            const FRenderMesh& Mesh = bLod ? *P->LodMesh : *P->Mesh;
+            const uint64 Id = Mesh.GetId(), Revision = Mesh.GetRevision();
+            Mix(&Id, sizeof(Id));
+            Mix(&Revision, sizeof(Revision));
+            Mix(P->LocalToWorld.M, sizeof(P->LocalToWorld.M));
+            Mix(P->CustomData, sizeof(float) * 4);
+            bCastShadow = bCastShadow || P->bCastShadow;
+        }
+        FBatch& Batch = Batches[Key];
+        Batch.LastUsedFrame = FrameCounter;
+        if (Batch.Gpu.Sections.empty() || Batch.ContentHash != Hash)
+        {
+            FreeMesh(Batch.Gpu);
+            Vertices.clear();
+            Indices.clear();
+            TArray<FBatchMember> Members;
+            for (const FRenderPrimitive* P : Cell.Prims)
+            {
+                const FRenderMesh& Mesh = bLod ? *P->LodMesh : *P->Mesh;
+                const FRenderMeshSection& Section = Mesh.Sections[0];
+                if (!Section.IsConsistent() || !Section.bVisible || Section.Triangles.empty())
+                {
+                    continue;
+                }
+                FBatchMember Member;
+                Member.FirstIndex = uint32(Indices.size());
+                Member.NumIndices = uint32(Section.Triangles.size());
+                FRenderVec3 Min, Max;
+                Mesh.GetLocalBounds(Min, Max);
+                WorldSphere(P->LocalToWorld, Min, Max, Member.Center, Member.Radius);
+                Members.push_back(Member);
+                const uint32 Base = uint32(Vertices.size());
+                AppendVertices(Section, &P->LocalToWorld, P->CustomData, Vertices);
+                for (const uint32 Index : Section.Triangles)
+                {
+                    Indices.push_back(Base + Index);
+                }
+            }
+            Batch.Gpu.Sections.push_back(MakeSection(Vertices, Indices));
+            Batch.Members = std::move(Members);
+            Batch.Gpu.Id = Key;
+            Batch.Gpu.Revision = Hash;
+            Batch.Gpu.BoundsMin = Cell.Min;
+            Batch.Gpu.BoundsMax = Cell.Max;
+            Batch.ContentHash = Hash;
+        }
+        FRenderPrimitive& BP = BatchPrimitives.emplace_back();
+        BP.Materials = Cell.First->Materials;
+        BP.bCastShadow = bCastShadow;
+        const FRenderVec3 Center = (Cell.Min + Cell.Max) * 0.5f;
+        OutItems.push_back({&BP, &Batch.Gpu, (Center - Camera.Location).Dot(Center - Camera.Location), &Batch});
+        Stats.LodPrimitives += bLod ? int32(Cell.Prims.size()) : 0;
+    }
+    // Batches no cell asked for in a while (dug away, far behind) are let go.
+    if (FrameCounter % 60 == 0)
+    {
+        for (auto It = Batches.begin(); It != Batches.end();)
+        {
+            if (FrameCounter - It->second.LastUsedFrame > 120)
+            {
+                FreeMesh(It->second.Gpu);
+                It = Batches.erase(It);
+            }
+            else
+            {
+                ++It;
+            }
+        }
+    }
 }
 
 void FGLSceneRenderer::FreeTarget(FHdrTarget& Target)
@@ -387,7 +568,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     const FRenderMatrix Projection = FRenderMatrix::Orthographic(CX - Size * 0.5f, CX + Size * 0.5f, CY - Size * 0.5f, CY + Size * 0.5f, -ZHi, -ZLo);
     const FRenderMatrix LightViewProjection = Projection * View;
     ShadowTexelCm[Cascade] = Texel;
-    FPlane Planes[6];
+    FFrustumPlane Planes[6];
     ExtractPlanes(LightViewProjection, Planes);
 
     // The map is drawn again only when something it shows changed: a still camera over still
@@ -412,7 +593,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
             continue;
         }
         Visible.push_back(&Item);
-        const uint64 Id = Item.Primitive->Mesh->GetId(), Revision = Item.Mesh->Revision;
+        const uint64 Id = Item.Mesh->Id, Revision = Item.Mesh->Revision;
         Mix(&Id, sizeof(Id));
         Mix(&Revision, sizeof(Revision));
         Mix(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M));
@@ -425,6 +606,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         return;
     }
     ShadowMapHash[Cascade] = Hash;
+    ++ShadowMapsDrawnThisFrame;
     bShadowMapValid[Cascade] = true;
 
     glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
@@ -440,6 +622,11 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     for (const FDrawItem* Item : Visible)
     {
         ShadowProgram.Set("uModel", Item->Primitive->LocalToWorld);
+        if (Item->Batch)
+        {
+            DrawBatchRuns(*Item->Batch, Planes);
+            continue;
+        }
         for (const FGpuSection& S : Item->Mesh->Sections)
         {
             if (S.Vao && S.bVisible && S.NumIndices > 0)
@@ -461,6 +648,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
         SceneProgram.Set("uNormalModel", P.LocalToWorld.Inverse().Transposed());
         SceneProgram.Set4("uCustom0", P.CustomData[0], P.CustomData[1], P.CustomData[2], P.CustomData[3]);
         SceneProgram.Set4("uCustom1", P.CustomData[4], P.CustomData[5], P.CustomData[6], P.CustomData[7]);
+        SceneProgram.Set("uBatched", Item.Batch ? 1 : 0);
         bool bDrew = false;
         for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
         {
@@ -485,10 +673,18 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             SceneProgram.Set("uHasBaseTexture", Tex ? 1 : 0);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, Tex);
-            glBindVertexArray(S.Vao);
-            glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
+            int32 Triangles = S.NumIndices / 3;
+            if (Item.Batch)
+            {
+                Triangles = DrawBatchRuns(*Item.Batch, ViewPlanes);
+            }
+            else
+            {
+                glBindVertexArray(S.Vao);
+                glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
+            }
             Stats.DrawCalls++;
-            Stats.TrianglesDrawn += S.NumIndices / 3;
+            Stats.TrianglesDrawn += Triangles;
             bDrew = true;
         }
         Stats.PrimitivesDrawn += bDrew ? 1 : 0;
@@ -526,26 +722,46 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         FRenderMatrix::PerspectiveHorizontal(std::clamp(Camera.HorizontalFovDeg, 5.0f, 170.0f), Aspect, std::max(Camera.NearCm, 0.1f),
                                              std::max(Camera.FarCm, Camera.NearCm + 1.0f));
     ViewProjection = Projection * View;
-    FPlane Planes[6];
+    FFrustumPlane Planes[6];
     ExtractPlanes(ViewProjection, Planes);
+    std::copy(std::begin(Planes), std::end(Planes), std::begin(ViewPlanes));
 
-    // Gather what is visible: frustum and distance culling per primitive.
-    TArray<FDrawItem> Opaque, Translucent, Casters;
+    // Gather what is visible: frustum and distance culling per primitive. Fog that takes the
+    // sky's colour and is complete beyond its end distance hides everything there exactly, so
+    // nothing beyond it is drawn.
+    const FRenderFog& Fog = Scene.Fog;
+    const float FogCullDistance = Fog.bEnabled && Fog.bMatchSky && Scene.bDrawSky && Fog.MaxOpacity >= 1.0f &&
+                                          Fog.EndDistanceCm > Fog.StartDistanceCm
+                                      ? Fog.EndDistanceCm
+                                      : 1e30f;
+    TArray<FDrawItem> Opaque, Translucent, Casters, BatchItems;
+    TArray<const FRenderPrimitive*> BatchMembers;
     for (const FRenderPrimitive& P : Scene.Primitives)
     {
         if (!P.Mesh || !P.bVisible || P.bHiddenInGame || P.Mesh->Sections.empty())
         {
             continue;
         }
-        const FGpuMesh* Gpu = Upload(P.Mesh);
+        FGpuMesh* Gpu = Upload(P.Mesh);
         FRenderVec3 Center;
         float Radius = 0;
         WorldSphere(P.LocalToWorld, Gpu->BoundsMin, Gpu->BoundsMax, Center, Radius);
         const float DistSq = (Center - Camera.Location).Dot(Center - Camera.Location);
-        if (P.MaxDrawDistanceCm > 0 && std::sqrt(DistSq) - Radius > P.MaxDrawDistanceCm)
+        const float Gap = std::sqrt(DistSq) - Radius;
+        if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm) || Gap > FogCullDistance)
         {
             Stats.PrimitivesCulled++;
             continue;
+        }
+        if (IsBatchable(P))
+        {
+            BatchMembers.push_back(&P);
+            continue;
+        }
+        if (P.LodMesh && !P.LodMesh->Sections.empty() && Gap > P.LodDistanceCm)
+        {
+            Gpu = Upload(P.LodMesh);
+            Stats.LodPrimitives++;
         }
         if (P.bCastShadow)
         {
@@ -570,6 +786,25 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             Translucent.push_back({&P, Gpu, DistSq});
         }
     }
+    GatherBatches(BatchMembers, Camera, BatchItems, Stats);
+    for (const FDrawItem& Item : BatchItems)
+    {
+        FRenderVec3 Center;
+        float Radius = 0;
+        WorldSphere(Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+        if (Item.Primitive->bCastShadow)
+        {
+            Casters.push_back(Item);
+        }
+        if (SphereVisible(Planes, Center, Radius))
+        {
+            Opaque.push_back(Item);
+        }
+        else
+        {
+            Stats.PrimitivesCulled++;
+        }
+    }
     // Front to back for opaque (early depth rejection), back to front for translucent.
     std::sort(Opaque.begin(), Opaque.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
     std::sort(Translucent.begin(), Translucent.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq > B.DistanceSq; });
@@ -577,11 +812,13 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     bShadowsThisFrame = Scene.bSunEnabled && Scene.Sun.bCastShadows && !Casters.empty();
     const float ShadowDistance = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 1.5f;
     const float CascadeSplit = std::min(1500.0f, ShadowDistance * 0.3f);
+    ShadowMapsDrawnThisFrame = 0;
     if (bShadowsThisFrame)
     {
         RenderShadowMap(Scene, Casters, 0, CascadeSplit, ShadowMatrix[0]);
         RenderShadowMap(Scene, Casters, 1, ShadowDistance, ShadowMatrix[1]);
     }
+    Stats.ShadowMapsDrawn = ShadowMapsDrawnThisFrame;
 
     glBindFramebuffer(GL_FRAMEBUFFER, Hdr.Framebuffer);
     glViewport(0, 0, Width, Height);

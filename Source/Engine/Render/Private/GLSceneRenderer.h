@@ -7,6 +7,12 @@
 #include "Engine/Render/Private/GLTextureCache.h"
 #include "Engine/Render/Renderer.h"
 
+/// A plane A x + B y + C z + D = 0 with its normal pointing into the kept side.
+struct FFrustumPlane
+{
+    float A = 0, B = 0, C = 0, D = 0;
+};
+
 class FGLSceneRenderer
 {
 public:
@@ -29,19 +35,60 @@ private:
     struct FGpuMesh
     {
         TWeakPtr<FRenderMesh> Source;
+        uint64 Id = 0;
         uint64 Revision = 0;
         TArray<FGpuSection> Sections;
         FRenderVec3 BoundsMin, BoundsMax;
+    };
+    struct FBatchMember
+    {
+        uint32 FirstIndex = 0, NumIndices = 0;
+        FRenderVec3 Center;
+        float Radius = 0;
+    };
+    struct FBatch
+    {
+        FGpuMesh Gpu;
+        /// Each member's run of indices and bounds: one draw call draws the runs in view.
+        TArray<FBatchMember> Members;
+        uint64 ContentHash = 0;
+        uint64 LastUsedFrame = 0;
     };
     struct FDrawItem
     {
         const FRenderPrimitive* Primitive;
         const FGpuMesh* Mesh;
         float DistanceSq;
+        /// A merged batch: world-space vertices carrying their chunk's look in UV3.
+        const FBatch* Batch = nullptr;
     };
+    /// Voxel ground merged by place: every terrain primitive whose centre lies in one cell of
+    /// BatchCellCm, wearing one material at one level of detail, becomes one vertex buffer and
+    /// one draw call. Rebuilt only when a member's mesh, place or look changes.
+    static constexpr float BatchCellCm = 1600.0f;
+    /// Gathers the batchable primitives into cells and returns the frame's batch draw items
+    /// (their primitives live in BatchPrimitives until the next frame).
+    void GatherBatches(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera, TArray<FDrawItem>& OutItems,
+                       FRenderFrameStats& Stats);
+    static bool IsBatchable(const FRenderPrimitive& P);
+    /// Draws the runs of a batch's members that lie inside Planes, in one call; returns the
+    /// triangles drawn.
+    static int32 DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes);
 
     FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
     static void FreeMesh(FGpuMesh& Mesh);
+    struct FGpuVertex
+    {
+        float Position[3];
+        float Normal[3];
+        float Color[4];
+        float UV[4][2];
+    };
+    /// Appends a section's vertices, placed by Transform when given (normals by its inverse
+    /// transpose), with Look packed into UV3 when given.
+    static void AppendVertices(const FRenderMeshSection& Section, const FRenderMatrix* Transform, const float* Look,
+                               TArray<FGpuVertex>& Out);
+    static FGpuSection MakeSection(const TArray<FGpuVertex>& Vertices, const TArray<uint32>& Indices);
     struct FHdrTarget
     {
         GLuint Framebuffer = 0, Color = 0, Depth = 0;
@@ -74,9 +121,14 @@ private:
     GLuint ShadowFramebuffer[NumCascades] = {}, ShadowDepth[NumCascades] = {};
     static constexpr int32 ShadowSize = 2048;
     TMap<uint64, FGpuMesh> Meshes;
+    TMap<uint64, FBatch> Batches;
+    TArray<FRenderPrimitive> BatchPrimitives;
     int32 FramesSinceCollect = 0;
     FRenderMatrix ViewProjection;
+    /// The view's frustum planes this frame (batches draw only their members inside them).
+    FFrustumPlane ViewPlanes[6] = {};
     float ViewAspect = 1.0f;
+    int32 ShadowMapsDrawnThisFrame = 0;
     /// Samples per pixel of the scene target: 4 where the context offers multisampling, else 1
     /// and the tone map smooths edges itself.
     int32 Samples = 1;

@@ -26,7 +26,10 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUV0;
 layout(location = 4) in vec2 aUV1;
 layout(location = 5) in vec2 aUV2;
+layout(location = 6) in vec2 aUV3;
 uniform mat4 uModel;
+uniform int uBatched;
+uniform vec4 uCustom0;
 uniform mat4 uNormalModel;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix0;
@@ -39,8 +42,12 @@ out vec2 vUV0;
 out vec4 vLook;
 out vec4 vShadowPos0;
 out vec4 vShadowPos1;
+flat out vec4 vSlots;
 void main()
 {
+    // The four look materials: the primitive's custom data, or, merged into a batch, the
+    // chunk's own packed two to a channel.
+    vSlots = uBatched != 0 ? vec4(floor(aUV3.x / 256.0), mod(aUV3.x, 256.0), floor(aUV3.y / 256.0), mod(aUV3.y, 256.0)) : uCustom0;
     vec4 World = uModel * vec4(aPosition, 1.0);
     vWorldPos = World.xyz;
     vec3 N = mat3(uNormalModel) * aNormal;
@@ -65,6 +72,7 @@ in vec2 vUV0;
 in vec4 vLook;                  // curvature, freshness, depth below the generated ground, wetness
 in vec4 vShadowPos0;
 in vec4 vShadowPos1;
+flat in vec4 vSlots;
 uniform int uShader;            // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent
 uniform vec4 uColor;
 uniform vec3 uEmissive;
@@ -182,7 +190,7 @@ vec3 TerrainAlbedo(vec3 N, out float Wet)
     {
         float Weight = vColor[I];
         if (Weight <= 0.0) continue;
-        ivec2 Entry = ivec2(clamp(int(uCustom0[I] + 0.5), 0, 255), 0);
+        ivec2 Entry = ivec2(clamp(int(vSlots[I] + 0.5), 0, 255), 0);
         vec3 C = pow(texelFetch(uBaseTexture, Entry, 0).rgb, vec3(2.2));
         int Kind = bKinds ? clamp(int(texelFetch(uBaseTexture, Entry + ivec2(0, 1), 0).r * 3.0 + 0.5), 0, 3) : 0;
         float Grain = D[Kind] - 0.5;
@@ -240,7 +248,7 @@ void main()
     {
         // The look bytes of a chunk shift its ground a little so neighbouring chunks of the
         // same material read as distinct, and wetness darkens it.
-        vec3 Look = uCustom0.rgb / 255.0;
+        vec3 Look = vSlots.rgb / 255.0;
         Base.rgb *= mix(vec3(0.86), vec3(1.14), Look);
         Base.rgb *= 1.0 - 0.35 * clamp(vLook.x, 0.0, 1.0);
     }
