@@ -22,7 +22,7 @@ FGameViewport::FGameViewport(TUniquePtr<IRenderer> InRenderer)
     // Daylight over the site: a warm sun at mid height and a bright sky.
     Scene.Sun.Direction = {0.6f, 0.42f, -0.68f};
     Scene.Sun.Intensity = 2.1f;
-    Scene.Sky.AmbientIntensity = 0.55f;
+    Scene.Sky.AmbientIntensity = 0.8f;
 }
 
 namespace

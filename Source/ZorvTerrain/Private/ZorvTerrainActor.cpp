@@ -277,6 +277,8 @@ void AZorvTerrainActor::MakeChunkMaterial()
         Material->SetScalarParameterValue("Roughness", 0.9f);
     }
     Material->SetTextureParameterValue("BaseTexture", std::make_shared<FRenderTexture>(std::move(PaletteImage), false));
+    // The ground is closed: its back faces never need drawing.
+    Material->bTwoSided = false;
     ChunkMaterial = UMaterialInterface::Create(this, FName("M_Terrain"), std::move(Material));
 }
 

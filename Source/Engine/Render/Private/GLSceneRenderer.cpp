@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -159,6 +160,14 @@ bool FGLSceneRenderer::Init(FString& OutError)
             return false;
         }
     }
+
+    // Four samples a pixel where the context offers them ("ZORV_MSAA=0" turns them off, for
+    // comparing); otherwise the tone map smooths edges itself.
+    GLint MaxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &MaxSamples);
+    const char* MsaaSetting = std::getenv("ZORV_MSAA");
+    Samples = (MaxSamples >= 4 && !(MsaaSetting && MsaaSetting[0] == '0')) ? 4 : 1;
+    UE_LOG(LogRender, Log, "Scene anti-aliasing: %s.", Samples > 1 ? "4x multisampling" : "edge smoothing after the tone map");
 
     const FImage& Detail = TerrainDetail::Image();
     glGenTextures(1, &DetailTexture);
@@ -461,6 +470,12 @@ void FGLSceneRenderer::FreeTarget(FHdrTarget& Target)
     glDeleteFramebuffers(1, &Target.Framebuffer);
     glDeleteTextures(1, &Target.Color);
     glDeleteRenderbuffers(1, &Target.Depth);
+    if (Target.MsFramebuffer)
+    {
+        glDeleteFramebuffers(1, &Target.MsFramebuffer);
+        glDeleteRenderbuffers(1, &Target.MsColor);
+        glDeleteRenderbuffers(1, &Target.MsDepth);
+    }
     Target = {};
 }
 
@@ -503,6 +518,28 @@ FGLSceneRenderer::FHdrTarget& FGLSceneRenderer::TargetFor(int32 Width, int32 Hei
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     {
         UE_LOG(LogRender, Error, "HDR framebuffer of %dx%d is incomplete.", Width, Height);
+    }
+    if (Samples > 1)
+    {
+        glGenRenderbuffers(1, &Target.MsColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, Target.MsColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_RGBA16F, Width, Height);
+        glGenRenderbuffers(1, &Target.MsDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, Target.MsDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_DEPTH_COMPONENT24, Width, Height);
+        glGenFramebuffers(1, &Target.MsFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, Target.MsFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Target.MsColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, Target.MsDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            UE_LOG(LogRender, Warning, "Multisampled HDR framebuffer of %dx%d is incomplete; edges are smoothed after the tone map instead.",
+                   Width, Height);
+            glDeleteFramebuffers(1, &Target.MsFramebuffer);
+            glDeleteRenderbuffers(1, &Target.MsColor);
+            glDeleteRenderbuffers(1, &Target.MsDepth);
+            Target.MsFramebuffer = Target.MsColor = Target.MsDepth = 0;
+        }
     }
     HdrTargets.push_back(Target);
     return HdrTargets.back();
@@ -662,6 +699,16 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             {
                 continue;
             }
+            // One-sided materials (closed ground) lose their back faces before shading: half
+            // the work, and no back face can win a depth tie along a crest.
+            if (M.bTwoSided)
+            {
+                glDisable(GL_CULL_FACE);
+            }
+            else
+            {
+                glEnable(GL_CULL_FACE);
+            }
             SceneProgram.Set("uShader", int32(M.Shader));
             SceneProgram.Set("uColor", M.GetVector("Color", {1, 1, 1, 1}));
             const FRenderColor E = M.GetVector("Emissive", {0, 0, 0, 1});
@@ -820,7 +867,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
     Stats.ShadowMapsDrawn = ShadowMapsDrawnThisFrame;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, Hdr.Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Hdr.MsFramebuffer ? Hdr.MsFramebuffer : Hdr.Framebuffer);
     glViewport(0, 0, Width, Height);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -838,6 +885,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+    // Front faces are wound as the ground mesher winds them: clockwise seen from outside in the
+    // world's left-handed frame (X forward, Y right, Z up), which is counter-clockwise on screen.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
     SceneProgram.Use();
     SceneProgram.Set("uViewProjection", ViewProjection);
     SceneProgram.Set("uShadowMatrix0", ShadowMatrix[0]);
@@ -912,6 +963,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     SceneProgram.Set("uFogEnd", Scene.Fog.EndDistanceCm);
 
     DrawItems(Scene, Opaque, false, Stats);
+    glDisable(GL_CULL_FACE);
     if (!Translucent.empty())
     {
         glEnable(GL_BLEND);
@@ -922,6 +974,12 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glDisable(GL_BLEND);
     }
 
+    if (Hdr.MsFramebuffer)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, Hdr.MsFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Hdr.Framebuffer);
+        glBlitFramebuffer(0, 0, Width, Height, 0, 0, Width, Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
     glViewport(0, 0, Width, Height);
     glDisable(GL_DEPTH_TEST);
@@ -929,7 +987,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f));
     ToneProgram.Set("uHdr", 0);
     ToneProgram.Set("uFlipY", bFlipY ? 1 : 0);
-    ToneProgram.Set("uSmoothEdges", Samples > 1 ? 0 : 1);
+    ToneProgram.Set("uSmoothEdges", Hdr.MsFramebuffer ? 0 : 1);
     glUniform2f(ToneProgram.Location("uTexel"), 1.0f / float(Width), 1.0f / float(Height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);

@@ -92,6 +92,8 @@ private:
     struct FHdrTarget
     {
         GLuint Framebuffer = 0, Color = 0, Depth = 0;
+        /// With multisampling: the scene is drawn into these and resolved into Color.
+        GLuint MsFramebuffer = 0, MsColor = 0, MsDepth = 0;
         int32 Width = 0, Height = 0;
         uint64 LastUsedFrame = 0;
     };

@@ -183,6 +183,10 @@ vec3 TerrainAlbedo(vec3 N, out float Wet)
     vec2 Q = mat2(0.8, -0.6, 0.6, 0.8) * vWorldPos.xy * (1.0 / 67.0);
     D = mix(D, 0.5 * (D + texture(uDetail, Q, -0.6)), W.z);
     vec4 Far = texture(uDetail, vWorldPos.xy * (1.0 / 1100.0) + vec2(0.37, 0.61));
+    // Grain fades with distance: far off a pixel covers many grains, and one dark grain
+    // caught alone would stand out as a speck.
+    float Near = clamp(1.2 - length(uCameraPos - vWorldPos) / 2500.0, 0.3, 1.0);
+    D = mix(vec4(0.5), D, Near);
     bool bKinds = textureSize(uBaseTexture, 0).y > 1;
     vec3 Ground = vec3(0.0);
     float Total = 0.0;
@@ -230,8 +234,10 @@ void main()
     float NLen = length(N);
     N = NLen > 1e-6 ? N / NLen : Ng;
     // Only a clear disagreement turns it: along a silhouette the two are nearly perpendicular
-    // and the shading normal is the better guess.
-    if (dot(N, Ng) < -0.2) N = -N;
+    // and the shading normal is the better guess. The ground is never turned: it is closed, so
+    // a back face of it that shows at all is one winning a depth tie along a crest against the
+    // front face beside it, and must look like that face, not like the dark underside.
+    if (uShader != 1 && dot(N, Ng) < -0.2) N = -N;
 
     vec4 Base = vColor * uColor;
     float Wet = 0.0;
@@ -349,8 +355,11 @@ uniform vec2 uTexel;
 out vec4 oColor;
 vec3 Filmic(vec3 X)
 {
-    // A compact fit of the ACES film curve: soft shoulder, true black.
-    return clamp((X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14), 0.0, 1.0);
+    // A compact fit of the ACES film curve for its soft shoulder; below about 0.04 the fit
+    // would crush shade to a fifth, so the darks follow a straight line instead and shaded
+    // ground keeps its colour.
+    vec3 Aces = (X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14);
+    return clamp(max(Aces, X * 0.8), 0.0, 1.0);
 }
 vec3 EncodeSrgb(vec3 C)
 {
