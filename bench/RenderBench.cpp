@@ -2,6 +2,7 @@
 // busy interface canvas, both at 1280 x 720.
 
 #include "Engine/Render/FontAssets.h"
+#include "Engine/Render/GameViewport.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/World/World.h"
@@ -14,16 +15,20 @@
 
 namespace
 {
-IRenderer* BenchRenderer(int32 Width = 1280, int32 Height = 720)
+IRenderer* BenchRenderer(int32 Width = 1280, int32 Height = 720, bool bMultisample = true)
 {
-    static TUniquePtr<IRenderer> Renderer = [] {
+    auto Make = [](bool bSamples) {
         FRenderSettings Settings;
         Settings.Mode = ERenderMode::Offscreen;
         Settings.Width = 1280;
         Settings.Height = 720;
+        Settings.bMultisample = bSamples;
         FString Error;
         return IRenderer::Create(Settings, Error);
-    }();
+    };
+    static TUniquePtr<IRenderer> Multisampled = Make(true);
+    static TUniquePtr<IRenderer> EdgeSmoothed = Make(false);
+    TUniquePtr<IRenderer>& Renderer = bMultisample ? Multisampled : EdgeSmoothed;
     if (Renderer && (Renderer->GetWidth() != Width || Renderer->GetHeight() != Height))
     {
         Renderer->SetResolution(Width, Height, EWindowMode::Windowed);
@@ -161,10 +166,11 @@ BENCHMARK(BM_OffscreenEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 // The terrain test map's site (seed 1337, four strata, 648 chunks) seen from its spawn point,
-// gathered from the world as the game draws it.
+// gathered from the world as the game draws it, under the game viewport's sun, sky and fog;
+// with four samples a pixel (third argument 1) or edge smoothing after the tone map (0).
 void BM_OffscreenSiteFrame(benchmark::State& State)
 {
-    IRenderer* Renderer = BenchRenderer(int32(State.range(0)), int32(State.range(1)));
+    IRenderer* Renderer = BenchRenderer(int32(State.range(0)), int32(State.range(1)), State.range(2) != 0);
     if (!Renderer)
     {
         State.SkipWithError("offscreen rendering unavailable");
@@ -189,6 +195,7 @@ void BM_OffscreenSiteFrame(benchmark::State& State)
                         Entry("Granite", 70, 3, FColor(150, 140, 140, 255))};
     Terrain->FinishSpawning(FTransform::Identity);
     FRenderScene Scene;
+    FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(World, Scene, false, 90.0f);
     const float Ground = Terrain->VoxelWorld ? Terrain->VoxelWorld->Generator.GetSurfaceHeightCm(0, 0) : 0.0f;
     Scene.Camera = FRenderCamera::FromRotation({0, 0, Ground + 170.0f}, -8, 0, 90);
@@ -205,4 +212,4 @@ void BM_OffscreenSiteFrame(benchmark::State& State)
     State.counters["shadow_maps"] = Stats.ShadowMapsDrawn;
     World->EndWorld(EEndPlayReason::Quit, true);
 }
-BENCHMARK(BM_OffscreenSiteFrame)->Args({1280, 720})->Args({640, 360})->Args({160, 90})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OffscreenSiteFrame)->Args({1280, 720, 1})->Args({640, 360, 1})->Args({1280, 720, 0})->Args({640, 360, 0})->Unit(benchmark::kMillisecond)->UseRealTime();

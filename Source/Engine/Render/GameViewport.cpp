@@ -11,18 +11,7 @@
 FGameViewport::FGameViewport(TUniquePtr<IRenderer> InRenderer)
     : Renderer(std::move(InRenderer))
 {
-    // Haze over distance that takes the sky's colour, thick enough far out that the ground's
-    // end dissolves into the sky.
-    Scene.Fog.bEnabled = true;
-    Scene.Fog.bMatchSky = true;
-    Scene.Fog.Density = 0.00002f;
-    Scene.Fog.HeightFalloff = 0.0001f;
-    Scene.Fog.StartDistanceCm = 2000.0f;
-    Scene.Fog.EndDistanceCm = 7500.0f;
-    // Daylight over the site: a warm sun at mid height and a bright sky.
-    Scene.Sun.Direction = {0.6f, 0.42f, -0.68f};
-    Scene.Sun.Intensity = 2.1f;
-    Scene.Sky.AmbientIntensity = 0.8f;
+    SetSiteAtmosphere(Scene);
 }
 
 namespace
@@ -60,6 +49,22 @@ void ViewFrom(const TArray<FString>& Args)
 FAutoConsoleCommand ViewFromCommand("ViewFrom", "ViewFrom X Y Z Pitch Yaw: draws the world from there (cm, degrees); alone: the player's view again.",
                                     TFunction<void(const TArray<FString>&)>(&ViewFrom));
 } // namespace
+
+void FGameViewport::SetSiteAtmosphere(FRenderScene& Out)
+{
+    // Haze over distance that takes the sky's colour, thick enough far out that the ground's
+    // end dissolves into the sky.
+    Out.Fog.bEnabled = true;
+    Out.Fog.bMatchSky = true;
+    Out.Fog.Density = 0.00002f;
+    Out.Fog.HeightFalloff = 0.0001f;
+    Out.Fog.StartDistanceCm = 2000.0f;
+    Out.Fog.EndDistanceCm = 7500.0f;
+    // Daylight over the site: a warm sun at mid height and a bright sky.
+    Out.Sun.Direction = {0.6f, 0.42f, -0.68f};
+    Out.Sun.Intensity = 2.1f;
+    Out.Sky.AmbientIntensity = 0.8f;
+}
 
 TUniquePtr<FGameViewport> FGameViewport::Create(const FRenderSettings& Settings)
 {

@@ -24,6 +24,10 @@ public:
     static FGameViewport* GetActive() { return ActiveViewport; }
     static void SetActive(FGameViewport* Viewport) { ActiveViewport = Viewport; }
 
+    /// The outdoor light and air a viewport starts with: sun at mid height, bright sky, and
+    /// haze in the sky's colour that hides the ground's far end.
+    static void SetSiteAtmosphere(FRenderScene& Out);
+
     IRenderer& GetRenderer() { return *Renderer; }
     /// Persistent frame settings (sun, sky, fog, exposure, camera field of view); the
     /// primitives, lights and camera are refilled from the world on every Draw.

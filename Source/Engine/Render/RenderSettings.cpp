@@ -53,6 +53,10 @@ FRenderSettings FRenderSettings::FromCommandLine(const TArray<FString>& Args)
         {
             Settings.Mode = ERenderMode::Null;
         }
+        else if (EqualsNoCase(Arg, "-nomsaa"))
+        {
+            Settings.bMultisample = false;
+        }
         else
         {
             ParseSize(Arg, "-resx=", Settings.Width);

@@ -24,10 +24,14 @@ struct FRenderSettings
     int32 Height = 720;
     EWindowMode WindowMode = EWindowMode::Windowed;
     bool bVSync = true;
+    /// Four samples a pixel where the GL context offers them ("-nomsaa" turns them off: the
+    /// tone map then smooths edges itself, at a fraction of the cost on a software rasteriser).
+    bool bMultisample = true;
     FString Title = "ZORVANE";
 
     /// "-offscreen" gives Offscreen, "-nullrhi" Null (the later one wins), otherwise Window.
-    /// "-resx=N" and "-resy=N" set the size when they hold a number from 16 to 16384.
+    /// "-resx=N" and "-resy=N" set the size when they hold a number from 16 to 16384;
+    /// "-nomsaa" turns multisampling off.
     static FRenderSettings FromCommandLine(const TArray<FString>& Args);
 };
 

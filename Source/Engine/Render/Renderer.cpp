@@ -79,6 +79,8 @@ public:
         }
     }
 
+    void SetMultisample(bool bEnabled) { Scene.bAllowMultisample = bEnabled; }
+
     bool Init(FString& OutError)
     {
         Device->MakeCurrent();
@@ -268,6 +270,7 @@ TUniquePtr<IRenderer> IRenderer::Create(const FRenderSettings& Settings, FString
         return nullptr;
     }
     auto Renderer = std::make_unique<FGLRenderer>(std::move(Device), Settings.Mode);
+    Renderer->SetMultisample(Settings.bMultisample);
     if (!Renderer->Init(OutError))
     {
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include "RenderTestUtil.h"
 
+#include "Engine/Render/GameViewport.h"
 #include "Engine/Render/TerrainDetailTexture.h"
 
 #include <cmath>
@@ -80,14 +81,7 @@ FRenderScene HillScene()
     P.CustomData[2] = 1;
     P.CustomData[3] = 1;
     Scene.Primitives.push_back(P);
-    Scene.Sun.Direction = {0.6f, 0.42f, -0.68f};
-    Scene.Sun.Intensity = 2.1f;
-    Scene.Sky.AmbientIntensity = 0.8f;
-    Scene.Fog.bEnabled = true;
-    Scene.Fog.bMatchSky = true;
-    Scene.Fog.Density = 0.00002f;
-    Scene.Fog.StartDistanceCm = 2000.0f;
-    Scene.Fog.EndDistanceCm = 7500.0f;
+    FGameViewport::SetSiteAtmosphere(Scene);
     Scene.Camera = FRenderCamera::FromRotation({-300, 0, 320}, -4, 0, 90);
     return Scene;
 }

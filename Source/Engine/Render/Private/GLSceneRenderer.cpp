@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -161,12 +160,11 @@ bool FGLSceneRenderer::Init(FString& OutError)
         }
     }
 
-    // Four samples a pixel where the context offers them ("ZORV_MSAA=0" turns them off, for
-    // comparing); otherwise the tone map smooths edges itself.
+    // Four samples a pixel where the context offers them and the settings allow; otherwise
+    // the tone map smooths edges itself.
     GLint MaxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &MaxSamples);
-    const char* MsaaSetting = std::getenv("ZORV_MSAA");
-    Samples = (MaxSamples >= 4 && !(MsaaSetting && MsaaSetting[0] == '0')) ? 4 : 1;
+    Samples = (MaxSamples >= 4 && bAllowMultisample) ? 4 : 1;
     UE_LOG(LogRender, Log, "Scene anti-aliasing: %s.", Samples > 1 ? "4x multisampling" : "edge smoothing after the tone map");
 
     const FImage& Detail = TerrainDetail::Image();
