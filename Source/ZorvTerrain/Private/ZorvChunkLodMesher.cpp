@@ -10,6 +10,7 @@ namespace
 constexpr int32 CoarseCellsLo = -1, CoarseCellsHi = 15;
 constexpr int32 CellSide = CoarseCellsHi - CoarseCellsLo + 1; // 17
 constexpr float CoarseCm = 50.0f;
+constexpr double ChunkCm = 800.0;
 
 int32 CellIndex(int32 X, int32 Y, int32 Z) { return ((Z + 1) * CellSide + (Y + 1)) * CellSide + (X + 1); }
 
@@ -108,7 +109,21 @@ void AddSkirts(FZorvChunkMeshData& Out)
         auto [It, bNew] = Lowered.try_emplace(V, int32(Out.Positions.size()));
         if (bNew)
         {
-            const FVector P = Out.Positions[size_t(V)] - Out.Normals[size_t(V)] * double(ZorvTerrain::LodSkirtDepthCm);
+            // Into the ground, and out past the chunk face the border runs along, so that seen
+            // from above too the skirt covers the strip up to where a finer neighbour begins.
+            const FVector Border = Out.Positions[size_t(V)];
+            FVector P = Border - Out.Normals[size_t(V)] * double(ZorvTerrain::LodSkirtDepthCm);
+            for (int32 Axis = 0; Axis < 3; ++Axis)
+            {
+                if (Border[Axis] > ChunkCm - 60.0)
+                {
+                    P[Axis] = std::max(Border[Axis], ChunkCm) + 25.0;
+                }
+                else if (Border[Axis] < 60.0)
+                {
+                    P[Axis] = std::min(Border[Axis], 0.0) - 25.0;
+                }
+            }
             const FVector N = Out.Normals[size_t(V)];
             const FColor C = Out.Colors[size_t(V)];
             const FVector2D A = Out.UV0[size_t(V)], B = Out.UV1[size_t(V)], D = Out.UV2[size_t(V)];

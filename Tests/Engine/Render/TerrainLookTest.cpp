@@ -207,3 +207,55 @@ TEST(TerrainLook, MaterialsWearTheLookOfTheirClassAndName)
         EXPECT_EQ(TerrainDetail::LookFor(C.Class, C.Name), C.Look) << C.Name;
     }
 }
+
+// A tolerant picture comparison: the hills view shrunk to 8 x 6 blocks of mean colour, against
+// the blocks it gave when its look was last approved. Small changes (filtering, rounding, a
+// driver's last bit) stay within the tolerance; a lost sun, lost grain or wrong fog do not.
+TEST(TerrainLook, HillsViewMatchesItsApprovedPictureWithinTolerance)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    Renderer->RenderFrame(HillScene(), nullptr);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    constexpr int32 BX = 8, BY = 6;
+    // RGB of each block, rows top to bottom.
+    static const int32 Approved[BY][BX][3] = {
+        {{192, 206, 220}, {190, 205, 220}, {189, 204, 220}, {188, 203, 219}, {188, 203, 219}, {189, 204, 220}, {190, 205, 220}, {192, 206, 220}},
+        {{200, 210, 221}, {199, 210, 221}, {198, 209, 221}, {197, 209, 221}, {197, 209, 221}, {198, 209, 221}, {199, 210, 221}, {200, 210, 221}},
+        {{208, 214, 220}, {208, 213, 218}, {204, 207, 213}, {200, 203, 209}, {201, 204, 210}, {206, 209, 214}, {208, 212, 217}, {208, 214, 220}},
+        {{132, 124, 122}, {177, 160, 152}, {173, 160, 157}, {175, 165, 164}, {167, 158, 159}, {176, 163, 160}, {183, 167, 161}, {181, 165, 157}},
+        {{87, 70, 56}, {141, 110, 86}, {157, 142, 139}, {147, 135, 136}, {165, 152, 150}, {154, 140, 136}, {152, 121, 93}, {160, 129, 100}},
+        {{92, 66, 41}, {147, 120, 101}, {159, 142, 136}, {160, 147, 143}, {128, 114, 112}, {154, 136, 129}, {150, 129, 117}, {147, 114, 83}}};
+    int32 WorstDiff = 0;
+    double SumDiff = 0;
+    FString Table;
+    for (int32 J = 0; J < BY; ++J)
+    {
+        for (int32 I = 0; I < BX; ++I)
+        {
+            double Sum[3] = {};
+            const int32 X0 = I * Frame.Width / BX, X1 = (I + 1) * Frame.Width / BX;
+            const int32 Y0 = J * Frame.Height / BY, Y1 = (J + 1) * Frame.Height / BY;
+            for (int32 Y = Y0; Y < Y1; ++Y)
+            {
+                for (int32 X = X0; X < X1; ++X)
+                {
+                    for (int32 C = 0; C < 3; ++C)
+                    {
+                        Sum[C] += Frame.At(X, Y)[C];
+                    }
+                }
+            }
+            Table += "{";
+            for (int32 C = 0; C < 3; ++C)
+            {
+                const int32 Mean = int32(std::lround(Sum[C] / double((X1 - X0) * (Y1 - Y0))));
+                const int32 Diff = std::abs(Mean - Approved[J][I][C]);
+                WorstDiff = std::max(WorstDiff, Diff);
+                SumDiff += Diff;
+                Table += std::to_string(Mean) + (C < 2 ? ", " : "}, ");
+            }
+        }
+    }
+    EXPECT_LE(WorstDiff, 16) << "blocks now: " << Table;
+    EXPECT_LE(SumDiff / (BX * BY * 3), 4.0) << "blocks now: " << Table;
+}
