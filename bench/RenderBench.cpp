@@ -6,8 +6,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
-#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -197,7 +196,7 @@ void BM_OffscreenSiteFrame(benchmark::State& State)
     FRenderScene Scene;
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(World, Scene, false, 90.0f);
-    const float Ground = Terrain->VoxelWorld ? Terrain->VoxelWorld->Generator.GetSurfaceHeightCm(0, 0) : 0.0f;
+    const float Ground = 100.0f * Terrain->GetDepthBelowSurfaceM(FVector(0, 0, 0));
     Scene.Camera = FRenderCamera::FromRotation({0, 0, Ground + 170.0f}, -8, 0, 90);
     Renderer->RenderFrame(Scene, nullptr);
     for (auto _ : State)

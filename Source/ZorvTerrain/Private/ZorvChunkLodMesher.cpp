@@ -104,16 +104,21 @@ void AddSkirts(FZorvChunkMeshData& Out)
             ++EdgeUse[Key(Out.Triangles[T * 3 + size_t(E)], Out.Triangles[T * 3 + size_t((E + 1) % 3)])];
         }
     }
-    std::unordered_map<int32, int32> Lowered;
-    auto LoweredOf = [&Out, &Lowered](int32 V) {
-        auto [It, bNew] = Lowered.try_emplace(V, int32(Out.Positions.size()));
+    // Two rows below each border vertex: a flange just under the border reaching out past the
+    // chunk face (it closes a step up to a finer neighbour that lies a little higher), and the
+    // skirt's foot deep in the ground (it closes a step down to one that lies lower).
+    std::unordered_map<int64, int32> Lowered;
+    auto LoweredOf = [&Out, &Lowered](int32 V, double Depth) {
+        auto [It, bNew] = Lowered.try_emplace(int64(V) * 2 + (Depth > 20.0 ? 1 : 0), int32(Out.Positions.size()));
         if (bNew)
         {
-            // Into the ground, and out past the chunk face the border runs along, so that seen
-            // from above too the skirt covers the strip up to where a finer neighbour begins.
+            // Into the ground, and out past the side face of the chunk the border runs along, so
+            // that seen from above too the skirt covers the strip up to where a finer neighbour
+            // begins; down past a bottom face too, but never up past a top face: above a slope
+            // it would stand in the air.
             const FVector Border = Out.Positions[size_t(V)];
-            FVector P = Border - Out.Normals[size_t(V)] * double(ZorvTerrain::LodSkirtDepthCm);
-            for (int32 Axis = 0; Axis < 3; ++Axis)
+            FVector P = Border - Out.Normals[size_t(V)] * Depth;
+            for (int32 Axis = 0; Axis < 2; ++Axis)
             {
                 if (Border[Axis] > ChunkCm - 60.0)
                 {
@@ -123,6 +128,10 @@ void AddSkirts(FZorvChunkMeshData& Out)
                 {
                     P[Axis] = std::min(Border[Axis], 0.0) - 25.0;
                 }
+            }
+            if (Border.Z < 60.0)
+            {
+                P.Z = std::min(P.Z, std::min(Border.Z, 0.0) - 25.0);
             }
             const FVector N = Out.Normals[size_t(V)];
             const FColor C = Out.Colors[size_t(V)];
@@ -145,8 +154,9 @@ void AddSkirts(FZorvChunkMeshData& Out)
             {
                 continue;
             }
-            const int32 LA = LoweredOf(A), LB = LoweredOf(B);
-            Out.Triangles.insert(Out.Triangles.end(), {A, LB, B, A, LA, LB});
+            const int32 FA = LoweredOf(A, 10.0), FB = LoweredOf(B, 10.0);
+            const int32 LA = LoweredOf(A, double(ZorvTerrain::LodSkirtDepthCm)), LB = LoweredOf(B, double(ZorvTerrain::LodSkirtDepthCm));
+            Out.Triangles.insert(Out.Triangles.end(), {A, FB, B, A, FA, FB, FA, LB, FB, FA, LA, LB});
         }
     }
 }
