@@ -209,6 +209,7 @@ void BM_OffscreenSiteFrame(benchmark::State& State)
     State.counters["chunks_drawn"] = Stats.PrimitivesDrawn;
     State.counters["chunks_coarse"] = Stats.LodPrimitives;
     State.counters["shadow_maps"] = Stats.ShadowMapsDrawn;
+    State.counters["batches_built"] = Stats.BatchesBuilt;
     World->EndWorld(EEndPlayReason::Quit, true);
 }
 BENCHMARK(BM_OffscreenSiteFrame)->Args({1280, 720, 1})->Args({640, 360, 1})->Args({1280, 720, 0})->Args({640, 360, 0})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -29,6 +29,8 @@ struct FRenderFrameStats
     int32 LodPrimitives = 0;
     /// Shadow cascades drawn this frame (an unchanged view and scene reuse the last ones).
     int32 ShadowMapsDrawn = 0;
+    /// Merged ground batches built or rebuilt this frame (a still scene rebuilds none).
+    int32 BatchesBuilt = 0;
 };
 
 class IRenderer

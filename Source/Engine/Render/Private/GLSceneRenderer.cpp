@@ -405,6 +405,7 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         if (Batch.Gpu.Sections.empty() || Batch.ContentHash != Hash)
         {
             FreeMesh(Batch.Gpu);
+            ++Stats.BatchesBuilt;
             Vertices.clear();
             Indices.clear();
             TArray<FBatchMember> Members;
@@ -873,14 +874,6 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    SkyProgram.Use();
-    SkyProgram.Set("uInverseViewProjection", ViewProjection.Inverse());
-    SetSkyUniforms(SkyProgram, Scene);
-    SkyProgram.Set("uClear", ToVec(Scene.ClearColor));
-    SkyProgram.Set("uDrawSky", Scene.bDrawSky ? 1 : 0);
-    glBindVertexArray(EmptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // Front faces are wound as the ground mesher winds them: clockwise seen from outside in the
@@ -962,6 +955,20 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     DrawItems(Scene, Opaque, false, Stats);
     glDisable(GL_CULL_FACE);
+
+    // The sky after the opaque ground, at the far plane, so only pixels nothing covers pay for it.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    SkyProgram.Use();
+    SkyProgram.Set("uInverseViewProjection", ViewProjection.Inverse());
+    SetSkyUniforms(SkyProgram, Scene);
+    SkyProgram.Set("uClear", ToVec(Scene.ClearColor));
+    SkyProgram.Set("uDrawSky", Scene.bDrawSky ? 1 : 0);
+    glBindVertexArray(EmptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    SceneProgram.Use();
     if (!Translucent.empty())
     {
         glEnable(GL_BLEND);

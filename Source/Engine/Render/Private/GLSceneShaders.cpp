@@ -299,8 +299,11 @@ void main()
         float Fog = 1.0 - exp(-Amount);
         if (uFogEnd > uFogParams.w) Fog = max(Fog, smoothstep(uFogParams.w, uFogEnd, Length));
         Fog = min(Fog, uFogMaxOpacity);
-        vec3 FogColor = uFogMatchSky != 0 ? SkyColor(Ray / max(Length, 0.001)) : uFogColor;
-        Color = mix(Color, FogColor, Fog);
+        if (Fog > 0.002)
+        {
+            vec3 FogColor = uFogMatchSky != 0 ? SkyColor(Ray / max(Length, 0.001)) : uFogColor;
+            Color = mix(Color, FogColor, Fog);
+        }
     }
     float Alpha = uShader == 3 ? Base.a * uOpacity : 1.0;
     oColor = vec4(Color, Alpha);
