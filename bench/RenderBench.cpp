@@ -21,7 +21,7 @@ IRenderer* BenchRenderer(int32 Width = 1280, int32 Height = 720, bool bMultisamp
         Settings.Mode = ERenderMode::Offscreen;
         Settings.Width = 1280;
         Settings.Height = 720;
-        Settings.bMultisample = bSamples;
+        Settings.AntiAliasing = bSamples ? EAntiAliasing::Multisample : EAntiAliasing::EdgeSmoothing;
         FString Error;
         return IRenderer::Create(Settings, Error);
     };
@@ -73,7 +73,7 @@ TSharedPtr<FRenderMesh> ChunkMesh(int32 ChunkX, int32 ChunkY, int32 Quads)
 
 void BM_OffscreenTerrainFrame(benchmark::State& State)
 {
-    IRenderer* Renderer = BenchRenderer();
+    IRenderer* Renderer = BenchRenderer(1280, 720, State.range(1) != 0);
     if (!Renderer)
     {
         State.SkipWithError("offscreen rendering unavailable");
@@ -113,8 +113,8 @@ void BM_OffscreenTerrainFrame(benchmark::State& State)
     State.counters["chunks_drawn"] = Stats.PrimitivesDrawn;
     State.counters["triangles_per_chunk"] = 2 * Quads * Quads;
 }
-// 1,152 and 4,608 triangles a chunk.
-BENCHMARK(BM_OffscreenTerrainFrame)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 1,152 and 4,608 triangles a chunk; with four samples a pixel (second argument 1) or not.
+BENCHMARK(BM_OffscreenTerrainFrame)->Args({24, 1})->Args({48, 1})->Args({24, 0})->Args({48, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OffscreenCanvasFrame(benchmark::State& State)
 {

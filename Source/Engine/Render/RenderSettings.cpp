@@ -55,7 +55,11 @@ FRenderSettings FRenderSettings::FromCommandLine(const TArray<FString>& Args)
         }
         else if (EqualsNoCase(Arg, "-nomsaa"))
         {
-            Settings.bMultisample = false;
+            Settings.AntiAliasing = EAntiAliasing::EdgeSmoothing;
+        }
+        else if (EqualsNoCase(Arg, "-msaa"))
+        {
+            Settings.AntiAliasing = EAntiAliasing::Multisample;
         }
         else
         {

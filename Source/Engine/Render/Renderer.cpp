@@ -79,7 +79,7 @@ public:
         }
     }
 
-    void SetMultisample(bool bEnabled) { Scene.bAllowMultisample = bEnabled; }
+    void SetAntiAliasing(EAntiAliasing Mode) { Scene.AntiAliasing = Mode; }
 
     bool Init(FString& OutError)
     {
@@ -270,7 +270,7 @@ TUniquePtr<IRenderer> IRenderer::Create(const FRenderSettings& Settings, FString
         return nullptr;
     }
     auto Renderer = std::make_unique<FGLRenderer>(std::move(Device), Settings.Mode);
-    Renderer->SetMultisample(Settings.bMultisample);
+    Renderer->SetAntiAliasing(Settings.AntiAliasing);
     if (!Renderer->Init(OutError))
     {
         return nullptr;

@@ -22,6 +22,21 @@ IRenderer* Offscreen(FString& OutError)
     return Renderer.get();
 }
 
+IRenderer* OffscreenMultisampled(FString& OutError)
+{
+    static FString Error;
+    static TUniquePtr<IRenderer> Renderer = [] {
+        FRenderSettings Settings;
+        Settings.Mode = ERenderMode::Offscreen;
+        Settings.Width = 320;
+        Settings.Height = 180;
+        Settings.AntiAliasing = EAntiAliasing::Multisample;
+        return IRenderer::Create(Settings, Error);
+    }();
+    OutError = Error;
+    return Renderer.get();
+}
+
 TSharedPtr<FRenderMesh> MakeCube(const FRenderColor& Color)
 {
     FRenderMeshSection S;

@@ -160,11 +160,17 @@ bool FGLSceneRenderer::Init(FString& OutError)
         }
     }
 
-    // Four samples a pixel where the context offers them and the settings allow; otherwise
+    // Four samples a pixel where the context offers them and the settings allow (by default
+    // not on a software rasteriser, where they cost four to five times the frame); otherwise
     // the tone map smooths edges itself.
     GLint MaxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &MaxSamples);
-    Samples = (MaxSamples >= 4 && bAllowMultisample) ? 4 : 1;
+    const char* RendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const FString Name = RendererName ? RendererName : "";
+    const bool bSoftware = Name.find("llvmpipe") != FString::npos || Name.find("softpipe") != FString::npos ||
+                           Name.find("swrast") != FString::npos || Name.find("Software") != FString::npos;
+    const bool bWant = AntiAliasing == EAntiAliasing::Multisample || (AntiAliasing == EAntiAliasing::Auto && !bSoftware);
+    Samples = (MaxSamples >= 4 && bWant) ? 4 : 1;
     UE_LOG(LogRender, Log, "Scene anti-aliasing: %s.", Samples > 1 ? "4x multisampling" : "edge smoothing after the tone map");
 
     const FImage& Detail = TerrainDetail::Image();

@@ -20,8 +20,8 @@ public:
     ~FGLSceneRenderer();
 
     bool Init(FString& OutError);
-    /// Read by Init: whether four samples a pixel may be used.
-    bool bAllowMultisample = true;
+    /// Read by Init: the anti-aliasing the settings ask for.
+    EAntiAliasing AntiAliasing = EAntiAliasing::Auto;
     /// Renders into TargetFramebuffer (Width x Height), overwriting it. bFlipY writes the
     /// picture top row first (for render targets that are later sampled as textures).
     void Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
