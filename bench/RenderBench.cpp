@@ -7,6 +7,7 @@
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "BenchRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,27 +15,6 @@
 
 namespace
 {
-IRenderer* BenchRenderer(int32 Width = 1280, int32 Height = 720, bool bMultisample = true)
-{
-    auto Make = [](bool bSamples) {
-        FRenderSettings Settings;
-        Settings.Mode = ERenderMode::Offscreen;
-        Settings.Width = 1280;
-        Settings.Height = 720;
-        Settings.AntiAliasing = bSamples ? EAntiAliasing::Multisample : EAntiAliasing::EdgeSmoothing;
-        FString Error;
-        return IRenderer::Create(Settings, Error);
-    };
-    static TUniquePtr<IRenderer> Multisampled = Make(true);
-    static TUniquePtr<IRenderer> EdgeSmoothed = Make(false);
-    TUniquePtr<IRenderer>& Renderer = bMultisample ? Multisampled : EdgeSmoothed;
-    if (Renderer && (Renderer->GetWidth() != Width || Renderer->GetHeight() != Height))
-    {
-        Renderer->SetResolution(Width, Height, EWindowMode::Windowed);
-    }
-    return Renderer.get();
-}
-
 // An 800 cm chunk of rolling ground: a Quads x Quads height field, two triangles a quad.
 TSharedPtr<FRenderMesh> ChunkMesh(int32 ChunkX, int32 ChunkY, int32 Quads)
 {
@@ -73,7 +53,7 @@ TSharedPtr<FRenderMesh> ChunkMesh(int32 ChunkX, int32 ChunkY, int32 Quads)
 
 void BM_OffscreenTerrainFrame(benchmark::State& State)
 {
-    IRenderer* Renderer = BenchRenderer(1280, 720, State.range(1) != 0);
+    IRenderer* Renderer = BenchRenderer(1280, 720, State.range(1) != 0 ? EAntiAliasing::Multisample : EAntiAliasing::EdgeSmoothing);
     if (!Renderer)
     {
         State.SkipWithError("offscreen rendering unavailable");
@@ -110,7 +90,7 @@ void BM_OffscreenTerrainFrame(benchmark::State& State)
     }
     const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
     State.counters["triangles_drawn"] = Stats.TrianglesDrawn;
-    State.counters["chunks_drawn"] = Stats.PrimitivesDrawn;
+    State.counters["draw_calls"] = Stats.DrawCalls;
     State.counters["triangles_per_chunk"] = 2 * Quads * Quads;
 }
 // 1,152 and 4,608 triangles a chunk; with four samples a pixel (second argument 1) or not.
@@ -169,7 +149,7 @@ BENCHMARK(BM_OffscreenEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // with four samples a pixel (third argument 1) or edge smoothing after the tone map (0).
 void BM_OffscreenSiteFrame(benchmark::State& State)
 {
-    IRenderer* Renderer = BenchRenderer(int32(State.range(0)), int32(State.range(1)), State.range(2) != 0);
+    IRenderer* Renderer = BenchRenderer(int32(State.range(0)), int32(State.range(1)), State.range(2) != 0 ? EAntiAliasing::Multisample : EAntiAliasing::EdgeSmoothing);
     if (!Renderer)
     {
         State.SkipWithError("offscreen rendering unavailable");
@@ -206,7 +186,6 @@ void BM_OffscreenSiteFrame(benchmark::State& State)
     const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["draw_calls"] = Stats.DrawCalls;
-    State.counters["chunks_drawn"] = Stats.PrimitivesDrawn;
     State.counters["chunks_coarse"] = Stats.LodPrimitives;
     State.counters["shadow_maps"] = Stats.ShadowMapsDrawn;
     State.counters["batches_built"] = Stats.BatchesBuilt;
