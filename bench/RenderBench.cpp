@@ -187,6 +187,7 @@ void BM_OffscreenSiteFrame(benchmark::State& State)
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["draw_calls"] = Stats.DrawCalls;
     State.counters["chunks_coarse"] = Stats.LodPrimitives;
+    State.counters["cells_occluded"] = Stats.PrimitivesOccluded;
     State.counters["shadow_maps"] = Stats.ShadowMapsDrawn;
     State.counters["batches_built"] = Stats.BatchesBuilt;
     World->EndWorld(EEndPlayReason::Quit, true);

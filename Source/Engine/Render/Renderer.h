@@ -21,6 +21,8 @@ struct FRenderFrameStats
 {
     int32 PrimitivesDrawn = 0;
     int32 PrimitivesCulled = 0;
+    /// Ground batches in view but left out because the last frame showed them fully hidden.
+    int32 PrimitivesOccluded = 0;
     int32 TrianglesDrawn = 0;
     int32 DrawCalls = 0;
     int32 CanvasTriangles = 0;

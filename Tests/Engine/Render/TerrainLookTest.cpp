@@ -271,3 +271,42 @@ TEST(TerrainLook, HillsViewMatchesItsApprovedPictureWithinTolerance)
     EXPECT_LE(WorstDiff, 16) << "blocks now: " << Table;
     EXPECT_LE(SumDiff / (BX * BY * 3), 4.0) << "blocks now: " << Table;
 }
+
+// Ground buried under a slab of ground is left out once a frame has shown it hidden, and comes
+// back once the camera goes under the slab.
+TEST(TerrainLook, GroundHiddenUnderTheSurfaceIsLeftOutUntilItShows)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    auto Ground = std::make_shared<FRenderMaterial>("M_Terrain", EMaterialShader::Terrain);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Sky.AmbientIntensity = 1.0f;
+    FRenderPrimitive Slab;
+    Slab.Mesh = RenderTest::MakeQuadFacingMinusX(1500.0f, {0.5f, 0.4f, 0.3f, 1});
+    Slab.Materials = {Ground};
+    // The quad turned to face up, lying at z = 0 over x, y in 0..1500.
+    Slab.LocalToWorld = FRenderMatrix::Translation({750, 750, 0}) * FRenderMatrix::Rotation(90, 0, 0);
+    FRenderPrimitive Buried;
+    Buried.Mesh = RenderTest::MakeCube({0.2f, 0.8f, 0.2f, 1});
+    Buried.Materials = {Ground};
+    Buried.LocalToWorld = FRenderMatrix::Translation({750, 750, -2400}) * FRenderMatrix::Scale({2, 2, 2});
+    Scene.Primitives = {Slab, Buried};
+    Scene.Camera = FRenderCamera::FromRotation({750, 750, 600}, -89, 0, 60);
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        Renderer->RenderFrame(Scene, nullptr);
+    }
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 1);
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesDrawn, 1);
+    // Under the slab, looking down at the buried ground: drawn again a frame later.
+    Scene.Camera = FRenderCamera::FromRotation({750, 750, -1500}, -89, 0, 60);
+    // (The slab, now behind the camera, is the one left out.)
+    for (int32 Frame = 0; Frame < 2; ++Frame)
+    {
+        Renderer->RenderFrame(Scene, nullptr);
+    }
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesDrawn, 1);
+    int32 X = 0, Y = 0;
+    RenderTest::ProjectToPixel(Scene.Camera, {750, 750, -2300}, 320, 180, X, Y);
+    const uint8* P = Renderer->ReadLastFrame()->At(X, Y);
+    EXPECT_GT(P[1], P[0] + 40) << "the green buried block shows";
+}

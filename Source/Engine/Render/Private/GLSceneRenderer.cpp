@@ -88,6 +88,16 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         FreeMesh(Mesh);
     }
+    for (auto& [Key, Batch] : Batches)
+    {
+        FreeBatch(Batch);
+    }
+    if (BoxVao)
+    {
+        glDeleteVertexArrays(1, &BoxVao);
+        glDeleteBuffers(1, &BoxVbo);
+        glDeleteBuffers(1, &BoxEbo);
+    }
     for (FHdrTarget& Target : HdrTargets)
     {
         FreeTarget(Target);
@@ -134,6 +144,22 @@ bool FGLSceneRenderer::Init(FString& OutError)
         return false;
     }
     glGenVertexArrays(1, &EmptyVao);
+    {
+        const float Corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+        const uint32 Faces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                  2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+        glGenVertexArrays(1, &BoxVao);
+        glBindVertexArray(BoxVao);
+        glGenBuffers(1, &BoxVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, BoxVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(Corners), Corners, GL_STATIC_DRAW);
+        glGenBuffers(1, &BoxEbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, BoxEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(Faces), Faces, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        glBindVertexArray(0);
+    }
 
     for (int32 C = 0; C < NumCascades; ++C)
     {
@@ -302,6 +328,47 @@ FGLSceneRenderer::FGpuSection FGLSceneRenderer::MakeSection(const TArray<FGpuVer
     return Out;
 }
 
+void FGLSceneRenderer::FreeBatch(FBatch& Batch)
+{
+    FreeMesh(Batch.Gpu);
+    if (Batch.Query)
+    {
+        glDeleteQueries(1, &Batch.Query);
+        Batch.Query = 0;
+    }
+}
+
+void FGLSceneRenderer::QueryBatchVisibility(const TArray<FDrawItem>& Items)
+{
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    ShadowProgram.Use();
+    ShadowProgram.Set("uLightViewProjection", ViewProjection);
+    glBindVertexArray(BoxVao);
+    for (const FDrawItem& Item : Items)
+    {
+        FBatch* Batch = Item.Batch;
+        if (!Batch || Batch->bQueryPending)
+        {
+            continue;
+        }
+        if (!Batch->Query)
+        {
+            glGenQueries(1, &Batch->Query);
+        }
+        const FRenderVec3 Min = Batch->Gpu.BoundsMin, Size = Batch->Gpu.BoundsMax - Batch->Gpu.BoundsMin;
+        ShadowProgram.Set("uModel", FRenderMatrix::Translation(Min) * FRenderMatrix::Scale(Size));
+        glBeginQuery(GL_ANY_SAMPLES_PASSED, Batch->Query);
+        glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr);
+        glEndQuery(GL_ANY_SAMPLES_PASSED);
+        Batch->bQueryPending = true;
+    }
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+}
+
 int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes)
 {
     const FGpuSection& S = Batch.Gpu.Sections[0];
@@ -459,7 +526,7 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         {
             if (FrameCounter - It->second.LastUsedFrame > 120)
             {
-                FreeMesh(It->second.Gpu);
+                FreeBatch(It->second);
                 It = Batches.erase(It);
             }
             else
@@ -786,7 +853,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                                           Fog.EndDistanceCm > Fog.StartDistanceCm
                                       ? Fog.EndDistanceCm
                                       : 1e30f;
-    TArray<FDrawItem> Opaque, Translucent, Casters, BatchItems;
+    TArray<FDrawItem> Opaque, Translucent, Casters, BatchItems, BatchesInView;
     TArray<const FRenderPrimitive*> BatchMembers;
     for (const FRenderPrimitive& P : Scene.Primitives)
     {
@@ -848,14 +915,38 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         {
             Casters.push_back(Item);
         }
-        if (SphereVisible(Planes, Center, Radius))
-        {
-            Opaque.push_back(Item);
-        }
-        else
+        if (!SphereVisible(Planes, Center, Radius))
         {
             Stats.PrimitivesCulled++;
+            continue;
         }
+        BatchesInView.push_back(Item);
+        FBatch& Batch = *Item.Batch;
+        if (Batch.bQueryPending)
+        {
+            GLint Ready = 0;
+            glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT_AVAILABLE, &Ready);
+            if (Ready)
+            {
+                GLint AnySamples = 1;
+                glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT, &AnySamples);
+                Batch.bHidden = AnySamples == 0;
+                Batch.bQueryPending = false;
+            }
+        }
+        // A camera inside or at the edge of the box always draws it (its own faces would be
+        // clipped away by the near plane).
+        const FRenderVec3 Lo = Batch.Gpu.BoundsMin, Hi = Batch.Gpu.BoundsMax;
+        const float Margin = std::max(Camera.NearCm, 0.1f) * 4.0f + 50.0f;
+        const FRenderVec3 C = Camera.Location;
+        const bool bCameraInside = C.X > Lo.X - Margin && C.X < Hi.X + Margin && C.Y > Lo.Y - Margin && C.Y < Hi.Y + Margin &&
+                                   C.Z > Lo.Z - Margin && C.Z < Hi.Z + Margin;
+        if (Batch.bHidden && !bCameraInside)
+        {
+            Stats.PrimitivesOccluded++;
+            continue;
+        }
+        Opaque.push_back(Item);
     }
     // Front to back for opaque (early depth rejection), back to front for translucent.
     std::sort(Opaque.begin(), Opaque.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
@@ -961,6 +1052,9 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     DrawItems(Scene, Opaque, false, Stats);
     glDisable(GL_CULL_FACE);
+    // Ground batches hidden behind what was drawn (cells under the surface seen from above)
+    // are left out next frame; each is asked again every frame, drawn or not.
+    QueryBatchVisibility(BatchesInView);
 
     // The sky after the opaque ground, at the far plane, so only pixels nothing covers pay for it.
     glDepthFunc(GL_LEQUAL);

@@ -55,6 +55,11 @@ private:
         TArray<FBatchMember> Members;
         uint64 ContentHash = 0;
         uint64 LastUsedFrame = 0;
+        /// Whether the batch's box showed any pixel when last asked (the answer comes a frame
+        /// later): a cell under the ground seen from above is skipped until it shows again.
+        GLuint Query = 0;
+        bool bQueryPending = false;
+        bool bHidden = false;
     };
     struct FDrawItem
     {
@@ -62,7 +67,7 @@ private:
         const FGpuMesh* Mesh;
         float DistanceSq;
         /// A merged batch: world-space vertices carrying their chunk's look in UV3.
-        const FBatch* Batch = nullptr;
+        FBatch* Batch = nullptr;
     };
     /// Voxel ground merged by place: every terrain primitive whose centre lies in one cell of
     /// BatchCellCm, wearing one material at one level of detail, becomes one vertex buffer and
@@ -79,6 +84,9 @@ private:
 
     FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
     static void FreeMesh(FGpuMesh& Mesh);
+    static void FreeBatch(FBatch& Batch);
+    /// Asks, for each batch in view, whether its box shows any pixel behind what is drawn.
+    void QueryBatchVisibility(const TArray<FDrawItem>& Items);
     struct FGpuVertex
     {
         float Position[3];
@@ -115,6 +123,8 @@ private:
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;
     GLuint EmptyVao = 0;
+    /// A unit cube (0..1 on each axis) for the visibility queries.
+    GLuint BoxVao = 0, BoxVbo = 0, BoxEbo = 0;
     /// The ground's detail picture, mipmapped and repeating.
     GLuint DetailTexture = 0;
     TArray<FHdrTarget> HdrTargets;
