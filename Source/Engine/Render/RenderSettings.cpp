@@ -37,6 +37,14 @@ FRenderSettings FRenderSettings::FromCommandLine(const TArray<FString>& Args)
         {
             Settings.Mode = ERenderMode::Null;
         }
+        else if (EqualsNoCase(Arg, "-nomsaa"))
+        {
+            Settings.AntiAliasing = EAntiAliasing::EdgeSmoothing;
+        }
+        else if (EqualsNoCase(Arg, "-msaa"))
+        {
+            Settings.AntiAliasing = EAntiAliasing::Multisample;
+        }
         else
         {
             ParseSize(Arg, "-resx=", Settings.Width);
