@@ -11,7 +11,6 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <strings.h>
 #include <unistd.h>
 
 std::atomic<uint64> GFrameCounter{0};
@@ -129,7 +128,7 @@ FLogCategory* FLogCategory::Find(FStringView InName)
     for (FLogCategory* Category : S.Categories)
     {
         const FStringView CategoryName(Category->GetName());
-        if (CategoryName.size() == InName.size() && strncasecmp(CategoryName.data(), InName.data(), InName.size()) == 0)
+        if (Str::EqualsIgnoreCase(CategoryName, InName))
         {
             return Category;
         }

@@ -3,8 +3,6 @@
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
-#include "Engine/Net/NetFunction.h"
-#include "Engine/Net/NetTypes.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/Pawn.h"
@@ -13,8 +11,6 @@
 DEFINE_LOG_CATEGORY_STATIC(LogPlayerController, Log, All)
 
 ZCLASS_IMPL(APlayerController)
-
-ZNET_FUNCTION(APlayerController, ClientSetRotation, Client, Reliable, (FRotator NewRotation), NewRotation)
 
 APlayerController::APlayerController()
 {
@@ -150,13 +146,4 @@ void APlayerController::Destroyed()
         HUD->Destroy();
     }
     Super::Destroyed();
-}
-
-void APlayerController::ClientSetRotation_Implementation(const FRotator& NewRotation)
-{
-    SetControlRotation(NewRotation);
-    if (APawn* ControlledPawn = GetPawn())
-    {
-        ControlledPawn->FaceRotation(NewRotation, 0.f);
-    }
 }

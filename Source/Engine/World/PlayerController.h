@@ -67,11 +67,6 @@ public:
     /// Override to answer commands in code; return true when handled.
     virtual bool ProcessConsoleExec(const FString& Command);
 
-    /// Server -> this player's machine: the view turns to NewRotation (the game moved and
-    /// turned the player's pawn). Runs at once where the player is local.
-    void ClientSetRotation(FRotator NewRotation);
-    virtual void ClientSetRotation_Implementation(const FRotator& NewRotation);
-
     /// A message for this player (the base logs it; the HUD layer shows it).
     virtual void ClientMessage(const FString& Message, FName Type = FName(), float LifetimeSeconds = 0.f);
 

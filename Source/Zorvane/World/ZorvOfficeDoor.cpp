@@ -7,7 +7,7 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
-#include "Engine/World/CharacterMovementComponent.h"
+#include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameStateBase.h"
 #include "Engine/World/PlayerController.h"
@@ -366,7 +366,7 @@ void AZorvOfficeDoor::MoveCrewInside()
             }
             Controller->SetControlRotation(Rotation);
             // A remote worker's view is its own machine's: tell it which way it now faces.
-            Controller->ClientSetRotation(Rotation);
+            Character->ClientSetControlRotation(Rotation);
             CrewToMove.erase(CrewToMove.begin() + Entry);
             continue;
         }

@@ -5,19 +5,19 @@
 
 #include <gtest/gtest.h>
 
-// A player's controller that notes the view turns the server sends to its machine.
-class AZorvDoorTestController : public APlayerController
+// A worker that notes the view turns the server sends to its player's machine.
+class AZorvDoorTestWorker : public AZorvCharacter
 {
-    ZCLASS(AZorvDoorTestController, APlayerController, Zorvane)
+    ZCLASS(AZorvDoorTestWorker, AZorvCharacter, Zorvane)
 public:
-    void ClientSetRotation_Implementation(const FRotator& NewRotation) override
+    void ClientSetControlRotation_Implementation(const FRotator& NewRotation) override
     {
-        APlayerController::ClientSetRotation_Implementation(NewRotation);
+        AZorvCharacter::ClientSetControlRotation_Implementation(NewRotation);
         Sent.push_back(NewRotation);
     }
     TArray<FRotator> Sent;
 };
-ZCLASS_IMPL(AZorvDoorTestController)
+ZCLASS_IMPL(AZorvDoorTestWorker)
 
 namespace
 {
@@ -160,13 +160,13 @@ TEST(ZorvOfficeDoor, TheOfficeBoxFollowsTheDoorsYaw)
 TEST(ZorvOfficeDoor, MovingTheCrewInsideTurnsEachWorkersViewOnTheirOwnMachine)
 {
     FDoorSite S({});
-    AZorvDoorTestController* Controller = S.Site.World->SpawnActor<AZorvDoorTestController>();
-    AZorvCharacter* Worker = S.Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(2000, 2000, 200), FRotator(0.0, 137.0, 0.0));
+    APlayerController* Controller = S.Site.World->SpawnActor<APlayerController>();
+    AZorvDoorTestWorker* Worker = S.Site.World->SpawnActor<AZorvDoorTestWorker>(nullptr, FVector(2000, 2000, 200), FRotator(0.0, 137.0, 0.0));
     S.Site.World->AddController(Controller);
     Controller->Possess(Worker);
     S.Door->ShutForNewDay(true);
     ASSERT_TRUE(S.Door->CrewToMove.empty()) << "the worker was moved at once";
-    ASSERT_EQ(Controller->Sent.size(), 1u);
-    EXPECT_NEAR(Controller->Sent[0].Yaw, Worker->GetActorRotation().Yaw, 1e-3);
+    ASSERT_EQ(Worker->Sent.size(), 1u);
+    EXPECT_NEAR(Worker->Sent[0].Yaw, Worker->GetActorRotation().Yaw, 1e-3);
     EXPECT_NEAR(Controller->GetControlRotation().Yaw, Worker->GetActorRotation().Yaw, 1e-3);
 }
