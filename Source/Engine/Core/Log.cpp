@@ -171,10 +171,9 @@ void WriteText(const FLogCategory& Category, ELogVerbosity Verbosity, FStringVie
             FILE* Stream = Verbosity <= ELogVerbosity::Warning ? stderr : stdout;
             std::fwrite(Line.Prefixed.data(), 1, Line.Prefixed.size(), Stream);
             std::fputc('\n', Stream);
-            if (Stream == stderr)
-            {
-                std::fflush(stdout);
-            }
+            // Each line goes out whole and at once, also when the console is a pipe or a file
+            // that another program is watching.
+            std::fflush(Stream);
         }
         if (S.File)
         {
