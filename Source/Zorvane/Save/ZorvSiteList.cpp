@@ -429,7 +429,7 @@ bool DeleteSite(FStringView Slot)
     const bool bDeleted = Files.Delete(Path) && bHadSave;
     Files.Delete(BackupFilePath(Slot));
     Files.Delete(SummaryPath(Slot));
-    Files.Delete(ThumbnailPath(Slot));
+    DeleteThumbnail(Slot);
     return bDeleted;
 }
 
