@@ -1,6 +1,7 @@
 #include "Zorvane/Test/ZorvAutoTestStarter.h"
 
 #include "Engine/Core/CommandLine.h"
+#include "Engine/Core/Paths.h"
 #include "Engine/Object/Class.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/PlayerController.h"
@@ -10,6 +11,14 @@
 #include "Zorvane/Test/ZorvAutoTestHelpers.h"
 
 ZCLASS_IMPL(UZorvAutoTestStarter)
+
+namespace
+{
+// A self-test saves, deletes and overwrites sites, settings and the profile: started without a
+// saved folder on the command line it works in the sibling folder "Saved_AutoTest", never in
+// the player's own.
+const bool GSelfTestsKeepToTheirOwnFolder = (FPaths::AddIsolatedRunOption("ZorvAutoTest=", "_AutoTest"), true);
+} // namespace
 
 void UZorvAutoTestStarter::Initialize(FSubsystemCollectionBase& Collection)
 {
