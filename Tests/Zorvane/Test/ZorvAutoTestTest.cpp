@@ -231,3 +231,28 @@ TEST_F(FZorvAutoTestRun, LookingTurnsTheControllerAndNeedsOne)
     AZorvAutoTest::LookAt(Character, Eye + FVector(-100, 0, 0));
     EXPECT_EQ(Controller->GetControlRotation().Yaw, Before.Yaw);
 }
+
+// The families by name keep their own steps; the step bookkeeping comes after them, so only
+// the later phases see the first tick of a step.
+TEST_F(FZorvAutoTestRun, OnlyThePhasesAfterTheFamiliesKeepTheStepBook)
+{
+    struct FCase
+    {
+        const char* Line;
+        int32 LastSeenStep;
+    };
+    for (const FCase& Case : {FCase{"-ZorvAutoTest=comedy", -1}, FCase{"-ZorvAutoTest=SIGNS", -1}, FCase{"-ZorvAutoTest=online", 0},
+                              FCase{"-ZorvAutoTest=ragdoll", 0}, FCase{"-ZorvAutoTest=nosuch", 0}})
+    {
+        for (TActorIterator<AZorvAutoTest> It(Site.World); It; ++It)
+        {
+            It->Destroy();
+        }
+        Site.World->CleanupDestroyedActors();
+        AZorvAutoTest* Runner = Start(Case.Line);
+        ASSERT_NE(Runner, nullptr) << Case.Line;
+        Runner->Tick(0.1f);
+        EXPECT_EQ(Runner->LastSeenStep, Case.LastSeenStep) << Case.Line;
+        EXPECT_EQ(Runner->PassCount + Runner->FailCount, 0) << Case.Line;
+    }
+}
