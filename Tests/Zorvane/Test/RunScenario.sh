@@ -9,14 +9,20 @@ set -uo pipefail
 GAME="$1"; SAVED="$2"; PORT="$3"; SCENARIO="$4"; EXPECT="$5"; shift 5
 # Until the site map carries its own ground, the scenarios play on the terrain test map with
 # the site's rules.
-MAP="L_TerrainTest?listen?new?seed=42?game=/Script/Zorvane.ZorvGameMode"
+MAP="${ZORV_SCENARIO_MAP:-L_TerrainTest?listen?new?seed=42?game=/Script/Zorvane.ZorvGameMode}"
 STEP="${ZORV_SCENARIO_STEP:-0.05}"
+# A scenario that waits on work done against the wall clock (a site thumbnail is encoded on the
+# thread pool) runs paced at ZORV_SCENARIO_FPS frames a second, so game time keeps to real time.
+PACING=-benchmark
+if [ -n "${ZORV_SCENARIO_FPS:-}" ]; then
+    PACING="-fps=$ZORV_SCENARIO_FPS"
+fi
 
 rm -rf "$SAVED"
 mkdir -p "$SAVED"
 LOG="$SAVED/run.log"
 timeout 600 "$GAME" "$MAP" "-ZorvAutoTest=$SCENARIO" -ZorvAutoQuit -offscreen -resx=320 -resy=180 \
-    "-fixedstep=$STEP" -benchmark -NetBindAddress=127.0.0.1 "-NetPort=$PORT" "-saved=$SAVED" >"$LOG" 2>&1
+    "-fixedstep=$STEP" "$PACING" -NetBindAddress=127.0.0.1 "-NetPort=$PORT" "-saved=$SAVED" >"$LOG" 2>&1
 STATUS=$?
 grep -E "AUTOTEST" "$LOG"
 
