@@ -11,7 +11,6 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
-#include "Zorvane/Test/ZorvAutoTestProtocol.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 
 #include <cmath>
@@ -40,7 +39,7 @@ bool SaveAs(AZorvGameMode& GameMode, const char* SiteName, const char* Slot)
     return GameMode.SaveWorld(Slot, true, false);
 }
 
-void ReadBack(FZorvScenarioContext& C, AZorvGameMode& GameMode)
+void ReadBack(FZorvScenarioContext& C)
 {
     AZorvAutoTest& Runner = C.Runner;
     const TArray<FZorvSiteInfo> Sites = ZorvSiteList::ListSites();
@@ -86,7 +85,6 @@ void ReadBack(FZorvScenarioContext& C, AZorvGameMode& GameMode)
                  "delete removes the site and its files");
     ZorvSiteList::DeleteSite(SlotB);
     ZorvSiteList::DeleteSite(SlotLegacy);
-    (void)GameMode;
     Runner.Finish();
 }
 } // namespace
@@ -128,7 +126,7 @@ void Saves(FZorvScenarioContext& C)
         }
         if (Runner.AtTime(4.5f))
         {
-            ReadBack(C, *GameMode);
+            ReadBack(C);
         }
         break;
     default: break;
