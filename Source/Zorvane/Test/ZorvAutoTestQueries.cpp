@@ -13,7 +13,6 @@
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/World/ZorvPileActor.h"
 #include "ZorvTerrain/Private/ZorvTerrainConfig.h"
-#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -178,10 +177,10 @@ int32 StratumIndexFlat(const FZorvTerrainConfig& Config, float DepthM)
     return I;
 }
 
-int32 StratumIndexFolded(const FZorvTerrainGenerator& Generator, const FZorvTerrainConfig& Config, float XCm, float YCm, float DepthM)
+int32 StratumIndexFolded(const TFunction<float(int32 StratumIndex)>& GeneratedBottomM, int32 NumStrata, float DepthM)
 {
     int32 I = 0;
-    while (I < int32(Config.Strata.size()) && DepthM >= Generator.GetStratumBottomM(XCm, YCm, I))
+    while (I < NumStrata && GeneratedBottomM && DepthM >= GeneratedBottomM(I))
     {
         ++I;
     }
@@ -190,8 +189,5 @@ int32 StratumIndexFolded(const FZorvTerrainGenerator& Generator, const FZorvTerr
 
 int32 VoxelIndexOf(double Cm) { return int32(std::floor(Cm / 25.0 + 0.5)); }
 
-void SampleGeneratorAt(const FZorvTerrainGenerator& Generator, const FVector& P, int8& OutDensity, uint8& OutMaterial)
-{
-    Generator.SampleVoxel(VoxelIndexOf(P.X), VoxelIndexOf(P.Y), VoxelIndexOf(P.Z), OutDensity, OutMaterial);
-}
+FIntVector NearestVoxel(const FVector& P) { return FIntVector(VoxelIndexOf(P.X), VoxelIndexOf(P.Y), VoxelIndexOf(P.Z)); }
 } // namespace ZorvAutoTest

@@ -6,6 +6,7 @@
 // or owner is missing. Lists are taken as the scenario reads them from their owners, so each
 // query can be asked of any list of the kind. Game thread only (the pure ones: any thread).
 
+#include "Engine/Core/Math/IntVector.h"
 #include "Engine/Core/Math/Rotator.h"
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Core/Math/Vector.h"
@@ -20,7 +21,6 @@ class UZorvToolDef;
 struct FZorvRadioLogEntry;
 struct FZorvTerrainConfig;
 struct FZorvWorkOrderState;
-class FZorvTerrainGenerator;
 
 namespace ZorvAutoTest
 {
@@ -57,10 +57,13 @@ FRotator RelativeRotation(const FVector& XAxis, const FVector& ZAxis, const FTra
 /// The index of the first stratum whose flat bottom lies deeper than DepthM; the number of
 /// strata when DepthM is at or below every bottom.
 int32 StratumIndexFlat(const FZorvTerrainConfig& Config, float DepthM);
-/// The same with the generator's folded and faulted bottoms at (X, Y) cm.
-int32 StratumIndexFolded(const FZorvTerrainGenerator& Generator, const FZorvTerrainConfig& Config, float XCm, float YCm, float DepthM);
+/// The same with the generated bottoms at one map position, folds and faults included:
+/// GeneratedBottomM(i) gives the depth (m) of stratum i's bottom there, as the site's generator
+/// answers it (FZorvTerrainGenerator::GetStratumBottomM at that X and Y).
+int32 StratumIndexFolded(const TFunction<float(int32 StratumIndex)>& GeneratedBottomM, int32 NumStrata, float DepthM);
 /// The voxel index of a terrain-local position on one axis: floor(P / 25 + 0.5).
 int32 VoxelIndexOf(double Cm);
-/// The generated density and material of the voxel nearest the terrain-local point P.
-void SampleGeneratorAt(const FZorvTerrainGenerator& Generator, const FVector& P, int8& OutDensity, uint8& OutMaterial);
+/// The voxel nearest the terrain-local point P (cm), whose generated density and material the
+/// world-generation checks ask the site's generator for.
+FIntVector NearestVoxel(const FVector& P);
 } // namespace ZorvAutoTest

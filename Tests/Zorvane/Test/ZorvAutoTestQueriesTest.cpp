@@ -78,6 +78,14 @@ TEST(ZorvAutoTestQueries, StrataAndVoxelIndexes)
     {
         EXPECT_EQ(ZorvAutoTest::StratumIndexFlat(Config, Case.Depth), Case.Index) << Case.Depth;
     }
+    // Folded bottoms: 5, 11 and 35 m at this place.
+    static constexpr float Bottoms[] = {5.f, 11.f, 35.f};
+    const auto Folded = [](int32 I) { return Bottoms[I]; };
+    EXPECT_EQ(ZorvAutoTest::StratumIndexFolded(Folded, 3, 4.5f), 0);
+    EXPECT_EQ(ZorvAutoTest::StratumIndexFolded(Folded, 3, 11.f), 2);
+    EXPECT_EQ(ZorvAutoTest::StratumIndexFolded(Folded, 3, 40.f), 3);
+    EXPECT_EQ(ZorvAutoTest::StratumIndexFolded(nullptr, 3, 40.f), 0);
+    EXPECT_EQ(ZorvAutoTest::NearestVoxel(FVector(12.5, -12.5, 37.4)), FIntVector(1, 0, 1));
     EXPECT_EQ(ZorvAutoTest::VoxelIndexOf(12.5), 1);
     EXPECT_EQ(ZorvAutoTest::VoxelIndexOf(-12.5), 0);
     EXPECT_EQ(ZorvAutoTest::VoxelIndexOf(-12.6), -1);
