@@ -8,7 +8,7 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/World/ZorvPlaceable.h"
-#include "ZorvTerrain/Private/ZorvGroundwork.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvPlaneFit.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,7 +254,7 @@ int32 CountPilesNear(const UWorld* World, const FVector& P, float RadiusCm)
     return Count;
 }
 
-FZorvOp MakePreparationOp(const AZorvTerrainActor& Terrain, const FVector& WorldCentre, uint8 Shape, const FVector& HalfExtents, float Radius,
+FZorvOp MakePreparationOp(const AZorvTerrainActor& Terrain, const FVector& WorldCentre, EZorvOpShape Shape, const FVector& HalfExtents, float Radius,
                           uint8 NoiseCm, float Strength, float Power, uint8 Tier, uint8 ToolClass)
 {
     FZorvOp Op;
@@ -278,8 +278,8 @@ FZorvOp MakePreparationOp(const AZorvTerrainActor& Terrain, const FVector& World
 
 namespace
 {
-constexpr uint8 ShapeSphere = 0;
-constexpr uint8 ShapeBox = 1;
+constexpr EZorvOpShape ShapeSphere = EZorvOpShape::Sphere;
+constexpr EZorvOpShape ShapeBox = EZorvOpShape::Box;
 constexpr uint8 ToolClassDrill = 3;
 constexpr uint8 ToolClassExplosive = 5;
 

@@ -9,8 +9,8 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
 #include "Engine/Core/Name.h"
-#include "ZorvTerrain/Private/ZorvOp.h"
-#include "ZorvTerrain/Private/ZorvOpResult.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOpResult.h"
 
 class AActor;
 class AZorvTerrainActor;
@@ -89,7 +89,7 @@ int32 CountPilesNear(const UWorld* World, const FVector& P, float RadiusCm);
 // --- Preparation edits (authority only; each is one subtract edit applied at once) ---
 /// The edit record every preparation uses: subtract, yaw 0, full affinities, fill material 1,
 /// no litre cap; the centre turned into the terrain actor's own frame.
-FZorvOp MakePreparationOp(const AZorvTerrainActor& Terrain, const FVector& WorldCentre, uint8 Shape, const FVector& HalfExtents, float Radius,
+FZorvOp MakePreparationOp(const AZorvTerrainActor& Terrain, const FVector& WorldCentre, EZorvOpShape Shape, const FVector& HalfExtents, float Radius,
                           uint8 NoiseCm, float Strength, float Power, uint8 Tier, uint8 ToolClass);
 /// Digs out the axis-aligned box between two world corners whatever the material; the litres removed.
 double CarveBox(AZorvTerrainActor* Terrain, const FVector& A, const FVector& B, uint8 NoiseCm = 0);

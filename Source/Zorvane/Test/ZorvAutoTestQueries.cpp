@@ -12,7 +12,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/World/ZorvPileActor.h"
-#include "ZorvTerrain/Private/ZorvTerrainConfig.h"
+#include "ZorvTerrain/Public/ZorvTerrainConfig.h"
 
 #include <algorithm>
 #include <cmath>

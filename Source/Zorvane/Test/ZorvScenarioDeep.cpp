@@ -10,8 +10,8 @@
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/World/ZorvWorkLight.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 namespace ZorvScenarios
 {

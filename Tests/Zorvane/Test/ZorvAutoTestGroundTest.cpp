@@ -3,9 +3,9 @@
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/ZorvGroundFixtures.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
 #include "Zorvane/Test/ZorvAutoTestProbes.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ class AZorvProbeTestTerrain : public AZorvTerrainActor
 public:
     void PrepareGeneration() override
     {
-        Config = ZorvGroundFixtures::MakeFlatTestConfig();
-        Palette = ZorvGroundFixtures::MakeTestPalette();
+        Config = ZorvTerrainTests::MakeFlatTestConfig();
+        Palette = ZorvTerrainTests::MakeTestPalette();
     }
 };
 ZCLASS_IMPL(AZorvProbeTestTerrain)

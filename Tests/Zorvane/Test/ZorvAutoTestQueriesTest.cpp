@@ -3,7 +3,7 @@
 #include "Zorvane/Core/ZorvRadioLogEntry.h"
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Core/ZorvWorkOrderState.h"
-#include "ZorvTerrain/Private/ZorvTerrainConfig.h"
+#include "ZorvTerrain/Public/ZorvTerrainConfig.h"
 
 #include <gtest/gtest.h>
 
