@@ -3,7 +3,7 @@
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/StringUtil.h"
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/ZorvLog.h"
 
 namespace
 {

@@ -7,8 +7,10 @@
 #include "Engine/Image/PngCodec.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvaneModule.h"
-#include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteThumbnail.h"
+#include "Zorvane/ZorvLog.h"
+
+#include "Zorvane/Save/ZorvSaveSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +37,7 @@ std::mutex GThumbnailWriteMutex;
 TSet<FString> GDiscardedPaths;
 } // namespace
 
-namespace ZorvSiteList
+namespace ZorvSiteThumbnail
 {
 void SetThumbnailViewport(FGameViewport* Viewport)
 {
@@ -49,11 +51,20 @@ void CaptureThumbnail(UWorld* World, FStringView Slot)
     {
         return;
     }
-    const FString Path = ThumbnailPath(Slot);
-    if (Path.empty())
+    if (const TOptional<FZorvSaveSlot> Checked = FZorvSaveSlot::Make(Slot))
+    {
+        CaptureThumbnail(World, *Checked);
+    }
+}
+
+void CaptureThumbnail(UWorld* World, const FZorvSaveSlot& Slot)
+{
+    FGameViewport* Viewport = GThumbnailViewport ? GThumbnailViewport : FGameViewport::GetActive();
+    if (!World || !Viewport || World->GetNetMode() == NM_DedicatedServer)
     {
         return;
     }
+    const FString Path = Slot.ThumbnailPath();
     {
         const std::lock_guard<std::mutex> Lock(GThumbnailWriteMutex);
         GDiscardedPaths.erase(Path);
@@ -90,7 +101,7 @@ void CaptureThumbnail(UWorld* World, FStringView Slot)
 
 void DeleteThumbnail(FStringView Slot)
 {
-    const FString Path = ThumbnailPath(Slot);
+    const FString Path = ZorvSaveSlot::ThumbnailPath(Slot);
     if (Path.empty())
     {
         return;
@@ -150,4 +161,4 @@ void EncodeAndWriteThumbnail(TArray<uint8> Pixels, int32 Width, int32 Height, TA
         }
     }
 }
-} // namespace ZorvSiteList
+} // namespace ZorvSiteThumbnail

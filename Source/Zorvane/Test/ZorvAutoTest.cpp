@@ -13,7 +13,7 @@
 #include "Engine/World/HUD.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/ZorvLog.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTestHelpers.h"

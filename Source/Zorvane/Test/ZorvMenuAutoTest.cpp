@@ -1,6 +1,6 @@
 #include "Zorvane/Test/ZorvMenuAutoTest.h"
 
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/ZorvLog.h"
 #include "Zorvane/Test/ZorvAutoTestProtocol.h"
 
 int32 GZorvMenuTestPasses = 0;

@@ -4,7 +4,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/Core/ZorvGameMode.h"
 #include "Zorvane/Core/ZorvGameState.h"
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/ZorvLog.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestQueries.h"

@@ -6,8 +6,9 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameMode.h"
 #include "Zorvane/Core/ZorvGameState.h"
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/ZorvLog.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
@@ -35,8 +36,9 @@ int32 PositionOf(const TArray<FZorvSiteInfo>& Sites, FStringView Slot)
 
 bool SaveAs(AZorvGameMode& GameMode, const char* SiteName, const char* Slot)
 {
-    GameMode.SiteName = SiteName;
-    return GameMode.SaveWorld(Slot, true, false);
+    GameMode.Session.SiteName = SiteName;
+    const TOptional<FZorvSaveSlot> Checked = FZorvSaveSlot::Make(Slot);
+    return Checked && GameMode.SaveWorld(*Checked, true, false);
 }
 
 void ReadBack(FZorvScenarioContext& C)
@@ -74,14 +76,14 @@ void ReadBack(FZorvScenarioContext& C)
         Runner.Check(Info.bValid && Str::EqualsIgnoreCase(Info.DisplayName, "SAVETEST LEGACY"),
                      Str::Printf("save without sidecar read from the save (\"%s\")", Info.DisplayName.c_str()));
     }
-    const long long ThumbnailBytes = FFileManager::Get().FileSize(ZorvSiteList::ThumbnailPath(SlotB));
+    const long long ThumbnailBytes = FFileManager::Get().FileSize(ZorvSaveSlot::ThumbnailPath(SlotB));
     Runner.Check(ThumbnailBytes > 1000, Str::Printf("thumbnail written at save time (%lld bytes)", ThumbnailBytes));
     FZorvSiteInfo Newest;
     Runner.Check(ZorvSiteList::FindNewestSite(Newest) && Str::EqualsIgnoreCase(Newest.Slot, SlotLegacy), "CONTINUE picks the most recent site");
 
     ZorvSiteList::DeleteSite(SlotA);
     FZorvSiteInfo Gone;
-    Runner.Check(!ZorvSiteList::ReadSiteInfo(SlotA, Gone) && !FFileManager::Get().FileExists(ZorvSiteList::SummaryPath(SlotA)),
+    Runner.Check(!ZorvSiteList::ReadSiteInfo(SlotA, Gone) && !FFileManager::Get().FileExists(ZorvSaveSlot::SummaryPath(SlotA)),
                  "delete removes the site and its files");
     ZorvSiteList::DeleteSite(SlotB);
     ZorvSiteList::DeleteSite(SlotLegacy);
@@ -122,7 +124,7 @@ void Saves(FZorvScenarioContext& C)
         if (Runner.AtTime(3.0f))
         {
             SaveAs(*GameMode, "SAVETEST LEGACY", SlotLegacy);
-            FFileManager::Get().Delete(ZorvSiteList::SummaryPath(SlotLegacy));
+            FFileManager::Get().Delete(ZorvSaveSlot::SummaryPath(SlotLegacy));
         }
         if (Runner.AtTime(4.5f))
         {
