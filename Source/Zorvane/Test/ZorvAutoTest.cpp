@@ -11,6 +11,8 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameplayStatics.h"
 #include "Engine/World/HUD.h"
+#include "Engine/Render/Components/TextRenderComponent.h"
+#include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/ZorvLog.h"
@@ -95,9 +97,13 @@ AZorvAutoTest* AZorvAutoTest::StartFromCommandLine(APlayerController* Controller
     Runner->Scenario = Name;
     Runner->bAutoQuit = FParse::Param(FCommandLine::Get(), "ZorvAutoQuit");
     Runner->ShotDir = FPaths::AutoTestDir();
-    // The field handbook that a new worker sees by itself belongs to the player controller;
-    // until it has one there is nothing pending, and the offset stays at zero.
+    // The field handbook a new worker sees by itself is closed for the run. The controller keeps
+    // no time at which it would show by itself, so nothing was pending and the offset stays 0.
     Runner->StartTimeOffset = 0.0;
+    if (AZorvPlayerController* ZorvController = Cast<AZorvPlayerController>(Controller))
+    {
+        ZorvController->bHandbookOpen = false;
+    }
     FFileManager::Get().MakeDirectory(Runner->ShotDir, true);
     UE_LOG(LogZorvane, Display, "AUTOTEST start scenario=%s", ZorvAutoTest::CleanForLog(Name).c_str());
 
@@ -194,7 +200,13 @@ void AZorvAutoTest::Shot(const FString& Name)
             }
             Hud->bShowHUD = false;
         }
-        // The workers' name tags belong to the worker; they are hidden here once it has them.
+        for (AZorvCharacter* Worker : TActorRange<AZorvCharacter>(GetWorld()))
+        {
+            if (USceneComponent* NameTag = Worker->NameTag.Get())
+            {
+                NameTag->SetHiddenInGame(true, false);
+            }
+        }
     }
     const FString Path = FPaths::Combine(ShotDir, ZorvAutoTest::ShotFileName(Scenario, Name));
     if (FGameViewport* Viewport = FGameViewport::GetActive())

@@ -12,7 +12,12 @@ namespace ZorvAutoTest
 {
 FVector EyePoint(const AZorvCharacter* Character)
 {
-    return Character ? Character->GetPawnViewLocation() : FVector::ZeroVector;
+    if (!Character)
+    {
+        return FVector::ZeroVector;
+    }
+    const USceneComponent* Camera = Character->Camera.Get();
+    return Camera ? Camera->GetComponentLocation() : Character->GetPawnViewLocation();
 }
 
 FRotator LookRotation(const FVector& Eye, const FVector& Point)

@@ -32,7 +32,7 @@ struct FZorvSignVisit
 
 namespace ZorvAutoTest
 {
-/// Where a worker looks from: its camera, which sits at the pawn's eye.
+/// Where a worker looks from: its first-person camera (the pawn's eye without one).
 FVector EyePoint(const AZorvCharacter* Character);
 /// The view rotation from Eye toward Point: yaw atan2(y, x), pitch atan2(z, length of (x, y)),
 /// both in degrees, roll 0.

@@ -70,7 +70,7 @@ void Deep(FZorvScenarioContext& C)
             {
                 Movement->Velocity = FVector::ZeroVector;
             }
-            // The worker's air supply comes with the worker's own systems; there is none to fill yet.
+            Character->Air = Character->AirMax;
             Character->SetActorLocation(View.Camera, false, nullptr, ETeleportType::TeleportPhysics);
             AZorvAutoTest::LookAt(Character, View.LookAt);
             Runner.Check(C.IsTerrainReady() && IsOpenAirAt(*C.Terrain, View.Camera), Str::Printf("%s: chamber is open air at the camera", View.Name));

@@ -6,6 +6,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
+#include "Zorvane/Test/ZorvAutoTestHelpers.h"
 #include "Zorvane/Test/ZorvMenuAutoTest.h"
 
 namespace
@@ -219,7 +220,9 @@ TEST_F(FZorvAutoTestRun, SackUpgradesAreGrantedOnceAndOnlyOnTheHost)
 
 TEST_F(FZorvAutoTestRun, LookingTurnsTheControllerAndNeedsOne)
 {
-    const FVector Eye = Character->GetPawnViewLocation();
+    const FVector Eye = ZorvAutoTest::EyePoint(Character);
+    ASSERT_NE(Character->Camera.Get(), nullptr);
+    EXPECT_EQ(Eye, Character->Camera->GetComponentLocation());
     AZorvAutoTest::LookAt(Character, Eye + FVector(0, 0, 500));
     EXPECT_NEAR(Controller->GetControlRotation().Pitch, 90.0, 1e-6);
     AZorvAutoTest::LookAt(Character, Eye + FVector(0, 300, 0));
