@@ -3,7 +3,7 @@
 // "ZorvVisit lowdown" command puts the worker at the lowdown camp.
 
 #include "Engine/Core/StringUtil.h"
-#include "Engine/World/CharacterMovementComponent.h"
+#include "Engine/Physics/CharacterMovementComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"

@@ -5,7 +5,7 @@
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Physics/CollisionTypes.h"
 #include "Engine/Physics/HitResult.h"
-#include "Engine/World/CharacterMovementComponent.h"
+#include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvDepth.h"
