@@ -2,6 +2,7 @@
 
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/World.h"
+#include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
@@ -31,9 +32,16 @@ void AZorvCharacter::ClientMessage_Implementation(const FText& Message)
 
 void AZorvCharacter::MulticastSfx_Implementation(EZorvSfx Cue, const FVector& Location)
 {
-    // The sound subsystem plays the cue; nothing to do without it.
-    (void)Cue;
-    (void)Location;
+    if (UZorvFXSubsystem* FX = UZorvFXSubsystem::Get(this))
+    {
+        FX->PlaySfx(Cue, Location, 1.0f);
+    }
+}
+
+FVector AZorvCharacter::GetHeldItemTip(bool bFirstPerson) const
+{
+    (void)bFirstPerson;
+    return GetActorLocation() + GetActorForwardVector() * 40.0 + FVector(0, 0, 5);
 }
 
 bool AZorvCharacter::GiveOrSwapItem(const FZorvItemInstance& Item, const FVector& Location)

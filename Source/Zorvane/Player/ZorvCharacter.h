@@ -32,6 +32,14 @@ public:
     void ClientMessage(const FText& Message);
     void ClientMessage_Implementation(const FText& Message);
 
+    /// 0 at rest; a clod landing in the held item sets it to 1 (the held item bounces).
+    float CatchPulse = 0.0f;
+    /// Where the held item's tip is in the world (first person: on the view model). The held
+    /// meshes are still to come, so this is the point 40 cm in front of the pawn and 5 cm up.
+    FVector GetHeldItemTip(bool bFirstPerson) const;
+    /// Whether the first-person view model shows (none yet: false).
+    bool IsViewModelVisible() const { return false; }
+
     /// Plays a sound cue at Location for everyone (server to all).
     void MulticastSfx(EZorvSfx Cue, const FVector& Location);
     void MulticastSfx_Implementation(EZorvSfx Cue, const FVector& Location);
