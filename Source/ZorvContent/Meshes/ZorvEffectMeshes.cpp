@@ -87,6 +87,10 @@ const FZorvContentRegistration GStone("/Game/Zorvane/Art/Nature/SM_Stone_A",
 const FZorvContentRegistration GClod("/Game/Zorvane/Art/Dressing/SM_Clod_A",
                                      [](UObject* Package, FName Name) { return BuildMesh(Package, Name, &ZorvEffectMeshes::MakeClod); });
 
+// The engine's plain sphere, 100 cm across, smooth: what a gas cloud's puffs are drawn with.
+const FZorvContentRegistration GSphere("/Engine/BasicShapes/Sphere",
+                                       [](UObject* Package, FName Name) { return BuildMesh(Package, Name, &ZorvEffectMeshes::MakeSphere); });
+
 // Debris: rough and matt; its colour is the piece's (the instance tint), so the base is white.
 const FZorvContentRegistration GDebrisMaterial("/Game/Zorvane/FX/M_Debris",
                                                [](UObject* Package, FName Name) -> UObject*
@@ -122,6 +126,21 @@ FRenderMeshSection MakeStoneChip()
         P = {P.X * R, P.Y * R * 0.85f, P.Z * R * 0.6f};
     }
     return Faceted(Points, Triangles, FRenderColor{0.92f, 0.9f, 0.88f, 1.0f});
+}
+
+FRenderMeshSection MakeSphere()
+{
+    TArray<FRenderVec3> Points;
+    TArray<uint32> Triangles;
+    MakeIcosphere(2, Points, Triangles);
+    FRenderMeshSection Section;
+    for (const FRenderVec3& P : Points)
+    {
+        Section.Positions.push_back({P.X * 50.0f, P.Y * 50.0f, P.Z * 50.0f});
+        Section.Normals.push_back(P);
+    }
+    Section.Triangles = Triangles;
+    return Section;
 }
 
 FRenderMeshSection MakeClod()

@@ -11,4 +11,6 @@ namespace ZorvEffectMeshes
 FRenderMeshSection MakeStoneChip();
 /// A lump of earth: a rounder ball with soft bumps.
 FRenderMeshSection MakeClod();
+/// A smooth ball 100 cm across.
+FRenderMeshSection MakeSphere();
 } // namespace ZorvEffectMeshes

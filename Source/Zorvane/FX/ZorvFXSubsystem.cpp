@@ -34,7 +34,7 @@ ZCLASS_IMPL(UZorvFXSubsystem)
 
 namespace
 {
-const char* CueBaseName(EZorvSfx Cue)
+const char* CueBaseNameOf(EZorvSfx Cue)
 {
     static const char* const Names[int32(EZorvSfx::Count)] = {
         "SFX_DigSoil_",  "SFX_DigRock_",  "SFX_Drill_",       "SFX_Scoop_",     "SFX_Pour_",         "SFX_Sell",
@@ -71,6 +71,8 @@ USoundBase* LoadCueSound(const FString& AssetName)
 }
 } // namespace
 
+const char* UZorvFXSubsystem::GetCueBaseName(EZorvSfx Cue) { return CueBaseNameOf(Cue); }
+
 UZorvFXSubsystem* UZorvFXSubsystem::Get(const UObject* WorldContext)
 {
     UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
@@ -106,7 +108,7 @@ void UZorvFXSubsystem::OnWorldBeginPlay(UWorld& InWorld)
         return;
     }
     Random.Initialize(int32(uint32(FPlatformTime::Cycles64()) ^ uint32(reinterpret_cast<uintptr_t>(this))));
-    LoadCueTable();
+    LoadCueTable(&LoadCueSound);
     bSoundLog = FParse::Param(FCommandLine::Get(), "ZorvSoundLog");
     USoundAttenuation* Shared = NewObject<USoundAttenuation>(this, FName("FXAttenuation"));
     Shared->Attenuation.bAttenuate = true;
@@ -118,17 +120,19 @@ void UZorvFXSubsystem::OnWorldBeginPlay(UWorld& InWorld)
     bReady = true;
 }
 
-void UZorvFXSubsystem::LoadCueTable()
+void UZorvFXSubsystem::LoadCueTable(const FSoundLoader& Loader)
 {
+    CueTable.clear();
+    AllSounds.clear();
     for (int32 Index = 0; Index < int32(EZorvSfx::Count); ++Index)
     {
         const EZorvSfx Cue = EZorvSfx(Index);
         TArray<TObjectPtr<USoundBase>>& Variants = CueTable[Cue];
-        const FString Base = CueBaseName(Cue);
+        const FString Base = CueBaseNameOf(Cue);
         const bool bFamily = !Base.empty() && Base.back() == '_';
         for (int32 N = bFamily ? 1 : 0; N <= (bFamily ? 4 : 0); ++N)
         {
-            if (USoundBase* Sound = LoadCueSound(bFamily ? Str::Printf("%s%d", Base.c_str(), N) : Base))
+            if (USoundBase* Sound = Loader(bFamily ? Str::Printf("%s%d", Base.c_str(), N) : Base))
             {
                 Variants.push_back(Sound);
                 AllSounds.push_back(Sound);

@@ -177,10 +177,14 @@ public:
     /// The random numbers of picks, pitches and debris (tests may seed it).
     FRandomStream Random;
 
-    /// Loads the cue table from the sound assets under "/Game/Zorvane/Audio/" (done by
-    /// OnWorldBeginPlay; a missing variant is skipped quietly, a sound that exists but cannot
-    /// be played is dropped with one warning).
-    void LoadCueTable();
+    /// Finds one sound asset by name ("SFX_Clink_2"); null when there is none to play.
+    using FSoundLoader = TFunction<USoundBase*(const FString& AssetName)>;
+    /// Loads the cue table (done by OnWorldBeginPlay from the sound assets under
+    /// "/Game/Zorvane/Audio/": a missing variant is skipped quietly, a sound that exists but
+    /// cannot be played is dropped with one warning). Tests pass a loader of their own.
+    void LoadCueTable(const FSoundLoader& Loader);
+    /// The asset name of a cue ("SFX_Clink_": a family numbered 1 to 4; "SFX_Sell": one asset).
+    static const char* GetCueBaseName(EZorvSfx Cue);
     /// Moves the pool by DeltaTime and redraws it.
     void UpdateDebris(float DeltaTime);
 

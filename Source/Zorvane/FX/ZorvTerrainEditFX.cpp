@@ -26,7 +26,7 @@ float FZorvTerrainEditRecipe::ShakeSecondsAt(double Distance) const
     case EZorvEditShake::Thump:
         return Distance <= 500.0 ? 0.08f : 0.0f;
     case EZorvEditShake::Blast:
-        return FMath::Clamp(1.2f - 0.0004f * float(Distance), 0.0f, 1.2f);
+        return float(FMath::Clamp(1.2 - 0.0004 * Distance, 0.0, 1.2));
     default:
         return 0.0f;
     }
