@@ -48,7 +48,8 @@ const char* CueBaseNameOf(EZorvSfx Cue)
 constexpr const char* AudioFolder = "/Game/Zorvane/Audio/";
 
 // The sound a package names, or null. A package that is not there is a variant the game does
-// without and says nothing; one that is there but gives no playable sound is reported once.
+// without and says nothing; one that is there but gives no playable sound (a file that does
+// not decode, an object that is no sound) is reported once and dropped.
 USoundBase* LoadCueSound(const FString& AssetName)
 {
     const FString Package = FString(AudioFolder) + AssetName;
@@ -58,6 +59,11 @@ USoundBase* LoadCueSound(const FString& AssetName)
     }
     UObject* Loaded = FAssetRegistry::Get().LoadObjectByPath(Package + "." + AssetName);
     USoundBase* Sound = Cast<USoundBase>(Loaded);
+    if (!Loaded)
+    {
+        // The registry has said why the asset could not be made (once).
+        return nullptr;
+    }
     if (!Sound || !Sound->GetPCM())
     {
         static TSet<FString> Reported;
@@ -72,6 +78,8 @@ USoundBase* LoadCueSound(const FString& AssetName)
 } // namespace
 
 const char* UZorvFXSubsystem::GetCueBaseName(EZorvSfx Cue) { return CueBaseNameOf(Cue); }
+
+USoundBase* UZorvFXSubsystem::LoadSoundAsset(const FString& AssetName) { return LoadCueSound(AssetName); }
 
 UZorvFXSubsystem* UZorvFXSubsystem::Get(const UObject* WorldContext)
 {
@@ -108,7 +116,7 @@ void UZorvFXSubsystem::OnWorldBeginPlay(UWorld& InWorld)
         return;
     }
     Random.Initialize(int32(uint32(FPlatformTime::Cycles64()) ^ uint32(reinterpret_cast<uintptr_t>(this))));
-    LoadCueTable(&LoadCueSound);
+    LoadCueTable(&LoadSoundAsset);
     bSoundLog = FParse::Param(FCommandLine::Get(), "ZorvSoundLog");
     USoundAttenuation* Shared = NewObject<USoundAttenuation>(this, FName("FXAttenuation"));
     Shared->Attenuation.bAttenuate = true;

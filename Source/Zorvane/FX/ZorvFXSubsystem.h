@@ -183,6 +183,8 @@ public:
     /// "/Game/Zorvane/Audio/": a missing variant is skipped quietly, a sound that exists but
     /// cannot be played is dropped with one warning). Tests pass a loader of their own.
     void LoadCueTable(const FSoundLoader& Loader);
+    /// The game's loader: the sound asset "/Game/Zorvane/Audio/<AssetName>", or null.
+    static USoundBase* LoadSoundAsset(const FString& AssetName);
     /// The asset name of a cue ("SFX_Clink_": a family numbered 1 to 4; "SFX_Sell": one asset).
     static const char* GetCueBaseName(EZorvSfx Cue);
     /// Moves the pool by DeltaTime and redraws it.

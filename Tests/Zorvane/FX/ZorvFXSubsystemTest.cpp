@@ -1,6 +1,7 @@
 #include "ZorvFXTestWorld.h"
 
 #include "Engine/Audio/AudioComponent.h"
+#include "Engine/Audio/SoundAttenuation.h"
 #include "Engine/Audio/SoundWave.h"
 #include "Engine/World/SceneComponent.h"
 
@@ -157,5 +158,45 @@ TEST(ZorvFXSubsystemTest, DedicatedServerNeverGetsReady)
     EXPECT_TRUE(W.FX->SoundHistory.empty());
     EXPECT_TRUE(W.FX->PendingCues.empty());
     EXPECT_TRUE(W.FX->DebrisPool.empty());
+}
+} // namespace
+
+#include "Engine/Asset/AssetRegistry.h"
+
+namespace
+{
+TEST(ZorvFXSubsystemTest, AnUndecodableSoundDropsOutWithOneWarning)
+{
+    // A third drill variant whose file is not a sound.
+    FAssetRegistry::Get().RegisterBuilder("/Game/Zorvane/Audio/SFX_Drill_3",
+                                          [](UObject* Package, FName Name) -> UObject*
+                                          {
+                                              FString Error;
+                                              return USoundWave::CreateFromEncoded(Package, Name, TArray<uint8>{'n', 'o', 'p', 'e'}, Error);
+                                          });
+    FZorvFXTestWorld W;
+    W.FX->LoadCueTable(&UZorvFXSubsystem::LoadSoundAsset);
+    W.FX->LoadCueTable(&UZorvFXSubsystem::LoadSoundAsset);
+    EXPECT_EQ(W.FX->CueTable[EZorvSfx::Drill].size(), 2u);
+    int32 Warnings = 0;
+    for (const FString& Line : W.Lines)
+    {
+        Warnings += Str::Contains(Line, "SFX_Drill_3") ? 1 : 0;
+    }
+    EXPECT_EQ(Warnings, 1);
+    // An object that is no sound at a sound's path is dropped with its own single warning.
+    FAssetRegistry::Get().RegisterBuilder("/Game/Zorvane/Audio/SFX_Vacuum_3",
+                                          [](UObject* Package, FName Name) -> UObject* { return NewObject<USoundAttenuation>(Package, Name); });
+    W.FX->LoadCueTable(&UZorvFXSubsystem::LoadSoundAsset);
+    W.FX->LoadCueTable(&UZorvFXSubsystem::LoadSoundAsset);
+    EXPECT_EQ(W.FX->CueTable[EZorvSfx::Vacuum].size(), 2u);
+    Warnings = 0;
+    for (const FString& Line : W.Lines)
+    {
+        Warnings += Str::Contains(Line, "SFX_Vacuum_3") ? 1 : 0;
+    }
+    EXPECT_EQ(Warnings, 1);
+    W.FX->PlaySfx(EZorvSfx::Drill, FVector::ZeroVector, 1.0f);
+    EXPECT_EQ(W.FX->SoundHistory.size(), 1u);
 }
 } // namespace
