@@ -200,3 +200,41 @@ TEST(ZorvFXSubsystemTest, AnUndecodableSoundDropsOutWithOneWarning)
     EXPECT_EQ(W.FX->SoundHistory.size(), 1u);
 }
 } // namespace
+
+#include "Engine/Audio/AudioDevice.h"
+
+#include <cmath>
+
+namespace
+{
+TEST(ZorvFXSubsystemTest, ACueIsHeardThroughTheLoopbackOutput)
+{
+    FAudioDevice* Device = FAudioDevice::Startup(EAudioOutput::Loopback);
+    ASSERT_NE(Device, nullptr);
+    {
+        FZorvFXTestWorld W;
+        Device->SetListener(FVector::ZeroVector, FRotator::ZeroRotator);
+        TArray<float> Mix(2 * 4096, 0.0f);
+        auto Peak = [&]
+        {
+            Device->RenderLoopback(Mix.data(), 4096);
+            float Max = 0.0f;
+            for (float S : Mix)
+            {
+                Max = std::max(Max, std::fabs(S));
+            }
+            return Max;
+        };
+        W.FX->PlaySfx(EZorvSfx::Explosion, FVector(100, 0, 0), 1.0f);
+        EXPECT_GT(Peak(), 0.05f);
+        // Beyond the falloff a cue is recorded but not heard.
+        W.FX->PlaySfx(EZorvSfx::Explosion, FVector(9000, 0, 0), 1.0f);
+        TArray<uint32> Ids;
+        Device->ForEachActiveSound([&](const FActiveSoundInfo& Info) { Ids.push_back(Info.Id); });
+        Device->Stop(Ids.front());
+        EXPECT_LT(Peak(), 1e-4f);
+        EXPECT_EQ(W.FX->SoundHistory.size(), 2u);
+    }
+    FAudioDevice::Shutdown();
+}
+} // namespace
