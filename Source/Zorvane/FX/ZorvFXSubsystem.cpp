@@ -97,13 +97,30 @@ FVector UZorvFXSubsystem::RandomUnitVector()
 {
     for (;;)
     {
-        const FVector V(Random.FRandRange(-1.0f, 1.0f), Random.FRandRange(-1.0f, 1.0f), Random.FRandRange(-1.0f, 1.0f));
+        const double X = Random.FRandRange(-1.0f, 1.0f);
+        const double Y = Random.FRandRange(-1.0f, 1.0f);
+        const double Z = Random.FRandRange(-1.0f, 1.0f);
+        const FVector V(X, Y, Z);
         const double L2 = V.SizeSquared();
         if (L2 > 0.0001 && L2 <= 1.0)
         {
             return V / std::sqrt(L2);
         }
     }
+}
+
+FRotator UZorvFXSubsystem::RandomYawPitch()
+{
+    const double Yaw = Random.FRandRange(0.0f, 360.0f);
+    const double Pitch = Random.FRandRange(0.0f, 360.0f);
+    return FRotator(Pitch, Yaw, 0.0);
+}
+
+FRotator UZorvFXSubsystem::RandomSpin(float MaxDegreesPerSecond)
+{
+    const double Pitch = Random.FRandRange(-MaxDegreesPerSecond, MaxDegreesPerSecond);
+    const double Yaw = Random.FRandRange(-MaxDegreesPerSecond, MaxDegreesPerSecond);
+    return FRotator(Pitch, Yaw, 0.0);
 }
 
 // --- Life cycle ---
@@ -497,8 +514,8 @@ void UZorvFXSubsystem::SpawnDebris(const FVector& Location, const FVector& Direc
         const FVector Sum = Direction + RandomUnitVector() * 0.8 + FVector(0, 0, 0.6);
         const FVector D = Sum.Size() < 0.0001 ? FVector::ZeroVector : Sum.GetSafeNormal();
         Piece.Velocity = D * double(Speed) * double(Random.FRandRange(0.4f, 1.1f));
-        Piece.Rotation = FRotator(Random.FRandRange(0.0f, 360.0f), Random.FRandRange(0.0f, 360.0f), 0.0);
-        Piece.Spin = FRotator(Random.FRandRange(-400.0f, 400.0f), Random.FRandRange(-400.0f, 400.0f), 0.0);
+        Piece.Rotation = RandomYawPitch();
+        Piece.Spin = RandomSpin(400.0f);
         Piece.Life = Random.FRandRange(0.6f, 1.3f);
         Piece.Size = Random.FRandRange(0.03f, 0.09f) * SizeFactor;
         Piece.Colour = Colour * Random.FRandRange(0.75f, 1.15f);
@@ -520,8 +537,8 @@ void UZorvFXSubsystem::SpawnFlyingClod(const FVector& From, AActor* Target, cons
     FZorvDebrisPiece Piece;
     Piece.Position = From;
     Piece.Start = From;
-    Piece.Rotation = FRotator(Random.FRandRange(0.0f, 360.0f), Random.FRandRange(0.0f, 360.0f), 0.0);
-    Piece.Spin = FRotator(Random.FRandRange(-500.0f, 500.0f), Random.FRandRange(-500.0f, 500.0f), 0.0);
+    Piece.Rotation = RandomYawPitch();
+    Piece.Spin = RandomSpin(500.0f);
     Piece.Life = 1.0f;
     Piece.Size = FMath::Clamp(RadiusCm * 0.02f, 0.05f, 0.6f);
     Piece.Colour = Colour;
@@ -549,8 +566,8 @@ void UZorvFXSubsystem::SpawnPourClods(AActor* Source, const FVector& Point, cons
         const double X = Point.X + Random.FRandRange(-14.0f, 14.0f);
         const double Y = Point.Y + Random.FRandRange(-14.0f, 14.0f);
         Piece.Position = Piece.Start = Piece.End = FVector(X, Y, Point.Z);
-        Piece.Rotation = FRotator(Random.FRandRange(0.0f, 360.0f), Random.FRandRange(0.0f, 360.0f), 0.0);
-        Piece.Spin = FRotator(Random.FRandRange(-420.0f, 420.0f), Random.FRandRange(-420.0f, 420.0f), 0.0);
+        Piece.Rotation = RandomYawPitch();
+        Piece.Spin = RandomSpin(420.0f);
         Piece.Life = 1.0f;
         Piece.Size = Random.FRandRange(0.09f, 0.13f);
         Piece.Colour = Colour * Random.FRandRange(0.6f, 0.9f);

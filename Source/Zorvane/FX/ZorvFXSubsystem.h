@@ -197,4 +197,8 @@ private:
     void HookTerrain();
     double Now() const;
     FVector RandomUnitVector();
+    /// Yaw and pitch each 0..360 (drawn in that order), no roll.
+    FRotator RandomYawPitch();
+    /// Pitch and yaw rates each within +-MaxDegreesPerSecond, no roll.
+    FRotator RandomSpin(float MaxDegreesPerSecond);
 };

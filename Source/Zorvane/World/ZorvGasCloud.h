@@ -4,7 +4,7 @@
 // worker inside loses air (the air logic reads RadiusCm and AirDrainPerSec). A ventilation
 // fan whose reach touches the cloud makes it age three times as fast. The server owns the
 // cloud's age and radius; every machine draws it as seven translucent puffs that breathe out
-// of step, laid out the same everywhere from the actor's id.
+// of step, laid out from a stream seeded with the actor's object id.
 
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
