@@ -6,8 +6,8 @@
 #include "../Tests/ZorvTerrain/ZorvGroundFixtures.h"
 
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvOpWire.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvOpWire.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 #include "ZorvGroundFixtures.h"
 
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,9 @@
 // recipes of the game's rake, compactor, scoop and dig, random ops, and the level site's rock
 // variant, on top of the terrain tests' palette and site.
 
-#include "ZorvTerrainTestFixtures.h"
-
 #include "Engine/Core/RandomStream.h"
-#include "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,13 +14,13 @@ namespace ZorvGroundFixtures
 {
 using FStream = FRandomStream;
 
-inline TArray<FZorvVoxelMaterialInfo> MakeTestPalette() { return ZorvTerrainTestFixtures::MakePalette(); }
-inline FZorvTerrainConfig MakeTestConfig() { return ZorvTerrainTestFixtures::MakeConfig(); }
+inline TArray<FZorvVoxelMaterialInfo> MakeTestPalette() { return ZorvTerrainTests::MakeTestPalette(); }
+inline FZorvTerrainConfig MakeTestConfig() { return ZorvTerrainTests::MakeTestConfig(); }
 
 /// Level ground at height 0 around the origin; the rock variant is rock from the surface down.
 inline FZorvTerrainConfig MakeFlatTestConfig(bool bRock = false)
 {
-    FZorvTerrainConfig Config = ZorvTerrainTestFixtures::MakeFlatConfig();
+    FZorvTerrainConfig Config = ZorvTerrainTests::MakeFlatTestConfig(false);
     if (bRock)
     {
         Config.Strata = {{3, 12.f, 1000.f}};

@@ -1,5 +1,5 @@
-#include "ZorvTerrain/Private/ZorvChamber.h"
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Public/ZorvChamber.h"
 #include "ZorvTerrain/ZorvTerrainTestFixtures.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Engine/Physics/HitResult.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <gtest/gtest.h>
 

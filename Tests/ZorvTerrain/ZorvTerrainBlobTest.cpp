@@ -1,9 +1,11 @@
 #include "ZorvGroundFixtures.h"
 
+#include "Engine/Core/Crc.h"
 #include "Engine/Core/Log.h"
 #include "ZorvTerrain/Private/ZorvBlobReader.h"
-#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+#include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -701,4 +703,61 @@ TEST(ZorvTerrainBlob, FuzzedBlobsNeverCrashOrHalfInstall)
     }
     RecordProperty("Iterations", std::to_string(Iterations));
     RecordProperty("Accepted", std::to_string(Accepted));
+}
+
+// The blob of a small fixed site after one edit of every kind. Its length, CRC-32 and ground hash
+// are pinned, so neither the blob's form nor the ground the edits leave can drift unnoticed.
+TEST(ZorvTerrainBlob, TheBlobOfAFixedSiteKeepsItsBytes)
+{
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
+    FZorvOp Dig;
+    Dig.Mode = EZorvOpMode::Subtract;
+    Dig.Center = FVector(100, 50, 0);
+    Dig.Radius = 80.0f;
+    Dig.Strength = 254.0f;
+    Dig.Power = 200.0f;
+    Dig.Tier = 5;
+    FZorvOp Box = Dig;
+    Box.Shape = EZorvOpShape::Box;
+    Box.Center = FVector(-200, 100, -20);
+    Box.HalfExtents = FVector(60, 40, 50);
+    Box.Yaw = 32;
+    FZorvOp Scoop = Dig;
+    Scoop.Shape = EZorvOpShape::Ellipsoid;
+    Scoop.Center = FVector(250, -150, -10);
+    Scoop.HalfExtents = FVector(45, 30, 25);
+    Scoop.Yaw = 200;
+    Scoop.NoiseCm = 7;
+    FZorvOp Fill = Dig;
+    Fill.Mode = EZorvOpMode::Add;
+    Fill.Center = FVector(300, -300, 40);
+    Fill.Radius = 60.0f;
+    Fill.FillMaterial = 5;
+    FZorvOp Rake;
+    Rake.Mode = EZorvOpMode::Smooth;
+    Rake.Shape = EZorvOpShape::Ellipsoid;
+    Rake.Center = FVector(100, 50, -60);
+    Rake.HalfExtents = FVector(90, 90, 60);
+    Rake.Strength = 32.0f;
+    Rake.Power = 100.0f;
+    Rake.Tier = 5;
+    FZorvOp Pad = Rake;
+    Pad.Mode = EZorvOpMode::Flatten;
+    Pad.Shape = EZorvOpShape::Box;
+    Pad.Center = FVector(-300, -300, -30);
+    Pad.HalfExtents = FVector(75, 75, 60);
+    Pad.Yaw = 16;
+    Pad.Strength = 48.0f;
+    for (const FZorvOp& Op : {Dig, Box, Scoop, Fill, Rake, Pad})
+    {
+        World->ApplyOp(Op);
+    }
+
+    TArray<uint8> Blob;
+    ASSERT_TRUE(World->SaveBlob(Blob));
+    const uint32 BlobCrc = FCrc::MemCrc32(Blob.data(), int64(Blob.size()));
+    EXPECT_EQ(ZorvTerrain::PeekBlobHeader(Blob), 8);
+    EXPECT_EQ(Blob.size(), 20042u);
+    EXPECT_EQ(BlobCrc, 0x8a3da30cu);
+    EXPECT_EQ(World->ComputeHash(), 0x8efb4cb2u);
 }

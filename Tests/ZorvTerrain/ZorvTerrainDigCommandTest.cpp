@@ -2,7 +2,7 @@
 
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 #include "ZorvTerrain/ZorvTerrainTestFixtures.h"
 
 #include "Engine/Core/HashCombine.h"

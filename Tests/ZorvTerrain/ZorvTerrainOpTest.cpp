@@ -1,6 +1,6 @@
-#include "ZorvTerrain/Private/ZorvOp.h"
 #include "ZorvTerrain/Private/ZorvValueNoise.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 #include "ZorvTerrain/ZorvTerrainTestFixtures.h"
 
 #include "Engine/Core/RandomStream.h"
@@ -329,23 +329,23 @@ TEST(ZorvOp, ShapesAndTheirDegenerateForms)
     };
     FZorvOp Sphere = MakeSphere(EZorvOpMode::Subtract, FVector(0.4, -0.4, -400.3), 70, 254, 100);
     FZorvOp Seven = Sphere;
-    Seven.Shape = 7;
+    Seven.Shape = EZorvOpShape(7);
     Seven.HalfExtents = FVector(300, 300, 300);
     EXPECT_EQ(Dig(Sphere), Dig(Seven)) << "an unknown shape is a sphere; the centre rounds to whole cm";
 
     FZorvOp Zero = Sphere;
-    Zero.Shape = 1;
+    Zero.Shape = EZorvOpShape::Box;
     Zero.HalfExtents = FVector(0, 0, 0);
     FZorvOp One = Zero;
     One.HalfExtents = FVector(1, 1, 1);
     EXPECT_EQ(Dig(Zero), Dig(One));
-    Zero.Shape = One.Shape = 2;
+    Zero.Shape = One.Shape = EZorvOpShape::Ellipsoid;
     EXPECT_EQ(Dig(Zero), Dig(One));
 
     // A box turned a quarter turn is the box with its X and Y swapped.
     FZorvOp Box = Sphere;
     Box.Center = FVector(0, 0, -400);
-    Box.Shape = 1;
+    Box.Shape = EZorvOpShape::Box;
     Box.HalfExtents = FVector(120, 40, 60);
     FZorvOp Turned = Box;
     Turned.Yaw = 64;
@@ -400,7 +400,7 @@ TEST(ZorvOp, MixedEditSequencesAreDeterministic)
             Op.Center.X = 2400 * Stream.GetFraction() - 1200;
             const float Kind = Stream.GetFraction();
             Op.Mode = Kind < 0.15f ? EZorvOpMode::Add : EZorvOpMode::Subtract;
-            Op.Shape = static_cast<uint8>(Stream.GetFraction() * 3);
+            Op.Shape = EZorvOpShape(static_cast<uint8>(Stream.GetFraction() * 3));
             Op.HalfExtents = FVector(20 + 60 * Stream.GetFraction(), 20 + 60 * Stream.GetFraction(), 15 + 40 * Stream.GetFraction());
             Op.Yaw = static_cast<uint8>(256 * Stream.GetFraction());
             Op.NoiseCm = static_cast<uint8>(12 * Stream.GetFraction());

@@ -7,7 +7,7 @@
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/World/MapLoader.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <gtest/gtest.h>
 

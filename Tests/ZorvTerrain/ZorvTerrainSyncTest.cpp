@@ -3,9 +3,8 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvOpWire.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
-#include "ZorvTerrain/Private/ZorvTerrainSyncComponent.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -126,46 +125,6 @@ protected:
     AZorvSyncTestTerrain* Client = nullptr;
 };
 } // namespace
-
-TEST(ZorvOpWire, EditsTravelBitExactAndBrokenBatchesAreRefused)
-{
-    TArray<FZorvOp> Ops = MakeRandomOps(20, 3);
-    Ops.push_back(MakeThumpOp(FVector(1.25, -7.5, 3), 75, 200));
-    Ops.back().MaxLitres = 12.5f;
-    Ops.back().ToolClass = 3;
-    for (size_t I = 0; I < Ops.size(); ++I)
-    {
-        Ops[I].Seq = uint32(I + 100);
-    }
-    TArray<uint8> Bytes;
-    ZorvOpWire::EncodeOps(Ops, Bytes);
-    TArray<FZorvOp> Back;
-    ASSERT_TRUE(ZorvOpWire::DecodeOps(Bytes, Back));
-    TArray<uint8> Again;
-    ZorvOpWire::EncodeOps(Back, Again);
-    EXPECT_EQ(Again, Bytes);
-    EXPECT_EQ(Back.back().Seq, Ops.back().Seq);
-    EXPECT_EQ(Back.back().Mode, EZorvOpMode::Flatten);
-
-    struct FCase
-    {
-        const char* What;
-        TFunction<void(TArray<uint8>&)> Damage;
-    };
-    const FCase Cases[] = {
-        {"cut short", [](TArray<uint8>& B) { B.pop_back(); }},
-        {"unknown mode", [](TArray<uint8>& B) { B[4] = 9; }},
-        {"not a number", [](TArray<uint8>& B) { B[5 + 7] = 0x7F, B[5 + 6] = 0xF8; }},
-    };
-    for (const FCase& Case : Cases)
-    {
-        TArray<uint8> Broken = Bytes;
-        Case.Damage(Broken);
-        TArray<FZorvOp> Out = Ops;
-        EXPECT_FALSE(ZorvOpWire::DecodeOps(Broken, Out)) << Case.What;
-        EXPECT_TRUE(Out.empty()) << Case.What;
-    }
-}
 
 TEST_F(ZorvTerrainSyncTest, OpsInFlightDuringTheSnapshotAreAppliedOnceAfterIt)
 {

@@ -2,8 +2,9 @@
 // Shared fixtures of the terrain tests: a small palette and site configuration, and helpers
 // that read a world the long way round.
 
-#include "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 namespace ZorvTerrainTestFixtures
 {

@@ -1,4 +1,5 @@
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 #include "ZorvTerrain/ZorvTerrainTestFixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ZorvTerrain/Private/ZorvChamber.h"
+#include "ZorvTerrain/Public/ZorvChamber.h"
 
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/Math/Math.h"

@@ -1,7 +1,7 @@
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
 
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,8 @@
 #include "ZorvTerrain/Private/ZorvGroundwork.h"
 
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -219,12 +220,12 @@ FZorvGroundwork::FZorvGroundwork(FZorvVoxelWorld& InWorld, const FZorvOp& InOp) 
     StrengthLimit = std::clamp(Op.Strength, 1.f, 254.f);
     Hx = std::max(float(Op.HalfExtents.X), 1.f);
     Hy = std::max(float(Op.HalfExtents.Y), 1.f);
-    const bool bOutlined = Op.Shape == 1 || Op.Shape == 2;
+    const bool bOutlined = Op.EffectiveShape() != EZorvOpShape::Sphere;
     SmallestHalf = bOutlined ? std::min(Hx, Hy) : std::max(Op.Radius, 1.f);
     Reach = bOutlined ? std::sqrt(Hx * Hx + Hy * Hy) : std::max(Op.Radius, 1.f);
     const float HalfRangeZ = Op.HalfExtents.Z >= 1.0 ? float(Op.HalfExtents.Z) : std::max(Reach / 2.f, 50.f);
     Falloff = std::max(0.3f * SmallestHalf, 25.f);
-    const float Angle = float(Op.Yaw) * 0.024543693f;
+    const float Angle = Op.YawRadians();
     YawSin = std::sin(Angle);
     YawCos = std::cos(Angle);
 
@@ -248,14 +249,14 @@ float FZorvGroundwork::ShapeWeight(int32 X, int32 Y) const
     const float U = YawCos * Dx + YawSin * Dy;
     const float V = YawCos * Dy - YawSin * Dx;
     float Distance;
-    if (Op.Shape == 1)
+    if (Op.Shape == EZorvOpShape::Box)
     {
         const float Qx = std::fabs(U) - Hx;
         const float Qy = std::fabs(V) - Hy;
         const float Ox = std::max(Qx, 0.f), Oy = std::max(Qy, 0.f);
         Distance = std::sqrt(Ox * Ox + Oy * Oy) + std::min(std::max(Qx, Qy), 0.f);
     }
-    else if (Op.Shape == 2)
+    else if (Op.Shape == EZorvOpShape::Ellipsoid)
     {
         const float Ux = U / Hx, Vy = V / Hy;
         Distance = (std::sqrt(Ux * Ux + Vy * Vy) - 1.f) * SmallestHalf;
@@ -300,6 +301,7 @@ void FZorvGroundwork::MarkBlocked(uint8 Material)
 
 void FZorvGroundwork::ProposeFlatten()
 {
+    const FZorvTerrainGenerator& Generator = World.Generator;
     const int32 TopZ = Block.TopZ();
     for (int32 Z = PatchZ0; Z <= PatchZ1; ++Z)
     {
@@ -341,7 +343,7 @@ void FZorvGroundwork::ProposeFlatten()
                 }
                 const float Limit = std::min(Rate, 1.f) * StrengthLimit;
                 const float Wanted = float(D) + std::clamp(A * W, -Limit, Limit);
-                ZorvTerrain::ProposeGroundChange(Block, World.Generator, X, Y, Z, Wanted, Cuts, Fills);
+                ZorvTerrain::ProposeGroundChange(Block, Generator, X, Y, Z, Wanted, Cuts, Fills);
             }
         }
     }
@@ -349,6 +351,7 @@ void FZorvGroundwork::ProposeFlatten()
 
 void FZorvGroundwork::ProposeSmooth()
 {
+    const FZorvTerrainGenerator& Generator = World.Generator;
     // The column grid is the block less its outermost ring of columns.
     const int32 GX0 = Block.X0 + 1, GY0 = Block.Y0 + 1;
     const int32 GNX = Block.NX - 2, GNY = Block.NY - 2;
@@ -493,7 +496,7 @@ void FZorvGroundwork::ProposeSmooth()
             {
                 continue;
             }
-            ZorvTerrain::ProposeGroundChange(Block, World.Generator, Move.X, Move.Y, Z, Shifted, Cuts, Fills);
+            ZorvTerrain::ProposeGroundChange(Block, Generator, Move.X, Move.Y, Z, Shifted, Cuts, Fills);
         }
     }
 }

@@ -11,8 +11,8 @@
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Vector.h"
-#include "ZorvTerrain/Private/ZorvOp.h"
-#include "ZorvTerrain/Private/ZorvOpResult.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOpResult.h"
 
 class FZorvTerrainGenerator;
 class FZorvVoxelWorld;

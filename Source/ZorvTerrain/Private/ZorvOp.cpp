@@ -1,6 +1,6 @@
-#include "ZorvTerrain/Private/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
 
-#include "ZorvTerrain/Private/ZorvVoxelMaterialInfo.h"
+#include "ZorvTerrain/Public/ZorvVoxelMaterialInfo.h"
 
 #include <algorithm>
 

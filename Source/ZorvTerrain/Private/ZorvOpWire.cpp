@@ -1,4 +1,4 @@
-#include "ZorvTerrain/Private/ZorvOpWire.h"
+#include "ZorvTerrain/Public/ZorvOpWire.h"
 
 #include <bit>
 #include <cmath>
@@ -78,7 +78,7 @@ void EncodeOps(const TArray<FZorvOp>& Ops, TArray<uint8>& OutBytes)
         W.U8(uint8(Op.Mode));
         W.F64(Op.Center.X), W.F64(Op.Center.Y), W.F64(Op.Center.Z);
         W.F32(Op.Radius);
-        W.U8(Op.Shape);
+        W.U8(uint8(Op.Shape));
         W.F64(Op.HalfExtents.X), W.F64(Op.HalfExtents.Y), W.F64(Op.HalfExtents.Z);
         W.U8(Op.Yaw);
         W.U8(Op.NoiseCm);
@@ -112,7 +112,7 @@ bool DecodeOps(const TArray<uint8>& Bytes, TArray<FZorvOp>& OutOps)
         Op.Mode = EZorvOpMode(Mode);
         Op.Center.X = R.F64(), Op.Center.Y = R.F64(), Op.Center.Z = R.F64();
         Op.Radius = R.F32();
-        Op.Shape = R.U8();
+        Op.Shape = EZorvOpShape(R.U8());
         Op.HalfExtents.X = R.F64(), Op.HalfExtents.Y = R.F64(), Op.HalfExtents.Z = R.F64();
         Op.Yaw = R.U8();
         Op.NoiseCm = R.U8();

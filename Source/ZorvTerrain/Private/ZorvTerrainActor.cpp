@@ -1,4 +1,4 @@
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/Log.h"
@@ -12,8 +12,10 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
-#include "ZorvTerrain/Private/ZorvOpWire.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+#include "ZorvTerrain/Public/ZorvOpWire.h"
 
 #include <algorithm>
 #include <cmath>
@@ -460,23 +462,7 @@ void AZorvTerrainActor::ReceiveSnapshotPart(int32 Index, const TArray<uint8>& By
     }
     SnapshotParts.clear();
 
-    if (!VoxelWorld)
-    {
-        InitializeTerrain();
-    }
-    TArray<FIntVector> Installed;
-    if (VoxelWorld->LoadBlob(Blob, &Installed))
-    {
-        TArray<FIntVector> Touched;
-        for (const FIntVector& C : Installed)
-        {
-            const FIntVector Min(C.X * 32, C.Y * 32, C.Z * 32);
-            VoxelWorld->CollectChunksTouching(Min, FIntVector(Min.X + 31, Min.Y + 31, Min.Z + 31), Touched);
-        }
-        RemeshChunks(Touched);
-        OnSnapshotLoaded();
-    }
-    else
+    if (!LoadTerrainBlob(Blob))
     {
         UE_LOG(LogZorvTerrain, Error, "Client terrain snapshot failed to load.");
     }

@@ -1,4 +1,4 @@
-#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
+#include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 
 #include "Engine/Core/Compression.h"
 #include "Engine/Core/Crc.h"

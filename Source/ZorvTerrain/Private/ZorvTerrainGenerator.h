@@ -11,7 +11,7 @@
 #include "ZorvTerrain/Private/ZorvColumnCache.h"
 #include "ZorvTerrain/Private/ZorvFault.h"
 #include "ZorvTerrain/Private/ZorvStratumShape.h"
-#include "ZorvTerrain/Private/ZorvTerrainConfig.h"
+#include "ZorvTerrain/Public/ZorvTerrainConfig.h"
 
 namespace ZorvTerrain
 {

@@ -1,10 +1,10 @@
-#include "ZorvTerrain/Private/ZorvTerrainSyncComponent.h"
+#include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/Actor.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 ZCLASS_IMPL(UZorvTerrainSyncComponent)
 

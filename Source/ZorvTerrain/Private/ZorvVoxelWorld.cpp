@@ -1,7 +1,9 @@
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include "Engine/Core/Math/Math.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvValueNoise.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +19,7 @@ constexpr float LitresPerVoxel = 15.625f;
 } // namespace
 
 FZorvVoxelWorld::FZorvVoxelWorld(const FZorvTerrainConfig& InConfig, const TArray<FZorvVoxelMaterialInfo>& InPalette)
-    : Config(InConfig), Generator(InConfig)
+    : Config(InConfig), OwnedGenerator(std::make_unique<const FZorvTerrainGenerator>(InConfig)), Generator(*OwnedGenerator)
 {
     Palette.resize(256);
     const size_t NumGiven = std::min<size_t>(InPalette.size(), 256);
@@ -94,9 +96,10 @@ void FZorvVoxelWorld::InsertChunk(TUniquePtr<FZorvVoxelChunk> Chunk)
 
 void FZorvVoxelWorld::CollectSiteChunks(TArray<FIntVector>& OutCoords) const
 {
+    const FZorvTerrainGenerator& Gen = Generator; // stays in a register through the loop's calls
     FIntVector Lo;
     FIntVector Hi;
-    Generator.GetSiteChunkRange(Lo, Hi);
+    Gen.GetSiteChunkRange(Lo, Hi);
     for (int32 Z = Lo.Z; Z <= Hi.Z; ++Z)
     {
         for (int32 Y = Lo.Y; Y <= Hi.Y; ++Y)
@@ -106,7 +109,7 @@ void FZorvVoxelWorld::CollectSiteChunks(TArray<FIntVector>& OutCoords) const
                 const FIntVector C(X, Y, Z);
                 // Chunks the generator proves uniform are never stored: their voxels are answered
                 // by the generator on demand, which keeps a fresh site at a few hundred chunks.
-                if (Chunks.count(C) != 0 || (!Generator.IsChunkBuriedSolid(C) && !Generator.IsChunkAboveGround(C)))
+                if (Chunks.count(C) != 0 || (!Gen.IsChunkBuriedSolid(C) && !Gen.IsChunkAboveGround(C)))
                 {
                     OutCoords.push_back(C);
                 }
@@ -214,16 +217,17 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
 {
     FZorvOpResult Result;
     const bool bAdd = Op.Mode == EZorvOpMode::Add;
-    const int32 Shape = (Op.Shape == 1 || Op.Shape == 2) ? Op.Shape : 0;
+    const FZorvTerrainGenerator& Gen = Generator; // stays in a register through the voxel loop
+    const EZorvOpShape Shape = Op.EffectiveShape();
 
-    const float Angle = static_cast<float>(Op.Yaw) * 0.024543693f;
+    const float Angle = Op.YawRadians();
     const float S = std::sin(Angle);
     const float C = std::cos(Angle);
     const float HX = static_cast<float>(std::max(Op.HalfExtents.X, 1.0));
     const float HY = static_cast<float>(std::max(Op.HalfExtents.Y, 1.0));
     const float HZ = static_cast<float>(std::max(Op.HalfExtents.Z, 1.0));
     const float MinHalf = std::min({HX, HY, HZ});
-    const float Reach = Shape != 0 ? std::sqrt(HX * HX + HY * HY + HZ * HZ) : Op.Radius;
+    const float Reach = Shape != EZorvOpShape::Sphere ? std::sqrt(HX * HX + HY * HY + HZ * HZ) : Op.Radius;
     const float Margin = static_cast<float>(Op.NoiseCm) * 0.04f + Reach * 0.04f + 2.0f;
 
     const FVector& Center = Op.Center;
@@ -251,7 +255,7 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
         {
             for (int32 X = X0; X <= X1; ++X)
             {
-                if (!Generator.IsInsideClaim(X, Y, Z))
+                if (!Gen.IsInsideClaim(X, Y, Z))
                 {
                     continue;
                 }
@@ -259,7 +263,7 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
                 const float DY = static_cast<float>(25.0 * Y - Center.Y);
                 const float DZ = static_cast<float>(25.0 * Z - Center.Z);
                 float Distance;
-                if (Shape == 1)
+                if (Shape == EZorvOpShape::Box)
                 {
                     const float U = C * DX + S * DY;
                     const float V = C * DY - S * DX;
@@ -271,7 +275,7 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
                     const float OZ = std::max(QZ, 0.0f);
                     Distance = std::sqrt(OX * OX + OY * OY + OZ * OZ) + std::min(std::max({QX, QY, QZ}), 0.0f);
                 }
-                else if (Shape == 2)
+                else if (Shape == EZorvOpShape::Ellipsoid)
                 {
                     const float U = (C * DX + S * DY) / HX;
                     const float V = (C * DY - S * DX) / HY;

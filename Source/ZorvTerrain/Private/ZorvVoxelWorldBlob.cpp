@@ -1,11 +1,13 @@
 // FZorvVoxelWorld: the terrain save blob and the world hash.
 
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include "Engine/Core/Tasks/ParallelFor.h"
 #include "ZorvTerrain/Private/ZorvBlobReader.h"
-#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+#include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 
 #include <algorithm>
 #include <climits>

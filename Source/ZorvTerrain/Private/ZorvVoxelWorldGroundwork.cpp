@@ -1,6 +1,6 @@
 // FZorvVoxelWorld: groundwork and the measures of the ground that preview and judge it.
 
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include "ZorvTerrain/Private/ZorvGroundwork.h"
 

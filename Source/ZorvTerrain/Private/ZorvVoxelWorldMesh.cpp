@@ -1,8 +1,10 @@
 // FZorvVoxelWorld: the padded voxel blocks the chunk mesher works from.
 
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 
 namespace
 {
@@ -13,6 +15,7 @@ namespace
 void GatherBlock(const FZorvVoxelWorld& World, const FIntVector& C, int32 Border, TArray<int8>& OutDensity,
                  TArray<uint8>& OutMaterial)
 {
+    const FZorvTerrainGenerator& Generator = World.Generator;
     const int32 Side = 32 + 2 * Border;
     const int32 Plane = Side * Side;
     OutDensity.resize(size_t(Plane) * Side);
@@ -57,8 +60,8 @@ void GatherBlock(const FZorvVoxelWorld& World, const FIntVector& C, int32 Border
                 {
                     for (int32 X = X0; X <= X1; ++X)
                     {
-                        World.Generator.SampleColumn(C.X * 32 + X, C.Y * 32 + Y, C.Z * 32 + Z0, Count, 1,
-                                                     ColumnDensity, ColumnMaterial);
+                        Generator.SampleColumn(C.X * 32 + X, C.Y * 32 + Y, C.Z * 32 + Z0, Count, 1, ColumnDensity,
+                                               ColumnMaterial);
                         int32 Dst = (Z0 + Border) * Plane + (Y + Border) * Side + (X + Border);
                         for (int32 N = 0; N < Count; ++N, Dst += Plane)
                         {

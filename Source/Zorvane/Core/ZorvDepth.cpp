@@ -1,7 +1,7 @@
 #include "Zorvane/Core/ZorvDepth.h"
 
 #include "Engine/World/Actor.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 namespace ZorvDepth
 {

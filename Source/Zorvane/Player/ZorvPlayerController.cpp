@@ -6,8 +6,8 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameMode.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
-#include "ZorvTerrain/Private/ZorvTerrainSyncComponent.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 
 ZCLASS_IMPL(AZorvPlayerController)
 

@@ -18,7 +18,7 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/World/ZorvPlaceable.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
 

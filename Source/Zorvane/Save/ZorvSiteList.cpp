@@ -4,7 +4,7 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/GameplayStatics.h"
-#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
+#include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 #include "Zorvane/Core/ZorvaneModule.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"

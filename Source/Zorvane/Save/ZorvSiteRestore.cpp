@@ -21,8 +21,8 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/World/ZorvPlaceable.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
-#include "ZorvTerrain/Private/ZorvTerrainBlob.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "Zorvane/World/ZorvDepthSurvey.h"
 
-#include "ZorvTerrain/Private/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
 
 #include <algorithm>
 #include <cmath>

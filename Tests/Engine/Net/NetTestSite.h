@@ -1,17 +1,23 @@
 #pragma once
 // A server and its clients in one process over the loopback transport, stepped frame by frame.
+// The peers are bare objects, or worlds joined to their drivers by a net world binding.
 
 #include "Engine/Net/LoopbackTransport.h"
 #include "Engine/Net/NetDriver.h"
+#include "Engine/Net/NetWorldBinding.h"
 #include "Engine/Object/Object.h"
+#include "Engine/World/World.h"
 
 #include <memory>
 
 struct FNetTestClient
 {
     UObject* Root = nullptr;
+    /// The client's world when it joined with one (JoinWorld), else null.
+    UWorld* World = nullptr;
     FLoopbackTransport* Transport = nullptr;
     TUniquePtr<FNetDriver> Driver;
+    TUniquePtr<FNetWorldBinding> Binding;
     TArray<std::pair<ENetworkFailure, FString>> Failures;
     TArray<FString> MapsLoaded;
     bool bLoadMapsAtOnce = true;
@@ -24,76 +30,119 @@ public:
 
     TSharedPtr<FLoopbackNetwork> Wire = std::make_shared<FLoopbackNetwork>();
     UObject* ServerRoot = nullptr;
+    /// The server's world on a world site, else null.
+    UWorld* ServerWorld = nullptr;
     FLoopbackTransport* ServerTransport = nullptr;
     TUniquePtr<FNetDriver> Server;
+    TUniquePtr<FNetWorldBinding> ServerBinding;
     TArray<TUniquePtr<FNetTestClient>> Clients;
+    /// Players the server logged in and out; on a world site the world's game mode does that
+    /// instead, and these stay empty.
     TArray<FString> Logins;
     TArray<FString> Logouts;
 
+    /// A site whose server is a bare object.
     explicit FNetTestSite(int32 MaxPlayers = 4, FString BuildId = "dev")
     {
-        ServerRoot = NewObject<UObject>(nullptr, FName(Str::Printf("NetTestServer_%d", NextSite)));
-        auto Transport = std::make_unique<FLoopbackTransport>(Wire);
-        ServerTransport = Transport.get();
-        FNetDriverSettings Settings;
-        Settings.BuildId = std::move(BuildId);
-        Settings.MaxPlayers = MaxPlayers;
-        Settings.MapUrl = "/Game/Zorvane/Maps/L_Site";
-        Settings.HostPlayerName = "Host";
-        Server = std::make_unique<FNetDriver>(std::move(Transport), ServerRoot, Settings);
-        Server->OnLogin = [this](FNetConnection& Connection) { Logins.push_back(Connection.PlayerName); };
-        Server->OnLogout = [this](FNetConnection& Connection) { Logouts.push_back(Connection.PlayerName); };
-        FString Error;
-        Server->Listen(Port, Error);
-        ++NextSite;
+        Listen(NewObject<UObject>(nullptr, FName(Str::Printf("NetTestServer_%d", NextSite))), MaxPlayers, std::move(BuildId));
+    }
+
+    /// A site whose server is HostWorld (its map placed and playing), bound to the server's
+    /// driver. Pump ticks the worlds, and each binding ticks its driver after its world. The
+    /// site ends the worlds of all its peers when it goes.
+    explicit FNetTestSite(UWorld* HostWorld, int32 MaxPlayers = 4, FString BuildId = "dev")
+    {
+        ServerWorld = HostWorld;
+        Listen(HostWorld, MaxPlayers, std::move(BuildId));
+        ServerBinding = std::make_unique<FNetWorldBinding>(HostWorld, *Server);
     }
 
     ~FNetTestSite()
     {
+        for (auto& Client : Clients)
+        {
+            Client->Binding.reset();
+        }
+        ServerBinding.reset();
+        TArray<UWorld*> Worlds;
+        for (auto& Client : Clients)
+        {
+            if (Client->World)
+            {
+                Worlds.push_back(Client->World);
+            }
+        }
         Clients.clear();
         Server.reset();
         for (UObject* Root : Roots)
         {
             Root->MarkAsGarbage();
         }
-        ServerRoot->MarkAsGarbage();
+        if (ServerWorld)
+        {
+            ServerWorld->EndWorld(EEndPlayReason::Quit, true);
+        }
+        else
+        {
+            ServerRoot->MarkAsGarbage();
+        }
+        for (UWorld* World : Worlds)
+        {
+            World->EndWorld(EEndPlayReason::Quit, true);
+        }
     }
 
+    FNetTestSite(const FNetTestSite&) = delete;
+    FNetTestSite& operator=(const FNetTestSite&) = delete;
+
+    /// A bare client object joins as Name, and the site is pumped until it is in.
     FNetTestClient& Join(const FString& Name, const FString& BuildId = "dev", const FString& UniqueId = FString())
     {
         auto Client = std::make_unique<FNetTestClient>();
-        Client->Root = NewObject<UObject>(nullptr, FName(Str::Printf("NetTestClient_%d_%d", NextSite, NextClient++)));
+        Client->Root = NewObject<UObject>(nullptr, FName(Str::Printf("NetTestClient_%d_%d", SiteIndex, NextClient++)));
         Roots.push_back(Client->Root);
-        auto Transport = std::make_unique<FLoopbackTransport>(Wire);
-        Client->Transport = Transport.get();
-        FNetDriverSettings Settings;
-        Settings.BuildId = BuildId;
-        Client->Driver = std::make_unique<FNetDriver>(std::move(Transport), Client->Root, Settings);
-        FNetTestClient* Raw = Client.get();
-        Client->Driver->OnNetworkFailure = [Raw](ENetworkFailure Failure, const FString& Text) { Raw->Failures.emplace_back(Failure, Text); };
-        Client->Driver->OnLoadMap = [Raw](const FString& Map) {
-            Raw->MapsLoaded.push_back(Map);
-            if (Raw->bLoadMapsAtOnce)
-            {
-                Raw->Driver->NotifyMapLoaded();
-            }
-        };
-        FString Error;
-        Client->Driver->Connect("127.0.0.1", Port, Name, UniqueId, Error);
-        Clients.push_back(std::move(Client));
+        FNetTestClient& Joined = Connect(std::move(Client), Name, BuildId, UniqueId);
         Pump();
-        return *Clients.back();
+        return Joined;
     }
 
-    /// Steps every driver Frames times by DeltaSeconds.
+    /// ClientWorld (a client world with its map placed and playing) joins as Name through a
+    /// binding of its own. The site is not stepped: the join goes on in the frames that follow,
+    /// alongside whatever the test does meanwhile.
+    FNetTestClient& JoinWorld(UWorld* ClientWorld, const FString& Name)
+    {
+        auto Client = std::make_unique<FNetTestClient>();
+        Client->Root = ClientWorld;
+        Client->World = ClientWorld;
+        FNetTestClient& Joined = Connect(std::move(Client), Name, "dev", FString());
+        Joined.Binding = std::make_unique<FNetWorldBinding>(ClientWorld, *Joined.Driver);
+        return Joined;
+    }
+
+    /// Steps every peer Frames times by DeltaSeconds: a peer with a world ticks its world, any
+    /// other its driver.
     void Pump(int32 Frames = 4, double DeltaSeconds = 1.0 / 30.0)
     {
         for (int32 Frame = 0; Frame < Frames; ++Frame)
         {
-            Server->Tick(DeltaSeconds);
+            if (ServerWorld)
+            {
+                ServerWorld->Tick(LEVELTICK_All, float(DeltaSeconds));
+            }
+            else
+            {
+                Server->Tick(DeltaSeconds);
+            }
             for (auto& Client : Clients)
             {
-                Client->Driver->Tick(DeltaSeconds);
+                if (Client->World)
+                {
+                    Client->World->Tick(LEVELTICK_All, float(DeltaSeconds));
+                }
+                else
+                {
+                    Client->Driver->Tick(DeltaSeconds);
+                }
             }
         }
     }
@@ -118,7 +167,51 @@ public:
     }
 
 private:
+    void Listen(UObject* Root, int32 MaxPlayers, FString BuildId)
+    {
+        ServerRoot = Root;
+        SiteIndex = NextSite++;
+        auto Transport = std::make_unique<FLoopbackTransport>(Wire);
+        ServerTransport = Transport.get();
+        FNetDriverSettings Settings;
+        Settings.BuildId = std::move(BuildId);
+        Settings.MaxPlayers = MaxPlayers;
+        Settings.MapUrl = "/Game/Zorvane/Maps/L_Site";
+        Settings.HostPlayerName = "Host";
+        Server = std::make_unique<FNetDriver>(std::move(Transport), ServerRoot, Settings);
+        Server->OnLogin = [this](FNetConnection& Connection) { Logins.push_back(Connection.PlayerName); };
+        Server->OnLogout = [this](FNetConnection& Connection) { Logouts.push_back(Connection.PlayerName); };
+        FString Error;
+        Server->Listen(Port, Error);
+    }
+
+    // Gives the client its driver over the site's wire and starts joining; the client loads
+    // every map it is told at once unless the test turns bLoadMapsAtOnce off.
+    FNetTestClient& Connect(TUniquePtr<FNetTestClient> Client, const FString& Name, const FString& BuildId,
+                            const FString& UniqueId)
+    {
+        auto Transport = std::make_unique<FLoopbackTransport>(Wire);
+        Client->Transport = Transport.get();
+        FNetDriverSettings Settings;
+        Settings.BuildId = BuildId;
+        Client->Driver = std::make_unique<FNetDriver>(std::move(Transport), Client->Root, Settings);
+        FNetTestClient* Raw = Client.get();
+        Client->Driver->OnNetworkFailure = [Raw](ENetworkFailure Failure, const FString& Text) { Raw->Failures.emplace_back(Failure, Text); };
+        Client->Driver->OnLoadMap = [Raw](const FString& Map) {
+            Raw->MapsLoaded.push_back(Map);
+            if (Raw->bLoadMapsAtOnce)
+            {
+                Raw->Driver->NotifyMapLoaded();
+            }
+        };
+        FString Error;
+        Client->Driver->Connect("127.0.0.1", Port, Name, UniqueId, Error);
+        Clients.push_back(std::move(Client));
+        return *Clients.back();
+    }
+
     static inline int32 NextSite = 0;
+    int32 SiteIndex = 0;
     int32 NextClient = 0;
     TArray<UObject*> Roots;
 };

@@ -3,8 +3,8 @@
 #include "Engine/World/Actor.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <gtest/gtest.h>
 

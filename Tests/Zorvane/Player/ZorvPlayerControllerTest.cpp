@@ -2,8 +2,8 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
-#include "ZorvTerrain/Private/ZorvTerrainSyncComponent.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,10 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
-#include "Engine/Net/LoopbackTransport.h"
-#include "Engine/Net/NetDriver.h"
-#include "Engine/Net/NetWorldBinding.h"
+#include "Engine/Net/NetTestSite.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvTerrainTestGameMode.h"
 
@@ -63,13 +61,6 @@ private:
     TArray<FString> Lines;
 };
 
-struct FPeer
-{
-    UWorld* World = nullptr;
-    TUniquePtr<FNetDriver> Driver;
-    TUniquePtr<FNetWorldBinding> Binding;
-};
-
 AZorvNetTestTerrain* PlaceTerrain(UWorld* World)
 {
     // Every peer's map places the same actor under the same name.
@@ -98,68 +89,32 @@ class ZorvTerrainNetTest : public ::testing::TestWithParam<FJoinCase>
 protected:
     void SetUp() override
     {
-        Host.World = UWorld::CreateWorld(nullptr, FName("L_TerrainNetHost"), NM_ListenServer);
-        AZorvTerrainTestGameMode* GameMode = Host.World->SpawnActor<AZorvTerrainTestGameMode>();
-        Host.World->SetGameMode(GameMode);
+        UWorld* HostWorld = UWorld::CreateWorld(nullptr, FName("L_TerrainNetHost"), NM_ListenServer);
+        AZorvTerrainTestGameMode* GameMode = HostWorld->SpawnActor<AZorvTerrainTestGameMode>();
+        HostWorld->SetGameMode(GameMode);
         FString Error;
         GameMode->InitGame("L_TerrainNetHost", "", Error);
         GameMode->InitGameState();
-        Host.World->BeginPlay();
-        HostTerrain = PlaceTerrain(Host.World);
-        Host.Driver = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), Host.World);
-        ASSERT_TRUE(Host.Driver->Listen(7777, Error)) << Error;
-        Host.Binding = std::make_unique<FNetWorldBinding>(Host.World, *Host.Driver);
+        HostWorld->BeginPlay();
+        HostTerrain = PlaceTerrain(HostWorld);
+        Site = std::make_unique<FNetTestSite>(HostWorld);
+        ASSERT_TRUE(Site->Server->IsServer());
     }
     void TearDown() override
     {
-        for (FPeer* Peer : AllPeers())
-        {
-            Peer->Binding.reset();
-        }
-        for (FPeer* Peer : AllPeers())
-        {
-            Peer->Driver.reset();
-        }
-        for (FPeer* Peer : AllPeers())
-        {
-            Peer->World->EndWorld(EEndPlayReason::Quit, true);
-        }
+        Site.reset();
         FObjectTable::Get().PurgeGarbage();
-    }
-
-    TArray<FPeer*> AllPeers()
-    {
-        TArray<FPeer*> Peers{&Host};
-        for (auto& Client : Clients)
-        {
-            Peers.push_back(Client.get());
-        }
-        return Peers;
     }
 
     void Join(const FString& Name)
     {
-        auto Client = std::make_unique<FPeer>();
-        Client->World = UWorld::CreateWorld(nullptr, FName("L_TerrainNet" + Name), NM_Client);
-        Client->World->BeginPlay();
-        PlaceTerrain(Client->World);
-        Client->Driver = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), Client->World);
-        FString Error;
-        ASSERT_TRUE(Client->Driver->Connect("127.0.0.1", 7777, Name, "", Error)) << Error;
-        Client->Binding = std::make_unique<FNetWorldBinding>(Client->World, *Client->Driver);
-        Clients.push_back(std::move(Client));
+        UWorld* World = UWorld::CreateWorld(nullptr, FName("L_TerrainNet" + Name), NM_Client);
+        World->BeginPlay();
+        PlaceTerrain(World);
+        ASSERT_TRUE(Site->JoinWorld(World, Name).Driver->IsClient());
     }
 
-    void Pump(int32 Frames, float DeltaSeconds = 1.f / 30.f)
-    {
-        for (int32 Frame = 0; Frame < Frames; ++Frame)
-        {
-            for (FPeer* Peer : AllPeers())
-            {
-                Peer->World->Tick(LEVELTICK_All, DeltaSeconds);
-            }
-        }
-    }
+    void Pump(int32 Frames, float DeltaSeconds = 1.f / 30.f) { Site->Pump(Frames, DeltaSeconds); }
 
     // One stroke on the host, spread over the flat middle of the site so that many chunks change.
     void HostDig()
@@ -172,13 +127,13 @@ protected:
         HostTerrain->ApplyOpAuthority(Op);
     }
 
-    static AZorvNetTestTerrain* TerrainOf(const FPeer& Peer)
+    static AZorvNetTestTerrain* TerrainOf(const FNetTestClient& Client)
     {
-        return Cast<AZorvNetTestTerrain>(AZorvTerrainActor::FindTerrainActor(Peer.World));
+        return Cast<AZorvNetTestTerrain>(AZorvTerrainActor::FindTerrainActor(Client.World));
     }
-    static AZorvPlayerController* ControllerOf(const FPeer& Peer)
+    static AZorvPlayerController* ControllerOf(const FNetTestClient& Client)
     {
-        for (AActor* Actor : Peer.World->GetActors())
+        for (AActor* Actor : Client.World->GetActors())
         {
             if (auto* Controller = Cast<AZorvPlayerController>(Actor); Controller && IsValid(Controller))
             {
@@ -188,10 +143,8 @@ protected:
         return nullptr;
     }
 
-    TSharedPtr<FLoopbackNetwork> Wire = std::make_shared<FLoopbackNetwork>();
-    FPeer Host;
+    TUniquePtr<FNetTestSite> Site;
     AZorvNetTestTerrain* HostTerrain = nullptr;
-    TArray<TUniquePtr<FPeer>> Clients;
     int32 Digs = 0;
 };
 } // namespace
@@ -227,8 +180,8 @@ TEST_P(ZorvTerrainNetTest, PlayersWhoJoinWhileTheHostDigsEndOnTheHostsGround)
     const uint32 HostSeq = HostTerrain->LastSeq;
     const uint32 HostHash = HostTerrain->GetTerrainHash();
     EXPECT_EQ(HostSeq, uint32(Digs));
-    ASSERT_EQ(Clients.size(), size_t(Case.Players));
-    for (const auto& Client : Clients)
+    ASSERT_EQ(Site->Clients.size(), size_t(Case.Players));
+    for (const auto& Client : Site->Clients)
     {
         AZorvNetTestTerrain* Terrain = TerrainOf(*Client);
         AZorvPlayerController* Controller = ControllerOf(*Client);

@@ -7,7 +7,7 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/World/ZorvPlaceable.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/ZorvGroundFixtures.h"
 #include "Zorvane/Save/ZorvSiteFields.h"
 

@@ -2,8 +2,8 @@
 // server and clients only ever exchange the edits, never the voxels they produce.
 
 #include "Engine/Automation/AutomationTest.h"
-#include "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <cmath>
 

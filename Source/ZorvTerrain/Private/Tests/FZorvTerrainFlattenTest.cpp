@@ -3,8 +3,8 @@
 // It fills nothing from thin air and hardly dents rock.
 
 #include "Engine/Automation/AutomationTest.h"
-#include "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,7 @@ FZorvOp MakeMoundOp(const FVector& Point, uint8 FillMaterial)
 {
     FZorvOp Op;
     Op.Mode = EZorvOpMode::Add;
-    Op.Shape = 0;
+    Op.Shape = EZorvOpShape::Sphere;
     Op.Center = Point;
     Op.Radius = 45.0f;
     Op.Strength = 254.0f;

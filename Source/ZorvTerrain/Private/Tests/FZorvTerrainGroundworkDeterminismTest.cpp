@@ -3,8 +3,8 @@
 
 #include "Engine/Automation/AutomationTest.h"
 #include "Engine/Core/RandomStream.h"
-#include "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <cmath>
 
@@ -32,7 +32,7 @@ TArray<FZorvOp> MakeMixedOps(int32 Count, int32 Seed)
         {
             FZorvOp Fill;
             Fill.Mode = EZorvOpMode::Add;
-            Fill.Shape = 0;
+            Fill.Shape = EZorvOpShape::Sphere;
             Fill.Center = FVector(X, Y, 0);
             Fill.Radius = 20.0f + 30.0f * Stream.GetFraction();
             Fill.Strength = 48.0f;

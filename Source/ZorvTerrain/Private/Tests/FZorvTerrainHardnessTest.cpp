@@ -2,8 +2,8 @@
 // through rock and cannot touch granite; a drill can. A dig also removes what its shape holds.
 
 #include "Engine/Automation/AutomationTest.h"
-#include "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <cmath>
 

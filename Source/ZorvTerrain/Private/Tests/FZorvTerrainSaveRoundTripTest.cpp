@@ -3,8 +3,8 @@
 // touching the world.
 
 #include "Engine/Automation/AutomationTest.h"
-#include "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 IMPLEMENT_SIMPLE_AUTOMATION_TEST(FZorvTerrainSaveRoundTripTest, "Zorvane.Terrain.SaveRoundTrip",
                                  EAutomationTestFlags::EditorContext | EAutomationTestFlags::ClientContext | EAutomationTestFlags::EngineFilter)

@@ -2,9 +2,9 @@
 // in position and in the shading channels, or a trench across a chunk border shows a crack.
 
 #include "Engine/Automation/AutomationTest.h"
-#include "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <cmath>
 #include <tuple>

@@ -2,8 +2,8 @@
 // no earth made or lost, level ground is left alone, and rock hardly gives way.
 
 #include "Engine/Automation/AutomationTest.h"
-#include "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "ZorvTerrain/Private/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
 
 #include "Engine/Automation/AutomationTest.h"
 #include "Engine/Core/RandomStream.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <cmath>
 #include <cstring>
@@ -81,7 +81,7 @@ FZorvOp MakeScoopOp(const FVector& Point, uint8 Yaw, bool bStrong)
 {
     FZorvOp Op;
     Op.Mode = EZorvOpMode::Subtract;
-    Op.Shape = 2;
+    Op.Shape = EZorvOpShape::Ellipsoid;
     Op.Center = FVector(Point.X, Point.Y, Point.Z - 4.0);
     Op.HalfExtents = FVector(23, 20, 16);
     Op.Yaw = Yaw;
@@ -106,7 +106,7 @@ FZorvOp MakeRakeOp(const FVector& Point)
 {
     FZorvOp Op;
     Op.Mode = EZorvOpMode::Smooth;
-    Op.Shape = 2;
+    Op.Shape = EZorvOpShape::Ellipsoid;
     Op.Center = Point;
     Op.HalfExtents = FVector(50, 50, 40);
     Op.Strength = 32.0f;
@@ -120,7 +120,7 @@ FZorvOp MakeThumpOp(const FVector& Point, float HalfSizeCm, uint8 Yaw)
 {
     FZorvOp Op;
     Op.Mode = EZorvOpMode::Flatten;
-    Op.Shape = 1;
+    Op.Shape = EZorvOpShape::Box;
     Op.Center = Point;
     Op.HalfExtents = FVector(HalfSizeCm, HalfSizeCm, 60);
     Op.Yaw = Yaw;
@@ -135,7 +135,7 @@ FZorvOp MakeToolDigOp(const FVector& Point, float RadiusCm, float Power)
 {
     FZorvOp Op;
     Op.Mode = EZorvOpMode::Subtract;
-    Op.Shape = 0;
+    Op.Shape = EZorvOpShape::Sphere;
     Op.Center = Point;
     Op.Radius = RadiusCm;
     Op.Strength = 48.0f;
@@ -161,7 +161,7 @@ TArray<FZorvOp> MakeRandomOps(int32 Count, int32 Seed)
         const double X = 2400.0 * Stream.GetFraction() - 1200.0;
         Op.Center = FVector(X, Y, Z);
         Op.Mode = Stream.GetFraction() < 0.15f ? EZorvOpMode::Add : EZorvOpMode::Subtract;
-        Op.Shape = 0;
+        Op.Shape = EZorvOpShape::Sphere;
         Op.Strength = 48.0f;
         Op.Tier = 1;
         SetAffinity(Op, 100, 100, 100, 100, 100);

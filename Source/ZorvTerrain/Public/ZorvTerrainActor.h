@@ -9,11 +9,11 @@
 #include "Engine/Core/Math/Vector2D.h"
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
-#include "ZorvTerrain/Private/ZorvOp.h"
-#include "ZorvTerrain/Private/ZorvOpResult.h"
-#include "ZorvTerrain/Private/ZorvTerrainConfig.h"
-#include "ZorvTerrain/Private/ZorvVoxelMaterialInfo.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOpResult.h"
+#include "ZorvTerrain/Public/ZorvTerrainConfig.h"
+#include "ZorvTerrain/Public/ZorvVoxelMaterialInfo.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 class UMaterialInterface;
 class UProceduralMeshComponent;
@@ -96,8 +96,8 @@ public:
     /// Client: records an announced snapshot; one of 0 parts makes the terrain synced at once.
     void BeginSnapshot(uint32 InSnapshotSeq, int32 NumParts);
     /// Client: stores one part (a repeated index replaces the earlier bytes) and installs the
-    /// snapshot once every part is there. Ignored when synced, when nothing was announced, and
-    /// for an index outside the announced count.
+    /// snapshot once every part is there, as LoadTerrainBlob installs a save. Ignored when synced,
+    /// when nothing was announced, and for an index outside the announced count.
     void ReceiveSnapshotPart(int32 Index, const TArray<uint8>& Bytes);
     /// Client: applies the queued ops newer than LastSeq in ascending Seq order.
     void FlushQueuedOps();
@@ -122,8 +122,9 @@ public:
 
     /// Writes the world's terrain save blob into OutBlob; without a world OutBlob is unchanged.
     void SaveTerrainBlob(TArray<uint8>& OutBlob);
-    /// Installs a terrain save blob (initialising the terrain first when needed) and re-meshes
-    /// what it touches. False, with the ground unchanged, when the world refuses the blob.
+    /// Installs a terrain save blob (initialising the terrain first when needed), re-meshes
+    /// what it touches and calls OnSnapshotLoaded. False, with the ground unchanged, when the
+    /// world refuses the blob. The one way a blob enters the ground: saves and join snapshots.
     bool LoadTerrainBlob(const TArray<uint8>& Blob);
 
     // --- Hooks for subclasses ---

@@ -4,7 +4,7 @@
 // client applies exactly the edit the server applied.
 
 #include "Engine/Core/CoreTypes.h"
-#include "ZorvTerrain/Private/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
 
 namespace ZorvOpWire
 {

@@ -19,6 +19,17 @@ enum class EZorvOpMode : uint8
     Flatten = 3,
 };
 
+/// The shape of an edit. The byte is sent and kept exactly as set: a value outside the named
+/// ones is carried unchanged and digs as a sphere.
+enum class EZorvOpShape : uint8
+{
+    Sphere = 0,
+    /// Turned about the vertical by Yaw.
+    Box = 1,
+    /// Turned about the vertical by Yaw.
+    Ellipsoid = 2,
+};
+
 /// A terrain edit. Built by tools, machines and blasts, numbered and applied by the terrain
 /// actor, and sent unchanged to every client; applying one is a pure function of the voxels
 /// and the edit, so every peer reaches the same ground. Positions are cm in terrain space
@@ -30,15 +41,19 @@ struct FZorvOp
     EZorvOpMode Mode = EZorvOpMode::Subtract;
     /// Centre of the shape, cm; for Flatten also the height of the pad.
     FVector Center = FVector(0, 0, 0);
-    /// Radius of the sphere (shape 0), cm; for groundwork the radius of the disc.
+    /// Radius of the sphere, cm; for groundwork the radius of the disc.
     float Radius = 30.0f;
-    /// 0 sphere, 1 box, 2 ellipsoid; any other value acts as 0.
-    uint8 Shape = 0;
+    /// Sphere, box or ellipsoid; any other value acts as a sphere (see EffectiveShape).
+    EZorvOpShape Shape = EZorvOpShape::Sphere;
     /// Half sizes of box and ellipsoid along their local X, Y and the vertical, cm; for
     /// groundwork Z is the vertical half range.
     FVector HalfExtents = FVector(0, 0, 0);
     /// Rotation of box and ellipsoid about the vertical in 1/256 of a turn (+X toward +Y).
     uint8 Yaw = 0;
+    /// One step of Yaw in radians: 2 pi / 256 written out as the single-precision literal, so
+    /// every peer turns a shape by the very same float. A value worked out from pi at run time
+    /// may round differently on another build, and the peers' ground would split.
+    static constexpr float YawStepRadians = 0.024543693f;
     /// Amplitude of the value noise added to the shape's distance, cm.
     uint8 NoiseCm = 0;
     /// Density units: removed per edit at dig rate 1 (Subtract), added per edit (Add), the
@@ -61,4 +76,12 @@ struct FZorvOp
     /// tool-class mask or the hardness (above three times the power) shuts the tool out,
     /// otherwise affinity% x Power / (1.5 x Hardness + Power). Any thread.
     float RemovalRate(const FZorvVoxelMaterialInfo& Material) const;
+
+    /// The shape the edit digs in: Shape when it is a box or an ellipsoid, else a sphere.
+    EZorvOpShape EffectiveShape() const
+    {
+        return Shape == EZorvOpShape::Box || Shape == EZorvOpShape::Ellipsoid ? Shape : EZorvOpShape::Sphere;
+    }
+    /// The turn of box and ellipsoid about the vertical, radians (single precision).
+    float YawRadians() const { return static_cast<float>(Yaw) * YawStepRadians; }
 };

@@ -1,6 +1,8 @@
 #include "Engine/Core/Tasks/ParallelFor.h"
 #include "Engine/Core/Tasks/TaskPool.h"
-#include "ZorvTerrain/Private/ZorvVoxelWorld.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Meshing a surface chunk, saving and loading the terrain blob, and the world hash.
 
-#include "../Tests/ZorvTerrain/ZorvGroundFixtures.h"
+#include "../../Tests/ZorvTerrain/ZorvGroundFixtures.h"
 
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
 

@@ -7,9 +7,9 @@
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Vector.h"
-#include "ZorvTerrain/Private/ZorvOp.h"
-#include "ZorvTerrain/Private/ZorvTerrainConfig.h"
-#include "ZorvTerrain/Private/ZorvVoxelMaterialInfo.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvTerrainConfig.h"
+#include "ZorvTerrain/Public/ZorvVoxelMaterialInfo.h"
 
 class FAutomationTestBase;
 class FZorvVoxelWorld;

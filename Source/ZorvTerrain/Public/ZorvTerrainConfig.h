@@ -6,10 +6,10 @@
 #include "Engine/Core/Math/IntPoint.h"
 #include "Engine/Core/Math/IntVector.h"
 #include "Engine/Object/ScriptStruct.h"
-#include "ZorvTerrain/Private/ZorvChamber.h"
-#include "ZorvTerrain/Private/ZorvStrataFolds.h"
-#include "ZorvTerrain/Private/ZorvStratum.h"
-#include "ZorvTerrain/Private/ZorvVein.h"
+#include "ZorvTerrain/Public/ZorvChamber.h"
+#include "ZorvTerrain/Public/ZorvStrataFolds.h"
+#include "ZorvTerrain/Public/ZorvStratum.h"
+#include "ZorvTerrain/Public/ZorvVein.h"
 
 /// Everything the site generator needs to build a site's undug ground. Two machines that hold
 /// equal configurations generate bit-identical ground. Voxel coordinates are in voxels of

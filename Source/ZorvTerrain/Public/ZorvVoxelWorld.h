@@ -4,16 +4,17 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/IntVector.h"
 #include "Engine/Core/Math/Vector.h"
-#include "ZorvTerrain/Private/ZorvCachedRecord.h"
-#include "ZorvTerrain/Private/ZorvLitresByMaterial.h"
-#include "ZorvTerrain/Private/ZorvOp.h"
-#include "ZorvTerrain/Private/ZorvOpResult.h"
-#include "ZorvTerrain/Private/ZorvTerrainConfig.h"
-#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
-#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
-#include "ZorvTerrain/Private/ZorvVoxelMaterialInfo.h"
+#include "ZorvTerrain/Public/ZorvCachedRecord.h"
+#include "ZorvTerrain/Public/ZorvLitresByMaterial.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOpResult.h"
+#include "ZorvTerrain/Public/ZorvTerrainConfig.h"
+#include "ZorvTerrain/Public/ZorvVoxelMaterialInfo.h"
 
 #include <mutex>
+
+class FZorvTerrainGenerator;
+struct FZorvVoxelChunk;
 
 /// Hash of a chunk coordinate for the chunk map and the record cache: one probe per lookup
 /// by the whole coordinate.
@@ -122,8 +123,15 @@ public:
 
     /// The configuration the world was built from.
     const FZorvTerrainConfig Config;
+
+private:
+    /// Owns the generator. It lives on the heap so that users of the world need not see the
+    /// generator's header; the terrain module's own code reaches it through Generator.
+    TUniquePtr<const FZorvTerrainGenerator> OwnedGenerator;
+
+public:
     /// The generator built from Config; immutable.
-    const FZorvTerrainGenerator Generator;
+    const FZorvTerrainGenerator& Generator;
     /// Always exactly 256 entries.
     TArray<FZorvVoxelMaterialInfo> Palette;
     /// Stored chunks by chunk coordinate.

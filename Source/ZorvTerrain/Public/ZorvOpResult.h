@@ -3,7 +3,7 @@
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/IntVector.h"
-#include "ZorvTerrain/Private/ZorvLitresByMaterial.h"
+#include "ZorvTerrain/Public/ZorvLitresByMaterial.h"
 
 /// The outcome of one terrain edit (FZorvVoxelWorld::ApplyOp), returned by value and owned by
 /// the caller. Litres are exact sums of per-voxel quantities of 15.625 L x fill fraction.
