@@ -26,7 +26,7 @@
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/FX/ZorvTerrainEditFX.h"
 #include "Zorvane/Player/ZorvCharacter.h"
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <cmath>
 

@@ -104,7 +104,7 @@ FZorvTerrainEditRecipe MakeRecipe(const FZorvOp& Op, const FZorvOpResult& Result
         return Recipe;
     }
     const bool bHard = Material.bHard;
-    if (Op.Shape != 0)
+    if (Op.Shape != EZorvOpShape::Sphere)
     {
         // A shaped cut (a spade's bite) throws a lump of chips and a puff of fine crumbs.
         const FVector Start = P + FVector(0, 0, 0.6 * Op.HalfExtents.Z);

@@ -6,8 +6,8 @@
 #include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Zorvane/FX/ZorvSfx.h"
-#include "ZorvTerrain/Private/ZorvOp.h"
-#include "ZorvTerrain/Private/ZorvOpResult.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvOpResult.h"
 
 /// One SpawnDebris call.
 struct FZorvDebrisBurst

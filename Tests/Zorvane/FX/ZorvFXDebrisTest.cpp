@@ -112,7 +112,7 @@ TEST(ZorvFXDebrisTest, AClodWhoseTargetIsGoneMakesNoSound)
 }
 } // namespace
 
-#include "ZorvTerrain/Private/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 namespace
 {

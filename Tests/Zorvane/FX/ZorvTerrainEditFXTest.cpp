@@ -10,7 +10,7 @@ FZorvOp MakeOp(EZorvOpMode Mode, EZorvToolClass Tool, uint8 Shape = 0, float Rad
     FZorvOp Op;
     Op.Mode = Mode;
     Op.ToolClass = uint8(Tool);
-    Op.Shape = Shape;
+    Op.Shape = EZorvOpShape(Shape);
     Op.Radius = Radius;
     Op.HalfExtents = FVector(40, 30, 20);
     return Op;
