@@ -106,7 +106,7 @@ static void BM_SiteSaveQueuedGameThread(benchmark::State& State)
     UZorvSaveGame* Record = MakeBusySite();
     for (auto _ : State)
     {
-        ZorvSiteSave::WriteRecord(nullptr, "Bench", *Record, true, false);
+        ZorvSiteSave::WriteRecord(nullptr, *FZorvSaveSlot::Make("Bench"), *Record, true, false);
         State.PauseTiming();
         ZorvSaveWriter::WaitForPendingWrite();
         State.ResumeTiming();
@@ -123,7 +123,7 @@ static void BM_SiteSaveReplaceFile(benchmark::State& State)
     TArray<uint8> Bytes;
     UGameplayStatics::SaveGameToMemory(Record, Bytes);
     Record->MarkAsGarbage();
-    const FString Path = ZorvSiteList::SaveFilePath("Bench");
+    const FString Path = ZorvSaveSlot::SaveFilePath("Bench");
     for (auto _ : State)
     {
         benchmark::DoNotOptimize(ZorvSaveWriter::ReplaceFile(Path, Bytes));

@@ -80,14 +80,13 @@ void BM_SaveWorldBusySite(benchmark::State& State)
         AZorvItemActor::SpawnItem(World, FZorvItemInstance::MakeTool(Shovel), FVector(53.0 * I, -20.0, 300.0), FVector::ZeroVector);
     }
 
-    FString SiteName = "SITE 23 · GRAVEL HOLLOW";
-    TMap<FString, FZorvSavedPlayer> Saved, Kits;
-    TMap<FString, int32> Dug;
-    const FZorvSiteFields Fields{SiteName, Saved, Kits, Dug, {}, {}, {}};
+    FZorvSiteSession Session;
+    Session.SiteName = "SITE 23 · GRAVEL HOLLOW";
+    const FZorvSaveSlot Slot = *FZorvSaveSlot::Make("Bench");
     double GameThreadMs = 0.0;
     for (auto _ : State)
     {
-        ZorvSiteGather::SaveSite(World, GS, "Bench", Fields, false, true, {}, &GameThreadMs);
+        ZorvSiteGather::SaveSite(World, GS, Slot, Session, false, true, {}, &GameThreadMs);
         State.PauseTiming();
         ZorvSaveWriter::WaitForPendingWrite();
         State.ResumeTiming();

@@ -14,7 +14,6 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
-#include "Zorvane/Core/ZorvaneModule.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -23,13 +22,16 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteName.h"
 #include "Zorvane/Save/ZorvSiteRestore.h"
 #include "Zorvane/Save/ZorvSiteSave.h"
 #include "Zorvane/World/ZorvOfficeDoor.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
 
@@ -39,18 +41,6 @@ bool GZorvRestoringSite = false;
 
 namespace
 {
-// The session's fields the site save gathers and the restore fills.
-FZorvSiteFields MakeSiteFields(AZorvGameMode& Mode)
-{
-    return FZorvSiteFields{Mode.SiteName,
-                           Mode.SavedPlayers,
-                           Mode.RejoinKits,
-                           Mode.DugChunksBySlot,
-                           [&Mode](AController* Controller, FZorvSavedPlayer& Out) { Mode.CapturePlayer(Controller, Out); },
-                           [&Mode](AZorvCharacter* Character, const FZorvSavedPlayer& Record) { Mode.ApplySavedPlayer(Character, &Record); },
-                           [](const APlayerState* PlayerState) { return AZorvGameMode::PlayerSaveKey(PlayerState); }};
-}
-
 // Sets the process-wide restore flag for one scope, so an early return cannot leave it set.
 struct FRestoringSiteScope
 {
@@ -60,10 +50,6 @@ struct FRestoringSiteScope
     FRestoringSiteScope& operator=(const FRestoringSiteScope&) = delete;
 };
 
-int32 CountSlots(const FZorvSavedPlayer& Record)
-{
-    return static_cast<int32>(Record.Slots.size());
-}
 } // namespace
 
 AZorvGameMode::AZorvGameMode()
@@ -100,20 +86,20 @@ void AZorvGameMode::TellCrew(const FString& Message) const
     }
 }
 
-FString AZorvGameMode::CheckedSlotOption(const FString& Options, const FString& Key)
+TOptional<FZorvSaveSlot> AZorvGameMode::CheckedSlotOption(const FString& Options, const FString& Key)
 {
-    FString Value = UGameplayStatics::ParseOption(Options, Key);
+    const FString Value = UGameplayStatics::ParseOption(Options, Key);
     if (Value.empty())
     {
-        return Value;
+        return std::nullopt;
     }
     FString Reason;
-    if (!ZorvSiteList::CheckSlotName(Value, Reason))
+    TOptional<FZorvSaveSlot> Slot = FZorvSaveSlot::Make(Value, Reason);
+    if (!Slot)
     {
         UE_LOG(LogZorvane, Warning, "Ignored the travel option %s: %s", Key.c_str(), Reason.c_str());
-        return FString();
     }
-    return Value;
+    return Slot;
 }
 
 // --- Start of the session -----------------------------------------------------------------
@@ -137,39 +123,33 @@ void AZorvGameMode::InitGame(const FString& MapName, const FString& Options, FSt
 
     bNewSiteWanted = UGameplayStatics::HasOption(Options, "new") || FParse::Param(FCommandLine::Get(), "ZorvNewGame");
 
-    SlotName = CheckedSlotOption(Options, "site");
-    SiteName = ZorvSiteList::DecodeNameFromUrl(UGameplayStatics::ParseOption(Options, "sitename"));
+    const TOptional<FZorvSaveSlot> SiteSlot = CheckedSlotOption(Options, "site");
+    Session.SiteName = ZorvSiteName::DecodeNameFromUrl(UGameplayStatics::ParseOption(Options, "sitename"));
 
     // A named slot with a save file continues that site (a ".bak" alone does not).
-    if (!SlotName.empty() && LoadSlot.empty() && !bNewSiteWanted)
+    if (SiteSlot && !LoadSlot && !bNewSiteWanted && FFileManager::Get().FileExists(SiteSlot->SaveFilePath()))
     {
-        const FString Path = SaveFilePath(SlotName);
-        if (!Path.empty() && FFileManager::Get().FileExists(Path))
-        {
-            LoadSlot = SlotName;
-        }
+        LoadSlot = SiteSlot;
     }
     // Without a slot, continue the newest saved site.
-    if (LoadSlot.empty() && !bNewSiteWanted && SlotName.empty())
+    if (!LoadSlot && !bNewSiteWanted && !SiteSlot)
     {
         FZorvSiteInfo Newest;
-        if (ZorvSiteList::FindNewestSite(Newest) && ZorvSiteList::IsValidSlotName(Newest.Slot))
+        FString Reason;
+        if (ZorvSiteList::FindNewestSite(Newest))
         {
-            LoadSlot = Newest.Slot;
+            LoadSlot = FZorvSaveSlot::Make(Newest.Slot, Reason);
         }
     }
-    if (SlotName.empty())
+    SlotName = SiteSlot ? *SiteSlot : LoadSlot ? *LoadSlot : FZorvSaveSlot::Autosave();
+    if (Session.SiteName.empty())
     {
-        SlotName = LoadSlot.empty() ? FString("Autosave") : LoadSlot;
-    }
-    if (SiteName.empty())
-    {
-        SiteName = ZorvSiteList::DefaultSiteName(FCrc::Strihash_DEPRECATED(SlotName));
+        Session.SiteName = ZorvSiteName::DefaultSiteName(FCrc::Strihash_DEPRECATED(SlotName.Name()));
     }
 
     SiteGen = FZorvSiteGen();
     FZorvSiteGen Saved;
-    if (!LoadSlot.empty() && PeekSavedSiteGen(LoadSlot, Saved))
+    if (LoadSlot && PeekSavedSiteGen(*LoadSlot, Saved))
     {
         SiteGen = Saved;
     }
@@ -192,7 +172,7 @@ void AZorvGameMode::InitGame(const FString& MapName, const FString& Options, FSt
         SiteGen = FZorvSiteGen::FromSeed(Seed);
     }
     UE_LOG(LogZorvane, Log, "Site generation: %s (generator v%d)%s", AZorvSiteTerrain::DescribeSiteGen(SiteGen).c_str(), SiteGen.Version,
-           LoadSlot.empty() ? "" : ", from its save");
+           LoadSlot ? ", from its save" : "");
 }
 
 void AZorvGameMode::StartPlay()
@@ -211,26 +191,24 @@ void AZorvGameMode::StartPlay()
     }
 
     bool bRestored = false;
-    if (!LoadSlot.empty())
+    if (LoadSlot)
     {
         {
             FRestoringSiteScope Restoring;
-            bRestored = LoadWorld(LoadSlot);
+            bRestored = LoadWorld(*LoadSlot);
         }
         if (bRestored)
         {
             // Work lights lent to the crew at the office door go back to the stores.
             AZorvOfficeDoor::ReturnLoanerWorkLights(GetWorld());
         }
-        if (!bRestored && Str::EqualsIgnoreCase(LoadSlot, SlotName))
+        if (!bRestored && Str::EqualsIgnoreCase(LoadSlot->Name(), SlotName.Name()))
         {
-            const FString Path = SaveFilePath(SlotName);
-            const FString Backup = ZorvSiteList::BackupFilePath(SlotName);
-            if ((!Path.empty() && FFileManager::Get().FileExists(Path)) || (!Backup.empty() && FFileManager::Get().FileExists(Backup)))
+            if (FFileManager::Get().FileExists(SlotName.SaveFilePath()) || FFileManager::Get().FileExists(SlotName.BackupFilePath()))
             {
-                SlotName = ZorvSiteList::MakeNewSlotName();
+                SlotName = FZorvSaveSlot::MakeNew();
                 UE_LOG(LogZorvane, Warning, "Could not load site '%s'; it is left untouched on disk and this session saves to '%s'.",
-                       LoadSlot.c_str(), SlotName.c_str());
+                       LoadSlot->Name().c_str(), SlotName.Name().c_str());
             }
         }
     }
@@ -267,20 +245,20 @@ void AZorvGameMode::StartPlay()
 
     if (GS)
     {
-        GS->SiteName = SiteName;
+        GS->SiteName = Session.SiteName;
         if (APlayerController* Host = GetWorld() ? GetWorld()->GetFirstPlayerController() : nullptr;
             Host && Host->IsLocalController() && Host->GetPlayerState())
         {
             GS->HostName = Host->GetPlayerState()->GetPlayerName();
         }
     }
-    UE_LOG(LogZorvane, Log, "Site '%s' (slot %s)%s", SiteName.c_str(), SlotName.c_str(), bRestored ? " restored" : " started");
+    UE_LOG(LogZorvane, Log, "Site '%s' (slot %s)%s", Session.SiteName.c_str(), SlotName.Name().c_str(), bRestored ? " restored" : " started");
 
     if (GetWorld() && GetWorld()->GetNetMode() == NM_ListenServer)
     {
         if (UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this))
         {
-            Sessions->AdvertiseSite(SiteName, GS ? GS->Day : 1, std::max(GetNumPlayers(), 1), MaxCrew);
+            Sessions->AdvertiseSite(Session.SiteName, GS ? GS->Day : 1, std::max(GetNumPlayers(), 1), MaxCrew);
         }
     }
 }
@@ -336,34 +314,8 @@ void AZorvGameMode::RestartPlayer(AController* NewPlayer)
         return;
     }
 
-    const FString Key = PlayerSaveKey(PS);
-    const FString& PlayerName = PS->GetPlayerName();
-    TOptional<FZorvSavedPlayer> Record;
-    bool bFoundByName = false;
-    if (auto It = SavedPlayers.find(Key); It != SavedPlayers.end())
-    {
-        Record = It->second;
-    }
-    else if (auto ByName = SavedPlayers.find(PlayerName); ByName != SavedPlayers.end() && ByName->second.Name == ByName->second.DisplayName)
-    {
-        // Only records saved without a net id (their key is the name) may be matched by name,
-        // so one worker can never take another's record by choosing their name.
-        Record = ByName->second;
-        bFoundByName = true;
-    }
-    else if (auto Kit = RejoinKits.find(Key); Kit != RejoinKits.end())
-    {
-        Record = Kit->second;
-    }
-
+    const TOptional<FZorvSavedPlayer> Record = Session.Crew.Claim(PS);
     ApplySavedPlayer(Character, Record ? &*Record : nullptr);
-
-    SavedPlayers.erase(Key);
-    RejoinKits.erase(Key);
-    if (bFoundByName)
-    {
-        SavedPlayers.erase(PlayerName);
-    }
 
     if (AutosaveSeconds > 0.f)
     {
@@ -377,48 +329,15 @@ void AZorvGameMode::ApplySavedPlayer(AZorvCharacter* Character, const FZorvSaved
     {
         return;
     }
-    UZorvInventoryComponent* Inventory = Character->Inventory.Get();
     UZorvContentRegistry* Registry = GetRegistry();
-    Inventory->Clear();
-    const int32 HotbarSlots = UZorvInventoryComponent::BaseSlotCount();
-    Inventory->NumSlots = HotbarSlots;
-
     if (Record)
     {
-        Inventory->NumSlots = UZorvInventoryComponent::SlotCapacity;
-        const int32 Count = std::min<int32>(UZorvInventoryComponent::SlotCapacity, CountSlots(*Record));
-        for (int32 Index = 0; Index < Count; ++Index)
-        {
-            const FZorvSavedItem& Saved = Record->Slots[Index];
-            FZorvItemInstance Item;
-            Item.Tool = Registry && !Saved.ToolId.IsNone() ? Registry->FindTool(Saved.ToolId) : nullptr;
-            Item.Resource = Registry && !Saved.ResourceId.IsNone() ? Registry->FindResource(Saved.ResourceId) : nullptr;
-            Item.Amount = Saved.Amount;
-            Item.Durability = Saved.Durability;
-            Item.ChargeWh = Saved.ChargeWh;
-            Inventory->SetSlot(Index, Item);
-        }
-        if (AZorvPlayerState* PS = Character->GetPlayerState<AZorvPlayerState>())
-        {
-            PS->EmployeeNumber = Record->EmployeeNumber;
-            PS->Clearance = Record->Clearance;
-            PS->LitresExcavated = Record->LitresExcavated;
-            PS->ValueDeliveredCents = Record->ValueDeliveredCents;
-            PS->Deliveries = Record->Deliveries;
-            PS->DeepestM = Record->DeepestM;
-            PS->Discoveries = Record->Discoveries;
-            PS->ForceNetUpdate();
-        }
-        if (Record->bHasLocation)
-        {
-            Character->SetActorLocation(Record->Location + FVector(0.0, 0.0, 20.0), false, nullptr, ETeleportType::TeleportPhysics);
-        }
-        // Back to the slots the worker has unlocked; items past them stay in the hidden slots.
-        Inventory->NumSlots = HotbarSlots;
-        Inventory->MarkChanged();
+        FZorvCrewRecords::Apply(Character, *Record, Registry);
         return;
     }
-
+    UZorvInventoryComponent* Inventory = Character->Inventory.Get();
+    Inventory->Clear();
+    Inventory->NumSlots = UZorvInventoryComponent::BaseSlotCount();
     if (Registry)
     {
         for (const FName& ToolId : StarterKit)
@@ -438,83 +357,11 @@ void AZorvGameMode::ApplySavedPlayer(AZorvCharacter* Character, const FZorvSaved
     Inventory->MarkChanged();
 }
 
-FString AZorvGameMode::PlayerSaveKey(const APlayerState* PlayerState)
-{
-    if (!PlayerState)
-    {
-        return "Unknown";
-    }
-    const FUniqueNetIdRepl& Id = PlayerState->GetUniqueId();
-    if (Id.IsValid() && !Id.ToString().empty())
-    {
-        return Id.ToString();
-    }
-    return PlayerState->GetPlayerName();
-}
-
-void AZorvGameMode::CapturePlayer(AController* Controller, FZorvSavedPlayer& Out) const
-{
-    if (!Controller)
-    {
-        return;
-    }
-    const APlayerState* PS = Controller->GetPlayerState();
-    Out.Name = PlayerSaveKey(PS);
-    Out.DisplayName = PS ? PS->GetPlayerName() : FString();
-    if (const AZorvPlayerState* ZPS = Cast<AZorvPlayerState>(PS))
-    {
-        Out.EmployeeNumber = ZPS->EmployeeNumber;
-        Out.Clearance = ZPS->Clearance;
-        Out.LitresExcavated = ZPS->LitresExcavated;
-        Out.ValueDeliveredCents = ZPS->ValueDeliveredCents;
-        Out.Deliveries = ZPS->Deliveries;
-        Out.DeepestM = ZPS->DeepestM;
-        Out.Discoveries = ZPS->Discoveries;
-    }
-    const AZorvCharacter* Character = Controller->GetPawn<AZorvCharacter>();
-    if (!Character || !Character->Inventory)
-    {
-        return;
-    }
-    const UZorvInventoryComponent* Inventory = Character->Inventory.Get();
-    Out.NumSlots = Inventory->NumSlots;
-    Out.Slots.clear();
-    for (const FZorvItemInstance& Item : Inventory->Slots)
-    {
-        FZorvSavedItem Saved;
-        Saved.ToolId = Item.Tool ? Item.Tool->ToolId : FName();
-        Saved.ResourceId = Item.Resource ? Item.Resource->ResourceId : FName();
-        Saved.Amount = Item.Amount;
-        Saved.Durability = Item.Durability;
-        Saved.ChargeWh = Item.ChargeWh;
-        Out.Slots.push_back(Saved);
-    }
-    Out.Location = Character->GetActorLocation();
-    Out.bHasLocation = true;
-    Out.Sack.clear();
-}
-
-void AZorvGameMode::CacheRejoinKit(AController* Controller)
-{
-    if (!Controller || !Controller->GetPlayerState())
-    {
-        return;
-    }
-    FZorvSavedPlayer Record;
-    CapturePlayer(Controller, Record);
-    if (Record.Slots.empty() && RejoinKits.count(Record.Name))
-    {
-        return;
-    }
-    UE_LOG(LogZorvane, Log, "Kept %s's kit for rejoin (%d slots)", Str::StripControlChars(Record.Name).c_str(), CountSlots(Record));
-    RejoinKits[Record.Name] = std::move(Record);
-}
-
 void AZorvGameMode::Logout(AController* Exiting)
 {
     if (APlayerController* PC = Cast<APlayerController>(Exiting); PC && PC->GetPlayerState())
     {
-        CacheRejoinKit(PC);
+        Session.Crew.KeepRejoinKit(PC);
         if (AutosaveSeconds > 0.f)
         {
             AutosaveCountdown = std::min(AutosaveCountdown, DepartureSaveSeconds);
@@ -549,7 +396,7 @@ bool AZorvGameMode::SaveSite(bool bNotify)
 {
     if (bExitSaveDone)
     {
-        UE_LOG(LogZorvane, Log, "SaveSite: skipped, the exit save of '%s' is final.", SlotName.c_str());
+        UE_LOG(LogZorvane, Log, "SaveSite: skipped, the exit save of '%s' is final.", SlotName.Name().c_str());
         // The site on disk is the exit save's: report that, so a failed exit save is never
         // passed off as saved.
         return bExitSaveSucceeded;
@@ -557,12 +404,12 @@ bool AZorvGameMode::SaveSite(bool bNotify)
     const bool bSaved = SaveWorld(SlotName, true, true);
     if (bSaved && bNotify)
     {
-        UE_LOG(LogZorvane, Log, "Site saved: %s", SiteName.c_str());
+        UE_LOG(LogZorvane, Log, "Site saved: %s", Session.SiteName.c_str());
         for (const TObjectPtr<APlayerController>& Controller : GetWorld()->GetPlayerControllers())
         {
             if (AZorvPlayerController* ZorvController = Cast<AZorvPlayerController>(Controller.Get()))
             {
-                ZorvController->ClientSiteSaved(SiteName);
+                ZorvController->ClientSiteSaved(Session.SiteName);
             }
         }
     }
@@ -579,24 +426,14 @@ void AZorvGameMode::SaveOnExit(const FString& ReasonText)
     bExitSaveDone = true;
     const bool bSaved = SaveWorld(SlotName, false, false);
     bExitSaveSucceeded = bSaved;
-    UE_LOG(LogZorvane, Log, "Exit save (%s): site '%s' %s", ReasonText.c_str(), SlotName.c_str(), bSaved ? "saved" : "NOT saved");
+    UE_LOG(LogZorvane, Log, "Exit save (%s): site '%s' %s", ReasonText.c_str(), SlotName.Name().c_str(), bSaved ? "saved" : "NOT saved");
 }
 
-FString AZorvGameMode::SaveFilePath(const FString& Slot)
+bool AZorvGameMode::SaveWorld(const FZorvSaveSlot& Slot, bool bWithThumbnail, bool bQueueWrite)
 {
-    return ZorvSiteList::SaveFilePath(Slot);
-}
-
-bool AZorvGameMode::SaveWorld(const FString& Slot, bool bWithThumbnail, bool bQueueWrite)
-{
-    if (SaveFilePath(Slot).empty())
-    {
-        UE_LOG(LogZorvane, Warning, "SaveWorld: refused the slot name; nothing saved.");
-        return false;
-    }
     // A save whose file never reaches the disk is reported to the crew, never as saved.
     TWeakObjectPtr<AZorvGameMode> WeakThis(this);
-    const FString SavedSlot = Slot;
+    const FString SavedSlot = Slot.Name();
     auto OnSaved = [WeakThis, SavedSlot](bool bWritten) {
         if (bWritten)
         {
@@ -605,19 +442,19 @@ bool AZorvGameMode::SaveWorld(const FString& Slot, bool bWithThumbnail, bool bQu
         UE_LOG(LogZorvane, Warning, "Save of slot '%s' did not reach the disk.", SavedSlot.c_str());
         if (AZorvGameMode* GameMode = WeakThis.Get())
         {
-            GameMode->TellCrew(ZorvSiteSave::SaveFailedMessage(GameMode->SiteName));
+            GameMode->TellCrew(ZorvSiteSave::SaveFailedMessage(GameMode->Session.SiteName));
         }
     };
-    const bool bSaved = ZorvSiteGather::SaveSite(GetWorld(), GetGameState<AZorvGameState>(), Slot, MakeSiteFields(*this), bWithThumbnail,
+    const bool bSaved = ZorvSiteGather::SaveSite(GetWorld(), GetGameState<AZorvGameState>(), Slot, Session, bWithThumbnail,
                                                  bQueueWrite, std::move(OnSaved), &LastSaveMs);
     if (!bSaved)
     {
-        TellCrew(ZorvSiteSave::SaveFailedMessage(SiteName));
+        TellCrew(ZorvSiteSave::SaveFailedMessage(Session.SiteName));
     }
     return bSaved;
 }
 
-bool AZorvGameMode::PeekSavedSiteGen(const FString& Slot, FZorvSiteGen& OutGen) const
+bool AZorvGameMode::PeekSavedSiteGen(const FZorvSaveSlot& Slot, FZorvSiteGen& OutGen) const
 {
     FZorvSiteGen Gen;
     if (!ZorvSiteList::PeekSiteGen(Slot, Gen.Seed, Gen.Version, Gen.Traits))
@@ -629,9 +466,9 @@ bool AZorvGameMode::PeekSavedSiteGen(const FString& Slot, FZorvSiteGen& OutGen) 
     return true;
 }
 
-bool AZorvGameMode::LoadWorld(const FString& Slot)
+bool AZorvGameMode::LoadWorld(const FZorvSaveSlot& Slot)
 {
-    return ZorvSiteRestore::Restore(GetWorld(), GetGameState<AZorvGameState>(), GetRegistry(), Slot, MakeSiteFields(*this));
+    return ZorvSiteRestore::Restore(GetWorld(), GetGameState<AZorvGameState>(), GetRegistry(), Slot, Session);
 }
 
 // --- Commands -------------------------------------------------------------------------------
@@ -653,17 +490,18 @@ bool AZorvGameMode::HandleSaveCommand(APlayerController* Sender, const FString& 
         return SaveSite(true);
     }
     FString Reason;
-    if (!ZorvSiteList::CheckSlotName(Slot, Reason))
+    const TOptional<FZorvSaveSlot> Named = FZorvSaveSlot::Make(Slot, Reason);
+    if (!Named)
     {
-        TellCrew(ZorvSiteList::RefusedSlotMessage(Slot, Reason));
+        TellCrew(ZorvSaveSlot::RefusedSlotMessage(Slot, Reason));
         return false;
     }
     if (bExitSaveDone)
     {
-        UE_LOG(LogZorvane, Log, "SaveSite: skipped, the exit save of '%s' is final.", SlotName.c_str());
+        UE_LOG(LogZorvane, Log, "SaveSite: skipped, the exit save of '%s' is final.", SlotName.Name().c_str());
         return false;
     }
-    return SaveWorld(Slot, true, false);
+    return SaveWorld(*Named, true, false);
 }
 
 bool AZorvGameMode::HandleLoadCommand(APlayerController* Sender, const FString& Slot)
@@ -674,28 +512,35 @@ bool AZorvGameMode::HandleLoadCommand(APlayerController* Sender, const FString& 
         return false;
     }
     FString Reason;
-    if (!ZorvSiteList::CheckSlotName(Slot, Reason))
+    const TOptional<FZorvSaveSlot> Named = FZorvSaveSlot::Make(Slot, Reason);
+    if (!Named)
     {
-        TellCrew(ZorvSiteList::RefusedSlotMessage(Slot, Reason));
+        TellCrew(ZorvSaveSlot::RefusedSlotMessage(Slot, Reason));
         return false;
     }
-    return ReopenSite(this, Slot);
+    return ReopenSite(this, *Named);
 }
 
 bool AZorvGameMode::ReopenSite(const UObject* WorldContextObject, const FString& Slot)
 {
     FString Reason;
-    if (!ZorvSiteList::CheckSlotName(Slot, Reason))
+    const TOptional<FZorvSaveSlot> Named = FZorvSaveSlot::Make(Slot, Reason);
+    if (!Named)
     {
         UE_LOG(LogZorvane, Warning, "ReopenSite refused: %s", Reason.c_str());
         return false;
     }
+    return ReopenSite(WorldContextObject, *Named);
+}
+
+bool AZorvGameMode::ReopenSite(const UObject* WorldContextObject, const FZorvSaveSlot& Slot)
+{
     UWorld* World = UGameplayStatics::GetWorldFromContext(WorldContextObject);
     if (!World)
     {
         return false;
     }
-    return World->ServerTravel(Str::Printf("%s?listen?load=%s", World->GetMapName().c_str(), Slot.c_str()), true);
+    return World->ServerTravel(Str::Printf("%s?listen?load=%s", World->GetMapName().c_str(), Slot.Name().c_str()), true);
 }
 
 // --- Session and exit hooks -----------------------------------------------------------------

@@ -9,8 +9,14 @@
 // Travel options (case-insensitive): listen, new, load=<slot>, site=<slot>, sitename=<url
 // name>, seed=<number | text | random>, slapstick=<off | friendly>, relaxed, MaxPlayers=<n>.
 // The command-line switch -ZorvNewGame also asks for a new site. Slot names from options and
-// from players are checked (ZorvSiteList::CheckSlotName): a refused one is ignored with a log
-// line, so no file outside the save folder is touched and no option can be smuggled in.
+// from players are checked once, where they come in (FZorvSaveSlot::Make): a refused one is
+// ignored with a log line, so no file outside the save folder is touched and no option can be
+// smuggled in. The saves and the restore then take the checked FZorvSaveSlot.
+//
+// A save runs straight down: its trigger (autosave, shift end, exit, a host's command) calls
+// SaveWorld with the slot, which hands the game state (as the site's record) and the session's
+// FZorvSiteSession (site name, crew records, dug ground per slot) to ZorvSiteGather::SaveSite;
+// that gathers and writes, and nothing there calls back into the game mode.
 //
 // Game thread only.
 
@@ -18,7 +24,10 @@
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/GameModeBase.h"
 #include "Zorvane/Core/ZorvSlapstickMode.h"
-#include "Zorvane/Save/ZorvSavedPlayer.h"
+#include "Zorvane/Player/ZorvSiteCommands.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSiteSession.h"
 #include "Zorvane/World/ZorvSiteGen.h"
 
 class AZorvCharacter;
@@ -30,7 +39,7 @@ class UZorvSaveGame;
 /// restored site (fresh deliveries and the like) checks it. Game thread.
 extern bool GZorvRestoringSite;
 
-class AZorvGameMode : public AGameModeBase
+class AZorvGameMode : public AGameModeBase, public IZorvSiteCommands
 {
     ZCLASS(AZorvGameMode, AGameModeBase, Zorvane)
 public:
@@ -50,9 +59,9 @@ public:
 
     // --- Session state (fixed by InitGame unless noted) ---
     /// The slot this session saves to.
-    FString SlotName;
-    /// The site's display name.
-    FString SiteName;
+    FZorvSaveSlot SlotName = FZorvSaveSlot::Autosave();
+    /// The site's display name, the crew's records and the dug ground each slot holds.
+    FZorvSiteSession Session;
     /// The site generation record chosen in InitGame.
     FZorvSiteGen SiteGen;
     /// Game-thread milliseconds of the last SaveWorld.
@@ -63,12 +72,8 @@ public:
     TArray<FName> StarterKit;
     /// Autosave interval, seconds; 0 or less switches the autosave off (configurable).
     float AutosaveSeconds = 90.f;
-    /// Crew records of the restored save by save key; a record is removed once used.
-    TMap<FString, FZorvSavedPlayer> SavedPlayers;
-    /// Records of workers who left during this session, by save key.
-    TMap<FString, FZorvSavedPlayer> RejoinKits;
-    /// The slot StartPlay restores; empty for a new site.
-    FString LoadSlot;
+    /// The slot StartPlay restores; none for a new site.
+    TOptional<FZorvSaveSlot> LoadSlot;
     bool bRelaxed = false;
     EZorvSlapstickMode SlapstickMode = EZorvSlapstickMode::Full;
     /// StartPlay has finished: from now on the autosave runs and the exit save may happen.
@@ -81,8 +86,6 @@ public:
     bool bExitSaveSucceeded = false;
     /// Whether InitGame asked for a new site (option new or -ZorvNewGame).
     bool bNewSiteWanted = false;
-    /// Dug terrain chunks each slot's save file holds, as last loaded or written here.
-    TMap<FString, int32> DugChunksBySlot;
 
     // --- Engine overrides (server) ---
     void InitGame(const FString& MapName, const FString& Options, FString& ErrorMessage) override;
@@ -97,42 +100,34 @@ public:
     /// The session's everyday save (autosave, end of shift, save and quit commands): SaveWorld
     /// of SlotName with a thumbnail and a queued write. After the exit save it only logs that it
     /// skipped and returns whether that exit save reached the disk. Returns SaveWorld's result.
-    bool SaveSite(bool bNotify);
+    bool SaveSite(bool bNotify) override;
     /// The final save of the session (ReasonText names the exit event for the log). Runs once,
     /// only after StartPlay and on the server; writes the file at once, without a thumbnail.
     void SaveOnExit(const FString& ReasonText);
     /// Gathers the site into a save record for Slot and writes it: queued on the save writer
-    /// (bQueueWrite) or at once; bWithThumbnail asks for a picture. False for a refused slot
-    /// name or a failed gather or write. Virtual so tests can watch the saves.
-    virtual bool SaveWorld(const FString& Slot, bool bWithThumbnail, bool bQueueWrite);
+    /// (bQueueWrite) or at once; bWithThumbnail asks for a picture. False for a failed gather
+    /// or write. Virtual so tests can watch the saves.
+    virtual bool SaveWorld(const FZorvSaveSlot& Slot, bool bWithThumbnail, bool bQueueWrite);
     /// Restores the site saved in Slot; false when it cannot be read (nothing is changed then).
-    virtual bool LoadWorld(const FString& Slot);
+    virtual bool LoadWorld(const FZorvSaveSlot& Slot);
     /// Reads the site generation record of Slot's save without restoring it.
-    virtual bool PeekSavedSiteGen(const FString& Slot, FZorvSiteGen& OutGen) const;
-    /// "SaveGames/Zorvane_<slot>.sav"; empty for a refused slot name.
-    static FString SaveFilePath(const FString& Slot);
+    virtual bool PeekSavedSiteGen(const FZorvSaveSlot& Slot, FZorvSiteGen& OutGen) const;
 
     // --- Player commands (server) ---
     /// A player's save command: an empty slot saves the session's own slot with notification,
     /// a named one saves there at once. Obeyed only from the host's own controller and only for
     /// an acceptable slot name. Returns whether a save ran and succeeded.
-    bool HandleSaveCommand(APlayerController* Sender, const FString& Slot);
+    bool HandleSaveCommand(APlayerController* Sender, const FString& Slot) override;
     /// A player's load command: reopens the map with the slot. Host only, checked slot name.
-    bool HandleLoadCommand(APlayerController* Sender, const FString& Slot);
+    bool HandleLoadCommand(APlayerController* Sender, const FString& Slot) override;
     /// Reopens the current map as a listen server restoring Slot ("<map>?listen?load=<slot>").
-    /// False for a refused slot name or without a world.
+    /// False without a world; the name form is checked first and false for a refused name.
+    static bool ReopenSite(const UObject* WorldContextObject, const FZorvSaveSlot& Slot);
     static bool ReopenSite(const UObject* WorldContextObject, const FString& Slot);
 
-    // --- Crew records ---
-    /// The key that ties a worker to a crew record across sessions: the unique net id's text
-    /// when valid, else the player name; "Unknown" without a player state.
-    static FString PlayerSaveKey(const APlayerState* PlayerState);
-    /// Fills Out (expected at its defaults) from a live worker.
-    void CapturePlayer(AController* Controller, FZorvSavedPlayer& Out) const;
+    // --- Crew ---
     /// Equips Character from Record, or with the starter kit when Record is null.
     void ApplySavedPlayer(AZorvCharacter* Character, const FZorvSavedPlayer* Record);
-    /// Keeps a leaving worker's record for a rejoin; an empty kit never replaces a kept one.
-    void CacheRejoinKit(AController* Controller);
 
     /// Refreshes the advertised session's day and crew (listen server only).
     void UpdateSessionInfo();
@@ -145,8 +140,8 @@ public:
 private:
     /// Sends Message to the whole crew (the game state logs company messages).
     void TellCrew(const FString& Message) const;
-    /// Turns a slot option into a slot: empty when absent or refused (with a log line).
-    static FString CheckedSlotOption(const FString& Options, const FString& Key);
+    /// Turns a slot option into a slot: none when absent or refused (with a log line).
+    static TOptional<FZorvSaveSlot> CheckedSlotOption(const FString& Options, const FString& Key);
     bool IsHostController(const APlayerController* Controller) const;
 
     FDelegateHandle QuitHook;

@@ -3,6 +3,12 @@
 // level, the site's flag set, the catalog and its upgrades, the market, the work orders, the
 // site counters, the shift figures, the story act and the site identity.
 //
+// One class in several sources, one a section: ZorvGameState.cpp (start-up, tick, company
+// messages, site start), ...Economy (money, experience, flags), ...Catalog (catalog, upgrades,
+// market, deliveries, footage), ...Orders (work orders), ...Achievements (achievements and
+// depth records), ...Story (story and radio), ...Shift (shift clock, target, end of shift) and
+// ...Record (the company's part of a site save).
+//
 // The server owns it: every operation that changes it acts only with authority (on a client it
 // does nothing and returns false where it returns a value), and those that change money,
 // experience, flags or work orders end with ForceNetUpdate so clients see them at once. The
@@ -26,7 +32,9 @@
 #include "Zorvane/Core/ZorvWorkOrderState.h"
 #include "Zorvane/Data/ZorvContentEnums.h"
 #include "Zorvane/FX/ZorvSfx.h"
+#include "Zorvane/Save/ZorvSiteRecord.h"
 #include "Zorvane/World/ZorvSiteGen.h"
+#include "Zorvane/World/ZorvWorkingDay.h"
 
 class AActor;
 class AZorvPlayerState;
@@ -38,7 +46,7 @@ class UZorvStoryBeatDef;
 class UZorvToolDef;
 class UZorvWorkOrderDef;
 
-class AZorvGameState : public AGameStateBase
+class AZorvGameState : public AGameStateBase, public IZorvWorkingDay, public IZorvSiteRecord
 {
     ZCLASS(AZorvGameState, AGameStateBase, Zorvane)
 public:
@@ -142,14 +150,14 @@ public:
     // --- Money, experience, flags, statistics ---
     /// Credits (or, negative, debits) the company. Reason is a short label of the source
     /// ("Delivery", "Work Order", "Footage 12 m"); it is logged, not stored. Server only.
-    void AddMoney(int64 Cents, const FString& Reason);
+    void AddMoney(int64 Cents, const FString& Reason) override;
     /// Pays Cents from the balance when it suffices; false (nothing changed) for a negative or
     /// unaffordable amount or on a client. Spending 0 succeeds. Server only.
     bool TrySpend(int64 Cents, const FString& Reason);
     /// Adds company experience (ignored when <= 0) and raises levels. Server only.
     void AddCompanyXP(int32 XP);
     /// Adds a key to Unlocks once; None is never stored. Server only.
-    void GrantUnlock(FName Key);
+    void GrantUnlock(FName Key) override;
     /// Whether Key is in Unlocks; None counts as present. Any machine.
     bool IsUnlocked(FName Key) const;
     /// A named statistic (case-insensitive name; 0 for unknown names). Any machine.
@@ -170,7 +178,7 @@ public:
     /// "work order “Title” (Id)", or the id alone when no definition has it.
     FString GetOrderRequirementText(FName OrderId) const;
     /// Product of the installed upgrade cards' Key effects on Family; 1.0 when none.
-    float UpgradeModifier(FName Family, FName EffectKey) const;
+    float UpgradeModifier(FName Family, FName EffectKey) const override;
     FZorvToolStats GetUpgradedToolStats(const UZorvToolDef* Tool) const;
     /// The definition to use for a tool's work: an upgraded copy when cards change its figures.
     const UZorvToolDef* GetUpgradedToolDef(const UZorvToolDef* Tool);
@@ -228,7 +236,7 @@ public:
 
     // --- Company messages ---
     /// Sends MulticastEvent with the message. Server only.
-    void PostEvent(const FString& Message);
+    void PostEvent(const FString& Message) override;
     // --- Achievements and depth records (server) ---
     /// Grants every achievement whose statistic or flag is reached; run every 2 s by the tick.
     void CheckAchievements();
@@ -296,9 +304,9 @@ public:
     /// Installs a saved survey, or rebuilds it from the dug ground when the blob is unusable.
     void RestoreDepthSurvey(const TArray<uint8>& Blob);
     /// Whether at least one employee counts and all who count are clocked in. Any machine.
-    bool IsCrewClockedIn() const;
+    bool IsCrewClockedIn() const override;
     /// Counted employees (not only-spectators) and how many of them are clocked in.
-    void CountClockedIn(int32& OutCounted, int32& OutClockedIn) const;
+    void CountClockedIn(int32& OutCounted, int32& OutClockedIn) const override;
     /// The front-end attract scene's game state: no gate, no shifts there.
     bool IsAttractGameState() const { return bAttractScene; }
     bool bAttractScene = false;
@@ -358,7 +366,28 @@ public:
     /// The registry this site reads; null when there is none (every query then falls back).
     UZorvContentRegistry* GetRegistry() const;
 
+    // --- The working day as the site's actors see it (see IZorvWorkingDay) ---
+    bool IsAttractScene() const override { return bAttractScene; }
+    int32 GetDay() const override { return Day; }
+    float GetShiftLength() const override { return ShiftLengthSeconds; }
+    float GetShiftSecondsLeft() const override { return ShiftSecondsRemaining; }
+    bool IsShiftReportOpen() const override { return bShiftReportOpen; }
+    void SetShiftGateShut(bool bShut) override;
+    int64 GetBalance() const override { return BalanceCents; }
+    int32 PickLine(int32 Count) override;
+    void CallSite(EZorvSfx Sfx, float Volume) override;
+    void RadioCrew(const FString& Speaker, const FString& Message, bool bUnknown) override;
+
+    // --- The company's part of a site save (see IZorvSiteRecord; ZorvGameStateRecord.cpp) ---
+    const FZorvSiteGen& GetSiteGen() const override { return SiteGen; }
+    void WriteCompanyRecord(UZorvSaveGame& Record) const override;
+    void ReadCompanyRecord(const UZorvSaveGame& Record) override;
+
 private:
+    /// Adds a line to RecentMessages, dropping the oldest past the last dozen.
+    void KeepRecentMessage(double Time, const FString& Message);
+    /// Plays Cue at the local player's pawn, when this machine has one (every machine).
+    void PlayLocalCue(EZorvSfx Cue, float Volume);
     bool IsOrderDoneRecursive(FName OrderId, TArray<FName>& Visiting) const;
     void RebuildUpgradeCache() const;
     /// Walks the active orders once each, from the last to the first; Visit returns whether

@@ -140,3 +140,26 @@ void AZorvPlayerState::CopyProperties(APlayerState* Target)
     Record->Look = Look;
     Record->bLookChosen = bLookChosen;
 }
+
+void AZorvPlayerState::WriteCrewStats(FZorvSavedPlayer& Out) const
+{
+    Out.EmployeeNumber = EmployeeNumber;
+    Out.Clearance = Clearance;
+    Out.LitresExcavated = LitresExcavated;
+    Out.ValueDeliveredCents = ValueDeliveredCents;
+    Out.Deliveries = Deliveries;
+    Out.DeepestM = DeepestM;
+    Out.Discoveries = Discoveries;
+}
+
+void AZorvPlayerState::ReadCrewStats(const FZorvSavedPlayer& Record)
+{
+    EmployeeNumber = Record.EmployeeNumber;
+    Clearance = Record.Clearance;
+    LitresExcavated = Record.LitresExcavated;
+    ValueDeliveredCents = Record.ValueDeliveredCents;
+    Deliveries = Record.Deliveries;
+    DeepestM = Record.DeepestM;
+    Discoveries = Record.Discoveries;
+    ForceNetUpdate();
+}

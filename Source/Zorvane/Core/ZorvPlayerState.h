@@ -7,8 +7,10 @@
 #include "Engine/Core/Text.h"
 #include "Engine/World/PlayerState.h"
 #include "Zorvane/Player/ZorvLook.h"
+#include "Zorvane/Save/ZorvCrewStats.h"
+#include "Zorvane/World/ZorvTimecard.h"
 
-class AZorvPlayerState : public APlayerState
+class AZorvPlayerState : public APlayerState, public IZorvTimecard, public IZorvCrewStats
 {
     ZCLASS(AZorvPlayerState, APlayerState, Zorvane)
 public:
@@ -51,13 +53,14 @@ public:
     /// The badge number of a player name: the same for every letter case, 1000 .. 9999.
     static int32 BadgeNumberFor(const FString& PlayerName);
     /// "EMP-%04d" with EmployeeNumber.
-    FString GetBadgeText() const;
+    FString GetBadgeText() const override;
 
     /// Clocks the employee in for the shift and tells the crew. False on a client or when
     /// already clocked in. Server only.
-    bool ClockIn();
+    bool ClockIn() override;
     /// Clears bClockedIn (no message). Server only.
-    void ClockOut();
+    void ClockOut() override;
+    bool IsClockedIn() const override { return bClockedIn; }
     /// The rank title from cubic metres dug plus hundreds of dollars delivered.
     FText GetRankTitle() const;
     /// Stores a look (sanitised, without its display name); Chosen marks a player's own pick.
@@ -70,4 +73,8 @@ public:
     /// What survives a reconnect: badge, clearance, colour, lifetime counts and look. The clock-in
     /// flag and the shift statistics start afresh.
     void CopyProperties(APlayerState* Target) override;
+
+    /// What a crew record keeps: badge, clearance and the lifetime figures (server).
+    void WriteCrewStats(FZorvSavedPlayer& Out) const override;
+    void ReadCrewStats(const FZorvSavedPlayer& Record) override;
 };

@@ -4,7 +4,6 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/GameplayStatics.h"
-#include "Zorvane/Core/ZorvaneModule.h"
 #include "Zorvane/Data/ZorvAchievementDef.h"
 #include "Zorvane/Data/ZorvActDef.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
@@ -12,6 +11,7 @@
 #include "Zorvane/Data/ZorvStoryBeatDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
+#include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
 

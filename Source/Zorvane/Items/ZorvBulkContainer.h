@@ -7,7 +7,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
 
-class AZorvCharacter;
+class IZorvWorker;
 class UZorvResourceDef;
 
 class IZorvBulkContainer
@@ -17,16 +17,16 @@ public:
 
     /// Offers Litres of Resource; returns the litres taken. Instigator: the character
     /// responsible, or null.
-    virtual float AddBulk(UZorvResourceDef* Resource, float Litres, AZorvCharacter* Instigator) = 0;
+    virtual float AddBulk(UZorvResourceDef* Resource, float Litres, IZorvWorker* Instigator) = 0;
     /// Like AddBulk, poured at WorldPoint (cm); by default the point is ignored.
-    virtual float AddBulkAt(UZorvResourceDef* Resource, float Litres, AZorvCharacter* Instigator, const FVector& WorldPoint)
+    virtual float AddBulkAt(UZorvResourceDef* Resource, float Litres, IZorvWorker* Instigator, const FVector& WorldPoint)
     {
         (void)WorldPoint;
         return AddBulk(Resource, Litres, Instigator);
     }
     /// Takes at most Litres; returns the litres removed and sets OutResource to what they
     /// were. By default gives nothing and leaves OutResource alone.
-    virtual float TakeBulk(UZorvResourceDef*& OutResource, float Litres, AZorvCharacter* Instigator)
+    virtual float TakeBulk(UZorvResourceDef*& OutResource, float Litres, IZorvWorker* Instigator)
     {
         (void)OutResource;
         (void)Litres;

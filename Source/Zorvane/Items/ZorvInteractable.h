@@ -6,7 +6,7 @@
 
 #include "Engine/Core/Text.h"
 
-class AZorvCharacter;
+class IZorvWorker;
 
 class IZorvInteractable
 {
@@ -14,13 +14,13 @@ public:
     virtual ~IZorvInteractable() = default;
 
     /// The prompt shown to Viewer (the character looking at the actor; may be null).
-    virtual FText GetPromptText(AZorvCharacter* Viewer) const = 0;
+    virtual FText GetPromptText(IZorvWorker* Viewer) const = 0;
     /// Whether the interact key applies now; true unless an implementer says otherwise.
-    virtual bool CanInteract(AZorvCharacter* Character) const
+    virtual bool CanInteract(IZorvWorker* Character) const
     {
         (void)Character;
         return true;
     }
     /// Performs the action for Character. Server only.
-    virtual void Interact(AZorvCharacter* Character) = 0;
+    virtual void Interact(IZorvWorker* Character) = 0;
 };

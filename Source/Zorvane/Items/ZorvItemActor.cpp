@@ -10,7 +10,7 @@
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
-#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Items/ZorvWorker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,7 +191,7 @@ void AZorvItemActor::UpdateVisuals()
     MeshComponent->SetRelativeLocation(FVector(-Centre.X * Scale.X, -Centre.Y * Scale.Y, -Centre.Z * Scale.Z));
 }
 
-FText AZorvItemActor::GetPromptText(AZorvCharacter* Viewer) const
+FText AZorvItemActor::GetPromptText(IZorvWorker* Viewer) const
 {
     FText Name = Item.DisplayName();
     const UZorvResourceDef* ResourceDef = Item.Resource.Get();
@@ -212,17 +212,17 @@ FText AZorvItemActor::GetPromptText(AZorvCharacter* Viewer) const
     return FText::Format(NSLOCTEXT("ZorvItem", "Pickup", "[E] Pick up {0}"), Name);
 }
 
-void AZorvItemActor::Interact(AZorvCharacter* Character)
+void AZorvItemActor::Interact(IZorvWorker* Worker)
 {
-    if (!HasAuthority() || !Character || IsActorBeingDestroyed())
+    if (!HasAuthority() || !Worker || IsActorBeingDestroyed())
     {
         return;
     }
     const UWorld* World = GetWorld();
-    const AZorvCharacter* Owner = ReservedFor.Get();
-    if (Owner && Owner != Character && World && ReservedUntil > World->GetTimeSeconds())
+    const AActor* Owner = ReservedFor.Get();
+    if (Owner && Owner != dynamic_cast<const AActor*>(Worker) && World && ReservedUntil > World->GetTimeSeconds())
     {
-        Character->ClientMessage(NSLOCTEXT("ZorvItem", "Reserved", "That was knocked out of a coworker's hands - it's theirs. Give them a minute."));
+        Worker->ClientMessage(NSLOCTEXT("ZorvItem", "Reserved", "That was knocked out of a coworker's hands - it's theirs. Give them a minute."));
         return;
     }
 
@@ -232,19 +232,19 @@ void AZorvItemActor::Interact(AZorvCharacter* Character)
         // A big loose heap goes into the hotbar one stack at a time.
         FZorvItemInstance Portion = Item;
         Portion.Amount = static_cast<float>(std::max(ResourceDef->StackSize, 1));
-        if (UZorvInventoryComponent* Hotbar = Character->Inventory.Get(); Hotbar && Hotbar->AddItem(Portion))
+        if (UZorvInventoryComponent* Hotbar = Worker->GetHotbar(); Hotbar && Hotbar->AddItem(Portion))
         {
             Item.Amount -= Portion.Amount;
             ForceNetUpdate();
             return;
         }
     }
-    else if (Character->GiveOrSwapItem(Item, GetActorLocation()))
+    else if (Worker->GiveOrSwapItem(Item, GetActorLocation()))
     {
         Destroy();
         return;
     }
-    Character->ClientMessage(NSLOCTEXT("ZorvItem", "InvFull", "Hands full - drop something first (G)."));
+    Worker->ClientMessage(NSLOCTEXT("ZorvItem", "InvFull", "Hands full - drop something first (G)."));
 }
 
 bool AZorvItemActor::CanAcceptBulk(UZorvResourceDef* Resource) const
@@ -262,7 +262,7 @@ bool AZorvItemActor::CanAcceptBulk(UZorvResourceDef* Resource) const
     return false;
 }
 
-float AZorvItemActor::AddBulk(UZorvResourceDef* Resource, float Litres, AZorvCharacter* Instigator)
+float AZorvItemActor::AddBulk(UZorvResourceDef* Resource, float Litres, IZorvWorker* Instigator)
 {
     (void)Instigator;
     // A negative offer would drain the container through the back door.
@@ -281,7 +281,7 @@ float AZorvItemActor::AddBulk(UZorvResourceDef* Resource, float Litres, AZorvCha
     return Taken;
 }
 
-float AZorvItemActor::TakeBulk(UZorvResourceDef*& OutResource, float Litres, AZorvCharacter* Instigator)
+float AZorvItemActor::TakeBulk(UZorvResourceDef*& OutResource, float Litres, IZorvWorker* Instigator)
 {
     (void)Instigator;
     if (!HasAuthority() || !Item.IsContainer() || !(Item.Amount > 0.f) || !(Litres > 0.f))

@@ -19,7 +19,7 @@
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 
-class AZorvCharacter;
+class IZorvWorker;
 class UWorld;
 
 class AZorvItemActor : public AActor, public IZorvInteractable, public IZorvBulkContainer
@@ -36,7 +36,7 @@ public:
     /// The item lying here; replicated, notifying OnRep_Item.
     FZorvItemInstance Item;
     /// The worker the item was knocked out of the hands of (server only, not replicated).
-    TWeakObjectPtr<AZorvCharacter> ReservedFor;
+    TWeakObjectPtr<AActor> ReservedFor;
     /// World time in seconds until which only ReservedFor may pick it up.
     double ReservedUntil = 0.0;
     /// Root and physics body, "PhysBox".
@@ -63,14 +63,14 @@ public:
     void BeginPlay() override;
 
     // IZorvInteractable
-    FText GetPromptText(AZorvCharacter* Viewer) const override;
+    FText GetPromptText(IZorvWorker* Viewer) const override;
     /// Server only: hands the item (or, for a large loose stack, one portion) to Character.
-    void Interact(AZorvCharacter* Character) override;
+    void Interact(IZorvWorker* Worker) override;
 
     // IZorvBulkContainer: a container tool fills and empties; a loose stack takes more of its
     // own resource; anything else takes nothing. Server only (0 on clients).
-    float AddBulk(UZorvResourceDef* Resource, float Litres, AZorvCharacter* Instigator) override;
-    float TakeBulk(UZorvResourceDef*& OutResource, float Litres, AZorvCharacter* Instigator) override;
+    float AddBulk(UZorvResourceDef* Resource, float Litres, IZorvWorker* Instigator) override;
+    float TakeBulk(UZorvResourceDef*& OutResource, float Litres, IZorvWorker* Instigator) override;
     bool CanAcceptBulk(UZorvResourceDef* Resource) const override;
     float GetBulkLitres() const override;
     UZorvResourceDef* GetBulkResource() const override;

@@ -2,7 +2,7 @@
 
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/GameplayStatics.h"
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
 

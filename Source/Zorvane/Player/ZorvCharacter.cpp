@@ -25,6 +25,11 @@ void AZorvCharacter::DeclareProperties(TPropertyBuilder<AZorvCharacter>& P)
     ZPROP(P, Inventory);
 }
 
+UZorvInventoryComponent* AZorvCharacter::GetHotbar() const
+{
+    return Inventory.Get();
+}
+
 void AZorvCharacter::ClientMessage_Implementation(const FText& Message)
 {
     Messages.push_back(Message);

@@ -8,13 +8,14 @@
 #include "Engine/Core/Text.h"
 #include "Engine/World/Character.h"
 #include "Zorvane/FX/ZorvSfx.h"
+#include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Player/ZorvKnockState.h"
 #include "Zorvane/Player/ZorvLook.h"
 
 class UZorvInventoryComponent;
 struct FZorvItemInstance;
 
-class AZorvCharacter : public ACharacter
+class AZorvCharacter : public ACharacter, public IZorvWorker
 {
     ZCLASS(AZorvCharacter, ACharacter, Zorvane)
 public:
@@ -29,7 +30,7 @@ public:
 
     /// Sends one line to this player's message list: a reliable call from the server to the
     /// owning client. Used for every refusal the player should hear about.
-    void ClientMessage(const FText& Message);
+    void ClientMessage(const FText& Message) override;
     void ClientMessage_Implementation(const FText& Message);
 
     /// 0 at rest; a clod landing in the held item sets it to 1 (the held item bounces).
@@ -48,11 +49,13 @@ public:
     /// set down 25 cm above Location (cm, world) with a small upward toss, the Drop cue and a
     /// "Swapped: ..." message. False without authority, for an empty item, or when the active
     /// slot lies outside the hotbar.
-    bool GiveOrSwapItem(const FZorvItemInstance& Item, const FVector& Location);
+    bool GiveOrSwapItem(const FZorvItemInstance& Item, const FVector& Location) override;
 
     /// "[E] Pick up {0}" when the hotbar can take the item or the hand is empty; otherwise
     /// "[E] Swap {0} for {1}  [G] Drop {0}" with the item in hand and this one. Changes nothing.
-    FText GetPickupPrompt(const FText& ItemName, const FZorvItemInstance& Item) const;
+    FText GetPickupPrompt(const FText& ItemName, const FZorvItemInstance& Item) const override;
+    /// Inventory, for the items.
+    UZorvInventoryComponent* GetHotbar() const override;
 
     /// The worker colours and name tag have been applied; the player state clears it to ask
     /// for them again after a change of name.

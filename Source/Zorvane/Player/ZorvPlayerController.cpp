@@ -4,8 +4,8 @@
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/GameplayStatics.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvGameMode.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
+#include "Zorvane/Player/ZorvSiteCommands.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 
@@ -72,7 +72,7 @@ void AZorvPlayerController::ServerRequestTerrainSync_Implementation()
 
 void AZorvPlayerController::ServerSave_Implementation(const FString& Slot)
 {
-    if (AZorvGameMode* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode<AZorvGameMode>() : nullptr)
+    if (IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(GetWorld()))
     {
         GameMode->HandleSaveCommand(this, Slot);
     }
@@ -80,7 +80,7 @@ void AZorvPlayerController::ServerSave_Implementation(const FString& Slot)
 
 void AZorvPlayerController::ServerLoad_Implementation(const FString& Slot)
 {
-    if (AZorvGameMode* GameMode = GetWorld() ? GetWorld()->GetAuthGameMode<AZorvGameMode>() : nullptr)
+    if (IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(GetWorld()))
     {
         GameMode->HandleLoadCommand(this, Slot);
     }
@@ -101,7 +101,7 @@ void AZorvPlayerController::QuitToMenu()
     }
     if (HasAuthority())
     {
-        if (AZorvGameMode* GameMode = World->GetAuthGameMode<AZorvGameMode>())
+        if (IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(World))
         {
             GameMode->SaveSite(false);
         }

@@ -7,7 +7,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Engine/Core/Tasks/Pipe.h"
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/ZorvLog.h"
 
 #include <cstdlib>
 

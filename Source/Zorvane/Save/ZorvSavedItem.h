@@ -3,6 +3,9 @@
 
 #include "Engine/Object/ScriptStruct.h"
 
+class UZorvContentRegistry;
+struct FZorvItemInstance;
+
 struct FZorvSavedItem
 {
     ZSTRUCT(FZorvSavedItem)
@@ -18,6 +21,12 @@ struct FZorvSavedItem
     float ChargeWh = 0.f;
 
     bool operator==(const FZorvSavedItem&) const = default;
+
+    /// The saved form of a live item stack: its definitions by id, its amount, wear and charge.
+    static FZorvSavedItem FromItem(const FZorvItemInstance& Item);
+    /// The live item stack, its definitions looked up in Registry (none without a registry or
+    /// for an id it does not know).
+    FZorvItemInstance ToItem(const UZorvContentRegistry* Registry) const;
 
     static void DeclareProperties(TPropertyBuilder<FZorvSavedItem>& P)
     {

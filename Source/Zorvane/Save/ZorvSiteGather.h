@@ -6,11 +6,12 @@
 // of the server.
 
 #include "Engine/Core/CoreTypes.h"
-#include "Zorvane/Save/ZorvSiteFields.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSiteSave.h"
+#include "Zorvane/Save/ZorvSiteSession.h"
 
+class IZorvSiteRecord;
 class UWorld;
-class AZorvGameState;
 class UZorvSaveGame;
 
 namespace ZorvSiteGather
@@ -29,14 +30,15 @@ struct FZorvGatherStats
 
 /// Fills Record (fresh, at its defaults) from the site. The slot's file is asked for its dug
 /// ground only when the live terrain shows none and this session knows that file holds dug
-/// ground of this site (Fields.DugChunksBySlot above 0): a new site started in a slot that held
-/// another site never inherits that site's ground.
-FZorvGatherStats Gather(UWorld* World, const AZorvGameState& GameState, const FString& Slot, const FZorvSiteFields& Fields,
+/// ground of this site (Session.DugChunksBySlot above 0): a new site started in a slot that
+/// held another site never inherits that site's ground.
+FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvSaveSlot& Slot, const FZorvSiteSession& Session,
                         UZorvSaveGame& Record);
 
-/// Gathers the site and writes it to Slot. False without a game state, for a refused slot
-/// name, a failed serialisation or a failed immediate write; a queued write reports through
-/// OnSaved (may be empty). OutMs (may be null) gets the game-thread time in milliseconds.
-bool SaveSite(UWorld* World, AZorvGameState* GameState, const FString& Slot, const FZorvSiteFields& Fields, bool bThumbnail, bool bQueued,
+/// Gathers the site and writes it to Slot; a written file's dug ground is noted in Session.
+/// False without the site's record, for a failed serialisation or a failed immediate write; a
+/// queued write reports through OnSaved (may be empty). OutMs (may be null) gets the
+/// game-thread time in milliseconds.
+bool SaveSite(UWorld* World, const IZorvSiteRecord* Site, const FZorvSaveSlot& Slot, FZorvSiteSession& Session, bool bThumbnail, bool bQueued,
               ZorvSiteSave::FOnSaved OnSaved = {}, double* OutMs = nullptr);
 } // namespace ZorvSiteGather

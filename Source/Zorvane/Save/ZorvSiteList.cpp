@@ -5,47 +5,16 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/GameplayStatics.h"
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
-#include "Zorvane/Core/ZorvaneModule.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
+#include "Zorvane/Save/ZorvSiteSummary.h"
+#include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
-#include <bit>
-#include <cwctype>
 
 namespace
 {
-constexpr const char* SlotPrefix = "Zorvane_";
-constexpr size_t MaxSlotBytes = 128;
-constexpr const char* MiddleDot = "\xC2\xB7";
-
-FString SlotPath(FStringView Slot, const char* Suffix)
-{
-    FString Reason;
-    if (!ZorvSiteList::CheckSlotName(Slot, Reason))
-    {
-        UE_LOG(LogZorvane, Warning, "%s", ZorvSiteList::RefusedSlotMessage(Slot, Reason).c_str());
-        return FString();
-    }
-    return FPaths::Combine(ZorvSiteList::SaveGamesDir(), FString(SlotPrefix) + FString(Slot) + Suffix);
-}
-
-// The slot of a file name "Zorvane_<slot><Suffix>" (prefix compared without regard to case);
-// empty when the name does not have that form.
-FString SlotOfFileName(const FString& FileName, FStringView Suffix)
-{
-    if (FileName.size() <= Suffix.size() || !Str::EndsWith(FileName, Suffix, ESearchCase::IgnoreCase))
-    {
-        return FString();
-    }
-    const FStringView Stem = FStringView(FileName).substr(0, FileName.size() - Suffix.size());
-    if (!Str::StartsWith(Stem, SlotPrefix, ESearchCase::IgnoreCase))
-    {
-        return FString();
-    }
-    return FString(Stem.substr(std::char_traits<char>::length(SlotPrefix)));
-}
-
 // Reads one save file into a record this build understands; null (with the reason in
 // OutProblem) otherwise.
 UZorvSaveGame* ReadUsableRecord(const FString& Path, FString& OutProblem)
@@ -75,163 +44,22 @@ UZorvSaveGame* ReadUsableRecord(const FString& Path, FString& OutProblem)
     }
     return Record;
 }
-
-// Appends one code point as UTF-8.
-void AppendUtf8(FString& Out, char32_t C)
-{
-    if (C < 0x80)
-    {
-        Out += char(C);
-    }
-    else if (C < 0x800)
-    {
-        Out += char(0xC0 | (C >> 6));
-        Out += char(0x80 | (C & 0x3F));
-    }
-    else if (C < 0x10000)
-    {
-        Out += char(0xE0 | (C >> 12));
-        Out += char(0x80 | ((C >> 6) & 0x3F));
-        Out += char(0x80 | (C & 0x3F));
-    }
-    else
-    {
-        Out += char(0xF0 | (C >> 18));
-        Out += char(0x80 | ((C >> 12) & 0x3F));
-        Out += char(0x80 | ((C >> 6) & 0x3F));
-        Out += char(0x80 | (C & 0x3F));
-    }
-}
-
-// Decodes the code point at Text[Index] and advances Index; invalid bytes give U+FFFD.
-char32_t NextCodePoint(FStringView Text, size_t& Index)
-{
-    const uint8 Lead = uint8(Text[Index++]);
-    if (Lead < 0x80)
-    {
-        return Lead;
-    }
-    int32 Extra = 0;
-    char32_t C = 0;
-    if ((Lead & 0xE0) == 0xC0)
-    {
-        Extra = 1;
-        C = Lead & 0x1F;
-    }
-    else if ((Lead & 0xF0) == 0xE0)
-    {
-        Extra = 2;
-        C = Lead & 0x0F;
-    }
-    else if ((Lead & 0xF8) == 0xF0)
-    {
-        Extra = 3;
-        C = Lead & 0x07;
-    }
-    else
-    {
-        return 0xFFFD;
-    }
-    for (int32 I = 0; I < Extra; ++I)
-    {
-        if (Index >= Text.size() || (uint8(Text[Index]) & 0xC0) != 0x80)
-        {
-            return 0xFFFD;
-        }
-        C = (C << 6) | (uint8(Text[Index++]) & 0x3F);
-    }
-    return C;
-}
 } // namespace
 
 namespace ZorvSiteList
 {
-bool CheckSlotName(FStringView Slot, FString& OutReason)
-{
-    if (Slot.empty())
-    {
-        OutReason = "it is empty";
-        return false;
-    }
-    if (Slot.size() > MaxSlotBytes)
-    {
-        OutReason = Str::Printf("it is longer than %d bytes", int32(MaxSlotBytes));
-        return false;
-    }
-    for (char C : Slot)
-    {
-        if (C == '/' || C == '\\')
-        {
-            OutReason = "it contains a path separator";
-            return false;
-        }
-        if (C == '?' || C == '=')
-        {
-            OutReason = Str::Printf("it contains '%c'", C);
-            return false;
-        }
-        if (uint8(C) < 0x20 || C == 0x7F)
-        {
-            OutReason = "it contains a control character";
-            return false;
-        }
-    }
-    if (Slot.find("..") != FStringView::npos)
-    {
-        OutReason = "it contains \"..\"";
-        return false;
-    }
-    return true;
-}
-
-bool IsValidSlotName(FStringView Slot)
-{
-    FString Reason;
-    return CheckSlotName(Slot, Reason);
-}
-
-FString RefusedSlotMessage(FStringView Slot, FStringView Reason)
-{
-    return Str::Printf("Site slot name \"%s\" refused: %.*s.", Str::StripControlChars(Slot).c_str(), int32(Reason.size()), Reason.data());
-}
-
-FString SaveGamesDir()
-{
-    return FPaths::Combine(FPaths::ProjectSavedDir(), "SaveGames");
-}
-
-FString SaveFilePath(FStringView Slot)
-{
-    return SlotPath(Slot, ".sav");
-}
-
-FString BackupFilePath(FStringView Slot)
-{
-    return SlotPath(Slot, ".sav.bak");
-}
-
-FString SummaryPath(FStringView Slot)
-{
-    return SlotPath(Slot, ".site.json");
-}
-
-FString ThumbnailPath(FStringView Slot)
-{
-    return SlotPath(Slot, ".png");
-}
-
 TArray<FZorvSiteInfo> ListSites()
 {
     ZorvSaveWriter::WaitForPendingWrite();
     TArray<FString> Slots;
-    for (const FString& Name : FFileManager::Get().FindFiles(SaveGamesDir(), "*"))
+    for (const FString& Name : FFileManager::Get().FindFiles(ZorvSaveSlot::SaveGamesDir(), "*"))
     {
-        FString Slot = SlotOfFileName(Name, ".sav");
+        FString Slot = ZorvSaveSlot::SlotOfFileName(Name, ".sav");
         if (Slot.empty())
         {
-            Slot = SlotOfFileName(Name, ".sav.bak");
+            Slot = ZorvSaveSlot::SlotOfFileName(Name, ".sav.bak");
         }
-        if (!Slot.empty() && IsValidSlotName(Slot) && std::find(Slots.begin(), Slots.end(), Slot) == Slots.end())
+        if (!Slot.empty() && ZorvSaveSlot::IsValidSlotName(Slot) && std::find(Slots.begin(), Slots.end(), Slot) == Slots.end())
         {
             Slots.push_back(std::move(Slot));
         }
@@ -240,7 +68,7 @@ TArray<FZorvSiteInfo> ListSites()
     for (const FString& Slot : Slots)
     {
         FZorvSiteInfo Info;
-        if (ReadSummary(Slot, Info) || ReadInfoFromSave(Slot, Info))
+        if (ZorvSiteSummary::ReadSummary(Slot, Info) || ReadInfoFromSave(Slot, Info))
         {
             Sites.push_back(std::move(Info));
         }
@@ -263,16 +91,16 @@ bool FindNewestSite(FZorvSiteInfo& OutInfo)
 bool ReadSiteInfo(FStringView Slot, FZorvSiteInfo& OutInfo)
 {
     ZorvSaveWriter::WaitForPendingWrite();
-    const FString Path = SaveFilePath(Slot);
+    const FString Path = ZorvSaveSlot::SaveFilePath(Slot);
     if (Path.empty())
     {
         return false;
     }
-    if (!FFileManager::Get().FileExists(Path) && !FFileManager::Get().FileExists(BackupFilePath(Slot)))
+    if (!FFileManager::Get().FileExists(Path) && !FFileManager::Get().FileExists(ZorvSaveSlot::BackupFilePath(Slot)))
     {
         return false;
     }
-    return ReadSummary(Slot, OutInfo) || ReadInfoFromSave(Slot, OutInfo);
+    return ZorvSiteSummary::ReadSummary(Slot, OutInfo) || ReadInfoFromSave(Slot, OutInfo);
 }
 
 UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name)
@@ -295,11 +123,14 @@ UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name)
 UZorvSaveGame* LoadSiteRecord(FStringView Slot, FString* OutFileName)
 {
     ZorvSaveWriter::WaitForPendingWrite();
-    const FString Path = SaveFilePath(Slot);
-    if (Path.empty())
-    {
-        return nullptr;
-    }
+    const TOptional<FZorvSaveSlot> Checked = FZorvSaveSlot::Make(Slot);
+    return Checked ? LoadSiteRecord(*Checked, OutFileName) : nullptr;
+}
+
+UZorvSaveGame* LoadSiteRecord(const FZorvSaveSlot& Slot, FString* OutFileName)
+{
+    ZorvSaveWriter::WaitForPendingWrite();
+    const FString Path = Slot.SaveFilePath();
     FString Problem;
     if (UZorvSaveGame* Record = ReadUsableRecord(Path, Problem))
     {
@@ -309,11 +140,11 @@ UZorvSaveGame* LoadSiteRecord(FStringView Slot, FString* OutFileName)
         }
         return Record;
     }
-    const FString Backup = BackupFilePath(Slot);
+    const FString Backup = Slot.BackupFilePath();
     FString BackupProblem;
     if (UZorvSaveGame* Record = ReadUsableRecord(Backup, BackupProblem))
     {
-        UE_LOG(LogZorvane, Warning, "Site '%s': %s is %s; loading the previous save %s instead.", FString(Slot).c_str(),
+        UE_LOG(LogZorvane, Warning, "Site '%s': %s is %s; loading the previous save %s instead.", Slot.Name().c_str(),
                FPaths::GetCleanFilename(Path).c_str(), Problem.c_str(), FPaths::GetCleanFilename(Backup).c_str());
         if (OutFileName)
         {
@@ -321,7 +152,7 @@ UZorvSaveGame* LoadSiteRecord(FStringView Slot, FString* OutFileName)
         }
         return Record;
     }
-    UE_LOG(LogZorvane, Warning, "Site '%s' cannot be loaded: %s is %s and %s is %s.", FString(Slot).c_str(),
+    UE_LOG(LogZorvane, Warning, "Site '%s' cannot be loaded: %s is %s and %s is %s.", Slot.Name().c_str(),
            FPaths::GetCleanFilename(Path).c_str(), Problem.c_str(), FPaths::GetCleanFilename(Backup).c_str(), BackupProblem.c_str());
     return nullptr;
 }
@@ -329,13 +160,13 @@ UZorvSaveGame* LoadSiteRecord(FStringView Slot, FString* OutFileName)
 namespace
 {
 // The first usable record of the slot's ".sav" and ".bak", without log lines of its own.
-UZorvSaveGame* FirstUsableRecord(FStringView Slot, FString& OutFileName)
+UZorvSaveGame* FirstUsableRecord(const FZorvSaveSlot& Slot, FString& OutFileName)
 {
     ZorvSaveWriter::WaitForPendingWrite();
-    for (const FString& Path : {ZorvSiteList::SaveFilePath(Slot), ZorvSiteList::BackupFilePath(Slot)})
+    for (const FString& Path : {Slot.SaveFilePath(), Slot.BackupFilePath()})
     {
         FString Problem;
-        if (UZorvSaveGame* Record = Path.empty() ? nullptr : ReadUsableRecord(Path, Problem))
+        if (UZorvSaveGame* Record = ReadUsableRecord(Path, Problem))
         {
             OutFileName = FPaths::GetCleanFilename(Path);
             return Record;
@@ -346,6 +177,12 @@ UZorvSaveGame* FirstUsableRecord(FStringView Slot, FString& OutFileName)
 } // namespace
 
 bool PeekSiteGen(FStringView Slot, int32& OutSeed, int32& OutVersion, int32& OutTraits)
+{
+    const TOptional<FZorvSaveSlot> Checked = FZorvSaveSlot::Make(Slot);
+    return Checked && PeekSiteGen(*Checked, OutSeed, OutVersion, OutTraits);
+}
+
+bool PeekSiteGen(const FZorvSaveSlot& Slot, int32& OutSeed, int32& OutVersion, int32& OutTraits)
 {
     FString FileName;
     UZorvSaveGame* Record = FirstUsableRecord(Slot, FileName);
@@ -360,7 +197,7 @@ bool PeekSiteGen(FStringView Slot, int32& OutSeed, int32& OutVersion, int32& Out
     return true;
 }
 
-bool FindKeptTerrain(FStringView Slot, int32 Seed, int32 GenVersion, TArray<uint8>& OutBlob, int32& OutChunks, FString& OutFileName)
+bool FindKeptTerrain(const FZorvSaveSlot& Slot, int32 Seed, int32 GenVersion, TArray<uint8>& OutBlob, int32& OutChunks, FString& OutFileName)
 {
     FString FileName;
     UZorvSaveGame* Record = FirstUsableRecord(Slot, FileName);
@@ -405,7 +242,7 @@ bool ReadInfoFromSave(FStringView Slot, FZorvSiteInfo& OutInfo)
     }
     else
     {
-        OutInfo.LastPlayed = FFileManager::Get().GetTimeStamp(FPaths::Combine(SaveGamesDir(), FileName));
+        OutInfo.LastPlayed = FFileManager::Get().GetTimeStamp(FPaths::Combine(ZorvSaveSlot::SaveGamesDir(), FileName));
     }
     OutInfo.Crew.clear();
     for (const FZorvSavedPlayer& Player : Record->Players)
@@ -419,7 +256,7 @@ bool ReadInfoFromSave(FStringView Slot, FZorvSiteInfo& OutInfo)
 bool DeleteSite(FStringView Slot)
 {
     ZorvSaveWriter::WaitForPendingWrite();
-    const FString Path = SaveFilePath(Slot);
+    const FString Path = ZorvSaveSlot::SaveFilePath(Slot);
     if (Path.empty())
     {
         return false;
@@ -427,82 +264,9 @@ bool DeleteSite(FStringView Slot)
     FFileManager& Files = FFileManager::Get();
     const bool bHadSave = Files.FileExists(Path);
     const bool bDeleted = Files.Delete(Path) && bHadSave;
-    Files.Delete(BackupFilePath(Slot));
-    Files.Delete(SummaryPath(Slot));
-    Files.Delete(ThumbnailPath(Slot));
+    Files.Delete(ZorvSaveSlot::BackupFilePath(Slot));
+    Files.Delete(ZorvSaveSlot::SummaryPath(Slot));
+    Files.Delete(ZorvSaveSlot::ThumbnailPath(Slot));
     return bDeleted;
-}
-
-FString MakeNewSlotName(const TFunction<FDateTime()>& LocalNow)
-{
-    FString Candidate = LocalNow().ToString("Site_%Y%m%d_%H%M%S");
-    for (int32 N = 2;; ++N)
-    {
-        if (!FFileManager::Get().FileExists(SaveFilePath(Candidate)))
-        {
-            return Candidate;
-        }
-        Candidate = LocalNow().ToString("Site_%Y%m%d_%H%M%S") + Str::Printf("_%d", N);
-    }
-}
-
-FString DefaultSiteName(uint32 Seed)
-{
-    static const char* const Places[20] = {
-        "PICKERING FLATS", "GRAVEL HOLLOW", "MUDLARK RIDGE",    "BADGER BEND",    "COLD SPRING",
-        "CALLOWAY PIT",    "DAVOZEZU NORTH", "BRICKWORKS LANE", "SLATE CREEK",    "DEEPDALE",
-        "OLD FERRY ROAD",  "TALLOW MOOR",    "SPOIL HEAP NO. 3", "WHISTLER'S GAP", "CLAYMORE FIELD",
-        "PUMPHOUSE BOTTOM", "GRANITE KNOLL", "LOWER CHALKWELL", "COPPERFIELD",    "THE LONG ACRE",
-    };
-    const uint32 X1 = 196314165u * Seed + 907633515u;
-    const uint32 X2 = 196314165u * X1 + 907633515u;
-    const auto Unit = [](uint32 X) { return std::bit_cast<float>((X >> 9) | 0x3F800000u) - 1.0f; };
-    const int32 Place = std::clamp(int32(Unit(X1) * 20.0f), 0, 19);
-    const int32 Number = int32(Unit(X2) * 41.0f) + 7;
-    return Str::Printf("SITE %d %s %s", Number, MiddleDot, Places[Place]);
-}
-
-FString EncodeNameForUrl(FStringView Name)
-{
-    FString Out;
-    size_t Index = 0;
-    while (Index < Name.size())
-    {
-        const char32_t C = NextCodePoint(Name, Index);
-        if (C == U' ')
-        {
-            Out += '_';
-        }
-        else if (C == 0xB7)
-        {
-            Out += '~';
-        }
-        else if (C == U'-' || C == U'.' || C == U'\'' || (C != 0xFFFD && std::iswalnum(wint_t(C))))
-        {
-            AppendUtf8(Out, C);
-        }
-    }
-    return Out;
-}
-
-FString DecodeNameFromUrl(FStringView Encoded)
-{
-    FString Out;
-    for (char C : Str::StripControlChars(Encoded))
-    {
-        if (C == '_')
-        {
-            Out += ' ';
-        }
-        else if (C == '~')
-        {
-            Out += MiddleDot;
-        }
-        else
-        {
-            Out += C;
-        }
-    }
-    return Out;
 }
 } // namespace ZorvSiteList

@@ -7,27 +7,24 @@
 // before the record has passed its terrain check. Game thread of the server.
 
 #include "Engine/Core/CoreTypes.h"
-#include "Zorvane/Save/ZorvSiteFields.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSiteSession.h"
 
+class IZorvSiteRecord;
 class UWorld;
-class AZorvGameState;
 class UZorvContentRegistry;
 class UZorvSaveGame;
 
 namespace ZorvSiteRestore
 {
-/// Restores the site saved in Slot. GameState.AllOrders must be set already (saved order ids
-/// are resolved against it). False, with the site as it was, when no usable record exists,
-/// without a game state or registry, or when the saved ground belongs to other generated
-/// ground.
-bool Restore(UWorld* World, AZorvGameState* GameState, UZorvContentRegistry* Registry, const FString& Slot, const FZorvSiteFields& Fields);
-
-/// The key under which a present worker's crew record is kept in Saved: their save key, else
-/// their player name when that record was saved without a net id (its key is its name), so no
-/// worker can take another's kit by choosing their name. Empty when neither matches.
-FString FindCrewKey(const TMap<FString, FZorvSavedPlayer>& Saved, const FString& SaveKey, const FString& PlayerName);
+/// Restores the site saved in Slot into Site and Session (the site's name, the crew records
+/// and the slot's dug ground). The site's orders must be set already (saved order ids are
+/// resolved against them). False, with the site as it was, when no usable record exists,
+/// without the site's record or a registry, or when the saved ground belongs to other
+/// generated ground.
+bool Restore(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* Registry, const FZorvSaveSlot& Slot, FZorvSiteSession& Session);
 
 /// The restore of one record already read (the part after the file choice); Restore calls it.
-bool RestoreRecord(UWorld* World, AZorvGameState* GameState, UZorvContentRegistry* Registry, const FString& Slot, const UZorvSaveGame& Record,
-                   const FZorvSiteFields& Fields);
+bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* Registry, const FZorvSaveSlot& Slot, const UZorvSaveGame& Record,
+                   FZorvSiteSession& Session);
 } // namespace ZorvSiteRestore

@@ -3,10 +3,13 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/Task.h"
 #include "Engine/World/GameplayStatics.h"
-#include "Zorvane/Core/ZorvaneModule.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteSummary.h"
+#include "Zorvane/Save/ZorvSiteThumbnail.h"
+#include "Zorvane/ZorvLog.h"
 
 namespace ZorvSiteSave
 {
@@ -30,14 +33,10 @@ FZorvSiteInfo InfoFromRecord(const FString& Slot, const UZorvSaveGame& Record, F
     return Info;
 }
 
-bool WriteRecord(UWorld* World, const FString& Slot, const UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved,
+bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, const UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved,
                  int32* OutBytes)
 {
-    const FString Path = ZorvSiteList::SaveFilePath(Slot);
-    if (Path.empty())
-    {
-        return false;
-    }
+    const FString Path = Slot.SaveFilePath();
     TArray<uint8> Bytes;
     if (!UGameplayStatics::SaveGameToMemory(const_cast<UZorvSaveGame*>(&Record), Bytes) || Bytes.empty())
     {
@@ -48,7 +47,7 @@ bool WriteRecord(UWorld* World, const FString& Slot, const UZorvSaveGame& Record
     {
         *OutBytes = int32(Bytes.size());
     }
-    const FZorvSiteInfo Info = InfoFromRecord(Slot, Record);
+    const FZorvSiteInfo Info = InfoFromRecord(Slot.Name(), Record);
     if (bQueued)
     {
         ZorvSaveWriter::FOnFinished Finished;
@@ -56,7 +55,7 @@ bool WriteRecord(UWorld* World, const FString& Slot, const UZorvSaveGame& Record
         {
             Finished = [OnSaved](bool bWritten) { AsyncTask(ENamedThreads::GameThread, [OnSaved, bWritten] { OnSaved(bWritten); }); };
         }
-        ZorvSaveWriter::QueueWrite(Path, std::move(Bytes), [Info] { ZorvSiteList::WriteSummary(Info); }, std::move(Finished));
+        ZorvSaveWriter::QueueWrite(Path, std::move(Bytes), [Slot, Info] { ZorvSiteSummary::WriteSummary(Slot, Info); }, std::move(Finished));
     }
     else
     {
@@ -64,7 +63,7 @@ bool WriteRecord(UWorld* World, const FString& Slot, const UZorvSaveGame& Record
         {
             return false;
         }
-        ZorvSiteList::WriteSummary(Info);
+        ZorvSiteSummary::WriteSummary(Slot, Info);
         if (OnSaved)
         {
             OnSaved(true);
@@ -72,7 +71,7 @@ bool WriteRecord(UWorld* World, const FString& Slot, const UZorvSaveGame& Record
     }
     if (bThumbnail)
     {
-        ZorvSiteList::CaptureThumbnail(World, Slot);
+        ZorvSiteThumbnail::CaptureThumbnail(World, Slot);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 // reported as saved. Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSiteInfo.h"
 
 class UWorld;
@@ -23,11 +24,11 @@ FZorvSiteInfo InfoFromRecord(const FString& Slot, const UZorvSaveGame& Record, F
 
 /// Serialises Record and writes it to Slot's file, queued on the save writer (bQueued) or at
 /// once. The summary is written after the file is in place; with bThumbnail a thumbnail of this
-/// frame is requested. Returns false when nothing will be written: a refused slot name, a
-/// failed serialisation (both logged), or a failed immediate write. OnSaved (may be empty)
+/// frame is requested. Returns false when nothing will be written: a failed serialisation
+/// (logged) or a failed immediate write. OnSaved (may be empty)
 /// always hears the final result unless the call returned false. OutBytes gets the record's
 /// size in bytes.
-bool WriteRecord(UWorld* World, const FString& Slot, const UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved = {},
+bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, const UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved = {},
                  int32* OutBytes = nullptr);
 
 /// What the crew is told when a save did not reach the disk.

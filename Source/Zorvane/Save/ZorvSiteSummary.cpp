@@ -1,22 +1,26 @@
 // The site summary: a small JSON file beside each save, so the sites page can show a site
 // without loading its save record.
 #include "Engine/Core/FileManager.h"
-#include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteSummary.h"
+
+#include "Zorvane/Save/ZorvSaveSlot.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <climits>
 
-namespace ZorvSiteList
+namespace ZorvSiteSummary
 {
 bool WriteSummary(const FZorvSiteInfo& Info)
 {
-    const FString Path = SummaryPath(Info.Slot);
-    if (Path.empty())
-    {
-        return false;
-    }
+    const TOptional<FZorvSaveSlot> Slot = FZorvSaveSlot::Make(Info.Slot);
+    return Slot && WriteSummary(*Slot, Info);
+}
+
+bool WriteSummary(const FZorvSaveSlot& Slot, const FZorvSiteInfo& Info)
+{
+    const FString Path = Slot.SummaryPath();
     // Insertion order keeps the members in the order a reader of the file expects to see.
     nlohmann::ordered_json Json = nlohmann::ordered_json::object();
     Json["name"] = Info.DisplayName;
@@ -58,7 +62,7 @@ bool WriteSummary(const FZorvSiteInfo& Info)
 
 bool ReadSummary(FStringView Slot, FZorvSiteInfo& OutInfo)
 {
-    const FString Path = SummaryPath(Slot);
+    const FString Path = ZorvSaveSlot::SummaryPath(Slot);
     FString Text;
     if (Path.empty() || !FFileManager::Get().FileExists(Path) || !FFileManager::Get().LoadFileToString(Text, Path, 1 << 20))
     {
@@ -138,4 +142,4 @@ bool ReadSummary(FStringView Slot, FZorvSiteInfo& OutInfo)
     }
     return true;
 }
-} // namespace ZorvSiteList
+} // namespace ZorvSiteSummary

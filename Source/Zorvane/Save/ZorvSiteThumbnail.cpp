@@ -7,8 +7,10 @@
 #include "Engine/Image/PngCodec.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvaneModule.h"
-#include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteThumbnail.h"
+#include "Zorvane/ZorvLog.h"
+
+#include "Zorvane/Save/ZorvSaveSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +34,7 @@ TSharedPtr<TArray<FString>> GCapturePaths;
 std::mutex GThumbnailWriteMutex;
 } // namespace
 
-namespace ZorvSiteList
+namespace ZorvSiteThumbnail
 {
 void SetThumbnailViewport(FGameViewport* Viewport)
 {
@@ -46,11 +48,20 @@ void CaptureThumbnail(UWorld* World, FStringView Slot)
     {
         return;
     }
-    const FString Path = ThumbnailPath(Slot);
-    if (Path.empty())
+    if (const TOptional<FZorvSaveSlot> Checked = FZorvSaveSlot::Make(Slot))
+    {
+        CaptureThumbnail(World, *Checked);
+    }
+}
+
+void CaptureThumbnail(UWorld* World, const FZorvSaveSlot& Slot)
+{
+    FGameViewport* Viewport = GThumbnailViewport ? GThumbnailViewport : FGameViewport::GetActive();
+    if (!World || !Viewport || World->GetNetMode() == NM_DedicatedServer)
     {
         return;
     }
+    const FString Path = Slot.ThumbnailPath();
     const double RequestTime = FPlatformTime::Seconds();
     const uint64 Frame = GFrameCounter.load();
     if (GCaptureFrame == Frame && GCapturePaths)
@@ -127,4 +138,4 @@ void EncodeAndWriteThumbnail(TArray<uint8> Pixels, int32 Width, int32 Height, TA
         }
     }
 }
-} // namespace ZorvSiteList
+} // namespace ZorvSiteThumbnail

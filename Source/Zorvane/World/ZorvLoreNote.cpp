@@ -3,9 +3,9 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvGameState.h"
-#include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/World/ZorvTimecard.h"
+#include "Zorvane/World/ZorvWorkingDay.h"
 
 #include <algorithm>
 
@@ -22,27 +22,27 @@ void AZorvLoreNote::DeclareProperties(TPropertyBuilder<AZorvLoreNote>& P)
     ZPROP(P, Title).Replicated();
 }
 
-FText AZorvLoreNote::GetPromptText(AZorvCharacter* Viewer) const
+FText AZorvLoreNote::GetPromptText(IZorvWorker* Viewer) const
 {
     (void)Viewer;
     return FText::Format(FText::MakeLocalized("ZorvLoreNote", "Read", "[E] Read {0}"), Title);
 }
 
-void AZorvLoreNote::Interact(AZorvCharacter* Character)
+void AZorvLoreNote::Interact(IZorvWorker* Worker)
 {
-    Read(Character);
+    Read(dynamic_cast<AZorvCharacter*>(Worker));
 }
 
 int32 AZorvLoreNote::SiteClockMinutes(const UObject* WorldContext)
 {
     const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-    const AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    const IZorvWorkingDay* GameState = IZorvWorkingDay::Find(World);
     if (!GameState)
     {
         return 7 * 60;
     }
-    const float Length = std::max(GameState->ShiftLengthSeconds, 1.f);
-    const float Fraction = std::clamp(1.f - GameState->ShiftSecondsRemaining / Length, 0.f, 1.f);
+    const float Length = std::max(GameState->GetShiftLength(), 1.f);
+    const float Fraction = std::clamp(1.f - GameState->GetShiftSecondsLeft() / Length, 0.f, 1.f);
     return 7 * 60 + static_cast<int32>(Fraction * 600.f);
 }
 
@@ -53,7 +53,7 @@ void AZorvLoreNote::Read(AZorvCharacter* Character)
     {
         return;
     }
-    if (AZorvGameState* GameState = World->GetGameState<AZorvGameState>())
+    if (IZorvWorkingDay* GameState = IZorvWorkingDay::Find(World))
     {
         GameState->GrantUnlock(FName(Str::Printf("Read.%s", NoteId.ToString().c_str())));
         GameState->GrantUnlock("Read.AnyNote");
@@ -63,7 +63,7 @@ void AZorvLoreNote::Read(AZorvCharacter* Character)
         return;
     }
     Character->MulticastSfx(EZorvSfx::ClockStamp, GetActorLocation());
-    AZorvPlayerState* Player = Character->GetPlayerState<AZorvPlayerState>();
+    IZorvTimecard* Player = IZorvTimecard::Of(Character->GetPlayerState());
     const int32 Minutes = SiteClockMinutes(this);
     const FString Badge = Player ? Player->GetBadgeText() : FString("TEMP");
     Character->ClientMessage(FText::FromString(Str::Printf("CLOCKED IN %02d:%02d  \xC2\xB7  %s", Minutes / 60, Minutes % 60, Badge.c_str())));

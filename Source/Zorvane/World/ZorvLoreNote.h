@@ -6,6 +6,8 @@
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 
+class AZorvCharacter;
+
 class AZorvLoreNote : public AZorvPlaceable, public IZorvInteractable
 {
     ZCLASS(AZorvLoreNote, AZorvPlaceable, Zorvane)
@@ -18,8 +20,8 @@ public:
     FName NoteId;
     FText Title;
 
-    FText GetPromptText(AZorvCharacter* Viewer) const override;
-    void Interact(AZorvCharacter* Character) override;
+    FText GetPromptText(IZorvWorker* Viewer) const override;
+    void Interact(IZorvWorker* Worker) override;
 
     /// Server only: grants "Read.<NoteId>" and "Read.AnyNote"; the safety poster also stamps
     /// the clock, shows "CLOCKED IN hh:mm  ·  EMP-nnnn" and clocks the reader in.

@@ -9,17 +9,20 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/CharacterMovementComponent.h"
 #include "Engine/World/EngineUtils.h"
+#include "Engine/World/GameStateBase.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/PlayerStart.h"
+#include "Engine/World/PlayerState.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvGameState.h"
-#include "Zorvane/Core/ZorvPlayerState.h"
-#include "Zorvane/Core/ZorvaneModule.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
+#include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
+#include "Zorvane/World/ZorvTimecard.h"
 #include "Zorvane/World/ZorvWorkLight.h"
+#include "Zorvane/World/ZorvWorkingDay.h"
+#include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,40 +49,6 @@ const char* const OnTimeLines[4] = {
 
 // The camp's loaner work lights stood on these spots (world x, y in cm).
 const FVector2D LoanerSpots[6] = {{-3900, 1100}, {-3900, -1300}, {-4300, 200}, {-3500, 1150}, {-5450, -1050}, {-5550, 450}};
-
-bool HasSelfTestOption(const FString& Line, FStringView Option)
-{
-    for (const FString& Word : FCommandLine::Tokenize(Line))
-    {
-        FString Bare = Word;
-        while (!Bare.empty() && Bare[0] == '-')
-        {
-            Bare.erase(0, 1);
-        }
-        if (Str::StartsWith(Bare, Option, ESearchCase::IgnoreCase))
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool HasSwitch(const FString& Line, FStringView Switch)
-{
-    for (const FString& Word : FCommandLine::Tokenize(Line))
-    {
-        FString Bare = Word;
-        while (!Bare.empty() && Bare[0] == '-')
-        {
-            Bare.erase(0, 1);
-        }
-        if (Str::EqualsIgnoreCase(Bare, Switch))
-        {
-            return true;
-        }
-    }
-    return false;
-}
 } // namespace
 
 AZorvOfficeDoor::AZorvOfficeDoor()
@@ -139,11 +108,9 @@ void AZorvOfficeDoor::OnConstruction(const FTransform& Transform)
     ApplyHingeYaw();
 }
 
-AZorvGameState* AZorvOfficeDoor::GetSiteGameState() const
+IZorvWorkingDay* AZorvOfficeDoor::GetSiteGameState() const
 {
-    const UWorld* World = GetWorld();
-    AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
-    return GameState && !GameState->IsAttractGameState() ? GameState : nullptr;
+    return IZorvWorkingDay::FindSite(GetWorld());
 }
 
 double AZorvOfficeDoor::ServerTime() const
@@ -169,15 +136,15 @@ AZorvOfficeDoor* AZorvOfficeDoor::Find(const UObject* WorldContext)
 
 bool AZorvOfficeDoor::IsGateEnabled(const UWorld* World)
 {
-    const AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
-    if (!GameState || GameState->IsAttractGameState())
+    if (!IZorvWorkingDay::FindSite(World))
     {
         return false;
     }
     const FString& Line = FCommandLine::Get();
-    if (HasSelfTestOption(Line, "ZorvAutoTest="))
+    FString Scenario;
+    if (FParse::Value(Line, "ZorvAutoTest=", Scenario))
     {
-        return HasSwitch(Line, "ZorvGate");
+        return FParse::Param(Line, "ZorvGate");
     }
     return true;
 }
@@ -230,7 +197,7 @@ void AZorvOfficeDoor::Tick(float DeltaSeconds)
         }
     }
 
-    AZorvGameState* GameState = GetSiteGameState();
+    IZorvWorkingDay* GameState = GetSiteGameState();
     if (!HasAuthority() || !GameState)
     {
         return;
@@ -238,8 +205,8 @@ void AZorvOfficeDoor::Tick(float DeltaSeconds)
     if (!bServerStarted)
     {
         bServerStarted = true;
-        GateDay = GameState->Day;
-        if (!IsGateEnabled(World) || GameState->ShiftLengthSeconds - 3.f > GameState->ShiftSecondsRemaining)
+        GateDay = GameState->GetDay();
+        if (!IsGateEnabled(World) || GameState->GetShiftLength() - 3.f > GameState->GetShiftSecondsLeft())
         {
             OpenDoor(EZorvOfficeDoorState::Quiet);
         }
@@ -253,12 +220,12 @@ void AZorvOfficeDoor::Tick(float DeltaSeconds)
     {
         return;
     }
-    if (GateDay != GameState->Day)
+    if (GateDay != GameState->GetDay())
     {
         ShutForNewDay(true);
     }
     MoveCrewInside();
-    if (DoorState != EZorvOfficeDoorState::Shut || GameState->bShiftReportOpen)
+    if (DoorState != EZorvOfficeDoorState::Shut || GameState->IsShiftReportOpen())
     {
         return;
     }
@@ -276,7 +243,7 @@ void AZorvOfficeDoor::Tick(float DeltaSeconds)
         ForceNetUpdate();
         const int32 Seconds = FMath::RoundToInt(FallbackSeconds);
         GameState->PostEvent(Str::Printf("%d of %d clocked in. The office door opens when everyone has, or in %d seconds.", In, Counted, Seconds));
-        UE_LOG(LogZorvane, Display, "Office door: first clock-in of day %d (%d of %d); the fallback opens it in %.0f s", GameState->Day, In, Counted,
+        UE_LOG(LogZorvane, Display, "Office door: first clock-in of day %d (%d of %d); the fallback opens it in %.0f s", GameState->GetDay(), In, Counted,
                static_cast<double>(FallbackSeconds));
     }
     if (FallbackAt > 0.0 && ServerTime() >= FallbackAt)
@@ -287,12 +254,12 @@ void AZorvOfficeDoor::Tick(float DeltaSeconds)
 
 void AZorvOfficeDoor::ShutForNewDay(bool bMoveCrew)
 {
-    AZorvGameState* GameState = GetSiteGameState();
+    IZorvWorkingDay* GameState = GetSiteGameState();
     if (!HasAuthority() || !GameState)
     {
         return;
     }
-    GateDay = GameState->Day;
+    GateDay = GameState->GetDay();
     DoorState = EZorvOfficeDoorState::Shut;
     FallbackAt = 0.0;
     StateChangedAt = ServerTime();
@@ -300,15 +267,14 @@ void AZorvOfficeDoor::ShutForNewDay(bool bMoveCrew)
     DockedTotalCents = 0;
     OnRep_DoorState();
     ForceNetUpdate();
-    GameState->bShiftGateShut = true;
-    GameState->ForceNetUpdate();
+    GameState->SetShiftGateShut(true);
     int32 ClockedOut = 0;
-    for (const TObjectPtr<APlayerState>& Ptr : GameState->PlayerArray)
+    for (APlayerState* PlayerState : GetPlayerStates())
     {
-        if (AZorvPlayerState* Player = Cast<AZorvPlayerState>(Ptr.Get()))
+        if (IZorvTimecard* Timecard = IZorvTimecard::Of(PlayerState))
         {
-            ClockedOut += Player->bClockedIn ? 1 : 0;
-            Player->ClockOut();
+            ClockedOut += Timecard->IsClockedIn() ? 1 : 0;
+            Timecard->ClockOut();
         }
     }
     CrewToMove.clear();
@@ -324,7 +290,7 @@ void AZorvOfficeDoor::ShutForNewDay(bool bMoveCrew)
         }
         MoveCrewInside();
     }
-    UE_LOG(LogZorvane, Display, "Office door: day %d starts - door shut, %d clocked out, crew inside (%d to move)", GameState->Day, ClockedOut,
+    UE_LOG(LogZorvane, Display, "Office door: day %d starts - door shut, %d clocked out, crew inside (%d to move)", GameState->GetDay(), ClockedOut,
            static_cast<int32>(CrewToMove.size()));
 }
 
@@ -409,15 +375,29 @@ void AZorvOfficeDoor::MoveCrewInside()
     }
 }
 
-TArray<AZorvPlayerState*> AZorvOfficeDoor::GatherLateEmployees() const
+TArray<APlayerState*> AZorvOfficeDoor::GetPlayerStates() const
 {
-    TArray<AZorvPlayerState*> Late;
-    if (const AZorvGameState* GameState = GetSiteGameState())
+    TArray<APlayerState*> Players;
+    const UWorld* World = GetWorld();
+    if (const AGameStateBase* GameState = World ? World->GetGameState() : nullptr)
     {
         for (const TObjectPtr<APlayerState>& Ptr : GameState->PlayerArray)
         {
-            AZorvPlayerState* Player = Cast<AZorvPlayerState>(Ptr.Get());
-            if (Player && !Player->IsOnlyASpectator() && !Player->bClockedIn)
+            Players.push_back(Ptr.Get());
+        }
+    }
+    return Players;
+}
+
+TArray<APlayerState*> AZorvOfficeDoor::GatherLateEmployees() const
+{
+    TArray<APlayerState*> Late;
+    if (GetSiteGameState())
+    {
+        for (APlayerState* Player : GetPlayerStates())
+        {
+            const IZorvTimecard* Timecard = IZorvTimecard::Of(Player);
+            if (Timecard && !Player->IsOnlyASpectator() && !Timecard->IsClockedIn())
             {
                 Late.push_back(Player);
             }
@@ -442,13 +422,13 @@ FString AZorvOfficeDoor::JoinNames(const TArray<FString>& Names)
 
 void AZorvOfficeDoor::OpenDoor(EZorvOfficeDoorState NewState)
 {
-    AZorvGameState* GameState = GetSiteGameState();
+    IZorvWorkingDay* GameState = GetSiteGameState();
     if (!HasAuthority() || !GameState || DoorState != EZorvOfficeDoorState::Shut || NewState == EZorvOfficeDoorState::Shut)
     {
         return;
     }
     const bool bFallback = NewState == EZorvOfficeDoorState::Fallback;
-    const TArray<AZorvPlayerState*> Late = bFallback ? GatherLateEmployees() : TArray<AZorvPlayerState*>();
+    const TArray<APlayerState*> Late = bFallback ? GatherLateEmployees() : TArray<APlayerState*>();
     DoorState = NewState;
     StateChangedAt = NewState == EZorvOfficeDoorState::Quiet ? -1000.0 : ServerTime();
     FallbackAt = 0.0;
@@ -456,18 +436,17 @@ void AZorvOfficeDoor::OpenDoor(EZorvOfficeDoorState NewState)
     ForceNetUpdate();
     DockedNames.clear();
     DockedTotalCents = 0;
-    GameState->bShiftGateShut = false;
-    GameState->ForceNetUpdate();
+    GameState->SetShiftGateShut(false);
     if (NewState == EZorvOfficeDoorState::Quiet)
     {
-        UE_LOG(LogZorvane, Display, "Office door: open (no gate: %s), day %d", IsGateEnabled(GetWorld()) ? "mid-shift" : "gate off", GameState->Day);
+        UE_LOG(LogZorvane, Display, "Office door: open (no gate: %s), day %d", IsGateEnabled(GetWorld()) ? "mid-shift" : "gate off", GameState->GetDay());
         return;
     }
     int64 LargestDock = 0;
-    for (AZorvPlayerState* Player : Late)
+    for (APlayerState* Player : Late)
     {
         // Docking never takes the company below an empty balance.
-        const int64 Dock = std::min<int64>(LateDockCents, std::max<int64>(0, GameState->BalanceCents));
+        const int64 Dock = std::min<int64>(LateDockCents, std::max<int64>(0, GameState->GetBalance()));
         if (Dock > 0)
         {
             GameState->AddMoney(-Dock, Str::Printf("Docked: %s did not clock in", Player->GetPlayerName().c_str()));
@@ -482,25 +461,25 @@ void AZorvOfficeDoor::OpenDoor(EZorvOfficeDoorState NewState)
     if (bSomeoneLate)
     {
         const FString Amount = Str::Printf("$%.2f", static_cast<double>(LargestDock) * 0.01);
-        Line = Str::Printf(LateLines[GameState->LineRandom.RandRange(0, 2)], Names.c_str(), Amount.c_str());
+        Line = Str::Printf(LateLines[GameState->PickLine(3)], Names.c_str(), Amount.c_str());
     }
     else
     {
-        Line = OnTimeLines[GameState->LineRandom.RandRange(0, 3)];
+        Line = OnTimeLines[GameState->PickLine(4)];
     }
-    GameState->MulticastSiteCall(EZorvSfx::ShiftWhistle, 0.6f);
-    GameState->MulticastRadio("Duruda", Line, false);
+    GameState->CallSite(EZorvSfx::ShiftWhistle, 0.6f);
+    GameState->RadioCrew("Duruda", Line, false);
     if (bSomeoneLate)
     {
-        GameState->PostEvent(Str::Printf("SHIFT %d STARTED: the door opened after %d s. Docked %s for not clocking in: $%.2f.", GameState->Day,
+        GameState->PostEvent(Str::Printf("SHIFT %d STARTED: the door opened after %d s. Docked %s for not clocking in: $%.2f.", GameState->GetDay(),
                                          FMath::RoundToInt(FallbackSeconds), Names.c_str(), static_cast<double>(DockedTotalCents) * 0.01));
     }
     else
     {
-        GameState->PostEvent(Str::Printf("SHIFT %d STARTED: the whole crew clocked in. The office door is open.", GameState->Day));
+        GameState->PostEvent(Str::Printf("SHIFT %d STARTED: the whole crew clocked in. The office door is open.", GameState->GetDay()));
     }
     UE_LOG(LogZorvane, Display, "Office door: open (%s), day %d; docked %s (%lld cents in all)", bFallback ? "fallback" : "crew clocked in",
-           GameState->Day, DockedNames.empty() ? "nobody" : Names.c_str(), static_cast<long long>(DockedTotalCents));
+           GameState->GetDay(), DockedNames.empty() ? "nobody" : Names.c_str(), static_cast<long long>(DockedTotalCents));
 }
 
 void AZorvOfficeDoor::OnRep_DoorState()
@@ -530,10 +509,10 @@ void AZorvOfficeDoor::OnRep_DoorState()
     }
 }
 
-FText AZorvOfficeDoor::GetPromptText(AZorvCharacter* Viewer) const
+FText AZorvOfficeDoor::GetPromptText(IZorvWorker* Viewer) const
 {
     (void)Viewer;
-    const AZorvGameState* GameState = GetSiteGameState();
+    const IZorvWorkingDay* GameState = GetSiteGameState();
     if (DoorState != EZorvOfficeDoorState::Shut || !GameState)
     {
         return FText::GetEmpty();
@@ -553,19 +532,19 @@ FText AZorvOfficeDoor::GetPromptText(AZorvCharacter* Viewer) const
         In, Counted);
 }
 
-bool AZorvOfficeDoor::CanInteract(AZorvCharacter* Character) const
+bool AZorvOfficeDoor::CanInteract(IZorvWorker* Worker) const
 {
-    (void)Character;
+    (void)Worker;
     return true;
 }
 
-void AZorvOfficeDoor::Interact(AZorvCharacter* Character)
+void AZorvOfficeDoor::Interact(IZorvWorker* Worker)
 {
-    if (!Character || DoorState != EZorvOfficeDoorState::Shut)
+    if (!Worker || DoorState != EZorvOfficeDoorState::Shut)
     {
         return;
     }
-    Character->ClientMessage(FText::MakeLocalized(
+    Worker->ClientMessage(FText::MakeLocalized(
         "ZorvOfficeDoor", "Locked",
         "It's locked. SHIFT STARTS WHEN EVERYONE HAS CLOCKED IN. (Read the safety poster by the time clock.)"));
 }
@@ -594,7 +573,7 @@ int32 AZorvOfficeDoor::ReturnLoanerWorkLights(UWorld* World)
     if (Returned > 0)
     {
         UE_LOG(LogZorvane, Display, "LoadWorld: %d free camp work light(s) on their old fixed spots went back to the stores (ZORV-34)", Returned);
-        if (AZorvGameState* GameState = World->GetGameState<AZorvGameState>())
+        if (IZorvWorkingDay* GameState = IZorvWorkingDay::Find(World))
         {
             GameState->PostEvent("The camp's loaner work lights went back to the stores. The catalog has them: Tripod Work Light, $25.");
         }

@@ -16,8 +16,8 @@
 #include "Zorvane/Items/ZorvInteractable.h"
 
 class APlayerController;
-class AZorvGameState;
-class AZorvPlayerState;
+class APlayerState;
+class IZorvWorkingDay;
 class UBoxComponent;
 class UStaticMesh;
 class UStaticMeshComponent;
@@ -49,9 +49,9 @@ public:
     void Tick(float DeltaSeconds) override;
     void OnConstruction(const FTransform& Transform) override;
 
-    FText GetPromptText(AZorvCharacter* Viewer) const override;
-    bool CanInteract(AZorvCharacter* Character) const override;
-    void Interact(AZorvCharacter* Character) override;
+    FText GetPromptText(IZorvWorker* Viewer) const override;
+    bool CanInteract(IZorvWorker* Worker) const override;
+    void Interact(IZorvWorker* Worker) override;
 
     // --- Editable ---
     TSoftObjectPtr<UStaticMesh> LeafMesh;
@@ -117,13 +117,15 @@ public:
     /// The office's standing spots: its player starts by their office y, or four fixed ones.
     TArray<FTransform> BuildCrewSpots() const;
     /// Counted employees who have not clocked in, in player-list order.
-    TArray<AZorvPlayerState*> GatherLateEmployees() const;
+    TArray<APlayerState*> GatherLateEmployees() const;
+    /// Every player state of the world's game state.
+    TArray<APlayerState*> GetPlayerStates() const;
     void ApplyHingeYaw();
 
     /// "a", "a and b", "a, b and c".
     static FString JoinNames(const TArray<FString>& Names);
 
 private:
-    AZorvGameState* GetSiteGameState() const;
+    IZorvWorkingDay* GetSiteGameState() const;
     double ServerTime() const;
 };

@@ -2,8 +2,8 @@
 
 #include "Engine/Object/Class.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/World/ZorvWorkingDay.h"
 
 ZCLASS_IMPL(AZorvPlaceable)
 
@@ -30,7 +30,7 @@ void AZorvPlaceable::ApplySettings(const TMap<FString, FString>& Settings)
 float AZorvPlaceable::CardModifier(FName EffectKey) const
 {
     const UWorld* World = GetWorld();
-    const AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    const IZorvWorkingDay* GameState = IZorvWorkingDay::Find(World);
     const UZorvToolDef* Tool = SourceTool.Get();
     if (!GameState || !Tool)
     {

@@ -16,16 +16,25 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Save/ZorvSaveBytes.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSiteName.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+// The slot a game mode restores at its start, "" for none.
+FString LoadSlotName(const AZorvGameMode* GameMode)
+{
+    return GameMode->LoadSlot ? GameMode->LoadSlot->Name() : FString();
+}
+
 struct FSaveCall
 {
     FString Slot;
@@ -41,9 +50,9 @@ class AZorvGameModeUnderTest : public AZorvGameMode
 public:
     TArray<FSaveCall> Saves;
     bool bSaveResult = true;
-    bool SaveWorld(const FString& Slot, bool bWithThumbnail, bool bQueueWrite) override
+    bool SaveWorld(const FZorvSaveSlot& Slot, bool bWithThumbnail, bool bQueueWrite) override
     {
-        Saves.push_back({Slot, bWithThumbnail, bQueueWrite});
+        Saves.push_back({Slot.Name(), bWithThumbnail, bQueueWrite});
         return bSaveResult;
     }
 };
@@ -63,7 +72,7 @@ protected:
         WriteSave("Beta", 88, "2026-12-17T10:00:00.000Z");
         WriteSave("Alpha", 77, "2026-12-18T10:00:00.000Z");
         const TArray<uint8> Bak = SaveBytes(99, "2026-12-16T10:00:00.000Z");
-        FFileManager::Get().SaveArrayToFile(Bak, ZorvSiteList::BackupFilePath("Delta"));
+        FFileManager::Get().SaveArrayToFile(Bak, ZorvSaveSlot::BackupFilePath("Delta"));
     }
 
     void TearDown() override
@@ -94,7 +103,7 @@ protected:
 
     static void WriteSave(const FString& Slot, int32 Seed, const FString& SavedAt)
     {
-        ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(SaveBytes(Seed, SavedAt), ZorvSiteList::SaveFilePath(Slot)));
+        ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(SaveBytes(Seed, SavedAt), ZorvSaveSlot::SaveFilePath(Slot)));
     }
 
     // A listen-server world with the game mode after InitGame, its game state and a registry
@@ -213,8 +222,8 @@ TEST_F(ZorvGameModeTest, TravelOptionsChooseSlotSeedAndRules)
     {
         SCOPED_TRACE(Case.Options);
         AZorvGameModeUnderTest* GameMode = MakeGameMode(Case.Options);
-        EXPECT_EQ(GameMode->LoadSlot, Case.LoadSlot);
-        EXPECT_EQ(GameMode->SlotName, Case.SlotName);
+        EXPECT_EQ(LoadSlotName(GameMode), Case.LoadSlot);
+        EXPECT_EQ(GameMode->SlotName.Name(), Case.SlotName);
         if (Case.Seed == AnyRandomSeed)
         {
             EXPECT_GE(GameMode->SiteGen.Seed, 1);
@@ -229,7 +238,7 @@ TEST_F(ZorvGameModeTest, TravelOptionsChooseSlotSeedAndRules)
         EXPECT_EQ(GameMode->bRelaxed, Case.bRelaxed);
         ASSERT_NE(GameMode->GameSession.Get(), nullptr);
         EXPECT_EQ(GameMode->GameSession->MaxPlayers, Case.MaxPlayers);
-        EXPECT_EQ(GameMode->SiteName, ZorvSiteList::DefaultSiteName(FCrc::Strihash_DEPRECATED(GameMode->SlotName)));
+        EXPECT_EQ(GameMode->Session.SiteName, ZorvSiteName::DefaultSiteName(FCrc::Strihash_DEPRECATED(GameMode->SlotName.Name())));
         TearDown();
         World = nullptr;
         Registry = nullptr;
@@ -243,15 +252,15 @@ TEST_F(ZorvGameModeTest, NewGameSwitchStartsANewSite)
     FCommandLine::Set("-nullrhi -ZorvNewGame");
     AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?site=Beta");
     FCommandLine::Set(Previous);
-    EXPECT_TRUE(GameMode->LoadSlot.empty());
-    EXPECT_EQ(GameMode->SlotName, "Beta");
+    EXPECT_TRUE(!GameMode->LoadSlot);
+    EXPECT_EQ(GameMode->SlotName.Name(), "Beta");
     EXPECT_EQ(GameMode->SiteGen.Seed, AZorvGameMode::DefaultSeed);
 }
 
 TEST_F(ZorvGameModeTest, SiteNameOptionIsDecoded)
 {
     AZorvGameModeUnderTest* GameMode = MakeGameMode("?new?site=S1?sitename=SITE_12_~_SLATE_CREEK");
-    EXPECT_EQ(GameMode->SiteName, ZorvSiteList::DecodeNameFromUrl("SITE_12_~_SLATE_CREEK"));
+    EXPECT_EQ(GameMode->Session.SiteName, ZorvSiteName::DecodeNameFromUrl("SITE_12_~_SLATE_CREEK"));
 }
 
 TEST_F(ZorvGameModeTest, NewSiteStartsWithMoneyAndWelcome)
@@ -262,7 +271,7 @@ TEST_F(ZorvGameModeTest, NewSiteStartsWithMoneyAndWelcome)
     EXPECT_TRUE(GameMode->bSiteStarted);
     EXPECT_EQ(GS->SiteGen, GameMode->SiteGen);
     EXPECT_EQ(GS->BalanceCents, 2000);
-    EXPECT_EQ(GS->SiteName, GameMode->SiteName);
+    EXPECT_EQ(GS->SiteName, GameMode->Session.SiteName);
     EXPECT_TRUE(Heard("Welcome to the site. Dig, haul, deliver. The company is watching."));
     EXPECT_FLOAT_EQ(GameMode->AutosaveCountdown, GameMode->AutosaveSeconds);
 }
@@ -378,18 +387,18 @@ TEST_F(ZorvGameModeTest, RejoinGetsTheKeptKitOnce)
     ASSERT_NE(Character, nullptr);
     Character->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
     GameMode->Logout(Ada);
-    ASSERT_EQ(GameMode->RejoinKits.count("net-ada"), 1u);
+    ASSERT_EQ(GameMode->Session.Crew.RejoinKits.count("net-ada"), 1u);
 
     // Leaving again without a pawn keeps the kept kit.
     FString Error;
     APlayerController* Ghost = GameMode->Login("", "", FUniqueNetIdRepl{"net-ada"}, Error, false, "Ada");
     GameMode->Logout(Ghost);
-    ASSERT_EQ(GameMode->RejoinKits.count("net-ada"), 1u);
-    EXPECT_FALSE(GameMode->RejoinKits["net-ada"].Slots.empty());
+    ASSERT_EQ(GameMode->Session.Crew.RejoinKits.count("net-ada"), 1u);
+    EXPECT_FALSE(GameMode->Session.Crew.RejoinKits["net-ada"].Slots.empty());
 
     APlayerController* Back = Join(GameMode, "Ada", "net-ada");
     EXPECT_EQ(SlotTool(Back, 1), FName("Drill"));
-    EXPECT_EQ(GameMode->RejoinKits.count("net-ada"), 0u) << "the kit is used once";
+    EXPECT_EQ(GameMode->Session.Crew.RejoinKits.count("net-ada"), 0u) << "the kit is used once";
 }
 
 TEST_F(ZorvGameModeTest, SavedCrewIsMatchedByNetId)
@@ -401,32 +410,32 @@ TEST_F(ZorvGameModeTest, SavedCrewIsMatchedByNetId)
     WithId.DisplayName = "Cy";
     WithId.EmployeeNumber = 4242;
     WithId.Slots = {FZorvSavedItem{FName("Drill"), FName(), 0.f, 3, 0.f}};
-    GameMode->SavedPlayers[WithId.Name] = WithId;
+    GameMode->Session.Crew.SavedPlayers[WithId.Name] = WithId;
     FZorvSavedPlayer ByName;
     ByName.Name = "Dee";
     ByName.DisplayName = "Dee";
     ByName.EmployeeNumber = 5151;
-    GameMode->SavedPlayers[ByName.Name] = ByName;
+    GameMode->Session.Crew.SavedPlayers[ByName.Name] = ByName;
     // A record saved under a net id that happens to read like a player name.
     FZorvSavedPlayer Squatted;
     Squatted.Name = "Eve";
     Squatted.DisplayName = "Someone else";
-    GameMode->SavedPlayers[Squatted.Name] = Squatted;
+    GameMode->Session.Crew.SavedPlayers[Squatted.Name] = Squatted;
 
     APlayerController* Impostor = Join(GameMode, "Cy", "net-other");
     EXPECT_EQ(SlotTool(Impostor, 0), FName("Shovel")) << "a name alone never takes a net id's record";
-    EXPECT_EQ(GameMode->SavedPlayers.count("net-cy"), 1u);
+    EXPECT_EQ(GameMode->Session.Crew.SavedPlayers.count("net-cy"), 1u);
 
     APlayerController* Cy = Join(GameMode, "Cyrus", "net-cy");
     EXPECT_EQ(SlotTool(Cy, 0), FName("Drill"));
-    EXPECT_EQ(GameMode->SavedPlayers.count("net-cy"), 0u);
+    EXPECT_EQ(GameMode->Session.Crew.SavedPlayers.count("net-cy"), 0u);
 
     APlayerController* Dee = Join(GameMode, "Dee", "net-dee");
-    EXPECT_EQ(GameMode->SavedPlayers.count("Dee"), 0u) << "a record saved without a net id serves the name once";
+    EXPECT_EQ(GameMode->Session.Crew.SavedPlayers.count("Dee"), 0u) << "a record saved without a net id serves the name once";
     (void)Dee;
 
     Join(GameMode, "Eve", "net-eve");
-    EXPECT_EQ(GameMode->SavedPlayers.count("Eve"), 1u);
+    EXPECT_EQ(GameMode->Session.Crew.SavedPlayers.count("Eve"), 1u);
 }
 
 TEST_F(ZorvGameModeTest, SaveAndLoadCommandsOnlyFromTheHost)
@@ -464,7 +473,7 @@ TEST_F(ZorvGameModeTest, TheEndOfAShiftSavesTheSite)
     GameMode->Saves.clear();
     GS->OnSaveSiteRequested.Broadcast();
     ASSERT_EQ(GameMode->Saves.size(), 1u);
-    EXPECT_EQ(GameMode->Saves[0].Slot, GameMode->SlotName);
+    EXPECT_EQ(GameMode->Saves[0].Slot, GameMode->SlotName.Name());
     EXPECT_TRUE(GameMode->Saves[0].bQueued);
 }
 
@@ -485,10 +494,10 @@ TEST_F(ZorvGameModeTest, ConsoleSaveGoesThroughTheHostAndNotifiesTheCrew)
     // "ZorvSave Autosave" is the session's own slot, saved with the notice to every player.
     Host->ConsoleCommand("ZorvSave Autosave");
     ASSERT_EQ(GameMode->Saves.size(), 1u);
-    EXPECT_EQ(GameMode->Saves[0].Slot, GameMode->SlotName);
+    EXPECT_EQ(GameMode->Saves[0].Slot, GameMode->SlotName.Name());
     EXPECT_TRUE(GameMode->Saves[0].bQueued);
-    EXPECT_EQ(Host->SavedSiteName, GameMode->SiteName);
-    EXPECT_EQ(Guest->SavedSiteName, GameMode->SiteName);
+    EXPECT_EQ(Host->SavedSiteName, GameMode->Session.SiteName);
+    EXPECT_EQ(Guest->SavedSiteName, GameMode->Session.SiteName);
     EXPECT_GT(Guest->SiteSavedAt, -100.0);
 
     // A named slot is written at once.
@@ -545,10 +554,10 @@ TEST_F(ZorvGameModeSaveTest, ExitSaveComesBackInTheNextSession)
     GS->BalanceCents = 12345;
     GS->Day = 3;
     EndSession(); // the end of play with reason Quit makes the exit save
-    ASSERT_TRUE(FFileManager::Get().FileExists(ZorvSiteList::SaveFilePath("Trip")));
+    ASSERT_TRUE(FFileManager::Get().FileExists(ZorvSaveSlot::SaveFilePath("Trip")));
 
     AZorvGameMode* Second = MakeRealGameMode("?listen?site=Trip");
-    EXPECT_EQ(Second->LoadSlot, "Trip");
+    EXPECT_EQ(LoadSlotName(Second), "Trip");
     EXPECT_EQ(Second->SiteGen.Seed, 4711);
     Second->StartPlay();
     EXPECT_EQ(GS->BalanceCents, 12345);
@@ -561,19 +570,44 @@ TEST_F(ZorvGameModeSaveTest, ExitSaveComesBackInTheNextSession)
 TEST_F(ZorvGameModeSaveTest, UnreadableOwnSlotIsLeftAloneAndTheSessionMovesOn)
 {
     const TArray<uint8> Junk = {'j', 'u', 'n', 'k', '!'};
-    ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Junk, ZorvSiteList::SaveFilePath("Broken")));
+    ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Junk, ZorvSaveSlot::SaveFilePath("Broken")));
     AZorvGameMode* GameMode = MakeRealGameMode("?listen?site=Broken");
-    EXPECT_EQ(GameMode->LoadSlot, "Broken");
+    EXPECT_EQ(LoadSlotName(GameMode), "Broken");
     EXPECT_EQ(GameMode->SiteGen.Seed, AZorvGameMode::DefaultSeed);
     GameMode->StartPlay();
-    EXPECT_NE(GameMode->SlotName, "Broken");
-    EXPECT_TRUE(ZorvSiteList::IsValidSlotName(GameMode->SlotName));
+    EXPECT_NE(GameMode->SlotName.Name(), "Broken");
+    EXPECT_TRUE(ZorvSaveSlot::IsValidSlotName(GameMode->SlotName.Name()));
     EXPECT_EQ(GS->BalanceCents, 2000);
     EXPECT_TRUE(Heard("Welcome to the site. Dig, haul, deliver. The company is watching."));
     EndSession();
 
     TArray<uint8> After;
-    ASSERT_TRUE(FFileManager::Get().LoadFileToArray(After, ZorvSiteList::SaveFilePath("Broken")));
+    ASSERT_TRUE(FFileManager::Get().LoadFileToArray(After, ZorvSaveSlot::SaveFilePath("Broken")));
     EXPECT_EQ(After, Junk) << "the unreadable file is never overwritten";
+}
+
+TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
+{
+    AZorvGameMode* GameMode = MakeRealGameMode("?listen?new?site=Pinned?seed=4711");
+    GameMode->StartPlay();
+    APlayerController* Ada = Join(GameMode, "Ada", "net-ada");
+    Ada->GetPawn<AZorvCharacter>()->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
+    Cast<AZorvPlayerState>(Ada->GetPlayerState())->LitresExcavated = 321.f;
+    APlayerController* Bo = Join(GameMode, "Bo");
+    GameMode->Logout(Bo);
+    FZorvSavedPlayer Waiting;
+    Waiting.Name = "net-cy";
+    Waiting.DisplayName = "Cy";
+    Waiting.EmployeeNumber = 4242;
+    GameMode->Session.Crew.SavedPlayers[Waiting.Name] = Waiting;
+    GS->BalanceCents = 12345;
+    GS->Day = 3;
+    ASSERT_TRUE(GameMode->SaveWorld(*FZorvSaveSlot::Make("Pinned"), false, false));
+
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(FFileManager::Get().LoadFileToArray(Bytes, ZorvSaveSlot::SaveFilePath("Pinned")));
+    Bytes = ZorvSaveBytes::WithFixedSaveTime(std::move(Bytes));
+    EXPECT_EQ(Bytes.size(), 7734u);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 770921125u) << "the save file's bytes changed";
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Zorvane/Save/ZorvSaveGame.h"
 
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSettingsText.h"
@@ -107,9 +108,9 @@ TEST_F(FZorvSaveGameTest, TruncatedAndMutatedSavesAreRefusedCleanly)
     TArray<uint8> Good;
     ASSERT_TRUE(UGameplayStatics::SaveGameToMemory(Record, Good));
     Record->MarkAsGarbage();
-    const FString Path = ZorvSiteList::SaveFilePath("Fuzz");
-    const FString Backup = ZorvSiteList::BackupFilePath("Fuzz");
-    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSiteList::SaveGamesDir()));
+    const FString Path = ZorvSaveSlot::SaveFilePath("Fuzz");
+    const FString Backup = ZorvSaveSlot::BackupFilePath("Fuzz");
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
     ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Good, Backup));
 
     std::mt19937 Random(20261218);

@@ -5,10 +5,11 @@
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Paths.h"
+#include "Engine/Core/ScopedTempDir.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/GameplayStatics.h"
-#include "Engine/Core/ScopedTempDir.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,10 @@ inline TArray<uint8> MakeSaveBytes(const FString& SiteName, const FString& Saved
     EXPECT_TRUE(UGameplayStatics::SaveGameToMemory(Record, Bytes));
     Record->MarkAsGarbage();
     return Bytes;
+}
+
+// A slot of a name the test knows to be acceptable.
+inline FZorvSaveSlot TestSlot(FStringView Name)
+{
+    return *FZorvSaveSlot::Make(Name);
 }

@@ -1,7 +1,9 @@
 #include "Zorvane/Save/ZorvSaveWriter.h"
 
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteSummary.h"
 
 #include <atomic>
 #include <thread>
@@ -19,7 +21,7 @@ TArray<uint8> Bytes(FStringView Text)
 TEST_F(FZorvSaveWriterTest, TwoQueuedSavesOfOneSlotLeaveTheSecondInPlaceAndTheFirstAsBackup)
 {
     FZorvLogLines Log;
-    const FString Path = ZorvSiteList::SaveFilePath("Queued");
+    const FString Path = ZorvSaveSlot::SaveFilePath("Queued");
     std::atomic<int32> Written{0};
     TArray<uint8> First = Bytes("first save");
     ZorvSaveWriter::QueueWrite(Path, std::move(First), [&Written] { ++Written; });
@@ -39,8 +41,8 @@ TEST_F(FZorvSaveWriterTest, TwoQueuedSavesOfOneSlotLeaveTheSecondInPlaceAndTheFi
 
 TEST_F(FZorvSaveWriterTest, FirstSaveMakesTheFolderAndLeavesNoBackup)
 {
-    const FString Path = ZorvSiteList::SaveFilePath("Fresh");
-    ASSERT_FALSE(FFileManager::Get().DirectoryExists(ZorvSiteList::SaveGamesDir()));
+    const FString Path = ZorvSaveSlot::SaveFilePath("Fresh");
+    ASSERT_FALSE(FFileManager::Get().DirectoryExists(ZorvSaveSlot::SaveGamesDir()));
     EXPECT_TRUE(ZorvSaveWriter::WriteNow(Path, Bytes("data")));
     EXPECT_EQ(ReadText(Path), "data");
     EXPECT_FALSE(FFileManager::Get().FileExists(Path + ".bak"));
@@ -49,7 +51,7 @@ TEST_F(FZorvSaveWriterTest, FirstSaveMakesTheFolderAndLeavesNoBackup)
 TEST_F(FZorvSaveWriterTest, FailedTemporaryWriteLeavesBothFilesAndWritesNoSummary)
 {
     FZorvLogLines Log;
-    const FString Path = ZorvSiteList::SaveFilePath("Stuck");
+    const FString Path = ZorvSaveSlot::SaveFilePath("Stuck");
     ASSERT_TRUE(ZorvSaveWriter::WriteNow(Path, Bytes("older")));
     ASSERT_TRUE(ZorvSaveWriter::WriteNow(Path, Bytes("old")));
     // A folder where the temporary file should go makes its write fail.
@@ -60,13 +62,13 @@ TEST_F(FZorvSaveWriterTest, FailedTemporaryWriteLeavesBothFilesAndWritesNoSummar
     FZorvSiteInfo Info;
     Info.Slot = "Stuck";
     ZorvSaveWriter::QueueWrite(
-        Path, Bytes("new"), [&] { bSummaryWritten = ZorvSiteList::WriteSummary(Info); }, [&](bool bWritten) { Finished = bWritten ? 1 : 0; });
+        Path, Bytes("new"), [&] { bSummaryWritten = ZorvSiteSummary::WriteSummary(Info); }, [&](bool bWritten) { Finished = bWritten ? 1 : 0; });
     ZorvSaveWriter::WaitForPendingWrite();
 
     EXPECT_EQ(ReadText(Path), "old");
     EXPECT_EQ(ReadText(Path + ".bak"), "older");
     EXPECT_FALSE(bSummaryWritten.load());
-    EXPECT_FALSE(FFileManager::Get().FileExists(ZorvSiteList::SummaryPath("Stuck")));
+    EXPECT_FALSE(FFileManager::Get().FileExists(ZorvSaveSlot::SummaryPath("Stuck")));
     EXPECT_EQ(Finished.load(), 0) << "the caller learns that the save did not reach the disk";
     EXPECT_EQ(Log.Matching("SaveWorld: could not write " + Path + ".tmp").size(), 1u);
     EXPECT_EQ(Log.Matching("Save file Zorvane_Stuck.sav NOT written: 3 bytes").size(), 1u);
@@ -76,11 +78,11 @@ TEST_F(FZorvSaveWriterTest, FailedTemporaryWriteLeavesBothFilesAndWritesNoSummar
 TEST_F(FZorvSaveWriterTest, WaitingOffTheGameThreadReturnsAtOnceAndWaitingWithNothingQueuedIsFree)
 {
     ZorvSaveWriter::WaitForPendingWrite();
-    ZorvSaveWriter::QueueWrite(ZorvSiteList::SaveFilePath("Waited"), Bytes("x"));
+    ZorvSaveWriter::QueueWrite(ZorvSaveSlot::SaveFilePath("Waited"), Bytes("x"));
     std::thread Other([] { ZorvSaveWriter::WaitForPendingWrite(); });
     Other.join();
     ZorvSaveWriter::WaitForPendingWrite();
-    EXPECT_EQ(ReadText(ZorvSiteList::SaveFilePath("Waited")), "x");
+    EXPECT_EQ(ReadText(ZorvSaveSlot::SaveFilePath("Waited")), "x");
 }
 
 TEST_F(FZorvSaveWriterTest, EmptyOrRelativePathsAreNeverWritten)

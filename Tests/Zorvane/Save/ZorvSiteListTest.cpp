@@ -1,7 +1,10 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
+#include "Zorvane/Save/ZorvSiteName.h"
+#include "Zorvane/Save/ZorvSiteSummary.h"
 
 namespace
 {
@@ -9,7 +12,7 @@ using FZorvSiteListTest = FZorvSaveFolderTest;
 
 void WriteSave(const FString& Slot, const FString& Name, const FString& SavedAt, int32 Day = 1)
 {
-    ASSERT_TRUE(ZorvSaveWriter::WriteNow(ZorvSiteList::SaveFilePath(Slot), MakeSaveBytes(Name, SavedAt, Day)));
+    ASSERT_TRUE(ZorvSaveWriter::WriteNow(ZorvSaveSlot::SaveFilePath(Slot), MakeSaveBytes(Name, SavedAt, Day)));
 }
 
 TArray<FString> SlotsOf(const TArray<FZorvSiteInfo>& Sites)
@@ -30,19 +33,19 @@ TEST_F(FZorvSiteListTest, RefusesSlotNamesThatCouldLeaveTheFolderOrCarryOptions)
     for (const char* Slot : Refused)
     {
         FString Reason;
-        EXPECT_FALSE(ZorvSiteList::CheckSlotName(Slot, Reason)) << Slot;
+        EXPECT_FALSE(ZorvSaveSlot::CheckSlotName(Slot, Reason)) << Slot;
         EXPECT_FALSE(Reason.empty()) << Slot;
-        EXPECT_TRUE(ZorvSiteList::SaveFilePath(Slot).empty()) << Slot;
-        EXPECT_TRUE(ZorvSiteList::SummaryPath(Slot).empty()) << Slot;
-        EXPECT_TRUE(ZorvSiteList::ThumbnailPath(Slot).empty()) << Slot;
+        EXPECT_TRUE(ZorvSaveSlot::SaveFilePath(Slot).empty()) << Slot;
+        EXPECT_TRUE(ZorvSaveSlot::SummaryPath(Slot).empty()) << Slot;
+        EXPECT_TRUE(ZorvSaveSlot::ThumbnailPath(Slot).empty()) << Slot;
     }
-    EXPECT_FALSE(ZorvSiteList::IsValidSlotName(FString(129, 'a')));
+    EXPECT_FALSE(ZorvSaveSlot::IsValidSlotName(FString(129, 'a')));
     for (const char* Slot : {"Autosave", "Site_20261218_120000_2", "My Site", "SITE 12 \xC2\xB7 SLATE CREEK", "a.b"})
     {
-        EXPECT_TRUE(ZorvSiteList::IsValidSlotName(Slot)) << Slot;
-        EXPECT_EQ(ZorvSiteList::SaveFilePath(Slot), ZorvSiteList::SaveGamesDir() + "/Zorvane_" + Slot + ".sav");
+        EXPECT_TRUE(ZorvSaveSlot::IsValidSlotName(Slot)) << Slot;
+        EXPECT_EQ(ZorvSaveSlot::SaveFilePath(Slot), ZorvSaveSlot::SaveGamesDir() + "/Zorvane_" + Slot + ".sav");
     }
-    EXPECT_EQ(ZorvSiteList::SaveGamesDir(), FPaths::SaveGamesDir());
+    EXPECT_EQ(ZorvSaveSlot::SaveGamesDir(), FPaths::SaveGamesDir());
 }
 
 TEST_F(FZorvSiteListTest, RefusedSlotsTouchNoFileOutsideTheFolder)
@@ -55,7 +58,7 @@ TEST_F(FZorvSiteListTest, RefusedSlotsTouchNoFileOutsideTheFolder)
     FZorvSiteInfo Info;
     EXPECT_FALSE(ZorvSiteList::ReadSiteInfo("../victim", Info));
     Info.Slot = "../victim";
-    EXPECT_FALSE(ZorvSiteList::WriteSummary(Info));
+    EXPECT_FALSE(ZorvSiteSummary::WriteSummary(Info));
     EXPECT_EQ(ReadText(Outside), "keep me");
     EXPECT_FALSE(FFileManager::Get().FileExists(FPaths::Combine(FPaths::ProjectSavedDir(), "Zorvane_victim.site.json")));
     EXPECT_FALSE(Log.Matching("Site slot name \"../victim\" refused: it contains a path separator.").empty());
@@ -69,15 +72,15 @@ TEST_F(FZorvSiteListTest, ListsNewestFirstAndFallsBackToTheBackup)
     // A slot whose save was lost but whose previous save survived.
     WriteSave("Lost", "LOST SITE", "2026-12-15T10:00:00.000Z");
     WriteSave("Lost", "LOST SITE", "2026-12-16T10:00:00.000Z");
-    ASSERT_TRUE(FFileManager::Get().Delete(ZorvSiteList::SaveFilePath("Lost")));
+    ASSERT_TRUE(FFileManager::Get().Delete(ZorvSaveSlot::SaveFilePath("Lost")));
     // A slot whose save is garbage but whose previous save is good.
     WriteSave("Broken", "BROKEN SITE", "2026-12-12T10:00:00.000Z", 2);
     WriteSave("Broken", "BROKEN SITE", "2026-12-13T10:00:00.000Z", 3);
-    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("GVAS and then nonsense", ZorvSiteList::SaveFilePath("Broken")));
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("GVAS and then nonsense", ZorvSaveSlot::SaveFilePath("Broken")));
     // Names the list must pass over.
-    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("x", ZorvSiteList::SaveGamesDir() + "/Zorvane_.sav"));
-    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("x", ZorvSiteList::SaveGamesDir() + "/Other_Thing.sav"));
-    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("x", ZorvSiteList::SaveFilePath("Old") + ".tmp"));
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("x", ZorvSaveSlot::SaveGamesDir() + "/Zorvane_.sav"));
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("x", ZorvSaveSlot::SaveGamesDir() + "/Other_Thing.sav"));
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("x", ZorvSaveSlot::SaveFilePath("Old") + ".tmp"));
 
     const TArray<FZorvSiteInfo> Sites = ZorvSiteList::ListSites();
     EXPECT_EQ(SlotsOf(Sites), (TArray<FString>{"New", "Lost", "Broken", "Mid", "Old"}));
@@ -107,9 +110,9 @@ TEST_F(FZorvSiteListTest, EmptyFolderListsNothing)
 TEST_F(FZorvSiteListTest, FiveByteSaveIsSkippedWithAWarning)
 {
     FZorvLogLines Log;
-    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("hello", ZorvSiteList::SaveFilePath("Tiny")));
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("hello", ZorvSaveSlot::SaveFilePath("Tiny")));
     EXPECT_TRUE(ZorvSiteList::ListSites().empty());
-    EXPECT_EQ(Log.Matching("Not a save game (5 bytes, no save header): " + ZorvSiteList::SaveFilePath("Tiny")).size(), 1u);
+    EXPECT_EQ(Log.Matching("Not a save game (5 bytes, no save header): " + ZorvSaveSlot::SaveFilePath("Tiny")).size(), 1u);
     EXPECT_EQ(ZorvSiteList::ReadSaveFile(TArray<uint8>{1, 2, 3}, ""), nullptr);
     EXPECT_EQ(Log.Matching("Not a save game (3 bytes, no save header): (bytes)").size(), 1u);
 }
@@ -121,14 +124,14 @@ TEST_F(FZorvSiteListTest, SaveWithoutANameIsAnOldSaveAndABadTimeUsesTheFileTime)
     ASSERT_TRUE(ZorvSiteList::ReadInfoFromSave("Autosave", Info));
     EXPECT_EQ(Info.DisplayName, "AUTOSAVE (OLD SAVE)");
     EXPECT_EQ(Info.Gen, 1);
-    EXPECT_EQ(Info.LastPlayed, FFileManager::Get().GetTimeStamp(ZorvSiteList::SaveFilePath("Autosave")));
+    EXPECT_EQ(Info.LastPlayed, FFileManager::Get().GetTimeStamp(ZorvSaveSlot::SaveFilePath("Autosave")));
 }
 
 TEST_F(FZorvSiteListTest, RecordFromANewerBuildLoadsTheBackup)
 {
     FZorvLogLines Log;
     WriteSave("Mixed", "GOOD", "2026-12-18T10:00:00.000Z", 7);
-    ASSERT_TRUE(ZorvSaveWriter::WriteNow(ZorvSiteList::SaveFilePath("Mixed"), MakeSaveBytes("FUTURE", "2026-12-18T11:00:00.000Z", 8, 2)));
+    ASSERT_TRUE(ZorvSaveWriter::WriteNow(ZorvSaveSlot::SaveFilePath("Mixed"), MakeSaveBytes("FUTURE", "2026-12-18T11:00:00.000Z", 8, 2)));
     FString Used;
     UZorvSaveGame* Record = ZorvSiteList::LoadSiteRecord("Mixed", &Used);
     ASSERT_NE(Record, nullptr);
@@ -144,61 +147,61 @@ TEST_F(FZorvSiteListTest, DeleteRemovesTheSlotsFilesButNotItsTemporaryFile)
     WriteSave("Gone", "GONE", "2026-12-18T11:00:00.000Z");
     FZorvSiteInfo Info;
     Info.Slot = "Gone";
-    ASSERT_TRUE(ZorvSiteList::WriteSummary(Info));
-    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("png", ZorvSiteList::ThumbnailPath("Gone")));
-    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("tmp", ZorvSiteList::SaveFilePath("Gone") + ".tmp"));
+    ASSERT_TRUE(ZorvSiteSummary::WriteSummary(Info));
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("png", ZorvSaveSlot::ThumbnailPath("Gone")));
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("tmp", ZorvSaveSlot::SaveFilePath("Gone") + ".tmp"));
     EXPECT_TRUE(ZorvSiteList::DeleteSite("Gone"));
-    for (const FString& Path : {ZorvSiteList::SaveFilePath("Gone"), ZorvSiteList::BackupFilePath("Gone"), ZorvSiteList::SummaryPath("Gone"),
-                                ZorvSiteList::ThumbnailPath("Gone")})
+    for (const FString& Path : {ZorvSaveSlot::SaveFilePath("Gone"), ZorvSaveSlot::BackupFilePath("Gone"), ZorvSaveSlot::SummaryPath("Gone"),
+                                ZorvSaveSlot::ThumbnailPath("Gone")})
     {
         EXPECT_FALSE(FFileManager::Get().FileExists(Path)) << Path;
     }
-    EXPECT_TRUE(FFileManager::Get().FileExists(ZorvSiteList::SaveFilePath("Gone") + ".tmp"));
+    EXPECT_TRUE(FFileManager::Get().FileExists(ZorvSaveSlot::SaveFilePath("Gone") + ".tmp"));
 
-    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("png", ZorvSiteList::ThumbnailPath("Orphan")));
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("png", ZorvSaveSlot::ThumbnailPath("Orphan")));
     EXPECT_FALSE(ZorvSiteList::DeleteSite("Orphan"));
-    EXPECT_FALSE(FFileManager::Get().FileExists(ZorvSiteList::ThumbnailPath("Orphan")));
+    EXPECT_FALSE(FFileManager::Get().FileExists(ZorvSaveSlot::ThumbnailPath("Orphan")));
 }
 
 TEST_F(FZorvSiteListTest, NewSlotNamesSkipTakenStamps)
 {
     const FDateTime Stamp(2026, 12, 18, 9, 5, 7);
     const auto Clock = [Stamp] { return Stamp; };
-    EXPECT_EQ(ZorvSiteList::MakeNewSlotName(Clock), "Site_20261218_090507");
+    EXPECT_EQ(ZorvSaveSlot::MakeNewSlotName(Clock), "Site_20261218_090507");
     WriteSave("Site_20261218_090507", "A", "2026-12-18T10:00:00.000Z");
-    EXPECT_EQ(ZorvSiteList::MakeNewSlotName(Clock), "Site_20261218_090507_2");
+    EXPECT_EQ(ZorvSaveSlot::MakeNewSlotName(Clock), "Site_20261218_090507_2");
     WriteSave("Site_20261218_090507_2", "B", "2026-12-18T10:00:00.000Z");
-    EXPECT_EQ(ZorvSiteList::MakeNewSlotName(Clock), "Site_20261218_090507_3");
+    EXPECT_EQ(ZorvSaveSlot::MakeNewSlotName(Clock), "Site_20261218_090507_3");
     // An orphaned summary does not block a name.
     FZorvSiteInfo Orphan;
     Orphan.Slot = "Site_20261218_090507_3";
-    ASSERT_TRUE(ZorvSiteList::WriteSummary(Orphan));
-    EXPECT_EQ(ZorvSiteList::MakeNewSlotName(Clock), "Site_20261218_090507_3");
+    ASSERT_TRUE(ZorvSiteSummary::WriteSummary(Orphan));
+    EXPECT_EQ(ZorvSaveSlot::MakeNewSlotName(Clock), "Site_20261218_090507_3");
 }
 
 TEST(ZorvSiteNames, DefaultNamesAreFixedPerSeedAndInRange)
 {
     for (uint32 Seed : {0u, 1u, 1337u, 42u, 0xFFFFFFFFu, 123456789u})
     {
-        const FString Name = ZorvSiteList::DefaultSiteName(Seed);
-        EXPECT_EQ(Name, ZorvSiteList::DefaultSiteName(Seed));
+        const FString Name = ZorvSiteName::DefaultSiteName(Seed);
+        EXPECT_EQ(Name, ZorvSiteName::DefaultSiteName(Seed));
         int32 Number = 0;
         char Rest[64] = {};
         ASSERT_EQ(std::sscanf(Name.c_str(), "SITE %d \xC2\xB7 %63[^\n]", &Number, Rest), 2) << Name;
         EXPECT_GE(Number, 7) << Name;
         EXPECT_LE(Number, 47) << Name;
-        EXPECT_TRUE(ZorvSiteList::IsValidSlotName(Name)) << Name;
+        EXPECT_TRUE(ZorvSaveSlot::IsValidSlotName(Name)) << Name;
     }
 }
 
 TEST(ZorvSiteNames, UrlFormRoundTrips)
 {
-    EXPECT_EQ(ZorvSiteList::EncodeNameForUrl("SITE 12 \xC2\xB7 SLATE CREEK"), "SITE_12_~_SLATE_CREEK");
-    EXPECT_EQ(ZorvSiteList::DecodeNameFromUrl("SITE_12_~_SLATE_CREEK"), "SITE 12 \xC2\xB7 SLATE CREEK");
-    EXPECT_EQ(ZorvSiteList::EncodeNameForUrl("WHISTLER'S GAP No. 3-b"), "WHISTLER'S_GAP_No._3-b");
+    EXPECT_EQ(ZorvSiteName::EncodeNameForUrl("SITE 12 \xC2\xB7 SLATE CREEK"), "SITE_12_~_SLATE_CREEK");
+    EXPECT_EQ(ZorvSiteName::DecodeNameFromUrl("SITE_12_~_SLATE_CREEK"), "SITE 12 \xC2\xB7 SLATE CREEK");
+    EXPECT_EQ(ZorvSiteName::EncodeNameForUrl("WHISTLER'S GAP No. 3-b"), "WHISTLER'S_GAP_No._3-b");
     // Characters that could start another travel option or a path are dropped.
-    EXPECT_EQ(ZorvSiteList::EncodeNameForUrl("A?listen=1/..\\B#&"), "Alisten1..B");
-    EXPECT_EQ(ZorvSiteList::DecodeNameFromUrl("A\x01_B"), "A B");
+    EXPECT_EQ(ZorvSiteName::EncodeNameForUrl("A?listen=1/..\\B#&"), "Alisten1..B");
+    EXPECT_EQ(ZorvSiteName::DecodeNameFromUrl("A\x01_B"), "A B");
 }
 
 TEST(ZorvSiteInfoText, RelativeTimes)
@@ -275,7 +278,7 @@ void WriteTerrainSave(const FString& Slot, int32 Seed, int32 GenVersion, const T
     TArray<uint8> Bytes;
     ASSERT_TRUE(UGameplayStatics::SaveGameToMemory(Record, Bytes));
     Record->MarkAsGarbage();
-    ASSERT_TRUE(ZorvSaveWriter::WriteNow(ZorvSiteList::SaveFilePath(Slot), Bytes));
+    ASSERT_TRUE(ZorvSaveWriter::WriteNow(ZorvSaveSlot::SaveFilePath(Slot), Bytes));
 }
 } // namespace
 
@@ -289,7 +292,7 @@ TEST_F(FZorvSiteListTest, PeeksTheSiteGenerationOfTheSaveOrItsBackup)
     EXPECT_EQ(Version, 1);
     EXPECT_EQ(Traits, 0) << "traits only exist from generator version 2";
     WriteTerrainSave("Gen", 99, 2, {}, 9);
-    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("junk", ZorvSiteList::BackupFilePath("Gen")));
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("junk", ZorvSaveSlot::BackupFilePath("Gen")));
     ASSERT_TRUE(ZorvSiteList::PeekSiteGen("Gen", Seed, Version, Traits));
     EXPECT_EQ(Seed, 99);
     EXPECT_EQ(Traits, 9);
@@ -302,13 +305,13 @@ TEST_F(FZorvSiteListTest, KeepsDugGroundOnlyOfTheSameSeedAndGenerator)
     TArray<uint8> Blob;
     int32 Chunks = 0;
     FString File;
-    ASSERT_TRUE(ZorvSiteList::FindKeptTerrain("Keep", 1337, 1, Blob, Chunks, File));
+    ASSERT_TRUE(ZorvSiteList::FindKeptTerrain(TestSlot("Keep"), 1337, 1, Blob, Chunks, File));
     EXPECT_EQ(Blob, Dug);
     EXPECT_EQ(Chunks, 3);
     EXPECT_EQ(File, "Zorvane_Keep.sav");
-    EXPECT_FALSE(ZorvSiteList::FindKeptTerrain("Keep", 7, 1, Blob, Chunks, File)) << "another seed";
-    EXPECT_FALSE(ZorvSiteList::FindKeptTerrain("Keep", 1337, 2, Blob, Chunks, File)) << "another generator";
+    EXPECT_FALSE(ZorvSiteList::FindKeptTerrain(TestSlot("Keep"), 7, 1, Blob, Chunks, File)) << "another seed";
+    EXPECT_FALSE(ZorvSiteList::FindKeptTerrain(TestSlot("Keep"), 1337, 2, Blob, Chunks, File)) << "another generator";
     // The newer save decides even when it holds no dug ground; its backup is not consulted.
     WriteTerrainSave("Keep", 1337, 1, BlobHeader(1337, 0));
-    EXPECT_FALSE(ZorvSiteList::FindKeptTerrain("Keep", 1337, 1, Blob, Chunks, File));
+    EXPECT_FALSE(ZorvSiteList::FindKeptTerrain(TestSlot("Keep"), 1337, 1, Blob, Chunks, File));
 }

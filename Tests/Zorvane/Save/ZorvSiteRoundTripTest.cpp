@@ -33,8 +33,8 @@ TEST_F(ZorvSiteRoundTripTest, ASiteComesBackIntoFreshGroundWithItsStateTerrainPi
         AZorvItemActor::SpawnItem(Site.World, FZorvItemInstance::MakeTool(Site.Shovel), FVector(50, 0, 400), FVector::ZeroVector);
 
         FZorvSaveTestFields Fields;
-        auto F = Fields.Get();
-        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, "trip", F, false, false));
+        auto& F = Fields.Get();
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("trip"), F, false, false));
         EXPECT_EQ(Fields.DugChunks["trip"], Site.Terrain->GetModifiedChunkCount());
     }
 
@@ -42,8 +42,8 @@ TEST_F(ZorvSiteRoundTripTest, ASiteComesBackIntoFreshGroundWithItsStateTerrainPi
     ASSERT_NE(Fresh.Terrain->GetTerrainHash(), SavedHash);
     FZorvSaveTestFields Fields;
     Fields.SiteName.clear();
-    auto F = Fields.Get();
-    ASSERT_TRUE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, "trip", F));
+    auto& F = Fields.Get();
+    ASSERT_TRUE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("trip"), F));
     EXPECT_EQ(Fields.SiteName, "SITE 12 · SLATE CREEK");
     EXPECT_EQ(Fresh.GS->BalanceCents, 123456);
     EXPECT_EQ(Fresh.GS->Day, 7);
@@ -76,16 +76,16 @@ TEST_F(ZorvSiteRoundTripTest, AGroundOfAnotherSeedIsRefusedAndChangesNothing)
         Site.Dig(FVector(0, 0, 0));
         Site.GS->BalanceCents = 999;
         FZorvSaveTestFields Fields;
-        auto F = Fields.Get();
-        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, "other", F, false, false));
+        auto& F = Fields.Get();
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("other"), F, false, false));
     }
     FZorvSaveTestSite Fresh;
     Fresh.Terrain->Config.Seed += 1;
     const uint32 Hash = Fresh.Terrain->GetTerrainHash();
     FZorvSaveTestFields Fields;
-    auto F = Fields.Get();
+    auto& F = Fields.Get();
     FZorvLogLines Log;
-    EXPECT_FALSE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, "other", F));
+    EXPECT_FALSE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("other"), F));
     EXPECT_EQ(Log.Matching("LoadWorld: terrain data rejected").size(), 1u);
     EXPECT_EQ(Fresh.GS->BalanceCents, 0);
     EXPECT_EQ(Fresh.Terrain->GetTerrainHash(), Hash);
@@ -99,8 +99,8 @@ TEST_F(ZorvSiteRoundTripTest, ANewSiteInAnOldSlotOfTheSameSeedStartsFromNaturalG
         Old.Dig(FVector(0, 0, 0));
         OldChunks = Old.Terrain->GetModifiedChunkCount();
         FZorvSaveTestFields Fields;
-        auto F = Fields.Get();
-        ASSERT_TRUE(ZorvSiteGather::SaveSite(Old.World, Old.GS, "slot", F, false, false));
+        auto& F = Fields.Get();
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Old.World, Old.GS, TestSlot("slot"), F, false, false));
     }
     ASSERT_GT(OldChunks, 0);
     const struct
@@ -116,8 +116,8 @@ TEST_F(ZorvSiteRoundTripTest, ANewSiteInAnOldSlotOfTheSameSeedStartsFromNaturalG
         {
             Fields.DugChunks["slot"] = OldChunks; // this session loaded that file itself
         }
-        auto F = Fields.Get();
-        ASSERT_TRUE(ZorvSiteGather::SaveSite(New.World, New.GS, "slot", F, false, false));
+        auto& F = Fields.Get();
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(New.World, New.GS, TestSlot("slot"), F, false, false));
         UZorvSaveGame* Record = ZorvSiteList::LoadSiteRecord("slot");
         ASSERT_NE(Record, nullptr);
         EXPECT_EQ(ZorvTerrain::PeekBlobHeader(Record->TerrainBytes), Case.ChunksAfter) << Case.bSessionKnowsTheFile;
@@ -129,8 +129,8 @@ TEST_F(ZorvSiteRoundTripTest, ANewSiteInAnOldSlotOfTheSameSeedStartsFromNaturalG
             FZorvSaveTestSite Old;
             Old.Dig(FVector(0, 0, 0));
             FZorvSaveTestFields OldFields;
-            auto OF = OldFields.Get();
-            ASSERT_TRUE(ZorvSiteGather::SaveSite(Old.World, Old.GS, "slot", OF, false, false));
+            auto& OF = OldFields.Get();
+            ASSERT_TRUE(ZorvSiteGather::SaveSite(Old.World, Old.GS, TestSlot("slot"), OF, false, false));
         }
     }
 }
@@ -154,8 +154,8 @@ TEST_F(ZorvSiteRoundTripTest, PlaceablesComeBackOnlyFromPlaceableClassesWithAKno
 
     const int32 GameStates = Site.Count<AZorvGameState>();
     FZorvSaveTestFields Fields;
-    auto F = Fields.Get();
-    ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Site.World, Site.GS, Site.Registry, "p", *Record, F));
+    auto& F = Fields.Get();
+    ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Site.World, Site.GS, Site.Registry, TestSlot("p"), *Record, F));
     ASSERT_EQ(Site.Count<AZorvPlaceable>(), 1);
     for (AZorvPlaceable* Placeable : TActorRange<AZorvPlaceable>(Site.World))
     {
@@ -178,8 +178,8 @@ TEST_F(ZorvSiteRoundTripTest, ActsOutsideTheStoryAreClampedOnRestore)
         UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
         Record->Act = Case.Saved;
         FZorvSaveTestFields Fields;
-        auto F = Fields.Get();
-        ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Site.World, Site.GS, Site.Registry, "a", *Record, F));
+        auto& F = Fields.Get();
+        ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Site.World, Site.GS, Site.Registry, TestSlot("a"), *Record, F));
         EXPECT_EQ(Site.GS->CurrentAct, Case.Restored) << Case.Saved;
         Record->MarkAsGarbage();
     }
@@ -208,7 +208,7 @@ TEST(ZorvSiteRestore, SavedCrewIsMatchedByNetIdAndByNameOnlyWithoutOne)
     };
     for (const auto& Case : Cases)
     {
-        const FString Found = ZorvSiteRestore::FindCrewKey(Saved, Case.Key, Case.PlayerName);
+        const FString Found = FZorvCrewRecords::FindCrewKey(Saved, Case.Key, Case.PlayerName);
         EXPECT_EQ(Found, Case.Found) << Case.Key << " / " << Case.PlayerName;
     }
 }

@@ -1,9 +1,11 @@
 #include "Zorvane/Save/ZorvSiteSave.h"
 
 #include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteSummary.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -37,13 +39,13 @@ TEST_F(FZorvSiteSaveTest, QueuedSaveWritesFileThenSummaryAndReportsSuccess)
     UZorvSaveGame* Record = MakeRecord("SITE 7 \xC2\xB7 DEEPDALE", 3);
     TOptional<bool> Saved;
     int32 Bytes = 0;
-    ASSERT_TRUE(ZorvSiteSave::WriteRecord(nullptr, "Good", *Record, true, true, [&Saved](bool bSaved) { Saved = bSaved; }, &Bytes));
+    ASSERT_TRUE(ZorvSiteSave::WriteRecord(nullptr, TestSlot("Good"), *Record, true, true, [&Saved](bool bSaved) { Saved = bSaved; }, &Bytes));
     Settle();
     ASSERT_TRUE(Saved.has_value());
     EXPECT_TRUE(*Saved);
-    EXPECT_EQ(int64(Bytes), FFileManager::Get().FileSize(ZorvSiteList::SaveFilePath("Good")));
+    EXPECT_EQ(int64(Bytes), FFileManager::Get().FileSize(ZorvSaveSlot::SaveFilePath("Good")));
     FZorvSiteInfo Info;
-    ASSERT_TRUE(ZorvSiteList::ReadSummary("Good", Info));
+    ASSERT_TRUE(ZorvSiteSummary::ReadSummary("Good", Info));
     EXPECT_EQ(Info.DisplayName, "SITE 7 \xC2\xB7 DEEPDALE");
     EXPECT_EQ(Info.Day, 3);
     EXPECT_EQ(Info.Crew, (TArray<FString>{"Ana", "Employee"}));
@@ -53,21 +55,21 @@ TEST_F(FZorvSiteSaveTest, QueuedSaveWritesFileThenSummaryAndReportsSuccess)
 TEST_F(FZorvSiteSaveTest, FailedQueuedSaveIsReportedAsFailedAndLeavesTheOldSite)
 {
     UZorvSaveGame* Old = MakeRecord("OLD", 1);
-    ASSERT_TRUE(ZorvSiteSave::WriteRecord(nullptr, "Bad", *Old, false, false));
-    const TArray<uint8> OldBytes = ReadBytes(ZorvSiteList::SaveFilePath("Bad"));
-    const FString OldSummary = ReadText(ZorvSiteList::SummaryPath("Bad"));
-    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSiteList::SaveFilePath("Bad") + ".tmp"));
+    ASSERT_TRUE(ZorvSiteSave::WriteRecord(nullptr, TestSlot("Bad"), *Old, false, false));
+    const TArray<uint8> OldBytes = ReadBytes(ZorvSaveSlot::SaveFilePath("Bad"));
+    const FString OldSummary = ReadText(ZorvSaveSlot::SummaryPath("Bad"));
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveFilePath("Bad") + ".tmp"));
 
     UZorvSaveGame* New = MakeRecord("NEW", 2);
     TOptional<bool> Saved;
-    ASSERT_TRUE(ZorvSiteSave::WriteRecord(nullptr, "Bad", *New, true, false, [&Saved](bool bSaved) { Saved = bSaved; }));
+    ASSERT_TRUE(ZorvSiteSave::WriteRecord(nullptr, TestSlot("Bad"), *New, true, false, [&Saved](bool bSaved) { Saved = bSaved; }));
     Settle();
     ASSERT_TRUE(Saved.has_value());
     EXPECT_FALSE(*Saved);
-    EXPECT_EQ(ReadBytes(ZorvSiteList::SaveFilePath("Bad")), OldBytes);
-    EXPECT_EQ(ReadText(ZorvSiteList::SummaryPath("Bad")), OldSummary);
-    EXPECT_FALSE(ZorvSiteSave::WriteRecord(nullptr, "Bad", *New, false, false)) << "an immediate write reports its failure at once";
-    EXPECT_FALSE(ZorvSiteSave::WriteRecord(nullptr, "../Bad", *New, true, false));
+    EXPECT_EQ(ReadBytes(ZorvSaveSlot::SaveFilePath("Bad")), OldBytes);
+    EXPECT_EQ(ReadText(ZorvSaveSlot::SummaryPath("Bad")), OldSummary);
+    EXPECT_FALSE(ZorvSiteSave::WriteRecord(nullptr, TestSlot("Bad"), *New, false, false)) << "an immediate write reports its failure at once";
+    EXPECT_FALSE(FZorvSaveSlot::Make("../Bad")) << "a refused name makes no slot to write to";
     EXPECT_EQ(ZorvSiteSave::SaveFailedMessage("NEW"), "NEW could not be saved. The last good save is kept.");
     Old->MarkAsGarbage();
     New->MarkAsGarbage();
@@ -81,7 +83,7 @@ TEST_F(FZorvSiteSaveTest, KilledWhileSavingLeavesASiteThatLoads)
     TArray<uint8> Bytes;
     ASSERT_TRUE(UGameplayStatics::SaveGameToMemory(Record, Bytes));
     Record->MarkAsGarbage();
-    const FString Path = ZorvSiteList::SaveFilePath("Killed");
+    const FString Path = ZorvSaveSlot::SaveFilePath("Killed");
     ASSERT_TRUE(ZorvSaveWriter::ReplaceFile(Path, Bytes));
 
     for (int32 Round = 0; Round < 6; ++Round)

@@ -1,5 +1,7 @@
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteSummary.h"
 
 namespace
 {
@@ -7,7 +9,7 @@ using FZorvSiteSummaryTest = FZorvSaveFolderTest;
 
 void WriteSummaryText(const FString& Slot, const FString& Text)
 {
-    ASSERT_TRUE(FFileManager::Get().SaveStringToFile(Text, ZorvSiteList::SummaryPath(Slot)));
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile(Text, ZorvSaveSlot::SummaryPath(Slot)));
 }
 } // namespace
 
@@ -25,16 +27,16 @@ TEST_F(FZorvSiteSummaryTest, RoundTripsEveryMember)
     Info.Seed = -5;
     Info.Gen = 2;
     Info.Traits = 0x15;
-    ASSERT_TRUE(ZorvSiteList::WriteSummary(Info));
+    ASSERT_TRUE(ZorvSiteSummary::WriteSummary(Info));
 
-    const FString Text = ReadText(ZorvSiteList::SummaryPath("Round"));
+    const FString Text = ReadText(ZorvSaveSlot::SummaryPath("Round"));
     EXPECT_LT(Text.find("\"name\""), Text.find("\"day\""));
     EXPECT_LT(Text.find("\"last_played_utc\""), Text.find("\"crew\""));
     EXPECT_NE(Text.find("\"2026-12-18T19:52:22.045Z\""), FString::npos);
     EXPECT_NE(Text.find("\r\n\t\"day\""), FString::npos) << "one member per line, tab indented, CR LF";
 
     FZorvSiteInfo Read;
-    ASSERT_TRUE(ZorvSiteList::ReadSummary("Round", Read));
+    ASSERT_TRUE(ZorvSiteSummary::ReadSummary("Round", Read));
     EXPECT_EQ(Read.Slot, Info.Slot);
     EXPECT_EQ(Read.DisplayName, Info.DisplayName);
     EXPECT_EQ(Read.Day, Info.Day);
@@ -58,7 +60,7 @@ TEST_F(FZorvSiteSummaryTest, MissingMembersTakeDefaultsOrKeepTheCallersValues)
     Info.Traits = 5;
     Info.Day = 4;
     Info.bValid = true;
-    ASSERT_TRUE(ZorvSiteList::ReadSummary("Sparse", Info));
+    ASSERT_TRUE(ZorvSiteSummary::ReadSummary("Sparse", Info));
     EXPECT_EQ(Info.DisplayName, "X");
     EXPECT_EQ(Info.Day, 0);
     EXPECT_EQ(Info.Seed, 77);
@@ -71,17 +73,17 @@ TEST_F(FZorvSiteSummaryTest, MissingMembersTakeDefaultsOrKeepTheCallersValues)
 
 TEST_F(FZorvSiteSummaryTest, NonObjectsAndBrokenFilesAreIgnoredAndTheSaveIsRead)
 {
-    ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(MakeSaveBytes("FROM THE SAVE"), ZorvSiteList::SaveFilePath("Array")));
+    ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(MakeSaveBytes("FROM THE SAVE"), ZorvSaveSlot::SaveFilePath("Array")));
     for (const char* Text : {"[1, 2, 3]", "{\"name\": ", "", "\"just a string\""})
     {
         WriteSummaryText("Array", Text);
         FZorvSiteInfo Info;
-        EXPECT_FALSE(ZorvSiteList::ReadSummary("Array", Info)) << Text;
+        EXPECT_FALSE(ZorvSiteSummary::ReadSummary("Array", Info)) << Text;
         const TArray<FZorvSiteInfo> Sites = ZorvSiteList::ListSites();
         ASSERT_EQ(Sites.size(), 1u) << Text;
         EXPECT_EQ(Sites[0].DisplayName, "FROM THE SAVE");
         EXPECT_TRUE(Sites[0].bValid);
     }
     FZorvSiteInfo Info;
-    EXPECT_FALSE(ZorvSiteList::ReadSummary("NoSuchSlot", Info));
+    EXPECT_FALSE(ZorvSiteSummary::ReadSummary("NoSuchSlot", Info));
 }

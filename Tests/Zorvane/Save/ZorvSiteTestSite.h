@@ -3,27 +3,29 @@
 // a tool, an order) and flat ground that can be dug, and one session's save fields.
 
 #include "Engine/World/EngineUtils.h"
-#include "Zorvane/Core/ZorvTestSite.h"
-#include "Zorvane/Items/ZorvItemActor.h"
-#include "Zorvane/World/ZorvPileActor.h"
-#include "Zorvane/World/ZorvPlaceable.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/ZorvGroundFixtures.h"
-#include "Zorvane/Save/ZorvSiteFields.h"
+#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSiteSession.h"
+#include "Zorvane/World/ZorvPileActor.h"
+#include "Zorvane/World/ZorvPlaceable.h"
 
-// One session's fields, owned by the test.
-struct FZorvSaveTestFields
+// One session's save state, owned by the test, with short names for its parts.
+struct FZorvSaveTestFields : FZorvSiteSession
 {
-    FString SiteName = "SITE 12 · SLATE CREEK";
-    TMap<FString, FZorvSavedPlayer> SavedPlayers;
-    TMap<FString, FZorvSavedPlayer> RejoinKits;
-    TMap<FString, int32> DugChunks;
+    FZorvSaveTestFields() { SiteName = "SITE 12 · SLATE CREEK"; }
+    FZorvSaveTestFields(const FZorvSaveTestFields&) = delete;
+    FZorvSaveTestFields& operator=(const FZorvSaveTestFields&) = delete;
 
-    FZorvSiteFields Get()
-    {
-        return FZorvSiteFields{SiteName, SavedPlayers, RejoinKits, DugChunks, {}, {}, [](const APlayerState*) { return FString("Unknown"); }};
-    }
+    TMap<FString, FZorvSavedPlayer>& SavedPlayers = Crew.SavedPlayers;
+    TMap<FString, FZorvSavedPlayer>& RejoinKits = Crew.RejoinKits;
+    TMap<FString, int32>& DugChunks = DugChunksBySlot;
+
+    FZorvSiteSession& Get() { return *this; }
 };
+
 
 // A test site with the content both sessions share and its ground.
 struct FZorvSaveTestSite : FZorvTestSite

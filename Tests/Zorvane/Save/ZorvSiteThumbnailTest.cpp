@@ -2,8 +2,10 @@
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteThumbnail.h"
 
 #include <chrono>
 #include <thread>
@@ -31,9 +33,9 @@ TEST_F(FZorvSiteThumbnailTest, ShrinksToAtMost480PixelsWideOpaque)
     };
     for (const FCase& Case : {FCase{960, 540, 480, 270}, FCase{640, 360, 480, 270}, FCase{400, 300, 400, 300}, FCase{961, 1, 480, 1}})
     {
-        const FString Path = ZorvSiteList::ThumbnailPath("Thumb");
-        ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSiteList::SaveGamesDir()));
-        ZorvSiteList::EncodeAndWriteThumbnail(Picture(Case.Width, Case.Height), Case.Width, Case.Height, {Path}, 0.0);
+        const FString Path = ZorvSaveSlot::ThumbnailPath("Thumb");
+        ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
+        ZorvSiteThumbnail::EncodeAndWriteThumbnail(Picture(Case.Width, Case.Height), Case.Width, Case.Height, {Path}, 0.0);
         const TOptional<FImage> Png = FPngCodec::Decode(ReadBytes(Path));
         ASSERT_TRUE(Png.has_value()) << Case.Width;
         EXPECT_EQ(Png->Width, Case.OutWidth);
@@ -46,30 +48,30 @@ TEST_F(FZorvSiteThumbnailTest, ShrinksToAtMost480PixelsWideOpaque)
 TEST_F(FZorvSiteThumbnailTest, OneCaptureServesEveryPathAndBadPathsAreReported)
 {
     FZorvLogLines Log;
-    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSiteList::SaveGamesDir()));
-    const FString A = ZorvSiteList::ThumbnailPath("A");
-    const FString B = ZorvSiteList::ThumbnailPath("B");
-    const FString Blocked = ZorvSiteList::ThumbnailPath("Blocked");
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
+    const FString A = ZorvSaveSlot::ThumbnailPath("A");
+    const FString B = ZorvSaveSlot::ThumbnailPath("B");
+    const FString Blocked = ZorvSaveSlot::ThumbnailPath("Blocked");
     ASSERT_TRUE(FFileManager::Get().MakeDirectory(Blocked + ".tmp"));
-    ZorvSiteList::EncodeAndWriteThumbnail(Picture(64, 32), 64, 32, {A, Blocked, B}, 0.0);
+    ZorvSiteThumbnail::EncodeAndWriteThumbnail(Picture(64, 32), 64, 32, {A, Blocked, B}, 0.0);
     EXPECT_EQ(ReadBytes(A), ReadBytes(B));
     EXPECT_FALSE(ReadBytes(A).empty());
     EXPECT_EQ(Log.Matching("Site thumbnail " + Blocked + " could not be written.").size(), 1u);
     EXPECT_EQ(Log.Matching("Site thumbnail " + A + " (64x32 from 64x32;").size(), 1u);
 
-    ZorvSiteList::EncodeAndWriteThumbnail(TArray<uint8>(5), 64, 32, {A}, 0.0);
+    ZorvSiteThumbnail::EncodeAndWriteThumbnail(TArray<uint8>(5), 64, 32, {A}, 0.0);
     EXPECT_EQ(Log.Matching("Site thumbnail " + A + " could not be written.").size(), 1u);
 }
 
 TEST_F(FZorvSiteThumbnailTest, TwoThumbnailsOfOneSlotAtOnceBothLandWhole)
 {
-    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSiteList::SaveGamesDir()));
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
     FZorvLogLines Log;
-    const FString Path = ZorvSiteList::ThumbnailPath("Race");
+    const FString Path = ZorvSaveSlot::ThumbnailPath("Race");
     TArray<std::thread> Threads;
     for (int32 I = 0; I < 4; ++I)
     {
-        Threads.emplace_back([Path, I] { ZorvSiteList::EncodeAndWriteThumbnail(Picture(200 + I, 100), 200 + I, 100, {Path}, 0.0); });
+        Threads.emplace_back([Path, I] { ZorvSiteThumbnail::EncodeAndWriteThumbnail(Picture(200 + I, 100), 200 + I, 100, {Path}, 0.0); });
     }
     for (std::thread& Thread : Threads)
     {
@@ -83,9 +85,9 @@ TEST_F(FZorvSiteThumbnailTest, TwoThumbnailsOfOneSlotAtOnceBothLandWhole)
 
 TEST(ZorvSiteThumbnail, NoViewportMeansNoCapture)
 {
-    ZorvSiteList::SetThumbnailViewport(nullptr);
-    ZorvSiteList::CaptureThumbnail(nullptr, "Nothing");
-    EXPECT_FALSE(ZorvSiteList::IsThumbnailCaptureFrame());
+    ZorvSiteThumbnail::SetThumbnailViewport(nullptr);
+    ZorvSiteThumbnail::CaptureThumbnail(nullptr, "Nothing");
+    EXPECT_FALSE(ZorvSiteThumbnail::IsThumbnailCaptureFrame());
 }
 
 // The whole road: a request in one frame, the renderer's halved capture, the pool's encode.
@@ -101,27 +103,27 @@ TEST_F(FZorvSiteThumbnailTest, TwoSlotsSavedInOneFrameShareOnePicture)
     {
         GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
     }
-    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSiteList::SaveGamesDir()));
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
     FGameViewport Viewport(std::move(Renderer));
     UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ThumbnailTest"));
-    ZorvSiteList::SetThumbnailViewport(&Viewport);
+    ZorvSiteThumbnail::SetThumbnailViewport(&Viewport);
 
     ++GFrameCounter;
-    ZorvSiteList::CaptureThumbnail(World, "A");
-    ZorvSiteList::CaptureThumbnail(World, "B");
-    EXPECT_TRUE(ZorvSiteList::IsThumbnailCaptureFrame());
+    ZorvSiteThumbnail::CaptureThumbnail(World, "A");
+    ZorvSiteThumbnail::CaptureThumbnail(World, "B");
+    EXPECT_TRUE(ZorvSiteThumbnail::IsThumbnailCaptureFrame());
     Viewport.Draw(World);
     ++GFrameCounter;
-    EXPECT_FALSE(ZorvSiteList::IsThumbnailCaptureFrame());
+    EXPECT_FALSE(ZorvSiteThumbnail::IsThumbnailCaptureFrame());
     Viewport.GetRenderer().Flush();
 
-    const FString A = ZorvSiteList::ThumbnailPath("A");
-    const FString B = ZorvSiteList::ThumbnailPath("B");
+    const FString A = ZorvSaveSlot::ThumbnailPath("A");
+    const FString B = ZorvSaveSlot::ThumbnailPath("B");
     for (int32 Wait = 0; Wait < 500 && !(FFileManager::Get().FileExists(A) && FFileManager::Get().FileExists(B)); ++Wait)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ZorvSiteList::SetThumbnailViewport(nullptr);
+    ZorvSiteThumbnail::SetThumbnailViewport(nullptr);
     World->EndWorld(EEndPlayReason::Quit, true);
     FObjectTable::Get().PurgeGarbage();
 

@@ -5,6 +5,7 @@
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
+#include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteRestore.h"
 #include "Zorvane/Save/ZorvSiteTestSite.h"
@@ -61,8 +62,8 @@ TEST_F(ZorvSiteTwoProcess, Save)
     AZorvItemActor::SpawnItem(Site.World, FZorvItemInstance::MakeTool(Site.Shovel), FVector(20, 0, 300), FVector::ZeroVector);
     AZorvItemActor::SpawnItem(Site.World, FZorvItemInstance::MakeResource(Site.Dirt, 4.f), FVector(-20, 0, 300), FVector::ZeroVector);
     FZorvSaveTestFields Fields;
-    auto F = Fields.Get();
-    ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, "TwoProcess", F, false, false));
+    auto& F = Fields.Get();
+    ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("TwoProcess"), F, false, false));
     ASSERT_TRUE(FFileManager::Get().SaveStringToFile(Expected(Site), ExpectedPath()));
 }
 
@@ -72,8 +73,8 @@ TEST_F(ZorvSiteTwoProcess, Load)
     ASSERT_TRUE(FFileManager::Get().LoadFileToString(Want, ExpectedPath()));
     FZorvSaveTestSite Site;
     FZorvSaveTestFields Fields;
-    auto F = Fields.Get();
-    ASSERT_TRUE(ZorvSiteRestore::Restore(Site.World, Site.GS, Site.Registry, "TwoProcess", F));
+    auto& F = Fields.Get();
+    ASSERT_TRUE(ZorvSiteRestore::Restore(Site.World, Site.GS, Site.Registry, TestSlot("TwoProcess"), F));
     EXPECT_EQ(Expected(Site), Want);
 }
 } // namespace

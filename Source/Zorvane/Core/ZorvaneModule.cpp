@@ -1,3 +1,0 @@
-#include "Zorvane/Core/ZorvaneModule.h"
-
-DEFINE_LOG_CATEGORY(LogZorvane)

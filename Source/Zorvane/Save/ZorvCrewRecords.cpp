@@ -1,0 +1,206 @@
+#include "Zorvane/Save/ZorvCrewRecords.h"
+
+#include "Engine/Core/StringUtil.h"
+#include "Engine/World/Controller.h"
+#include "Engine/World/PlayerController.h"
+#include "Engine/World/PlayerState.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Save/ZorvCrewStats.h"
+#include "Zorvane/Save/ZorvSaveGame.h"
+#include "Zorvane/Save/ZorvSaveMigrations.h"
+#include "Zorvane/ZorvLog.h"
+
+#include <algorithm>
+
+namespace
+{
+int32 CountSlots(const FZorvSavedPlayer& Record)
+{
+    return static_cast<int32>(Record.Slots.size());
+}
+} // namespace
+
+FString FZorvCrewRecords::PlayerSaveKey(const APlayerState* PlayerState)
+{
+    if (!PlayerState)
+    {
+        return "Unknown";
+    }
+    const FUniqueNetIdRepl& Id = PlayerState->GetUniqueId();
+    if (Id.IsValid() && !Id.ToString().empty())
+    {
+        return Id.ToString();
+    }
+    return PlayerState->GetPlayerName();
+}
+
+FString FZorvCrewRecords::FindCrewKey(const TMap<FString, FZorvSavedPlayer>& Saved, const FString& Key, const FString& PlayerName)
+{
+    if (Saved.count(Key))
+    {
+        return Key;
+    }
+    if (auto It = Saved.find(PlayerName); It != Saved.end() && It->second.Name == It->second.DisplayName)
+    {
+        return PlayerName;
+    }
+    return FString();
+}
+
+void FZorvCrewRecords::Capture(AController* Controller, FZorvSavedPlayer& Out)
+{
+    if (!Controller)
+    {
+        return;
+    }
+    const APlayerState* PS = Controller->GetPlayerState();
+    Out.Name = PlayerSaveKey(PS);
+    Out.DisplayName = PS ? PS->GetPlayerName() : FString();
+    if (const IZorvCrewStats* Stats = dynamic_cast<const IZorvCrewStats*>(PS))
+    {
+        Stats->WriteCrewStats(Out);
+    }
+    const AZorvCharacter* Character = Controller->GetPawn<AZorvCharacter>();
+    if (!Character || !Character->Inventory)
+    {
+        return;
+    }
+    const UZorvInventoryComponent* Inventory = Character->Inventory.Get();
+    Out.NumSlots = Inventory->NumSlots;
+    Out.Slots.clear();
+    for (const FZorvItemInstance& Item : Inventory->Slots)
+    {
+        Out.Slots.push_back(FZorvSavedItem::FromItem(Item));
+    }
+    Out.Location = Character->GetActorLocation();
+    Out.bHasLocation = true;
+    Out.Sack.clear();
+}
+
+void FZorvCrewRecords::Apply(AZorvCharacter* Character, const FZorvSavedPlayer& Record, UZorvContentRegistry* Registry)
+{
+    if (!Character || !Character->Inventory)
+    {
+        return;
+    }
+    UZorvInventoryComponent* Inventory = Character->Inventory.Get();
+    Inventory->Clear();
+    const int32 HotbarSlots = UZorvInventoryComponent::BaseSlotCount();
+    Inventory->NumSlots = UZorvInventoryComponent::SlotCapacity;
+    const int32 Count = std::min<int32>(UZorvInventoryComponent::SlotCapacity, CountSlots(Record));
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        Inventory->SetSlot(Index, Record.Slots[Index].ToItem(Registry));
+    }
+    if (IZorvCrewStats* Stats = dynamic_cast<IZorvCrewStats*>(Character->GetPlayerState()))
+    {
+        Stats->ReadCrewStats(Record);
+    }
+    if (Record.bHasLocation)
+    {
+        Character->SetActorLocation(Record.Location + FVector(0.0, 0.0, 20.0), false, nullptr, ETeleportType::TeleportPhysics);
+    }
+    // Back to the slots the worker has unlocked; items past them stay in the hidden slots.
+    Inventory->NumSlots = HotbarSlots;
+    Inventory->MarkChanged();
+}
+
+void FZorvCrewRecords::KeepRejoinKit(AController* Controller)
+{
+    if (!Controller || !Controller->GetPlayerState())
+    {
+        return;
+    }
+    FZorvSavedPlayer Record;
+    Capture(Controller, Record);
+    if (Record.Slots.empty() && RejoinKits.count(Record.Name))
+    {
+        return;
+    }
+    UE_LOG(LogZorvane, Log, "Kept %s's kit for rejoin (%d slots)", Str::StripControlChars(Record.Name).c_str(), CountSlots(Record));
+    RejoinKits[Record.Name] = std::move(Record);
+}
+
+TOptional<FZorvSavedPlayer> FZorvCrewRecords::Claim(const APlayerState* PlayerState)
+{
+    const FString Key = PlayerSaveKey(PlayerState);
+    const FString Found = FindCrewKey(SavedPlayers, Key, PlayerState ? PlayerState->GetPlayerName() : FString());
+    TOptional<FZorvSavedPlayer> Record;
+    if (!Found.empty())
+    {
+        Record = SavedPlayers[Found];
+    }
+    else if (auto Kit = RejoinKits.find(Key); Kit != RejoinKits.end())
+    {
+        Record = Kit->second;
+    }
+    SavedPlayers.erase(Key);
+    RejoinKits.erase(Key);
+    if (!Found.empty())
+    {
+        SavedPlayers.erase(Found);
+    }
+    return Record;
+}
+
+void FZorvCrewRecords::WriteInto(UWorld* World, UZorvSaveGame& Record) const
+{
+    TSet<FString> Written;
+    for (const TObjectPtr<APlayerController>& Ptr : World->GetPlayerControllers())
+    {
+        APlayerController* PC = Ptr.Get();
+        if (!PC || !PC->GetPlayerState())
+        {
+            continue; // not clocked in yet: nothing of theirs to keep
+        }
+        FZorvSavedPlayer Crew;
+        Capture(PC, Crew);
+        Written.insert(Crew.Name);
+        Record.Players.push_back(std::move(Crew));
+    }
+    // Map order is not stable between runs; sort by key so two saves of one crew match.
+    for (const TMap<FString, FZorvSavedPlayer>* Kept : {&RejoinKits, &SavedPlayers})
+    {
+        TArray<const FZorvSavedPlayer*> Sorted;
+        for (const auto& [Key, Crew] : *Kept)
+        {
+            if (!Written.count(Key))
+            {
+                Sorted.push_back(&Crew);
+            }
+        }
+        std::sort(Sorted.begin(), Sorted.end(), [](const FZorvSavedPlayer* A, const FZorvSavedPlayer* B) { return A->Name < B->Name; });
+        for (const FZorvSavedPlayer* Crew : Sorted)
+        {
+            Written.insert(Crew->Name);
+            Record.Players.push_back(*Crew);
+        }
+    }
+}
+
+void FZorvCrewRecords::ReadFrom(UWorld* World, const UZorvSaveGame& Record, UZorvContentRegistry* Registry)
+{
+    SavedPlayers = ZorvSaveMigrations::CrewByKey(Record.Players);
+    if (!World)
+    {
+        return;
+    }
+    for (const TObjectPtr<APlayerController>& Ptr : World->GetPlayerControllers())
+    {
+        APlayerController* PC = Ptr.Get();
+        AZorvCharacter* Character = PC ? PC->GetPawn<AZorvCharacter>() : nullptr;
+        if (!Character || !PC->GetPlayerState())
+        {
+            continue;
+        }
+        const FString Key = FindCrewKey(SavedPlayers, PlayerSaveKey(PC->GetPlayerState()), PC->GetPlayerState()->GetPlayerName());
+        if (!Key.empty())
+        {
+            const FZorvSavedPlayer Crew = SavedPlayers[Key];
+            SavedPlayers.erase(Key);
+            Apply(Character, Crew, Registry);
+        }
+    }
+}

@@ -1,0 +1,3 @@
+#include "Zorvane/ZorvLog.h"
+
+DEFINE_LOG_CATEGORY(LogZorvane)
