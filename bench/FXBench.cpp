@@ -3,7 +3,7 @@
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvGameState.h"
+#include "Engine/World/GameStateBase.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ struct FBenchSite
     FBenchSite()
     {
         World = UWorld::CreateWorld(nullptr, FName("L_Site"), NM_ListenServer);
-        World->SetGameState(World->SpawnActor<AZorvGameState>());
+        World->SetGameState(World->SpawnActor<AGameStateBase>());
         World->BeginPlay();
         FX = UZorvFXSubsystem::Get(World);
     }

@@ -10,9 +10,4 @@ float GetActorDepthBelowSurfaceM(const AActor* Actor)
     const AZorvTerrainActor* Terrain = Actor ? AZorvTerrainActor::FindTerrainActor(Actor->GetWorld()) : nullptr;
     return Terrain ? Terrain->GetDepthBelowSurfaceM(Actor->GetActorLocation()) : 0.f;
 }
-
-FVector TerrainToWorld(const AZorvTerrainActor* Terrain, const FVector& TerrainLocal)
-{
-    return Terrain ? Terrain->GetActorTransform().TransformPosition(TerrainLocal) : TerrainLocal;
-}
 } // namespace ZorvDepth

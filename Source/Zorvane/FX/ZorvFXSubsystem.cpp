@@ -17,15 +17,15 @@
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/World/EngineUtils.h"
+#include "Engine/World/Pawn.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvDepth.h"
-#include "Zorvane/Core/ZorvGameState.h"
-#include "Zorvane/Core/ZorvaneModule.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
+#include "Zorvane/FX/ZorvAttractScene.h"
+#include "Zorvane/FX/ZorvClodCatcher.h"
 #include "Zorvane/FX/ZorvTerrainEditFX.h"
-#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <cmath>
@@ -186,10 +186,10 @@ bool UZorvFXSubsystem::IsMenuWorld() const
     {
         return false;
     }
-    // The attract scene behind the front-end menu; its own game-state class is still to come,
-    // so the menu map's name stands in for it.
-    const AZorvGameState* ZorvState = Cast<AZorvGameState>(GameState);
-    const bool bMenu = (ZorvState && ZorvState->IsAttractGameState()) || Str::Equals(World->GetMapName(), "L_Menu", ESearchCase::IgnoreCase);
+    // The attract scene behind the front-end menu; until its game state says so itself, the
+    // menu map's name stands in for it.
+    const IZorvAttractScene* Scene = IZorvAttractScene::Find(World);
+    const bool bMenu = (Scene && Scene->IsAttractScene()) || Str::Equals(World->GetMapName(), "L_Menu", ESearchCase::IgnoreCase);
     MenuWorldCache = bMenu ? 1 : 0;
     return bMenu;
 }
@@ -590,9 +590,9 @@ int32 UZorvFXSubsystem::CountPourClods() const
 
 FVector UZorvFXSubsystem::TargetPointOf(const AActor* Actor) const
 {
-    if (const AZorvCharacter* Worker = Cast<AZorvCharacter>(Actor))
+    if (const IZorvClodCatcher* Catcher = dynamic_cast<const IZorvClodCatcher*>(Actor))
     {
-        return Worker->GetHeldItemTip(Worker->IsLocallyControlled() && Worker->IsViewModelVisible());
+        return Catcher->GetClodCatchPoint();
     }
     const USceneComponent* Root = Actor ? Actor->GetRootComponent() : nullptr;
     return Root ? Root->GetComponentLocation() : FVector::ZeroVector;
@@ -663,9 +663,9 @@ void UZorvFXSubsystem::UpdateDebris(float DeltaTime)
                     LastPlopAt = T;
                     PlaySfx(EZorvSfx::Plop, TargetPointOf(Target), 0.45f);
                 }
-                if (AZorvCharacter* Worker = Cast<AZorvCharacter>(Target))
+                if (IZorvClodCatcher* Catcher = dynamic_cast<IZorvClodCatcher*>(Target))
                 {
-                    Worker->CatchPulse = 1.0f;
+                    Catcher->OnClodCaught();
                 }
             }
             else
@@ -779,7 +779,8 @@ void UZorvFXSubsystem::OnTerrainOpApplied(const FZorvOp& Op, const FZorvOpResult
     {
         return;
     }
-    FVector P = ZorvDepth::TerrainToWorld(Terrain, Op.Center);
+    // Edit centres are terrain-local; the terrain's transform puts them in the world.
+    FVector P = Terrain->GetActorTransform().TransformPosition(Op.Center);
     const bool bGroundwork = Op.Mode == EZorvOpMode::Smooth || Op.Mode == EZorvOpMode::Flatten;
     if (bGroundwork && ZorvTerrainEditFX::GroundworkLitres(Result) < 0.05)
     {

@@ -43,6 +43,8 @@ void AZorvCharacter::MulticastSfx_Implementation(EZorvSfx Cue, const FVector& Lo
     }
 }
 
+FVector AZorvCharacter::GetClodCatchPoint() const { return GetHeldItemTip(IsLocallyControlled() && IsViewModelVisible()); }
+
 FVector AZorvCharacter::GetHeldItemTip(bool bFirstPerson) const
 {
     (void)bFirstPerson;

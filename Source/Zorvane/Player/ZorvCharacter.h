@@ -7,6 +7,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
 #include "Engine/World/Character.h"
+#include "Zorvane/FX/ZorvClodCatcher.h"
 #include "Zorvane/FX/ZorvSfx.h"
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Player/ZorvKnockState.h"
@@ -15,7 +16,7 @@
 class UZorvInventoryComponent;
 struct FZorvItemInstance;
 
-class AZorvCharacter : public ACharacter, public IZorvWorker
+class AZorvCharacter : public ACharacter, public IZorvWorker, public IZorvClodCatcher
 {
     ZCLASS(AZorvCharacter, ACharacter, Zorvane)
 public:
@@ -40,6 +41,11 @@ public:
     FVector GetHeldItemTip(bool bFirstPerson) const;
     /// Whether the first-person view model shows (none yet: false).
     bool IsViewModelVisible() const { return false; }
+    /// Clods fly into the held item's tip: first person while this worker is played here and
+    /// its view model shows, else third person.
+    FVector GetClodCatchPoint() const override;
+    /// A caught clod bounces the held item.
+    void OnClodCaught() override { CatchPulse = 1.0f; }
 
     /// Plays a sound cue at Location for everyone (server to all).
     void MulticastSfx(EZorvSfx Cue, const FVector& Location);

@@ -140,3 +140,37 @@ TEST(ZorvFXTerrainHookTest, AnAppliedEditSoundsAndThrowsDebrisHere)
     }
 }
 } // namespace
+
+#include "Zorvane/FX/ZorvClodCatcher.h"
+
+// A catcher holding its bucket 50 cm above its root.
+class AFXTestCatcher : public AActor, public IZorvClodCatcher
+{
+    ZCLASS(AFXTestCatcher, AActor, Zorvane)
+public:
+    FVector GetClodCatchPoint() const override { return GetActorLocation() + FVector(0, 0, 50); }
+    void OnClodCaught() override { ++Caught; }
+    int32 Caught = 0;
+};
+ZCLASS_IMPL(AFXTestCatcher)
+
+namespace
+{
+TEST(ZorvFXDebrisTest, ACatcherTakesTheClodAtItsCatchPointAndFeelsIt)
+{
+    FZorvFXTestWorld W;
+    AFXTestCatcher* Catcher = W.World->SpawnActor<AFXTestCatcher>();
+    USceneComponent* Root = NewObject<USceneComponent>(Catcher, FName("Root"));
+    Catcher->SetRootComponent(Root);
+    Root->RegisterComponent();
+    Catcher->SetActorLocation(FVector(200, 0, 0));
+    EXPECT_EQ(W.FX->TargetPointOf(Catcher), FVector(200, 0, 50));
+    W.FX->SpawnFlyingClod(FVector::ZeroVector, Catcher, FLinearColor::White, 10.0f);
+    W.Run(0.19f);
+    // Halfway through the flight a clod is three quarters of the way there, and above the line.
+    EXPECT_NEAR(W.FX->DebrisPool[0].Position.X, 150.0, 2.0);
+    EXPECT_GT(W.FX->DebrisPool[0].Position.Z, 37.5);
+    W.Run(0.2f);
+    EXPECT_EQ(Catcher->Caught, 1);
+}
+} // namespace

@@ -1,12 +1,12 @@
 #pragma once
-// A world with a game state and a begun FX subsystem for the effect tests; its clock moves
+// A world with a plain game state and a begun FX subsystem for the effect tests; its clock moves
 // only when the test ticks it. Sound-log lines are collected while it lives.
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvGameState.h"
+#include "Engine/World/GameStateBase.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 
 #include <mutex>
@@ -22,7 +22,7 @@ struct FZorvFXTestWorld : public FOutputDevice
     {
         FLog::AddOutputDevice(this);
         World = UWorld::CreateWorld(nullptr, FName(MapName), NetMode);
-        World->SetGameState(World->SpawnActor<AZorvGameState>());
+        World->SetGameState(World->SpawnActor<AGameStateBase>());
         World->BeginPlay();
         FX = UZorvFXSubsystem::Get(World);
         if (FX)
