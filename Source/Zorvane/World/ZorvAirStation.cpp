@@ -1,14 +1,29 @@
 #include "Zorvane/World/ZorvAirStation.h"
 
 #include "Engine/Object/Class.h"
-#include "Engine/World/SceneComponent.h"
 
 ZCLASS_IMPL(AZorvAirStation)
 
-AZorvAirStation::AZorvAirStation()
+AZorvAirStation::AZorvAirStation() = default;
+
+void AZorvAirStation::DeclareProperties(TPropertyBuilder<AZorvAirStation>& P)
 {
-    SetReplicates(true);
-    SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
+    ZPROP(P, RadiusCm).Replicated();
 }
 
-void AZorvAirStation::DeclareProperties(TPropertyBuilder<AZorvAirStation>& P) { ZPROP(P, RadiusCm).Edit().Replicated(); }
+bool AZorvAirStation::GivesAirAt(const FVector& Location) const
+{
+    return FVector::Dist(GetActorLocation(), Location) < double(RadiusCm);
+}
+
+void AZorvAirStation::BeginPlay()
+{
+    AZorvPlaceable::BeginPlay();
+    ZorvWorkerFixtures::Add(this);
+}
+
+void AZorvAirStation::EndPlay(EEndPlayReason Reason)
+{
+    ZorvWorkerFixtures::Remove(this);
+    AZorvPlaceable::EndPlay(Reason);
+}

@@ -2,7 +2,7 @@
 // AZorvGasCloud: the gas that a breached pocket lets out. It swells from 150 cm to its full
 // radius in 4 s, hangs, and over its last 8 s shrinks to 0.3 of that before it is gone; a
 // worker inside loses air (the air logic reads RadiusCm and AirDrainPerSec). A ventilation
-// fan whose reach touches the cloud makes it age three times as fast. The server owns the
+// fan (an IZorvGasVent) whose reach touches the cloud makes it age three times as fast. The server owns the
 // cloud's age and radius; every machine draws it as seven translucent puffs that breathe out
 // of step, laid out from a stream seeded with the actor's object id.
 

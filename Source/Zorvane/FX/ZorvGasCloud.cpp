@@ -1,4 +1,4 @@
-#include "Zorvane/World/ZorvGasCloud.h"
+#include "Zorvane/FX/ZorvGasCloud.h"
 
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/RandomStream.h"
@@ -7,7 +7,7 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
-#include "Zorvane/World/ZorvAirStation.h"
+#include "Zorvane/FX/ZorvGasVent.h"
 
 #include <cmath>
 
@@ -86,9 +86,10 @@ void AZorvGasCloud::Tick(float DeltaSeconds)
     if (HasAuthority())
     {
         float Rate = 1.0f;
-        for (const AZorvAirStation* Station : TActorRange<AZorvAirStation>(World))
+        for (const AActor* Actor : TActorRange<AActor>(World))
         {
-            if (FVector::Dist(Station->GetActorLocation(), GetActorLocation()) < double(Station->RadiusCm + RadiusCm))
+            const IZorvGasVent* Vent = dynamic_cast<const IZorvGasVent*>(Actor);
+            if (Vent && FVector::Dist(Actor->GetActorLocation(), GetActorLocation()) < double(Vent->GetVentReachCm() + RadiusCm))
             {
                 Rate = 3.0f;
                 break;

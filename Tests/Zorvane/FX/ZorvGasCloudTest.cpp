@@ -1,9 +1,19 @@
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
-#include "Zorvane/World/ZorvAirStation.h"
-#include "Zorvane/World/ZorvGasCloud.h"
+#include "Zorvane/FX/ZorvGasCloud.h"
+#include "Zorvane/FX/ZorvGasVent.h"
 
 #include <gtest/gtest.h>
+
+// A fan with the standard reach of 1400 cm.
+class AGasTestFan : public AActor, public IZorvGasVent
+{
+    ZCLASS(AGasTestFan, AActor, Zorvane)
+public:
+    AGasTestFan() { SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root")); }
+    float GetVentReachCm() const override { return 1400.0f; }
+};
+ZCLASS_IMPL(AGasTestFan)
 
 namespace
 {
@@ -53,7 +63,7 @@ TEST_F(ZorvGasCloudTest, SwellsHangsShrinksAndGoes)
 
 TEST_F(ZorvGasCloudTest, AFanInReachAgesItThreeTimesAsFast)
 {
-    World->SpawnActor<AZorvAirStation>(FVector(1500, 0, 0), FRotator::ZeroRotator);
+    World->SpawnActor<AGasTestFan>(FVector(1500, 0, 0), FRotator::ZeroRotator);
     AZorvGasCloud* Cloud = World->SpawnActor<AZorvGasCloud>(FVector(0, 0, 0), FRotator::ZeroRotator);
     TWeakObjectPtr<AZorvGasCloud> Weak(Cloud);
     ASSERT_TRUE(RunTo(Weak, 1.35));
@@ -63,7 +73,7 @@ TEST_F(ZorvGasCloudTest, AFanInReachAgesItThreeTimesAsFast)
 
 TEST_F(ZorvGasCloudTest, AFanJustShortOfTheEdgeDoesNotHelp)
 {
-    World->SpawnActor<AZorvAirStation>(FVector(1560, 0, 0), FRotator::ZeroRotator);
+    World->SpawnActor<AGasTestFan>(FVector(1560, 0, 0), FRotator::ZeroRotator);
     AZorvGasCloud* Cloud = World->SpawnActor<AZorvGasCloud>(FVector(0, 0, 0), FRotator::ZeroRotator);
     World->Tick(LEVELTICK_All, 0.05f);
     EXPECT_NEAR(Cloud->Age, 0.05f, 1e-6f);
