@@ -40,15 +40,22 @@ for reload in reload1 reload2; do
 done
 # The host reloads with a player joining; the player's folder holds a save of the same slot.
 mkdir -p "$DIR/player" && cp -r "$DIR/Saved" "$DIR/player/Saved"
+# Other runs on this machine may hold the port: then the next of a few ports is tried.
 HOSTPORT=$((PORT + 1))
-timeout 120 "$GAME" "L_Site?listen?load=Autosave" -nullrhi -fixedstep=0.0333 -NetBindAddress=127.0.0.1 -NetPort="$HOSTPORT" -NetName=Hana \
-  -ExitAfterSeconds=30 -saved="$DIR/Saved" > "$DIR/host.out" 2>&1 &
-HOST=$!
-for ((WAIT = 0; WAIT < 300; ++WAIT)); do
-  grep -qE "Listening on port|Could not listen" "$DIR/host.out" && break
-  sleep 0.1
+HOST=""
+for _ in 0 1 2 3; do
+  timeout 120 "$GAME" "L_Site?listen?load=Autosave" -nullrhi -fixedstep=0.0333 -NetBindAddress=127.0.0.1 -NetPort="$HOSTPORT" -NetName=Hana \
+    -ExitAfterSeconds=30 -saved="$DIR/Saved" > "$DIR/host.out" 2>&1 &
+  HOST=$!
+  for ((WAIT = 0; WAIT < 300; ++WAIT)); do
+    grep -qE "Listening on port|not open to other players" "$DIR/host.out" && break
+    sleep 0.1
+  done
+  grep -q "Listening on port" "$DIR/host.out" && break
+  kill "$HOST" 2>/dev/null; wait "$HOST" 2>/dev/null
+  HOSTPORT=$((HOSTPORT + 10))
 done
-grep -q "Listening on port" "$DIR/host.out" || { kill "$HOST" 2>/dev/null; fail "host: the site did not open to players"; }
+grep -q "Listening on port" "$DIR/host.out" || fail "host: the site did not open to players"
 timeout 60 "$GAME" "127.0.0.1:$HOSTPORT" -nullrhi -fixedstep=0.0333 -NetName=Ivo -ExitAfterSeconds=12 -saved="$DIR/player/Saved" \
   > "$DIR/player.out" 2>&1 || { kill "$HOST" 2>/dev/null; fail "player: the game exited with $?"; }
 wait "$HOST" || fail "host: the game exited with $?"
