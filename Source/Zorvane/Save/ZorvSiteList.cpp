@@ -178,8 +178,8 @@ UZorvSaveGame* LoadWorldRecord(const FZorvSaveSlot& Slot, FString* OutFileName)
         Record = ReadUsableRecord(Used, BackupProblem);
         if (!Record)
         {
-            UE_LOG(LogZorvane, Error, "LoadWorld: the backup %s is %s; site '%s' is not loaded.", Used.c_str(), BackupProblem.c_str(),
-                   Slot.Name().c_str());
+            UE_LOG(LogZorvane, Error, "LoadWorld: %s unreadable or from a newer build (%s); site '%s' is not loaded.", Used.c_str(),
+                   BackupProblem.c_str(), Slot.Name().c_str());
             return nullptr;
         }
     }
