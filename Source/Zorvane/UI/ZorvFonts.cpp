@@ -4,7 +4,7 @@
 #include "Engine/Render/Canvas.h"
 #include "Engine/Render/FontAssets.h"
 #include "Engine/Render/FontCache.h"
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/ZorvLog.h"
 #include "Zorvane/UI/ZorvCanvas.h"
 
 #include <algorithm>

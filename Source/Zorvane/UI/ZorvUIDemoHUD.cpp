@@ -3,7 +3,7 @@
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvaneModule.h"
+#include "Zorvane/ZorvLog.h"
 #include "Zorvane/UI/ZorvFonts.h"
 #include "Zorvane/UI/ZorvHUDWidgets.h"
 #include "Zorvane/UI/ZorvMenuUI.h"
