@@ -1,5 +1,8 @@
 #include "ZorvGroundFixtures.h"
 
+#include "ZorvTerrain/Private/ZorvGroundwork.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,10 +97,86 @@ TEST(ZorvGroundworkProtection, GroundUnderARoofIsNeverCutOrMeasured)
         EXPECT_TRUE(A.Density == B.Density && A.Material == B.Material) << X << ", " << Y << ", " << Z;
     });
 
+    // A roof just above the sampled block's top level with a clear gap below it: the rake
+    // would find the heap's surface under it if it did not ask the top level first.
+    TUniquePtr<FZorvVoxelWorld> Low = MakeWorld(MakeFlatTestConfig());
+    Low->ApplyOp(StrongBoxCut(FVector(0, 0, -331), FVector(250, 250, 69)));
+    Low->ApplyOp(MakeAddSphere(FVector(0, 0, -400), 45, 1));
+    Low->ApplyOp(MakeAddSphere(FVector(60, -40, -400), 30, 1));
+    const FZorvOpResult Raked = Low->ApplyOp(MakeRakeOp(FVector(0, 0, -390)));
+    EXPECT_EQ(Raked.CutLitres + Raked.FillLitres, 0.0);
+    EXPECT_TRUE(Raked.ChangedChunks.empty());
+
     // The same heap in the open is worked: the roof alone held the tools back.
     TUniquePtr<FZorvVoxelWorld> Open = MakeWorld(MakeFlatTestConfig());
     Open->ApplyOp(MakeAddSphere(FVector(0, 0, 0), 45, 1));
+    Open->ApplyOp(MakeAddSphere(FVector(60, -40, 0), 30, 1));
+    TUniquePtr<FZorvVoxelWorld> OpenRake = MakeWorld(MakeFlatTestConfig());
+    OpenRake->ApplyOp(MakeAddSphere(FVector(0, 0, 0), 45, 1));
+    OpenRake->ApplyOp(MakeAddSphere(FVector(60, -40, 0), 30, 1));
     EXPECT_GT(Open->ApplyOp(MakeThumpOp(FVector(0, 0, 0), 75)).CutLitres, 1.0);
+    EXPECT_GT(OpenRake->ApplyOp(MakeRakeOp(FVector(0, 0, 10))).CutLitres, 1.0);
+}
+
+TEST(ZorvGroundworkProtection, ProposedChangesFollowTheRules)
+{
+    // One voxel (1, 1, 1) of a 3 x 3 x 3 block, the rest air of density -50 unless a case puts
+    // ground beside it at (0, 1, 1); worked out by hand from the rules.
+    const FZorvTerrainGenerator Generator(MakeFlatTestConfig());
+    struct FCase
+    {
+        const char* What;
+        int32 X0; // the block's lowest x: moves the block out of the claim
+        int8 Density;
+        uint8 Material;
+        bool bGroundBeside;
+        float Wanted;
+        int32 Cuts, Fills;
+        float Target;
+        uint8 NewMaterial;
+    };
+    const FCase Cases[] = {
+        {"a cut of solid ground", 0, 100, 3, false, 20.f, 1, 0, 20.f, 3},
+        {"a fill beside ground takes its material", 0, -40, 0, true, 30.f, 0, 1, 30.f, 5},
+        {"a fill beside no ground stops at the surface", 0, -40, 0, false, 30.f, 0, 1, 0.f, 0},
+        {"a fill of a voxel at the surface beside no ground", 0, 0, 0, false, 30.f, 0, 0, 0.f, 0},
+        {"a fill that would stop under one unit", 0, -1, 0, false, 30.f, 0, 1, 0.f, 0},
+        {"a fill of solid ground keeps its material", 0, 10, 3, false, 60.f, 0, 1, 60.f, 3},
+        {"under one unit", 0, 10, 3, true, 10.9f, 0, 0, 0.f, 0},
+        {"bedrock is never cut", 0, 120, 255, false, -100.f, 0, 0, 0.f, 0},
+        {"bedrock is never filled", 0, 20, 255, true, 100.f, 0, 0, 0.f, 0},
+        {"outside the claim nothing is cut", 300, 100, 3, false, 20.f, 0, 0, 0.f, 0},
+        {"outside the claim nothing is filled", -300, -40, 0, true, 30.f, 0, 0, 0.f, 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FZorvGroundBlock Block;
+        Block.X0 = Case.X0;
+        Block.Y0 = Block.Z0 = 0;
+        Block.NX = Block.NY = Block.NZ = 3;
+        Block.Density.assign(27, -50);
+        Block.Material.assign(27, 0);
+        Block.Density[Block.Index(Case.X0 + 1, 1, 1)] = Case.Density;
+        Block.Material[Block.Index(Case.X0 + 1, 1, 1)] = Case.Material;
+        if (Case.bGroundBeside)
+        {
+            Block.Density[Block.Index(Case.X0, 1, 1)] = 80;
+            Block.Material[Block.Index(Case.X0, 1, 1)] = 5;
+        }
+        TArray<FZorvGroundChange> Cuts, Fills;
+        ZorvTerrain::ProposeGroundChange(Block, Generator, Case.X0 + 1, 1, 1, Case.Wanted, Cuts, Fills);
+        ASSERT_EQ(int32(Cuts.size()), Case.Cuts) << Case.What;
+        ASSERT_EQ(int32(Fills.size()), Case.Fills) << Case.What;
+        const TArray<FZorvGroundChange>& List = Case.Cuts ? Cuts : Fills;
+        if (!List.empty())
+        {
+            EXPECT_EQ(List[0].X, Case.X0 + 1) << Case.What;
+            EXPECT_EQ(List[0].OldDensity, Case.Density) << Case.What;
+            EXPECT_EQ(List[0].TargetDensity, Case.Target) << Case.What;
+            EXPECT_EQ(List[0].OldMaterial, Case.Material) << Case.What;
+            EXPECT_EQ(List[0].NewMaterial, Case.NewMaterial) << Case.What;
+        }
+    }
 }
 
 TEST(ZorvGroundworkProtection, BedrockAndGroundOutsideTheClaimAreNeverChanged)
@@ -140,14 +219,19 @@ TEST(ZorvGroundworkProtection, BedrockAndGroundOutsideTheClaimAreNeverChanged)
 
 TEST(ZorvGroundworkProtection, AFillBesideNoGroundRisesOnlyToTheSurface)
 {
-    // A pad 70 cm above level ground with a heap to cut: the earth cut is laid where the pad
-    // wants it, but a voxel with no solid ground around it may only reach density 0.
+    // A pad 30 cm above level ground with a tall heap to cut: the earth cut is laid where the
+    // pad wants it, but the voxels 25 cm up, with no solid ground around them, only reach 0.
     TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeFlatTestConfig());
-    World->ApplyOp(MakeAddSphere(FVector(0, 0, 60), 90, 1));
-    World->ApplyOp(MakeAddSphere(FVector(0, 0, 140), 60, 1));
-    const FVoxelBox Box{FIntVector(-10, -10, -2), FIntVector(10, 10, 9)};
+    for (double Z : {40.0, 100.0, 160.0, 220.0})
+    {
+        World->ApplyOp(MakeAddSphere(FVector(0, 0, Z), 60, 1));
+    }
+    const FVoxelBox Box{FIntVector(-10, -10, -2), FIntVector(10, 10, 12)};
     const TArray<FVoxelState> Before = Snapshot(*World, Box);
-    const FZorvOpResult R = World->ApplyOp(MakeThumpOp(FVector(0, 0, 70), 110));
+    FZorvOp Thump = MakeThumpOp(FVector(0, 0, 30), 110);
+    Thump.Strength = 254;
+    Thump.Power = 400;
+    const FZorvOpResult R = World->ApplyOp(Thump);
     EXPECT_GT(R.FillLitres, 1.0);
     const TArray<FVoxelState> After = Snapshot(*World, Box);
 

@@ -82,6 +82,8 @@ TEST(ZorvTerrainGolden, SmoothCaveDistancesWithTheirBulges)
         {"Hall", 11, FVector(100, 200, -1760), 10.0000},
         {"Hall", 11, FVector(700, 200, -1500), 132.1614},
         {"Gallery", 5, FVector(-150, 480, -1650), 10.5270},
+        {"Hall", 11, FVector(-330, 100, -1740), 63.0349},
+        {"Hall", 11, FVector(-330, 100, -1680), 36.2027},
         {"Hall", 11, FVector(500, 200, -1550), -3.3393},
         {"Hall", 13, FVector(500, 200, -1550), -4.0928},
         {"Gallery", 11, FVector(500, 200, -1550), -30.3276},
