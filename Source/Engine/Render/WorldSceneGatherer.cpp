@@ -4,6 +4,7 @@
 #include "Engine/Render/Components/SpotLightComponent.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/World/EngineUtils.h"
+#include "Engine/World/Pawn.h"
 #include "Engine/World/PlayerController.h"
 
 void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bool bSetCamera, float FovDeg)
@@ -15,6 +16,12 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
         return;
     }
     bool bCameraSet = false;
+    // The actor whose owner flags apply: the local player's pawn (the view target).
+    const AActor* Viewer = nullptr;
+    if (APlayerController* Local = World->GetFirstPlayerController(); Local && Local->IsLocalController())
+    {
+        Viewer = Local->GetPawn();
+    }
     for (TActorIterator<AActor> It(World); It; ++It)
     {
         AActor* Actor = *It;
@@ -50,6 +57,14 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
                 {
                     continue;
                 }
+                if (MeshComponent->bOwnerNoSee || MeshComponent->bOnlyOwnerSee)
+                {
+                    const bool bViewerOwns = Viewer && (Actor == Viewer || Actor->GetOwner() == Viewer);
+                    if (bViewerOwns ? MeshComponent->bOwnerNoSee : MeshComponent->bOnlyOwnerSee)
+                    {
+                        continue;
+                    }
+                }
                 FRenderPrimitive P;
                 P.Mesh = std::move(Mesh);
                 P.LocalToWorld = RenderConvert::ToRender(MeshComponent->GetComponentTransform());
@@ -64,6 +79,8 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
                 }
                 P.bCastShadow = MeshComponent->bCastShadow;
                 P.MaxDrawDistanceCm = MeshComponent->CachedMaxDrawDistance;
+                P.LodMesh = MeshComponent->LodRenderMesh;
+                P.LodDistanceCm = MeshComponent->LodDistanceCm;
                 OutScene.Primitives.push_back(std::move(P));
             }
             else if (UPointLightComponent* Light = Cast<UPointLightComponent>(Component))

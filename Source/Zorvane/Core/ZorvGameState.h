@@ -32,6 +32,7 @@
 #include "Zorvane/Core/ZorvWorkOrderState.h"
 #include "Zorvane/Data/ZorvContentEnums.h"
 #include "Zorvane/FX/ZorvSfx.h"
+#include "Zorvane/Player/ZorvWorkerSite.h"
 #include "Zorvane/Save/ZorvSiteRecord.h"
 #include "Zorvane/World/ZorvSiteGen.h"
 #include "Zorvane/World/ZorvWorkingDay.h"
@@ -46,7 +47,7 @@ class UZorvStoryBeatDef;
 class UZorvToolDef;
 class UZorvWorkOrderDef;
 
-class AZorvGameState : public AGameStateBase, public IZorvWorkingDay, public IZorvSiteRecord
+class AZorvGameState : public AGameStateBase, public IZorvWorkingDay, public IZorvSiteRecord, public IZorvWorkerSite
 {
     ZCLASS(AZorvGameState, AGameStateBase, Zorvane)
 public:
@@ -382,6 +383,18 @@ public:
     const FZorvSiteGen& GetSiteGen() const override { return SiteGen; }
     void WriteCompanyRecord(UZorvSaveGame& Record) const override;
     void ReadCompanyRecord(const UZorvSaveGame& Record) override;
+
+    // --- The site as the worker sees it (see IZorvWorkerSite; ZorvGameStateWorker.cpp) ---
+    int32 CountUnlocksWithPrefix(FStringView Prefix) const override;
+    float GetUpgradeModifier(FName Family, FName Key) const override { return UpgradeModifier(Family, Key); }
+    bool IsRelaxedSite() const override { return bRelaxed; }
+    bool IsShiftReportShowing() const override { return bShiftReportOpen; }
+    uint8 GetSlapstickModeIndex() const override { return static_cast<uint8>(SlapstickMode); }
+    bool CanBuyFromCatalog(const UZorvToolDef* Tool) const override;
+    float GetToolUseIntervalSeconds(const UZorvToolDef* Tool) const override;
+    float GetToolRangeCm(const UZorvToolDef* Tool) const override;
+    void NoteBlackout(const FString& WorkerName) override;
+    void SpillSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point) override;
 
 private:
     /// Adds a line to RecentMessages, dropping the oldest past the last dozen.

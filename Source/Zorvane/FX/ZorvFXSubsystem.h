@@ -2,9 +2,12 @@
 // UZorvFXSubsystem: the world subsystem of sound cues and effects. Site-wide calls do nothing
 // until its cue table has been loaded. Game thread only.
 
+#include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/World/WorldSubsystem.h"
 #include "Zorvane/FX/ZorvSfx.h"
+
+class AActor;
 
 class UZorvFXSubsystem : public UWorldSubsystem
 {
@@ -21,6 +24,10 @@ public:
     /// the menu world, played as a non-spatial interface sound at Volume. Nothing until the cue
     /// table is loaded.
     void PlaySiteCall(EZorvSfx Cue, float Volume);
+
+    /// One flying clod from From towards Catcher, tinted Color, SizeCm across. The clod effect
+    /// is not built yet: nothing flies.
+    void SpawnFlyingClod(const FVector& From, AActor* Catcher, const FLinearColor& Color, float SizeCm);
 
     /// True in the front-end menu world, where site-wide calls are logged as inaudible.
     bool IsMenuWorld() const;

@@ -28,6 +28,12 @@ public:
 
     void SetCastShadow(bool bNewCastShadow) { bCastShadow = bNewCastShadow; }
     bool bCastShadow = true;
+    /// Hidden from the player whose view target owns this component (a worker's own body).
+    bool bOwnerNoSee = false;
+    /// Drawn only for the player whose view target owns this component (first-person arms).
+    bool bOnlyOwnerSee = false;
+    void SetOwnerNoSee(bool bNew) { bOwnerNoSee = bNew; }
+    void SetOnlyOwnerSee(bool bNew) { bOnlyOwnerSee = bNew; }
     /// Not drawn beyond this distance (cm); 0 = always.
     float CachedMaxDrawDistance = 0;
 
@@ -39,6 +45,11 @@ public:
 
     /// The mesh to draw; null draws nothing.
     virtual TSharedPtr<FRenderMesh> GetRenderMesh() const = 0;
+
+    /// A coarser stand-in for the render mesh, drawn instead when the mesh's bounds lie
+    /// farther than LodDistanceCm from the camera; null: always the full mesh.
+    TSharedPtr<FRenderMesh> LodRenderMesh;
+    float LodDistanceCm = 0;
 
 private:
     FName CollisionProfileName = FName("BlockAll");
