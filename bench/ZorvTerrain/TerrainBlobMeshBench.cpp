@@ -32,6 +32,18 @@ TUniquePtr<FZorvVoxelWorld> MakeWorldWithModifiedChunks(int32 N)
     return World;
 }
 
+// The test site with every chunk stored, as after a join's snapshot; OutSite lists them.
+TUniquePtr<FZorvVoxelWorld> MakeWorldWithSiteStored(TArray<FIntVector>& OutSite)
+{
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
+    World->CollectSiteChunks(OutSite);
+    for (const FIntVector& C : OutSite)
+    {
+        World->GetOrCreateChunk(C);
+    }
+    return World;
+}
+
 // Arg 0: the undug surface as generated (what a site's first meshing sees); arg 1: the same chunk
 // with a fresh 1.2 m pit, whose vertices also work out freshness and wet bands.
 void BM_MeshSurfaceChunk(benchmark::State& State)
@@ -63,13 +75,8 @@ BENCHMARK(BM_MeshSurfaceChunk)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_GatherAndMeshSurfaceChunk(benchmark::State& State)
 {
-    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
     TArray<FIntVector> Site;
-    World->CollectSiteChunks(Site);
-    for (const FIntVector& C : Site)
-    {
-        World->GetOrCreateChunk(C);
-    }
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorldWithSiteStored(Site);
     FZorvMeshContext Context;
     Context.Generator = &World->Generator;
     Context.Palette = &World->Palette;
@@ -159,13 +166,8 @@ BENCHMARK(BM_WorldHash)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 // solid ground among stored neighbours.
 void BM_MeshUniformChunkBesideStored(benchmark::State& State)
 {
-    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
     TArray<FIntVector> Site;
-    World->CollectSiteChunks(Site);
-    for (const FIntVector& C : Site)
-    {
-        World->GetOrCreateChunk(C);
-    }
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorldWithSiteStored(Site);
     FZorvMeshContext Context;
     Context.Generator = &World->Generator;
     Context.Palette = &World->Palette;
