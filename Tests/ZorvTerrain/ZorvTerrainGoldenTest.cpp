@@ -1,3 +1,4 @@
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvValueNoise.h"
 #include "ZorvTerrain/Public/ZorvChamber.h"
 
@@ -115,5 +116,37 @@ TEST(ZorvTerrainGolden, SmoothCaveDistancesWithTheirBulges)
         Cave.Tag = FName(Case.Tag);
         EXPECT_NEAR(Cave.SignedDistance(Case.Point, FVector(5, 6, 7), Case.Seed), Case.Distance, 0.01)
             << Case.Tag << " " << Case.Seed << " at (" << Case.Point.X << ", " << Case.Point.Y << ", " << Case.Point.Z << ")";
+    }
+}
+
+TEST(ZorvTerrainGolden, SurfaceHeightsOfTheDefaultSiteForThreeSeeds)
+{
+    struct FCase
+    {
+        int32 Seed;
+        float X, Y;
+        double Height;
+    };
+    const FCase Cases[] = {
+        {1337, 0.0, 0.0, 31.8803},
+        {1337, 1250.0, -775.0, -3.8001},
+        {1337, -2900.0, 300.0, -13.0435},
+        {1337, -3600.0, 0.0, 0.0000},
+        {1337, -3000.0, 1800.0, -4.3153},
+        {1337, 4000.0, 4000.0, 17.6271},
+        {1337, -6000.0, -3000.0, 2.2926},
+        {1337, 275.0, 6350.0, 9.6612},
+        {-5, 0.0, 0.0, -8.9506},
+        {-5, 1250.0, -775.0, 12.6633},
+        {-5, 4000.0, 4000.0, 7.0425},
+        {424242, -1000.0, 2500.0, 39.9477},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FZorvTerrainConfig Config;
+        Config.Seed = Case.Seed;
+        const FZorvTerrainGenerator Generator(Config);
+        EXPECT_NEAR(Generator.GetSurfaceHeightCm(Case.X, Case.Y), Case.Height, 0.001)
+            << "seed " << Case.Seed << " at (" << Case.X << ", " << Case.Y << ")";
     }
 }

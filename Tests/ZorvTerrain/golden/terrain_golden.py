@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Golden values for the terrain tests, worked out from the written formulas alone.
 
-Nothing here calls or reads the game's code: value noise in single precision, the cave shape
+Nothing here calls or reads the game's code: value noise in single precision, surface heights, the cave shape
 hash and a smooth cave's signed distance (in double precision; the test allows 0.01 cm).
 Run: python3 Tests/ZorvTerrain/golden/terrain_golden.py (standard library only). Prints the C++ tables that ZorvTerrainGoldenTest.cpp holds; rerun and paste when a formula
 is meant to change.
@@ -109,6 +109,78 @@ for _point in [(500, 200, -1550), (100, 520, -1550), (-300, 200, -1550), (100, -
                (-200, -50, -1650), (450, 0, -1500)]:
     CAVE_CASES += [("Hall", 11, _point), ("Hall", 13, _point), ("Gallery", 11, _point)]
 
+# --- Surface heights: the reference improved noise (Ken Perlin's permutation), the seed's
+# noise offset from the linear congruential stream, and the two-octave height with the flat
+# area's blend. Inputs reach the noise in single precision; the rest is done in double and the
+# test allows 0.001 cm.
+PERM = [151, 160, 137, 91, 90, 15, 131, 13, 201, 95, 96, 53, 194, 233, 7, 225, 140, 36, 103, 30, 69, 142, 8, 99, 37,
+        240, 21, 10, 23, 190, 6, 148, 247, 120, 234, 75, 0, 26, 197, 62, 94, 252, 219, 203, 117, 35, 11, 32, 57, 177,
+        33, 88, 237, 149, 56, 87, 174, 20, 125, 136, 171, 168, 68, 175, 74, 165, 71, 134, 139, 48, 27, 166, 77, 146,
+        158, 231, 83, 111, 229, 122, 60, 211, 133, 230, 220, 105, 92, 41, 55, 46, 245, 40, 244, 102, 143, 54, 65, 25,
+        63, 161, 1, 216, 80, 73, 209, 76, 132, 187, 208, 89, 18, 169, 200, 196, 135, 130, 116, 188, 159, 86, 164, 100,
+        109, 198, 173, 186, 3, 64, 52, 217, 226, 250, 124, 123, 5, 202, 38, 147, 118, 126, 255, 82, 85, 212, 207, 206,
+        59, 227, 47, 16, 58, 17, 182, 189, 28, 42, 223, 183, 170, 213, 119, 248, 152, 2, 44, 154, 163, 70, 221, 153,
+        101, 155, 167, 43, 172, 9, 129, 22, 39, 253, 19, 98, 108, 110, 79, 113, 224, 232, 178, 185, 112, 104, 218, 246,
+        97, 228, 251, 34, 242, 193, 238, 210, 144, 12, 191, 179, 162, 241, 81, 51, 145, 235, 249, 14, 239, 107, 49, 192,
+        214, 31, 181, 199, 106, 157, 184, 84, 204, 176, 115, 121, 50, 45, 127, 4, 150, 254, 138, 236, 205, 93, 222, 114,
+        67, 29, 24, 72, 243, 141, 128, 195, 78, 66, 215, 61, 156, 180]
+P2 = PERM + PERM
+
+
+def fade(t):
+    return t * t * t * (t * (t * 6 - 15) + 10)
+
+
+def grad2(h, x, y):
+    return [x + y, -x + y, x - y, -x - y, x, -x, y, -y][h & 7]
+
+
+def perlin2(x, y):
+    x, y = f32(x), f32(y)
+    fx, fy = math.floor(x), math.floor(y)
+    xi, yi = int(fx) & 255, int(fy) & 255
+    xf, yf = x - fx, y - fy
+    u, v = fade(xf), fade(yf)
+    a, b = P2[xi] + yi, P2[xi + 1] + yi
+    lerp = lambda t, p, q: p + t * (q - p)
+    return lerp(v, lerp(u, grad2(P2[a], xf, yf), grad2(P2[b], xf - 1, yf)),
+                lerp(u, grad2(P2[a + 1], xf, yf - 1), grad2(P2[b + 1], xf - 1, yf - 1)))
+
+
+def fractions(seed, n):
+    state = seed & M32
+    out = []
+    for _ in range(n):
+        state = (state * 196314165 + 907633515) & M32
+        out.append(struct.unpack("<f", struct.pack("<I", 0x3F800000 | (state >> 9)))[0] - 1.0)
+    return out
+
+
+def noise_offset(seed):
+    f1, f2, f3 = fractions(seed, 3)
+    return (-10000.0 + 20000.0 * f3, -10000.0 + 20000.0 * f2, -10000.0 + 20000.0 * f1)
+
+
+def surface_height(seed, x, y, flat=((-6400.0, -2000.0), (-3200.0, 2000.0)), blend=800.0, amp=150.0, scale_m=40.0,
+                   base=0.0):
+    off = noise_offset(seed)
+    k = f32(1.0 / max(scale_m * 100.0, 1.0))
+    u = k * x + off[0] * 0.001
+    v = k * y + off[1] * 0.001
+    h = (0.7 * perlin2(u, v) + 0.3 * perlin2(3.1 * u + 17.3, 3.1 * v - 4.1)) * amp
+    if flat:
+        dx = max(flat[0][0] - x, 0.0, x - flat[1][0])
+        dy = max(flat[0][1] - y, 0.0, y - flat[1][1])
+        t = min(max(math.sqrt(dx * dx + dy * dy) / max(blend, 1.0), 0.0), 1.0)
+        h *= t * t * (3 - 2 * t)
+    return base + h
+
+
+SURFACE_CASES = [(1337, 0, 0), (1337, 1250, -775), (1337, -2900, 300), (1337, -3600, 0), (1337, -3000, 1800),
+                 (1337, 4000, 4000), (1337, -6000, -3000), (1337, 275, 6350), (-5, 0, 0), (-5, 1250, -775),
+                 (-5, 4000, 4000), (424242, -1000, 2500)]
+
+
 if __name__ == "__main__":
     print("// x, y, z, ValueNoise")
     for x, y, z in NOISE_POINTS:
@@ -119,3 +191,6 @@ if __name__ == "__main__":
     print("// tag, seed, point, SignedDistance (cave at (100, 200, -1500), half (400, 300, 250))")
     for tag, seed, p in CAVE_CASES:
         print('{"%s", %d, FVector(%d, %d, %d), %.4f},' % (tag, seed, p[0], p[1], p[2], cave_distance(*CAVE, tag, seed, p)))
+    print("// seed, x cm, y cm, GetSurfaceHeightCm (default site: flat area (-6400, -2000) to (-3200, 2000))")
+    for seed, x, y in SURFACE_CASES:
+        print("{%d, %.1f, %.1f, %.4f}," % (seed, x, y, surface_height(seed, x, y)))
