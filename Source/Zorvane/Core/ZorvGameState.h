@@ -372,6 +372,7 @@ public:
     int32 GetDay() const override { return Day; }
     float GetShiftLength() const override { return ShiftLengthSeconds; }
     float GetShiftSecondsLeft() const override { return ShiftSecondsRemaining; }
+    double GetShiftSummaryAt() const override { return ShiftSummaryAt; }
     bool IsShiftReportOpen() const override { return bShiftReportOpen; }
     void SetShiftGateShut(bool bShut) override;
     int64 GetBalance() const override { return BalanceCents; }

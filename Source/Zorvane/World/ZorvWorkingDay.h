@@ -27,6 +27,9 @@ public:
     /// The shift's full length and the seconds left of it.
     virtual float GetShiftLength() const = 0;
     virtual float GetShiftSecondsLeft() const = 0;
+    /// The world time at which the last end-of-shift summary arrived on this machine; -1000
+    /// before any.
+    virtual double GetShiftSummaryAt() const { return -1000.0; }
     /// The end-of-shift report is showing.
     virtual bool IsShiftReportOpen() const = 0;
     /// Shuts or opens the office-door gate of the day (server).
