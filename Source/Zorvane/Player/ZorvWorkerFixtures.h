@@ -10,6 +10,7 @@
 
 class AActor;
 class UWorld;
+class UZorvResourceDef;
 class UZorvToolDef;
 
 class IZorvClimbable
@@ -45,6 +46,15 @@ class IZorvPushable
 public:
     virtual ~IZorvPushable() = default;
     virtual bool IsPushedBy(const AActor* Worker) const = 0;
+    /// Server: the worker pushing it tips its load out; false when nothing was tipped.
+    virtual bool TipOut(AActor* Worker) { (void)Worker; return false; }
+    /// Server: takes what it can of Litres of Resource that Worker dug at Impact (a barrow
+    /// standing beside him); returns the litres it did not take.
+    virtual float TakeFromTool(AActor* Worker, UZorvResourceDef* Resource, float Litres, const FVector& Impact)
+    {
+        (void)Worker, (void)Resource, (void)Impact;
+        return Litres;
+    }
 };
 
 namespace ZorvWorkerFixtures
