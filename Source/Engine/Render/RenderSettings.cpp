@@ -37,11 +37,11 @@ FRenderSettings FRenderSettings::FromCommandLine(const TArray<FString>& Args)
         {
             Settings.Mode = ERenderMode::Null;
         }
-        else if (EqualsNoCase(Arg, "-nomsaa"))
+        else if (Str::EqualsIgnoreCase(Arg, "-nomsaa"))
         {
             Settings.AntiAliasing = EAntiAliasing::EdgeSmoothing;
         }
-        else if (EqualsNoCase(Arg, "-msaa"))
+        else if (Str::EqualsIgnoreCase(Arg, "-msaa"))
         {
             Settings.AntiAliasing = EAntiAliasing::Multisample;
         }

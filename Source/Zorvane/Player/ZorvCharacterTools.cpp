@@ -9,7 +9,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/Physics/HitResult.h"
-#include "Engine/World/CharacterMovementComponent.h"
+#include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/World.h"
