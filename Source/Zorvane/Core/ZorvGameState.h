@@ -398,6 +398,7 @@ public:
     void NoteDugLitres(float Litres, APlayerState* Digger) override;
     void DropSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point, int32 Count, const FVector& Direction) override;
     void AddCheatMoney(int64 Cents) override { AddMoney(Cents, "Cheat"); }
+    UZorvContentRegistry* GetContentRegistry() const override { return GetRegistry(); }
     void EndShiftNow() override { ShiftSecondsRemaining = 0.1f; }
 
 private:

@@ -58,7 +58,7 @@ FText ToolName(const UZorvToolDef* Tool)
 /// The geology material of a palette byte, none for air or an unknown byte.
 const UZorvGeoMaterial* GeoOf(const UObject* Context, uint8 Material)
 {
-    const UZorvContentRegistry* Registry = UZorvContentRegistry::Get(Context);
+    const UZorvContentRegistry* Registry = ZorvWorkerSite::Content(Context);
     return Registry && Material > 0 ? Registry->GeoMaterialAt(Material) : nullptr;
 }
 
@@ -706,7 +706,7 @@ float AZorvCharacter::DoBackfill(const FVector& Start, const FVector& Dir)
     (void)Start;
     UWorld* World = GetWorld();
     AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
-    const UZorvContentRegistry* Registry = UZorvContentRegistry::Get(this);
+    const UZorvContentRegistry* Registry = ZorvWorkerSite::Content(this);
     // A resource packs when some non-surface loose or soft material of the palette has it as its
     // bulk: that material goes back into the ground.
     auto PackIndex = [&](const UZorvResourceDef* Resource) -> int32

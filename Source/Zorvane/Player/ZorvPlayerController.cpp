@@ -138,7 +138,7 @@ void AZorvPlayerController::ServerCheat_Implementation(const FString& Cmd, const
     }
     else if (Str::EqualsIgnoreCase(Cmd, "give"))
     {
-        const UZorvContentRegistry* Registry = UZorvContentRegistry::Get(this);
+        const UZorvContentRegistry* Registry = ZorvWorkerSite::Content(this);
         if (UZorvToolDef* Tool = Worker && Registry ? Registry->FindTool(FName(Arg)) : nullptr)
         {
             Worker->GiveOrSwapItem(FZorvItemInstance::MakeTool(Tool), Worker->GetActorLocation());

@@ -10,6 +10,8 @@
 
 class APlayerState;
 class UWorld;
+class UObject;
+class UZorvContentRegistry;
 class UZorvResourceDef;
 class UZorvToolDef;
 
@@ -57,6 +59,8 @@ public:
     }
     /// Server, the host's cheats: money in cents with the reason "Cheat"; the shift ends now.
     virtual void AddCheatMoney(int64 Cents) { (void)Cents; }
+    /// The content the site plays with; null to use the game's own registry.
+    virtual UZorvContentRegistry* GetContentRegistry() const { return nullptr; }
     virtual void EndShiftNow() {}
 };
 
@@ -66,4 +70,6 @@ namespace ZorvWorkerSite
 /// (0.6 s and nothing without a tool).
 float ToolUseIntervalSeconds(const UWorld* World, const UZorvToolDef* Tool);
 float ToolRangeCm(const UWorld* World, const UZorvToolDef* Tool);
+/// The site's content registry, else the game's (null without either).
+UZorvContentRegistry* Content(const UObject* WorldContext);
 } // namespace ZorvWorkerSite
