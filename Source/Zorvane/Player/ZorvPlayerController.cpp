@@ -186,13 +186,14 @@ void AZorvPlayerController::HandleEscape()
         RestoreGameInput();
         return;
     }
+    // A screen that holds the keys goes before the crew board, which only shows over the game.
+    if (OpenTerminalActor.Get() || bHandbookOpen || bJournalOpen)
+    {
+        RestoreGameInput();
+        return;
+    }
     if (!bCrewBoardOpen || bPauseMenuOpen)
     {
-        if (OpenTerminalActor.Get() || bHandbookOpen || bJournalOpen)
-        {
-            RestoreGameInput();
-            return;
-        }
         SetPauseMenuOpen(!bPauseMenuOpen);
         return;
     }
