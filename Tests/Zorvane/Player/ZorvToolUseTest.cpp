@@ -2,7 +2,12 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Items/ZorvItemTestContent.h"
 
+#include "Engine/Image/ImageUtils.h"
+#include "Engine/Physics/BoxComponent.h"
 #include "Engine/Physics/HitResult.h"
+#include "Engine/Render/GameViewport.h"
+#include "Engine/Render/RenderSettings.h"
+#include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
@@ -378,4 +383,125 @@ TEST(ZorvToolUse, ABucketHoldsFiveClodsOfSixtyLitres)
 {
     EXPECT_EQ(AZorvCharacter::BucketCapacityClods(60.f), 5);
     EXPECT_EQ(AZorvCharacter::BucketCapacityClods(0.f), 1);
+}
+
+// --- A working day with the tools, on camera ---
+
+namespace
+{
+/// A bin of soil with a solid box: it takes soil and gives it back.
+class AZorvTestBin : public AActor, public IZorvBulkContainer
+{
+    ZCLASS(AZorvTestBin, AActor, Zorvane)
+public:
+    AZorvTestBin()
+    {
+        Box = CreateDefaultSubobject<UBoxComponent>("Bin");
+        Box->SetBoxExtent(FVector(30, 30, 30));
+        Box->SetCollisionProfileName(FName("BlockAll"));
+        RootComponent = Box;
+    }
+    float AddBulk(UZorvResourceDef* R, float L, IZorvWorker*) override
+    {
+        Resource = R;
+        Litres += L;
+        return L;
+    }
+    float TakeBulk(UZorvResourceDef*& Out, float L, IZorvWorker*) override
+    {
+        const float Taken = std::min(L, Litres);
+        Litres -= Taken;
+        Out = Resource;
+        return Taken;
+    }
+    bool CanAcceptBulk(UZorvResourceDef*) const override { return true; }
+    float GetBulkLitres() const override { return Litres; }
+    UZorvResourceDef* GetBulkResource() const override { return Litres > 0.f ? Resource : nullptr; }
+    FText GetBulkDescription() const override { return FText::FromString("Bin"); }
+    TObjectPtr<UBoxComponent> Box;
+    UZorvResourceDef* Resource = nullptr;
+    float Litres = 0.f;
+};
+} // namespace
+ZCLASS_IMPL(AZorvTestBin)
+
+TEST(ZorvToolUse, AWorkerDigsFillsAndEmptiesHisSackScoopsPoursRakesAndCompacts)
+{
+    FDigSite S;
+    S.GiveSack(1);
+    AZorvCharacter& W = *S.Worker;
+    AZorvTestBin* Bin = S.Site.World->SpawnActor<AZorvTestBin>(nullptr, FVector(40, -160, 30), FRotator());
+    Bin->Resource = S.Items.Soil;
+    Bin->Litres = 40.f;
+    auto Aim = [&](const FVector& At) { return (At - W.GetServerCameraLocation()).GetSafeNormal(); };
+
+    // Dig a trench ahead: the spoil fills the sack.
+    S.Hold(S.Items.Shovel);
+    for (int32 I = 0; I < 8; ++I)
+    {
+        W.ServerPrimary(W.GetServerCameraLocation(), Aim(FVector(110.0 + 12.0 * (I % 4), -20.0 + 20.0 * (I / 4), -10.0 * (I / 2))));
+        S.Run(0.6f);
+    }
+    EXPECT_GT(W.GetSackLitres(), 30.f);
+    // Empty it into the bin, then fill it again and tip it out on the floor.
+    const float InSack = W.GetSackLitres();
+    W.ServerSackAction(Bin, Bin->GetActorLocation());
+    EXPECT_EQ(W.GetSackLitres(), 0.f);
+    EXPECT_NEAR(Bin->Litres, 40.f + InSack, 1e-3);
+    for (int32 I = 0; I < 3; ++I)
+    {
+        W.ServerPrimary(W.GetServerCameraLocation(), Aim(FVector(130, 30, -20)));
+        S.Run(0.6f);
+    }
+    ASSERT_GT(W.GetSackLitres(), 1.f);
+    W.ServerSackAction(nullptr, FVector(70, 90, 0));
+    EXPECT_EQ(W.GetSackLitres(), 0.f);
+    const int32 PilesAfterTip = S.PileCount();
+    EXPECT_GT(PilesAfterTip, 0);
+
+    // Scoop from the bin with a bucket and pour it on the ground beside the trench.
+    S.Hold(S.Items.Bucket);
+    W.ServerPrimary(W.GetServerCameraLocation(), Aim(Bin->GetActorLocation()));
+    S.Run(1.0f);
+    EXPECT_GT(W.Inventory->GetActiveItem().Amount, 0.f);
+    W.ServerSecondary(W.GetServerCameraLocation(), Aim(FVector(90, 140, 0)));
+    EXPECT_EQ(W.Inventory->GetActiveItem().Amount, 0.f);
+    EXPECT_GT(S.PileCount(), PilesAfterTip);
+    S.Run(1.2f);
+
+    // Rake the trench's lip and thump a pad flat beside it.
+    const size_t OpsBefore = S.AppliedOps.size();
+    UZorvToolDef* Rake = MakeTool(EZorvToolClass::Rake, 40.f);
+    S.Hold(Rake);
+    W.ServerGroundwork(W.GetServerCameraLocation(), Aim(FVector(170, 0, -5)), true);
+    S.Run(0.6f);
+    UZorvToolDef* Compactor = MakeTool(EZorvToolClass::Compactor, 30.f);
+    S.Hold(Compactor);
+    W.ServerGroundwork(W.GetServerCameraLocation(), Aim(FVector(150, -90, 0)), true);
+    S.Run(0.6f);
+    ASSERT_EQ(S.AppliedOps.size(), OpsBefore + 2);
+    EXPECT_EQ(S.AppliedOps[OpsBefore].Mode, EZorvOpMode::Smooth);
+    EXPECT_EQ(S.AppliedOps[OpsBefore + 1].Mode, EZorvOpMode::Flatten);
+
+    // The picture of it, when this machine can render offscreen (written to the test's temp
+    // folder for a person to look at).
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 640;
+    Settings.Height = 360;
+    TUniquePtr<FGameViewport> Viewport = FGameViewport::Create(Settings);
+    if (!Viewport)
+    {
+        return;
+    }
+    Viewport->bDrawHUD = false;
+    Viewport->ViewOverride = FRenderCamera::FromRotation({-60, 0, 220}, -40, 0, 80);
+    S.Run(0.2f);
+    Viewport->Draw(S.Site.World);
+    Viewport->Draw(S.Site.World);
+    if (TOptional<FImage> Frame = Viewport->GetRenderer().ReadLastFrame())
+    {
+        const FString Path = FString(::testing::TempDir()) + "ZorvToolUse_Day.png";
+        EXPECT_TRUE(FImageUtils::SavePngFile(*Frame, Path)) << Path;
+    }
 }
