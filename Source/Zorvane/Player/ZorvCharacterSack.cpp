@@ -363,10 +363,14 @@ void AZorvCharacter::PlayPour(const FVector& Where, int32 Clods, const FLinearCo
     BucketSwungAt = -100.0;
     if (UZorvFXSubsystem* FX = UZorvFXSubsystem::Get(this))
     {
-        FX->PlaySfx(EZorvSfx::Pour, GetActorLocation() + GetActorForwardVector() * 60.0, 0.75f);
         if (bWithClods)
         {
-            FX->PlaySfx(EZorvSfx::ClodTumble, Where, 0.9f);
+            FX->SpawnPourClods(this, Where, Color, std::clamp(PourClods, 1, 14), 0.24f, 0.3f, 0.28f);
+        }
+        FX->PlaySfxDelayed(EZorvSfx::Pour, GetActorLocation() + GetActorForwardVector() * 60.0, 0.75f, 0.19f);
+        if (bWithClods)
+        {
+            FX->PlaySfxDelayed(EZorvSfx::ClodTumble, Where, 0.9f, 0.48f);
         }
     }
 }

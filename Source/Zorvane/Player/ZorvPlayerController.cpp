@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvSiteCommands.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -436,7 +437,27 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
     APlayerController::PlayerTick(DeltaTime);
     if (UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(this))
     {
-        NoteLeftMouse(Input->GetDeviceState().IsKeyDown(EKeys::LeftMouseButton));
+        const FInputDeviceState& Device = Input->GetDeviceState();
+        NoteLeftMouse(Device.IsKeyDown(EKeys::LeftMouseButton));
+        // The controller's own keys act on the press (the frame a key goes down).
+        static const struct
+        {
+            const FKey* Key;
+            const char* Name;
+        } ScreenKeys[] = {{&EKeys::H, "H"}, {&EKeys::Tab, "Tab"}, {&EKeys::Escape, "Escape"}, {&EKeys::F5, "F5"}, {&EKeys::J, "J"}};
+        uint32 Down = 0;
+        for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
+        {
+            Down |= Device.IsKeyDown(*ScreenKeys[I].Key) ? (1u << I) : 0u;
+        }
+        for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
+        {
+            if ((Down & ~ScreenKeysDown & (1u << I)) != 0)
+            {
+                HandleScreenKey(ScreenKeys[I].Name);
+            }
+        }
+        ScreenKeysDown = Down;
     }
     // First-person looking wants the mouse captured while no screen shows the cursor.
     if (FGameViewport* Viewport = FGameViewport::GetActive(); Viewport && GetPawn<AZorvCharacter>())

@@ -77,6 +77,8 @@ public:
     bool bWindowFocused = true;
     double HandbookShownUntil = 0.0;
     int32 JournalPage = 0;
+    /// The screen keys held last frame (one bit each), so that a key acts once per press.
+    uint32 ScreenKeysDown = 0;
 
     /// Client: world time of the last save notice (-100 before any) and the site it named.
     double SiteSavedAt = -100.0;
