@@ -441,6 +441,8 @@ public:
     float AddToSack(UZorvResourceDef* Resource, float Litres, bool bForce);
     /// Scoops or pours with a bucket at Hit; true only when material was poured into a container.
     bool UseBucket(FZorvItemInstance& Bucket, const FHitResult& Hit, bool bPour);
+    /// Scoops the listed spoil piles near the aim into the bucket; the litres scooped.
+    float ScoopNearbyPiles(FZorvItemInstance& Bucket, const FVector& AimPoint, int32 MaxPiles);
     /// Where poured material visibly enters what Hit hit.
     static FVector GetPourPoint(const FHitResult& Hit);
     /// Owner: whether the bucket in hand would pour into what it aims at, and where.

@@ -16,6 +16,7 @@
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
+#include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/Player/ZorvWorkerSite.h"
 
 #include <algorithm>
@@ -199,14 +200,18 @@ bool AZorvCharacter::UseBucket(FZorvItemInstance& Bucket, const FHitResult& Hit,
     }
     AActor* Actor = Hit.GetActor();
     IZorvBulkContainer* Container = IsLiveActor(Actor) ? dynamic_cast<IZorvBulkContainer*>(Actor) : nullptr;
-    // Spoil piles are not containers of their own yet: scooping the loose piles near the aim
-    // comes with them.
+    const bool bPile = dynamic_cast<IZorvSpoilPile*>(Actor) != nullptr;
+    const int32 CapacityClods = BucketCapacityClods(Tool->CapacityLitres);
     if (!Container)
     {
+        if (!bPour && ClodCount(Bucket.Amount) < CapacityClods)
+        {
+            ScoopNearbyPiles(Bucket, Hit.ImpactPoint, 2);
+        }
         return false;
     }
     UZorvResourceDef* Load = Bucket.Resource.Get();
-    if (Bucket.Amount > 0.f && Container->CanAcceptBulk(Load))
+    if (!bPile && Bucket.Amount > 0.f && Container->CanAcceptBulk(Load))
     {
         PourGulpDelay = 0.52f;
         const float Taken = std::clamp(Container->AddBulkAt(Load, Bucket.Amount, this, Hit.ImpactPoint), 0.f, Bucket.Amount);
@@ -229,6 +234,29 @@ bool AZorvCharacter::UseBucket(FZorvItemInstance& Bucket, const FHitResult& Hit,
     }
     if (bPour)
     {
+        return false;
+    }
+    if (bPile)
+    {
+        if (ClodCount(Bucket.Amount) >= CapacityClods)
+        {
+            ClientMessage(NSLOCTEXT("ZorvCharacter", "BucketFull",
+                                    "Bucket full - carry it to the hopper at camp and pour it in [LMB], or tip it into a wheelbarrow."));
+        }
+        else if (Bucket.Amount <= 0.f || !Load || Load == Container->GetBulkResource())
+        {
+            ScoopNearbyPiles(Bucket, Hit.ImpactPoint, 2);
+        }
+        else if (ScoopNearbyPiles(Bucket, Hit.ImpactPoint, 2) > 0.f)
+        {
+            ScoopNearbyPiles(Bucket, Hit.ImpactPoint, 2);
+        }
+        else
+        {
+            ClientMessage(FText::Format(NSLOCTEXT("ZorvCharacter", "MixedChunks",
+                                                  "This {0} already holds {1} - tip it out first [RMB], or pour it into a hopper."),
+                                        Tool->DisplayName, Load->DisplayName));
+        }
         return false;
     }
     const float Free = Bucket.GetFreeLitres();
@@ -261,6 +289,77 @@ bool AZorvCharacter::UseBucket(FZorvItemInstance& Bucket, const FHitResult& Hit,
     return false;
 }
 
+float AZorvCharacter::ScoopNearbyPiles(FZorvItemInstance& Bucket, const FVector& AimPoint, int32 MaxPiles)
+{
+    const UZorvToolDef* Tool = Bucket.Tool.Get();
+    if (!HasAuthority() || !Tool || Tool->ToolClass != EZorvToolClass::Container)
+    {
+        return 0.f;
+    }
+    const FVector Eye = GetServerCameraLocation();
+    const FVector View = GetControlRotation().Vector().GetSafeNormal();
+    UZorvResourceDef* Held = Bucket.Amount > 0.01f ? Bucket.Resource.Get() : nullptr;
+    struct FCandidate
+    {
+        AActor* Actor;
+        IZorvBulkContainer* Pile;
+        double Score;
+    };
+    TArray<FCandidate> Candidates;
+    for (AActor* Actor : ZorvWorkerFixtures::Listed(GetWorld()))
+    {
+        IZorvBulkContainer* Pile = dynamic_cast<IZorvSpoilPile*>(Actor) ? dynamic_cast<IZorvBulkContainer*>(Actor) : nullptr;
+        if (!Pile || !IsLiveActor(Actor) || !Pile->GetBulkResource() || Pile->GetBulkLitres() <= 0.f || (Held && Pile->GetBulkResource() != Held))
+        {
+            continue;
+        }
+        const FVector At = Actor->GetActorLocation();
+        const double FromEye = FVector::Dist(At, Eye);
+        const double Cosine = FromEye < 1.0 ? 1.0 : FVector::DotProduct(View, (At - Eye) / FromEye);
+        const double FromAim = FVector::Dist(At, AimPoint);
+        if ((FromEye < 380.0 && Cosine > 0.86) || FromAim < 90.0)
+        {
+            Candidates.push_back({Actor, Pile, (1.0 - Cosine) * 400.0 + FromAim});
+        }
+    }
+    std::sort(Candidates.begin(), Candidates.end(), [](const FCandidate& A, const FCandidate& B) { return A.Score < B.Score; });
+    const int32 CapacityClods = BucketCapacityClods(Tool->CapacityLitres);
+    float Total = 0.f;
+    int32 Taken = 0;
+    for (const FCandidate& C : Candidates)
+    {
+        // A bucket shows its capacity in clods up to half a clod past it.
+        const float Room = float(CapacityClods) * 12.f + 5.88f - Bucket.Amount;
+        if (Taken >= MaxPiles || ClodCount(Bucket.Amount) >= CapacityClods || Room <= 0.5f)
+        {
+            break;
+        }
+        if (Bucket.Amount > 0.01f && C.Pile->GetBulkResource() != Bucket.Resource.Get())
+        {
+            continue;
+        }
+        const float PileLitres = C.Pile->GetBulkLitres();
+        UZorvResourceDef* Got = nullptr;
+        const float Litres = std::clamp(C.Pile->TakeBulk(Got, Room, this), 0.f, Room);
+        ++Taken;
+        if (Litres > 0.f && Got)
+        {
+            Bucket.Resource = Got;
+            Bucket.Amount += Litres;
+            Total += Litres;
+            const double Radius = 0.82 * std::cbrt(238.7324 * double(std::max(0.2f, std::min(PileLitres, Room))));
+            MulticastClodFly(C.Actor->GetActorLocation(), ToWireColor(ClodColorOf(Got)), float(Radius));
+        }
+    }
+    if (Total > 0.f)
+    {
+        MulticastSfx(EZorvSfx::Vacuum, AimPoint);
+        Inventory->MarkChanged();
+        UpdateWalkSpeed();
+    }
+    return Total;
+}
+
 bool AZorvCharacter::PredictPourTarget(const FVector& Start, const FVector& Dir, FVector& OutPoint) const
 {
     const FZorvItemInstance& Item = Inventory->GetActiveItem();
@@ -275,7 +374,7 @@ bool AZorvCharacter::PredictPourTarget(const FVector& Start, const FVector& Dir,
         return false;
     }
     IZorvBulkContainer* Container = dynamic_cast<IZorvBulkContainer*>(Hit.GetActor());
-    if (!Container || !Container->CanAcceptBulk(Item.Resource.Get()))
+    if (!Container || dynamic_cast<IZorvSpoilPile*>(Hit.GetActor()) || !Container->CanAcceptBulk(Item.Resource.Get()))
     {
         return false;
     }
@@ -328,7 +427,7 @@ void AZorvCharacter::ServerSecondary_Implementation(const FVector& ViewStart, co
     {
         Point = Hit.ImpactPoint + Hit.ImpactNormal * 10.0;
         IZorvBulkContainer* Container = IsLiveActor(Hit.GetActor()) ? dynamic_cast<IZorvBulkContainer*>(Hit.GetActor()) : nullptr;
-        if (Container && Container->CanAcceptBulk(Item->Resource.Get()))
+        if (Container && !dynamic_cast<IZorvSpoilPile*>(Hit.GetActor()) && Container->CanAcceptBulk(Item->Resource.Get()))
         {
             UseBucket(*Item, Hit, true);
             return;

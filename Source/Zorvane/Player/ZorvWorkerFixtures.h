@@ -1,7 +1,7 @@
 #pragma once
 // What a worker uses of the things placed around him, as small interfaces that the placed
 // things implement (they live on floors above the worker's): ladders to climb, fans that give
-// fresh air, the catalogue terminal's till and the barrow a worker pushes. Ladders, fans and
+// fresh air, the catalogue terminal's till, the barrow a worker pushes and the spoil piles. Ladders, fans and
 // barrows put themselves on the world's list while they play, so the worker's per-frame checks
 // visit only them. Game thread only.
 
@@ -55,6 +55,14 @@ public:
         (void)Worker, (void)Resource, (void)Impact;
         return Litres;
     }
+};
+
+/// A loose spoil pile on the ground (it holds its material as an IZorvBulkContainer too). A
+/// bucket scoops the piles near where the worker aims; a pour never goes into one.
+class IZorvSpoilPile
+{
+public:
+    virtual ~IZorvSpoilPile() = default;
 };
 
 namespace ZorvWorkerFixtures

@@ -505,3 +505,62 @@ TEST(ZorvToolUse, AWorkerDigsFillsAndEmptiesHisSackScoopsPoursRakesAndCompacts)
         EXPECT_TRUE(FImageUtils::SavePngFile(*Frame, Path)) << Path;
     }
 }
+
+namespace
+{
+/// A loose pile on the ground, on the worker's fixture list as piles are.
+class AZorvTestPile : public AActor, public IZorvBulkContainer, public IZorvSpoilPile
+{
+    ZCLASS(AZorvTestPile, AActor, Zorvane)
+public:
+    AZorvTestPile() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
+    void BeginPlay() override
+    {
+        AActor::BeginPlay();
+        ZorvWorkerFixtures::Add(this);
+    }
+    void EndPlay(EEndPlayReason Reason) override
+    {
+        ZorvWorkerFixtures::Remove(this);
+        AActor::EndPlay(Reason);
+    }
+    float AddBulk(UZorvResourceDef*, float, IZorvWorker*) override { return 0.f; }
+    float TakeBulk(UZorvResourceDef*& Out, float L, IZorvWorker*) override
+    {
+        const float Taken = std::min(L, Litres);
+        Litres -= Taken;
+        Out = Resource;
+        return Taken;
+    }
+    bool CanAcceptBulk(UZorvResourceDef*) const override { return false; }
+    float GetBulkLitres() const override { return Litres; }
+    UZorvResourceDef* GetBulkResource() const override { return Resource; }
+    FText GetBulkDescription() const override { return FText::FromString("Pile"); }
+    UZorvResourceDef* Resource = nullptr;
+    float Litres = 0.f;
+};
+} // namespace
+ZCLASS_IMPL(AZorvTestPile)
+
+TEST(ZorvToolUse, ABucketOfSixtyLitresScoopsOnePileUpTo65_88Litres)
+{
+    FDigSite S;
+    UZorvToolDef* Bucket = FZorvItemTestContent::MakeTool("Bucket60", "Bucket", EZorvToolClass::Container, 60.f);
+    EXPECT_EQ(AZorvCharacter::BucketCapacityClods(60.f), 5);
+    S.Hold(Bucket);
+    AZorvTestPile* Near = S.Site.World->SpawnActor<AZorvTestPile>(nullptr, FVector(100, 0, 10), FRotator());
+    AZorvTestPile* Next = S.Site.World->SpawnActor<AZorvTestPile>(nullptr, FVector(110, 20, 10), FRotator());
+    for (AZorvTestPile* Pile : {Near, Next})
+    {
+        Pile->Resource = S.Items.Soil;
+        Pile->Litres = 200.f;
+    }
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    S.Worker->ServerPrimary(Camera, (FVector(100, 0, 0) - Camera).GetSafeNormal());
+    const FZorvItemInstance& Held = S.Worker->Inventory->GetActiveItem();
+    EXPECT_NEAR(Held.Amount, 65.88f, 1e-3);
+    EXPECT_EQ(Held.Resource.Get(), S.Items.Soil);
+    EXPECT_EQ(AZorvCharacter::ClodCount(Held.Amount), 5);
+    EXPECT_NEAR(Near->Litres + Next->Litres, 400.f - 65.88f, 1e-3);
+    EXPECT_TRUE(Near->Litres == 200.f || Next->Litres == 200.f) << "no second pile once the bucket shows 5 clods";
+}
