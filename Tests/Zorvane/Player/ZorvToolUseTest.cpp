@@ -26,12 +26,12 @@
 
 namespace
 {
-/// A barrow standing beside the worker that takes whatever a tool gives it.
-class AZorvTestBarrow : public AActor, public IZorvPushable
+/// Something placed that puts itself on the worker's fixture list while it plays.
+class AZorvTestFixture : public AActor
 {
-    ZCLASS(AZorvTestBarrow, AActor, Zorvane)
+    ZCLASS(AZorvTestFixture, AActor, Zorvane)
 public:
-    AZorvTestBarrow() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
+    AZorvTestFixture() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
     void BeginPlay() override
     {
         AActor::BeginPlay();
@@ -42,6 +42,13 @@ public:
         ZorvWorkerFixtures::Remove(this);
         AActor::EndPlay(Reason);
     }
+};
+
+/// A barrow standing beside the worker that takes whatever a tool gives it.
+class AZorvTestBarrow : public AZorvTestFixture, public IZorvPushable
+{
+    ZCLASS(AZorvTestBarrow, AZorvTestFixture, Zorvane)
+public:
     bool IsPushedBy(const AActor*) const override { return false; }
     float TakeFromTool(AActor*, UZorvResourceDef*, float Litres, const FVector&) override
     {
@@ -51,6 +58,7 @@ public:
     float Taken = 0.f;
 };
 } // namespace
+ZCLASS_IMPL(AZorvTestFixture)
 ZCLASS_IMPL(AZorvTestBarrow)
 
 namespace
@@ -509,21 +517,10 @@ TEST(ZorvToolUse, AWorkerDigsFillsAndEmptiesHisSackScoopsPoursRakesAndCompacts)
 namespace
 {
 /// A loose pile on the ground, on the worker's fixture list as piles are.
-class AZorvTestPile : public AActor, public IZorvBulkContainer, public IZorvSpoilPile
+class AZorvTestPile : public AZorvTestFixture, public IZorvBulkContainer, public IZorvSpoilPile
 {
-    ZCLASS(AZorvTestPile, AActor, Zorvane)
+    ZCLASS(AZorvTestPile, AZorvTestFixture, Zorvane)
 public:
-    AZorvTestPile() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
-    void BeginPlay() override
-    {
-        AActor::BeginPlay();
-        ZorvWorkerFixtures::Add(this);
-    }
-    void EndPlay(EEndPlayReason Reason) override
-    {
-        ZorvWorkerFixtures::Remove(this);
-        AActor::EndPlay(Reason);
-    }
     float AddBulk(UZorvResourceDef*, float, IZorvWorker*) override { return 0.f; }
     float TakeBulk(UZorvResourceDef*& Out, float L, IZorvWorker*) override
     {
