@@ -319,6 +319,22 @@ void AZorvPlayerController::Tick(float DeltaSeconds)
 {
     APlayerController::Tick(DeltaSeconds);
     LastViewDeltaSeconds = DeltaSeconds;
+    if (IsLocalController())
+    {
+        // A solo pause ends as soon as a second player is listed.
+        const AGameStateBase* State = GetWorld() ? GetWorld()->GetGameState() : nullptr;
+        if (bPausedBySelf && (!HasAuthority() || !State || State->PlayerArray.size() > 1))
+        {
+            bPausedBySelf = false;
+            SetPause(false);
+        }
+        // Walking away from an open terminal closes it.
+        const AActor* Terminal = OpenTerminalActor.Get();
+        if (Terminal && GetPawn() && FVector::Dist(GetPawn()->GetActorLocation(), Terminal->GetActorLocation()) > 500.0)
+        {
+            RestoreGameInput();
+        }
+    }
     if (HasAuthority())
     {
         return;
@@ -354,14 +370,32 @@ void AZorvPlayerController::ServerRequestTerrainSync_Implementation()
 
 void AZorvPlayerController::ServerSave_Implementation(const FString& Slot)
 {
-    if (IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(GetWorld()))
+    // Saves and loads change the whole site: a client's request is ignored without a word.
+    IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(GetWorld());
+    if (!GameMode || !IsHostController())
     {
-        GameMode->HandleSaveCommand(this, Slot);
+        return;
+    }
+    const bool bSaved = GameMode->HandleSaveCommand(this, Slot);
+    if (AZorvCharacter* Worker = GetPawn<AZorvCharacter>())
+    {
+        if (!bSaved)
+        {
+            Worker->ClientMessage(FText::FromString("SAVE FAILED - see log."));
+        }
+        else if (!Slot.empty())
+        {
+            Worker->ClientMessage(FText::FromString(Str::Printf("Saved '%s'.", Str::StripControlChars(Slot).c_str())));
+        }
     }
 }
 
 void AZorvPlayerController::ServerLoad_Implementation(const FString& Slot)
 {
+    if (!IsHostController())
+    {
+        return;
+    }
     if (IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(GetWorld()))
     {
         GameMode->HandleLoadCommand(this, Slot);
