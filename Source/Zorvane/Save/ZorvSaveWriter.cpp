@@ -73,6 +73,17 @@ void QueueWrite(const FString& Path, TArray<uint8>&& Bytes, FOnWritten OnWritten
     });
 }
 
+void QueueTask(TFunction<void()> Work)
+{
+    if (!IsInGameThread())
+    {
+        UE_LOG(LogZorvane, Error, "ZorvSaveWriter::QueueTask called off the game thread.");
+        FLog::Flush();
+        std::abort();
+    }
+    GPendingWrite = WriterPipe().Launch("ZorvSaveTask", [Work = std::move(Work)] { Work(); });
+}
+
 void WaitForPendingWrite()
 {
     if (!IsInGameThread() || !GPendingWrite.IsValid())
