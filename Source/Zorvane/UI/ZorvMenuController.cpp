@@ -206,6 +206,13 @@ void AZorvMenuController::BeginPlay()
         }
         UE_LOG(LogZorvane, Warning, "ZorvMenuShow: no page \"%s\".", Str::StripControlChars(Name).c_str());
     });
+    // "ZorvMenuClick <id>": the click on a widget, as the self-tests drive the front end.
+    RegisterConsoleCommand(FName("ZorvMenuClick"), [this](const TArray<FString>& Args) {
+        if (!Args.empty())
+        {
+            HandleClick(CleanTypedText(Args[0], 160));
+        }
+    });
     if (!AutoTestName.empty())
     {
         UE_LOG(LogZorvane, Log, "AUTOTEST menu map up (scenario %s, stage %d, %d sites)", AutoTestName.c_str(), 0, int32(Sites.size()));
