@@ -81,6 +81,11 @@ void QueueTask(TFunction<void()> Work)
         FLog::Flush();
         std::abort();
     }
+    if (!GExitHookRegistered)
+    {
+        GExitHookRegistered = true;
+        FCoreDelegates::OnPreExit.AddStatic(&WaitForPendingWrite);
+    }
     GPendingWrite = WriterPipe().Launch("ZorvSaveTask", [Work = std::move(Work)] { Work(); });
 }
 

@@ -1,6 +1,8 @@
 #include "ZorvUITestSupport.h"
 
 #include "Engine/Core/FileManager.h"
+#include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/UI/ZorvMenuController.h"
@@ -456,4 +458,24 @@ TEST_F(ZorvMenuControllerTest, LetterboxFramesATwoPointTwoPicture)
     EXPECT_NEAR(Hud->DrawLetterbox(1.f) * Hud->UIContext.UIScale, 103.636f, 0.01f);
     EXPECT_NEAR(Hud->DrawLetterbox(0.f), 0.f, 1e-5f);
     Hud->UIContext.EndFrame();
+}
+
+TEST(ZorvMenuControllerStatic, ShreddingOnDiskRunsBehindTheWriterAndReportsTheResult)
+{
+    const FZorvMenuSiteStore Store = FZorvMenuSiteStore::OnDisk();
+    FFileManager& Files = FFileManager::Get();
+    ASSERT_TRUE(Files.MakeDirectory(ZorvSaveSlot::SaveGamesDir(), true));
+    const FString Save = ZorvSaveSlot::SaveFilePath("Site_Shred");
+    // Queued before the delete: the delete must not run until this write is in place.
+    ZorvSaveWriter::QueueWrite(Save, TArray<uint8>{1, 2, 3});
+    TArray<int32> Results;
+    Store.DeleteSite("Site_Shred", [&Results](bool bDeleted) { Results.push_back(bDeleted ? 1 : 0); });
+    Store.DeleteSite("Site_NeverSaved", [&Results](bool bDeleted) { Results.push_back(bDeleted ? 1 : 0); });
+    ZorvSaveWriter::WaitForPendingWrite();
+    EXPECT_TRUE(Results.empty()) << "answers arrive on the game thread's queue";
+    RunPendingGameThreadTasks();
+    ASSERT_EQ(Results.size(), 2u);
+    EXPECT_EQ(Results[0], 1);
+    EXPECT_EQ(Results[1], 0) << "a slot without a save reports the failure";
+    EXPECT_FALSE(Files.FileExists(Save));
 }
