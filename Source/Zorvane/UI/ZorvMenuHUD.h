@@ -122,7 +122,7 @@ protected:
     virtual bool MainMenuIdsTakeFocus() const;
     /// Scrolls a list whose focused row left the view; true when it did and moved the focus
     /// (the sites page answers; nothing else scrolls).
-    virtual bool ScrollFocusedList(int32 DY) { (void)DY; return false; }
+    virtual bool ScrollFocusedList(int32 DY);
 
 private:
     double LastFrameRealTime = -1;

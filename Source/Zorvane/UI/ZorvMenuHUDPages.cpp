@@ -57,6 +57,53 @@ void AZorvMenuHUD::NotifyHitBoxClick(FName BoxName)
     }
 }
 
+bool AZorvMenuHUD::ScrollFocusedList(int32 DY)
+{
+    AZorvMenuController* Menu = GetMenuController();
+    if (!Menu || Menu->Page != EZorvMenuPage::Sites || Menu->Sites.empty())
+    {
+        return false;
+    }
+    const int32 Count = int32(Menu->Sites.size());
+    int32 Focused = -1;
+    for (int32 I = 0; I < Count && Focused < 0; ++I)
+    {
+        FString Slot;
+        if ((ZorvUI::ReadValueId(UIContext.FocusedId, "S_", Slot) || ZorvUI::ReadValueId(UIContext.FocusedId, "D_", Slot)) &&
+            Str::EqualsIgnoreCase(Slot, Menu->Sites[I].Slot))
+        {
+            Focused = I;
+        }
+    }
+    if (Focused < 0)
+    {
+        return false;
+    }
+    // Folders shown: every whole one between the first folder's top and the drawer's limit.
+    const FBox2D Area = PageArea();
+    const float Room = float(Area.Max.Y - Area.Min.Y) - 90 - 104;
+    const int32 Shown = std::max(1, int32((Room + 10) / 142));
+    const int32 First = std::clamp(Menu->SitesScroll, 0, Count - 1);
+    int32 Next = -1;
+    if (DY > 0 && Focused >= First + Shown - 1 && Focused + 1 < Count)
+    {
+        Next = Focused + 1;
+        Menu->SitesScroll = Next - Shown + 1;
+    }
+    else if (DY < 0 && Focused <= First && Focused > 0)
+    {
+        Next = Focused - 1;
+        Menu->SitesScroll = Next;
+    }
+    if (Next < 0)
+    {
+        return false;
+    }
+    UIContext.FocusedId = ZorvUI::MakeValueId("S_", Menu->Sites[Next].Slot);
+    UIContext.bFocusVisible = true;
+    return true;
+}
+
 FBox2D AZorvMenuHUD::PageArea() const
 {
     const float H = 1080.f, Wc = UIContext.ContentWidth();

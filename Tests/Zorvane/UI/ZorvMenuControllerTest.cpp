@@ -479,3 +479,27 @@ TEST(ZorvMenuControllerStatic, ShreddingOnDiskRunsBehindTheWriterAndReportsTheRe
     EXPECT_EQ(Results[1], 0) << "a slot without a save reports the failure";
     EXPECT_FALSE(Files.FileExists(Save));
 }
+
+TEST_F(ZorvMenuControllerTest, FocusMovesPastTheLastShownFolderScrollTheDrawer)
+{
+    OnMain();
+    for (int32 I = 0; I < 6; ++I)
+    {
+        Stored.push_back(Site(Str::Printf("Site_%d", I).c_str(), "SITE"));
+    }
+    Menu->SetPage(EZorvMenuPage::Sites);
+    DrawFrame();
+    Hud->UIContext.bFocusVisible = true;
+    Hud->UIContext.FocusedId = ZorvUI::MakeValueId("S_", "Site_0");
+    int32 Steps = 0;
+    while (Menu->SitesScroll == 0 && Steps < 10)
+    {
+        Menu->InputKey(EKeys::Down);
+        DrawFrame();
+        ++Steps;
+    }
+    EXPECT_EQ(Menu->SitesScroll, 1) << "one folder further once the focus leaves the last shown one";
+    FString Slot;
+    ASSERT_TRUE(ZorvUI::ReadValueId(Hud->UIContext.FocusedId, "S_", Slot) || ZorvUI::ReadValueId(Hud->UIContext.FocusedId, "D_", Slot));
+    EXPECT_EQ(Slot, Str::Printf("Site_%d", Steps));
+}
