@@ -7,6 +7,8 @@
 #include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Engine/Image/PngCodec.h"
 #include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
+#include "Engine/Input/InputAction.h"
+#include "Engine/Input/InputMappingContext.h"
 #include "Engine/Render/RenderTexture.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/GameplayStatics.h"
@@ -180,6 +182,24 @@ void AZorvMenuController::BeginPlay()
     }
     bShowMouseCursor = true;
     SetInputMode(FInputModeGameAndUI());
+    // Wheel steps last a single input tick, so they arrive as actions rather than by polling.
+    if (UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(this))
+    {
+        auto Context = std::make_shared<UInputMappingContext>(FString("IMC_ZorvMenu"));
+        TWeakObjectPtr<AZorvMenuController> Self(this);
+        for (const FKey& Key : {EKeys::MouseScrollUp, EKeys::MouseScrollDown})
+        {
+            auto Action = std::make_shared<UInputAction>("IA_Menu" + Key.Name, EInputActionValueType::Boolean);
+            Context->MapKey(Action, Key);
+            Input->GetInputSystem().BindAction(Action, ETriggerEvent::Started, [Self, Key](const FInputActionValue&) {
+                if (AZorvMenuController* Menu = Self.Get())
+                {
+                    Menu->InputKey(Key, true);
+                }
+            });
+        }
+        Input->AddMappingContext(Context, 0);
+    }
     RefreshSites();
     MakeSuggestedName();
     RollLeaseNumber();

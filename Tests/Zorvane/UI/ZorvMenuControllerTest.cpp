@@ -503,3 +503,31 @@ TEST_F(ZorvMenuControllerTest, FocusMovesPastTheLastShownFolderScrollTheDrawer)
     ASSERT_TRUE(ZorvUI::ReadValueId(Hud->UIContext.FocusedId, "S_", Slot) || ZorvUI::ReadValueId(Hud->UIContext.FocusedId, "D_", Slot));
     EXPECT_EQ(Slot, Str::Printf("Site_%d", Steps));
 }
+
+TEST_F(ZorvMenuControllerTest, WheelScrollsTheDrawerUpToFourFromTheEnd)
+{
+    OnMain();
+    struct FCase
+    {
+        int32 Sites;
+        int32 WantAfterFiveDown;
+    };
+    for (const FCase& Case : {FCase{3, 0}, FCase{6, 2}})
+    {
+        Stored.clear();
+        for (int32 I = 0; I < Case.Sites; ++I)
+        {
+            Stored.push_back(Site(Str::Printf("Site_%d", I).c_str(), "SITE"));
+        }
+        Menu->SetPage(EZorvMenuPage::Main);
+        Menu->SetPage(EZorvMenuPage::Sites);
+        Menu->SitesScroll = 0;
+        for (int32 I = 0; I < 5; ++I)
+        {
+            EXPECT_TRUE(Menu->InputKey(EKeys::MouseScrollDown));
+        }
+        EXPECT_EQ(Menu->SitesScroll, Case.WantAfterFiveDown) << Case.Sites << " sites";
+        Menu->InputKey(EKeys::MouseScrollUp);
+        EXPECT_EQ(Menu->SitesScroll, std::max(0, Case.WantAfterFiveDown - 1));
+    }
+}
