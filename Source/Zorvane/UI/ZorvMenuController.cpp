@@ -130,6 +130,12 @@ double AZorvMenuController::Now() const
     return World ? World->GetRealTimeSeconds() : 0.0;
 }
 
+bool AZorvMenuController::IsHrMemoArmed(bool bSeenFile, FStringView AutoTest)
+{
+    // Self-tests other than the employee-file one run without the memo in the way.
+    return !(bSeenFile || (!AutoTest.empty() && !Str::EqualsIgnoreCase(AutoTest, "charedit")));
+}
+
 int32 AZorvMenuController::BadgeNumberFor(FStringView Name, int32 LastBadge)
 {
     if (LastBadge != 0)
@@ -209,7 +215,7 @@ void AZorvMenuController::BeginPlay()
     {
         AutoTestName = CleanTypedText(Test, 64);
     }
-    bShowHrMemo = !(ZorvProfile::GetSeenFile() || (!AutoTestName.empty() && !Str::EqualsIgnoreCase(AutoTestName, "charedit")));
+    bShowHrMemo = IsHrMemoArmed(ZorvProfile::GetSeenFile(), AutoTestName);
     // "ZorvMenuShow <page> [seconds]": the page as it stands that long after it opened, for
     // screenshots and the self-tests ("ZorvMenuShow Title 4" shows the title at 4 s).
     RegisterConsoleCommand(FName("ZorvMenuShow"), [this](const TArray<FString>& Args) {

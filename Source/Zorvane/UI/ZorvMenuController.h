@@ -81,6 +81,9 @@ public:
     /// The slot's thumbnail, looked up once per menu visit (a miss is cached too).
     TSharedPtr<FRenderTexture> GetThumbnail(const FString& Slot);
 
+    /// Whether the HR memo is pinned on the shift board: not once the file was seen, nor while
+    /// a self-test other than "charedit" runs.
+    static bool IsHrMemoArmed(bool bSeenFile, FStringView AutoTest);
     /// The badge number the employee file shows: the profile's last badge, else the
     /// case-insensitive hash of the name modulo 9000, plus 1000.
     static int32 BadgeNumberFor(FStringView Name, int32 LastBadge);

@@ -531,3 +531,23 @@ TEST_F(ZorvMenuControllerTest, WheelScrollsTheDrawerUpToFourFromTheEnd)
         EXPECT_EQ(Menu->SitesScroll, std::max(0, Case.WantAfterFiveDown - 1));
     }
 }
+
+TEST_F(ZorvMenuControllerTest, HrMemoRuleAndItsButtons)
+{
+    EXPECT_TRUE(AZorvMenuController::IsHrMemoArmed(false, ""));
+    EXPECT_TRUE(AZorvMenuController::IsHrMemoArmed(false, "CharEdit"));
+    EXPECT_FALSE(AZorvMenuController::IsHrMemoArmed(false, "newsite"));
+    EXPECT_FALSE(AZorvMenuController::IsHrMemoArmed(true, ""));
+    OnMain();
+    ZorvProfile::SetSeenFile(false);
+    Menu->bShowHrMemo = true;
+    Menu->HandleClick("FP_Later");
+    EXPECT_FALSE(Menu->bShowHrMemo);
+    EXPECT_TRUE(ZorvProfile::GetSeenFile());
+    EXPECT_EQ(Menu->Page, EZorvMenuPage::Main);
+    Menu->bShowHrMemo = true;
+    Menu->HandleClick("FP_Open");
+    EXPECT_FALSE(Menu->bShowHrMemo);
+    EXPECT_EQ(Menu->Page, EZorvMenuPage::Locker);
+    ZorvProfile::SetSeenFile(false);
+}
