@@ -245,7 +245,7 @@ void AZorvMenuHUD::DrawTitleWordmark(float A, float D)
         const float LineSize = (0.022857144f - 0.0034285712f * D) * H;
         const FString Company = "REDIVARU ZARORARUZA DO.  \xC2\xB7  SITE 7";
         const float CW = UIContext.MeasureText(Company, LineSize, EZorvUIFont::CondensedSemiBold, 300);
-        const float LineY = BarY + 0.012f * H;
+        const float LineY = BarY + Thick + 0.03f * H;
         const float LineX = (CentreX - CW / 2) + ((Left + 0.04f * WordW) - (CentreX - CW / 2)) * D;
         UIContext.FillRoundedRect(LineX - 0.7f * LineSize + 2, LineY - 0.32f * LineSize + 3, CW + 1.4f * LineSize, 1.62f * LineSize, 3,
                                   {0, 0, 0, 0.3f * K});
