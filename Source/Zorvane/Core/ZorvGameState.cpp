@@ -24,6 +24,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/World/ZorvDayNight.h"
 #include "Zorvane/World/ZorvDepthSurvey.h"
 #include "Zorvane/ZorvLog.h"
@@ -138,6 +139,15 @@ void AZorvGameState::BeginPlay()
     UWorld* World = GetWorld();
     if (World && GetNetMode() != NM_DedicatedServer)
     {
+        // The mine's air deepens with the depth of this machine's own worker.
+        FZorvUndergroundAtmosphere::SetDepthProbe([](const APawn* Pawn, float& OutDepthM) {
+            if (!Pawn || !Pawn->IsA<AZorvCharacter>())
+            {
+                return false;
+            }
+            OutDepthM = ZorvDepth::GetActorDepthBelowSurfaceM(Pawn);
+            return true;
+        });
         // The lighting is a local effect of every machine with a view: never saved, never kept.
         if (AZorvDayNight* DayNight = World->SpawnActor<AZorvDayNight>())
         {

@@ -427,6 +427,7 @@ void UZorvFXSubsystem::Tick(float DeltaTime)
     }
     UpdateDebris(DeltaTime);
     UpdateShake(DeltaTime);
+    Atmosphere.Update(World, DeltaTime);
 }
 
 // --- Debris and clods ---

@@ -20,6 +20,7 @@
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/WorldSubsystem.h"
 #include "Zorvane/FX/ZorvSfx.h"
+#include "Zorvane/FX/ZorvUndergroundAtmosphere.h"
 
 #include <mutex>
 #include <unordered_set>
@@ -189,6 +190,8 @@ public:
     static const char* GetCueBaseName(EZorvSfx Cue);
     /// Moves the pool by DeltaTime and redraws it.
     void UpdateDebris(float DeltaTime);
+    /// The mine's air around this machine's own worker, shaped every 0.2 s by Tick.
+    FZorvUndergroundAtmosphere Atmosphere;
 
 private:
     void PlayCueSound(USoundBase* Sound, const FVector& Location, float Volume, float Pitch);
