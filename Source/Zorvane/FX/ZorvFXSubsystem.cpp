@@ -11,6 +11,12 @@ UZorvFXSubsystem* UZorvFXSubsystem::Get(const UObject* WorldContext)
     return World ? World->GetSubsystem<UZorvFXSubsystem>() : nullptr;
 }
 
+void UZorvFXSubsystem::SpawnDebris(const FVector& Location, const FVector& Direction, const FLinearColor& Colour, int32 Count, float Speed,
+                                   float Size)
+{
+    (void)Location, (void)Direction, (void)Colour, (void)Count, (void)Speed, (void)Size;
+}
+
 void UZorvFXSubsystem::PlaySfx(EZorvSfx Cue, const FVector& Location, float Volume)
 {
     (void)Cue;

@@ -6,6 +6,8 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 
+#include <algorithm>
+
 ZCLASS_IMPL(AZorvCharacter)
 
 // One line to this player's message list, wherever the player sits.
@@ -32,6 +34,13 @@ UZorvInventoryComponent* AZorvCharacter::GetHotbar() const
 void AZorvCharacter::ClientMessage_Implementation(const FText& Message)
 {
     Messages.push_back(Message);
+}
+
+void AZorvCharacter::ExtendFallGrace(float Seconds)
+{
+    const UWorld* World = GetWorld();
+    const double Now = World ? World->GetTimeSeconds() : 0.0;
+    FallGraceUntil = std::max(FallGraceUntil, Now + static_cast<double>(Seconds));
 }
 
 void AZorvCharacter::MulticastSfx_Implementation(EZorvSfx Cue, const FVector& Location)

@@ -33,6 +33,11 @@ public:
     void ClientMessage(const FText& Message) override;
     void ClientMessage_Implementation(const FText& Message);
 
+    /// World time until which a fall does not hurt this worker; -100: never.
+    double FallGraceUntil = -100.0;
+    /// Server: no fall harms the worker for at least Seconds from now.
+    void ExtendFallGrace(float Seconds);
+
     /// Plays a sound cue at Location for everyone (server to all).
     void MulticastSfx(EZorvSfx Cue, const FVector& Location);
     void MulticastSfx_Implementation(EZorvSfx Cue, const FVector& Location);
