@@ -3,6 +3,7 @@
 
 #include "Engine/Render/FontAssets.h"
 #include "Engine/Render/Renderer.h"
+#include "BenchRenderer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,19 +11,6 @@
 
 namespace
 {
-IRenderer* BenchRenderer()
-{
-    static TUniquePtr<IRenderer> Renderer = [] {
-        FRenderSettings Settings;
-        Settings.Mode = ERenderMode::Offscreen;
-        Settings.Width = 1280;
-        Settings.Height = 720;
-        FString Error;
-        return IRenderer::Create(Settings, Error);
-    }();
-    return Renderer.get();
-}
-
 // An 800 cm chunk of rolling ground: a Quads x Quads height field, two triangles a quad.
 TSharedPtr<FRenderMesh> ChunkMesh(int32 ChunkX, int32 ChunkY, int32 Quads)
 {

@@ -425,6 +425,32 @@ FString FromInt(int64 Value)
     return Error == std::errc() ? FString(Buffer, End) : FString();
 }
 
+void AppendUtf8(FString& Out, char32_t C)
+{
+    if (C < 0x80)
+    {
+        Out += char(C);
+    }
+    else if (C < 0x800)
+    {
+        Out += char(0xC0 | (C >> 6));
+        Out += char(0x80 | (C & 0x3F));
+    }
+    else if (C < 0x10000)
+    {
+        Out += char(0xE0 | (C >> 12));
+        Out += char(0x80 | ((C >> 6) & 0x3F));
+        Out += char(0x80 | (C & 0x3F));
+    }
+    else
+    {
+        Out += char(0xF0 | (C >> 18));
+        Out += char(0x80 | ((C >> 12) & 0x3F));
+        Out += char(0x80 | ((C >> 6) & 0x3F));
+        Out += char(0x80 | (C & 0x3F));
+    }
+}
+
 FString GroupDigits(int64 Value, char Separator)
 {
     const FString Digits = FromInt(Value);

@@ -98,6 +98,9 @@ FString FromFloat(float Value);
 /// Fixed number of fractional digits ("3.14" for 3.14159 with 2).
 FString FromDoubleFixed(double Value, int32 FractionalDigits);
 FString FromInt(int64 Value);
+/// Appends one Unicode code point to Out as UTF-8.
+void AppendUtf8(FString& Out, char32_t CodePoint);
+
 /// Groups thousands with Separator: 1234567 -> "1,234,567"; -1234 -> "-1,234".
 FString GroupDigits(int64 Value, char Separator = ',');
 } // namespace Str

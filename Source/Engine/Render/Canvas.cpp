@@ -24,6 +24,7 @@ void UCanvas::Reset(int32 SizeX, int32 SizeY)
     ClipY = float(std::max(SizeY, 0));
     Batches.clear();
     Vertices.clear();
+    Indices.clear();
     TranslationStack.clear();
 }
 
@@ -51,32 +52,67 @@ void UCanvas::PopTransform()
     }
 }
 
-FCanvasBatch& UCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanvasBlendMode BlendMode)
+FRenderColor UCanvas::Encode(const FRenderColor& Linear)
 {
-    const TSharedPtr<FRenderTexture>& Tex = Texture ? Texture : FRenderTexture::White();
-    if (Batches.empty() || Batches.back().Texture != Tex || Batches.back().BlendMode != BlendMode)
+    if (Linear.R != LastLinear.R || Linear.G != LastLinear.G || Linear.B != LastLinear.B || Linear.A != LastLinear.A)
+    {
+        LastLinear = Linear;
+        LastEncoded = EncodeColor(Linear);
+    }
+    return LastEncoded;
+}
+
+FCanvasBatch& UCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanvasBlendMode BlendMode, bool& bOutWhiteTexel,
+                                float& OutU, float& OutV)
+{
+    bOutWhiteTexel = false;
+    const FFontCache& Fonts = FFontCache::Get();
+    const TSharedPtr<FRenderTexture>* Tex = &Texture;
+    if (Texture && BlendMode == ECanvasBlendMode::AlphaOnly && Fonts.GetWhiteTexel(Texture.get(), OutU, OutV))
+    {
+        // Atlas pages are white with coverage in alpha: the plain translucent blend draws
+        // their glyphs exactly as the alpha-only one does.
+        BlendMode = ECanvasBlendMode::Translucent;
+    }
+    else if (!Texture && BlendMode == ECanvasBlendMode::Translucent)
+    {
+        const TSharedPtr<FRenderTexture>& Last = Batches.empty() ? FRenderTexture::White() : Batches.back().Texture;
+        if (!Batches.empty() && Batches.back().BlendMode == ECanvasBlendMode::Translucent && Fonts.GetWhiteTexel(Last.get(), OutU, OutV))
+        {
+            Tex = &Batches.back().Texture;
+            bOutWhiteTexel = true;
+        }
+        else if ((Batches.empty() || Last != FRenderTexture::White() || Batches.back().BlendMode != BlendMode) &&
+                 Fonts.GetWhiteTexel(Fonts.GetNewestAtlas().get(), OutU, OutV))
+        {
+            Tex = &Fonts.GetNewestAtlas();
+            bOutWhiteTexel = true;
+        }
+    }
+    const TSharedPtr<FRenderTexture>& Chosen = *Tex ? *Tex : FRenderTexture::White();
+    if (Batches.empty() || Batches.back().Texture != Chosen || Batches.back().BlendMode != BlendMode)
     {
         FCanvasBatch Batch;
-        Batch.Texture = Tex;
+        Batch.Texture = Chosen;
         Batch.BlendMode = BlendMode;
-        Batch.FirstVertex = uint32(Vertices.size());
+        Batch.FirstIndex = uint32(Indices.size());
         Batches.push_back(std::move(Batch));
     }
     return Batches.back();
 }
 
-void UCanvas::AddTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C)
+void UCanvas::AddEncodedTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C)
 {
-    const FRenderVec2 T = GetTranslation();
+    const FRenderVec2 T = TranslationStack.empty() ? FRenderVec2{} : TranslationStack.back();
+    const uint32 First = uint32(Vertices.size());
     for (const FCanvasVertex* V : {&A, &B, &C})
     {
-        FCanvasVertex Out = *V;
+        FCanvasVertex& Out = Vertices.emplace_back(*V);
         Out.X += T.X;
         Out.Y += T.Y;
-        Out.Color = EncodeColor(V->Color);
-        Vertices.push_back(Out);
     }
-    Batches.back().NumVertices += 3;
+    Indices.insert(Indices.end(), {First, First + 1, First + 2});
+    Batches.back().NumIndices += 3;
 }
 
 void UCanvas::DrawTile(const FCanvasTileItem& Tile)
@@ -85,15 +121,23 @@ void UCanvas::DrawTile(const FCanvasTileItem& Tile)
     {
         return;
     }
-    BatchFor(Tile.Texture, Tile.BlendMode);
+    bool bWhite = false;
+    float WU = 0, WV = 0;
+    BatchFor(Tile.Texture, Tile.BlendMode, bWhite, WU, WV);
+    const FRenderColor Color = Encode(Tile.Color);
     FCanvasVertex Corner[4];
     const float Xs[4] = {Tile.X, Tile.X + Tile.W, Tile.X + Tile.W, Tile.X};
     const float Ys[4] = {Tile.Y, Tile.Y, Tile.Y + Tile.H, Tile.Y + Tile.H};
     const float Us[4] = {Tile.U0, Tile.U1, Tile.U1, Tile.U0};
     const float Vs[4] = {Tile.V0, Tile.V0, Tile.V1, Tile.V1};
     const bool bTurned = std::fabs(Tile.RotationDeg) > 1e-4f;
-    const float Rad = Tile.RotationDeg * 3.14159265358979f / 180.0f;
-    const float Cos = std::cos(Rad), Sin = std::sin(Rad);
+    float Cos = 1, Sin = 0;
+    if (bTurned)
+    {
+        const float Rad = Tile.RotationDeg * 3.14159265358979f / 180.0f;
+        Cos = std::cos(Rad);
+        Sin = std::sin(Rad);
+    }
     const float PX = Tile.X + Tile.PivotX * Tile.W, PY = Tile.Y + Tile.PivotY * Tile.H;
     for (int32 I = 0; I < 4; ++I)
     {
@@ -105,10 +149,19 @@ void UCanvas::DrawTile(const FCanvasTileItem& Tile)
             X = PX + DX * Cos - DY * Sin;
             Y = PY + DX * Sin + DY * Cos;
         }
-        Corner[I] = {X, Y, Us[I], Vs[I], Tile.Color};
+        Corner[I] = {X, Y, bWhite ? WU : Us[I], bWhite ? WV : Vs[I], Color};
     }
-    AddTriangle(Corner[0], Corner[1], Corner[2]);
-    AddTriangle(Corner[0], Corner[2], Corner[3]);
+    // Four corners and six indices: a third fewer vertices for the GPU than two loose triangles.
+    const FRenderVec2 T = TranslationStack.empty() ? FRenderVec2{} : TranslationStack.back();
+    const uint32 First = uint32(Vertices.size());
+    for (FCanvasVertex& V : Corner)
+    {
+        V.X += T.X;
+        V.Y += T.Y;
+        Vertices.push_back(V);
+    }
+    Indices.insert(Indices.end(), {First, First + 1, First + 2, First, First + 2, First + 3});
+    Batches.back().NumIndices += 6;
 }
 
 void UCanvas::DrawRect(float X, float Y, float W, float H, const FRenderColor& Color)
@@ -129,10 +182,23 @@ void UCanvas::DrawTriangles(const TArray<FCanvasTriangle>& Triangles, const TSha
     {
         return;
     }
-    BatchFor(Texture, BlendMode);
+    bool bWhite = false;
+    float WU = 0, WV = 0;
+    BatchFor(Texture, BlendMode, bWhite, WU, WV);
+    Vertices.reserve(Vertices.size() + Triangles.size() * 3);
     for (const FCanvasTriangle& T : Triangles)
     {
-        AddTriangle(T.V[0], T.V[1], T.V[2]);
+        FCanvasVertex V[3] = {T.V[0], T.V[1], T.V[2]};
+        for (FCanvasVertex& Vertex : V)
+        {
+            Vertex.Color = Encode(Vertex.Color);
+            if (bWhite)
+            {
+                Vertex.U = WU;
+                Vertex.V = WV;
+            }
+        }
+        AddEncodedTriangle(V[0], V[1], V[2]);
     }
 }
 
@@ -140,16 +206,17 @@ float UCanvas::DrawText(const FFontFace& Face, int32 PointSize, FStringView Text
                         const FRenderColor& Color, float LetterSpacingPx)
 {
     FFontCache& Cache = FFontCache::Get();
-    const FFontMetrics Metrics = Cache.GetMetrics(Face, PointSize);
+    FFontCache::FSizeCache& Size = Cache.FindSize(Face, PointSize);
+    const FFontMetrics& Metrics = Cache.GetMetrics(Size);
     const TArray<char32_t> Chars = FFontCache::DecodeUtf8(Text);
     float Pen = 0;
-    char32_t Previous = 0;
+    const FGlyphEntry* Previous = nullptr;
     for (size_t I = 0; I < Chars.size(); ++I)
     {
-        const FGlyphEntry& Glyph = Cache.GetGlyph(Face, PointSize, Chars[I]);
-        if (Previous != 0)
+        const FGlyphEntry& Glyph = Cache.GetGlyph(Size, Chars[I]);
+        if (Previous)
         {
-            Pen += Cache.GetKerning(Face, PointSize, Previous, Chars[I]);
+            Pen += Cache.GetKerning(Size, *Previous, Glyph);
         }
         if (Glyph.Atlas && Glyph.AtlasW > 0 && Glyph.AtlasH > 0)
         {
@@ -169,7 +236,7 @@ float UCanvas::DrawText(const FFontFace& Face, int32 PointSize, FStringView Text
             DrawTile(Tile);
         }
         Pen += Glyph.XAdvance + LetterSpacingPx;
-        Previous = Glyph.bValid ? Chars[I] : 0;
+        Previous = Glyph.bValid ? &Glyph : nullptr;
     }
     return Chars.empty() ? 0.0f : std::max(0.0f, Pen - LetterSpacingPx);
 }

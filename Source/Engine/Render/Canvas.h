@@ -4,6 +4,11 @@
 // untextured or textured tiles, alpha-only glyph tiles (coverage atlases), per-vertex-coloured
 // triangle batches; tiles can turn about a pivot; a stack of translations moves what follows.
 // Colours are linear (FLinearColor's meaning); blending happens on the sRGB-encoded frame.
+//
+// Batching: items are drawn in recording order, and consecutive items that share a texture and
+// a blend state share one draw call. Untextured translucent items and alpha-only glyphs are
+// drawn from the glyph atlas page in use (its white block and its coverage), so a whole
+// interface of panels and text is usually one draw call per atlas page.
 
 #include "Engine/Render/RenderTexture.h"
 #include "Engine/Render/RenderMath.h"
@@ -42,13 +47,14 @@ struct FCanvasTileItem
     float PivotX = 0.5f, PivotY = 0.5f;     ///< fraction of the tile's size
 };
 
-/// A run of vertices sharing one texture and blend mode, drawn in recording order.
+/// A run of triangles sharing one texture and blend mode, drawn in recording order: indices
+/// FirstIndex .. FirstIndex + NumIndices - 1 of the canvas's index list, three a triangle.
 struct FCanvasBatch
 {
     TSharedPtr<FRenderTexture> Texture;
     ECanvasBlendMode BlendMode = ECanvasBlendMode::Translucent;
-    uint32 FirstVertex = 0;
-    uint32 NumVertices = 0;
+    uint32 FirstIndex = 0;
+    uint32 NumIndices = 0;
 };
 
 /// The frame's canvas, handed to AHUD::DrawHUD through AHUD::Canvas. A plain engine class
@@ -89,15 +95,29 @@ public:
                    const FRenderColor& Color, float LetterSpacingPx = 0);
 
     const TArray<FCanvasBatch>& GetBatches() const { return Batches; }
-    /// Vertices of all batches, three per triangle, colours already sRGB-encoded.
+    /// Draw calls replaying this canvas costs: one per batch.
+    int32 GetDrawCallCount() const { return int32(Batches.size()); }
+    /// Vertices of all batches, colours already sRGB-encoded: four a tile (its corners from the
+    /// top left, clockwise), three a triangle of a batch. Indices name them, three a triangle.
     const TArray<FCanvasVertex>& GetVertices() const { return Vertices; }
-    bool IsEmpty() const { return Vertices.empty(); }
+    const TArray<uint32>& GetIndices() const { return Indices; }
+    int32 GetTriangleCount() const { return int32(Indices.size() / 3); }
+    bool IsEmpty() const { return Indices.empty(); }
 
 private:
-    void AddTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C);
-    FCanvasBatch& BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanvasBlendMode BlendMode);
+    /// Appends three vertices whose colours are already encoded.
+    void AddEncodedTriangle(const FCanvasVertex& A, const FCanvasVertex& B, const FCanvasVertex& C);
+    /// Opens or continues the batch for an item. When the item is untextured and rides on an
+    /// atlas page, bOutWhiteTexel is set and OutU/OutV name the page's white texel.
+    FCanvasBatch& BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanvasBlendMode BlendMode, bool& bOutWhiteTexel,
+                           float& OutU, float& OutV);
+    FRenderColor Encode(const FRenderColor& Linear);
 
     TArray<FCanvasBatch> Batches;
     TArray<FCanvasVertex> Vertices;
+    TArray<uint32> Indices;
     TArray<FRenderVec2> TranslationStack;
+    // Consecutive items mostly share a colour; the last encoding is kept.
+    FRenderColor LastLinear{-1, -1, -1, -1};
+    FRenderColor LastEncoded;
 };

@@ -56,9 +56,15 @@ FFontCache::FSizeCache& FFontCache::SizeFor(const FFontFace& Face, int32 PointSi
     auto It = Sizes.find(Key);
     if (It != Sizes.end())
     {
-        return It->second;
+        // The caller's face is the one alive now; glyphs rasterised later come from it.
+        It->second->Face = &Face;
+        return *It->second;
     }
-    FSizeCache& Cache = Sizes[Key];
+    TUniquePtr<FSizeCache>& Slot = Sizes[Key];
+    Slot = std::make_unique<FSizeCache>();
+    FSizeCache& Cache = *Slot;
+    Cache.Face = &Face;
+    Cache.PointSize = PointSize;
     if (Impl.SetPointSize(PointSize))
     {
         Cache.Metrics.Ascender = float(Impl.Face->size->metrics.ascender) / 64.0f;
@@ -68,16 +74,26 @@ FFontCache::FSizeCache& FFontCache::SizeFor(const FFontFace& Face, int32 PointSi
     return Cache;
 }
 
+FFontCache::FSizeCache& FFontCache::FindSize(const FFontFace& Face, int32 PointSize)
+{
+    return SizeFor(Face, PointSize);
+}
+
 FFontMetrics FFontCache::GetMetrics(const FFontFace& Face, int32 PointSize)
 {
     return SizeFor(Face, PointSize).Metrics;
+}
+
+const FFontMetrics& FFontCache::GetMetrics(const FSizeCache& Size) const
+{
+    return Size.Metrics;
 }
 
 bool FFontCache::Reserve(int32 W, int32 H, int32& OutX, int32& OutY, TSharedPtr<FRenderTexture>& OutAtlas)
 {
     // Shelf packing with a one-pixel gutter so bilinear sampling never bleeds between glyphs.
     const int32 PW = W + 1, PH = H + 1;
-    if (PW > AtlasSize || PH > AtlasSize)
+    if (PW > AtlasSize || PH > AtlasSize - WhiteBlockSize - 1)
     {
         return false;
     }
@@ -92,10 +108,19 @@ bool FFontCache::Reserve(int32 W, int32 H, int32& OutX, int32& OutY, TSharedPtr<
     }
     if (Atlases.empty() || PenY + PH > AtlasSize)
     {
-        Atlases.push_back(std::make_shared<FRenderTexture>(FImage(AtlasSize, AtlasSize, 255, 255, 255, 0)));
-        PenX = 0;
+        FImage Page(AtlasSize, AtlasSize, 255, 255, 255, 0);
+        for (int32 Y = 0; Y < WhiteBlockSize; ++Y)
+        {
+            for (int32 X = 0; X < WhiteBlockSize; ++X)
+            {
+                Page.At(X, Y)[3] = 255;
+            }
+        }
+        Atlases.push_back(std::make_shared<FRenderTexture>(std::move(Page)));
+        // The first shelf starts right of the white block and its gutter.
+        PenX = WhiteBlockSize + 1;
         PenY = 0;
-        RowHeight = 0;
+        RowHeight = WhiteBlockSize + 1;
     }
     OutX = PenX + 1;
     OutY = PenY + 1;
@@ -105,17 +130,54 @@ bool FFontCache::Reserve(int32 W, int32 H, int32& OutX, int32& OutY, TSharedPtr<
     return true;
 }
 
+bool FFontCache::GetWhiteTexel(const FRenderTexture* Texture, float& OutU, float& OutV) const
+{
+    if (!Texture)
+    {
+        return false;
+    }
+    for (const TSharedPtr<FRenderTexture>& Page : Atlases)
+    {
+        if (Page.get() == Texture)
+        {
+            OutU = OutV = float(WhiteBlockSize) * 0.5f / float(AtlasSize);
+            return true;
+        }
+    }
+    return false;
+}
+
+const TSharedPtr<FRenderTexture>& FFontCache::GetNewestAtlas() const
+{
+    static const TSharedPtr<FRenderTexture> None;
+    return Atlases.empty() ? None : Atlases.back();
+}
+
 const FGlyphEntry& FFontCache::GetGlyph(const FFontFace& Face, int32 PointSize, char32_t Character)
 {
-    FSizeCache& Cache = SizeFor(Face, PointSize);
-    auto It = Cache.Glyphs.find(Character);
-    if (It != Cache.Glyphs.end())
+    return GetGlyph(SizeFor(Face, PointSize), Character);
+}
+
+const FGlyphEntry& FFontCache::GetGlyph(FSizeCache& Size, char32_t Character)
+{
+    if (Character < 128 && Size.Ascii[Character])
     {
-        return It->second;
+        return *Size.Ascii[Character];
     }
-    FGlyphEntry& Entry = Cache.Glyphs[Character];
-    FFontFaceImpl& Impl = Face.GetImpl();
-    if (!Impl.SetPointSize(std::clamp(PointSize, 1, 512)))
+    auto It = Size.Glyphs.find(Character);
+    const FGlyphEntry& Entry = It != Size.Glyphs.end() ? It->second : Rasterise(Size, Character);
+    if (Character < 128)
+    {
+        Size.Ascii[Character] = &Entry;
+    }
+    return Entry;
+}
+
+FGlyphEntry& FFontCache::Rasterise(FSizeCache& Size, char32_t Character)
+{
+    FGlyphEntry& Entry = Size.Glyphs[Character];
+    FFontFaceImpl& Impl = Size.Face->GetImpl();
+    if (!Impl.SetPointSize(Size.PointSize))
     {
         return Entry;
     }
@@ -162,19 +224,21 @@ const FGlyphEntry& FFontCache::GetGlyph(const FFontFace& Face, int32 PointSize, 
 
 float FFontCache::GetKerning(const FFontFace& Face, int32 PointSize, char32_t Left, char32_t Right)
 {
-    FFontFaceImpl& Impl = Face.GetImpl();
-    if (!FT_HAS_KERNING(Impl.Face))
-    {
-        return 0;
-    }
-    const FGlyphEntry& A = GetGlyph(Face, PointSize, Left);
-    const FGlyphEntry& B = GetGlyph(Face, PointSize, Right);
-    if (!A.bValid || !B.bValid || !Impl.SetPointSize(std::clamp(PointSize, 1, 512)))
+    FSizeCache& Size = SizeFor(Face, PointSize);
+    const FGlyphEntry& A = GetGlyph(Size, Left);
+    const FGlyphEntry& B = GetGlyph(Size, Right);
+    return GetKerning(Size, A, B);
+}
+
+float FFontCache::GetKerning(FSizeCache& Size, const FGlyphEntry& Left, const FGlyphEntry& Right)
+{
+    FFontFaceImpl& Impl = Size.Face->GetImpl();
+    if (!FT_HAS_KERNING(Impl.Face) || !Left.bValid || !Right.bValid || !Impl.SetPointSize(Size.PointSize))
     {
         return 0;
     }
     FT_Vector Kern{};
-    if (FT_Get_Kerning(Impl.Face, A.GlyphIndex, B.GlyphIndex, FT_KERNING_DEFAULT, &Kern) != 0)
+    if (FT_Get_Kerning(Impl.Face, Left.GlyphIndex, Right.GlyphIndex, FT_KERNING_DEFAULT, &Kern) != 0)
     {
         return 0;
     }
@@ -183,18 +247,19 @@ float FFontCache::GetKerning(const FFontFace& Face, int32 PointSize, char32_t Le
 
 float FFontCache::MeasureText(const FFontFace& Face, int32 PointSize, FStringView Text, float LetterSpacingPx)
 {
+    FSizeCache& Size = SizeFor(Face, PointSize);
     const TArray<char32_t> Chars = DecodeUtf8(Text);
     float Pen = 0;
-    char32_t Previous = 0;
+    const FGlyphEntry* Previous = nullptr;
     for (char32_t C : Chars)
     {
-        const FGlyphEntry& Glyph = GetGlyph(Face, PointSize, C);
-        if (Previous != 0)
+        const FGlyphEntry& Glyph = GetGlyph(Size, C);
+        if (Previous)
         {
-            Pen += GetKerning(Face, PointSize, Previous, C);
+            Pen += GetKerning(Size, *Previous, Glyph);
         }
         Pen += Glyph.XAdvance + LetterSpacingPx;
-        Previous = Glyph.bValid ? C : 0;
+        Previous = Glyph.bValid ? &Glyph : nullptr;
     }
     return Chars.empty() ? 0.0f : std::max(0.0f, Pen - LetterSpacingPx);
 }

@@ -27,13 +27,29 @@ struct FFontMetrics
 class FFontCache
 {
 public:
+    /// Side of the white block at the top left of every atlas page, in pixels.
+    static constexpr int32 WhiteBlockSize = 4;
+
+public:
     /// The process-wide cache.
     static FFontCache& Get();
 
     /// Atlas side in pixels; a new atlas page opens when one fills.
     static constexpr int32 AtlasSize = 1024;
 
+    /// The glyphs of one face at one point size. Layout code that draws many glyphs looks the
+    /// size up once (FindSize) and then asks it per character, skipping the size lookup.
+    struct FSizeCache;
+
     FFontMetrics GetMetrics(const FFontFace& Face, int32 PointSize);
+    /// The size table of a face at a point size (clamped to 1..512), made on first use. The
+    /// reference stays valid until Clear.
+    FSizeCache& FindSize(const FFontFace& Face, int32 PointSize);
+    const FFontMetrics& GetMetrics(const FSizeCache& Size) const;
+    /// The glyph of a code point in a size table, rasterised on first use.
+    const FGlyphEntry& GetGlyph(FSizeCache& Size, char32_t Character);
+    /// Kerning between two glyphs of one size table, in pixels.
+    float GetKerning(FSizeCache& Size, const FGlyphEntry& Left, const FGlyphEntry& Right);
     /// The glyph of a Unicode code point, rasterised on first use.
     const FGlyphEntry& GetGlyph(const FFontFace& Face, int32 PointSize, char32_t Character);
     /// Kerning between two characters in pixels (usually negative or 0).
@@ -45,6 +61,13 @@ public:
 
     /// Atlas pages made so far (for tests and debugging views).
     const TArray<TSharedPtr<FRenderTexture>>& GetAtlases() const { return Atlases; }
+    /// Every atlas page keeps a small opaque white block, and holds white colour everywhere
+    /// with coverage in alpha, so untextured shapes can be drawn from the same page as the
+    /// glyphs (one texture and one blend state for a whole interface). True when Texture is
+    /// one of the pages; OutU/OutV then name the centre of its white block.
+    bool GetWhiteTexel(const FRenderTexture* Texture, float& OutU, float& OutV) const;
+    /// The page glyphs were last put on; null before the first glyph.
+    const TSharedPtr<FRenderTexture>& GetNewestAtlas() const;
     /// Drops every glyph and atlas (faces stay open).
     void Clear();
 
@@ -62,16 +85,22 @@ private:
     {
         size_t operator()(const FSizeKey& K) const { return std::hash<const void*>()(K.Face) ^ (size_t(K.PointSize) * 0x9E3779B97F4A7C15ull); }
     };
-    struct FSizeCache
-    {
-        FFontMetrics Metrics;
-        TMap<char32_t, FGlyphEntry> Glyphs;
-    };
-
     FSizeCache& SizeFor(const FFontFace& Face, int32 PointSize);
+    FGlyphEntry& Rasterise(FSizeCache& Size, char32_t Character);
     bool Reserve(int32 W, int32 H, int32& OutX, int32& OutY, TSharedPtr<FRenderTexture>& OutAtlas);
 
-    TMap<FSizeKey, FSizeCache, FSizeKeyHash> Sizes;
+    TMap<FSizeKey, TUniquePtr<FSizeCache>, FSizeKeyHash> Sizes;
     TArray<TSharedPtr<FRenderTexture>> Atlases;
     int32 PenX = 0, PenY = 0, RowHeight = 0;
+};
+
+struct FFontCache::FSizeCache
+{
+    const FFontFace* Face = nullptr;
+    int32 PointSize = 0;
+    FFontMetrics Metrics;
+    /// Glyphs by code point; node-based, so entries never move.
+    TMap<char32_t, FGlyphEntry> Glyphs;
+    /// The printable ASCII glyphs once looked up, for the common case without a hash lookup.
+    const FGlyphEntry* Ascii[128] = {};
 };

@@ -10,33 +10,6 @@ namespace
 {
 constexpr const char* MiddleDot = "\xC2\xB7";
 
-// Appends one code point as UTF-8.
-void AppendUtf8(FString& Out, char32_t C)
-{
-    if (C < 0x80)
-    {
-        Out += char(C);
-    }
-    else if (C < 0x800)
-    {
-        Out += char(0xC0 | (C >> 6));
-        Out += char(0x80 | (C & 0x3F));
-    }
-    else if (C < 0x10000)
-    {
-        Out += char(0xE0 | (C >> 12));
-        Out += char(0x80 | ((C >> 6) & 0x3F));
-        Out += char(0x80 | (C & 0x3F));
-    }
-    else
-    {
-        Out += char(0xF0 | (C >> 18));
-        Out += char(0x80 | ((C >> 12) & 0x3F));
-        Out += char(0x80 | ((C >> 6) & 0x3F));
-        Out += char(0x80 | (C & 0x3F));
-    }
-}
-
 // Decodes the code point at Text[Index] and advances Index; invalid bytes give U+FFFD.
 char32_t NextCodePoint(FStringView Text, size_t& Index)
 {
@@ -113,7 +86,7 @@ FString EncodeNameForUrl(FStringView Name)
         }
         else if (C == U'-' || C == U'.' || C == U'\'' || (C != 0xFFFD && std::iswalnum(wint_t(C))))
         {
-            AppendUtf8(Out, C);
+            Str::AppendUtf8(Out, C);
         }
     }
     return Out;

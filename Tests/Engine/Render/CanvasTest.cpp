@@ -41,12 +41,13 @@ TEST(Canvas, TranslationStackMovesLaterItemsOnly)
     Canvas.PopTransform(); // an extra pop is harmless
     Canvas.DrawRect(0, 0, 1, 1, {1, 1, 1, 1});
     const TArray<FCanvasVertex>& V = Canvas.GetVertices();
-    ASSERT_EQ(V.size(), 24u);
+    ASSERT_EQ(V.size(), 16u) << "four corners a rectangle";
+    EXPECT_EQ(Canvas.GetTriangleCount(), 8);
     const float Expected[4][2] = {{0, 0}, {11, 6}, {10, 5}, {0, 0}};
     for (int32 I = 0; I < 4; ++I)
     {
-        EXPECT_FLOAT_EQ(V[size_t(I) * 6].X, Expected[I][0]);
-        EXPECT_FLOAT_EQ(V[size_t(I) * 6].Y, Expected[I][1]);
+        EXPECT_FLOAT_EQ(V[size_t(I) * 4].X, Expected[I][0]);
+        EXPECT_FLOAT_EQ(V[size_t(I) * 4].Y, Expected[I][1]);
     }
     EXPECT_EQ(Canvas.GetBatches().size(), 1u) << "same texture and blend share one batch";
 }
@@ -280,4 +281,30 @@ TEST(Canvas, RenderTargetIsDrawnThenSampledUprightOnTheFrame)
     EXPECT_TRUE(IsRed(Frame, 110, 52));
     EXPECT_FALSE(IsRed(Frame, 110, 78));
     EXPECT_FALSE(Renderer->ReadTexturePixels(FRenderTexture::White()).has_value());
+}
+
+TEST(Canvas, PanelsAndGlyphsShareOneDrawCallPerAtlasPage)
+{
+    TSharedPtr<FFontFace> Face = TestFont();
+    if (!Face)
+    {
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    FFontCache::Get().GetGlyph(*Face, 14, U'P'); // an atlas page exists before the first panel
+    UCanvas Canvas(640, 360);
+    for (int32 I = 0; I < 20; ++I)
+    {
+        Canvas.DrawRect(float(I) * 10, 0, 8, 8, {0.1f, 0.1f, 0.1f, 0.8f});
+        Canvas.DrawText(*Face, 14, "Panel text", float(I) * 10, 20, {1, 1, 1, 1});
+        FCanvasTriangle T;
+        T.V[0] = {0, 0, 0, 0, {1, 0, 0, 1}};
+        T.V[1] = {10, 0, 0, 0, {1, 0, 0, 1}};
+        T.V[2] = {0, 10, 0, 0, {1, 0, 0, 1}};
+        Canvas.DrawTriangles({T}, nullptr);
+    }
+    EXPECT_EQ(Canvas.GetDrawCallCount(), 1) << "untextured items ride on the glyph atlas page";
+    float U = 0, V = 0;
+    ASSERT_TRUE(FFontCache::Get().GetWhiteTexel(Canvas.GetBatches()[0].Texture.get(), U, V));
+    EXPECT_FLOAT_EQ(Canvas.GetVertices()[0].U, U) << "a panel samples the page's white block";
+    EXPECT_FALSE(FFontCache::Get().GetWhiteTexel(FRenderTexture::White().get(), U, V));
 }

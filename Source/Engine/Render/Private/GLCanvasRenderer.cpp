@@ -1,5 +1,6 @@
 #include "Engine/Render/Private/GLCanvasRenderer.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace
@@ -46,6 +47,7 @@ FGLCanvasRenderer::~FGLCanvasRenderer()
     {
         glDeleteVertexArrays(1, &Vao);
         glDeleteBuffers(1, &Vbo);
+        glDeleteBuffers(1, &Ibo);
     }
 }
 
@@ -59,8 +61,10 @@ bool FGLCanvasRenderer::Init(FString& OutError)
     }
     glGenVertexArrays(1, &Vao);
     glGenBuffers(1, &Vbo);
+    glGenBuffers(1, &Ibo);
     glBindVertexArray(Vao);
     glBindBuffer(GL_ARRAY_BUFFER, Vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Ibo);
     const GLsizei Stride = sizeof(FCanvasVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FCanvasVertex, X)));
@@ -75,7 +79,8 @@ bool FGLCanvasRenderer::Init(FString& OutError)
 int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer, int32 Width, int32 Height, bool bFlipY)
 {
     const TArray<FCanvasVertex>& Vertices = Canvas.GetVertices();
-    if (Vertices.empty())
+    const TArray<uint32>& Indices = Canvas.GetIndices();
+    if (Indices.empty())
     {
         return 0;
     }
@@ -85,42 +90,66 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
     glDisable(GL_CULL_FACE);
     glBindVertexArray(Vao);
     glBindBuffer(GL_ARRAY_BUFFER, Vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Ibo);
     const size_t Bytes = Vertices.size() * sizeof(FCanvasVertex);
-    if (Bytes > VboCapacity)
-    {
-        VboCapacity = Bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(VboCapacity), nullptr, GL_STREAM_DRAW);
-    }
+    // A fresh store every frame (orphaning): the driver never waits for last frame's draws
+    // to finish reading the old one.
+    VboCapacity = std::max(VboCapacity, Bytes);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(VboCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(Bytes), Vertices.data());
+    const size_t IndexBytes = Indices.size() * sizeof(uint32);
+    IboCapacity = std::max(IboCapacity, IndexBytes);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(IboCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(IndexBytes), Indices.data());
     Program.Use();
     Program.Set("uTexture", 0);
     glUniform2f(Program.Location("uInvSize"), 1.0f / float(Width), 1.0f / float(Height));
     glUniform1f(Program.Location("uFlipY"), bFlipY ? -1.0f : 1.0f);
     glActiveTexture(GL_TEXTURE0);
+    // State changes only where a batch differs from the one before it: the canvas merges what
+    // it can, so a whole interface is usually a handful of draws.
+    int32 LastBlend = -1;
+    int32 LastAlphaOnly = -1;
+    GLuint LastTexture = ~0u;
     for (const FCanvasBatch& Batch : Canvas.GetBatches())
     {
-        if (Batch.NumVertices == 0)
+        if (Batch.NumIndices == 0)
         {
             continue;
         }
-        switch (Batch.BlendMode)
+        if (int32(Batch.BlendMode) != LastBlend)
         {
-        case ECanvasBlendMode::Opaque: glDisable(GL_BLEND); break;
-        case ECanvasBlendMode::Translucent:
-        case ECanvasBlendMode::AlphaOnly:
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case ECanvasBlendMode::Additive:
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            break;
+            LastBlend = int32(Batch.BlendMode);
+            switch (Batch.BlendMode)
+            {
+            case ECanvasBlendMode::Opaque: glDisable(GL_BLEND); break;
+            case ECanvasBlendMode::Translucent:
+            case ECanvasBlendMode::AlphaOnly:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case ECanvasBlendMode::Additive:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+            }
         }
-        Program.Set("uAlphaOnly", Batch.BlendMode == ECanvasBlendMode::AlphaOnly ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, Textures.Get(Batch.Texture));
-        glDrawArrays(GL_TRIANGLES, GLint(Batch.FirstVertex), GLsizei(Batch.NumVertices));
+        const int32 AlphaOnly = Batch.BlendMode == ECanvasBlendMode::AlphaOnly ? 1 : 0;
+        if (AlphaOnly != LastAlphaOnly)
+        {
+            LastAlphaOnly = AlphaOnly;
+            Program.Set("uAlphaOnly", AlphaOnly);
+        }
+        const GLuint Texture = Textures.Get(Batch.Texture);
+        if (Texture != LastTexture)
+        {
+            LastTexture = Texture;
+            glBindTexture(GL_TEXTURE_2D, Texture);
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(Batch.NumIndices), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(size_t(Batch.FirstIndex) * sizeof(uint32)));
     }
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    return int32(Vertices.size() / 3);
+    return Canvas.GetTriangleCount();
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Replays an UCanvas drawing list over the frame, batch by batch, in recording order.
+// Replays an UCanvas drawing list over the frame, batch by batch, in recording order: the
+// frame's vertices and indices go up in one buffer each, then one indexed draw per batch.
 
 #include "Engine/Render/Canvas.h"
 #include "Engine/Render/Private/GLProgram.h"
@@ -19,6 +20,6 @@ public:
 private:
     FGLTextureCache& Textures;
     FGLProgram Program;
-    GLuint Vao = 0, Vbo = 0;
-    size_t VboCapacity = 0;
+    GLuint Vao = 0, Vbo = 0, Ibo = 0;
+    size_t VboCapacity = 0, IboCapacity = 0;
 };

@@ -1,0 +1,101 @@
+#pragma once
+// AZorvMenuHUD: the front end's HUD. It draws the menu pages as paperwork pinned over the
+// working site: cards, masking tape, forms with typed fields, tick boxes, rubber stamps and
+// highlighter strokes, all through its own UI context.
+//
+// Positions are virtual units (1080 high) unless an operation says pixels; every operation
+// takes the page's fade alpha and multiplies it into every colour. Hit boxes registered here
+// are also the frame's focus list; while a video change waits for keep-or-revert only ids
+// beginning with "VC_" register. Game thread only.
+
+#include "Engine/Core/StringUtil.h"
+#include "Engine/World/HUD.h"
+#include "Zorvane/UI/ZorvUIContext.h"
+
+class AZorvMenuHUD : public AHUD
+{
+    ZCLASS(AZorvMenuHUD, AHUD, Zorvane)
+public:
+    AZorvMenuHUD();
+
+    /// The frame: begins the UI frame, draws the pages (DrawMenu), ends the frame.
+    void DrawHUD() override;
+
+    /// The UI context of every front-end page.
+    FZorvUIContext UIContext;
+    /// Hover values 0..1 by widget id (HoverFade).
+    TMap<FString, float, FStrCaseInsensitiveHash, FStrCaseInsensitiveEqual> HoverValues;
+    /// This HUD's frame time in seconds, clamped to 0..0.1 (0.016 on the first frame).
+    float FrameSeconds = 0.016f;
+
+    // --- Hot tests and hit boxes ---
+
+    /// With keyboard or gamepad focus shown: whether Id is the focused id; else the mouse is in
+    /// the rectangle, edges included.
+    bool IsWidgetHot(const FString& Id, float X, float Y, float W, float H) const;
+    /// The rectangle test on the mouse in pixels.
+    bool IsMouseInRect(float X, float Y, float W, float H) const;
+    /// Moves Id's hover value towards 1 (hovered) or 0 by 5.5556 x frame seconds; a full change
+    /// takes 0.18 s. Returns the new value.
+    float HoverFade(const FString& Id, bool bHovered);
+    /// Registers a virtual rectangle (times the UI scale) through AddHitBox.
+    void AddHitBoxVirtual(float X, float Y, float W, float H, const FString& Id, int32 Priority = 0);
+    /// Registers a pixel rectangle as an engine hit box and a focus entry.
+    void AddHitBox(float X, float Y, float W, float H, const FString& Id, int32 Priority);
+    using AHUD::AddHitBox;
+    /// The front end's focus step for the arrow keys and the d-pad.
+    void MoveFocus(int32 DX, int32 DY);
+
+    // --- Text and fills in pixels ---
+
+    /// One line straight on the canvas in pixels; under the paper theme its colour is themed
+    /// and the shadow dropped. Returns the drawn width in pixels.
+    float DrawMenuText(FStringView Text, float X, float Y, float SizePx, const FLinearColor& Colour, int32 Spacing, EZorvUIFont Font,
+                       float Shadow);
+    float MeasureMenuText(FStringView Text, float SizePx, int32 Spacing, EZorvUIFont Font) const;
+    void FillRectThemed(float X, float Y, float W, float H, const FLinearColor& Colour);
+    void FillCornerGradient(float X, float Y, float W, float H, const FLinearColor& TopLeft, const FLinearColor& TopRight,
+                            const FLinearColor& BottomLeft, const FLinearColor& BottomRight);
+
+    // --- Paper widgets (virtual units) ---
+
+    /// A card; a non-zero tilt turns it and what follows until the rotation is cleared.
+    void DrawPaperCard(float X, float Y, float W, float H, float Alpha, const FLinearColor& Colour, float TiltDeg);
+    /// A strip of masking tape Length long and 26 high, centred on (X, Y), turned by the tilt.
+    void DrawTapeStrips(float X, float Y, float Length, float TiltDeg, float Alpha);
+    /// A slightly skewed highlighter stroke behind the text it marks.
+    void DrawHighlighter(float X, float Y, float W, float H, float Alpha);
+    bool DrawManilaButton(FStringView Label, const FString& Id, float X, float Y, float W, float H, float Alpha, bool bEnabled);
+    bool DrawStampButton(FStringView Label, const FString& Id, float X, float Y, float W, float H, float Alpha, bool bEnabled,
+                         float TiltDeg);
+    bool DrawCheckbox(FStringView Label, FStringView Note, const FString& Id, float X, float Y, bool bChecked, float Alpha,
+                      float HitWidth);
+    /// Returns the y below the header (Y + 96).
+    float DrawFormHeader(FStringView Title, FStringView FormCode, float X, float Y, float Width, float Alpha);
+    void DrawFormField(FStringView Label, FStringView Value, FStringView Placeholder, bool bEditing, const FString& Id, float X, float Y,
+                       float Width, float Alpha);
+    void DrawRubberStamp(FStringView SmallLine, FStringView BigLine, float CenterX, float Y, float TiltDeg, float Alpha);
+    /// A backdrop behind a page area, in pixels: a clipboard under the paper theme, else a dark
+    /// gradient panel with an amber top bar.
+    void DrawBackdropPanel(float X, float Y, float W, float H, float Alpha);
+
+    /// Masking tape, tape edges and folder brown (linear).
+    static constexpr FLinearColor TapeColour{0.7913f, 0.7084f, 0.4564f, 1.0f};
+    static constexpr FLinearColor TapeEdgeColour{0.5395f, 0.3968f, 0.1559f, 1.0f};
+
+protected:
+    /// Draws the pages between BeginFrame and EndFrame; the menu's pages override it.
+    virtual void DrawMenu() {}
+    /// Whether a video change waits for keep-or-revert (the video settings answer; until they
+    /// exist, no change ever waits).
+    virtual bool IsVideoKeepPending() const { return false; }
+    /// Whether the main menu's "M_" ids take focus (on the title and main pages only; the
+    /// front end's controller answers, and without one they always do).
+    virtual bool MainMenuIdsTakeFocus() const { return true; }
+    /// Scrolls a list whose focused row left the view; true when it did and moved the focus
+    /// (the sites page answers; nothing else scrolls).
+    virtual bool ScrollFocusedList(int32 DY) { (void)DY; return false; }
+
+private:
+    double LastFrameRealTime = -1;
+};
