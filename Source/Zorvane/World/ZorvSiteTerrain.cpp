@@ -217,7 +217,7 @@ void AZorvSiteTerrain::PrepareGeneration()
     {
         TerrainMaterial = Cast<UMaterialInterface>(FSoftObjectPath(TerrainMaterialPath).TryLoad());
     }
-    UZorvContentRegistry* Registry = UZorvContentRegistry::Get(this);
+    UZorvContentRegistry* Registry = ContentRegistry ? ContentRegistry.Get() : UZorvContentRegistry::Get(this);
     if (!Registry || Registry->GeoMaterials.empty())
     {
         UE_LOG(LogZorvane, Error, "ZorvSiteTerrain: no geological materials found under /Game/Zorvane/Data - terrain uses fallback palette.");
@@ -328,6 +328,7 @@ void AZorvSiteTerrain::CheckHostSignature(int32 HostSignature)
 void AZorvSiteTerrain::WarnGroundMismatch(const FString& Message)
 {
     bGroundMismatch = true;
+    UE_LOG(LogZorvane, Warning, "ZorvSiteTerrain: telling the player: %s", Message.c_str());
     PendingGroundWarning = Message;
     bWarningShownOnPawn = false;
     bWarningSentToController = false;
@@ -342,6 +343,19 @@ void AZorvSiteTerrain::DeliverGroundWarning()
     }
     UWorld* World = GetWorld();
     APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    if (World && !Controller)
+    {
+        // A joining machine's own controller arrives through replication.
+        for (AActor* Actor : World->GetActors())
+        {
+            APlayerController* Candidate = Cast<APlayerController>(Actor);
+            if (Candidate && IsValid(Candidate) && Candidate->IsLocalController())
+            {
+                Controller = Candidate;
+                break;
+            }
+        }
+    }
     if (!Controller)
     {
         return;

@@ -15,6 +15,7 @@
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 class UStaticMeshComponent;
+class UZorvContentRegistry;
 class UZorvGeoMaterial;
 
 class AZorvSiteTerrain : public AZorvTerrainActor
@@ -35,6 +36,9 @@ public:
     float GrassDensity = 4.0f;
     /// Wall dressing density; 0 turns dressing off.
     float DressingDensity = 1.0f;
+    /// The content registry the palette comes from; unset: UZorvContentRegistry::Get (tests set
+    /// their own).
+    TObjectPtr<UZorvContentRegistry> ContentRegistry;
     /// The grotto lake's surface, made once by BuildGrottoLake.
     TObjectPtr<UStaticMeshComponent> ReachWater;
 
