@@ -1,6 +1,8 @@
 // A player joins a site over the loopback wire: his machine waits for the host's site record,
 // generates the host's site from it and compares ground signatures.
 
+#include "../Save/ZorvSaveTestSupport.h"
+
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetTestSite.h"
@@ -13,38 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 
 namespace
 {
-class FSiteLog : public FOutputDevice
-{
-public:
-    FSiteLog() { FLog::AddOutputDevice(this); }
-    ~FSiteLog() override { FLog::RemoveOutputDevice(this); }
-    void Serialize(const FLogLine& Line) override
-    {
-        std::lock_guard<std::mutex> Lock(Mutex);
-        Lines.push_back(Line.Message);
-    }
-    bool Has(const FString& Text) const
-    {
-        std::lock_guard<std::mutex> Lock(Mutex);
-        for (const FString& Line : Lines)
-        {
-            if (Line.find(Text) != FString::npos)
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    mutable std::mutex Mutex;
-    TArray<FString> Lines;
-};
-
 FZorvChamber AuthoredGrotto()
 {
     FZorvChamber Grotto;
@@ -128,7 +101,7 @@ protected:
 
 TEST_F(ZorvSiteTerrainNetTest, AJoiningPlayerGeneratesTheHostsSite)
 {
-    FSiteLog Log;
+    FZorvLogLines Log;
     ASSERT_TRUE(HostTerrain->VoxelWorld);
     ASSERT_NE(HostState->SiteGen.Signature, 0);
     EXPECT_EQ(HostTerrain->SiteGen.Signature, HostState->SiteGen.Signature);
@@ -141,20 +114,20 @@ TEST_F(ZorvSiteTerrainNetTest, AJoiningPlayerGeneratesTheHostsSite)
     EXPECT_EQ(Client->OwnSignature, HostState->SiteGen.Signature);
     EXPECT_EQ(Client->Config.Chambers.size(), HostTerrain->Config.Chambers.size());
     EXPECT_FALSE(Client->bGroundMismatch);
-    EXPECT_TRUE(Log.Has(Str::Printf("host %08x: MATCH", static_cast<uint32>(HostState->SiteGen.Signature))));
-    EXPECT_FALSE(Log.Has("DIFFERENT"));
+    EXPECT_FALSE(Log.Matching(Str::Printf("host %08x: MATCH", static_cast<uint32>(HostState->SiteGen.Signature))).empty());
+    EXPECT_TRUE(Log.Matching("DIFFERENT").empty());
 }
 
 TEST_F(ZorvSiteTerrainNetTest, AClientOnOtherGroundIsToldSo)
 {
-    FSiteLog Log;
+    FZorvLogLines Log;
     // The joiner's map is not the host's: its ground lies a metre higher.
     AZorvSiteTerrain* Client = Join("Bea", 100.f);
     ASSERT_TRUE(Client->VoxelWorld);
     EXPECT_NE(Client->OwnSignature, HostState->SiteGen.Signature);
     EXPECT_TRUE(Client->bGroundMismatch);
-    EXPECT_TRUE(Log.Has(": DIFFERENT"));
+    EXPECT_FALSE(Log.Matching(": DIFFERENT").empty());
     // The player hears it, not only the log.
-    EXPECT_TRUE(Log.Has("Your ground is not the host's"));
-    EXPECT_TRUE(Log.Has("Message to "));
+    EXPECT_FALSE(Log.Matching("Your ground is not the host's").empty());
+    EXPECT_FALSE(Log.Matching("Message to ").empty());
 }
