@@ -225,9 +225,12 @@ static void BM_PhysicsCharacterTick(benchmark::State& State)
     int64 Frame = 0;
     for (auto _ : State)
     {
-        // A circle of about 2 m radius, well inside the chunk.
+        // Round and round, steered back towards the chunk's middle so it never walks off.
         const double A = double(Frame++) * 0.05;
-        Worker.Tick(1.0 / 60.0, FVector(std::cos(A), std::sin(A), 0.0));
+        const FVector Back = (FVector(400, 400, 0) - FVector(Worker.GetLocation().X, Worker.GetLocation().Y, 0)) / 300.0;
+        Worker.Tick(1.0 / 60.0, FVector(std::cos(A), std::sin(A), 0.0) + Back);
     }
+    // Still walking on the chunk at the end: the time is a walker's, not a faller's.
+    State.counters["walking"] = Worker.GetMovementMode() == EMoverMode::Walking ? 1.0 : 0.0;
 }
 BENCHMARK(BM_PhysicsCharacterTick)->Unit(benchmark::kMicrosecond);

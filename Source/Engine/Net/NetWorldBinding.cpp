@@ -86,7 +86,10 @@ FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : Worl
             Actor->SetRemoteRoleForBackwardsCompat(ROLE_Authority);
             if (APlayerController* Controller = Cast<APlayerController>(Actor); Controller && bOwnedByUs)
             {
+                // This machine's player: the world's first controller, whose input and view
+                // the engine loop uses.
                 Controller->SetIsLocalPlayerController(true);
+                Current->AddController(Controller);
             }
             return Actor;
         };

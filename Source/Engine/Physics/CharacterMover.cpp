@@ -85,7 +85,7 @@ FCollisionShape FCharacterMover::CapsuleShape(double RadiusShrink) const
 FCollisionQueryParams FCharacterMover::QueryParams() const
 {
     FCollisionQueryParams P(FName("CharacterMovement"));
-    // Each tick starts by stepping out of anything the capsule is in, so its sweeps need not
+    // Ticks step out of anything the capsule may have been put into, so its sweeps need not
     // look for bodies they start inside (that test costs as much as the sweep).
     P.bFindInitialOverlaps = false;
     P.AddIgnoredBody(Body);
@@ -121,6 +121,7 @@ void FCharacterMover::SyncBody()
 
 void FCharacterMover::SetCapsuleHalfHeight(double HalfHeight)
 {
+    bPenetrationSuspect = true;
     if (Body.IsSet())
     {
         Scene.SetBodyShape(Body, FPhysicsShapeDesc::MakeCapsule(Settings.CapsuleRadius, HalfHeight));
@@ -160,12 +161,20 @@ void FCharacterMover::FindFloor(const FVector& At, FFindFloorResult& Out, double
 {
     Out = FFindFloorResult();
     const double Down = FMath::Max(0.0, SearchDistance) + MaxFloorDist;
+    // Moving straight down only the capsule's lower hemisphere can meet anything first, so the
+    // search sweeps that sphere alone: the same first hit for a much smaller query (no tunnel
+    // roof beside the head is ever looked at).
+    const double R = FMath::Max(0.5, Settings.CapsuleRadius - FloorSweepShrink);
+    const FVector Foot = At - FVector(0, 0, FMath::Max(0.0, GetHalfHeight() - R));
     FPhysicsHit Hit;
-    if (!Scene.SweepSingleByChannel(Hit, At, At - FVector(0, 0, Down), FQuat::Identity, Settings.Collision.ObjectType,
-                                    CapsuleShape(FloorSweepShrink), QueryParams(), ResponseParams()))
+    if (!Scene.SweepSingleByChannel(Hit, Foot, Foot - FVector(0, 0, Down), FQuat::Identity, Settings.Collision.ObjectType,
+                                    FCollisionShape::MakeSphere(R), QueryParams(), ResponseParams()))
     {
         return;
     }
+    Hit.TraceStart = At;
+    Hit.TraceEnd = At - FVector(0, 0, Down);
+    Hit.Location = At - FVector(0, 0, Hit.Time * Down);
     Out.bBlockingHit = true;
     Out.HitResult = Hit;
     Out.FloorDist = Hit.bStartPenetrating ? 0.0 : Hit.Time * Down;
@@ -183,6 +192,15 @@ void FCharacterMover::AdjustFloorHeight()
     {
         return;
     }
+    if (Dist > TargetFloorDist)
+    {
+        // The floor search just swept this stretch and found it clear down to the floor, so
+        // settling onto the floor needs no sweep of its own.
+        Location.Z -= Dist - TargetFloorDist;
+        CurrentFloor.FloorDist = TargetFloorDist;
+        SyncBody();
+        return;
+    }
     FPhysicsHit Hit;
     const FVector Before = Location;
     SafeMove(FVector(0, 0, TargetFloorDist - Dist), Hit);
@@ -196,6 +214,8 @@ void FCharacterMover::AdjustFloorHeight()
 
 void FCharacterMover::ResolvePenetration()
 {
+    bPenetrationSuspect = false;
+    TicksSincePenetrationCheck = 0;
     for (int32 Attempt = 0; Attempt < 4; ++Attempt)
     {
         FPhysicsHit Hit;
@@ -238,6 +258,7 @@ bool FCharacterMover::SafeMove(const FVector& Delta, FPhysicsHit& OutHit, bool b
         }
         if (Hit.bStartPenetrating)
         {
+            bPenetrationSuspect = true;
             // Step out of what we are in, then try the move again once.
             Location += Hit.Normal * (Hit.PenetrationDepth + PenetrationPullback);
             SyncBody();
@@ -571,6 +592,7 @@ void FCharacterMover::ApplyBaseMovement()
     }
     const FVector Target = Now.TransformPositionNoScale(BaseTransform.InverseTransformPositionNoScale(Location));
     BaseTransform = Now;
+    bPenetrationSuspect = true;
     FPhysicsHit Hit;
     SafeMove(Target - Location, Hit, true);
 }
@@ -603,7 +625,10 @@ void FCharacterMover::Tick(double DeltaSeconds, const FVector& Input)
         bPressedJump = false;
         return;
     }
-    ResolvePenetration();
+    if (bPenetrationSuspect || ++TicksSincePenetrationCheck >= PenetrationCheckInterval)
+    {
+        ResolvePenetration();
+    }
     ApplyBaseMovement();
     if (bPressedJump && IsMovingOnGround())
     {
@@ -763,6 +788,7 @@ bool FCharacterMover::TeleportTo(const FVector& Target, bool bFindFreeSpot)
     }
     Location = Spot;
     Base = FPhysicsBodyHandle();
+    bPenetrationSuspect = true;
     SyncBody();
     if (Mode != EMoverMode::None && Mode != EMoverMode::Flying)
     {
@@ -835,6 +861,7 @@ bool FCharacterMover::ServerAcceptClientMove(const FVector& ClientLocation, doub
         Velocity = FVector(Capped.X, Capped.Y, Velocity.Z);
     }
     Location = ClientLocation;
+    bPenetrationSuspect = true;
     SyncBody();
     if (Mode != EMoverMode::Flying && Mode != EMoverMode::None)
     {

@@ -176,6 +176,12 @@ private:
     FFindFloorResult CurrentFloor;
     bool bCrouched = false;
     bool bPressedJump = false;
+    /// Something may have put the capsule inside geometry (a teleport, a size change, a moving
+    /// base, a sweep that started inside): the next tick checks. Otherwise the check runs only
+    /// every PenetrationCheckInterval ticks, since a walker that only ever sweeps stays clear.
+    bool bPenetrationSuspect = true;
+    int32 TicksSincePenetrationCheck = 0;
+    static constexpr int32 PenetrationCheckInterval = 8;
     FPhysicsBodyHandle Base;
     FTransform BaseTransform;
 };

@@ -4,6 +4,7 @@
 #include "Engine/Render/Components/SpotLightComponent.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/World/EngineUtils.h"
+#include "Engine/World/Pawn.h"
 #include "Engine/World/PlayerController.h"
 
 void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bool bSetCamera, float FovDeg)
@@ -15,6 +16,12 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
         return;
     }
     bool bCameraSet = false;
+    // The actor whose owner flags apply: the local player's pawn (the view target).
+    const AActor* Viewer = nullptr;
+    if (APlayerController* Local = World->GetFirstPlayerController(); Local && Local->IsLocalController())
+    {
+        Viewer = Local->GetPawn();
+    }
     for (TActorIterator<AActor> It(World); It; ++It)
     {
         AActor* Actor = *It;
@@ -49,6 +56,14 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
                 if (!Mesh || !MeshComponent->IsVisible() || Mesh->Sections.empty())
                 {
                     continue;
+                }
+                if (MeshComponent->bOwnerNoSee || MeshComponent->bOnlyOwnerSee)
+                {
+                    const bool bViewerOwns = Viewer && (Actor == Viewer || Actor->GetOwner() == Viewer);
+                    if (bViewerOwns ? MeshComponent->bOwnerNoSee : MeshComponent->bOnlyOwnerSee)
+                    {
+                        continue;
+                    }
                 }
                 FRenderPrimitive P;
                 P.Mesh = std::move(Mesh);

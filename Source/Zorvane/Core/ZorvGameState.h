@@ -32,6 +32,7 @@
 #include "Zorvane/Core/ZorvWorkOrderState.h"
 #include "Zorvane/Data/ZorvContentEnums.h"
 #include "Zorvane/FX/ZorvSfx.h"
+#include "Zorvane/Player/ZorvWorkerSite.h"
 #include "Zorvane/Save/ZorvSiteRecord.h"
 #include "Zorvane/World/ZorvSiteGen.h"
 #include "Zorvane/World/ZorvSiteGround.h"
@@ -48,7 +49,11 @@ class UZorvStoryBeatDef;
 class UZorvToolDef;
 class UZorvWorkOrderDef;
 
-class AZorvGameState : public AGameStateBase, public IZorvWorkingDay, public IZorvSiteRecord, public IZorvSiteGround
+class AZorvGameState : public AGameStateBase,
+                       public IZorvWorkingDay,
+                       public IZorvSiteRecord,
+                       public IZorvWorkerSite,
+                       public IZorvSiteGround
 {
     ZCLASS(AZorvGameState, AGameStateBase, Zorvane)
 public:
@@ -385,6 +390,8 @@ public:
 
     // --- The company's part of a site save (see IZorvSiteRecord; ZorvGameStateRecord.cpp) ---
     const FZorvSiteGen& GetSiteGen() const override { return SiteGen; }
+    void WriteCompanyRecord(UZorvSaveGame& Record) const override;
+    void ReadCompanyRecord(const UZorvSaveGame& Record) override;
 
     // --- The site's ground (see IZorvSiteGround; ZorvGameStateGround.cpp) ---
     void SetSiteSignature(int32 Signature) override;
@@ -398,8 +405,18 @@ public:
     /// depth costs no more than the deepest shaft. Returns the depth dug to (0 when nothing
     /// was done).
     float SinkShaftToDepth(float DepthM, AZorvCharacter* Pawn = nullptr);
-    void WriteCompanyRecord(UZorvSaveGame& Record) const override;
-    void ReadCompanyRecord(const UZorvSaveGame& Record) override;
+
+    // --- The site as the worker sees it (see IZorvWorkerSite; ZorvGameStateWorker.cpp) ---
+    int32 CountUnlocksWithPrefix(FStringView Prefix) const override;
+    float GetUpgradeModifier(FName Family, FName Key) const override { return UpgradeModifier(Family, Key); }
+    bool IsRelaxedSite() const override { return bRelaxed; }
+    bool IsShiftReportShowing() const override { return bShiftReportOpen; }
+    uint8 GetSlapstickModeIndex() const override { return static_cast<uint8>(SlapstickMode); }
+    bool CanBuyFromCatalog(const UZorvToolDef* Tool) const override;
+    float GetToolUseIntervalSeconds(const UZorvToolDef* Tool) const override;
+    float GetToolRangeCm(const UZorvToolDef* Tool) const override;
+    void NoteBlackout(const FString& WorkerName) override;
+    void SpillSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point) override;
 
 private:
     /// Adds a line to RecentMessages, dropping the oldest past the last dozen.

@@ -7,10 +7,11 @@
 #include "Engine/Core/Text.h"
 #include "Engine/World/PlayerState.h"
 #include "Zorvane/Player/ZorvLook.h"
+#include "Zorvane/Player/ZorvWorkerBadge.h"
 #include "Zorvane/Save/ZorvCrewStats.h"
 #include "Zorvane/World/ZorvTimecard.h"
 
-class AZorvPlayerState : public APlayerState, public IZorvTimecard, public IZorvCrewStats
+class AZorvPlayerState : public APlayerState, public IZorvTimecard, public IZorvCrewStats, public IZorvWorkerBadge
 {
     ZCLASS(AZorvPlayerState, APlayerState, Zorvane)
 public:
@@ -68,6 +69,9 @@ public:
     void SetLook(const FZorvLook& NewLook, bool bChosen);
 
     void OnRep_Look();
+    /// What the worker's body shows (IZorvWorkerBadge).
+    int32 GetBadgeNumber() const override { return EmployeeNumber; }
+    const FZorvLook& GetWorkerLook() const override { return Look; }
     /// Re-applies the worker's appearance so the name tag follows a change of name.
     void OnRep_PlayerName();
     /// What survives a reconnect: badge, clearance, colour, lifetime counts and look. The clock-in

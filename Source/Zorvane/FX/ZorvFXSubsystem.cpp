@@ -38,6 +38,14 @@ void UZorvFXSubsystem::PlaySiteCall(EZorvSfx Cue, float Volume)
     }
 }
 
+void UZorvFXSubsystem::SpawnFlyingClod(const FVector& From, AActor* Catcher, const FLinearColor& Color, float SizeCm)
+{
+    (void)From;
+    (void)Catcher;
+    (void)Color;
+    (void)SizeCm;
+}
+
 bool UZorvFXSubsystem::IsMenuWorld() const
 {
     const UWorld* World = GetWorld();

@@ -7,6 +7,8 @@
 #include "Engine/World/WorldSubsystem.h"
 #include "Zorvane/FX/ZorvSfx.h"
 
+class AActor;
+
 class UZorvFXSubsystem : public UWorldSubsystem
 {
     ZCLASS(UZorvFXSubsystem, UWorldSubsystem, Zorvane)
@@ -26,6 +28,10 @@ public:
     /// the menu world, played as a non-spatial interface sound at Volume. Nothing until the cue
     /// table is loaded.
     void PlaySiteCall(EZorvSfx Cue, float Volume);
+
+    /// One flying clod from From towards Catcher, tinted Color, SizeCm across. The clod effect
+    /// is not built yet: nothing flies.
+    void SpawnFlyingClod(const FVector& From, AActor* Catcher, const FLinearColor& Color, float SizeCm);
 
     /// True in the front-end menu world, where site-wide calls are logged as inaudible.
     bool IsMenuWorld() const;

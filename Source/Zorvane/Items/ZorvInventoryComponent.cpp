@@ -234,3 +234,33 @@ void UZorvInventoryComponent::BeginPlay()
         Slots.resize(SlotCapacity);
     }
 }
+
+FZorvItemInstance UZorvInventoryComponent::TakeActiveItem()
+{
+    if (ActiveSlot < 0 || ActiveSlot >= static_cast<int32>(Slots.size()))
+    {
+        return FZorvItemInstance();
+    }
+    FZorvItemInstance Taken = Slots[static_cast<size_t>(ActiveSlot)];
+    Slots[static_cast<size_t>(ActiveSlot)] = FZorvItemInstance();
+    MarkChanged();
+    return Taken;
+}
+
+TArray<FZorvItemInstance> UZorvInventoryComponent::SetSlotCount(int32 Count)
+{
+    NumSlots = std::clamp(Count, 1, SlotCapacity);
+    TArray<FZorvItemInstance> Surplus;
+    for (int32 Index = NumSlots; Index < static_cast<int32>(Slots.size()); ++Index)
+    {
+        FZorvItemInstance& Slot = Slots[static_cast<size_t>(Index)];
+        if (!Slot.IsEmpty())
+        {
+            Surplus.push_back(Slot);
+        }
+        Slot = FZorvItemInstance();
+    }
+    ActiveSlot = std::clamp(ActiveSlot, 0, NumSlots - 1);
+    MarkChanged();
+    return Surplus;
+}

@@ -54,6 +54,12 @@ public:
     void SetSlot(int32 Index, const FZorvItemInstance& Item);
     /// Clamps Index to the hotbar and makes it the active slot; no change, no event.
     void SetActiveSlot(int32 Index);
+    /// Takes the item out of the active slot (leaving it empty) and marks the change; an empty
+    /// item when the active slot lies outside 0..7.
+    FZorvItemInstance TakeActiveItem();
+    /// Sets NumSlots to Count (clamped to 1..8), takes the items out of the slots from Count on
+    /// and returns the non-empty ones, and keeps ActiveSlot among the remaining slots.
+    TArray<FZorvItemInstance> SetSlotCount(int32 Count);
     /// Asks the owner for an immediate network update and fires OnInventoryChanged.
     void MarkChanged();
     /// Weight of all 8 entries.

@@ -1,9 +1,24 @@
 #pragma once
-// AZorvCharacter: the worker pawn. This holds what the items, the inventory and the office
-// door already rely on: the hotbar inventory, the messages sent to the player, picking items
-// up or swapping them for the one in hand, and the pick-up prompt. The rest of the worker
-// (tools, sack, air, knock-downs, looks) is built on top of it.
+// AZorvCharacter: the worker pawn, a first-person worker with a full third-person body that the
+// other players see. It is the hub through which every player action reaches the game: the
+// tools in hand (its inventory), the spoil sack, the head lamp, the air, the knock-down state,
+// the view model and the placement ghost, and the remote calls by which the owning client asks
+// the server to act and the server answers one player or all of them.
+//
+// The owning client applies at once only what it shows itself (its swing, its sprint flag, a
+// stagger's shove) and asks the server for the rest. The server trusts nothing it is sent: every
+// Server call checks its numbers (finite, in range), its indices and its reach against the
+// server's own copy of the worker, and a refused call changes nothing.
+//
+// The class is large; its source is split by area: ZorvCharacter.cpp (components, life, tick,
+// remote calls, messages, lamp, knock-down replication, ghost), ZorvCharacterInput.cpp (the
+// controls), ZorvCharacterCondition.cpp (movement, camera, falls, knock-downs, air) and
+// ZorvCharacterHotbar.cpp (slots, fitting, throwing, crew colours). Game thread only.
 
+#include "Engine/Core/Math/Color.h"
+#include "Engine/Core/Math/LinearColor.h"
+#include "Engine/Core/Math/Quat.h"
+#include "Engine/Core/Math/Rotator.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
 #include "Engine/World/Character.h"
@@ -11,8 +26,28 @@
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Player/ZorvKnockState.h"
 #include "Zorvane/Player/ZorvLook.h"
+#include "Zorvane/Player/ZorvSackEntry.h"
+#include "Zorvane/Player/ZorvWorkerLines.h"
 
+class AZorvCollectorBot;
+class UCapsuleComponent;
+class UEnhancedInputComponent;
+class UInputAction;
+class UInputMappingContext;
+class UMaterialInstanceDynamic;
+class UPointLightComponent;
+class USpotLightComponent;
+class UStaticMeshComponent;
+class UTextRenderComponent;
+class USkeletalMeshComponent;
+class UZorvBlasterComponent;
+class UZorvBuilderComponent;
+class UZorvGrabComponent;
 class UZorvInventoryComponent;
+class UZorvLookComponent;
+class UZorvRagdollComponent;
+class UZorvToolDef;
+struct FInputActionValue;
 struct FZorvItemInstance;
 
 class AZorvCharacter : public ACharacter, public IZorvWorker
@@ -20,51 +55,388 @@ class AZorvCharacter : public ACharacter, public IZorvWorker
     ZCLASS(AZorvCharacter, ACharacter, Zorvane)
 public:
     AZorvCharacter();
+    static void DeclareProperties(TPropertyBuilder<AZorvCharacter>& P);
 
-    /// The hotbar: a default subobject named "Inventory", never null on a character.
+    // --- Sizes and limits the host checks requests against ---
+    static constexpr float CapsuleRadiusCm = 34.f;
+    static constexpr float CapsuleHalfHeightCm = 92.f;
+    /// The camera's height above the capsule centre, cm.
+    static constexpr float CameraHeightCm = 66.f;
+    /// Field of view of the first-person camera, degrees (the user setting replaces it).
+    static constexpr float DefaultFieldOfViewDeg = 95.f;
+    /// A view start a client sends must lie this close to the host's own camera, cm.
+    static constexpr float MaxViewStartErrorCm = 150.f;
+    /// The farthest a worker can reach with any tool or hand, cm (the longest tool range).
+    static constexpr float MaxToolReachCm = 1200.f;
+    /// Interaction: the target's root within this of the worker's root, cm.
+    static constexpr float InteractRootReachCm = 600.f;
+    /// Prying a node: the point within this of the camera, cm.
+    static constexpr float PryReachCm = 450.f;
+    /// Tossing a downed co-worker: the body within this of the camera, cm.
+    static constexpr float TossReachCm = 420.f;
+    /// Configuring a bot: the bot's root within this of the worker's root, cm.
+    static constexpr float BotReachCm = 650.f;
+    /// Buying at a terminal: the terminal's root within this of the worker's root, cm.
+    static constexpr float TerminalReachCm = 600.f;
+    /// Positions farther from the origin than this are not on any site, cm.
+    static constexpr double MaxWorldCoordinateCm = 1.0e7;
+    /// Message list length and popup list length the HUD shows.
+    static constexpr int32 MaxMessages = 5;
+    static constexpr int32 MaxPopups = 8;
+
+    // --- Components (default subobjects; never null on a constructed character) ---
+    TObjectPtr<UCapsuleComponent> Capsule;
+    /// The first-person camera, 66 cm above the capsule centre; follows the control rotation.
+    TObjectPtr<USceneComponent> Camera;
+    float CameraFieldOfViewDeg = DefaultFieldOfViewDeg;
+    /// The third-person body, not seen by its owner.
+    TObjectPtr<USkeletalMeshComponent> Body;
+    TObjectPtr<UStaticMeshComponent> HardHat;
+    TObjectPtr<UZorvLookComponent> LookComp;
+    /// The held tool in first person, seen only by the owner.
+    TObjectPtr<UStaticMeshComponent> ViewModel;
+    TObjectPtr<UStaticMeshComponent> ViewModelFill;
+    /// The first-person arms holding the view model, seen only by the owner.
+    TObjectPtr<USkeletalMeshComponent> ViewArms;
+    TObjectPtr<UStaticMeshComponent> HeldThirdPerson;
+    TObjectPtr<UTextRenderComponent> NameTag;
+    TObjectPtr<UStaticMeshComponent> PlacementGhost;
+    TObjectPtr<USpotLightComponent> HeadLamp;
     TObjectPtr<UZorvInventoryComponent> Inventory;
-    /// Knocked down or not (server; the ragdoll keeps it).
-    FZorvKnockState Knock;
-    /// The lines this player has been sent, oldest first (client side of ClientMessage).
-    TArray<FText> Messages;
+    TObjectPtr<UZorvBuilderComponent> Builder;
+    TObjectPtr<UZorvBlasterComponent> Blaster;
+    TObjectPtr<UZorvRagdollComponent> Ragdoll;
+    TObjectPtr<UZorvGrabComponent> Grab;
 
-    /// Sends one line to this player's message list: a reliable call from the server to the
-    /// owning client. Used for every refusal the player should hear about.
+    // --- Replicated (server owns them) ---
+    bool bLampOn = false;
+    bool bSprinting = false;
+    float Air = 100.f;
+    float AirMax = 100.f;
+    /// The spoil sack; replicated to its owner only.
+    TArray<FZorvSackEntry> Sack;
+    FZorvKnockState Knock;
+    /// The player state, replicated so every machine can read the badge and name.
+    TObjectPtr<APlayerState> WorkerState;
+    void OnRep_Lamp();
+    void OnRep_Knock();
+    void OnRep_WorkerState();
+
+    // --- Focus (owning client, written by the focus update) ---
+    TWeakObjectPtr<AActor> FocusActor;
+    FText FocusPrompt;
+    FText FocusMaterialName;
+    float FocusDistance = 0.f;
+
+    // --- What the HUD reads (owning client) ---
+    TArray<FZorvMessageLine> Messages;
+    TArray<FZorvDigPopup> Popups;
+    FString NoteTitle;
+    FString NoteBody;
+    double NoteShownAt = -100.0;
+    FString Stamp;
+    double StampAt = -100.0;
+    double BlackoutAt = -100.0;
+
+    // --- Other per-character state ---
+    bool bLampManual = false;
+    bool bRagdolled = false;
+    uint8 AppliedKnockSeq = 0;
+    double KnockChainStartedAt = -100.0;
+    double FallGraceUntil = -100.0;
+    double IncidentGraceUntil = -100.0;
+    double StaggerSlowUntil = -100.0;
+    double LastStaggerAt = -100.0;
+    double GotUpAt = -100.0;
+    FVector KnockStartLocation = FVector::ZeroVector;
+    double KnockStartZ = 0.0;
+    float PeakRiseCm = 0.f;
+    bool bTossedWhileDown = false;
+    double StaggerShakeAt = -100.0;
+    bool bAppearanceApplied = false;
+    /// The look last put on the body.
+    FZorvLook AppliedLook;
+    FLinearColor CrewColor = FLinearColor(1.0f, 0.55f, 0.05f, 1.0f);
+    bool bPrimaryHeld = false;
+    bool bPrimaryNewPress = false;
+    double NextPrimaryRepeatTime = 0.0;
+    bool bCompactLockedHeight = false;
+    bool bWindingUp = false;
+    double WindUpStartedAt = -100.0;
+    float SwingPhase = 0.f;
+    float ForcedSwingPhase = -1.f;
+    /// Seconds of one first-person swing.
+    float SwingTime = 0.35f;
+    /// Resting pose of the view model (relative to the camera).
+    FVector ViewModelOffset = FVector(48, 24, -26);
+    FRotator ViewModelRotation = FRotator::ZeroRotator;
+    int32 ViewModelStyle = 0;
+    double PourStartedAt = -100.0;
+    double BucketSwungAt = -100.0;
+    double CompactRumbleUntil = -100.0;
+    /// The lamp upgrade factors last put on the lamp.
+    float AppliedLampRange = 1.f;
+    float AppliedLampBright = 1.f;
+    float AppliedLampCone = 1.f;
+    /// Server: seconds of air time gathered, and seconds to the next one-second step (the first
+    /// runs on the first frame).
+    float AirGatherSeconds = 0.f;
+    float OneSecondCountdown = 0.f;
+    /// Owning client: seconds to the next focus update.
+    float FocusCountdown = 0.f;
+    /// Vertical speed just before the latest landing, cm/s.
+    float PreLandingVerticalSpeed = 0.f;
+    /// Rest pose of body and name tag, restored when a ragdoll ends.
+    FVector BodyRestLocation = FVector(0, 0, -92);
+    FRotator BodyRestRotation = FRotator(0, -90, 0);
+    FVector NameTagRestLocation = FVector(0, 0, 118);
+    /// Follow camera of a knocked-down worker (viewing machine).
+    bool bFollowCamActive = false;
+    FVector FollowPivot = FVector::ZeroVector;
+    FVector FollowCamLocation = FVector::ZeroVector;
+    FQuat FollowCamRotation = FQuat::Identity;
+    /// Owning client: last view sent to the host and when.
+    FRotator SentViewRotation = FRotator::ZeroRotator;
+    double SentViewAt = -100.0;
+
+    // --- Input (Input.cpp) ---
+    TSharedPtr<UInputMappingContext> InputContext;
+    TSharedPtr<UInputAction> IA_Move, IA_Look, IA_Jump, IA_Sprint, IA_Crouch, IA_Primary, IA_Secondary, IA_Interact, IA_Drop,
+        IA_Throw, IA_Lamp, IA_Backfill, IA_Next, IA_Prev;
+    TArray<TSharedPtr<UInputAction>> IA_Slots;
+    /// The input component this character made for its local player.
+    TObjectPtr<UEnhancedInputComponent> WorkerInput;
+
+    void BuildInputActions();
+    void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
+    /// The screen gate: an open screen, or a click held from one, blocks the tool and look keys.
+    bool IsInputBlocked() const;
+    /// 0..1: the throw's wind-up charge for the HUD.
+    float GetThrowCharge() const;
+    /// Charge of a throw key held for HeldSeconds: 0 below 0.2 s, then (held - 0.2) up to 1.
+    static float ThrowChargeFor(double HeldSeconds);
+    void OnMove(const FInputActionValue& Value);
+    void OnLook(const FInputActionValue& Value);
+    void OnJumpStarted();
+    void OnJumpCompleted();
+    void OnSprintStarted();
+    void OnSprintCompleted();
+    void OnCrouchToggle();
+    void OnPrimaryStarted();
+    void OnPrimaryCompleted();
+    void OnSecondary();
+    void HandleInteract();
+    void OnDrop();
+    void OnBackfill();
+    void OnThrowPressed();
+    void OnThrowReleased();
+    void ToggleLamp();
+    void OnNextSlot();
+    void OnPrevSlot();
+    void OnSlotKey(int32 Index);
+
+    // --- Engine overrides ---
+    void BeginPlay() override;
+    void Tick(float DeltaSeconds) override;
+    void PossessedBy(AController* NewController) override;
+    void UnPossessed() override;
+    void Landed(const FHitResult& Hit) override;
+    FVector GetPawnViewLocation() const override;
+
+    /// The camera of this worker's view this frame (first person, blends, shakes, the follow
+    /// camera while down). Viewing machine; DeltaSeconds of the frame.
+    void CalcCamera(float DeltaSeconds, FVector& OutLocation, FRotator& OutRotation);
+
+    // --- Remote calls: owning client to server ---
+    void ServerPrimary(const FVector& ViewStart, const FVector& ViewDir);
+    void ServerPrimary_Implementation(const FVector& ViewStart, const FVector& ViewDir);
+    bool ServerPrimary_Validate(const FVector& ViewStart, const FVector& ViewDir);
+    void ServerSecondary(const FVector& ViewStart, const FVector& ViewDir);
+    void ServerSecondary_Implementation(const FVector& ViewStart, const FVector& ViewDir);
+    bool ServerSecondary_Validate(const FVector& ViewStart, const FVector& ViewDir);
+    void ServerGroundwork(const FVector& ViewStart, const FVector& ViewDir, bool bNewPress);
+    void ServerGroundwork_Implementation(const FVector& ViewStart, const FVector& ViewDir, bool bNewPress);
+    bool ServerGroundwork_Validate(const FVector& ViewStart, const FVector& ViewDir, bool bNewPress);
+    void ServerBackfill(const FVector& ViewStart, const FVector& ViewDir);
+    void ServerBackfill_Implementation(const FVector& ViewStart, const FVector& ViewDir);
+    bool ServerBackfill_Validate(const FVector& ViewStart, const FVector& ViewDir);
+    void ServerSackAction(AActor* Target, const FVector& At);
+    void ServerSackAction_Implementation(AActor* Target, const FVector& At);
+    bool ServerSackAction_Validate(AActor* Target, const FVector& At);
+    void ServerInteract(AActor* Target);
+    void ServerInteract_Implementation(AActor* Target);
+    void ServerDrop(bool bThrow);
+    void ServerDrop_Implementation(bool bThrow);
+    void ServerThrow(float Charge);
+    void ServerThrow_Implementation(float Charge);
+    bool ServerThrow_Validate(float Charge);
+    void ServerToss(AZorvCharacter* Target);
+    void ServerToss_Implementation(AZorvCharacter* Target);
+    void ServerPryNode(const FVector& Point);
+    void ServerPryNode_Implementation(const FVector& Point);
+    bool ServerPryNode_Validate(const FVector& Point);
+    /// Terminal: the catalogue terminal (anything that is a till).
+    void ServerPurchase(AActor* Terminal, UZorvToolDef* Tool);
+    void ServerPurchase_Implementation(AActor* Terminal, UZorvToolDef* Tool);
+    void ServerConfigureBot(AZorvCollectorBot* Bot, uint8 Action);
+    void ServerConfigureBot_Implementation(AZorvCollectorBot* Bot, uint8 Action);
+    bool ServerConfigureBot_Validate(AZorvCollectorBot* Bot, uint8 Action);
+    void ServerSetLamp(bool bOn);
+    void ServerSetLamp_Implementation(bool bOn);
+    void ServerSetSlot(int32 Index);
+    void ServerSetSlot_Implementation(int32 Index);
+    bool ServerSetSlot_Validate(int32 Index);
+    void ServerSetSprint(bool bOn);
+    void ServerSetSprint_Implementation(bool bOn);
+    /// The owner's view rotation, sent a few times a second (unreliable) so that the host aims
+    /// throws and turns the body the way the player looks.
+    void ServerSetView(const FRotator& View);
+    void ServerSetView_Implementation(const FRotator& View);
+    bool ServerSetView_Validate(const FRotator& View);
+
+    // --- Remote calls: server to the owning client ---
     void ClientMessage(const FText& Message) override;
     void ClientMessage_Implementation(const FText& Message);
+    void ClientDigPopup(const FString& Text, const FVector& Where);
+    void ClientDigPopup_Implementation(const FString& Text, const FVector& Where);
+    void ClientShowNote(const FString& Title, const FString& Body);
+    void ClientShowNote_Implementation(const FString& Title, const FString& Body);
+    void ClientStampNote(const FString& InStamp);
+    void ClientStampNote_Implementation(const FString& InStamp);
+    void ClientOpenTerminal(AActor* Terminal);
+    void ClientOpenTerminal_Implementation(AActor* Terminal);
+    void ClientOpenBotPanel(AZorvCollectorBot* Bot);
+    void ClientOpenBotPanel_Implementation(AZorvCollectorBot* Bot);
+    void ClientStagger(const FVector& Push);
+    void ClientStagger_Implementation(const FVector& Push);
+    void ClientBlackout();
+    void ClientBlackout_Implementation();
 
-    /// World time until which a fall does not hurt this worker; -100: never.
-    double FallGraceUntil = -100.0;
-    /// Server: no fall harms the worker for at least Seconds from now.
-    void ExtendFallGrace(float Seconds);
-
-    /// Plays a sound cue at Location for everyone (server to all).
+    // --- Remote calls: server to everyone ---
     void MulticastSfx(EZorvSfx Cue, const FVector& Location);
     void MulticastSfx_Implementation(EZorvSfx Cue, const FVector& Location);
+    void MulticastSwing();
+    void MulticastSwing_Implementation();
+    void MulticastClodFly(const FVector& From, FColor Color, float RadiusCm);
+    void MulticastClodFly_Implementation(const FVector& From, FColor Color, float RadiusCm);
+    void MulticastPour(const FVector& Target, uint8 Clods, FColor Color);
+    void MulticastPour_Implementation(const FVector& Target, uint8 Clods, FColor Color);
 
+    // --- Items (used by the loose items and the office door) ---
     /// Server only. Puts Item into the hotbar, or else swaps it for the item in hand, which is
     /// set down 25 cm above Location (cm, world) with a small upward toss, the Drop cue and a
     /// "Swapped: ..." message. False without authority, for an empty item, or when the active
     /// slot lies outside the hotbar.
     bool GiveOrSwapItem(const FZorvItemInstance& Item, const FVector& Location) override;
-
     /// "[E] Pick up {0}" when the hotbar can take the item or the hand is empty; otherwise
     /// "[E] Swap {0} for {1}  [G] Drop {0}" with the item in hand and this one. Changes nothing.
     FText GetPickupPrompt(const FText& ItemName, const FZorvItemInstance& Item) const override;
     /// Inventory, for the items.
     UZorvInventoryComponent* GetHotbar() const override;
 
-    /// The worker colours and name tag have been applied; the player state clears it to ask
-    /// for them again after a change of name.
-    bool bAppearanceApplied = false;
-    /// The look last put on the body.
-    FZorvLook AppliedLook;
-
+    // --- Appearance and looks ---
     /// Puts the worker body on and applies the look to body, pieces and hard hat.
     static void ApplyLook(AZorvCharacter* Character, const FZorvLook& Look);
-    /// Once per pawn (again after bAppearanceApplied is cleared): the crew colour and the name
-    /// tag of the player's name over "EMP-%04d".
+    /// Once the player state carries a badge number: crew colour, name tag, worker mesh, hard
+    /// hat and look. Tried again every frame until then.
     static void ApplyWorkerAppearance(AZorvCharacter* Character);
+    /// Shows the body to its owner (third person) or the view model (first person).
+    void SetThirdPersonView(bool bThirdPerson);
+    /// The lamp's range, brightness and cone from the company's "Lamp" upgrades.
+    void RefreshLampFromUpgrades();
+    /// Owning client, each frame: the ghost of a placeable kit in hand.
+    void UpdatePlacementGhost();
+    /// The view trace from the camera; true with a hit within RangeCm.
+    bool TraceView(float RangeCm, FHitResult& OutHit) const;
+    /// The body's swing for the tool in hand.
+    void PlayToolSwing();
+    /// The held bucket, heap and arm pose (renders only).
+    void UpdateBucketPose();
+    /// Refreshes the first-person held tool after the hotbar changed.
+    void RefreshViewModel();
+    /// Plays a pour at Where on this machine.
+    void PlayPour(const FVector& Where, int32 Clods, const FLinearColor& Color);
+    bool IsPouring() const;
 
-    static void DeclareProperties(TPropertyBuilder<AZorvCharacter>& P);
+    // --- Knock-downs, movement and condition (Condition.cpp) ---
+    /// The walk-speed rule: load, sprint and the stagger slow-down.
+    void UpdateWalkSpeed();
+    /// Walk-speed factor of a load: 1 up to 15, falling to 0.55 at 69 and above.
+    static float LoadSpeedFactor(float Load);
+    /// Carried load: inventory weight plus 0.12 per litre in the sack.
+    float GetCarriedLoad() const;
+    float GetSackLitres() const;
+    void UpdateLadder();
+    void KnockDown(const FVector& Impulse, float Seconds, bool bDropHeld);
+    void Stagger(const FVector& Push);
+    bool CanBeStaggered() const;
+    bool IsRagdollOrRecovering() const;
+    bool HasIncidentGrace() const;
+    float GetGetUpSecondsLeft() const;
+    void ExtendFallGrace(float Seconds);
+    FVector GetBodyLocation() const;
+    /// Server: the knock-down watch; every machine: the name tag over the tumbling body.
+    void KnockWatch();
+    /// Server: the air step over Seconds at DepthM below the generated surface.
+    void UpdateAir(float Seconds, float DepthM);
+    void Blackout();
+    /// Metres of the worker below the generated surface of the site's ground (0 without ground).
+    float GetDepthBelowSurfaceM() const;
+    /// Server time (the game state's), else the world's.
+    double GetServerNow() const;
+    double GetNow() const;
+    /// Acts on the knock state (the ragdoll starts or ends); server after each change, clients
+    /// on replication.
+    void ApplyKnockState();
+    /// Ragdoll stand-ins: the body goes limp and is pushed; the worker stands up again.
+    void StartRagdoll(const FVector& Push);
+    void LaunchRagdoll(const FVector& Push);
+    void StopRagdoll();
+    void GetUp();
+    /// Where a downed worker can stand: above the body, else on a ring of 60 or 120 cm round
+    /// it, else where the knock began.
+    FVector FindStandUpSpot() const;
+    /// Air capacity for a number of "Upgrade.Air" unlocks.
+    static float AirMaxForUpgrades(int32 Count);
+    /// Air change per second at a depth without clouds or fans (negative drains).
+    static float AirRatePerSecond(float DepthM, bool bSprint);
+
+    // --- Hotbar (Hotbar.cpp) ---
+    int32 GetHotbarSlotCount() const;
+    /// Slot count for a base and the numbers of belt and hotbar unlocks.
+    static int32 SlotCountFor(int32 Base, int32 BeltUnlocks, int32 HotbarUnlocks);
+    void GrowHotbar();
+    int32 FitHotbar();
+    void ThrowHeldItem(float Charge);
+    static FLinearColor CrewColorFor(int32 EmployeeNumber);
+    /// Clods of 12 litres shown for Litres.
+    static int32 ClodCount(float Litres);
+    /// Unlock entries starting with Prefix (ignoring case) in the world's site game state.
+    int32 CountUnlocks(const char* Prefix) const;
+
+    // --- Host-side request checks ---
+    /// A view start and direction a client sent: finite, a unit direction, the start within
+    /// 150 cm of the host's own camera.
+    bool IsAcceptableView(const FVector& ViewStart, const FVector& ViewDir) const;
+    static bool IsFiniteVector(const FVector& V);
+    static bool IsPlausibleLocation(const FVector& V);
+    /// The host's own camera location of this worker.
+    FVector GetServerCameraLocation() const;
+    /// Whether a line from the camera to Point is clear of static geometry (ignoring this worker
+    /// and IgnoreActor), within ToleranceCm of Point.
+    bool HasClearLine(const FVector& Point, const AActor* IgnoreActor, float ToleranceCm, const char* Tag) const;
+
+    /// Owning client (or a local host): true for the worker this machine's player controls.
+    bool IsOwnWorker() const;
+    /// Why a client's call was refused (logged once per call kind and reason).
+    void RefuseRequest(const char* Call, const char* Reason) const;
+    /// A refused request the tests and logs can read: the last reason, "" when none.
+    mutable FString LastRefusal;
+
+private:
+    void TickOwningClient(float DeltaSeconds);
+    void TickHeldPrimary();
+    void TickServer(float DeltaSeconds);
+    void TickNameTag();
+    void AttachToLocalController();
 };

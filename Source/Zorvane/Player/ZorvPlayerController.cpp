@@ -4,6 +4,10 @@
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/GameplayStatics.h"
 #include "Engine/World/World.h"
+#include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
+#include "Engine/Render/GameViewport.h"
+#include "Zorvane/Automation/ZorvCollectorBot.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvSiteCommands.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -37,6 +41,7 @@ AZorvPlayerController::AZorvPlayerController()
 void AZorvPlayerController::Tick(float DeltaSeconds)
 {
     APlayerController::Tick(DeltaSeconds);
+    LastViewDeltaSeconds = DeltaSeconds;
     if (HasAuthority())
     {
         return;
@@ -111,4 +116,71 @@ void AZorvPlayerController::QuitToMenu()
         Sessions->EndHostedSession();
     }
     UGameplayStatics::OpenLevel(this, "/Game/Zorvane/Maps/L_Menu");
+}
+
+void AZorvPlayerController::OpenTerminal(AActor* Terminal)
+{
+    OpenTerminalActor = Terminal;
+    bShowMouseCursor = Terminal != nullptr;
+    SetInputMode(FInputModeGameAndUI());
+}
+
+void AZorvPlayerController::OpenBotPanel(AZorvCollectorBot* Bot)
+{
+    BotPanelBot = Bot;
+    bShowMouseCursor = Bot != nullptr;
+    SetInputMode(FInputModeGameAndUI());
+}
+
+bool AZorvPlayerController::WantsMouseCursor() const
+{
+    return bShowMouseCursor || OpenTerminalActor.Get() || BotPanelBot.Get() || bPauseMenuOpen || bHandbookOpen || bLockerOpen;
+}
+
+void AZorvPlayerController::NoteLeftMouse(bool bDown)
+{
+    if (bDown && !bLeftMouseDown)
+    {
+        bClickHeldFromUI = WantsMouseCursor();
+    }
+    else if (!bDown)
+    {
+        bClickHeldFromUI = false;
+    }
+    bLeftMouseDown = bDown;
+}
+
+bool AZorvPlayerController::IsUIClickHeld() const
+{
+    return bClickHeldFromUI && bLeftMouseDown;
+}
+
+void AZorvPlayerController::PlayerTick(float DeltaTime)
+{
+    APlayerController::PlayerTick(DeltaTime);
+    if (UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(this))
+    {
+        NoteLeftMouse(Input->GetDeviceState().IsKeyDown(EKeys::LeftMouseButton));
+    }
+    // First-person looking wants the mouse captured while no screen shows the cursor.
+    if (FGameViewport* Viewport = FGameViewport::GetActive(); Viewport && GetPawn<AZorvCharacter>())
+    {
+        const bool bCapture = !WantsMouseCursor();
+        if (bCapture != bMouseCaptured)
+        {
+            bMouseCaptured = bCapture;
+            Viewport->SetRelativeMouseMode(bCapture);
+        }
+        Viewport->FieldOfViewDeg = GetPawn<AZorvCharacter>()->CameraFieldOfViewDeg;
+    }
+}
+
+void AZorvPlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const
+{
+    if (AZorvCharacter* Worker = GetPawn<AZorvCharacter>())
+    {
+        Worker->CalcCamera(LastViewDeltaSeconds, OutLocation, OutRotation);
+        return;
+    }
+    APlayerController::GetPlayerViewPoint(OutLocation, OutRotation);
 }

@@ -6,8 +6,10 @@
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Object/ObjectPtr.h"
+#include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/PlayerController.h"
 
+class AZorvCollectorBot;
 class UZorvTerrainSyncComponent;
 
 class AZorvPlayerController : public APlayerController
@@ -45,8 +47,41 @@ public:
     double SiteSavedAt = -100.0;
     FString SavedSiteName;
 
+    // --- Screens the worker's controls respect ---
+    /// The terminal or bot panel on screen (local controller).
+    TWeakObjectPtr<AActor> OpenTerminalActor;
+    TWeakObjectPtr<AZorvCollectorBot> BotPanelBot;
+    bool bPauseMenuOpen = false;
+    bool bPauseSettingsOpen = false;
+    bool bHandbookOpen = false;
+    bool bLockerOpen = false;
+    bool bJournalOpen = false;
+    bool bCrewBoardOpen = false;
+    /// Set when the left button goes down to whether the mouse cursor showed then; cleared
+    /// when it comes up, so a click meant for a panel never becomes a tool stroke.
+    bool bClickHeldFromUI = false;
+    /// Whether the left mouse button is down now (the local input's device state).
+    bool bLeftMouseDown = false;
+
+    void OpenTerminal(AActor* Terminal);
+    void OpenBotPanel(AZorvCollectorBot* Bot);
+    /// True while a left-button click that began over a shown cursor is still held.
+    bool IsUIClickHeld() const;
+    /// The mouse cursor shows (an open screen).
+    bool WantsMouseCursor() const;
+    /// The left button went down or up (called by the input handling each frame).
+    void NoteLeftMouse(bool bDown);
+
+    /// The worker's own camera when the pawn is a worker.
+    void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
+    void PlayerTick(float DeltaTime) override;
+
     /// The player's terrain synchronisation, a default subobject named "TerrainSync".
     TObjectPtr<UZorvTerrainSyncComponent> TerrainSync;
+
+    /// Frame time the camera's smoothing uses, s.
+    float LastViewDeltaSeconds = 1.f / 60.f;
+    bool bMouseCaptured = false;
 
     /// Client: the request was sent (once, as soon as the level's terrain has its world).
     bool bTerrainSyncRequested = false;

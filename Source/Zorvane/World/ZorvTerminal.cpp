@@ -16,3 +16,11 @@ FVector AZorvTerminal::GetDeliveryLocation() const
 {
     return GetActorTransform().TransformPosition(DeliveryOffset);
 }
+
+bool AZorvTerminal::Purchase(UZorvToolDef* Tool, AActor* Character, FText& OutText)
+{
+    (void)Tool;
+    (void)Character;
+    OutText = NSLOCTEXT("ZorvCharacter", "TillClosed", "The catalog till is closed. Nothing was charged.");
+    return false;
+}

@@ -3,7 +3,9 @@
 // has the pad where bought goods and work-order reward items are put down.
 
 #include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Text.h"
 #include "Engine/Object/EnumInfo.h"
+#include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 
 enum class EZorvTerminalKind : uint8
@@ -14,7 +16,9 @@ enum class EZorvTerminalKind : uint8
 };
 ZENUM(EZorvTerminalKind, Catalog, WorkOrders, Company)
 
-class AZorvTerminal : public AZorvPlaceable
+class UZorvToolDef;
+
+class AZorvTerminal : public AZorvPlaceable, public IZorvTill
 {
     ZCLASS(AZorvTerminal, AZorvPlaceable, Zorvane)
 public:
@@ -28,4 +32,11 @@ public:
 
     /// DeliveryOffset turned, scaled and moved by the terminal's transform (world cm).
     FVector GetDeliveryLocation() const;
+
+    /// Server: sells Tool to Character; true when it went through, with the buyer's line in
+    /// OutText. The till is not wired yet: every purchase is refused with a plain line.
+    bool Purchase(UZorvToolDef* Tool, AActor* Character, FText& OutText);
+
+    bool SellsFromCatalog() const override { return Kind == EZorvTerminalKind::Catalog; }
+    bool SellTool(UZorvToolDef* Tool, AActor* Buyer, FText& OutText) override { return Purchase(Tool, Buyer, OutText); }
 };

@@ -608,6 +608,7 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     ASSERT_TRUE(FFileManager::Get().LoadFileToArray(Bytes, ZorvSaveSlot::SaveFilePath("Pinned")));
     Bytes = ZorvSaveBytes::WithFixedSaveTime(std::move(Bytes));
     EXPECT_EQ(Bytes.size(), 7734u);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 770921125u) << "the save file's bytes changed";
+    // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 510420271u) << "the save file's bytes changed";
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Engine/World/Controller.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Engine/Render/Components/TextRenderComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,7 @@ TEST(ZorvPlayerState, LooksAndNamesReachTheWorkerPawn)
     AController* Controller = Site.World->SpawnActor<AController>();
     AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
     Dave->SetOwner(Controller);
+    Controller->SetPlayerState(Dave);
     Controller->Possess(Worker);
     ASSERT_EQ(Dave->GetPawn(), Worker);
 
@@ -157,7 +159,12 @@ TEST(ZorvPlayerState, LooksAndNamesReachTheWorkerPawn)
     EXPECT_EQ(Worker->AppliedLook.Outfit, 5);
     EXPECT_FALSE(Dave->bLookChosen);
 
+    // The name tag waits for the badge number, then follows the name.
     Worker->bAppearanceApplied = true;
     Dave->OnRep_PlayerName();
+    EXPECT_FALSE(Worker->bAppearanceApplied);
+    Dave->EmployeeNumber = 1234;
+    Dave->OnRep_PlayerName();
     EXPECT_TRUE(Worker->bAppearanceApplied);
+    EXPECT_EQ(Worker->NameTag->Text.ToString(), "Dave\nEMP-1234");
 }

@@ -150,7 +150,10 @@ TEST(ZorvRecords, OnlyWorkersOnTheirFeetOrWedgedCountForDepth)
         Ann->SetOwner(Controller);
         Controller->Possess(Worker);
         Site.World->BeginPlay();
-        Worker->Knock.bDown = C.bDown;
+        if (C.bDown)
+        {
+            Worker->KnockDown(FVector::ZeroVector, 4.f, false);
+        }
         Worker->GetCharacterMovement()->MovementMode = C.Mode;
         const UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(Worker->GetRootComponent());
         const double Half = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;

@@ -137,7 +137,7 @@ TEST_F(ZorvItemActor, LargeLooseStacksArePickedUpInPortions)
     Heap->Interact(Worker1);
     EXPECT_FLOAT_EQ(Heap->Item.Amount, 150.f);
     ASSERT_EQ(Worker1->Messages.size(), 1u);
-    EXPECT_EQ(Worker1->Messages.back().ToString(), "Hands full - drop something first (G).");
+    EXPECT_EQ(Worker1->Messages.back().Text.ToString(), "Hands full - drop something first (G).");
 }
 
 TEST_F(ZorvItemActor, AFullHotbarSwapsWithTheItemInHand)
@@ -150,7 +150,7 @@ TEST_F(ZorvItemActor, AFullHotbarSwapsWithTheItemInHand)
     Pick->Interact(Worker1);
     EXPECT_EQ(Worker1->Inventory->GetSlot(0).Tool.Get(), C.Pick);
     ASSERT_EQ(Worker1->Messages.size(), 1u);
-    EXPECT_EQ(Worker1->Messages.back().ToString(), "Swapped: Pickaxe in hand, Shovel set down.");
+    EXPECT_EQ(Worker1->Messages.back().Text.ToString(), "Swapped: Pickaxe in hand, Shovel set down.");
     AZorvItemActor* SetDown = nullptr;
     for (TActorIterator<AZorvItemActor> It(World); It; ++It)
     {
@@ -166,7 +166,7 @@ TEST_F(ZorvItemActor, AFullHotbarSwapsWithTheItemInHand)
     AZorvItemActor* Another = Spawn(FZorvItemInstance::MakeTool(C.Dynamite));
     Another->Interact(Worker1);
     EXPECT_FALSE(Another->IsActorBeingDestroyed());
-    EXPECT_EQ(Worker1->Messages.back().ToString(), "Hands full - drop something first (G).");
+    EXPECT_EQ(Worker1->Messages.back().Text.ToString(), "Hands full - drop something first (G).");
 }
 
 TEST_F(ZorvItemActor, AKnockedOutItemStaysItsWorkersForAWhile)
@@ -180,7 +180,7 @@ TEST_F(ZorvItemActor, AKnockedOutItemStaysItsWorkersForAWhile)
     Actor->Interact(Other);
     EXPECT_FALSE(Actor->IsActorBeingDestroyed());
     ASSERT_EQ(Other->Messages.size(), 1u);
-    EXPECT_EQ(Other->Messages[0].ToString(), "That was knocked out of a coworker's hands - it's theirs. Give them a minute.");
+    EXPECT_EQ(Other->Messages[0].Text.ToString(), "That was knocked out of a coworker's hands - it's theirs. Give them a minute.");
     Actor->Interact(Owner);
     EXPECT_TRUE(Actor->IsActorBeingDestroyed());
 

@@ -99,7 +99,7 @@ TEST(ZorvItemReplication, AMessageReachesOnlyItsWorker)
     Worker->ClientMessage(FText::FromString("Your sack is full."));
     Site.Pump();
     ASSERT_EQ(AnnCopy->Messages.size(), 1u);
-    EXPECT_EQ(AnnCopy->Messages[0].ToString(), "Your sack is full.");
+    EXPECT_EQ(AnnCopy->Messages[0].Text.ToString(), "Your sack is full.");
     EXPECT_TRUE(BenCopy->Messages.empty());
 
     Site.Server->RemoveReplicatedObject(Worker);

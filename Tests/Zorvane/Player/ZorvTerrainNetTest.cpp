@@ -7,7 +7,7 @@
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
-#include "Zorvane/Player/ZorvTerrainTestGameMode.h"
+#include "Zorvane/Core/ZorvTerrainTestGameMode.h"
 
 #include <gtest/gtest.h>
 

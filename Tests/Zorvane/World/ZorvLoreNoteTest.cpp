@@ -30,6 +30,6 @@ TEST(ZorvLoreNote, TheSafetyPosterClocksTheReaderIn)
     Poster->Interact(Worker);
     EXPECT_TRUE(Ann->bClockedIn);
     ASSERT_FALSE(Worker->Messages.empty());
-    EXPECT_EQ(Worker->Messages.back().ToString(), "CLOCKED IN 09:30  \xC2\xB7  EMP-4321");
+    EXPECT_EQ(Worker->Messages.back().Text.ToString(), "CLOCKED IN 09:30  \xC2\xB7  EMP-4321");
     EXPECT_TRUE(Site.Heard("Ann (badge EMP-4321) clocked in."));
 }

@@ -10,7 +10,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
-#include "Zorvane/Player/ZorvTerrainTestGameMode.h"
+#include "Zorvane/Core/ZorvTerrainTestGameMode.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
 #include <gtest/gtest.h>

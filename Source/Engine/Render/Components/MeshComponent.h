@@ -28,6 +28,12 @@ public:
 
     void SetCastShadow(bool bNewCastShadow) { bCastShadow = bNewCastShadow; }
     bool bCastShadow = true;
+    /// Hidden from the player whose view target owns this component (a worker's own body).
+    bool bOwnerNoSee = false;
+    /// Drawn only for the player whose view target owns this component (first-person arms).
+    bool bOnlyOwnerSee = false;
+    void SetOwnerNoSee(bool bNew) { bOwnerNoSee = bNew; }
+    void SetOnlyOwnerSee(bool bNew) { bOnlyOwnerSee = bNew; }
     /// Not drawn beyond this distance (cm); 0 = always.
     float CachedMaxDrawDistance = 0;
 

@@ -1,0 +1,29 @@
+#pragma once
+// Small solids for the content builders: boxes, tapered boxes and rings of quads, written
+// into a mesh section with flat normals and a vertex colour, optionally bound to a bone.
+// Deterministic: the same calls give the same mesh on every machine.
+
+#include "Engine/Core/Math/LinearColor.h"
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Render/RenderMesh.h"
+
+namespace ZorvMeshKit
+{
+/// One convex six-sided solid from its eight corners, ordered bottom (z-) face first:
+/// (-x-y, +x-y, +x+y, -x+y) then the top face in the same order.
+void AddHexahedron(FRenderMeshSection& Section, const FVector (&Corners)[8], const FLinearColor& Color, TArray<int32>* VertexBones = nullptr,
+                   int32 Bone = 0);
+/// An axis-aligned box around Center with half extents Extent.
+void AddBox(FRenderMeshSection& Section, const FVector& Center, const FVector& Extent, const FLinearColor& Color,
+            TArray<int32>* VertexBones = nullptr, int32 Bone = 0);
+/// A box whose top face is scaled by TopScale (x and y) about the centre line: limbs that taper.
+void AddTaperedBox(FRenderMeshSection& Section, const FVector& Center, const FVector& Extent, float TopScale, const FLinearColor& Color,
+                   TArray<int32>* VertexBones = nullptr, int32 Bone = 0);
+/// A dome: Rings rings of Segments quads from a base circle of Radius at BaseZ up to a cap,
+/// Height high, squashed by YScale along y. Closed at the top.
+void AddDome(FRenderMeshSection& Section, const FVector& Center, double Radius, double Height, double YScale, int32 Segments, int32 Rings,
+             const FLinearColor& Color);
+/// A flat disc of Segments sides (both faces) at Center, Radius by Radius x YScale, Thickness tall.
+void AddDisc(FRenderMeshSection& Section, const FVector& Center, double Radius, double YScale, double Thickness, int32 Segments,
+             const FLinearColor& Color);
+} // namespace ZorvMeshKit

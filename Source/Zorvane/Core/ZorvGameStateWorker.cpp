@@ -1,0 +1,44 @@
+// AZorvGameState: the site as the worker sees it (IZorvWorkerSite).
+
+#include "Zorvane/Core/ZorvGameState.h"
+
+#include "Engine/Core/StringUtil.h"
+#include "Zorvane/World/ZorvPileActor.h"
+
+int32 AZorvGameState::CountUnlocksWithPrefix(FStringView Prefix) const
+{
+    int32 Count = 0;
+    for (const FName& Key : Unlocks)
+    {
+        Count += Str::StartsWith(Key.ToString(), Prefix, ESearchCase::IgnoreCase) ? 1 : 0;
+    }
+    return Count;
+}
+
+bool AZorvGameState::CanBuyFromCatalog(const UZorvToolDef* Tool) const
+{
+    return Tool && IsCatalogVisible(Tool) && IsToolUnlocked(Tool);
+}
+
+float AZorvGameState::GetToolUseIntervalSeconds(const UZorvToolDef* Tool) const
+{
+    return GetUpgradedToolStats(Tool).UseInterval;
+}
+
+float AZorvGameState::GetToolRangeCm(const UZorvToolDef* Tool) const
+{
+    return GetUpgradedToolStats(Tool).RangeCm;
+}
+
+void AZorvGameState::NoteBlackout(const FString& WorkerName)
+{
+    AddMoney(-2500, "Medical");
+    Blackouts += 1;
+    PostEvent(Str::Printf("%s blacked out from bad air and was hauled to the surface. Medical fee $25.",
+                          WorkerName.empty() ? "An employee" : WorkerName.c_str()));
+}
+
+void AZorvGameState::SpillSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point)
+{
+    AZorvPileActor::SpawnOrTopUp(GetWorld(), Resource, Litres, Point);
+}

@@ -1,0 +1,26 @@
+#include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
+
+#include "Engine/Object/Class.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Player/ZorvWorkerSite.h"
+
+ZCLASS_IMPL(UZorvSlapstickSubsystem)
+
+UZorvSlapstickSubsystem* UZorvSlapstickSubsystem::Get(const AActor* Actor)
+{
+    UWorld* World = Actor ? Actor->GetWorld() : nullptr;
+    return World ? World->GetSubsystem<UZorvSlapstickSubsystem>() : nullptr;
+}
+
+uint8 UZorvSlapstickSubsystem::GetSiteMode() const
+{
+    const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+    return Site ? Site->GetSlapstickModeIndex() : 0;
+}
+
+bool UZorvSlapstickSubsystem::RecordIncident(AZorvCharacter*, const FVector&, EZorvSlapCause, AZorvCharacter*, bool, const FString&)
+{
+    return false;
+}
+
+void UZorvSlapstickSubsystem::TrackFlyingItem(AActor*, AZorvCharacter*, bool) {}

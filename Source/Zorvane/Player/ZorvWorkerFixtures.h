@@ -1,0 +1,72 @@
+#pragma once
+// What a worker uses of the things placed around him, as small interfaces that the placed
+// things implement (they live on floors above the worker's): ladders to climb, fans that give
+// fresh air, the catalogue terminal's till and the barrow a worker pushes. Ladders, fans and
+// barrows put themselves on the world's list while they play, so the worker's per-frame checks
+// visit only them. Game thread only.
+
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Text.h"
+
+class AActor;
+class UWorld;
+class UZorvToolDef;
+
+class IZorvClimbable
+{
+public:
+    virtual ~IZorvClimbable() = default;
+    /// Climbing speed on it, cm/s.
+    virtual float GetClimbSpeedCmPerSec() const = 0;
+    /// Whether an upright capsule at Centre (world cm) overlaps the climbable part.
+    virtual bool OverlapsCapsule(const FVector& Centre, float RadiusCm, float HalfHeightCm) const = 0;
+};
+
+class IZorvFreshAir
+{
+public:
+    virtual ~IZorvFreshAir() = default;
+    /// A worker at Location (world cm) breathes freely here.
+    virtual bool GivesAirAt(const FVector& Location) const = 0;
+};
+
+class IZorvTill
+{
+public:
+    virtual ~IZorvTill() = default;
+    /// The catalogue terminal (the one that sells).
+    virtual bool SellsFromCatalog() const = 0;
+    /// Server: sells Tool to Buyer; true when it went through, with the buyer's line in OutText.
+    virtual bool SellTool(UZorvToolDef* Tool, AActor* Buyer, FText& OutText) = 0;
+};
+
+class IZorvPushable
+{
+public:
+    virtual ~IZorvPushable() = default;
+    virtual bool IsPushedBy(const AActor* Worker) const = 0;
+};
+
+namespace ZorvWorkerFixtures
+{
+/// Puts Fixture on its world's list (BeginPlay) and takes it off (EndPlay).
+void Add(AActor* Fixture);
+void Remove(AActor* Fixture);
+/// Every listed fixture of World that implements T, live ones only.
+template <typename T> TArray<T*> All(const UWorld* World);
+/// The listed things of World (live ones); the typed form above filters them.
+TArray<AActor*> Listed(const UWorld* World);
+
+template <typename T> TArray<T*> All(const UWorld* World)
+{
+    TArray<T*> Out;
+    for (AActor* Actor : Listed(World))
+    {
+        if (T* Typed = dynamic_cast<T*>(Actor))
+        {
+            Out.push_back(Typed);
+        }
+    }
+    return Out;
+}
+} // namespace ZorvWorkerFixtures

@@ -1,0 +1,51 @@
+#pragma once
+// IZorvWorkerSite: the site as the worker sees it: the company's unlocks and upgrades, the
+// site's rules (relaxed, the shift report, the slapstick mode), the catalogue, upgraded tool
+// figures, the medical fee of a blackout and spilling a bucket's spoil. The site's game state
+// implements it, so the worker never depends on the game state's own class. Game thread only.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Name.h"
+
+class UWorld;
+class UZorvResourceDef;
+class UZorvToolDef;
+
+class IZorvWorkerSite
+{
+public:
+    virtual ~IZorvWorkerSite() = default;
+
+    /// The game state of World when it is a site's; null otherwise (no unlocks, no upgrades).
+    static IZorvWorkerSite* Find(const UWorld* World);
+
+    /// Unlock flags that begin with Prefix, ignoring case ("Upgrade.Air", "Hotbar.").
+    virtual int32 CountUnlocksWithPrefix(FStringView Prefix) const = 0;
+    /// The product of Key's factor over the bought upgrades of Family; 1 when none.
+    virtual float GetUpgradeModifier(FName Family, FName Key) const = 0;
+    /// Relaxed rules: no air drain from depth.
+    virtual bool IsRelaxedSite() const = 0;
+    /// The end-of-shift report is on everyone's screen.
+    virtual bool IsShiftReportShowing() const = 0;
+    /// The site's slapstick mode: Full 0, Friendly 1, Off 2.
+    virtual uint8 GetSlapstickModeIndex() const = 0;
+    /// The catalogue shows Tool and the company may buy it now.
+    virtual bool CanBuyFromCatalog(const UZorvToolDef* Tool) const = 0;
+    /// The tool's seconds between uses and reach in cm after the company's upgrades.
+    virtual float GetToolUseIntervalSeconds(const UZorvToolDef* Tool) const = 0;
+    virtual float GetToolRangeCm(const UZorvToolDef* Tool) const = 0;
+    /// Server: a worker named WorkerName (empty: unknown) blacked out: the medical fee, the
+    /// count and the company message.
+    virtual void NoteBlackout(const FString& WorkerName) = 0;
+    /// Server: litres of a resource poured out on the ground at Point as spoil.
+    virtual void SpillSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point) = 0;
+};
+
+namespace ZorvWorkerSite
+{
+/// A tool's use interval and reach from the site, or the definition's own figures without one
+/// (0.6 s and nothing without a tool).
+float ToolUseIntervalSeconds(const UWorld* World, const UZorvToolDef* Tool);
+float ToolRangeCm(const UWorld* World, const UZorvToolDef* Tool);
+} // namespace ZorvWorkerSite

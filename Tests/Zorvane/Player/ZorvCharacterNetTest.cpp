@@ -1,0 +1,289 @@
+#include "Engine/Net/LoopbackTransport.h"
+#include "Engine/Net/NetDriver.h"
+#include "Engine/Net/NetWorldBinding.h"
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/Physics/BoxComponent.h"
+#include "Engine/World/GameModeBase.h"
+#include "Engine/World/PlayerState.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
+
+#include "Engine/Render/Canvas.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/WorldSceneGatherer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+/// The ground of the test site: a wide blocking slab, built the same on every machine.
+class AZorvNetTestGround : public AActor
+{
+    ZCLASS(AZorvNetTestGround, AActor, Zorvane)
+public:
+    AZorvNetTestGround()
+    {
+        Slab = CreateDefaultSubobject<UBoxComponent>("Slab");
+        Slab->SetBoxExtent(FVector(4000, 4000, 50));
+        Slab->SetCollisionProfileName(FName("BlockAll"));
+        RootComponent = Slab;
+    }
+    TObjectPtr<UBoxComponent> Slab;
+};
+
+/// The crew's controller for every player, no pawn of its own: the test hands out workers.
+class AZorvNetTestGameMode : public AGameModeBase
+{
+    ZCLASS(AZorvNetTestGameMode, AGameModeBase, Zorvane)
+public:
+    AZorvNetTestGameMode()
+    {
+        PlayerControllerClass = AZorvPlayerController::StaticClass();
+        PlayerStateClass = AZorvPlayerState::StaticClass();
+        DefaultPawnClass = nullptr;
+    }
+    void PostLogin(APlayerController* NewPlayer) override
+    {
+        if (AZorvPlayerState* PS = NewPlayer->GetPlayerState<AZorvPlayerState>())
+        {
+            PS->EmployeeNumber = AZorvPlayerState::BadgeNumberFor(PS->GetPlayerName());
+        }
+        AGameModeBase::PostLogin(NewPlayer);
+    }
+};
+} // namespace
+ZCLASS_IMPL(AZorvNetTestGround)
+ZCLASS_IMPL(AZorvNetTestGameMode)
+
+namespace
+{
+constexpr float FrameSeconds = 1.f / 30.f;
+const char* const Names[3] = {"Ann", "Bob", "Cy"};
+
+/// A listen server and three joined clients, each with a worker of its own.
+class ZorvCharacterNetTest : public ::testing::Test
+{
+protected:
+    struct FPeer
+    {
+        UWorld* World = nullptr;
+        TUniquePtr<FNetDriver> Driver;
+        TUniquePtr<FNetWorldBinding> Binding;
+    };
+
+    void SetUp() override
+    {
+        Wire = std::make_shared<FLoopbackNetwork>();
+        Host.World = UWorld::CreateWorld(nullptr, FName("L_WorkerNetHost"), NM_ListenServer);
+        AGameModeBase* GameMode = Host.World->SpawnActor<AZorvNetTestGameMode>();
+        Host.World->SetGameMode(GameMode);
+        FString Error;
+        GameMode->InitGame("L_WorkerNetHost", "", Error);
+        GameMode->InitGameState();
+        Host.World->SpawnActor<AZorvNetTestGround>(nullptr, FVector(0, 0, -50), FRotator());
+        Host.World->BeginPlay();
+        Host.Driver = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), Host.World);
+        ASSERT_TRUE(Host.Driver->Listen(7777, Error)) << Error;
+        Host.Binding = std::make_unique<FNetWorldBinding>(Host.World, *Host.Driver);
+        for (int32 I = 0; I < 3; ++I)
+        {
+            FPeer& C = Clients[I];
+            C.World = UWorld::CreateWorld(nullptr, FName(Str::Printf("L_WorkerNetClient%d", I)), NM_Client);
+            C.World->SpawnActor<AZorvNetTestGround>(nullptr, FVector(0, 0, -50), FRotator());
+            C.World->BeginPlay();
+            C.Driver = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), C.World);
+            ASSERT_TRUE(C.Driver->Connect("127.0.0.1", 7777, Names[I], "", Error)) << Error;
+            C.Binding = std::make_unique<FNetWorldBinding>(C.World, *C.Driver);
+            Pump(4);
+        }
+        for (int32 I = 0; I < 3; ++I)
+        {
+            APlayerController* Controller = nullptr;
+            for (AActor* Actor : Host.World->GetActors())
+            {
+                if (auto* PC = Cast<APlayerController>(Actor); PC && IsValid(PC) && PC->GetPlayerState() &&
+                    PC->GetPlayerState()->GetPlayerName() == Names[I])
+                {
+                    Controller = PC;
+                }
+            }
+            ASSERT_NE(Controller, nullptr) << Names[I];
+            HostWorkers[I] = Host.World->SpawnActor<AZorvCharacter>(nullptr, FVector(-600.0 + 600.0 * I, 0, 110), FRotator());
+            Controller->Possess(HostWorkers[I]);
+        }
+        Pump(20);
+    }
+
+    void TearDown() override
+    {
+        for (FPeer& C : Clients)
+        {
+            C.Binding.reset();
+        }
+        Host.Binding.reset();
+        for (FPeer& C : Clients)
+        {
+            C.Driver.reset();
+        }
+        Host.Driver.reset();
+        for (FPeer& C : Clients)
+        {
+            if (C.World)
+            {
+                C.World->EndWorld(EEndPlayReason::Quit, true);
+            }
+        }
+        Host.World->EndWorld(EEndPlayReason::Quit, true);
+        FObjectTable::Get().PurgeGarbage();
+    }
+
+    AZorvCharacter* CopyOn(int32 Client, const AZorvCharacter* HostWorker) const
+    {
+        return Cast<AZorvCharacter>(Clients[Client].Driver->FindObject(Host.Driver->GetNetId(HostWorker)));
+    }
+
+    /// Frames of host then clients; Walker (or none) pushes Input on its own machine.
+    void Pump(int32 Frames, int32 Walker = -1, const FVector& Input = FVector::ZeroVector)
+    {
+        for (int32 Frame = 0; Frame < Frames; ++Frame)
+        {
+            Host.World->Tick(LEVELTICK_All, FrameSeconds);
+            for (int32 I = 0; I < 3 && Clients[I].World; ++I)
+            {
+                if (I == Walker)
+                {
+                    if (AZorvCharacter* Own = HostWorkers[I] ? CopyOn(I, HostWorkers[I]) : nullptr)
+                    {
+                        Own->AddMovementInput(Input);
+                    }
+                }
+                Clients[I].World->Tick(LEVELTICK_All, FrameSeconds);
+            }
+        }
+    }
+
+    TSharedPtr<FLoopbackNetwork> Wire;
+    FPeer Host;
+    FPeer Clients[3];
+    AZorvCharacter* HostWorkers[3] = {nullptr, nullptr, nullptr};
+};
+} // namespace
+
+TEST_F(ZorvCharacterNetTest, EachWorkerWalksOnItsOwnMachineAndTheOthersSeeIt)
+{
+    for (int32 I = 0; I < 3; ++I)
+    {
+        for (int32 J = 0; J < 3; ++J)
+        {
+            AZorvCharacter* Copy = CopyOn(J, HostWorkers[I]);
+            ASSERT_NE(Copy, nullptr) << Names[I] << " on " << Names[J];
+            EXPECT_EQ(Copy->GetLocalRole(), I == J ? ROLE_AutonomousProxy : ROLE_SimulatedProxy);
+        }
+        // The owner's copy found the local controller and is locally controlled there.
+        EXPECT_TRUE(CopyOn(I, HostWorkers[I])->IsLocallyControlled()) << Names[I];
+        EXPECT_TRUE(CopyOn(I, HostWorkers[I])->InputContext != nullptr) << "controls built for " << Names[I];
+    }
+    const FVector Directions[3] = {FVector(0, 1, 0), FVector(1, 0, 0), FVector(0, -1, 0)};
+    for (int32 Walker = 0; Walker < 3; ++Walker)
+    {
+        SCOPED_TRACE(Names[Walker]);
+        const FVector Start = HostWorkers[Walker]->GetActorLocation();
+        Pump(30, Walker, Directions[Walker]);
+        Pump(10);
+        const FVector Own = CopyOn(Walker, HostWorkers[Walker])->GetActorLocation();
+        EXPECT_GT(FVector::DotProduct(Own - Start, Directions[Walker]), 150.0) << "walked on its own machine";
+        EXPECT_TRUE(HostWorkers[Walker]->GetActorLocation().Equals(Own, 2.0))
+            << HostWorkers[Walker]->GetActorLocation().ToString() << " vs " << Own.ToString();
+        for (int32 Other = 0; Other < 3; ++Other)
+        {
+            if (Other == Walker)
+            {
+                continue;
+            }
+            const FVector Seen = CopyOn(Other, HostWorkers[Walker])->GetActorLocation();
+            EXPECT_TRUE(Seen.Equals(Own, 2.0)) << Names[Other] << " sees " << Seen.ToString() << ", walker at " << Own.ToString();
+        }
+        // Nobody else moved.
+        for (int32 Still = 0; Still < 3; ++Still)
+        {
+            if (Still != Walker)
+            {
+                EXPECT_NEAR(HostWorkers[Still]->GetVelocity().Size(), 0.0, 1.0);
+            }
+        }
+    }
+}
+
+TEST_F(ZorvCharacterNetTest, TheLampAndAKnockDownReachEveryMachine)
+{
+    HostWorkers[1]->ServerSetLamp(true);
+    HostWorkers[2]->KnockDown(FVector(0, 0, 300), 2.f, false);
+    Pump(6);
+    for (int32 J = 0; J < 3; ++J)
+    {
+        EXPECT_TRUE(CopyOn(J, HostWorkers[1])->bLampOn) << Names[J];
+        EXPECT_TRUE(CopyOn(J, HostWorkers[2])->Knock.bDown) << Names[J];
+        EXPECT_TRUE(CopyOn(J, HostWorkers[2])->bRagdolled) << Names[J];
+    }
+    Pump(200);
+    for (int32 J = 0; J < 3; ++J)
+    {
+        EXPECT_FALSE(CopyOn(J, HostWorkers[2])->bRagdolled) << Names[J] << " sees him back on his feet";
+    }
+}
+
+TEST_F(ZorvCharacterNetTest, EveryoneWearsTheWorkerAndSeesTheOthersButNotHimself)
+{
+    for (int32 J = 0; J < 3; ++J)
+    {
+        for (int32 I = 0; I < 3; ++I)
+        {
+            const AZorvCharacter* Copy = CopyOn(J, HostWorkers[I]);
+            ASSERT_TRUE(Copy->bAppearanceApplied) << Names[I] << " on " << Names[J];
+            EXPECT_NE(Copy->Body->GetSkeletalMesh(), nullptr);
+            EXPECT_EQ(Copy->CrewColor, AZorvCharacter::CrewColorFor(AZorvPlayerState::BadgeNumberFor(Names[I])));
+        }
+    }
+    // Bob and Cy step in front of Ann and face her.
+    HostWorkers[1]->SetActorLocationAndRotation(FVector(-300, -70, 95), FRotator(0, 180, 0));
+    HostWorkers[2]->SetActorLocationAndRotation(FVector(-300, 70, 95), FRotator(0, 160, 0));
+    Pump(10);
+    FRenderScene Scene;
+    FWorldSceneGatherer::Gather(Clients[0].World, Scene, true, 95.f);
+    int32 Bodies = 0;
+    for (const FRenderPrimitive& P : Scene.Primitives)
+    {
+        for (int32 I = 0; I < 3; ++I)
+        {
+            Bodies += P.Mesh == CopyOn(0, HostWorkers[I])->Body->GetRenderMesh() ? (I == 0 ? 100 : 1) : 0;
+        }
+    }
+    EXPECT_EQ(Bodies, 2) << "Ann sees Bob's and Cy's bodies, not her own";
+
+    // With ZORV_CREW_SHOT set to a file name, Ann's view is written there (offscreen rendering).
+    const char* Path = std::getenv("ZORV_CREW_SHOT");
+    if (!Path)
+    {
+        return;
+    }
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 640;
+    Settings.Height = 360;
+    FString Error;
+    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
+    if (!Renderer)
+    {
+        GTEST_SKIP() << Error;
+    }
+    Renderer->RequestScreenshot(Path);
+    UCanvas Canvas;
+    Canvas.Reset(640, 360);
+    Renderer->RenderFrame(Scene, &Canvas);
+    Renderer->Flush();
+}
