@@ -2,7 +2,11 @@
 // busy interface canvas, both at 1280 x 720.
 
 #include "Engine/Render/FontAssets.h"
+#include "Engine/Render/GameViewport.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/WorldSceneGatherer.h"
+#include "Engine/World/World.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "BenchRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -49,7 +53,7 @@ TSharedPtr<FRenderMesh> ChunkMesh(int32 ChunkX, int32 ChunkY, int32 Quads)
 
 void BM_OffscreenTerrainFrame(benchmark::State& State)
 {
-    IRenderer* Renderer = BenchRenderer();
+    IRenderer* Renderer = BenchRenderer(1280, 720, State.range(1) != 0 ? EAntiAliasing::Multisample : EAntiAliasing::EdgeSmoothing);
     if (!Renderer)
     {
         State.SkipWithError("offscreen rendering unavailable");
@@ -86,11 +90,11 @@ void BM_OffscreenTerrainFrame(benchmark::State& State)
     }
     const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
     State.counters["triangles_drawn"] = Stats.TrianglesDrawn;
-    State.counters["chunks_drawn"] = Stats.PrimitivesDrawn;
+    State.counters["draw_calls"] = Stats.DrawCalls;
     State.counters["triangles_per_chunk"] = 2 * Quads * Quads;
 }
-// 1,152 and 4,608 triangles a chunk.
-BENCHMARK(BM_OffscreenTerrainFrame)->Arg(24)->Arg(48)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 1,152 and 4,608 triangles a chunk; with four samples a pixel (second argument 1) or not.
+BENCHMARK(BM_OffscreenTerrainFrame)->Args({24, 1})->Args({48, 1})->Args({24, 0})->Args({48, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OffscreenCanvasFrame(benchmark::State& State)
 {
@@ -139,3 +143,53 @@ void BM_OffscreenEmptyFrame(benchmark::State& State)
 }
 BENCHMARK(BM_OffscreenEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
+
+// The terrain test map's site (seed 1337, four strata, 648 chunks) seen from its spawn point,
+// gathered from the world as the game draws it, under the game viewport's sun, sky and fog;
+// with four samples a pixel (third argument 1) or edge smoothing after the tone map (0).
+void BM_OffscreenSiteFrame(benchmark::State& State)
+{
+    IRenderer* Renderer = BenchRenderer(int32(State.range(0)), int32(State.range(1)), State.range(2) != 0 ? EAntiAliasing::Multisample : EAntiAliasing::EdgeSmoothing);
+    if (!Renderer)
+    {
+        State.SkipWithError("offscreen rendering unavailable");
+        return;
+    }
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("RenderSiteBench"), NM_Standalone);
+    World->BeginPlay();
+    AZorvTerrainActor* Terrain = World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, FTransform::Identity);
+    Terrain->Config.Seed = 1337;
+    Terrain->Config.Strata = {{1, 1.2f, 1000.f}, {2, 4.5f, 1000.f}, {3, 14.f, 1000.f}};
+    Terrain->Config.DeepMaterial = 4;
+    auto Entry = [](const char* Id, float Hardness, uint8 Class, FColor Color) {
+        FZorvVoxelMaterialInfo Info;
+        Info.Id = FName(Id);
+        Info.Hardness = Hardness;
+        Info.MaterialClass = Class;
+        Info.Color = Color;
+        return Info;
+    };
+    Terrain->Palette = {Entry("Air", 10, 0, FColor(0, 0, 0, 0)), Entry("Topsoil", 5, 0, FColor(104, 76, 48, 255)),
+                        Entry("Clay", 15, 1, FColor(158, 104, 62, 255)), Entry("Sandstone", 40, 2, FColor(176, 160, 124, 255)),
+                        Entry("Granite", 70, 3, FColor(150, 140, 140, 255))};
+    Terrain->FinishSpawning(FTransform::Identity);
+    FRenderScene Scene;
+    FGameViewport::SetSiteAtmosphere(Scene);
+    FWorldSceneGatherer::Gather(World, Scene, false, 90.0f);
+    const float Ground = 100.0f * Terrain->GetDepthBelowSurfaceM(FVector(0, 0, 0));
+    Scene.Camera = FRenderCamera::FromRotation({0, 0, Ground + 170.0f}, -8, 0, 90);
+    Renderer->RenderFrame(Scene, nullptr);
+    for (auto _ : State)
+    {
+        Renderer->RenderFrame(Scene, nullptr);
+    }
+    const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
+    State.counters["triangles"] = Stats.TrianglesDrawn;
+    State.counters["draw_calls"] = Stats.DrawCalls;
+    State.counters["chunks_coarse"] = Stats.LodPrimitives;
+    State.counters["cells_occluded"] = Stats.PrimitivesOccluded;
+    State.counters["shadow_maps"] = Stats.ShadowMapsDrawn;
+    State.counters["batches_built"] = Stats.BatchesBuilt;
+    World->EndWorld(EEndPlayReason::Quit, true);
+}
+BENCHMARK(BM_OffscreenSiteFrame)->Args({1280, 720, 1})->Args({640, 360, 1})->Args({1280, 720, 0})->Args({640, 360, 0})->Unit(benchmark::kMillisecond)->UseRealTime();

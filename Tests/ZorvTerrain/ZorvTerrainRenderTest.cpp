@@ -26,7 +26,16 @@ TUniquePtr<IRenderer> MakeOffscreen(FString& Error)
     return IRenderer::Create(Settings, Error);
 }
 
-// Renders the world from Camera over a magenta background, keeps the frame under TestOutput/
+// The folder the frames are kept in for a look: ZorvTerrainRender under the system's temporary
+// folder ($TMPDIR or /tmp), replaced by each run, so a test run leaves the source tree as it was.
+FString FrameFolder()
+{
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "ZorvTerrainRender";
+    std::filesystem::create_directories(Folder);
+    return Folder.string();
+}
+
+// Renders the world from Camera over a magenta background, keeps the frame in FrameFolder()
 // and checks that the lower two thirds (ground only) are lit, shaded and free of cracks.
 void RenderAndCheckGround(IRenderer& Renderer, UWorld* World, const FRenderCamera& Camera, const FString& FileName)
 {
@@ -38,8 +47,7 @@ void RenderAndCheckGround(IRenderer& Renderer, UWorld* World, const FRenderCamer
     Renderer.RenderFrame(Scene, nullptr);
     const TOptional<FImage> Frame = Renderer.ReadLastFrame();
     ASSERT_TRUE(Frame && Frame->IsValid());
-    std::filesystem::create_directories("TestOutput");
-    FImageUtils::SavePngFile(*Frame, "TestOutput/" + FileName);
+    FImageUtils::SavePngFile(*Frame, FrameFolder() + "/" + FileName);
 
     int32 Background = 0;
     int32 MinSum = 765, MaxSum = 0;
@@ -100,7 +108,7 @@ TEST(ZorvTerrainRender, PlacedTerrainOfATerrainMapRenders)
 // The test site with a palette coloured like the game's ground, a trench dug across the chunk
 // border at X = 0, seen from above at an angle: the picture must show lit ground coloured by
 // material without a crack to the background anywhere. The frame is kept as
-// TestOutput/ZorvTerrain_Offscreen.png for a look.
+// ZorvTerrain_Offscreen.png in the frame folder for a look.
 TEST(ZorvTerrainRender, DugGroundRendersLitColouredAndSeamless)
 {
     FString Error;

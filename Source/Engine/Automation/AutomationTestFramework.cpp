@@ -213,7 +213,7 @@ bool HandleAutomationCommandLine(int Argc, const char* const* Argv, int& OutExit
             OutExitCode = RunAutomationTests(Arg.substr(RunOption.size()));
             return true;
         }
-        if (Arg.size() == ListOption.size() && Str::StartsWith(Arg, ListOption, ESearchCase::IgnoreCase))
+        if (Str::EqualsIgnoreCase(Arg, ListOption))
         {
             OutExitCode = ListAutomationTests();
             return true;

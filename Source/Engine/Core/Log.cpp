@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
-#include <strings.h>
 
 std::atomic<uint64> GFrameCounter{0};
 
@@ -74,7 +73,7 @@ FLogCategory* FLogCategory::Find(FStringView InName)
     for (FLogCategory* Category : S.Categories)
     {
         const FStringView CategoryName(Category->GetName());
-        if (CategoryName.size() == InName.size() && strncasecmp(CategoryName.data(), InName.data(), InName.size()) == 0)
+        if (Str::EqualsIgnoreCase(CategoryName, InName))
         {
             return Category;
         }

@@ -3,6 +3,7 @@
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Paths.h"
+#include "Engine/Core/ProjectSettings.h"
 #include "Engine/Core/StringUtil.h"
 
 namespace
@@ -20,16 +21,17 @@ void KeepPreviousLog(FFileManager& Files, const FString& LogsDir, const FString&
         return;
     }
     const FString Stamp = Files.GetTimeStamp(LogPath).ToString();
-    FString Backup = FPaths::Combine(LogsDir, "Zorvane-backup-" + Stamp + ".log");
+    const FString Prefix = FProjectSettings::Get().LogBackupPrefix();
+    FString Backup = FPaths::Combine(LogsDir, Prefix + Stamp + ".log");
     // Two runs within one second: number the later backups.
     for (int32 Attempt = 1; Files.FileExists(Backup) && Attempt < 100; ++Attempt)
     {
-        Backup = FPaths::Combine(LogsDir, Str::Printf("Zorvane-backup-%s_%d.log", Stamp.c_str(), Attempt));
+        Backup = FPaths::Combine(LogsDir, Prefix + Str::Printf("%s_%d.log", Stamp.c_str(), Attempt));
     }
     Files.Move(Backup, LogPath, false);
 
     // The stamps sort by time, so the oldest backups come first.
-    const TArray<FString> Backups = Files.FindFiles(LogsDir, "Zorvane-backup-*.log");
+    const TArray<FString> Backups = Files.FindFiles(LogsDir, Prefix + "*.log");
     for (size_t I = 0; I + FLogFile::MaxBackups < Backups.size(); ++I)
     {
         Files.Delete(FPaths::Combine(LogsDir, Backups[I]));
@@ -46,7 +48,7 @@ bool FLogFile::OpenIn(const FString& LogsDir)
     {
         return false;
     }
-    const FString LogPath = FPaths::Combine(LogsDir, "Zorvane.log");
+    const FString LogPath = FPaths::Combine(LogsDir, FProjectSettings::Get().LogFileName());
     KeepPreviousLog(Files, LogsDir, LogPath);
     if (!FLog::OpenLogFile(LogPath))
     {

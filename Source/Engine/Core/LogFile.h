@@ -1,5 +1,6 @@
 #pragma once
-// FLogFile: puts the log into the saved folder's Logs/Zorvane.log.
+// FLogFile: puts the log into the saved folder's Logs/Zorvane.log (the project's name,
+// FProjectSettings).
 //
 // Opening keeps the previous run's log as "Zorvane-backup-YYYY.MM.DD-HH.MM.SS.log" (its last
 // write time, UTC) and the newest backups only. Lines logged before opening are written to the

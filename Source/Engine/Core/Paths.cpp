@@ -2,6 +2,7 @@
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ProjectSettings.h"
 #include "Engine/Core/StringUtil.h"
 
 #include <cstdlib>
@@ -9,10 +10,6 @@
 #include <mutex>
 #include <pwd.h>
 #include <unistd.h>
-
-#ifndef ZORV_CONTENT_DIR
-#define ZORV_CONTENT_DIR "Content"
-#endif
 
 namespace
 {
@@ -72,7 +69,7 @@ FString DefaultSavedDir()
     // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
     const char* DataHome = std::getenv("XDG_DATA_HOME");
     const FString Base = (DataHome && DataHome[0] == '/') ? FString(DataHome) : HomeDir() + "/.local/share";
-    return StripTrailingSlashes(Base) + "/zorvane/Saved";
+    return StripTrailingSlashes(Base) + "/" + FProjectSettings::Get().DataFolder + "/Saved";
 }
 
 void InitializeLocked(FPathState& S, FStringView CommandLine)
@@ -107,13 +104,13 @@ void InitializeLocked(FPathState& S, FStringView CommandLine)
     {
         S.ContentDir = MakeAbsolute(Content);
     }
-    else if (const char* Env = std::getenv("ZORV_CONTENT_DIR"); Env && Env[0])
+    else if (const char* Env = std::getenv(FProjectSettings::Get().ContentDirVariable.c_str()); Env && Env[0])
     {
         S.ContentDir = MakeAbsolute(Env);
     }
     else
     {
-        S.ContentDir = MakeAbsolute(ZORV_CONTENT_DIR);
+        S.ContentDir = MakeAbsolute(FProjectSettings::Get().DefaultContentDir);
     }
     S.bInitialized = true;
 }

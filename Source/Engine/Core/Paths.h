@@ -1,7 +1,8 @@
 #pragma once
 // FPaths: where the game's files are, and helpers on path strings.
 //
-// Everything the game writes lives under one saved folder:
+// Everything the game writes lives under one saved folder (zorvane: the project's data folder,
+// FProjectSettings):
 //   $XDG_DATA_HOME/zorvane/Saved   (~/.local/share/zorvane/Saved when XDG_DATA_HOME is unset)
 // "-saved=DIR" on the command line moves it to DIR; "-saveddirsuffix=SUF" then uses the sibling
 // folder whose name is the saved folder's name followed by SUF (".../zorvane/Saved_B" for "_B").

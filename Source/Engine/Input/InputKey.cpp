@@ -1,36 +1,12 @@
 #include "Engine/Input/InputKey.h"
 
+#include "Engine/Core/StringUtil.h"
+
 #include <cstdlib>
 #include <string>
 
 namespace
 {
-char Lower(char C)
-{
-    return (C >= 'A' && C <= 'Z') ? char(C - 'A' + 'a') : C;
-}
-
-bool EqualsNoCase(FStringView A, FStringView B)
-{
-    if (A.size() != B.size())
-    {
-        return false;
-    }
-    for (size_t I = 0; I < A.size(); ++I)
-    {
-        if (Lower(A[I]) != Lower(B[I]))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool StartsWithNoCase(FStringView Text, FStringView Prefix)
-{
-    return Text.size() >= Prefix.size() && EqualsNoCase(Text.substr(0, Prefix.size()), Prefix);
-}
-
 struct FKeyInfo
 {
     const char* Name;
@@ -105,7 +81,7 @@ const FKeyInfo* FindInfo(FStringView Name)
 {
     for (const FKeyInfo& Info : GKeyTable)
     {
-        if (EqualsNoCase(Info.Name, Name))
+        if (Str::EqualsIgnoreCase(Info.Name, Name))
         {
             return &Info;
         }
@@ -116,7 +92,7 @@ const FKeyInfo* FindInfo(FStringView Name)
 
 bool FKey::operator==(const FKey& Other) const
 {
-    return EqualsNoCase(Name, Other.Name);
+    return Str::EqualsIgnoreCase(Name, Other.Name);
 }
 
 size_t FKeyHash::operator()(const FKey& Key) const
@@ -124,7 +100,7 @@ size_t FKeyHash::operator()(const FKey& Key) const
     size_t H = 1469598103934665603ull;
     for (char C : Key.Name)
     {
-        H = (H ^ size_t(uint8(Lower(C)))) * 1099511628211ull;
+        H = (H ^ size_t(uint8(Str::ToLowerChar(C)))) * 1099511628211ull;
     }
     return H;
 }
@@ -137,12 +113,12 @@ EKeyValueKind FKey::GetValueKind() const
 
 bool FKey::IsMouseButton() const
 {
-    return GetValueKind() == EKeyValueKind::Button && (StartsWithNoCase(Name, "Mouse") || Name.find("MouseButton") != FString::npos);
+    return GetValueKind() == EKeyValueKind::Button && (Str::StartsWith(Name, "Mouse", ESearchCase::IgnoreCase) || Name.find("MouseButton") != FString::npos);
 }
 
 bool FKey::IsGamepadKey() const
 {
-    return StartsWithNoCase(Name, "Gamepad_");
+    return Str::StartsWith(Name, "Gamepad_", ESearchCase::IgnoreCase);
 }
 
 FString FKey::GetDisplayName() const
@@ -153,7 +129,7 @@ FString FKey::GetDisplayName() const
     }
     for (int32 I = 0; I < 10; ++I)
     {
-        if (EqualsNoCase(Name, GDigitNames[I]))
+        if (Str::EqualsIgnoreCase(Name, GDigitNames[I]))
         {
             return FString(1, char('0' + I));
         }
@@ -199,7 +175,7 @@ FKey FindKey(FStringView Name)
     }
     for (const char* Digit : GDigitNames)
     {
-        if (EqualsNoCase(Name, Digit))
+        if (Str::EqualsIgnoreCase(Name, Digit))
         {
             return FKey(Digit);
         }

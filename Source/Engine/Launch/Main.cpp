@@ -5,12 +5,27 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/LogFile.h"
 #include "Engine/Core/Paths.h"
+#include "Engine/Core/ProjectSettings.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Launch/EngineLoop.h"
 #include "Engine/Net/NetSubsystem.h"
 
 namespace
 {
+/// The game's names and places, which the engine reads from its project settings. The
+/// interface's typefaces keep the list the settings start with.
+FProjectSettings ZorvaneProject()
+{
+    FProjectSettings Project;
+    Project.Name = "Zorvane";
+    Project.DataFolder = "zorvane";
+    Project.ContentFolder = "Zorvane";
+    Project.DefaultMap = "/Game/Zorvane/Maps/L_Menu";
+    Project.WindowTitle = "ZORVANE";
+    Project.NetIdPrefix = "zorv-";
+    return Project;
+}
+
 int Shutdown(int ExitCode)
 {
     FConfigCache::ShutdownGlobal();
@@ -23,6 +38,7 @@ int Shutdown(int ExitCode)
 
 int main(int argc, char** argv)
 {
+    FProjectSettings::Set(ZorvaneProject());
     FCommandLine::Set(argc, argv);
     FPaths::Initialize(FCommandLine::Get());
     FLogFile::Open();

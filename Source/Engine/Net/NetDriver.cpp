@@ -1,5 +1,6 @@
 #include "Engine/Net/NetDriver.h"
 
+#include "Engine/Core/ProjectSettings.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Archive.h"
 #include "Engine/Object/Class.h"
@@ -481,7 +482,7 @@ bool FNetDriver::ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar)
     });
     if (Id.empty() || bTaken)
     {
-        Id = Str::Printf("zorv-%u", Connection.ConnectionId);
+        Id = FProjectSettings::Get().NetIdPrefix + Str::Printf("%u", Connection.ConnectionId);
     }
     Connection.UniqueNetId = Id;
     SendWelcome(Connection, Settings.MapUrl);

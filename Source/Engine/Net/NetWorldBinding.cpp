@@ -3,9 +3,9 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetDriver.h"
 #include "Engine/World/Actor.h"
-#include "Engine/World/Character.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/GameStateBase.h"
+#include "Engine/World/Pawn.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
@@ -125,7 +125,8 @@ FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : Worl
         Driver.OnTransformUpdate = [](UObject* Object, const FTransform& Transform) {
             // Our own character moves itself and hears from the server only when corrected.
             AActor* Actor = Cast<AActor>(Object);
-            const bool bOwnCharacter = Cast<ACharacter>(Actor) && Actor->GetLocalRole() == ROLE_AutonomousProxy;
+            const APawn* Pawn = Cast<APawn>(Actor);
+            const bool bOwnCharacter = Pawn && Pawn->IsMovedByOwningClient() && Actor->GetLocalRole() == ROLE_AutonomousProxy;
             if (Actor && !bOwnCharacter)
             {
                 Actor->SetActorTransform(Transform, false, nullptr, ETeleportType::TeleportPhysics);

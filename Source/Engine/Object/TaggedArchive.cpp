@@ -1,6 +1,7 @@
 #include "Engine/Object/TaggedArchive.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ProjectSettings.h"
 #include "Engine/Object/Archive.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Object/Property.h"
@@ -12,7 +13,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogSaveArchive, Log, All)
 namespace
 {
 constexpr char Magic[4] = {'G', 'V', 'A', 'S'};
-constexpr const char* EngineTag = "Zorvane";
 constexpr const char* EndTag = "None";
 // Nesting deeper than this is no save of ours; refusing it keeps a crafted file from
 // exhausting the stack.
@@ -112,7 +112,7 @@ bool FTaggedArchive::SaveObject(const UObject* Object, TArray<uint8>& OutBytes)
     FArchiveWriter Ar(OutBytes);
     Ar.WriteBytes(Magic, sizeof(Magic));
     Ar.Write<int32>(FileVersion);
-    Ar.WriteString(EngineTag);
+    Ar.WriteString(FProjectSettings::Get().Name);
     Ar.WriteString(Object->GetClass()->GetPathName());
     WriteProperties(Ar, Object->GetClass()->GetPropertyList(), static_cast<const void*>(Object));
     return true;

@@ -5,7 +5,7 @@
 #include "Engine/Physics/PhysicsScene.h"
 #include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/Physics/ProceduralMeshCollision.h"
-#include "Engine/World/Character.h"
+#include "Engine/Physics/Character.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 

@@ -1,9 +1,9 @@
 #include "Engine/Physics/ProceduralMeshCollision.h"
 
 #include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Physics/CollisionMeshSource.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Physics/PrimitiveComponent.h"
-#include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/World/World.h"
 
 namespace
@@ -14,35 +14,19 @@ struct FGathered
     TArray<int32> Indices;
 };
 
-/// The sections made with collision, as one triangle list in the component's space.
-FGathered Gather(const UProceduralMeshComponent& Mesh)
+FGathered Gather(const ICollisionMeshSource& Source)
 {
     FGathered G;
-    for (int32 i = 0; i < Mesh.GetNumSections(); ++i)
-    {
-        const FRenderMeshSection* Section = Mesh.GetProcMeshSection(i);
-        if (!Section || !Mesh.IsSectionCollisionEnabled(i))
-        {
-            continue;
-        }
-        const int32 Base = int32(G.Positions.size());
-        for (const FRenderVec3& P : Section->Positions)
-        {
-            G.Positions.emplace_back(P.X, P.Y, P.Z);
-        }
-        for (uint32 Index : Section->Triangles)
-        {
-            G.Indices.push_back(Base + int32(Index));
-        }
-    }
+    Source.GetCollisionTriangles(G.Positions, G.Indices);
     return G;
 }
 
-void ApplyProfile(const UProceduralMeshComponent& Mesh, UPrimitiveComponent& Collider)
+void ApplyProfile(const ICollisionMeshSource& Source, UPrimitiveComponent& Collider)
 {
-    if (Collider.GetCollisionProfileName() != Mesh.GetCollisionProfileName())
+    const FName Profile = Source.GetCollisionSourceProfile();
+    if (Collider.GetCollisionProfileName() != Profile)
     {
-        Collider.SetCollisionProfileName(Mesh.GetCollisionProfileName());
+        Collider.SetCollisionProfileName(Profile);
     }
 }
 } // namespace
@@ -51,14 +35,14 @@ FProceduralMeshCollision::~FProceduralMeshCollision()
 {
     for (auto& [Id, Entry] : Entries)
     {
-        if (UProceduralMeshComponent* Mesh = Entry.Mesh.Get())
+        if (ICollisionMeshSource* Source = ICollisionMeshSource::Find(Entry.Mesh.Get()))
         {
-            Mesh->OnMeshChanged.Remove(Entry.OnChanged);
+            Source->RemoveCollisionChangedListener(Entry.OnChanged);
         }
     }
 }
 
-UPrimitiveComponent* FProceduralMeshCollision::FindCollider(const UProceduralMeshComponent* Mesh) const
+UPrimitiveComponent* FProceduralMeshCollision::FindCollider(const USceneComponent* Mesh) const
 {
     if (!Mesh)
     {
@@ -84,7 +68,7 @@ void FProceduralMeshCollision::Update(UWorld& World)
         It = Entries.erase(It);
     }
 
-    TArray<UProceduralMeshComponent*> Found;
+    TArray<ICollisionMeshSource*> Found;
     for (AActor* Actor : World.GetActors())
     {
         if (!Actor || Actor->IsActorBeingDestroyed())
@@ -93,13 +77,13 @@ void FProceduralMeshCollision::Update(UWorld& World)
         }
         for (UActorComponent* Component : Actor->GetComponents())
         {
-            auto* Mesh = Cast<UProceduralMeshComponent>(Component);
-            if (Mesh && Mesh->IsRegistered() && !Mesh->IsGarbage())
+            ICollisionMeshSource* Source = ICollisionMeshSource::Find(Component);
+            if (Source && Component->IsRegistered() && !Component->IsGarbage())
             {
-                auto Existing = Entries.find(Mesh->GetUniqueID());
-                if (Existing == Entries.end() || Existing->second.Mesh.Get() != Mesh)
+                auto Existing = Entries.find(Component->GetUniqueID());
+                if (Existing == Entries.end() || Existing->second.Mesh.Get() != Component)
                 {
-                    Found.push_back(Mesh);
+                    Found.push_back(Source);
                 }
             }
         }
@@ -119,10 +103,11 @@ void FProceduralMeshCollision::Update(UWorld& World)
 
     for (size_t i = 0; i < Found.size(); ++i)
     {
-        UProceduralMeshComponent* Mesh = Found[i];
+        ICollisionMeshSource& Source = *Found[i];
+        USceneComponent* Mesh = Source.GetCollisionSourceComponent();
         AActor* Owner = Mesh->GetOwner();
         auto* Collider = NewObject<UPrimitiveComponent>(Owner, FName(Mesh->GetName() + "_Collision"));
-        ApplyProfile(*Mesh, *Collider);
+        ApplyProfile(Source, *Collider);
         Collider->AttachToComponent(Mesh, FAttachmentTransformRules::SnapToTargetIncludingScale);
         Collider->SetCookedTriangleMeshCollision(Cooked[i]);
         Collider->RegisterComponent();
@@ -130,10 +115,10 @@ void FProceduralMeshCollision::Update(UWorld& World)
         FEntry& Entry = Entries[Mesh->GetUniqueID()];
         Entry.Mesh = Mesh;
         Entry.Collider = Collider;
-        TWeakObjectPtr<UProceduralMeshComponent> WeakMesh(Mesh);
+        TWeakObjectPtr<USceneComponent> WeakMesh(Mesh);
         TWeakObjectPtr<UPrimitiveComponent> WeakCollider(Collider);
-        Entry.OnChanged = Mesh->OnMeshChanged.AddLambda([WeakMesh, WeakCollider](UProceduralMeshComponent*) {
-            UProceduralMeshComponent* M = WeakMesh.Get();
+        Entry.OnChanged = Source.AddCollisionChangedListener([WeakMesh, WeakCollider]() {
+            ICollisionMeshSource* M = ICollisionMeshSource::Find(WeakMesh.Get());
             UPrimitiveComponent* C = WeakCollider.Get();
             if (!M || !C)
             {
@@ -141,7 +126,7 @@ void FProceduralMeshCollision::Update(UWorld& World)
             }
             ApplyProfile(*M, *C);
             FGathered G = Gather(*M);
-            C->SetTriangleMeshCollision(G.Positions, G.Indices, M->bUseAsyncCooking);
+            C->SetTriangleMeshCollision(G.Positions, G.Indices, M->CooksCollisionAsync());
         });
     }
 }

@@ -1,5 +1,8 @@
 #include "Engine/Render/FontAssets.h"
 
+#include "Engine/Core/ProjectSettings.h"
+#include "Engine/Core/StringUtil.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -11,55 +14,23 @@ struct FFontAssetTable
     TMap<FString, TSharedPtr<FFontFace>> Loaded;  ///< resolved file -> face
 };
 
-FString ToLower(FString S)
-{
-    for (char& C : S)
-    {
-        if (C >= 'A' && C <= 'Z')
-        {
-            C = char(C - 'A' + 'a');
-        }
-    }
-    return S;
-}
-
 // "/Game/Zorvane/UI/Fonts/FF_X.FF_X" and "/Game/Zorvane/UI/Fonts/FF_X" name the same asset.
 FString PackageKey(const FString& AssetPath)
 {
     const size_t Slash = AssetPath.rfind('/');
     const size_t Dot = AssetPath.find('.', Slash == FString::npos ? 0 : Slash);
-    return ToLower(Dot == FString::npos ? AssetPath : AssetPath.substr(0, Dot));
+    return Str::ToLower(Dot == FString::npos ? FStringView(AssetPath) : FStringView(AssetPath).substr(0, Dot));
 }
 
 FFontAssetTable& Table()
 {
     static FFontAssetTable T = [] {
         FFontAssetTable Init;
-        auto Add = [&Init](const char* Asset, std::initializer_list<const char*> Files) {
-            TArray<FString>& List = Init.Candidates[PackageKey(Asset)];
-            for (const char* F : Files)
-            {
-                List.emplace_back(F);
-            }
-        };
-        // The setup script installs these faces under the names their packages use; a
-        // hand-installed TrueType file with the family's usual name works as well.
-        const char* Dir = "/Game/Zorvane/UI/Fonts/";
-        Add((FString(Dir) + "FF_AlfaSlabOne").c_str(), {"alfa-slab-one-latin-400-normal.woff2", "AlfaSlabOne-Regular.ttf"});
-        Add((FString(Dir) + "FF_BarlowCondensed_SemiBold").c_str(),
-            {"barlow-condensed-latin-600-normal.woff2", "BarlowCondensed-SemiBold.ttf"});
-        Add((FString(Dir) + "FF_BarlowCondensed_ExtraBold").c_str(),
-            {"barlow-condensed-latin-800-normal.woff2", "BarlowCondensed-ExtraBold.ttf"});
-        Add((FString(Dir) + "FF_BarlowCondensed_Medium").c_str(),
-            {"barlow-condensed-latin-500-normal.woff2", "BarlowCondensed-Medium.ttf"});
-        Add((FString(Dir) + "FF_Barlow_Medium").c_str(), {"barlow-latin-500-normal.woff2", "Barlow-Medium.ttf"});
-        // Coustard Black when installed; otherwise Alfa Slab One, the closest heavy slab face we ship.
-        Add((FString(Dir) + "FF_Coustard_Black").c_str(),
-            {"coustard-latin-900-normal.woff2", "Coustard-Black.ttf", "alfa-slab-one-latin-400-normal.woff2",
-             "AlfaSlabOne-Regular.ttf"});
-        Add((FString(Dir) + "FF_SpecialElite").c_str(), {"special-elite-latin-400-normal.woff2", "SpecialElite-Regular.ttf"});
-        Add((FString(Dir) + "FF_PermanentMarker").c_str(),
-            {"permanent-marker-latin-400-normal.woff2", "PermanentMarker-Regular.ttf"});
+        const FProjectSettings& Project = FProjectSettings::Get();
+        for (const FProjectFont& Font : Project.Fonts)
+        {
+            Init.Candidates[PackageKey(Project.FontAssetFolder() + Font.Asset)] = Font.Files;
+        }
         return Init;
     }();
     return T;
@@ -84,23 +55,22 @@ TSharedPtr<FFontFace> OpenShared(const FString& File)
 
 TArray<FString> FFontAssets::SearchFolders()
 {
+    const FProjectSettings& Project = FProjectSettings::Get();
     TArray<FString> Folders;
-    if (const char* Env = std::getenv("ZORV_FONT_DIR"); Env && *Env)
+    if (const char* Env = std::getenv(Project.FontDirVariable.c_str()); Env && *Env)
     {
         Folders.emplace_back(Env);
     }
-#ifdef ZORV_CONTENT_DIR
-    Folders.emplace_back(FString(ZORV_CONTENT_DIR) + "/Zorvane/UI/Fonts");
-#endif
+    Folders.emplace_back(Project.DefaultContentDir + "/" + Project.ContentFolder + "/UI/Fonts");
     if (const char* Xdg = std::getenv("XDG_DATA_HOME"); Xdg && *Xdg)
     {
-        Folders.emplace_back(FString(Xdg) + "/zorvane/Fonts");
+        Folders.emplace_back(FString(Xdg) + "/" + Project.DataFolder + "/Fonts");
     }
     else if (const char* Home = std::getenv("HOME"); Home && *Home)
     {
-        Folders.emplace_back(FString(Home) + "/.local/share/zorvane/Fonts");
+        Folders.emplace_back(FString(Home) + "/.local/share/" + Project.DataFolder + "/Fonts");
     }
-    Folders.emplace_back("/usr/local/share/zorvane/fonts");
+    Folders.emplace_back("/usr/local/share/" + Project.DataFolder + "/fonts");
     Folders.emplace_back("/usr/share/fonts/truetype/dejavu");
     return Folders;
 }
@@ -149,7 +119,7 @@ TSharedPtr<FFontFace> FFontAssets::LoadAsset(const FString& AssetPath)
 
 TSharedPtr<FFontFace> FFontAssets::DefaultFont(const FString& Typeface)
 {
-    const FString Lower = ToLower(Typeface);
+    const FString Lower = Str::ToLower(Typeface);
     const bool bBold = Lower == "bold" || Lower == "black";
     const char* Name = bBold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
     std::error_code Ec;

@@ -1,12 +1,69 @@
 #include "Engine/Render/GameViewport.h"
 
+#include "Engine/Core/ConsoleManager.h"
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/HUD.h"
 
+#include <cmath>
+#include <cstdlib>
+
 FGameViewport::FGameViewport(TUniquePtr<IRenderer> InRenderer)
     : Renderer(std::move(InRenderer))
 {
+    SetSiteAtmosphere(Scene);
+}
+
+namespace
+{
+// "ViewFrom X Y Z Pitch Yaw" (cm, degrees) draws the world from that point; "ViewFrom" alone
+// returns to the player's view. Anything but five finite numbers is refused.
+void ViewFrom(const TArray<FString>& Args)
+{
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    if (!Viewport)
+    {
+        return;
+    }
+    if (Args.empty())
+    {
+        Viewport->ViewOverride.reset();
+        return;
+    }
+    float V[5] = {};
+    bool bValid = Args.size() == 5;
+    for (size_t I = 0; bValid && I < 5; ++I)
+    {
+        char* End = nullptr;
+        V[I] = std::strtof(Args[I].c_str(), &End);
+        bValid = End && *End == '\0' && std::isfinite(V[I]) && std::fabs(V[I]) < 1e7f;
+    }
+    if (!bValid)
+    {
+        UE_LOG(LogRender, Warning, "ViewFrom: expected X Y Z Pitch Yaw (cm, degrees); view unchanged.");
+        return;
+    }
+    Viewport->ViewOverride = FRenderCamera::FromRotation({V[0], V[1], V[2]}, V[3], V[4], Viewport->FieldOfViewDeg);
+}
+
+FAutoConsoleCommand ViewFromCommand("ViewFrom", "ViewFrom X Y Z Pitch Yaw: draws the world from there (cm, degrees); alone: the player's view again.",
+                                    TFunction<void(const TArray<FString>&)>(&ViewFrom));
+} // namespace
+
+void FGameViewport::SetSiteAtmosphere(FRenderScene& Out)
+{
+    // Haze over distance that takes the sky's colour, thick enough far out that the ground's
+    // end dissolves into the sky.
+    Out.Fog.bEnabled = true;
+    Out.Fog.bMatchSky = true;
+    Out.Fog.Density = 0.00002f;
+    Out.Fog.HeightFalloff = 0.0001f;
+    Out.Fog.StartDistanceCm = 2000.0f;
+    Out.Fog.EndDistanceCm = 7500.0f;
+    // Daylight over the site: a warm sun at mid height and a bright sky.
+    Out.Sun.Direction = {0.6f, 0.42f, -0.68f};
+    Out.Sun.Intensity = 2.1f;
+    Out.Sky.AmbientIntensity = 0.8f;
 }
 
 TUniquePtr<FGameViewport> FGameViewport::Create(const FRenderSettings& Settings)
@@ -20,7 +77,11 @@ bool FGameViewport::Draw(UWorld* World)
                              (FrameNumber++ % uint64(OffscreenFrameInterval)) != 0 && !Renderer->HasPendingCaptureRequest();
     if (!bSkipRender)
     {
-        FWorldSceneGatherer::Gather(World, Scene, true, FieldOfViewDeg);
+        FWorldSceneGatherer::Gather(World, Scene, !ViewOverride.has_value(), FieldOfViewDeg);
+        if (ViewOverride)
+        {
+            Scene.Camera = *ViewOverride;
+        }
     }
     Canvas.Reset(Renderer->GetWidth(), Renderer->GetHeight());
     if (World)

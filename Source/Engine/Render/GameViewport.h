@@ -24,6 +24,10 @@ public:
     static FGameViewport* GetActive() { return ActiveViewport; }
     static void SetActive(FGameViewport* Viewport) { ActiveViewport = Viewport; }
 
+    /// The outdoor light and air a viewport starts with: sun at mid height, bright sky, and
+    /// haze in the sky's colour that hides the ground's far end.
+    static void SetSiteAtmosphere(FRenderScene& Out);
+
     IRenderer& GetRenderer() { return *Renderer; }
     /// Persistent frame settings (sun, sky, fog, exposure, camera field of view); the
     /// primitives, lights and camera are refilled from the world on every Draw.
@@ -32,6 +36,9 @@ public:
     float FieldOfViewDeg = 90.0f;
     /// HUDs draw unless this is off (the thumbnail frame hides the interface).
     bool bDrawHUD = true;
+    /// When set, the world is drawn from this camera instead of the local player's view (the
+    /// "ViewFrom" console command: screenshots from chosen places).
+    TOptional<FRenderCamera> ViewOverride;
 
     /// Offscreen runs (self-tests) may render only every Nth frame to save time; a frame with
     /// a pending screenshot or capture is always rendered. HUDs still run every frame, so hit

@@ -1,25 +1,9 @@
 #include "Engine/Render/RenderMaterial.h"
 
+#include "Engine/Core/StringUtil.h"
+
 namespace
 {
-bool SameKey(const FString& A, const FString& B)
-{
-    if (A.size() != B.size())
-    {
-        return false;
-    }
-    for (size_t I = 0; I < A.size(); ++I)
-    {
-        const char X = (A[I] >= 'A' && A[I] <= 'Z') ? char(A[I] + 32) : A[I];
-        const char Y = (B[I] >= 'A' && B[I] <= 'Z') ? char(B[I] + 32) : B[I];
-        if (X != Y)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Parameter names are names: "Color" and "color" are one parameter. The exact spelling is
 // tried first, since it is nearly always the one used.
 template <typename TMapType> auto FindKey(const TMapType& Map, const FString& Key)
@@ -31,7 +15,7 @@ template <typename TMapType> auto FindKey(const TMapType& Map, const FString& Ke
     }
     for (It = Map.begin(); It != Map.end(); ++It)
     {
-        if (SameKey(It->first, Key))
+        if (Str::EqualsIgnoreCase(It->first, Key))
         {
             return It;
         }

@@ -20,6 +20,10 @@ struct FRenderPrimitive
     bool bCastShadow = true;
     /// Not drawn beyond this distance from the camera (cm); 0 = no limit.
     float MaxDrawDistanceCm = 0;
+    /// A coarser mesh drawn instead of Mesh when the bounds lie farther than LodDistanceCm from
+    /// the camera (its sections wear the same material slots); null: always Mesh.
+    TSharedPtr<FRenderMesh> LodMesh;
+    float LodDistanceCm = 0;
 };
 
 struct FRenderCamera
@@ -81,7 +85,13 @@ struct FRenderFog
     float HeightFalloff = 0.0002f; ///< per cm
     float FogHeightCm = 0.0f;
     float StartDistanceCm = 0.0f;
+    /// Beyond this distance everything is fully fogged (rising smoothly from StartDistanceCm);
+    /// 0: only the exponential fog.
+    float EndDistanceCm = 0.0f;
     float MaxOpacity = 1.0f;
+    /// The fog takes the sky's colour in each direction (with the sky drawn), so distant
+    /// ground dissolves into the sky behind it; otherwise Color.
+    bool bMatchSky = false;
 };
 
 struct FRenderScene

@@ -1,30 +1,14 @@
 #include "Engine/Render/RenderSettings.h"
 
+#include "Engine/Core/StringUtil.h"
+
 #include <cstdlib>
 
 namespace
 {
-bool EqualsNoCase(FStringView A, FStringView B)
-{
-    if (A.size() != B.size())
-    {
-        return false;
-    }
-    for (size_t I = 0; I < A.size(); ++I)
-    {
-        const char X = (A[I] >= 'A' && A[I] <= 'Z') ? char(A[I] - 'A' + 'a') : A[I];
-        const char Y = (B[I] >= 'A' && B[I] <= 'Z') ? char(B[I] - 'A' + 'a') : B[I];
-        if (X != Y)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool ParseSize(FStringView Arg, FStringView Prefix, int32& Out)
 {
-    if (Arg.size() <= Prefix.size() || !EqualsNoCase(Arg.substr(0, Prefix.size()), Prefix))
+    if (Arg.size() <= Prefix.size() || !Str::StartsWith(Arg, Prefix, ESearchCase::IgnoreCase))
     {
         return false;
     }
@@ -45,13 +29,21 @@ FRenderSettings FRenderSettings::FromCommandLine(const TArray<FString>& Args)
     FRenderSettings Settings;
     for (const FString& Arg : Args)
     {
-        if (EqualsNoCase(Arg, "-offscreen"))
+        if (Str::EqualsIgnoreCase(Arg, "-offscreen"))
         {
             Settings.Mode = ERenderMode::Offscreen;
         }
-        else if (EqualsNoCase(Arg, "-nullrhi"))
+        else if (Str::EqualsIgnoreCase(Arg, "-nullrhi"))
         {
             Settings.Mode = ERenderMode::Null;
+        }
+        else if (Str::EqualsIgnoreCase(Arg, "-nomsaa"))
+        {
+            Settings.AntiAliasing = EAntiAliasing::EdgeSmoothing;
+        }
+        else if (Str::EqualsIgnoreCase(Arg, "-msaa"))
+        {
+            Settings.AntiAliasing = EAntiAliasing::Multisample;
         }
         else
         {

@@ -2,6 +2,7 @@
 // How the process renders, chosen once at start from the command line and the video settings.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/ProjectSettings.h"
 
 enum class ERenderMode : uint8
 {
@@ -17,6 +18,16 @@ enum class EWindowMode : uint8
     Fullscreen, ///< exclusive fullscreen at the requested resolution
 };
 
+/// How the scene's edges are smoothed.
+enum class EAntiAliasing : uint8
+{
+    /// Four samples a pixel on a GPU that offers them; on a software rasteriser, where they
+    /// cost four to five times the frame, edge smoothing after the tone map.
+    Auto,
+    Multisample,   ///< four samples a pixel wherever the context offers them ("-msaa")
+    EdgeSmoothing, ///< one sample, edges smoothed after the tone map ("-nomsaa")
+};
+
 struct FRenderSettings
 {
     ERenderMode Mode = ERenderMode::Window;
@@ -24,10 +35,12 @@ struct FRenderSettings
     int32 Height = 720;
     EWindowMode WindowMode = EWindowMode::Windowed;
     bool bVSync = true;
-    FString Title = "ZORVANE";
+    EAntiAliasing AntiAliasing = EAntiAliasing::Auto;
+    FString Title = FProjectSettings::Get().WindowTitle;
 
     /// "-offscreen" gives Offscreen, "-nullrhi" Null (the later one wins), otherwise Window.
-    /// "-resx=N" and "-resy=N" set the size when they hold a number from 16 to 16384.
+    /// "-resx=N" and "-resy=N" set the size when they hold a number from 16 to 16384;
+    /// "-msaa" and "-nomsaa" choose the anti-aliasing.
     static FRenderSettings FromCommandLine(const TArray<FString>& Args);
 };
 

@@ -79,6 +79,8 @@ public:
         }
     }
 
+    void SetAntiAliasing(EAntiAliasing Mode) { Scene.AntiAliasing = Mode; }
+
     bool Init(FString& OutError)
     {
         Device->MakeCurrent();
@@ -268,6 +270,7 @@ TUniquePtr<IRenderer> IRenderer::Create(const FRenderSettings& Settings, FString
         return nullptr;
     }
     auto Renderer = std::make_unique<FGLRenderer>(std::move(Device), Settings.Mode);
+    Renderer->SetAntiAliasing(Settings.AntiAliasing);
     if (!Renderer->Init(OutError))
     {
         return nullptr;

@@ -21,10 +21,18 @@ struct FRenderFrameStats
 {
     int32 PrimitivesDrawn = 0;
     int32 PrimitivesCulled = 0;
+    /// Ground batches in view but left out because the last frame showed them fully hidden.
+    int32 PrimitivesOccluded = 0;
     int32 TrianglesDrawn = 0;
     int32 DrawCalls = 0;
     int32 CanvasTriangles = 0;
     int32 LocalLightsUsed = 0;
+    /// Primitives drawn from their coarser stand-in mesh.
+    int32 LodPrimitives = 0;
+    /// Shadow cascades drawn this frame (an unchanged view and scene reuse the last ones).
+    int32 ShadowMapsDrawn = 0;
+    /// Merged ground batches built or rebuilt this frame (a still scene rebuilds none).
+    int32 BatchesBuilt = 0;
 };
 
 class IRenderer

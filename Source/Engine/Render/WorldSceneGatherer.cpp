@@ -79,6 +79,8 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
                 }
                 P.bCastShadow = MeshComponent->bCastShadow;
                 P.MaxDrawDistanceCm = MeshComponent->CachedMaxDrawDistance;
+                P.LodMesh = MeshComponent->LodRenderMesh;
+                P.LodDistanceCm = MeshComponent->LodDistanceCm;
                 OutScene.Primitives.push_back(std::move(P));
             }
             else if (UPointLightComponent* Light = Cast<UPointLightComponent>(Component))

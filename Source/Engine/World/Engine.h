@@ -4,6 +4,7 @@
 // sets GEngine; tests may make their own. Game thread only.
 
 #include "Engine/Core/Delegate.h"
+#include "Engine/Core/ProjectSettings.h"
 #include "Engine/World/URL.h"
 #include "Engine/Object/Class.h"
 
@@ -49,7 +50,7 @@ public:
     bool IsExitRequested() const { return bExitRequested; }
 
     /// The map opened when the command line names none.
-    FString DefaultMap = "/Game/Zorvane/Maps/L_Menu";
+    FString DefaultMap = FProjectSettings::Get().DefaultMap;
     /// Joining a server by address needs the net layer; it installs this.
     TFunction<bool(UEngine*, const FURL&, FString&)> ClientTravelHandler;
 

@@ -5,7 +5,6 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/TaggedArchive.h"
-#include "Engine/World/Character.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameInstance.h"
@@ -112,11 +111,6 @@ APawn* UGameplayStatics::GetPlayerPawn(const UObject* WorldContextObject, int32 
 {
     APlayerController* PC = GetPlayerController(WorldContextObject, PlayerIndex);
     return PC ? PC->GetPawn() : nullptr;
-}
-
-ACharacter* UGameplayStatics::GetPlayerCharacter(const UObject* WorldContextObject, int32 PlayerIndex)
-{
-    return Cast<ACharacter>(GetPlayerPawn(WorldContextObject, PlayerIndex));
 }
 
 void UGameplayStatics::GetAllActorsOfClass(const UObject* WorldContextObject, UClass* ActorClass, TArray<AActor*>& OutActors)

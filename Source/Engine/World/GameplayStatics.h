@@ -4,6 +4,7 @@
 // only. WorldContextObject is any object in a world (or the world itself).
 
 #include "Engine/Core/Math/Transform.h"
+#include "Engine/Object/Object.h"
 #include "Engine/World/EngineTypes.h"
 
 class AActor;
@@ -36,7 +37,13 @@ public:
     static AGameStateBase* GetGameState(const UObject* WorldContextObject);
     static APlayerController* GetPlayerController(const UObject* WorldContextObject, int32 PlayerIndex);
     static APawn* GetPlayerPawn(const UObject* WorldContextObject, int32 PlayerIndex);
-    static ACharacter* GetPlayerCharacter(const UObject* WorldContextObject, int32 PlayerIndex);
+    /// The player's pawn when it is a character. A template so that this floor needs no
+    /// character class: the physics layer's ACharacter is complete where this is called.
+    template <typename TCharacter = ACharacter>
+    static TCharacter* GetPlayerCharacter(const UObject* WorldContextObject, int32 PlayerIndex)
+    {
+        return Cast<TCharacter>(GetPlayerPawn(WorldContextObject, PlayerIndex));
+    }
     static void GetAllActorsOfClass(const UObject* WorldContextObject, UClass* ActorClass, TArray<AActor*>& OutActors);
     static AActor* GetActorOfClass(const UObject* WorldContextObject, UClass* ActorClass);
     static FString GetCurrentLevelName(const UObject* WorldContextObject, bool bRemovePrefixString = true);

@@ -1,27 +1,8 @@
 #include "Engine/World/HitBoxList.h"
 
-#include <algorithm>
+#include "Engine/Core/StringUtil.h"
 
-namespace
-{
-bool SameName(FStringView A, FStringView B)
-{
-    if (A.size() != B.size())
-    {
-        return false;
-    }
-    for (size_t I = 0; I < A.size(); ++I)
-    {
-        const char X = (A[I] >= 'A' && A[I] <= 'Z') ? char(A[I] + 32) : A[I];
-        const char Y = (B[I] >= 'A' && B[I] <= 'Z') ? char(B[I] + 32) : B[I];
-        if (X != Y)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-} // namespace
+#include <algorithm>
 
 void FHitBoxList::Add(const FHudHitBox& Box)
 {
@@ -36,7 +17,7 @@ const FHudHitBox* FHitBoxList::Find(FStringView Name) const
 {
     for (const FHudHitBox& Box : Boxes)
     {
-        if (SameName(Box.Name, Name))
+        if (Str::EqualsIgnoreCase(Box.Name, Name))
         {
             return &Box;
         }
@@ -75,7 +56,7 @@ void FHitBoxList::UpdateHover(float X, float Y, TArray<FString>& OutEntered, TAr
     {
         for (const FHudHitBox& Box : Boxes)
         {
-            const bool bKnown = std::any_of(Now.begin(), Now.end(), [&](const FString& N) { return SameName(N, Box.Name); });
+            const bool bKnown = std::any_of(Now.begin(), Now.end(), [&](const FString& N) { return Str::EqualsIgnoreCase(N, Box.Name); });
             if (!bKnown && Box.Contains(X, Y))
             {
                 Now.push_back(Box.Name);
@@ -91,7 +72,7 @@ void FHitBoxList::UpdateHover(float X, float Y, TArray<FString>& OutEntered, TAr
     }
     for (const FString& Name : Hovered)
     {
-        if (std::none_of(Now.begin(), Now.end(), [&](const FString& N) { return SameName(N, Name); }))
+        if (std::none_of(Now.begin(), Now.end(), [&](const FString& N) { return Str::EqualsIgnoreCase(N, Name); }))
         {
             OutLeft.push_back(Name);
         }
@@ -101,5 +82,5 @@ void FHitBoxList::UpdateHover(float X, float Y, TArray<FString>& OutEntered, TAr
 
 bool FHitBoxList::IsHovered(FStringView Name) const
 {
-    return std::any_of(Hovered.begin(), Hovered.end(), [&](const FString& N) { return SameName(N, Name); });
+    return std::any_of(Hovered.begin(), Hovered.end(), [&](const FString& N) { return Str::EqualsIgnoreCase(N, Name); });
 }

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Paths.h"
+#include "Engine/Core/ProjectSettings.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/PropertyJson.h"
 #include "Engine/World/World.h"
@@ -59,7 +60,7 @@ FString FMapLoader::ResolveMapFile(const FString& MapName)
     }
     else
     {
-        Relative = "Zorvane/Maps/" + Name;
+        Relative = FProjectSettings::Get().MapsFolder() + "/" + Name;
     }
     const FString Path = GetContentDir() + "/" + Relative + ".json";
     std::error_code Error;

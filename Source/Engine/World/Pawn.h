@@ -53,6 +53,9 @@ public:
     /// cm/s, from the movement component (zero without one).
     virtual FVector GetVelocity() const;
     virtual UPawnMovementComponent* GetMovementComponent() const;
+    /// Whether the owning client moves this pawn itself and hears from the server only when
+    /// corrected (a character does); other pawns follow the transform the server sends.
+    virtual bool IsMovedByOwningClient() const { return false; }
 
     /// Eye height above the actor location, cm.
     float BaseEyeHeight = 64.f;

@@ -1,6 +1,9 @@
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include "Engine/Core/ConsoleManager.h"
+#include "Engine/Render/MeshSectionBuilder.h"
+#include "Engine/Render/TerrainDetailTexture.h"
+#include "ZorvTerrain/Private/ZorvChunkLodMesher.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
@@ -113,6 +116,48 @@ void ScheduleScriptedDigs(const TArray<FString>& Args, UWorld* World)
     UE_LOG(LogZorvTerrain, Log, "ZorvTerrainDigs: %d digs scheduled, one every %.2f s.", Count, Interval);
 }
 
+// "ZorvTerrainDigAt X Y Depth Radius" (cm): one round dig centred Depth below the ground at
+// (X, Y) of the terrain, host only; logs the ground's height there. Pits and tunnels for
+// looking at the ground's cut faces are a few of these in a row.
+void DigAt(const TArray<FString>& Args, UWorld* World)
+{
+    double V[4] = {};
+    bool bValid = Args.size() == 4;
+    for (size_t I = 0; bValid && I < 4; ++I)
+    {
+        char* End = nullptr;
+        V[I] = std::strtod(Args[I].c_str(), &End);
+        bValid = End && *End == '\0' && std::isfinite(V[I]) && std::fabs(V[I]) < 1e6;
+    }
+    if (!bValid || V[3] < 10.0 || V[3] > 1000.0)
+    {
+        UE_LOG(LogZorvTerrain, Warning, "ZorvTerrainDigAt: expected X Y Depth Radius (cm, radius 10-1000); nothing dug.");
+        return;
+    }
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    if (!Terrain || !Terrain->HasAuthority() || World->GetNetMode() == NM_Client)
+    {
+        UE_LOG(LogZorvTerrain, Warning, "ZorvTerrainDigAt: no terrain this machine has authority over; nothing dug.");
+        return;
+    }
+    const FVector Origin = Terrain->GetActorLocation();
+    const double X = Origin.X + V[0], Y = Origin.Y + V[1];
+    const double SurfaceZ = Origin.Z + 100.0 * Terrain->GetDepthBelowSurfaceM(FVector(X, Y, Origin.Z));
+    FZorvOp Op;
+    Op.Mode = EZorvOpMode::Subtract;
+    Op.Center = FVector(X, Y, SurfaceZ - V[2]);
+    Op.Radius = float(V[3]);
+    Op.Strength = 254.0f;
+    Op.Power = 200.0f;
+    Op.Tier = 5;
+    Terrain->ApplyOpAuthority(Op);
+    UE_LOG(LogZorvTerrain, Log, "ZorvTerrainDigAt: dug %.0f cm round at (%.0f, %.0f, %.0f); ground there at z %.0f.", V[3], X, Y,
+           SurfaceZ - V[2], SurfaceZ);
+}
+
+FAutoConsoleCommand DigAtCommand("ZorvTerrainDigAt", "ZorvTerrainDigAt X Y Depth Radius: host only; one round dig Depth cm below the ground at (X, Y).",
+                                 TFunction<void(const TArray<FString>&, UWorld*)>(&DigAt));
+
 FAutoConsoleCommand ScriptedDigsCommand("ZorvTerrainDigs",
                                         "ZorvTerrainDigs <count> <interval s>: host only; digs a row of holes over time.",
                                         TFunction<void(const TArray<FString>&, UWorld*)>(&ScheduleScriptedDigs));
@@ -212,13 +257,16 @@ void AZorvTerrainActor::InitializeTerrain()
 void AZorvTerrainActor::MakeChunkMaterial()
 {
     // The shader blends the chunk's four look materials by the mesher's weights; it finds their
-    // colours in a 256 x 1 palette texture, sampled texel by texel.
-    FImage PaletteImage(256, 1);
+    // colours in row 0 of a 256 x 2 palette texture, sampled texel by texel, and in row 1 the
+    // kind of grain each material shows (soil, clay, rock or gravel, as 0, 85, 170, 255).
+    FImage PaletteImage(256, 2);
     for (int32 I = 0; I < 256 && I < int32(VoxelWorld->Palette.size()); ++I)
     {
-        const FColor& C = VoxelWorld->Palette[size_t(I)].Color;
+        const FZorvVoxelMaterialInfo& Info = VoxelWorld->Palette[size_t(I)];
         uint8* Texel = PaletteImage.At(I, 0);
-        Texel[0] = C.R, Texel[1] = C.G, Texel[2] = C.B, Texel[3] = 255;
+        Texel[0] = Info.Color.R, Texel[1] = Info.Color.G, Texel[2] = Info.Color.B, Texel[3] = 255;
+        uint8* Kind = PaletteImage.At(I, 1);
+        Kind[0] = uint8(85 * int32(TerrainDetail::LookFor(Info.MaterialClass, Info.Id.ToString())));
     }
     TSharedPtr<FRenderMaterial> Material;
     if (TerrainMaterial)
@@ -231,6 +279,8 @@ void AZorvTerrainActor::MakeChunkMaterial()
         Material->SetScalarParameterValue("Roughness", 0.9f);
     }
     Material->SetTextureParameterValue("BaseTexture", std::make_shared<FRenderTexture>(std::move(PaletteImage), false));
+    // The ground is closed: its back faces never need drawing.
+    Material->bTwoSided = false;
     ChunkMaterial = UMaterialInterface::Create(this, FName("M_Terrain"), std::move(Material));
 }
 
@@ -243,6 +293,7 @@ void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
         return;
     }
     TArray<FZorvChunkMeshData> Meshes(Coords.size());
+    TArray<FZorvChunkMeshData> CoarseMeshes(Coords.size());
     FZorvMeshContext Context;
     Context.Generator = &VoxelWorld->Generator;
     Context.Palette = &VoxelWorld->Palette;
@@ -258,6 +309,8 @@ void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
         TArray<int8> Density;
         TArray<uint8> Material;
         ZorvTerrain::MeshWorldChunk(World, ChunkContext, Density, Material, Meshes[size_t(I)]);
+        // The distant view's stand-in, from the same gathered voxels.
+        ZorvTerrain::MeshChunkCoarse(Density, Material, Meshes[size_t(I)], CoarseMeshes[size_t(I)]);
     });
 
     static const TArray<FVector2D> NoUVs;
@@ -291,6 +344,7 @@ void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
                 Component->SetCustomPrimitiveDataFloat(L, float(Mesh.Look[L]));
             }
             ChunkLooks[Coord] = PackLook(Mesh.Look);
+            SetChunkLodMesh(*Component, CoarseMeshes[I]);
             if (ChunkMaterial)
             {
                 Component->SetMaterial(0, ChunkMaterial.Get());
@@ -305,6 +359,31 @@ void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
             }
             ChunkLooks.erase(Coord);
         }
+    }
+}
+
+void AZorvTerrainActor::SetChunkLodMesh(UProceduralMeshComponent& Component, const FZorvChunkMeshData& Coarse)
+{
+    Component.LodRenderMesh.reset();
+    if (Coarse.Triangles.empty())
+    {
+        return;
+    }
+    FMeshSectionInput Input;
+    Input.Positions = &Coarse.Positions;
+    Input.Triangles = &Coarse.Triangles;
+    Input.Normals = &Coarse.Normals;
+    Input.UV[0] = &Coarse.UV0;
+    Input.UV[1] = &Coarse.UV1;
+    Input.UV[2] = &Coarse.UV2;
+    Input.Colors = &Coarse.Colors;
+    FRenderMeshSection Section;
+    if (FMeshSectionBuilder::Build(Input, Section, Component.GetName()))
+    {
+        TSharedPtr<FRenderMesh> Lod = std::make_shared<FRenderMesh>();
+        Lod->SetSection(0, std::move(Section));
+        Component.LodRenderMesh = std::move(Lod);
+        Component.LodDistanceCm = ChunkLodDistanceCm;
     }
 }
 

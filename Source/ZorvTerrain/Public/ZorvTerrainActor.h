@@ -17,6 +17,7 @@
 
 class UMaterialInterface;
 class UProceduralMeshComponent;
+struct FZorvChunkMeshData;
 class UWorld;
 
 /// Handlers receive every op applied on this machine with what it moved, on the game thread.
@@ -176,8 +177,13 @@ public:
     /// Object path of the game's terrain material.
     static constexpr const char* TerrainMaterialPath = "/Game/Zorvane/Terrain/M_Terrain.M_Terrain";
 
+    /// Chunks whose bounds lie farther than this from the camera are drawn from their coarse mesh.
+    static constexpr float ChunkLodDistanceCm = 1600.0f;
+
 private:
     void MakeChunkMaterial();
+    /// Hands the chunk's coarse mesh (empty: none) to its component for distant views.
+    void SetChunkLodMesh(UProceduralMeshComponent& Component, const FZorvChunkMeshData& Coarse);
 
     TObjectPtr<UMaterialInterface> ChunkMaterial;
     /// World position into local voxel units (local cm x 0.04).

@@ -21,7 +21,7 @@
 #include "Engine/Core/Math/Rotator.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
-#include "Engine/World/Character.h"
+#include "Engine/Physics/Character.h"
 #include "Zorvane/FX/ZorvSfx.h"
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Player/ZorvKnockState.h"

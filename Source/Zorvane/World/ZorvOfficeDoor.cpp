@@ -7,7 +7,7 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
-#include "Engine/World/CharacterMovementComponent.h"
+#include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameStateBase.h"
 #include "Engine/World/PlayerController.h"

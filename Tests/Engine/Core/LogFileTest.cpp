@@ -1,27 +1,66 @@
 #include "Engine/Core/LogFile.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/ProjectSettings.h"
 
 #include "Engine/Core/ScopedTempDir.h"
 
 #include <gtest/gtest.h>
 
+namespace
+{
+/// Puts project settings in place for one case and the previous ones back afterwards.
+class FScopedProjectSettings
+{
+public:
+    explicit FScopedProjectSettings(FProjectSettings Settings) : Previous(FProjectSettings::Get()) { FProjectSettings::Set(std::move(Settings)); }
+    ~FScopedProjectSettings() { FProjectSettings::Set(Previous); }
+    FScopedProjectSettings(const FScopedProjectSettings&) = delete;
+    FScopedProjectSettings& operator=(const FScopedProjectSettings&) = delete;
+
+private:
+    FProjectSettings Previous;
+};
+} // namespace
+
+// The log and its backups are named after the project: the game's own name by default.
 TEST(LogFile, KeepsThePreviousLogAsBackup)
 {
-    FScopedTempDir Temp;
-    FFileManager& Files = FFileManager::Get();
-    const FString Logs = Temp.Get() + "/Logs";
-    ASSERT_TRUE(Files.SaveStringToFile("previous run\n", Logs + "/Zorvane.log"));
-    ASSERT_TRUE(Files.SetTimeStamp(Logs + "/Zorvane.log", FDateTime(2026, 12, 18, 19, 52, 22)));
+    const struct
+    {
+        const char* ProjectName; ///< null: the default settings
+        const char* Log;
+        const char* Backup;
+    } Cases[] = {
+        {nullptr, "Zorvane.log", "Zorvane-backup-2026.12.18-19.52.22.log"},
+        {"Quarry", "Quarry.log", "Quarry-backup-2026.12.18-19.52.22.log"},
+    };
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Log);
+        FProjectSettings Settings;
+        if (Case.ProjectName)
+        {
+            Settings.Name = Case.ProjectName;
+        }
+        FScopedProjectSettings Scoped(Settings);
+        FScopedTempDir Temp;
+        FFileManager& Files = FFileManager::Get();
+        const FString Logs = Temp.Get() + "/Logs";
+        const FString LogPath = Logs + "/" + Case.Log;
+        ASSERT_TRUE(Files.SaveStringToFile("previous run\n", LogPath));
+        ASSERT_TRUE(Files.SetTimeStamp(LogPath, FDateTime(2026, 12, 18, 19, 52, 22)));
 
-    ASSERT_TRUE(FLogFile::OpenIn(Logs));
-    UE_LOG(LogTemp, Log, "written to the new file");
-    FLog::Flush();
-    FLog::CloseLogFile();
+        ASSERT_TRUE(FLogFile::OpenIn(Logs));
+        EXPECT_EQ(FLogFile::GetPath(), LogPath);
+        UE_LOG(LogTemp, Log, "written to the new file");
+        FLog::Flush();
+        FLog::CloseLogFile();
 
-    FString Backup, Current;
-    ASSERT_TRUE(Files.LoadFileToString(Backup, Logs + "/Zorvane-backup-2026.12.18-19.52.22.log"));
-    EXPECT_EQ(Backup, "previous run\n");
-    ASSERT_TRUE(Files.LoadFileToString(Current, Logs + "/Zorvane.log"));
-    EXPECT_NE(Current.find("LogTemp: Log: written to the new file"), FString::npos);
+        FString Backup, Current;
+        ASSERT_TRUE(Files.LoadFileToString(Backup, Logs + "/" + Case.Backup));
+        EXPECT_EQ(Backup, "previous run\n");
+        ASSERT_TRUE(Files.LoadFileToString(Current, LogPath));
+        EXPECT_NE(Current.find("LogTemp: Log: written to the new file"), FString::npos);
+    }
 }

@@ -6,7 +6,7 @@
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
-#include "Engine/World/Character.h"
+#include "Engine/Physics/Character.h"
 
 class APhysicsTestBox : public AActor
 {

@@ -4,23 +4,40 @@
 
 namespace RenderTest
 {
-IRenderer* Offscreen(FString& OutError)
+namespace
 {
-    static FString Error;
-    static TUniquePtr<IRenderer> Renderer = [] {
+// One offscreen renderer per anti-aliasing mode for the whole test binary, kept at 320 x 180.
+IRenderer* SharedOffscreen(EAntiAliasing AntiAliasing, FString& OutError)
+{
+    struct FShared
+    {
+        FString Error;
+        TUniquePtr<IRenderer> Renderer;
+    };
+    static TMap<int32, FShared> Renderers;
+    auto [It, bNew] = Renderers.try_emplace(int32(AntiAliasing));
+    FShared& Shared = It->second;
+    if (bNew)
+    {
         FRenderSettings Settings;
         Settings.Mode = ERenderMode::Offscreen;
         Settings.Width = 320;
         Settings.Height = 180;
-        return IRenderer::Create(Settings, Error);
-    }();
-    if (Renderer && (Renderer->GetWidth() != 320 || Renderer->GetHeight() != 180))
-    {
-        Renderer->SetResolution(320, 180, EWindowMode::Windowed);
+        Settings.AntiAliasing = AntiAliasing;
+        Shared.Renderer = IRenderer::Create(Settings, Shared.Error);
     }
-    OutError = Error;
-    return Renderer.get();
+    if (Shared.Renderer && (Shared.Renderer->GetWidth() != 320 || Shared.Renderer->GetHeight() != 180))
+    {
+        Shared.Renderer->SetResolution(320, 180, EWindowMode::Windowed);
+    }
+    OutError = Shared.Error;
+    return Shared.Renderer.get();
 }
+} // namespace
+
+IRenderer* Offscreen(FString& OutError) { return SharedOffscreen(EAntiAliasing::Auto, OutError); }
+
+IRenderer* OffscreenMultisampled(FString& OutError) { return SharedOffscreen(EAntiAliasing::Multisample, OutError); }
 
 TSharedPtr<FRenderMesh> MakeCube(const FRenderColor& Color)
 {

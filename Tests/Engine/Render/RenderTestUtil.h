@@ -10,6 +10,8 @@ namespace RenderTest
 {
 /// The shared offscreen renderer at 320 x 180, or null (the reason in OutError).
 IRenderer* Offscreen(FString& OutError);
+/// A second one, at 320 x 180 too, that always takes four samples a pixel.
+IRenderer* OffscreenMultisampled(FString& OutError);
 
 /// A unit cube (-50..50 cm) with one colour per face and outward normals.
 TSharedPtr<FRenderMesh> MakeCube(const FRenderColor& Color);

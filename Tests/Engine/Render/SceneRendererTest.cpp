@@ -213,6 +213,7 @@ TEST(RenderSettings, CommandLineChoosesModeAndSize)
         TArray<FString> Args;
         ERenderMode Mode;
         int32 Width, Height;
+        EAntiAliasing AntiAliasing = EAntiAliasing::Auto;
     };
     const FCase Cases[] = {
         {{}, ERenderMode::Window, 1280, 720},
@@ -221,6 +222,8 @@ TEST(RenderSettings, CommandLineChoosesModeAndSize)
         {{"-offscreen", "-nullrhi"}, ERenderMode::Null, 1280, 720},
         {{"-resx=640", "-resy=360"}, ERenderMode::Window, 640, 360},
         {{"-resx=abc", "-resy=2"}, ERenderMode::Window, 1280, 720},
+        {{"-offscreen", "-msaa"}, ERenderMode::Offscreen, 1280, 720, EAntiAliasing::Multisample},
+        {{"-NOMSAA"}, ERenderMode::Window, 1280, 720, EAntiAliasing::EdgeSmoothing},
     };
     for (const FCase& C : Cases)
     {
@@ -228,6 +231,7 @@ TEST(RenderSettings, CommandLineChoosesModeAndSize)
         EXPECT_EQ(S.Mode, C.Mode);
         EXPECT_EQ(S.Width, C.Width);
         EXPECT_EQ(S.Height, C.Height);
+        EXPECT_EQ(S.AntiAliasing, C.AntiAliasing);
     }
 }
 

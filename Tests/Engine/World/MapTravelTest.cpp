@@ -5,7 +5,7 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/ScopedTempDir.h"
 #include "Engine/Object/ObjectTable.h"
-#include "Engine/World/Character.h"
+#include "Engine/Physics/Character.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameInstance.h"

@@ -46,6 +46,11 @@ public:
     /// The mesh to draw; null draws nothing.
     virtual TSharedPtr<FRenderMesh> GetRenderMesh() const = 0;
 
+    /// A coarser stand-in for the render mesh, drawn instead when the mesh's bounds lie
+    /// farther than LodDistanceCm from the camera; null: always the full mesh.
+    TSharedPtr<FRenderMesh> LodRenderMesh;
+    float LodDistanceCm = 0;
+
 private:
     FName CollisionProfileName = FName("BlockAll");
     bool bCanEverAffectNavigation = false;

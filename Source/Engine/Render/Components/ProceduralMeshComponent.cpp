@@ -3,6 +3,12 @@
 
 ZCLASS_IMPL(UProceduralMeshComponent)
 
+namespace
+{
+const bool GCollisionSourceRegistered = ICollisionMeshSource::RegisterSourceClass(
+    UProceduralMeshComponent::StaticClass(), [](UObject* Object) -> ICollisionMeshSource* { return static_cast<UProceduralMeshComponent*>(Object); });
+} // namespace
+
 UProceduralMeshComponent::UProceduralMeshComponent()
     : Mesh(std::make_shared<FRenderMesh>())
 {
@@ -84,4 +90,30 @@ const FRenderMeshSection* UProceduralMeshComponent::GetProcMeshSection(int32 Sec
 bool UProceduralMeshComponent::IsSectionCollisionEnabled(int32 SectionIndex) const
 {
     return SectionIndex >= 0 && size_t(SectionIndex) < SectionCollision.size() && SectionCollision[size_t(SectionIndex)];
+}
+
+void UProceduralMeshComponent::GetCollisionTriangles(TArray<FVector>& OutPositions, TArray<int32>& OutIndices) const
+{
+    for (int32 i = 0; i < GetNumSections(); ++i)
+    {
+        const FRenderMeshSection* Section = GetProcMeshSection(i);
+        if (!Section || !IsSectionCollisionEnabled(i))
+        {
+            continue;
+        }
+        const int32 Base = int32(OutPositions.size());
+        for (const FRenderVec3& P : Section->Positions)
+        {
+            OutPositions.emplace_back(P.X, P.Y, P.Z);
+        }
+        for (uint32 Index : Section->Triangles)
+        {
+            OutIndices.push_back(Base + int32(Index));
+        }
+    }
+}
+
+FDelegateHandle UProceduralMeshComponent::AddCollisionChangedListener(TFunction<void()> Listener)
+{
+    return OnMeshChanged.AddLambda([Listener = std::move(Listener)](UProceduralMeshComponent*) { Listener(); });
 }

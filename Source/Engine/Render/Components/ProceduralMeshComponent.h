@@ -1,11 +1,13 @@
 #pragma once
 // A mesh made at run time from vertex arrays, section by section (terrain chunks, generated
 // props). Each section has positions, triangles, normals, up to four UV channels and vertex
-// colours; creating a section again replaces it in place. Game thread only.
+// colours; creating a section again replaces it in place. The sections created with collision
+// are the physics layer's collision source. Game thread only.
 
 #include "Engine/Core/Delegate.h"
 #include "Engine/Core/Math/Color.h"
 #include "Engine/Core/Math/Vector2D.h"
+#include "Engine/Physics/CollisionMeshSource.h"
 #include "Engine/Render/Components/MeshComponent.h"
 
 /// A vertex tangent as callers pass it; kept for the interface, not used by the shaders.
@@ -15,7 +17,7 @@ struct FProcMeshTangent
     bool bFlipTangentY = false;
 };
 
-class UProceduralMeshComponent : public UMeshComponent
+class UProceduralMeshComponent : public UMeshComponent, public ICollisionMeshSource
 {
     ZCLASS(UProceduralMeshComponent, UMeshComponent, Engine)
 public:
@@ -47,6 +49,15 @@ public:
     TMulticastDelegate<void(UProceduralMeshComponent*)> OnMeshChanged;
 
     TSharedPtr<FRenderMesh> GetRenderMesh() const override { return Mesh; }
+
+    // --- ICollisionMeshSource ---
+    USceneComponent* GetCollisionSourceComponent() override { return this; }
+    /// The sections created with collision, as one triangle list.
+    void GetCollisionTriangles(TArray<FVector>& OutPositions, TArray<int32>& OutIndices) const override;
+    FName GetCollisionSourceProfile() const override { return GetCollisionProfileName(); }
+    bool CooksCollisionAsync() const override { return bUseAsyncCooking; }
+    FDelegateHandle AddCollisionChangedListener(TFunction<void()> Listener) override;
+    void RemoveCollisionChangedListener(FDelegateHandle Handle) override { OnMeshChanged.Remove(Handle); }
 
 private:
     TSharedPtr<FRenderMesh> Mesh;

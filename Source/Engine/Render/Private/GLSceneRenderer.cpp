@@ -1,279 +1,17 @@
 #include "Engine/Render/Private/GLSceneRenderer.h"
 
+#include "Engine/Render/Private/GLSceneShaders.h"
+#include "Engine/Render/TerrainDetailTexture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace
 {
-// Interleaved vertex: position, normal, colour, four UV channels.
-struct FGpuVertex
-{
-    float Position[3];
-    float Normal[3];
-    float Color[4];
-    float UV[4][2];
-};
-
-const char* SceneVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUV0;
-layout(location = 4) in vec2 aUV1;
-layout(location = 5) in vec2 aUV2;
-layout(location = 6) in vec2 aUV3;
-uniform mat4 uModel;
-uniform mat4 uNormalModel;
-uniform mat4 uViewProjection;
-uniform mat4 uShadowMatrix;
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUV0;
-out vec2 vUV1;
-out vec2 vUV2;
-out vec4 vShadowPos;
-void main()
-{
-    vec4 World = uModel * vec4(aPosition, 1.0);
-    vWorldPos = World.xyz;
-    vNormal = mat3(uNormalModel) * aNormal;
-    vColor = aColor;
-    vUV0 = aUV0;
-    vUV1 = aUV1;
-    vUV2 = aUV2;
-    vShadowPos = uShadowMatrix * World;
-    gl_Position = uViewProjection * World;
-}
-)";
-
-const char* SceneFragmentSource = R"(#version 330 core
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUV0;
-in vec2 vUV1;
-in vec2 vUV2;
-in vec4 vShadowPos;
-uniform int uShader;            // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent
-uniform vec4 uColor;
-uniform vec3 uEmissive;
-uniform float uEmissiveScale;
-uniform float uOpacity;
-uniform float uRoughness;
-uniform vec4 uCustom0;
-uniform vec4 uCustom1;
-uniform sampler2D uBaseTexture;
-uniform int uHasBaseTexture;
-uniform int uSunEnabled;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
-uniform int uShadows;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
-uniform vec3 uSkyZenith;
-uniform vec3 uSkyGround;
-uniform float uAmbient;
-uniform int uNumLights;
-uniform vec4 uLightPosRadius[16];
-uniform vec4 uLightColorType[16];
-uniform vec4 uLightDirCosOuter[16];
-uniform float uLightCosInner[16];
-uniform vec3 uCameraPos;
-uniform int uFogEnabled;
-uniform vec3 uFogColor;
-uniform vec4 uFogParams;         // density, height falloff, fog height, start distance
-uniform float uFogMaxOpacity;
-out vec4 oColor;
-
-float SunShadow(vec3 N)
-{
-    if (uShadows == 0) return 1.0;
-    vec3 P = vShadowPos.xyz / vShadowPos.w;
-    if (P.x < 0.0 || P.x > 1.0 || P.y < 0.0 || P.y > 1.0 || P.z > 1.0) return 1.0;
-    float Bias = 0.0015 * (1.0 + 2.0 * (1.0 - clamp(dot(N, uToSun), 0.0, 1.0)));
-    float Sum = 0.0;
-    for (int Y = -1; Y <= 1; ++Y)
-        for (int X = -1; X <= 1; ++X)
-            Sum += texture(uShadowMap, vec3(P.xy + vec2(X, Y) * uShadowTexel, P.z - Bias));
-    return Sum / 9.0;
-}
-
-vec3 LocalLights(vec3 N, vec3 V, vec3 Albedo, float Shininess)
-{
-    vec3 Sum = vec3(0.0);
-    for (int I = 0; I < uNumLights; ++I)
-    {
-        vec3 ToLight = uLightPosRadius[I].xyz - vWorldPos;
-        float Dist = length(ToLight);
-        float Radius = uLightPosRadius[I].w;
-        if (Dist >= Radius) continue;
-        vec3 L = ToLight / max(Dist, 0.001);
-        float Window = clamp(1.0 - pow(Dist / Radius, 4.0), 0.0, 1.0);
-        // Inverse square in metres, windowed to reach zero at the radius.
-        float Falloff = Window * Window / (1.0 + (Dist * Dist) / 10000.0);
-        if (uLightColorType[I].w > 0.5)
-        {
-            float CosAngle = dot(-L, uLightDirCosOuter[I].xyz);
-            Falloff *= clamp((CosAngle - uLightDirCosOuter[I].w) / max(uLightCosInner[I] - uLightDirCosOuter[I].w, 0.0001), 0.0, 1.0);
-        }
-        float NdotL = max(dot(N, L), 0.0);
-        vec3 H = normalize(L + V);
-        float Spec = pow(max(dot(N, H), 0.0), Shininess) * 0.25;
-        Sum += uLightColorType[I].rgb * Falloff * (Albedo * NdotL + vec3(Spec) * NdotL);
-    }
-    return Sum;
-}
-
-void main()
-{
-    vec4 Base = vColor * uColor;
-    if (uHasBaseTexture != 0)
-    {
-        vec4 T = texture(uBaseTexture, vUV0);
-        Base *= vec4(pow(T.rgb, vec3(2.2)), T.a);
-    }
-    if (uShader == 1 && uHasBaseTexture != 0)
-    {
-        // Voxel ground: the vertex colour holds the blend weights of the chunk's four look
-        // materials, whose palette indices are custom data 0..3; the material's texture is the
-        // palette, one texel per entry. Hollows (UV1.x below 0) darken, fresh cuts (UV1.y) show
-        // darker damp earth, and wet bands (UV2.y) darker still.
-        vec3 Ground = vec3(0.0);
-        for (int I = 0; I < 4; ++I)
-        {
-            vec3 C = texelFetch(uBaseTexture, ivec2(clamp(int(uCustom0[I] + 0.5), 0, 255), 0), 0).rgb;
-            Ground += vColor[I] * pow(C, vec3(2.2));
-        }
-        Ground /= max(vColor.r + vColor.g + vColor.b + vColor.a, 0.001);
-        Ground *= uColor.rgb;
-        Ground *= 1.0 + 0.2 * clamp(vUV1.x, -1.0, 1.0);
-        Ground *= mix(1.0, 0.78, clamp(vUV1.y, 0.0, 1.0));
-        Ground *= mix(1.0, 0.6, clamp(vUV2.y, 0.0, 1.0));
-        Base = vec4(Ground, 1.0);
-    }
-    else if (uShader == 1)
-    {
-        // The look bytes of a chunk shift its ground a little so neighbouring chunks of the
-        // same material read as distinct, and wetness (UV1.x) darkens it.
-        vec3 Look = uCustom0.rgb / 255.0;
-        Base.rgb *= mix(vec3(0.86), vec3(1.14), Look);
-        Base.rgb *= 1.0 - 0.35 * clamp(vUV1.x, 0.0, 1.0);
-    }
-    vec3 Color;
-    if (uShader == 2)
-    {
-        Color = Base.rgb * uEmissiveScale + uEmissive;
-    }
-    else
-    {
-        vec3 V = normalize(uCameraPos - vWorldPos);
-        // Both faces are drawn whatever their winding, so the normal is turned to the viewer.
-        vec3 N = normalize(vNormal);
-        if (dot(N, V) < 0.0) N = -N;
-        float Shininess = mix(64.0, 4.0, clamp(uRoughness, 0.0, 1.0));
-        vec3 Ambient = mix(uSkyGround, uSkyZenith, N.z * 0.5 + 0.5) * uAmbient;
-        Color = Base.rgb * Ambient;
-        if (uSunEnabled != 0)
-        {
-            float NdotL = max(dot(N, uToSun), 0.0);
-            vec3 H = normalize(uToSun + V);
-            float Spec = pow(max(dot(N, H), 0.0), Shininess) * 0.2 * (1.0 - uRoughness);
-            Color += (Base.rgb * NdotL + vec3(Spec) * NdotL) * uSunColor * SunShadow(N);
-        }
-        Color += LocalLights(N, V, Base.rgb, Shininess);
-        Color += uEmissive * uEmissiveScale;
-    }
-    if (uFogEnabled != 0)
-    {
-        vec3 Ray = vWorldPos - uCameraPos;
-        float Dist = max(length(Ray) - uFogParams.w, 0.0);
-        float Falloff = max(uFogParams.y, 1e-7);
-        float DZ = Ray.z;
-        float Line = abs(DZ * Falloff) > 1e-4 ? (1.0 - exp(-DZ * Falloff)) / (DZ * Falloff) : 1.0;
-        float Amount = uFogParams.x * exp(-Falloff * (uCameraPos.z - uFogParams.z)) * Line * Dist;
-        float Fog = min(1.0 - exp(-Amount), uFogMaxOpacity);
-        Color = mix(Color, uFogColor, Fog);
-    }
-    float Alpha = uShader == 3 ? Base.a * uOpacity : 1.0;
-    oColor = vec4(Color, Alpha);
-}
-)";
-
-const char* ShadowVertexSource = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
-uniform mat4 uLightViewProjection;
-void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
-)";
-
-const char* ShadowFragmentSource = R"(#version 330 core
-void main() {}
-)";
-
-// One triangle covering the screen, made from the vertex index alone.
-const char* FullscreenVertexSource = R"(#version 330 core
-out vec2 vNdc;
-void main()
-{
-    vec2 P = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = P;
-    gl_Position = vec4(P, 1.0, 1.0);
-}
-)";
-
-const char* SkyFragmentSource = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-uniform vec3 uClear;
-uniform int uDrawSky;
-out vec4 oColor;
-void main()
-{
-    if (uDrawSky == 0) { oColor = vec4(uClear, 1.0); return; }
-    vec4 Far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec4 Near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec3 Dir = normalize(Far.xyz / Far.w - Near.xyz / Near.w);
-    vec3 C = Dir.z >= 0.0 ? mix(uHorizon, uZenith, pow(Dir.z, 0.5)) : mix(uHorizon, uGround, pow(-Dir.z, 0.4));
-    oColor = vec4(C, 1.0);
-}
-)";
-
-const char* ToneFragmentSource = R"(#version 330 core
-in vec2 vNdc;
-uniform sampler2D uHdr;
-uniform float uExposure;
-uniform int uFlipY;
-out vec4 oColor;
-vec3 Filmic(vec3 X)
-{
-    // A compact fit of the ACES film curve: soft shoulder, true black.
-    return clamp((X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14), 0.0, 1.0);
-}
-vec3 EncodeSrgb(vec3 C)
-{
-    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), C));
-}
-void main()
-{
-    vec2 UV = vNdc * 0.5 + 0.5;
-    if (uFlipY != 0) UV.y = 1.0 - UV.y;
-    vec3 Hdr = texture(uHdr, UV).rgb;
-    oColor = vec4(EncodeSrgb(Filmic(Hdr * uExposure)), 1.0);
-}
-)";
-
-struct FPlane
-{
-    float A, B, C, D;
-};
-
 // The six planes of a view-projection matrix, pointing inwards.
-void ExtractPlanes(const FRenderMatrix& M, FPlane Out[6])
+void ExtractPlanes(const FRenderMatrix& M, FFrustumPlane Out[6])
 {
     auto Row = [&M](int32 R, float V[4]) {
         for (int32 C = 0; C < 4; ++C)
@@ -299,7 +37,7 @@ void ExtractPlanes(const FRenderMatrix& M, FPlane Out[6])
     }
 }
 
-bool SphereVisible(const FPlane Planes[6], const FRenderVec3& Center, float Radius)
+bool SphereVisible(const FFrustumPlane Planes[6], const FRenderVec3& Center, float Radius)
 {
     for (int32 I = 0; I < 6; ++I)
     {
@@ -327,6 +65,16 @@ FRenderVec3 ToVec(const FRenderColor& C, float Scale = 1.0f)
 {
     return {C.R * Scale, C.G * Scale, C.B * Scale};
 }
+
+// The sky's colour function's parameters, shared by the sky and by fog that matches it.
+void SetSkyUniforms(FGLProgram& Program, const FRenderScene& Scene)
+{
+    Program.Set("uZenith", ToVec(Scene.Sky.ZenithColor));
+    Program.Set("uHorizon", ToVec(Scene.Sky.HorizonColor));
+    Program.Set("uGround", ToVec(Scene.Sky.GroundColor));
+    Program.Set("uSkyToSun", (Scene.Sun.Direction * -1.0f).Normalized());
+    Program.Set("uSkySunColor", Scene.bSunEnabled ? ToVec(Scene.Sun.Color, Scene.Sun.Intensity) : FRenderVec3{});
+}
 } // namespace
 
 FGLSceneRenderer::FGLSceneRenderer(FGLTextureCache& InTextures)
@@ -340,14 +88,31 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         FreeMesh(Mesh);
     }
+    for (auto& [Key, Batch] : Batches)
+    {
+        FreeBatch(Batch);
+    }
+    if (BoxVao)
+    {
+        glDeleteVertexArrays(1, &BoxVao);
+        glDeleteBuffers(1, &BoxVbo);
+        glDeleteBuffers(1, &BoxEbo);
+    }
     for (FHdrTarget& Target : HdrTargets)
     {
         FreeTarget(Target);
     }
-    if (ShadowFramebuffer)
+    for (int32 C = 0; C < NumCascades; ++C)
     {
-        glDeleteFramebuffers(1, &ShadowFramebuffer);
-        glDeleteTextures(1, &ShadowDepth);
+        if (ShadowFramebuffer[C])
+        {
+            glDeleteFramebuffers(1, &ShadowFramebuffer[C]);
+            glDeleteTextures(1, &ShadowDepth[C]);
+        }
+    }
+    if (DetailTexture)
+    {
+        glDeleteTextures(1, &DetailTexture);
     }
     if (EmptyVao)
     {
@@ -358,49 +123,92 @@ FGLSceneRenderer::~FGLSceneRenderer()
 bool FGLSceneRenderer::Init(FString& OutError)
 {
     FString Error;
-    if (!SceneProgram.Build(SceneVertexSource, SceneFragmentSource, Error))
+    if (!SceneProgram.Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment().c_str(), Error))
     {
         OutError = "scene shader: " + Error;
         return false;
     }
-    if (!ShadowProgram.Build(ShadowVertexSource, ShadowFragmentSource, Error))
+    if (!ShadowProgram.Build(GLSceneShaders::ShadowVertex().c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
     {
         OutError = "shadow shader: " + Error;
         return false;
     }
-    if (!SkyProgram.Build(FullscreenVertexSource, SkyFragmentSource, Error))
+    if (!SkyProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::SkyFragment().c_str(), Error))
     {
         OutError = "sky shader: " + Error;
         return false;
     }
-    if (!ToneProgram.Build(FullscreenVertexSource, ToneFragmentSource, Error))
+    if (!ToneProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::ToneFragment().c_str(), Error))
     {
         OutError = "tone map shader: " + Error;
         return false;
     }
     glGenVertexArrays(1, &EmptyVao);
-
-    glGenTextures(1, &ShadowDepth);
-    glBindTexture(GL_TEXTURE_2D, ShadowDepth);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &ShadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ShadowDepth, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool bShadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!bShadowOk)
     {
-        OutError = "shadow map framebuffer incomplete";
-        return false;
+        const float Corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+        const uint32 Faces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                  2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+        glGenVertexArrays(1, &BoxVao);
+        glBindVertexArray(BoxVao);
+        glGenBuffers(1, &BoxVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, BoxVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(Corners), Corners, GL_STATIC_DRAW);
+        glGenBuffers(1, &BoxEbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, BoxEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(Faces), Faces, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        glBindVertexArray(0);
     }
+
+    for (int32 C = 0; C < NumCascades; ++C)
+    {
+        glGenTextures(1, &ShadowDepth[C]);
+        glBindTexture(GL_TEXTURE_2D, ShadowDepth[C]);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &ShadowFramebuffer[C]);
+        glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer[C]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ShadowDepth[C], 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool bShadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!bShadowOk)
+        {
+            OutError = "shadow map framebuffer incomplete";
+            return false;
+        }
+    }
+
+    // Four samples a pixel where the context offers them and the settings allow (by default
+    // not on a software rasteriser, where they cost four to five times the frame); otherwise
+    // the tone map smooths edges itself.
+    GLint MaxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &MaxSamples);
+    const char* RendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const FString Name = RendererName ? RendererName : "";
+    const bool bSoftware = Name.find("llvmpipe") != FString::npos || Name.find("softpipe") != FString::npos ||
+                           Name.find("swrast") != FString::npos || Name.find("Software") != FString::npos;
+    const bool bWant = AntiAliasing == EAntiAliasing::Multisample || (AntiAliasing == EAntiAliasing::Auto && !bSoftware);
+    Samples = (MaxSamples >= 4 && bWant) ? 4 : 1;
+    UE_LOG(LogRender, Log, "Scene anti-aliasing: %s.", Samples > 1 ? "4x multisampling" : "edge smoothing after the tone map");
+
+    const FImage& Detail = TerrainDetail::Image();
+    glGenTextures(1, &DetailTexture);
+    glBindTexture(GL_TEXTURE_2D, DetailTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Detail.Width, Detail.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Detail.Pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return true;
 }
 
@@ -424,73 +232,309 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
     }
     FreeMesh(Gpu);
     Gpu.Source = Mesh;
+    Gpu.Id = Mesh->GetId();
     Gpu.Revision = Mesh->GetRevision();
     Mesh->GetLocalBounds(Gpu.BoundsMin, Gpu.BoundsMax);
     TArray<FGpuVertex> Vertices;
     for (const FRenderMeshSection& Section : Mesh->Sections)
     {
-        FGpuSection Out;
-        Out.bVisible = Section.bVisible;
         if (!Section.IsConsistent())
         {
             UE_LOG(LogRender, Warning, "Mesh section with mismatched streams or indices skipped (%zu vertices).",
                    Section.Positions.size());
-            Gpu.Sections.push_back(Out);
+            Gpu.Sections.push_back(FGpuSection{});
             continue;
         }
-        const size_t N = Section.Positions.size();
-        Vertices.assign(N, FGpuVertex{});
-        for (size_t I = 0; I < N; ++I)
-        {
-            FGpuVertex& V = Vertices[I];
-            V.Position[0] = Section.Positions[I].X;
-            V.Position[1] = Section.Positions[I].Y;
-            V.Position[2] = Section.Positions[I].Z;
-            const FRenderVec3 Nrm = Section.Normals.empty() ? FRenderVec3{0, 0, 1} : Section.Normals[I];
-            V.Normal[0] = Nrm.X;
-            V.Normal[1] = Nrm.Y;
-            V.Normal[2] = Nrm.Z;
-            const FRenderColor C = Section.Colors.empty() ? FRenderColor{1, 1, 1, 1} : Section.Colors[I];
-            V.Color[0] = C.R;
-            V.Color[1] = C.G;
-            V.Color[2] = C.B;
-            V.Color[3] = C.A;
-            for (int32 Ch = 0; Ch < 4; ++Ch)
-            {
-                if (!Section.UV[Ch].empty())
-                {
-                    V.UV[Ch][0] = Section.UV[Ch][I].X;
-                    V.UV[Ch][1] = Section.UV[Ch][I].Y;
-                }
-            }
-        }
-        glGenVertexArrays(1, &Out.Vao);
-        glBindVertexArray(Out.Vao);
-        glGenBuffers(1, &Out.Vbo);
-        glBindBuffer(GL_ARRAY_BUFFER, Out.Vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(N * sizeof(FGpuVertex)), Vertices.data(), GL_STATIC_DRAW);
-        glGenBuffers(1, &Out.Ebo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Out.Ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Section.Triangles.size() * sizeof(uint32)), Section.Triangles.data(),
-                     GL_STATIC_DRAW);
-        const GLsizei Stride = sizeof(FGpuVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Color)));
-        for (int32 Ch = 0; Ch < 4; ++Ch)
-        {
-            glEnableVertexAttribArray(GLuint(3 + Ch));
-            glVertexAttribPointer(GLuint(3 + Ch), 2, GL_FLOAT, GL_FALSE, Stride,
-                                  reinterpret_cast<void*>(offsetof(FGpuVertex, UV) + size_t(Ch) * 2 * sizeof(float)));
-        }
-        glBindVertexArray(0);
-        Out.NumIndices = int32(Section.Triangles.size());
+        Vertices.clear();
+        AppendVertices(Section, nullptr, nullptr, Vertices);
+        FGpuSection Out = MakeSection(Vertices, Section.Triangles);
+        Out.bVisible = Section.bVisible;
         Gpu.Sections.push_back(Out);
     }
     return &Gpu;
+}
+
+void FGLSceneRenderer::AppendVertices(const FRenderMeshSection& Section, const FRenderMatrix* Transform, const float* Look,
+                                      TArray<FGpuVertex>& Out)
+{
+    const size_t N = Section.Positions.size();
+    const size_t Base = Out.size();
+    Out.resize(Base + N, FGpuVertex{});
+    const FRenderMatrix NormalMatrix = Transform ? Transform->Inverse().Transposed() : FRenderMatrix{};
+    // Palette indices are whole numbers below 256, so two fit exactly in one float.
+    const float PackedLook[2] = {Look ? Look[0] * 256.0f + Look[1] : 0.0f, Look ? Look[2] * 256.0f + Look[3] : 0.0f};
+    for (size_t I = 0; I < N; ++I)
+    {
+        FGpuVertex& V = Out[Base + I];
+        const FRenderVec3 P = Transform ? Transform->TransformPoint(Section.Positions[I]) : Section.Positions[I];
+        V.Position[0] = P.X;
+        V.Position[1] = P.Y;
+        V.Position[2] = P.Z;
+        FRenderVec3 Nrm = Section.Normals.empty() ? FRenderVec3{0, 0, 1} : Section.Normals[I];
+        if (Transform)
+        {
+            Nrm = NormalMatrix.TransformVector(Nrm).Normalized();
+        }
+        V.Normal[0] = Nrm.X;
+        V.Normal[1] = Nrm.Y;
+        V.Normal[2] = Nrm.Z;
+        const FRenderColor C = Section.Colors.empty() ? FRenderColor{1, 1, 1, 1} : Section.Colors[I];
+        V.Color[0] = C.R;
+        V.Color[1] = C.G;
+        V.Color[2] = C.B;
+        V.Color[3] = C.A;
+        for (int32 Ch = 0; Ch < 4; ++Ch)
+        {
+            if (!Section.UV[Ch].empty())
+            {
+                V.UV[Ch][0] = Section.UV[Ch][I].X;
+                V.UV[Ch][1] = Section.UV[Ch][I].Y;
+            }
+        }
+        if (Look)
+        {
+            V.UV[3][0] = PackedLook[0];
+            V.UV[3][1] = PackedLook[1];
+        }
+    }
+}
+
+FGLSceneRenderer::FGpuSection FGLSceneRenderer::MakeSection(const TArray<FGpuVertex>& Vertices, const TArray<uint32>& Indices)
+{
+    FGpuSection Out;
+    glGenVertexArrays(1, &Out.Vao);
+    glBindVertexArray(Out.Vao);
+    glGenBuffers(1, &Out.Vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, Out.Vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(FGpuVertex)), Vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &Out.Ebo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Out.Ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Indices.size() * sizeof(uint32)), Indices.data(), GL_STATIC_DRAW);
+    const GLsizei Stride = sizeof(FGpuVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Color)));
+    for (int32 Ch = 0; Ch < 4; ++Ch)
+    {
+        glEnableVertexAttribArray(GLuint(3 + Ch));
+        glVertexAttribPointer(GLuint(3 + Ch), 2, GL_FLOAT, GL_FALSE, Stride,
+                              reinterpret_cast<void*>(offsetof(FGpuVertex, UV) + size_t(Ch) * 2 * sizeof(float)));
+    }
+    glBindVertexArray(0);
+    Out.NumIndices = int32(Indices.size());
+    return Out;
+}
+
+void FGLSceneRenderer::FreeBatch(FBatch& Batch)
+{
+    FreeMesh(Batch.Gpu);
+    if (Batch.Query)
+    {
+        glDeleteQueries(1, &Batch.Query);
+        Batch.Query = 0;
+    }
+}
+
+void FGLSceneRenderer::QueryBatchVisibility(const TArray<FDrawItem>& Items)
+{
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    ShadowProgram.Use();
+    ShadowProgram.Set("uLightViewProjection", ViewProjection);
+    glBindVertexArray(BoxVao);
+    for (const FDrawItem& Item : Items)
+    {
+        FBatch* Batch = Item.Batch;
+        if (!Batch || Batch->bQueryPending)
+        {
+            continue;
+        }
+        if (!Batch->Query)
+        {
+            glGenQueries(1, &Batch->Query);
+        }
+        const FRenderVec3 Min = Batch->Gpu.BoundsMin, Size = Batch->Gpu.BoundsMax - Batch->Gpu.BoundsMin;
+        ShadowProgram.Set("uModel", FRenderMatrix::Translation(Min) * FRenderMatrix::Scale(Size));
+        glBeginQuery(GL_ANY_SAMPLES_PASSED, Batch->Query);
+        glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr);
+        glEndQuery(GL_ANY_SAMPLES_PASSED);
+        Batch->bQueryPending = true;
+    }
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+}
+
+int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes)
+{
+    const FGpuSection& S = Batch.Gpu.Sections[0];
+    if (!S.Vao)
+    {
+        return 0;
+    }
+    TArray<GLsizei> Counts;
+    TArray<const void*> Offsets;
+    int32 Triangles = 0;
+    for (const FBatchMember& M : Batch.Members)
+    {
+        if (!SphereVisible(Planes, M.Center, M.Radius))
+        {
+            continue;
+        }
+        // Neighbouring runs join into one.
+        const uintptr_t Offset = uintptr_t(M.FirstIndex) * sizeof(uint32);
+        if (!Counts.empty() && reinterpret_cast<uintptr_t>(Offsets.back()) + uintptr_t(Counts.back()) * sizeof(uint32) == Offset)
+        {
+            Counts.back() += GLsizei(M.NumIndices);
+        }
+        else
+        {
+            Counts.push_back(GLsizei(M.NumIndices));
+            Offsets.push_back(reinterpret_cast<const void*>(Offset));
+        }
+        Triangles += int32(M.NumIndices / 3);
+    }
+    if (Counts.empty())
+    {
+        return 0;
+    }
+    glBindVertexArray(S.Vao);
+    glMultiDrawElements(GL_TRIANGLES, Counts.data(), GL_UNSIGNED_INT, Offsets.data(), GLsizei(Counts.size()));
+    return Triangles;
+}
+
+bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
+{
+    return P.Mesh->Sections.size() == 1 && P.Materials.size() <= 1 && MaterialFor(P, 0).Shader == EMaterialShader::Terrain &&
+           (!P.LodMesh || P.LodMesh->Sections.size() == 1);
+}
+
+void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera,
+                                     TArray<FDrawItem>& OutItems, FRenderFrameStats& Stats)
+{
+    struct FCell
+    {
+        TArray<const FRenderPrimitive*> Prims;
+        FRenderVec3 Min{1e30f, 1e30f, 1e30f}, Max{-1e30f, -1e30f, -1e30f};
+        bool bAllHaveLod = true;
+        float LodDistance = 1e30f;
+        const FRenderPrimitive* First = nullptr;
+    };
+    TMap<uint64, FCell> Cells;
+    for (const FRenderPrimitive* P : Members)
+    {
+        const FGpuMesh* Gpu = Upload(P->Mesh);
+        FRenderVec3 Center;
+        float Radius = 0;
+        WorldSphere(P->LocalToWorld, Gpu->BoundsMin, Gpu->BoundsMax, Center, Radius);
+        const int64 CX = int64(std::floor(Center.X / BatchCellCm)), CY = int64(std::floor(Center.Y / BatchCellCm)),
+                    CZ = int64(std::floor(Center.Z / BatchCellCm));
+        uint64 Key = uint64(CX & 0xFFFFF) | (uint64(CY & 0xFFFFF) << 20) | (uint64(CZ & 0xFFFFF) << 40);
+        Key ^= uint64(reinterpret_cast<uintptr_t>(P->Materials.empty() ? nullptr : P->Materials[0].get())) * 0x9E3779B97F4A7C15ull;
+        FCell& Cell = Cells[Key];
+        Cell.Prims.push_back(P);
+        Cell.First = Cell.First ? Cell.First : P;
+        Cell.Min = {std::min(Cell.Min.X, Center.X - Radius), std::min(Cell.Min.Y, Center.Y - Radius), std::min(Cell.Min.Z, Center.Z - Radius)};
+        Cell.Max = {std::max(Cell.Max.X, Center.X + Radius), std::max(Cell.Max.Y, Center.Y + Radius), std::max(Cell.Max.Z, Center.Z + Radius)};
+        Cell.bAllHaveLod = Cell.bAllHaveLod && P->LodMesh && !P->LodMesh->Sections.empty();
+        Cell.LodDistance = std::min(Cell.LodDistance, P->LodDistanceCm);
+    }
+    BatchPrimitives.clear();
+    BatchPrimitives.reserve(Cells.size());
+    TArray<FGpuVertex> Vertices;
+    TArray<uint32> Indices;
+    for (auto& [CellKey, Cell] : Cells)
+    {
+        // The whole cell changes detail at once, by the distance to its nearest point.
+        const FRenderVec3 Near{std::clamp(Camera.Location.X, Cell.Min.X, Cell.Max.X), std::clamp(Camera.Location.Y, Cell.Min.Y, Cell.Max.Y),
+                               std::clamp(Camera.Location.Z, Cell.Min.Z, Cell.Max.Z)};
+        const bool bLod = Cell.bAllHaveLod && (Near - Camera.Location).Length() > Cell.LodDistance;
+        const uint64 Key = CellKey * 2 + (bLod ? 1 : 0);
+        uint64 Hash = 1469598103934665603ull;
+        auto Mix = [&Hash](const void* Data, size_t Size) {
+            const uint8* Bytes = static_cast<const uint8*>(Data);
+            for (size_t I = 0; I < Size; ++I)
+            {
+                Hash = (Hash ^ Bytes[I]) * 1099511628211ull;
+            }
+        };
+        bool bCastShadow = false;
+        for (const FRenderPrimitive* P : Cell.Prims)
+        {
+            const FRenderMesh& Mesh = bLod ? *P->LodMesh : *P->Mesh;
+            const uint64 Id = Mesh.GetId(), Revision = Mesh.GetRevision();
+            Mix(&Id, sizeof(Id));
+            Mix(&Revision, sizeof(Revision));
+            Mix(P->LocalToWorld.M, sizeof(P->LocalToWorld.M));
+            Mix(P->CustomData, sizeof(float) * 4);
+            bCastShadow = bCastShadow || P->bCastShadow;
+        }
+        FBatch& Batch = Batches[Key];
+        Batch.LastUsedFrame = FrameCounter;
+        if (Batch.Gpu.Sections.empty() || Batch.ContentHash != Hash)
+        {
+            FreeMesh(Batch.Gpu);
+            ++Stats.BatchesBuilt;
+            Vertices.clear();
+            Indices.clear();
+            TArray<FBatchMember> Members;
+            for (const FRenderPrimitive* P : Cell.Prims)
+            {
+                const FRenderMesh& Mesh = bLod ? *P->LodMesh : *P->Mesh;
+                const FRenderMeshSection& Section = Mesh.Sections[0];
+                if (!Section.IsConsistent() || !Section.bVisible || Section.Triangles.empty())
+                {
+                    continue;
+                }
+                FBatchMember Member;
+                Member.FirstIndex = uint32(Indices.size());
+                Member.NumIndices = uint32(Section.Triangles.size());
+                FRenderVec3 Min, Max;
+                Mesh.GetLocalBounds(Min, Max);
+                WorldSphere(P->LocalToWorld, Min, Max, Member.Center, Member.Radius);
+                Members.push_back(Member);
+                const uint32 Base = uint32(Vertices.size());
+                AppendVertices(Section, &P->LocalToWorld, P->CustomData, Vertices);
+                for (const uint32 Index : Section.Triangles)
+                {
+                    Indices.push_back(Base + Index);
+                }
+            }
+            Batch.Gpu.Sections.push_back(MakeSection(Vertices, Indices));
+            Batch.Members = std::move(Members);
+            Batch.Gpu.Id = Key;
+            Batch.Gpu.Revision = Hash;
+            Batch.Gpu.BoundsMin = Cell.Min;
+            Batch.Gpu.BoundsMax = Cell.Max;
+            Batch.ContentHash = Hash;
+        }
+        FRenderPrimitive& BP = BatchPrimitives.emplace_back();
+        BP.Materials = Cell.First->Materials;
+        BP.bCastShadow = bCastShadow;
+        const FRenderVec3 Center = (Cell.Min + Cell.Max) * 0.5f;
+        OutItems.push_back({&BP, &Batch.Gpu, (Center - Camera.Location).Dot(Center - Camera.Location), &Batch});
+        Stats.LodPrimitives += bLod ? int32(Cell.Prims.size()) : 0;
+    }
+    // Batches no cell asked for in a while (dug away, far behind) are let go.
+    if (FrameCounter % 60 == 0)
+    {
+        for (auto It = Batches.begin(); It != Batches.end();)
+        {
+            if (FrameCounter - It->second.LastUsedFrame > 120)
+            {
+                FreeBatch(It->second);
+                It = Batches.erase(It);
+            }
+            else
+            {
+                ++It;
+            }
+        }
+    }
 }
 
 void FGLSceneRenderer::FreeTarget(FHdrTarget& Target)
@@ -498,6 +542,12 @@ void FGLSceneRenderer::FreeTarget(FHdrTarget& Target)
     glDeleteFramebuffers(1, &Target.Framebuffer);
     glDeleteTextures(1, &Target.Color);
     glDeleteRenderbuffers(1, &Target.Depth);
+    if (Target.MsFramebuffer)
+    {
+        glDeleteFramebuffers(1, &Target.MsFramebuffer);
+        glDeleteRenderbuffers(1, &Target.MsColor);
+        glDeleteRenderbuffers(1, &Target.MsDepth);
+    }
     Target = {};
 }
 
@@ -541,6 +591,28 @@ FGLSceneRenderer::FHdrTarget& FGLSceneRenderer::TargetFor(int32 Width, int32 Hei
     {
         UE_LOG(LogRender, Error, "HDR framebuffer of %dx%d is incomplete.", Width, Height);
     }
+    if (Samples > 1)
+    {
+        glGenRenderbuffers(1, &Target.MsColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, Target.MsColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_RGBA16F, Width, Height);
+        glGenRenderbuffers(1, &Target.MsDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, Target.MsDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, Samples, GL_DEPTH_COMPONENT24, Width, Height);
+        glGenFramebuffers(1, &Target.MsFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, Target.MsFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, Target.MsColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, Target.MsDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            UE_LOG(LogRender, Warning, "Multisampled HDR framebuffer of %dx%d is incomplete; edges are smoothed after the tone map instead.",
+                   Width, Height);
+            glDeleteFramebuffers(1, &Target.MsFramebuffer);
+            glDeleteRenderbuffers(1, &Target.MsColor);
+            glDeleteRenderbuffers(1, &Target.MsDepth);
+            Target.MsFramebuffer = Target.MsColor = Target.MsDepth = 0;
+        }
+    }
     HdrTargets.push_back(Target);
     return HdrTargets.back();
 }
@@ -558,25 +630,54 @@ const FRenderMaterial& FGLSceneRenderer::MaterialFor(const FRenderPrimitive& Pri
     return *FRenderMaterial::Default();
 }
 
-void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, FRenderMatrix& OutShadowMatrix)
+void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm,
+                                       FRenderMatrix& OutShadowMatrix)
 {
-    // An orthographic box along the sun, centred ahead of the camera, snapped to whole shadow
-    // texels so the shadows do not crawl as the camera moves.
+    // An orthographic box along the sun around the light-space bounds of the view from the
+    // camera out to SliceCm. Its size moves in whole steps and its corner in whole shadow
+    // texels, so the shadows do not crawl or shimmer as the camera moves and turns.
+    const FRenderCamera& Camera = Scene.Camera;
     const FRenderVec3 Dir = Scene.Sun.Direction.Normalized();
-    const float Extent = std::max(Scene.Sun.ShadowExtentCm, 100.0f);
-    const FRenderVec3 Focus = Scene.Camera.Location + Scene.Camera.Forward.Normalized() * (Extent * 0.5f);
     const FRenderVec3 Up = std::fabs(Dir.Z) > 0.95f ? FRenderVec3{1, 0, 0} : FRenderVec3{0, 0, 1};
-    const float Depth = Extent * 4.0f;
-    FRenderMatrix View = FRenderMatrix::LookAlong({0, 0, 0}, Dir, Up);
-    FRenderVec3 FocusLight = View.TransformPoint(Focus);
-    const float Texel = 2.0f * Extent / float(ShadowSize);
-    FocusLight.X = std::floor(FocusLight.X / Texel) * Texel;
-    FocusLight.Y = std::floor(FocusLight.Y / Texel) * Texel;
-    FocusLight.Z = std::floor(FocusLight.Z / 100.0f) * 100.0f;
-    const FRenderMatrix Projection = FRenderMatrix::Orthographic(FocusLight.X - Extent, FocusLight.X + Extent, FocusLight.Y - Extent,
-                                                                 FocusLight.Y + Extent, -FocusLight.Z - Depth, -FocusLight.Z + Depth);
+    const FRenderMatrix View = FRenderMatrix::LookAlong({0, 0, 0}, Dir, Up);
+    const FRenderVec3 Forward = Camera.Forward.Normalized();
+    FRenderVec3 Right = Forward.Cross(Camera.Up).Normalized();
+    if (Right.Length() < 0.5f)
+    {
+        Right = {0, 1, 0};
+    }
+    const FRenderVec3 CamUp = Right.Cross(Forward).Normalized();
+    const float TanX = std::tan(std::clamp(Camera.HorizontalFovDeg, 5.0f, 170.0f) * 0.5f * 3.14159265f / 180.0f);
+    const float TanY = TanX / std::max(ViewAspect, 0.1f);
+    float Lo[3] = {1e30f, 1e30f, 1e30f}, Hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (const float D : {std::max(Camera.NearCm, 0.1f), SliceCm})
+    {
+        for (const float SX : {-1.0f, 1.0f})
+        {
+            for (const float SY : {-1.0f, 1.0f})
+            {
+                const FRenderVec3 Corner = Camera.Location + Forward * D + Right * (SX * TanX * D) + CamUp * (SY * TanY * D);
+                const FRenderVec3 L = View.TransformPoint(Corner);
+                const float C[3] = {L.X, L.Y, L.Z};
+                for (int32 K = 0; K < 3; ++K)
+                {
+                    Lo[K] = std::min(Lo[K], C[K]);
+                    Hi[K] = std::max(Hi[K], C[K]);
+                }
+            }
+        }
+    }
+    const float Step = 256.0f;
+    const float Size = std::ceil(std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]) / Step) * Step + Step;
+    const float Texel = Size / float(ShadowSize);
+    const float CX = std::floor((Lo[0] + Hi[0]) * 0.5f / Texel) * Texel, CY = std::floor((Lo[1] + Hi[1]) * 0.5f / Texel) * Texel;
+    // Depth: everything from well towards the sun (casters outside the view) to just past the slice.
+    const float Reach = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 4.0f;
+    const float ZHi = std::ceil((Hi[2] + Reach) / 100.0f) * 100.0f, ZLo = std::floor((Lo[2] - 200.0f) / 100.0f) * 100.0f;
+    const FRenderMatrix Projection = FRenderMatrix::Orthographic(CX - Size * 0.5f, CX + Size * 0.5f, CY - Size * 0.5f, CY + Size * 0.5f, -ZHi, -ZLo);
     const FRenderMatrix LightViewProjection = Projection * View;
-    FPlane Planes[6];
+    ShadowTexelCm[Cascade] = Texel;
+    FFrustumPlane Planes[6];
     ExtractPlanes(LightViewProjection, Planes);
 
     // The map is drawn again only when something it shows changed: a still camera over still
@@ -601,7 +702,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
             continue;
         }
         Visible.push_back(&Item);
-        const uint64 Id = Item.Primitive->Mesh->GetId(), Revision = Item.Mesh->Revision;
+        const uint64 Id = Item.Mesh->Id, Revision = Item.Mesh->Revision;
         Mix(&Id, sizeof(Id));
         Mix(&Revision, sizeof(Revision));
         Mix(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M));
@@ -609,26 +710,32 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     // From clip space [-1, 1] to shadow-map texture space [0, 1].
     const FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
     OutShadowMatrix = Bias * LightViewProjection;
-    if (bShadowMapValid && Hash == ShadowMapHash)
+    if (bShadowMapValid[Cascade] && Hash == ShadowMapHash[Cascade])
     {
         return;
     }
-    ShadowMapHash = Hash;
-    bShadowMapValid = true;
+    ShadowMapHash[Cascade] = Hash;
+    ++ShadowMapsDrawnThisFrame;
+    bShadowMapValid[Cascade] = true;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
     glViewport(0, 0, ShadowSize, ShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    glPolygonOffset(1.5f, 2.0f);
     ShadowProgram.Use();
     ShadowProgram.Set("uLightViewProjection", LightViewProjection);
     for (const FDrawItem* Item : Visible)
     {
         ShadowProgram.Set("uModel", Item->Primitive->LocalToWorld);
+        if (Item->Batch)
+        {
+            DrawBatchRuns(*Item->Batch, Planes);
+            continue;
+        }
         for (const FGpuSection& S : Item->Mesh->Sections)
         {
             if (S.Vao && S.bVisible && S.NumIndices > 0)
@@ -650,6 +757,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
         SceneProgram.Set("uNormalModel", P.LocalToWorld.Inverse().Transposed());
         SceneProgram.Set4("uCustom0", P.CustomData[0], P.CustomData[1], P.CustomData[2], P.CustomData[3]);
         SceneProgram.Set4("uCustom1", P.CustomData[4], P.CustomData[5], P.CustomData[6], P.CustomData[7]);
+        SceneProgram.Set("uBatched", Item.Batch ? 1 : 0);
         bool bDrew = false;
         for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
         {
@@ -663,6 +771,16 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             {
                 continue;
             }
+            // One-sided materials (closed ground) lose their back faces before shading: half
+            // the work, and no back face can win a depth tie along a crest.
+            if (M.bTwoSided)
+            {
+                glDisable(GL_CULL_FACE);
+            }
+            else
+            {
+                glEnable(GL_CULL_FACE);
+            }
             SceneProgram.Set("uShader", int32(M.Shader));
             SceneProgram.Set("uColor", M.GetVector("Color", {1, 1, 1, 1}));
             const FRenderColor E = M.GetVector("Emissive", {0, 0, 0, 1});
@@ -674,10 +792,18 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             SceneProgram.Set("uHasBaseTexture", Tex ? 1 : 0);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, Tex);
-            glBindVertexArray(S.Vao);
-            glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
+            int32 Triangles = S.NumIndices / 3;
+            if (Item.Batch)
+            {
+                Triangles = DrawBatchRuns(*Item.Batch, ViewPlanes);
+            }
+            else
+            {
+                glBindVertexArray(S.Vao);
+                glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
+            }
             Stats.DrawCalls++;
-            Stats.TrianglesDrawn += S.NumIndices / 3;
+            Stats.TrianglesDrawn += Triangles;
             bDrew = true;
         }
         Stats.PrimitivesDrawn += bDrew ? 1 : 0;
@@ -709,31 +835,52 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     const FRenderCamera& Camera = Scene.Camera;
     const float Aspect = float(Width) / float(std::max(Height, 1));
+    ViewAspect = Aspect;
     const FRenderMatrix View = FRenderMatrix::LookAlong(Camera.Location, Camera.Forward, Camera.Up);
     const FRenderMatrix Projection =
         FRenderMatrix::PerspectiveHorizontal(std::clamp(Camera.HorizontalFovDeg, 5.0f, 170.0f), Aspect, std::max(Camera.NearCm, 0.1f),
                                              std::max(Camera.FarCm, Camera.NearCm + 1.0f));
     ViewProjection = Projection * View;
-    FPlane Planes[6];
+    FFrustumPlane Planes[6];
     ExtractPlanes(ViewProjection, Planes);
+    std::copy(std::begin(Planes), std::end(Planes), std::begin(ViewPlanes));
 
-    // Gather what is visible: frustum and distance culling per primitive.
-    TArray<FDrawItem> Opaque, Translucent, Casters;
+    // Gather what is visible: frustum and distance culling per primitive. Fog that takes the
+    // sky's colour and is complete beyond its end distance hides everything there exactly, so
+    // nothing beyond it is drawn.
+    const FRenderFog& Fog = Scene.Fog;
+    const float FogCullDistance = Fog.bEnabled && Fog.bMatchSky && Scene.bDrawSky && Fog.MaxOpacity >= 1.0f &&
+                                          Fog.EndDistanceCm > Fog.StartDistanceCm
+                                      ? Fog.EndDistanceCm
+                                      : 1e30f;
+    TArray<FDrawItem> Opaque, Translucent, Casters, BatchItems, BatchesInView;
+    TArray<const FRenderPrimitive*> BatchMembers;
     for (const FRenderPrimitive& P : Scene.Primitives)
     {
         if (!P.Mesh || !P.bVisible || P.bHiddenInGame || P.Mesh->Sections.empty())
         {
             continue;
         }
-        const FGpuMesh* Gpu = Upload(P.Mesh);
+        FGpuMesh* Gpu = Upload(P.Mesh);
         FRenderVec3 Center;
         float Radius = 0;
         WorldSphere(P.LocalToWorld, Gpu->BoundsMin, Gpu->BoundsMax, Center, Radius);
         const float DistSq = (Center - Camera.Location).Dot(Center - Camera.Location);
-        if (P.MaxDrawDistanceCm > 0 && std::sqrt(DistSq) - Radius > P.MaxDrawDistanceCm)
+        const float Gap = std::sqrt(DistSq) - Radius;
+        if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm) || Gap > FogCullDistance)
         {
             Stats.PrimitivesCulled++;
             continue;
+        }
+        if (IsBatchable(P))
+        {
+            BatchMembers.push_back(&P);
+            continue;
+        }
+        if (P.LodMesh && !P.LodMesh->Sections.empty() && Gap > P.LodDistanceCm)
+        {
+            Gpu = Upload(P.LodMesh);
+            Stats.LodPrimitives++;
         }
         if (P.bCastShadow)
         {
@@ -758,17 +905,65 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             Translucent.push_back({&P, Gpu, DistSq});
         }
     }
+    GatherBatches(BatchMembers, Camera, BatchItems, Stats);
+    for (const FDrawItem& Item : BatchItems)
+    {
+        FRenderVec3 Center;
+        float Radius = 0;
+        WorldSphere(Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+        if (Item.Primitive->bCastShadow)
+        {
+            Casters.push_back(Item);
+        }
+        if (!SphereVisible(Planes, Center, Radius))
+        {
+            Stats.PrimitivesCulled++;
+            continue;
+        }
+        BatchesInView.push_back(Item);
+        FBatch& Batch = *Item.Batch;
+        if (Batch.bQueryPending)
+        {
+            GLint Ready = 0;
+            glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT_AVAILABLE, &Ready);
+            if (Ready)
+            {
+                GLint AnySamples = 1;
+                glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT, &AnySamples);
+                Batch.bHidden = AnySamples == 0;
+                Batch.bQueryPending = false;
+            }
+        }
+        // A camera inside or at the edge of the box always draws it (its own faces would be
+        // clipped away by the near plane).
+        const FRenderVec3 Lo = Batch.Gpu.BoundsMin, Hi = Batch.Gpu.BoundsMax;
+        const float Margin = std::max(Camera.NearCm, 0.1f) * 4.0f + 50.0f;
+        const FRenderVec3 C = Camera.Location;
+        const bool bCameraInside = C.X > Lo.X - Margin && C.X < Hi.X + Margin && C.Y > Lo.Y - Margin && C.Y < Hi.Y + Margin &&
+                                   C.Z > Lo.Z - Margin && C.Z < Hi.Z + Margin;
+        if (Batch.bHidden && !bCameraInside)
+        {
+            Stats.PrimitivesOccluded++;
+            continue;
+        }
+        Opaque.push_back(Item);
+    }
     // Front to back for opaque (early depth rejection), back to front for translucent.
     std::sort(Opaque.begin(), Opaque.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
     std::sort(Translucent.begin(), Translucent.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq > B.DistanceSq; });
 
     bShadowsThisFrame = Scene.bSunEnabled && Scene.Sun.bCastShadows && !Casters.empty();
+    const float ShadowDistance = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 1.5f;
+    const float CascadeSplit = std::min(1500.0f, ShadowDistance * 0.3f);
+    ShadowMapsDrawnThisFrame = 0;
     if (bShadowsThisFrame)
     {
-        RenderShadowMap(Scene, Casters, ShadowMatrix);
+        RenderShadowMap(Scene, Casters, 0, CascadeSplit, ShadowMatrix[0]);
+        RenderShadowMap(Scene, Casters, 1, ShadowDistance, ShadowMatrix[1]);
     }
+    Stats.ShadowMapsDrawn = ShadowMapsDrawnThisFrame;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, Hdr.Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Hdr.MsFramebuffer ? Hdr.MsFramebuffer : Hdr.Framebuffer);
     glViewport(0, 0, Width, Height);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -776,21 +971,18 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    SkyProgram.Use();
-    SkyProgram.Set("uInverseViewProjection", ViewProjection.Inverse());
-    SkyProgram.Set("uZenith", ToVec(Scene.Sky.ZenithColor));
-    SkyProgram.Set("uHorizon", ToVec(Scene.Sky.HorizonColor));
-    SkyProgram.Set("uGround", ToVec(Scene.Sky.GroundColor));
-    SkyProgram.Set("uClear", ToVec(Scene.ClearColor));
-    SkyProgram.Set("uDrawSky", Scene.bDrawSky ? 1 : 0);
-    glBindVertexArray(EmptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+    // Front faces are wound as the ground mesher winds them: clockwise seen from outside in the
+    // world's left-handed frame (X forward, Y right, Z up), which is counter-clockwise on screen.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
     SceneProgram.Use();
     SceneProgram.Set("uViewProjection", ViewProjection);
-    SceneProgram.Set("uShadowMatrix", ShadowMatrix);
+    SceneProgram.Set("uShadowMatrix0", ShadowMatrix[0]);
+    SceneProgram.Set("uShadowMatrix1", ShadowMatrix[1]);
+    glUniform2f(SceneProgram.Location("uShadowNormalOffset"), ShadowTexelCm[0] * 1.5f, ShadowTexelCm[1] * 1.5f);
+    SceneProgram.Set("uCascadeSplit", CascadeSplit);
     SceneProgram.Set("uCameraPos", Camera.Location);
     SceneProgram.Set("uSunEnabled", Scene.bSunEnabled ? 1 : 0);
     SceneProgram.Set("uToSun", (Scene.Sun.Direction * -1.0f).Normalized());
@@ -798,12 +990,20 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     SceneProgram.Set("uShadows", bShadowsThisFrame ? 1 : 0);
     SceneProgram.Set("uShadowTexel", 1.0f / float(ShadowSize));
     SceneProgram.Set("uSkyZenith", ToVec(Scene.Sky.ZenithColor));
+    SceneProgram.Set("uSkyHorizon", ToVec(Scene.Sky.HorizonColor));
     SceneProgram.Set("uSkyGround", ToVec(Scene.Sky.GroundColor));
+    SetSkyUniforms(SceneProgram, Scene);
     SceneProgram.Set("uAmbient", Scene.Sky.AmbientIntensity);
     SceneProgram.Set("uBaseTexture", 0);
-    SceneProgram.Set("uShadowMap", 1);
+    SceneProgram.Set("uShadowMap0", 1);
+    SceneProgram.Set("uShadowMap1", 2);
+    SceneProgram.Set("uDetail", 3);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, ShadowDepth);
+    glBindTexture(GL_TEXTURE_2D, ShadowDepth[0]);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, ShadowDepth[1]);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, DetailTexture);
 
     // The nearest local lights to the camera, up to the shader's limit.
     TArray<const FRenderLocalLight*> Lights;
@@ -847,8 +1047,28 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     SceneProgram.Set("uFogColor", ToVec(Scene.Fog.Color));
     SceneProgram.Set4("uFogParams", Scene.Fog.Density, Scene.Fog.HeightFalloff, Scene.Fog.FogHeightCm, Scene.Fog.StartDistanceCm);
     SceneProgram.Set("uFogMaxOpacity", std::clamp(Scene.Fog.MaxOpacity, 0.0f, 1.0f));
+    SceneProgram.Set("uFogMatchSky", Scene.Fog.bMatchSky && Scene.bDrawSky ? 1 : 0);
+    SceneProgram.Set("uFogEnd", Scene.Fog.EndDistanceCm);
 
     DrawItems(Scene, Opaque, false, Stats);
+    glDisable(GL_CULL_FACE);
+    // Ground batches hidden behind what was drawn (cells under the surface seen from above)
+    // are left out next frame; each is asked again every frame, drawn or not.
+    QueryBatchVisibility(BatchesInView);
+
+    // The sky after the opaque ground, at the far plane, so only pixels nothing covers pay for it.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    SkyProgram.Use();
+    SkyProgram.Set("uInverseViewProjection", ViewProjection.Inverse());
+    SetSkyUniforms(SkyProgram, Scene);
+    SkyProgram.Set("uClear", ToVec(Scene.ClearColor));
+    SkyProgram.Set("uDrawSky", Scene.bDrawSky ? 1 : 0);
+    glBindVertexArray(EmptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    SceneProgram.Use();
     if (!Translucent.empty())
     {
         glEnable(GL_BLEND);
@@ -859,6 +1079,12 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glDisable(GL_BLEND);
     }
 
+    if (Hdr.MsFramebuffer)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, Hdr.MsFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Hdr.Framebuffer);
+        glBlitFramebuffer(0, 0, Width, Height, 0, 0, Width, Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
     glViewport(0, 0, Width, Height);
     glDisable(GL_DEPTH_TEST);
@@ -866,6 +1092,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f));
     ToneProgram.Set("uHdr", 0);
     ToneProgram.Set("uFlipY", bFlipY ? 1 : 0);
+    ToneProgram.Set("uSmoothEdges", Hdr.MsFramebuffer ? 0 : 1);
+    glUniform2f(ToneProgram.Location("uTexel"), 1.0f / float(Width), 1.0f / float(Height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     glBindVertexArray(EmptyVao);

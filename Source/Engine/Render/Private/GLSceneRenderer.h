@@ -7,6 +7,12 @@
 #include "Engine/Render/Private/GLTextureCache.h"
 #include "Engine/Render/Renderer.h"
 
+/// A plane A x + B y + C z + D = 0 with its normal pointing into the kept side.
+struct FFrustumPlane
+{
+    float A = 0, B = 0, C = 0, D = 0;
+};
+
 class FGLSceneRenderer
 {
 public:
@@ -14,6 +20,8 @@ public:
     ~FGLSceneRenderer();
 
     bool Init(FString& OutError);
+    /// Read by Init: the anti-aliasing the settings ask for.
+    EAntiAliasing AntiAliasing = EAntiAliasing::Auto;
     /// Renders into TargetFramebuffer (Width x Height), overwriting it. bFlipY writes the
     /// picture top row first (for render targets that are later sampled as textures).
     void Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
@@ -29,29 +37,83 @@ private:
     struct FGpuMesh
     {
         TWeakPtr<FRenderMesh> Source;
+        uint64 Id = 0;
         uint64 Revision = 0;
         TArray<FGpuSection> Sections;
         FRenderVec3 BoundsMin, BoundsMax;
+    };
+    struct FBatchMember
+    {
+        uint32 FirstIndex = 0, NumIndices = 0;
+        FRenderVec3 Center;
+        float Radius = 0;
+    };
+    struct FBatch
+    {
+        FGpuMesh Gpu;
+        /// Each member's run of indices and bounds: one draw call draws the runs in view.
+        TArray<FBatchMember> Members;
+        uint64 ContentHash = 0;
+        uint64 LastUsedFrame = 0;
+        /// Whether the batch's box showed any pixel when last asked (the answer comes a frame
+        /// later): a cell under the ground seen from above is skipped until it shows again.
+        GLuint Query = 0;
+        bool bQueryPending = false;
+        bool bHidden = false;
     };
     struct FDrawItem
     {
         const FRenderPrimitive* Primitive;
         const FGpuMesh* Mesh;
         float DistanceSq;
+        /// A merged batch: world-space vertices carrying their chunk's look in UV3.
+        FBatch* Batch = nullptr;
     };
+    /// Voxel ground merged by place: every terrain primitive whose centre lies in one cell of
+    /// BatchCellCm, wearing one material at one level of detail, becomes one vertex buffer and
+    /// one draw call. Rebuilt only when a member's mesh, place or look changes.
+    static constexpr float BatchCellCm = 1600.0f;
+    /// Gathers the batchable primitives into cells and returns the frame's batch draw items
+    /// (their primitives live in BatchPrimitives until the next frame).
+    void GatherBatches(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera, TArray<FDrawItem>& OutItems,
+                       FRenderFrameStats& Stats);
+    static bool IsBatchable(const FRenderPrimitive& P);
+    /// Draws the runs of a batch's members that lie inside Planes, in one call; returns the
+    /// triangles drawn.
+    static int32 DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes);
 
     FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
     static void FreeMesh(FGpuMesh& Mesh);
+    static void FreeBatch(FBatch& Batch);
+    /// Asks, for each batch in view, whether its box shows any pixel behind what is drawn.
+    void QueryBatchVisibility(const TArray<FDrawItem>& Items);
+    struct FGpuVertex
+    {
+        float Position[3];
+        float Normal[3];
+        float Color[4];
+        float UV[4][2];
+    };
+    /// Appends a section's vertices, placed by Transform when given (normals by its inverse
+    /// transpose), with Look packed into UV3 when given.
+    static void AppendVertices(const FRenderMeshSection& Section, const FRenderMatrix* Transform, const float* Look,
+                               TArray<FGpuVertex>& Out);
+    static FGpuSection MakeSection(const TArray<FGpuVertex>& Vertices, const TArray<uint32>& Indices);
     struct FHdrTarget
     {
         GLuint Framebuffer = 0, Color = 0, Depth = 0;
+        /// With multisampling: the scene is drawn into these and resolved into Color.
+        GLuint MsFramebuffer = 0, MsColor = 0, MsDepth = 0;
         int32 Width = 0, Height = 0;
         uint64 LastUsedFrame = 0;
     };
     /// The HDR target of that size; a few sizes are kept (the frame and the previews).
     FHdrTarget& TargetFor(int32 Width, int32 Height);
     static void FreeTarget(FHdrTarget& Target);
-    void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderMatrix& OutShadowMatrix);
+    /// Fits shadow cascade Cascade to the part of the view from the camera out to SliceCm and
+    /// draws its depth map (unless nothing it shows changed since it was last drawn).
+    void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm,
+                         FRenderMatrix& OutShadowMatrix);
     void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats);
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
 
@@ -61,15 +123,32 @@ private:
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;
     GLuint EmptyVao = 0;
+    /// A unit cube (0..1 on each axis) for the visibility queries.
+    GLuint BoxVao = 0, BoxVbo = 0, BoxEbo = 0;
+    /// The ground's detail picture, mipmapped and repeating.
+    GLuint DetailTexture = 0;
     TArray<FHdrTarget> HdrTargets;
     uint64 FrameCounter = 0;
-    GLuint ShadowFramebuffer = 0, ShadowDepth = 0;
+    /// Two sun shadow cascades: a sharp one for the ground near the camera and a wide one
+    /// for the rest of the shadowed distance.
+    static constexpr int32 NumCascades = 2;
+    GLuint ShadowFramebuffer[NumCascades] = {}, ShadowDepth[NumCascades] = {};
     static constexpr int32 ShadowSize = 2048;
     TMap<uint64, FGpuMesh> Meshes;
+    TMap<uint64, FBatch> Batches;
+    TArray<FRenderPrimitive> BatchPrimitives;
     int32 FramesSinceCollect = 0;
     FRenderMatrix ViewProjection;
-    FRenderMatrix ShadowMatrix;
+    /// The view's frustum planes this frame (batches draw only their members inside them).
+    FFrustumPlane ViewPlanes[6] = {};
+    float ViewAspect = 1.0f;
+    int32 ShadowMapsDrawnThisFrame = 0;
+    /// Samples per pixel of the scene target: 4 where the context offers multisampling, else 1
+    /// and the tone map smooths edges itself.
+    int32 Samples = 1;
+    FRenderMatrix ShadowMatrix[NumCascades];
+    float ShadowTexelCm[NumCascades] = {};
     bool bShadowsThisFrame = false;
-    bool bShadowMapValid = false;
-    uint64 ShadowMapHash = 0;
+    bool bShadowMapValid[NumCascades] = {};
+    uint64 ShadowMapHash[NumCascades] = {};
 };

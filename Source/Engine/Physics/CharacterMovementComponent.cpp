@@ -1,4 +1,4 @@
-#include "Engine/World/CharacterMovementComponent.h"
+#include "Engine/Physics/CharacterMovementComponent.h"
 
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Net/NetTypes.h"

@@ -1,4 +1,4 @@
-#include "Engine/World/Character.h"
+#include "Engine/Physics/Character.h"
 
 ZCLASS_IMPL(ACharacter)
 

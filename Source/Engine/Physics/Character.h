@@ -2,7 +2,7 @@
 // ACharacter: a walking pawn with a character movement component ("CharMoveComp"). Its root
 // is the collision body (a plain scene component until the physics layer gives it a shape).
 
-#include "Engine/World/CharacterMovementComponent.h"
+#include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/World/Pawn.h"
 
 class ACharacter : public APawn
@@ -13,6 +13,8 @@ public:
 
     UCharacterMovementComponent* GetCharacterMovement() const { return CharacterMovement.Get(); }
     UPawnMovementComponent* GetMovementComponent() const override { return CharacterMovement.Get(); }
+    /// The owning client predicts its character's movement (see UCharacterMovementComponent).
+    bool IsMovedByOwningClient() const override { return true; }
 
     virtual void Jump();
     virtual void StopJumping();

@@ -1,0 +1,71 @@
+#pragma once
+// ICollisionMeshSource: a scene component whose triangles the physics layer turns into a
+// collider (the render layer's procedural meshes: terrain chunks, generated props). The world's
+// physics subsystem finds the sources among its components, attaches a collider with the
+// source's collision profile and rebuilds it whenever the source says it changed. The physics
+// layer knows sources only through this interface, so it never depends on the render layer.
+//
+// A class whose objects are sources registers itself (RegisterSourceClass, from a static
+// initialiser in its source file); the physics layer then finds sources by class, as cheaply
+// as a cast, among every component of the world each step. Game thread only.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Delegate.h"
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Name.h"
+#include "Engine/Object/Object.h"
+
+class USceneComponent;
+
+class ICollisionMeshSource
+{
+public:
+    /// The component itself: the collider attaches to it and lives as long as it.
+    virtual USceneComponent* GetCollisionSourceComponent() = 0;
+    /// The triangles meant to collide, as one list in the component's space.
+    virtual void GetCollisionTriangles(TArray<FVector>& OutPositions, TArray<int32>& OutIndices) const = 0;
+    /// The collision profile the collider takes ("BlockAll", ...).
+    virtual FName GetCollisionSourceProfile() const = 0;
+    /// Whether a rebuilt collider may cook on a worker (the old one serves meanwhile).
+    virtual bool CooksCollisionAsync() const = 0;
+    /// Calls Listener after every change of the triangles; the handle removes it again.
+    virtual FDelegateHandle AddCollisionChangedListener(TFunction<void()> Listener) = 0;
+    virtual void RemoveCollisionChangedListener(FDelegateHandle Handle) = 0;
+
+    /// Makes the objects of Class (and of its subclasses) sources; AsSource turns such an object
+    /// into its source. Returns true, for static initialisers.
+    static bool RegisterSourceClass(UClass* Class, ICollisionMeshSource* (*AsSource)(UObject*))
+    {
+        SourceClasses.push_back(FSourceClass{Class, AsSource});
+        return true;
+    }
+    /// The source Object is, or null when its class is no registered source class. Inline: the
+    /// physics layer asks this of every component of its world each step.
+    static ICollisionMeshSource* Find(UObject* Object)
+    {
+        if (Object)
+        {
+            for (const FSourceClass& Source : SourceClasses)
+            {
+                if (Object->IsA(Source.Class))
+                {
+                    return Source.AsSource(Object);
+                }
+            }
+        }
+        return nullptr;
+    }
+
+protected:
+    ~ICollisionMeshSource() = default;
+
+private:
+    struct FSourceClass
+    {
+        UClass* Class = nullptr;
+        ICollisionMeshSource* (*AsSource)(UObject*) = nullptr;
+    };
+    /// An empty array is constant-initialised, so registrations from any static initialiser
+    /// find it in place.
+    static inline TArray<FSourceClass> SourceClasses;
+};

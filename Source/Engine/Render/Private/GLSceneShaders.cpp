@@ -1,0 +1,413 @@
+#include "Engine/Render/Private/GLSceneShaders.h"
+
+namespace
+{
+// The sky seen along a direction: horizon to zenith above, a band of horizon haze just below the
+// horizon fading to the ground colour further down, and a glow around the sun.
+const char* SkyFunction = R"(
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSkyToSun;
+uniform vec3 uSkySunColor;
+vec3 SkyColor(vec3 Dir)
+{
+    vec3 C = Dir.z >= 0.0 ? mix(uHorizon, uZenith, pow(Dir.z, 0.5)) : mix(uHorizon, uGround, smoothstep(0.02, 0.45, -Dir.z));
+    float S = max(dot(Dir, uSkyToSun), 0.0);
+    C += uSkySunColor * (pow(S, 900.0) * 6.0 + pow(S, 12.0) * 0.12);
+    return C;
+}
+)";
+
+const char* SceneVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUV0;
+layout(location = 4) in vec2 aUV1;
+layout(location = 5) in vec2 aUV2;
+layout(location = 6) in vec2 aUV3;
+uniform mat4 uModel;
+uniform int uBatched;
+uniform vec4 uCustom0;
+uniform mat4 uNormalModel;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix0;
+uniform mat4 uShadowMatrix1;
+uniform vec2 uShadowNormalOffset;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec4 vColor;
+out vec2 vUV0;
+out vec4 vLook;
+out vec4 vShadowPos0;
+out vec4 vShadowPos1;
+flat out vec4 vSlots;
+void main()
+{
+    // The four look materials: the primitive's custom data, or, merged into a batch, the
+    // chunk's own packed two to a channel.
+    vSlots = uBatched != 0 ? vec4(floor(aUV3.x / 256.0), mod(aUV3.x, 256.0), floor(aUV3.y / 256.0), mod(aUV3.y, 256.0)) : uCustom0;
+    vec4 World = uModel * vec4(aPosition, 1.0);
+    vWorldPos = World.xyz;
+    vec3 N = mat3(uNormalModel) * aNormal;
+    float Len = length(N);
+    vNormal = Len > 1e-6 ? N / Len : vec3(0.0, 0.0, 1.0);
+    vColor = aColor;
+    vUV0 = aUV0;
+    vLook = vec4(aUV1, aUV2);
+    // The shadow lookup starts a little off the surface along its normal, so a face never
+    // shadows itself however steeply the sun meets it.
+    vShadowPos0 = uShadowMatrix0 * vec4(World.xyz + vNormal * uShadowNormalOffset.x, 1.0);
+    vShadowPos1 = uShadowMatrix1 * vec4(World.xyz + vNormal * uShadowNormalOffset.y, 1.0);
+    gl_Position = uViewProjection * World;
+}
+)";
+
+const char* SceneFragmentSource = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec4 vColor;
+in vec2 vUV0;
+in vec4 vLook;                  // curvature, freshness, depth below the generated ground, wetness
+in vec4 vShadowPos0;
+in vec4 vShadowPos1;
+flat in vec4 vSlots;
+uniform int uShader;            // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent
+uniform vec4 uColor;
+uniform vec3 uEmissive;
+uniform float uEmissiveScale;
+uniform float uOpacity;
+uniform float uRoughness;
+uniform vec4 uCustom0;
+uniform vec4 uCustom1;
+uniform sampler2D uBaseTexture;
+uniform int uHasBaseTexture;
+uniform sampler2D uDetail;
+uniform int uSunEnabled;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap0;
+uniform sampler2DShadow uShadowMap1;
+uniform float uShadowTexel;
+uniform float uCascadeSplit;     // the near cascade serves up to this distance from the camera
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+uniform float uAmbient;
+uniform int uNumLights;
+uniform vec4 uLightPosRadius[16];
+uniform vec4 uLightColorType[16];
+uniform vec4 uLightDirCosOuter[16];
+uniform float uLightCosInner[16];
+uniform vec3 uCameraPos;
+uniform int uFogEnabled;
+uniform int uFogMatchSky;
+uniform vec3 uFogColor;
+uniform vec4 uFogParams;         // density, height falloff, fog height, start distance
+uniform float uFogEnd;           // fully fogged at this distance (0: no such distance)
+uniform float uFogMaxOpacity;
+out vec4 oColor;
+
+float Pcf(sampler2DShadow Map, vec3 P)
+{
+    // Four bilinear compares around the point: a 3 x 3 texel soft edge.
+    float T = uShadowTexel;
+    return 0.25 * (texture(Map, vec3(P.xy + vec2(-0.5, -0.5) * T, P.z)) + texture(Map, vec3(P.xy + vec2(0.5, -0.5) * T, P.z))
+                 + texture(Map, vec3(P.xy + vec2(-0.5, 0.5) * T, P.z)) + texture(Map, vec3(P.xy + vec2(0.5, 0.5) * T, P.z)));
+}
+
+float SunShadow(float Dist)
+{
+    if (uShadows == 0) return 1.0;
+    if (Dist < uCascadeSplit)
+    {
+        vec3 P = vShadowPos0.xyz / vShadowPos0.w;
+        if (max(abs(P.x * 2.0 - 1.0), abs(P.y * 2.0 - 1.0)) < 0.98 && P.z < 1.0) return Pcf(uShadowMap0, P);
+    }
+    vec3 P = vShadowPos1.xyz / vShadowPos1.w;
+    vec2 Edge = abs(P.xy * 2.0 - 1.0);
+    // Shadows fade out towards the far cascade's border instead of ending on a line.
+    float Fade = smoothstep(0.8, 0.98, max(Edge.x, Edge.y));
+    if (Fade >= 1.0 || P.z >= 1.0) return 1.0;
+    return mix(Pcf(uShadowMap1, P), 1.0, Fade);
+}
+
+vec3 LocalLights(vec3 N, vec3 V, vec3 Albedo, float Shininess, float SpecScale)
+{
+    vec3 Sum = vec3(0.0);
+    for (int I = 0; I < uNumLights; ++I)
+    {
+        vec3 ToLight = uLightPosRadius[I].xyz - vWorldPos;
+        float Dist = length(ToLight);
+        float Radius = uLightPosRadius[I].w;
+        if (Dist >= Radius) continue;
+        vec3 L = ToLight / max(Dist, 0.001);
+        float Window = clamp(1.0 - pow(Dist / Radius, 4.0), 0.0, 1.0);
+        // Inverse square in metres, windowed to reach zero at the radius.
+        float Falloff = Window * Window / (1.0 + (Dist * Dist) / 10000.0);
+        if (uLightColorType[I].w > 0.5)
+        {
+            float CosAngle = dot(-L, uLightDirCosOuter[I].xyz);
+            Falloff *= clamp((CosAngle - uLightDirCosOuter[I].w) / max(uLightCosInner[I] - uLightDirCosOuter[I].w, 0.0001), 0.0, 1.0);
+        }
+        float NdotL = max(dot(N, L), 0.0);
+        vec3 H = normalize(L + V);
+        float Spec = pow(max(dot(N, H), 0.0), Shininess) * SpecScale;
+        Sum += uLightColorType[I].rgb * Falloff * (Albedo * NdotL + vec3(Spec) * NdotL);
+    }
+    return Sum;
+}
+
+// Light from the sky over the whole hemisphere a surface faces: zenith blue from above, the
+// horizon's haze from the side, light thrown back by the ground from below.
+vec3 SkyLight(vec3 N)
+{
+    vec3 Bounce = max(uSkyGround, uSkyHorizon * 0.3);
+    vec3 L = N.z >= 0.0 ? mix(uSkyHorizon, uSkyZenith, N.z) : mix(uSkyHorizon, Bounce, -N.z);
+    return L * uAmbient;
+}
+
+// The voxel ground. The vertex colour holds the blend weights of the chunk's four look
+// materials, whose palette indices are custom data 0..3; the material's texture is the palette:
+// row 0 the colour of each entry, row 1 (when present) its look kind. Each kind takes its grain
+// from one channel of the detail picture, sampled from three sides.
+vec3 TerrainAlbedo(vec3 N, out float Wet)
+{
+    vec3 W = pow(abs(N), vec3(4.0));
+    W /= (W.x + W.y + W.z);
+    vec3 P = vWorldPos * (1.0 / 190.0);
+    vec4 D = texture(uDetail, P.yz) * W.x + texture(uDetail, P.xz) * W.y + texture(uDetail, P.xy) * W.z;
+    // A second, finer and turned copy from above breaks the tiling on open ground.
+    vec2 Q = mat2(0.8, -0.6, 0.6, 0.8) * vWorldPos.xy * (1.0 / 67.0);
+    D = mix(D, 0.5 * (D + texture(uDetail, Q, -0.6)), W.z);
+    vec4 Far = texture(uDetail, vWorldPos.xy * (1.0 / 1100.0) + vec2(0.37, 0.61));
+    // Grain fades with distance: far off a pixel covers many grains, and one dark grain
+    // caught alone would stand out as a speck.
+    float Near = clamp(1.2 - length(uCameraPos - vWorldPos) / 2500.0, 0.3, 1.0);
+    D = mix(vec4(0.5), D, Near);
+    bool bKinds = textureSize(uBaseTexture, 0).y > 1;
+    vec3 Ground = vec3(0.0);
+    float Total = 0.0;
+    for (int I = 0; I < 4; ++I)
+    {
+        float Weight = vColor[I];
+        if (Weight <= 0.0) continue;
+        ivec2 Entry = ivec2(clamp(int(vSlots[I] + 0.5), 0, 255), 0);
+        vec3 C = pow(texelFetch(uBaseTexture, Entry, 0).rgb, vec3(2.2));
+        int Kind = bKinds ? clamp(int(texelFetch(uBaseTexture, Entry + ivec2(0, 1), 0).r * 3.0 + 0.5), 0, 3) : 0;
+        float Grain = D[Kind] - 0.5;
+        // How strongly each kind shows its grain: gravel most, clay least.
+        float Contrast = Kind == 0 ? 1.1 : Kind == 1 ? 0.6 : Kind == 2 ? 1.2 : 1.6;
+        C *= clamp(1.0 + Contrast * Grain, 0.25, 1.8);
+        Ground += Weight * C;
+        Total += Weight;
+    }
+    Ground /= max(Total, 0.001);
+    Ground *= uColor.rgb;
+    // Broad patches keep large flats from looking printed.
+    Ground *= 0.86 + 0.28 * Far.r;
+    // Strata: thin layers of slightly different shade across every steep face.
+    float Wall = 1.0 - W.z;
+    float Layer = fract(sin(floor(vWorldPos.z / 11.0 + D.g * 0.7) * 12.9898) * 43758.5453);
+    Ground *= mix(1.0, 0.8 + 0.4 * Layer, Wall * 0.6);
+    // Hollows gather shade, crests catch light; fresh cuts show darker damp ground, wet bands darker still.
+    Ground *= 1.0 + 0.3 * clamp(vLook.x, -1.0, 1.0);
+    Ground *= mix(1.0, 0.62, clamp(vLook.y, 0.0, 1.0));
+    Wet = clamp(vLook.w, 0.0, 1.0);
+    Ground *= mix(1.0, 0.55, Wet);
+    return Ground;
+}
+
+void main()
+{
+    // Both faces are drawn whatever their winding, so the shading normal is turned to the side
+    // the viewer sees. That side comes from the triangle itself, not from the shading normal:
+    // a slope leaning away from the camera near the horizon is still seen from above.
+    vec3 V = normalize(uCameraPos - vWorldPos);
+    vec3 Ng = cross(dFdx(vWorldPos), dFdy(vWorldPos));
+    float NgLen = length(Ng);
+    Ng = NgLen > 1e-12 ? Ng / NgLen : V;
+    if (dot(Ng, V) < 0.0) Ng = -Ng;
+    vec3 N = vNormal;
+    float NLen = length(N);
+    N = NLen > 1e-6 ? N / NLen : Ng;
+    // Only a clear disagreement turns it: along a silhouette the two are nearly perpendicular
+    // and the shading normal is the better guess. The ground is never turned: it is closed, so
+    // a back face of it that shows at all is one winning a depth tie along a crest against the
+    // front face beside it, and must look like that face, not like the dark underside.
+    if (uShader != 1 && dot(N, Ng) < -0.2) N = -N;
+
+    vec4 Base = vColor * uColor;
+    float Wet = 0.0;
+    if (uHasBaseTexture != 0 && uShader != 1)
+    {
+        vec4 T = texture(uBaseTexture, vUV0);
+        Base *= vec4(pow(T.rgb, vec3(2.2)), T.a);
+    }
+    if (uShader == 1 && uHasBaseTexture != 0)
+    {
+        Base = vec4(TerrainAlbedo(N, Wet), 1.0);
+    }
+    else if (uShader == 1)
+    {
+        // The look bytes of a chunk shift its ground a little so neighbouring chunks of the
+        // same material read as distinct, and wetness darkens it.
+        vec3 Look = vSlots.rgb / 255.0;
+        Base.rgb *= mix(vec3(0.86), vec3(1.14), Look);
+        Base.rgb *= 1.0 - 0.35 * clamp(vLook.x, 0.0, 1.0);
+    }
+    vec3 Color;
+    if (uShader == 2)
+    {
+        Color = Base.rgb * uEmissiveScale + uEmissive;
+    }
+    else
+    {
+        float Roughness = mix(clamp(uRoughness, 0.0, 1.0), 0.25, Wet);
+        float Shininess = mix(64.0, 4.0, Roughness);
+        float SpecScale = 0.25 * (1.0 - Roughness) + 0.3 * Wet;
+        // Under the ground (tunnels, deep pits) less of the sky reaches a surface.
+        // What does arrive has bounced off earth on the way: warmer and without the sky's blue.
+        float Under = uShader == 1 ? clamp(vLook.z / 5.0, 0.0, 1.0) : 0.0;
+        vec3 Sky = SkyLight(N);
+        vec3 Cave = vec3(dot(Sky, vec3(0.3, 0.5, 0.2))) * vec3(1.1, 0.98, 0.85);
+        Color = Base.rgb * mix(Sky, Cave * 0.55, Under);
+        if (uSunEnabled != 0)
+        {
+            float NdotL = max(dot(N, uToSun), 0.0);
+            if (NdotL > 0.0)
+            {
+                vec3 H = normalize(uToSun + V);
+                float Spec = pow(max(dot(N, H), 0.0), Shininess) * SpecScale;
+                Color += (Base.rgb + vec3(Spec)) * NdotL * uSunColor * SunShadow(length(uCameraPos - vWorldPos));
+            }
+        }
+        Color += LocalLights(N, V, Base.rgb, Shininess, SpecScale);
+        Color += uEmissive * uEmissiveScale;
+    }
+    if (uFogEnabled != 0)
+    {
+        vec3 Ray = vWorldPos - uCameraPos;
+        float Length = length(Ray);
+        float Dist = max(Length - uFogParams.w, 0.0);
+        float Falloff = max(uFogParams.y, 1e-7);
+        float DZ = Ray.z;
+        float Line = abs(DZ * Falloff) > 1e-4 ? (1.0 - exp(-DZ * Falloff)) / (DZ * Falloff) : 1.0;
+        float Amount = uFogParams.x * exp(-Falloff * (uCameraPos.z - uFogParams.z)) * Line * Dist;
+        float Fog = 1.0 - exp(-Amount);
+        if (uFogEnd > uFogParams.w) Fog = max(Fog, smoothstep(uFogParams.w, uFogEnd, Length));
+        Fog = min(Fog, uFogMaxOpacity);
+        if (Fog > 0.002)
+        {
+            vec3 FogColor = uFogMatchSky != 0 ? SkyColor(Ray / max(Length, 0.001)) : uFogColor;
+            Color = mix(Color, FogColor, Fog);
+        }
+    }
+    float Alpha = uShader == 3 ? Base.a * uOpacity : 1.0;
+    oColor = vec4(Color, Alpha);
+}
+)";
+
+const char* ShadowVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* ShadowFragmentSource = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle covering the screen, made from the vertex index alone.
+const char* FullscreenVertexSource = R"(#version 330 core
+out vec2 vNdc;
+void main()
+{
+    vec2 P = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = P;
+    gl_Position = vec4(P, 1.0, 1.0);
+}
+)";
+
+const char* SkyFragmentSource = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uClear;
+uniform int uDrawSky;
+out vec4 oColor;
+void main()
+{
+    if (uDrawSky == 0) { oColor = vec4(uClear, 1.0); return; }
+    vec4 Far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec4 Near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+    vec3 Dir = normalize(Far.xyz / Far.w - Near.xyz / Near.w);
+    oColor = vec4(SkyColor(Dir), 1.0);
+}
+)";
+
+const char* ToneFragmentSource = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uHdr;
+uniform float uExposure;
+uniform int uFlipY;
+uniform int uSmoothEdges;
+uniform vec2 uTexel;
+out vec4 oColor;
+vec3 Filmic(vec3 X)
+{
+    // A compact fit of the ACES film curve for its soft shoulder; below about 0.04 the fit
+    // would crush shade to a fifth, so the darks follow a straight line instead and shaded
+    // ground keeps its colour.
+    vec3 Aces = (X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14);
+    return clamp(max(Aces, X * 0.8), 0.0, 1.0);
+}
+vec3 EncodeSrgb(vec3 C)
+{
+    return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), C));
+}
+vec3 Mapped(vec2 UV) { return Filmic(texture(uHdr, UV).rgb * uExposure); }
+float Luma(vec3 C) { return dot(C, vec3(0.299, 0.587, 0.114)); }
+void main()
+{
+    vec2 UV = vNdc * 0.5 + 0.5;
+    if (uFlipY != 0) UV.y = 1.0 - UV.y;
+    vec3 C = Mapped(UV);
+    if (uSmoothEdges != 0)
+    {
+        // Edge smoothing on the mapped picture: find the local edge from the four neighbours'
+        // brightness and blend two samples taken along it (a small FXAA).
+        float LM = Luma(C);
+        float LN = Luma(Mapped(UV + vec2(0.0, uTexel.y)));
+        float LS = Luma(Mapped(UV - vec2(0.0, uTexel.y)));
+        float LE = Luma(Mapped(UV + vec2(uTexel.x, 0.0)));
+        float LW = Luma(Mapped(UV - vec2(uTexel.x, 0.0)));
+        float Lo = min(LM, min(min(LN, LS), min(LE, LW)));
+        float Hi = max(LM, max(max(LN, LS), max(LE, LW)));
+        if (Hi - Lo > max(0.04, Hi * 0.15))
+        {
+            vec2 Dir = vec2(-(LN - LS), LE - LW);
+            float Scale = 1.0 / (min(abs(Dir.x), abs(Dir.y)) + max((LN + LS + LE + LW) * 0.03, 0.004));
+            Dir = clamp(Dir * Scale, vec2(-4.0), vec2(4.0)) * uTexel;
+            vec3 A = 0.5 * (Mapped(UV - Dir * (1.0 / 6.0)) + Mapped(UV + Dir * (1.0 / 6.0)));
+            vec3 B = 0.5 * A + 0.25 * (Mapped(UV - Dir * 0.5) + Mapped(UV + Dir * 0.5));
+            float LB = Luma(B);
+            C = (LB < Lo || LB > Hi) ? A : B;
+        }
+    }
+    oColor = vec4(EncodeSrgb(C), 1.0);
+}
+)";
+
+FString WithSky(const char* Body) { return FString("#version 330 core\n") + SkyFunction + Body; }
+} // namespace
+
+FString GLSceneShaders::SceneVertex() { return SceneVertexSource; }
+FString GLSceneShaders::SceneFragment() { return WithSky(SceneFragmentSource); }
+FString GLSceneShaders::ShadowVertex() { return ShadowVertexSource; }
+FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }
+FString GLSceneShaders::FullscreenVertex() { return FullscreenVertexSource; }
+FString GLSceneShaders::SkyFragment() { return WithSky(SkyFragmentSource); }
+FString GLSceneShaders::ToneFragment() { return ToneFragmentSource; }

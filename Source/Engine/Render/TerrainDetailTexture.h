@@ -1,0 +1,27 @@
+#pragma once
+// The ground's small-scale detail: one tileable 256 x 256 picture whose four channels are the
+// grain of the four kinds of ground the terrain material knows (soil, clay, rock, gravel). Made
+// from a fixed seed the first time it is asked for and kept for the life of the process; the
+// renderer samples it from three sides (triplanar) with mipmaps so it reads the same on floors
+// and walls and calms down with distance.
+
+#include "Engine/Image/Image.h"
+
+/// The kinds of ground look, in the detail picture's channel order.
+enum class ETerrainLook : uint8
+{
+    Soil = 0,   ///< crumbly fine grain with darker clods
+    Clay = 1,   ///< smooth, with faint smeared streaks
+    Rock = 2,   ///< hard blotches crossed by dark cracks
+    Gravel = 3, ///< packed round pebbles of different shades
+};
+
+namespace TerrainDetail
+{
+constexpr int32 Size = 256;
+/// The detail picture (RGBA = soil, clay, rock, gravel grain; 128 is the mean). Thread safe.
+const FImage& Image();
+/// The look a palette material wears, from its class byte (Loose 0, Soft 1, Rock 2, Hard 3,
+/// Special 4) and its name: loose ground named like gravel or pebbles is gravel.
+ETerrainLook LookFor(uint8 MaterialClass, const FString& MaterialName);
+} // namespace TerrainDetail

@@ -1,0 +1,312 @@
+// The ground as the terrain material draws it: rolling hills of two look materials under the
+// site's sun and sky, seen low over the ground so that slopes lean away from the camera near
+// the horizon, where black specks used to show.
+
+#include "RenderTestUtil.h"
+
+#include "Engine/Render/GameViewport.h"
+#include "Engine/Render/TerrainDetailTexture.h"
+
+#include <cmath>
+
+namespace
+{
+float HillHeight(float X, float Y)
+{
+    return 260.0f * std::sin(X * 0.0031f) * std::cos(Y * 0.0043f) + 70.0f * std::sin(X * 0.021f + Y * 0.013f);
+}
+
+// A 60 x 60 m height field in 50 cm steps; the lower ground wears look slot 0, the higher slot 1.
+TSharedPtr<FRenderMesh> MakeHills()
+{
+    FRenderMeshSection S;
+    constexpr int32 Quads = 120;
+    constexpr float Step = 50.0f;
+    for (int32 J = 0; J <= Quads; ++J)
+    {
+        for (int32 I = 0; I <= Quads; ++I)
+        {
+            const float X = float(I) * Step, Y = float(J) * Step - 3000.0f;
+            const float H = HillHeight(X, Y);
+            const float DX = HillHeight(X + 1, Y) - H, DY = HillHeight(X, Y + 1) - H;
+            S.Positions.push_back({X, Y, H});
+            S.Normals.push_back(FRenderVec3{-DX, -DY, 1}.Normalized());
+            const float High = std::clamp((H + 100.0f) / 300.0f, 0.0f, 1.0f);
+            S.Colors.push_back({1.0f - High, High, 0, 0});
+            S.UV[1].push_back({0.0f, I > 50 && I < 60 ? 1.0f : 0.0f}); // a band of fresh cut
+        }
+    }
+    const uint32 Row = uint32(Quads + 1);
+    for (int32 J = 0; J < Quads; ++J)
+    {
+        for (int32 I = 0; I < Quads; ++I)
+        {
+            const uint32 A = uint32(J) * Row + uint32(I);
+            // Wound as the ground mesher winds its faces (clockwise seen from above).
+            S.Triangles.insert(S.Triangles.end(), {A, A + Row + 1, A + 1, A, A + Row, A + Row + 1});
+        }
+    }
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, std::move(S));
+    return Mesh;
+}
+
+// Palette: entry 1 brown soil, entry 2 grey rock; row 1 holds their look kinds.
+TSharedPtr<FRenderMaterial> MakeGroundMaterial()
+{
+    FImage Palette(256, 2);
+    const uint8 Soil[3] = {104, 76, 48}, Rock[3] = {150, 140, 140};
+    for (int32 C = 0; C < 3; ++C)
+    {
+        Palette.At(1, 0)[C] = Soil[C];
+        Palette.At(2, 0)[C] = Rock[C];
+    }
+    Palette.At(1, 1)[0] = uint8(85 * int32(ETerrainLook::Soil));
+    Palette.At(2, 1)[0] = uint8(85 * int32(ETerrainLook::Rock));
+    auto Material = std::make_shared<FRenderMaterial>("M_Terrain", EMaterialShader::Terrain);
+    Material->SetScalarParameterValue("Roughness", 0.9f);
+    Material->bTwoSided = false;
+    Material->SetTextureParameterValue("BaseTexture", std::make_shared<FRenderTexture>(std::move(Palette), false));
+    return Material;
+}
+
+FRenderScene HillScene()
+{
+    FRenderScene Scene;
+    FRenderPrimitive P;
+    P.Mesh = MakeHills();
+    P.Materials = {MakeGroundMaterial()};
+    P.CustomData[0] = 1;
+    P.CustomData[1] = 2;
+    P.CustomData[2] = 1;
+    P.CustomData[3] = 1;
+    Scene.Primitives.push_back(P);
+    FGameViewport::SetSiteAtmosphere(Scene);
+    Scene.Camera = FRenderCamera::FromRotation({-300, 0, 320}, -4, 0, 90);
+    return Scene;
+}
+
+int32 CountBlack(const FImage& Frame)
+{
+    int32 Black = 0;
+    for (int32 Y = 0; Y < Frame.Height; ++Y)
+    {
+        for (int32 X = 0; X < Frame.Width; ++X)
+        {
+            const uint8* P = Frame.At(X, Y);
+            Black += (P[0] < 10 && P[1] < 10 && P[2] < 10) ? 1 : 0;
+        }
+    }
+    return Black;
+}
+// Pixels far darker than every one of their eight neighbours: specks, not shade (shade and
+// shadow edges are darker than some neighbours only).
+int32 CountSpecks(const FImage& Frame)
+{
+    auto Luma = [&Frame](int32 X, int32 Y) {
+        const uint8* P = Frame.At(X, Y);
+        return 0.3f * P[0] + 0.5f * P[1] + 0.2f * P[2];
+    };
+    int32 Specks = 0;
+    for (int32 Y = 1; Y + 1 < Frame.Height; ++Y)
+    {
+        for (int32 X = 1; X + 1 < Frame.Width; ++X)
+        {
+            float Darkest = 1e9f;
+            for (int32 J = -1; J <= 1; ++J)
+            {
+                for (int32 I = -1; I <= 1; ++I)
+                {
+                    if (I != 0 || J != 0)
+                    {
+                        Darkest = std::min(Darkest, Luma(X + I, Y + J));
+                    }
+                }
+            }
+            Specks += Luma(X, Y) < Darkest * 0.6f ? 1 : 0;
+        }
+    }
+    return Specks;
+}
+} // namespace
+
+TEST(TerrainLook, HillsSeenLowShowNoBlackSpecks)
+{
+    // Whatever the edge smoothing, nothing is black; with four samples a pixel not even a
+    // lone dark pixel remains (with one sample, crests one pixel thin may still show as thin
+    // dark lines, which is edge aliasing, not a speck of wrong light).
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FString Error;
+    IRenderer* Multisampled = RenderTest::OffscreenMultisampled(Error);
+    ASSERT_NE(Multisampled, nullptr) << Error;
+    const FRenderScene Scene = HillScene();
+    for (IRenderer* R : {Renderer, Multisampled})
+    {
+        R->RenderFrame(Scene, nullptr);
+        const FImage Frame = *R->ReadLastFrame();
+        EXPECT_EQ(CountBlack(Frame), 0);
+        // And the picture is ground, not an empty sky: the lower half is mostly brown.
+        int32 Ground = 0;
+        for (int32 Y = Frame.Height / 2; Y < Frame.Height; ++Y)
+        {
+            for (int32 X = 0; X < Frame.Width; ++X)
+            {
+                const uint8* P = Frame.At(X, Y);
+                Ground += P[0] > P[2] + 10 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(Ground, Frame.Width * Frame.Height / 4);
+        if (R == Multisampled)
+        {
+            EXPECT_EQ(CountSpecks(Frame), 0);
+        }
+    }
+}
+
+TEST(TerrainLook, DetailPictureIsCentredAndEachKindHasItsOwnGrain)
+{
+    const FImage& Detail = TerrainDetail::Image();
+    ASSERT_EQ(Detail.Width, TerrainDetail::Size);
+    ASSERT_EQ(Detail.Height, TerrainDetail::Size);
+    double Mean[4] = {}, Var[4] = {}, Cross01 = 0, Cross23 = 0;
+    const int32 N = Detail.Width * Detail.Height;
+    for (int32 I = 0; I < N; ++I)
+    {
+        for (int32 C = 0; C < 4; ++C)
+        {
+            Mean[C] += Detail.Pixels[size_t(I) * 4 + size_t(C)];
+        }
+    }
+    for (double& M : Mean)
+    {
+        M /= N;
+    }
+    for (int32 I = 0; I < N; ++I)
+    {
+        double D[4];
+        for (int32 C = 0; C < 4; ++C)
+        {
+            D[C] = Detail.Pixels[size_t(I) * 4 + size_t(C)] - Mean[C];
+            Var[C] += D[C] * D[C];
+        }
+        Cross01 += D[0] * D[1];
+        Cross23 += D[2] * D[3];
+    }
+    for (int32 C = 0; C < 4; ++C)
+    {
+        EXPECT_NEAR(Mean[C], 128.0, 1.5) << "channel " << C;
+        EXPECT_GT(std::sqrt(Var[C] / N), 8.0) << "channel " << C << " has visible grain";
+    }
+    // Different kinds do not share one pattern.
+    EXPECT_LT(std::fabs(Cross01 / std::sqrt(Var[0] * Var[1])), 0.5);
+    EXPECT_LT(std::fabs(Cross23 / std::sqrt(Var[2] * Var[3])), 0.5);
+}
+
+TEST(TerrainLook, MaterialsWearTheLookOfTheirClassAndName)
+{
+    struct FCase
+    {
+        uint8 Class;
+        const char* Name;
+        ETerrainLook Look;
+    };
+    const FCase Cases[] = {{0, "Topsoil", ETerrainLook::Soil}, {0, "Sand", ETerrainLook::Soil},
+                           {0, "GravelLens", ETerrainLook::Gravel}, {1, "Clay", ETerrainLook::Clay},
+                           {2, "Sandstone", ETerrainLook::Rock}, {3, "Granite", ETerrainLook::Rock},
+                           {4, "Crust", ETerrainLook::Rock}};
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(TerrainDetail::LookFor(C.Class, C.Name), C.Look) << C.Name;
+    }
+}
+
+// A tolerant picture comparison: the hills view shrunk to 8 x 6 blocks of mean colour, against
+// the blocks it gave when its look was last approved. Small changes (filtering, rounding, a
+// driver's last bit) stay within the tolerance; a lost sun, lost grain or wrong fog do not.
+TEST(TerrainLook, HillsViewMatchesItsApprovedPictureWithinTolerance)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    Renderer->RenderFrame(HillScene(), nullptr);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    constexpr int32 BX = 8, BY = 6;
+    // RGB of each block, rows top to bottom.
+    static const int32 Approved[BY][BX][3] = {
+        {{192, 206, 220}, {190, 205, 220}, {189, 204, 220}, {188, 203, 219}, {188, 203, 219}, {189, 204, 220}, {190, 205, 220}, {192, 206, 220}},
+        {{200, 210, 221}, {199, 210, 221}, {198, 209, 221}, {197, 209, 221}, {197, 209, 221}, {198, 209, 221}, {199, 210, 221}, {200, 210, 221}},
+        {{208, 214, 220}, {208, 213, 218}, {204, 207, 213}, {200, 203, 209}, {201, 204, 210}, {206, 209, 214}, {208, 212, 217}, {208, 214, 220}},
+        {{132, 124, 122}, {177, 160, 152}, {173, 160, 157}, {175, 165, 164}, {167, 158, 159}, {176, 163, 160}, {183, 167, 161}, {181, 165, 157}},
+        {{87, 70, 56}, {141, 110, 86}, {157, 142, 139}, {147, 135, 136}, {165, 152, 150}, {154, 140, 136}, {152, 121, 93}, {160, 129, 100}},
+        {{92, 66, 41}, {147, 120, 101}, {159, 142, 136}, {160, 147, 143}, {128, 114, 112}, {154, 136, 129}, {150, 129, 117}, {147, 114, 83}}};
+    int32 WorstDiff = 0;
+    double SumDiff = 0;
+    FString Table;
+    for (int32 J = 0; J < BY; ++J)
+    {
+        for (int32 I = 0; I < BX; ++I)
+        {
+            double Sum[3] = {};
+            const int32 X0 = I * Frame.Width / BX, X1 = (I + 1) * Frame.Width / BX;
+            const int32 Y0 = J * Frame.Height / BY, Y1 = (J + 1) * Frame.Height / BY;
+            for (int32 Y = Y0; Y < Y1; ++Y)
+            {
+                for (int32 X = X0; X < X1; ++X)
+                {
+                    for (int32 C = 0; C < 3; ++C)
+                    {
+                        Sum[C] += Frame.At(X, Y)[C];
+                    }
+                }
+            }
+            Table += "{";
+            for (int32 C = 0; C < 3; ++C)
+            {
+                const int32 Mean = int32(std::lround(Sum[C] / double((X1 - X0) * (Y1 - Y0))));
+                const int32 Diff = std::abs(Mean - Approved[J][I][C]);
+                WorstDiff = std::max(WorstDiff, Diff);
+                SumDiff += Diff;
+                Table += std::to_string(Mean) + (C < 2 ? ", " : "}, ");
+            }
+        }
+    }
+    EXPECT_LE(WorstDiff, 16) << "blocks now: " << Table;
+    EXPECT_LE(SumDiff / (BX * BY * 3), 4.0) << "blocks now: " << Table;
+}
+
+// Ground buried under a slab of ground is left out once a frame has shown it hidden, and comes
+// back once the camera goes under the slab.
+TEST(TerrainLook, GroundHiddenUnderTheSurfaceIsLeftOutUntilItShows)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    auto Ground = std::make_shared<FRenderMaterial>("M_Terrain", EMaterialShader::Terrain);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Sky.AmbientIntensity = 1.0f;
+    FRenderPrimitive Slab;
+    Slab.Mesh = RenderTest::MakeQuadFacingMinusX(1500.0f, {0.5f, 0.4f, 0.3f, 1});
+    Slab.Materials = {Ground};
+    // The quad turned to face up, lying at z = 0 over x, y in 0..1500.
+    Slab.LocalToWorld = FRenderMatrix::Translation({750, 750, 0}) * FRenderMatrix::Rotation(90, 0, 0);
+    FRenderPrimitive Buried;
+    Buried.Mesh = RenderTest::MakeCube({0.2f, 0.8f, 0.2f, 1});
+    Buried.Materials = {Ground};
+    Buried.LocalToWorld = FRenderMatrix::Translation({750, 750, -2400}) * FRenderMatrix::Scale({2, 2, 2});
+    Scene.Primitives = {Slab, Buried};
+    Scene.Camera = FRenderCamera::FromRotation({750, 750, 600}, -89, 0, 60);
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        Renderer->RenderFrame(Scene, nullptr);
+    }
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 1);
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesDrawn, 1);
+    // Under the slab, looking down at the buried ground: drawn again a frame later.
+    Scene.Camera = FRenderCamera::FromRotation({750, 750, -1500}, -89, 0, 60);
+    // (The slab, now behind the camera, is the one left out.)
+    for (int32 Frame = 0; Frame < 2; ++Frame)
+    {
+        Renderer->RenderFrame(Scene, nullptr);
+    }
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesDrawn, 1);
+    int32 X = 0, Y = 0;
+    RenderTest::ProjectToPixel(Scene.Camera, {750, 750, -2300}, 320, 180, X, Y);
+    const uint8* P = Renderer->ReadLastFrame()->At(X, Y);
+    EXPECT_GT(P[1], P[0] + 40) << "the green buried block shows";
+}
