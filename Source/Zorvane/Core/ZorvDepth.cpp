@@ -2,7 +2,7 @@
 
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/World/Actor.h"
-#include "Engine/World/Character.h"
+#include "Engine/Physics/Character.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/World/ZorvSiteGround.h"

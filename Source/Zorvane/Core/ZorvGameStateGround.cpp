@@ -4,7 +4,7 @@
 #include "Zorvane/Core/ZorvGameState.h"
 
 #include "Engine/Physics/CapsuleComponent.h"
-#include "Engine/World/CharacterMovementComponent.h"
+#include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Player/ZorvCharacter.h"
