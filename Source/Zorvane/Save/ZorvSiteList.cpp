@@ -1,4 +1,5 @@
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteThumbnail.h"
 
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
@@ -266,7 +267,7 @@ bool DeleteSite(FStringView Slot)
     const bool bDeleted = Files.Delete(Path) && bHadSave;
     Files.Delete(ZorvSaveSlot::BackupFilePath(Slot));
     Files.Delete(ZorvSaveSlot::SummaryPath(Slot));
-    Files.Delete(ZorvSaveSlot::ThumbnailPath(Slot));
+    ZorvSiteThumbnail::DeleteThumbnail(Slot);
     return bDeleted;
 }
 } // namespace ZorvSiteList

@@ -133,3 +133,21 @@ TEST_F(FZorvSiteThumbnailTest, TwoSlotsSavedInOneFrameShareOnePicture)
     EXPECT_EQ(Png->Height, 90);
     EXPECT_EQ(ReadBytes(A), ReadBytes(B));
 }
+
+// A site deleted while its picture is still being encoded leaves no picture behind; the next
+// picture of that slot is written again.
+TEST_F(FZorvSiteThumbnailTest, DeletedSiteDropsItsPictureOnTheWay)
+{
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
+    const FString Path = ZorvSaveSlot::ThumbnailPath("Gone");
+    ZorvSiteThumbnail::EncodeAndWriteThumbnail(Picture(64, 32), 64, 32, {Path}, 0.0);
+    ASSERT_TRUE(FFileManager::Get().FileExists(Path));
+
+    ZorvSiteList::DeleteSite("Gone");
+    EXPECT_FALSE(FFileManager::Get().FileExists(Path));
+    ZorvSiteThumbnail::EncodeAndWriteThumbnail(Picture(64, 32), 64, 32, {Path}, 0.0);
+    EXPECT_FALSE(FFileManager::Get().FileExists(Path));
+
+    ZorvSiteThumbnail::EncodeAndWriteThumbnail(Picture(64, 32), 64, 32, {Path}, 0.0);
+    EXPECT_TRUE(FFileManager::Get().FileExists(Path));
+}
