@@ -35,6 +35,15 @@ void ReleaseEnet()
 }
 
 constexpr size_t ChannelCount = 2;
+
+// ENet would otherwise put together packets of up to 32 MB, and hold as much per peer, before
+// the driver's size check ever sees them: a peer never gets to make us hold more than one
+// message's worth.
+void CapHost(ENetHost* Host)
+{
+    Host->maximumPacketSize = NetLimits::MaxMessageBytes;
+    Host->maximumWaitingData = NetLimits::MaxMessageBytes;
+}
 } // namespace
 
 struct FEnetTransport::FState
@@ -298,6 +307,7 @@ bool FEnetTransport::Listen(const FString& Address, uint16 Port, int32 MaxPeers,
         OutError = Str::Printf("could not open UDP port %u", unsigned(Port));
         return false;
     }
+    CapHost(State->Host);
     State->Start();
     return true;
 }
@@ -324,6 +334,7 @@ FNetPeerId FEnetTransport::Connect(const FString& Host, uint16 Port, FString& Ou
         OutError = "could not open a UDP socket";
         return 0;
     }
+    CapHost(State->Host);
     const FNetPeerId Peer = State->NextReservedPeer++;
     {
         std::lock_guard<std::mutex> Lock(State->Mutex);
