@@ -1415,7 +1415,9 @@ bool FNetDriver::ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar)
     {
         return false;
     }
-    const FNetFunction* Function = FNetFunctionRegistry::Find(Target->GetClass(), FName(FunctionName));
+    // Only looked up: interning a name a peer made up would keep it for the rest of the run.
+    const FName Name = FName::Find(FunctionName);
+    const FNetFunction* Function = Name.IsNone() ? nullptr : FNetFunctionRegistry::Find(Target->GetClass(), Name);
     if (!Function)
     {
         return false;
