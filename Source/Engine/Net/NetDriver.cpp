@@ -239,18 +239,26 @@ void FNetDriver::Tick(double DeltaSeconds)
 
     if (bServer)
     {
-        // Joiners that never say hello do not keep a slot.
-        TArray<uint32> Stale;
+        // Joiners that never say hello, or never finish loading the map, do not keep a slot. A
+        // client that has loaded and waits for the host's own travel is not stalled.
+        TArray<std::pair<uint32, const char*>> Stale;
         for (auto& Pair : Connections)
         {
-            if (Pair.second->State == ENetConnectionState::AwaitingHello && Time - Pair.second->ConnectTime > NetLimits::HandshakeTimeoutSeconds)
+            const FNetConnection& Connection = *Pair.second;
+            const double InStage = Time - Connection.StageTime;
+            if (Connection.State == ENetConnectionState::AwaitingHello && InStage > NetLimits::HandshakeTimeoutSeconds)
             {
-                Stale.push_back(Pair.first);
+                Stale.emplace_back(Pair.first, "no hello in time");
+            }
+            else if (Connection.State == ENetConnectionState::LoadingMap && !Connection.bClientMapLoaded &&
+                     InStage > NetLimits::TimeoutSeconds)
+            {
+                Stale.emplace_back(Pair.first, "the map was not loaded in time");
             }
         }
-        for (uint32 Id : Stale)
+        for (const auto& [Id, Reason] : Stale)
         {
-            CloseConnection(Id, "no hello in time");
+            CloseConnection(Id, Reason);
         }
         ReplicateObjects();
     }
@@ -276,6 +284,7 @@ void FNetDriver::HandleEvent(FNetTransportEvent& Event)
             Connection->Peer = Event.Peer;
             Connection->ConnectTime = Time;
             Connection->LastReceiveTime = Time;
+            Connection->StageTime = Time;
             ConnectionOfPeer[Event.Peer] = Connection->ConnectionId;
             Connections[Connection->ConnectionId] = std::move(Connection);
             return;
@@ -505,6 +514,7 @@ void FNetDriver::SendWelcome(FNetConnection& Connection, const FString& MapUrl)
 {
     Connection.State = ENetConnectionState::LoadingMap;
     Connection.bClientMapLoaded = false;
+    Connection.StageTime = Time;
     TArray<uint8> Bytes;
     FArchiveWriter Ar(Bytes);
     Ar.Write<uint8>(MSG_Welcome);
@@ -630,6 +640,7 @@ void FNetDriver::BeginTravel(const FString& MapUrl)
         }
         Connection.State = ENetConnectionState::LoadingMap;
         Connection.bClientMapLoaded = false;
+        Connection.StageTime = Time;
         Connection.Shadows.clear();
         TArray<uint8> Bytes;
         FArchiveWriter Ar(Bytes);

@@ -70,3 +70,65 @@ TEST(NetAbuse, UnknownFunctionNamesAreNotKept)
     EXPECT_TRUE(FName::Find("ZorvNetAbuse_NoSuchPart").IsNone());
     EXPECT_EQ(Site.Server->GetStats().MalformedMessages, 4u);
 }
+
+namespace
+{
+/// A client that is welcomed and never reports its map loaded.
+struct FStalledJoiner
+{
+    UObject* Root = nullptr;
+    TUniquePtr<FNetDriver> Driver;
+    bool bWelcomed = false;
+};
+
+TUniquePtr<FStalledJoiner> JoinAndStall(FNetTestSite& Site, const FString& Name)
+{
+    auto Joiner = std::make_unique<FStalledJoiner>();
+    Joiner->Root = NewObject<UObject>(nullptr, FName(Str::Printf("NetAbuseStalled_%s", Name.c_str())));
+    Joiner->Driver = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Site.Wire), Joiner->Root);
+    FStalledJoiner* Raw = Joiner.get();
+    Joiner->Driver->OnLoadMap = [Raw](const FString&) { Raw->bWelcomed = true; };
+    FString Error;
+    Joiner->Driver->Connect("127.0.0.1", FNetTestSite::Port, Name, FString(), Error);
+    for (int32 Frame = 0; Frame < 4; ++Frame)
+    {
+        Joiner->Driver->Tick(1.0 / 30.0);
+        Site.Pump(1);
+    }
+    return Joiner;
+}
+} // namespace
+
+TEST(NetAbuse, StalledJoinersDoNotHoldSlots)
+{
+    FNetTestSite Site(4);
+    TArray<TUniquePtr<FStalledJoiner>> Stalled;
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        Stalled.push_back(JoinAndStall(Site, Str::Printf("Stalled%d", Index)));
+        ASSERT_TRUE(Stalled.back()->bWelcomed);
+    }
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 4);
+    FNetTestClient& Early = Site.Join("Early");
+    ASSERT_EQ(Early.Failures.size(), 1u);
+    EXPECT_EQ(Early.Failures[0].second, "Server full.");
+    // One connected at the socket and never said hello.
+    FLoopbackTransport Silent(Site.Wire);
+    FString Error;
+    Silent.Connect("127.0.0.1", FNetTestSite::Port, Error);
+    Site.Pump(1);
+    EXPECT_EQ(Site.Server->GetConnections().size(), 4u);
+
+    // Past the time-out every stalled stage is closed, and a real player gets in.
+    Site.Pump(22, 1.0);
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 1);
+    EXPECT_EQ(Site.Server->GetConnections().size(), 0u);
+    FNetTestClient& Late = Site.Join("Late");
+    EXPECT_TRUE(Late.Failures.empty());
+    EXPECT_EQ(Site.Logins.size(), 1u);
+    for (auto& Joiner : Stalled)
+    {
+        Joiner->Driver.reset();
+        Joiner->Root->MarkAsGarbage();
+    }
+}
