@@ -300,7 +300,6 @@ bool FEnetTransport::Listen(const FString& Address, uint16 Port, int32 MaxPeers,
         return false;
     }
     EnetAddress.port = Port;
-    // One slot more than the game admits, so a refused player still hears why.
     State->Host = enet_host_create(&EnetAddress, static_cast<size_t>(std::max(1, MaxPeers)), ChannelCount, 0, 0);
     if (!State->Host)
     {
@@ -308,6 +307,9 @@ bool FEnetTransport::Listen(const FString& Address, uint16 Port, int32 MaxPeers,
         return false;
     }
     CapHost(State->Host);
+    // One machine cannot take every peer: ENet ignores further connect attempts from an address
+    // that already holds this many.
+    State->Host->duplicatePeers = static_cast<size_t>(NetLimits::MaxPeersPerAddress);
     State->Start();
     return true;
 }

@@ -156,9 +156,10 @@ void FNetDriver::SetRoot(UObject* NewRoot)
 
 bool FNetDriver::Listen(uint16 Port, FString& OutError, const FString& Address)
 {
-    // The transport keeps one slot beyond the site's players so that a refused joiner still
-    // gets the reason instead of silence.
-    const int32 TransportSlots = std::max(1, Settings.MaxPlayers);
+    // The transport keeps many more peers than the site has players, so that idle or half-open
+    // sockets (closed by the hello time-out) lock nobody out and a joiner refused for a full
+    // site still gets the reason instead of silence.
+    const int32 TransportSlots = std::max(NetLimits::MaxTransportPeers, Settings.MaxPlayers + 1);
     if (!Transport->Listen(Address, Port, TransportSlots, OutError))
     {
         UE_LOG(LogNet, Error, "Could not listen on port %u: %s", unsigned(Port), OutError.c_str());

@@ -31,13 +31,13 @@ public:
     FRawEnetClient(const FRawEnetClient&) = delete;
     FRawEnetClient& operator=(const FRawEnetClient&) = delete;
 
-    bool Connect(uint16 Port)
+    bool Connect(uint16 Port, int32 Seconds = 5)
     {
         ENetAddress Address{};
         enet_address_set_host_ip(&Address, "127.0.0.1");
         Address.port = Port;
         Peer = enet_host_connect(Host, &Address, 2, 0);
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
         while (std::chrono::steady_clock::now() < Deadline)
         {
             ENetEvent Event;
@@ -138,4 +138,39 @@ TEST(EnetTransport, PacketsOverTheMessageCapAreNeverReassembled)
         }
         EXPECT_EQ(bBigArrived, Case.bArrives) << Case.Bytes;
     }
+}
+
+TEST(EnetTransport, OneAddressGetsOnlyAFewPeers)
+{
+    FEnetTransport Transport;
+    FString Error;
+    constexpr uint16 Port = 27792;
+    ASSERT_TRUE(Transport.Listen("127.0.0.1", Port, NetLimits::MaxTransportPeers, Error)) << Error;
+    TArray<TUniquePtr<FRawEnetClient>> Clients;
+    for (int32 Index = 0; Index < NetLimits::MaxPeersPerAddress; ++Index)
+    {
+        Clients.push_back(std::make_unique<FRawEnetClient>());
+        EXPECT_TRUE(Clients.back()->Connect(Port)) << Index;
+    }
+    // One more from the same address is not answered.
+    FRawEnetClient Extra;
+    EXPECT_FALSE(Extra.Connect(Port, 1));
+    int32 Connected = 0;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < Deadline)
+    {
+        for (auto& Client : Clients)
+        {
+            Client->Service();
+        }
+        Extra.Service();
+        TArray<FNetTransportEvent> Events;
+        Transport.Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            Connected += Event.Kind == FNetTransportEvent::EKind::Connected;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(Connected, NetLimits::MaxPeersPerAddress);
 }

@@ -132,3 +132,30 @@ TEST(NetAbuse, StalledJoinersDoNotHoldSlots)
         Joiner->Root->MarkAsGarbage();
     }
 }
+
+TEST(NetAbuse, IdleSocketsDoNotLockPlayersOut)
+{
+    FNetTestSite Site(4);
+    // More idle sockets than the site has player slots.
+    TArray<TUniquePtr<FLoopbackTransport>> Idle;
+    for (int32 Index = 0; Index < 6; ++Index)
+    {
+        Idle.push_back(std::make_unique<FLoopbackTransport>(Site.Wire));
+        FString Error;
+        Idle.back()->Connect("127.0.0.1", FNetTestSite::Port, Error);
+    }
+    Site.Pump(1);
+    EXPECT_EQ(Site.Server->GetConnections().size(), 6u);
+
+    for (const char* Name : {"Ada", "Bo", "Cy"})
+    {
+        FNetTestClient& Player = Site.Join(Name);
+        EXPECT_TRUE(Player.Failures.empty()) << Name;
+    }
+    EXPECT_EQ(Site.Logins.size(), 3u);
+    // The site is full: the next real player hears so.
+    FNetTestClient& Late = Site.Join("Dee");
+    ASSERT_EQ(Late.Failures.size(), 1u);
+    EXPECT_EQ(Late.Failures[0].first, ENetworkFailure::FailureReceived);
+    EXPECT_EQ(Late.Failures[0].second, "Server full.");
+}
