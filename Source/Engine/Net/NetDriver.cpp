@@ -1,5 +1,6 @@
 #include "Engine/Net/NetDriver.h"
 
+#include "Engine/Core/LogRateLimit.h"
 #include "Engine/Core/ProjectSettings.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Archive.h"
@@ -26,8 +27,11 @@ enum EMessageType : uint8
 
 constexpr uint32 HelloMagic = 0x54454E5Au; // "ZNET"
 constexpr uint16 ProtocolVersion = 1;
-// A peer that keeps sending garbage is not worth the log lines.
+// A peer that keeps sending garbage or calls the host refuses is not worth the log lines or the
+// frame time: this many within one window of seconds closes its connection. A player whose calls
+// are now and then refused (a dig a lagging client thought in reach) stays well below it.
 constexpr int32 MaxMalformedPerConnection = 50;
+constexpr double MalformedWindowSeconds = 10.0;
 
 bool ReadText(FArchiveReader& Ar, FString& Out, size_t MaxBytes)
 {
@@ -388,17 +392,43 @@ void FNetDriver::HandleMessage(FNetConnection& Connection, ENetChannelType Chann
 void FNetDriver::Malformed(FNetConnection& Connection, const char* What)
 {
     ++Stats.MalformedMessages;
-    ++Connection.MalformedCount;
-    const FString Who = Connection.PlayerName.empty() ? Str::Printf("peer %u", Connection.Peer) : Connection.PlayerName;
-    if (Connection.MalformedCount <= 5)
+    int32 Suppressed = 0;
+    if (MalformedLog.Allow(Time, Suppressed))
     {
-        UE_LOG(LogNet, Warning, "Dropped %s from %s", What, Who.c_str());
+        UE_LOG(LogNet, Warning, "Dropped %s from %s%s", What, WhoIs(Connection).c_str(), FLogRateLimit::SuppressedNote(Suppressed).c_str());
     }
+    Strike(Connection);
+}
+
+void FNetDriver::RefuseCall(FNetConnection& Connection, const FString& Line)
+{
+    ++Stats.RefusedCalls;
+    int32 Suppressed = 0;
+    if (RefusedLog.Allow(Time, Suppressed))
+    {
+        UE_LOG(LogNet, Warning, "%s%s", Line.c_str(), FLogRateLimit::SuppressedNote(Suppressed).c_str());
+    }
+    Strike(Connection);
+}
+
+void FNetDriver::Strike(FNetConnection& Connection)
+{
+    if (Time - Connection.StrikeWindowStart >= MalformedWindowSeconds || Time < Connection.StrikeWindowStart)
+    {
+        Connection.StrikeWindowStart = Time;
+        Connection.MalformedCount = 0;
+    }
+    ++Connection.MalformedCount;
     if (bServer && Connection.MalformedCount > MaxMalformedPerConnection)
     {
-        UE_LOG(LogNet, Warning, "Closing the connection of %s: too many malformed messages", Who.c_str());
-        CloseConnection(Connection.ConnectionId, "malformed messages");
+        UE_LOG(LogNet, Warning, "Closing the connection of %s: too many malformed messages or refused calls", WhoIs(Connection).c_str());
+        CloseConnection(Connection.ConnectionId, "malformed messages or refused calls");
     }
+}
+
+FString FNetDriver::WhoIs(const FNetConnection& Connection)
+{
+    return Connection.PlayerName.empty() ? Str::Printf("peer %u", Connection.Peer) : Connection.PlayerName;
 }
 
 void FNetDriver::SendMessage(FNetConnection& Connection, ENetChannelType Channel, TArray<uint8> Bytes)
@@ -1440,16 +1470,15 @@ bool FNetDriver::ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar)
         const FReplicatedObject& Entry = Objects[NetId];
         if (Function->Kind != ENetFunctionKind::Server || Entry.Params.OwnerConnectionId != Connection.ConnectionId)
         {
-            ++Stats.RefusedCalls;
-            UE_LOG(LogNet, Warning, "Refused %s on %s from %s: not a server call of an object that player owns",
-                   Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str());
+            // The connection may close here: nothing below touches it.
+            RefuseCall(Connection, Str::Printf("Refused %s on %s from %s: not a server call of an object that player owns",
+                                               Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str()));
             return true;
         }
         if (!Function->ReceiveAndCall(Target, Arguments, true))
         {
-            ++Stats.RefusedCalls;
-            UE_LOG(LogNet, Warning, "Dropped %s on %s from %s: its arguments were malformed or failed validation",
-                   Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str());
+            RefuseCall(Connection, Str::Printf("Dropped %s on %s from %s: its arguments were malformed or failed validation",
+                                               Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str()));
         }
         return true;
     }

@@ -159,3 +159,77 @@ TEST(NetAbuse, IdleSocketsDoNotLockPlayersOut)
     EXPECT_EQ(Late.Failures[0].first, ENetworkFailure::FailureReceived);
     EXPECT_EQ(Late.Failures[0].second, "Server full.");
 }
+
+namespace
+{
+/// Counts the LogNet warnings written while it is attached.
+class FWarningCounter final : public FOutputDevice
+{
+public:
+    FWarningCounter() { FLog::AddOutputDevice(this); }
+    ~FWarningCounter() override { FLog::RemoveOutputDevice(this); }
+    FWarningCounter(const FWarningCounter&) = delete;
+    FWarningCounter& operator=(const FWarningCounter&) = delete;
+    void Serialize(const FLogLine& Line) override
+    {
+        if (Line.Category == &LogNet && Line.Verbosity == ELogVerbosity::Warning)
+        {
+            ++Warnings;
+        }
+    }
+    int32 Warnings = 0;
+};
+} // namespace
+
+TEST(NetAbuse, AFloodOfRefusedCallsIsQuietAndClosesTheAbuser)
+{
+    FNetTestSite Site;
+    FNetTestClient& Good = Site.Join("Good");
+    Site.Join("Abuser");
+    FNetObjectParams Params;
+    Params.OwnerConnectionId = Site.ConnectionIdOf("Good");
+    UNetTestActor* GoodActor = NewObject<UNetTestActor>(Site.ServerRoot);
+    const uint32 GoodId = Site.Server->AddReplicatedObject(GoodActor, Params);
+    Params.OwnerConnectionId = Site.ConnectionIdOf("Abuser");
+    UNetTestActor* AbuserActor = NewObject<UNetTestActor>(Site.ServerRoot);
+    const uint32 AbuserId = Site.Server->AddReplicatedObject(AbuserActor, Params);
+    Site.Pump();
+    const FNetPeerId Peer = ServerPeerOf(Site, "Abuser");
+    ASSERT_NE(Peer, 0u);
+
+    // Two kinds of refusal: a call on an object the abuser does not own, and arguments that
+    // fail validation on its own.
+    TArray<uint8> BadHealth;
+    {
+        FArchiveWriter Ar(BadHealth);
+        Ar.Write<int32>(5000);
+    }
+    FWarningCounter Counter;
+    for (int32 Index = 0; Index < 2000; ++Index)
+    {
+        Site.ServerTransport->InjectReceived(Peer, ENetChannelType::Reliable,
+                                             Index % 2 ? CallMessage(GoodId, "", "ServerSetHealth", BadHealth)
+                                                       : CallMessage(AbuserId, "", "ServerSetHealth", BadHealth));
+    }
+    Site.Pump(2);
+    EXPECT_EQ(GoodActor->Health, 100);
+    EXPECT_EQ(AbuserActor->Health, 100);
+    EXPECT_EQ(Site.ConnectionIdOf("Abuser"), 0u) << "the abuser is closed";
+    EXPECT_LE(Counter.Warnings, 12);
+    EXPECT_LE(Site.Server->GetStats().RefusedCalls, 60u);
+
+    // The good player is unharmed, and an occasional refusal over a long session is no abuse.
+    UNetTestActor* GoodCopy = Site.CopyOf<UNetTestActor>(Good, GoodActor);
+    ASSERT_NE(GoodCopy, nullptr);
+    FNetConnection* GoodConnection = Site.Server->FindConnection(Site.ConnectionIdOf("Good"));
+    ASSERT_NE(GoodConnection, nullptr);
+    for (int32 Second = 0; Second < 120; ++Second)
+    {
+        Site.ServerTransport->InjectReceived(GoodConnection->Peer, ENetChannelType::Reliable, CallMessage(GoodId, "", "ServerSetHealth", BadHealth));
+        Site.Pump(1, 1.0);
+    }
+    EXPECT_NE(Site.ConnectionIdOf("Good"), 0u);
+    GoodCopy->ServerSetHealth(77);
+    Site.Pump();
+    EXPECT_EQ(GoodActor->Health, 77);
+}
