@@ -236,7 +236,7 @@ void FNetDriver::Tick(double DeltaSeconds)
     Time += std::max(0.0, DeltaSeconds);
 
     TArray<FNetTransportEvent> Events;
-    Transport->Poll(Events);
+    Transport->Poll(Events, NetLimits::MaxEventsPerTick);
     for (FNetTransportEvent& Event : Events)
     {
         HandleEvent(Event);

@@ -174,3 +174,41 @@ TEST(EnetTransport, OneAddressGetsOnlyAFewPeers)
     }
     EXPECT_EQ(Connected, NetLimits::MaxPeersPerAddress);
 }
+
+TEST(EnetTransport, APeerThatOutrunsTheGameIsDisconnected)
+{
+    FEnetTransport Transport;
+    FString Error;
+    constexpr uint16 Port = 27793;
+    ASSERT_TRUE(Transport.Listen("127.0.0.1", Port, NetLimits::MaxTransportPeers, Error)) << Error;
+    FRawEnetClient Client;
+    ASSERT_TRUE(Client.Connect(Port));
+    // The game reads nothing while the peer sends more messages than the transport holds.
+    const size_t Sent = NetLimits::MaxQueuedEventsPerPeer + 500;
+    for (size_t Index = 0; Index < Sent; ++Index)
+    {
+        Client.Send(1, 16, 0x22, 0);
+        if (Index % 64 == 0)
+        {
+            Client.Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    size_t Received = 0;
+    bool bDisconnected = false;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!bDisconnected && std::chrono::steady_clock::now() < Deadline)
+    {
+        Client.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        TArray<FNetTransportEvent> Events;
+        Transport.Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            Received += Event.Kind == FNetTransportEvent::EKind::Received;
+            bDisconnected |= Event.Kind == FNetTransportEvent::EKind::Disconnected;
+        }
+    }
+    EXPECT_TRUE(bDisconnected);
+    EXPECT_LE(Received, NetLimits::MaxQueuedEventsPerPeer);
+}

@@ -233,3 +233,22 @@ TEST(NetAbuse, AFloodOfRefusedCallsIsQuietAndClosesTheAbuser)
     Site.Pump();
     EXPECT_EQ(GoodActor->Health, 77);
 }
+
+TEST(NetAbuse, OneFrameHandlesABoundedShareOfAFlood)
+{
+    FNetTestSite Site;
+    Site.Join("Flooder");
+    const FNetPeerId Peer = ServerPeerOf(Site, "Flooder");
+    ASSERT_NE(Peer, 0u);
+    // Calls for an object that is gone are no fault of the sender, so none closes the flooder.
+    constexpr size_t Flood = 3000;
+    for (size_t Index = 0; Index < Flood; ++Index)
+    {
+        Site.ServerTransport->InjectReceived(Peer, ENetChannelType::Reliable, CallMessage(999999, "", "ServerSetHealth"));
+    }
+    Site.Server->Tick(1.0 / 30.0);
+    TArray<FNetTransportEvent> Left;
+    Site.ServerTransport->Poll(Left);
+    EXPECT_EQ(Left.size(), Flood - NetLimits::MaxEventsPerTick);
+    EXPECT_NE(Site.ConnectionIdOf("Flooder"), 0u);
+}
