@@ -26,17 +26,6 @@ TArray<uint8> CallMessage(uint32 NetId, const FString& Subobject, const FString&
     return Bytes;
 }
 
-FNetPeerId ServerPeerOf(FNetTestSite& Site, const FString& PlayerName)
-{
-    for (FNetConnection* Connection : Site.Server->GetConnections())
-    {
-        if (Connection->PlayerName == PlayerName)
-        {
-            return Connection->Peer;
-        }
-    }
-    return 0;
-}
 } // namespace
 
 TEST(NetAbuse, UnknownFunctionNamesAreNotKept)
@@ -49,7 +38,7 @@ TEST(NetAbuse, UnknownFunctionNamesAreNotKept)
     UNetTestActor* Actor = NewObject<UNetTestActor>(Site.ServerRoot);
     const uint32 NetId = Site.Server->AddReplicatedObject(Actor, Params);
     Site.Pump();
-    const FNetPeerId Peer = ServerPeerOf(Site, "Attacker");
+    const FNetPeerId Peer = Site.PeerOf("Attacker");
     ASSERT_NE(Peer, 0u);
 
     // Names no class has, on the object and on a subobject the object has not.
@@ -194,7 +183,7 @@ TEST(NetAbuse, AFloodOfRefusedCallsIsQuietAndClosesTheAbuser)
     UNetTestActor* AbuserActor = NewObject<UNetTestActor>(Site.ServerRoot);
     const uint32 AbuserId = Site.Server->AddReplicatedObject(AbuserActor, Params);
     Site.Pump();
-    const FNetPeerId Peer = ServerPeerOf(Site, "Abuser");
+    const FNetPeerId Peer = Site.PeerOf("Abuser");
     ASSERT_NE(Peer, 0u);
 
     // Two kinds of refusal: a call on an object the abuser does not own, and arguments that
@@ -238,7 +227,7 @@ TEST(NetAbuse, OneFrameHandlesABoundedShareOfAFlood)
 {
     FNetTestSite Site;
     Site.Join("Flooder");
-    const FNetPeerId Peer = ServerPeerOf(Site, "Flooder");
+    const FNetPeerId Peer = Site.PeerOf("Flooder");
     ASSERT_NE(Peer, 0u);
     // Calls for an object that is gone are no fault of the sender, so none closes the flooder.
     constexpr size_t Flood = 3000;
@@ -251,4 +240,76 @@ TEST(NetAbuse, OneFrameHandlesABoundedShareOfAFlood)
     Site.ServerTransport->Poll(Left);
     EXPECT_EQ(Left.size(), Flood - NetLimits::MaxEventsPerTick);
     EXPECT_NE(Site.ConnectionIdOf("Flooder"), 0u);
+}
+
+// Everything at once, as a long evening of a careless and a hostile crowd: hundreds of joins and
+// leaves, stalled joiners, and a steady flood of refused calls. A real player still gets in
+// within two seconds of frames, and the host keeps nothing of those who left.
+TEST(NetAbuse, SoakJoinsStallsAndAFloodThenARealPlayerGetsIn)
+{
+    FNetTestSite Site(4);
+    constexpr double Frame = 1.0 / 30.0;
+    for (int32 Cycle = 0; Cycle < 500; ++Cycle)
+    {
+        FNetTestClient& Visitor = Site.Join("Visitor");
+        Visitor.Driver->Shutdown();
+        Site.Pump(1);
+        Site.Clients.pop_back();
+    }
+    EXPECT_EQ(Site.Logins.size(), 500u);
+    EXPECT_EQ(Site.Logouts.size(), 500u);
+    EXPECT_TRUE(Site.Server->GetConnections().empty());
+
+    TArray<TUniquePtr<FStalledJoiner>> Stalled;
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        Stalled.push_back(JoinAndStall(Site, Str::Printf("SoakStalled%d", Index)));
+    }
+    FLoopbackTransport Silent(Site.Wire);
+    FString Error;
+    Silent.Connect("127.0.0.1", FNetTestSite::Port, Error);
+
+    // About a megabyte a second of refused calls, from abusers who come back when closed.
+    FNetObjectParams Params;
+    UNetTestActor* HostActor = NewObject<UNetTestActor>(Site.ServerRoot);
+    const uint32 HostActorId = Site.Server->AddReplicatedObject(HostActor, Params);
+    const TArray<uint8> Call = CallMessage(HostActorId, "", "ServerSetHealth", {1, 0, 0, 0});
+    const size_t CallsPerFrame = (1024 * 1024 / 30) / Call.size();
+    int32 Abusers = 0;
+    for (int32 Step = 0; Step < 25 * 30; ++Step)
+    {
+        FString Name = Str::Printf("Abuser%d", Abusers);
+        if (Abusers == 0 || Site.ConnectionIdOf(Name) == 0)
+        {
+            Name = Str::Printf("Abuser%d", ++Abusers);
+            Site.Join(Name);
+        }
+        const FNetPeerId Abuser = Site.PeerOf(Name);
+        for (size_t Index = 0; Index < CallsPerFrame && Abuser != 0; ++Index)
+        {
+            Site.ServerTransport->InjectReceived(Abuser, ENetChannelType::Reliable, Call);
+        }
+        Site.Pump(1, Frame);
+    }
+    EXPECT_EQ(HostActor->Health, 100);
+    EXPECT_GT(Abusers, 1) << "abusers are closed";
+
+    // A real player: the stalled joiners have timed out, and the flood is over.
+    EXPECT_LE(Site.Server->GetNumPlayers(), 2);
+    FNetTestClient& Real = Site.Join("Real");
+    int32 Frames = 0;
+    while (Site.ConnectionIdOf("Real") != 0 && !Site.Server->FindConnection(Site.ConnectionIdOf("Real"))->IsOpen() && Frames < 60)
+    {
+        Site.Pump(1, Frame);
+        ++Frames;
+    }
+    EXPECT_TRUE(Real.Failures.empty());
+    ASSERT_NE(Site.ConnectionIdOf("Real"), 0u);
+    EXPECT_TRUE(Site.Server->FindConnection(Site.ConnectionIdOf("Real"))->IsOpen());
+    EXPECT_LT(Frames, 60);
+    for (auto& Joiner : Stalled)
+    {
+        Joiner->Driver.reset();
+        Joiner->Root->MarkAsGarbage();
+    }
 }
