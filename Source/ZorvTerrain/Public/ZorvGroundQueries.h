@@ -4,6 +4,8 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/IntPoint.h"
 
+#include <functional>
+
 struct FZorvTerrainConfig;
 class FZorvVoxelWorld;
 
@@ -18,4 +20,7 @@ int32 ComputeGroundSignature(const FZorvTerrainConfig& Config);
 float FindLowestSurface(const FZorvTerrainConfig& Config, FIntPoint* OutColumn = nullptr);
 /// The generated (undug) surface height of World's ground at terrain-local (XCm, YCm).
 float GetSurfaceHeightCm(const FZorvVoxelWorld& World, float XCm, float YCm);
+/// The generated surface height (cm) at a voxel column of the ground Config generates, from a
+/// generator of its own that the returned function keeps; game thread.
+std::function<float(int32 X, int32 Y)> MakeColumnSurfaceSampler(const FZorvTerrainConfig& Config);
 } // namespace ZorvGroundQueries

@@ -1,21 +1,42 @@
 #pragma once
 // AZorvBackdrop: the scenery around the site, spawned by the site terrain at its own transform
-// with itself as owner. The scenery itself belongs to the camp and atmosphere work and is not
-// built yet: Build leaves the backdrop empty. Game thread only.
+// with itself as owner and built at once: the ring of land out to the horizon (hills, far
+// mountains, the river's valley beyond the east edge and the access track leaving the west
+// edge) and the river's water. Every machine builds its own from the same terrain
+// configuration, so it is never replicated. Game thread only.
 
+#include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
+#include "Zorvane/World/ZorvBackdropLand.h"
 
 class AZorvSiteTerrain;
+class UProceduralMeshComponent;
 
 class AZorvBackdrop : public AActor
 {
     ZCLASS(AZorvBackdrop, AActor, Zorvane)
 public:
     AZorvBackdrop();
+
+    /// Builds the land and the water from Terrain's configuration; nothing without a terrain.
+    void Build(const AZorvSiteTerrain* Terrain);
+
+    FZorvBackdropSettings Settings;
+    /// The site's maximum X (cm); Build sets it from the site it builds.
+    float SiteMaxXCm = 6400.f;
+
+    TObjectPtr<UProceduralMeshComponent> Mesh;
+    TObjectPtr<UProceduralMeshComponent> Water;
+
+    /// The land's shape for the site last built (null before Build).
+    const FZorvBackdropLand* GetLand() const { return Land.get(); }
+
+private:
+    TUniquePtr<FZorvBackdropLand> Land;
 };
 
 namespace ZorvBackdrop
 {
-/// Builds the scenery from the site terrain's configuration and generator. For now: nothing.
+/// Builds the scenery from the site terrain's configuration and generator.
 void Build(AZorvBackdrop* Backdrop, const AZorvSiteTerrain& Terrain);
 } // namespace ZorvBackdrop

@@ -1,0 +1,68 @@
+#pragma once
+// FZorvBackdropLand: the shape of the land around the site, out to the horizon: the hills
+// that rise away from the site, the far ridges and mountains, the meandering river beyond the
+// east edge and the access track that leaves the west edge. Pure functions of the site's
+// rectangle, the generator's surface and the backdrop's settings, so every machine builds the
+// same land; and the builders of the land ring mesh and the river's water surface.
+// Game thread only.
+
+#include "Engine/Core/Math/Color.h"
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Math/Vector2D.h"
+
+#include <functional>
+
+/// The backdrop's settings (the actor's editable properties).
+struct FZorvBackdropSettings
+{
+    int32 AngularSegments = 384;
+    int32 Rings = 190;
+    float RiverOffsetCm = 3400.f;
+    float RiverHalfWidthCm = 850.f;
+    float RiverShoreCm = 280.f;
+    float RiverBankCm = 1900.f;
+    float WaterZ = -75.f;
+    float RiverDepthCm = 110.f;
+    float OuterRadiusCm = 260000.f;
+};
+
+/// A built mesh's streams.
+struct FZorvBackdropMesh
+{
+    TArray<FVector> Vertices;
+    TArray<int32> Triangles;
+    TArray<FVector> Normals;
+    TArray<FVector2D> UV0;
+    TArray<FColor> Colors;
+    /// A hash of every stream, equal for equal meshes.
+    uint32 Hash() const;
+};
+
+class FZorvBackdropLand
+{
+public:
+    using FColumnSurface = std::function<float(int32 X, int32 Y)>;
+
+    /// The site rectangle in cm (terrain-local) and the generator's column surface.
+    FZorvBackdropLand(const FZorvBackdropSettings& InSettings, float MinX, float MaxX, float MinY, float MaxY, FColumnSurface InSurface);
+
+    static float FbmNoise2D(FVector2D P, int32 Octaves);
+    float RiverCenterX(float Y) const;
+    float RiverProfileZ(float D) const;
+    float RiverHalfWidthAtDepth(float Depth) const;
+    float RiverBandWeight(float X, float Y) const;
+    double TrackCenterY(float X) const;
+    float TrackBandWeight(float X, float Y) const;
+    /// The land's height at (X, Y); OutMountain: how much of it is mountain, 0..1.
+    float LandHeightAt(float X, float Y, float& OutMountain) const;
+
+    FZorvBackdropMesh BuildLandRing() const;
+    FZorvBackdropMesh BuildWater() const;
+
+    const FZorvBackdropSettings Settings;
+    const float MinX, MaxX, MinY, MaxY;
+    const float CX, CY, HX, HY;
+
+private:
+    FColumnSurface Surface;
+};

@@ -1,0 +1,97 @@
+#include "Zorvane/World/ZorvBackdropLand.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace
+{
+// A gently rolling stand-in for the generator's surface.
+float Rolling(int32 X, int32 Y)
+{
+    return 30.f * std::sin(X * 0.01f) + 20.f * std::cos(Y * 0.013f);
+}
+
+FZorvBackdropLand MakeLand(FZorvBackdropSettings Settings = {})
+{
+    return FZorvBackdropLand(Settings, -6400.f, 6400.f, -6400.f, 6400.f, &Rolling);
+}
+} // namespace
+
+TEST(ZorvBackdropLand, RiverProfileAndWidth)
+{
+    const FZorvBackdropLand Land = MakeLand();
+    EXPECT_FLOAT_EQ(Land.RiverProfileZ(0.f), -75.f - 110.f);
+    EXPECT_FLOAT_EQ(Land.RiverProfileZ(850.f), -75.f);
+    EXPECT_FLOAT_EQ(Land.RiverProfileZ(850.f + 280.f), -35.f);
+    EXPECT_FLOAT_EQ(Land.RiverHalfWidthAtDepth(0.f), 850.f);
+    EXPECT_FLOAT_EQ(Land.RiverHalfWidthAtDepth(110.f), 0.f);
+    EXPECT_NEAR(Land.RiverHalfWidthAtDepth(55.f), 850.f * std::sqrt(0.5f), 1e-3f);
+    // 500 sin(1.3) + 3400 + 0 + 6400 at Y = 0.
+    EXPECT_NEAR(Land.RiverCenterX(0.f), 500.f * std::sin(1.3f) + 9800.f, 1e-2f);
+}
+
+TEST(ZorvBackdropLand, RiverBandReachesTheBankAndNeverDividesByZero)
+{
+    const FZorvBackdropLand Land = MakeLand();
+    const float C = Land.RiverCenterX(0.f);
+    EXPECT_FLOAT_EQ(Land.RiverBandWeight(C, 0.f), 1.f);
+    EXPECT_FLOAT_EQ(Land.RiverBandWeight(C + 1000.f, 0.f), 1.f);  // within half width and shore
+    EXPECT_FLOAT_EQ(Land.RiverBandWeight(C + 1900.f, 0.f), 0.f);  // the far bank's end
+    EXPECT_GT(Land.RiverBandWeight(C + 1500.f, 0.f), 0.f);
+    // On the site side the band reaches back to 150 cm short of the site edge.
+    EXPECT_FLOAT_EQ(Land.RiverBandWeight(6400.f + 150.f, 0.f), 0.f);
+    EXPECT_GT(Land.RiverBandWeight(6400.f + 400.f, 0.f), 0.f);
+
+    // A bank no wider than the water and its shore: a sharp edge, no division by zero.
+    FZorvBackdropSettings Narrow;
+    Narrow.RiverBankCm = 1000.f;
+    Narrow.RiverHalfWidthCm = 800.f;
+    Narrow.RiverShoreCm = 200.f;
+    const FZorvBackdropLand Sharp = MakeLand(Narrow);
+    const float SC = Sharp.RiverCenterX(0.f);
+    EXPECT_FLOAT_EQ(Sharp.RiverBandWeight(SC + 999.f, 0.f), 1.f);
+    EXPECT_FLOAT_EQ(Sharp.RiverBandWeight(SC + 1001.f, 0.f), 0.f);
+    EXPECT_TRUE(std::isfinite(Sharp.RiverBandWeight(SC + 1000.f, 0.f)));
+}
+
+TEST(ZorvBackdropLand, HeightsOnTheRiverAndInsideTheSite)
+{
+    const FZorvBackdropLand Land = MakeLand();
+    float M = 0.f;
+    const float C = Land.RiverCenterX(2000.f);
+    EXPECT_NEAR(Land.LandHeightAt(C, 2000.f, M), -185.f, 1e-3f);
+    // Inside the site the land follows the generator's surface.
+    EXPECT_NEAR(Land.LandHeightAt(1000.f, 500.f, M), Rolling(40, 20), 1e-3f);
+    EXPECT_FLOAT_EQ(M, 0.f);
+    // The track leaves the west edge on the centre line.
+    EXPECT_DOUBLE_EQ(Land.TrackCenterY(-6400.f), 0.0);
+    EXPECT_FLOAT_EQ(Land.TrackBandWeight(-7000.f, float(Land.TrackCenterY(-7000.f))), 1.f);
+    EXPECT_FLOAT_EQ(Land.TrackBandWeight(0.f, 0.f), 0.f);
+}
+
+TEST(ZorvBackdropLand, SameConfigurationSameMeshes)
+{
+    FZorvBackdropSettings Small;
+    Small.AngularSegments = 8; // raised to 16
+    Small.Rings = 2;           // raised to 4
+    const FZorvBackdropMesh A = MakeLand(Small).BuildLandRing();
+    const FZorvBackdropMesh B = MakeLand(Small).BuildLandRing();
+    ASSERT_EQ(A.Vertices.size(), 64u);
+    EXPECT_EQ(A.Triangles.size(), size_t(3 * 16 * 6));
+    EXPECT_EQ(A.Hash(), B.Hash());
+    // Ring 0 along +X lies 40 cm inside the site's edge.
+    EXPECT_NEAR(A.Vertices[0].X, 6400.0 - 40.0, 1e-2);
+    for (const FVector& N : A.Normals)
+    {
+        EXPECT_GE(N.Z, 0.0);
+    }
+
+    FZorvBackdropSettings Other = Small;
+    Other.RiverOffsetCm = 5000.f;
+    EXPECT_NE(MakeLand(Other).BuildLandRing().Hash(), A.Hash());
+
+    const FZorvBackdropMesh WaterA = MakeLand().BuildWater();
+    EXPECT_EQ(WaterA.Hash(), MakeLand().BuildWater().Hash());
+    EXPECT_EQ(WaterA.Vertices.size() % 9, 0u);
+    EXPECT_EQ(WaterA.Triangles.size(), (WaterA.Vertices.size() / 9 - 1) * 8 * 6);
+}
