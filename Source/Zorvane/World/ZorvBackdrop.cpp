@@ -1,6 +1,11 @@
 #include "Zorvane/World/ZorvBackdrop.h"
 
 #include "Engine/Asset/AssetRegistry.h"
+#include "Engine/Audio/AudioComponent.h"
+#include "Engine/Audio/SoundAttenuation.h"
+#include "Engine/Core/Math/Math.h"
+#include "Engine/World/PlayerController.h"
+#include "Engine/World/World.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
@@ -18,6 +23,73 @@ AZorvBackdrop::AZorvBackdrop()
     Water->SetupAttachment(Mesh.Get());
     Water->SetCollisionProfileName(FName("NoCollision"));
     Water->SetCastShadow(false);
+    PrimaryActorTick.bCanEverTick = true;
+    SetActorTickInterval(0.25f);
+}
+
+float AZorvBackdrop::ForestVolumeAt(float LocalZ)
+{
+    return std::max((1.f - FMath::Clamp((-LocalZ - 150.f) / 600.f, 0.f, 1.f)) * 0.35f, 0.001f);
+}
+
+void AZorvBackdrop::BeginPlay()
+{
+    Super::BeginPlay();
+    if (GetNetMode() == NM_DedicatedServer)
+    {
+        return;
+    }
+    FAssetRegistry& Registry = FAssetRegistry::Get();
+    if (USoundBase* River = Cast<USoundBase>(Registry.LoadObjectByPath("/Game/Zorvane/Audio/AMB_River.AMB_River")))
+    {
+        UAudioComponent* Audio = NewObject<UAudioComponent>(this, FName("RiverAudio"));
+        Audio->SetSound(River);
+        USoundAttenuation* Fade = NewObject<USoundAttenuation>(this, FName("RiverFade"));
+        Fade->Attenuation.AttenuationShapeExtents = FVector(400.0, 0.0, 0.0);
+        Fade->Attenuation.FalloffDistance = 4500.f;
+        Audio->AttenuationSettings = Fade;
+        Audio->SetVolumeMultiplier(0.9f);
+        Audio->SetupAttachment(GetRootComponent());
+        Audio->RegisterComponent();
+        Audio->Play();
+        RiverAudio = Audio;
+    }
+    if (USoundBase* Forest = Cast<USoundBase>(Registry.LoadObjectByPath("/Game/Zorvane/Audio/AMB_Forest.AMB_Forest")))
+    {
+        UAudioComponent* Audio = NewObject<UAudioComponent>(this, FName("ForestAudio"));
+        Audio->SetSound(Forest);
+        Audio->SetVolumeMultiplier(0.35f);
+        Audio->SetupAttachment(GetRootComponent());
+        Audio->RegisterComponent();
+        Audio->Play();
+        ForestAudio = Audio;
+    }
+}
+
+void AZorvBackdrop::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    UWorld* World = GetWorld();
+    APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
+    if (!Controller || !Land)
+    {
+        return;
+    }
+    FVector Eye;
+    FRotator View;
+    Controller->GetPlayerViewPoint(Eye, View);
+    const FTransform& Frame = GetActorTransform();
+    const FVector Local = Frame.InverseTransformPosition(Eye);
+    if (UAudioComponent* River = RiverAudio.Get())
+    {
+        // Heard from the point of its centre line level with the listener.
+        const float Y = float(Local.Y);
+        River->SetWorldLocation(Frame.TransformPosition(FVector(Land->RiverCenterX(Y), Y, Settings.WaterZ + 30.f)));
+    }
+    if (UAudioComponent* Forest = ForestAudio.Get())
+    {
+        Forest->SetVolumeMultiplier(ForestVolumeAt(float(Local.Z)));
+    }
 }
 
 void AZorvBackdrop::Build(const AZorvSiteTerrain* Terrain)

@@ -10,6 +10,7 @@
 #include "Zorvane/World/ZorvBackdropLand.h"
 
 class AZorvSiteTerrain;
+class UAudioComponent;
 class UProceduralMeshComponent;
 
 class AZorvBackdrop : public AActor
@@ -20,6 +21,12 @@ public:
 
     /// Builds the land and the water from Terrain's configuration; nothing without a terrain.
     void Build(const AZorvSiteTerrain* Terrain);
+    void BeginPlay() override;
+    void Tick(float DeltaSeconds) override;
+
+    /// The forest's volume for a listener LocalZ cm above the site's origin: full down to
+    /// 1.5 m below it, faded out by 7.5 m below, never quite silent.
+    static float ForestVolumeAt(float LocalZ);
 
     FZorvBackdropSettings Settings;
     /// The site's maximum X (cm); Build sets it from the site it builds.
@@ -27,6 +34,8 @@ public:
 
     TObjectPtr<UProceduralMeshComponent> Mesh;
     TObjectPtr<UProceduralMeshComponent> Water;
+    TObjectPtr<UAudioComponent> RiverAudio;
+    TObjectPtr<UAudioComponent> ForestAudio;
 
     /// The land's shape for the site last built (null before Build).
     const FZorvBackdropLand* GetLand() const { return Land.get(); }

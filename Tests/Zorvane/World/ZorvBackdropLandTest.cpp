@@ -95,3 +95,14 @@ TEST(ZorvBackdropLand, SameConfigurationSameMeshes)
     EXPECT_EQ(WaterA.Vertices.size() % 9, 0u);
     EXPECT_EQ(WaterA.Triangles.size(), (WaterA.Vertices.size() / 9 - 1) * 8 * 6);
 }
+
+#include "Zorvane/World/ZorvBackdrop.h"
+
+TEST(ZorvBackdrop, ForestFadesAsTheListenerDigsDown)
+{
+    EXPECT_FLOAT_EQ(AZorvBackdrop::ForestVolumeAt(0.f), 0.35f);
+    EXPECT_FLOAT_EQ(AZorvBackdrop::ForestVolumeAt(-150.f), 0.35f);
+    EXPECT_FLOAT_EQ(AZorvBackdrop::ForestVolumeAt(-450.f), 0.175f);
+    EXPECT_FLOAT_EQ(AZorvBackdrop::ForestVolumeAt(-750.f), 0.001f);
+    EXPECT_FLOAT_EQ(AZorvBackdrop::ForestVolumeAt(-5000.f), 0.001f);
+}
