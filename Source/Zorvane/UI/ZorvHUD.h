@@ -1,0 +1,92 @@
+#pragma once
+// AZorvHUD: the site map's HUD. Once a frame it draws the whole in-game interface through its
+// UI context, immediately and without a retained widget tree, reading everything from the local
+// pawn, the local player controller and the game state: the shade bands, the top bar (money,
+// depths, clock, level), the hotbar with the status gauges, the crosshair, the focus prompts,
+// name tags over the other workers, the crew board and the SYNCING line. Clicks on its hit
+// boxes come back through NotifyHitBoxClick. It keeps no replicated state. Game thread only.
+
+#include "Engine/Object/WeakObjectPtr.h"
+#include "Engine/World/HUD.h"
+#include "Zorvane/UI/ZorvHUDRules.h"
+#include "Zorvane/UI/ZorvUIContext.h"
+
+class AZorvCharacter;
+class AZorvGameState;
+class AZorvPlayerController;
+class APlayerState;
+class UZorvResourceDef;
+
+/// Per other worker: the tag's fade and when its line of sight is tested next.
+struct FZorvNameTagState
+{
+    TWeakObjectPtr<AZorvCharacter> Character;
+    float Alpha = 0.0f;
+    bool bVisible = false;
+    double NextTraceTime = 0.0;
+};
+
+class AZorvHUD : public AHUD
+{
+    ZCLASS(AZorvHUD, AHUD, Zorvane)
+public:
+    AZorvHUD();
+
+    void NotifyHitBoxClick(FName BoxName) override;
+    void DrawHUD() override;
+
+    FZorvUIContext UIContext;
+    float UIScale = 1.0f;
+    /// A pointer position in virtual units; while x is 0 or more it replaces the mouse.
+    double PointerOverrideX = -1, PointerOverrideY = -1;
+    /// Draw-time statistics of DrawHUD, read by the self-tests.
+    double DrawMsTotal = 0;
+    double DrawMsMax = 0;
+    int32 DrawCount = 0;
+
+    TArray<FZorvNameTagState> NameTags;
+    double LastNameTagTime = 0;
+    /// Last seen container litres per hotbar slot, and when each last gained litres.
+    float SlotFill[16] = {};
+    double SlotFillTime[16] = {};
+    /// Terminal purchases shown as the "SHOP PURCHASE" toast.
+    ZorvHUD::FZorvPurchaseToast PurchaseToast;
+    /// Edges of the prompt stack drawn this frame; -1 when none.
+    float PromptStackTop = -1;
+    float PromptStackBottom = -1;
+
+    /// The terminal page reports a purchase the host confirmed; only these count as shop
+    /// purchases (money leaving for wages or fines never shows the toast).
+    void NoteShopPurchase(int64 Cents);
+
+    // --- Panels (virtual units; called from DrawHUD, public for the self-tests) ---
+
+    void DrawShadeBands();
+    void DrawTopBar(const AZorvGameState& GameState, const AZorvCharacter* Pawn);
+    void DrawPurchaseToast(float X, float Y);
+    void DrawHotbar(AZorvCharacter& Pawn);
+    void DrawStatusGauges(const AZorvCharacter& Pawn, float X, float Y);
+    void DrawCrosshair(const AZorvCharacter& Pawn, bool bWantsCursor);
+    void DrawFocusPrompts(const AZorvCharacter& Pawn, bool bWantsCursor);
+    /// The prompt stack of one prompt text: lines grow upwards from 719.34.
+    void DrawPromptLines(FStringView Prompt);
+    void DrawNameTags();
+    void DrawCrewBoard(const AZorvPlayerController* Controller, const AZorvGameState& GameState, float X, float Y, float W);
+    void DrawSyncingLine(double RealSeconds);
+
+    /// The colour a resource is shown in: its pile colour brightened; brown without one.
+    static FLinearColor ResourceColour(const UZorvResourceDef* Resource);
+    /// The host's player state: the local one on the host, else the one the game state names.
+    static const APlayerState* FindHostState(const AZorvGameState& GameState, const AZorvPlayerController* Controller);
+
+private:
+    double WorldSeconds() const;
+};
+
+namespace ZorvHUD
+{
+/// The HUD's owning player controller when it is an AZorvPlayerController.
+AZorvPlayerController* GetZorvController(const AHUD* Hud);
+/// Spoil-sack capacity in litres for the gauge; 0 (no sack gauge) until the sack carries one.
+float SackCapacityLitres(const AZorvCharacter& Pawn);
+} // namespace ZorvHUD
