@@ -52,7 +52,7 @@ FOLDER_FLOORS = {
         ["Object"],
         ["Asset", "Image", "Automation"],
         ["World"],
-        ["Input", "Net"],  # Audio joins this floor when it comes
+        ["Input", "Net", "Audio"],
         ["Physics"],
         ["Render"],
         ["Launch"],

@@ -8,6 +8,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libsdl2-dev libbullet-dev libenet-dev libfreetype-dev
   libcurl4-openssl-dev nlohmann-json3-dev
+  libopenal-dev libsndfile1-dev sox
   libegl-dev libgl-dev libgles-dev libegl1-mesa libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core

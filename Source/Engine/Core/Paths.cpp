@@ -19,6 +19,8 @@ struct FPathState
     bool bInitialized = false;
     FString SavedDir;
     FString ContentDir;
+    /// Options whose runs keep to a folder of their own, with that folder's suffix.
+    TArray<std::pair<FString, FString>> IsolatedRunOptions;
 };
 
 FPathState& State()
@@ -85,6 +87,21 @@ void InitializeLocked(FPathState& S, FStringView CommandLine)
     }
 
     FString Suffix;
+    const bool bSavedNamed = (FParse::Value(CommandLine, "saved=", Saved) && !Saved.empty()) ||
+                             (FParse::Value(CommandLine, "saveddirsuffix=", Suffix) && !Suffix.empty());
+    if (!bSavedNamed)
+    {
+        for (const auto& [Option, IsolatedSuffix] : S.IsolatedRunOptions)
+        {
+            FString Value;
+            if (FParse::Value(CommandLine, Option, Value))
+            {
+                S.SavedDir += IsolatedSuffix;
+                break;
+            }
+        }
+    }
+    Suffix.clear();
     if (FParse::Value(CommandLine, "saveddirsuffix=", Suffix) && !Suffix.empty())
     {
         // The suffix extends the folder's own name, so it must not carry a path of its own.
@@ -140,6 +157,17 @@ void FPaths::Initialize(FStringView CommandLine)
     FPathState& S = State();
     std::lock_guard Lock(S.Mutex);
     InitializeLocked(S, CommandLine);
+}
+
+void FPaths::AddIsolatedRunOption(FStringView Option, FStringView Suffix)
+{
+    if (!IsSafeFileName(Suffix))
+    {
+        return;
+    }
+    FPathState& S = State();
+    std::lock_guard Lock(S.Mutex);
+    S.IsolatedRunOptions.emplace_back(FString(Option), FString(Suffix));
 }
 
 void FPaths::SetProjectSavedDir(const FString& Dir)

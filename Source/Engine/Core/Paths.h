@@ -26,6 +26,12 @@ public:
     /// Works the folders out of a command line (normally FCommandLine::Get()) and the
     /// environment. Called by the launcher; calling again (tests) replaces the folders.
     static void Initialize(FStringView CommandLine);
+    /// Runs that must never touch the player's own files name their option here (for example
+    /// "ZorvAutoTest="): when a command line holds Option but names no saved folder (neither
+    /// "-saved=" nor "-saveddirsuffix="), Initialize uses the default saved folder with Suffix
+    /// appended to its name. A Suffix that is not a plain name is ignored. Callable from static
+    /// initialisers; takes effect at the next Initialize.
+    static void AddIsolatedRunOption(FStringView Option, FStringView Suffix);
     /// Sets the saved folder directly (tests). The sub-folders follow it.
     static void SetProjectSavedDir(const FString& Dir);
     static void SetContentDir(const FString& Dir);

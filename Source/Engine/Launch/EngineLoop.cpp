@@ -12,6 +12,7 @@
 #include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/Input/InputDeviceState.h"
 #include "Engine/Object/ObjectTable.h"
+#include "Engine/Audio/AudioDevice.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/PlayerController.h"
@@ -120,6 +121,8 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // Sound: the speakers in a window; headless runs mix into the loopback output, heard by no one.
+    FAudioDevice::Startup(Options.Render.Mode == ERenderMode::Window ? EAudioOutput::Speakers : EAudioOutput::Loopback);
     UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("Engine"));
     Engine->Init();
 
@@ -131,6 +134,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         Engine->Shutdown();
         Engine->MarkAsGarbage();
         FObjectTable::Get().PurgeGarbage();
+        FAudioDevice::Shutdown();
         return 1;
     }
 
@@ -223,6 +227,10 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
             }
         }
         Engine->Tick(static_cast<float>(Delta));
+        if (FAudioDevice* Audio = FAudioDevice::Get())
+        {
+            Audio->Tick(Engine->GetCurrentWorld(), static_cast<float>(Delta));
+        }
         if (Viewport)
         {
             Viewport->Draw(Engine->GetCurrentWorld());
@@ -257,6 +265,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     Engine->MarkAsGarbage();
     FObjectTable::Get().PurgeGarbage();
     FGameViewport::SetActive(nullptr);
+    FAudioDevice::Shutdown();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
     return 0;

@@ -1,5 +1,6 @@
 #include "Engine/Render/WorldSceneGatherer.h"
 
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Render/Components/MeshComponent.h"
 #include "Engine/Render/Components/SpotLightComponent.h"
 #include "Engine/Render/RenderConversions.h"
@@ -50,7 +51,25 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
             {
                 continue;
             }
-            if (UMeshComponent* MeshComponent = Cast<UMeshComponent>(Component))
+            if (UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(Component))
+            {
+                const UStaticMesh* Mesh = Instanced->GetStaticMesh();
+                if (!Mesh || !Mesh->GetRenderMesh() || !Instanced->IsVisible() || Mesh->GetRenderMesh()->Sections.empty())
+                {
+                    continue;
+                }
+                for (int32 I = 0; I < Instanced->GetInstanceCount(); ++I)
+                {
+                    FRenderPrimitive P;
+                    P.Mesh = Mesh->GetRenderMesh();
+                    P.LocalToWorld = RenderConvert::ToRender(Instanced->GetInstanceWorldTransform(I));
+                    P.Materials.push_back(Instanced->GetInstanceMaterial(I));
+                    P.bCastShadow = Instanced->bCastShadow;
+                    P.MaxDrawDistanceCm = Instanced->CachedMaxDrawDistance;
+                    OutScene.Primitives.push_back(std::move(P));
+                }
+            }
+            else if (UMeshComponent* MeshComponent = Cast<UMeshComponent>(Component))
             {
                 TSharedPtr<FRenderMesh> Mesh = MeshComponent->GetRenderMesh();
                 if (!Mesh || !MeshComponent->IsVisible() || Mesh->Sections.empty())

@@ -77,6 +77,11 @@ public:
     /// Eye location and view rotation of this player.
     virtual void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const;
 
+    /// Look input in degrees, added to the control rotation at once (a view that is nudged
+    /// ends where it was nudged to).
+    void AddPitchInput(float Degrees) { SetControlRotation(GetControlRotation() + FRotator(Degrees, 0.0, 0.0)); }
+    void AddYawInput(float Degrees) { SetControlRotation(GetControlRotation() + FRotator(0.0, Degrees, 0.0)); }
+
     void Destroyed() override;
 
 protected:

@@ -13,6 +13,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
 #include "ZorvTerrain/Public/ZorvOpResult.h"
+#include "ZorvTerrain/Public/ZorvPlaneFit.h"
 
 class FZorvTerrainGenerator;
 class FZorvVoxelWorld;
@@ -86,10 +87,6 @@ private:
 
 namespace ZorvTerrain
 {
-/// Root-mean-square distance in cm of the points from their least-squares plane; OutMeanHeight
-/// receives the points' mean Z. An empty list gives 0 and leaves OutMeanHeight untouched. Any thread.
-float FitPlane(const TArray<FVector>& Points, float& OutMeanHeight);
-
 /// The material a fill takes at (X, Y, Z): of the 3 x 3 x 3 neighbourhood inside the block, the
 /// densest solid voxel that is neither air nor bedrock (the first of equals); 0 when none.
 uint8 PickFillMaterial(const FZorvGroundBlock& Block, int32 X, int32 Y, int32 Z);

@@ -303,11 +303,9 @@ void AZorvGameState::MulticastSiteCall_Implementation(EZorvSfx Sfx, float Volume
     UWorld* World = GetWorld();
     SiteCallAt = World ? World->GetTimeSeconds() : 0.0;
     LastSiteCall = static_cast<int32>(Sfx);
-    UZorvFXSubsystem* FX = UZorvFXSubsystem::Get(this);
-    APlayerController* First = World ? World->GetFirstPlayerController() : nullptr;
-    if (FX && FX->IsCueTableLoaded() && First && First->IsLocalController())
+    if (UZorvFXSubsystem* FX = UZorvFXSubsystem::Get(this))
     {
-        FX->PlaySiteCall(Sfx, Volume);
+        FX->PlayForListener(Sfx, Volume);
     }
 }
 

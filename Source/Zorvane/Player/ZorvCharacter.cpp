@@ -955,6 +955,23 @@ UZorvInventoryComponent* AZorvCharacter::GetHotbar() const
     return Inventory.Get();
 }
 
+FVector AZorvCharacter::GetClodCatchPoint() const { return GetHeldItemTip(IsLocallyControlled() && IsViewModelVisible()); }
+
+bool AZorvCharacter::IsViewModelVisible() const
+{
+    const UStaticMeshComponent* Model = ViewModel.Get();
+    return Model && Model->IsVisible();
+}
+
+FVector AZorvCharacter::GetHeldItemTip(bool bFirstPerson) const
+{
+    if (const UStaticMeshComponent* Held = bFirstPerson ? ViewModel.Get() : HeldThirdPerson.Get(); Held && Held->GetStaticMesh())
+    {
+        return Held->GetComponentLocation() + Held->GetForwardVector() * 27.0;
+    }
+    return GetActorLocation() + GetActorForwardVector() * 40.0 + FVector(0, 0, 5);
+}
+
 bool AZorvCharacter::GiveOrSwapItem(const FZorvItemInstance& Item, const FVector& Location)
 {
     UZorvInventoryComponent* Hotbar = Inventory.Get();

@@ -22,6 +22,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
 #include "Engine/Physics/Character.h"
+#include "Zorvane/FX/ZorvClodCatcher.h"
 #include "Zorvane/FX/ZorvSfx.h"
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Player/ZorvKnockState.h"
@@ -50,7 +51,7 @@ class UZorvToolDef;
 struct FInputActionValue;
 struct FZorvItemInstance;
 
-class AZorvCharacter : public ACharacter, public IZorvWorker
+class AZorvCharacter : public ACharacter, public IZorvWorker, public IZorvClodCatcher
 {
     ZCLASS(AZorvCharacter, ACharacter, Zorvane)
 public:
@@ -311,6 +312,19 @@ public:
     void ClientStagger_Implementation(const FVector& Push);
     void ClientBlackout();
     void ClientBlackout_Implementation();
+
+    /// 0 at rest; a clod landing in the held item sets it to 1 (the held item bounces).
+    float CatchPulse = 0.0f;
+    /// The world point 27 cm along the held item: the first-person view model (true) or the
+    /// third-person held mesh (false); without that mesh, 40 cm in front of the pawn, 5 cm up.
+    FVector GetHeldItemTip(bool bFirstPerson) const;
+    /// Whether the first-person view model is shown.
+    bool IsViewModelVisible() const;
+    /// Clods fly into the held item's tip: first person while this worker is played here and
+    /// its view model shows, else third person.
+    FVector GetClodCatchPoint() const override;
+    /// A caught clod bounces the held item.
+    void OnClodCaught() override { CatchPulse = 1.0f; }
 
     // --- Remote calls: server to everyone ---
     void MulticastSfx(EZorvSfx Cue, const FVector& Location);

@@ -174,20 +174,19 @@ bool SaveSite(UWorld* World, const IZorvSiteRecord* Site, const FZorvSaveSlot& S
     const double Start = NowMs();
     UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
     const FZorvGatherStats Stats = Gather(World, *Site, Slot, Session, *Record);
-    const double WriteStart = NowMs();
-    int32 Bytes = 0;
-    const bool bWritten = ZorvSiteSave::WriteRecord(World, Slot, *Record, bQueued, bThumbnail, std::move(OnSaved), &Bytes);
+    ZorvSiteSave::FZorvWriteStats Written;
+    const bool bWritten = ZorvSiteSave::WriteRecord(World, Slot, *Record, bQueued, bThumbnail, std::move(OnSaved), &Written);
     const double End = NowMs();
     if (bWritten)
     {
         Session.DugChunksBySlot[Slot.Name()] = Stats.DugChunks;
         UE_LOG(LogZorvane, Log,
                "Saved '%s': %d bytes (terrain %d bytes, %d chunks (%d encoded now), %d piles, %d items, %d placeables, %d players) in %.1f ms on the game "
-               "thread: terrain %.1f, world %.1f, serialise and %s %.1f",
-               Slot.Name().c_str(), Bytes, static_cast<int32>(Record->TerrainBytes.size()), Stats.DugChunks, Stats.EncodedNow,
+               "thread: terrain %.1f, world %.1f, serialise %.1f, %s %.1f, thumbnail request %.1f",
+               Slot.Name().c_str(), Written.Bytes, static_cast<int32>(Record->TerrainBytes.size()), Stats.DugChunks, Stats.EncodedNow,
                static_cast<int32>(Record->Piles.size()), static_cast<int32>(Record->Items.size()), static_cast<int32>(Record->Placeables.size()),
-               static_cast<int32>(Record->Players.size()), End - Start, Stats.TerrainMs, Stats.WorldMs, bQueued ? "file write queued" : "file write",
-               End - WriteStart);
+               static_cast<int32>(Record->Players.size()), End - Start, Stats.TerrainMs, Stats.WorldMs, Written.SerialiseMs,
+               bQueued ? "file write queued" : "file write", Written.WriteMs, Written.ThumbnailMs);
     }
     Record->MarkAsGarbage();
     if (OutMs)

@@ -1,4 +1,5 @@
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteThumbnail.h"
 
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
@@ -157,6 +158,38 @@ UZorvSaveGame* LoadSiteRecord(const FZorvSaveSlot& Slot, FString* OutFileName)
     return nullptr;
 }
 
+UZorvSaveGame* LoadWorldRecord(const FZorvSaveSlot& Slot, FString* OutFileName)
+{
+    ZorvSaveWriter::WaitForPendingWrite();
+    const FString Path = Slot.SaveFilePath();
+    if (!FFileManager::Get().FileExists(Path))
+    {
+        UE_LOG(LogZorvane, Warning, "LoadWorld: no save at %s", Path.c_str());
+        return nullptr;
+    }
+    FString Problem;
+    UZorvSaveGame* Record = ReadUsableRecord(Path, Problem);
+    FString Used = Path;
+    if (!Record)
+    {
+        UE_LOG(LogZorvane, Error, "LoadWorld: %s unreadable or from a newer build; trying backup.", Path.c_str());
+        Used = Slot.BackupFilePath();
+        FString BackupProblem;
+        Record = ReadUsableRecord(Used, BackupProblem);
+        if (!Record)
+        {
+            UE_LOG(LogZorvane, Error, "LoadWorld: %s unreadable or from a newer build (%s); site '%s' is not loaded.", Used.c_str(),
+                   BackupProblem.c_str(), Slot.Name().c_str());
+            return nullptr;
+        }
+    }
+    if (OutFileName)
+    {
+        *OutFileName = FPaths::GetCleanFilename(Used);
+    }
+    return Record;
+}
+
 namespace
 {
 // The first usable record of the slot's ".sav" and ".bak", without log lines of its own.
@@ -266,7 +299,7 @@ bool DeleteSite(FStringView Slot)
     const bool bDeleted = Files.Delete(Path) && bHadSave;
     Files.Delete(ZorvSaveSlot::BackupFilePath(Slot));
     Files.Delete(ZorvSaveSlot::SummaryPath(Slot));
-    Files.Delete(ZorvSaveSlot::ThumbnailPath(Slot));
+    ZorvSiteThumbnail::DeleteThumbnail(Slot);
     return bDeleted;
 }
 } // namespace ZorvSiteList

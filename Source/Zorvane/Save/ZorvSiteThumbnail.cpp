@@ -32,6 +32,9 @@ TSharedPtr<TArray<FString>> GCapturePaths;
 // Two thumbnails of one slot taken in different frames are encoded by independent pool tasks;
 // holding this around each write keeps them from sharing "<path>.tmp" at the same time.
 std::mutex GThumbnailWriteMutex;
+// Thumbnails of sites deleted while their picture was still on its way: the write is dropped,
+// so a deleted site leaves no picture behind. Guarded by GThumbnailWriteMutex.
+TSet<FString> GDiscardedPaths;
 } // namespace
 
 namespace ZorvSiteThumbnail
@@ -62,6 +65,10 @@ void CaptureThumbnail(UWorld* World, const FZorvSaveSlot& Slot)
         return;
     }
     const FString Path = Slot.ThumbnailPath();
+    {
+        const std::lock_guard<std::mutex> Lock(GThumbnailWriteMutex);
+        GDiscardedPaths.erase(Path);
+    }
     const double RequestTime = FPlatformTime::Seconds();
     const uint64 Frame = GFrameCounter.load();
     if (GCaptureFrame == Frame && GCapturePaths)
@@ -90,6 +97,18 @@ void CaptureThumbnail(UWorld* World, const FZorvSaveSlot& Slot)
             });
         },
         MaxWidthAfterHalving);
+}
+
+void DeleteThumbnail(FStringView Slot)
+{
+    const FString Path = ZorvSaveSlot::ThumbnailPath(Slot);
+    if (Path.empty())
+    {
+        return;
+    }
+    const std::lock_guard<std::mutex> Lock(GThumbnailWriteMutex);
+    GDiscardedPaths.insert(Path);
+    FFileManager::Get().Delete(Path);
 }
 
 bool IsThumbnailCaptureFrame()
@@ -123,6 +142,10 @@ void EncodeAndWriteThumbnail(TArray<uint8> Pixels, int32 Width, int32 Height, TA
         if (!Png.empty())
         {
             const std::lock_guard<std::mutex> Lock(GThumbnailWriteMutex);
+            if (GDiscardedPaths.erase(Path) > 0)
+            {
+                continue;
+            }
             const FString TempPath = Path + ".tmp";
             bWritten = FFileManager::Get().SaveArrayToFile(Png, TempPath) && FFileManager::Get().Move(Path, TempPath, true);
         }

@@ -19,6 +19,9 @@ void SetThumbnailViewport(FGameViewport* Viewport);
 /// requests in one frame share one picture. Game thread.
 void CaptureThumbnail(UWorld* World, const FZorvSaveSlot& Slot);
 void CaptureThumbnail(UWorld* World, FStringView Slot);
+/// Deletes the slot's thumbnail, and drops a picture of it still being captured or encoded so
+/// that it is not written afterwards (a new capture of the slot is written again). Game thread.
+void DeleteThumbnail(FStringView Slot);
 /// True during the frame in which a thumbnail was requested: the interface draws nothing of
 /// its own then, so the picture shows the site alone. Game thread.
 bool IsThumbnailCaptureFrame();

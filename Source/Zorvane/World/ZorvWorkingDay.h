@@ -6,11 +6,12 @@
 // Operations that change anything act only on the server. Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Zorvane/FX/ZorvAttractScene.h"
 #include "Zorvane/FX/ZorvSfx.h"
 
 class UWorld;
 
-class IZorvWorkingDay
+class IZorvWorkingDay : public IZorvAttractScene
 {
 public:
     virtual ~IZorvWorkingDay() = default;
@@ -21,8 +22,6 @@ public:
     /// Find, but null for the menu's attract scene: only a real site has a working day to run.
     static IZorvWorkingDay* FindSite(const UWorld* World);
 
-    /// True for the menu's attract scene.
-    virtual bool IsAttractScene() const = 0;
     /// The current day, from 1.
     virtual int32 GetDay() const = 0;
     /// The shift's full length and the seconds left of it.

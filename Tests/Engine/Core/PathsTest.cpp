@@ -64,6 +64,36 @@ TEST(Paths, DefaultSavedFolderFollowsXdg)
     }
 }
 
+// A run that must keep off the player's files (a self-test) gets a folder of its own unless the
+// command line names one.
+TEST(Paths, IsolatedRunsKeepToTheirOwnFolder)
+{
+    FPathsRestore Restore;
+    const char* Old = std::getenv("XDG_DATA_HOME");
+    const FString Kept = Old ? Old : "";
+    setenv("XDG_DATA_HOME", "/tmp/xdgdata", 1);
+    FPaths::AddIsolatedRunOption("ZorvPathsIsolated=", "_Isolated");
+    FPaths::AddIsolatedRunOption("ZorvPathsBad=", "/../../etc");
+    FPaths::Initialize("-ZorvPathsIsolated=saves");
+    EXPECT_EQ(FPaths::ProjectSavedDir(), "/tmp/xdgdata/zorvane/Saved_Isolated");
+    FPaths::Initialize("-ZorvPathsIsolated=saves -saved=/tmp/zorv/Saved");
+    EXPECT_EQ(FPaths::ProjectSavedDir(), "/tmp/zorv/Saved");
+    FPaths::Initialize("-ZorvPathsIsolated=saves -saveddirsuffix=_2");
+    EXPECT_EQ(FPaths::ProjectSavedDir(), "/tmp/xdgdata/zorvane/Saved_2");
+    FPaths::Initialize("-ZorvPathsBad=x");
+    EXPECT_EQ(FPaths::ProjectSavedDir(), "/tmp/xdgdata/zorvane/Saved");
+    FPaths::Initialize("-nullrhi");
+    EXPECT_EQ(FPaths::ProjectSavedDir(), "/tmp/xdgdata/zorvane/Saved");
+    if (Old)
+    {
+        setenv("XDG_DATA_HOME", Kept.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("XDG_DATA_HOME");
+    }
+}
+
 TEST(Paths, TestsRunInTheirOwnSavedFolder)
 {
     EXPECT_EQ(FPaths::ProjectSavedDir().find("/.local/share/"), FString::npos);

@@ -58,7 +58,7 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("pinned"), F, false, false));
 
     const TArray<uint8> Bytes = ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSaveSlot::SaveFilePath("pinned")));
-    EXPECT_EQ(Bytes.size(), 22076u);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 2791254765u) << "the save file's bytes changed";
+    EXPECT_EQ(Bytes.size(), 22113u);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 2631571394u) << "the save file's bytes changed";
 }
 } // namespace

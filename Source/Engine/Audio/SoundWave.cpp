@@ -1,0 +1,50 @@
+#include "Engine/Audio/SoundWave.h"
+
+#include "Engine/Audio/SoundFile.h"
+#include "Engine/Object/Object.h"
+
+ZCLASS_IMPL(USoundBase)
+ZCLASS_IMPL(USoundWave)
+
+bool FSoundPCM::IsValid() const
+{
+    return SampleRate > 0 && (NumChannels == 1 || NumChannels == 2) && !Samples.empty() && Samples.size() % size_t(NumChannels) == 0;
+}
+
+float USoundBase::GetDuration() const
+{
+    const TSharedPtr<const FSoundPCM> Samples = GetPCM();
+    return Samples ? Samples->GetDuration() : 0.0f;
+}
+
+USoundWave* USoundWave::CreateFromPCM(UObject* Outer, FName Name, FSoundPCM InPCM, bool bInLooping)
+{
+    if (!InPCM.IsValid())
+    {
+        return nullptr;
+    }
+    USoundWave* Wave = NewObject<USoundWave>(Outer, Name);
+    Wave->PCM = std::make_shared<const FSoundPCM>(std::move(InPCM));
+    Wave->bLooping = bInLooping;
+    return Wave;
+}
+
+USoundWave* USoundWave::CreateFromEncoded(UObject* Outer, FName Name, const TArray<uint8>& Bytes, FString& OutError, bool bInLooping)
+{
+    FSoundPCM Decoded;
+    if (!SoundFile::Decode(Bytes.data(), int64(Bytes.size()), Decoded, OutError))
+    {
+        return nullptr;
+    }
+    return CreateFromPCM(Outer, Name, std::move(Decoded), bInLooping);
+}
+
+USoundWave* USoundWave::CreateFromFile(UObject* Outer, FName Name, FStringView Path, FString& OutError, bool bInLooping)
+{
+    FSoundPCM Decoded;
+    if (!SoundFile::DecodeFile(Path, Decoded, OutError))
+    {
+        return nullptr;
+    }
+    return CreateFromPCM(Outer, Name, std::move(Decoded), bInLooping);
+}

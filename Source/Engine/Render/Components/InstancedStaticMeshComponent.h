@@ -1,0 +1,44 @@
+#pragma once
+// Many copies of one static mesh in one component, each with its own transform (component
+// space or world space) and a few custom data floats of its own; effects such as flying
+// chips redraw all their instances every frame. The scene gatherer draws each instance as
+// a primitive of the mesh, and with per-instance data it tints the instance by its first three
+// floats (red, green, blue) over the slot's material colour. Game thread only.
+
+#include "Engine/Core/Math/Transform.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+
+class UInstancedStaticMeshComponent : public UStaticMeshComponent
+{
+    ZCLASS(UInstancedStaticMeshComponent, UStaticMeshComponent, Engine)
+public:
+    UInstancedStaticMeshComponent();
+
+    /// How many floats each instance carries (0 to 4).
+    void SetNumCustomDataFloats(int32 Count);
+    int32 GetNumCustomDataFloats() const { return NumCustomDataFloats; }
+
+    void ClearInstances();
+    /// Adds instances; bWorldSpace: the transforms are world transforms. Returns the index of
+    /// the first one added.
+    int32 AddInstances(const TArray<FTransform>& Transforms, bool bWorldSpace);
+    int32 GetInstanceCount() const { return int32(Instances.size()); }
+    /// The instance's world transform; identity for an index out of range.
+    FTransform GetInstanceWorldTransform(int32 Index) const;
+    /// Sets one float of one instance; out-of-range indices are ignored. bMarkRenderStateDirty
+    /// asks for the change to be drawn (the gatherer reads the floats every frame anyway).
+    void SetCustomDataValue(int32 InstanceIndex, int32 DataIndex, float Value, bool bMarkRenderStateDirty = false);
+    float GetCustomDataValue(int32 InstanceIndex, int32 DataIndex) const;
+
+    /// The instances draw themselves; the component as a whole draws nothing.
+    TSharedPtr<FRenderMesh> GetRenderMesh() const override { return nullptr; }
+    /// A material per instance for the gatherer: the slot-0 material tinted by the instance's
+    /// colour floats (the materials are reused from frame to frame).
+    TSharedPtr<FRenderMaterial> GetInstanceMaterial(int32 Index) const;
+
+private:
+    TArray<FTransform> Instances; ///< world space
+    TArray<float> CustomData;     ///< NumCustomDataFloats per instance
+    int32 NumCustomDataFloats = 0;
+    mutable TArray<TSharedPtr<FRenderMaterial>> InstanceMaterials;
+};

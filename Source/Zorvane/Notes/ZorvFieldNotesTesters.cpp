@@ -1,0 +1,35 @@
+#include "Zorvane/Notes/ZorvFieldNotesTesters.h"
+
+#include "Engine/Core/CommandLine.h"
+#include "Engine/Core/ConsoleManager.h"
+#include "Engine/Core/StringUtil.h"
+#include "Zorvane/ZorvLog.h"
+
+namespace
+{
+FAutoConsoleCommand GTestCrashCommand("ZorvTestCrash", "Test runs only (-ZorvAutoTest=...): crash on purpose to test the crash report path.",
+                                      [](const TArray<FString>&) { ZorvFieldNotesTesters::TestCrash(); });
+} // namespace
+
+namespace ZorvFieldNotesTesters
+{
+bool IsTestRunLine(FStringView CommandLine) { return Str::Contains(CommandLine, "ZorvAutoTest=", ESearchCase::IgnoreCase); }
+
+bool IsTestRun()
+{
+    static const bool bTestRun = IsTestRunLine(FCommandLine::Get());
+    return bTestRun;
+}
+
+void TestCrash()
+{
+    if (!IsTestRun())
+    {
+        UE_LOG(LogZorvane, Display, "ZorvTestCrash is only for test runs.");
+        return;
+    }
+    UE_LOG(LogZorvane, Warning, "FieldNotes: crashing on purpose (ZorvTestCrash) to test crash reports");
+    FLog::Flush();
+    UE_LOG(LogZorvane, Fatal, "ZorvTestCrash: the crash a test run asked for.");
+}
+} // namespace ZorvFieldNotesTesters

@@ -1,0 +1,250 @@
+#include "Zorvane/Test/ZorvAutoTestDispatch.h"
+
+#include "Engine/Core/StringUtil.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Test/ZorvAutoTest.h"
+#include "Zorvane/Test/ZorvScenarioBodies.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+
+#include <algorithm>
+
+namespace
+{
+using FFamilyStep = bool (AZorvAutoTest::*)(AZorvCharacter*, AZorvPlayerController*);
+
+struct FNamedFamily
+{
+    TArray<const char*> Names;
+    FFamilyStep Step;
+};
+
+// (a): called by name; the first match takes the tick whatever the family answers.
+const TArray<FNamedFamily>& NamedFamilies()
+{
+    static const TArray<FNamedFamily> Families = {
+        {{"comedy", "comedycheck"}, &AZorvAutoTest::StepComedy},
+        {{"frankie", "frankiecheck"}, &AZorvAutoTest::StepFrankie},
+        {{"critters"}, &AZorvAutoTest::StepCritters},
+        {{"fieldnote", "fieldnotecheck", "fnhost", "fnclient"}, &AZorvAutoTest::StepFieldNote},
+        {{"signs"}, &AZorvAutoTest::StepSigns},
+        {{"setpieces"}, &AZorvAutoTest::StepSetPieces},
+    };
+    return Families;
+}
+
+struct FSelfSelectingFamily
+{
+    TArray<const char*> Names;
+    /// Names beginning with one of these (any case) belong to the family as well.
+    TArray<const char*> Prefixes;
+    FFamilyStep Step;
+};
+
+// (b): each family recognises its own names; the first that takes the tick ends it.
+const TArray<FSelfSelectingFamily>& SelfSelectingFamilies()
+{
+    static const TArray<FSelfSelectingFamily> Families = {
+        {{"depth", "depthcheck", "depthmigrate"}, {}, &AZorvAutoTest::StepDepth},
+        {{}, {"processing", "procmp"}, &AZorvAutoTest::StepProcessing},
+        {{"campsave", "campsavecheck", "campv2"}, {}, &AZorvAutoTest::StepCamp},
+        {{"gate", "gatehost", "gateclient", "gate4host", "gate4client"}, {}, &AZorvAutoTest::StepGate},
+        {{"storeshots"}, {}, &AZorvAutoTest::StepStoreShots},
+        {{"video", "videocheck", "aspect"}, {}, &AZorvAutoTest::StepVideo},
+        {{"pt1ui", "clicks"}, {}, &AZorvAutoTest::StepPt1Ui},
+        {{"polishtour"}, {}, &AZorvAutoTest::StepPolishTour},
+        {{"pt1card", "pt1river", "pt1props"}, {}, &AZorvAutoTest::StepPt1Props},
+        {{"critters3"}, {}, &AZorvAutoTest::StepCritters3},
+        {{"polish"}, {}, &AZorvAutoTest::StepPolish},
+        {{"quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad"}, {}, &AZorvAutoTest::StepSave},
+        {{"pt1feel", "pt1pose"}, {}, &AZorvAutoTest::StepFeel},
+        {{}, {"haul"}, &AZorvAutoTest::StepHaul},
+    };
+    return Families;
+}
+
+const TArray<const char*>& PhysicsNames()
+{
+    static const TArray<const char*> Names = {"ragdoll", "grab", "physprops", "cloth"};
+    return Names;
+}
+
+bool NameIn(FStringView Name, const TArray<const char*>& Names)
+{
+    return std::any_of(Names.begin(), Names.end(), [Name](const char* Candidate) { return Str::EqualsIgnoreCase(Name, Candidate); });
+}
+
+bool PrefixIn(FStringView Name, const TArray<const char*>& Prefixes)
+{
+    return std::any_of(Prefixes.begin(), Prefixes.end(),
+                       [Name](const char* Prefix) { return Str::StartsWith(Name, Prefix, ESearchCase::IgnoreCase); });
+}
+} // namespace
+
+bool FZorvScenarioContext::IsTerrainReady() const { return Terrain && Terrain->VoxelWorld; }
+
+namespace ZorvAutoTestDispatch
+{
+const TArray<FZorvScenarioEntry>& BuiltInScenarios()
+{
+    // A null body: the systems it plays with are not built yet.
+    static const TArray<FZorvScenarioEntry> Table = {
+        {{"core", "tour"}, nullptr},
+        {{"bot"}, nullptr},
+        {{"showcase"}, &ZorvScenarios::Showcase},
+        {{"systems"}, nullptr},
+        {{"industry"}, nullptr},
+        {{"vehicle"}, nullptr},
+        {{"menu"}, nullptr},
+        {{"lanjoin"}, nullptr},
+        {{"saves"}, &ZorvScenarios::Saves},
+        {{"supplies"}, nullptr},
+        {{"sun"}, nullptr},
+        {{"excavator"}, nullptr},
+        {{"perf"}, nullptr},
+        {{"deep"}, &ZorvScenarios::Deep},
+        {{"worldgen", "worldgencheck"}, nullptr},
+        {{"gas"}, nullptr},
+        {{"backfill"}, nullptr},
+        {{"groundwork"}, nullptr},
+        {{"load"}, nullptr},
+        {{"rail"}, nullptr},
+        {{"railslope", "railslopecheck"}, nullptr},
+        {{"railplan", "railplancheck"}, nullptr},
+        {{"railmphost", "railmpclient"}, nullptr},
+        {{"botcfg"}, nullptr},
+        {{"drone"}, nullptr},
+        {{"machines"}, nullptr},
+        {{"digdown"}, nullptr},
+        {{"lookbook"}, nullptr},
+        {{"belts"}, nullptr},
+        {{"beltplan", "beltplancheck"}, nullptr},
+        {{"beltsmphost", "beltsmpclient"}, nullptr},
+        {{"beltscheck"}, nullptr},
+        {{"scaffold"}, nullptr},
+        {{"hoist"}, nullptr},
+        {{"stage"}, nullptr},
+        {{"vpersist", "vpersistcheck"}, nullptr},
+        {{"story", "storycheck"}, nullptr},
+        {{"balance"}, nullptr},
+        {{"balancecheck"}, nullptr},
+        {{"progression", "progressioncheck"}, nullptr},
+        {{"anim"}, nullptr},
+        {{"tools"}, nullptr},
+        {{"ground"}, nullptr},
+        {{"daynight"}, nullptr},
+        {{"crew"}, nullptr},
+        {{"persist", "persistcheck"}, nullptr},
+        {{"loadcheck"}, &ZorvScenarios::LoadCheck},
+        {{"tnt"}, nullptr},
+        {{"slapstick"}, nullptr},
+        {{"ui"}, nullptr},
+        {{"charedit"}, nullptr},
+        {{"shiftmphost", "shiftmpclient"}, nullptr},
+        {{"mphost", "mpclient"}, nullptr},
+    };
+    return Table;
+}
+
+const FZorvScenarioEntry* FindBuiltIn(FStringView Name)
+{
+    for (const FZorvScenarioEntry& Entry : BuiltInScenarios())
+    {
+        if (NameIn(Name, Entry.Names))
+        {
+            return &Entry;
+        }
+    }
+    return nullptr;
+}
+
+EZorvScenarioPhase PhaseFor(FStringView Name)
+{
+    for (const FNamedFamily& Family : NamedFamilies())
+    {
+        if (NameIn(Name, Family.Names))
+        {
+            return EZorvScenarioPhase::NamedFamily;
+        }
+    }
+    for (const FSelfSelectingFamily& Family : SelfSelectingFamilies())
+    {
+        if (NameIn(Name, Family.Names) || PrefixIn(Name, Family.Prefixes))
+        {
+            return EZorvScenarioPhase::SelfSelecting;
+        }
+    }
+    if (Str::EqualsIgnoreCase(Name, "online"))
+    {
+        return EZorvScenarioPhase::Online;
+    }
+    if (NameIn(Name, PhysicsNames()))
+    {
+        return EZorvScenarioPhase::Physics;
+    }
+    return FindBuiltIn(Name) ? EZorvScenarioPhase::BuiltIn : EZorvScenarioPhase::None;
+}
+
+bool IsPlayable(FStringView Name)
+{
+    // No scenario family is built yet, so only the built-in bodies play.
+    const FZorvScenarioEntry* Entry = PhaseFor(Name) == EZorvScenarioPhase::BuiltIn ? FindBuiltIn(Name) : nullptr;
+    return Entry && Entry->Body;
+}
+} // namespace ZorvAutoTestDispatch
+
+bool AZorvAutoTest::IsPhysicsScenario() const { return NameIn(Scenario, PhysicsNames()); }
+
+void AZorvAutoTest::TickScenario(AZorvCharacter* Character, AZorvPlayerController* Controller)
+{
+    UWorld* World = GetWorld();
+    FZorvScenarioContext Context{*this};
+    Context.Character = Character;
+    Context.Controller = Controller;
+    Context.World = World;
+    Context.GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    Context.Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    Context.Registry = UZorvContentRegistry::Get(this);
+
+    // (a) Families by name.
+    for (const FNamedFamily& Family : NamedFamilies())
+    {
+        if (NameIn(Scenario, Family.Names))
+        {
+            (this->*Family.Step)(Character, Controller);
+            return;
+        }
+    }
+    // (b) Families that recognise their own names.
+    for (const FSelfSelectingFamily& Family : SelfSelectingFamilies())
+    {
+        if ((this->*Family.Step)(Character, Controller))
+        {
+            return;
+        }
+    }
+    // (c) Step bookkeeping: after the families, which keep their own.
+    Context.bFirstTickOfStep = LastSeenStep != Step;
+    LastSeenStep = Step;
+    // (d) Online and physics families.
+    if (StepOnline(Character, Controller))
+    {
+        return;
+    }
+    if (IsPhysicsScenario())
+    {
+        StepPhysics(Character, Controller);
+        return;
+    }
+    // (e) Built-in scenarios; a name nobody takes runs nothing until the time-out.
+    if (const FZorvScenarioEntry* Entry = ZorvAutoTestDispatch::FindBuiltIn(Scenario))
+    {
+        if (Entry->Body)
+        {
+            Entry->Body(Context);
+        }
+    }
+}

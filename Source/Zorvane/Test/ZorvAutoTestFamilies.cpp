@@ -1,0 +1,37 @@
+// The scenario families of the world-and-play and interface-and-polish self-tests. Each one
+// plays its own scenarios once the systems they exercise are built; until then every family
+// answers that the tick was not its own, so its names run nothing and end by the time-out.
+
+#include "Zorvane/Test/ZorvAutoTest.h"
+
+#define ZORV_UNBUILT_FAMILY(Name)                                                                   \
+    bool AZorvAutoTest::Name(AZorvCharacter* Character, AZorvPlayerController* Controller)          \
+    {                                                                                               \
+        (void)Character, (void)Controller;                                                          \
+        return false;                                                                               \
+    }
+
+ZORV_UNBUILT_FAMILY(StepComedy)
+ZORV_UNBUILT_FAMILY(StepFrankie)
+ZORV_UNBUILT_FAMILY(StepCritters)
+ZORV_UNBUILT_FAMILY(StepFieldNote)
+ZORV_UNBUILT_FAMILY(StepSigns)
+ZORV_UNBUILT_FAMILY(StepSetPieces)
+ZORV_UNBUILT_FAMILY(StepDepth)
+ZORV_UNBUILT_FAMILY(StepProcessing)
+ZORV_UNBUILT_FAMILY(StepCamp)
+ZORV_UNBUILT_FAMILY(StepGate)
+ZORV_UNBUILT_FAMILY(StepStoreShots)
+ZORV_UNBUILT_FAMILY(StepVideo)
+ZORV_UNBUILT_FAMILY(StepPt1Ui)
+ZORV_UNBUILT_FAMILY(StepPolishTour)
+ZORV_UNBUILT_FAMILY(StepPt1Props)
+ZORV_UNBUILT_FAMILY(StepCritters3)
+ZORV_UNBUILT_FAMILY(StepPolish)
+ZORV_UNBUILT_FAMILY(StepSave)
+ZORV_UNBUILT_FAMILY(StepFeel)
+ZORV_UNBUILT_FAMILY(StepHaul)
+ZORV_UNBUILT_FAMILY(StepOnline)
+ZORV_UNBUILT_FAMILY(StepPhysics)
+
+#undef ZORV_UNBUILT_FAMILY

@@ -1,0 +1,71 @@
+#pragma once
+// Small helpers the scenarios call from many steps: where a worker's eye is and how to turn a
+// view toward a point, the point at an actor's feet, hiding a critter puppet's held item, the
+// order in which the signs tour visits the signs, and the crash dialog hook that every run
+// installs. They keep no state of their own. Game thread only (the pure ones: any thread).
+
+#include "Engine/Core/Math/Rotator.h"
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Object/WeakObjectPtr.h"
+
+class AActor;
+class AZorvCharacter;
+class USceneComponent;
+
+/// One critter puppet as the critter self-tests build it and share it: the component that shows
+/// the puppet's held item, and whether that item is shown.
+struct FZorvCritterPuppet
+{
+    TWeakObjectPtr<USceneComponent> ItemComponent;
+    bool bItemShown = false;
+};
+
+/// One sign the signs tour visits: its name and the point whose height decides the order.
+struct FZorvSignVisit
+{
+    FString Name;
+    FVector ReferencePoint = FVector::ZeroVector;
+    /// The height band of the point, worked out by ZorvAutoTestSigns::AssignHeightBands before
+    /// sorting: 0 for the highest band, one more for each band below.
+    int32 HeightBand = 0;
+};
+
+namespace ZorvAutoTest
+{
+/// Where a worker looks from: its first-person camera (the pawn's eye without one).
+FVector EyePoint(const AZorvCharacter* Character);
+/// The view rotation from Eye toward Point: yaw atan2(y, x), pitch atan2(z, length of (x, y)),
+/// both in degrees, roll 0.
+FRotator LookRotation(const FVector& Eye, const FVector& Point);
+/// The location of the actor's root component 30 cm lower; (0, 0, -30) without a root.
+FVector FeetPoint(const AActor* Actor);
+
+/// Switches off the platform's own crash report dialog, once per process, when the platform
+/// has the console variable for it; crash reports are the field notes' business.
+void InstallCrashDialogHook();
+} // namespace ZorvAutoTest
+
+namespace ZorvAutoTestCritters
+{
+/// Hides the puppet's held item (without its children) while the component lives and clears
+/// the item-shown flag in any case. Nothing for an empty pointer.
+void HidePuppetItem(const TSharedPtr<FZorvCritterPuppet>& Puppet);
+} // namespace ZorvAutoTestCritters
+
+namespace ZorvAutoTestSigns
+{
+/// Heights within this of each other, cm, count as the same height.
+constexpr double SameHeightToleranceCm = 1.0;
+
+/// Quantises the reference heights into bands before sorting: walking the signs from the
+/// highest down, a sign starts a new band when it lies more than 1 cm below the previous
+/// one, so signs within 1 cm of their neighbour share a band. Unlike a pairwise 1 cm
+/// tolerance this is transitive, so the visit order is a strict order a sort can rely on.
+void AssignHeightBands(TArray<FZorvSignVisit>& Visits);
+/// A goes before B: the higher band first; within a band by name, case-insensitively; equal
+/// names by height, higher first.
+bool SignVisitLess(const FZorvSignVisit& A, const FZorvSignVisit& B);
+/// AssignHeightBands, then a sort by SignVisitLess: the highest signs first, signs at the same
+/// height by name.
+void SortVisits(TArray<FZorvSignVisit>& Visits);
+} // namespace ZorvAutoTestSigns

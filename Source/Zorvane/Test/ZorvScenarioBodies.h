@@ -1,0 +1,18 @@
+#pragma once
+// The built-in scenario bodies that are built: one tick of each. The dispatch calls them by
+// name (ZorvAutoTestDispatch); each runs only the code of the runner's current step.
+//   "saves"      the site list: three test slots saved, listed newest first, read back and deleted
+//   "showcase"   a screenshot tour of the camp and a dug adit, chamber, pump room and river
+//   "deep"       the authored underground places, open air at each camera, and the lowdown visit
+//   "loadcheck"  the check run after "core": dug ground, placed work light and money came back
+// Game thread only.
+
+struct FZorvScenarioContext;
+
+namespace ZorvScenarios
+{
+void Saves(FZorvScenarioContext& Context);
+void Showcase(FZorvScenarioContext& Context);
+void Deep(FZorvScenarioContext& Context);
+void LoadCheck(FZorvScenarioContext& Context);
+} // namespace ZorvScenarios

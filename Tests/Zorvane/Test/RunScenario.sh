@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs one self-test scenario as CI does and judges it by the game's own result line.
+#   RunScenario.sh <zorvane> <saved dir> <port> <scenario> <expected result> [shot ...]
+# <expected result> is the tail of the result line, "pass=11 fail=0" for instance. The game runs
+# offscreen at a small frame size with a fixed step as fast as the machine allows, in a fresh
+# saved folder of its own, and must quit by itself about 2 s after the result line. Each shot
+# named after the result must exist in the folder's AutoTest/ as "<scenario>_<shot>.png".
+set -uo pipefail
+GAME="$1"; SAVED="$2"; PORT="$3"; SCENARIO="$4"; EXPECT="$5"; shift 5
+# Until the site map carries its own ground, the scenarios play on the terrain test map with
+# the site's rules.
+MAP="${ZORV_SCENARIO_MAP:-L_TerrainTest?listen?new?seed=42?game=/Script/Zorvane.ZorvGameMode}"
+STEP="${ZORV_SCENARIO_STEP:-0.05}"
+# A scenario that waits on work done against the wall clock (a site thumbnail is encoded on the
+# thread pool) runs paced at ZORV_SCENARIO_FPS frames a second, so game time keeps to real time.
+PACING=-benchmark
+if [ -n "${ZORV_SCENARIO_FPS:-}" ]; then
+    PACING="-fps=$ZORV_SCENARIO_FPS"
+fi
+
+rm -rf "$SAVED"
+mkdir -p "$SAVED"
+LOG="$SAVED/run.log"
+timeout 600 "$GAME" "$MAP" "-ZorvAutoTest=$SCENARIO" -ZorvAutoQuit -offscreen -resx=320 -resy=180 \
+    "-fixedstep=$STEP" "$PACING" -NetBindAddress=127.0.0.1 "-NetPort=$PORT" "-saved=$SAVED" >"$LOG" 2>&1
+STATUS=$?
+grep -E "AUTOTEST" "$LOG"
+
+fail() { echo "RunScenario $SCENARIO: $*"; exit 1; }
+[ "$STATUS" -eq 0 ] || fail "the game ended with status $STATUS"
+grep -qF "AUTOTEST start scenario=$SCENARIO" "$LOG" || fail "no start line"
+RESULTS=$(grep -c "AUTOTEST RESULT " "$LOG")
+[ "$RESULTS" -eq 1 ] || fail "$RESULTS result lines"
+grep -qE "AUTOTEST RESULT scenario=$SCENARIO $EXPECT\$" "$LOG" || fail "the result line is not '$EXPECT'"
+grep -qF "Exit requested (ZorvAutoQuit)" "$LOG" || fail "the game did not quit after the result"
+for SHOT in "$@"; do
+    FILE="$SAVED/AutoTest/${SCENARIO}_${SHOT}.png"
+    [ -s "$FILE" ] || fail "no screenshot $FILE"
+done
+echo "RunScenario $SCENARIO: passed ($EXPECT)"

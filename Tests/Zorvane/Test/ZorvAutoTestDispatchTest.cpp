@@ -1,0 +1,69 @@
+#include "Zorvane/Test/ZorvAutoTestDispatch.h"
+
+#include "Engine/Core/StringUtil.h"
+
+#include <gtest/gtest.h>
+
+TEST(ZorvAutoTestDispatch, TheNameTableHas66NamesIn53Bodies)
+{
+    const TArray<FZorvScenarioEntry>& Table = ZorvAutoTestDispatch::BuiltInScenarios();
+    EXPECT_EQ(Table.size(), 53u);
+    TArray<FString> Names;
+    for (const FZorvScenarioEntry& Entry : Table)
+    {
+        for (const char* Name : Entry.Names)
+        {
+            Names.push_back(Str::ToLower(Name));
+        }
+    }
+    EXPECT_EQ(Names.size(), 66u);
+    std::sort(Names.begin(), Names.end());
+    EXPECT_EQ(std::adjacent_find(Names.begin(), Names.end()), Names.end());
+    // The order in which names are compared.
+    EXPECT_STREQ(Table.front().Names[0], "core");
+    EXPECT_STREQ(Table[8].Names[0], "saves");
+    EXPECT_STREQ(Table.back().Names[1], "mpclient");
+}
+
+TEST(ZorvAutoTestDispatch, EveryNameGoesToItsPhase)
+{
+    struct FCase
+    {
+        const char* Name;
+        EZorvScenarioPhase Phase;
+    };
+    for (const FCase& Case : {
+             FCase{"critters", EZorvScenarioPhase::NamedFamily},
+             FCase{"FnHost", EZorvScenarioPhase::NamedFamily},
+             FCase{"critters3", EZorvScenarioPhase::SelfSelecting},
+             FCase{"processingcheck", EZorvScenarioPhase::SelfSelecting},
+             FCase{"ProcMpClient", EZorvScenarioPhase::SelfSelecting},
+             FCase{"haulcartcheck", EZorvScenarioPhase::SelfSelecting},
+             FCase{"loadbad", EZorvScenarioPhase::SelfSelecting},
+             FCase{"online", EZorvScenarioPhase::Online},
+             FCase{"ragdoll", EZorvScenarioPhase::Physics},
+             FCase{"CORE", EZorvScenarioPhase::BuiltIn},
+             FCase{"Core", EZorvScenarioPhase::BuiltIn},
+             FCase{"load", EZorvScenarioPhase::BuiltIn},
+             FCase{"worldgencheck", EZorvScenarioPhase::BuiltIn},
+             FCase{"nosuch", EZorvScenarioPhase::None},
+             FCase{"", EZorvScenarioPhase::None},
+         })
+    {
+        EXPECT_EQ(ZorvAutoTestDispatch::PhaseFor(Case.Name), Case.Phase) << Case.Name;
+    }
+}
+
+TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
+{
+    for (const char* Name : {"saves", "SAVES", "showcase", "deep", "loadcheck"})
+    {
+        EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
+    }
+    for (const char* Name : {"core", "tour", "worldgen", "digdown", "comedy", "ragdoll", "nosuch"})
+    {
+        EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
+    }
+    ASSERT_NE(ZorvAutoTestDispatch::FindBuiltIn("TOUR"), nullptr);
+    EXPECT_EQ(ZorvAutoTestDispatch::FindBuiltIn("TOUR"), ZorvAutoTestDispatch::FindBuiltIn("core"));
+}
