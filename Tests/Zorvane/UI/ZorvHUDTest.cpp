@@ -1,0 +1,240 @@
+#include "ZorvUITestSupport.h"
+
+#include "../Core/ZorvTestSite.h"
+#include "Engine/World/PlayerController.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/UI/ZorvHUD.h"
+#include "Zorvane/UI/ZorvHUDRules.h"
+
+#include <cmath>
+
+namespace
+{
+struct FClockCase
+{
+    float Remaining, Length;
+    int32 Minutes;
+    const char* Text;
+};
+
+TEST(ZorvHUDRules, TheDayClockRunsFromSevenToSeven)
+{
+    const FClockCase Cases[] = {
+        {600, 1200, 780, "DAY 3  \xC2\xB7  13:00"},
+        {0, 1200, 1140, "DAY 3  \xC2\xB7  19:00"},
+        {1500, 1200, 420, "DAY 3  \xC2\xB7  07:00"},
+        {1199, 1200, 420, "DAY 3  \xC2\xB7  07:00"},  // floor(720 / 1200) = 0
+        {300, 1200, 960, "DAY 3  \xC2\xB7  16:00"},
+    };
+    for (const FClockCase& C : Cases)
+    {
+        const int32 M = ZorvHUD::ClockMinutes(C.Remaining, C.Length);
+        EXPECT_EQ(M, C.Minutes) << C.Remaining;
+        EXPECT_EQ(ZorvHUD::ClockText(3, M), C.Text);
+    }
+}
+
+TEST(ZorvHUDRules, TheLevelBarFillsOverTheLevelsXPSpan)
+{
+    EXPECT_EQ(ZorvHUD::LevelStartXP(1), 0);
+    EXPECT_EQ(ZorvHUD::LevelStartXP(3), 1000);
+    EXPECT_EQ(ZorvHUD::LevelStartXP(5), 4000);
+    EXPECT_FLOAT_EQ(ZorvHUD::LevelFraction(1, 125), 0.5f);   // span 0..250
+    EXPECT_FLOAT_EQ(ZorvHUD::LevelFraction(3, 1000), 0.0f);  // span 1000..2250
+    EXPECT_FLOAT_EQ(ZorvHUD::LevelFraction(3, 1625), 0.5f);
+    EXPECT_FLOAT_EQ(ZorvHUD::LevelFraction(2, 5000), 1.0f);
+}
+
+TEST(ZorvHUDRules, ClodsRoundTwelveLitresHalvesUpward)
+{
+    const std::pair<float, int32> Cases[] = {{0, 0}, {0.01f, 0}, {0.02f, 1}, {6, 1}, {17.9f, 1}, {18, 2}, {60, 5}, {300, 25}};
+    for (const auto& [Litres, Clods] : Cases)
+    {
+        EXPECT_EQ(ZorvHUD::Clods(Litres), Clods) << Litres;
+    }
+}
+
+TEST(ZorvHUDRules, AHeavyLoadIsMoreThanSixtyKilograms)
+{
+    EXPECT_FLOAT_EQ(ZorvHUD::CarriedKilograms(50, 300), 86.0f);
+    EXPECT_TRUE(ZorvHUD::IsHeavyLoad(50, 300));
+    EXPECT_FALSE(ZorvHUD::IsHeavyLoad(60, 0));
+    EXPECT_FALSE(ZorvHUD::IsHeavyLoad(0, 500));  // exactly 60
+    EXPECT_TRUE(ZorvHUD::IsHeavyLoad(0, 501));
+}
+
+TEST(ZorvHUDRules, TagsAndLuggageCardStayWithinTheirBounds)
+{
+    EXPECT_FLOAT_EQ(ZorvHUD::LuggageTagWidth(200), 460.0f);
+    EXPECT_FLOAT_EQ(ZorvHUD::LuggageTagWidth(512), 512.0f);
+    EXPECT_FLOAT_EQ(ZorvHUD::LuggageTagWidth(900), 620.0f);
+    EXPECT_FLOAT_EQ(ZorvHUD::NameTagAlpha(600), 1.0f);
+    EXPECT_FLOAT_EQ(ZorvHUD::NameTagAlpha(1200), 1.0f);
+    EXPECT_FLOAT_EQ(ZorvHUD::NameTagAlpha(1850), 0.5f);
+    EXPECT_FLOAT_EQ(ZorvHUD::NameTagAlpha(2500), 0.0f);
+}
+
+TEST(ZorvHUDRules, NamesLoseControlCharactersAndAreCutByCharacter)
+{
+    EXPECT_EQ(ZorvHUD::CleanName("Ann\n\x1b[31mBob\x7f", 22), "Ann[31mBob");
+    EXPECT_EQ(ZorvHUD::CleanName("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", 22), "ABCDEFGHIJKLMNOPQRSTUV");
+    EXPECT_EQ(ZorvHUD::CleanName("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9");
+}
+
+TEST(ZorvHUDRules, OnlyReportedPurchasesAddUpIntoOneToast)
+{
+    ZorvHUD::FZorvPurchaseToast Toast;
+    EXPECT_FLOAT_EQ(Toast.Alpha(0), 0.0f);
+    Toast.NoteTerminalOpen(10);
+    EXPECT_TRUE(Toast.NotePurchase(1500, 10));
+    EXPECT_TRUE(Toast.NotePurchase(2500, 12));  // 2 s later: one toast
+    EXPECT_EQ(Toast.SumCents, 4000);
+    Toast.NoteTerminalOpen(15.5);
+    EXPECT_TRUE(Toast.NotePurchase(700, 15.5)); // 3.5 s later: a new sum
+    EXPECT_EQ(Toast.SumCents, 700);
+    EXPECT_FLOAT_EQ(Toast.Alpha(15.5), 1.0f);
+    EXPECT_NEAR(Toast.Alpha(18.7), 0.5f, 1e-4f); // fades over its last 0.6 s
+    EXPECT_FLOAT_EQ(Toast.Alpha(19.1), 0.0f);
+    // Six seconds after the terminal was last open nothing is shown as a purchase.
+    EXPECT_FALSE(Toast.NotePurchase(999, 21.5));
+    EXPECT_FALSE(Toast.NotePurchase(0, 16));
+    EXPECT_EQ(Toast.SumCents, 700);
+}
+
+class ZorvHUDTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FZorvUIDrawState::Get() = FZorvUIDrawState();
+        Site.World->BeginPlay();
+        Hud = Site.World->SpawnActor<AZorvHUD>();
+        ASSERT_NE(Hud, nullptr);
+        Hud->Canvas = &Canvas;
+        Hud->UIContext.BeginFrame(Hud, &Canvas);
+    }
+    void TearDown() override
+    {
+        Hud->UIContext.EndFrame();
+        Hud->Canvas = nullptr;
+        FZorvUIDrawState::Get() = FZorvUIDrawState();
+    }
+    TArray<FString> Texts() const
+    {
+        TArray<FString> Out;
+        for (const FZorvDrawRecord& R : Log.TextRecords())
+        {
+            Out.push_back(R.Text);
+        }
+        return Out;
+    }
+
+    FZorvTestSite Site;
+    UCanvas Canvas{1920, 1080};
+    AZorvHUD* Hud = nullptr;
+    FZorvDrawLog Log;
+    FZorvDrawLog::FScope Scope{Log};
+};
+
+TEST_F(ZorvHUDTest, TheTopBarShowsFundsDepthClockAndLevel)
+{
+    Site.GS->BalanceCents = 123456;
+    Site.GS->DeepestM = 0.05f;
+    Site.GS->Day = 2;
+    Site.GS->ShiftLengthSeconds = 1200;
+    Site.GS->ShiftSecondsRemaining = 600;
+    Site.GS->CompanyLevel = 3;
+    Hud->DrawTopBar(*Site.GS, nullptr);
+    const FZorvDrawRecord* Clock = Log.FindText("DAY 2  \xC2\xB7  13:00");
+    ASSERT_NE(Clock, nullptr);
+    EXPECT_FLOAT_EQ(Clock->Y, 142.0f); // no YOU line without a pawn
+    EXPECT_EQ(Clock->Alignment, 2);
+    EXPECT_FLOAT_EQ(Clock->X, 1920.0f - 36);
+    EXPECT_NE(Log.FindText("0 M"), nullptr);
+    EXPECT_NE(Log.FindText("LEVEL 3"), nullptr);
+    EXPECT_NE(Log.FindText("COMPANY FUNDS"), nullptr);
+    EXPECT_EQ(Log.FindText("SHOP PURCHASE"), nullptr);
+}
+
+TEST_F(ZorvHUDTest, AReportedPurchaseShowsTheToastAndAWageDropDoesNot)
+{
+    Site.GS->BalanceCents = 100000;
+    Site.GS->BalanceCents -= 5000; // wages: the balance falls, no purchase was reported
+    Hud->DrawTopBar(*Site.GS, nullptr);
+    EXPECT_EQ(Log.FindText("SHOP PURCHASE"), nullptr);
+
+    Hud->PurchaseToast.NoteTerminalOpen(Site.World->GetTimeSeconds());
+    Hud->NoteShopPurchase(2550);
+    Log.Records.clear();
+    Hud->DrawTopBar(*Site.GS, nullptr);
+    const FZorvDrawRecord* Toast = Log.FindText("SHOP PURCHASE");
+    ASSERT_NE(Toast, nullptr);
+    EXPECT_FLOAT_EQ(Toast->Y, 44.0f + 32);
+    int32 Minus = 0;
+    for (const FString& Text : Texts())
+    {
+        Minus += !Text.empty() && Text[0] == '-' && Text.find("25.50") != FString::npos;
+    }
+    EXPECT_EQ(Minus, 1);
+}
+
+TEST_F(ZorvHUDTest, PromptLinesGrowUpwardsFromTheFixedLastLine)
+{
+    Hud->DrawPromptLines("[E] Pick up\n\n[R] Rotate");
+    EXPECT_NEAR(Hud->PromptStackTop, 660.34f, 1e-3f);
+    EXPECT_NEAR(Hud->PromptStackBottom, 719.34f + 41.8f, 1e-3f);
+    Hud->PromptStackTop = Hud->PromptStackBottom = -1;
+    Hud->DrawPromptLines("");
+    EXPECT_FLOAT_EQ(Hud->PromptStackTop, -1.0f);
+    EXPECT_FLOAT_EQ(ZorvHUD::PromptFirstLineY(1), 719.34f);
+    EXPECT_NEAR(ZorvHUD::PromptFirstLineY(3), 614.54f, 1e-3f);
+}
+
+TEST_F(ZorvHUDTest, TheCrewBoardListsTheHostFirstByPlayerStateNotByName)
+{
+    Site.GS->HostName = "Ann";
+    AZorvPlayerState* Imposter = Site.AddPlayer("ann");  // the host's name in other letters
+    Imposter->SetPlayerId(2);
+    AZorvPlayerState* Bob = Site.AddPlayer("Bob\x1b\x07");
+    Bob->SetPlayerId(7);
+    AZorvPlayerState* Ann = Site.AddPlayer("Ann");
+    Ann->SetPlayerId(9);
+    Site.GS->HostPlayerId = 9;
+
+    Hud->DrawCrewBoard(nullptr, *Site.GS, 680, 200, 560);
+    TArray<FString> Rows;
+    float HostY = -1;
+    for (const FZorvDrawRecord& R : Log.TextRecords())
+    {
+        if (R.Text == "ANN" || R.Text == "BOB")
+        {
+            Rows.push_back(R.Text + "@" + std::to_string(int32(R.Y)));
+        }
+        if (R.Text == "HOST")
+        {
+            HostY = R.Y;
+        }
+    }
+    // Host row first (top 294), then by id: the imposter (2), then Bob (7).
+    ASSERT_EQ(Rows.size(), 3u);
+    EXPECT_EQ(Rows[0], "ANN@301");
+    EXPECT_EQ(Rows[1], "ANN@371");
+    EXPECT_EQ(Rows[2], "BOB@441");
+    EXPECT_FLOAT_EQ(HostY, 294.0f + 22);
+    EXPECT_NE(Log.FindText("3 OF 4 ON SITE"), nullptr);
+    EXPECT_NE(Log.FindText("OPEN"), nullptr);
+    EXPECT_NE(Log.FindText("HOSTED BY ANN"), nullptr);
+}
+
+TEST_F(ZorvHUDTest, CrewOrderPutsTheHostFirstThenIds)
+{
+    AZorvPlayerState* A = Site.AddPlayer("A");
+    A->SetPlayerId(5);
+    AZorvPlayerState* B = Site.AddPlayer("B");
+    B->SetPlayerId(3);
+    EXPECT_TRUE(ZorvHUD::CrewBoardOrder(A, B, A));
+    EXPECT_FALSE(ZorvHUD::CrewBoardOrder(B, A, A));
+    EXPECT_TRUE(ZorvHUD::CrewBoardOrder(B, A, nullptr));
+    EXPECT_FALSE(ZorvHUD::CrewBoardOrder(A, A, nullptr));
+}
+} // namespace
