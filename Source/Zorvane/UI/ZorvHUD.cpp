@@ -47,21 +47,6 @@ template <typename... TArgs> FString Format(const char* Pattern, TArgs... Args)
     return Buffer;
 }
 
-/// A count with digit grouping ("1,250").
-FString Grouped(int64 Value)
-{
-    FString Digits = std::to_string(Value < 0 ? -Value : Value);
-    FString Out;
-    for (size_t I = 0; I < Digits.size(); ++I)
-    {
-        if (I > 0 && (Digits.size() - I) % 3 == 0)
-        {
-            Out += ',';
-        }
-        Out += Digits[I];
-    }
-    return Value < 0 ? "-" + Out : Out;
-}
 } // namespace
 
 AZorvHUD::AZorvHUD() = default;
@@ -103,9 +88,18 @@ void AZorvHUD::DrawHUD()
     UIContext.SetContentAspect(1.7777778f);
 
     UWorld* World = GetWorld();
-    AZorvCharacter* Pawn = Cast<AZorvCharacter>(GetOwningPawn());
-    AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
-    AZorvPlayerController* Controller = ZorvHUD::GetZorvController(this);
+    DrawPanels(Cast<AZorvCharacter>(GetOwningPawn()), World ? World->GetGameState<AZorvGameState>() : nullptr, ZorvHUD::GetZorvController(this));
+    UIContext.EndFrame();
+
+    const double Ms = (FPlatformTime::Seconds() - Start) * 1000.0;
+    DrawMsTotal += Ms;
+    DrawMsMax = std::max(DrawMsMax, Ms);
+    ++DrawCount;
+}
+
+void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorvPlayerController* Controller)
+{
+    const UWorld* World = GetWorld();
     const double Now = WorldSeconds();
 
     if (GameState && Controller && Controller->OpenTerminalActor.IsValid())
@@ -120,14 +114,16 @@ void AZorvHUD::DrawHUD()
         DrawShadeBands();
         if (GameState)
         {
+            DrawWorkOrderTracker(*GameState);
             DrawTopBar(*GameState, Pawn);
+            DrawEventToasts(*GameState);
         }
         if (Pawn)
         {
             DrawNameTags();
             DrawCrosshair(*Pawn, bWantsCursor);
             DrawHotbar(*Pawn);
-            DrawFocusPrompts(*Pawn, bWantsCursor && !(Controller && Controller->bJournalOpen));
+            DrawFocusPrompts(*Pawn, bWantsCursor || (Controller && Controller->bJournalOpen));
         }
     }
     if (Controller && GameState && Controller->bCrewBoardOpen && !Controller->bPauseMenuOpen)
@@ -144,12 +140,6 @@ void AZorvHUD::DrawHUD()
         UIContext.FocusedId.clear();
         UIContext.bFocusVisible = false;
     }
-    UIContext.EndFrame();
-
-    const double Ms = (FPlatformTime::Seconds() - Start) * 1000.0;
-    DrawMsTotal += Ms;
-    DrawMsMax = std::max(DrawMsMax, Ms);
-    ++DrawCount;
 }
 
 void AZorvHUD::DrawShadeBands()
@@ -351,7 +341,7 @@ void AZorvHUD::DrawStatusGauges(const AZorvCharacter& Pawn, float X, float Y)
                 Dominant = Entry.Resource.Get();
             }
         }
-        const FString Value = Grouped(ZorvHUD::Clods(SackLitres)) + " / " + Grouped(ZorvHUD::Clods(C)) + " CLODS";
+        const FString Value = ZorvHUD::GroupedCount(ZorvHUD::Clods(SackLitres)) + " / " + ZorvHUD::GroupedCount(ZorvHUD::Clods(C)) + " CLODS";
         Gauge(bFull ? "SACK FULL" : "SPOIL SACK", bFull ? Amber : Times(Cream, 0.7f), Value, bFull ? Amber : Cream, H,
               bFull ? Amber : ResourceColour(Dominant));
     }

@@ -16,6 +16,8 @@ class AZorvGameState;
 class AZorvPlayerController;
 class APlayerState;
 class UZorvResourceDef;
+class UZorvWorkOrderDef;
+struct FZorvWorkOrderState;
 
 /// Per other worker: the tag's fade and when its line of sight is tested next.
 struct FZorvNameTagState
@@ -61,6 +63,8 @@ public:
 
     // --- Panels (virtual units; called from DrawHUD, public for the self-tests) ---
 
+    /// Every panel of the frame in its order, between the frame's begin and end.
+    void DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorvPlayerController* Controller);
     void DrawShadeBands();
     void DrawTopBar(const AZorvGameState& GameState, const AZorvCharacter* Pawn);
     void DrawPurchaseToast(float X, float Y);
@@ -73,6 +77,12 @@ public:
     void DrawNameTags();
     void DrawCrewBoard(const AZorvPlayerController* Controller, const AZorvGameState& GameState, float X, float Y, float W);
     void DrawSyncingLine(double RealSeconds);
+    /// The left column: act header, the lead order card, the shift target, two more orders.
+    void DrawWorkOrderTracker(const AZorvGameState& GameState);
+    /// The shift target card at Y, moving Y down by its height; nothing without a target.
+    void DrawShiftTarget(const AZorvGameState& GameState, float X, float& Y, float W);
+    /// The newest company messages as tags at the right edge, nine seconds each, four at most.
+    void DrawEventToasts(const AZorvGameState& GameState);
 
     /// The colour a resource is shown in: its pile colour brightened; brown without one.
     static FLinearColor ResourceColour(const UZorvResourceDef* Resource);
@@ -89,4 +99,22 @@ namespace ZorvHUD
 AZorvPlayerController* GetZorvController(const AHUD* Hud);
 /// Spoil-sack capacity in litres for the gauge; 0 (no sack gauge) until the sack carries one.
 float SackCapacityLitres(const AZorvCharacter& Pawn);
+
+/// An order's pip row: how many pips and how far they are filled.
+struct FZorvOrderPips
+{
+    int32 Count = 10;
+    float Filled = 0;
+};
+FZorvOrderPips OrderPips(const FZorvWorkOrderState& Order);
+/// The progress text of an active order; empty without a definition.
+FString WorkOrderProgressText(const FZorvWorkOrderState& Order);
+/// Side job, odd job or work order: the kind's colour and label.
+FLinearColor OrderKindColour(const UZorvWorkOrderDef& Def);
+FString OrderKindLabel(const UZorvWorkOrderDef& Def);
+/// The shift's last call: not over, and no more than 1/24 of it left.
+bool IsLastCall(float SecondsRemaining, float ShiftLengthSeconds);
+/// The paper card of the lead order with its kind stripe, label, reward and tape.
+void DrawOrderCard(const FZorvUIContext& Ui, float X, float Y, float W, float H, const FLinearColor& KindColour, FStringView Label,
+                   FStringView Reward);
 } // namespace ZorvHUD

@@ -106,6 +106,21 @@ bool CrewBoardOrder(const APlayerState* A, const APlayerState* B, const APlayerS
     return A->GetPlayerId() < B->GetPlayerId();
 }
 
+FString GroupedCount(int64 Value)
+{
+    const FString Digits = std::to_string(Value < 0 ? -Value : Value);
+    FString Out;
+    for (size_t I = 0; I < Digits.size(); ++I)
+    {
+        if (I > 0 && (Digits.size() - I) % 3 == 0)
+        {
+            Out += ',';
+        }
+        Out += Digits[I];
+    }
+    return Value < 0 ? "-" + Out : Out;
+}
+
 bool FZorvPurchaseToast::NotePurchase(int64 Cents, double Now)
 {
     if (Cents <= 0 || Now - TerminalSeenTime >= 5.0)

@@ -35,6 +35,8 @@ float NameTagAlpha(float DistanceCm);
 FString CleanName(FStringView Name, int32 MaxChars);
 /// Crew board order: the host first, then by player id ascending.
 bool CrewBoardOrder(const APlayerState* A, const APlayerState* B, const APlayerState* Host);
+/// A count with digit grouping ("1,250").
+FString GroupedCount(int64 Value);
 /// The most event toasts shown at once.
 inline constexpr int32 MaxEventToasts = 4;
 

@@ -5,6 +5,10 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/UI/ZorvHUD.h"
 #include "Zorvane/UI/ZorvHUDRules.h"
+#include "Zorvane/UI/ZorvMoneyText.h"
+#include "Zorvane/Core/ZorvWorkOrderState.h"
+#include "Zorvane/Data/ZorvWorkOrderDef.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
 
 #include <cmath>
 
@@ -236,5 +240,135 @@ TEST_F(ZorvHUDTest, CrewOrderPutsTheHostFirstThenIds)
     EXPECT_FALSE(ZorvHUD::CrewBoardOrder(B, A, A));
     EXPECT_TRUE(ZorvHUD::CrewBoardOrder(B, A, nullptr));
     EXPECT_FALSE(ZorvHUD::CrewBoardOrder(A, A, nullptr));
+}
+} // namespace
+
+namespace
+{
+class ZorvHUDOrderTest : public ZorvHUDTest
+{
+protected:
+    FZorvWorkOrderState Order(EZorvWorkOrderType Type, float Target, float Progress)
+    {
+        UZorvWorkOrderDef* Def = NewObject<UZorvWorkOrderDef>(Site.Registry);
+        Def->Type = Type;
+        Def->Target = Target;
+        Def->Title = FText::FromString("Clear the drift");
+        FZorvWorkOrderState State;
+        State.Def = Def;
+        State.Progress = Progress;
+        return State;
+    }
+};
+
+TEST_F(ZorvHUDOrderTest, PipsFollowTheTarget)
+{
+    struct FCase
+    {
+        EZorvWorkOrderType Type;
+        float Target, Progress;
+        int32 Count;
+        float Filled;
+    };
+    const FCase Cases[] = {
+        {EZorvWorkOrderType::Construct, 7, 3, 7, 3},
+        {EZorvWorkOrderType::Construct, 6, 9, 6, 6},
+        {EZorvWorkOrderType::Construct, 2.5f, 1, 10, 4},
+        {EZorvWorkOrderType::Construct, 4, 2.5f, 4, 2.5f},
+        {EZorvWorkOrderType::HaveFlag, 1, 1, 1, 1},
+        {EZorvWorkOrderType::HaveFlag, 1, 0.5f, 1, 0},
+        {EZorvWorkOrderType::Construct, 40, 10, 10, 2.5f},
+    };
+    for (const FCase& C : Cases)
+    {
+        const ZorvHUD::FZorvOrderPips Pips = ZorvHUD::OrderPips(Order(C.Type, C.Target, C.Progress));
+        EXPECT_EQ(Pips.Count, C.Count) << C.Target;
+        EXPECT_FLOAT_EQ(Pips.Filled, C.Filled) << C.Target;
+    }
+}
+
+TEST_F(ZorvHUDOrderTest, ProgressTextPerOrderType)
+{
+    FZorvWorkOrderState Deliver = Order(EZorvWorkOrderType::DeliverResource, 100, 30);
+    UZorvResourceDef* Clay = Site.AddResource("Clay");
+    Clay->DisplayName = FText::FromString("Clay");
+    Deliver.Def->TargetResource = Clay;
+    EXPECT_EQ(ZorvHUD::WorkOrderProgressText(Deliver), "2 / 9 clods of Clay delivered");
+    Deliver.Def->TargetResource = nullptr;
+    EXPECT_EQ(ZorvHUD::WorkOrderProgressText(Deliver), "2 / 9 clods of anything delivered");
+
+    const FZorvWorkOrderState Value = Order(EZorvWorkOrderType::DeliverValue, 500.75f, 120.9f);
+    EXPECT_EQ(ZorvHUD::WorkOrderProgressText(Value),
+              ZorvUI::FormatMoney(12000, false) + " / " + ZorvUI::FormatMoney(50000, false) + " delivered");
+    EXPECT_EQ(ZorvHUD::WorkOrderProgressText(Order(EZorvWorkOrderType::ReachDepth, 20, 25)), "20 / 20 m deep");
+    EXPECT_EQ(ZorvHUD::WorkOrderProgressText(Order(EZorvWorkOrderType::HaveFlag, 1, 0)), "not yet");
+    EXPECT_EQ(ZorvHUD::WorkOrderProgressText(Order(EZorvWorkOrderType::CrewDepth, 10, 4)), "whole crew below 10 m (shallowest 4 m)");
+    EXPECT_EQ(ZorvHUD::WorkOrderProgressText(FZorvWorkOrderState()), "");
+}
+
+TEST_F(ZorvHUDOrderTest, LastCallIsTheFinalTwentyFourthOfTheShift)
+{
+    EXPECT_TRUE(ZorvHUD::IsLastCall(50, 1200));
+    EXPECT_FALSE(ZorvHUD::IsLastCall(50.5f, 1200));
+    EXPECT_FALSE(ZorvHUD::IsLastCall(0, 1200));
+    Site.GS->ShiftTargetLitres = 120;
+    Site.GS->ShiftHopperLitres = 60;
+    Site.GS->ShiftLengthSeconds = 1200;
+    Site.GS->ShiftSecondsRemaining = 40;
+    float Y = 100;
+    Hud->DrawShiftTarget(*Site.GS, 36, Y, 470);
+    EXPECT_FLOAT_EQ(Y, 160.0f);
+    EXPECT_NE(Log.FindText("LAST CALL  \xC2\xB7  SHIFT TARGET"), nullptr);
+    EXPECT_NE(Log.FindText("5 / 10 CLODS INTO THE HOPPER"), nullptr);
+}
+
+TEST_F(ZorvHUDOrderTest, WithoutOrdersTheEmptyCardShowsAndNoShiftCard)
+{
+    Site.GS->ShiftTargetLitres = 120;
+    Hud->DrawWorkOrderTracker(*Site.GS);
+    EXPECT_NE(Log.FindText("NONE RIGHT NOW. KEEP DIGGING."), nullptr);
+    EXPECT_EQ(Log.FindText("SHIFT TARGET"), nullptr);
+}
+
+TEST_F(ZorvHUDOrderTest, FiveOrdersShowTheLeadCardTwoLinesAndTheOverflow)
+{
+    for (int32 I = 0; I < 5; ++I)
+    {
+        Site.GS->ActiveOrders.push_back(Order(EZorvWorkOrderType::Construct, 5, 1));
+    }
+    Hud->DrawWorkOrderTracker(*Site.GS);
+    int32 Lines = 0;
+    for (const FZorvDrawRecord& R : Log.TextRecords())
+    {
+        Lines += R.Text == "CLEAR THE DRIFT" && R.Size == 18;
+    }
+    EXPECT_EQ(Lines, 2);
+    EXPECT_NE(Log.FindText("WORK ORDER"), nullptr);
+    EXPECT_NE(Log.FindText("1 / 5 PIECES BUILT"), nullptr);
+    bool bOverflow = false;
+    for (const FZorvDrawRecord& R : Log.TextRecords())
+    {
+        bOverflow = bOverflow || R.Text.find("2 MORE") != FString::npos;
+    }
+    EXPECT_TRUE(bOverflow);
+}
+
+TEST_F(ZorvHUDOrderTest, AtMostFourFreshToastsNewestOnTop)
+{
+    const double Now = Site.World->GetTimeSeconds();
+    Site.GS->RecentMessages.push_back({Now - 20, "OLD NEWS"});
+    for (int32 I = 0; I < 6; ++I)
+    {
+        Site.GS->RecentMessages.push_back({Now - 1 - 0.1 * (5 - I), "MESSAGE " + std::to_string(I)});
+    }
+    Hud->DrawEventToasts(*Site.GS);
+    TArray<FString> Shown;
+    for (const FZorvDrawRecord& R : Log.TextRecords())
+    {
+        Shown.push_back(R.Text);
+    }
+    ASSERT_EQ(Shown.size(), 4u);
+    EXPECT_EQ(Shown[0], "MESSAGE 5");
+    EXPECT_EQ(Shown[3], "MESSAGE 2");
 }
 } // namespace
