@@ -1,11 +1,13 @@
 #include "Zorvane/UI/ZorvHUD.h"
 
+#include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -16,6 +18,7 @@
 #include "Zorvane/UI/ZorvMoneyText.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/UI/ZorvUIDrawState.h"
+#include "ZorvContent/Icons/ZorvIconTexture.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
@@ -88,6 +91,15 @@ void AZorvHUD::DrawHUD()
     UIContext.SetContentAspect(1.7777778f);
 
     UWorld* World = GetWorld();
+    if (const UZorvContentRegistry* Registry = bIconsPreloaded ? nullptr : UZorvContentRegistry::Get(this); Registry && !Registry->Tools.empty())
+    {
+        // Icons load synchronously on a miss: take them all in one frame at the start of play.
+        bIconsPreloaded = true;
+        for (const TObjectPtr<UZorvToolDef>& Tool : Registry->Tools)
+        {
+            IconForTool(Tool.Get());
+        }
+    }
     DrawPanels(Cast<AZorvCharacter>(GetOwningPawn()), World ? World->GetGameState<AZorvGameState>() : nullptr, ZorvHUD::GetZorvController(this));
     UIContext.EndFrame();
 
@@ -140,6 +152,45 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
         UIContext.FocusedId.clear();
         UIContext.bFocusVisible = false;
     }
+}
+
+TSharedPtr<FRenderTexture> AZorvHUD::IconForKey(const FString& Key)
+{
+    auto Load = [](const FString& Name) -> TSharedPtr<FRenderTexture> {
+        const FString Path = "/Game/Zorvane/UI/Icons/T_Icon_" + Name + ".T_Icon_" + Name;
+        const UZorvIconTexture* Icon = Cast<UZorvIconTexture>(FAssetRegistry::Get().LoadObjectByPath(Path));
+        return Icon ? Icon->Texture : nullptr;
+    };
+    auto Found = IconCache.find(Key);
+    TSharedPtr<FRenderTexture> Texture = Found != IconCache.end() ? Found->second : (IconCache[Key] = Load(Key));
+    if (Texture)
+    {
+        return Texture;
+    }
+    if (!bGenericIconLoaded)
+    {
+        bGenericIconLoaded = true;
+        GenericIcon = Load("Generic");
+    }
+    return GenericIcon;
+}
+
+TSharedPtr<FRenderTexture> AZorvHUD::IconForTool(const UZorvToolDef* Tool)
+{
+    if (!Tool)
+    {
+        return nullptr;
+    }
+    return IconForKey(Tool->ToolId.IsNone() ? Tool->GetName() : Tool->ToolId.ToString());
+}
+
+TSharedPtr<FRenderTexture> AZorvHUD::IconForResource(const UZorvResourceDef* Resource)
+{
+    if (!Resource)
+    {
+        return nullptr;
+    }
+    return IconForKey("Res_" + Resource->ResourceId.ToString());
 }
 
 void AZorvHUD::DrawShadeBands()
@@ -245,7 +296,7 @@ void AZorvHUD::DrawHotbar(AZorvCharacter& Pawn)
         if (bContainer)
         {
             const float Kf = std::clamp(Item.Amount / std::max(Tool->CapacityLitres, 1.0f), 0.0f, 1.0f);
-            Ui.DrawIcon(nullptr, X + 6, Y + 4, 62, IconAlpha, true);
+            Ui.DrawIcon(IconForTool(Tool), X + 6, Y + 4, 62, IconAlpha, true);
             Ui.FillRoundedRect(X + 75, Y + 14, 8, 48, 4, Black(0.5f));
             Ui.FillRoundedRect(X + 75, Y + 14, 8, 48, 4, Times(Cream, 0.12f));
             if (Kf > 0)
@@ -266,7 +317,7 @@ void AZorvHUD::DrawHotbar(AZorvCharacter& Pawn)
         }
         else if (bOccupied)
         {
-            Ui.DrawIcon(nullptr, X + 9, Y + 7, 74, IconAlpha, true);
+            Ui.DrawIcon(Tool ? IconForTool(Tool) : IconForResource(Resource), X + 9, Y + 7, 74, IconAlpha, true);
             float Condition = -1;
             FLinearColor ConditionColour = Cream;
             if (Tool && Tool->MaxDurability >= 1)

@@ -15,7 +15,9 @@ class AZorvCharacter;
 class AZorvGameState;
 class AZorvPlayerController;
 class APlayerState;
+class FRenderTexture;
 class UZorvResourceDef;
+class UZorvToolDef;
 class UZorvWorkOrderDef;
 struct FZorvWorkOrderState;
 
@@ -45,6 +47,14 @@ public:
     double DrawMsTotal = 0;
     double DrawMsMax = 0;
     int32 DrawCount = 0;
+
+    /// Icon textures by key ("Shovel", "Res_Clay"); a failed load is kept as a null entry and
+    /// never retried.
+    TMap<FString, TSharedPtr<FRenderTexture>> IconCache;
+    TSharedPtr<FRenderTexture> GenericIcon;
+    bool bGenericIconLoaded = false;
+    /// Every tool's icon was loaded in the first frame that had a content registry.
+    bool bIconsPreloaded = false;
 
     TArray<FZorvNameTagState> NameTags;
     double LastNameTagTime = 0;
@@ -84,6 +94,12 @@ public:
     /// The newest company messages as tags at the right edge, nine seconds each, four at most.
     void DrawEventToasts(const AZorvGameState& GameState);
 
+    /// A tool's icon by its id (its object name without one); the generic icon when it has
+    /// none; null for no tool (the kit then draws its placeholder).
+    TSharedPtr<FRenderTexture> IconForTool(const UZorvToolDef* Tool);
+    /// A resource's icon under "Res_<ResourceId>"; the generic icon when it has none.
+    TSharedPtr<FRenderTexture> IconForResource(const UZorvResourceDef* Resource);
+
     /// The colour a resource is shown in: its pile colour brightened; brown without one.
     static FLinearColor ResourceColour(const UZorvResourceDef* Resource);
     /// The host's player state: the local one on the host, else the one the game state names.
@@ -91,6 +107,7 @@ public:
 
 private:
     double WorldSeconds() const;
+    TSharedPtr<FRenderTexture> IconForKey(const FString& Key);
 };
 
 namespace ZorvHUD

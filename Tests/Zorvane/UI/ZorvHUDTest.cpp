@@ -9,6 +9,8 @@
 #include "Zorvane/Core/ZorvWorkOrderState.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Engine/Render/RenderTexture.h"
 
 #include <cmath>
 
@@ -370,5 +372,47 @@ TEST_F(ZorvHUDOrderTest, AtMostFourFreshToastsNewestOnTop)
     ASSERT_EQ(Shown.size(), 4u);
     EXPECT_EQ(Shown[0], "MESSAGE 5");
     EXPECT_EQ(Shown[3], "MESSAGE 2");
+}
+} // namespace
+
+namespace
+{
+TEST_F(ZorvHUDTest, IconsAreCachedByToolIdAndResourceKey)
+{
+    UZorvToolDef* Shovel = Site.AddTool("Shovel");
+    UZorvToolDef* Unknown = Site.AddTool("NoSuchToolYet");
+    UZorvResourceDef* Clay = Site.AddResource("Clay");
+    const TSharedPtr<FRenderTexture> ShovelIcon = Hud->IconForTool(Shovel);
+    ASSERT_NE(ShovelIcon, nullptr);
+    EXPECT_EQ(ShovelIcon->GetWidth(), 64);
+    ASSERT_NE(Hud->IconForResource(Clay), nullptr);
+    EXPECT_NE(Hud->IconForResource(Clay), ShovelIcon);
+
+    // An id without an icon gets the generic one, and its miss is kept so it never loads again.
+    const TSharedPtr<FRenderTexture> Fallback = Hud->IconForTool(Unknown);
+    ASSERT_NE(Fallback, nullptr);
+    EXPECT_EQ(Fallback, Hud->GenericIcon);
+    ASSERT_EQ(Hud->IconCache.count("NoSuchToolYet"), 1u);
+    EXPECT_EQ(Hud->IconCache.at("NoSuchToolYet"), nullptr);
+    EXPECT_EQ(Hud->IconCache.at("Shovel"), ShovelIcon);
+    EXPECT_EQ(Hud->IconCache.count("Res_Clay"), 1u);
+    EXPECT_EQ(Hud->IconForTool(nullptr), nullptr);
+}
+
+TEST_F(ZorvHUDTest, ToolIconsAreDrawnDeterministically)
+{
+    UZorvToolDef* Pick = Site.AddTool("Pickaxe");
+    const TSharedPtr<FRenderTexture> Icon = Hud->IconForTool(Pick);
+    ASSERT_NE(Icon, nullptr);
+    const FImage& Image = Icon->GetImage();
+    // A transparent ground with a drawing in the middle.
+    EXPECT_EQ(Image.At(0, 0)[3], 0);
+    int32 Covered = 0;
+    for (int32 I = 0; I < Image.Width * Image.Height; ++I)
+    {
+        Covered += Image.Pixels[size_t(I) * 4 + 3] > 128;
+    }
+    EXPECT_GT(Covered, 300);
+    EXPECT_LT(Covered, 64 * 64 / 2);
 }
 } // namespace
