@@ -3,6 +3,9 @@
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Physics/CollisionTypes.h"
+#include "Engine/Physics/HitResult.h"
+#include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
@@ -468,11 +471,92 @@ void AZorvHUD::DrawPromptLines(FStringView Prompt)
     }
 }
 
+bool AZorvHUD::ProjectToContent(const FVector& CameraLocation, const FRotator& CameraRotation, float FieldOfViewDeg, const FVector& Point,
+                                FVector2D& Out) const
+{
+    const FVector D = Point - CameraLocation;
+    const double Ahead = FVector::DotProduct(D, CameraRotation.GetForwardVector());
+    if (Ahead < 1.0)
+    {
+        return false;
+    }
+    // Pixels of the canvas from a horizontal field of view, then the content's virtual units.
+    const float WidthPx = UIContext.ScreenWidth() * UIContext.UIScale, HeightPx = 1080.0f * UIContext.UIScale;
+    const double Focal = (WidthPx / 2) / std::tan(double(std::clamp(FieldOfViewDeg, 5.0f, 170.0f)) * 3.14159265358979 / 360);
+    const double Px = WidthPx / 2 + Focal * FVector::DotProduct(D, CameraRotation.GetRightVector()) / Ahead;
+    const double Py = HeightPx / 2 - Focal * FVector::DotProduct(D, CameraRotation.GetUpVector()) / Ahead;
+    Out = FVector2D((Px - UIContext.ContentOffsetX) / UIContext.UIScale, Py / UIContext.UIScale);
+    return true;
+}
+
 void AZorvHUD::DrawNameTags()
 {
-    // Name tags need the camera's projection, which the engine's HUD does not offer yet; the
-    // fade state is kept so the tags appear once it does.
-    LastNameTagTime = WorldSeconds();
+    UWorld* World = GetWorld();
+    const double Now = WorldSeconds();
+    const float Dt = float(std::clamp(Now - LastNameTagTime, 0.0, 0.1));
+    LastNameTagTime = Now;
+    APlayerController* Controller = GetOwningPlayerController();
+    const AZorvCharacter* Own = Cast<AZorvCharacter>(GetOwningPawn());
+    if (!World || !Controller)
+    {
+        return;
+    }
+    FVector Eye;
+    FRotator View;
+    Controller->GetPlayerViewPoint(Eye, View);
+    const float Fov = Own ? Own->CameraFieldOfViewDeg : AZorvCharacter::DefaultFieldOfViewDeg;
+    for (AZorvCharacter* Other : TActorRange<AZorvCharacter>(World))
+    {
+        if (!Other || Other == Own || Other->IsLocallyControlled())
+        {
+            continue;
+        }
+        const AZorvPlayerState* State = Cast<AZorvPlayerState>(Other->WorkerState.Get());
+        if (!State)
+        {
+            continue;
+        }
+        auto Found = std::find_if(NameTags.begin(), NameTags.end(), [Other](const FZorvNameTagState& Tag) { return Tag.Character == Other; });
+        if (Found == NameTags.end())
+        {
+            NameTags.push_back({Other, 0.0f, false, 0.0});
+            Found = NameTags.end() - 1;
+        }
+        FZorvNameTagState& Tag = *Found;
+        const FVector Head = Other->Knock.bDown ? Other->GetBodyLocation() + FVector(0, 0, 70) : Other->GetActorLocation() + FVector(0, 0, 118);
+        const float A = float(FVector::Dist(Eye, Head));
+        FVector2D At;
+        const bool bInFront = A < 2500.0f && ProjectToContent(Eye, View, Fov, Head, At);
+        float Target = 0;
+        if (bInFront)
+        {
+            if (Now >= Tag.NextTraceTime)
+            {
+                Tag.NextTraceTime = Now + 0.15;
+                FCollisionQueryParams Params(FName("ZorvNameTag"), false);
+                for (const AActor* Ignored : {static_cast<const AActor*>(Other), static_cast<const AActor*>(Own),
+                                              static_cast<const AActor*>(Controller->GetPawn())})
+                {
+                    if (Ignored)
+                    {
+                        Params.AddIgnoredActor(uint64(Ignored->GetUniqueID()) + 1);
+                    }
+                }
+                FHitResult Hit;
+                Tag.bVisible = !World->LineTraceSingleByChannel(Hit, Eye, Head, ECC_Visibility, Params);
+            }
+            Target = Tag.bVisible ? ZorvHUD::NameTagAlpha(A) : 0.0f;
+        }
+        const float Step = 5 * Dt;
+        Tag.Alpha = std::abs(Target - Tag.Alpha) < 0.0001f ? Target : Tag.Alpha + std::clamp(Target - Tag.Alpha, -Step, Step);
+        if (Tag.Alpha > 0.01f && bInFront)
+        {
+            const FString Name = Str::ToUpper(ZorvHUD::CleanName(State->GetPlayerName(), 20));
+            const float Size = 19 - 4 * std::clamp(A * 0.0004f, 0.0f, 1.0f);
+            const FLinearColor Colour = AZorvCharacter::CrewColorFor(State->EmployeeNumber);
+            UIContext.DrawTag(Name, float(At.X), float(At.Y) - 2.4f * Size, Size, Colour, 1, 0.95f * Tag.Alpha, Bold, Colour);
+        }
+    }
     NameTags.erase(std::remove_if(NameTags.begin(), NameTags.end(), [](const FZorvNameTagState& Tag) { return !Tag.Character.IsValid(); }),
                    NameTags.end());
 }

@@ -6,6 +6,8 @@
 // name tags over the other workers, the crew board and the SYNCING line. Clicks on its hit
 // boxes come back through NotifyHitBoxClick. It keeps no replicated state. Game thread only.
 
+#include "Engine/Core/Math/Rotator.h"
+#include "Engine/Core/Math/Vector.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/HUD.h"
 #include "Zorvane/UI/ZorvHUDRules.h"
@@ -107,6 +109,9 @@ public:
 
 private:
     double WorldSeconds() const;
+    /// A world point seen from a camera, in the content's virtual units; false behind it.
+    bool ProjectToContent(const FVector& CameraLocation, const FRotator& CameraRotation, float FieldOfViewDeg, const FVector& Point,
+                          FVector2D& Out) const;
     TSharedPtr<FRenderTexture> IconForKey(const FString& Key);
 };
 
