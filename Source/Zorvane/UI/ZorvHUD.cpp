@@ -19,6 +19,7 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSiteThumbnail.h"
 #include "Zorvane/UI/ZorvMoneyText.h"
+#include "Zorvane/UI/ZorvHUDText.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/UI/ZorvUIDrawState.h"
 #include "ZorvContent/Icons/ZorvIconTexture.h"
@@ -33,25 +34,7 @@ ZCLASS_IMPL(AZorvHUD)
 namespace
 {
 using namespace ZorvPalette;
-constexpr EZorvUIFont Semi = EZorvUIFont::CondensedSemiBold;
-constexpr EZorvUIFont Bold = EZorvUIFont::CondensedExtraBold;
-
-FLinearColor Times(const FLinearColor& Colour, float Alpha)
-{
-    return Colour.CopyWithNewOpacity(Colour.A * Alpha);
-}
-
-FLinearColor Black(float Alpha)
-{
-    return {0, 0, 0, Alpha};
-}
-
-template <typename... TArgs> FString Format(const char* Pattern, TArgs... Args)
-{
-    char Buffer[256];
-    std::snprintf(Buffer, sizeof(Buffer), Pattern, Args...);
-    return Buffer;
-}
+using namespace ZorvHUDText;
 
 } // namespace
 
@@ -138,6 +121,7 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
             DrawNameTags();
             DrawCrosshair(*Pawn, bWantsCursor);
             DrawHotbar(*Pawn);
+            DrawHeldItemCard(*Pawn);
             DrawFocusPrompts(*Pawn, bWantsCursor || (Controller && Controller->bJournalOpen));
         }
     }

@@ -32,6 +32,19 @@ struct FZorvNameTagState
     double NextTraceTime = 0.0;
 };
 
+/// One stat line of the held-item tag.
+struct FZorvItemCardLine
+{
+    FString Caption;
+    FString Value;
+    /// 0..1 filled part of the pip row; -1: no pips.
+    float Fraction = -1;
+    FLinearColor Color;
+    int32 Pips = 7;
+};
+
+struct FZorvItemInstance;
+
 class AZorvHUD : public AHUD
 {
     ZCLASS(AZorvHUD, AHUD, Zorvane)
@@ -87,6 +100,11 @@ public:
     /// The prompt stack of one prompt text: lines grow upwards from 719.34.
     void DrawPromptLines(FStringView Prompt);
     void DrawNameTags();
+    /// The luggage tag of the item in hand, in the lower right corner.
+    void DrawHeldItemCard(const AZorvCharacter& Pawn);
+    TArray<FZorvItemCardLine> ItemCardLines(const FZorvItemInstance& Item) const;
+    /// The tag's width for its lines and prompt, within 460..620.
+    float ItemCardWidth(const TArray<FZorvItemCardLine>& Lines, FStringView Prompt) const;
     void DrawCrewBoard(const AZorvPlayerController* Controller, const AZorvGameState& GameState, float X, float Y, float W);
     void DrawSyncingLine(double RealSeconds);
     /// The left column: act header, the lead order card, the shift target, two more orders.
@@ -121,6 +139,11 @@ namespace ZorvHUD
 AZorvPlayerController* GetZorvController(const AHUD* Hud);
 /// Spoil-sack capacity in litres for the gauge; 0 (no sack gauge) until the sack carries one.
 float SackCapacityLitres(const AZorvCharacter& Pawn);
+
+/// The luggage tag's outline at an inset: cut corners at the string end, round at the far end.
+TArray<FVector2D> ItemTagOutline(float X, float Y, float W, float H, float Inset);
+/// The prompt for using an item stack ("[LMB] Dig"); empty for nothing.
+FString ToolPromptFor(const FZorvItemInstance& Item);
 
 /// An order's pip row: how many pips and how far they are filled.
 struct FZorvOrderPips

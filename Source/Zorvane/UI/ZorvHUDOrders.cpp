@@ -13,6 +13,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/UI/ZorvMoneyText.h"
+#include "Zorvane/UI/ZorvHUDText.h"
 #include "Zorvane/UI/ZorvPalette.h"
 
 #include <algorithm>
@@ -22,20 +23,7 @@
 namespace
 {
 using namespace ZorvPalette;
-constexpr EZorvUIFont Semi = EZorvUIFont::CondensedSemiBold;
-constexpr EZorvUIFont Bold = EZorvUIFont::CondensedExtraBold;
-
-FLinearColor Times(const FLinearColor& Colour, float Alpha)
-{
-    return Colour.CopyWithNewOpacity(Colour.A * Alpha);
-}
-
-template <typename... TArgs> FString Format(const char* Pattern, TArgs... Args)
-{
-    char Buffer[512];
-    std::snprintf(Buffer, sizeof(Buffer), Pattern, Args...);
-    return Buffer;
-}
+using namespace ZorvHUDText;
 
 FString NameOf(const UZorvResourceDef* Resource)
 {

@@ -11,6 +11,8 @@
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Engine/Render/RenderTexture.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
+#include "Zorvane/UI/ZorvPalette.h"
 
 #include <cmath>
 
@@ -414,5 +416,50 @@ TEST_F(ZorvHUDTest, ToolIconsAreDrawnDeterministically)
     }
     EXPECT_GT(Covered, 300);
     EXPECT_LT(Covered, 64 * 64 / 2);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ZorvHUDTest, TheLuggageTagKeepsItsWidthAsACounterGrows)
+{
+    UZorvToolDef* Bucket = Site.AddTool("Bucket");
+    Bucket->ToolClass = EZorvToolClass::Container;
+    Bucket->CapacityLitres = 120;
+    FZorvItemInstance Item;
+    Item.Tool = Bucket;
+    Item.Amount = 108; // 9 of 10 clods
+    const TArray<FZorvItemCardLine> Nine = Hud->ItemCardLines(Item);
+    ASSERT_EQ(Nine.size(), 2u);
+    EXPECT_EQ(Nine[0].Value, "EMPTY"); // litres but no resource named
+    EXPECT_EQ(Nine[1].Value, "9/10");
+    EXPECT_EQ(Nine[1].Pips, 10);
+    Item.Amount = 120;
+    const TArray<FZorvItemCardLine> Ten = Hud->ItemCardLines(Item);
+    EXPECT_EQ(Ten[1].Value, "10/10");
+    const FString Prompt = ZorvHUD::ToolPromptFor(Item);
+    EXPECT_EQ(Prompt, "[LMB] Pour  [RMB] Tip out");
+    const float W9 = Hud->ItemCardWidth(Nine, Prompt), W10 = Hud->ItemCardWidth(Ten, Prompt);
+    EXPECT_FLOAT_EQ(W9, W10);
+    EXPECT_GE(W9, 460.0f);
+    EXPECT_LE(W9, 620.0f);
+
+    FZorvItemCardLine Long{"DURABILITY:", FString(80, 'W'), 0.5f, ZorvPalette::Ink, 7};
+    EXPECT_FLOAT_EQ(Hud->ItemCardWidth({Long}, ""), 620.0f);
+    EXPECT_FLOAT_EQ(Hud->ItemCardWidth({}, ""), 460.0f);
+}
+
+TEST(ZorvHUDRules, TheTagOutlineCutsTheStringEndAndRoundsTheFarEnd)
+{
+    const TArray<FVector2D> Outline = ZorvHUD::ItemTagOutline(100, 200, 500, 180, 0);
+    ASSERT_EQ(Outline.size(), 12u);
+    EXPECT_NEAR(Outline[0].X, 124, 1e-4);
+    EXPECT_NEAR(Outline[0].Y, 200, 1e-4);
+    EXPECT_NEAR(Outline[1].X, 591, 1e-4); // top of the top-right arc
+    EXPECT_NEAR(Outline[4].X, 600, 1e-4);
+    EXPECT_NEAR(Outline[11].Y, 224, 1e-4);
+    const TArray<FVector2D> Inset = ZorvHUD::ItemTagOutline(100, 200, 500, 180, 7);
+    EXPECT_NEAR(Inset[0].X, 124 + 0.41 * 7, 1e-4);
+    EXPECT_NEAR(Inset[10].X, 107, 1e-4);
 }
 } // namespace
