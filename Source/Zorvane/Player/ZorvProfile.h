@@ -14,4 +14,12 @@ FString CleanName(const FString& Raw, bool bCapitalise);
 /// The player's name: "ZorvName=" on the command line (the login name when empty), else the
 /// "Name" of "Zorvane.Player" in the user settings, else the login name; cleaned, capitalised.
 FString GetPlayerName();
+
+/// Whether the player has opened the employee file once (the front end's HR memo then stays
+/// down). Until the profile store is built these answer for a fresh profile that keeps its flags
+/// for the life of the process.
+bool GetSeenFile();
+void SetSeenFile(bool bSeen);
+/// The badge number the player last wore on a site; 0 when none is on file.
+int32 GetLastBadge();
 } // namespace ZorvProfile

@@ -18,7 +18,7 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteName.h"
 #include "Zorvane/UI/ZorvMenuHUD.h"
-#include "Zorvane/UI/ZorvProfile.h"
+#include "Zorvane/Player/ZorvProfile.h"
 #include "Zorvane/UI/ZorvUIContext.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 #include "Zorvane/ZorvLog.h"

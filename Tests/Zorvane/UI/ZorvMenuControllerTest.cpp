@@ -7,7 +7,7 @@
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/UI/ZorvMenuController.h"
 #include "Zorvane/UI/ZorvMenuHUD.h"
-#include "Zorvane/UI/ZorvProfile.h"
+#include "Zorvane/Player/ZorvProfile.h"
 
 namespace
 {
