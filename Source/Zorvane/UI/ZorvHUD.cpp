@@ -124,6 +124,11 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
             DrawHeldItemCard(*Pawn);
             DrawFocusPrompts(*Pawn, bWantsCursor || (Controller && Controller->bJournalOpen));
         }
+        DrawEventPanels(Pawn);
+    }
+    if (Pawn)
+    {
+        DrawAirOverlay(*Pawn);
     }
     if (Controller && GameState && Controller->bCrewBoardOpen && !Controller->bPauseMenuOpen)
     {

@@ -100,6 +100,10 @@ public:
     /// The prompt stack of one prompt text: lines grow upwards from 719.34.
     void DrawPromptLines(FStringView Prompt);
     void DrawNameTags();
+    /// KNOCKED OVER with the get-up count, and the throw wind-up bar.
+    void DrawEventPanels(const AZorvCharacter* Pawn);
+    /// The blackout fade and the air-low vignette; drawn under full-screen pages too.
+    void DrawAirOverlay(const AZorvCharacter& Pawn);
     /// The luggage tag of the item in hand, in the lower right corner.
     void DrawHeldItemCard(const AZorvCharacter& Pawn);
     TArray<FZorvItemCardLine> ItemCardLines(const FZorvItemInstance& Item) const;

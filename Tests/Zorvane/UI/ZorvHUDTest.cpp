@@ -12,6 +12,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Engine/Render/RenderTexture.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/UI/ZorvPalette.h"
 
 #include <cmath>
@@ -461,5 +462,30 @@ TEST(ZorvHUDRules, TheTagOutlineCutsTheStringEndAndRoundsTheFarEnd)
     const TArray<FVector2D> Inset = ZorvHUD::ItemTagOutline(100, 200, 500, 180, 7);
     EXPECT_NEAR(Inset[0].X, 124 + 0.41 * 7, 1e-4);
     EXPECT_NEAR(Inset[10].X, 107, 1e-4);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ZorvHUDTest, EventPanelsFollowTheWorkersState)
+{
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    Hud->DrawEventPanels(Worker);
+    Hud->DrawAirOverlay(*Worker);
+    EXPECT_TRUE(Log.TextRecords().empty());
+
+    Worker->Knock.bDown = true;
+    Worker->bWindingUp = true;
+    Worker->WindUpStartedAt = Site.World->GetTimeSeconds(); // just pressed: no charge yet
+    Worker->Air = 10;
+    Worker->AirMax = 100;
+    Hud->DrawEventPanels(Worker);
+    Hud->DrawAirOverlay(*Worker);
+    const FZorvDrawRecord* Knocked = Log.FindText("KNOCKED OVER");
+    ASSERT_NE(Knocked, nullptr);
+    EXPECT_FLOAT_EQ(Knocked->Y, 300.0f);
+    EXPECT_NE(Log.FindText("HOLD Q TO WIND UP"), nullptr);
+    EXPECT_NE(Log.FindText("AIR LOW  \xE2\x80\x94  GET TO FRESH AIR"), nullptr);
 }
 } // namespace
