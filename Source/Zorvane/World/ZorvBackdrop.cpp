@@ -7,9 +7,12 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Render/Components/MaterialInterface.h"
+#include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
+#include "Zorvane/World/ZorvBackdropScatter.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
 ZCLASS_IMPL(AZorvBackdrop)
@@ -128,6 +131,55 @@ void AZorvBackdrop::Build(const AZorvSiteTerrain* Terrain)
         Water->SetMaterial(0, WaterMaterial);
     }
     Mesh->SetCastShadow(true);
+
+    // The forest, then the power line along the track.
+    FRandomStream StreamA = ZorvBackdropScatter::MakeStreamA(Config.Seed);
+    TArray<UInstancedStaticMeshComponent*> Pines;
+    for (const char* Name : {"SM_Pine_A", "SM_Pine_B", "SM_Pine_C"})
+    {
+        if (UStaticMesh* Pine = Cast<UStaticMesh>(Registry.LoadObjectByPath(FString("/Game/Zorvane/Art/Foliage/") + Name + "." + Name)))
+        {
+            Pines.push_back(AddInstancedLayer(Pine, 0, 0, true));
+        }
+    }
+    TArray<TArray<FTransform>> PineInstances(Pines.size());
+    ZorvBackdropScatter::PlacePines(*Land, StreamA, PineInstances);
+    for (size_t I = 0; I < Pines.size(); ++I)
+    {
+        Pines[I]->AddInstances(PineInstances[I], false);
+    }
+    if (UStaticMesh* PoleMesh = Cast<UStaticMesh>(Registry.LoadObjectByPath("/Game/Zorvane/Art/Props/SM_PowerPole.SM_PowerPole")))
+    {
+        UInstancedStaticMeshComponent* Poles = AddInstancedLayer(PoleMesh, 0, 0, true);
+        UStaticMesh* Cylinder = Cast<UStaticMesh>(Registry.LoadObjectByPath("/Engine/BasicShapes/Cylinder.Cylinder"));
+        TArray<FTransform> PoleInstances, CableInstances;
+        ZorvBackdropScatter::PlacePowerLine(*Land, Cylinder != nullptr, PoleInstances, CableInstances);
+        Poles->AddInstances(PoleInstances, false);
+        if (Cylinder)
+        {
+            UInstancedStaticMeshComponent* Cables = AddInstancedLayer(Cylinder, 0, 40000, false);
+            if (UMaterialInterface* Rubber = Cast<UMaterialInterface>(Registry.LoadObjectByPath("/Game/Zorvane/Art/PropMaterials/MI_Rubber.MI_Rubber")))
+            {
+                Cables->SetMaterial(0, Rubber);
+            }
+            Cables->AddInstances(CableInstances, false);
+        }
+    }
+}
+
+UInstancedStaticMeshComponent* AZorvBackdrop::AddInstancedLayer(UStaticMesh* LayerMesh, int32 CullStart, int32 CullEnd, bool bShadows)
+{
+    (void)CullStart;
+    UInstancedStaticMeshComponent* Layer = NewObject<UInstancedStaticMeshComponent>(this, FName("Layer" + std::to_string(Extra.size())));
+    Layer->SetStaticMesh(LayerMesh);
+    Layer->SetCollisionProfileName(FName("NoCollision"));
+    Layer->SetCanEverAffectNavigation(false);
+    Layer->SetCastShadow(bShadows);
+    Layer->CachedMaxDrawDistance = float(CullEnd);
+    Layer->SetupAttachment(GetRootComponent());
+    Layer->RegisterComponent();
+    Extra.push_back(Layer);
+    return Layer;
 }
 
 namespace ZorvBackdrop

@@ -11,6 +11,8 @@
 
 class AZorvSiteTerrain;
 class UAudioComponent;
+class UInstancedStaticMeshComponent;
+class UStaticMesh;
 class UProceduralMeshComponent;
 
 class AZorvBackdrop : public AActor
@@ -27,6 +29,8 @@ public:
     /// The forest's volume for a listener LocalZ cm above the site's origin: full down to
     /// 1.5 m below it, faded out by 7.5 m below, never quite silent.
     static float ForestVolumeAt(float LocalZ);
+    /// A new instanced layer of Mesh on the backdrop, appended to Extra.
+    UInstancedStaticMeshComponent* AddInstancedLayer(UStaticMesh* LayerMesh, int32 CullStart, int32 CullEnd, bool bShadows);
 
     FZorvBackdropSettings Settings;
     /// The site's maximum X (cm); Build sets it from the site it builds.
@@ -34,6 +38,8 @@ public:
 
     TObjectPtr<UProceduralMeshComponent> Mesh;
     TObjectPtr<UProceduralMeshComponent> Water;
+    /// Every instanced layer Build made, in the order made.
+    TArray<TObjectPtr<UInstancedStaticMeshComponent>> Extra;
     TObjectPtr<UAudioComponent> RiverAudio;
     TObjectPtr<UAudioComponent> ForestAudio;
 

@@ -106,3 +106,60 @@ TEST(ZorvBackdrop, ForestFadesAsTheListenerDigsDown)
     EXPECT_FLOAT_EQ(AZorvBackdrop::ForestVolumeAt(-750.f), 0.001f);
     EXPECT_FLOAT_EQ(AZorvBackdrop::ForestVolumeAt(-5000.f), 0.001f);
 }
+
+#include "Zorvane/World/ZorvBackdropScatter.h"
+
+TEST(ZorvBackdropScatter, PowerLineHasThirtyNineSpansOfThreeSaggingCables)
+{
+    const FZorvBackdropLand Land = MakeLand();
+    TArray<FTransform> Poles, Cables;
+    ZorvBackdropScatter::PlacePowerLine(Land, true, Poles, Cables);
+    ASSERT_EQ(Poles.size(), 40u);
+    EXPECT_EQ(Cables.size(), size_t(39 * 3 * 6));
+    // Every 35 m westward from 9 m beyond the site's west edge, 6.5 m beside the track.
+    EXPECT_NEAR(Poles[0].GetTranslation().X, -6400.0 - 900.0, 1e-3);
+    EXPECT_NEAR(Poles[1].GetTranslation().X, -6400.0 - 4400.0, 1e-3);
+    EXPECT_NEAR(Poles[0].GetTranslation().Y, Land.TrackCenterY(-7300.f) + 650.0, 1e-2);
+    // The cables are 2.5 cm thick and sag: the middle piece of a span hangs below its ends.
+    EXPECT_DOUBLE_EQ(Cables[0].GetScale3D().X, 0.025);
+    EXPECT_LT(Cables[2].GetTranslation().Z, Cables[0].GetTranslation().Z + 1.0);
+    TArray<FTransform> NoCables;
+    Poles.clear();
+    ZorvBackdropScatter::PlacePowerLine(Land, false, Poles, NoCables);
+    EXPECT_TRUE(NoCables.empty());
+    EXPECT_EQ(Poles.size(), 40u);
+}
+
+TEST(ZorvBackdropScatter, SameSeedSamePines)
+{
+    const FZorvBackdropLand Land = MakeLand();
+    auto Place = [&](int32 Seed)
+    {
+        FRandomStream Stream = ZorvBackdropScatter::MakeStreamA(Seed);
+        TArray<TArray<FTransform>> Layers(3);
+        ZorvBackdropScatter::PlacePines(Land, Stream, Layers);
+        uint32 Crc = 0;
+        size_t Count = 0;
+        for (const TArray<FTransform>& Layer : Layers)
+        {
+            Crc = ZorvBackdropScatter::HashInstances(Layer, Crc);
+            Count += Layer.size();
+            for (const FTransform& Tree : Layer)
+            {
+                EXPECT_FALSE(ZorvBackdropScatter::IsInRiverClearing(Land, float(Tree.GetTranslation().X), float(Tree.GetTranslation().Y)));
+            }
+        }
+        return std::make_pair(Crc, Count);
+    };
+    const auto A = Place(42);
+    EXPECT_EQ(A, Place(42));
+    EXPECT_NE(A.first, Place(43).first);
+    EXPECT_GT(A.second, 0u);
+    EXPECT_LE(A.second, 9000u);
+    // Without pine meshes the stream is untouched.
+    FRandomStream Untouched = ZorvBackdropScatter::MakeStreamA(42);
+    TArray<TArray<FTransform>> None;
+    ZorvBackdropScatter::PlacePines(Land, Untouched, None);
+    FRandomStream Fresh = ZorvBackdropScatter::MakeStreamA(42);
+    EXPECT_EQ(Untouched.FRand(), Fresh.FRand());
+}
