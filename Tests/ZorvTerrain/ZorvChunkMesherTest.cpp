@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 #include <tuple>
@@ -429,4 +430,83 @@ TEST(ZorvChunkMesher, GatheredBlocksHoldTheWorldsVoxels)
                     ASSERT_EQ(Mn[J], Mv);
                 }
             }
+}
+
+namespace
+{
+template <typename T> bool SameBytes(const TArray<T>& A, const TArray<T>& B)
+{
+    return A.size() == B.size() && (A.empty() || std::memcmp(A.data(), B.data(), A.size() * sizeof(T)) == 0);
+}
+
+bool SameMesh(const FZorvChunkMeshData& A, const FZorvChunkMeshData& B)
+{
+    return SameBytes(A.Positions, B.Positions) && SameBytes(A.Normals, B.Normals) && SameBytes(A.Colors, B.Colors) &&
+           SameBytes(A.UV0, B.UV0) && SameBytes(A.UV1, B.UV1) && SameBytes(A.UV2, B.UV2) &&
+           SameBytes(A.Triangles, B.Triangles) && std::equal(A.Look, A.Look + 4, B.Look) &&
+           A.RemappedVoxels == B.RemappedVoxels;
+}
+} // namespace
+
+TEST(ZorvChunkMesher, ChunksBesideStoredOnesSkipOnlyWhenTheirBlockIsUniform)
+{
+    // Digs and fills all over the surface, a shaft deep into solid ground and edits high in
+    // the air leave stored chunks beside air, beside deep ground and beside the surface.
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
+    for (const FZorvOp& Op : MakeRandomOps(120, 17))
+    {
+        World->ApplyOp(Op);
+    }
+    for (double Z = -2000.0; Z <= -800.0; Z += 150.0)
+    {
+        FZorvOp Shaft = MakeToolDigOp(FVector(200, -300, Z), 90, 400);
+        Shaft.Strength = 254;
+        Shaft.Tier = 9;
+        World->ApplyOp(Shaft);
+    }
+    World->ApplyOp(MakeToolDigOp(FVector(-500, 600, 1700), 60, 100)); // stores chunks of air
+    World->ApplyOp(MakeAddSphere(FVector(900, 900, 2500), 50, 1));      // a fill beside nothing
+
+    FZorvMeshContext Context;
+    Context.Generator = &World->Generator;
+    Context.Palette = &World->Palette;
+    Context.SurfaceMaterial = 1;
+    Context.WetBands = {{-3.0f, -2.0f}};
+    TArray<int8> D;
+    TArray<uint8> M;
+    int32 Skipped = 0, SkippedBesideStored = 0, Meshed = 0;
+    for (int32 Z = -4; Z <= 4; ++Z)
+    {
+        for (int32 Y = -3; Y <= 2; ++Y)
+        {
+            for (int32 X = -3; X <= 2; ++X)
+            {
+                const FIntVector C(X, Y, Z);
+                Context.ChunkCoord = C;
+                FZorvChunkMeshData Fast, Full;
+                ZorvTerrain::MeshWorldChunk(*World, Context, D, M, Fast);
+                World->GatherMeshBlock(C, D, M);
+                ZorvTerrain::MeshChunk(D, M, Context, Full);
+                ASSERT_TRUE(SameMesh(Fast, Full)) << X << ", " << Y << ", " << Z;
+                if (ZorvTerrain::IsMeshBlockUniform(*World, C))
+                {
+                    ++Skipped;
+                    bool bStoredBeside = false;
+                    for (int32 K = -1; K <= 1; ++K)
+                        for (int32 J = -1; J <= 1; ++J)
+                            for (int32 I = -1; I <= 1; ++I)
+                                bStoredBeside |= World->FindChunk(FIntVector(X + I, Y + J, Z + K)) != nullptr;
+                    SkippedBesideStored += bStoredBeside ? 1 : 0;
+                    EXPECT_TRUE(Full.Triangles.empty());
+                }
+                else
+                {
+                    Meshed += Full.Triangles.empty() ? 0 : 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(SkippedBesideStored, 20);
+    EXPECT_GT(Meshed, 20);
+    EXPECT_GT(Skipped, SkippedBesideStored);
 }

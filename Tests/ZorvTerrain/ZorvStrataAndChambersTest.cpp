@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ZorvTerrainTestFixtures;
 
 namespace
@@ -256,4 +258,48 @@ TEST(ZorvChamber, SmoothCavesIgnoreTheNoiseOffset)
     EXPECT_EQ(Cave.SignedDistance(P, FVector(1, 2, 3), 9), Cave.SignedDistance(P, FVector(5000, -70, 9), 9));
     Cave.Roughness = 30;
     EXPECT_NE(Cave.SignedDistance(P, FVector(1, 2, 3), 9), Cave.SignedDistance(P, FVector(5000, -70, 9), 9));
+}
+
+TEST(ZorvChamber, AChamberWithoutVolumeCutsNothing)
+{
+    // A flat or broken half size once divided by zero and carved a column of air over the
+    // floor; such a chamber has no inside at all.
+    const double Nan = std::nan("");
+    const FVector Flat[] = {FVector(0, 300, 250), FVector(400, 0, 250), FVector(400, 300, 0), FVector(-5, 300, 250),
+                            FVector(Nan, 300, 250)};
+    for (uint8 Shape : {uint8(0), uint8(1)})
+    {
+        for (const FVector& Half : Flat)
+        {
+            FZorvChamber Chamber = MakeCave("Flat");
+            Chamber.Shape = Shape;
+            Chamber.Roughness = 40.0f;
+            Chamber.HalfExtents = Half;
+            for (double Up : {-200.0, 0.0, 100.0, 240.0})
+            {
+                const float D = Chamber.SignedDistance(Chamber.Center + FVector(0, 0, Up), FVector(1, 2, 3), 11);
+                EXPECT_GE(D, 1.0e6f) << "shape " << int32(Shape) << " half (" << Half.X << ", " << Half.Y << ", "
+                                     << Half.Z << ") at " << Up;
+            }
+        }
+    }
+
+    // The ground of a site with such a chamber is as solid as without it (the strata still keep
+    // clear of its flat footprint, so only the densities are compared).
+    FZorvTerrainConfig Plain = MakeConfig();
+    FZorvTerrainConfig WithFlat = Plain;
+    FZorvChamber Chamber = MakeCave("Flat");
+    Chamber.Center = FVector(400, 400, -400);
+    Chamber.HalfExtents = FVector(0, 300, 250);
+    WithFlat.Chambers.push_back(Chamber);
+    const FZorvTerrainGenerator A(Plain);
+    const FZorvTerrainGenerator B(WithFlat);
+    for (const FIntVector Coord : {FIntVector(0, 0, -1), FIntVector(0, 0, -2), FIntVector(0, 0, 0)})
+    {
+        TArray<int8> DA, DB;
+        TArray<uint8> MA, MB;
+        A.FillChunk(Coord, DA, MA);
+        B.FillChunk(Coord, DB, MB);
+        EXPECT_EQ(DA, DB) << Coord.Z;
+    }
 }

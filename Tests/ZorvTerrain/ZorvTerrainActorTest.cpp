@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <thread>
 
 using namespace ZorvGroundFixtures;
@@ -302,4 +303,40 @@ TEST_F(ZorvTerrainActorTest, LoadingABlobInitialisesFirstAndRefusalsLeaveTheGrou
     EXPECT_EQ(Waiting->GetTerrainHash(), Source->GetTerrainHash());
     EXPECT_EQ(Waiting->Snapshots, 1);
     EXPECT_EQ(Waiting->Prepared, 0); // a load does not run PrepareGeneration
+}
+
+TEST_F(ZorvTerrainActorTest, TheAuthorityBoundsAnEditsReachAndRefusesBrokenNumbers)
+{
+    MakeWorld(NM_ListenServer);
+    AZorvTestSiteTerrain* Terrain = SpawnTerrain();
+    // A 20 m sphere once scanned a quarter of a billion voxels on the game thread.
+    FZorvOp Huge = StrongDig(FVector(0, 0, 0), 2000.0f);
+    Huge.HalfExtents = FVector(-5000, 3000, 999);
+    Terrain->ApplyOpAuthority(Huge);
+    EXPECT_EQ(Huge.Radius, FZorvOp::MaxExtentCm);
+    EXPECT_EQ(Huge.HalfExtents, FVector(-1000, 1000, 999));
+    EXPECT_EQ(Huge.Seq, 1u);
+    ASSERT_EQ(Terrain->BatchedOps.size(), 1u);
+    EXPECT_EQ(Terrain->BatchedOps[0].Radius, FZorvOp::MaxExtentCm) << "peers apply the bounded edit";
+
+    const double Inf = std::numeric_limits<double>::infinity();
+    const float Nan = std::numeric_limits<float>::quiet_NaN();
+    const uint32 Hash = Terrain->GetTerrainHash();
+    const TFunction<void(FZorvOp&)> Breaks[] = {
+        [&](FZorvOp& Op) { Op.Radius = Nan; },           [&](FZorvOp& Op) { Op.Center.X = Inf; },
+        [&](FZorvOp& Op) { Op.Center.Z = -Inf; },        [&](FZorvOp& Op) { Op.HalfExtents.Y = double(Nan); },
+        [&](FZorvOp& Op) { Op.Strength = Nan; },         [&](FZorvOp& Op) { Op.Power = float(Inf); },
+        [&](FZorvOp& Op) { Op.MaxLitres = float(-Inf); },
+    };
+    for (const TFunction<void(FZorvOp&)>& Break : Breaks)
+    {
+        FZorvOp Op = StrongDig(FVector(100, 100, 0), 60.0f);
+        Break(Op);
+        const FZorvOpResult Result = Terrain->ApplyOpAuthority(Op);
+        EXPECT_TRUE(Result.ChangedChunks.empty());
+        EXPECT_EQ(Op.Seq, 0u) << "a refused edit takes no number";
+    }
+    EXPECT_EQ(Terrain->NextSeq, 2u);
+    EXPECT_EQ(Terrain->GetTerrainHash(), Hash);
+    EXPECT_EQ(Terrain->BatchedOps.size(), 1u);
 }

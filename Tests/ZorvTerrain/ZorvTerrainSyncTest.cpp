@@ -4,6 +4,8 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvOpWire.h"
+#include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 #include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 
 #include <gtest/gtest.h>
@@ -237,24 +239,205 @@ TEST_F(ZorvTerrainSyncTest, StrayRepeatedAndLatePartsNeverCompleteASnapshotWrong
     EXPECT_EQ(Client->Snapshots, 1);
 }
 
-TEST_F(ZorvTerrainSyncTest, ARefusedSnapshotLeavesTheClientSyncedOnItsOwnGround)
+TEST_F(ZorvTerrainSyncTest, ARefusedSnapshotIsAskedForAgainAndNeverSyncsOnTheClientsOwnGround)
 {
     ServerEdit(0, 0);
     TArray<TArray<uint8>> Parts;
     uint32 Seq = 0;
     Server->BuildSnapshotParts(Parts, Seq);
-    Parts.back().back() ^= 0x5A;
+    const FZorvOp Later = ServerEdit(200, 0);
+    TArray<TArray<uint8>> Damaged = Parts;
+    Damaged.back().back() ^= 0x5A;
+    int32 Requests = 0;
+    Client->RequestSnapshotAgain = [&] { ++Requests; };
     FLogCapture Log;
+    Client->BeginSnapshot(Seq, int32(Damaged.size()));
+    Client->MulticastApplyOps_Implementation({Later});
+    for (size_t I = 0; I < Damaged.size(); ++I)
+    {
+        Client->ReceiveSnapshotPart(int32(I), Damaged[I]);
+    }
+    EXPECT_TRUE(Log.Has("Client terrain snapshot failed to load."));
+    EXPECT_TRUE(Log.Has("Client terrain snapshot failed to load; asking the host again (1 of 3)."));
+    EXPECT_FALSE(Client->bSynced);
+    EXPECT_EQ(Requests, 1);
+    EXPECT_EQ(Client->LastSeq, 0u);
+    EXPECT_EQ(Client->SnapshotNumParts, -1) << "parts of the refused snapshot are not collected any more";
+    EXPECT_EQ(Client->QueuedOps.size(), 1u) << "ops keep waiting for the fresh snapshot";
+
+    // The fresh snapshot syncs, and the queued op newer than it is applied once.
     Client->BeginSnapshot(Seq, int32(Parts.size()));
     for (size_t I = 0; I < Parts.size(); ++I)
     {
         Client->ReceiveSnapshotPart(int32(I), Parts[I]);
     }
-    EXPECT_TRUE(Log.Has("Client terrain snapshot failed to load."));
     EXPECT_TRUE(Client->bSynced);
-    EXPECT_EQ(Client->LastSeq, Seq);
-    EXPECT_EQ(Client->GetModifiedChunkCount(), 0);
-    EXPECT_EQ(Client->Snapshots, 0);
+    EXPECT_EQ(Client->GetTerrainHash(), Server->GetTerrainHash());
+    EXPECT_EQ(Client->Snapshots, 1);
+}
+
+TEST_F(ZorvTerrainSyncTest, AClientGivesUpPlainlyAfterItsRetries)
+{
+    int32 Requests = 0;
+    TArray<FString> Told;
+    Client->RequestSnapshotAgain = [&] { ++Requests; };
+    Client->TellPlayer = [&](const FString& Message) { Told.push_back(Message); };
+    const TArray<uint8> Junk = {1, 2, 3};
+    FLogCapture Log;
+    for (int32 Try = 0; Try <= AZorvTerrainActor::MaxSnapshotRetries; ++Try)
+    {
+        Client->BeginSnapshot(0, 1);
+        Client->ReceiveSnapshotPart(0, Junk);
+    }
+    EXPECT_EQ(Requests, AZorvTerrainActor::MaxSnapshotRetries);
+    EXPECT_FALSE(Client->bSynced);
+    EXPECT_TRUE(Client->bSyncFailed);
+    ASSERT_EQ(Told.size(), 1u);
+    EXPECT_EQ(Told[0], AZorvTerrainActor::SyncFailedMessage);
+    EXPECT_TRUE(Log.Has("gave up after 4 requests"));
+
+    // Nothing afterwards syncs it or piles up.
+    Client->BeginSnapshot(0, 0);
+    Client->MulticastApplyOps_Implementation({ServerEdit(0, 0)});
+    EXPECT_FALSE(Client->bSynced);
+    EXPECT_TRUE(Client->QueuedOps.empty());
+    EXPECT_EQ(Told.size(), 1u);
+}
+
+TEST_F(ZorvTerrainSyncTest, AnnouncementsOutsideTheBoundAreRefused)
+{
+    int32 Requests = 0;
+    Client->RequestSnapshotAgain = [&] { ++Requests; };
+    for (int32 Parts : {-1, -1000, AZorvTerrainActor::MaxSnapshotParts + 1})
+    {
+        Client->BeginSnapshot(5, Parts);
+        EXPECT_FALSE(Client->bSynced) << Parts;
+        EXPECT_EQ(Client->SnapshotNumParts, -1) << Parts;
+    }
+    EXPECT_EQ(Requests, 3);
+}
+
+TEST_F(ZorvTerrainSyncTest, ASnapshotThatStallsTimesOutAndIsAskedForAgain)
+{
+    ServerEdit(0, 0);
+    TArray<TArray<uint8>> Parts;
+    uint32 Seq = 0;
+    Server->BuildSnapshotParts(Parts, Seq);
+    int32 Requests = 0;
+    Client->RequestSnapshotAgain = [&] { ++Requests; };
+    ASSERT_TRUE(Client->VoxelWorld);
+
+    // Nothing announced yet: the wait runs from the first tick with a world.
+    Client->TickSnapshotWait(AZorvTerrainActor::SnapshotTimeoutSeconds - 1.0f);
+    EXPECT_EQ(Requests, 0);
+    Client->TickSnapshotWait(1.0f);
+    EXPECT_EQ(Requests, 1);
+
+    // An announcement and each part restart the wait; silence after them runs it out.
+    Client->BeginSnapshot(Seq, int32(Parts.size()) + 1);
+    Client->TickSnapshotWait(AZorvTerrainActor::SnapshotTimeoutSeconds - 1.0f);
+    Client->ReceiveSnapshotPart(0, Parts[0]);
+    Client->TickSnapshotWait(AZorvTerrainActor::SnapshotTimeoutSeconds - 1.0f);
+    EXPECT_EQ(Requests, 1);
+    Client->TickSnapshotWait(1.0f);
+    EXPECT_EQ(Requests, 2);
+    EXPECT_FALSE(Client->bSynced);
+
+    // A synced terrain never times out; neither does the host's.
+    SendSnapshot();
+    ASSERT_TRUE(Client->bSynced);
+    Client->TickSnapshotWait(1000.0f);
+    Server->TickSnapshotWait(1000.0f);
+    EXPECT_EQ(Requests, 2);
+}
+
+TEST_F(ZorvTerrainSyncTest, OpsQueuedWhileUnsyncedAreBounded)
+{
+    int32 Requests = 0;
+    Client->RequestSnapshotAgain = [&] { ++Requests; };
+    FZorvOp Op = Dig(0, 0);
+    TArray<FZorvOp> Batch(size_t(AZorvTerrainActor::MaxQueuedOps), Op);
+    for (int32 I = 0; I < int32(Batch.size()); ++I)
+    {
+        Batch[size_t(I)].Seq = uint32(I + 1);
+    }
+    Client->MulticastApplyOps_Implementation(Batch);
+    EXPECT_EQ(int32(Client->QueuedOps.size()), AZorvTerrainActor::MaxQueuedOps);
+    EXPECT_EQ(Requests, 0);
+    Op.Seq = uint32(Batch.size() + 1);
+    Client->MulticastApplyOps_Implementation({Op});
+    EXPECT_EQ(Requests, 1) << "a fresh snapshot, cut after all of these, is asked for";
+    EXPECT_TRUE(Client->QueuedOps.empty());
+    EXPECT_FALSE(Client->bSynced);
+}
+
+TEST_F(ZorvTerrainSyncTest, TheAuthorityIgnoresTheClientsCalls)
+{
+    ServerEdit(0, 0);
+    const uint32 Hash = Server->GetTerrainHash();
+    const uint32 Seq = Server->LastSeq;
+    FZorvOp Foreign = Dig(300, 300);
+    Foreign.Seq = 50;
+    Server->MulticastApplyOps_Implementation({Foreign});
+    TArray<uint8> Bytes;
+    ZorvOpWire::EncodeOps({Foreign}, Bytes);
+    Server->MulticastApplyOpBytes_Implementation(Bytes);
+
+    AActor* Player = ServerWorld->SpawnActor<AActor>();
+    UZorvTerrainSyncComponent* Sync = NewObject<UZorvTerrainSyncComponent>(Player, nullptr, FName("TerrainSync"));
+    Sync->RegisterComponent();
+    Sync->ClientBeginSnapshot_Implementation(99, 1);
+    Sync->ClientSnapshotPart_Implementation(0, Bytes);
+    EXPECT_EQ(Server->GetTerrainHash(), Hash);
+    EXPECT_EQ(Server->LastSeq, Seq);
+    EXPECT_TRUE(Server->QueuedOps.empty());
+    EXPECT_EQ(Server->SnapshotNumParts, -1);
+    EXPECT_TRUE(Server->bSynced);
+}
+
+TEST_F(ZorvTerrainSyncTest, ASnapshotAskedForAgainIsCutAfreshABoundedNumberOfTimes)
+{
+    AActor* Player = ServerWorld->SpawnActor<AActor>();
+    UZorvTerrainSyncComponent* Sync = NewObject<UZorvTerrainSyncComponent>(Player, nullptr, FName("TerrainSync"));
+    Sync->RegisterComponent();
+    FLogCapture Log;
+    Sync->StartSnapshot();
+    ServerEdit(0, 0);
+    for (int32 I = 0; I < AZorvTerrainActor::MaxSnapshotRetries + 2; ++I)
+    {
+        Sync->ServerRequestSnapshotAgain_Implementation();
+    }
+    EXPECT_EQ(Log.Count(" parts at seq "), 1 + AZorvTerrainActor::MaxSnapshotRetries);
+    EXPECT_TRUE(Log.Has(Str::Printf("Terrain sync to %s: 1 parts at seq %u.", Player->GetName().c_str(), Server->LastSeq)));
+    EXPECT_TRUE(Log.Has("snapshot asked for again after 3 restarts; refused."));
+}
+
+TEST_F(ZorvTerrainSyncTest, NothingIsAnnouncedWhenTheGroundCannotBeSaved)
+{
+    ServerEdit(0, 0);
+    AActor* Player = ServerWorld->SpawnActor<AActor>();
+    UZorvTerrainSyncComponent* Sync = NewObject<UZorvTerrainSyncComponent>(Player, nullptr, FName("TerrainSync"));
+    Sync->RegisterComponent();
+    TArray<TArray<uint8>> Parts = {{1}};
+    uint32 Seq = 0;
+    FLogCapture Log;
+    ZorvTerrain::SetRecordCompressHookForTests([](const uint8*, int32, TArray<uint8>&) { return false; });
+    const bool bBuilt = Server->BuildSnapshotParts(Parts, Seq);
+    Sync->StartSnapshot();
+    TArray<uint8> Blob = {7};
+    const bool bSaved = Server->SaveTerrainBlob(Blob);
+    ZorvTerrain::SetRecordCompressHookForTests(nullptr);
+    EXPECT_FALSE(bBuilt);
+    EXPECT_TRUE(Parts.empty());
+    EXPECT_FALSE(Sync->bSending);
+    EXPECT_EQ(Log.Count(": 0 parts at seq"), 0) << "an empty announcement would sync the client on natural ground";
+    EXPECT_TRUE(Log.Has("failed: the ground could not be saved; nothing announced."));
+    EXPECT_FALSE(bSaved);
+    EXPECT_TRUE(Blob.empty());
+    EXPECT_TRUE(Log.Has("Terrain save failed: the dug ground could not be written."));
+    TArray<uint8> Good;
+    EXPECT_TRUE(Server->SaveTerrainBlob(Good));
+    EXPECT_FALSE(Good.empty());
 }
 
 TEST_F(ZorvTerrainSyncTest, TheServerSendsPartsAFewPerTickAndOneSnapshotPerPlayer)

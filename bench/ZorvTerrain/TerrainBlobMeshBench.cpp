@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 using namespace ZorvGroundFixtures;
 
 namespace
@@ -26,6 +28,18 @@ TUniquePtr<FZorvVoxelWorld> MakeWorldWithModifiedChunks(int32 N)
             Dig.Strength = 254;
             World->ApplyOp(Dig);
         }
+    }
+    return World;
+}
+
+// The test site with every chunk stored, as after a join's snapshot; OutSite lists them.
+TUniquePtr<FZorvVoxelWorld> MakeWorldWithSiteStored(TArray<FIntVector>& OutSite)
+{
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
+    World->CollectSiteChunks(OutSite);
+    for (const FIntVector& C : OutSite)
+    {
+        World->GetOrCreateChunk(C);
     }
     return World;
 }
@@ -61,13 +75,8 @@ BENCHMARK(BM_MeshSurfaceChunk)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_GatherAndMeshSurfaceChunk(benchmark::State& State)
 {
-    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
     TArray<FIntVector> Site;
-    World->CollectSiteChunks(Site);
-    for (const FIntVector& C : Site)
-    {
-        World->GetOrCreateChunk(C);
-    }
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorldWithSiteStored(Site);
     FZorvMeshContext Context;
     Context.Generator = &World->Generator;
     Context.Palette = &World->Palette;
@@ -151,3 +160,33 @@ void BM_WorldHash(benchmark::State& State)
 BENCHMARK(BM_WorldHash)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
+
+// A chunk beside stored ones whose block is nevertheless uniform, as a join sees thousands of
+// them: arg 0 the open air above the site's top stored chunks, arg 1 a stored chunk deep in
+// solid ground among stored neighbours.
+void BM_MeshUniformChunkBesideStored(benchmark::State& State)
+{
+    TArray<FIntVector> Site;
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorldWithSiteStored(Site);
+    FZorvMeshContext Context;
+    Context.Generator = &World->Generator;
+    Context.Palette = &World->Palette;
+    int32 TopZ = INT32_MIN, BottomZ = INT32_MAX;
+    for (const FIntVector& C : Site)
+    {
+        TopZ = std::max(TopZ, C.Z);
+        BottomZ = std::min(BottomZ, C.Z);
+    }
+    Context.ChunkCoord = State.range(0) == 0 ? FIntVector(0, 0, TopZ + 1) : FIntVector(0, 0, (TopZ + BottomZ) / 2 - 2);
+    TArray<int8> D;
+    TArray<uint8> M;
+    FZorvChunkMeshData Out;
+    for (auto _ : State)
+    {
+        ZorvTerrain::MeshWorldChunk(*World, Context, D, M, Out);
+        benchmark::DoNotOptimize(Out.Look);
+    }
+    State.counters["uniform"] = ZorvTerrain::IsMeshBlockUniform(*World, Context.ChunkCoord) ? 1.0 : 0.0;
+    State.counters["z"] = double(Context.ChunkCoord.Z);
+}
+BENCHMARK(BM_MeshUniformChunkBesideStored)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

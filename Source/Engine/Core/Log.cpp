@@ -7,8 +7,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <csignal>
+#include <cstring>
 #include <ctime>
 #include <mutex>
+#include <unistd.h>
 
 std::atomic<uint64> GFrameCounter{0};
 
@@ -34,6 +37,63 @@ FLogState& State()
 {
     static FLogState* Instance = new FLogState(); // never destroyed: logging may happen during static teardown
     return *Instance;
+}
+
+// The log file's descriptor for the crash handler, which may not take the log's lock.
+std::atomic<int> GLogFileDescriptor{-1};
+
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// A crash writes its signal as the log's last line and then dies of it as it would have.
+// Every complete line is already on disk (the file is line buffered), so only calls that are
+// safe in a signal handler are made here.
+void OnCrashSignal(int Signal)
+{
+    const int Descriptor = GLogFileDescriptor.load();
+    if (Descriptor >= 0)
+    {
+        // "Fatal signal N; the log ends here.", put together by hand (no formatting calls).
+        char Line[64] = "\nFatal signal ";
+        size_t Length = std::strlen(Line);
+        char Digits[12];
+        size_t NumDigits = 0;
+        for (unsigned Value = static_cast<unsigned>(Signal); NumDigits == 0 || Value != 0; Value /= 10)
+        {
+            Digits[NumDigits++] = static_cast<char>('0' + Value % 10);
+        }
+        while (NumDigits > 0)
+        {
+            Line[Length++] = Digits[--NumDigits];
+        }
+        const char Tail[] = "; the log ends here.\n";
+        std::memcpy(Line + Length, Tail, sizeof(Tail) - 1);
+        Length += sizeof(Tail) - 1;
+        const ssize_t Written = ::write(Descriptor, Line, Length);
+        (void)Written;
+    }
+    std::signal(Signal, SIG_DFL);
+    std::raise(Signal);
+}
+
+void InstallCrashHandlers()
+{
+    static const bool bInstalled = [] {
+        for (const int Signal : CrashSignals)
+        {
+            struct sigaction Action{};
+            Action.sa_handler = OnCrashSignal;
+            sigemptyset(&Action.sa_mask);
+            Action.sa_flags = SA_RESETHAND;
+            struct sigaction Previous{};
+            // A handler someone else installed (a debugger's, a test runner's) stays.
+            if (sigaction(Signal, nullptr, &Previous) == 0 && Previous.sa_handler == SIG_DFL)
+            {
+                sigaction(Signal, &Action, nullptr);
+            }
+        }
+        return true;
+    }();
+    (void)bInstalled;
 }
 } // namespace
 
@@ -111,10 +171,9 @@ void WriteText(const FLogCategory& Category, ELogVerbosity Verbosity, FStringVie
             FILE* Stream = Verbosity <= ELogVerbosity::Warning ? stderr : stdout;
             std::fwrite(Line.Prefixed.data(), 1, Line.Prefixed.size(), Stream);
             std::fputc('\n', Stream);
-            if (Stream == stderr)
-            {
-                std::fflush(stdout);
-            }
+            // Each line goes out whole and at once, also when the console is a pipe or a file
+            // that another program is watching.
+            std::fflush(Stream);
         }
         if (S.File)
         {
@@ -175,6 +234,7 @@ bool OpenLogFile(const FString& Path)
     std::lock_guard Lock(S.Mutex);
     if (S.File)
     {
+        GLogFileDescriptor.store(-1);
         std::fclose(S.File);
         S.File = nullptr;
     }
@@ -183,6 +243,11 @@ bool OpenLogFile(const FString& Path)
     {
         return false;
     }
+    // Line buffered: every finished line reaches the file at once, so a game that is killed
+    // or crashes keeps its last lines, which are the ones a crash report needs.
+    std::setvbuf(S.File, nullptr, _IOLBF, BUFSIZ);
+    GLogFileDescriptor.store(fileno(S.File));
+    InstallCrashHandlers();
     for (const FString& Old : S.Backlog)
     {
         std::fwrite(Old.data(), 1, Old.size(), S.File);
@@ -200,6 +265,7 @@ void CloseLogFile()
     std::lock_guard Lock(S.Mutex);
     if (S.File)
     {
+        GLogFileDescriptor.store(-1);
         std::fclose(S.File);
         S.File = nullptr;
     }

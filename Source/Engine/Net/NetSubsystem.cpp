@@ -169,8 +169,9 @@ bool UNetSubsystem::JoinByAddress(UEngine* Engine, const FURL& URL, FString& Out
         Map.Host.clear();
         Map.RemoveOption("listen");
         bAwaitingClientMap = true;
-        // Travel at the end of the frame: this runs inside the current world's tick.
-        if (!Engine->RequestTravel(Map.ToString()))
+        // Travel at the end of the frame: this runs inside the current world's tick. The map
+        // opens as a client's: the host runs the game, so nothing of a game starts here.
+        if (!Engine->RequestClientTravel(Map.ToString()))
         {
             bAwaitingClientMap = false;
             UE_LOG(LogNet, Warning, "The host's map '%s' cannot be opened", Str::StripControlChars(MapUrl).c_str());
@@ -201,8 +202,8 @@ bool UNetSubsystem::JoinByAddress(UEngine* Engine, const FURL& URL, FString& Out
 
 void UNetSubsystem::ConvertToClientWorld(UWorld* World)
 {
-    // The map was opened like a standalone game; on a client the host owns the game mode, the
-    // game state and every player, so the local ones go and the host's copies take over.
+    // The map opens as a client's world already; on a client the host owns the game mode, the
+    // game state and every player, so anything of those the map itself placed goes too.
     World->SetNetMode(NM_Client);
     TArray<AActor*> Local;
     for (AActor* Actor : World->GetActors())

@@ -1,6 +1,12 @@
 #include "Engine/Physics/Character.h"
 
+#include "Engine/Net/NetFunction.h"
+#include "Engine/Net/NetTypes.h"
+#include "Engine/World/Controller.h"
+
 ZCLASS_IMPL(ACharacter)
+
+ZNET_FUNCTION(ACharacter, ClientSetControlRotation, Client, Reliable, (FRotator NewRotation), NewRotation)
 
 ACharacter::ACharacter()
 {
@@ -68,4 +74,13 @@ void ACharacter::UnCrouch()
         Movement->bWantsToCrouch = false;
     }
     bIsCrouched = false;
+}
+
+void ACharacter::ClientSetControlRotation_Implementation(const FRotator& NewRotation)
+{
+    if (AController* Controller = GetController())
+    {
+        Controller->SetControlRotation(NewRotation);
+    }
+    FaceRotation(NewRotation, 0.f);
 }

@@ -29,6 +29,12 @@ public:
     bool bIsCrouched = false;
     bool bPressedJump = false;
 
+    /// Server -> the machine of the player who controls this character: that player's view
+    /// turns to NewRotation (the game moved and turned the character). Runs at once where the
+    /// player is local.
+    void ClientSetControlRotation(FRotator NewRotation);
+    virtual void ClientSetControlRotation_Implementation(const FRotator& NewRotation);
+
 protected:
     TObjectPtr<UCharacterMovementComponent> CharacterMovement;
 };

@@ -6,14 +6,16 @@
 // layer knows sources only through this interface, so it never depends on the render layer.
 //
 // A class whose objects are sources registers itself (RegisterSourceClass, from a static
-// initialiser in its source file); the physics layer then finds sources by class, as cheaply
-// as a cast, among every component of the world each step. Game thread only.
+// initialiser in its source file), and each of its objects announces itself (Announce) when it
+// is registered with its world, so the physics layer meets new sources without looking
+// through every component of the world each step. Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Delegate.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Object/Object.h"
+#include "Engine/Object/WeakObjectPtr.h"
 
 class USceneComponent;
 
@@ -56,6 +58,11 @@ public:
         return nullptr;
     }
 
+    /// Remembers a registered source until its world's physics gives it a collider.
+    static void Announce(UObject* Object) { Announced.push_back(TWeakObjectPtr<UObject>(Object)); }
+    /// The sources announced and not yet taken, of every world (in announcement order).
+    static TArray<TWeakObjectPtr<UObject>>& AnnouncedSources() { return Announced; }
+
 protected:
     ~ICollisionMeshSource() = default;
 
@@ -68,4 +75,5 @@ private:
     /// An empty array is constant-initialised, so registrations from any static initialiser
     /// find it in place.
     static inline TArray<FSourceClass> SourceClasses;
+    static inline TArray<TWeakObjectPtr<UObject>> Announced;
 };

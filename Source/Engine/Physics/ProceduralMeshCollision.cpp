@@ -6,6 +6,8 @@
 #include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/World/World.h"
 
+#include <set>
+
 namespace
 {
 struct FGathered
@@ -68,26 +70,38 @@ void FProceduralMeshCollision::Update(UWorld& World)
         It = Entries.erase(It);
     }
 
+    // New sources come from the announcements of this world; those of other worlds wait for
+    // their own, and the ones gone or no longer registered are dropped.
     TArray<ICollisionMeshSource*> Found;
-    for (AActor* Actor : World.GetActors())
+    std::set<int32> FoundIds;
+    TArray<TWeakObjectPtr<UObject>>& Announced = ICollisionMeshSource::AnnouncedSources();
+    size_t Kept = 0;
+    for (size_t I = 0; I < Announced.size(); ++I)
     {
-        if (!Actor || Actor->IsActorBeingDestroyed())
+        UActorComponent* Component = Cast<UActorComponent>(Announced[I].Get());
+        if (!Component || Component->IsGarbage() || !Component->GetWorld())
         {
             continue;
         }
-        for (UActorComponent* Component : Actor->GetComponents())
+        if (Component->GetWorld() != &World)
         {
-            ICollisionMeshSource* Source = ICollisionMeshSource::Find(Component);
-            if (Source && Component->IsRegistered() && !Component->IsGarbage())
-            {
-                auto Existing = Entries.find(Component->GetUniqueID());
-                if (Existing == Entries.end() || Existing->second.Mesh.Get() != Component)
-                {
-                    Found.push_back(Source);
-                }
-            }
+            Announced[Kept++] = Announced[I];
+            continue;
+        }
+        const AActor* Owner = Component->GetOwner();
+        ICollisionMeshSource* Source = ICollisionMeshSource::Find(Component);
+        if (!Source || !Component->IsRegistered() || !Owner || Owner->IsActorBeingDestroyed())
+        {
+            continue;
+        }
+        auto Existing = Entries.find(Component->GetUniqueID());
+        if ((Existing == Entries.end() || Existing->second.Mesh.Get() != Component) &&
+            FoundIds.insert(Component->GetUniqueID()).second)
+        {
+            Found.push_back(Source);
         }
     }
+    Announced.resize(Kept);
     if (Found.empty())
     {
         return;

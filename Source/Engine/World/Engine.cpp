@@ -72,6 +72,20 @@ bool UEngine::RequestTravel(const FString& URL, bool)
         return false;
     }
     PendingTravelURL = URL;
+    bPendingTravelAsClient = false;
+    return true;
+}
+
+bool UEngine::RequestClientTravel(const FString& URL)
+{
+    const FURL Parsed(URL);
+    if (!Parsed.Valid || Parsed.Map.empty() || !Parsed.Host.empty())
+    {
+        UE_LOG(LogEngine, Warning, "Client travel refused: '%s' is no map.", Str::StripControlChars(URL).c_str());
+        return false;
+    }
+    PendingTravelURL = URL;
+    bPendingTravelAsClient = true;
     return true;
 }
 
@@ -83,8 +97,10 @@ void UEngine::ProcessPendingTravel()
     }
     const FString URL = std::move(PendingTravelURL);
     PendingTravelURL.clear();
+    const bool bAsClient = bPendingTravelAsClient;
+    bPendingTravelAsClient = false;
     FString Error;
-    if (!LoadMap(URL, Error))
+    if (!(bAsClient ? LoadMapInternal(FURL(URL), Error, true) : LoadMap(URL, Error)))
     {
         UE_LOG(LogEngine, Error, "Travel to %s failed: %s", Str::StripControlChars(URL).c_str(), Error.c_str());
     }
@@ -110,7 +126,7 @@ bool UEngine::LoadMap(const FString& URLText, FString& OutError)
     return LoadMapInternal(URL, OutError);
 }
 
-bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError)
+bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError, bool bAsClient)
 {
     const FString MapName = URL.Map.empty() ? DefaultMap : URL.Map;
     const FString File = FMapLoader::ResolveMapFile(MapName);
@@ -150,7 +166,7 @@ bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError)
         FObjectTable::Get().PurgeGarbage();
     }
 
-    const ENetMode NetMode = URL.HasOption("listen") ? NM_ListenServer : NM_Standalone;
+    const ENetMode NetMode = bAsClient ? NM_Client : URL.HasOption("listen") ? NM_ListenServer : NM_Standalone;
     UWorld* World = UWorld::CreateWorld(GameInstance.Get(), FName(Map.MapName), NetMode);
     World->SetURL(URL);
     CurrentWorld = World;
@@ -159,7 +175,9 @@ bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError)
         Instance->SetWorld(World);
     }
 
-    AGameModeBase* GameMode = World->SpawnActor<AGameModeBase>(GameModeClass);
+    // The game mode exists only where the game is run: a client's world has none, and so no
+    // game state and no local login; the host's arrive by replication.
+    AGameModeBase* GameMode = bAsClient ? nullptr : World->SpawnActor<AGameModeBase>(GameModeClass);
     World->SetGameMode(GameMode);
     const FString Options = URL.GetOptionsString();
     FString GameError;
@@ -191,7 +209,7 @@ bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError)
     }
     World->BeginPlay();
     UE_LOG(LogEngine, Log, "Map %s loaded (%s, game mode %s, %d placed actors).", Map.MapName.c_str(), URL.ToString().c_str(),
-           GameModeClass->GetName().c_str(), Placed);
+           GameMode ? GameModeClass->GetName().c_str() : "none: a client of the host", Placed);
     if (!bStartNotified && GameInstance.Get())
     {
         bStartNotified = true;

@@ -36,6 +36,11 @@ public:
     /// Asks for travel at the end of the current frame (the safe point). Returns false for a
     /// URL that cannot be parsed.
     bool RequestTravel(const FString& URL, bool bAbsolute = true);
+    /// Opens URL's map at the end of this frame as a client of a host does: a client world
+    /// (NM_Client) with the map's own actors and nothing of a game of its own (no game mode,
+    /// game state, player controller or pawn; the host's arrive by replication). The URL's
+    /// options are the host's and set nothing up here.
+    bool RequestClientTravel(const FString& URL);
     bool HasPendingTravel() const { return !PendingTravelURL.empty(); }
 
     /// One frame: the world's tick, then pending travel.
@@ -58,12 +63,13 @@ public:
     static FSimpleMulticastDelegate OnExitCommand;
 
 private:
-    bool LoadMapInternal(const FURL& URL, FString& OutError);
+    bool LoadMapInternal(const FURL& URL, FString& OutError, bool bAsClient = false);
     void ProcessPendingTravel();
 
     TObjectPtr<UGameInstance> GameInstance;
     TObjectPtr<UWorld> CurrentWorld;
     FString PendingTravelURL;
+    bool bPendingTravelAsClient = false;
     bool bInitialized = false;
     bool bShutDown = false;
     bool bExitRequested = false;

@@ -16,7 +16,7 @@ APlayerState::APlayerState()
 
 void APlayerState::DeclareProperties(TPropertyBuilder<APlayerState>& P)
 {
-    ZPROP(P, PlayerName).Replicated();
+    ZPROP(P, PlayerName).Replicated().RepNotify(&APlayerState::OnRep_PlayerName);
     ZPROP(P, PlayerId).Replicated();
     ZPROP(P, CompressedPing).Replicated();
     ZPROP(P, bIsABot).Replicated();

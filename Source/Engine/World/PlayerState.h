@@ -27,6 +27,8 @@ public:
     const FString& GetPlayerName() const { return PlayerName; }
     /// Names come from outside: control characters are removed and the length capped (64 bytes).
     virtual void SetPlayerName(const FString& S);
+    /// Clients: the replicated name changed (name tags follow it).
+    virtual void OnRep_PlayerName() {}
     int32 GetPlayerId() const { return PlayerId; }
     void SetPlayerId(int32 NewId) { PlayerId = NewId; }
     /// Round-trip time in milliseconds.

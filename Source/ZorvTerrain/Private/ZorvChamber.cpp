@@ -17,6 +17,10 @@ double BoxDist(double QX, double QY, double QZ)
     const double OZ = std::max(QZ, 0.0);
     return std::sqrt(OX * OX + OY * OY + OZ * OZ) + std::min(std::max({QX, QY, QZ}), 0.0);
 }
+// The shapes divide by the half sizes: a chamber with a zero, negative or broken one has no
+// inside, so it stands as far from every point as nothing could cut.
+bool HasVolume(const FVector& H) { return H.X > 0.0 && H.Y > 0.0 && H.Z > 0.0; }
+constexpr float NowhereCm = 1.0e6f;
 } // namespace
 
 float FZorvChamber::GetPadCm() const
@@ -45,6 +49,10 @@ float FZorvChamber::SignedDistance(const FVector& PointCm, const FVector& NoiseO
     const double AX = std::abs(DX);
     const double AY = std::abs(DY);
     const double AZ = std::abs(DZ);
+    if (!HasVolume(H))
+    {
+        return NowhereCm;
+    }
     if (Shape == 0)
     {
         return static_cast<float>(BoxDist(AX - H.X, AY - H.Y, AZ - H.Z));

@@ -1,6 +1,7 @@
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
 
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <algorithm>
@@ -216,6 +217,44 @@ inline bool RowsUniform(const uint8* RowSolids, int32 Y0, int32 Z0, int32 Y1, in
     }
     return RowSolids[(Z1 + 2) * Side + (Y1 + 2)] == A && RowSolids[(Z2 + 2) * Side + (Y2 + 2)] == A &&
            RowSolids[(Z3 + 2) * Side + (Y3 + 2)] == A;
+}
+
+// What part of a mesh block holds, for the uniform test. The mesher makes triangles only where
+// solid meets air and ranks look materials only among densities -39 to 99, so a block of
+// nothing but densities of -40 and below (or of 100 and above) meshes to an empty mesh with
+// the default look, whatever its materials.
+enum class EBlockFill : uint8
+{
+    Air,
+    Solid,
+    Mixed,
+};
+
+EBlockFill ClassifyStoredPart(const FZorvVoxelChunk& Chunk, int32 X0, int32 X1, int32 Y0, int32 Y1, int32 Z0, int32 Z1)
+{
+    if (int32(Chunk.Density.size()) != FZorvVoxelChunk::NumVoxels)
+    {
+        return EBlockFill::Mixed;
+    }
+    bool bAir = true;
+    bool bSolid = true;
+    for (int32 Z = Z0; Z <= Z1; ++Z)
+    {
+        for (int32 Y = Y0; Y <= Y1; ++Y)
+        {
+            const int8* Row = Chunk.Density.data() + FZorvVoxelChunk::LocalIndex(0, Y, Z);
+            for (int32 X = X0; X <= X1; ++X)
+            {
+                bAir &= Row[X] <= -40;
+                bSolid &= Row[X] >= 100;
+            }
+            if (!bAir && !bSolid)
+            {
+                return EBlockFill::Mixed;
+            }
+        }
+    }
+    return bAir ? EBlockFill::Air : EBlockFill::Solid;
 }
 } // namespace
 
@@ -595,25 +634,55 @@ void MeshChunkNarrow(const TArray<int8>& Density, const TArray<uint8>& Material,
 void MeshWorldChunk(const FZorvVoxelWorld& World, const FZorvMeshContext& Context, TArray<int8>& Density,
                     TArray<uint8>& Material, FZorvChunkMeshData& Out)
 {
-    const FIntVector C = Context.ChunkCoord;
-    bool bAnyStored = false;
-    for (int32 K = -1; K <= 1 && !bAnyStored; ++K)
-    {
-        for (int32 J = -1; J <= 1 && !bAnyStored; ++J)
-        {
-            for (int32 I = -1; I <= 1 && !bAnyStored; ++I)
-            {
-                bAnyStored = World.FindChunk(FIntVector(C.X + I, C.Y + J, C.Z + K)) != nullptr;
-            }
-        }
-    }
-    // The generator's uniform tests already cover the two-voxel apron of the block.
-    if (!bAnyStored && (World.Generator.IsChunkAboveGround(C) || World.Generator.IsChunkBuriedSolid(C)))
+    if (IsMeshBlockUniform(World, Context.ChunkCoord))
     {
         Out = FZorvChunkMeshData();
         return;
     }
-    World.GatherMeshBlock(C, Density, Material);
+    World.GatherMeshBlock(Context.ChunkCoord, Density, Material);
     MeshChunk(Density, Material, Context, Out);
+}
+
+bool IsMeshBlockUniform(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord)
+{
+    // The block reaches two voxels into each neighbour: local 30..31 of the one below, 0..31 of
+    // its own, 0..1 of the one above, on every axis.
+    constexpr int32 Lo[3] = {FZorvVoxelChunk::Size - 2, 0, 0};
+    constexpr int32 Hi[3] = {FZorvVoxelChunk::Size - 1, FZorvVoxelChunk::Size - 1, 1};
+    const FZorvTerrainGenerator& Generator = World.Generator;
+    EBlockFill Fill = EBlockFill::Mixed;
+    for (int32 K = -1; K <= 1; ++K)
+    {
+        for (int32 J = -1; J <= 1; ++J)
+        {
+            for (int32 I = -1; I <= 1; ++I)
+            {
+                const FIntVector N(ChunkCoord.X + I, ChunkCoord.Y + J, ChunkCoord.Z + K);
+                EBlockFill Part;
+                if (const FZorvVoxelChunk* Stored = World.FindChunk(N))
+                {
+                    Part = ClassifyStoredPart(*Stored, Lo[I + 1], Hi[I + 1], Lo[J + 1], Hi[J + 1], Lo[K + 1], Hi[K + 1]);
+                }
+                else if (Generator.IsChunkAboveGround(N))
+                {
+                    Part = EBlockFill::Air;
+                }
+                else if (Generator.IsChunkBuriedSolid(N))
+                {
+                    Part = EBlockFill::Solid;
+                }
+                else
+                {
+                    return false;
+                }
+                if (Part == EBlockFill::Mixed || (Fill != EBlockFill::Mixed && Part != Fill))
+                {
+                    return false;
+                }
+                Fill = Part;
+            }
+        }
+    }
+    return true;
 }
 } // namespace ZorvTerrain

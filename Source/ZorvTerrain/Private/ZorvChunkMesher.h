@@ -84,10 +84,16 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
 /// meshed without generator, palette or wet bands, as chunk (0, 0, 0).
 void MeshChunkNarrow(const TArray<int8>& Density, const TArray<uint8>& Material, FZorvChunkMeshData& Out);
 
+/// Whether a chunk's padded block is provably uniform without gathering it: every part of it,
+/// read from the stored chunks where there are some and from the generator's uniform tests
+/// (buried solid, wholly above ground) elsewhere, is deep air (density -40 or less) or every
+/// part deep ground (100 or more). Such a block meshes to nothing. Any thread while nothing
+/// changes the world.
+bool IsMeshBlockUniform(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord);
+
 /// Gathers and meshes one chunk of a world in one step, the way the terrain actor's meshing pass
-/// does per iteration. A chunk whose block the generator proves uniform (no stored chunk in its
-/// 3 x 3 x 3 neighbourhood, and buried solid or wholly above ground) skips the gather: its mesh
-/// is empty with the default look {1, 1, 1, 1}, exactly what meshing its block would give.
+/// does per iteration. A chunk whose block is uniform (IsMeshBlockUniform) skips the gather: its
+/// mesh is empty with the default look {1, 1, 1, 1}, exactly what meshing its block would give.
 /// Context.ChunkCoord names the chunk. Density and Material are scratch arrays the caller may
 /// reuse between chunks. Safe on worker threads while nothing changes the world.
 void MeshWorldChunk(const FZorvVoxelWorld& World, const FZorvMeshContext& Context, TArray<int8>& Density,

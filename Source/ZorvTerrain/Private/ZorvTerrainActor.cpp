@@ -215,6 +215,7 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
         PrepareGeneration();
         InitializeTerrain();
     }
+    TickSnapshotWait(DeltaSeconds);
     if (HasAuthority() && !BatchedOps.empty())
     {
         MulticastApplyOps(BatchedOps);
@@ -403,6 +404,11 @@ FZorvOpResult AZorvTerrainActor::ApplyOpAuthority(FZorvOp& Op)
         UE_LOG(LogZorvTerrain, Error, "ApplyOpAuthority refused: HasAuthority() is false on %s.", GetName().c_str());
         return FZorvOpResult();
     }
+    if (!ZorvTerrain::BoundOpExtents(Op))
+    {
+        UE_LOG(LogZorvTerrain, Warning, "Terrain edit refused: it carries a number that is not finite.");
+        return FZorvOpResult();
+    }
     Op.Center = FVector(std::floor(Op.Center.X + 0.5), std::floor(Op.Center.Y + 0.5), std::floor(Op.Center.Z + 0.5));
     Op.Seq = NextSeq++;
     FZorvOpResult Result = ApplyOpLocal(Op);
@@ -471,6 +477,15 @@ void AZorvTerrainActor::MulticastApplyOps_Implementation(const TArray<FZorvOp>& 
     {
         if (!bSynced)
         {
+            if (bSyncFailed)
+            {
+                continue;
+            }
+            if (int32(QueuedOps.size()) >= MaxQueuedOps)
+            {
+                RefuseSnapshot(Str::Printf("fell %d edits behind", MaxQueuedOps));
+                continue;
+            }
             QueuedOps.push_back(Op);
         }
         else if (Op.Seq > LastSeq)
@@ -480,29 +495,39 @@ void AZorvTerrainActor::MulticastApplyOps_Implementation(const TArray<FZorvOp>& 
     }
 }
 
-void AZorvTerrainActor::BuildSnapshotParts(TArray<TArray<uint8>>& OutParts, uint32& OutSeq)
+bool AZorvTerrainActor::BuildSnapshotParts(TArray<TArray<uint8>>& OutParts, uint32& OutSeq)
 {
     OutParts.clear();
     OutSeq = LastSeq;
     if (!VoxelWorld)
     {
-        return;
+        return true;
     }
     TArray<uint8> Blob;
-    VoxelWorld->SaveBlob(Blob);
+    if (!VoxelWorld->SaveBlob(Blob))
+    {
+        return false;
+    }
     for (size_t Offset = 0; Offset < Blob.size(); Offset += size_t(SnapshotPartBytes))
     {
         const size_t End = std::min(Blob.size(), Offset + size_t(SnapshotPartBytes));
         OutParts.emplace_back(Blob.begin() + ptrdiff_t(Offset), Blob.begin() + ptrdiff_t(End));
     }
+    return true;
 }
 
 void AZorvTerrainActor::BeginSnapshot(uint32 InSnapshotSeq, int32 NumParts)
 {
-    if (bSynced)
+    if (bSynced || bSyncFailed)
     {
         return; // a synced terrain never goes back; later announcements change nothing
     }
+    if (NumParts < 0 || NumParts > MaxSnapshotParts)
+    {
+        RefuseSnapshot(Str::Printf("announced %d parts (0 to %d expected)", NumParts, MaxSnapshotParts));
+        return;
+    }
+    SnapshotWaitSeconds = 0.0f;
     SnapshotSeq = InSnapshotSeq;
     SnapshotNumParts = NumParts;
     SnapshotParts.clear();
@@ -529,6 +554,7 @@ void AZorvTerrainActor::ReceiveSnapshotPart(int32 Index, const TArray<uint8>& By
         return;
     }
     SnapshotParts[Index] = Bytes;
+    SnapshotWaitSeconds = 0.0f;
     if (int32(SnapshotParts.size()) < SnapshotNumParts)
     {
         return;
@@ -544,12 +570,60 @@ void AZorvTerrainActor::ReceiveSnapshotPart(int32 Index, const TArray<uint8>& By
     if (!LoadTerrainBlob(Blob))
     {
         UE_LOG(LogZorvTerrain, Error, "Client terrain snapshot failed to load.");
+        RefuseSnapshot("failed to load");
+        return;
     }
     bSynced = true;
     LastSeq = std::max(LastSeq, SnapshotSeq);
     FlushQueuedOps();
     UE_LOG(LogZorvTerrain, Log, "Client terrain synced: %d bytes, seq %u, hash %08x.", int32(Blob.size()), SnapshotSeq,
            GetTerrainHash());
+}
+
+void AZorvTerrainActor::RefuseSnapshot(const FString& Why)
+{
+    if (bSynced || bSyncFailed)
+    {
+        return;
+    }
+    SnapshotNumParts = -1;
+    SnapshotParts.clear();
+    SnapshotWaitSeconds = 0.0f;
+    if (SnapshotRetries < MaxSnapshotRetries && RequestSnapshotAgain)
+    {
+        ++SnapshotRetries;
+        // A fresh snapshot is cut after every op sent so far, so the queue is no longer needed
+        // when it fell behind; ops still arriving are queued for the fresh one.
+        if (int32(QueuedOps.size()) >= MaxQueuedOps)
+        {
+            TArray<FZorvOp>().swap(QueuedOps);
+        }
+        UE_LOG(LogZorvTerrain, Warning, "Client terrain snapshot %s; asking the host again (%d of %d).", Why.c_str(),
+               SnapshotRetries, MaxSnapshotRetries);
+        RequestSnapshotAgain();
+        return;
+    }
+    bSyncFailed = true;
+    TArray<FZorvOp>().swap(QueuedOps);
+    UE_LOG(LogZorvTerrain, Error, "Client terrain snapshot %s; gave up after %d requests: %s", Why.c_str(),
+           SnapshotRetries + 1, SyncFailedMessage);
+    if (TellPlayer)
+    {
+        TellPlayer(SyncFailedMessage);
+    }
+}
+
+void AZorvTerrainActor::TickSnapshotWait(float DeltaSeconds)
+{
+    if (bSynced || bSyncFailed || !VoxelWorld || GetNetMode() != NM_Client || !(DeltaSeconds > 0.0f))
+    {
+        return;
+    }
+    SnapshotWaitSeconds += DeltaSeconds;
+    if (SnapshotWaitSeconds >= SnapshotTimeoutSeconds)
+    {
+        RefuseSnapshot(Str::Printf("timed out after %.0f s", double(SnapshotTimeoutSeconds)));
+    }
 }
 
 void AZorvTerrainActor::FlushQueuedOps()
@@ -683,12 +757,15 @@ uint32 AZorvTerrainActor::GetTerrainHash() const { return VoxelWorld ? VoxelWorl
 
 // --- Save blob ---
 
-void AZorvTerrainActor::SaveTerrainBlob(TArray<uint8>& OutBlob)
+bool AZorvTerrainActor::SaveTerrainBlob(TArray<uint8>& OutBlob)
 {
-    if (VoxelWorld)
+    if (VoxelWorld && !VoxelWorld->SaveBlob(OutBlob))
     {
-        VoxelWorld->SaveBlob(OutBlob);
+        UE_LOG(LogZorvTerrain, Error, "Terrain save failed: the dug ground could not be written.");
+        OutBlob.clear();
+        return false;
     }
+    return true;
 }
 
 bool AZorvTerrainActor::LoadTerrainBlob(const TArray<uint8>& Blob)

@@ -2,6 +2,7 @@
 
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/Actor.h"
+#include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -9,6 +10,7 @@
 ZCLASS_IMPL(UZorvTerrainSyncComponent)
 
 ZNET_FUNCTION(UZorvTerrainSyncComponent, ServerReportHash, Server, Reliable, (uint32 Seq, uint32 Hash), Seq, Hash)
+ZNET_FUNCTION(UZorvTerrainSyncComponent, ServerRequestSnapshotAgain, Server, Reliable, ())
 ZNET_FUNCTION(UZorvTerrainSyncComponent, ClientSnapshotPart, Client, Reliable, (int32 Index, const TArray<uint8>& Bytes),
               Index, Bytes)
 ZNET_FUNCTION(UZorvTerrainSyncComponent, ClientBeginSnapshot, Client, Reliable, (uint32 SnapshotSeq, int32 NumParts),
@@ -46,18 +48,75 @@ void UZorvTerrainSyncComponent::StartSnapshot()
     }
     bSnapshotStarted = true;
     uint32 Seq = 0;
-    Terrain->BuildSnapshotParts(OutgoingParts, Seq);
     NextPart = 0;
+    bSending = false;
+    if (!Terrain->BuildSnapshotParts(OutgoingParts, Seq))
+    {
+        UE_LOG(LogZorvTerrain, Error, "Terrain sync to %s failed: the ground could not be saved; nothing announced.",
+               OwnerName().c_str());
+        return;
+    }
     bSending = !OutgoingParts.empty();
     ClientBeginSnapshot(Seq, int32(OutgoingParts.size()));
     UE_LOG(LogZorvTerrain, Log, "Terrain sync to %s: %d parts at seq %u.", OwnerName().c_str(), int32(OutgoingParts.size()),
            Seq);
 }
 
+void UZorvTerrainSyncComponent::RestartSnapshot()
+{
+    if (!bSnapshotStarted)
+    {
+        StartSnapshot();
+        return;
+    }
+    if (SnapshotRestarts >= AZorvTerrainActor::MaxSnapshotRetries)
+    {
+        UE_LOG(LogZorvTerrain, Warning, "Terrain sync to %s: snapshot asked for again after %d restarts; refused.",
+               OwnerName().c_str(), SnapshotRestarts);
+        return;
+    }
+    ++SnapshotRestarts;
+    TArray<TArray<uint8>>().swap(OutgoingParts);
+    bSending = false;
+    bSnapshotStarted = false;
+    StartSnapshot();
+}
+
+void UZorvTerrainSyncComponent::ServerRequestSnapshotAgain_Implementation() { RestartSnapshot(); }
+
+void UZorvTerrainSyncComponent::HookClientTerrain()
+{
+    const AActor* Owner = GetOwner();
+    if (!Owner || Owner->HasAuthority() || (GetWorld() && GetWorld()->GetNetMode() != NM_Client))
+    {
+        return;
+    }
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
+    if (!Terrain || Terrain->HasAuthority() || Terrain->RequestSnapshotAgain)
+    {
+        return;
+    }
+    TWeakObjectPtr<UZorvTerrainSyncComponent> WeakThis(this);
+    Terrain->RequestSnapshotAgain = [WeakThis] {
+        if (UZorvTerrainSyncComponent* Sync = WeakThis.Get())
+        {
+            Sync->ServerRequestSnapshotAgain();
+        }
+    };
+    Terrain->TellPlayer = [WeakThis](const FString& Message) {
+        UZorvTerrainSyncComponent* Sync = WeakThis.Get();
+        if (APlayerController* Player = Sync ? Cast<APlayerController>(Sync->GetOwner()) : nullptr)
+        {
+            Player->ClientMessage(Message);
+        }
+    };
+}
+
 void UZorvTerrainSyncComponent::TickComponent(float DeltaTime, ELevelTick TickType,
                                               FActorComponentTickFunction* ThisTickFunction)
 {
     UActorComponent::TickComponent(DeltaTime, TickType, ThisTickFunction);
+    HookClientTerrain();
     if (!bSending)
     {
         return;

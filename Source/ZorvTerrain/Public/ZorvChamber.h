@@ -29,7 +29,8 @@ struct FZorvChamber
     uint32 ShapeHash(uint32 Index, int32 Seed) const;
 
     /// Signed distance in cm from PointCm to the chamber's wall: negative inside, positive
-    /// outside. NoiseOffset and ChamberSeed are the site generator's.
+    /// outside. NoiseOffset and ChamberSeed are the site generator's. A chamber whose half
+    /// extents are not all above zero has no inside and answers a distance of 10 km.
     float SignedDistance(const FVector& PointCm, const FVector& NoiseOffset, int32 ChamberSeed) const;
 
     /// How far a cave's outline may reach beyond its half extents, cm: the pad of the box

@@ -84,4 +84,16 @@ struct FZorvOp
     }
     /// The turn of box and ellipsoid about the vertical, radians (single precision).
     float YawRadians() const { return static_cast<float>(Yaw) * YawStepRadians; }
+
+    /// The largest radius and half size, cm, any tool, machine or blast gives an edit (the
+    /// biggest, a pit backfill, is about 5 m). Every voxel of an edit's reach is visited on
+    /// the game thread, so the authority holds each extent within this, either sign.
+    static constexpr float MaxExtentCm = 1000.0f;
 };
+
+namespace ZorvTerrain
+{
+/// Authority side: false, with the op unchanged, when any of its numbers is not finite;
+/// otherwise clamps Radius and each half extent into +-FZorvOp::MaxExtentCm and returns true.
+bool BoundOpExtents(FZorvOp& Op);
+} // namespace ZorvTerrain

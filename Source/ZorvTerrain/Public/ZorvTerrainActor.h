@@ -91,15 +91,42 @@ public:
 
     /// Bytes of one snapshot part (the last part holds the remainder).
     static constexpr int32 SnapshotPartBytes = 32768;
+    /// The most parts a client accepts in one snapshot (256 MiB of ground).
+    static constexpr int32 MaxSnapshotParts = 8192;
+    /// Client: seconds an unsynced terrain waits for its snapshot to begin or for its next part
+    /// before it asks the host again.
+    static constexpr float SnapshotTimeoutSeconds = 60.0f;
+    /// Client: how often a refused or stalled snapshot is asked for again before giving up.
+    static constexpr int32 MaxSnapshotRetries = 3;
+    /// Client: the most ops kept while unsynced; one more means the awaited snapshot is too far
+    /// behind, so a fresh one is asked for and the queue dropped (the fresh one holds them).
+    static constexpr int32 MaxQueuedOps = 65536;
+    /// What the player is told when the host's ground never arrived.
+    static constexpr const char* SyncFailedMessage =
+        "The site's ground could not be received from the host. Leave and join again.";
+
     /// Server: the terrain save blob cut into parts, and the LastSeq it was cut at. Without a
-    /// world OutParts stays empty.
-    void BuildSnapshotParts(TArray<TArray<uint8>>& OutParts, uint32& OutSeq);
+    /// world OutParts stays empty and the answer is true; false, with OutParts empty, when the
+    /// blob could not be saved (nothing must be announced then).
+    bool BuildSnapshotParts(TArray<TArray<uint8>>& OutParts, uint32& OutSeq);
     /// Client: records an announced snapshot; one of 0 parts makes the terrain synced at once.
+    /// A count below 0 or above MaxSnapshotParts is refused (see RefuseSnapshot).
     void BeginSnapshot(uint32 InSnapshotSeq, int32 NumParts);
     /// Client: stores one part (a repeated index replaces the earlier bytes) and installs the
     /// snapshot once every part is there, as LoadTerrainBlob installs a save. Ignored when synced,
-    /// when nothing was announced, and for an index outside the announced count.
+    /// when nothing was announced, and for an index outside the announced count. A snapshot the
+    /// world refuses is refused as a whole: the terrain stays unsynced and asks again.
     void ReceiveSnapshotPart(int32 Index, const TArray<uint8>& Bytes);
+    /// Client: drops the snapshot in progress and asks the host for a new one through
+    /// RequestSnapshotAgain, at most MaxSnapshotRetries times; after that the terrain gives up
+    /// (bSyncFailed), logs why and tells the player through TellPlayer. Never marks it synced.
+    void RefuseSnapshot(const FString& Why);
+    /// Client: counts the seconds without snapshot progress while unsynced with a world.
+    void TickSnapshotWait(float DeltaSeconds);
+    /// Client: set by the owning player's sync component: asks the host for a snapshot.
+    TFunction<void()> RequestSnapshotAgain;
+    /// Client: set by the owning player's sync component: a plain message for the player.
+    TFunction<void(const FString&)> TellPlayer;
     /// Client: applies the queued ops newer than LastSeq in ascending Seq order.
     void FlushQueuedOps();
 
@@ -122,7 +149,9 @@ public:
     // --- Save blob ---
 
     /// Writes the world's terrain save blob into OutBlob; without a world OutBlob is unchanged.
-    void SaveTerrainBlob(TArray<uint8>& OutBlob);
+    /// False, with OutBlob emptied, when the world could not encode its ground: the caller
+    /// must not store anything in its place.
+    bool SaveTerrainBlob(TArray<uint8>& OutBlob);
     /// Installs a terrain save blob (initialising the terrain first when needed), re-meshes
     /// what it touches and calls OnSnapshotLoaded. False, with the ground unchanged, when the
     /// world refuses the blob. The one way a blob enters the ground: saves and join snapshots.
@@ -165,6 +194,12 @@ public:
     TMap<int32, TArray<uint8>> SnapshotParts;
     /// Client: ops received before the terrain was synced.
     TArray<FZorvOp> QueuedOps;
+    /// Client: seconds since the snapshot last made progress (see TickSnapshotWait).
+    float SnapshotWaitSeconds = 0.0f;
+    /// Client: how often a snapshot was asked for again.
+    int32 SnapshotRetries = 0;
+    /// Client: the snapshot was given up on; the terrain stays unsynced.
+    bool bSyncFailed = false;
 
     /// The chunk's mesh component, or null when the chunk never had a mesh.
     UProceduralMeshComponent* FindChunkComponent(const FIntVector& ChunkCoord) const;

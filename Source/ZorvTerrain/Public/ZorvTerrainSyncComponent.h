@@ -18,8 +18,13 @@ public:
     int32 PartsPerTick = 2;
 
     /// Server: cuts the terrain's snapshot for this player and announces it. A component sends
-    /// at most one snapshot in its life; repeated requests are ignored.
+    /// at most one snapshot in its life this way; repeated requests are ignored. When the
+    /// ground cannot be saved nothing is announced (the client's wait runs out and it asks again).
     void StartSnapshot();
+    /// Server: a snapshot asked for again by this player's client (its last was refused or
+    /// stalled): whatever is still being sent is dropped and a fresh one cut, at most
+    /// AZorvTerrainActor::MaxSnapshotRetries times in the component's life.
+    void RestartSnapshot();
 
     void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
@@ -29,6 +34,9 @@ public:
     /// compares at most one report per 15 s of world time and logs the outcome.
     void ServerReportHash(uint32 Seq, uint32 Hash);
     virtual void ServerReportHash_Implementation(uint32 Seq, uint32 Hash);
+    /// Owning client to server: the last snapshot was refused or stalled; send a fresh one.
+    void ServerRequestSnapshotAgain();
+    virtual void ServerRequestSnapshotAgain_Implementation();
     /// Server to owning client: one part of the announced snapshot.
     void ClientSnapshotPart(int32 Index, const TArray<uint8>& Bytes);
     virtual void ClientSnapshotPart_Implementation(int32 Index, const TArray<uint8>& Bytes);
@@ -45,9 +53,13 @@ public:
     bool bSending = false;
     /// A snapshot was started for this component; never resets.
     bool bSnapshotStarted = false;
+    /// Snapshots cut again on this player's request.
+    int32 SnapshotRestarts = 0;
     /// World time (s) when a hash report of this player was last compared.
     double LastHashCheckTime = -1e9;
 
 private:
     FString OwnerName() const;
+    /// Owning client: lets the terrain ask for its snapshot again and tell the player.
+    void HookClientTerrain();
 };

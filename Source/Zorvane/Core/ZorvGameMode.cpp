@@ -18,6 +18,7 @@
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
@@ -76,6 +77,22 @@ UZorvContentRegistry* AZorvGameMode::GetRegistry() const
         return GS->GetRegistry();
     }
     return UZorvContentRegistry::Get(this);
+}
+
+void AZorvGameMode::TellPlayer(APlayerController* Player, const FText& Message)
+{
+    if (!Player)
+    {
+        return;
+    }
+    // The worker's line reaches the player's own machine; without a worker the controller's
+    // own message is all there is.
+    if (IZorvWorker* Worker = dynamic_cast<IZorvWorker*>(Player->GetPawn()))
+    {
+        Worker->ClientMessage(Message);
+        return;
+    }
+    Player->ClientMessage(Message.ToString());
 }
 
 void AZorvGameMode::TellCrew(const FString& Message) const
@@ -483,6 +500,7 @@ bool AZorvGameMode::HandleSaveCommand(APlayerController* Sender, const FString& 
     if (!IsHostController(Sender))
     {
         UE_LOG(LogZorvane, Warning, "Save command refused: only the host may save the site.");
+        TellPlayer(Sender, FText::MakeLocalized("ZorvGameMode", "HostSavesOnly", "Only the host can save the site."));
         return false;
     }
     if (Slot.empty())
@@ -509,6 +527,7 @@ bool AZorvGameMode::HandleLoadCommand(APlayerController* Sender, const FString& 
     if (!IsHostController(Sender))
     {
         UE_LOG(LogZorvane, Warning, "Load command refused: only the host may load a site.");
+        TellPlayer(Sender, FText::MakeLocalized("ZorvGameMode", "HostLoadsOnly", "Only the host can load a site."));
         return false;
     }
     FString Reason;

@@ -140,6 +140,8 @@ public:
 private:
     /// Sends Message to the whole crew (the game state logs company messages).
     void TellCrew(const FString& Message) const;
+    /// One line to one player's own machine (through the worker's message call).
+    static void TellPlayer(APlayerController* Player, const FText& Message);
     /// Turns a slot option into a slot: none when absent or refused (with a log line).
     static TOptional<FZorvSaveSlot> CheckedSlotOption(const FString& Options, const FString& Key);
     bool IsHostController(const APlayerController* Controller) const;

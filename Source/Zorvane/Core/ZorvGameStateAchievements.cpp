@@ -6,6 +6,8 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Physics/CapsuleComponent.h"
+#include "Engine/Physics/CharacterMover.h"
+#include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/World/Controller.h"
 #include "Engine/World/Pawn.h"
 #include "Engine/World/PlayerState.h"
@@ -103,7 +105,19 @@ void AZorvGameState::TrackCrewDepths()
             FootZ -= Capsule->GetScaledCapsuleHalfHeight();
         }
         const UCharacterMovementComponent* Movement = Character->GetCharacterMovement();
-        bool bStanding = Movement && Movement->IsMovingOnGround();
+        // Walking mode alone is no proof of a floor (a restored worker starts walking wherever it
+        // is put): it stands only where the character mover's last floor search hit something.
+        bool bStanding = false;
+        if (Movement && Movement->IsMovingOnGround())
+        {
+            const UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(World);
+            const FCharacterMover* Mover = Physics ? Physics->FindMover(Movement) : nullptr;
+            if (Mover && Mover->GetCurrentFloor().bBlockingHit)
+            {
+                FootZ -= Mover->GetCurrentFloor().FloorDist;
+                bStanding = true;
+            }
+        }
         FZorvDepthTracker& Tracker = DepthTrackers[Player];
         const bool bBarelyMoving = Dt > 0.f && Tracker.bHasLastLocation && FVector::Dist(Location, Tracker.LastLocation) < 25.0 * Dt + 0.5;
         Tracker.LastLocation = Location;

@@ -7,6 +7,7 @@
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveMigrations.h"
+#include "Zorvane/World/ZorvDepthSurvey.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <cmath>
@@ -33,8 +34,13 @@ void AZorvGameState::WriteCompanyRecord(UZorvSaveGame& Record) const
     Record.Act = CurrentAct;
     Record.DepthModel = UZorvSaveGame::CurrentDepthModel;
     Record.SiteZeroZ = GetSiteZeroZ();
+    Record.bSiteZeroSet = bSiteZeroSet;
     Record.ShiftDeepestM = ShiftDeepestM;
     Record.DayStartDeepestM = DayStartDeepestM;
+    if (DepthSurvey)
+    {
+        DepthSurvey->SaveBlob(Record.DepthSurvey);
+    }
     Record.ShiftTargetLitres = ShiftTargetLitres;
     Record.ShiftHopperLitres = ShiftHopperLitres;
     Record.ShiftTargetStreak = ShiftTargetStreak;
@@ -92,16 +98,28 @@ void AZorvGameState::ReadCompanyRecord(const UZorvSaveGame& R)
     }
     else
     {
-        if (bSiteZeroSet && std::fabs(SiteZeroZ - R.SiteZeroZ) > 1.f)
+        if (R.bSiteZeroSet && bSiteZeroSet && std::fabs(SiteZeroZ - R.SiteZeroZ) > 1.f)
         {
             UE_LOG(LogZorvane, Warning, "LoadWorld: the site's saved 0 m (%.1f cm) differs from the generated one (%.1f cm); keeping the saved one",
                    R.SiteZeroZ, SiteZeroZ);
         }
-        SiteZeroZ = R.SiteZeroZ;
-        bSiteZeroSet = true;
+        // A site saved before its zero was set keeps it unset: no depth counts until it is.
+        if (R.bSiteZeroSet)
+        {
+            SiteZeroZ = R.SiteZeroZ;
+            bSiteZeroSet = true;
+        }
+        else
+        {
+            UE_LOG(LogZorvane, Log, "LoadWorld: the site was saved before its 0 m was set; depths wait for it");
+        }
         ShiftDeepestM = R.ShiftDeepestM;
         DayStartDeepestM = R.DayStartDeepestM;
     }
+
+    // The daily report's picture of earlier digging; an empty or damaged one is rebuilt from the
+    // dug ground the terrain step has installed.
+    RestoreDepthSurvey(R.DepthSurvey);
 
     ShiftTargetLitres = R.ShiftTargetLitres;
     ShiftHopperLitres = R.ShiftHopperLitres;

@@ -3,6 +3,7 @@
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
+#include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvProgression.h"
@@ -46,7 +47,21 @@ FString AZorvPlayerState::GetBadgeText() const
 
 bool AZorvPlayerState::ClockIn()
 {
-    if (!HasAuthority() || bClockedIn)
+    if (!HasAuthority())
+    {
+        return false;
+    }
+    // The host punching the first card of a new day is done with the last day's report: it
+    // closes, so the clock, the depth tracking and the door cycle run again.
+    const APlayerController* Controller = GetPlayerController();
+    if (Controller && Controller->IsLocalController())
+    {
+        if (AZorvGameState* GameState = GetWorld() ? GetWorld()->GetGameState<AZorvGameState>() : nullptr)
+        {
+            GameState->ConfirmShiftReport();
+        }
+    }
+    if (bClockedIn)
     {
         return false;
     }

@@ -73,7 +73,7 @@ public:
     int32 GetBadgeNumber() const override { return EmployeeNumber; }
     const FZorvLook& GetWorkerLook() const override { return Look; }
     /// Re-applies the worker's appearance so the name tag follows a change of name.
-    void OnRep_PlayerName();
+    void OnRep_PlayerName() override;
     /// What survives a reconnect: badge, clearance, colour, lifetime counts and look. The clock-in
     /// flag and the shift statistics start afresh.
     void CopyProperties(APlayerState* Target) override;

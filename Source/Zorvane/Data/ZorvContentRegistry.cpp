@@ -54,7 +54,10 @@ FSplitName SplitNumber(FStringView Name)
     return Split;
 }
 
-template <typename T> void LoadKind(const FString& ContentPath, TArray<TObjectPtr<T>>& List, bool bKeepRepeatedIds)
+// Every definition that loads keeps its place in the list (the lists are iterated, and the
+// geological materials number the voxels by place); a repeated id is reported, and the lookups
+// find the first of it.
+template <typename T> void LoadKind(const FString& ContentPath, TArray<TObjectPtr<T>>& List)
 {
     FAssetRegistry& Assets = FAssetRegistry::Get();
     Assets.ScanPathsSynchronous({ContentPath});
@@ -81,23 +84,16 @@ template <typename T> void LoadKind(const FString& ContentPath, TArray<TObjectPt
         const FName Id = Definition->GetPrimaryAssetId().PrimaryAssetName;
         if (Id.IsNone())
         {
-            UE_LOG(LogZorvane, Warning, "Content registry: %s has no id; %s.", Asset.FilePath.c_str(),
-                   bKeepRepeatedIds ? "it keeps its place but is never found" : "skipped");
-            if (bKeepRepeatedIds)
-            {
-                List.push_back(Definition);
-            }
+            UE_LOG(LogZorvane, Warning, "Content registry: %s has no id; it keeps its place but is never found.", Asset.FilePath.c_str());
+            List.push_back(Definition);
             continue;
         }
         auto Earlier = std::find_if(Seen.begin(), Seen.end(), [&](const auto& Entry) { return Entry.first == Id; });
         if (Earlier != Seen.end())
         {
-            UE_LOG(LogZorvane, Warning, "Content registry: %s repeats the id %s of %s; %s.", Asset.FilePath.c_str(), *Id,
-                   Earlier->second.c_str(), bKeepRepeatedIds ? "it keeps its place but is never found" : "skipped");
-            if (bKeepRepeatedIds)
-            {
-                List.push_back(Definition);
-            }
+            UE_LOG(LogZorvane, Warning, "Content registry: %s repeats the id %s of %s; it keeps its place but is never found.",
+                   Asset.FilePath.c_str(), *Id, Earlier->second.c_str());
+            List.push_back(Definition);
             continue;
         }
         Seen.emplace_back(Id, Asset.FilePath);
@@ -184,15 +180,13 @@ void UZorvContentRegistry::EnsureLoaded()
 void UZorvContentRegistry::LoadFrom(const FString& ContentPath)
 {
     bLoaded = true;
-    // The geological materials number the voxels: a repeated one keeps its slot so that the
-    // materials after it keep theirs.
-    LoadKind(ContentPath, GeoMaterials, true);
-    LoadKind(ContentPath, Resources, false);
-    LoadKind(ContentPath, Tools, false);
-    LoadKind(ContentPath, WorkOrders, false);
-    LoadKind(ContentPath, StoryBeats, false);
-    LoadKind(ContentPath, Achievements, false);
-    LoadKind(ContentPath, Acts, false);
+    LoadKind(ContentPath, GeoMaterials);
+    LoadKind(ContentPath, Resources);
+    LoadKind(ContentPath, Tools);
+    LoadKind(ContentPath, WorkOrders);
+    LoadKind(ContentPath, StoryBeats);
+    LoadKind(ContentPath, Achievements);
+    LoadKind(ContentPath, Acts);
 
     std::stable_sort(Acts.begin(), Acts.end(), [](const TObjectPtr<UZorvActDef>& A, const TObjectPtr<UZorvActDef>& B) { return A->Act < B->Act; });
     std::stable_sort(StoryBeats.begin(), StoryBeats.end(), [](const TObjectPtr<UZorvStoryBeatDef>& A, const TObjectPtr<UZorvStoryBeatDef>& B) {

@@ -5,6 +5,8 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Save/ZorvCrewStats.h"
@@ -77,6 +79,13 @@ void FZorvCrewRecords::Capture(AController* Controller, FZorvSavedPlayer& Out)
     Out.Location = Character->GetActorLocation();
     Out.bHasLocation = true;
     Out.Sack.clear();
+    for (const FZorvSackEntry& Entry : Character->Sack)
+    {
+        if (Entry.Resource && Entry.Litres > 0.f)
+        {
+            Out.Sack[Entry.Resource->ResourceId] += Entry.Litres;
+        }
+    }
 }
 
 void FZorvCrewRecords::Apply(AZorvCharacter* Character, const FZorvSavedPlayer& Record, UZorvContentRegistry* Registry)
@@ -87,7 +96,6 @@ void FZorvCrewRecords::Apply(AZorvCharacter* Character, const FZorvSavedPlayer& 
     }
     UZorvInventoryComponent* Inventory = Character->Inventory.Get();
     Inventory->Clear();
-    const int32 HotbarSlots = UZorvInventoryComponent::BaseSlotCount();
     Inventory->NumSlots = UZorvInventoryComponent::SlotCapacity;
     const int32 Count = std::min<int32>(UZorvInventoryComponent::SlotCapacity, CountSlots(Record));
     for (int32 Index = 0; Index < Count; ++Index)
@@ -102,8 +110,20 @@ void FZorvCrewRecords::Apply(AZorvCharacter* Character, const FZorvSavedPlayer& 
     {
         Character->SetActorLocation(Record.Location + FVector(0.0, 0.0, 20.0), false, nullptr, ETeleportType::TeleportPhysics);
     }
-    // Back to the slots the worker has unlocked; items past them stay in the hidden slots.
-    Inventory->NumSlots = HotbarSlots;
+    // The sack comes back whole, even past what the sack takes today; resources this build's
+    // content does not know are dropped.
+    Character->Sack.clear();
+    for (const auto& [ResourceId, Litres] : Record.Sack)
+    {
+        UZorvResourceDef* Resource = Registry ? Registry->FindResource(ResourceId) : nullptr;
+        if (Resource && Litres > 0.f)
+        {
+            Character->Sack.push_back(FZorvSackEntry{Resource, Litres});
+        }
+    }
+    Character->ForceNetUpdate();
+    // Back to the slots the worker has unlocked; what no longer fits is set down at its feet.
+    Character->FitHotbar();
     Inventory->MarkChanged();
 }
 

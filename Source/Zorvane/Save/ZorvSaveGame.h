@@ -61,6 +61,9 @@ public:
     int32 DepthModel = 0;
     /// World height of the site's zero depth, cm.
     float SiteZeroZ = 0.f;
+    /// SiteZeroZ holds a real site zero. A site saved before its zero was ever set says so
+    /// here and its restore leaves the zero unset; records from before this flag had one.
+    bool bSiteZeroSet = true;
     float ShiftDeepestM = 0.f;
     float DayStartDeepestM = 0.f;
     /// The depth survey blob; empty without a survey.
@@ -106,6 +109,7 @@ public:
         ZPROP(P, ShiftTargetStreak);
         ZPROP(P, DepthModel);
         ZPROP(P, SiteZeroZ);
+        ZPROP(P, bSiteZeroSet);
         ZPROP(P, ShiftDeepestM);
         ZPROP(P, DayStartDeepestM);
         ZPROP(P, DepthSurvey);

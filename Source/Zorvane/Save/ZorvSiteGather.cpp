@@ -34,9 +34,10 @@ FTransform RootTransform(const AActor& Actor)
     return Root ? Root->GetComponentTransform() : FTransform::Identity;
 }
 
-// Terrain into the record; returns the dug chunk count.
+// Terrain into the record; returns the dug chunk count. bOutFailed: the live ground could not
+// be written.
 int32 GatherTerrain(UWorld* World, const IZorvSiteRecord& Site, const FZorvSaveSlot& Slot, const FZorvSiteSession& Session,
-                    UZorvSaveGame& Record, int32& OutEncoded)
+                    UZorvSaveGame& Record, int32& OutEncoded, bool& bOutFailed)
 {
     int32 Dug = 0;
     AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
@@ -48,7 +49,11 @@ int32 GatherTerrain(UWorld* World, const IZorvSiteRecord& Site, const FZorvSaveS
         Record.TerrainTraits = Site.GetSiteGen().Traits;
         if (bHasVoxels)
         {
-            Terrain->SaveTerrainBlob(Record.TerrainBytes);
+            if (!Terrain->SaveTerrainBlob(Record.TerrainBytes))
+            {
+                bOutFailed = true;
+                return 0;
+            }
             Dug = Terrain->GetModifiedChunkCount();
             OutEncoded = Terrain->VoxelWorld->LastSaveEncodedRecords;
         }
@@ -128,7 +133,7 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
     const double Start = NowMs();
     Record.SavedAtUtc = FDateTime::UtcNow().ToIso8601();
     Record.SiteName = Session.SiteName;
-    Stats.DugChunks = GatherTerrain(World, Site, Slot, Session, Record, Stats.EncodedNow);
+    Stats.DugChunks = GatherTerrain(World, Site, Slot, Session, Record, Stats.EncodedNow, Stats.bTerrainFailed);
     const double TerrainEnd = NowMs();
 
     Site.WriteCompanyRecord(Record);
@@ -174,20 +179,32 @@ bool SaveSite(UWorld* World, const IZorvSiteRecord* Site, const FZorvSaveSlot& S
     const double Start = NowMs();
     UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
     const FZorvGatherStats Stats = Gather(World, *Site, Slot, Session, *Record);
-    const double WriteStart = NowMs();
-    int32 Bytes = 0;
-    const bool bWritten = ZorvSiteSave::WriteRecord(World, Slot, *Record, bQueued, bThumbnail, std::move(OnSaved), &Bytes);
+    if (Stats.bTerrainFailed)
+    {
+        // Writing this record would replace the site's dug ground with natural ground (and a
+        // second failure would carry that into the .bak): keep both files as they are.
+        UE_LOG(LogZorvane, Error, "SaveWorld: the dug ground of '%s' could not be written; the site is NOT saved and its files are left as they were.",
+               Slot.Name().c_str());
+        Record->MarkAsGarbage();
+        if (OutMs)
+        {
+            *OutMs = NowMs() - Start;
+        }
+        return false;
+    }
+    ZorvSiteSave::FZorvWriteStats Written;
+    const bool bWritten = ZorvSiteSave::WriteRecord(World, Slot, *Record, bQueued, bThumbnail, std::move(OnSaved), &Written);
     const double End = NowMs();
     if (bWritten)
     {
         Session.DugChunksBySlot[Slot.Name()] = Stats.DugChunks;
         UE_LOG(LogZorvane, Log,
                "Saved '%s': %d bytes (terrain %d bytes, %d chunks (%d encoded now), %d piles, %d items, %d placeables, %d players) in %.1f ms on the game "
-               "thread: terrain %.1f, world %.1f, serialise and %s %.1f",
-               Slot.Name().c_str(), Bytes, static_cast<int32>(Record->TerrainBytes.size()), Stats.DugChunks, Stats.EncodedNow,
+               "thread: terrain %.1f, world %.1f, serialise %.1f, %s %.1f, thumbnail request %.1f",
+               Slot.Name().c_str(), Written.Bytes, static_cast<int32>(Record->TerrainBytes.size()), Stats.DugChunks, Stats.EncodedNow,
                static_cast<int32>(Record->Piles.size()), static_cast<int32>(Record->Items.size()), static_cast<int32>(Record->Placeables.size()),
-               static_cast<int32>(Record->Players.size()), End - Start, Stats.TerrainMs, Stats.WorldMs, bQueued ? "file write queued" : "file write",
-               End - WriteStart);
+               static_cast<int32>(Record->Players.size()), End - Start, Stats.TerrainMs, Stats.WorldMs, Written.SerialiseMs,
+               bQueued ? "file write queued" : "file write", Written.WriteMs, Written.ThumbnailMs);
     }
     Record->MarkAsGarbage();
     if (OutMs)

@@ -26,6 +26,9 @@ struct FZorvGatherStats
     /// Milliseconds of the terrain phase and of the rest of the world.
     double TerrainMs = 0.0;
     double WorldMs = 0.0;
+    /// The terrain had dug ground it could not write: such a record must never be saved, or
+    /// the site would lose its digging.
+    bool bTerrainFailed = false;
 };
 
 /// Fills Record (fresh, at its defaults) from the site. The slot's file is asked for its dug

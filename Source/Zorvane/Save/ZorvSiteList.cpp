@@ -158,6 +158,38 @@ UZorvSaveGame* LoadSiteRecord(const FZorvSaveSlot& Slot, FString* OutFileName)
     return nullptr;
 }
 
+UZorvSaveGame* LoadWorldRecord(const FZorvSaveSlot& Slot, FString* OutFileName)
+{
+    ZorvSaveWriter::WaitForPendingWrite();
+    const FString Path = Slot.SaveFilePath();
+    if (!FFileManager::Get().FileExists(Path))
+    {
+        UE_LOG(LogZorvane, Warning, "LoadWorld: no save at %s", Path.c_str());
+        return nullptr;
+    }
+    FString Problem;
+    UZorvSaveGame* Record = ReadUsableRecord(Path, Problem);
+    FString Used = Path;
+    if (!Record)
+    {
+        UE_LOG(LogZorvane, Error, "LoadWorld: %s unreadable or from a newer build; trying backup.", Path.c_str());
+        Used = Slot.BackupFilePath();
+        FString BackupProblem;
+        Record = ReadUsableRecord(Used, BackupProblem);
+        if (!Record)
+        {
+            UE_LOG(LogZorvane, Error, "LoadWorld: %s unreadable or from a newer build (%s); site '%s' is not loaded.", Used.c_str(),
+                   BackupProblem.c_str(), Slot.Name().c_str());
+            return nullptr;
+        }
+    }
+    if (OutFileName)
+    {
+        *OutFileName = FPaths::GetCleanFilename(Used);
+    }
+    return Record;
+}
+
 namespace
 {
 // The first usable record of the slot's ".sav" and ".bak", without log lines of its own.

@@ -33,6 +33,11 @@ UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name);
 /// neither can be used. OutFileName names the file used.
 UZorvSaveGame* LoadSiteRecord(const FZorvSaveSlot& Slot, FString* OutFileName = nullptr);
 UZorvSaveGame* LoadSiteRecord(FStringView Slot, FString* OutFileName = nullptr);
+/// The slot's record for the site load at the start of play. A missing ".sav" means no save,
+/// whatever ".bak" lies beside it. A ".sav" that is there but cannot be read, is no site save
+/// or comes from a newer build gives way to the ".bak", which must itself be a record this
+/// build understands. Null when nothing can be loaded; every outcome is logged.
+UZorvSaveGame* LoadWorldRecord(const FZorvSaveSlot& Slot, FString* OutFileName = nullptr);
 
 /// The site generation of the slot's record (the ".sav", else the ".bak") without restoring
 /// anything: its terrain seed, generator version (at least 1) and traits (0 before version 2).

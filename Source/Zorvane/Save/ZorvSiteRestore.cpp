@@ -71,10 +71,9 @@ namespace ZorvSiteRestore
 bool Restore(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* Registry, const FZorvSaveSlot& Slot, FZorvSiteSession& Session)
 {
     FString FileName;
-    UZorvSaveGame* Record = ZorvSiteList::LoadSiteRecord(Slot, &FileName);
+    UZorvSaveGame* Record = ZorvSiteList::LoadWorldRecord(Slot, &FileName);
     if (!Record)
     {
-        UE_LOG(LogZorvane, Warning, "LoadWorld: no save at %s", Slot.SaveFilePath().c_str());
         return false;
     }
     const bool bRestored = RestoreRecord(World, Site, Registry, Slot, *Record, Session);

@@ -1,5 +1,7 @@
 #include "Zorvane/Save/ZorvSiteSave.h"
 
+#include "Engine/Core/PlatformTime.h"
+
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/Task.h"
 #include "Engine/World/GameplayStatics.h"
@@ -34,8 +36,10 @@ FZorvSiteInfo InfoFromRecord(const FString& Slot, const UZorvSaveGame& Record, F
 }
 
 bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, const UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved,
-                 int32* OutBytes)
+                 FZorvWriteStats* OutStats)
 {
+    FZorvWriteStats Stats;
+    const double Start = FPlatformTime::Seconds();
     const FString Path = Slot.SaveFilePath();
     TArray<uint8> Bytes;
     if (!UGameplayStatics::SaveGameToMemory(const_cast<UZorvSaveGame*>(&Record), Bytes) || Bytes.empty())
@@ -43,10 +47,8 @@ bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, const UZorvSaveGame& 
         UE_LOG(LogZorvane, Error, "SaveWorld: serialisation failed.");
         return false;
     }
-    if (OutBytes)
-    {
-        *OutBytes = int32(Bytes.size());
-    }
+    Stats.Bytes = int32(Bytes.size());
+    const double Serialised = FPlatformTime::Seconds();
     const FZorvSiteInfo Info = InfoFromRecord(Slot.Name(), Record);
     if (bQueued)
     {
@@ -69,9 +71,17 @@ bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, const UZorvSaveGame& 
             OnSaved(true);
         }
     }
+    const double Written = FPlatformTime::Seconds();
     if (bThumbnail)
     {
         ZorvSiteThumbnail::CaptureThumbnail(World, Slot);
+    }
+    Stats.SerialiseMs = (Serialised - Start) * 1000.0;
+    Stats.WriteMs = (Written - Serialised) * 1000.0;
+    Stats.ThumbnailMs = (FPlatformTime::Seconds() - Written) * 1000.0;
+    if (OutStats)
+    {
+        *OutStats = Stats;
     }
     return true;
 }

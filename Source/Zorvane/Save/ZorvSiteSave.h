@@ -22,14 +22,24 @@ using FOnSaved = TFunction<void(bool bSaved)>;
 /// ids and crew ("Employee" for a worker without a name), saved at NowUtc.
 FZorvSiteInfo InfoFromRecord(const FString& Slot, const UZorvSaveGame& Record, FDateTime NowUtc = FDateTime::UtcNow());
 
+/// What one WriteRecord did: the record's size and how long each of its phases took on the
+/// game thread, ms.
+struct FZorvWriteStats
+{
+    int32 Bytes = 0;
+    double SerialiseMs = 0.0;
+    double WriteMs = 0.0;
+    double ThumbnailMs = 0.0;
+};
+
 /// Serialises Record and writes it to Slot's file, queued on the save writer (bQueued) or at
 /// once. The summary is written after the file is in place; with bThumbnail a thumbnail of this
 /// frame is requested. Returns false when nothing will be written: a failed serialisation
 /// (logged) or a failed immediate write. OnSaved (may be empty)
-/// always hears the final result unless the call returned false. OutBytes gets the record's
-/// size in bytes.
+/// always hears the final result unless the call returned false. OutStats gets the record's
+/// size in bytes and the phase times.
 bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, const UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved = {},
-                 int32* OutBytes = nullptr);
+                 FZorvWriteStats* OutStats = nullptr);
 
 /// What the crew is told when a save did not reach the disk.
 FString SaveFailedMessage(FStringView SiteName);

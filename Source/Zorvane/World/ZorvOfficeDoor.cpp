@@ -365,6 +365,8 @@ void AZorvOfficeDoor::MoveCrewInside()
                 Movement->Velocity = FVector::ZeroVector;
             }
             Controller->SetControlRotation(Rotation);
+            // A remote worker's view is its own machine's: tell it which way it now faces.
+            Character->ClientSetControlRotation(Rotation);
             CrewToMove.erase(CrewToMove.begin() + Entry);
             continue;
         }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace
 {
 /// Puts project settings in place for one case and the previous ones back afterwards.
@@ -63,4 +65,44 @@ TEST(LogFile, KeepsThePreviousLogAsBackup)
         ASSERT_TRUE(Files.LoadFileToString(Current, LogPath));
         EXPECT_NE(Current.find("LogTemp: Log: written to the new file"), FString::npos);
     }
+}
+
+TEST(LogFile, EveryLineIsOnDiskBeforeTheNextIsWritten)
+{
+    FScopedTempDir Temp;
+    const FString Path = Temp.Get() + "/Now.log";
+    ASSERT_TRUE(FLog::OpenLogFile(Path));
+    const struct
+    {
+        ELogVerbosity Verbosity;
+        const char* Text;
+    } Cases[] = {{ELogVerbosity::Log, "an everyday line"}, {ELogVerbosity::Display, "a shown line"}, {ELogVerbosity::Verbose, "a chatty line"},
+                 {ELogVerbosity::Warning, "a warning"}};
+    for (const auto& C : Cases)
+    {
+        FLog::WriteText(LogTemp, C.Verbosity, C.Text);
+        // Read back as another process would, without any flush: a game killed right now keeps it.
+        FString OnDisk;
+        ASSERT_TRUE(FFileManager::Get().LoadFileToString(OnDisk, Path));
+        EXPECT_NE(OnDisk.find(C.Text), FString::npos) << C.Text;
+    }
+    FLog::CloseLogFile();
+}
+
+TEST(LogFileDeathTest, ACrashLeavesItsSignalAsTheLastLine)
+{
+    FScopedTempDir Temp;
+    const FString Path = Temp.Get() + "/Crash.log";
+    EXPECT_DEATH(
+        {
+            FLog::SetConsoleEnabled(false);
+            FLog::OpenLogFile(Path);
+            FLog::WriteText(LogTemp, ELogVerbosity::Log, "the last thing it did");
+            std::raise(SIGSEGV);
+        },
+        "");
+    FString OnDisk;
+    ASSERT_TRUE(FFileManager::Get().LoadFileToString(OnDisk, Path));
+    EXPECT_NE(OnDisk.find("the last thing it did"), FString::npos) << OnDisk;
+    EXPECT_NE(OnDisk.find("Fatal signal 11"), FString::npos) << OnDisk;
 }

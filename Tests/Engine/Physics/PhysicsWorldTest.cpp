@@ -247,3 +247,31 @@ TEST_F(PhysicsWorldTest, ProceduralMeshChunksGetCollidersThatFollowTheirRemeshes
     EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(1100, 300, 500), FVector(1100, 300, -500), ECC_Visibility) &&
                  Hit.GetActor() == Terrain);
 }
+
+TEST_F(PhysicsWorldTest, CollisionSourcesAreMetThroughTheirAnnouncementsWorldByWorld)
+{
+    // A second world's chunk waits for its own world's step; this world's chunk, spawned
+    // after play began, gets its collider on the next step.
+    UWorld* Other = UWorld::CreateWorld(nullptr, FName("PhysicsOtherWorld"));
+    Other->BeginPlay();
+    APhysicsTestChunkActor* Far = Other->SpawnActor<APhysicsTestChunkActor>(nullptr, FVector(0, 0, 0), FRotator());
+    APhysicsTestChunkActor* Near = World->SpawnActor<APhysicsTestChunkActor>(nullptr, FVector(0, 0, 0), FRotator());
+    FTestGridMesh M = MakeGridMesh(4, 25.0, FVector(0, 0, 0), [](double, double) { return 0.0; });
+    for (APhysicsTestChunkActor* Actor : {Far, Near})
+    {
+        Actor->Chunk->CreateMeshSection(0, M.Positions, M.Indices, {}, {}, {}, {}, true);
+    }
+    Frames(1);
+    EXPECT_NE(UPhysicsWorldSubsystem::Get(World)->GetMeshColliders().FindCollider(Near->Chunk.Get()), nullptr);
+    EXPECT_EQ(UPhysicsWorldSubsystem::Get(Other)->GetMeshColliders().FindCollider(Far->Chunk.Get()), nullptr);
+    Other->Tick(LEVELTICK_All, 1.f / 60.f);
+    EXPECT_NE(UPhysicsWorldSubsystem::Get(Other)->GetMeshColliders().FindCollider(Far->Chunk.Get()), nullptr);
+    Frames(3);
+    int32 Colliders = 0;
+    for (UActorComponent* Component : Near->GetComponents())
+    {
+        Colliders += Component->GetName().find("_Collision") != FString::npos ? 1 : 0;
+    }
+    EXPECT_EQ(Colliders, 1);
+    Other->EndWorld(EEndPlayReason::Quit, true);
+}

@@ -296,3 +296,27 @@ TEST_F(MapTravelTest, ExitHooksRunOnceAndPlayerNamesAreCleaned)
     FCoreDelegates::OnPreExit.Remove(A);
     FCoreDelegates::OnExit.Remove(B);
 }
+
+// A client that joins a host opens the host's map for the host's actors to arrive in: the map's
+// own actors, but no game mode (it exists only on the host), no game state, no player of its
+// own, whatever options the host travelled with.
+TEST_F(MapTravelTest, AClientOpensTheHostsMapWithoutAGameOfItsOwn)
+{
+    ASSERT_TRUE(Engine->RequestClientTravel("T_One?listen?load=Autosave?seed=42"));
+    Engine->Tick(1.f / 30.f);
+    UWorld* World = Engine->GetCurrentWorld();
+    ASSERT_NE(World, nullptr);
+    EXPECT_EQ(World->GetMapName(), "T_One");
+    EXPECT_EQ(World->GetNetMode(), NM_Client);
+    EXPECT_TRUE(World->HasBegunPlay());
+    EXPECT_EQ(World->GetAuthGameMode(), nullptr);
+    EXPECT_EQ(World->GetGameState(), nullptr);
+    EXPECT_TRUE(World->GetPlayerControllers().empty());
+    int32 GameActors = 0;
+    for (AActor* Actor : World->GetActors())
+    {
+        GameActors += Actor->IsA<AGameModeBase>() || Actor->IsA<AGameStateBase>() || Actor->IsA<AController>() || Actor->IsA<APawn>() ? 1 : 0;
+    }
+    EXPECT_EQ(GameActors, 0);
+    EXPECT_NE(FindPlaced(World, "FromMap"), nullptr) << "the map's own actors are there";
+}

@@ -13,7 +13,11 @@
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Save/ZorvCrewRecords.h"
+#include "Engine/World/EngineUtils.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Save/ZorvSaveBytes.h"
@@ -438,6 +442,51 @@ TEST_F(ZorvGameModeTest, SavedCrewIsMatchedByNetId)
     EXPECT_EQ(GameMode->Session.Crew.SavedPlayers.count("Eve"), 1u);
 }
 
+TEST_F(ZorvGameModeTest, ARestoredWorkerGetsTheSackBackAndSetsDownWhatTheHotbarCannotHold)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    UZorvResourceDef* Dirt = NewObject<UZorvResourceDef>(Registry);
+    Dirt->ResourceId = "Dirt";
+    Registry->Resources.push_back(Dirt);
+    FZorvSavedPlayer Saved;
+    Saved.Name = "net-cy";
+    Saved.DisplayName = "Cy";
+    Saved.NumSlots = 8; // not read: the hotbar is the worker's own
+    for (const char* Tool : {"Shovel", "Bucket", "Drill", "Shovel", "Bucket"})
+    {
+        Saved.Slots.push_back(FZorvSavedItem{FName(Tool), FName(), 0.f, 3, 0.f});
+    }
+    Saved.Sack = {{FName("Dirt"), 450.f}, {FName("Moonrock"), 3.f}};
+    GameMode->Session.Crew.SavedPlayers[Saved.Name] = Saved;
+
+    APlayerController* Cy = Join(GameMode, "Cy", "net-cy");
+    AZorvCharacter* Worker = Cy->GetPawn<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    const int32 Slots = Worker->GetHotbarSlotCount();
+    ASSERT_LT(Slots, 5);
+    EXPECT_EQ(Worker->Inventory->NumSlots, Slots);
+    for (int32 Index = Slots; Index < UZorvInventoryComponent::SlotCapacity; ++Index)
+    {
+        EXPECT_TRUE(Worker->Inventory->GetSlot(Index).IsEmpty()) << "slot " << Index << " is set down, not hidden";
+    }
+    int32 Loose = 0;
+    for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(World))
+    {
+        Loose += Item->Item.IsEmpty() ? 0 : 1;
+    }
+    EXPECT_EQ(Loose, 5 - Slots);
+    // The sack comes back whole, past its usual capacity; an unknown resource is dropped.
+    ASSERT_EQ(Worker->Sack.size(), 1u);
+    EXPECT_EQ(Worker->Sack[0].Resource.Get(), Dirt);
+    EXPECT_EQ(Worker->Sack[0].Litres, 450.f);
+
+    // And the sack goes back into the worker's record.
+    FZorvSavedPlayer Again;
+    FZorvCrewRecords::Capture(Cy, Again);
+    EXPECT_EQ(Again.Sack, (TMap<FName, float>{{FName("Dirt"), 450.f}}));
+}
+
 TEST_F(ZorvGameModeTest, SaveAndLoadCommandsOnlyFromTheHost)
 {
     AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
@@ -450,6 +499,18 @@ TEST_F(ZorvGameModeTest, SaveAndLoadCommandsOnlyFromTheHost)
     EXPECT_FALSE(GameMode->HandleSaveCommand(Guest, "Mine"));
     EXPECT_FALSE(GameMode->HandleLoadCommand(Guest, "Beta"));
     EXPECT_TRUE(GameMode->Saves.empty());
+    // The guest hears why, on their own machine.
+    const AZorvCharacter* GuestWorker = Guest->GetPawn<AZorvCharacter>();
+    ASSERT_NE(GuestWorker, nullptr);
+    TArray<FString> Told;
+    for (const auto& Line : GuestWorker->Messages)
+    {
+        Told.push_back(Line.Text.ToString());
+    }
+    for (const char* Line : {"Only the host can save the site.", "Only the host can load a site."})
+    {
+        EXPECT_NE(std::find(Told.begin(), Told.end(), FString(Line)), Told.end()) << Line;
+    }
 
     for (const char* Bad : {"../x", "a/b", "a?listen", "a=b", "..", "a\tb"})
     {
@@ -607,8 +668,8 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     TArray<uint8> Bytes;
     ASSERT_TRUE(FFileManager::Get().LoadFileToArray(Bytes, ZorvSaveSlot::SaveFilePath("Pinned")));
     Bytes = ZorvSaveBytes::WithFixedSaveTime(std::move(Bytes));
-    EXPECT_EQ(Bytes.size(), 7734u);
+    EXPECT_EQ(Bytes.size(), 7791u);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 510420271u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 1721959859u) << "the save file's bytes changed";
 }
 } // namespace

@@ -4,6 +4,20 @@
 
 #include <gtest/gtest.h>
 
+// A player state that counts the renames its machine is told of.
+class AZorvNameTagTestState : public AZorvPlayerState
+{
+    ZCLASS(AZorvNameTagTestState, AZorvPlayerState, Zorvane)
+public:
+    void OnRep_PlayerName() override
+    {
+        AZorvPlayerState::OnRep_PlayerName();
+        ++Renames;
+    }
+    int32 Renames = 0;
+};
+ZCLASS_IMPL(AZorvNameTagTestState)
+
 namespace
 {
 // The site's server world replicating to one client over the loopback transport.
@@ -150,4 +164,22 @@ TEST(ZorvGameStateNet, EmployeeRecordReachesTheClient)
     EXPECT_TRUE(Copy->bClockedIn);
     EXPECT_EQ(Copy->Look.Hat, 4);
     EXPECT_FALSE(Copy->ClockIn());
+}
+
+TEST(ZorvGameStateNet, ARenameReachesTheClientsNameTag)
+{
+    FLoopbackSite Net;
+    AZorvNameTagTestState* Dave = Net.Site.World->SpawnActor<AZorvNameTagTestState>();
+    Dave->SetPlayerName("Dave");
+    Net.Site.GS->AddPlayerState(Dave);
+    Net.Replicate(Dave);
+    Net.Pump();
+    AZorvNameTagTestState* Copy = Net.CopyOf<AZorvNameTagTestState>(Dave);
+    ASSERT_NE(Copy, nullptr);
+    const int32 Before = Copy->Renames;
+    Dave->SetPlayerName("Davey");
+    Dave->ForceNetUpdate();
+    Net.Pump();
+    EXPECT_EQ(Copy->GetPlayerName(), "Davey");
+    EXPECT_EQ(Copy->Renames, Before + 1);
 }

@@ -175,10 +175,17 @@ TEST(ZorvGameState, StoryBeatConditions)
 TEST(ZorvGameState, BeginPlayStartsTheShiftClock)
 {
     FZorvTestSite Site;
+    Site.GS->ShiftSecondsRemaining = 3.f; // what a half-finished shift would leave
     Site.GS->AddMoney(2000, "Start");
     Site.World->BeginPlay();
-    EXPECT_FLOAT_EQ(Site.GS->ShiftSecondsRemaining, 1200.f);
+    // A full shift, counted down by play time, with nothing earned yet.
+    for (int32 Frame = 0; Frame < 20; ++Frame)
+    {
+        Site.World->Tick(LEVELTICK_All, 0.5f);
+    }
+    EXPECT_NEAR(Site.GS->ShiftSecondsRemaining, 1190.f, 1e-3f);
     EXPECT_EQ(Site.GS->ShiftStartBalanceCents, 2000);
+    EXPECT_FALSE(Site.GS->bShiftReportOpen);
 }
 
 TEST(ZorvGameState, CompanyMessagesKeepTheLatestTwelve)

@@ -2,23 +2,63 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZorvMarket, DailyPricesAreTheSameOnEveryMachine)
+TEST(ZorvMarket, DailyPricesFollowThePinnedCurves)
 {
-    FZorvTestSite Host;
-    FZorvTestSite Client;
-    Client.MakeClient();
-    UZorvResourceDef* HostOre = Host.AddResource("IronOre", EZorvResourceCategory::Industrial);
-    UZorvResourceDef* ClientOre = Client.AddResource("ironore", EZorvResourceCategory::Industrial);
-    UZorvResourceDef* Fossil = Host.AddResource("Trilobite", EZorvResourceCategory::Discovery);
+    // Worked out from the price rule alone by market_prices.py beside this file (its own CRC and
+    // noise, in single precision): a changed hash, noise or amplitude breaks a row.
+    struct FCase
+    {
+        const char* Id;
+        EZorvResourceCategory Category;
+        int32 Day;
+        float Multiplier;
+    };
+    const FCase Cases[] = {
+        {"IronOre", EZorvResourceCategory::Industrial, 1, 1.018556f},
+        {"IronOre", EZorvResourceCategory::Industrial, 2, 0.936914f},
+        {"IronOre", EZorvResourceCategory::Industrial, 3, 1.094173f},
+        {"IronOre", EZorvResourceCategory::Industrial, 7, 1.004734f},
+        {"IronOre", EZorvResourceCategory::Industrial, 12, 1.011098f},
+        {"IronOre", EZorvResourceCategory::Industrial, 30, 0.815157f},
+        {"Clay", EZorvResourceCategory::Common, 1, 0.758995f},
+        {"Clay", EZorvResourceCategory::Common, 2, 0.955502f},
+        {"Clay", EZorvResourceCategory::Common, 3, 1.162828f},
+        {"Clay", EZorvResourceCategory::Common, 7, 0.864758f},
+        {"Clay", EZorvResourceCategory::Common, 12, 1.056461f},
+        {"Clay", EZorvResourceCategory::Common, 30, 0.855599f},
+        {"Gold", EZorvResourceCategory::Rare, 1, 0.909646f},
+        {"Gold", EZorvResourceCategory::Rare, 2, 1.028710f},
+        {"Gold", EZorvResourceCategory::Rare, 3, 0.987680f},
+        {"Gold", EZorvResourceCategory::Rare, 7, 0.706042f},
+        {"Gold", EZorvResourceCategory::Rare, 12, 1.270589f},
+        {"Gold", EZorvResourceCategory::Rare, 30, 1.142389f},
+        {"CopperIngot", EZorvResourceCategory::Processed, 1, 0.981605f},
+        {"CopperIngot", EZorvResourceCategory::Processed, 2, 0.812248f},
+        {"CopperIngot", EZorvResourceCategory::Processed, 3, 0.693236f},
+        {"CopperIngot", EZorvResourceCategory::Processed, 7, 1.049369f},
+        {"CopperIngot", EZorvResourceCategory::Processed, 12, 1.267725f},
+        {"CopperIngot", EZorvResourceCategory::Processed, 30, 1.358459f},
+    };
+    for (const FCase& C : Cases)
+    {
+        FZorvTestSite Host;
+        FZorvTestSite Client;
+        Client.MakeClient();
+        UZorvResourceDef* Ore = Host.AddResource(C.Id, C.Category);
+        // The client's copy of the id in another letter case prices the same.
+        UZorvResourceDef* Copy = Client.AddResource(FName(Str::ToUpper(C.Id)), C.Category);
+        Host.GS->Day = C.Day;
+        Client.GS->Day = C.Day;
+        EXPECT_NEAR(Host.GS->MarketMultiplier(Ore), C.Multiplier, 2e-6f) << C.Id << " day " << C.Day;
+        EXPECT_NEAR(Client.GS->MarketMultiplier(Copy), C.Multiplier, 2e-6f) << C.Id << " day " << C.Day;
+    }
+    FZorvTestSite Site;
+    UZorvResourceDef* Fossil = Site.AddResource("Trilobite", EZorvResourceCategory::Discovery);
     for (int32 Day = 1; Day <= 30; ++Day)
     {
-        Host.GS->Day = Day;
-        Client.GS->Day = Day;
-        EXPECT_EQ(Host.GS->MarketMultiplier(HostOre), Client.GS->MarketMultiplier(ClientOre)) << Day;
-        EXPECT_EQ(Host.GS->MarketMultiplier(HostOre), Host.GS->MarketMultiplierOnDay(HostOre, Day));
-        EXPECT_EQ(Host.GS->MarketMultiplier(Fossil), 1.f);
+        EXPECT_EQ(Site.GS->MarketMultiplierOnDay(Fossil, Day), 1.f) << Day;
     }
-    EXPECT_EQ(Host.GS->MarketMultiplier(nullptr), 1.f);
+    EXPECT_EQ(Site.GS->MarketMultiplier(nullptr), 1.f);
 }
 
 TEST(ZorvMarket, ReportListsTheBiggestMoversWithoutDiscoveries)

@@ -1,5 +1,6 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Engine/World/Controller.h"
+#include "Engine/World/PlayerController.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Engine/Render/Components/TextRenderComponent.h"
 
@@ -167,4 +168,26 @@ TEST(ZorvPlayerState, LooksAndNamesReachTheWorkerPawn)
     Dave->OnRep_PlayerName();
     EXPECT_TRUE(Worker->bAppearanceApplied);
     EXPECT_EQ(Worker->NameTag->Text.ToString(), "Dave\nEMP-1234");
+}
+
+TEST(ZorvPlayerState, TheHostClockingInClosesTheEndOfShiftReport)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bLocalController;
+        bool bReportClosed;
+    };
+    const FCase Cases[] = {{"the host", true, true}, {"a joined worker", false, false}};
+    for (const FCase& C : Cases)
+    {
+        FZorvTestSite Site;
+        AZorvPlayerState* Worker = Site.AddPlayer("Dave");
+        APlayerController* Controller = Site.World->SpawnActor<APlayerController>();
+        Controller->SetIsLocalPlayerController(C.bLocalController);
+        Worker->SetOwner(Controller);
+        Site.GS->bShiftReportOpen = true;
+        EXPECT_TRUE(Worker->ClockIn()) << C.Name;
+        EXPECT_EQ(Site.GS->bShiftReportOpen, !C.bReportClosed) << C.Name;
+    }
 }

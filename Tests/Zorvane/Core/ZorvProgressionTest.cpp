@@ -28,21 +28,27 @@ TEST(ZorvProgression, MarketCurveIsPinnedByIdAndDayAndStaysInBand)
 {
     // The same id in any letter case follows the same curve.
     EXPECT_EQ(MarketCurve("Soil", false, 4), MarketCurve("SOIL", false, 4));
-    bool bAnyMove = false;
+    // Worked out from the price rule alone by Core/market_prices.py (its own CRC and noise).
+    const struct
+    {
+        int32 Day;
+        float Narrow;
+        float Wide;
+    } Cases[] = {
+        {1, 0.758995f, 0.686693f},  {4, 1.258272f, 1.335753f},  {9, 1.233739f, 1.303861f},
+        {21, 0.991706f, 0.989218f}, {44, 1.305803f, 1.397544f}, {60, 1.271913f, 1.353487f},
+    };
+    for (const auto& C : Cases)
+    {
+        EXPECT_NEAR(MarketCurve("Clay", false, C.Day), C.Narrow, 2e-6f) << C.Day;
+        EXPECT_NEAR(MarketCurve("Clay", true, C.Day), C.Wide, 2e-6f) << C.Day;
+    }
     for (int32 Day = 1; Day <= 60; ++Day)
     {
-        const float Narrow = MarketCurve("Clay", false, Day);
         const float Wide = MarketCurve("Clay", true, Day);
         EXPECT_GE(Wide, 0.6f);
         EXPECT_LE(Wide, 1.6f);
-        // Same noise values, 1.3 times the swing, wherever the wide curve is not clamped.
-        if (Wide > 0.6f && Wide < 1.6f)
-        {
-            EXPECT_NEAR(Wide - 1.f, (Narrow - 1.f) * 1.3f, 1e-5f) << Day;
-        }
-        bAnyMove |= std::abs(Narrow - 1.f) > 0.01f;
     }
-    EXPECT_TRUE(bAnyMove);
 }
 
 TEST(ZorvProgression, SmallCrewBonusEndsWithActThree)

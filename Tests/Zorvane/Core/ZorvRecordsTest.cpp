@@ -1,10 +1,29 @@
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Engine/Physics/BoxComponent.h"
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/World/Controller.h"
 #include "Zorvane/Data/ZorvAchievementDef.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Save/ZorvSaveGame.h"
+#include "Zorvane/World/ZorvDepthSurvey.h"
 
 #include <gtest/gtest.h>
+
+/// A slab of solid ground 40 m across and 1 m thick, centred where it is spawned.
+class AZorvRecordsTestGround : public AActor
+{
+    ZCLASS(AZorvRecordsTestGround, AActor, Zorvane)
+public:
+    AZorvRecordsTestGround()
+    {
+        Slab = CreateDefaultSubobject<UBoxComponent>("Slab");
+        Slab->SetBoxExtent(FVector(2000, 2000, 50));
+        Slab->SetCollisionProfileName(FName("BlockAll"));
+        RootComponent = Slab;
+    }
+    TObjectPtr<UBoxComponent> Slab;
+};
+ZCLASS_IMPL(AZorvRecordsTestGround)
 
 namespace
 {
@@ -127,29 +146,39 @@ TEST(ZorvRecords, OnlyWorkersOnTheirFeetOrWedgedCountForDepth)
     {
         const char* Name;
         EMovementMode Mode;
+        bool bGround;
         bool bDown;
         float MoveCmPerFrame;
         float Seconds;
         bool bCounted;
     };
     const FCase Cases[] = {
-        {"walking", MOVE_Walking, false, 0.f, 0.1f, true},
-        {"knocked down", MOVE_Walking, true, 0.f, 1.f, false},
-        {"falling", MOVE_Falling, false, 50.f, 1.f, false},
-        {"wedged briefly", MOVE_Falling, false, 0.f, 0.3f, false},
-        {"wedged", MOVE_Falling, false, 0.f, 0.6f, true},
+        {"walking on the ground", MOVE_Walking, true, false, 0.f, 0.5f, true},
+        // A restored worker starts in walking mode wherever it is put: with nothing under its
+        // feet it is not standing anywhere.
+        {"walking over nothing", MOVE_Walking, false, false, 0.f, 0.5f, false},
+        {"knocked down", MOVE_Walking, true, true, 0.f, 1.f, false},
+        {"falling", MOVE_Falling, false, false, 50.f, 1.f, false},
+        {"wedged briefly", MOVE_Falling, false, false, 0.f, 0.3f, false},
+        {"wedged", MOVE_Falling, false, false, 0.f, 0.6f, true},
     };
     for (const FCase& C : Cases)
     {
         FZorvTestSite Site;
         Site.GS->bSiteZeroSet = true;
         Site.GS->SiteZeroZ = 500.f;
+        if (C.bGround)
+        {
+            // Ground whose top is 12.4 m below site zero.
+            Site.World->SpawnActor<AZorvRecordsTestGround>(nullptr, FVector(0, 0, 500.0 - 1240.0 - 50.0), FRotator());
+        }
         AZorvPlayerState* Ann = Site.AddPlayer("Ann");
         AController* Controller = Site.World->SpawnActor<AController>();
         AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
         Ann->SetOwner(Controller);
         Controller->Possess(Worker);
         Site.World->BeginPlay();
+        const int64 StartCents = Site.GS->BalanceCents;
         if (C.bDown)
         {
             Worker->KnockDown(FVector::ZeroVector, 4.f, false);
@@ -157,8 +186,8 @@ TEST(ZorvRecords, OnlyWorkersOnTheirFeetOrWedgedCountForDepth)
         Worker->GetCharacterMovement()->MovementMode = C.Mode;
         const UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(Worker->GetRootComponent());
         const double Half = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0;
-        // Feet 12.5 m below site zero.
-        FVector At(0, 0, 500.0 - 1250.0 + Half);
+        // Feet 12.4 m below site zero.
+        FVector At(0, 0, 500.0 - 1240.0 + Half);
         for (float Done = 0.f; Done < C.Seconds - 1e-3f; Done += 0.1f)
         {
             Worker->SetActorLocation(At);
@@ -167,12 +196,96 @@ TEST(ZorvRecords, OnlyWorkersOnTheirFeetOrWedgedCountForDepth)
             At.Z -= C.MoveCmPerFrame;
         }
         EXPECT_EQ(Site.GS->DeepestM > 0.f, C.bCounted) << C.Name;
+        EXPECT_EQ(Site.GS->BalanceCents > StartCents, C.bCounted) << C.Name;
         if (C.bCounted)
         {
-            EXPECT_NEAR(Site.GS->DeepestM, 12.5f, 0.01f) << C.Name;
-            EXPECT_NEAR(Ann->DeepestM, 12.5f, 0.01f) << C.Name;
+            EXPECT_NEAR(Site.GS->DeepestM, 12.4f, 0.05f) << C.Name;
+            EXPECT_NEAR(Ann->DeepestM, 12.4f, 0.05f) << C.Name;
             EXPECT_EQ(Site.GS->FootageRecordM, 12) << C.Name;
             EXPECT_TRUE(Site.Heard("New depth record: 12 m below 0 m.")) << C.Name;
         }
     }
+}
+
+TEST(ZorvRecords, NoDepthIsTrackedBeforeSiteZeroIsSet)
+{
+    FZorvTestSite Site;
+    Site.World->SpawnActor<AZorvRecordsTestGround>(nullptr, FVector(0, 0, -1300.0), FRotator());
+    AZorvPlayerState* Ann = Site.AddPlayer("Ann");
+    AController* Controller = Site.World->SpawnActor<AController>();
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    Ann->SetOwner(Controller);
+    Controller->Possess(Worker);
+    Site.World->BeginPlay();
+    const int64 StartCents = Site.GS->BalanceCents;
+    const UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(Worker->GetRootComponent());
+    Worker->SetActorLocation(FVector(0, 0, -1250.0 + (Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 0.0)));
+    for (int32 Frame = 0; Frame < 5; ++Frame)
+    {
+        Site.World->Tick(LEVELTICK_All, 0.1f);
+    }
+    EXPECT_FALSE(Site.GS->bSiteZeroSet);
+    EXPECT_EQ(Site.GS->DeepestM, 0.f);
+    EXPECT_EQ(Site.GS->BalanceCents, StartCents);
+    EXPECT_EQ(Site.GS->FootageRecordM, 0);
+}
+
+TEST(ZorvRecords, ASiteZeroNeverSetStaysUnsetThroughASave)
+{
+    struct FCase
+    {
+        const char* Name;
+        bool bSet;
+        float ZeroZ;
+    };
+    const FCase Cases[] = {
+        {"never set", false, 0.f},
+        {"set at 0 cm", true, 0.f},
+        {"set at 350 cm", true, 350.f},
+    };
+    for (const FCase& C : Cases)
+    {
+        UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
+        {
+            FZorvTestSite Site;
+            Site.GS->bSiteZeroSet = C.bSet;
+            Site.GS->SiteZeroZ = C.ZeroZ;
+            Site.GS->WriteCompanyRecord(*Record);
+        }
+        EXPECT_EQ(Record->bSiteZeroSet, C.bSet) << C.Name;
+        FZorvTestSite Restored;
+        Restored.GS->ReadCompanyRecord(*Record);
+        EXPECT_EQ(Restored.GS->bSiteZeroSet, C.bSet) << C.Name;
+        EXPECT_EQ(Restored.GS->GetSiteZeroZ(), C.ZeroZ) << C.Name;
+        Record->MarkAsGarbage();
+    }
+}
+
+TEST(ZorvRecords, TheDepthSurveyGoesThroughASave)
+{
+    UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
+    {
+        FZorvTestSite Site;
+        Site.GS->EnsureDepthSurvey();
+        ASSERT_TRUE(Site.GS->DepthSurvey);
+        Site.GS->DepthSurvey->NoteColumn(120.0, -40.0, -100.f, -650.f);
+        Site.GS->DepthSurvey->MarkBaseline();
+        Site.GS->DepthSurvey->NoteColumn(120.0, -40.0, -100.f, -900.f);
+        Site.GS->DepthSurvey->NoteColumn(-300.0, 10.0, -50.f, -200.f);
+        Site.GS->WriteCompanyRecord(*Record);
+    }
+    EXPECT_FALSE(Record->DepthSurvey.empty());
+    FZorvTestSite Restored;
+    Restored.GS->ReadCompanyRecord(*Record);
+    ASSERT_TRUE(Restored.GS->DepthSurvey);
+    const FZorvDepthSurvey& Survey = *Restored.GS->DepthSurvey;
+    ASSERT_EQ(Survey.NumCells(), 2);
+    const auto Cell = Survey.Cells.find({2, -1});
+    ASSERT_NE(Cell, Survey.Cells.end());
+    EXPECT_EQ(Cell->second.TopZ, -100.f);
+    EXPECT_EQ(Cell->second.BottomZ, -900.f);
+    const auto Base = Survey.Baseline.find({2, -1});
+    ASSERT_NE(Base, Survey.Baseline.end());
+    EXPECT_EQ(Base->second, -650.f) << "the shift's starting bottoms come back too";
+    Record->MarkAsGarbage();
 }

@@ -181,12 +181,16 @@ TEST_F(ZorvContentRegistryFixture, RepeatedIdResolvesToThePackageThatSortsFirst)
     UZorvToolDef* Spade = Registry->FindTool("spade");
     ASSERT_NE(Spade, nullptr);
     EXPECT_EQ(Spade->DisplayName.ToString(), "First");
-    int32 Spades = 0;
+    // Both stay in the list, in package-name order; only the lookup prefers the first.
+    TArray<FString> Spades;
     for (const TObjectPtr<UZorvToolDef>& Tool : Registry->Tools)
     {
-        Spades += Tool->ToolId == FName("Spade") ? 1 : 0;
+        if (Tool->ToolId == FName("Spade"))
+        {
+            Spades.push_back(Tool->DisplayName.ToString());
+        }
     }
-    EXPECT_EQ(Spades, 1);
+    EXPECT_EQ(Spades, (TArray<FString>{"First", "Second"}));
 }
 
 TEST_F(ZorvContentRegistryFixture, ActsByNumberAndBeatsBySortOrder)
@@ -255,7 +259,9 @@ TEST(ZorvContentRegistryReporting, EveryProblemNamesItsFile)
     }
     EXPECT_NE(Registry->FindTool("Fine"), nullptr);
     EXPECT_EQ(Registry->FindTool("Wrong"), nullptr);
-    EXPECT_EQ(Registry->Resources.size(), 1u);
+    // The repeated id is reported but keeps its place; the lookup finds the first.
+    ASSERT_EQ(Registry->Resources.size(), 2u);
+    EXPECT_EQ(Registry->FindResource("Twin"), Registry->Resources[0].Get());
     FAssetRegistry::Get().Unmount("/Report/");
     Registry->MarkAsGarbage();
 }

@@ -9,6 +9,7 @@
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteTestSite.h"
+#include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 
 namespace
 {
@@ -58,7 +59,38 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("pinned"), F, false, false));
 
     const TArray<uint8> Bytes = ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSaveSlot::SaveFilePath("pinned")));
-    EXPECT_EQ(Bytes.size(), 22076u);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 2791254765u) << "the save file's bytes changed";
+    EXPECT_EQ(Bytes.size(), 22113u);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 2631571394u) << "the save file's bytes changed";
+}
+} // namespace
+
+namespace
+{
+TEST_F(ZorvSaveBytesTest, GroundThatCannotBeWrittenFailsTheSaveAndKeepsBothFiles)
+{
+    FZorvSaveTestSite Site;
+    Site.Dig(FVector(0, 0, 0));
+    FZorvSaveTestFields Fields;
+    auto& F = Fields.Get();
+    const FZorvSaveSlot Slot = TestSlot("groundfails");
+    ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, Slot, F, false, false));
+    ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, Slot, F, false, false));
+    const TArray<uint8> Sav = ReadBytes(ZorvSaveSlot::SaveFilePath(Slot.Name()));
+    const TArray<uint8> Bak = ReadBytes(ZorvSaveSlot::BackupFilePath(Slot.Name()));
+    ASSERT_FALSE(Sav.empty());
+    ASSERT_FALSE(Bak.empty());
+
+    Site.GS->BalanceCents += 100; // something new that a written record would carry
+    Site.Dig(FVector(900, 0, -100)); // fresh digging, so the ground must be encoded anew
+    ZorvTerrain::SetRecordCompressHookForTests([](const uint8*, int32, TArray<uint8>&) { return false; });
+    const bool bFirst = ZorvSiteGather::SaveSite(Site.World, Site.GS, Slot, F, false, false);
+    const bool bSecond = ZorvSiteGather::SaveSite(Site.World, Site.GS, Slot, F, false, false);
+    ZorvTerrain::SetRecordCompressHookForTests(nullptr);
+
+    EXPECT_FALSE(bFirst);
+    EXPECT_FALSE(bSecond);
+    EXPECT_EQ(ReadBytes(ZorvSaveSlot::SaveFilePath(Slot.Name())), Sav) << "a save without its dug ground replaced the site";
+    EXPECT_EQ(ReadBytes(ZorvSaveSlot::BackupFilePath(Slot.Name())), Bak) << "a second failed save reached the backup";
+    EXPECT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, Slot, F, false, false));
 }
 } // namespace

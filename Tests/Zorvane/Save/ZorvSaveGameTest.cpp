@@ -5,6 +5,8 @@
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSettingsText.h"
 #include "Zorvane/Save/ZorvSiteList.h"
+#include "Zorvane/Save/ZorvSiteRestore.h"
+#include "Zorvane/Save/ZorvSiteTestSite.h"
 
 #include <random>
 
@@ -90,14 +92,31 @@ TEST_F(FZorvSaveGameTest, EveryStructureSurvivesTheSaveFile)
     Back->MarkAsGarbage();
 }
 
-TEST_F(FZorvSaveGameTest, DefaultsOfANewRecord)
+// A record that carries nothing but its defaults (an old build's file without any of the newer
+// fields reads the same) restores as a first-day company in act 1, and its depth is migrated.
+TEST_F(FZorvSaveGameTest, ABareRecordRestoresAsAFirstDayCompany)
 {
-    const UZorvSaveGame* Record = GetDefault<UZorvSaveGame>();
-    EXPECT_EQ(Record->Version, 1);
-    EXPECT_EQ(Record->CompanyLevel, 1);
-    EXPECT_EQ(Record->Day, 1);
-    EXPECT_EQ(Record->Act, 1);
-    EXPECT_EQ(Record->DepthModel, 0) << "records from before the depth model read as model 0";
+    TArray<uint8> Bytes;
+    UZorvSaveGame* Bare = NewObject<UZorvSaveGame>();
+    ASSERT_TRUE(UGameplayStatics::SaveGameToMemory(Bare, Bytes));
+    Bare->MarkAsGarbage();
+    UZorvSaveGame* Record = ZorvSiteList::ReadSaveFile(Bytes, "bare");
+    ASSERT_NE(Record, nullptr);
+
+    FZorvSaveTestSite Site(false);
+    Site.GS->Day = 9;
+    Site.GS->CompanyLevel = 4;
+    Site.GS->CurrentAct = 3;
+    FZorvSaveTestFields Fields;
+    auto& F = Fields.Get();
+    FZorvLogLines Log;
+    ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Site.World, Site.GS, Site.Registry, TestSlot("Bare"), *Record, F));
+    EXPECT_EQ(Site.GS->Day, 1);
+    EXPECT_EQ(Site.GS->CompanyLevel, 1);
+    EXPECT_EQ(Site.GS->CurrentAct, 1);
+    EXPECT_EQ(Site.GS->BalanceCents, 0);
+    EXPECT_FALSE(Log.Matching("LoadWorld: depth migrated from the staked shaft").empty());
+    Record->MarkAsGarbage();
 }
 
 // Truncated and mutated save files must never crash the reader, must be reported, and must

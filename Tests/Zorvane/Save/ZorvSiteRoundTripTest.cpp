@@ -6,6 +6,9 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteRestore.h"
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
+
+#include <regex>
 
 namespace
 {
@@ -89,6 +92,71 @@ TEST_F(ZorvSiteRoundTripTest, AGroundOfAnotherSeedIsRefusedAndChangesNothing)
     EXPECT_EQ(Log.Matching("LoadWorld: terrain data rejected").size(), 1u);
     EXPECT_EQ(Fresh.GS->BalanceCents, 0);
     EXPECT_EQ(Fresh.Terrain->GetTerrainHash(), Hash);
+}
+
+TEST_F(ZorvSiteRoundTripTest, TheBackupServesOnlyWhenTheSaveIsThereButUnusable)
+{
+    enum class EFile
+    {
+        Missing,
+        Garbage,
+        Good,
+        Newer
+    };
+    struct FCase
+    {
+        const char* Name;
+        EFile Save;
+        EFile Backup;
+        int32 DayLoaded; // 0: the load fails
+        const char* Line;
+    };
+    const FString SavePath = ZorvSaveSlot::SaveFilePath("Pick");
+    const FCase Cases[] = {
+        {"no save, good backup", EFile::Missing, EFile::Good, 0, "LoadWorld: no save at "},
+        {"good save", EFile::Good, EFile::Good, 8, "Loaded 'Pick'"},
+        {"damaged save, good backup", EFile::Garbage, EFile::Good, 7, " unreadable or from a newer build; trying backup."},
+        {"newer save, good backup", EFile::Newer, EFile::Good, 7, " unreadable or from a newer build; trying backup."},
+        {"damaged save, newer backup", EFile::Garbage, EFile::Newer, 0, "is from a newer build"},
+        {"damaged save, no backup", EFile::Garbage, EFile::Missing, 0, " unreadable or from a newer build; trying backup."},
+    };
+    for (const FCase& C : Cases)
+    {
+        for (const FString& Path : {SavePath, SavePath + ".bak"})
+        {
+            FFileManager::Get().Delete(Path);
+        }
+        ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
+        const auto Put = [](EFile File, const FString& Path, int32 Day) {
+            switch (File)
+            {
+            case EFile::Missing: break;
+            case EFile::Garbage: ASSERT_TRUE(FFileManager::Get().SaveStringToFile("GVAS and then nonsense", Path)); break;
+            case EFile::Good: ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(MakeSaveBytes("PICK", "2026-12-18T10:00:00.000Z", Day), Path)); break;
+            case EFile::Newer:
+                ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(MakeSaveBytes("PICK", "2026-12-18T10:00:00.000Z", Day, UZorvSaveGame::CurrentVersion + 1), Path));
+                break;
+            }
+        };
+        Put(C.Save, SavePath, 8);
+        Put(C.Backup, SavePath + ".bak", 7);
+
+        FZorvSaveTestSite Fresh(false);
+        FZorvSaveTestFields Fields;
+        auto& F = Fields.Get();
+        FZorvLogLines Log;
+        EXPECT_EQ(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("Pick"), F), C.DayLoaded != 0) << C.Name;
+        EXPECT_EQ(Fresh.GS->Day, C.DayLoaded != 0 ? C.DayLoaded : 1) << C.Name;
+        EXPECT_FALSE(Log.Matching(C.Line).empty()) << C.Name;
+        if (C.Save == EFile::Missing)
+        {
+            EXPECT_FALSE(Log.Matching("LoadWorld: no save at " + SavePath).empty()) << C.Name;
+        }
+        if (C.Save == EFile::Garbage || C.Save == EFile::Newer)
+        {
+            EXPECT_FALSE(Log.Matching("LoadWorld: " + SavePath + " unreadable or from a newer build; trying backup.").empty()) << C.Name;
+        }
+    }
 }
 
 TEST_F(ZorvSiteRoundTripTest, ANewSiteInAnOldSlotOfTheSameSeedStartsFromNaturalGround)
@@ -213,3 +281,29 @@ TEST(ZorvSiteRestore, SavedCrewIsMatchedByNetIdAndByNameOnlyWithoutOne)
     }
 }
 } // namespace
+
+TEST_F(ZorvSiteRoundTripTest, TheSaveLineTimesEachPhaseOnItsOwn)
+{
+    FZorvSaveTestSite Site;
+    Site.Dig(FVector(0, 0, 0));
+    const struct
+    {
+        bool bQueued;
+        const char* Write;
+    } Cases[] = {{false, "file write"}, {true, "file write queued"}};
+    for (const auto& C : Cases)
+    {
+        FZorvSaveTestFields Fields;
+        auto& F = Fields.Get();
+        FZorvLogLines Log;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("phases"), F, false, C.bQueued));
+        ZorvSaveWriter::WaitForPendingWrite();
+        const TArray<FString> Lines = Log.Matching("Saved 'phases': ");
+        ASSERT_EQ(Lines.size(), 1u) << C.Write;
+        const std::regex Shape(std::string("Saved 'phases': [0-9]+ bytes \\(terrain [0-9]+ bytes, [0-9]+ chunks \\([0-9]+ encoded now\\), 0 piles, 0 items, "
+                                           "0 placeables, 0 players\\) in [0-9.]+ ms on the game thread: terrain [0-9.]+, world [0-9.]+, "
+                                           "serialise [0-9.]+, ") +
+                               C.Write + " [0-9.]+, thumbnail request [0-9.]+");
+        EXPECT_TRUE(std::regex_match(Lines[0], Shape)) << Lines[0];
+    }
+}

@@ -38,12 +38,12 @@ TEST_F(FZorvSiteSaveTest, QueuedSaveWritesFileThenSummaryAndReportsSuccess)
 {
     UZorvSaveGame* Record = MakeRecord("SITE 7 \xC2\xB7 DEEPDALE", 3);
     TOptional<bool> Saved;
-    int32 Bytes = 0;
-    ASSERT_TRUE(ZorvSiteSave::WriteRecord(nullptr, TestSlot("Good"), *Record, true, true, [&Saved](bool bSaved) { Saved = bSaved; }, &Bytes));
+    ZorvSiteSave::FZorvWriteStats Written;
+    ASSERT_TRUE(ZorvSiteSave::WriteRecord(nullptr, TestSlot("Good"), *Record, true, true, [&Saved](bool bSaved) { Saved = bSaved; }, &Written));
     Settle();
     ASSERT_TRUE(Saved.has_value());
     EXPECT_TRUE(*Saved);
-    EXPECT_EQ(int64(Bytes), FFileManager::Get().FileSize(ZorvSaveSlot::SaveFilePath("Good")));
+    EXPECT_EQ(int64(Written.Bytes), FFileManager::Get().FileSize(ZorvSaveSlot::SaveFilePath("Good")));
     FZorvSiteInfo Info;
     ASSERT_TRUE(ZorvSiteSummary::ReadSummary("Good", Info));
     EXPECT_EQ(Info.DisplayName, "SITE 7 \xC2\xB7 DEEPDALE");

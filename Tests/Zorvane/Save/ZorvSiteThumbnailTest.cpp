@@ -83,11 +83,23 @@ TEST_F(FZorvSiteThumbnailTest, TwoThumbnailsOfOneSlotAtOnceBothLandWhole)
     EXPECT_EQ(Png->Height, 100);
 }
 
-TEST(ZorvSiteThumbnail, NoViewportMeansNoCapture)
+// A headless game (no window, so no viewport) saving its site: the save asks for a thumbnail
+// and nothing is captured, nothing written, and the frame is not a capture frame.
+TEST_F(FZorvSiteThumbnailTest, AHeadlessSiteSaveAsksForNoCapture)
 {
+    if (FGameViewport::GetActive())
+    {
+        GTEST_SKIP() << "a viewport is open in this process";
+    }
     ZorvSiteThumbnail::SetThumbnailViewport(nullptr);
-    ZorvSiteThumbnail::CaptureThumbnail(nullptr, "Nothing");
+    UWorld* World = UWorld::CreateWorld(nullptr, "L_Site", NM_ListenServer);
+    ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
+    ZorvSiteThumbnail::CaptureThumbnail(World, "Headless");
+    ZorvSiteThumbnail::CaptureThumbnail(World, TestSlot("Headless"));
     EXPECT_FALSE(ZorvSiteThumbnail::IsThumbnailCaptureFrame());
+    EXPECT_FALSE(FFileManager::Get().FileExists(ZorvSaveSlot::ThumbnailPath("Headless")));
+    World->EndWorld(EEndPlayReason::Quit, true);
+    FObjectTable::Get().PurgeGarbage();
 }
 
 // The whole road: a request in one frame, the renderer's halved capture, the pool's encode.

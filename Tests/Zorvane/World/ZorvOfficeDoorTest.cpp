@@ -1,7 +1,23 @@
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Engine/World/PlayerController.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/World/ZorvOfficeDoor.h"
 
 #include <gtest/gtest.h>
+
+// A worker that notes the view turns the server sends to its player's machine.
+class AZorvDoorTestWorker : public AZorvCharacter
+{
+    ZCLASS(AZorvDoorTestWorker, AZorvCharacter, Zorvane)
+public:
+    void ClientSetControlRotation_Implementation(const FRotator& NewRotation) override
+    {
+        AZorvCharacter::ClientSetControlRotation_Implementation(NewRotation);
+        Sent.push_back(NewRotation);
+    }
+    TArray<FRotator> Sent;
+};
+ZCLASS_IMPL(AZorvDoorTestWorker)
 
 namespace
 {
@@ -139,4 +155,18 @@ TEST(ZorvOfficeDoor, TheOfficeBoxFollowsTheDoorsYaw)
     {
         EXPECT_TRUE(S.Door->IsInsideOffice(Spot.GetLocation()));
     }
+}
+
+TEST(ZorvOfficeDoor, MovingTheCrewInsideTurnsEachWorkersViewOnTheirOwnMachine)
+{
+    FDoorSite S({});
+    APlayerController* Controller = S.Site.World->SpawnActor<APlayerController>();
+    AZorvDoorTestWorker* Worker = S.Site.World->SpawnActor<AZorvDoorTestWorker>(nullptr, FVector(2000, 2000, 200), FRotator(0.0, 137.0, 0.0));
+    S.Site.World->AddController(Controller);
+    Controller->Possess(Worker);
+    S.Door->ShutForNewDay(true);
+    ASSERT_TRUE(S.Door->CrewToMove.empty()) << "the worker was moved at once";
+    ASSERT_EQ(Worker->Sent.size(), 1u);
+    EXPECT_NEAR(Worker->Sent[0].Yaw, Worker->GetActorRotation().Yaw, 1e-3);
+    EXPECT_NEAR(Controller->GetControlRotation().Yaw, Worker->GetActorRotation().Yaw, 1e-3);
 }

@@ -3,6 +3,7 @@
 #include "Engine/Core/Log.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,11 +19,24 @@ FTaskPool& FTaskPool::Get()
     return Pool;
 }
 
-int32 FTaskPool::DefaultNumWorkers()
+int32 FTaskPool::UsableCpuCount()
 {
-    const int32 Hardware = static_cast<int32>(std::thread::hardware_concurrency());
-    return std::max(1, Hardware - 1);
+    // The machine's count overstates what a process pinned by taskset, a container or a cgroup
+    // may use; the affinity mask is what the scheduler will actually run us on.
+    cpu_set_t Set;
+    CPU_ZERO(&Set);
+    if (sched_getaffinity(0, sizeof(Set), &Set) == 0)
+    {
+        const int32 Allowed = CPU_COUNT(&Set);
+        if (Allowed > 0)
+        {
+            return Allowed;
+        }
+    }
+    return std::max(1, static_cast<int32>(std::thread::hardware_concurrency()));
 }
+
+int32 FTaskPool::DefaultNumWorkers() { return std::max(1, UsableCpuCount() - 1); }
 
 FTaskPool::~FTaskPool()
 {

@@ -17,7 +17,10 @@ public:
     /// The process-wide pool (created on first use, shut down when the process ends).
     static FTaskPool& Get();
 
-    /// Workers for this machine: hardware threads minus one for the game thread, at least 1.
+    /// CPUs the calling thread may run on (its affinity mask); the hardware thread count when
+    /// the mask cannot be read.
+    static int32 UsableCpuCount();
+    /// Workers for this process: the CPUs it may run on minus one for the game thread, at least 1.
     static int32 DefaultNumWorkers();
 
     FTaskPool() = default;

@@ -14,6 +14,12 @@ UProceduralMeshComponent::UProceduralMeshComponent()
 {
 }
 
+void UProceduralMeshComponent::OnRegister()
+{
+    UMeshComponent::OnRegister();
+    ICollisionMeshSource::Announce(this);
+}
+
 void UProceduralMeshComponent::CreateMeshSection(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<int32>& Triangles,
                                                  const TArray<FVector>& Normals, const TArray<FVector2D>& UV0,
                                                  const TArray<FVector2D>& UV1, const TArray<FVector2D>& UV2,

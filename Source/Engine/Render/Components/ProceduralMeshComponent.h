@@ -22,6 +22,8 @@ class UProceduralMeshComponent : public UMeshComponent, public ICollisionMeshSou
     ZCLASS(UProceduralMeshComponent, UMeshComponent, Engine)
 public:
     UProceduralMeshComponent();
+    /// Announces the component to the physics layer as a collision mesh source.
+    void OnRegister() override;
 
     /// Creates or replaces section SectionIndex. Inconsistent data (a stream whose length is
     /// neither 0 nor the vertex count, an index out of range) is refused with a warning and

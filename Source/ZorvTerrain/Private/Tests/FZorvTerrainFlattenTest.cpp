@@ -51,6 +51,7 @@ bool FZorvTerrainFlattenTest::RunTest(const FString& Parameters)
         const FZorvOpResult Result = Soil->ApplyOp(Thump);
         TestTrue(TEXT("Spoil by material adds up to the excess"),
                  std::fabs(Result.LitresByMaterial.Sum() - (Result.CutLitres - Result.FillLitres)) < 1e-6);
+        TestTrue(TEXT("The spoil is its materials' sum"), std::fabs(Result.TotalLitres - Result.LitresByMaterial.Sum()) < 1e-9);
         CutSum += Result.CutLitres;
         FillSum += Result.FillLitres;
         SpoilSum += Result.TotalLitres;

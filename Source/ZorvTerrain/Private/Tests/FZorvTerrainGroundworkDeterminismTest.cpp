@@ -78,11 +78,11 @@ bool FZorvTerrainGroundworkDeterminismTest::RunTest(const FString& Parameters)
     AddInfof("%d ops: groundwork moved %.1f L, flatten spoil + digs %.1f L", int32(Ops.size()), MovedA, SpoilA);
     TestTrue(TEXT("Groundwork moved earth"), MovedA > 10.0);
     TestHashEqual(*this, TEXT("Same hash"), A->ComputeHash(), B->ComputeHash());
-    TestTrue(TEXT("Same litres moved"), std::fabs(MovedA - MovedB) < 0.0001);
-    TestTrue(TEXT("Same spoil"), std::fabs(SpoilA - SpoilB) < 0.0001);
+    TestTrue(TEXT("Same litres moved, to the last bit"), MovedA == MovedB);
+    TestTrue(TEXT("Same spoil, to the last bit"), SpoilA == SpoilB);
 
     TArray<uint8> Blob;
-    A->SaveBlob(Blob);
+    TestTrue(TEXT("Raked world saves"), A->SaveBlob(Blob));
     TUniquePtr<FZorvVoxelWorld> C = MakeWorld(MakeFlatTestConfig());
     TestTrue(TEXT("Raked world loads"), C->LoadBlob(Blob));
     A->ApplyOp(MakeRakeOp(FVector(10, -20, 0)));

@@ -39,6 +39,7 @@ bool FZorvTerrainSmoothTest::RunTest(const FString& Parameters)
     {
         const FZorvOpResult Result = Soil->ApplyOp(MakeRakeOp(PullPoint(I)));
         TestTrue(TEXT("A rake makes no spoil"), std::fabs(Result.TotalLitres) < 0.0001);
+        TestTrue(TEXT("A rake hands back no material"), Result.LitresByMaterial.IsEmpty());
         CutSum += Result.CutLitres;
         FillSum += Result.FillLitres;
         WorstImbalance = std::max(WorstImbalance, std::fabs(Result.CutLitres - Result.FillLitres));
@@ -60,6 +61,8 @@ bool FZorvTerrainSmoothTest::RunTest(const FString& Parameters)
     const FZorvOpResult LevelResult = Level->ApplyOp(MakeRakeOp(FVector(-400, -400, 0)));
     TestEqual(TEXT("Raking level ground changes nothing"), Level->CountModifiedChunks(), 0);
     TestEqual(TEXT("Raking level ground moves nothing"), LevelResult.CutLitres + LevelResult.FillLitres, 0.0, 0.0001);
+    TestTrue(TEXT("Raking level ground changes no chunk"), LevelResult.ChangedChunks.empty());
+    TestFalse(TEXT("Raking level ground is not blocked"), LevelResult.bBlocked);
 
     TUniquePtr<FZorvVoxelWorld> Rock = MakeWorld(MakeFlatTestConfig(true));
     ScatterScoops(*Rock, Patch, 45.0f, 15, 5, true);
