@@ -267,6 +267,7 @@ void AZorvGameMode::StartPlay()
             Host && Host->IsLocalController() && Host->GetPlayerState())
         {
             GS->HostName = Host->GetPlayerState()->GetPlayerName();
+            GS->HostPlayerId = Host->GetPlayerState()->GetPlayerId();
         }
     }
     UE_LOG(LogZorvane, Log, "Site '%s' (slot %s)%s", Session.SiteName.c_str(), SlotName.Name().c_str(), bRestored ? " restored" : " started");

@@ -80,6 +80,9 @@ public:
     float ShiftLengthSeconds = 1200.f;
     FString SiteName;
     FString HostName;
+    /// The host's player id (-1 until the site starts): who the host is, decided by the
+    /// server, never by a name a client chooses.
+    int32 HostPlayerId = -1;
     FZorvSiteGen SiteGen;
     bool bRelaxed = false;
     int32 Blackouts = 0;
