@@ -1,9 +1,9 @@
 #include "Zorvane/UI/ZorvSettingsForm.h"
 
 #include "Engine/Core/StringUtil.h"
-#include "Zorvane/Core/ZorvSettings.h"
-#include "Zorvane/Core/ZorvUserSettings.h"
-#include "Zorvane/Core/ZorvVideoSettings.h"
+#include "Zorvane/Settings/ZorvSettings.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/UI/ZorvPalette.h"
 
 #include <algorithm>

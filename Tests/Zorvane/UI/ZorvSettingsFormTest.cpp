@@ -1,4 +1,4 @@
-#include "Zorvane/Core/ZorvSettingsTestSupport.h"
+#include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 #include "Zorvane/UI/ZorvSettingsForm.h"
 #include "Zorvane/UI/ZorvUITestSupport.h"
 

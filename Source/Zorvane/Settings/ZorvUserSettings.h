@@ -4,8 +4,10 @@
 // first use; the settings form changes it, then saves and applies it. Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Delegate.h"
 
 class UObject;
+class UWorld;
 
 struct FZorvUserSettings
 {
@@ -28,13 +30,20 @@ struct FZorvUserSettings
     /// Writes the nine keys and flushes the file, unless this run may not write the player's
     /// files; the flush's result, false when writing is not allowed.
     bool Save() const;
-    /// Pushes every value into the running game (the world context may be none).
+    /// Pushes every value into the running game (the world context may be none): the engine's
+    /// quality and render scale, the sound volume, and OnApplyToWorld.
     void Apply(const UObject* WorldContext) const;
     /// Pulls every value into its range.
     void Clamp();
 
     /// Back to the defaults, not loaded (tests).
     static void ResetForTests();
+
+    /// What the higher floors push into a world when the settings are applied with one (the
+    /// site terrain's grass). The field of view and the look sensitivity are read from the
+    /// record by the player's controller and worker every frame, so they need no push.
+    using FApplyToWorld = TMulticastDelegate<void(UWorld&, const FZorvUserSettings&)>;
+    static FApplyToWorld OnApplyToWorld;
 
     /// The grass density of the site terrain for a grass level: 0, 1.6 or 4.
     static float GrassDensity(int32 Level);

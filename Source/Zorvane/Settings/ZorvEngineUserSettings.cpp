@@ -1,4 +1,4 @@
-#include "Zorvane/Core/ZorvEngineUserSettings.h"
+#include "Zorvane/Settings/ZorvEngineUserSettings.h"
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConfigCache.h"
@@ -162,9 +162,16 @@ TArray<FIntPoint> FZorvEngineUserSettings::GetSupportedFullscreenResolutions() c
 
 TArray<FIntPoint> FZorvEngineUserSettings::GetConvenientWindowedResolutions() const { return {}; }
 
-void FZorvEngineUserSettings::PushVideoMode(int32 Mode, const FIntPoint& Size)
+// Only a real window takes the player's mode: offscreen frames keep the size their run asked for.
+static FGameViewport* WindowViewport()
 {
     FGameViewport* Viewport = FGameViewport::GetActive();
+    return Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Window ? Viewport : nullptr;
+}
+
+void FZorvEngineUserSettings::PushVideoMode(int32 Mode, const FIntPoint& Size)
+{
+    FGameViewport* Viewport = WindowViewport();
     if (!Viewport)
     {
         return;
@@ -177,7 +184,7 @@ void FZorvEngineUserSettings::PushVideoMode(int32 Mode, const FIntPoint& Size)
 
 void FZorvEngineUserSettings::PushVSync(bool bOn)
 {
-    if (FGameViewport* Viewport = FGameViewport::GetActive())
+    if (FGameViewport* Viewport = WindowViewport())
     {
         Viewport->GetRenderer().SetVSync(bOn);
     }

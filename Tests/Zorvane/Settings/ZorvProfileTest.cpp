@@ -1,4 +1,4 @@
-#include "Zorvane/Core/ZorvSettingsTestSupport.h"
+#include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
 using ZorvSettingsTest::FSettingsFixture;
 

@@ -1,8 +1,8 @@
-#include "Zorvane/Core/ZorvSettings.h"
+#include "Zorvane/Settings/ZorvSettings.h"
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/StringUtil.h"
-#include "Zorvane/Core/ZorvEngineUserSettings.h"
+#include "Zorvane/Settings/ZorvEngineUserSettings.h"
 
 #include <algorithm>
 #include <atomic>

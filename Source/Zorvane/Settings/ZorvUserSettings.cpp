@@ -1,13 +1,11 @@
-#include "Zorvane/Core/ZorvUserSettings.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
 
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Core/ConfigCache.h"
-#include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Core/ZorvEngineUserSettings.h"
-#include "Zorvane/Core/ZorvSettings.h"
-#include "Zorvane/Core/ZorvVideoSettings.h"
-#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Settings/ZorvEngineUserSettings.h"
+#include "Zorvane/Settings/ZorvSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <cmath>
@@ -46,6 +44,8 @@ template <typename T, typename Getter> void ReadKey(const char* Key, T& Field, b
     Field = Value;
 }
 } // namespace
+
+FZorvUserSettings::FApplyToWorld FZorvUserSettings::OnApplyToWorld;
 
 FZorvUserSettings& FZorvUserSettings::Get()
 {
@@ -176,16 +176,8 @@ void FZorvUserSettings::Apply(const UObject* WorldContext) const
     }
 
     UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
-    if (!World)
+    if (World)
     {
-        return;
-    }
-    for (TActorIterator<AZorvCharacter> It(World); It; ++It)
-    {
-        AZorvCharacter* Worker = *It;
-        if (Worker && Worker->IsLocallyControlled())
-        {
-            Worker->CameraFieldOfViewDeg = FieldOfView;
-        }
+        OnApplyToWorld.Broadcast(*World, *this);
     }
 }

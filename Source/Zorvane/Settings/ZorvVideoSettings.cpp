@@ -1,13 +1,13 @@
-#include "Zorvane/Core/ZorvVideoSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
 
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/CoreDelegates.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/GameViewport.h"
-#include "Zorvane/Core/ZorvEngineUserSettings.h"
-#include "Zorvane/Core/ZorvSettings.h"
-#include "Zorvane/Core/ZorvUserSettings.h"
+#include "Zorvane/Settings/ZorvEngineUserSettings.h"
+#include "Zorvane/Settings/ZorvSettings.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
@@ -81,6 +81,9 @@ void FZorvVideoSettings::EnsureConfigured()
     GConfig->GetBool(ZorvSettings::Section, "VideoConfigured", bConfigured, GGameUserSettingsIni);
     if (bConfigured)
     {
+        // The window opened as the command line asked; the mode the player kept replaces it.
+        Engine->ApplyResolutionSettings(true);
+        Engine->ApplyNonResolutionSettings();
         CaptureCurrent();
         return;
     }

@@ -1,8 +1,8 @@
-#include "Zorvane/Core/ZorvProfile.h"
+#include "Zorvane/Settings/ZorvProfile.h"
 
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/StringUtil.h"
-#include "Zorvane/Core/ZorvSettings.h"
+#include "Zorvane/Settings/ZorvSettings.h"
 #include "Zorvane/ZorvLog.h"
 
 namespace

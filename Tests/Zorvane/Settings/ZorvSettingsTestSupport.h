@@ -6,11 +6,11 @@
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/ScopedTempDir.h"
-#include "Zorvane/Core/ZorvEngineUserSettings.h"
-#include "Zorvane/Core/ZorvProfile.h"
-#include "Zorvane/Core/ZorvSettings.h"
-#include "Zorvane/Core/ZorvUserSettings.h"
-#include "Zorvane/Core/ZorvVideoSettings.h"
+#include "Zorvane/Settings/ZorvEngineUserSettings.h"
+#include "Zorvane/Settings/ZorvProfile.h"
+#include "Zorvane/Settings/ZorvSettings.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Zorvane/Core/ZorvSettingsTestSupport.h"
+#include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
 using ZorvSettingsTest::FSettingsFixture;
 
@@ -141,14 +141,16 @@ TEST_F(ZorvUserSettingsTest, FirstLaunchGoesBorderlessAtTheDesktopAndWritesTheDe
     EXPECT_TRUE(HasKey(ZorvSettings::Section, "PauseOnFocusLoss"));
     EXPECT_EQ(Screen->ModePushes, 1);
 
-    // A later run finds it configured and leaves the player's choice alone.
+    // A later run finds it configured: the mode the player kept is shown, nothing is rewritten.
     Engine->SetFullscreenMode(2);
+    Engine->SetScreenResolution({1600, 900});
     Config.SetFloat(ZorvSettings::Section, "FieldOfView", 80, GGameUserSettingsIni);
     FZorvVideoSettings::ResetForTests();
     FZorvUserSettings::Get().Apply(nullptr);
     EXPECT_FALSE(FZorvVideoSettings::Get().bFirstLaunch);
     EXPECT_EQ(Engine->GetFullscreenMode(), 2);
-    EXPECT_EQ(Screen->ModePushes, 1);
+    EXPECT_EQ(Screen->ModePushes, 2);
+    EXPECT_EQ(Screen->LastPushed, FIntPoint(1600, 900));
     FString Fov;
     Config.GetString(ZorvSettings::Section, "FieldOfView", Fov, GGameUserSettingsIni);
     EXPECT_EQ(Fov, "80");
