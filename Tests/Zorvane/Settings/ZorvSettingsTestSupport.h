@@ -7,7 +7,7 @@
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/ScopedTempDir.h"
 #include "Zorvane/Settings/ZorvEngineUserSettings.h"
-#include "Zorvane/Settings/ZorvProfile.h"
+#include "Zorvane/Player/ZorvProfile.h"
 #include "Zorvane/Settings/ZorvSettings.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/Settings/ZorvVideoSettings.h"

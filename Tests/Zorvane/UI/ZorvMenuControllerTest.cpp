@@ -1,5 +1,7 @@
 #include "ZorvUITestSupport.h"
 
+#include "Engine/Core/ConfigCache.h"
+#include "Engine/Core/ScopedTempDir.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
@@ -539,6 +541,11 @@ TEST_F(ZorvMenuControllerTest, HrMemoRuleAndItsButtons)
     EXPECT_FALSE(AZorvMenuController::IsHrMemoArmed(false, "newsite"));
     EXPECT_FALSE(AZorvMenuController::IsHrMemoArmed(true, ""));
     OnMain();
+    // The flag lives in the player's settings file: a temporary one here.
+    const FScopedTempDir Dir;
+    FConfigCache Config(Dir.Get() + "/Config", Dir.Get() + "/Default");
+    FConfigCache* const PreviousConfig = GConfig;
+    GConfig = &Config;
     ZorvProfile::SetSeenFile(false);
     Menu->bShowHrMemo = true;
     Menu->HandleClick("FP_Later");
@@ -549,5 +556,5 @@ TEST_F(ZorvMenuControllerTest, HrMemoRuleAndItsButtons)
     Menu->HandleClick("FP_Open");
     EXPECT_FALSE(Menu->bShowHrMemo);
     EXPECT_EQ(Menu->Page, EZorvMenuPage::Locker);
-    ZorvProfile::SetSeenFile(false);
+    GConfig = PreviousConfig;
 }
