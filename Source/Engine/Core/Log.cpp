@@ -35,7 +35,12 @@ struct FLogState
 
 FLogState& State()
 {
-    static FLogState* Instance = new FLogState(); // never destroyed: logging may happen during static teardown
+    static FLogState* Instance = [] {
+        // Whole lines reach the console at once even when it is a file or a pipe, so a
+        // process that watches another's output sees each line as it is logged.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        return new FLogState(); // never destroyed: logging may happen during static teardown
+    }();
     return *Instance;
 }
 
