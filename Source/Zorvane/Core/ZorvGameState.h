@@ -86,8 +86,8 @@ public:
     float ShiftLengthSeconds = 1200.f;
     FString SiteName;
     FString HostName;
-    /// The host's player id (-1 until the site starts): who the host is, decided by the
-    /// server, never by a name a client chooses.
+    /// Player id of the host's player state; -1 until the site starts. Marks the host on
+    /// every machine (a name can be chosen by anyone, an id cannot).
     int32 HostPlayerId = -1;
     FZorvSiteGen SiteGen;
     bool bRelaxed = false;
