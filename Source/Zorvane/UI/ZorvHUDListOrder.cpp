@@ -9,6 +9,7 @@
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
+#include "Zorvane/UI/ZorvHUDRules.h"
 #include "Zorvane/World/ZorvLoreNote.h"
 
 #include <cmath>
@@ -80,15 +81,21 @@ void SortNotesByHeight(TArray<const AZorvLoreNote*>& Notes)
 void SortCrewBoard(TArray<const APlayerState*>& Players, const AZorvGameState* GameState)
 {
     const int32 HostId = GameState ? GameState->HostPlayerId : -1;
-    std::sort(Players.begin(), Players.end(), [HostId](const APlayerState* A, const APlayerState* B) {
-        const bool bHostA = HostId >= 0 && A->GetPlayerId() == HostId;
-        const bool bHostB = HostId >= 0 && B->GetPlayerId() == HostId;
-        if (bHostA != bHostB)
+    const APlayerState* Host = nullptr;
+    for (const APlayerState* State : Players)
+    {
+        if (State && HostId >= 0 && State->GetPlayerId() == HostId)
         {
-            return bHostA;
+            Host = State;
         }
-        return A->GetPlayerId() != B->GetPlayerId() ? A->GetPlayerId() < B->GetPlayerId() : NameBefore(A, B);
-    });
+    }
+    SortCrewBoard(Players, Host);
+}
+
+void SortCrewBoard(TArray<const APlayerState*>& Players, const APlayerState* Host)
+{
+    // Player ids are unique, so the order is the same on every machine.
+    std::sort(Players.begin(), Players.end(), [Host](const APlayerState* A, const APlayerState* B) { return CrewBoardOrder(A, B, Host); });
 }
 
 int64 UnitValueCents(const UZorvResourceDef& Resource) { return int64(std::floor(double(Resource.BaseValueCents) * double(Resource.Quality))); }

@@ -29,6 +29,8 @@ void SortNotesByHeight(TArray<const AZorvLoreNote*>& Notes);
 /// The host first, then player id ascending. The host is the player state whose id the game
 /// state names as the host's: a player name is the player's own choice and proves nothing.
 void SortCrewBoard(TArray<const APlayerState*>& Players, const AZorvGameState* GameState);
+/// The same with the host's player state already known (none: nobody is marked the host).
+void SortCrewBoard(TArray<const APlayerState*>& Players, const APlayerState* Host);
 /// Resources within reach (a material that yields them starts no deeper than DeepestM + 3 m)
 /// first, then unit value (floor of BaseValueCents x Quality) descending.
 void SortMarket(TArray<const UZorvResourceDef*>& Resources, const AZorvGameState* GameState, const UZorvContentRegistry* Registry);
