@@ -18,9 +18,12 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSiteThumbnail.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/UI/ZorvMoneyText.h"
+#include "Zorvane/UI/ZorvHUDListOrder.h"
 #include "Zorvane/UI/ZorvHUDText.h"
 #include "Zorvane/UI/ZorvPalette.h"
+#include "Zorvane/UI/ZorvSettingsForm.h"
 #include "Zorvane/UI/ZorvUIDrawState.h"
 #include "ZorvContent/Icons/ZorvIconTexture.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -53,9 +56,9 @@ void AZorvHUD::NoteShopPurchase(int64 Cents)
 
 void AZorvHUD::NotifyHitBoxClick(FName BoxName)
 {
-    // The in-game panels of this HUD register no clickable widgets yet; pages that do (pause
-    // menu, terminal, journal) dispatch their own ids here once they exist.
-    (void)BoxName;
+    // The settings form and the keep-settings slip answer their own ids; the other pages (pause
+    // menu, terminal, journal) dispatch theirs here once they exist.
+    ZorvSettingsForm::HandleClick(BoxName.ToString(), this);
 }
 
 void AZorvHUD::DrawHUD()
@@ -87,6 +90,22 @@ void AZorvHUD::DrawHUD()
         }
     }
     DrawPanels(Cast<AZorvCharacter>(GetOwningPawn()), World ? World->GetGameState<AZorvGameState>() : nullptr, ZorvHUD::GetZorvController(this));
+    // An applied video mode waits to be kept: only the slip over everything takes clicks and focus.
+    if (FZorvVideoSettings::Get().IsKeepPending())
+    {
+        UIContext.ModalPrefix = "VC_";
+        ZorvSettingsForm::DrawKeepSlip(
+            UIContext, 70, [this](const FString& Id, float X, float Y, float W, float H) { UIContext.AddHitBox(X, Y, W, H, Id); },
+            [this](const FString& Id, float X, float Y, float W, float H) { return UIContext.IsHovered(Id, X, Y, W, H); });
+        if (UIContext.bFocusVisible && !Str::StartsWith(UIContext.FocusedId, "VC_", ESearchCase::IgnoreCase))
+        {
+            UIContext.FocusedId = "VC_Keep";
+        }
+    }
+    else
+    {
+        UIContext.ModalPrefix.clear();
+    }
     UIContext.EndFrame();
 
     const double Ms = (FPlatformTime::Seconds() - Start) * 1000.0;
@@ -589,7 +608,7 @@ void AZorvHUD::DrawCrewBoard(const AZorvPlayerController* Controller, const AZor
             Rows.push_back(State.Get());
         }
     }
-    std::stable_sort(Rows.begin(), Rows.end(), [Host](const APlayerState* A, const APlayerState* B) { return ZorvHUD::CrewBoardOrder(A, B, Host); });
+    ZorvHUD::SortCrewBoard(Rows, Host);
     Ui.DrawText(Format("%d OF %d ON SITE", std::min(int32(Rows.size()), 4), 4), X + 22, Y + 66, 14, Times(Cream, 0.5f), Semi, 160, 0, 0);
     const APlayerState* Own = Controller ? Controller->GetPlayerState() : nullptr;
     for (int32 R = 0; R < 4; ++R)
