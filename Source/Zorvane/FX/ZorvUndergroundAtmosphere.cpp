@@ -52,6 +52,26 @@ FZorvAtmosphereWeights FZorvAtmosphereWeights::AtDepth(float D)
     return W;
 }
 
+FZorvUndergroundAtmosphere::~FZorvUndergroundAtmosphere()
+{
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    if (Viewport && bShapedViewport)
+    {
+        RestoreScene(Viewport->GetScene());
+    }
+}
+
+void FZorvUndergroundAtmosphere::RestoreScene(FRenderScene& Scene) const
+{
+    if (!bCaptured)
+    {
+        return;
+    }
+    Scene.Sky.AmbientIntensity = SavedSkyLightIntensity;
+    Scene.Exposure = SavedExposure;
+    Scene.Fog = SavedFog;
+}
+
 void FZorvUndergroundAtmosphere::SetDepthProbe(FDepthProbe Probe)
 {
     DepthProbe = Probe;
@@ -76,6 +96,7 @@ void FZorvUndergroundAtmosphere::Update(UWorld* World, float DeltaSeconds)
     if (FGameViewport* Viewport = FGameViewport::GetActive())
     {
         ApplyToScene(Viewport->GetScene(), Depth);
+        bShapedViewport = true;
     }
     else
     {

@@ -45,6 +45,14 @@ public:
     static constexpr float FillMaxIntensity = 2500.f;
     static constexpr float LumensPerLightUnit = 2000.f;
 
+    FZorvUndergroundAtmosphere() = default;
+    FZorvUndergroundAtmosphere(const FZorvUndergroundAtmosphere&) = delete;
+    FZorvUndergroundAtmosphere& operator=(const FZorvUndergroundAtmosphere&) = delete;
+    /// Gives the view back the level's own air, so the next map does not start underground.
+    ~FZorvUndergroundAtmosphere();
+    /// Puts the captured level air back into Scene (nothing before the first capture).
+    void RestoreScene(FRenderScene& Scene) const;
+
     /// Every frame; does its work every 0.2 s.
     void Update(UWorld* World, float DeltaSeconds);
     /// One update at depth d onto Scene (also what Update does with the viewport's scene).
@@ -70,6 +78,7 @@ private:
 
     // The level's own air, taken from the scene the first time it is shaped.
     bool bCaptured = false;
+    bool bShapedViewport = false;
     float SavedSkyLightIntensity = 1.f;
     float SavedExposure = 1.f;
     FRenderFog SavedFog;

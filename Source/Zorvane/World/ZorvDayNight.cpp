@@ -117,6 +117,7 @@ void AZorvDayNight::BeginPlay()
     }
     const FRenderSun& Sun = Viewport->GetScene().Sun;
     bHasSun = true;
+    SavedSun = Sun;
     BaseRotation = RotationFromDirection(Sun.Direction);
     BaseIntensity = Sun.Intensity;
     DaylightColor = FLinearColor(Sun.Color.R, Sun.Color.G, Sun.Color.B, 1.f);
@@ -124,6 +125,16 @@ void AZorvDayNight::BeginPlay()
     {
         FixedHour = 15.5f;
     }
+}
+
+void AZorvDayNight::EndPlay(EEndPlayReason Reason)
+{
+    if (FGameViewport* Viewport = FGameViewport::GetActive(); Viewport && bHasSun)
+    {
+        Viewport->GetScene().Sun = SavedSun;
+    }
+    bHasSun = false;
+    Super::EndPlay(Reason);
 }
 
 void AZorvDayNight::Tick(float DeltaSeconds)

@@ -8,6 +8,7 @@
 
 #include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Core/Math/Rotator.h"
+#include "Engine/Render/RenderScene.h"
 #include "Engine/World/Actor.h"
 
 /// How the sun stands at one hour.
@@ -38,6 +39,8 @@ public:
     AZorvDayNight();
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
+    /// Gives the view back the sun it had, so the next map starts from the same light.
+    void EndPlay(EEndPlayReason Reason) override;
 
     /// Replaces the shift clock while 0 or more (self-tests pose the light with it).
     float FixedHour = -1.f;
@@ -55,5 +58,6 @@ public:
 
 private:
     bool bHasSun = false;
+    FRenderSun SavedSun;
     FZorvSunPose LastPose;
 };

@@ -72,3 +72,21 @@ TEST(ZorvUndergroundAtmosphere, SceneTurnsIntoAMineAndBack)
     EXPECT_FLOAT_EQ(Scene.Fog.StartDistanceCm, 2000.f);
     EXPECT_TRUE(Scene.Fog.bMatchSky);
 }
+
+TEST(ZorvUndergroundAtmosphere, RestoreGivesBackTheLevelsOwnAir)
+{
+    FRenderScene Scene;
+    Scene.Sky.AmbientIntensity = 0.4f;
+    Scene.Exposure = 1.1f;
+    Scene.Fog.Density = 0.00002f;
+    FZorvUndergroundAtmosphere Air;
+    Air.RestoreScene(Scene); // nothing captured yet: nothing changes
+    EXPECT_FLOAT_EQ(Scene.Sky.AmbientIntensity, 0.4f);
+    Air.ApplyToScene(Scene, 8.f);
+    EXPECT_FLOAT_EQ(Scene.Sky.AmbientIntensity, 0.f);
+    EXPECT_GT(Scene.Exposure, 1.1f);
+    Air.RestoreScene(Scene);
+    EXPECT_FLOAT_EQ(Scene.Sky.AmbientIntensity, 0.4f);
+    EXPECT_FLOAT_EQ(Scene.Exposure, 1.1f);
+    EXPECT_FLOAT_EQ(Scene.Fog.Density, 0.00002f);
+}
