@@ -182,7 +182,7 @@ public:
     float UpgradeModifier(FName Family, FName EffectKey) const override;
     FZorvToolStats GetUpgradedToolStats(const UZorvToolDef* Tool) const;
     /// The definition to use for a tool's work: an upgraded copy when cards change its figures.
-    const UZorvToolDef* GetUpgradedToolDef(const UZorvToolDef* Tool);
+    const UZorvToolDef* GetUpgradedToolDef(const UZorvToolDef* Tool) override;
 
     // --- Catalog (server) ---
     /// Records a purchase: "Bought." key, catalog news cleared, BuyEquipment orders advanced.
@@ -395,6 +395,11 @@ public:
     float GetToolRangeCm(const UZorvToolDef* Tool) const override;
     void NoteBlackout(const FString& WorkerName) override;
     void SpillSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point) override;
+    void NoteDugLitres(float Litres, APlayerState* Digger) override;
+    void DropSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point, int32 Count, const FVector& Direction) override;
+    void AddCheatMoney(int64 Cents) override { AddMoney(Cents, "Cheat"); }
+    UZorvContentRegistry* GetContentRegistry() const override { return GetRegistry(); }
+    void EndShiftNow() override { ShiftSecondsRemaining = 0.1f; }
 
 private:
     /// Adds a line to RecentMessages, dropping the oldest past the last dozen.

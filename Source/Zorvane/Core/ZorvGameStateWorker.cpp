@@ -3,6 +3,7 @@
 #include "Zorvane/Core/ZorvGameState.h"
 
 #include "Engine/Core/StringUtil.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/World/ZorvPileActor.h"
 
 int32 AZorvGameState::CountUnlocksWithPrefix(FStringView Prefix) const
@@ -41,4 +42,14 @@ void AZorvGameState::NoteBlackout(const FString& WorkerName)
 void AZorvGameState::SpillSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point)
 {
     AZorvPileActor::SpawnOrTopUp(GetWorld(), Resource, Litres, Point);
+}
+
+void AZorvGameState::DropSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point, int32 Count, const FVector& Direction)
+{
+    AZorvPileActor::SpawnOrTopUp(GetWorld(), Resource, Litres, Point, true, Count, Direction);
+}
+
+void AZorvGameState::NoteDugLitres(float Litres, APlayerState* Digger)
+{
+    NoteExcavated(Litres, Cast<AZorvPlayerState>(Digger));
 }

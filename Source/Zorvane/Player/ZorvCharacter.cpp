@@ -640,16 +640,6 @@ void AZorvCharacter::MulticastClodFly_Implementation(const FVector& From, FColor
     }
 }
 
-void AZorvCharacter::MulticastPour_Implementation(const FVector& Target, uint8 Clods, FColor Color)
-{
-    // A pour this machine already played for its own worker is not played twice.
-    if (IsLocallyControlled() && GetNow() - PourStartedAt < 0.5)
-    {
-        return;
-    }
-    PlayPour(Target, Clods, FLinearColor::FromSRGBColor(Color));
-}
-
 void AZorvCharacter::PlayToolSwing()
 {
     USkeletalMeshComponent* Mesh = Body.Get();
@@ -710,23 +700,6 @@ void AZorvCharacter::RefreshViewModel()
     ViewModel->SetStaticMesh(Held);
     HeldThirdPerson->SetStaticMesh(Held);
     ViewModelStyle = Item.IsContainer() ? 9 : 0;
-}
-
-void AZorvCharacter::PlayPour(const FVector& Where, int32 Clods, const FLinearColor& Color)
-{
-    if (GetNetMode() == NM_DedicatedServer || !GetWorld())
-    {
-        return;
-    }
-    (void)Where;
-    (void)Clods;
-    (void)Color;
-    PourStartedAt = GetNow();
-}
-
-bool AZorvCharacter::IsPouring() const
-{
-    return GetNow() - PourStartedAt < 1.0;
 }
 
 // --- Lamp ---

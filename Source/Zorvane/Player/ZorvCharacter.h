@@ -47,8 +47,13 @@ class UZorvGrabComponent;
 class UZorvInventoryComponent;
 class UZorvLookComponent;
 class UZorvRagdollComponent;
+class AZorvTerrainActor;
+class UZorvResourceDef;
 class UZorvToolDef;
+struct FHitResult;
 struct FInputActionValue;
+struct FZorvOp;
+struct FZorvOpResult;
 struct FZorvItemInstance;
 
 class AZorvCharacter : public ACharacter, public IZorvWorker, public IZorvClodCatcher
@@ -172,8 +177,26 @@ public:
     FVector ViewModelOffset = FVector(48, 24, -26);
     FRotator ViewModelRotation = FRotator::ZeroRotator;
     int32 ViewModelStyle = 0;
-    double PourStartedAt = -100.0;
     double BucketSwungAt = -100.0;
+    /// Pour playback of this machine (not replicated). A pour lasts PourSeconds.
+    static constexpr double PourSeconds = 1.05;
+    double PourStartedAt = -100.0;
+    FVector PourPoint = FVector::ZeroVector;
+    int32 PourClods = 1;
+    float PourFraction = 1.f;
+    FLinearColor PourColor = FLinearColor(0.25f, 0.15f, 0.075f, 1.f);
+    /// Set only by the self-test scenarios; below 0: none.
+    float PourPhaseOverride = -1.f;
+    /// Server: 0.52 s while a bucket pours into a container (a gulping hopper waits that long).
+    float PourGulpDelay = 0.f;
+    /// Server: the earliest time of the next primary use, groundwork stroke or backfill.
+    double NextPrimaryTime = 0.0;
+    /// Server: the compactor's pad height for one held press (terrain-local cm).
+    float CompactHeight = 0.f;
+    bool bCompactHeightLocked = false;
+    /// Server: the last groundwork message; they go out at most every GroundworkMessageSeconds.
+    double LastGroundworkMessageTime = -100.0;
+    static constexpr double GroundworkMessageSeconds = 3.0;
     double CompactRumbleUntil = -100.0;
     /// The lamp upgrade factors last put on the lamp.
     float AppliedLampRange = 1.f;
@@ -368,9 +391,64 @@ public:
     void UpdateBucketPose();
     /// Refreshes the first-person held tool after the hotbar changed.
     void RefreshViewModel();
-    /// Plays a pour at Where on this machine.
-    void PlayPour(const FVector& Where, int32 Clods, const FLinearColor& Color);
+    /// Plays a pour at Where on this machine: the 1.05 s pour, its sounds and (bWithClods) the
+    /// tumbling clods.
+    void PlayPour(const FVector& Where, int32 Clods, const FLinearColor& Color, bool bWithClods = true);
+    /// 0..1 through the pour playing on this machine, -1 when none.
+    float GetPourPhase() const;
     bool IsPouring() const;
+
+    // --- Tools (Tools.cpp): primary use, groundwork and backfill, server ---
+    /// A single Visibility trace (tag "ZorvView", complex) from Start along Dir over Length.
+    bool TraceView(const FVector& Start, const FVector& Dir, float Length, FHitResult& OutHit) const;
+    /// The camera's world location and the unit view direction.
+    void GetAimRay(FVector& OutStart, FVector& OutDir) const;
+    /// ViewStart when it lies within 150 cm of the host's camera with a clear line to it,
+    /// otherwise the camera location.
+    FVector CheckedViewStart(const FVector& ViewStart, const char* Tag) const;
+    /// Seconds between primary uses of the item in hand (at least 0.1; 0.5 without a tool).
+    float PrimaryIntervalSeconds() const;
+    /// Digs the ground (or shovels a pile) with the item in hand at Hit.
+    void UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& Hit);
+    /// The terrain edit of one stroke of Tool at Hit along AimDir.
+    FZorvOp BuildToolOp(const UZorvToolDef& Tool, const FHitResult& Hit, const FVector& AimDir, const AZorvTerrainActor* Terrain) const;
+    /// The cut of a tool in world space: a pure function of the figures, the hit and the view yaw.
+    static FZorvOp BuildCut(const UZorvToolDef& Tool, const FVector& Impact, const FVector& Normal, const FVector& AimDir,
+                            double ViewYawDeg, const FTransform& TerrainTransform);
+    /// Yaw in degrees as 256 steps a turn, halves up, wrapped to a byte.
+    static uint8 YawToByte(double YawDeg);
+    /// A class affinity as the op's percent byte (missing: 100; clamped to 0..255).
+    static void QuantiseAffinity(const UZorvToolDef& Tool, uint8 OutQ[5]);
+    /// The recall beacon and the air canister.
+    void UseEffectItem(FZorvItemInstance& Item);
+    /// A compactor or rake stroke; the litres moved.
+    float DoGroundwork(const FVector& Start, const FVector& Dir, bool bNewPress, FZorvOpResult* OutResult = nullptr);
+    /// The groundwork pad's half extents for a tool (compactor box, rake ellipsoid), cm.
+    static FVector GroundworkHalfExtents(const UZorvToolDef& Tool, float BrushRadiusCm);
+    /// Sends Text unless a groundwork message went out less than 3 s ago.
+    void GroundworkMessage(const FText& Text);
+    /// Packs loose dirt from the bucket or the sack into the ground; the litres packed.
+    float DoBackfill(const FVector& Start, const FVector& Dir);
+    /// Whether a stroke there may dig: inside the site's claim (every terrain of a test level
+    /// is open ground).
+    static bool IsInsideClaim(const AZorvTerrainActor* Terrain, const FVector& WorldPoint);
+
+    // --- Sack and bucket (Sack.cpp), server unless noted ---
+    /// Capacity of the sack for a number of "Upgrade.Sack" unlocks, litres (0: no sack).
+    static float SackCapacityFor(int32 SackUnlocks);
+    float GetSackCapacity() const;
+    /// Puts Litres of Resource in the sack; the litres that did not go in.
+    float AddToSack(UZorvResourceDef* Resource, float Litres, bool bForce);
+    /// Scoops or pours with a bucket at Hit; true only when material was poured into a container.
+    bool UseBucket(FZorvItemInstance& Bucket, const FHitResult& Hit, bool bPour);
+    /// Scoops the listed spoil piles near the aim into the bucket; the litres scooped.
+    float ScoopNearbyPiles(FZorvItemInstance& Bucket, const FVector& AimPoint, int32 MaxPiles);
+    /// Where poured material visibly enters what Hit hit.
+    static FVector GetPourPoint(const FHitResult& Hit);
+    /// Owner: whether the bucket in hand would pour into what it aims at, and where.
+    bool PredictPourTarget(const FVector& Start, const FVector& Dir, FVector& OutPoint) const;
+    /// A resource's clod colour (the default brown without one).
+    static FLinearColor ClodColorOf(const UZorvResourceDef* Resource);
 
     // --- Knock-downs, movement and condition (Condition.cpp) ---
     /// The walk-speed rule: load, sprint and the stagger slow-down.
@@ -425,6 +503,8 @@ public:
     static FLinearColor CrewColorFor(int32 EmployeeNumber);
     /// Clods of 12 litres shown for Litres.
     static int32 ClodCount(float Litres);
+    /// Clods a bucket of CapacityLitres shows when full (at least 1).
+    static int32 BucketCapacityClods(float CapacityLitres);
     /// Unlock entries starting with Prefix (ignoring case) in the world's site game state.
     int32 CountUnlocks(const char* Prefix) const;
 

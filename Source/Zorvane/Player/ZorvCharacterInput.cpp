@@ -286,6 +286,14 @@ void AZorvCharacter::OnPrimaryStarted()
         ServerPrimary(Camera->GetComponentLocation(), GetControlRotation().Vector());
         return;
     }
+    // A bucket aimed at something that takes its load pours at once on this machine; the
+    // host's multicast then finds it already playing.
+    const FZorvItemInstance& Item = Inventory->GetActiveItem();
+    FVector PourAt;
+    if (!IsPouring() && PredictPourTarget(Camera->GetComponentLocation(), GetControlRotation().Vector(), PourAt))
+    {
+        PlayPour(PourAt, ClodCount(Item.Amount), ClodColorOf(Item.Resource.Get()));
+    }
     bPrimaryHeld = true;
     bPrimaryNewPress = true;
 }
@@ -317,8 +325,12 @@ void AZorvCharacter::OnSecondary()
             return;
         }
         FHitResult Hit;
-        const FVector Where = TraceView(300.f, Hit) ? Hit.ImpactPoint : Camera->GetComponentLocation() + GetControlRotation().Vector() * 150.0;
-        PlayPour(Where, ClodCount(Item.Amount), FLinearColor(0.25f, 0.15f, 0.075f, 1.f));
+        FVector Where;
+        if (!PredictPourTarget(Camera->GetComponentLocation(), GetControlRotation().Vector(), Where))
+        {
+            Where = TraceView(300.f, Hit) ? Hit.ImpactPoint : Camera->GetComponentLocation() + GetControlRotation().Vector() * 150.0;
+        }
+        PlayPour(Where, ClodCount(Item.Amount), ClodColorOf(Item.Resource.Get()));
     }
     ServerSecondary(Camera->GetComponentLocation(), GetControlRotation().Vector());
 }

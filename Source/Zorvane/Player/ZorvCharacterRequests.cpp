@@ -170,59 +170,6 @@ bool AZorvCharacter::ServerSetView_Validate(const FRotator& View)
 
 // --- Bodies ---
 
-void AZorvCharacter::ServerPrimary_Implementation(const FVector& ViewStart, const FVector& ViewDir)
-{
-    if (Knock.bDown || !IsAcceptableView(ViewStart, ViewDir))
-    {
-        return;
-    }
-    // An explosive in hand takes the stroke first; digging itself comes with the tool code.
-    if (Blaster->UsePrimary(ViewStart, ViewDir))
-    {
-        return;
-    }
-    MulticastSwing();
-}
-
-void AZorvCharacter::ServerSecondary_Implementation(const FVector& ViewStart, const FVector& ViewDir)
-{
-    if (Knock.bDown || !IsAcceptableView(ViewStart, ViewDir))
-    {
-        return;
-    }
-}
-
-void AZorvCharacter::ServerGroundwork_Implementation(const FVector& ViewStart, const FVector& ViewDir, bool bNewPress)
-{
-    (void)bNewPress;
-    if (Knock.bDown || !IsAcceptableView(ViewStart, ViewDir))
-    {
-        return;
-    }
-    MulticastSwing();
-}
-
-void AZorvCharacter::ServerBackfill_Implementation(const FVector& ViewStart, const FVector& ViewDir)
-{
-    if (Knock.bDown || !IsAcceptableView(ViewStart, ViewDir))
-    {
-        return;
-    }
-}
-
-void AZorvCharacter::ServerSackAction_Implementation(AActor* Target, const FVector& At)
-{
-    if (Knock.bDown)
-    {
-        return;
-    }
-    if (FVector::Dist(At, GetServerCameraLocation()) > MaxToolReachCm || (Target && !IsLive(Target)))
-    {
-        RefuseRequest("ServerSackAction", "out of reach");
-        return;
-    }
-}
-
 void AZorvCharacter::ServerInteract_Implementation(AActor* Target)
 {
     if (Knock.bDown || !IsLive(Target))

@@ -3,11 +3,23 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/GameplayStatics.h"
+#include "Engine/World/GameStateBase.h"
+#include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/Render/GameViewport.h"
 #include "Zorvane/Automation/ZorvCollectorBot.h"
+#include "Engine/Core/Log.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvProfile.h"
+#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/ZorvLog.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvSiteCommands.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -18,6 +30,8 @@ ZCLASS_IMPL(AZorvPlayerController)
 ZNET_FUNCTION(AZorvPlayerController, ServerRequestTerrainSync, Server, Reliable, ())
 ZNET_FUNCTION(AZorvPlayerController, ServerSave, Server, Reliable, (const FString& Slot), Slot)
 ZNET_FUNCTION(AZorvPlayerController, ServerLoad, Server, Reliable, (const FString& Slot), Slot)
+ZNET_FUNCTION(AZorvPlayerController, ServerCheat, Server, Reliable, (const FString& Cmd, const FString& Arg), Cmd, Arg)
+ZNET_FUNCTION(AZorvPlayerController, ServerSetCrewName, Server, Reliable, (const FString& InName), InName)
 ZNET_FUNCTION(AZorvPlayerController, ClientSiteSaved, Client, Reliable, (const FString& InSiteName), InSiteName)
 
 AZorvPlayerController::AZorvPlayerController()
@@ -36,12 +50,291 @@ AZorvPlayerController::AZorvPlayerController()
     {
         ServerLoad(Args.empty() || Args[0].empty() ? FString("Manual") : Args[0]);
     });
+    RegisterConsoleCommand(FName("ZorvEndShift"), [this](const TArray<FString>&) { ServerCheat("endshift", FString()); });
+    RegisterConsoleCommand(FName("ZorvGive"), [this](const TArray<FString>& Args) { ServerCheat("give", Args.empty() ? FString() : Args[0]); });
+    RegisterConsoleCommand(FName("ZorvVisit"), [this](const TArray<FString>& Args) { ServerCheat("visit", Args.empty() ? FString() : Args[0]); });
+    RegisterConsoleCommand(FName("ZorvMoney"), [this](const TArray<FString>& Args)
+    {
+        const TOptional<int32> Dollars = Args.empty() ? TOptional<int32>() : Str::ToInt32(Args[0]);
+        ServerCheat("money", Str::Printf("%d", Dollars ? *Dollars : 0));
+    });
+    RegisterConsoleCommand(FName("ZorvTeleportDepth"), [this](const TArray<FString>& Args)
+    {
+        const double Metres = Args.empty() ? 0.0 : std::atof(Args[0].c_str());
+        ServerCheat("depth", Str::Printf("%.1f", std::isfinite(Metres) ? Metres : 0.0));
+    });
+    RegisterConsoleCommand(FName("ZorvHash"), [this](const TArray<FString>&)
+    {
+        const AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
+        if (!Terrain)
+        {
+            return;
+        }
+        const FString Line = Str::Printf("Terrain seq %u hash %08x modified chunks %d components %d", Terrain->LastSeq, Terrain->GetTerrainHash(),
+                                         Terrain->GetModifiedChunkCount(), Terrain->GetNumChunkComponents());
+        UE_LOG(LogZorvane, Log, "%s", Line.c_str());
+        ClientMessage(Line);
+    });
+}
+
+bool AZorvPlayerController::IsHostController() const
+{
+    return HasAuthority() && IsLocalController();
+}
+
+int64 AZorvPlayerController::CheatMoneyCents(const FString& Arg)
+{
+    const TOptional<int64> Dollars = Str::ToInt64(Arg);
+    if (!Dollars || *Dollars > MaxCheatDollars || *Dollars < -MaxCheatDollars)
+    {
+        return 0;
+    }
+    return *Dollars * 100;
+}
+
+bool AZorvPlayerController::FindVisitPlace(const FString& Place, FVector& OutLocation)
+{
+    static const struct
+    {
+        const char* Name;
+        FVector At;
+    } Places[] = {{"pump", FVector(-2600, -1550, -700)},       {"adit", FVector(-2150, 900, -1720)},     {"station", FVector(1450, 1300, -3000)},
+                  {"grotto", FVector(-2700, 2000, -7200)},     {"cage", FVector(900, -1300, -12300)},    {"lowdown", FVector(-900, -2000, -22550)},
+                  {"pour", FVector(2600, -2200, -28050)},      {"floor", FVector(2100, -1800, -30100)},  {"blacksite", FVector(-2900, 1300, -45050)},
+                  {"marjorie", FVector(0, 200, -59500)}};
+    for (const auto& Entry : Places)
+    {
+        if (Str::EqualsIgnoreCase(Place, Entry.Name))
+        {
+            OutLocation = Entry.At;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AZorvPlayerController::ServerCheat_Implementation(const FString& Cmd, const FString& Arg)
+{
+    // Cheats change the whole site: only the host's own console may use them.
+    if (!IsHostController())
+    {
+        UE_LOG(LogZorvane, Warning, "Ignored a cheat from a client's controller (%s).", Str::StripControlChars(Cmd).c_str());
+        return;
+    }
+    IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+    AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
+    if (Str::EqualsIgnoreCase(Cmd, "money"))
+    {
+        if (Site)
+        {
+            Site->AddCheatMoney(CheatMoneyCents(Arg));
+        }
+    }
+    else if (Str::EqualsIgnoreCase(Cmd, "endshift"))
+    {
+        if (Site)
+        {
+            Site->EndShiftNow();
+        }
+    }
+    else if (Str::EqualsIgnoreCase(Cmd, "give"))
+    {
+        const UZorvContentRegistry* Registry = ZorvWorkerSite::Content(this);
+        if (UZorvToolDef* Tool = Worker && Registry ? Registry->FindTool(FName(Arg)) : nullptr)
+        {
+            Worker->GiveOrSwapItem(FZorvItemInstance::MakeTool(Tool), Worker->GetActorLocation());
+        }
+    }
+    else if (Str::EqualsIgnoreCase(Cmd, "visit"))
+    {
+        FVector Where;
+        if (!Worker)
+        {
+            return;
+        }
+        if (!FindVisitPlace(Arg, Where))
+        {
+            ClientMessage("ZorvVisit: pump, adit, station, grotto, cage, lowdown, pour, floor, blacksite, marjorie");
+            return;
+        }
+        Worker->ExtendFallGrace(8.f);
+        Worker->SetActorLocation(Where, false, nullptr, ETeleportType::TeleportPhysics);
+        Worker->Air = Worker->AirMax;
+    }
+}
+
+void AZorvPlayerController::ServerSetCrewName_Implementation(const FString& InName)
+{
+    const FString Clean = ZorvProfile::CleanName(InName, false);
+    APlayerState* State = GetPlayerState();
+    if (Clean.empty() || !State || Str::EqualsIgnoreCase(Clean, State->GetPlayerName()))
+    {
+        return;
+    }
+    State->SetPlayerName(Clean);
+}
+
+void AZorvPlayerController::HandleEscape()
+{
+    if (bPauseSettingsOpen)
+    {
+        bPauseSettingsOpen = false;
+        return;
+    }
+    if (bLockerOpen)
+    {
+        bLockerOpen = false;
+        RestoreGameInput();
+        return;
+    }
+    // A screen that holds the keys goes before the crew board, which only shows over the game.
+    if (OpenTerminalActor.Get() || bHandbookOpen || bJournalOpen)
+    {
+        RestoreGameInput();
+        return;
+    }
+    if (!bCrewBoardOpen || bPauseMenuOpen)
+    {
+        SetPauseMenuOpen(!bPauseMenuOpen);
+        return;
+    }
+    bCrewBoardOpen = false;
+}
+
+void AZorvPlayerController::SetPauseMenuOpen(bool bOpen)
+{
+    bShowMouseCursor = bOpen;
+    bPauseMenuOpen = bOpen;
+    if (bOpen)
+    {
+        SetInputMode(FInputModeGameAndUI());
+        return;
+    }
+    bPauseSettingsOpen = false;
+    if (bPausedBySelf)
+    {
+        bPausedBySelf = false;
+        SetPause(false);
+    }
+    SetInputMode(FInputModeGameOnly());
+}
+
+void AZorvPlayerController::RestoreGameInput()
+{
+    bShowMouseCursor = false;
+    BotPanelBot = nullptr;
+    OpenTerminalActor = nullptr;
+    bPauseMenuOpen = false;
+    bPauseSettingsOpen = false;
+    bHandbookOpen = false;
+    bJournalOpen = false;
+    SetInputMode(FInputModeGameOnly());
+}
+
+void AZorvPlayerController::HandleWindowFocus(bool bFocused)
+{
+    bWindowFocused = bFocused;
+    if (bFocused)
+    {
+        if (!bShowMouseCursor)
+        {
+            SetInputMode(FInputModeGameOnly());
+        }
+        return;
+    }
+    const UWorld* World = GetWorld();
+    const AGameStateBase* State = World ? World->GetGameState() : nullptr;
+    if (!HasAuthority() || !State || State->PlayerArray.size() > 1 || bPausedBySelf || bLockerOpen)
+    {
+        return;
+    }
+    if (const IZorvWorkerSite* Site = IZorvWorkerSite::Find(World); Site && Site->IsShiftReportShowing())
+    {
+        return;
+    }
+    if (!bPauseMenuOpen)
+    {
+        RestoreGameInput();
+        SetPauseMenuOpen(true);
+    }
+    SetPause(true);
+    bPausedBySelf = IsPaused();
+    UE_LOG(LogZorvane, Log, "Focus lost: %s", bPausedBySelf ? "paused (solo)" : "could not pause");
+}
+
+bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
+{
+    if (IsPaused())
+    {
+        return false;
+    }
+    const double Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
+    if (KeyName == "H")
+    {
+        if (!bHandbookOpen && HandbookShownUntil > Now)
+        {
+            HandbookShownUntil = 0.0;
+            return true;
+        }
+        bHandbookOpen = !bHandbookOpen;
+        HandbookShownUntil = 0.0;
+    }
+    else if (KeyName == "Tab")
+    {
+        bCrewBoardOpen = !bCrewBoardOpen;
+    }
+    else if (KeyName == "Escape")
+    {
+        HandleEscape();
+    }
+    else if (KeyName == "F5")
+    {
+        ServerSave(FString());
+    }
+    else if (KeyName == "J")
+    {
+        JournalPage = bJournalOpen ? JournalPage + 1 : 0;
+        bJournalOpen = true;
+    }
+    else
+    {
+        return false;
+    }
+    return true;
+}
+
+void AZorvPlayerController::BeginPlay()
+{
+    APlayerController::BeginPlay();
+    if (IsLocalController())
+    {
+        ServerSetCrewName(ZorvProfile::GetPlayerName());
+        SetInputMode(FInputModeGameOnly());
+        bShowMouseCursor = false;
+        HandbookShownUntil = 0.0;
+    }
 }
 
 void AZorvPlayerController::Tick(float DeltaSeconds)
 {
     APlayerController::Tick(DeltaSeconds);
     LastViewDeltaSeconds = DeltaSeconds;
+    if (IsLocalController())
+    {
+        // A solo pause ends as soon as a second player is listed.
+        const AGameStateBase* State = GetWorld() ? GetWorld()->GetGameState() : nullptr;
+        if (bPausedBySelf && (!HasAuthority() || !State || State->PlayerArray.size() > 1))
+        {
+            bPausedBySelf = false;
+            SetPause(false);
+        }
+        // Walking away from an open terminal closes it.
+        const AActor* Terminal = OpenTerminalActor.Get();
+        if (Terminal && GetPawn() && FVector::Dist(GetPawn()->GetActorLocation(), Terminal->GetActorLocation()) > 500.0)
+        {
+            RestoreGameInput();
+        }
+    }
     if (HasAuthority())
     {
         return;
@@ -77,14 +370,32 @@ void AZorvPlayerController::ServerRequestTerrainSync_Implementation()
 
 void AZorvPlayerController::ServerSave_Implementation(const FString& Slot)
 {
-    if (IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(GetWorld()))
+    // Saves and loads change the whole site: a client's request is ignored without a word.
+    IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(GetWorld());
+    if (!GameMode || !IsHostController())
     {
-        GameMode->HandleSaveCommand(this, Slot);
+        return;
+    }
+    const bool bSaved = GameMode->HandleSaveCommand(this, Slot);
+    if (AZorvCharacter* Worker = GetPawn<AZorvCharacter>())
+    {
+        if (!bSaved)
+        {
+            Worker->ClientMessage(FText::FromString("SAVE FAILED - see log."));
+        }
+        else if (!Slot.empty())
+        {
+            Worker->ClientMessage(FText::FromString(Str::Printf("Saved '%s'.", Str::StripControlChars(Slot).c_str())));
+        }
     }
 }
 
 void AZorvPlayerController::ServerLoad_Implementation(const FString& Slot)
 {
+    if (!IsHostController())
+    {
+        return;
+    }
     if (IZorvSiteCommands* GameMode = IZorvSiteCommands::Find(GetWorld()))
     {
         GameMode->HandleLoadCommand(this, Slot);
@@ -160,7 +471,27 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
     APlayerController::PlayerTick(DeltaTime);
     if (UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(this))
     {
-        NoteLeftMouse(Input->GetDeviceState().IsKeyDown(EKeys::LeftMouseButton));
+        const FInputDeviceState& Device = Input->GetDeviceState();
+        NoteLeftMouse(Device.IsKeyDown(EKeys::LeftMouseButton));
+        // The controller's own keys act on the press (the frame a key goes down).
+        static const struct
+        {
+            const FKey* Key;
+            const char* Name;
+        } ScreenKeys[] = {{&EKeys::H, "H"}, {&EKeys::Tab, "Tab"}, {&EKeys::Escape, "Escape"}, {&EKeys::F5, "F5"}, {&EKeys::J, "J"}};
+        uint32 Down = 0;
+        for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
+        {
+            Down |= Device.IsKeyDown(*ScreenKeys[I].Key) ? (1u << I) : 0u;
+        }
+        for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
+        {
+            if ((Down & ~ScreenKeysDown & (1u << I)) != 0)
+            {
+                HandleScreenKey(ScreenKeys[I].Name);
+            }
+        }
+        ScreenKeysDown = Down;
     }
     // First-person looking wants the mouse captured while no screen shows the cursor.
     if (FGameViewport* Viewport = FGameViewport::GetActive(); Viewport && GetPawn<AZorvCharacter>())

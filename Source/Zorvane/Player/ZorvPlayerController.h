@@ -5,6 +5,7 @@
 // ground still agrees.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/Vector.h"
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/PlayerController.h"
@@ -21,6 +22,7 @@ public:
     /// Seconds between two hash reports of a synced client.
     static constexpr float HashReportIntervalSeconds = 30.0f;
 
+    void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
 
     /// Owning client to server (reliable): send me the terrain. The server starts this
@@ -42,6 +44,41 @@ public:
     virtual void ClientSiteSaved_Implementation(const FString& InSiteName);
     /// Saves the site without the notice (on the server) and travels to the menu map.
     void QuitToMenu();
+
+    // --- Host-only cheats and the player's name ---
+    /// Owning client to server (reliable): a cheat ("money", "endshift", "give", "visit",
+    /// "depth"). Only the host's own controller is obeyed; a client's is ignored silently.
+    void ServerCheat(const FString& Cmd, const FString& Arg);
+    virtual void ServerCheat_Implementation(const FString& Cmd, const FString& Arg);
+    /// Owning client to server (reliable): the player's name, cleaned on the host.
+    void ServerSetCrewName(const FString& InName);
+    virtual void ServerSetCrewName_Implementation(const FString& InName);
+    /// The listen host's own controller: local and with authority.
+    bool IsHostController() const;
+    /// Dollars a money cheat may add or take at once.
+    static constexpr int64 MaxCheatDollars = 10000000;
+    /// The cents a "money" cheat argument stands for; 0 for anything that is not a whole number
+    /// within MaxCheatDollars.
+    static int64 CheatMoneyCents(const FString& Arg);
+    /// The visit cheat's place (case ignored); false for an unknown one.
+    static bool FindVisitPlace(const FString& Place, FVector& OutLocation);
+
+    // --- Screens ---
+    /// Escape: the first of revert video, close settings page, close locker, close a screen
+    /// or toggle the pause menu, close the crew board.
+    void HandleEscape();
+    void SetPauseMenuOpen(bool bOpen);
+    /// Closes every screen and gives the keys back to the game.
+    void RestoreGameInput();
+    void HandleWindowFocus(bool bFocused);
+    /// The keys of the controller (H, Tab, Escape, F5, J, Enter); false when not handled.
+    bool HandleScreenKey(const FString& KeyName);
+    bool bPausedBySelf = false;
+    bool bWindowFocused = true;
+    double HandbookShownUntil = 0.0;
+    int32 JournalPage = 0;
+    /// The screen keys held last frame (one bit each), so that a key acts once per press.
+    uint32 ScreenKeysDown = 0;
 
     /// Client: world time of the last save notice (-100 before any) and the site it named.
     double SiteSavedAt = -100.0;

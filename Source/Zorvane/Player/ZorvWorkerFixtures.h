@@ -1,7 +1,7 @@
 #pragma once
 // What a worker uses of the things placed around him, as small interfaces that the placed
 // things implement (they live on floors above the worker's): ladders to climb, fans that give
-// fresh air, the catalogue terminal's till and the barrow a worker pushes. Ladders, fans and
+// fresh air, the catalogue terminal's till, the barrow a worker pushes and the spoil piles. Ladders, fans and
 // barrows put themselves on the world's list while they play, so the worker's per-frame checks
 // visit only them. Game thread only.
 
@@ -10,6 +10,7 @@
 
 class AActor;
 class UWorld;
+class UZorvResourceDef;
 class UZorvToolDef;
 
 class IZorvClimbable
@@ -45,6 +46,23 @@ class IZorvPushable
 public:
     virtual ~IZorvPushable() = default;
     virtual bool IsPushedBy(const AActor* Worker) const = 0;
+    /// Server: the worker pushing it tips its load out; false when nothing was tipped.
+    virtual bool TipOut(AActor* Worker) { (void)Worker; return false; }
+    /// Server: takes what it can of Litres of Resource that Worker dug at Impact (a barrow
+    /// standing beside him); returns the litres it did not take.
+    virtual float TakeFromTool(AActor* Worker, UZorvResourceDef* Resource, float Litres, const FVector& Impact)
+    {
+        (void)Worker, (void)Resource, (void)Impact;
+        return Litres;
+    }
+};
+
+/// A loose spoil pile on the ground (it holds its material as an IZorvBulkContainer too). A
+/// bucket scoops the piles near where the worker aims; a pour never goes into one.
+class IZorvSpoilPile
+{
+public:
+    virtual ~IZorvSpoilPile() = default;
 };
 
 namespace ZorvWorkerFixtures

@@ -2,6 +2,7 @@
 
 #include "Engine/World/GameStateBase.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 
 IZorvWorkerSite* IZorvWorkerSite::Find(const UWorld* World)
@@ -25,4 +26,11 @@ float ZorvWorkerSite::ToolRangeCm(const UWorld* World, const UZorvToolDef* Tool)
         return Site->GetToolRangeCm(Tool);
     }
     return Tool ? Tool->RangeCm : 0.f;
+}
+
+UZorvContentRegistry* ZorvWorkerSite::Content(const UObject* WorldContext)
+{
+    const IZorvWorkerSite* Site = WorldContext ? IZorvWorkerSite::Find(WorldContext->GetWorld()) : nullptr;
+    UZorvContentRegistry* Registry = Site ? Site->GetContentRegistry() : nullptr;
+    return Registry ? Registry : UZorvContentRegistry::Get(WorldContext);
 }

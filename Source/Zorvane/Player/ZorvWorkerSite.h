@@ -8,7 +8,10 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Name.h"
 
+class APlayerState;
 class UWorld;
+class UObject;
+class UZorvContentRegistry;
 class UZorvResourceDef;
 class UZorvToolDef;
 
@@ -40,6 +43,25 @@ public:
     virtual void NoteBlackout(const FString& WorkerName) = 0;
     /// Server: litres of a resource poured out on the ground at Point as spoil.
     virtual void SpillSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point) = 0;
+
+    // --- Digging and the host's cheats (plain answers until the site gives its own) ---
+    /// The definition whose cut shape to use: an upgraded copy when the company's cards change
+    /// the tool's figures; the tool itself otherwise.
+    virtual const UZorvToolDef* GetUpgradedToolDef(const UZorvToolDef* Tool) { return Tool; }
+    /// Server: Litres dug by Digger (may be null), for the company, the worker and the orders.
+    virtual void NoteDugLitres(float Litres, APlayerState* Digger) { (void)Litres, (void)Digger; }
+    /// Server: drops Litres of Resource at Point as spoil piles, Count of them (0: the pile
+    /// code chooses), thrown towards Direction when it is not zero.
+    virtual void DropSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point, int32 Count, const FVector& Direction)
+    {
+        (void)Count, (void)Direction;
+        SpillSpoil(Resource, Litres, Point);
+    }
+    /// Server, the host's cheats: money in cents with the reason "Cheat"; the shift ends now.
+    virtual void AddCheatMoney(int64 Cents) { (void)Cents; }
+    /// The content the site plays with; null to use the game's own registry.
+    virtual UZorvContentRegistry* GetContentRegistry() const { return nullptr; }
+    virtual void EndShiftNow() {}
 };
 
 namespace ZorvWorkerSite
@@ -48,4 +70,6 @@ namespace ZorvWorkerSite
 /// (0.6 s and nothing without a tool).
 float ToolUseIntervalSeconds(const UWorld* World, const UZorvToolDef* Tool);
 float ToolRangeCm(const UWorld* World, const UZorvToolDef* Tool);
+/// The site's content registry, else the game's (null without either).
+UZorvContentRegistry* Content(const UObject* WorldContext);
 } // namespace ZorvWorkerSite

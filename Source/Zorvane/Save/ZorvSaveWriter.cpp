@@ -73,6 +73,22 @@ void QueueWrite(const FString& Path, TArray<uint8>&& Bytes, FOnWritten OnWritten
     });
 }
 
+void QueueTask(TFunction<void()> Work)
+{
+    if (!IsInGameThread())
+    {
+        UE_LOG(LogZorvane, Error, "ZorvSaveWriter::QueueTask called off the game thread.");
+        FLog::Flush();
+        std::abort();
+    }
+    if (!GExitHookRegistered)
+    {
+        GExitHookRegistered = true;
+        FCoreDelegates::OnPreExit.AddStatic(&WaitForPendingWrite);
+    }
+    GPendingWrite = WriterPipe().Launch("ZorvSaveTask", [Work = std::move(Work)] { Work(); });
+}
+
 void WaitForPendingWrite()
 {
     if (!IsInGameThread() || !GPendingWrite.IsValid())

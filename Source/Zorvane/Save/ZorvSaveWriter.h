@@ -26,6 +26,11 @@ using FOnFinished = TFunction<void(bool bWritten)>;
 /// Game thread only: calling from another thread is a programming error and stops the process.
 void QueueWrite(const FString& Path, TArray<uint8>&& Bytes, FOnWritten OnWritten = {}, FOnFinished OnFinished = {});
 
+/// Queues Work to run on the writer's worker after every write queued so far (deleting a
+/// slot's files, say), and returns at once; later writes wait for it. Work must touch only
+/// data it owns. Game thread only.
+void QueueTask(TFunction<void()> Work);
+
 /// On the game thread: blocks until the last queued write (and every earlier one) has finished.
 /// On any other thread: returns at once.
 void WaitForPendingWrite();

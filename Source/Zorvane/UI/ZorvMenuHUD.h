@@ -12,6 +12,8 @@
 #include "Engine/World/HUD.h"
 #include "Zorvane/UI/ZorvUIContext.h"
 
+class AZorvMenuController;
+
 class AZorvMenuHUD : public AHUD
 {
     ZCLASS(AZorvMenuHUD, AHUD, Zorvane)
@@ -79,22 +81,48 @@ public:
     /// gradient panel with an amber top bar.
     void DrawBackdropPanel(float X, float Y, float W, float H, float Alpha);
 
+    // --- Front-end pages (drawn while the owner is the menu controller) ---
+
+    /// Clicks on the front end's hit boxes go to the menu controller's click map.
+    void NotifyHitBoxClick(FName BoxName) override;
+    /// The menu controller that owns this HUD; null elsewhere (the UI demo, tests).
+    AZorvMenuController* GetMenuController() const;
+    /// Black bars framing a 2.2:1 picture, eased in by T (0..1). Returns the bar height.
+    float DrawLetterbox(float T);
+    /// The game's name assembling itself: A the logo time, D the dock amount (0 centre, 1 top left).
+    void DrawTitleWordmark(float A, float D);
+    void DrawShiftBoard(const AZorvMenuController& Menu, float Alpha, bool bBehindPage);
+    /// One row of the shift board; returns the row pitch used.
+    float DrawBoardRow(FStringView Label, const FString& Id, float X, float Y, bool bEnabled, const TArray<FString>& SubLines,
+                       float Alpha);
+    void DrawNewSiteForm(AZorvMenuController& Menu, float Alpha);
+    void DrawSitesDrawer(AZorvMenuController& Menu, float Alpha);
+    /// Pages that other parts of the game fill (join, settings, employee file): their frame
+    /// and the way back.
+    void DrawClosedPage(FStringView Title, FStringView Line, float Alpha);
+    void DrawToast(const AZorvMenuController& Menu);
+    void DrawHrMemo(float Alpha);
+    /// The page area in virtual units for the form pages.
+    FBox2D PageArea() const;
+    /// The letterbox bar height of this frame, virtual units.
+    float BarHeight = 0;
+
     /// Masking tape, tape edges and folder brown (linear).
     static constexpr FLinearColor TapeColour{0.7913f, 0.7084f, 0.4564f, 1.0f};
     static constexpr FLinearColor TapeEdgeColour{0.5395f, 0.3968f, 0.1559f, 1.0f};
 
 protected:
     /// Draws the pages between BeginFrame and EndFrame; the menu's pages override it.
-    virtual void DrawMenu() {}
+    virtual void DrawMenu();
     /// Whether a video change waits for keep-or-revert (the video settings answer; until they
     /// exist, no change ever waits).
     virtual bool IsVideoKeepPending() const { return false; }
     /// Whether the main menu's "M_" ids take focus (on the title and main pages only; the
     /// front end's controller answers, and without one they always do).
-    virtual bool MainMenuIdsTakeFocus() const { return true; }
+    virtual bool MainMenuIdsTakeFocus() const;
     /// Scrolls a list whose focused row left the view; true when it did and moved the focus
     /// (the sites page answers; nothing else scrolls).
-    virtual bool ScrollFocusedList(int32 DY) { (void)DY; return false; }
+    virtual bool ScrollFocusedList(int32 DY);
 
 private:
     double LastFrameRealTime = -1;

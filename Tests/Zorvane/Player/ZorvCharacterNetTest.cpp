@@ -101,18 +101,20 @@ protected:
             C.Binding = std::make_unique<FNetWorldBinding>(C.World, *C.Driver);
             Pump(4);
         }
+        // Each joined player's controller, in the order they joined (a client sends its own
+        // profile name once it starts, so the joining names do not last).
+        TArray<APlayerController*> Joined;
+        for (AActor* Actor : Host.World->GetActors())
+        {
+            if (auto* PC = Cast<APlayerController>(Actor); PC && IsValid(PC) && PC->GetPlayerState() && !PC->IsLocalController())
+            {
+                Joined.push_back(PC);
+            }
+        }
+        ASSERT_EQ(Joined.size(), size_t(3));
         for (int32 I = 0; I < 3; ++I)
         {
-            APlayerController* Controller = nullptr;
-            for (AActor* Actor : Host.World->GetActors())
-            {
-                if (auto* PC = Cast<APlayerController>(Actor); PC && IsValid(PC) && PC->GetPlayerState() &&
-                    PC->GetPlayerState()->GetPlayerName() == Names[I])
-                {
-                    Controller = PC;
-                }
-            }
-            ASSERT_NE(Controller, nullptr) << Names[I];
+            APlayerController* Controller = Joined[size_t(I)];
             HostWorkers[I] = Host.World->SpawnActor<AZorvCharacter>(nullptr, FVector(-600.0 + 600.0 * I, 0, 110), FRotator());
             Controller->Possess(HostWorkers[I]);
         }

@@ -1,4 +1,8 @@
 #include "../../ZorvTerrain/ZorvGroundFixtures.h"
+#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Player/ZorvProfile.h"
 
 #include "Engine/Core/Log.h"
 #include "Engine/World/World.h"
@@ -64,4 +68,102 @@ TEST(ZorvPlayerController, AsksForTheGroundOnceAndReportsItsHashEvery30Seconds)
     EXPECT_EQ(Reports.Get(), 1);
     EXPECT_FLOAT_EQ(Controller->HashReportCountdown, AZorvPlayerController::HashReportIntervalSeconds);
     World->EndWorld(EEndPlayReason::Quit, true);
+}
+
+// --- Names, cheats and screens ---
+
+TEST(ZorvPlayerController, NamesKeepLettersDigitsAndAFewMarksAndAreCutTo16)
+{
+    struct FCase
+    {
+        const char* Raw;
+        bool bCapitalise;
+        const char* Clean;
+    };
+    const FCase Cases[] = {
+        {"  o'brien  ", true, "Obrien"},
+        {"  o'brien  ", false, "obrien"},
+        {"abcdefghijklmnopqrst", true, "Abcdefghijklmnop"},
+        {"Ann-Marie_K. 2", true, "Ann-Marie_K. 2"},
+        {"Zoë <script>", true, "Zoë script"},
+        {"\x01\x02;|$()", true, ""},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(ZorvProfile::CleanName(Case.Raw, Case.bCapitalise), Case.Clean) << Case.Raw;
+    }
+}
+
+namespace
+{
+struct FControllerSite
+{
+    FZorvTestSite Site{NM_ListenServer};
+    AZorvPlayerController* PC = nullptr;
+    explicit FControllerSite(bool bHost)
+    {
+        AZorvPlayerState* Ann = Site.AddPlayer("Ann");
+        PC = Site.World->SpawnActor<AZorvPlayerController>();
+        PC->SetIsLocalPlayerController(bHost);
+        Ann->SetOwner(PC);
+        PC->SetPlayerState(Ann);
+        Site.World->BeginPlay();
+    }
+};
+} // namespace
+
+TEST(ZorvPlayerController, MoneyCheatsWorkOnlyFromTheHostsOwnConsoleAndWithinBounds)
+{
+    {
+        FControllerSite Host(true);
+        const int64 Before = Host.Site.GS->BalanceCents;
+        Host.PC->ConsoleCommand("ZorvMoney 250");
+        EXPECT_EQ(Host.Site.GS->BalanceCents - Before, 25000);
+        Host.PC->ServerCheat("money", "99999999999");
+        Host.PC->ServerCheat("money", "nan");
+        EXPECT_EQ(Host.Site.GS->BalanceCents - Before, 25000);
+    }
+    {
+        // A client's controller on the host: not local, so its cheat is ignored.
+        FControllerSite Client(false);
+        const int64 Before = Client.Site.GS->BalanceCents;
+        Client.PC->ServerCheat_Implementation("money", "250");
+        EXPECT_EQ(Client.Site.GS->BalanceCents, Before);
+    }
+    EXPECT_EQ(AZorvPlayerController::CheatMoneyCents("250"), 25000);
+    EXPECT_EQ(AZorvPlayerController::CheatMoneyCents("-3"), -300);
+    EXPECT_EQ(AZorvPlayerController::CheatMoneyCents("1e9"), 0);
+    FVector At;
+    EXPECT_TRUE(AZorvPlayerController::FindVisitPlace("Grotto", At));
+    EXPECT_TRUE(At.Equals(FVector(-2700, 2000, -7200)));
+    EXPECT_FALSE(AZorvPlayerController::FindVisitPlace("moon", At));
+}
+
+TEST(ZorvPlayerController, EscapeClosesTheTopScreenFirst)
+{
+    FControllerSite S(true);
+    AZorvPlayerController& PC = *S.PC;
+    // Crew board alone: Escape closes it.
+    PC.bCrewBoardOpen = true;
+    PC.HandleEscape();
+    EXPECT_FALSE(PC.bCrewBoardOpen);
+    EXPECT_FALSE(PC.bPauseMenuOpen);
+    // Crew board and a terminal: the terminal goes, the board stays.
+    PC.bCrewBoardOpen = true;
+    PC.OpenTerminal(&PC);
+    PC.HandleEscape();
+    EXPECT_EQ(PC.OpenTerminalActor.Get(), nullptr);
+    // Nothing open: the pause menu opens with the cursor, then closes again.
+    PC.bCrewBoardOpen = false;
+    PC.HandleEscape();
+    EXPECT_TRUE(PC.bPauseMenuOpen);
+    EXPECT_TRUE(PC.bShowMouseCursor);
+    // The settings page of the pause menu closes before the menu.
+    PC.bPauseSettingsOpen = true;
+    PC.HandleEscape();
+    EXPECT_FALSE(PC.bPauseSettingsOpen);
+    EXPECT_TRUE(PC.bPauseMenuOpen);
+    PC.HandleEscape();
+    EXPECT_FALSE(PC.bPauseMenuOpen);
+    EXPECT_FALSE(PC.bShowMouseCursor);
 }

@@ -6,6 +6,10 @@
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Core/ZorvTerrainTestGameMode.h"
 
@@ -231,3 +235,63 @@ TEST_P(ZorvTerrainNetTest, PlayersWhoJoinWhileTheHostDigsEndOnTheHostsGround)
 INSTANTIATE_TEST_SUITE_P(Crews, ZorvTerrainNetTest,
                          ::testing::Values(FJoinCase{"OnePlayer", 1, 60}, FJoinCase{"ThreePlayers", 3, 25}),
                          [](const ::testing::TestParamInfo<FJoinCase>& Info) { return FString(Info.param.Label); });
+
+// A joined player digs with a shovel in hand: the stroke goes to the host, which cuts the
+// ground through its terrain's one door, and every machine ends on the same ground.
+TEST_F(ZorvTerrainNetTest, AClientsShovelStrokesReachEveryMachine)
+{
+    Join("Digger");
+    Join("Watcher");
+    Pump(90);
+    ASSERT_EQ(Site->Clients.size(), size_t(2));
+    UZorvToolDef* Shovel = NewObject<UZorvToolDef>();
+    Shovel->ToolId = FName("Shovel");
+    Shovel->ToolClass = EZorvToolClass::Shovel;
+    Shovel->UseInterval = 0.1f;
+    // The digger's worker on the host, stood on the flat ground with the shovel in hand.
+    AZorvPlayerController* HostSide = nullptr;
+    for (AActor* Actor : Site->ServerWorld->GetActors())
+    {
+        if (auto* PC = Cast<AZorvPlayerController>(Actor); PC && IsValid(PC) && !PC->IsLocalController() && !HostSide)
+        {
+            HostSide = PC;
+        }
+    }
+    ASSERT_NE(HostSide, nullptr);
+    AZorvCharacter* Digger = Cast<AZorvCharacter>(HostSide->GetPawn());
+    if (!Digger)
+    {
+        Digger = Site->ServerWorld->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 93), FRotator());
+        HostSide->Possess(Digger);
+    }
+    Digger->SetActorLocation(FVector(0, 0, 93), false, nullptr, ETeleportType::TeleportPhysics);
+    Digger->Inventory->SetSlot(Digger->Inventory->ActiveSlot, FZorvItemInstance::MakeTool(Shovel));
+    Pump(30);
+    // The digger's own copy sends the strokes, as its held button would.
+    AZorvCharacter* Own = nullptr;
+    for (AActor* Actor : Site->Clients[0]->World->GetActors())
+    {
+        if (auto* W = Cast<AZorvCharacter>(Actor); W && W->IsLocallyControlled())
+        {
+            Own = W;
+        }
+    }
+    ASSERT_NE(Own, nullptr);
+    const uint32 SeqBefore = HostTerrain->LastSeq;
+    for (int32 I = 0; I < 4; ++I)
+    {
+        const FVector Camera = Own->Camera->GetComponentLocation();
+        Own->ServerPrimary(Camera, (FVector(80.0 + 20.0 * I, 10.0 * I, 0) - Camera).GetSafeNormal());
+        Pump(10);
+    }
+    Pump(30);
+    EXPECT_EQ(HostTerrain->LastSeq, SeqBefore + 4);
+    EXPECT_GT(HostTerrain->GetModifiedChunkCount(), 0);
+    for (const auto& Client : Site->Clients)
+    {
+        AZorvNetTestTerrain* Terrain = TerrainOf(*Client);
+        ASSERT_NE(Terrain, nullptr);
+        EXPECT_EQ(Terrain->LastSeq, HostTerrain->LastSeq);
+        EXPECT_EQ(Terrain->GetTerrainHash(), HostTerrain->GetTerrainHash());
+    }
+}

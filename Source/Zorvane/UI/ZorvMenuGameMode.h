@@ -1,0 +1,12 @@
+#pragma once
+// AZorvMenuGameMode: the game mode of the menu level. The local player gets the menu
+// controller and the menu HUD, and a plain pawn that only holds the camera. Game thread only.
+
+#include "Engine/World/GameModeBase.h"
+
+class AZorvMenuGameMode : public AGameModeBase
+{
+    ZCLASS(AZorvMenuGameMode, AGameModeBase, Zorvane)
+public:
+    AZorvMenuGameMode();
+};

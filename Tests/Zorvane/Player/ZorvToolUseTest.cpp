@@ -1,0 +1,563 @@
+#include "../../ZorvTerrain/ZorvGroundFixtures.h"
+#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Items/ZorvItemTestContent.h"
+
+#include "Engine/Image/ImageUtils.h"
+#include "Engine/Physics/BoxComponent.h"
+#include "Engine/Physics/HitResult.h"
+#include "Engine/Render/GameViewport.h"
+#include "Engine/Render/RenderSettings.h"
+#include "Zorvane/Items/ZorvBulkContainer.h"
+#include "Engine/World/EngineUtils.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvGeoMaterial.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/World/ZorvPileActor.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/// Something placed that puts itself on the worker's fixture list while it plays.
+class AZorvTestFixture : public AActor
+{
+    ZCLASS(AZorvTestFixture, AActor, Zorvane)
+public:
+    AZorvTestFixture() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
+    void BeginPlay() override
+    {
+        AActor::BeginPlay();
+        ZorvWorkerFixtures::Add(this);
+    }
+    void EndPlay(EEndPlayReason Reason) override
+    {
+        ZorvWorkerFixtures::Remove(this);
+        AActor::EndPlay(Reason);
+    }
+};
+
+/// A barrow standing beside the worker that takes whatever a tool gives it.
+class AZorvTestBarrow : public AZorvTestFixture, public IZorvPushable
+{
+    ZCLASS(AZorvTestBarrow, AZorvTestFixture, Zorvane)
+public:
+    bool IsPushedBy(const AActor*) const override { return false; }
+    float TakeFromTool(AActor*, UZorvResourceDef*, float Litres, const FVector&) override
+    {
+        Taken += Litres;
+        return 0.f;
+    }
+    float Taken = 0.f;
+};
+} // namespace
+ZCLASS_IMPL(AZorvTestFixture)
+ZCLASS_IMPL(AZorvTestBarrow)
+
+namespace
+{
+/// A worker standing on flat ground (surface at height 0) of a listen host's site whose every
+/// ground material digs into soil.
+struct FDigSite
+{
+    FZorvTestSite Site{NM_ListenServer};
+    FZorvItemTestContent Items;
+    AZorvTerrainActor* Terrain = nullptr;
+    AZorvPlayerController* PC = nullptr;
+    AZorvCharacter* Worker = nullptr;
+    TArray<FZorvOp> AppliedOps;
+
+    explicit FDigSite(bool bRock = false)
+    {
+        for (int32 I = 0; I < 6; ++I)
+        {
+            UZorvGeoMaterial* Geo = NewObject<UZorvGeoMaterial>(Site.Registry);
+            Geo->MaterialId = FName(I == 0 ? "Topsoil" : "Ground");
+            Geo->DisplayName = FText::FromString("Dirt");
+            Geo->BulkResource = Items.Soil;
+            Geo->SwellFactor = 1.25f;
+            Site.Registry->GeoMaterials.push_back(Geo);
+        }
+        Terrain = Site.World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, FTransform::Identity);
+        Terrain->Config = ZorvGroundFixtures::MakeFlatTestConfig(bRock);
+        Terrain->Palette = ZorvGroundFixtures::MakeTestPalette();
+        Terrain->FinishSpawning(FTransform::Identity);
+        Terrain->OnOpAppliedDelegate.AddLambda([this](const FZorvOp& Op, const FZorvOpResult&) { AppliedOps.push_back(Op); });
+        AZorvPlayerState* Ann = Site.AddPlayer("Ann");
+        PC = Site.World->SpawnActor<AZorvPlayerController>();
+        PC->SetIsLocalPlayerController(true);
+        Ann->SetOwner(PC);
+        PC->SetPlayerState(Ann);
+        Worker = Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 93), FRotator());
+        PC->Possess(Worker);
+        Site.World->BeginPlay();
+        Run(0.5f);
+    }
+    void Run(float Seconds, float Step = 0.05f)
+    {
+        for (float Done = 0.f; Done < Seconds - 1e-4f; Done += Step)
+        {
+            Site.World->Tick(LEVELTICK_All, Step);
+        }
+    }
+    void Hold(UZorvToolDef* Tool)
+    {
+        Worker->Inventory->SetSlot(Worker->Inventory->ActiveSlot, FZorvItemInstance::MakeTool(Tool));
+    }
+    void GiveSack(int32 Upgrades)
+    {
+        for (int32 I = 0; I < Upgrades; ++I)
+        {
+            Site.GS->Unlocks.push_back(FName(I % 2 ? "upgrade.sack.big" : "Upgrade.Sack"));
+        }
+    }
+    /// A stroke at the ground 80 cm ahead of the worker's feet.
+    void Stroke()
+    {
+        const FVector Camera = Worker->GetServerCameraLocation();
+        Worker->ServerPrimary(Camera, (FVector(80, 0, 0) - Camera).GetSafeNormal());
+        Run(1.0f);
+    }
+    int32 PileCount() const
+    {
+        int32 N = 0;
+        for (TActorIterator<AZorvPileActor> It(Site.World); It; ++It)
+        {
+            N += IsValid(*It) ? 1 : 0;
+        }
+        return N;
+    }
+    TArray<FString> Messages() const
+    {
+        TArray<FString> Out;
+        for (const FZorvMessageLine& Line : Worker->Messages)
+        {
+            Out.push_back(Line.Text.ToString());
+        }
+        return Out;
+    }
+};
+
+UZorvToolDef* MakeTool(EZorvToolClass Class, float BrushRadiusCm, float BiteWidthCm = 0.f, float BiteDepthCm = 0.f)
+{
+    UZorvToolDef* Tool = FZorvItemTestContent::MakeTool("T", "Tool", Class);
+    Tool->BrushRadiusCm = BrushRadiusCm;
+    Tool->BiteWidthCm = BiteWidthCm;
+    Tool->BiteDepthCm = BiteDepthCm;
+    return Tool;
+}
+} // namespace
+
+// --- The cut ---
+
+TEST(ZorvToolUse, AShovelCutsAFloorAWallAndACeilingByItsWidthAndDepth)
+{
+    const UZorvToolDef* Shovel = MakeTool(EZorvToolClass::Shovel, 25.f, 40.f, 30.f);
+    // Floor: an ellipsoid of 17.25 cm each way, 17.25 cm under the impact, snapped to the grid.
+    const FZorvOp Floor = AZorvCharacter::BuildCut(*Shovel, FVector(112, -30, 10), FVector(0, 0, 1), FVector(1, 0, 0), 90.0, FTransform::Identity);
+    EXPECT_EQ(Floor.Shape, EZorvOpShape::Ellipsoid);
+    EXPECT_TRUE(Floor.HalfExtents.Equals(FVector(17.25, 17.25, 17.25), 1e-4));
+    EXPECT_TRUE(Floor.Center.Equals(FVector(100, -25, 10 - 17.25), 1e-4)) << Floor.Center.ToString();
+    EXPECT_EQ(Floor.Yaw, 64);
+    EXPECT_EQ(Floor.NoiseCm, 3);
+    EXPECT_EQ(Floor.Strength, 254.f);
+    // Wall facing -Y: (0.75 d, w / 2, 0.55 w), pushed 0.35 d into it, turned to the normal.
+    const FZorvOp Wall = AZorvCharacter::BuildCut(*Shovel, FVector(0, 50, 0), FVector(0, -1, 0), FVector(0, 1, 0), 0.0, FTransform::Identity);
+    EXPECT_TRUE(Wall.HalfExtents.Equals(FVector(22.5, 20, 22), 1e-4)) << Wall.HalfExtents.ToString();
+    EXPECT_TRUE(Wall.Center.Equals(FVector(0, 50 + 10.5, 0), 1e-4));
+    EXPECT_EQ(Wall.Yaw, 192);
+    EXPECT_EQ(Wall.NoiseCm, 7);
+    const FZorvOp Ceiling = AZorvCharacter::BuildCut(*Shovel, FVector(0, 0, 300), FVector(0, 0, -1), FVector(0, 0, 1), 0.0, FTransform::Identity);
+    EXPECT_TRUE(Ceiling.HalfExtents.Equals(FVector(20, 20, 24), 1e-4));
+    EXPECT_TRUE(Ceiling.Center.Equals(FVector(0, 0, 306), 1e-4));
+    // No bite width: 1.4 x the brush radius; no bite depth: 20 cm.
+    const UZorvToolDef* Plain = MakeTool(EZorvToolClass::Shovel, 20.f);
+    const FZorvOp PlainWall = AZorvCharacter::BuildCut(*Plain, FVector(0, 0, 0), FVector(1, 0, 0), FVector(-1, 0, 0), 0.0, FTransform::Identity);
+    EXPECT_TRUE(PlainWall.HalfExtents.Equals(FVector(15, 14, 15.4), 1e-4)) << PlainWall.HalfExtents.ToString();
+}
+
+TEST(ZorvToolUse, YawBytesAndAffinitiesQuantiseAsTheWireCarriesThem)
+{
+    EXPECT_EQ(AZorvCharacter::YawToByte(0.0), 0);
+    EXPECT_EQ(AZorvCharacter::YawToByte(90.0), 64);
+    EXPECT_EQ(AZorvCharacter::YawToByte(-90.0), 192);
+    EXPECT_EQ(AZorvCharacter::YawToByte(359.9), 0);
+    UZorvToolDef* Tool = MakeTool(EZorvToolClass::Pickaxe, 20.f);
+    Tool->ClassAffinity = {{EZorvMaterialClass::Loose, 1.3f}, {EZorvMaterialClass::Rock, 0.f}, {EZorvMaterialClass::Hard, 3.f}, {EZorvMaterialClass::Soft, 0.5f}};
+    uint8 Q[5];
+    AZorvCharacter::QuantiseAffinity(*Tool, Q);
+    EXPECT_EQ(Q[0], 130);
+    EXPECT_EQ(Q[1], 50);
+    EXPECT_EQ(Q[2], 0);
+    EXPECT_EQ(Q[3], 255);
+    EXPECT_EQ(Q[4], 100);
+}
+
+TEST(ZorvToolUse, GroundworkPadsFollowTheBrushRadius)
+{
+    EXPECT_TRUE(AZorvCharacter::GroundworkHalfExtents(*MakeTool(EZorvToolClass::Compactor, 15.f), 15.f).Equals(FVector(20, 20, 60), 1e-4));
+    EXPECT_TRUE(AZorvCharacter::GroundworkHalfExtents(*MakeTool(EZorvToolClass::Rake, 40.f), 40.f).Equals(FVector(44, 40, 35), 1e-4));
+    EXPECT_TRUE(AZorvCharacter::GroundworkHalfExtents(*MakeTool(EZorvToolClass::Rake, 100.f), 100.f).Equals(FVector(110, 100, 45), 1e-4));
+}
+
+// --- The sack ---
+
+TEST(ZorvToolUse, TheSackGrowsWithItsUpgradesAndTakesWhatFits)
+{
+    const float Table[][2] = {{0, 0}, {1, 150}, {2, 300}, {3, 500}, {4, 800}, {5, 1200}, {7, 1200}};
+    for (const auto& Row : Table)
+    {
+        EXPECT_EQ(AZorvCharacter::SackCapacityFor(int32(Row[0])), Row[1]) << Row[0];
+    }
+    FDigSite S;
+    AZorvCharacter& W = *S.Worker;
+    EXPECT_EQ(W.GetSackCapacity(), 0.f);
+    EXPECT_EQ(W.AddToSack(S.Items.Soil, 25.f, false), 25.f);
+    EXPECT_EQ(W.AddToSack(S.Items.Soil, 25.f, true), 25.f);
+    S.GiveSack(3);
+    EXPECT_EQ(W.GetSackCapacity(), 500.f) << "unlocks in lower case count too";
+    S.Site.GS->Unlocks.clear();
+    S.GiveSack(1);
+    EXPECT_EQ(W.AddToSack(S.Items.Soil, 140.f, false), 0.f);
+    EXPECT_EQ(W.AddToSack(S.Items.Soil, 25.f, false), 15.f);
+    EXPECT_EQ(W.AddToSack(S.Items.Clay, 25.f, true), 0.f);
+    ASSERT_EQ(W.Sack.size(), 2u);
+    EXPECT_EQ(W.Sack[0].Litres, 150.f);
+    EXPECT_EQ(W.Sack[1].Litres, 25.f);
+}
+
+// --- Strokes on the host ---
+
+TEST(ZorvToolUse, AForgedViewStartBeyond150CmIsReplacedByTheCamera)
+{
+    FDigSite S;
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    EXPECT_TRUE(S.Worker->CheckedViewStart(Camera + FVector(0, 140, 0), "ZorvViewStart").Equals(Camera + FVector(0, 140, 0)));
+    EXPECT_TRUE(S.Worker->CheckedViewStart(Camera + FVector(0, 151, 0), "ZorvViewStart").Equals(Camera));
+    EXPECT_TRUE(S.Worker->CheckedViewStart(FVector(5000, 0, 400), "ZorvViewStart").Equals(Camera));
+    // A stroke sent from 2 m away still digs where the worker himself looks.
+    S.Hold(S.Items.Shovel);
+    S.Worker->ServerPrimary(Camera + FVector(0, 200, 0), (FVector(80, 0, 0) - Camera).GetSafeNormal());
+    ASSERT_EQ(S.AppliedOps.size(), 1u);
+    EXPECT_NEAR(S.AppliedOps[0].Center.Y, 0.0, 1.0);
+}
+
+TEST(ZorvToolUse, SpoilGoesToTheSackThenABarrowThenTheRim)
+{
+    struct FCase
+    {
+        const char* Label;
+        int32 SackUpgrades;
+        bool bBarrow;
+    };
+    for (const FCase& Case : {FCase{"sack", 1, false}, FCase{"barrow", 0, true}, FCase{"rim", 0, false}})
+    {
+        SCOPED_TRACE(Case.Label);
+        FDigSite S;
+        S.GiveSack(Case.SackUpgrades);
+        AZorvTestBarrow* Barrow = Case.bBarrow ? S.Site.World->SpawnActor<AZorvTestBarrow>(nullptr, FVector(0, 100, 50), FRotator()) : nullptr;
+        S.Hold(S.Items.Shovel);
+        S.Stroke();
+        ASSERT_EQ(S.AppliedOps.size(), 1u);
+        const float Sack = S.Worker->GetSackLitres();
+        EXPECT_EQ(Sack > 1.f, Case.SackUpgrades > 0);
+        EXPECT_EQ(Barrow && Barrow->Taken > 1.f, Case.bBarrow);
+        EXPECT_EQ(S.PileCount() > 0, !Case.bBarrow && Case.SackUpgrades == 0);
+        ASSERT_FALSE(S.Worker->Popups.empty());
+        EXPECT_NE(S.Worker->Popups.back().Text.find("Soil"), FString::npos) << S.Worker->Popups.back().Text;
+    }
+}
+
+TEST(ZorvToolUse, ARefusedOrFailedStrokeNeverWearsTheToolOrFillsTheSack)
+{
+    FDigSite S(true);
+    S.GiveSack(1);
+    UZorvToolDef* Weak = MakeTool(EZorvToolClass::Shovel, 25.f);
+    Weak->Power = 10.f;
+    Weak->MaxDurability = 5;
+    S.Hold(Weak);
+    S.Stroke();
+    ASSERT_EQ(S.AppliedOps.size(), 1u);
+    EXPECT_EQ(S.Worker->Inventory->GetActiveItem().Durability, 5);
+    EXPECT_EQ(S.Worker->GetSackLitres(), 0.f);
+    ASSERT_FALSE(S.Messages().empty());
+    EXPECT_EQ(S.Messages().back(), "Dirt is too hard for a Tool. You need better equipment.");
+    // A full sack refuses the stroke before the ground is touched.
+    S.Worker->AddToSack(S.Items.Soil, 149.6f, true);
+    S.Hold(S.Items.Shovel);
+    S.Stroke();
+    EXPECT_EQ(S.AppliedOps.size(), 1u);
+    EXPECT_NE(S.Messages().back().find("Spoil sack full."), FString::npos);
+}
+
+TEST(ZorvToolUse, StrokesWaitForTheUseInterval)
+{
+    FDigSite S;
+    S.Hold(S.Items.Shovel);
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    const FVector Dir = (FVector(80, 0, 0) - Camera).GetSafeNormal();
+    S.Worker->ServerPrimary(Camera, Dir);
+    S.Worker->ServerPrimary(Camera, Dir);
+    EXPECT_EQ(S.AppliedOps.size(), 1u);
+    S.Run(0.8f * 0.6f + 0.05f);
+    S.Worker->ServerPrimary(Camera, Dir);
+    EXPECT_EQ(S.AppliedOps.size(), 2u);
+}
+
+TEST(ZorvToolUse, TheCompactorRefusesAPadItsWorkerStandsOnAndMessagesWaitThreeSeconds)
+{
+    FDigSite S;
+    UZorvToolDef* Compactor = MakeTool(EZorvToolClass::Compactor, 15.f);
+    Compactor->RangeCm = 400.f;
+    S.Hold(Compactor);
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    // E = 20 cm: anyone within 1.42 x 20 + 30 = 58.4 cm of the pad stands on it.
+    EXPECT_EQ(S.Worker->DoGroundwork(Camera, (FVector(55, 0, 0) - Camera).GetSafeNormal(), true), 0.f);
+    EXPECT_EQ(S.Messages().back(), "Step back - you're standing on the pad.");
+    EXPECT_TRUE(S.AppliedOps.empty());
+    S.Worker->DoGroundwork(Camera, (FVector(61, 0, 0) - Camera).GetSafeNormal(), true);
+    ASSERT_EQ(S.AppliedOps.size(), 1u);
+    EXPECT_EQ(S.AppliedOps[0].Mode, EZorvOpMode::Flatten);
+    EXPECT_TRUE(S.AppliedOps[0].HalfExtents.Equals(FVector(20, 20, 60), 1e-4));
+    // The flat pad of level ground moves nothing: "Already level" is held back within 3 s.
+    const size_t Before = S.Worker->Messages.size();
+    S.Worker->GroundworkMessage(FText::FromString("first"));
+    S.Worker->GroundworkMessage(FText::FromString("second"));
+    S.Run(3.05f);
+    S.Worker->GroundworkMessage(FText::FromString("third"));
+    EXPECT_EQ(S.Messages().back(), "third");
+    EXPECT_LE(S.Worker->Messages.size(), Before + 2);
+}
+
+TEST(ZorvToolUse, TheRakeSmoothsAnEllipsoidWhereItAims)
+{
+    FDigSite S;
+    UZorvToolDef* Rake = MakeTool(EZorvToolClass::Rake, 40.f);
+    S.Hold(Rake);
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    S.Worker->ServerGroundwork(Camera, (FVector(150, 0, 0) - Camera).GetSafeNormal(), true);
+    ASSERT_EQ(S.AppliedOps.size(), 1u);
+    EXPECT_EQ(S.AppliedOps[0].Mode, EZorvOpMode::Smooth);
+    EXPECT_EQ(S.AppliedOps[0].Shape, EZorvOpShape::Ellipsoid);
+    EXPECT_TRUE(S.AppliedOps[0].HalfExtents.Equals(FVector(44, 40, 35), 1e-4));
+    EXPECT_NEAR(S.AppliedOps[0].Center.X, 150.0, 2.0);
+}
+
+TEST(ZorvToolUse, BackfillPacksLooseDirtByItsSwell)
+{
+    FDigSite S;
+    S.GiveSack(1);
+    S.Worker->AddToSack(S.Items.Soil, 100.f, true);
+    S.Hold(S.Items.Pick);
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    const float Packed = S.Worker->DoBackfill(Camera, (FVector(200, 0, 0) - Camera).GetSafeNormal());
+    ASSERT_EQ(S.AppliedOps.size(), 1u);
+    EXPECT_EQ(S.AppliedOps[0].Mode, EZorvOpMode::Add);
+    EXPECT_FLOAT_EQ(S.AppliedOps[0].MaxLitres, 80.f) << "100 L of loose dirt packs into 80 L";
+    ASSERT_GT(Packed, 0.f);
+    EXPECT_NEAR(S.Worker->GetSackLitres(), 100.f - Packed, 1e-3);
+    EXPECT_LE(Packed, 100.f);
+}
+
+TEST(ZorvToolUse, ABucketPoursIntoTheGroundAndItsPourPlaysOnce)
+{
+    FDigSite S;
+    S.Worker->Inventory->SetSlot(S.Worker->Inventory->ActiveSlot, FZorvItemInstance(FZorvItemTestContent::Filled(S.Items.Bucket, S.Items.Soil, 30.f)));
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    S.Worker->ServerSecondary(Camera, (FVector(120, 0, 0) - Camera).GetSafeNormal());
+    EXPECT_EQ(S.Worker->Inventory->GetActiveItem().Amount, 0.f);
+    EXPECT_GT(S.PileCount(), 0);
+    // The owner played the pour; the multicast arriving within 1.05 s does not play it again.
+    AZorvCharacter& W = *S.Worker;
+    ASSERT_TRUE(W.IsLocallyControlled());
+    const double Started = W.PourStartedAt;
+    EXPECT_TRUE(W.IsPouring());
+    S.Run(0.5f);
+    W.MulticastPour_Implementation(FVector(0, 0, 0), 3, FColor(200, 100, 50, 255));
+    EXPECT_EQ(W.PourStartedAt, Started);
+    S.Run(0.6f);
+    W.MulticastPour_Implementation(FVector(0, 0, 0), 3, FColor(200, 100, 50, 255));
+    EXPECT_GT(W.PourStartedAt, Started);
+}
+
+TEST(ZorvToolUse, ABucketHoldsFiveClodsOfSixtyLitres)
+{
+    EXPECT_EQ(AZorvCharacter::BucketCapacityClods(60.f), 5);
+    EXPECT_EQ(AZorvCharacter::BucketCapacityClods(0.f), 1);
+}
+
+// --- A working day with the tools, on camera ---
+
+namespace
+{
+/// A bin of soil with a solid box: it takes soil and gives it back.
+class AZorvTestBin : public AActor, public IZorvBulkContainer
+{
+    ZCLASS(AZorvTestBin, AActor, Zorvane)
+public:
+    AZorvTestBin()
+    {
+        Box = CreateDefaultSubobject<UBoxComponent>("Bin");
+        Box->SetBoxExtent(FVector(30, 30, 30));
+        Box->SetCollisionProfileName(FName("BlockAll"));
+        RootComponent = Box;
+    }
+    float AddBulk(UZorvResourceDef* R, float L, IZorvWorker*) override
+    {
+        Resource = R;
+        Litres += L;
+        return L;
+    }
+    float TakeBulk(UZorvResourceDef*& Out, float L, IZorvWorker*) override
+    {
+        const float Taken = std::min(L, Litres);
+        Litres -= Taken;
+        Out = Resource;
+        return Taken;
+    }
+    bool CanAcceptBulk(UZorvResourceDef*) const override { return true; }
+    float GetBulkLitres() const override { return Litres; }
+    UZorvResourceDef* GetBulkResource() const override { return Litres > 0.f ? Resource : nullptr; }
+    FText GetBulkDescription() const override { return FText::FromString("Bin"); }
+    TObjectPtr<UBoxComponent> Box;
+    UZorvResourceDef* Resource = nullptr;
+    float Litres = 0.f;
+};
+} // namespace
+ZCLASS_IMPL(AZorvTestBin)
+
+TEST(ZorvToolUse, AWorkerDigsFillsAndEmptiesHisSackScoopsPoursRakesAndCompacts)
+{
+    FDigSite S;
+    S.GiveSack(1);
+    AZorvCharacter& W = *S.Worker;
+    AZorvTestBin* Bin = S.Site.World->SpawnActor<AZorvTestBin>(nullptr, FVector(40, -160, 30), FRotator());
+    Bin->Resource = S.Items.Soil;
+    Bin->Litres = 40.f;
+    auto Aim = [&](const FVector& At) { return (At - W.GetServerCameraLocation()).GetSafeNormal(); };
+
+    // Dig a trench ahead: the spoil fills the sack.
+    S.Hold(S.Items.Shovel);
+    for (int32 I = 0; I < 8; ++I)
+    {
+        W.ServerPrimary(W.GetServerCameraLocation(), Aim(FVector(110.0 + 12.0 * (I % 4), -20.0 + 20.0 * (I / 4), -10.0 * (I / 2))));
+        S.Run(0.6f);
+    }
+    EXPECT_GT(W.GetSackLitres(), 30.f);
+    // Empty it into the bin, then fill it again and tip it out on the floor.
+    const float InSack = W.GetSackLitres();
+    W.ServerSackAction(Bin, Bin->GetActorLocation());
+    EXPECT_EQ(W.GetSackLitres(), 0.f);
+    EXPECT_NEAR(Bin->Litres, 40.f + InSack, 1e-3);
+    for (int32 I = 0; I < 3; ++I)
+    {
+        W.ServerPrimary(W.GetServerCameraLocation(), Aim(FVector(130, 30, -20)));
+        S.Run(0.6f);
+    }
+    ASSERT_GT(W.GetSackLitres(), 1.f);
+    W.ServerSackAction(nullptr, FVector(70, 90, 0));
+    EXPECT_EQ(W.GetSackLitres(), 0.f);
+    const int32 PilesAfterTip = S.PileCount();
+    EXPECT_GT(PilesAfterTip, 0);
+
+    // Scoop from the bin with a bucket and pour it on the ground beside the trench.
+    S.Hold(S.Items.Bucket);
+    W.ServerPrimary(W.GetServerCameraLocation(), Aim(Bin->GetActorLocation()));
+    S.Run(1.0f);
+    EXPECT_GT(W.Inventory->GetActiveItem().Amount, 0.f);
+    W.ServerSecondary(W.GetServerCameraLocation(), Aim(FVector(90, 140, 0)));
+    EXPECT_EQ(W.Inventory->GetActiveItem().Amount, 0.f);
+    EXPECT_GT(S.PileCount(), PilesAfterTip);
+    S.Run(1.2f);
+
+    // Rake the trench's lip and thump a pad flat beside it.
+    const size_t OpsBefore = S.AppliedOps.size();
+    UZorvToolDef* Rake = MakeTool(EZorvToolClass::Rake, 40.f);
+    S.Hold(Rake);
+    W.ServerGroundwork(W.GetServerCameraLocation(), Aim(FVector(170, 0, -5)), true);
+    S.Run(0.6f);
+    UZorvToolDef* Compactor = MakeTool(EZorvToolClass::Compactor, 30.f);
+    S.Hold(Compactor);
+    W.ServerGroundwork(W.GetServerCameraLocation(), Aim(FVector(150, -90, 0)), true);
+    S.Run(0.6f);
+    ASSERT_EQ(S.AppliedOps.size(), OpsBefore + 2);
+    EXPECT_EQ(S.AppliedOps[OpsBefore].Mode, EZorvOpMode::Smooth);
+    EXPECT_EQ(S.AppliedOps[OpsBefore + 1].Mode, EZorvOpMode::Flatten);
+
+    // The picture of it, when this machine can render offscreen (written to the test's temp
+    // folder for a person to look at).
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 640;
+    Settings.Height = 360;
+    TUniquePtr<FGameViewport> Viewport = FGameViewport::Create(Settings);
+    if (!Viewport)
+    {
+        return;
+    }
+    Viewport->bDrawHUD = false;
+    Viewport->ViewOverride = FRenderCamera::FromRotation({-60, 0, 220}, -40, 0, 80);
+    S.Run(0.2f);
+    Viewport->Draw(S.Site.World);
+    Viewport->Draw(S.Site.World);
+    if (TOptional<FImage> Frame = Viewport->GetRenderer().ReadLastFrame())
+    {
+        const FString Path = FString(::testing::TempDir()) + "ZorvToolUse_Day.png";
+        EXPECT_TRUE(FImageUtils::SavePngFile(*Frame, Path)) << Path;
+    }
+}
+
+namespace
+{
+/// A loose pile on the ground, on the worker's fixture list as piles are.
+class AZorvTestPile : public AZorvTestFixture, public IZorvBulkContainer, public IZorvSpoilPile
+{
+    ZCLASS(AZorvTestPile, AZorvTestFixture, Zorvane)
+public:
+    float AddBulk(UZorvResourceDef*, float, IZorvWorker*) override { return 0.f; }
+    float TakeBulk(UZorvResourceDef*& Out, float L, IZorvWorker*) override
+    {
+        const float Taken = std::min(L, Litres);
+        Litres -= Taken;
+        Out = Resource;
+        return Taken;
+    }
+    bool CanAcceptBulk(UZorvResourceDef*) const override { return false; }
+    float GetBulkLitres() const override { return Litres; }
+    UZorvResourceDef* GetBulkResource() const override { return Resource; }
+    FText GetBulkDescription() const override { return FText::FromString("Pile"); }
+    UZorvResourceDef* Resource = nullptr;
+    float Litres = 0.f;
+};
+} // namespace
+ZCLASS_IMPL(AZorvTestPile)
+
+TEST(ZorvToolUse, ABucketOfSixtyLitresScoopsOnePileUpTo65_88Litres)
+{
+    FDigSite S;
+    UZorvToolDef* Bucket = FZorvItemTestContent::MakeTool("Bucket60", "Bucket", EZorvToolClass::Container, 60.f);
+    EXPECT_EQ(AZorvCharacter::BucketCapacityClods(60.f), 5);
+    S.Hold(Bucket);
+    AZorvTestPile* Near = S.Site.World->SpawnActor<AZorvTestPile>(nullptr, FVector(100, 0, 10), FRotator());
+    AZorvTestPile* Next = S.Site.World->SpawnActor<AZorvTestPile>(nullptr, FVector(110, 20, 10), FRotator());
+    for (AZorvTestPile* Pile : {Near, Next})
+    {
+        Pile->Resource = S.Items.Soil;
+        Pile->Litres = 200.f;
+    }
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    S.Worker->ServerPrimary(Camera, (FVector(100, 0, 0) - Camera).GetSafeNormal());
+    const FZorvItemInstance& Held = S.Worker->Inventory->GetActiveItem();
+    EXPECT_NEAR(Held.Amount, 65.88f, 1e-3);
+    EXPECT_EQ(Held.Resource.Get(), S.Items.Soil);
+    EXPECT_EQ(AZorvCharacter::ClodCount(Held.Amount), 5);
+    EXPECT_NEAR(Near->Litres + Next->Litres, 400.f - 65.88f, 1e-3);
+    EXPECT_TRUE(Near->Litres == 200.f || Next->Litres == 200.f) << "no second pile once the bucket shows 5 clods";
+}
