@@ -31,11 +31,27 @@ struct FLogState
     // Lines logged before the log file opens are kept so the file holds the whole run.
     TArray<FString> Backlog;
     bool bKeepBacklog = true;
+    // The last line written, and how often it came again in a row: a flood of one line reaches
+    // the console and the file only a few times, then as a count.
+    const FLogCategory* LastCategory = nullptr;
+    ELogVerbosity LastVerbosity = ELogVerbosity::Log;
+    FString LastMessage;
+    int64 Repeats = 0;
 };
+
+// A line repeated in a row is written this many times more; the rest are counted.
+constexpr int64 RepeatsWritten = 4;
+// A repeat count is written at least this often while the flood lasts.
+constexpr int64 RepeatsPerNote = 10000;
 
 FLogState& State()
 {
-    static FLogState* Instance = new FLogState(); // never destroyed: logging may happen during static teardown
+    static FLogState* Instance = [] {
+        // Whole lines reach the console at once even when it is a file or a pipe, so a
+        // process that watches another's output sees each line as it is logged.
+        std::setvbuf(stdout, nullptr, _IOLBF, 0);
+        return new FLogState(); // never destroyed: logging may happen during static teardown
+    }();
     return *Instance;
 }
 
@@ -166,27 +182,60 @@ void WriteText(const FLogCategory& Category, ELogVerbosity Verbosity, FStringVie
     FLogState& S = State();
     {
         std::lock_guard Lock(S.Mutex);
-        if (S.bConsole)
-        {
-            FILE* Stream = Verbosity <= ELogVerbosity::Warning ? stderr : stdout;
-            std::fwrite(Line.Prefixed.data(), 1, Line.Prefixed.size(), Stream);
-            std::fputc('\n', Stream);
-            // Each line goes out whole and at once, also when the console is a pipe or a file
-            // that another program is watching.
-            std::fflush(Stream);
-        }
-        if (S.File)
-        {
-            std::fwrite(Line.Prefixed.data(), 1, Line.Prefixed.size(), S.File);
-            std::fputc('\n', S.File);
-            if (Verbosity <= ELogVerbosity::Warning)
+        const auto Emit = [&S](const FString& Prefixed, ELogVerbosity LineVerbosity) {
+            if (S.bConsole)
             {
-                std::fflush(S.File);
+                FILE* Stream = LineVerbosity <= ELogVerbosity::Warning ? stderr : stdout;
+                std::fwrite(Prefixed.data(), 1, Prefixed.size(), Stream);
+                std::fputc('\n', Stream);
+                // Each line goes out whole and at once, also when the console is a pipe or a
+                // file that another program is watching.
+                std::fflush(Stream);
+            }
+            if (S.File)
+            {
+                std::fwrite(Prefixed.data(), 1, Prefixed.size(), S.File);
+                std::fputc('\n', S.File);
+                if (LineVerbosity <= ELogVerbosity::Warning)
+                {
+                    std::fflush(S.File);
+                }
+            }
+            else if (S.bKeepBacklog && S.Backlog.size() < 10000)
+            {
+                S.Backlog.push_back(Prefixed);
+            }
+        };
+        const auto EmitRepeats = [&](int64 Count) {
+            const FString Note = Str::Printf("The line before was repeated %lld more times", static_cast<long long>(Count));
+            Emit(FormatLine(*S.LastCategory, S.LastVerbosity, Note, Now, GFrameCounter.load(std::memory_order_relaxed)), S.LastVerbosity);
+        };
+        // Errors are always written whole: they are few, and each may matter.
+        const bool bRepeat = Verbosity > ELogVerbosity::Error && S.LastCategory == &Category && S.LastVerbosity == Verbosity &&
+                             S.LastMessage == Line.Message;
+        if (bRepeat)
+        {
+            ++S.Repeats;
+            if (S.Repeats <= RepeatsWritten)
+            {
+                Emit(Line.Prefixed, Verbosity);
+            }
+            else if ((S.Repeats - RepeatsWritten) % RepeatsPerNote == 0)
+            {
+                EmitRepeats(RepeatsPerNote);
             }
         }
-        else if (S.bKeepBacklog && S.Backlog.size() < 10000)
+        else
         {
-            S.Backlog.push_back(Line.Prefixed);
+            if (S.Repeats > RepeatsWritten && (S.Repeats - RepeatsWritten) % RepeatsPerNote != 0)
+            {
+                EmitRepeats((S.Repeats - RepeatsWritten) % RepeatsPerNote);
+            }
+            S.LastCategory = &Category;
+            S.LastVerbosity = Verbosity;
+            S.LastMessage = Line.Message;
+            S.Repeats = 0;
+            Emit(Line.Prefixed, Verbosity);
         }
         // Devices may detach themselves while being called, so walk a copy.
         const TArray<FOutputDevice*> Devices = S.Devices;

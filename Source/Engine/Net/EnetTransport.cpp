@@ -4,6 +4,7 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -35,6 +36,15 @@ void ReleaseEnet()
 }
 
 constexpr size_t ChannelCount = 2;
+
+// ENet would otherwise put together packets of up to 32 MB, and hold as much per peer, before
+// the driver's size check ever sees them: a peer never gets to make us hold more than one
+// message's worth.
+void CapHost(ENetHost* Host)
+{
+    Host->maximumPacketSize = NetLimits::MaxMessageBytes;
+    Host->maximumWaitingData = NetLimits::MaxMessageBytes;
+}
 } // namespace
 
 struct FEnetTransport::FState
@@ -57,6 +67,13 @@ struct FEnetTransport::FState
     TArray<FOutgoing> Queued;  // game thread -> service thread, moved over on Flush
     TArray<FOutgoing> Flushed; // waiting for the service thread
     TArray<FNetTransportEvent> Events; // service thread -> game thread
+    // Per peer: received messages in Events, and their bytes.
+    struct FBacklog
+    {
+        size_t Events = 0;
+        size_t Bytes = 0;
+    };
+    TMap<FNetPeerId, FBacklog> Backlogs;
 
     // Service thread only.
     TMap<FNetPeerId, ENetPeer*> Peers;
@@ -137,6 +154,22 @@ struct FEnetTransport::FState
     {
         std::lock_guard<std::mutex> Lock(Mutex);
         Events.push_back(std::move(Event));
+    }
+
+    // Counts a received message of Bytes against its peer's backlog; false when the peer
+    // already has as much waiting as it may.
+    bool Admit(FNetPeerId Peer, size_t Bytes)
+    {
+        Bytes = std::min(Bytes, NetLimits::MaxMessageBytes + 1);
+        std::lock_guard<std::mutex> Lock(Mutex);
+        FBacklog& Backlog = Backlogs[Peer];
+        if (Backlog.Events + 1 > NetLimits::MaxQueuedEventsPerPeer || Backlog.Bytes + Bytes > NetLimits::MaxQueuedBytesPerPeer)
+        {
+            return false;
+        }
+        ++Backlog.Events;
+        Backlog.Bytes += Bytes;
+        return true;
     }
 
     FNetPeerId IdOf(ENetPeer* Peer)
@@ -230,6 +263,19 @@ struct FEnetTransport::FState
         case ENET_EVENT_TYPE_RECEIVE:
         {
             const FNetPeerId Id = IdOf(Event.peer);
+            if (Id != 0 && !Admit(Id, Event.packet->dataLength))
+            {
+                // The game cannot keep up with this peer: it goes instead of our memory.
+                enet_packet_destroy(Event.packet);
+                enet_peer_disconnect_now(Event.peer, 0);
+                Event.peer->data = nullptr;
+                Peers.erase(Id);
+                FNetTransportEvent Out;
+                Out.Kind = FNetTransportEvent::EKind::Disconnected;
+                Out.Peer = Id;
+                PushEvent(std::move(Out));
+                break;
+            }
             if (Id != 0)
             {
                 FNetTransportEvent Out;
@@ -291,13 +337,16 @@ bool FEnetTransport::Listen(const FString& Address, uint16 Port, int32 MaxPeers,
         return false;
     }
     EnetAddress.port = Port;
-    // One slot more than the game admits, so a refused player still hears why.
     State->Host = enet_host_create(&EnetAddress, static_cast<size_t>(std::max(1, MaxPeers)), ChannelCount, 0, 0);
     if (!State->Host)
     {
         OutError = Str::Printf("could not open UDP port %u", unsigned(Port));
         return false;
     }
+    CapHost(State->Host);
+    // One machine cannot take every peer: ENet ignores further connect attempts from an address
+    // that already holds this many.
+    State->Host->duplicatePeers = static_cast<size_t>(NetLimits::MaxPeersPerAddress);
     State->Start();
     return true;
 }
@@ -324,6 +373,7 @@ FNetPeerId FEnetTransport::Connect(const FString& Host, uint16 Port, FString& Ou
         OutError = "could not open a UDP socket";
         return 0;
     }
+    CapHost(State->Host);
     const FNetPeerId Peer = State->NextReservedPeer++;
     {
         std::lock_guard<std::mutex> Lock(State->Mutex);
@@ -368,14 +418,29 @@ void FEnetTransport::Disconnect(FNetPeerId Peer)
     Flush();
 }
 
-void FEnetTransport::Poll(TArray<FNetTransportEvent>& OutEvents)
+void FEnetTransport::Poll(TArray<FNetTransportEvent>& OutEvents, size_t MaxEvents)
 {
     std::lock_guard<std::mutex> Lock(State->Mutex);
-    for (FNetTransportEvent& Event : State->Events)
+    const size_t Count = std::min(MaxEvents, State->Events.size());
+    for (size_t Index = 0; Index < Count; ++Index)
     {
+        FNetTransportEvent& Event = State->Events[Index];
+        if (Event.Kind == FNetTransportEvent::EKind::Received)
+        {
+            auto Found = State->Backlogs.find(Event.Peer);
+            if (Found != State->Backlogs.end())
+            {
+                Found->second.Events -= std::min<size_t>(Found->second.Events, 1);
+                Found->second.Bytes -= std::min(Found->second.Bytes, Event.Bytes.size());
+            }
+        }
+        else if (Event.Kind != FNetTransportEvent::EKind::Connected)
+        {
+            State->Backlogs.erase(Event.Peer);
+        }
         OutEvents.push_back(std::move(Event));
     }
-    State->Events.clear();
+    State->Events.erase(State->Events.begin(), State->Events.begin() + static_cast<std::ptrdiff_t>(Count));
 }
 
 void FEnetTransport::Shutdown()
@@ -389,6 +454,7 @@ void FEnetTransport::Shutdown()
     State->Queued.clear();
     State->Flushed.clear();
     State->Events.clear();
+    State->Backlogs.clear();
     State->Connects.clear();
     if (State->bEnetAcquired)
     {

@@ -2,6 +2,8 @@
 
 #include "Engine/Core/StringUtil.h"
 
+#include <algorithm>
+
 FLoopbackTransport::FLoopbackTransport(TSharedPtr<FLoopbackNetwork> InNetwork) : Network(std::move(InNetwork))
 {
     Endpoint = Network->NextEndpoint++;
@@ -164,13 +166,14 @@ void FLoopbackTransport::Disconnect(FNetPeerId Peer)
     DropLink(Peer, true);
 }
 
-void FLoopbackTransport::Poll(TArray<FNetTransportEvent>& OutEvents)
+void FLoopbackTransport::Poll(TArray<FNetTransportEvent>& OutEvents, size_t MaxEvents)
 {
-    for (FNetTransportEvent& Event : Inbox)
+    const size_t Count = std::min(MaxEvents, Inbox.size());
+    for (size_t Index = 0; Index < Count; ++Index)
     {
-        OutEvents.push_back(std::move(Event));
+        OutEvents.push_back(std::move(Inbox[Index]));
     }
-    Inbox.clear();
+    Inbox.erase(Inbox.begin(), Inbox.begin() + static_cast<std::ptrdiff_t>(Count));
 }
 
 void FLoopbackTransport::Shutdown()

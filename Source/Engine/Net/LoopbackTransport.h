@@ -42,7 +42,7 @@ public:
     void Send(FNetPeerId Peer, ENetChannelType Channel, TArray<uint8> Bytes) override;
     void Flush() override;
     void Disconnect(FNetPeerId Peer) override;
-    void Poll(TArray<FNetTransportEvent>& OutEvents) override;
+    void Poll(TArray<FNetTransportEvent>& OutEvents, size_t MaxEvents = SIZE_MAX) override;
     void Shutdown() override;
 
     /// Test use: puts raw bytes into this transport's inbox as if Peer had sent them.

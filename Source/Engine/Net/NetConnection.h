@@ -45,8 +45,13 @@ public:
     /// World seconds (driver clock) of the connect and of the last message from the peer.
     double ConnectTime = 0.0;
     double LastReceiveTime = 0.0;
-    /// Malformed messages from this peer so far; too many close the connection.
+    /// Server: world seconds (driver clock) the connection entered its current stage before
+    /// play (the connect, the welcome, a travel); a stage that lasts too long closes it.
+    double StageTime = 0.0;
+    /// Malformed messages and refused calls from this peer in the window that began at
+    /// StrikeWindowStart (driver clock); too many close the connection.
     int32 MalformedCount = 0;
+    double StrikeWindowStart = 0.0;
     /// Server: the client reported its copy of the current map loaded (it logs in once the
     /// host's map is loaded too).
     bool bClientMapLoaded = false;

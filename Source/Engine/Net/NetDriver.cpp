@@ -1,5 +1,6 @@
 #include "Engine/Net/NetDriver.h"
 
+#include "Engine/Core/LogRateLimit.h"
 #include "Engine/Core/ProjectSettings.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Archive.h"
@@ -26,8 +27,11 @@ enum EMessageType : uint8
 
 constexpr uint32 HelloMagic = 0x54454E5Au; // "ZNET"
 constexpr uint16 ProtocolVersion = 1;
-// A peer that keeps sending garbage is not worth the log lines.
+// A peer that keeps sending garbage or calls the host refuses is not worth the log lines or the
+// frame time: this many within one window of seconds closes its connection. A player whose calls
+// are now and then refused (a dig a lagging client thought in reach) stays well below it.
 constexpr int32 MaxMalformedPerConnection = 50;
+constexpr double MalformedWindowSeconds = 10.0;
 
 bool ReadText(FArchiveReader& Ar, FString& Out, size_t MaxBytes)
 {
@@ -156,9 +160,10 @@ void FNetDriver::SetRoot(UObject* NewRoot)
 
 bool FNetDriver::Listen(uint16 Port, FString& OutError, const FString& Address)
 {
-    // The transport keeps one slot beyond the site's players so that a refused joiner still
-    // gets the reason instead of silence.
-    const int32 TransportSlots = std::max(1, Settings.MaxPlayers);
+    // The transport keeps many more peers than the site has players, so that idle or half-open
+    // sockets (closed by the hello time-out) lock nobody out and a joiner refused for a full
+    // site still gets the reason instead of silence.
+    const int32 TransportSlots = std::max(NetLimits::MaxTransportPeers, Settings.MaxPlayers + 1);
     if (!Transport->Listen(Address, Port, TransportSlots, OutError))
     {
         UE_LOG(LogNet, Error, "Could not listen on port %u: %s", unsigned(Port), OutError.c_str());
@@ -231,7 +236,7 @@ void FNetDriver::Tick(double DeltaSeconds)
     Time += std::max(0.0, DeltaSeconds);
 
     TArray<FNetTransportEvent> Events;
-    Transport->Poll(Events);
+    Transport->Poll(Events, NetLimits::MaxEventsPerTick);
     for (FNetTransportEvent& Event : Events)
     {
         HandleEvent(Event);
@@ -239,18 +244,26 @@ void FNetDriver::Tick(double DeltaSeconds)
 
     if (bServer)
     {
-        // Joiners that never say hello do not keep a slot.
-        TArray<uint32> Stale;
+        // Joiners that never say hello, or never finish loading the map, do not keep a slot. A
+        // client that has loaded and waits for the host's own travel is not stalled.
+        TArray<std::pair<uint32, const char*>> Stale;
         for (auto& Pair : Connections)
         {
-            if (Pair.second->State == ENetConnectionState::AwaitingHello && Time - Pair.second->ConnectTime > NetLimits::HandshakeTimeoutSeconds)
+            const FNetConnection& Connection = *Pair.second;
+            const double InStage = Time - Connection.StageTime;
+            if (Connection.State == ENetConnectionState::AwaitingHello && InStage > NetLimits::HandshakeTimeoutSeconds)
             {
-                Stale.push_back(Pair.first);
+                Stale.emplace_back(Pair.first, "no hello in time");
+            }
+            else if (Connection.State == ENetConnectionState::LoadingMap && !Connection.bClientMapLoaded &&
+                     InStage > NetLimits::TimeoutSeconds)
+            {
+                Stale.emplace_back(Pair.first, "the map was not loaded in time");
             }
         }
-        for (uint32 Id : Stale)
+        for (const auto& [Id, Reason] : Stale)
         {
-            CloseConnection(Id, "no hello in time");
+            CloseConnection(Id, Reason);
         }
         ReplicateObjects();
     }
@@ -276,6 +289,7 @@ void FNetDriver::HandleEvent(FNetTransportEvent& Event)
             Connection->Peer = Event.Peer;
             Connection->ConnectTime = Time;
             Connection->LastReceiveTime = Time;
+            Connection->StageTime = Time;
             ConnectionOfPeer[Event.Peer] = Connection->ConnectionId;
             Connections[Connection->ConnectionId] = std::move(Connection);
             return;
@@ -378,17 +392,43 @@ void FNetDriver::HandleMessage(FNetConnection& Connection, ENetChannelType Chann
 void FNetDriver::Malformed(FNetConnection& Connection, const char* What)
 {
     ++Stats.MalformedMessages;
-    ++Connection.MalformedCount;
-    const FString Who = Connection.PlayerName.empty() ? Str::Printf("peer %u", Connection.Peer) : Connection.PlayerName;
-    if (Connection.MalformedCount <= 5)
+    int32 Suppressed = 0;
+    if (MalformedLog.Allow(Time, Suppressed))
     {
-        UE_LOG(LogNet, Warning, "Dropped %s from %s", What, Who.c_str());
+        UE_LOG(LogNet, Warning, "Dropped %s from %s%s", What, WhoIs(Connection).c_str(), FLogRateLimit::SuppressedNote(Suppressed).c_str());
     }
+    Strike(Connection);
+}
+
+void FNetDriver::RefuseCall(FNetConnection& Connection, const FString& Line)
+{
+    ++Stats.RefusedCalls;
+    int32 Suppressed = 0;
+    if (RefusedLog.Allow(Time, Suppressed))
+    {
+        UE_LOG(LogNet, Warning, "%s%s", Line.c_str(), FLogRateLimit::SuppressedNote(Suppressed).c_str());
+    }
+    Strike(Connection);
+}
+
+void FNetDriver::Strike(FNetConnection& Connection)
+{
+    if (Time - Connection.StrikeWindowStart >= MalformedWindowSeconds || Time < Connection.StrikeWindowStart)
+    {
+        Connection.StrikeWindowStart = Time;
+        Connection.MalformedCount = 0;
+    }
+    ++Connection.MalformedCount;
     if (bServer && Connection.MalformedCount > MaxMalformedPerConnection)
     {
-        UE_LOG(LogNet, Warning, "Closing the connection of %s: too many malformed messages", Who.c_str());
-        CloseConnection(Connection.ConnectionId, "malformed messages");
+        UE_LOG(LogNet, Warning, "Closing the connection of %s: too many malformed messages or refused calls", WhoIs(Connection).c_str());
+        CloseConnection(Connection.ConnectionId, "malformed messages or refused calls");
     }
+}
+
+FString FNetDriver::WhoIs(const FNetConnection& Connection)
+{
+    return Connection.PlayerName.empty() ? Str::Printf("peer %u", Connection.Peer) : Connection.PlayerName;
 }
 
 void FNetDriver::SendMessage(FNetConnection& Connection, ENetChannelType Channel, TArray<uint8> Bytes)
@@ -505,6 +545,7 @@ void FNetDriver::SendWelcome(FNetConnection& Connection, const FString& MapUrl)
 {
     Connection.State = ENetConnectionState::LoadingMap;
     Connection.bClientMapLoaded = false;
+    Connection.StageTime = Time;
     TArray<uint8> Bytes;
     FArchiveWriter Ar(Bytes);
     Ar.Write<uint8>(MSG_Welcome);
@@ -630,6 +671,7 @@ void FNetDriver::BeginTravel(const FString& MapUrl)
         }
         Connection.State = ENetConnectionState::LoadingMap;
         Connection.bClientMapLoaded = false;
+        Connection.StageTime = Time;
         Connection.Shadows.clear();
         TArray<uint8> Bytes;
         FArchiveWriter Ar(Bytes);
@@ -1415,7 +1457,9 @@ bool FNetDriver::ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar)
     {
         return false;
     }
-    const FNetFunction* Function = FNetFunctionRegistry::Find(Target->GetClass(), FName(FunctionName));
+    // Only looked up: interning a name a peer made up would keep it for the rest of the run.
+    const FName Name = FName::Find(FunctionName);
+    const FNetFunction* Function = Name.IsNone() ? nullptr : FNetFunctionRegistry::Find(Target->GetClass(), Name);
     if (!Function)
     {
         return false;
@@ -1426,16 +1470,15 @@ bool FNetDriver::ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar)
         const FReplicatedObject& Entry = Objects[NetId];
         if (Function->Kind != ENetFunctionKind::Server || Entry.Params.OwnerConnectionId != Connection.ConnectionId)
         {
-            ++Stats.RefusedCalls;
-            UE_LOG(LogNet, Warning, "Refused %s on %s from %s: not a server call of an object that player owns",
-                   Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str());
+            // The connection may close here: nothing below touches it.
+            RefuseCall(Connection, Str::Printf("Refused %s on %s from %s: not a server call of an object that player owns",
+                                               Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str()));
             return true;
         }
         if (!Function->ReceiveAndCall(Target, Arguments, true))
         {
-            ++Stats.RefusedCalls;
-            UE_LOG(LogNet, Warning, "Dropped %s on %s from %s: its arguments were malformed or failed validation",
-                   Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str());
+            RefuseCall(Connection, Str::Printf("Dropped %s on %s from %s: its arguments were malformed or failed validation",
+                                               Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str()));
         }
         return true;
     }

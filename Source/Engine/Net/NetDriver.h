@@ -19,6 +19,7 @@
 // their control characters removed.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/LogRateLimit.h"
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Net/NetConnection.h"
 #include "Engine/Net/NetFunction.h"
@@ -191,6 +192,12 @@ private:
     bool HandleClientMessage(FNetConnection& Connection, uint8 Type, FArchiveReader& Ar);
     void SendMessage(FNetConnection& Connection, ENetChannelType Channel, TArray<uint8> Bytes);
     void Malformed(FNetConnection& Connection, const char* What);
+    /// Counts and logs (rate-limited) a server call the host refused.
+    void RefuseCall(FNetConnection& Connection, const FString& Line);
+    /// One more malformed message or refused call; too many in a window close the connection
+    /// (Connection is gone then).
+    void Strike(FNetConnection& Connection);
+    static FString WhoIs(const FNetConnection& Connection);
 
     // Handshake.
     bool ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar);
@@ -227,6 +234,9 @@ private:
     const UObject* RootKey = nullptr;
     FNetDriverSettings Settings;
     FNetDriverStats Stats;
+    // Floods of one kind of line are cut to a few per window.
+    FLogRateLimit MalformedLog;
+    FLogRateLimit RefusedLog;
     bool bServer = false;
     bool bClient = false;
     bool bTravelling = false;

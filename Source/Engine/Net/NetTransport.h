@@ -7,6 +7,8 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Net/NetTypes.h"
 
+#include <cstdint>
+
 /// Something that happened on a transport since the last poll.
 struct FNetTransportEvent
 {
@@ -40,8 +42,9 @@ public:
     virtual void Flush() = 0;
     /// Closes the connection to a peer after what was queued for it; no event follows for it.
     virtual void Disconnect(FNetPeerId Peer) = 0;
-    /// Moves the events that arrived since the last call into OutEvents (appended, in order).
-    virtual void Poll(TArray<FNetTransportEvent>& OutEvents) = 0;
+    /// Moves the events that arrived since the last call into OutEvents (appended, in order), at
+    /// most MaxEvents of them; the rest stay for the next call.
+    virtual void Poll(TArray<FNetTransportEvent>& OutEvents, size_t MaxEvents = SIZE_MAX) = 0;
     /// Closes every connection and the port.
     virtual void Shutdown() = 0;
 };

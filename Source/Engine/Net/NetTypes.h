@@ -37,6 +37,18 @@ namespace NetLimits
 {
 /// The UDP port a listen server opens unless its URL names another.
 inline constexpr uint16 DefaultPort = 7777;
+/// Transport peers a listen server keeps, well beyond the site's players: idle or half-open
+/// sockets must not lock real players out, and a player refused for a full site still hears why.
+inline constexpr int32 MaxTransportPeers = 32;
+/// Transport peers one address may hold at once (a whole crew can join from one machine).
+inline constexpr int32 MaxPeersPerAddress = 4;
+/// Transport events the driver handles in one frame; the rest wait in the transport for the
+/// next, so a flood costs frames no more than this.
+inline constexpr size_t MaxEventsPerTick = 1024;
+/// Received messages, and their bytes, the transport holds for one peer before the game reads
+/// them; a peer that sends faster than that is disconnected.
+inline constexpr size_t MaxQueuedEventsPerPeer = 4096;
+inline constexpr size_t MaxQueuedBytesPerPeer = 4 * 256 * 1024;
 /// Largest message a peer accepts; anything longer is logged and dropped. Leaves room for a
 /// 32 KiB terrain snapshot part and a full frame of terrain ops.
 inline constexpr size_t MaxMessageBytes = 256 * 1024;

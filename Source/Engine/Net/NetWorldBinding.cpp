@@ -265,6 +265,9 @@ void FNetWorldBinding::LogOut(FNetConnection& Connection)
     {
         return;
     }
+    // The game's logout may still read the player's pawn (where they stood, what they carried),
+    // so the pawn goes after it, unless the game removed it already.
+    const TWeakObjectPtr<APawn> Pawn(Controller->GetPawn());
     UWorld* Current = World.Get();
     if (AGameModeBase* GameMode = Current ? Current->GetAuthGameMode() : nullptr)
     {
@@ -272,4 +275,8 @@ void FNetWorldBinding::LogOut(FNetConnection& Connection)
     }
     ControllerConnections.erase(Controller);
     Controller->Destroy();
+    if (APawn* Left = Pawn.Get(); Left && !Left->IsActorBeingDestroyed())
+    {
+        Left->Destroy();
+    }
 }

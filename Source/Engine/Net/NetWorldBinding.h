@@ -7,7 +7,7 @@
 // that replicate movement); ForceNetUpdate and destruction
 // reach the driver at once, and the driver ticks after the world's tick groups. Joining players
 // go through the game mode: PreLogin may refuse them, Login makes their controller, PostLogin
-// starts them, and Logout runs (and the controller goes) when they leave.
+// starts them, and Logout runs (then the controller and its pawn go) when they leave.
 //
 // On a client, the server's actors are spawned in the world with the server's names (an actor
 // the map already placed under that name is taken over instead), get the roles of proxies

@@ -4,6 +4,7 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Name.h"
+#include "Engine/Object/ScriptStruct.h"
 
 /// An underground chamber the generator cuts out of a site's ground: a box, or a cave whose
 /// outline is an ellipsoid cut by a rounded box, widened by four random bulges, roughened with
@@ -11,6 +12,8 @@
 /// Plain value type; its queries are pure functions safe from any thread.
 struct FZorvChamber
 {
+    ZSTRUCT(FZorvChamber)
+
     /// Centre of the chamber, cm.
     FVector Center = FVector(0, 0, 0);
     /// Half sizes along X, Y and Z, cm.
@@ -36,4 +39,15 @@ struct FZorvChamber
     /// How far a cave's outline may reach beyond its half extents, cm: the pad of the box
     /// that bounds it. 0 for a box chamber.
     float GetPadCm() const;
+
+    /// Chambers are authored in level files.
+    static void DeclareProperties(TPropertyBuilder<FZorvChamber>& P)
+    {
+        ZPROP(P, Center);
+        ZPROP(P, HalfExtents);
+        ZPROP(P, LiningMaterial);
+        ZPROP(P, Shape);
+        ZPROP(P, Roughness);
+        ZPROP(P, Tag);
+    }
 };

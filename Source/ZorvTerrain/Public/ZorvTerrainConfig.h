@@ -66,8 +66,8 @@ struct FZorvTerrainConfig
     /// Authored underground chambers.
     TArray<FZorvChamber> Chambers;
 
-    /// The members a level file may set (the flat area, folds, veins and chambers are set by
-    /// the game's site code).
+    /// The members a level file may set (the flat area, folds and veins are set by the game's
+    /// site code; a level authors its chambers).
     static void DeclareProperties(TPropertyBuilder<FZorvTerrainConfig>& P)
     {
         ZPROP(P, Seed);
@@ -88,5 +88,6 @@ struct FZorvTerrainConfig
         ZPROP(P, StrataWarpM);
         ZPROP(P, Strata);
         ZPROP(P, DeepMaterial);
+        ZPROP(P, Chambers);
     }
 };

@@ -35,9 +35,11 @@
 #include "Zorvane/Player/ZorvWorkerSite.h"
 #include "Zorvane/Save/ZorvSiteRecord.h"
 #include "Zorvane/World/ZorvSiteGen.h"
+#include "Zorvane/World/ZorvSiteGround.h"
 #include "Zorvane/World/ZorvWorkingDay.h"
 
 class AActor;
+class AZorvCharacter;
 class AZorvPlayerState;
 class FZorvDepthSurvey;
 class UZorvActDef;
@@ -47,7 +49,11 @@ class UZorvStoryBeatDef;
 class UZorvToolDef;
 class UZorvWorkOrderDef;
 
-class AZorvGameState : public AGameStateBase, public IZorvWorkingDay, public IZorvSiteRecord, public IZorvWorkerSite
+class AZorvGameState : public AGameStateBase,
+                       public IZorvWorkingDay,
+                       public IZorvSiteRecord,
+                       public IZorvWorkerSite,
+                       public IZorvSiteGround
 {
     ZCLASS(AZorvGameState, AGameStateBase, Zorvane)
 public:
@@ -99,6 +105,8 @@ public:
     /// World height of site zero, cm; valid when bSiteZeroSet.
     float SiteZeroZ = 0.f;
     bool bSiteZeroSet = false;
+    /// The centre of the site, where the shaft cheat digs: the world origin (not replicated).
+    FVector SiteCentre = FVector(0, 0, 0);
     float ShiftDeepestM = 0.f;
     float DayStartDeepestM = 0.f;
     float ShiftTargetLitres = 0.f;
@@ -165,8 +173,9 @@ public:
     float GetStat(FName Stat) const;
     /// The trigger condition of a story beat over the current state. Any machine.
     bool IsBeatConditionMet(const UZorvStoryBeatDef* Beat) const;
-    /// The world height in cm of site zero: SiteZeroZ when set, else 0.
-    float GetSiteZeroZ() const;
+    /// The world height in cm of site zero: SiteZeroZ when set; else the site terrain's own
+    /// zero once it knows it; else 0 (ZorvGameStateGround.cpp).
+    float GetSiteZeroZ() const override;
 
     // --- Catalog and upgrades (queries on any machine) ---
     bool IsToolUnlocked(const UZorvToolDef* Tool) const;
@@ -383,6 +392,19 @@ public:
     const FZorvSiteGen& GetSiteGen() const override { return SiteGen; }
     void WriteCompanyRecord(UZorvSaveGame& Record) const override;
     void ReadCompanyRecord(const UZorvSaveGame& Record) override;
+
+    // --- The site's ground (see IZorvSiteGround; ZorvGameStateGround.cpp) ---
+    void SetSiteSignature(int32 Signature) override;
+    bool IsSiteZeroSet() const override { return bSiteZeroSet; }
+    void SetSiteZeroZ(float WorldZ) override;
+    FVector GetSiteCentre() const override { return SiteCentre; }
+    bool IsGroundAuthority() const override { return HasAuthority(); }
+    /// Server: sinks a 2 m square shaft at the site centre from 60 cm above the generated
+    /// surface down to DepthM below site zero, in slabs of at most 180 cm, and puts Pawn (when
+    /// given) on its floor. The depth is clamped to 0 .. the site's shaft floor, so an absurd
+    /// depth costs no more than the deepest shaft. Returns the depth dug to (0 when nothing
+    /// was done).
+    float SinkShaftToDepth(float DepthM, AZorvCharacter* Pawn = nullptr);
 
     // --- The site as the worker sees it (see IZorvWorkerSite; ZorvGameStateWorker.cpp) ---
     int32 CountUnlocksWithPrefix(FStringView Prefix) const override;

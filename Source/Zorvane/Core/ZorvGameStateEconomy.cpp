@@ -122,7 +122,3 @@ bool AZorvGameState::IsBeatConditionMet(const UZorvStoryBeatDef* Beat) const
     }
 }
 
-float AZorvGameState::GetSiteZeroZ() const
-{
-    return bSiteZeroSet ? SiteZeroZ : 0.f;
-}

@@ -1,34 +1,147 @@
 #pragma once
-// AZorvSiteTerrain: the site's terrain. For now it carries only the seed and trait helpers the
-// game mode and the site list need to choose and describe a site's ground; the terrain actor
-// itself joins it later. All functions are pure (except MakeRandomSeed's clock) and safe from
-// any thread.
+// AZorvSiteTerrain: the terrain of a dig site. Before the voxel terrain generates anything it
+// turns the content registry's geological materials into the palette, strata and veins, fixes
+// the site generation record that host and clients share, lays out the site's geology, checks
+// through the ground signature that a client generated the host's ground, builds the grotto's
+// lake and the backdrop and finds site zero. It also carries the rockfall warning multicast.
+// The seed and trait helpers are pure (MakeRandomSeed reads the clock) and safe from any
+// thread; everything else runs on the game thread.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/IntPoint.h"
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Math/Vector2D.h"
 #include "Zorvane/World/ZorvSiteGen.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
-class AZorvSiteTerrain
+class UStaticMeshComponent;
+class UZorvContentRegistry;
+class UZorvGeoMaterial;
+
+class AZorvSiteTerrain : public AZorvTerrainActor
 {
+    ZCLASS(AZorvSiteTerrain, AZorvTerrainActor, Zorvane)
 public:
+    AZorvSiteTerrain();
+    static void DeclareProperties(TPropertyBuilder<AZorvSiteTerrain>& P);
+
+    // --- Editable defaults ---
+
+    int32 NodeCandidatesPerChunk = 36;
+    float NodeDisplayScale = 2.2f;
+    /// Widest unsupported span before rockfall warnings, cm.
+    float SafeSpanCm = 550.f;
+    bool bRockfallsEnabled = true;
+    /// Grass candidates per square metre; 0 turns grass and ground scatter off.
+    float GrassDensity = 4.0f;
+    /// Wall dressing density; 0 turns dressing off.
+    float DressingDensity = 1.0f;
+    /// The content registry the palette comes from; unset: UZorvContentRegistry::Get (tests set
+    /// their own).
+    TObjectPtr<UZorvContentRegistry> ContentRegistry;
+    /// The grotto lake's surface, made once by BuildGrottoLake.
+    TObjectPtr<UStaticMeshComponent> ReachWater;
+
+    // --- Native state, fixed once PrepareGeneration has run ---
+
+    /// Product of the finds factors of the site's traits.
+    float FindsFactor = 1.0f;
+    /// Site zero in the terrain's local frame, cm, and the voxel column where it lies.
+    float SiteZeroLocalZ = 0.f;
+    FIntPoint SiteZeroColumn = FIntPoint(0, 0);
+    bool bSiteZeroKnown = false;
+    /// This machine's copy of the site generation record.
+    FZorvSiteGen SiteGen;
+    /// Config with the materials' palette, strata, veins and claim, before the site's layout.
+    FZorvTerrainConfig BaseConfig;
+    /// Offset of the grass noise for this seed.
+    FVector2D GrassNoiseOffset = FVector2D(0, 0);
+    /// When a client first asked whether it may initialise (monotonic seconds); -1: not yet.
+    double SeedWaitStartSeconds = -1.0;
+    /// World time of the last rockfall warning.
+    double LastRockfallTime = -100.0;
+
+    /// This machine's own ground signature (0 until computed) and, on a client, whether the
+    /// host's has been compared with it.
+    int32 OwnSignature = 0;
+    bool bHostSignatureChecked = false;
+    /// On a client: its ground is known not to be the host's (the host's seed never came, or
+    /// the signatures differ). The player is told; the ground-sync hash reports go on.
+    bool bGroundMismatch = false;
+
+    /// How long a client waits for the host's site seed before it builds the level's own.
+    static constexpr double SeedWaitLimitSeconds = 20.0;
+    /// The shaft's slab height, cm.
+    static constexpr float ShaftSlabCm = 180.f;
+
+    // --- Hooks of the voxel terrain ---
+
+    void PrepareGeneration() override;
+    bool CanInitialize() override;
+    void OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry) override;
+    void OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Result) override;
+    void OnSnapshotLoaded() override;
+    void Tick(float DeltaSeconds) override;
+
+    /// Unreliable multicast of a rockfall warning at At (world cm): the Drop cue and falling
+    /// debris on every machine.
+    void MulticastRockfallWarning(const FVector& At);
+    void MulticastRockfallWarning_Implementation(const FVector& At);
+
+    // --- Site pieces ---
+
+    /// The grotto's lake: a water plane over the reach's footprint, 55 cm above the grotto's
+    /// floor. Once per actor; nothing without the chambers or the plane mesh.
+    void BuildGrottoLake();
+    /// Finds site zero, the lowest natural ground of the site box, and on the server hands it to
+    /// the game state when it holds none yet.
+    void ComputeSiteZero();
+    /// Puts the game's terrain material on the chunks when it loads.
+    void ApplyTerrainMaterial();
+    /// BaseConfig laid out for another site's record, with this terrain's palette.
+    FZorvTerrainConfig BuildSiteConfig(const FZorvSiteGen& Gen) const;
+    /// The deepest depth below site zero the shaft cheat may reach: the site floor, less a
+    /// metre of rock, below the zero height. 0 before site zero is known.
+    float GetShaftFloorDepthM() const;
+
+    /// Fills palette, strata, veins, wet bands, claim and floor of Config from the materials
+    /// (the content registry's order). The first material is palette index 1.
+    static void BuildPaletteAndStrata(const TArray<TObjectPtr<UZorvGeoMaterial>>& Materials, TArray<FZorvVoxelMaterialInfo>& InOutPalette,
+                                      FZorvTerrainConfig& InOutConfig, TArray<FVector2D>& OutWetBandsM);
+
+    // --- Seeds and traits ---
+
     /// The seed that a seed text typed by a player stands for. The text is trimmed; one to nine
     /// decimal digits give their value ("000000000" gives 0); any other non-empty text gives
     /// its case-insensitive engine string hash modulo 99999999, plus 1 (1 .. 99999999); an
     /// empty or blank text gives 0. Callers replace a result of 0 or less by MakeRandomSeed.
     static int32 ParseSeedText(FStringView Text);
-
     /// A fresh random seed in 1 .. 100000000, from the high-resolution counter mixed with the
     /// local clock.
     static int32 MakeRandomSeed();
-
     /// The trait bits of a new site: one or two site presets (60 % one, 40 % two), rolled from
     /// the seed, the same on every machine.
     static int32 RollSiteTraits(int32 Seed);
-
     /// The labels of the presets whose bits are set, in table order, joined with "  ·  ";
     /// empty when no bit is set.
     static FString DescribeSiteTraits(int32 Traits);
-
     /// "SEED %d  ·  <traits>" ("CLASSIC GROUND" for generator version 1 or less), or "SEED %d"
     /// when a version 2 site has no traits.
     static FString DescribeSiteGen(const FZorvSiteGen& Gen);
+
+private:
+    /// The client's comparison of its own signature with the host's; logs, and tells the
+    /// player when they differ.
+    void CheckHostSignature(int32 HostSignature);
+    /// Tells the local player that this machine's ground is not the host's.
+    void WarnGroundMismatch(const FString& Message);
+    /// Delivers the pending warning once the local player has a controller (and pawn).
+    void DeliverGroundWarning();
+
+    FName PaletteIdAt(int32 Index) const;
+    int32 PaletteTierAt(int32 Index) const;
+
+    FString PendingGroundWarning;
+    bool bWarningShownOnPawn = false;
+    bool bWarningSentToController = false;
 };

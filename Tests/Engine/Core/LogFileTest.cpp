@@ -89,6 +89,40 @@ TEST(LogFile, EveryLineIsOnDiskBeforeTheNextIsWritten)
     FLog::CloseLogFile();
 }
 
+TEST(LogFile, AFloodOfOneLineIsWrittenAFewTimesThenCounted)
+{
+    FScopedTempDir Temp;
+    const FString Path = Temp.Get() + "/Flood.log";
+    FLog::SetConsoleEnabled(false);
+    ASSERT_TRUE(FLog::OpenLogFile(Path));
+    for (int32 Index = 0; Index < 200; ++Index)
+    {
+        FLog::WriteText(LogTemp, ELogVerbosity::Warning, "the same refusal");
+    }
+    FLog::WriteText(LogTemp, ELogVerbosity::Log, "something else");
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        FLog::WriteText(LogTemp, ELogVerbosity::Error, "an error each time");
+    }
+    FLog::CloseLogFile();
+    FLog::SetConsoleEnabled(true);
+
+    FString OnDisk;
+    ASSERT_TRUE(FFileManager::Get().LoadFileToString(OnDisk, Path));
+    const auto Count = [&OnDisk](const char* Text) {
+        int32 Found = 0;
+        for (size_t At = OnDisk.find(Text); At != FString::npos; At = OnDisk.find(Text, At + 1))
+        {
+            ++Found;
+        }
+        return Found;
+    };
+    EXPECT_EQ(Count("LogTemp: Warning: the same refusal"), 5);
+    EXPECT_EQ(Count("LogTemp: Warning: The line before was repeated 195 more times"), 1);
+    EXPECT_LT(OnDisk.find("repeated 195"), OnDisk.find("something else"));
+    EXPECT_EQ(Count("an error each time"), 3);
+}
+
 TEST(LogFileDeathTest, ACrashLeavesItsSignalAsTheLastLine)
 {
     FScopedTempDir Temp;

@@ -71,17 +71,6 @@ TArray<TArray<uint8>> MakeGarbage(const TArray<TArray<uint8>>& Seeds, int32 Seed
     return Out;
 }
 
-FNetPeerId ServerPeerOf(FNetTestSite& Site, const FString& PlayerName)
-{
-    for (FNetConnection* Connection : Site.Server->GetConnections())
-    {
-        if (Connection->PlayerName == PlayerName)
-        {
-            return Connection->Peer;
-        }
-    }
-    return 0;
-}
 } // namespace
 
 TEST(NetFuzz, ServerSurvivesBrokenMessagesAndKeepsServingTheCrew)
@@ -112,7 +101,7 @@ TEST(NetFuzz, ServerSurvivesBrokenMessagesAndKeepsServingTheCrew)
         if (Wave % 2 == 0)
         {
             Joined = &Site.Join(Str::Printf("Wave%zu", Wave));
-            Peer = ServerPeerOf(Site, Str::Printf("Wave%zu", Wave));
+            Peer = Site.PeerOf(Str::Printf("Wave%zu", Wave));
         }
         else
         {

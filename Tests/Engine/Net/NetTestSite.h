@@ -153,6 +153,14 @@ public:
         return Cast<T>(Client.Driver->FindObject(Server->GetNetId(ServerObject)));
     }
 
+    /// The server's transport peer of a client (by player name), or 0.
+    FNetPeerId PeerOf(const FString& PlayerName) const
+    {
+        const uint32 Id = ConnectionIdOf(PlayerName);
+        const FNetConnection* Connection = Id ? Server->FindConnection(Id) : nullptr;
+        return Connection ? Connection->Peer : 0;
+    }
+
     /// The server's connection id of a client (by player name), or 0.
     uint32 ConnectionIdOf(const FString& PlayerName) const
     {

@@ -7,6 +7,7 @@
 #include "Engine/World/Actor.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/GameStateBase.h"
+#include "Engine/World/Pawn.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/SceneComponent.h"
@@ -172,4 +173,25 @@ TEST_F(NetWorldBindingTest, ReplicatedActorsSpawnChangeAndGo)
     Crate->Destroy();
     Pump();
     EXPECT_TRUE(ActorsOf<ANetTestCrate>(ClientWorld).empty());
+}
+
+TEST_F(NetWorldBindingTest, LeavingPlayersPawnGoesAfterTheGameModesLogout)
+{
+    const TArray<APlayerController*> Controllers = ActorsOf<APlayerController>(ServerWorld);
+    ASSERT_EQ(Controllers.size(), 1u);
+    APawn* Worker = ServerWorld->SpawnActor<APawn>();
+    ASSERT_NE(Worker, nullptr);
+    Controllers[0]->Possess(Worker);
+    ASSERT_EQ(Controllers[0]->GetPawn(), Worker);
+    // Another pawn of the site, no player's, stays.
+    APawn* Spare = ServerWorld->SpawnActor<APawn>();
+    const TWeakObjectPtr<APawn> WeakWorker(Worker);
+    const TWeakObjectPtr<APawn> WeakSpare(Spare);
+
+    Client->Shutdown();
+    Pump();
+    EXPECT_TRUE(ActorsOf<APlayerController>(ServerWorld).empty());
+    EXPECT_TRUE(!WeakWorker.IsValid() || WeakWorker->IsActorBeingDestroyed());
+    ASSERT_TRUE(WeakSpare.IsValid());
+    EXPECT_FALSE(WeakSpare->IsActorBeingDestroyed());
 }

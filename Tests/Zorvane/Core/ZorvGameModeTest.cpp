@@ -670,6 +670,6 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     Bytes = ZorvSaveBytes::WithFixedSaveTime(std::move(Bytes));
     EXPECT_EQ(Bytes.size(), 7791u);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 1721959859u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 445225247u) << "the save file's bytes changed";
 }
 } // namespace

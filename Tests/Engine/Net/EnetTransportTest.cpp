@@ -1,0 +1,214 @@
+// The UDP transport against a raw ENet peer on 127.0.0.1: what a hostile client can make the
+// host's transport hold.
+
+#include "Engine/Net/EnetTransport.h"
+
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace
+{
+/// A bare ENet client, sending whatever a test makes it send.
+class FRawEnetClient
+{
+public:
+    FRawEnetClient()
+    {
+        enet_initialize();
+        Host = enet_host_create(nullptr, 1, 2, 0, 0);
+    }
+    ~FRawEnetClient()
+    {
+        if (Host)
+        {
+            enet_host_destroy(Host);
+        }
+        enet_deinitialize();
+    }
+    FRawEnetClient(const FRawEnetClient&) = delete;
+    FRawEnetClient& operator=(const FRawEnetClient&) = delete;
+
+    bool Connect(uint16 Port, int32 Seconds = 5)
+    {
+        ENetAddress Address{};
+        enet_address_set_host_ip(&Address, "127.0.0.1");
+        Address.port = Port;
+        Peer = enet_host_connect(Host, &Address, 2, 0);
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+        while (std::chrono::steady_clock::now() < Deadline)
+        {
+            ENetEvent Event;
+            if (enet_host_service(Host, &Event, 5) > 0 && Event.type == ENET_EVENT_TYPE_CONNECT)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void Send(uint8 Channel, size_t Bytes, uint8 Fill, uint32 Flags)
+    {
+        TArray<uint8> Data(Bytes, Fill);
+        ENetPacket* Packet = enet_packet_create(Data.data(), Data.size(), Flags);
+        enet_peer_send(Peer, Channel, Packet);
+        enet_host_flush(Host);
+    }
+
+    void Service()
+    {
+        ENetEvent Event;
+        while (enet_host_service(Host, &Event, 0) > 0)
+        {
+            if (Event.type == ENET_EVENT_TYPE_RECEIVE)
+            {
+                enet_packet_destroy(Event.packet);
+            }
+        }
+    }
+
+    ENetHost* Host = nullptr;
+    ENetPeer* Peer = nullptr;
+};
+
+/// Pumps both sides until a message of Fill arrives at the transport (or a few seconds pass).
+/// Returns every message received meanwhile.
+TArray<FNetTransportEvent> ReceiveUntil(FEnetTransport& Transport, FRawEnetClient& Client, uint8 Fill)
+{
+    TArray<FNetTransportEvent> Received;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < Deadline)
+    {
+        Client.Service();
+        TArray<FNetTransportEvent> Events;
+        Transport.Poll(Events);
+        for (FNetTransportEvent& Event : Events)
+        {
+            if (Event.Kind == FNetTransportEvent::EKind::Received)
+            {
+                const bool bMarker = !Event.Bytes.empty() && Event.Bytes[0] == Fill;
+                Received.push_back(std::move(Event));
+                if (bMarker)
+                {
+                    return Received;
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return Received;
+}
+} // namespace
+
+TEST(EnetTransport, PacketsOverTheMessageCapAreNeverReassembled)
+{
+    FEnetTransport Transport;
+    FString Error;
+    constexpr uint16 Port = 27791;
+    ASSERT_TRUE(Transport.Listen("127.0.0.1", Port, 4, Error)) << Error;
+    FRawEnetClient Client;
+    ASSERT_TRUE(Client.Connect(Port));
+
+    // A message at the cap still gets through; one a byte over is thrown away by ENet before it
+    // is put together, and the peer can go on talking.
+    struct FCase
+    {
+        size_t Bytes;
+        uint8 Fill;
+        bool bArrives;
+    };
+    const FCase Cases[] = {
+        {NetLimits::MaxMessageBytes + 1, 0xAA, false},
+        {2 * 1024 * 1024, 0xBB, false},
+        {NetLimits::MaxMessageBytes, 0xCC, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Client.Send(1, Case.Bytes, Case.Fill, ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT);
+        Client.Send(0, 8, 0x11, ENET_PACKET_FLAG_RELIABLE);
+        const TArray<FNetTransportEvent> Received = ReceiveUntil(Transport, Client, 0x11);
+        ASSERT_FALSE(Received.empty()) << Case.Bytes;
+        EXPECT_EQ(Received.back().Bytes.size(), 8u);
+        bool bBigArrived = false;
+        for (const FNetTransportEvent& Event : Received)
+        {
+            bBigArrived |= !Event.Bytes.empty() && Event.Bytes[0] == Case.Fill;
+        }
+        EXPECT_EQ(bBigArrived, Case.bArrives) << Case.Bytes;
+    }
+}
+
+TEST(EnetTransport, OneAddressGetsOnlyAFewPeers)
+{
+    FEnetTransport Transport;
+    FString Error;
+    constexpr uint16 Port = 27792;
+    ASSERT_TRUE(Transport.Listen("127.0.0.1", Port, NetLimits::MaxTransportPeers, Error)) << Error;
+    TArray<TUniquePtr<FRawEnetClient>> Clients;
+    for (int32 Index = 0; Index < NetLimits::MaxPeersPerAddress; ++Index)
+    {
+        Clients.push_back(std::make_unique<FRawEnetClient>());
+        EXPECT_TRUE(Clients.back()->Connect(Port)) << Index;
+    }
+    // One more from the same address is not answered.
+    FRawEnetClient Extra;
+    EXPECT_FALSE(Extra.Connect(Port, 1));
+    int32 Connected = 0;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < Deadline)
+    {
+        for (auto& Client : Clients)
+        {
+            Client->Service();
+        }
+        Extra.Service();
+        TArray<FNetTransportEvent> Events;
+        Transport.Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            Connected += Event.Kind == FNetTransportEvent::EKind::Connected;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(Connected, NetLimits::MaxPeersPerAddress);
+}
+
+TEST(EnetTransport, APeerThatOutrunsTheGameIsDisconnected)
+{
+    FEnetTransport Transport;
+    FString Error;
+    constexpr uint16 Port = 27793;
+    ASSERT_TRUE(Transport.Listen("127.0.0.1", Port, NetLimits::MaxTransportPeers, Error)) << Error;
+    FRawEnetClient Client;
+    ASSERT_TRUE(Client.Connect(Port));
+    // The game reads nothing while the peer sends more messages than the transport holds.
+    const size_t Sent = NetLimits::MaxQueuedEventsPerPeer + 500;
+    for (size_t Index = 0; Index < Sent; ++Index)
+    {
+        Client.Send(1, 16, 0x22, 0);
+        if (Index % 64 == 0)
+        {
+            Client.Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    size_t Received = 0;
+    bool bDisconnected = false;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!bDisconnected && std::chrono::steady_clock::now() < Deadline)
+    {
+        Client.Service();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        TArray<FNetTransportEvent> Events;
+        Transport.Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            Received += Event.Kind == FNetTransportEvent::EKind::Received;
+            bDisconnected |= Event.Kind == FNetTransportEvent::EKind::Disconnected;
+        }
+    }
+    EXPECT_TRUE(bDisconnected);
+    EXPECT_LE(Received, NetLimits::MaxQueuedEventsPerPeer);
+}
