@@ -1,11 +1,15 @@
 #include "Zorvane/UI/ZorvDailyReport.h"
 
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Image/ImageUtils.h"
+#include "Zorvane/World/ZorvDepthSurvey.h"
 #include "Zorvane/Core/ZorvShiftReport.h"
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
 #include "ZorvUITestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -120,4 +124,84 @@ TEST(ZorvDailyReport, OnlyTheHostGetsTheClockInButton)
         EXPECT_EQ(Frame.Log.FindText("WORKER 4"), nullptr);
         EXPECT_FLOAT_EQ(Frame.Ui.UIScale, 1.f);
     }
+}
+
+// A look at the whole report with a dug pit, rendered offscreen at 1920 x 1080 when
+// ZORV_REPORT_PNG names a file to write (a temporary folder); skipped otherwise.
+TEST(ZorvDailyReport, PictureOfAReport)
+{
+    const char* Path = std::getenv("ZORV_REPORT_PNG");
+    if (!Path)
+        GTEST_SKIP() << "set ZORV_REPORT_PNG to write the picture";
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 1920;
+    Settings.Height = 1080;
+    FString Error;
+    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
+    if (!Renderer)
+        GTEST_SKIP() << "no offscreen renderer: " << Error;
+
+    FZorvDepthSurvey Survey;
+    for (int32 X = 0; X < 10; ++X)
+        for (int32 Y = 0; Y < 7; ++Y)
+            Survey.NoteColumn(X * 50 + 25, Y * 50 + 25, 0.f, -120.f - 12.f * X);
+    Survey.MarkBaseline();
+    for (int32 X = 3; X < 5; ++X)
+        for (int32 Y = 2; Y < 4; ++Y)
+            Survey.NoteColumn(X * 50 + 25, Y * 50 + 25, 0.f, -420.f);
+    FZorvShiftReport Report;
+    Survey.SaveBlob(Report.Survey.Bytes);
+    Report.Day = 3;
+    Report.EarningsCents = 184250;
+    Report.FootageCents = 64000;
+    Report.DaysWithoutIncident = 2;
+    Report.IncidentsThisShift = 1;
+    Report.TargetLitres = 24000;
+    Report.HopperLitres = 26000;
+    Report.bTargetMet = true;
+    Report.TargetBonusCents = 25000;
+    Report.TargetStreak = 2;
+    Report.DeepestTodayM = 4.2f;
+    Report.DeepestEverM = 4.2f;
+    Report.DeepestAtDayStartM = 2.3f;
+    Report.ClodsMoved = 1834;
+    Report.NewUnlocks = {"Trench Shovel", "Work Light"};
+    TArray<FZorvShiftSummaryLine> Lines(3);
+    const char* Names[3] = {"Ada Brook", "Ivo Marsh", "Lena Quarry"};
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Lines[I].Name = Names[I];
+        Lines[I].Title = "Digger";
+        Lines[I].EmployeeNumber = I + 1;
+        Lines[I].ValueCents = 40000 + 22000 * I;
+        Lines[I].PrevValueCents = I == 0 ? 0 : 50000;
+        for (int32 H = 0; H < 13; ++H)
+            Lines[I].Curve.push_back(H * (30 + 17 * I));
+    }
+    UCanvas Canvas(1920, 1080);
+    FZorvUIDrawState::Get() = FZorvUIDrawState();
+    FZorvUIContext Ui;
+    Ui.BeginFrame(nullptr, &Canvas);
+    FZorvDailyReport Panel;
+    FZorvDailyReportView View;
+    View.Report = &Report;
+    View.Lines = &Lines;
+    View.SiteName = "Gravel Flats";
+    View.ReportTime = 10;
+    View.WorldTime = 14;
+    View.bHost = true;
+    View.Winner = "Lena Quarry";
+    View.WinnerNote = "Moved more ground than the excavator.";
+    View.RecordDays = 5;
+    Panel.Draw(Ui, View);
+    Ui.EndFrame();
+    FRenderScene Scene;
+    Scene.bDrawSky = false;
+    Scene.bSunEnabled = false;
+    Scene.ClearColor = {0.2f, 0.25f, 0.2f, 1};
+    Renderer->RenderFrame(Scene, &Canvas);
+    TOptional<FImage> Frame = Renderer->ReadLastFrame();
+    ASSERT_TRUE(Frame.has_value());
+    EXPECT_TRUE(FImageUtils::SavePngFile(*Frame, Path));
 }
