@@ -1,6 +1,8 @@
 #include "Zorvane/UI/ZorvDailyReport.h"
 
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Input/InputKey.h"
+#include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvShiftReport.h"
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -39,6 +41,42 @@ void Caption(FZorvUIContext& Ui, FStringView Text, float X, float Y, float Alpha
 }
 constexpr float CardAngles[4] = {-0.9f, 0.7f, -0.5f, 0.8f};
 } // namespace
+
+namespace
+{
+FZorvSurveyReportView SurveyViewOf(const AZorvGameState& GameState)
+{
+    return FZorvSurveyReportView{&GameState.LastShiftReport, GameState.ShiftSummaryAt, GameState.bShiftReportOpen};
+}
+
+bool ClockIn(AZorvGameState& GameState, bool bHost)
+{
+    // The day moves on only from the host's own button; the game state checks its authority too.
+    if (bHost && GameState.HasAuthority() && GameState.bShiftReportOpen)
+        GameState.ConfirmShiftReport();
+    return true;
+}
+} // namespace
+
+bool FZorvDailyReport::HandleClick(const FString& Id, AZorvGameState& GameState, bool bHost, double WorldTime)
+{
+    if (Survey.HandleSurveyClick(Id, SurveyViewOf(GameState), WorldTime))
+        return true;
+    if (Str::EqualsIgnoreCase(Id, "Shift_Continue"))
+        return ClockIn(GameState, bHost);
+    return false;
+}
+
+bool FZorvDailyReport::HandleKey(const FKey& Key, AZorvGameState& GameState, bool bHost, double WorldTime)
+{
+    if (!GameState.bShiftReportOpen)
+        return false;
+    if (Survey.HandleSurveyKey(Key, SurveyViewOf(GameState), WorldTime))
+        return true;
+    if (Key == EKeys::Enter && bHost)
+        return ClockIn(GameState, bHost);
+    return false;
+}
 
 float FZorvDailyReport::InkIn(double Age, double Delay, float* Slide)
 {

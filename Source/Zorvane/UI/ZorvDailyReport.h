@@ -10,6 +10,8 @@
 #include "Zorvane/UI/ZorvSurveyPanels.h"
 #include "Zorvane/UI/ZorvUIFont.h"
 
+class AZorvGameState;
+struct FKey;
 struct FZorvShiftSummaryLine;
 struct FZorvUIContext;
 
@@ -51,6 +53,13 @@ public:
     /// Draws the whole report; returns true when the LOGGED. stamp showed for a new report the
     /// first time (the caller plays the stamp sound once).
     bool Draw(FZorvUIContext& Ui, const FZorvDailyReportView& View);
+
+    /// A click on the report: the survey's ids, then "Shift_Continue", which clocks in only on
+    /// the host (the game state's authority with bHost); a client's click changes nothing.
+    bool HandleClick(const FString& Id, AZorvGameState& GameState, bool bHost, double WorldTime);
+    /// A key while the report is open: the survey's keys first (Enter closes an open sheet and
+    /// does not clock in), then Enter clocks in on the host.
+    bool HandleKey(const FKey& Key, AZorvGameState& GameState, bool bHost, double WorldTime);
 
     // --- Pieces, shared with tests and the self-test ---
 

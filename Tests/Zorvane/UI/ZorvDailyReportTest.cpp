@@ -5,6 +5,8 @@
 #include "Zorvane/World/ZorvDepthSurvey.h"
 #include "Zorvane/Core/ZorvShiftReport.h"
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
+#include "Engine/Input/InputKey.h"
+#include "Zorvane/Core/ZorvTestSite.h"
 #include "ZorvUITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -204,4 +206,28 @@ TEST(ZorvDailyReport, PictureOfAReport)
     TOptional<FImage> Frame = Renderer->ReadLastFrame();
     ASSERT_TRUE(Frame.has_value());
     EXPECT_TRUE(FImageUtils::SavePngFile(*Frame, Path));
+}
+
+TEST(ZorvDailyReport, OnlyTheHostClocksIn)
+{
+    FZorvTestSite Site;
+    FZorvDailyReport Report;
+    Site.GS->bShiftReportOpen = true;
+    // A client's click or Enter changes nothing.
+    EXPECT_TRUE(Report.HandleClick("Shift_Continue", *Site.GS, false, 1));
+    EXPECT_FALSE(Report.HandleKey(EKeys::Enter, *Site.GS, false, 1));
+    EXPECT_TRUE(Site.GS->bShiftReportOpen);
+    // A game state without authority refuses even a host flag.
+    Site.GS->SetRole(ROLE_SimulatedProxy);
+    Report.HandleClick("shift_continue", *Site.GS, true, 1);
+    EXPECT_TRUE(Site.GS->bShiftReportOpen);
+    Site.GS->SetRole(ROLE_Authority);
+    // With the full-size sheet open, Enter closes the sheet and does not clock in.
+    EXPECT_TRUE(Report.HandleKey(EKeys::M, *Site.GS, true, 1));
+    EXPECT_TRUE(Report.Survey.bSurveyFullOpen);
+    EXPECT_TRUE(Report.HandleKey(EKeys::Enter, *Site.GS, true, 2));
+    EXPECT_FALSE(Report.Survey.bSurveyFullOpen);
+    EXPECT_TRUE(Site.GS->bShiftReportOpen);
+    EXPECT_TRUE(Report.HandleKey(EKeys::Enter, *Site.GS, true, 3));
+    EXPECT_FALSE(Site.GS->bShiftReportOpen);
 }
