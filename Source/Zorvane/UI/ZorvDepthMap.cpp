@@ -45,8 +45,10 @@ struct FQuad
     double Y[4];
 };
 
-/// Calls Visit(px, py) for every pixel of the raster whose centre lies inside the convex quad.
-template <typename F> void FillQuad(const FZorvDepthRaster& Raster, const FQuad& Q, F&& Visit)
+/// Calls Visit(px, py) for every pixel of the raster whose centre lies inside the convex quad
+/// and that no nearer face has taken yet (Taken; the faces are painted front to back, so the
+/// first face at a pixel is the one a back-to-front painter would have left on top).
+template <typename F> void FillQuad(FZorvDepthRaster& Raster, TArray<uint8>& Taken, const FQuad& Q, F&& Visit)
 {
     double Area2 = 0;
     for (int32 I = 0; I < 4; ++I)
@@ -61,22 +63,47 @@ template <typename F> void FillQuad(const FZorvDepthRaster& Raster, const FQuad&
     const double MinY = *std::min_element(Q.Y, Q.Y + 4), MaxY = *std::max_element(Q.Y, Q.Y + 4);
     const int32 X0 = std::max<int32>(0, int32(std::floor(MinX))), X1 = std::min<int32>(Raster.Width - 1, int32(std::ceil(MaxX)));
     const int32 Y0 = std::max<int32>(0, int32(std::floor(MinY))), Y1 = std::min<int32>(Raster.Height - 1, int32(std::ceil(MaxY)));
+    auto Inside = [&](double Cx, double Cy) {
+        for (int32 I = 0; I < 4; ++I)
+        {
+            const int32 J = (I + 1) % 4;
+            const double Cross = (Q.X[J] - Q.X[I]) * (Cy - Q.Y[I]) - (Q.Y[J] - Q.Y[I]) * (Cx - Q.X[I]);
+            if (Cross * Sign < -0.01)
+                return false;
+        }
+        return true;
+    };
     for (int32 Py = Y0; Py <= Y1; ++Py)
     {
         const double Cy = Py + 0.5;
-        for (int32 Px = X0; Px <= X1; ++Px)
+        // The row's span from the edges' half-planes, a pixel wider on each side; the exact
+        // test below decides every pixel, so the span only saves work.
+        double Lo = X0, Hi = X1;
+        bool bEmpty = false;
+        for (int32 I = 0; I < 4 && !bEmpty; ++I)
         {
-            const double Cx = Px + 0.5;
-            bool bInside = true;
-            for (int32 I = 0; I < 4 && bInside; ++I)
-            {
-                const int32 J = (I + 1) % 4;
-                const double Cross = (Q.X[J] - Q.X[I]) * (Cy - Q.Y[I]) - (Q.Y[J] - Q.Y[I]) * (Cx - Q.X[I]);
-                bInside = Cross * Sign >= -0.01;
-            }
-            if (bInside)
-                Visit(Px, Py);
+            const int32 J = (I + 1) % 4;
+            const double A = (Q.X[J] - Q.X[I]) * (Cy - Q.Y[I]) + (Q.Y[J] - Q.Y[I]) * Q.X[I];
+            const double B = Q.Y[J] - Q.Y[I];
+            // Sign * (A - B cx) >= -0.01
+            const double SB = Sign * B;
+            if (std::abs(SB) < 1e-12)
+                bEmpty = Sign * A < -0.01 - 1e-6;
+            else if (SB > 0)
+                Hi = std::min(Hi, (Sign * A + 0.01) / SB - 0.5 + 1);
+            else
+                Lo = std::max(Lo, (Sign * A + 0.01) / SB - 0.5 - 1);
         }
+        if (bEmpty || Lo > Hi)
+            continue;
+        const int32 SX0 = std::max(X0, int32(std::floor(Lo))), SX1 = std::min(X1, int32(std::ceil(Hi)));
+        uint8* Row = Taken.data() + size_t(Py) * size_t(Raster.Width);
+        for (int32 Px = SX0; Px <= SX1; ++Px)
+            if (!Row[Px] && Inside(Px + 0.5, Cy))
+            {
+                Row[Px] = 1;
+                Visit(Px, Py);
+            }
     }
 }
 
@@ -104,10 +131,10 @@ namespace ZorvDepthMap
 {
 namespace
 {
-void FillSide(FZorvDepthRaster& R, const FView& View, const FQuad& Q, bool bFixedU, double Fixed, uint8 FaceId, float Shade,
+void FillSide(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, const FQuad& Q, bool bFixedU, double Fixed, uint8 FaceId, float Shade,
               float ScaleDepthM, const FCellHeights& Hs)
 {
-    FillQuad(R, Q, [&](int32 Px, int32 Py) {
+    FillQuad(R, Taken, Q, [&](int32 Px, int32 Py) {
         // Solve the projection at the pixel centre on the face's plane.
         const double Qx = (Px + 0.5 - View.OffX) / View.S;
         const double Qy = (Py + 0.5 - View.OffY) / View.S;
@@ -126,24 +153,24 @@ void FillSide(FZorvDepthRaster& R, const FView& View, const FQuad& Q, bool bFixe
 } // namespace
 
 /// The low-x side of a cell: the plane x = X c (u fixed), drawn on the right.
-static void FillSideFaceX(FZorvDepthRaster& R, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
+static void FillSideFaceX(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
 {
     const double U = -Cell.X * C, V0 = Cell.Y * C, V1 = (Cell.Y + 1) * C;
     const FQuad Q{{View.PX(U, V0), View.PX(U, V1), View.PX(U, V1), View.PX(U, V0)},
                   {View.PY(U, V0, Hs.TopH), View.PY(U, V1, Hs.TopH), View.PY(U, V1, Hs.BotH), View.PY(U, V0, Hs.BotH)}};
-    FillSide(R, View, Q, true, U, 1, 0.84f, ScaleDepthM, Hs);
+    FillSide(R, Taken, View, Q, true, U, 1, 0.84f, ScaleDepthM, Hs);
 }
 
 /// The high-y side of a cell: the plane y = (Y + 1) c (v fixed), drawn on the left.
-static void FillSideFaceY(FZorvDepthRaster& R, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
+static void FillSideFaceY(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
 {
     const double V = (Cell.Y + 1) * C, U0 = -(Cell.X + 1) * C, U1 = -Cell.X * C;
     const FQuad Q{{View.PX(U0, V), View.PX(U1, V), View.PX(U1, V), View.PX(U0, V)},
                   {View.PY(U0, V, Hs.TopH), View.PY(U1, V, Hs.TopH), View.PY(U1, V, Hs.BotH), View.PY(U0, V, Hs.BotH)}};
-    FillSide(R, View, Q, false, V, 2, 0.70f, ScaleDepthM, Hs);
+    FillSide(R, Taken, View, Q, false, V, 2, 0.70f, ScaleDepthM, Hs);
 }
 
-static void FillTopFace(FZorvDepthRaster& R, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
+static void FillTopFace(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
 {
     const double U0 = -(Cell.X + 1) * C, U1 = -Cell.X * C, V0 = Cell.Y * C, V1 = (Cell.Y + 1) * C;
     const double H = Hs.TopH;
@@ -152,7 +179,7 @@ static void FillTopFace(FZorvDepthRaster& R, const FView& View, double C, const 
     const FColor Shade = ZorvHUD::DepthShade(std::clamp(float(-Hs.BotH / ScaleDepthM), 0.f, 1.f));
     const FLinearColor Face = Bytes(Shade.R, Shade.G, Shade.B);
     const bool bHatch = Hs.BotH < Hs.BaseH - 0.02;
-    FillQuad(R, Q, [&](int32 Px, int32 Py) {
+    FillQuad(R, Taken, Q, [&](int32 Px, int32 Py) {
         const size_t I = R.Index(Px, Py);
         R.Colour[I] = bHatch ? HatchColor(Px, Py, Face, 1.f) : Face;
         R.HeightM[I] = float(H);
@@ -373,17 +400,21 @@ TSharedPtr<FRenderTexture> Render(const TArray<FZorvSurveyCell>& Cells, float Ce
     for (int32 I : Kept)
         if (Cells[I].TopCm >= Cells[I].SurfaceCm - 0.5f)
             Rim = std::max(Rim, double(Cells[I].SurfaceCm));
-    for (int32 I : Items)
+    // Painted front to back into pixels no nearer face has taken: the same picture as painting
+    // back to front with each face overwriting, with every pixel shaded once.
+    TArray<uint8> Taken(size_t(Width) * size_t(Height), 0);
+    for (auto It = Items.rbegin(); It != Items.rend(); ++It)
     {
+        const int32 I = *It;
         const FZorvSurveyCell& Cell = Cells[I];
         const bool bOpen = Cell.TopCm >= Cell.SurfaceCm - 0.5f;
         FCellHeights Hs;
         Hs.TopH = ((bOpen ? Rim : double(Cell.TopCm)) - ZeroCm) * 0.01;
         Hs.BotH = std::min(HOf(Cell.BottomCm), Hs.TopH - 0.05);
         Hs.BaseH = std::max(HOf(Cell.BaselineCm), Hs.BotH);
-        FillSideFaceX(R, View, C, Cell, Info.ScaleDepthM, Hs);
-        FillSideFaceY(R, View, C, Cell, Info.ScaleDepthM, Hs);
-        FillTopFace(R, View, C, Cell, Info.ScaleDepthM, Hs);
+        FillTopFace(R, Taken, View, C, Cell, Info.ScaleDepthM, Hs);
+        FillSideFaceY(R, Taken, View, C, Cell, Info.ScaleDepthM, Hs);
+        FillSideFaceX(R, Taken, View, C, Cell, Info.ScaleDepthM, Hs);
     }
 
     // Outlines: silhouettes, face changes and steps along a side.
