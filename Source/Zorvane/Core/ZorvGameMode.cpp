@@ -6,6 +6,7 @@
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Object/Class.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/GameSession.h"
 #include "Engine/World/GameplayStatics.h"
@@ -59,6 +60,11 @@ AZorvGameMode::AZorvGameMode()
     PlayerControllerClass = AZorvPlayerController::StaticClass();
     PlayerStateClass = AZorvPlayerState::StaticClass();
     GameStateClass = AZorvGameState::StaticClass();
+    // The in-game HUD lives in the interface layer above this one; it is found by name.
+    if (UClass* Hud = UClass::FindClass("AZorvHUD"))
+    {
+        HUDClass = Hud;
+    }
     bUseSeamlessTravel = false;
     PrimaryActorTick.bCanEverTick = true;
     StarterKit = {FName("Shovel"), FName("Bucket")};
@@ -267,6 +273,7 @@ void AZorvGameMode::StartPlay()
             Host && Host->IsLocalController() && Host->GetPlayerState())
         {
             GS->HostName = Host->GetPlayerState()->GetPlayerName();
+            GS->HostPlayerId = Host->GetPlayerState()->GetPlayerId();
         }
     }
     UE_LOG(LogZorvane, Log, "Site '%s' (slot %s)%s", Session.SiteName.c_str(), SlotName.Name().c_str(), bRestored ? " restored" : " started");

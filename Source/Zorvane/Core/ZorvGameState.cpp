@@ -124,6 +124,7 @@ void AZorvGameState::DeclareProperties(TPropertyBuilder<AZorvGameState>& P)
     ZPROP(P, LastTargetResult).Replicated();
     ZPROP(P, SiteName).Replicated();
     ZPROP(P, HostName).Replicated();
+    ZPROP(P, HostPlayerId).Replicated();
     ZPROP(P, bShiftReportOpen).Replicated();
     ZPROP(P, SiteGen).Replicated();
     // Editable defaults and the transient order list.

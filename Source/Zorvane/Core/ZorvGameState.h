@@ -86,6 +86,9 @@ public:
     float ShiftLengthSeconds = 1200.f;
     FString SiteName;
     FString HostName;
+    /// Player id of the host's player state; -1 until the site starts. Marks the host on
+    /// every machine (a name can be chosen by anyone, an id cannot).
+    int32 HostPlayerId = -1;
     FZorvSiteGen SiteGen;
     bool bRelaxed = false;
     int32 Blackouts = 0;

@@ -1,5 +1,6 @@
 #include "Zorvane/Core/ZorvTerrainTestGameMode.h"
 
+#include "Engine/Object/Class.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
@@ -11,6 +12,10 @@ AZorvTerrainTestGameMode::AZorvTerrainTestGameMode()
     PlayerControllerClass = AZorvPlayerController::StaticClass();
     PlayerStateClass = AZorvPlayerState::StaticClass();
     DefaultPawnClass = AZorvCharacter::StaticClass();
+    if (UClass* Hud = UClass::FindClass("AZorvHUD"))
+    {
+        HUDClass = Hud;
+    }
 }
 
 void AZorvTerrainTestGameMode::PostLogin(APlayerController* NewPlayer)
