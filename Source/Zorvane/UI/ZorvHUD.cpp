@@ -53,9 +53,31 @@ void AZorvHUD::NoteShopPurchase(int64 Cents)
 
 void AZorvHUD::NotifyHitBoxClick(FName BoxName)
 {
-    // The in-game panels of this HUD register no clickable widgets yet; pages that do (pause
-    // menu, terminal, journal) dispatch their own ids here once they exist.
-    (void)BoxName;
+    // Pages that register clickable widgets (the shift report; pause menu, terminal and journal
+    // once they exist) are offered the id in turn.
+    const UWorld* World = GetWorld();
+    AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    const AZorvPlayerController* Controller = ZorvHUD::GetZorvController(this);
+    if (GameState && GameState->bShiftReportOpen)
+    {
+        ShiftReportPanel.HandleClick(BoxName.ToString(), *GameState, Controller && Controller->IsLocalController() && Controller->HasAuthority(),
+                                     WorldSeconds());
+    }
+}
+
+void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController* Controller)
+{
+    const UWorld* World = GetWorld();
+    FZorvDailyReportView View;
+    View.Report = &GameState.LastShiftReport;
+    View.Lines = &GameState.ShiftSummary;
+    View.SiteName = GameState.SiteName;
+    View.ReportTime = GameState.ShiftSummaryAt;
+    View.WorldTime = WorldSeconds();
+    View.RealTime = World ? World->GetRealTimeSeconds() : 0.0;
+    View.bHost = Controller->IsLocalController() && Controller->HasAuthority();
+    View.Winner = GameState.LastShiftReport.EmployeeOfShift;
+    ShiftReportPanel.Draw(UIContext, View);
 }
 
 void AZorvHUD::DrawHUD()
@@ -106,6 +128,17 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
     }
     const bool bPage = Controller && (Controller->bPauseMenuOpen || Controller->OpenTerminalActor.IsValid() || Controller->bJournalOpen);
     const bool bWantsCursor = Controller && Controller->WantsMouseCursor();
+
+    // The shift report is a full-screen page in place of the ordinary panels.
+    if (GameState && Controller && GameState->bShiftReportOpen)
+    {
+        if (Pawn)
+        {
+            DrawAirOverlay(*Pawn);
+        }
+        DrawShiftReport(*GameState, Controller);
+        return;
+    }
 
     if (!bPage)
     {
