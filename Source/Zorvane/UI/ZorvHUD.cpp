@@ -13,6 +13,7 @@
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -77,7 +78,15 @@ void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController*
     View.RealTime = World ? World->GetRealTimeSeconds() : 0.0;
     View.bHost = Controller->IsLocalController() && Controller->HasAuthority();
     View.Winner = GameState.LastShiftReport.EmployeeOfShift;
-    ShiftReportPanel.Draw(UIContext, View);
+    if (ShiftReportPanel.Draw(UIContext, View))
+    {
+        // The LOGGED. stamp lands once per report, heard where this player stands.
+        if (UZorvFXSubsystem* FX = UZorvFXSubsystem::Get(this))
+        {
+            const APawn* Pawn = Controller->GetPawn();
+            FX->PlaySfx(EZorvSfx::Place, Pawn ? Pawn->GetActorLocation() : FVector::ZeroVector, 0.9f);
+        }
+    }
 }
 
 void AZorvHUD::DrawHUD()
