@@ -23,6 +23,7 @@
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/Player/ZorvWorkerSite.h"
 #include "Zorvane/Automation/ZorvCollectorBot.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
 
 #include <algorithm>
 
@@ -224,8 +225,10 @@ void AZorvCharacter::OnLook(const FInputActionValue& Value)
         return;
     }
     const FInputAxis2D Axis = Value.GetAxis2D();
-    AddControllerYawInput(Axis.X * MouseSensitivity);
-    AddControllerPitchInput(Axis.Y * MouseSensitivity);
+    const FZorvUserSettings& Settings = FZorvUserSettings::Get();
+    const float Sensitivity = MouseSensitivity * Settings.MouseSensitivity;
+    AddControllerYawInput(Axis.X * Sensitivity);
+    AddControllerPitchInput(Axis.Y * Sensitivity * (Settings.InvertY ? -1.f : 1.f));
     // The view stops short of straight up and straight down.
     if (AController* C = GetController())
     {

@@ -22,6 +22,8 @@
 #include <iterator>
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvSiteCommands.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 
@@ -469,6 +471,13 @@ bool AZorvPlayerController::IsUIClickHeld() const
 void AZorvPlayerController::PlayerTick(float DeltaTime)
 {
     APlayerController::PlayerTick(DeltaTime);
+    if (!bSettingsApplied)
+    {
+        bSettingsApplied = true;
+        FZorvUserSettings::Get().Apply(this);
+    }
+    // An applied video mode nobody kept goes back by itself.
+    FZorvVideoSettings::Get().Tick();
     if (UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(this))
     {
         const FInputDeviceState& Device = Input->GetDeviceState();
@@ -502,7 +511,10 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
             bMouseCaptured = bCapture;
             Viewport->SetRelativeMouseMode(bCapture);
         }
-        Viewport->FieldOfViewDeg = GetPawn<AZorvCharacter>()->CameraFieldOfViewDeg;
+        // The player's own field of view, whatever changed it last.
+        AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
+        Worker->CameraFieldOfViewDeg = FZorvUserSettings::Get().FieldOfView;
+        Viewport->FieldOfViewDeg = Worker->CameraFieldOfViewDeg;
     }
 }
 

@@ -119,6 +119,8 @@ public:
     /// Frame time the camera's smoothing uses, s.
     float LastViewDeltaSeconds = 1.f / 60.f;
     bool bMouseCaptured = false;
+    /// The player's preferences have been pushed into the game once (the first frame of play).
+    bool bSettingsApplied = false;
 
     /// Client: the request was sent (once, as soon as the level's terrain has its world).
     bool bTerrainSyncRequested = false;

@@ -1,6 +1,14 @@
 #pragma once
-// ZorvProfile: the player's own name as this machine knows it, and the cleaning every name gets
-// before it reaches a name tag, a crew board or another player's screen. Game thread only.
+// ZorvProfile: the player's own name as this machine knows it, the cleaning every name gets
+// before it reaches a name tag, a crew board or another player's screen, and the rest of the
+// player's identity outside any site, kept in the game user settings file: "Zorvane.Player"
+// holds "Name"; "Zorvane.Look" holds "Look", "Unlocked" (cosmetic unlock keys separated by ","),
+// "SeenFile" and "LastBadge".
+//
+// The character-editor self-test takes a snapshot of the profile before it edits it (Load) and
+// writes it back afterwards (Save), so that a test run leaves the player's file as it was. A run
+// that may not write the player's files (ZorvSettings::CanWriteUserConfig) writes nothing here.
+// Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
 
@@ -16,10 +24,37 @@ FString CleanName(const FString& Raw, bool bCapitalise);
 FString GetPlayerName();
 
 /// Whether the player has opened the employee file once (the front end's HR memo then stays
-/// down). Until the profile store is built these answer for a fresh profile that keeps its flags
-/// for the life of the process.
+/// down). Setting it writes and flushes at once.
 bool GetSeenFile();
 void SetSeenFile(bool bSeen);
 /// The badge number the player last wore on a site; 0 when none is on file.
 int32 GetLastBadge();
+
+inline constexpr const char* PlayerSection = "Zorvane.Player";
+inline constexpr const char* LookSection = "Zorvane.Look";
+
+/// The process-wide snapshot.
+struct FSnapshot
+{
+    bool bLoaded = false;
+    FString Look;
+    FString Unlocked;
+    FString Name;
+    bool bSeenFile = false;
+};
+const FSnapshot& GetSnapshot();
+
+/// Takes the snapshot, once: a second call keeps the first until Save.
+void Load();
+/// Writes the snapshot back and forgets it; nothing without a prior Load. A key whose snapshot
+/// is empty ("Name", "Look") is removed; "Unlocked" is written even when empty.
+void Save();
+
+/// True for an empty key, else when the key is one of the "Unlocked" entries (any letter case).
+bool IsUnlocked(FStringView Key);
+/// Empties "Unlocked".
+void ClearUnlocks();
+
+/// Forgets the snapshot (tests).
+void ResetForTests();
 } // namespace ZorvProfile

@@ -19,9 +19,12 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSiteThumbnail.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/UI/ZorvMoneyText.h"
+#include "Zorvane/UI/ZorvHUDListOrder.h"
 #include "Zorvane/UI/ZorvHUDText.h"
 #include "Zorvane/UI/ZorvPalette.h"
+#include "Zorvane/UI/ZorvSettingsForm.h"
 #include "Zorvane/UI/ZorvUIDrawState.h"
 #include "ZorvContent/Icons/ZorvIconTexture.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -54,8 +57,9 @@ void AZorvHUD::NoteShopPurchase(int64 Cents)
 
 void AZorvHUD::NotifyHitBoxClick(FName BoxName)
 {
-    // Pages that register clickable widgets (the shift report; pause menu, terminal and journal
-    // once they exist) are offered the id in turn.
+    // The settings form and the keep-settings slip answer their own ids, the shift report its
+    // own; the other pages (pause menu, terminal, journal) dispatch theirs here once they exist.
+    ZorvSettingsForm::HandleClick(BoxName.ToString(), this);
     const UWorld* World = GetWorld();
     AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
     const AZorvPlayerController* Controller = ZorvHUD::GetZorvController(this);
@@ -118,6 +122,22 @@ void AZorvHUD::DrawHUD()
         }
     }
     DrawPanels(Cast<AZorvCharacter>(GetOwningPawn()), World ? World->GetGameState<AZorvGameState>() : nullptr, ZorvHUD::GetZorvController(this));
+    // An applied video mode waits to be kept: only the slip over everything takes clicks and focus.
+    if (FZorvVideoSettings::Get().IsKeepPending())
+    {
+        UIContext.ModalPrefix = "VC_";
+        ZorvSettingsForm::DrawKeepSlip(
+            UIContext, 70, [this](const FString& Id, float X, float Y, float W, float H) { UIContext.AddHitBox(X, Y, W, H, Id); },
+            [this](const FString& Id, float X, float Y, float W, float H) { return UIContext.IsHovered(Id, X, Y, W, H); });
+        if (UIContext.bFocusVisible && !Str::StartsWith(UIContext.FocusedId, "VC_", ESearchCase::IgnoreCase))
+        {
+            UIContext.FocusedId = "VC_Keep";
+        }
+    }
+    else
+    {
+        UIContext.ModalPrefix.clear();
+    }
     UIContext.EndFrame();
 
     const double Ms = (FPlatformTime::Seconds() - Start) * 1000.0;
@@ -631,7 +651,7 @@ void AZorvHUD::DrawCrewBoard(const AZorvPlayerController* Controller, const AZor
             Rows.push_back(State.Get());
         }
     }
-    std::stable_sort(Rows.begin(), Rows.end(), [Host](const APlayerState* A, const APlayerState* B) { return ZorvHUD::CrewBoardOrder(A, B, Host); });
+    ZorvHUD::SortCrewBoard(Rows, Host);
     Ui.DrawText(Format("%d OF %d ON SITE", std::min(int32(Rows.size()), 4), 4), X + 22, Y + 66, 14, Times(Cream, 0.5f), Semi, 160, 0, 0);
     const APlayerState* Own = Controller ? Controller->GetPlayerState() : nullptr;
     for (int32 R = 0; R < 4; ++R)

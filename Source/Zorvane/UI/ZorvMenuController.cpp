@@ -18,6 +18,9 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteName.h"
 #include "Zorvane/UI/ZorvMenuHUD.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
+#include "Zorvane/UI/ZorvSettingsForm.h"
 #include "Zorvane/Player/ZorvProfile.h"
 #include "Zorvane/UI/ZorvUIContext.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
@@ -188,6 +191,7 @@ void AZorvMenuController::BeginPlay()
     }
     bShowMouseCursor = true;
     SetInputMode(FInputModeGameAndUI());
+    FZorvUserSettings::Get().Apply(this);
     // Wheel steps last a single input tick, so they arrive as actions rather than by polling.
     if (UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(this))
     {
@@ -501,6 +505,8 @@ void AZorvMenuController::TypeIntoField(const FKey& Key)
 
 void AZorvMenuController::TickMenu(float DeltaSeconds, float MouseX, float MouseY)
 {
+    // An applied video mode nobody kept goes back by itself.
+    FZorvVideoSettings::Get().Tick();
     const UWorld* World = GetWorld();
     // No attract site is built behind the menu yet: the title waits for 3 s of game time.
     if (TitleClock >= 0 || (World && World->GetTimeSeconds() > 3.0))
@@ -631,6 +637,11 @@ void AZorvMenuController::ShowToast(const FString& Text)
 
 void AZorvMenuController::Back()
 {
+    if (FZorvVideoSettings::Get().IsKeepPending())
+    {
+        FZorvVideoSettings::Get().Revert();
+        return;
+    }
     if (AnyTextFieldActive())
     {
         StopTyping();
@@ -798,6 +809,11 @@ void AZorvMenuController::HandleClick(const FString& Id)
     if (!Str::EqualsIgnoreCase(Id, "J_Field"))
     {
         bEditingAddress = false;
+    }
+    // The settings form's ids first: the site rows' "S_<slot>" ids are what it turns down.
+    if (ZorvSettingsForm::HandleClick(Id, this))
+    {
+        return;
     }
     auto Is = [&Id](const char* Fixed) { return Str::EqualsIgnoreCase(Id, Fixed); };
     FString Value;

@@ -100,6 +100,11 @@ public:
     /// Pages that other parts of the game fill (join, settings, employee file): their frame
     /// and the way back.
     void DrawClosedPage(FStringView Title, FStringView Line, float Alpha);
+    /// The SETTINGS page: the preferences form on a clipboard, a FILED stamp and BACK.
+    void DrawSettingsPage(float Alpha);
+    /// The keep-settings slip over everything while a video change waits, below the letterbox
+    /// bar; the focus shown moves onto the slip.
+    void DrawKeepSlip();
     void DrawToast(const AZorvMenuController& Menu);
     void DrawHrMemo(float Alpha);
     /// The page area in virtual units for the form pages.
@@ -114,9 +119,8 @@ public:
 protected:
     /// Draws the pages between BeginFrame and EndFrame; the menu's pages override it.
     virtual void DrawMenu();
-    /// Whether a video change waits for keep-or-revert (the video settings answer; until they
-    /// exist, no change ever waits).
-    virtual bool IsVideoKeepPending() const { return false; }
+    /// Whether a video change waits for keep-or-revert (the video settings answer).
+    virtual bool IsVideoKeepPending() const;
     /// Whether the main menu's "M_" ids take focus (on the title and main pages only; the
     /// front end's controller answers, and without one they always do).
     virtual bool MainMenuIdsTakeFocus() const;

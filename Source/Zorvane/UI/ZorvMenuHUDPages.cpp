@@ -161,7 +161,7 @@ void AZorvMenuHUD::DrawMenu()
         DrawClosedPage("JOIN A CREW", "Crews on this network and friends' sites show up here once co-op joining opens.", PageAlpha);
         break;
     case EZorvMenuPage::Settings:
-        DrawClosedPage("SETTINGS", "The settings form is still at the printer.", PageAlpha);
+        DrawSettingsPage(PageAlpha);
         break;
     case EZorvMenuPage::Locker:
         DrawClosedPage("EMPLOYEE FILE", "Your worker's file opens here once the locker is stocked.", PageAlpha);
@@ -175,6 +175,7 @@ void AZorvMenuHUD::DrawMenu()
         DrawHrMemo(PageAlpha);
     }
     DrawToast(*Menu);
+    DrawKeepSlip();
     UIContext.DrawFocusRing();
 }
 

@@ -13,8 +13,11 @@
 #include "Engine/Render/RenderTexture.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Settings/ZorvEngineUserSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/UI/ZorvPalette.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -489,3 +492,30 @@ TEST_F(ZorvHUDTest, EventPanelsFollowTheWorkersState)
     EXPECT_NE(Log.FindText("AIR LOW  \xE2\x80\x94  GET TO FRESH AIR"), nullptr);
 }
 } // namespace
+
+TEST_F(ZorvHUDTest, AnUnkeptVideoModeShowsTheSlipAndOnlyItsButtonsTakeClicks)
+{
+    FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
+    FZorvVideoSettings::ResetForTests();
+    FZorvVideoSettings& Video = FZorvVideoSettings::Get();
+    Video.bFirstLaunchChecked = true;
+    Video.CaptureCurrent();
+    Video.StepWindowMode(1);
+    Video.ApplyPending();
+    ASSERT_TRUE(Video.IsKeepPending());
+    Hud->UIContext.EndFrame();
+    Hud->DrawHUD();
+    const TArray<FString> Drawn = Texts();
+    EXPECT_NE(std::find(Drawn.begin(), Drawn.end(), "KEEP THESE SETTINGS?"), Drawn.end());
+    EXPECT_EQ(Hud->UIContext.ModalPrefix, "VC_");
+
+    Hud->NotifyHitBoxClick(FName("VC_Keep"));
+    EXPECT_FALSE(Video.IsKeepPending());
+    EXPECT_EQ(FZorvVideoSettings::GetWindowMode(), 0);
+    Hud->DrawHUD();
+    EXPECT_TRUE(Hud->UIContext.ModalPrefix.empty());
+    Hud->UIContext.BeginFrame(Hud, &Canvas);
+
+    FZorvVideoSettings::ResetForTests();
+    FZorvEngineUserSettings::ResetForTests();
+}

@@ -1,12 +1,17 @@
 #include "ZorvUITestSupport.h"
 
+#include "Engine/Core/ConfigCache.h"
+#include "Engine/Core/ScopedTempDir.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/UI/ZorvMenuController.h"
+#include "Zorvane/Settings/ZorvEngineUserSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/UI/ZorvMenuHUD.h"
+#include "Zorvane/UI/ZorvSettingsForm.h"
 #include "Zorvane/Player/ZorvProfile.h"
 
 namespace
@@ -539,6 +544,11 @@ TEST_F(ZorvMenuControllerTest, HrMemoRuleAndItsButtons)
     EXPECT_FALSE(AZorvMenuController::IsHrMemoArmed(false, "newsite"));
     EXPECT_FALSE(AZorvMenuController::IsHrMemoArmed(true, ""));
     OnMain();
+    // The flag lives in the player's settings file: a temporary one here.
+    const FScopedTempDir Dir;
+    FConfigCache Config(Dir.Get() + "/Config", Dir.Get() + "/Default");
+    FConfigCache* const PreviousConfig = GConfig;
+    GConfig = &Config;
     ZorvProfile::SetSeenFile(false);
     Menu->bShowHrMemo = true;
     Menu->HandleClick("FP_Later");
@@ -549,5 +559,40 @@ TEST_F(ZorvMenuControllerTest, HrMemoRuleAndItsButtons)
     Menu->HandleClick("FP_Open");
     EXPECT_FALSE(Menu->bShowHrMemo);
     EXPECT_EQ(Menu->Page, EZorvMenuPage::Locker);
-    ZorvProfile::SetSeenFile(false);
+    GConfig = PreviousConfig;
+}
+
+TEST_F(ZorvMenuControllerTest, TheSettingsPageShowsTheFormAndAnUnkeptModeHoldsTheClicks)
+{
+    FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
+    FZorvVideoSettings::ResetForTests();
+    FZorvVideoSettings::Get().bFirstLaunchChecked = true;
+    OnMain();
+    Menu->HandleClick("M_Settings");
+    ASSERT_EQ(Menu->Page, EZorvMenuPage::Settings);
+    DrawFrame();
+    EXPECT_TRUE(HasBox("ST_Video"));
+    EXPECT_TRUE(HasBox("S_Fov+"));
+    EXPECT_TRUE(HasBox("P_Back"));
+
+    Menu->HandleClick("ST_Video");
+    Menu->HandleClick("V_Mode+");
+    Menu->HandleClick("V_Apply");
+    ASSERT_TRUE(FZorvVideoSettings::Get().IsKeepPending());
+    Hud->GetHitBoxes().Clear();
+    DrawFrame();
+    EXPECT_TRUE(HasBox("VC_Keep"));
+    EXPECT_TRUE(HasBox("VC_Revert"));
+    EXPECT_FALSE(HasBox("P_Back"));
+    EXPECT_FALSE(HasBox("V_Mode+"));
+
+    // The back key puts the old mode back and leaves the page where it was.
+    Menu->Back();
+    EXPECT_FALSE(FZorvVideoSettings::Get().IsKeepPending());
+    EXPECT_EQ(FZorvVideoSettings::Get().RevertCount, 1);
+    EXPECT_EQ(Menu->Page, EZorvMenuPage::Settings);
+
+    ZorvSettingsForm::ActiveTab = 0;
+    FZorvVideoSettings::ResetForTests();
+    FZorvEngineUserSettings::ResetForTests();
 }

@@ -1,0 +1,37 @@
+#pragma once
+// ZorvSettings: the helpers shared by the user and video settings: whether this run may write
+// the player's files, the render scale a desktop starts with, the captions of window modes and
+// HUD widths, and the order of a resolution list.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/IntPoint.h"
+
+namespace ZorvSettings
+{
+/// The section of the game user settings file that holds the player's preferences.
+inline constexpr const char* Section = "/Script/Zorvane.Settings";
+
+/// Writing is allowed unless CommandLine holds "ZorvAutoTest=" and not "-saveddirsuffix="
+/// (anywhere, in any letter case): a self-test never touches the player's own files.
+bool CanWriteUserConfigLine(FStringView CommandLine);
+/// CanWriteUserConfigLine of the process command line, worked out once and remembered.
+bool CanWriteUserConfig();
+/// Forgets the remembered answer (tests that change the command line).
+void ResetWriteGuardForTests();
+
+/// 100 up to 8,460,288 pixels; above, floor(20 * sqrt(8,294,400 / pixels)) * 5 within 50..100,
+/// so that about as many pixels are drawn as at 3840 x 2160.
+int32 DefaultRenderScale(const FIntPoint& Resolution);
+/// The desktop resolution the engine reports; 1920 x 1080 when it cannot tell.
+FIntPoint GetDesktopResolution();
+
+/// "FULLSCREEN" for 0, "WINDOWED" for 2, "BORDERLESS" otherwise.
+FString WindowModeText(int32 Mode);
+/// "FULL" for 0, "21:9" for 1, "16:9" otherwise.
+FString HudWidthText(int32 Value);
+/// "%d x %d".
+FString SizeText(const FIntPoint& Size);
+
+/// Sorts by width, then height, both ascending, and drops exact duplicates.
+void SortResolutions(TArray<FIntPoint>& Resolutions);
+} // namespace ZorvSettings

@@ -1,0 +1,61 @@
+#include "Zorvane/Settings/ZorvSettingsTestSupport.h"
+
+using ZorvSettingsTest::FSettingsFixture;
+
+class ZorvProfileTest : public FSettingsFixture
+{
+protected:
+    FString Read(const char* Section, const char* Key)
+    {
+        FString Value;
+        Config.GetString(Section, Key, Value, GGameUserSettingsIni);
+        return Value;
+    }
+};
+
+TEST_F(ZorvProfileTest, ATestsEditsArePutBackFromTheSnapshot)
+{
+    Config.SetString(ZorvProfile::LookSection, "Look", "Hat=2", GGameUserSettingsIni);
+    Config.SetString(ZorvProfile::LookSection, "Unlocked", "", GGameUserSettingsIni);
+    ZorvProfile::Load();
+
+    // What the character editor does in between.
+    Config.SetString(ZorvProfile::PlayerSection, "Name", "Tester", GGameUserSettingsIni);
+    Config.SetString(ZorvProfile::LookSection, "Look", "Hat=5", GGameUserSettingsIni);
+    Config.SetString(ZorvProfile::LookSection, "Unlocked", "hat_miner,boots_red", GGameUserSettingsIni);
+    ZorvProfile::SetSeenFile(true);
+    ZorvProfile::Load(); // a second load keeps the first snapshot
+
+    ZorvProfile::Save();
+    EXPECT_FALSE(HasKey(ZorvProfile::PlayerSection, "Name"));
+    EXPECT_EQ(Read(ZorvProfile::LookSection, "Look"), "Hat=2");
+    EXPECT_TRUE(HasKey(ZorvProfile::LookSection, "Unlocked"));
+    EXPECT_EQ(Read(ZorvProfile::LookSection, "Unlocked"), "");
+    EXPECT_FALSE(ZorvProfile::GetSeenFile());
+    EXPECT_FALSE(ZorvProfile::GetSnapshot().bLoaded);
+}
+
+TEST_F(ZorvProfileTest, SaveWithoutALoadWritesNothing)
+{
+    ZorvProfile::Save();
+    EXPECT_FALSE(HasKey(ZorvProfile::LookSection, "Unlocked"));
+    EXPECT_FALSE(HasKey(ZorvProfile::LookSection, "SeenFile"));
+}
+
+TEST_F(ZorvProfileTest, UnlocksCompareWithoutLetterCase)
+{
+    Config.SetString(ZorvProfile::LookSection, "Unlocked", "hat_miner,,Boots_Red", GGameUserSettingsIni);
+    EXPECT_TRUE(ZorvProfile::IsUnlocked(""));
+    EXPECT_TRUE(ZorvProfile::IsUnlocked("HAT_MINER"));
+    EXPECT_TRUE(ZorvProfile::IsUnlocked("boots_red"));
+    EXPECT_FALSE(ZorvProfile::IsUnlocked("hat"));
+    ZorvProfile::ClearUnlocks();
+    EXPECT_FALSE(ZorvProfile::IsUnlocked("hat_miner"));
+}
+
+TEST_F(ZorvProfileTest, ASelfTestWithoutItsOwnFolderWritesNoProfile)
+{
+    SetLine("-ZorvAutoTest=charedit");
+    ZorvProfile::SetSeenFile(true);
+    EXPECT_FALSE(HasKey(ZorvProfile::LookSection, "SeenFile"));
+}

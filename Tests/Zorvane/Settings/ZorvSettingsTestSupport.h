@@ -1,0 +1,93 @@
+#pragma once
+// Shared set-up for the settings tests: a configuration in a temporary folder standing in for
+// the player's files, a screen of a chosen desktop size standing in for the engine's video
+// settings, an empty command line and fresh settings records; all put back afterwards.
+
+#include "Engine/Core/CommandLine.h"
+#include "Engine/Core/ConfigCache.h"
+#include "Engine/Core/ScopedTempDir.h"
+#include "Zorvane/Settings/ZorvEngineUserSettings.h"
+#include "Zorvane/Player/ZorvProfile.h"
+#include "Zorvane/Settings/ZorvSettings.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace ZorvSettingsTest
+{
+/// A screen with a fixed desktop that counts what was shown on it.
+class FFakeScreen : public FZorvEngineUserSettings
+{
+public:
+    FIntPoint Desktop{1920, 1080};
+    int32 ModePushes = 0;
+    FIntPoint LastPushed;
+
+    FIntPoint GetDesktopResolution() const override { return Desktop; }
+
+protected:
+    void PushVideoMode(int32, const FIntPoint& Size) override
+    {
+        ++ModePushes;
+        LastPushed = Size;
+    }
+    void PushVSync(bool) override {}
+};
+
+class FSettingsFixture : public ::testing::Test
+{
+protected:
+    FScopedTempDir Dir;
+    FConfigCache Config{Dir.Get() + "/Config", Dir.Get() + "/Default"};
+    FConfigCache* PreviousConfig = nullptr;
+    FString PreviousLine;
+    FFakeScreen* Screen = nullptr;
+
+    void SetUp() override
+    {
+        PreviousConfig = GConfig;
+        GConfig = &Config;
+        PreviousLine = FCommandLine::Get();
+        SetLine("");
+        UseScreen({1920, 1080});
+        FZorvUserSettings::ResetForTests();
+        FZorvVideoSettings::ResetForTests();
+        ZorvProfile::ResetForTests();
+    }
+    void TearDown() override
+    {
+        FZorvVideoSettings::ResetForTests();
+        FZorvUserSettings::ResetForTests();
+        ZorvProfile::ResetForTests();
+        FZorvEngineUserSettings::ResetForTests();
+        SetLine(PreviousLine);
+        GConfig = PreviousConfig;
+    }
+
+    void SetLine(FStringView Line)
+    {
+        FCommandLine::Set(Line);
+        ZorvSettings::ResetWriteGuardForTests();
+    }
+
+    /// Puts in a fresh screen with this desktop, running borderless at it.
+    FFakeScreen& UseScreen(const FIntPoint& Desktop)
+    {
+        auto Fake = std::make_unique<FFakeScreen>();
+        Fake->Desktop = Desktop;
+        Fake->SetScreenResolution(Desktop);
+        Fake->ConfirmVideoMode();
+        Screen = Fake.get();
+        FZorvEngineUserSettings::InstallForTests(std::move(Fake));
+        return *Screen;
+    }
+
+    void SetKey(const char* Key, const char* Value) { Config.SetString(ZorvSettings::Section, Key, Value, GGameUserSettingsIni); }
+    bool HasKey(const char* Section, const char* Key)
+    {
+        FString Value;
+        return Config.GetString(Section, Key, Value, GGameUserSettingsIni);
+    }
+};
+} // namespace ZorvSettingsTest

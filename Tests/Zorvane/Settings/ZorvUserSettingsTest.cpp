@@ -1,0 +1,193 @@
+#include "Zorvane/Settings/ZorvSettingsTestSupport.h"
+
+using ZorvSettingsTest::FSettingsFixture;
+
+class ZorvUserSettingsTest : public FSettingsFixture
+{
+};
+
+TEST_F(ZorvUserSettingsTest, AnEmptySectionGivesTheDefaultsAndTheDesktopsRenderScale)
+{
+    UseScreen({5120, 2880});
+    const FZorvUserSettings& S = FZorvUserSettings::Get();
+    EXPECT_TRUE(S.bLoaded);
+    EXPECT_FLOAT_EQ(S.MouseSensitivity, 1.0f);
+    EXPECT_FALSE(S.InvertY);
+    EXPECT_FLOAT_EQ(S.FieldOfView, 95.f);
+    EXPECT_EQ(S.Quality, 3);
+    EXPECT_EQ(S.GrassLevel, 2);
+    EXPECT_FLOAT_EQ(S.MasterVolume, 1.0f);
+    EXPECT_EQ(S.HudWidth, 1);
+    EXPECT_TRUE(S.PauseOnFocusLoss);
+    EXPECT_EQ(S.RenderScale, 75);
+}
+
+TEST_F(ZorvUserSettingsTest, DefaultRenderScaleKeepsAboutAsManyPixelsAsAt4K)
+{
+    struct FCase
+    {
+        FIntPoint Size;
+        int32 Scale;
+    };
+    const FCase Cases[] = {
+        {{1920, 1080}, 100}, {{3840, 2160}, 100}, {{3918, 2159}, 100}, // 8,459,962 px: within the 2 %
+        {{3919, 2159}, 95},                                            // 8,461,121 px: just above
+        {{5120, 2880}, 75},  {{7680, 4320}, 50},  {{15360, 8640}, 50}, {{0, 0}, 100},
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(ZorvSettings::DefaultRenderScale(C.Size), C.Scale) << C.Size.X << "x" << C.Size.Y;
+    }
+}
+
+TEST_F(ZorvUserSettingsTest, StoredValuesArePulledIntoRange)
+{
+    struct FCase
+    {
+        const char* Key;
+        const char* Stored;
+        float Loaded;
+    };
+    const FCase Cases[] = {
+        {"FieldOfView", "200", 115}, {"FieldOfView", "10", 75},    {"RenderScale", "73", 70},    {"RenderScale", "52", 50},
+        {"RenderScale", "140", 100}, {"Quality", "-4", 0},         {"Quality", "9", 3},          {"GrassLevel", "5", 2},
+        {"MouseSensitivity", "9", 2.5f}, {"MouseSensitivity", "0", 0.25f}, {"MasterVolume", "-1", 0}, {"HudWidth", "7", 2},
+    };
+    for (const FCase& C : Cases)
+    {
+        Config.RemoveSection(ZorvSettings::Section, GGameUserSettingsIni);
+        SetKey(C.Key, C.Stored);
+        FZorvUserSettings::ResetForTests();
+        const FZorvUserSettings& S = FZorvUserSettings::Get();
+        const float Values[] = {S.FieldOfView, float(S.RenderScale), float(S.Quality), float(S.GrassLevel), S.MouseSensitivity,
+                                S.MasterVolume, float(S.HudWidth)};
+        const FStringView Keys[] = {"FieldOfView", "RenderScale", "Quality", "GrassLevel", "MouseSensitivity", "MasterVolume", "HudWidth"};
+        for (int32 I = 0; I < 7; ++I)
+        {
+            if (Keys[I] == C.Key)
+            {
+                EXPECT_FLOAT_EQ(Values[I], C.Loaded) << C.Key << "=" << C.Stored;
+            }
+        }
+    }
+}
+
+TEST_F(ZorvUserSettingsTest, ADamagedValueFallsBackToItsDefault)
+{
+    SetKey("FieldOfView", "wide");
+    SetKey("InvertY", "perhaps");
+    SetKey("MasterVolume", "nan");
+    SetKey("Quality", "1");
+    const FZorvUserSettings& S = FZorvUserSettings::Get();
+    EXPECT_FLOAT_EQ(S.FieldOfView, 95.f);
+    EXPECT_FALSE(S.InvertY);
+    EXPECT_FLOAT_EQ(S.MasterVolume, 1.f);
+    EXPECT_EQ(S.Quality, 1);
+}
+
+TEST_F(ZorvUserSettingsTest, SaveIsRefusedInASelfTestWithoutItsOwnSavedFolder)
+{
+    struct FCase
+    {
+        const char* Line;
+        bool bWrites;
+    };
+    const FCase Cases[] = {
+        {"", true},
+        {"-ZorvAutoTest=video", false},
+        {"-zorvautotest=video -SavedDirSuffix=T1", true},
+        {"-saveddirsuffix=T1", true},
+    };
+    for (const FCase& C : Cases)
+    {
+        Config.RemoveSection(ZorvSettings::Section, GGameUserSettingsIni);
+        SetLine(C.Line);
+        FZorvUserSettings S;
+        S.FieldOfView = 105;
+        EXPECT_EQ(S.Save(), C.bWrites) << C.Line;
+        EXPECT_EQ(HasKey(ZorvSettings::Section, "FieldOfView"), C.bWrites) << C.Line;
+    }
+}
+
+TEST_F(ZorvUserSettingsTest, SavedValuesComeBackAfterARestart)
+{
+    FZorvUserSettings& S = FZorvUserSettings::Get();
+    S.MasterVolume = 0.4f;
+    S.FieldOfView = 110;
+    S.HudWidth = 0;
+    ASSERT_TRUE(S.Save());
+    Config.Unload(GGameUserSettingsIni);
+    FZorvUserSettings::ResetForTests();
+    const FZorvUserSettings& Again = FZorvUserSettings::Get();
+    EXPECT_FLOAT_EQ(Again.MasterVolume, 0.4f);
+    EXPECT_FLOAT_EQ(Again.FieldOfView, 110.f);
+    EXPECT_EQ(Again.HudWidth, 0);
+}
+
+TEST_F(ZorvUserSettingsTest, FirstLaunchGoesBorderlessAtTheDesktopAndWritesTheDefaultsOnce)
+{
+    FZorvEngineUserSettings* Engine = FZorvEngineUserSettings::Get();
+    Screen->Desktop = {2560, 1440};
+    Engine->SetFullscreenMode(2);
+    Engine->SetScreenResolution({1280, 720});
+    FZorvUserSettings::Get().Apply(nullptr);
+
+    FZorvVideoSettings& Video = FZorvVideoSettings::Get();
+    EXPECT_TRUE(Video.bFirstLaunch);
+    EXPECT_EQ(Engine->GetFullscreenMode(), 1);
+    EXPECT_EQ(Engine->GetScreenResolution(), FIntPoint(2560, 1440));
+    bool bConfigured = false;
+    EXPECT_TRUE(Config.GetBool(ZorvSettings::Section, "VideoConfigured", bConfigured, GGameUserSettingsIni) && bConfigured);
+    EXPECT_TRUE(HasKey(ZorvSettings::Section, "PauseOnFocusLoss"));
+    EXPECT_EQ(Screen->ModePushes, 1);
+
+    // A later run finds it configured: the mode the player kept is shown, nothing is rewritten.
+    Engine->SetFullscreenMode(2);
+    Engine->SetScreenResolution({1600, 900});
+    Config.SetFloat(ZorvSettings::Section, "FieldOfView", 80, GGameUserSettingsIni);
+    FZorvVideoSettings::ResetForTests();
+    FZorvUserSettings::Get().Apply(nullptr);
+    EXPECT_FALSE(FZorvVideoSettings::Get().bFirstLaunch);
+    EXPECT_EQ(Engine->GetFullscreenMode(), 2);
+    EXPECT_EQ(Screen->ModePushes, 2);
+    EXPECT_EQ(Screen->LastPushed, FIntPoint(1600, 900));
+    FString Fov;
+    Config.GetString(ZorvSettings::Section, "FieldOfView", Fov, GGameUserSettingsIni);
+    EXPECT_EQ(Fov, "80");
+}
+
+TEST_F(ZorvUserSettingsTest, ASelfTestSkipsTheFirstLaunchSetup)
+{
+    SetLine("-ZorvAutoTest=video");
+    FZorvUserSettings::Get().Apply(nullptr);
+    EXPECT_FALSE(FZorvVideoSettings::Get().bFirstLaunch);
+    EXPECT_FALSE(HasKey(ZorvSettings::Section, "VideoConfigured"));
+    EXPECT_EQ(Screen->ModePushes, 0);
+}
+
+TEST_F(ZorvUserSettingsTest, ApplySetsQualityAndRenderScaleOnTheEngine)
+{
+    FZorvUserSettings& S = FZorvUserSettings::Get();
+    S.Quality = 1;
+    S.RenderScale = 70;
+    S.Apply(nullptr);
+    EXPECT_EQ(FZorvEngineUserSettings::Get()->GetOverallScalabilityLevel(), 1);
+    EXPECT_FLOAT_EQ(FZorvEngineUserSettings::Get()->GetResolutionScale(), 70.f);
+
+    // A self-test leaves the render scale alone.
+    SetLine("-ZorvAutoTest=video");
+    S.RenderScale = 50;
+    S.Apply(nullptr);
+    EXPECT_FLOAT_EQ(FZorvEngineUserSettings::Get()->GetResolutionScale(), 70.f);
+}
+
+TEST_F(ZorvUserSettingsTest, Captions)
+{
+    EXPECT_EQ(ZorvSettings::WindowModeText(0), "FULLSCREEN");
+    EXPECT_EQ(ZorvSettings::WindowModeText(1), "BORDERLESS");
+    EXPECT_EQ(ZorvSettings::WindowModeText(2), "WINDOWED");
+    EXPECT_EQ(ZorvSettings::WindowModeText(7), "BORDERLESS");
+    EXPECT_EQ(ZorvSettings::HudWidthText(0), "FULL");
+    EXPECT_EQ(ZorvSettings::HudWidthText(1), "21:9");
+    EXPECT_EQ(ZorvSettings::HudWidthText(5), "16:9");
+}

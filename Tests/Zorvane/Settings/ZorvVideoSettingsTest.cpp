@@ -1,0 +1,165 @@
+#include "Zorvane/Settings/ZorvSettingsTestSupport.h"
+
+using ZorvSettingsTest::FSettingsFixture;
+
+class ZorvVideoSettingsTest : public FSettingsFixture
+{
+protected:
+    FZorvVideoSettings& Video()
+    {
+        FZorvVideoSettings& V = FZorvVideoSettings::Get();
+        V.bFirstLaunchChecked = true;
+        return V;
+    }
+};
+
+TEST_F(ZorvVideoSettingsTest, TheWindowModeCyclesBorderlessFullscreenWindowed)
+{
+    FZorvVideoSettings& V = Video();
+    V.CaptureCurrent();
+    ASSERT_EQ(V.WindowMode, 1);
+    const int32 Forward[] = {0, 2, 1};
+    for (int32 Expected : Forward)
+    {
+        V.StepWindowMode(1);
+        EXPECT_EQ(V.WindowMode, Expected);
+    }
+    V.StepWindowMode(-1);
+    EXPECT_EQ(V.WindowMode, 2);
+}
+
+TEST_F(ZorvVideoSettingsTest, WindowedOnA1440pDesktopPicksTheLargestSizeSmallerBothWays)
+{
+    UseScreen({2560, 1440});
+    FZorvVideoSettings& V = Video();
+    V.CaptureCurrent();
+    V.WindowMode = 0;
+    V.Resolution = {1366, 768};
+    V.StepWindowMode(1);
+    EXPECT_EQ(V.WindowMode, 2);
+    EXPECT_EQ(V.Resolution, FIntPoint(1920, 1080));
+
+    // Borderless always takes the desktop.
+    V.StepWindowMode(1);
+    EXPECT_EQ(V.Resolution, FIntPoint(2560, 1440));
+}
+
+TEST_F(ZorvVideoSettingsTest, ResolutionChoicesAreFilteredSortedAndSteppedFromTheNearest)
+{
+    UseScreen({2560, 1440});
+    const TArray<FIntPoint> Windowed = FZorvVideoSettings::ListResolutions(2);
+    const TArray<FIntPoint> Expected = {{1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1080}, {2560, 1440}};
+    EXPECT_EQ(Windowed, Expected);
+    EXPECT_EQ(FZorvVideoSettings::ListResolutions(1), TArray<FIntPoint>{FIntPoint(2560, 1440)});
+
+    FZorvVideoSettings& V = Video();
+    V.CaptureCurrent();
+    V.WindowMode = 2;
+    V.Resolution = {1700, 950}; // nearest is 1600 x 900
+    V.StepResolution(1);
+    EXPECT_EQ(V.Resolution, FIntPoint(1920, 1080));
+    V.Resolution = {1280, 720};
+    V.StepResolution(-1);
+    EXPECT_EQ(V.Resolution, FIntPoint(1280, 720));
+}
+
+TEST_F(ZorvVideoSettingsTest, TheFrameCapStepsThroughItsTableWithoutWrapping)
+{
+    struct FCase
+    {
+        float Current;
+        int32 Direction;
+        int32 Next;
+    };
+    const FCase Cases[] = {{240, 1, 0}, {0, 1, 0}, {30, -1, 30}, {75, -1, 240}, {60, 1, 90}, {0, -1, 240}, {144, -1, 120}};
+    for (const FCase& C : Cases)
+    {
+        FZorvEngineUserSettings::Get()->SetFrameRateLimit(C.Current);
+        FZorvVideoSettings::StepFrameCap(C.Direction);
+        EXPECT_EQ(FZorvVideoSettings::GetFrameCap(), C.Next) << C.Current << " " << C.Direction;
+    }
+}
+
+TEST_F(ZorvVideoSettingsTest, AnAppliedModeRevertsByItselfAfterFifteenSeconds)
+{
+    FZorvVideoSettings::SetTimeForTests(100.0);
+    FZorvVideoSettings& V = Video();
+    V.CaptureCurrent();
+    V.StepWindowMode(1); // fullscreen
+    ASSERT_TRUE(V.HasUnappliedChanges());
+    V.ApplyPending();
+    EXPECT_EQ(FZorvVideoSettings::GetWindowMode(), 0);
+    EXPECT_FLOAT_EQ(V.KeepSecondsLeft(), 15.f);
+
+    FZorvVideoSettings::SetTimeForTests(114.9);
+    V.Tick();
+    EXPECT_TRUE(V.IsKeepPending());
+    FZorvVideoSettings::SetTimeForTests(115.0);
+    V.Tick();
+    EXPECT_FALSE(V.IsKeepPending());
+    EXPECT_EQ(V.RevertCount, 1);
+    EXPECT_EQ(FZorvVideoSettings::GetWindowMode(), 1);
+    EXPECT_FLOAT_EQ(V.KeepSecondsLeft(), 0.f);
+}
+
+TEST_F(ZorvVideoSettingsTest, KeepWithinTheCountdownStaysAndIsSaved)
+{
+    FZorvVideoSettings::SetTimeForTests(10.0);
+    FZorvVideoSettings& V = Video();
+    V.CaptureCurrent();
+    V.StepWindowMode(-1); // windowed
+    V.ApplyPending();
+    FZorvVideoSettings::SetTimeForTests(20.0);
+    V.Keep();
+    EXPECT_FALSE(V.IsKeepPending());
+    EXPECT_EQ(V.RevertCount, 0);
+    FZorvVideoSettings::SetTimeForTests(40.0);
+    V.Tick();
+    EXPECT_EQ(FZorvVideoSettings::GetWindowMode(), 2);
+    int32 Stored = -1;
+    EXPECT_TRUE(Config.GetInt("Engine.Video", "WindowMode", Stored, GGameUserSettingsIni));
+    EXPECT_EQ(Stored, 2);
+}
+
+TEST_F(ZorvVideoSettingsTest, ApplyingWhatRunsStartsNoCountdownAndASecondApplyKeepsTheFirstTarget)
+{
+    FZorvVideoSettings& V = Video();
+    V.CaptureCurrent();
+    V.ApplyPending();
+    EXPECT_FALSE(V.IsKeepPending());
+
+    V.StepWindowMode(1); // fullscreen
+    V.ApplyPending();
+    V.StepWindowMode(1); // windowed
+    V.ApplyPending();
+    EXPECT_EQ(FZorvVideoSettings::GetWindowMode(), 2);
+    V.Revert();
+    EXPECT_EQ(FZorvVideoSettings::GetWindowMode(), 1);
+    EXPECT_EQ(V.RevertCount, 1);
+}
+
+TEST_F(ZorvVideoSettingsTest, AnUnconfirmedModeIsNotWhatTheEngineKeepsAtExit)
+{
+    FZorvVideoSettings& V = Video();
+    V.CaptureCurrent();
+    V.StepWindowMode(1);
+    V.ApplyPending();
+    FZorvVideoSettings::RevertUnconfirmedOnExit();
+    EXPECT_FALSE(V.IsKeepPending());
+    EXPECT_EQ(FZorvEngineUserSettings::Get()->GetFullscreenMode(), 1);
+}
+
+TEST_F(ZorvVideoSettingsTest, WithoutEngineVideoSettingsTheQueriesGiveTheirFallbacks)
+{
+    FZorvEngineUserSettings::InstallForTests(nullptr);
+    FZorvVideoSettings& V = Video();
+    EXPECT_EQ(FZorvVideoSettings::GetWindowMode(), 1);
+    EXPECT_EQ(FZorvVideoSettings::GetResolution(), FIntPoint(1920, 1080));
+    EXPECT_EQ(FZorvVideoSettings::GetFrameCap(), 0);
+    EXPECT_FALSE(FZorvVideoSettings::IsVSync());
+    EXPECT_EQ(ZorvSettings::GetDesktopResolution(), FIntPoint(1920, 1080));
+    V.StepWindowMode(1);
+    EXPECT_EQ(V.WindowMode, 0);
+    V.ApplyPending();
+    EXPECT_FALSE(V.IsKeepPending());
+}
