@@ -13,6 +13,7 @@
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -56,9 +57,40 @@ void AZorvHUD::NoteShopPurchase(int64 Cents)
 
 void AZorvHUD::NotifyHitBoxClick(FName BoxName)
 {
-    // The settings form and the keep-settings slip answer their own ids; the other pages (pause
-    // menu, terminal, journal) dispatch theirs here once they exist.
+    // The settings form and the keep-settings slip answer their own ids, the shift report its
+    // own; the other pages (pause menu, terminal, journal) dispatch theirs here once they exist.
     ZorvSettingsForm::HandleClick(BoxName.ToString(), this);
+    const UWorld* World = GetWorld();
+    AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    const AZorvPlayerController* Controller = ZorvHUD::GetZorvController(this);
+    if (GameState && GameState->bShiftReportOpen)
+    {
+        ShiftReportPanel.HandleClick(BoxName.ToString(), *GameState, Controller && Controller->IsLocalController() && Controller->HasAuthority(),
+                                     WorldSeconds());
+    }
+}
+
+void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController* Controller)
+{
+    const UWorld* World = GetWorld();
+    FZorvDailyReportView View;
+    View.Report = &GameState.LastShiftReport;
+    View.Lines = &GameState.ShiftSummary;
+    View.SiteName = GameState.SiteName;
+    View.ReportTime = GameState.ShiftSummaryAt;
+    View.WorldTime = WorldSeconds();
+    View.RealTime = World ? World->GetRealTimeSeconds() : 0.0;
+    View.bHost = Controller->IsLocalController() && Controller->HasAuthority();
+    View.Winner = GameState.LastShiftReport.EmployeeOfShift;
+    if (ShiftReportPanel.Draw(UIContext, View))
+    {
+        // The LOGGED. stamp lands once per report, heard where this player stands.
+        if (UZorvFXSubsystem* FX = UZorvFXSubsystem::Get(this))
+        {
+            const APawn* Pawn = Controller->GetPawn();
+            FX->PlaySfx(EZorvSfx::Place, Pawn ? Pawn->GetActorLocation() : FVector::ZeroVector, 0.9f);
+        }
+    }
 }
 
 void AZorvHUD::DrawHUD()
@@ -125,6 +157,17 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
     }
     const bool bPage = Controller && (Controller->bPauseMenuOpen || Controller->OpenTerminalActor.IsValid() || Controller->bJournalOpen);
     const bool bWantsCursor = Controller && Controller->WantsMouseCursor();
+
+    // The shift report is a full-screen page in place of the ordinary panels.
+    if (GameState && Controller && GameState->bShiftReportOpen)
+    {
+        if (Pawn)
+        {
+            DrawAirOverlay(*Pawn);
+        }
+        DrawShiftReport(*GameState, Controller);
+        return;
+    }
 
     if (!bPage)
     {

@@ -10,6 +10,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/HUD.h"
+#include "Zorvane/UI/ZorvDailyReport.h"
 #include "Zorvane/UI/ZorvHUDRules.h"
 #include "Zorvane/UI/ZorvUIContext.h"
 
@@ -55,6 +56,8 @@ public:
     void DrawHUD() override;
 
     FZorvUIContext UIContext;
+    /// The daily site report with its survey textures, drawn in place of the panels while open.
+    FZorvDailyReport ShiftReportPanel;
     float UIScale = 1.0f;
     /// A pointer position in virtual units; while x is 0 or more it replaces the mouse.
     double PointerOverrideX = -1, PointerOverrideY = -1;
@@ -91,6 +94,8 @@ public:
     /// Every panel of the frame in its order, between the frame's begin and end.
     void DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorvPlayerController* Controller);
     void DrawShadeBands();
+    /// The daily site report page; only the host's machine gets CLOCK IN.
+    void DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController* Controller);
     void DrawTopBar(const AZorvGameState& GameState, const AZorvCharacter* Pawn);
     void DrawPurchaseToast(float X, float Y);
     void DrawHotbar(AZorvCharacter& Pawn);

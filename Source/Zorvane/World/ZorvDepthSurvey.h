@@ -10,6 +10,7 @@
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/IntPoint.h"
+#include "Zorvane/World/ZorvSurveyCell.h"
 
 struct FZorvOp;
 class FZorvVoxelWorld;
@@ -54,6 +55,10 @@ public:
     /// Installs cells and baseline from a "ZVS1" blob of version 1 or 2. False (survey
     /// unchanged) for an empty, truncated or foreign blob.
     bool LoadBlob(const TArray<uint8>& Bytes);
+
+    /// The cells of a saved survey as the depth map draws them, with its cell size and zero
+    /// height (cm). False (no cells, 50 cm, zero 0) for a blob that does not load.
+    static bool BuildDrawModel(const TArray<uint8>& Bytes, TArray<FZorvSurveyCell>& OutCells, float& OutCellSizeCm, float& OutZeroCm);
 
 private:
     std::pair<int32, int32> CellOf(double X, double Y) const;
