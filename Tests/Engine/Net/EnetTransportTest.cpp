@@ -184,10 +184,11 @@ TEST(EnetTransport, APeerThatOutrunsTheGameIsDisconnected)
     FRawEnetClient Client;
     ASSERT_TRUE(Client.Connect(Port));
     // The game reads nothing while the peer sends more messages than the transport holds.
+    // Reliable, so that a loaded machine's throttle cannot drop enough of them to stay under.
     const size_t Sent = NetLimits::MaxQueuedEventsPerPeer + 500;
     for (size_t Index = 0; Index < Sent; ++Index)
     {
-        Client.Send(1, 16, 0x22, 0);
+        Client.Send(1, 16, 0x22, ENET_PACKET_FLAG_RELIABLE);
         if (Index % 64 == 0)
         {
             Client.Service();
@@ -196,7 +197,7 @@ TEST(EnetTransport, APeerThatOutrunsTheGameIsDisconnected)
     }
     size_t Received = 0;
     bool bDisconnected = false;
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!bDisconnected && std::chrono::steady_clock::now() < Deadline)
     {
         Client.Service();
