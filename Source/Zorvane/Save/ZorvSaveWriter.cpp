@@ -9,7 +9,11 @@
 #include "Engine/Core/Tasks/Pipe.h"
 #include "Zorvane/ZorvLog.h"
 
+#include <cerrno>
 #include <cstdlib>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace
 {
@@ -105,6 +109,33 @@ bool WriteNow(const FString& Path, const TArray<uint8>& Bytes)
     return ReplaceFile(Path, Bytes);
 }
 
+namespace
+{
+// A save killed part-way leaves its temporaries beside the slot (the size of a save each), and
+// nothing else would ever remove them: the next save of that slot clears them. The file
+// manager names its own ".<name>.<pid>.<n>.tmp"; one of another process that is still running
+// may be in use and is left alone.
+void RemoveStaleTemporaries(const FString& TempPath)
+{
+    FFileManager& Files = FFileManager::Get();
+    const FString Folder = FPaths::GetPath(TempPath);
+    const FString Name = FPaths::GetCleanFilename(TempPath);
+    Files.Delete(TempPath);
+    for (const FString& Stale : Files.FindFiles(Folder, "." + Name + ".*.tmp"))
+    {
+        const long Pid = std::strtol(Stale.c_str() + Name.size() + 2, nullptr, 10);
+        if (Pid > 0 && Pid != long(::getpid()) && (::kill(pid_t(Pid), 0) == 0 || errno == EPERM))
+        {
+            continue;
+        }
+        if (Files.Delete(FPaths::Combine(Folder, Stale)))
+        {
+            UE_LOG(LogZorvane, Log, "SaveWorld: removed %s, left by a save that never finished.", Str::StripControlChars(Stale).c_str());
+        }
+    }
+}
+} // namespace
+
 bool ReplaceFile(const FString& Path, const TArray<uint8>& Bytes)
 {
     // A refused slot name gives an empty path; a relative one would land wherever the process
@@ -118,6 +149,7 @@ bool ReplaceFile(const FString& Path, const TArray<uint8>& Bytes)
     const FString TempPath = Path + ".tmp";
     const FString BackupPath = Path + ".bak";
     Files.MakeDirectory(FPaths::GetPath(Path), true);
+    RemoveStaleTemporaries(TempPath);
     // The file manager writes atomically and flushes to the disk before its rename, so the
     // temporary file is complete on the disk before it can replace the save.
     if (!Files.SaveArrayToFile(Bytes, TempPath))

@@ -5,8 +5,14 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteSummary.h"
 
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/Paths.h"
+#include "Engine/Core/StringUtil.h"
+
 #include <atomic>
 #include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -94,4 +100,28 @@ TEST_F(FZorvSaveWriterTest, EmptyOrRelativePathsAreNeverWritten)
         EXPECT_FALSE(FFileManager::Get().FileExists(FString(Path) + ".tmp")) << Path;
     }
     EXPECT_EQ(Log.Matching("SaveWorld: refusing to write a save to").size(), 2u);
+}
+
+TEST_F(FZorvSaveWriterTest, TemporariesOfKilledSavesGoWithTheSlotsNextSave)
+{
+    FFileManager& Files = FFileManager::Get();
+    const FString Path = ZorvSaveSlot::SaveFilePath("Killed");
+    const FString Folder = FPaths::GetPath(Path);
+    Files.MakeDirectory(Folder, true);
+    // What saves killed at each step leave behind; a process id past the kernel's limit is dead.
+    const FString Dead = FPaths::Combine(Folder, ".Zorvane_Killed.sav.tmp.2147483600.3.tmp");
+    const FString Live = FPaths::Combine(Folder, Str::Printf(".Zorvane_Killed.sav.tmp.%d.0.tmp", int32(::getppid())));
+    const FString Other = FPaths::Combine(Folder, ".Zorvane_Other.sav.tmp.2147483600.1.tmp");
+    for (const FString& Temp : {Dead, Live, Other, Path + ".tmp"})
+    {
+        ASSERT_TRUE(Files.SaveArrayToFile(Bytes("half a save"), Temp));
+    }
+
+    ASSERT_TRUE(ZorvSaveWriter::WriteNow(Path, Bytes("whole save")));
+
+    EXPECT_EQ(ReadText(Path), "whole save");
+    EXPECT_FALSE(Files.FileExists(Dead));
+    EXPECT_FALSE(Files.FileExists(Path + ".tmp"));
+    EXPECT_TRUE(Files.FileExists(Live)) << "a temporary of a running process may still be written";
+    EXPECT_TRUE(Files.FileExists(Other)) << "another slot's files are that slot's business";
 }
