@@ -46,12 +46,7 @@ constexpr int64 RepeatsPerNote = 10000;
 
 FLogState& State()
 {
-    static FLogState* Instance = [] {
-        // Whole lines reach the console at once even when it is a file or a pipe, so a
-        // process that watches another's output sees each line as it is logged.
-        std::setvbuf(stdout, nullptr, _IOLBF, 0);
-        return new FLogState(); // never destroyed: logging may happen during static teardown
-    }();
+    static FLogState* Instance = new FLogState(); // never destroyed: logging may happen during static teardown
     return *Instance;
 }
 
@@ -195,11 +190,7 @@ void WriteText(const FLogCategory& Category, ELogVerbosity Verbosity, FStringVie
             if (S.File)
             {
                 std::fwrite(Prefixed.data(), 1, Prefixed.size(), S.File);
-                std::fputc('\n', S.File);
-                if (LineVerbosity <= ELogVerbosity::Warning)
-                {
-                    std::fflush(S.File);
-                }
+                std::fputc('\n', S.File); // line buffered: on disk with its newline
             }
             else if (S.bKeepBacklog && S.Backlog.size() < 10000)
             {

@@ -39,6 +39,32 @@ uint32 PackLook(const uint8 Look[4])
 
 int32 FloorToInt(double V) { return int32(std::floor(V)); }
 
+// The terrain a host-only console command may edit, or null (logged with the command's name)
+// when this machine has no authority over one.
+AZorvTerrainActor* FindHostTerrain(UWorld* World, const char* Command, const char* Refusal)
+{
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    if (!Terrain || !Terrain->HasAuthority() || World->GetNetMode() == NM_Client)
+    {
+        UE_LOG(LogZorvTerrain, Warning, "%s: no terrain this machine has authority over; %s.", Command, Refusal);
+        return nullptr;
+    }
+    return Terrain;
+}
+
+// The console commands' round dig: a strong subtract that any stratum gives way to.
+void DigRound(AZorvTerrainActor& Terrain, const FVector& Center, float RadiusCm)
+{
+    FZorvOp Op;
+    Op.Mode = EZorvOpMode::Subtract;
+    Op.Center = Center;
+    Op.Radius = RadiusCm;
+    Op.Strength = 254.0f;
+    Op.Power = 200.0f;
+    Op.Tier = 5;
+    Terrain.ApplyOpAuthority(Op);
+}
+
 // Host-side test driver: shovel-sized digs on a 10 x 10 grid of 3 m around the terrain's origin
 // (row by row, the grid repeating after 100), one every Interval seconds of game time, so a run
 // can watch edits travel to players who join meanwhile.
@@ -67,10 +93,9 @@ void ScheduleScriptedDigs(const TArray<FString>& Args, UWorld* World)
                MaxDigs);
         return;
     }
-    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
-    if (!Terrain || !Terrain->HasAuthority() || World->GetNetMode() == NM_Client)
+    AZorvTerrainActor* Terrain = FindHostTerrain(World, "ZorvTerrainDigs", "nothing scheduled");
+    if (!Terrain)
     {
-        UE_LOG(LogZorvTerrain, Warning, "ZorvTerrainDigs: no terrain this machine has authority over; nothing scheduled.");
         return;
     }
     struct FScript
@@ -94,14 +119,7 @@ void ScheduleScriptedDigs(const TArray<FString>& Args, UWorld* World)
             const double X = Origin.X + 300.0 * (Cell % 10 - 5);
             const double Y = Origin.Y + 300.0 * (Cell / 10 - 5);
             const double SurfaceZ = Origin.Z + 100.0 * Target->GetDepthBelowSurfaceM(FVector(X, Y, Origin.Z));
-            FZorvOp Op;
-            Op.Mode = EZorvOpMode::Subtract;
-            Op.Center = FVector(X, Y, SurfaceZ);
-            Op.Radius = 90.0f;
-            Op.Strength = 254.0f;
-            Op.Power = 200.0f;
-            Op.Tier = 5;
-            Target->ApplyOpAuthority(Op);
+            DigRound(*Target, FVector(X, Y, SurfaceZ), 90.0f);
             UE_LOG(LogZorvTerrain, Log, "ZorvTerrainDigs: dig %d of %d, seq %u, hash %08x.", Script->Done + 1, Count,
                    Target->LastSeq, Target->GetTerrainHash());
             if (++Script->Done >= Count)
@@ -134,23 +152,15 @@ void DigAt(const TArray<FString>& Args, UWorld* World)
         UE_LOG(LogZorvTerrain, Warning, "ZorvTerrainDigAt: expected X Y Depth Radius (cm, radius 10-1000); nothing dug.");
         return;
     }
-    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
-    if (!Terrain || !Terrain->HasAuthority() || World->GetNetMode() == NM_Client)
+    AZorvTerrainActor* Terrain = FindHostTerrain(World, "ZorvTerrainDigAt", "nothing dug");
+    if (!Terrain)
     {
-        UE_LOG(LogZorvTerrain, Warning, "ZorvTerrainDigAt: no terrain this machine has authority over; nothing dug.");
         return;
     }
     const FVector Origin = Terrain->GetActorLocation();
     const double X = Origin.X + V[0], Y = Origin.Y + V[1];
     const double SurfaceZ = Origin.Z + 100.0 * Terrain->GetDepthBelowSurfaceM(FVector(X, Y, Origin.Z));
-    FZorvOp Op;
-    Op.Mode = EZorvOpMode::Subtract;
-    Op.Center = FVector(X, Y, SurfaceZ - V[2]);
-    Op.Radius = float(V[3]);
-    Op.Strength = 254.0f;
-    Op.Power = 200.0f;
-    Op.Tier = 5;
-    Terrain->ApplyOpAuthority(Op);
+    DigRound(*Terrain, FVector(X, Y, SurfaceZ - V[2]), float(V[3]));
     UE_LOG(LogZorvTerrain, Log, "ZorvTerrainDigAt: dug %.0f cm round at (%.0f, %.0f, %.0f); ground there at z %.0f.", V[3], X, Y,
            SurfaceZ - V[2], SurfaceZ);
 }
