@@ -21,6 +21,9 @@ public:
     /// Withdraws the hosted site and clears the hosting state.
     void EndHostedSession();
 
+    /// The game's version as players see it ("0.1"); sessions only match the same version.
+    static FString GetGameVersion() { return "0.1"; }
+
     bool IsHosting() const { return bHosting; }
     const FString& GetAdvertisedName() const { return AdvertisedName; }
     int32 GetAdvertisedDay() const { return AdvertisedDay; }

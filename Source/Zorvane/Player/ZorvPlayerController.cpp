@@ -1,5 +1,7 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 
+#include "Zorvane/Player/ZorvScreenKeys.h"
+
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/GameplayStatics.h"
@@ -300,9 +302,21 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     }
     else
     {
-        return false;
+        // The screens drawn above the controller take the keys it has no use for.
+        IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
+        return Screens && Screens->HandleScreenKey(EKeys::FindKey(KeyName));
     }
     return true;
+}
+
+void AZorvPlayerController::PurchaseFromOpenTerminal(UZorvToolDef* Tool)
+{
+    AActor* Terminal = OpenTerminalActor.Get();
+    AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
+    if (Terminal && Worker && Tool)
+    {
+        Worker->ServerPurchase(Terminal, Tool);
+    }
 }
 
 void AZorvPlayerController::BeginPlay()
@@ -487,7 +501,24 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         {
             const FKey* Key;
             const char* Name;
-        } ScreenKeys[] = {{&EKeys::H, "H"}, {&EKeys::Tab, "Tab"}, {&EKeys::Escape, "Escape"}, {&EKeys::F5, "F5"}, {&EKeys::J, "J"}};
+        } ScreenKeys[] = {{&EKeys::H, "H"},
+                          {&EKeys::Tab, "Tab"},
+                          {&EKeys::Escape, "Escape"},
+                          {&EKeys::F5, "F5"},
+                          {&EKeys::J, "J"},
+                          {&EKeys::Up, "Up"},
+                          {&EKeys::Down, "Down"},
+                          {&EKeys::Left, "Left"},
+                          {&EKeys::Right, "Right"},
+                          {&EKeys::Enter, "Enter"},
+                          {&EKeys::SpaceBar, "SpaceBar"},
+                          {&EKeys::M, "M"},
+                          {&EKeys::Gamepad_DPad_Up, "Gamepad_DPad_Up"},
+                          {&EKeys::Gamepad_DPad_Down, "Gamepad_DPad_Down"},
+                          {&EKeys::Gamepad_DPad_Left, "Gamepad_DPad_Left"},
+                          {&EKeys::Gamepad_DPad_Right, "Gamepad_DPad_Right"},
+                          {&EKeys::Gamepad_FaceButton_Bottom, "Gamepad_FaceButton_Bottom"},
+                          {&EKeys::Gamepad_FaceButton_Top, "Gamepad_FaceButton_Top"}};
         uint32 Down = 0;
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {

@@ -11,6 +11,7 @@
 #include "Engine/World/PlayerController.h"
 
 class AZorvCollectorBot;
+class UZorvToolDef;
 class UZorvTerrainSyncComponent;
 
 class AZorvPlayerController : public APlayerController
@@ -101,6 +102,9 @@ public:
     bool bLeftMouseDown = false;
 
     void OpenTerminal(AActor* Terminal);
+    /// Asks the host to sell Tool at the open terminal (the pawn's ServerPurchase); nothing
+    /// without an open terminal, a worker pawn or a tool.
+    void PurchaseFromOpenTerminal(UZorvToolDef* Tool);
     void OpenBotPanel(AZorvCollectorBot* Bot);
     /// True while a left-button click that began over a shown cursor is still held.
     bool IsUIClickHeld() const;
