@@ -101,6 +101,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"menu"}, nullptr},
         {{"lanjoin"}, nullptr},
         {{"saves"}, &ZorvScenarios::Saves},
+        {{"hudpages"}, &ZorvScenarios::HudPages},
         {{"supplies"}, nullptr},
         {{"sun"}, nullptr},
         {{"excavator"}, nullptr},

@@ -67,7 +67,7 @@ void AZorvCatalogPreview::PlacePreviewLight(UPointLightComponent& Light, const F
     const double N = Direction.Size();
     Light.SetRelativeLocation(N > 0 ? Direction * (double(L) / N) : FVector(0, 0, 0));
     Light.SetAttenuationRadius(4 * L);
-    Light.SetIntensity(K * (L / 100) * (L / 100));
+    Light.SetIntensity(LightUnitScale * K * (L / 100) * (L / 100));
 }
 
 bool AZorvCatalogPreview::ShowTool(const UZorvToolDef* Tool)

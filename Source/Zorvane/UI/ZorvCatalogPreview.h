@@ -25,6 +25,9 @@ public:
     static constexpr double StageZ = -250000.0;
     /// Degrees a second the item turns.
     static constexpr float SpinDegreesPerSecond = 28.0f;
+    /// The stage's lamp strengths k (L / 100)^2 are photographer's figures; our point lights
+    /// scale the light's colour directly, so they are brought down to an even exposure.
+    static constexpr float LightUnitScale = 0.045f;
 
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
