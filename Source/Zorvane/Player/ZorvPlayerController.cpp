@@ -290,7 +290,13 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     }
     else if (KeyName == "Escape")
     {
-        HandleEscape();
+        // The end-of-shift report's survey sheet closes on Escape before anything else does.
+        const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+        IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
+        if (!(Site && Site->IsShiftReportShowing() && Screens && Screens->HandleScreenKey(EKeys::Escape)))
+        {
+            HandleEscape();
+        }
     }
     else if (KeyName == "F5")
     {

@@ -101,7 +101,6 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"menu"}, nullptr},
         {{"lanjoin"}, nullptr},
         {{"saves"}, &ZorvScenarios::Saves},
-        {{"hudpages"}, &ZorvScenarios::HudPages},
         {{"supplies"}, nullptr},
         {{"sun"}, nullptr},
         {{"excavator"}, nullptr},

@@ -4,7 +4,6 @@
 //   "saves"      the site list: three test slots saved, listed newest first, read back and deleted
 //   "showcase"   a screenshot tour of the camp and a dug adit, chamber, pump room and river
 //   "deep"       the authored underground places, open air at each camera, and the lowdown visit
-//   "hudpages"   the in-game pages: radio captions, tutorial, journal, handbook, pause, catalog
 //   "loadcheck"  the check run after "core": dug ground, placed work light and money came back
 // Game thread only.
 
@@ -16,5 +15,4 @@ void Saves(FZorvScenarioContext& Context);
 void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
-void HudPages(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios

@@ -287,3 +287,30 @@ TEST_F(ZorvCatalogPageTest, TheSelectionAndTheBuyIdStayOnTheirToolAfterAReSort)
     EXPECT_EQ(Hud->CatalogCategory, 0);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ZorvCatalogTest, TheControllersSpareKeysReachTheTerminalAndThePauseMenu)
+{
+    Site.World->BeginPlay();
+    Tool("Shovel", 900);
+    Tool("Pickaxe", 1500);
+    AZorvPlayerController* PC = Site.World->SpawnActor<AZorvPlayerController>();
+    ASSERT_NE(PC, nullptr);
+    PC->SetIsLocalPlayerController(true);
+    PC->ClientSetHUD(AZorvHUD::StaticClass());
+    AZorvHUD* Hud = PC->GetHUD<AZorvHUD>();
+    ASSERT_NE(Hud, nullptr);
+    Hud->BuildCatalogList(Site.Registry, Site.GS);
+    EXPECT_FALSE(PC->HandleScreenKey("Right")); // no screen open: the key is not used
+    PC->OpenTerminalActor = Site.World->SpawnActor<AActor>();
+    EXPECT_TRUE(PC->HandleScreenKey("Right"));
+    EXPECT_EQ(Hud->CatalogSelection, 1);
+    EXPECT_TRUE(PC->HandleScreenKey("Right"));
+    EXPECT_EQ(Hud->CatalogSelection, 0);
+    PC->OpenTerminalActor = nullptr;
+    PC->bPauseMenuOpen = true;
+    EXPECT_TRUE(PC->HandleScreenKey("Down"));   // a focus move always counts as used
+    EXPECT_FALSE(PC->HandleScreenKey("Enter")); // nothing focused yet
+}
+} // namespace
