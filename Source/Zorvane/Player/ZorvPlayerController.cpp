@@ -163,7 +163,20 @@ void AZorvPlayerController::ServerCheat_Implementation(const FString& Cmd, const
         }
         Worker->ExtendFallGrace(8.f);
         Worker->SetActorLocation(Where, false, nullptr, ETeleportType::TeleportPhysics);
+        if (Site)
+        {
+            Site->NoteWorkerDepth(Worker);
+        }
         Worker->Air = Worker->AirMax;
+    }
+    else if (Str::EqualsIgnoreCase(Cmd, "depth"))
+    {
+        const TOptional<double> Metres = Str::ToDouble(Arg);
+        if (!Worker || !Site || !Metres || !std::isfinite(*Metres))
+        {
+            return;
+        }
+        Site->SinkShaftToDepth(float(*Metres), Worker);
     }
 }
 
@@ -223,8 +236,21 @@ void AZorvPlayerController::SetPauseMenuOpen(bool bOpen)
     SetInputMode(FInputModeGameOnly());
 }
 
+void AZorvPlayerController::CloseShiftReport()
+{
+    if (!HasAuthority() || !IsLocalController())
+    {
+        return;
+    }
+    if (IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld()); Site && Site->IsShiftReportShowing())
+    {
+        Site->ConfirmShiftReport();
+    }
+}
+
 void AZorvPlayerController::RestoreGameInput()
 {
+    CloseShiftReport();
     bShowMouseCursor = false;
     BotPanelBot = nullptr;
     OpenTerminalActor = nullptr;
@@ -267,6 +293,12 @@ void AZorvPlayerController::HandleWindowFocus(bool bFocused)
     UE_LOG(LogZorvane, Log, "Focus lost: %s", bPausedBySelf ? "paused (solo)" : "could not pause");
 }
 
+bool AZorvPlayerController::ReportShowing() const
+{
+    const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+    return Site && Site->IsShiftReportShowing();
+}
+
 bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
 {
     if (IsPaused())
@@ -291,9 +323,8 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     else if (KeyName == "Escape")
     {
         // The end-of-shift report's survey sheet closes on Escape before anything else does.
-        const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
         IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
-        if (!(Site && Site->IsShiftReportShowing() && Screens && Screens->HandleScreenKey(EKeys::Escape)))
+        if (!(ReportShowing() && Screens && Screens->HandleScreenKey(EKeys::Escape)))
         {
             HandleEscape();
         }
@@ -306,6 +337,15 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     {
         JournalPage = bJournalOpen ? JournalPage + 1 : 0;
         bJournalOpen = true;
+    }
+    else if (KeyName == "Enter" && ReportShowing())
+    {
+        // An open survey sheet takes Enter first; otherwise the host's Enter clocks in.
+        IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
+        if (!(Screens && Screens->HandleScreenKey(EKeys::Enter)))
+        {
+            CloseShiftReport();
+        }
     }
     else
     {
