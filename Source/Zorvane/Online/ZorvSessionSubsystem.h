@@ -24,6 +24,12 @@ public:
     /// The game's version as players see it ("0.1"); sessions only match the same version.
     static FString GetGameVersion() { return "0.1"; }
 
+    /// Whether the site runs through a Steam session that can invite friends; this build opens
+    /// none, so the invite button and hint stay hidden.
+    bool HasSteamSession() const { return false; }
+    /// Opens Steam's invite window for the session; nothing without one.
+    void ShowSteamInvite() {}
+
     bool IsHosting() const { return bHosting; }
     const FString& GetAdvertisedName() const { return AdvertisedName; }
     int32 GetAdvertisedDay() const { return AdvertisedDay; }

@@ -228,6 +228,7 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
                 DrawPauseMenu(*Controller, GameState);
             }
         }
+        DrawInviteHint(*Controller);
     }
     DrawSyncingLine(World ? World->GetRealTimeSeconds() : 0.0);
     if (Controller && Controller->bPauseMenuOpen)

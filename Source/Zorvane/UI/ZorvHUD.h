@@ -161,6 +161,8 @@ public:
     /// This player's newest messages as bubbles upwards from Bottom, at most MaxCount.
     void DrawMessageFeed(const AZorvCharacter& Pawn, float Bottom, int32 MaxCount);
     void DrawSiteSavedToast(const AZorvPlayerController& Controller);
+    /// The pause menu's INVITE STEAM FRIENDS button, or the crew board's hint; only with Steam.
+    void DrawInviteHint(const AZorvPlayerController& Controller);
     /// The numbered incident's report card, seven seconds after it arrived.
     void DrawIncidentCard(const AZorvGameState& GameState);
     /// Markers of the pawn's scan hits; nothing until the scanner reports hits.

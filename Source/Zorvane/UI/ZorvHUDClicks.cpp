@@ -9,6 +9,7 @@
 #include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/UI/ZorvSettingsForm.h"
@@ -56,7 +57,11 @@ void AZorvHUD::NotifyHitBoxClick(FName BoxName)
     AZorvPlayerController* Controller = ZorvHUD::GetZorvController(this);
     if (Is(Id, "P_SteamInvite"))
     {
-        return; // invites need a Steam session, which this build does not open
+        if (UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this))
+        {
+            Sessions->ShowSteamInvite();
+        }
+        return;
     }
     // The report and its survey card answer their own ids; CLOCK IN only for the host.
     if (GameState && GameState->bShiftReportOpen &&

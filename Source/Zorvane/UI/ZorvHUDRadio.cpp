@@ -9,6 +9,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvActDef.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvScanHit.h"
@@ -273,6 +274,28 @@ void AZorvHUD::DrawSiteSavedToast(const AZorvPlayerController& Controller)
     const FString Text = Controller.SavedSiteName.empty() ? FString("SITE SAVED")
                                                           : "SITE SAVED  \xC2\xB7  " + Str::ToUpper(Str::StripControlChars(Controller.SavedSiteName));
     UIContext.DrawTag(Text, UIContext.ContentWidth() / 2, 142, 18, Cream, 1, A, Semi, Green);
+}
+
+void AZorvHUD::DrawInviteHint(const AZorvPlayerController& Controller)
+{
+    const UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this);
+    if (!Sessions || !Sessions->HasSteamSession())
+    {
+        return;
+    }
+    FPaperScope Paper(true);
+    FZorvUIContext& Ui = UIContext;
+    if (Controller.bPauseMenuOpen && !Controller.bPauseSettingsOpen)
+    {
+        const float X = std::max(Ui.ContentWidth() - 670, 760.0f);
+        Ui.DrawButton("INVITE STEAM FRIENDS", "P_SteamInvite", X, 680, 540, 54, true, true, 24);
+        Ui.DrawText("Steam's invite window. Friends can also \"Join Game\" on you in Steam.", X + 270, 742, 16, Times(Cream, 0.7f), Barlow, 0, 1,
+                    0.8f);
+    }
+    else if (Controller.bCrewBoardOpen && !Controller.bPauseMenuOpen)
+    {
+        Ui.DrawTag("INVITE STEAM FRIENDS: ESC > INVITE STEAM FRIENDS", Ui.ContentWidth() / 2, 644, 17, Cream, 1, 1, Semi, Amber);
+    }
 }
 
 void AZorvHUD::DrawIncidentCard(const AZorvGameState& GameState)
