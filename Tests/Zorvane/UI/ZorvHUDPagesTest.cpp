@@ -314,3 +314,75 @@ TEST_F(ZorvCatalogTest, TheControllersSpareKeysReachTheTerminalAndThePauseMenu)
     EXPECT_FALSE(PC->HandleScreenKey("Enter")); // nothing focused yet
 }
 } // namespace
+
+namespace
+{
+class ZorvHUDPageDrawTest : public ZorvCatalogTest
+{
+protected:
+    void SetUp() override
+    {
+        FZorvUIDrawState::Get() = FZorvUIDrawState();
+        Site.World->BeginPlay();
+        PC = Site.World->SpawnActor<AZorvPlayerController>();
+        PC->SetIsLocalPlayerController(true);
+        PC->ClientSetHUD(AZorvHUD::StaticClass());
+        Hud = PC->GetHUD<AZorvHUD>();
+        ASSERT_NE(Hud, nullptr);
+        Hud->Canvas = &Canvas;
+        Hud->UIContext.BeginFrame(Hud, &Canvas);
+    }
+    void TearDown() override
+    {
+        Hud->UIContext.EndFrame();
+        Hud->Canvas = nullptr;
+        FZorvUIDrawState::Get() = FZorvUIDrawState();
+    }
+    UCanvas Canvas{1920, 1080};
+    AZorvPlayerController* PC = nullptr;
+    AZorvHUD* Hud = nullptr;
+    FZorvDrawLog Log;
+    FZorvDrawLog::FScope Scope{Log};
+};
+
+TEST_F(ZorvHUDPageDrawTest, WithoutOrdersTheJournalHasThreePagesAndTheFourthCloses)
+{
+    PC->bJournalOpen = true;
+    PC->JournalPage = 0;
+    Hud->DrawJournal(*PC, *Site.GS);
+    EXPECT_NE(Log.FindText("No work orders right now."), nullptr);
+    EXPECT_NE(Log.FindText("PAGE 1 / 3"), nullptr);
+    Log.Records.clear();
+    PC->JournalPage = 2;
+    Hud->DrawJournal(*PC, *Site.GS);
+    EXPECT_NE(Log.FindText("PAGE 3 / 3"), nullptr);
+    EXPECT_NE(Log.FindText("INCIDENTS"), nullptr);
+    Log.Records.clear();
+    PC->JournalPage = 3;
+    Hud->DrawJournal(*PC, *Site.GS);
+    EXPECT_FALSE(PC->bJournalOpen);
+    EXPECT_EQ(PC->JournalPage, 0);
+    EXPECT_TRUE(Log.TextRecords().empty());
+}
+
+TEST_F(ZorvHUDPageDrawTest, TheCaptionRecordsItsBoxAndTheWholeMessage)
+{
+    for (int32 I = 0; I < 5; ++I)
+    {
+        Site.World->Tick(LEVELTICK_All, 0.5f);
+    }
+    const double Now = Site.World->GetTimeSeconds();
+    Site.GS->RadioLog.push_back({Now - 1, "Duruda - Site Office", "Clock in at the poster, then dig.", false, EZorvRadioSpeaker::Duruda, FName()});
+    Hud->Radio.PickRadioLine(Site.GS->RadioLog, 0, Now - 1); // on screen for a second already
+    Hud->DrawRadioCalls(*Site.GS, PC);
+    EXPECT_TRUE(Hud->bCaptionShown);
+    EXPECT_EQ(Hud->CaptionMessage, "Clock in at the poster, then dig.");
+    EXPECT_FLOAT_EQ(Hud->CaptionBottom, 904.0f);
+    EXPECT_NEAR(Hud->CaptionTop, 904 - (54 + 25.62f), 1e-3f);
+    // The journal, terminal or pause menu hide it.
+    Hud->bCaptionShown = false;
+    PC->bPauseMenuOpen = true;
+    Hud->DrawRadioCalls(*Site.GS, PC);
+    EXPECT_FALSE(Hud->bCaptionShown);
+}
+} // namespace
