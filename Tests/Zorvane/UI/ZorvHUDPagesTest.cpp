@@ -252,40 +252,6 @@ TEST(ZorvCatalogTexts, ThePreviewCameraStandsBackByTheItemsSize)
     EXPECT_NEAR(ZorvCatalog::PreviewDistance(2, 30), 5 / T15 * 1.08, 1e-3); // small items at the minimum
 }
 
-class ZorvCatalogPageTest : public ZorvCatalogTest
-{
-protected:
-    void SetUp() override
-    {
-        FZorvUIDrawState::Get() = FZorvUIDrawState();
-        Site.World->BeginPlay();
-        Hud = Site.World->SpawnActor<AZorvHUD>();
-        ASSERT_NE(Hud, nullptr);
-    }
-    AZorvHUD* Hud = nullptr;
-};
-
-TEST_F(ZorvCatalogPageTest, TheSelectionAndTheBuyIdStayOnTheirToolAfterAReSort)
-{
-    Tool("Shovel", 900);
-    UZorvToolDef* Pick = Tool("Pickaxe", 1500);
-    Tool("Lamp", 3000);
-    Hud->BuildCatalogList(Site.Registry, Site.GS);
-    Hud->NotifyHitBoxClick(FName("Sel_1"));
-    EXPECT_EQ(Hud->CatalogSelectedTool, FName("Pickaxe"));
-    Pick->PriceCents = 5000; // now sorts last
-    Hud->BuildCatalogList(Site.Registry, Site.GS);
-    EXPECT_EQ(Hud->CatalogSelection, 2);
-    EXPECT_EQ(Hud->CatalogRows[2].Get(), Pick);
-    Hud->StepCatalogSelection(1);
-    EXPECT_EQ(Hud->CatalogSelection, 0); // wraps
-    Hud->StepCatalogSelection(-1);
-    EXPECT_EQ(Hud->CatalogSelectedTool, FName("Pickaxe"));
-    Hud->NotifyHitBoxClick(FName("Cat_7"));
-    EXPECT_EQ(Hud->CatalogCategory, int32(Hud->CatalogCategories.size()) - 1);
-    Hud->NotifyHitBoxClick(FName("Cat_-1"));
-    EXPECT_EQ(Hud->CatalogCategory, 0);
-}
 } // namespace
 
 namespace
@@ -384,5 +350,27 @@ TEST_F(ZorvHUDPageDrawTest, TheCaptionRecordsItsBoxAndTheWholeMessage)
     PC->bPauseMenuOpen = true;
     Hud->DrawRadioCalls(*Site.GS, PC);
     EXPECT_FALSE(Hud->bCaptionShown);
+}
+
+TEST_F(ZorvHUDPageDrawTest, TheSelectionAndTheBuyIdStayOnTheirToolAfterAReSort)
+{
+    Tool("Shovel", 900);
+    UZorvToolDef* Pick = Tool("Pickaxe", 1500);
+    Tool("Lamp", 3000);
+    Hud->BuildCatalogList(Site.Registry, Site.GS);
+    Hud->NotifyHitBoxClick(FName("Sel_1"));
+    EXPECT_EQ(Hud->CatalogSelectedTool, FName("Pickaxe"));
+    Pick->PriceCents = 5000; // now sorts last
+    Hud->BuildCatalogList(Site.Registry, Site.GS);
+    EXPECT_EQ(Hud->CatalogSelection, 2);
+    EXPECT_EQ(Hud->CatalogRows[2].Get(), Pick);
+    Hud->StepCatalogSelection(1);
+    EXPECT_EQ(Hud->CatalogSelection, 0); // wraps
+    Hud->StepCatalogSelection(-1);
+    EXPECT_EQ(Hud->CatalogSelectedTool, FName("Pickaxe"));
+    Hud->NotifyHitBoxClick(FName("Cat_7"));
+    EXPECT_EQ(Hud->CatalogCategory, int32(Hud->CatalogCategories.size()) - 1);
+    Hud->NotifyHitBoxClick(FName("Cat_-1"));
+    EXPECT_EQ(Hud->CatalogCategory, 0);
 }
 } // namespace
