@@ -7,6 +7,7 @@
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/UI/ZorvCatalogRules.h"
 #include "Zorvane/UI/ZorvHUD.h"
 #include "Zorvane/UI/ZorvJournalLayout.h"
@@ -372,5 +373,27 @@ TEST_F(ZorvHUDPageDrawTest, TheSelectionAndTheBuyIdStayOnTheirToolAfterAReSort)
     EXPECT_EQ(Hud->CatalogCategory, int32(Hud->CatalogCategories.size()) - 1);
     Hud->NotifyHitBoxClick(FName("Cat_-1"));
     EXPECT_EQ(Hud->CatalogCategory, 0);
+}
+
+TEST_F(ZorvHUDPageDrawTest, TheHudWidthSettingPicksTheContentArea)
+{
+    const int32 Saved = FZorvUserSettings::Get().HudWidth;
+    struct FCase
+    {
+        int32 HudWidth, CanvasW;
+        float Content;
+    };
+    // 21:9 of a 1080-high canvas is 2592 units: narrower canvases use their whole width.
+    const FCase Cases[] = {{1, 2560, 2560}, {1, 3840, 2592}, {2, 3840, 1920}, {0, 3840, 3840}, {2, 1920, 1920}};
+    for (const FCase& C : Cases)
+    {
+        FZorvUserSettings::Get().HudWidth = C.HudWidth;
+        UCanvas Wide(C.CanvasW, 1080);
+        Hud->Canvas = &Wide;
+        Hud->DrawHUD();
+        EXPECT_NEAR(Hud->UIContext.ContentWidth(), C.Content, 0.5f) << C.HudWidth << " " << C.CanvasW;
+    }
+    Hud->Canvas = &Canvas;
+    FZorvUserSettings::Get().HudWidth = Saved;
 }
 } // namespace
