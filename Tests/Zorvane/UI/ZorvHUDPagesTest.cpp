@@ -396,4 +396,21 @@ TEST_F(ZorvHUDPageDrawTest, TheHudWidthSettingPicksTheContentArea)
     Hud->Canvas = &Canvas;
     FZorvUserSettings::Get().HudWidth = Saved;
 }
+
+TEST_F(ZorvHUDPageDrawTest, TheHostsSlapstickButtonCyclesTheModeAndTellsTheCrew)
+{
+    Site.Messages.clear();
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Hud->NotifyHitBoxClick(FName("P_Slap"));
+    }
+    EXPECT_EQ(Site.GS->SlapstickMode, EZorvSlapstickMode::Full);
+    ASSERT_EQ(Site.Messages.size(), 3u);
+    EXPECT_EQ(Site.Messages[0], "Host set slapstick to FRIENDLY.");
+    EXPECT_EQ(Site.Messages[2], "Host set slapstick to FULL.");
+    PC->SetIsLocalPlayerController(false); // not the host's own controller: nothing happens
+    Hud->NotifyHitBoxClick(FName("P_Slap"));
+    EXPECT_EQ(Site.GS->SlapstickMode, EZorvSlapstickMode::Full);
+    EXPECT_EQ(Site.Messages.size(), 3u);
+}
 } // namespace
