@@ -506,13 +506,8 @@ void AZorvScaffoldPiece::Interact(IZorvWorker* Character)
 
 bool AZorvScaffoldPiece::OverlapsCapsule(const FVector& Centre, float RadiusCm, float HalfHeightCm) const
 {
-    if (Type != EZorvScafPiece::Ladder || !AreAllBoltsTight())
-    {
-        return false;
-    }
-    const FVector Local = ClimbVolume->GetComponentTransform().InverseTransformPosition(Centre);
-    const FVector Extent = ClimbVolume->GetScaledBoxExtent();
-    return std::fabs(Local.X) <= Extent.X + RadiusCm && std::fabs(Local.Y) <= Extent.Y + RadiusCm && std::fabs(Local.Z) <= Extent.Z + HalfHeightCm;
+    return Type == EZorvScafPiece::Ladder && AreAllBoltsTight() &&
+           ZorvWorkerFixtures::CapsuleOverlapsBox(ClimbVolume.Get(), Centre, RadiusCm, HalfHeightCm);
 }
 
 void AZorvScaffoldPiece::BeginPlay()
