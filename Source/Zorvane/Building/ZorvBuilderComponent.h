@@ -24,6 +24,7 @@ class UMaterialInstanceDynamic;
 class UStaticMeshComponent;
 class UZorvToolDef;
 struct FHitResult;
+struct FZorvItemInstance;
 
 class UZorvBuilderComponent : public UActorComponent
 {
@@ -88,6 +89,11 @@ public:
                                       FText& OutReason);
     bool HitBolt(AZorvScaffoldPiece* Piece, int32 Bolt, bool bLoosen);
     bool RemovePiece(AZorvScaffoldPiece* Piece);
+    /// Server: puts the held kit down at the aimed point (the worker's PlaceHeldItem); the
+    /// item is used up only when something was spawned. False when nothing was placed.
+    bool PlaceHeldItem(FZorvItemInstance& Item, const FHitResult& Hit);
+    /// The yaw a placed kit gets: the view yaw in 15 degree steps, turned to face the worker.
+    static double PlacedYaw(double ControlYaw);
 
     // --- Aim state (owning client) ---
     TObjectPtr<UStaticMeshComponent> Ghost;

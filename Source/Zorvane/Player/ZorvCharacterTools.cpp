@@ -15,6 +15,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
 #include "Zorvane/Building/ZorvBuild.h"
+#include "Zorvane/Building/ZorvBuilderComponent.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
@@ -211,11 +212,24 @@ void AZorvCharacter::ServerPrimary_Implementation(const FVector& InViewStart, co
         }
         return;
     }
+    if (Tool && !Tool->PlaceableClass.IsNull())
+    {
+        PlaceHeldItem(*Item, Hit);
+        return;
+    }
     if (Tool && IsDigClass(Class))
     {
         UsePrimaryTool(*Item, Hit);
     }
     MulticastSwing();
+}
+
+void AZorvCharacter::PlaceHeldItem(FZorvItemInstance& Item, const FHitResult& Hit)
+{
+    if (Builder && FVector::Dist(Hit.ImpactPoint, GetServerCameraLocation()) <= MaxToolReachCm + 1.0)
+    {
+        Builder->PlaceHeldItem(Item, Hit);
+    }
 }
 
 FZorvOp AZorvCharacter::BuildCut(const UZorvToolDef& Tool, const FVector& Impact, const FVector& Normal, const FVector& AimDir,

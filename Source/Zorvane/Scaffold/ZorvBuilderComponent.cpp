@@ -17,7 +17,12 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Rails/ZorvRail.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
+#include "Zorvane/Vehicles/ZorvVehicle.h"
+#include "Zorvane/World/ZorvPlaceable.h"
 #include "Zorvane/Scaffold/ZorvScaffoldSubsystem.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -881,4 +886,56 @@ void UZorvBuilderComponent::MulticastPlaced_Implementation(const FVector& At)
     {
         FX->PlaySfx(EZorvSfx::Place, At, 0.7f);
     }
+}
+
+// --- Held kits ---
+
+double UZorvBuilderComponent::PlacedYaw(double ControlYaw) { return std::floor(ControlYaw / 15.0 + 12.5) * 15.0; }
+
+bool UZorvBuilderComponent::PlaceHeldItem(FZorvItemInstance& Item, const FHitResult& Hit)
+{
+    AZorvCharacter* Owner = OwnerOf(this);
+    UZorvToolDef* Tool = Item.Tool.Get();
+    if (!Owner || !Owner->HasAuthority() || !Tool || Tool->PlaceableClass.IsNull() || IsScaffoldKit(Tool) || IsShaftRigTool(Tool) ||
+        !IsFiniteVector(Hit.ImpactPoint))
+    {
+        return false;
+    }
+    UClass* Class = Tool->PlaceableClass.LoadSynchronous();
+    if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+    {
+        return false;
+    }
+    const double Yaw = PlacedYaw(Owner->GetControlRotation().Yaw);
+    FTransform At(FRotator(0.0, Yaw, 0.0), Hit.ImpactPoint);
+    if (Class->IsChildOf(AZorvRail::StaticClass()) && !AZorvRail::CheckTrackSlope(GetWorld(), Hit.ImpactPoint, float(Yaw)))
+    {
+        // Too steep for track: the kit stays in hand.
+        return false;
+    }
+    AActor* Spawned = GetWorld()->SpawnActorDeferred<AActor>(Class, At, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn);
+    if (!Spawned)
+    {
+        return false;
+    }
+    if (AZorvPlaceable* Placed = Cast<AZorvPlaceable>(Spawned))
+    {
+        Placed->SourceTool = Tool;
+    }
+    if (AZorvVehicle* Vehicle = Cast<AZorvVehicle>(Spawned))
+    {
+        Vehicle->SourceTool = Tool;
+        At.SetTranslation(Hit.ImpactPoint + FVector(0, 0, 150));
+    }
+    Spawned->FinishSpawning(At);
+    Owner->MulticastSfx(EZorvSfx::Place, Hit.ImpactPoint);
+    // A kit put down where a credited piece was taken back earns no second credit.
+    UZorvScaffoldSubsystem* Sub = UZorvScaffoldSubsystem::GetFor(Owner);
+    if (AZorvGameState* GS = GetWorld()->GetGameState<AZorvGameState>(); GS && !(Sub && Sub->ConsumeTakenDownCredit()))
+    {
+        GS->NoteBuilt(1, Cast<AZorvPlayerState>(Owner->GetPlayerState()));
+    }
+    Item = FZorvItemInstance();
+    Owner->Inventory->MarkChanged();
+    return true;
 }
