@@ -14,6 +14,7 @@
 //   "SM_ScaffoldHammer"  a steel scaffold hammer with a rubber grip, along +X from the hand
 
 #include "Engine/Render/Components/MaterialInterface.h"
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvContentModule.h"
@@ -28,11 +29,18 @@ const FLinearColor Coupler(0.86f, 0.62f, 0.12f, 1.f);
 const FLinearColor Plank(0.66f, 0.68f, 0.70f, 1.f);
 const FLinearColor Grip(0.10f, 0.10f, 0.10f, 1.f);
 
-UObject* Finish(UObject* Package, FName AssetName, FRenderMeshSection&& S)
+/// The mesh with its bolt sockets "Bolt_00", "Bolt_01" ... where the hammer drives them in.
+UObject* Finish(UObject* Package, FName AssetName, FRenderMeshSection&& S, std::initializer_list<FVector> Bolts = {})
 {
     auto Mesh = std::make_shared<FRenderMesh>();
     Mesh->SetSection(0, std::move(S));
-    return UStaticMesh::Create(Package, AssetName, Mesh);
+    UStaticMesh* Static = UStaticMesh::Create(Package, AssetName, Mesh);
+    int32 N = 0;
+    for (const FVector& Bolt : Bolts)
+    {
+        Static->AddSocket(FName(Str::Printf("Bolt_%02d", N++)), Bolt);
+    }
+    return Static;
 }
 
 /// A tube along X from X0 to X1 (an octagonal prism) at (Y, Z), Radius thick.
@@ -67,7 +75,7 @@ UObject* BuildBaseJack(UObject* Package, FName AssetName)
     // The wing nut the pole sits on.
     ZorvMeshKit::AddBox(S, FVector(0, 0, 21), FVector(3.2, 3.2, 1.4), Coupler);
     ZorvMeshKit::AddBox(S, FVector(0, 0, 21.6), FVector(7, 1.0, 0.8), Coupler);
-    return Finish(Package, AssetName, std::move(S));
+    return Finish(Package, AssetName, std::move(S), {FVector(7, 7, 1.6)});
 }
 
 UObject* BuildPole(UObject* Package, FName AssetName, double Height)
@@ -82,7 +90,7 @@ UObject* BuildPole(UObject* Package, FName AssetName, double Height)
     ZorvMeshKit::AddDisc(S, FVector(0, 0, 8.0), 5.5, 1.0, 1.0, 8, GalvDark);
     // The spigot that the next pole slides over.
     AddTubeZ(S, 0, 0, Height, Height + 6.0, 2.6, GalvDark);
-    return Finish(Package, AssetName, std::move(S));
+    return Finish(Package, AssetName, std::move(S), {FVector(3.3, 3.3, 6.5)});
 }
 
 UObject* BuildBeam(UObject* Package, FName AssetName, double Length)
@@ -96,7 +104,7 @@ UObject* BuildBeam(UObject* Package, FName AssetName, double Length)
         ZorvMeshKit::AddBox(S, FVector(X, 0, 4.5), FVector(3.5, 3.5, 4.5), Coupler);
         ZorvMeshKit::AddTaperedBox(S, FVector(X, 0, 10.0), FVector(1.0, 1.6, 2.0), 0.5f, GalvDark);
     }
-    return Finish(Package, AssetName, std::move(S));
+    return Finish(Package, AssetName, std::move(S), {FVector(12.75, 0, 4.8), FVector(Length - 12.75, 0, 4.8)});
 }
 
 UObject* BuildDeck(UObject* Package, FName AssetName, double Length)
@@ -118,7 +126,7 @@ UObject* BuildDeck(UObject* Package, FName AssetName, double Length)
     {
         ZorvMeshKit::AddBox(S, FVector(X, -48.0, 2.0), FVector(1.0, 47.0, 4.0), GalvDark);
     }
-    return Finish(Package, AssetName, std::move(S));
+    return Finish(Package, AssetName, std::move(S), {FVector(0.2, -25, 4.6), FVector(Length - 0.2, -75, 4.6)});
 }
 
 UObject* BuildLadder(UObject* Package, FName AssetName)
@@ -137,7 +145,7 @@ UObject* BuildLadder(UObject* Package, FName AssetName)
     {
         ZorvMeshKit::AddBox(S, FVector(X, 2.5, 198), FVector(2.0, 4.0, 2.0), Coupler);
     }
-    return Finish(Package, AssetName, std::move(S));
+    return Finish(Package, AssetName, std::move(S), {FVector(6.6, 2.8, 25), FVector(93.4, 2.8, 25), FVector(6.6, 2.8, 125), FVector(93.4, 2.8, 125)});
 }
 
 UObject* BuildRail(UObject* Package, FName AssetName, double Length)
@@ -154,7 +162,8 @@ UObject* BuildRail(UObject* Package, FName AssetName, double Length)
     }
     // A toe board along the deck edge.
     ZorvMeshKit::AddBox(S, FVector(0.5 * Length, 0, 7.5), FVector(0.5 * Length - 8.0, 1.0, 7.5), FLinearColor(0.85f, 0.75f, 0.2f, 1.f));
-    return Finish(Package, AssetName, std::move(S));
+    return Finish(Package, AssetName, std::move(S),
+                  {FVector(12.75, 0, 54.4), FVector(Length - 12.75, 0, 54.4), FVector(12.75, 0, 104.4), FVector(Length - 12.75, 0, 104.4)});
 }
 
 UObject* BuildBolt(UObject* Package, FName AssetName)

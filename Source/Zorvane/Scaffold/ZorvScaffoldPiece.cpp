@@ -95,6 +95,11 @@ FTransform AZorvScaffoldPiece::GetBoltTransform(int32 Bolt) const
 {
     FVector Position, Axis;
     ZorvScaffold::GetBoltPlacement(Type, Bolt, ExtentCm, Position, Axis);
+    // The real mesh's socket, where it has one, places the bolt on its coupler.
+    if (const UStaticMesh* Mesh = bRealMesh ? PieceMesh->GetStaticMesh() : nullptr)
+    {
+        Mesh->FindSocket(FName(Str::Printf("Bolt_%02d", Bolt)), Position);
+    }
     const FTransform MeshToNode = ZorvScaffold::PieceMeshTransform(Type, ExtentCm);
     const FTransform& NodeToWorld = Node->GetComponentTransform();
     const FVector World = NodeToWorld.TransformPosition(MeshToNode.TransformPosition(Position));

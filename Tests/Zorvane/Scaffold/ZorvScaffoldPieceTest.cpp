@@ -170,3 +170,20 @@ TEST(ZorvScaffoldPiece, ASecondPlayerSeesTheSameTower)
     Mine->GatherStructure(1, Seen, nullptr);
     EXPECT_EQ(Seen.size(), 2u);
 }
+
+TEST(ZorvScaffoldPiece, BoltsSitInTheMeshSockets)
+{
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    AZorvScaffoldPiece* Jack = Spawn(Site.World, K::BaseJack, {0, 0, 0});
+    AZorvScaffoldPiece* Beam = Spawn(Site.World, K::Beam, {0, 0, 2}, 1);
+    ASSERT_TRUE(Jack->bRealMesh);
+    // The jack's bolt is on its foot plate, 25 cm under the node it carries.
+    EXPECT_NEAR(Jack->GetBoltTransform(0).GetLocation().Z, -23.4, 1e-6);
+    // A beam turned a quarter turn runs along +Y; its far bolt 12.75 cm short of the far pole.
+    const FVector Far = Beam->GetBoltTransform(1).GetLocation();
+    EXPECT_NEAR(Far.X, 0.0, 1e-6);
+    EXPECT_NEAR(Far.Y, 187.25, 1e-6);
+    EXPECT_NEAR(Far.Z, 104.8, 1e-6);
+    EXPECT_EQ(Beam->BoltMeshes.size(), 2u);
+}
