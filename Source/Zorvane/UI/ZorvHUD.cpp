@@ -7,6 +7,7 @@
 #include "Engine/Physics/HitResult.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Building/ZorvBuilderComponent.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
@@ -442,7 +443,10 @@ void AZorvHUD::DrawHotbar(AZorvCharacter& Pawn)
     DrawStatusGauges(Pawn, X0 - 28, 1050);
 
     const FZorvItemInstance& Active = Inventory->GetActiveItem();
-    if ((Active.Tool || Active.Resource) && !Str::Contains(Pawn.FocusPrompt.ToString(), "[G]", ESearchCase::IgnoreCase))
+    FText BuildTitle, BuildLine, BuildKeys, BuildStatus;
+    FLinearColor BuildColour;
+    const bool bBuildCard = Pawn.Builder && Pawn.Builder->DescribeHeldTool(BuildTitle, BuildLine, BuildKeys, BuildStatus, BuildColour);
+    if ((Active.Tool || Active.Resource) && !bBuildCard && !Str::Contains(Pawn.FocusPrompt.ToString(), "[G]", ESearchCase::IgnoreCase))
     {
         const float DropWidth = Ui.DrawKeyText("[G] Drop", 0, 918, 18, 0.9f, true, false, Cream);
         Ui.DrawKeyText("[G] Drop", W / 2 - 36 - DropWidth, 918, 18, 0.9f, false, false, Cream);

@@ -141,6 +141,8 @@ public:
     void DrawAirOverlay(const AZorvCharacter& Pawn);
     /// The luggage tag of the item in hand, in the lower right corner.
     void DrawHeldItemCard(const AZorvCharacter& Pawn);
+    /// The builder's card while a build tool is in hand; false (nothing drawn) otherwise.
+    bool DrawBuilderCard(const AZorvCharacter& Pawn);
     TArray<FZorvItemCardLine> ItemCardLines(const FZorvItemInstance& Item) const;
     /// The tag's width for its lines and prompt, within 460..620.
     float ItemCardWidth(const TArray<FZorvItemCardLine>& Lines, FStringView Prompt) const;
