@@ -246,7 +246,8 @@ void AZorvPlayerController::HandleWindowFocus(bool bFocused)
     }
     const UWorld* World = GetWorld();
     const AGameStateBase* State = World ? World->GetGameState() : nullptr;
-    if (!HasAuthority() || !State || State->PlayerArray.size() > 1 || bPausedBySelf || bLockerOpen)
+    if (!FZorvUserSettings::Get().PauseOnFocusLoss || !HasAuthority() || !State || State->PlayerArray.size() > 1 ||
+        bPausedBySelf || bLockerOpen)
     {
         return;
     }

@@ -71,6 +71,7 @@ public:
     /// Closes every screen and gives the keys back to the game.
     void RestoreGameInput();
     void HandleWindowFocus(bool bFocused);
+    void OnWindowFocusChanged(bool bFocused) override { HandleWindowFocus(bFocused); }
     /// The keys of the controller (H, Tab, Escape, F5, J, Enter); false when not handled.
     bool HandleScreenKey(const FString& KeyName);
     bool bPausedBySelf = false;
