@@ -239,6 +239,13 @@ void AZorvMenuController::BeginPlay()
         }
         UE_LOG(LogZorvane, Warning, "ZorvMenuShow: no page \"%s\".", Str::StripControlChars(Name).c_str());
     });
+    // "ZorvMenuType <text>": the text typed key by key into the field that has the keyboard.
+    RegisterConsoleCommand(FName("ZorvMenuType"), [this](const TArray<FString>& Args) {
+        if (!Args.empty())
+        {
+            TypeText(Args[0]);
+        }
+    });
     // "ZorvMenuClick <id>": the click on a widget, as the self-tests drive the front end.
     RegisterConsoleCommand(FName("ZorvMenuClick"), [this](const TArray<FString>& Args) {
         if (!Args.empty())
@@ -246,6 +253,8 @@ void AZorvMenuController::BeginPlay()
             HandleClick(CleanTypedText(Args[0], 160));
         }
     });
+    // The session's sentence from before this menu (a failed join) is picked up now.
+    TickSessions(0);
     if (!AutoTestName.empty())
     {
         UE_LOG(LogZorvane, Log, "AUTOTEST menu map up (scenario %s, stage %d, %d sites)", AutoTestName.c_str(), 0, int32(Sites.size()));

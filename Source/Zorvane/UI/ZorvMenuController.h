@@ -65,6 +65,8 @@ public:
     void RefreshSites();
     void ShowToast(const FString& Text);
     void TypeIntoField(const FKey& Key);
+    /// Types Text key by key into the field that has the keyboard (the self-tests' typing).
+    void TypeText(FStringView Text);
     void Back();
     void ContinueNewestSite();
     void StartNewSite();

@@ -14,6 +14,36 @@ constexpr float SteamSearchEverySeconds = 8.f;
 constexpr double PendingMessageSeconds = 30.0;
 } // namespace
 
+void AZorvMenuController::TypeText(FStringView Text)
+{
+    static const char* Digits[] = {"Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"};
+    for (const char C : Text.substr(0, 64))
+    {
+        if (!AnyTextFieldActive())
+        {
+            return;
+        }
+        FKey Key;
+        if (C >= '0' && C <= '9')
+        {
+            Key = EKeys::FindKey(Digits[C - '0']);
+        }
+        else if ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'))
+        {
+            Key = EKeys::FindKey(FString(1, Str::ToUpperChar(C)));
+        }
+        else if (C == '.' || C == ':' || C == '-' || C == ' ')
+        {
+            Key = C == '.' ? FKey("Period") : C == ':' ? FKey("Semicolon") : C == '-' ? FKey("Hyphen") : EKeys::SpaceBar;
+        }
+        else
+        {
+            continue;
+        }
+        TypeIntoField(Key);
+    }
+}
+
 void AZorvMenuController::JoinTypedAddress()
 {
     bEditingAddress = false;
