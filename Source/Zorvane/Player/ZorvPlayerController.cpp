@@ -161,7 +161,20 @@ void AZorvPlayerController::ServerCheat_Implementation(const FString& Cmd, const
         }
         Worker->ExtendFallGrace(8.f);
         Worker->SetActorLocation(Where, false, nullptr, ETeleportType::TeleportPhysics);
+        if (Site)
+        {
+            Site->NoteWorkerDepth(Worker);
+        }
         Worker->Air = Worker->AirMax;
+    }
+    else if (Str::EqualsIgnoreCase(Cmd, "depth"))
+    {
+        const TOptional<double> Metres = Str::ToDouble(Arg);
+        if (!Worker || !Site || !Metres || !std::isfinite(*Metres))
+        {
+            return;
+        }
+        Site->SinkShaftToDepth(float(*Metres), Worker);
     }
 }
 
