@@ -129,7 +129,9 @@ void AZorvMenuController::TickSessions(float DeltaSeconds)
     }
     if (SessionStatusSerial < 0)
     {
-        // The menu came back after a join failed: its sentence, and the join page once the title runs.
+        // The menu's start: no game session is held on the menu. When it came back after a join
+        // failed: its sentence, and the join page once the title runs.
+        Sessions->LeaveSessions();
         SessionStatusSerial = Sessions->StatusCounter;
         if (Sessions->bStatusIsError && Sessions->StatusTime >= 0 && FPlatformTime::Seconds() - Sessions->StatusTime < PendingMessageSeconds)
         {
