@@ -301,7 +301,7 @@ public:
     /// A load reached the delivery hopper (positive litres only).
     void NoteHopperLitres(float Litres);
     /// The host closed the daily report: the clock runs again.
-    void ConfirmShiftReport();
+    void ConfirmShiftReport() override;
     void EndShift();
     void AnnounceShiftTarget();
     void RemindShiftTarget();

@@ -234,8 +234,21 @@ void AZorvPlayerController::SetPauseMenuOpen(bool bOpen)
     SetInputMode(FInputModeGameOnly());
 }
 
+void AZorvPlayerController::CloseShiftReport()
+{
+    if (!HasAuthority() || !IsLocalController())
+    {
+        return;
+    }
+    if (IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld()); Site && Site->IsShiftReportShowing())
+    {
+        Site->ConfirmShiftReport();
+    }
+}
+
 void AZorvPlayerController::RestoreGameInput()
 {
+    CloseShiftReport();
     bShowMouseCursor = false;
     BotPanelBot = nullptr;
     OpenTerminalActor = nullptr;
@@ -311,6 +324,10 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     {
         JournalPage = bJournalOpen ? JournalPage + 1 : 0;
         bJournalOpen = true;
+    }
+    else if (KeyName == "Enter")
+    {
+        CloseShiftReport();
     }
     else
     {
@@ -501,7 +518,7 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         {
             const FKey* Key;
             const char* Name;
-        } ScreenKeys[] = {{&EKeys::H, "H"}, {&EKeys::Tab, "Tab"}, {&EKeys::Escape, "Escape"}, {&EKeys::F5, "F5"}, {&EKeys::J, "J"}};
+        } ScreenKeys[] = {{&EKeys::H, "H"}, {&EKeys::Tab, "Tab"}, {&EKeys::Escape, "Escape"}, {&EKeys::F5, "F5"}, {&EKeys::J, "J"}, {&EKeys::Enter, "Enter"}};
         uint32 Down = 0;
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {

@@ -71,6 +71,8 @@ public:
         (void)DepthM, (void)Worker;
         return 0.f;
     }
+    /// Server: closes an open end-of-shift report, so the shift clock runs again.
+    virtual void ConfirmShiftReport() {}
     /// Server: the depth Worker stands at goes into the site's and the worker's records.
     virtual void NoteWorkerDepth(const APawn* Worker) { (void)Worker; }
 };

@@ -208,3 +208,21 @@ TEST(ZorvPlayerController, LosingTheWindowPausesOnlyASoloGameWhoseSettingAsksFor
     }
     FZorvUserSettings::Get().PauseOnFocusLoss = bWas;
 }
+
+TEST(ZorvPlayerController, OnlyTheHostsEnterOrLeavingTheScreensClosesTheShiftReport)
+{
+    {
+        FControllerSite Client(false);
+        Client.Site.GS->bShiftReportOpen = true;
+        Client.PC->HandleScreenKey("Enter");
+        Client.PC->RestoreGameInput();
+        EXPECT_TRUE(Client.Site.GS->bShiftReportOpen);
+    }
+    FControllerSite Host(true);
+    Host.Site.GS->bShiftReportOpen = true;
+    EXPECT_TRUE(Host.PC->HandleScreenKey("Enter"));
+    EXPECT_FALSE(Host.Site.GS->bShiftReportOpen);
+    Host.Site.GS->bShiftReportOpen = true;
+    Host.PC->RestoreGameInput();
+    EXPECT_FALSE(Host.Site.GS->bShiftReportOpen);
+}
