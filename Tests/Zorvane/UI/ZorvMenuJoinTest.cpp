@@ -2,6 +2,7 @@
 
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Online/ZorvLanSessions.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Online/ZorvSteamService.h"
 #include "Zorvane/UI/ZorvMenuController.h"
@@ -47,6 +48,8 @@ protected:
         GameInstance->Init();
         Sessions = UZorvSessionSubsystem::Get(GameInstance);
         ASSERT_NE(Sessions, nullptr);
+        // Searches the page starts go to a port of this test's own.
+        Sessions->GetLanSessions()->BeaconPort = 28542;
         World = UWorld::CreateWorld(GameInstance, FName("MenuJoinTest"));
         World->BeginPlay();
         Menu = World->SpawnActor<AZorvMenuController>();
@@ -209,4 +212,19 @@ TEST(ZorvMenuJoinIds, RowIdsAreAPrefixAndAnIndex)
     {
         EXPECT_FALSE(AZorvMenuController::ReadRowIndex(Bad, "L_", Index)) << Bad;
     }
+}
+
+TEST_F(ZorvMenuJoinTest, EscapeCancelsAJoinUnderWayAndStaysOnThePage)
+{
+    EXPECT_TRUE(Sessions->bLanSearching) << "opening the page searched at once";
+    Sessions->JoinLabel = "JOINING SITE 42";
+    Sessions->JoinStartTime = 1;
+    DrawFrame();
+    EXPECT_NE(Log.FindText("JOINING SITE 42"), nullptr) << "the telegraph while the join runs";
+    EXPECT_TRUE(Menu->InputKey(EKeys::Escape));
+    EXPECT_EQ(Menu->Toast, "Join cancelled.");
+    EXPECT_TRUE(Sessions->JoinLabel.empty());
+    EXPECT_EQ(Menu->Page, EZorvMenuPage::Join);
+    EXPECT_TRUE(Menu->InputKey(EKeys::Escape));
+    EXPECT_EQ(Menu->Page, EZorvMenuPage::Main) << "without a join, Escape goes back";
 }
