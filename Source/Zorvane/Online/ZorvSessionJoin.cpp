@@ -65,6 +65,17 @@ bool IsHostNameChar(char C)
 }
 } // namespace
 
+FString UZorvSessionSubsystem::FullSentence(const FZorvSiteListing& Site)
+{
+    return Str::Printf("%s is full (%d/%d crew).", Site.Name.c_str(), Site.Crew, Site.MaxCrew);
+}
+
+FString UZorvSessionSubsystem::DifferentBuildSentence(const FZorvSiteListing& Site)
+{
+    return Str::Printf("%s runs a different build of ZORVANE (%s; yours is %s). Both players need the same zip.", Site.Name.c_str(),
+                       Site.Build.empty() ? "unknown" : Site.Build.c_str(), GetBuildId().c_str());
+}
+
 void UZorvSessionSubsystem::SetListsForTest(TArray<FZorvSiteListing> InLanSites, TArray<FZorvSiteListing> InSteamSites)
 {
     LanSites = std::move(InLanSites);
@@ -123,7 +134,8 @@ void UZorvSessionSubsystem::OnLanSearchComplete(bool bSuccess, const TArray<FZor
 void UZorvSessionSubsystem::FindSteamSites()
 {
     IZorvSteamService* Service = GetSteamService();
-    if (!Service || Service->GetName() != "STEAM" || !IsSteamOnline() || bSteamSearching || bOverlayOpen || !JoinLabel.empty())
+    if (!Service || Service->GetName() != "STEAM" || !IsSteamOnline() || bSteamSearching || bOverlayOpen || !JoinLabel.empty() ||
+        PendingInviteJoin)
     {
         return;
     }
@@ -226,13 +238,12 @@ bool UZorvSessionSubsystem::JoinLanSite(int32 Index, APlayerController* Controll
     const FZorvSiteListing* Listing = Index < int32(LanSites.size()) ? &LanSites[Index] : nullptr;
     if (Listing && Listing->Crew >= Listing->MaxCrew)
     {
-        SetStatus(Str::Printf("%s is full (%d/%d crew).", Listing->Name.c_str(), Listing->Crew, Listing->MaxCrew));
+        SetStatus(FullSentence(*Listing));
         return false;
     }
     if (Listing && Listing->bDifferentBuild)
     {
-        SetStatus(Str::Printf("%s runs a different build of ZORVANE (%s; yours is %s). Both players need the same zip.", Listing->Name.c_str(),
-                              Listing->Build.empty() ? "unknown" : Listing->Build.c_str(), GetBuildId().c_str()));
+        SetStatus(DifferentBuildSentence(*Listing));
         return false;
     }
     if (Lan->GetNamedSession(ZorvGameSessionName))
@@ -276,15 +287,14 @@ bool UZorvSessionSubsystem::JoinSteamSite(int32 Index, APlayerController* Contro
     const FZorvSiteListing& Listing = SteamSites[Index];
     if (Listing.bDifferentBuild)
     {
-        SetStatus(Str::Printf("%s runs a different build of ZORVANE (%s; yours is %s). Both players need the same zip.", Listing.Name.c_str(),
-                              Listing.Build.empty() ? "unknown" : Listing.Build.c_str(), GetBuildId().c_str()));
+        SetStatus(DifferentBuildSentence(Listing));
         return false;
     }
     if (Listing.Crew < Listing.MaxCrew)
     {
         return JoinSteamResult(SteamResults[Index], Listing.Name, Controller);
     }
-    SetStatus(Str::Printf("%s is full (%d/%d crew).", Listing.Name.c_str(), Listing.Crew, Listing.MaxCrew));
+    SetStatus(FullSentence(Listing));
     return false;
 }
 
@@ -453,4 +463,34 @@ void UZorvSessionSubsystem::TravelTo(APlayerController* Controller, const FStrin
         JoinLabel.clear();
         SetStatus("Couldn't reach that site: " + TravelFailureName(int32(ETravelFailure::InvalidURL)));
     }
+}
+
+void UZorvSessionSubsystem::OnSteamInviteAccepted(bool bOk, const FZorvSessionSearchResult& Invite)
+{
+    const bool bValid = Invite.HasOwner() && Invite.IsValid();
+    UE_LOG(LogZorvane, Log, "Steam: invite accepted (ok %d, valid %d)", bOk ? 1 : 0, bValid ? 1 : 0);
+    if (!bOk || !bValid)
+    {
+        SetStatus("That Steam invite didn't open: the site may have closed, or the host runs a different build of ZORVANE.");
+        return;
+    }
+    FZorvSiteListing Listing;
+    if (!FZorvSiteListing::FromSearchResult(Invite, true, GetBuildId(), Listing))
+    {
+        SetStatus("That Steam invite isn't for ZORVANE (the test app id is shared with other games).");
+        return;
+    }
+    if (Listing.bDifferentBuild)
+    {
+        SetStatus(DifferentBuildSentence(Listing));
+        return;
+    }
+    if (Listing.Crew >= Listing.MaxCrew)
+    {
+        SetStatus(FullSentence(Listing));
+        return;
+    }
+    // Joined once the world has begun play (the periodic check).
+    PendingInviteJoin = Invite;
+    PendingInviteJoinName = Listing.Name;
 }

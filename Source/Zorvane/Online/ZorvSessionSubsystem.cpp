@@ -379,6 +379,17 @@ void UZorvSessionSubsystem::OnMapLoaded(UWorld* World)
 
 void UZorvSessionSubsystem::TickCheck(double Now)
 {
+    if (PendingInviteJoin && JoinLabel.empty())
+    {
+        APlayerController* PC = FirstLocalController();
+        const UWorld* World = PC ? PC->GetWorld() : nullptr;
+        if (World && World->HasBegunPlay())
+        {
+            const FZorvSessionSearchResult Invite = *PendingInviteJoin;
+            PendingInviteJoin.reset();
+            JoinSteamResult(Invite, PendingInviteJoinName, PC);
+        }
+    }
     if (bSteamSearching && Now - SteamSearchStartTime > 15.0)
     {
         UE_LOG(LogZorvane, Warning, "Steam: friends' site look-up timed out.");

@@ -91,6 +91,11 @@ public:
     bool JoinByAddress(const FString& Text, APlayerController* Controller);
     /// The address check of JoinByAddress: true with host and port, else the refusal sentence.
     static bool ParseJoinAddress(const FString& Text, FString& OutHost, int32& OutPort, FString& OutRefusal);
+    /// The friends service's word that the player accepted an invite (bOk: it opened).
+    void OnSteamInviteAccepted(bool bOk, const FZorvSessionSearchResult& Invite);
+    /// The refusals of a full site and of another build's.
+    static FString FullSentence(const FZorvSiteListing& Site);
+    static FString DifferentBuildSentence(const FZorvSiteListing& Site);
     /// Empties the join under way (the menu's Escape): the pending connection is dropped too.
     void CancelJoin();
     /// Puts the lists as a search would have left them (tests and screenshots).
@@ -125,6 +130,8 @@ public:
     int32 PendingLanJoinIndex = -1;
     std::optional<FZorvSessionSearchResult> PendingSteamJoin;
     FString PendingSteamJoinName;
+    std::optional<FZorvSessionSearchResult> PendingInviteJoin;
+    FString PendingInviteJoinName;
 
     // --- Site lists ---
     TArray<FZorvSessionSearchResult> LanResults;

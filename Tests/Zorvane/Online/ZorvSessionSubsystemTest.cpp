@@ -249,3 +249,26 @@ TEST(ZorvSiteListing, ReadsTheKeysAndTellsBuildsApart)
     EXPECT_FALSE(L.bDifferentBuild) << "builds compare without regard to case";
     EXPECT_EQ(L.Name, "Moor]0;x") << "no control characters from another machine";
 }
+
+TEST_F(ZorvSessionSubsystemTest, AcceptedInvitesAreCheckedBeforeTheyWait)
+{
+    FZorvSessionSearchResult Invite;
+    Invite.OwningUserId = Invite.SessionId = "lobby-1";
+    Invite.Settings.Set("ZORVSITE", "MOOR");
+    Sessions->OnSteamInviteAccepted(false, Invite);
+    EXPECT_EQ(Sessions->StatusText, "That Steam invite didn't open: the site may have closed, or the host runs a different build of ZORVANE.");
+    Sessions->OnSteamInviteAccepted(true, Invite);
+    EXPECT_EQ(Sessions->StatusText, "That Steam invite isn't for ZORVANE (the test app id is shared with other games).");
+    Invite.Settings.Set("ZORVANE_GAME", "zorvane");
+    Invite.Settings.Set("ZORVANE_BUILD", "dev");
+    Invite.Settings.Set("ZORVCREW", 4);
+    Sessions->OnSteamInviteAccepted(true, Invite);
+    EXPECT_EQ(Sessions->StatusText, "MOOR is full (4/4 crew).");
+    EXPECT_FALSE(Sessions->PendingInviteJoin.has_value());
+    Invite.Settings.Set("ZORVCREW", 2);
+    const int32 Said = Sessions->StatusCounter;
+    Sessions->OnSteamInviteAccepted(true, Invite);
+    EXPECT_EQ(Sessions->StatusCounter, Said) << "a good invite waits quietly for play to begin";
+    ASSERT_TRUE(Sessions->PendingInviteJoin.has_value());
+    EXPECT_EQ(Sessions->PendingInviteJoinName, "MOOR");
+}
