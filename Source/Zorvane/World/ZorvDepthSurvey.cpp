@@ -175,66 +175,89 @@ void FZorvDepthSurvey::RebuildFromWorld(const FZorvVoxelWorld* World)
         {
             continue;
         }
+        // Surfaces are worked out only for columns with open voxels, once per column.
         TArray<float>& Surface = Surfaces[FCellKey(Chunk.X, Chunk.Y)];
         if (Surface.empty())
         {
-            Surface.resize(ChunkVoxels * ChunkVoxels);
+            Surface.assign(ChunkVoxels * ChunkVoxels, NAN);
+        }
+        const auto SurfaceAt = [&](int32 LX, int32 LY)
+        {
+            float& S = Surface[size_t(LY * ChunkVoxels + LX)];
+            if (std::isnan(S))
+            {
+                S = ZorvGroundQueries::GetSurfaceHeightAtColumn(*World, Chunk.X * ChunkVoxels + LX, Chunk.Y * ChunkVoxels + LY);
+            }
+            return S;
+        };
+        const int32 Z0 = Chunk.Z * ChunkVoxels;
+        // The lowest and highest open voxel of every column, read layer by layer in memory order.
+        int8 FirstOpen[ChunkVoxels * ChunkVoxels];
+        int8 LastOpen[ChunkVoxels * ChunkVoxels];
+        std::fill(std::begin(FirstOpen), std::end(FirstOpen), int8(-1));
+        std::fill(std::begin(LastOpen), std::end(LastOpen), int8(-1));
+        for (int32 LZ = 0; LZ < ChunkVoxels; ++LZ)
+        {
+            const int8* Layer = Stored + LZ * ChunkVoxels * ChunkVoxels;
             for (int32 I = 0; I < ChunkVoxels * ChunkVoxels; ++I)
             {
-                Surface[size_t(I)] = ZorvGroundQueries::GetSurfaceHeightAtColumn(*World, Chunk.X * ChunkVoxels + I % ChunkVoxels,
-                                                                                 Chunk.Y * ChunkVoxels + I / ChunkVoxels);
+                if (Layer[I] <= 0)
+                {
+                    FirstOpen[I] = FirstOpen[I] < 0 ? int8(LZ) : FirstOpen[I];
+                    LastOpen[I] = int8(LZ);
+                }
             }
         }
-        const int32 Z0 = Chunk.Z * ChunkVoxels;
-        for (int32 LY = 0; LY < ChunkVoxels; ++LY)
+        // Cell by cell (2 x 2 columns, never split by a chunk edge), so each cell meets the map
+        // once.
+        for (int32 CellY = 0; CellY < ChunkVoxels / 2; ++CellY)
         {
-            for (int32 LX = 0; LX < ChunkVoxels; ++LX)
+            for (int32 CellX = 0; CellX < ChunkVoxels / 2; ++CellX)
             {
-                const float S = Surface[size_t(LY * ChunkVoxels + LX)];
-                const int32 Top = std::min(ChunkVoxels - 1, static_cast<int32>(std::floor(S / 25.f)) + 1 - Z0);
-                // The open voxels of the column; only they can be dug.
-                int32 First = -1, Last = -1;
-                for (int32 LZ = 0; LZ <= Top; ++LZ)
+                int32 Lowest = INT_MAX, Highest = INT_MIN;
+                for (int32 Column = 0; Column < 4; ++Column)
                 {
-                    if (Stored[(LZ * ChunkVoxels + LY) * ChunkVoxels + LX] <= 0)
+                    const int32 LX = CellX * 2 + (Column & 1);
+                    const int32 LY = CellY * 2 + (Column >> 1);
+                    const int8* Run = Stored + LY * ChunkVoxels + LX;
+                    const int32 First = FirstOpen[LY * ChunkVoxels + LX];
+                    int32 Last = LastOpen[LY * ChunkVoxels + LX];
+                    if (First < 0)
                     {
-                        First = First < 0 ? LZ : First;
-                        Last = LZ;
+                        continue;
+                    }
+                    const float S = SurfaceAt(LX, LY);
+                    Last = std::min(Last, static_cast<int32>(std::floor(S / 25.f)) + 1 - Z0);
+                    if (Last < First)
+                    {
+                        continue;
+                    }
+                    ZorvGroundQueries::SampleGeneratedDensities(*World, Chunk.X * ChunkVoxels + LX, Chunk.Y * ChunkVoxels + LY, Z0 + First,
+                                                                Last - First + 1, S, Generated.data());
+                    for (int32 LZ = First; LZ <= Last; ++LZ)
+                    {
+                        if (Run[LZ * ChunkVoxels * ChunkVoxels] <= 0 && Generated[size_t(LZ - First)] > 0)
+                        {
+                            Lowest = std::min(Lowest, Z0 + LZ);
+                            Highest = std::max(Highest, Z0 + LZ);
+                        }
                     }
                 }
-                if (First < 0)
+                if (Lowest == INT_MAX)
                 {
                     continue;
                 }
-                const int32 X = Chunk.X * ChunkVoxels + LX;
-                const int32 Y = Chunk.Y * ChunkVoxels + LY;
-                ZorvGroundQueries::SampleGeneratedDensities(*World, X, Y, Z0 + First, Last - First + 1, S, Generated.data());
-                int32 Lowest = -1, Highest = -1;
-                for (int32 LZ = First; LZ <= Last; ++LZ)
-                {
-                    if (Stored[(LZ * ChunkVoxels + LY) * ChunkVoxels + LX] <= 0 && Generated[size_t(LZ - First)] > 0)
-                    {
-                        Lowest = Lowest < 0 ? LZ : Lowest;
-                        Highest = LZ;
-                    }
-                }
-                if (Lowest < 0)
-                {
-                    continue;
-                }
-                const FCellKey Key(FloorDiv2(X), FloorDiv2(Y));
+                const FCellKey Key(Chunk.X * (ChunkVoxels / 2) + CellX, Chunk.Y * (ChunkVoxels / 2) + CellY);
                 auto [It, bNew] = Cells.try_emplace(Key, FZorvSurveySpan{-FLT_MAX, FLT_MAX, -FLT_MAX});
                 if (bNew)
                 {
                     for (int32 Column = 0; Column < 4; ++Column)
                     {
-                        const int32 CX = Key.first * 2 + (Column & 1) - Chunk.X * ChunkVoxels;
-                        const int32 CY = Key.second * 2 + (Column >> 1) - Chunk.Y * ChunkVoxels;
-                        It->second.SurfaceCm = std::max(It->second.SurfaceCm, Surface[size_t(CY * ChunkVoxels + CX)]);
+                        It->second.SurfaceCm = std::max(It->second.SurfaceCm, SurfaceAt(CellX * 2 + (Column & 1), CellY * 2 + (Column >> 1)));
                     }
                 }
-                It->second.BottomCm = std::min(It->second.BottomCm, (static_cast<float>(Z0 + Lowest) - 0.5f) * 25.f);
-                It->second.TopCm = std::max(It->second.TopCm, static_cast<float>(Z0 + Highest) * 25.f + 12.5f);
+                It->second.BottomCm = std::min(It->second.BottomCm, (static_cast<float>(Lowest) - 0.5f) * 25.f);
+                It->second.TopCm = std::max(It->second.TopCm, static_cast<float>(Highest) * 25.f + 12.5f);
             }
         }
     }

@@ -87,6 +87,16 @@ void AZorvSiteTerrain::PlaceChunkNodes(const FIntVector& ChunkCoord)
     }
     TArray<FZorvResourceNode>& Nodes = NodeChunks[ChunkCoord];
     const UZorvContentRegistry* Registry = GetRegistry();
+    // No material of the registry gives a candidate a better chance than this: a roll above it
+    // needs no look at the ground.
+    float BestChance = 0.f;
+    if (Registry)
+    {
+        for (const UZorvGeoMaterial* Geo : Registry->GeoMaterials)
+        {
+            BestChance = Geo ? std::max(BestChance, ZorvFinds::NodeChance(ZorvFinds::TotalPerCubicMetre(Geo->Drops), FindsFactor)) : BestChance;
+        }
+    }
     FRandomStream Stream(SeedMixStreamSeed(ZorvChunkKey::Hash(ChunkCoord), static_cast<uint32>(Config.Seed) * 0x9E3779B1u));
     for (int32 Candidate = 0; Candidate < NodeCandidatesPerChunk; ++Candidate)
     {
@@ -104,7 +114,7 @@ void AZorvSiteTerrain::PlaceChunkNodes(const FIntVector& ChunkCoord)
         const float Pitch = -180.f + 360.f * Stream.GetFraction();
         const float Size = 0.8f + 0.45f * Stream.GetFraction();
 
-        if (!Registry || !ZorvGroundQueries::IsInsideClaim(*VoxelWorld, X, Y, Z))
+        if (!Registry || ChanceRoll > BestChance || !ZorvGroundQueries::IsInsideClaim(*VoxelWorld, X, Y, Z))
         {
             continue;
         }
