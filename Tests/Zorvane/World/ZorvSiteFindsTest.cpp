@@ -3,6 +3,7 @@
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvContentEnums.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
@@ -211,6 +212,50 @@ TEST_F(ZorvSiteFindsTest, GasPocketsFollowTheSeedAndReleaseOnce)
     Pockets.clear();
     A->GatherGasPocketsNear(Target.Position, 1.f, Pockets);
     EXPECT_TRUE(Pockets.empty());
+}
+
+TEST_F(ZorvSiteFindsTest, AWideUnsupportedSpanWarnsAndItsRoofFallsLater)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
+    const double Surface = Terrain->Config.SurfaceBaseZ;
+    // A hall 14 m across and 3 m high, its floor 9 m down.
+    FZorvOp Hall;
+    Hall.Shape = EZorvOpShape::Box;
+    Hall.Center = FVector(0, 0, Surface - 750.0);
+    Hall.HalfExtents = FVector(700, 700, 150);
+    Hall.Strength = 254.f;
+    Hall.Power = 1000.f;
+    Hall.Tier = 99;
+    Hall.ToolClass = static_cast<uint8>(EZorvToolClass::Explosive);
+    Terrain->ApplyOpAuthority(Hall);
+    for (int32 Frame = 0; Frame < 10; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 30.f);
+    }
+    const FVector Floor(0, 0, Surface - 880.0);
+    // The warning is a roll (35 % for a span this wide); a quiet spell holds further ones back.
+    for (int32 Try = 0; Try < 200 && Terrain->LastRockfallTime < 0.0; ++Try)
+    {
+        Terrain->CheckStability(Floor);
+    }
+    ASSERT_GE(Terrain->LastRockfallTime, 0.0) << "no warning";
+    const double WarnedAt = Terrain->LastRockfallTime;
+    Terrain->CheckStability(Floor);
+    EXPECT_EQ(Terrain->LastRockfallTime, WarnedAt);
+    const FVector RoofAbove(0, 0, Surface - 600.0 + 40.0);
+    EXPECT_TRUE(Terrain->IsSolidAt(RoofAbove));
+    EXPECT_EQ(Count<AZorvPileActor>(), 0);
+    for (int32 Frame = 0; Frame < 90; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 30.f);
+    }
+    EXPECT_TRUE(Terrain->IsSolidAt(RoofAbove)) << "not before 3.5 s";
+    for (int32 Frame = 0; Frame < 30; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 30.f);
+    }
+    EXPECT_FALSE(Terrain->IsSolidAt(RoofAbove));
+    EXPECT_GT(Count<AZorvPileActor>(), 0);
 }
 
 TEST_F(ZorvSiteFindsTest, SpilledLitresAllGoIntoPiles)
