@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -25,8 +26,10 @@ constexpr int32 RecordBytesV1 = 20;
 constexpr float NoBaseline = FLT_MAX;
 constexpr int32 ChunkVoxels = 32;
 
+uint64 PackKey(const std::pair<int32, int32>& Key) { return (uint64(uint32(Key.first)) << 32) | uint32(Key.second); }
+std::pair<int32, int32> UnpackKey(uint64 Packed) { return {int32(uint32(Packed >> 32)), int32(uint32(Packed))}; }
+
 int32 FloorDiv2(int32 Value) { return Value >= 0 ? Value / 2 : -((-Value + 1) / 2); }
-int32 FloorDiv32(int32 Value) { return Value >= 0 ? Value / 32 : -((-Value + 31) / 32); }
 
 template <typename T> void Put(TArray<uint8>& Out, T Value)
 {
@@ -165,6 +168,8 @@ void FZorvDepthSurvey::RebuildFromWorld(const FZorvVoxelWorld* World)
     }
     TArray<FIntVector> Chunks;
     World->GetModifiedChunkCoords(Chunks);
+    // Cells gather in a hashed map and go into the ordered one once, in order.
+    std::unordered_map<uint64, FZorvSurveySpan> Found;
     // Chunks stacked in one column of chunks share their surfaces.
     TSortedMap<FCellKey, TArray<float>> Surfaces;
     TArray<int8> Generated(ChunkVoxels);
@@ -201,11 +206,9 @@ void FZorvDepthSurvey::RebuildFromWorld(const FZorvVoxelWorld* World)
             const int8* Layer = Stored + LZ * ChunkVoxels * ChunkVoxels;
             for (int32 I = 0; I < ChunkVoxels * ChunkVoxels; ++I)
             {
-                if (Layer[I] <= 0)
-                {
-                    FirstOpen[I] = FirstOpen[I] < 0 ? int8(LZ) : FirstOpen[I];
-                    LastOpen[I] = int8(LZ);
-                }
+                const bool bOpen = Layer[I] <= 0;
+                FirstOpen[I] = bOpen && FirstOpen[I] < 0 ? int8(LZ) : FirstOpen[I];
+                LastOpen[I] = bOpen ? int8(LZ) : LastOpen[I];
             }
         }
         // Cell by cell (2 x 2 columns, never split by a chunk edge), so each cell meets the map
@@ -248,7 +251,7 @@ void FZorvDepthSurvey::RebuildFromWorld(const FZorvVoxelWorld* World)
                     continue;
                 }
                 const FCellKey Key(Chunk.X * (ChunkVoxels / 2) + CellX, Chunk.Y * (ChunkVoxels / 2) + CellY);
-                auto [It, bNew] = Cells.try_emplace(Key, FZorvSurveySpan{-FLT_MAX, FLT_MAX, -FLT_MAX});
+                auto [It, bNew] = Found.try_emplace(PackKey(Key), FZorvSurveySpan{-FLT_MAX, FLT_MAX, -FLT_MAX});
                 if (bNew)
                 {
                     for (int32 Column = 0; Column < 4; ++Column)
@@ -260,6 +263,17 @@ void FZorvDepthSurvey::RebuildFromWorld(const FZorvVoxelWorld* World)
                 It->second.TopCm = std::max(It->second.TopCm, static_cast<float>(Highest) * 25.f + 12.5f);
             }
         }
+    }
+    TArray<std::pair<FCellKey, FZorvSurveySpan>> Sorted;
+    Sorted.reserve(Found.size());
+    for (const auto& [Packed, Span] : Found)
+    {
+        Sorted.emplace_back(UnpackKey(Packed), Span);
+    }
+    std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& [Key, Span] : Sorted)
+    {
+        Cells.emplace_hint(Cells.end(), Key, Span);
     }
 }
 

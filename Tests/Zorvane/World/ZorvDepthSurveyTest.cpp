@@ -30,13 +30,16 @@ TArray<uint8> Blob(int32 Version, float Cell, const TArray<uint8>& Raw, int32 Ra
 {
     TArray<uint8> Compressed;
     FCompression::CompressMemory(Compressed, Raw.data(), int64(Raw.size()));
-    TArray<uint8> Out(20);
+    TArray<uint8> Out(20 + Compressed.size());
     std::memcpy(Out.data(), "ZVS1", 4);
     Poke<int32>(Out, 4, Version);
     Poke<float>(Out, 8, Cell);
     Poke<int32>(Out, 12, RawSizeOverride >= 0 ? RawSizeOverride : int32(Raw.size()));
     Poke<int32>(Out, 16, int32(Compressed.size()));
-    Out.insert(Out.end(), Compressed.begin(), Compressed.end());
+    if (!Compressed.empty())
+    {
+        std::memcpy(Out.data() + 20, Compressed.data(), Compressed.size());
+    }
     return Out;
 }
 
