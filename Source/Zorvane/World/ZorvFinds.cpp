@@ -60,7 +60,7 @@ int32 Rand15()
 {
     // One plain generator for the whole process: these rolls never need to repeat between runs
     // or agree between machines.
-    static std::minstd_rand Generator(0x5EEDu);
+    static std::minstd_rand Generator(std::random_device{}());
     return static_cast<int32>(Generator() % 32768u);
 }
 

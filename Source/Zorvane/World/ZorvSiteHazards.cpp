@@ -144,6 +144,13 @@ void AZorvSiteTerrain::CheckStability(const FVector& At)
     {
         return;
     }
+    // The check measures a hollow: it starts in open ground, and its roof is a ceiling over
+    // open ground. A trace that sets out inside rock meets the surface from below, and rays from
+    // inside rock meet nothing, which would read as the widest span there is.
+    if (IsSolidAt(At + FVector(0, 0, 50)))
+    {
+        return;
+    }
     const FCollisionQueryParams Params(FName("ZorvStability"), false);
     FHitResult Roof;
     if (!World->LineTraceSingleByChannel(Roof, At + FVector(0, 0, 50), At + FVector(0, 0, 900), ECC_WorldStatic, Params) || Roof.GetActor() != this)
@@ -152,6 +159,10 @@ void AZorvSiteTerrain::CheckStability(const FVector& At)
     }
     const FVector R = Roof.ImpactPoint;
     const FVector From = R - FVector(0, 0, 40);
+    if (IsSolidAt(From))
+    {
+        return;
+    }
     double Sum = 0.0;
     for (int32 Ray = 0; Ray < 8; ++Ray)
     {
