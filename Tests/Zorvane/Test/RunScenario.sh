@@ -20,6 +20,12 @@ fi
 
 rm -rf "$SAVED"
 mkdir -p "$SAVED"
+# A second launch plays on the sites a first launch saved: ZORV_SCENARIO_SAVES_FROM names that
+# run's saved folder, whose saved sites are copied in before the game starts.
+if [ -n "${ZORV_SCENARIO_SAVES_FROM:-}" ]; then
+    [ -d "$ZORV_SCENARIO_SAVES_FROM/SaveGames" ] || { echo "RunScenario $SCENARIO: no saved sites in $ZORV_SCENARIO_SAVES_FROM"; exit 1; }
+    cp -r "$ZORV_SCENARIO_SAVES_FROM/SaveGames" "$SAVED/"
+fi
 LOG="$SAVED/run.log"
 timeout 600 "$GAME" "$MAP" "-ZorvAutoTest=$SCENARIO" -ZorvAutoQuit -offscreen -resx=320 -resy=180 \
     "-fixedstep=$STEP" "$PACING" -NetBindAddress=127.0.0.1 "-NetPort=$PORT" "-saved=$SAVED" >"$LOG" 2>&1
