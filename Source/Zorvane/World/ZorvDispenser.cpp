@@ -126,6 +126,7 @@ AZorvDispenser::AZorvDispenser()
 void AZorvDispenser::DeclareProperties(TPropertyBuilder<AZorvDispenser>& P)
 {
     ZPROP(P, bBuiltIn).Edit();
+    ZPROP(P, bSettleOnGround).Edit();
 }
 
 void AZorvDispenser::PostInitializeComponents()
@@ -305,6 +306,10 @@ void AZorvDispenser::Tick(float DeltaSeconds)
         return;
     }
     const double Now = World->GetTimeSeconds();
+    if (bSettleOnGround)
+    {
+        Settle.Update(*this, 0.0);
+    }
     if (AZorvItemActor* Item = LastDispensed.Get(); HasAuthority() && Item)
     {
         UBoxComponent* Body = Item->Box.Get();

@@ -13,6 +13,7 @@
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
+#include "Zorvane/World/ZorvCamp.h"
 
 class AZorvItemActor;
 class UBoxComponent;
@@ -29,6 +30,9 @@ public:
 
     /// Built into the camp scenery: the cabinet's panels are hidden, the scenery shows the hatch.
     bool bBuiltIn = false;
+    /// Stands on the ground under its placed spot once the ground is built.
+    bool bSettleOnGround = true;
+    FZorvGroundSettle Settle;
 
     // --- Components (dispenser space: x out of the hatch and down the rack, z up) ---
     TObjectPtr<USceneComponent> Root;

@@ -15,6 +15,7 @@ ZCLASS_IMPL(AZorvLoreNote)
 
 AZorvLoreNote::AZorvLoreNote()
 {
+    PrimaryActorTick.bCanEverTick = true;
     BoxSizeCm = FVector(30.0, 22.0, 3.0);
     OwnMeshName = "SM_LoreNote";
     Mesh->SetCollisionProfileName(FName("BlockAllDynamic"));
@@ -27,6 +28,23 @@ void AZorvLoreNote::DeclareProperties(TPropertyBuilder<AZorvLoreNote>& P)
     ZPROP(P, NoteId).Edit();
     ZPROP(P, NoteTitle).Replicated();
     ZPROP(P, NoteText).Replicated();
+    ZPROP(P, bSettleOnGround).Edit();
+    ZPROP(P, SettleLiftCm).Edit();
+}
+
+void AZorvLoreNote::BeginPlay()
+{
+    AZorvPlaceable::BeginPlay();
+    SetActorTickEnabled(bSettleOnGround);
+}
+
+void AZorvLoreNote::Tick(float DeltaSeconds)
+{
+    AZorvPlaceable::Tick(DeltaSeconds);
+    if (!bSettleOnGround || Settle.Update(*this, SettleLiftCm))
+    {
+        SetActorTickEnabled(false);
+    }
 }
 
 FText AZorvLoreNote::GetPromptText(IZorvWorker* Viewer) const

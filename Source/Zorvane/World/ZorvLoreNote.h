@@ -4,6 +4,7 @@
 // the reader's card and clocks them in for the shift. A note is never picked up. Game thread
 // only; reading happens on the server.
 
+#include "Zorvane/World/ZorvCamp.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 
 class AZorvCharacter;
@@ -21,11 +22,17 @@ public:
     /// Shown on the note card; replicated.
     FString NoteTitle;
     FString NoteText;
+    /// A note the camp hangs: it stands SettleLiftCm above the ground under it once built.
+    bool bSettleOnGround = false;
+    float SettleLiftCm = 150.f;
+    FZorvGroundSettle Settle;
 
     /// "[E] Clock in (read the safety poster)" for the poster, else "[E] Read: {0}".
     FText GetPromptText(IZorvWorker* Viewer) const override;
     void Interact(IZorvWorker* Worker) override;
     bool CanPickUp(AZorvCharacter* By) const override { (void)By; return false; }
+    void BeginPlay() override;
+    void Tick(float DeltaSeconds) override;
 
     /// Server only: shows the note, grants "Read.<NoteId>" and "Read.AnyNote"; the safety
     /// poster also plays the clock stamp, stamps "CLOCKED IN hh:mm  ·  EMP-nnnn" on the card

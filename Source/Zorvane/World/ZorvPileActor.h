@@ -70,7 +70,7 @@ public:
     /// topped up, null when none. OutLeftover, when given, receives the litres that found no
     /// pile (the 60-pile limit or a failed spawn); without it they are laid at rest at At in
     /// further calls, so no litre is lost.
-    static AZorvPileActor* SpawnOrTopUp(UWorld* World, UZorvResourceDef* Resource, float Litres, const FVector& At, bool bScatter = true,
+    static AZorvPileActor* SpawnOrTopUp(UWorld* World, UZorvResourceDef* Resource, float Litres, const FVector& At, bool bScatter = false,
                                         int32 Count = 0, const FVector& Direction = FVector::ZeroVector, float* OutLeftover = nullptr);
     /// Wakes every authority pile whose root is within Radius horizontally of Centre and
     /// within 2 x Radius vertically.

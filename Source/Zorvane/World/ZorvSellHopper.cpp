@@ -120,6 +120,7 @@ void AZorvSellHopper::DeclareProperties(TPropertyBuilder<AZorvSellHopper>& P)
     ZPROP(P, BufferCapacityLitres).Edit();
     ZPROP(P, PriceMultiplier).Replicated();
     ZPROP(P, BufferedLitres).Replicated();
+    ZPROP(P, bSettleOnGround).Edit();
 }
 
 void AZorvSellHopper::OnConstruction(const FTransform& Transform)
@@ -364,6 +365,10 @@ void AZorvSellHopper::SellQueued(float DeltaSeconds)
 void AZorvSellHopper::Tick(float DeltaSeconds)
 {
     AActor::Tick(DeltaSeconds);
+    if (bSettleOnGround)
+    {
+        Settle.Update(*this, 0.0);
+    }
     UpdateTierParts(DeltaSeconds);
     if (HasAuthority())
     {

@@ -17,6 +17,7 @@
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvInteractable.h"
+#include "Zorvane/World/ZorvCamp.h"
 
 class AZorvCharacter;
 class UBoxComponent;
@@ -63,6 +64,9 @@ public:
     TArray<TObjectPtr<UStaticMeshComponent>> TierParts;
     /// The hopper's collision (what pours and traces hit).
     TObjectPtr<UBoxComponent> Body;
+    /// Stands on the ground under its placed spot once the ground is built.
+    bool bSettleOnGround = true;
+    FZorvGroundSettle Settle;
 
     // --- Server and cosmetic state ---
     TArray<FZorvHopperLoad> SellQueue;

@@ -32,6 +32,7 @@ UStaticMesh* LoadMesh(const char* Path)
 AZorvTerminal::AZorvTerminal()
 {
     SetReplicates(true);
+    PrimaryActorTick.bCanEverTick = true;
     Mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
     SetRootComponent(Mesh.Get());
     Mesh->SetCollisionProfileName(FName("BlockAll"));
@@ -61,6 +62,16 @@ void AZorvTerminal::DeclareProperties(TPropertyBuilder<AZorvTerminal>& P)
     ZPROP(P, Kind).Edit();
     ZPROP(P, ArtOverride).Edit();
     ZPROP(P, DeliveryOffset).Edit();
+    ZPROP(P, bSettleOnGround).Edit();
+}
+
+void AZorvTerminal::Tick(float DeltaSeconds)
+{
+    AActor::Tick(DeltaSeconds);
+    if (!bSettleOnGround || Settle.Update(*this, 0.0))
+    {
+        SetActorTickEnabled(false);
+    }
 }
 
 void AZorvTerminal::OnConstruction(const FTransform& Transform)

@@ -14,6 +14,7 @@
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/World/ZorvCamp.h"
 
 enum class EZorvTerminalKind : uint8
 {
@@ -54,6 +55,9 @@ public:
     TObjectPtr<UPointLightComponent> ScreenGlow;
     /// The collision of the terminal's body (traces and feet).
     TObjectPtr<UBoxComponent> Body;
+    /// Stands on the ground under its placed spot once the ground is built.
+    bool bSettleOnGround = true;
+    FZorvGroundSettle Settle;
 
     /// DeliveryOffset through the root's world transform (world cm).
     FVector GetDeliveryLocation() const;
@@ -73,6 +77,8 @@ public:
 
     void OnConstruction(const FTransform& Transform) override;
     void PostInitializeComponents() override;
+    /// Ticks only until it stands on the ground.
+    void Tick(float DeltaSeconds) override;
 
 private:
     void ApplyLook();

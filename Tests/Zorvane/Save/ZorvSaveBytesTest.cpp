@@ -59,8 +59,8 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("pinned"), F, false, false));
 
     const TArray<uint8> Bytes = ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSaveSlot::SaveFilePath("pinned")));
-    EXPECT_EQ(Bytes.size(), 22264u);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 3070974171u) << "the save file's bytes changed";
+    EXPECT_EQ(Bytes.size(), 22113u);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 4166537328u) << "the save file's bytes changed";
 }
 } // namespace
 
