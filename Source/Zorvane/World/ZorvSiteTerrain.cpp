@@ -18,6 +18,7 @@
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/World/ZorvBackdrop.h"
+#include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/World/ZorvSitePresets.h"
 #include "Zorvane/World/ZorvSiteGround.h"
 #include "Zorvane/ZorvLog.h"
@@ -404,9 +405,14 @@ void AZorvSiteTerrain::OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntr
 
 void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Result)
 {
-    // Nodes, gas pockets, piles and the stability check follow the edit here as they are built.
-    (void)Op;
-    (void)Result;
+    // Nodes, gas pockets and the stability check follow the edit here as they are built.
+    // Piles on ground that moved fall again.
+    if (HasAuthority() && (Result.TotalLitres > 0.0 || Result.CutLitres + Result.FillLitres > 0.0))
+    {
+        const double Reach = Op.Shape == EZorvOpShape::Sphere ? double(Op.Radius)
+                                                              : std::max({Op.HalfExtents.X, Op.HalfExtents.Y, Op.HalfExtents.Z});
+        AZorvPileActor::WakePilesNear(GetWorld(), GetActorTransform().TransformPosition(Op.Center), float(Reach + 120.0));
+    }
 }
 
 void AZorvSiteTerrain::OnSnapshotLoaded()
