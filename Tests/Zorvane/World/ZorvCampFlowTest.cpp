@@ -91,12 +91,45 @@ TEST(ZorvCampFlow, DigSellBuyAndCollectAWorkLight)
     ASSERT_NE(Delivered, nullptr);
     EXPECT_EQ(Delivered->Item.Tool.Get(), Light);
 
-    // Pick it up.
+    // Pick it up and put it down on the ground ahead.
     Delivered->Interact(Worker);
-    bool bHeld = false;
-    for (int32 Slot = 0; Slot < Worker->Inventory->NumSlots; ++Slot)
+    const auto HoldLight = [&]
     {
-        bHeld = bHeld || Worker->Inventory->GetSlot(Slot).Tool.Get() == Light;
-    }
-    EXPECT_TRUE(bHeld);
+        for (int32 Slot = 0; Slot < Worker->Inventory->NumSlots; ++Slot)
+        {
+            if (Worker->Inventory->GetSlot(Slot).Tool.Get() == Light)
+            {
+                Worker->Inventory->SetActiveSlot(Slot);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(HoldLight());
+    const auto PutDown = [&]() -> AZorvWorkLight*
+    {
+        Run(1.f);
+        const FVector Camera = Worker->GetServerCameraLocation();
+        Worker->ServerPrimary(Camera, (FVector(-60, -110, 0) - Camera).GetSafeNormal());
+        Run(0.2f);
+        for (AZorvWorkLight* Placed : TActorRange<AZorvWorkLight>(Site.World))
+        {
+            if (IsValid(Placed) && !Placed->IsActorBeingDestroyed())
+            {
+                return Placed;
+            }
+        }
+        return nullptr;
+    };
+    const int32 Built = Site.GS->PiecesBuilt;
+    AZorvWorkLight* Placed = PutDown();
+    ASSERT_NE(Placed, nullptr);
+    EXPECT_EQ(Placed->SourceTool.Get(), Light);
+    EXPECT_TRUE(Worker->Inventory->GetActiveItem().IsEmpty());
+    EXPECT_EQ(Site.GS->PiecesBuilt, Built + 1);
+    // Picked up and put down again, it is not built a second time.
+    Placed->Interact(Worker);
+    ASSERT_TRUE(HoldLight());
+    ASSERT_NE(PutDown(), nullptr);
+    EXPECT_EQ(Site.GS->PiecesBuilt, Built + 1);
 }
