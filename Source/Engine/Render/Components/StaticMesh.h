@@ -2,6 +2,7 @@
 // A static mesh asset: mesh data built once (by the content builders) and shared by every
 // component that shows it. Game thread only.
 
+#include "Engine/Core/Name.h"
 #include "Engine/Object/Object.h"
 #include "Engine/Render/RenderMesh.h"
 
@@ -16,6 +17,21 @@ public:
 
     const TSharedPtr<FRenderMesh>& GetRenderMesh() const { return Mesh; }
     void SetRenderMesh(TSharedPtr<FRenderMesh> InMesh) { Mesh = std::move(InMesh); }
+
+    /// Names of the material slots, one per section in order (may be empty: unnamed slots).
+    TArray<FName> MaterialSlotNames;
+    /// The slot of that name, -1 when the mesh has none.
+    int32 FindMaterialSlot(FName SlotName) const
+    {
+        for (int32 Index = 0; Index < int32(MaterialSlotNames.size()); ++Index)
+        {
+            if (MaterialSlotNames[size_t(Index)] == SlotName)
+            {
+                return Index;
+            }
+        }
+        return -1;
+    }
 
 private:
     TSharedPtr<FRenderMesh> Mesh;
