@@ -1,6 +1,10 @@
 #include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
 #include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Canvas.h"
+#include "Engine/Render/RenderConversions.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/SkeletalMesh.h"
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
@@ -406,4 +410,71 @@ TEST(ZorvLookComponent, EveryCatalogueMeshIsBuilt)
             }
         }
     }
+}
+
+// Looking at the looks: with ZORV_LOOK_SHOT set to a file name, renders four workers in four
+// looks from the front and writes the picture there (offscreen rendering only).
+TEST(ZorvLookComponent, PictureOnRequest)
+{
+    const char* Path = std::getenv("ZORV_LOOK_SHOT");
+    if (!Path)
+    {
+        GTEST_SKIP() << "set ZORV_LOOK_SHOT to a file to get a picture";
+    }
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 960;
+    Settings.Height = 540;
+    FString Error;
+    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
+    if (!Renderer)
+    {
+        GTEST_SKIP() << Error;
+    }
+    const char* Looks[4] = {
+        "v=1;skin=3;shirt=0;trousers=1;haircol=3;hair=mullet;beard=full;hat=beanie;eyes=goggles;extra=pencil",
+        "v=1;skin=5;shirt=7;trousers=4;haircol=1;hair=quiff;beard=handlebar;hat=none;eyes=shades;extra=earmuffs",
+        "v=1;skin=1;shirt=3;trousers=2;haircol=5;hair=bald;beard=walrus;face=monobrow;hat=hardhat_stickers;eyes=nerd",
+        "v=1;skin=0;shirt=1;trousers=0;haircol=4;hair=crop;hat=cone;outfit=mole",
+    };
+    FRenderScene Scene;
+    TArray<TUniquePtr<FDressedWorker>> Workers;
+    for (int32 I = 0; I < 4; ++I)
+    {
+        Workers.push_back(std::make_unique<FDressedWorker>());
+        FDressedWorker& W = *Workers.back();
+        W.Body->SetWorldTransform(FTransform(FRotator(0, -20.0 + 12.0 * I, 0), FVector(-165.0 + 110.0 * I, 0, 0)));
+        W.Hat->AttachToComponent(W.Body, FAttachmentTransformRules::KeepRelativeTransform, FName("head"));
+        W.Hat->SetRelativeLocationAndRotation(FVector(19.2, -1.3, 0.0), FRotator(0.0, 90.0, -90.0));
+        W.Hat->SetStaticMesh(Cast<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Props/SM_HardHat.SM_HardHat").TryLoad()));
+        W.Look->ApplyLook(FZorvLook::Parse(Looks[I]), W.Body, W.Hat);
+        auto Add = [&Scene](UMeshComponent* Mesh) {
+            if (!Mesh || !Mesh->IsVisible() || !Mesh->GetRenderMesh())
+            {
+                return;
+            }
+            FRenderPrimitive P;
+            P.Mesh = Mesh->GetRenderMesh();
+            P.LocalToWorld = RenderConvert::ToRender(Mesh->GetComponentTransform());
+            for (int32 Slot = 0; Slot < std::max(1, int32(P.Mesh->Sections.size())); ++Slot)
+            {
+                UMaterialInterface* M = Mesh->GetMaterial(Slot) ? Mesh->GetMaterial(Slot) : Mesh->GetMaterial(0);
+                P.Materials.push_back(M ? M->GetRenderMaterial() : FRenderMaterial::Default());
+            }
+            Scene.Primitives.push_back(P);
+        };
+        Add(W.Body);
+        Add(W.Hat);
+        Add(W.Look->HatOverlay.Get());
+        for (const TObjectPtr<UStaticMeshComponent>& Piece : W.Look->Pieces)
+        {
+            Add(Piece.Get());
+        }
+    }
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0, 480, 130}, -6.f, -90.f, 55.f);
+    Renderer->RequestScreenshot(Path);
+    UCanvas Canvas;
+    Canvas.Reset(960, 540);
+    Renderer->RenderFrame(Scene, &Canvas);
+    Renderer->Flush();
 }
