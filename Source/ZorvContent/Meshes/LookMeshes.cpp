@@ -24,11 +24,6 @@ const FLinearColor Dark(0.05f, 0.05f, 0.06f, 1);
 const FLinearColor Steel(0.55f, 0.56f, 0.6f, 1);
 const FLinearColor Glass(0.45f, 0.6f, 0.7f, 1);
 
-FRenderVec3 ToRender(const FVector& V)
-{
-    return FRenderVec3{float(V.X), float(V.Y), float(V.Z)};
-}
-
 /// A look mesh under construction: one section per named slot, parts placed by a transform.
 struct FLookBuilder
 {
@@ -55,21 +50,7 @@ struct FLookBuilder
     {
         FRenderMeshSection Local;
         Build(Local);
-        FRenderMeshSection& S = Slot(SlotName);
-        const FQuat Q(Rotation);
-        const uint32 Base = uint32(S.Positions.size());
-        for (size_t I = 0; I < Local.Positions.size(); ++I)
-        {
-            const FRenderVec3& P = Local.Positions[I];
-            S.Positions.push_back(ToRender(Q.RotateVector(FVector(P.X, P.Y, P.Z)) + At));
-            const FRenderVec3 N = I < Local.Normals.size() ? Local.Normals[I] : FRenderVec3{0, 0, 1};
-            S.Normals.push_back(ToRender(Q.RotateVector(FVector(N.X, N.Y, N.Z))));
-            S.Colors.push_back(I < Local.Colors.size() ? Local.Colors[I] : FRenderColor{1, 1, 1, 1});
-        }
-        for (uint32 T : Local.Triangles)
-        {
-            S.Triangles.push_back(Base + T);
-        }
+        ZorvMeshKit::AppendTransformed(Slot(SlotName), Local, FQuat(Rotation), At);
     }
 
     void Box(const char* S, const FVector& At, const FVector& Extent, const FLinearColor& C = White, const FRotator& R = FRotator::ZeroRotator,
@@ -91,58 +72,7 @@ struct FLookBuilder
     void Frustum(const char* S, const FVector& At, double R0, double R1, double Height, const FLinearColor& C = White,
                  const FRotator& R = FRotator::ZeroRotator, int32 Segments = 12)
     {
-        Place(S, At, R, [&](FRenderMeshSection& L) { AddFrustum(L, R0, R1, Height, Segments, C); });
-    }
-
-    static void AddFrustum(FRenderMeshSection& L, double R0, double R1, double H, int32 N, const FLinearColor& C)
-    {
-        const FRenderColor Col{C.R, C.G, C.B, C.A};
-        const double Slope = (R0 - R1) / std::max(H, 1e-3);
-        for (int32 I = 0; I < N; ++I)
-        {
-            const double A0 = 2 * Pi * I / N;
-            const double A1 = 2 * Pi * (I + 1) / N;
-            const FVector P[4] = {{R0 * std::cos(A0), R0 * std::sin(A0), 0},
-                                  {R0 * std::cos(A1), R0 * std::sin(A1), 0},
-                                  {R1 * std::cos(A1), R1 * std::sin(A1), H},
-                                  {R1 * std::cos(A0), R1 * std::sin(A0), H}};
-            const double Mid = (A0 + A1) * 0.5;
-            const FVector Normal = FVector(std::cos(Mid), std::sin(Mid), Slope).GetSafeNormal();
-            const uint32 Base = uint32(L.Positions.size());
-            for (const FVector& V : P)
-            {
-                L.Positions.push_back(ToRender(V));
-                L.Normals.push_back(ToRender(Normal));
-                L.Colors.push_back(Col);
-            }
-            L.Triangles.insert(L.Triangles.end(), {Base, Base + 1, Base + 2, Base, Base + 2, Base + 3});
-            // Caps.
-            for (int32 Cap = 0; Cap < 2; ++Cap)
-            {
-                const double Z = Cap == 0 ? 0.0 : H;
-                const double Rad = Cap == 0 ? R0 : R1;
-                if (Rad <= 0.0)
-                {
-                    continue;
-                }
-                const uint32 CB = uint32(L.Positions.size());
-                const FVector N3(0, 0, Cap == 0 ? -1 : 1);
-                for (const FVector& V : {FVector(0, 0, Z), FVector(Rad * std::cos(A0), Rad * std::sin(A0), Z), FVector(Rad * std::cos(A1), Rad * std::sin(A1), Z)})
-                {
-                    L.Positions.push_back(ToRender(V));
-                    L.Normals.push_back(ToRender(N3));
-                    L.Colors.push_back(Col);
-                }
-                if (Cap == 0)
-                {
-                    L.Triangles.insert(L.Triangles.end(), {CB, CB + 2, CB + 1});
-                }
-                else
-                {
-                    L.Triangles.insert(L.Triangles.end(), {CB, CB + 1, CB + 2});
-                }
-            }
-        }
+        Place(S, At, R, [&](FRenderMeshSection& L) { ZorvMeshKit::AddFrustum(L, FVector::ZeroVector, R0, R1, Height, Segments, C); });
     }
 
     UObject* Finish(UObject* Package, FName AssetName)

@@ -387,10 +387,44 @@ public:
     bool TraceView(float RangeCm, FHitResult& OutHit) const;
     /// The body's swing for the tool in hand.
     void PlayToolSwing();
-    /// The held bucket, heap and arm pose (renders only).
-    void UpdateBucketPose();
-    /// Refreshes the first-person held tool after the hotbar changed.
+    /// The body's loop (walk, carry, idle) and the held bucket, heap and arm pose (renders only).
+    void UpdateBucketPose(float DeltaSeconds);
+    /// Sets up the first-person view model and the third-person held mesh for the item in hand.
     void RefreshViewModel();
+
+    // --- View model and held-tool poses (ViewModel.cpp; presentation only) ---
+    static constexpr int32 HeapClodCount = 10;
+    TObjectPtr<UStaticMeshComponent> HeapFP[HeapClodCount];
+    TObjectPtr<UStaticMeshComponent> HeapTP[HeapClodCount];
+    TObjectPtr<UStaticMeshComponent> HeapBedTP;
+    FVector HeldBaseLocation = FVector::ZeroVector;
+    FRotator HeldBaseRotation = FRotator::ZeroRotator;
+    bool bHeldPoseActive = false;
+    /// What each view's clods show now; a count of -1 forces a refresh.
+    int32 HeapCount[2] = {-1, -1};
+    float HeapFill[2] = {0.f, 0.f};
+    FLinearColor HeapColor[2];
+    /// 0..1: how far the bucket is lowered to scoop; the override (0 or more) wins.
+    float ReachBlend = 0.f;
+    float ReachBlendOverride = -1.f;
+    float ScoopKick = 0.f;
+    bool bArmPoseOn = false;
+    /// The swing curve of the current style at progress t (0..1): location offset (forward,
+    /// right, up, cm) and rotation (pitch, roll; yaw 0).
+    void GetSwingOffset(float Progress, FVector& OutOffset, FRotator& OutRotation) const;
+    static void EvaluateSwing(int32 Style, float Progress, FVector& OutOffset, FRotator& OutRotation);
+    /// The resting pose and style of a tool class in first person (ViewModelOffset, ...).
+    static void ViewModelPoseFor(const UZorvToolDef* Tool, FVector& OutOffset, FRotator& OutRotation, int32& OutStyle, float& OutScaleFactor);
+    /// Seconds of one first-person swing of Tool (0.25 without one).
+    static float SwingTimeFor(const UZorvToolDef* Tool);
+    void EnsureHeapVisuals();
+    /// FirstPerson 0: the third-person bucket; 1: the view model.
+    void UpdateHeapVisual(bool bFirstPerson, int32 Count, float Fill, const FLinearColor& Color);
+    void SetArmPose(bool bOn);
+    /// Shrink of the pour's clods at pour phase P (1 full, 0 gone).
+    static float PourShrink(float Phase);
+    /// The tip curve of a pour at phase P (0 not tipped, 1 fully tipped).
+    static float PourTip(float Phase);
     /// Plays a pour at Where on this machine: the 1.05 s pour, its sounds and (bWithClods) the
     /// tumbling clods.
     void PlayPour(const FVector& Where, int32 Clods, const FLinearColor& Color, bool bWithClods = true);
