@@ -8,7 +8,9 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Name.h"
 
+class APawn;
 class APlayerState;
+class AZorvCharacter;
 class UWorld;
 class UObject;
 class UZorvContentRegistry;
@@ -68,6 +70,18 @@ public:
     virtual bool HasSiteUnlock(FStringView Flag) const { (void)Flag; return false; }
     /// The work order OrderId has been completed (case ignored).
     virtual bool HasCompletedOrder(FStringView OrderId) const { (void)OrderId; return false; }
+
+    /// Server, the host's depth cheat: a shaft to DepthM below site zero with Worker put on its
+    /// floor; the depth dug to (0: nothing done).
+    virtual float SinkShaftToDepth(float DepthM, AZorvCharacter* Worker)
+    {
+        (void)DepthM, (void)Worker;
+        return 0.f;
+    }
+    /// Server: closes an open end-of-shift report, so the shift clock runs again.
+    virtual void ConfirmShiftReport() {}
+    /// Server: the depth Worker stands at goes into the site's and the worker's records.
+    virtual void NoteWorkerDepth(const APawn* Worker) { (void)Worker; }
 };
 
 namespace ZorvWorkerSite
