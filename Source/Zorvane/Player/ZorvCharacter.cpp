@@ -425,8 +425,9 @@ void AZorvCharacter::TickOwningClient(float DeltaSeconds)
     FocusCountdown -= DeltaSeconds;
     if (FocusCountdown <= 0.f)
     {
-        // The focus prompts and the toss target arrive with the interaction code.
         FocusCountdown = 0.05f;
+        UpdateFocus();
+        UpdateTossTarget();
     }
     UZorvBuilderComponent* Build = Builder.Get();
     const bool bLitCharge = Blaster->HasLitCharge();
@@ -500,6 +501,7 @@ void AZorvCharacter::TickHeldPrimary()
     const EZorvToolClass Class = Tool ? Tool->ToolClass : EZorvToolClass::None;
     if (!bLitCharge && Class == EZorvToolClass::Scanner)
     {
+        RunScan(Item);
         SwingPhase = 0.4f;
     }
     else if (!bLitCharge && (Class == EZorvToolClass::Rake || Class == EZorvToolClass::Compactor))

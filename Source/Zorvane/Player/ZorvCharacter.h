@@ -28,6 +28,7 @@
 #include "Zorvane/Player/ZorvKnockState.h"
 #include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Player/ZorvSackEntry.h"
+#include "Zorvane/Player/ZorvScanHit.h"
 #include "Zorvane/Player/ZorvWorkerLines.h"
 
 class AZorvCollectorBot;
@@ -76,6 +77,8 @@ public:
     static constexpr float MaxToolReachCm = 1200.f;
     /// Interaction: the target's root within this of the worker's root, cm.
     static constexpr float InteractRootReachCm = 600.f;
+    /// Interaction: the nearest point of the target within this of the camera, cm.
+    static constexpr float InteractEyeReachCm = 470.f;
     /// Prying a node: the point within this of the camera, cm.
     static constexpr float PryReachCm = 450.f;
     /// Tossing a downed co-worker: the body within this of the camera, cm.
@@ -133,6 +136,31 @@ public:
     FText FocusPrompt;
     FText FocusMaterialName;
     float FocusDistance = 0.f;
+    /// A resource node is in view (its position), and floor within reach is in view (where).
+    bool bPryAvailable = false;
+    FVector PryLocation = FVector::ZeroVector;
+    bool bDumpSpotValid = false;
+    FVector DumpPoint = FVector::ZeroVector;
+    /// The knocked-down workmate [E] would toss.
+    TWeakObjectPtr<AZorvCharacter> TossTarget;
+
+    // --- Scanner (owning client, Focus.cpp) ---
+    TArray<FZorvScanHit> ScanHits;
+    double ScanTime = -100.0;
+    double ScanUntil = -100.0;
+    /// Markers show this long after a scan, s.
+    static constexpr double ScanShowSeconds = 12.0;
+    /// Finds a scan lists at most, and ore pockets.
+    static constexpr int32 MaxScanFinds = 14;
+    static constexpr int32 MaxOrePockets = 8;
+    /// One scan with Scanner (the item in hand): markers, the summary line and its sound.
+    void RunScan(const FZorvItemInstance& Scanner);
+    /// The scan radius of a scanner reaching RangeCm: at least 600 cm.
+    static float ScanRadiusFor(float RangeCm);
+
+    /// Owning client, every 0.05 s and at each interact press: the focus and its prompt.
+    void UpdateFocus();
+    void UpdateTossTarget();
 
     // --- What the HUD reads (owning client) ---
     TArray<FZorvMessageLine> Messages;
@@ -249,7 +277,8 @@ public:
     void OnPrimaryStarted();
     void OnPrimaryCompleted();
     void OnSecondary();
-    void HandleInteract();
+    /// The interact key: the first of the rules that applies acts; true when one did.
+    bool HandleInteract();
     void OnDrop();
     void OnBackfill();
     void OnThrowPressed();

@@ -181,6 +181,7 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
         if (Pawn)
         {
             DrawNameTags();
+            DrawScanMarkers(*Pawn);
             DrawCrosshair(*Pawn, bWantsCursor);
             DrawHotbar(*Pawn);
             DrawHeldItemCard(*Pawn);

@@ -102,6 +102,8 @@ public:
     void DrawStatusGauges(const AZorvCharacter& Pawn, float X, float Y);
     void DrawCrosshair(const AZorvCharacter& Pawn, bool bWantsCursor);
     void DrawFocusPrompts(const AZorvCharacter& Pawn, bool bWantsCursor);
+    /// The last scan's markers while they show (ZorvHUDScan.cpp).
+    void DrawScanMarkers(const AZorvCharacter& Pawn);
     /// The prompt stack of one prompt text: lines grow upwards from 719.34.
     void DrawPromptLines(FStringView Prompt);
     void DrawNameTags();

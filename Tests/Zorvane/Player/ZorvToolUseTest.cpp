@@ -17,6 +17,7 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvGroundFinds.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/World/ZorvPileActor.h"
@@ -57,9 +58,41 @@ public:
     }
     float Taken = 0.f;
 };
+/// Ground that knows its finds: the nodes and gas pockets a test puts in.
+class AZorvTestFindsTerrain : public AZorvTerrainActor, public IZorvGroundFinds
+{
+    ZCLASS(AZorvTestFindsTerrain, AZorvTerrainActor, Zorvane)
+public:
+    TArray<FZorvGroundFind> Nodes;
+    TArray<FVector> Gas;
+    void GatherNodesNear(const FVector& Point, float Radius, TArray<FZorvGroundFind>& Out) const override
+    {
+        for (const FZorvGroundFind& N : Nodes)
+        {
+            if (FVector::Dist(N.Location, Point) <= Radius)
+            {
+                Out.push_back(N);
+            }
+        }
+    }
+    void GatherGasPocketsNear(const FVector& Point, float Radius, TArray<FVector>& Out) const override
+    {
+        for (const FVector& G : Gas)
+        {
+            if (FVector::Dist(G, Point) <= Radius)
+            {
+                Out.push_back(G);
+            }
+        }
+    }
+    bool IsNodeMeshComponent(const UPrimitiveComponent*) const override { return false; }
+    bool FindNearestNode(const FVector&, float, FZorvGroundFind&) const override { return false; }
+    bool PryNodeOut(const FVector&, AActor*) override { return false; }
+};
 } // namespace
 ZCLASS_IMPL(AZorvTestFixture)
 ZCLASS_IMPL(AZorvTestBarrow)
+ZCLASS_IMPL(AZorvTestFindsTerrain)
 
 namespace
 {
@@ -74,7 +107,7 @@ struct FDigSite
     AZorvCharacter* Worker = nullptr;
     TArray<FZorvOp> AppliedOps;
 
-    explicit FDigSite(bool bRock = false)
+    explicit FDigSite(bool bRock = false, bool bWithFinds = false)
     {
         for (int32 I = 0; I < 6; ++I)
         {
@@ -85,7 +118,8 @@ struct FDigSite
             Geo->SwellFactor = 1.25f;
             Site.Registry->GeoMaterials.push_back(Geo);
         }
-        Terrain = Site.World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, FTransform::Identity);
+        Terrain = bWithFinds ? Site.World->SpawnActorDeferred<AZorvTestFindsTerrain>(nullptr, FTransform::Identity)
+                             : Site.World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, FTransform::Identity);
         Terrain->Config = ZorvGroundFixtures::MakeFlatTestConfig(bRock);
         Terrain->Palette = ZorvGroundFixtures::MakeTestPalette();
         Terrain->FinishSpawning(FTransform::Identity);
@@ -560,4 +594,69 @@ TEST(ZorvToolUse, ABucketOfSixtyLitresScoopsOnePileUpTo65_88Litres)
     EXPECT_EQ(AZorvCharacter::ClodCount(Held.Amount), 5);
     EXPECT_NEAR(Near->Litres + Next->Litres, 400.f - 65.88f, 1e-3);
     EXPECT_TRUE(Near->Litres == 200.f || Next->Litres == 200.f) << "no second pile once the bucket shows 5 clods";
+}
+
+// --- Focus and the scanner ---
+
+TEST(ZorvToolUse, ALoadedSackOffersTheFloorWithinReachOnly)
+{
+    FDigSite S;
+    AZorvCharacter& W = *S.Worker;
+    S.GiveSack(1);
+    W.AddToSack(S.Items.Soil, 24.f, true);
+    const double Eye = W.Camera->GetComponentLocation().Z;
+    struct FCase
+    {
+        double Distance;
+        bool bOffered;
+    };
+    for (const FCase& Case : {FCase{300.0, true}, FCase{340.0, false}})
+    {
+        SCOPED_TRACE(Case.Distance);
+        const double Ahead = std::sqrt(Case.Distance * Case.Distance - Eye * Eye);
+        S.PC->SetControlRotation((FVector(Ahead, 0, 0) - W.Camera->GetComponentLocation()).Rotation());
+        S.Run(0.1f);
+        W.UpdateFocus();
+        EXPECT_EQ(W.FocusMaterialName.ToString(), "Dirt");
+        EXPECT_EQ(W.bDumpSpotValid, Case.bOffered);
+        EXPECT_EQ(W.FocusPrompt.ToString(),
+                  Case.bOffered ? "[E] Tip the spoil sack out here (2 clods)   [R] pack it into the ground" : "");
+    }
+}
+
+TEST(ZorvToolUse, AScanMarksRareFindsFirstAndAtMostFourteen)
+{
+    FDigSite S(false, true);
+    AZorvTestFindsTerrain* Ground = static_cast<AZorvTestFindsTerrain*>(S.Terrain);
+    UZorvResourceDef* Relic = FZorvItemTestContent::MakeResource("Relic", "Old Lamp", 1);
+    Relic->Category = EZorvResourceCategory::Discovery;
+    UZorvResourceDef* Gem = S.Items.Gem;
+    Gem->Rarity = EZorvRarity::Rare;
+    const FVector P = S.Worker->GetActorLocation();
+    for (int32 I = 0; I < 20; ++I)
+    {
+        // Rare gems farther out than the common finds.
+        Ground->Nodes.push_back({I < 3 ? Gem : (I % 2 ? Relic : S.Items.Clay), P + FVector(100.0 + (I < 3 ? 400.0 : 10.0 * I), 0, -100), true});
+    }
+    Ground->Gas = {P + FVector(0, 200, -150), P + FVector(0, -300, -150), P + FVector(0, 0, -5000)};
+    UZorvToolDef* Scanner = MakeTool(EZorvToolClass::Scanner, 10.f);
+    Scanner->RangeCm = 400.f;
+    Scanner->Tier = 1;
+    S.Hold(Scanner);
+    S.Worker->RunScan(S.Worker->Inventory->GetActiveItem());
+    const TArray<FZorvScanHit>& Hits = S.Worker->ScanHits;
+    ASSERT_EQ(Hits.size(), 16u); // 14 finds and the two gas pockets within 6 m
+    EXPECT_EQ(Hits[0].Label, "Mineral 5m");
+    EXPECT_EQ(Hits[0].Color, FLinearColor(1.0f, 0.4f, 1.0f, 1.0f));
+    EXPECT_EQ(Hits[3].Color, FLinearColor(0.4f, 1.0f, 0.9f, 1.0f));
+    EXPECT_EQ(Hits[3].Label, "Object 2m");
+    EXPECT_EQ(Hits[4].Label, "Mineral 2m");
+    EXPECT_EQ(Hits[14].Label, "GAS 2m");
+    EXPECT_EQ(S.Messages().back(), "Scan: 14 finds, 0 ore pockets, 2 gas pockets within 6 m");
+    EXPECT_NEAR(S.Worker->ScanUntil - S.Worker->ScanTime, 12.0, 1e-9);
+
+    Scanner->Tier = 2;
+    S.Worker->RunScan(S.Worker->Inventory->GetActiveItem());
+    EXPECT_EQ(S.Worker->ScanHits[0].Label, "Gem 5m");
+    EXPECT_FLOAT_EQ(AZorvCharacter::ScanRadiusFor(1500.f), 1500.f);
 }
