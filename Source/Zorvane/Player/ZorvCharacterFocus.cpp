@@ -225,8 +225,12 @@ void AZorvCharacter::UpdateTossTarget()
 bool AZorvCharacter::HandleInteract()
 {
     AZorvPlayerController* PC = GetController<AZorvPlayerController>();
-    if (PC && (PC->OpenTerminalActor.Get() || PC->BotPanelBot.Get() || PC->bHandbookOpen || PC->bPauseMenuOpen || PC->bLockerOpen ||
-               PC->bJournalOpen))
+    if (PC && PC->bLockerOpen)
+    {
+        PC->CloseLocker();
+        return true;
+    }
+    if (PC && (PC->OpenTerminalActor.Get() || PC->BotPanelBot.Get() || PC->bHandbookOpen || PC->bPauseMenuOpen || PC->bJournalOpen))
     {
         PC->RestoreGameInput();
         return true;

@@ -198,8 +198,14 @@ void AZorvPlayerController::HandleEscape()
     }
     if (bLockerOpen)
     {
-        bLockerOpen = false;
-        RestoreGameInput();
+        // Escape while typing a name only ends the typing.
+        if (LookEditor.bTypingName)
+        {
+            LookEditor.bTypingName = false;
+            LookEditor.Commit(FString());
+            return;
+        }
+        CloseLocker();
         return;
     }
     // A screen that holds the keys goes before the crew board, which only shows over the game.
@@ -325,6 +331,18 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
         JournalPage = bJournalOpen ? JournalPage + 1 : 0;
         bJournalOpen = true;
     }
+    else if (KeyName == "Enter" && bLockerOpen)
+    {
+        if (LookEditor.bTypingName)
+        {
+            LookEditor.bTypingName = false;
+            LookEditor.Commit(FString());
+        }
+        else
+        {
+            CloseLocker();
+        }
+    }
     else if (KeyName == "Enter")
     {
         CloseShiftReport();
@@ -342,6 +360,7 @@ void AZorvPlayerController::BeginPlay()
     if (IsLocalController())
     {
         ServerSetCrewName(ZorvProfile::GetPlayerName());
+        ServerSetLook(ZorvProfile::LoadLook().ToString(false));
         SetInputMode(FInputModeGameOnly());
         bShowMouseCursor = false;
         HandbookShownUntil = 0.0;
@@ -360,6 +379,16 @@ void AZorvPlayerController::Tick(float DeltaSeconds)
         {
             bPausedBySelf = false;
             SetPause(false);
+        }
+        if (bLockerOpen)
+        {
+            UpdateLockerCamera(DeltaSeconds);
+        }
+        BadgeCheckCountdown -= DeltaSeconds;
+        if (BadgeCheckCountdown <= 0.f)
+        {
+            BadgeCheckCountdown = 2.f;
+            CheckLockerUnlocks();
         }
         // Walking away from an open terminal closes it.
         const AActor* Terminal = OpenTerminalActor.Get();
@@ -545,12 +574,18 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         // The player's own field of view, whatever changed it last.
         AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
         Worker->CameraFieldOfViewDeg = FZorvUserSettings::Get().FieldOfView;
-        Viewport->FieldOfViewDeg = Worker->CameraFieldOfViewDeg;
+        Viewport->FieldOfViewDeg = bLockerOpen ? LockerCamFov : Worker->CameraFieldOfViewDeg;
     }
 }
 
 void AZorvPlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const
 {
+    if (bLockerOpen)
+    {
+        OutLocation = LockerCamLocation;
+        OutRotation = LockerCamRotation;
+        return;
+    }
     if (AZorvCharacter* Worker = GetPawn<AZorvCharacter>())
     {
         Worker->CalcCamera(LastViewDeltaSeconds, OutLocation, OutRotation);
