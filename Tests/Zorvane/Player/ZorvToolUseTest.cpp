@@ -18,6 +18,7 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvGroundFinds.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/World/ZorvPileActor.h"
@@ -659,4 +660,28 @@ TEST(ZorvToolUse, AScanMarksRareFindsFirstAndAtMostFourteen)
     S.Worker->RunScan(S.Worker->Inventory->GetActiveItem());
     EXPECT_EQ(S.Worker->ScanHits[0].Label, "Gem 5m");
     EXPECT_FLOAT_EQ(AZorvCharacter::ScanRadiusFor(1500.f), 1500.f);
+}
+
+TEST(ZorvToolUse, TheHeldPickaxeSwingsAlongItsCurveAndComesBackToRest)
+{
+    FDigSite S;
+    AZorvCharacter& W = *S.Worker;
+    UZorvToolDef* Pick = MakeTool(EZorvToolClass::Pickaxe, 20.f);
+    Pick->UseInterval = 0.5f;
+    S.Hold(Pick);
+    W.RefreshViewModel();
+    EXPECT_EQ(W.ViewModelStyle, 2);
+    EXPECT_FLOAT_EQ(W.SwingTime, 0.425f);
+    EXPECT_EQ(W.ViewModelOffset, FVector(52, 30, -36));
+    W.SwingPhase = 1.f;
+    S.Run(0.15f);
+    EXPECT_GT(W.SwingPhase, 0.f);
+    FVector Offset;
+    FRotator Turn;
+    W.GetSwingOffset(1.f - W.SwingPhase, Offset, Turn);
+    EXPECT_TRUE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset + Offset, 1e-3));
+    EXPECT_FALSE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset, 0.5));
+    S.Run(0.5f);
+    EXPECT_EQ(W.SwingPhase, 0.f);
+    EXPECT_TRUE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset, 1e-6));
 }
