@@ -54,6 +54,14 @@ AZorvPlayerController::AZorvPlayerController()
     {
         ServerLoad(Args.empty() || Args[0].empty() ? FString("Manual") : Args[0]);
     });
+    // "ZorvLook <text form>": wear that look, keep it in the profile and show it to the crew.
+    RegisterConsoleCommand(FName("ZorvLook"), [this](const TArray<FString>& Args)
+    {
+        FZorvLook Look = FZorvLook::Parse(Str::Join(Args, " "));
+        Look.DisplayName = ZorvProfile::GetPlayerName();
+        ZorvProfile::SaveLook(Look);
+        ServerSetLook(Look.ToString(false));
+    });
     RegisterConsoleCommand(FName("ZorvEndShift"), [this](const TArray<FString>&) { ServerCheat("endshift", FString()); });
     RegisterConsoleCommand(FName("ZorvGive"), [this](const TArray<FString>& Args) { ServerCheat("give", Args.empty() ? FString() : Args[0]); });
     RegisterConsoleCommand(FName("ZorvVisit"), [this](const TArray<FString>& Args) { ServerCheat("visit", Args.empty() ? FString() : Args[0]); });
