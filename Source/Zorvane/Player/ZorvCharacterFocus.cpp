@@ -24,6 +24,7 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/Player/ZorvGroundFinds.h"
+#include "Zorvane/Player/ZorvSiteFinds.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/Player/ZorvWorkerSite.h"
@@ -76,16 +77,17 @@ void AZorvCharacter::UpdateFocus()
     const FText Clods = FText::AsNumber(ClodCount(SackLitres));
 
     // A node in the rock first.
-    if (IZorvGroundFinds* Finds = IZorvGroundFinds::Find(GetWorld());
+    if (IZorvSiteFinds* Finds = IZorvSiteFinds::Find(GetWorld());
         Finds && HitActor == dynamic_cast<AActor*>(Finds) && Finds->IsNodeMeshComponent(Hit.Component.Get()))
     {
-        FZorvGroundFind Node;
-        if (Finds->FindNearestNode(Hit.ImpactPoint, 60.f, Node))
+        FVector NodeAt;
+        bool bExposed = false;
+        if (const UZorvResourceDef* Node = Finds->FindNearestNode(Hit.ImpactPoint, 60.f, NodeAt, bExposed))
         {
             bPryAvailable = true;
-            PryLocation = Node.Location;
-            const FText Name = Node.Resource ? Node.Resource->DisplayName : FText();
-            FocusPrompt = Node.bExposed ? Fmt(NSLOCTEXT("ZorvCharacter", "PryNode", "{0} embedded in the rock  [E] pry it out"), Name)
+            PryLocation = NodeAt;
+            const FText Name = Node->DisplayName;
+            FocusPrompt = bExposed ? Fmt(NSLOCTEXT("ZorvCharacter", "PryNode", "{0} embedded in the rock  [E] pry it out"), Name)
                                         : Fmt(NSLOCTEXT("ZorvCharacter", "BuriedNode", "{0} - dig around it to free it"), Name);
             return;
         }
@@ -310,38 +312,39 @@ void AZorvCharacter::RunScan(const FZorvItemInstance& Scanner)
     auto Metres = [&P](const FVector& At) { return FVector::Dist(P, At) / 100.0; };
 
     // Finds: Rare and better first, nearest first, at most 14.
-    TArray<FZorvGroundFind> Nodes;
+    TArray<TPair<UZorvResourceDef*, FVector>> Nodes;
     TArray<FVector> Gas;
-    if (const IZorvGroundFinds* Finds = IZorvGroundFinds::Find(GetWorld()))
+    if (const IZorvSiteFinds* Finds = IZorvSiteFinds::Find(GetWorld()))
     {
         Finds->GatherNodesNear(P, R, Nodes);
         Finds->GatherGasPocketsNear(P, R, Gas);
     }
-    auto IsRare = [](const FZorvGroundFind& N) { return N.Resource && int32(N.Resource->Rarity) >= 2; };
-    std::stable_sort(Nodes.begin(), Nodes.end(), [&](const FZorvGroundFind& A, const FZorvGroundFind& B) {
+    using FNode = TPair<UZorvResourceDef*, FVector>;
+    auto IsRare = [](const FNode& N) { return N.first && int32(N.first->Rarity) >= 2; };
+    std::stable_sort(Nodes.begin(), Nodes.end(), [&](const FNode& A, const FNode& B) {
         if (IsRare(A) != IsRare(B))
         {
             return IsRare(A);
         }
-        return FVector::DistSquared(P, A.Location) < FVector::DistSquared(P, B.Location);
+        return FVector::DistSquared(P, A.second) < FVector::DistSquared(P, B.second);
     });
     if (int32(Nodes.size()) > MaxScanFinds)
     {
         Nodes.resize(size_t(MaxScanFinds));
     }
-    for (const FZorvGroundFind& Node : Nodes)
+    for (const FNode& Node : Nodes)
     {
         FString Name = "Mineral";
-        if (Node.Resource && bNamed)
+        if (Node.first && bNamed)
         {
-            Name = Node.Resource->DisplayName.ToString();
+            Name = Node.first->DisplayName.ToString();
         }
-        else if (Node.Resource && Node.Resource->Category == EZorvResourceCategory::Discovery)
+        else if (Node.first && Node.first->Category == EZorvResourceCategory::Discovery)
         {
             Name = "Object";
         }
         const FLinearColor Color = IsRare(Node) ? FLinearColor(1.0f, 0.4f, 1.0f, 1.0f) : FLinearColor(0.4f, 1.0f, 0.9f, 1.0f);
-        ScanHits.push_back({Node.Location, Str::Printf("%s %.0fm", Name.c_str(), Metres(Node.Location)), Color});
+        ScanHits.push_back({Node.second, Str::Printf("%s %.0fm", Name.c_str(), Metres(Node.second)), Color});
     }
     const int32 FindCount = int32(ScanHits.size());
     int32 GasCount = 0;

@@ -20,8 +20,8 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
-#include "Zorvane/Player/ZorvGroundFinds.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/Player/ZorvSiteFinds.h"
 #include "Zorvane/Player/ZorvWorkerSite.h"
 
 #include <cmath>
@@ -291,7 +291,7 @@ void AZorvCharacter::ServerPryNode_Implementation(const FVector& Point)
         return;
     }
     NextPrimaryTime = Now + 0.4;
-    if (IZorvGroundFinds* Finds = IZorvGroundFinds::Find(GetWorld()); Finds && Finds->PryNodeOut(Point, this))
+    if (IZorvSiteFinds* Finds = IZorvSiteFinds::Find(GetWorld()); Finds && Finds->PryNodeOut(Point))
     {
         MulticastSwing();
     }

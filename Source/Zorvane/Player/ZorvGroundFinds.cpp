@@ -4,12 +4,6 @@
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Player/ZorvWorkerSite.h"
-#include "ZorvTerrain/Public/ZorvTerrainActor.h"
-
-IZorvGroundFinds* IZorvGroundFinds::Find(const UWorld* World)
-{
-    return dynamic_cast<IZorvGroundFinds*>(AZorvTerrainActor::FindTerrainActor(World));
-}
 
 const UZorvGeoMaterial* ZorvGroundFinds::GeoMaterialAt(const UWorld* World, uint8 PaletteIndex)
 {

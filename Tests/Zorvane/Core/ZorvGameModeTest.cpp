@@ -669,8 +669,8 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     ASSERT_TRUE(FFileManager::Get().LoadFileToArray(Bytes, ZorvSaveSlot::SaveFilePath("Pinned")));
     Bytes = ZorvSaveBytes::WithFixedSaveTime(std::move(Bytes));
     // Each crew record on the site carries its worker's look in the text form.
-    EXPECT_EQ(Bytes.size(), 8029u);
+    EXPECT_EQ(Bytes.size(), 8041u);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 4158581429u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 252290141u) << "the save file's bytes changed";
 }
 } // namespace

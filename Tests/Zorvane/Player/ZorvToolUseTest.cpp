@@ -17,7 +17,7 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
-#include "Zorvane/Player/ZorvGroundFinds.h"
+#include "Zorvane/Player/ZorvSiteFinds.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
@@ -60,17 +60,18 @@ public:
     float Taken = 0.f;
 };
 /// Ground that knows its finds: the nodes and gas pockets a test puts in.
-class AZorvTestFindsTerrain : public AZorvTerrainActor, public IZorvGroundFinds
+class AZorvTestFindsTerrain : public AZorvTerrainActor, public IZorvSiteFinds
 {
     ZCLASS(AZorvTestFindsTerrain, AZorvTerrainActor, Zorvane)
 public:
-    TArray<FZorvGroundFind> Nodes;
+    TArray<TPair<UZorvResourceDef*, FVector>> Nodes;
     TArray<FVector> Gas;
-    void GatherNodesNear(const FVector& Point, float Radius, TArray<FZorvGroundFind>& Out) const override
+    UZorvResourceDef* FindNearestNode(const FVector&, float, FVector&, bool&) const override { return nullptr; }
+    void GatherNodesNear(const FVector& Point, float Radius, TArray<TPair<UZorvResourceDef*, FVector>>& Out) const override
     {
-        for (const FZorvGroundFind& N : Nodes)
+        for (const auto& N : Nodes)
         {
-            if (FVector::Dist(N.Location, Point) <= Radius)
+            if (FVector::Dist(N.second, Point) <= Radius)
             {
                 Out.push_back(N);
             }
@@ -80,15 +81,15 @@ public:
     {
         for (const FVector& G : Gas)
         {
-            if (FVector::Dist(G, Point) <= Radius)
+            if (FVector::Dist(G, Point) < Radius)
             {
                 Out.push_back(G);
             }
         }
     }
-    bool IsNodeMeshComponent(const UPrimitiveComponent*) const override { return false; }
-    bool FindNearestNode(const FVector&, float, FZorvGroundFind&) const override { return false; }
-    bool PryNodeOut(const FVector&, AActor*) override { return false; }
+    bool PryNodeOut(const FVector&) override { return false; }
+    bool IsNodeMeshComponent(const UObject*) const override { return false; }
+    void SpillDugMaterial(const FZorvOpResult&, const FVector&, bool, bool) override {}
 };
 } // namespace
 ZCLASS_IMPL(AZorvTestFixture)
@@ -637,7 +638,7 @@ TEST(ZorvToolUse, AScanMarksRareFindsFirstAndAtMostFourteen)
     for (int32 I = 0; I < 20; ++I)
     {
         // Rare gems farther out than the common finds.
-        Ground->Nodes.push_back({I < 3 ? Gem : (I % 2 ? Relic : S.Items.Clay), P + FVector(100.0 + (I < 3 ? 400.0 : 10.0 * I), 0, -100), true});
+        Ground->Nodes.push_back({I < 3 ? Gem : (I % 2 ? Relic : S.Items.Clay), P + FVector(100.0 + (I < 3 ? 400.0 : 10.0 * I), 0, -100)});
     }
     Ground->Gas = {P + FVector(0, 200, -150), P + FVector(0, -300, -150), P + FVector(0, 0, -5000)};
     UZorvToolDef* Scanner = MakeTool(EZorvToolClass::Scanner, 10.f);
