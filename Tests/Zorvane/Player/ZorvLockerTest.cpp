@@ -4,6 +4,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Save/ZorvSavedPlayer.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 
@@ -91,4 +92,20 @@ TEST(ZorvLockerCamera, TheWholeWorkerAtZoomZeroAndTheHeadAtOne)
     EXPECT_NEAR(AZorvPlayerController::LockerFieldOfView(0.f, 220.f), 2.0 * std::atan(293.7 / 220.0) * 180.0 / UE_PI, 1e-3);
     EXPECT_NEAR(AZorvPlayerController::LockerFieldOfView(1.f, 220.f), 2.0 * std::atan(81.88 / 220.0) * 180.0 / UE_PI, 1e-3);
     EXPECT_FLOAT_EQ(AZorvPlayerController::LockerFieldOfView(1.f, 5000.f), 12.f);
+}
+
+TEST_F(ZorvLockerTest, ACrewRecordKeepsTheLookByPieceIds)
+{
+    PC->ServerSetLook("v=1;hat=kevin;outfit=onesie;shirt=6");
+    FZorvSavedPlayer Record;
+    Ann->WriteCrewStats(Record);
+    EXPECT_EQ(Record.Look, "v=1;skin=0;shirt=6;trousers=0;haircol=0;hair=crop;beard=stubble;face=clean;hat=kevin;eyes=none;extra=none;outfit=onesie");
+    AZorvPlayerState* Bo = Site->AddPlayer("Bo");
+    Bo->ReadCrewStats(Record);
+    EXPECT_TRUE(FZorvLook::SamePieces(Bo->Look, Ann->Look));
+    // A save from before the text form still loads its look.
+    Record.Look = "Hat=9;Shirt=2";
+    Bo->ReadCrewStats(Record);
+    EXPECT_EQ(Bo->Look.Hat, 9);
+    EXPECT_EQ(Bo->Look.Shirt, 2);
 }
