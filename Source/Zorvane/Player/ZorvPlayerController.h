@@ -139,6 +139,8 @@ public:
 
     FZorvLookEditor LookEditor;
     TWeakObjectPtr<AActor> LockerActor;
+    /// The site's HUD class while the locker's HUD stands in for it.
+    UClass* SiteHUDClass = nullptr;
     /// The locker view's camera: where it stands, where it looks and its field of view.
     FVector LockerCamLocation = FVector::ZeroVector;
     FRotator LockerCamRotation = FRotator::ZeroRotator;

@@ -7,6 +7,8 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
+#include "Engine/Object/Class.h"
+#include "Engine/World/HUD.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -77,6 +79,12 @@ void AZorvPlayerController::OpenLocker(AActor* Locker)
     };
     LookEditor.Begin(ZorvProfile::LoadLook());
     UpdateLockerCamera(0.f);
+    // The locker's own HUD draws the file; the site's comes back when the locker closes.
+    if (UClass* LockerHud = UClass::FindClass("AZorvLockerHUD"))
+    {
+        SiteHUDClass = GetHUD() ? GetHUD()->GetClass() : nullptr;
+        ClientSetHUD(LockerHud);
+    }
 }
 
 void AZorvPlayerController::CloseLocker()
@@ -113,6 +121,11 @@ void AZorvPlayerController::CloseLocker()
         ServerSetCrewName(Name);
     }
     LockerActor = nullptr;
+    if (SiteHUDClass)
+    {
+        ClientSetHUD(SiteHUDClass);
+        SiteHUDClass = nullptr;
+    }
     RestoreGameInput();
 }
 

@@ -7,6 +7,9 @@
 #include "Zorvane/Save/ZorvSavedPlayer.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/UI/ZorvLockerHUD.h"
+#include "Zorvane/World/ZorvLocker.h"
+#include "Engine/World/HUD.h"
 
 #include <gtest/gtest.h>
 
@@ -108,4 +111,27 @@ TEST_F(ZorvLockerTest, ACrewRecordKeepsTheLookByPieceIds)
     Bo->ReadCrewStats(Record);
     EXPECT_EQ(Bo->Look.Hat, 9);
     EXPECT_EQ(Bo->Look.Shirt, 2);
+}
+
+TEST_F(ZorvLockerTest, TheStaffLockerOpensTheFileOnItsOwnHudAndDoneGivesTheSiteHudBack)
+{
+    PC->ClientSetHUD(AHUD::StaticClass());
+    AZorvLocker* Locker = Site->World->SpawnActor<AZorvLocker>(nullptr, FVector(300, 0, 0), FRotator(0, 90, 0));
+    // The camera stands 45 cm out along the locker's own Y axis, 160 cm up.
+    const FVector View = Locker->GetViewPoint();
+    EXPECT_NEAR(View.X, 300.0 - 45.0, 0.01);
+    EXPECT_NEAR(View.Y, 0.0, 0.01);
+    EXPECT_NEAR(View.Z, 160.0, 0.01);
+
+    Locker->Interact(Worker);
+    ASSERT_TRUE(PC->bLockerOpen);
+    EXPECT_EQ(PC->LockerCamLocation, View);
+    ASSERT_NE(PC->GetHUD(), nullptr);
+    EXPECT_EQ(PC->GetHUD()->GetClass(), AZorvLockerHUD::StaticClass());
+
+    PC->GetHUD()->NotifyHitBoxClick(FName("F_P2+"));
+    PC->GetHUD()->NotifyHitBoxClick(FName("F_Done"));
+    EXPECT_FALSE(PC->bLockerOpen);
+    ASSERT_NE(PC->GetHUD(), nullptr);
+    EXPECT_EQ(PC->GetHUD()->GetClass(), AHUD::StaticClass());
 }
