@@ -89,6 +89,24 @@ void BindTeardownLog(UWorld* World, AZorvGameMode* GameMode)
     GameMode->BindExitHooks();
 }
 
+// On the engine's core ticker, which keeps running across a map change: after Seconds, logs
+// Line and asks the engine to exit with Reason.
+void ExitAfter(float Seconds, const char* Line, const char* Reason)
+{
+    FTSTicker::GetCoreTicker().AddTicker(
+        [Seconds, Line, Reason, Waited = 0.f](float DeltaSeconds) mutable {
+            Waited += DeltaSeconds;
+            if (Waited < Seconds)
+            {
+                return true;
+            }
+            UE_LOG(LogZorvane, Display, "%s", Line);
+            GEngine->RequestExit(Reason);
+            return false;
+        },
+        0.f);
+}
+
 void QuitBy(const FString& Via, const TWeakObjectPtr<AZorvPlayerController>& WeakController)
 {
     AZorvPlayerController* Controller = WeakController.Get();
@@ -111,40 +129,13 @@ void QuitBy(const FString& Via, const TWeakObjectPtr<AZorvPlayerController>& Wea
         {
             Controller->QuitToMenu();
         }
-        FTSTicker::GetCoreTicker().AddTicker(
-            [Waited = 0.f](float DeltaSeconds) mutable {
-                Waited += DeltaSeconds;
-                if (Waited < 8.f)
-                {
-                    return true;
-                }
-                UE_LOG(LogZorvane, Display, "AUTOTEST quitsave: closing the game from the main menu");
-                GEngine->RequestExit("quitsave from the menu");
-                return false;
-            },
-            0.f);
+        ExitAfter(8.f, "AUTOTEST quitsave: closing the game from the main menu", "quitsave from the menu");
         return;
     }
     // Our windows belong to the platform layer, which turns a closed window into the engine's
     // exit request; a run without a window asks for it directly.
     UE_LOG(LogZorvane, Display, "AUTOTEST quitsave: no game window to close");
     GEngine->RequestExit("quitsave: no window");
-}
-
-void StartWatchdog()
-{
-    FTSTicker::GetCoreTicker().AddTicker(
-        [Waited = 0.f](float DeltaSeconds) mutable {
-            Waited += DeltaSeconds;
-            if (Waited < 40.f)
-            {
-                return true;
-            }
-            UE_LOG(LogZorvane, Display, "AUTOTEST quitsave: the quit path did not end the game in time; exiting");
-            GEngine->RequestExit("quitsave watchdog");
-            return false;
-        },
-        0.f);
 }
 
 void StepQuitSave(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* Controller, AZorvGameMode* GameMode, AZorvTerrainActor* Terrain,
@@ -226,7 +217,7 @@ void StepQuitSave(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController*
         R.bAutoQuit = false;
         UE_LOG(LogZorvane, Display, "AUTOTEST quitsave: quitting via %s", Via.c_str());
         R.Finish();
-        StartWatchdog();
+        ExitAfter(40.f, "AUTOTEST quitsave: the quit path did not end the game in time; exiting", "quitsave watchdog");
         if (!FParse::Param(FCommandLine::Get(), "ZorvQuitAnyOrder"))
         {
             BindTeardownLog(World, GameMode);
