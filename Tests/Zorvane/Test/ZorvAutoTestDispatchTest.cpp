@@ -56,11 +56,11 @@ TEST(ZorvAutoTestDispatch, EveryNameGoesToItsPhase)
 
 TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
 {
-    for (const char* Name : {"saves", "SAVES", "showcase", "deep", "loadcheck"})
+    for (const char* Name : {"saves", "SAVES", "showcase", "deep", "loadcheck", "Depth", "depthcheck", "depthmigrate", "quitsave", "QUITSAVECHECK"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
-    for (const char* Name : {"core", "tour", "worldgen", "digdown", "comedy", "ragdoll", "nosuch"})
+    for (const char* Name : {"core", "tour", "worldgen", "digdown", "comedy", "ragdoll", "nosuch", "savehitch", "gate"})
     {
         EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
