@@ -18,9 +18,11 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <thread>
 
 DEFINE_LOG_CATEGORY_STATIC(LogEngineLoop, Log, All)
@@ -50,6 +52,45 @@ void RunExecCommands(UEngine* Engine, const TArray<FString>& Commands)
         }
     }
 }
+
+// The game thread's own processor time: a frame's work without the time other processes of a
+// busy machine held the processor.
+double ThreadCpuSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+}
+
+// The frame times of one reporting window: how many frames, their mean and the longest, on
+// the clock and in the game thread's processor time.
+struct FFrameTimes
+{
+    double WindowStart = -1.0;
+    int64 Count = 0;
+    double Sum = 0.0;
+    double Longest = 0.0;
+    double LongestCpu = 0.0;
+
+    void Add(double Seconds, double CpuSeconds, double Now, double Window)
+    {
+        if (WindowStart < 0.0)
+        {
+            WindowStart = Now;
+        }
+        ++Count;
+        Sum += Seconds;
+        Longest = std::max(Longest, Seconds);
+        LongestCpu = std::max(LongestCpu, CpuSeconds);
+        if (Now - WindowStart >= Window)
+        {
+            UE_LOG(LogEngineLoop, Log, "Frame times: %lld frames in %.1f s, mean %.2f ms, longest %.2f ms (%.2f ms of processor time).",
+                   static_cast<long long>(Count), Now - WindowStart, Sum / double(Count) * 1000.0, Longest * 1000.0, LongestCpu * 1000.0);
+            *this = FFrameTimes();
+            WindowStart = Now;
+        }
+    }
+};
 
 // A frame longer than this (a debugger stop, a swap storm) is simulated as this long, so
 // timers and movement do not jump.
@@ -101,6 +142,18 @@ FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
     if (FParse::Value(CommandLine, "ExitAfterSeconds=", Seconds) && Seconds >= 0.0)
     {
         Options.ExitAfterSeconds = Seconds;
+    }
+    double FrameTimes = 0.0;
+    if (FParse::Value(CommandLine, "LogFrameTimes=", FrameTimes))
+    {
+        if (FrameTimes >= 0.1 && FrameTimes <= 3600.0)
+        {
+            Options.LogFrameTimesSeconds = FrameTimes;
+        }
+        else
+        {
+            UE_LOG(LogEngineLoop, Warning, "Ignored -LogFrameTimes=%g (expected 0.1 to 3600 seconds).", FrameTimes);
+        }
     }
     FString Commands;
     if (FParse::Value(CommandLine, "ExecCmds=", Commands))
@@ -177,6 +230,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     double LastTime = FPlatformTime::Seconds();
     double GameSeconds = 0.0;
     int64 Frames = 0;
+    FFrameTimes FrameTimes;
     UE_LOG(LogEngineLoop, Log, "Engine loop running (%s, %s).",
            Options.FixedStepSeconds > 0.0 ? Str::Printf("fixed step %.4f s", Options.FixedStepSeconds).c_str() : "real-time step",
            bPaced ? Str::Printf("paced at %.0f fps", Options.TargetFramesPerSecond).c_str() : "unpaced");
@@ -198,6 +252,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
             break;
         }
         const double FrameStart = FPlatformTime::Seconds();
+        const double FrameCpuStart = Options.LogFrameTimesSeconds > 0.0 ? ThreadCpuSeconds() : 0.0;
         double Delta = Options.FixedStepSeconds > 0.0 ? Options.FixedStepSeconds : FrameStart - LastTime;
         if (Delta > MaxFrameSeconds)
         {
@@ -251,6 +306,10 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         {
             // After the first frame, so that the map has ticked once before the commands run.
             RunExecCommands(Engine, Options.ExecCommands);
+        }
+        if (Options.LogFrameTimesSeconds > 0.0)
+        {
+            FrameTimes.Add(FPlatformTime::Seconds() - FrameStart, ThreadCpuSeconds() - FrameCpuStart, FrameStart, Options.LogFrameTimesSeconds);
         }
         if (bPaced)
         {
