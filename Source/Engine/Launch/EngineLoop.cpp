@@ -95,6 +95,21 @@ struct FFrameTimes
 // A frame longer than this (a debugger stop, a swap storm) is simulated as this long, so
 // timers and movement do not jump.
 constexpr double MaxFrameSeconds = 0.25;
+// "-Name=value" into Out when the value lies in Min..Max; otherwise a warning and Out as it was.
+void ReadRangedOption(FStringView CommandLine, const char* Name, double Min, double Max, const char* Unit, double& Out)
+{
+    double Value = 0.0;
+    if (!FParse::Value(CommandLine, Str::Printf("%s=", Name).c_str(), Value))
+    {
+        return;
+    }
+    if (Value >= Min && Value <= Max)
+    {
+        Out = Value;
+        return;
+    }
+    UE_LOG(LogEngineLoop, Warning, "Ignored -%s=%g (expected %g to %g%s).", Name, Value, Min, Max, Unit);
+}
 } // namespace
 
 FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
@@ -114,18 +129,7 @@ FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
         }
     }
     Options.bNoPacing = FParse::Param(CommandLine, "benchmark");
-    double Fps = 0.0;
-    if (FParse::Value(CommandLine, "fps=", Fps))
-    {
-        if (Fps >= 1.0 && Fps <= 1000.0)
-        {
-            Options.TargetFramesPerSecond = Fps;
-        }
-        else
-        {
-            UE_LOG(LogEngineLoop, Warning, "Ignored -fps=%g (expected 1 to 1000).", Fps);
-        }
-    }
+    ReadRangedOption(CommandLine, "fps", 1.0, 1000.0, "", Options.TargetFramesPerSecond);
     int64 Frames = 0;
     if (FParse::Value(CommandLine, "ExitAfterFrames=", Frames))
     {
@@ -143,18 +147,7 @@ FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
     {
         Options.ExitAfterSeconds = Seconds;
     }
-    double FrameTimes = 0.0;
-    if (FParse::Value(CommandLine, "LogFrameTimes=", FrameTimes))
-    {
-        if (FrameTimes >= 0.1 && FrameTimes <= 3600.0)
-        {
-            Options.LogFrameTimesSeconds = FrameTimes;
-        }
-        else
-        {
-            UE_LOG(LogEngineLoop, Warning, "Ignored -LogFrameTimes=%g (expected 0.1 to 3600 seconds).", FrameTimes);
-        }
-    }
+    ReadRangedOption(CommandLine, "LogFrameTimes", 0.1, 3600.0, " seconds", Options.LogFrameTimesSeconds);
     FString Commands;
     if (FParse::Value(CommandLine, "ExecCmds=", Commands))
     {
