@@ -33,6 +33,13 @@ void Nap()
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// The build id the script gives the host (ZORV_SOAK_BUILD).
+FString SoakBuildId()
+{
+    const char* Value = std::getenv("ZORV_SOAK_BUILD");
+    return Value && *Value ? FString(Value) : FString("dev");
+}
+
 // One player joining through a real driver. Logged in once the host sends the objects it owns
 // (their copies are not made here: the crowd has no world).
 struct FCrowdPlayer
@@ -47,7 +54,9 @@ struct FCrowdPlayer
     {
         static int32 Next = 0;
         Root = NewObject<UObject>(nullptr, FName(Str::Printf("SoakPlayer_%d", Next++).c_str()));
-        Driver = std::make_unique<FNetDriver>(std::make_unique<FEnetTransport>(), Root);
+        FNetDriverSettings Settings;
+        Settings.BuildId = SoakBuildId();
+        Driver = std::make_unique<FNetDriver>(std::make_unique<FEnetTransport>(), Root, Settings);
         Driver->OnSpawnObject = [this](UClass*, FName, const FTransform&, bool) -> UObject* {
             bIn = true;
             return nullptr;
@@ -108,7 +117,7 @@ struct FAbuser
                 Ar.Write<uint8>(1);
                 Ar.Write<uint32>(0x54454E5Au);
                 Ar.Write<uint16>(1);
-                Ar.WriteString("dev");
+                Ar.WriteString(SoakBuildId());
                 Ar.WriteString(Name);
                 Ar.WriteString("");
                 Ar.WriteString("");
