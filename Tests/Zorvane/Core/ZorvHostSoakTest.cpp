@@ -261,7 +261,7 @@ TEST(ZorvHostSoak, Crowd)
     uint64 FloodBytes = 0;
     double FloodBegan = -1.0;
     double StalledGoneAfter = -1.0;
-    const auto StallDeadline = 60.0;
+    const double StallDeadline = FloodSeconds + 60.0;
     for (;;)
     {
         for (auto& Transport : Silent)
