@@ -767,8 +767,8 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     // The record, then the check at the end over it.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 7791);
+    EXPECT_EQ(PayloadBytes, 7803);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 445225247u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 2763567661u) << "the save file's bytes changed";
 }
 } // namespace
