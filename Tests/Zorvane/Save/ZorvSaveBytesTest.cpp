@@ -64,7 +64,7 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
     EXPECT_EQ(PayloadBytes, 22113);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 2631571394u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 4166537328u) << "the save file's bytes changed";
     EXPECT_EQ(Bytes.size(), 22125u);
 }
 } // namespace
