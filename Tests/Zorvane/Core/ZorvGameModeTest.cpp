@@ -764,11 +764,12 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     TArray<uint8> Bytes;
     ASSERT_TRUE(FFileManager::Get().LoadFileToArray(Bytes, ZorvSaveSlot::SaveFilePath("Pinned")));
     Bytes = ZorvSaveBytes::WithFixedSaveTime(std::move(Bytes));
-    // The record, then the check at the end over it.
+    // Each crew record on the site carries its worker's look in the text form; then the check
+    // at the end over the record.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 7803);
+    EXPECT_EQ(PayloadBytes, 8041);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 2763567661u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 252290141u) << "the save file's bytes changed";
 }
 } // namespace
