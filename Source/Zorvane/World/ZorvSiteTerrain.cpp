@@ -398,8 +398,10 @@ void AZorvSiteTerrain::Tick(float DeltaSeconds)
 void AZorvSiteTerrain::OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry)
 {
     // Finds, gas pockets, grass and wall dressing of the chunk follow here as they are built.
-    (void)ChunkCoord;
     (void)bNewEntry;
+    QueueGrassCell(ChunkCoord);
+    QueueNeighbourGrassCells(ChunkCoord);
+    QueueDressing(ChunkCoord);
 }
 
 void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Result)
