@@ -39,10 +39,11 @@ TSharedPtr<FRenderMesh> MakeGrassClump(uint32 Seed, int32 Blades, double Height,
         const float Shade = 0.85f + 0.3f * Jitter(Seed + 4, uint32(B));
         const FLinearColor T(Tip.R * Shade, Tip.G * Shade, Tip.B * Shade, 1.f);
         ZorvNatureKit::AddBlade(S, Base, A + Pi * 0.5, H, 2.6 + 1.4 * Jitter(Seed + 5, uint32(B)), Lean, Foot, T);
-        if (bSeedHeads && B % 4 == 0)
+        if (bSeedHeads && B % 5 == 0)
         {
-            ZorvNatureKit::AddLump(S, Base + Lean + FVector(0, 0, H), FVector(0.8, 0.8, 2.6), 4, 2, Seed + uint32(B), 0.2f,
-                                   FLinearColor(0.55f, 0.5f, 0.3f, 1.f));
+            // A seed head: a short pale spike on the blade's tip.
+            ZorvNatureKit::AddBlade(S, Base + Lean + FVector(0, 0, H - 1.0), A, 4.0, 1.8, Lean * 0.08, FLinearColor(0.5f, 0.45f, 0.26f, 1.f),
+                                    FLinearColor(0.66f, 0.6f, 0.36f, 1.f));
         }
     }
     return Finish(std::move(S));
@@ -105,8 +106,8 @@ TSharedPtr<FRenderMesh> MakeFern(uint32 Seed, int32 Fronds, double Length)
             const double T = I / 4.0;
             Stalk.push_back(Out * (L * T) + FVector(0, 0, L * (0.55 * T - 0.45 * T * T)));
         }
-        ZorvNatureKit::AddTube(S, Stalk, 0.35, 0.5, 3, FLinearColor(0.18f, 0.26f, 0.08f, 1.f));
-        for (int32 I = 1; I < 4; ++I)
+        ZorvNatureKit::AddTube(S, {Stalk[0], Stalk[2], Stalk[4]}, 0.35, 0.5, 3, FLinearColor(0.18f, 0.26f, 0.08f, 1.f));
+        for (int32 I = 1; I < 4; I += 2)
         {
             const double Leaflet = L * 0.3 * (1.0 - 0.2 * I);
             for (const double Sign : {-1.0, 1.0})
@@ -142,9 +143,9 @@ TSharedPtr<FRenderMesh> MakeClover()
 {
     FRenderMeshSection S;
     const FLinearColor Leaf(0.16f, 0.36f, 0.10f, 1.f);
-    for (int32 I = 0; I < 9; ++I)
+    for (int32 I = 0; I < 6; ++I)
     {
-        const double A = I * 2.4, R = 11.0 * std::sqrt((I + 0.5) / 9.0);
+        const double A = I * 2.4, R = 10.0 * std::sqrt((I + 0.5) / 6.0);
         const FVector Stem(R * std::cos(A), R * std::sin(A), 3.5 + 2.5 * Jitter(5u, uint32(I)));
         for (int32 K = 0; K < 3; ++K)
         {
@@ -218,9 +219,9 @@ const FZorvContentRegistration GClumpC = MeshAsset(ZORV_FOLIAGE "SM_GrassClump_C
     return MakeGrassClump(3u, 12, 38.0, 10.0, FLinearColor(0.05f, 0.12f, 0.04f, 1.f), FLinearColor(0.20f, 0.38f, 0.12f, 1.f), true);
 });
 
-const FZorvContentRegistration GPebbleA = MeshAsset(ZORV_DRESSING "SM_Pebble_A", [] { return MakeStone(11u, FVector(2.2, 1.8, 1.3), 6, 4, 0.18f, Pale, -0.5f); });
-const FZorvContentRegistration GPebbleB = MeshAsset(ZORV_DRESSING "SM_Pebble_B", [] { return MakeStone(12u, FVector(2.0, 2.0, 1.6), 5, 4, 0.25f, Pale, -0.4f); });
-const FZorvContentRegistration GPebbleC = MeshAsset(ZORV_DRESSING "SM_Pebble_C", [] { return MakeStone(13u, FVector(2.6, 1.5, 1.0), 6, 3, 0.15f, Pale, -0.6f); });
+const FZorvContentRegistration GPebbleA = MeshAsset(ZORV_DRESSING "SM_Pebble_A", [] { return MakeStone(11u, FVector(2.2, 1.8, 1.3), 5, 3, 0.18f, Pale, -0.5f); });
+const FZorvContentRegistration GPebbleB = MeshAsset(ZORV_DRESSING "SM_Pebble_B", [] { return MakeStone(12u, FVector(2.0, 2.0, 1.6), 5, 3, 0.25f, Pale, -0.4f); });
+const FZorvContentRegistration GPebbleC = MeshAsset(ZORV_DRESSING "SM_Pebble_C", [] { return MakeStone(13u, FVector(2.6, 1.5, 1.0), 5, 3, 0.15f, Pale, -0.6f); });
 const FZorvContentRegistration GKnuckleA =
     MeshAsset(ZORV_DRESSING "SM_RockKnuckle_A", [] { return MakeStone(21u, FVector(11.0, 9.0, 8.0), 7, 4, 0.3f, Pale, -0.3f); });
 const FZorvContentRegistration GKnuckleB =

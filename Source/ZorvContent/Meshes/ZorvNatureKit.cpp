@@ -107,13 +107,10 @@ void AddLump(FRenderMeshSection& S, const FVector& Center, const FVector& Radii,
 void AddBlade(FRenderMeshSection& S, const FVector& Base, double Yaw, double Height, double Width, const FVector& Lean, const FLinearColor& Foot,
               const FLinearColor& Tip)
 {
+    // One tapering triangle: grass is drawn by the thousand, so a blade stays cheap.
     const FVector Side(std::cos(Yaw) * Width * 0.5, std::sin(Yaw) * Width * 0.5, 0.0);
-    const FVector Mid = Base + Lean * 0.3 + FVector(0, 0, Height * 0.55);
     const FVector Top = Base + Lean + FVector(0, 0, Height);
-    const FLinearColor Middle = Mix(Foot, Tip, 0.55f);
-    AddTri(S, Base - Side, Base + Side, Mid + Side * 0.6, Foot, Foot, Middle);
-    AddTri(S, Base - Side, Mid + Side * 0.6, Mid - Side * 0.6, Foot, Middle, Middle);
-    AddTri(S, Mid - Side * 0.6, Mid + Side * 0.6, Top, Middle, Middle, Tip);
+    AddTri(S, Base - Side, Base + Side, Top, Foot, Foot, Tip);
 }
 
 void AddTube(FRenderMeshSection& S, const TArray<FVector>& Path, double Radius, double EndScale, int32 Segments, const FLinearColor& Color)
@@ -169,7 +166,7 @@ void AddTube(FRenderMeshSection& S, const TArray<FVector>& Path, double Radius, 
 void AddLeaf(FRenderMeshSection& S, const FVector& Base, const FVector& Dir, const FVector& Side, double Length, double Width, double Droop,
              const FLinearColor& Color)
 {
-    constexpr int32 Steps = 4;
+    constexpr int32 Steps = 2;
     FVector PrevL = Base, PrevR = Base;
     const FLinearColor Light(Color.R * 1.15f, Color.G * 1.15f, Color.B * 1.1f, Color.A);
     for (int32 I = 1; I <= Steps; ++I)

@@ -17,7 +17,7 @@ float Jitter(uint32 Seed, uint32 Index);
 void AddLump(FRenderMeshSection& Section, const FVector& Center, const FVector& Radii, int32 Segments, int32 Rings, uint32 Seed, float Rough,
              const FLinearColor& Color, float FlatBelow = -1.f, const FLinearColor* TopColor = nullptr);
 /// A blade from Base leaning along Lean (horizontal cm at the tip) up to Height, Width wide at
-/// its foot and pointed at the tip; bent once halfway. Foot and tip colours blend upwards.
+/// its foot and pointed at the tip. Foot and tip colours blend upwards.
 void AddBlade(FRenderMeshSection& Section, const FVector& Base, double Yaw, double Height, double Width, const FVector& Lean,
               const FLinearColor& Foot, const FLinearColor& Tip);
 /// A tube through the points of Path (at least two), Radius at the first tapering to

@@ -302,6 +302,8 @@ UInstancedStaticMeshComponent* AZorvSiteTerrain::MakeDecorComponent(UStaticMesh*
     Component->SetCastShadow(bShadow);
     // Instances are culled at the far end of their fade.
     Component->CachedMaxDrawDistance = CullCm;
+    // Thousands of still pieces a cell: drawn as one mesh, not one draw each.
+    Component->bMergeInstances = true;
     Component->SetupAttachment(GetRootComponent());
     Component->RegisterComponent();
     return Component;
