@@ -19,6 +19,7 @@ class UInstancedStaticMeshComponent;
 class UMaterialInterface;
 class UStaticMesh;
 class UStaticMeshComponent;
+class UWorld;
 class UZorvContentRegistry;
 class UZorvGeoMaterial;
 
@@ -176,6 +177,8 @@ public:
     int32 FallenDressingPieces = 0;
 
 private:
+    /// Has the world run Build on the next tick unless bScheduled says it will already.
+    void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)());
     UInstancedStaticMeshComponent* MakeDecorComponent(UStaticMesh* Mesh, float CullCm, bool bShadow);
     void UpdateGrassComponents(const FIntPoint& Cell, const TArray<FTransform> (&Clumps)[3], const TArray<TArray<FTransform>>& Scatter);
 

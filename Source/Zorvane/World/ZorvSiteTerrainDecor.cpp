@@ -51,6 +51,22 @@ float DugWeight(const FRenderMeshSection& S, size_t I) { return I < S.UV[1].size
 
 // --- Grass and ground scatter ---
 
+void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)())
+{
+    if (bScheduled)
+    {
+        return;
+    }
+    bScheduled = true;
+    TWeakObjectPtr<AZorvSiteTerrain> Weak(this);
+    World.GetTimerManager().SetTimerForNextTick(this, [Weak, Build] {
+        if (AZorvSiteTerrain* Terrain = Weak.Get())
+        {
+            (Terrain->*Build)();
+        }
+    });
+}
+
 void AZorvSiteTerrain::QueueGrassCell(const FIntVector& ChunkCoord) { QueueGrassCell(ZorvGroundScatter::CellOfChunk(ChunkCoord)); }
 
 void AZorvSiteTerrain::QueueGrassCell(const FIntPoint& Cell)
@@ -61,17 +77,7 @@ void AZorvSiteTerrain::QueueGrassCell(const FIntPoint& Cell)
         return;
     }
     PendingGrassCells.insert(Cell);
-    if (!bGrassBuildScheduled)
-    {
-        bGrassBuildScheduled = true;
-        TWeakObjectPtr<AZorvSiteTerrain> Weak(this);
-        World->GetTimerManager().SetTimerForNextTick(this, [Weak] {
-            if (AZorvSiteTerrain* Terrain = Weak.Get())
-            {
-                Terrain->BuildPendingGrass();
-            }
-        });
-    }
+    ScheduleNextTickBuild(*World, bGrassBuildScheduled, &AZorvSiteTerrain::BuildPendingGrass);
 }
 
 void AZorvSiteTerrain::QueueNeighbourGrassCells(const FIntVector& ChunkCoord)
@@ -445,17 +451,7 @@ void AZorvSiteTerrain::QueueDressing(const FIntVector& ChunkCoord)
         return;
     }
     PendingDressingChunks.insert(ChunkCoord);
-    if (!bDressingBuildScheduled)
-    {
-        bDressingBuildScheduled = true;
-        TWeakObjectPtr<AZorvSiteTerrain> Weak(this);
-        World->GetTimerManager().SetTimerForNextTick(this, [Weak] {
-            if (AZorvSiteTerrain* Terrain = Weak.Get())
-            {
-                Terrain->BuildPendingDressing();
-            }
-        });
-    }
+    ScheduleNextTickBuild(*World, bDressingBuildScheduled, &AZorvSiteTerrain::BuildPendingDressing);
 }
 
 void AZorvSiteTerrain::BuildPendingDressing()

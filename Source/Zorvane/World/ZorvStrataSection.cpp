@@ -243,13 +243,8 @@ void HandleCommand(const TArray<FString>& Args, UWorld* World)
         const int32 Seed = AZorvSiteTerrain::ParseSeedText(Arg);
         if (Seed > 0)
         {
-            FZorvSiteGen Gen;
-            Gen.Seed = Seed;
-            Gen.Version = 2;
-            Gen.Traits = AZorvSiteTerrain::RollSiteTraits(Seed);
-            Gen.bValid = true;
-            Gen.Signature = 0;
-            Records.push_back(Gen);
+            // The record a new site of that seed would have.
+            Records.push_back(FZorvSiteGen::FromSeed(Seed));
         }
     }
     if (Records.empty())
