@@ -131,6 +131,10 @@ FPlatformEvents FSdlInputBridge::Pump(FInputDeviceState& State)
                 Out.bFocusLost = true;
                 State.ReleaseAll();
             }
+            else if (E.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            {
+                Out.bFocusGained = true;
+            }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -9,7 +9,8 @@ struct FPlatformEvents
 {
     bool bQuitRequested = false;     ///< the window was closed
     bool bResized = false;           ///< the window's size changed
-    bool bFocusLost = false;
+    bool bFocusLost = false;         ///< the window lost the keyboard focus
+    bool bFocusGained = false;       ///< the window got the keyboard focus back
     TArray<FString> TextInput;       ///< typed text (UTF-8), for text fields
 };
 

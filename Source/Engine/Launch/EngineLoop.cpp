@@ -216,6 +216,14 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
                 Engine->RequestExit("window closed");
                 break;
             }
+            if (LocalPlayer && Events.bFocusLost)
+            {
+                LocalPlayer->OnWindowFocusChanged(false);
+            }
+            if (LocalPlayer && Events.bFocusGained)
+            {
+                LocalPlayer->OnWindowFocusChanged(true);
+            }
             Viewport->RouteMouse(World, Device);
             if (Input)
             {
@@ -246,10 +254,11 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         }
         if (bPaced)
         {
+            const double Budget = Engine->MaxFramesPerSecond > 0.f ? 1.0 / Engine->MaxFramesPerSecond : FrameBudget;
             const double Elapsed = FPlatformTime::Seconds() - FrameStart;
-            if (Elapsed < FrameBudget)
+            if (Elapsed < Budget)
             {
-                std::this_thread::sleep_for(std::chrono::duration<double>(FrameBudget - Elapsed));
+                std::this_thread::sleep_for(std::chrono::duration<double>(Budget - Elapsed));
             }
         }
     }

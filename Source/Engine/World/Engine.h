@@ -54,6 +54,11 @@ public:
     void RequestExit(const FString& Reason);
     bool IsExitRequested() const { return bExitRequested; }
 
+    /// The player's frame-rate limit: the loop waits out each frame to at least 1 / this many
+    /// seconds. 0 keeps the loop's own pacing (the -fps= option, 60 by default). Unpaced runs
+    /// (-benchmark) ignore it.
+    float MaxFramesPerSecond = 0.f;
+
     /// The map opened when the command line names none.
     FString DefaultMap = FProjectSettings::Get().DefaultMap;
     /// Joining a server by address needs the net layer; it installs this.

@@ -44,6 +44,8 @@ public:
 
     /// Runs every frame (after Tick's input) on the machine that controls this player.
     virtual void PlayerTick(float DeltaTime);
+    /// The game window lost or got back the keyboard focus (this machine's player only).
+    virtual void OnWindowFocusChanged(bool bFocused) { (void)bFocused; }
     void TickActor(float DeltaSeconds, ELevelTick TickType, FActorTickFunction& ThisTickFunction) override;
 
     AHUD* GetHUD() const { return MyHUD.Get(); }

@@ -301,7 +301,7 @@ public:
     /// A load reached the delivery hopper (positive litres only).
     void NoteHopperLitres(float Litres);
     /// The host closed the daily report: the clock runs again.
-    void ConfirmShiftReport();
+    void ConfirmShiftReport() override;
     void EndShift();
     void AnnounceShiftTarget();
     void RemindShiftTarget();
@@ -408,7 +408,8 @@ public:
     /// given) on its floor. The depth is clamped to 0 .. the site's shaft floor, so an absurd
     /// depth costs no more than the deepest shaft. Returns the depth dug to (0 when nothing
     /// was done).
-    float SinkShaftToDepth(float DepthM, AZorvCharacter* Pawn = nullptr);
+    float SinkShaftToDepth(float DepthM, AZorvCharacter* Pawn = nullptr) override;
+    void NoteWorkerDepth(const APawn* Worker) override;
 
     // --- The site as the worker sees it (see IZorvWorkerSite; ZorvGameStateWorker.cpp) ---
     int32 CountUnlocksWithPrefix(FStringView Prefix) const override;

@@ -7,6 +7,7 @@
 #include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvDepth.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 #include "Zorvane/ZorvLog.h"
@@ -49,6 +50,14 @@ float AZorvGameState::GetSiteZeroZ() const
         return static_cast<float>(ZorvDepth::TerrainToWorld(Site, FVector(0, 0, Site->SiteZeroLocalZ)).Z);
     }
     return 0.f;
+}
+
+void AZorvGameState::NoteWorkerDepth(const APawn* Worker)
+{
+    if (HasAuthority() && Worker)
+    {
+        NoteDepth(ZorvDepth::GetActorDepthBelowZeroM(Worker), Worker->GetPlayerState<AZorvPlayerState>());
+    }
 }
 
 float AZorvGameState::SinkShaftToDepth(float DepthM, AZorvCharacter* Pawn)

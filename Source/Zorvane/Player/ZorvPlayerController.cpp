@@ -161,7 +161,20 @@ void AZorvPlayerController::ServerCheat_Implementation(const FString& Cmd, const
         }
         Worker->ExtendFallGrace(8.f);
         Worker->SetActorLocation(Where, false, nullptr, ETeleportType::TeleportPhysics);
+        if (Site)
+        {
+            Site->NoteWorkerDepth(Worker);
+        }
         Worker->Air = Worker->AirMax;
+    }
+    else if (Str::EqualsIgnoreCase(Cmd, "depth"))
+    {
+        const TOptional<double> Metres = Str::ToDouble(Arg);
+        if (!Worker || !Site || !Metres || !std::isfinite(*Metres))
+        {
+            return;
+        }
+        Site->SinkShaftToDepth(float(*Metres), Worker);
     }
 }
 
@@ -221,8 +234,21 @@ void AZorvPlayerController::SetPauseMenuOpen(bool bOpen)
     SetInputMode(FInputModeGameOnly());
 }
 
+void AZorvPlayerController::CloseShiftReport()
+{
+    if (!HasAuthority() || !IsLocalController())
+    {
+        return;
+    }
+    if (IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld()); Site && Site->IsShiftReportShowing())
+    {
+        Site->ConfirmShiftReport();
+    }
+}
+
 void AZorvPlayerController::RestoreGameInput()
 {
+    CloseShiftReport();
     bShowMouseCursor = false;
     BotPanelBot = nullptr;
     OpenTerminalActor = nullptr;
@@ -246,7 +272,8 @@ void AZorvPlayerController::HandleWindowFocus(bool bFocused)
     }
     const UWorld* World = GetWorld();
     const AGameStateBase* State = World ? World->GetGameState() : nullptr;
-    if (!HasAuthority() || !State || State->PlayerArray.size() > 1 || bPausedBySelf || bLockerOpen)
+    if (!FZorvUserSettings::Get().PauseOnFocusLoss || !HasAuthority() || !State || State->PlayerArray.size() > 1 ||
+        bPausedBySelf || bLockerOpen)
     {
         return;
     }
@@ -297,6 +324,10 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     {
         JournalPage = bJournalOpen ? JournalPage + 1 : 0;
         bJournalOpen = true;
+    }
+    else if (KeyName == "Enter")
+    {
+        CloseShiftReport();
     }
     else
     {
@@ -487,7 +518,7 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         {
             const FKey* Key;
             const char* Name;
-        } ScreenKeys[] = {{&EKeys::H, "H"}, {&EKeys::Tab, "Tab"}, {&EKeys::Escape, "Escape"}, {&EKeys::F5, "F5"}, {&EKeys::J, "J"}};
+        } ScreenKeys[] = {{&EKeys::H, "H"}, {&EKeys::Tab, "Tab"}, {&EKeys::Escape, "Escape"}, {&EKeys::F5, "F5"}, {&EKeys::J, "J"}, {&EKeys::Enter, "Enter"}};
         uint32 Down = 0;
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {

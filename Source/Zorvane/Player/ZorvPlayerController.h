@@ -71,6 +71,9 @@ public:
     /// Closes every screen and gives the keys back to the game.
     void RestoreGameInput();
     void HandleWindowFocus(bool bFocused);
+    /// The host's own controller closes an open end-of-shift report; nothing elsewhere.
+    void CloseShiftReport();
+    void OnWindowFocusChanged(bool bFocused) override { HandleWindowFocus(bFocused); }
     /// The keys of the controller (H, Tab, Escape, F5, J, Enter); false when not handled.
     bool HandleScreenKey(const FString& KeyName);
     bool bPausedBySelf = false;

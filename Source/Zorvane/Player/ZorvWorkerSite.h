@@ -8,7 +8,9 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Name.h"
 
+class APawn;
 class APlayerState;
+class AZorvCharacter;
 class UWorld;
 class UObject;
 class UZorvContentRegistry;
@@ -62,6 +64,17 @@ public:
     /// The content the site plays with; null to use the game's own registry.
     virtual UZorvContentRegistry* GetContentRegistry() const { return nullptr; }
     virtual void EndShiftNow() {}
+    /// Server, the host's depth cheat: a shaft to DepthM below site zero with Worker put on its
+    /// floor; the depth dug to (0: nothing done).
+    virtual float SinkShaftToDepth(float DepthM, AZorvCharacter* Worker)
+    {
+        (void)DepthM, (void)Worker;
+        return 0.f;
+    }
+    /// Server: closes an open end-of-shift report, so the shift clock runs again.
+    virtual void ConfirmShiftReport() {}
+    /// Server: the depth Worker stands at goes into the site's and the worker's records.
+    virtual void NoteWorkerDepth(const APawn* Worker) { (void)Worker; }
 };
 
 namespace ZorvWorkerSite

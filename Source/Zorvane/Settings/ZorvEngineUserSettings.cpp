@@ -3,6 +3,7 @@
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Render/GameViewport.h"
+#include "Engine/World/Engine.h"
 #include "Zorvane/ZorvLog.h"
 
 namespace
@@ -93,7 +94,14 @@ void FZorvEngineUserSettings::ApplyResolutionSettings(bool bCheckForCommandLineO
     PushVideoMode(WindowMode, Size);
 }
 
-void FZorvEngineUserSettings::ApplyNonResolutionSettings() { PushVSync(bVSync); }
+void FZorvEngineUserSettings::ApplyNonResolutionSettings()
+{
+    PushVSync(bVSync);
+    if (GEngine)
+    {
+        GEngine->MaxFramesPerSecond = FrameRateLimit;
+    }
+}
 
 bool FZorvEngineUserSettings::SaveSettings()
 {

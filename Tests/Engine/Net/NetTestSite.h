@@ -2,6 +2,7 @@
 // A server and its clients in one process over the loopback transport, stepped frame by frame.
 // The peers are bare objects, or worlds joined to their drivers by a net world binding.
 
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Net/LoopbackTransport.h"
 #include "Engine/Net/NetDriver.h"
 #include "Engine/Net/NetWorldBinding.h"
@@ -21,6 +22,13 @@ struct FNetTestClient
     TArray<std::pair<ENetworkFailure, FString>> Failures;
     TArray<FString> MapsLoaded;
     bool bLoadMapsAtOnce = true;
+};
+
+/// Picks the site whose server driver runs on a world the test owns, with no world binding.
+struct FBareDriverOnWorld
+{
+    /// Whether Pump ticks that world before the server's driver.
+    bool bTickWorld = false;
 };
 
 class FNetTestSite
@@ -57,6 +65,17 @@ public:
         ServerBinding = std::make_unique<FNetWorldBinding>(HostWorld, *Server);
     }
 
+    /// A site whose server driver sits on HostWorld without a binding: the test says which
+    /// actors replicate (Replicate), force-net-updates reach the driver, and clients are bare
+    /// objects whose copies are simulated proxies. The world stays the test's to end.
+    FNetTestSite(UWorld* HostWorld, FBareDriverOnWorld Options, int32 MaxPlayers = 4)
+    {
+        BareHostWorld = HostWorld;
+        bTickBareHostWorld = Options.bTickWorld;
+        Listen(HostWorld, MaxPlayers, "dev");
+        HostWorld->Hooks.OnForceNetUpdate = [this](AActor* Actor) { Server->ForceNetUpdate(Actor); };
+    }
+
     ~FNetTestSite()
     {
         for (auto& Client : Clients)
@@ -81,6 +100,10 @@ public:
         if (ServerWorld)
         {
             ServerWorld->EndWorld(EEndPlayReason::Quit, true);
+        }
+        else if (BareHostWorld)
+        {
+            BareHostWorld->Hooks.OnForceNetUpdate = nullptr;
         }
         else
         {
@@ -131,6 +154,10 @@ public:
             }
             else
             {
+                if (BareHostWorld && bTickBareHostWorld)
+                {
+                    BareHostWorld->Tick(LEVELTICK_All, float(DeltaSeconds));
+                }
                 Server->Tick(DeltaSeconds);
             }
             for (auto& Client : Clients)
@@ -145,6 +172,14 @@ public:
                 }
             }
         }
+    }
+
+    /// Replicates a server actor at its own update frequency (the bare-driver site's way).
+    void Replicate(AActor* Actor)
+    {
+        FNetObjectParams Params;
+        Params.NetUpdateFrequency = Actor->NetUpdateFrequency;
+        Server->AddReplicatedObject(Actor, Params);
     }
 
     /// The client's copy of a server object, or null.
@@ -204,6 +239,17 @@ private:
         Settings.BuildId = BuildId;
         Client->Driver = std::make_unique<FNetDriver>(std::move(Transport), Client->Root, Settings);
         FNetTestClient* Raw = Client.get();
+        if (BareHostWorld && !Client->World)
+        {
+            Client->Driver->OnSpawnObject = [Raw](UClass* Class, FName ObjectName, const FTransform&, bool) {
+                UObject* Object = NewObjectOfClass(Raw->Root, Class, ObjectName);
+                if (AActor* Actor = Cast<AActor>(Object))
+                {
+                    Actor->SetRole(ROLE_SimulatedProxy);
+                }
+                return Object;
+            };
+        }
         Client->Driver->OnNetworkFailure = [Raw](ENetworkFailure Failure, const FString& Text) { Raw->Failures.emplace_back(Failure, Text); };
         Client->Driver->OnLoadMap = [Raw](const FString& Map) {
             Raw->MapsLoaded.push_back(Map);
@@ -218,6 +264,8 @@ private:
         return *Clients.back();
     }
 
+    UWorld* BareHostWorld = nullptr;
+    bool bTickBareHostWorld = false;
     static inline int32 NextSite = 0;
     int32 SiteIndex = 0;
     int32 NextClient = 0;

@@ -1,7 +1,5 @@
 #include "Engine/Core/StringUtil.h"
-#include "Engine/Net/LoopbackTransport.h"
-#include "Engine/Net/NetDriver.h"
-#include "Engine/Net/NetWorldBinding.h"
+#include "Engine/Net/NetTestSite.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/Actor.h"
@@ -38,7 +36,6 @@ class NetWorldBindingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Wire = std::make_shared<FLoopbackNetwork>();
         ServerWorld = UWorld::CreateWorld(nullptr, FName("L_NetBindHost"), NM_ListenServer);
         GameMode = ServerWorld->SpawnActor<AGameModeBase>();
         ServerWorld->SetGameMode(GameMode);
@@ -46,25 +43,17 @@ protected:
         GameMode->InitGame("L_NetBindHost", "", Error);
         GameMode->InitGameState();
         ServerWorld->BeginPlay();
-        Server = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), ServerWorld);
-        Server->Listen(7777, Error);
-        ServerBinding = std::make_unique<FNetWorldBinding>(ServerWorld, *Server);
+        Net = std::make_unique<FNetTestSite>(ServerWorld);
+        Server = Net->Server.get();
 
         ClientWorld = UWorld::CreateWorld(nullptr, FName("L_NetBindClient"), NM_Client);
         ClientWorld->BeginPlay();
-        Client = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), ClientWorld);
-        Client->Connect("127.0.0.1", 7777, "Ann", "", Error);
-        ClientBinding = std::make_unique<FNetWorldBinding>(ClientWorld, *Client);
+        Client = Net->JoinWorld(ClientWorld, "Ann").Driver.get();
         Pump();
     }
     void TearDown() override
     {
-        ClientBinding.reset();
-        ServerBinding.reset();
-        Client.reset();
-        Server.reset();
-        ClientWorld->EndWorld(EEndPlayReason::Quit, true);
-        ServerWorld->EndWorld(EEndPlayReason::Quit, true);
+        Net.reset();
         FObjectTable::Get().PurgeGarbage();
     }
     void Pump(int32 Frames = 4)
@@ -88,14 +77,12 @@ protected:
         return Result;
     }
 
-    TSharedPtr<FLoopbackNetwork> Wire;
+    TUniquePtr<FNetTestSite> Net;
     UWorld* ServerWorld = nullptr;
     UWorld* ClientWorld = nullptr;
     AGameModeBase* GameMode = nullptr;
-    TUniquePtr<FNetDriver> Server;
-    TUniquePtr<FNetDriver> Client;
-    TUniquePtr<FNetWorldBinding> ServerBinding;
-    TUniquePtr<FNetWorldBinding> ClientBinding;
+    FNetDriver* Server = nullptr;
+    FNetDriver* Client = nullptr;
 };
 } // namespace
 

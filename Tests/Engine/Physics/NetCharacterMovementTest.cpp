@@ -1,6 +1,4 @@
-#include "Engine/Net/LoopbackTransport.h"
-#include "Engine/Net/NetDriver.h"
-#include "Engine/Net/NetWorldBinding.h"
+#include "Engine/Net/NetTestSite.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Physics/CharacterMover.h"
@@ -45,7 +43,6 @@ class NetCharacterMovementTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Wire = std::make_shared<FLoopbackNetwork>();
         ServerWorld = UWorld::CreateWorld(nullptr, FName("L_NetMoveHost"), NM_ListenServer);
         AGameModeBase* GameMode = ServerWorld->SpawnActor<AGameModeBase>();
         ServerWorld->SetGameMode(GameMode);
@@ -54,23 +51,18 @@ protected:
         GameMode->InitGameState();
         BuildMap(ServerWorld);
         ServerWorld->BeginPlay();
-        Server = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), ServerWorld);
-        Server->Listen(7777, Error);
-        ServerBinding = std::make_unique<FNetWorldBinding>(ServerWorld, *Server);
+        Net = std::make_unique<FNetTestSite>(ServerWorld);
+        Server = Net->Server.get();
 
         ClientWorld = UWorld::CreateWorld(nullptr, FName("L_NetMoveClient"), NM_Client);
         BuildMap(ClientWorld);
         ClientWorld->BeginPlay();
-        Client = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), ClientWorld);
-        Client->Connect("127.0.0.1", 7777, "Ann", "", Error);
-        ClientBinding = std::make_unique<FNetWorldBinding>(ClientWorld, *Client);
+        Client = Net->JoinWorld(ClientWorld, "Ann").Driver.get();
         Pump(4);
         OtherWorld = UWorld::CreateWorld(nullptr, FName("L_NetMoveOther"), NM_Client);
         BuildMap(OtherWorld);
         OtherWorld->BeginPlay();
-        Other = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), OtherWorld);
-        Other->Connect("127.0.0.1", 7777, "Bob", "", Error);
-        OtherBinding = std::make_unique<FNetWorldBinding>(OtherWorld, *Other);
+        Other = Net->JoinWorld(OtherWorld, "Bob").Driver.get();
         Pump(4);
 
         APlayerController* Controller = nullptr;
@@ -96,15 +88,7 @@ protected:
     }
     void TearDown() override
     {
-        OtherBinding.reset();
-        ClientBinding.reset();
-        ServerBinding.reset();
-        Other.reset();
-        Client.reset();
-        Server.reset();
-        OtherWorld->EndWorld(EEndPlayReason::Quit, true);
-        ClientWorld->EndWorld(EEndPlayReason::Quit, true);
-        ServerWorld->EndWorld(EEndPlayReason::Quit, true);
+        Net.reset();
         FObjectTable::Get().PurgeGarbage();
     }
     static void BuildMap(UWorld* World)
@@ -141,16 +125,13 @@ protected:
     /// Stops the client's own move reports, so only the moves a test sends arrive.
     void SilenceClient() { ClientMovement().NetMoveInterval = 1.0e9f; }
 
-    TSharedPtr<FLoopbackNetwork> Wire;
+    TUniquePtr<FNetTestSite> Net;
     UWorld* ServerWorld = nullptr;
     UWorld* ClientWorld = nullptr;
     UWorld* OtherWorld = nullptr;
-    TUniquePtr<FNetDriver> Server;
-    TUniquePtr<FNetDriver> Client;
-    TUniquePtr<FNetDriver> Other;
-    TUniquePtr<FNetWorldBinding> ServerBinding;
-    TUniquePtr<FNetWorldBinding> ClientBinding;
-    TUniquePtr<FNetWorldBinding> OtherBinding;
+    FNetDriver* Server = nullptr;
+    FNetDriver* Client = nullptr;
+    FNetDriver* Other = nullptr;
     APhysicsTestWalker* ServerWalker = nullptr;
     APhysicsTestWalker* ClientWalker = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "Zorvane/Core/ZorvTestSite.h"
-#include "Engine/Net/LoopbackTransport.h"
-#include "Engine/Net/NetDriver.h"
+#include "Engine/Net/NetTestSite.h"
 
 #include <gtest/gtest.h>
 
@@ -24,59 +23,13 @@ namespace
 struct FLoopbackSite
 {
     FZorvTestSite Site;
-    TSharedPtr<FLoopbackNetwork> Wire = std::make_shared<FLoopbackNetwork>();
-    TUniquePtr<FNetDriver> Server;
-    UObject* ClientRoot = nullptr;
-    TUniquePtr<FNetDriver> Client;
+    FNetTestSite Net{Site.World, FBareDriverOnWorld{}};
+    FNetTestClient& Client = Net.Join("Ann");
 
-    FLoopbackSite()
-    {
-        FNetDriverSettings ServerSettings;
-        ServerSettings.HostPlayerName = "Host";
-        Server = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), Site.World, ServerSettings);
-        Site.World->Hooks.OnForceNetUpdate = [this](AActor* Actor) { Server->ForceNetUpdate(Actor); };
-        FString Error;
-        EXPECT_TRUE(Server->Listen(7777, Error)) << Error;
-
-        ClientRoot = NewObject<UObject>(nullptr, "EconomyClient");
-        Client = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), ClientRoot, FNetDriverSettings());
-        Client->OnSpawnObject = [this](UClass* Class, FName Name, const FTransform&, bool) {
-            UObject* Object = NewObjectOfClass(ClientRoot, Class, Name);
-            if (AActor* Actor = Cast<AActor>(Object))
-            {
-                Actor->SetRole(ROLE_SimulatedProxy);
-            }
-            return Object;
-        };
-        EXPECT_TRUE(Client->Connect("127.0.0.1", 7777, "Ann", FString(), Error)) << Error;
-        Pump();
-    }
-
-    ~FLoopbackSite()
-    {
-        Client.reset();
-        Server.reset();
-        ClientRoot->MarkAsGarbage();
-    }
-
-    void Replicate(AActor* Actor)
-    {
-        FNetObjectParams Params;
-        Params.NetUpdateFrequency = Actor->NetUpdateFrequency;
-        Server->AddReplicatedObject(Actor, Params);
-    }
-
+    void Replicate(AActor* Actor) { Net.Replicate(Actor); }
     // A tenth of a second: shorter than the game state's regular update interval.
-    void Pump(int32 Frames = 3)
-    {
-        for (int32 Frame = 0; Frame < Frames; ++Frame)
-        {
-            Server->Tick(1.0 / 30.0);
-            Client->Tick(1.0 / 30.0);
-        }
-    }
-
-    template <typename T> T* CopyOf(const UObject* ServerObject) const { return Cast<T>(Client->FindObject(Server->GetNetId(ServerObject))); }
+    void Pump(int32 Frames = 3) { Net.Pump(Frames); }
+    template <typename T> T* CopyOf(const UObject* ServerObject) { return Net.CopyOf<T>(Client, ServerObject); }
 };
 } // namespace
 

@@ -5,6 +5,9 @@
 
 #include "Engine/Core/Tasks/TaskPool.h"
 #include "Engine/World/SceneComponent.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
 #include <gtest/gtest.h>
@@ -157,3 +160,34 @@ TEST(ZorvSiteZero, TheSameSeedGivesTheSameSiteOnOneWorkerAndOnEight)
     EXPECT_EQ(Looks[0], Looks[1]);
 }
 } // namespace
+
+TEST(ZorvSiteZero, TheHostsDepthCheatSinksTheShaftAndPutsTheWorkerOnItsFloor)
+{
+    FZorvTestSite Site{NM_ListenServer};
+    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
+    AZorvPlayerState* Ann = Site.AddPlayer("Ann");
+    AZorvPlayerController* PC = Site.World->SpawnActor<AZorvPlayerController>();
+    PC->SetIsLocalPlayerController(true);
+    Ann->SetOwner(PC);
+    PC->SetPlayerState(Ann);
+    Site.World->BeginPlay();
+    AZorvSiteTerrain* Terrain = PlaceSite(Site, 0.f, FVector(0, 0, 0));
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 200), FRotator());
+    PC->Possess(Worker);
+
+    // A client's controller asks the same: nothing is dug.
+    PC->SetIsLocalPlayerController(false);
+    const uint32 Before = Terrain->NextSeq;
+    PC->ServerCheat("depth", "12.0");
+    EXPECT_EQ(Terrain->NextSeq, Before);
+
+    PC->SetIsLocalPlayerController(true);
+    PC->ConsoleCommand("ZorvTeleportDepth 12");
+    EXPECT_EQ(Terrain->NextSeq - Before, ZorvDepth::PlanShaftSlabs(0.0, -1200.0).size());
+    // The worker stands on the shaft's floor, 12 m below zero.
+    EXPECT_NEAR(ZorvDepth::GetActorDepthBelowZeroM(Worker), 12.f, 1.2f);
+    // Text that is no number digs nothing.
+    const uint32 After = Terrain->NextSeq;
+    PC->ServerCheat("depth", "deep");
+    EXPECT_EQ(Terrain->NextSeq, After);
+}

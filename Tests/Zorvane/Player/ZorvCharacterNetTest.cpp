@@ -1,6 +1,4 @@
-#include "Engine/Net/LoopbackTransport.h"
-#include "Engine/Net/NetDriver.h"
-#include "Engine/Net/NetWorldBinding.h"
+#include "Engine/Net/NetTestSite.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/World/GameModeBase.h"
@@ -69,36 +67,25 @@ const char* const Names[3] = {"Ann", "Bob", "Cy"};
 class ZorvCharacterNetTest : public ::testing::Test
 {
 protected:
-    struct FPeer
-    {
-        UWorld* World = nullptr;
-        TUniquePtr<FNetDriver> Driver;
-        TUniquePtr<FNetWorldBinding> Binding;
-    };
-
     void SetUp() override
     {
-        Wire = std::make_shared<FLoopbackNetwork>();
-        Host.World = UWorld::CreateWorld(nullptr, FName("L_WorkerNetHost"), NM_ListenServer);
-        AGameModeBase* GameMode = Host.World->SpawnActor<AZorvNetTestGameMode>();
-        Host.World->SetGameMode(GameMode);
+        UWorld* HostWorld = UWorld::CreateWorld(nullptr, FName("L_WorkerNetHost"), NM_ListenServer);
+        AGameModeBase* GameMode = HostWorld->SpawnActor<AZorvNetTestGameMode>();
+        HostWorld->SetGameMode(GameMode);
         FString Error;
         GameMode->InitGame("L_WorkerNetHost", "", Error);
         GameMode->InitGameState();
-        Host.World->SpawnActor<AZorvNetTestGround>(nullptr, FVector(0, 0, -50), FRotator());
-        Host.World->BeginPlay();
-        Host.Driver = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), Host.World);
-        ASSERT_TRUE(Host.Driver->Listen(7777, Error)) << Error;
-        Host.Binding = std::make_unique<FNetWorldBinding>(Host.World, *Host.Driver);
+        HostWorld->SpawnActor<AZorvNetTestGround>(nullptr, FVector(0, 0, -50), FRotator());
+        HostWorld->BeginPlay();
+        Net = std::make_unique<FNetTestSite>(HostWorld);
+        Host.World = HostWorld;
         for (int32 I = 0; I < 3; ++I)
         {
-            FPeer& C = Clients[I];
-            C.World = UWorld::CreateWorld(nullptr, FName(Str::Printf("L_WorkerNetClient%d", I)), NM_Client);
-            C.World->SpawnActor<AZorvNetTestGround>(nullptr, FVector(0, 0, -50), FRotator());
-            C.World->BeginPlay();
-            C.Driver = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), C.World);
-            ASSERT_TRUE(C.Driver->Connect("127.0.0.1", 7777, Names[I], "", Error)) << Error;
-            C.Binding = std::make_unique<FNetWorldBinding>(C.World, *C.Driver);
+            UWorld* ClientWorld = UWorld::CreateWorld(nullptr, FName(Str::Printf("L_WorkerNetClient%d", I)), NM_Client);
+            ClientWorld->SpawnActor<AZorvNetTestGround>(nullptr, FVector(0, 0, -50), FRotator());
+            ClientWorld->BeginPlay();
+            Net->JoinWorld(ClientWorld, Names[I]);
+            Clients[I].World = ClientWorld;
             Pump(4);
         }
         // Each joined player's controller, in the order they joined (a client sends its own
@@ -123,30 +110,13 @@ protected:
 
     void TearDown() override
     {
-        for (FPeer& C : Clients)
-        {
-            C.Binding.reset();
-        }
-        Host.Binding.reset();
-        for (FPeer& C : Clients)
-        {
-            C.Driver.reset();
-        }
-        Host.Driver.reset();
-        for (FPeer& C : Clients)
-        {
-            if (C.World)
-            {
-                C.World->EndWorld(EEndPlayReason::Quit, true);
-            }
-        }
-        Host.World->EndWorld(EEndPlayReason::Quit, true);
+        Net.reset();
         FObjectTable::Get().PurgeGarbage();
     }
 
     AZorvCharacter* CopyOn(int32 Client, const AZorvCharacter* HostWorker) const
     {
-        return Cast<AZorvCharacter>(Clients[Client].Driver->FindObject(Host.Driver->GetNetId(HostWorker)));
+        return Net->CopyOf<AZorvCharacter>(*Net->Clients[size_t(Client)], HostWorker);
     }
 
     /// Frames of host then clients; Walker (or none) pushes Input on its own machine.
@@ -169,7 +139,11 @@ protected:
         }
     }
 
-    TSharedPtr<FLoopbackNetwork> Wire;
+    struct FPeer
+    {
+        UWorld* World = nullptr;
+    };
+    TUniquePtr<FNetTestSite> Net;
     FPeer Host;
     FPeer Clients[3];
     AZorvCharacter* HostWorkers[3] = {nullptr, nullptr, nullptr};

@@ -3,8 +3,10 @@
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Player/ZorvProfile.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/World/GameModeBase.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
@@ -166,4 +168,61 @@ TEST(ZorvPlayerController, EscapeClosesTheTopScreenFirst)
     PC.HandleEscape();
     EXPECT_FALSE(PC.bPauseMenuOpen);
     EXPECT_FALSE(PC.bShowMouseCursor);
+}
+
+TEST(ZorvPlayerController, LosingTheWindowPausesOnlyASoloGameWhoseSettingAsksForIt)
+{
+    struct FCase
+    {
+        const char* Label;
+        bool bSetting;
+        int32 ExtraPlayers;
+        bool bLocker;
+        bool bPauses;
+    };
+    const FCase Cases[] = {
+        {"solo with the setting on", true, 0, false, true},
+        {"the setting off", false, 0, false, false},
+        {"a second player listed", true, 1, false, false},
+        {"the locker open", true, 0, true, false},
+    };
+    const bool bWas = FZorvUserSettings::Get().PauseOnFocusLoss;
+    for (const FCase& C : Cases)
+    {
+        FZorvUserSettings::Get().PauseOnFocusLoss = C.bSetting;
+        FControllerSite S(true);
+        S.Site.World->SetGameMode(S.Site.World->SpawnActor<AGameModeBase>());
+        for (int32 I = 0; I < C.ExtraPlayers; ++I)
+        {
+            S.Site.AddPlayer("Bo");
+        }
+        S.PC->bLockerOpen = C.bLocker;
+        // The engine loop's call when the window loses the keyboard.
+        static_cast<APlayerController*>(S.PC)->OnWindowFocusChanged(false);
+        EXPECT_EQ(S.PC->IsPaused(), C.bPauses) << C.Label;
+        EXPECT_EQ(S.PC->bPauseMenuOpen, C.bPauses) << C.Label;
+        EXPECT_EQ(S.PC->bPausedBySelf, C.bPauses) << C.Label;
+        // Coming back keeps the menu and the pause until the player closes them.
+        static_cast<APlayerController*>(S.PC)->OnWindowFocusChanged(true);
+        EXPECT_EQ(S.PC->IsPaused(), C.bPauses) << C.Label;
+    }
+    FZorvUserSettings::Get().PauseOnFocusLoss = bWas;
+}
+
+TEST(ZorvPlayerController, OnlyTheHostsEnterOrLeavingTheScreensClosesTheShiftReport)
+{
+    {
+        FControllerSite Client(false);
+        Client.Site.GS->bShiftReportOpen = true;
+        Client.PC->HandleScreenKey("Enter");
+        Client.PC->RestoreGameInput();
+        EXPECT_TRUE(Client.Site.GS->bShiftReportOpen);
+    }
+    FControllerSite Host(true);
+    Host.Site.GS->bShiftReportOpen = true;
+    EXPECT_TRUE(Host.PC->HandleScreenKey("Enter"));
+    EXPECT_FALSE(Host.Site.GS->bShiftReportOpen);
+    Host.Site.GS->bShiftReportOpen = true;
+    Host.PC->RestoreGameInput();
+    EXPECT_FALSE(Host.Site.GS->bShiftReportOpen);
 }

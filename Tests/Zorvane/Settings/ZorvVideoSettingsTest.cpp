@@ -1,5 +1,7 @@
 #include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
+#include "Engine/World/Engine.h"
+
 using ZorvSettingsTest::FSettingsFixture;
 
 class ZorvVideoSettingsTest : public FSettingsFixture
@@ -72,12 +74,19 @@ TEST_F(ZorvVideoSettingsTest, TheFrameCapStepsThroughItsTableWithoutWrapping)
         int32 Next;
     };
     const FCase Cases[] = {{240, 1, 0}, {0, 1, 0}, {30, -1, 30}, {75, -1, 240}, {60, 1, 90}, {0, -1, 240}, {144, -1, 120}};
+    // The engine loop paces itself by the cap the step leaves.
+    UEngine* Engine = NewObject<UEngine>(nullptr, "FrameCapEngine");
+    UEngine* const Running = GEngine;
+    GEngine = Engine;
     for (const FCase& C : Cases)
     {
         FZorvEngineUserSettings::Get()->SetFrameRateLimit(C.Current);
         FZorvVideoSettings::StepFrameCap(C.Direction);
         EXPECT_EQ(FZorvVideoSettings::GetFrameCap(), C.Next) << C.Current << " " << C.Direction;
+        EXPECT_EQ(Engine->MaxFramesPerSecond, float(C.Next)) << C.Current << " " << C.Direction;
     }
+    GEngine = Running;
+    Engine->MarkAsGarbage();
 }
 
 TEST_F(ZorvVideoSettingsTest, AnAppliedModeRevertsByItselfAfterFifteenSeconds)

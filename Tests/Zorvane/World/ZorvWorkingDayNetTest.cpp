@@ -1,7 +1,6 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/World/ZorvOfficeDoor.h"
-#include "Engine/Net/LoopbackTransport.h"
-#include "Engine/Net/NetDriver.h"
+#include "Engine/Net/NetTestSite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,81 +12,15 @@ struct FTwoClientSite
 {
     FZorvTestSite Site;
     AZorvOfficeDoor* Door = nullptr;
-    TSharedPtr<FLoopbackNetwork> Wire = std::make_shared<FLoopbackNetwork>();
-    TUniquePtr<FNetDriver> Server;
-    struct FClient
-    {
-        UObject* Root = nullptr;
-        TUniquePtr<FNetDriver> Driver;
-    };
-    FClient Clients[2];
+    FNetTestSite Net{Site.World, FBareDriverOnWorld{.bTickWorld = true}};
+    FNetTestClient* Clients[2] = {&Net.Join("Ann"), &Net.Join("Bo")};
 
-    FTwoClientSite()
-    {
-        FNetDriverSettings ServerSettings;
-        ServerSettings.HostPlayerName = "Host";
-        Server = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), Site.World, ServerSettings);
-        Site.World->Hooks.OnForceNetUpdate = [this](AActor* Actor) { Server->ForceNetUpdate(Actor); };
-        FString Error;
-        EXPECT_TRUE(Server->Listen(7777, Error)) << Error;
-        const char* Names[2] = {"Ann", "Bo"};
-        for (int32 Index = 0; Index < 2; ++Index)
-        {
-            FClient& Client = Clients[Index];
-            Client.Root = NewObject<UObject>(nullptr, FName(Str::Printf("ShiftClient%d", Index)));
-            Client.Driver = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Wire), Client.Root, FNetDriverSettings());
-            UObject* Root = Client.Root;
-            Client.Driver->OnSpawnObject = [Root](UClass* Class, FName Name, const FTransform&, bool) {
-                UObject* Object = NewObjectOfClass(Root, Class, Name);
-                if (AActor* Actor = Cast<AActor>(Object))
-                {
-                    Actor->SetRole(ROLE_SimulatedProxy);
-                }
-                return Object;
-            };
-            EXPECT_TRUE(Client.Driver->Connect("127.0.0.1", 7777, Names[Index], FString(), Error)) << Error;
-        }
-        Run(0.1f, 1.f / 30.f);
-    }
-
-    ~FTwoClientSite()
-    {
-        for (FClient& Client : Clients)
-        {
-            Client.Driver.reset();
-        }
-        Server.reset();
-        for (FClient& Client : Clients)
-        {
-            Client.Root->MarkAsGarbage();
-        }
-    }
-
-    void Replicate(AActor* Actor)
-    {
-        FNetObjectParams Params;
-        Params.NetUpdateFrequency = Actor->NetUpdateFrequency;
-        Server->AddReplicatedObject(Actor, Params);
-    }
+    void Replicate(AActor* Actor) { Net.Replicate(Actor); }
 
     // Ticks the server's world and every driver for Seconds of game time.
-    void Run(float Seconds, float Dt = 0.25f)
-    {
-        for (float Done = 0.f; Done < Seconds - 1e-3f; Done += Dt)
-        {
-            Site.World->Tick(LEVELTICK_All, Dt);
-            Server->Tick(Dt);
-            for (FClient& Client : Clients)
-            {
-                Client.Driver->Tick(Dt);
-            }
-        }
-    }
+    void Run(float Seconds, float Dt = 0.25f) { Net.Pump(int32(Seconds / Dt + 0.5f), Dt); }
 
-    template <typename T> T* CopyOf(int32 Client, const UObject* ServerObject) const
-    {
-        return Cast<T>(Clients[Client].Driver->FindObject(Server->GetNetId(ServerObject)));
-    }
+    template <typename T> T* CopyOf(int32 Client, const UObject* ServerObject) { return Net.CopyOf<T>(*Clients[Client], ServerObject); }
 };
 } // namespace
 
