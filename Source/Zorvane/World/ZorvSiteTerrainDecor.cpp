@@ -12,7 +12,9 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Engine/World/EngineUtils.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/World/ZorvDressing.h"
 #include "Zorvane/World/ZorvGroundScatter.h"
 #include "Zorvane/ZorvLog.h"
@@ -71,6 +73,17 @@ void AZorvSiteTerrain::QueueGrassCell(const FIntVector& ChunkCoord) { QueueGrass
 
 void AZorvSiteTerrain::QueueGrassCell(const FIntPoint& Cell)
 {
+    // The player's grass level reaches every site terrain of a world the settings are applied to.
+    static const bool bFollowsSettings = [] {
+        FZorvUserSettings::OnApplyToWorld.AddLambda([](UWorld& Applied, const FZorvUserSettings& Settings) {
+            for (TActorIterator<AZorvSiteTerrain> It(&Applied); It; ++It)
+            {
+                (*It)->SetGrassDensity(FZorvUserSettings::GrassDensity(Settings.GrassLevel));
+            }
+        });
+        return true;
+    }();
+    (void)bFollowsSettings;
     UWorld* World = GetWorld();
     if (!(GrassDensity > 0.f) || !World)
     {
