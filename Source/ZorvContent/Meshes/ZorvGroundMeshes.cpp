@@ -62,7 +62,7 @@ TSharedPtr<FRenderMesh> MakeStone(uint32 Seed, const FVector& Radii, int32 Segme
 TSharedPtr<FRenderMesh> MakeTwig(uint32 Seed, double Length)
 {
     FRenderMeshSection S;
-    const FLinearColor Bark(0.30f, 0.21f, 0.13f, 1.f);
+    const FLinearColor Bark(0.09f, 0.06f, 0.035f, 1.f);
     TArray<FVector> Path;
     for (int32 I = 0; I <= 4; ++I)
     {
@@ -161,7 +161,7 @@ TSharedPtr<FRenderMesh> MakeClover()
 TSharedPtr<FRenderMesh> MakeRoot(bool bForked)
 {
     FRenderMeshSection S;
-    const FLinearColor Root(0.34f, 0.24f, 0.15f, 1.f);
+    const FLinearColor Root(0.12f, 0.075f, 0.045f, 1.f);
     TArray<FVector> Path = {FVector(-2, 0, 0), FVector(4, 0.5, -1.5), FVector(9, -0.5, -6), FVector(12, 1.0, -13), FVector(13, 0.0, -21)};
     ZorvNatureKit::AddTube(S, Path, 1.3, 0.25, 5, Root);
     if (bForked)
@@ -203,7 +203,7 @@ FZorvContentRegistration MaterialAsset(const char* Path, float Roughness)
     });
 }
 
-const FLinearColor Pale(0.92f, 0.92f, 0.92f, 1.f);
+const FLinearColor Pale(0.55f, 0.55f, 0.55f, 1.f);
 
 #define ZORV_FOLIAGE "/Game/Zorvane/Art/Foliage/"
 #define ZORV_DRESSING "/Game/Zorvane/Art/Dressing/"
