@@ -179,7 +179,7 @@ public:
 private:
     /// Has the world run Build on the next tick unless bScheduled says it will already.
     void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)());
-    UInstancedStaticMeshComponent* MakeDecorComponent(UStaticMesh* Mesh, float CullCm, bool bShadow);
+    UInstancedStaticMeshComponent* MakeDecorComponent(UStaticMesh* Mesh, float FadeStartCm, float CullCm, bool bShadow);
     void UpdateGrassComponents(const FIntPoint& Cell, const TArray<FTransform> (&Clumps)[3], const TArray<TArray<FTransform>>& Scatter);
 
     TMap<FIntPoint, TArray<TObjectPtr<UInstancedStaticMeshComponent>>> ScatterComponents;

@@ -311,7 +311,7 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
     UpdateGrassComponents(Cell, Clumps, Scatter);
 }
 
-UInstancedStaticMeshComponent* AZorvSiteTerrain::MakeDecorComponent(UStaticMesh* Mesh, float CullCm, bool bShadow)
+UInstancedStaticMeshComponent* AZorvSiteTerrain::MakeDecorComponent(UStaticMesh* Mesh, float FadeStartCm, float CullCm, bool bShadow)
 {
     UInstancedStaticMeshComponent* Component = NewObject<UInstancedStaticMeshComponent>(this, nullptr, FName());
     Component->SetStaticMesh(Mesh);
@@ -319,8 +319,8 @@ UInstancedStaticMeshComponent* AZorvSiteTerrain::MakeDecorComponent(UStaticMesh*
     Component->SetCollisionProfileName(FName("NoCollision"));
     Component->SetCanEverAffectNavigation(false);
     Component->SetCastShadow(bShadow);
-    // Instances are culled at the far end of their fade.
-    Component->CachedMaxDrawDistance = CullCm;
+    // The renderer has no fade: pieces vanish halfway through where they would fade out.
+    Component->CachedMaxDrawDistance = 0.5f * (FadeStartCm + CullCm);
     // Thousands of still pieces a cell: drawn as one mesh, not one draw each.
     Component->bMergeInstances = true;
     Component->SetupAttachment(GetRootComponent());
@@ -351,7 +351,7 @@ void AZorvSiteTerrain::UpdateGrassComponents(const FIntPoint& Cell, const TArray
         const FZorvScatterKind& Row = ZorvGroundScatter::Kinds[K];
         if (!Kinds[size_t(K)] && !Scatter[size_t(K)].empty())
         {
-            UInstancedStaticMeshComponent* Component = MakeDecorComponent(Mesh, Row.CullCm, Row.bShadow);
+            UInstancedStaticMeshComponent* Component = MakeDecorComponent(Mesh, 0.6f * Row.CullCm, Row.CullCm, Row.bShadow);
             UMaterialInterface* Material = ZorvGroundScatter::IsPlant(K) && DressPlantMat ? DressPlantMat.Get() : DressingMat.Get();
             if (Material)
             {
@@ -388,7 +388,7 @@ void AZorvSiteTerrain::UpdateGrassComponents(const FIntPoint& Cell, const TArray
             {
                 continue;
             }
-            Found = Maps[C]->emplace(Cell, MakeDecorComponent(GrassMeshes[size_t(C)].Get(), 5200.f, false)).first;
+            Found = Maps[C]->emplace(Cell, MakeDecorComponent(GrassMeshes[size_t(C)].Get(), 3200.f, 5200.f, false)).first;
         }
         Found->second->ClearInstances();
         Found->second->AddInstances(Clumps[C], true);
@@ -597,7 +597,7 @@ void AZorvSiteTerrain::DressChunk(const FIntVector& ChunkCoord)
         if (!Component)
         {
             // Clods and roots cast no shadow.
-            Component = MakeDecorComponent(DressingMeshes[size_t(Slot)].Get(), 4000.f, Slot < 3 || Slot > 6);
+            Component = MakeDecorComponent(DressingMeshes[size_t(Slot)].Get(), 2500.f, 4000.f, Slot < 3 || Slot > 6);
             if (DressingMat)
             {
                 Component->SetMaterial(0, DressingMat.Get());
