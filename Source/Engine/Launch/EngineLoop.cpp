@@ -1,5 +1,6 @@
 #include "Engine/Launch/EngineLoop.h"
 
+
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/DateTime.h"
@@ -8,6 +9,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Ticker.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/Input/InputDeviceState.h"
@@ -18,6 +20,7 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -36,8 +39,22 @@ void OnSignal(int)
 
 void RunExecCommands(UEngine* Engine, const TArray<FString>& Commands)
 {
-    for (const FString& Command : Commands)
+    for (size_t Index = 0; Index < Commands.size(); ++Index)
     {
+        const FString& Command = Commands[Index];
+        // "wait SECONDS": the commands after it run that many seconds of game time later.
+        if (Str::StartsWith(Command, "wait ", ESearchCase::IgnoreCase))
+        {
+            const float Seconds = std::max(0.f, float(std::atof(Command.c_str() + 5)));
+            TArray<FString> Rest(Commands.begin() + Index + 1, Commands.end());
+            FTSTicker::GetCoreTicker().AddTicker(
+                [Engine, Rest](float) {
+                    RunExecCommands(Engine, Rest);
+                    return false;
+                },
+                Seconds);
+            return;
+        }
         UWorld* World = Engine->GetCurrentWorld();
         APlayerController* PC = World ? World->GetFirstPlayerController() : nullptr;
         if (PC)

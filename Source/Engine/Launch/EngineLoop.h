@@ -9,7 +9,8 @@
 //   -fps=N               target frame rate when paced (default 60)
 //   -ExitAfterFrames=N   ask for exit after N frames
 //   -ExitAfterSeconds=S  ask for exit after S seconds of game time
-//   -ExecCmds="a;b"      console commands run after the first frame ("quit" ends the run)
+//   -ExecCmds="a;b"      console commands run after the first frame ("quit" ends the run;
+//                        "wait S" runs the commands after it S seconds of game time later)
 //   -offscreen / -nullrhi / -resx= / -resy=   how frames are shown (a window by default)
 // SIGINT and SIGTERM ask for an orderly exit. Game thread only (the thread that calls Run).
 

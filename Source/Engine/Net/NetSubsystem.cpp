@@ -20,10 +20,11 @@ ZCLASS_IMPL(UNetSubsystem)
 namespace
 {
 bool GNetEnabled = false;
+FString GNetworkVersion;
 
 FString BuildIdFromCommandLine()
 {
-    FString BuildId = "dev";
+    FString BuildId = GNetworkVersion.empty() ? FString("dev") : GNetworkVersion;
     FParse::Value(FCommandLine::Get(), "NetBuildId=", BuildId);
     return Str::StripControlChars(BuildId);
 }
@@ -35,6 +36,34 @@ UNetSubsystem::~UNetSubsystem() = default;
 void UNetSubsystem::SetEnabledForProcess(bool bEnabled)
 {
     GNetEnabled = bEnabled;
+}
+
+void UNetSubsystem::SetNetworkVersion(const FString& Version)
+{
+    GNetworkVersion = Str::StripControlChars(Version);
+}
+
+FString UNetSubsystem::GetNetworkVersion()
+{
+    return BuildIdFromCommandLine();
+}
+
+int32 UNetSubsystem::GetListenPort() const
+{
+    return Driver && Driver->IsServer() ? ListenPort : 0;
+}
+
+bool UNetSubsystem::CancelPendingConnection()
+{
+    if (!Driver || !Driver->IsClient() || Driver->IsConnectedToServer() || bAwaitingClientMap)
+    {
+        return false;
+    }
+    UE_LOG(LogNet, Log, "Join cancelled before the host answered");
+    Binding.reset();
+    Driver->Shutdown();
+    Driver.reset();
+    return true;
 }
 
 bool UNetSubsystem::ShouldCreateSubsystem(UObject* Outer) const
@@ -120,6 +149,7 @@ void UNetSubsystem::HandleWorldCreated(UWorld* World)
             Driver.reset();
             return;
         }
+        ListenPort = Port;
     }
     Driver->SetRoot(World);
     Binding = std::make_unique<FNetWorldBinding>(World, *Driver);

@@ -36,6 +36,16 @@ public:
     void Initialize(FSubsystemCollectionBase& Collection) override;
     void Deinitialize() override;
 
+    /// The network version both ends of a connection must share (the game's build). Set before
+    /// the first connection or listen; -NetBuildId= on the command line wins over it.
+    static void SetNetworkVersion(const FString& Version);
+    static FString GetNetworkVersion();
+    /// Client: drops a connection that is still waiting for the host's answer; true when there
+    /// was one. A connection that is in stays.
+    bool CancelPendingConnection();
+    /// Host: the UDP port the listen server opened; 0 when it is not listening.
+    int32 GetListenPort() const;
+
     /// The driver of this run (server or client), or null in a standalone game.
     FNetDriver* GetDriver() const { return Driver.get(); }
 
@@ -53,6 +63,7 @@ private:
     TUniquePtr<FNetWorldBinding> Binding;
     FDelegateHandle WorldCreatedHandle;
     FDelegateHandle WorldCleanupHandle;
+    int32 ListenPort = 0;
     /// Client: the host named a map and the engine is travelling to it.
     bool bAwaitingClientMap = false;
 };

@@ -82,6 +82,8 @@ bool FGameViewport::Draw(UWorld* World)
         {
             Scene.Camera = *ViewOverride;
         }
+        // Second cameras first, so the HUD drawn below shows this frame's pictures.
+        FWorldSceneGatherer::RenderCaptures(World, *Renderer);
     }
     Canvas.Reset(Renderer->GetWidth(), Renderer->GetHeight());
     if (World)

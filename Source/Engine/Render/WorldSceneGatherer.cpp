@@ -3,6 +3,9 @@
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/MeshComponent.h"
+#include "Engine/Render/Components/SceneCaptureComponent.h"
+#include "Engine/Render/Renderer.h"
+#include "Engine/Render/RenderTexture.h"
 #include "Engine/Render/Components/SpotLightComponent.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/World/EngineUtils.h"
@@ -46,97 +49,140 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
                 bCameraSet = true;
             }
         }
-        for (UActorComponent* Component : Actor->GetComponents())
+        if (Actor->FindComponentByClass<USceneCaptureComponent>())
         {
-            if (!Component || !Component->IsRegistered())
+            continue; // a capture stage is drawn only by its captures
+        }
+        GatherActor(Actor, Viewer, OutScene);
+    }
+}
+
+void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer, FRenderScene& OutScene)
+{
+    for (UActorComponent* Component : const_cast<AActor*>(Actor)->GetComponents())
+    {
+        if (!Component || !Component->IsRegistered())
+        {
+            continue;
+        }
+        if (UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(Component))
+        {
+            const UStaticMesh* Mesh = Instanced->GetStaticMesh();
+            if (!Mesh || !Mesh->GetRenderMesh() || !Instanced->IsVisible() || Mesh->GetRenderMesh()->Sections.empty())
             {
                 continue;
             }
-            if (UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(Component))
+            if (Instanced->bMergeInstances)
             {
-                const UStaticMesh* Mesh = Instanced->GetStaticMesh();
-                if (!Mesh || !Mesh->GetRenderMesh() || !Instanced->IsVisible() || Mesh->GetRenderMesh()->Sections.empty())
-                {
-                    continue;
-                }
-                if (Instanced->bMergeInstances)
-                {
-                    const UMaterialInterface* Slot0 = Instanced->GetMaterial(0);
-                    for (const TSharedPtr<FRenderMesh>& Merged : Instanced->GetMergedRenderMeshes())
-                    {
-                        FRenderPrimitive P;
-                        P.Mesh = Merged;
-                        P.Materials.push_back(Slot0 ? Slot0->GetRenderMaterial() : nullptr);
-                        P.bCastShadow = Instanced->bCastShadow;
-                        P.MaxDrawDistanceCm = Instanced->CachedMaxDrawDistance;
-                        OutScene.Primitives.push_back(std::move(P));
-                    }
-                    continue;
-                }
-                for (int32 I = 0; I < Instanced->GetInstanceCount(); ++I)
+                const UMaterialInterface* Slot0 = Instanced->GetMaterial(0);
+                for (const TSharedPtr<FRenderMesh>& Merged : Instanced->GetMergedRenderMeshes())
                 {
                     FRenderPrimitive P;
-                    P.Mesh = Mesh->GetRenderMesh();
-                    P.LocalToWorld = RenderConvert::ToRender(Instanced->GetInstanceWorldTransform(I));
-                    P.Materials.push_back(Instanced->GetInstanceMaterial(I));
+                    P.Mesh = Merged;
+                    P.Materials.push_back(Slot0 ? Slot0->GetRenderMaterial() : nullptr);
                     P.bCastShadow = Instanced->bCastShadow;
                     P.MaxDrawDistanceCm = Instanced->CachedMaxDrawDistance;
                     OutScene.Primitives.push_back(std::move(P));
                 }
+                continue;
             }
-            else if (UMeshComponent* MeshComponent = Cast<UMeshComponent>(Component))
+            for (int32 I = 0; I < Instanced->GetInstanceCount(); ++I)
             {
-                TSharedPtr<FRenderMesh> Mesh = MeshComponent->GetRenderMesh();
-                if (!Mesh || !MeshComponent->IsVisible() || Mesh->Sections.empty())
-                {
-                    continue;
-                }
-                if (MeshComponent->bOwnerNoSee || MeshComponent->bOnlyOwnerSee)
-                {
-                    const bool bViewerOwns = Viewer && (Actor == Viewer || Actor->GetOwner() == Viewer);
-                    if (bViewerOwns ? MeshComponent->bOwnerNoSee : MeshComponent->bOnlyOwnerSee)
-                    {
-                        continue;
-                    }
-                }
                 FRenderPrimitive P;
-                P.Mesh = std::move(Mesh);
-                P.LocalToWorld = RenderConvert::ToRender(MeshComponent->GetComponentTransform());
-                for (int32 Slot = 0; Slot < MeshComponent->GetNumMaterials(); ++Slot)
-                {
-                    UMaterialInterface* Material = MeshComponent->GetMaterial(Slot);
-                    P.Materials.push_back(Material ? Material->GetRenderMaterial() : nullptr);
-                }
-                for (int32 I = 0; I < UMeshComponent::MaxCustomData; ++I)
-                {
-                    P.CustomData[I] = MeshComponent->GetCustomPrimitiveDataFloat(I);
-                }
-                P.bCastShadow = MeshComponent->bCastShadow;
-                P.MaxDrawDistanceCm = MeshComponent->CachedMaxDrawDistance;
-                P.LodMesh = MeshComponent->LodRenderMesh;
-                P.LodDistanceCm = MeshComponent->LodDistanceCm;
+                P.Mesh = Mesh->GetRenderMesh();
+                P.LocalToWorld = RenderConvert::ToRender(Instanced->GetInstanceWorldTransform(I));
+                P.Materials.push_back(Instanced->GetInstanceMaterial(I));
+                P.bCastShadow = Instanced->bCastShadow;
+                P.MaxDrawDistanceCm = Instanced->CachedMaxDrawDistance;
                 OutScene.Primitives.push_back(std::move(P));
             }
-            else if (UPointLightComponent* Light = Cast<UPointLightComponent>(Component))
+        }
+        else if (UMeshComponent* MeshComponent = Cast<UMeshComponent>(Component))
+        {
+            TSharedPtr<FRenderMesh> Mesh = MeshComponent->GetRenderMesh();
+            if (!Mesh || !MeshComponent->IsVisible() || Mesh->Sections.empty())
             {
-                if (!Light->IsVisible())
+                continue;
+            }
+            if (MeshComponent->bOwnerNoSee || MeshComponent->bOnlyOwnerSee)
+            {
+                const bool bViewerOwns = Viewer && (Actor == Viewer || Actor->GetOwner() == Viewer);
+                if (bViewerOwns ? MeshComponent->bOwnerNoSee : MeshComponent->bOnlyOwnerSee)
                 {
                     continue;
                 }
-                FRenderLocalLight L;
-                L.Position = RenderConvert::ToRender(Light->GetComponentLocation());
-                L.Color = RenderConvert::ToRender(Light->LightColor);
-                L.Intensity = Light->Intensity;
-                L.RadiusCm = Light->AttenuationRadius;
-                if (USpotLightComponent* Spot = Cast<USpotLightComponent>(Light))
-                {
-                    L.Type = ELocalLightType::Spot;
-                    L.Direction = RenderConvert::ToRender(Spot->GetForwardVector());
-                    L.InnerConeDeg = Spot->InnerConeAngle;
-                    L.OuterConeDeg = Spot->OuterConeAngle;
-                }
-                OutScene.LocalLights.push_back(L);
+            }
+            FRenderPrimitive P;
+            P.Mesh = std::move(Mesh);
+            P.LocalToWorld = RenderConvert::ToRender(MeshComponent->GetComponentTransform());
+            for (int32 Slot = 0; Slot < MeshComponent->GetNumMaterials(); ++Slot)
+            {
+                UMaterialInterface* Material = MeshComponent->GetMaterial(Slot);
+                P.Materials.push_back(Material ? Material->GetRenderMaterial() : nullptr);
+            }
+            for (int32 I = 0; I < UMeshComponent::MaxCustomData; ++I)
+            {
+                P.CustomData[I] = MeshComponent->GetCustomPrimitiveDataFloat(I);
+            }
+            P.bCastShadow = MeshComponent->bCastShadow;
+            P.MaxDrawDistanceCm = MeshComponent->CachedMaxDrawDistance;
+            P.LodMesh = MeshComponent->LodRenderMesh;
+            P.LodDistanceCm = MeshComponent->LodDistanceCm;
+            OutScene.Primitives.push_back(std::move(P));
+        }
+        else if (UPointLightComponent* Light = Cast<UPointLightComponent>(Component))
+        {
+            if (!Light->IsVisible())
+            {
+                continue;
+            }
+            FRenderLocalLight L;
+            L.Position = RenderConvert::ToRender(Light->GetComponentLocation());
+            L.Color = RenderConvert::ToRender(Light->LightColor);
+            L.Intensity = Light->Intensity;
+            L.RadiusCm = Light->AttenuationRadius;
+            if (USpotLightComponent* Spot = Cast<USpotLightComponent>(Light))
+            {
+                L.Type = ELocalLightType::Spot;
+                L.Direction = RenderConvert::ToRender(Spot->GetForwardVector());
+                L.InnerConeDeg = Spot->InnerConeAngle;
+                L.OuterConeDeg = Spot->OuterConeAngle;
+            }
+            OutScene.LocalLights.push_back(L);
+        }
+    }
+}
+
+void FWorldSceneGatherer::RenderCaptures(const UWorld* World, IRenderer& Renderer)
+{
+    if (!World)
+    {
+        return;
+    }
+    for (TActorIterator<AActor> It(World); It; ++It)
+    {
+        AActor* Actor = *It;
+        USceneCaptureComponent* Capture = Actor->FindComponentByClass<USceneCaptureComponent>();
+        if (!Capture || !Capture->bCaptureEveryFrame || !Capture->TextureTarget || !Capture->TextureTarget->IsRenderTarget())
+        {
+            continue;
+        }
+        FRenderScene Scene;
+        Scene.bDrawSky = false;
+        Scene.bSunEnabled = false;
+        Scene.Sky.AmbientIntensity = Capture->AmbientIntensity;
+        Scene.ClearColor = RenderConvert::ToRender(Capture->ClearColor);
+        Scene.Camera = RenderConvert::MakeCamera(Capture->GetComponentLocation(), Capture->GetComponentRotation(), Capture->FOVAngle);
+        Scene.Camera.HorizontalFovDeg = Capture->FOVAngle;
+        Scene.Camera.NearCm = 1.0f;
+        GatherActor(Actor, nullptr, Scene);
+        for (const TWeakObjectPtr<AActor>& Other : Capture->ShowOnlyActors)
+        {
+            if (const AActor* Shown = Other.Get(); Shown && Shown != Actor)
+            {
+                GatherActor(Shown, nullptr, Scene);
             }
         }
+        Renderer.RenderToTexture(Scene, nullptr, Capture->TextureTarget);
     }
 }

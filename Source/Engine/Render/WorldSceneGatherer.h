@@ -6,6 +6,7 @@
 
 #include "Engine/Render/RenderScene.h"
 
+class AActor;
 class UWorld;
 
 class FWorldSceneGatherer
@@ -14,4 +15,8 @@ public:
     /// Replaces OutScene's primitives and local lights; sets the camera when bSetCamera and
     /// a player controller exists (horizontal field of view FovDeg).
     static void Gather(const UWorld* World, FRenderScene& OutScene, bool bSetCamera = true, float FovDeg = 90.0f);
+    /// Appends one actor's visible meshes and lights. Viewer decides the owner-only flags.
+    static void GatherActor(const AActor* Actor, const AActor* Viewer, FRenderScene& OutScene);
+    /// Draws every capturing scene capture component of the world into its target.
+    static void RenderCaptures(const UWorld* World, class IRenderer& Renderer);
 };

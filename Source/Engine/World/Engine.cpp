@@ -4,6 +4,7 @@
 #include "Engine/Core/CoreDelegates.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Ticker.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/GameModeBase.h"
@@ -103,6 +104,11 @@ void UEngine::ProcessPendingTravel()
     if (!(bAsClient ? LoadMapInternal(FURL(URL), Error, true) : LoadMap(URL, Error)))
     {
         UE_LOG(LogEngine, Error, "Travel to %s failed: %s", Str::StripControlChars(URL).c_str(), Error.c_str());
+        const FURL Parsed(URL);
+        const ETravelFailure Kind = !Parsed.Valid           ? ETravelFailure::InvalidURL
+                                    : !Parsed.Host.empty() ? ETravelFailure::PendingNetGameCreateFailure
+                                                           : ETravelFailure::LoadMapFailure;
+        OnTravelFailure.Broadcast(CurrentWorld.Get(), Kind, Error);
     }
 }
 
@@ -215,6 +221,7 @@ bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError, bool bAsClient
         bStartNotified = true;
         GameInstance->OnStart();
     }
+    OnPostLoadMap.Broadcast(World);
     return true;
 }
 
@@ -228,6 +235,7 @@ void UEngine::Tick(float DeltaSeconds)
     {
         FObjectTable::Get().PurgeGarbage();
     }
+    FTSTicker::GetCoreTicker().Tick(DeltaSeconds);
     ProcessPendingTravel();
 }
 

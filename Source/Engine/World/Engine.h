@@ -11,6 +11,23 @@
 class UGameInstance;
 class UWorld;
 
+/// Why a travel failed, as the game's session layer hears it (kinds 0 to 11).
+enum class ETravelFailure : uint8
+{
+    NoLevel,
+    LoadMapFailure,
+    InvalidURL,
+    PackageMissing,
+    PackageVersion,
+    NoDownload,
+    TravelFailure,
+    CheatCommands,
+    PendingNetGameCreateFailure,
+    CloudSaveFailure,
+    ServerTravelFailure,
+    ClientTravelFailure,
+};
+
 class UEngine : public UObject
 {
     ZCLASS(UEngine, UObject, Engine)
@@ -66,6 +83,10 @@ public:
 
     /// Broadcast when the console's quit or exit command runs, before the exit request.
     static FSimpleMulticastDelegate OnExitCommand;
+    /// A requested travel failed (the current world stays): the world, the kind, the error.
+    TMulticastDelegate<void(UWorld*, ETravelFailure, const FString&)> OnTravelFailure;
+    /// A map finished loading (its world has begun play).
+    TMulticastDelegate<void(UWorld*)> OnPostLoadMap;
 
 private:
     bool LoadMapInternal(const FURL& URL, FString& OutError, bool bAsClient = false);

@@ -24,6 +24,7 @@
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/GameModeBase.h"
 #include "Zorvane/Core/ZorvSlapstickMode.h"
+#include "Zorvane/Online/ZorvSessionHost.h"
 #include "Zorvane/Player/ZorvSiteCommands.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
@@ -39,7 +40,7 @@ class UZorvSaveGame;
 /// restored site (fresh deliveries and the like) checks it. Game thread.
 extern bool GZorvRestoringSite;
 
-class AZorvGameMode : public AGameModeBase, public IZorvSiteCommands
+class AZorvGameMode : public AGameModeBase, public IZorvSiteCommands, public IZorvSessionHost
 {
     ZCLASS(AZorvGameMode, AGameModeBase, Zorvane)
 public:
@@ -101,6 +102,8 @@ public:
     /// of SlotName with a thumbnail and a queued write. After the exit save it only logs that it
     /// skipped and returns whether that exit save reached the disk. Returns SaveWorld's result.
     bool SaveSite(bool bNotify) override;
+    /// The game state's deepest depth, for the co-op advert (0 without a game state).
+    float GetDeepestMetres() const override;
     /// The final save of the session (ReasonText names the exit event for the log). Runs once,
     /// only after StartPlay and on the server; writes the file at once, without a thumbnail.
     void SaveOnExit(const FString& ReasonText);

@@ -410,6 +410,8 @@ public:
     float PrimaryIntervalSeconds() const;
     /// Digs the ground (or shovels a pile) with the item in hand at Hit.
     void UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& Hit);
+    /// Server: puts the held kit down at the aimed point (the builder does the placing).
+    void PlaceHeldItem(FZorvItemInstance& Item, const FHitResult& Hit);
     /// The terrain edit of one stroke of Tool at Hit along AimDir.
     FZorvOp BuildToolOp(const UZorvToolDef& Tool, const FHitResult& Hit, const FVector& AimDir, const AZorvTerrainActor* Terrain) const;
     /// The cut of a tool in world space: a pure function of the figures, the hit and the view yaw.

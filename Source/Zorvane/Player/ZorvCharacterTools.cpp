@@ -14,6 +14,8 @@
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
+#include "Zorvane/Building/ZorvBuild.h"
+#include "Zorvane/Building/ZorvBuilderComponent.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
@@ -210,11 +212,24 @@ void AZorvCharacter::ServerPrimary_Implementation(const FVector& InViewStart, co
         }
         return;
     }
+    if (Tool && !Tool->PlaceableClass.IsNull())
+    {
+        PlaceHeldItem(*Item, Hit);
+        return;
+    }
     if (Tool && IsDigClass(Class))
     {
         UsePrimaryTool(*Item, Hit);
     }
     MulticastSwing();
+}
+
+void AZorvCharacter::PlaceHeldItem(FZorvItemInstance& Item, const FHitResult& Hit)
+{
+    if (Builder && FVector::Dist(Hit.ImpactPoint, GetServerCameraLocation()) <= MaxToolReachCm + 1.0)
+    {
+        Builder->PlaceHeldItem(Item, Hit);
+    }
 }
 
 FZorvOp AZorvCharacter::BuildCut(const UZorvToolDef& Tool, const FVector& Impact, const FVector& Normal, const FVector& AimDir,
@@ -321,6 +336,14 @@ void AZorvCharacter::UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& H
     {
         Upgraded = Tool;
     }
+    const FVector Aim = (Hit.TraceEnd - Hit.TraceStart).GetSafeNormal();
+    FZorvOp Op = BuildToolOp(*Upgraded, Hit, Aim, Terrain);
+    // Ground a built scaffold stands on is not dug; the stroke costs nothing then.
+    if (FText Guarded; ZorvDigGuard::IsBlocked(GetWorld(), Terrain, Op, &Guarded))
+    {
+        ClientMessage(Guarded);
+        return;
+    }
     // The battery is spent before the cut: a stroke that removes nothing still costs it.
     if (Upgraded->EnergyPerUseWh > 0.f)
     {
@@ -331,8 +354,6 @@ void AZorvCharacter::UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& H
         }
         Item.ChargeWh -= Upgraded->EnergyPerUseWh;
     }
-    const FVector Aim = (Hit.TraceEnd - Hit.TraceStart).GetSafeNormal();
-    FZorvOp Op = BuildToolOp(*Upgraded, Hit, Aim, Terrain);
     Op.Power = Upgraded->Power;
     Op.Tier = uint8(std::clamp(Tool->Tier, 0, 255));
     Op.ToolClass = uint8(Tool->ToolClass);
@@ -644,6 +665,15 @@ float AZorvCharacter::DoGroundwork(const FVector& Start, const FVector& Dir, boo
         Op.Shape = EZorvOpShape::Ellipsoid;
         Op.Center = Local;
         Op.Strength = ToolStat(*Tool, "Strength", 32.f);
+    }
+    if (FText Guarded; ZorvDigGuard::IsBlocked(World, Terrain, Op, &Guarded))
+    {
+        if (bCompactor && Upgraded->EnergyPerUseWh > 0.f && Item)
+        {
+            Item->ChargeWh += Upgraded->EnergyPerUseWh;
+        }
+        GroundworkMessage(Guarded);
+        return 0.f;
     }
     const FZorvOpResult Result = Terrain->ApplyOpAuthority(Op);
     if (OutResult)

@@ -1,5 +1,7 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 
+#include "Zorvane/Player/ZorvScreenKeys.h"
+
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/GameplayStatics.h"
@@ -291,6 +293,12 @@ void AZorvPlayerController::HandleWindowFocus(bool bFocused)
     UE_LOG(LogZorvane, Log, "Focus lost: %s", bPausedBySelf ? "paused (solo)" : "could not pause");
 }
 
+bool AZorvPlayerController::ReportShowing() const
+{
+    const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+    return Site && Site->IsShiftReportShowing();
+}
+
 bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
 {
     if (IsPaused())
@@ -314,7 +322,12 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     }
     else if (KeyName == "Escape")
     {
-        HandleEscape();
+        // The end-of-shift report's survey sheet closes on Escape before anything else does.
+        IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
+        if (!(ReportShowing() && Screens && Screens->HandleScreenKey(EKeys::Escape)))
+        {
+            HandleEscape();
+        }
     }
     else if (KeyName == "F5")
     {
@@ -325,15 +338,32 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
         JournalPage = bJournalOpen ? JournalPage + 1 : 0;
         bJournalOpen = true;
     }
-    else if (KeyName == "Enter")
+    else if (KeyName == "Enter" && ReportShowing())
     {
-        CloseShiftReport();
+        // An open survey sheet takes Enter first; otherwise the host's Enter clocks in.
+        IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
+        if (!(Screens && Screens->HandleScreenKey(EKeys::Enter)))
+        {
+            CloseShiftReport();
+        }
     }
     else
     {
-        return false;
+        // The screens drawn above the controller take the keys it has no use for.
+        IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
+        return Screens && Screens->HandleScreenKey(EKeys::FindKey(KeyName));
     }
     return true;
+}
+
+void AZorvPlayerController::PurchaseFromOpenTerminal(UZorvToolDef* Tool)
+{
+    AActor* Terminal = OpenTerminalActor.Get();
+    AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
+    if (Terminal && Worker && Tool)
+    {
+        Worker->ServerPurchase(Terminal, Tool);
+    }
 }
 
 void AZorvPlayerController::BeginPlay()
@@ -518,7 +548,24 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         {
             const FKey* Key;
             const char* Name;
-        } ScreenKeys[] = {{&EKeys::H, "H"}, {&EKeys::Tab, "Tab"}, {&EKeys::Escape, "Escape"}, {&EKeys::F5, "F5"}, {&EKeys::J, "J"}, {&EKeys::Enter, "Enter"}};
+        } ScreenKeys[] = {{&EKeys::H, "H"},
+                          {&EKeys::Tab, "Tab"},
+                          {&EKeys::Escape, "Escape"},
+                          {&EKeys::F5, "F5"},
+                          {&EKeys::J, "J"},
+                          {&EKeys::Up, "Up"},
+                          {&EKeys::Down, "Down"},
+                          {&EKeys::Left, "Left"},
+                          {&EKeys::Right, "Right"},
+                          {&EKeys::Enter, "Enter"},
+                          {&EKeys::SpaceBar, "SpaceBar"},
+                          {&EKeys::M, "M"},
+                          {&EKeys::Gamepad_DPad_Up, "Gamepad_DPad_Up"},
+                          {&EKeys::Gamepad_DPad_Down, "Gamepad_DPad_Down"},
+                          {&EKeys::Gamepad_DPad_Left, "Gamepad_DPad_Left"},
+                          {&EKeys::Gamepad_DPad_Right, "Gamepad_DPad_Right"},
+                          {&EKeys::Gamepad_FaceButton_Bottom, "Gamepad_FaceButton_Bottom"},
+                          {&EKeys::Gamepad_FaceButton_Top, "Gamepad_FaceButton_Top"}};
         uint32 Down = 0;
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {

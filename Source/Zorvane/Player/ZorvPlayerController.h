@@ -11,6 +11,7 @@
 #include "Engine/World/PlayerController.h"
 
 class AZorvCollectorBot;
+class UZorvToolDef;
 class UZorvTerrainSyncComponent;
 
 class AZorvPlayerController : public APlayerController
@@ -76,6 +77,8 @@ public:
     void OnWindowFocusChanged(bool bFocused) override { HandleWindowFocus(bFocused); }
     /// The keys of the controller (H, Tab, Escape, F5, J, Enter); false when not handled.
     bool HandleScreenKey(const FString& KeyName);
+    /// The end-of-shift report is open on this machine.
+    bool ReportShowing() const;
     bool bPausedBySelf = false;
     bool bWindowFocused = true;
     double HandbookShownUntil = 0.0;
@@ -104,6 +107,9 @@ public:
     bool bLeftMouseDown = false;
 
     void OpenTerminal(AActor* Terminal);
+    /// Asks the host to sell Tool at the open terminal (the pawn's ServerPurchase); nothing
+    /// without an open terminal, a worker pawn or a tool.
+    void PurchaseFromOpenTerminal(UZorvToolDef* Tool);
     void OpenBotPanel(AZorvCollectorBot* Bot);
     /// True while a left-button click that began over a shown cursor is still held.
     bool IsUIClickHeld() const;

@@ -1,9 +1,11 @@
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 
 #include "Engine/Object/WeakObjectPtr.h"
+#include "Engine/Physics/BoxComponent.h"
 #include "Engine/World/Actor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -42,4 +44,15 @@ TArray<AActor*> ZorvWorkerFixtures::Listed(const UWorld* World)
         }
     }
     return Out;
+}
+
+bool ZorvWorkerFixtures::CapsuleOverlapsBox(const UBoxComponent* Box, const FVector& Centre, float RadiusCm, float HalfHeightCm)
+{
+    if (!Box)
+    {
+        return false;
+    }
+    const FVector Local = Box->GetComponentTransform().InverseTransformPosition(Centre);
+    const FVector Extent = Box->GetScaledBoxExtent();
+    return std::fabs(Local.X) <= Extent.X + RadiusCm && std::fabs(Local.Y) <= Extent.Y + RadiusCm && std::fabs(Local.Z) <= Extent.Z + HalfHeightCm;
 }

@@ -9,6 +9,7 @@
 #include "Engine/Core/Text.h"
 
 class AActor;
+class UBoxComponent;
 class UWorld;
 class UZorvResourceDef;
 class UZorvToolDef;
@@ -74,6 +75,8 @@ void Remove(AActor* Fixture);
 template <typename T> TArray<T*> All(const UWorld* World);
 /// The listed things of World (live ones); the typed form above filters them.
 TArray<AActor*> Listed(const UWorld* World);
+/// Whether an upright capsule at Centre overlaps a climbable box (false without one).
+bool CapsuleOverlapsBox(const UBoxComponent* Box, const FVector& Centre, float RadiusCm, float HalfHeightCm);
 
 template <typename T> TArray<T*> All(const UWorld* World)
 {

@@ -124,7 +124,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"beltplan", "beltplancheck"}, nullptr},
         {{"beltsmphost", "beltsmpclient"}, nullptr},
         {{"beltscheck"}, nullptr},
-        {{"scaffold"}, nullptr},
+        {{"scaffold"}, &ZorvScenarios::Scaffold},
         {{"hoist"}, nullptr},
         {{"stage"}, nullptr},
         {{"vpersist", "vpersistcheck"}, nullptr},

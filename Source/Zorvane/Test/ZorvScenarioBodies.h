@@ -5,6 +5,8 @@
 //   "showcase"   a screenshot tour of the camp and a dug adit, chamber, pump room and river
 //   "deep"       the authored underground places, open air at each camera, and the lowdown visit
 //   "loadcheck"  the check run after "core": dug ground, placed work light and money came back
+//   "scaffold"   a bolted scaffold tower in a dug shaft: preview, holograms, billing, climbing,
+//                take-down with refund and the dig guard under its jack
 // Game thread only.
 
 struct FZorvScenarioContext;
@@ -15,4 +17,5 @@ void Saves(FZorvScenarioContext& Context);
 void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
+void Scaffold(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios

@@ -7,6 +7,7 @@
 #include "Engine/Physics/HitResult.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Building/ZorvBuilderComponent.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
@@ -19,6 +20,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSiteThumbnail.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/UI/ZorvMoneyText.h"
 #include "Zorvane/UI/ZorvHUDListOrder.h"
@@ -55,21 +57,6 @@ void AZorvHUD::NoteShopPurchase(int64 Cents)
     PurchaseToast.NotePurchase(Cents, WorldSeconds());
 }
 
-void AZorvHUD::NotifyHitBoxClick(FName BoxName)
-{
-    // The settings form and the keep-settings slip answer their own ids, the shift report its
-    // own; the other pages (pause menu, terminal, journal) dispatch theirs here once they exist.
-    ZorvSettingsForm::HandleClick(BoxName.ToString(), this);
-    const UWorld* World = GetWorld();
-    AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
-    const AZorvPlayerController* Controller = ZorvHUD::GetZorvController(this);
-    if (GameState && GameState->bShiftReportOpen)
-    {
-        ShiftReportPanel.HandleClick(BoxName.ToString(), *GameState, Controller && Controller->IsLocalController() && Controller->HasAuthority(),
-                                     WorldSeconds());
-    }
-}
-
 void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController* Controller)
 {
     const UWorld* World = GetWorld();
@@ -104,12 +91,17 @@ void AZorvHUD::DrawHUD()
     UIContext.BeginFrame(this, Canvas);
     UIScale = UIContext.UIScale;
     PromptStackTop = PromptStackBottom = -1;
+    CaptionTop = CaptionBottom = FeedBottom = -1;
+    bCaptionShown = false;
+    CaptionMessage.clear();
     if (PointerOverrideX >= 0)
     {
         UIContext.MouseX = PointerOverrideX;
         UIContext.MouseY = PointerOverrideY;
     }
-    UIContext.SetContentAspect(1.7777778f);
+    // The player's HUD width: the whole canvas, 21:9 or 16:9.
+    const int32 HudWidth = FZorvUserSettings::Get().HudWidth;
+    UIContext.SetContentAspect(HudWidth == 0 ? 0.0f : (HudWidth == 1 ? 2.4f : 1.7777778f));
 
     UWorld* World = GetWorld();
     if (const UZorvContentRegistry* Registry = bIconsPreloaded ? nullptr : UZorvContentRegistry::Get(this); Registry && !Registry->Tools.empty())
@@ -155,19 +147,10 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
     {
         PurchaseToast.NoteTerminalOpen(Now);
     }
-    const bool bPage = Controller && (Controller->bPauseMenuOpen || Controller->OpenTerminalActor.IsValid() || Controller->bJournalOpen);
+    const bool bTerminal = Controller && Controller->OpenTerminalActor.IsValid();
+    const bool bPage = (Controller && (Controller->bPauseMenuOpen || bTerminal || Controller->bJournalOpen)) ||
+                       (GameState && GameState->bShiftReportOpen);
     const bool bWantsCursor = Controller && Controller->WantsMouseCursor();
-
-    // The shift report is a full-screen page in place of the ordinary panels.
-    if (GameState && Controller && GameState->bShiftReportOpen)
-    {
-        if (Pawn)
-        {
-            DrawAirOverlay(*Pawn);
-        }
-        DrawShiftReport(*GameState, Controller);
-        return;
-    }
 
     if (!bPage)
     {
@@ -180,6 +163,7 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
         }
         if (Pawn)
         {
+            DrawScanMarkers(*Pawn);
             DrawNameTags();
             DrawCrosshair(*Pawn, bWantsCursor);
             DrawHotbar(*Pawn);
@@ -187,14 +171,65 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
             DrawFocusPrompts(*Pawn, bWantsCursor || (Controller && Controller->bJournalOpen));
         }
         DrawEventPanels(Pawn);
+        if (GameState)
+        {
+            DrawIncidentCard(*GameState);
+            DrawRadioCalls(*GameState, Controller);
+            DrawCatalogToast(*GameState);
+            DrawActCard(*GameState);
+        }
     }
     if (Pawn)
     {
         DrawAirOverlay(*Pawn);
+        if (!bPage)
+        {
+            DrawNoteCard(*Pawn);
+        }
+        if (GameState && Controller)
+        {
+            DrawTutorial(*Pawn, *GameState, *Controller, !bPage && !bWantsCursor);
+        }
     }
-    if (Controller && GameState && Controller->bCrewBoardOpen && !Controller->bPauseMenuOpen)
+    if (GameState && Controller && GameState->bShiftReportOpen)
     {
-        DrawCrewBoard(Controller, *GameState, (UIContext.ContentWidth() - 560) / 2, 200, 560);
+        DrawShiftReport(*GameState, Controller);
+    }
+    if (bTerminal && Pawn)
+    {
+        DrawCatalogTerminal(*Pawn, GameState);
+    }
+    if (Pawn && (!bPage || bTerminal))
+    {
+        DrawMessageFeed(*Pawn, bPage ? 1072.0f : (PromptStackTop >= 0 ? std::min(PromptStackTop, 719.34f) : 719.34f) - (bPage ? 0 : 32), bPage ? 1 : 2);
+    }
+    if (Controller)
+    {
+        if (Controller->bHandbookOpen || Controller->HandbookShownUntil > Now)
+        {
+            DrawHandbook();
+        }
+        if (Controller->bJournalOpen && GameState)
+        {
+            DrawJournal(*Controller, *GameState);
+        }
+        if (Controller->bCrewBoardOpen && !Controller->bPauseMenuOpen && GameState)
+        {
+            DrawCrewBoard(Controller, *GameState, (UIContext.ContentWidth() - 560) / 2, 200, 560);
+        }
+        DrawSiteSavedToast(*Controller);
+        if (Controller->bPauseMenuOpen)
+        {
+            if (Controller->bPauseSettingsOpen)
+            {
+                DrawPauseSettings();
+            }
+            else
+            {
+                DrawPauseMenu(*Controller, GameState);
+            }
+        }
+        DrawInviteHint(*Controller);
     }
     DrawSyncingLine(World ? World->GetRealTimeSeconds() : 0.0);
     if (Controller && Controller->bPauseMenuOpen)
@@ -408,7 +443,10 @@ void AZorvHUD::DrawHotbar(AZorvCharacter& Pawn)
     DrawStatusGauges(Pawn, X0 - 28, 1050);
 
     const FZorvItemInstance& Active = Inventory->GetActiveItem();
-    if ((Active.Tool || Active.Resource) && !Str::Contains(Pawn.FocusPrompt.ToString(), "[G]", ESearchCase::IgnoreCase))
+    FText BuildTitle, BuildLine, BuildKeys, BuildStatus;
+    FLinearColor BuildColour;
+    const bool bBuildCard = Pawn.Builder && Pawn.Builder->DescribeHeldTool(BuildTitle, BuildLine, BuildKeys, BuildStatus, BuildColour);
+    if ((Active.Tool || Active.Resource) && !bBuildCard && !Str::Contains(Pawn.FocusPrompt.ToString(), "[G]", ESearchCase::IgnoreCase))
     {
         const float DropWidth = Ui.DrawKeyText("[G] Drop", 0, 918, 18, 0.9f, true, false, Cream);
         Ui.DrawKeyText("[G] Drop", W / 2 - 36 - DropWidth, 918, 18, 0.9f, false, false, Cream);

@@ -11,14 +11,18 @@
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/HUD.h"
 #include "Zorvane/UI/ZorvDailyReport.h"
+#include "Zorvane/Player/ZorvScreenKeys.h"
 #include "Zorvane/UI/ZorvHUDRules.h"
+#include "Zorvane/UI/ZorvRadioPacer.h"
 #include "Zorvane/UI/ZorvUIContext.h"
 
+class AZorvCatalogPreview;
 class AZorvCharacter;
 class AZorvGameState;
 class AZorvPlayerController;
 class APlayerState;
 class FRenderTexture;
+class UZorvContentRegistry;
 class UZorvResourceDef;
 class UZorvToolDef;
 class UZorvWorkOrderDef;
@@ -46,7 +50,7 @@ struct FZorvItemCardLine
 
 struct FZorvItemInstance;
 
-class AZorvHUD : public AHUD
+class AZorvHUD : public AHUD, public IZorvScreenKeys
 {
     ZCLASS(AZorvHUD, AHUD, Zorvane)
 public:
@@ -54,6 +58,8 @@ public:
 
     void NotifyHitBoxClick(FName BoxName) override;
     void DrawHUD() override;
+    /// The pause menu's focus keys, the terminal's next and previous keys, the report's keys.
+    bool HandleScreenKey(const FKey& Key) override;
 
     FZorvUIContext UIContext;
     /// The daily site report with its survey textures, drawn in place of the panels while open.
@@ -85,6 +91,30 @@ public:
     float PromptStackTop = -1;
     float PromptStackBottom = -1;
 
+    /// The radio caption's shown line (the only panel that paces itself).
+    FZorvRadioPacer Radio;
+    /// Records of this frame, read by the self-tests: the caption and the feed's bottom edge.
+    bool bCaptionShown = false;
+    FString CaptionMessage;
+    float CaptionTop = -1;
+    float CaptionBottom = -1;
+    float FeedBottom = -1;
+    /// Frames in which the handbook was drawn (the self-test resets and reads it).
+    int32 HandbookFrames = 0;
+    /// The first-shift tutorial's step (6 and above: done; -1 until first drawn) and when it
+    /// last changed.
+    int32 TutorialStep = -1;
+    double TutorialStepTime = 0;
+    /// The catalog terminal page: tabs, the rows of the selected tab (rebuilt every frame), the
+    /// selected row and the tool it names (so a re-sort never moves the selection to another
+    /// item), and the off-screen preview stage.
+    TArray<FString> CatalogCategories;
+    int32 CatalogCategory = 0;
+    TArray<TWeakObjectPtr<UZorvToolDef>> CatalogRows;
+    int32 CatalogSelection = 0;
+    FName CatalogSelectedTool;
+    TWeakObjectPtr<AZorvCatalogPreview> CatalogPreview;
+
     /// The terminal page reports a purchase the host confirmed; only these count as shop
     /// purchases (money leaving for wages or fines never shows the toast).
     void NoteShopPurchase(int64 Cents);
@@ -111,6 +141,8 @@ public:
     void DrawAirOverlay(const AZorvCharacter& Pawn);
     /// The luggage tag of the item in hand, in the lower right corner.
     void DrawHeldItemCard(const AZorvCharacter& Pawn);
+    /// The builder's card while a build tool is in hand; false (nothing drawn) otherwise.
+    bool DrawBuilderCard(const AZorvCharacter& Pawn);
     TArray<FZorvItemCardLine> ItemCardLines(const FZorvItemInstance& Item) const;
     /// The tag's width for its lines and prompt, within 460..620.
     float ItemCardWidth(const TArray<FZorvItemCardLine>& Lines, FStringView Prompt) const;
@@ -122,6 +154,40 @@ public:
     void DrawShiftTarget(const AZorvGameState& GameState, float X, float& Y, float W);
     /// The newest company messages as tags at the right edge, nine seconds each, four at most.
     void DrawEventToasts(const AZorvGameState& GameState);
+
+    // --- Transient messages ---
+    void DrawRadioCalls(const AZorvGameState& GameState, const AZorvPlayerController* Controller);
+    void DrawNoteCard(const AZorvCharacter& Pawn);
+    void DrawActCard(const AZorvGameState& GameState);
+    void DrawCatalogToast(const AZorvGameState& GameState);
+    /// This player's newest messages as bubbles upwards from Bottom, at most MaxCount.
+    void DrawMessageFeed(const AZorvCharacter& Pawn, float Bottom, int32 MaxCount);
+    void DrawSiteSavedToast(const AZorvPlayerController& Controller);
+    /// The pause menu's INVITE STEAM FRIENDS button, or the crew board's hint; only with Steam.
+    void DrawInviteHint(const AZorvPlayerController& Controller);
+    /// The numbered incident's report card, seven seconds after it arrived.
+    void DrawIncidentCard(const AZorvGameState& GameState);
+    /// Markers of the pawn's scan hits; nothing until the scanner reports hits.
+    void DrawScanMarkers(const AZorvCharacter& Pawn);
+
+    // --- Full-screen pages ---
+    /// The journal's page JournalPage; paging past the last page closes it.
+    void DrawJournal(AZorvPlayerController& Controller, const AZorvGameState& GameState);
+    void DrawHandbook();
+    void DrawPauseMenu(const AZorvPlayerController& Controller, const AZorvGameState* GameState);
+    void DrawPauseSettings();
+    /// Tests and advances the first-shift tutorial; draws its panel when bDrawPanel.
+    void DrawTutorial(const AZorvCharacter& Pawn, const AZorvGameState& GameState, const AZorvPlayerController& Controller, bool bDrawPanel);
+    /// The condition that completes tutorial step Step.
+    bool TutorialStepDone(int32 Step, const AZorvCharacter& Pawn, const AZorvPlayerController& Controller) const;
+    void DrawCatalogTerminal(AZorvCharacter& Pawn, const AZorvGameState* GameState);
+    /// Rebuilds the tabs and rows and keeps the selection on its tool.
+    void BuildCatalogList(const UZorvContentRegistry* Registry, const AZorvGameState* GameState);
+    TArray<FString> CatalogDetailLines(const UZorvToolDef& Tool, const FZorvItemInstance& Active, const AZorvGameState* GameState) const;
+    /// Moves the catalog selection with wrap-around.
+    void StepCatalogSelection(int32 Step);
+    /// The pause menu's keyboard and gamepad focus; true when the key was used.
+    bool HandleFocusKey(const FKey& Key);
 
     /// A tool's icon by its id (its object name without one); the generic icon when it has
     /// none; null for no tool (the kit then draws its placeholder).

@@ -181,7 +181,7 @@ float AZorvHUD::ItemCardWidth(const TArray<FZorvItemCardLine>& Lines, FStringVie
 void AZorvHUD::DrawHeldItemCard(const AZorvCharacter& Pawn)
 {
     const UZorvInventoryComponent* Inventory = Pawn.Inventory.Get();
-    if (!Inventory)
+    if (!Inventory || DrawBuilderCard(Pawn))
     {
         return;
     }

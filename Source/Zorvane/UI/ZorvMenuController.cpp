@@ -1,5 +1,7 @@
 #include "Zorvane/UI/ZorvMenuController.h"
 
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
+
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/DateTime.h"
@@ -13,6 +15,7 @@
 #include "Engine/World/Engine.h"
 #include "Engine/World/GameplayStatics.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteList.h"
@@ -236,6 +239,13 @@ void AZorvMenuController::BeginPlay()
         }
         UE_LOG(LogZorvane, Warning, "ZorvMenuShow: no page \"%s\".", Str::StripControlChars(Name).c_str());
     });
+    // "ZorvMenuType <text>": the text typed key by key into the field that has the keyboard.
+    RegisterConsoleCommand(FName("ZorvMenuType"), [this](const TArray<FString>& Args) {
+        if (!Args.empty())
+        {
+            TypeText(Args[0]);
+        }
+    });
     // "ZorvMenuClick <id>": the click on a widget, as the self-tests drive the front end.
     RegisterConsoleCommand(FName("ZorvMenuClick"), [this](const TArray<FString>& Args) {
         if (!Args.empty())
@@ -243,6 +253,8 @@ void AZorvMenuController::BeginPlay()
             HandleClick(CleanTypedText(Args[0], 160));
         }
     });
+    // The session's sentence from before this menu (a failed join) is picked up now.
+    TickSessions(0);
     if (!AutoTestName.empty())
     {
         UE_LOG(LogZorvane, Log, "AUTOTEST menu map up (scenario %s, stage %d, %d sites)", AutoTestName.c_str(), 0, int32(Sites.size()));
@@ -344,7 +356,10 @@ bool AZorvMenuController::InputKey(const FKey& Key, bool bPressed)
     }
     if (Key == EKeys::Escape || Key == EKeys::Gamepad_FaceButton_Right)
     {
-        Back();
+        if (!CancelPendingJoin())
+        {
+            Back();
+        }
         return true;
     }
     AZorvMenuHUD* Hud = GetHUD<AZorvMenuHUD>();
@@ -543,6 +558,7 @@ void AZorvMenuController::TickMenu(float DeltaSeconds, float MouseX, float Mouse
         bIdle = true;
     }
     const float Target = bIdle ? 1.f : 0.f;
+    TickSessions(DeltaSeconds);
     IdleFade += std::clamp(2.5f * DeltaSeconds, 0.f, 1.f) * (Target - IdleFade);
     if ((Target - IdleFade) * (Target - IdleFade) < 1e-8f)
     {
@@ -576,7 +592,13 @@ void AZorvMenuController::SetPage(EZorvMenuPage NewPage)
     }
     if (NewPage == EZorvMenuPage::Join)
     {
-        LanSearchTimer = 0;
+        // A fresh search every time the page opens; the tick repeats it.
+        LanSearchTimer = 4.f;
+        SteamSearchTimer = 0;
+        if (UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this))
+        {
+            Sessions->FindLanSites();
+        }
     }
 }
 
@@ -702,14 +724,6 @@ void AZorvMenuController::OpenSite(const FString& Slot)
     TravelSink()(*this, SiteMap, Str::Printf("listen?load=%s?site=%s", Slot.c_str(), Slot.c_str()));
 }
 
-void AZorvMenuController::JoinTypedAddress()
-{
-    bEditingAddress = false;
-    // Joining a crew is the join page's work; without the session transport there is nowhere
-    // to connect to.
-    ShowToast("Joining a crew is not open on this build yet.");
-}
-
 void AZorvMenuController::ShredSite(const FString& Slot)
 {
     if (!Str::EqualsIgnoreCase(ShredArmedSlot, Slot))
@@ -817,6 +831,7 @@ void AZorvMenuController::HandleClick(const FString& Id)
     }
     auto Is = [&Id](const char* Fixed) { return Str::EqualsIgnoreCase(Id, Fixed); };
     FString Value;
+    int32 Row = -1;
     if (Is("M_Continue"))
     {
         ContinueNewestSite();
@@ -898,6 +913,21 @@ void AZorvMenuController::HandleClick(const FString& Id)
     else if (Is("J_Go"))
     {
         JoinTypedAddress();
+    }
+    else if (Is("J_Refresh"))
+    {
+        if (UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this))
+        {
+            Sessions->FindLanSites();
+        }
+    }
+    else if (ReadRowIndex(Id, "L_", Row))
+    {
+        JoinLanRow(Row);
+    }
+    else if (ReadRowIndex(Id, "SF_", Row))
+    {
+        JoinSteamRow(Row);
     }
     else if (ZorvUI::ReadValueId(Id, "D_", Value))
     {

@@ -65,11 +65,24 @@ public:
     void RefreshSites();
     void ShowToast(const FString& Text);
     void TypeIntoField(const FKey& Key);
+    /// Types Text key by key into the field that has the keyboard (the self-tests' typing).
+    void TypeText(FStringView Text);
     void Back();
     void ContinueNewestSite();
     void StartNewSite();
     void OpenSite(const FString& Slot);
     void JoinTypedAddress();
+    /// A click on a network site's row; a friends' site's row (ZorvMenuControllerJoin.cpp).
+    void JoinLanRow(int32 Index);
+    void JoinSteamRow(int32 Index);
+    /// The join page's searches and the session's status as the toast; every menu frame.
+    void TickSessions(float DeltaSeconds);
+    /// A list row's id: Prefix and its index in 1 to 3 digits ("L_0"); false for anything else.
+    static bool ReadRowIndex(FStringView Id, FStringView Prefix, int32& OutIndex);
+    /// Escape while a join is under way: cancels it. True when there was one.
+    bool CancelPendingJoin();
+    /// Without the session subsystem: the typed text travelled to, once it is an address.
+    void TravelToTypedAddress(const FString& Text);
     void ShredSite(const FString& Slot);
     void CloseHrMemo(bool bOpenFile);
     void MakeSuggestedName();

@@ -74,8 +74,9 @@ float AZorvMenuHUD::HoverFade(const FString& Id, bool bHovered)
 
 void AZorvMenuHUD::AddHitBoxVirtual(float X, float Y, float W, float H, const FString& Id, int32 Priority)
 {
+    // Virtual x = 0 is the content area's left edge, which a narrower content area moves right.
     const float S = UIContext.UIScale;
-    AddHitBox(X * S, Y * S, W * S, H * S, Id, Priority);
+    AddHitBox(X * S + UIContext.ContentOffsetX, Y * S, W * S, H * S, Id, Priority);
 }
 
 void AZorvMenuHUD::AddHitBox(float X, float Y, float W, float H, const FString& Id, int32 Priority)
@@ -85,8 +86,8 @@ void AZorvMenuHUD::AddHitBox(float X, float Y, float W, float H, const FString& 
         return;
     }
     AHUD::AddHitBox(FVector2D(X, Y), FVector2D(W, H), FName(Id), true, Priority);
-    const double S = UIContext.UIScale;
-    UIContext.FocusList.push_back({Id, FBox2D(FVector2D(X / S, Y / S), FVector2D((X + W) / S, (Y + H) / S))});
+    const double S = UIContext.UIScale, Left = X - UIContext.ContentOffsetX;
+    UIContext.FocusList.push_back({Id, FBox2D(FVector2D(Left / S, Y / S), FVector2D((Left + W) / S, (Y + H) / S))});
 }
 
 void AZorvMenuHUD::MoveFocus(int32 DX, int32 DY)

@@ -100,6 +100,21 @@ public:
     /// Pages that other parts of the game fill (join, settings, employee file): their frame
     /// and the way back.
     void DrawClosedPage(FStringView Title, FStringView Line, float Alpha);
+    /// The JOIN page: the crew transfer request with the friends' and network's sites and the
+    /// typed address (ZorvMenuHUDJoin.cpp).
+    void DrawJoinPage(float Alpha);
+    /// The friends' sites section at (X, Y) of width W; advances Y.
+    void DrawSteamSites(float X, float& Y, float W, float Alpha);
+    /// One site row at (X, Y), width W, with its hit box; Status and Word are the right-hand lines.
+    void DrawSiteRow(const struct FZorvSiteListing& Site, const FString& Id, FStringView SecondLine, FStringView Status, FStringView Word,
+                     bool bBlocked, float X, float Y, float W, float Alpha);
+    /// Word followed by 0 to 3 dots, three steps a second.
+    static FString SearchingText(FStringView Word, double Seconds);
+    /// Rows each list shows: 3 friends' sites; 4 network sites, 2 when Steam is online.
+    static int32 SteamRowCap() { return 3; }
+    static int32 LanRowCap(bool bSteamOnline) { return bSteamOnline ? 2 : 4; }
+    /// The right-hand first line of a friends' site row.
+    static FString SteamRowStatus(const struct FZorvSiteListing& Site);
     /// The SETTINGS page: the preferences form on a clipboard, a FILED stamp and BACK.
     void DrawSettingsPage(float Alpha);
     /// The keep-settings slip over everything while a video change waits, below the letterbox

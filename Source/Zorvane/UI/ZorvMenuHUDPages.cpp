@@ -158,7 +158,7 @@ void AZorvMenuHUD::DrawMenu()
         DrawSitesDrawer(*Menu, PageAlpha);
         break;
     case EZorvMenuPage::Join:
-        DrawClosedPage("JOIN A CREW", "Crews on this network and friends' sites show up here once co-op joining opens.", PageAlpha);
+        DrawJoinPage(PageAlpha);
         break;
     case EZorvMenuPage::Settings:
         DrawSettingsPage(PageAlpha);

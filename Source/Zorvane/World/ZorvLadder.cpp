@@ -4,7 +4,6 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 
-#include <cmath>
 
 ZCLASS_IMPL(AZorvLadder)
 
@@ -33,14 +32,7 @@ float AZorvLadder::GetClimbSpeed() const
 
 bool AZorvLadder::OverlapsCapsule(const FVector& Centre, float RadiusCm, float HalfHeightCm) const
 {
-    const UBoxComponent* Volume = ClimbVolume.Get();
-    if (!Volume)
-    {
-        return false;
-    }
-    const FVector Local = Volume->GetComponentTransform().InverseTransformPosition(Centre);
-    const FVector Extent = Volume->GetScaledBoxExtent();
-    return std::fabs(Local.X) <= Extent.X + RadiusCm && std::fabs(Local.Y) <= Extent.Y + RadiusCm && std::fabs(Local.Z) <= Extent.Z + HalfHeightCm;
+    return ZorvWorkerFixtures::CapsuleOverlapsBox(ClimbVolume.Get(), Centre, RadiusCm, HalfHeightCm);
 }
 
 void AZorvLadder::BeginPlay()

@@ -2,6 +2,8 @@
 // A static mesh asset: mesh data built once (by the content builders) and shared by every
 // component that shows it. Game thread only.
 
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Name.h"
 #include "Engine/Object/Object.h"
 #include "Engine/Render/RenderMesh.h"
 
@@ -17,6 +19,21 @@ public:
     const TSharedPtr<FRenderMesh>& GetRenderMesh() const { return Mesh; }
     void SetRenderMesh(TSharedPtr<FRenderMesh> InMesh) { Mesh = std::move(InMesh); }
 
+    /// Named points in the mesh's space (where parts attach); set by the content builder.
+    void AddSocket(FName SocketName, const FVector& Location) { Sockets[SocketName] = Location; }
+    /// The socket's location, or false when the mesh has none of that name.
+    bool FindSocket(FName SocketName, FVector& OutLocation) const
+    {
+        const auto Found = Sockets.find(SocketName);
+        if (Found == Sockets.end())
+        {
+            return false;
+        }
+        OutLocation = Found->second;
+        return true;
+    }
+
 private:
     TSharedPtr<FRenderMesh> Mesh;
+    TMap<FName, FVector> Sockets;
 };

@@ -1,0 +1,5 @@
+#include "Engine/Render/Components/SceneCaptureComponent.h"
+
+ZCLASS_IMPL(USceneCaptureComponent)
+
+USceneCaptureComponent::USceneCaptureComponent() = default;

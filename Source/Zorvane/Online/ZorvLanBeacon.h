@@ -1,0 +1,80 @@
+#pragma once
+// FZorvLanBeacon: how sites on the local network find each other over UDP. A searcher sends a
+// short query to the beacon port by broadcast (and to 127.0.0.1, for sites on this machine); a
+// hosting process answers each query with its advert: the session's settings keys, its owner,
+// its game port and a session id. The searcher takes the host's address from the socket, never
+// from the advert's text.
+//
+// Answers are outside input: a reply is read only when it is small, carries the query's number
+// and every field is within its bounds (text lengths, counts, ports); anything else is dropped.
+// Game thread only.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Zorvane/Online/ZorvSessionSettings.h"
+
+/// What a host advertises.
+struct FZorvLanAdvert
+{
+    FZorvSessionSettings Settings;
+    FString Owner;
+    int32 GamePort = 0;
+    FString SessionId;
+};
+
+/// One answer a search heard.
+struct FZorvLanAnswer
+{
+    FZorvLanAdvert Advert;
+    /// The numeric address the answer came from ("127.0.0.1").
+    FString FromIp;
+    int32 PingMs = 0;
+};
+
+class FZorvLanBeacon
+{
+public:
+    /// The beacon port unless -ZorvLanPort= names another.
+    static constexpr int32 DefaultPort = 14001;
+    /// Largest datagram sent or read.
+    static constexpr size_t MaxPacketBytes = 1200;
+    /// Longest text of a field, in bytes (longer adverts are refused).
+    static constexpr size_t MaxNameBytes = 96;
+    static constexpr size_t MaxBuildBytes = 40;
+    static constexpr size_t MaxIdBytes = 32;
+    /// Highest crew count or crew cap an advert may carry.
+    static constexpr int32 MaxCrewValue = 64;
+
+    /// The beacon port of this run: -ZorvLanPort= when it is a port, else DefaultPort.
+    static int32 PortFromCommandLine();
+
+    static TArray<uint8> MakeQuery(uint32 Nonce);
+    static bool ReadQuery(const uint8* Data, size_t Size, uint32& OutNonce);
+    static TArray<uint8> MakeReply(uint32 Nonce, const FZorvLanAdvert& Advert);
+    /// Reads a reply to the query Nonce; false for anything malformed, out of bounds or for
+    /// another query.
+    static bool ReadReply(const uint8* Data, size_t Size, uint32 Nonce, FZorvLanAdvert& Out);
+
+    FZorvLanBeacon() = default;
+    ~FZorvLanBeacon();
+    FZorvLanBeacon(const FZorvLanBeacon&) = delete;
+    FZorvLanBeacon& operator=(const FZorvLanBeacon&) = delete;
+
+    /// Host: listens for queries on Port of every interface.
+    bool OpenHost(int32 Port, FString& OutError);
+    void CloseHost();
+    bool IsHosting() const { return HostSocket >= 0; }
+    /// Host: answers every query that arrived with Advert.
+    void AnswerQueries(const FZorvLanAdvert& Advert);
+
+    /// Searcher: sends a new query to Port (broadcast and 127.0.0.1).
+    bool StartSearch(int32 Port, FString& OutError);
+    /// Searcher: the answers that arrived since the last call.
+    void ReadAnswers(TArray<FZorvLanAnswer>& Out);
+    void StopSearch();
+
+private:
+    int HostSocket = -1;
+    int SearchSocket = -1;
+    uint32 SearchNonce = 0;
+    double SearchSentAt = 0;
+};

@@ -1,0 +1,263 @@
+// The hosting half of the session subsystem: the advert of the running site, its refresh and
+// end, the invite helpers and the address others type.
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
+
+#include "Engine/Core/PlatformTime.h"
+#include "Engine/Net/NetSubsystem.h"
+#include "Engine/World/GameInstance.h"
+#include "Engine/World/GameplayStatics.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Online/ZorvLanSessions.h"
+#include "Zorvane/Online/ZorvSessionHost.h"
+#include "Zorvane/Online/ZorvSteamService.h"
+#include "Zorvane/ZorvLog.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cmath>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <unistd.h>
+
+int32 UZorvSessionSubsystem::AdvertisedDepth(float DeepestM)
+{
+    return std::isfinite(DeepestM) ? std::max(0, int32(std::floor(std::min(DeepestM, 1.0e6f)))) : 0;
+}
+
+void UZorvSessionSubsystem::WriteSiteSettings(FZorvSessionSettings& Settings) const
+{
+    Settings.Set("ZORVSITE", SiteName);
+    Settings.Set("ZORVDAY", Day);
+    Settings.Set("ZORVCREW", Crew);
+    Settings.Set("ZORVMAX", MaxCrew);
+    FString Host = IsSteamOnline() && bHostingSteam ? GetSteamName() : FString();
+    if (Host.empty())
+    {
+        char Name[256] = {};
+        Host = ::gethostname(Name, sizeof(Name) - 1) == 0 ? FString(Name) : FString("HOST");
+    }
+    Settings.Set("ZORVHOST", Str::StripControlChars(Host));
+    const IZorvSessionHost* Site = IZorvSessionHost::Find(GetWorld());
+    Settings.Set("ZORVDEPTH", AdvertisedDepth(Site ? Site->GetDeepestMetres() : 0.f));
+    Settings.Set("ZORVANE_GAME", "zorvane");
+    Settings.Set("ZORVANE_BUILD", GetBuildId());
+}
+
+void UZorvSessionSubsystem::AdvertiseSite(const FString& InSiteName, int32 InDay, int32 InCrew, int32 InMaxCrew)
+{
+    SiteName = Str::StripControlChars(InSiteName);
+    Day = InDay;
+    Crew = InCrew;
+    MaxCrew = InMaxCrew;
+    if (IsSteamOnline() && SteamSessions())
+    {
+        // Our net driver is plain UDP: there is no Steam sockets driver to host a lobby over.
+        UE_LOG(LogZorvane, Warning, "Steam is running but this site listens on plain UDP (Steam sockets unavailable): LAN and join by IP only.");
+    }
+    if (bInviteWhenLobbyReady)
+    {
+        bInviteWhenLobbyReady = false;
+        SetStatus(Str::Printf("Steam isn't running, so there's no Steam invite. Friends can join by address: %s", GetJoinAddress(GetWorld()).c_str()));
+    }
+    if (!Lan)
+    {
+        return;
+    }
+    if (Lan->GetNamedSession(ZorvGameSessionName))
+    {
+        bRecreateLanSession = true;
+        Lan->DestroySession(ZorvGameSessionName);
+    }
+    else
+    {
+        CreateLanSession();
+    }
+}
+
+void UZorvSessionSubsystem::CreateLanSession()
+{
+    bRecreateLanSession = false;
+    FZorvSessionSettings Settings;
+    Settings.NumPublicConnections = MaxCrew;
+    Settings.bShouldAdvertise = true;
+    Settings.bAllowJoinInProgress = true;
+    Settings.bIsLANMatch = true;
+    WriteSiteSettings(Settings);
+    if (const UGameInstance* GameInstance = GetGameInstance())
+    {
+        Lan->OwnerName = Str::StripControlChars(GameInstance->GetLocalPlayerName());
+    }
+    if (!Lan->CreateSession(0, ZorvGameSessionName, Settings))
+    {
+        UE_LOG(LogZorvane, Warning, "LAN session: create failed to start (friends can still join by IP).");
+    }
+}
+
+void UZorvSessionSubsystem::OnLanSessionCreated(const FString& Name, bool bSuccess)
+{
+    (void)Name;
+    bHostedSessionUp = bSuccess;
+    if (bSuccess)
+    {
+        Lan->StartSession(ZorvGameSessionName);
+        UE_LOG(LogZorvane, Log, "LAN session advertised: '%s' (day %d, crew %d/%d), join address %s", SiteName.c_str(), Day, Crew, MaxCrew,
+               GetJoinAddress(GetWorld()).c_str());
+    }
+    else
+    {
+        UE_LOG(LogZorvane, Warning, "LAN session could not be advertised (UDP %d busy?) - friends can still join by IP %s", Lan->BeaconPort,
+               GetJoinAddress(GetWorld()).c_str());
+    }
+}
+
+void UZorvSessionSubsystem::OnLanSessionDestroyed(const FString& Name, bool bSuccess)
+{
+    (void)Name;
+    (void)bSuccess;
+    if (!bHostingSteam)
+    {
+        bHostedSessionUp = false;
+    }
+    if (bRecreateLanSession)
+    {
+        CreateLanSession();
+    }
+    else if (PendingLanJoinIndex != -1)
+    {
+        const int32 Index = PendingLanJoinIndex;
+        PendingLanJoinIndex = -1;
+        JoinLanSite(Index, JoinRequester.Get());
+    }
+}
+
+void UZorvSessionSubsystem::OnSteamSessionDestroyed(const FString& Name, bool bSuccess)
+{
+    (void)Name;
+    (void)bSuccess;
+    bHostingSteam = false;
+    if (PendingSteamJoin)
+    {
+        const FZorvSessionSearchResult Result = *PendingSteamJoin;
+        PendingSteamJoin.reset();
+        JoinSteamResult(Result, PendingSteamJoinName, JoinRequester.Get());
+    }
+}
+
+void UZorvSessionSubsystem::UpdateAdvertisedSite(int32 InDay, int32 InCrew)
+{
+    Day = InDay;
+    Crew = InCrew;
+    IZorvOnlineSessions* Sessions = bHostingSteam ? SteamSessions() : Lan.get();
+    const FZorvSessionSettings* Current = Sessions ? Sessions->GetNamedSession(ZorvGameSessionName) : nullptr;
+    if (Current && bHostedSessionUp)
+    {
+        FZorvSessionSettings Copy = *Current;
+        WriteSiteSettings(Copy);
+        Sessions->UpdateSession(ZorvGameSessionName, Copy, bHostingSteam);
+    }
+}
+
+void UZorvSessionSubsystem::EndHostedSession()
+{
+    bRecreateLanSession = false;
+    bRecreateSteamLobby = false;
+    if (bHostingSteam)
+    {
+        IZorvOnlineSessions* SteamSide = SteamSessions();
+        if (SteamSide && SteamSide->GetNamedSession(ZorvGameSessionName))
+        {
+            SteamSide->DestroySession(ZorvGameSessionName);
+        }
+    }
+    else if (bHostedSessionUp && Lan && Lan->GetNamedSession(ZorvGameSessionName))
+    {
+        Lan->DestroySession(ZorvGameSessionName);
+    }
+    bHostedSessionUp = false;
+    bHostingSteam = false;
+}
+
+bool UZorvSessionSubsystem::ShowSteamInvite()
+{
+    IZorvSteamService* Service = GetSteamService();
+    if (Service && Service->GetName() == "STEAM" && SteamSessions() && IsSteamOnline() && HasSteamSession())
+    {
+        const bool bRequested = Service->ShowInviteDialog();
+        UE_LOG(LogZorvane, Log, "Steam: invite dialog %s", bRequested ? "requested" : "failed");
+        if (bRequested)
+        {
+            bAwaitingOverlay = true;
+            InviteDialogTime = FPlatformTime::Seconds();
+            return true;
+        }
+        SetStatus("The Steam overlay didn't open. Turn it on in Steam (Settings > In Game), or invite from your Steam friends list.");
+        return false;
+    }
+    if (IsSteamOnline())
+    {
+        SetStatus("This site isn't on Steam yet: re-open it while Steam is running, then invite.");
+    }
+    else
+    {
+        SetStatus(Str::Printf("Steam isn't running, so there's no Steam invite. Friends can join by address: %s", GetJoinAddress(GetWorld()).c_str()));
+    }
+    return false;
+}
+
+FString UZorvSessionSubsystem::GetInviteHint()
+{
+    if (IsSteamOnline())
+    {
+        return "Up to 4 crew. Your Steam friends see this site under JOIN, and you can invite them from the pause menu.";
+    }
+    return Str::Printf("Up to 4 crew. Friends on your network see this site under JOIN; anyone can join at %s:7777.", GetLocalIPv4().c_str());
+}
+
+FString UZorvSessionSubsystem::GetPauseJoinHint(const UObject* WorldContextObject)
+{
+    const UZorvSessionSubsystem* Sessions = Get(WorldContextObject);
+    if (Sessions && Sessions->bHostingSteam)
+    {
+        return "STEAM FRIENDS JOIN FROM THEIR JOIN PAGE OR STEAM  \xC2\xB7  ESC > INVITE";
+    }
+    const UWorld* World = WorldContextObject ? WorldContextObject->GetWorld() : nullptr;
+    return "FRIENDS JOIN FROM THE MENU (LAN) OR BY ADDRESS  " + GetJoinAddress(World);
+}
+
+FString UZorvSessionSubsystem::GetJoinAddress(const UWorld* World)
+{
+    int32 Port = DefaultGamePort;
+    if (World && World->GetURL().Port >= 1)
+    {
+        Port = World->GetURL().Port;
+    }
+    const UGameInstance* GameInstance = World ? World->GetGameInstance() : nullptr;
+    const UNetSubsystem* Net = GameInstance ? GameInstance->GetSubsystem<UNetSubsystem>() : nullptr;
+    if (Net && Net->GetListenPort() > 0)
+    {
+        Port = Net->GetListenPort();
+    }
+    return Str::Printf("%s:%d", GetLocalIPv4().c_str(), Port);
+}
+
+FString UZorvSessionSubsystem::GetLocalIPv4()
+{
+    // The first interface that is up, not the loopback, with an IPv4 address.
+    FString Found;
+    ifaddrs* List = nullptr;
+    if (::getifaddrs(&List) == 0)
+    {
+        for (const ifaddrs* It = List; It && Found.empty(); It = It->ifa_next)
+        {
+            if (!It->ifa_addr || It->ifa_addr->sa_family != AF_INET || !(It->ifa_flags & IFF_UP) || (It->ifa_flags & IFF_LOOPBACK))
+            {
+                continue;
+            }
+            char Text[INET_ADDRSTRLEN] = {};
+            ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(It->ifa_addr)->sin_addr, Text, sizeof(Text));
+            Found = Text;
+        }
+        ::freeifaddrs(List);
+    }
+    return Found.empty() || Str::EqualsIgnoreCase(Found, "0.0.0.0") ? FString("127.0.0.1") : Found;
+}
