@@ -37,6 +37,10 @@ AZorvSiteTerrain* BuildSite(UWorld*& OutWorld, float GrassDensity)
     Terrain->FinishSpawning(FTransform::Identity);
     OutWorld->Tick(LEVELTICK_All, 1.f / 60.f);
     OutWorld->Tick(LEVELTICK_All, 1.f / 60.f);
+    for (int32 Frame = 0; Frame < 2000 && Terrain->IsGrassBuildPending(); ++Frame)
+    {
+        OutWorld->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
     return Terrain;
 }
 

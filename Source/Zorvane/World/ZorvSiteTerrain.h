@@ -148,6 +148,10 @@ public:
     void ScatterGrassCell(const FIntPoint& Cell);
     /// The grass level setting's density; a change clears the grass and regrows it.
     void SetGrassDensity(float Value);
+    /// Whether grass cells wait for a build.
+    bool IsGrassBuildPending() const { return !PendingGrassCells.empty(); }
+    /// How long one tick rebuilds grass cells before it leaves the rest to the next (ms).
+    static constexpr double GrassBuildBudgetMs = 6.0;
     /// Clump instances in GrassA, GrassB and GrassC together.
     int32 CountGrassClumps() const;
     /// Scatter instances of every cell together.
@@ -185,6 +189,8 @@ private:
     TMap<FIntPoint, TArray<TObjectPtr<UInstancedStaticMeshComponent>>> ScatterComponents;
     TSet<FIntPoint> PendingGrassCells;
     bool bGrassBuildScheduled = false;
+    int32 GrassCellsThisBuild = 0;
+    double GrassMsThisBuild = 0.0;
     bool bDressPlantMatTried = false;
     float GrassMarginCm = 60.f;
     float ClumpHalfExtents[3] = {20.f, 20.f, 20.f};

@@ -156,18 +156,39 @@ void AZorvSiteTerrain::BuildPendingGrass()
         }
         GrassMarginCm = ZorvGroundScatter::Margin(Largest);
     }
+    // A whole site's grass takes seconds: a tick rebuilds cells for a few milliseconds (at
+    // least one) and leaves the rest to the next, so the game and its connections never stall.
     const double Start = FPlatformTime::Seconds();
-    const TSet<FIntPoint> Cells = std::move(PendingGrassCells);
-    PendingGrassCells.clear();
+    TArray<FIntPoint> Cells(PendingGrassCells.begin(), PendingGrassCells.end());
+    std::sort(Cells.begin(), Cells.end(), [](const FIntPoint& A, const FIntPoint& B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; });
+    int32 Built = 0;
     for (const FIntPoint& Cell : Cells)
     {
+        if (Built > 0 && (FPlatformTime::Seconds() - Start) * 1000.0 >= GrassBuildBudgetMs)
+        {
+            break;
+        }
+        PendingGrassCells.erase(Cell);
         ScatterGrassCell(Cell);
+        ++Built;
     }
-    if (Cells.size() >= 9)
+    GrassCellsThisBuild += Built;
+    GrassMsThisBuild += (FPlatformTime::Seconds() - Start) * 1000.0;
+    if (!PendingGrassCells.empty())
     {
-        UE_LOG(LogZorvane, Log, "ZorvSiteTerrain: grass rebuilt for %d cells (%d clumps) in %.0f ms", int32(Cells.size()), CountGrassClumps(),
-               (FPlatformTime::Seconds() - Start) * 1000.0);
+        if (UWorld* World = GetWorld())
+        {
+            ScheduleNextTickBuild(*World, bGrassBuildScheduled, &AZorvSiteTerrain::BuildPendingGrass);
+        }
+        return;
     }
+    if (GrassCellsThisBuild >= 9)
+    {
+        UE_LOG(LogZorvane, Log, "ZorvSiteTerrain: grass rebuilt for %d cells (%d clumps) in %.0f ms", GrassCellsThisBuild, CountGrassClumps(),
+               GrassMsThisBuild);
+    }
+    GrassCellsThisBuild = 0;
+    GrassMsThisBuild = 0.0;
 }
 
 void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)

@@ -37,6 +37,15 @@ void Tick(FZorvTestSite& Site)
 {
     Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
     Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+    for (int32 Frame = 0; Frame < 200; ++Frame)
+    {
+        AZorvSiteTerrain* Terrain = Cast<AZorvSiteTerrain>(AZorvTerrainActor::FindTerrainActor(Site.World));
+        if (!Terrain || !Terrain->IsGrassBuildPending())
+        {
+            break;
+        }
+        Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
 }
 
 TArray<FVector> ClumpSpots(const AZorvSiteTerrain& Terrain)
