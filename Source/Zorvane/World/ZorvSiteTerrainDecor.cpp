@@ -4,6 +4,7 @@
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
 #include "Engine/Asset/AssetRegistry.h"
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
@@ -84,8 +85,11 @@ void AZorvSiteTerrain::QueueGrassCell(const FIntPoint& Cell)
         return true;
     }();
     (void)bFollowsSettings;
+    // A process that draws nothing grows no grass: it is only seen, never saved or sent, and a
+    // headless host would spend seconds on it while its players wait.
+    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
     UWorld* World = GetWorld();
-    if (!(GrassDensity > 0.f) || !World)
+    if (!(GrassDensity > 0.f) || !World || bDrawsNothing)
     {
         return;
     }
