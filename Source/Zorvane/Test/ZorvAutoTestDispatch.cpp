@@ -191,7 +191,7 @@ EZorvScenarioPhase PhaseFor(FStringView Name)
 bool IsPlayable(FStringView Name)
 {
     // The family scenarios that are played today; the other family names run nothing yet.
-    static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck"};
+    static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad"};
     if (NameIn(Name, PlayedByFamilies))
     {
         return true;

@@ -5,9 +5,15 @@
 
 #include "Engine/Core/Math/Vector.h"
 
+class AZorvAutoTest;
 class AZorvCharacter;
+class AZorvGameMode;
+class AZorvGameState;
+class AZorvPlayerController;
 class AZorvTerrainActor;
 class UWorld;
+class UZorvContentRegistry;
+class UZorvSaveGame;
 
 namespace ZorvAutoTestSave
 {
@@ -24,4 +30,24 @@ FVector HoleTestPoint(const FVector& Ground);
 bool ParseVector(const FString& Text, FVector& Out);
 /// Puts the pawn 100 cm above Ground, standing still; its view is left alone.
 void PlacePawn(AZorvCharacter* Pawn, const FVector& Ground);
+/// The save record in Slot's file, read back; null when it cannot be read.
+UZorvSaveGame* LoadSaveObject(FStringView Slot);
+
+/// What one tick of a save scenario works with; the terrain may be missing ("saveguard"
+/// destroys it), the rest is there.
+struct FSaveTick
+{
+    AZorvAutoTest& Runner;
+    AZorvCharacter* Pawn = nullptr;
+    AZorvPlayerController* Controller = nullptr;
+    AZorvGameMode* GameMode = nullptr;
+    AZorvGameState* GameState = nullptr;
+    AZorvTerrainActor* Terrain = nullptr;
+    UZorvContentRegistry* Registry = nullptr;
+    bool bFirstTickOfStep = false;
+};
+/// The save robustness scenarios, one tick each.
+void StepSaveHitch(FSaveTick& T);
+void StepSaveGuard(FSaveTick& T);
+void StepLoadBad(FSaveTick& T);
 } // namespace ZorvAutoTestSave

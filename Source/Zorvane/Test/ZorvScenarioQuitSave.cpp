@@ -28,8 +28,10 @@
 #include "ZorvTerrain/Public/ZorvOp.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace
 {
@@ -418,9 +420,12 @@ void PlacePawn(AZorvCharacter* Pawn, const FVector& Ground)
 
 bool AZorvAutoTest::StepSave(AZorvCharacter* Character, AZorvPlayerController* Controller)
 {
-    // "savehitch", "saveguard" and "loadbad" belong to this family too; until they are played
-    // here their names run nothing, as before.
-    if (!IsOurs(Scenario))
+    using ZorvAutoTestSave::FSaveTick;
+    const TPair<const char*, void (*)(FSaveTick&)> Robustness[] = {
+        {"savehitch", &ZorvAutoTestSave::StepSaveHitch}, {"saveguard", &ZorvAutoTestSave::StepSaveGuard}, {"loadbad", &ZorvAutoTestSave::StepLoadBad}};
+    const auto Robust = std::find_if(std::begin(Robustness), std::end(Robustness),
+                                     [this](const auto& Entry) { return Str::EqualsIgnoreCase(Scenario, Entry.first); });
+    if (!IsOurs(Scenario) && Robust == std::end(Robustness))
     {
         return false;
     }
@@ -429,7 +434,17 @@ bool AZorvAutoTest::StepSave(AZorvCharacter* Character, AZorvPlayerController* C
     AZorvGameMode* GameMode = World ? World->GetAuthGameMode<AZorvGameMode>() : nullptr;
     AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
     UZorvContentRegistry* Registry = UZorvContentRegistry::Get(this);
+    const bool bFirstTickOfStep = LastSeenStep != Step;
     LastSeenStep = Step;
+    if (Robust != std::end(Robustness))
+    {
+        if (Character)
+        {
+            FSaveTick Tick{*this, Character, Controller, GameMode, GameState, Terrain, Registry, bFirstTickOfStep};
+            Robust->second(Tick);
+        }
+        return true;
+    }
     if (!Character || !GameMode || !GameState || !Terrain || !Terrain->VoxelWorld)
     {
         return true;

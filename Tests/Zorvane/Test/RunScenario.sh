@@ -30,6 +30,11 @@ if [ -n "${ZORV_SCENARIO_SAVES_FROM:-}" ]; then
     find "$ZORV_SCENARIO_SAVES_FROM/AutoTest" -maxdepth 1 -name '*.txt' -exec cp {} "$SAVED/AutoTest/" \; 2>/dev/null || true
 fi
 LOG="$SAVED/run.log"
+# ZORV_SCENARIO_DAMAGED_SLOT: a slot whose save file is garbage before the game starts.
+if [ -n "${ZORV_SCENARIO_DAMAGED_SLOT:-}" ]; then
+    mkdir -p "$SAVED/SaveGames"
+    printf 'ZORVANE damaged save: these bytes are no site\n%.0s' $(seq 1 20) >"$SAVED/SaveGames/Zorvane_${ZORV_SCENARIO_DAMAGED_SLOT}.sav"
+fi
 # ZORV_SCENARIO_ARGS: further switches for the game (words split at spaces).
 read -r -a EXTRA <<<"${ZORV_SCENARIO_ARGS:-}"
 timeout 600 "$GAME" "$MAP" "-ZorvAutoTest=$SCENARIO" -ZorvAutoQuit -offscreen -resx=320 -resy=180 \
