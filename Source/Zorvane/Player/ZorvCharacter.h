@@ -133,6 +133,9 @@ public:
     FText FocusPrompt;
     FText FocusMaterialName;
     float FocusDistance = 0.f;
+    /// Recomputes the focus from what the worker faces. The interaction code that fills it is
+    /// not in yet: until then the worker faces nothing (no actor, no prompt, distance 0).
+    void UpdateFocus();
 
     // --- What the HUD reads (owning client) ---
     TArray<FZorvMessageLine> Messages;
