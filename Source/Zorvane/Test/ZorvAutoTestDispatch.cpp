@@ -92,7 +92,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
 {
     // A null body: the systems it plays with are not built yet.
     static const TArray<FZorvScenarioEntry> Table = {
-        {{"core", "tour"}, nullptr},
+        {{"core", "tour"}, &ZorvScenarios::Core},
         {{"bot"}, nullptr},
         {{"showcase"}, &ZorvScenarios::Showcase},
         {{"systems"}, nullptr},

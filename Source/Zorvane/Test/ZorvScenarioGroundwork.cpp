@@ -405,6 +405,7 @@ void Groundwork(FZorvScenarioContext& C)
             }
             const FVector Dir = AimAt(Character, Point);
             Character.SwingPhase = 1.0f;
+            Character.CompactRumbleUntil = C.World->GetTimeSeconds() + 0.4;
             FZorvOpResult Result;
             GLitresMoved += Character.DoGroundwork(ZorvAutoTest::EyePoint(&Character), Dir, I == 0, &Result);
             // The thump's shaved-off surplus is what falls beside the pad as chunks.

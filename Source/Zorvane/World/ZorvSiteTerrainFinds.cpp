@@ -1,0 +1,3 @@
+#include "Zorvane/World/ZorvSiteTerrain.h"
+
+int32 AZorvSiteTerrain::CountFinds() const { return 0; }
