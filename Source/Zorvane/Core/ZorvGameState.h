@@ -403,6 +403,7 @@ public:
     void SetSiteZeroZ(float WorldZ) override;
     FVector GetSiteCentre() const override { return SiteCentre; }
     bool IsGroundAuthority() const override { return HasAuthority(); }
+    void CountRockfall() override;
     /// Server: sinks a 2 m square shaft at the site centre from 60 cm above the generated
     /// surface down to DepthM below site zero, in slabs of at most 180 cm, and puts Pawn (when
     /// given) on its floor. The depth is clamped to 0 .. the site's shaft floor, so an absurd

@@ -21,6 +21,7 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/Player/ZorvSiteFinds.h"
 #include "Zorvane/Player/ZorvWorkerSite.h"
 
 #include <cmath>
@@ -258,7 +259,10 @@ void AZorvCharacter::ServerPryNode_Implementation(const FVector& Point)
         RefuseRequest("ServerPryNode", "no line of sight");
         return;
     }
-    // Prying the node loose comes with the resource nodes.
+    if (IZorvSiteFinds* Finds = IZorvSiteFinds::Find(GetWorld()))
+    {
+        Finds->PryNodeOut(Point);
+    }
 }
 
 void AZorvCharacter::ServerPurchase_Implementation(AActor* Terminal, UZorvToolDef* Tool)
