@@ -106,7 +106,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"excavator"}, nullptr},
         {{"perf"}, nullptr},
         {{"deep"}, &ZorvScenarios::Deep},
-        {{"worldgen", "worldgencheck"}, nullptr},
+        {{"worldgen", "worldgencheck"}, &ZorvScenarios::Worldgen},
         {{"gas"}, nullptr},
         {{"backfill"}, &ZorvScenarios::Backfill},
         {{"groundwork"}, &ZorvScenarios::Groundwork},

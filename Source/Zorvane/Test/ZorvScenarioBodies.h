@@ -9,6 +9,8 @@
 //                take-down with refund and the dig guard under its jack
 //   "core"       the first minutes of play: dig, scoop, sell, buy, shaft, light, journal, save
 //                ("tour": the camp view and the first dig only)
+//   "worldgen"   the seeded generator end to end, a pit and a lit gallery, saved with an
+//                expectation file ("worldgencheck": the check run on that saved site)
 //   "digdown"    a shaft sunk with the starter shovel: depth, crew depth, open axis, vertical walls
 //   "backfill"   eight buckets packed into one spot raise the ground
 //   "groundwork" shovel bites raked smooth, a mound thumped into a level pad
@@ -24,6 +26,7 @@ void Deep(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
 void Scaffold(FZorvScenarioContext& Context);
 void Core(FZorvScenarioContext& Context);
+void Worldgen(FZorvScenarioContext& Context);
 void DigDown(FZorvScenarioContext& Context);
 void Backfill(FZorvScenarioContext& Context);
 void Groundwork(FZorvScenarioContext& Context);

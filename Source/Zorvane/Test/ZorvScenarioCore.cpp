@@ -28,6 +28,7 @@
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/World/ZorvPileActor.h"
+#include "Zorvane/World/ZorvSellHopper.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 #include "Zorvane/World/ZorvTerminal.h"
 #include "Zorvane/World/ZorvWorkLight.h"
@@ -83,9 +84,6 @@ AZorvPileActor* NearestPile(UWorld* World, const FVector& From)
     }
     return Best;
 }
-
-// The camp's sell hopper is not on the site yet: there is none to find.
-AActor* FirstSellHopper(UWorld*) { return nullptr; }
 
 void LogTerrainLine(const FZorvScenarioContext& C)
 {
@@ -215,7 +213,7 @@ void Core(FZorvScenarioContext& C)
     }
     case 5:
     {
-        AActor* Hopper = FirstSellHopper(C.World);
+        AZorvSellHopper* Hopper = FirstActor<AZorvSellHopper>(C.World);
         if (!Hopper)
         {
             Runner.Check(false, "no hopper");
