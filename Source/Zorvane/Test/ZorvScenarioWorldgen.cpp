@@ -31,6 +31,7 @@
 #include "Zorvane/World/ZorvGeology.h"
 #include "Zorvane/World/ZorvSitePresets.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/World/ZorvStrataSection.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvGroundProbe.h"
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
@@ -182,10 +183,6 @@ void CheckBandTops(AZorvAutoTest& Runner, int32 Seed, const FZorvTerrainConfig& 
     Runner.Check(Violations.empty(), Str::Printf("seed %d: no band is met above the depth its tool unlocks %s", Seed, Violations.c_str()));
 }
 
-// The strata cross-section pictures come with the strata section renderer, which is not in the
-// game yet: nothing is drawn and the summary says so.
-FString RenderStrataSection(const AZorvSiteTerrain&, const FZorvSiteGen&, const FString&) { return "no strata section renderer"; }
-
 void DrawStrataSections(AZorvAutoTest& Runner, const AZorvSiteTerrain& Site, int32 KarstSeed)
 {
     const FZorvSiteGen Gens[] = {Site.SiteGen, FZorvSiteGen::FromSeed(1001), FZorvSiteGen::FromSeed(2002), FZorvSiteGen::FromSeed(KarstSeed)};
@@ -196,7 +193,7 @@ void DrawStrataSections(AZorvAutoTest& Runner, const AZorvSiteTerrain& Site, int
         const FString Path = FPaths::Combine(Runner.ShotDir, Name);
         Files.Delete(Path);
         const auto Start = std::chrono::steady_clock::now();
-        const FString Summary = RenderStrataSection(Site, Gen, Path);
+        const FString Summary = ZorvStrataSection::Render(&Site, Gen, Path);
         const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
         UE_LOG(LogZorvane, Display, "AUTOTEST worldgen section seed %d (%.1f s): %s", Gen.Seed, Seconds, Summary.c_str());
         Runner.Check(Files.FileExists(Path) && Files.FileSize(Path) > 10000, Str::Printf("strata cross-section of seed %d written (%s)", Gen.Seed, Name.c_str()));
