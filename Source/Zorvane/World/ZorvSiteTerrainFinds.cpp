@@ -1,3 +1,4 @@
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
-int32 AZorvSiteTerrain::CountFinds() const { return 0; }
+// The finds embedded in the rock are the resource nodes still in the ground.
+int32 AZorvSiteTerrain::CountFinds() const { return CountNodesInGround(); }
