@@ -526,6 +526,169 @@ def print_generator_tables():
         print("{%d, %d, %d}," % (seed, Site(seed).signature(), layered_site(seed).signature()))
 
 
+# --- The chunk mesher on a fixture block: chunk (0, 0, 0) of the default site (seed 1337), its
+# generated ground raised by max(x - 6, 0) and lowered by 2 max(y - 22, 0) density units (so the
+# freshness runs from none to full across the chunk), five materials in diagonal stripes, the
+# site's surface material 2 and wet bands (0.1, 0.5) and (3.8, 4.3) m. Palette entry m has
+# hardness 10 m and class m mod 2. Single precision step by step, as the generator above.
+
+MESH_SEED = 1337
+MESH_BANDS = [(0.1, 0.5), (3.8, 4.3)]
+MESH_SURFACE_MATERIAL = 2
+
+
+def fixture_block(site):
+    dens, mats = {}, {}
+    for x in range(-2, 34):
+        for y in range(-2, 34):
+            col = site.column(x, y)
+            for z in range(-2, 34):
+                g, _ = site.sample(x, y, z, col)
+                dens[(x, y, z)] = clamp(g + max(x - 6, 0) - 2 * max(y - 22, 0), -127, 127)
+                mats[(x, y, z)] = 1 + (x + 2 * y + 3 * z) % 5
+    return dens, mats
+
+
+def roundf(v):
+    return math.floor(f32(v + 0.5))
+
+
+def smoothstepf(t):
+    return f32(f32(t * t) * f32(3.0 - f32(2.0 * t)))
+
+
+EDGES = [(0, 1), (2, 3), (4, 5), (6, 7), (0, 2), (1, 3), (4, 6), (5, 7), (0, 4), (1, 5), (2, 6), (3, 7)]
+
+
+def mesh_fixture():
+    site = Site(MESH_SEED)
+    dens, mats = fixture_block(site)
+    hardness = {m: f32(10.0 * m) for m in range(1, 6)}
+    klass = {m: m % 2 for m in range(1, 6)}
+    counts = {}
+    for key, d in dens.items():
+        if -39 <= d <= 99 and mats[key] != 0:
+            counts[mats[key]] = counts.get(mats[key], 0) + 1
+    ranked = sorted(((c, m) for m, c in counts.items()), key=lambda p: (-p[0], p[1]))
+    look = sorted(m for _, m in ranked[:4]) or [1]
+    slots = {m: i for i, m in enumerate(look)}
+    remapped = 0
+    for m, c in counts.items():
+        if m in slots:
+            continue
+        best, best_cost = 0, None
+        for i, lm in enumerate(look):
+            cost = f32(abs(f32(hardness[m] - hardness[lm])) + (1000.0 if klass[m] != klass[lm] else 0.0))
+            if best_cost is None or cost < best_cost:
+                best, best_cost = i, cost
+        slots[m] = best
+        remapped += c
+    table = {(x, y): site.surface(25.0 * x, 25.0 * y) for x in range(-2, 34) for y in range(-2, 34)}
+    verts = []
+    cell_index = {}
+    for z in range(-1, 32):
+        for y in range(-1, 32):
+            for x in range(-1, 32):
+                cd = [dens[(x + (c & 1), y + ((c >> 1) & 1), z + (c >> 2))] for c in range(8)]
+                solid = [d > 0 for d in cd]
+                if all(solid) or not any(solid):
+                    continue
+                cell_index[(x, y, z)] = len(verts)
+                corner = lambda c: (c & 1, (c >> 1) & 1, c >> 2)
+                sx = sy = sz = 0.0
+                n = 0
+                for a, b in EDGES:
+                    if solid[a] == solid[b]:
+                        continue
+                    da, db = float(cd[a]), float(cd[b])
+                    t = 0.5 if abs(da - db) <= 0.0001 else clamp(f32(da / f32(da - db)), 0.0, 1.0)
+                    pa, pb = corner(a), corner(b)
+                    pt = [f32(pa[k] + f32(f32(pb[k] - pa[k]) * t)) for k in range(3)]
+                    sx, sy, sz, n = sx + pt[0], sy + pt[1], sz + pt[2], n + 1
+                pos = ((sx / n + x) * 25.0, (sy / n + y) * 25.0, (sz / n + z) * 25.0)
+                weights, total, surf = [0.0] * 4, 0.0, 0.0
+                nsum = 0
+                for k in range(-1, 3):
+                    for j in range(-1, 3):
+                        for i in range(-1, 3):
+                            d = dens[(x + i, y + j, z + k)]
+                            nsum += d
+                            s = 1.0 if (0 <= i <= 1 and 0 <= j <= 1 and 0 <= k <= 1) else f32(0.35)
+                            w = f32((48 - clamp(d, 0, 48)) * s) if d > -8 else 0.0
+                            m = mats[(x + i, y + j, z + k)]
+                            if w > 0 and m in slots:
+                                weights[slots[m]] = f32(weights[slots[m]] + w)
+                                total = f32(total + w)
+                                if m == MESH_SURFACE_MATERIAL:
+                                    surf = f32(surf + w)
+                if total > 0:
+                    col = [clamp(roundf(f32(f32(255.0 * weights[i]) / total)), 0, 255) for i in range(4)]
+                    big = max(range(4), key=lambda i: (weights[i], -i))
+                    col[big] = clamp(col[big] + 255 - sum(col), 0, 255)
+                else:
+                    dc = max(range(8), key=lambda c: (cd[c], -c))
+                    col = [0] * 4
+                    col[slots.get(mats[(x + (dc & 1), y + ((dc >> 1) & 1), z + (dc >> 2))], 0)] = 255
+                curv = clamp(f32(f32(sum(cd) / 128.0) - f32(nsum / 1024.0)), -1.0, 1.0)
+                dev = 0
+                for c in range(8):
+                    cx_, cy_, cz_ = x + (c & 1), y + ((c >> 1) & 1), z + (c >> 2)
+                    g = f32(f32(table[(cx_, cy_)] - f32(25.0 * cz_)) * F_004)
+                    gd = clamp(roundf(f32(32.0 * g)), -127, 127)
+                    dev = max(dev, abs(gd - cd[c]))
+                fresh = smoothstepf(clamp(f32((dev - 5) / 15.0), 0.0, 1.0))
+                vx = clamp(f32(pos[0] * 0.04), -2.0, f32(32.999))
+                vy = clamp(f32(pos[1] * 0.04), -2.0, f32(32.999))
+                lx, ly = math.floor(vx), math.floor(vy)
+                ux, uy = min(lx + 1, 33), min(ly + 1, 33)
+                fx, fy = vx - lx, vy - ly
+                h = (table[(lx, ly)] * (1 - fx) + table[(ux, ly)] * fx) * (1 - fy) + (table[(lx, uy)] * (1 - fx) + table[(ux, uy)] * fx) * fy
+                depth = (h - pos[2]) * 0.01
+                wet = 0.0
+                if fresh > 0:
+                    best = 0.0
+                    for top, bot in MESH_BANDS:
+                        rise = smoothstep(clamp((depth - (top - 0.15)) * 4, 0.0, 1.0))
+                        fall = smoothstep(clamp((depth - (bot - 0.1)) * 4, 0.0, 1.0))
+                        best = max(best, (1 - fall) * rise)
+                    wet = best * fresh
+                uv0 = surf / total * (1 - fresh) if total > 0 else 0.0
+                verts.append(dict(cell=(x, y, z), pos=pos, col=col, uv0=uv0, curv=curv, fresh=fresh, depth=clamp(depth, 0.0, 5.0), wet=wet))
+    tris = []
+    axes = [((1, 0, 0), (0, 1, 0), (0, 0, 1)), ((0, 1, 0), (0, 0, 1), (1, 0, 0)), ((0, 0, 1), (1, 0, 0), (0, 1, 0))]
+    sub = lambda p, q: (p[0] - q[0], p[1] - q[1], p[2] - q[2])
+    for z in range(32):
+        for y in range(32):
+            for x in range(32):
+                p = (x, y, z)
+                for a, e1, e2 in axes:
+                    q = (x + a[0], y + a[1], z + a[2])
+                    if (dens[p] > 0) == (dens[q] > 0):
+                        continue
+                    n_, b_, c_, d_ = (cell_index[sub(sub(p, e1), e2)], cell_index[sub(p, e2)], cell_index[p], cell_index[sub(p, e1)])
+                    tris += [n_, b_, c_, n_, c_, d_] if dens[p] <= 0 else [n_, c_, b_, n_, d_, c_]
+    return look, remapped, verts, tris
+
+
+def smoothstep(t):
+    return t * t * (3 - 2 * t)
+
+
+def print_mesh_tables():
+    look, remapped, verts, tris = mesh_fixture()
+    print("// fixture chunk: look, remapped voxels, vertices, triangle indices, first six indices")
+    print("{%s}, %d, %d, %d, {%s}" % (", ".join(map(str, look)), remapped, len(verts), len(tris), ", ".join(map(str, tris[:6]))))
+    print("// vertex, position cm, colour R G B A, UV0.X, curvature, freshness, depth m, wetness")
+    picks = sorted(set([0, 1, len(verts) // 2, len(verts) - 1] + [i for i in range(0, len(verts), max(len(verts) // 14, 1))]))
+    # and the wettest and the freshest-but-not-full vertices
+    picks += [max(range(len(verts)), key=lambda i: verts[i]["wet"])]
+    picks += [min((i for i in range(len(verts)) if 0 < verts[i]["fresh"] < 1), key=lambda i: abs(verts[i]["fresh"] - 0.5))]
+    for i in sorted(set(picks)):
+        v = verts[i]
+        print("{%d, FVector(%.5f, %.5f, %.5f), {%d, %d, %d, %d}, %.6f, %.6f, %.6f, %.6f, %.6f}," % (
+            i, v["pos"][0], v["pos"][1], v["pos"][2], *v["col"], v["uv0"], v["curv"], v["fresh"], v["depth"], v["wet"]))
+
+
 if __name__ == "__main__":
     print("// x, y, z, ValueNoise")
     for x, y, z in NOISE_POINTS:
@@ -540,3 +703,4 @@ if __name__ == "__main__":
     for seed, x, y in SURFACE_CASES:
         print("{%d, %.1f, %.1f, %.4f}," % (seed, x, y, surface_height(seed, x, y)))
     print_generator_tables()
+    print_mesh_tables()
