@@ -689,6 +689,177 @@ def print_mesh_tables():
             i, v["pos"][0], v["pos"][1], v["pos"][2], *v["col"], v["uv0"], v["curv"], v["fresh"], v["depth"], v["wet"]))
 
 
+# --- The rake's pull on a fixture: level ground at 0 (surface amplitude 0, default palette)
+# with a bump and a dip written into the voxels, density clamp(16 + B(x, y) - 32 z) with B 48 at
+# column (16, 16), 24 at its four edge neighbours, -40 at (18, 15); material 1 where the density
+# is above -64. A Smooth op of radius 70 cm at (412, 395, 10), strength 40, power 20.
+
+RAKE_CENTER, RAKE_RADIUS, RAKE_STRENGTH, RAKE_POWER = (412.0, 395.0, 10.0), 70.0, 40.0, 20.0
+
+
+def rake_bump(x, y):
+    if (x, y) == (16, 16):
+        return 48
+    if (x, y) in ((15, 16), (17, 16), (16, 15), (16, 17)):
+        return 24
+    return -40 if (x, y) == (18, 15) else 0
+
+
+def rake_ground(x, y, z):
+    d = clamp(16 + rake_bump(x, y) - 32 * z, -127, 127)
+    return d, (1 if d > -64 else 0)
+
+
+def fillf(d):
+    return clamp(f32(f32(d * f32(1.0 / 64.0)) + 0.5), 0.0, 1.0)
+
+
+def rake_fixture():
+    cx, cy, cz = RAKE_CENTER
+    s_lim = clamp(RAKE_STRENGTH, 1, 254)
+    reach = max(RAKE_RADIUS, 1.0)
+    vhalf = max(f32(reach / 2), 50.0)
+    falloff = max(f32(f32(0.3) * reach), 25.0)
+    rate = f32(f32(f32(100 * f32(0.01)) * RAKE_POWER) / f32(f32(1.5 * 10.0) + RAKE_POWER))
+    px0, px1 = math.floor(f32(f32(cx * F_004) - f32(reach * F_004))), math.ceil(f32(f32(cx * F_004) + f32(reach * F_004)))
+    py0, py1 = math.floor(f32(f32(cy * F_004) - f32(reach * F_004))), math.ceil(f32(f32(cy * F_004) + f32(reach * F_004)))
+    v = f32(vhalf * F_004)
+    pz0, pz1 = math.floor(f32(f32(cz * F_004) - v)), math.ceil(f32(f32(cz * F_004) + v))
+    bx0, bx1, by0, by1, bz0, bz1 = px0 - 5, px1 + 5, py0 - 5, py1 + 5, pz0 - 4, pz1 + 4
+    dens = {(x, y, z): rake_ground(x, y, z)[0] for x in range(bx0, bx1 + 1) for y in range(by0, by1 + 1) for z in range(bz0, bz1 + 1)}
+    mats = {k: (1 if d > -64 else 0) for k, d in dens.items()}
+    gx0, gx1, gy0, gy1 = bx0 + 1, bx1 - 1, by0 + 1, by1 - 1
+    height, valid = {}, {}
+    for y in range(gy0, gy1 + 1):
+        for x in range(gx0, gx1 + 1):
+            height[(x, y)], valid[(x, y)] = 0.0, False
+            if dens[(x, y, bz1)] > 0:
+                continue
+            for z in range(bz1 - 1, bz0, -1):
+                di = dens[(x, y, z)]
+                if di <= 0:
+                    continue
+                h = f32(z + f32(di / float(di - dens[(x, y, z + 1)])))
+                if pz0 - 1 <= h <= pz1 + 1:
+                    height[(x, y)], valid[(x, y)] = h, True
+                break
+    smooth = dict(height)
+    for _ in range(3):
+        nxt = dict(smooth)
+        for y in range(gy0, gy1 + 1):
+            for x in range(gx0, gx1 + 1):
+                if not valid[(x, y)]:
+                    continue
+                s = ws = 0.0
+                for j in (-1, 0, 1):
+                    for i in (-1, 0, 1):
+                        q = (x + i, y + j)
+                        if q not in valid or not valid[q]:
+                            continue
+                        w = 4.0 if i == 0 and j == 0 else (2.0 if i == 0 or j == 0 else 1.0)
+                        s, ws = f32(s + f32(w * smooth[q])), f32(ws + w)
+                nxt[(x, y)] = f32(s / ws)
+        smooth = nxt
+    moves, sum_w, sum_c = [], 0.0, 0.0
+    for y in range(py0, py1 + 1):
+        for x in range(px0, px1 + 1):
+            if not valid[(x, y)]:
+                continue
+            dx, dy = f32(f32(25.0 * x) - cx), f32(f32(25.0 * y) - cy)
+            dist = f32(f32(math.sqrt(f32(f32(dx * dx) + f32(dy * dy)))) - RAKE_RADIUS)
+            t = clamp(f32(-dist / falloff), 0.0, 1.0)
+            w = smoothstepf(t)
+            if w <= 0:
+                continue
+            h = height[(x, y)]
+            m = mats[(x, y, clamp(math.floor(h), bz0, bz1))]
+            r = 1.0 if m == 0 else rate
+            weight = f32(min(r, 1.0) * w)
+            change = f32(f32(smooth[(x, y)] - h) * weight)
+            moves.append((x, y, h, weight, change))
+            sum_w, sum_c = sum_w + weight, sum_c + change
+    cuts, fills = [], []
+
+    def pick_fill(x, y, z):
+        best, best_d = 0, 0
+        for k in (-1, 0, 1):
+            for j in (-1, 0, 1):
+                for i in (-1, 0, 1):
+                    q = (x + i, y + j, z + k)
+                    if q in dens and dens[q] > 0 and mats[q] not in (0, 255) and dens[q] > best_d:
+                        best, best_d = mats[q], dens[q]
+        return best
+
+    def propose(x, y, z, wanted):
+        d, m = dens[(x, y, z)], mats[(x, y, z)]
+        a = f32(wanted - d)
+        if abs(a) < 1 or m == 255:
+            return
+        n = m
+        if a > 0 and d <= 0:
+            n = pick_fill(x, y, z)
+            if n == 0:
+                a = min(a, float(-d))
+                if a < 1:
+                    return
+        (fills if a > 0 else cuts).append((x, y, z, d, f32(d + a), m, n))
+
+    mean = sum_c / sum_w
+    for x, y, h, weight, change in moves:
+        f = clamp(f32(change - mean * weight), -f32(s_lim / 32.0), f32(s_lim / 32.0))
+        if abs(f) < 1.0 / 64.0:
+            continue
+        for z in range(max(math.floor(f32(h - abs(f))) - 3, bz0 + 1), min(math.ceil(f32(h + abs(f))) + 3, bz1 - 1) + 1):
+            p = clamp(f32(z - f), float(bz0), float(bz1))
+            i = min(math.floor(p), bz1 - 1)
+            di = float(dens[(x, y, i)])
+            shifted = f32(di + f32(f32(p - i) * f32(dens[(x, y, i + 1)] - di)))
+            if abs(f32(shifted - dens[(x, y, z)])) < 1:
+                continue
+            propose(x, y, z, shifted)
+
+    def blended(rec, b):
+        return clamp(rec[3] + int((rec[4] - rec[3]) * b), -127, 127)
+
+    def volume(lst, b, cut):
+        return sum(15.625 * ((fillf(r[3]) - fillf(blended(r, b))) if cut else (fillf(blended(r, b)) - fillf(r[3]))) for r in lst)
+
+    def balance(lst, target, cut):
+        if not lst or volume(lst, 1.0, cut) <= target:
+            return 1.0
+        lo, hi = 0.0, 1.0
+        for _ in range(24):
+            mid = (lo + hi) * 0.5
+            if volume(lst, mid, cut) > target:
+                hi = mid
+            else:
+                lo = mid
+        return lo
+
+    cut_b = balance(cuts, volume(fills, 1.0, False), True) if volume(cuts, 1.0, True) > volume(fills, 1.0, False) else 1.0
+    c_l = volume(cuts, cut_b, True)
+    fill_b = balance(fills, c_l, False)
+    d_l = volume(fills, fill_b, False)
+    after = dict(dens)
+    changed = 0
+    for lst, b in ((cuts, cut_b), (fills, fill_b)):
+        for r in lst:
+            d1 = blended(r, b)
+            if d1 != r[3]:
+                after[r[:3]] = d1
+                changed += 1
+    return c_l, d_l, changed, after, (bx0, bx1, by0, by1, bz0, bz1)
+
+
+def print_rake_tables():
+    c_l, d_l, changed, after, _ = rake_fixture()
+    print("// rake pull: cut litres, fill litres, voxels written")
+    print("%.6f, %.6f, %d" % (c_l, d_l, changed))
+    print("// column x, y: densities z = -2 .. 2 after the pull")
+    for x, y in ((16, 16), (15, 16), (16, 17), (17, 17), (18, 15), (14, 14), (19, 16)):
+        print("{%d, %d, {%s}}," % (x, y, ", ".join(str(after[(x, y, z)]) for z in range(-2, 3))))
+
+
 if __name__ == "__main__":
     print("// x, y, z, ValueNoise")
     for x, y, z in NOISE_POINTS:
@@ -704,3 +875,4 @@ if __name__ == "__main__":
         print("{%d, %.1f, %.1f, %.4f}," % (seed, x, y, surface_height(seed, x, y)))
     print_generator_tables()
     print_mesh_tables()
+    print_rake_tables()
