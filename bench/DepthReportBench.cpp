@@ -23,11 +23,11 @@ TArray<FZorvSurveyCell> BigSurvey()
         for (int32 Y = 0; Y < 125; ++Y)
         {
             FZorvSurveyCell C;
-            C.X = X, C.Y = Y;
+            C.CellX = X, C.CellY = Y;
             C.SurfaceCm = 40.f * std::sin(X * 0.05f);
-            C.TopCm = C.SurfaceCm;
-            C.BaselineCm = -200.f - 150.f * std::sin(X * 0.07f) * std::cos(Y * 0.09f);
-            C.BottomCm = X > 120 ? C.BaselineCm - 180.f : C.BaselineCm;
+            C.DrawnTopCm = C.SurfaceCm;
+            C.StartBottomCm = -200.f - 150.f * std::sin(X * 0.07f) * std::cos(Y * 0.09f);
+            C.BottomCm = X > 120 ? C.StartBottomCm - 180.f : C.StartBottomCm;
             Cells.push_back(C);
         }
     return Cells;

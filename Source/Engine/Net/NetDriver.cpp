@@ -2,6 +2,7 @@
 
 #include "Engine/Core/LogRateLimit.h"
 #include "Engine/Core/ProjectSettings.h"
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Archive.h"
 #include "Engine/Object/Class.h"
@@ -190,7 +191,7 @@ bool FNetDriver::Connect(const FString& Host, uint16 Port, const FString& Player
     bShutdown = false;
     ServerConnection = std::make_unique<FNetConnection>();
     ServerConnection->Peer = Peer;
-    ServerConnection->ConnectTime = Time;
+    ServerConnection->ConnectTime = StallNow();
     ServerConnection->LastReceiveTime = Time;
     PendingPlayerName = CleanText(PlayerName, NetLimits::MaxPlayerNameBytes);
     PendingUniqueNetId = CleanText(UniqueNetId, NetLimits::MaxHandshakeTextBytes);
@@ -250,7 +251,7 @@ void FNetDriver::Tick(double DeltaSeconds)
         for (auto& Pair : Connections)
         {
             const FNetConnection& Connection = *Pair.second;
-            const double InStage = Time - Connection.StageTime;
+            const double InStage = StallNow() - Connection.StageTime;
             if (Connection.State == ENetConnectionState::AwaitingHello && InStage > NetLimits::HandshakeTimeoutSeconds)
             {
                 Stale.emplace_back(Pair.first, "no hello in time");
@@ -268,7 +269,7 @@ void FNetDriver::Tick(double DeltaSeconds)
         ReplicateObjects();
     }
     else if (bClient && ServerConnection && ServerConnection->State == ENetConnectionState::AwaitingHello &&
-             Time - ServerConnection->ConnectTime > NetLimits::HandshakeTimeoutSeconds)
+             StallNow() - ServerConnection->ConnectTime > NetLimits::HandshakeTimeoutSeconds)
     {
         ServerConnection->State = ENetConnectionState::Closed;
         Transport->Disconnect(ServerConnection->Peer);
@@ -287,9 +288,9 @@ void FNetDriver::HandleEvent(FNetTransportEvent& Event)
             auto Connection = std::make_unique<FNetConnection>();
             Connection->ConnectionId = NextConnectionId++;
             Connection->Peer = Event.Peer;
-            Connection->ConnectTime = Time;
+            Connection->ConnectTime = StallNow();
             Connection->LastReceiveTime = Time;
-            Connection->StageTime = Time;
+            Connection->StageTime = StallNow();
             ConnectionOfPeer[Event.Peer] = Connection->ConnectionId;
             Connections[Connection->ConnectionId] = std::move(Connection);
             return;
@@ -545,7 +546,7 @@ void FNetDriver::SendWelcome(FNetConnection& Connection, const FString& MapUrl)
 {
     Connection.State = ENetConnectionState::LoadingMap;
     Connection.bClientMapLoaded = false;
-    Connection.StageTime = Time;
+    Connection.StageTime = StallNow();
     TArray<uint8> Bytes;
     FArchiveWriter Ar(Bytes);
     Ar.Write<uint8>(MSG_Welcome);
@@ -671,7 +672,7 @@ void FNetDriver::BeginTravel(const FString& MapUrl)
         }
         Connection.State = ENetConnectionState::LoadingMap;
         Connection.bClientMapLoaded = false;
-        Connection.StageTime = Time;
+        Connection.StageTime = StallNow();
         Connection.Shadows.clear();
         TArray<uint8> Bytes;
         FArchiveWriter Ar(Bytes);
@@ -1487,4 +1488,9 @@ bool FNetDriver::ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar)
         return false;
     }
     return Function->ReceiveAndCall(Target, Arguments, false);
+}
+
+double FNetDriver::StallNow() const
+{
+    return Settings.StallClock ? Settings.StallClock() : FPlatformTime::Seconds();
 }

@@ -60,6 +60,10 @@ struct FNetDriverSettings
     FString MapUrl;
     /// Server: the host player's name, told to joining clients.
     FString HostPlayerName;
+    /// The clock, in seconds, that a joiner's hello and map load are timed on. Empty: the wall
+    /// clock, so a host stepping faster than real time (fixed steps, unpaced) never drops a
+    /// joiner that is slow only in real seconds. Loopback tests step it with their frames.
+    TFunction<double()> StallClock;
 };
 
 /// Traffic counters (diagnostics and benchmarks).
@@ -242,6 +246,8 @@ private:
     bool bTravelling = false;
     bool bShutdown = false;
     double Time = 0.0;
+    /// Now on the settings' stall clock.
+    double StallNow() const;
 
     // Server.
     TSortedMap<uint32, TUniquePtr<FNetConnection>> Connections;

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <map>
 
-namespace
+namespace ZorvEffectMeshes
 {
 // An icosahedron split Levels times, its points on the unit sphere.
 void MakeIcosphere(int32 Levels, TArray<FRenderVec3>& Points, TArray<uint32>& Triangles)
@@ -74,6 +74,13 @@ FRenderMeshSection Faceted(const TArray<FRenderVec3>& Points, const TArray<uint3
     }
     return Section;
 }
+
+} // namespace ZorvEffectMeshes
+
+namespace
+{
+using ZorvEffectMeshes::Faceted;
+using ZorvEffectMeshes::MakeIcosphere;
 
 UObject* BuildMesh(UObject* Package, FName Name, FRenderMeshSection (*Make)())
 {

@@ -7,6 +7,10 @@
 
 namespace ZorvEffectMeshes
 {
+/// An icosahedron split Levels times, its points on the unit sphere.
+void MakeIcosphere(int32 Levels, TArray<FRenderVec3>& Points, TArray<uint32>& Triangles);
+/// A flat-shaded section of the triangles (each triangle its own corners), in one colour.
+FRenderMeshSection Faceted(const TArray<FRenderVec3>& Points, const TArray<uint32>& Triangles, const FRenderColor& Color);
 /// An angular chip of stone: a coarse ball with its corners pushed in and out.
 FRenderMeshSection MakeStoneChip();
 /// A lump of earth: a rounder ball with soft bumps.

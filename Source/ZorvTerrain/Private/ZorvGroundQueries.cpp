@@ -1,6 +1,7 @@
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
 
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 namespace ZorvGroundQueries
@@ -15,5 +16,28 @@ std::function<float(int32 X, int32 Y)> MakeColumnSurfaceSampler(const FZorvTerra
 {
     auto Generator = std::make_shared<FZorvTerrainGenerator>(Config);
     return [Generator](int32 X, int32 Y) { return Generator->GetSurfaceHeightAtColumn(X, Y); };
+}
+} // namespace ZorvGroundQueries
+
+namespace ZorvGroundQueries
+{
+void SampleGeneratedVoxel(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 Z, int8& OutDensity, uint8& OutMaterial)
+{
+    World.Generator.SampleVoxel(X, Y, Z, OutDensity, OutMaterial);
+}
+
+bool IsInsideClaim(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 Z) { return World.Generator.IsInsideClaim(X, Y, Z); }
+
+float GetSurfaceHeightAtColumn(const FZorvVoxelWorld& World, int32 X, int32 Y) { return World.Generator.GetSurfaceHeightAtColumn(X, Y); }
+
+void SampleGeneratedDensities(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity)
+{
+    World.Generator.SampleDensityRun(X, Y, StartZ, Count, SurfaceCm, OutDensity);
+}
+
+const int8* FindStoredDensities(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord)
+{
+    const FZorvVoxelChunk* Chunk = World.FindChunk(ChunkCoord);
+    return Chunk && static_cast<int32>(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
 }
 } // namespace ZorvGroundQueries

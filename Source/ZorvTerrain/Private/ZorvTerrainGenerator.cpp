@@ -529,39 +529,9 @@ void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Coun
     {
         const int32 Z = StartZ + I * Step;
         const float Below = H - 25.0f * static_cast<float>(Z);
-        float F = Below * 0.04f;
         float Smallest = FLT_MAX;
         uint8 Lining = 0;
-        if (NumChambers > 0)
-        {
-            const FVector P(25.0 * X, 25.0 * Y, 25.0 * Z);
-            for (int32 C = 0; C < NumChambers; ++C)
-            {
-                const FZorvChamber& Chamber = Config.Chambers[ChamberList[C]];
-                const float Distance = Chamber.SignedDistance(P, NoiseOffset, ChamberSeed) * 0.04f;
-                if (Distance < Smallest)
-                {
-                    Smallest = Distance;
-                    Lining = Chamber.LiningMaterial;
-                }
-            }
-            F = std::min(F, Smallest);
-        }
-        int32 D;
-        if (NumChambers == 0 && Below >= 100.0f)
-        {
-            // A metre or more into the ground (or above it) the density has long saturated;
-            // the rounding below would give exactly these values.
-            D = 127;
-        }
-        else if (NumChambers == 0 && Below <= -100.0f)
-        {
-            D = -127;
-        }
-        else
-        {
-            D = FMath::Clamp(static_cast<int32>(std::floor(32.0f * F + 0.5f)), -127, 127);
-        }
+        const int32 D = DensityAt(X, Y, Z, H, ChamberList, NumChambers, Smallest, Lining);
         OutDensity[I * OutStride] = static_cast<int8>(D);
         uint8 Material;
         bool bGeology = false;
@@ -599,6 +569,77 @@ void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Coun
     }
 }
 
+int32 FZorvTerrainGenerator::DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest,
+                                       uint8& OutLining) const
+{
+    const float Below = H - 25.0f * static_cast<float>(Z);
+    float F = Below * 0.04f;
+    if (NumChambers > 0)
+    {
+        const FVector P(25.0 * X, 25.0 * Y, 25.0 * Z);
+        for (int32 C = 0; C < NumChambers; ++C)
+        {
+            const FZorvChamber& Chamber = Config.Chambers[ChamberList[C]];
+            const float Distance = Chamber.SignedDistance(P, NoiseOffset, ChamberSeed) * 0.04f;
+            if (Distance < OutSmallest)
+            {
+                OutSmallest = Distance;
+                OutLining = Chamber.LiningMaterial;
+            }
+        }
+        F = std::min(F, OutSmallest);
+    }
+    if (NumChambers == 0 && Below >= 100.0f)
+    {
+        // A metre or more into the ground (or above it) the density has long saturated;
+        // the rounding below would give exactly these values.
+        return 127;
+    }
+    if (NumChambers == 0 && Below <= -100.0f)
+    {
+        return -127;
+    }
+    return FMath::Clamp(static_cast<int32>(std::floor(32.0f * F + 0.5f)), -127, 127);
+}
+
+void FZorvTerrainGenerator::SampleDensityRun(int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity) const
+{
+    TArray<int32> Near;
+    CollectChambersNear(FIntVector(X, Y, StartZ), FIntVector(X, Y, StartZ + std::max(Count, 1) - 1), Near);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        float Smallest = FLT_MAX;
+        uint8 Lining = 0;
+        OutDensity[I] = static_cast<int8>(DensityAt(X, Y, StartZ + I, SurfaceCm, Near.data(), static_cast<int32>(Near.size()), Smallest, Lining));
+    }
+}
+
+void FZorvTerrainGenerator::CollectChambersNear(const FIntVector& MinVoxel, const FIntVector& MaxVoxel, TArray<int32>& OutChambers) const
+{
+    // A chamber whose padded box lies more than 150 cm from every sample point answers a
+    // distance above six voxel lengths everywhere there: it can neither cut the ground
+    // (density saturates at four) nor line it (three), so it is left out.
+    for (int32 I = 0; I < static_cast<int32>(Config.Chambers.size()); ++I)
+    {
+        const FZorvChamber& Chamber = Config.Chambers[I];
+        const double Pad = Chamber.GetPadCm();
+        double Sq = 0.0;
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+        {
+            const double Lo = 25.0 * MinVoxel[Axis];
+            const double Hi = 25.0 * MaxVoxel[Axis];
+            const double C = Chamber.Center[Axis];
+            const double Half = Chamber.HalfExtents[Axis] + Pad;
+            const double Gap = std::max({(C - Half) - Hi, 0.0, Lo - (C + Half)});
+            Sq += Gap * Gap;
+        }
+        if (Sq <= 151.0 * 151.0)
+        {
+            OutChambers.push_back(I);
+        }
+    }
+}
+
 void FZorvTerrainGenerator::SampleVoxel(int32 X, int32 Y, int32 Z, int8& OutDensity, uint8& OutMaterial) const
 {
     FColumn Column;
@@ -620,29 +661,8 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
     const int32 Y0 = ChunkCoord.Y * N;
     const int32 Z0 = ChunkCoord.Z * N;
 
-    // A chamber whose padded box lies more than 150 cm from every sample point of the chunk
-    // answers a distance above six voxel lengths everywhere in it: it can neither cut the
-    // ground (density saturates at four) nor line it (three), so the chunk leaves it out.
     TArray<int32> Near;
-    for (int32 I = 0; I < static_cast<int32>(Config.Chambers.size()); ++I)
-    {
-        const FZorvChamber& Chamber = Config.Chambers[I];
-        const double Pad = Chamber.GetPadCm();
-        double Sq = 0.0;
-        for (int32 Axis = 0; Axis < 3; ++Axis)
-        {
-            const double Lo = 25.0 * ((Axis == 0 ? X0 : Axis == 1 ? Y0 : Z0));
-            const double Hi = Lo + 25.0 * (N - 1);
-            const double C = Chamber.Center[Axis];
-            const double Half = Chamber.HalfExtents[Axis] + Pad;
-            const double Gap = std::max({(C - Half) - Hi, 0.0, Lo - (C + Half)});
-            Sq += Gap * Gap;
-        }
-        if (Sq <= 151.0 * 151.0)
-        {
-            Near.push_back(I);
-        }
-    }
+    CollectChambersNear(FIntVector(X0, Y0, Z0), FIntVector(X0 + N - 1, Y0 + N - 1, Z0 + N - 1), Near);
 
     if (!Near.empty())
     {

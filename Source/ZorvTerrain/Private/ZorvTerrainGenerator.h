@@ -62,6 +62,9 @@ public:
     /// Every voxel of a chunk by local index (FZorvVoxelChunk::LocalIndex) into arrays of
     /// 32768 entries each.
     void FillChunk(const FIntVector& ChunkCoord, int8* OutDensity, uint8* OutMaterial) const;
+    /// Densities only of Count voxels of column (X, Y) upwards from StartZ, given the column's
+    /// surface height; the same values SampleColumn gives.
+    void SampleDensityRun(int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity) const;
     void FillChunk(const FIntVector& ChunkCoord, TArray<int8>& OutDensity, TArray<uint8>& OutMaterial) const;
 
     /// Whether edits may change this voxel: inside the site box and not in the bedrock
@@ -148,6 +151,11 @@ private:
     /// The veins' noise is sampled along the column in one go.
     void GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, const float* DepthM, const bool* Needed,
                     FColumn& Column, uint8* OutMaterial, int32 OutStride) const;
+    /// The density of one voxel under a column of surface height H, weighing the listed
+    /// chambers; also the nearest chamber's scaled distance and its lining.
+    int32 DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest, uint8& OutLining) const;
+    /// The chambers that can reach a voxel of the box MinVoxel ... MaxVoxel (inclusive).
+    void CollectChambersNear(const FIntVector& MinVoxel, const FIntVector& MaxVoxel, TArray<int32>& OutChambers) const;
     bool IsTopLayerShown(int32 X, int32 Y) const;
 
     /// Indices of all chambers, for queries without a chunk to narrow them down.

@@ -3,6 +3,7 @@
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/IntPoint.h"
+#include "Engine/Core/Math/IntVector.h"
 
 #include <functional>
 
@@ -23,4 +24,21 @@ float GetSurfaceHeightCm(const FZorvVoxelWorld& World, float XCm, float YCm);
 /// The generated surface height (cm) at a voxel column of the ground Config generates, from a
 /// generator of its own that the returned function keeps; game thread.
 std::function<float(int32 X, int32 Y)> MakeColumnSurfaceSampler(const FZorvTerrainConfig& Config);
+
+// --- The generator of a live world, read from the game thread or any thread while no edit runs ---
+
+/// The generated (undug) density and material of voxel (X, Y, Z) of World's site.
+void SampleGeneratedVoxel(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 Z, int8& OutDensity, uint8& OutMaterial);
+/// Whether edits may change voxel (X, Y, Z): inside the site box and, below the claim depth,
+/// inside the claim column.
+bool IsInsideClaim(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 Z);
+/// The generated surface height (cm, terrain-local) at the centre of voxel column (X, Y).
+float GetSurfaceHeightAtColumn(const FZorvVoxelWorld& World, int32 X, int32 Y);
+/// Generated densities of Count voxels of column (X, Y), from StartZ upwards, into OutDensity;
+/// Surface is the column's generated surface height (GetSurfaceHeightAtColumn). Cheaper than
+/// voxel by voxel: only chambers near the run are weighed and no material is worked out.
+void SampleGeneratedDensities(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity);
+/// The stored densities of a chunk (32 x 32 x 32, x fastest, then y, then z), or null when the
+/// chunk is not stored or does not hold a full set.
+const int8* FindStoredDensities(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord);
 } // namespace ZorvGroundQueries

@@ -372,7 +372,7 @@ void AZorvGameState::EnsureDepthSurvey()
         {
             return;
         }
-        Survey->NoteOp(Actor->VoxelWorld.get(), Op);
+        Survey->UpdateForOp(Actor->VoxelWorld.get(), Op);
     });
 }
 

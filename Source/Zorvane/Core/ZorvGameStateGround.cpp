@@ -112,3 +112,13 @@ float AZorvGameState::SinkShaftToDepth(float DepthM, AZorvCharacter* Pawn)
     }
     return Depth;
 }
+
+void AZorvGameState::CountRockfall()
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    Rockfalls += 1;
+    ForceNetUpdate();
+}

@@ -15,6 +15,7 @@
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/World/ZorvDepthSurvey.h"
 #include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -363,8 +364,12 @@ void AZorvGameState::EndShift()
     if (DepthSurvey)
     {
         FZorvDepthSurvey Copy = *DepthSurvey;
-        Copy.Coarsen(2500);
+        Copy.Coarsen(FZorvDepthSurvey::ReportMaxCells);
         Copy.SaveBlob(Report.Survey.Bytes);
+        if (!Report.Survey.IsWithinNetLimit())
+        {
+            Report.Survey.Bytes.clear();
+        }
     }
     MulticastShiftSummary(Day, Lines, ShiftEarnings, Report);
 
@@ -409,6 +414,12 @@ void AZorvGameState::MulticastShiftSummary_Implementation(int32 EndedDay, const 
     ShiftSummary = Lines;
     LastShiftReport = Report;
     LastShiftReport.Day = EndedDay;
+    if (!LastShiftReport.Survey.IsWithinNetLimit())
+    {
+        UE_LOG(LogZorvane, Warning, "Shift report: a depth survey of %d bytes is over the %d-byte limit; not drawn.",
+               static_cast<int32>(LastShiftReport.Survey.Bytes.size()), static_cast<int32>(FZorvSurveyBlob::MaxNetBytes));
+        LastShiftReport.Survey.Bytes.clear();
+    }
     ShiftSummaryAt = Now;
     const double Dollars = static_cast<double>(ShiftEarnings) / 100.0;
     OnCompanyEvent.Broadcast(Str::Printf("Shift %d complete. Company earned $%.2f.", EndedDay, Dollars));

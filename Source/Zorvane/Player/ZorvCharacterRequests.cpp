@@ -21,6 +21,7 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/Player/ZorvSiteFinds.h"
 #include "Zorvane/Player/ZorvWorkerSite.h"
 
 #include <cmath>
@@ -258,7 +259,10 @@ void AZorvCharacter::ServerPryNode_Implementation(const FVector& Point)
         RefuseRequest("ServerPryNode", "no line of sight");
         return;
     }
-    // Prying the node loose comes with the resource nodes.
+    if (IZorvSiteFinds* Finds = IZorvSiteFinds::Find(GetWorld()))
+    {
+        Finds->PryNodeOut(Point);
+    }
 }
 
 void AZorvCharacter::ServerPurchase_Implementation(AActor* Terminal, UZorvToolDef* Tool)
@@ -266,24 +270,19 @@ void AZorvCharacter::ServerPurchase_Implementation(AActor* Terminal, UZorvToolDe
     IZorvTill* Till = IsLive(Terminal) ? dynamic_cast<IZorvTill*>(Terminal) : nullptr;
     if (!Till)
     {
+        RefuseRequest("ServerPurchase", "no terminal");
         return;
     }
-    if (FVector::Dist(Terminal->GetActorLocation(), GetActorLocation()) > TerminalReachCm)
-    {
-        RefuseRequest("ServerPurchase", "terminal out of reach");
-        return;
-    }
-    const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
-    if (!Till->SellsFromCatalog() || !Tool || !Site || !Site->CanBuyFromCatalog(Tool))
-    {
-        RefuseRequest("ServerPurchase", "not for sale here");
-        ClientMessage(NSLOCTEXT("ZorvCharacter", "NotForSale", "That isn't for sale here."));
-        return;
-    }
+    // The till checks reach, the catalog and the money itself, and always says why it refused.
     FText Result;
     if (Till->SellTool(Tool, this, Result))
     {
         MulticastSfx(EZorvSfx::Purchase, Terminal->GetActorLocation());
+    }
+    else if (Result.IsEmpty())
+    {
+        RefuseRequest("ServerPurchase", "not for sale here");
+        Result = NSLOCTEXT("ZorvCharacter", "NotForSale", "That isn't for sale here.");
     }
     ClientMessage(Result);
 }

@@ -24,6 +24,7 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/Player/ZorvSiteFinds.h"
 #include "Zorvane/Player/ZorvWorkerSite.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -447,6 +448,11 @@ void AZorvCharacter::UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& H
         {
             SpillAt.Z = std::max(SpillAt.Z, Rim.ImpactPoint.Z + 25.0);
         }
+    }
+    // What the cut held by chance comes out as finds; a blast's spoil lies about as piles.
+    if (IZorvSiteFinds* Finds = IZorvSiteFinds::Find(GetWorld()))
+    {
+        Finds->SpillDugMaterial(Result, SpillAt, true, bExplosive);
     }
     for (const auto& [Resource, Litres] : Spill)
     {

@@ -46,7 +46,7 @@ namespace
 {
 FZorvSurveyReportView SurveyViewOf(const AZorvGameState& GameState)
 {
-    return FZorvSurveyReportView{&GameState.LastShiftReport, GameState.ShiftSummaryAt, GameState.bShiftReportOpen};
+    return FZorvSurveyReportView{&GameState.LastShiftReport, GameState.ShiftSummaryAt, GameState.bShiftReportOpen, &GameState};
 }
 
 bool ClockIn(AZorvGameState& GameState, bool bHost)
@@ -167,7 +167,7 @@ bool FZorvDailyReport::Draw(FZorvUIContext& Ui, const FZorvDailyReportView& View
     const TArray<FZorvShiftSummaryLine>& Lines = View.Lines ? *View.Lines : NoLines;
     const double Age = View.WorldTime - View.ReportTime;
     const float Fade = float(std::clamp(3 * Age, 0.0, 1.0));
-    const FZorvSurveyReportView SurveyView{View.Report, View.ReportTime, true};
+    const FZorvSurveyReportView SurveyView{View.Report, View.ReportTime, true, View.WorldContext};
     Survey.NoteReportTime(View.ReportTime);
 
     // Shrink to fit a narrow screen; put everything back before returning.

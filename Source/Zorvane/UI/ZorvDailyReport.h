@@ -16,6 +16,8 @@ struct FZorvShiftSummaryLine;
 struct FZorvUIContext;
 
 /// Everything the report shows, gathered by the HUD from the game state and its neighbours.
+class UObject;
+
 struct FZorvDailyReportView
 {
     const FZorvShiftReport* Report = nullptr;
@@ -43,6 +45,8 @@ struct FZorvDailyReportView
     FString OrderProgress;
     int32 OrderStamps = 1;
     float OrderStamped = 0;
+    /// The world whose site zero the depth survey is drawn against.
+    const UObject* WorldContext = nullptr;
 };
 
 class FZorvDailyReport

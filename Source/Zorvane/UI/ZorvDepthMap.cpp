@@ -155,7 +155,7 @@ void FillSide(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, cons
 /// The low-x side of a cell: the plane x = X c (u fixed), drawn on the right.
 static void FillSideFaceX(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
 {
-    const double U = -Cell.X * C, V0 = Cell.Y * C, V1 = (Cell.Y + 1) * C;
+    const double U = -Cell.CellX * C, V0 = Cell.CellY * C, V1 = (Cell.CellY + 1) * C;
     const FQuad Q{{View.PX(U, V0), View.PX(U, V1), View.PX(U, V1), View.PX(U, V0)},
                   {View.PY(U, V0, Hs.TopH), View.PY(U, V1, Hs.TopH), View.PY(U, V1, Hs.BotH), View.PY(U, V0, Hs.BotH)}};
     FillSide(R, Taken, View, Q, true, U, 1, 0.84f, ScaleDepthM, Hs);
@@ -164,7 +164,7 @@ static void FillSideFaceX(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView
 /// The high-y side of a cell: the plane y = (Y + 1) c (v fixed), drawn on the left.
 static void FillSideFaceY(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
 {
-    const double V = (Cell.Y + 1) * C, U0 = -(Cell.X + 1) * C, U1 = -Cell.X * C;
+    const double V = (Cell.CellY + 1) * C, U0 = -(Cell.CellX + 1) * C, U1 = -Cell.CellX * C;
     const FQuad Q{{View.PX(U0, V), View.PX(U1, V), View.PX(U1, V), View.PX(U0, V)},
                   {View.PY(U0, V, Hs.TopH), View.PY(U1, V, Hs.TopH), View.PY(U1, V, Hs.BotH), View.PY(U0, V, Hs.BotH)}};
     FillSide(R, Taken, View, Q, false, V, 2, 0.70f, ScaleDepthM, Hs);
@@ -172,7 +172,7 @@ static void FillSideFaceY(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView
 
 static void FillTopFace(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
 {
-    const double U0 = -(Cell.X + 1) * C, U1 = -Cell.X * C, V0 = Cell.Y * C, V1 = (Cell.Y + 1) * C;
+    const double U0 = -(Cell.CellX + 1) * C, U1 = -Cell.CellX * C, V0 = Cell.CellY * C, V1 = (Cell.CellY + 1) * C;
     const double H = Hs.TopH;
     const FQuad Q{{View.PX(U0, V0), View.PX(U1, V0), View.PX(U1, V1), View.PX(U0, V1)},
                   {View.PY(U0, V0, H), View.PY(U1, V0, H), View.PY(U1, V1, H), View.PY(U0, V1, H)}};
@@ -265,36 +265,36 @@ TArray<int32> MainHole(const TArray<FZorvSurveyCell>& Cells, int32 Gap)
     TArray<int32> ByX(Num), ByY(Num);
     for (int32 I = 0; I < Num; ++I)
         ByX[I] = ByY[I] = I;
-    std::sort(ByX.begin(), ByX.end(), [&](int32 A, int32 B) { return Cells[A].X < Cells[B].X; });
-    std::sort(ByY.begin(), ByY.end(), [&](int32 A, int32 B) { return Cells[A].Y < Cells[B].Y; });
+    std::sort(ByX.begin(), ByX.end(), [&](int32 A, int32 B) { return Cells[A].CellX < Cells[B].CellX; });
+    std::sort(ByY.begin(), ByY.end(), [&](int32 A, int32 B) { return Cells[A].CellY < Cells[B].CellY; });
     TArray<uint8> Admitted(Num, 0);
     TArray<uint8> Taken(Num, 0);
-    int64 MinX = Cells[Seed].X, MaxX = MinX, MinY = Cells[Seed].Y, MaxY = MinY;
+    int64 MinX = Cells[Seed].CellX, MaxX = MinX, MinY = Cells[Seed].CellY, MaxY = MinY;
     TArray<int32> Joining;
     auto Admit = [&](int32 I) {
         if (++Admitted[I] == 2 && !Taken[I])
             Joining.push_back(I);
     };
-    const int32 SeedPosX = int32(std::lower_bound(ByX.begin(), ByX.end(), Seed, [&](int32 A, int32) { return Cells[A].X < Cells[Seed].X; }) - ByX.begin());
-    const int32 SeedPosY = int32(std::lower_bound(ByY.begin(), ByY.end(), Seed, [&](int32 A, int32) { return Cells[A].Y < Cells[Seed].Y; }) - ByY.begin());
+    const int32 SeedPosX = int32(std::lower_bound(ByX.begin(), ByX.end(), Seed, [&](int32 A, int32) { return Cells[A].CellX < Cells[Seed].CellX; }) - ByX.begin());
+    const int32 SeedPosY = int32(std::lower_bound(ByY.begin(), ByY.end(), Seed, [&](int32 A, int32) { return Cells[A].CellY < Cells[Seed].CellY; }) - ByY.begin());
     int32 LoX = SeedPosX, HiX = SeedPosX - 1, LoY = SeedPosY, HiY = SeedPosY - 1; // admitted runs [Lo, Hi]
     Taken[Seed] = 1;
     for (bool bMoved = true; bMoved;)
     {
         bMoved = false;
-        while (LoX > 0 && Cells[ByX[LoX - 1]].X >= MinX - Gap) { Admit(ByX[--LoX]); bMoved = true; }
-        while (HiX + 1 < Num && Cells[ByX[HiX + 1]].X <= MaxX + Gap) { Admit(ByX[++HiX]); bMoved = true; }
-        while (LoY > 0 && Cells[ByY[LoY - 1]].Y >= MinY - Gap) { Admit(ByY[--LoY]); bMoved = true; }
-        while (HiY + 1 < Num && Cells[ByY[HiY + 1]].Y <= MaxY + Gap) { Admit(ByY[++HiY]); bMoved = true; }
+        while (LoX > 0 && Cells[ByX[LoX - 1]].CellX >= MinX - Gap) { Admit(ByX[--LoX]); bMoved = true; }
+        while (HiX + 1 < Num && Cells[ByX[HiX + 1]].CellX <= MaxX + Gap) { Admit(ByX[++HiX]); bMoved = true; }
+        while (LoY > 0 && Cells[ByY[LoY - 1]].CellY >= MinY - Gap) { Admit(ByY[--LoY]); bMoved = true; }
+        while (HiY + 1 < Num && Cells[ByY[HiY + 1]].CellY <= MaxY + Gap) { Admit(ByY[++HiY]); bMoved = true; }
         for (int32 I : Joining)
         {
             if (Taken[I])
                 continue;
             Taken[I] = 1;
-            MinX = std::min<int64>(MinX, Cells[I].X);
-            MaxX = std::max<int64>(MaxX, Cells[I].X);
-            MinY = std::min<int64>(MinY, Cells[I].Y);
-            MaxY = std::max<int64>(MaxY, Cells[I].Y);
+            MinX = std::min<int64>(MinX, Cells[I].CellX);
+            MaxX = std::max<int64>(MaxX, Cells[I].CellX);
+            MinY = std::min<int64>(MinY, Cells[I].CellY);
+            MaxY = std::max<int64>(MaxY, Cells[I].CellY);
             bMoved = true;
         }
         Joining.clear();
@@ -308,8 +308,8 @@ TArray<int32> MainHole(const TArray<FZorvSurveyCell>& Cells, int32 Gap)
 void SortDrawItems(const TArray<FZorvSurveyCell>& Cells, TArray<int32>& Items)
 {
     std::stable_sort(Items.begin(), Items.end(), [&](int32 A, int32 B) {
-        const int64 DA = int64(Cells[A].Y) - Cells[A].X, DB = int64(Cells[B].Y) - Cells[B].X;
-        return DA != DB ? DA < DB : Cells[A].Y < Cells[B].Y;
+        const int64 DA = int64(Cells[A].CellY) - Cells[A].CellX, DB = int64(Cells[B].CellY) - Cells[B].CellX;
+        return DA != DB ? DA < DB : Cells[A].CellY < Cells[B].CellY;
     });
 }
 
@@ -340,13 +340,13 @@ TSharedPtr<FRenderTexture> Render(const TArray<FZorvSurveyCell>& Cells, float Ce
         for (int32 I : Kept)
         {
             const FZorvSurveyCell& Cell = Cells[I];
-            MinU = std::min(MinU, -(Cell.X + 1) * C);
-            MaxU = std::max(MaxU, -Cell.X * C);
-            MinV = std::min(MinV, Cell.Y * C);
-            MaxV = std::max(MaxV, (Cell.Y + 1) * C);
-            TopMax = std::max(TopMax, HOf(Cell.TopCm));
+            MinU = std::min(MinU, -(Cell.CellX + 1) * C);
+            MaxU = std::max(MaxU, -Cell.CellX * C);
+            MinV = std::min(MinV, Cell.CellY * C);
+            MaxV = std::max(MaxV, (Cell.CellY + 1) * C);
+            TopMax = std::max(TopMax, HOf(Cell.DrawnTopCm));
             BottomMin = std::min(BottomMin, HOf(Cell.BottomCm));
-            if (Cell.BottomCm < Cell.BaselineCm - 2.f)
+            if (Cell.BottomCm < Cell.StartBottomCm - 2.f)
                 ++Info.DugTodayCells;
         }
     }
@@ -380,10 +380,10 @@ TSharedPtr<FRenderTexture> Render(const TArray<FZorvSurveyCell>& Cells, float Ce
     for (int32 I : Kept)
     {
         const FZorvSurveyCell& Cell = Cells[I];
-        for (double H : {HOf(Cell.TopCm), HOf(Cell.BottomCm)})
+        for (double H : {HOf(Cell.DrawnTopCm), HOf(Cell.BottomCm)})
         {
-            Take(-Cell.X * C, Cell.Y * C, H), Take(-(Cell.X + 1) * C, Cell.Y * C, H);
-            Take(-Cell.X * C, (Cell.Y + 1) * C, H), Take(-(Cell.X + 1) * C, (Cell.Y + 1) * C, H);
+            Take(-Cell.CellX * C, Cell.CellY * C, H), Take(-(Cell.CellX + 1) * C, Cell.CellY * C, H);
+            Take(-Cell.CellX * C, (Cell.CellY + 1) * C, H), Take(-(Cell.CellX + 1) * C, (Cell.CellY + 1) * C, H);
         }
     }
     const double UsableW = Width * (1.0 - 0.09 - 0.015), UsableH = Height * (1.0 - 0.05 - 0.02);
@@ -398,7 +398,7 @@ TSharedPtr<FRenderTexture> Render(const TArray<FZorvSurveyCell>& Cells, float Ce
     SortDrawItems(Cells, Items);
     double Rim = std::numeric_limits<double>::lowest();
     for (int32 I : Kept)
-        if (Cells[I].TopCm >= Cells[I].SurfaceCm - 0.5f)
+        if (Cells[I].DrawnTopCm >= Cells[I].SurfaceCm - 0.5f)
             Rim = std::max(Rim, double(Cells[I].SurfaceCm));
     // Painted front to back into pixels no nearer face has taken: the same picture as painting
     // back to front with each face overwriting, with every pixel shaded once.
@@ -407,11 +407,11 @@ TSharedPtr<FRenderTexture> Render(const TArray<FZorvSurveyCell>& Cells, float Ce
     {
         const int32 I = *It;
         const FZorvSurveyCell& Cell = Cells[I];
-        const bool bOpen = Cell.TopCm >= Cell.SurfaceCm - 0.5f;
+        const bool bOpen = Cell.DrawnTopCm >= Cell.SurfaceCm - 0.5f;
         FCellHeights Hs;
-        Hs.TopH = ((bOpen ? Rim : double(Cell.TopCm)) - ZeroCm) * 0.01;
+        Hs.TopH = ((bOpen ? Rim : double(Cell.DrawnTopCm)) - ZeroCm) * 0.01;
         Hs.BotH = std::min(HOf(Cell.BottomCm), Hs.TopH - 0.05);
-        Hs.BaseH = std::max(HOf(Cell.BaselineCm), Hs.BotH);
+        Hs.BaseH = std::max(HOf(Cell.StartBottomCm), Hs.BotH);
         FillTopFace(R, Taken, View, C, Cell, Info.ScaleDepthM, Hs);
         FillSideFaceY(R, Taken, View, C, Cell, Info.ScaleDepthM, Hs);
         FillSideFaceX(R, Taken, View, C, Cell, Info.ScaleDepthM, Hs);

@@ -69,6 +69,7 @@ void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController*
     View.RealTime = World ? World->GetRealTimeSeconds() : 0.0;
     View.bHost = Controller->IsLocalController() && Controller->HasAuthority();
     View.Winner = GameState.LastShiftReport.EmployeeOfShift;
+    View.WorldContext = &GameState;
     if (ShiftReportPanel.Draw(UIContext, View))
     {
         // The LOGGED. stamp lands once per report, heard where this player stands.

@@ -43,7 +43,7 @@ void RenderSurvey(const FZorvSurveyReportView& View, int32 Width, int32 Height, 
     TArray<FZorvSurveyCell> Cells;
     float CellSizeCm = 50.f, ZeroCm = 0.f;
     if (View.Report)
-        FZorvDepthSurvey::BuildDrawModel(View.Report->Survey.Bytes, Cells, CellSizeCm, ZeroCm);
+        FZorvDepthSurvey::BuildDrawModel(View.Report->Survey.Bytes, View.WorldContext, Cells, CellSizeCm, ZeroCm);
     Info = std::make_shared<FZorvDepthMapInfo>();
     if (TSharedPtr<FRenderTexture> New = ZorvDepthMap::Render(Cells, CellSizeCm, ZeroCm, Width, Height, *Info))
         Texture = std::move(New);

@@ -14,11 +14,15 @@ struct FZorvShiftReport;
 struct FZorvUIContext;
 
 /// The report a panel draws: the game state's last shift report and the time it arrived.
+class UObject;
+
 struct FZorvSurveyReportView
 {
     const FZorvShiftReport* Report = nullptr;
     double ReportTime = -1;
     bool bReportOpen = false;
+    /// The world whose site zero and terrain the drawing is measured against (none: world zero).
+    const UObject* WorldContext = nullptr;
 };
 
 class FZorvSurveyPanels

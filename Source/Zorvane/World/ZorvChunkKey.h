@@ -10,4 +10,10 @@ namespace ZorvChunkKey
 {
 /// CRC-32/BZIP2 of the coordinate's 12 bytes (X, Y, Z as little-endian int32).
 uint32 Hash(const FIntVector& ChunkCoord);
+
+/// The hash as a map's hasher, for the site terrain's per-chunk maps.
+struct FHasher
+{
+    size_t operator()(const FIntVector& ChunkCoord) const { return Hash(ChunkCoord); }
+};
 } // namespace ZorvChunkKey

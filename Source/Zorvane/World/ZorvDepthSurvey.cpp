@@ -1,15 +1,35 @@
 #include "Zorvane/World/ZorvDepthSurvey.h"
 
+#include "Engine/Core/Compression.h"
+#include "Engine/World/World.h"
+#include "Zorvane/World/ZorvSiteGround.h"
+#include "ZorvTerrain/Public/ZorvGroundQueries.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace
 {
 constexpr char SurveyMagic[4] = {'Z', 'V', 'S', '1'};
-constexpr uint32 SurveyVersion = 2;
+constexpr int32 SurveyVersion = 2;
+constexpr int32 HeaderBytes = 20;
+constexpr int32 RecordBytes = 24;
+constexpr int32 RecordBytesV1 = 20;
+// A record's baseline value when the cell has none.
+constexpr float NoBaseline = FLT_MAX;
+constexpr int32 ChunkVoxels = 32;
+
+uint64 PackKey(const std::pair<int32, int32>& Key) { return (uint64(uint32(Key.first)) << 32) | uint32(Key.second); }
+std::pair<int32, int32> UnpackKey(uint64 Packed) { return {int32(uint32(Packed >> 32)), int32(uint32(Packed))}; }
+
+int32 FloorDiv2(int32 Value) { return Value >= 0 ? Value / 2 : -((-Value + 1) / 2); }
 
 template <typename T> void Put(TArray<uint8>& Out, T Value)
 {
@@ -18,124 +38,289 @@ template <typename T> void Put(TArray<uint8>& Out, T Value)
     std::memcpy(Out.data() + At, &Value, sizeof(T));
 }
 
-// Reads little-endian values off a byte array; a read past the end fails the whole blob.
-struct FSurveyReader
+template <typename T> T Get(const uint8* Data)
 {
-    const TArray<uint8>& Bytes;
-    size_t At = 0;
-    bool bOk = true;
+    T Value;
+    std::memcpy(&Value, Data, sizeof(T));
+    return Value;
+}
 
-    template <typename T> T Get()
+// Generated solid and not solid now. The column's surface is handed in, so the generator works
+// out only the density.
+bool IsDug(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 Z, float SurfaceCm)
+{
+    if (World.IsSolid(X, Y, Z))
     {
-        T Value{};
-        if (!bOk || At + sizeof(T) > Bytes.size())
-        {
-            bOk = false;
-            return Value;
-        }
-        std::memcpy(&Value, Bytes.data() + At, sizeof(T));
-        At += sizeof(T);
-        return Value;
+        return false;
     }
-};
-
-int32 FloorDiv2(int32 Value)
-{
-    return Value >= 0 ? Value / 2 : -((-Value + 1) / 2);
+    int8 Generated = 0;
+    ZorvGroundQueries::SampleGeneratedDensities(World, X, Y, Z, 1, SurfaceCm, &Generated);
+    return Generated > 0;
 }
 } // namespace
 
-std::pair<int32, int32> FZorvDepthSurvey::CellOf(double X, double Y) const
+void FZorvDepthSurvey::UpdateForOp(const FZorvVoxelWorld* World, const FZorvOp& Op)
 {
-    const double Size = std::max(1.0, static_cast<double>(CellSizeCm));
-    return {static_cast<int32>(std::floor(X / Size)), static_cast<int32>(std::floor(Y / Size))};
-}
-
-void FZorvDepthSurvey::NoteColumn(double X, double Y, float TopZ, float BottomZ)
-{
-    if (TopZ < BottomZ)
+    if (!World)
     {
-        std::swap(TopZ, BottomZ);
-    }
-    const auto Key = CellOf(X, Y);
-    auto Found = Cells.find(Key);
-    if (Found == Cells.end())
-    {
-        Cells.emplace(Key, FCell{TopZ, BottomZ});
         return;
     }
-    Found->second.TopZ = std::max(Found->second.TopZ, TopZ);
-    Found->second.BottomZ = std::min(Found->second.BottomZ, BottomZ);
+    double Horizontal = Op.Radius;
+    double Vertical = Op.Radius;
+    if (Op.Shape != EZorvOpShape::Sphere)
+    {
+        Horizontal = std::sqrt(Op.HalfExtents.X * Op.HalfExtents.X + Op.HalfExtents.Y * Op.HalfExtents.Y);
+        Vertical = Op.HalfExtents.Z;
+    }
+    Horizontal += 25.0 + Op.NoiseCm;
+    Vertical += 25.0 + Op.NoiseCm;
+    const int32 X0 = static_cast<int32>(std::floor((Op.Center.X - Horizontal) / 25.0));
+    const int32 X1 = static_cast<int32>(std::ceil((Op.Center.X + Horizontal) / 25.0));
+    const int32 Y0 = static_cast<int32>(std::floor((Op.Center.Y - Horizontal) / 25.0));
+    const int32 Y1 = static_cast<int32>(std::ceil((Op.Center.Y + Horizontal) / 25.0));
+    const int32 Z0 = static_cast<int32>(std::floor((Op.Center.Z - Vertical) / 25.0));
+    const int32 Z1 = static_cast<int32>(std::ceil((Op.Center.Z + Vertical) / 25.0));
+    for (int32 CY = FloorDiv2(Y0); CY <= FloorDiv2(Y1); ++CY)
+    {
+        for (int32 CX = FloorDiv2(X0); CX <= FloorDiv2(X1); ++CX)
+        {
+            const FCellKey Key(CX, CY);
+            if (Op.Mode != EZorvOpMode::Subtract)
+            {
+                // A fill may have closed the bottom: rescan the cell from its old bottom up.
+                if (const auto Found = Cells.find(Key); Found != Cells.end())
+                {
+                    const int32 Bottom = static_cast<int32>(std::floor(Found->second.BottomCm / 25.f + 0.5f));
+                    if (Bottom >= Z0 - 1 && Bottom <= Z1 + 1)
+                    {
+                        ScanCell(*World, Key, Bottom, static_cast<int32>(std::floor(Found->second.SurfaceCm / 25.f)) + 1, true);
+                    }
+                }
+            }
+            ScanCell(*World, Key, Z0, Z1, false);
+        }
+    }
 }
 
-void FZorvDepthSurvey::NoteOp(const FZorvVoxelWorld* World, const FZorvOp& Op)
+void FZorvDepthSurvey::ScanCell(const FZorvVoxelWorld& World, FCellKey Key, int32 LowZ, int32 HighZ, bool bReplace)
 {
-    (void)World;
-    // The edit's footprint: the sphere's radius, or a box's half extents.
-    const double ReachX = Op.HalfExtents.X > 0.0 ? Op.HalfExtents.X : Op.Radius;
-    const double ReachY = Op.HalfExtents.Y > 0.0 ? Op.HalfExtents.Y : Op.Radius;
-    const double ReachZ = Op.HalfExtents.Z > 0.0 ? Op.HalfExtents.Z : Op.Radius;
-    const double Size = std::max(1.0, static_cast<double>(CellSizeCm));
-    for (double X = Op.Center.X - ReachX; X <= Op.Center.X + ReachX; X += Size)
+    int32 Lowest = INT_MAX;
+    int32 Highest = INT_MIN;
+    float Surface = -FLT_MAX;
+    for (int32 Column = 0; Column < 4; ++Column)
     {
-        for (double Y = Op.Center.Y - ReachY; Y <= Op.Center.Y + ReachY; Y += Size)
+        const int32 X = Key.first * 2 + (Column & 1);
+        const int32 Y = Key.second * 2 + (Column >> 1);
+        const float S = ZorvGroundQueries::GetSurfaceHeightAtColumn(World, X, Y);
+        Surface = std::max(Surface, S);
+        const int32 Top = std::min(static_cast<int32>(std::floor(S / 25.f)) + 1, HighZ);
+        for (int32 Z = LowZ; Z <= Top && Z < Lowest; ++Z)
         {
-            NoteColumn(X, Y, static_cast<float>(Op.Center.Z + ReachZ), static_cast<float>(Op.Center.Z - ReachZ));
+            if (IsDug(World, X, Y, Z, S))
+            {
+                Lowest = Z;
+                break;
+            }
         }
+        for (int32 Z = Top; Z >= LowZ && Z > Highest; --Z)
+        {
+            if (IsDug(World, X, Y, Z, S))
+            {
+                Highest = Z;
+                break;
+            }
+        }
+    }
+    if (Lowest == INT_MAX)
+    {
+        if (bReplace)
+        {
+            Cells.erase(Key);
+        }
+        return;
+    }
+    Highest = std::max(Highest, Lowest);
+    const float Bottom = (static_cast<float>(Lowest) - 0.5f) * 25.f;
+    const float TopCm = static_cast<float>(Highest) * 25.f + 12.5f;
+    auto [It, bNew] = Cells.try_emplace(Key, FZorvSurveySpan{Surface, Bottom, TopCm});
+    if (bNew)
+    {
+        return;
+    }
+    if (bReplace)
+    {
+        It->second.BottomCm = Bottom;
+        It->second.TopCm = TopCm;
+    }
+    else
+    {
+        It->second.BottomCm = std::min(It->second.BottomCm, Bottom);
+        It->second.TopCm = std::max(It->second.TopCm, TopCm);
     }
 }
 
 void FZorvDepthSurvey::RebuildFromWorld(const FZorvVoxelWorld* World)
 {
-    (void)World;
     Cells.clear();
-    Baseline.clear();
+    if (!World)
+    {
+        return;
+    }
+    TArray<FIntVector> Chunks;
+    World->GetModifiedChunkCoords(Chunks);
+    // Cells gather in a hashed map and go into the ordered one once, in order.
+    std::unordered_map<uint64, FZorvSurveySpan> Found;
+    // Chunks stacked in one column of chunks share their surfaces.
+    TSortedMap<FCellKey, TArray<float>> Surfaces;
+    TArray<int8> Generated(ChunkVoxels);
+    for (const FIntVector& Chunk : Chunks)
+    {
+        const int8* Stored = ZorvGroundQueries::FindStoredDensities(*World, Chunk);
+        if (!Stored)
+        {
+            continue;
+        }
+        // Surfaces are worked out only for columns with open voxels, once per column.
+        TArray<float>& Surface = Surfaces[FCellKey(Chunk.X, Chunk.Y)];
+        if (Surface.empty())
+        {
+            Surface.assign(ChunkVoxels * ChunkVoxels, NAN);
+        }
+        const auto SurfaceAt = [&](int32 LX, int32 LY)
+        {
+            float& S = Surface[size_t(LY * ChunkVoxels + LX)];
+            if (std::isnan(S))
+            {
+                S = ZorvGroundQueries::GetSurfaceHeightAtColumn(*World, Chunk.X * ChunkVoxels + LX, Chunk.Y * ChunkVoxels + LY);
+            }
+            return S;
+        };
+        const int32 Z0 = Chunk.Z * ChunkVoxels;
+        // The lowest and highest open voxel of every column, read layer by layer in memory order.
+        int8 FirstOpen[ChunkVoxels * ChunkVoxels];
+        int8 LastOpen[ChunkVoxels * ChunkVoxels];
+        std::fill(std::begin(FirstOpen), std::end(FirstOpen), int8(-1));
+        std::fill(std::begin(LastOpen), std::end(LastOpen), int8(-1));
+        for (int32 LZ = 0; LZ < ChunkVoxels; ++LZ)
+        {
+            const int8* Layer = Stored + LZ * ChunkVoxels * ChunkVoxels;
+            for (int32 I = 0; I < ChunkVoxels * ChunkVoxels; ++I)
+            {
+                const bool bOpen = Layer[I] <= 0;
+                FirstOpen[I] = bOpen && FirstOpen[I] < 0 ? int8(LZ) : FirstOpen[I];
+                LastOpen[I] = bOpen ? int8(LZ) : LastOpen[I];
+            }
+        }
+        // Cell by cell (2 x 2 columns, never split by a chunk edge), so each cell meets the map
+        // once.
+        for (int32 CellY = 0; CellY < ChunkVoxels / 2; ++CellY)
+        {
+            for (int32 CellX = 0; CellX < ChunkVoxels / 2; ++CellX)
+            {
+                int32 Lowest = INT_MAX, Highest = INT_MIN;
+                for (int32 Column = 0; Column < 4; ++Column)
+                {
+                    const int32 LX = CellX * 2 + (Column & 1);
+                    const int32 LY = CellY * 2 + (Column >> 1);
+                    const int8* Run = Stored + LY * ChunkVoxels + LX;
+                    const int32 First = FirstOpen[LY * ChunkVoxels + LX];
+                    int32 Last = LastOpen[LY * ChunkVoxels + LX];
+                    if (First < 0)
+                    {
+                        continue;
+                    }
+                    const float S = SurfaceAt(LX, LY);
+                    Last = std::min(Last, static_cast<int32>(std::floor(S / 25.f)) + 1 - Z0);
+                    if (Last < First)
+                    {
+                        continue;
+                    }
+                    ZorvGroundQueries::SampleGeneratedDensities(*World, Chunk.X * ChunkVoxels + LX, Chunk.Y * ChunkVoxels + LY, Z0 + First,
+                                                                Last - First + 1, S, Generated.data());
+                    for (int32 LZ = First; LZ <= Last; ++LZ)
+                    {
+                        if (Run[LZ * ChunkVoxels * ChunkVoxels] <= 0 && Generated[size_t(LZ - First)] > 0)
+                        {
+                            Lowest = std::min(Lowest, Z0 + LZ);
+                            Highest = std::max(Highest, Z0 + LZ);
+                        }
+                    }
+                }
+                if (Lowest == INT_MAX)
+                {
+                    continue;
+                }
+                const FCellKey Key(Chunk.X * (ChunkVoxels / 2) + CellX, Chunk.Y * (ChunkVoxels / 2) + CellY);
+                auto [It, bNew] = Found.try_emplace(PackKey(Key), FZorvSurveySpan{-FLT_MAX, FLT_MAX, -FLT_MAX});
+                if (bNew)
+                {
+                    for (int32 Column = 0; Column < 4; ++Column)
+                    {
+                        It->second.SurfaceCm = std::max(It->second.SurfaceCm, SurfaceAt(CellX * 2 + (Column & 1), CellY * 2 + (Column >> 1)));
+                    }
+                }
+                It->second.BottomCm = std::min(It->second.BottomCm, (static_cast<float>(Lowest) - 0.5f) * 25.f);
+                It->second.TopCm = std::max(It->second.TopCm, static_cast<float>(Highest) * 25.f + 12.5f);
+            }
+        }
+    }
+    TArray<std::pair<FCellKey, FZorvSurveySpan>> Sorted;
+    Sorted.reserve(Found.size());
+    for (const auto& [Packed, Span] : Found)
+    {
+        Sorted.emplace_back(UnpackKey(Packed), Span);
+    }
+    std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    for (const auto& [Key, Span] : Sorted)
+    {
+        Cells.emplace_hint(Cells.end(), Key, Span);
+    }
 }
 
 void FZorvDepthSurvey::MarkBaseline()
 {
     Baseline.clear();
-    for (const auto& [Key, Cell] : Cells)
+    for (const auto& [Key, Span] : Cells)
     {
-        Baseline.emplace(Key, Cell.BottomZ);
+        Baseline.emplace(Key, Span.BottomCm);
     }
 }
 
 void FZorvDepthSurvey::Coarsen(int32 MaxCells)
 {
-    if (MaxCells < 1)
+    if (MaxCells <= 0)
     {
         return;
     }
-    while (NumCells() > MaxCells)
+    // Keys halve towards minus infinity and end at -1 and 0 on each axis: fewer than four cells
+    // can never be reached over ground on both sides of the origin.
+    const int32 Budget = std::max(MaxCells, 4);
+    while (NumCells() > Budget)
     {
-        TSortedMap<std::pair<int32, int32>, FCell> Merged;
-        for (const auto& [Key, Cell] : Cells)
+        TSortedMap<FCellKey, FZorvSurveySpan> Merged;
+        for (const auto& [Key, Span] : Cells)
         {
-            const std::pair<int32, int32> Parent{FloorDiv2(Key.first), FloorDiv2(Key.second)};
-            auto [It, bNew] = Merged.emplace(Parent, Cell);
+            auto [It, bNew] = Merged.try_emplace(FCellKey(FloorDiv2(Key.first), FloorDiv2(Key.second)), Span);
             if (!bNew)
             {
-                It->second.TopZ = std::max(It->second.TopZ, Cell.TopZ);
-                It->second.BottomZ = std::min(It->second.BottomZ, Cell.BottomZ);
+                It->second.SurfaceCm = std::max(It->second.SurfaceCm, Span.SurfaceCm);
+                It->second.BottomCm = std::min(It->second.BottomCm, Span.BottomCm);
+                It->second.TopCm = std::max(It->second.TopCm, Span.TopCm);
             }
         }
-        TSortedMap<std::pair<int32, int32>, float> MergedBase;
+        TSortedMap<FCellKey, float> MergedBase;
         for (const auto& [Key, Bottom] : Baseline)
         {
-            const std::pair<int32, int32> Parent{FloorDiv2(Key.first), FloorDiv2(Key.second)};
-            auto [It, bNew] = MergedBase.emplace(Parent, Bottom);
+            auto [It, bNew] = MergedBase.try_emplace(FCellKey(FloorDiv2(Key.first), FloorDiv2(Key.second)), Bottom);
             if (!bNew)
             {
                 It->second = std::min(It->second, Bottom);
             }
         }
-        // Blocks on either side of the origin never share a parent: once merging stops
-        // shrinking the survey (a cap of one cell over such ground), it is as coarse as it gets.
         const bool bShrank = Merged.size() < Cells.size();
         Cells = std::move(Merged);
         Baseline = std::move(MergedBase);
-        CellSizeCm *= 2.f;
+        CellCm *= 2.f;
         if (!bShrank)
         {
             break;
@@ -143,77 +328,118 @@ void FZorvDepthSurvey::Coarsen(int32 MaxCells)
     }
 }
 
+void FZorvDepthSurvey::GetCells(TArray<FZorvSurveyCell>& OutCells) const
+{
+    OutCells.clear();
+    OutCells.reserve(Cells.size());
+    for (const auto& [Key, Span] : Cells)
+    {
+        FZorvSurveyCell Cell;
+        Cell.CellX = Key.first;
+        Cell.CellY = Key.second;
+        Cell.SurfaceCm = Span.SurfaceCm;
+        Cell.BottomCm = Span.BottomCm;
+        Cell.DrawnTopCm = Span.TopCm >= Span.SurfaceCm - 50.f ? Span.SurfaceCm : std::max(Span.TopCm, Span.BottomCm);
+        const auto Base = Baseline.find(Key);
+        Cell.StartBottomCm = Base != Baseline.end() ? std::max(Span.BottomCm, Base->second) : Span.SurfaceCm;
+        OutCells.push_back(Cell);
+    }
+}
+
 void FZorvDepthSurvey::SaveBlob(TArray<uint8>& OutBytes) const
 {
+    OutBytes.clear();
+    TArray<uint8> Raw;
+    Raw.reserve(4 + Cells.size() * RecordBytes);
+    Put<int32>(Raw, static_cast<int32>(Cells.size()));
+    for (const auto& [Key, Span] : Cells)
+    {
+        const auto Base = Baseline.find(Key);
+        Put<int32>(Raw, Key.first);
+        Put<int32>(Raw, Key.second);
+        Put<float>(Raw, Span.SurfaceCm);
+        Put<float>(Raw, Span.BottomCm);
+        Put<float>(Raw, Span.TopCm);
+        Put<float>(Raw, Base != Baseline.end() ? Base->second : NoBaseline);
+    }
+    TArray<uint8> Compressed;
+    if (!FCompression::CompressMemory(Compressed, Raw.data(), static_cast<int64>(Raw.size())) || Compressed.empty())
+    {
+        return;
+    }
+    OutBytes.reserve(HeaderBytes + Compressed.size());
     OutBytes.insert(OutBytes.end(), std::begin(SurveyMagic), std::end(SurveyMagic));
-    Put<uint32>(OutBytes, SurveyVersion);
-    Put<float>(OutBytes, CellSizeCm);
-    Put<uint32>(OutBytes, static_cast<uint32>(Cells.size()));
-    for (const auto& [Key, Cell] : Cells)
-    {
-        Put<int32>(OutBytes, Key.first);
-        Put<int32>(OutBytes, Key.second);
-        Put<float>(OutBytes, Cell.TopZ);
-        Put<float>(OutBytes, Cell.BottomZ);
-    }
-    Put<uint32>(OutBytes, static_cast<uint32>(Baseline.size()));
-    for (const auto& [Key, Bottom] : Baseline)
-    {
-        Put<int32>(OutBytes, Key.first);
-        Put<int32>(OutBytes, Key.second);
-        Put<float>(OutBytes, Bottom);
-    }
+    Put<int32>(OutBytes, SurveyVersion);
+    Put<float>(OutBytes, CellCm);
+    Put<int32>(OutBytes, static_cast<int32>(Raw.size()));
+    Put<int32>(OutBytes, static_cast<int32>(Compressed.size()));
+    OutBytes.insert(OutBytes.end(), Compressed.begin(), Compressed.end());
 }
 
 bool FZorvDepthSurvey::LoadBlob(const TArray<uint8>& Bytes)
 {
-    if (Bytes.size() < 8 || std::memcmp(Bytes.data(), SurveyMagic, 4) != 0)
+    Cells.clear();
+    Baseline.clear();
+    if (Bytes.size() < size_t(HeaderBytes) || std::memcmp(Bytes.data(), SurveyMagic, 4) != 0)
     {
         return false;
     }
-    FSurveyReader Reader{Bytes, 4};
-    const uint32 Version = Reader.Get<uint32>();
-    if (Version < 1 || Version > SurveyVersion)
+    const int32 Version = Get<int32>(Bytes.data() + 4);
+    const float Cell = Get<float>(Bytes.data() + 8);
+    const int32 RawSize = Get<int32>(Bytes.data() + 12);
+    const int32 CompSize = Get<int32>(Bytes.data() + 16);
+    if ((Version != 1 && Version != 2) || RawSize < 4 || RawSize > MaxRawBytes || CompSize < 1 ||
+        static_cast<int64>(CompSize) + HeaderBytes > static_cast<int64>(Bytes.size()) || !(Cell > 0.f))
     {
         return false;
     }
-    const float Size = Reader.Get<float>();
-    const uint32 Count = Reader.Get<uint32>();
-    // Each cell takes 16 bytes: a count the blob cannot hold is a broken blob, not an allocation.
-    if (!Reader.bOk || !(Size > 0.f) || Count > (Bytes.size() - Reader.At) / 16)
+    // Memory follows what the stream really holds, never the header's claim.
+    TArray<uint8> Raw;
+    if (!FCompression::UncompressBounded(Raw, Bytes.data() + HeaderBytes, CompSize, RawSize) || Raw.size() < 4)
     {
         return false;
     }
-    TSortedMap<std::pair<int32, int32>, FCell> NewCells;
-    for (uint32 Index = 0; Index < Count; ++Index)
+    const int32 Count = Get<int32>(Raw.data());
+    const int64 Record = Version == 2 ? RecordBytes : RecordBytesV1;
+    if (Count < 0 || static_cast<int64>(RawSize) < 4 + Count * Record || static_cast<int64>(Raw.size()) < 4 + Count * Record)
     {
-        const int32 X = Reader.Get<int32>();
-        const int32 Y = Reader.Get<int32>();
-        const float Top = Reader.Get<float>();
-        const float Bottom = Reader.Get<float>();
-        NewCells[{X, Y}] = FCell{Top, Bottom};
+        return false;
     }
-    TSortedMap<std::pair<int32, int32>, float> NewBaseline;
-    if (Version >= 2)
+    const uint8* At = Raw.data() + 4;
+    for (int32 Index = 0; Index < Count; ++Index, At += Record)
     {
-        const uint32 BaseCount = Reader.Get<uint32>();
-        if (!Reader.bOk || BaseCount > (Bytes.size() - Reader.At) / 12)
+        const FCellKey Key(Get<int32>(At), Get<int32>(At + 4));
+        FZorvSurveySpan Span;
+        Span.SurfaceCm = Get<float>(At + 8);
+        Span.BottomCm = Get<float>(At + 12);
+        Span.TopCm = Version == 2 ? Get<float>(At + 16) : Span.SurfaceCm;
+        const float Base = Get<float>(At + (Version == 2 ? 20 : 16));
+        Cells[Key] = Span;
+        if (Base != NoBaseline)
         {
-            return false;
-        }
-        for (uint32 Index = 0; Index < BaseCount; ++Index)
-        {
-            const int32 X = Reader.Get<int32>();
-            const int32 Y = Reader.Get<int32>();
-            NewBaseline[{X, Y}] = Reader.Get<float>();
+            Baseline[Key] = Base;
         }
     }
-    if (!Reader.bOk)
+    CellCm = Cell;
+    return true;
+}
+
+bool FZorvDepthSurvey::BuildDrawModel(const TArray<uint8>& Bytes, const UObject* WorldContext, TArray<FZorvSurveyCell>& OutCells,
+                                      float& OutCellCm, float& OutZeroCm)
+{
+    OutCells.clear();
+    const UWorld* World = WorldContext ? WorldContext->GetWorld() : nullptr;
+    const IZorvSiteGround* Ground = IZorvSiteGround::Find(World);
+    const float ZeroWorldZ = Ground ? Ground->GetSiteZeroZ() : 0.f;
+    const AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    OutZeroCm = Terrain ? static_cast<float>(Terrain->GetActorTransform().InverseTransformPosition(FVector(0, 0, ZeroWorldZ)).Z) : ZeroWorldZ;
+    FZorvDepthSurvey Survey;
+    OutCellCm = Survey.CellCm;
+    if (!Survey.LoadBlob(Bytes))
     {
         return false;
     }
-    CellSizeCm = Size;
-    Cells = std::move(NewCells);
-    Baseline = std::move(NewBaseline);
+    Survey.GetCells(OutCells);
+    OutCellCm = Survey.CellCm;
     return true;
 }

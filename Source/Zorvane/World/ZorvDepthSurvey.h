@@ -1,65 +1,76 @@
 #pragma once
-// FZorvDepthSurvey: the survey of a site's dug ground in square column cells, as the daily
-// site report draws it. Each cell keeps the top and bottom height of the dug span of its column
-// and, in the baseline, the bottom at the start of the shift. Heights in world cm, cell size in
-// cm. The game state owns one on the server through a shared pointer; the end of shift works on
-// a copy. A plain value: game thread, or any thread on a copy.
-//
-// Filling the cells from terrain edits belongs to the site terrain: NoteColumn is the one entry
-// it feeds, NoteOp and RebuildFromWorld call it from the terrain actor's edits and dug chunks.
+// FZorvDepthSurvey: for every 50 cm square of the site that has been dug, how far the hole goes:
+// the untouched ground's height there, the bottom and the top of the dug span, and in the
+// baseline the bottom at the start of the shift. A dug voxel is one the generator makes solid
+// and that is not solid now: filled ground counts as undug, a natural cavity never as dug.
+// Heights are terrain-local cm. The game state keeps the live survey on the server through a
+// shared pointer and feeds it every terrain edit; the shift report carries a coarsened copy as a
+// "ZVS1" blob. A plain value: game thread, or any thread on a copy.
 
 #include "Engine/Core/CoreTypes.h"
-#include "Engine/Core/Math/IntPoint.h"
 #include "Zorvane/World/ZorvSurveyCell.h"
 
 struct FZorvOp;
 class FZorvVoxelWorld;
+class UObject;
+
+/// The dug span of one cell.
+struct FZorvSurveySpan
+{
+    /// The highest generated surface of the cell's columns; kept from the cell's first scan.
+    float SurfaceCm = 0.f;
+    /// Lower face of the lowest dug voxel: (z - 0.5) x 25.
+    float BottomCm = 0.f;
+    /// Upper face of the highest dug voxel: z x 25 + 12.5.
+    float TopCm = 0.f;
+};
 
 class FZorvDepthSurvey
 {
 public:
-    struct FCell
-    {
-        /// Highest and lowest dug height in the column, world cm.
-        float TopZ = 0.f;
-        float BottomZ = 0.f;
-    };
+    using FCellKey = std::pair<int32, int32>;
 
-    /// Column cell edge, cm.
-    float CellSizeCm = 50.f;
-    /// Cells by column index (floor of world x, y over the cell size), in index order.
-    TSortedMap<std::pair<int32, int32>, FCell> Cells;
-    /// The bottoms at the start of the shift, by column index.
-    TSortedMap<std::pair<int32, int32>, float> Baseline;
+    /// Largest raw payload a blob may claim, bytes.
+    static constexpr int32 MaxRawBytes = 67108864;
+    /// Cells the shift report's copy is coarsened to.
+    static constexpr int32 ReportMaxCells = 2500;
+
+    /// Edge of a cell, cm: 50 for the live survey; each coarsening round doubles it.
+    float CellCm = 50.f;
+    TSortedMap<FCellKey, FZorvSurveySpan> Cells;
+    /// The cells' bottoms at the start of the shift.
+    TSortedMap<FCellKey, float> Baseline;
 
     int32 NumCells() const { return static_cast<int32>(Cells.size()); }
 
-    /// Widens the dug span of the column under world (X, Y) to reach TopZ and BottomZ (cm).
-    void NoteColumn(double X, double Y, float TopZ, float BottomZ);
-
-    /// The cells in an applied terrain edit's footprint, from the edit's centre and size.
-    void NoteOp(const FZorvVoxelWorld* World, const FZorvOp& Op);
-    /// Rebuilds every cell from the dug ground of a voxel world (its modified chunks). Until the
-    /// site terrain provides the column scan this clears the survey.
+    /// Brings the cells an applied edit can have touched up to date: the edit's height range,
+    /// and for a fill that reaches a cell's bottom that cell down to its old bottom.
+    void UpdateForOp(const FZorvVoxelWorld* World, const FZorvOp& Op);
+    /// Scans a 50 cm cell's four columns from LowZ to HighZ (voxels) and merges the dug span
+    /// found (bReplace: replaces the cell's span, removing a cell with none).
+    void ScanCell(const FZorvVoxelWorld& World, FCellKey Key, int32 LowZ, int32 HighZ, bool bReplace);
+    /// Rebuilds Cells from the dug ground of the world's modified chunks (Baseline kept).
     void RebuildFromWorld(const FZorvVoxelWorld* World);
 
-    /// Copies every cell's bottom into the baseline.
+    /// Makes the current bottoms the shift-start bottoms.
     void MarkBaseline();
-    /// While there are more than MaxCells cells, merges 2 x 2 blocks (keeping the extreme
-    /// heights) and doubles the cell size. MaxCells below 1 does nothing; ground on both sides
-    /// of the origin stops at the coarsest it can reach (one cell per quadrant).
+    /// Halves the resolution until at most MaxCells cells remain. Ground on both sides of the
+    /// origin never merges below four cells, so a budget under 4 counts as 4; a round that
+    /// merges nothing also ends it. MaxCells of 0 or less does nothing.
     void Coarsen(int32 MaxCells);
+    /// One drawing cell per cell, in the map's order.
+    void GetCells(TArray<FZorvSurveyCell>& OutCells) const;
 
-    /// Writes the survey as a "ZVS1" blob, version 2, appending to OutBytes.
+    /// The "ZVS1" blob: 20-byte header and the zlib-compressed records; empty when compression
+    /// fails.
     void SaveBlob(TArray<uint8>& OutBytes) const;
-    /// Installs cells and baseline from a "ZVS1" blob of version 1 or 2. False (survey
-    /// unchanged) for an empty, truncated or foreign blob.
+    /// Installs a "ZVS1" blob of version 1 or 2. Every size is checked before it is used; false
+    /// for anything damaged, leaving an empty survey with its old cell size.
     bool LoadBlob(const TArray<uint8>& Bytes);
 
-    /// The cells of a saved survey as the depth map draws them, with its cell size and zero
-    /// height (cm). False (no cells, 50 cm, zero 0) for a blob that does not load.
-    static bool BuildDrawModel(const TArray<uint8>& Bytes, TArray<FZorvSurveyCell>& OutCells, float& OutCellSizeCm, float& OutZeroCm);
-
-private:
-    std::pair<int32, int32> CellOf(double X, double Y) const;
+    /// The cells of a saved survey (a shift report's blob) for drawing, its cell size and the
+    /// site's zero height in the terrain's frame (world height of site zero at x = y = 0 through
+    /// the terrain's inverse transform). False, with no cells, when the blob does not load.
+    static bool BuildDrawModel(const TArray<uint8>& Bytes, const UObject* WorldContext, TArray<FZorvSurveyCell>& OutCells, float& OutCellCm,
+                               float& OutZeroCm);
 };

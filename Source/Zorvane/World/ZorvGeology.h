@@ -7,7 +7,11 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Name.h"
 
+class UObject;
+class UWorld;
+class UZorvContentRegistry;
 struct FZorvChamber;
+struct FZorvOpResult;
 struct FZorvTerrainConfig;
 
 namespace ZorvGeology
@@ -26,4 +30,14 @@ bool OverlapsChamber(const FZorvTerrainConfig& Config, const FVector& Center, co
 
 /// The flatten and elongate factors of a vein of the material with this palette id.
 void VeinShape(FName PaletteId, float& OutFlatten, float& OutElongate);
+
+/// What a terrain edit removed becomes loose ground at Point (world cm), material by material
+/// in the result's order: with bSpawnPiles, piles of its bulk resource holding the litres times
+/// its swell factor; with bRollFinds, for each drop of its drop list a chance of litres / 1000
+/// x expected per cubic metre x 0.5 of one loose find, thrown from 30 cm above the point. Only
+/// the authority spills (a client's world is left alone); game thread. The registry is the
+/// world's (UZorvContentRegistry::Get) unless one is given.
+void SpillDugMaterial(const UObject* WorldContext, const FZorvOpResult& Result, const FVector& Point, bool bRollFinds, bool bSpawnPiles);
+void SpillDugMaterial(UWorld* World, const UZorvContentRegistry* Registry, const FZorvOpResult& Result, const FVector& Point, bool bRollFinds,
+                      bool bSpawnPiles);
 } // namespace ZorvGeology

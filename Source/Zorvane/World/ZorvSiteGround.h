@@ -32,4 +32,6 @@ public:
     virtual FVector GetSiteCentre() const = 0;
     /// Whether this game state is the authority copy.
     virtual bool IsGroundAuthority() const = 0;
+    /// Server: one more rockfall warning for the site's record (replicated and saved).
+    virtual void CountRockfall() {}
 };

@@ -18,6 +18,7 @@
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/World/ZorvBackdrop.h"
+#include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/World/ZorvSitePresets.h"
 #include "Zorvane/World/ZorvSiteGround.h"
 #include "Zorvane/ZorvLog.h"
@@ -380,6 +381,7 @@ void AZorvSiteTerrain::DeliverGroundWarning()
 void AZorvSiteTerrain::Tick(float DeltaSeconds)
 {
     AZorvTerrainActor::Tick(DeltaSeconds);
+    RebuildNodeColliders();
     if (GetNetMode() != NM_Client || !bSiteZeroKnown)
     {
         return;
@@ -397,21 +399,65 @@ void AZorvSiteTerrain::Tick(float DeltaSeconds)
 
 void AZorvSiteTerrain::OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry)
 {
-    // Finds, gas pockets, grass and wall dressing of the chunk follow here as they are built.
-    (void)ChunkCoord;
     (void)bNewEntry;
+    PlaceChunkNodes(ChunkCoord);
+    PlaceChunkGasPocket(ChunkCoord);
+    // Grass and wall dressing of the chunk follow here.
 }
 
 void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Result)
 {
-    // Nodes, gas pockets, piles and the stability check follow the edit here as they are built.
-    (void)Op;
-    (void)Result;
+    for (const FIntVector& Chunk : Result.ChangedChunks)
+    {
+        RefreshChunkNodes(Chunk, true);
+        PlaceChunkGasPocket(Chunk);
+    }
+    const bool bGroundwork = Op.Mode == EZorvOpMode::Smooth || Op.Mode == EZorvOpMode::Flatten;
+    if (!bGroundwork)
+    {
+        CheckGasPockets(Op);
+    }
+    if (!HasAuthority() || GetNetMode() == NM_Client)
+    {
+        return;
+    }
+    // Piles on ground that moved fall again.
+    if (Result.TotalLitres > 0.0 || Result.CutLitres + Result.FillLitres > 0.0)
+    {
+        const double Reach = Op.Shape == EZorvOpShape::Sphere ? double(Op.Radius)
+                                                              : std::max({Op.HalfExtents.X, Op.HalfExtents.Y, Op.HalfExtents.Z});
+        AZorvPileActor::WakePilesNear(GetWorld(), GetActorTransform().TransformPosition(Op.Center), float(Reach + 120.0));
+    }
+    // The stability check follows every dig but the explosive tool class (the rockfall's own
+    // cut, prying a find, the shaft).
+    if (bRockfallsEnabled && !bGroundwork && Result.TotalLitres > 0.0 && Op.ToolClass != static_cast<uint8>(EZorvToolClass::Explosive))
+    {
+        CheckStability(ToWorld(Op.Center));
+    }
 }
 
 void AZorvSiteTerrain::OnSnapshotLoaded()
 {
-    // Node records are refreshed here once finds and nodes are built.
+    if (VoxelWorld)
+    {
+        TArray<FIntVector> Modified;
+        VoxelWorld->GetModifiedChunkCoords(Modified);
+        for (const FIntVector& Chunk : Modified)
+        {
+            PlaceChunkNodes(Chunk);
+        }
+    }
+    TArray<FIntVector> Placed;
+    Placed.reserve(NodeChunks.size());
+    for (const auto& [Chunk, Nodes] : NodeChunks)
+    {
+        (void)Nodes;
+        Placed.push_back(Chunk);
+    }
+    for (const FIntVector& Chunk : Placed)
+    {
+        RefreshChunkNodes(Chunk, false);
+    }
 }
 
 void AZorvSiteTerrain::MulticastRockfallWarning_Implementation(const FVector& At)

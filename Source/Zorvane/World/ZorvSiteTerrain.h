@@ -11,14 +11,22 @@
 #include "Engine/Core/Math/IntPoint.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
+#include "Engine/World/TimerManager.h"
+#include "Zorvane/Player/ZorvSiteFinds.h"
+#include "Zorvane/World/ZorvChunkKey.h"
+#include "Zorvane/World/ZorvGasPocket.h"
+#include "Zorvane/World/ZorvResourceNode.h"
 #include "Zorvane/World/ZorvSiteGen.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
+class UInstancedStaticMeshComponent;
+class UPrimitiveComponent;
 class UStaticMeshComponent;
 class UZorvContentRegistry;
 class UZorvGeoMaterial;
+class UZorvResourceDef;
 
-class AZorvSiteTerrain : public AZorvTerrainActor
+class AZorvSiteTerrain : public AZorvTerrainActor, public IZorvSiteFinds
 {
     ZCLASS(AZorvSiteTerrain, AZorvTerrainActor, Zorvane)
 public:
@@ -61,6 +69,15 @@ public:
     /// World time of the last rockfall warning.
     double LastRockfallTime = -100.0;
 
+    // --- Finds and gas pockets (ZorvSiteNodes.cpp, ZorvSiteHazards.cpp) ---
+
+    /// The resource nodes of every placed chunk; a chunk with an entry (even empty) is placed.
+    TMap<FIntVector, TArray<FZorvResourceNode>, ZorvChunkKey::FHasher> NodeChunks;
+    /// The gas pocket of every chunk that rolled one.
+    TMap<FIntVector, FZorvGasPocket, ZorvChunkKey::FHasher> GasPockets;
+    /// One node mesh component per resource, made on first use.
+    TMap<UZorvResourceDef*, TObjectPtr<UInstancedStaticMeshComponent>> NodeISMs;
+
     /// This machine's own ground signature (0 until computed) and, on a client, whether the
     /// host's has been compared with it.
     int32 OwnSignature = 0;
@@ -87,6 +104,44 @@ public:
     /// debris on every machine.
     void MulticastRockfallWarning(const FVector& At);
     void MulticastRockfallWarning_Implementation(const FVector& At);
+
+    // --- Finds and resource nodes ---
+
+    /// Places a chunk's nodes once, from the site seed and the generated ground.
+    void PlaceChunkNodes(const FIntVector& ChunkCoord);
+    /// Takes out the chunk's nodes whose voxel has been dug open; with bAllowDrops, on the
+    /// server, each falls out as one loose item of its resource.
+    void RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAllowDrops);
+    /// The resource's node mesh component, made when needed.
+    UInstancedStaticMeshComponent* GetNodeMeshComponent(UZorvResourceDef* Resource);
+    /// The nodes still in the ground, over every chunk.
+    int32 CountNodesInGround() const;
+    /// The geology material of a voxel material byte (0 is air): the content registry's
+    /// GeoMaterials[byte - 1]; null beyond the list or without a registry.
+    static UZorvGeoMaterial* GeoMaterialAt(const UObject* WorldContext, uint8 MaterialByte);
+
+    // --- Ground hazards ---
+
+    /// Rolls and stores a chunk's gas pocket (at most one, at least 25 m down).
+    void PlaceChunkGasPocket(const FIntVector& ChunkCoord);
+    /// Server: releases the unreleased pockets an edit reached (cloud and message).
+    void CheckGasPockets(const FZorvOp& Op);
+    /// Server: the stability check around an edit at world position At: a wide unsupported
+    /// span warns, and 3.5 s later a lump of its roof falls.
+    void CheckStability(const FVector& At);
+    /// The fall of a warned roof at R (world cm): cut, find the floor, spill the rock.
+    void DropRockfall(const FVector& R);
+    /// A sphere cut that takes any ground (the explosive tool class, so it never starts a
+    /// stability check): the rockfall's own cut and prying a find free.
+    static FZorvOp MakeBlastCut(const FVector& LocalCenter, float Radius);
+
+    // IZorvSiteFinds
+    UZorvResourceDef* FindNearestNode(const FVector& Point, float RadiusCm, FVector& OutPosition, bool& bOutExposed) const override;
+    void GatherNodesNear(const FVector& Point, float RadiusCm, TArray<TPair<UZorvResourceDef*, FVector>>& OutNodes) const override;
+    void GatherGasPocketsNear(const FVector& Point, float RadiusCm, TArray<FVector>& OutPockets) const override;
+    bool PryNodeOut(const FVector& Point) override;
+    bool IsNodeMeshComponent(const UObject* Component) const override;
+    void SpillDugMaterial(const FZorvOpResult& Result, const FVector& Point, bool bRollFinds, bool bSpawnPiles) override;
 
     // --- Site pieces ---
 
@@ -140,6 +195,19 @@ private:
 
     FName PaletteIdAt(int32 Index) const;
     int32 PaletteTierAt(int32 Index) const;
+
+    /// The content registry nodes and spills read (ContentRegistry, else the game's).
+    UZorvContentRegistry* GetRegistry() const;
+    /// Terrain-local position of a world position, and back.
+    FVector ToLocal(const FVector& WorldPosition) const;
+    FVector ToWorld(const FVector& LocalPosition) const;
+    /// Rebuilds the trace colliders of the node meshes whose nodes changed.
+    void RebuildNodeColliders();
+
+    /// The collider of each node mesh component (queries only, blocking Visibility), and
+    /// those whose nodes changed since they were built.
+    TMap<UZorvResourceDef*, TObjectPtr<UPrimitiveComponent>> NodeColliders;
+    TSet<UZorvResourceDef*> DirtyNodeColliders;
 
     FString PendingGroundWarning;
     bool bWarningShownOnPawn = false;

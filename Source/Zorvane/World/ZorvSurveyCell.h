@@ -1,21 +1,22 @@
 #pragma once
-// FZorvSurveyCell: one column of the depth survey as the depth map draws it. Heights are world
-// cm; the cell covers X x c to (X + 1) x c on the ground (c the survey's cell size). A plain value.
+// FZorvSurveyCell: one cell of the depth survey as the depth map draws it. Heights are
+// terrain-local cm; cell (CellX, CellY) covers CellX x c to (CellX + 1) x c on the ground (c the
+// survey's cell size). A plain value.
 
 #include "Engine/Core/CoreTypes.h"
 
 struct FZorvSurveyCell
 {
-    /// Column index along the ground x axis.
-    int32 X = 0;
-    /// Column index along the ground y axis.
-    int32 Y = 0;
-    /// Generated ground surface height of the column.
+    int32 CellX = 0;
+    int32 CellY = 0;
+    /// The generated (undug) ground height of the cell.
     float SurfaceCm = 0.f;
-    /// Bottom of the dug span now.
+    /// Lower face of the lowest dug voxel.
     float BottomCm = 0.f;
-    /// Top of the dug span as drawn (the surface when the span comes within 50 cm of it).
-    float TopCm = 0.f;
-    /// Bottom of the column when the shift started (the surface when it had none).
-    float BaselineCm = 0.f;
+    /// The top as drawn: the surface when the dug span comes within 50 cm of it (a hole open to
+    /// the sky), otherwise the span's own top (a cavity under an intact roof).
+    float DrawnTopCm = 0.f;
+    /// The bottom when the shift began: the deeper of now and the baseline; the surface when the
+    /// cell was not dug then.
+    float StartBottomCm = 0.f;
 };

@@ -122,6 +122,36 @@ TEST(NetAbuse, StalledJoinersDoNotHoldSlots)
     }
 }
 
+TEST(NetAbuse, AHostSteppingFasterThanRealTimeKeepsASlowJoiner)
+{
+    // A host as the game makes it: stalls timed on the wall clock, not on its own steps.
+    TSharedPtr<FLoopbackNetwork> Wire = std::make_shared<FLoopbackNetwork>();
+    UObject* HostRoot = NewObject<UObject>(nullptr, "NetAbuseFastHost");
+    UObject* JoinerRoot = NewObject<UObject>(nullptr, "NetAbuseSlowJoiner");
+    FNetDriverSettings Settings;
+    Settings.MapUrl = "/Game/Zorvane/Maps/L_Site";
+    {
+        FNetDriver Host(std::make_unique<FLoopbackTransport>(Wire), HostRoot, Settings);
+        FString Error;
+        ASSERT_TRUE(Host.Listen(FNetTestSite::Port, Error)) << Error;
+        FNetDriver Joiner(std::make_unique<FLoopbackTransport>(Wire), JoinerRoot);
+        bool bWelcomed = false;
+        Joiner.OnLoadMap = [&bWelcomed](const FString&) { bWelcomed = true; };
+        ASSERT_TRUE(Joiner.Connect("127.0.0.1", FNetTestSite::Port, "Slow", FString(), Error)) << Error;
+        // 30 s of fixed steps, run in a small part of one real second, while the joiner loads.
+        for (int32 Frame = 0; Frame < 900; ++Frame)
+        {
+            Host.Tick(1.0 / 30.0);
+            Joiner.Tick(1.0 / 30.0);
+        }
+        EXPECT_TRUE(bWelcomed);
+        EXPECT_EQ(Host.GetConnections().size(), 1u);
+        EXPECT_TRUE(Joiner.IsConnectedToServer());
+    }
+    HostRoot->MarkAsGarbage();
+    JoinerRoot->MarkAsGarbage();
+}
+
 TEST(NetAbuse, IdleSocketsDoNotLockPlayersOut)
 {
     FNetTestSite Site(4);

@@ -148,6 +148,7 @@ public:
     {
         for (int32 Frame = 0; Frame < Frames; ++Frame)
         {
+            Seconds += DeltaSeconds;
             if (ServerWorld)
             {
                 ServerWorld->Tick(LEVELTICK_All, float(DeltaSeconds));
@@ -221,6 +222,7 @@ private:
         Settings.MaxPlayers = MaxPlayers;
         Settings.MapUrl = "/Game/Zorvane/Maps/L_Site";
         Settings.HostPlayerName = "Host";
+        Settings.StallClock = SiteClock();
         Server = std::make_unique<FNetDriver>(std::move(Transport), ServerRoot, Settings);
         Server->OnLogin = [this](FNetConnection& Connection) { Logins.push_back(Connection.PlayerName); };
         Server->OnLogout = [this](FNetConnection& Connection) { Logouts.push_back(Connection.PlayerName); };
@@ -237,6 +239,7 @@ private:
         Client->Transport = Transport.get();
         FNetDriverSettings Settings;
         Settings.BuildId = BuildId;
+        Settings.StallClock = SiteClock();
         Client->Driver = std::make_unique<FNetDriver>(std::move(Transport), Client->Root, Settings);
         FNetTestClient* Raw = Client.get();
         if (BareHostWorld && !Client->World)
@@ -264,6 +267,13 @@ private:
         return *Clients.back();
     }
 
+    /// The site's own seconds, stepped by Pump: the drivers time joiners' stalls on it.
+    TFunction<double()> SiteClock()
+    {
+        return [this]() { return Seconds; };
+    }
+
+    double Seconds = 0.0;
     UWorld* BareHostWorld = nullptr;
     bool bTickBareHostWorld = false;
     static inline int32 NextSite = 0;

@@ -668,8 +668,8 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     TArray<uint8> Bytes;
     ASSERT_TRUE(FFileManager::Get().LoadFileToArray(Bytes, ZorvSaveSlot::SaveFilePath("Pinned")));
     Bytes = ZorvSaveBytes::WithFixedSaveTime(std::move(Bytes));
-    EXPECT_EQ(Bytes.size(), 7791u);
+    EXPECT_EQ(Bytes.size(), 7803u);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 445225247u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 2763567661u) << "the save file's bytes changed";
 }
 } // namespace

@@ -268,10 +268,10 @@ TEST(ZorvRecords, TheDepthSurveyGoesThroughASave)
         FZorvTestSite Site;
         Site.GS->EnsureDepthSurvey();
         ASSERT_TRUE(Site.GS->DepthSurvey);
-        Site.GS->DepthSurvey->NoteColumn(120.0, -40.0, -100.f, -650.f);
+        Site.GS->DepthSurvey->Cells[{2, -1}] = FZorvSurveySpan{0.f, -650.f, -100.f};
         Site.GS->DepthSurvey->MarkBaseline();
-        Site.GS->DepthSurvey->NoteColumn(120.0, -40.0, -100.f, -900.f);
-        Site.GS->DepthSurvey->NoteColumn(-300.0, 10.0, -50.f, -200.f);
+        Site.GS->DepthSurvey->Cells[{2, -1}].BottomCm = -900.f;
+        Site.GS->DepthSurvey->Cells[{-6, 0}] = FZorvSurveySpan{0.f, -200.f, -50.f};
         Site.GS->WriteCompanyRecord(*Record);
     }
     EXPECT_FALSE(Record->DepthSurvey.empty());
@@ -282,8 +282,8 @@ TEST(ZorvRecords, TheDepthSurveyGoesThroughASave)
     ASSERT_EQ(Survey.NumCells(), 2);
     const auto Cell = Survey.Cells.find({2, -1});
     ASSERT_NE(Cell, Survey.Cells.end());
-    EXPECT_EQ(Cell->second.TopZ, -100.f);
-    EXPECT_EQ(Cell->second.BottomZ, -900.f);
+    EXPECT_EQ(Cell->second.TopCm, -100.f);
+    EXPECT_EQ(Cell->second.BottomCm, -900.f);
     const auto Base = Survey.Baseline.find({2, -1});
     ASSERT_NE(Base, Survey.Baseline.end());
     EXPECT_EQ(Base->second, -650.f) << "the shift's starting bottoms come back too";

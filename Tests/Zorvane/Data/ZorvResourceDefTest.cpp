@@ -16,12 +16,9 @@ TEST(ZorvResourceDef, FindMaterialTintsEverySlotOnceTheMaterialExists)
     UStaticMeshComponent* Mesh = NewObject<UStaticMeshComponent>();
 
     Gem->ApplyFindMaterial(nullptr);
-    // Without the find material nothing changes.
-    Gem->ApplyFindMaterial(Mesh);
-    EXPECT_EQ(Mesh->GetMaterial(0), nullptr);
-
-    UPackage* Package = NewObject<UPackage>(nullptr, FName("/Game/Zorvane/FX/M_Find"));
-    UMaterialInterface* FindMaterial = NewObject<UMaterialInterface>(Package, FName("M_Find"));
+    // The content module builds the find material; every slot gets a tinted instance of it.
+    UMaterialInterface* FindMaterial = Cast<UMaterialInterface>(FSoftObjectPath(UZorvResourceDef::FindMaterialPath).TryLoad());
+    ASSERT_NE(FindMaterial, nullptr);
     Mesh->SetMaterial(2, nullptr);
     Gem->ApplyFindMaterial(Mesh);
     for (int32 Slot = 0; Slot < 3; ++Slot)
@@ -34,6 +31,5 @@ TEST(ZorvResourceDef, FindMaterialTintsEverySlotOnceTheMaterialExists)
         EXPECT_FLOAT_EQ(Instance->K2_GetScalarParameterValue(FName("Metallic")), 0.5f);
         EXPECT_FLOAT_EQ(Instance->K2_GetScalarParameterValue(FName("Roughness")), 0.2f);
     }
-    Package->MarkAsGarbage();
     Mesh->MarkAsGarbage();
 }

@@ -147,11 +147,11 @@ TEST(ZorvDailyReport, PictureOfAReport)
     FZorvDepthSurvey Survey;
     for (int32 X = 0; X < 10; ++X)
         for (int32 Y = 0; Y < 7; ++Y)
-            Survey.NoteColumn(X * 50 + 25, Y * 50 + 25, 0.f, -120.f - 12.f * X);
+            Survey.Cells[{X, Y}] = FZorvSurveySpan{0.f, -120.f - 12.f * X, 0.f};
     Survey.MarkBaseline();
     for (int32 X = 3; X < 5; ++X)
         for (int32 Y = 2; Y < 4; ++Y)
-            Survey.NoteColumn(X * 50 + 25, Y * 50 + 25, 0.f, -420.f);
+            Survey.Cells[{X, Y}].BottomCm = -420.f;
     FZorvShiftReport Report;
     Survey.SaveBlob(Report.Survey.Bytes);
     Report.Day = 3;

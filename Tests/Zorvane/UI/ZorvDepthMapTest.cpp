@@ -17,7 +17,7 @@ namespace
 FZorvSurveyCell Cell(int32 X, int32 Y, float Surface, float Top, float Bottom, float Baseline)
 {
     FZorvSurveyCell C;
-    C.X = X, C.Y = Y, C.SurfaceCm = Surface, C.TopCm = Top, C.BottomCm = Bottom, C.BaselineCm = Baseline;
+    C.CellX = X, C.CellY = Y, C.SurfaceCm = Surface, C.DrawnTopCm = Top, C.BottomCm = Bottom, C.StartBottomCm = Baseline;
     return C;
 }
 
@@ -45,16 +45,16 @@ TArray<int32> PlainMainHole(const TArray<FZorvSurveyCell>& Cells, int32 Gap)
             Seed = I;
     TArray<uint8> Taken(Cells.size(), 0);
     Taken[Seed] = 1;
-    int32 MinX = Cells[Seed].X, MaxX = MinX, MinY = Cells[Seed].Y, MaxY = MinY;
+    int32 MinX = Cells[Seed].CellX, MaxX = MinX, MinY = Cells[Seed].CellY, MaxY = MinY;
     for (bool bAdded = true; bAdded;)
     {
         bAdded = false;
         for (size_t I = 0; I < Cells.size(); ++I)
-            if (!Taken[I] && Cells[I].X >= MinX - Gap && Cells[I].X <= MaxX + Gap && Cells[I].Y >= MinY - Gap && Cells[I].Y <= MaxY + Gap)
+            if (!Taken[I] && Cells[I].CellX >= MinX - Gap && Cells[I].CellX <= MaxX + Gap && Cells[I].CellY >= MinY - Gap && Cells[I].CellY <= MaxY + Gap)
             {
                 Taken[I] = 1, bAdded = true;
-                MinX = std::min(MinX, Cells[I].X), MaxX = std::max(MaxX, Cells[I].X);
-                MinY = std::min(MinY, Cells[I].Y), MaxY = std::max(MaxY, Cells[I].Y);
+                MinX = std::min(MinX, Cells[I].CellX), MaxX = std::max(MaxX, Cells[I].CellX);
+                MinY = std::min(MinY, Cells[I].CellY), MaxY = std::max(MaxY, Cells[I].CellY);
             }
     }
     for (int32 I = 0; I < int32(Cells.size()); ++I)

@@ -30,6 +30,17 @@ int32 UInstancedStaticMeshComponent::AddInstances(const TArray<FTransform>& Tran
     return First;
 }
 
+bool UInstancedStaticMeshComponent::UpdateInstanceTransform(int32 Index, const FTransform& Transform, bool bWorldSpace, bool bMarkRenderStateDirty)
+{
+    (void)bMarkRenderStateDirty;
+    if (Index < 0 || Index >= int32(Instances.size()))
+    {
+        return false;
+    }
+    Instances[size_t(Index)] = bWorldSpace ? Transform : Transform * GetComponentTransform();
+    return true;
+}
+
 FTransform UInstancedStaticMeshComponent::GetInstanceWorldTransform(int32 Index) const
 {
     return Index >= 0 && Index < int32(Instances.size()) ? Instances[size_t(Index)] : FTransform::Identity;

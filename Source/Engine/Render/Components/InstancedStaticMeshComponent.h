@@ -23,6 +23,10 @@ public:
     /// the first one added.
     int32 AddInstances(const TArray<FTransform>& Transforms, bool bWorldSpace);
     int32 GetInstanceCount() const { return int32(Instances.size()); }
+    /// Moves one instance (bWorldSpace: Transform is a world transform); false for an index
+    /// out of range. bMarkRenderStateDirty asks for the change to be drawn (every frame reads
+    /// the transforms anyway).
+    bool UpdateInstanceTransform(int32 Index, const FTransform& Transform, bool bWorldSpace, bool bMarkRenderStateDirty = false);
     /// The instance's world transform; identity for an index out of range.
     FTransform GetInstanceWorldTransform(int32 Index) const;
     /// Sets one float of one instance; out-of-range indices are ignored. bMarkRenderStateDirty
