@@ -106,6 +106,12 @@ TEST(ZorvTerrainGolden, SmoothCaveDistancesWithTheirBulges)
         {"Hall", 11, FVector(450, 0, -1500), -0.1190},
         {"Hall", 13, FVector(450, 0, -1500), 3.9042},
         {"Gallery", 11, FVector(450, 0, -1500), 6.0333},
+        {"Hall", 11, FVector(20, -100, -1600), -15.8422},
+        {"Hall", 13, FVector(20, -100, -1600), -22.1705},
+        {"Gallery", 11, FVector(20, -100, -1600), 0.0000},
+        {"Hall", 11, FVector(60, -60, -1700), -31.1021},
+        {"Hall", 13, FVector(60, -60, -1700), -27.4742},
+        {"Gallery", 11, FVector(60, -60, -1700), -16.7791},
     };
     for (const FCase& Case : Cases)
     {

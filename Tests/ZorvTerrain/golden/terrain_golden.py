@@ -108,7 +108,9 @@ CAVE_CASES = [("Hall", 11, (100, 200, -1500)), ("Hall", 11, (300, 200, -1500)), 
               ("Hall", 11, (700, 200, -1500)), ("Gallery", 5, (-150, 480, -1650)), ("Hall", 11, (-330, 100, -1740)),
               ("Hall", 11, (-330, 100, -1680))]
 for _point in [(500, 200, -1550), (100, 520, -1550), (-300, 200, -1550), (100, -120, -1550), (420, 450, -1600),
-               (-200, -50, -1650), (450, 0, -1500)]:
+               (-200, -50, -1650), (450, 0, -1500),
+               # two bulges only partly blended in
+               (20, -100, -1600), (60, -60, -1700)]:
     CAVE_CASES += [("Hall", 11, _point), ("Hall", 13, _point), ("Gallery", 11, _point)]
 
 # --- Surface heights: the reference improved noise (Ken Perlin's permutation), the seed's
@@ -482,12 +484,16 @@ def layered_site(seed):
                 deep=5, veins=[vein, dict(vein, SeedOffset=3, PaletteIndex=7)])
 
 
-BOTTOM_POINTS = [(0.0, 0.0), (1250.0, -775.0), (-4800.0, 3100.0), (5300.0, 6100.0), (-2500.0, -5000.0)]
+BOTTOM_POINTS = [(0.0, 0.0), (1250.0, -775.0), (-4800.0, 3100.0), (5300.0, 6100.0), (-2500.0, -5000.0),
+                 # across seed 1337's fault, where the deepest stratum's bottom is half blended
+                 (2283.5, -3079.2), (2274.6, -3071.1), (2265.7, -3063.0)]
 MATERIAL_VOXELS = [(0, 0, -2), (0, 0, -9), (0, 0, -30), (40, -31, -3), (40, -31, -20), (40, -31, -70), (-150, 60, -1),
                    (-150, 60, -14), (-150, 60, -50), (-150, 60, -180), (200, 200, -6), (200, 200, -40), (-240, -10, -120),
                    (17, 93, -260), (17, 93, -390), (90, -200, -25), (-60, 170, -160), (120, 40, -45),
                    (-200, 46, -7), (-200, 87, -28), (-163, 128, -46), (-126, -159, -4), (-200, -159, -67),
-                   (-163, -36, -25), (-163, 87, -4), (-250, 98, -2), (-250, -163, 0), (-227, -250, -2)]
+                   (-163, -36, -25), (-163, 87, -4), (-250, 98, -2), (-250, -163, 0), (-227, -250, -2),
+                   # the top layer's margin round the flat area and its patches' threshold
+                   (-260, -37, 0), (-260, -2, 0), (-262, 13, -1), (-262, 15, -1), (-155, -110, -3), (-100, -30, -2)]
 
 
 def print_generator_tables():
@@ -529,11 +535,11 @@ def print_generator_tables():
 # --- The chunk mesher on a fixture block: chunk (0, 0, 0) of the default site (seed 1337), its
 # generated ground raised by max(x - 6, 0) and lowered by 2 max(y - 22, 0) density units (so the
 # freshness runs from none to full across the chunk), five materials in diagonal stripes, the
-# site's surface material 2 and wet bands (0.1, 0.5) and (3.8, 4.3) m. Palette entry m has
+# site's surface material 2 and wet bands (0.02, 0.16) and (3.8, 4.3) m. Palette entry m has
 # hardness 10 m and class m mod 2. Single precision step by step, as the generator above.
 
 MESH_SEED = 1337
-MESH_BANDS = [(0.1, 0.5), (3.8, 4.3)]
+MESH_BANDS = [(0.02, 0.16), (3.8, 4.3)]
 MESH_SURFACE_MATERIAL = 2
 
 
