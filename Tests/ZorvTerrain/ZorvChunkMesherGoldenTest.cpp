@@ -140,8 +140,8 @@ TEST(ZorvChunkMesherGolden, TheLookCountsDensitiesFromMinus39To99Only)
     {
         TArray<int8> Density(ZorvTerrain::MeshBlockSize, Case.Background);
         TArray<uint8> Material(ZorvTerrain::MeshBlockSize, 4);
-        Density[ZorvTerrain::MeshBlockIndex(33, 33, 33)] = Case.Lone;
-        Material[ZorvTerrain::MeshBlockIndex(33, 33, 33)] = 3;
+        Density[ZorvTerrain::MeshBlockIndex(10, 20, 30)] = Case.Lone;
+        Material[ZorvTerrain::MeshBlockIndex(10, 20, 30)] = 3;
         FZorvChunkMeshData Out;
         ZorvTerrain::MeshChunk(Density, Material, FZorvMeshContext(), Out);
         for (int32 I = 0; I < 4; ++I)
