@@ -112,6 +112,9 @@ TEST(ZorvTerrainGolden, SmoothCaveDistancesWithTheirBulges)
         {"Hall", 11, FVector(60, -60, -1700), -31.1021},
         {"Hall", 13, FVector(60, -60, -1700), -27.4742},
         {"Gallery", 11, FVector(60, -60, -1700), -16.7791},
+        {"Hall", 11, FVector(260, -100, -1450), 20.9453},
+        {"Hall", 13, FVector(260, -100, -1450), 21.7748},
+        {"Gallery", 11, FVector(260, -100, -1450), 22.3077},
     };
     for (const FCase& Case : Cases)
     {
@@ -120,7 +123,7 @@ TEST(ZorvTerrainGolden, SmoothCaveDistancesWithTheirBulges)
         Cave.HalfExtents = FVector(400, 300, 250);
         Cave.Shape = 1;
         Cave.Tag = FName(Case.Tag);
-        EXPECT_NEAR(Cave.SignedDistance(Case.Point, FVector(5, 6, 7), Case.Seed), Case.Distance, 0.01)
+        EXPECT_NEAR(Cave.SignedDistance(Case.Point, FVector(5, 6, 7), Case.Seed), Case.Distance, 0.001)
             << Case.Tag << " " << Case.Seed << " at (" << Case.Point.X << ", " << Case.Point.Y << ", " << Case.Point.Z << ")";
     }
 }

@@ -2,7 +2,7 @@
 """Golden values for the terrain tests, worked out from the written formulas alone.
 
 Nothing here calls or reads the game's code: value noise in single precision, surface heights, the cave shape
-hash and a smooth cave's signed distance (in double precision; the test allows 0.01 cm); the generator's
+hash and a smooth cave's signed distance (in double precision; the test allows 0.001 cm); the generator's
 random draws, fold and fault tables, folded strata, densities, materials and ground signatures (in single
 precision step by step, so they come out exact).
 Run: python3 Tests/ZorvTerrain/golden/terrain_golden.py (standard library only). Prints the C++ tables that ZorvTerrainGoldenTest.cpp holds; rerun and paste when a formula
@@ -110,7 +110,7 @@ CAVE_CASES = [("Hall", 11, (100, 200, -1500)), ("Hall", 11, (300, 200, -1500)), 
 for _point in [(500, 200, -1550), (100, 520, -1550), (-300, 200, -1550), (100, -120, -1550), (420, 450, -1600),
                (-200, -50, -1650), (450, 0, -1500),
                # two bulges only partly blended in
-               (20, -100, -1600), (60, -60, -1700)]:
+               (20, -100, -1600), (60, -60, -1700), (260, -100, -1450)]:
     CAVE_CASES += [("Hall", 11, _point), ("Hall", 13, _point), ("Gallery", 11, _point)]
 
 # --- Surface heights: the reference improved noise (Ken Perlin's permutation), the seed's
