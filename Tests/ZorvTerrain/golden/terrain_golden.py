@@ -720,10 +720,11 @@ def fillf(d):
     return clamp(f32(f32(d * f32(1.0 / 64.0)) + 0.5), 0.0, 1.0)
 
 
-def rake_fixture():
-    cx, cy, cz = RAKE_CENTER
+def rake_fixture(center=RAKE_CENTER, radius=RAKE_RADIUS):
+    cx, cy, cz = center
+    RAKE_RADIUS_ = radius
     s_lim = clamp(RAKE_STRENGTH, 1, 254)
-    reach = max(RAKE_RADIUS, 1.0)
+    reach = max(RAKE_RADIUS_, 1.0)
     vhalf = max(f32(reach / 2), 50.0)
     falloff = max(f32(f32(0.3) * reach), 25.0)
     rate = f32(f32(f32(100 * f32(0.01)) * RAKE_POWER) / f32(f32(1.5 * 10.0) + RAKE_POWER))
@@ -772,7 +773,7 @@ def rake_fixture():
             if not valid[(x, y)]:
                 continue
             dx, dy = f32(f32(25.0 * x) - cx), f32(f32(25.0 * y) - cy)
-            dist = f32(f32(math.sqrt(f32(f32(dx * dx) + f32(dy * dy)))) - RAKE_RADIUS)
+            dist = f32(f32(math.sqrt(f32(f32(dx * dx) + f32(dy * dy)))) - RAKE_RADIUS_)
             t = clamp(f32(-dist / falloff), 0.0, 1.0)
             w = smoothstepf(t)
             if w <= 0:
@@ -811,10 +812,12 @@ def rake_fixture():
         (fills if a > 0 else cuts).append((x, y, z, d, f32(d + a), m, n))
 
     mean = sum_c / sum_w
+    small = 0
     for x, y, h, weight, change in moves:
         f = clamp(f32(change - mean * weight), -f32(s_lim / 32.0), f32(s_lim / 32.0))
         if abs(f) < 1.0 / 64.0:
             continue
+        small += abs(f) < 1.0 / 32.0
         for z in range(max(math.floor(f32(h - abs(f))) - 3, bz0 + 1), min(math.ceil(f32(h + abs(f))) + 3, bz1 - 1) + 1):
             p = clamp(f32(z - f), float(bz0), float(bz1))
             i = min(math.floor(p), bz1 - 1)
@@ -854,7 +857,21 @@ def rake_fixture():
             if d1 != r[3]:
                 after[r[:3]] = d1
                 changed += 1
-    return c_l, d_l, changed, after, (bx0, bx1, by0, by1, bz0, bz1)
+    return c_l, d_l, changed, after, (cut_b, fill_b, small)
+
+
+RAKE_CASES = [((412.0, 395.0, 10.0), 70.0), ((462.0, 390.0, 5.0), 50.0), ((450.0, 375.0, 10.0), 90.0),
+              ((455.0, 365.0, 0.0), 70.0)]
+
+
+def rake_checksum(after):
+    total = 0
+    for z in range(-6, 8):
+        for y in range(4, 29):
+            for x in range(4, 29):
+                d = after.get((x, y, z), rake_ground(x, y, z)[0])
+                total += d * (1 + (x * 7 + y * 13 + z * 31) % 101)
+    return total
 
 
 def print_rake_tables():
@@ -864,6 +881,10 @@ def print_rake_tables():
     print("// column x, y: densities z = -2 .. 2 after the pull")
     for x, y in ((16, 16), (15, 16), (16, 17), (17, 17), (18, 15), (14, 14), (19, 16)):
         print("{%d, %d, {%s}}," % (x, y, ", ".join(str(after[(x, y, z)]) for z in range(-2, 3))))
+    print("// rake centre, radius: cut litres, fill litres, voxels written, checksum of the densities")
+    for center, radius in RAKE_CASES:
+        c_l, d_l, changed, after, _ = rake_fixture(center, radius)
+        print("{FVector(%g, %g, %g), %.1ff, %.6f, %.6f, %d, %d}," % (center + (radius, c_l, d_l, changed, rake_checksum(after))))
 
 
 if __name__ == "__main__":
