@@ -5,8 +5,14 @@
 //   "showcase"   a screenshot tour of the camp and a dug adit, chamber, pump room and river
 //   "deep"       the authored underground places, open air at each camera, and the lowdown visit
 //   "loadcheck"  the check run after "core": dug ground, placed work light and money came back
-//   "scaffold"   a bolted scaffold tower in a dug shaft: preview, holograms, billing, climbing,
-//                take-down with refund and the dig guard under its jack
+//   "scaffold"   a two-level scaffold tower in a dug shaft: preview, holograms, bolting and
+//                billing, the amber third level and its wall tie, take-down with refund, the
+//                dig guard under a jack and the climb onto the top deck
+//   "ground"     three meadow views of the ground at the worker's feet and across the meadow
+//   "sun"        the camp photographed at four moments of the shift
+//   "daynight"   the sun held at eight hours, the last call, the night skip and the next dawn
+//   "tools"      every hand tool in first person and on fifteen workers in a line-up
+//   "anim"       six tools at six held phases of the use animation, and a worker's dig swing
 // Game thread only.
 
 struct FZorvScenarioContext;
@@ -18,4 +24,9 @@ void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
 void Scaffold(FZorvScenarioContext& Context);
+void Ground(FZorvScenarioContext& Context);
+void Sun(FZorvScenarioContext& Context);
+void DayNight(FZorvScenarioContext& Context);
+void Tools(FZorvScenarioContext& Context);
+void Anim(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios
