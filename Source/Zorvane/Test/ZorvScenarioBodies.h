@@ -13,6 +13,13 @@
 //   "daynight"   the sun held at eight hours, the last call, the night skip and the next dawn
 //   "tools"      every hand tool in first person and on fifteen workers in a line-up
 //   "anim"       six tools at six held phases of the use animation, and a worker's dig swing
+//   "story"      the act 1 chain, who speaks each radio line, act 2 by depth, the journal; saved
+//   "storycheck" the story progress kept by the load, no line replayed
+//   "balance"    the tool, price and pay tables and the shift target; saved
+//   "balancecheck" the depth and the target kept by the load
+//   "progression" the catalog's tiers and upgrade cards, the news banner, a bought card's bigger
+//                bite; saved, with the plain shovel's litres written down
+//   "progressioncheck" the card and the unlocks kept, and the shovel still biting big
 // Game thread only.
 
 struct FZorvScenarioContext;
@@ -29,4 +36,8 @@ void Sun(FZorvScenarioContext& Context);
 void DayNight(FZorvScenarioContext& Context);
 void Tools(FZorvScenarioContext& Context);
 void Anim(FZorvScenarioContext& Context);
+void Story(FZorvScenarioContext& Context);
+void Balance(FZorvScenarioContext& Context);
+void BalanceCheck(FZorvScenarioContext& Context);
+void Progression(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios
