@@ -194,6 +194,8 @@ void UPrimitiveComponent::CreateBody()
     Desc.bEnableGravity = bEnableGravity;
     Desc.bUseCCD = bUseCCD;
     Desc.bNotifyRigidBodyCollision = bNotifyRigidBodyCollision;
+    Desc.Friction = SurfaceFriction;
+    Desc.Restitution = SurfaceRestitution;
     const AActor* Owner = GetOwner();
     Desc.Owner.ActorId = Owner ? uint64(Owner->GetUniqueID()) + 1 : 0;
     Desc.Owner.ComponentId = uint64(GetUniqueID()) + 1;
@@ -333,6 +335,17 @@ void UPrimitiveComponent::SetUseCCD(bool bEnable, FName)
     if (Physics.Get())
     {
         Physics.Get()->GetScene().SetUseCCD(Body, bEnable);
+    }
+}
+
+void UPrimitiveComponent::SetSurface(double Friction, double Restitution)
+{
+    SurfaceFriction = Friction;
+    SurfaceRestitution = Restitution;
+    if (Physics.Get() && Body.IsSet() && !bMeshCollision)
+    {
+        DestroyBody();
+        CreateBody();
     }
 }
 

@@ -45,6 +45,11 @@ public:
     void SetEnableGravity(bool bEnable);
     /// Continuous collision for fast small bodies.
     void SetUseCCD(bool bEnable, FName BoneName = FName());
+    /// The surface of the body: friction (the solver multiplies both bodies') and bounce. Taken
+    /// when the body is made; a live body is remade with it.
+    void SetSurface(double Friction, double Restitution);
+    double GetFriction() const { return SurfaceFriction; }
+    double GetRestitution() const { return SurfaceRestitution; }
     void SetNotifyRigidBodyCollision(bool bNotify);
     void AddImpulse(const FVector& Impulse, FName BoneName = FName(), bool bVelChange = false);
     void AddImpulseAtLocation(const FVector& Impulse, const FVector& Location, FName BoneName = FName());
@@ -109,6 +114,8 @@ protected:
     bool bEnableGravity = true;
     bool bUseCCD = false;
     bool bNotifyRigidBodyCollision = false;
+    double SurfaceFriction = 0.7;
+    double SurfaceRestitution = 0.3;
     FPhysicsBodyHandle Body;
     TWeakObjectPtr<UPhysicsWorldSubsystem> Physics;
     bool bMeshCollision = false;

@@ -31,6 +31,7 @@
 #include "Zorvane/Save/ZorvSiteName.h"
 #include "Zorvane/Save/ZorvSiteRestore.h"
 #include "Zorvane/Save/ZorvSiteSave.h"
+#include "Zorvane/World/ZorvCamp.h"
 #include "Zorvane/World/ZorvOfficeDoor.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 #include "Zorvane/ZorvLog.h"
@@ -207,6 +208,8 @@ void AZorvGameMode::StartPlay()
         GS->SiteGen = SiteGen;
     }
     Super::StartPlay();
+    // The staff locker stands at its camp spot on every site.
+    ZorvCamp::EnsureLocker(GetWorld());
 
     if (UZorvContentRegistry* Registry = GetRegistry(); Registry && GS)
     {

@@ -34,6 +34,7 @@
 #include "Zorvane/FX/ZorvSfx.h"
 #include "Zorvane/Player/ZorvWorkerSite.h"
 #include "Zorvane/Save/ZorvSiteRecord.h"
+#include "Zorvane/World/ZorvCompanyDesk.h"
 #include "Zorvane/World/ZorvSiteGen.h"
 #include "Zorvane/World/ZorvSiteGround.h"
 #include "Zorvane/World/ZorvWorkingDay.h"
@@ -53,7 +54,8 @@ class AZorvGameState : public AGameStateBase,
                        public IZorvWorkingDay,
                        public IZorvSiteRecord,
                        public IZorvWorkerSite,
-                       public IZorvSiteGround
+                       public IZorvSiteGround,
+                       public IZorvCompanyDesk
 {
     ZCLASS(AZorvGameState, AGameStateBase, Zorvane)
 public:
@@ -165,13 +167,13 @@ public:
     void AddMoney(int64 Cents, const FString& Reason) override;
     /// Pays Cents from the balance when it suffices; false (nothing changed) for a negative or
     /// unaffordable amount or on a client. Spending 0 succeeds. Server only.
-    bool TrySpend(int64 Cents, const FString& Reason);
+    bool TrySpend(int64 Cents, const FString& Reason) override;
     /// Adds company experience (ignored when <= 0) and raises levels. Server only.
     void AddCompanyXP(int32 XP);
     /// Adds a key to Unlocks once; None is never stored. Server only.
     void GrantUnlock(FName Key) override;
     /// Whether Key is in Unlocks; None counts as present. Any machine.
-    bool IsUnlocked(FName Key) const;
+    bool IsUnlocked(FName Key) const override;
     /// A named statistic (case-insensitive name; 0 for unknown names). Any machine.
     float GetStat(FName Stat) const;
     /// The trigger condition of a story beat over the current state. Any machine.
@@ -181,7 +183,7 @@ public:
     float GetSiteZeroZ() const override;
 
     // --- Catalog and upgrades (queries on any machine) ---
-    bool IsToolUnlocked(const UZorvToolDef* Tool) const;
+    bool IsToolUnlocked(const UZorvToolDef* Tool) const override;
     bool IsBought(FName ToolId) const;
     bool IsCatalogVisible(const UZorvToolDef* Tool) const;
     /// What a locked tool still needs, as a sentence for the catalog terminal.
@@ -198,7 +200,7 @@ public:
 
     // --- Catalog (server) ---
     /// Records a purchase: "Bought." key, catalog news cleared, BuyEquipment orders advanced.
-    void NotePurchase(const UZorvToolDef* Tool);
+    void NotePurchase(const UZorvToolDef* Tool) override;
     /// Announces catalog tools unlocked since the last check (the first check only learns).
     void CheckCatalogNews();
     /// Records the catalog tools unlocked now in ShiftStartUnlockedTools.
@@ -206,11 +208,11 @@ public:
 
     // --- Market, deliveries, footage ---
     /// The price multiplier of a resource on the current day (1.0 for none and Discovery).
-    float MarketMultiplier(const UZorvResourceDef* Resource) const;
+    float MarketMultiplier(const UZorvResourceDef* Resource) const override;
     float MarketMultiplierOnDay(const UZorvResourceDef* Resource, int32 OnDay) const;
     /// The day's biggest movers: "Clay +12%, Iron Ore -8%" with at most Count entries.
     FString MarketReport(int32 Count) const;
-    float SmallCrewMultiplier() const;
+    float SmallCrewMultiplier() const override;
     /// Replaces "{day}", "{market}", "{employee}", "{incidents}" and "{depth}" (exact case).
     FString ExpandMessageTokens(const FString& Text) const;
     /// A sale at the hopper (after its AddMoney): player statistics, orders, experience. Server.
@@ -299,7 +301,11 @@ public:
 
     // --- Shift clock, targets, end of shift (server unless marked) ---
     /// A load reached the delivery hopper (positive litres only).
-    void NoteHopperLitres(float Litres);
+    void NoteHopperLitres(float Litres) override;
+    // IZorvCompanyDesk (ZorvGameStateCompanyDesk.cpp)
+    void NoteSale(const UZorvResourceDef* Resource, float Litres, int64 Cents, APlayerState* Seller) override;
+    void NoteFind(const UZorvResourceDef* Resource, APlayerState* Seller) override;
+    void NoteHandedIn(APlayerState* Seller) override;
     /// The host closed the daily report: the clock runs again.
     void ConfirmShiftReport() override;
     void EndShift();

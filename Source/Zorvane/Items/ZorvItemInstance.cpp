@@ -13,6 +13,7 @@ void FZorvItemInstance::DeclareProperties(TPropertyBuilder<FZorvItemInstance>& P
     ZPROP(P, Amount).Edit();
     ZPROP(P, Durability).Edit();
     ZPROP(P, ChargeWh).Edit();
+    ZPROP(P, bBuildCounted).Edit();
 }
 
 FZorvItemInstance FZorvItemInstance::MakeTool(UZorvToolDef* ToolDef)

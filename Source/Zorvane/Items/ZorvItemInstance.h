@@ -24,6 +24,9 @@ struct FZorvItemInstance
     int32 Durability = 0;
     /// Battery charge, watt-hours.
     float ChargeWh = 0.f;
+    /// This very item was already counted as built once (placed kits), so placing it again
+    /// after a pick-up never counts twice.
+    bool bBuildCounted = false;
 
     /// A new item of the tool: full durability and battery, nothing inside. Empty for null.
     static FZorvItemInstance MakeTool(UZorvToolDef* ToolDef);

@@ -270,24 +270,19 @@ void AZorvCharacter::ServerPurchase_Implementation(AActor* Terminal, UZorvToolDe
     IZorvTill* Till = IsLive(Terminal) ? dynamic_cast<IZorvTill*>(Terminal) : nullptr;
     if (!Till)
     {
+        RefuseRequest("ServerPurchase", "no terminal");
         return;
     }
-    if (FVector::Dist(Terminal->GetActorLocation(), GetActorLocation()) > TerminalReachCm)
-    {
-        RefuseRequest("ServerPurchase", "terminal out of reach");
-        return;
-    }
-    const IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
-    if (!Till->SellsFromCatalog() || !Tool || !Site || !Site->CanBuyFromCatalog(Tool))
-    {
-        RefuseRequest("ServerPurchase", "not for sale here");
-        ClientMessage(NSLOCTEXT("ZorvCharacter", "NotForSale", "That isn't for sale here."));
-        return;
-    }
+    // The till checks reach, the catalog and the money itself, and always says why it refused.
     FText Result;
     if (Till->SellTool(Tool, this, Result))
     {
         MulticastSfx(EZorvSfx::Purchase, Terminal->GetActorLocation());
+    }
+    else if (Result.IsEmpty())
+    {
+        RefuseRequest("ServerPurchase", "not for sale here");
+        Result = NSLOCTEXT("ZorvCharacter", "NotForSale", "That isn't for sale here.");
     }
     ClientMessage(Result);
 }

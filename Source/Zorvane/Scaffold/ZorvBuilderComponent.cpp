@@ -918,9 +918,14 @@ bool UZorvBuilderComponent::PlaceHeldItem(FZorvItemInstance& Item, const FHitRes
     {
         return false;
     }
-    if (AZorvPlaceable* Placed = Cast<AZorvPlaceable>(Spawned))
+    AZorvPlaceable* Placed = Cast<AZorvPlaceable>(Spawned);
+    if (Placed)
     {
         Placed->SourceTool = Tool;
+        // A box placed on its centre stands up on the ground; the item's own wear, charge and
+        // build mark go with it and come back on pick-up.
+        Placed->bJustPlaced = true;
+        Placed->KeepPlacedItem(Item);
     }
     if (AZorvVehicle* Vehicle = Cast<AZorvVehicle>(Spawned))
     {
@@ -931,7 +936,9 @@ bool UZorvBuilderComponent::PlaceHeldItem(FZorvItemInstance& Item, const FHitRes
     Owner->MulticastSfx(EZorvSfx::Place, Hit.ImpactPoint);
     // A kit put down where a credited piece was taken back earns no second credit.
     UZorvScaffoldSubsystem* Sub = UZorvScaffoldSubsystem::GetFor(Owner);
-    if (AZorvGameState* GS = GetWorld()->GetGameState<AZorvGameState>(); GS && !(Sub && Sub->ConsumeTakenDownCredit()))
+    // The same kit put down again after a pick-up is not a second build.
+    const bool bFirstBuild = !Placed || Placed->ClaimBuildCount();
+    if (AZorvGameState* GS = GetWorld()->GetGameState<AZorvGameState>(); GS && bFirstBuild && !(Sub && Sub->ConsumeTakenDownCredit()))
     {
         GS->NoteBuilt(1, Cast<AZorvPlayerState>(Owner->GetPlayerState()));
     }

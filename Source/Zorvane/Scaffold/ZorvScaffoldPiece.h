@@ -17,7 +17,7 @@ class UBoxComponent;
 class UMaterialInstanceDynamic;
 class UStaticMeshComponent;
 
-class AZorvScaffoldPiece : public AZorvPlaceable, public IZorvInteractable, public IZorvClimbable
+class AZorvScaffoldPiece : public AZorvPlaceable, public IZorvClimbable
 {
     ZCLASS(AZorvScaffoldPiece, AZorvPlaceable, Zorvane)
 public:

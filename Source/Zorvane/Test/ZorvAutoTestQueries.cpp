@@ -43,33 +43,6 @@ int32 FindToolRow(const TArray<const UZorvToolDef*>& Rows, FName ToolId)
     return -1;
 }
 
-// The quaternion of an orthonormal right-handed basis (columns X, Y, Z).
-FQuat QuatFromBasis(const FVector& X, const FVector& Y, const FVector& Z)
-{
-    const double Trace = X.X + Y.Y + Z.Z;
-    FQuat Q;
-    if (Trace > 0.0)
-    {
-        const double S = 0.5 / std::sqrt(Trace + 1.0);
-        Q = FQuat((Y.Z - Z.Y) * S, (Z.X - X.Z) * S, (X.Y - Y.X) * S, 0.25 / S);
-    }
-    else if (X.X > Y.Y && X.X > Z.Z)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + X.X - Y.Y - Z.Z);
-        Q = FQuat(0.25 * S, (Y.X + X.Y) / S, (Z.X + X.Z) / S, (Y.Z - Z.Y) / S);
-    }
-    else if (Y.Y > Z.Z)
-    {
-        const double S = 2.0 * std::sqrt(1.0 + Y.Y - X.X - Z.Z);
-        Q = FQuat((Y.X + X.Y) / S, 0.25 * S, (Z.Y + Y.Z) / S, (Z.X - X.Z) / S);
-    }
-    else
-    {
-        const double S = 2.0 * std::sqrt(1.0 + Z.Z - X.X - Y.Y);
-        Q = FQuat((Z.X + X.Z) / S, (Z.Y + Y.Z) / S, 0.25 * S, (X.Y - Y.X) / S);
-    }
-    return Q.GetNormalized();
-}
 } // namespace
 
 namespace ZorvAutoTest
@@ -163,7 +136,7 @@ FRotator RelativeRotation(const FVector& XAxis, const FVector& ZAxis, const FTra
     const FVector X = XAxis.GetSafeNormal();
     const FVector Y = (ZAxis ^ X).GetSafeNormal();
     const FVector Z = X ^ Y;
-    const FQuat Frame = QuatFromBasis(X, Y, Z);
+    const FQuat Frame = FQuat::MakeFromBasis(X, Y, Z);
     return (Reference.GetRotation().Inverse() * Frame).Rotator();
 }
 

@@ -298,7 +298,7 @@ void AZorvHUD::DrawJournal(AZorvPlayerController& Controller, const AZorvGameSta
             }
             const bool bRead = HasUnlock(GameState, "Read." + Note->NoteId.ToString());
             Ui.FillRoundedRect(X2, NY, C, 34, 6, Times(Cream, bRead ? 0.06f : 0.025f));
-            Ui.DrawText(Ui.FitText(bRead ? Note->Title.ToString() : FString("Not found yet"), 18, Barlow, C - 110), X2 + 14, NY + 5, 18,
+            Ui.DrawText(Ui.FitText(bRead ? Note->NoteTitle : FString("Not found yet"), 18, Barlow, C - 110), X2 + 14, NY + 5, 18,
                         bRead ? Cream : Times(Cream, 0.4f), Barlow);
             Ui.DrawText(Format("%.0f M", double(std::max(-Z / 100, 0.0f))), X2 + C - 14, NY + 7, 16, Times(Cream, bRead ? 0.7f : 0.35f), Semi, 80, 2);
             NY += 40;

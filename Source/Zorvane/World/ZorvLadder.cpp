@@ -2,6 +2,7 @@
 
 #include "Engine/Object/Class.h"
 #include "Engine/Physics/BoxComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 
 
@@ -9,10 +10,16 @@ ZCLASS_IMPL(AZorvLadder)
 
 AZorvLadder::AZorvLadder()
 {
+    BoxSizeCm = FVector(10.0, 50.0, 300.0);
+    OwnMeshName = "SM_Ladder";
+    Mesh->SetCollisionProfileName(FName("BlockAllDynamic"));
+    // Workers climb through the rails rather than bump into them.
+    Body->SetCollisionProfileName(FName("BlockAllDynamic"));
+    Body->SetCollisionResponseToChannel(ECC_Pawn, ECR_Ignore);
     // The ladder stands on its root; the climbable volume rises 4 m above it.
-    RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
     ClimbVolume = CreateDefaultSubobject<UBoxComponent>("ClimbVolume");
-    ClimbVolume->SetupAttachment(RootComponent.Get());
+    ClimbVolume->SetupAttachment(Mesh.Get());
+    ClimbVolume->SetAbsolute(false, false, true);
     ClimbVolume->SetBoxExtent(FVector(30, 30, 200));
     ClimbVolume->SetRelativeLocation(FVector(0, 0, 200));
     ClimbVolume->SetCollisionProfileName(FName("Trigger"));

@@ -1,45 +1,111 @@
 #pragma once
-// AZorvPileActor: a loose pile of clods of one resource lying on the ground. Spoil that leaves a
-// bucket, a sack or a machine ends up here, and the site save keeps every pile. Piles are
-// dropped through SpawnOrTopUp, which keeps them to a bounded size and, once the site is
-// crowded, tops up nearby piles instead of adding more. Game thread, server.
+// AZorvPileActor: a loose heap of clods of one resource lying on the ground, at most 120 litres.
+// Spoil that leaves a bucket, a sack, a machine or a blast ends up here through SpawnOrTopUp,
+// and the site save keeps every pile. Piles fall and roll under physics on the server; once at
+// rest they stop simulating, stop ticking and go quiet on the network, so hundreds of resting
+// piles cost nothing a frame, until the ground under them changes (WakePilesNear). A pile is a
+// bulk container (a bucket scoops it, the shovel moves it into a container beside the worker)
+// and shows its focus prompt; emptied to 0.05 litres or less it goes.
+//
+// Game thread only. Contents and rest state change on the server; clients follow the
+// replicated members in OnRep_Contents and OnRep_Resting.
 
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
+#include "Zorvane/Items/ZorvBulkContainer.h"
+#include "Zorvane/Items/ZorvInteractable.h"
+#include "Zorvane/Player/ZorvWorkerFixtures.h"
 
+class UMaterialInstanceDynamic;
+class USphereComponent;
+class UStaticMeshComponent;
 class UWorld;
 class UZorvResourceDef;
-class USceneComponent;
 
-class AZorvPileActor : public AActor
+class AZorvPileActor : public AActor, public IZorvBulkContainer, public IZorvInteractable, public IZorvSpoilPile
 {
     ZCLASS(AZorvPileActor, AActor, Zorvane)
 public:
     AZorvPileActor();
     static void DeclareProperties(TPropertyBuilder<AZorvPileActor>& P);
 
-    /// Litres one new pile holds at most.
+    /// Litres one pile holds at most.
     static constexpr float MaxPileLitres = 120.f;
-    /// From this many piles on, material tops up nearby piles first.
+    /// From this many piles on, new spoil tops up nearby piles of its material first.
     static constexpr int32 CrowdedPileCount = 600;
     /// How near (cm) a pile of the same resource must be to be topped up.
     static constexpr float TopUpRadius = 250.f;
-    /// Less than this (litres) is not worth a pile.
+    /// This much (litres) or less counts as nothing.
     static constexpr float MinLitres = 0.01f;
+    /// A pile keeping this much or less after a take goes.
+    static constexpr float EmptyLitres = 0.05f;
+    /// One call spawns at most this many piles.
+    static constexpr int32 MaxSpawnsPerCall = 60;
+    /// A pile rests once slower than RestSpeed (cm/s) for RestStillSeconds, or after
+    /// RestAwakeSeconds awake whatever it does.
+    static constexpr float RestSpeed = 6.f;
+    static constexpr float RestStillSeconds = 0.8f;
+    static constexpr float RestAwakeSeconds = 15.f;
 
+    // --- Replicated ---
     TObjectPtr<UZorvResourceDef> Resource;
-    /// Litres held.
     float Litres = 0.f;
+    bool bResting = false;
 
-    /// Drops Litres of Resource at Point (world cm): nothing under MinLitres; with
-    /// CrowdedPileCount piles or more it first tops up piles of the same resource within
-    /// TopUpRadius; the rest goes into new piles of at most MaxPileLitres. bScatter spreads new
-    /// piles a little around the point; Count (0: chosen here) asks for a number of piles;
-    /// a non-zero Direction throws them to that side. Returns the last pile spawned or topped
-    /// up, null when nothing was dropped.
-    static AZorvPileActor* SpawnOrTopUp(UWorld* World, UZorvResourceDef* Resource, float Litres, const FVector& Point, bool bScatter = false,
-                                        int32 Count = 0, const FVector& Direction = FVector::ZeroVector);
+    // --- Components ---
+    TObjectPtr<USphereComponent> Ball;
+    TObjectPtr<UStaticMeshComponent> Mesh;
+    TObjectPtr<UMaterialInstanceDynamic> MID;
 
-private:
-    TObjectPtr<USceneComponent> Root;
+    bool bLookChosen = false;
+    float StillSeconds = 0.f;
+    float AwakeSeconds = 0.f;
+
+    /// Drops Litres of Resource at At (world cm); server only. Discrete resources join a loose
+    /// item within 60 cm or make one (whole pieces only; the fraction is carried to the next
+    /// spill of that resource in the world). Bulk resources: with 600 piles or more, nearby
+    /// piles of the material are topped up first; the rest is planned into piles thrown about
+    /// from At (bScatter) or laid at rest exactly at At. Count asks for a number of piles
+    /// (0: chosen here); Direction throws them to one side. Returns the last pile spawned or
+    /// topped up, null when none. OutLeftover, when given, receives the litres that found no
+    /// pile (the 60-pile limit or a failed spawn); without it they are laid at rest at At in
+    /// further calls, so no litre is lost.
+    static AZorvPileActor* SpawnOrTopUp(UWorld* World, UZorvResourceDef* Resource, float Litres, const FVector& At, bool bScatter = false,
+                                        int32 Count = 0, const FVector& Direction = FVector::ZeroVector, float* OutLeftover = nullptr);
+    /// Wakes every authority pile whose root is within Radius horizontally of Centre and
+    /// within 2 x Radius vertically.
+    static void WakePilesNear(UWorld* World, const FVector& Centre, float Radius);
+    /// The radius (cm) of a ball holding Litres: cbrt(max(Litres, 0.2) x 238.7324).
+    static float RadiusForLitres(float Litres);
+    /// The clods a player is shown for Litres: max(1, round(Litres / 12)).
+    static int32 ClodsFor(float Litres);
+    /// Whole pieces of a discrete spill: adds Litres to Carry and takes out the whole part.
+    static int32 TakeWholePieces(double& Carry, float Litres);
+    /// Piles of World (any state).
+    static int32 CountPiles(const UWorld* World);
+
+    /// Server: starts simulating again (the ground under it changed).
+    void Wake();
+    /// Switches between simulating and resting on this machine.
+    void SetAwake(bool bAwake);
+    /// Server: puts the pile to rest now.
+    void Rest();
+    void OnRep_Contents();
+    void OnRep_Resting();
+
+    void BeginPlay() override;
+    void EndPlay(EEndPlayReason Reason) override;
+    void Tick(float DeltaSeconds) override;
+
+    // IZorvBulkContainer
+    float AddBulk(UZorvResourceDef* InResource, float InLitres, IZorvWorker* Instigator) override;
+    float TakeBulk(UZorvResourceDef*& OutResource, float InLitres, IZorvWorker* Instigator) override;
+    bool CanAcceptBulk(UZorvResourceDef* InResource) const override;
+    float GetBulkLitres() const override { return Litres; }
+    UZorvResourceDef* GetBulkResource() const override { return Resource.Get(); }
+    FText GetBulkDescription() const override;
+
+    // IZorvInteractable: a prompt only; piles are taken with a bucket.
+    FText GetPromptText(IZorvWorker* Viewer) const override;
+    void Interact(IZorvWorker* Worker) override { (void)Worker; }
 };

@@ -18,6 +18,7 @@
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/World/ZorvBackdrop.h"
+#include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/World/ZorvSitePresets.h"
 #include "Zorvane/World/ZorvSiteGround.h"
 #include "Zorvane/ZorvLog.h"
@@ -419,6 +420,13 @@ void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Resul
     if (!HasAuthority() || GetNetMode() == NM_Client)
     {
         return;
+    }
+    // Piles on ground that moved fall again.
+    if (Result.TotalLitres > 0.0 || Result.CutLitres + Result.FillLitres > 0.0)
+    {
+        const double Reach = Op.Shape == EZorvOpShape::Sphere ? double(Op.Radius)
+                                                              : std::max({Op.HalfExtents.X, Op.HalfExtents.Y, Op.HalfExtents.Z});
+        AZorvPileActor::WakePilesNear(GetWorld(), GetActorTransform().TransformPosition(Op.Center), float(Reach + 120.0));
     }
     // The stability check follows every dig but the explosive tool class (the rockfall's own
     // cut, prying a find, the shaft).

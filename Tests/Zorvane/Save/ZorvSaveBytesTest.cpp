@@ -60,7 +60,7 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
 
     const TArray<uint8> Bytes = ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSaveSlot::SaveFilePath("pinned")));
     EXPECT_EQ(Bytes.size(), 22113u);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 2631571394u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 4166537328u) << "the save file's bytes changed";
 }
 } // namespace
 

@@ -51,6 +51,8 @@ struct FQuat
     FVector Euler() const;
     static FQuat MakeFromEuler(const FVector& Euler);
     static FQuat MakeFromRotator(const FRotator& R) { return FQuat(R); }
+    /// The rotation that turns the X, Y and Z axes onto X, Y and Z (orthonormal, right-handed).
+    static FQuat MakeFromBasis(const FVector& X, const FVector& Y, const FVector& Z);
 
     /// The local axes in world space.
     FVector GetAxisX() const { return RotateVector(FVector::XAxisVector); }
