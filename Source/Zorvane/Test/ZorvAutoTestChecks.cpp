@@ -11,6 +11,7 @@
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/UI/ZorvHUD.h"
+#include "Zorvane/World/ZorvSellHopper.h"
 
 #include <algorithm>
 
@@ -110,12 +111,17 @@ int32 CountLooseItems(const UWorld* World, FName ToolId)
     return Count;
 }
 
-IZorvBulkContainer* FindSellHopper(const UWorld*) { return nullptr; }
-
-bool SellLitres(IZorvBulkContainer*, FName, float, AActor*)
+AZorvSellHopper* FindSellHopper(const UWorld* World)
 {
-    // Selling needs the market's hopper, which is not built: nothing can be sold yet.
-    return false;
+    if (!World)
+    {
+        return nullptr;
+    }
+    for (TActorIterator<AZorvSellHopper> It(World); It; ++It)
+    {
+        return *It;
+    }
+    return nullptr;
 }
 
 TArray<FZorvLookBookView> LookBookViews(const FVector& Hole, const FVector& Shaft, float LedgeZ)

@@ -15,7 +15,7 @@ class UWorld;
 class UZorvContentRegistry;
 class UZorvToolDef;
 class UZorvWorkOrderDef;
-class IZorvBulkContainer;
+class AZorvSellHopper;
 struct FZorvRadioLogEntry;
 
 /// One camera view of the look-book tour: its shot name (empty: named by list position), where
@@ -49,12 +49,8 @@ bool IsListedInCatalog(const AZorvHUD* Hud, const UZorvToolDef* Tool);
 bool IsInCatalogNews(const AZorvGameState* GameState, FStringView DisplayName);
 /// Loose items in the world holding a tool of that id (resource stacks do not count).
 int32 CountLooseItems(const UWorld* World, FName ToolId);
-/// The first sell hopper of the site, where loads are sold and shift targets filled. The market
-/// and its hopper are not built yet: there is none.
-IZorvBulkContainer* FindSellHopper(const UWorld* World);
-/// Sells Litres of the resource into the hopper for the character; whether anything sold.
-/// Without a hopper nothing is sold.
-bool SellLitres(IZorvBulkContainer* Hopper, FName ResourceId, float Litres, AActor* Seller);
+/// The first sell hopper of the world, or none.
+AZorvSellHopper* FindSellHopper(const UWorld* World);
 /// The look-book's nine views from the hole point (Hx, Hy, Hz), the shaft point (Sx, Sy, Sz) and
 /// the ledge height, heights worked out in single precision.
 TArray<FZorvLookBookView> LookBookViews(const FVector& Hole, const FVector& Shaft, float LedgeZ);

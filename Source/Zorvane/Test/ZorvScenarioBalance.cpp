@@ -22,6 +22,7 @@
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
+#include "Zorvane/World/ZorvSellHopper.h"
 
 #include <algorithm>
 #include <cmath>

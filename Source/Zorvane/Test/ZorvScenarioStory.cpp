@@ -28,6 +28,7 @@
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/UI/ZorvHUD.h"
+#include "Zorvane/World/ZorvSellHopper.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
@@ -299,9 +300,9 @@ void StoryRun(FZorvScenarioContext& C)
             Runner.Check(IsShiftLineFine(End), Str::Printf("end of shift: %s", End ? End->Message.c_str() : "(none)"));
             Runner.Check(IsShiftLineFine(Start), Str::Printf("start of shift: %s", Start ? Start->Message.c_str() : "(none)"));
             GS->ConfirmShiftReport();
-            if (IZorvBulkContainer* Hopper = ZorvAutoTest::FindSellHopper(C.World))
+            if (AZorvSellHopper* Hopper = ZorvAutoTest::FindSellHopper(C.World))
             {
-                ZorvAutoTest::SellLitres(Hopper, FName("IronOre"), 100.f, Pawn);
+                Hopper->SellLitres(C.Registry->FindResource(FName("IronOre")), 100.f, Pawn);
             }
             if (C.Controller)
             {

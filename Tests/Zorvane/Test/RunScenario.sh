@@ -18,7 +18,13 @@ if [ -n "${ZORV_SCENARIO_FPS:-}" ]; then
     PACING="-fps=$ZORV_SCENARIO_FPS"
 fi
 
-rm -rf "$SAVED"
+# The check run of a save and check pair continues the site its first run saved: with
+# ZORV_SCENARIO_KEEP_SAVED set the saved folder is kept (the first run's log is kept beside it).
+if [ -n "${ZORV_SCENARIO_KEEP_SAVED:-}" ]; then
+    [ -f "$SAVED/run.log" ] && mv "$SAVED/run.log" "$SAVED/run.first.log"
+else
+    rm -rf "$SAVED"
+fi
 mkdir -p "$SAVED"
 LOG="$SAVED/run.log"
 timeout 600 "$GAME" "$MAP" "-ZorvAutoTest=$SCENARIO" -ZorvAutoQuit -offscreen -resx=320 -resy=180 \
