@@ -101,7 +101,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"menu"}, nullptr},
         {{"lanjoin"}, nullptr},
         {{"saves"}, &ZorvScenarios::Saves},
-        {{"supplies"}, nullptr},
+        {{"supplies"}, &ZorvScenarios::Supplies},
         {{"sun"}, &ZorvScenarios::Sun},
         {{"excavator"}, nullptr},
         {{"perf"}, nullptr},

@@ -20,6 +20,8 @@
 //   "progression" the catalog's tiers and upgrade cards, the news banner, a bought card's bigger
 //                bite; saved, with the plain shovel's litres written down
 //   "progressioncheck" the card and the unlocks kept, and the shovel still biting big
+//   "supplies"   the copper price band, a sale at the hopper, the air canister, the recall
+//                beacon and the catalog's third page
 // Game thread only.
 
 struct FZorvScenarioContext;
@@ -40,4 +42,5 @@ void Story(FZorvScenarioContext& Context);
 void Balance(FZorvScenarioContext& Context);
 void BalanceCheck(FZorvScenarioContext& Context);
 void Progression(FZorvScenarioContext& Context);
+void Supplies(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios
