@@ -136,7 +136,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"tools"}, &ZorvScenarios::Tools},
         {{"ground"}, &ZorvScenarios::Ground},
         {{"daynight"}, &ZorvScenarios::DayNight},
-        {{"crew"}, nullptr},
+        {{"crew"}, &ZorvScenarios::Crew},
         {{"persist", "persistcheck"}, nullptr},
         {{"loadcheck"}, &ZorvScenarios::LoadCheck},
         {{"tnt"}, nullptr},

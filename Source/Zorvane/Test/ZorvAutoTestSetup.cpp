@@ -4,6 +4,11 @@
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/World/Controller.h"
+#include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/SkeletalMesh.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/World/HUD.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvBuilderComponent.h"
 #include "Zorvane/Building/ZorvScaffold.h"
@@ -168,6 +173,37 @@ void OpenTerminalAt(AZorvCharacter* Character, AZorvPlayerController* Controller
     if (Controller)
     {
         Controller->OpenTerminal(Terminal);
+    }
+}
+
+AZorvCharacter* SpawnCrewWorker(UWorld* World, const FVector& Location, float YawDeg)
+{
+    if (!World)
+    {
+        return nullptr;
+    }
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    AZorvCharacter* Worker = World->SpawnActor<AZorvCharacter>(Location, FRotator(0.0, YawDeg, 0.0), Params);
+    if (Worker && Worker->Body)
+    {
+        if (USkeletalMesh* Mesh = Cast<USkeletalMesh>(FSoftObjectPath("/Game/Zorvane/Art/Character/SKM_Worker.SKM_Worker").TryLoad()))
+        {
+            Worker->Body->SetSkeletalMesh(Mesh);
+        }
+    }
+    return Worker;
+}
+
+void ShowViewModelAndHud(AZorvCharacter* Character, AZorvPlayerController* Controller, bool bShow)
+{
+    if (Character && Character->ViewModel)
+    {
+        Character->ViewModel->SetVisibility(bShow, false);
+    }
+    if (AHUD* Hud = Controller ? Controller->GetHUD() : nullptr)
+    {
+        Hud->bShowHUD = bShow;
     }
 }
 

@@ -68,6 +68,13 @@ double PawnFeetZ(const AZorvCharacter* Character);
 /// base, and opens it through the controller.
 void OpenTerminalAt(AZorvCharacter* Character, AZorvPlayerController* Controller, AActor* Terminal);
 
+// --- Extra workers ---
+/// Spawns a worker without a controller at Location facing Yaw (even where it collides),
+/// wearing the worker body mesh; none when the spawn fails.
+AZorvCharacter* SpawnCrewWorker(UWorld* World, const FVector& Location, float YawDeg);
+/// Shows or hides the worker's first-person view model and its controller's HUD.
+void ShowViewModelAndHud(AZorvCharacter* Character, AZorvPlayerController* Controller, bool bShow);
+
 // --- Using a tool ---
 /// Sends the worker's primary action along its aim ray at once, clearing its cooldown first.
 void FirePrimary(AZorvCharacter* Character);

@@ -22,6 +22,7 @@
 //   "progressioncheck" the card and the unlocks kept, and the shovel still biting big
 //   "supplies"   the copper price band, a sale at the hopper, the air canister, the recall
 //                beacon and the catalog's third page
+//   "crew"       four employees in their crew colours, name tags and tools for a group photo
 // Game thread only.
 
 struct FZorvScenarioContext;
@@ -43,4 +44,5 @@ void Balance(FZorvScenarioContext& Context);
 void BalanceCheck(FZorvScenarioContext& Context);
 void Progression(FZorvScenarioContext& Context);
 void Supplies(FZorvScenarioContext& Context);
+void Crew(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios

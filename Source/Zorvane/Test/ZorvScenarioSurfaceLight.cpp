@@ -187,17 +187,7 @@ void DayNight(FZorvScenarioContext& C)
             Move->GravityScale = 0.f;
         }
         Pawn->Inventory->SetActiveSlot(3);
-        if (Pawn->ViewModel)
-        {
-            Pawn->ViewModel->SetVisibility(false, false);
-        }
-        if (C.Controller)
-        {
-            if (AHUD* Hud = C.Controller->GetHUD())
-            {
-                Hud->bShowHUD = false;
-            }
-        }
+        ZorvAutoTest::ShowViewModelAndHud(Pawn, C.Controller, false);
         AZorvAutoTest::LookAt(Pawn, Ground + FVector(-2200.0, -1500.0, 450.0));
         Runner.NextStep();
         return;

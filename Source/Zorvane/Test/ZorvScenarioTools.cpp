@@ -26,7 +26,6 @@
 
 namespace
 {
-const char* const WorkerMeshPath = "/Game/Zorvane/Art/Character/SKM_Worker.SKM_Worker";
 const FVector ToolsBase(-2300.0, 300.0, 0.0);
 constexpr int32 LineUpSize = 15;
 
@@ -49,41 +48,6 @@ void StandOnMeadow(FZorvScenarioContext& C)
     {
         ZorvAutoTest::PlacePawn(C.Character, ZorvAutoTest::SurfacePoint(C.World, -2600.0, 900.0) + FVector(0.0, 0.0, 95.0));
         C.Runner.NextStep();
-    }
-}
-
-/// A worker in the world with no controller: its body, its look and an item in hand.
-AZorvCharacter* SpawnWorker(UWorld* World, const FVector& Location, float YawDeg)
-{
-    if (!World)
-    {
-        return nullptr;
-    }
-    FActorSpawnParameters Params;
-    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
-    AZorvCharacter* Worker = World->SpawnActor<AZorvCharacter>(Location, FRotator(0.0, YawDeg, 0.0), Params);
-    if (Worker && Worker->Body)
-    {
-        if (USkeletalMesh* Mesh = Cast<USkeletalMesh>(FSoftObjectPath(WorkerMeshPath).TryLoad()))
-        {
-            Worker->Body->SetSkeletalMesh(Mesh);
-        }
-    }
-    return Worker;
-}
-
-void ShowPlayerHud(FZorvScenarioContext& C, bool bShow)
-{
-    if (C.Character->ViewModel)
-    {
-        C.Character->ViewModel->SetVisibility(bShow, false);
-    }
-    if (C.Controller)
-    {
-        if (AHUD* Hud = C.Controller->GetHUD())
-        {
-            Hud->bShowHUD = bShow;
-        }
     }
 }
 
@@ -156,7 +120,7 @@ void Tools(FZorvScenarioContext& C)
             for (int32 I = 0; I < int32(Rows.size()); ++I)
             {
                 const FVector Ground = ZorvAutoTest::SurfacePoint(C.World, ToolsBase.X, ToolsBase.Y + double(I - 7) * 100.0);
-                AZorvCharacter* Worker = SpawnWorker(C.World, Ground + FVector(0.0, 0.0, 95.0), I % 2 == 1 ? 8.f : -8.f);
+                AZorvCharacter* Worker = ZorvAutoTest::SpawnCrewWorker(C.World, Ground + FVector(0.0, 0.0, 95.0), I % 2 == 1 ? 8.f : -8.f);
                 if (!Worker)
                 {
                     continue;
@@ -174,7 +138,7 @@ void Tools(FZorvScenarioContext& C)
             }
             ZorvAutoTest::SetGravityScale(Pawn, 0.f);
             Pawn->Inventory->SetActiveSlot(2);
-            ShowPlayerHud(C, false);
+            ZorvAutoTest::ShowViewModelAndHud(C.Character, C.Controller, false);
         }
         LineUpVantage(C);
         if (Runner.AtTime(1.6f))
@@ -242,7 +206,7 @@ void Tools(FZorvScenarioContext& C)
         }
         if (Runner.After(1.6f))
         {
-            ShowPlayerHud(C, true);
+            ZorvAutoTest::ShowViewModelAndHud(C.Character, C.Controller, true);
             Runner.Finish();
         }
     }
@@ -287,7 +251,7 @@ void Anim(FZorvScenarioContext& C)
     Pawn->ForcedSwingPhase = -1.f;
     if (C.bFirstTickOfStep)
     {
-        AZorvCharacter* Worker = SpawnWorker(C.World, Pawn->GetActorLocation() + FVector(300.0, 0.0, 0.0), 180.f);
+        AZorvCharacter* Worker = ZorvAutoTest::SpawnCrewWorker(C.World, Pawn->GetActorLocation() + FVector(300.0, 0.0, 0.0), 180.f);
         if (Worker && ZorvAutoTest::FindToolDef(C.Registry, FName("Shovel")))
         {
             ZorvAutoTest::GiveTool(C.Registry, Worker, FName("Shovel"), 0);
