@@ -20,7 +20,9 @@ UObject* BuildHardHat(UObject* Package, FName AssetName)
     ZorvMeshKit::AddTaperedBox(S, FVector(14.5, 0, 0.4), FVector(3.5, 8.5, 0.7), 0.8f, Yellow);
     auto Mesh = std::make_shared<FRenderMesh>();
     Mesh->SetSection(0, std::move(S));
-    return UStaticMesh::Create(Package, AssetName, Mesh);
+    UStaticMesh* Hat = UStaticMesh::Create(Package, AssetName, Mesh);
+    Hat->MaterialSlotNames = {FName("M_SafetyYellow")};
+    return Hat;
 }
 
 const FZorvContentRegistration GHardHat("/Game/Zorvane/Art/Props/SM_HardHat", &BuildHardHat);

@@ -1,5 +1,6 @@
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -104,5 +105,69 @@ void ZorvMeshKit::AddDisc(FRenderMeshSection& S, const FVector& Center, double R
         AddQuad(S, Center + Up, P0 + Up, P1 + Up, Center + Up, Center - Up * 4.0, Color, nullptr, 0);
         AddQuad(S, Center - Up, P1 - Up, P0 - Up, Center - Up, Center + Up * 4.0, Color, nullptr, 0);
         AddQuad(S, P0 - Up, P1 - Up, P1 + Up, P0 + Up, Center, Color, nullptr, 0);
+    }
+}
+
+void ZorvMeshKit::AddFrustum(FRenderMeshSection& L, const FVector& Center, double R0, double R1, double H, int32 N, const FLinearColor& C)
+{
+    const FRenderColor Col{C.R, C.G, C.B, C.A};
+    const double Pi = 3.14159265358979323846;
+    const double Slope = (R0 - R1) / std::max(H, 1e-3);
+    auto Push = [&](const FVector& V, const FVector& Normal) {
+        L.Positions.push_back(ToRender(V + Center));
+        L.Normals.push_back(ToRender(Normal));
+        L.Colors.push_back(Col);
+    };
+    for (int32 I = 0; I < N; ++I)
+    {
+        const double A0 = 2 * Pi * I / N;
+        const double A1 = 2 * Pi * (I + 1) / N;
+        const double Mid = (A0 + A1) * 0.5;
+        const FVector Side = FVector(std::cos(Mid), std::sin(Mid), Slope).GetSafeNormal();
+        const uint32 Base = uint32(L.Positions.size());
+        Push(FVector(R0 * std::cos(A0), R0 * std::sin(A0), 0), Side);
+        Push(FVector(R0 * std::cos(A1), R0 * std::sin(A1), 0), Side);
+        Push(FVector(R1 * std::cos(A1), R1 * std::sin(A1), H), Side);
+        Push(FVector(R1 * std::cos(A0), R1 * std::sin(A0), H), Side);
+        L.Triangles.insert(L.Triangles.end(), {Base, Base + 1, Base + 2, Base, Base + 2, Base + 3});
+        for (int32 Cap = 0; Cap < 2; ++Cap)
+        {
+            const double Z = Cap == 0 ? 0.0 : H;
+            const double Rad = Cap == 0 ? R0 : R1;
+            if (Rad <= 0.0)
+            {
+                continue;
+            }
+            const uint32 CB = uint32(L.Positions.size());
+            const FVector Up(0, 0, Cap == 0 ? -1 : 1);
+            Push(FVector(0, 0, Z), Up);
+            Push(FVector(Rad * std::cos(A0), Rad * std::sin(A0), Z), Up);
+            Push(FVector(Rad * std::cos(A1), Rad * std::sin(A1), Z), Up);
+            if (Cap == 0)
+            {
+                L.Triangles.insert(L.Triangles.end(), {CB, CB + 2, CB + 1});
+            }
+            else
+            {
+                L.Triangles.insert(L.Triangles.end(), {CB, CB + 1, CB + 2});
+            }
+        }
+    }
+}
+
+void ZorvMeshKit::AppendTransformed(FRenderMeshSection& S, const FRenderMeshSection& Local, const FQuat& Q, const FVector& At)
+{
+    const uint32 Base = uint32(S.Positions.size());
+    for (size_t I = 0; I < Local.Positions.size(); ++I)
+    {
+        const FRenderVec3& P = Local.Positions[I];
+        S.Positions.push_back(ToRender(Q.RotateVector(FVector(P.X, P.Y, P.Z)) + At));
+        const FRenderVec3 N = I < Local.Normals.size() ? Local.Normals[I] : FRenderVec3{0, 0, 1};
+        S.Normals.push_back(ToRender(Q.RotateVector(FVector(N.X, N.Y, N.Z))));
+        S.Colors.push_back(I < Local.Colors.size() ? Local.Colors[I] : FRenderColor{1, 1, 1, 1});
+    }
+    for (uint32 T : Local.Triangles)
+    {
+        S.Triangles.push_back(Base + T);
     }
 }

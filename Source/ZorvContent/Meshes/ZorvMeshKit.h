@@ -4,6 +4,7 @@
 // Deterministic: the same calls give the same mesh on every machine.
 
 #include "Engine/Core/Math/LinearColor.h"
+#include "Engine/Core/Math/Quat.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Render/RenderMesh.h"
 
@@ -26,4 +27,9 @@ void AddDome(FRenderMeshSection& Section, const FVector& Center, double Radius, 
 /// A flat disc of Segments sides (both faces) at Center, Radius by Radius x YScale, Thickness tall.
 void AddDisc(FRenderMeshSection& Section, const FVector& Center, double Radius, double YScale, double Thickness, int32 Segments,
              const FLinearColor& Color);
+/// A frustum along z from radius R0 at Center to R1 at Center + Height (R1 0: a cone), with caps.
+void AddFrustum(FRenderMeshSection& Section, const FVector& Center, double R0, double R1, double Height, int32 Segments,
+                const FLinearColor& Color);
+/// Appends Source to Section turned by Rotation about the origin, then moved by Offset.
+void AppendTransformed(FRenderMeshSection& Section, const FRenderMeshSection& Source, const FQuat& Rotation, const FVector& Offset);
 } // namespace ZorvMeshKit

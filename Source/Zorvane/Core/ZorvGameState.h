@@ -420,6 +420,8 @@ public:
 
     // --- The site as the worker sees it (see IZorvWorkerSite; ZorvGameStateWorker.cpp) ---
     int32 CountUnlocksWithPrefix(FStringView Prefix) const override;
+    bool HasSiteUnlock(FStringView Flag) const override;
+    bool HasCompletedOrder(FStringView OrderId) const override;
     float GetUpgradeModifier(FName Family, FName Key) const override { return UpgradeModifier(Family, Key); }
     bool IsRelaxedSite() const override { return bRelaxed; }
     bool IsShiftReportShowing() const override { return bShiftReportOpen; }

@@ -165,6 +165,8 @@ void AZorvPlayerState::WriteCrewStats(FZorvSavedPlayer& Out) const
     Out.Deliveries = Deliveries;
     Out.DeepestM = DeepestM;
     Out.Discoveries = Discoveries;
+    // Pieces by their catalogue ids, so rows added later do not shift a saved look.
+    Out.Look = Look.ToString(false);
 }
 
 void AZorvPlayerState::ReadCrewStats(const FZorvSavedPlayer& Record)
@@ -176,5 +178,9 @@ void AZorvPlayerState::ReadCrewStats(const FZorvSavedPlayer& Record)
     Deliveries = Record.Deliveries;
     DeepestM = Record.DeepestM;
     Discoveries = Record.Discoveries;
+    if (!Record.Look.empty())
+    {
+        SetLook(ZorvLook::ParseSaved(Record.Look), true);
+    }
     ForceNetUpdate();
 }

@@ -72,6 +72,7 @@ public:
     /// What the worker's body shows (IZorvWorkerBadge).
     int32 GetBadgeNumber() const override { return EmployeeNumber; }
     const FZorvLook& GetWorkerLook() const override { return Look; }
+    void SetWorkerLook(const FZorvLook& NewLook) override { SetLook(NewLook, true); }
     /// Re-applies the worker's appearance so the name tag follows a change of name.
     void OnRep_PlayerName() override;
     /// What survives a reconnect: badge, clearance, colour, lifetime counts and look. The clock-in

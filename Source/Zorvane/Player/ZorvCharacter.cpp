@@ -377,7 +377,7 @@ void AZorvCharacter::Tick(float DeltaSeconds)
     }
     if (GetNetMode() != NM_DedicatedServer)
     {
-        UpdateBucketPose();
+        UpdateBucketPose(DeltaSeconds);
     }
     if (HasAuthority())
     {
@@ -425,8 +425,9 @@ void AZorvCharacter::TickOwningClient(float DeltaSeconds)
     FocusCountdown -= DeltaSeconds;
     if (FocusCountdown <= 0.f)
     {
-        // The focus prompts and the toss target arrive with the interaction code.
         FocusCountdown = 0.05f;
+        UpdateFocus();
+        UpdateTossTarget();
     }
     UZorvBuilderComponent* Build = Builder.Get();
     const bool bLitCharge = Blaster->HasLitCharge();
@@ -446,17 +447,19 @@ void AZorvCharacter::TickOwningClient(float DeltaSeconds)
     }
     if (ViewModelStyle == 9)
     {
+        // A bucket has no swing: its pose is the bucket pose's.
         SwingPhase = 0.f;
+    }
+    else if (SwingPhase > 0.f)
+    {
+        FVector Offset;
+        FRotator Turn;
+        GetSwingOffset(1.f - SwingPhase, Offset, Turn);
+        ViewModel->SetRelativeLocationAndRotation(ViewModelOffset + Offset, (FQuat(ViewModelRotation) * FQuat(Turn)).Rotator());
     }
     else
     {
-        // A simple chop: the tool dips forward and down through the swing.
-        const float Progress = SwingPhase > 0.f ? 1.f - SwingPhase : 0.f;
-        const float Arc = SwingPhase > 0.f ? std::sin(Progress * float(UE_PI)) : 0.f;
-        const FRotator SwingRotation(-55.0 * Arc, 0.0, 0.0);
-        const FVector SwingOffset(10.0 * Arc, -4.0 * Arc, -12.0 * Arc);
-        ViewModel->SetRelativeRotation((FQuat(ViewModelRotation) * FQuat(SwingRotation)).Rotator());
-        ViewModel->SetRelativeLocation(ViewModelOffset + FQuat(ViewModelRotation).RotateVector(SwingOffset));
+        ViewModel->SetRelativeLocationAndRotation(ViewModelOffset, ViewModelRotation);
     }
     if (!bRagdolled)
     {
@@ -498,6 +501,7 @@ void AZorvCharacter::TickHeldPrimary()
     const EZorvToolClass Class = Tool ? Tool->ToolClass : EZorvToolClass::None;
     if (!bLitCharge && Class == EZorvToolClass::Scanner)
     {
+        RunScan(Item);
         SwingPhase = 0.4f;
     }
     else if (!bLitCharge && (Class == EZorvToolClass::Rake || Class == EZorvToolClass::Compactor))
@@ -672,34 +676,6 @@ void AZorvCharacter::PlayToolSwing()
     {
         Mesh->PlayMontage(Montage, Rate);
     }
-}
-
-void AZorvCharacter::UpdateBucketPose()
-{
-    // The body's loop follows what the worker does: walking, carrying or standing.
-    USkeletalMeshComponent* Mesh = Body.Get();
-    USkeletalMesh* Skeleton = Mesh ? Mesh->GetSkeletalMesh() : nullptr;
-    if (!Skeleton || bRagdolled)
-    {
-        return;
-    }
-    const double Speed = GetVelocity().Size2D();
-    const bool bCarrying = Inventory->GetActiveItem().IsContainer();
-    UAnimSequence* Loop = Skeleton->FindAnimation(Speed > 30.0 ? FName("Walk") : (bCarrying ? FName("Carry") : FName("Idle")));
-    Mesh->SetBaseAnimation(Loop, Speed > 30.0 ? float(Speed / 300.0) : 1.f);
-}
-
-void AZorvCharacter::RefreshViewModel()
-{
-    const FZorvItemInstance& Item = Inventory->GetActiveItem();
-    UStaticMesh* Held = nullptr;
-    if (const UZorvToolDef* Tool = Item.Tool.Get())
-    {
-        Held = Tool->HeldMesh.Get();
-    }
-    ViewModel->SetStaticMesh(Held);
-    HeldThirdPerson->SetStaticMesh(Held);
-    ViewModelStyle = Item.IsContainer() ? 9 : 0;
 }
 
 // --- Lamp ---

@@ -28,6 +28,7 @@
 #include "Zorvane/Player/ZorvKnockState.h"
 #include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Player/ZorvSackEntry.h"
+#include "Zorvane/Player/ZorvScanHit.h"
 #include "Zorvane/Player/ZorvWorkerLines.h"
 
 class AZorvCollectorBot;
@@ -76,6 +77,8 @@ public:
     static constexpr float MaxToolReachCm = 1200.f;
     /// Interaction: the target's root within this of the worker's root, cm.
     static constexpr float InteractRootReachCm = 600.f;
+    /// Interaction: the nearest point of the target within this of the camera, cm.
+    static constexpr float InteractEyeReachCm = 470.f;
     /// Prying a node: the point within this of the camera, cm.
     static constexpr float PryReachCm = 450.f;
     /// Tossing a downed co-worker: the body within this of the camera, cm.
@@ -133,6 +136,31 @@ public:
     FText FocusPrompt;
     FText FocusMaterialName;
     float FocusDistance = 0.f;
+    /// A resource node is in view (its position), and floor within reach is in view (where).
+    bool bPryAvailable = false;
+    FVector PryLocation = FVector::ZeroVector;
+    bool bDumpSpotValid = false;
+    FVector DumpPoint = FVector::ZeroVector;
+    /// The knocked-down workmate [E] would toss.
+    TWeakObjectPtr<AZorvCharacter> TossTarget;
+
+    // --- Scanner (owning client, Focus.cpp) ---
+    TArray<FZorvScanHit> ScanHits;
+    double ScanTime = -100.0;
+    double ScanUntil = -100.0;
+    /// Markers show this long after a scan, s.
+    static constexpr double ScanShowSeconds = 12.0;
+    /// Finds a scan lists at most, and ore pockets.
+    static constexpr int32 MaxScanFinds = 14;
+    static constexpr int32 MaxOrePockets = 8;
+    /// One scan with Scanner (the item in hand): markers, the summary line and its sound.
+    void RunScan(const FZorvItemInstance& Scanner);
+    /// The scan radius of a scanner reaching RangeCm: at least 600 cm.
+    static float ScanRadiusFor(float RangeCm);
+
+    /// Owning client, every 0.05 s and at each interact press: the focus and its prompt.
+    void UpdateFocus();
+    void UpdateTossTarget();
 
     // --- What the HUD reads (owning client) ---
     TArray<FZorvMessageLine> Messages;
@@ -249,7 +277,8 @@ public:
     void OnPrimaryStarted();
     void OnPrimaryCompleted();
     void OnSecondary();
-    void HandleInteract();
+    /// The interact key: the first of the rules that applies acts; true when one did.
+    bool HandleInteract();
     void OnDrop();
     void OnBackfill();
     void OnThrowPressed();
@@ -387,10 +416,44 @@ public:
     bool TraceView(float RangeCm, FHitResult& OutHit) const;
     /// The body's swing for the tool in hand.
     void PlayToolSwing();
-    /// The held bucket, heap and arm pose (renders only).
-    void UpdateBucketPose();
-    /// Refreshes the first-person held tool after the hotbar changed.
+    /// The body's loop (walk, carry, idle) and the held bucket, heap and arm pose (renders only).
+    void UpdateBucketPose(float DeltaSeconds);
+    /// Sets up the first-person view model and the third-person held mesh for the item in hand.
     void RefreshViewModel();
+
+    // --- View model and held-tool poses (ViewModel.cpp; presentation only) ---
+    static constexpr int32 HeapClodCount = 10;
+    TObjectPtr<UStaticMeshComponent> HeapFP[HeapClodCount];
+    TObjectPtr<UStaticMeshComponent> HeapTP[HeapClodCount];
+    TObjectPtr<UStaticMeshComponent> HeapBedTP;
+    FVector HeldBaseLocation = FVector::ZeroVector;
+    FRotator HeldBaseRotation = FRotator::ZeroRotator;
+    bool bHeldPoseActive = false;
+    /// What each view's clods show now; a count of -1 forces a refresh.
+    int32 HeapCount[2] = {-1, -1};
+    float HeapFill[2] = {0.f, 0.f};
+    FLinearColor HeapColor[2];
+    /// 0..1: how far the bucket is lowered to scoop; the override (0 or more) wins.
+    float ReachBlend = 0.f;
+    float ReachBlendOverride = -1.f;
+    float ScoopKick = 0.f;
+    bool bArmPoseOn = false;
+    /// The swing curve of the current style at progress t (0..1): location offset (forward,
+    /// right, up, cm) and rotation (pitch, roll; yaw 0).
+    void GetSwingOffset(float Progress, FVector& OutOffset, FRotator& OutRotation) const;
+    static void EvaluateSwing(int32 Style, float Progress, FVector& OutOffset, FRotator& OutRotation);
+    /// The resting pose and style of a tool class in first person (ViewModelOffset, ...).
+    static void ViewModelPoseFor(const UZorvToolDef* Tool, FVector& OutOffset, FRotator& OutRotation, int32& OutStyle, float& OutScaleFactor);
+    /// Seconds of one first-person swing of Tool (0.25 without one).
+    static float SwingTimeFor(const UZorvToolDef* Tool);
+    void EnsureHeapVisuals();
+    /// FirstPerson 0: the third-person bucket; 1: the view model.
+    void UpdateHeapVisual(bool bFirstPerson, int32 Count, float Fill, const FLinearColor& Color);
+    void SetArmPose(bool bOn);
+    /// Shrink of the pour's clods at pour phase P (1 full, 0 gone).
+    static float PourShrink(float Phase);
+    /// The tip curve of a pour at phase P (0 not tipped, 1 fully tipped).
+    static float PourTip(float Phase);
     /// Plays a pour at Where on this machine: the 1.05 s pour, its sounds and (bWithClods) the
     /// tumbling clods.
     void PlayPour(const FVector& Where, int32 Clods, const FLinearColor& Color, bool bWithClods = true);

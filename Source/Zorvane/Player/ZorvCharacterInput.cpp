@@ -158,7 +158,15 @@ void AZorvCharacter::SetupPlayerInputComponent(UInputComponent* PlayerInputCompo
     Input->BindAction(IA_Primary, E::Started, this, &AZorvCharacter::OnPrimaryStarted);
     Input->BindAction(IA_Primary, E::Completed, this, &AZorvCharacter::OnPrimaryCompleted);
     Input->BindAction(IA_Secondary, E::Started, this, &AZorvCharacter::OnSecondary);
-    Input->BindAction(IA_Interact, E::Started, this, &AZorvCharacter::HandleInteract);
+    {
+        TWeakObjectPtr<AZorvCharacter> Weak(this);
+        Input->BindAction(IA_Interact, E::Started, [Weak](const FInputActionValue&) {
+            if (AZorvCharacter* Self = Weak.Get())
+            {
+                Self->HandleInteract();
+            }
+        });
+    }
     Input->BindAction(IA_Drop, E::Started, this, &AZorvCharacter::OnDrop);
     Input->BindAction(IA_Backfill, E::Started, this, &AZorvCharacter::OnBackfill);
     Input->BindAction(IA_Throw, E::Started, this, &AZorvCharacter::OnThrowPressed);
@@ -336,20 +344,6 @@ void AZorvCharacter::OnSecondary()
         PlayPour(Where, ClodCount(Item.Amount), ClodColorOf(Item.Resource.Get()));
     }
     ServerSecondary(Camera->GetComponentLocation(), GetControlRotation().Vector());
-}
-
-void AZorvCharacter::HandleInteract()
-{
-    if (IsInputBlocked())
-    {
-        return;
-    }
-    // The focus the interaction code keeps decides what [E] does; with nothing in focus the
-    // key does nothing.
-    if (AActor* Target = FocusActor.Get())
-    {
-        ServerInteract(Target);
-    }
 }
 
 void AZorvCharacter::OnDrop()

@@ -182,7 +182,24 @@ void AZorvCharacter::ServerInteract_Implementation(AActor* Target)
         RefuseRequest("ServerInteract", "out of reach");
         return;
     }
-    if (!HasClearLine(Target->GetActorLocation(), Target, 30.f, "ZorvInteractLOS"))
+    // The nearest point of the target's collision, seen from the host's camera.
+    const FVector Eye = GetServerCameraLocation();
+    FVector Closest = Target->GetActorLocation();
+    if (const UWorld* World = GetWorld())
+    {
+        FHitResult Hit;
+        FCollisionQueryParams Params(FName("ZorvInteractReach"), false, uint64(GetUniqueID()) + 1);
+        if (World->LineTraceSingleByChannel(Hit, Eye, Closest, ECC_Visibility, Params) && Hit.GetActor() == Target)
+        {
+            Closest = Hit.ImpactPoint;
+        }
+    }
+    if (FVector::Dist(Closest, Eye) > InteractEyeReachCm)
+    {
+        RefuseRequest("ServerInteract", "out of reach");
+        return;
+    }
+    if (!HasClearLine(Closest, Target, 1.f, "ZorvInteractLOS"))
     {
         RefuseRequest("ServerInteract", "no line of sight");
         return;
@@ -213,8 +230,8 @@ void AZorvCharacter::ServerDrop_Implementation(bool bThrow)
     {
         return;
     }
-    const FVector Start = GetServerCameraLocation() + GetControlRotation().Vector() * 60.0 - FVector(0, 0, 30);
-    AZorvItemActor::SpawnItem(GetWorld(), Item, Start, GetControlRotation().Vector() * 150.0 + FVector(0, 0, 80));
+    const FVector Start = GetServerCameraLocation() + GetControlRotation().Vector() * 60.0 - FVector(0, 0, 20);
+    AZorvItemActor::SpawnItem(GetWorld(), Item, Start, GetControlRotation().Vector() * 200.0 + FVector(0, 0, 50));
     MulticastSfx(EZorvSfx::Drop, Start);
 }
 
@@ -234,12 +251,21 @@ void AZorvCharacter::ServerToss_Implementation(AZorvCharacter* Target)
         RefuseRequest("ServerToss", "out of reach");
         return;
     }
+    // Nobody is tossed through a wall.
+    if (!HasClearLine(Target->GetBodyLocation(), Target, 30.f, "ZorvTossLOS"))
+    {
+        RefuseRequest("ServerToss", "no line of sight");
+        return;
+    }
     FVector Flat = GetControlRotation().Vector();
     Flat.Z = 0.0;
     Flat = Flat.IsNearlyZero() ? GetActorForwardVector() : Flat.GetSafeNormal();
     if (UZorvSlapstickSubsystem* Slapstick = UZorvSlapstickSubsystem::Get(this))
     {
-        Slapstick->RecordIncident(Target, Flat * 650.0 + FVector(0, 0, 520), EZorvSlapCause::Toss, this, true, FString());
+        if (Slapstick->RecordIncident(Target, Flat * 650.0 + FVector(0, 0, 520), EZorvSlapCause::Toss, this, true, FString()))
+        {
+            MulticastSwing();
+        }
     }
 }
 
@@ -259,9 +285,15 @@ void AZorvCharacter::ServerPryNode_Implementation(const FVector& Point)
         RefuseRequest("ServerPryNode", "no line of sight");
         return;
     }
-    if (IZorvSiteFinds* Finds = IZorvSiteFinds::Find(GetWorld()))
+    const double Now = GetServerNow();
+    if (Now < NextPrimaryTime)
     {
-        Finds->PryNodeOut(Point);
+        return;
+    }
+    NextPrimaryTime = Now + 0.4;
+    if (IZorvSiteFinds* Finds = IZorvSiteFinds::Find(GetWorld()); Finds && Finds->PryNodeOut(Point))
+    {
+        MulticastSwing();
     }
 }
 
@@ -273,7 +305,13 @@ void AZorvCharacter::ServerPurchase_Implementation(AActor* Terminal, UZorvToolDe
         RefuseRequest("ServerPurchase", "no terminal");
         return;
     }
-    // The till checks reach, the catalog and the money itself, and always says why it refused.
+    // The till checks reach, the catalog and the money itself, and always says why it refused;
+    // a till seen through a wall takes no order.
+    if (!HasClearLine(Terminal->GetActorLocation() + FVector(0, 0, 50), Terminal, 1.f, "ZorvPurchaseLOS"))
+    {
+        RefuseRequest("ServerPurchase", "no line of sight");
+        return;
+    }
     FText Result;
     if (Till->SellTool(Tool, this, Result))
     {

@@ -54,6 +54,14 @@ AZorvPlayerController::AZorvPlayerController()
     {
         ServerLoad(Args.empty() || Args[0].empty() ? FString("Manual") : Args[0]);
     });
+    // "ZorvLook <text form>": wear that look, keep it in the profile and show it to the crew.
+    RegisterConsoleCommand(FName("ZorvLook"), [this](const TArray<FString>& Args)
+    {
+        FZorvLook Look = FZorvLook::Parse(Str::Join(Args, " "));
+        Look.DisplayName = ZorvProfile::GetPlayerName();
+        ZorvProfile::SaveLook(Look);
+        ServerSetLook(Look.ToString(false));
+    });
     RegisterConsoleCommand(FName("ZorvEndShift"), [this](const TArray<FString>&) { ServerCheat("endshift", FString()); });
     RegisterConsoleCommand(FName("ZorvGive"), [this](const TArray<FString>& Args) { ServerCheat("give", Args.empty() ? FString() : Args[0]); });
     RegisterConsoleCommand(FName("ZorvVisit"), [this](const TArray<FString>& Args) { ServerCheat("visit", Args.empty() ? FString() : Args[0]); });
@@ -200,8 +208,14 @@ void AZorvPlayerController::HandleEscape()
     }
     if (bLockerOpen)
     {
-        bLockerOpen = false;
-        RestoreGameInput();
+        // Escape while typing a name only ends the typing.
+        if (LookEditor.bTypingName)
+        {
+            LookEditor.bTypingName = false;
+            LookEditor.Commit(FString());
+            return;
+        }
+        CloseLocker();
         return;
     }
     // A screen that holds the keys goes before the crew board, which only shows over the game.
@@ -338,6 +352,18 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
         JournalPage = bJournalOpen ? JournalPage + 1 : 0;
         bJournalOpen = true;
     }
+    else if (KeyName == "Enter" && bLockerOpen)
+    {
+        if (LookEditor.bTypingName)
+        {
+            LookEditor.bTypingName = false;
+            LookEditor.Commit(FString());
+        }
+        else
+        {
+            CloseLocker();
+        }
+    }
     else if (KeyName == "Enter" && ReportShowing())
     {
         // An open survey sheet takes Enter first; otherwise the host's Enter clocks in.
@@ -372,6 +398,7 @@ void AZorvPlayerController::BeginPlay()
     if (IsLocalController())
     {
         ServerSetCrewName(ZorvProfile::GetPlayerName());
+        ServerSetLook(ZorvProfile::LoadLook().ToString(false));
         SetInputMode(FInputModeGameOnly());
         bShowMouseCursor = false;
         HandbookShownUntil = 0.0;
@@ -390,6 +417,16 @@ void AZorvPlayerController::Tick(float DeltaSeconds)
         {
             bPausedBySelf = false;
             SetPause(false);
+        }
+        if (bLockerOpen)
+        {
+            UpdateLockerCamera(DeltaSeconds);
+        }
+        BadgeCheckCountdown -= DeltaSeconds;
+        if (BadgeCheckCountdown <= 0.f)
+        {
+            BadgeCheckCountdown = 2.f;
+            CheckLockerUnlocks();
         }
         // Walking away from an open terminal closes it.
         const AActor* Terminal = OpenTerminalActor.Get();
@@ -592,12 +629,18 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         // The player's own field of view, whatever changed it last.
         AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
         Worker->CameraFieldOfViewDeg = FZorvUserSettings::Get().FieldOfView;
-        Viewport->FieldOfViewDeg = Worker->CameraFieldOfViewDeg;
+        Viewport->FieldOfViewDeg = bLockerOpen ? LockerCamFov : Worker->CameraFieldOfViewDeg;
     }
 }
 
 void AZorvPlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const
 {
+    if (bLockerOpen)
+    {
+        OutLocation = LockerCamLocation;
+        OutRotation = LockerCamRotation;
+        return;
+    }
     if (AZorvCharacter* Worker = GetPawn<AZorvCharacter>())
     {
         Worker->CalcCamera(LastViewDeltaSeconds, OutLocation, OutRotation);

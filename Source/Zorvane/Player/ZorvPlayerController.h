@@ -8,7 +8,9 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/Object/WeakObjectPtr.h"
+#include "Engine/Core/Math/Rotator.h"
 #include "Engine/World/PlayerController.h"
+#include "Zorvane/Player/ZorvLookEditor.h"
 
 class AZorvCollectorBot;
 class UZorvToolDef;
@@ -117,6 +119,34 @@ public:
     bool WantsMouseCursor() const;
     /// The left button went down or up (called by the input handling each frame).
     void NoteLeftMouse(bool bDown);
+
+    // --- Looks and the staff locker (Locker.cpp) ---
+    /// Owning client to server (reliable): the look the player chose, in its text form. The
+    /// host reads it defensively (bounded, unknown pieces dropped) and puts it on the player.
+    void ServerSetLook(const FString& LookText);
+    virtual void ServerSetLook_Implementation(const FString& LookText);
+    /// Server to the owning client (reliable): open the locker view at Locker.
+    void ClientOpenLocker(AActor* Locker);
+    virtual void ClientOpenLocker_Implementation(AActor* Locker);
+    /// Owning client: the locker view, its editor and camera.
+    void OpenLocker(AActor* Locker);
+    void CloseLocker();
+    void UpdateLockerCamera(float DeltaSeconds);
+    /// Every 2 s on the local controller: the badge on file and the pieces earned on this site.
+    void CheckLockerUnlocks();
+    /// The locker camera's field of view for a zoom at distance o (cm), degrees.
+    static float LockerFieldOfView(float Zoom, float DistanceCm);
+
+    FZorvLookEditor LookEditor;
+    TWeakObjectPtr<AActor> LockerActor;
+    /// The site's HUD class while the locker's HUD stands in for it.
+    UClass* SiteHUDClass = nullptr;
+    /// The locker view's camera: where it stands, where it looks and its field of view.
+    FVector LockerCamLocation = FVector::ZeroVector;
+    FRotator LockerCamRotation = FRotator::ZeroRotator;
+    float LockerCamFov = 60.f;
+    float LockerZoom = 0.f;
+    float BadgeCheckCountdown = 2.f;
 
     /// The worker's own camera when the pawn is a worker.
     void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;

@@ -7,6 +7,7 @@
 #include "Zorvane/ZorvLog.h"
 
 #include <cstdlib>
+#include <map>
 
 namespace
 {
@@ -112,6 +113,42 @@ ZorvProfile::FSnapshot& Snapshot()
 
 bool CanWrite() { return GConfig && ZorvSettings::CanWriteUserConfig(); }
 
+// A run that may not write the player's file (a self-test) keeps its profile writes here, so
+// the run still sees what it wrote while the file stays as it was.
+std::map<FString, FString>& RunCopy()
+{
+    static std::map<FString, FString> Copy;
+    return Copy;
+}
+
+FString CopyKey(const char* Section, const char* Key)
+{
+    return FString(Section) + "|" + Key;
+}
+
+bool ReadKey(const char* Section, const char* Key, FString& Out)
+{
+    if (const auto It = RunCopy().find(CopyKey(Section, Key)); It != RunCopy().end())
+    {
+        Out = It->second;
+        return true;
+    }
+    return GConfig && GConfig->GetString(Section, Key, Out, GGameUserSettingsIni);
+}
+
+void WriteKey(const char* Section, const char* Key, const FString& Value)
+{
+    if (CanWrite())
+    {
+        GConfig->SetString(Section, Key, Value, GGameUserSettingsIni);
+        GConfig->Flush(GGameUserSettingsIni);
+    }
+    else
+    {
+        RunCopy()[CopyKey(Section, Key)] = Value;
+    }
+}
+
 // Writes Value under Key, or removes the key when Value is empty.
 void WriteOrRemove(const char* Section, const char* Key, const FString& Value)
 {
@@ -164,11 +201,20 @@ void Save()
         GConfig->SetBool(LookSection, "SeenFile", S.bSeenFile, GGameUserSettingsIni);
         GConfig->Flush(GGameUserSettingsIni);
     }
+    else
+    {
+        // The run's own writes are put back as well: the copy is forgotten.
+        RunCopy().clear();
+    }
     UE_LOG(LogZorvane, Display, "AUTOTEST charedit: the player's own file was put back");
 }
 
 bool GetSeenFile()
 {
+    if (const auto It = RunCopy().find(CopyKey(LookSection, "SeenFile")); It != RunCopy().end())
+    {
+        return Str::EqualsIgnoreCase(It->second, "True");
+    }
     bool bSeen = false;
     if (GConfig)
     {
@@ -181,6 +227,7 @@ void SetSeenFile(bool bSeen)
 {
     if (!CanWrite())
     {
+        RunCopy()[CopyKey(LookSection, "SeenFile")] = bSeen ? "True" : "False";
         return;
     }
     GConfig->SetBool(LookSection, "SeenFile", bSeen, GGameUserSettingsIni);
@@ -194,10 +241,7 @@ bool IsUnlocked(FStringView Key)
         return true;
     }
     FString Unlocked;
-    if (GConfig)
-    {
-        GConfig->GetString(LookSection, "Unlocked", Unlocked, GGameUserSettingsIni);
-    }
+    ReadKey(LookSection, "Unlocked", Unlocked);
     for (const FString& Entry : Str::Split(Unlocked, ",", true))
     {
         if (Str::EqualsIgnoreCase(Entry, Key))
@@ -210,23 +254,78 @@ bool IsUnlocked(FStringView Key)
 
 void ClearUnlocks()
 {
-    if (!CanWrite())
+    WriteKey(LookSection, "Unlocked", "");
+}
+
+bool GrantUnlock(FStringView Key)
+{
+    if (Key.empty() || IsUnlocked(Key))
     {
-        return;
+        return false;
     }
-    GConfig->SetString(LookSection, "Unlocked", "", GGameUserSettingsIni);
-    GConfig->Flush(GGameUserSettingsIni);
+    FString Unlocked;
+    ReadKey(LookSection, "Unlocked", Unlocked);
+    if (!Unlocked.empty())
+    {
+        Unlocked += ",";
+    }
+    Unlocked += FString(Key);
+    WriteKey(LookSection, "Unlocked", Unlocked);
+    return true;
 }
 
 int32 GetLastBadge()
 {
-    int32 Badge = 0;
-    if (GConfig)
+    FString Text;
+    if (!ReadKey(LookSection, "LastBadge", Text))
     {
-        GConfig->GetInt(LookSection, "LastBadge", Badge, GGameUserSettingsIni);
+        return 0;
     }
-    return Badge;
+    return std::atoi(Text.c_str());
 }
 
-void ResetForTests() { Snapshot() = FSnapshot{}; }
+void SetLastBadge(int32 Badge)
+{
+    if (Badge != GetLastBadge())
+    {
+        WriteKey(LookSection, "LastBadge", Str::Printf("%d", Badge));
+    }
+}
+
+FZorvLook LoadLook()
+{
+    FString Text;
+    ReadKey(LookSection, "Look", Text);
+    FZorvLook Look = FZorvLook::Parse(Text);
+    Look.DisplayName = GetPlayerName();
+    return Look;
+}
+
+void SaveLook(const FZorvLook& Look)
+{
+    FZorvLook Clean = Look;
+    FZorvLook::Sanitize(Clean);
+    WriteKey(LookSection, "Look", Clean.ToString(false));
+    if (!Clean.DisplayName.empty())
+    {
+        WriteKey(PlayerSection, "Name", Clean.DisplayName);
+    }
+}
+
+bool HasSavedLook()
+{
+    FString Text;
+    return ReadKey(LookSection, "Look", Text) && !Text.empty();
+}
+
+bool IsPieceUnlocked(const FZorvLookPiece& Row)
+{
+    return !Row.UnlockKey || IsUnlocked(Row.UnlockKey);
+}
+
+void ResetForTests()
+{
+    Snapshot() = FSnapshot{};
+    RunCopy().clear();
+}
 } // namespace ZorvProfile

@@ -5,12 +5,16 @@
 // holds "Name"; "Zorvane.Look" holds "Look", "Unlocked" (cosmetic unlock keys separated by ","),
 // "SeenFile" and "LastBadge".
 //
+// A run that may not write the player's files (ZorvSettings::CanWriteUserConfig: a self-test)
+// keeps every profile write in a copy inside the process instead, so the run reads back what it
+// wrote and the player's file is never touched.
+//
 // The character-editor self-test takes a snapshot of the profile before it edits it (Load) and
-// writes it back afterwards (Save), so that a test run leaves the player's file as it was. A run
-// that may not write the player's files (ZorvSettings::CanWriteUserConfig) writes nothing here.
+// writes it back afterwards (Save), so that a test run leaves the player's file as it was.
 // Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Zorvane/Player/ZorvLook.h"
 
 namespace ZorvProfile
 {
@@ -54,6 +58,18 @@ void Save();
 bool IsUnlocked(FStringView Key);
 /// Empties "Unlocked".
 void ClearUnlocks();
+/// Appends Key to "Unlocked"; false for an empty key or one already there.
+bool GrantUnlock(FStringView Key);
+/// Writes "LastBadge" when it differs.
+void SetLastBadge(int32 Badge);
+
+/// The profile's look ("Look"; the default look when absent), named with the player's name.
+FZorvLook LoadLook();
+/// Writes a cleaned copy as "Look" without its name, and the name as the player's "Name".
+void SaveLook(const FZorvLook& Look);
+bool HasSavedLook();
+/// A row without an unlock key, or one whose key the profile holds.
+bool IsPieceUnlocked(const FZorvLookPiece& Row);
 
 /// Forgets the snapshot (tests).
 void ResetForTests();

@@ -12,4 +12,6 @@ public:
     /// 0 until the badge is issued.
     virtual int32 GetBadgeNumber() const = 0;
     virtual const FZorvLook& GetWorkerLook() const = 0;
+    /// Server: the look the player chose (sanitised, without its name); ignored by default.
+    virtual void SetWorkerLook(const FZorvLook& Look) { (void)Look; }
 };

@@ -64,6 +64,13 @@ public:
     /// The content the site plays with; null to use the game's own registry.
     virtual UZorvContentRegistry* GetContentRegistry() const { return nullptr; }
     virtual void EndShiftNow() {}
+
+    // --- What the site has earned (the looks' unlocks; plain answers: nothing) ---
+    /// Flag is in the company's unlock set (case ignored).
+    virtual bool HasSiteUnlock(FStringView Flag) const { (void)Flag; return false; }
+    /// The work order OrderId has been completed (case ignored).
+    virtual bool HasCompletedOrder(FStringView OrderId) const { (void)OrderId; return false; }
+
     /// Server, the host's depth cheat: a shaft to DepthM below site zero with Worker put on its
     /// floor; the depth dug to (0: nothing done).
     virtual float SinkShaftToDepth(float DepthM, AZorvCharacter* Worker)

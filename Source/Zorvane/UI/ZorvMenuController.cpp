@@ -1,5 +1,7 @@
 #include "Zorvane/UI/ZorvMenuController.h"
 
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvLookPreview.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 
 #include "Engine/Core/CommandLine.h"
@@ -346,6 +348,20 @@ bool AZorvMenuController::InputKey(const FKey& Key, bool bPressed)
         WakeTime = Now();
         return true;
     }
+    // The employee file's name field takes every key while it is typed in.
+    if (Page == EZorvMenuPage::Locker && LookEditor.bTypingName && !Key.IsMouseButton())
+    {
+        if (Key == EKeys::Enter || Key == EKeys::Escape)
+        {
+            LookEditor.bTypingName = false;
+            LookEditor.Commit(FString());
+        }
+        else
+        {
+            LookEditor.TypeNameKey(Key, bShiftDown);
+        }
+        return true;
+    }
     if (Page == EZorvMenuPage::Title)
     {
         if (TitleClock >= 0)
@@ -579,7 +595,7 @@ void AZorvMenuController::SetPage(EZorvMenuPage NewPage)
     StopTyping();
     if (OldPage == EZorvMenuPage::Locker)
     {
-        // The look editor and its preview figure belong to the worker issue; nothing to close.
+        LeaveLockerPage();
     }
     if (NewPage == EZorvMenuPage::Locker)
     {
@@ -796,6 +812,49 @@ void AZorvMenuController::EnterLockerPage()
 {
     ZorvProfile::SetSeenFile(true);
     bShowHrMemo = false;
+    AZorvLookPreview* Preview = LookPreview.Get();
+    if (!Preview && GetWorld())
+    {
+        // The figure stands left of the form, facing the view.
+        FVector Eye;
+        FRotator View;
+        GetPlayerViewPoint(Eye, View);
+        const FRotator Flat(0.0, View.Yaw, 0.0);
+        const FVector At = Eye + Flat.Vector() * 330.0 - Flat.GetRightVector() * 95.0 - FVector(0, 0, 100);
+        Preview = GetWorld()->SpawnActor<AZorvLookPreview>(nullptr, At, FRotator());
+        if (Preview)
+        {
+            Preview->FrontYaw = float(View.Yaw + 180.0);
+            Preview->CurrentYaw = Preview->FrontYaw;
+        }
+        LookPreview = Preview;
+    }
+    if (Preview)
+    {
+        Preview->SetActorHiddenInGame(false);
+        Preview->SetCrewColor(AZorvCharacter::CrewColorFor(AZorvMenuHUD::FileBadgeFor(ZorvProfile::GetLastBadge(), ZorvProfile::GetPlayerName())));
+    }
+    TWeakObjectPtr<AZorvLookPreview> Weak(Preview);
+    LookEditor.OnChanged = [Weak](FZorvLookEditor& Editor) {
+        if (AZorvLookPreview* Figure = Weak.Get())
+        {
+            Figure->ApplyLook(Editor.WorkingLook);
+            Figure->HoldFrontFor(1.5);
+        }
+    };
+    LookEditor.OnCommitted = nullptr;
+    LookEditor.Begin(ZorvProfile::LoadLook());
+}
+
+void AZorvMenuController::LeaveLockerPage()
+{
+    LookEditor.Close();
+    ZorvProfile::SaveLook(LookEditor.SavedLook);
+    LookEditor.OnChanged = nullptr;
+    if (AZorvLookPreview* Preview = LookPreview.Get())
+    {
+        Preview->SetActorHiddenInGame(true);
+    }
 }
 
 TSharedPtr<FRenderTexture> AZorvMenuController::GetThumbnail(const FString& Slot)
@@ -830,6 +889,23 @@ void AZorvMenuController::HandleClick(const FString& Id)
         return;
     }
     auto Is = [&Id](const char* Fixed) { return Str::EqualsIgnoreCase(Id, Fixed); };
+    if (Page == EZorvMenuPage::Locker)
+    {
+        if (Is("F_Done"))
+        {
+            if (LookEditor.bTypingName)
+            {
+                LookEditor.bTypingName = false;
+                LookEditor.Commit(FString());
+            }
+            SetPage(EZorvMenuPage::Main);
+            return;
+        }
+        if (AZorvMenuHUD::HandleFileClick(Id, LookEditor))
+        {
+            return;
+        }
+    }
     FString Value;
     int32 Row = -1;
     if (Is("M_Continue"))

@@ -12,6 +12,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Input/InputKey.h"
 #include "Engine/World/PlayerController.h"
+#include "Zorvane/Player/ZorvLookEditor.h"
 #include "Zorvane/Save/ZorvSiteInfo.h"
 #include "Zorvane/UI/ZorvMenuPage.h"
 
@@ -42,11 +43,17 @@ struct FZorvMenuSiteStore
     static FZorvMenuSiteStore OnDisk();
 };
 
+class AZorvLookPreview;
+
 class AZorvMenuController : public APlayerController
 {
     ZCLASS(AZorvMenuController, APlayerController, Zorvane)
 public:
     AZorvMenuController();
+
+    /// The Locker page's look editor and the figure that wears its look.
+    FZorvLookEditor LookEditor;
+    TWeakObjectPtr<AZorvLookPreview> LookPreview;
 
     void BeginPlay() override;
     void PlayerTick(float DeltaTime) override;
@@ -89,6 +96,8 @@ public:
     void RollLeaseNumber();
     void QuitGame();
     void EnterLockerPage();
+    /// Leaving the Locker page closes the editor and keeps its saved look in the profile.
+    void LeaveLockerPage();
     /// The click map: what a click on (or the confirm key over) a widget id does.
     void HandleClick(const FString& Id);
     /// The slot's thumbnail, looked up once per menu visit (a miss is cached too).
@@ -163,4 +172,5 @@ private:
     void PollKeys();
     TMap<FKey, bool, FKeyHash> KeysDown;
     bool bShiftDown = false;
+
 };

@@ -13,6 +13,7 @@
 #include "Zorvane/UI/ZorvUIContext.h"
 
 class AZorvMenuController;
+struct FZorvLookEditor;
 
 class AZorvMenuHUD : public AHUD
 {
@@ -122,6 +123,12 @@ public:
     void DrawKeepSlip();
     void DrawToast(const AZorvMenuController& Menu);
     void DrawHrMemo(float Alpha);
+    /// The EMPLOYEE FILE (ZorvMenuHUDEmployeeFile.cpp): the character editor over Editor.
+    void DrawEmployeeFile(float Alpha, FZorvLookEditor& Editor);
+    /// The file's "F_" clicks on Editor; false for an id it does not take (F_Done, others).
+    static bool HandleFileClick(const FString& Id, FZorvLookEditor& Editor);
+    /// The badge whose vest colour the file shows: the last badge, else one from the name.
+    static int32 FileBadgeFor(int32 LastBadge, const FString& Name);
     /// The page area in virtual units for the form pages.
     FBox2D PageArea() const;
     /// The letterbox bar height of this frame, virtual units.

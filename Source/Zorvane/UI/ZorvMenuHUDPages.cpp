@@ -164,7 +164,7 @@ void AZorvMenuHUD::DrawMenu()
         DrawSettingsPage(PageAlpha);
         break;
     case EZorvMenuPage::Locker:
-        DrawClosedPage("EMPLOYEE FILE", "Your worker's file opens here once the locker is stocked.", PageAlpha);
+        DrawEmployeeFile(PageAlpha, Menu->LookEditor);
         break;
     default:
         break;

@@ -7,6 +7,8 @@
 #include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 
 ZCLASS_IMPL(AZorvLocker)
@@ -35,7 +37,22 @@ FText AZorvLocker::GetPromptText(IZorvWorker* Viewer) const
 
 void AZorvLocker::Interact(IZorvWorker* Worker)
 {
-    (void)Worker;
+    AZorvCharacter* Character = dynamic_cast<AZorvCharacter*>(Worker);
+    if (!HasAuthority() || !Character)
+    {
+        return;
+    }
+    if (AZorvPlayerController* Controller = Cast<AZorvPlayerController>(Character->GetController()))
+    {
+        Controller->ClientOpenLocker(this);
+    }
+}
+
+FVector AZorvLocker::GetViewPoint() const
+{
+    const FTransform& Transform = GetActorTransform();
+    const FVector Side = Transform.TransformVectorNoScale(FVector(0.0, 1.0, 0.0)) * 45.0;
+    return GetActorLocation() + Side + FVector(0.0, 0.0, 160.0);
 }
 
 void AZorvLocker::Tick(float DeltaSeconds)

@@ -7,13 +7,14 @@
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvInteractable.h"
+#include "Zorvane/Player/ZorvStaffLocker.h"
 #include "Zorvane/World/ZorvCamp.h"
 
 class UBoxComponent;
 class USceneComponent;
 class UStaticMeshComponent;
 
-class AZorvLocker : public AActor, public IZorvInteractable
+class AZorvLocker : public AActor, public IZorvInteractable, public IZorvStaffLocker
 {
     ZCLASS(AZorvLocker, AActor, Zorvane)
 public:
@@ -29,8 +30,11 @@ public:
     static FLinearColor LockerGreen() { return FLinearColor(0.0343f, 0.1878f, 0.1170f, 1.f); }
 
     FText GetPromptText(IZorvWorker* Viewer) const override;
-    /// Opens the employee file on the worker's machine; the file itself comes with the looks.
+    /// Server: opens the look editor on the worker's own machine (its controller's
+    /// ClientOpenLocker with this locker).
     void Interact(IZorvWorker* Worker) override;
+    /// The locker camera's place: 45 cm out along the locker's local Y and 160 cm up.
+    FVector GetViewPoint() const override;
     void BeginPlay() override;
     /// Ticks only until it stands on the ground.
     void Tick(float DeltaSeconds) override;

@@ -668,8 +668,9 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     TArray<uint8> Bytes;
     ASSERT_TRUE(FFileManager::Get().LoadFileToArray(Bytes, ZorvSaveSlot::SaveFilePath("Pinned")));
     Bytes = ZorvSaveBytes::WithFixedSaveTime(std::move(Bytes));
-    EXPECT_EQ(Bytes.size(), 7803u);
+    // Each crew record on the site carries its worker's look in the text form.
+    EXPECT_EQ(Bytes.size(), 8041u);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 2763567661u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 252290141u) << "the save file's bytes changed";
 }
 } // namespace

@@ -537,6 +537,10 @@ TEST(ZorvCharacter, HostileRequestsAreRefusedAndChangeNothing)
         EXPECT_EQ(FarLever->Uses, 0);
         EXPECT_EQ(S.Site.GS->BalanceCents, Balance);
     }
+    // 6.5 m away is out of reach.
+    AZorvTestLever* Lever650 = S.Site.World->SpawnActor<AZorvTestLever>(nullptr, FVector(650, 0, 100), FRotator());
+    W.ServerInteract(Lever650);
+    EXPECT_EQ(Lever650->Uses, 0);
     // The honest versions go through.
     W.ServerInteract(NearLever);
     EXPECT_EQ(NearLever->Uses, 1);

@@ -17,6 +17,8 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvSiteFinds.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/World/ZorvPileActor.h"
@@ -57,9 +59,42 @@ public:
     }
     float Taken = 0.f;
 };
+/// Ground that knows its finds: the nodes and gas pockets a test puts in.
+class AZorvTestFindsTerrain : public AZorvTerrainActor, public IZorvSiteFinds
+{
+    ZCLASS(AZorvTestFindsTerrain, AZorvTerrainActor, Zorvane)
+public:
+    TArray<TPair<UZorvResourceDef*, FVector>> Nodes;
+    TArray<FVector> Gas;
+    UZorvResourceDef* FindNearestNode(const FVector&, float, FVector&, bool&) const override { return nullptr; }
+    void GatherNodesNear(const FVector& Point, float Radius, TArray<TPair<UZorvResourceDef*, FVector>>& Out) const override
+    {
+        for (const auto& N : Nodes)
+        {
+            if (FVector::Dist(N.second, Point) <= Radius)
+            {
+                Out.push_back(N);
+            }
+        }
+    }
+    void GatherGasPocketsNear(const FVector& Point, float Radius, TArray<FVector>& Out) const override
+    {
+        for (const FVector& G : Gas)
+        {
+            if (FVector::Dist(G, Point) < Radius)
+            {
+                Out.push_back(G);
+            }
+        }
+    }
+    bool PryNodeOut(const FVector&) override { return false; }
+    bool IsNodeMeshComponent(const UObject*) const override { return false; }
+    void SpillDugMaterial(const FZorvOpResult&, const FVector&, bool, bool) override {}
+};
 } // namespace
 ZCLASS_IMPL(AZorvTestFixture)
 ZCLASS_IMPL(AZorvTestBarrow)
+ZCLASS_IMPL(AZorvTestFindsTerrain)
 
 namespace
 {
@@ -74,7 +109,7 @@ struct FDigSite
     AZorvCharacter* Worker = nullptr;
     TArray<FZorvOp> AppliedOps;
 
-    explicit FDigSite(bool bRock = false)
+    explicit FDigSite(bool bRock = false, bool bWithFinds = false)
     {
         for (int32 I = 0; I < 6; ++I)
         {
@@ -85,7 +120,8 @@ struct FDigSite
             Geo->SwellFactor = 1.25f;
             Site.Registry->GeoMaterials.push_back(Geo);
         }
-        Terrain = Site.World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, FTransform::Identity);
+        Terrain = bWithFinds ? Site.World->SpawnActorDeferred<AZorvTestFindsTerrain>(nullptr, FTransform::Identity)
+                             : Site.World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, FTransform::Identity);
         Terrain->Config = ZorvGroundFixtures::MakeFlatTestConfig(bRock);
         Terrain->Palette = ZorvGroundFixtures::MakeTestPalette();
         Terrain->FinishSpawning(FTransform::Identity);
@@ -560,4 +596,93 @@ TEST(ZorvToolUse, ABucketOfSixtyLitresScoopsOnePileUpTo65_88Litres)
     EXPECT_EQ(AZorvCharacter::ClodCount(Held.Amount), 5);
     EXPECT_NEAR(Near->Litres + Next->Litres, 400.f - 65.88f, 1e-3);
     EXPECT_TRUE(Near->Litres == 200.f || Next->Litres == 200.f) << "no second pile once the bucket shows 5 clods";
+}
+
+// --- Focus and the scanner ---
+
+TEST(ZorvToolUse, ALoadedSackOffersTheFloorWithinReachOnly)
+{
+    FDigSite S;
+    AZorvCharacter& W = *S.Worker;
+    S.GiveSack(1);
+    W.AddToSack(S.Items.Soil, 24.f, true);
+    const double Eye = W.Camera->GetComponentLocation().Z;
+    struct FCase
+    {
+        double Distance;
+        bool bOffered;
+    };
+    for (const FCase& Case : {FCase{300.0, true}, FCase{340.0, false}})
+    {
+        SCOPED_TRACE(Case.Distance);
+        const double Ahead = std::sqrt(Case.Distance * Case.Distance - Eye * Eye);
+        S.PC->SetControlRotation((FVector(Ahead, 0, 0) - W.Camera->GetComponentLocation()).Rotation());
+        S.Run(0.1f);
+        W.UpdateFocus();
+        EXPECT_EQ(W.FocusMaterialName.ToString(), "Dirt");
+        EXPECT_EQ(W.bDumpSpotValid, Case.bOffered);
+        EXPECT_EQ(W.FocusPrompt.ToString(),
+                  Case.bOffered ? "[E] Tip the spoil sack out here (2 clods)   [R] pack it into the ground" : "");
+    }
+}
+
+TEST(ZorvToolUse, AScanMarksRareFindsFirstAndAtMostFourteen)
+{
+    FDigSite S(false, true);
+    AZorvTestFindsTerrain* Ground = static_cast<AZorvTestFindsTerrain*>(S.Terrain);
+    UZorvResourceDef* Relic = FZorvItemTestContent::MakeResource("Relic", "Old Lamp", 1);
+    Relic->Category = EZorvResourceCategory::Discovery;
+    UZorvResourceDef* Gem = S.Items.Gem;
+    Gem->Rarity = EZorvRarity::Rare;
+    const FVector P = S.Worker->GetActorLocation();
+    for (int32 I = 0; I < 20; ++I)
+    {
+        // Rare gems farther out than the common finds.
+        Ground->Nodes.push_back({I < 3 ? Gem : (I % 2 ? Relic : S.Items.Clay), P + FVector(100.0 + (I < 3 ? 400.0 : 10.0 * I), 0, -100)});
+    }
+    Ground->Gas = {P + FVector(0, 200, -150), P + FVector(0, -300, -150), P + FVector(0, 0, -5000)};
+    UZorvToolDef* Scanner = MakeTool(EZorvToolClass::Scanner, 10.f);
+    Scanner->RangeCm = 400.f;
+    Scanner->Tier = 1;
+    S.Hold(Scanner);
+    S.Worker->RunScan(S.Worker->Inventory->GetActiveItem());
+    const TArray<FZorvScanHit>& Hits = S.Worker->ScanHits;
+    ASSERT_EQ(Hits.size(), 16u); // 14 finds and the two gas pockets within 6 m
+    EXPECT_EQ(Hits[0].Label, "Mineral 5m");
+    EXPECT_EQ(Hits[0].Color, FLinearColor(1.0f, 0.4f, 1.0f, 1.0f));
+    EXPECT_EQ(Hits[3].Color, FLinearColor(0.4f, 1.0f, 0.9f, 1.0f));
+    EXPECT_EQ(Hits[3].Label, "Object 2m");
+    EXPECT_EQ(Hits[4].Label, "Mineral 2m");
+    EXPECT_EQ(Hits[14].Label, "GAS 2m");
+    EXPECT_EQ(S.Messages().back(), "Scan: 14 finds, 0 ore pockets, 2 gas pockets within 6 m");
+    EXPECT_NEAR(S.Worker->ScanUntil - S.Worker->ScanTime, 12.0, 1e-9);
+
+    Scanner->Tier = 2;
+    S.Worker->RunScan(S.Worker->Inventory->GetActiveItem());
+    EXPECT_EQ(S.Worker->ScanHits[0].Label, "Gem 5m");
+    EXPECT_FLOAT_EQ(AZorvCharacter::ScanRadiusFor(1500.f), 1500.f);
+}
+
+TEST(ZorvToolUse, TheHeldPickaxeSwingsAlongItsCurveAndComesBackToRest)
+{
+    FDigSite S;
+    AZorvCharacter& W = *S.Worker;
+    UZorvToolDef* Pick = MakeTool(EZorvToolClass::Pickaxe, 20.f);
+    Pick->UseInterval = 0.5f;
+    S.Hold(Pick);
+    W.RefreshViewModel();
+    EXPECT_EQ(W.ViewModelStyle, 2);
+    EXPECT_FLOAT_EQ(W.SwingTime, 0.425f);
+    EXPECT_EQ(W.ViewModelOffset, FVector(52, 30, -36));
+    W.SwingPhase = 1.f;
+    S.Run(0.15f);
+    EXPECT_GT(W.SwingPhase, 0.f);
+    FVector Offset;
+    FRotator Turn;
+    W.GetSwingOffset(1.f - W.SwingPhase, Offset, Turn);
+    EXPECT_TRUE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset + Offset, 1e-3));
+    EXPECT_FALSE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset, 0.5));
+    S.Run(0.5f);
+    EXPECT_EQ(W.SwingPhase, 0.f);
+    EXPECT_TRUE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset, 1e-6));
 }

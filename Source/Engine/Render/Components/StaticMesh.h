@@ -19,6 +19,21 @@ public:
     const TSharedPtr<FRenderMesh>& GetRenderMesh() const { return Mesh; }
     void SetRenderMesh(TSharedPtr<FRenderMesh> InMesh) { Mesh = std::move(InMesh); }
 
+    /// Names of the material slots, one per section in order (may be empty: unnamed slots).
+    TArray<FName> MaterialSlotNames;
+    /// The slot of that name, -1 when the mesh has none.
+    int32 FindMaterialSlot(FName SlotName) const
+    {
+        for (int32 Index = 0; Index < int32(MaterialSlotNames.size()); ++Index)
+        {
+            if (MaterialSlotNames[size_t(Index)] == SlotName)
+            {
+                return Index;
+            }
+        }
+        return -1;
+    }
+
     /// Named points in the mesh's space (where parts attach); set by the content builder.
     void AddSocket(FName SocketName, const FVector& Location) { Sockets[SocketName] = Location; }
     /// The socket's location, or false when the mesh has none of that name.

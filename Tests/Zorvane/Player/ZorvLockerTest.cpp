@@ -1,0 +1,137 @@
+#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Settings/ZorvSettingsTestSupport.h"
+
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Save/ZorvSavedPlayer.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/UI/ZorvLockerHUD.h"
+#include "Zorvane/World/ZorvLocker.h"
+#include "Engine/World/HUD.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/// A host's own worker on a standalone site, with the profile in a temporary folder.
+class ZorvLockerTest : public ZorvSettingsTest::FSettingsFixture
+{
+protected:
+    std::unique_ptr<FZorvTestSite> Site;
+    AZorvPlayerController* PC = nullptr;
+    AZorvCharacter* Worker = nullptr;
+    AZorvPlayerState* Ann = nullptr;
+
+    void SetUp() override
+    {
+        FSettingsFixture::SetUp();
+        Site = std::make_unique<FZorvTestSite>(NM_Standalone);
+        Ann = Site->AddPlayer("Ann");
+        PC = Site->World->SpawnActor<AZorvPlayerController>();
+        PC->SetIsLocalPlayerController(true);
+        Ann->SetOwner(PC);
+        PC->SetPlayerState(Ann);
+        Worker = Site->World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 93), FRotator());
+        PC->Possess(Worker);
+        Site->World->BeginPlay();
+    }
+    void TearDown() override
+    {
+        Site.reset();
+        FSettingsFixture::TearDown();
+    }
+    void Run(float Seconds)
+    {
+        for (float Done = 0.f; Done < Seconds - 1e-4f; Done += 0.05f)
+        {
+            Site->World->Tick(LEVELTICK_All, 0.05f);
+        }
+    }
+};
+} // namespace
+
+TEST_F(ZorvLockerTest, ATryOnIsSeenHereAndTheCommittedLookReachesThePlayer)
+{
+    PC->OpenLocker(nullptr);
+    ASSERT_TRUE(PC->bLockerOpen);
+    EXPECT_GT(PC->LockerCamFov, 12.f);
+    PC->LookEditor.StepPiece(EZorvLookSlot::Hat, +5); // the cone
+    EXPECT_EQ(Worker->AppliedLook.Hat, 5);
+    EXPECT_EQ(Ann->Look.Hat, 5);
+    PC->LookEditor.StepPiece(EZorvLookSlot::Hat, +9); // the golden hat: not earned
+    EXPECT_EQ(Worker->AppliedLook.Hat, 14);
+    EXPECT_EQ(Ann->Look.Hat, 5);
+    PC->CloseLocker();
+    EXPECT_FALSE(PC->bLockerOpen);
+    EXPECT_EQ(Worker->AppliedLook.Hat, 5);
+    // A peer's look text is bounded and cleaned on the host.
+    PC->ServerSetLook("hat=party;outfit=no_such;skin=99;" + FString(4000, 'x'));
+    EXPECT_EQ(Ann->Look.Hat, 8);
+    EXPECT_EQ(Ann->Look.Outfit, 0);
+    EXPECT_EQ(Ann->Look.Skin, 0);
+}
+
+TEST_F(ZorvLockerTest, AnUnlockIsAnnouncedOnce)
+{
+    Site->GS->CompletedOrders.push_back(FName("q40"));
+    const auto Announced = [&] {
+        int32 N = 0;
+        for (const FZorvMessageLine& Line : Worker->Messages)
+        {
+            N += Line.Text.ToString() == "NEW IN YOUR LOCKER: THE KEVIN (Employee File, main menu)" ? 1 : 0;
+        }
+        return N;
+    };
+    PC->CheckLockerUnlocks();
+    PC->CheckLockerUnlocks();
+    EXPECT_EQ(Announced(), 1);
+    EXPECT_TRUE(ZorvProfile::IsUnlocked("Story.R18|Order.Q40"));
+}
+
+TEST(ZorvLockerCamera, TheWholeWorkerAtZoomZeroAndTheHeadAtOne)
+{
+    EXPECT_NEAR(AZorvPlayerController::LockerFieldOfView(0.f, 220.f), 2.0 * std::atan(293.7 / 220.0) * 180.0 / UE_PI, 1e-3);
+    EXPECT_NEAR(AZorvPlayerController::LockerFieldOfView(1.f, 220.f), 2.0 * std::atan(81.88 / 220.0) * 180.0 / UE_PI, 1e-3);
+    EXPECT_FLOAT_EQ(AZorvPlayerController::LockerFieldOfView(1.f, 5000.f), 12.f);
+}
+
+TEST_F(ZorvLockerTest, ACrewRecordKeepsTheLookByPieceIds)
+{
+    PC->ServerSetLook("v=1;hat=kevin;outfit=onesie;shirt=6");
+    FZorvSavedPlayer Record;
+    Ann->WriteCrewStats(Record);
+    EXPECT_EQ(Record.Look, "v=1;skin=0;shirt=6;trousers=0;haircol=0;hair=crop;beard=stubble;face=clean;hat=kevin;eyes=none;extra=none;outfit=onesie");
+    AZorvPlayerState* Bo = Site->AddPlayer("Bo");
+    Bo->ReadCrewStats(Record);
+    EXPECT_TRUE(FZorvLook::SamePieces(Bo->Look, Ann->Look));
+    // A save from before the text form still loads its look.
+    Record.Look = "Hat=9;Shirt=2";
+    Bo->ReadCrewStats(Record);
+    EXPECT_EQ(Bo->Look.Hat, 9);
+    EXPECT_EQ(Bo->Look.Shirt, 2);
+}
+
+TEST_F(ZorvLockerTest, TheStaffLockerOpensTheFileOnItsOwnHudAndDoneGivesTheSiteHudBack)
+{
+    PC->ClientSetHUD(AHUD::StaticClass());
+    AZorvLocker* Locker = Site->World->SpawnActor<AZorvLocker>(nullptr, FVector(300, 0, 0), FRotator(0, 90, 0));
+    // The camera stands 45 cm out along the locker's own Y axis, 160 cm up.
+    const FVector View = Locker->GetViewPoint();
+    EXPECT_NEAR(View.X, 300.0 - 45.0, 0.01);
+    EXPECT_NEAR(View.Y, 0.0, 0.01);
+    EXPECT_NEAR(View.Z, 160.0, 0.01);
+
+    Locker->Interact(Worker);
+    ASSERT_TRUE(PC->bLockerOpen);
+    EXPECT_EQ(PC->LockerCamLocation, View);
+    ASSERT_NE(PC->GetHUD(), nullptr);
+    EXPECT_EQ(PC->GetHUD()->GetClass(), AZorvLockerHUD::StaticClass());
+
+    PC->GetHUD()->NotifyHitBoxClick(FName("F_P2+"));
+    PC->GetHUD()->NotifyHitBoxClick(FName("F_Done"));
+    EXPECT_FALSE(PC->bLockerOpen);
+    ASSERT_NE(PC->GetHUD(), nullptr);
+    EXPECT_EQ(PC->GetHUD()->GetClass(), AHUD::StaticClass());
+}
