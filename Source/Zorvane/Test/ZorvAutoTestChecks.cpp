@@ -124,6 +124,8 @@ AZorvSellHopper* FindSellHopper(const UWorld* World)
     return nullptr;
 }
 
+FZorvDressingCount CountDressing(const AActor*) { return FZorvDressingCount(); }
+
 TArray<FZorvLookBookView> LookBookViews(const FVector& Hole, const FVector& Shaft, float LedgeZ)
 {
     const float Hx = float(Hole.X), Hy = float(Hole.Y), Hz = float(Hole.Z);

@@ -51,6 +51,18 @@ bool IsInCatalogNews(const AZorvGameState* GameState, FStringView DisplayName);
 int32 CountLooseItems(const UWorld* World, FName ToolId);
 /// The first sell hopper of the world, or none.
 AZorvSellHopper* FindSellHopper(const UWorld* World);
+/// What the dressing of the dug ground holds: wall-dressing instances, the components that
+/// carry them, the turf lips along the rims, and where each wall-dressing instance sits.
+struct FZorvDressingCount
+{
+    int32 Instances = 0;
+    int32 Components = 0;
+    int32 TurfLips = 0;
+    TArray<FVector> InstancePositions;
+};
+/// The dressing of the site terrain's dug ground. The ground dressing (wall scatter and turf
+/// lips) is not built yet: there is none.
+FZorvDressingCount CountDressing(const AActor* SiteTerrain);
 /// The look-book's nine views from the hole point (Hx, Hy, Hz), the shaft point (Sx, Sy, Sz) and
 /// the ledge height, heights worked out in single precision.
 TArray<FZorvLookBookView> LookBookViews(const FVector& Hole, const FVector& Shaft, float LedgeZ);

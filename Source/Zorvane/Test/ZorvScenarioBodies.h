@@ -23,6 +23,9 @@
 //   "supplies"   the copper price band, a sale at the hopper, the air canister, the recall
 //                beacon and the catalog's third page
 //   "crew"       four employees in their crew colours, name tags and tools for a group photo
+//   "gas"        gas pockets below 15 m, the scanner's flag, one cloud per breach, air drain
+//   "lookbook"   a hole, a 37 m shaft, a tunnel and ledges from nine views, and the dug
+//                ground's blend slots, wall dressing and turf lips
 // Game thread only.
 
 struct FZorvScenarioContext;
@@ -45,4 +48,6 @@ void BalanceCheck(FZorvScenarioContext& Context);
 void Progression(FZorvScenarioContext& Context);
 void Supplies(FZorvScenarioContext& Context);
 void Crew(FZorvScenarioContext& Context);
+void Gas(FZorvScenarioContext& Context);
+void Lookbook(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios
