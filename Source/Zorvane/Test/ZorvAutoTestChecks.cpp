@@ -12,6 +12,8 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/UI/ZorvHUD.h"
 #include "Zorvane/World/ZorvSellHopper.h"
+#include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 
 #include <algorithm>
 
@@ -124,7 +126,26 @@ AZorvSellHopper* FindSellHopper(const UWorld* World)
     return nullptr;
 }
 
-FZorvDressingCount CountDressing(const AActor*) { return FZorvDressingCount(); }
+FZorvDressingCount CountDressing(const AZorvSiteTerrain* Site)
+{
+    FZorvDressingCount Count;
+    if (!Site)
+    {
+        return Count;
+    }
+    Count.Instances = Site->CountDressing(Count.Components, Count.TurfLips);
+    for (const TObjectPtr<UInstancedStaticMeshComponent>& Component : Site->DressingComponents)
+    {
+        if (const UInstancedStaticMeshComponent* Pieces = Component.Get())
+        {
+            for (int32 I = 0; I < Pieces->GetInstanceCount(); ++I)
+            {
+                Count.InstancePositions.push_back(Pieces->GetInstanceWorldTransform(I).GetLocation());
+            }
+        }
+    }
+    return Count;
+}
 
 TArray<FZorvLookBookView> LookBookViews(const FVector& Hole, const FVector& Shaft, float LedgeZ)
 {

@@ -16,6 +16,7 @@ class UZorvContentRegistry;
 class UZorvToolDef;
 class UZorvWorkOrderDef;
 class AZorvSellHopper;
+class AZorvSiteTerrain;
 struct FZorvRadioLogEntry;
 
 /// One camera view of the look-book tour: its shot name (empty: named by list position), where
@@ -60,9 +61,8 @@ struct FZorvDressingCount
     int32 TurfLips = 0;
     TArray<FVector> InstancePositions;
 };
-/// The dressing of the site terrain's dug ground. The ground dressing (wall scatter and turf
-/// lips) is not built yet: there is none.
-FZorvDressingCount CountDressing(const AActor* SiteTerrain);
+/// The dressing of the site terrain's dug ground; nothing without a site terrain.
+FZorvDressingCount CountDressing(const AZorvSiteTerrain* Site);
 /// The look-book's nine views from the hole point (Hx, Hy, Hz), the shaft point (Sx, Sy, Sz) and
 /// the ledge height, heights worked out in single precision.
 TArray<FZorvLookBookView> LookBookViews(const FVector& Hole, const FVector& Shaft, float LedgeZ);

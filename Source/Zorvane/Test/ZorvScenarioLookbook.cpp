@@ -162,7 +162,7 @@ void Lookbook(FZorvScenarioContext& C)
         int32 Floating = 0;
         for (const FVector& P : Dressing.InstancePositions)
         {
-            const FIntVector V = ZorvAutoTest::NearestVoxel(P);
+            const FIntVector V = ZorvAutoTest::NearestVoxel(C.Terrain->GetActorTransform().InverseTransformPosition(P));
             int8 Density = 0;
             uint8 Material = 0;
             Site->VoxelWorld->GetVoxel(V.X, V.Y, V.Z, Density, Material);
