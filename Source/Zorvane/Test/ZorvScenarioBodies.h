@@ -26,6 +26,13 @@
 //   "gas"        gas pockets below 15 m, the scanner's flag, one cloud per breach, air drain
 //   "lookbook"   a hole, a 37 m shaft, a tunnel and ledges from nine views, and the dug
 //                ground's blend slots, wall dressing and turf lips
+//   "core"       the first minutes of play: dig, scoop, sell, buy, shaft, light, journal, save
+//                ("tour": the camp view and the first dig only)
+//   "worldgen"   the seeded generator end to end, a pit and a lit gallery, saved with an
+//                expectation file ("worldgencheck": the check run on that saved site)
+//   "digdown"    a shaft sunk with the starter shovel: depth, crew depth, open axis, vertical walls
+//   "backfill"   eight buckets packed into one spot raise the ground
+//   "groundwork" shovel bites raked smooth, a mound thumped into a level pad
 // Game thread only.
 
 struct FZorvScenarioContext;
@@ -50,4 +57,9 @@ void Supplies(FZorvScenarioContext& Context);
 void Crew(FZorvScenarioContext& Context);
 void Gas(FZorvScenarioContext& Context);
 void Lookbook(FZorvScenarioContext& Context);
+void Core(FZorvScenarioContext& Context);
+void Worldgen(FZorvScenarioContext& Context);
+void DigDown(FZorvScenarioContext& Context);
+void Backfill(FZorvScenarioContext& Context);
+void Groundwork(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios
