@@ -266,6 +266,7 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
         const int32 Seed = Config.Seed;
         auto IsSolid = [this](const FVector& P) { return IsSolidAt(P); };
         const float GrassSpacing = 100.f / std::sqrt(GrassDensity);
+        TArray<FZorvGrowingTriangle> Growing;
         for (const FIntVector& Coord : CellChunks)
         {
             const FRenderMeshSection& S = *ChunkSection(*this, Coord);
@@ -306,31 +307,35 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
                 {
                     continue;
                 }
-                ZorvGroundScatter::SampleTriangle(Tri, GrassSpacing, 0u, Seed, IsSolid, [&](const FVector& P, uint32 State) {
-                    int32 Clump = 0;
-                    FTransform Transform;
-                    if (ZorvGroundScatter::PlaceClump(P, Tri.N, State, GrassNoiseOffset, Dug, ClumpHalfExtents, Clump, Transform))
-                    {
-                        Clumps[Clump].push_back(Transform);
-                    }
-                });
-                for (int32 K = 0; K < ZorvGroundScatter::NumKinds; ++K)
-                {
-                    if (!GroundKindMeshes[size_t(K)])
-                    {
-                        continue;
-                    }
-                    const FZorvScatterKind& Row = ZorvGroundScatter::Kinds[K];
-                    const float Spacing = 100.f / std::sqrt((Row.bPatchy ? 2.2f : 1.f) * Row.Density);
-                    ZorvGroundScatter::SampleTriangle(Tri, Spacing, ZorvGroundScatter::KindSalt(K), Seed, IsSolid, [&](const FVector& P, uint32 State) {
-                        FTransform Transform;
-                        if (ZorvGroundScatter::PlaceScatter(K, P, Tri.N, State, GrassNoiseOffset, Dug, KindHalfExtents[size_t(K)], Transform))
-                        {
-                            Scatter[size_t(K)].push_back(Transform);
-                        }
-                    });
-                }
+                Growing.push_back(Tri);
             }
+        }
+        // Each kind's candidates over all the growing triangles at once, in triangle order.
+        const FZorvGrowingSurface Surface(std::move(Growing));
+        const TArray<FZorvGrowingTriangle>& Triangles = Surface.GetTriangles();
+        Surface.Sample(GrassSpacing, 0u, Seed, IsSolid, [&](int32 Index, const FVector& P, uint32 State) {
+            int32 Clump = 0;
+            FTransform Transform;
+            if (ZorvGroundScatter::PlaceClump(P, Triangles[size_t(Index)].N, State, GrassNoiseOffset, Dug, ClumpHalfExtents, Clump, Transform))
+            {
+                Clumps[Clump].push_back(Transform);
+            }
+        });
+        for (int32 K = 0; K < ZorvGroundScatter::NumKinds; ++K)
+        {
+            if (!GroundKindMeshes[size_t(K)])
+            {
+                continue;
+            }
+            const FZorvScatterKind& Row = ZorvGroundScatter::Kinds[K];
+            const float Spacing = 100.f / std::sqrt((Row.bPatchy ? 2.2f : 1.f) * Row.Density);
+            Surface.Sample(Spacing, ZorvGroundScatter::KindSalt(K), Seed, IsSolid, [&](int32 Index, const FVector& P, uint32 State) {
+                FTransform Transform;
+                if (ZorvGroundScatter::PlaceScatter(K, P, Triangles[size_t(Index)].N, State, GrassNoiseOffset, Dug, KindHalfExtents[size_t(K)], Transform))
+                {
+                    Scatter[size_t(K)].push_back(Transform);
+                }
+            });
         }
     }
     UpdateGrassComponents(Cell, Clumps, Scatter);
