@@ -31,10 +31,21 @@ namespace
 // The four probes round a candidate, 32 cm out and 22 cm down: all solid keeps it.
 bool ProbesSolid(const FVector& Point, const std::function<bool(const FVector&)>& IsSolid)
 {
-    for (int32 K = 0; K < 4; ++K)
+    static const struct FProbes
     {
-        const double Angle = 0.4 + K * (TwoPi / 4.0);
-        if (!IsSolid(Point + FVector(32.0 * std::cos(Angle), 32.0 * std::sin(Angle), -22.0)))
+        FVector Offsets[4];
+        FProbes()
+        {
+            for (int32 K = 0; K < 4; ++K)
+            {
+                const double Angle = 0.4 + K * (TwoPi / 4.0);
+                Offsets[K] = FVector(32.0 * std::cos(Angle), 32.0 * std::sin(Angle), -22.0);
+            }
+        }
+    } Probes;
+    for (const FVector& Offset : Probes.Offsets)
+    {
+        if (!IsSolid(Point + Offset))
         {
             return false;
         }
@@ -155,8 +166,11 @@ FZorvGrowingSurface::FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangle
     }
     MinX = MinY = 1e300;
     MaxX = MaxY = -1e300;
+    Extents.reserve(Triangles.size());
     for (const FZorvGrowingTriangle& T : Triangles)
     {
+        Extents.push_back(FBox2D(FVector2D(std::min({T.A.X, T.B.X, T.C.X}), std::min({T.A.Y, T.B.Y, T.C.Y})),
+                                 FVector2D(std::max({T.A.X, T.B.X, T.C.X}), std::max({T.A.Y, T.B.Y, T.C.Y}))));
         MinX = std::min({MinX, T.A.X, T.B.X, T.C.X});
         MaxX = std::max({MaxX, T.A.X, T.B.X, T.C.X});
         MinY = std::min({MinY, T.A.Y, T.B.Y, T.C.Y});
@@ -255,6 +269,11 @@ void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const s
             {
                 const int32 Index = BinTriangles[size_t(At)];
                 const FZorvGrowingTriangle& T = Triangles[size_t(Index)];
+                const FBox2D& Extent = Extents[size_t(Index)];
+                if (X < Extent.Min.X - BinSlackCm || X > Extent.Max.X + BinSlackCm || Y < Extent.Min.Y - BinSlackCm || Y > Extent.Max.Y + BinSlackCm)
+                {
+                    continue;
+                }
                 FTriangleFrame Frame;
                 FVector Point;
                 if (Frame.Set(T, Spacing) && I >= Frame.I0 && I <= Frame.I1 && J >= Frame.J0 && J <= Frame.J1 && Frame.Lift(T, X, Y, Point))

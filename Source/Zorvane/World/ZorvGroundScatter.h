@@ -5,6 +5,7 @@
 // seed, so every machine grows the same grass. Pure; safe from any thread.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/Box2D.h"
 #include "Engine/Core/Math/IntPoint.h"
 #include "Engine/Core/Math/IntVector.h"
 #include "Engine/Core/Math/LinearColor.h"
@@ -70,6 +71,8 @@ public:
 
 private:
     TArray<FZorvGrowingTriangle> Triangles;
+    // Each triangle's extent seen from above.
+    TArray<FBox2D> Extents;
     double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
     int32 BinsX = 0, BinsY = 0;
     // Bin B holds BinTriangles[BinStarts[B] .. BinStarts[B + 1]), in triangle order.

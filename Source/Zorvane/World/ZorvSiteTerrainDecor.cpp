@@ -224,13 +224,18 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
         }
     }
     FVector2D Min(1e30, 1e30), Max(-1e30, -1e30);
-    for (const FIntVector& Coord : CellChunks)
+    // The cell's vertices in world space, each taken there once.
+    TArray<TArray<FVector>> WorldPositions(CellChunks.size());
+    for (size_t C = 0; C < CellChunks.size(); ++C)
     {
+        const FIntVector& Coord = CellChunks[C];
         const FRenderMeshSection& S = *ChunkSection(*this, Coord);
         const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
+        WorldPositions[C].reserve(S.Positions.size());
         for (const FRenderVec3& P : S.Positions)
         {
             const FVector W = ToWorld.TransformPosition(Origin + FVector(P.X, P.Y, P.Z));
+            WorldPositions[C].push_back(W);
             Min = FVector2D(std::min(Min.X, W.X), std::min(Min.Y, W.Y));
             Max = FVector2D(std::max(Max.X, W.X), std::max(Max.Y, W.Y));
         }
@@ -267,10 +272,10 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
         auto IsSolid = [this](const FVector& P) { return IsSolidAt(P); };
         const float GrassSpacing = 100.f / std::sqrt(GrassDensity);
         TArray<FZorvGrowingTriangle> Growing;
-        for (const FIntVector& Coord : CellChunks)
+        for (size_t C = 0; C < CellChunks.size(); ++C)
         {
-            const FRenderMeshSection& S = *ChunkSection(*this, Coord);
-            const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
+            const FRenderMeshSection& S = *ChunkSection(*this, CellChunks[C]);
+            const TArray<FVector>& Corners = WorldPositions[C];
             const size_t NumVerts = S.Positions.size();
             if (S.UV[0].size() != NumVerts || S.Normals.size() != NumVerts)
             {
@@ -289,12 +294,9 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
                     continue;
                 }
                 FZorvGrowingTriangle Tri;
-                FVector* Corners[3] = {&Tri.A, &Tri.B, &Tri.C};
-                for (int32 K = 0; K < 3; ++K)
-                {
-                    const FRenderVec3& P = S.Positions[Index[K]];
-                    *Corners[K] = ToWorld.TransformPosition(Origin + FVector(P.X, P.Y, P.Z));
-                }
+                Tri.A = Corners[Index[0]];
+                Tri.B = Corners[Index[1]];
+                Tri.C = Corners[Index[2]];
                 const FVector Cross = FVector::CrossProduct(Tri.B - Tri.A, Tri.C - Tri.A);
                 const double Length = Cross.Size();
                 if (Length < 1.0 || std::fabs(Cross.Z) < 1.0)
