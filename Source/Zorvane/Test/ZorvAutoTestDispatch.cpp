@@ -92,7 +92,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
 {
     // A null body: the systems it plays with are not built yet.
     static const TArray<FZorvScenarioEntry> Table = {
-        {{"core", "tour"}, nullptr},
+        {{"core", "tour"}, &ZorvScenarios::Core},
         {{"bot"}, nullptr},
         {{"showcase"}, &ZorvScenarios::Showcase},
         {{"systems"}, nullptr},
@@ -106,10 +106,10 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"excavator"}, nullptr},
         {{"perf"}, nullptr},
         {{"deep"}, &ZorvScenarios::Deep},
-        {{"worldgen", "worldgencheck"}, nullptr},
+        {{"worldgen", "worldgencheck"}, &ZorvScenarios::Worldgen},
         {{"gas"}, nullptr},
-        {{"backfill"}, nullptr},
-        {{"groundwork"}, nullptr},
+        {{"backfill"}, &ZorvScenarios::Backfill},
+        {{"groundwork"}, &ZorvScenarios::Groundwork},
         {{"load"}, nullptr},
         {{"rail"}, nullptr},
         {{"railslope", "railslopecheck"}, nullptr},
@@ -118,7 +118,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"botcfg"}, nullptr},
         {{"drone"}, nullptr},
         {{"machines"}, nullptr},
-        {{"digdown"}, nullptr},
+        {{"digdown"}, &ZorvScenarios::DigDown},
         {{"lookbook"}, nullptr},
         {{"belts"}, nullptr},
         {{"beltplan", "beltplancheck"}, nullptr},
@@ -190,7 +190,12 @@ EZorvScenarioPhase PhaseFor(FStringView Name)
 
 bool IsPlayable(FStringView Name)
 {
-    // No scenario family is built yet, so only the built-in bodies play.
+    // The family scenarios that are played today; the other family names run nothing yet.
+    static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad"};
+    if (NameIn(Name, PlayedByFamilies))
+    {
+        return true;
+    }
     const FZorvScenarioEntry* Entry = PhaseFor(Name) == EZorvScenarioPhase::BuiltIn ? FindBuiltIn(Name) : nullptr;
     return Entry && Entry->Body;
 }
