@@ -198,14 +198,28 @@ void RebuildChunkColumn(const FZorvVoxelWorld& World, int32 ChunkX, int32 ChunkY
         alignas(16) uint8 LastOpen[ColumnsPerChunk];
         std::memset(FirstOpen, 255, sizeof(FirstOpen));
         std::memset(LastOpen, 0, sizeof(LastOpen));
+        // Sixteen columns at a time: a solid voxel's lane is all ones, so it never lowers the
+        // first open layer and never raises the last.
+        using FLanes = uint8 __attribute__((vector_size(16)));
+        using FSignedLanes = int8 __attribute__((vector_size(16)));
+        constexpr int32 NumLanes = 16;
         for (int32 LZ = 0; LZ < ChunkVoxels; ++LZ)
         {
             const int8* Layer = Stored + LZ * ColumnsPerChunk;
-            for (int32 I = 0; I < ColumnsPerChunk; ++I)
+            const FLanes Here = FLanes{} + uint8(LZ), Above = FLanes{} + uint8(LZ + 1);
+            for (int32 I = 0; I < ColumnsPerChunk; I += NumLanes)
             {
-                const uint8 Open = Layer[I] <= 0 ? uint8(0) : uint8(255);
-                FirstOpen[I] = std::min(FirstOpen[I], uint8(uint8(LZ) | Open));
-                LastOpen[I] = std::max(LastOpen[I], uint8(uint8(LZ + 1) & uint8(~Open)));
+                FSignedLanes Densities;
+                std::memcpy(&Densities, Layer + I, sizeof(Densities));
+                const FLanes Solid = reinterpret_cast<FLanes>(Densities > FSignedLanes{});
+                FLanes First, Last;
+                std::memcpy(&First, FirstOpen + I, sizeof(First));
+                std::memcpy(&Last, LastOpen + I, sizeof(Last));
+                const FLanes FirstHere = Here | Solid, LastHere = Above & ~Solid;
+                First = First < FirstHere ? First : FirstHere;
+                Last = Last > LastHere ? Last : LastHere;
+                std::memcpy(FirstOpen + I, &First, sizeof(First));
+                std::memcpy(LastOpen + I, &Last, sizeof(Last));
             }
         }
         // Cell by cell (2 x 2 columns, never split by a chunk edge).
