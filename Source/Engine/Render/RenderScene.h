@@ -24,6 +24,9 @@ struct FRenderPrimitive
     /// the camera (its sections wear the same material slots); null: always Mesh.
     TSharedPtr<FRenderMesh> LodMesh;
     float LodDistanceCm = 0;
+    /// One of many copies of a small mesh (an instanced component's): the renderer may merge
+    /// it by place with the others wearing the same opaque material into one draw.
+    bool bMergeable = false;
 };
 
 struct FRenderCamera

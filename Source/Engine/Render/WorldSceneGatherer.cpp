@@ -79,6 +79,8 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                 P.Materials.push_back(Instanced->GetInstanceMaterial(I));
                 P.bCastShadow = Instanced->bCastShadow;
                 P.MaxDrawDistanceCm = Instanced->CachedMaxDrawDistance;
+                // Instances tinted one by one each wear a material of their own and gain nothing.
+                P.bMergeable = Instanced->GetNumCustomDataFloats() < 3;
                 OutScene.Primitives.push_back(std::move(P));
             }
         }
