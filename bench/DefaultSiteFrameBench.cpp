@@ -4,9 +4,7 @@
 // HUD, first argument 1) or the world alone (0), at the size given, with the anti-aliasing the
 // context picks by default (edge smoothing here).
 
-#include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
-#include "Engine/Object/ObjectTable.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/World.h"
@@ -15,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/resource.h>
 
 namespace
@@ -30,6 +29,7 @@ struct FDefaultSite
         char Template[] = "/tmp/zorv_site_bench_XXXXXX";
         if (const char* Dir = mkdtemp(Template))
         {
+            SavedDir = Dir;
             FPaths::SetProjectSavedDir(Dir);
         }
         FRenderSettings Settings;
@@ -61,21 +61,17 @@ struct FDefaultSite
         }
     }
 
+    // The engine and its world are left to the process's end: torn down from a static
+    // destructor they would outlive the object tables they live in. Only the saved folder goes.
     ~FDefaultSite()
     {
-        if (Engine)
+        if (SavedDir.rfind("/tmp/zorv_site_bench_", 0) == 0)
         {
-            Engine->Shutdown();
-            Engine->MarkAsGarbage();
-            FObjectTable::Get().PurgeGarbage();
-        }
-        FGameViewport::SetActive(nullptr);
-        const FString Saved = FPaths::ProjectSavedDir();
-        if (Saved.rfind("/tmp/zorv_site_bench_", 0) == 0)
-        {
-            FFileManager::Get().DeleteDirectory(Saved, true);
+            std::error_code Ignored;
+            std::filesystem::remove_all(SavedDir, Ignored);
         }
     }
+    FString SavedDir;
 };
 
 double ProcessCpuSeconds()

@@ -95,6 +95,13 @@ struct FRenderFog
     /// The fog takes the sky's colour in each direction (with the sky drawn), so distant
     /// ground dissolves into the sky behind it; otherwise Color.
     bool bMatchSky = false;
+
+    /// The distance beyond which this fog hides everything exactly (complete fog in the sky's
+    /// colour with the sky drawn), so nothing there need be drawn; 1e30 when there is none.
+    float FullyHiddenBeyondCm(bool bSkyDrawn) const
+    {
+        return bEnabled && bMatchSky && bSkyDrawn && MaxOpacity >= 1.0f && EndDistanceCm > StartDistanceCm ? EndDistanceCm : 1e30f;
+    }
 };
 
 struct FRenderScene

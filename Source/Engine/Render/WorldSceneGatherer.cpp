@@ -12,6 +12,8 @@
 #include "Engine/World/Pawn.h"
 #include "Engine/World/PlayerController.h"
 
+#include <algorithm>
+
 void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bool bSetCamera, float FovDeg)
 {
     OutScene.Primitives.clear();
@@ -27,6 +29,26 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
     {
         Viewer = Local->GetPawn();
     }
+    // The camera first: with the view known, merged meshes past their draw distance are not
+    // gathered at all (a site holds tens of thousands of them).
+    for (TActorIterator<AActor> It(World); It && bSetCamera && !bCameraSet; ++It)
+    {
+        APlayerController* PC = Cast<APlayerController>(*It);
+        if (!PC || PC->IsHidden() || !PC->IsLocalController())
+        {
+            continue;
+        }
+        FVector Location;
+        FRotator Rotation;
+        PC->GetPlayerViewPoint(Location, Rotation);
+        const FRenderCamera Camera = RenderConvert::MakeCamera(Location, Rotation, FovDeg);
+        OutScene.Camera.Location = Camera.Location;
+        OutScene.Camera.Forward = Camera.Forward;
+        OutScene.Camera.Up = Camera.Up;
+        OutScene.Camera.HorizontalFovDeg = FovDeg;
+        bCameraSet = true;
+    }
+    const FRenderVec3* CullOrigin = bCameraSet ? &OutScene.Camera.Location : nullptr;
     for (TActorIterator<AActor> It(World); It; ++It)
     {
         AActor* Actor = *It;
@@ -34,30 +56,16 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
         {
             continue;
         }
-        if (bSetCamera && !bCameraSet)
-        {
-            if (APlayerController* PC = Cast<APlayerController>(Actor); PC && PC->IsLocalController())
-            {
-                FVector Location;
-                FRotator Rotation;
-                PC->GetPlayerViewPoint(Location, Rotation);
-                const FRenderCamera Camera = RenderConvert::MakeCamera(Location, Rotation, FovDeg);
-                OutScene.Camera.Location = Camera.Location;
-                OutScene.Camera.Forward = Camera.Forward;
-                OutScene.Camera.Up = Camera.Up;
-                OutScene.Camera.HorizontalFovDeg = FovDeg;
-                bCameraSet = true;
-            }
-        }
         if (Actor->FindComponentByClass<USceneCaptureComponent>())
         {
             continue; // a capture stage is drawn only by its captures
         }
-        GatherActor(Actor, Viewer, OutScene);
+        GatherActor(Actor, Viewer, OutScene, CullOrigin, OutScene.Fog.FullyHiddenBeyondCm(OutScene.bDrawSky));
     }
 }
 
-void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer, FRenderScene& OutScene)
+void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer, FRenderScene& OutScene, const FRenderVec3* CullOrigin,
+                                      float FogHiddenBeyondCm)
 {
     for (UActorComponent* Component : const_cast<AActor*>(Actor)->GetComponents())
     {
@@ -75,8 +83,21 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             if (Instanced->bMergeInstances)
             {
                 const UMaterialInterface* Slot0 = Instanced->GetMaterial(0);
+                const float DrawDistance = Instanced->CachedMaxDrawDistance;
+                const float MaxDistance = DrawDistance > 0 ? std::min(DrawDistance, FogHiddenBeyondCm) : FogHiddenBeyondCm;
                 for (const TSharedPtr<FRenderMesh>& Merged : Instanced->GetMergedRenderMeshes())
                 {
+                    if (CullOrigin && Merged)
+                    {
+                        // Merged meshes are in world space: their bounds are where they stand.
+                        FRenderVec3 Min, Max;
+                        Merged->GetRevisionBounds(Min, Max);
+                        const FRenderVec3 Center = (Min + Max) * 0.5f;
+                        if ((Center - *CullOrigin).Length() - (Max - Min).Length() * 0.5f > MaxDistance)
+                        {
+                            continue;
+                        }
+                    }
                     FRenderPrimitive P;
                     P.Mesh = Merged;
                     P.Materials.push_back(Slot0 ? Slot0->GetRenderMaterial() : nullptr);

@@ -516,10 +516,11 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
     TMap<uint64, FCell> Cells;
     for (const FRenderPrimitive* P : Members)
     {
-        const FGpuMesh* Gpu = Upload(P->Mesh);
-        FRenderVec3 Center;
+        // Members are drawn from the batch's own buffer only: their meshes need no upload.
+        FRenderVec3 Center, LocalMin, LocalMax;
         float Radius = 0;
-        WorldSphere(P->LocalToWorld, Gpu->BoundsMin, Gpu->BoundsMax, Center, Radius);
+        P->Mesh->GetRevisionBounds(LocalMin, LocalMax);
+        WorldSphere(P->LocalToWorld, LocalMin, LocalMax, Center, Radius);
         // Small meshes gather in smaller cells: most lie buried or behind the ground, and a
         // small cell's box is more often wholly hidden.
         const float CellCm = MaterialFor(*P, 0).Shader == EMaterialShader::Terrain ? BatchCellCm : InstanceCellCm;
@@ -586,7 +587,7 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
                 Member.FirstIndex = uint32(Indices.size());
                 Member.NumIndices = uint32(Section.Triangles.size());
                 FRenderVec3 Min, Max;
-                Mesh.GetLocalBounds(Min, Max);
+                Mesh.GetRevisionBounds(Min, Max);
                 WorldSphere(P->LocalToWorld, Min, Max, Member.Center, Member.Radius);
                 Members.push_back(Member);
                 const uint32 Base = uint32(Vertices.size());
@@ -963,10 +964,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     // sky's colour and is complete beyond its end distance hides everything there exactly, so
     // nothing beyond it is drawn.
     const FRenderFog& Fog = Scene.Fog;
-    const float FogCullDistance = Fog.bEnabled && Fog.bMatchSky && Scene.bDrawSky && Fog.MaxOpacity >= 1.0f &&
-                                          Fog.EndDistanceCm > Fog.StartDistanceCm
-                                      ? Fog.EndDistanceCm
-                                      : 1e30f;
+    const float FogCullDistance = Fog.FullyHiddenBeyondCm(Scene.bDrawSky);
     FogCullDistanceCm = FogCullDistance;
     TArray<FDrawItem> Opaque, Translucent, Casters, BatchItems, BatchesInView;
     TArray<const FRenderPrimitive*> BatchMembers;
@@ -976,10 +974,12 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         {
             continue;
         }
-        FGpuMesh* Gpu = Upload(P.Mesh);
-        FRenderVec3 Center;
+        // Culled by distance before anything else is looked up: most of a site's small
+        // meshes lie far off.
+        FRenderVec3 Center, LocalMin, LocalMax;
         float Radius = 0;
-        WorldSphere(P.LocalToWorld, Gpu->BoundsMin, Gpu->BoundsMax, Center, Radius);
+        P.Mesh->GetRevisionBounds(LocalMin, LocalMax);
+        WorldSphere(P.LocalToWorld, LocalMin, LocalMax, Center, Radius);
         const float DistSq = (Center - Camera.Location).Dot(Center - Camera.Location);
         const float Gap = std::sqrt(DistSq) - Radius;
         if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm) || Gap > FogCullDistance)
@@ -992,6 +992,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             BatchMembers.push_back(&P);
             continue;
         }
+        FGpuMesh* Gpu = Upload(P.Mesh);
         if (P.LodMesh && !P.LodMesh->Sections.empty() && Gap > P.LodDistanceCm)
         {
             Gpu = Upload(P.LodMesh);
