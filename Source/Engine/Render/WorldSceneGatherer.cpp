@@ -13,6 +13,7 @@
 #include "Engine/World/PlayerController.h"
 
 #include <algorithm>
+#include <cmath>
 
 void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bool bSetCamera, float FovDeg)
 {
@@ -107,11 +108,29 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                 }
                 continue;
             }
+            const float DrawDistance = Instanced->CachedMaxDrawDistance;
+            const float MaxDistance = DrawDistance > 0 ? std::min(DrawDistance, FogHiddenBeyondCm) : FogHiddenBeyondCm;
+            FRenderVec3 LocalMin, LocalMax;
+            Mesh->GetRenderMesh()->GetRevisionBounds(LocalMin, LocalMax);
+            const FVector LocalCenter((LocalMin.X + LocalMax.X) * 0.5, (LocalMin.Y + LocalMax.Y) * 0.5, (LocalMin.Z + LocalMax.Z) * 0.5);
+            const float LocalRadius = (LocalMax - LocalMin).Length() * 0.5f;
             for (int32 I = 0; I < Instanced->GetInstanceCount(); ++I)
             {
+                const FTransform Placed = Instanced->GetInstanceWorldTransform(I);
+                if (CullOrigin)
+                {
+                    const FVector C = Placed.TransformPosition(LocalCenter);
+                    const FVector S = Placed.GetScale3D();
+                    const double Scale = std::max(std::fabs(S.X), std::max(std::fabs(S.Y), std::fabs(S.Z)));
+                    const FRenderVec3 Center{float(C.X), float(C.Y), float(C.Z)};
+                    if ((Center - *CullOrigin).Length() - LocalRadius * float(Scale) > MaxDistance)
+                    {
+                        continue;
+                    }
+                }
                 FRenderPrimitive P;
                 P.Mesh = Mesh->GetRenderMesh();
-                P.LocalToWorld = RenderConvert::ToRender(Instanced->GetInstanceWorldTransform(I));
+                P.LocalToWorld = RenderConvert::ToRender(Placed);
                 P.Materials.push_back(Instanced->GetInstanceMaterial(I));
                 P.bCastShadow = Instanced->bCastShadow;
                 P.MaxDrawDistanceCm = Instanced->CachedMaxDrawDistance;
