@@ -196,6 +196,12 @@ TEST(ZorvDailyReport, PictureOfAReport)
     View.Winner = "Lena Quarry";
     View.WinnerNote = "Moved more ground than the excavator.";
     View.RecordDays = 5;
+    // The first frame starts the survey pictures on the worker pool; the second shows them.
+    Panel.Draw(Ui, View);
+    Ui.EndFrame();
+    Panel.Survey.FinishPendingRenders();
+    Canvas.Reset(1920, 1080);
+    Ui.BeginFrame(nullptr, &Canvas);
     Panel.Draw(Ui, View);
     Ui.EndFrame();
     FRenderScene Scene;

@@ -94,6 +94,9 @@ TEST(ZorvSurveyPanels, EmptyCardTellsNothingWasDugAndPicksItsTextureByWidth)
     {
         ZorvUITest::FFrame Frame;
         FZorvSurveyPanels P;
+        // The first frame starts the render on the worker pool and shows no model yet.
+        P.DrawSurveySection(Frame.Ui, View, 100, 100, 560, 500, 5.0, 1.f, true);
+        P.FinishPendingRenders();
         P.DrawSurveySection(Frame.Ui, View, 100, 100, 560, 500, 5.0, 1.f, true);
         EXPECT_NE(Frame.Log.FindText("Nothing dug below the grass yet."), nullptr);
         EXPECT_NE(Frame.Log.FindText("0 TO 1 M BELOW 0 M"), nullptr);
@@ -108,6 +111,7 @@ TEST(ZorvSurveyPanels, EmptyCardTellsNothingWasDugAndPicksItsTextureByWidth)
         ZorvUITest::FFrame Frame;
         FZorvSurveyPanels P;
         P.DrawSurveySection(Frame.Ui, View, 100, 100, 800, 600, 5.0, 1.f, true);
+        P.FinishPendingRenders();
         EXPECT_TRUE(P.SurveyFullTexture);
         EXPECT_FALSE(P.ReportSurveyTexture);
     }
@@ -115,6 +119,8 @@ TEST(ZorvSurveyPanels, EmptyCardTellsNothingWasDugAndPicksItsTextureByWidth)
         ZorvUITest::FFrame Frame;
         FZorvSurveyPanels P;
         P.SurveyFullOpenTime = 1.0;
+        P.DrawSurveyFull(Frame.Ui, View, 3.0);
+        P.FinishPendingRenders();
         P.DrawSurveyFull(Frame.Ui, View, 3.0);
         EXPECT_NE(Frame.Log.FindText("Nothing dug below the grass yet. The survey team is unimpressed."), nullptr);
         EXPECT_NE(Frame.Log.FindText("THE HOLE, CAST IN PLASTER"), nullptr);
