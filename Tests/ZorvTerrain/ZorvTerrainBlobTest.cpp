@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 using namespace ZorvGroundFixtures;
@@ -528,6 +530,117 @@ TEST(ZorvTerrainBlob, LegacyBlobsLoadWithinTheirDeclaredSize)
     SetU32(Huge, 8, 536870913u);
     EXPECT_FALSE(World->LoadBlob(Huge));
     EXPECT_TRUE(FWorldState(*World) == Before);
+}
+
+namespace
+{
+// A legacy blob of one real chunk followed by ZeroMegabytes of zeros, its sizes and CRC all
+// correct: a few hundred kilobytes on the wire that inflate to a huge payload. Built in steps,
+// so the test itself never holds the payload either.
+TArray<uint8> MakeBloatedLegacyBlob(int32 Seed, int32 ZeroMegabytes)
+{
+    TArray<uint8> Head;
+    PutU32(Head, uint32(Seed));
+    PutU32(Head, 1);
+    PutU32(Head, 0);
+    PutU32(Head, 0);
+    PutU32(Head, uint32(-1));
+    AppendRuns(Head, SolidBelowHalf);
+    AppendRuns(Head, OneMaterial);
+    const TArray<uint8> Zeros(1u << 20, 0);
+    z_stream S{};
+    EXPECT_EQ(deflateInit(&S, 1), Z_OK);
+    TArray<uint8> Stream;
+    uLong Sum = crc32(0, Head.data(), uInt(Head.size()));
+    const auto Feed = [&](const TArray<uint8>& Bytes, int Flush) {
+        S.next_in = const_cast<Bytef*>(Bytes.data());
+        S.avail_in = uInt(Bytes.size());
+        do
+        {
+            uint8 Out[1 << 16];
+            S.next_out = Out;
+            S.avail_out = sizeof(Out);
+            deflate(&S, Flush);
+            Stream.insert(Stream.end(), Out, Out + (sizeof(Out) - S.avail_out));
+        } while (S.avail_out == 0);
+    };
+    Feed(Head, Z_NO_FLUSH);
+    for (int32 M = 0; M < ZeroMegabytes; ++M)
+    {
+        Sum = crc32(Sum, Zeros.data(), uInt(Zeros.size()));
+        Feed(Zeros, M + 1 == ZeroMegabytes ? Z_FINISH : Z_NO_FLUSH);
+    }
+    deflateEnd(&S);
+    TArray<uint8> Blob = {'Z', 'O', 'V', 'K'};
+    PutU32(Blob, 1);
+    PutU32(Blob, uint32(Head.size() + size_t(ZeroMegabytes) * Zeros.size()));
+    PutU32(Blob, uint32(Sum));
+    Blob.insert(Blob.end(), Stream.begin(), Stream.end());
+    return Blob;
+}
+
+// The process's resident memory now and its peak since the last reset, in kilobytes; false when
+// this kernel cannot reset the peak.
+bool ResetPeakMemory()
+{
+    FILE* File = std::fopen("/proc/self/clear_refs", "w");
+    if (!File)
+    {
+        return false;
+    }
+    const bool bWritten = std::fputs("5", File) >= 0;
+    return std::fclose(File) == 0 && bWritten;
+}
+
+int64 StatusKilobytes(const char* Key)
+{
+    FILE* File = std::fopen("/proc/self/status", "r");
+    if (!File)
+    {
+        return -1;
+    }
+    char Line[256];
+    int64 Value = -1;
+    while (std::fgets(Line, sizeof(Line), File))
+    {
+        if (std::strncmp(Line, Key, std::strlen(Key)) == 0)
+        {
+            Value = std::atoll(Line + std::strlen(Key));
+        }
+    }
+    std::fclose(File);
+    return Value;
+}
+} // namespace
+
+TEST(ZorvTerrainBlob, ABloatedLegacyBlobCostsOnlyTheChunksItHolds)
+{
+    // 160 MB of payload behind a blob of a few hundred kilobytes: it loads (its one chunk is
+    // real), but the payload is inflated through a window, never held.
+    const TArray<uint8> Blob = MakeBloatedLegacyBlob(4242, 160);
+    ASSERT_LT(Blob.size(), 1u << 20);
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
+    if (!ResetPeakMemory())
+    {
+        GTEST_SKIP() << "this kernel cannot reset the peak resident memory";
+    }
+    const int64 Before = StatusKilobytes("VmRSS:");
+    TArray<FIntVector> Installed;
+    EXPECT_TRUE(World->LoadBlob(Blob, &Installed));
+    const int64 Peak = StatusKilobytes("VmHWM:");
+    EXPECT_EQ(Installed, (TArray<FIntVector>{{0, 0, -1}}));
+    EXPECT_EQ(World->FindChunk(FIntVector(0, 0, -1))->Density[0], 40);
+    EXPECT_LT(Peak - Before, 32 * 1024) << "peak grew by " << (Peak - Before) / 1024 << " MB";
+    int32 Seed = 0;
+    EXPECT_EQ(ZorvTerrain::PeekBlobHeader(Blob, &Seed), 1);
+    EXPECT_EQ(Seed, 4242);
+    EXPECT_LT(StatusKilobytes("VmHWM:") - Before, 32 * 1024);
+
+    // Declaring more than the site's chunks can hold is refused before anything is inflated.
+    EXPECT_TRUE(ZorvTerrain::CheckLegacyBlob(Blob));
+    EXPECT_FALSE(ZorvTerrain::CheckLegacyBlob(Blob, ZorvTerrain::MaxLegacyRawBytesFor(100)));
+    EXPECT_EQ(ZorvTerrain::MaxLegacyRawBytesFor(100), 8u + 100u * (12u + 2u * (4u + 3u * 32768u)));
+    EXPECT_EQ(ZorvTerrain::MaxLegacyRawBytesFor(1000000), ZorvTerrain::BlobMaxLegacyRawBytes);
 }
 
 TEST(ZorvTerrainBlob, LegacyInflateStopsAtTheDeclaredSize)

@@ -392,8 +392,9 @@ public:
 
     bool ProcessConsoleCommand(FStringView Text, UWorld* World, uint32 SetBy) override
     {
-        const FString Clean = Str::StripControlChars(Text);
-        TArray<FString> Words = SplitArguments(Clean);
+        // Words keep any control character they carry: a name with one matches nothing, and a
+        // value with one is refused rather than set to the text without it.
+        TArray<FString> Words = SplitArguments(Text);
         if (Words.empty())
         {
             return false;
@@ -423,6 +424,12 @@ public:
         if ((Variable->GetFlags() & ECVF_ReadOnly) != 0 && (SetBy & ECVF_SetByMask) == ECVF_SetByConsole)
         {
             UE_LOG(LogConsoleResponse, Warning, "%s is read-only.", Variable->GetName().c_str());
+            return true;
+        }
+        if (Str::HasControlChars(Args[0]))
+        {
+            UE_LOG(LogConsoleResponse, Warning, "%s refused \"%s\": the value contains a control character.", Variable->GetName().c_str(),
+                   Str::StripControlChars(Args[0]).c_str());
             return true;
         }
         if (Variable->Set(Args[0].c_str(), SetBy))

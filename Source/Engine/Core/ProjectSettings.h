@@ -36,8 +36,6 @@ struct FProjectSettings
     /// The map opened when none is named.
     FString DefaultMap = "/Game/Zorvane/Maps/L_Menu";
     FString WindowTitle = "ZORVANE";
-    /// The start of the net ids a host hands out to players without a usable one ("zorv-7").
-    FString NetIdPrefix = "zorv-";
     /// The interface's typefaces, in ContentFolder's UI/Fonts.
     TArray<FProjectFont> Fonts;
 

@@ -1,5 +1,6 @@
 #include "Engine/Core/StringUtil.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -48,6 +49,11 @@ FString StripControlChars(FStringView Text)
         }
     }
     return Result;
+}
+
+bool HasControlChars(FStringView Text)
+{
+    return std::any_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20 || C == 0x7F; });
 }
 
 // --- Case ---
@@ -423,6 +429,20 @@ FString FromInt(int64 Value)
     char Buffer[32];
     const auto [End, Error] = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
     return Error == std::errc() ? FString(Buffer, End) : FString();
+}
+
+void CutUtf8(FString& Text, size_t MaxBytes)
+{
+    if (Text.size() <= MaxBytes)
+    {
+        return;
+    }
+    size_t Cut = MaxBytes;
+    while (Cut > 0 && (static_cast<uint8>(Text[Cut]) & 0xC0) == 0x80)
+    {
+        --Cut;
+    }
+    Text.resize(Cut);
 }
 
 void AppendUtf8(FString& Out, char32_t C)

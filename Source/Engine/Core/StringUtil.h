@@ -23,6 +23,8 @@ FString VPrintf(const char* Format, va_list Args);
 /// Removes ASCII control characters (below 0x20 and 0x7F), keeping nothing of them.
 /// Used on all text that comes from outside (peer names, site names) before it is logged or shown.
 FString StripControlChars(FStringView Text);
+/// True when Text holds a byte below 0x20 or 0x7F (the bytes StripControlChars removes).
+bool HasControlChars(FStringView Text);
 
 // --- Case ---
 
@@ -100,6 +102,8 @@ FString FromDoubleFixed(double Value, int32 FractionalDigits);
 FString FromInt(int64 Value);
 /// Appends one Unicode code point to Out as UTF-8.
 void AppendUtf8(FString& Out, char32_t CodePoint);
+/// Cuts Text to at most MaxBytes on a character boundary, never inside a UTF-8 sequence.
+void CutUtf8(FString& Text, size_t MaxBytes);
 
 /// Groups thousands with Separator: 1234567 -> "1,234,567"; -1234 -> "-1,234".
 FString GroupDigits(int64 Value, char Separator = ',');

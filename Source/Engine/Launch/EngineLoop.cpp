@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <thread>
 
 DEFINE_LOG_CATEGORY_STATIC(LogEngineLoop, Log, All)
@@ -68,9 +69,63 @@ void RunExecCommands(UEngine* Engine, const TArray<FString>& Commands)
     }
 }
 
+// The game thread's own processor time: a frame's work without the time other processes of a
+// busy machine held the processor.
+double ThreadCpuSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+}
+
+// The frame times of one reporting window: how many frames, their mean and the longest, on
+// the clock and in the game thread's processor time.
+struct FFrameTimes
+{
+    double WindowStart = -1.0;
+    int64 Count = 0;
+    double Sum = 0.0;
+    double Longest = 0.0;
+    double LongestCpu = 0.0;
+
+    void Add(double Seconds, double CpuSeconds, double Now, double Window)
+    {
+        if (WindowStart < 0.0)
+        {
+            WindowStart = Now;
+        }
+        ++Count;
+        Sum += Seconds;
+        Longest = std::max(Longest, Seconds);
+        LongestCpu = std::max(LongestCpu, CpuSeconds);
+        if (Now - WindowStart >= Window)
+        {
+            UE_LOG(LogEngineLoop, Log, "Frame times: %lld frames in %.1f s, mean %.2f ms, longest %.2f ms (%.2f ms of processor time).",
+                   static_cast<long long>(Count), Now - WindowStart, Sum / double(Count) * 1000.0, Longest * 1000.0, LongestCpu * 1000.0);
+            *this = FFrameTimes();
+            WindowStart = Now;
+        }
+    }
+};
+
 // A frame longer than this (a debugger stop, a swap storm) is simulated as this long, so
 // timers and movement do not jump.
 constexpr double MaxFrameSeconds = 0.25;
+// "-Name=value" into Out when the value lies in Min..Max; otherwise a warning and Out as it was.
+void ReadRangedOption(FStringView CommandLine, const char* Name, double Min, double Max, const char* Unit, double& Out)
+{
+    double Value = 0.0;
+    if (!FParse::Value(CommandLine, Str::Printf("%s=", Name).c_str(), Value))
+    {
+        return;
+    }
+    if (Value >= Min && Value <= Max)
+    {
+        Out = Value;
+        return;
+    }
+    UE_LOG(LogEngineLoop, Warning, "Ignored -%s=%g (expected %g to %g%s).", Name, Value, Min, Max, Unit);
+}
 } // namespace
 
 FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
@@ -90,18 +145,7 @@ FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
         }
     }
     Options.bNoPacing = FParse::Param(CommandLine, "benchmark");
-    double Fps = 0.0;
-    if (FParse::Value(CommandLine, "fps=", Fps))
-    {
-        if (Fps >= 1.0 && Fps <= 1000.0)
-        {
-            Options.TargetFramesPerSecond = Fps;
-        }
-        else
-        {
-            UE_LOG(LogEngineLoop, Warning, "Ignored -fps=%g (expected 1 to 1000).", Fps);
-        }
-    }
+    ReadRangedOption(CommandLine, "fps", 1.0, 1000.0, "", Options.TargetFramesPerSecond);
     int64 Frames = 0;
     if (FParse::Value(CommandLine, "ExitAfterFrames=", Frames))
     {
@@ -119,6 +163,7 @@ FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
     {
         Options.ExitAfterSeconds = Seconds;
     }
+    ReadRangedOption(CommandLine, "LogFrameTimes", 0.1, 3600.0, " seconds", Options.LogFrameTimesSeconds);
     FString Commands;
     if (FParse::Value(CommandLine, "ExecCmds=", Commands))
     {
@@ -194,6 +239,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     double LastTime = FPlatformTime::Seconds();
     double GameSeconds = 0.0;
     int64 Frames = 0;
+    FFrameTimes FrameTimes;
     UE_LOG(LogEngineLoop, Log, "Engine loop running (%s, %s).",
            Options.FixedStepSeconds > 0.0 ? Str::Printf("fixed step %.4f s", Options.FixedStepSeconds).c_str() : "real-time step",
            bPaced ? Str::Printf("paced at %.0f fps", Options.TargetFramesPerSecond).c_str() : "unpaced");
@@ -215,6 +261,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
             break;
         }
         const double FrameStart = FPlatformTime::Seconds();
+        const double FrameCpuStart = Options.LogFrameTimesSeconds > 0.0 ? ThreadCpuSeconds() : 0.0;
         double Delta = Options.FixedStepSeconds > 0.0 ? Options.FixedStepSeconds : FrameStart - LastTime;
         if (Delta > MaxFrameSeconds)
         {
@@ -268,6 +315,10 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         {
             // After the first frame, so that the map has ticked once before the commands run.
             RunExecCommands(Engine, Options.ExecCommands);
+        }
+        if (Options.LogFrameTimesSeconds > 0.0)
+        {
+            FrameTimes.Add(FPlatformTime::Seconds() - FrameStart, ThreadCpuSeconds() - FrameCpuStart, FrameStart, Options.LogFrameTimesSeconds);
         }
         if (bPaced)
         {

@@ -27,6 +27,8 @@ struct FEngineLoopOptions
     int64 ExitAfterFrames = -1;
     double ExitAfterSeconds = -1.0;
     TArray<FString> ExecCommands;
+    /// Seconds between "Frame times" log lines (the work of each frame, pacing aside); 0: none.
+    double LogFrameTimesSeconds = 0.0;
     /// Window, offscreen frames or no rendering at all.
     FRenderSettings Render;
 };

@@ -22,7 +22,6 @@ FProjectSettings ZorvaneProject()
     Project.ContentFolder = "Zorvane";
     Project.DefaultMap = "/Game/Zorvane/Maps/L_Menu";
     Project.WindowTitle = "ZORVANE";
-    Project.NetIdPrefix = "zorv-";
     return Project;
 }
 

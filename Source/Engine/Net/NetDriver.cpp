@@ -1,7 +1,6 @@
 #include "Engine/Net/NetDriver.h"
 
 #include "Engine/Core/LogRateLimit.h"
-#include "Engine/Core/ProjectSettings.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Archive.h"
@@ -92,16 +91,7 @@ bool ReadShortText(FArchiveReader& Ar, FString& Out, size_t MaxBytes)
 FString CleanText(const FString& Text, size_t MaxBytes)
 {
     FString Clean = Str::StripControlChars(Text);
-    if (Clean.size() > MaxBytes)
-    {
-        // Cut on a character boundary: never leave half a UTF-8 sequence.
-        size_t Cut = MaxBytes;
-        while (Cut > 0 && (static_cast<uint8>(Clean[Cut]) & 0xC0) == 0x80)
-        {
-            --Cut;
-        }
-        Clean.resize(Cut);
-    }
+    Str::CutUtf8(Clean, MaxBytes);
     return Clean;
 }
 
@@ -516,14 +506,17 @@ bool FNetDriver::ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar)
         }
     }
 
-    // Net ids must be unique on the site: a missing or taken one is replaced.
+    // A net id is the player's own and unique on the site. A missing one stays missing (the game
+    // knows that player by name) and a taken one is dropped: a made-up id per join would give
+    // the same player a new identity, and a new saved record, every time they come back.
     FString Id = CleanText(UniqueId, NetLimits::MaxHandshakeTextBytes);
-    const bool bTaken = std::any_of(Connections.begin(), Connections.end(), [&](const auto& Pair) {
+    const bool bTaken = !Id.empty() && std::any_of(Connections.begin(), Connections.end(), [&](const auto& Pair) {
         return Pair.second.get() != &Connection && Pair.second->UniqueNetId == Id;
     });
-    if (Id.empty() || bTaken)
+    if (bTaken)
     {
-        Id = FProjectSettings::Get().NetIdPrefix + Str::Printf("%u", Connection.ConnectionId);
+        UE_LOG(LogNet, Log, "%s's net id is already on the site; they join without one", Connection.PlayerName.c_str());
+        Id.clear();
     }
     Connection.UniqueNetId = Id;
     SendWelcome(Connection, Settings.MapUrl);

@@ -1,6 +1,7 @@
 #include "Engine/Render/WorldSceneGatherer.h"
 
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/MeshComponent.h"
 #include "Engine/Render/Components/SceneCaptureComponent.h"
 #include "Engine/Render/Renderer.h"
@@ -69,6 +70,20 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             const UStaticMesh* Mesh = Instanced->GetStaticMesh();
             if (!Mesh || !Mesh->GetRenderMesh() || !Instanced->IsVisible() || Mesh->GetRenderMesh()->Sections.empty())
             {
+                continue;
+            }
+            if (Instanced->bMergeInstances)
+            {
+                const UMaterialInterface* Slot0 = Instanced->GetMaterial(0);
+                for (const TSharedPtr<FRenderMesh>& Merged : Instanced->GetMergedRenderMeshes())
+                {
+                    FRenderPrimitive P;
+                    P.Mesh = Merged;
+                    P.Materials.push_back(Slot0 ? Slot0->GetRenderMaterial() : nullptr);
+                    P.bCastShadow = Instanced->bCastShadow;
+                    P.MaxDrawDistanceCm = Instanced->CachedMaxDrawDistance;
+                    OutScene.Primitives.push_back(std::move(P));
+                }
                 continue;
             }
             for (int32 I = 0; I < Instanced->GetInstanceCount(); ++I)

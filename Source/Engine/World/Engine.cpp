@@ -241,12 +241,13 @@ void UEngine::Tick(float DeltaSeconds)
 
 bool UEngine::Exec(UWorld* World, const FString& Command)
 {
-    const FString Clean(Str::Trim(Str::StripControlChars(Command)));
-    if (Clean.empty())
+    // Words keep any control character they carry, so the check of a name refuses it.
+    const FString Trimmed(Str::Trim(Command));
+    if (Trimmed.empty())
     {
         return false;
     }
-    TArray<FString> Words = IConsoleManager::SplitArguments(Clean);
+    TArray<FString> Words = IConsoleManager::SplitArguments(Trimmed);
     if (Words.empty())
     {
         return false;
@@ -267,7 +268,7 @@ bool UEngine::Exec(UWorld* World, const FString& Command)
         RequestTravel(Words[1], true);
         return true;
     }
-    return IConsoleManager::Get().ProcessConsoleCommand(Clean, World ? World : CurrentWorld.Get());
+    return IConsoleManager::Get().ProcessConsoleCommand(Trimmed, World ? World : CurrentWorld.Get());
 }
 
 void UEngine::RequestExit(const FString& Reason)

@@ -87,20 +87,23 @@ bool APlayerController::ProcessConsoleExec(const FString& Command)
 
 FString APlayerController::ConsoleCommand(const FString& Command, bool bWriteToLog)
 {
-    const FString Clean = Str::StripControlChars(Command);
+    // The command gets its words as typed: a control character inside a name must reach the
+    // check of that name and be refused there, never be removed silently into another name
+    // ("a\x01b" is no way to write "ab"). Only the log shows the text cleaned.
+    const FString Shown = Str::StripControlChars(Command);
     if (bWriteToLog)
     {
-        UE_LOG(LogPlayerController, Log, "Console command: %s", Clean.c_str());
+        UE_LOG(LogPlayerController, Log, "Console command: %s", Shown.c_str());
     }
-    if (ProcessConsoleExec(Clean))
+    if (ProcessConsoleExec(Command))
     {
         return "ok";
     }
-    if (GEngine && GEngine->Exec(GetWorld(), Clean))
+    if (GEngine && GEngine->Exec(GetWorld(), Command))
     {
         return "ok";
     }
-    UE_LOG(LogPlayerController, Log, "Command not recognized: %s", Clean.c_str());
+    UE_LOG(LogPlayerController, Log, "Command not recognized: %s", Shown.c_str());
     return FString();
 }
 

@@ -26,16 +26,7 @@ void APlayerState::DeclareProperties(TPropertyBuilder<APlayerState>& P)
 void APlayerState::SetPlayerName(const FString& S)
 {
     FString Clean = Str::StripControlChars(Str::Trim(S));
-    if (Clean.size() > 64)
-    {
-        // Cut at a character boundary, never inside a UTF-8 sequence.
-        size_t Cut = 64;
-        while (Cut > 0 && (static_cast<uint8>(Clean[Cut]) & 0xC0) == 0x80)
-        {
-            --Cut;
-        }
-        Clean.resize(Cut);
-    }
+    Str::CutUtf8(Clean, MaxPlayerNameBytes);
     PlayerName = Clean;
     ForceNetUpdate();
 }

@@ -25,8 +25,10 @@ public:
     static void DeclareProperties(TPropertyBuilder<APlayerState>& P);
 
     const FString& GetPlayerName() const { return PlayerName; }
-    /// Names come from outside: control characters are removed and the length capped (64 bytes).
+    /// Names come from outside: control characters are removed and the length capped
+    /// (MaxPlayerNameBytes).
     virtual void SetPlayerName(const FString& S);
+    static constexpr size_t MaxPlayerNameBytes = 64;
     /// Clients: the replicated name changed (name tags follow it).
     virtual void OnRep_PlayerName() {}
     int32 GetPlayerId() const { return PlayerId; }

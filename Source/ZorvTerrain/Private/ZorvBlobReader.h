@@ -2,34 +2,16 @@
 // A bounds-checked little-endian reader over untrusted bytes (save files, network snapshots).
 
 #include "Engine/Core/CoreTypes.h"
+#include "ZorvTerrain/Private/ZorvLittleEndianReads.h"
 
 /// Reads little-endian integers from a byte range it does not own. Reading past the end yields
 /// zeros and latches HasOverrun(); callers check it once after a group of reads, so a damaged
 /// input can never make them read outside the range. Any thread; one reader per thread.
-class FZorvBlobReader
+class FZorvBlobReader : public TZorvLittleEndianReads<FZorvBlobReader>
 {
 public:
     FZorvBlobReader(const uint8* InData, size_t InSize) : Data(InData), Size(InSize) {}
 
-    uint8 ReadU8()
-    {
-        uint8 V = 0;
-        Read(&V, 1);
-        return V;
-    }
-    uint16 ReadU16()
-    {
-        uint8 B[2] = {0, 0};
-        Read(B, 2);
-        return uint16(B[0] | (B[1] << 8));
-    }
-    uint32 ReadU32()
-    {
-        uint8 B[4] = {0, 0, 0, 0};
-        Read(B, 4);
-        return uint32(B[0]) | (uint32(B[1]) << 8) | (uint32(B[2]) << 16) | (uint32(B[3]) << 24);
-    }
-    int32 ReadI32() { return int32(ReadU32()); }
 
     /// The next Count bytes, consumed; null (and the overrun latched) when fewer remain.
     const uint8* ReadSpan(size_t Count)
@@ -51,7 +33,8 @@ public:
     size_t Remaining() const { return Size - Pos; }
 
 private:
-    void Read(uint8* Out, size_t Count)
+    friend class TZorvLittleEndianReads<FZorvBlobReader>;
+    void ReadBytes(uint8* Out, size_t Count)
     {
         if (Count > Size - Pos)
         {

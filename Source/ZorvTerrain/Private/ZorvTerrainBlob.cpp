@@ -4,9 +4,11 @@
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/Tasks/ParallelFor.h"
 #include "ZorvTerrain/Private/ZorvBlobReader.h"
+#include "ZorvTerrain/Private/ZorvInflateReader.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -84,6 +86,26 @@ template <typename T> bool ReadRunsInto(FZorvBlobReader& Reader, TArray<T>& Out,
         Written += Len;
     }
     return Written == ExpectedLength && !Reader.HasOverrun();
+}
+
+// ReadRunsInto over an inflating stream: the run table is read run by run, never held whole.
+template <typename T> bool ReadStreamedRuns(FZorvInflateReader& Reader, TArray<T>& Out)
+{
+    Out.assign(size_t(ChunkVoxels), T(0));
+    const uint32 RunCount = Reader.ReadU32();
+    int64 Written = 0;
+    for (uint32 R = 0; R < RunCount && !Reader.HasOverrun(); ++R)
+    {
+        const int32 Len = Reader.ReadU16();
+        const T Value = T(Reader.ReadU8());
+        if (Written + Len > ChunkVoxels)
+        {
+            return false;
+        }
+        std::fill(Out.begin() + Written, Out.begin() + Written + Len, Value);
+        Written += Len;
+    }
+    return Written == ChunkVoxels && !Reader.HasOverrun();
 }
 
 bool HasMagicAndVersion(const TArray<uint8>& Blob, int32 Version)
@@ -306,6 +328,80 @@ bool InflateLegacyBlob(const TArray<uint8>& Blob, TArray<uint8>& OutPayload)
     return true;
 }
 
+uint32 MaxLegacyRawBytesFor(int32 MaxRecords)
+{
+    constexpr int64 MaxChunkBytes = 12 + 2 * (4 + 3 * int64(ChunkVoxels));
+    return uint32(std::min<int64>(8 + int64(std::max(MaxRecords, 0)) * MaxChunkBytes, BlobMaxLegacyRawBytes));
+}
+
+bool CheckLegacyBlob(const TArray<uint8>& Blob, uint32 MaxRawBytes)
+{
+    if (Blob.size() < size_t(BlobHeaderBytes) || !HasMagicAndVersion(Blob, 1))
+    {
+        return false;
+    }
+    FZorvBlobReader Header(Blob.data() + 8, 8);
+    const uint32 RawSize = Header.ReadU32();
+    const uint32 Crc = Header.ReadU32();
+    if (RawSize > std::min(MaxRawBytes, BlobMaxLegacyRawBytes))
+    {
+        return false;
+    }
+    FInflateStream Stream(Blob.data() + BlobHeaderBytes, int64(Blob.size()) - BlobHeaderBytes);
+    TArray<uint8> Window(64 * 1024);
+    uint64 Produced = 0;
+    uint32 Sum = 0;
+    while (!Stream.Ended() && !Stream.Failed())
+    {
+        const int64 Got = Stream.Read(Window.data(), int64(Window.size()));
+        Produced += uint64(Got);
+        if (Produced > RawSize)
+        {
+            return false;
+        }
+        Sum = FCrc::MemCrc32(Window.data(), Got, Sum);
+    }
+    return Stream.Ended() && Produced == RawSize && Sum == Crc;
+}
+
+bool DecodeLegacyBlob(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUniquePtr<FZorvVoxelChunk>>& OutChunks, int32 MaxRecords)
+{
+    OutChunks.clear();
+    // First the whole stream's size and CRC, through a window; then the chunks, each decoded as
+    // its bytes come out of the stream, so only chunks the blob really holds take memory.
+    if (!CheckLegacyBlob(Blob, MaxLegacyRawBytesFor(MaxRecords)))
+    {
+        UE_LOG(LogZorvTerrain, Error, "Terrain blob failed validation (magic/version/crc).");
+        return false;
+    }
+    FZorvInflateReader Reader(Blob.data() + BlobHeaderBytes, Blob.size() - BlobHeaderBytes);
+    const int32 Seed = Reader.ReadI32();
+    const int32 Count = Reader.ReadI32();
+    if (Reader.HasOverrun() || (ExpectedSeed != INT32_MIN && Seed != ExpectedSeed) || Count < 0)
+    {
+        UE_LOG(LogZorvTerrain, Error, "Terrain blob seed %d does not match world seed %d.", Seed, ExpectedSeed);
+        return false;
+    }
+    for (int32 I = 0; I < Count; ++I)
+    {
+        TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>();
+        const int32 X = Reader.ReadI32();
+        const int32 Y = Reader.ReadI32();
+        const int32 Z = Reader.ReadI32();
+        if (I >= MaxRecords || Reader.HasOverrun() || !ReadStreamedRuns(Reader, Chunk->Density) || !ReadStreamedRuns(Reader, Chunk->Material))
+        {
+            UE_LOG(LogZorvTerrain, Error, "Terrain blob chunk %d is corrupt.", I);
+            OutChunks.clear();
+            return false;
+        }
+        Chunk->Coord = FIntVector(X, Y, Z);
+        Chunk->bModified = true;
+        Chunk->EditCount = 1;
+        OutChunks.push_back(std::move(Chunk));
+    }
+    return true;
+}
+
 int32 PeekBlobHeader(const TArray<uint8>& Blob, int32* OutSeed)
 {
     if (Blob.size() >= size_t(BlobHeaderBytes) && HasMagicAndVersion(Blob, 2))
@@ -319,12 +415,15 @@ int32 PeekBlobHeader(const TArray<uint8>& Blob, int32* OutSeed)
         }
         return Count < 0 ? -1 : Count;
     }
-    TArray<uint8> Payload;
-    if (InflateLegacyBlob(Blob, Payload) && Payload.size() >= 8)
+    if (CheckLegacyBlob(Blob))
     {
-        FZorvBlobReader Reader(Payload.data(), Payload.size());
+        FZorvInflateReader Reader(Blob.data() + BlobHeaderBytes, Blob.size() - BlobHeaderBytes);
         const int32 Seed = Reader.ReadI32();
         const int32 Count = Reader.ReadI32();
+        if (Reader.HasOverrun())
+        {
+            return -1;
+        }
         if (OutSeed)
         {
             *OutSeed = Seed;

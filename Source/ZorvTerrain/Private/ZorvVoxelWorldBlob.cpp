@@ -133,39 +133,9 @@ bool FZorvVoxelWorld::LoadBlob(const TArray<uint8>& Blob, TArray<FIntVector>* Ou
             return false;
         }
     }
-    else
+    else if (!ZorvTerrain::DecodeLegacyBlob(Blob, WorldSeed, Decoded, MaxRecords))
     {
-        TArray<uint8> Payload;
-        if (!ZorvTerrain::InflateLegacyBlob(Blob, Payload))
-        {
-            UE_LOG(LogZorvTerrain, Error, "Terrain blob failed validation (magic/version/crc).");
-            return false;
-        }
-        FZorvBlobReader Reader(Payload.data(), Payload.size());
-        const int32 Seed = Reader.ReadI32();
-        const int32 Count = Reader.ReadI32();
-        if (Reader.HasOverrun() || Seed != WorldSeed || Count < 0)
-        {
-            UE_LOG(LogZorvTerrain, Error, "Terrain blob seed %d does not match world seed %d.", Seed, WorldSeed);
-            return false;
-        }
-        for (int32 I = 0; I < Count; ++I)
-        {
-            TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>();
-            const int32 X = Reader.ReadI32();
-            const int32 Y = Reader.ReadI32();
-            const int32 Z = Reader.ReadI32();
-            if (I >= MaxRecords || Reader.HasOverrun() || !ZorvTerrain::ReadRuns(Reader, Chunk->Density) ||
-                !ZorvTerrain::ReadRuns(Reader, Chunk->Material))
-            {
-                UE_LOG(LogZorvTerrain, Error, "Terrain blob chunk %d is corrupt.", I);
-                return false;
-            }
-            Chunk->Coord = FIntVector(X, Y, Z);
-            Chunk->bModified = true;
-            Chunk->EditCount = 1;
-            Decoded.push_back(std::move(Chunk));
-        }
+        return false;
     }
 
     for (size_t I = 0; I < Decoded.size(); ++I)

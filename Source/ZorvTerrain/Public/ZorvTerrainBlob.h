@@ -54,6 +54,25 @@ bool DecodeBlobRecords(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUn
 /// becomes an allocation. False (OutPayload empty) on any failure; logs nothing itself.
 bool InflateLegacyBlob(const TArray<uint8>& Blob, TArray<uint8>& OutPayload);
 
+/// The most raw bytes a version-1 blob can hold for a site of MaxRecords chunks (its seed and
+/// count, then per chunk a coordinate and two run-length forms of at most one run per voxel),
+/// and never more than BlobMaxLegacyRawBytes.
+uint32 MaxLegacyRawBytesFor(int32 MaxRecords);
+
+/// The version-1 checks of InflateLegacyBlob (header, declared raw size at most MaxRawBytes,
+/// inflation to exactly that size, CRC) without keeping the payload: it is inflated through a
+/// small window, so a stream that inflates to hundreds of megabytes costs no memory. Logs
+/// nothing itself.
+bool CheckLegacyBlob(const TArray<uint8>& Blob, uint32 MaxRawBytes = BlobMaxLegacyRawBytes);
+
+/// The version-1 validation and decoding step of a load, record by record: CheckLegacyBlob with
+/// MaxLegacyRawBytesFor(MaxRecords), then a second pass that decodes each chunk as its bytes are
+/// inflated. ExpectedSeed INT32_MIN accepts any seed. On success OutChunks holds one new chunk
+/// per record (bModified true, EditCount 1); on failure the reason is logged and OutChunks is
+/// empty. The memory a blob costs is that of the chunks it really holds, never its declared size.
+bool DecodeLegacyBlob(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUniquePtr<FZorvVoxelChunk>>& OutChunks,
+                      int32 MaxRecords = INT32_MAX);
+
 /// The record count of a blob and its seed, without a world and without installing anything;
 /// -1 when the bytes are no readable terrain blob (OutSeed then untouched). Version-2 records
 /// are not looked at. Any thread.

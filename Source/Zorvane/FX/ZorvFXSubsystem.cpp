@@ -186,10 +186,9 @@ bool UZorvFXSubsystem::IsMenuWorld() const
     {
         return false;
     }
-    // The attract scene behind the front-end menu; until its game state says so itself, the
-    // menu map's name stands in for it.
+    // The attract scene behind the front-end menu, as its game state says.
     const IZorvAttractScene* Scene = IZorvAttractScene::Find(World);
-    const bool bMenu = (Scene && Scene->IsAttractScene()) || Str::Equals(World->GetMapName(), "L_Menu", ESearchCase::IgnoreCase);
+    const bool bMenu = Scene && Scene->IsAttractScene();
     MenuWorldCache = bMenu ? 1 : 0;
     return bMenu;
 }

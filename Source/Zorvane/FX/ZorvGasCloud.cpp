@@ -1,6 +1,7 @@
 #include "Zorvane/FX/ZorvGasCloud.h"
 
 #include "Engine/Core/Math/Math.h"
+#include "Engine/Core/HashCombine.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Object/SoftObjectPath.h"
@@ -41,8 +42,12 @@ void AZorvGasCloud::BeginPlay()
     Super::BeginPlay();
     UStaticMesh* Sphere = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath("/Engine/BasicShapes/Sphere.Sphere")).LoadSynchronous();
     UMaterialInterface* Gas = TSoftObjectPtr<UMaterialInterface>(FSoftObjectPath("/Game/Zorvane/FX/M_Gas.M_Gas")).LoadSynchronous();
-    // Seeded by the actor's id, so the cloud has the same shape on every machine.
-    FRandomStream Stream(GetUniqueID());
+    // Seeded by where the cloud stands (whole cm), which every machine is told: object ids
+    // differ between host and clients, so they would give each machine its own shape.
+    const FVector At = GetActorLocation();
+    const uint32 Seed = HashCombine(HashCombine(uint32(int32(std::lround(At.X))), uint32(int32(std::lround(At.Y)))),
+                                    uint32(int32(std::lround(At.Z))));
+    FRandomStream Stream(int32(Seed & 0x7fffffff));
     for (int32 I = 0; I < NumPuffs; ++I)
     {
         UStaticMeshComponent* Puff = NewObject<UStaticMeshComponent>(this, FName("Puff" + std::to_string(I)));

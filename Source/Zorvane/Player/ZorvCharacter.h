@@ -473,6 +473,12 @@ public:
     float PrimaryIntervalSeconds() const;
     /// Digs the ground (or shovels a pile) with the item in hand at Hit.
     void UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& Hit);
+    /// Whether a shovel stroke at Pile moves it into a container: some container other than a
+    /// pile or the sell hopper takes its material within 350 cm of the worker.
+    bool HasShovelTargetNear(const AActor* Pile) const;
+    /// Server: moves up to the tool's litres per use from Pile into the nearest container that
+    /// takes them (within 350 cm, the hopper included); what it refuses falls back as piles.
+    void ShovelPile(const UZorvToolDef& Tool, AActor* Pile, const FHitResult& Hit);
     /// Server: puts the held kit down at the aimed point (the builder does the placing).
     void PlaceHeldItem(FZorvItemInstance& Item, const FHitResult& Hit);
     /// The terrain edit of one stroke of Tool at Hit along AimDir.

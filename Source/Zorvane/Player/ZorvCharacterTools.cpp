@@ -218,11 +218,89 @@ void AZorvCharacter::ServerPrimary_Implementation(const FVector& InViewStart, co
         PlaceHeldItem(*Item, Hit);
         return;
     }
+    if (Tool && IsDigClass(Class) && dynamic_cast<IZorvSpoilPile*>(Hit.GetActor()))
+    {
+        // A stroke at a loose pile shovels it when a container stands by; otherwise it passes
+        // through the piles to the ground beneath.
+        const bool bShovelIt = Class == EZorvToolClass::Shovel && ViewDir.Z > -0.75 && HasShovelTargetNear(Hit.GetActor());
+        if (!bShovelIt)
+        {
+            FCollisionQueryParams Params(FName("ZorvTool"), true, uint64(GetUniqueID()) + 1);
+            FHitResult Ground;
+            if (!GetWorld()->LineTraceSingleByObjectType(Ground, ViewStart, ViewStart + ViewDir * double(Length),
+                                                         FCollisionObjectQueryParams(ECC_WorldStatic), Params))
+            {
+                return;
+            }
+            Hit = Ground;
+        }
+    }
     if (Tool && IsDigClass(Class))
     {
         UsePrimaryTool(*Item, Hit);
     }
     MulticastSwing();
+}
+
+namespace
+{
+/// The containers of World that take Resource, other than piles (and the hopper unless allowed),
+/// with their squared distance from Where, nearest first.
+TArray<std::pair<double, IZorvBulkContainer*>> ContainersNear(const UWorld* World, const AActor* Pile, UZorvResourceDef* Resource,
+                                                              const FVector& Where, bool bHopperToo)
+{
+    TArray<std::pair<double, IZorvBulkContainer*>> Found;
+    for (AActor* Actor : World->GetActors())
+    {
+        if (Actor == Pile || !IsValid(Actor) || dynamic_cast<IZorvSpoilPile*>(Actor) || (!bHopperToo && dynamic_cast<IZorvSaleContainer*>(Actor)))
+        {
+            continue;
+        }
+        IZorvBulkContainer* Container = dynamic_cast<IZorvBulkContainer*>(Actor);
+        const double DistSq = FVector::DistSquared(Actor->GetActorLocation(), Where);
+        if (Container && DistSq < 350.0 * 350.0 && Container->CanAcceptBulk(Resource))
+        {
+            Found.emplace_back(DistSq, Container);
+        }
+    }
+    std::stable_sort(Found.begin(), Found.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    return Found;
+}
+} // namespace
+
+bool AZorvCharacter::HasShovelTargetNear(const AActor* Pile) const
+{
+    const IZorvBulkContainer* Bulk = dynamic_cast<const IZorvBulkContainer*>(Pile);
+    return Bulk && GetWorld() && !ContainersNear(GetWorld(), Pile, Bulk->GetBulkResource(), GetActorLocation(), false).empty();
+}
+
+void AZorvCharacter::ShovelPile(const UZorvToolDef& Tool, AActor* PileActor, const FHitResult& Hit)
+{
+    IZorvBulkContainer* Pile = dynamic_cast<IZorvBulkContainer*>(PileActor);
+    if (!Pile || !HasAuthority() || !GetWorld())
+    {
+        return;
+    }
+    const TArray<std::pair<double, IZorvBulkContainer*>> Near =
+        ContainersNear(GetWorld(), PileActor, Pile->GetBulkResource(), GetActorLocation(), true);
+    if (Near.empty())
+    {
+        return;
+    }
+    UZorvResourceDef* Resource = nullptr;
+    const float Taken = Pile->TakeBulk(Resource, Tool.LitresPerUse, this);
+    if (Taken <= 0.f || !Resource)
+    {
+        return;
+    }
+    const float Refused = Taken - Near[0].second->AddBulk(Resource, Taken, this);
+    if (Refused > 0.f)
+    {
+        if (IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld()))
+        {
+            Site->DropSpoil(Resource, Refused, Hit.ImpactPoint, 0, FVector::ZeroVector);
+        }
+    }
 }
 
 void AZorvCharacter::PlaceHeldItem(FZorvItemInstance& Item, const FHitResult& Hit)
@@ -312,6 +390,15 @@ void AZorvCharacter::UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& H
 {
     AZorvTerrainActor* Terrain = dynamic_cast<AZorvTerrainActor*>(Hit.GetActor());
     const UZorvToolDef* Tool = Item.Tool.Get();
+    if (Tool && dynamic_cast<IZorvSpoilPile*>(Hit.GetActor()))
+    {
+        // No sack, battery, wear or statistics: the spoil only changes place.
+        if (FVector::Dist(Hit.ImpactPoint, GetServerCameraLocation()) <= MaxToolReachCm + 1.0)
+        {
+            ShovelPile(*Tool, Hit.GetActor(), Hit);
+        }
+        return;
+    }
     if (!Terrain || !Tool || !HasAuthority())
     {
         return;

@@ -66,6 +66,14 @@ public:
     virtual ~IZorvSpoilPile() = default;
 };
 
+/// The sell hopper as the shovel sees it: a pile may be shovelled into it when it is the
+/// nearest container, but a hopper alone never turns a stroke at a pile into shovelling.
+class IZorvSaleContainer
+{
+public:
+    virtual ~IZorvSaleContainer() = default;
+};
+
 namespace ZorvWorkerFixtures
 {
 /// Puts Fixture on its world's list (BeginPlay) and takes it off (EndPlay).

@@ -139,8 +139,36 @@ void FZorvCrewRecords::KeepRejoinKit(AController* Controller)
     {
         return;
     }
+    Bound(Record);
+    // Keys of kits claimed since are gone from RejoinKits; forget them, and this key's old place.
+    KitOrder.erase(std::remove_if(KitOrder.begin(), KitOrder.end(),
+                                  [&](const FString& Key) { return Key == Record.Name || !RejoinKits.count(Key); }),
+                   KitOrder.end());
+    while (!KitOrder.empty() && int32(RejoinKits.size()) >= MaxRejoinKits && !RejoinKits.count(Record.Name))
+    {
+        UE_LOG(LogZorvane, Log, "Dropped %s's rejoin kit: %d kits are kept at most", Str::StripControlChars(KitOrder.front()).c_str(), MaxRejoinKits);
+        RejoinKits.erase(KitOrder.front());
+        KitOrder.erase(KitOrder.begin());
+    }
     UE_LOG(LogZorvane, Log, "Kept %s's kit for rejoin (%d slots)", Str::StripControlChars(Record.Name).c_str(), CountSlots(Record));
+    KitOrder.push_back(Record.Name);
     RejoinKits[Record.Name] = std::move(Record);
+}
+
+void FZorvCrewRecords::Bound(FZorvSavedPlayer& Record)
+{
+    Str::CutUtf8(Record.Name, MaxKeyBytes);
+    Str::CutUtf8(Record.DisplayName, APlayerState::MaxPlayerNameBytes);
+    Str::CutUtf8(Record.Look, MaxLookBytes);
+    if (CountSlots(Record) > UZorvInventoryComponent::SlotCapacity)
+    {
+        Record.Slots.resize(UZorvInventoryComponent::SlotCapacity);
+    }
+    Record.NumSlots = std::clamp<int32>(Record.NumSlots, 0, UZorvInventoryComponent::SlotCapacity);
+    while (int32(Record.Sack.size()) > MaxSackEntries)
+    {
+        Record.Sack.erase(Record.Sack.begin());
+    }
 }
 
 TOptional<FZorvSavedPlayer> FZorvCrewRecords::Claim(const APlayerState* PlayerState)
@@ -194,6 +222,12 @@ void FZorvCrewRecords::WriteInto(UWorld* World, UZorvSaveGame& Record) const
         std::sort(Sorted.begin(), Sorted.end(), [](const FZorvSavedPlayer* A, const FZorvSavedPlayer* B) { return A->Name < B->Name; });
         for (const FZorvSavedPlayer* Crew : Sorted)
         {
+            if (int32(Record.Players.size()) >= MaxRecords)
+            {
+                UE_LOG(LogZorvane, Warning, "Saved %d crew records; %s's and any later are left out.", MaxRecords,
+                       Str::StripControlChars(Crew->Name).c_str());
+                return;
+            }
             Written.insert(Crew->Name);
             Record.Players.push_back(*Crew);
         }
@@ -202,7 +236,22 @@ void FZorvCrewRecords::WriteInto(UWorld* World, UZorvSaveGame& Record) const
 
 void FZorvCrewRecords::ReadFrom(UWorld* World, const UZorvSaveGame& Record, UZorvContentRegistry* Registry)
 {
-    SavedPlayers = ZorvSaveMigrations::CrewByKey(Record.Players);
+    TArray<FZorvSavedPlayer> Crew;
+    for (const FZorvSavedPlayer& Saved : Record.Players)
+    {
+        if (int32(Crew.size()) >= MaxRecords)
+        {
+            UE_LOG(LogZorvane, Warning, "LoadWorld: the save holds %d crew records; only the first %d are kept.", int32(Record.Players.size()),
+                   MaxRecords);
+            break;
+        }
+        if (!Saved.Name.empty())
+        {
+            Crew.push_back(Saved);
+            Bound(Crew.back());
+        }
+    }
+    SavedPlayers = ZorvSaveMigrations::CrewByKey(Crew);
     if (!World)
     {
         return;

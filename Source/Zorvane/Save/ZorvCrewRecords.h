@@ -7,6 +7,11 @@
 // A worker is tied to a record by a save key: the unique net id's text when valid, else the
 // player name. A record saved without a net id (its key is its name) may also be claimed by
 // that name; no worker can take another's record by choosing their name.
+//
+// The records are bounded, so players coming and going for hours (or a client joining under a
+// new name each time) cannot grow the save: at most MaxRecords go into a save (live workers
+// first), at most MaxRejoinKits kits are kept (the oldest gives way), and each record read from
+// a file is cut to the sizes a live worker can have (Bound).
 
 #include "Engine/Core/CoreTypes.h"
 #include "Zorvane/Save/ZorvSavedPlayer.h"
@@ -21,6 +26,16 @@ class UZorvSaveGame;
 class FZorvCrewRecords
 {
 public:
+    /// The most crew records one save holds.
+    static constexpr int32 MaxRecords = 64;
+    /// The most rejoin kits kept at once.
+    static constexpr int32 MaxRejoinKits = 32;
+    /// The longest save key and look text kept, in bytes (longer ones are cut).
+    static constexpr size_t MaxKeyBytes = 128;
+    static constexpr size_t MaxLookBytes = 1024;
+    /// The most sack entries a record keeps.
+    static constexpr int32 MaxSackEntries = 64;
+
     /// Crew records of the restored save by save key; a record is removed once used.
     TMap<FString, FZorvSavedPlayer> SavedPlayers;
     /// Records of workers who left during this session, by save key.
@@ -39,16 +54,25 @@ public:
     /// figures and its place.
     static void Apply(AZorvCharacter* Character, const FZorvSavedPlayer& Record, UZorvContentRegistry* Registry);
 
+    /// Cuts Record to what a live worker can hold: key and look text, the display name (as a
+    /// player name is cut), the inventory slots and the sack entries.
+    static void Bound(FZorvSavedPlayer& Record);
+
     /// Keeps a leaving worker's record for a rejoin; an empty kit never replaces a kept one.
+    /// A new kit past MaxRejoinKits pushes out the oldest kept one.
     void KeepRejoinKit(AController* Controller);
     /// The record an arriving worker gets (a saved one, else their rejoin kit), removed from the
     /// records; none for a worker without one.
     TOptional<FZorvSavedPlayer> Claim(const APlayerState* PlayerState);
 
     /// Writes the crew into Record: every clocked-in worker of World, then the kept kits and the
-    /// saved records not claimed, each key once, sorted by key.
+    /// saved records not claimed, each key once, sorted by key; at most MaxRecords in all.
     void WriteInto(UWorld* World, UZorvSaveGame& Record) const;
-    /// Takes the crew of Record as the saved records and equips the workers of World already
-    /// present from theirs.
+    /// Takes the crew of Record as the saved records (the first MaxRecords with a key, each
+    /// cut by Bound) and equips the workers of World already present from theirs.
     void ReadFrom(UWorld* World, const UZorvSaveGame& Record, UZorvContentRegistry* Registry);
+
+private:
+    /// The keys of RejoinKits, oldest first.
+    TArray<FString> KitOrder;
 };

@@ -7,6 +7,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Engine/Core/Tasks/Pipe.h"
+#include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <cerrno>
@@ -159,8 +160,20 @@ bool ReplaceFile(const FString& Path, const TArray<uint8>& Bytes)
     }
     if (Files.FileExists(Path))
     {
-        Files.Delete(BackupPath);
-        Files.Move(BackupPath, Path, true);
+        // A save that fails its own check is no backup: the one before it stays the ".bak".
+        TArray<uint8> Old;
+        int64 PayloadBytes = 0;
+        if (Files.LoadFileToArray(Old, Path) && ZorvSaveCheck::Open(Old, PayloadBytes) == EZorvSaveCheck::Damaged)
+        {
+            UE_LOG(LogZorvane, Warning, "SaveWorld: %s is damaged; it is replaced and %s is kept as the previous save.",
+                   FPaths::GetCleanFilename(Path).c_str(), FPaths::GetCleanFilename(BackupPath).c_str());
+            Files.Delete(Path);
+        }
+        else
+        {
+            Files.Delete(BackupPath);
+            Files.Move(BackupPath, Path, true);
+        }
     }
     if (!Files.Move(Path, TempPath, true))
     {

@@ -40,7 +40,8 @@ void WaitForPendingWrite();
 bool WriteNow(const FString& Path, const TArray<uint8>& Bytes);
 
 /// The replace itself: writes "<Path>.tmp" and flushes it, moves an existing file to
-/// "<Path>.bak", then moves the temporary file to Path. True when the new file is in place.
+/// "<Path>.bak" (unless that file fails its check, ZorvSaveCheck: then it is dropped and the
+/// ".bak" kept), then moves the temporary file to Path. True when the new file is in place.
 /// A failed temporary write leaves the old file and its ".bak" as they were. Any thread.
 bool ReplaceFile(const FString& Path, const TArray<uint8>& Bytes);
 } // namespace ZorvSaveWriter

@@ -6,6 +6,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/GameplayStatics.h"
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
+#include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
@@ -31,10 +32,9 @@ UZorvSaveGame* ReadUsableRecord(const FString& Path, FString& OutProblem)
         OutProblem = "unreadable";
         return nullptr;
     }
-    UZorvSaveGame* Record = ZorvSiteList::ReadSaveFile(Bytes, Path);
+    UZorvSaveGame* Record = ZorvSiteList::ReadSaveFile(Bytes, Path, &OutProblem);
     if (!Record)
     {
-        OutProblem = "not a site save";
         return nullptr;
     }
     if (Record->Version > UZorvSaveGame::CurrentVersion)
@@ -49,6 +49,11 @@ UZorvSaveGame* ReadUsableRecord(const FString& Path, FString& OutProblem)
 
 namespace ZorvSiteList
 {
+UZorvSaveGame* ReadRecordFile(const FString& Path, FString& OutProblem)
+{
+    return ReadUsableRecord(Path, OutProblem);
+}
+
 TArray<FZorvSiteInfo> ListSites()
 {
     ZorvSaveWriter::WaitForPendingWrite();
@@ -104,19 +109,41 @@ bool ReadSiteInfo(FStringView Slot, FZorvSiteInfo& OutInfo)
     return ZorvSiteSummary::ReadSummary(Slot, OutInfo) || ReadInfoFromSave(Slot, OutInfo);
 }
 
-UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name)
+UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name, FString* OutProblem)
 {
+    const FString Shown = Name.empty() ? FString("(bytes)") : FString(Name);
+    FString Problem;
     if (Bytes.size() < 8 || Bytes[0] != 'G' || Bytes[1] != 'V' || Bytes[2] != 'A' || Bytes[3] != 'S')
     {
-        const FString Shown = Name.empty() ? FString("(bytes)") : FString(Name);
         UE_LOG(LogZorvane, Warning, "Not a save game (%d bytes, no save header): %s", int32(Bytes.size()), Shown.c_str());
-        return nullptr;
+        Problem = "not a site save";
     }
-    USaveGame* Loaded = UGameplayStatics::LoadGameFromMemory(Bytes);
-    UZorvSaveGame* Record = Cast<UZorvSaveGame>(Loaded);
-    if (Loaded && !Record)
+    int64 PayloadBytes = 0;
+    const EZorvSaveCheck Check = Problem.empty() ? ZorvSaveCheck::Open(Bytes, PayloadBytes) : EZorvSaveCheck::Damaged;
+    if (Problem.empty() && Check == EZorvSaveCheck::Damaged)
     {
-        Loaded->MarkAsGarbage();
+        UE_LOG(LogZorvane, Warning, "Save file damaged: the check at its end does not match its %d bytes: %s", int32(Bytes.size()), Shown.c_str());
+        Problem = "damaged (its check does not match)";
+    }
+    UZorvSaveGame* Record = nullptr;
+    if (Problem.empty())
+    {
+        USaveGame* Loaded = Check == EZorvSaveCheck::Sealed
+                                ? UGameplayStatics::LoadGameFromMemory(TArray<uint8>(Bytes.begin(), Bytes.begin() + PayloadBytes))
+                                : UGameplayStatics::LoadGameFromMemory(Bytes);
+        Record = Cast<UZorvSaveGame>(Loaded);
+        if (Loaded && !Record)
+        {
+            Loaded->MarkAsGarbage();
+        }
+        if (!Record)
+        {
+            Problem = "not a site save";
+        }
+    }
+    if (OutProblem)
+    {
+        *OutProblem = Problem;
     }
     return Record;
 }

@@ -24,10 +24,14 @@ bool FindNewestSite(FZorvSiteInfo& OutInfo);
 bool ReadSiteInfo(FStringView Slot, FZorvSiteInfo& OutInfo);
 /// Fills OutInfo from the slot's save record (the ".bak" when the ".sav" cannot be used).
 bool ReadInfoFromSave(FStringView Slot, FZorvSiteInfo& OutInfo);
-/// Reads save-file bytes into a record; null when they are no save of this game (logged with
-/// Name, or "(bytes)" when Name is empty). The record lives in the transient package until
-/// the caller marks it as garbage.
-UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name);
+/// Reads save-file bytes into a record; null when they are no save of this game or their
+/// check (ZorvSaveCheck) does not match (logged with Name, or "(bytes)" when Name is empty;
+/// OutProblem, when given, says which in a few words). The record lives in the transient
+/// package until the caller marks it as garbage.
+UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name, FString* OutProblem = nullptr);
+/// The record in the save file at Path when it is one this build understands (Version not
+/// above the current one); null with OutProblem saying why ("missing", "damaged ...") otherwise.
+UZorvSaveGame* ReadRecordFile(const FString& Path, FString& OutProblem);
 /// The slot's record for restoring: the ".sav" when it reads as a record this build
 /// understands (Version not above the current one), else the ".bak" with a warning. Null when
 /// neither can be used. OutFileName names the file used.

@@ -1,6 +1,7 @@
 #include "Zorvane/Save/ZorvSiteRestore.h"
 
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/World/World.h"
@@ -76,9 +77,38 @@ bool Restore(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* Registr
     {
         return false;
     }
-    const bool bRestored = RestoreRecord(World, Site, Registry, Slot, *Record, Session);
+    bool bRestored = RestoreRecord(World, Site, Registry, Slot, *Record, Session);
     Record->MarkAsGarbage();
+    const FString BackupName = FPaths::GetCleanFilename(Slot.BackupFilePath());
+    if (!bRestored && Site && Registry && FileName != BackupName)
+    {
+        // A refused record leaves the site as it was, so the previous save can still be tried.
+        FString Problem;
+        if (UZorvSaveGame* Backup = ZorvSiteList::ReadRecordFile(Slot.BackupFilePath(), Problem))
+        {
+            UE_LOG(LogZorvane, Warning, "LoadWorld: %s was refused; trying the previous save %s.", FileName.c_str(), BackupName.c_str());
+            FileName = BackupName;
+            bRestored = RestoreRecord(World, Site, Registry, Slot, *Backup, Session);
+            Backup->MarkAsGarbage();
+        }
+        else
+        {
+            UE_LOG(LogZorvane, Warning, "LoadWorld: %s was refused and the previous save %s is %s.", FileName.c_str(), BackupName.c_str(),
+                   Problem.c_str());
+        }
+    }
+    if (bRestored && FileName == BackupName)
+    {
+        UE_LOG(LogZorvane, Warning, "LoadWorld: site '%s' came back from its previous save %s; the last save could not be used.",
+               Slot.Name().c_str(), BackupName.c_str());
+        Site->PostEvent(BackupRestoredMessage());
+    }
     return bRestored;
+}
+
+FString BackupRestoredMessage()
+{
+    return "The last save of this site was damaged. The save before it was loaded instead.";
 }
 
 bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* Registry, const FZorvSaveSlot& Slot, const UZorvSaveGame& R,

@@ -21,8 +21,12 @@ namespace ZorvSiteRestore
 /// and the slot's dug ground). The site's orders must be set already (saved order ids are
 /// resolved against them). False, with the site as it was, when no usable record exists,
 /// without the site's record or a registry, or when the saved ground belongs to other
-/// generated ground.
+/// generated ground. When the ".sav" is damaged or its ground is refused, the ".bak" is tried;
+/// a site that comes back from the ".bak" is logged and the crew told (BackupRestoredMessage).
 bool Restore(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* Registry, const FZorvSaveSlot& Slot, FZorvSiteSession& Session);
+
+/// What the crew is told when the site came back from its previous save.
+FString BackupRestoredMessage();
 
 /// The restore of one record already read (the part after the file choice); Restore calls it.
 bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* Registry, const FZorvSaveSlot& Slot, const UZorvSaveGame& Record,

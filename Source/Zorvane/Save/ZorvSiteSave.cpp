@@ -5,6 +5,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/Task.h"
 #include "Engine/World/GameplayStatics.h"
+#include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
@@ -47,6 +48,8 @@ bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, const UZorvSaveGame& 
         UE_LOG(LogZorvane, Error, "SaveWorld: serialisation failed.");
         return false;
     }
+    // The check at the end lets the loader tell a damaged file from a good one.
+    ZorvSaveCheck::Seal(Bytes);
     Stats.Bytes = int32(Bytes.size());
     const double Serialised = FPlatformTime::Seconds();
     const FZorvSiteInfo Info = InfoFromRecord(Slot.Name(), Record);

@@ -132,7 +132,8 @@ void AZorvBackdrop::Build(const AZorvSiteTerrain* Terrain)
     }
     Mesh->SetCastShadow(true);
 
-    // The forest, then the power line along the track.
+    // The forest, the grass, rocks, bushes and fence round the site, then the power line.
+    SiteSeed = Config.Seed;
     FRandomStream StreamA = ZorvBackdropScatter::MakeStreamA(Config.Seed);
     TArray<UInstancedStaticMeshComponent*> Pines;
     for (const char* Name : {"SM_Pine_A", "SM_Pine_B", "SM_Pine_C"})
@@ -148,6 +149,7 @@ void AZorvBackdrop::Build(const AZorvSiteTerrain* Terrain)
     {
         Pines[I]->AddInstances(PineInstances[I], false);
     }
+    BuildScenery(StreamA);
     if (UStaticMesh* PoleMesh = Cast<UStaticMesh>(Registry.LoadObjectByPath("/Game/Zorvane/Art/Props/SM_PowerPole.SM_PowerPole")))
     {
         UInstancedStaticMeshComponent* Poles = AddInstancedLayer(PoleMesh, 0, 0, true);
@@ -163,6 +165,85 @@ void AZorvBackdrop::Build(const AZorvSiteTerrain* Terrain)
                 Cables->SetMaterial(0, Rubber);
             }
             Cables->AddInstances(CableInstances, false);
+        }
+    }
+}
+
+void AZorvBackdrop::BuildScenery(FRandomStream& StreamA)
+{
+    FAssetRegistry& Registry = FAssetRegistry::Get();
+    auto Load = [&Registry](const char* Folder, const char* Name) {
+        return Cast<UStaticMesh>(Registry.LoadObjectByPath(FString("/Game/Zorvane/Art/") + Folder + "/" + Name + "." + Name));
+    };
+    auto Layers = [&](const char* Folder, std::initializer_list<const char*> Names, int32 CullStart, int32 CullEnd, bool bShadows) {
+        TArray<UInstancedStaticMeshComponent*> Made;
+        for (const char* Name : Names)
+        {
+            if (UStaticMesh* LayerMesh = Load(Folder, Name))
+            {
+                Made.push_back(AddInstancedLayer(LayerMesh, CullStart, CullEnd, bShadows));
+            }
+        }
+        return Made;
+    };
+    auto Fill = [](const TArray<UInstancedStaticMeshComponent*>& Made, const TArray<TArray<FTransform>>& Instances) {
+        for (size_t I = 0; I < Made.size() && I < Instances.size(); ++I)
+        {
+            Made[I]->AddInstances(Instances[I], false);
+        }
+    };
+    const FZorvBackdropLand& L = *Land;
+    auto Scatter = [&](const TArray<UInstancedStaticMeshComponent*>& Made, int32 Attempts,
+                       bool (*Propose)(const FZorvBackdropLand&, FRandomStream&, FVector2D&, float&), float Sink, bool bTilt) {
+        TArray<TArray<FTransform>> Instances(Made.size());
+        ZorvBackdropScatter::ScatterInstances(
+            L, StreamA, Attempts, [&L, Propose](FRandomStream& Stream, FVector2D& Point, float& Scale) { return Propose(L, Stream, Point, Scale); }, Sink,
+            bTilt, Instances);
+        Fill(Made, Instances);
+    };
+
+    // Grass: only with all three clumps, on its own stream.
+    const TArray<UInstancedStaticMeshComponent*> Grass = Layers("Foliage", {"SM_GrassClump_A", "SM_GrassClump_C", "SM_GrassClump_B"}, 3200, 5200, false);
+    if (Grass.size() == 3)
+    {
+        FRandomStream StreamB = ZorvBackdropScatter::MakeStreamB(SiteSeed);
+        TArray<TArray<FTransform>> Instances(3);
+        ZorvBackdropScatter::PlaceGrass(L, StreamB, Instances);
+        Fill(Grass, Instances);
+    }
+    Scatter(Layers("Nature", {"SM_Boulder_A", "SM_Boulder_B", "SM_Boulder_C"}, 0, 90000, true), 900, &ZorvBackdropScatter::ProposeBoulder, 0.f, true);
+    Scatter(Layers("Nature", {"SM_CliffChunk_A"}, 0, 0, true), 70, &ZorvBackdropScatter::ProposeCliffChunk, 40.f, false);
+    Scatter(Layers("Foliage", {"SM_Bush_A", "SM_Bush_B"}, 0, 60000, true), 1400, &ZorvBackdropScatter::ProposeBush, 5.f, false);
+
+    // Each stone gives a dry layer and a wet one.
+    UMaterialInterface* Wet = Cast<UMaterialInterface>(Registry.LoadObjectByPath("/Game/Zorvane/Terrain/M_NatureRockWet.M_NatureRockWet"));
+    TArray<UInstancedStaticMeshComponent*> Dry, WetStones;
+    for (const char* Name : {"SM_Stone_A", "SM_Stone_B"})
+    {
+        if (UStaticMesh* Stone = Load("Nature", Name))
+        {
+            Dry.push_back(AddInstancedLayer(Stone, 0, 25000, false));
+            WetStones.push_back(AddInstancedLayer(Stone, 0, 25000, false));
+            if (Wet)
+            {
+                WetStones.back()->SetMaterial(0, Wet);
+            }
+        }
+    }
+    Scatter(WetStones, 1500, &ZorvBackdropScatter::ProposeEdgeStone, 4.f, true);
+    Scatter(WetStones, 220, &ZorvBackdropScatter::ProposeBedStone, 6.f, true);
+    Scatter(Dry, 900, &ZorvBackdropScatter::ProposeBankStone, 3.f, true);
+
+    if (UStaticMesh* Segment = Load("Props", "SM_FenceSegment"))
+    {
+        UInstancedStaticMeshComponent* Segments = AddInstancedLayer(Segment, 0, 60000, true);
+        UStaticMesh* Post = Load("Props", "SM_FencePost");
+        TArray<FTransform> SegmentInstances, PostInstances;
+        ZorvBackdropScatter::PlaceFence(L, SegmentInstances, PostInstances);
+        Segments->AddInstances(SegmentInstances, false);
+        if (Post)
+        {
+            AddInstancedLayer(Post, 0, 60000, true)->AddInstances(PostInstances, false);
         }
     }
 }

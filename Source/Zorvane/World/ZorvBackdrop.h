@@ -5,6 +5,7 @@
 // edge) and the river's water. Every machine builds its own from the same terrain
 // configuration, so it is never replicated. Game thread only.
 
+#include "Engine/Core/RandomStream.h"
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
 #include "Zorvane/World/ZorvBackdropLand.h"
@@ -47,7 +48,12 @@ public:
     const FZorvBackdropLand* GetLand() const { return Land.get(); }
 
 private:
+    /// The grass, boulders, cliff chunks, bushes, river stones and fence, after the pines on
+    /// StreamA.
+    void BuildScenery(FRandomStream& StreamA);
+
     TUniquePtr<FZorvBackdropLand> Land;
+    int32 SiteSeed = 0;
 };
 
 namespace ZorvBackdrop

@@ -10,6 +10,14 @@ namespace
 constexpr float TwoPi = 6.28318530718f;
 constexpr double RadToDeg = 57.29577951308232;
 
+int32 RoundToInt(float V) { return int32(std::floor(V + 0.5f)); }
+
+float HeightAt(const FZorvBackdropLand& Land, double X, double Y)
+{
+    float Mountain = 0.f;
+    return Land.LandHeightAt(float(X), float(Y), Mountain);
+}
+
 float DistanceToSite(const FZorvBackdropLand& Land, float X, float Y)
 {
     const float DX = std::max(std::fabs(X - Land.CX) - Land.HX, 0.f);
@@ -71,6 +79,191 @@ void PlacePines(const FZorvBackdropLand& Land, FRandomStream& Stream, TArray<TAr
         const float Yaw = Stream.FRand() * 360.f;
         const float Pitch = Stream.FRand() * 6.f - 3.f;
         OutLayers[size_t(Variant)].push_back(FTransform(FRotator(Pitch, Yaw, Roll), FVector(X, Y, H - 30.f), FVector(Scale, Scale, Scale)));
+    }
+}
+
+FRandomStream MakeStreamB(int32 Seed)
+{
+    return FRandomStream(int32(uint32(Seed) * 17u + 3u));
+}
+
+void PlaceGrass(const FZorvBackdropLand& Land, FRandomStream& Stream, TArray<TArray<FTransform>>& OutLayers)
+{
+    if (OutLayers.size() != 3)
+    {
+        return;
+    }
+    const float Half = Land.Settings.RiverHalfWidthCm, Shore = Land.Settings.RiverShoreCm;
+    const int32 Attempts = RoundToInt(3.f * (3.36f * Land.HX + 7056.f));
+    for (int32 Attempt = 0; Attempt < Attempts; ++Attempt)
+    {
+        const float Y = (Land.CY - Land.HY - 4200.f) + Stream.FRand() * (2.f * Land.HY + 8400.f);
+        const float X = (Land.CX - Land.HX - 4200.f) + Stream.FRand() * (2.f * Land.HX + 8400.f);
+        const float D = DistanceToSite(Land, X, Y);
+        if (D <= 40.f || D > 4200.f)
+        {
+            continue;
+        }
+        if (std::fabs(X - Land.RiverCenterX(Y)) < Half + Shore + 60.f || (X <= Land.MinX + 50.f && Land.TrackBandWeight(X, Y) > 0.2f))
+        {
+            continue;
+        }
+        const float H = HeightAt(Land, X, Y);
+        const float U = Stream.FRand();
+        const int32 Layer = U < 0.75f ? 0 : (U < 0.93f ? 1 : 2);
+        const float Scale = Stream.FRand() * 0.6f + 0.75f;
+        const float Yaw = Stream.FRand() * 360.f;
+        OutLayers[size_t(Layer)].push_back(FTransform(FRotator(0.0, Yaw, 0.0), FVector(X, Y, H - 3.f), FVector(Scale, Scale, Scale)));
+    }
+}
+
+void ScatterInstances(const FZorvBackdropLand& Land, FRandomStream& Stream, int32 Attempts, const FProposal& Propose, float SinkCm, bool bTilt,
+                      TArray<TArray<FTransform>>& OutLayers)
+{
+    if (OutLayers.empty() || Attempts <= 0)
+    {
+        return;
+    }
+    for (int32 Attempt = 0; Attempt < Attempts; ++Attempt)
+    {
+        FVector2D Point(0, 0);
+        float Scale = 1.f;
+        if (!Propose(Stream, Point, Scale))
+        {
+            continue;
+        }
+        const float H = HeightAt(Land, Point.X, Point.Y);
+        float Pitch = 0.f, Yaw = 0.f, Roll = 0.f;
+        if (bTilt)
+        {
+            Roll = Stream.FRand() * 24.f - 12.f;
+            Yaw = Stream.FRand() * 360.f;
+            Pitch = Stream.FRand() * 24.f - 12.f;
+        }
+        else
+        {
+            Yaw = Stream.FRand() * 360.f;
+        }
+        const int32 Variant = std::min(int32(Stream.FRand() * float(OutLayers.size())), int32(OutLayers.size()) - 1);
+        OutLayers[size_t(Variant)].push_back(
+            FTransform(FRotator(Pitch, Yaw, Roll), FVector(Point.X, Point.Y, H - Scale * SinkCm), FVector(Scale, Scale, Scale)));
+    }
+}
+
+FVector2D RandomRingPoint(const FZorvBackdropLand& Land, FRandomStream& Stream, float Near, float Far, float Bias)
+{
+    const float Theta = TwoPi * Stream.FRand();
+    const float W = std::pow(Stream.FRand(), Bias);
+    const float R = (Near + 1.05f * Land.HX) + W * (Far - Near);
+    return FVector2D(Land.CX + R * std::cos(Theta), Land.CY + R * std::sin(Theta));
+}
+
+FVector2D RiverSidePoint(const FZorvBackdropLand& Land, FRandomStream& Stream, float Offset)
+{
+    const float Y = (Land.CY - Land.HY - 9000.f) + Stream.FRand() * (2.f * Land.HY + 18000.f);
+    const float Side = Stream.FRand() >= 0.5f ? 1.f : -1.f;
+    return FVector2D(Land.RiverCenterX(Y) + Side * Offset, Y);
+}
+
+bool ProposeBoulder(const FZorvBackdropLand& Land, FRandomStream& Stream, FVector2D& OutPoint, float& InOutScale)
+{
+    OutPoint = RandomRingPoint(Land, Stream, 300.f, 30000.f, 1.8f);
+    const float X = float(OutPoint.X), Y = float(OutPoint.Y);
+    const float Band = Land.RiverBandWeight(X, Y);
+    if (DistanceToSite(Land, X, Y) < 300.f || Band > 0.6f || Land.TrackBandWeight(X, Y) > 0.f || IsInRiverClearing(Land, X, Y))
+    {
+        return false;
+    }
+    // Smaller near the water.
+    InOutScale = Band > 0.1f ? Stream.FRand() * 1.33f + 0.49f : Stream.FRand() * 1.9f + 0.7f;
+    return true;
+}
+
+bool ProposeCliffChunk(const FZorvBackdropLand& Land, FRandomStream& Stream, FVector2D& OutPoint, float& InOutScale)
+{
+    OutPoint = RandomRingPoint(Land, Stream, 4500.f, 40000.f, 1.3f);
+    if (Land.RiverBandWeight(float(OutPoint.X), float(OutPoint.Y)) > 0.02f)
+    {
+        return false;
+    }
+    InOutScale = Stream.FRand() * 1.8f + 1.f;
+    return true;
+}
+
+bool ProposeBush(const FZorvBackdropLand& Land, FRandomStream& Stream, FVector2D& OutPoint, float& InOutScale)
+{
+    OutPoint = RandomRingPoint(Land, Stream, 200.f, 9000.f, 1.5f);
+    const float X = float(OutPoint.X), Y = float(OutPoint.Y);
+    if (DistanceToSite(Land, X, Y) < 250.f || Land.RiverBandWeight(X, Y) > 0.25f || Land.TrackBandWeight(X, Y) > 0.f || IsInRiverClearing(Land, X, Y))
+    {
+        return false;
+    }
+    InOutScale = Stream.FRand() * 0.8f + 0.7f;
+    return true;
+}
+
+bool ProposeEdgeStone(const FZorvBackdropLand& Land, FRandomStream& Stream, FVector2D& OutPoint, float& InOutScale)
+{
+    const float Offset = Stream.FRand() * 190.f + Land.Settings.RiverHalfWidthCm - 120.f;
+    OutPoint = RiverSidePoint(Land, Stream, Offset);
+    InOutScale = Stream.FRand() * 0.9f + 0.6f;
+    return true;
+}
+
+bool ProposeBedStone(const FZorvBackdropLand& Land, FRandomStream& Stream, FVector2D& OutPoint, float& InOutScale)
+{
+    const float Offset = (Stream.FRand() + 1.f) * 0.45f * Land.Settings.RiverHalfWidthCm;
+    OutPoint = RiverSidePoint(Land, Stream, Offset);
+    InOutScale = Stream.FRand() * 1.2f + 1.5f;
+    return true;
+}
+
+bool ProposeBankStone(const FZorvBackdropLand& Land, FRandomStream& Stream, FVector2D& OutPoint, float& InOutScale)
+{
+    const float Offset = Stream.FRand() * (Land.Settings.RiverShoreCm - 40.f) + 80.f + Land.Settings.RiverHalfWidthCm;
+    OutPoint = RiverSidePoint(Land, Stream, Offset);
+    InOutScale = Stream.FRand() * 0.55f + 0.45f;
+    return true;
+}
+
+void PlaceFence(const FZorvBackdropLand& Land, TArray<FTransform>& OutSegments, TArray<FTransform>& OutPosts)
+{
+    const FVector2D Corners[4] = {FVector2D(Land.MinX - 60.f, Land.MinY - 60.f), FVector2D(Land.MaxX + 60.f, Land.MinY - 60.f),
+                                  FVector2D(Land.MaxX + 60.f, Land.MaxY + 60.f), FVector2D(Land.MinX - 60.f, Land.MaxY + 60.f)};
+    for (int32 Side = 0; Side < 4; ++Side)
+    {
+        const FVector2D Start = Corners[Side], End = Corners[(Side + 1) % 4];
+        const FVector2D Delta = End - Start;
+        const double Length = std::sqrt(Delta.X * Delta.X + Delta.Y * Delta.Y);
+        if (Length < 1.0)
+        {
+            continue;
+        }
+        const FVector2D Direction = Delta / Length;
+        const int32 Count = std::max(RoundToInt(float(Length / 200.0)), 1);
+        const double Step = Length / Count;
+        const double Yaw = std::atan2(Direction.Y, Direction.X) * RadToDeg;
+        bool bOpenBefore = false;
+        for (int32 I = 0; I < Count; ++I)
+        {
+            const FVector2D A = Start + Direction * (I * Step), B = Start + Direction * ((I + 1) * Step);
+            const double MidY = (A.Y + B.Y) * 0.5;
+            if (Side == 3 && std::fabs(MidY - Land.CY) < 420.0)
+            {
+                // The gate where the access track leaves: one post closes the fence at its edge.
+                if (!bOpenBefore && I > 0)
+                {
+                    OutPosts.push_back(FTransform(FRotator(0.0, Yaw, 0.0), FVector(A.X, A.Y, HeightAt(Land, A.X, A.Y) - 8.f)));
+                }
+                bOpenBefore = true;
+                continue;
+            }
+            bOpenBefore = false;
+            const double HA = HeightAt(Land, A.X, A.Y) - 8.0, HB = HeightAt(Land, B.X, B.Y) - 8.0;
+            const double Pitch = std::atan2(HB - HA, Step) * RadToDeg;
+            const double Span = std::sqrt((HB - HA) * (HB - HA) + Step * Step);
+            OutSegments.push_back(FTransform(FRotator(Pitch, Yaw, 0.0), FVector(A.X, A.Y, HA), FVector(Span / 200.0, 1.0, 1.0)));
+        }
     }
 }
 

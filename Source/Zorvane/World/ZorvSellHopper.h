@@ -17,6 +17,7 @@
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvInteractable.h"
+#include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/World/ZorvCamp.h"
 
 class AZorvCharacter;
@@ -46,7 +47,7 @@ const char* TierPartMesh(int32 Tier);
 int32 TierForUpgrades(int32 Count);
 } // namespace ZorvHopper
 
-class AZorvSellHopper : public AActor, public IZorvBulkContainer, public IZorvInteractable
+class AZorvSellHopper : public AActor, public IZorvBulkContainer, public IZorvInteractable, public IZorvSaleContainer
 {
     ZCLASS(AZorvSellHopper, AActor, Zorvane)
 public:

@@ -402,7 +402,9 @@ void AZorvSiteTerrain::OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntr
     (void)bNewEntry;
     PlaceChunkNodes(ChunkCoord);
     PlaceChunkGasPocket(ChunkCoord);
-    // Grass and wall dressing of the chunk follow here.
+    QueueGrassCell(ChunkCoord);
+    QueueNeighbourGrassCells(ChunkCoord);
+    QueueDressing(ChunkCoord);
 }
 
 void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Result)

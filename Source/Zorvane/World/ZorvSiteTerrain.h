@@ -14,14 +14,18 @@
 #include "Engine/World/TimerManager.h"
 #include "Zorvane/Player/ZorvSiteFinds.h"
 #include "Zorvane/World/ZorvChunkKey.h"
+#include "Zorvane/World/ZorvDressedChunk.h"
 #include "Zorvane/World/ZorvGasPocket.h"
 #include "Zorvane/World/ZorvResourceNode.h"
 #include "Zorvane/World/ZorvSiteGen.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 class UInstancedStaticMeshComponent;
+class UMaterialInterface;
 class UPrimitiveComponent;
+class UStaticMesh;
 class UStaticMeshComponent;
+class UWorld;
 class UZorvContentRegistry;
 class UZorvGeoMaterial;
 class UZorvResourceDef;
@@ -155,6 +159,8 @@ public:
     void ApplyTerrainMaterial();
     /// BaseConfig laid out for another site's record, with this terrain's palette.
     FZorvTerrainConfig BuildSiteConfig(const FZorvSiteGen& Gen) const;
+    /// The number of embedded finds placed in the rock (CountNodesInGround).
+    int32 CountFinds() const;
     /// The deepest depth below site zero the shaft cheat may reach: the site floor, less a
     /// metre of rock, below the zero height. 0 before site zero is known.
     float GetShaftFloorDepthM() const;
@@ -184,7 +190,72 @@ public:
     /// when a version 2 site has no traits.
     static FString DescribeSiteGen(const FZorvSiteGen& Gen);
 
+    // --- Grass, ground scatter and wall dressing (rebuilt from the chunk meshes on every
+    //     machine; neither saved nor replicated) ---
+
+    /// Queues the grass cell of a chunk, or a grass cell, for the next tick's build.
+    void QueueGrassCell(const FIntVector& ChunkCoord);
+    void QueueGrassCell(const FIntPoint& Cell);
+    /// After a remesh: queues the neighbouring cells that the chunk's dug ground reaches.
+    void QueueNeighbourGrassCells(const FIntVector& ChunkCoord);
+    /// The next-tick build: rebuilds every pending cell.
+    void BuildPendingGrass();
+    /// Rebuilds the grass and scatter of one cell from the current meshes.
+    void ScatterGrassCell(const FIntPoint& Cell);
+    /// The grass level setting's density; a change clears the grass and regrows it.
+    void SetGrassDensity(float Value);
+    /// Whether grass cells wait for a build.
+    bool IsGrassBuildPending() const { return !PendingGrassCells.empty(); }
+    /// How long one tick rebuilds grass cells before it leaves the rest to the next (ms).
+    static constexpr double GrassBuildBudgetMs = 6.0;
+    /// Clump instances in GrassA, GrassB and GrassC together.
+    int32 CountGrassClumps() const;
+    /// Scatter instances of every cell together.
+    int32 CountGroundScatter() const;
+    /// Asks for the chunk to be dressed again on the next tick.
+    void QueueDressing(const FIntVector& ChunkCoord);
+    /// The next-tick build: dresses every pending chunk.
+    void BuildPendingDressing();
+    /// Rebuilds the dressing of one chunk from its current mesh.
+    void DressChunk(const FIntVector& ChunkCoord);
+    /// Pieces in all dressed chunks; the components that hold a piece and the turf lips.
+    int32 CountDressing(int32& OutComponents, int32& OutTurfLips) const;
+
+    TArray<TObjectPtr<UStaticMesh>> GrassMeshes;
+    TMap<FIntPoint, TObjectPtr<UInstancedStaticMeshComponent>> GrassA;
+    TMap<FIntPoint, TObjectPtr<UInstancedStaticMeshComponent>> GrassB;
+    TMap<FIntPoint, TObjectPtr<UInstancedStaticMeshComponent>> GrassC;
+    /// The seventeen scatter meshes in table order; an entry is empty when its mesh is missing.
+    TArray<TObjectPtr<UStaticMesh>> GroundKindMeshes;
+    TObjectPtr<UMaterialInterface> DressPlantMat;
+    TObjectPtr<UMaterialInterface> DressingMat;
+    /// The ten dressing meshes in slot order: all ten or none.
+    TArray<TObjectPtr<UStaticMesh>> DressingMeshes;
+    /// Every dressing component ever made, in creation order.
+    TArray<TObjectPtr<UInstancedStaticMeshComponent>> DressingComponents;
+    /// Falling dressing pieces spawned as debris over the actor's life.
+    int32 FallenDressingPieces = 0;
+
 private:
+    /// Has the world run Build on the next tick unless bScheduled says it will already.
+    void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)());
+    UInstancedStaticMeshComponent* MakeDecorComponent(UStaticMesh* Mesh, float FadeStartCm, float CullCm, bool bShadow);
+    void UpdateGrassComponents(const FIntPoint& Cell, const TArray<FTransform> (&Clumps)[3], const TArray<TArray<FTransform>>& Scatter);
+
+    TMap<FIntPoint, TArray<TObjectPtr<UInstancedStaticMeshComponent>>> ScatterComponents;
+    TSet<FIntPoint> PendingGrassCells;
+    bool bGrassBuildScheduled = false;
+    int32 GrassCellsThisBuild = 0;
+    double GrassMsThisBuild = 0.0;
+    bool bDressPlantMatTried = false;
+    float GrassMarginCm = 60.f;
+    float ClumpHalfExtents[3] = {20.f, 20.f, 20.f};
+    TArray<float> KindHalfExtents;
+    TSet<FIntVector> PendingDressingChunks;
+    bool bDressingBuildScheduled = false;
+    bool bDressingMeshesTried = false;
+    TMap<FIntVector, FZorvDressedChunk> DressedChunks;
+
     /// The client's comparison of its own signature with the host's; logs, and tells the
     /// player when they differ.
     void CheckHostSignature(int32 HostSignature);

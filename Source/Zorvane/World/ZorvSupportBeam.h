@@ -3,8 +3,9 @@
 // stability check counts it. AZorvSupportArch is the wider steel variant. Game thread only.
 
 #include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/World/ZorvRoofSupport.h"
 
-class AZorvSupportBeam : public AZorvPlaceable
+class AZorvSupportBeam : public AZorvPlaceable, public IZorvRoofSupport
 {
     ZCLASS(AZorvSupportBeam, AZorvPlaceable, Zorvane)
 public:
@@ -13,4 +14,7 @@ public:
 
     /// How far round it the roof is held, cm.
     float SupportRadius = 400.f;
+
+    FVector GetSupportRoot() const override { return GetActorLocation(); }
+    float GetSupportRadiusCm() const override { return SupportRadius; }
 };

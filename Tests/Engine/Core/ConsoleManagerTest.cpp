@@ -70,6 +70,37 @@ TEST(ConsoleManager, ConsoleTextSetsVariablesCaseInsensitively)
     EXPECT_FALSE(Console->ProcessConsoleCommand("   "));
 }
 
+TEST(ConsoleManager, ControlCharactersReachCommandsAndAreNeverSetIntoVariables)
+{
+    TUniquePtr<IConsoleManager> Console = IConsoleManager::Create();
+    IConsoleVariable* Name = Console->RegisterConsoleVariable("t.Name", "kept", "help");
+    TArray<FString> Heard;
+    Console->RegisterConsoleCommand("t.Echo", "help", [&Heard](const TArray<FString>& Args) { Heard = Args; });
+
+    // The words arrive as typed (tabs still part them): the command's own check decides.
+    EXPECT_TRUE(Console->ProcessConsoleCommand("t.Echo a\x01" "b\tc"));
+    EXPECT_EQ(Heard, (TArray<FString>{"a\x01" "b", "c"}));
+
+    // A value with a control character is refused, not set without it.
+    struct FCase
+    {
+        const char* Command;
+        const char* Expected;
+    };
+    const FCase Cases[] = {
+        {"t.Name ab\x7f", "kept"},
+        {"t.Name \"a\x1b[2Jb\"", "kept"},
+        {"t.Name \"a b\"", "a b"},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_TRUE(Console->ProcessConsoleCommand(Case.Command)) << Case.Command;
+        EXPECT_EQ(Name->GetString(), Case.Expected) << Case.Command;
+    }
+    // A name with a control character names nothing.
+    EXPECT_FALSE(Console->ProcessConsoleCommand("t.Na\x01me x"));
+}
+
 TEST(ConsoleManager, ChangeCallbackRunsOnlyWhenTheValueChanges)
 {
     TUniquePtr<IConsoleManager> Console = IConsoleManager::Create();

@@ -20,7 +20,6 @@ TEST(ProjectSettings, DefaultsAreTheGamesNamesAndPlaces)
         {Defaults.FontAssetFolder(), "/Game/Zorvane/UI/Fonts/"},
         {Defaults.DefaultMap, "/Game/Zorvane/Maps/L_Menu"},
         {Defaults.WindowTitle, "ZORVANE"},
-        {Defaults.NetIdPrefix, "zorv-"},
         {Defaults.ContentDirVariable, "ZORV_CONTENT_DIR"},
         {Defaults.FontDirVariable, "ZORV_FONT_DIR"},
     };

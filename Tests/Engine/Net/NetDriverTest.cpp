@@ -1,6 +1,8 @@
 #include "NetTestObjects.h"
 #include "NetTestSite.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace
@@ -28,8 +30,10 @@ TEST(NetHandshake, JoinLogsInAndStripsControlCharacters)
     EXPECT_EQ(Site.Server->GetNumPlayers(), 2);
 }
 
-TEST(NetHandshake, UniqueNetIdsStayUnique)
+TEST(NetHandshake, UniqueNetIdsStayUniqueAndNoneIsMadeUp)
 {
+    // A taken id is dropped and a missing one stays missing: the host invents no id, so a
+    // player without one is known by name however often they come back.
     FNetTestSite Site;
     Site.Join("A", "dev", "same-id");
     Site.Join("B", "dev", "same-id");
@@ -37,14 +41,10 @@ TEST(NetHandshake, UniqueNetIdsStayUnique)
     TArray<FString> Ids;
     for (FNetConnection* Connection : Site.Server->GetConnections())
     {
-        ASSERT_FALSE(Connection->UniqueNetId.empty());
         Ids.push_back(Connection->UniqueNetId);
     }
-    ASSERT_EQ(Ids.size(), 3u);
-    EXPECT_EQ(Ids[0], "same-id");
-    EXPECT_NE(Ids[1], Ids[0]);
-    EXPECT_NE(Ids[2], Ids[1]);
-    EXPECT_NE(Ids[2], Ids[0]);
+    std::sort(Ids.begin(), Ids.end());
+    EXPECT_EQ(Ids, (TArray<FString>{"", "", "same-id"}));
 }
 
 TEST(NetHandshake, RefusalsCarryKindAndReason)

@@ -230,6 +230,11 @@ TEST_F(MapTravelTest, QuitAndExitCommandsAskForExitOnce)
     PC->RegisterConsoleCommand("ZorvTestPing", [&Custom](const TArray<FString>& Args) { Custom += static_cast<int32>(Args.size()); });
     PC->ConsoleCommand("zorvtestping a b");
     EXPECT_EQ(Custom, 2);
+    // A controller's command gets its words as typed, control characters and all.
+    TArray<FString> Words;
+    PC->RegisterConsoleCommand("ZorvTestWords", [&Words](const TArray<FString>& Args) { Words = Args; });
+    PC->ConsoleCommand("ZorvTestWords a\x01" "b");
+    EXPECT_EQ(Words, (TArray<FString>{"a\x01" "b"}));
     PC->ConsoleCommand("Quit");
     EXPECT_TRUE(Engine->IsExitRequested());
     EXPECT_EQ(Heard, 1);

@@ -3,6 +3,7 @@
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/ScopedTempDir.h"
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/GameSession.h"
@@ -405,6 +406,94 @@ TEST_F(ZorvGameModeTest, RejoinGetsTheKeptKitOnce)
     EXPECT_EQ(GameMode->Session.Crew.RejoinKits.count("net-ada"), 0u) << "the kit is used once";
 }
 
+TEST_F(ZorvGameModeTest, ComingAndGoingKeepsTheCrewRecordsBounded)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    const auto JoinAndLeave = [&](const FString& Name, const FString& NetId) {
+        APlayerController* PC = Join(GameMode, Name, NetId);
+        PC->GetPawn<AZorvCharacter>()->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
+        GameMode->Logout(PC);
+        // What the net layer does after the game's logout.
+        if (APawn* Pawn = PC->GetPawn())
+        {
+            Pawn->Destroy();
+        }
+        PC->Destroy();
+    };
+    FZorvCrewRecords& Crew = GameMode->Session.Crew;
+
+    // One player without a net id, back again and again: one kit, under their name.
+    for (int32 Cycle = 0; Cycle < 500; ++Cycle)
+    {
+        JoinAndLeave("Bo", FString());
+    }
+    EXPECT_EQ(Crew.RejoinKits.size(), 1u);
+    EXPECT_EQ(Crew.RejoinKits.count("Bo"), 1u);
+
+    // A new name (or a new id) each time: the oldest kits give way, the newest stay.
+    for (int32 Cycle = 0; Cycle < 100; ++Cycle)
+    {
+        JoinAndLeave(Str::Printf("Guest %d", Cycle), Cycle % 2 ? Str::Printf("net-%d", Cycle) : FString());
+    }
+    EXPECT_EQ(int32(Crew.RejoinKits.size()), FZorvCrewRecords::MaxRejoinKits);
+    EXPECT_EQ(Crew.RejoinKits.count("Guest 98"), 1u);
+    EXPECT_EQ(Crew.RejoinKits.count("net-99"), 1u);
+    EXPECT_EQ(Crew.RejoinKits.count("Bo"), 0u);
+
+    // Saved records waiting for their workers add to the kits, but a save holds MaxRecords.
+    for (int32 Index = 0; Index < 200; ++Index)
+    {
+        FZorvSavedPlayer Waiting;
+        Waiting.Name = Str::Printf("net-waiting-%03d", Index);
+        Crew.SavedPlayers[Waiting.Name] = Waiting;
+    }
+    UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
+    Crew.WriteInto(World, *Record);
+    EXPECT_EQ(int32(Record->Players.size()), FZorvCrewRecords::MaxRecords);
+    Record->MarkAsGarbage();
+}
+
+TEST_F(ZorvGameModeTest, ASavedCrewIsReadBackWithinTheBounds)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
+    for (int32 Index = 0; Index < 1000; ++Index)
+    {
+        FZorvSavedPlayer Saved;
+        Saved.Name = Str::Printf("net-%04d", Index);
+        Record->Players.push_back(Saved);
+    }
+    FZorvSavedPlayer& Big = Record->Players[0];
+    Big.Name = "net-big" + FString(5000, 'x');
+    Big.DisplayName = FString(500, 'y');
+    Big.Look = FString(100000, 'z');
+    Big.Slots.resize(100000);
+    Big.NumSlots = 1000000;
+    for (int32 Index = 0; Index < 1000; ++Index)
+    {
+        Big.Sack[FName(Str::Printf("Resource%d", Index).c_str())] = 1.f;
+    }
+    Record->Players.insert(Record->Players.begin() + 1, FZorvSavedPlayer{}); // no key: skipped
+
+    FZorvCrewRecords Crew;
+    Crew.ReadFrom(World, *Record, Registry);
+    Record->MarkAsGarbage();
+    EXPECT_EQ(int32(Crew.SavedPlayers.size()), FZorvCrewRecords::MaxRecords);
+    EXPECT_EQ(Crew.SavedPlayers.count(""), 0u);
+    const FString BigKey = ("net-big" + FString(5000, 'x')).substr(0, FZorvCrewRecords::MaxKeyBytes);
+    ASSERT_EQ(Crew.SavedPlayers.count(BigKey), 1u);
+    const FZorvSavedPlayer& Cut = Crew.SavedPlayers[BigKey];
+    EXPECT_EQ(Cut.DisplayName.size(), 64u);
+    EXPECT_EQ(Cut.Look.size(), FZorvCrewRecords::MaxLookBytes);
+    EXPECT_EQ(int32(Cut.Slots.size()), UZorvInventoryComponent::SlotCapacity);
+    EXPECT_EQ(Cut.NumSlots, UZorvInventoryComponent::SlotCapacity);
+    EXPECT_EQ(int32(Cut.Sack.size()), FZorvCrewRecords::MaxSackEntries);
+    EXPECT_EQ(Crew.SavedPlayers.count("net-0063"), 1u) << "the first records with a key are kept";
+    EXPECT_EQ(Crew.SavedPlayers.count("net-0064"), 0u);
+}
+
 TEST_F(ZorvGameModeTest, SavedCrewIsMatchedByNetId)
 {
     AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
@@ -561,6 +650,13 @@ TEST_F(ZorvGameModeTest, ConsoleSaveGoesThroughTheHostAndNotifiesTheCrew)
     EXPECT_EQ(Guest->SavedSiteName, GameMode->Session.SiteName);
     EXPECT_GT(Guest->SiteSavedAt, -100.0);
 
+    // A control character in a slot name is refused like any other bad name, never cleaned
+    // into another slot ("ab").
+    Messages.clear();
+    Host->ConsoleCommand("ZorvSave a\x01" "b");
+    EXPECT_EQ(GameMode->Saves.size(), 1u);
+    EXPECT_TRUE(Heard("Site slot name \"ab\" refused: it contains a control character.")) << (Messages.empty() ? "" : Messages.back());
+
     // A named slot is written at once.
     Host->ConsoleCommand("ZorvSave Mine");
     ASSERT_EQ(GameMode->Saves.size(), 2u);
@@ -668,9 +764,12 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     TArray<uint8> Bytes;
     ASSERT_TRUE(FFileManager::Get().LoadFileToArray(Bytes, ZorvSaveSlot::SaveFilePath("Pinned")));
     Bytes = ZorvSaveBytes::WithFixedSaveTime(std::move(Bytes));
-    // Each crew record on the site carries its worker's look in the text form.
-    EXPECT_EQ(Bytes.size(), 8041u);
+    // Each crew record on the site carries its worker's look in the text form; then the check
+    // at the end over the record.
+    int64 PayloadBytes = 0;
+    ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
+    EXPECT_EQ(PayloadBytes, 8041);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 252290141u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 252290141u) << "the save file's bytes changed";
 }
 } // namespace

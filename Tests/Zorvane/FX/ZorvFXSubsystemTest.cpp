@@ -1,4 +1,5 @@
 #include "ZorvFXTestWorld.h"
+#include "Zorvane/UI/ZorvAttractGameState.h"
 
 #include "Engine/Audio/AudioComponent.h"
 #include "Engine/Audio/SoundAttenuation.h"
@@ -55,7 +56,7 @@ TEST(ZorvFXSubsystemTest, TheGameLoadsEveryCueFromItsSynthesisedSounds)
 
 TEST(ZorvFXSubsystemTest, MenuWorldKeepsCuesSilentButForAnOccasionalFarOffDig)
 {
-    FZorvFXTestWorld W("L_Menu");
+    FZorvFXTestWorld W("L_Menu", NM_ListenServer, AZorvAttractGameState::StaticClass());
     ASSERT_TRUE(W.FX->IsMenuWorld());
     W.FX->bSoundLog = true;
     W.FX->PlaySfx(EZorvSfx::Explosion, FVector(100, 0, 0), 1.5f);
@@ -123,7 +124,7 @@ TEST(ZorvFXSubsystemTest, DelayedCuesPlayOnTheFirstFrameThatIsDue)
 
 TEST(ZorvFXSubsystemTest, LoopScanRecordsEachLoopOnceAndTurnsMenuLoopsDown)
 {
-    FZorvFXTestWorld W("L_Menu");
+    FZorvFXTestWorld W("L_Menu", NM_ListenServer, AZorvAttractGameState::StaticClass());
     AActor* Holder = W.World->SpawnActor<AActor>();
     UAudioComponent* Bed = NewObject<UAudioComponent>(Holder, FName("Bed"));
     UAudioComponent* Motor = NewObject<UAudioComponent>(Holder, FName("Motor"));

@@ -18,11 +18,13 @@ struct FZorvFXTestWorld : public FOutputDevice
     TArray<FString> Lines;
     std::mutex Mutex;
 
-    explicit FZorvFXTestWorld(const char* MapName = "L_Site", ENetMode NetMode = NM_ListenServer)
+    /// GameStateClass: the world's game state (a plain engine one when null); the menu's attract
+    /// game state makes the menu world.
+    explicit FZorvFXTestWorld(const char* MapName = "L_Site", ENetMode NetMode = NM_ListenServer, UClass* GameStateClass = nullptr)
     {
         FLog::AddOutputDevice(this);
         World = UWorld::CreateWorld(nullptr, FName(MapName), NetMode);
-        World->SetGameState(World->SpawnActor<AGameStateBase>());
+        World->SetGameState(World->SpawnActor<AGameStateBase>(GameStateClass));
         World->BeginPlay();
         FX = UZorvFXSubsystem::Get(World);
         if (FX)

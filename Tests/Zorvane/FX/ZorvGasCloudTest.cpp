@@ -80,3 +80,21 @@ TEST_F(ZorvGasCloudTest, AFanJustShortOfTheEdgeDoesNotHelp)
     EXPECT_FLOAT_EQ(AZorvGasCloud::RadiusAtAge(40.0f, 650.0f, 40.0f), 195.0f); // its last radius
 }
 } // namespace
+
+TEST_F(ZorvGasCloudTest, TheHostAndAClientLayOutTheSameCloud)
+{
+    // A client's copy is a different object (another id) at the same place.
+    UWorld* Client = UWorld::CreateWorld(nullptr, FName("L_SiteClient"), NM_Client);
+    Client->BeginPlay();
+    World->SpawnActor<AActor>(); // ids on the two machines drift apart
+    const FVector At(-575, -150, -4475);
+    AZorvGasCloud* Host = World->SpawnActor<AZorvGasCloud>(nullptr, At, FRotator());
+    AZorvGasCloud* Copy = Client->SpawnActor<AZorvGasCloud>(nullptr, At, FRotator());
+    ASSERT_NE(Host->GetUniqueID(), Copy->GetUniqueID());
+    ASSERT_EQ(Host->PuffOffsets.size(), 7u);
+    EXPECT_EQ(Host->PuffOffsets, Copy->PuffOffsets);
+    // Another place, another shape.
+    AZorvGasCloud* Elsewhere = World->SpawnActor<AZorvGasCloud>(nullptr, At + FVector(300, 0, 0), FRotator());
+    EXPECT_NE(Host->PuffOffsets, Elsewhere->PuffOffsets);
+    Client->EndWorld(EEndPlayReason::Quit, true);
+}

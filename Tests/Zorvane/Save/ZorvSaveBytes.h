@@ -1,8 +1,10 @@
 #pragma once
 // The bytes of a save file with its save time replaced by a fixed one of the same length, so
-// two saves of one site made at different times compare equal.
+// two saves of one site made at different times compare equal (and sealed again, so the
+// check at the end still matches).
 
 #include "Engine/Core/CoreTypes.h"
+#include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 
@@ -30,6 +32,11 @@ inline TArray<uint8> WithFixedSaveTime(TArray<uint8> Bytes)
     {
         std::copy(Fixed.begin(), Fixed.end(), At);
     }
+    // The check at the end covers the save time too: seal the pinned bytes again.
+    int64 PayloadBytes = 0;
+    EXPECT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Damaged) << "the stamp lies inside the checked bytes";
+    Bytes.resize(Bytes.size() - ZorvSaveCheck::FooterBytes);
+    ZorvSaveCheck::Seal(Bytes);
     return Bytes;
 }
 } // namespace ZorvSaveBytes

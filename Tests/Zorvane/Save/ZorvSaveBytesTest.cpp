@@ -4,6 +4,7 @@
 
 #include "Engine/Core/Crc.h"
 #include "Zorvane/Save/ZorvSaveBytes.h"
+#include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
@@ -59,8 +60,12 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("pinned"), F, false, false));
 
     const TArray<uint8> Bytes = ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSaveSlot::SaveFilePath("pinned")));
-    EXPECT_EQ(Bytes.size(), 22113u);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), int64(Bytes.size())), 4166537328u) << "the save file's bytes changed";
+    // The record itself, then the check over it.
+    int64 PayloadBytes = 0;
+    ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
+    EXPECT_EQ(PayloadBytes, 22113);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 4166537328u) << "the save file's bytes changed";
+    EXPECT_EQ(Bytes.size(), 22125u);
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Zorvane/Save/ZorvSaveWriter.h"
 
+#include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteList.h"
@@ -124,4 +125,42 @@ TEST_F(FZorvSaveWriterTest, TemporariesOfKilledSavesGoWithTheSlotsNextSave)
     EXPECT_FALSE(Files.FileExists(Path + ".tmp"));
     EXPECT_TRUE(Files.FileExists(Live)) << "a temporary of a running process may still be written";
     EXPECT_TRUE(Files.FileExists(Other)) << "another slot's files are that slot's business";
+}
+
+TEST_F(FZorvSaveWriterTest, ADamagedSaveIsNeverKeptAsTheBackup)
+{
+    // The .sav is damaged (its check fails) and the .bak is the last good save: the next save
+    // replaces the .sav and leaves the .bak alone. A good or unchecked .sav becomes the .bak.
+    const auto Sealed = [](FStringView Text) {
+        TArray<uint8> Out = Bytes(Text);
+        ZorvSaveCheck::Seal(Out);
+        return Out;
+    };
+    TArray<uint8> Damaged = Sealed("GVAS damaged save");
+    Damaged[6] ^= 0x04;
+    struct FCase
+    {
+        const char* Name;
+        TArray<uint8> Save;
+        TArray<uint8> BackupAfter;
+    };
+    const FCase Cases[] = {
+        {"damaged", Damaged, Sealed("GVAS good backup")},
+        {"good", Sealed("GVAS good save"), Sealed("GVAS good save")},
+        {"unchecked", Bytes("GVAS old save"), Bytes("GVAS old save")},
+    };
+    const FString Path = ZorvSaveSlot::SaveFilePath("Kept");
+    for (const FCase& Case : Cases)
+    {
+        ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir(), true));
+        ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Case.Save, Path));
+        ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Sealed("GVAS good backup"), Path + ".bak"));
+        FZorvLogLines Log;
+        ASSERT_TRUE(ZorvSaveWriter::ReplaceFile(Path, Sealed("GVAS new save"))) << Case.Name;
+        EXPECT_EQ(ReadBytes(Path), Sealed("GVAS new save")) << Case.Name;
+        EXPECT_EQ(ReadBytes(Path + ".bak"), Case.BackupAfter) << Case.Name;
+        EXPECT_EQ(Log.Matching("is damaged; it is replaced and Zorvane_Kept.sav.bak is kept as the previous save.").size(),
+                  Case.Save == Damaged ? 1u : 0u)
+            << Case.Name;
+    }
 }

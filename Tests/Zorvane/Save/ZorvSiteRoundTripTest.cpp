@@ -8,12 +8,23 @@
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 
+#include "Zorvane/Save/ZorvSaveCheck.h"
+
+#include <algorithm>
 #include <regex>
 
 namespace
 {
 class ZorvSiteRoundTripTest : public FZorvSaveFolderTest
 {
+protected:
+    void ListenForEvents(FZorvSaveTestSite& Site)
+    {
+        Events.clear();
+        Site.GS->OnCompanyEvent.AddLambda([this](const FString& Message) { Events.push_back(Message); });
+    }
+    bool Heard(FZorvSaveTestSite&, const FString& Message) const { return std::find(Events.begin(), Events.end(), Message) != Events.end(); }
+    TArray<FString> Events;
 };
 
 TEST_F(ZorvSiteRoundTripTest, ASiteComesBackIntoFreshGroundWithItsStateTerrainPilesAndItems)
@@ -94,6 +105,44 @@ TEST_F(ZorvSiteRoundTripTest, AGroundOfAnotherSeedIsRefusedAndChangesNothing)
     EXPECT_EQ(Fresh.Terrain->GetTerrainHash(), Hash);
 }
 
+TEST_F(ZorvSiteRoundTripTest, ASaveWhoseGroundIsRefusedGivesWayToTheBackup)
+{
+    {
+        FZorvSaveTestSite Site;
+        Site.Dig(FVector(0, 0, 0));
+        FZorvSaveTestFields Fields;
+        auto& F = Fields.Get();
+        Site.GS->Day = 4;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("ground"), F, false, false));
+        Site.GS->Day = 5;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("ground"), F, false, false));
+    }
+    // The newest file is whole and checked, but its ground is broken (as a bad host or a bug
+    // might write it): the terrain refuses it.
+    const FString Path = ZorvSaveSlot::SaveFilePath("ground");
+    UZorvSaveGame* Record = ZorvSiteList::ReadSaveFile(ReadBytes(Path), "ground");
+    ASSERT_NE(Record, nullptr);
+    ASSERT_GT(Record->TerrainBytes.size(), 48u);
+    Record->TerrainBytes[44] ^= 0xFF;
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(UGameplayStatics::SaveGameToMemory(Record, Bytes));
+    Record->MarkAsGarbage();
+    ZorvSaveCheck::Seal(Bytes);
+    ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Bytes, Path));
+
+    FZorvSaveTestSite Fresh;
+    ListenForEvents(Fresh);
+    FZorvSaveTestFields Fields;
+    auto& F = Fields.Get();
+    FZorvLogLines Log;
+    EXPECT_TRUE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("ground"), F));
+    EXPECT_EQ(Fresh.GS->Day, 4);
+    EXPECT_GT(Fresh.Terrain->GetModifiedChunkCount(), 0);
+    EXPECT_EQ(Log.Matching("LoadWorld: terrain data rejected").size(), 1u);
+    EXPECT_EQ(Log.Matching("was refused; trying the previous save Zorvane_ground.sav.bak").size(), 1u);
+    EXPECT_TRUE(Heard(Fresh, ZorvSiteRestore::BackupRestoredMessage()));
+}
+
 TEST_F(ZorvSiteRoundTripTest, TheBackupServesOnlyWhenTheSaveIsThereButUnusable)
 {
     enum class EFile
@@ -101,7 +150,11 @@ TEST_F(ZorvSiteRoundTripTest, TheBackupServesOnlyWhenTheSaveIsThereButUnusable)
         Missing,
         Garbage,
         Good,
-        Newer
+        Newer,
+        // A file of an earlier build: no check at its end.
+        Unchecked,
+        // A checked file with one bit flipped in the site's name: it still reads as a record.
+        Flipped,
     };
     struct FCase
     {
@@ -119,6 +172,9 @@ TEST_F(ZorvSiteRoundTripTest, TheBackupServesOnlyWhenTheSaveIsThereButUnusable)
         {"newer save, good backup", EFile::Newer, EFile::Good, 7, " unreadable or from a newer build; trying backup."},
         {"damaged save, newer backup", EFile::Garbage, EFile::Newer, 0, "is from a newer build"},
         {"damaged save, no backup", EFile::Garbage, EFile::Missing, 0, " unreadable or from a newer build; trying backup."},
+        {"save of an earlier build", EFile::Unchecked, EFile::Good, 8, "Loaded 'Pick'"},
+        {"flipped bit, good backup", EFile::Flipped, EFile::Good, 7, "Save file damaged: the check at its end does not match"},
+        {"flipped bit, no backup", EFile::Flipped, EFile::Missing, 0, "Save file damaged: the check at its end does not match"},
     };
     for (const FCase& C : Cases)
     {
@@ -127,15 +183,31 @@ TEST_F(ZorvSiteRoundTripTest, TheBackupServesOnlyWhenTheSaveIsThereButUnusable)
             FFileManager::Get().Delete(Path);
         }
         ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
-        const auto Put = [](EFile File, const FString& Path, int32 Day) {
+        const auto Checked = [](TArray<uint8> Bytes) {
+            ZorvSaveCheck::Seal(Bytes);
+            return Bytes;
+        };
+        const auto Put = [&Checked](EFile File, const FString& Path, int32 Day) {
+            TArray<uint8> Bytes = Checked(MakeSaveBytes("PICK", "2026-12-18T10:00:00.000Z", Day));
             switch (File)
             {
             case EFile::Missing: break;
             case EFile::Garbage: ASSERT_TRUE(FFileManager::Get().SaveStringToFile("GVAS and then nonsense", Path)); break;
-            case EFile::Good: ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(MakeSaveBytes("PICK", "2026-12-18T10:00:00.000Z", Day), Path)); break;
+            case EFile::Good: ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Bytes, Path)); break;
             case EFile::Newer:
-                ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(MakeSaveBytes("PICK", "2026-12-18T10:00:00.000Z", Day, UZorvSaveGame::CurrentVersion + 1), Path));
+                ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(
+                    Checked(MakeSaveBytes("PICK", "2026-12-18T10:00:00.000Z", Day, UZorvSaveGame::CurrentVersion + 1)), Path));
                 break;
+            case EFile::Unchecked: ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(MakeSaveBytes("PICK", "2026-12-18T10:00:00.000Z", Day), Path)); break;
+            case EFile::Flipped:
+            {
+                const FString Name = "PICK";
+                const auto At = std::search(Bytes.begin(), Bytes.end(), Name.begin(), Name.end());
+                ASSERT_NE(At, Bytes.end());
+                At[3] ^= 0x01; // "PICJ"
+                ASSERT_TRUE(FFileManager::Get().SaveArrayToFile(Bytes, Path));
+                break;
+            }
             }
         };
         Put(C.Save, SavePath, 8);
@@ -145,6 +217,7 @@ TEST_F(ZorvSiteRoundTripTest, TheBackupServesOnlyWhenTheSaveIsThereButUnusable)
         FZorvSaveTestFields Fields;
         auto& F = Fields.Get();
         FZorvLogLines Log;
+        ListenForEvents(Fresh);
         EXPECT_EQ(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("Pick"), F), C.DayLoaded != 0) << C.Name;
         EXPECT_EQ(Fresh.GS->Day, C.DayLoaded != 0 ? C.DayLoaded : 1) << C.Name;
         EXPECT_FALSE(Log.Matching(C.Line).empty()) << C.Name;
@@ -152,7 +225,11 @@ TEST_F(ZorvSiteRoundTripTest, TheBackupServesOnlyWhenTheSaveIsThereButUnusable)
         {
             EXPECT_FALSE(Log.Matching("LoadWorld: no save at " + SavePath).empty()) << C.Name;
         }
-        if (C.Save == EFile::Garbage || C.Save == EFile::Newer)
+        if (C.DayLoaded == 7)
+        {
+            EXPECT_TRUE(Heard(Fresh, ZorvSiteRestore::BackupRestoredMessage())) << C.Name;
+        }
+        if (C.Save == EFile::Garbage || C.Save == EFile::Newer || C.Save == EFile::Flipped)
         {
             EXPECT_FALSE(Log.Matching("LoadWorld: " + SavePath + " unreadable or from a newer build; trying backup.").empty()) << C.Name;
         }

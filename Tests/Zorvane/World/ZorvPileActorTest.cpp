@@ -3,6 +3,12 @@
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/World/ZorvPileActor.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Engine/Physics/HitResult.h"
+#include "Engine/World/SceneComponent.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -215,4 +221,60 @@ TEST(ZorvPileActor, TakingLeavesAPileOnlyWhileMoreThanAHairRemains)
     EXPECT_FALSE(Pile->IsActorBeingDestroyed()) << "0.06 litres stay";
     Pile->TakeBulk(Got, 0.01f, nullptr);
     EXPECT_TRUE(Pile->IsActorBeingDestroyed()) << "0.05 litres go";
+}
+
+// A skip that takes at most Room litres of anything.
+class AZorvPileTestSkip : public AActor, public IZorvBulkContainer
+{
+    ZCLASS(AZorvPileTestSkip, AActor, Zorvane)
+public:
+    AZorvPileTestSkip() { SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root")); }
+    float AddBulk(UZorvResourceDef* Resource, float Litres, IZorvWorker*) override
+    {
+        const float Took = std::min(Litres, Room);
+        Room -= Took;
+        Held += Took;
+        Last = Resource;
+        return Took;
+    }
+    bool CanAcceptBulk(UZorvResourceDef*) const override { return true; }
+    FText GetBulkDescription() const override { return FText(); }
+    float Room = 1000.f;
+    float Held = 0.f;
+    UZorvResourceDef* Last = nullptr;
+};
+ZCLASS_IMPL(AZorvPileTestSkip)
+
+TEST(ZorvPileActor, AShovelMovesAPileIntoTheNearestContainerAndDropsWhatItRefuses)
+{
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    UZorvResourceDef* Dirt = Site.AddResource("Dirt");
+    UZorvToolDef* Shovel = Site.AddTool("Tool.Shovel");
+    Shovel->ToolClass = EZorvToolClass::Shovel;
+    Shovel->LitresPerUse = 12.f;
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 93), FRotator());
+    AZorvPileActor* Pile = AZorvPileActor::SpawnOrTopUp(Site.World, Dirt, 100.f, FVector(100, 0, 0), false);
+    ASSERT_NE(Pile, nullptr);
+    FHitResult Hit;
+    Hit.ImpactPoint = FVector(100, 0, 0);
+
+    // Nothing to shovel into: a stroke at the pile is no shovelling.
+    EXPECT_FALSE(Worker->HasShovelTargetNear(Pile));
+    AZorvPileTestSkip* Far = Site.World->SpawnActor<AZorvPileTestSkip>(nullptr, FVector(400, 0, 0), FRotator());
+    EXPECT_FALSE(Worker->HasShovelTargetNear(Pile)) << "350 cm or more away";
+    AZorvPileTestSkip* Skip = Site.World->SpawnActor<AZorvPileTestSkip>(nullptr, FVector(0, 300, 0), FRotator());
+    ASSERT_TRUE(Worker->HasShovelTargetNear(Pile));
+
+    Worker->ShovelPile(*Shovel, Pile, Hit);
+    EXPECT_FLOAT_EQ(Skip->Held, 12.f);
+    EXPECT_EQ(Skip->Last, Dirt);
+    EXPECT_FLOAT_EQ(Far->Held, 0.f);
+    EXPECT_NEAR(TotalLitres(Site.World), 88.0, 1e-3);
+
+    // A skip with room for 5: the other 7 fall back as piles, no litre lost.
+    Skip->Room = 5.f;
+    Worker->ShovelPile(*Shovel, Pile, Hit);
+    EXPECT_FLOAT_EQ(Skip->Held, 17.f);
+    EXPECT_NEAR(TotalLitres(Site.World), 83.0, 1e-3);
 }

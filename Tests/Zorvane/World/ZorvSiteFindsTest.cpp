@@ -12,6 +12,7 @@
 #include "Zorvane/World/ZorvFinds.h"
 #include "Zorvane/World/ZorvGeology.h"
 #include "Zorvane/World/ZorvPileActor.h"
+#include "Zorvane/World/ZorvSupportBeam.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,33 @@ TEST_F(ZorvSiteFindsTest, AWideUnsupportedSpanWarnsAndItsRoofFallsLater)
     }
     EXPECT_FALSE(Terrain->IsSolidAt(RoofAbove));
     EXPECT_GT(Count<AZorvPileActor>(), 0);
+}
+
+TEST_F(ZorvSiteFindsTest, ATimberPropUnderTheRoofHoldsTheSpan)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
+    const double Surface = Terrain->Config.SurfaceBaseZ;
+    FZorvOp Hall;
+    Hall.Shape = EZorvOpShape::Box;
+    Hall.Center = FVector(0, 0, Surface - 750.0);
+    Hall.HalfExtents = FVector(700, 700, 150);
+    Hall.Strength = 254.f;
+    Hall.Power = 1000.f;
+    Hall.Tier = 99;
+    Hall.ToolClass = static_cast<uint8>(EZorvToolClass::Explosive);
+    Terrain->ApplyOpAuthority(Hall);
+    for (int32 Frame = 0; Frame < 10; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 30.f);
+    }
+    const FVector Floor(0, 0, Surface - 880.0);
+    // A prop 3 m to one side: its 4 m reach covers the roof over the floor point.
+    World->SpawnActor<AZorvSupportBeam>(nullptr, Floor + FVector(300, 0, 0), FRotator());
+    for (int32 Try = 0; Try < 200; ++Try)
+    {
+        Terrain->CheckStability(Floor);
+    }
+    EXPECT_LT(Terrain->LastRockfallTime, 0.0) << "a supported roof never warns";
 }
 
 TEST_F(ZorvSiteFindsTest, SpilledLitresAllGoIntoPiles)

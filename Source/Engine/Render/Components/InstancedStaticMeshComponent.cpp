@@ -1,6 +1,7 @@
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 
 #include "Engine/Core/Math/Math.h"
+#include "Engine/Render/Components/StaticMesh.h"
 
 ZCLASS_IMPL(UInstancedStaticMeshComponent)
 
@@ -8,18 +9,21 @@ UInstancedStaticMeshComponent::UInstancedStaticMeshComponent() = default;
 
 void UInstancedStaticMeshComponent::SetNumCustomDataFloats(int32 Count)
 {
+    bMergedDirty = true;
     NumCustomDataFloats = FMath::Clamp(Count, 0, 4);
     CustomData.assign(Instances.size() * size_t(NumCustomDataFloats), 0.0f);
 }
 
 void UInstancedStaticMeshComponent::ClearInstances()
 {
+    bMergedDirty = true;
     Instances.clear();
     CustomData.clear();
 }
 
 int32 UInstancedStaticMeshComponent::AddInstances(const TArray<FTransform>& Transforms, bool bWorldSpace)
 {
+    bMergedDirty = true;
     const int32 First = int32(Instances.size());
     const FTransform& ToWorld = GetComponentTransform();
     for (const FTransform& Transform : Transforms)
@@ -54,6 +58,7 @@ void UInstancedStaticMeshComponent::SetCustomDataValue(int32 InstanceIndex, int3
         return;
     }
     CustomData[size_t(InstanceIndex) * size_t(NumCustomDataFloats) + size_t(DataIndex)] = Value;
+    bMergedDirty = true;
 }
 
 float UInstancedStaticMeshComponent::GetCustomDataValue(int32 InstanceIndex, int32 DataIndex) const
@@ -86,4 +91,72 @@ TSharedPtr<FRenderMaterial> UInstancedStaticMeshComponent::GetInstanceMaterial(i
     Material->SetVectorParameterValue("Color", FRenderColor{Tint.R * GetCustomDataValue(Index, 0), Tint.G * GetCustomDataValue(Index, 1),
                                                             Tint.B * GetCustomDataValue(Index, 2), Tint.A});
     return Material;
+}
+
+const TArray<TSharedPtr<FRenderMesh>>& UInstancedStaticMeshComponent::GetMergedRenderMeshes() const
+{
+    if (!bMergedDirty)
+    {
+        return MergedMeshes;
+    }
+    MergedMeshes.clear();
+    bMergedDirty = false;
+    const UStaticMesh* Source = GetStaticMesh();
+    const TSharedPtr<FRenderMesh> SourceMesh = Source ? Source->GetRenderMesh() : nullptr;
+    if (!SourceMesh || Instances.empty())
+    {
+        return MergedMeshes;
+    }
+    // Instances by the square they stand in, in a fixed order.
+    TSortedMap<std::pair<int64, int64>, TArray<int32>> Clusters;
+    for (int32 I = 0; I < int32(Instances.size()); ++I)
+    {
+        const FVector L = Instances[size_t(I)].GetTranslation();
+        Clusters[{int64(std::floor(L.X / MergeClusterCm)), int64(std::floor(L.Y / MergeClusterCm))}].push_back(I);
+    }
+    const bool bTinted = NumCustomDataFloats >= 3;
+    for (const auto& [Key, Members] : Clusters)
+    {
+        (void)Key;
+        auto Mesh = std::make_shared<FRenderMesh>();
+        for (size_t SectionIndex = 0; SectionIndex < SourceMesh->Sections.size(); ++SectionIndex)
+        {
+            const FRenderMeshSection& From = SourceMesh->Sections[SectionIndex];
+            FRenderMeshSection To;
+            To.bVisible = From.bVisible;
+            if (From.IsConsistent())
+            {
+                const size_t N = From.Positions.size();
+                To.Positions.reserve(N * Members.size());
+                To.Normals.reserve(N * Members.size());
+                To.Colors.reserve(N * Members.size());
+                To.Triangles.reserve(From.Triangles.size() * Members.size());
+                for (const int32 I : Members)
+                {
+                    const FTransform& T = Instances[size_t(I)];
+                    const uint32 Base = uint32(To.Positions.size());
+                    const FRenderColor Tint =
+                        bTinted ? FRenderColor{GetCustomDataValue(I, 0), GetCustomDataValue(I, 1), GetCustomDataValue(I, 2), 1.f} : FRenderColor{1.f, 1.f, 1.f, 1.f};
+                    for (size_t V = 0; V < N; ++V)
+                    {
+                        const FRenderVec3& P = From.Positions[V];
+                        const FVector W = T.TransformPosition(FVector(P.X, P.Y, P.Z));
+                        To.Positions.push_back({float(W.X), float(W.Y), float(W.Z)});
+                        const FRenderVec3 Normal = From.Normals.size() == N ? From.Normals[V] : FRenderVec3{0, 0, 1};
+                        const FVector WN = T.GetRotation().RotateVector(FVector(Normal.X, Normal.Y, Normal.Z));
+                        To.Normals.push_back({float(WN.X), float(WN.Y), float(WN.Z)});
+                        const FRenderColor C = From.Colors.size() == N ? From.Colors[V] : FRenderColor{1.f, 1.f, 1.f, 1.f};
+                        To.Colors.push_back({C.R * Tint.R, C.G * Tint.G, C.B * Tint.B, C.A});
+                    }
+                    for (const uint32 Index : From.Triangles)
+                    {
+                        To.Triangles.push_back(Base + Index);
+                    }
+                }
+            }
+            Mesh->SetSection(int32(SectionIndex), std::move(To));
+        }
+        MergedMeshes.push_back(std::move(Mesh));
+    }
+    return MergedMeshes;
 }

@@ -36,6 +36,16 @@ public:
 
     /// The instances draw themselves; the component as a whole draws nothing.
     TSharedPtr<FRenderMesh> GetRenderMesh() const override { return nullptr; }
+    /// Many small, still instances (grass, scatter, dressing) are drawn as a few merged meshes,
+    /// one per MergeClusterCm square they stand in, so that each square is culled as a whole:
+    /// every instance's copy of the mesh in world space, tinted by its colour floats, rebuilt
+    /// only when the instances change. Off by default: effects that move their instances every
+    /// frame draw them one by one.
+    bool bMergeInstances = false;
+    static constexpr double MergeClusterCm = 400.0;
+    /// The merged meshes (none without instances or a mesh); they wear the slot-0 material
+    /// untinted.
+    const TArray<TSharedPtr<FRenderMesh>>& GetMergedRenderMeshes() const;
     /// A material per instance for the gatherer: the slot-0 material tinted by the instance's
     /// colour floats (the materials are reused from frame to frame).
     TSharedPtr<FRenderMaterial> GetInstanceMaterial(int32 Index) const;
@@ -45,4 +55,6 @@ private:
     TArray<float> CustomData;     ///< NumCustomDataFloats per instance
     int32 NumCustomDataFloats = 0;
     mutable TArray<TSharedPtr<FRenderMaterial>> InstanceMaterials;
+    mutable TArray<TSharedPtr<FRenderMesh>> MergedMeshes;
+    mutable bool bMergedDirty = true;
 };

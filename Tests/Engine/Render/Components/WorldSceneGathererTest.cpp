@@ -134,3 +134,44 @@ TEST(WorldSceneGatherer, StaticMeshesLightsAndDynamicMaterials)
     FWorldSceneGatherer::Gather(nullptr, Scene, false);
     EXPECT_TRUE(Scene.Primitives.empty());
 }
+
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
+
+namespace
+{
+TEST(WorldSceneGatherer, MergedInstancesDrawAsOneMeshPerSquare)
+{
+    FWorldFixture F;
+    ASSERT_TRUE(F.Actor);
+    USceneComponent* Root = NewObject<USceneComponent>(F.Actor, nullptr, FName("Root"));
+    F.Actor->SetRootComponent(Root);
+    Root->RegisterComponent();
+    UInstancedStaticMeshComponent* Grass = NewObject<UInstancedStaticMeshComponent>(F.Actor, nullptr, FName("Grass"));
+    Grass->SetStaticMesh(UStaticMesh::Create(F.Actor, FName("SM_Cube"), RenderTest::MakeCube({1, 1, 1, 1})));
+    Grass->SetupAttachment(Root);
+    Grass->RegisterComponent();
+    Grass->bMergeInstances = true;
+    Grass->SetNumCustomDataFloats(3);
+    // Three instances in the first 4 m square, one in the next.
+    Grass->AddInstances({FTransform(FVector(10, 10, 0)), FTransform(FVector(100, 50, 0)), FTransform(FVector(390, 390, 0)),
+                         FTransform(FVector(410, 10, 0))},
+                        true);
+    Grass->SetCustomDataValue(3, 0, 0.5f);
+    FRenderScene Scene;
+    FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+    ASSERT_EQ(Scene.Primitives.size(), 2u);
+    const size_t CubeVertices = Grass->GetStaticMesh()->GetRenderMesh()->Sections[0].Positions.size();
+    EXPECT_EQ(Scene.Primitives[0].Mesh->Sections[0].Positions.size(), 3 * CubeVertices);
+    const FRenderMeshSection& Lone = Scene.Primitives[1].Mesh->Sections[0];
+    ASSERT_EQ(Lone.Positions.size(), CubeVertices);
+    EXPECT_FLOAT_EQ(Lone.Colors[0].R, 0.5f) << "the instance's tint is baked into its copy";
+    EXPECT_FLOAT_EQ(Lone.Colors[0].G, 0.f);
+    // Unchanged instances keep their meshes; a change rebuilds them.
+    const TSharedPtr<FRenderMesh> Kept = Scene.Primitives[0].Mesh;
+    FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+    EXPECT_EQ(Scene.Primitives[0].Mesh, Kept);
+    Grass->ClearInstances();
+    FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+    EXPECT_TRUE(Scene.Primitives.empty());
+}
+} // namespace

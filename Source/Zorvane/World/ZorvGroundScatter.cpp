@@ -1,0 +1,222 @@
+#include "Zorvane/World/ZorvGroundScatter.h"
+
+#include "Engine/Core/Math/Math.h"
+#include "Engine/Core/Math/Quat.h"
+#include "Engine/Core/SeedMix.h"
+#include "Zorvane/World/ZorvCounterDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr double TwoPi = 6.283185307179586;
+constexpr float SquareCm = 20.f;
+
+#define ZORV_DRESS "/Game/Zorvane/Art/Dressing/"
+#define ZORV_GROUND "/Game/Zorvane/Art/Ground/"
+
+FVector LeanUp(const FVector& N) { return (FVector(0, 0, 1) + (N - FVector(0, 0, 1)) * 0.12).GetSafeNormal(); }
+
+// The turn about the up axis, then the tilt that takes z onto Up.
+FQuat StandingRotation(const FVector& Up, float Turn)
+{
+    return FQuat::FindBetweenNormals(FVector(0, 0, 1), Up) * FQuat(FVector(0, 0, 1), TwoPi * Turn);
+}
+} // namespace
+
+const FZorvScatterKind ZorvGroundScatter::Kinds[NumKinds] = {
+    {ZORV_DRESS "SM_Pebble_A.SM_Pebble_A", 0.1f, 1.6f, 3.4f, 2.5f, true, 3000.f, true, FLinearColor(0.46f, 0.42f, 0.36f, 1.f)},
+    {ZORV_DRESS "SM_Pebble_B.SM_Pebble_B", 0.08f, 1.6f, 3.4f, 2.5f, true, 3000.f, true, FLinearColor(0.40f, 0.39f, 0.37f, 1.f)},
+    {ZORV_DRESS "SM_Pebble_C.SM_Pebble_C", 0.07f, 1.6f, 3.4f, 2.5f, true, 3000.f, true, FLinearColor(0.50f, 0.42f, 0.32f, 1.f)},
+    {ZORV_DRESS "SM_RockKnuckle_A.SM_RockKnuckle_A", 0.02f, 0.8f, 1.6f, 6.f, true, 5500.f, true, FLinearColor(0.47f, 0.43f, 0.38f, 1.f)},
+    {ZORV_DRESS "SM_RockKnuckle_B.SM_RockKnuckle_B", 0.015f, 0.8f, 1.6f, 6.f, true, 5500.f, true, FLinearColor(0.43f, 0.41f, 0.37f, 1.f)},
+    {ZORV_GROUND "SM_FlatStone_A.SM_FlatStone_A", 0.02f, 0.8f, 1.5f, 3.f, false, 5000.f, true, FLinearColor(1, 1, 1, 1)},
+    {ZORV_GROUND "SM_FlatStone_B.SM_FlatStone_B", 0.016f, 0.8f, 1.5f, 3.f, false, 5000.f, true, FLinearColor(1, 1, 1, 1)},
+    {ZORV_GROUND "SM_FlatStone_C.SM_FlatStone_C", 0.012f, 0.8f, 1.5f, 3.f, false, 5000.f, true, FLinearColor(1, 1, 1, 1)},
+    {ZORV_GROUND "SM_Twig_A.SM_Twig_A", 0.035f, 0.8f, 1.3f, 0.5f, true, 2400.f, false, FLinearColor(1, 1, 1, 1)},
+    {ZORV_GROUND "SM_Twig_B.SM_Twig_B", 0.03f, 0.8f, 1.3f, 0.5f, true, 2400.f, false, FLinearColor(1, 1, 1, 1)},
+    {ZORV_GROUND "SM_Twig_C.SM_Twig_C", 0.025f, 0.8f, 1.3f, 0.5f, true, 2400.f, false, FLinearColor(1, 1, 1, 1)},
+    {ZORV_GROUND "SM_PineCone.SM_PineCone", 0.03f, 0.8f, 1.3f, 1.f, true, 1800.f, false, FLinearColor(1, 1, 1, 1)},
+    {ZORV_GROUND "SM_Fern_A.SM_Fern_A", 0.012f, 0.8f, 1.3f, 2.f, true, 4200.f, true, FLinearColor(1, 1, 1, 1)},
+    {ZORV_GROUND "SM_Fern_B.SM_Fern_B", 0.01f, 0.8f, 1.3f, 2.f, true, 4200.f, true, FLinearColor(1, 1, 1, 1)},
+    {ZORV_GROUND "SM_Mushroom_Cluster.SM_Mushroom_Cluster", 0.004f, 0.8f, 1.4f, 0.5f, true, 1800.f, false, FLinearColor(1, 1, 1, 1)},
+    {ZORV_GROUND "SM_GrassTuft_Tall.SM_GrassTuft_Tall", 0.2f, 0.7f, 1.3f, 1.f, true, 3600.f, false, FLinearColor(1, 1, 1, 1)},
+    {ZORV_GROUND "SM_Clover_Patch.SM_Clover_Patch", 0.05f, 0.8f, 1.5f, 0.5f, true, 2400.f, false, FLinearColor(1, 1, 1, 1)},
+};
+
+const char* const ZorvGroundScatter::ClumpPaths[3] = {"/Game/Zorvane/Art/Foliage/SM_GrassClump_A.SM_GrassClump_A",
+                                                      "/Game/Zorvane/Art/Foliage/SM_GrassClump_B.SM_GrassClump_B",
+                                                      "/Game/Zorvane/Art/Foliage/SM_GrassClump_C.SM_GrassClump_C"};
+
+FZorvDugGrid::FZorvDugGrid(const FVector2D& Min, const FVector2D& Max, float MarginCm) : Origin(Min)
+{
+    Width = std::max(int32(std::ceil((Max.X - Min.X) / SquareCm)) + 1, 1);
+    Height = std::max(int32(std::ceil((Max.Y - Min.Y) / SquareCm)) + 1, 1);
+    Reach = 1 + int32(std::ceil(MarginCm / SquareCm));
+    Distance.assign(size_t(Width) * size_t(Height), 1e30f);
+}
+
+void FZorvDugGrid::AddDugVertex(double X, double Y)
+{
+    const int32 I = int32(std::floor((X - Origin.X) / SquareCm)), J = int32(std::floor((Y - Origin.Y) / SquareCm));
+    for (int32 V = std::max(J - Reach, 0); V <= std::min(J + Reach, Height - 1); ++V)
+    {
+        for (int32 U = std::max(I - Reach, 0); U <= std::min(I + Reach, Width - 1); ++U)
+        {
+            const double CX = Origin.X + (U + 0.5) * SquareCm, CY = Origin.Y + (V + 0.5) * SquareCm;
+            const float D = float(std::sqrt((CX - X) * (CX - X) + (CY - Y) * (CY - Y)));
+            float& Cell = Distance[size_t(V) * size_t(Width) + size_t(U)];
+            Cell = std::min(Cell, D);
+            bAny = true;
+        }
+    }
+}
+
+bool FZorvDugGrid::IsNearDug(double X, double Y, float RadiusCm) const
+{
+    if (!bAny)
+    {
+        return false;
+    }
+    const int32 I = int32(std::floor((X - Origin.X) / SquareCm)), J = int32(std::floor((Y - Origin.Y) / SquareCm));
+    if (I < 0 || J < 0 || I >= Width || J >= Height)
+    {
+        return false;
+    }
+    return Distance[size_t(J) * size_t(Width) + size_t(I)] < RadiusCm + 10.f;
+}
+
+namespace ZorvGroundScatter
+{
+FIntPoint CellOfChunk(const FIntVector& Chunk)
+{
+    auto FloorHalf = [](int32 V) { return V >= 0 ? V / 2 : -((-V + 1) / 2); };
+    return FIntPoint(FloorHalf(Chunk.X), FloorHalf(Chunk.Y));
+}
+
+float Margin(float LargestHalfExtentCm) { return std::max(60.f, 1.35f * LargestHalfExtentCm); }
+
+uint32 SquareKey(int32 I, int32 J, uint32 Salt, int32 Seed)
+{
+    return SeedMix(SeedMix(uint32(I) * 73856093u, uint32(J) * 19349663u), Salt + uint32(Seed) * 0x85EBCA77u);
+}
+
+void SampleTriangle(const FZorvGrowingTriangle& T, float Spacing, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
+                    const std::function<void(const FVector&, uint32)>& Place)
+{
+    if (!(Spacing > 0.f) || !std::isfinite(Spacing))
+    {
+        return;
+    }
+    const double MinX = std::min({T.A.X, T.B.X, T.C.X}), MaxX = std::max({T.A.X, T.B.X, T.C.X});
+    const double MinY = std::min({T.A.Y, T.B.Y, T.C.Y}), MaxY = std::max({T.A.Y, T.B.Y, T.C.Y});
+    const int32 I0 = int32(std::floor(MinX / Spacing)), I1 = int32(std::floor(MaxX / Spacing));
+    const int32 J0 = int32(std::floor(MinY / Spacing)), J1 = int32(std::floor(MaxY / Spacing));
+    const double E1X = T.B.X - T.A.X, E1Y = T.B.Y - T.A.Y, E2X = T.C.X - T.A.X, E2Y = T.C.Y - T.A.Y;
+    const double Det = E1X * E2Y - E2X * E1Y;
+    if (std::fabs(Det) < 1e-9)
+    {
+        return;
+    }
+    for (int32 J = J0; J <= J1; ++J)
+    {
+        for (int32 I = I0; I <= I1; ++I)
+        {
+            const uint32 L = SquareKey(I, J, Salt, Seed);
+            const double X = (I + ZorvCounterDraw::Fraction(L + 1)) * Spacing, Y = (J + ZorvCounterDraw::Fraction(L)) * Spacing;
+            const double PX = X - T.A.X, PY = Y - T.A.Y;
+            const double WB = (PX * E2Y - E2X * PY) / Det, WC = (E1X * PY - PX * E1Y) / Det;
+            if (WB < 0.0 || WC < 0.0 || WB + WC > 1.0)
+            {
+                continue;
+            }
+            const FVector Point(X, Y, T.A.Z + WB * (T.B.Z - T.A.Z) + WC * (T.C.Z - T.A.Z));
+            bool bSolid = true;
+            for (int32 K = 0; K < 4 && bSolid; ++K)
+            {
+                const double Angle = 0.4 + K * (TwoPi / 4.0);
+                bSolid = IsSolid(Point + FVector(32.0 * std::cos(Angle), 32.0 * std::sin(Angle), -22.0));
+            }
+            if (bSolid)
+            {
+                Place(Point, L + 2);
+            }
+        }
+    }
+}
+
+bool PlaceClump(const FVector& P, const FVector& N, uint32 State, const FVector2D& Offset, const FZorvDugGrid& Dug, const float (&HalfExtents)[3],
+                int32& OutClump, FTransform& OutTransform)
+{
+    const float B = FMath::PerlinNoise2D(float(P.X / 1600.0 + 4.1 + Offset.X), float(P.Y / 1600.0 + 7.3 + Offset.Y));
+    const float D = FMath::PerlinNoise2D(float(P.X / 2300.0 - 9.4 - Offset.X), float(P.Y / 2300.0 + 2.6 - Offset.Y));
+    const float E = ZorvCounterDraw::Draw(State);
+    if (E < (D > 0.28f ? 0.32f : 0.05f))
+    {
+        OutClump = 1;
+    }
+    else if (E > (B > 0.22f ? 0.4f : 0.9f))
+    {
+        OutClump = 2;
+    }
+    else
+    {
+        OutClump = 0;
+    }
+    const FQuat Rotation = StandingRotation(LeanUp(N), ZorvCounterDraw::Draw(State));
+    const float Scale = 0.75f + 0.6f * ZorvCounterDraw::Draw(State);
+    const float Half = HalfExtents[OutClump] > 0.f ? HalfExtents[OutClump] : 20.f;
+    if (Dug.IsNearDug(P.X, P.Y, 0.9f * Scale * Half))
+    {
+        return false;
+    }
+    OutTransform = FTransform(Rotation, P - N * 2.0, FVector(Scale, Scale, Scale));
+    return true;
+}
+
+bool StandsUp(int32 Kind)
+{
+    const char* Path = Kinds[Kind].MeshPath;
+    return std::strstr(Path, "Fern") || std::strstr(Path, "Tuft") || std::strstr(Path, "Mushroom");
+}
+
+bool IsPlant(int32 Kind)
+{
+    const char* Path = Kinds[Kind].MeshPath;
+    return strcasestr(Path, "Fern") || strcasestr(Path, "GrassTuft") || strcasestr(Path, "Clover");
+}
+
+bool PlaceScatter(int32 Kind, const FVector& P, const FVector& N, uint32 State, const FVector2D& Offset, const FZorvDugGrid& Dug, float HalfExtentCm,
+                  FTransform& OutTransform)
+{
+    const FZorvScatterKind& Row = Kinds[Kind];
+    if (Row.bPatchy)
+    {
+        const float Noise = FMath::PerlinNoise2D(float(P.X / 900.0 + 3.7 * Kind - Offset.Y), float(P.Y / 900.0 - 2.9 * Kind + Offset.X));
+        const float Weight = std::clamp((Noise + 0.15f) / 0.35f, 0.f, 1.f);
+        if (ZorvCounterDraw::Draw(State) > Weight)
+        {
+            return false;
+        }
+    }
+    const FVector Up = StandsUp(Kind) ? LeanUp(N) : N;
+    const FQuat Rotation = StandingRotation(Up, ZorvCounterDraw::Draw(State));
+    const float Scale = Row.ScaleMin + (Row.ScaleMax - Row.ScaleMin) * ZorvCounterDraw::Draw(State);
+    const float Half = HalfExtentCm > 0.f ? HalfExtentCm : 20.f;
+    if (Dug.IsNearDug(P.X, P.Y, 0.9f * Scale * Half))
+    {
+        return false;
+    }
+    OutTransform = FTransform(Rotation, P - N * double(Row.SinkCm), FVector(Scale, Scale, Scale));
+    return true;
+}
+
+FLinearColor InstanceTint(int32 Kind, int32 J)
+{
+    const float F = 0.85f + 0.3f * ZorvCounterDraw::Fraction(uint32(Kind) + uint32(J) * 0x9E3779B1u);
+    const FLinearColor& T = Kinds[Kind].Tint;
+    return FLinearColor(T.R * F, T.G * F, T.B * F, 1.f);
+}
+} // namespace ZorvGroundScatter

@@ -1,0 +1,95 @@
+#pragma once
+// ZorvGroundScatter: the grass and the small things lying on the site's natural ground. Grass
+// grows per grass cell (two by two chunks seen from above), only on flat, undug top soil and
+// never right beside dug ground; candidate points come from a hash of their square and the site
+// seed, so every machine grows the same grass. Pure; safe from any thread.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/IntPoint.h"
+#include "Engine/Core/Math/IntVector.h"
+#include "Engine/Core/Math/LinearColor.h"
+#include "Engine/Core/Math/Transform.h"
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Math/Vector2D.h"
+
+#include <functional>
+
+/// One kind of ground scatter.
+struct FZorvScatterKind
+{
+    const char* MeshPath;
+    /// Candidates per square metre.
+    float Density;
+    float ScaleMin, ScaleMax;
+    /// How far the piece sinks along the surface normal, cm.
+    float SinkCm;
+    /// Patchy kinds get 2.2 times the candidates, thinned by a noise field.
+    bool bPatchy;
+    float CullCm;
+    bool bShadow;
+    FLinearColor Tint;
+};
+
+/// A triangle that grass may grow on, in world space, with its upward unit normal.
+struct FZorvGrowingTriangle
+{
+    FVector A, B, C, N;
+};
+
+/// Distances to the nearest dug vertex over 20 cm squares, seen from above.
+class FZorvDugGrid
+{
+public:
+    /// A grid over [Min, Max] (cm) for dug vertices reaching MarginCm.
+    FZorvDugGrid(const FVector2D& Min, const FVector2D& Max, float MarginCm);
+    /// Records a dug vertex (world x, y).
+    void AddDugVertex(double X, double Y);
+    /// Whether (X, Y) lies within RadiusCm of dug ground; never outside the grid or without a
+    /// dug vertex.
+    bool IsNearDug(double X, double Y, float RadiusCm) const;
+    bool HasDug() const { return bAny; }
+
+private:
+    FVector2D Origin;
+    int32 Width = 0, Height = 0, Reach = 0;
+    TArray<float> Distance;
+    bool bAny = false;
+};
+
+namespace ZorvGroundScatter
+{
+inline constexpr int32 NumKinds = 17;
+/// The scatter table, in kind order.
+extern const FZorvScatterKind Kinds[NumKinds];
+/// Object paths of the three grass clumps A, B, C.
+extern const char* const ClumpPaths[3];
+
+/// The grass cell of a chunk: (floor(x / 2), floor(y / 2)).
+FIntPoint CellOfChunk(const FIntVector& Chunk);
+/// The grass margin for the clumps' largest horizontal half extent (cm).
+float Margin(float LargestHalfExtentCm);
+/// The salt of a kind's sampling (grass is 0).
+constexpr uint32 KindSalt(int32 Kind) { return uint32(Kind + 1) * 0x9E3779B1u; }
+/// The square hash of square (I, J) for a salt and site seed.
+uint32 SquareKey(int32 I, int32 J, uint32 Salt, int32 Seed);
+
+/// Samples a triangle with spacing SpacingCm: every candidate inside it, in square order, with
+/// its world point and the draw state its placement starts from. A candidate is dropped when
+/// IsSolid says no at one of its four probes (32 cm round it, 22 cm down).
+void SampleTriangle(const FZorvGrowingTriangle& Triangle, float SpacingCm, uint32 Salt, int32 Seed,
+                    const std::function<bool(const FVector&)>& IsSolid, const std::function<void(const FVector&, uint32)>& Place);
+
+/// Places a grass clump at Point; returns false when it is dropped near dug ground. OutClump is
+/// 0, 1 or 2 (A, B, C). HalfExtents: the clumps' larger horizontal half extents (cm).
+bool PlaceClump(const FVector& Point, const FVector& N, uint32 State, const FVector2D& NoiseOffset, const FZorvDugGrid& Dug,
+                const float (&HalfExtents)[3], int32& OutClump, FTransform& OutTransform);
+/// Places scatter of Kind at Point; false when the patch noise or dug ground drops it.
+bool PlaceScatter(int32 Kind, const FVector& Point, const FVector& N, uint32 State, const FVector2D& NoiseOffset, const FZorvDugGrid& Dug,
+                  float HalfExtentCm, FTransform& OutTransform);
+/// Whether a scatter kind stands up (ferns, tufts, mushrooms) rather than lying on the surface.
+bool StandsUp(int32 Kind);
+/// Whether a scatter kind is a plant (ferns, tall tufts, clover).
+bool IsPlant(int32 Kind);
+/// The per-instance tint of instance J of Kind.
+FLinearColor InstanceTint(int32 Kind, int32 J);
+} // namespace ZorvGroundScatter
