@@ -97,12 +97,13 @@ template <typename F> void FillQuad(FZorvDepthRaster& Raster, const FPreparedQua
     const double Sign = P.Sign;
     const int32 X0 = P.X0, X1 = P.X1;
     const int32 Y0 = std::max(P.Y0, RowLo), Y1 = std::min(P.Y1, RowHi);
-    double EX[4], EY[4];
+    double EX[4], EY[4], InvSB[4];
     for (int32 I = 0; I < 4; ++I)
     {
         const int32 J = (I + 1) % 4;
         EX[I] = Q.X[J] - Q.X[I];
         EY[I] = Q.Y[J] - Q.Y[I];
+        InvSB[I] = std::abs(Sign * EY[I]) < 1e-12 ? 0.0 : 1.0 / (Sign * EY[I]);
     }
     auto Inside = [&](double Cx, double Cy) {
         for (int32 I = 0; I < 4; ++I)
@@ -136,9 +137,9 @@ template <typename F> void FillQuad(FZorvDepthRaster& Raster, const FPreparedQua
             if (std::abs(SB) < 1e-12)
                 bEmpty = Sign * A < -0.01 - 1e-6;
             else if (SB > 0)
-                Hi = std::min(Hi, (Sign * A + 0.01) / SB - 0.5 + 1);
+                Hi = std::min(Hi, (Sign * A + 0.01) * InvSB[I] - 0.5 + 1);
             else
-                Lo = std::max(Lo, (Sign * A + 0.01) / SB - 0.5 - 1);
+                Lo = std::max(Lo, (Sign * A + 0.01) * InvSB[I] - 0.5 - 1);
         }
         if (bEmpty || Lo > Hi)
             continue;
