@@ -4,7 +4,8 @@
 // box from its bottom to its top, shaded by depth, the part dug this shift hatched in amber,
 // outlines inked, a grid on the glass and a depth ruler on the left. Rasterised in software into
 // one transient texture; no state between calls. The report renders once per shift end, never
-// per frame. Any thread may render with its own cells; the texture is handed to the game thread.
+// per frame. RenderImage may run on any thread (the survey panels run it on the worker pool);
+// Render, which wraps the picture in a texture, belongs to the game thread.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Color.h"
