@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -314,6 +315,15 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
 
     TArray<int32> CellVertex(size_t(CellSide) * CellPlane, -1);
 
+    // Generated density of each cell corner (local -1..32 on each axis), filled on first use.
+    constexpr int32 GenSide = 34;
+    constexpr int16 GenUnknown = INT16_MIN;
+    TArray<int16> Generated;
+    if (Gen)
+    {
+        Generated.assign(size_t(GenSide) * GenSide * GenSide, GenUnknown);
+    }
+
     // --- Vertices ---
     for (int32 Z = -1; Z <= 31; ++Z)
     {
@@ -483,21 +493,27 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 float Wetness = 0.f;
                 if (Gen)
                 {
+                    // Up to eight cells share a corner: its generated density is worked out once.
                     int32 Deviation = 0;
                     for (int32 K = 0; K < 8; ++K)
                     {
                         const int32 Lx = X + CornerI[K];
                         const int32 Ly = Y + CornerJ[K];
-                        const int32 Gz = C.Z * 32 + Z + CornerK[K];
-                        float G = (Surface[(Ly + 2) * Side + (Lx + 2)] - 25.f * float(Gz)) * 0.04f;
-                        if (bChambers)
+                        const int32 Lz = Z + CornerK[K];
+                        int16& Cached = Generated[((Lz + 1) * GenSide + (Ly + 1)) * GenSide + (Lx + 1)];
+                        if (Cached == GenUnknown)
                         {
-                            const FVector P(double(C.X * 32 + Lx) * 25.0, double(C.Y * 32 + Ly) * 25.0,
-                                            double(Gz) * 25.0);
-                            G = std::min(G, Gen->GetChamberDistance(P));
+                            const int32 Gz = C.Z * 32 + Lz;
+                            float G = (Surface[(Ly + 2) * Side + (Lx + 2)] - 25.f * float(Gz)) * 0.04f;
+                            if (bChambers)
+                            {
+                                const FVector P(double(C.X * 32 + Lx) * 25.0, double(C.Y * 32 + Ly) * 25.0,
+                                                double(Gz) * 25.0);
+                                G = std::min(G, Gen->GetChamberDistance(P));
+                            }
+                            Cached = int16(std::clamp(RoundHalfUp(32.f * G), -127, 127));
                         }
-                        const int32 Generated = std::clamp(RoundHalfUp(32.f * G), -127, 127);
-                        Deviation = std::max(Deviation, std::abs(Generated - Dc[K]));
+                        Deviation = std::max(Deviation, std::abs(int32(Cached) - Dc[K]));
                     }
                     Fresh = SmoothStep(Clamp01((float(Deviation) - 5.f) / 15.f));
 
