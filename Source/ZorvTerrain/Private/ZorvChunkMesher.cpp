@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <emmintrin.h>
+
 namespace
 {
 constexpr int32 Side = ZorvTerrain::MeshBlockSide; // 36
@@ -297,6 +299,23 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
         MaterialTag[Mat] = Slot < 0 ? 0 : uint8((Slot + 1) | ((Context.SurfaceMaterial != 0 && Mat == Context.SurfaceMaterial) << 3));
     }
     const FNeighbourTables& Tables = NeighbourTables();
+    // Per tag, the lanes a voxel's weight is added to: its look slot's, and the total's and (for
+    // the surface material) the surface share's. Tags run 0 .. 12.
+    struct alignas(16) FTagLanes
+    {
+        __m128 Slot[16];
+        __m128 TotalAndSurface[16];
+    } TagLanes;
+    for (int32 Tag = 0; Tag < 16; ++Tag)
+    {
+        const int32 Slot = (Tag & 7) - 1;
+        const bool bWeighs = Tag != 0;
+        const auto Lane = [](bool bOn) { return bOn ? -1 : 0; };
+        TagLanes.Slot[Tag] = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs && Slot == 0), Lane(bWeighs && Slot == 1),
+                                                             Lane(bWeighs && Slot == 2), Lane(bWeighs && Slot == 3)));
+        TagLanes.TotalAndSurface[Tag] =
+            _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs), Lane(bWeighs && (Tag & 8)), 0, 0));
+    }
 
     const FIntVector C = Context.ChunkCoord;
     const FZorvTerrainGenerator* Gen = Context.Generator;
@@ -410,9 +429,10 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 // cell. Voxels that weigh nothing add exact zeros, so the sums match a branchy loop.
                 // Only voxels of density -7 .. 47 whose material has a slot weigh anything; the
                 // others would add exact zeros, so skipping them leaves every sum as it was.
-                float SlotWeight[4] = {0.f, 0.f, 0.f, 0.f};
-                float TotalWeight = 0.f;
-                float SurfaceWeight = 0.f;
+                // The four slot sums share one vector and the total and surface sums another; a
+                // voxel adds its weight to the lanes its tag selects and an exact zero elsewhere.
+                __m128 SlotSums = _mm_setzero_ps();
+                __m128 TotalAndSurface = _mm_setzero_ps();
                 int32 NeighbourSum = 0;
                 for (int32 N = 0; N < 64; N += 4)
                 {
@@ -429,24 +449,19 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                     const uint8* RowMaterial = M + Base + Tables.Offset[N];
                     for (int32 I = 0; I < 4; ++I)
                     {
-                        if (!((InRange >> I) & 1))
-                        {
-                            continue;
-                        }
+                        // Densities outside -7 .. 47 weigh an exact zero, and so does a tag of 0.
                         const uint8 Tag = MaterialTag[RowMaterial[I]];
-                        if (Tag == 0)
-                        {
-                            continue;
-                        }
-                        const float W = Tables.BaseWeight[uint8(Row[I])] * Tables.Scale[N + I];
-                        SlotWeight[(Tag & 7) - 1] += W;
-                        TotalWeight += W;
-                        if (Tag & 8)
-                        {
-                            SurfaceWeight += W;
-                        }
+                        const __m128 W = _mm_set1_ps(Tables.BaseWeight[uint8(Row[I])] * Tables.Scale[N + I]);
+                        SlotSums = _mm_add_ps(SlotSums, _mm_and_ps(W, TagLanes.Slot[Tag]));
+                        TotalAndSurface = _mm_add_ps(TotalAndSurface, _mm_and_ps(W, TagLanes.TotalAndSurface[Tag]));
                     }
                 }
+                float SlotWeight[4];
+                float TotalLanes[4];
+                _mm_storeu_ps(SlotWeight, SlotSums);
+                _mm_storeu_ps(TotalLanes, TotalAndSurface);
+                const float TotalWeight = TotalLanes[0];
+                const float SurfaceWeight = TotalLanes[1];
 
                 FColor Color(0, 0, 0, 0);
                 uint8 Bytes[4] = {0, 0, 0, 0};
