@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+
+#include <emmintrin.h>
 
 namespace
 {
@@ -296,6 +299,23 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
         MaterialTag[Mat] = Slot < 0 ? 0 : uint8((Slot + 1) | ((Context.SurfaceMaterial != 0 && Mat == Context.SurfaceMaterial) << 3));
     }
     const FNeighbourTables& Tables = NeighbourTables();
+    // Per tag, the lanes a voxel's weight is added to: its look slot's, and the total's and (for
+    // the surface material) the surface share's. Tags run 0 .. 12.
+    struct alignas(16) FTagLanes
+    {
+        __m128 Slot[16];
+        __m128 TotalAndSurface[16];
+    } TagLanes;
+    for (int32 Tag = 0; Tag < 16; ++Tag)
+    {
+        const int32 Slot = (Tag & 7) - 1;
+        const bool bWeighs = Tag != 0;
+        const auto Lane = [](bool bOn) { return bOn ? -1 : 0; };
+        TagLanes.Slot[Tag] = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs && Slot == 0), Lane(bWeighs && Slot == 1),
+                                                             Lane(bWeighs && Slot == 2), Lane(bWeighs && Slot == 3)));
+        TagLanes.TotalAndSurface[Tag] =
+            _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs), Lane(bWeighs && (Tag & 8)), 0, 0));
+    }
 
     const FIntVector C = Context.ChunkCoord;
     const FZorvTerrainGenerator* Gen = Context.Generator;
@@ -313,6 +333,15 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     }
 
     TArray<int32> CellVertex(size_t(CellSide) * CellPlane, -1);
+
+    // Generated density of each cell corner (local -1..32 on each axis), filled on first use.
+    constexpr int32 GenSide = 34;
+    constexpr int16 GenUnknown = INT16_MIN;
+    TArray<int16> Generated;
+    if (Gen)
+    {
+        Generated.assign(size_t(GenSide) * GenSide * GenSide, GenUnknown);
+    }
 
     // --- Vertices ---
     for (int32 Z = -1; Z <= 31; ++Z)
@@ -400,9 +429,10 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 // cell. Voxels that weigh nothing add exact zeros, so the sums match a branchy loop.
                 // Only voxels of density -7 .. 47 whose material has a slot weigh anything; the
                 // others would add exact zeros, so skipping them leaves every sum as it was.
-                float SlotWeight[4] = {0.f, 0.f, 0.f, 0.f};
-                float TotalWeight = 0.f;
-                float SurfaceWeight = 0.f;
+                // The four slot sums share one vector and the total and surface sums another; a
+                // voxel adds its weight to the lanes its tag selects and an exact zero elsewhere.
+                __m128 SlotSums = _mm_setzero_ps();
+                __m128 TotalAndSurface = _mm_setzero_ps();
                 int32 NeighbourSum = 0;
                 for (int32 N = 0; N < 64; N += 4)
                 {
@@ -419,24 +449,19 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                     const uint8* RowMaterial = M + Base + Tables.Offset[N];
                     for (int32 I = 0; I < 4; ++I)
                     {
-                        if (!((InRange >> I) & 1))
-                        {
-                            continue;
-                        }
+                        // Densities outside -7 .. 47 weigh an exact zero, and so does a tag of 0.
                         const uint8 Tag = MaterialTag[RowMaterial[I]];
-                        if (Tag == 0)
-                        {
-                            continue;
-                        }
-                        const float W = Tables.BaseWeight[uint8(Row[I])] * Tables.Scale[N + I];
-                        SlotWeight[(Tag & 7) - 1] += W;
-                        TotalWeight += W;
-                        if (Tag & 8)
-                        {
-                            SurfaceWeight += W;
-                        }
+                        const __m128 W = _mm_set1_ps(Tables.BaseWeight[uint8(Row[I])] * Tables.Scale[N + I]);
+                        SlotSums = _mm_add_ps(SlotSums, _mm_and_ps(W, TagLanes.Slot[Tag]));
+                        TotalAndSurface = _mm_add_ps(TotalAndSurface, _mm_and_ps(W, TagLanes.TotalAndSurface[Tag]));
                     }
                 }
+                float SlotWeight[4];
+                float TotalLanes[4];
+                _mm_storeu_ps(SlotWeight, SlotSums);
+                _mm_storeu_ps(TotalLanes, TotalAndSurface);
+                const float TotalWeight = TotalLanes[0];
+                const float SurfaceWeight = TotalLanes[1];
 
                 FColor Color(0, 0, 0, 0);
                 uint8 Bytes[4] = {0, 0, 0, 0};
@@ -483,21 +508,27 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 float Wetness = 0.f;
                 if (Gen)
                 {
+                    // Up to eight cells share a corner: its generated density is worked out once.
                     int32 Deviation = 0;
                     for (int32 K = 0; K < 8; ++K)
                     {
                         const int32 Lx = X + CornerI[K];
                         const int32 Ly = Y + CornerJ[K];
-                        const int32 Gz = C.Z * 32 + Z + CornerK[K];
-                        float G = (Surface[(Ly + 2) * Side + (Lx + 2)] - 25.f * float(Gz)) * 0.04f;
-                        if (bChambers)
+                        const int32 Lz = Z + CornerK[K];
+                        int16& Cached = Generated[((Lz + 1) * GenSide + (Ly + 1)) * GenSide + (Lx + 1)];
+                        if (Cached == GenUnknown)
                         {
-                            const FVector P(double(C.X * 32 + Lx) * 25.0, double(C.Y * 32 + Ly) * 25.0,
-                                            double(Gz) * 25.0);
-                            G = std::min(G, Gen->GetChamberDistance(P));
+                            const int32 Gz = C.Z * 32 + Lz;
+                            float G = (Surface[(Ly + 2) * Side + (Lx + 2)] - 25.f * float(Gz)) * 0.04f;
+                            if (bChambers)
+                            {
+                                const FVector P(double(C.X * 32 + Lx) * 25.0, double(C.Y * 32 + Ly) * 25.0,
+                                                double(Gz) * 25.0);
+                                G = std::min(G, Gen->GetChamberDistance(P));
+                            }
+                            Cached = int16(std::clamp(RoundHalfUp(32.f * G), -127, 127));
                         }
-                        const int32 Generated = std::clamp(RoundHalfUp(32.f * G), -127, 127);
-                        Deviation = std::max(Deviation, std::abs(Generated - Dc[K]));
+                        Deviation = std::max(Deviation, std::abs(int32(Cached) - Dc[K]));
                     }
                     Fresh = SmoothStep(Clamp01((float(Deviation) - 5.f) / 15.f));
 
