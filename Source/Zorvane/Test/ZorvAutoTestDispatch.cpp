@@ -190,7 +190,12 @@ EZorvScenarioPhase PhaseFor(FStringView Name)
 
 bool IsPlayable(FStringView Name)
 {
-    // No scenario family is built yet, so only the built-in bodies play.
+    // The family scenarios that are played today; the other family names run nothing yet.
+    static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad"};
+    if (NameIn(Name, PlayedByFamilies))
+    {
+        return true;
+    }
     const FZorvScenarioEntry* Entry = PhaseFor(Name) == EZorvScenarioPhase::BuiltIn ? FindBuiltIn(Name) : nullptr;
     return Entry && Entry->Body;
 }
