@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -598,4 +599,30 @@ TEST_F(ZorvContentSet, TheFirstActsOrdersRunToQ16OnTheirOwn)
     EXPECT_TRUE(GS.IsUnlocked("Tool.Excavator"));
     EXPECT_TRUE(IsOffered("Q17"));
     EXPECT_TRUE(IsOffered("Q20"));
+}
+
+// A worker standing on level ground sees from 158 cm up (capsule 92 cm + camera 66 cm). From
+// 140 cm off a 50 cm patch he digs its far side, rakes its middle once it is dug out and, from
+// 210 cm off a pad, thumps just past its centre: each tool must reach that ground.
+TEST_F(ZorvContentSet, GroundworkToolsReachTheGroundAWorkerWorksFromWhereHeStands)
+{
+    constexpr double EyeCm = 158.0;
+    struct FCase
+    {
+        const char* ToolId;
+        double OutCm;   // horizontally from the worker
+        double BelowCm; // below the ground he stands on
+    };
+    const FCase Cases[] = {
+        {"Shovel", 190.0, 30.0},         // the far side of the patch, a bite deep
+        {"GardenRake", 140.0, 55.0},     // the middle of the dug patch
+        {"PlateCompactor", 222.0, 5.0},  // just past the pad's centre, on ground falling away
+    };
+    for (const FCase& Case : Cases)
+    {
+        const UZorvToolDef* Tool = Registry->FindTool(Case.ToolId);
+        ASSERT_NE(Tool, nullptr) << Case.ToolId;
+        const double Needed = std::sqrt(Case.OutCm * Case.OutCm + (EyeCm + Case.BelowCm) * (EyeCm + Case.BelowCm));
+        EXPECT_GE(double(Tool->RangeCm), Needed) << Case.ToolId;
+    }
 }
