@@ -106,6 +106,15 @@ TEST(ZorvTerrainGolden, SmoothCaveDistancesWithTheirBulges)
         {"Hall", 11, FVector(450, 0, -1500), -0.1190},
         {"Hall", 13, FVector(450, 0, -1500), 3.9042},
         {"Gallery", 11, FVector(450, 0, -1500), 6.0333},
+        {"Hall", 11, FVector(20, -100, -1600), -15.8422},
+        {"Hall", 13, FVector(20, -100, -1600), -22.1705},
+        {"Gallery", 11, FVector(20, -100, -1600), 0.0000},
+        {"Hall", 11, FVector(60, -60, -1700), -31.1021},
+        {"Hall", 13, FVector(60, -60, -1700), -27.4742},
+        {"Gallery", 11, FVector(60, -60, -1700), -16.7791},
+        {"Hall", 11, FVector(260, -100, -1450), 20.9453},
+        {"Hall", 13, FVector(260, -100, -1450), 21.7748},
+        {"Gallery", 11, FVector(260, -100, -1450), 22.3077},
     };
     for (const FCase& Case : Cases)
     {
@@ -114,7 +123,7 @@ TEST(ZorvTerrainGolden, SmoothCaveDistancesWithTheirBulges)
         Cave.HalfExtents = FVector(400, 300, 250);
         Cave.Shape = 1;
         Cave.Tag = FName(Case.Tag);
-        EXPECT_NEAR(Cave.SignedDistance(Case.Point, FVector(5, 6, 7), Case.Seed), Case.Distance, 0.01)
+        EXPECT_NEAR(Cave.SignedDistance(Case.Point, FVector(5, 6, 7), Case.Seed), Case.Distance, 0.001)
             << Case.Tag << " " << Case.Seed << " at (" << Case.Point.X << ", " << Case.Point.Y << ", " << Case.Point.Z << ")";
     }
 }
@@ -140,6 +149,9 @@ TEST(ZorvTerrainGolden, SurfaceHeightsOfTheDefaultSiteForThreeSeeds)
         {-5, 1250.0, -775.0, 12.6633},
         {-5, 4000.0, 4000.0, 7.0425},
         {424242, -1000.0, 2500.0, 39.9477},
+        {1337, -6800.0, 2300.0, -42.4557},
+        {1337, -5000.0, -2700.0, -2.6853},
+        {1337, -5000.0, -2850.0, -10.0339},
     };
     for (const FCase& Case : Cases)
     {

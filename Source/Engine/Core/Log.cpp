@@ -1,5 +1,6 @@
 #include "Engine/Core/Log.h"
 
+#include "Engine/Core/CrashFolder.h"
 #include "Engine/Core/StringUtil.h"
 
 #include <algorithm>
@@ -64,24 +65,16 @@ void OnCrashSignal(int Signal)
     if (Descriptor >= 0)
     {
         // "Fatal signal N; the log ends here.", put together by hand (no formatting calls).
-        char Line[64] = "\nFatal signal ";
-        size_t Length = std::strlen(Line);
-        char Digits[12];
-        size_t NumDigits = 0;
-        for (unsigned Value = static_cast<unsigned>(Signal); NumDigits == 0 || Value != 0; Value /= 10)
-        {
-            Digits[NumDigits++] = static_cast<char>('0' + Value % 10);
-        }
-        while (NumDigits > 0)
-        {
-            Line[Length++] = Digits[--NumDigits];
-        }
+        char Line[64] = "\n";
+        size_t Length = 1 + FCrashFolder::FormatSignalMessage(Signal, Line + 1);
         const char Tail[] = "; the log ends here.\n";
         std::memcpy(Line + Length, Tail, sizeof(Tail) - 1);
         Length += sizeof(Tail) - 1;
         const ssize_t Written = ::write(Descriptor, Line, Length);
         (void)Written;
     }
+    // The crash folder takes the log with its last line.
+    FCrashFolder::Write(Signal);
     std::signal(Signal, SIG_DFL);
     std::raise(Signal);
 }
@@ -237,6 +230,7 @@ void WriteText(const FLogCategory& Category, ELogVerbosity Verbosity, FStringVie
     }
     if (Verbosity == ELogVerbosity::Fatal)
     {
+        FCrashFolder::SetErrorMessage(Message);
         Flush();
         std::abort();
     }

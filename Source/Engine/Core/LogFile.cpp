@@ -1,5 +1,6 @@
 #include "Engine/Core/LogFile.h"
 
+#include "Engine/Core/CrashFolder.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Paths.h"
@@ -57,6 +58,8 @@ bool FLogFile::OpenIn(const FString& LogsDir)
         return false;
     }
     CurrentPath() = LogPath;
+    // A crash from here on leaves its folder beside the logs, in the saved folder's Crashes/.
+    FCrashFolder::Arm(FPaths::CrashesDir(), LogPath);
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -355,95 +356,157 @@ bool FZorvTerrainGenerator::IsTopLayerShown(int32 X, int32 Y) const
     return E > C + 150.0f && G < 0.42f;
 }
 
-uint8 FZorvTerrainGenerator::GeologyMaterial(int32 X, int32 Y, int32 Z, float DepthM, FColumn& Column) const
+void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, const float* DepthM, const bool* Needed,
+                                      FColumn& Column, uint8* OutMaterial, int32 OutStride) const
 {
-    if (Z < Config.SiteMinVoxel.Z)
-    {
-        return 255;
-    }
-    if (Config.ClaimColumnDepthM > 0.0f && 25.0f * static_cast<float>(Z) <= Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM &&
-        (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels || std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels))
-    {
-        return 255;
-    }
-    if (Config.SurfaceMaterial != 0 && DepthM < Config.SurfaceLayerM)
-    {
-        if (Column.TopLayer < 0)
-        {
-            Column.TopLayer = IsTopLayerShown(X, Y) ? 1 : 0;
-        }
-        if (Column.TopLayer > 0)
-        {
-            return Config.SurfaceMaterial;
-        }
-    }
-
     const bool bFolded = Config.GeneratorVersion >= 2;
-    int32 StratumIndex = 0;
-    float VeinDepth = DepthM;
-    if (bFolded)
+    const bool bClaimBedrockColumn = Config.ClaimColumnDepthM > 0.0f && (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
+                                                                        std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels);
+    const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
+
+    // Voxels the bedrock and top-layer rules leave open go on to the veins and strata.
+    int32 Open[GeologyRunMax];
+    int32 NumOpen = 0;
+    int32 Stratum[GeologyRunMax];
+    float VeinDepth[GeologyRunMax];
+    int32 Ore[GeologyRunMax];
+    for (int32 I = 0; I < Count; ++I)
     {
-        StratumIndex = FindStratum(Column.Cache, DepthM, VeinDepth);
+        if (!Needed[I])
+        {
+            continue;
+        }
+        const int32 Z = StartZ + I * Step;
+        uint8& Out = OutMaterial[I * OutStride];
+        if (Z < Config.SiteMinVoxel.Z || (bClaimBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ))
+        {
+            Out = 255;
+            continue;
+        }
+        if (Config.SurfaceMaterial != 0 && DepthM[I] < Config.SurfaceLayerM)
+        {
+            if (Column.TopLayer < 0)
+            {
+                Column.TopLayer = IsTopLayerShown(X, Y) ? 1 : 0;
+            }
+            if (Column.TopLayer > 0)
+            {
+                Out = Config.SurfaceMaterial;
+                continue;
+            }
+        }
+        Stratum[I] = 0;
+        VeinDepth[I] = DepthM[I];
+        if (bFolded)
+        {
+            Stratum[I] = FindStratum(Column.Cache, DepthM[I], VeinDepth[I]);
+        }
+        Ore[I] = -1;
+        Open[NumOpen++] = I;
+    }
+    if (NumOpen == 0)
+    {
+        return;
     }
 
-    if (!Config.Veins.empty())
+    const double PX = 25.0 * X;
+    const double PY = 25.0 * Y;
+    float NoiseZ[GeologyRunMax];
+    float Noise[GeologyRunMax];
+    int32 Sampled[GeologyRunMax];
+    // The last vein that passes wins, so they are tried from the last, and a voxel a later vein
+    // has claimed is not sampled again. Along one column only the noise's Z input changes.
+    for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
     {
-        const double PX = 25.0 * X;
-        const double PY = 25.0 * Y;
-        const double PZ = 25.0 * Z;
-        // The last vein that passes wins, so they are tried from the last and the first pass ends it.
-        int32 Ore = -1;
-        for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend() && Ore < 0; ++It)
+        const FZorvVein& Vein = *It;
+        const double S = std::max(Vein.ScaleM * 100.0f, 1.0f);
+        const double O = static_cast<float>(Vein.SeedOffset);
+        int32 N = 0;
+        for (int32 K = 0; K < NumOpen; ++K)
         {
-            const FZorvVein& Vein = *It;
-            if (VeinDepth < Vein.MinDepthM || VeinDepth > Vein.MaxDepthM)
+            const int32 I = Open[K];
+            if (Ore[I] >= 0 || VeinDepth[I] < Vein.MinDepthM || VeinDepth[I] > Vein.MaxDepthM)
             {
                 continue;
             }
-            const double S = std::max(Vein.ScaleM * 100.0f, 1.0f);
-            const double O = static_cast<float>(Vein.SeedOffset);
-            FVector P;
-            if (bFolded)
-            {
-                P = FVector((PY * FoldAxisSin + PX * FoldAxisCos) / (std::max(Vein.Elongate, 0.1f) * S) + NoiseOffset.X * 0.0013 + 7.31 * O,
-                            (PY * FoldAxisCos - PX * FoldAxisSin) / S + NoiseOffset.Y * 0.0013 - 3.17 * O,
-                            std::max(Vein.Flatten, 0.1f) * 100.0 * VeinDepth / S + NoiseOffset.Z * 0.0013 + 1.93 * O);
-            }
-            else
-            {
-                P = FVector(PX / S + NoiseOffset.X * 0.0013 + 7.31 * O, PY / S + NoiseOffset.Y * 0.0013 - 3.17 * O,
-                            PZ / S + NoiseOffset.Z * 0.0013 + 1.93 * O);
-            }
-            const float Noise = FMath::PerlinNoise3D(P);
-            if ((Noise + 1.0f) * 0.5f > Vein.Threshold)
-            {
-                Ore = Vein.PaletteIndex;
-            }
+            NoiseZ[N] = bFolded ? static_cast<float>(std::max(Vein.Flatten, 0.1f) * 100.0 * VeinDepth[I] / S + NoiseOffset.Z * 0.0013 + 1.93 * O)
+                                : static_cast<float>(25.0 * (StartZ + I * Step) / S + NoiseOffset.Z * 0.0013 + 1.93 * O);
+            Sampled[N++] = I;
         }
-        if (Ore >= 0)
+        if (N == 0)
         {
-            return static_cast<uint8>(Ore);
+            continue;
+        }
+        float NoiseX, NoiseY;
+        if (bFolded)
+        {
+            NoiseX = static_cast<float>((PY * FoldAxisSin + PX * FoldAxisCos) / (std::max(Vein.Elongate, 0.1f) * S) + NoiseOffset.X * 0.0013 + 7.31 * O);
+            NoiseY = static_cast<float>((PY * FoldAxisCos - PX * FoldAxisSin) / S + NoiseOffset.Y * 0.0013 - 3.17 * O);
+        }
+        else
+        {
+            NoiseX = static_cast<float>(PX / S + NoiseOffset.X * 0.0013 + 7.31 * O);
+            NoiseY = static_cast<float>(PY / S + NoiseOffset.Y * 0.0013 - 3.17 * O);
+        }
+        FMath::PerlinNoise3DAlongZ(NoiseX, NoiseY, NoiseZ, N, Noise);
+        for (int32 K = 0; K < N; ++K)
+        {
+            if ((Noise[K] + 1.0f) * 0.5f > Vein.Threshold)
+            {
+                Ore[Sampled[K]] = Vein.PaletteIndex;
+            }
         }
     }
 
-    if (bFolded)
+    if (bFolded || Config.Strata.empty())
     {
-        return StratumIndex < static_cast<int32>(Config.Strata.size()) ? Config.Strata[StratumIndex].PaletteIndex : Config.DeepMaterial;
+        for (int32 K = 0; K < NumOpen; ++K)
+        {
+            const int32 I = Open[K];
+            uint8 Material = Config.DeepMaterial;
+            if (Ore[I] >= 0)
+            {
+                Material = static_cast<uint8>(Ore[I]);
+            }
+            else if (bFolded && Stratum[I] < static_cast<int32>(Config.Strata.size()))
+            {
+                Material = Config.Strata[Stratum[I]].PaletteIndex;
+            }
+            OutMaterial[I * OutStride] = Material;
+        }
+        return;
     }
-    if (!Config.Strata.empty())
+
+    // Flat strata with the noise warp.
+    int32 N = 0;
+    for (int32 K = 0; K < NumOpen; ++K)
     {
-        const FVector P(25.0 * X * 0.00125 + NoiseOffset.X * 0.0007, 25.0 * Y * 0.00125 + NoiseOffset.Y * 0.0007,
-                        25.0 * Z * 0.00125 + NoiseOffset.Z * 0.0007);
-        const float W = DepthM + Config.StrataWarpM * FMath::PerlinNoise3D(P);
+        const int32 I = Open[K];
+        if (Ore[I] >= 0)
+        {
+            OutMaterial[I * OutStride] = static_cast<uint8>(Ore[I]);
+            continue;
+        }
+        NoiseZ[N] = static_cast<float>(25.0 * (StartZ + I * Step) * 0.00125 + NoiseOffset.Z * 0.0007);
+        Sampled[N++] = I;
+    }
+    FMath::PerlinNoise3DAlongZ(static_cast<float>(25.0 * X * 0.00125 + NoiseOffset.X * 0.0007), static_cast<float>(25.0 * Y * 0.00125 + NoiseOffset.Y * 0.0007),
+                               NoiseZ, N, Noise);
+    for (int32 K = 0; K < N; ++K)
+    {
+        const int32 I = Sampled[K];
+        const float W = DepthM[I] + Config.StrataWarpM * Noise[K];
+        uint8 Material = Config.DeepMaterial;
         for (const FZorvStratum& Stratum : Config.Strata)
         {
             if (Stratum.BottomDepthM > W)
             {
-                return Stratum.PaletteIndex;
+                Material = Stratum.PaletteIndex;
+                break;
             }
         }
+        OutMaterial[I * OutStride] = Material;
     }
-    return Config.DeepMaterial;
 }
 
 void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
@@ -457,6 +520,11 @@ void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Coun
     const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
     const float H = Column.H;
 
+    // Voxels that need the geology rules are done together per block of the run.
+    float DepthM[GeologyRunMax];
+    bool Needed[GeologyRunMax];
+    int32 NumNeeded = 0;
+    int32 BlockStart = 0;
     for (int32 I = 0; I < Count; ++I)
     {
         const int32 Z = StartZ + I * Step;
@@ -466,6 +534,7 @@ void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Coun
         const int32 D = DensityAt(X, Y, Z, H, ChamberList, NumChambers, Smallest, Lining);
         OutDensity[I * OutStride] = static_cast<int8>(D);
         uint8 Material;
+        bool bGeology = false;
         if (D <= -64)
         {
             Material = 0;
@@ -480,9 +549,23 @@ void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Coun
         }
         else
         {
-            Material = GeologyMaterial(X, Y, Z, std::max(Below * 0.01f, 0.0f), Column);
+            Material = 0;
+            bGeology = true;
+            DepthM[I - BlockStart] = std::max(Below * 0.01f, 0.0f);
+            ++NumNeeded;
         }
+        Needed[I - BlockStart] = bGeology;
         OutMaterial[I * OutStride] = Material;
+        if (I - BlockStart + 1 == GeologyRunMax || I + 1 == Count)
+        {
+            if (NumNeeded > 0)
+            {
+                GeologyRun(X, Y, StartZ + BlockStart * Step, I - BlockStart + 1, Step, DepthM, Needed, Column, OutMaterial + BlockStart * OutStride,
+                           OutStride);
+            }
+            BlockStart = I + 1;
+            NumNeeded = 0;
+        }
     }
 }
 
@@ -643,15 +726,30 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
             MaterialLayer(Density, Solid, Material);
             continue;
         }
-        for (int32 I = 0; I < N * N; ++I)
+        std::memset(Material, 0, N * N);
+    }
+    if (bPlainGeology)
+    {
+        return;
+    }
+    // Layered ground: each column's geology in one run, so that its veins' noise is sampled
+    // along the column.
+    static_assert(N <= GeologyRunMax);
+    for (int32 I = 0; I < N * N; ++I)
+    {
+        float DepthM[N];
+        bool Needed[N];
+        bool bAny = false;
+        for (int32 LZ = 0; LZ < N; ++LZ)
         {
-            if (Density[I] <= -64)
-            {
-                Material[I] = 0;
-                continue;
-            }
-            const float Below = Heights[I] - Z25;
-            Material[I] = GeologyMaterial(X0 + (I & (N - 1)), Y0 + I / N, Z, std::max(Below * 0.01f, 0.0f), Columns[I]);
+            const float Below = Heights[I] - 25.0f * static_cast<float>(Z0 + LZ);
+            DepthM[LZ] = std::max(Below * 0.01f, 0.0f);
+            Needed[LZ] = OutDensity[LZ * N * N + I] > -64;
+            bAny = bAny || Needed[LZ];
+        }
+        if (bAny)
+        {
+            GeologyRun(X0 + (I & (N - 1)), Y0 + I / N, Z0, N, 1, DepthM, Needed, Columns[I], OutMaterial + I, N * N);
         }
     }
 }

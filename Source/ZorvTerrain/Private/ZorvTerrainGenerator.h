@@ -144,7 +144,13 @@ private:
     /// Count voxels of one column from StartZ in steps of Step, written OutStride apart.
     void SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
                    int32 NumChambers, int8* OutDensity, uint8* OutMaterial, int32 OutStride) const;
-    uint8 GeologyMaterial(int32 X, int32 Y, int32 Z, float DepthM, FColumn& Column) const;
+    /// Most voxels a geology run takes at once.
+    static constexpr int32 GeologyRunMax = 64;
+    /// Geology materials of up to GeologyRunMax voxels of one column at z = StartZ + I x Step,
+    /// DepthM[I] metres below its surface, written to OutMaterial[I x OutStride] where Needed[I].
+    /// The veins' noise is sampled along the column in one go.
+    void GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, const float* DepthM, const bool* Needed,
+                    FColumn& Column, uint8* OutMaterial, int32 OutStride) const;
     /// The density of one voxel under a column of surface height H, weighing the listed
     /// chambers; also the nearest chamber's scaled distance and its lining.
     int32 DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest, uint8& OutLining) const;

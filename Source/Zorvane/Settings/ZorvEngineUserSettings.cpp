@@ -2,6 +2,7 @@
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConfigCache.h"
+#include "Engine/Render/DisplayModes.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/Engine.h"
 #include "Zorvane/ZorvLog.h"
@@ -159,14 +160,32 @@ FIntPoint FZorvEngineUserSettings::GetDesktopResolution() const
 {
     // The renderer knows the desktop only while it covers it.
     FGameViewport* Viewport = FGameViewport::GetActive();
-    if (Viewport && WindowMode == 1 && Viewport->GetRenderer().GetMode() == ERenderMode::Window)
+    if (!Viewport || Viewport->GetRenderer().GetMode() != ERenderMode::Window)
+    {
+        return {0, 0};
+    }
+    const FIntPoint Desktop = FDisplayModes::GetDesktopSize();
+    if (Desktop.X > 0 && Desktop.Y > 0)
+    {
+        return Desktop;
+    }
+    if (WindowMode == 1)
     {
         return {Viewport->GetRenderer().GetWidth(), Viewport->GetRenderer().GetHeight()};
     }
     return {0, 0};
 }
 
-TArray<FIntPoint> FZorvEngineUserSettings::GetSupportedFullscreenResolutions() const { return {}; }
+TArray<FIntPoint> FZorvEngineUserSettings::GetSupportedFullscreenResolutions() const
+{
+    // Only a real window's display has modes to offer; offscreen frames keep their size.
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    if (!Viewport || Viewport->GetRenderer().GetMode() != ERenderMode::Window)
+    {
+        return {};
+    }
+    return FDisplayModes::GetFullscreenSizes();
+}
 
 TArray<FIntPoint> FZorvEngineUserSettings::GetConvenientWindowedResolutions() const { return {}; }
 

@@ -92,7 +92,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
 {
     // A null body: the systems it plays with are not built yet.
     static const TArray<FZorvScenarioEntry> Table = {
-        {{"core", "tour"}, nullptr},
+        {{"core", "tour"}, &ZorvScenarios::Core},
         {{"bot"}, nullptr},
         {{"showcase"}, &ZorvScenarios::Showcase},
         {{"systems"}, nullptr},
@@ -106,10 +106,10 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"excavator"}, nullptr},
         {{"perf"}, nullptr},
         {{"deep"}, &ZorvScenarios::Deep},
-        {{"worldgen", "worldgencheck"}, nullptr},
+        {{"worldgen", "worldgencheck"}, &ZorvScenarios::Worldgen},
         {{"gas"}, nullptr},
-        {{"backfill"}, nullptr},
-        {{"groundwork"}, nullptr},
+        {{"backfill"}, &ZorvScenarios::Backfill},
+        {{"groundwork"}, &ZorvScenarios::Groundwork},
         {{"load"}, nullptr},
         {{"rail"}, nullptr},
         {{"railslope", "railslopecheck"}, nullptr},
@@ -118,7 +118,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"botcfg"}, nullptr},
         {{"drone"}, nullptr},
         {{"machines"}, nullptr},
-        {{"digdown"}, nullptr},
+        {{"digdown"}, &ZorvScenarios::DigDown},
         {{"lookbook"}, nullptr},
         {{"belts"}, nullptr},
         {{"beltplan", "beltplancheck"}, nullptr},

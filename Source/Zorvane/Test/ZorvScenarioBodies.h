@@ -7,6 +7,13 @@
 //   "loadcheck"  the check run after "core": dug ground, placed work light and money came back
 //   "scaffold"   a bolted scaffold tower in a dug shaft: preview, holograms, billing, climbing,
 //                take-down with refund and the dig guard under its jack
+//   "core"       the first minutes of play: dig, scoop, sell, buy, shaft, light, journal, save
+//                ("tour": the camp view and the first dig only)
+//   "worldgen"   the seeded generator end to end, a pit and a lit gallery, saved with an
+//                expectation file ("worldgencheck": the check run on that saved site)
+//   "digdown"    a shaft sunk with the starter shovel: depth, crew depth, open axis, vertical walls
+//   "backfill"   eight buckets packed into one spot raise the ground
+//   "groundwork" shovel bites raked smooth, a mound thumped into a level pad
 // Game thread only.
 
 struct FZorvScenarioContext;
@@ -18,4 +25,9 @@ void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
 void Scaffold(FZorvScenarioContext& Context);
+void Core(FZorvScenarioContext& Context);
+void Worldgen(FZorvScenarioContext& Context);
+void DigDown(FZorvScenarioContext& Context);
+void Backfill(FZorvScenarioContext& Context);
+void Groundwork(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios

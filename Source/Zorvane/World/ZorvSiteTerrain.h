@@ -159,6 +159,8 @@ public:
     void ApplyTerrainMaterial();
     /// BaseConfig laid out for another site's record, with this terrain's palette.
     FZorvTerrainConfig BuildSiteConfig(const FZorvSiteGen& Gen) const;
+    /// The number of embedded finds placed in the rock (CountNodesInGround).
+    int32 CountFinds() const;
     /// The deepest depth below site zero the shaft cheat may reach: the site floor, less a
     /// metre of rock, below the zero height. 0 before site zero is known.
     float GetShaftFloorDepthM() const;

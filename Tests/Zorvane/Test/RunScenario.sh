@@ -5,11 +5,12 @@
 # offscreen at a small frame size with a fixed step as fast as the machine allows, in a fresh
 # saved folder of its own, and must quit by itself about 2 s after the result line. Each shot
 # named after the result must exist in the folder's AutoTest/ as "<scenario>_<shot>.png".
+# ZORV_SCENARIO_KEEP=1 keeps what the folder holds: the check run of a save and check pair
+# plays on the site its first run saved there (RunScenarioPair.sh). The log is <scenario>.log.
 set -uo pipefail
 GAME="$1"; SAVED="$2"; PORT="$3"; SCENARIO="$4"; EXPECT="$5"; shift 5
-# Until the site map carries its own ground, the scenarios play on the terrain test map with
-# the site's rules.
-MAP="${ZORV_SCENARIO_MAP:-L_TerrainTest?listen?new?seed=42?game=/Script/Zorvane.ZorvGameMode}"
+# A fresh site on the real site map unless the scenario asks for another start.
+MAP="${ZORV_SCENARIO_MAP:-L_Site?listen?new?seed=42}"
 STEP="${ZORV_SCENARIO_STEP:-0.05}"
 # A scenario that waits on work done against the wall clock (a site thumbnail is encoded on the
 # thread pool) runs paced at ZORV_SCENARIO_FPS frames a second, so game time keeps to real time.
@@ -18,9 +19,11 @@ if [ -n "${ZORV_SCENARIO_FPS:-}" ]; then
     PACING="-fps=$ZORV_SCENARIO_FPS"
 fi
 
-rm -rf "$SAVED"
+if [ -z "${ZORV_SCENARIO_KEEP:-}" ]; then
+    rm -rf "$SAVED"
+fi
 mkdir -p "$SAVED"
-LOG="$SAVED/run.log"
+LOG="$SAVED/$SCENARIO.log"
 timeout 600 "$GAME" "$MAP" "-ZorvAutoTest=$SCENARIO" -ZorvAutoQuit -offscreen -resx=320 -resy=180 \
     "-fixedstep=$STEP" "$PACING" -NetBindAddress=127.0.0.1 "-NetPort=$PORT" "-saved=$SAVED" >"$LOG" 2>&1
 STATUS=$?

@@ -56,11 +56,12 @@ TEST(ZorvAutoTestDispatch, EveryNameGoesToItsPhase)
 
 TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
 {
-    for (const char* Name : {"saves", "SAVES", "showcase", "deep", "loadcheck"})
+    for (const char* Name : {"saves", "SAVES", "showcase", "deep", "loadcheck", "core", "Tour", "worldgen", "worldgencheck", "digdown",
+                             "backfill", "groundwork"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
-    for (const char* Name : {"core", "tour", "worldgen", "digdown", "comedy", "ragdoll", "nosuch"})
+    for (const char* Name : {"bot", "gas", "comedy", "ragdoll", "nosuch"})
     {
         EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }

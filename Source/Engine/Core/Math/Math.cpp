@@ -164,6 +164,53 @@ float FMath::PerlinNoise3D(float X, float Y, float Z)
                              Grad3(P(BB + 1), Xf - 1.0f, Yf - 1.0f, Zf - 1.0f))));
 }
 
+void FMath::PerlinNoise3DAlongZ(float X, float Y, const float* Z, int32 Count, float* Out)
+{
+    const float FlX = LatticeFloor(X);
+    const float FlY = LatticeFloor(Y);
+    const int32 Xi = Cell(FlX);
+    const int32 Yi = Cell(FlY);
+    const float Xf = X - FlX;
+    const float Yf = Y - FlY;
+    const float Xf1 = Xf - 1.0f;
+    const float Yf1 = Yf - 1.0f;
+    const float U = Fade(Xf);
+    const float V = Fade(Yf);
+    const int32 A = P(Xi) + Yi;
+    const int32 B = P(Xi + 1) + Yi;
+    const int32 PA = P(A), PA1 = P(A + 1), PB = P(B), PB1 = P(B + 1);
+    // Each corner's gradient is (gx Xf + gy Yf) + gz Zf, the sum in the single call's order, so
+    // the X-Y part can be kept while the samples stay in one Z cell.
+    float XY[8] = {};
+    float GZ[8] = {};
+    int32 CachedZi = -1;
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const float FlZ = LatticeFloor(Z[I]);
+        const int32 Zi = Cell(FlZ);
+        if (Zi != CachedZi)
+        {
+            CachedZi = Zi;
+            // Corners in the single call's order: AA, BA, AB, BB, then the same one cell up.
+            const int32 Hashes[8] = {P(PA + Zi), P(PB + Zi), P(PA1 + Zi), P(PB1 + Zi),
+                                     P(PA + Zi + 1), P(PB + Zi + 1), P(PA1 + Zi + 1), P(PB1 + Zi + 1)};
+            const float CX[8] = {Xf, Xf1, Xf, Xf1, Xf, Xf1, Xf, Xf1};
+            const float CY[8] = {Yf, Yf, Yf1, Yf1, Yf, Yf, Yf1, Yf1};
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const int32 H = Hashes[K] & 15;
+                XY[K] = G3.X[H] * CX[K] + G3.Y[H] * CY[K];
+                GZ[K] = G3.Z[H];
+            }
+        }
+        const float Zf = Z[I] - FlZ;
+        const float Zf1 = Zf - 1.0f;
+        const float W = Fade(Zf);
+        Out[I] = LerpF(W, LerpF(V, LerpF(U, XY[0] + GZ[0] * Zf, XY[1] + GZ[1] * Zf), LerpF(U, XY[2] + GZ[2] * Zf, XY[3] + GZ[3] * Zf)),
+                       LerpF(V, LerpF(U, XY[4] + GZ[4] * Zf1, XY[5] + GZ[5] * Zf1), LerpF(U, XY[6] + GZ[6] * Zf1, XY[7] + GZ[7] * Zf1)));
+    }
+}
+
 float FMath::PerlinNoise2D(const FVector2D& Location)
 {
     return PerlinNoise2D(static_cast<float>(Location.X), static_cast<float>(Location.Y));

@@ -464,4 +464,8 @@ struct FMath
     /// Same noise on raw coordinates (no vector needed).
     static float PerlinNoise2D(float X, float Y);
     static float PerlinNoise3D(float X, float Y, float Z);
+    /// PerlinNoise3D(X, Y, Z[I]) for I < Count into Out[I], each value bit for bit the single
+    /// call's: the X-Y part of the lattice is worked out once, and each Z cell's corner gradients
+    /// once per run of samples in that cell. For sampling one column of ground.
+    static void PerlinNoise3DAlongZ(float X, float Y, const float* Z, int32 Count, float* Out);
 };

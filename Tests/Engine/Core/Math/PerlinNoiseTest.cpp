@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // Reference values from an independent double-precision implementation; the engine works in
 // single precision, hence the tolerance.
 TEST(PerlinNoiseTest, MatchesReferenceValues)
@@ -75,5 +77,27 @@ TEST(PerlinNoiseTest, BoundedContinuousAndRepeatable)
         ASSERT_LT(std::fabs(FMath::PerlinNoise1D(X + Step) - N1), 0.01f);
         ASSERT_EQ(FMath::PerlinNoise3D(X, Y, Z), N3);
         ASSERT_EQ(FMath::PerlinNoise3D(FVector(X, Y, Z)), N3);
+    }
+}
+
+TEST(PerlinNoiseTest, AlongZIsBitForBitTheSingleCall)
+{
+    // Columns at and between lattice points, runs that cross cells both ways and stay in one,
+    // and the table's wrap at 256.
+    const float Columns[][2] = {{0.0f, 0.0f}, {0.37f, -12.81f}, {-3.5f, 7.25f}, {255.9f, 256.1f}, {-1000.123f, 4321.5f}};
+    for (const auto& Column : Columns)
+    {
+        float Z[200];
+        for (int32 I = 0; I < 200; ++I)
+        {
+            Z[I] = I < 100 ? -4.0f + 0.0731f * static_cast<float>(I) : 260.0f - 0.977f * static_cast<float>(I - 100);
+        }
+        float Out[200];
+        FMath::PerlinNoise3DAlongZ(Column[0], Column[1], Z, 200, Out);
+        for (int32 I = 0; I < 200; ++I)
+        {
+            const float Single = FMath::PerlinNoise3D(Column[0], Column[1], Z[I]);
+            EXPECT_EQ(std::memcmp(&Out[I], &Single, sizeof(float)), 0) << Column[0] << ", " << Column[1] << ", " << Z[I];
+        }
     }
 }
