@@ -118,6 +118,16 @@ bool FInputDeviceState::WasKeyPressedThisTick(const FKey& Key) const
     return It != Buttons.end() && It->second.bPressedThisTick;
 }
 
+void FInputDeviceState::PressForOneTick(const FKey& Key)
+{
+    if (!Key.IsValid())
+    {
+        return;
+    }
+    InputKey(Key, true);
+    SyntheticHolds[Key] = 2;
+}
+
 void FInputDeviceState::EndTick()
 {
     MouseDX = MouseDY = WheelSteps = 0;
@@ -126,11 +136,25 @@ void FInputDeviceState::EndTick()
         B.bPressedThisTick = false;
         B.bTapped = false;
     }
+    // After the per-tick flags are cleared, so a synthetic release never reads as a tap.
+    for (auto It = SyntheticHolds.begin(); It != SyntheticHolds.end();)
+    {
+        if (--It->second <= 0)
+        {
+            InputKey(It->first, false);
+            It = SyntheticHolds.erase(It);
+        }
+        else
+        {
+            ++It;
+        }
+    }
 }
 
 void FInputDeviceState::ReleaseAll()
 {
     Buttons.clear();
+    SyntheticHolds.clear();
     Axes.clear();
     MouseDX = MouseDY = WheelSteps = 0;
 }

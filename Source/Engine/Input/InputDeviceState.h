@@ -30,6 +30,11 @@ public:
     /// True on the tick a button went down.
     bool WasKeyPressedThisTick(const FKey& Key) const;
 
+    /// A synthetic press (self-tests): the button goes down now and comes up by itself at the
+    /// second EndTick from now, so every reader of the next full tick sees it held, whether it
+    /// reads the press, the value or the held state.
+    void PressForOneTick(const FKey& Key);
+
     /// Ends a tick: clears per-tick mouse movement, wheel pulses and tap memory.
     void EndTick();
     /// Releases everything (focus lost).
@@ -44,6 +49,8 @@ private:
     };
     TMap<FKey, FButton, FKeyHash> Buttons;
     TMap<FKey, float, FKeyHash> Axes;
+    /// Synthetic presses still held: the EndTicks left before each comes up.
+    TMap<FKey, int32, FKeyHash> SyntheticHolds;
     float MouseDX = 0, MouseDY = 0, WheelSteps = 0;
     float MouseX = -1, MouseY = -1;
 };

@@ -70,6 +70,17 @@ void FRenderMesh::GetLocalBounds(FRenderVec3& OutMin, FRenderVec3& OutMax) const
     }
 }
 
+void FRenderMesh::GetRevisionBounds(FRenderVec3& OutMin, FRenderVec3& OutMax) const
+{
+    if (BoundsRevision != Revision)
+    {
+        GetLocalBounds(BoundsMin, BoundsMax);
+        BoundsRevision = Revision;
+    }
+    OutMin = BoundsMin;
+    OutMax = BoundsMax;
+}
+
 int32 FRenderMesh::NumTriangles() const
 {
     int32 N = 0;

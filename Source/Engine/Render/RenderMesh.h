@@ -41,9 +41,14 @@ public:
 
     /// Local bounds of all sections (Min > Max when empty).
     void GetLocalBounds(FRenderVec3& OutMin, FRenderVec3& OutMax) const;
+    /// The same bounds, worked out once per revision (the renderer asks every frame of every
+    /// mesh in the scene, most of them to cull it).
+    void GetRevisionBounds(FRenderVec3& OutMin, FRenderVec3& OutMax) const;
     int32 NumTriangles() const;
 
 private:
     uint64 Id;
     uint64 Revision = 1;
+    mutable uint64 BoundsRevision = 0;
+    mutable FRenderVec3 BoundsMin, BoundsMax;
 };

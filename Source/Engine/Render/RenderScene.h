@@ -24,6 +24,9 @@ struct FRenderPrimitive
     /// the camera (its sections wear the same material slots); null: always Mesh.
     TSharedPtr<FRenderMesh> LodMesh;
     float LodDistanceCm = 0;
+    /// One of many copies of a small mesh (an instanced component's): the renderer may merge
+    /// it by place with the others wearing the same opaque material into one draw.
+    bool bMergeable = false;
 };
 
 struct FRenderCamera
@@ -92,6 +95,13 @@ struct FRenderFog
     /// The fog takes the sky's colour in each direction (with the sky drawn), so distant
     /// ground dissolves into the sky behind it; otherwise Color.
     bool bMatchSky = false;
+
+    /// The distance beyond which this fog hides everything exactly (complete fog in the sky's
+    /// colour with the sky drawn), so nothing there need be drawn; 1e30 when there is none.
+    float FullyHiddenBeyondCm(bool bSkyDrawn) const
+    {
+        return bEnabled && bMatchSky && bSkyDrawn && MaxOpacity >= 1.0f && EndDistanceCm > StartDistanceCm ? EndDistanceCm : 1e30f;
+    }
 };
 
 struct FRenderScene

@@ -12,6 +12,9 @@
 #include "Engine/World/Pawn.h"
 #include "Engine/World/PlayerController.h"
 
+#include <algorithm>
+#include <cmath>
+
 void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bool bSetCamera, float FovDeg)
 {
     OutScene.Primitives.clear();
@@ -27,6 +30,26 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
     {
         Viewer = Local->GetPawn();
     }
+    // The camera first: with the view known, merged meshes past their draw distance are not
+    // gathered at all (a site holds tens of thousands of them).
+    for (TActorIterator<AActor> It(World); It && bSetCamera && !bCameraSet; ++It)
+    {
+        APlayerController* PC = Cast<APlayerController>(*It);
+        if (!PC || PC->IsHidden() || !PC->IsLocalController())
+        {
+            continue;
+        }
+        FVector Location;
+        FRotator Rotation;
+        PC->GetPlayerViewPoint(Location, Rotation);
+        const FRenderCamera Camera = RenderConvert::MakeCamera(Location, Rotation, FovDeg);
+        OutScene.Camera.Location = Camera.Location;
+        OutScene.Camera.Forward = Camera.Forward;
+        OutScene.Camera.Up = Camera.Up;
+        OutScene.Camera.HorizontalFovDeg = FovDeg;
+        bCameraSet = true;
+    }
+    const FRenderVec3* CullOrigin = bCameraSet ? &OutScene.Camera.Location : nullptr;
     for (TActorIterator<AActor> It(World); It; ++It)
     {
         AActor* Actor = *It;
@@ -34,30 +57,16 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
         {
             continue;
         }
-        if (bSetCamera && !bCameraSet)
-        {
-            if (APlayerController* PC = Cast<APlayerController>(Actor); PC && PC->IsLocalController())
-            {
-                FVector Location;
-                FRotator Rotation;
-                PC->GetPlayerViewPoint(Location, Rotation);
-                const FRenderCamera Camera = RenderConvert::MakeCamera(Location, Rotation, FovDeg);
-                OutScene.Camera.Location = Camera.Location;
-                OutScene.Camera.Forward = Camera.Forward;
-                OutScene.Camera.Up = Camera.Up;
-                OutScene.Camera.HorizontalFovDeg = FovDeg;
-                bCameraSet = true;
-            }
-        }
         if (Actor->FindComponentByClass<USceneCaptureComponent>())
         {
             continue; // a capture stage is drawn only by its captures
         }
-        GatherActor(Actor, Viewer, OutScene);
+        GatherActor(Actor, Viewer, OutScene, CullOrigin, OutScene.Fog.FullyHiddenBeyondCm(OutScene.bDrawSky));
     }
 }
 
-void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer, FRenderScene& OutScene)
+void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer, FRenderScene& OutScene, const FRenderVec3* CullOrigin,
+                                      float FogHiddenBeyondCm)
 {
     for (UActorComponent* Component : const_cast<AActor*>(Actor)->GetComponents())
     {
@@ -75,8 +84,21 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             if (Instanced->bMergeInstances)
             {
                 const UMaterialInterface* Slot0 = Instanced->GetMaterial(0);
+                const float DrawDistance = Instanced->CachedMaxDrawDistance;
+                const float MaxDistance = DrawDistance > 0 ? std::min(DrawDistance, FogHiddenBeyondCm) : FogHiddenBeyondCm;
                 for (const TSharedPtr<FRenderMesh>& Merged : Instanced->GetMergedRenderMeshes())
                 {
+                    if (CullOrigin && Merged)
+                    {
+                        // Merged meshes are in world space: their bounds are where they stand.
+                        FRenderVec3 Min, Max;
+                        Merged->GetRevisionBounds(Min, Max);
+                        const FRenderVec3 Center = (Min + Max) * 0.5f;
+                        if ((Center - *CullOrigin).Length() - (Max - Min).Length() * 0.5f > MaxDistance)
+                        {
+                            continue;
+                        }
+                    }
                     FRenderPrimitive P;
                     P.Mesh = Merged;
                     P.Materials.push_back(Slot0 ? Slot0->GetRenderMaterial() : nullptr);
@@ -86,14 +108,34 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                 }
                 continue;
             }
+            const float DrawDistance = Instanced->CachedMaxDrawDistance;
+            const float MaxDistance = DrawDistance > 0 ? std::min(DrawDistance, FogHiddenBeyondCm) : FogHiddenBeyondCm;
+            FRenderVec3 LocalMin, LocalMax;
+            Mesh->GetRenderMesh()->GetRevisionBounds(LocalMin, LocalMax);
+            const FVector LocalCenter((LocalMin.X + LocalMax.X) * 0.5, (LocalMin.Y + LocalMax.Y) * 0.5, (LocalMin.Z + LocalMax.Z) * 0.5);
+            const float LocalRadius = (LocalMax - LocalMin).Length() * 0.5f;
             for (int32 I = 0; I < Instanced->GetInstanceCount(); ++I)
             {
+                const FTransform Placed = Instanced->GetInstanceWorldTransform(I);
+                if (CullOrigin)
+                {
+                    const FVector C = Placed.TransformPosition(LocalCenter);
+                    const FVector S = Placed.GetScale3D();
+                    const double Scale = std::max(std::fabs(S.X), std::max(std::fabs(S.Y), std::fabs(S.Z)));
+                    const FRenderVec3 Center{float(C.X), float(C.Y), float(C.Z)};
+                    if ((Center - *CullOrigin).Length() - LocalRadius * float(Scale) > MaxDistance)
+                    {
+                        continue;
+                    }
+                }
                 FRenderPrimitive P;
                 P.Mesh = Mesh->GetRenderMesh();
-                P.LocalToWorld = RenderConvert::ToRender(Instanced->GetInstanceWorldTransform(I));
+                P.LocalToWorld = RenderConvert::ToRender(Placed);
                 P.Materials.push_back(Instanced->GetInstanceMaterial(I));
                 P.bCastShadow = Instanced->bCastShadow;
                 P.MaxDrawDistanceCm = Instanced->CachedMaxDrawDistance;
+                // Instances tinted one by one each wear a material of their own and gain nothing.
+                P.bMergeable = Instanced->GetNumCustomDataFloats() < 3;
                 OutScene.Primitives.push_back(std::move(P));
             }
         }

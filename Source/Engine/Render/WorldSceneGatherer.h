@@ -16,7 +16,10 @@ public:
     /// a player controller exists (horizontal field of view FovDeg).
     static void Gather(const UWorld* World, FRenderScene& OutScene, bool bSetCamera = true, float FovDeg = 90.0f);
     /// Appends one actor's visible meshes and lights. Viewer decides the owner-only flags.
-    static void GatherActor(const AActor* Actor, const AActor* Viewer, FRenderScene& OutScene);
+    /// With CullOrigin (the final camera's place), instances and merged instance meshes farther
+    /// from it than their draw distance or FogHiddenBeyondCm are left out.
+    static void GatherActor(const AActor* Actor, const AActor* Viewer, FRenderScene& OutScene, const FRenderVec3* CullOrigin = nullptr,
+                            float FogHiddenBeyondCm = 1e30f);
     /// Draws every capturing scene capture component of the world into its target.
     static void RenderCaptures(const UWorld* World, class IRenderer& Renderer);
 };

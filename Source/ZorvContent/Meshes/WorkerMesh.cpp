@@ -205,7 +205,8 @@ UObject* BuildWorker(UObject* Package, FName AssetName)
                   {"lowerarm_r", {AboutX(25), AboutX(10), AboutX(15), AboutX(10), AboutX(25)}},
                   {"pelvis", {I, AboutZ(4), I, AboutZ(-4), I}}});
     // A two-handed stroke: both arms up and back, then down in front, the body leaning into it.
-    AddAnimation(*Mesh, "Swing", 0.9f, false,
+    // Long enough that a shovel's quick stroke (played at 2.2x) still reads as a dig.
+    AddAnimation(*Mesh, "Swing", 1.2f, false,
                  {{"upperarm_r", {I, AboutX(-140), AboutX(60), AboutX(35), I}},
                   {"upperarm_l", {I, AboutX(-120), AboutX(55), AboutX(30), I}},
                   {"lowerarm_r", {I, AboutX(40), AboutX(10), AboutX(15), I}},

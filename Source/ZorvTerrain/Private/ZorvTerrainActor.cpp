@@ -404,6 +404,17 @@ UProceduralMeshComponent* AZorvTerrainActor::FindChunkComponent(const FIntVector
     return Found != ChunkComponents.end() ? Found->second.Get() : nullptr;
 }
 
+TArray<FIntVector> AZorvTerrainActor::GetChunkComponentCoords() const
+{
+    TArray<FIntVector> Coords;
+    Coords.reserve(ChunkComponents.size());
+    for (const auto& [Coord, Component] : ChunkComponents)
+    {
+        Coords.push_back(Coord);
+    }
+    return Coords;
+}
+
 // --- Edits ---
 
 FZorvOpResult AZorvTerrainActor::ApplyOpAuthority(FZorvOp& Op)

@@ -204,6 +204,8 @@ public:
     /// The chunk's mesh component, or null when the chunk never had a mesh.
     UProceduralMeshComponent* FindChunkComponent(const FIntVector& ChunkCoord) const;
     int32 GetNumChunkComponents() const { return int32(ChunkComponents.size()); }
+    /// The coordinates of the chunks that have a mesh component, in no particular order.
+    TArray<FIntVector> GetChunkComponentCoords() const;
 
     /// The material the chunk meshes wear: TerrainMaterial (or, without one, the game's terrain
     /// material "/Game/Zorvane/Terrain/M_Terrain.M_Terrain") with this world's palette colours

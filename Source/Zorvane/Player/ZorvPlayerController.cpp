@@ -602,7 +602,8 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
                           {&EKeys::Gamepad_DPad_Left, "Gamepad_DPad_Left"},
                           {&EKeys::Gamepad_DPad_Right, "Gamepad_DPad_Right"},
                           {&EKeys::Gamepad_FaceButton_Bottom, "Gamepad_FaceButton_Bottom"},
-                          {&EKeys::Gamepad_FaceButton_Top, "Gamepad_FaceButton_Top"}};
+                          {&EKeys::Gamepad_FaceButton_Top, "Gamepad_FaceButton_Top"},
+                          {&EKeys::Gamepad_FaceButton_Right, "Gamepad_FaceButton_Right"}};
         uint32 Down = 0;
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {

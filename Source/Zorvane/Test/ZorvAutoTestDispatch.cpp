@@ -101,13 +101,13 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"menu"}, nullptr},
         {{"lanjoin"}, nullptr},
         {{"saves"}, &ZorvScenarios::Saves},
-        {{"supplies"}, nullptr},
-        {{"sun"}, nullptr},
+        {{"supplies"}, &ZorvScenarios::Supplies},
+        {{"sun"}, &ZorvScenarios::Sun},
         {{"excavator"}, nullptr},
         {{"perf"}, nullptr},
         {{"deep"}, &ZorvScenarios::Deep},
         {{"worldgen", "worldgencheck"}, &ZorvScenarios::Worldgen},
-        {{"gas"}, nullptr},
+        {{"gas"}, &ZorvScenarios::Gas},
         {{"backfill"}, &ZorvScenarios::Backfill},
         {{"groundwork"}, &ZorvScenarios::Groundwork},
         {{"load"}, nullptr},
@@ -119,7 +119,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"drone"}, nullptr},
         {{"machines"}, nullptr},
         {{"digdown"}, &ZorvScenarios::DigDown},
-        {{"lookbook"}, nullptr},
+        {{"lookbook"}, &ZorvScenarios::Lookbook},
         {{"belts"}, nullptr},
         {{"beltplan", "beltplancheck"}, nullptr},
         {{"beltsmphost", "beltsmpclient"}, nullptr},
@@ -128,15 +128,15 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"hoist"}, nullptr},
         {{"stage"}, nullptr},
         {{"vpersist", "vpersistcheck"}, nullptr},
-        {{"story", "storycheck"}, nullptr},
-        {{"balance"}, nullptr},
-        {{"balancecheck"}, nullptr},
-        {{"progression", "progressioncheck"}, nullptr},
-        {{"anim"}, nullptr},
-        {{"tools"}, nullptr},
-        {{"ground"}, nullptr},
-        {{"daynight"}, nullptr},
-        {{"crew"}, nullptr},
+        {{"story", "storycheck"}, &ZorvScenarios::Story},
+        {{"balance"}, &ZorvScenarios::Balance},
+        {{"balancecheck"}, &ZorvScenarios::BalanceCheck},
+        {{"progression", "progressioncheck"}, &ZorvScenarios::Progression},
+        {{"anim"}, &ZorvScenarios::Anim},
+        {{"tools"}, &ZorvScenarios::Tools},
+        {{"ground"}, &ZorvScenarios::Ground},
+        {{"daynight"}, &ZorvScenarios::DayNight},
+        {{"crew"}, &ZorvScenarios::Crew},
         {{"persist", "persistcheck"}, nullptr},
         {{"loadcheck"}, &ZorvScenarios::LoadCheck},
         {{"tnt"}, nullptr},
@@ -190,7 +190,12 @@ EZorvScenarioPhase PhaseFor(FStringView Name)
 
 bool IsPlayable(FStringView Name)
 {
-    // No scenario family is built yet, so only the built-in bodies play.
+    // The family scenarios that are played today; the other family names run nothing yet.
+    static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad"};
+    if (NameIn(Name, PlayedByFamilies))
+    {
+        return true;
+    }
     const FZorvScenarioEntry* Entry = PhaseFor(Name) == EZorvScenarioPhase::BuiltIn ? FindBuiltIn(Name) : nullptr;
     return Entry && Entry->Body;
 }

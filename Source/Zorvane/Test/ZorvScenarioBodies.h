@@ -5,8 +5,27 @@
 //   "showcase"   a screenshot tour of the camp and a dug adit, chamber, pump room and river
 //   "deep"       the authored underground places, open air at each camera, and the lowdown visit
 //   "loadcheck"  the check run after "core": dug ground, placed work light and money came back
-//   "scaffold"   a bolted scaffold tower in a dug shaft: preview, holograms, billing, climbing,
-//                take-down with refund and the dig guard under its jack
+//   "scaffold"   a two-level scaffold tower in a dug shaft: preview, holograms, bolting and
+//                billing, the amber third level and its wall tie, take-down with refund, the
+//                dig guard under a jack and the climb onto the top deck
+//   "ground"     three meadow views of the ground at the worker's feet and across the meadow
+//   "sun"        the camp photographed at four moments of the shift
+//   "daynight"   the sun held at eight hours, the last call, the night skip and the next dawn
+//   "tools"      every hand tool in first person and on fifteen workers in a line-up
+//   "anim"       six tools at six held phases of the use animation, and a worker's dig swing
+//   "story"      the act 1 chain, who speaks each radio line, act 2 by depth, the journal; saved
+//   "storycheck" the story progress kept by the load, no line replayed
+//   "balance"    the tool, price and pay tables and the shift target; saved
+//   "balancecheck" the depth and the target kept by the load
+//   "progression" the catalog's tiers and upgrade cards, the news banner, a bought card's bigger
+//                bite; saved, with the plain shovel's litres written down
+//   "progressioncheck" the card and the unlocks kept, and the shovel still biting big
+//   "supplies"   the copper price band, a sale at the hopper, the air canister, the recall
+//                beacon and the catalog's third page
+//   "crew"       four employees in their crew colours, name tags and tools for a group photo
+//   "gas"        gas pockets below 15 m, the scanner's flag, one cloud per breach, air drain
+//   "lookbook"   a hole, a 37 m shaft, a tunnel and ledges from nine views, and the dug
+//                ground's blend slots, wall dressing and turf lips
 //   "core"       the first minutes of play: dig, scoop, sell, buy, shaft, light, journal, save
 //                ("tour": the camp view and the first dig only)
 //   "worldgen"   the seeded generator end to end, a pit and a lit gallery, saved with an
@@ -25,6 +44,19 @@ void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
 void Scaffold(FZorvScenarioContext& Context);
+void Ground(FZorvScenarioContext& Context);
+void Sun(FZorvScenarioContext& Context);
+void DayNight(FZorvScenarioContext& Context);
+void Tools(FZorvScenarioContext& Context);
+void Anim(FZorvScenarioContext& Context);
+void Story(FZorvScenarioContext& Context);
+void Balance(FZorvScenarioContext& Context);
+void BalanceCheck(FZorvScenarioContext& Context);
+void Progression(FZorvScenarioContext& Context);
+void Supplies(FZorvScenarioContext& Context);
+void Crew(FZorvScenarioContext& Context);
+void Gas(FZorvScenarioContext& Context);
+void Lookbook(FZorvScenarioContext& Context);
 void Core(FZorvScenarioContext& Context);
 void Worldgen(FZorvScenarioContext& Context);
 void DigDown(FZorvScenarioContext& Context);

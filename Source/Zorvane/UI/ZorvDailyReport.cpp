@@ -330,7 +330,9 @@ bool FZorvDailyReport::Draw(FZorvUIContext& Ui, const FZorvDailyReportView& View
         const float NoteX = bWide ? ChartX : SurveyX, NoteTop = bWide ? R0 + 30 + 330 + 24 : R0 + 462;
         if (!bWide || ChartW > 120)
         {
-            Caption(Ui, "4. NEW IN THE CATALOG", NoteX, NoteTop - 22, CapA);
+            // The caption sits in the middle of the narrow gap between the card above (with
+            // its tilt and shadow) and the notes, clear of both.
+            Caption(Ui, "4. NEW IN THE CATALOG", NoteX, NoteTop - 20, CapA);
             float Slide = 0;
             const float A = InkIn(Age, 1.25, &Slide) * Fade;
             const float NW = bWide ? std::min(ChartW, 300.f) : 188.f;

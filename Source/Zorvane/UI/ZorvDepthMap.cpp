@@ -1,10 +1,12 @@
 #include "Zorvane/UI/ZorvDepthMap.h"
 
+#include "Engine/Core/Tasks/ParallelFor.h"
 #include "Engine/Render/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 namespace
 {
@@ -45,10 +47,29 @@ struct FQuad
     double Y[4];
 };
 
-/// Calls Visit(px, py) for every pixel of the raster whose centre lies inside the convex quad
-/// and that no nearer face has taken yet (Taken; the faces are painted front to back, so the
-/// first face at a pixel is the one a back-to-front painter would have left on top).
-template <typename F> void FillQuad(FZorvDepthRaster& Raster, TArray<uint8>& Taken, const FQuad& Q, F&& Visit)
+/// Rounds a non-negative float to the nearest whole number, halves away from zero, as
+/// std::lround does, without the library call (exact: a float plus a half fits a double).
+inline long RoundHalfUp(float V)
+{
+    return V > 0.f ? long(std::floor(double(V) + 0.5)) : (V < 0.f ? std::lround(V) : 0);
+}
+
+/// One convex quad ready to fill: orientation, clipped bounding box and, for a side face
+/// hidden behind the column in front of it, the rows that column (with this column's own
+/// faces drawn before) is known to cover already. In those rows only pixels from KeepFromX on
+/// are visited (INT32_MAX: none). The covered rows keep half a pixel of margin from every edge
+/// of the covering faces (far more than the tests' tolerance and rounding), so the skip never
+/// changes which face a pixel gets.
+struct FPreparedQuad
+{
+    FQuad Q;
+    double Sign = 1;
+    int32 X0 = 0, X1 = -1, Y0 = 0, Y1 = -1;
+    int32 SkipY0 = 1, SkipY1 = 0;
+    int32 KeepFromX = std::numeric_limits<int32>::max();
+};
+
+bool PrepareQuad(const FZorvDepthRaster& Raster, const FQuad& Q, FPreparedQuad& Out)
 {
     double Area2 = 0;
     for (int32 I = 0; I < 4; ++I)
@@ -57,17 +78,37 @@ template <typename F> void FillQuad(FZorvDepthRaster& Raster, TArray<uint8>& Tak
         Area2 += Q.X[I] * Q.Y[J] - Q.X[J] * Q.Y[I];
     }
     if (std::abs(Area2) < 1e-6)
-        return;
-    const double Sign = Area2 > 0 ? 1.0 : -1.0;
+        return false;
+    Out.Q = Q;
+    Out.Sign = Area2 > 0 ? 1.0 : -1.0;
     const double MinX = *std::min_element(Q.X, Q.X + 4), MaxX = *std::max_element(Q.X, Q.X + 4);
     const double MinY = *std::min_element(Q.Y, Q.Y + 4), MaxY = *std::max_element(Q.Y, Q.Y + 4);
-    const int32 X0 = std::max<int32>(0, int32(std::floor(MinX))), X1 = std::min<int32>(Raster.Width - 1, int32(std::ceil(MaxX)));
-    const int32 Y0 = std::max<int32>(0, int32(std::floor(MinY))), Y1 = std::min<int32>(Raster.Height - 1, int32(std::ceil(MaxY)));
+    Out.X0 = std::max<int32>(0, int32(std::floor(MinX))), Out.X1 = std::min<int32>(Raster.Width - 1, int32(std::ceil(MaxX)));
+    Out.Y0 = std::max<int32>(0, int32(std::floor(MinY))), Out.Y1 = std::min<int32>(Raster.Height - 1, int32(std::ceil(MaxY)));
+    return Out.X0 <= Out.X1 && Out.Y0 <= Out.Y1;
+}
+
+/// Calls Visit(px, py) for every pixel of rows RowLo..RowHi whose centre lies inside the convex
+/// quad and that no nearer face has taken yet (its face id is set; the faces are painted front to back, so
+/// the first face at a pixel is the one a back-to-front painter would have left on top).
+template <typename F> void FillQuad(FZorvDepthRaster& Raster, const FPreparedQuad& P, int32 RowLo, int32 RowHi, F&& Visit)
+{
+    const FQuad& Q = P.Q;
+    const double Sign = P.Sign;
+    const int32 X0 = P.X0, X1 = P.X1;
+    const int32 Y0 = std::max(P.Y0, RowLo), Y1 = std::min(P.Y1, RowHi);
+    double EX[4], EY[4], InvSB[4];
+    for (int32 I = 0; I < 4; ++I)
+    {
+        const int32 J = (I + 1) % 4;
+        EX[I] = Q.X[J] - Q.X[I];
+        EY[I] = Q.Y[J] - Q.Y[I];
+        InvSB[I] = std::abs(Sign * EY[I]) < 1e-12 ? 0.0 : 1.0 / (Sign * EY[I]);
+    }
     auto Inside = [&](double Cx, double Cy) {
         for (int32 I = 0; I < 4; ++I)
         {
-            const int32 J = (I + 1) % 4;
-            const double Cross = (Q.X[J] - Q.X[I]) * (Cy - Q.Y[I]) - (Q.Y[J] - Q.Y[I]) * (Cx - Q.X[I]);
+            const double Cross = EX[I] * (Cy - Q.Y[I]) - EY[I] * (Cx - Q.X[I]);
             if (Cross * Sign < -0.01)
                 return false;
         }
@@ -75,35 +116,38 @@ template <typename F> void FillQuad(FZorvDepthRaster& Raster, TArray<uint8>& Tak
     };
     for (int32 Py = Y0; Py <= Y1; ++Py)
     {
+        int32 From = X0;
+        if (Py >= P.SkipY0 && Py <= P.SkipY1)
+        {
+            if (P.KeepFromX > X1)
+                continue;
+            From = std::max(From, P.KeepFromX);
+        }
         const double Cy = Py + 0.5;
         // The row's span from the edges' half-planes, a pixel wider on each side; the exact
         // test below decides every pixel, so the span only saves work.
-        double Lo = X0, Hi = X1;
+        double Lo = From, Hi = X1;
         bool bEmpty = false;
         for (int32 I = 0; I < 4 && !bEmpty; ++I)
         {
-            const int32 J = (I + 1) % 4;
-            const double A = (Q.X[J] - Q.X[I]) * (Cy - Q.Y[I]) + (Q.Y[J] - Q.Y[I]) * Q.X[I];
-            const double B = Q.Y[J] - Q.Y[I];
+            const double A = EX[I] * (Cy - Q.Y[I]) + EY[I] * Q.X[I];
+            const double B = EY[I];
             // Sign * (A - B cx) >= -0.01
             const double SB = Sign * B;
             if (std::abs(SB) < 1e-12)
                 bEmpty = Sign * A < -0.01 - 1e-6;
             else if (SB > 0)
-                Hi = std::min(Hi, (Sign * A + 0.01) / SB - 0.5 + 1);
+                Hi = std::min(Hi, (Sign * A + 0.01) * InvSB[I] - 0.5 + 1);
             else
-                Lo = std::max(Lo, (Sign * A + 0.01) / SB - 0.5 - 1);
+                Lo = std::max(Lo, (Sign * A + 0.01) * InvSB[I] - 0.5 - 1);
         }
         if (bEmpty || Lo > Hi)
             continue;
-        const int32 SX0 = std::max(X0, int32(std::floor(Lo))), SX1 = std::min(X1, int32(std::ceil(Hi)));
-        uint8* Row = Taken.data() + size_t(Py) * size_t(Raster.Width);
+        const int32 SX0 = std::max(From, int32(std::floor(Lo))), SX1 = std::min(X1, int32(std::ceil(Hi)));
+        const uint8* Row = Raster.Face.data() + size_t(Py) * size_t(Raster.Width);
         for (int32 Px = SX0; Px <= SX1; ++Px)
-            if (!Row[Px] && Inside(Px + 0.5, Cy))
-            {
-                Row[Px] = 1;
+            if (Row[Px] == FZorvDepthRaster::NoFace && Inside(Px + 0.5, Cy))
                 Visit(Px, Py);
-            }
     }
 }
 
@@ -122,7 +166,7 @@ FColor DepthShade(float T)
     const float F = S - float(K);
     const FColor& A = RampStops[K];
     const FColor& B = RampStops[K + 1];
-    auto Mix = [F](uint8 From, uint8 To) { return uint8(std::lround(From + (float(To) - float(From)) * F)); };
+    auto Mix = [F](uint8 From, uint8 To) { return uint8(RoundHalfUp(From + (float(To) - float(From)) * F)); };
     return FColor(Mix(A.R, B.R), Mix(A.G, B.G), Mix(A.B, B.B), 255);
 }
 } // namespace ZorvHUD
@@ -131,61 +175,92 @@ namespace ZorvDepthMap
 {
 namespace
 {
-void FillSide(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, const FQuad& Q, bool bFixedU, double Fixed, uint8 FaceId, float Shade,
-              float ScaleDepthM, const FCellHeights& Hs)
+/// One face to paint: its quad and what colours its pixels.
+struct FFace
 {
-    FillQuad(R, Taken, Q, [&](int32 Px, int32 Py) {
-        // Solve the projection at the pixel centre on the face's plane.
-        const double Qx = (Px + 0.5 - View.OffX) / View.S;
-        const double Qy = (Py + 0.5 - View.OffY) / View.S;
-        const double U = bFixedU ? Fixed : Qx / Cos30 + Fixed;
-        const double V = bFixedU ? Fixed - Qx / Cos30 : Fixed;
-        const double H = ((U + V) * 0.5 - Qy) / View.K;
-        FLinearColor C = ShadeAtHeight(float(H), ScaleDepthM, Shade);
-        if (Hs.BotH - 0.01 <= H && H < Hs.BaseH - 0.01)
-            C = HatchColor(Px, Py, C, Shade);
-        const size_t I = R.Index(Px, Py);
-        R.Colour[I] = C;
-        R.HeightM[I] = float(H);
-        R.Face[I] = FaceId;
-    });
+    FPreparedQuad P;
+    uint8 FaceId = 0;      // 0 top, 1 low-x side, 2 high-y side
+    bool bHatch = false;   // top: every pixel goes through the hatching rule
+    double Fixed = 0;      // side: the face's fixed ground coordinate (u or v)
+    float Shade = 1.f;     // side shade
+    FCellHeights Hs{};
+    FLinearColor Colour;   // top: the one colour
+};
+
+/// The side's pixel: solve the projection at the pixel centre on the face's plane.
+inline void ShadeSidePixel(FZorvDepthRaster& R, const FView& View, const FFace& F, float ScaleDepthM, int32 Px, int32 Py)
+{
+    const double Qx = (Px + 0.5 - View.OffX) / View.S;
+    const double Qy = (Py + 0.5 - View.OffY) / View.S;
+    const bool bFixedU = F.FaceId == 1;
+    const double U = bFixedU ? F.Fixed : Qx / Cos30 + F.Fixed;
+    const double V = bFixedU ? F.Fixed - Qx / Cos30 : F.Fixed;
+    const double H = ((U + V) * 0.5 - Qy) / View.K;
+    FLinearColor C = ShadeAtHeight(float(H), ScaleDepthM, F.Shade);
+    if (F.Hs.BotH - 0.01 <= H && H < F.Hs.BaseH - 0.01)
+        C = HatchColor(Px, Py, C, F.Shade);
+    const size_t I = R.Index(Px, Py);
+    R.Colour[I] = C;
+    R.HeightM[I] = float(H);
+    R.Face[I] = F.FaceId;
 }
-} // namespace
+
+void PaintFace(FZorvDepthRaster& R, const FView& View, const FFace& F, float ScaleDepthM, int32 RowLo, int32 RowHi)
+{
+    if (F.FaceId == 0)
+    {
+        const float H = float(F.Hs.TopH);
+        FillQuad(R, F.P, RowLo, RowHi, [&](int32 Px, int32 Py) {
+            const size_t I = R.Index(Px, Py);
+            R.Colour[I] = F.bHatch ? HatchColor(Px, Py, F.Colour, 1.f) : F.Colour;
+            R.HeightM[I] = H;
+            R.Face[I] = 0;
+        });
+        return;
+    }
+    FillQuad(R, F.P, RowLo, RowHi, [&](int32 Px, int32 Py) { ShadeSidePixel(R, View, F, ScaleDepthM, Px, Py); });
+}
 
 /// The low-x side of a cell: the plane x = X c (u fixed), drawn on the right.
-static void FillSideFaceX(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
+bool FillSideFaceX(const FZorvDepthRaster& R, const FView& View, double C, const FZorvSurveyCell& Cell, const FCellHeights& Hs, FFace& F)
 {
     const double U = -Cell.CellX * C, V0 = Cell.CellY * C, V1 = (Cell.CellY + 1) * C;
     const FQuad Q{{View.PX(U, V0), View.PX(U, V1), View.PX(U, V1), View.PX(U, V0)},
                   {View.PY(U, V0, Hs.TopH), View.PY(U, V1, Hs.TopH), View.PY(U, V1, Hs.BotH), View.PY(U, V0, Hs.BotH)}};
-    FillSide(R, Taken, View, Q, true, U, 1, 0.84f, ScaleDepthM, Hs);
+    F.FaceId = 1, F.Shade = 0.84f, F.Fixed = U, F.Hs = Hs;
+    return PrepareQuad(R, Q, F.P);
 }
 
 /// The high-y side of a cell: the plane y = (Y + 1) c (v fixed), drawn on the left.
-static void FillSideFaceY(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
+bool FillSideFaceY(const FZorvDepthRaster& R, const FView& View, double C, const FZorvSurveyCell& Cell, const FCellHeights& Hs, FFace& F)
 {
     const double V = (Cell.CellY + 1) * C, U0 = -(Cell.CellX + 1) * C, U1 = -Cell.CellX * C;
     const FQuad Q{{View.PX(U0, V), View.PX(U1, V), View.PX(U1, V), View.PX(U0, V)},
                   {View.PY(U0, V, Hs.TopH), View.PY(U1, V, Hs.TopH), View.PY(U1, V, Hs.BotH), View.PY(U0, V, Hs.BotH)}};
-    FillSide(R, Taken, View, Q, false, V, 2, 0.70f, ScaleDepthM, Hs);
+    F.FaceId = 2, F.Shade = 0.70f, F.Fixed = V, F.Hs = Hs;
+    return PrepareQuad(R, Q, F.P);
 }
 
-static void FillTopFace(FZorvDepthRaster& R, TArray<uint8>& Taken, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs)
+bool FillTopFace(const FZorvDepthRaster& R, const FView& View, double C, const FZorvSurveyCell& Cell, float ScaleDepthM, const FCellHeights& Hs, FFace& F)
 {
     const double U0 = -(Cell.CellX + 1) * C, U1 = -Cell.CellX * C, V0 = Cell.CellY * C, V1 = (Cell.CellY + 1) * C;
     const double H = Hs.TopH;
     const FQuad Q{{View.PX(U0, V0), View.PX(U1, V0), View.PX(U1, V1), View.PX(U0, V1)},
                   {View.PY(U0, V0, H), View.PY(U1, V0, H), View.PY(U1, V1, H), View.PY(U0, V1, H)}};
     const FColor Shade = ZorvHUD::DepthShade(std::clamp(float(-Hs.BotH / ScaleDepthM), 0.f, 1.f));
-    const FLinearColor Face = Bytes(Shade.R, Shade.G, Shade.B);
-    const bool bHatch = Hs.BotH < Hs.BaseH - 0.02;
-    FillQuad(R, Taken, Q, [&](int32 Px, int32 Py) {
-        const size_t I = R.Index(Px, Py);
-        R.Colour[I] = bHatch ? HatchColor(Px, Py, Face, 1.f) : Face;
-        R.HeightM[I] = float(H);
-        R.Face[I] = 0;
-    });
+    F.FaceId = 0, F.Hs = Hs;
+    F.Colour = Bytes(Shade.R, Shade.G, Shade.B);
+    F.bHatch = Hs.BotH < Hs.BaseH - 0.02;
+    return PrepareQuad(R, Q, F.P);
 }
+
+/// The rows whose pixel centres lie from Top + 0.5 to Bottom - 0.5, as a skip range.
+void SetSkipRows(FPreparedQuad& P, double Top, double Bottom)
+{
+    P.SkipY0 = int32(std::ceil(Top + 0.5 - 0.5));
+    P.SkipY1 = int32(std::floor(Bottom - 0.5 - 0.5));
+}
+} // namespace
 
 FLinearColor ShadeAtHeight(float HM, float ScaleDepthM, float Shade)
 {
@@ -313,12 +388,12 @@ void SortDrawItems(const TArray<FZorvSurveyCell>& Cells, TArray<int32>& Items)
     });
 }
 
-TSharedPtr<FRenderTexture> Render(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float ZeroCm, int32 Width, int32 Height,
-                                  FZorvDepthMapInfo& Info, TArray<FColor>* Pixels)
+FImage RenderImage(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float ZeroCm, int32 Width, int32 Height, FZorvDepthMapInfo& Info,
+                   TArray<FColor>* Pixels)
 {
     Info = FZorvDepthMapInfo();
     if (Width < 1 || Height < 1)
-        return nullptr;
+        return FImage();
     FZorvDepthRaster R(Width, Height);
     const double C = CellSizeCm * 0.01;
     auto HOf = [ZeroCm](float Cm) { return (double(Cm) - ZeroCm) * 0.01; };
@@ -400,79 +475,193 @@ TSharedPtr<FRenderTexture> Render(const TArray<FZorvSurveyCell>& Cells, float Ce
     for (int32 I : Kept)
         if (Cells[I].DrawnTopCm >= Cells[I].SurfaceCm - 0.5f)
             Rim = std::max(Rim, double(Cells[I].SurfaceCm));
-    // Painted front to back into pixels no nearer face has taken: the same picture as painting
-    // back to front with each face overwriting, with every pixel shaded once.
-    TArray<uint8> Taken(size_t(Width) * size_t(Height), 0);
-    for (auto It = Items.rbegin(); It != Items.rend(); ++It)
+    TArray<FCellHeights> Heights(Cells.size());
+    // Where each kept cell stands: a grid over their box when it is not too sparse, else a map.
+    int64 GX0 = 0, GY0 = 0, GW = 0, GH = 0;
+    if (!Kept.empty())
     {
-        const int32 I = *It;
+        int64 GX1 = Cells[Kept[0]].CellX, GY1 = Cells[Kept[0]].CellY;
+        GX0 = GX1, GY0 = GY1;
+        for (int32 I : Kept)
+        {
+            GX0 = std::min<int64>(GX0, Cells[I].CellX), GX1 = std::max<int64>(GX1, Cells[I].CellX);
+            GY0 = std::min<int64>(GY0, Cells[I].CellY), GY1 = std::max<int64>(GY1, Cells[I].CellY);
+        }
+        GW = GX1 - GX0 + 1, GH = GY1 - GY0 + 1;
+    }
+    const bool bGrid = GW * GH <= std::max<int64>(4096, int64(Kept.size()) * 8);
+    TArray<int32> Grid(bGrid ? size_t(GW * GH) : 0, -1);
+    std::unordered_map<uint64, int32> ByPlace;
+    auto PlaceKey = [](int32 X, int32 Y) { return (uint64(uint32(X)) << 32) | uint32(Y); };
+    for (int32 I : Kept)
+    {
         const FZorvSurveyCell& Cell = Cells[I];
         const bool bOpen = Cell.DrawnTopCm >= Cell.SurfaceCm - 0.5f;
-        FCellHeights Hs;
+        FCellHeights& Hs = Heights[I];
         Hs.TopH = ((bOpen ? Rim : double(Cell.DrawnTopCm)) - ZeroCm) * 0.01;
         Hs.BotH = std::min(HOf(Cell.BottomCm), Hs.TopH - 0.05);
         Hs.BaseH = std::max(HOf(Cell.StartBottomCm), Hs.BotH);
-        FillTopFace(R, Taken, View, C, Cell, Info.ScaleDepthM, Hs);
-        FillSideFaceY(R, Taken, View, C, Cell, Info.ScaleDepthM, Hs);
-        FillSideFaceX(R, Taken, View, C, Cell, Info.ScaleDepthM, Hs);
+        if (bGrid)
+        {
+            int32& Slot = Grid[size_t((Cell.CellY - GY0) * GW + (Cell.CellX - GX0))];
+            if (Slot < 0)
+                Slot = I;
+        }
+        else
+            ByPlace.emplace(PlaceKey(Cell.CellX, Cell.CellY), I);
     }
-
-    // Outlines: silhouettes, face changes and steps along a side.
+    // Painted front to back into pixels no nearer face has taken: the same picture as painting
+    // back to front with each face overwriting, with every pixel shaded once. A side face
+    // behind the column in front of it is mostly covered by that column already; the covered
+    // rows are left out (well inside the covering faces, so nothing changes).
+    const bool bCull = C * Cos30 * View.S >= 1.0;
+    auto Neighbour = [&](int32 X, int32 Y) -> const FCellHeights* {
+        if (!bCull)
+            return nullptr;
+        if (bGrid)
+        {
+            if (X < GX0 || Y < GY0 || X >= GX0 + GW || Y >= GY0 + GH)
+                return nullptr;
+            const int32 I = Grid[size_t((Y - GY0) * GW + (X - GX0))];
+            return I < 0 ? nullptr : &Heights[I];
+        }
+        const auto It = ByPlace.find(PlaceKey(X, Y));
+        return It == ByPlace.end() ? nullptr : &Heights[It->second];
+    };
+    // Three face slots a cell in painting order (top, high-y side, low-x side), prepared on the
+    // worker pool; a face that covers no pixel keeps an empty row range.
+    TArray<FFace> Faces(Items.size() * 3);
+    const int32 NumItems = int32(Items.size());
+    const int32 PrepChunks = std::clamp(NumItems / 1024, 1, 64);
+    ParallelFor(PrepChunks, [&](int32 Chunk) {
+        const int32 From = int32(int64(NumItems) * Chunk / PrepChunks), To = int32(int64(NumItems) * (Chunk + 1) / PrepChunks);
+        for (int32 K = From; K < To; ++K)
+        {
+            const int32 CellIndex = Items[size_t(NumItems - 1 - K)];
+            const FZorvSurveyCell& Cell = Cells[CellIndex];
+            const FCellHeights& Hs = Heights[CellIndex];
+            FFace* Out = &Faces[size_t(K) * 3];
+            if (!FillTopFace(R, View, C, Cell, Info.ScaleDepthM, Hs, Out[0]))
+                Out[0].P.Y1 = Out[0].P.Y0 - 1;
+            if (FillSideFaceY(R, View, C, Cell, Hs, Out[1]))
+            {
+                // Behind the column at (X, Y + 1): covered up to its right edge, where this
+                // column's own low-x side (not drawn yet) takes over.
+                if (const FCellHeights* N = Neighbour(Cell.CellX, Cell.CellY + 1))
+                {
+                    FPreparedQuad& P = Out[1].P;
+                    const double U1 = -Cell.CellX * C, V = (Cell.CellY + 1) * C;
+                    SetSkipRows(P, View.PY(U1, V, std::min(Hs.TopH, N->TopH)), View.PY(U1, V, N->BotH));
+                    // Right of the edge the face reaches only within its tolerance: 0.01 over
+                    // the edge's length. Most often no pixel centre falls in that sliver at all.
+                    const double EdgeX = P.Q.X[1], EdgeLen = std::abs(P.Q.Y[2] - P.Q.Y[1]);
+                    const int32 Next = int32(std::floor(EdgeX - 0.5)) + 1;
+                    if ((Next + 0.5 - EdgeX) * EdgeLen <= 0.02)
+                        P.KeepFromX = Next - 1;
+                }
+            }
+            else
+                Out[1].P.Y1 = Out[1].P.Y0 - 1;
+            if (FillSideFaceX(R, View, C, Cell, Hs, Out[2]))
+            {
+                // Behind the column at (X - 1, Y), with this column's high-y side on its left.
+                if (const FCellHeights* N = Neighbour(Cell.CellX - 1, Cell.CellY))
+                {
+                    const double U = -Cell.CellX * C, V1 = (Cell.CellY + 1) * C;
+                    SetSkipRows(Out[2].P, View.PY(U, V1, std::min(Hs.TopH, N->TopH)), View.PY(U, V1, std::max(Hs.BotH, N->BotH)));
+                }
+            }
+            else
+                Out[2].P.Y1 = Out[2].P.Y0 - 1;
+        }
+    });
+    const float ScaleDepthM = Info.ScaleDepthM;
+    const float GridStep = NiceStep(float(std::max(MaxU - MinU, MaxV - MinV)), 10.f);
+    const double Border = 2.2 / View.S, Line = 1.1 / View.S;
+    auto NearMultiple = [GridStep](double W, double Tol) { return std::abs(W - GridStep * std::round(W / GridStep)) <= Tol; };
+    const FLinearColor EdgeInk = WithAlpha(InkColour, 0.62f), Glass = WithAlpha(GlassColour, 0.30f), BorderInk = WithAlpha(InkColour, 0.55f),
+                       GridInk = WithAlpha(GridColour, 0.55f);
+    // Rows are independent: bands of rows are painted on the worker pool, each band taking
+    // every face in order. Outlines read the rows above and below, so they wait for all faces.
+    const int32 NumBands = std::clamp(Height / 48, 1, 32);
+    auto BandRows = [&](int32 Band, int32& Lo, int32& Hi) {
+        Lo = int32(int64(Height) * Band / NumBands);
+        Hi = int32(int64(Height) * (Band + 1) / NumBands) - 1;
+    };
+    // Each band's faces, in painting order.
+    TArray<TArray<int32>> BandFaces(NumBands);
+    for (int32 Band = 0; Band < NumBands; ++Band)
+        BandFaces[Band].reserve(Faces.size() / NumBands + 64);
+    auto BandOf = [&](int32 Row) { return int32((int64(Row) * NumBands + NumBands - 1) / Height); };
+    for (int32 I = 0; I < int32(Faces.size()); ++I)
     {
-        TArray<size_t> Edges;
-        for (int32 Y = 0; Y < Height; ++Y)
+        if (Faces[I].P.Y1 < Faces[I].P.Y0)
+            continue;
+        // The band holding a row: the largest b with Height * b / NumBands <= Row.
+        int32 B0 = std::clamp(BandOf(Faces[I].P.Y0), 0, NumBands - 1), B1 = std::clamp(BandOf(Faces[I].P.Y1), 0, NumBands - 1);
+        int32 Lo, Hi;
+        while (B0 > 0 && (BandRows(B0, Lo, Hi), Lo > Faces[I].P.Y0))
+            --B0;
+        while (B1 + 1 < NumBands && (BandRows(B1 + 1, Lo, Hi), Lo <= Faces[I].P.Y1))
+            ++B1;
+        for (int32 Band = B0; Band <= B1; ++Band)
+            BandFaces[Band].push_back(I);
+    }
+    ParallelFor(NumBands, [&](int32 Band) {
+        int32 Lo, Hi;
+        BandRows(Band, Lo, Hi);
+        for (const int32 I : BandFaces[Band])
+        {
+            const FFace& F = Faces[I];
+            if (F.P.Y1 >= Lo && F.P.Y0 <= Hi)
+                PaintFace(R, View, F, ScaleDepthM, Lo, Hi);
+        }
+    });
+
+    // Outlines (silhouettes, face changes and steps along a side), then the glass sheet at
+    // zero with its border and grid, pixel by pixel in one pass.
+    ParallelFor(NumBands, [&](int32 Band) {
+        int32 Lo, Hi;
+        BandRows(Band, Lo, Hi);
+        for (int32 Y = Lo; Y <= Hi; ++Y)
+        {
+            const double A = (Y + 0.5 - View.OffY) / (0.5 * View.S);
             for (int32 X = 0; X < Width; ++X)
             {
                 const size_t I = R.Index(X, Y);
                 const uint8 F = R.Face[I];
-                if (F == FZorvDepthRaster::NoFace)
-                    continue;
-                bool bEdge = false;
-                const int32 NX[4] = {X + 1, X - 1, X, X};
-                const int32 NY[4] = {Y, Y, Y + 1, Y - 1};
-                for (int32 N = 0; N < 4 && !bEdge; ++N)
+                if (F != FZorvDepthRaster::NoFace)
                 {
-                    if (!R.Contains(NX[N], NY[N]))
+                    bool bEdge = X + 1 >= Width || X == 0 || Y + 1 >= Height || Y == 0;
+                    if (!bEdge)
                     {
-                        bEdge = true;
-                        break;
+                        const size_t Around[4] = {I + 1, I - 1, I + size_t(Width), I - size_t(Width)};
+                        for (int32 N = 0; N < 4 && !bEdge; ++N)
+                        {
+                            const size_t J = Around[N];
+                            if (R.Face[J] != F)
+                                bEdge = true;
+                            else if (F != 0 && std::abs(R.HeightM[J] - R.HeightM[I]) * View.Vs > 2.5)
+                                bEdge = true;
+                        }
                     }
-                    const size_t J = R.Index(NX[N], NY[N]);
-                    if (R.Face[J] != F)
-                        bEdge = true;
-                    else if (F != 0 && std::abs(R.HeightM[J] - R.HeightM[I]) * View.Vs > 2.5)
-                        bEdge = true;
+                    if (bEdge)
+                        BlendOver(R.Colour[I], EdgeInk);
+                    if (R.HeightM[I] >= 0.f)
+                        continue;
                 }
-                if (bEdge)
-                    Edges.push_back(I);
-            }
-        for (size_t I : Edges)
-            BlendOver(R.Colour[I], WithAlpha(InkColour, 0.62f));
-    }
-
-    // The glass sheet at zero, with its border and grid.
-    {
-        const float GridStep = NiceStep(float(std::max(MaxU - MinU, MaxV - MinV)), 10.f);
-        const double Border = 2.2 / View.S, Line = 1.1 / View.S;
-        auto NearMultiple = [GridStep](double W, double Tol) { return std::abs(W - GridStep * std::round(W / GridStep)) <= Tol; };
-        for (int32 Py = 0; Py < Height; ++Py)
-            for (int32 Px = 0; Px < Width; ++Px)
-            {
-                const size_t I = R.Index(Px, Py);
-                if (R.Face[I] != FZorvDepthRaster::NoFace && R.HeightM[I] >= 0.f)
-                    continue;
-                const double A = (Py + 0.5 - View.OffY) / (0.5 * View.S);
-                const double B = (Px + 0.5 - View.OffX) / (Cos30 * View.S);
+                const double B = (X + 0.5 - View.OffX) / (Cos30 * View.S);
                 const double U = (A + B) / 2, V = (A - B) / 2;
                 if (U < MinU || U > MaxU || V < MinV || V > MaxV)
                     continue;
-                BlendOver(R.Colour[I], WithAlpha(GlassColour, 0.30f));
+                BlendOver(R.Colour[I], Glass);
                 if (U - MinU <= Border || MaxU - U <= Border || V - MinV <= Border || MaxV - V <= Border)
-                    BlendOver(R.Colour[I], WithAlpha(InkColour, 0.55f));
+                    BlendOver(R.Colour[I], BorderInk);
                 else if (NearMultiple(U, Line) || NearMultiple(V, Line))
-                    BlendOver(R.Colour[I], WithAlpha(GridColour, 0.55f));
+                    BlendOver(R.Colour[I], GridInk);
             }
-    }
+        }
+    });
 
     // The depth ruler.
     if (!Info.bEmpty)
@@ -496,27 +685,35 @@ TSharedPtr<FRenderTexture> Render(const TArray<FZorvSurveyCell>& Cells, float Ce
             DrawRasterLine(R, X, Cy, std::min(X + 3, Cx), Cy, 1.5f, WithAlpha(InkColour, 0.60f));
     }
 
-    // The texture, and the colours for a caller that stores the picture.
-    TSharedPtr<FRenderTexture> Texture = FRenderTexture::CreateTransient(Width, Height);
-    if (Pixels)
-        Pixels->reserve(Pixels->size() + size_t(Width) * size_t(Height));
-    auto Byte = [](float V) { return uint8(std::clamp<long>(std::lround(V * 255.f), 0, 255)); };
-    FImage* Image = Texture ? &Texture->EditImage() : nullptr;
-    for (int32 Y = 0; Y < Height; ++Y)
-        for (int32 X = 0; X < Width; ++X)
+    // The picture, and the colours for a caller that stores it.
+    FImage Image(Width, Height, 0, 0, 0, 0);
+    auto Byte = [](float V) { return uint8(std::clamp<long>(RoundHalfUp(V * 255.f), 0, 255)); };
+    ParallelFor(NumBands, [&](int32 Band) {
+        int32 Lo, Hi;
+        BandRows(Band, Lo, Hi);
+        for (int32 Y = Lo; Y <= Hi; ++Y)
         {
-            const FLinearColor& P = R.Colour[R.Index(X, Y)];
-            const FColor Out(Byte(P.R), Byte(P.G), Byte(P.B), Byte(P.A));
-            if (Image && Image->IsValid())
-            {
-                uint8* D = Image->At(X, Y);
-                D[0] = Out.R, D[1] = Out.G, D[2] = Out.B, D[3] = Out.A;
-            }
-            if (Pixels)
-                Pixels->push_back(Out);
+            uint8* D = Image.At(0, Y);
+            const FLinearColor* P = &R.Colour[R.Index(0, Y)];
+            for (int32 X = 0; X < Width; ++X, D += 4, ++P)
+                D[0] = Byte(P->R), D[1] = Byte(P->G), D[2] = Byte(P->B), D[3] = Byte(P->A);
         }
-    if (Texture)
-        Texture->MarkChanged();
-    return Texture;
+    });
+    if (Pixels)
+    {
+        Pixels->reserve(Pixels->size() + size_t(Width) * size_t(Height));
+        for (size_t I = 0; I < Image.Pixels.size(); I += 4)
+            Pixels->push_back(FColor(Image.Pixels[I], Image.Pixels[I + 1], Image.Pixels[I + 2], Image.Pixels[I + 3]));
+    }
+    return Image;
+}
+
+TSharedPtr<FRenderTexture> Render(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float ZeroCm, int32 Width, int32 Height,
+                                  FZorvDepthMapInfo& Info, TArray<FColor>* Pixels)
+{
+    FImage Image = RenderImage(Cells, CellSizeCm, ZeroCm, Width, Height, Info, Pixels);
+    if (!Image.IsValid())
+        return nullptr;
+    return std::make_shared<FRenderTexture>(std::move(Image));
 }
 } // namespace ZorvDepthMap

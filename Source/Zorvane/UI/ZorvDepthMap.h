@@ -4,11 +4,13 @@
 // box from its bottom to its top, shaded by depth, the part dug this shift hatched in amber,
 // outlines inked, a grid on the glass and a depth ruler on the left. Rasterised in software into
 // one transient texture; no state between calls. The report renders once per shift end, never
-// per frame. Any thread may render with its own cells; the texture is handed to the game thread.
+// per frame. RenderImage may run on any thread (the survey panels run it on the worker pool);
+// Render, which wraps the picture in a texture, belongs to the game thread.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Color.h"
 #include "Engine/Core/Math/LinearColor.h"
+#include "Engine/Image/Image.h"
 #include "Zorvane/UI/ZorvDepthMapInfo.h"
 #include "Zorvane/UI/ZorvDepthRaster.h"
 #include "Zorvane/World/ZorvSurveyCell.h"
@@ -26,6 +28,11 @@ namespace ZorvDepthMap
 /// Renders the cells (heights in cm above the same zero as ZeroCm) at Width x Height. Info is
 /// rewritten completely. When Pixels is given the picture's B, G, R, A colours are appended,
 /// top row first. Null when no texture can be made (a size below 1).
+/// The same picture as an image only (R, G, B, A bytes), for rendering off the game thread:
+/// touches nothing but its arguments. An empty image for a size below 1.
+FImage RenderImage(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float ZeroCm, int32 Width, int32 Height, FZorvDepthMapInfo& Info,
+                   TArray<FColor>* Pixels = nullptr);
+
 TSharedPtr<FRenderTexture> Render(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float ZeroCm, int32 Width, int32 Height,
                                   FZorvDepthMapInfo& Info, TArray<FColor>* Pixels = nullptr);
 

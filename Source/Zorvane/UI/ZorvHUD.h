@@ -114,6 +114,8 @@ public:
     int32 CatalogSelection = 0;
     FName CatalogSelectedTool;
     TWeakObjectPtr<AZorvCatalogPreview> CatalogPreview;
+    /// The page number of the journal's RADIO & NOTES page as last drawn (after the quest pages).
+    int32 JournalRadioPage = 1;
 
     /// The terminal page reports a purchase the host confirmed; only these count as shop
     /// purchases (money leaving for wages or fines never shows the toast).

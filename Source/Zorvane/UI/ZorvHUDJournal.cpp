@@ -127,6 +127,7 @@ void AZorvHUD::DrawJournal(AZorvPlayerController& Controller, const AZorvGameSta
     }
     const TArray<FZorvJournalPlace> Places = ZorvJournal::PlaceCards(Heights);
     const int32 Q = ZorvJournal::QuestPages(Places);
+    JournalRadioPage = Q;
     const int32 Page = std::max(Controller.JournalPage, 0);
     const ZorvJournal::EZorvJournalPage Kind = ZorvJournal::PageKind(Page, Q);
     if (Kind == ZorvJournal::EZorvJournalPage::Closed)

@@ -36,17 +36,38 @@ float Clamp01(double V)
     return float(std::clamp(V, 0.0, 1.0));
 }
 
-/// Renders the report's survey into a texture and its info.
-void RenderSurvey(const FZorvSurveyReportView& View, int32 Width, int32 Height, TSharedPtr<FRenderTexture>& Texture,
-                  TSharedPtr<FZorvDepthMapInfo>& Info)
+/// Brings one survey texture up to the report: the cells are read on the game thread (the
+/// site's zero comes from the world), the picture is rendered on the worker pool, and the
+/// finished picture becomes the texture here, the first call after it is done. The old
+/// texture stays referenced until a new one replaces it. True when the texture is current.
+bool RefreshSurvey(const FZorvSurveyReportView& View, int32 Width, int32 Height, TSharedPtr<FRenderTexture>& Texture,
+                   TSharedPtr<FZorvDepthMapInfo>& Info, double& TextureTime, FZorvSurveyPanels::FPendingRender& Pending, bool bWait)
 {
-    TArray<FZorvSurveyCell> Cells;
-    float CellSizeCm = 50.f, ZeroCm = 0.f;
-    if (View.Report)
-        FZorvDepthSurvey::BuildDrawModel(View.Report->Survey.Bytes, View.WorldContext, Cells, CellSizeCm, ZeroCm);
-    Info = std::make_shared<FZorvDepthMapInfo>();
-    if (TSharedPtr<FRenderTexture> New = ZorvDepthMap::Render(Cells, CellSizeCm, ZeroCm, Width, Height, *Info))
-        Texture = std::move(New);
+    if (Texture && TextureTime == View.ReportTime)
+        return true;
+    if (!Pending.Future.IsValid() || Pending.ReportTime != View.ReportTime)
+    {
+        TArray<FZorvSurveyCell> Cells;
+        float CellSizeCm = 50.f, ZeroCm = 0.f;
+        if (View.Report)
+            FZorvDepthSurvey::BuildDrawModel(View.Report->Survey.Bytes, View.WorldContext, Cells, CellSizeCm, ZeroCm);
+        Pending.ReportTime = View.ReportTime;
+        Pending.Future = Async(EAsyncExecution::ThreadPool, [Cells = std::move(Cells), CellSizeCm, ZeroCm, Width, Height] {
+            FZorvSurveyPanels::FPendingRender::FResult Result;
+            Result.Info = std::make_shared<FZorvDepthMapInfo>();
+            Result.Image = ZorvDepthMap::RenderImage(Cells, CellSizeCm, ZeroCm, Width, Height, *Result.Info);
+            return Result;
+        });
+    }
+    if (!bWait && !Pending.Future.IsReady())
+        return false;
+    FZorvSurveyPanels::FPendingRender::FResult& Done = Pending.Future.Get();
+    TextureTime = Pending.ReportTime;
+    Info = Done.Info;
+    if (Done.Image.IsValid())
+        Texture = std::make_shared<FRenderTexture>(std::move(Done.Image));
+    Pending = FZorvSurveyPanels::FPendingRender();
+    return Texture != nullptr;
 }
 
 /// One depth figure: caption, then the value in the number or the word style.
@@ -63,20 +84,28 @@ void DrawStat(FZorvUIContext& Ui, const FZorvDepthStats& Stats, int32 I, float X
 }
 } // namespace
 
-void FZorvSurveyPanels::RefreshReportTexture(const FZorvSurveyReportView& View)
+bool FZorvSurveyPanels::RefreshReportTexture(const FZorvSurveyReportView& View)
 {
-    if (ReportSurveyTexture && ReportSurveyTime == View.ReportTime)
-        return;
-    ReportSurveyTime = View.ReportTime;
-    RenderSurvey(View, CardWidth, CardHeight, ReportSurveyTexture, ReportSurveyInfo);
+    return RefreshSurvey(View, CardWidth, CardHeight, ReportSurveyTexture, ReportSurveyInfo, ReportSurveyTime, PendingCard, false);
 }
 
-void FZorvSurveyPanels::RefreshSurveyTexture(const FZorvSurveyReportView& View)
+bool FZorvSurveyPanels::RefreshSurveyTexture(const FZorvSurveyReportView& View)
 {
-    if (SurveyFullTexture && SurveyFullTextureTime == View.ReportTime)
-        return;
-    SurveyFullTextureTime = View.ReportTime;
-    RenderSurvey(View, FullWidth, FullHeight, SurveyFullTexture, SurveyFullInfo);
+    return RefreshSurvey(View, FullWidth, FullHeight, SurveyFullTexture, SurveyFullInfo, SurveyFullTextureTime, PendingFull, false);
+}
+
+void FZorvSurveyPanels::FinishPendingRenders()
+{
+    if (PendingCard.Future.IsValid())
+    {
+        const FZorvSurveyReportView View{nullptr, PendingCard.ReportTime, false};
+        RefreshSurvey(View, CardWidth, CardHeight, ReportSurveyTexture, ReportSurveyInfo, ReportSurveyTime, PendingCard, true);
+    }
+    if (PendingFull.Future.IsValid())
+    {
+        const FZorvSurveyReportView View{nullptr, PendingFull.ReportTime, false};
+        RefreshSurvey(View, FullWidth, FullHeight, SurveyFullTexture, SurveyFullInfo, SurveyFullTextureTime, PendingFull, true);
+    }
 }
 
 FString FZorvSurveyPanels::DepthLabelText(float DepthM)
@@ -175,13 +204,11 @@ void FZorvSurveyPanels::DrawSurveySection(FZorvUIContext& Ui, const FZorvSurveyR
     const float ImageH = ImageW * CardHeight / CardWidth;
     const float ImageX = CardX + (CardW - ImageW) / 2, ImageY = Top + 34;
     const bool bFull = ImageW > 560;
-    if (bFull)
-        RefreshSurveyTexture(View);
-    else
-        RefreshReportTexture(View);
+    // Until this report's picture is rendered the card shows no model (not the last one's).
+    const bool bCurrent = bFull ? RefreshSurveyTexture(View) : RefreshReportTexture(View);
     const TSharedPtr<FRenderTexture>& Texture = bFull ? SurveyFullTexture : ReportSurveyTexture;
-    const FZorvDepthMapInfo* Info = bFull ? SurveyFullInfo.get() : ReportSurveyInfo.get();
-    if (Texture)
+    const FZorvDepthMapInfo* Info = bCurrent ? (bFull ? SurveyFullInfo.get() : ReportSurveyInfo.get()) : nullptr;
+    if (Texture && bCurrent)
         Ui.DrawTexture(Texture, ImageX, ImageY, ImageW, ImageH, FVector2D(0, 0), FVector2D(1, 1), std::min(T, 0.98f));
     if (Info)
     {
@@ -227,7 +254,7 @@ void FZorvSurveyPanels::DrawSurveySection(FZorvUIContext& Ui, const FZorvSurveyR
 
 void FZorvSurveyPanels::DrawSurveyFull(FZorvUIContext& Ui, const FZorvSurveyReportView& View, double WorldTime)
 {
-    RefreshSurveyTexture(View);
+    const bool bCurrent = RefreshSurveyTexture(View);
     const double Age = WorldTime - SurveyFullOpenTime;
     const float C = Clamp01(6 * Age);
     const float ScreenW = Ui.ContentWidth();
@@ -252,11 +279,11 @@ void FZorvSurveyPanels::DrawSurveyFull(FZorvUIContext& Ui, const FZorvSurveyRepo
 
     const float ImageX = Left + 36, ImageY = Top + 128;
     const float ImageW = std::min(SheetW - 72 - 384, 1370.93f), ImageH = ImageW * FullHeight / FullWidth;
-    if (SurveyFullTexture)
+    if (SurveyFullTexture && bCurrent)
         Ui.DrawTexture(SurveyFullTexture, ImageX, ImageY, ImageW, ImageH, FVector2D(0, 0), FVector2D(1, 1), std::min(C, 0.98f));
-    const FZorvDepthMapInfo Info = SurveyFullInfo ? *SurveyFullInfo : FZorvDepthMapInfo();
+    const FZorvDepthMapInfo Info = SurveyFullInfo && bCurrent ? *SurveyFullInfo : FZorvDepthMapInfo();
     DrawDepthLabels(Ui, Info, ImageX, ImageY, ImageW / FullWidth, 18, C);
-    if (Info.bEmpty)
+    if (Info.bEmpty && bCurrent)
         Ui.DrawText("Nothing dug below the grass yet. The survey team is unimpressed.", ImageX + ImageW / 2, ImageY + ImageH * 0.8f, 22,
                     Ink(0.75f * C), EZorvUIFont::Barlow, 0, 1);
 

@@ -2,10 +2,13 @@
 // FZorvSurveyPanels: the depth survey on the daily site report. Section 2 of the report shows
 // a small plaster-cast model of the dug hole with its legend and depth figures; clicking it (or
 // M, or the gamepad's top face button) opens the full-size sheet over the report. The HUD owns
-// one and keeps both survey textures alive through it; each is rendered once per report.
+// one and keeps both survey textures alive through it; each is rendered once per report, on
+// the worker pool, and swapped in on the game thread the first frame after it is done.
 // Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Tasks/Async.h"
+#include "Engine/Image/Image.h"
 #include "Zorvane/UI/ZorvDepthMapInfo.h"
 
 class FRenderTexture;
@@ -40,10 +43,25 @@ public:
     double SurveyFullReportTime = -1;
     double SurveyFullOpenTime = -1;
 
-    /// Renders the 680 x 392 card model once per report.
-    void RefreshReportTexture(const FZorvSurveyReportView& View);
-    /// Renders the 1600 x 922 model once per report.
-    void RefreshSurveyTexture(const FZorvSurveyReportView& View);
+    /// The 680 x 392 card model, once per report: starts its render on the worker pool, and
+    /// once it is done makes it the texture. True when the texture is the current report's.
+    bool RefreshReportTexture(const FZorvSurveyReportView& View);
+    /// The same for the 1600 x 922 model.
+    bool RefreshSurveyTexture(const FZorvSurveyReportView& View);
+    /// Blocks until the renders under way are done and swaps them in (pictures on request, tests).
+    void FinishPendingRenders();
+
+    /// A survey picture being rendered off the game thread.
+    struct FPendingRender
+    {
+        struct FResult
+        {
+            FImage Image;
+            TSharedPtr<FZorvDepthMapInfo> Info;
+        };
+        TFuture<FResult> Future;
+        double ReportTime = -1;
+    };
 
     /// Section 2 of the report at (X, Y, W, H); Interactive is false while the sheet is open.
     void DrawSurveySection(FZorvUIContext& Ui, const FZorvSurveyReportView& View, float X, float Y, float W, float H, double Age,
@@ -72,4 +90,7 @@ public:
     static void DrawDepthLabels(FZorvUIContext& Ui, const FZorvDepthMapInfo& Info, float ImageX, float ImageY, float Scale, float TextSize,
                                 float Alpha);
     static void DrawDugTodaySwatch(FZorvUIContext& Ui, float X, float Y, float W, float H, float Alpha);
+
+private:
+    FPendingRender PendingCard, PendingFull;
 };

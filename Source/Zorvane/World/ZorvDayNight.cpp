@@ -107,13 +107,18 @@ AZorvDayNight::AZorvDayNight()
 void AZorvDayNight::BeginPlay()
 {
     Super::BeginPlay();
-    // The site's sun is the one of the frame this machine draws; a machine without a view
-    // (headless runs) has nothing to light.
+    TryBindSun();
+}
+
+bool AZorvDayNight::TryBindSun()
+{
+    // The site's sun is the one of the frame this machine draws. The first map of a run loads
+    // before the view exists, so a machine without a view yet keeps looking on its ticks; a
+    // headless one never finds one and never lights anything.
     FGameViewport* Viewport = FGameViewport::GetActive();
-    if (!Viewport || !Viewport->GetScene().bSunEnabled)
+    if (bHasSun || !Viewport || !Viewport->GetScene().bSunEnabled)
     {
-        SetActorTickEnabled(false);
-        return;
+        return bHasSun;
     }
     const FRenderSun& Sun = Viewport->GetScene().Sun;
     bHasSun = true;
@@ -125,6 +130,7 @@ void AZorvDayNight::BeginPlay()
     {
         FixedHour = 15.5f;
     }
+    return true;
 }
 
 void AZorvDayNight::EndPlay(EEndPlayReason Reason)
@@ -141,8 +147,12 @@ void AZorvDayNight::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
     UWorld* World = GetWorld();
+    if (!TryBindSun())
+    {
+        return;
+    }
     FGameViewport* Viewport = FGameViewport::GetActive();
-    if (!bHasSun || !World || !Viewport)
+    if (!World || !Viewport)
     {
         return;
     }

@@ -51,12 +51,14 @@ public:
     float BaseIntensity = 75000.f;
     FLinearColor DaylightColor{1.f, 0.92f, 0.78f, 1.f};
 
-    /// Whether a sun was found at BeginPlay (a world without a drawn view has none).
+    /// Whether the view's sun was found (a world without a drawn view has none).
     bool HasSun() const { return bHasSun; }
     /// The pose of the last update.
     const FZorvSunPose& GetLastPose() const { return LastPose; }
 
 private:
+    /// Takes the view's sun as the one to drive, once a view exists; whether there is one.
+    bool TryBindSun();
     bool bHasSun = false;
     FRenderSun SavedSun;
     FZorvSunPose LastPose;

@@ -1,6 +1,7 @@
 #include "Zorvane/World/ZorvDepthSurvey.h"
 
 #include "Engine/Core/Compression.h"
+#include "Engine/Core/Tasks/ParallelFor.h"
 #include "Engine/World/World.h"
 #include "Zorvane/World/ZorvSiteGround.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
@@ -13,7 +14,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
+#include <memory>
 
 namespace
 {
@@ -26,8 +27,6 @@ constexpr int32 RecordBytesV1 = 20;
 constexpr float NoBaseline = FLT_MAX;
 constexpr int32 ChunkVoxels = 32;
 
-uint64 PackKey(const std::pair<int32, int32>& Key) { return (uint64(uint32(Key.first)) << 32) | uint32(Key.second); }
-std::pair<int32, int32> UnpackKey(uint64 Packed) { return {int32(uint32(Packed >> 32)), int32(uint32(Packed))}; }
 
 int32 FloorDiv2(int32 Value) { return Value >= 0 ? Value / 2 : -((-Value + 1) / 2); }
 
@@ -159,6 +158,123 @@ void FZorvDepthSurvey::ScanCell(const FZorvVoxelWorld& World, FCellKey Key, int3
     }
 }
 
+namespace
+{
+constexpr int32 ColumnsPerChunk = ChunkVoxels * ChunkVoxels;
+constexpr int32 CellsPerChunk = ColumnsPerChunk / 4;
+
+// The dug cells of one column of stacked chunks (X and Y shared), keyed by their place in the
+// chunk column's 16 x 16 cells. Cells never straddle two chunk columns, so columns rebuild on
+// their own and their cells never meet.
+struct FChunkColumnCells
+{
+    float Surface[ColumnsPerChunk];
+    bool bHasSurface[ColumnsPerChunk] = {};
+    FZorvSurveySpan Spans[CellsPerChunk];
+    bool bFound[CellsPerChunk] = {};
+};
+
+void RebuildChunkColumn(const FZorvVoxelWorld& World, int32 ChunkX, int32 ChunkY, const TArray<const int8*>& Stack, const TArray<int32>& StackZ,
+                        FChunkColumnCells& Out)
+{
+    const auto SurfaceAt = [&](int32 LX, int32 LY)
+    {
+        const int32 I = LY * ChunkVoxels + LX;
+        if (!Out.bHasSurface[I])
+        {
+            Out.Surface[I] = ZorvGroundQueries::GetSurfaceHeightAtColumn(World, ChunkX * ChunkVoxels + LX, ChunkY * ChunkVoxels + LY);
+            Out.bHasSurface[I] = true;
+        }
+        return Out.Surface[I];
+    };
+    int8 Generated[ChunkVoxels];
+    for (size_t C = 0; C < Stack.size(); ++C)
+    {
+        const int8* Stored = Stack[C];
+        const int32 Z0 = StackZ[C] * ChunkVoxels;
+        // The lowest (first) and one past the highest (last) open layer of every column, read
+        // layer by layer in memory order; 255 and 0 for a column with none.
+        alignas(16) uint8 FirstOpen[ColumnsPerChunk];
+        alignas(16) uint8 LastOpen[ColumnsPerChunk];
+        std::memset(FirstOpen, 255, sizeof(FirstOpen));
+        std::memset(LastOpen, 0, sizeof(LastOpen));
+        // Sixteen columns at a time: a solid voxel's lane is all ones, so it never lowers the
+        // first open layer and never raises the last.
+        using FLanes = uint8 __attribute__((vector_size(16)));
+        using FSignedLanes = int8 __attribute__((vector_size(16)));
+        constexpr int32 NumLanes = 16;
+        for (int32 LZ = 0; LZ < ChunkVoxels; ++LZ)
+        {
+            const int8* Layer = Stored + LZ * ColumnsPerChunk;
+            const FLanes Here = FLanes{} + uint8(LZ), Above = FLanes{} + uint8(LZ + 1);
+            for (int32 I = 0; I < ColumnsPerChunk; I += NumLanes)
+            {
+                FSignedLanes Densities;
+                std::memcpy(&Densities, Layer + I, sizeof(Densities));
+                const FLanes Solid = reinterpret_cast<FLanes>(Densities > FSignedLanes{});
+                FLanes First, Last;
+                std::memcpy(&First, FirstOpen + I, sizeof(First));
+                std::memcpy(&Last, LastOpen + I, sizeof(Last));
+                const FLanes FirstHere = Here | Solid, LastHere = Above & ~Solid;
+                First = First < FirstHere ? First : FirstHere;
+                Last = Last > LastHere ? Last : LastHere;
+                std::memcpy(FirstOpen + I, &First, sizeof(First));
+                std::memcpy(LastOpen + I, &Last, sizeof(Last));
+            }
+        }
+        // Cell by cell (2 x 2 columns, never split by a chunk edge).
+        for (int32 Cell = 0; Cell < CellsPerChunk; ++Cell)
+        {
+            const int32 CellX = Cell % (ChunkVoxels / 2), CellY = Cell / (ChunkVoxels / 2);
+            int32 Lowest = INT_MAX, Highest = INT_MIN;
+            for (int32 Column = 0; Column < 4; ++Column)
+            {
+                const int32 LX = CellX * 2 + (Column & 1);
+                const int32 LY = CellY * 2 + (Column >> 1);
+                const int32 First = FirstOpen[LY * ChunkVoxels + LX];
+                if (First == 255)
+                {
+                    continue;
+                }
+                const float S = SurfaceAt(LX, LY);
+                const int32 Last = std::min(int32(LastOpen[LY * ChunkVoxels + LX]) - 1, static_cast<int32>(std::floor(S / 25.f)) + 1 - Z0);
+                if (Last < First)
+                {
+                    continue;
+                }
+                ZorvGroundQueries::SampleGeneratedDensities(World, ChunkX * ChunkVoxels + LX, ChunkY * ChunkVoxels + LY, Z0 + First, Last - First + 1,
+                                                            S, Generated);
+                const int8* Run = Stored + LY * ChunkVoxels + LX;
+                for (int32 LZ = First; LZ <= Last; ++LZ)
+                {
+                    if (Run[LZ * ColumnsPerChunk] <= 0 && Generated[LZ - First] > 0)
+                    {
+                        Lowest = std::min(Lowest, Z0 + LZ);
+                        Highest = std::max(Highest, Z0 + LZ);
+                    }
+                }
+            }
+            if (Lowest == INT_MAX)
+            {
+                continue;
+            }
+            FZorvSurveySpan& Span = Out.Spans[Cell];
+            if (!Out.bFound[Cell])
+            {
+                Out.bFound[Cell] = true;
+                Span = FZorvSurveySpan{-FLT_MAX, FLT_MAX, -FLT_MAX};
+                for (int32 Column = 0; Column < 4; ++Column)
+                {
+                    Span.SurfaceCm = std::max(Span.SurfaceCm, SurfaceAt(CellX * 2 + (Column & 1), CellY * 2 + (Column >> 1)));
+                }
+            }
+            Span.BottomCm = std::min(Span.BottomCm, (static_cast<float>(Lowest) - 0.5f) * 25.f);
+            Span.TopCm = std::max(Span.TopCm, static_cast<float>(Highest) * 25.f + 12.5f);
+        }
+    }
+}
+} // namespace
+
 void FZorvDepthSurvey::RebuildFromWorld(const FZorvVoxelWorld* World)
 {
     Cells.clear();
@@ -168,107 +284,63 @@ void FZorvDepthSurvey::RebuildFromWorld(const FZorvVoxelWorld* World)
     }
     TArray<FIntVector> Chunks;
     World->GetModifiedChunkCoords(Chunks);
-    // Cells gather in a hashed map and go into the ordered one once, in order.
-    std::unordered_map<uint64, FZorvSurveySpan> Found;
-    // Chunks stacked in one column of chunks share their surfaces.
-    TSortedMap<FCellKey, TArray<float>> Surfaces;
-    TArray<int8> Generated(ChunkVoxels);
+    // Stored chunks grouped by chunk column; the columns' order is fixed by sorting, so the
+    // result never depends on the world's walk or on which worker takes which column.
+    struct FStacked
+    {
+        FIntVector Coord;
+        const int8* Stored;
+    };
+    TArray<FStacked> Stored;
+    Stored.reserve(Chunks.size());
     for (const FIntVector& Chunk : Chunks)
     {
-        const int8* Stored = ZorvGroundQueries::FindStoredDensities(*World, Chunk);
-        if (!Stored)
+        if (const int8* Densities = ZorvGroundQueries::FindStoredDensities(*World, Chunk))
         {
-            continue;
-        }
-        // Surfaces are worked out only for columns with open voxels, once per column.
-        TArray<float>& Surface = Surfaces[FCellKey(Chunk.X, Chunk.Y)];
-        if (Surface.empty())
-        {
-            Surface.assign(ChunkVoxels * ChunkVoxels, NAN);
-        }
-        const auto SurfaceAt = [&](int32 LX, int32 LY)
-        {
-            float& S = Surface[size_t(LY * ChunkVoxels + LX)];
-            if (std::isnan(S))
-            {
-                S = ZorvGroundQueries::GetSurfaceHeightAtColumn(*World, Chunk.X * ChunkVoxels + LX, Chunk.Y * ChunkVoxels + LY);
-            }
-            return S;
-        };
-        const int32 Z0 = Chunk.Z * ChunkVoxels;
-        // The lowest and highest open voxel of every column, read layer by layer in memory order.
-        int8 FirstOpen[ChunkVoxels * ChunkVoxels];
-        int8 LastOpen[ChunkVoxels * ChunkVoxels];
-        std::fill(std::begin(FirstOpen), std::end(FirstOpen), int8(-1));
-        std::fill(std::begin(LastOpen), std::end(LastOpen), int8(-1));
-        for (int32 LZ = 0; LZ < ChunkVoxels; ++LZ)
-        {
-            const int8* Layer = Stored + LZ * ChunkVoxels * ChunkVoxels;
-            for (int32 I = 0; I < ChunkVoxels * ChunkVoxels; ++I)
-            {
-                const bool bOpen = Layer[I] <= 0;
-                FirstOpen[I] = bOpen && FirstOpen[I] < 0 ? int8(LZ) : FirstOpen[I];
-                LastOpen[I] = bOpen ? int8(LZ) : LastOpen[I];
-            }
-        }
-        // Cell by cell (2 x 2 columns, never split by a chunk edge), so each cell meets the map
-        // once.
-        for (int32 CellY = 0; CellY < ChunkVoxels / 2; ++CellY)
-        {
-            for (int32 CellX = 0; CellX < ChunkVoxels / 2; ++CellX)
-            {
-                int32 Lowest = INT_MAX, Highest = INT_MIN;
-                for (int32 Column = 0; Column < 4; ++Column)
-                {
-                    const int32 LX = CellX * 2 + (Column & 1);
-                    const int32 LY = CellY * 2 + (Column >> 1);
-                    const int8* Run = Stored + LY * ChunkVoxels + LX;
-                    const int32 First = FirstOpen[LY * ChunkVoxels + LX];
-                    int32 Last = LastOpen[LY * ChunkVoxels + LX];
-                    if (First < 0)
-                    {
-                        continue;
-                    }
-                    const float S = SurfaceAt(LX, LY);
-                    Last = std::min(Last, static_cast<int32>(std::floor(S / 25.f)) + 1 - Z0);
-                    if (Last < First)
-                    {
-                        continue;
-                    }
-                    ZorvGroundQueries::SampleGeneratedDensities(*World, Chunk.X * ChunkVoxels + LX, Chunk.Y * ChunkVoxels + LY, Z0 + First,
-                                                                Last - First + 1, S, Generated.data());
-                    for (int32 LZ = First; LZ <= Last; ++LZ)
-                    {
-                        if (Run[LZ * ChunkVoxels * ChunkVoxels] <= 0 && Generated[size_t(LZ - First)] > 0)
-                        {
-                            Lowest = std::min(Lowest, Z0 + LZ);
-                            Highest = std::max(Highest, Z0 + LZ);
-                        }
-                    }
-                }
-                if (Lowest == INT_MAX)
-                {
-                    continue;
-                }
-                const FCellKey Key(Chunk.X * (ChunkVoxels / 2) + CellX, Chunk.Y * (ChunkVoxels / 2) + CellY);
-                auto [It, bNew] = Found.try_emplace(PackKey(Key), FZorvSurveySpan{-FLT_MAX, FLT_MAX, -FLT_MAX});
-                if (bNew)
-                {
-                    for (int32 Column = 0; Column < 4; ++Column)
-                    {
-                        It->second.SurfaceCm = std::max(It->second.SurfaceCm, SurfaceAt(CellX * 2 + (Column & 1), CellY * 2 + (Column >> 1)));
-                    }
-                }
-                It->second.BottomCm = std::min(It->second.BottomCm, (static_cast<float>(Lowest) - 0.5f) * 25.f);
-                It->second.TopCm = std::max(It->second.TopCm, static_cast<float>(Highest) * 25.f + 12.5f);
-            }
+            Stored.push_back({Chunk, Densities});
         }
     }
-    TArray<std::pair<FCellKey, FZorvSurveySpan>> Sorted;
-    Sorted.reserve(Found.size());
-    for (const auto& [Packed, Span] : Found)
+    std::sort(Stored.begin(), Stored.end(), [](const FStacked& A, const FStacked& B) {
+        return A.Coord.X != B.Coord.X ? A.Coord.X < B.Coord.X : A.Coord.Y != B.Coord.Y ? A.Coord.Y < B.Coord.Y : A.Coord.Z < B.Coord.Z;
+    });
+    TArray<size_t> ColumnStarts;
+    for (size_t I = 0; I < Stored.size(); ++I)
     {
-        Sorted.emplace_back(UnpackKey(Packed), Span);
+        if (I == 0 || Stored[I].Coord.X != Stored[I - 1].Coord.X || Stored[I].Coord.Y != Stored[I - 1].Coord.Y)
+        {
+            ColumnStarts.push_back(I);
+        }
+    }
+    ColumnStarts.push_back(Stored.size());
+    const int32 NumColumns = static_cast<int32>(ColumnStarts.size()) - 1;
+    TArray<TArray<std::pair<FCellKey, FZorvSurveySpan>>> Found(size_t(std::max(NumColumns, 0)));
+    ParallelFor(NumColumns, [&](int32 Column) {
+        const size_t Begin = ColumnStarts[size_t(Column)], End = ColumnStarts[size_t(Column) + 1];
+        TArray<const int8*> Stack;
+        TArray<int32> StackZ;
+        for (size_t I = Begin; I < End; ++I)
+        {
+            Stack.push_back(Stored[I].Stored);
+            StackZ.push_back(Stored[I].Coord.Z);
+        }
+        const int32 ChunkX = Stored[Begin].Coord.X, ChunkY = Stored[Begin].Coord.Y;
+        auto Cells = std::make_unique<FChunkColumnCells>();
+        RebuildChunkColumn(*World, ChunkX, ChunkY, Stack, StackZ, *Cells);
+        TArray<std::pair<FCellKey, FZorvSurveySpan>>& Out = Found[size_t(Column)];
+        for (int32 Cell = 0; Cell < CellsPerChunk; ++Cell)
+        {
+            if (Cells->bFound[Cell])
+            {
+                Out.emplace_back(FCellKey(ChunkX * (ChunkVoxels / 2) + Cell % (ChunkVoxels / 2), ChunkY * (ChunkVoxels / 2) + Cell / (ChunkVoxels / 2)),
+                                 Cells->Spans[Cell]);
+            }
+        }
+    });
+    // Every key belongs to one chunk column only: the merge is a plain sort.
+    TArray<std::pair<FCellKey, FZorvSurveySpan>> Sorted;
+    for (const auto& Column : Found)
+    {
+        Sorted.insert(Sorted.end(), Column.begin(), Column.end());
     }
     std::sort(Sorted.begin(), Sorted.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     for (const auto& [Key, Span] : Sorted)

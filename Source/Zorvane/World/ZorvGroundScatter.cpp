@@ -26,6 +26,76 @@ FQuat StandingRotation(const FVector& Up, float Turn)
 }
 } // namespace
 
+namespace
+{
+// The four probes round a candidate, 32 cm out and 22 cm down: all solid keeps it.
+bool ProbesSolid(const FVector& Point, const std::function<bool(const FVector&)>& IsSolid)
+{
+    static const struct FProbes
+    {
+        FVector Offsets[4];
+        FProbes()
+        {
+            for (int32 K = 0; K < 4; ++K)
+            {
+                const double Angle = 0.4 + K * (TwoPi / 4.0);
+                Offsets[K] = FVector(32.0 * std::cos(Angle), 32.0 * std::sin(Angle), -22.0);
+            }
+        }
+    } Probes;
+    for (const FVector& Offset : Probes.Offsets)
+    {
+        if (!IsSolid(Point + Offset))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A triangle's squares seen from above and its barycentric frame; false when it has none.
+struct FTriangleFrame
+{
+    int32 I0, I1, J0, J1;
+    double E1X, E1Y, E2X, E2Y, Det;
+
+    bool Set(const FZorvGrowingTriangle& T, float Spacing)
+    {
+        const double MinX = std::min({T.A.X, T.B.X, T.C.X}), MaxX = std::max({T.A.X, T.B.X, T.C.X});
+        const double MinY = std::min({T.A.Y, T.B.Y, T.C.Y}), MaxY = std::max({T.A.Y, T.B.Y, T.C.Y});
+        I0 = int32(std::floor(MinX / Spacing));
+        I1 = int32(std::floor(MaxX / Spacing));
+        J0 = int32(std::floor(MinY / Spacing));
+        J1 = int32(std::floor(MaxY / Spacing));
+        E1X = T.B.X - T.A.X;
+        E1Y = T.B.Y - T.A.Y;
+        E2X = T.C.X - T.A.X;
+        E2Y = T.C.Y - T.A.Y;
+        Det = E1X * E2Y - E2X * E1Y;
+        return std::fabs(Det) >= 1e-9;
+    }
+
+    // The candidate (X, Y) on the triangle with its interpolated height; false outside it.
+    bool Lift(const FZorvGrowingTriangle& T, double X, double Y, FVector& OutPoint) const
+    {
+        const double PX = X - T.A.X, PY = Y - T.A.Y;
+        const double WB = (PX * E2Y - E2X * PY) / Det, WC = (E1X * PY - PX * E1Y) / Det;
+        if (WB < 0.0 || WC < 0.0 || WB + WC > 1.0)
+        {
+            return false;
+        }
+        OutPoint = FVector(X, Y, T.A.Z + WB * (T.B.Z - T.A.Z) + WC * (T.C.Z - T.A.Z));
+        return true;
+    }
+};
+
+bool ValidSpacing(float Spacing) { return Spacing > 0.f && std::isfinite(Spacing); }
+
+constexpr double BinCm = 50.0;
+// Triangles are binned a little beyond their extent, so rounding at an edge never loses one.
+constexpr double BinSlackCm = 1.0;
+} // namespace
+
 const FZorvScatterKind ZorvGroundScatter::Kinds[NumKinds] = {
     {ZORV_DRESS "SM_Pebble_A.SM_Pebble_A", 0.1f, 1.6f, 3.4f, 2.5f, true, 3000.f, true, FLinearColor(0.46f, 0.42f, 0.36f, 1.f)},
     {ZORV_DRESS "SM_Pebble_B.SM_Pebble_B", 0.08f, 1.6f, 3.4f, 2.5f, true, 3000.f, true, FLinearColor(0.40f, 0.39f, 0.37f, 1.f)},
@@ -88,6 +158,146 @@ bool FZorvDugGrid::IsNearDug(double X, double Y, float RadiusCm) const
     return Distance[size_t(J) * size_t(Width) + size_t(I)] < RadiusCm + 10.f;
 }
 
+FZorvGrowingSurface::FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangles) : Triangles(std::move(InTriangles))
+{
+    if (Triangles.empty())
+    {
+        return;
+    }
+    MinX = MinY = 1e300;
+    MaxX = MaxY = -1e300;
+    Extents.reserve(Triangles.size());
+    for (const FZorvGrowingTriangle& T : Triangles)
+    {
+        Extents.push_back(FBox2D(FVector2D(std::min({T.A.X, T.B.X, T.C.X}), std::min({T.A.Y, T.B.Y, T.C.Y})),
+                                 FVector2D(std::max({T.A.X, T.B.X, T.C.X}), std::max({T.A.Y, T.B.Y, T.C.Y}))));
+        MinX = std::min({MinX, T.A.X, T.B.X, T.C.X});
+        MaxX = std::max({MaxX, T.A.X, T.B.X, T.C.X});
+        MinY = std::min({MinY, T.A.Y, T.B.Y, T.C.Y});
+        MaxY = std::max({MaxY, T.A.Y, T.B.Y, T.C.Y});
+    }
+    if (!std::isfinite(MinX) || !std::isfinite(MaxX) || !std::isfinite(MinY) || !std::isfinite(MaxY) || MaxX - MinX > 1e7 || MaxY - MinY > 1e7)
+    {
+        // Ground this large or broken is never a grass cell: one bin holds it all.
+        BinsX = BinsY = 0;
+        return;
+    }
+    MinX -= BinSlackCm;
+    MinY -= BinSlackCm;
+    BinsX = int32((MaxX + BinSlackCm - MinX) / BinCm) + 1;
+    BinsY = int32((MaxY + BinSlackCm - MinY) / BinCm) + 1;
+    const auto Span = [this](const FZorvGrowingTriangle& T, int32& X0, int32& X1, int32& Y0, int32& Y1) {
+        X0 = int32((std::min({T.A.X, T.B.X, T.C.X}) - BinSlackCm - MinX) / BinCm);
+        X1 = std::min(int32((std::max({T.A.X, T.B.X, T.C.X}) + BinSlackCm - MinX) / BinCm), BinsX - 1);
+        Y0 = int32((std::min({T.A.Y, T.B.Y, T.C.Y}) - BinSlackCm - MinY) / BinCm);
+        Y1 = std::min(int32((std::max({T.A.Y, T.B.Y, T.C.Y}) + BinSlackCm - MinY) / BinCm), BinsY - 1);
+    };
+    BinStarts.assign(size_t(BinsX) * size_t(BinsY) + 1, 0);
+    for (const FZorvGrowingTriangle& T : Triangles)
+    {
+        int32 X0, X1, Y0, Y1;
+        Span(T, X0, X1, Y0, Y1);
+        for (int32 Y = Y0; Y <= Y1; ++Y)
+        {
+            for (int32 X = X0; X <= X1; ++X)
+            {
+                ++BinStarts[size_t(Y) * size_t(BinsX) + size_t(X) + 1];
+            }
+        }
+    }
+    for (size_t B = 1; B < BinStarts.size(); ++B)
+    {
+        BinStarts[B] += BinStarts[B - 1];
+    }
+    BinTriangles.resize(size_t(BinStarts.back()));
+    TArray<int32> Fill(BinStarts.begin(), BinStarts.end() - 1);
+    for (int32 Index = 0; Index < int32(Triangles.size()); ++Index)
+    {
+        int32 X0, X1, Y0, Y1;
+        Span(Triangles[size_t(Index)], X0, X1, Y0, Y1);
+        for (int32 Y = Y0; Y <= Y1; ++Y)
+        {
+            for (int32 X = X0; X <= X1; ++X)
+            {
+                BinTriangles[size_t(Fill[size_t(Y) * size_t(BinsX) + size_t(X)]++)] = Index;
+            }
+        }
+    }
+}
+
+void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
+                                 const std::function<void(int32, const FVector&, uint32)>& Place) const
+{
+    if (!ValidSpacing(Spacing) || Triangles.empty())
+    {
+        return;
+    }
+    if (BinsX == 0)
+    {
+        for (int32 Index = 0; Index < int32(Triangles.size()); ++Index)
+        {
+            ZorvGroundScatter::SampleTriangle(Triangles[size_t(Index)], Spacing, Salt, Seed, IsSolid,
+                                              [&](const FVector& P, uint32 State) { Place(Index, P, State); });
+        }
+        return;
+    }
+    // Every square over the triangles once: its candidate, then the triangles of its bin that
+    // take it. A triangle visits its squares row by row, so the hits, found in that order,
+    // sorted stably by triangle give the order of sampling triangle after triangle.
+    struct FHit
+    {
+        int32 Triangle;
+        uint32 State;
+        double X, Y;
+    };
+    TArray<FHit> Hits;
+    const int32 I0 = int32(std::floor(MinX / Spacing)), I1 = int32(std::floor(MaxX / Spacing));
+    const int32 J0 = int32(std::floor(MinY / Spacing)), J1 = int32(std::floor(MaxY / Spacing));
+    for (int32 J = J0; J <= J1; ++J)
+    {
+        for (int32 I = I0; I <= I1; ++I)
+        {
+            const uint32 L = ZorvGroundScatter::SquareKey(I, J, Salt, Seed);
+            const double X = (I + ZorvCounterDraw::Fraction(L + 1)) * Spacing, Y = (J + ZorvCounterDraw::Fraction(L)) * Spacing;
+            const double BX = (X - MinX) / BinCm, BY = (Y - MinY) / BinCm;
+            if (!(BX >= 0.0) || !(BY >= 0.0) || BX >= BinsX || BY >= BinsY)
+            {
+                continue;
+            }
+            const size_t Bin = size_t(int32(BY)) * size_t(BinsX) + size_t(int32(BX));
+            for (int32 At = BinStarts[Bin]; At < BinStarts[Bin + 1]; ++At)
+            {
+                const int32 Index = BinTriangles[size_t(At)];
+                const FZorvGrowingTriangle& T = Triangles[size_t(Index)];
+                const FBox2D& Extent = Extents[size_t(Index)];
+                if (X < Extent.Min.X - BinSlackCm || X > Extent.Max.X + BinSlackCm || Y < Extent.Min.Y - BinSlackCm || Y > Extent.Max.Y + BinSlackCm)
+                {
+                    continue;
+                }
+                FTriangleFrame Frame;
+                FVector Point;
+                if (Frame.Set(T, Spacing) && I >= Frame.I0 && I <= Frame.I1 && J >= Frame.J0 && J <= Frame.J1 && Frame.Lift(T, X, Y, Point))
+                {
+                    Hits.push_back({Index, L + 2, X, Y});
+                }
+            }
+        }
+    }
+    std::stable_sort(Hits.begin(), Hits.end(), [](const FHit& A, const FHit& B) { return A.Triangle < B.Triangle; });
+    for (const FHit& Hit : Hits)
+    {
+        const FZorvGrowingTriangle& T = Triangles[size_t(Hit.Triangle)];
+        FTriangleFrame Frame;
+        FVector Point;
+        Frame.Set(T, Spacing);
+        Frame.Lift(T, Hit.X, Hit.Y, Point);
+        if (ProbesSolid(Point, IsSolid))
+        {
+            Place(Hit.Triangle, Point, Hit.State);
+        }
+    }
+}
+
 namespace ZorvGroundScatter
 {
 FIntPoint CellOfChunk(const FIntVector& Chunk)
@@ -103,43 +313,23 @@ uint32 SquareKey(int32 I, int32 J, uint32 Salt, int32 Seed)
     return SeedMix(SeedMix(uint32(I) * 73856093u, uint32(J) * 19349663u), Salt + uint32(Seed) * 0x85EBCA77u);
 }
 
+
 void SampleTriangle(const FZorvGrowingTriangle& T, float Spacing, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
                     const std::function<void(const FVector&, uint32)>& Place)
 {
-    if (!(Spacing > 0.f) || !std::isfinite(Spacing))
+    FTriangleFrame Frame;
+    if (!ValidSpacing(Spacing) || !Frame.Set(T, Spacing))
     {
         return;
     }
-    const double MinX = std::min({T.A.X, T.B.X, T.C.X}), MaxX = std::max({T.A.X, T.B.X, T.C.X});
-    const double MinY = std::min({T.A.Y, T.B.Y, T.C.Y}), MaxY = std::max({T.A.Y, T.B.Y, T.C.Y});
-    const int32 I0 = int32(std::floor(MinX / Spacing)), I1 = int32(std::floor(MaxX / Spacing));
-    const int32 J0 = int32(std::floor(MinY / Spacing)), J1 = int32(std::floor(MaxY / Spacing));
-    const double E1X = T.B.X - T.A.X, E1Y = T.B.Y - T.A.Y, E2X = T.C.X - T.A.X, E2Y = T.C.Y - T.A.Y;
-    const double Det = E1X * E2Y - E2X * E1Y;
-    if (std::fabs(Det) < 1e-9)
+    for (int32 J = Frame.J0; J <= Frame.J1; ++J)
     {
-        return;
-    }
-    for (int32 J = J0; J <= J1; ++J)
-    {
-        for (int32 I = I0; I <= I1; ++I)
+        for (int32 I = Frame.I0; I <= Frame.I1; ++I)
         {
             const uint32 L = SquareKey(I, J, Salt, Seed);
             const double X = (I + ZorvCounterDraw::Fraction(L + 1)) * Spacing, Y = (J + ZorvCounterDraw::Fraction(L)) * Spacing;
-            const double PX = X - T.A.X, PY = Y - T.A.Y;
-            const double WB = (PX * E2Y - E2X * PY) / Det, WC = (E1X * PY - PX * E1Y) / Det;
-            if (WB < 0.0 || WC < 0.0 || WB + WC > 1.0)
-            {
-                continue;
-            }
-            const FVector Point(X, Y, T.A.Z + WB * (T.B.Z - T.A.Z) + WC * (T.C.Z - T.A.Z));
-            bool bSolid = true;
-            for (int32 K = 0; K < 4 && bSolid; ++K)
-            {
-                const double Angle = 0.4 + K * (TwoPi / 4.0);
-                bSolid = IsSolid(Point + FVector(32.0 * std::cos(Angle), 32.0 * std::sin(Angle), -22.0));
-            }
-            if (bSolid)
+            FVector Point;
+            if (Frame.Lift(T, X, Y, Point) && ProbesSolid(Point, IsSolid))
             {
                 Place(Point, L + 2);
             }

@@ -5,6 +5,7 @@
 // seed, so every machine grows the same grass. Pure; safe from any thread.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/Box2D.h"
 #include "Engine/Core/Math/IntPoint.h"
 #include "Engine/Core/Math/IntVector.h"
 #include "Engine/Core/Math/LinearColor.h"
@@ -54,6 +55,29 @@ private:
     int32 Width = 0, Height = 0, Reach = 0;
     TArray<float> Distance;
     bool bAny = false;
+};
+
+/// The growing triangles of a grass cell, in order, binned by their extent seen from above so
+/// that each kind's candidates find their triangles without visiting every triangle.
+class FZorvGrowingSurface
+{
+public:
+    explicit FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangles);
+    const TArray<FZorvGrowingTriangle>& GetTriangles() const { return Triangles; }
+    /// The candidates of ZorvGroundScatter::SampleTriangle on every triangle in turn, in the
+    /// same order, each with the index of its triangle.
+    void Sample(float SpacingCm, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
+                const std::function<void(int32 Triangle, const FVector&, uint32)>& Place) const;
+
+private:
+    TArray<FZorvGrowingTriangle> Triangles;
+    // Each triangle's extent seen from above.
+    TArray<FBox2D> Extents;
+    double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    int32 BinsX = 0, BinsY = 0;
+    // Bin B holds BinTriangles[BinStarts[B] .. BinStarts[B + 1]), in triangle order.
+    TArray<int32> BinStarts;
+    TArray<int32> BinTriangles;
 };
 
 namespace ZorvGroundScatter

@@ -224,13 +224,18 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
         }
     }
     FVector2D Min(1e30, 1e30), Max(-1e30, -1e30);
-    for (const FIntVector& Coord : CellChunks)
+    // The cell's vertices in world space, each taken there once.
+    TArray<TArray<FVector>> WorldPositions(CellChunks.size());
+    for (size_t C = 0; C < CellChunks.size(); ++C)
     {
+        const FIntVector& Coord = CellChunks[C];
         const FRenderMeshSection& S = *ChunkSection(*this, Coord);
         const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
+        WorldPositions[C].reserve(S.Positions.size());
         for (const FRenderVec3& P : S.Positions)
         {
             const FVector W = ToWorld.TransformPosition(Origin + FVector(P.X, P.Y, P.Z));
+            WorldPositions[C].push_back(W);
             Min = FVector2D(std::min(Min.X, W.X), std::min(Min.Y, W.Y));
             Max = FVector2D(std::max(Max.X, W.X), std::max(Max.Y, W.Y));
         }
@@ -266,10 +271,11 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
         const int32 Seed = Config.Seed;
         auto IsSolid = [this](const FVector& P) { return IsSolidAt(P); };
         const float GrassSpacing = 100.f / std::sqrt(GrassDensity);
-        for (const FIntVector& Coord : CellChunks)
+        TArray<FZorvGrowingTriangle> Growing;
+        for (size_t C = 0; C < CellChunks.size(); ++C)
         {
-            const FRenderMeshSection& S = *ChunkSection(*this, Coord);
-            const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
+            const FRenderMeshSection& S = *ChunkSection(*this, CellChunks[C]);
+            const TArray<FVector>& Corners = WorldPositions[C];
             const size_t NumVerts = S.Positions.size();
             if (S.UV[0].size() != NumVerts || S.Normals.size() != NumVerts)
             {
@@ -288,12 +294,9 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
                     continue;
                 }
                 FZorvGrowingTriangle Tri;
-                FVector* Corners[3] = {&Tri.A, &Tri.B, &Tri.C};
-                for (int32 K = 0; K < 3; ++K)
-                {
-                    const FRenderVec3& P = S.Positions[Index[K]];
-                    *Corners[K] = ToWorld.TransformPosition(Origin + FVector(P.X, P.Y, P.Z));
-                }
+                Tri.A = Corners[Index[0]];
+                Tri.B = Corners[Index[1]];
+                Tri.C = Corners[Index[2]];
                 const FVector Cross = FVector::CrossProduct(Tri.B - Tri.A, Tri.C - Tri.A);
                 const double Length = Cross.Size();
                 if (Length < 1.0 || std::fabs(Cross.Z) < 1.0)
@@ -306,31 +309,35 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
                 {
                     continue;
                 }
-                ZorvGroundScatter::SampleTriangle(Tri, GrassSpacing, 0u, Seed, IsSolid, [&](const FVector& P, uint32 State) {
-                    int32 Clump = 0;
-                    FTransform Transform;
-                    if (ZorvGroundScatter::PlaceClump(P, Tri.N, State, GrassNoiseOffset, Dug, ClumpHalfExtents, Clump, Transform))
-                    {
-                        Clumps[Clump].push_back(Transform);
-                    }
-                });
-                for (int32 K = 0; K < ZorvGroundScatter::NumKinds; ++K)
-                {
-                    if (!GroundKindMeshes[size_t(K)])
-                    {
-                        continue;
-                    }
-                    const FZorvScatterKind& Row = ZorvGroundScatter::Kinds[K];
-                    const float Spacing = 100.f / std::sqrt((Row.bPatchy ? 2.2f : 1.f) * Row.Density);
-                    ZorvGroundScatter::SampleTriangle(Tri, Spacing, ZorvGroundScatter::KindSalt(K), Seed, IsSolid, [&](const FVector& P, uint32 State) {
-                        FTransform Transform;
-                        if (ZorvGroundScatter::PlaceScatter(K, P, Tri.N, State, GrassNoiseOffset, Dug, KindHalfExtents[size_t(K)], Transform))
-                        {
-                            Scatter[size_t(K)].push_back(Transform);
-                        }
-                    });
-                }
+                Growing.push_back(Tri);
             }
+        }
+        // Each kind's candidates over all the growing triangles at once, in triangle order.
+        const FZorvGrowingSurface Surface(std::move(Growing));
+        const TArray<FZorvGrowingTriangle>& Triangles = Surface.GetTriangles();
+        Surface.Sample(GrassSpacing, 0u, Seed, IsSolid, [&](int32 Index, const FVector& P, uint32 State) {
+            int32 Clump = 0;
+            FTransform Transform;
+            if (ZorvGroundScatter::PlaceClump(P, Triangles[size_t(Index)].N, State, GrassNoiseOffset, Dug, ClumpHalfExtents, Clump, Transform))
+            {
+                Clumps[Clump].push_back(Transform);
+            }
+        });
+        for (int32 K = 0; K < ZorvGroundScatter::NumKinds; ++K)
+        {
+            if (!GroundKindMeshes[size_t(K)])
+            {
+                continue;
+            }
+            const FZorvScatterKind& Row = ZorvGroundScatter::Kinds[K];
+            const float Spacing = 100.f / std::sqrt((Row.bPatchy ? 2.2f : 1.f) * Row.Density);
+            Surface.Sample(Spacing, ZorvGroundScatter::KindSalt(K), Seed, IsSolid, [&](int32 Index, const FVector& P, uint32 State) {
+                FTransform Transform;
+                if (ZorvGroundScatter::PlaceScatter(K, P, Triangles[size_t(Index)].N, State, GrassNoiseOffset, Dug, KindHalfExtents[size_t(K)], Transform))
+                {
+                    Scatter[size_t(K)].push_back(Transform);
+                }
+            });
         }
     }
     UpdateGrassComponents(Cell, Clumps, Scatter);

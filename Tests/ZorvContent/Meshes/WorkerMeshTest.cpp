@@ -90,7 +90,7 @@ TEST(ZorvWorkerMesh, MontagesPlayOnTheDefaultSlotWithPositionAndPause)
         UAnimMontage::CreateSlotAnimationAsDynamicMontage(Worker->FindAnimation(FName("Swing")), FName("DefaultSlot"), 0.08f, 0.15f, 1);
     ASSERT_NE(Swing, nullptr);
     EXPECT_EQ(Swing->SlotName, FName("DefaultSlot"));
-    EXPECT_NEAR(Body->PlayMontage(Swing, 2.f), 0.45f, 1e-5f);
+    EXPECT_NEAR(Body->PlayMontage(Swing, 2.f), 0.6f, 1e-5f);
     Body->TickAnimation(0.1f);
     EXPECT_NEAR(Body->GetMontagePosition(), 0.2f, 1e-5f);
     const FVector Raised = Body->GetBoneTransformComponentSpace(Hand).GetLocation();
@@ -98,7 +98,7 @@ TEST(ZorvWorkerMesh, MontagesPlayOnTheDefaultSlotWithPositionAndPause)
     Body->PauseMontage();
     Body->TickAnimation(0.2f);
     EXPECT_NEAR(Body->GetMontagePosition(), 0.2f, 1e-5f);
-    Body->SetMontagePosition(0.85f);
+    Body->SetMontagePosition(1.15f);
     Body->ResumeMontage();
     Body->TickAnimation(0.1f);
     EXPECT_FALSE(Body->IsMontagePlaying()) << "the one-shot ended";

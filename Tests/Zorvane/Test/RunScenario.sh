@@ -23,9 +23,25 @@ if [ -z "${ZORV_SCENARIO_KEEP:-}" ]; then
     rm -rf "$SAVED"
 fi
 mkdir -p "$SAVED"
+# A second launch plays on the sites a first launch saved: ZORV_SCENARIO_SAVES_FROM names that
+# run's saved folder, whose saved sites and written expectations are copied in before the game
+# starts.
+if [ -n "${ZORV_SCENARIO_SAVES_FROM:-}" ]; then
+    [ -d "$ZORV_SCENARIO_SAVES_FROM/SaveGames" ] || { echo "RunScenario $SCENARIO: no saved sites in $ZORV_SCENARIO_SAVES_FROM"; exit 1; }
+    cp -r "$ZORV_SCENARIO_SAVES_FROM/SaveGames" "$SAVED/"
+    mkdir -p "$SAVED/AutoTest"
+    find "$ZORV_SCENARIO_SAVES_FROM/AutoTest" -maxdepth 1 -name '*.txt' -exec cp {} "$SAVED/AutoTest/" \; 2>/dev/null || true
+fi
 LOG="$SAVED/$SCENARIO.log"
+# ZORV_SCENARIO_DAMAGED_SLOT: a slot whose save file is garbage before the game starts.
+if [ -n "${ZORV_SCENARIO_DAMAGED_SLOT:-}" ]; then
+    mkdir -p "$SAVED/SaveGames"
+    printf 'ZORVANE damaged save: these bytes are no site\n%.0s' $(seq 1 20) >"$SAVED/SaveGames/Zorvane_${ZORV_SCENARIO_DAMAGED_SLOT}.sav"
+fi
+# ZORV_SCENARIO_ARGS: further switches for the game (words split at spaces).
+read -r -a EXTRA <<<"${ZORV_SCENARIO_ARGS:-}"
 timeout 600 "$GAME" "$MAP" "-ZorvAutoTest=$SCENARIO" -ZorvAutoQuit -offscreen -resx=320 -resy=180 \
-    "-fixedstep=$STEP" "$PACING" -NetBindAddress=127.0.0.1 "-NetPort=$PORT" "-saved=$SAVED" >"$LOG" 2>&1
+    "-fixedstep=$STEP" "$PACING" -NetBindAddress=127.0.0.1 "-NetPort=$PORT" "-saved=$SAVED" "${EXTRA[@]}" >"$LOG" 2>&1
 STATUS=$?
 grep -E "AUTOTEST" "$LOG"
 
@@ -35,7 +51,9 @@ grep -qF "AUTOTEST start scenario=$SCENARIO" "$LOG" || fail "no start line"
 RESULTS=$(grep -c "AUTOTEST RESULT " "$LOG")
 [ "$RESULTS" -eq 1 ] || fail "$RESULTS result lines"
 grep -qE "AUTOTEST RESULT scenario=$SCENARIO $EXPECT\$" "$LOG" || fail "the result line is not '$EXPECT'"
-grep -qF "Exit requested (ZorvAutoQuit)" "$LOG" || fail "the game did not quit after the result"
+# A scenario that quits the game its own way names the exit it must end with.
+EXIT_LINE="Exit requested (${ZORV_SCENARIO_EXIT:-ZorvAutoQuit})"
+grep -qF "$EXIT_LINE" "$LOG" || fail "the game did not quit after the result ('$EXIT_LINE')"
 for SHOT in "$@"; do
     FILE="$SAVED/AutoTest/${SCENARIO}_${SHOT}.png"
     [ -s "$FILE" ] || fail "no screenshot $FILE"

@@ -57,11 +57,13 @@ TEST(ZorvAutoTestDispatch, EveryNameGoesToItsPhase)
 TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
 {
     for (const char* Name : {"saves", "SAVES", "showcase", "deep", "loadcheck", "core", "Tour", "worldgen", "worldgencheck", "digdown",
-                             "backfill", "groundwork"})
+                             "backfill", "groundwork", "Depth", "depthcheck", "depthmigrate", "quitsave", "QUITSAVECHECK", "savehitch",
+                             "saveguard", "loadbad", "ground", "sun", "daynight", "scaffold", "story", "storycheck", "balance",
+                             "balancecheck", "progression", "progressioncheck", "tools", "anim", "supplies", "crew", "gas", "lookbook"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
-    for (const char* Name : {"bot", "gas", "comedy", "ragdoll", "nosuch"})
+    for (const char* Name : {"bot", "rail", "comedy", "ragdoll", "nosuch", "gate", "pt1feel"})
     {
         EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }

@@ -147,7 +147,11 @@ TEST(ZorvDailyReport, PictureOfAReport)
     FZorvDepthSurvey Survey;
     for (int32 X = 0; X < 10; ++X)
         for (int32 Y = 0; Y < 7; ++Y)
-            Survey.Cells[{X, Y}] = FZorvSurveySpan{0.f, -120.f - 12.f * X, 0.f};
+        {
+            // Ground rising gently across the pit: its cast reaches up to the highest rim.
+            const float Ground = 20.f + 6.f * X + 4.f * Y;
+            Survey.Cells[{X, Y}] = FZorvSurveySpan{Ground, -120.f - 12.f * X, Ground - 12.5f};
+        }
     Survey.MarkBaseline();
     for (int32 X = 3; X < 5; ++X)
         for (int32 Y = 2; Y < 4; ++Y)
@@ -196,6 +200,12 @@ TEST(ZorvDailyReport, PictureOfAReport)
     View.Winner = "Lena Quarry";
     View.WinnerNote = "Moved more ground than the excavator.";
     View.RecordDays = 5;
+    // The first frame starts the survey pictures on the worker pool; the second shows them.
+    Panel.Draw(Ui, View);
+    Ui.EndFrame();
+    Panel.Survey.FinishPendingRenders();
+    Canvas.Reset(1920, 1080);
+    Ui.BeginFrame(nullptr, &Canvas);
     Panel.Draw(Ui, View);
     Ui.EndFrame();
     FRenderScene Scene;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -297,4 +298,108 @@ TEST(ZorvDepthMap, WritesAPictureOfAPitWithAGallery)
     EXPECT_TRUE(FImageUtils::SavePngFile(Image, FString(Path)));
     if (!Keep)
         std::filesystem::remove(Path);
+}
+
+namespace
+{
+/// FNV-1a over the picture's B, G, R, A bytes, top row first.
+uint64 PictureHash(const TArray<FColor>& Pixels)
+{
+    uint64 H = 1469598103934665603ull;
+    for (const FColor& P : Pixels)
+        for (const uint8 B : {P.B, P.G, P.R, P.A})
+            H = (H ^ B) * 1099511628211ull;
+    return H;
+}
+
+/// A rolling pit on uneven ground: open cells, a gallery under a roof, today's deeper end.
+TArray<FZorvSurveyCell> RollingPit(int32 NX, int32 NY)
+{
+    TArray<FZorvSurveyCell> Cells;
+    for (int32 X = 0; X < NX; ++X)
+        for (int32 Y = 0; Y < NY; ++Y)
+        {
+            const float Surface = 40.f * std::sin(X * 0.3f) + 15.f * std::cos(Y * 0.4f);
+            const float Start = -120.f - 90.f * std::sin(X * 0.37f) * std::cos(Y * 0.29f);
+            const bool bGallery = Y == NY / 2 && X > NX * 2 / 3;
+            Cells.push_back(Cell(X, Y, Surface, bGallery ? Surface - 140.f : Surface, X > NX / 2 ? Start - 80.f : Start, Start));
+        }
+    return Cells;
+}
+
+TArray<FZorvSurveyCell> RandomCells(uint32 Seed, int32 Num, int32 Spread)
+{
+    std::mt19937 Rng(Seed);
+    TArray<FZorvSurveyCell> Cells;
+    for (int32 I = 0; I < Num; ++I)
+    {
+        const float Surface = float(int32(Rng() % 120)) - 40.f;
+        const float Bottom = Surface - 10.f - float(Rng() % 600);
+        const float Top = Rng() % 5 == 0 ? Bottom + float(Rng() % 100) : Surface;
+        const float Base = Rng() % 3 == 0 ? Bottom + float(Rng() % 200) : Bottom;
+        Cells.push_back(Cell(int32(Rng() % Spread), int32(Rng() % Spread), Surface, Top, Bottom, Base));
+    }
+    return Cells;
+}
+} // namespace
+
+// The pictures of a few fixed surveys, byte for byte.
+TEST(ZorvDepthMap, PictureHashesOfFixedSurveys)
+{
+    struct FCase
+    {
+        const char* Name;
+        TArray<FZorvSurveyCell> Cells;
+        float CellCm;
+        int32 W, H;
+        uint64 Hash;
+    };
+    const FCase Cases[] = {
+        {"empty", {}, 50.f, 160, 100, 17752426156240779631ull},
+        {"one cell", {Cell(0, 0, 0.f, 0.f, -100.f, -50.f)}, 50.f, 160, 100, 13374432737663480168ull},
+        {"rolling pit", RollingPit(24, 18), 50.f, 340, 196, 1805739570701999152ull},
+        {"rolling pit, full size", RollingPit(40, 30), 100.f, 800, 461, 1371844413694916051ull},
+        {"random", RandomCells(7, 300, 30), 50.f, 400, 300, 18361610149218695401ull},
+    };
+    for (const FCase& C : Cases)
+    {
+        FZorvDepthMapInfo Info;
+        TArray<FColor> Pixels;
+        ZorvDepthMap::Render(C.Cells, C.CellCm, 0.f, C.W, C.H, Info, &Pixels);
+        ASSERT_EQ(Pixels.size(), size_t(C.W) * C.H);
+        EXPECT_EQ(PictureHash(Pixels), C.Hash) << C.Name;
+    }
+}
+
+// Development aid: ZORV_DEPTHMAP_HASHES names a file that gets the hashes of many random
+// surveys, one a line, to compare two builds of the renderer.
+TEST(ZorvDepthMap, HashListOnRequest)
+{
+    const char* Path = std::getenv("ZORV_DEPTHMAP_HASHES");
+    if (!Path)
+        GTEST_SKIP();
+    FILE* F = std::fopen(Path, "w");
+    ASSERT_TRUE(F);
+    for (uint32 Seed = 0; Seed < 400; ++Seed)
+    {
+        std::mt19937 Rng(Seed);
+        const int32 Num = 1 + int32(Rng() % 900);
+        const int32 Spread = 3 + int32(Rng() % 60);
+        const int32 W = 40 + int32(Rng() % 700), H = 30 + int32(Rng() % 400);
+        const float CellCm = Rng() % 4 == 0 ? 100.f : 50.f;
+        FZorvDepthMapInfo Info;
+        TArray<FColor> Pixels;
+        ZorvDepthMap::Render(RandomCells(Seed * 31 + 5, Num, Spread), CellCm, float(int32(Rng() % 80)) - 40.f, W, H, Info, &Pixels);
+        std::fprintf(F, "%u %llu\n", Seed, (unsigned long long)PictureHash(Pixels));
+    }
+    for (const int32 N : {60, 120, 160})
+    {
+        FZorvDepthMapInfo Info;
+        TArray<FColor> Pixels;
+        ZorvDepthMap::Render(RollingPit(N, N * 3 / 4), 50.f, 0.f, 1600, 922, Info, &Pixels);
+        std::fprintf(F, "pit%d %llu\n", N, (unsigned long long)PictureHash(Pixels));
+        ZorvDepthMap::Render(RollingPit(N, N * 3 / 4), 50.f, 0.f, 680, 392, Info, &Pixels);
+        std::fprintf(F, "pitcard%d %llu\n", N, (unsigned long long)PictureHash(Pixels));
+    }
+    std::fclose(F);
 }

@@ -2,7 +2,9 @@
 
 #include "Engine/Input/InputKey.h"
 #include "Zorvane/Core/ZorvShiftReport.h"
+#include "Zorvane/UI/ZorvDepthMap.h"
 #include "Zorvane/UI/ZorvDepthStats.h"
+#include "Zorvane/World/ZorvDepthSurvey.h"
 #include "ZorvUITestSupport.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,9 @@ TEST(ZorvSurveyPanels, EmptyCardTellsNothingWasDugAndPicksItsTextureByWidth)
     {
         ZorvUITest::FFrame Frame;
         FZorvSurveyPanels P;
+        // The first frame starts the render on the worker pool and shows no model yet.
+        P.DrawSurveySection(Frame.Ui, View, 100, 100, 560, 500, 5.0, 1.f, true);
+        P.FinishPendingRenders();
         P.DrawSurveySection(Frame.Ui, View, 100, 100, 560, 500, 5.0, 1.f, true);
         EXPECT_NE(Frame.Log.FindText("Nothing dug below the grass yet."), nullptr);
         EXPECT_NE(Frame.Log.FindText("0 TO 1 M BELOW 0 M"), nullptr);
@@ -108,6 +113,7 @@ TEST(ZorvSurveyPanels, EmptyCardTellsNothingWasDugAndPicksItsTextureByWidth)
         ZorvUITest::FFrame Frame;
         FZorvSurveyPanels P;
         P.DrawSurveySection(Frame.Ui, View, 100, 100, 800, 600, 5.0, 1.f, true);
+        P.FinishPendingRenders();
         EXPECT_TRUE(P.SurveyFullTexture);
         EXPECT_FALSE(P.ReportSurveyTexture);
     }
@@ -116,7 +122,45 @@ TEST(ZorvSurveyPanels, EmptyCardTellsNothingWasDugAndPicksItsTextureByWidth)
         FZorvSurveyPanels P;
         P.SurveyFullOpenTime = 1.0;
         P.DrawSurveyFull(Frame.Ui, View, 3.0);
+        P.FinishPendingRenders();
+        P.DrawSurveyFull(Frame.Ui, View, 3.0);
         EXPECT_NE(Frame.Log.FindText("Nothing dug below the grass yet. The survey team is unimpressed."), nullptr);
         EXPECT_NE(Frame.Log.FindText("THE HOLE, CAST IN PLASTER"), nullptr);
+    }
+}
+
+// The report's survey blob keeps each cell's ground surface: an open pit's cast reaches up to
+// the rim (its highest ground), a gallery under an intact roof only to its own ceiling. A
+// single 50 cm cell gives a 4 m square sheet, so the height scale is 0.6 x 8 / (top - bottom).
+TEST(ZorvSurveyPanels, PitTopsStandAtTheSavedGroundSurface)
+{
+    struct FCase
+    {
+        const char* Name;
+        FZorvSurveySpan Span;
+        float HeightScale;
+    };
+    const FCase Cases[] = {
+        {"open pit on ground 1.5 m above zero", {150.f, -300.f, 137.5f}, 4.8f / 4.5f},
+        {"open pit on ground at zero", {0.f, -300.f, -12.5f}, 4.8f / 3.f},
+        {"gallery 2.5 m under the ground", {150.f, -300.f, -100.f}, 4.8f / 3.f},
+    };
+    for (const FCase& C : Cases)
+    {
+        FZorvDepthSurvey Survey;
+        Survey.Cells[{0, 0}] = C.Span;
+        TArray<uint8> Blob;
+        Survey.SaveBlob(Blob);
+        TArray<FZorvSurveyCell> Cells;
+        float CellCm = 0, ZeroCm = 1;
+        ASSERT_TRUE(FZorvDepthSurvey::BuildDrawModel(Blob, nullptr, Cells, CellCm, ZeroCm)) << C.Name;
+        ASSERT_EQ(Cells.size(), 1u);
+        EXPECT_EQ(CellCm, 50.f);
+        EXPECT_EQ(ZeroCm, 0.f);
+        EXPECT_EQ(Cells[0].SurfaceCm, C.Span.SurfaceCm) << C.Name;
+        FZorvDepthMapInfo Info;
+        ZorvDepthMap::Render(Cells, CellCm, ZeroCm, 64, 48, Info);
+        EXPECT_NEAR(Info.HeightScale, C.HeightScale, 1e-5) << C.Name;
+        EXPECT_FLOAT_EQ(Info.MaxDepthM, 3.f) << C.Name;
     }
 }

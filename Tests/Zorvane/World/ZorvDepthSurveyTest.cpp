@@ -242,3 +242,121 @@ TEST(ZorvDepthSurvey, APitInOneCellAndItsBackfill)
     EXPECT_EQ(Survey.Cells.count({0, 0}), 0u);
 }
 } // namespace
+
+namespace
+{
+// The dug spans of the world's modified chunks worked out voxel by voxel: the generator's own
+// density of every voxel against the stored ground, column by column up to a voxel above the
+// generated surface.
+TSortedMap<FZorvDepthSurvey::FCellKey, FZorvSurveySpan> DugSpansVoxelByVoxel(const FZorvVoxelWorld& World)
+{
+    TSortedMap<FZorvDepthSurvey::FCellKey, FZorvSurveySpan> Cells;
+    TArray<FIntVector> Chunks;
+    World.GetModifiedChunkCoords(Chunks);
+    const auto FloorHalf = [](int32 V) { return V >= 0 ? V / 2 : -((-V + 1) / 2); };
+    for (const FIntVector& Chunk : Chunks)
+    {
+        if (!ZorvGroundQueries::FindStoredDensities(World, Chunk))
+        {
+            continue;
+        }
+        for (int32 LY = 0; LY < 32; ++LY)
+        {
+            for (int32 LX = 0; LX < 32; ++LX)
+            {
+                const int32 X = Chunk.X * 32 + LX, Y = Chunk.Y * 32 + LY;
+                const float S = ZorvGroundQueries::GetSurfaceHeightAtColumn(World, X, Y);
+                const int32 Top = std::min(Chunk.Z * 32 + 31, static_cast<int32>(std::floor(S / 25.f)) + 1);
+                for (int32 Z = Chunk.Z * 32; Z <= Top; ++Z)
+                {
+                    int8 Density = 0;
+                    uint8 Material = 0;
+                    ZorvGroundQueries::SampleGeneratedVoxel(World, X, Y, Z, Density, Material);
+                    if (World.IsSolid(X, Y, Z) || Density <= 0)
+                    {
+                        continue;
+                    }
+                    const FZorvDepthSurvey::FCellKey Key(FloorHalf(X), FloorHalf(Y));
+                    auto [It, bNew] = Cells.try_emplace(Key, FZorvSurveySpan{-FLT_MAX, FLT_MAX, -FLT_MAX});
+                    if (bNew)
+                    {
+                        for (int32 C = 0; C < 4; ++C)
+                        {
+                            It->second.SurfaceCm = std::max(It->second.SurfaceCm, ZorvGroundQueries::GetSurfaceHeightAtColumn(
+                                                                                      World, Key.first * 2 + (C & 1), Key.second * 2 + (C >> 1)));
+                        }
+                    }
+                    It->second.BottomCm = std::min(It->second.BottomCm, (static_cast<float>(Z) - 0.5f) * 25.f);
+                    It->second.TopCm = std::max(It->second.TopCm, static_cast<float>(Z) * 25.f + 12.5f);
+                }
+            }
+        }
+    }
+    return Cells;
+}
+
+TEST(ZorvDepthSurvey, ARebuildFindsEveryDugVoxelOfTheModifiedChunks)
+{
+    struct FLayout
+    {
+        int32 Seed;
+        int32 Digs;
+        bool bBackfill;
+    };
+    for (const FLayout& Layout : {FLayout{1, 6, false}, FLayout{7, 10, true}, FLayout{42, 8, true}})
+    {
+        FZorvTerrainConfig Config;
+        Config.Seed = Layout.Seed;
+        Config.SiteMinVoxel = FIntVector(-96, -96, -160);
+        Config.SiteMaxVoxel = FIntVector(96, 96, 32);
+        FZorvVoxelWorld World(Config, {});
+        const float Surface = ZorvGroundQueries::GetSurfaceHeightAtColumn(World, 0, 0);
+        uint32 Draw = uint32(Layout.Seed) * 2654435761u + 1u;
+        const auto Next = [&Draw](float Lo, float Hi) {
+            Draw = Draw * 1664525u + 1013904223u;
+            return Lo + (Hi - Lo) * float(Draw >> 8) / float(1u << 24);
+        };
+        TArray<FZorvOp> Digs;
+        for (int32 I = 0; I < Layout.Digs; ++I)
+        {
+            // Pits from the surface, tunnels under a roof and hollows across chunk edges, on
+            // both sides of the origin.
+            FZorvOp Op;
+            Op.Shape = I % 3 == 1 ? EZorvOpShape::Box : EZorvOpShape::Sphere;
+            Op.Center = FVector(Next(-2000.f, 2000.f), Next(-2000.f, 2000.f), Surface - Next(0.f, 1800.f));
+            Op.Radius = Next(60.f, 260.f);
+            Op.HalfExtents = FVector(Next(30.f, 300.f), Next(30.f, 120.f), Next(40.f, 150.f));
+            Op.Strength = 254.f;
+            Op.Power = 1000.f;
+            Op.Tier = 99;
+            World.ApplyOp(Op);
+            Digs.push_back(Op);
+        }
+        if (Layout.bBackfill)
+        {
+            FZorvOp Fill = Digs[0];
+            Fill.Mode = EZorvOpMode::Add;
+            Fill.Radius *= 0.7f;
+            Fill.HalfExtents *= 0.7;
+            World.ApplyOp(Fill);
+        }
+        const auto Expected = DugSpansVoxelByVoxel(World);
+        ASSERT_GT(Expected.size(), 50u) << "seed " << Layout.Seed;
+        FZorvDepthSurvey Survey;
+        Survey.Baseline[{9999, 9999}] = 1.f;
+        Survey.Cells[{9999, 9999}] = FZorvSurveySpan{1.f, 0.f, 1.f};
+        Survey.RebuildFromWorld(&World);
+        EXPECT_EQ(Survey.Baseline.size(), 1u) << "the baseline is kept";
+        ASSERT_EQ(Survey.Cells.size(), Expected.size()) << "seed " << Layout.Seed;
+        auto It = Survey.Cells.begin();
+        for (const auto& [Key, Span] : Expected)
+        {
+            ASSERT_EQ(It->first, Key) << "seed " << Layout.Seed;
+            EXPECT_EQ(It->second.SurfaceCm, Span.SurfaceCm) << Key.first << "," << Key.second;
+            EXPECT_EQ(It->second.BottomCm, Span.BottomCm) << Key.first << "," << Key.second;
+            EXPECT_EQ(It->second.TopCm, Span.TopCm) << Key.first << "," << Key.second;
+            ++It;
+        }
+    }
+}
+} // namespace

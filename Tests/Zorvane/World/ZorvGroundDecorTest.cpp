@@ -258,3 +258,92 @@ TEST(ZorvDressing, PiecesOnlyOnDugGroundCappedAndRepeatable)
     EXPECT_EQ(int32(Pieces.size()), ZorvDressing::MaxPiecesPerChunk);
 }
 } // namespace
+
+namespace
+{
+struct FCandidate
+{
+    int32 Triangle;
+    FVector Point;
+    uint32 State;
+    bool operator==(const FCandidate& O) const { return Triangle == O.Triangle && Point == O.Point && State == O.State; }
+};
+
+// Rolling ground of 25 cm squares (two triangles each, alternating their diagonal) over an
+// area straddling the origin, then a few loose triangles over it: overlapping, sliver thin and
+// lying on the shared edges of the ground's own.
+TArray<FZorvGrowingTriangle> RollingGround(uint32 Seed)
+{
+    TArray<FZorvGrowingTriangle> Triangles;
+    const auto Height = [Seed](int32 X, int32 Y) {
+        return 30.0 * std::sin(0.21 * X + 0.1 * Seed) + 18.0 * std::cos(0.17 * Y - 0.3 * Seed) + 5.0 * ZorvCounterDraw::Fraction(uint32(X * 31 + Y * 977) + Seed);
+    };
+    const int32 X0 = -30 - int32(Seed % 7), Y0 = -22 + int32(Seed % 5);
+    for (int32 Y = Y0; Y < Y0 + 48; ++Y)
+    {
+        for (int32 X = X0; X < X0 + 56; ++X)
+        {
+            const FVector P00(X * 25.0, Y * 25.0, Height(X, Y)), P10((X + 1) * 25.0, Y * 25.0, Height(X + 1, Y));
+            const FVector P01(X * 25.0, (Y + 1) * 25.0, Height(X, Y + 1)), P11((X + 1) * 25.0, (Y + 1) * 25.0, Height(X + 1, Y + 1));
+            if ((X + Y) % 2 == 0)
+            {
+                Triangles.push_back({P00, P10, P11, FVector(0, 0, 1)});
+                Triangles.push_back({P00, P11, P01, FVector(0, 0, 1)});
+            }
+            else
+            {
+                Triangles.push_back({P00, P10, P01, FVector(0, 0, 1)});
+                Triangles.push_back({P10, P11, P01, FVector(0, 0, 1)});
+            }
+        }
+    }
+    uint32 Draw = Seed * 747796405u + 2891336453u;
+    const auto Next = [&Draw](double Lo, double Hi) {
+        Draw = Draw * 1664525u + 1013904223u;
+        return Lo + (Hi - Lo) * double(Draw >> 8) / double(1u << 24);
+    };
+    for (int32 I = 0; I < 40; ++I)
+    {
+        const FVector A(Next(-700, 600), Next(-500, 600), Next(-50, 50));
+        Triangles.push_back({A, A + FVector(Next(-300, 300), Next(-300, 300), 5), A + FVector(Next(-300, 300), Next(-5, 5), -5), FVector(0, 0, 1)});
+    }
+    // A sliver and a triangle with no area seen from above.
+    Triangles.push_back({FVector(-100, 0, 0), FVector(400, 0.5, 0), FVector(-100, 1, 0), FVector(0, 0, 1)});
+    Triangles.push_back({FVector(0, 0, 0), FVector(100, 100, 10), FVector(200, 200, 20), FVector(0, 0, 1)});
+    return Triangles;
+}
+
+TEST(ZorvGroundScatter, TheBinnedSurfaceSamplesAsTriangleAfterTriangle)
+{
+    // Some probes fail, so dropped candidates must stay dropped.
+    const auto IsSolid = [](const FVector& P) { return ZorvCounterDraw::Fraction(uint32(std::floor(P.X / 7.0)) * 2654435761u ^ uint32(std::floor(P.Y / 7.0))) > 0.1f; };
+    int32 Compared = 0;
+    for (const uint32 Seed : {1u, 9u, 42u})
+    {
+        const TArray<FZorvGrowingTriangle> Triangles = RollingGround(Seed);
+        const FZorvGrowingSurface Surface(Triangles);
+        for (const float Spacing : {50.f, 79.05694f, 150.755f, 1581.1388f, 7.f})
+        {
+            for (const uint32 Salt : {0u, ZorvGroundScatter::KindSalt(3), ZorvGroundScatter::KindSalt(16)})
+            {
+                TArray<FCandidate> Expected, Got;
+                for (int32 Index = 0; Index < int32(Triangles.size()); ++Index)
+                {
+                    ZorvGroundScatter::SampleTriangle(Triangles[size_t(Index)], Spacing, Salt, int32(Seed), IsSolid,
+                                                      [&](const FVector& P, uint32 State) { Expected.push_back({Index, P, State}); });
+                }
+                Surface.Sample(Spacing, Salt, int32(Seed), IsSolid, [&](int32 Index, const FVector& P, uint32 State) { Got.push_back({Index, P, State}); });
+                ASSERT_EQ(Got.size(), Expected.size()) << "seed " << Seed << " spacing " << Spacing;
+                EXPECT_TRUE(Got == Expected) << "seed " << Seed << " spacing " << Spacing;
+                Compared += int32(Expected.size());
+            }
+        }
+    }
+    EXPECT_GT(Compared, 10000);
+    // No triangles, or no spacing, give no candidates.
+    int32 None = 0;
+    FZorvGrowingSurface({}).Sample(50.f, 0u, 1, IsSolid, [&](int32, const FVector&, uint32) { ++None; });
+    FZorvGrowingSurface(RollingGround(3)).Sample(0.f, 0u, 1, IsSolid, [&](int32, const FVector&, uint32) { ++None; });
+    EXPECT_EQ(None, 0);
+}
+} // namespace

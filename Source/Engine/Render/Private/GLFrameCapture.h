@@ -18,7 +18,9 @@ public:
     void OnFrameComplete(GLuint FrameFramebuffer, int32 Width, int32 Height);
     /// Delivers every read-back in flight at once.
     void FinishAll();
-    bool HasPending() const { return !Requests.empty(); }
+    /// A capture asked for or still being read back: either needs frames drawn to finish, so a
+    /// viewport that skips frames must not skip while one is pending.
+    bool HasPending() const { return !Requests.empty() || !InFlight.empty(); }
 
     static constexpr int32 MaxPolls = 60;
 

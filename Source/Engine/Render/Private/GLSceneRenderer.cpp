@@ -123,10 +123,13 @@ FGLSceneRenderer::~FGLSceneRenderer()
 bool FGLSceneRenderer::Init(FString& OutError)
 {
     FString Error;
-    if (!SceneProgram.Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment().c_str(), Error))
+    for (int32 Kind = 0; Kind < NumMaterialShaders; ++Kind)
     {
-        OutError = "scene shader: " + Error;
-        return false;
+        if (!ScenePrograms[Kind].Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment(Kind).c_str(), Error))
+        {
+            OutError = "scene shader: " + Error;
+            return false;
+        }
     }
     if (!ShadowProgram.Build(GLSceneShaders::ShadowVertex().c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
     {
@@ -247,7 +250,9 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
         }
         Vertices.clear();
         AppendVertices(Section, nullptr, nullptr, Vertices);
-        FGpuSection Out = MakeSection(Vertices, Section.Triangles);
+        TArray<FBatchMember> Clusters;
+        FGpuSection Out = MakeSection(Vertices, ClusterTriangles(Section, Clusters));
+        Out.Clusters = std::move(Clusters);
         Out.bVisible = Section.bVisible;
         Gpu.Sections.push_back(Out);
     }
@@ -369,19 +374,27 @@ void FGLSceneRenderer::QueryBatchVisibility(const TArray<FDrawItem>& Items)
     glDepthMask(GL_TRUE);
 }
 
-int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes)
+int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember>& Runs, const FRenderMatrix* Transform,
+                                 const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm)
 {
-    const FGpuSection& S = Batch.Gpu.Sections[0];
     if (!S.Vao)
     {
         return 0;
     }
+    float Scale = 1.0f;
+    if (Transform)
+    {
+        Scale = std::max(Transform->TransformVector({1, 0, 0}).Length(),
+                         std::max(Transform->TransformVector({0, 1, 0}).Length(), Transform->TransformVector({0, 0, 1}).Length()));
+    }
     TArray<GLsizei> Counts;
     TArray<const void*> Offsets;
     int32 Triangles = 0;
-    for (const FBatchMember& M : Batch.Members)
+    for (const FBatchMember& M : Runs)
     {
-        if (!SphereVisible(Planes, M.Center, M.Radius))
+        const FRenderVec3 Center = Transform ? Transform->TransformPoint(M.Center) : M.Center;
+        const float Radius = M.Radius * Scale;
+        if (!SphereVisible(Planes, Center, Radius) || (Center - Eye).Length() - Radius > MaxGapCm)
         {
             continue;
         }
@@ -407,9 +420,85 @@ int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* 
     return Triangles;
 }
 
+int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes)
+{
+    return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f);
+}
+
+TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Section, TArray<FBatchMember>& OutClusters)
+{
+    const size_t NumTriangles = Section.Triangles.size() / 3;
+    if (NumTriangles < ClusterMinTriangles)
+    {
+        return Section.Triangles;
+    }
+    // Halves by the middle along the widest side of the triangles' centres until a part holds
+    // few enough: the parts stay compact however unevenly the mesh spends its triangles.
+    struct FTri
+    {
+        FRenderVec3 Center;
+        uint32 First;
+    };
+    TArray<FTri> Tris(NumTriangles);
+    for (size_t T = 0; T < NumTriangles; ++T)
+    {
+        const uint32* I = &Section.Triangles[T * 3];
+        Tris[T] = {(Section.Positions[I[0]] + Section.Positions[I[1]] + Section.Positions[I[2]]) * (1.0f / 3.0f), uint32(T * 3)};
+    }
+    TArray<uint32> Out;
+    Out.reserve(Section.Triangles.size());
+    TArray<TPair<size_t, size_t>> Parts = {{0, NumTriangles}};
+    while (!Parts.empty())
+    {
+        const auto [Begin, End] = Parts.back();
+        Parts.pop_back();
+        if (End - Begin > TrianglesPerCluster)
+        {
+            FRenderVec3 Lo{1e30f, 1e30f, 1e30f}, Hi{-1e30f, -1e30f, -1e30f};
+            for (size_t T = Begin; T < End; ++T)
+            {
+                const FRenderVec3& C = Tris[T].Center;
+                Lo = {std::min(Lo.X, C.X), std::min(Lo.Y, C.Y), std::min(Lo.Z, C.Z)};
+                Hi = {std::max(Hi.X, C.X), std::max(Hi.Y, C.Y), std::max(Hi.Z, C.Z)};
+            }
+            const FRenderVec3 Size = Hi - Lo;
+            const int32 Axis = Size.X >= Size.Y && Size.X >= Size.Z ? 0 : Size.Y >= Size.Z ? 1 : 2;
+            const size_t Mid = Begin + (End - Begin) / 2;
+            std::nth_element(Tris.begin() + ptrdiff_t(Begin), Tris.begin() + ptrdiff_t(Mid), Tris.begin() + ptrdiff_t(End),
+                             [Axis](const FTri& A, const FTri& B) {
+                                 return Axis == 0 ? A.Center.X < B.Center.X : Axis == 1 ? A.Center.Y < B.Center.Y : A.Center.Z < B.Center.Z;
+                             });
+            Parts.push_back({Mid, End});
+            Parts.push_back({Begin, Mid});
+            continue;
+        }
+        FBatchMember Cluster;
+        Cluster.FirstIndex = uint32(Out.size());
+        Cluster.NumIndices = uint32((End - Begin) * 3);
+        FRenderVec3 Lo{1e30f, 1e30f, 1e30f}, Hi{-1e30f, -1e30f, -1e30f};
+        for (size_t T = Begin; T < End; ++T)
+        {
+            for (int32 K = 0; K < 3; ++K)
+            {
+                const uint32 Index = Section.Triangles[Tris[T].First + uint32(K)];
+                const FRenderVec3& P = Section.Positions[Index];
+                Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
+                Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
+                Out.push_back(Index);
+            }
+        }
+        Cluster.Center = (Lo + Hi) * 0.5f;
+        Cluster.Radius = (Hi - Lo).Length() * 0.5f;
+        OutClusters.push_back(Cluster);
+    }
+    return Out;
+}
+
 bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
 {
-    return P.Mesh->Sections.size() == 1 && P.Materials.size() <= 1 && MaterialFor(P, 0).Shader == EMaterialShader::Terrain &&
+    const EMaterialShader Shader = MaterialFor(P, 0).Shader;
+    return P.Mesh->Sections.size() == 1 && P.Materials.size() <= 1 &&
+           (Shader == EMaterialShader::Terrain || (P.bMergeable && Shader != EMaterialShader::Translucent)) &&
            (!P.LodMesh || P.LodMesh->Sections.size() == 1);
 }
 
@@ -427,12 +516,16 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
     TMap<uint64, FCell> Cells;
     for (const FRenderPrimitive* P : Members)
     {
-        const FGpuMesh* Gpu = Upload(P->Mesh);
-        FRenderVec3 Center;
+        // Members are drawn from the batch's own buffer only: their meshes need no upload.
+        FRenderVec3 Center, LocalMin, LocalMax;
         float Radius = 0;
-        WorldSphere(P->LocalToWorld, Gpu->BoundsMin, Gpu->BoundsMax, Center, Radius);
-        const int64 CX = int64(std::floor(Center.X / BatchCellCm)), CY = int64(std::floor(Center.Y / BatchCellCm)),
-                    CZ = int64(std::floor(Center.Z / BatchCellCm));
+        P->Mesh->GetRevisionBounds(LocalMin, LocalMax);
+        WorldSphere(P->LocalToWorld, LocalMin, LocalMax, Center, Radius);
+        // Small meshes gather in smaller cells: most lie buried or behind the ground, and a
+        // small cell's box is more often wholly hidden.
+        const float CellCm = MaterialFor(*P, 0).Shader == EMaterialShader::Terrain ? BatchCellCm : InstanceCellCm;
+        const int64 CX = int64(std::floor(Center.X / CellCm)), CY = int64(std::floor(Center.Y / CellCm)),
+                    CZ = int64(std::floor(Center.Z / CellCm));
         uint64 Key = uint64(CX & 0xFFFFF) | (uint64(CY & 0xFFFFF) << 20) | (uint64(CZ & 0xFFFFF) << 40);
         Key ^= uint64(reinterpret_cast<uintptr_t>(P->Materials.empty() ? nullptr : P->Materials[0].get())) * 0x9E3779B97F4A7C15ull;
         FCell& Cell = Cells[Key];
@@ -494,11 +587,12 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
                 Member.FirstIndex = uint32(Indices.size());
                 Member.NumIndices = uint32(Section.Triangles.size());
                 FRenderVec3 Min, Max;
-                Mesh.GetLocalBounds(Min, Max);
+                Mesh.GetRevisionBounds(Min, Max);
                 WorldSphere(P->LocalToWorld, Min, Max, Member.Center, Member.Radius);
                 Members.push_back(Member);
                 const uint32 Base = uint32(Vertices.size());
-                AppendVertices(Section, &P->LocalToWorld, P->CustomData, Vertices);
+                const bool bGround = MaterialFor(*P, 0).Shader == EMaterialShader::Terrain;
+                AppendVertices(Section, &P->LocalToWorld, bGround ? P->CustomData : nullptr, Vertices);
                 for (const uint32 Index : Section.Triangles)
                 {
                     Indices.push_back(Base + Index);
@@ -738,7 +832,11 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         }
         for (const FGpuSection& S : Item->Mesh->Sections)
         {
-            if (S.Vao && S.bVisible && S.NumIndices > 0)
+            if (S.Vao && S.bVisible && S.NumIndices > 0 && !S.Clusters.empty())
+            {
+                DrawRuns(S, S.Clusters, &Item->Primitive->LocalToWorld, Planes, Camera.Location, 1e30f);
+            }
+            else if (S.Vao && S.bVisible && S.NumIndices > 0)
             {
                 glBindVertexArray(S.Vao);
                 glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
@@ -750,14 +848,12 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
 
 void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats)
 {
+    // The program in use, and the item each program last took its placement from.
+    const FGLProgram* Current = nullptr;
+    const FDrawItem* PlacedFor[NumMaterialShaders] = {};
     for (const FDrawItem& Item : Items)
     {
         const FRenderPrimitive& P = *Item.Primitive;
-        SceneProgram.Set("uModel", P.LocalToWorld);
-        SceneProgram.Set("uNormalModel", P.LocalToWorld.Inverse().Transposed());
-        SceneProgram.Set4("uCustom0", P.CustomData[0], P.CustomData[1], P.CustomData[2], P.CustomData[3]);
-        SceneProgram.Set4("uCustom1", P.CustomData[4], P.CustomData[5], P.CustomData[6], P.CustomData[7]);
-        SceneProgram.Set("uBatched", Item.Batch ? 1 : 0);
         bool bDrew = false;
         for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
         {
@@ -781,7 +877,22 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             {
                 glEnable(GL_CULL_FACE);
             }
-            SceneProgram.Set("uShader", int32(M.Shader));
+            const int32 Kind = std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1);
+            FGLProgram& SceneProgram = ScenePrograms[Kind];
+            if (Current != &SceneProgram)
+            {
+                SceneProgram.Use();
+                Current = &SceneProgram;
+            }
+            if (PlacedFor[Kind] != &Item)
+            {
+                PlacedFor[Kind] = &Item;
+                SceneProgram.Set("uModel", P.LocalToWorld);
+                SceneProgram.Set("uNormalModel", P.LocalToWorld.Inverse().Transposed());
+                SceneProgram.Set4("uCustom0", P.CustomData[0], P.CustomData[1], P.CustomData[2], P.CustomData[3]);
+                SceneProgram.Set4("uCustom1", P.CustomData[4], P.CustomData[5], P.CustomData[6], P.CustomData[7]);
+                SceneProgram.Set("uBatched", Item.Batch ? 1 : 0);
+            }
             SceneProgram.Set("uColor", M.GetVector("Color", {1, 1, 1, 1}));
             const FRenderColor E = M.GetVector("Emissive", {0, 0, 0, 1});
             SceneProgram.Set("uEmissive", FRenderVec3{E.R, E.G, E.B});
@@ -796,6 +907,10 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             if (Item.Batch)
             {
                 Triangles = DrawBatchRuns(*Item.Batch, ViewPlanes);
+            }
+            else if (!S.Clusters.empty())
+            {
+                Triangles = DrawRuns(S, S.Clusters, &P.LocalToWorld, ViewPlanes, Scene.Camera.Location, FogCullDistanceCm);
             }
             else
             {
@@ -849,10 +964,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     // sky's colour and is complete beyond its end distance hides everything there exactly, so
     // nothing beyond it is drawn.
     const FRenderFog& Fog = Scene.Fog;
-    const float FogCullDistance = Fog.bEnabled && Fog.bMatchSky && Scene.bDrawSky && Fog.MaxOpacity >= 1.0f &&
-                                          Fog.EndDistanceCm > Fog.StartDistanceCm
-                                      ? Fog.EndDistanceCm
-                                      : 1e30f;
+    const float FogCullDistance = Fog.FullyHiddenBeyondCm(Scene.bDrawSky);
+    FogCullDistanceCm = FogCullDistance;
     TArray<FDrawItem> Opaque, Translucent, Casters, BatchItems, BatchesInView;
     TArray<const FRenderPrimitive*> BatchMembers;
     for (const FRenderPrimitive& P : Scene.Primitives)
@@ -861,10 +974,12 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         {
             continue;
         }
-        FGpuMesh* Gpu = Upload(P.Mesh);
-        FRenderVec3 Center;
+        // Culled by distance before anything else is looked up: most of a site's small
+        // meshes lie far off.
+        FRenderVec3 Center, LocalMin, LocalMax;
         float Radius = 0;
-        WorldSphere(P.LocalToWorld, Gpu->BoundsMin, Gpu->BoundsMax, Center, Radius);
+        P.Mesh->GetRevisionBounds(LocalMin, LocalMax);
+        WorldSphere(P.LocalToWorld, LocalMin, LocalMax, Center, Radius);
         const float DistSq = (Center - Camera.Location).Dot(Center - Camera.Location);
         const float Gap = std::sqrt(DistSq) - Radius;
         if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm) || Gap > FogCullDistance)
@@ -877,6 +992,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             BatchMembers.push_back(&P);
             continue;
         }
+        FGpuMesh* Gpu = Upload(P.Mesh);
         if (P.LodMesh && !P.LodMesh->Sections.empty() && Gap > P.LodDistanceCm)
         {
             Gpu = Upload(P.LodMesh);
@@ -977,34 +1093,6 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     // world's left-handed frame (X forward, Y right, Z up), which is counter-clockwise on screen.
     glFrontFace(GL_CCW);
     glCullFace(GL_BACK);
-    SceneProgram.Use();
-    SceneProgram.Set("uViewProjection", ViewProjection);
-    SceneProgram.Set("uShadowMatrix0", ShadowMatrix[0]);
-    SceneProgram.Set("uShadowMatrix1", ShadowMatrix[1]);
-    glUniform2f(SceneProgram.Location("uShadowNormalOffset"), ShadowTexelCm[0] * 1.5f, ShadowTexelCm[1] * 1.5f);
-    SceneProgram.Set("uCascadeSplit", CascadeSplit);
-    SceneProgram.Set("uCameraPos", Camera.Location);
-    SceneProgram.Set("uSunEnabled", Scene.bSunEnabled ? 1 : 0);
-    SceneProgram.Set("uToSun", (Scene.Sun.Direction * -1.0f).Normalized());
-    SceneProgram.Set("uSunColor", ToVec(Scene.Sun.Color, Scene.Sun.Intensity));
-    SceneProgram.Set("uShadows", bShadowsThisFrame ? 1 : 0);
-    SceneProgram.Set("uShadowTexel", 1.0f / float(ShadowSize));
-    SceneProgram.Set("uSkyZenith", ToVec(Scene.Sky.ZenithColor));
-    SceneProgram.Set("uSkyHorizon", ToVec(Scene.Sky.HorizonColor));
-    SceneProgram.Set("uSkyGround", ToVec(Scene.Sky.GroundColor));
-    SetSkyUniforms(SceneProgram, Scene);
-    SceneProgram.Set("uAmbient", Scene.Sky.AmbientIntensity);
-    SceneProgram.Set("uBaseTexture", 0);
-    SceneProgram.Set("uShadowMap0", 1);
-    SceneProgram.Set("uShadowMap1", 2);
-    SceneProgram.Set("uDetail", 3);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, ShadowDepth[0]);
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, ShadowDepth[1]);
-    glActiveTexture(GL_TEXTURE3);
-    glBindTexture(GL_TEXTURE_2D, DetailTexture);
-
     // The nearest local lights to the camera, up to the shader's limit.
     TArray<const FRenderLocalLight*> Lights;
     for (const FRenderLocalLight& L : Scene.LocalLights)
@@ -1037,18 +1125,50 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         CosInner[I] = Values[3][0];
     }
     Stats.LocalLightsUsed = NumLights;
-    SceneProgram.Set("uNumLights", NumLights);
-    glUniform4fv(SceneProgram.Location("uLightPosRadius"), 16, PosRadius);
-    glUniform4fv(SceneProgram.Location("uLightColorType"), 16, ColorType);
-    glUniform4fv(SceneProgram.Location("uLightDirCosOuter"), 16, DirCos);
-    glUniform1fv(SceneProgram.Location("uLightCosInner"), 16, CosInner);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, ShadowDepth[0]);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, ShadowDepth[1]);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, DetailTexture);
 
-    SceneProgram.Set("uFogEnabled", Scene.Fog.bEnabled ? 1 : 0);
-    SceneProgram.Set("uFogColor", ToVec(Scene.Fog.Color));
-    SceneProgram.Set4("uFogParams", Scene.Fog.Density, Scene.Fog.HeightFalloff, Scene.Fog.FogHeightCm, Scene.Fog.StartDistanceCm);
-    SceneProgram.Set("uFogMaxOpacity", std::clamp(Scene.Fog.MaxOpacity, 0.0f, 1.0f));
-    SceneProgram.Set("uFogMatchSky", Scene.Fog.bMatchSky && Scene.bDrawSky ? 1 : 0);
-    SceneProgram.Set("uFogEnd", Scene.Fog.EndDistanceCm);
+    // Every kind's program gets the frame's camera, light, shadows and fog.
+    for (FGLProgram& Program : ScenePrograms)
+    {
+        Program.Use();
+        Program.Set("uViewProjection", ViewProjection);
+        Program.Set("uShadowMatrix0", ShadowMatrix[0]);
+        Program.Set("uShadowMatrix1", ShadowMatrix[1]);
+        glUniform2f(Program.Location("uShadowNormalOffset"), ShadowTexelCm[0] * 1.5f, ShadowTexelCm[1] * 1.5f);
+        Program.Set("uCascadeSplit", CascadeSplit);
+        Program.Set("uCameraPos", Camera.Location);
+        Program.Set("uSunEnabled", Scene.bSunEnabled ? 1 : 0);
+        Program.Set("uToSun", (Scene.Sun.Direction * -1.0f).Normalized());
+        Program.Set("uSunColor", ToVec(Scene.Sun.Color, Scene.Sun.Intensity));
+        Program.Set("uShadows", bShadowsThisFrame ? 1 : 0);
+        Program.Set("uShadowTexel", 1.0f / float(ShadowSize));
+        Program.Set("uSkyZenith", ToVec(Scene.Sky.ZenithColor));
+        Program.Set("uSkyHorizon", ToVec(Scene.Sky.HorizonColor));
+        Program.Set("uSkyGround", ToVec(Scene.Sky.GroundColor));
+        SetSkyUniforms(Program, Scene);
+        Program.Set("uAmbient", Scene.Sky.AmbientIntensity);
+        Program.Set("uBaseTexture", 0);
+        Program.Set("uShadowMap0", 1);
+        Program.Set("uShadowMap1", 2);
+        Program.Set("uDetail", 3);
+        Program.Set("uNumLights", NumLights);
+        glUniform4fv(Program.Location("uLightPosRadius"), 16, PosRadius);
+        glUniform4fv(Program.Location("uLightColorType"), 16, ColorType);
+        glUniform4fv(Program.Location("uLightDirCosOuter"), 16, DirCos);
+        glUniform1fv(Program.Location("uLightCosInner"), 16, CosInner);
+
+        Program.Set("uFogEnabled", Scene.Fog.bEnabled ? 1 : 0);
+        Program.Set("uFogColor", ToVec(Scene.Fog.Color));
+        Program.Set4("uFogParams", Scene.Fog.Density, Scene.Fog.HeightFalloff, Scene.Fog.FogHeightCm, Scene.Fog.StartDistanceCm);
+        Program.Set("uFogMaxOpacity", std::clamp(Scene.Fog.MaxOpacity, 0.0f, 1.0f));
+        Program.Set("uFogMatchSky", Scene.Fog.bMatchSky && Scene.bDrawSky ? 1 : 0);
+        Program.Set("uFogEnd", Scene.Fog.EndDistanceCm);
+    }
 
     DrawItems(Scene, Opaque, false, Stats);
     glDisable(GL_CULL_FACE);
@@ -1068,7 +1188,6 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
-    SceneProgram.Use();
     if (!Translucent.empty())
     {
         glEnable(GL_BLEND);

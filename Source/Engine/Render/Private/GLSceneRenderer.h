@@ -28,11 +28,20 @@ public:
                 bool bFlipY = false);
 
 private:
+    struct FBatchMember
+    {
+        uint32 FirstIndex = 0, NumIndices = 0;
+        FRenderVec3 Center;
+        float Radius = 0;
+    };
     struct FGpuSection
     {
         GLuint Vao = 0, Vbo = 0, Ebo = 0;
         int32 NumIndices = 0;
         bool bVisible = true;
+        /// A large section's triangles sorted into compact parts (local bounds): only the
+        /// parts in view and short of full fog are drawn. Empty: drawn whole.
+        TArray<FBatchMember> Clusters;
     };
     struct FGpuMesh
     {
@@ -41,12 +50,6 @@ private:
         uint64 Revision = 0;
         TArray<FGpuSection> Sections;
         FRenderVec3 BoundsMin, BoundsMax;
-    };
-    struct FBatchMember
-    {
-        uint32 FirstIndex = 0, NumIndices = 0;
-        FRenderVec3 Center;
-        float Radius = 0;
     };
     struct FBatch
     {
@@ -66,13 +69,15 @@ private:
         const FRenderPrimitive* Primitive;
         const FGpuMesh* Mesh;
         float DistanceSq;
-        /// A merged batch: world-space vertices carrying their chunk's look in UV3.
+        /// A merged batch: world-space vertices (ground ones carrying their chunk's look in UV3).
         FBatch* Batch = nullptr;
     };
-    /// Voxel ground merged by place: every terrain primitive whose centre lies in one cell of
-    /// BatchCellCm, wearing one material at one level of detail, becomes one vertex buffer and
-    /// one draw call. Rebuilt only when a member's mesh, place or look changes.
+    /// Voxel ground and instanced small meshes merged by place: every terrain or mergeable
+    /// primitive whose centre lies in one cell of BatchCellCm (InstanceCellCm), wearing one material at one
+    /// level of detail, becomes one vertex buffer and one draw call. Rebuilt only when a
+    /// member's mesh, place or look changes.
     static constexpr float BatchCellCm = 1600.0f;
+    static constexpr float InstanceCellCm = 400.0f;
     /// Gathers the batchable primitives into cells and returns the frame's batch draw items
     /// (their primitives live in BatchPrimitives until the next frame).
     void GatherBatches(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera, TArray<FDrawItem>& OutItems,
@@ -81,6 +86,16 @@ private:
     /// Draws the runs of a batch's members that lie inside Planes, in one call; returns the
     /// triangles drawn.
     static int32 DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes);
+    /// Draws, in one call, the runs of a section whose bounds (placed by Transform when given)
+    /// lie inside Planes and nearer to Eye than MaxGapCm; returns the triangles drawn.
+    static int32 DrawRuns(const FGpuSection& S, const TArray<FBatchMember>& Runs, const FRenderMatrix* Transform,
+                          const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm);
+    /// Sections of at least this many triangles are cut into compact parts of at most TrianglesPerCluster.
+    static constexpr size_t ClusterMinTriangles = 8192;
+    static constexpr size_t TrianglesPerCluster = 2048;
+    /// The section's triangle list reordered part by part, with each part's run and bounds in
+    /// OutClusters; small sections come back as they are, without parts.
+    static TArray<uint32> ClusterTriangles(const FRenderMeshSection& Section, TArray<FBatchMember>& OutClusters);
 
     FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
     static void FreeMesh(FGpuMesh& Mesh);
@@ -118,7 +133,9 @@ private:
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
 
     FGLTextureCache& Textures;
-    FGLProgram SceneProgram;
+    /// The lit scene program, one per material shader (EMaterialShader's order).
+    static constexpr int32 NumMaterialShaders = 4;
+    FGLProgram ScenePrograms[NumMaterialShaders];
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;
@@ -142,6 +159,8 @@ private:
     /// The view's frustum planes this frame (batches draw only their members inside them).
     FFrustumPlane ViewPlanes[6] = {};
     float ViewAspect = 1.0f;
+    /// Beyond this distance the fog hides everything this frame (1e30: nowhere).
+    float FogCullDistanceCm = 1e30f;
     int32 ShadowMapsDrawnThisFrame = 0;
     /// Samples per pixel of the scene target: 4 where the context offers multisampling, else 1
     /// and the tone map smooths edges itself.

@@ -1,5 +1,7 @@
 #include "Engine/Render/Private/GLSceneShaders.h"
 
+#include <string>
+
 namespace
 {
 // The sky seen along a direction: horizon to zenith above, a band of horizon haze just below the
@@ -73,7 +75,6 @@ in vec4 vLook;                  // curvature, freshness, depth below the generat
 in vec4 vShadowPos0;
 in vec4 vShadowPos1;
 flat in vec4 vSlots;
-uniform int uShader;            // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform float uEmissiveScale;
@@ -237,20 +238,20 @@ void main()
     // and the shading normal is the better guess. The ground is never turned: it is closed, so
     // a back face of it that shows at all is one winning a depth tie along a crest against the
     // front face beside it, and must look like that face, not like the dark underside.
-    if (uShader != 1 && dot(N, Ng) < -0.2) N = -N;
+    if (MaterialShader != 1 && dot(N, Ng) < -0.2) N = -N;
 
     vec4 Base = vColor * uColor;
     float Wet = 0.0;
-    if (uHasBaseTexture != 0 && uShader != 1)
+    if (uHasBaseTexture != 0 && MaterialShader != 1)
     {
         vec4 T = texture(uBaseTexture, vUV0);
         Base *= vec4(pow(T.rgb, vec3(2.2)), T.a);
     }
-    if (uShader == 1 && uHasBaseTexture != 0)
+    if (MaterialShader == 1 && uHasBaseTexture != 0)
     {
         Base = vec4(TerrainAlbedo(N, Wet), 1.0);
     }
-    else if (uShader == 1)
+    else if (MaterialShader == 1)
     {
         // The look bytes of a chunk shift its ground a little so neighbouring chunks of the
         // same material read as distinct, and wetness darkens it.
@@ -259,7 +260,7 @@ void main()
         Base.rgb *= 1.0 - 0.35 * clamp(vLook.x, 0.0, 1.0);
     }
     vec3 Color;
-    if (uShader == 2)
+    if (MaterialShader == 2)
     {
         Color = Base.rgb * uEmissiveScale + uEmissive;
     }
@@ -270,7 +271,7 @@ void main()
         float SpecScale = 0.25 * (1.0 - Roughness) + 0.3 * Wet;
         // Under the ground (tunnels, deep pits) less of the sky reaches a surface.
         // What does arrive has bounced off earth on the way: warmer and without the sky's blue.
-        float Under = uShader == 1 ? clamp(vLook.z / 5.0, 0.0, 1.0) : 0.0;
+        float Under = MaterialShader == 1 ? clamp(vLook.z / 5.0, 0.0, 1.0) : 0.0;
         vec3 Sky = SkyLight(N);
         vec3 Cave = vec3(dot(Sky, vec3(0.3, 0.5, 0.2))) * vec3(1.1, 0.98, 0.85);
         Color = Base.rgb * mix(Sky, Cave * 0.55, Under);
@@ -305,7 +306,7 @@ void main()
             Color = mix(Color, FogColor, Fog);
         }
     }
-    float Alpha = uShader == 3 ? Base.a * uOpacity : 1.0;
+    float Alpha = MaterialShader == 3 ? Base.a * uOpacity : 1.0;
     oColor = vec4(Color, Alpha);
 }
 )";
@@ -405,7 +406,14 @@ FString WithSky(const char* Body) { return FString("#version 330 core\n") + SkyF
 } // namespace
 
 FString GLSceneShaders::SceneVertex() { return SceneVertexSource; }
-FString GLSceneShaders::SceneFragment() { return WithSky(SceneFragmentSource); }
+FString GLSceneShaders::SceneFragment(int32 MaterialShader)
+{
+    // One program per material shader, its kind a constant: a software rasteriser runs both
+    // sides of every branch for every pixel, so the kinds' paths a pixel does not take must not
+    // be in its program at all.
+    return FString("#version 330 core\n#define MaterialShader ") + std::to_string(MaterialShader) +
+           " // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent\n" + SkyFunction + SceneFragmentSource;
+}
 FString GLSceneShaders::ShadowVertex() { return ShadowVertexSource; }
 FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }
 FString GLSceneShaders::FullscreenVertex() { return FullscreenVertexSource; }

@@ -8,7 +8,8 @@
 namespace GLSceneShaders
 {
 FString SceneVertex();
-FString SceneFragment();
+/// The lit scene program's fragment stage for one material shader (EMaterialShader as a number).
+FString SceneFragment(int32 MaterialShader);
 FString ShadowVertex();
 FString ShadowFragment();
 FString FullscreenVertex();

@@ -1,0 +1,311 @@
+#include "Zorvane/Test/ZorvAutoTestSetup.h"
+
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Physics/CapsuleComponent.h"
+#include "Engine/Physics/CharacterMovementComponent.h"
+#include "Engine/World/Controller.h"
+#include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/SkeletalMesh.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/World/HUD.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Building/ZorvScaffold.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Core/ZorvToolStats.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
+#include "Zorvane/Test/ZorvAutoTest.h"
+#include "Zorvane/Test/ZorvAutoTestHelpers.h"
+#include "Zorvane/Test/ZorvAutoTestProbes.h"
+#include "Zorvane/ZorvLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZorvAutoTest
+{
+const TArray<FZorvToolRow>& ToolsTable()
+{
+    static const TArray<FZorvToolRow> Rows = {
+        {"Shovel", "SM_Shovel", false},
+        {"Spade2", "SM_Spade2", false},
+        {"Pickaxe", "SM_Pickaxe", false},
+        {"Mattock", "SM_Mattock", false},
+        {"Bucket", "SM_Bucket", true},
+        {"BigBucket", "SM_BigBucket", true},
+        {"Drill", "SM_Drill", false},
+        {"Jackhammer", "SM_Jackhammer", false},
+        {"PneumaticBreaker", "SM_PneumaticBreaker", false},
+        {"ThermalLance", "SM_ThermalLance", false},
+        {"ScaffoldKit", "SM_ScaffoldHammer", false},
+        {"Scanner", "SM_Scanner", false},
+        {"Scanner2", "SM_Scanner2", false},
+        {"RecallBeacon", "SM_RecallBeacon", false},
+        {"AirCanister", "SM_AirCanister", false},
+    };
+    return Rows;
+}
+
+UZorvToolDef* FindToolDef(const UZorvContentRegistry* Registry, FName ToolId) { return Registry ? Registry->FindTool(ToolId) : nullptr; }
+
+FZorvItemInstance MakeToolItem(const UZorvContentRegistry* Registry, FName ToolId)
+{
+    UZorvToolDef* Tool = FindToolDef(Registry, ToolId);
+    return Tool ? FZorvItemInstance::MakeTool(Tool) : FZorvItemInstance();
+}
+
+FZorvItemInstance MakeFilledItem(const UZorvContentRegistry* Registry, FName ToolId, FName ResourceId, float Litres)
+{
+    FZorvItemInstance Item = MakeToolItem(Registry, ToolId);
+    if (Item.Tool && Litres > 0.f)
+    {
+        Item.Resource = Registry->FindResource(ResourceId);
+        Item.Amount = Item.Resource ? Litres : 0.f;
+    }
+    return Item;
+}
+
+FZorvItemInstance MakeRowItem(const UZorvContentRegistry* Registry, const FZorvToolRow& Row)
+{
+    return MakeFilledItem(Registry, FName(Row.ToolId), FName("Clay"), Row.bFilled ? 18.f : 0.f);
+}
+
+void HoldItem(AZorvCharacter* Character, int32 Slot, const FZorvItemInstance& Item)
+{
+    if (!Character || !Character->Inventory)
+    {
+        return;
+    }
+    Character->Inventory->SetSlot(Slot, Item);
+    Character->Inventory->SetActiveSlot(Slot);
+}
+
+void GiveTool(const UZorvContentRegistry* Registry, AZorvCharacter* Character, FName ToolId, int32 Slot)
+{
+    HoldItem(Character, Slot, MakeToolItem(Registry, ToolId));
+}
+
+FVector SurfacePoint(const UWorld* World, double X, double Y)
+{
+    return ProbeGround(World, FName(), EZorvProbeQuery::StaticChannel, EZorvProbeIgnore::Nothing, FVector(X, Y, 3000.0), FVector(X, Y, -3000.0))
+        .value_or(FVector(X, Y, 0.0));
+}
+
+void SetGravityScale(AZorvCharacter* Character, float Scale)
+{
+    if (UCharacterMovementComponent* Move = Character ? Character->GetCharacterMovement() : nullptr)
+    {
+        Move->GravityScale = Scale;
+    }
+}
+
+void PlacePawn(AZorvCharacter* Character, const FVector& Point, const TOptional<FVector>& Target)
+{
+    if (!Character)
+    {
+        return;
+    }
+    if (Target)
+    {
+        SetGravityScale(Character, 0.f);
+    }
+    if (UCharacterMovementComponent* Move = Character->GetCharacterMovement())
+    {
+        Move->Velocity = FVector::ZeroVector;
+    }
+    Character->SetActorLocation(Point, false, nullptr, ETeleportType::TeleportPhysics);
+    if (Target)
+    {
+        AZorvAutoTest::LookAt(Character, *Target);
+    }
+}
+
+void TeleportAndLook(AZorvCharacter* Character, const FVector& Place, const FVector& Target)
+{
+    if (!Character)
+    {
+        return;
+    }
+    Character->SetActorLocation(Place, false, nullptr, ETeleportType::TeleportPhysics);
+    AZorvAutoTest::LookAt(Character, Target);
+}
+
+void StandCharacterAt(AZorvCharacter* Character, const FVector& Point, float YawDeg)
+{
+    if (!Character)
+    {
+        return;
+    }
+    Character->SetActorLocationAndRotation(Point + FVector(0.0, 0.0, 95.0), FRotator(0.0, YawDeg, 0.0), false, nullptr, ETeleportType::TeleportPhysics);
+    if (UCharacterMovementComponent* Move = Character->GetCharacterMovement())
+    {
+        Move->Velocity = FVector::ZeroVector;
+    }
+}
+
+double PawnFeetZ(const AZorvCharacter* Character)
+{
+    if (!Character)
+    {
+        return 0.0;
+    }
+    const UCapsuleComponent* Capsule = Character->Capsule.Get();
+    const double Half = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : double(AZorvCharacter::CapsuleHalfHeightCm);
+    return Character->GetActorLocation().Z - Half;
+}
+
+void OpenTerminalAt(AZorvCharacter* Character, AZorvPlayerController* Controller, AActor* Terminal)
+{
+    if (!Character || !Terminal)
+    {
+        return;
+    }
+    const FVector T = Terminal->GetActorLocation();
+    PlacePawn(Character, T + Terminal->GetActorForwardVector() * 170.0 + FVector(0.0, 0.0, 100.0));
+    AZorvAutoTest::LookAt(Character, T + FVector(0.0, 0.0, 120.0));
+    if (Controller)
+    {
+        Controller->OpenTerminal(Terminal);
+    }
+}
+
+AZorvCharacter* SpawnCrewWorker(UWorld* World, const FVector& Location, float YawDeg)
+{
+    if (!World)
+    {
+        return nullptr;
+    }
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    AZorvCharacter* Worker = World->SpawnActor<AZorvCharacter>(Location, FRotator(0.0, YawDeg, 0.0), Params);
+    if (Worker && Worker->Body)
+    {
+        if (USkeletalMesh* Mesh = Cast<USkeletalMesh>(FSoftObjectPath("/Game/Zorvane/Art/Character/SKM_Worker.SKM_Worker").TryLoad()))
+        {
+            Worker->Body->SetSkeletalMesh(Mesh);
+        }
+    }
+    return Worker;
+}
+
+void ShowViewModelAndHud(AZorvCharacter* Character, AZorvPlayerController* Controller, bool bShow)
+{
+    if (Character && Character->ViewModel)
+    {
+        Character->ViewModel->SetVisibility(bShow, false);
+    }
+    if (AHUD* Hud = Controller ? Controller->GetHUD() : nullptr)
+    {
+        Hud->bShowHUD = bShow;
+    }
+}
+
+void FirePrimary(AZorvCharacter* Character)
+{
+    if (!Character)
+    {
+        return;
+    }
+    FVector Start;
+    FVector Dir;
+    Character->GetAimRay(Start, Dir);
+    Character->NextPrimaryTime = 0.0;
+    Character->ServerPrimary(Start, Dir);
+}
+
+float MeasuredSwing(UWorld* World, AZorvGameState* GameState, AZorvCharacter* Character, UZorvToolDef* Tool, const FVector& PadPoint, int32 Row,
+                    int32 Column)
+{
+    if (!World || !GameState || !Character)
+    {
+        return 0.f;
+    }
+    const FVector Spot(PadPoint.X + 150.0 * Column, PadPoint.Y + 100.0 * Row - 250.0, PadPoint.Z);
+    const FVector Ground = ProbeGround(World, FName(), EZorvProbeQuery::StaticChannel, EZorvProbeIgnore::Nothing, Spot + FVector(0, 0, 150),
+                                       Spot - FVector(0, 0, 150))
+                               .value_or(Spot);
+    Character->SetActorLocation(FVector(Ground.X - 150.0, Ground.Y, Ground.Z + 100.0), false, nullptr, ETeleportType::TeleportPhysics);
+    HoldItem(Character, 0, Tool ? FZorvItemInstance::MakeTool(Tool) : FZorvItemInstance());
+    if (AController* Controller = Character->GetController(); Controller && Character->Camera)
+    {
+        Controller->SetControlRotation(LookRotation(Character->Camera->GetComponentLocation(), Ground));
+    }
+    const float Before = GameState->TotalExcavatedM3;
+    FVector Start;
+    FVector Dir;
+    Character->GetAimRay(Start, Dir);
+    Character->NextPrimaryTime = 0.0;
+    Character->ServerPrimary_Implementation(Start, Dir);
+    Character->Sack.clear();
+    const float Litres = (GameState->TotalExcavatedM3 - Before) * 1000.f;
+    const FZorvToolStats Stats = Tool ? GameState->GetUpgradedToolStats(Tool) : FZorvToolStats();
+    UE_LOG(LogZorvane, Display, "AUTOTEST progression swing at spot %d: %.1f L (bite %.0f x %.0f cm)", Row, Litres, Stats.BiteWidthCm, Stats.BiteDepthCm);
+    return Litres;
+}
+
+TArray<int32> MakeShiftCurve(int32 Final, float Power, int32 Days)
+{
+    TArray<int32> Curve;
+    const float Span = float(std::max(Days, 1));
+    for (int32 I = 0; I <= 12; ++I)
+    {
+        const float T = float(std::min(I, Days)) / Span;
+        Curve.push_back(int32(std::floor(double(Final) * double(std::pow(T, Power)) + 0.5)));
+    }
+    return Curve;
+}
+
+AZorvScaffoldPiece* PlaceScaffoldPiece(AZorvCharacter* Character, FZorvScaffoldTower& Tower, EZorvScafPiece Kind, FIntVector Cell, uint8 Rotation)
+{
+    UZorvBuilderComponent* Builder = Character ? Character->Builder.Get() : nullptr;
+    if (!Builder)
+    {
+        return nullptr;
+    }
+    FText Why;
+    AZorvScaffoldPiece* Piece = Builder->TryPlacePiece(uint8(Kind), Tower.StructureId, Cell, Rotation, FVector::ZeroVector, 0.f, Why);
+    if (!Piece)
+    {
+        UE_LOG(LogZorvane, Display, "AUTOTEST scaffold: could not place %s at %d,%d,%d r%d: %s", ZorvScaffold::GetPieceDef(Kind).GetDisplayName().ToString().c_str(),
+               Cell.X, Cell.Y, Cell.Z, int32(Rotation), Why.ToString().c_str());
+        return nullptr;
+    }
+    Tower.Pieces.push_back(Piece);
+    return Piece;
+}
+
+bool TightenNextBolt(AZorvCharacter* Character, FZorvScaffoldTower& Tower)
+{
+    while (Tower.Cursor < int32(Tower.Pieces.size()))
+    {
+        AZorvScaffoldPiece* Piece = Tower.Pieces[Tower.Cursor].Get();
+        if (!Piece || Piece->Bolts.empty() || Piece->AreAllBoltsTight())
+        {
+            ++Tower.Cursor;
+            continue;
+        }
+        const auto Loose = std::find_if(Piece->Bolts.begin(), Piece->Bolts.end(), [](uint8 B) { return B < 3; });
+        if (Character && Character->Builder && Loose != Piece->Bolts.end())
+        {
+            Character->Builder->HitBolt(Piece, int32(Loose - Piece->Bolts.begin()), false);
+        }
+        return false;
+    }
+    return true;
+}
+
+FString DayNightShotName(int32 StepNumber, float Hour)
+{
+    const float Whole = std::floor(Hour);
+    const float Fraction = Hour - Whole;
+    const int32 Minutes = int32(Fraction * 60.f);
+    return Str::Printf("%02d_%02d%02d", StepNumber, int32(Whole) % 24, Minutes);
+}
+} // namespace ZorvAutoTest

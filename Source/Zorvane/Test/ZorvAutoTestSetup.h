@@ -1,0 +1,114 @@
+#pragma once
+// The step library the scenarios set a test up with: tool items by id and by row of the tools
+// table, standing and turning the worker, opening a terminal, a measured dig swing on the
+// test pad, firing the primary action, placing and bolting scaffold pieces, and a crewmate's
+// fake shift curve. Each acts at once on the process that owns the world (a standalone run or
+// the host); none waits. Game thread only (the pure ones: any thread).
+
+#include "Engine/Core/Math/IntVector.h"
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Object/WeakObjectPtr.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
+
+class AActor;
+class AZorvCharacter;
+class AZorvGameState;
+class AZorvPlayerController;
+class AZorvScaffoldPiece;
+class UWorld;
+class UZorvContentRegistry;
+class UZorvToolDef;
+enum class EZorvScafPiece : uint8;
+
+/// One row of the tools table: the tool, the mesh its third-person hand must show, and whether
+/// the item is handed over as a container full of 18 L of Clay.
+struct FZorvToolRow
+{
+    const char* ToolId;
+    const char* ExpectedMesh;
+    bool bFilled;
+};
+
+namespace ZorvAutoTest
+{
+/// The fifteen hand tools in the order the tools tour shows them.
+const TArray<FZorvToolRow>& ToolsTable();
+
+// --- Items ---
+/// The registry's tool of that id; none without a registry or for an unknown id.
+UZorvToolDef* FindToolDef(const UZorvContentRegistry* Registry, FName ToolId);
+/// A fresh item of the tool (full durability and battery); the empty item when it is unknown.
+FZorvItemInstance MakeToolItem(const UZorvContentRegistry* Registry, FName ToolId);
+/// The row's item: a full container also holds 18 L of Clay. Empty for an unknown tool.
+FZorvItemInstance MakeRowItem(const UZorvContentRegistry* Registry, const FZorvToolRow& Row);
+/// The item of ToolId, holding Litres of ResourceId when Litres is above 0 (a filled bucket).
+FZorvItemInstance MakeFilledItem(const UZorvContentRegistry* Registry, FName ToolId, FName ResourceId, float Litres);
+/// Puts Item into hotbar slot Slot of the worker and makes that slot active.
+void HoldItem(AZorvCharacter* Character, int32 Slot, const FZorvItemInstance& Item);
+/// HoldItem of a fresh item of ToolId.
+void GiveTool(const UZorvContentRegistry* Registry, AZorvCharacter* Character, FName ToolId, int32 Slot);
+
+// --- Standing the worker ---
+/// The surface under (x, y): a world-static trace from 3000 cm above to 3000 cm below height 0;
+/// (x, y, 0) when nothing is hit.
+FVector SurfacePoint(const UWorld* World, double X, double Y);
+/// Stops the worker and moves it to Point without a sweep, teleporting its physics. With a
+/// look target the gravity scale is set to 0 first and the view turned to Target afterwards.
+void PlacePawn(AZorvCharacter* Character, const FVector& Point, const TOptional<FVector>& Target = {});
+/// Moves the worker to Place (no sweep, teleporting physics) and turns its view to Target.
+void TeleportAndLook(AZorvCharacter* Character, const FVector& Place, const FVector& Target);
+/// Stands any character 95 cm above Point facing Yaw and stops its movement; its gravity and
+/// view are left alone.
+void StandCharacterAt(AZorvCharacter* Character, const FVector& Point, float YawDeg);
+/// Sets the gravity scale of the worker's movement (0: it floats where it is put).
+void SetGravityScale(AZorvCharacter* Character, float Scale);
+/// The worker's feet: its location height minus the capsule's scaled half height.
+double PawnFeetZ(const AZorvCharacter* Character);
+/// Stands the worker 170 cm in front of the terminal, 100 cm up, looking 120 cm above its
+/// base, and opens it through the controller.
+void OpenTerminalAt(AZorvCharacter* Character, AZorvPlayerController* Controller, AActor* Terminal);
+
+// --- Extra workers ---
+/// Spawns a worker without a controller at Location facing Yaw (even where it collides),
+/// wearing the worker body mesh; none when the spawn fails.
+AZorvCharacter* SpawnCrewWorker(UWorld* World, const FVector& Location, float YawDeg);
+/// Shows or hides the worker's first-person view model and its controller's HUD.
+void ShowViewModelAndHud(AZorvCharacter* Character, AZorvPlayerController* Controller, bool bShow);
+
+// --- Using a tool ---
+/// Sends the worker's primary action along its aim ray at once, clearing its cooldown first.
+void FirePrimary(AZorvCharacter* Character);
+/// One measured swing of Tool at spot (Row, Column) of the test pad around PadPoint: the worker
+/// stands 150 cm on the -X side, 100 cm up, holding a fresh Tool in slot 0, aims at the ground
+/// there and digs once through the server's primary action. The litres the company dug; the
+/// spoil sack is emptied afterwards and the swing is logged.
+float MeasuredSwing(UWorld* World, AZorvGameState* GameState, AZorvCharacter* Character, UZorvToolDef* Tool, const FVector& PadPoint, int32 Row,
+                    int32 Column);
+
+// --- Crew charts ---
+/// A crewmate's shift curve that reaches Final on day Days: 13 values, v(i) = floor(Final x
+/// (min(i, Days) / max(Days, 1))^Power + 0.5), the power taken in single precision.
+TArray<int32> MakeShiftCurve(int32 Final, float Power, int32 Days);
+
+// --- Scaffold towers ---
+/// A scenario's tower: the pieces in placement order, the bolting cursor, the structure id.
+struct FZorvScaffoldTower
+{
+    TArray<TWeakObjectPtr<AZorvScaffoldPiece>> Pieces;
+    int32 Cursor = 0;
+    int32 StructureId = 0;
+};
+/// Asks the worker's builder to place a hologram of Kind in the tower's structure at Cell with
+/// Rotation; a placed piece joins the tower, a refusal is logged with its reason.
+AZorvScaffoldPiece* PlaceScaffoldPiece(AZorvCharacter* Character, FZorvScaffoldTower& Tower, EZorvScafPiece Kind, FIntVector Cell, uint8 Rotation);
+/// One hammer blow: skips pieces that are gone or tight, hits the first loose bolt of the next
+/// piece and answers false; true once every listed piece is tight. A piece with no bolts at
+/// all has nothing to tighten and is passed over.
+bool TightenNextBolt(AZorvCharacter* Character, FZorvScaffoldTower& Tower);
+
+// --- Shot names ---
+/// The day-night scenario's shot name "%02d_%02d%02d": the step, the whole hour modulo 24 and
+/// the whole minutes of the hour's fraction, all worked out in single precision (19.3 h is
+/// "1917", 29.8 h is "0547").
+FString DayNightShotName(int32 StepNumber, float Hour);
+} // namespace ZorvAutoTest

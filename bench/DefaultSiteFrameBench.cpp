@@ -1,0 +1,127 @@
+// The default site as the game opens it (L_Site with its game mode, camp, finds, grass, wall
+// dressing and the worker at the spawn point), drawn offscreen on the software rasteriser by
+// the game's own viewport from the player's view: the whole frame the player sees (world and
+// HUD, first argument 1) or the world alone (0), at the size given, with the anti-aliasing the
+// context picks by default (edge smoothing here).
+
+#include "Engine/Core/Paths.h"
+#include "Engine/Render/GameViewport.h"
+#include "Engine/World/Engine.h"
+#include "Engine/World/World.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/resource.h>
+
+namespace
+{
+struct FDefaultSite
+{
+    UEngine* Engine = nullptr;
+    TUniquePtr<FGameViewport> Viewport;
+    FString Error;
+
+    FDefaultSite()
+    {
+        char Template[] = "/tmp/zorv_site_bench_XXXXXX";
+        if (const char* Dir = mkdtemp(Template))
+        {
+            SavedDir = Dir;
+            FPaths::SetProjectSavedDir(Dir);
+        }
+        FRenderSettings Settings;
+        Settings.Mode = ERenderMode::Offscreen;
+        Settings.Width = 1280;
+        Settings.Height = 720;
+        FString RenderError;
+        TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, RenderError);
+        if (!Renderer)
+        {
+            Error = "offscreen rendering unavailable: " + RenderError;
+            return;
+        }
+        Viewport = std::make_unique<FGameViewport>(std::move(Renderer));
+        FGameViewport::SetActive(Viewport.get());
+        Engine = NewObject<UEngine>(nullptr, nullptr, FName("SiteBenchEngine"));
+        Engine->Init();
+        if (!Engine->LoadMap("L_Site", Error))
+        {
+            Error = "L_Site did not open: " + Error;
+            return;
+        }
+        // Two seconds of play: the worker spawns, the ground's colliders and the site's
+        // dressing are placed, the HUD comes up.
+        for (int32 I = 0; I < 40; ++I)
+        {
+            Engine->Tick(0.05f);
+            Viewport->Draw(Engine->GetCurrentWorld());
+        }
+    }
+
+    // The engine and its world are left to the process's end: torn down from a static
+    // destructor they would outlive the object tables they live in. Only the saved folder goes.
+    ~FDefaultSite()
+    {
+        if (SavedDir.rfind("/tmp/zorv_site_bench_", 0) == 0)
+        {
+            std::error_code Ignored;
+            std::filesystem::remove_all(SavedDir, Ignored);
+        }
+    }
+    FString SavedDir;
+};
+
+double ProcessCpuSeconds()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) + 1e-6 * double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec);
+}
+
+FDefaultSite& DefaultSite()
+{
+    static FDefaultSite Site;
+    return Site;
+}
+
+void BM_OffscreenDefaultSiteFrame(benchmark::State& State)
+{
+    FDefaultSite& Site = DefaultSite();
+    if (!Site.Error.empty())
+    {
+        State.SkipWithError(Site.Error.c_str());
+        return;
+    }
+    IRenderer& Renderer = Site.Viewport->GetRenderer();
+    Renderer.SetResolution(int32(State.range(0)), int32(State.range(1)), EWindowMode::Windowed);
+    Site.Viewport->bDrawHUD = State.range(2) != 0;
+    UWorld* World = Site.Engine->GetCurrentWorld();
+    Site.Viewport->Draw(World);
+    const double CpuBefore = ProcessCpuSeconds();
+    for (auto _ : State)
+    {
+        Site.Viewport->Draw(World);
+    }
+    // The rasteriser's threads' share too: on a busy machine the wall clock mostly measures
+    // the wait for a core.
+    State.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - CpuBefore) / double(std::max<int64>(State.iterations(), 1));
+    const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
+    State.counters["triangles"] = Stats.TrianglesDrawn;
+    State.counters["draw_calls"] = Stats.DrawCalls;
+    State.counters["primitives"] = Stats.PrimitivesDrawn;
+    State.counters["culled"] = Stats.PrimitivesCulled;
+    State.counters["cells_occluded"] = Stats.PrimitivesOccluded;
+    State.counters["shadow_maps"] = Stats.ShadowMapsDrawn;
+    State.counters["canvas_triangles"] = Stats.CanvasTriangles;
+}
+BENCHMARK(BM_OffscreenDefaultSiteFrame)
+    ->Args({1280, 720, 1})
+    ->Args({640, 360, 1})
+    ->Args({1280, 720, 0})
+    ->Args({640, 360, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+} // namespace
