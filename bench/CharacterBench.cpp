@@ -1,12 +1,29 @@
+#include "Engine/Core/CommandLine.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Paths.h"
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/World/Controller.h"
+#include "Engine/World/Engine.h"
+#include "Engine/World/PlayerController.h"
+#include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/World/ZorvSiteTerrain.h"
 
 #include <benchmark/benchmark.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace
 {
@@ -91,3 +108,134 @@ static void BM_ZorvWorkerServerFrame(benchmark::State& State)
     FObjectTable::Get().PurgeGarbage();
 }
 BENCHMARK(BM_ZorvWorkerServerFrame)->Unit(benchmark::kMicrosecond);
+
+namespace
+{
+/// A UDP port on 127.0.0.1 that nothing holds right now, so the bench's host never meets a
+/// game or another bench on the default port. 0 when none could be had.
+int32 FreeLoopbackPort()
+{
+    const int Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (Socket < 0)
+    {
+        return 0;
+    }
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Length = sizeof(Address);
+    int32 Port = 0;
+    if (::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0 &&
+        ::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length) == 0)
+    {
+        Port = ntohs(Address.sin_port);
+    }
+    ::close(Socket);
+    return Port;
+}
+
+/// Steers a worker round and round about Centre: a circle a few metres across, pulled back
+/// towards the centre so it never wanders off.
+FVector CircleInput(const AZorvCharacter& Worker, const FVector& Centre, double Angle)
+{
+    const FVector Here = Worker.GetActorLocation();
+    const FVector Back = FVector(Centre.X - Here.X, Centre.Y - Here.Y, 0.0) / 300.0;
+    return (FVector(std::cos(Angle), std::sin(Angle), 0.0) + Back).GetClampedToMaxSize(1.0);
+}
+} // namespace
+
+// The host's whole frame on the real site with a full crew: L_Site opened as a listen server
+// (seed 42, its terrain, props, game mode and net driver), the host's own worker and three more
+// walking round the start at once, each moved by the server. The counters give the 99th
+// percentile and the slowest frame (ms), the site's chunk colliders and how many of the four
+// were on the ground at the end.
+static void BM_ZorvSiteFourWorkersServerFrame(benchmark::State& State)
+{
+    FString Folder = "/tmp/zorv_site_crew_bench_XXXXXX";
+    if (!::mkdtemp(Folder.data()))
+    {
+        State.SkipWithError("no temporary folder");
+        return;
+    }
+    const FString PreviousSaved = FPaths::ProjectSavedDir();
+    const FString PreviousLine = FCommandLine::Get();
+    FPaths::SetProjectSavedDir(Folder + "/Saved");
+    FCommandLine::Set(Str::Printf("zorv_bench -NetBindAddress=127.0.0.1 -NetPort=%d", FreeLoopbackPort()));
+    FLog::SetConsoleEnabled(false);
+
+    UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("CrewBenchEngine"));
+    Engine->Init();
+    FString Error;
+    UWorld* World = Engine->LoadMap("L_Site?listen?new?seed=42", Error) ? Engine->GetCurrentWorld() : nullptr;
+    APlayerController* Host = World ? World->GetFirstPlayerController() : nullptr;
+    AZorvCharacter* HostWorker = Host ? Cast<AZorvCharacter>(Host->GetPawn()) : nullptr;
+    if (!HostWorker)
+    {
+        FLog::SetConsoleEnabled(true);
+        State.SkipWithError(("L_Site did not open with a host worker: " + Error).c_str());
+    }
+    else
+    {
+        // The site's colliders and the host's landing settle first.
+        for (int32 I = 0; I < 120; ++I)
+        {
+            Engine->Tick(1.f / 60.f);
+        }
+        TArray<AZorvCharacter*> Crew = {HostWorker};
+        TArray<FVector> Centres = {HostWorker->GetActorLocation()};
+        const FVector Offsets[] = {FVector(250, 0, 0), FVector(0, 250, 0), FVector(-250, -150, 0)};
+        for (const FVector& Offset : Offsets)
+        {
+            const FVector At = HostWorker->GetActorLocation() + Offset + FVector(0, 0, 60);
+            AZorvCharacter* Worker = World->SpawnActor<AZorvCharacter>(nullptr, At, FRotator());
+            if (Worker)
+            {
+                World->SpawnActor<AController>()->Possess(Worker);
+                Crew.push_back(Worker);
+                Centres.push_back(At);
+            }
+        }
+        for (int32 I = 0; I < 60; ++I)
+        {
+            Engine->Tick(1.f / 60.f);
+        }
+        int64 Frame = 0;
+        TArray<double> FrameMs;
+        FrameMs.reserve(1 << 16);
+        for (auto _ : State)
+        {
+            const auto Start = std::chrono::steady_clock::now();
+            const double Angle = double(Frame++) * 0.05;
+            for (size_t I = 0; I < Crew.size(); ++I)
+            {
+                Crew[I]->AddMovementInput(CircleInput(*Crew[I], Centres[I], Angle + double(I)));
+            }
+            Engine->Tick(1.f / 60.f);
+            FrameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+        }
+        std::sort(FrameMs.begin(), FrameMs.end());
+        int32 Walking = 0;
+        for (AZorvCharacter* Worker : Crew)
+        {
+            Walking += Worker->GetCharacterMovement()->IsMovingOnGround() ? 1 : 0;
+        }
+        State.counters["workers"] = double(Crew.size());
+        State.counters["walking"] = Walking;
+        State.counters["p99_ms"] = FrameMs.empty() ? 0.0 : FrameMs[FrameMs.size() * 99 / 100];
+        State.counters["slowest_ms"] = FrameMs.empty() ? 0.0 : FrameMs.back();
+        int32 Chunks = 0;
+        for (AZorvSiteTerrain* Terrain : TActorRange<AZorvSiteTerrain>(World))
+        {
+            Chunks += Terrain->GetNumChunkComponents();
+        }
+        State.counters["chunk_colliders"] = Chunks;
+    }
+    Engine->Shutdown();
+    Engine->MarkAsGarbage();
+    FObjectTable::Get().PurgeGarbage();
+    FLog::SetConsoleEnabled(true);
+    FCommandLine::Set(PreviousLine);
+    FPaths::SetProjectSavedDir(PreviousSaved);
+    std::filesystem::remove_all(Folder);
+}
+BENCHMARK(BM_ZorvSiteFourWorkersServerFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Physics/CollisionProfile.h"
+#include "Engine/Physics/PhysicsSceneSweep.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Physics/PhysicsTriangleMeshData.h"
 
@@ -1465,7 +1466,7 @@ bool RunSweep(const FPhysicsSceneImpl& Scene, const FQueryFilter& Filter, bool b
         Collector.bMulti = bMulti;
         Collector.bStopAtBlock = bStopAtBlock;
         FSweepCallback Callback(Filter, Collector);
-        Scene.World.convexSweepTest(Convex, btTransform(BtQ, ToBtPos(Start)), btTransform(BtQ, ToBtPos(End)), Callback, 0);
+        PhysicsSweep::ConvexSweep(Scene.World, *Convex, btTransform(BtQ, ToBtPos(Start)), btTransform(BtQ, ToBtPos(End)), Callback);
         for (const FRawHit& Raw : Collector.Hits)
         {
             const bool bAlreadyInitial = std::any_of(Initial.begin(), Initial.end(), [&](const FPhysicsHit& I) { return I.Body == Scene.HandleOf(Raw.Obj); });

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -327,5 +328,73 @@ TEST(CharacterMover, RebuiltChunkColliderNeverLetsTheWalkerFallThrough)
             ASSERT_TRUE(M.IsMovingOnGround());
             ASSERT_NEAR(FeetZ(M), 2.15, 0.5);
         }
+    }
+}
+
+TEST(CharacterMover, WalkOverRoughGroundFollowsItsPath)
+{
+    // Two chunks of rough dug ground, the second turned and lifted a little so its collider
+    // has a transform of its own, a kerb, a wall to slide along and a ledge to fall from. The
+    // worker walks a fixed course over them, jumps once and lands; where it is at each mark is
+    // pinned, so a change in how its sweeps find the ground shows at once.
+    FPhysicsScene Scene;
+    auto Rough = [](double X, double Y) {
+        return 30.0 * std::sin(X * 0.013) * std::cos(Y * 0.011) + 4.0 * std::sin(X * 0.21 + Y * 0.17);
+    };
+    AddMeshGround(Scene, MakeGridMesh(32, 25.0, FVector(-400, -400, 0), Rough));
+    {
+        FTestGridMesh Far = MakeGridMesh(32, 25.0, FVector(-400, -400, 0), Rough);
+        FPhysicsBodyDesc D;
+        D.Shape = FPhysicsShapeDesc::MakeTriangleMesh(FPhysicsTriangleMesh::Build(Far.Positions, Far.Indices));
+        D.Transform = FTransform(FQuat(FVector(0, 0, 1), 0.3), FVector(790, 0, -60));
+        FCollisionProfile::Get().GetProfileSettings(FName("BlockAll"), D.Collision);
+        D.bStatic = true;
+        Scene.CreateBody(D);
+    }
+    AddStaticBox(Scene, FVector(150, 120, 0), FVector(40, 40, 45));
+    AddStaticBox(Scene, FVector(0, -330, 60), FVector(400, 20, 120));
+    FCharacterMover M(Scene, WorkerSettings(), FVector(-250, -150, 140));
+    struct FLeg
+    {
+        FVector Input;
+        int32 Ticks;
+        bool bJump;
+    };
+    const FLeg Legs[] = {
+        {FVector(1, 0.6, 0), 50, false},  {FVector(0.3, -1, 0), 60, false}, {FVector(1, -0.4, 0), 70, false},
+        {FVector(1, 0.2, 0), 80, true},   {FVector(-0.5, 1, 0), 60, false}, {FVector(0, 0, 0), 40, false},
+    };
+    struct FMark
+    {
+        FVector Location;
+        EMoverMode Mode;
+    };
+    // Along the wall, off the first chunk's edge in mid-fall, over the turned chunk after the
+    // jump, back up its slope, and standing.
+    const FMark Marks[] = {
+        {FVector(-79.852062, -47.911237, 75.726085), EMoverMode::Walking},
+        {FVector(76.695737, -275.904415, 72.547443), EMoverMode::Walking},
+        {FVector(567.030390, -310.481638, 48.398930), EMoverMode::Falling},
+        {FVector(1156.176028, -276.678667, 41.649043), EMoverMode::Walking},
+        {FVector(1008.179777, 114.816444, 35.259539), EMoverMode::Walking},
+        {FVector(1003.574945, 124.026214, 35.141683), EMoverMode::Walking},
+    };
+    static_assert(std::size(Marks) == std::size(Legs));
+    for (size_t Leg = 0; Leg < std::size(Legs); ++Leg)
+    {
+        SCOPED_TRACE(Leg);
+        for (int32 i = 0; i < Legs[Leg].Ticks; ++i)
+        {
+            if (Legs[Leg].bJump && i == 10)
+            {
+                M.Jump();
+            }
+            Scene.Step(Dt);
+            M.Tick(Dt, Legs[Leg].Input.GetClampedToMaxSize(1.0));
+        }
+        EXPECT_NEAR(M.GetLocation().X, Marks[Leg].Location.X, 1e-3);
+        EXPECT_NEAR(M.GetLocation().Y, Marks[Leg].Location.Y, 1e-3);
+        EXPECT_NEAR(M.GetLocation().Z, Marks[Leg].Location.Z, 1e-3);
+        EXPECT_EQ(M.GetMovementMode(), Marks[Leg].Mode);
     }
 }

@@ -520,3 +520,66 @@ TEST(CollisionProfile, NamedPresetsAndChannelNames)
     EXPECT_EQ(FCollisionProfile::ChannelFromName("GameTraceChannel1x"), ECC_MAX);
     EXPECT_EQ(FCollisionProfile::ChannelFromName(""), ECC_MAX);
 }
+
+TEST(PhysicsScene, SweepsOverRoughTurnedGroundMeetItsFirstTriangle)
+{
+    // Rough dug ground whose collider is turned and lifted, swept by every query shape along
+    // paths that graze it, cross its bumps and drop onto it. The first contact of each is pinned:
+    // which triangle, when, where and facing how.
+    FPhysicsScene Scene;
+    FTestGridMesh M = MakeGridMesh(32, 25.0, FVector(-400, -400, 0), [](double X, double Y) {
+        return 30.0 * std::sin(X * 0.013) * std::cos(Y * 0.011) + 4.0 * std::sin(X * 0.21 + Y * 0.17);
+    });
+    FPhysicsBodyDesc D;
+    D.Shape = FPhysicsShapeDesc::MakeTriangleMesh(FPhysicsTriangleMesh::Build(M.Positions, M.Indices));
+    D.Transform = FTransform(FQuat(FVector(0.1, 0.2, 1).GetSafeNormal(), 0.4), FVector(30, -20, 15));
+    D.Collision = Profile("BlockAll");
+    D.bStatic = true;
+    Scene.CreateBody(D);
+    struct FCase
+    {
+        const char* Name;
+        FCollisionShape Shape;
+        FQuat Rotation;
+        FVector Start;
+        FVector End;
+        int32 Face;
+        double Time;
+        FVector ImpactPoint;
+        FVector ImpactNormal;
+        /// The nearest contact of the multi sweep: where two triangles are met at once, the
+        /// first one found.
+        int32 MultiFace;
+    };
+    const FCase Cases[] = {
+        {"sphere dropped", FCollisionShape::MakeSphere(33.0), FQuat::Identity, FVector(40, 60, 120), FVector(40, 60, -200), 1186, 0.1932708,
+         FVector(45.80466, 53.99879, 26.22699), FVector(-0.175899, 0.181855, 0.967465), 1186},
+        {"capsule walked into a bump", FCollisionShape::MakeCapsule(34.0, 92.0), FQuat::Identity, FVector(-150, 20, 120), FVector(250, 60, 120),
+         1123, 0.4633350, FVector(39.44364, 37.21793, 28.22477), FVector(-0.120695, 0.038634, 0.991938), 1186},
+        {"capsule dropped on a slope", FCollisionShape::MakeCapsule(34.0, 92.0), FQuat::Identity, FVector(200, -120, 200), FVector(200, -120, 0),
+         680, 0.5457031, FVector(193.44383, -114.50981, -0.04799), FVector(0.192827, -0.161475, 0.967855), 680},
+        {"turned box thrown down", FCollisionShape::MakeBox(FVector(15, 25, 10)), FQuat(FVector(1, 1, 0).GetSafeNormal(), 0.7),
+         FVector(-200, -200, 150), FVector(100, 50, -100), 921, 0.5218593, FVector(-37.95641, -85.19703, -5.63038),
+         FVector(-0.053570, 0.229646, 0.971799), 921},
+        {"small sphere skimming", FCollisionShape::MakeSphere(5.0), FQuat::Identity, FVector(-300, 100, 60), FVector(300, 80, 20), 1552, 0.1336740,
+         FVector(-219.72899, 99.56864, 50.17335), FVector(-0.013299, -0.447536, 0.894167), 1552},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FPhysicsHit Hit;
+        ASSERT_TRUE(Scene.SweepSingleByChannel(Hit, C.Start, C.End, C.Rotation, ECC_Visibility, C.Shape, FCollisionQueryParams(FName("Test"))));
+        EXPECT_FALSE(Hit.bStartPenetrating);
+        EXPECT_EQ(Hit.FaceIndex, C.Face);
+        EXPECT_NEAR(Hit.Time, C.Time, 1e-6);
+        EXPECT_NEAR(Hit.ImpactPoint.X, C.ImpactPoint.X, 1e-3);
+        EXPECT_NEAR(Hit.ImpactPoint.Y, C.ImpactPoint.Y, 1e-3);
+        EXPECT_NEAR(Hit.ImpactPoint.Z, C.ImpactPoint.Z, 1e-3);
+        EXPECT_NEAR((Hit.ImpactNormal | C.ImpactNormal), 1.0, 1e-6);
+        TArray<FPhysicsHit> Hits;
+        Scene.SweepMultiByObjectType(Hits, C.Start, C.End, C.Rotation, FCollisionObjectQueryParams::AllObjects(), C.Shape);
+        ASSERT_EQ(Hits.size(), 1u);
+        EXPECT_EQ(Hits[0].FaceIndex, C.MultiFace);
+        EXPECT_NEAR(Hits[0].Time, C.Time, 1e-6);
+    }
+}
