@@ -77,6 +77,26 @@ protected:
         FObjectTable::Get().PurgeGarbage();
     }
 
+    // Blasts a hall 14 m across and 3 m high, its floor 9 m down, and lets it settle; returns
+    // the site's surface height.
+    double DigHall(AZorvSiteTerrain* Terrain)
+    {
+        const double Surface = Terrain->Config.SurfaceBaseZ;
+        FZorvOp Hall;
+        Hall.Shape = EZorvOpShape::Box;
+        Hall.Center = FVector(0, 0, Surface - 750.0);
+        Hall.HalfExtents = FVector(700, 700, 150);
+        Hall.Strength = 254.f;
+        Hall.Power = 1000.f;
+        Hall.Tier = 99;
+        Hall.ToolClass = static_cast<uint8>(EZorvToolClass::Explosive);
+        Terrain->ApplyOpAuthority(Hall);
+        for (int32 Frame = 0; Frame < 10; ++Frame)
+        {
+            World->Tick(LEVELTICK_All, 1.f / 30.f);
+        }
+        return Surface;
+    }
     AZorvSiteTerrain* PlaceTerrain(int32 Seed, int32 Candidates = 36)
     {
         FActorSpawnParameters Params;
@@ -218,21 +238,7 @@ TEST_F(ZorvSiteFindsTest, GasPocketsFollowTheSeedAndReleaseOnce)
 TEST_F(ZorvSiteFindsTest, AWideUnsupportedSpanWarnsAndItsRoofFallsLater)
 {
     AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
-    const double Surface = Terrain->Config.SurfaceBaseZ;
-    // A hall 14 m across and 3 m high, its floor 9 m down.
-    FZorvOp Hall;
-    Hall.Shape = EZorvOpShape::Box;
-    Hall.Center = FVector(0, 0, Surface - 750.0);
-    Hall.HalfExtents = FVector(700, 700, 150);
-    Hall.Strength = 254.f;
-    Hall.Power = 1000.f;
-    Hall.Tier = 99;
-    Hall.ToolClass = static_cast<uint8>(EZorvToolClass::Explosive);
-    Terrain->ApplyOpAuthority(Hall);
-    for (int32 Frame = 0; Frame < 10; ++Frame)
-    {
-        World->Tick(LEVELTICK_All, 1.f / 30.f);
-    }
+    const double Surface = DigHall(Terrain);
     const FVector Floor(0, 0, Surface - 880.0);
     // The warning is a roll (35 % for a span this wide); a quiet spell holds further ones back.
     for (int32 Try = 0; Try < 200 && Terrain->LastRockfallTime < 0.0; ++Try)
@@ -262,20 +268,7 @@ TEST_F(ZorvSiteFindsTest, AWideUnsupportedSpanWarnsAndItsRoofFallsLater)
 TEST_F(ZorvSiteFindsTest, ATimberPropUnderTheRoofHoldsTheSpan)
 {
     AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
-    const double Surface = Terrain->Config.SurfaceBaseZ;
-    FZorvOp Hall;
-    Hall.Shape = EZorvOpShape::Box;
-    Hall.Center = FVector(0, 0, Surface - 750.0);
-    Hall.HalfExtents = FVector(700, 700, 150);
-    Hall.Strength = 254.f;
-    Hall.Power = 1000.f;
-    Hall.Tier = 99;
-    Hall.ToolClass = static_cast<uint8>(EZorvToolClass::Explosive);
-    Terrain->ApplyOpAuthority(Hall);
-    for (int32 Frame = 0; Frame < 10; ++Frame)
-    {
-        World->Tick(LEVELTICK_All, 1.f / 30.f);
-    }
+    const double Surface = DigHall(Terrain);
     const FVector Floor(0, 0, Surface - 880.0);
     // A prop 3 m to one side: its 4 m reach covers the roof over the floor point.
     World->SpawnActor<AZorvSupportBeam>(nullptr, Floor + FVector(300, 0, 0), FRotator());
