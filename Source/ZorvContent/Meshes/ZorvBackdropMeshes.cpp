@@ -118,10 +118,7 @@ TSharedPtr<FRenderMesh> MakeCylinder()
     return Mesh;
 }
 
-FZorvContentRegistration MeshAsset(const char* Path, std::function<TSharedPtr<FRenderMesh>()> Make)
-{
-    return FZorvContentRegistration(Path, [Make](UObject* Package, FName Name) -> UObject* { return UStaticMesh::Create(Package, Name, Make()); });
-}
+using ZorvMeshKit::MeshAsset;
 
 const FZorvContentRegistration GPineA = MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_A", [] { return MakePine(1400.0, 5, 330.0, 1.f); });
 const FZorvContentRegistration GPineB = MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_B", [] { return MakePine(1800.0, 6, 360.0, 0.85f); });

@@ -131,10 +131,7 @@ TSharedPtr<FRenderMesh> MakeSpark()
     return Mesh;
 }
 
-FZorvContentRegistration MeshAsset(const char* Path, TSharedPtr<FRenderMesh> (*Make)())
-{
-    return FZorvContentRegistration(Path, [Make](UObject* Package, FName Name) -> UObject* { return UStaticMesh::Create(Package, Name, Make()); });
-}
+using ZorvMeshKit::MeshAsset;
 
 FZorvContentRegistration MaterialAsset(const char* Path, EMaterialShader Shader, FRenderColor Color, float Scalar)
 {

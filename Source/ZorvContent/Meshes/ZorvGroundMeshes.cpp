@@ -7,6 +7,7 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/RenderMaterial.h"
 #include "ZorvContent/Meshes/ZorvNatureKit.h"
+#include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvContentModule.h"
 
 #include <cmath>
@@ -188,10 +189,7 @@ TSharedPtr<FRenderMesh> MakeTurfLip()
     return Finish(std::move(S));
 }
 
-FZorvContentRegistration MeshAsset(const char* Path, std::function<TSharedPtr<FRenderMesh>()> Make)
-{
-    return FZorvContentRegistration(Path, [Make](UObject* Package, FName Name) -> UObject* { return UStaticMesh::Create(Package, Name, Make()); });
-}
+using ZorvMeshKit::MeshAsset;
 
 FZorvContentRegistration MaterialAsset(const char* Path, float Roughness)
 {

@@ -1,5 +1,7 @@
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 
+#include "Engine/Render/Components/StaticMesh.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -170,4 +172,11 @@ void ZorvMeshKit::AppendTransformed(FRenderMeshSection& S, const FRenderMeshSect
     {
         S.Triangles.push_back(Base + T);
     }
+}
+
+FZorvContentRegistration ZorvMeshKit::MeshAsset(const char* Path, std::function<TSharedPtr<FRenderMesh>()> Make)
+{
+    return FZorvContentRegistration(Path, [Make = std::move(Make)](UObject* Package, FName Name) -> UObject* {
+        return UStaticMesh::Create(Package, Name, Make());
+    });
 }

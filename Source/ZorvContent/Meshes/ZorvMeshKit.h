@@ -7,6 +7,9 @@
 #include "Engine/Core/Math/Quat.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Render/RenderMesh.h"
+#include "ZorvContent/ZorvContentModule.h"
+
+#include <functional>
 
 namespace ZorvMeshKit
 {
@@ -30,6 +33,8 @@ void AddDisc(FRenderMeshSection& Section, const FVector& Center, double Radius, 
 /// A frustum along z from radius R0 at Center to R1 at Center + Height (R1 0: a cone), with caps.
 void AddFrustum(FRenderMeshSection& Section, const FVector& Center, double R0, double R1, double Height, int32 Segments,
                 const FLinearColor& Color);
+/// Registers the static mesh asset at Path, built by Make the first time it is loaded.
+FZorvContentRegistration MeshAsset(const char* Path, std::function<TSharedPtr<FRenderMesh>()> Make);
 /// Appends Source to Section turned by Rotation about the origin, then moved by Offset.
 void AppendTransformed(FRenderMeshSection& Section, const FRenderMeshSection& Source, const FQuat& Rotation, const FVector& Offset);
 } // namespace ZorvMeshKit

@@ -100,10 +100,7 @@ TSharedPtr<FRenderMesh> MakeFencePost()
     return Finish(std::move(S));
 }
 
-FZorvContentRegistration MeshAsset(const char* Path, std::function<TSharedPtr<FRenderMesh>()> Make)
-{
-    return FZorvContentRegistration(Path, [Make](UObject* Package, FName Name) -> UObject* { return UStaticMesh::Create(Package, Name, Make()); });
-}
+using ZorvMeshKit::MeshAsset;
 
 // Stone in running water: darker and glossy.
 UObject* BuildWetRock(UObject* Package, FName Name)
