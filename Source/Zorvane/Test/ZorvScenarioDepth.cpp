@@ -91,6 +91,19 @@ struct FDepthWorld
 
 FZorvSurveyPanels* SurveyOf(AZorvHUD* HUD) { return HUD ? &HUD->ShiftReportPanel.Survey : nullptr; }
 
+// The report's depth map is rendered on the worker pool, so on a loaded machine it can land well
+// after the report opens: wait for this report's picture, but no longer than 30 s.
+bool ReportMapSettled(AZorvAutoTest& R, const FDepthWorld& W)
+{
+    if (!R.After(3.5f))
+    {
+        return false;
+    }
+    const FZorvSurveyPanels* Panels = SurveyOf(W.HUD);
+    const bool bReady = Panels && Panels->ReportSurveyInfo && Panels->ReportSurveyTime == W.GameState->ShiftSummaryAt;
+    return bReady || R.After(30.f);
+}
+
 void Teleport(AZorvCharacter* Character, const FVector& Location)
 {
     if (UCharacterMovementComponent* Move = Character->GetCharacterMovement())
@@ -439,7 +452,7 @@ void StepFirstLaunch(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerControll
         }
         break;
     case 5:
-        if (R.After(3.5f))
+        if (ReportMapSettled(R, W))
         {
             const FZorvDepthMapInfo* Info = CheckReport(R, W, "day 1");
             const FZorvShiftReport& Rep = GS->LastShiftReport;
@@ -484,7 +497,7 @@ void StepFirstLaunch(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerControll
         }
         break;
     case 8:
-        if (R.After(3.5f))
+        if (ReportMapSettled(R, W))
         {
             const FZorvDepthMapInfo* Info = CheckReport(R, W, "day 2");
             const FZorvShiftReport& Rep = GS->LastShiftReport;
@@ -625,7 +638,7 @@ void StepSecondLaunch(AZorvAutoTest& R, AZorvPlayerController* Controller, const
         }
         break;
     case 1:
-        if (R.After(3.5f))
+        if (ReportMapSettled(R, W))
         {
             const FZorvDepthMapInfo* Info = CheckReport(R, W, bMigrate ? "old save" : "loaded");
             R.Check(Info && Info->DugTodayCells == 0,
