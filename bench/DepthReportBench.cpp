@@ -44,7 +44,8 @@ void BM_DepthMapRender(benchmark::State& State)
     }
     State.counters["cells"] = double(Cells.size());
 }
-BENCHMARK(BM_DepthMapRender)->Args({1600, 922})->Args({680, 392})->Unit(benchmark::kMillisecond);
+// Wall time, and the CPU time of every thread the render keeps busy.
+BENCHMARK(BM_DepthMapRender)->Args({1600, 922})->Args({680, 392})->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_DailyReportFrame(benchmark::State& State)
 {

@@ -1,10 +1,13 @@
 #include "Zorvane/UI/ZorvDepthMap.h"
 
 #include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Core/Tasks/Task.h"
 #include "Engine/Render/RenderTexture.h"
+#include "Zorvane/UI/ZorvDepthRaster.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <unordered_map>
 
@@ -25,6 +28,10 @@ const FLinearColor StripeEdgeColour = Bytes(168, 116, 8);
 const FLinearColor InkColour = Bytes(42, 36, 31);
 const FLinearColor GlassColour = Bytes(169, 196, 224);
 const FLinearColor GridColour = Bytes(94, 132, 188);
+
+/// The side faces' shades: the low-x side (facing right) and the high-y side (facing left).
+constexpr float LowXShade = 0.84f;
+constexpr float HighYShade = 0.70f;
 
 FLinearColor WithAlpha(FLinearColor C, float A)
 {
@@ -47,11 +54,39 @@ struct FQuad
     double Y[4];
 };
 
-/// Rounds a non-negative float to the nearest whole number, halves away from zero, as
-/// std::lround does, without the library call (exact: a float plus a half fits a double).
+/// Rounds a float to the nearest whole number, halves away from zero, as std::lround does
+/// (exact: a float plus a half fits a double). Positive values, the common case, skip the
+/// library call: truncating a non-negative double is its floor.
 inline long RoundHalfUp(float V)
 {
-    return V > 0.f ? long(std::floor(double(V) + 0.5)) : (V < 0.f ? std::lround(V) : 0);
+    if (V > 0.f)
+    {
+        const double D = double(V) + 0.5;
+        return D < 4.0e18 ? long(D) : long(std::floor(D));
+    }
+    return V < 0.f ? std::lround(V) : 0;
+}
+
+/// std::round (halves away from zero) without the library call. X - trunc(X) is exact.
+inline double RoundHalfAway(double X)
+{
+    if (!(std::abs(X) < 4.0e18))
+        return std::round(X);
+    const double T = double(int64(X));
+    const double F = X - T;
+    return F >= 0.5 ? T + 1 : (F <= -0.5 ? T - 1 : T);
+}
+
+/// Floor and ceiling of a double known to lie inside the int32 range.
+inline int32 FloorToInt(double X)
+{
+    const int32 T = int32(X);
+    return X < double(T) ? T - 1 : T;
+}
+inline int32 CeilToInt(double X)
+{
+    const int32 T = int32(X);
+    return X > double(T) ? T + 1 : T;
 }
 
 /// One convex quad ready to fill: orientation, clipped bounding box and, for a side face
@@ -97,13 +132,23 @@ template <typename F> void FillQuad(FZorvDepthRaster& Raster, const FPreparedQua
     const double Sign = P.Sign;
     const int32 X0 = P.X0, X1 = P.X1;
     const int32 Y0 = std::max(P.Y0, RowLo), Y1 = std::min(P.Y1, RowHi);
-    double EX[4], EY[4], InvSB[4];
+    double EX[4], EY[4];
+    // Each edge bounds a row's span on one side: a pixel centre cx passes the edge's test
+    // (Sign (A - EY cx) >= -0.01, A linear in the row's centre cy) up to Slope cy + Offset.
+    // The span is widened by a pixel each side and only saves work: the exact test below
+    // decides every pixel. An edge level with the rows bounds no span; it can only empty a row.
+    double Slope[4], Offset[4];
+    int32 Kind[4]; // 0 level, 1 bounds the right end, -1 the left end
     for (int32 I = 0; I < 4; ++I)
     {
         const int32 J = (I + 1) % 4;
         EX[I] = Q.X[J] - Q.X[I];
         EY[I] = Q.Y[J] - Q.Y[I];
-        InvSB[I] = std::abs(Sign * EY[I]) < 1e-12 ? 0.0 : 1.0 / (Sign * EY[I]);
+        const double SB = Sign * EY[I];
+        Kind[I] = std::abs(SB) < 1e-12 ? 0 : (SB > 0 ? 1 : -1);
+        const double InvSB = Kind[I] ? 1.0 / SB : 0.0;
+        Slope[I] = Sign * EX[I] * InvSB;
+        Offset[I] = (Sign * (EY[I] * Q.X[I] - EX[I] * Q.Y[I]) + 0.01) * InvSB - 0.5 + Kind[I];
     }
     auto Inside = [&](double Cx, double Cy) {
         for (int32 I = 0; I < 4; ++I)
@@ -120,30 +165,28 @@ template <typename F> void FillQuad(FZorvDepthRaster& Raster, const FPreparedQua
         if (Py >= P.SkipY0 && Py <= P.SkipY1)
         {
             if (P.KeepFromX > X1)
+            {
+                Py = P.SkipY1; // the rest of the covered rows as well
                 continue;
+            }
             From = std::max(From, P.KeepFromX);
         }
         const double Cy = Py + 0.5;
-        // The row's span from the edges' half-planes, a pixel wider on each side; the exact
-        // test below decides every pixel, so the span only saves work.
         double Lo = From, Hi = X1;
         bool bEmpty = false;
-        for (int32 I = 0; I < 4 && !bEmpty; ++I)
+        for (int32 I = 0; I < 4; ++I)
         {
-            const double A = EX[I] * (Cy - Q.Y[I]) + EY[I] * Q.X[I];
-            const double B = EY[I];
-            // Sign * (A - B cx) >= -0.01
-            const double SB = Sign * B;
-            if (std::abs(SB) < 1e-12)
-                bEmpty = Sign * A < -0.01 - 1e-6;
-            else if (SB > 0)
-                Hi = std::min(Hi, (Sign * A + 0.01) * InvSB[I] - 0.5 + 1);
+            if (Kind[I] > 0)
+                Hi = std::min(Hi, Slope[I] * Cy + Offset[I]);
+            else if (Kind[I] < 0)
+                Lo = std::max(Lo, Slope[I] * Cy + Offset[I]);
             else
-                Lo = std::max(Lo, (Sign * A + 0.01) * InvSB[I] - 0.5 - 1);
+                bEmpty = bEmpty || Sign * (EX[I] * (Cy - Q.Y[I]) + EY[I] * Q.X[I]) < -0.01 - 1e-6;
         }
         if (bEmpty || Lo > Hi)
             continue;
-        const int32 SX0 = std::max(From, int32(std::floor(Lo))), SX1 = std::min(X1, int32(std::ceil(Hi)));
+        // Here From <= Lo <= Hi <= X1.
+        const int32 SX0 = std::max(From, FloorToInt(Lo)), SX1 = std::min(X1, CeilToInt(Hi));
         const uint8* Row = Raster.Face.data() + size_t(Py) * size_t(Raster.Width);
         for (int32 Px = SX0; Px <= SX1; ++Px)
             if (Row[Px] == FZorvDepthRaster::NoFace && Inside(Px + 0.5, Cy))
@@ -162,7 +205,7 @@ namespace ZorvHUD
 FColor DepthShade(float T)
 {
     const float S = std::clamp(T, 0.f, 1.f) * 4.f;
-    const int32 K = std::min(int32(std::floor(S)), 3);
+    const int32 K = S < 3.f ? int32(S) : 3; // S >= 0: truncation is the floor
     const float F = S - float(K);
     const FColor& A = RampStops[K];
     const FColor& B = RampStops[K + 1];
@@ -179,46 +222,57 @@ namespace
 struct FFace
 {
     FPreparedQuad P;
-    uint8 FaceId = 0;      // 0 top, 1 low-x side, 2 high-y side
-    bool bHatch = false;   // top: every pixel goes through the hatching rule
+    uint8 FaceId = FZorvDepthRaster::NoFace;
+    uint32 TopPaint = 0;   // top: its colour's bytes and, dug today, the hatch bit
     double Fixed = 0;      // side: the face's fixed ground coordinate (u or v)
-    float Shade = 1.f;     // side shade
     FCellHeights Hs{};
-    FLinearColor Colour;   // top: the one colour
 };
 
-/// The side's pixel: solve the projection at the pixel centre on the face's plane.
-inline void ShadeSidePixel(FZorvDepthRaster& R, const FView& View, const FFace& F, float ScaleDepthM, int32 Px, int32 Py)
+/// The side's pixel: solve the projection at the pixel centre on the face's plane for the
+/// height there, which also decides the hatching; the colour follows from the height.
+inline void PaintSidePixel(FZorvDepthRaster& R, const FView& View, const FFace& F, int32 Px, int32 Py)
 {
     const double Qx = (Px + 0.5 - View.OffX) / View.S;
     const double Qy = (Py + 0.5 - View.OffY) / View.S;
-    const bool bFixedU = F.FaceId == 1;
+    const bool bFixedU = F.FaceId == FZorvDepthRaster::LowXSide;
     const double U = bFixedU ? F.Fixed : Qx / Cos30 + F.Fixed;
     const double V = bFixedU ? F.Fixed - Qx / Cos30 : F.Fixed;
     const double H = ((U + V) * 0.5 - Qy) / View.K;
-    FLinearColor C = ShadeAtHeight(float(H), ScaleDepthM, F.Shade);
-    if (F.Hs.BotH - 0.01 <= H && H < F.Hs.BaseH - 0.01)
-        C = HatchColor(Px, Py, C, F.Shade);
     const size_t I = R.Index(Px, Py);
-    R.Colour[I] = C;
+    R.SetPaint(I, F.Hs.BotH - 0.01 <= H && H < F.Hs.BaseH - 0.01 ? FZorvDepthRaster::HatchedBit : 0u);
     R.HeightM[I] = float(H);
     R.Face[I] = F.FaceId;
 }
 
-void PaintFace(FZorvDepthRaster& R, const FView& View, const FFace& F, float ScaleDepthM, int32 RowLo, int32 RowHi)
+void PaintFace(FZorvDepthRaster& R, const FView& View, const FFace& F, int32 RowLo, int32 RowHi)
 {
-    if (F.FaceId == 0)
+    if (F.FaceId == FZorvDepthRaster::TopFace)
     {
         const float H = float(F.Hs.TopH);
         FillQuad(R, F.P, RowLo, RowHi, [&](int32 Px, int32 Py) {
             const size_t I = R.Index(Px, Py);
-            R.Colour[I] = F.bHatch ? HatchColor(Px, Py, F.Colour, 1.f) : F.Colour;
+            R.SetPaint(I, F.TopPaint);
             R.HeightM[I] = H;
-            R.Face[I] = 0;
+            R.Face[I] = FZorvDepthRaster::TopFace;
         });
         return;
     }
-    FillQuad(R, F.P, RowLo, RowHi, [&](int32 Px, int32 Py) { ShadeSidePixel(R, View, F, ScaleDepthM, Px, Py); });
+    FillQuad(R, F.P, RowLo, RowHi, [&](int32 Px, int32 Py) { PaintSidePixel(R, View, F, Px, Py); });
+}
+
+/// The colour of a painted pixel before any ink or glass goes over it.
+inline FLinearColor FaceColour(const FZorvDepthRaster& R, size_t I, uint8 Face, int32 X, int32 Y, float ScaleDepthM)
+{
+    const uint32 Paint = R.Paint(I);
+    const bool bHatched = (Paint & FZorvDepthRaster::HatchedBit) != 0;
+    if (Face == FZorvDepthRaster::TopFace)
+    {
+        const FLinearColor C = Bytes(uint8(Paint), uint8(Paint >> 8), uint8(Paint >> 16));
+        return bHatched ? HatchColor(X, Y, C, 1.f) : C;
+    }
+    const float Shade = Face == FZorvDepthRaster::LowXSide ? LowXShade : HighYShade;
+    const FLinearColor C = ShadeAtHeight(R.HeightM[I], ScaleDepthM, Shade);
+    return bHatched ? HatchColor(X, Y, C, Shade) : C;
 }
 
 /// The low-x side of a cell: the plane x = X c (u fixed), drawn on the right.
@@ -227,7 +281,7 @@ bool FillSideFaceX(const FZorvDepthRaster& R, const FView& View, double C, const
     const double U = -Cell.CellX * C, V0 = Cell.CellY * C, V1 = (Cell.CellY + 1) * C;
     const FQuad Q{{View.PX(U, V0), View.PX(U, V1), View.PX(U, V1), View.PX(U, V0)},
                   {View.PY(U, V0, Hs.TopH), View.PY(U, V1, Hs.TopH), View.PY(U, V1, Hs.BotH), View.PY(U, V0, Hs.BotH)}};
-    F.FaceId = 1, F.Shade = 0.84f, F.Fixed = U, F.Hs = Hs;
+    F.FaceId = FZorvDepthRaster::LowXSide, F.Fixed = U, F.Hs = Hs;
     return PrepareQuad(R, Q, F.P);
 }
 
@@ -237,7 +291,7 @@ bool FillSideFaceY(const FZorvDepthRaster& R, const FView& View, double C, const
     const double V = (Cell.CellY + 1) * C, U0 = -(Cell.CellX + 1) * C, U1 = -Cell.CellX * C;
     const FQuad Q{{View.PX(U0, V), View.PX(U1, V), View.PX(U1, V), View.PX(U0, V)},
                   {View.PY(U0, V, Hs.TopH), View.PY(U1, V, Hs.TopH), View.PY(U1, V, Hs.BotH), View.PY(U0, V, Hs.BotH)}};
-    F.FaceId = 2, F.Shade = 0.70f, F.Fixed = V, F.Hs = Hs;
+    F.FaceId = FZorvDepthRaster::HighYSide, F.Fixed = V, F.Hs = Hs;
     return PrepareQuad(R, Q, F.P);
 }
 
@@ -248,9 +302,8 @@ bool FillTopFace(const FZorvDepthRaster& R, const FView& View, double C, const F
     const FQuad Q{{View.PX(U0, V0), View.PX(U1, V0), View.PX(U1, V1), View.PX(U0, V1)},
                   {View.PY(U0, V0, H), View.PY(U1, V0, H), View.PY(U1, V1, H), View.PY(U0, V1, H)}};
     const FColor Shade = ZorvHUD::DepthShade(std::clamp(float(-Hs.BotH / ScaleDepthM), 0.f, 1.f));
-    F.FaceId = 0, F.Hs = Hs;
-    F.Colour = Bytes(Shade.R, Shade.G, Shade.B);
-    F.bHatch = Hs.BotH < Hs.BaseH - 0.02;
+    F.FaceId = FZorvDepthRaster::TopFace, F.Hs = Hs;
+    F.TopPaint = uint32(Shade.R) | uint32(Shade.G) << 8 | uint32(Shade.B) << 16 | (Hs.BotH < Hs.BaseH - 0.02 ? FZorvDepthRaster::HatchedBit : 0u);
     return PrepareQuad(R, Q, F.P);
 }
 
@@ -292,12 +345,12 @@ void BlendOver(FLinearColor& P, const FLinearColor& S)
     P.A = A;
 }
 
-void DrawRasterLine(FZorvDepthRaster& R, double X1, double Y1, double X2, double Y2, float Thickness, const FLinearColor& Colour)
+void RasterLinePixels(int32 Width, int32 Height, double X1, double Y1, double X2, double Y2, float Thickness, TArray<size_t>& Out)
 {
     const double Len = std::hypot(X2 - X1, Y2 - Y1);
     const int32 N = std::max<int32>(1, int32(std::ceil(2.0 * Len)));
     const int32 Brush = std::max<int32>(1, int32(std::lround(Thickness)));
-    TArray<size_t> Marked;
+    const size_t First = Out.size();
     for (int32 I = 0; I <= N; ++I)
     {
         const double T = double(I) / N;
@@ -305,13 +358,14 @@ void DrawRasterLine(FZorvDepthRaster& R, double X1, double Y1, double X2, double
         const int32 Top = int32(std::floor(Y1 + (Y2 - Y1) * T - (Brush - 1) / 2.0));
         for (int32 Dy = 0; Dy < Brush; ++Dy)
             for (int32 Dx = 0; Dx < Brush; ++Dx)
-                if (R.Contains(Left + Dx, Top + Dy))
-                    Marked.push_back(R.Index(Left + Dx, Top + Dy));
+            {
+                const int32 X = Left + Dx, Y = Top + Dy;
+                if (X >= 0 && Y >= 0 && X < Width && Y < Height)
+                    Out.push_back(size_t(Y) * size_t(Width) + size_t(X));
+            }
     }
-    std::sort(Marked.begin(), Marked.end());
-    Marked.erase(std::unique(Marked.begin(), Marked.end()), Marked.end());
-    for (size_t I : Marked)
-        BlendOver(R.Colour[I], Colour);
+    std::sort(Out.begin() + First, Out.end());
+    Out.erase(std::unique(Out.begin() + First, Out.end()), Out.end());
 }
 
 float NiceStep(float Length, float PerStep)
@@ -394,6 +448,13 @@ FImage RenderImage(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float
     Info = FZorvDepthMapInfo();
     if (Width < 1 || Height < 1)
         return FImage();
+    // The picture's bytes are cleared on a worker while the cast is worked out.
+    FImage Image;
+    const FTask ImageMade = LaunchTask("DepthMapImage", [&Image, Width, Height] {
+        Image.Width = Width;
+        Image.Height = Height;
+        Image.Pixels.resize(size_t(Width) * size_t(Height) * 4);
+    });
     FZorvDepthRaster R(Width, Height);
     const double C = CellSizeCm * 0.01;
     auto HOf = [ZeroCm](float Cm) { return (double(Cm) - ZeroCm) * 0.01; };
@@ -528,19 +589,56 @@ FImage RenderImage(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float
         const auto It = ByPlace.find(PlaceKey(X, Y));
         return It == ByPlace.end() ? nullptr : &Heights[It->second];
     };
+    // Rows are independent: the picture is cut into bands of a few rows, painted on the worker
+    // pool, each band taking the faces that reach it in painting order. Thin bands keep the
+    // threads evenly loaded where the cast fills only part of the picture.
+    constexpr int32 BandHeight = 8;
+    const int32 NumBands = (Height + BandHeight - 1) / BandHeight;
+    auto BandRows = [&](int32 Band, int32& Lo, int32& Hi) {
+        Lo = Band * BandHeight;
+        Hi = std::min(Height, Lo + BandHeight) - 1;
+    };
+    // The bands a face paints in: those its rows reach, less those where every row it has is
+    // covered by the column in front (its skipped rows).
+    auto ForEachBand = [&](const FPreparedQuad& P, auto&& Take) {
+        if (P.Y1 < P.Y0)
+            return;
+        const bool bGap = P.KeepFromX > P.X1 && P.SkipY0 <= P.SkipY1 && P.SkipY1 >= P.Y0 && P.SkipY0 <= P.Y1;
+        for (int32 Band = P.Y0 / BandHeight; Band <= P.Y1 / BandHeight; ++Band)
+        {
+            if (bGap)
+            {
+                int32 Lo, Hi;
+                BandRows(Band, Lo, Hi);
+                if (P.SkipY0 <= std::max(Lo, P.Y0) && P.SkipY1 >= std::min(Hi, P.Y1))
+                {
+                    Band = std::max(Band, P.SkipY1 / BandHeight - 1);
+                    continue;
+                }
+            }
+            Take(Band);
+        }
+    };
+
     // Three face slots a cell in painting order (top, high-y side, low-x side), prepared on the
-    // worker pool; a face that covers no pixel keeps an empty row range.
-    TArray<FFace> Faces(Items.size() * 3);
+    // worker pool in blocks of cells; a face that covers no pixel keeps an empty row range.
+    // Each block counts its faces' visits to each band, so that every band's list of faces can
+    // then be filled in painting order without one thread sorting them all.
     const int32 NumItems = int32(Items.size());
-    const int32 PrepChunks = std::clamp(NumItems / 1024, 1, 64);
-    ParallelFor(PrepChunks, [&](int32 Chunk) {
-        const int32 From = int32(int64(NumItems) * Chunk / PrepChunks), To = int32(int64(NumItems) * (Chunk + 1) / PrepChunks);
+    constexpr int32 BlockItems = 128;
+    const int32 NumBlocks = (NumItems + BlockItems - 1) / BlockItems;
+    std::vector<FFace, TZeroedAllocator<FFace>> Faces(size_t(NumItems) * 3);
+    TArray<int32> BandSlots(size_t(NumBlocks) * size_t(NumBands), 0); // per block and band: a count, then where its faces go
+    ParallelFor(NumBlocks, [&](int32 Block) {
+        const int32 From = Block * BlockItems, To = std::min(NumItems, From + BlockItems);
+        int32* Counts = &BandSlots[size_t(Block) * size_t(NumBands)];
         for (int32 K = From; K < To; ++K)
         {
             const int32 CellIndex = Items[size_t(NumItems - 1 - K)];
             const FZorvSurveyCell& Cell = Cells[CellIndex];
             const FCellHeights& Hs = Heights[CellIndex];
             FFace* Out = &Faces[size_t(K) * 3];
+            Out[0] = Out[1] = Out[2] = FFace();
             if (!FillTopFace(R, View, C, Cell, Info.ScaleDepthM, Hs, Out[0]))
                 Out[0].P.Y1 = Out[0].P.Y0 - 1;
             if (FillSideFaceY(R, View, C, Cell, Hs, Out[1]))
@@ -573,65 +671,148 @@ FImage RenderImage(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float
             }
             else
                 Out[2].P.Y1 = Out[2].P.Y0 - 1;
+            for (int32 Slot = 0; Slot < 3; ++Slot)
+                ForEachBand(Out[Slot].P, [&](int32 Band) { ++Counts[Band]; });
         }
     });
+    TArray<int32> BandStart(size_t(NumBands) + 1, 0);
+    {
+        int32 Next = 0;
+        for (int32 Band = 0; Band < NumBands; ++Band)
+        {
+            BandStart[size_t(Band)] = Next;
+            for (int32 Block = 0; Block < NumBlocks; ++Block)
+            {
+                int32& Slot = BandSlots[size_t(Block) * size_t(NumBands) + size_t(Band)];
+                const int32 Count = Slot;
+                Slot = Next;
+                Next += Count;
+            }
+        }
+        BandStart[size_t(NumBands)] = Next;
+    }
+    std::vector<int32, TZeroedAllocator<int32>> BandFaces(size_t(BandStart[size_t(NumBands)]));
+    ParallelFor(NumBlocks, [&](int32 Block) {
+        int32* Slots = &BandSlots[size_t(Block) * size_t(NumBands)];
+        const int32 From = Block * BlockItems * 3, To = std::min(NumItems, (Block + 1) * BlockItems) * 3;
+        for (int32 I = From; I < To; ++I)
+            ForEachBand(Faces[size_t(I)].P, [&](int32 Band) { BandFaces[size_t(Slots[Band]++)] = I; });
+    });
+
+    // Outlines read the rows above and below, so they wait for all faces.
+    ImageMade.Wait();
+    R.PaintWords = Image.Pixels.data();
+    ParallelFor(NumBands, [&](int32 Band) {
+        int32 Lo, Hi;
+        BandRows(Band, Lo, Hi);
+        for (int32 K = BandStart[size_t(Band)]; K < BandStart[size_t(Band) + 1]; ++K)
+            PaintFace(R, View, Faces[size_t(BandFaces[size_t(K)])], Lo, Hi);
+    });
+
+    // The depth ruler, as the pixels each of its lines covers (a line blends once a pixel;
+    // lines blend in the order drawn).
+    struct FRulerDab
+    {
+        size_t Pixel;
+        int32 Line;
+    };
+    TArray<FRulerDab> Dabs;
+    TArray<FLinearColor> LineColours;
+    if (!Info.bEmpty)
+    {
+        TArray<size_t> Covered;
+        auto AddLine = [&](double X1, double Y1, double X2, double Y2, float Thickness, const FLinearColor& Colour) {
+            Covered.clear();
+            RasterLinePixels(Width, Height, X1, Y1, X2, Y2, Thickness, Covered);
+            for (const size_t Pixel : Covered)
+                Dabs.push_back({Pixel, int32(LineColours.size())});
+            LineColours.push_back(Colour);
+        };
+        const double Cx = View.PX(MinU, MaxV), Cy = View.PY(MinU, MaxV, 0);
+        const double RulerX = Cx - 0.03 * Width;
+        const float Step = NiceStep(Info.ScaleDepthM, 5.f);
+        const double Reach = std::max(double(Step), double(Info.MaxDepthM));
+        const FLinearColor Ink85 = WithAlpha(InkColour, 0.85f);
+        AddLine(RulerX, Cy - TopMax * View.Vs, RulerX, Cy + Reach * View.Vs, 2.f, Ink85);
+        for (int32 N = 0;; ++N)
+        {
+            const double D = double(N) * Step;
+            if (D > Reach + 0.001)
+                break;
+            const double Y = Cy + D * View.Vs;
+            AddLine(RulerX - 9, Y, RulerX, Y, 2.f, Ink85);
+            Info.Labels.push_back({float(D), RulerX - 12, Y});
+        }
+        for (double X = RulerX; X < Cx; X += 6)
+            AddLine(X, Cy, std::min(X + 3, Cx), Cy, 1.5f, WithAlpha(InkColour, 0.60f));
+        std::stable_sort(Dabs.begin(), Dabs.end(), [](const FRulerDab& A, const FRulerDab& B) { return A.Pixel < B.Pixel; });
+    }
+
+    // Each pixel's colour in one pass: its face's colour, the outline ink (silhouettes, face
+    // changes and steps along a side), the glass sheet at zero with its border and grid, the
+    // ruler, and the picture's bytes.
     const float ScaleDepthM = Info.ScaleDepthM;
     const float GridStep = NiceStep(float(std::max(MaxU - MinU, MaxV - MinV)), 10.f);
     const double Border = 2.2 / View.S, Line = 1.1 / View.S;
-    auto NearMultiple = [GridStep](double W, double Tol) { return std::abs(W - GridStep * std::round(W / GridStep)) <= Tol; };
+    auto NearMultiple = [GridStep](double W, double Tol) { return std::abs(W - GridStep * RoundHalfAway(W / GridStep)) <= Tol; };
     const FLinearColor EdgeInk = WithAlpha(InkColour, 0.62f), Glass = WithAlpha(GlassColour, 0.30f), BorderInk = WithAlpha(InkColour, 0.55f),
                        GridInk = WithAlpha(GridColour, 0.55f);
-    // Rows are independent: bands of rows are painted on the worker pool, each band taking
-    // every face in order. Outlines read the rows above and below, so they wait for all faces.
-    const int32 NumBands = std::clamp(Height / 48, 1, 32);
-    auto BandRows = [&](int32 Band, int32& Lo, int32& Hi) {
-        Lo = int32(int64(Height) * Band / NumBands);
-        Hi = int32(int64(Height) * (Band + 1) / NumBands) - 1;
-    };
-    // Each band's faces, in painting order.
-    TArray<TArray<int32>> BandFaces(NumBands);
-    for (int32 Band = 0; Band < NumBands; ++Band)
-        BandFaces[Band].reserve(Faces.size() / NumBands + 64);
-    auto BandOf = [&](int32 Row) { return int32((int64(Row) * NumBands + NumBands - 1) / Height); };
-    for (int32 I = 0; I < int32(Faces.size()); ++I)
+    auto Byte = [](float V) { return uint8(std::clamp<long>(RoundHalfUp(V * 255.f), 0, 255)); };
+    // Open pixels (no face) are one of four colours: bare, glass, glass with its border, glass
+    // with a grid line.
+    enum EOpen : uint8
     {
-        if (Faces[I].P.Y1 < Faces[I].P.Y0)
-            continue;
-        // The band holding a row: the largest b with Height * b / NumBands <= Row.
-        int32 B0 = std::clamp(BandOf(Faces[I].P.Y0), 0, NumBands - 1), B1 = std::clamp(BandOf(Faces[I].P.Y1), 0, NumBands - 1);
-        int32 Lo, Hi;
-        while (B0 > 0 && (BandRows(B0, Lo, Hi), Lo > Faces[I].P.Y0))
-            --B0;
-        while (B1 + 1 < NumBands && (BandRows(B1 + 1, Lo, Hi), Lo <= Faces[I].P.Y1))
-            ++B1;
-        for (int32 Band = B0; Band <= B1; ++Band)
-            BandFaces[Band].push_back(I);
-    }
+        Bare,
+        UnderGlass,
+        OnBorder,
+        OnGridLine,
+    };
+    FLinearColor OpenColour[4] = {FLinearColor(0, 0, 0, 0), FLinearColor(0, 0, 0, 0)};
+    BlendOver(OpenColour[UnderGlass], Glass);
+    OpenColour[OnBorder] = OpenColour[OnGridLine] = OpenColour[UnderGlass];
+    BlendOver(OpenColour[OnBorder], BorderInk);
+    BlendOver(OpenColour[OnGridLine], GridInk);
+    uint8 OpenBytes[4][4];
+    for (int32 K = 0; K < 4; ++K)
+        OpenBytes[K][0] = Byte(OpenColour[K].R), OpenBytes[K][1] = Byte(OpenColour[K].G), OpenBytes[K][2] = Byte(OpenColour[K].B),
+        OpenBytes[K][3] = Byte(OpenColour[K].A);
+    // Where a pixel centre falls on the sheet; A is the row's (u + v) term.
+    auto GlassAt = [&](int32 X, double A) {
+        const double B = (X + 0.5 - View.OffX) / (Cos30 * View.S);
+        const double U = (A + B) / 2, V = (A - B) / 2;
+        if (U < MinU || U > MaxU || V < MinV || V > MaxV)
+            return Bare;
+        if (U - MinU <= Border || MaxU - U <= Border || V - MinV <= Border || MaxV - V <= Border)
+            return OnBorder;
+        return NearMultiple(U, Line) || NearMultiple(V, Line) ? OnGridLine : UnderGlass;
+    };
     ParallelFor(NumBands, [&](int32 Band) {
         int32 Lo, Hi;
         BandRows(Band, Lo, Hi);
-        for (const int32 I : BandFaces[Band])
-        {
-            const FFace& F = Faces[I];
-            if (F.P.Y1 >= Lo && F.P.Y0 <= Hi)
-                PaintFace(R, View, F, ScaleDepthM, Lo, Hi);
-        }
-    });
-
-    // Outlines (silhouettes, face changes and steps along a side), then the glass sheet at
-    // zero with its border and grid, pixel by pixel in one pass.
-    ParallelFor(NumBands, [&](int32 Band) {
-        int32 Lo, Hi;
-        BandRows(Band, Lo, Hi);
+        auto Dab = std::lower_bound(Dabs.begin(), Dabs.end(), R.Index(0, Lo), [](const FRulerDab& D, size_t Pixel) { return D.Pixel < Pixel; });
         for (int32 Y = Lo; Y <= Hi; ++Y)
         {
             const double A = (Y + 0.5 - View.OffY) / (0.5 * View.S);
-            for (int32 X = 0; X < Width; ++X)
+            uint8* Out = Image.At(0, Y);
+            for (int32 X = 0; X < Width; ++X, Out += 4)
             {
                 const size_t I = R.Index(X, Y);
                 const uint8 F = R.Face[I];
-                if (F != FZorvDepthRaster::NoFace)
+                const bool bDab = Dab != Dabs.end() && Dab->Pixel == I;
+                FLinearColor P;
+                if (F == FZorvDepthRaster::NoFace)
                 {
+                    const EOpen Open = GlassAt(X, A);
+                    if (!bDab)
+                    {
+                        std::memcpy(Out, OpenBytes[Open], 4);
+                        continue;
+                    }
+                    P = OpenColour[Open];
+                }
+                else
+                {
+                    P = FaceColour(R, I, F, X, Y, ScaleDepthM);
                     bool bEdge = X + 1 >= Width || X == 0 || Y + 1 >= Height || Y == 0;
                     if (!bEdge)
                     {
@@ -641,62 +822,27 @@ FImage RenderImage(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float
                             const size_t J = Around[N];
                             if (R.Face[J] != F)
                                 bEdge = true;
-                            else if (F != 0 && std::abs(R.HeightM[J] - R.HeightM[I]) * View.Vs > 2.5)
+                            else if (F != FZorvDepthRaster::TopFace && std::abs(R.HeightM[J] - R.HeightM[I]) * View.Vs > 2.5)
                                 bEdge = true;
                         }
                     }
                     if (bEdge)
-                        BlendOver(R.Colour[I], EdgeInk);
-                    if (R.HeightM[I] >= 0.f)
-                        continue;
+                        BlendOver(P, EdgeInk);
+                    if (R.HeightM[I] < 0.f)
+                    {
+                        const EOpen Open = GlassAt(X, A);
+                        if (Open != Bare)
+                            BlendOver(P, Glass);
+                        if (Open == OnBorder)
+                            BlendOver(P, BorderInk);
+                        else if (Open == OnGridLine)
+                            BlendOver(P, GridInk);
+                    }
                 }
-                const double B = (X + 0.5 - View.OffX) / (Cos30 * View.S);
-                const double U = (A + B) / 2, V = (A - B) / 2;
-                if (U < MinU || U > MaxU || V < MinV || V > MaxV)
-                    continue;
-                BlendOver(R.Colour[I], Glass);
-                if (U - MinU <= Border || MaxU - U <= Border || V - MinV <= Border || MaxV - V <= Border)
-                    BlendOver(R.Colour[I], BorderInk);
-                else if (NearMultiple(U, Line) || NearMultiple(V, Line))
-                    BlendOver(R.Colour[I], GridInk);
+                for (; Dab != Dabs.end() && Dab->Pixel == I; ++Dab)
+                    BlendOver(P, LineColours[size_t(Dab->Line)]);
+                Out[0] = Byte(P.R), Out[1] = Byte(P.G), Out[2] = Byte(P.B), Out[3] = Byte(P.A);
             }
-        }
-    });
-
-    // The depth ruler.
-    if (!Info.bEmpty)
-    {
-        const double Cx = View.PX(MinU, MaxV), Cy = View.PY(MinU, MaxV, 0);
-        const double RulerX = Cx - 0.03 * Width;
-        const float Step = NiceStep(Info.ScaleDepthM, 5.f);
-        const double Reach = std::max(double(Step), double(Info.MaxDepthM));
-        const FLinearColor Ink85 = WithAlpha(InkColour, 0.85f);
-        DrawRasterLine(R, RulerX, Cy - TopMax * View.Vs, RulerX, Cy + Reach * View.Vs, 2.f, Ink85);
-        for (int32 N = 0;; ++N)
-        {
-            const double D = double(N) * Step;
-            if (D > Reach + 0.001)
-                break;
-            const double Y = Cy + D * View.Vs;
-            DrawRasterLine(R, RulerX - 9, Y, RulerX, Y, 2.f, Ink85);
-            Info.Labels.push_back({float(D), RulerX - 12, Y});
-        }
-        for (double X = RulerX; X < Cx; X += 6)
-            DrawRasterLine(R, X, Cy, std::min(X + 3, Cx), Cy, 1.5f, WithAlpha(InkColour, 0.60f));
-    }
-
-    // The picture, and the colours for a caller that stores it.
-    FImage Image(Width, Height, 0, 0, 0, 0);
-    auto Byte = [](float V) { return uint8(std::clamp<long>(RoundHalfUp(V * 255.f), 0, 255)); };
-    ParallelFor(NumBands, [&](int32 Band) {
-        int32 Lo, Hi;
-        BandRows(Band, Lo, Hi);
-        for (int32 Y = Lo; Y <= Hi; ++Y)
-        {
-            uint8* D = Image.At(0, Y);
-            const FLinearColor* P = &R.Colour[R.Index(0, Y)];
-            for (int32 X = 0; X < Width; ++X, D += 4, ++P)
-                D[0] = Byte(P->R), D[1] = Byte(P->G), D[2] = Byte(P->B), D[3] = Byte(P->A);
         }
     });
     if (Pixels)

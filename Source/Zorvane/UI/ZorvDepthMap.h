@@ -12,7 +12,6 @@
 #include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Image/Image.h"
 #include "Zorvane/UI/ZorvDepthMapInfo.h"
-#include "Zorvane/UI/ZorvDepthRaster.h"
 #include "Zorvane/World/ZorvSurveyCell.h"
 
 class FRenderTexture;
@@ -49,8 +48,9 @@ float NiceStep(float Length, float PerStep);
 
 /// Source-over of a straight-alpha colour onto one pixel.
 void BlendOver(FLinearColor& Pixel, const FLinearColor& Source);
-/// A line of Thickness pixels; each pixel it covers is blended once.
-void DrawRasterLine(FZorvDepthRaster& Raster, double X1, double Y1, double X2, double Y2, float Thickness, const FLinearColor& Colour);
+/// The pixels a line of Thickness pixels covers in a Width x Height picture, as row-major
+/// indices, ascending and each once, appended to Out (a line's colour is blended once a pixel).
+void RasterLinePixels(int32 Width, int32 Height, double X1, double Y1, double X2, double Y2, float Thickness, TArray<size_t>& Out);
 /// The dug-today stripes at pixel (X, Y): stripe, stripe edge, or the face colour.
 FLinearColor HatchColor(int32 X, int32 Y, const FLinearColor& Face, float Shade);
 /// A side face's colour at height HM (metres above zero) before hatching.

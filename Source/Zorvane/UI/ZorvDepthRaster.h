@@ -1,14 +1,19 @@
 #pragma once
 // FZorvDepthRaster: the depth map's working picture. Row-major, top row first (index
-// x + y x Width): straight-alpha colours (0..1, starting transparent), the height in metres
-// above zero of what covers each pixel, and the face that covers it (0 top, 1 and 2 the sides,
-// 255 nothing). About 21 bytes a pixel; lives for one render.
+// x + y x Width): the face that covers each pixel (NoFace, TopFace, LowXSide, HighYSide), the
+// height in metres above zero of what covers it, and a paint word that tells the colour pass
+// the rest: for a top, its colour's R, G, B bytes; for any face, whether it is hatched as dug
+// today (HatchedBit). The paint words live in the picture's own bytes, 4 a pixel, which the
+// colour pass then overwrites with the colours. 5 bytes a pixel of its own, starting as zero
+// bytes; lives for one render.
 
 #include "Engine/Core/CoreTypes.h"
-#include "Engine/Core/Math/LinearColor.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <utility>
+#include <vector>
 
 /// Storage that starts as zero bytes: large blocks come from the system already cleared, so
 /// the pages are first touched by whoever paints them (the render's worker bands), not by one
@@ -33,19 +38,32 @@ template <typename T> struct TZeroedAllocator
 
 struct FZorvDepthRaster
 {
-    static constexpr uint8 NoFace = 255;
+    static constexpr uint8 NoFace = 0;
+    static constexpr uint8 TopFace = 1;
+    static constexpr uint8 LowXSide = 2;
+    static constexpr uint8 HighYSide = 3;
+    static constexpr uint32 HatchedBit = 1u << 24;
 
     int32 Width = 0;
     int32 Height = 0;
-    std::vector<FLinearColor, TZeroedAllocator<FLinearColor>> Colour;
+    std::vector<uint8, TZeroedAllocator<uint8>> Face;
     std::vector<float, TZeroedAllocator<float>> HeightM;
-    TArray<uint8> Face;
+    /// The picture's bytes (Width x Height x 4), owned by the caller; null until it is given.
+    uint8* PaintWords = nullptr;
 
     FZorvDepthRaster(int32 InWidth, int32 InHeight)
-        : Width(InWidth > 0 ? InWidth : 0), Height(InHeight > 0 ? InHeight : 0), Colour(size_t(Width) * size_t(Height)),
-          HeightM(size_t(Width) * size_t(Height)), Face(size_t(Width) * size_t(Height), NoFace)
+        : Width(InWidth > 0 ? InWidth : 0), Height(InHeight > 0 ? InHeight : 0), Face(size_t(Width) * size_t(Height)),
+          HeightM(size_t(Width) * size_t(Height))
     {
     }
+
+    uint32 Paint(size_t I) const
+    {
+        uint32 Word;
+        std::memcpy(&Word, PaintWords + I * 4, 4);
+        return Word;
+    }
+    void SetPaint(size_t I, uint32 Word) { std::memcpy(PaintWords + I * 4, &Word, 4); }
 
     bool Contains(int32 X, int32 Y) const { return X >= 0 && Y >= 0 && X < Width && Y < Height; }
     size_t Index(int32 X, int32 Y) const { return size_t(Y) * size_t(Width) + size_t(X); }
