@@ -596,3 +596,30 @@ TEST_F(ZorvMenuControllerTest, TheSettingsPageShowsTheFormAndAnUnkeptModeHoldsTh
     FZorvVideoSettings::ResetForTests();
     FZorvEngineUserSettings::ResetForTests();
 }
+
+TEST_F(ZorvMenuControllerTest, TheLeftStickStepsTheFocusAsTheArrowsDo)
+{
+    OnMain();
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Stored.push_back(Site(Str::Printf("Site_%d", I).c_str(), "SITE"));
+    }
+    Menu->SetPage(EZorvMenuPage::Sites);
+    DrawFrame();
+    Hud->UIContext.bFocusVisible = true;
+    const FString Start = ZorvUI::MakeValueId("S_", "Site_0");
+    const FKey Pairs[][2] = {{EKeys::Down, EKeys::Gamepad_LeftStick_Down}, {EKeys::Right, EKeys::Gamepad_LeftStick_Right}};
+    for (const auto& Pair : Pairs)
+    {
+        FString Reached[2];
+        for (int32 K = 0; K < 2; ++K)
+        {
+            Hud->UIContext.FocusedId = Start;
+            EXPECT_TRUE(Menu->InputKey(Pair[K]));
+            DrawFrame();
+            Reached[K] = Hud->UIContext.FocusedId;
+        }
+        EXPECT_NE(Reached[0], Start) << Pair[0].Name;
+        EXPECT_EQ(Reached[1], Reached[0]) << Pair[1].Name;
+    }
+}
