@@ -391,11 +391,17 @@ TArray<int32> MainHole(const TArray<FZorvSurveyCell>& Cells, int32 Gap)
     // The box only grows, so a cell joins exactly when both its X and its Y fall inside the
     // widened box at some moment. Each axis's admitted cells are a run of that axis's sorted
     // order growing outwards; a cell joins on its second admission. O(n log n) overall.
+    // Both orders at once, each sorted as one key a cell (the coordinate, then the index).
     TArray<int32> ByX(Num), ByY(Num);
-    for (int32 I = 0; I < Num; ++I)
-        ByX[I] = ByY[I] = I;
-    std::sort(ByX.begin(), ByX.end(), [&](int32 A, int32 B) { return Cells[A].CellX < Cells[B].CellX; });
-    std::sort(ByY.begin(), ByY.end(), [&](int32 A, int32 B) { return Cells[A].CellY < Cells[B].CellY; });
+    ParallelFor(2, [&](int32 Axis) {
+        TArray<uint64> Keys(Num);
+        for (int32 I = 0; I < Num; ++I)
+            Keys[I] = uint64(uint32(Axis == 0 ? Cells[I].CellX : Cells[I].CellY) ^ 0x80000000u) << 32 | uint32(I);
+        std::sort(Keys.begin(), Keys.end());
+        TArray<int32>& Order = Axis == 0 ? ByX : ByY;
+        for (int32 I = 0; I < Num; ++I)
+            Order[I] = int32(uint32(Keys[I]));
+    });
     TArray<uint8> Admitted(Num, 0);
     TArray<uint8> Taken(Num, 0);
     int64 MinX = Cells[Seed].CellX, MaxX = MinX, MinY = Cells[Seed].CellY, MaxY = MinY;
@@ -436,10 +442,27 @@ TArray<int32> MainHole(const TArray<FZorvSurveyCell>& Cells, int32 Gap)
 
 void SortDrawItems(const TArray<FZorvSurveyCell>& Cells, TArray<int32>& Items)
 {
-    std::stable_sort(Items.begin(), Items.end(), [&](int32 A, int32 B) {
-        const int64 DA = int64(Cells[A].CellY) - Cells[A].CellX, DB = int64(Cells[B].CellY) - Cells[B].CellX;
-        return DA != DB ? DA < DB : Cells[A].CellY < Cells[B].CellY;
-    });
+    // Sorted as keys that carry the place in the list, so equal cells keep their order.
+    struct FKey
+    {
+        int64 Diagonal;
+        int32 Y;
+        int32 Place;
+        bool operator<(const FKey& O) const
+        {
+            return Diagonal != O.Diagonal ? Diagonal < O.Diagonal : (Y != O.Y ? Y < O.Y : Place < O.Place);
+        }
+    };
+    TArray<FKey> Keys(Items.size());
+    for (size_t I = 0; I < Items.size(); ++I)
+    {
+        const FZorvSurveyCell& Cell = Cells[size_t(Items[I])];
+        Keys[I] = {int64(Cell.CellY) - Cell.CellX, Cell.CellY, int32(I)};
+    }
+    std::sort(Keys.begin(), Keys.end());
+    const TArray<int32> Before = Items;
+    for (size_t I = 0; I < Items.size(); ++I)
+        Items[I] = Before[size_t(Keys[I].Place)];
 }
 
 FImage RenderImage(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float ZeroCm, int32 Width, int32 Height, FZorvDepthMapInfo& Info,
