@@ -64,6 +64,13 @@ void FGameViewport::SetSiteAtmosphere(FRenderScene& Out)
     Out.Sun.Direction = {0.6f, 0.42f, -0.68f};
     Out.Sun.Intensity = 2.1f;
     Out.Sky.AmbientIntensity = 0.8f;
+    // The level's own unbound post volume, plain until the game grades it.
+    if (!PostProcess::Find(Out.PostVolumes, LevelPostVolumeName))
+    {
+        FRenderPostVolume Level;
+        Level.Name = LevelPostVolumeName;
+        Out.PostVolumes.push_back(std::move(Level));
+    }
 }
 
 TUniquePtr<FGameViewport> FGameViewport::Create(const FRenderSettings& Settings)

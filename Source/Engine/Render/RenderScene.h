@@ -1,10 +1,11 @@
 #pragma once
 // What one frame shows: primitives (a mesh placed in the world with its materials), the camera,
-// the sun, the sky, local lights, fog and exposure. Plain data the game (or the world's
+// the sun, the sky, local lights, fog, exposure and post-process volumes. Plain data the game (or the world's
 // components) fills each frame and hands to IRenderer::RenderFrame. Game thread only.
 
 #include "Engine/Render/RenderMaterial.h"
 #include "Engine/Render/RenderMesh.h"
+#include "Engine/Render/PostProcessSettings.h"
 
 /// A mesh placed in the world.
 struct FRenderPrimitive
@@ -118,6 +119,8 @@ struct FRenderScene
     /// Drawn when the sky gradient is off (linear).
     FRenderColor ClearColor{0, 0, 0, 1};
     bool bDrawSky = true;
+    /// The post-process volumes blended into the final picture (PostProcess::Blend).
+    TArray<FRenderPostVolume> PostVolumes;
 
     static constexpr int32 MaxLocalLights = 16;
 };
