@@ -84,6 +84,10 @@ bool FGameViewport::Draw(UWorld* World)
                              (FrameNumber++ % uint64(OffscreenFrameInterval)) != 0 && !Renderer->HasPendingCaptureRequest();
     if (!bSkipRender)
     {
+        if (ViewOverride)
+        {
+            Scene.Camera = *ViewOverride; // what the gatherer stamps as seen is this view's
+        }
         FWorldSceneGatherer::Gather(World, Scene, !ViewOverride.has_value(), FieldOfViewDeg);
         if (ViewOverride)
         {

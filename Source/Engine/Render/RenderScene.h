@@ -60,6 +60,12 @@ struct FRenderSky
     FRenderColor HorizonColor{0.62f, 0.70f, 0.78f, 1};
     FRenderColor GroundColor{0.12f, 0.10f, 0.08f, 1};
     float AmbientIntensity = 0.35f; ///< scale of the sky's light on surfaces
+
+    /// This sky, taken as its full-daylight colours, as it looks with the sun SunElevationDeg
+    /// above the horizon in the colour SunColor: the daylight colours with the sun well up, a
+    /// glow of the sun's colour along the horizon and a dimmer zenith as it sets, and a dark
+    /// blue night sky once it is 6 degrees below. The ambient intensity is kept.
+    FRenderSky UnderSun(float SunElevationDeg, const FRenderColor& SunColor) const;
 };
 
 enum class ELocalLightType : uint8
