@@ -1,7 +1,8 @@
 #pragma once
 // What one frame shows: primitives (a mesh placed in the world with its materials), the camera,
-// the sun, the sky, local lights, fog, exposure and post-process volumes. Plain data the game (or the world's
-// components) fills each frame and hands to IRenderer::RenderFrame. Game thread only.
+// the sun, the sky, local lights, fog, exposure and post-process volumes. Plain data the game
+// (or the world's components) fills each frame and hands to IRenderer::RenderFrame. Game
+// thread only.
 
 #include "Engine/Render/RenderMaterial.h"
 #include "Engine/Render/RenderMesh.h"
