@@ -30,8 +30,6 @@ enum class EReflectionMethod : uint8
     ScreenSpace = 2,
 };
 
-/// One colour-grading control: a factor per channel (R, G, B) times a factor for all (A).
-/// (1, 1, 1, 1) leaves the picture alone for saturation, contrast, gamma and gain.
 struct FPostProcessSettings
 {
     bool bOverride_WhiteTemp = false;
@@ -80,6 +78,9 @@ struct FPostProcessSettings
     /// Green (negative) to magenta (positive) shift of the white point, -1 to 1.
     float WhiteTint = 0.f;
 
+    // The colour grade, for the whole picture and for its shadows, midtones and highlights. Each
+    // control is a factor per channel (R, G, B) times a factor for all (A); (1, 1, 1, 1) leaves
+    // the picture alone.
     FLinearColor ColorSaturation{1.f, 1.f, 1.f, 1.f};
     FLinearColor ColorContrast{1.f, 1.f, 1.f, 1.f};
     FLinearColor ColorGamma{1.f, 1.f, 1.f, 1.f};
