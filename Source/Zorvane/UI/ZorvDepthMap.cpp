@@ -478,6 +478,12 @@ FImage RenderImage(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float
         Image.Height = Height;
         Image.Pixels.resize(size_t(Width) * size_t(Height) * 4);
     });
+    // However this call ends, the task is done with Image before Image goes.
+    struct FWaitOnExit
+    {
+        const FTask& Task;
+        ~FWaitOnExit() { Task.Wait(); }
+    } const ImageWait{ImageMade};
     FZorvDepthRaster R(Width, Height);
     const double C = CellSizeCm * 0.01;
     auto HOf = [ZeroCm](float Cm) { return (double(Cm) - ZeroCm) * 0.01; };
