@@ -34,45 +34,15 @@ FVector FZorvSolidQuery::ToLocalVoxel(const FTransform& TerrainTransform, const 
 
 const int8* FZorvSolidQuery::Densities(const FIntVector& Coord)
 {
-    for (int32 S = 0; S < NumFilled; ++S)
+    const int32 Slot = (Coord.X & 1) | ((Coord.Y & 1) << 1) | ((Coord.Z & 1) << 2);
+    if (!bSlotFilled[Slot] || SlotCoords[Slot] != Coord)
     {
-        if (SlotCoords[S] == Coord)
-        {
-            const int8* Found = SlotDensities[S];
-            // Most recent first: the probes of one point mostly share a chunk.
-            for (int32 T = S; T > 0; --T)
-            {
-                SlotCoords[T] = SlotCoords[T - 1];
-                SlotDensities[T] = SlotDensities[T - 1];
-            }
-            SlotCoords[0] = Coord;
-            SlotDensities[0] = Found;
-            return Found;
-        }
+        const FZorvVoxelChunk* Chunk = World->FindChunk(Coord);
+        SlotCoords[Slot] = Coord;
+        SlotDensities[Slot] = Chunk && int32(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
+        bSlotFilled[Slot] = true;
     }
-    const FZorvVoxelChunk* Chunk = World->FindChunk(Coord);
-    const int8* Found = Chunk && int32(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
-    NumFilled = NumFilled < NumSlots ? NumFilled + 1 : NumSlots;
-    for (int32 T = NumFilled - 1; T > 0; --T)
-    {
-        SlotCoords[T] = SlotCoords[T - 1];
-        SlotDensities[T] = SlotDensities[T - 1];
-    }
-    SlotCoords[0] = Coord;
-    SlotDensities[0] = Found;
-    return Found;
-}
-
-int8 FZorvSolidQuery::DensityIn(const FIntVector& Coord, int32 X, int32 Y, int32 Z)
-{
-    if (const int8* Stored = Densities(Coord))
-    {
-        return Stored[FZorvVoxelChunk::LocalIndex(FZorvVoxelChunk::LocalOf(X), FZorvVoxelChunk::LocalOf(Y), FZorvVoxelChunk::LocalOf(Z))];
-    }
-    int8 Density = 0;
-    uint8 Material = 0;
-    World->Generator.SampleVoxel(X, Y, Z, Density, Material);
-    return Density;
+    return SlotDensities[Slot];
 }
 
 bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
@@ -86,15 +56,25 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
     const FVector P = bPlain ? (WorldPosition - ToWorld.GetTranslation()) * VoxelsPerCm : ToLocalVoxel(ToWorld, WorldPosition);
     const int32 IX = int32(std::floor(P.X)), IY = int32(std::floor(P.Y)), IZ = int32(std::floor(P.Z));
     const double F[3] = {P.X - IX, P.Y - IY, P.Z - IZ};
-    int8 Corner[8];
-    constexpr int32 Last = FZorvVoxelChunk::Size - 1;
-    const FIntVector Coord(FZorvVoxelChunk::ChunkOf(IX), FZorvVoxelChunk::ChunkOf(IY), FZorvVoxelChunk::ChunkOf(IZ));
-    const int32 LX = FZorvVoxelChunk::LocalOf(IX), LY = FZorvVoxelChunk::LocalOf(IY), LZ = FZorvVoxelChunk::LocalOf(IZ);
-    const int8* Stored = LX < Last && LY < Last && LZ < Last ? Densities(Coord) : nullptr;
-    if (Stored)
+    // Each axis's two corners: their chunk and their place in it.
+    const int32 Voxel[3] = {IX, IY, IZ};
+    int32 ChunkOf[3][2], LocalOf[3][2];
+    for (int32 Axis = 0; Axis < 3; ++Axis)
     {
-        // All eight corners in one stored chunk.
-        const int32 Base = FZorvVoxelChunk::LocalIndex(LX, LY, LZ);
+        for (int32 K = 0; K < 2; ++K)
+        {
+            ChunkOf[Axis][K] = FZorvVoxelChunk::ChunkOf(Voxel[Axis] + K);
+            LocalOf[Axis][K] = FZorvVoxelChunk::LocalOf(Voxel[Axis] + K);
+        }
+    }
+    int8 Corner[8];
+    const int8* Single = ChunkOf[0][0] == ChunkOf[0][1] && ChunkOf[1][0] == ChunkOf[1][1] && ChunkOf[2][0] == ChunkOf[2][1]
+                             ? Densities(FIntVector(ChunkOf[0][0], ChunkOf[1][0], ChunkOf[2][0]))
+                             : nullptr;
+    if (Single)
+    {
+        // All eight corners in one stored chunk: one cube of neighbours.
+        const int32 Base = FZorvVoxelChunk::LocalIndex(LocalOf[0][0], LocalOf[1][0], LocalOf[2][0]);
         constexpr int32 Row = FZorvVoxelChunk::Size, Slice = FZorvVoxelChunk::Size * FZorvVoxelChunk::Size;
         for (int32 C = 0; C < 2; ++C)
         {
@@ -102,7 +82,7 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
             {
                 for (int32 A = 0; A < 2; ++A)
                 {
-                    Corner[(C * 2 + B) * 2 + A] = Stored[Base + C * Slice + B * Row + A];
+                    Corner[(C * 2 + B) * 2 + A] = Single[Base + C * Slice + B * Row + A];
                 }
             }
         }
@@ -115,9 +95,16 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
             {
                 for (int32 A = 0; A < 2; ++A)
                 {
-                    const int32 X = IX + A, Y = IY + B, Z = IZ + C;
-                    Corner[(C * 2 + B) * 2 + A] =
-                        DensityIn(FIntVector(FZorvVoxelChunk::ChunkOf(X), FZorvVoxelChunk::ChunkOf(Y), FZorvVoxelChunk::ChunkOf(Z)), X, Y, Z);
+                    int8& Density = Corner[(C * 2 + B) * 2 + A];
+                    if (const int8* Stored = Densities(FIntVector(ChunkOf[0][A], ChunkOf[1][B], ChunkOf[2][C])))
+                    {
+                        Density = Stored[FZorvVoxelChunk::LocalIndex(LocalOf[0][A], LocalOf[1][B], LocalOf[2][C])];
+                    }
+                    else
+                    {
+                        uint8 Material = 0;
+                        World->Generator.SampleVoxel(IX + A, IY + B, IZ + C, Density, Material);
+                    }
                 }
             }
         }

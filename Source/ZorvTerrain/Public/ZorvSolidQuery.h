@@ -26,8 +26,6 @@ public:
     static FVector ToLocalVoxel(const FTransform& TerrainTransform, const FVector& WorldPosition);
 
 private:
-    /// The density of voxel (X, Y, Z) of chunk Coord (voxel inside it).
-    int8 DensityIn(const FIntVector& Coord, int32 X, int32 Y, int32 Z);
     /// The stored densities of chunk Coord, or null when it is not stored.
     const int8* Densities(const FIntVector& Coord);
 
@@ -36,9 +34,10 @@ private:
     // Identity rotation and unit scale: the local position is the offset from the origin.
     bool bPlain = false;
 
-    // The last chunks met, most recent first.
-    static constexpr int32 NumSlots = 4;
+    // The chunks met, one slot for each parity of the coordinate, so that the up to eight
+    // chunks round a point never push each other out.
+    static constexpr int32 NumSlots = 8;
     FIntVector SlotCoords[NumSlots];
     const int8* SlotDensities[NumSlots] = {};
-    int32 NumFilled = 0;
+    bool bSlotFilled[NumSlots] = {};
 };

@@ -96,7 +96,7 @@ struct FSquareRange
 
 bool ValidSpacing(float Spacing) { return Spacing > 0.f && std::isfinite(Spacing); }
 
-constexpr double BinCm = 25.0;
+constexpr double BinCm = 50.0;
 // Triangles are binned a little beyond their extent, so rounding at an edge never loses one.
 constexpr double BinSlackCm = 1.0;
 } // namespace
