@@ -67,44 +67,41 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
             LocalOf[Axis][K] = FZorvVoxelChunk::LocalOf(Voxel[Axis] + K);
         }
     }
+    // The chunk of each corner, looked up once for each chunk the corners fall in.
+    const bool bSplit[3] = {ChunkOf[0][0] != ChunkOf[0][1], ChunkOf[1][0] != ChunkOf[1][1], ChunkOf[2][0] != ChunkOf[2][1]};
+    const int8* Stored[8];
     int8 Corner[8];
-    const int8* Single = ChunkOf[0][0] == ChunkOf[0][1] && ChunkOf[1][0] == ChunkOf[1][1] && ChunkOf[2][0] == ChunkOf[2][1]
-                             ? Densities(FIntVector(ChunkOf[0][0], ChunkOf[1][0], ChunkOf[2][0]))
-                             : nullptr;
-    if (Single)
+    for (int32 C = 0; C < 2; ++C)
     {
-        // All eight corners in one stored chunk: one cube of neighbours.
-        const int32 Base = FZorvVoxelChunk::LocalIndex(LocalOf[0][0], LocalOf[1][0], LocalOf[2][0]);
-        constexpr int32 Row = FZorvVoxelChunk::Size, Slice = FZorvVoxelChunk::Size * FZorvVoxelChunk::Size;
-        for (int32 C = 0; C < 2; ++C)
+        for (int32 B = 0; B < 2; ++B)
         {
-            for (int32 B = 0; B < 2; ++B)
+            for (int32 A = 0; A < 2; ++A)
             {
-                for (int32 A = 0; A < 2; ++A)
+                const int32 At = (C * 2 + B) * 2 + A;
+                if (A && !bSplit[0])
                 {
-                    Corner[(C * 2 + B) * 2 + A] = Single[Base + C * Slice + B * Row + A];
+                    Stored[At] = Stored[At - 1];
                 }
-            }
-        }
-    }
-    else
-    {
-        for (int32 C = 0; C < 2; ++C)
-        {
-            for (int32 B = 0; B < 2; ++B)
-            {
-                for (int32 A = 0; A < 2; ++A)
+                else if (B && !bSplit[1])
                 {
-                    int8& Density = Corner[(C * 2 + B) * 2 + A];
-                    if (const int8* Stored = Densities(FIntVector(ChunkOf[0][A], ChunkOf[1][B], ChunkOf[2][C])))
-                    {
-                        Density = Stored[FZorvVoxelChunk::LocalIndex(LocalOf[0][A], LocalOf[1][B], LocalOf[2][C])];
-                    }
-                    else
-                    {
-                        uint8 Material = 0;
-                        World->Generator.SampleVoxel(IX + A, IY + B, IZ + C, Density, Material);
-                    }
+                    Stored[At] = Stored[At - 2];
+                }
+                else if (C && !bSplit[2])
+                {
+                    Stored[At] = Stored[At - 4];
+                }
+                else
+                {
+                    Stored[At] = Densities(FIntVector(ChunkOf[0][A], ChunkOf[1][B], ChunkOf[2][C]));
+                }
+                if (Stored[At])
+                {
+                    Corner[At] = Stored[At][FZorvVoxelChunk::LocalIndex(LocalOf[0][A], LocalOf[1][B], LocalOf[2][C])];
+                }
+                else
+                {
+                    uint8 Material = 0;
+                    World->Generator.SampleVoxel(IX + A, IY + B, IZ + C, Corner[At], Material);
                 }
             }
         }

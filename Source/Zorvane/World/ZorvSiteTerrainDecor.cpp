@@ -211,9 +211,19 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
     const FTransform ToWorld = GetActorTransform();
     // The cell's chunks and the union of their meshes' bounds seen from above.
     TArray<FIntVector> CellChunks, Meshed;
+    // Without a turn or a scale, chunks far from the cell cannot reach its dug-distance grid (a
+    // mesh stays within its box and apron; the grid reaches the margin beyond the cell's
+    // meshes), so their meshes are not even looked up. A chunk of slack is kept.
+    const FQuat& Turn = ToWorld.GetRotation();
+    const bool bPlain = Turn.X == 0.0 && Turn.Y == 0.0 && Turn.Z == 0.0 && Turn.W == 1.0 && ToWorld.GetScale3D() == FVector(1.0, 1.0, 1.0);
+    const int32 Reach = 2 + int32(std::ceil((GrassMarginCm + 20.0 + 120.0) / ChunkCm));
     for (const auto& [Coord, Look] : ChunkLooks)
     {
         (void)Look;
+        if (bPlain && (Coord.X < 2 * Cell.X - Reach || Coord.X > 2 * Cell.X + 1 + Reach || Coord.Y < 2 * Cell.Y - Reach || Coord.Y > 2 * Cell.Y + 1 + Reach))
+        {
+            continue;
+        }
         if (!ChunkSection(*this, Coord))
         {
             continue;
