@@ -5,8 +5,6 @@
 #include "Engine/Audio/SoundAttenuation.h"
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/PlatformTime.h"
-#include "Engine/Core/Tasks/GameThreadQueue.h"
-#include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
 #include "Engine/Object/Class.h"
@@ -75,10 +73,19 @@ void AZorvBackdrop::BeginPlay()
     }
 }
 
+void AZorvBackdrop::EndPlay(EEndPlayReason Reason)
+{
+    if (PendingPlan.IsValid())
+    {
+        PendingPlan.Wait();
+        PendingPlan = TFuture<FZorvBackdropPlan>();
+    }
+    Super::EndPlay(Reason);
+}
+
 void AZorvBackdrop::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
-    // Worlds ticked without the engine loop's game-thread queue still get their scenery.
     SwapInReadyPlan();
     UWorld* World = GetWorld();
     APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
@@ -129,22 +136,12 @@ void AZorvBackdrop::Build(const AZorvSiteTerrain* Terrain)
     Mesh->SetCastShadow(true);
     const FZorvBackdropLayout Layout = MakeLayers();
 
-    // The land, the river and the scenery take the workers a while; the game goes on and the
-    // finished plan is swapped in on the game thread (or at once by FinishBuild).
-    TWeakObjectPtr<AZorvBackdrop> Weak(this);
+    // The land, the river and the scenery take the workers a while; the game goes on, and the
+    // backdrop's next tick after they are done swaps them in (or FinishBuild does at once).
     TSharedPtr<const FZorvBackdropLand> Shape = Land;
     const int32 Seed = SiteSeed;
     SetActorTickInterval(0.f);
-    PendingPlan = Async(EAsyncExecution::TaskGraph, [Weak, Shape, Seed, Layout] {
-        FZorvBackdropPlan Plan = ZorvBackdropPlan::Make(*Shape, Seed, Layout);
-        FGameThreadQueue::Get().Enqueue([Weak] {
-            if (AZorvBackdrop* Backdrop = Weak.Get())
-            {
-                Backdrop->SwapInReadyPlan();
-            }
-        });
-        return Plan;
-    });
+    PendingPlan = Async(EAsyncExecution::TaskGraph, [Shape, Seed, Layout] { return ZorvBackdropPlan::Make(*Shape, Seed, Layout); });
 }
 
 FZorvBackdropLayout AZorvBackdrop::MakeLayers()

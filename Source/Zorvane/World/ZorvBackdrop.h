@@ -34,6 +34,8 @@ public:
     /// Waits for the land, river and scenery being worked out and swaps them in now.
     void FinishBuild();
     void BeginPlay() override;
+    /// Waits for a build still on the workers: no work of the backdrop outlives its world.
+    void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
 
     /// The forest's volume for a listener LocalZ cm above the site's origin: full down to
