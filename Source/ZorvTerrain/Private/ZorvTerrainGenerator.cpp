@@ -5,6 +5,7 @@
 #include "Engine/Core/HashCombine.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -109,6 +110,60 @@ void MaterialLayer(const int8* Density, const uint8* Solid, uint8* __restrict Ma
         Material[I] = Density[I] <= -64 ? 0 : Solid[I];
     }
 #endif
+}
+
+// A column's stratum bottom through its cache; inlined into the per-voxel lookups, with the
+// bottom itself worked out at most once per column.
+inline float CachedBottomM(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, int32 StratumIndex)
+{
+    if (StratumIndex > 31)
+    {
+        return Generator.GetFoldedStratumBottomM(Cache.XCm, Cache.YCm, StratumIndex);
+    }
+    const uint32 Bit = 1u << StratumIndex;
+    if ((Cache.ValidMask & Bit) == 0)
+    {
+        Cache.BottomM[StratumIndex] = Generator.GetFoldedStratumBottomM(Cache.XCm, Cache.YCm, StratumIndex);
+        Cache.ValidMask |= Bit;
+    }
+    return Cache.BottomM[StratumIndex];
+}
+
+[[gnu::always_inline]] inline int32 FindStratumIn(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, float DepthM,
+                                                  float& OutUnfoldedDepthM)
+{
+    const FZorvStratumShape* Shapes = Generator.StrataShapes.data();
+    const int32 N = static_cast<int32>(Generator.StrataShapes.size());
+    const float D = DepthM;
+    int32 K = 0;
+    while (K < N)
+    {
+        const FZorvStratumShape& S = Shapes[K];
+        const bool bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= CachedBottomM(Generator, Cache, K));
+        if (!bPast)
+        {
+            break;
+        }
+        ++K;
+    }
+    float A = 0.0f;
+    float B = 0.0f;
+    if (K >= 1)
+    {
+        A = Shapes[K - 1].BaseM;
+        B = std::min(CachedBottomM(Generator, Cache, K - 1), D);
+    }
+    if (K < N)
+    {
+        const float Bottom = CachedBottomM(Generator, Cache, K);
+        const float T = FMath::Clamp((D - B) / std::max(std::max(Bottom, D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
+        OutUnfoldedDepthM = A + (Shapes[K].BaseM - A) * T;
+    }
+    else
+    {
+        OutUnfoldedDepthM = D - B + A;
+    }
+    return K;
 }
 } // namespace
 
@@ -294,19 +349,42 @@ void FZorvTerrainGenerator::BuildFoldedTables(float TanDip, float ReachM)
 
 float FZorvTerrainGenerator::GetSurfaceHeightCm(float XCm, float YCm) const
 {
+    float H = 0.0f;
+    GetSurfaceHeightsCm(&XCm, &YCm, 1, &H);
+    return H;
+}
+
+void FZorvTerrainGenerator::GetSurfaceHeightsCm(const float* XCm, const float* YCm, int32 Count, float* OutCm) const
+{
     const float K = 1.0f / std::max(Config.SurfaceScaleM * 100.0f, 1.0f);
-    const double U = static_cast<double>(K) * XCm + SurfaceNoiseOffset.X * 0.001;
-    const double V = static_cast<double>(K) * YCm + SurfaceNoiseOffset.Y * 0.001;
-    const float P = FMath::PerlinNoise2D(FVector2D(U, V));
-    const float Q = FMath::PerlinNoise2D(FVector2D(3.1 * U + 17.3, 3.1 * V - 4.1));
-    float H = (0.7f * P + 0.3f * Q) * Config.SurfaceAmplitudeCm;
-    if (Config.FlatArea.bIsValid)
+    constexpr int32 Batch = 64;
+    float PU[Batch], PV[Batch], QU[Batch], QV[Batch], P[Batch], Q[Batch];
+    for (int32 Start = 0; Start < Count; Start += Batch)
     {
-        const float Dist = static_cast<float>(DistanceToBox2D(XCm, YCm, Config.FlatArea));
-        const float T = FMath::Clamp(Dist / std::max(Config.FlatBlendCm, 1.0f), 0.0f, 1.0f);
-        H = H * Smooth01(T);
+        const int32 N = std::min(Batch, Count - Start);
+        for (int32 I = 0; I < N; ++I)
+        {
+            const double U = static_cast<double>(K) * XCm[Start + I] + SurfaceNoiseOffset.X * 0.001;
+            const double V = static_cast<double>(K) * YCm[Start + I] + SurfaceNoiseOffset.Y * 0.001;
+            PU[I] = static_cast<float>(U);
+            PV[I] = static_cast<float>(V);
+            QU[I] = static_cast<float>(3.1 * U + 17.3);
+            QV[I] = static_cast<float>(3.1 * V - 4.1);
+        }
+        FMath::PerlinNoise2DMany(PU, PV, N, P);
+        FMath::PerlinNoise2DMany(QU, QV, N, Q);
+        for (int32 I = 0; I < N; ++I)
+        {
+            float H = (0.7f * P[I] + 0.3f * Q[I]) * Config.SurfaceAmplitudeCm;
+            if (Config.FlatArea.bIsValid)
+            {
+                const float Dist = static_cast<float>(DistanceToBox2D(XCm[Start + I], YCm[Start + I], Config.FlatArea));
+                const float T = FMath::Clamp(Dist / std::max(Config.FlatBlendCm, 1.0f), 0.0f, 1.0f);
+                H = H * Smooth01(T);
+            }
+            OutCm[Start + I] = Config.SurfaceBaseZ + H;
+        }
     }
-    return Config.SurfaceBaseZ + H;
 }
 
 float FZorvTerrainGenerator::GetSurfaceHeightAtColumn(int32 X, int32 Y) const
@@ -370,6 +448,10 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
     int32 Stratum[GeologyRunMax];
     float VeinDepth[GeologyRunMax];
     int32 Ore[GeologyRunMax];
+    // Read once: the material writes below could otherwise alias every field.
+    const int32 SiteMinZ = Config.SiteMinVoxel.Z;
+    const uint8 SurfaceMaterial = Config.SurfaceMaterial;
+    const float SurfaceLayerM = Config.SurfaceLayerM;
     for (int32 I = 0; I < Count; ++I)
     {
         if (!Needed[I])
@@ -378,12 +460,12 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
         }
         const int32 Z = StartZ + I * Step;
         uint8& Out = OutMaterial[I * OutStride];
-        if (Z < Config.SiteMinVoxel.Z || (bClaimBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ))
+        if (Z < SiteMinZ || (bClaimBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ))
         {
             Out = 255;
             continue;
         }
-        if (Config.SurfaceMaterial != 0 && DepthM[I] < Config.SurfaceLayerM)
+        if (SurfaceMaterial != 0 && DepthM[I] < SurfaceLayerM)
         {
             if (Column.TopLayer < 0)
             {
@@ -391,7 +473,7 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
             }
             if (Column.TopLayer > 0)
             {
-                Out = Config.SurfaceMaterial;
+                Out = SurfaceMaterial;
                 continue;
             }
         }
@@ -399,7 +481,7 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
         VeinDepth[I] = DepthM[I];
         if (bFolded)
         {
-            Stratum[I] = FindStratum(Column.Cache, DepthM[I], VeinDepth[I]);
+            Stratum[I] = FindStratumIn(*this, Column.Cache, DepthM[I], VeinDepth[I]);
         }
         Ore[I] = -1;
         Open[NumOpen++] = I;
@@ -421,16 +503,28 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
         const FZorvVein& Vein = *It;
         const double S = std::max(Vein.ScaleM * 100.0f, 1.0f);
         const double O = static_cast<float>(Vein.SeedOffset);
+        const double Flatten100 = std::max(Vein.Flatten, 0.1f) * 100.0;
+        const double OffsetZ = NoiseOffset.Z * 0.0013;
+        const double SeedZ = 1.93 * O;
+        // Noise Z of a voxel: rises with its (vein) depth in the folded ground and with its
+        // height otherwise, so the run's lowest and highest inputs bound all of them.
+        auto FoldedNoiseZ = [&](float Depth) { return static_cast<float>(Flatten100 * Depth / S + OffsetZ + SeedZ); };
+        auto FlatNoiseZ = [&](int32 I) { return static_cast<float>(25.0 * (StartZ + I * Step) / S + OffsetZ + SeedZ); };
         int32 N = 0;
+        float Shallowest = FLT_MAX;
+        float Deepest = -FLT_MAX;
+        const float MinDepthM = Vein.MinDepthM;
+        const float MaxDepthM = Vein.MaxDepthM;
         for (int32 K = 0; K < NumOpen; ++K)
         {
             const int32 I = Open[K];
-            if (Ore[I] >= 0 || VeinDepth[I] < Vein.MinDepthM || VeinDepth[I] > Vein.MaxDepthM)
+            const float Depth = VeinDepth[I];
+            if (Ore[I] >= 0 || Depth < MinDepthM || Depth > MaxDepthM)
             {
                 continue;
             }
-            NoiseZ[N] = bFolded ? static_cast<float>(std::max(Vein.Flatten, 0.1f) * 100.0 * VeinDepth[I] / S + NoiseOffset.Z * 0.0013 + 1.93 * O)
-                                : static_cast<float>(25.0 * (StartZ + I * Step) / S + NoiseOffset.Z * 0.0013 + 1.93 * O);
+            Shallowest = std::min(Shallowest, Depth);
+            Deepest = std::max(Deepest, Depth);
             Sampled[N++] = I;
         }
         if (N == 0)
@@ -448,6 +542,23 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
             NoiseX = static_cast<float>(PX / S + NoiseOffset.X * 0.0013 + 7.31 * O);
             NoiseY = static_cast<float>(PY / S + NoiseOffset.Y * 0.0013 - 3.17 * O);
         }
+        // Most columns lie where this vein's noise stays below its threshold throughout. A
+        // noise at or below Limit maps to at most the threshold, so no voxel of this vein
+        // passes there.
+        if (Vein.Threshold > 0.0f && Vein.Threshold < 1.0f)
+        {
+            const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
+            const float ZLo = bFolded ? FoldedNoiseZ(Shallowest) : std::min(FlatNoiseZ(Sampled[0]), FlatNoiseZ(Sampled[N - 1]));
+            const float ZHi = bFolded ? FoldedNoiseZ(Deepest) : std::max(FlatNoiseZ(Sampled[0]), FlatNoiseZ(Sampled[N - 1]));
+            if (FMath::PerlinNoise3DAlongZStaysAtOrBelow(NoiseX, NoiseY, ZLo, ZHi, Limit))
+            {
+                continue;
+            }
+        }
+        for (int32 K = 0; K < N; ++K)
+        {
+            NoiseZ[K] = bFolded ? FoldedNoiseZ(VeinDepth[Sampled[K]]) : FlatNoiseZ(Sampled[K]);
+        }
         FMath::PerlinNoise3DAlongZ(NoiseX, NoiseY, NoiseZ, N, Noise);
         for (int32 K = 0; K < N; ++K)
         {
@@ -460,17 +571,20 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
 
     if (bFolded || Config.Strata.empty())
     {
+        const uint8 DeepMaterial = Config.DeepMaterial;
+        const int32 NumStrata = static_cast<int32>(Config.Strata.size());
+        const FZorvStratum* Strata = Config.Strata.data();
         for (int32 K = 0; K < NumOpen; ++K)
         {
             const int32 I = Open[K];
-            uint8 Material = Config.DeepMaterial;
+            uint8 Material = DeepMaterial;
             if (Ore[I] >= 0)
             {
                 Material = static_cast<uint8>(Ore[I]);
             }
-            else if (bFolded && Stratum[I] < static_cast<int32>(Config.Strata.size()))
+            else if (bFolded && Stratum[I] < NumStrata)
             {
-                Material = Config.Strata[Stratum[I]].PaletteIndex;
+                Material = Strata[Stratum[I]].PaletteIndex;
             }
             OutMaterial[I * OutStride] = Material;
         }
@@ -686,12 +800,20 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
     thread_local TArray<FColumn> Columns;
     Columns.resize(N * N);
     float Heights[N * N];
-    for (int32 LY = 0; LY < N; ++LY)
     {
-        for (int32 LX = 0; LX < N; ++LX)
+        float ColumnX[N * N];
+        float ColumnY[N * N];
+        for (int32 I = 0; I < N * N; ++I)
         {
-            InitColumn(X0 + LX, Y0 + LY, Columns[LY * N + LX]);
-            Heights[LY * N + LX] = Columns[LY * N + LX].H;
+            ColumnX[I] = 25.0f * static_cast<float>(X0 + (I & (N - 1)));
+            ColumnY[I] = 25.0f * static_cast<float>(Y0 + I / N);
+        }
+        GetSurfaceHeightsCm(ColumnX, ColumnY, N * N, Heights);
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            Columns[I].H = Heights[I];
+            Columns[I].Cache = FZorvColumnCache(ColumnX[I], ColumnY[I]);
+            Columns[I].TopLayer = -1;
         }
     }
     const bool bPlainGeology = Config.Strata.empty() && Config.Veins.empty() && Config.SurfaceMaterial == 0;
@@ -735,6 +857,10 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
     // Layered ground: each column's geology in one run, so that its veins' noise is sampled
     // along the column.
     static_assert(N <= GeologyRunMax);
+    if (Config.GeneratorVersion >= 2 && !StrataShapes.empty())
+    {
+        PrepareStrata(X0, Y0, Z0, Heights, OutDensity, Columns.data());
+    }
     for (int32 I = 0; I < N * N; ++I)
     {
         float DepthM[N];
@@ -751,6 +877,69 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
         {
             GeologyRun(X0 + (I & (N - 1)), Y0 + I / N, Z0, N, 1, DepthM, Needed, Columns[I], OutMaterial + I, N * N);
         }
+    }
+}
+
+void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const
+{
+    // The strata a column's voxels look up are the first ones down to the one its deepest
+    // voxel lies in: a voxel past a stratum lies deeper than its bottom, so the deepest voxel
+    // is past every stratum any of them is. Those bottoms are worked out here for the whole
+    // chunk, stratum by stratum, so that neighbouring columns share their noise lookups; the
+    // lookups then find them in the columns' caches.
+    constexpr int32 N = FZorvVoxelChunk::Size;
+    const int32 NumShapes = std::min(static_cast<int32>(StrataShapes.size()), 32);
+    const int32 SiteMinZ = Config.SiteMinVoxel.Z;
+    const bool bClaim = Config.ClaimColumnDepthM > 0.0f;
+    const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
+    int32 List[N * N];
+    float Deepest[N * N];
+    int32 Num = 0;
+    for (int32 I = 0; I < N * N; ++I)
+    {
+        const int32 X = X0 + (I & (N - 1));
+        const int32 Y = Y0 + I / N;
+        const bool bBedrockColumn = bClaim && (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
+                                              std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels);
+        for (int32 LZ = 0; LZ < N; ++LZ)
+        {
+            const int32 Z = Z0 + LZ;
+            if (Density[LZ * N * N + I] <= -64 || Z < SiteMinZ || (bBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ))
+            {
+                continue;
+            }
+            // Depth falls as Z rises: the lowest such voxel is the deepest.
+            Deepest[Num] = std::max((Heights[I] - 25.0f * static_cast<float>(Z)) * 0.01f, 0.0f);
+            List[Num++] = I;
+            break;
+        }
+    }
+    double XCm[N * N];
+    double YCm[N * N];
+    float Bottom[N * N];
+    for (int32 K = 0; K < NumShapes && Num > 0; ++K)
+    {
+        for (int32 J = 0; J < Num; ++J)
+        {
+            XCm[J] = Columns[List[J]].Cache.XCm;
+            YCm[J] = Columns[List[J]].Cache.YCm;
+        }
+        GetFoldedStratumBottomsM(XCm, YCm, Num, K, Bottom);
+        const FZorvStratumShape& S = StrataShapes[K];
+        int32 Next = 0;
+        for (int32 J = 0; J < Num; ++J)
+        {
+            FZorvColumnCache& Cache = Columns[List[J]].Cache;
+            Cache.BottomM[K] = Bottom[J];
+            Cache.ValidMask |= 1u << K;
+            const float D = Deepest[J];
+            if (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Bottom[J]))
+            {
+                Deepest[Next] = D;
+                List[Next++] = List[J];
+            }
+        }
+        Num = Next;
     }
 }
 
@@ -863,17 +1052,70 @@ float FZorvTerrainGenerator::GetChamberDistance(const FVector& PointCm, uint8* O
 
 float FZorvTerrainGenerator::GetFoldedStratumBottomM(double XCm, double YCm, int32 StratumIndex) const
 {
+    float Bottom = 0.0f;
+    GetFoldedStratumBottomsM(&XCm, &YCm, 1, StratumIndex, &Bottom);
+    return Bottom;
+}
+
+void FZorvTerrainGenerator::GetFoldedStratumBottomsM(const double* XCm, const double* YCm, int32 Count, int32 StratumIndex, float* OutM) const
+{
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const FZorvStrataFolds& Folds = Config.Folds;
-    const double XM = 0.01 * XCm;
-    const double YM = 0.01 * YCm;
     const double W = std::max(Folds.WavelengthM, 1.0f);
-
-    const double A = (YM * FoldAxisSin + XM * FoldAxisCos) / (std::max(Folds.AxisStretch, 0.1f) * W) + FoldOffset.X;
-    const double B = (YM * FoldAxisCos - XM * FoldAxisSin) / W + FoldOffset.Y;
     const double C = S.BaseM / 150.0 + FoldOffset.Z;
-    float Noise = 1.364f * FMath::PerlinNoise3D(FVector(A, B, C)) + 0.616f * FMath::PerlinNoise3D(FVector(2.3 * A + 5.1, 2.3 * B - 3.7, 2.3 * C + 1.3)) +
-                  0.22f * FMath::PerlinNoise3D(FVector(5.3 * A - 2.2, 5.3 * B + 8.1, 5.3 * C - 4.4));
+    const double K = 1.0 / (0.4 * W);
+    // The fold noise's three octaves and the swell's noise of a batch of columns, each input
+    // rounded to single precision as a single lookup rounds it.
+    constexpr int32 Batch = 64;
+    float NX[3][Batch], NY[3][Batch], NZ[3][Batch], Octave[3][Batch];
+    float SX[Batch], SY[Batch], Swell[Batch];
+    for (int32 Start = 0; Start < Count; Start += Batch)
+    {
+        const int32 N = std::min(Batch, Count - Start);
+        for (int32 I = 0; I < N; ++I)
+        {
+            const double XM = 0.01 * XCm[Start + I];
+            const double YM = 0.01 * YCm[Start + I];
+            const double A = (YM * FoldAxisSin + XM * FoldAxisCos) / (std::max(Folds.AxisStretch, 0.1f) * W) + FoldOffset.X;
+            const double B = (YM * FoldAxisCos - XM * FoldAxisSin) / W + FoldOffset.Y;
+            NX[0][I] = static_cast<float>(A);
+            NY[0][I] = static_cast<float>(B);
+            NZ[0][I] = static_cast<float>(C);
+            NX[1][I] = static_cast<float>(2.3 * A + 5.1);
+            NY[1][I] = static_cast<float>(2.3 * B - 3.7);
+            NZ[1][I] = static_cast<float>(2.3 * C + 1.3);
+            NX[2][I] = static_cast<float>(5.3 * A - 2.2);
+            NY[2][I] = static_cast<float>(5.3 * B + 8.1);
+            NZ[2][I] = static_cast<float>(5.3 * C - 4.4);
+            SX[I] = static_cast<float>(XM * K + 7.31 * StratumIndex + 0.7 * FoldOffset.Y);
+            SY[I] = static_cast<float>(YM * K - 4.17 * StratumIndex + 0.7 * FoldOffset.Z);
+        }
+        for (int32 O = 0; O < 3; ++O)
+        {
+            FMath::PerlinNoise3DMany(NX[O], NY[O], NZ[O], N, Octave[O]);
+        }
+        if (S.SwellM > 0.0f)
+        {
+            FMath::PerlinNoise2DMany(SX, SY, N, Swell);
+        }
+        else
+        {
+            std::fill(Swell, Swell + N, 0.0f);
+        }
+        for (int32 I = 0; I < N; ++I)
+        {
+            OutM[Start + I] = FinishFoldedBottomM(0.01 * XCm[Start + I], 0.01 * YCm[Start + I], StratumIndex, Octave[0][I], Octave[1][I],
+                                                  Octave[2][I], Swell[I]);
+        }
+    }
+}
+
+float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
+                                                 float SwellNoise) const
+{
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    const FZorvStrataFolds& Folds = Config.Folds;
+    float Noise = 1.364f * Noise1 + 0.616f * Noise2 + 0.22f * Noise3;
     Noise = FMath::Clamp(Noise, -1.3f, 1.3f);
 
     const double Cx = 0.25 * Config.ClaimCenterVoxel.X;
@@ -890,9 +1132,7 @@ float FZorvTerrainGenerator::GetFoldedStratumBottomM(double XCm, double YCm, int
     }
     if (S.SwellM > 0.0f)
     {
-        const double K = 1.0 / (0.4 * W);
-        const float Q = FMath::PerlinNoise2D(FVector2D(XM * K + 7.31 * StratumIndex + 0.7 * FoldOffset.Y, YM * K - 4.17 * StratumIndex + 0.7 * FoldOffset.Z));
-        Shift += FMath::Clamp(2.0f * Q, -1.3f, 1.3f) * S.SwellM;
+        Shift += FMath::Clamp(2.0f * SwellNoise, -1.3f, 1.3f) * S.SwellM;
     }
     Shift += S.RiseBiasM;
 
@@ -931,52 +1171,12 @@ float FZorvTerrainGenerator::GetFoldedStratumBottomM(double XCm, double YCm, int
 
 float FZorvTerrainGenerator::GetCachedStratumBottomM(FZorvColumnCache& Cache, int32 StratumIndex) const
 {
-    if (StratumIndex > 31)
-    {
-        return GetFoldedStratumBottomM(Cache.XCm, Cache.YCm, StratumIndex);
-    }
-    const uint32 Bit = 1u << StratumIndex;
-    if ((Cache.ValidMask & Bit) == 0)
-    {
-        Cache.BottomM[StratumIndex] = GetFoldedStratumBottomM(Cache.XCm, Cache.YCm, StratumIndex);
-        Cache.ValidMask |= Bit;
-    }
-    return Cache.BottomM[StratumIndex];
+    return CachedBottomM(*this, Cache, StratumIndex);
 }
 
 int32 FZorvTerrainGenerator::FindStratum(FZorvColumnCache& Cache, float DepthM, float& OutUnfoldedDepthM) const
 {
-    const int32 N = static_cast<int32>(StrataShapes.size());
-    const float D = DepthM;
-    int32 K = 0;
-    while (K < N)
-    {
-        const FZorvStratumShape& S = StrataShapes[K];
-        const bool bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= GetCachedStratumBottomM(Cache, K));
-        if (!bPast)
-        {
-            break;
-        }
-        ++K;
-    }
-    float A = 0.0f;
-    float B = 0.0f;
-    if (K >= 1)
-    {
-        A = StrataShapes[K - 1].BaseM;
-        B = std::min(GetCachedStratumBottomM(Cache, K - 1), D);
-    }
-    if (K < N)
-    {
-        const float Bottom = GetCachedStratumBottomM(Cache, K);
-        const float T = FMath::Clamp((D - B) / std::max(std::max(Bottom, D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
-        OutUnfoldedDepthM = A + (StrataShapes[K].BaseM - A) * T;
-    }
-    else
-    {
-        OutUnfoldedDepthM = D - B + A;
-    }
-    return K;
+    return FindStratumIn(*this, Cache, DepthM, OutUnfoldedDepthM);
 }
 
 float FZorvTerrainGenerator::GetStratumBottomM(double XCm, double YCm, int32 StratumIndex) const

@@ -46,6 +46,9 @@ public:
     float GetSurfaceHeightCm(float XCm, float YCm) const;
     /// GetSurfaceHeightCm at the centre of voxel column (X, Y).
     float GetSurfaceHeightAtColumn(int32 X, int32 Y) const;
+    /// GetSurfaceHeightCm(XCm[I], YCm[I]) for I < Count into OutCm[I], the same values, the
+    /// noise of neighbouring points worked out together.
+    void GetSurfaceHeightsCm(const float* XCm, const float* YCm, int32 Count, float* OutCm) const;
     /// The lowest natural surface height (cm) over the site box's columns (first strictly
     /// lowest in y-outer, x-inner order); SurfaceBaseZ when the box has no columns, and then
     /// OutColumn is left untouched.
@@ -103,6 +106,9 @@ public:
     float GetStrataShiftM(const FVector& PointCm) const;
     /// Folded bottom of one stratum (version 2 tables), metres.
     float GetFoldedStratumBottomM(double XCm, double YCm, int32 StratumIndex) const;
+    /// GetFoldedStratumBottomM(XCm[I], YCm[I], StratumIndex) for I < Count into OutM[I], the
+    /// same values, the noise of neighbouring columns worked out together.
+    void GetFoldedStratumBottomsM(const double* XCm, const double* YCm, int32 Count, int32 StratumIndex, float* OutM) const;
     /// The same through a column's cache (strata beyond the 32nd are not cached).
     float GetCachedStratumBottomM(FZorvColumnCache& Cache, int32 StratumIndex) const;
     /// The stratum holding DepthM at the cache's column (the number of strata when the depth
@@ -140,6 +146,9 @@ private:
     struct FColumn;
 
     void BuildFoldedTables(float TanDip, float ReachM);
+    /// A folded bottom from its column (metres) and its noise: the fold's three octaves and the
+    /// swell's.
+    float FinishFoldedBottomM(double XM, double YM, int32 StratumIndex, float Noise1, float Noise2, float Noise3, float SwellNoise) const;
     void InitColumn(int32 X, int32 Y, FColumn& Column) const;
     /// Count voxels of one column from StartZ in steps of Step, written OutStride apart.
     void SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
@@ -157,6 +166,9 @@ private:
     /// The chambers that can reach a voxel of the box MinVoxel ... MaxVoxel (inclusive).
     void CollectChambersNear(const FIntVector& MinVoxel, const FIntVector& MaxVoxel, TArray<int32>& OutChambers) const;
     bool IsTopLayerShown(int32 X, int32 Y) const;
+    /// Fills the strata caches of a chunk's columns (FillChunk without chambers) with every
+    /// bottom its voxels will look up, from the columns' surface heights and the chunk's densities.
+    void PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const;
 
     /// Indices of all chambers, for queries without a chunk to narrow them down.
     TArray<int32> AllChambers;
