@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -164,6 +165,92 @@ inline float CachedBottomM(const FZorvTerrainGenerator& Generator, FZorvColumnCa
         OutUnfoldedDepthM = D - B + A;
     }
     return K;
+}
+
+// FindStratumIn for the listed voxels of one column at once. A voxel is past stratum K when
+// D >= Lo && (D >= Hi || D >= Bottom), that is D >= max(Lo, min(Hi, Bottom)) where none is NaN;
+// the first stratum it is not past is then the number of running maxima of those thresholds it
+// reaches. Only the strata the deepest voxel reaches are looked at; the unfolded depth is
+// worked out exactly as FindStratumIn does it.
+void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, const float* DepthM, const int32* Voxels, int32 NumVoxels,
+                     int32* OutStratum, float* OutUnfoldedDepthM)
+{
+    const FZorvStratumShape* Shapes = Generator.StrataShapes.data();
+    const int32 N = static_cast<int32>(Generator.StrataShapes.size());
+    float Deepest = DepthM[Voxels[0]];
+    for (int32 J = 1; J < NumVoxels; ++J)
+    {
+        Deepest = std::max(Deepest, DepthM[Voxels[J]]);
+    }
+    constexpr int32 MaxLocal = 32;
+    float Reach[MaxLocal];
+    float Bottom[MaxLocal];
+    float Base[MaxLocal];
+    int32 NumLocal = 0;
+    bool bExact = !std::isnan(Deepest);
+    float Running = -std::numeric_limits<float>::infinity();
+    while (bExact && NumLocal < N)
+    {
+        if (NumLocal == MaxLocal)
+        {
+            bExact = false;
+            break;
+        }
+        const FZorvStratumShape& S = Shapes[NumLocal];
+        const float Lo = S.BaseM - S.MaxDevM;
+        const float Hi = S.BaseM + S.MaxDevM;
+        const float B = CachedBottomM(Generator, Cache, NumLocal);
+        if (std::isnan(Lo) || std::isnan(Hi) || std::isnan(B))
+        {
+            bExact = false;
+            break;
+        }
+        Running = std::max(Running, std::max(Lo, std::min(Hi, B)));
+        Reach[NumLocal] = Running;
+        Bottom[NumLocal] = B;
+        Base[NumLocal] = S.BaseM;
+        ++NumLocal;
+        if (!(Deepest >= Running))
+        {
+            break; // no voxel of the run gets past this stratum
+        }
+    }
+    if (!bExact)
+    {
+        for (int32 J = 0; J < NumVoxels; ++J)
+        {
+            const int32 I = Voxels[J];
+            OutStratum[I] = FindStratumIn(Generator, Cache, DepthM[I], OutUnfoldedDepthM[I]);
+        }
+        return;
+    }
+    for (int32 J = 0; J < NumVoxels; ++J)
+    {
+        const int32 I = Voxels[J];
+        const float D = DepthM[I];
+        int32 K = 0;
+        while (K < NumLocal && D >= Reach[K])
+        {
+            ++K;
+        }
+        float A = 0.0f;
+        float B = 0.0f;
+        if (K >= 1)
+        {
+            A = Base[K - 1];
+            B = std::min(Bottom[K - 1], D);
+        }
+        if (K < N)
+        {
+            const float T = FMath::Clamp((D - B) / std::max(std::max(Bottom[K], D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
+            OutUnfoldedDepthM[I] = A + (Base[K] - A) * T;
+        }
+        else
+        {
+            OutUnfoldedDepthM[I] = D - B + A;
+        }
+        OutStratum[I] = K;
+    }
 }
 } // namespace
 
@@ -479,16 +566,16 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
         }
         Stratum[I] = 0;
         VeinDepth[I] = DepthM[I];
-        if (bFolded)
-        {
-            Stratum[I] = FindStratumIn(*this, Column.Cache, DepthM[I], VeinDepth[I]);
-        }
         Ore[I] = -1;
         Open[NumOpen++] = I;
     }
     if (NumOpen == 0)
     {
         return;
+    }
+    if (bFolded)
+    {
+        FindStrataOfRun(*this, Column.Cache, DepthM, Open, NumOpen, Stratum, VeinDepth);
     }
 
     const double PX = 25.0 * X;
@@ -888,7 +975,6 @@ void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const fl
     // chunk, stratum by stratum, so that neighbouring columns share their noise lookups; the
     // lookups then find them in the columns' caches.
     constexpr int32 N = FZorvVoxelChunk::Size;
-    const int32 NumShapes = std::min(static_cast<int32>(StrataShapes.size()), 32);
     const int32 SiteMinZ = Config.SiteMinVoxel.Z;
     const bool bClaim = Config.ClaimColumnDepthM > 0.0f;
     const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
@@ -914,29 +1000,48 @@ void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const fl
             break;
         }
     }
-    double XCm[N * N];
-    double YCm[N * N];
-    float Bottom[N * N];
+    FZorvColumnCache* Caches[N * N];
+    for (int32 J = 0; J < Num; ++J)
+    {
+        Caches[J] = &Columns[List[J]].Cache;
+    }
+    FillStrataCaches(Caches, Deepest, Num);
+}
+
+void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* Deepest, int32 Count) const
+{
+    // A lookup at depth D lies past stratum K only if one at the deepest depth does, so the
+    // strata a column needs are the first ones down to the one its deepest lookup lies in.
+    const int32 NumShapes = std::min(static_cast<int32>(StrataShapes.size()), 32);
+    constexpr int32 Batch = 256;
+    double XCm[Batch];
+    double YCm[Batch];
+    float Bottom[Batch];
+    int32 Num = Count;
     for (int32 K = 0; K < NumShapes && Num > 0; ++K)
     {
-        for (int32 J = 0; J < Num; ++J)
-        {
-            XCm[J] = Columns[List[J]].Cache.XCm;
-            YCm[J] = Columns[List[J]].Cache.YCm;
-        }
-        GetFoldedStratumBottomsM(XCm, YCm, Num, K, Bottom);
         const FZorvStratumShape& S = StrataShapes[K];
         int32 Next = 0;
-        for (int32 J = 0; J < Num; ++J)
+        for (int32 Start = 0; Start < Num; Start += Batch)
         {
-            FZorvColumnCache& Cache = Columns[List[J]].Cache;
-            Cache.BottomM[K] = Bottom[J];
-            Cache.ValidMask |= 1u << K;
-            const float D = Deepest[J];
-            if (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Bottom[J]))
+            const int32 M = std::min(Batch, Num - Start);
+            for (int32 J = 0; J < M; ++J)
             {
-                Deepest[Next] = D;
-                List[Next++] = List[J];
+                XCm[J] = Caches[Start + J]->XCm;
+                YCm[J] = Caches[Start + J]->YCm;
+            }
+            GetFoldedStratumBottomsM(XCm, YCm, M, K, Bottom);
+            for (int32 J = 0; J < M; ++J)
+            {
+                FZorvColumnCache& Cache = *Caches[Start + J];
+                Cache.BottomM[K] = Bottom[J];
+                Cache.ValidMask |= 1u << K;
+                const float D = Deepest[Start + J];
+                if (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Bottom[J]))
+                {
+                    Deepest[Next] = D;
+                    Caches[Next++] = &Cache;
+                }
             }
         }
         Num = Next;
@@ -1194,16 +1299,44 @@ float FZorvTerrainGenerator::GetStratumBottomM(double XCm, double YCm, int32 Str
 
 float FZorvTerrainGenerator::GetStrataShiftM(const FVector& PointCm) const
 {
+    float Shift = 0.0f;
+    GetStrataShiftsM(&PointCm, 1, &Shift);
+    return Shift;
+}
+
+void FZorvTerrainGenerator::GetStrataShiftsM(const FVector* PointsCm, int32 Count, float* OutM) const
+{
     if (Config.GeneratorVersion < 2)
     {
-        return Config.StrataWarpM * FMath::PerlinNoise3D(FVector(0.00125 * PointCm.X + 0.0007 * NoiseOffset.X, 0.00125 * PointCm.Y + 0.0007 * NoiseOffset.Y,
-                                                                 0.00125 * PointCm.Z + 0.0007 * NoiseOffset.Z));
+        for (int32 I = 0; I < Count; ++I)
+        {
+            const FVector& P = PointsCm[I];
+            OutM[I] = Config.StrataWarpM * FMath::PerlinNoise3D(FVector(0.00125 * P.X + 0.0007 * NoiseOffset.X, 0.00125 * P.Y + 0.0007 * NoiseOffset.Y,
+                                                                        0.00125 * P.Z + 0.0007 * NoiseOffset.Z));
+        }
+        return;
     }
-    const float XCm = static_cast<float>(PointCm.X);
-    const float YCm = static_cast<float>(PointCm.Y);
-    const float D = std::max(static_cast<float>((GetSurfaceHeightCm(XCm, YCm) - PointCm.Z) * 0.01), 0.0f);
-    FZorvColumnCache Cache(XCm, YCm);
-    float U = D;
-    FindStratum(Cache, D, U);
-    return U - D;
+    TArray<float> XCm(Count), YCm(Count), Surface(Count), Depth(Count), Deepest(Count);
+    TArray<FZorvColumnCache> Caches(Count);
+    TArray<FZorvColumnCache*> Pending(Count);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        XCm[I] = static_cast<float>(PointsCm[I].X);
+        YCm[I] = static_cast<float>(PointsCm[I].Y);
+    }
+    GetSurfaceHeightsCm(XCm.data(), YCm.data(), Count, Surface.data());
+    for (int32 I = 0; I < Count; ++I)
+    {
+        Depth[I] = std::max(static_cast<float>((Surface[I] - PointsCm[I].Z) * 0.01), 0.0f);
+        Deepest[I] = Depth[I];
+        Caches[I] = FZorvColumnCache(XCm[I], YCm[I]);
+        Pending[I] = &Caches[I];
+    }
+    FillStrataCaches(Pending.data(), Deepest.data(), Count);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        float U = Depth[I];
+        FindStratumIn(*this, Caches[I], Depth[I], U);
+        OutM[I] = U - Depth[I];
+    }
 }

@@ -104,6 +104,9 @@ public:
     /// How much deeper the strata's own depth scale lies than the true depth below the ground
     /// at PointCm, metres. The mesher's wet bands use it to follow the strata.
     float GetStrataShiftM(const FVector& PointCm) const;
+    /// GetStrataShiftM of Count points into OutM, the same values, the surface heights and
+    /// strata bottoms of the points worked out together.
+    void GetStrataShiftsM(const FVector* PointsCm, int32 Count, float* OutM) const;
     /// Folded bottom of one stratum (version 2 tables), metres.
     float GetFoldedStratumBottomM(double XCm, double YCm, int32 StratumIndex) const;
     /// GetFoldedStratumBottomM(XCm[I], YCm[I], StratumIndex) for I < Count into OutM[I], the
@@ -169,6 +172,9 @@ private:
     /// Fills the strata caches of a chunk's columns (FillChunk without chambers) with every
     /// bottom its voxels will look up, from the columns' surface heights and the chunk's densities.
     void PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const;
+    /// Fills Caches[I] with every stratum bottom a lookup at a depth of at most Deepest[I] there
+    /// needs, stratum by stratum for all of them together. Both arrays are scratch: reordered.
+    void FillStrataCaches(FZorvColumnCache** Caches, float* Deepest, int32 Count) const;
 
     /// Indices of all chambers, for queries without a chunk to narrow them down.
     TArray<int32> AllChambers;

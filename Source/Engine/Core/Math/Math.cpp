@@ -246,67 +246,6 @@ void FMath::PerlinNoise3DAlongZ(float X, float Y, const float* Z, int32 Count, f
     }
 }
 
-bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
-{
-    // Longer ranges than this are not worth bounding cell by cell.
-    constexpr float MaxCells = 16.0f;
-    // Pieces a doubtful cell's range is split into.
-    constexpr int32 Pieces = 4;
-    // Values stay within a few units, so a handful of roundings in the noise and in the bound
-    // together stay far below this margin.
-    constexpr float Margin = 1.0e-4f;
-    if (!(std::fabs(X) < 1.0e6f && std::fabs(Y) < 1.0e6f && std::fabs(ZLo) < 1.0e6f && std::fabs(ZHi) < 1.0e6f) || !(ZLo <= ZHi))
-    {
-        return false;
-    }
-    const float FlLo = LatticeFloor(ZLo);
-    const float FlHi = LatticeFloor(ZHi);
-    if (FlHi - FlLo > MaxCells)
-    {
-        return false;
-    }
-    const float Below = Limit - Margin;
-    const FColumnLattice Column(X, Y);
-    for (float Fl = FlLo; Fl <= FlHi; Fl += 1.0f)
-    {
-        float XY[8], GZ[8];
-        Column.Corners(Cell(Fl), XY, GZ);
-        auto FaceA = [&](float T) { return Column.LowerFace(XY, GZ, T); };
-        auto FaceB = [&](float T) { return Column.UpperFace(XY, GZ, T - 1.0f); };
-        // The samples' offsets into this cell lie in [T0, T1], where the noise is
-        // A(t) + W(t) (B(t) - A(t)) with the fade W rising from 0 to 1: never above the larger of
-        // the faces, and those peak at the ends of the range.
-        const float T0 = std::max(ZLo - Fl, 0.0f);
-        const float T1 = std::min(ZHi - Fl, 1.0f);
-        float EndA[2] = {FaceA(T0), FaceA(T1)};
-        float EndB[2] = {FaceB(T0), FaceB(T1)};
-        if (std::max(std::max(EndA[0], EndA[1]), std::max(EndB[0], EndB[1])) <= Below)
-        {
-            continue;
-        }
-        // Closer: over each piece [Ta, Tb] the noise is bilinear in (t, W) on the box
-        // [Ta, Tb] x [W(Ta), W(Tb)] and peaks at one of the box's corners.
-        float PrevA = EndA[0], PrevB = EndB[0], PrevW = Fade(T0);
-        for (int32 J = 1; J <= Pieces; ++J)
-        {
-            const float T = J == Pieces ? T1 : T0 + (T1 - T0) * (static_cast<float>(J) / Pieces);
-            const float NextA = J == Pieces ? EndA[1] : FaceA(T);
-            const float NextB = J == Pieces ? EndB[1] : FaceB(T);
-            const float NextW = Fade(T);
-            const float Most = std::max(std::max(LerpF(PrevW, PrevA, PrevB), LerpF(NextW, PrevA, PrevB)),
-                                        std::max(LerpF(PrevW, NextA, NextB), LerpF(NextW, NextA, NextB)));
-            if (!(Most <= Below))
-            {
-                return false;
-            }
-            PrevA = NextA;
-            PrevB = NextB;
-            PrevW = NextW;
-        }
-    }
-    return true;
-}
-
 #if defined(__SSE2__)
 namespace
 {
@@ -373,15 +312,30 @@ struct FGrad2Table
 };
 constexpr FGrad2Table G2;
 
-// Grad2 of four lanes, hashes H[lane]: x + y, x alone or y alone with their signs, each the
-// scalar switch's exact result (a - b is a + (-b) in IEEE arithmetic).
-inline __m128 Grad2x4(const int32 H[4], __m128 X, __m128 Y)
+// Grad2 of four lanes, hashes H[lane] (or one hash for all when bOne): x + y, x alone or y
+// alone with their signs, each the scalar switch's exact result (a - b is a + (-b) in IEEE
+// arithmetic).
+inline __m128 Grad2x4(const int32 H[4], bool bOne, __m128 X, __m128 Y)
 {
-    const int32 H0 = H[0] & 7, H1 = H[1] & 7, H2 = H[2] & 7, H3 = H[3] & 7;
-    const __m128 TX = _mm_mul_ps(_mm_setr_ps(G2.SX[H0], G2.SX[H1], G2.SX[H2], G2.SX[H3]), X);
-    const __m128 TY = _mm_mul_ps(_mm_setr_ps(G2.SY[H0], G2.SY[H1], G2.SY[H2], G2.SY[H3]), Y);
-    const __m128 UseX = _mm_castsi128_ps(_mm_setr_epi32(G2.UseX[H0], G2.UseX[H1], G2.UseX[H2], G2.UseX[H3]));
-    const __m128 UseY = _mm_castsi128_ps(_mm_setr_epi32(G2.UseY[H0], G2.UseY[H1], G2.UseY[H2], G2.UseY[H3]));
+    __m128 SX, SY, UseX, UseY;
+    if (bOne)
+    {
+        const int32 H0 = H[0] & 7;
+        SX = _mm_set1_ps(G2.SX[H0]);
+        SY = _mm_set1_ps(G2.SY[H0]);
+        UseX = _mm_castsi128_ps(_mm_set1_epi32(G2.UseX[H0]));
+        UseY = _mm_castsi128_ps(_mm_set1_epi32(G2.UseY[H0]));
+    }
+    else
+    {
+        const int32 H0 = H[0] & 7, H1 = H[1] & 7, H2 = H[2] & 7, H3 = H[3] & 7;
+        SX = _mm_setr_ps(G2.SX[H0], G2.SX[H1], G2.SX[H2], G2.SX[H3]);
+        SY = _mm_setr_ps(G2.SY[H0], G2.SY[H1], G2.SY[H2], G2.SY[H3]);
+        UseX = _mm_castsi128_ps(_mm_setr_epi32(G2.UseX[H0], G2.UseX[H1], G2.UseX[H2], G2.UseX[H3]));
+        UseY = _mm_castsi128_ps(_mm_setr_epi32(G2.UseY[H0], G2.UseY[H1], G2.UseY[H2], G2.UseY[H3]));
+    }
+    const __m128 TX = _mm_mul_ps(SX, X);
+    const __m128 TY = _mm_mul_ps(SY, Y);
     const __m128 Both = _mm_and_ps(UseX, UseY);
     const __m128 Sum = _mm_add_ps(TX, TY);
     const __m128 Single = _mm_or_ps(_mm_andnot_ps(UseY, TX), _mm_andnot_ps(UseX, TY));
@@ -400,6 +354,90 @@ inline __m128 Grad3x4(const FGrad3x4& G, __m128 X, __m128 Y, __m128 Z)
 }
 } // namespace
 #endif
+
+bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
+{
+    // Longer ranges than this are not worth bounding cell by cell.
+    constexpr float MaxCells = 16.0f;
+    // Values stay within a few units, so a handful of roundings in the noise and in the bound
+    // together stay far below this margin.
+    constexpr float Margin = 1.0e-4f;
+    if (!(std::fabs(X) < 1.0e6f && std::fabs(Y) < 1.0e6f && std::fabs(ZLo) < 1.0e6f && std::fabs(ZHi) < 1.0e6f) || !(ZLo <= ZHi))
+    {
+        return false;
+    }
+    const float FlLo = LatticeFloor(ZLo);
+    const float FlHi = LatticeFloor(ZHi);
+    if (FlHi - FlLo > MaxCells)
+    {
+        return false;
+    }
+    const float Below = Limit - Margin;
+    const FColumnLattice Column(X, Y);
+    for (float Fl = FlLo; Fl <= FlHi; Fl += 1.0f)
+    {
+        float XY[8], GZ[8];
+        Column.Corners(Cell(Fl), XY, GZ);
+        auto FaceA = [&](float T) { return Column.LowerFace(XY, GZ, T); };
+        auto FaceB = [&](float T) { return Column.UpperFace(XY, GZ, T - 1.0f); };
+        // The samples' offsets into this cell lie in [T0, T1], where the noise is
+        // A(t) + W(t) (B(t) - A(t)) with the fade W rising from 0 to 1: never above the larger of
+        // the faces, and those peak at the ends of the range.
+        const float T0 = std::max(ZLo - Fl, 0.0f);
+        const float T1 = std::min(ZHi - Fl, 1.0f);
+        float EndA[2] = {FaceA(T0), FaceA(T1)};
+        float EndB[2] = {FaceB(T0), FaceB(T1)};
+        if (std::max(std::max(EndA[0], EndA[1]), std::max(EndB[0], EndB[1])) <= Below)
+        {
+            continue;
+        }
+        // Closer: over each piece [Ta, Tb] the noise is bilinear in (t, W) on the box
+        // [Ta, Tb] x [W(Ta), W(Tb)] and peaks at one of the box's corners.
+#if defined(__SSE2__)
+        // Four pieces side by side: lane J runs from the J-th offset to the next.
+        const float Step = T1 - T0;
+        const float Quarter = T0 + Step * 0.25f, Half = T0 + Step * 0.5f, ThreeQuarters = T0 + Step * 0.75f;
+        const __m128 Ta = _mm_setr_ps(T0, Quarter, Half, ThreeQuarters);
+        const __m128 Tb = _mm_setr_ps(Quarter, Half, ThreeQuarters, T1);
+        const __m128 VU = _mm_set1_ps(Column.U);
+        const __m128 VV = _mm_set1_ps(Column.V);
+        auto Face4 = [&](int32 First, __m128 T) {
+            auto Term = [&](int32 K) { return _mm_add_ps(_mm_set1_ps(XY[K]), _mm_mul_ps(_mm_set1_ps(GZ[K]), T)); };
+            return Lerp4(VV, Lerp4(VU, Term(First), Term(First + 1)), Lerp4(VU, Term(First + 2), Term(First + 3)));
+        };
+        const __m128 One = _mm_set1_ps(1.0f);
+        const __m128 Aa = Face4(0, Ta), Ab = Face4(0, Tb);
+        const __m128 Ba = Face4(4, _mm_sub_ps(Ta, One)), Bb = Face4(4, _mm_sub_ps(Tb, One));
+        const __m128 Wa = Fade4(Ta), Wb = Fade4(Tb);
+        const __m128 Most = _mm_max_ps(_mm_max_ps(Lerp4(Wa, Aa, Ba), Lerp4(Wb, Aa, Ba)), _mm_max_ps(Lerp4(Wa, Ab, Bb), Lerp4(Wb, Ab, Bb)));
+        // A NaN lane fails the test too.
+        if (_mm_movemask_ps(_mm_cmple_ps(Most, _mm_set1_ps(Below))) != 0xF)
+        {
+            return false;
+        }
+#else
+        constexpr int32 Pieces = 4;
+        float PrevA = EndA[0], PrevB = EndB[0], PrevW = Fade(T0);
+        for (int32 J = 1; J <= Pieces; ++J)
+        {
+            const float T = J == Pieces ? T1 : T0 + (T1 - T0) * (static_cast<float>(J) / Pieces);
+            const float NextA = J == Pieces ? EndA[1] : FaceA(T);
+            const float NextB = J == Pieces ? EndB[1] : FaceB(T);
+            const float NextW = Fade(T);
+            const float Most = std::max(std::max(LerpF(PrevW, PrevA, PrevB), LerpF(NextW, PrevA, PrevB)),
+                                        std::max(LerpF(PrevW, NextA, NextB), LerpF(NextW, NextA, NextB)));
+            if (!(Most <= Below))
+            {
+                return false;
+            }
+            PrevA = NextA;
+            PrevB = NextB;
+            PrevW = NextW;
+        }
+#endif
+    }
+    return true;
+}
 
 void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float* Out)
 {
@@ -420,8 +458,9 @@ void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float
         const int32* Yi = AY.Cell;
         const __m128 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
         const __m128 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
+        const bool bOneCell = Xi[0] == Xi[1] && Xi[0] == Xi[2] && Xi[0] == Xi[3] && Yi[0] == Yi[1] && Yi[0] == Yi[2] && Yi[0] == Yi[3];
         int32 HA[4], HB[4], HA1[4], HB1[4];
-        for (int32 L = 0; L < 4; ++L)
+        for (int32 L = 0; L < (bOneCell ? 1 : 4); ++L)
         {
             const int32 A = P(Xi[L]) + Yi[L];
             const int32 B = P(Xi[L] + 1) + Yi[L];
@@ -430,7 +469,8 @@ void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float
             HA1[L] = P(A + 1);
             HB1[L] = P(B + 1);
         }
-        const __m128 R = Lerp4(V, Lerp4(U, Grad2x4(HA, Xf, Yf), Grad2x4(HB, Xf1, Yf)), Lerp4(U, Grad2x4(HA1, Xf, Yf1), Grad2x4(HB1, Xf1, Yf1)));
+        const __m128 R = Lerp4(V, Lerp4(U, Grad2x4(HA, bOneCell, Xf, Yf), Grad2x4(HB, bOneCell, Xf1, Yf)),
+                               Lerp4(U, Grad2x4(HA1, bOneCell, Xf, Yf1), Grad2x4(HB1, bOneCell, Xf1, Yf1)));
         _mm_storeu_ps(Out + I, R);
     }
 #endif
