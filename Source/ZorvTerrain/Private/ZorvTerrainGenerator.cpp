@@ -583,6 +583,17 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
     float NoiseZ[GeologyRunMax];
     float Noise[GeologyRunMax];
     int32 Sampled[GeologyRunMax];
+    // The run's range of vein depths, to rule a vein out before looking at its voxels.
+    float RunShallowest = VeinDepth[Open[0]];
+    float RunDeepest = RunShallowest;
+    bool bRunRange = !std::isnan(RunShallowest);
+    for (int32 K = 1; K < NumOpen; ++K)
+    {
+        const float Depth = VeinDepth[Open[K]];
+        bRunRange = bRunRange && !std::isnan(Depth);
+        RunShallowest = std::min(RunShallowest, Depth);
+        RunDeepest = std::max(RunDeepest, Depth);
+    }
     // The last vein that passes wins, so they are tried from the last, and a voxel a later vein
     // has claimed is not sampled again. Along one column only the noise's Z input changes.
     for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
@@ -597,27 +608,6 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
         // height otherwise, so the run's lowest and highest inputs bound all of them.
         auto FoldedNoiseZ = [&](float Depth) { return static_cast<float>(Flatten100 * Depth / S + OffsetZ + SeedZ); };
         auto FlatNoiseZ = [&](int32 I) { return static_cast<float>(25.0 * (StartZ + I * Step) / S + OffsetZ + SeedZ); };
-        int32 N = 0;
-        float Shallowest = FLT_MAX;
-        float Deepest = -FLT_MAX;
-        const float MinDepthM = Vein.MinDepthM;
-        const float MaxDepthM = Vein.MaxDepthM;
-        for (int32 K = 0; K < NumOpen; ++K)
-        {
-            const int32 I = Open[K];
-            const float Depth = VeinDepth[I];
-            if (Ore[I] >= 0 || Depth < MinDepthM || Depth > MaxDepthM)
-            {
-                continue;
-            }
-            Shallowest = std::min(Shallowest, Depth);
-            Deepest = std::max(Deepest, Depth);
-            Sampled[N++] = I;
-        }
-        if (N == 0)
-        {
-            continue;
-        }
         float NoiseX, NoiseY;
         if (bFolded)
         {
@@ -629,18 +619,51 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
             NoiseX = static_cast<float>(PX / S + NoiseOffset.X * 0.0013 + 7.31 * O);
             NoiseY = static_cast<float>(PY / S + NoiseOffset.Y * 0.0013 - 3.17 * O);
         }
+        const float MinDepthM = Vein.MinDepthM;
+        const float MaxDepthM = Vein.MaxDepthM;
         // Most columns lie where this vein's noise stays below its threshold throughout. A
         // noise at or below Limit maps to at most the threshold, so no voxel of this vein
-        // passes there.
-        if (Vein.Threshold > 0.0f && Vein.Threshold < 1.0f)
+        // passes there. The voxels it would sample lie within the run's range of depths (and
+        // heights), so that range bounds their noise inputs.
+        if (bRunRange && Vein.Threshold > 0.0f && Vein.Threshold < 1.0f)
         {
             const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
-            const float ZLo = bFolded ? FoldedNoiseZ(Shallowest) : std::min(FlatNoiseZ(Sampled[0]), FlatNoiseZ(Sampled[N - 1]));
-            const float ZHi = bFolded ? FoldedNoiseZ(Deepest) : std::max(FlatNoiseZ(Sampled[0]), FlatNoiseZ(Sampled[N - 1]));
+            float ZLo, ZHi;
+            if (bFolded)
+            {
+                const float Lo = std::max(RunShallowest, MinDepthM);
+                const float Hi = std::min(RunDeepest, MaxDepthM);
+                if (!(Lo <= Hi))
+                {
+                    continue; // no voxel of the run lies within the vein's depths
+                }
+                ZLo = FoldedNoiseZ(Lo);
+                ZHi = FoldedNoiseZ(Hi);
+            }
+            else
+            {
+                ZLo = std::min(FlatNoiseZ(Open[0]), FlatNoiseZ(Open[NumOpen - 1]));
+                ZHi = std::max(FlatNoiseZ(Open[0]), FlatNoiseZ(Open[NumOpen - 1]));
+            }
             if (FMath::PerlinNoise3DAlongZStaysAtOrBelow(NoiseX, NoiseY, ZLo, ZHi, Limit))
             {
                 continue;
             }
+        }
+        int32 N = 0;
+        for (int32 K = 0; K < NumOpen; ++K)
+        {
+            const int32 I = Open[K];
+            const float Depth = VeinDepth[I];
+            if (Ore[I] >= 0 || Depth < MinDepthM || Depth > MaxDepthM)
+            {
+                continue;
+            }
+            Sampled[N++] = I;
+        }
+        if (N == 0)
+        {
+            continue;
         }
         for (int32 K = 0; K < N; ++K)
         {
