@@ -178,16 +178,19 @@ void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& C
     const FZorvStratumShape* Shapes = Generator.StrataShapes.data();
     const int32 N = static_cast<int32>(Generator.StrataShapes.size());
     float Deepest = DepthM[Voxels[0]];
+    bool bNumbers = !std::isnan(Deepest);
     for (int32 J = 1; J < NumVoxels; ++J)
     {
-        Deepest = std::max(Deepest, DepthM[Voxels[J]]);
+        const float D = DepthM[Voxels[J]];
+        bNumbers = bNumbers && !std::isnan(D);
+        Deepest = std::max(Deepest, D);
     }
     constexpr int32 MaxLocal = 32;
     float Reach[MaxLocal];
     float Bottom[MaxLocal];
     float Base[MaxLocal];
     int32 NumLocal = 0;
-    bool bExact = !std::isnan(Deepest);
+    bool bExact = bNumbers;
     float Running = -std::numeric_limits<float>::infinity();
     while (bExact && NumLocal < N)
     {
@@ -224,7 +227,52 @@ void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& C
         }
         return;
     }
-    for (int32 J = 0; J < NumVoxels; ++J)
+    int32 J = 0;
+#if defined(__SSE2__)
+    // Four voxels at a time, with no NaN anywhere: the vector min and max below then pick what
+    // std::min, std::max and FMath::Clamp pick (their arguments in the order that keeps the
+    // choice between equal values, signed zeros included).
+    float BaseOf[MaxLocal + 1], BottomOf[MaxLocal + 1], BaseBelow[MaxLocal + 1], BottomBelow[MaxLocal + 1];
+    for (int32 K = 0; K <= NumLocal; ++K)
+    {
+        BaseOf[K] = K < NumLocal ? Base[K] : 0.0f;
+        BottomOf[K] = K < NumLocal ? Bottom[K] : 0.0f;
+        BaseBelow[K] = K >= 1 ? Base[K - 1] : 0.0f;
+        BottomBelow[K] = K >= 1 ? Bottom[K - 1] : 0.0f;
+    }
+    for (; J + 4 <= NumVoxels; J += 4)
+    {
+        const int32 I0 = Voxels[J], I1 = Voxels[J + 1], I2 = Voxels[J + 2], I3 = Voxels[J + 3];
+        const __m128 D = _mm_setr_ps(DepthM[I0], DepthM[I1], DepthM[I2], DepthM[I3]);
+        __m128i K4 = _mm_setzero_si128();
+        for (int32 K = 0; K < NumLocal; ++K)
+        {
+            K4 = _mm_sub_epi32(K4, _mm_castps_si128(_mm_cmpge_ps(D, _mm_set1_ps(Reach[K]))));
+        }
+        alignas(16) int32 K[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(K), K4);
+        const __m128 A = _mm_setr_ps(BaseBelow[K[0]], BaseBelow[K[1]], BaseBelow[K[2]], BaseBelow[K[3]]);
+        const __m128 Above = _mm_castsi128_ps(_mm_cmpgt_epi32(K4, _mm_setzero_si128()));
+        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, _mm_setr_ps(BottomBelow[K[0]], BottomBelow[K[1]], BottomBelow[K[2]], BottomBelow[K[3]])));
+        const __m128 BottomK = _mm_setr_ps(BottomOf[K[0]], BottomOf[K[1]], BottomOf[K[2]], BottomOf[K[3]]);
+        const __m128 BaseK = _mm_setr_ps(BaseOf[K[0]], BaseOf[K[1]], BaseOf[K[2]], BaseOf[K[3]]);
+        const __m128 Span = _mm_max_ps(_mm_set1_ps(0.01f), _mm_sub_ps(_mm_max_ps(_mm_add_ps(D, _mm_set1_ps(0.001f)), BottomK), B));
+        const __m128 Q = _mm_div_ps(_mm_sub_ps(D, B), Span);
+        const __m128 T = _mm_andnot_ps(_mm_cmplt_ps(Q, _mm_setzero_ps()), _mm_min_ps(Q, _mm_set1_ps(1.0f)));
+        const __m128 Inside = _mm_add_ps(A, _mm_mul_ps(_mm_sub_ps(BaseK, A), T));
+        const __m128 Past = _mm_add_ps(_mm_sub_ps(D, B), A);
+        const __m128 InStratum = _mm_castsi128_ps(_mm_cmplt_epi32(K4, _mm_set1_epi32(N)));
+        alignas(16) float Unfolded[4];
+        _mm_store_ps(Unfolded, _mm_or_ps(_mm_and_ps(InStratum, Inside), _mm_andnot_ps(InStratum, Past)));
+        const int32 Index[4] = {I0, I1, I2, I3};
+        for (int32 L = 0; L < 4; ++L)
+        {
+            OutUnfoldedDepthM[Index[L]] = Unfolded[L];
+            OutStratum[Index[L]] = K[L];
+        }
+    }
+#endif
+    for (; J < NumVoxels; ++J)
     {
         const int32 I = Voxels[J];
         const float D = DepthM[I];
@@ -513,12 +561,38 @@ void FZorvTerrainGenerator::InitColumn(int32 X, int32 Y, FColumn& Column) const
 
 bool FZorvTerrainGenerator::IsTopLayerShown(int32 X, int32 Y) const
 {
-    const double PX = 25.0 * X;
-    const double PY = 25.0 * Y;
-    const float C = 260.0f * FMath::PerlinNoise2D(FVector2D(NoiseOffset.X * 0.0011 + PX / 700.0, NoiseOffset.Y * 0.0011 + PY / 700.0));
-    const float E = Config.FlatArea.bIsValid ? static_cast<float>(DistanceToBox2D(PX, PY, Config.FlatArea)) : 1000000000.0f;
-    const float G = FMath::PerlinNoise2D(FVector2D(PX / 520.0 + 31.7 + NoiseOffset.Y * 0.0009, NoiseOffset.X * 0.0009 + PY / 520.0 - 12.9));
-    return E > C + 150.0f && G < 0.42f;
+    int8 Shown = 0;
+    TopLayersShown(&X, &Y, 1, &Shown);
+    return Shown != 0;
+}
+
+void FZorvTerrainGenerator::TopLayersShown(const int32* X, const int32* Y, int32 Count, int8* OutShown) const
+{
+    constexpr int32 Batch = 64;
+    float CX[Batch], CY[Batch], GX[Batch], GY[Batch], CN[Batch], GN[Batch];
+    for (int32 Start = 0; Start < Count; Start += Batch)
+    {
+        const int32 N = std::min(Batch, Count - Start);
+        for (int32 I = 0; I < N; ++I)
+        {
+            const double PX = 25.0 * X[Start + I];
+            const double PY = 25.0 * Y[Start + I];
+            CX[I] = static_cast<float>(NoiseOffset.X * 0.0011 + PX / 700.0);
+            CY[I] = static_cast<float>(NoiseOffset.Y * 0.0011 + PY / 700.0);
+            GX[I] = static_cast<float>(PX / 520.0 + 31.7 + NoiseOffset.Y * 0.0009);
+            GY[I] = static_cast<float>(NoiseOffset.X * 0.0009 + PY / 520.0 - 12.9);
+        }
+        FMath::PerlinNoise2DMany(CX, CY, N, CN);
+        FMath::PerlinNoise2DMany(GX, GY, N, GN);
+        for (int32 I = 0; I < N; ++I)
+        {
+            const double PX = 25.0 * X[Start + I];
+            const double PY = 25.0 * Y[Start + I];
+            const float C = 260.0f * CN[I];
+            const float E = Config.FlatArea.bIsValid ? static_cast<float>(DistanceToBox2D(PX, PY, Config.FlatArea)) : 1000000000.0f;
+            OutShown[Start + I] = (E > C + 150.0f && GN[I] < 0.42f) ? 1 : 0;
+        }
+    }
 }
 
 void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, const float* DepthM, const bool* Needed,
@@ -970,6 +1044,23 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
     if (Config.GeneratorVersion >= 2 && !StrataShapes.empty())
     {
         PrepareStrata(X0, Y0, Z0, Heights, OutDensity, Columns.data());
+    }
+    if (Config.SurfaceMaterial != 0)
+    {
+        // Whether the top layer shows, for every column at once (the runs would ask one by one).
+        int32 ColumnX[N * N];
+        int32 ColumnY[N * N];
+        int8 Shown[N * N];
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            ColumnX[I] = X0 + (I & (N - 1));
+            ColumnY[I] = Y0 + I / N;
+        }
+        TopLayersShown(ColumnX, ColumnY, N * N, Shown);
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            Columns[I].TopLayer = Shown[I];
+        }
     }
     for (int32 I = 0; I < N * N; ++I)
     {

@@ -169,6 +169,9 @@ private:
     /// The chambers that can reach a voxel of the box MinVoxel ... MaxVoxel (inclusive).
     void CollectChambersNear(const FIntVector& MinVoxel, const FIntVector& MaxVoxel, TArray<int32>& OutChambers) const;
     bool IsTopLayerShown(int32 X, int32 Y) const;
+    /// IsTopLayerShown of Count columns into OutShown (1 shown, 0 not), the noise of neighbouring
+    /// columns worked out together.
+    void TopLayersShown(const int32* X, const int32* Y, int32 Count, int8* OutShown) const;
     /// Fills the strata caches of a chunk's columns (FillChunk without chambers) with every
     /// bottom its voxels will look up, from the columns' surface heights and the chunk's densities.
     void PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const;
