@@ -425,3 +425,58 @@ TEST(ZorvTerrainGenerator, ParallelGenerationIsIndependentOfWorkerCount)
     EXPECT_TRUE(One == Many);
     FTaskPool::Get().Start(FTaskPool::DefaultNumWorkers());
 }
+
+TEST(ZorvTerrainGenerator, BatchedQueriesGiveTheSingleAnswersBitForBit)
+{
+    // A layered, folded, faulted site with a flat area; points scattered over
+    // it and a run of neighbours, so the four-wide noise meets both shared and split cells and
+    // a count that leaves a remainder.
+    FZorvTerrainConfig Config;
+    Config.Seed = 4242;
+    Config.SurfaceMaterial = 8;
+    Config.Strata = {{1, 1.0f, 1000.0f}, {2, 4.0f, 1000.0f}, {3, 12.0f, 4.0f}, {4, 40.0f, 1000.0f}};
+    Config.Folds.MinFaults = 2;
+    const FZorvTerrainGenerator Gen(Config);
+    TArray<FVector> Points;
+    uint32 State = 99u;
+    auto Next = [&State]() {
+        State = State * 1664525u + 1013904223u;
+        return static_cast<double>(State >> 8) / 16777216.0;
+    };
+    for (int32 I = 0; I < 150; ++I)
+    {
+        Points.push_back(FVector(16000.0 * Next() - 8000.0, 16000.0 * Next() - 8000.0, -4000.0 * Next()));
+    }
+    for (int32 I = 0; I < 53; ++I)
+    {
+        Points.push_back(FVector(-4100.0 + 25.0 * I, 310.0 + 3.0 * I, -150.0 - 20.0 * I));
+    }
+    const int32 Count = static_cast<int32>(Points.size());
+    TArray<float> XCm(Count), YCm(Count), Heights(Count), Shifts(Count), Bottoms(Count);
+    TArray<double> XD(Count), YD(Count);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        XCm[I] = static_cast<float>(Points[I].X);
+        YCm[I] = static_cast<float>(Points[I].Y);
+        XD[I] = Points[I].X;
+        YD[I] = Points[I].Y;
+    }
+    Gen.GetSurfaceHeightsCm(XCm.data(), YCm.data(), Count, Heights.data());
+    Gen.GetStrataShiftsM(Points.data(), Count, Shifts.data());
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const float H = Gen.GetSurfaceHeightCm(XCm[I], YCm[I]);
+        const float S = Gen.GetStrataShiftM(Points[I]);
+        EXPECT_EQ(std::memcmp(&Heights[I], &H, sizeof(float)), 0) << I;
+        EXPECT_EQ(std::memcmp(&Shifts[I], &S, sizeof(float)), 0) << I;
+    }
+    for (int32 K = 0; K < static_cast<int32>(Config.Strata.size()); ++K)
+    {
+        Gen.GetFoldedStratumBottomsM(XD.data(), YD.data(), Count, K, Bottoms.data());
+        for (int32 I = 0; I < Count; ++I)
+        {
+            const float B = Gen.GetFoldedStratumBottomM(XD[I], YD[I], K);
+            EXPECT_EQ(std::memcmp(&Bottoms[I], &B, sizeof(float)), 0) << K << " " << I;
+        }
+    }
+}
