@@ -36,15 +36,34 @@ inline int32 RoundHalfUp(float V) { return FloorToInt(V + 0.5f); }
 inline float Clamp01(float V) { return V < 0.f ? 0.f : (V > 1.f ? 1.f : V); }
 inline float SmoothStep(float T) { return T * T * (3.f - 2.f * T); }
 
+// The edges of a cell whose two corners differ in solidity, in edge order.
+struct FCrossedEdges
+{
+    uint8 Count = 0;
+    uint8 Edge[12] = {};
+};
+
 // The 64 voxels around a cell (k outermost, then j, then i, each -1..2), their scale (1 for the
-// cell's own corners, 0.35 for the rest) and the weight of a density before scaling.
+// cell's own corners, 0.35 for the rest) and the weight of a density before scaling; the
+// crossed edges of each corner mask.
 struct FNeighbourTables
 {
     int32 Offset[64];
     float Scale[64];
     float BaseWeight[256]; // indexed by the density's byte
+    FCrossedEdges Crossed[256];
     FNeighbourTables()
     {
+        for (int32 Mask = 0; Mask < 256; ++Mask)
+        {
+            for (int32 E = 0; E < 12; ++E)
+            {
+                if (((Mask >> EdgeA[E]) & 1) != ((Mask >> EdgeB[E]) & 1))
+                {
+                    Crossed[Mask].Edge[Crossed[Mask].Count++] = uint8(E);
+                }
+            }
+        }
         int32 N = 0;
         for (int32 K = -1; K <= 2; ++K)
             for (int32 J = -1; J <= 2; ++J)
@@ -407,14 +426,12 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 // Position: mean of the surface crossings on the cell's edges.
                 double Sum[3] = {0.0, 0.0, 0.0};
                 int32 NumCrossings = 0;
-                for (int32 E = 0; E < 12; ++E)
+                const FCrossedEdges& Crossed = Tables.Crossed[Mask];
+                for (int32 C = 0; C < Crossed.Count; ++C)
                 {
+                    const int32 E = Crossed.Edge[C];
                     const int32 A = EdgeA[E];
                     const int32 B = EdgeB[E];
-                    if (((Mask >> A) & 1) == ((Mask >> B) & 1))
-                    {
-                        continue;
-                    }
                     const float Da = float(Dc[A]);
                     const float Db = float(Dc[B]);
                     float T = 0.5f;
@@ -463,9 +480,11 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 // those voxels only, in the neighbourhood's order. The sums never hold -0, so the
                 // exact zeros the other voxels would add change nothing.
                 alignas(16) int8 Block[64];
+                uint8 MaterialBlock[64];
                 for (int32 R = 0; R < 16; ++R)
                 {
                     std::memcpy(Block + 4 * R, D + Base + Tables.Offset[4 * R], 4);
+                    std::memcpy(MaterialBlock + 4 * R, M + Base + Tables.Offset[4 * R], 4);
                 }
                 int32 NeighbourSum = -64 * 128;
                 uint64 InRange = 0;
@@ -487,7 +506,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                     const int32 N = __builtin_ctzll(InRange);
                     InRange &= InRange - 1;
                     // Densities outside -7 .. 47 weigh an exact zero, and so does a tag of 0.
-                    const uint8 Tag = MaterialTag[M[Base + Tables.Offset[N & ~3] + (N & 3)]];
+                    const uint8 Tag = MaterialTag[MaterialBlock[N]];
                     const __m128 W = _mm_set1_ps(Tables.BaseWeight[uint8(Block[N])] * Tables.Scale[N]);
                     SlotSums = _mm_add_ps(SlotSums, _mm_and_ps(W, TagLanes.Slot[Tag]));
                     TotalAndSurface = _mm_add_ps(TotalAndSurface, _mm_and_ps(W, TagLanes.TotalAndSurface[Tag]));
