@@ -952,6 +952,82 @@ void FZorvTerrainGenerator::SampleColumn(int32 X, int32 Y, int32 StartZ, int32 C
     SampleRun(X, Y, StartZ, Count, Step, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), OutDensity, OutMaterial, 1);
 }
 
+void FZorvTerrainGenerator::SampleColumns(const int32* X, const int32* Y, int32 NumColumns, int32 StartZ, int32 Count, int8* OutDensity,
+                                          uint8* OutMaterial) const
+{
+    if (NumColumns <= 0 || Count <= 0)
+    {
+        return;
+    }
+    thread_local TArray<FColumn> Columns;
+    thread_local TArray<float> ColumnX, ColumnY, Heights, Deepest;
+    thread_local TArray<FZorvColumnCache*> Pending;
+    thread_local TArray<int8> Shown;
+    Columns.resize(NumColumns);
+    ColumnX.resize(NumColumns);
+    ColumnY.resize(NumColumns);
+    Heights.resize(NumColumns);
+    for (int32 C = 0; C < NumColumns; ++C)
+    {
+        ColumnX[C] = 25.0f * static_cast<float>(X[C]);
+        ColumnY[C] = 25.0f * static_cast<float>(Y[C]);
+    }
+    GetSurfaceHeightsCm(ColumnX.data(), ColumnY.data(), NumColumns, Heights.data());
+    for (int32 C = 0; C < NumColumns; ++C)
+    {
+        Columns[C].H = Heights[C];
+        Columns[C].Cache = FZorvColumnCache(ColumnX[C], ColumnY[C]);
+        Columns[C].TopLayer = -1;
+    }
+    // A column whose lowest voxel lies a metre or more above its surface is air throughout
+    // (chambers only ever cut), so it never asks for its strata or top layer.
+    thread_local TArray<int32> Ground;
+    Ground.clear();
+    for (int32 C = 0; C < NumColumns; ++C)
+    {
+        if (!(Heights[C] - 25.0f * static_cast<float>(StartZ) <= -100.0f))
+        {
+            Ground.push_back(C);
+        }
+    }
+    const int32 NumGround = static_cast<int32>(Ground.size());
+    if (Config.GeneratorVersion >= 2 && !StrataShapes.empty() && NumGround > 0)
+    {
+        // The lowest voxel of a column lies deepest.
+        Deepest.resize(NumGround);
+        Pending.resize(NumGround);
+        for (int32 G = 0; G < NumGround; ++G)
+        {
+            const int32 C = Ground[G];
+            Deepest[G] = std::max((Heights[C] - 25.0f * static_cast<float>(StartZ)) * 0.01f, 0.0f);
+            Pending[G] = &Columns[C].Cache;
+        }
+        FillStrataCaches(Pending.data(), Deepest.data(), NumGround);
+    }
+    if (Config.SurfaceMaterial != 0 && NumGround > 0)
+    {
+        thread_local TArray<int32> GroundX, GroundY;
+        GroundX.resize(NumGround);
+        GroundY.resize(NumGround);
+        Shown.resize(NumGround);
+        for (int32 G = 0; G < NumGround; ++G)
+        {
+            GroundX[G] = X[Ground[G]];
+            GroundY[G] = Y[Ground[G]];
+        }
+        TopLayersShown(GroundX.data(), GroundY.data(), NumGround, Shown.data());
+        for (int32 G = 0; G < NumGround; ++G)
+        {
+            Columns[Ground[G]].TopLayer = Shown[G];
+        }
+    }
+    for (int32 C = 0; C < NumColumns; ++C)
+    {
+        SampleRun(X[C], Y[C], StartZ, Count, 1, Columns[C], AllChambers.data(), static_cast<int32>(AllChambers.size()),
+                  OutDensity + static_cast<size_t>(C) * Count, OutMaterial + static_cast<size_t>(C) * Count, 1);
+    }
+}
+
 void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDensity, uint8* OutMaterial) const
 {
     constexpr int32 N = FZorvVoxelChunk::Size;

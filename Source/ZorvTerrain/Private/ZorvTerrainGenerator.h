@@ -62,6 +62,11 @@ public:
     /// OutMaterial[i]; the surface height is computed once.
     void SampleColumn(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, int8* OutDensity,
                       uint8* OutMaterial) const;
+    /// SampleColumn(X[C], Y[C], StartZ, Count, 1, ...) for C < NumColumns, column C's voxels at
+    /// OutDensity[C x Count + I] and OutMaterial[C x Count + I]: the same values, the columns'
+    /// surface heights, strata bottoms and top layer worked out together.
+    void SampleColumns(const int32* X, const int32* Y, int32 NumColumns, int32 StartZ, int32 Count, int8* OutDensity,
+                       uint8* OutMaterial) const;
     /// Every voxel of a chunk by local index (FZorvVoxelChunk::LocalIndex) into arrays of
     /// 32768 entries each.
     void FillChunk(const FIntVector& ChunkCoord, int8* OutDensity, uint8* OutMaterial) const;
