@@ -1,11 +1,16 @@
 #include "Zorvane/Haulage/ZorvHoistWinch.h"
 
 #include "Engine/Object/Class.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Zorvane/Haulage/ZorvHeadframe.h"
 
 ZCLASS_IMPL(AZorvHoistWinch)
 
-AZorvHoistWinch::AZorvHoistWinch() = default;
+AZorvHoistWinch::AZorvHoistWinch()
+{
+    Base = CreateDefaultSubobject<UStaticMeshComponent>("Base");
+    SetRootComponent(Base.Get());
+}
 
 bool AZorvHoistWinch::IsHandCranked() const
 {

@@ -4,11 +4,13 @@
 // through the builder. Spawned by its headframe, so none stands on a site until headframes
 // can be built. Game thread only.
 
+#include "Engine/Object/ObjectPtr.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvInteractable.h"
 
 class AZorvHeadframe;
+class UStaticMeshComponent;
 
 class AZorvHoistWinch : public AActor, public IZorvInteractable
 {
@@ -16,6 +18,8 @@ class AZorvHoistWinch : public AActor, public IZorvInteractable
 public:
     AZorvHoistWinch();
 
+    /// The winch's body, its root; its look comes with the hoist.
+    TObjectPtr<UStaticMeshComponent> Base;
     /// The headframe it serves, or none.
     TWeakObjectPtr<AZorvHeadframe> Headframe;
 

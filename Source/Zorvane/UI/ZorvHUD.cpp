@@ -8,6 +8,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Comedy/ZorvComedyDirector.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
@@ -64,6 +65,11 @@ void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController*
     View.RealTime = World ? World->GetRealTimeSeconds() : 0.0;
     View.bHost = Controller->IsLocalController() && Controller->HasAuthority();
     View.Winner = GameState.LastShiftReport.EmployeeOfShift;
+    if (const AZorvComedyDirector* Director = AZorvComedyDirector::Get(this))
+    {
+        FZorvDailyReport::TakeAwards(View, GameState.LastShiftReport.Day, Director->Awards, Director->AwardsShift);
+        View.RecordDays = Director->RecordDays;
+    }
     View.WorldContext = &GameState;
     if (ShiftReportPanel.Draw(UIContext, View))
     {
@@ -194,6 +200,10 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
     if (GameState && Controller && GameState->bShiftReportOpen)
     {
         DrawShiftReport(*GameState, Controller);
+    }
+    if (GameState)
+    {
+        DrawPlaqueToast(*GameState);
     }
     if (bTerminal && Pawn)
     {
