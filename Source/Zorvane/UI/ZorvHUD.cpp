@@ -7,6 +7,7 @@
 #include "Engine/Physics/HitResult.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Blasting/ZorvBlasterComponent.h"
 #include "Zorvane/Building/ZorvBuilderComponent.h"
 #include "Zorvane/Comedy/ZorvComedyDirector.h"
 #include "Zorvane/Core/ZorvDepth.h"
@@ -536,6 +537,12 @@ void AZorvHUD::DrawFocusPrompts(const AZorvCharacter& Pawn, bool bSuppressed)
         return;
     }
     DrawPromptLines(Pawn.FocusPrompt.ToString());
+    FString FuseLine;
+    FLinearColor FuseColour;
+    if (const UZorvBlasterComponent* Blaster = Pawn.Blaster.Get(); Blaster && Blaster->GetHudText(FuseLine, FuseColour))
+    {
+        UIContext.DrawText(FuseLine, UIContext.ContentWidth() / 2, 388.8f, 34, FuseColour, Bold, 80, 1, 0.9f);
+    }
     const FString& Material = Pawn.FocusMaterialName.ToString();
     if (!Material.empty())
     {
