@@ -23,7 +23,7 @@ public:
     /// What the load bed holds, and how many litres of it.
     TObjectPtr<UZorvResourceDef> CargoResource;
     float CargoLitres = 0.f;
-    /// How many litres the load bed holds.
+    /// Litres the load bed takes.
     float CapacityLitres = 0.f;
     /// The worker driving, whose character waits while the vehicle is possessed.
     TWeakObjectPtr<AZorvCharacter> Driver;
@@ -32,9 +32,9 @@ public:
     /// and Driver is cleared. Nothing without a driver. Server only.
     virtual void EjectDriver();
 
-    /// Ground speed for the vehicle panel: the velocity's length x 0.036 (cm/s to km/h).
+    /// Ground speed in km/h (velocity length x 0.036).
     float GetSpeedKmh() const;
-    /// The driving keys the vehicle panel shows; none for the base vehicle.
+    /// The keys of driving it, shown while a worker drives; empty for the base vehicle.
     virtual FString GetControlHint() const;
 
     /// The class's settings text ("key=value;..."); empty for the base vehicle.
