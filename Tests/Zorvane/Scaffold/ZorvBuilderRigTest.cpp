@@ -9,6 +9,7 @@
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Physics/HitResult.h"
 #include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvBuild.h"
@@ -225,6 +226,14 @@ TEST(ZorvBuilderRig, TheHeldRigDrivesTheBuilderAndItsCard)
     EXPECT_TRUE(B.OnPrimary());
     EXPECT_EQ(Site.LastMessage(), "Aim at a shaft opening (at least 1 x 1 m and 2 m deep)");
     EXPECT_EQ(Site.Placeables(), 0);
+    // A stage that fits shows the deck hanging from its collar corner, turned with the rig.
+    const FVector Collar(500, 200, -30);
+    B.ApplyRigFit(true, FVector::ZeroVector, Collar, FText(), 250.f, true, 80.0);
+    B.UpdateRigGhost(true);
+    ASSERT_NE(B.Ghost.Get(), nullptr);
+    EXPECT_TRUE(B.Ghost->IsVisible());
+    EXPECT_NEAR(FVector::Dist(B.Ghost->GetComponentLocation(), Collar + FVector(-100, -100, -4)), 0.0, 1e-3);
+    EXPECT_EQ(B.Ghost->GetStaticMesh(), Cast<UStaticMesh>(FSoftObjectPath(ZorvScaffold::PieceMeshPath(EZorvScafPiece::Deck)).TryLoad()));
     // The wheel and R are not the rig's: the hotbar steps and R does nothing here.
     EXPECT_FALSE(B.CyclePiece(1));
     EXPECT_FALSE(B.OnRotate());
