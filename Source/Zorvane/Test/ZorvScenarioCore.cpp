@@ -301,7 +301,8 @@ void Core(FZorvScenarioContext& C)
         {
             C.Controller->ConsoleCommand("ZorvTeleportDepth 9.0", true);
         }
-        if (Runner.PastTime(5.0f))
+        // The light goes onto the shaft's floor: its collider has to be in.
+        if (Runner.PastTime(5.0f) && C.IsGroundCurrent())
         {
             const AZorvSiteTerrain* Site = Cast<AZorvSiteTerrain>(C.Terrain);
             int32 Freed = 0;

@@ -49,6 +49,7 @@ struct FScaffoldRun
     double StartFeet = 0.0;
     FVector SavedLocation = FVector::ZeroVector;
     bool bHitAccepted = false;
+    bool bShaftDug = false;
 };
 
 FScaffoldRun& Run()
@@ -118,11 +119,16 @@ void Scaffold(FZorvScenarioContext& C)
     switch (Runner.Step)
     {
     case 0:
-        if (Runner.After(4.0f) && C.IsTerrainReady() && C.Registry && C.GameState && Builder && Sub)
+        if (!S.bShaftDug && Runner.After(4.0f) && C.IsTerrainReady() && C.Registry && C.GameState && Builder && Sub)
         {
             S.GroundZ = ZorvAutoTest::SurfacePoint(C.World, SitePoint.X, SitePoint.Y).Z;
             S.FloorZ = S.GroundZ - 500.0;
             DigShaft(C.Terrain, S.GroundZ, S.FloorZ);
+            S.bShaftDug = true;
+        }
+        // The worker stands on, and the builder aims at, the shaft's floor: its collider has to be in.
+        if (S.bShaftDug && C.IsGroundCurrent())
+        {
             C.GameState->BalanceCents = std::max<int64>(C.GameState->BalanceCents, 50000);
             S.Baseline = C.GameState->BalanceCents;
             ZorvAutoTest::GiveTool(C.Registry, Pawn, FName("ScaffoldKit"), 1);
