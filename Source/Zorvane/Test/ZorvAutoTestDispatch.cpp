@@ -86,8 +86,6 @@ bool PrefixIn(FStringView Name, const TArray<const char*>& Prefixes)
 
 bool FZorvScenarioContext::IsTerrainReady() const { return Terrain && Terrain->VoxelWorld; }
 
-bool FZorvScenarioContext::IsGroundCurrent() const { return IsTerrainReady() && Terrain->AreCollidersCurrent(); }
-
 namespace ZorvAutoTestDispatch
 {
 const TArray<FZorvScenarioEntry>& BuiltInScenarios()

@@ -36,9 +36,6 @@ struct FZorvScenarioContext
 
     /// The terrain is found and holds its voxel world.
     bool IsTerrainReady() const;
-    /// The terrain's meshes and colliders show every edit so far: what a step that aims at
-    /// freshly dug ground waits for.
-    bool IsGroundCurrent() const;
 };
 
 /// One tick of a built-in scenario body.

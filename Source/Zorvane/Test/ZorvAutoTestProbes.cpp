@@ -2,6 +2,7 @@
 
 #include "Engine/Physics/CollisionTypes.h"
 #include "Engine/Physics/HitResult.h"
+#include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -252,6 +253,11 @@ int32 CountPilesNear(const UWorld* World, const FVector& P, float RadiusCm)
         }
     }
     return Count;
+}
+
+bool IsTerrainCollisionCurrent(const UWorld* World, const AZorvTerrainActor* Terrain)
+{
+    return Terrain && UPhysicsWorldSubsystem::Get(World) && Terrain->AreCollidersCurrent();
 }
 
 FZorvOp MakePreparationOp(const AZorvTerrainActor& Terrain, const FVector& WorldCentre, EZorvOpShape Shape, const FVector& HalfExtents, float Radius,

@@ -50,6 +50,7 @@ struct FScaffoldRun
     FVector SavedLocation = FVector::ZeroVector;
     bool bHitAccepted = false;
     bool bShaftDug = false;
+    float DugAtStepTime = 0.f;
 };
 
 FScaffoldRun& Run()
@@ -125,9 +126,12 @@ void Scaffold(FZorvScenarioContext& C)
             S.FloorZ = S.GroundZ - 500.0;
             DigShaft(C.Terrain, S.GroundZ, S.FloorZ);
             S.bShaftDug = true;
+            S.DugAtStepTime = Runner.StepTime;
+            break;
         }
-        // The worker stands on, and the builder aims at, the shaft's floor: its collider has to be in.
-        if (S.bShaftDug && C.IsGroundCurrent())
+        // The shaft's colliders cook on workers: the worker goes down and aims at its floor only
+        // once they are in (or after a generous wait, so the checks below name what is missing).
+        if (S.bShaftDug && C.GameState && C.Registry && Builder && (ZorvAutoTest::IsTerrainCollisionCurrent(C.World, C.Terrain) || Runner.After(S.DugAtStepTime + 30.0f)))
         {
             C.GameState->BalanceCents = std::max<int64>(C.GameState->BalanceCents, 50000);
             S.Baseline = C.GameState->BalanceCents;

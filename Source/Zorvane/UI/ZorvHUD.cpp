@@ -25,6 +25,7 @@
 #include "Zorvane/UI/ZorvMoneyText.h"
 #include "Zorvane/UI/ZorvHUDListOrder.h"
 #include "Zorvane/UI/ZorvHUDText.h"
+#include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/UI/ZorvSettingsForm.h"
 #include "Zorvane/UI/ZorvUIDrawState.h"
@@ -50,11 +51,6 @@ double AZorvHUD::WorldSeconds() const
 {
     const UWorld* World = GetWorld();
     return World ? World->GetTimeSeconds() : 0.0;
-}
-
-void AZorvHUD::NoteShopPurchase(int64 Cents)
-{
-    PurchaseToast.NotePurchase(Cents, WorldSeconds());
 }
 
 void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController* Controller)
@@ -148,6 +144,10 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
     {
         PurchaseToast.NoteTerminalOpen(Now);
     }
+    if (GameState)
+    {
+        PurchaseToast.NoteBalance(GameState->BalanceCents, Now);
+    }
     const bool bTerminal = Controller && Controller->OpenTerminalActor.IsValid();
     const bool bPage = (Controller && (Controller->bPauseMenuOpen || bTerminal || Controller->bJournalOpen)) ||
                        (GameState && GameState->bShiftReportOpen);
@@ -170,6 +170,10 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
             DrawHotbar(*Pawn);
             DrawHeldItemCard(*Pawn);
             DrawFocusPrompts(*Pawn, bWantsCursor || (Controller && Controller->bJournalOpen));
+        }
+        if (const AZorvVehicle* Vehicle = Cast<AZorvVehicle>(GetOwningPawn()))
+        {
+            DrawVehiclePanel(*Vehicle);
         }
         DrawEventPanels(Pawn);
         if (GameState)

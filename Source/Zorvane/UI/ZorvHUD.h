@@ -18,6 +18,7 @@
 
 class AZorvCatalogPreview;
 class AZorvCharacter;
+class AZorvVehicle;
 class AZorvGameState;
 class AZorvPlayerController;
 class APlayerState;
@@ -117,10 +118,6 @@ public:
     /// The page number of the journal's RADIO & NOTES page as last drawn (after the quest pages).
     int32 JournalRadioPage = 1;
 
-    /// The terminal page reports a purchase the host confirmed; only these count as shop
-    /// purchases (money leaving for wages or fines never shows the toast).
-    void NoteShopPurchase(int64 Cents);
-
     // --- Panels (virtual units; called from DrawHUD, public for the self-tests) ---
 
     /// Every panel of the frame in its order, between the frame's begin and end.
@@ -139,6 +136,8 @@ public:
     void DrawNameTags();
     /// KNOCKED OVER with the get-up count, and the throw wind-up bar.
     void DrawEventPanels(const AZorvCharacter* Pawn);
+    /// While the player drives: the machine, its speed, its load and how to drive it.
+    void DrawVehiclePanel(const AZorvVehicle& Vehicle);
     /// The blackout fade and the air-low vignette; drawn under full-screen pages too.
     void DrawAirOverlay(const AZorvCharacter& Pawn);
     /// The luggage tag of the item in hand, in the lower right corner.

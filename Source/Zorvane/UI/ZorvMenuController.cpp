@@ -1,5 +1,6 @@
 #include "Zorvane/UI/ZorvMenuController.h"
 
+#include "Zorvane/Notes/ZorvFieldNotes.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvLookPreview.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
@@ -944,6 +945,13 @@ void AZorvMenuController::HandleClick(const FString& Id)
     else if (Is("F_Done") || Is("P_Back"))
     {
         SetPage(EZorvMenuPage::Main);
+    }
+    else if (Is("M_FieldNote"))
+    {
+        if (UZorvFieldNotes* Notes = UZorvFieldNotes::Get(this))
+        {
+            Notes->OpenNoteForm();
+        }
     }
     else if (Is("M_Quit"))
     {

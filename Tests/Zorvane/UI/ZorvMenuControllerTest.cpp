@@ -297,7 +297,7 @@ TEST_F(ZorvMenuControllerTest, ClickMap)
     };
     const FCase Pages[] = {{"m_new", EZorvMenuPage::NewSite}, {"P_Back", EZorvMenuPage::Main},  {"M_Sites", EZorvMenuPage::Sites},
                            {"F_Done", EZorvMenuPage::Main},   {"M_Join", EZorvMenuPage::Join},  {"M_Settings", EZorvMenuPage::Settings},
-                           {"M_File", EZorvMenuPage::Locker}, {"P_BACK", EZorvMenuPage::Main}};
+                           {"M_File", EZorvMenuPage::Locker}, {"P_BACK", EZorvMenuPage::Main},  {"M_FieldNote", EZorvMenuPage::Main}};
     for (const FCase& Case : Pages)
     {
         Menu->HandleClick(Case.Id);
@@ -345,6 +345,7 @@ TEST_F(ZorvMenuControllerTest, ContinueIsDisabledWithoutSites)
     EXPECT_FALSE(HasBox("M_Sites"));
     EXPECT_TRUE(HasBox("M_New"));
     EXPECT_TRUE(HasBox("M_Quit"));
+    EXPECT_TRUE(HasBox("M_FieldNote")) << "the field-note line takes clicks once it has faded in";
     Hud->UIContext.bFocusVisible = false;
     EXPECT_TRUE(Menu->InputKey(EKeys::Enter));
     EXPECT_EQ(Menu->Page, EZorvMenuPage::NewSite) << "Enter on Main without sites opens the form";
