@@ -72,7 +72,7 @@ void BM_TerrainActorShovelStroke(benchmark::State& State)
         FZorvOp Scoop = MakeScoopOp(FVector(-3000.0 + 37.0 * (I % 160), 25.0 * (I / 160), 0), uint8(I * 41));
         ++I;
         benchmark::DoNotOptimize(Site.Terrain->ApplyOpAuthority(Scoop));
-        Site.World->Tick(LEVELTICK_All, 1.f / 60.f); // hands the re-meshed chunks to the collider cook
+        Site.World->Tick(LEVELTICK_All, 1.f / 60.f); // swaps in the re-meshed chunks that are ready
     }
 }
 BENCHMARK(BM_TerrainActorShovelStroke)->Unit(benchmark::kMillisecond);

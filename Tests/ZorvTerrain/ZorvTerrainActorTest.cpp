@@ -1,4 +1,5 @@
 #include "ZorvGroundFixtures.h"
+#include "ZorvWorkersHeld.h"
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/CollisionTypes.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <thread>
 
@@ -198,6 +202,7 @@ TEST_F(ZorvTerrainActorTest, AChunkDugToAirKeepsItsComponentWithoutSectionsAndIs
 
     FZorvOp Hollow = StrongDig(FVector(400, 400, -400), 1000);
     Terrain->ApplyOpAuthority(Hollow);
+    Terrain->FinishPendingRemesh();
     EXPECT_EQ(Terrain->FindChunkComponent(Coord), Component);
     EXPECT_EQ(Component->GetNumSections(), 0);
     uint8 Look[4] = {9, 9, 9, 9};
@@ -211,6 +216,7 @@ TEST_F(ZorvTerrainActorTest, AChunkDugToAirKeepsItsComponentWithoutSectionsAndIs
     Terrain->Meshed.clear();
     FZorvOp Fill = MakeAddSphere(FVector(400, 400, -400), 200, 1);
     Terrain->ApplyOpAuthority(Fill);
+    Terrain->FinishPendingRemesh();
     EXPECT_EQ(Terrain->FindChunkComponent(Coord), Component);
     EXPECT_GT(Component->GetNumSections(), 0);
     bool bSeen = false;
@@ -237,20 +243,161 @@ TEST_F(ZorvTerrainActorTest, ChunksCollideAndTheirCollidersFollowDigs)
     ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(400, 300, 500), FVector(400, 300, -500), ECC_Visibility));
     EXPECT_NEAR(Hit.ImpactPoint.Z, 0.0, 2.0);
 
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    ASSERT_TRUE(Terrain->AreCollidersCurrent());
     FZorvOp Op = StrongDig(FVector(400, 300, 0), 100);
-    AZorvTerrainActor::FindTerrainActor(World)->ApplyOpAuthority(Op);
-    // The new collider cooks on a worker; on a busy machine that takes many quick frames, so
-    // the wait is bounded by wall-clock time rather than a frame count.
-    bool bDeeper = false;
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!bDeeper && std::chrono::steady_clock::now() < Deadline)
+    Terrain->ApplyOpAuthority(Op);
+    // The voxels change at once; the mesh and its collider follow from the workers.
+    EXPECT_FALSE(Terrain->IsSolidAt(FVector(400, 300, -80)));
+    EXPECT_TRUE(Terrain->HasPendingRemesh());
+    EXPECT_FALSE(Terrain->AreCollidersCurrent());
+    // Frames go on until the ground says its colliders are in (the deadline only guards a hang).
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Terrain->AreCollidersCurrent() && std::chrono::steady_clock::now() < Deadline)
     {
         World->Tick(LEVELTICK_All, 1.f / 60.f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        bDeeper = World->LineTraceSingleByChannel(Hit, FVector(400, 300, 500), FVector(400, 300, -500), ECC_Visibility) &&
-                  Hit.ImpactPoint.Z < -80.0;
     }
-    EXPECT_TRUE(bDeeper);
+    ASSERT_TRUE(Terrain->AreCollidersCurrent());
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(400, 300, 500), FVector(400, 300, -500), ECC_Visibility));
+    EXPECT_LT(Hit.ImpactPoint.Z, -80.0);
+}
+
+namespace
+{
+// The chunk's section as its component holds it.
+TArray<FRenderVec3> SectionPositions(const AZorvTerrainActor& Terrain, const FIntVector& Coord)
+{
+    const UProceduralMeshComponent* Component = Terrain.FindChunkComponent(Coord);
+    const FRenderMeshSection* Section = Component ? Component->GetProcMeshSection(0) : nullptr;
+    return Section ? Section->Positions : TArray<FRenderVec3>();
+}
+
+bool SamePositions(const TArray<FRenderVec3>& A, const TArray<FRenderVec3>& B)
+{
+    return A.size() == B.size() && (A.empty() || std::memcmp(A.data(), B.data(), A.size() * sizeof(FRenderVec3)) == 0);
+}
+
+// Every changed chunk shows what a rebuild on the game thread gives for the ground as it is.
+void ExpectMeshesOfTheGroundAsItIs(AZorvTerrainActor& Terrain, const TArray<FIntVector>& Coords)
+{
+    TArray<TArray<FRenderVec3>> Shown;
+    for (const FIntVector& Coord : Coords)
+    {
+        Shown.push_back(SectionPositions(Terrain, Coord));
+    }
+    Terrain.RemeshChunks(Coords);
+    for (size_t I = 0; I < Coords.size(); ++I)
+    {
+        EXPECT_TRUE(SamePositions(Shown[I], SectionPositions(Terrain, Coords[I])))
+            << "chunk " << Coords[I].X << " " << Coords[I].Y << " " << Coords[I].Z;
+    }
+}
+
+} // namespace
+
+TEST_F(ZorvTerrainActorTest, AnEditChangesTheGroundAtOnceAndItsMeshesFollow)
+{
+    MakeWorld();
+    AZorvTestSiteTerrain* Terrain = SpawnTerrain();
+    TArray<uint8> Undug;
+    ASSERT_TRUE(Terrain->SaveTerrainBlob(Undug));
+    Terrain->Meshed.clear();
+    FZorvOp Dig = StrongDig(FVector(790, 790, 0), 110);
+    const FZorvOpResult Result = Terrain->ApplyOpAuthority(Dig);
+    ASSERT_GE(Result.ChangedChunks.size(), 4u);
+
+    // On return: the voxels, the hash and the save have the new ground; the hooks of the edit
+    // have run; the meshes have not arrived.
+    EXPECT_FALSE(Terrain->IsSolidAt(FVector(790, 790, -60)));
+    TUniquePtr<FZorvVoxelWorld> Alone = ZorvGroundFixtures::MakeWorld(MakeFlatTestConfig());
+    Alone->ApplyOp(Dig);
+    EXPECT_EQ(Terrain->GetTerrainHash(), Alone->ComputeHash());
+    TArray<uint8> Pending;
+    ASSERT_TRUE(Terrain->SaveTerrainBlob(Pending));
+    EXPECT_NE(Pending, Undug);
+    EXPECT_EQ(Terrain->AppliedSeqs, (TArray<uint32>{1}));
+    EXPECT_TRUE(Terrain->Meshed.empty());
+    EXPECT_TRUE(Terrain->HasPendingRemesh());
+
+    Terrain->FinishPendingRemesh();
+    EXPECT_FALSE(Terrain->HasPendingRemesh());
+    TArray<uint8> After;
+    ASSERT_TRUE(Terrain->SaveTerrainBlob(After));
+    EXPECT_EQ(After, Pending);
+    for (const FIntVector& Coord : Result.ChangedChunks)
+    {
+        const bool bMeshed = std::any_of(Terrain->Meshed.begin(), Terrain->Meshed.end(),
+                                         [&](const TPair<FIntVector, bool>& Entry) { return Entry.first == Coord; });
+        EXPECT_EQ(bMeshed, Terrain->FindChunkComponent(Coord) && Terrain->FindChunkComponent(Coord)->GetNumSections() > 0);
+    }
+    ExpectMeshesOfTheGroundAsItIs(*Terrain, Result.ChangedChunks);
+}
+
+TEST_F(ZorvTerrainActorTest, EditsOfAChunkBeforeItsMeshArrivesApplyInOrderAndTheNewestGroundShows)
+{
+    MakeWorld();
+    AZorvTestSiteTerrain* Terrain = SpawnTerrain();
+    Terrain->Meshed.clear();
+    TArray<FIntVector> Changed;
+    {
+        FZorvWorkersHeld Held;
+        for (const FVector& At : {FVector(300, 300, 0), FVector(380, 330, -40), FVector(420, 360, 0)})
+        {
+            FZorvOp Dig = StrongDig(At, 80);
+            for (const FIntVector& Coord : Terrain->ApplyOpAuthority(Dig).ChangedChunks)
+            {
+                if (std::find(Changed.begin(), Changed.end(), Coord) == Changed.end())
+                {
+                    Changed.push_back(Coord);
+                }
+            }
+        }
+        EXPECT_EQ(Terrain->AppliedSeqs, (TArray<uint32>{1, 2, 3}));
+        EXPECT_FALSE(Terrain->IsSolidAt(FVector(420, 360, -40)));
+        EXPECT_TRUE(Terrain->Meshed.empty());
+    }
+    Terrain->FinishPendingRemesh();
+    // None of the re-meshes had begun, so each chunk was meshed once, from the last ground.
+    for (const FIntVector& Coord : Changed)
+    {
+        EXPECT_LE(std::count_if(Terrain->Meshed.begin(), Terrain->Meshed.end(),
+                                [&](const TPair<FIntVector, bool>& Entry) { return Entry.first == Coord; }),
+                  1);
+    }
+    ExpectMeshesOfTheGroundAsItIs(*Terrain, Changed);
+}
+
+TEST_F(ZorvTerrainActorTest, ARebuildOnTheGameThreadIsNotUndoneByAQueuedMeshOfTheSameGround)
+{
+    MakeWorld();
+    AZorvTestSiteTerrain* Terrain = SpawnTerrain();
+    FZorvOp Dig = StrongDig(FVector(400, 400, 0), 90);
+    TArray<FIntVector> Changed;
+    {
+        FZorvWorkersHeld Held;
+        Changed = Terrain->ApplyOpAuthority(Dig).ChangedChunks;
+        Terrain->RemeshChunks(Changed);
+        Terrain->Meshed.clear();
+    }
+    Terrain->FinishPendingRemesh();
+    EXPECT_TRUE(Terrain->Meshed.empty()) << "the queued meshes show no newer ground";
+    EXPECT_FALSE(Terrain->HasPendingRemesh());
+    ExpectMeshesOfTheGroundAsItIs(*Terrain, Changed);
+}
+
+TEST_F(ZorvTerrainActorTest, EndingPlayWhileMeshesAreUnderWayWaitsForThem)
+{
+    MakeWorld();
+    AZorvTestSiteTerrain* Terrain = SpawnTerrain();
+    for (int32 I = 0; I < 6; ++I)
+    {
+        FZorvOp Dig = StrongDig(FVector(150.0 * I, 200, 0), 120);
+        Terrain->ApplyOpAuthority(Dig);
+    }
+    EXPECT_TRUE(Terrain->HasPendingRemesh());
+    World->EndWorld(EEndPlayReason::Quit, true);
+    World = nullptr;
 }
 
 TEST_F(ZorvTerrainActorTest, QueriesReadTheGroundThroughTheActorsTransform)

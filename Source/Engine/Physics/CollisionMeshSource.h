@@ -17,6 +17,7 @@
 #include "Engine/Object/Object.h"
 #include "Engine/Object/WeakObjectPtr.h"
 
+class FPhysicsTriangleMesh;
 class USceneComponent;
 
 class ICollisionMeshSource
@@ -33,6 +34,10 @@ public:
     /// Calls Listener after every change of the triangles; the handle removes it again.
     virtual FDelegateHandle AddCollisionChangedListener(TFunction<void()> Listener) = 0;
     virtual void RemoveCollisionChangedListener(FDelegateHandle Handle) = 0;
+    /// A collider cooked beforehand (on a worker) from exactly the triangles
+    /// GetCollisionTriangles gives, which the physics layer then takes as it is instead of
+    /// cooking them; null (the default) when there is none.
+    virtual TSharedPtr<FPhysicsTriangleMesh> GetCookedCollision() const { return nullptr; }
 
     /// Makes the objects of Class (and of its subclasses) sources; AsSource turns such an object
     /// into its source. Returns true, for static initialisers.

@@ -108,12 +108,21 @@ void FProceduralMeshCollision::Update(UWorld& World)
     }
 
     TArray<FGathered> Data(Found.size());
+    TArray<TSharedPtr<FPhysicsTriangleMesh>> Cooked(Found.size());
+    TArray<int32> ToCook;
     for (size_t i = 0; i < Found.size(); ++i)
     {
-        Data[i] = Gather(*Found[i]);
+        Cooked[i] = Found[i]->GetCookedCollision();
+        if (!Cooked[i])
+        {
+            Data[i] = Gather(*Found[i]);
+            ToCook.push_back(int32(i));
+        }
     }
-    TArray<TSharedPtr<FPhysicsTriangleMesh>> Cooked(Found.size());
-    ParallelFor(int32(Found.size()), [&](int32 i) { Cooked[size_t(i)] = FPhysicsTriangleMesh::Build(Data[size_t(i)].Positions, Data[size_t(i)].Indices); });
+    ParallelFor(int32(ToCook.size()), [&](int32 k) {
+        const size_t i = size_t(ToCook[size_t(k)]);
+        Cooked[i] = FPhysicsTriangleMesh::Build(Data[i].Positions, Data[i].Indices);
+    });
 
     for (size_t i = 0; i < Found.size(); ++i)
     {
@@ -139,6 +148,11 @@ void FProceduralMeshCollision::Update(UWorld& World)
                 return;
             }
             ApplyProfile(*M, *C);
+            if (TSharedPtr<FPhysicsTriangleMesh> Cooked = M->GetCookedCollision())
+            {
+                C->SetCookedTriangleMeshCollision(std::move(Cooked));
+                return;
+            }
             FGathered G = Gather(*M);
             C->SetTriangleMeshCollision(G.Positions, G.Indices, M->CooksCollisionAsync());
         });

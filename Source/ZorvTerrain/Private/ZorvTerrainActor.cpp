@@ -1,9 +1,7 @@
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include "Engine/Core/ConsoleManager.h"
-#include "Engine/Render/MeshSectionBuilder.h"
 #include "Engine/Render/TerrainDetailTexture.h"
-#include "ZorvTerrain/Private/ZorvChunkLodMesher.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
@@ -12,9 +10,13 @@
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/Render/RenderTexture.h"
 #include "Engine/Net/NetFunction.h"
+#include "Engine/Physics/PhysicsWorldSubsystem.h"
+#include "Engine/Physics/PrimitiveComponent.h"
+#include "Engine/Physics/ProceduralMeshCollision.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
+#include "ZorvTerrain/Private/ZorvRemeshQueue.h"
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
@@ -185,7 +187,11 @@ AZorvTerrainActor::AZorvTerrainActor()
     RootComponent = Root;
 }
 
-AZorvTerrainActor::~AZorvTerrainActor() = default;
+AZorvTerrainActor::~AZorvTerrainActor()
+{
+    // The jobs still meshing read the world: they finish before it goes.
+    RemeshQueue.reset();
+}
 
 void AZorvTerrainActor::DeclareProperties(TPropertyBuilder<AZorvTerrainActor>& P)
 {
@@ -215,7 +221,14 @@ void AZorvTerrainActor::BeginPlay()
     }
 }
 
-void AZorvTerrainActor::EndPlay(EEndPlayReason Reason) { AActor::EndPlay(Reason); }
+void AZorvTerrainActor::EndPlay(EEndPlayReason Reason)
+{
+    if (RemeshQueue)
+    {
+        RemeshQueue->WaitForAll();
+    }
+    AActor::EndPlay(Reason);
+}
 
 void AZorvTerrainActor::Tick(float DeltaSeconds)
 {
@@ -226,6 +239,7 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
         PrepareGeneration();
         InitializeTerrain();
     }
+    SwapInFinishedMeshes();
     TickSnapshotWait(DeltaSeconds);
     if (HasAuthority() && !BatchedOps.empty())
     {
@@ -242,6 +256,15 @@ void AZorvTerrainActor::InitializeTerrain()
     }
     const double Start = FPlatformTime::Seconds();
     VoxelWorld = std::make_unique<FZorvVoxelWorld>(Config, Palette);
+    FZorvMeshContext Context;
+    Context.Generator = &VoxelWorld->Generator;
+    Context.Palette = &VoxelWorld->Palette;
+    Context.SurfaceMaterial = Config.SurfaceMaterial;
+    for (const FVector2D& Band : WetBandsM)
+    {
+        Context.WetBands.emplace_back(float(Band.X), float(Band.Y));
+    }
+    RemeshQueue = std::make_unique<FZorvRemeshQueue>(*VoxelWorld, std::move(Context));
     MakeChunkMaterial();
 
     TArray<FIntVector> Coords;
@@ -304,99 +327,136 @@ void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
     {
         return;
     }
-    TArray<FZorvChunkMeshData> Meshes(Coords.size());
-    TArray<FZorvChunkMeshData> CoarseMeshes(Coords.size());
-    FZorvMeshContext Context;
-    Context.Generator = &VoxelWorld->Generator;
-    Context.Palette = &VoxelWorld->Palette;
-    Context.SurfaceMaterial = Config.SurfaceMaterial;
-    for (const FVector2D& Band : WetBandsM)
+    TArray<FZorvBuiltChunkMesh> Meshes(Coords.size());
+    const FZorvRemeshQueue& Queue = *RemeshQueue;
+    ParallelFor(int32(Coords.size()), [&](int32 I) { Queue.BuildChunk(Coords[size_t(I)], Meshes[size_t(I)]); });
+    for (FZorvBuiltChunkMesh& Built : Meshes)
     {
-        Context.WetBands.emplace_back(float(Band.X), float(Band.Y));
-    }
-    const FZorvVoxelWorld& World = *VoxelWorld;
-    ParallelFor(int32(Coords.size()), [&](int32 I) {
-        FZorvMeshContext ChunkContext = Context;
-        ChunkContext.ChunkCoord = Coords[size_t(I)];
-        TArray<int8> Density;
-        TArray<uint8> Material;
-        ZorvTerrain::MeshWorldChunk(World, ChunkContext, Density, Material, Meshes[size_t(I)]);
-        // The distant view's stand-in, from the same gathered voxels.
-        ZorvTerrain::MeshChunkCoarse(Density, Material, Meshes[size_t(I)], CoarseMeshes[size_t(I)]);
-    });
-
-    static const TArray<FVector2D> NoUVs;
-    static const TArray<FProcMeshTangent> NoTangents;
-    for (size_t I = 0; I < Coords.size(); ++I)
-    {
-        const FIntVector& Coord = Coords[I];
-        FZorvChunkMeshData& Mesh = Meshes[I];
-        auto Found = ChunkComponents.find(Coord);
-        UProceduralMeshComponent* Component = Found != ChunkComponents.end() ? Found->second.Get() : nullptr;
-        if (!Mesh.Triangles.empty())
-        {
-            const bool bNewEntry = Found == ChunkComponents.end();
-            if (!Component)
-            {
-                const FString Name = Str::Printf("Chunk_%d_%d_%d", Coord.X, Coord.Y, Coord.Z);
-                Component = NewObject<UProceduralMeshComponent>(this, nullptr, FName(Name));
-                Component->bUseAsyncCooking = true;
-                Component->SetupAttachment(GetRootComponent());
-                Component->SetRelativeLocation(
-                    FVector(ChunkSizeCm * Coord.X, ChunkSizeCm * Coord.Y, ChunkSizeCm * Coord.Z));
-                Component->SetCollisionProfileName(FName("BlockAll"));
-                Component->SetCanEverAffectNavigation(true);
-                Component->RegisterComponent();
-                ChunkComponents[Coord] = Component;
-            }
-            Component->CreateMeshSection(0, Mesh.Positions, Mesh.Triangles, Mesh.Normals, Mesh.UV0, Mesh.UV1, Mesh.UV2,
-                                         NoUVs, Mesh.Colors, NoTangents, true);
-            for (int32 L = 0; L < 4; ++L)
-            {
-                Component->SetCustomPrimitiveDataFloat(L, float(Mesh.Look[L]));
-            }
-            ChunkLooks[Coord] = PackLook(Mesh.Look);
-            SetChunkLodMesh(*Component, CoarseMeshes[I]);
-            if (ChunkMaterial)
-            {
-                Component->SetMaterial(0, ChunkMaterial.Get());
-            }
-            OnChunkMeshed(Coord, bNewEntry);
-        }
-        else
-        {
-            if (Component)
-            {
-                Component->ClearAllMeshSections();
-            }
-            ChunkLooks.erase(Coord);
-        }
+        RemeshQueue->MarkShown(Built);
+        ShowChunkMesh(Built);
     }
 }
 
-void AZorvTerrainActor::SetChunkLodMesh(UProceduralMeshComponent& Component, const FZorvChunkMeshData& Coarse)
+void AZorvTerrainActor::QueueRemesh(const TArray<FIntVector>& Coords)
+{
+    if (RemeshQueue)
+    {
+        RemeshQueue->Queue(Coords);
+    }
+}
+
+bool AZorvTerrainActor::HasPendingRemesh() const { return RemeshQueue && RemeshQueue->NumPending() > 0; }
+
+bool AZorvTerrainActor::AreCollidersCurrent() const
+{
+    if (HasPendingRemesh())
+    {
+        return false;
+    }
+    UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(GetWorld());
+    if (!Physics)
+    {
+        return true; // no physics, no colliders to wait for
+    }
+    const FProceduralMeshCollision& Colliders = Physics->GetMeshColliders();
+    for (const auto& [Coord, Weak] : ChunkComponents)
+    {
+        const UProceduralMeshComponent* Component = Weak.Get();
+        if (!Component || Component->GetNumSections() == 0)
+        {
+            continue;
+        }
+        // A new chunk's collider is made at the next physics step; a changed one cooks on a worker.
+        const UPrimitiveComponent* Collider = Colliders.FindCollider(Component);
+        if (!Collider || Collider->IsCollisionCookPending())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void AZorvTerrainActor::FinishPendingRemesh()
+{
+    if (RemeshQueue)
+    {
+        RemeshQueue->WaitForAll();
+        SwapInFinishedMeshes();
+    }
+}
+
+int32 AZorvTerrainActor::SwapInFinishedMeshes()
+{
+    if (!RemeshQueue || RemeshQueue->NumPending() == 0)
+    {
+        return 0;
+    }
+    TArray<FZorvBuiltChunkMesh> Finished;
+    RemeshQueue->TakeFinished(Finished);
+    for (FZorvBuiltChunkMesh& Built : Finished)
+    {
+        ShowChunkMesh(Built);
+    }
+    return int32(Finished.size());
+}
+
+double AZorvTerrainActor::GetEditWaitSeconds() const { return RemeshQueue ? RemeshQueue->Gate.GetEditWaitSeconds() : 0.0; }
+
+void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built)
+{
+    const FIntVector& Coord = Built.Coord;
+    auto Found = ChunkComponents.find(Coord);
+    UProceduralMeshComponent* Component = Found != ChunkComponents.end() ? Found->second.Get() : nullptr;
+    if (!Built.bHasTriangles)
+    {
+        if (Component)
+        {
+            Component->ClearAllMeshSections();
+        }
+        ChunkLooks.erase(Coord);
+        return;
+    }
+    const bool bNewEntry = Found == ChunkComponents.end();
+    if (!Component)
+    {
+        const FString Name = Str::Printf("Chunk_%d_%d_%d", Coord.X, Coord.Y, Coord.Z);
+        Component = NewObject<UProceduralMeshComponent>(this, nullptr, FName(Name));
+        Component->bUseAsyncCooking = true;
+        Component->SetupAttachment(GetRootComponent());
+        Component->SetRelativeLocation(FVector(ChunkSizeCm * Coord.X, ChunkSizeCm * Coord.Y, ChunkSizeCm * Coord.Z));
+        Component->SetCollisionProfileName(FName("BlockAll"));
+        Component->SetCanEverAffectNavigation(true);
+        Component->RegisterComponent();
+        ChunkComponents[Coord] = Component;
+    }
+    if (Built.bSectionBuilt)
+    {
+        Component->SetMeshSection(0, std::move(Built.Section), true, std::move(Built.Collision));
+    }
+    for (int32 L = 0; L < 4; ++L)
+    {
+        Component->SetCustomPrimitiveDataFloat(L, float(Built.Look[L]));
+    }
+    ChunkLooks[Coord] = PackLook(Built.Look);
+    SetChunkLodMesh(*Component, Built);
+    if (ChunkMaterial)
+    {
+        Component->SetMaterial(0, ChunkMaterial.Get());
+    }
+    OnChunkMeshed(Coord, bNewEntry);
+}
+
+void AZorvTerrainActor::SetChunkLodMesh(UProceduralMeshComponent& Component, FZorvBuiltChunkMesh& Built)
 {
     Component.LodRenderMesh.reset();
-    if (Coarse.Triangles.empty())
+    if (!Built.bLodBuilt)
     {
         return;
     }
-    FMeshSectionInput Input;
-    Input.Positions = &Coarse.Positions;
-    Input.Triangles = &Coarse.Triangles;
-    Input.Normals = &Coarse.Normals;
-    Input.UV[0] = &Coarse.UV0;
-    Input.UV[1] = &Coarse.UV1;
-    Input.UV[2] = &Coarse.UV2;
-    Input.Colors = &Coarse.Colors;
-    FRenderMeshSection Section;
-    if (FMeshSectionBuilder::Build(Input, Section, Component.GetName()))
-    {
-        TSharedPtr<FRenderMesh> Lod = std::make_shared<FRenderMesh>();
-        Lod->SetSection(0, std::move(Section));
-        Component.LodRenderMesh = std::move(Lod);
-        Component.LodDistanceCm = ChunkLodDistanceCm;
-    }
+    TSharedPtr<FRenderMesh> Lod = std::make_shared<FRenderMesh>();
+    Lod->SetSection(0, std::move(Built.LodSection));
+    Component.LodRenderMesh = std::move(Lod);
+    Component.LodDistanceCm = ChunkLodDistanceCm;
 }
 
 UProceduralMeshComponent* AZorvTerrainActor::FindChunkComponent(const FIntVector& ChunkCoord) const
@@ -451,8 +511,12 @@ FZorvOpResult AZorvTerrainActor::ApplyOpLocal(const FZorvOp& Op)
     {
         return FZorvOpResult();
     }
-    FZorvOpResult Result = VoxelWorld->ApplyOp(Op);
-    RemeshChunks(Result.ChangedChunks);
+    FZorvOpResult Result;
+    {
+        FZorvGroundEditScope Edit(RemeshQueue->Gate);
+        Result = VoxelWorld->ApplyOp(Op);
+    }
+    RemeshQueue->Queue(Result.ChangedChunks);
     if (Op.Seq != 0 && Op.Seq > LastSeq)
     {
         LastSeq = Op.Seq;
@@ -767,7 +831,12 @@ bool AZorvTerrainActor::LoadTerrainBlob(const TArray<uint8>& Blob)
         InitializeTerrain();
     }
     TArray<FIntVector> Installed;
-    if (!VoxelWorld->LoadBlob(Blob, &Installed))
+    bool bLoaded = false;
+    {
+        FZorvGroundEditScope Edit(RemeshQueue->Gate);
+        bLoaded = VoxelWorld->LoadBlob(Blob, &Installed);
+    }
+    if (!bLoaded)
     {
         return false;
     }

@@ -17,15 +17,19 @@
 
 class UMaterialInterface;
 class UProceduralMeshComponent;
-struct FZorvChunkMeshData;
+class FZorvRemeshQueue;
+struct FZorvBuiltChunkMesh;
 class UWorld;
 
 /// Handlers receive every op applied on this machine with what it moved, on the game thread.
 using FZorvOnOpAppliedDelegate = TMulticastDelegate<void(const FZorvOp&, const FZorvOpResult&)>;
 
 /// The ground of a level. On the server every edit goes through ApplyOpAuthority, which numbers
-/// it, applies it, re-meshes what it changed and collects it for the frame's broadcast; clients
-/// apply the broadcast ops through ApplyOpLocal. Everyone else finds the terrain with
+/// it, applies it, queues the re-mesh of what it changed and collects it for the frame's
+/// broadcast; clients apply the broadcast ops through ApplyOpLocal. An edit changes the voxels
+/// at once (every query, the hash and the saves see it on return); the chunks' meshes and
+/// colliders are rebuilt on worker threads and swapped in by a later tick, each chunk only ever
+/// by a mesh of newer ground than it shows. HasPendingRemesh is the signal that they are in. Everyone else finds the terrain with
 /// FindTerrainActor and asks it about the ground. Positions are world cm; they enter the voxel
 /// grid through the actor's transform (voxel v at 25v cm in the actor's frame).
 ///
@@ -68,11 +72,29 @@ public:
     /// whole cm, stamps its Seq, applies it and, in a networked game, batches it for the next
     /// tick's broadcast when it changed a chunk. Returns what the edit moved.
     FZorvOpResult ApplyOpAuthority(FZorvOp& Op);
-    /// Applies one op on this machine and re-meshes what it changed: on the server through
-    /// ApplyOpAuthority, on clients for received ops. Empty result without a world.
+    /// Applies one op on this machine and queues the re-mesh of what it changed: on the server
+    /// through ApplyOpAuthority, on clients for received ops. Empty result without a world.
     FZorvOpResult ApplyOpLocal(const FZorvOp& Op);
-    /// Rebuilds the meshes of the listed chunks in one parallel pass.
+    /// Rebuilds the meshes of the listed chunks now, in one parallel pass the game thread waits
+    /// for (start-up and loads).
     void RemeshChunks(const TArray<FIntVector>& Coords);
+    /// Rebuilds the meshes of the listed chunks on worker threads; a later Tick (or
+    /// FinishPendingRemesh) swaps them in. Game thread.
+    void QueueRemesh(const TArray<FIntVector>& Coords);
+    /// True while a queued chunk mesh has not been swapped in yet: the meshes (and the
+    /// colliders, whose cooks start when a mesh goes in) do not show every edit so far.
+    bool HasPendingRemesh() const;
+    /// True when no re-mesh is pending and every chunk mesh's collider has its newest cook in:
+    /// traces and sweeps then meet the ground as the voxels have it. The signal to wait for
+    /// before aiming at freshly edited ground. Game thread.
+    bool AreCollidersCurrent() const;
+    /// Waits for every queued re-mesh and swaps the results in now. Game thread.
+    void FinishPendingRemesh();
+    /// Swaps in the queued re-meshes that are finished; returns how many chunks changed. Called
+    /// by Tick. Game thread.
+    int32 SwapInFinishedMeshes();
+    /// Total seconds edits on this machine waited for workers copying voxels out of the world.
+    double GetEditWaitSeconds() const;
 
     // --- Synchronisation (see UZorvTerrainSyncComponent for the per-player side) ---
 
@@ -164,8 +186,9 @@ public:
     /// Asked in BeginPlay and, while it answers false, on every tick.
     virtual bool CanInitialize() { return true; }
     /// A chunk's component received a non-empty mesh; bNewEntry: the chunk had no component.
+    /// After an edit this comes a few frames later than OnOpApplied, once the mesh is built.
     virtual void OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry) { (void)ChunkCoord, (void)bNewEntry; }
-    /// An op was applied on this machine and its chunks re-meshed.
+    /// An op was applied on this machine: its voxels are changed, its chunks' re-meshes queued.
     virtual void OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Result) { (void)Op, (void)Result; }
     /// A blob or snapshot was installed and its chunks re-meshed.
     virtual void OnSnapshotLoaded() {}
@@ -219,12 +242,17 @@ public:
 
 private:
     void MakeChunkMaterial();
-    /// Hands the chunk's coarse mesh (empty: none) to its component for distant views.
-    void SetChunkLodMesh(UProceduralMeshComponent& Component, const FZorvChunkMeshData& Coarse);
+    /// Puts a built mesh into its chunk's component (making the component when the mesh has
+    /// triangles and there is none; clearing it when the mesh is empty) and calls OnChunkMeshed.
+    void ShowChunkMesh(FZorvBuiltChunkMesh& Built);
+    /// Hands the chunk's coarse mesh (none: no stand-in) to its component for distant views.
+    void SetChunkLodMesh(UProceduralMeshComponent& Component, FZorvBuiltChunkMesh& Built);
 
     TObjectPtr<UMaterialInterface> ChunkMaterial;
     /// World position into local voxel units (local cm x 0.04).
     FVector ToLocalVoxel(const FVector& WorldPosition) const;
 
     TMap<FIntVector, TObjectPtr<UProceduralMeshComponent>, FZorvChunkCoordHash> ChunkComponents;
+    /// Made with the voxel world; destroyed before it (it waits for the jobs still reading it).
+    TUniquePtr<FZorvRemeshQueue> RemeshQueue;
 };

@@ -97,6 +97,9 @@ float AZorvGameState::SinkShaftToDepth(float DepthM, AZorvCharacter* Pawn)
 
     if (Pawn)
     {
+        // The shaft's meshes are built on workers; the worker is put on its floor only once
+        // the floor's collider is there to stand on.
+        Terrain->FinishPendingRemesh();
         Pawn->ExtendFallGrace(10.f);
         double HalfHeight = 0.0;
         if (const UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(Pawn->GetRootComponent()))

@@ -21,6 +21,7 @@
 #include "Zorvane/Test/ZorvAutoTestHelpers.h"
 #include "Zorvane/Test/ZorvAutoTestProtocol.h"
 #include "Zorvane/Test/ZorvMenuAutoTest.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <atomic>
 #include <cmath>
@@ -129,6 +130,14 @@ void AZorvAutoTest::Tick(float DeltaSeconds)
     LastDeltaSeconds = DeltaSeconds;
     Elapsed += DeltaSeconds;
     StepTime += DeltaSeconds;
+    // The ground's meshes are built on workers and come in a frame or so after an edit. At a
+    // fixed step the frames run many times faster than real time, and on a busy machine the
+    // meshes of a stroke could arrive after the next stroke was aimed at the old ground: every
+    // frame of a self-test waits for the meshes of the edits so far instead.
+    if (AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld()); Terrain && Terrain->HasPendingRemesh())
+    {
+        Terrain->FinishPendingRemesh();
+    }
 
     AZorvPlayerController* Controller = Cast<AZorvPlayerController>(GetOwner());
     AHUD* Hud = Controller ? Controller->GetHUD() : nullptr;

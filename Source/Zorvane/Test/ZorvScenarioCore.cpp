@@ -26,6 +26,7 @@
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/World/ZorvSellHopper.h"
@@ -301,7 +302,8 @@ void Core(FZorvScenarioContext& C)
         {
             C.Controller->ConsoleCommand("ZorvTeleportDepth 9.0", true);
         }
-        if (Runner.PastTime(5.0f))
+        // The light goes onto the shaft's floor: its collider has to be in.
+        if (Runner.PastTime(5.0f) && ZorvAutoTest::IsTerrainCollisionCurrent(C.World, C.Terrain))
         {
             const AZorvSiteTerrain* Site = Cast<AZorvSiteTerrain>(C.Terrain);
             int32 Freed = 0;

@@ -4,7 +4,9 @@
 #include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/World/World.h"
 #include "Engine/Physics/PhysicsHandleComponent.h"
+#include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Physics/ProceduralMeshCollision.h"
+#include "Engine/Render/MeshSectionBuilder.h"
 #include "PhysicsTestActors.h"
 #include "PhysicsTestMeshes.h"
 
@@ -246,6 +248,62 @@ TEST_F(PhysicsWorldTest, ProceduralMeshChunksGetCollidersThatFollowTheirRemeshes
     Frames(1);
     EXPECT_FALSE(World->LineTraceSingleByChannel(Hit, FVector(1100, 300, 500), FVector(1100, 300, -500), ECC_Visibility) &&
                  Hit.GetActor() == Terrain);
+}
+
+TEST_F(PhysicsWorldTest, AChunkMeshWithItsColliderCookedBeforehandCollidesAsSoonAsItIsSet)
+{
+    APhysicsTestChunkActor* Terrain = World->SpawnActor<APhysicsTestChunkActor>(nullptr, FVector(800, 0, 0), FRotator());
+    // What a mesher on a worker hands over: the built section and the collider of its float
+    // positions.
+    auto Built = [](double DigDepth, FRenderMeshSection& OutSection) {
+        FTestGridMesh M = MakeGridMesh(32, 25.0, FVector(-400, -400, 0), [=](double X, double Y) { return (X > 200 && Y > 200) ? -DigDepth : 0.0; });
+        FMeshSectionInput Input;
+        Input.Positions = &M.Positions;
+        Input.Triangles = &M.Indices;
+        EXPECT_TRUE(FMeshSectionBuilder::Build(Input, OutSection, "Chunk"));
+        TArray<FVector3f> Positions;
+        for (const FRenderVec3& P : OutSection.Positions)
+        {
+            Positions.emplace_back(P.X, P.Y, P.Z);
+        }
+        return FPhysicsTriangleMesh::Build(Positions, M.Indices);
+    };
+    FRenderMeshSection Flat;
+    TSharedPtr<FPhysicsTriangleMesh> FlatCollider = Built(0.0, Flat);
+    ASSERT_TRUE(Terrain->Chunk->SetMeshSection(0, std::move(Flat), true, FlatCollider));
+    EXPECT_EQ(Terrain->Chunk->GetCookedCollision(), FlatCollider);
+    Frames(1);
+    UPrimitiveComponent* Collider = UPhysicsWorldSubsystem::Get(World)->GetMeshColliders().FindCollider(Terrain->Chunk.Get());
+    ASSERT_NE(Collider, nullptr);
+    EXPECT_FALSE(Collider->IsCollisionCookPending());
+    FHitResult Hit;
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(1100, 300, 500), FVector(1100, 300, -500), ECC_Visibility));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, 0.0, 0.1);
+
+    // A re-mesh with its collider: nothing left to cook, the dug floor is there without a step.
+    FRenderMeshSection Dug;
+    TSharedPtr<FPhysicsTriangleMesh> DugCollider = Built(120.0, Dug);
+    ASSERT_TRUE(Terrain->Chunk->SetMeshSection(0, std::move(Dug), true, DugCollider));
+    EXPECT_FALSE(Collider->IsCollisionCookPending());
+    ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(1100, 300, 500), FVector(1100, 300, -500), ECC_Visibility));
+    EXPECT_NEAR(Hit.ImpactPoint.Z, -120.0, 0.1);
+
+    // The cooked collider stands only for sections as they were: a section made the usual way,
+    // or a second colliding one, leaves the cooking to the physics layer again.
+    FRenderMeshSection Again;
+    TSharedPtr<FPhysicsTriangleMesh> AgainCollider = Built(0.0, Again);
+    FTestGridMesh Other = MakeGridMesh(2, 25.0, FVector(0, 0, 300), [](double, double) { return 0.0; });
+    Terrain->Chunk->CreateMeshSection(1, Other.Positions, Other.Indices, {}, {}, {}, {}, true);
+    EXPECT_EQ(Terrain->Chunk->GetCookedCollision(), nullptr);
+    ASSERT_TRUE(Terrain->Chunk->SetMeshSection(0, std::move(Again), true, AgainCollider));
+    EXPECT_EQ(Terrain->Chunk->GetCookedCollision(), nullptr) << "section 1 collides too";
+    EXPECT_TRUE(Collider->IsCollisionCookPending());
+    // An inconsistent section is refused and changes nothing.
+    FRenderMeshSection Broken;
+    Broken.Positions.resize(3);
+    Broken.Triangles = {0, 1, 7};
+    EXPECT_FALSE(Terrain->Chunk->SetMeshSection(0, std::move(Broken), true, AgainCollider));
+    EXPECT_EQ(Terrain->Chunk->GetProcMeshSection(0)->Positions.size(), size_t(33 * 33));
 }
 
 TEST_F(PhysicsWorldTest, CollisionSourcesAreMetThroughTheirAnnouncementsWorldByWorld)

@@ -41,6 +41,11 @@ AZorvSiteTerrain* PlaceSite(FZorvTestSite& Site)
 
 void Tick(FZorvTestSite& Site)
 {
+    // The meshes of the latest edits first: dressing and grass are built from them.
+    if (AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(Site.World))
+    {
+        Terrain->FinishPendingRemesh();
+    }
     Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
     Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
     for (int32 Frame = 0; Frame < 200; ++Frame)

@@ -1,5 +1,6 @@
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/Render/MeshSectionBuilder.h"
+#include "Engine/Render/Renderer.h"
 
 ZCLASS_IMPL(UProceduralMeshComponent)
 
@@ -44,6 +45,37 @@ void UProceduralMeshComponent::CreateMeshSection(int32 SectionIndex, const TArra
     {
         return;
     }
+    CookedCollision.reset();
+    InstallSection(SectionIndex, std::move(Section), bCreateCollision);
+}
+
+bool UProceduralMeshComponent::SetMeshSection(int32 SectionIndex, FRenderMeshSection Section, bool bCreateCollision,
+                                              TSharedPtr<FPhysicsTriangleMesh> InCookedCollision)
+{
+    if (SectionIndex < 0 || SectionIndex >= 1024)
+    {
+        return false;
+    }
+    if (!Section.IsConsistent())
+    {
+        UE_LOG(LogRender, Warning, "%s: a built mesh section has a stream of the wrong length or an index out of range; refused.",
+               GetName().c_str());
+        return false;
+    }
+    // A collider cooked from this section alone stands for the component's collision only
+    // when no other section collides.
+    bool bOnlyCollidingSection = bCreateCollision;
+    for (size_t I = 0; I < SectionCollision.size(); ++I)
+    {
+        bOnlyCollidingSection = bOnlyCollidingSection && (int32(I) == SectionIndex || !SectionCollision[I]);
+    }
+    CookedCollision = bOnlyCollidingSection ? std::move(InCookedCollision) : nullptr;
+    InstallSection(SectionIndex, std::move(Section), bCreateCollision);
+    return true;
+}
+
+void UProceduralMeshComponent::InstallSection(int32 SectionIndex, FRenderMeshSection&& Section, bool bCreateCollision)
+{
     Mesh->SetSection(SectionIndex, std::move(Section));
     if (size_t(SectionIndex) >= SectionCollision.size())
     {
@@ -68,6 +100,7 @@ void UProceduralMeshComponent::ClearMeshSection(int32 SectionIndex)
     {
         Mesh->SetSection(SectionIndex, FRenderMeshSection{});
         SectionCollision[size_t(SectionIndex)] = false;
+        CookedCollision.reset();
         OnMeshChanged.Broadcast(this);
     }
 }
@@ -76,6 +109,7 @@ void UProceduralMeshComponent::ClearAllMeshSections()
 {
     Mesh->ClearSections();
     SectionCollision.clear();
+    CookedCollision.reset();
     OnMeshChanged.Broadcast(this);
 }
 

@@ -36,6 +36,15 @@ public:
     void CreateMeshSection(int32 SectionIndex, const TArray<FVector>& Vertices, const TArray<int32>& Triangles,
                            const TArray<FVector>& Normals, const TArray<FVector2D>& UV0, const TArray<FColor>& VertexColors,
                            const TArray<FProcMeshTangent>& Tangents, bool bCreateCollision);
+    /// Creates or replaces section SectionIndex with a section built beforehand (by
+    /// FMeshSectionBuilder, on any thread, so big meshes need not be converted on the game
+    /// thread). CookedCollision, when given with bCreateCollision, is the section's collider
+    /// cooked beforehand from its positions and triangles (FPhysicsTriangleMesh::Build of the
+    /// section's float positions): the physics layer takes it instead of cooking, as long as no
+    /// other section collides. An inconsistent section is refused with a warning and leaves the
+    /// section as it was; false then.
+    bool SetMeshSection(int32 SectionIndex, FRenderMeshSection Section, bool bCreateCollision,
+                        TSharedPtr<FPhysicsTriangleMesh> CookedCollision = nullptr);
     void ClearMeshSection(int32 SectionIndex);
     void ClearAllMeshSections();
     void SetMeshSectionVisible(int32 SectionIndex, bool bNewVisibility);
@@ -60,8 +69,14 @@ public:
     bool CooksCollisionAsync() const override { return bUseAsyncCooking; }
     FDelegateHandle AddCollisionChangedListener(TFunction<void()> Listener) override;
     void RemoveCollisionChangedListener(FDelegateHandle Handle) override { OnMeshChanged.Remove(Handle); }
+    TSharedPtr<FPhysicsTriangleMesh> GetCookedCollision() const override { return CookedCollision; }
 
 private:
+    void InstallSection(int32 SectionIndex, FRenderMeshSection&& Section, bool bCreateCollision);
+
     TSharedPtr<FRenderMesh> Mesh;
     TArray<bool> SectionCollision;
+    /// The collider of the sections as they are, cooked beforehand; null when the physics
+    /// layer has to cook them itself.
+    TSharedPtr<FPhysicsTriangleMesh> CookedCollision;
 };

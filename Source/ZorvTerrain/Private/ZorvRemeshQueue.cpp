@@ -1,0 +1,179 @@
+#include "ZorvTerrain/Private/ZorvRemeshQueue.h"
+
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Render/MeshSectionBuilder.h"
+#include "ZorvTerrain/Private/ZorvChunkLodMesher.h"
+
+#include <algorithm>
+
+namespace
+{
+bool BuildSection(const FZorvChunkMeshData& Mesh, const FString& Name, FRenderMeshSection& Out)
+{
+    static const TArray<FVector2D> NoUVs;
+    FMeshSectionInput Input;
+    Input.Positions = &Mesh.Positions;
+    Input.Triangles = &Mesh.Triangles;
+    Input.Normals = &Mesh.Normals;
+    Input.UV[0] = &Mesh.UV0;
+    Input.UV[1] = &Mesh.UV1;
+    Input.UV[2] = &Mesh.UV2;
+    Input.UV[3] = &NoUVs;
+    Input.Colors = &Mesh.Colors;
+    return FMeshSectionBuilder::Build(Input, Out, Name);
+}
+} // namespace
+
+FZorvRemeshQueue::FZorvRemeshQueue(const FZorvVoxelWorld& InWorld, FZorvMeshContext InContext)
+    : World(InWorld), Context(std::move(InContext))
+{
+}
+
+FZorvRemeshQueue::~FZorvRemeshQueue() { WaitForAll(); }
+
+void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& Out) const
+{
+    Out = FZorvBuiltChunkMesh();
+    Out.Coord = Coord;
+    FZorvMeshContext ChunkContext = Context;
+    ChunkContext.ChunkCoord = Coord;
+    TArray<int8> Density;
+    TArray<uint8> Material;
+    bool bUniform = false;
+    {
+        // Only the copy out of the world is done under the gate; an edit waiting for it waits
+        // for the copy, never for the meshing.
+        FZorvGroundReadScope Read(Gate);
+        Out.GroundVersion = Gate.GetEditCount();
+        bUniform = ZorvTerrain::IsMeshBlockUniform(World, Coord);
+        if (!bUniform)
+        {
+            World.GatherMeshBlock(Coord, Density, Material);
+        }
+    }
+    if (bUniform)
+    {
+        return; // no triangles, the default look: what meshing the uniform block gives
+    }
+    FZorvChunkMeshData Mesh;
+    ZorvTerrain::MeshChunk(Density, Material, ChunkContext, Mesh);
+    std::copy(std::begin(Mesh.Look), std::end(Mesh.Look), std::begin(Out.Look));
+    Out.bHasTriangles = !Mesh.Triangles.empty();
+    if (!Out.bHasTriangles)
+    {
+        return;
+    }
+    const FString Name = Str::Printf("Chunk_%d_%d_%d", Coord.X, Coord.Y, Coord.Z);
+    // The distant view's stand-in, from the same gathered voxels.
+    FZorvChunkMeshData Coarse;
+    ZorvTerrain::MeshChunkCoarse(Density, Material, Mesh, Coarse);
+    Out.bSectionBuilt = BuildSection(Mesh, Name, Out.Section);
+    if (Out.bSectionBuilt)
+    {
+        // From the section's own float positions: exactly the triangles the physics layer would
+        // read back from the component and cook.
+        TArray<FVector3f> Positions;
+        Positions.reserve(Out.Section.Positions.size());
+        for (const FRenderVec3& P : Out.Section.Positions)
+        {
+            Positions.emplace_back(P.X, P.Y, P.Z);
+        }
+        Out.Collision = FPhysicsTriangleMesh::Build(Positions, Mesh.Triangles);
+    }
+    Out.bLodBuilt = !Coarse.Triangles.empty() && BuildSection(Coarse, Name, Out.LodSection);
+}
+
+void FZorvRemeshQueue::Queue(const TArray<FIntVector>& Coords)
+{
+    TArray<FJob*> Batch;
+    for (const FIntVector& Coord : Coords)
+    {
+        TWeakPtr<FJob>& Newest = NewestJob[Coord];
+        if (const TSharedPtr<FJob> Earlier = Newest.lock(); Earlier && !Earlier->bStarted.load())
+        {
+            continue; // it has not read the chunk yet, so it will read this edit too
+        }
+        TSharedPtr<FJob> Job = std::make_shared<FJob>();
+        Job->Coord = Coord;
+        Batch.push_back(Job.get());
+        Newest = Job;
+        Jobs.push_back(std::move(Job));
+    }
+    if (Batch.empty())
+    {
+        return;
+    }
+    // One task per edit that fans out on the workers: waking a worker for every chunk from here
+    // would hand the game thread's core to the woken worker again and again.
+    // The job list keeps the jobs alive until their task has run and their results are taken.
+    const FTask Task = LaunchTask("TerrainRemesh", [this, Batch] {
+        ParallelFor(int32(Batch.size()), [this, &Batch](int32 I) {
+            FJob& Job = *Batch[size_t(I)];
+            Job.bStarted.store(true);
+            BuildChunk(Job.Coord, Job.Result);
+            Job.bDone.store(true, std::memory_order_release);
+        });
+    });
+    for (size_t I = Jobs.size() - Batch.size(); I < Jobs.size(); ++I)
+    {
+        Jobs[I]->Task = Task;
+    }
+}
+
+void FZorvRemeshQueue::TakeFinished(TArray<FZorvBuiltChunkMesh>& Out)
+{
+    // Newest first, so that of two finished meshes of one chunk only the newer is shown.
+    const size_t First = Out.size();
+    TArray<TSharedPtr<FJob>> Waiting;
+    for (size_t I = Jobs.size(); I-- > 0;)
+    {
+        TSharedPtr<FJob>& Job = Jobs[I];
+        if (!Job->bDone.load(std::memory_order_acquire))
+        {
+            Waiting.push_back(std::move(Job));
+            continue;
+        }
+        if (Claim(Job->Result))
+        {
+            Out.push_back(std::move(Job->Result));
+        }
+        const auto Newest = NewestJob.find(Job->Coord);
+        if (Newest != NewestJob.end() && Newest->second.lock() == Job)
+        {
+            NewestJob.erase(Newest);
+        }
+    }
+    std::reverse(Out.begin() + ptrdiff_t(First), Out.end());
+    std::reverse(Waiting.begin(), Waiting.end());
+    Jobs = std::move(Waiting);
+}
+
+void FZorvRemeshQueue::WaitForAll()
+{
+    for (const TSharedPtr<FJob>& Job : Jobs)
+    {
+        Job->Task.Wait();
+    }
+}
+
+bool FZorvRemeshQueue::Claim(const FZorvBuiltChunkMesh& Mesh)
+{
+    const auto [Shown, bFirst] = ShownVersion.try_emplace(Mesh.Coord, Mesh.GroundVersion);
+    if (bFirst)
+    {
+        return true;
+    }
+    if (Mesh.GroundVersion <= Shown->second)
+    {
+        return false;
+    }
+    Shown->second = Mesh.GroundVersion;
+    return true;
+}
+
+void FZorvRemeshQueue::MarkShown(const FZorvBuiltChunkMesh& Mesh)
+{
+    uint64& Shown = ShownVersion[Mesh.Coord];
+    Shown = std::max(Shown, Mesh.GroundVersion);
+}
