@@ -629,7 +629,7 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         }
         // The player's own field of view, whatever changed it last.
         AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
-        Worker->CameraFieldOfViewDeg = FZorvUserSettings::Get().FieldOfView;
+        Worker->CameraFieldOfViewDeg = TestFieldOfViewDeg > 0.f ? TestFieldOfViewDeg : FZorvUserSettings::Get().FieldOfView;
         Viewport->FieldOfViewDeg = bLockerOpen ? LockerCamFov : Worker->CameraFieldOfViewDeg;
     }
 }

@@ -100,6 +100,8 @@ public:
     bool bPauseSettingsOpen = false;
     bool bHandbookOpen = false;
     bool bLockerOpen = false;
+    /// Above 0: the camera's field of view a self-test holds, in place of the player's setting.
+    float TestFieldOfViewDeg = 0.f;
     bool bJournalOpen = false;
     bool bCrewBoardOpen = false;
     /// Set when the left button goes down to whether the mouse cursor showed then; cleared

@@ -19,7 +19,10 @@ namespace ZorvSettings
 bool CanWriteUserConfigLine(FStringView CommandLine)
 {
     const bool bSelfTest = Str::Contains(CommandLine, "ZorvAutoTest=", ESearchCase::IgnoreCase);
-    const bool bOwnFolder = Str::Contains(CommandLine, "-saveddirsuffix=", ESearchCase::IgnoreCase);
+    // A run with a saved folder of its own ("-saved=<folder>", or the player's folder with a
+    // suffix) writes only there; the player's own files stay as they were.
+    const bool bOwnFolder = Str::Contains(CommandLine, "-saveddirsuffix=", ESearchCase::IgnoreCase) ||
+                            Str::Contains(CommandLine, "-saved=", ESearchCase::IgnoreCase);
     return !bSelfTest || bOwnFolder;
 }
 

@@ -11,8 +11,9 @@ namespace ZorvSettings
 /// The section of the game user settings file that holds the player's preferences.
 inline constexpr const char* Section = "/Script/Zorvane.Settings";
 
-/// Writing is allowed unless CommandLine holds "ZorvAutoTest=" and not "-saveddirsuffix="
-/// (anywhere, in any letter case): a self-test never touches the player's own files.
+/// Writing is allowed unless CommandLine holds "ZorvAutoTest=" and neither "-saveddirsuffix=" nor
+/// "-saved=" (anywhere, in any letter case): a self-test writes only into a saved folder of its
+/// own and never touches the player's own files.
 bool CanWriteUserConfigLine(FStringView CommandLine);
 /// CanWriteUserConfigLine of the process command line, worked out once and remembered.
 bool CanWriteUserConfig();

@@ -142,7 +142,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"tnt"}, nullptr},
         {{"slapstick"}, nullptr},
         {{"ui"}, nullptr},
-        {{"charedit"}, nullptr},
+        {{"charedit"}, &ZorvScenarios::CharEdit},
         {{"shiftmphost", "shiftmpclient"}, nullptr},
         {{"mphost", "mpclient"}, nullptr},
     };

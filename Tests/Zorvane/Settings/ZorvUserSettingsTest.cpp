@@ -97,6 +97,8 @@ TEST_F(ZorvUserSettingsTest, SaveIsRefusedInASelfTestWithoutItsOwnSavedFolder)
         {"-ZorvAutoTest=video", false},
         {"-zorvautotest=video -SavedDirSuffix=T1", true},
         {"-saveddirsuffix=T1", true},
+        {"-ZorvAutoTest=charedit -saved=/tmp/zorv-run/Saved", true},
+        {"-ZorvAutoTest=charedit -savedir=/tmp/x", false},
     };
     for (const FCase& C : Cases)
     {

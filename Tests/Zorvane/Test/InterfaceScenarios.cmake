@@ -1,0 +1,19 @@
+# Self-test scenarios of the front end, the video settings, the office gate and the feel of the
+# tools, each a headless game run judged by its result line (RunScenario.sh). Included from
+# Tests/CMakeLists.txt. Their ports start at 53200; the build folder's band is folded into the
+# room left below 65535.
+function(zorv_high_port OUT BASE)
+  math(EXPR _p "${BASE} + (${_zorv_port_offset} % 12000)")
+  set(${OUT} ${_p} PARENT_SCOPE)
+endfunction()
+set(_zorv_run_scenario ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenario.sh)
+
+# The employee file from a first launch on the menu, then the site with the look it made. The
+# menus lay out at 960x540 and more.
+zorv_high_port(_port 53200)
+add_test(NAME Scenario.charedit
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_charedit ${_port} charedit
+                 "pass=43 fail=0" 00_first_launch 01_file_default 02_file_closeup 04_locked_golden 06_file_mole 08_file_final
+                 10_trio_lineup 13_comedy_faces 14_outfits_side 20_locker 21_locker_mirror 22_locker_closeup)
+set_tests_properties(Scenario.charedit PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_MAP=L_Menu;ZORV_SCENARIO_RES=960x540"
+                     PASS_REGULAR_EXPRESSION "AUTOTEST charedit: the player's own file was put back.*RunScenario charedit: passed")
