@@ -33,6 +33,38 @@ void FInputDeviceState::InputAxis(const FKey& Key, float Value)
     {
         InputKey(EKeys::Gamepad_RightTrigger, Value > 0.5f);
     }
+    // A stick pushed past half way presses its direction button; it lets go again below a
+    // third, so a stick resting near the line does not chatter.
+    const auto Direction = [this, Value](const FKey& Negative, const FKey& Positive) {
+        const auto Press = [this](const FKey& Button, float Along) {
+            if (Along > 0.5f)
+            {
+                InputKey(Button, true);
+            }
+            else if (Along < 0.35f && IsKeyDown(Button))
+            {
+                InputKey(Button, false);
+            }
+        };
+        Press(Positive, Value);
+        Press(Negative, -Value);
+    };
+    if (Key == EKeys::Gamepad_LeftX)
+    {
+        Direction(EKeys::Gamepad_LeftStick_Left, EKeys::Gamepad_LeftStick_Right);
+    }
+    else if (Key == EKeys::Gamepad_LeftY)
+    {
+        Direction(EKeys::Gamepad_LeftStick_Down, EKeys::Gamepad_LeftStick_Up);
+    }
+    else if (Key == EKeys::Gamepad_RightX)
+    {
+        Direction(EKeys::Gamepad_RightStick_Left, EKeys::Gamepad_RightStick_Right);
+    }
+    else if (Key == EKeys::Gamepad_RightY)
+    {
+        Direction(EKeys::Gamepad_RightStick_Down, EKeys::Gamepad_RightStick_Up);
+    }
 }
 
 void FInputDeviceState::InputMouseDelta(float DX, float DY)

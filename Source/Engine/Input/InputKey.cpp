@@ -38,6 +38,25 @@ const FKeyInfo GKeyTable[] = {
     {"PageUp", "Page Up", EKeyValueKind::Button},
     {"PageDown", "Page Down", EKeyValueKind::Button},
     {"Tilde", "`", EKeyValueKind::Button},
+    {"Period", ".", EKeyValueKind::Button},
+    {"Comma", ",", EKeyValueKind::Button},
+    {"Semicolon", ";", EKeyValueKind::Button},
+    {"Hyphen", "-", EKeyValueKind::Button},
+    {"Equals", "=", EKeyValueKind::Button},
+    {"Slash", "/", EKeyValueKind::Button},
+    {"Decimal", "Num .", EKeyValueKind::Button},
+    {"Subtract", "Num -", EKeyValueKind::Button},
+    {"Add", "Num +", EKeyValueKind::Button},
+    {"NumPadZero", "Num 0", EKeyValueKind::Button},
+    {"NumPadOne", "Num 1", EKeyValueKind::Button},
+    {"NumPadTwo", "Num 2", EKeyValueKind::Button},
+    {"NumPadThree", "Num 3", EKeyValueKind::Button},
+    {"NumPadFour", "Num 4", EKeyValueKind::Button},
+    {"NumPadFive", "Num 5", EKeyValueKind::Button},
+    {"NumPadSix", "Num 6", EKeyValueKind::Button},
+    {"NumPadSeven", "Num 7", EKeyValueKind::Button},
+    {"NumPadEight", "Num 8", EKeyValueKind::Button},
+    {"NumPadNine", "Num 9", EKeyValueKind::Button},
     {"LeftMouseButton", "Left Mouse Button", EKeyValueKind::Button},
     {"RightMouseButton", "Right Mouse Button", EKeyValueKind::Button},
     {"MiddleMouseButton", "Middle Mouse Button", EKeyValueKind::Button},
@@ -73,6 +92,14 @@ const FKeyInfo GKeyTable[] = {
     {"Gamepad_DPad_Right", "Gamepad D-pad Right", EKeyValueKind::Button},
     {"Gamepad_Special_Left", "Gamepad Special Left", EKeyValueKind::Button},
     {"Gamepad_Special_Right", "Gamepad Special Right", EKeyValueKind::Button},
+    {"Gamepad_LeftStick_Up", "Gamepad Left Thumbstick Up", EKeyValueKind::Button},
+    {"Gamepad_LeftStick_Down", "Gamepad Left Thumbstick Down", EKeyValueKind::Button},
+    {"Gamepad_LeftStick_Left", "Gamepad Left Thumbstick Left", EKeyValueKind::Button},
+    {"Gamepad_LeftStick_Right", "Gamepad Left Thumbstick Right", EKeyValueKind::Button},
+    {"Gamepad_RightStick_Up", "Gamepad Right Thumbstick Up", EKeyValueKind::Button},
+    {"Gamepad_RightStick_Down", "Gamepad Right Thumbstick Down", EKeyValueKind::Button},
+    {"Gamepad_RightStick_Left", "Gamepad Right Thumbstick Left", EKeyValueKind::Button},
+    {"Gamepad_RightStick_Right", "Gamepad Right Thumbstick Right", EKeyValueKind::Button},
 };
 
 const char* GDigitNames[] = {"Zero", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"};
@@ -161,6 +188,12 @@ ZORV_KEY(Gamepad_FaceButton_Right) ZORV_KEY(Gamepad_FaceButton_Left) ZORV_KEY(Ga
 ZORV_KEY(Gamepad_LeftShoulder) ZORV_KEY(Gamepad_RightShoulder) ZORV_KEY(Gamepad_LeftThumbstick)
 ZORV_KEY(Gamepad_RightThumbstick) ZORV_KEY(Gamepad_DPad_Up) ZORV_KEY(Gamepad_DPad_Down) ZORV_KEY(Gamepad_DPad_Left)
 ZORV_KEY(Gamepad_DPad_Right) ZORV_KEY(Gamepad_Special_Left) ZORV_KEY(Gamepad_Special_Right)
+ZORV_KEY(Period) ZORV_KEY(Comma) ZORV_KEY(Semicolon) ZORV_KEY(Hyphen) ZORV_KEY(Equals) ZORV_KEY(Slash) ZORV_KEY(Decimal)
+ZORV_KEY(Subtract) ZORV_KEY(Add) ZORV_KEY(NumPadZero) ZORV_KEY(NumPadOne) ZORV_KEY(NumPadTwo) ZORV_KEY(NumPadThree)
+ZORV_KEY(NumPadFour) ZORV_KEY(NumPadFive) ZORV_KEY(NumPadSix) ZORV_KEY(NumPadSeven) ZORV_KEY(NumPadEight) ZORV_KEY(NumPadNine)
+ZORV_KEY(Gamepad_LeftStick_Up) ZORV_KEY(Gamepad_LeftStick_Down) ZORV_KEY(Gamepad_LeftStick_Left)
+ZORV_KEY(Gamepad_LeftStick_Right) ZORV_KEY(Gamepad_RightStick_Up) ZORV_KEY(Gamepad_RightStick_Down)
+ZORV_KEY(Gamepad_RightStick_Left) ZORV_KEY(Gamepad_RightStick_Right)
 #undef ZORV_KEY
 
 FKey FindKey(FStringView Name)

@@ -54,6 +54,12 @@ extern const FKey Gamepad_FaceButton_Bottom, Gamepad_FaceButton_Right, Gamepad_F
 extern const FKey Gamepad_LeftShoulder, Gamepad_RightShoulder, Gamepad_LeftThumbstick, Gamepad_RightThumbstick;
 extern const FKey Gamepad_DPad_Up, Gamepad_DPad_Down, Gamepad_DPad_Left, Gamepad_DPad_Right;
 extern const FKey Gamepad_Special_Left, Gamepad_Special_Right;
+extern const FKey Period, Comma, Semicolon, Hyphen, Equals, Slash, Decimal, Subtract, Add;
+extern const FKey NumPadZero, NumPadOne, NumPadTwo, NumPadThree, NumPadFour, NumPadFive, NumPadSix, NumPadSeven, NumPadEight,
+    NumPadNine;
+/// Buttons the sticks press when pushed past half way (menus step focus with them).
+extern const FKey Gamepad_LeftStick_Up, Gamepad_LeftStick_Down, Gamepad_LeftStick_Left, Gamepad_LeftStick_Right;
+extern const FKey Gamepad_RightStick_Up, Gamepad_RightStick_Down, Gamepad_RightStick_Left, Gamepad_RightStick_Right;
 
 /// A key by name (case-insensitive); an invalid key for an unknown name.
 FKey FindKey(FStringView Name);

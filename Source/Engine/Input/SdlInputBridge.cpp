@@ -70,6 +70,13 @@ FKey FSdlInputBridge::KeyFromScancode(int32 Scancode)
     {
         return *Digits[Scancode - SDL_SCANCODE_1];
     }
+    static const FKey* const PadDigits[] = {&EKeys::NumPadOne, &EKeys::NumPadTwo, &EKeys::NumPadThree, &EKeys::NumPadFour,
+                                            &EKeys::NumPadFive, &EKeys::NumPadSix, &EKeys::NumPadSeven, &EKeys::NumPadEight,
+                                            &EKeys::NumPadNine, &EKeys::NumPadZero};
+    if (Scancode >= SDL_SCANCODE_KP_1 && Scancode <= SDL_SCANCODE_KP_0)
+    {
+        return *PadDigits[Scancode - SDL_SCANCODE_KP_1];
+    }
     if (Scancode >= SDL_SCANCODE_F1 && Scancode <= SDL_SCANCODE_F12)
     {
         return FKey("F" + std::to_string(Scancode - SDL_SCANCODE_F1 + 1));
@@ -99,6 +106,15 @@ FKey FSdlInputBridge::KeyFromScancode(int32 Scancode)
     case SDL_SCANCODE_PAGEUP: return EKeys::PageUp;
     case SDL_SCANCODE_PAGEDOWN: return EKeys::PageDown;
     case SDL_SCANCODE_GRAVE: return EKeys::Tilde;
+    case SDL_SCANCODE_PERIOD: return EKeys::Period;
+    case SDL_SCANCODE_COMMA: return EKeys::Comma;
+    case SDL_SCANCODE_SEMICOLON: return EKeys::Semicolon;
+    case SDL_SCANCODE_MINUS: return EKeys::Hyphen;
+    case SDL_SCANCODE_EQUALS: return EKeys::Equals;
+    case SDL_SCANCODE_SLASH: return EKeys::Slash;
+    case SDL_SCANCODE_KP_PERIOD: return EKeys::Decimal;
+    case SDL_SCANCODE_KP_MINUS: return EKeys::Subtract;
+    case SDL_SCANCODE_KP_PLUS: return EKeys::Add;
     default: return {};
     }
 }

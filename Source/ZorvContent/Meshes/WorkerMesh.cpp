@@ -2,7 +2,8 @@
 // under a high-visibility vest with reflective bands, bare forearms and hands, a head with eyes
 // and nose, ready for the hard hat on its head bone. It stands on its origin facing +Y (the body
 // component turns it to face the worker's forward), about 1.8 m tall. Every part moves with one
-// bone; the figure carries its idle, walk, swing and carry poses.
+// bone; the figure carries its idle, walk and carry loops. Its tool strokes and the bucket arm are
+// the "MM_*" animations below, played on its bones.
 //
 // "SKM_WorkerArms": the first-person arms: sleeves, cuffs and hands reaching into the view from
 // below, in the camera's frame (x forward, y right, z up).
@@ -93,20 +94,81 @@ struct FPartBuilder
     }
 };
 
-/// Adds a looping or one-shot animation of keyed rotations.
-UAnimSequence* AddAnimation(USkeletalMesh& Mesh, const char* Name, float Length, bool bLooping,
-                            std::initializer_list<std::pair<const char*, TArray<FQuat>>> Tracks)
+using FTrackList = std::initializer_list<std::pair<const char*, TArray<FQuat>>>;
+
+UAnimSequence* MakeAnimation(UObject* Outer, FName Name, float Length, bool bLooping, FTrackList Tracks)
 {
-    UAnimSequence* Anim = NewObject<UAnimSequence>(&Mesh, nullptr, FName(Name));
+    UAnimSequence* Anim = NewObject<UAnimSequence>(Outer, nullptr, Name);
     Anim->LengthSeconds = Length;
     Anim->bLooping = bLooping;
     for (const auto& [Bone, Keys] : Tracks)
     {
         Anim->Tracks.push_back({FName(Bone), Keys});
     }
+    return Anim;
+}
+
+/// Adds a looping or one-shot animation of keyed rotations.
+UAnimSequence* AddAnimation(USkeletalMesh& Mesh, const char* Name, float Length, bool bLooping, FTrackList Tracks)
+{
+    UAnimSequence* Anim = MakeAnimation(&Mesh, FName(Name), Length, bLooping, Tracks);
     Mesh.Animations[FName(Name)] = Anim;
     return Anim;
 }
+
+// The worker's tool strokes and the bucket arm, one-shot animations on the worker's bones
+// (keys evenly spread over the length; a positive turn about x swings a hanging limb forward).
+//
+// A two-handed stroke (shovel, pickaxe, a charge): both arms up and back, then down in front,
+// the body leaning into it. Long enough that a quick stroke played at 2.2x still reads as a dig.
+UObject* BuildChargedAttack(UObject* Package, FName AssetName)
+{
+    const FQuat I = FQuat::Identity;
+    return MakeAnimation(Package, AssetName, 1.2f, false,
+                         {{"upperarm_r", {I, AboutX(-140), AboutX(60), AboutX(35), I}},
+                          {"upperarm_l", {I, AboutX(-120), AboutX(55), AboutX(30), I}},
+                          {"lowerarm_r", {I, AboutX(40), AboutX(10), AboutX(15), I}},
+                          {"lowerarm_l", {I, AboutX(45), AboutX(10), AboutX(15), I}},
+                          {"spine_03", {I, AboutX(-8), AboutX(18), AboutX(10), I}}});
+}
+
+// Leaning into a drill or a breaker: both arms out in front, elbows bent, shaking with the tool.
+UObject* BuildPushAttack(UObject* Package, FName AssetName)
+{
+    const FQuat I = FQuat::Identity;
+    return MakeAnimation(Package, AssetName, 0.9f, false,
+                         {{"upperarm_r", {I, AboutX(62), AboutX(58), AboutX(63), AboutX(57), AboutX(62), I}},
+                          {"upperarm_l", {I, AboutX(58), AboutX(62), AboutX(57), AboutX(63), AboutX(58), I}},
+                          {"lowerarm_r", {I, AboutX(45), AboutX(48), AboutX(44), AboutX(48), AboutX(45), I}},
+                          {"lowerarm_l", {I, AboutX(45), AboutX(42), AboutX(47), AboutX(42), AboutX(45), I}},
+                          {"spine_03", {I, AboutX(10), AboutX(12), AboutX(10), AboutX(12), AboutX(10), I}}});
+}
+
+// A one-handed stroke: the right arm draws back, swings through in front and comes back down.
+UObject* BuildOneHandAttack(UObject* Package, FName AssetName)
+{
+    const FQuat I = FQuat::Identity;
+    return MakeAnimation(Package, AssetName, 0.9f, false,
+                         {{"upperarm_r", {I, AboutX(-55), AboutX(95), AboutX(40), I}},
+                          {"lowerarm_r", {I, AboutX(60), AboutX(15), AboutX(25), I}},
+                          {"spine_05", {I, AboutZ(-12), AboutZ(10), AboutZ(4), I}}});
+}
+
+// The bucket arm: the right arm rises in front, elbow a little bent, and is held up from 0.6 s
+// on (the bucket pose freezes it there).
+UObject* BuildArmLift(UObject* Package, FName AssetName)
+{
+    const FQuat I = FQuat::Identity;
+    return MakeAnimation(Package, AssetName, 1.0f, false,
+                         {{"upperarm_r", {I, AboutX(25), AboutX(52), AboutX(62), AboutX(62), AboutX(62)}},
+                          {"lowerarm_r", {I, AboutX(12), AboutX(24), AboutX(30), AboutX(30), AboutX(30)}},
+                          {"spine_05", {I, AboutX(-2), AboutX(-4), AboutX(-5), AboutX(-5), AboutX(-5)}}});
+}
+
+const FZorvContentRegistration GChargedAttack("/Game/Characters/Mannequins/Anims/Unarmed/Attack/MM_ChargedAttack", &BuildChargedAttack);
+const FZorvContentRegistration GAttack01("/Game/Characters/Mannequins/Anims/Unarmed/Attack/MM_Attack_01", &BuildPushAttack);
+const FZorvContentRegistration GAttack02("/Game/Characters/Mannequins/Anims/Unarmed/Attack/MM_Attack_02", &BuildOneHandAttack);
+const FZorvContentRegistration GAttack03("/Game/Characters/Mannequins/Anims/Unarmed/Attack/MM_Attack_03", &BuildArmLift);
 
 // The hard hat hangs on the head bone at (19.2, -1.3, 0) turned by (pitch 0, yaw 90, roll -90);
 // the head bone is turned so that this puts the hat level on the crown, brim forward.
@@ -204,14 +266,6 @@ UObject* BuildWorker(UObject* Package, FName AssetName)
                   {"lowerarm_l", {AboutX(15), AboutX(10), AboutX(25), AboutX(10), AboutX(15)}},
                   {"lowerarm_r", {AboutX(25), AboutX(10), AboutX(15), AboutX(10), AboutX(25)}},
                   {"pelvis", {I, AboutZ(4), I, AboutZ(-4), I}}});
-    // A two-handed stroke: both arms up and back, then down in front, the body leaning into it.
-    // Long enough that a shovel's quick stroke (played at 2.2x) still reads as a dig.
-    AddAnimation(*Mesh, "Swing", 1.2f, false,
-                 {{"upperarm_r", {I, AboutX(-140), AboutX(60), AboutX(35), I}},
-                  {"upperarm_l", {I, AboutX(-120), AboutX(55), AboutX(30), I}},
-                  {"lowerarm_r", {I, AboutX(40), AboutX(10), AboutX(15), I}},
-                  {"lowerarm_l", {I, AboutX(45), AboutX(10), AboutX(15), I}},
-                  {"spine_03", {I, AboutX(-8), AboutX(18), AboutX(10), I}}});
     // Carrying: arms forward and bent, holding something at the waist.
     AddAnimation(*Mesh, "Carry", 2.f, true,
                  {{"upperarm_l", {AboutX(35), AboutX(37), AboutX(35)}},

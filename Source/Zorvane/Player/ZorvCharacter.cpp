@@ -41,6 +41,8 @@
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "Zorvane/Rails/ZorvRail.h"
 
+#include <map>
+#include <mutex>
 #include <algorithm>
 #include <cmath>
 
@@ -644,6 +646,21 @@ void AZorvCharacter::MulticastClodFly_Implementation(const FVector& From, FColor
     }
 }
 
+UAnimSequence* AZorvCharacter::LoadAttackAnimation(const FString& Name)
+{
+    // Loaded once each and kept for the process (the registry owns the assets).
+    static std::mutex Lock;
+    static std::map<FString, TWeakObjectPtr<UAnimSequence>> Loaded;
+    std::lock_guard<std::mutex> Guard(Lock);
+    TWeakObjectPtr<UAnimSequence>& Slot = Loaded[Name];
+    if (!Slot.IsValid())
+    {
+        const FString Path = Str::Printf("/Game/Characters/Mannequins/Anims/Unarmed/Attack/%s.%s", Name.c_str(), Name.c_str());
+        Slot = Cast<UAnimSequence>(FSoftObjectPath(Path).TryLoad());
+    }
+    return Slot.Get();
+}
+
 void AZorvCharacter::PlayToolSwing()
 {
     USkeletalMeshComponent* Mesh = Body.Get();
@@ -659,15 +676,18 @@ void AZorvCharacter::PlayToolSwing()
         return;
     }
     float Rate = 1.4f;
+    const char* Name = "MM_Attack_02";
     if (Class == EZorvToolClass::Shovel || Class == EZorvToolClass::Pickaxe || Class == EZorvToolClass::Explosive)
     {
         Rate = 2.2f;
+        Name = "MM_ChargedAttack";
     }
     else if (Class == EZorvToolClass::Drill || Class == EZorvToolClass::Jackhammer)
     {
         Rate = 1.8f;
+        Name = "MM_Attack_01";
     }
-    UAnimSequence* Swing = Skeleton->FindAnimation(FName("Swing"));
+    UAnimSequence* Swing = LoadAttackAnimation(Name);
     if (!Swing || Mesh->IsMontagePlaying())
     {
         return;

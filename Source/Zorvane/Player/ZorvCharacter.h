@@ -32,6 +32,8 @@
 #include "Zorvane/Player/ZorvWorkerLines.h"
 
 class AZorvCollectorBot;
+class UAnimMontage;
+class UAnimSequence;
 class UCapsuleComponent;
 class UEnhancedInputComponent;
 class UInputAction;
@@ -416,6 +418,9 @@ public:
     bool TraceView(float RangeCm, FHitResult& OutHit) const;
     /// The body's swing for the tool in hand.
     void PlayToolSwing();
+    /// One of the body's stroke and arm animations by name ("MM_Attack_01", "MM_ChargedAttack"),
+    /// loaded once for the process; null when there is none of that name.
+    static UAnimSequence* LoadAttackAnimation(const FString& Name);
     /// The body's loop (walk, carry, idle) and the held bucket, heap and arm pose (renders only).
     void UpdateBucketPose(float DeltaSeconds);
     /// Sets up the first-person view model and the third-person held mesh for the item in hand.
@@ -437,7 +442,8 @@ public:
     float ReachBlend = 0.f;
     float ReachBlendOverride = -1.f;
     float ScoopKick = 0.f;
-    bool bArmPoseOn = false;
+    /// The arm animation lifting the third-person arm while a bucket is held out.
+    TWeakObjectPtr<UAnimMontage> ArmMontage;
     /// The swing curve of the current style at progress t (0..1): location offset (forward,
     /// right, up, cm) and rotation (pitch, roll; yaw 0).
     void GetSwingOffset(float Progress, FVector& OutOffset, FRotator& OutRotation) const;

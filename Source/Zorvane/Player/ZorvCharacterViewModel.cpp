@@ -385,21 +385,39 @@ void AZorvCharacter::UpdateHeapVisual(bool bFirstPerson, int32 Count, float Fill
 void AZorvCharacter::SetArmPose(bool bOn)
 {
     USkeletalMeshComponent* Mesh = Body.Get();
-    USkeletalMesh* Skeleton = Mesh ? Mesh->GetSkeletalMesh() : nullptr;
-    if (!Skeleton || bOn == bArmPoseOn)
+    if (!Mesh || !Mesh->GetSkeletalMesh())
     {
         return;
     }
-    bArmPoseOn = bOn;
-    // The arm lifts with the named animation when the body has it; a body without it carries
-    // the bucket in its carry loop.
-    UAnimSequence* Lift = Skeleton->FindAnimation(FName(FZorvBucketPose::Get().ArmAnim));
-    if (bOn && Lift)
+    UAnimMontage* Active = ArmMontage.Get();
+    const bool bActive = Active && Mesh->IsMontagePlaying(Active);
+    if (!bOn)
     {
-        if (UAnimMontage* Montage = UAnimMontage::CreateSlotAnimationAsDynamicMontage(Lift, FName("DefaultSlot"), 0.18f, 0.3f, 1))
+        if (bActive)
         {
-            Mesh->PlayMontage(Montage, 1.f);
+            Mesh->StopMontage();
         }
+        ArmMontage.Reset();
+        return;
+    }
+    const FZorvBucketPose& Pose = FZorvBucketPose::Get();
+    if (!bActive)
+    {
+        UAnimSequence* Lift = LoadAttackAnimation(Pose.ArmAnim);
+        UAnimMontage* Montage = Lift ? UAnimMontage::CreateSlotAnimationAsDynamicMontage(Lift, FName("DefaultSlot"), 0.18f, 0.3f, 1) : nullptr;
+        if (!Montage)
+        {
+            return;
+        }
+        Mesh->PlayMontage(Montage, 1.f);
+        ArmMontage = Montage;
+        Active = Montage;
+    }
+    // The arm rises with the animation and stays raised at the pose's time.
+    if (!Mesh->IsMontagePaused() && Mesh->GetMontagePosition() >= Pose.ArmTime)
+    {
+        Mesh->SetMontagePosition(Pose.ArmTime);
+        Mesh->PauseMontage();
     }
 }
 

@@ -52,11 +52,6 @@ double AZorvHUD::WorldSeconds() const
     return World ? World->GetTimeSeconds() : 0.0;
 }
 
-void AZorvHUD::NoteShopPurchase(int64 Cents)
-{
-    PurchaseToast.NotePurchase(Cents, WorldSeconds());
-}
-
 void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController* Controller)
 {
     const UWorld* World = GetWorld();
@@ -147,6 +142,10 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
     if (GameState && Controller && Controller->OpenTerminalActor.IsValid())
     {
         PurchaseToast.NoteTerminalOpen(Now);
+    }
+    if (GameState)
+    {
+        PurchaseToast.NoteBalance(GameState->BalanceCents, Now);
     }
     const bool bTerminal = Controller && Controller->OpenTerminalActor.IsValid();
     const bool bPage = (Controller && (Controller->bPauseMenuOpen || bTerminal || Controller->bJournalOpen)) ||

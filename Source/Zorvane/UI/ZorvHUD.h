@@ -117,10 +117,6 @@ public:
     /// The page number of the journal's RADIO & NOTES page as last drawn (after the quest pages).
     int32 JournalRadioPage = 1;
 
-    /// The terminal page reports a purchase the host confirmed; only these count as shop
-    /// purchases (money leaving for wages or fines never shows the toast).
-    void NoteShopPurchase(int64 Cents);
-
     // --- Panels (virtual units; called from DrawHUD, public for the self-tests) ---
 
     /// Every panel of the frame in its order, between the frame's begin and end.

@@ -132,6 +132,13 @@ bool FZorvPurchaseToast::NotePurchase(int64 Cents, double Now)
     return true;
 }
 
+bool FZorvPurchaseToast::NoteBalance(int64 BalanceCents, double Now)
+{
+    const std::optional<int64> Prev = PrevBalanceCents;
+    PrevBalanceCents = BalanceCents;
+    return Prev && BalanceCents < *Prev && NotePurchase(*Prev - BalanceCents, Now);
+}
+
 float FZorvPurchaseToast::Alpha(double Now) const
 {
     const double Age = Now - LastPurchaseTime;

@@ -1,5 +1,6 @@
 #include "Zorvane/UI/ZorvMenuController.h"
 
+#include "Zorvane/Notes/ZorvFieldNotes.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvLookPreview.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
@@ -299,7 +300,8 @@ void AZorvMenuController::PollKeys()
         TArray<FKey> Keys = {EKeys::Escape, EKeys::Enter, EKeys::SpaceBar, EKeys::Tab, EKeys::BackSpace, EKeys::Up, EKeys::Down,
                              EKeys::Left, EKeys::Right, EKeys::Gamepad_FaceButton_Bottom, EKeys::Gamepad_FaceButton_Right,
                              EKeys::Gamepad_DPad_Up, EKeys::Gamepad_DPad_Down, EKeys::Gamepad_DPad_Left, EKeys::Gamepad_DPad_Right,
-                             EKeys::LeftMouseButton};
+                             EKeys::Gamepad_LeftStick_Up, EKeys::Gamepad_LeftStick_Down, EKeys::Gamepad_LeftStick_Left,
+                             EKeys::Gamepad_LeftStick_Right, EKeys::LeftMouseButton};
         for (const char* Name : {"Period", "Decimal", "Semicolon", "Hyphen", "Subtract", "NumPadZero", "NumPadOne", "NumPadTwo",
                                  "NumPadThree", "NumPadFour", "NumPadFive", "NumPadSix", "NumPadSeven", "NumPadEight", "NumPadNine"})
         {
@@ -386,19 +388,19 @@ bool AZorvMenuController::InputKey(const FKey& Key, bool bPressed)
     }
     AZorvMenuHUD* Hud = GetHUD<AZorvMenuHUD>();
     int32 DX = 0, DY = 0;
-    if (Key == EKeys::Up || Key == EKeys::Gamepad_DPad_Up)
+    if (Key == EKeys::Up || Key == EKeys::Gamepad_DPad_Up || Key == EKeys::Gamepad_LeftStick_Up)
     {
         DY = -1;
     }
-    else if (Key == EKeys::Down || Key == EKeys::Gamepad_DPad_Down)
+    else if (Key == EKeys::Down || Key == EKeys::Gamepad_DPad_Down || Key == EKeys::Gamepad_LeftStick_Down)
     {
         DY = 1;
     }
-    else if (Key == EKeys::Left || Key == EKeys::Gamepad_DPad_Left)
+    else if (Key == EKeys::Left || Key == EKeys::Gamepad_DPad_Left || Key == EKeys::Gamepad_LeftStick_Left)
     {
         DX = -1;
     }
-    else if (Key == EKeys::Right || Key == EKeys::Gamepad_DPad_Right)
+    else if (Key == EKeys::Right || Key == EKeys::Gamepad_DPad_Right || Key == EKeys::Gamepad_LeftStick_Right)
     {
         DX = 1;
     }
@@ -949,6 +951,13 @@ void AZorvMenuController::HandleClick(const FString& Id)
     else if (Is("F_Done") || Is("P_Back"))
     {
         SetPage(EZorvMenuPage::Main);
+    }
+    else if (Is("M_FieldNote"))
+    {
+        if (UZorvFieldNotes* Notes = UZorvFieldNotes::Get(this))
+        {
+            Notes->OpenNoteForm();
+        }
     }
     else if (Is("M_Quit"))
     {

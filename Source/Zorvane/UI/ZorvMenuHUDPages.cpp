@@ -333,7 +333,16 @@ void AZorvMenuHUD::DrawShiftBoard(const AZorvMenuController& Menu, float Alpha, 
     Y += 4;
     const float NoteAlpha = B * EaseOutCube((float(Since) - 0.1f - 0.05f * K) * 2.5f);
     UIContext.FillRect(X + 24, Y, 408, 1, Times(Ink, 0.35f * NoteAlpha));
-    UIContext.DrawText("[F8]  FIELD NOTE FOR THE DEV", X + 30, Y + 7, 16, Times(Ink, 0.8f * NoteAlpha), EZorvUIFont::Typewriter, 60);
+    const FString NoteLine = "[F8]  FIELD NOTE FOR THE DEV";
+    if (IsWidgetHot("M_FieldNote", X + 14, Y, 428, 30))
+    {
+        DrawHighlighter(X + 26, Y + 4, UIContext.MeasureText(NoteLine, 16, EZorvUIFont::Typewriter, 60) + 8, 22, NoteAlpha);
+    }
+    UIContext.DrawText(NoteLine, X + 30, Y + 7, 16, Times(Ink, 0.8f * NoteAlpha), EZorvUIFont::Typewriter, 60);
+    if (NoteAlpha > 0.5f)
+    {
+        AddHitBoxVirtual(X + 14, Y, 428, 30, "M_FieldNote");
+    }
     FZorvUIContext::ClearRotation();
     if (bBehindPage)
     {

@@ -1,6 +1,7 @@
 #include "Zorvane/UI/ZorvSettingsForm.h"
 
 #include "Engine/Core/StringUtil.h"
+#include "Zorvane/Notes/ZorvFieldNotes.h"
 #include "Zorvane/Settings/ZorvSettings.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/Settings/ZorvVideoSettings.h"
@@ -13,8 +14,6 @@ namespace ZorvSettingsForm
 {
 int32 ActiveTab = 0;
 double LastDrawTime = 0;
-TFunction<FString()> TesterName;
-TFunction<void(int32 Reason)> OpenSignIn;
 } // namespace ZorvSettingsForm
 
 namespace
@@ -100,7 +99,7 @@ void DrawGeneralTab(FFormLayout& L)
     L.DrawNumberLabelHint("PLAYTESTER NAME", "Your Discord name: it goes on your F8 notes and play time data.", TextTop, true);
     L.DrawLeader("PLAYTESTER NAME", TextTop);
     const float ButtonTop = L.RowTop + (L.RowH - 42) / 2;
-    const FString Name(Str::Trim(ZorvSettingsForm::TesterName ? ZorvSettingsForm::TesterName() : FString()));
+    const FString Name(Str::Trim(FZorvTester::Get().Name));
     const FString Shown = L.Ui.FitText(Name.empty() ? FString("NOT SIGNED IN") : Name, 24, EZorvUIFont::Typewriter, 184);
     L.Ui.DrawText(Shown, L.ValueX + 97, ButtonTop + 7, 24, WithAlpha(Name.empty() ? StampRed : BlueInk, L.Alpha), EZorvUIFont::Typewriter, 0,
                   1);
@@ -314,9 +313,9 @@ bool HandleClick(FStringView Id, const UObject* WorldContext)
     }
     if (Is(Id, "S_Tester"))
     {
-        if (OpenSignIn)
+        if (UZorvFieldNotes* Notes = UZorvFieldNotes::Get(WorldContext))
         {
-            OpenSignIn(2);
+            Notes->OpenSignIn(2);
         }
         return true;
     }

@@ -17,12 +17,6 @@ extern int32 ActiveTab;
 /// Platform seconds of the form's last draw.
 extern double LastDrawTime;
 
-/// The playtester's name shown on the GENERAL tab; empty = not signed in. The field notes set
-/// it once they know who plays; until then nobody is signed in.
-extern TFunction<FString()> TesterName;
-/// Opens the playtester sign-in form with a reason (2: from the settings). Unset: nothing opens.
-extern TFunction<void(int32 Reason)> OpenSignIn;
-
 /// (height - 58) / 8.4 within 50..60.
 float RowHeight(float FormHeight);
 /// The whole seconds the slip shows for the time left: rounded up.

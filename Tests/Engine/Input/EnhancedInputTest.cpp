@@ -328,6 +328,13 @@ TEST(InputKey, NamesLookupAndDisplayNames)
         {"e", "E", EKeyValueKind::Button},
         {"Three", "3", EKeyValueKind::Button},
         {"F11", "F11", EKeyValueKind::Button},
+        // Addresses and seeds are typed with these.
+        {"Period", ".", EKeyValueKind::Button},
+        {"Semicolon", ";", EKeyValueKind::Button},
+        {"Hyphen", "-", EKeyValueKind::Button},
+        {"Decimal", "Num .", EKeyValueKind::Button},
+        {"NumPadSeven", "Num 7", EKeyValueKind::Button},
+        {"Gamepad_LeftStick_Up", "Gamepad Left Thumbstick Up", EKeyValueKind::Button},
     };
     for (const FCase& C : Cases)
     {
@@ -360,4 +367,26 @@ TEST(InputDeviceState, TriggersPressTheirButtonsAndFocusLossReleasesAll)
     EXPECT_FALSE(Device.GetMousePosition(X, Y));
     Device.SetMousePosition(10, 20);
     EXPECT_TRUE(Device.GetMousePosition(X, Y));
+}
+
+TEST(InputDeviceState, SticksPressTheirDirectionButtonsPastHalfWayAndLetGoBelowAThird)
+{
+    FInputDeviceState Device;
+    struct FStep
+    {
+        float Y;
+        bool bUp, bDown;
+    };
+    // Up is positive (the SDL bridge flips SDL's downward Y).
+    const FStep Steps[] = {{0.4f, false, false}, {0.6f, true, false}, {0.4f, true, false}, {0.3f, false, false},
+                           {-0.7f, false, true}, {-0.36f, false, true}, {0.f, false, false}};
+    for (const FStep& Step : Steps)
+    {
+        Device.InputAxis(EKeys::Gamepad_LeftY, Step.Y);
+        EXPECT_EQ(Device.IsKeyDown(EKeys::Gamepad_LeftStick_Up), Step.bUp) << Step.Y;
+        EXPECT_EQ(Device.IsKeyDown(EKeys::Gamepad_LeftStick_Down), Step.bDown) << Step.Y;
+    }
+    Device.InputAxis(EKeys::Gamepad_RightX, 0.9f);
+    EXPECT_TRUE(Device.IsKeyDown(EKeys::Gamepad_RightStick_Right));
+    EXPECT_FALSE(Device.IsKeyDown(EKeys::Gamepad_LeftStick_Right));
 }

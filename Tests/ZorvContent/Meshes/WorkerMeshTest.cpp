@@ -1,3 +1,4 @@
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Render/Components/AnimMontage.h"
@@ -35,6 +36,11 @@ FVector SectionTop(const FRenderMeshSection& S)
     }
     return Top;
 }
+UAnimSequence* ChargedAttack()
+{
+    return Cast<UAnimSequence>(
+        FSoftObjectPath("/Game/Characters/Mannequins/Anims/Unarmed/Attack/MM_ChargedAttack.MM_ChargedAttack").TryLoad());
+}
 } // namespace
 
 TEST(ZorvWorkerMesh, HasTheBonesSlotsAndPosesTheWorkerUses)
@@ -47,9 +53,21 @@ TEST(ZorvWorkerMesh, HasTheBonesSlotsAndPosesTheWorkerUses)
     }
     EXPECT_EQ(Worker->MaterialSlotNames,
               (TArray<FName>{FName("M_Skin"), FName("M_Shirt"), FName("M_Trousers"), FName("M_Eyes"), FName("M_HiVis")}));
-    for (const char* Pose : {"Idle", "Walk", "Swing", "Carry"})
+    for (const char* Pose : {"Idle", "Walk", "Carry"})
     {
         EXPECT_NE(Worker->FindAnimation(FName(Pose)), nullptr) << Pose;
+    }
+    // The strokes and the bucket arm are assets of their own, on the worker's bones.
+    for (const char* Name : {"MM_Attack_01", "MM_Attack_02", "MM_Attack_03", "MM_ChargedAttack"})
+    {
+        const FString Path = Str::Printf("/Game/Characters/Mannequins/Anims/Unarmed/Attack/%s.%s", Name, Name);
+        const UAnimSequence* Anim = Cast<UAnimSequence>(FSoftObjectPath(Path).TryLoad());
+        ASSERT_NE(Anim, nullptr) << Name;
+        EXPECT_FALSE(Anim->bLooping) << Name;
+        for (const FAnimBoneTrack& Track : Anim->Tracks)
+        {
+            EXPECT_GE(Worker->FindBone(Track.Bone), 0) << Name << " " << Track.Bone.ToString();
+        }
     }
     // A figure about 1.8 m tall standing on its origin, every vertex bound to a bone.
     double Top = 0.0;
@@ -87,7 +105,7 @@ TEST(ZorvWorkerMesh, MontagesPlayOnTheDefaultSlotWithPositionAndPause)
     const int32 Hand = Body->GetBoneIndex(FName("hand_r"));
     const FVector Rest = Body->GetBoneTransformComponentSpace(Hand).GetLocation();
     UAnimMontage* Swing =
-        UAnimMontage::CreateSlotAnimationAsDynamicMontage(Worker->FindAnimation(FName("Swing")), FName("DefaultSlot"), 0.08f, 0.15f, 1);
+        UAnimMontage::CreateSlotAnimationAsDynamicMontage(ChargedAttack(), FName("DefaultSlot"), 0.08f, 0.15f, 1);
     ASSERT_NE(Swing, nullptr);
     EXPECT_EQ(Swing->SlotName, FName("DefaultSlot"));
     EXPECT_NEAR(Body->PlayMontage(Swing, 2.f), 0.6f, 1e-5f);
@@ -151,7 +169,7 @@ TEST(ZorvWorkerMesh, PictureOnRequest)
         if (I == 2)
         {
             Body->PlayMontage(
-                UAnimMontage::CreateSlotAnimationAsDynamicMontage(Worker->FindAnimation(FName("Swing")), FName("DefaultSlot"), 0.f, 0.f, 1));
+                UAnimMontage::CreateSlotAnimationAsDynamicMontage(ChargedAttack(), FName("DefaultSlot"), 0.f, 0.f, 1));
             Body->TickAnimation(0.25f);
         }
         FRenderPrimitive P;

@@ -93,24 +93,27 @@ TEST(ZorvHUDRules, NamesLoseControlCharactersAndAreCutByCharacter)
     EXPECT_EQ(ZorvHUD::CleanName("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9");
 }
 
-TEST(ZorvHUDRules, OnlyReportedPurchasesAddUpIntoOneToast)
+TEST(ZorvHUDRules, BalanceDropsNearTheTerminalAddUpIntoOneToast)
 {
     ZorvHUD::FZorvPurchaseToast Toast;
     EXPECT_FLOAT_EQ(Toast.Alpha(0), 0.0f);
     Toast.NoteTerminalOpen(10);
-    EXPECT_TRUE(Toast.NotePurchase(1500, 10));
-    EXPECT_TRUE(Toast.NotePurchase(2500, 12));  // 2 s later: one toast
+    EXPECT_FALSE(Toast.NoteBalance(100000, 10)) << "the first balance seen is never a purchase";
+    EXPECT_TRUE(Toast.NoteBalance(98500, 10));
+    EXPECT_FALSE(Toast.NoteBalance(98500, 11)) << "no drop, nothing counted";
+    EXPECT_TRUE(Toast.NoteBalance(96000, 12)); // 2 s later: one toast
     EXPECT_EQ(Toast.SumCents, 4000);
+    EXPECT_FALSE(Toast.NoteBalance(97000, 13)) << "money coming in is not a purchase";
     Toast.NoteTerminalOpen(15.5);
-    EXPECT_TRUE(Toast.NotePurchase(700, 15.5)); // 3.5 s later: a new sum
+    EXPECT_TRUE(Toast.NoteBalance(96300, 15.5)); // 3.5 s later: a new sum
     EXPECT_EQ(Toast.SumCents, 700);
     EXPECT_FLOAT_EQ(Toast.Alpha(15.5), 1.0f);
     EXPECT_NEAR(Toast.Alpha(18.7), 0.5f, 1e-4f); // fades over its last 0.6 s
     EXPECT_FLOAT_EQ(Toast.Alpha(19.1), 0.0f);
-    // Six seconds after the terminal was last open nothing is shown as a purchase.
-    EXPECT_FALSE(Toast.NotePurchase(999, 21.5));
-    EXPECT_FALSE(Toast.NotePurchase(0, 16));
+    // Six seconds after the terminal was last open a drop (wages, a fine) is not a purchase.
+    EXPECT_FALSE(Toast.NoteBalance(95301, 21.5));
     EXPECT_EQ(Toast.SumCents, 700);
+    EXPECT_EQ(Toast.PrevBalanceCents, 95301) << "the balance is followed all the same";
 }
 
 class ZorvHUDTest : public ::testing::Test
@@ -168,15 +171,20 @@ TEST_F(ZorvHUDTest, TheTopBarShowsFundsDepthClockAndLevel)
     EXPECT_EQ(Log.FindText("SHOP PURCHASE"), nullptr);
 }
 
-TEST_F(ZorvHUDTest, AReportedPurchaseShowsTheToastAndAWageDropDoesNot)
+TEST_F(ZorvHUDTest, ADropAtTheTerminalShowsTheToastAndAWageDropDoesNot)
 {
+    const double Now = Site.World->GetTimeSeconds();
     Site.GS->BalanceCents = 100000;
-    Site.GS->BalanceCents -= 5000; // wages: the balance falls, no purchase was reported
+    Hud->PurchaseToast.NoteBalance(Site.GS->BalanceCents, Now);
+    Site.GS->BalanceCents -= 5000; // wages: the balance falls with no terminal open
+    Hud->PurchaseToast.NoteBalance(Site.GS->BalanceCents, Now);
     Hud->DrawTopBar(*Site.GS, nullptr);
     EXPECT_EQ(Log.FindText("SHOP PURCHASE"), nullptr);
 
-    Hud->PurchaseToast.NoteTerminalOpen(Site.World->GetTimeSeconds());
-    Hud->NoteShopPurchase(2550);
+    Hud->PurchaseToast.NoteTerminalOpen(Now);
+    Hud->PurchaseToast.NoteBalance(Site.GS->BalanceCents, Now);
+    Site.GS->BalanceCents -= 2550;
+    Hud->PurchaseToast.NoteBalance(Site.GS->BalanceCents, Now);
     Log.Records.clear();
     Hud->DrawTopBar(*Site.GS, nullptr);
     const FZorvDrawRecord* Toast = Log.FindText("SHOP PURCHASE");

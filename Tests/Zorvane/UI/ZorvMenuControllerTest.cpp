@@ -297,7 +297,7 @@ TEST_F(ZorvMenuControllerTest, ClickMap)
     };
     const FCase Pages[] = {{"m_new", EZorvMenuPage::NewSite}, {"P_Back", EZorvMenuPage::Main},  {"M_Sites", EZorvMenuPage::Sites},
                            {"F_Done", EZorvMenuPage::Main},   {"M_Join", EZorvMenuPage::Join},  {"M_Settings", EZorvMenuPage::Settings},
-                           {"M_File", EZorvMenuPage::Locker}, {"P_BACK", EZorvMenuPage::Main}};
+                           {"M_File", EZorvMenuPage::Locker}, {"P_BACK", EZorvMenuPage::Main},  {"M_FieldNote", EZorvMenuPage::Main}};
     for (const FCase& Case : Pages)
     {
         Menu->HandleClick(Case.Id);
@@ -345,6 +345,7 @@ TEST_F(ZorvMenuControllerTest, ContinueIsDisabledWithoutSites)
     EXPECT_FALSE(HasBox("M_Sites"));
     EXPECT_TRUE(HasBox("M_New"));
     EXPECT_TRUE(HasBox("M_Quit"));
+    EXPECT_TRUE(HasBox("M_FieldNote")) << "the field-note line takes clicks once it has faded in";
     Hud->UIContext.bFocusVisible = false;
     EXPECT_TRUE(Menu->InputKey(EKeys::Enter));
     EXPECT_EQ(Menu->Page, EZorvMenuPage::NewSite) << "Enter on Main without sites opens the form";
@@ -595,4 +596,31 @@ TEST_F(ZorvMenuControllerTest, TheSettingsPageShowsTheFormAndAnUnkeptModeHoldsTh
     ZorvSettingsForm::ActiveTab = 0;
     FZorvVideoSettings::ResetForTests();
     FZorvEngineUserSettings::ResetForTests();
+}
+
+TEST_F(ZorvMenuControllerTest, TheLeftStickStepsTheFocusAsTheArrowsDo)
+{
+    OnMain();
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Stored.push_back(Site(Str::Printf("Site_%d", I).c_str(), "SITE"));
+    }
+    Menu->SetPage(EZorvMenuPage::Sites);
+    DrawFrame();
+    Hud->UIContext.bFocusVisible = true;
+    const FString Start = ZorvUI::MakeValueId("S_", "Site_0");
+    const FKey Pairs[][2] = {{EKeys::Down, EKeys::Gamepad_LeftStick_Down}, {EKeys::Right, EKeys::Gamepad_LeftStick_Right}};
+    for (const auto& Pair : Pairs)
+    {
+        FString Reached[2];
+        for (int32 K = 0; K < 2; ++K)
+        {
+            Hud->UIContext.FocusedId = Start;
+            EXPECT_TRUE(Menu->InputKey(Pair[K]));
+            DrawFrame();
+            Reached[K] = Hud->UIContext.FocusedId;
+        }
+        EXPECT_NE(Reached[0], Start) << Pair[0].Name;
+        EXPECT_EQ(Reached[1], Reached[0]) << Pair[1].Name;
+    }
 }
