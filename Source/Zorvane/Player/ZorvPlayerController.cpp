@@ -24,6 +24,7 @@
 #include <iterator>
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvSiteCommands.h"
+#include "Zorvane/Settings/ZorvSettings.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -334,7 +335,7 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     {
         bCrewBoardOpen = !bCrewBoardOpen;
     }
-    else if (KeyName == "Escape")
+    else if (KeyName == "Escape" || (KeyName == "Gamepad_Special_Right" && !bLockerOpen))
     {
         // The end-of-shift report's survey sheet closes on Escape before anything else does.
         IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
@@ -603,7 +604,8 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
                           {&EKeys::Gamepad_DPad_Right, "Gamepad_DPad_Right"},
                           {&EKeys::Gamepad_FaceButton_Bottom, "Gamepad_FaceButton_Bottom"},
                           {&EKeys::Gamepad_FaceButton_Top, "Gamepad_FaceButton_Top"},
-                          {&EKeys::Gamepad_FaceButton_Right, "Gamepad_FaceButton_Right"}};
+                          {&EKeys::Gamepad_FaceButton_Right, "Gamepad_FaceButton_Right"},
+                          {&EKeys::Gamepad_Special_Right, "Gamepad_Special_Right"}};
         uint32 Down = 0;
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {
@@ -629,7 +631,10 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         }
         // The player's own field of view, whatever changed it last.
         AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
-        Worker->CameraFieldOfViewDeg = TestFieldOfViewDeg > 0.f ? TestFieldOfViewDeg : FZorvUserSettings::Get().FieldOfView;
+        // The setting is the view across a 16:9 screen; other shapes keep its vertical view.
+        const float Set = TestFieldOfViewDeg > 0.f ? TestFieldOfViewDeg : FZorvUserSettings::Get().FieldOfView;
+        const FIntPoint Size(Viewport->GetRenderer().GetWidth(), Viewport->GetRenderer().GetHeight());
+        Worker->CameraFieldOfViewDeg = ZorvSettings::HorizontalFovFor(Set, Size);
         Viewport->FieldOfViewDeg = bLockerOpen ? LockerCamFov : Worker->CameraFieldOfViewDeg;
     }
 }

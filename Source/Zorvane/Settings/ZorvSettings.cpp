@@ -39,6 +39,17 @@ bool CanWriteUserConfig()
 
 void ResetWriteGuardForTests() { GWriteGuard.store(-1); }
 
+float HorizontalFovFor(float FovDeg16x9, const FIntPoint& Size)
+{
+    if (Size.X < 1 || Size.Y < 1)
+    {
+        return FovDeg16x9;
+    }
+    const double Aspect = double(Size.X) / double(Size.Y);
+    const double HalfRad = double(FovDeg16x9) * 0.5 * 3.14159265358979323846 / 180.0;
+    return float(2.0 * std::atan(std::tan(HalfRad) * Aspect * 9.0 / 16.0) * 180.0 / 3.14159265358979323846);
+}
+
 int32 DefaultRenderScale(const FIntPoint& Resolution)
 {
     const double Pixels = double(std::max(Resolution.X, 1)) * double(std::max(Resolution.Y, 1));

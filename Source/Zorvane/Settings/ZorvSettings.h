@@ -33,6 +33,11 @@ FString HudWidthText(int32 Value);
 /// "%d x %d".
 FString SizeText(const FIntPoint& Size);
 
+/// The horizontal field of view, degrees, that a field of view set for a 16:9 screen gives on a
+/// screen of Size: the vertical view is kept, so wider screens see more to the sides (Hor+).
+/// Size with no area answers FovDeg16x9.
+float HorizontalFovFor(float FovDeg16x9, const FIntPoint& Size);
+
 /// Sorts by width, then height, both ascending, and drops exact duplicates.
 void SortResolutions(TArray<FIntPoint>& Resolutions);
 } // namespace ZorvSettings

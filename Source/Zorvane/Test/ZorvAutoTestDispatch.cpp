@@ -191,7 +191,9 @@ EZorvScenarioPhase PhaseFor(FStringView Name)
 bool IsPlayable(FStringView Name)
 {
     // The family scenarios that are played today; the other family names run nothing yet.
-    static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad"};
+    static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad",
+                                                         "video", "videocheck", "aspect", "gate", "gatehost", "gateclient",
+                                                         "gate4host", "gate4client"};
     if (NameIn(Name, PlayedByFamilies))
     {
         return true;

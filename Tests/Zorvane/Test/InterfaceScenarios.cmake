@@ -17,3 +17,17 @@ add_test(NAME Scenario.charedit
                  10_trio_lineup 13_comedy_faces 14_outfits_side 20_locker 21_locker_mirror 22_locker_closeup)
 set_tests_properties(Scenario.charedit PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_MAP=L_Menu;ZORV_SCENARIO_RES=960x540"
                      PASS_REGULAR_EXPRESSION "AUTOTEST charedit: the player's own file was put back.*RunScenario charedit: passed")
+
+# The screen's shape: the HUD, pause menu, VIDEO tab, catalog, shift report and employee file
+# shot under the window size's name, on an ultra-wide and a 16:9 frame.
+foreach(_shape "2560x1080|53210" "1280x720|53211")
+  string(REPLACE "|" ";" _fields "${_shape}")
+  list(GET _fields 0 _size)
+  list(GET _fields 1 _port)
+  zorv_high_port(_port ${_port})
+  add_test(NAME Scenario.aspect.${_size}
+           COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_aspect_${_size} ${_port} aspect
+                   "pass=1 fail=0" ${_size}_01_hud ${_size}_02_pause ${_size}_03_settings_video ${_size}_04_catalog
+                   ${_size}_05_site_report ${_size}_06_employee_file)
+  set_tests_properties(Scenario.aspect.${_size} PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=${_size}")
+endforeach()
