@@ -318,9 +318,29 @@ TArray<FTransform> AZorvOfficeDoor::BuildCrewSpots() const
     }
     if (Spots.empty())
     {
+        // A fixed spot that something solid stands on (the staff locker) moves towards the door
+        // until a worker fits there; a worker put inside furniture could not walk out.
+        FCollisionQueryParams Params(FName("OfficeCrewSpot"));
+        if (const UWorld* World = GetWorld())
+        {
+            for (AZorvCharacter* Worker : TActorRange<AZorvCharacter>(World))
+            {
+                Params.AddIgnoredActor(uint64(Worker->GetUniqueID()) + 1);
+            }
+        }
+        const FCollisionShape Worker = FCollisionShape::MakeCapsule(42.0, 88.0);
         for (const double Y : {-300.0, -100.0, 100.0, 300.0})
         {
-            Spots.push_back(FTransform(Office.GetRotation(), Office.TransformPositionNoScale(FVector(0.0, Y, 120.0))));
+            FVector Local(0.0, Y, 120.0);
+            for (int32 Step = 0; Step < 8; ++Step, Local.X += 25.0)
+            {
+                const FVector At = Office.TransformPositionNoScale(Local);
+                if (!GetWorld() || !GetWorld()->OverlapBlockingTestByChannel(At, FQuat::Identity, ECC_Pawn, Worker, Params))
+                {
+                    break;
+                }
+            }
+            Spots.push_back(FTransform(Office.GetRotation(), Office.TransformPositionNoScale(Local)));
         }
     }
     return Spots;
