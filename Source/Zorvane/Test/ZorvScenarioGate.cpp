@@ -24,6 +24,7 @@
 #include "Zorvane/World/ZorvDayNight.h"
 #include "Zorvane/World/ZorvLoreNote.h"
 #include "Zorvane/World/ZorvOfficeDoor.h"
+#include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <cmath>
@@ -472,6 +473,15 @@ bool WaitForCrew(FGateTick& T)
     {
         S.TimeMark = R.StepTime;
     }
+    if (S.TimeMark < 0.f && R.After(20.f) && R.AtTime(std::floor(R.StepTime / 20.f) * 20.f))
+    {
+        int32 Clocked = 0;
+        UE_LOG(LogZorvane, Display,
+               "AUTOTEST gate: %s waiting for the crew: terrain %d, synced %d, game state %d, player state %d, door %d (day %d), poster %d; %d players, %d bodies",
+               T.Label.c_str(), T.Terrain && T.Terrain->VoxelWorld ? 1 : 0, T.Terrain && (T.Terrain->HasAuthority() || T.Terrain->bSynced) ? 1 : 0,
+               T.GameState ? 1 : 0, T.State ? 1 : 0, T.Door ? 1 : 0, T.Door ? T.Door->GateDay : -1, T.Poster ? 1 : 0,
+               CountCrew(T.GameState, Clocked), T.Bodies());
+    }
     if (S.TimeMark < 0.f && R.After(240.f))
     {
         int32 Clocked = 0;
@@ -721,6 +731,17 @@ void StepCrewOfFour(FGateTick& T)
     }
 }
 
+// The player's own employee record: the controller's, or on a client where the controller has
+// not been given it, the worker's.
+AZorvPlayerState* OwnState(AZorvPlayerController* Controller, AZorvCharacter* Character)
+{
+    if (AZorvPlayerState* State = Controller->GetPlayerState<AZorvPlayerState>())
+    {
+        return State;
+    }
+    return Cast<AZorvPlayerState>(Character->GetPlayerState());
+}
+
 int32 CommandLineInt(const char* Key, int32 Default)
 {
     int32 Value = Default;
@@ -767,7 +788,7 @@ bool AZorvAutoTest::StepGate(AZorvCharacter* Character, AZorvPlayerController* C
                 AZorvTerrainActor::FindTerrainActor(World),
                 AZorvOfficeDoor::Find(World),
                 FindSafetyPoster(World),
-                Controller->GetPlayerState<AZorvPlayerState>(),
+                OwnState(Controller, Character),
                 Found->Role,
                 Index,
                 Crew,

@@ -346,6 +346,18 @@ TArray<FTransform> AZorvOfficeDoor::BuildCrewSpots() const
     return Spots;
 }
 
+void AZorvOfficeDoor::PlaceNewcomer(APlayerController* Controller)
+{
+    UWorld* World = GetWorld();
+    if (!HasAuthority() || !World || !Controller || !IsGateEnabled(World))
+    {
+        return;
+    }
+    CrewToMove.push_back(Controller);
+    MoveDeadline = std::max(MoveDeadline, World->GetTimeSeconds() + 30.0);
+    MoveCrewInside();
+}
+
 void AZorvOfficeDoor::MoveCrewInside()
 {
     UWorld* World = GetWorld();

@@ -31,3 +31,39 @@ foreach(_shape "2560x1080|53210" "1280x720|53211")
                    ${_size}_05_site_report ${_size}_06_employee_file)
   set_tests_properties(Scenario.aspect.${_size} PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=${_size}")
 endforeach()
+
+# The office gate. "gate" passes 19 of its 20 checks: the camp has no office building yet (only
+# the door and its frame), so 2 of the 7 ways out of the office hold; it stays out until the
+# building stands.
+zorv_high_port(_port 53220)
+add_test(NAME Scenario.gate
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gate ${_port} gate "pass=20 fail=0")
+set_tests_properties(Scenario.gate PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate" DISABLED TRUE)
+# A host and its clients as processes on 127.0.0.1, on the wall clock: the pair's client joins
+# once the host's shift has started; the crew of four starts together and one never clocks in.
+# Both stay out for now: a client cannot tell which employee record is its own (neither a
+# controller's nor a pawn's player state reaches the client), so the client halves wait for it
+# until their time-out; the host half of the pair passes its 3 checks.
+set(_zorv_run_crew ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenarioCrew.sh)
+zorv_high_port(_port 53230)
+add_test(NAME Scenario.gatehost.gateclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gatepair ${_port}
+                 gatehost "pass=3 fail=0" gateclient "pass=3 fail=0")
+set_tests_properties(Scenario.gatehost.gateclient PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE DISABLED TRUE
+                     ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_CLIENTS_AFTER=host: a crew of one clocks in")
+zorv_high_port(_port 53240)
+add_test(NAME Scenario.gate4host.gate4client
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gate4 ${_port}
+                 gate4host "pass=12 fail=0" gate4client "pass=9 fail=0" "pass=9 fail=0" "pass=10 fail=0")
+set_tests_properties(Scenario.gate4host.gate4client PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE DISABLED TRUE ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate")
+
+# The video settings pair stays out: offscreen there is no window to resize (the frame keeps
+# the size the command line gave), no desktop to read, and the renderer has neither a render
+# scale, an upscaler nor the console values the checks read ("r.ScreenPercentage",
+# "r.AntiAliasingMethod", "r.VSync", "t.MaxFPS").
+zorv_high_port(_port 53212)
+add_test(NAME Scenario.video.videocheck
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenarioPair.sh $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_video
+                 ${_port} video "pass=36 fail=0" videocheck "pass=6 fail=0")
+set_tests_properties(Scenario.video.videocheck PROPERTIES TIMEOUT 900 DISABLED TRUE
+                     ENVIRONMENT "ZORV_SCENARIO_RES=640x360;ZORV_SCENARIO_FPS=20")

@@ -196,3 +196,16 @@ TEST(ZorvOfficeDoor, NoCrewSpotIsInsideTheStaffLocker)
     EXPECT_NEAR(First.Y, -300.0, 1e-6);
     EXPECT_NEAR(Office.InverseTransformPositionNoScale(Spots[1].GetLocation()).X, 0.0, 1e-6);
 }
+
+TEST(ZorvOfficeDoor, AWorkerWhoArrivesStartsInsideTheOffice)
+{
+    FDoorSite S({});
+    APlayerController* Controller = S.Site.World->SpawnActor<APlayerController>();
+    AZorvDoorTestWorker* Worker = S.Site.World->SpawnActor<AZorvDoorTestWorker>(nullptr, FVector(2000, 2000, 200), FRotator());
+    S.Site.World->AddController(Controller);
+    Controller->Possess(Worker);
+    ASSERT_FALSE(S.Door->IsInsideOffice(Worker->GetActorLocation()));
+    S.Door->PlaceNewcomer(Controller);
+    EXPECT_TRUE(S.Door->IsInsideOffice(Worker->GetActorLocation()));
+    EXPECT_TRUE(S.Door->CrewToMove.empty());
+}
