@@ -26,6 +26,8 @@ struct FNetObjectShadow
     TArray<TArray<TArray<uint8>>> PartValues;
     /// The wire bytes of the transform as last sent.
     TArray<uint8> TransformBytes;
+    /// A dormant object's last state has gone out on this connection: nothing more is sent.
+    bool bDormantSent = false;
 };
 
 class FNetConnection

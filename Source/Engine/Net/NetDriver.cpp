@@ -841,6 +841,34 @@ FNetObjectParams* FNetDriver::FindObjectParams(const UObject* Object)
     return Found == NetIdOf.end() ? nullptr : &Objects[Found->second].Params;
 }
 
+void FNetDriver::SetDormant(const UObject* Object, bool bDormant)
+{
+    auto Found = NetIdOf.find(Object);
+    if (Found != NetIdOf.end())
+    {
+        Objects[Found->second].Params.bDormant = bDormant;
+        FlushDormancy(Object);
+    }
+}
+
+void FNetDriver::FlushDormancy(const UObject* Object)
+{
+    auto Found = NetIdOf.find(Object);
+    if (Found == NetIdOf.end())
+    {
+        return;
+    }
+    for (auto& Pair : Connections)
+    {
+        auto Shadow = Pair.second->Shadows.find(Found->second);
+        if (Shadow != Pair.second->Shadows.end())
+        {
+            Shadow->second.bDormantSent = false;
+        }
+    }
+    Objects[Found->second].bForceUpdate = true;
+}
+
 void FNetDriver::ForceNetUpdate(const UObject* Object)
 {
     auto Found = NetIdOf.find(Object);
@@ -1047,12 +1075,19 @@ void FNetDriver::ReplicateObjects()
             if (!bHas)
             {
                 SendSpawn(Entry, *Connection);
+                Connection->Shadows[Entry.NetId].bDormantSent = Entry.Params.bDormant;
+                continue;
+            }
+            FNetObjectShadow& Shadow = Connection->Shadows[Entry.NetId];
+            if (Entry.Params.bDormant && Shadow.bDormantSent)
+            {
                 continue;
             }
             if (!bDue)
             {
                 continue;
             }
+            Shadow.bDormantSent = Entry.Params.bDormant;
             if (!bSerialized)
             {
                 SerializeCurrent(Object, Parts, Values);

@@ -48,6 +48,8 @@ struct FNetObjectParams
     FTransform SpawnTransform;
     /// Also send SpawnTransform whenever it changes (actors that replicate movement).
     bool bReplicateTransform = false;
+    /// Sent once more to each connection and then no longer, until flushed or cleared.
+    bool bDormant = false;
 };
 
 struct FNetDriverSettings
@@ -141,6 +143,11 @@ public:
     FNetObjectParams* FindObjectParams(const UObject* Object);
     /// Sends the object's changes with the next tick whatever its update frequency.
     void ForceNetUpdate(const UObject* Object);
+    /// A dormant object starts or stops being dormant; either way its current state goes out
+    /// once more to every connection that has a copy.
+    void SetDormant(const UObject* Object, bool bDormant);
+    /// A dormant object's current state goes out once more to every connection.
+    void FlushDormancy(const UObject* Object);
     /// The net id of a replicated object (server) or of a received copy (client); 0 when none.
     uint32 GetNetId(const UObject* Object) const;
     /// The object of a net id, or null.

@@ -28,11 +28,22 @@ FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : Worl
                 Params.bOnlyRelevantToOwner = Actor->bOnlyRelevantToOwner;
                 Params.OwnerConnectionId = GetOwningConnectionId(Actor);
                 Params.bReplicateTransform = Actor->bReplicateMovement;
+                Params.bDormant = Actor->NetDormancy == DORM_DormantAll;
                 Driver.AddReplicatedObject(Actor, Params);
             }
         };
         Hooks.OnActorDestroyed = [this](AActor* Actor) { Driver.RemoveReplicatedObject(Actor); };
         Hooks.OnForceNetUpdate = [this](AActor* Actor) { Driver.ForceNetUpdate(Actor); };
+        Hooks.OnNetDormancyChanged = [this](AActor* Actor, bool bFlush) {
+            if (bFlush)
+            {
+                Driver.FlushDormancy(Actor);
+            }
+            else
+            {
+                Driver.SetDormant(Actor, Actor->NetDormancy == DORM_DormantAll);
+            }
+        };
         Driver.OnPreLogin = [this](const FNetConnection& Connection) {
             FString Error;
             UWorld* Current = World.Get();
@@ -159,6 +170,7 @@ FNetWorldBinding::~FNetWorldBinding()
         Hooks.OnActorSpawned = nullptr;
         Hooks.OnActorDestroyed = nullptr;
         Hooks.OnForceNetUpdate = nullptr;
+        Hooks.OnNetDormancyChanged = nullptr;
     }
     Driver.OnPreLogin = nullptr;
     Driver.OnLogin = nullptr;
@@ -215,6 +227,7 @@ void FNetWorldBinding::SyncReplicatedActors()
         Params->NetUpdateFrequency = Actor->NetUpdateFrequency;
         Params->bOnlyRelevantToOwner = Actor->bOnlyRelevantToOwner;
         Params->bReplicateTransform = Actor->bReplicateMovement;
+        Params->bDormant = Actor->NetDormancy == DORM_DormantAll;
         Params->OwnerConnectionId = GetOwningConnectionId(Actor);
     }
 }

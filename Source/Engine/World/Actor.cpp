@@ -490,6 +490,25 @@ void AActor::SetReplicates(bool bInReplicates)
     }
 }
 
+void AActor::SetNetDormancy(ENetDormancy Dormancy)
+{
+    NetDormancy = Dormancy;
+    UWorld* World = GetWorld();
+    if (World && World->Hooks.OnNetDormancyChanged && bReplicates)
+    {
+        World->Hooks.OnNetDormancyChanged(this, false);
+    }
+}
+
+void AActor::FlushNetDormancy()
+{
+    UWorld* World = GetWorld();
+    if (World && World->Hooks.OnNetDormancyChanged && bReplicates)
+    {
+        World->Hooks.OnNetDormancyChanged(this, true);
+    }
+}
+
 void AActor::ForceNetUpdate()
 {
     UWorld* World = GetWorld();

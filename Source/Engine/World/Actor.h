@@ -22,6 +22,13 @@ class APawn;
 class UWorld;
 class ULevel;
 
+/// How the net layer treats an actor that has nothing new to say.
+enum ENetDormancy : uint8
+{
+    DORM_Awake,     ///< sent at its update rate
+    DORM_DormantAll ///< sent once, then not again until flushed or woken
+};
+
 class AActor : public UObject
 {
     ZCLASS(AActor, UObject, Engine)
@@ -39,6 +46,8 @@ public:
     bool bReplicateMovement = false;
     /// Updates per second the net layer sends at most.
     float NetUpdateFrequency = 100.f;
+    /// Whether the net layer keeps sending this actor (see SetNetDormancy).
+    ENetDormancy NetDormancy = DORM_Awake;
     float MinNetUpdateFrequency = 2.f;
     /// How a spawn of this class handles overlap when the spawn parameters leave it Undefined.
     ESpawnActorCollisionHandlingMethod SpawnCollisionHandlingMethod = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
@@ -149,6 +158,11 @@ public:
     bool GetIsReplicated() const { return bReplicates; }
     /// Asks the net layer to send this actor's changes with its next update.
     void ForceNetUpdate();
+    /// Server. A dormant actor (DORM_DormantAll) is sent once more, and then no longer, to each
+    /// client until it is flushed or woken: resting things cost nothing on the wire.
+    void SetNetDormancy(ENetDormancy Dormancy);
+    /// Server. Sends a dormant actor's current state once more (then it stays dormant).
+    void FlushNetDormancy();
     /// True when the actor is controlled from this machine (for pawns: locally controlled).
     virtual bool IsNetRelevantFor(const AActor* Viewer) const { (void)Viewer; return true; }
     /// The net layer sets the roles of actors it creates on clients.

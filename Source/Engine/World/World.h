@@ -37,6 +37,8 @@ struct FWorldHooks
     TFunction<void(AActor*)> OnActorSpawned;
     TFunction<void(AActor*)> OnActorDestroyed;
     TFunction<void(AActor*)> OnForceNetUpdate;
+    /// The actor's dormancy changed (bFlush false) or it asks to be sent once more (true).
+    TFunction<void(AActor*, bool bFlush)> OnNetDormancyChanged;
     /// Runs after all tick groups (the net layer sends here).
     TFunction<void(UWorld*, float)> PostTick;
 };

@@ -2,6 +2,10 @@
 
 #include "Engine/Physics/CollisionTypes.h"
 #include "Engine/Physics/HitResult.h"
+#include "Engine/Physics/PhysicsWorldSubsystem.h"
+#include "Engine/Physics/PrimitiveComponent.h"
+#include "Engine/Physics/ProceduralMeshCollision.h"
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -252,6 +256,30 @@ int32 CountPilesNear(const UWorld* World, const FVector& P, float RadiusCm)
         }
     }
     return Count;
+}
+
+bool IsTerrainCollisionCurrent(const UWorld* World, const AZorvTerrainActor* Terrain)
+{
+    UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(World);
+    if (!Terrain || !Physics)
+    {
+        return false;
+    }
+    TArray<UProceduralMeshComponent*> Chunks;
+    Terrain->GetComponents(Chunks);
+    for (const UProceduralMeshComponent* Chunk : Chunks)
+    {
+        if (Chunk->GetNumSections() == 0)
+        {
+            continue;
+        }
+        const UPrimitiveComponent* Collider = Physics->GetMeshColliders().FindCollider(Chunk);
+        if (!Collider || Collider->IsCollisionCookPending())
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 FZorvOp MakePreparationOp(const AZorvTerrainActor& Terrain, const FVector& WorldCentre, EZorvOpShape Shape, const FVector& HalfExtents, float Radius,

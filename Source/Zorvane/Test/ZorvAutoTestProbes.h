@@ -85,6 +85,11 @@ float GroundRoughness(const UWorld* World, const AZorvTerrainActor* Terrain, con
                       double ReferenceZ, float* OutWorst = nullptr);
 /// Spoil piles whose location lies horizontally strictly within Radius of P.
 int32 CountPilesNear(const UWorld* World, const FVector& P, float RadiusCm);
+/// Whether the terrain's chunk colliders show its ground as it is now: every chunk with a mesh
+/// has its collider and none is still cooking. A changed chunk's collider cooks on a worker
+/// while the old one serves, so ground just dug is walked on and traced only once this holds.
+/// False without a terrain or a physics world.
+bool IsTerrainCollisionCurrent(const UWorld* World, const AZorvTerrainActor* Terrain);
 
 // --- Preparation edits (authority only; each is one subtract edit applied at once) ---
 /// The edit record every preparation uses: subtract, yaw 0, full affinities, fill material 1,

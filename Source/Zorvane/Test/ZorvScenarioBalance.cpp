@@ -34,7 +34,12 @@ struct FBalanceRun
     /// Step 0: the loose dynamite before Q01; step 1 on: the hopper litres right after the pour.
     float Kept = 0.f;
     int32 FootageBefore = 0;
+    bool bShaftSunk = false;
+    float SunkAtStepTime = 0.f;
 };
+
+/// The test shaft's depth below 0 m.
+constexpr float ShaftDepthM = 12.f;
 
 FBalanceRun& Run()
 {
@@ -111,12 +116,25 @@ void Balance(FZorvScenarioContext& C)
         {
             return;
         }
-        const int32 Loose = ZorvAutoTest::CountLooseItems(C.World, FName("Dynamite"));
-        Runner.Check(Completed(GS, "Q03") && float(Loose) >= S.Kept + 3.f,
-                     Str::Printf("Q03 Break Ground delivered 3 dynamite sticks to the pad (%d on the ground)", Loose));
-        Runner.Check(Completed(GS, "S14"), "the 1962 time capsule pays its finder's fee (S14, $100)");
-        S.FootageBefore = GS->FootageRecordM;
-        GS->SinkShaftToDepth(12.f, Pawn);
+        if (!S.bShaftSunk)
+        {
+            const int32 Loose = ZorvAutoTest::CountLooseItems(C.World, FName("Dynamite"));
+            Runner.Check(Completed(GS, "Q03") && float(Loose) >= S.Kept + 3.f,
+                         Str::Printf("Q03 Break Ground delivered 3 dynamite sticks to the pad (%d on the ground)", Loose));
+            Runner.Check(Completed(GS, "S14"), "the 1962 time capsule pays its finder's fee (S14, $100)");
+            S.FootageBefore = GS->FootageRecordM;
+            GS->SinkShaftToDepth(ShaftDepthM, Pawn);
+            S.bShaftSunk = true;
+            S.SunkAtStepTime = Runner.StepTime;
+            return;
+        }
+        // The worker lands on the fresh floor once its collider is cooked, and the crew's depth
+        // counts only a worker standing: the shift ends after the depth tracking has seen him
+        // down there (or after a generous wait, so the depth check says what it found).
+        if (GS->ShiftDeepestM < ShaftDepthM - 1.f && !Runner.After(S.SunkAtStepTime + 30.f))
+        {
+            return;
+        }
         if (IZorvBulkContainer* Hopper = ZorvAutoTest::FindSellHopper(C.World))
         {
             Hopper->AddBulk(Reg->FindResource(FName("Soil")), std::min(GS->ShiftTargetLitres + 50.f, 1500.f), Pawn);

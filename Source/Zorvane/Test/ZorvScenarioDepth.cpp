@@ -526,6 +526,12 @@ void StepFirstLaunch(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerControll
         }
         if (R.AtTime(0.4f))
         {
+            // The sheet's picture renders on the worker pool and goes in on a later frame: the
+            // check looks at it once the render under way is done.
+            if (Panels)
+            {
+                Panels->FinishPendingRenders();
+            }
             const FZorvDepthMapInfo* Full = Panels ? Panels->SurveyFullInfo.get() : nullptr;
             const bool bTexture = Panels && Panels->SurveyFullTexture;
             R.Check(IsOpen() && bTexture && Full && Full->ShownCells > 0,

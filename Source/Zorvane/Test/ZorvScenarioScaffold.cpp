@@ -49,6 +49,8 @@ struct FScaffoldRun
     double StartFeet = 0.0;
     FVector SavedLocation = FVector::ZeroVector;
     bool bHitAccepted = false;
+    bool bShaftDug = false;
+    float DugAtStepTime = 0.f;
 };
 
 FScaffoldRun& Run()
@@ -118,11 +120,19 @@ void Scaffold(FZorvScenarioContext& C)
     switch (Runner.Step)
     {
     case 0:
-        if (Runner.After(4.0f) && C.IsTerrainReady() && C.Registry && C.GameState && Builder && Sub)
+        if (!S.bShaftDug && Runner.After(4.0f) && C.IsTerrainReady() && C.Registry && C.GameState && Builder && Sub)
         {
             S.GroundZ = ZorvAutoTest::SurfacePoint(C.World, SitePoint.X, SitePoint.Y).Z;
             S.FloorZ = S.GroundZ - 500.0;
             DigShaft(C.Terrain, S.GroundZ, S.FloorZ);
+            S.bShaftDug = true;
+            S.DugAtStepTime = Runner.StepTime;
+            break;
+        }
+        // The shaft's colliders cook on workers: the worker goes down and aims at its floor only
+        // once they are in (or after a generous wait, so the checks below name what is missing).
+        if (S.bShaftDug && C.GameState && C.Registry && Builder && (ZorvAutoTest::IsTerrainCollisionCurrent(C.World, C.Terrain) || Runner.After(S.DugAtStepTime + 30.0f)))
+        {
             C.GameState->BalanceCents = std::max<int64>(C.GameState->BalanceCents, 50000);
             S.Baseline = C.GameState->BalanceCents;
             ZorvAutoTest::GiveTool(C.Registry, Pawn, FName("ScaffoldKit"), 1);

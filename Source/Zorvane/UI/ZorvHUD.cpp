@@ -25,6 +25,7 @@
 #include "Zorvane/UI/ZorvMoneyText.h"
 #include "Zorvane/UI/ZorvHUDListOrder.h"
 #include "Zorvane/UI/ZorvHUDText.h"
+#include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/UI/ZorvSettingsForm.h"
 #include "Zorvane/UI/ZorvUIDrawState.h"
@@ -169,6 +170,10 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
             DrawHotbar(*Pawn);
             DrawHeldItemCard(*Pawn);
             DrawFocusPrompts(*Pawn, bWantsCursor || (Controller && Controller->bJournalOpen));
+        }
+        if (const AZorvVehicle* Vehicle = Cast<AZorvVehicle>(GetOwningPawn()))
+        {
+            DrawVehiclePanel(*Vehicle);
         }
         DrawEventPanels(Pawn);
         if (GameState)

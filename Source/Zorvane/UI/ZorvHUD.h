@@ -18,6 +18,7 @@
 
 class AZorvCatalogPreview;
 class AZorvCharacter;
+class AZorvVehicle;
 class AZorvGameState;
 class AZorvPlayerController;
 class APlayerState;
@@ -135,6 +136,8 @@ public:
     void DrawNameTags();
     /// KNOCKED OVER with the get-up count, and the throw wind-up bar.
     void DrawEventPanels(const AZorvCharacter* Pawn);
+    /// While the player drives: the machine, its speed, its load and how to drive it.
+    void DrawVehiclePanel(const AZorvVehicle& Vehicle);
     /// The blackout fade and the air-low vignette; drawn under full-screen pages too.
     void DrawAirOverlay(const AZorvCharacter& Pawn);
     /// The luggage tag of the item in hand, in the lower right corner.

@@ -4,9 +4,13 @@
 #include "Zorvane/UI/ZorvHUD.h"
 
 #include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/UI/ZorvFonts.h"
 #include "Zorvane/UI/ZorvHUDText.h"
 #include "Zorvane/UI/ZorvPalette.h"
+#include "Zorvane/Vehicles/ZorvVehicle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +36,27 @@ void AZorvHUD::DrawEventPanels(const AZorvCharacter* Pawn)
         const float Q = std::clamp(Pawn->GetThrowCharge(), 0.0f, 1.0f);
         Ui.DrawProgressBar(CX - 90, 596, 180, 7, Q, Q >= 1 ? Orange : Amber, 1);
         Ui.DrawText(Q > 0 ? Format("THROW %d%%", int32(std::lround(Q * 100))) : FString("HOLD Q TO WIND UP"), CX, 610, 16, Cream, Semi, 160, 1, 0.9f);
+    }
+}
+
+void AZorvHUD::DrawVehiclePanel(const AZorvVehicle& Vehicle)
+{
+    FZorvUIContext& Ui = UIContext;
+    const float W = Ui.ContentWidth();
+    Ui.FillChamferedPanel(W - 476, 900, 440, 150, 16, Times(Night, 0.62f), Times(Cream, 0.85f), 2, false);
+    const UZorvToolDef* Tool = Vehicle.SourceTool.Get();
+    Ui.DrawText(Tool ? Tool->DisplayName.ToString() : FString("VEHICLE"), W - 456, 914, 28, Cream, Bold, 20, 0, 0);
+    Ui.DrawText(Format("%.0f KM/H", double(Vehicle.GetSpeedKmh())), W - 56, 912, 30, Amber, Bold, 20, 2, 0);
+    Ui.DrawText("CARGO", W - 456, 964, 15, Times(Cream, 0.6f), Semi, 140, 0, 0);
+    Ui.DrawProgressBar(W - 390, 970, 150, 7, Vehicle.CargoLitres / std::max(Vehicle.CapacityLitres, 1.f), Amber, 1);
+    if (const IZorvBulkContainer* Bulk = dynamic_cast<const IZorvBulkContainer*>(&Vehicle))
+    {
+        Ui.DrawText(Ui.FitText(Bulk->GetBulkDescription().ToString(), 16, Semi, 170, 40), W - 226, 962, 16, Cream, Semi, 40, 0, 0);
+    }
+    const FString Hint = Vehicle.GetControlHint();
+    if (!Hint.empty())
+    {
+        Ui.DrawPromptBar(ZorvFonts::BracketKeyNames(Hint), W / 2, 723.34f, 18, 1);
     }
 }
 

@@ -18,7 +18,12 @@ void AZorvVehicle::DeclareProperties(TPropertyBuilder<AZorvVehicle>& P)
     ZPROP(P, SourceTool).Replicated();
     ZPROP(P, CargoResource).Replicated();
     ZPROP(P, CargoLitres).Replicated();
+    ZPROP(P, CapacityLitres).Replicated();
 }
+
+float AZorvVehicle::GetSpeedKmh() const { return float(GetVelocity().Size() * 0.036); }
+
+FString AZorvVehicle::GetControlHint() const { return FString(); }
 
 void AZorvVehicle::EjectDriver()
 {

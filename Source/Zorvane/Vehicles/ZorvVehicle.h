@@ -23,12 +23,19 @@ public:
     /// What the load bed holds, and how many litres of it.
     TObjectPtr<UZorvResourceDef> CargoResource;
     float CargoLitres = 0.f;
+    /// Litres the load bed takes.
+    float CapacityLitres = 0.f;
     /// The worker driving, whose character waits while the vehicle is possessed.
     TWeakObjectPtr<AZorvCharacter> Driver;
 
     /// Makes the driver leave: the vehicle's controller possesses the driver's character again
     /// and Driver is cleared. Nothing without a driver. Server only.
     virtual void EjectDriver();
+
+    /// Ground speed in km/h (velocity length x 0.036).
+    float GetSpeedKmh() const;
+    /// The keys of driving it, shown while a worker drives; empty for the base vehicle.
+    virtual FString GetControlHint() const;
 
     /// The class's settings text ("key=value;..."); empty for the base vehicle.
     virtual FString CaptureSettings() const;

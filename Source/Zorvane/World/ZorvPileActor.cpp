@@ -341,10 +341,21 @@ void AZorvPileActor::SetAwake(bool bAwake)
         StillSeconds = 0.f;
         AwakeSeconds = 0.f;
         SetActorTickEnabled(HasAuthority());
+        if (HasAuthority())
+        {
+            SetNetDormancy(DORM_Awake);
+            FlushNetDormancy();
+        }
     }
     else
     {
         SetActorTickEnabled(false);
+        if (HasAuthority())
+        {
+            // The resting state goes out once more, then the pile is quiet on the wire.
+            FlushNetDormancy();
+            SetNetDormancy(DORM_DormantAll);
+        }
     }
 }
 
@@ -466,6 +477,7 @@ float AZorvPileActor::AddBulk(UZorvResourceDef* InResource, float InLitres, IZor
     }
     Litres += Taken;
     OnRep_Contents();
+    FlushNetDormancy();
     ForceNetUpdate();
     return Taken;
 }
@@ -483,6 +495,7 @@ float AZorvPileActor::TakeBulk(UZorvResourceDef*& OutResource, float InLitres, I
     if (Litres > EmptyLitres)
     {
         OnRep_Contents();
+        FlushNetDormancy();
         ForceNetUpdate();
     }
     else

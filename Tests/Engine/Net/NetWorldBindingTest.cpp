@@ -182,3 +182,51 @@ TEST_F(NetWorldBindingTest, LeavingPlayersPawnGoesAfterTheGameModesLogout)
     ASSERT_TRUE(WeakSpare.IsValid());
     EXPECT_FALSE(WeakSpare->IsActorBeingDestroyed());
 }
+
+TEST_F(NetWorldBindingTest, ADormantActorSendsItsLastStateThenOnlyWhenFlushedOrWoken)
+{
+    ANetTestCrate* Crate = ServerWorld->SpawnActor<ANetTestCrate>();
+    Crate->Litres = 1;
+    Pump();
+    TArray<ANetTestCrate*> Copies = ActorsOf<ANetTestCrate>(ClientWorld);
+    ASSERT_EQ(Copies.size(), 1u);
+    ANetTestCrate* Copy = Copies[0];
+
+    // Going dormant sends the state it goes dormant with.
+    Crate->Litres = 2;
+    Crate->SetNetDormancy(DORM_DormantAll);
+    Pump();
+    EXPECT_EQ(Copy->Litres, 2);
+    // Then changes stay on the host, even when an update is forced...
+    Crate->Litres = 3;
+    Crate->ForceNetUpdate();
+    Pump();
+    EXPECT_EQ(Copy->Litres, 2);
+    // ...until a flush sends them once, and it stays dormant afterwards.
+    Crate->FlushNetDormancy();
+    Pump();
+    EXPECT_EQ(Copy->Litres, 3);
+    Crate->Litres = 4;
+    Pump();
+    EXPECT_EQ(Copy->Litres, 3);
+    // A client joining later still gets the actor as it is now.
+    UWorld* Late = UWorld::CreateWorld(nullptr, FName("L_NetBindLate"), NM_Client);
+    Late->BeginPlay();
+    Net->JoinWorld(Late, "Bo");
+    for (int32 Frame = 0; Frame < 6; ++Frame)
+    {
+        ServerWorld->Tick(LEVELTICK_All, 1.f / 30.f);
+        ClientWorld->Tick(LEVELTICK_All, 1.f / 30.f);
+        Late->Tick(LEVELTICK_All, 1.f / 30.f);
+    }
+    TArray<ANetTestCrate*> LateCopies = ActorsOf<ANetTestCrate>(Late);
+    ASSERT_EQ(LateCopies.size(), 1u);
+    EXPECT_EQ(LateCopies[0]->Litres, 4);
+    // Woken, it is sent at its rate again.
+    Crate->SetNetDormancy(DORM_Awake);
+    Pump();
+    EXPECT_EQ(Copy->Litres, 4);
+    Crate->Litres = 5;
+    Pump();
+    EXPECT_EQ(Copy->Litres, 5);
+}

@@ -106,3 +106,21 @@ TEST_F(FZorvAutoTestGround, PreparationEditsCutWhatTheyName)
     EXPECT_NEAR(ZorvAutoTest::GPadPoint.Z, -60.0, 2.0);
     EXPECT_FALSE(Terrain->IsSolidAt(FVector(-600, -600, -40)));
 }
+
+TEST_F(FZorvAutoTestGround, DugGroundCountsOnceItsColliderIsIn)
+{
+    EXPECT_FALSE(ZorvAutoTest::IsTerrainCollisionCurrent(World, nullptr));
+    EXPECT_TRUE(ZorvAutoTest::IsTerrainCollisionCurrent(World, Terrain));
+
+    ZorvAutoTest::CarveBox(Terrain, FVector(-100, -100, -200), FVector(100, 100, 0));
+    // The dug chunks' colliders cook on a worker; the old ground serves until they are in.
+    EXPECT_FALSE(ZorvAutoTest::IsTerrainCollisionCurrent(World, Terrain));
+    int32 Ticks = 0;
+    while (!ZorvAutoTest::IsTerrainCollisionCurrent(World, Terrain) && Ticks < 20000)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        ++Ticks;
+    }
+    ASSERT_TRUE(ZorvAutoTest::IsTerrainCollisionCurrent(World, Terrain));
+    EXPECT_NEAR(ZorvAutoTest::ProbeTerrainZ(World, Terrain, nullptr, FVector(0, 0, -100)), -200.0, 2.0);
+}

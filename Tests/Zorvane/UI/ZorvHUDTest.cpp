@@ -16,6 +16,8 @@
 #include "Zorvane/Settings/ZorvEngineUserSettings.h"
 #include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/UI/ZorvPalette.h"
+#include "Zorvane/Items/ZorvBulkContainer.h"
+#include "Zorvane/Vehicles/ZorvVehicle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +117,18 @@ TEST(ZorvHUDRules, BalanceDropsNearTheTerminalAddUpIntoOneToast)
     EXPECT_EQ(Toast.SumCents, 700);
     EXPECT_EQ(Toast.PrevBalanceCents, 95301) << "the balance is followed all the same";
 }
+
+// A dumper-like machine: a load bed that describes itself and its driving keys.
+class AZorvHudTestDumper : public AZorvVehicle, public IZorvBulkContainer
+{
+    ZCLASS(AZorvHudTestDumper, AZorvVehicle, Zorvane)
+public:
+    float AddBulk(UZorvResourceDef*, float, IZorvWorker*) override { return 0.f; }
+    bool CanAcceptBulk(UZorvResourceDef*) const override { return false; }
+    FText GetBulkDescription() const override { return FText::FromString("3/6 clods"); }
+    FString GetControlHint() const override { return "WASD drive   Space brake   E get out"; }
+};
+ZCLASS_IMPL(AZorvHudTestDumper)
 
 class ZorvHUDTest : public ::testing::Test
 {
@@ -526,4 +540,35 @@ TEST_F(ZorvHUDTest, AnUnkeptVideoModeShowsTheSlipAndOnlyItsButtonsTakeClicks)
 
     FZorvVideoSettings::ResetForTests();
     FZorvEngineUserSettings::ResetForTests();
+}
+
+TEST_F(ZorvHUDTest, TheVehiclePanelShowsTheMachineItsSpeedLoadAndKeys)
+{
+    AZorvHudTestDumper* Dumper = Site.World->SpawnActor<AZorvHudTestDumper>();
+    ASSERT_NE(Dumper, nullptr);
+    Dumper->CargoLitres = 30;
+    Dumper->CapacityLitres = 60;
+    Hud->DrawVehiclePanel(*Dumper);
+    const float W = Hud->UIContext.ContentWidth();
+    const FZorvDrawRecord* Title = Log.FindText("VEHICLE");
+    ASSERT_NE(Title, nullptr) << "no kit: the plain title";
+    EXPECT_FLOAT_EQ(Title->X, W - 456);
+    EXPECT_FLOAT_EQ(Title->Y, 914);
+    const FZorvDrawRecord* Speed = Log.FindText("0 KM/H");
+    ASSERT_NE(Speed, nullptr);
+    EXPECT_EQ(Speed->Alignment, 2);
+    EXPECT_NE(Log.FindText("CARGO"), nullptr);
+    EXPECT_NE(Log.FindText("3/6 clods"), nullptr);
+    // The hint as a prompt bar: key caps and their actions.
+    for (const char* Piece : {"WASD", "DRIVE", "SPACE", "BRAKE", "E", "GET OUT"})
+    {
+        EXPECT_NE(Log.FindText(Piece), nullptr) << Piece;
+    }
+
+    UZorvToolDef* Kit = NewObject<UZorvToolDef>();
+    Kit->DisplayName = FText::FromString("Site Dumper");
+    Dumper->SourceTool = Kit;
+    Log.Records.clear();
+    Hud->DrawVehiclePanel(*Dumper);
+    EXPECT_NE(Log.FindText("Site Dumper"), nullptr);
 }

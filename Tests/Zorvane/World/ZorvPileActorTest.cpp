@@ -192,8 +192,10 @@ TEST(ZorvPileActor, APileRestsWhenStillOrAfterFifteenSecondsAwake)
         AZorvPileActor* Pile = AZorvPileActor::SpawnOrTopUp(Site.World, Dirt, 20.f, FVector(0, 0, 100000), false);
         ASSERT_NE(Pile, nullptr);
         Pile->Ball->SetEnableGravity(C.bFalls);
+        EXPECT_EQ(Pile->NetDormancy, DORM_DormantAll) << "an unscattered pile rests at once, quiet on the wire";
         Pile->Wake();
         EXPECT_FALSE(Pile->bResting);
+        EXPECT_EQ(Pile->NetDormancy, DORM_Awake);
         float Time = 0.f;
         while (!Pile->bResting && Time < 20.f)
         {
@@ -203,6 +205,7 @@ TEST(ZorvPileActor, APileRestsWhenStillOrAfterFifteenSecondsAwake)
         EXPECT_TRUE(Pile->bResting);
         EXPECT_NEAR(Time, C.RestsAfter, 0.15f) << C.bFalls;
         EXPECT_FALSE(Pile->Ball->IsSimulatingPhysics());
+        EXPECT_EQ(Pile->NetDormancy, DORM_DormantAll);
     }
 }
 
