@@ -406,10 +406,46 @@ void AZorvPlayerController::BeginPlay()
     }
 }
 
+void AZorvPlayerController::DeclareProperties(TPropertyBuilder<AZorvPlayerController>& P)
+{
+    ZPROP(P, OwnPlayerId).Replicated(COND_OwnerOnly);
+}
+
+APlayerState* AZorvPlayerController::FindOwnPlayerState() const
+{
+    if (APlayerState* Own = GetPlayerState())
+    {
+        return Own;
+    }
+    const UWorld* World = GetWorld();
+    const AGameStateBase* State = World ? World->GetGameState() : nullptr;
+    if (!State || OwnPlayerId < 0)
+    {
+        return nullptr;
+    }
+    for (const TObjectPtr<APlayerState>& Player : State->PlayerArray)
+    {
+        if (Player && Player->GetPlayerId() == OwnPlayerId)
+        {
+            return Player.Get();
+        }
+    }
+    return nullptr;
+}
+
 void AZorvPlayerController::Tick(float DeltaSeconds)
 {
     APlayerController::Tick(DeltaSeconds);
     LastViewDeltaSeconds = DeltaSeconds;
+    if (HasAuthority())
+    {
+        const APlayerState* Own = GetPlayerState();
+        if (Own && Own->GetPlayerId() != OwnPlayerId)
+        {
+            OwnPlayerId = Own->GetPlayerId();
+            ForceNetUpdate();
+        }
+    }
     if (IsLocalController())
     {
         // A solo pause ends as soon as a second player is listed.

@@ -731,11 +731,10 @@ void StepCrewOfFour(FGateTick& T)
     }
 }
 
-// The player's own employee record: the controller's, or on a client where the controller has
-// not been given it, the worker's.
+// The player's own employee record, as this machine knows it.
 AZorvPlayerState* OwnState(AZorvPlayerController* Controller, AZorvCharacter* Character)
 {
-    if (AZorvPlayerState* State = Controller->GetPlayerState<AZorvPlayerState>())
+    if (AZorvPlayerState* State = Cast<AZorvPlayerState>(Controller->FindOwnPlayerState()))
     {
         return State;
     }

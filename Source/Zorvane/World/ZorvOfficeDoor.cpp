@@ -522,8 +522,10 @@ void AZorvOfficeDoor::OnRep_DoorState()
     const float Target = bOpen ? OpenYaw : 0.f;
     const UWorld* World = GetWorld();
     const double Now = World ? World->GetTimeSeconds() : 0.0;
-    // A late joiner or a quiet opening sees the door where it already is, without a sound.
-    if (!HasActorBegunPlay() || ServerTime() - StateChangedAt > 1.5)
+    // A late joiner or a quiet opening sees the door where it already is, without a sound. A
+    // client that has not heard the host's clock yet is a joiner seeing the door as it stands.
+    const bool bNoHostClock = !HasAuthority() && ServerTime() <= 0.0;
+    if (!HasActorBegunPlay() || bNoHostClock || ServerTime() - StateChangedAt > 1.5)
     {
         CurrentYaw = SwingFromYaw = Target;
         SwingStartedAt = -100.0;

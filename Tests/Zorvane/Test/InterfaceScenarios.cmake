@@ -41,15 +41,15 @@ add_test(NAME Scenario.gate
 set_tests_properties(Scenario.gate PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate" DISABLED TRUE)
 # A host and its clients as processes on 127.0.0.1, on the wall clock: the pair's client joins
 # once the host's shift has started; the crew of four starts together and one never clocks in.
-# Both stay out for now: a client cannot tell which employee record is its own (neither a
-# controller's nor a pawn's player state reaches the client), so the client halves wait for it
-# until their time-out; the host half of the pair passes its 3 checks.
+# The crew of four stays out for now: on this shared machine its three clients, started with
+# the host, lose the host while it builds the site (join time-outs under load), and its day-1
+# walk of three workers to the poster was not seen through to the end.
 set(_zorv_run_crew ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenarioCrew.sh)
 zorv_high_port(_port 53230)
 add_test(NAME Scenario.gatehost.gateclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gatepair ${_port}
                  gatehost "pass=3 fail=0" gateclient "pass=3 fail=0")
-set_tests_properties(Scenario.gatehost.gateclient PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE DISABLED TRUE
+set_tests_properties(Scenario.gatehost.gateclient PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
                      ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_CLIENTS_AFTER=host: a crew of one clocks in")
 zorv_high_port(_port 53240)
 add_test(NAME Scenario.gate4host.gate4client
