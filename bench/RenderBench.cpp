@@ -7,6 +7,7 @@
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "Zorvane/FX/ZorvUndergroundAtmosphere.h"
 #include "BenchRenderer.h"
 
 #include <benchmark/benchmark.h>
@@ -175,6 +176,17 @@ void BM_OffscreenSiteFrame(benchmark::State& State)
     Terrain->FinishSpawning(FTransform::Identity);
     FRenderScene Scene;
     FGameViewport::SetSiteAtmosphere(Scene);
+    if (State.range(3) != 0)
+    {
+        // The game's look at the surface: the level's grade, with the mine's volume half
+        // blended in (vignette and grain), the air and light unchanged.
+        FZorvUndergroundAtmosphere Air;
+        Air.ApplyToScene(Scene, 0.f);
+        if (FRenderPostVolume* Under = PostProcess::Find(Scene.PostVolumes, FZorvUndergroundAtmosphere::UnderPostName))
+        {
+            Under->BlendWeight = 0.5f;
+        }
+    }
     FWorldSceneGatherer::Gather(World, Scene, false, 90.0f);
     const float Ground = 100.0f * Terrain->GetDepthBelowSurfaceM(FVector(0, 0, 0));
     Scene.Camera = FRenderCamera::FromRotation({0, 0, Ground + 170.0f}, -8, 0, 90);
@@ -192,4 +204,12 @@ void BM_OffscreenSiteFrame(benchmark::State& State)
     State.counters["batches_built"] = Stats.BatchesBuilt;
     World->EndWorld(EEndPlayReason::Quit, true);
 }
-BENCHMARK(BM_OffscreenSiteFrame)->Args({1280, 720, 1})->Args({640, 360, 1})->Args({1280, 720, 0})->Args({640, 360, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arguments: width, height, multisampling, the game's grade.
+BENCHMARK(BM_OffscreenSiteFrame)
+    ->Args({1280, 720, 1, 0})
+    ->Args({640, 360, 1, 0})
+    ->Args({1280, 720, 0, 0})
+    ->Args({640, 360, 0, 0})
+    ->Args({1280, 720, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

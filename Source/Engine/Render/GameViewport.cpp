@@ -64,6 +64,13 @@ void FGameViewport::SetSiteAtmosphere(FRenderScene& Out)
     Out.Sun.Direction = {0.6f, 0.42f, -0.68f};
     Out.Sun.Intensity = 2.1f;
     Out.Sky.AmbientIntensity = 0.8f;
+    // The level's own unbound post volume, plain until the game grades it.
+    if (!PostProcess::Find(Out.PostVolumes, LevelPostVolumeName))
+    {
+        FRenderPostVolume Level;
+        Level.Name = LevelPostVolumeName;
+        Out.PostVolumes.push_back(std::move(Level));
+    }
 }
 
 TUniquePtr<FGameViewport> FGameViewport::Create(const FRenderSettings& Settings)
@@ -77,6 +84,10 @@ bool FGameViewport::Draw(UWorld* World)
                              (FrameNumber++ % uint64(OffscreenFrameInterval)) != 0 && !Renderer->HasPendingCaptureRequest();
     if (!bSkipRender)
     {
+        if (ViewOverride)
+        {
+            Scene.Camera = *ViewOverride; // what the gatherer stamps as seen is this view's
+        }
         FWorldSceneGatherer::Gather(World, Scene, !ViewOverride.has_value(), FieldOfViewDeg);
         if (ViewOverride)
         {

@@ -25,8 +25,10 @@ public:
     static void SetActive(FGameViewport* Viewport) { ActiveViewport = Viewport; }
 
     /// The outdoor light and air a viewport starts with: sun at mid height, bright sky, and
-    /// haze in the sky's colour that hides the ground's far end.
+    /// haze in the sky's colour that hides the ground's far end, and an unbound post volume of
+    /// the level (LevelPostVolumeName) with nothing overridden.
     static void SetSiteAtmosphere(FRenderScene& Out);
+    static constexpr const char* LevelPostVolumeName = "LevelPostVolume";
 
     IRenderer& GetRenderer() { return *Renderer; }
     /// Persistent frame settings (sun, sky, fog, exposure, camera field of view); the

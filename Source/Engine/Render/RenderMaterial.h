@@ -37,6 +37,14 @@ public:
     /// Texture parameters: "BaseTexture" (sampled with UV0).
     TMap<FString, TSharedPtr<FRenderTexture>> Textures;
     bool bTwoSided = true;
+    /// Scalar parameters that each instance of an instanced mesh scales by one of its own
+    /// custom data floats ("Opacity" by float 0: every smoke puff fades on its own).
+    struct FInstanceDataScalar
+    {
+        FString Parameter;
+        int32 DataIndex = 0;
+    };
+    TArray<FInstanceDataScalar> InstanceDataScalars;
 
     /// Parameter names compare without regard to case.
     float GetScalar(const FString& Key, float Default) const;

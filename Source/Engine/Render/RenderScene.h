@@ -1,10 +1,12 @@
 #pragma once
 // What one frame shows: primitives (a mesh placed in the world with its materials), the camera,
-// the sun, the sky, local lights, fog and exposure. Plain data the game (or the world's
-// components) fills each frame and hands to IRenderer::RenderFrame. Game thread only.
+// the sun, the sky, local lights, fog, exposure and post-process volumes. Plain data the game
+// (or the world's components) fills each frame and hands to IRenderer::RenderFrame. Game
+// thread only.
 
 #include "Engine/Render/RenderMaterial.h"
 #include "Engine/Render/RenderMesh.h"
+#include "Engine/Render/PostProcessSettings.h"
 
 /// A mesh placed in the world.
 struct FRenderPrimitive
@@ -59,6 +61,12 @@ struct FRenderSky
     FRenderColor HorizonColor{0.62f, 0.70f, 0.78f, 1};
     FRenderColor GroundColor{0.12f, 0.10f, 0.08f, 1};
     float AmbientIntensity = 0.35f; ///< scale of the sky's light on surfaces
+
+    /// This sky, taken as its full-daylight colours, as it looks with the sun SunElevationDeg
+    /// above the horizon in the colour SunColor: the daylight colours with the sun well up, a
+    /// glow of the sun's colour along the horizon and a dimmer zenith as it sets, and a dark
+    /// blue night sky once it is 6 degrees below. The ambient intensity is kept.
+    FRenderSky UnderSun(float SunElevationDeg, const FRenderColor& SunColor) const;
 };
 
 enum class ELocalLightType : uint8
@@ -118,6 +126,8 @@ struct FRenderScene
     /// Drawn when the sky gradient is off (linear).
     FRenderColor ClearColor{0, 0, 0, 1};
     bool bDrawSky = true;
+    /// The post-process volumes blended into the final picture (PostProcess::Blend).
+    TArray<FRenderPostVolume> PostVolumes;
 
     static constexpr int32 MaxLocalLights = 16;
 };

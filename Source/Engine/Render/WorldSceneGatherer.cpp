@@ -50,6 +50,7 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
         bCameraSet = true;
     }
     const FRenderVec3* CullOrigin = bCameraSet ? &OutScene.Camera.Location : nullptr;
+    const FRenderView View{OutScene.Camera, World->GetTimeSeconds()};
     for (TActorIterator<AActor> It(World); It; ++It)
     {
         AActor* Actor = *It;
@@ -61,12 +62,29 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
         {
             continue; // a capture stage is drawn only by its captures
         }
-        GatherActor(Actor, Viewer, OutScene, CullOrigin, OutScene.Fog.FullyHiddenBeyondCm(OutScene.bDrawSky));
+        GatherActor(Actor, Viewer, OutScene, CullOrigin, OutScene.Fog.FullyHiddenBeyondCm(OutScene.bDrawSky), &View);
     }
 }
 
+bool FWorldSceneGatherer::FRenderView::Sees(const FRenderVec3& Center, float Radius) const
+{
+    // A cone around the view direction as wide as the picture's corners would be were it
+    // square: every picture at least as wide as it is tall lies inside.
+    const FRenderVec3 To = Center - Camera.Location;
+    const float Distance = To.Length();
+    if (Distance <= Radius + Camera.NearCm)
+    {
+        return true;
+    }
+    const float HalfFov = std::clamp(Camera.HorizontalFovDeg, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+    const float ConeHalf = std::atan(std::tan(HalfFov) * 1.41421356f);
+    const float Along = To.Dot(Camera.Forward.Normalized()) / Distance;
+    const float Angle = std::acos(std::clamp(Along, -1.0f, 1.0f));
+    return Angle - std::asin(std::min(Radius / Distance, 1.0f)) <= ConeHalf;
+}
+
 void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer, FRenderScene& OutScene, const FRenderVec3* CullOrigin,
-                                      float FogHiddenBeyondCm)
+                                      float FogHiddenBeyondCm, const FRenderView* View)
 {
     for (UActorComponent* Component : const_cast<AActor*>(Actor)->GetComponents())
     {
@@ -83,6 +101,7 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             }
             if (Instanced->bMergeInstances)
             {
+                // Still scatter: never stamped as seen (nothing asks whether it was drawn).
                 const UMaterialInterface* Slot0 = Instanced->GetMaterial(0);
                 const float DrawDistance = Instanced->CachedMaxDrawDistance;
                 const float MaxDistance = DrawDistance > 0 ? std::min(DrawDistance, FogHiddenBeyondCm) : FogHiddenBeyondCm;
@@ -114,18 +133,25 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             Mesh->GetRenderMesh()->GetRevisionBounds(LocalMin, LocalMax);
             const FVector LocalCenter((LocalMin.X + LocalMax.X) * 0.5, (LocalMin.Y + LocalMax.Y) * 0.5, (LocalMin.Z + LocalMax.Z) * 0.5);
             const float LocalRadius = (LocalMax - LocalMin).Length() * 0.5f;
+            const bool bOwnMaterials = Instanced->HasInstanceMaterials();
+            bool bStamped = false;
             for (int32 I = 0; I < Instanced->GetInstanceCount(); ++I)
             {
                 const FTransform Placed = Instanced->GetInstanceWorldTransform(I);
-                if (CullOrigin)
+                if (CullOrigin || (View && !bStamped))
                 {
                     const FVector C = Placed.TransformPosition(LocalCenter);
                     const FVector S = Placed.GetScale3D();
                     const double Scale = std::max(std::fabs(S.X), std::max(std::fabs(S.Y), std::fabs(S.Z)));
                     const FRenderVec3 Center{float(C.X), float(C.Y), float(C.Z)};
-                    if ((Center - *CullOrigin).Length() - LocalRadius * float(Scale) > MaxDistance)
+                    if (CullOrigin && (Center - *CullOrigin).Length() - LocalRadius * float(Scale) > MaxDistance)
                     {
                         continue;
+                    }
+                    if (View && !bStamped && View->Sees(Center, LocalRadius * float(Scale)))
+                    {
+                        Instanced->LastRenderTime = View->Time;
+                        bStamped = true;
                     }
                 }
                 FRenderPrimitive P;
@@ -135,7 +161,7 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                 P.bCastShadow = Instanced->bCastShadow;
                 P.MaxDrawDistanceCm = Instanced->CachedMaxDrawDistance;
                 // Instances tinted one by one each wear a material of their own and gain nothing.
-                P.bMergeable = Instanced->GetNumCustomDataFloats() < 3;
+                P.bMergeable = !bOwnMaterials;
                 OutScene.Primitives.push_back(std::move(P));
             }
         }
@@ -155,8 +181,19 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                 }
             }
             FRenderPrimitive P;
-            P.Mesh = std::move(Mesh);
             P.LocalToWorld = RenderConvert::ToRender(MeshComponent->GetComponentTransform());
+            if (View)
+            {
+                FRenderVec3 Min, Max;
+                Mesh->GetRevisionBounds(Min, Max);
+                const FRenderVec3 Center = P.LocalToWorld.TransformPoint((Min + Max) * 0.5f);
+                const FRenderVec3 Half = P.LocalToWorld.TransformVector((Max - Min) * 0.5f);
+                if (View->Sees(Center, Half.Length()))
+                {
+                    MeshComponent->LastRenderTime = View->Time;
+                }
+            }
+            P.Mesh = std::move(Mesh);
             for (int32 Slot = 0; Slot < MeshComponent->GetNumMaterials(); ++Slot)
             {
                 UMaterialInterface* Material = MeshComponent->GetMaterial(Slot);

@@ -133,15 +133,22 @@ TSharedPtr<FRenderMesh> MakeSpark()
 
 using ZorvMeshKit::MeshAsset;
 
-FZorvContentRegistration MaterialAsset(const char* Path, EMaterialShader Shader, FRenderColor Color, float Scalar)
+// A fire material: its colour and its opacity (translucent) or glow (unlit); with
+// bScalarPerInstance each instance scales that value by its own first custom float.
+FZorvContentRegistration MaterialAsset(const char* Path, EMaterialShader Shader, FRenderColor Color, float Scalar, bool bScalarPerInstance = false)
 {
     return FZorvContentRegistration(Path,
-                                    [Path = FString(Path), Shader, Color, Scalar](UObject* Package, FName Name) -> UObject*
+                                    [Path = FString(Path), Shader, Color, Scalar, bScalarPerInstance](UObject* Package, FName Name) -> UObject*
                                     {
                                         auto Material = std::make_shared<FRenderMaterial>(Path, Shader);
+                                        const char* Key = Shader == EMaterialShader::Translucent ? "Opacity" : "EmissiveScale";
                                         Material->SetVectorParameterValue("Color", Color);
-                                        Material->SetScalarParameterValue(Shader == EMaterialShader::Translucent ? "Opacity" : "EmissiveScale", Scalar);
+                                        Material->SetScalarParameterValue(Key, Scalar);
                                         Material->SetScalarParameterValue("Roughness", 1.0f);
+                                        if (bScalarPerInstance)
+                                        {
+                                            Material->InstanceDataScalars.push_back({Key, 0});
+                                        }
                                         return UMaterialInterface::Create(Package, Name, std::move(Material));
                                     });
 }
@@ -151,13 +158,14 @@ const FZorvContentRegistration GFireTongue = MeshAsset("/Game/Zorvane/Art/Props/
 const FZorvContentRegistration GSmokePuff = MeshAsset("/Game/Zorvane/Art/Props/SM_FireSmokePuff", &MakeSmokePuff);
 const FZorvContentRegistration GSpark = MeshAsset("/Game/Zorvane/Art/Props/SM_FireSpark", &MakeSpark);
 
-// Embers and flames give off their own light; smoke is a thin grey veil.
+// Embers and flames give off their own light; smoke is a thin grey veil, each puff as opaque
+// as its own custom float says; a spark glows by the life it has left.
 const FZorvContentRegistration GEmbers =
     MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireEmbers", EMaterialShader::Unlit, FRenderColor{1.f, 0.45f, 0.15f, 1.f}, 1.6f);
 const FZorvContentRegistration GFlame =
     MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireFlame", EMaterialShader::Unlit, FRenderColor{1.f, 0.55f, 0.22f, 1.f}, 1.5f);
 const FZorvContentRegistration GSmoke =
-    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireSmoke", EMaterialShader::Translucent, FRenderColor{0.22f, 0.21f, 0.2f, 1.f}, 0.3f);
+    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireSmoke", EMaterialShader::Translucent, FRenderColor{0.22f, 0.21f, 0.2f, 1.f}, 1.0f, true);
 const FZorvContentRegistration GSparkMaterial =
-    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireSpark", EMaterialShader::Unlit, FRenderColor{1.f, 0.7f, 0.3f, 1.f}, 4.0f);
+    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireSpark", EMaterialShader::Unlit, FRenderColor{1.f, 0.7f, 0.3f, 1.f}, 4.0f, true);
 } // namespace

@@ -192,6 +192,9 @@ public:
     void UpdateDebris(float DeltaTime);
     /// The mine's air around this machine's own worker, shaped every 0.2 s by Tick.
     FZorvUndergroundAtmosphere Atmosphere;
+    /// Writes the game's colour grade into a level post volume's settings (the atmosphere does
+    /// so to the view's level volume the first time it finds it).
+    static void ApplyLevelGrade(FPostProcessSettings& Settings) { FZorvUndergroundAtmosphere::ApplyLevelGrade(Settings); }
 
 private:
     void PlayCueSound(USoundBase* Sound, const FVector& Location, float Volume, float Pitch);

@@ -22,16 +22,101 @@ constexpr float UnderFogDensity = 0.00012f;
 constexpr float UnderFogFalloff = 0.000001f;
 constexpr float UnderFogStartCm = 150.f;
 const FRenderColor UnderFogColor{0.3231432f, 0.38132602f, 0.462077f, 1.f};
-// The underground grade lifts the indirect light to 1.6 where the level's own grade has 1.2;
-// the renderer carries it as exposure.
-constexpr float UnderExposureLift = 1.6f / 1.2f;
 const FLinearColor FillColor(0.158961f, 0.274677f, 0.462077f, 1.f);
 
 float Lerp(float A, float B, float T)
 {
     return A + (B - A) * T;
 }
+
+// The mine's own grade: neutral white, cooler shadows, a wide exposure range, a stronger
+// vignette, a little grain and more of the bounced light.
+FPostProcessSettings UnderPostSettings()
+{
+    FPostProcessSettings S;
+    S.bOverride_WhiteTemp = true;
+    S.WhiteTemp = 6500.f;
+    S.bOverride_ColorGammaShadows = true;
+    S.ColorGammaShadows = FLinearColor(0.9f, 0.97f, 1.1f, 1.f);
+    S.bOverride_AutoExposureMinBrightness = true;
+    S.AutoExposureMinBrightness = -2.f;
+    S.bOverride_AutoExposureMaxBrightness = true;
+    S.AutoExposureMaxBrightness = 8.f;
+    S.bOverride_AutoExposureSpeedUp = true;
+    S.AutoExposureSpeedUp = 2.f;
+    S.bOverride_AutoExposureSpeedDown = true;
+    S.AutoExposureSpeedDown = 1.5f;
+    S.bOverride_AutoExposureBias = true;
+    S.AutoExposureBias = 0.f;
+    S.bOverride_BloomIntensity = true;
+    S.BloomIntensity = 0.4f;
+    S.bOverride_LocalExposureHighlightContrastScale = true;
+    S.LocalExposureHighlightContrastScale = 0.8f;
+    S.bOverride_LocalExposureShadowContrastScale = true;
+    S.LocalExposureShadowContrastScale = 0.6f;
+    S.bOverride_VignetteIntensity = true;
+    S.VignetteIntensity = 0.25f;
+    S.bOverride_FilmGrainIntensity = true;
+    S.FilmGrainIntensity = 0.08f;
+    S.bOverride_IndirectLightingIntensity = true;
+    S.IndirectLightingIntensity = 1.6f;
+    S.bOverride_LumenFinalGatherQuality = true;
+    S.LumenFinalGatherQuality = 2.f;
+    S.bOverride_LumenMaxTraceDistance = true;
+    S.LumenMaxTraceDistance = 3000.f;
+    S.bOverride_LumenSkylightLeaking = true;
+    S.LumenSkylightLeaking = 0.f;
+    return S;
+}
 } // namespace
+
+void FZorvUndergroundAtmosphere::ApplyLevelGrade(FPostProcessSettings& S)
+{
+    S.bOverride_ColorSaturation = true;
+    S.ColorSaturation = FLinearColor(1.f, 1.f, 1.f, 1.f);
+    S.bOverride_ColorContrast = true;
+    S.ColorContrast = FLinearColor(1.f, 1.f, 1.f, 1.f);
+    S.bOverride_ColorSaturationShadows = true;
+    S.ColorSaturationShadows = FLinearColor(1.05f, 1.05f, 1.05f, 1.f);
+    S.bOverride_ColorGammaShadows = true;
+    S.ColorGammaShadows = FLinearColor(0.94f, 0.98f, 1.06f, 1.f);
+    S.bOverride_ColorSaturationMidtones = true;
+    S.ColorSaturationMidtones = FLinearColor(1.08f, 1.08f, 1.08f, 1.f);
+    S.bOverride_ColorGainHighlights = true;
+    S.ColorGainHighlights = FLinearColor(1.03f, 1.f, 0.96f, 1.f);
+    S.bOverride_FilmSlope = true;
+    S.FilmSlope = 0.86f;
+    S.bOverride_FilmToe = true;
+    S.FilmToe = 0.45f;
+    S.bOverride_FilmShoulder = true;
+    S.FilmShoulder = 0.26f;
+    S.bOverride_FilmBlackClip = true;
+    S.FilmBlackClip = 0.f;
+    S.bOverride_FilmWhiteClip = true;
+    S.FilmWhiteClip = 0.04f;
+    S.bOverride_BloomIntensity = true;
+    S.BloomIntensity = 0.3f;
+    S.bOverride_LocalExposureHighlightContrastScale = true;
+    S.LocalExposureHighlightContrastScale = 0.8f;
+    S.bOverride_LocalExposureShadowContrastScale = true;
+    S.LocalExposureShadowContrastScale = 0.6f;
+    S.bOverride_VignetteIntensity = true;
+    S.VignetteIntensity = 0.15f;
+    S.bOverride_IndirectLightingIntensity = true;
+    S.IndirectLightingIntensity = 1.2f;
+    S.bOverride_LumenDiffuseColorBoost = true;
+    S.LumenDiffuseColorBoost = 1.3f;
+    S.bOverride_LumenSkylightLeaking = true;
+    S.LumenSkylightLeaking = 0.2f;
+}
+
+void FZorvUndergroundAtmosphere::SetDeepLighting(FPostProcessSettings& S, bool bDeep)
+{
+    S.bOverride_DynamicGlobalIlluminationMethod = true;
+    S.bOverride_ReflectionMethod = true;
+    S.DynamicGlobalIlluminationMethod = bDeep ? EDynamicGlobalIlluminationMethod::None : EDynamicGlobalIlluminationMethod::Lumen;
+    S.ReflectionMethod = bDeep ? EReflectionMethod::ScreenSpace : EReflectionMethod::Lumen;
+}
 
 FZorvAtmosphereWeights FZorvAtmosphereWeights::AtDepth(float D)
 {
@@ -68,8 +153,12 @@ void FZorvUndergroundAtmosphere::RestoreScene(FRenderScene& Scene) const
         return;
     }
     Scene.Sky.AmbientIntensity = SavedSkyLightIntensity;
-    Scene.Exposure = SavedExposure;
     Scene.Fog = SavedFog;
+    std::erase_if(Scene.PostVolumes, [](const FRenderPostVolume& Volume) { return Volume.Name == UnderPostName; });
+    if (FRenderPostVolume* Level = PostProcess::Find(Scene.PostVolumes, LevelVolumeName))
+    {
+        Level->Settings = SavedLevelSettings;
+    }
 }
 
 void FZorvUndergroundAtmosphere::SetDepthProbe(FDepthProbe Probe)
@@ -116,16 +205,47 @@ void FZorvUndergroundAtmosphere::ApplyToScene(FRenderScene& Scene, float DepthM)
     {
         bCaptured = true;
         SavedSkyLightIntensity = Scene.Sky.AmbientIntensity;
-        SavedExposure = Scene.Exposure;
         SavedFog = Scene.Fog;
     }
-    if (Weights.bDeep != bDeepLighting)
+    // The level's own unbound volume: graded once each time one is found.
+    FRenderPostVolume* Level = LevelVolumeName.empty() ? nullptr : PostProcess::Find(Scene.PostVolumes, LevelVolumeName);
+    if (!Level)
+    {
+        LevelVolumeName.clear();
+        for (FRenderPostVolume& Volume : Scene.PostVolumes)
+        {
+            if (Volume.bUnbound && Volume.Name != UnderPostName)
+            {
+                Level = &Volume;
+                LevelVolumeName = Volume.Name;
+                SavedLevelSettings = Volume.Settings;
+                ApplyLevelGrade(Volume.Settings);
+                // A newly found volume keeps its own lighting methods until the worker is deep.
+                bDeepLighting = false;
+                break;
+            }
+        }
+    }
+    if (Level && Weights.bDeep != bDeepLighting)
     {
         bDeepLighting = Weights.bDeep;
         ++DeepLightingSwitches;
+        SetDeepLighting(Level->Settings, bDeepLighting);
     }
     Scene.Sky.AmbientIntensity = Weights.bSkyVisible ? SavedSkyLightIntensity * Weights.SkyLightFactor : 0.f;
-    Scene.Exposure = SavedExposure * Lerp(1.f, UnderExposureLift, Weights.UnderPostWeight);
+
+    FRenderPostVolume* Under = PostProcess::Find(Scene.PostVolumes, UnderPostName);
+    if (!Under)
+    {
+        FRenderPostVolume Made;
+        Made.Name = UnderPostName;
+        Made.bUnbound = true;
+        Made.Priority = 1.f;
+        Made.Settings = UnderPostSettings();
+        Scene.PostVolumes.push_back(std::move(Made));
+        Under = &Scene.PostVolumes.back();
+    }
+    Under->BlendWeight = Weights.UnderPostWeight;
 
     const float X = Weights.FogAlpha;
     FRenderFog& Fog = Scene.Fog;

@@ -2,7 +2,9 @@
 // FZorvUndergroundAtmosphere: the deeper this machine's own worker is below the ground
 // surface, the more the view turns into a mine: an ambience bed fades in, the sky's ambient
 // light fades out and is finally gone, the height fog thickens and turns blue-grey, the
-// underground grade blends in and a soft blue fill light rides behind the worker's eye. It
+// underground post volume blends in, a soft blue fill light rides behind the worker's eye, and
+// below 4.5 m the level's own post volume drops to the cheaper lighting methods. The level's
+// volume gets the game's colour grade the first time it is found. It
 // shapes the frame this machine draws (the viewport's scene) at most five times a second;
 // nothing is replicated or saved. Owned by the FX subsystem. Game thread only.
 
@@ -58,6 +60,14 @@ public:
     /// One update at depth d onto Scene (also what Update does with the viewport's scene).
     void ApplyToScene(FRenderScene& Scene, float DepthM);
 
+    /// Writes the game's colour grade into the settings of the level's own post volume.
+    static void ApplyLevelGrade(FPostProcessSettings& Settings);
+    /// The lighting methods of the level's volume: none and screen-space reflections deep
+    /// down, the full methods above.
+    static void SetDeepLighting(FPostProcessSettings& Settings, bool bDeep);
+    /// The name of the underground post volume this adds to the view.
+    static constexpr const char* UnderPostName = "UnderPost";
+
     bool IsDeepLighting() const { return bDeepLighting; }
     /// How often the deep lighting has been switched on or off.
     int32 GetDeepLightingSwitches() const { return DeepLightingSwitches; }
@@ -80,8 +90,10 @@ private:
     bool bCaptured = false;
     bool bShapedViewport = false;
     float SavedSkyLightIntensity = 1.f;
-    float SavedExposure = 1.f;
     FRenderFog SavedFog;
+    /// The level volume graded here, and its settings before the grade.
+    FString LevelVolumeName;
+    FPostProcessSettings SavedLevelSettings;
     bool bDeepLighting = false;
     int32 DeepLightingSwitches = 0;
 };

@@ -53,15 +53,24 @@ UInstancedStaticMeshComponent* MakeElement(AActor* Owner, const char* Name, int3
     return Element;
 }
 
-// Rewrites an element's instances from the pose, in the fire's frame.
-template <size_t N> void WriteInstances(UInstancedStaticMeshComponent* Element, const FTransform (&Local)[N])
+// Moves an element's instances to the pose, in the fire's frame, and gives each its custom
+// float when it has one; an element without its mesh or with another count than it was seeded
+// with is left alone.
+template <size_t N>
+void WriteInstances(UInstancedStaticMeshComponent* Element, const FTransform (&Local)[N], const float* Data = nullptr)
 {
     if (!Element || !Element->GetStaticMesh() || Element->GetInstanceCount() != int32(N))
     {
         return;
     }
-    Element->ClearInstances();
-    Element->AddInstances(TArray<FTransform>(std::begin(Local), std::end(Local)), false);
+    for (int32 I = 0; I < int32(N); ++I)
+    {
+        Element->UpdateInstanceTransform(I, Local[I], false, false);
+        if (Data)
+        {
+            Element->SetCustomDataValue(I, 0, Data[I], false);
+        }
+    }
 }
 } // namespace
 
@@ -83,7 +92,7 @@ FZorvFirePose AZorvCampfire::PoseAt(float T)
     FZorvFirePose P;
     const float F = Flicker(T);
     P.Flicker = F;
-    P.LightLocation = FVector(2.5 * std::sin(8.7f * T), 2.5 * std::cos(6.9f * T), 72.0 + 4.0 * std::sin(5.3f * T));
+    P.LightLocation = LightLocationAt(T);
     const auto W = &AZorvCampfire::FlameWobble;
 
     for (int32 I = 0; I < FZorvFirePose::NumTongues; ++I)
@@ -255,9 +264,17 @@ void AZorvCampfire::Tick(float DeltaSeconds)
     Super::Tick(DeltaSeconds);
     FlameTime += DeltaSeconds;
     const float T = 40.f * FlamePhase + FlameTime;
+    const float F = Flicker(T);
+    Light->SetIntensity(F * LightIntensity / CandelasPerLightUnit);
+    Light->SetRelativeLocation(LightLocationAt(T));
+    // A fire nobody has seen for half a second only flickers its light; its flames keep the
+    // pose they were last drawn in.
+    if (!IsOnScreen())
+    {
+        return;
+    }
     LastPose = PoseAt(T);
-    Light->SetIntensity(LastPose.Flicker * LightIntensity / CandelasPerLightUnit);
-    Light->SetRelativeLocation(LastPose.LightLocation);
+    ++FlameUpdates;
     for (UMaterialInstanceDynamic* MID : FlameMIDs)
     {
         if (MID)
@@ -267,20 +284,16 @@ void AZorvCampfire::Tick(float DeltaSeconds)
     }
     WriteInstances(FlameCore.Get(), LastPose.Tongues);
     WriteInstances(FlameLicks.Get(), LastPose.Licks);
-    WriteInstances(Smoke.Get(), LastPose.Smoke);
-    WriteInstances(Sparks.Get(), LastPose.Sparks);
-    if (Smoke->GetInstanceCount() == FZorvFirePose::NumSmoke)
-    {
-        for (int32 I = 0; I < FZorvFirePose::NumSmoke; ++I)
-        {
-            Smoke->SetCustomDataValue(I, 0, LastPose.SmokeOpacity[I]);
-        }
-    }
-    if (Sparks->GetInstanceCount() == FZorvFirePose::NumSparks)
-    {
-        for (int32 I = 0; I < FZorvFirePose::NumSparks; ++I)
-        {
-            Sparks->SetCustomDataValue(I, 0, LastPose.SparkLife[I]);
-        }
-    }
+    WriteInstances(Smoke.Get(), LastPose.Smoke, LastPose.SmokeOpacity);
+    WriteInstances(Sparks.Get(), LastPose.Sparks, LastPose.SparkLife);
+}
+
+bool AZorvCampfire::IsOnScreen() const
+{
+    return (Base && Base->WasRecentlyRendered(OnScreenTolerance)) || (FlameCore && FlameCore->WasRecentlyRendered(OnScreenTolerance));
+}
+
+FVector AZorvCampfire::LightLocationAt(float T)
+{
+    return FVector(2.5 * std::sin(8.7f * T), 2.5 * std::cos(6.9f * T), 72.0 + 4.0 * std::sin(5.3f * T));
 }

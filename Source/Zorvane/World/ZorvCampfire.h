@@ -3,8 +3,8 @@
 // tongues, nine licks that rise and fade, eleven smoke puffs drifting with the wind, six sparks
 // and an orange light that flickers with the flames. Nothing is simulated: every tick rewrites
 // the instances from closed-form functions of the fire's own clock, whose phase comes from
-// where the fire stands, so two fires never flicker in step. Purely local, never replicated.
-// Game thread only.
+// where the fire stands, so two fires never flicker in step. While nobody sees the fire only its
+// light flickers. Purely local, never replicated. Game thread only.
 
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Object/ObjectPtr.h"
@@ -51,6 +51,13 @@ public:
     static float FlameWobble(float A, float B);
     /// The whole fire at fire time T.
     static FZorvFirePose PoseAt(float T);
+    /// Where the light sways to at fire time T, relative to the pit.
+    static FVector LightLocationAt(float T);
+    /// Whether the pit or its flames were drawn within the last OnScreenTolerance seconds.
+    bool IsOnScreen() const;
+    static constexpr float OnScreenTolerance = 0.5f;
+    /// How many ticks have moved the flames (only those with the fire on screen).
+    int32 GetFlameUpdates() const { return FlameUpdates; }
     /// Clears Component's instances and adds Count tiny ones at Height, turned 51 degrees apart.
     static void SeedInstances(UInstancedStaticMeshComponent* Component, int32 Count, float Height);
 
@@ -74,4 +81,5 @@ public:
 
 private:
     FZorvFirePose LastPose;
+    int32 FlameUpdates = 0;
 };

@@ -123,6 +123,7 @@ bool AZorvDayNight::TryBindSun()
     const FRenderSun& Sun = Viewport->GetScene().Sun;
     bHasSun = true;
     SavedSun = Sun;
+    SavedSky = Viewport->GetScene().Sky;
     BaseRotation = RotationFromDirection(Sun.Direction);
     BaseIntensity = Sun.Intensity;
     DaylightColor = FLinearColor(Sun.Color.R, Sun.Color.G, Sun.Color.B, 1.f);
@@ -138,6 +139,10 @@ void AZorvDayNight::EndPlay(EEndPlayReason Reason)
     if (FGameViewport* Viewport = FGameViewport::GetActive(); Viewport && bHasSun)
     {
         Viewport->GetScene().Sun = SavedSun;
+        FRenderSky& Sky = Viewport->GetScene().Sky;
+        Sky.ZenithColor = SavedSky.ZenithColor;
+        Sky.HorizonColor = SavedSky.HorizonColor;
+        Sky.GroundColor = SavedSky.GroundColor;
     }
     bHasSun = false;
     Super::EndPlay(Reason);
@@ -168,4 +173,14 @@ void AZorvDayNight::Tick(float DeltaSeconds)
     Sun.Direction = DirectionFromRotation(LastPose.Rotation);
     Sun.Color = {LastPose.Color.R, LastPose.Color.G, LastPose.Color.B, 1.f};
     Sun.Intensity = LastPose.Intensity;
+    ZorvDayNight::ApplySky(Viewport->GetScene().Sky, SavedSky, LastPose);
+}
+
+void ZorvDayNight::ApplySky(FRenderSky& Sky, const FRenderSky& DaySky, const FZorvSunPose& Pose)
+{
+    // The sky follows the sun it is lit by; its light's strength stays the underground air's.
+    const FRenderSky Lit = DaySky.UnderSun(Pose.ElevationDeg, {Pose.Color.R, Pose.Color.G, Pose.Color.B, 1.f});
+    Sky.ZenithColor = Lit.ZenithColor;
+    Sky.HorizonColor = Lit.HorizonColor;
+    Sky.GroundColor = Lit.GroundColor;
 }

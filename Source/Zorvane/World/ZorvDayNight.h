@@ -3,8 +3,8 @@
 // spawns one, transient, on every machine with a view. It drives the sun of the frame the
 // machine draws (the viewport's scene): from the replicated shift clock it works out the hour
 // (07:00 at clock-in, 19:00 at the end of the shift, an eight-second sweep through the night
-// once the end-of-shift summary arrives) and poses the sun for it. Nothing is sent over the
-// network. Game thread only.
+// once the end-of-shift summary arrives) and poses the sun for it; the sky's colours follow
+// that sun (a glow at dusk, a dark night). Nothing is sent over the network. Game thread only.
 
 #include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Core/Math/Rotator.h"
@@ -30,6 +30,9 @@ float ElevationAt(float Hour);
 /// The sun at Hour for a level sun that started at BaseYawDeg with full-daylight intensity
 /// BaseIntensity and midday colour Daylight.
 FZorvSunPose SunAt(float Hour, double BaseYawDeg, float BaseIntensity, const FLinearColor& Daylight);
+/// Colours Sky (zenith, horizon, ground) as DaySky looks under the sun of Pose; the sky's
+/// ambient intensity is left alone.
+void ApplySky(FRenderSky& Sky, const FRenderSky& DaySky, const FZorvSunPose& Pose);
 } // namespace ZorvDayNight
 
 class AZorvDayNight : public AActor
@@ -61,5 +64,6 @@ private:
     bool TryBindSun();
     bool bHasSun = false;
     FRenderSun SavedSun;
+    FRenderSky SavedSky; ///< the view's sky as found: its full-daylight colours
     FZorvSunPose LastPose;
 };

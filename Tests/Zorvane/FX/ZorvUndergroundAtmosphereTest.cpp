@@ -30,9 +30,22 @@ TEST(ZorvUndergroundAtmosphere, WeightsAtDepth)
     }
 }
 
-TEST(ZorvUndergroundAtmosphere, SceneTurnsIntoAMineAndBack)
+namespace
+{
+/// A scene with the level's own plain unbound volume, as a site's view starts.
+FRenderScene SceneWithLevelVolume()
 {
     FRenderScene Scene;
+    FRenderPostVolume Level;
+    Level.Name = "Level";
+    Scene.PostVolumes.push_back(Level);
+    return Scene;
+}
+} // namespace
+
+TEST(ZorvUndergroundAtmosphere, SceneTurnsIntoAMineAndBack)
+{
+    FRenderScene Scene = SceneWithLevelVolume();
     Scene.Sky.AmbientIntensity = 0.5f;
     Scene.Fog.bEnabled = true;
     Scene.Fog.bMatchSky = true;
@@ -75,7 +88,7 @@ TEST(ZorvUndergroundAtmosphere, SceneTurnsIntoAMineAndBack)
 
 TEST(ZorvUndergroundAtmosphere, RestoreGivesBackTheLevelsOwnAir)
 {
-    FRenderScene Scene;
+    FRenderScene Scene = SceneWithLevelVolume();
     Scene.Sky.AmbientIntensity = 0.4f;
     Scene.Exposure = 1.1f;
     Scene.Fog.Density = 0.00002f;
@@ -84,9 +97,76 @@ TEST(ZorvUndergroundAtmosphere, RestoreGivesBackTheLevelsOwnAir)
     EXPECT_FLOAT_EQ(Scene.Sky.AmbientIntensity, 0.4f);
     Air.ApplyToScene(Scene, 8.f);
     EXPECT_FLOAT_EQ(Scene.Sky.AmbientIntensity, 0.f);
-    EXPECT_GT(Scene.Exposure, 1.1f);
+    EXPECT_EQ(Scene.PostVolumes.size(), 2u);
+    EXPECT_TRUE(Scene.PostVolumes[0].Settings.bOverride_VignetteIntensity);
     Air.RestoreScene(Scene);
     EXPECT_FLOAT_EQ(Scene.Sky.AmbientIntensity, 0.4f);
     EXPECT_FLOAT_EQ(Scene.Exposure, 1.1f);
     EXPECT_FLOAT_EQ(Scene.Fog.Density, 0.00002f);
+    // The mine's volume is gone and the level's is plain again.
+    ASSERT_EQ(Scene.PostVolumes.size(), 1u);
+    EXPECT_FALSE(Scene.PostVolumes[0].Settings.bOverride_VignetteIntensity);
+    EXPECT_FALSE(Scene.PostVolumes[0].Settings.bOverride_DynamicGlobalIlluminationMethod);
+}
+
+TEST(ZorvUndergroundAtmosphere, LevelVolumeIsGradedOnceAndTheMinesVolumeBlendsByDepth)
+{
+    FRenderScene Scene = SceneWithLevelVolume();
+    FZorvUndergroundAtmosphere Air;
+    Air.ApplyToScene(Scene, 0.f);
+    ASSERT_EQ(Scene.PostVolumes.size(), 2u);
+    const FPostProcessSettings& Level = Scene.PostVolumes[0].Settings;
+    EXPECT_TRUE(Level.bOverride_ColorGammaShadows);
+    EXPECT_FLOAT_EQ(Level.ColorGammaShadows.R, 0.94f);
+    EXPECT_FLOAT_EQ(Level.ColorGammaShadows.B, 1.06f);
+    EXPECT_FLOAT_EQ(Level.ColorSaturationMidtones.G, 1.08f);
+    EXPECT_FLOAT_EQ(Level.ColorGainHighlights.B, 0.96f);
+    EXPECT_FLOAT_EQ(Level.FilmSlope, 0.86f);
+    EXPECT_FLOAT_EQ(Level.VignetteIntensity, 0.15f);
+    EXPECT_FLOAT_EQ(Level.IndirectLightingIntensity, 1.2f);
+    // The level keeps its own lighting methods until the worker first goes deep.
+    EXPECT_FALSE(Level.bOverride_DynamicGlobalIlluminationMethod);
+
+    const FRenderPostVolume& Under = Scene.PostVolumes[1];
+    EXPECT_EQ(Under.Name, FZorvUndergroundAtmosphere::UnderPostName);
+    EXPECT_TRUE(Under.bUnbound);
+    EXPECT_FLOAT_EQ(Under.Priority, 1.f);
+    EXPECT_FLOAT_EQ(Under.Settings.IndirectLightingIntensity, 1.6f);
+    EXPECT_FLOAT_EQ(Under.Settings.ColorGammaShadows.B, 1.1f);
+    EXPECT_FLOAT_EQ(Under.Settings.FilmGrainIntensity, 0.08f);
+
+    // Weight by depth; the blended frame moves from the level's values to the mine's.
+    const struct
+    {
+        float Depth, Weight, Indirect, Vignette;
+    } Cases[] = {{0.f, 0.f, 1.2f, 0.15f}, {3.f, 0.375f, 1.35f, 0.1875f}, {5.5f, 1.f, 1.6f, 0.25f}, {9.f, 1.f, 1.6f, 0.25f}};
+    for (const auto& C : Cases)
+    {
+        Air.ApplyToScene(Scene, C.Depth);
+        ASSERT_EQ(Scene.PostVolumes.size(), 2u) << C.Depth;
+        EXPECT_NEAR(Scene.PostVolumes[1].BlendWeight, C.Weight, 1e-6f) << C.Depth;
+        const FPostProcessSettings Frame = PostProcess::Blend(Scene.PostVolumes);
+        EXPECT_NEAR(Frame.IndirectLightingIntensity, C.Indirect, 1e-5f) << C.Depth;
+        EXPECT_NEAR(Frame.VignetteIntensity, C.Vignette, 1e-5f) << C.Depth;
+    }
+    // Deep down: no global illumination and screen-space reflections on the level's volume.
+    EXPECT_TRUE(Scene.PostVolumes[0].Settings.bOverride_DynamicGlobalIlluminationMethod);
+    EXPECT_EQ(Scene.PostVolumes[0].Settings.DynamicGlobalIlluminationMethod, EDynamicGlobalIlluminationMethod::None);
+    EXPECT_EQ(Scene.PostVolumes[0].Settings.ReflectionMethod, EReflectionMethod::ScreenSpace);
+    Air.ApplyToScene(Scene, 1.f);
+    EXPECT_EQ(Scene.PostVolumes[0].Settings.DynamicGlobalIlluminationMethod, EDynamicGlobalIlluminationMethod::Lumen);
+    EXPECT_EQ(Scene.PostVolumes[0].Settings.ReflectionMethod, EReflectionMethod::Lumen);
+    EXPECT_EQ(Air.GetDeepLightingSwitches(), 2);
+}
+
+TEST(ZorvUndergroundAtmosphere, AViewWithoutALevelVolumeStillGetsTheMinesVolume)
+{
+    FRenderScene Scene;
+    FZorvUndergroundAtmosphere Air;
+    Air.ApplyToScene(Scene, 6.f);
+    ASSERT_EQ(Scene.PostVolumes.size(), 1u);
+    EXPECT_EQ(Scene.PostVolumes[0].Name, FZorvUndergroundAtmosphere::UnderPostName);
+    // No level volume: no switch of its lighting methods.
+    EXPECT_FALSE(Air.IsDeepLighting());
+    EXPECT_EQ(Air.GetDeepLightingSwitches(), 0);
 }

@@ -1,5 +1,11 @@
 #include "Zorvane/World/ZorvCampfire.h"
 
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Render/Components/PointLightComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/World/World.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -61,4 +67,59 @@ TEST(ZorvCampfire, WobbleAndElements)
     // Lick 0 at L = 0 has no size and is drawn at the 0.01 floor.
     EXPECT_FLOAT_EQ(Start.LickSizes[0], 0.f);
     EXPECT_NEAR(Start.Licks[0].GetScale3D().X, 0.01, 1e-9);
+}
+
+TEST(ZorvCampfire, AnUnseenFireOnlyFlickersItsLight)
+{
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("L_Campfire"), NM_Standalone);
+    ASSERT_TRUE(World);
+    World->BeginPlay();
+    AZorvCampfire* Fire = World->SpawnActor<AZorvCampfire>(FVector(300, 200, 0), FRotator(0, 0, 0));
+    ASSERT_TRUE(Fire);
+    ASSERT_EQ(Fire->Smoke->GetInstanceCount(), FZorvFirePose::NumSmoke);
+    ASSERT_EQ(Fire->FlameCore->GetInstanceCount(), FZorvFirePose::NumTongues);
+    const FTransform Seeded = Fire->FlameCore->GetInstanceWorldTransform(0);
+    const auto Tick = [&](int32 Frames)
+    {
+        for (int32 I = 0; I < Frames; ++I)
+        {
+            World->Tick(LEVELTICK_All, 1.f / 30.f);
+        }
+    };
+
+    // Nobody has drawn it: the light flickers, the flames keep their seeds.
+    Tick(30);
+    EXPECT_EQ(Fire->GetFlameUpdates(), 0);
+    EXPECT_NE(Fire->Light->Intensity, Fire->LightIntensity / AZorvCampfire::CandelasPerLightUnit);
+    const float T = 40.f * Fire->FlamePhase + Fire->FlameTime;
+    EXPECT_NEAR(Fire->Light->Intensity, AZorvCampfire::Flicker(T) * Fire->LightIntensity / AZorvCampfire::CandelasPerLightUnit, 1e-5f);
+    EXPECT_TRUE(Fire->FlameCore->GetInstanceWorldTransform(0).Equals(Seeded));
+
+    // A frame draws the pit: the flames move, and the smoke puffs carry their own opacity.
+    Fire->Base->LastRenderTime = World->GetTimeSeconds();
+    Tick(3);
+    const int32 Moved = Fire->GetFlameUpdates();
+    EXPECT_GE(Moved, 2);
+    EXPECT_FALSE(Fire->FlameCore->GetInstanceWorldTransform(0).Equals(Seeded));
+    for (int32 I = 0; I < FZorvFirePose::NumSmoke; ++I)
+    {
+        EXPECT_FLOAT_EQ(Fire->Smoke->GetCustomDataValue(I, 0), Fire->GetLastPose().SmokeOpacity[I]) << I;
+        EXPECT_FLOAT_EQ(Fire->Sparks->GetCustomDataValue(I % FZorvFirePose::NumSparks, 0), Fire->GetLastPose().SparkLife[I % FZorvFirePose::NumSparks]);
+    }
+    // Instances sit where the pose puts them, in the fire's frame.
+    const FVector Tongue = Fire->FlameCore->GetInstanceWorldTransform(0).GetTranslation();
+    EXPECT_NEAR(Tongue.X, 300.0, 1e-3);
+    EXPECT_NEAR(Tongue.Z, 7.0, 1e-3);
+
+    // Half a second after the last drawn frame the flames stop where they are.
+    Tick(30);
+    const int32 AtRest = Fire->GetFlameUpdates();
+    EXPECT_LE(AtRest - Moved, 16);
+    const FTransform Held = Fire->FlameCore->GetInstanceWorldTransform(0);
+    Tick(10);
+    EXPECT_EQ(Fire->GetFlameUpdates(), AtRest);
+    EXPECT_TRUE(Fire->FlameCore->GetInstanceWorldTransform(0).Equals(Held));
+
+    World->EndWorld(EEndPlayReason::Quit, true);
+    FObjectTable::Get().PurgeGarbage();
 }

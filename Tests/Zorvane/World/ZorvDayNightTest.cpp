@@ -76,3 +76,34 @@ TEST(ZorvDayNight, NightIsAFaintMoonFromTheOtherSide)
         EXPECT_FLOAT_EQ(Pose.Color.B, 1.f);
     }
 }
+
+TEST(ZorvDayNight, TheSkyFollowsTheSun)
+{
+    FRenderSky Day;
+    Day.AmbientIntensity = 0.8f;
+    const auto SkyAt = [&](float Hour)
+    {
+        FRenderSky Sky = Day;
+        ZorvDayNight::ApplySky(Sky, Day, ZorvDayNight::SunAt(Hour, -35.0, 2.1f, Daylight));
+        return Sky;
+    };
+    // Midday: the daylight sky as it was.
+    const FRenderSky Noon = SkyAt(13.f);
+    EXPECT_NEAR(Noon.ZenithColor.B, Day.ZenithColor.B, 1e-4f);
+    EXPECT_NEAR(Noon.HorizonColor.R, Day.HorizonColor.R, 1e-4f);
+    EXPECT_NEAR(Noon.GroundColor.G, Day.GroundColor.G, 1e-4f);
+    // 19:00, the sun 8 degrees up: the horizon glows warm, the zenith is dimmer.
+    const FRenderSky Dusk = SkyAt(19.f);
+    EXPECT_GT(Dusk.HorizonColor.R / Dusk.HorizonColor.B, 1.2f * Day.HorizonColor.R / Day.HorizonColor.B);
+    EXPECT_LT(Dusk.ZenithColor.B, Day.ZenithColor.B);
+    // 22:00, the sun 26 degrees down: a dark blue night, bluer than it is bright.
+    const FRenderSky Night = SkyAt(22.f);
+    EXPECT_LT(Night.ZenithColor.B, 0.05f);
+    EXPECT_GT(Night.ZenithColor.B, Night.ZenithColor.R);
+    EXPECT_LT(Night.HorizonColor.G, 0.1f * Day.HorizonColor.G);
+    // The strength of the sky's light belongs to the underground air and is never touched.
+    for (const FRenderSky* Sky : {&Noon, &Dusk, &Night})
+    {
+        EXPECT_FLOAT_EQ(Sky->AmbientIntensity, 0.8f);
+    }
+}

@@ -1,5 +1,7 @@
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 
+#include <algorithm>
+
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Render/Components/StaticMesh.h"
 
@@ -74,7 +76,7 @@ TSharedPtr<FRenderMaterial> UInstancedStaticMeshComponent::GetInstanceMaterial(i
 {
     const UMaterialInterface* Slot0 = GetMaterial(0);
     const TSharedPtr<FRenderMaterial>& Base = Slot0 ? Slot0->GetRenderMaterial() : FRenderMaterial::Default();
-    if (NumCustomDataFloats < 3)
+    if (!HasInstanceMaterials())
     {
         return Base;
     }
@@ -87,10 +89,36 @@ TSharedPtr<FRenderMaterial> UInstancedStaticMeshComponent::GetInstanceMaterial(i
     {
         Material = Base->CreateInstance();
     }
-    const FRenderColor Tint = Base->GetVector("Color", FRenderColor{1, 1, 1, 1});
-    Material->SetVectorParameterValue("Color", FRenderColor{Tint.R * GetCustomDataValue(Index, 0), Tint.G * GetCustomDataValue(Index, 1),
-                                                            Tint.B * GetCustomDataValue(Index, 2), Tint.A});
+    if (NumCustomDataFloats >= 3)
+    {
+        const FRenderColor Tint = Base->GetVector("Color", FRenderColor{1, 1, 1, 1});
+        Material->SetVectorParameterValue("Color", FRenderColor{Tint.R * GetCustomDataValue(Index, 0), Tint.G * GetCustomDataValue(Index, 1),
+                                                                Tint.B * GetCustomDataValue(Index, 2), Tint.A});
+    }
+    for (const FRenderMaterial::FInstanceDataScalar& Scalar : Base->InstanceDataScalars)
+    {
+        if (Scalar.DataIndex >= 0 && Scalar.DataIndex < NumCustomDataFloats)
+        {
+            Material->SetScalarParameterValue(Scalar.Parameter, Base->GetScalar(Scalar.Parameter, 1.0f) * GetCustomDataValue(Index, Scalar.DataIndex));
+        }
+    }
     return Material;
+}
+
+bool UInstancedStaticMeshComponent::HasInstanceMaterials() const
+{
+    if (NumCustomDataFloats >= 3)
+    {
+        return true;
+    }
+    const UMaterialInterface* Slot0 = GetMaterial(0);
+    const TSharedPtr<FRenderMaterial> Base = Slot0 ? Slot0->GetRenderMaterial() : nullptr;
+    if (!Base)
+    {
+        return false;
+    }
+    return std::any_of(Base->InstanceDataScalars.begin(), Base->InstanceDataScalars.end(),
+                       [this](const FRenderMaterial::FInstanceDataScalar& S) { return S.DataIndex >= 0 && S.DataIndex < NumCustomDataFloats; });
 }
 
 const TArray<TSharedPtr<FRenderMesh>>& UInstancedStaticMeshComponent::GetMergedRenderMeshes() const

@@ -3,7 +3,8 @@
 // space or world space) and a few custom data floats of its own; effects such as flying
 // chips redraw all their instances every frame. The scene gatherer draws each instance as
 // a primitive of the mesh, and with per-instance data it tints the instance by its first three
-// floats (red, green, blue) over the slot's material colour. Game thread only.
+// floats (red, green, blue) over the slot's material colour, and scales the material's
+// instance-data scalars (FRenderMaterial::InstanceDataScalars) by theirs. Game thread only.
 
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
@@ -47,8 +48,12 @@ public:
     /// untinted.
     const TArray<TSharedPtr<FRenderMesh>>& GetMergedRenderMeshes() const;
     /// A material per instance for the gatherer: the slot-0 material tinted by the instance's
-    /// colour floats (the materials are reused from frame to frame).
+    /// colour floats (three or more), with the material's instance-data scalars scaled by theirs;
+    /// the slot-0 material itself when neither applies (the materials are reused from frame to
+    /// frame).
     TSharedPtr<FRenderMaterial> GetInstanceMaterial(int32 Index) const;
+    /// Whether instances wear materials of their own (GetInstanceMaterial).
+    bool HasInstanceMaterials() const;
 
 private:
     TArray<FTransform> Instances; ///< world space

@@ -1,5 +1,7 @@
 #include "Engine/Render/Components/MeshComponent.h"
 
+#include "Engine/World/World.h"
+
 ZCLASS_IMPL(UMeshComponent)
 
 UMeshComponent::UMeshComponent() = default;
@@ -33,4 +35,10 @@ void UMeshComponent::SetCustomPrimitiveDataFloat(int32 DataIndex, float Value)
 float UMeshComponent::GetCustomPrimitiveDataFloat(int32 DataIndex) const
 {
     return (DataIndex >= 0 && DataIndex < MaxCustomData) ? CustomData[DataIndex] : 0.0f;
+}
+
+bool UMeshComponent::WasRecentlyRendered(float Tolerance) const
+{
+    const UWorld* World = GetWorld();
+    return World && World->GetTimeSeconds() - LastRenderTime <= double(Tolerance);
 }

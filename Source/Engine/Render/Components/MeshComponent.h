@@ -51,6 +51,12 @@ public:
     TSharedPtr<FRenderMesh> LodRenderMesh;
     float LodDistanceCm = 0;
 
+    /// World time at which a drawn frame last had this component in its view (the scene
+    /// gatherer stamps it); -1000 until then. Headless runs never draw, so never stamp.
+    double LastRenderTime = -1000.0;
+    /// Drawn in a frame within the last Tolerance seconds of world time.
+    bool WasRecentlyRendered(float Tolerance = 0.2f) const;
+
 private:
     FName CollisionProfileName = FName("BlockAll");
     bool bCanEverAffectNavigation = false;

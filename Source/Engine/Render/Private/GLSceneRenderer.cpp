@@ -75,6 +75,41 @@ void SetSkyUniforms(FGLProgram& Program, const FRenderScene& Scene)
     Program.Set("uSkyToSun", (Scene.Sun.Direction * -1.0f).Normalized());
     Program.Set("uSkySunColor", Scene.bSunEnabled ? ToVec(Scene.Sun.Color, Scene.Sun.Intensity) : FRenderVec3{});
 }
+// The colour grade of the tone pass: white balance, then for shadows, midtones and highlights
+// the whole picture's controls times the range's own, each control's A times its R, G and B.
+void SetToneGrade(FGLProgram& Program, const FPostProcessSettings& Post, uint32 Frame)
+{
+    const bool bGrade = !Post.IsNeutralGrade();
+    Program.Set("uGrade", bGrade ? 1 : 0);
+    if (bGrade)
+    {
+        float Balance[9];
+        PostProcess::WhiteBalanceMatrix(Post.WhiteTemp, Post.WhiteTint, Balance);
+        glUniformMatrix3fv(Program.Location("uWhiteBalance"), 1, GL_TRUE, Balance);
+        const auto Control = [](const FLinearColor& All, const FLinearColor& Range, float Floor)
+        {
+            const auto Channel = [&](float A, float B) { return std::max(A * All.A * B * Range.A, Floor); };
+            return FRenderVec3{Channel(All.R, Range.R), Channel(All.G, Range.G), Channel(All.B, Range.B)};
+        };
+        const FLinearColor* Ranges[3][4] = {
+            {&Post.ColorSaturationShadows, &Post.ColorContrastShadows, &Post.ColorGammaShadows, &Post.ColorGainShadows},
+            {&Post.ColorSaturationMidtones, &Post.ColorContrastMidtones, &Post.ColorGammaMidtones, &Post.ColorGainMidtones},
+            {&Post.ColorSaturationHighlights, &Post.ColorContrastHighlights, &Post.ColorGammaHighlights, &Post.ColorGainHighlights}};
+        const FLinearColor* Global[4] = {&Post.ColorSaturation, &Post.ColorContrast, &Post.ColorGamma, &Post.ColorGain};
+        const char* Names[3][4] = {{"uSatS", "uConS", "uGamS", "uGainS"}, {"uSatM", "uConM", "uGamM", "uGainM"}, {"uSatH", "uConH", "uGamH", "uGainH"}};
+        for (int32 Range = 0; Range < 3; ++Range)
+        {
+            for (int32 K = 0; K < 4; ++K)
+            {
+                // Contrast and gamma must stay above zero; saturation and gain may reach it.
+                Program.Set(Names[Range][K], Control(*Global[K], *Ranges[Range][K], K == 1 || K == 2 ? 0.01f : 0.0f));
+            }
+        }
+    }
+    Program.Set("uVignette", std::clamp(Post.VignetteIntensity, 0.0f, 1.0f));
+    Program.Set("uGrain", std::clamp(Post.FilmGrainIntensity, 0.0f, 1.0f));
+    Program.Set("uGrainSeed", float(Frame % 997u));
+}
 } // namespace
 
 FGLSceneRenderer::FGLSceneRenderer(FGLTextureCache& InTextures)
@@ -1133,6 +1168,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glBindTexture(GL_TEXTURE_2D, DetailTexture);
 
     // Every kind's program gets the frame's camera, light, shadows and fog.
+    // The post volumes blended once for the frame: the sky-light scale here, the grade below.
+    const FPostProcessSettings Post = PostProcess::Blend(Scene.PostVolumes);
     for (FGLProgram& Program : ScenePrograms)
     {
         Program.Use();
@@ -1151,7 +1188,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         Program.Set("uSkyHorizon", ToVec(Scene.Sky.HorizonColor));
         Program.Set("uSkyGround", ToVec(Scene.Sky.GroundColor));
         SetSkyUniforms(Program, Scene);
-        Program.Set("uAmbient", Scene.Sky.AmbientIntensity);
+        Program.Set("uAmbient", Scene.Sky.AmbientIntensity * std::max(Post.IndirectLightingIntensity, 0.0f));
         Program.Set("uBaseTexture", 0);
         Program.Set("uShadowMap0", 1);
         Program.Set("uShadowMap1", 2);
@@ -1208,7 +1245,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glViewport(0, 0, Width, Height);
     glDisable(GL_DEPTH_TEST);
     ToneProgram.Use();
-    ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f));
+    ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f) * std::exp2(std::clamp(Post.AutoExposureBias, -15.0f, 15.0f)));
+    SetToneGrade(ToneProgram, Post, ++ToneFrame);
     ToneProgram.Set("uHdr", 0);
     ToneProgram.Set("uFlipY", bFlipY ? 1 : 0);
     ToneProgram.Set("uSmoothEdges", Hdr.MsFramebuffer ? 0 : 1);

@@ -139,6 +139,7 @@ private:
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;
+    uint32 ToneFrame = 0; ///< frames through the tone pass: the film grain's seed
     GLuint EmptyVao = 0;
     /// A unit cube (0..1 on each axis) for the visibility queries.
     GLuint BoxVao = 0, BoxVbo = 0, BoxEbo = 0;

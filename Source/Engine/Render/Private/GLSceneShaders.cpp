@@ -356,7 +356,35 @@ uniform float uExposure;
 uniform int uFlipY;
 uniform int uSmoothEdges;
 uniform vec2 uTexel;
+uniform int uGrade;
+uniform mat3 uWhiteBalance;
+uniform vec3 uSatS, uConS, uGamS, uGainS;
+uniform vec3 uSatM, uConM, uGamM, uGainM;
+uniform vec3 uSatH, uConH, uGamH, uGainH;
+uniform float uVignette;
+uniform float uGrain;
+uniform float uGrainSeed;
 out vec4 oColor;
+// One tonal range's grade: saturation about the colour's own brightness, contrast about mid
+// grey, gamma, then gain.
+vec3 GradeRange(vec3 C, float Y, vec3 Sat, vec3 Con, vec3 Gam, vec3 Gain)
+{
+    C = max(vec3(Y) + Sat * (C - vec3(Y)), vec3(0.0));
+    C = pow(C * (1.0 / 0.18), Con) * 0.18;
+    C = pow(C, 1.0 / Gam);
+    return C * Gain;
+}
+// The colour grade on the exposed scene light: white balance, then the shadows' controls below
+// about 0.09, the highlights' above 0.5 and the midtones' between, each range fading into the next.
+vec3 Grade(vec3 C)
+{
+    C = max(uWhiteBalance * C, vec3(0.0));
+    float Y = dot(C, vec3(0.2126, 0.7152, 0.0722));
+    float S = 1.0 - smoothstep(0.0, 0.09, Y);
+    float H = smoothstep(0.5, 1.0, Y);
+    return GradeRange(C, Y, uSatS, uConS, uGamS, uGainS) * S + GradeRange(C, Y, uSatM, uConM, uGamM, uGainM) * (1.0 - S - H)
+         + GradeRange(C, Y, uSatH, uConH, uGamH, uGainH) * H;
+}
 vec3 Filmic(vec3 X)
 {
     // A compact fit of the ACES film curve for its soft shoulder; below about 0.04 the fit
@@ -369,7 +397,12 @@ vec3 EncodeSrgb(vec3 C)
 {
     return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), C));
 }
-vec3 Mapped(vec2 UV) { return Filmic(texture(uHdr, UV).rgb * uExposure); }
+vec3 Mapped(vec2 UV)
+{
+    vec3 C = texture(uHdr, UV).rgb * uExposure;
+    if (uGrade != 0) C = Grade(C);
+    return Filmic(C);
+}
 float Luma(vec3 C) { return dot(C, vec3(0.299, 0.587, 0.114)); }
 void main()
 {
@@ -398,7 +431,22 @@ void main()
             C = (LB < Lo || LB > Hi) ? A : B;
         }
     }
-    oColor = vec4(EncodeSrgb(C), 1.0);
+    if (uVignette > 0.0)
+    {
+        // Darker towards the corners, by the square of the distance from the centre.
+        vec2 R = vNdc * vec2(1.0, uTexel.x / uTexel.y);
+        C *= 1.0 - uVignette * clamp(dot(R, R) * 0.5, 0.0, 1.0);
+    }
+    vec3 Out = EncodeSrgb(C);
+    if (uGrain > 0.0)
+    {
+        // Film grain: a different speck pattern every frame, strongest in the midtones.
+        vec2 P = floor(gl_FragCoord.xy) + vec2(uGrainSeed * 17.0, uGrainSeed * 29.0);
+        float Noise = fract(sin(dot(P, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
+        float Mid = 4.0 * dot(Out, vec3(0.299, 0.587, 0.114)) * (1.0 - dot(Out, vec3(0.299, 0.587, 0.114)));
+        Out = clamp(Out + vec3(Noise * uGrain * 0.25 * Mid), 0.0, 1.0);
+    }
+    oColor = vec4(Out, 1.0);
 }
 )";
 

@@ -175,3 +175,89 @@ TEST(WorldSceneGatherer, MergedInstancesDrawAsOneMeshPerSquare)
     EXPECT_TRUE(Scene.Primitives.empty());
 }
 } // namespace
+
+namespace
+{
+TEST(WorldSceneGatherer, DrawnFramesStampWhatTheirViewSees)
+{
+    FWorldFixture F;
+    ASSERT_TRUE(F.Actor);
+    USceneComponent* Root = NewObject<USceneComponent>(F.Actor, nullptr, FName("Root"));
+    F.Actor->SetRootComponent(Root);
+    Root->RegisterComponent();
+    const TSharedPtr<FRenderMesh> Cube = RenderTest::MakeCube({1, 1, 1, 1});
+    const auto Crate = [&](const char* Name, const FVector& Where)
+    {
+        UStaticMeshComponent* Mesh = NewObject<UStaticMeshComponent>(F.Actor, nullptr, FName(Name));
+        Mesh->SetStaticMesh(UStaticMesh::Create(F.Actor, FName(FString("SM_") + Name), Cube));
+        Mesh->SetupAttachment(Root);
+        Mesh->RegisterComponent();
+        Mesh->SetRelativeLocation(Where);
+        return Mesh;
+    };
+    // The camera at the origin looks along +X with a 90 degree picture.
+    UStaticMeshComponent* Ahead = Crate("Ahead", FVector(1000, 0, 0));
+    UStaticMeshComponent* Aside = Crate("Aside", FVector(1000, 900, 0)); // 42 degrees off: inside
+    UStaticMeshComponent* Behind = Crate("Behind", FVector(-1000, 0, 0));
+    UStaticMeshComponent* Beside = Crate("Beside", FVector(0, 2000, 0));
+    EXPECT_FALSE(Ahead->WasRecentlyRendered(0.5f)) << "never drawn";
+    F.World->Tick(LEVELTICK_All, 2.0f);
+    FRenderScene Scene;
+    FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+    for (UStaticMeshComponent* Seen : {Ahead, Aside})
+    {
+        EXPECT_DOUBLE_EQ(Seen->LastRenderTime, F.World->GetTimeSeconds()) << Seen->GetName();
+        EXPECT_TRUE(Seen->WasRecentlyRendered(0.5f)) << Seen->GetName();
+    }
+    for (UStaticMeshComponent* Unseen : {Behind, Beside})
+    {
+        EXPECT_DOUBLE_EQ(Unseen->LastRenderTime, -1000.0) << Unseen->GetName();
+        EXPECT_FALSE(Unseen->WasRecentlyRendered(0.5f)) << Unseen->GetName();
+    }
+    // Time passes without another frame: after the tolerance it no longer counts as drawn.
+    F.World->Tick(LEVELTICK_All, 0.4f);
+    EXPECT_TRUE(Ahead->WasRecentlyRendered(0.5f));
+    F.World->Tick(LEVELTICK_All, 0.2f);
+    EXPECT_FALSE(Ahead->WasRecentlyRendered(0.5f));
+}
+
+TEST(WorldSceneGatherer, InstancesScaleTheirMaterialsScalarsByTheirOwnData)
+{
+    FWorldFixture F;
+    ASSERT_TRUE(F.Actor);
+    USceneComponent* Root = NewObject<USceneComponent>(F.Actor, nullptr, FName("Root"));
+    F.Actor->SetRootComponent(Root);
+    Root->RegisterComponent();
+    auto Veil = std::make_shared<FRenderMaterial>("M_Veil", EMaterialShader::Translucent);
+    Veil->SetScalarParameterValue("Opacity", 0.8f);
+    Veil->InstanceDataScalars.push_back({"Opacity", 0});
+    UInstancedStaticMeshComponent* Puffs = NewObject<UInstancedStaticMeshComponent>(F.Actor, nullptr, FName("Puffs"));
+    Puffs->SetStaticMesh(UStaticMesh::Create(F.Actor, FName("SM_Puff"), RenderTest::MakeCube({1, 1, 1, 1})));
+    Puffs->SetMaterial(0, UMaterialInterface::Create(F.Actor, FName("M_Veil"), Veil));
+    Puffs->SetupAttachment(Root);
+    Puffs->RegisterComponent();
+    Puffs->SetNumCustomDataFloats(1);
+    Puffs->AddInstances({FTransform(FVector(500, 0, 0)), FTransform(FVector(500, 200, 0)), FTransform(FVector(500, -200, 0))}, true);
+    const float Data[] = {0.f, 0.25f, 1.f};
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Puffs->SetCustomDataValue(I, 0, Data[I]);
+    }
+    EXPECT_TRUE(Puffs->HasInstanceMaterials());
+    FRenderScene Scene;
+    FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+    ASSERT_EQ(Scene.Primitives.size(), 3u);
+    for (int32 I = 0; I < 3; ++I)
+    {
+        EXPECT_NEAR(Scene.Primitives[size_t(I)].Materials[0]->GetScalar("Opacity", -1.f), 0.8f * Data[I], 1e-6f) << I;
+        EXPECT_FALSE(Scene.Primitives[size_t(I)].bMergeable) << I;
+    }
+    EXPECT_FLOAT_EQ(Veil->GetScalar("Opacity", -1.f), 0.8f) << "the asset itself is never edited";
+    // Without a float of its own to read, every instance wears the asset.
+    Puffs->SetNumCustomDataFloats(0);
+    EXPECT_FALSE(Puffs->HasInstanceMaterials());
+    FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+    ASSERT_EQ(Scene.Primitives.size(), 3u);
+    EXPECT_EQ(Scene.Primitives[0].Materials[0], Veil);
+}
+} // namespace
