@@ -1,13 +1,23 @@
 // The site's ground decoration: one grass cell's rebuild (clumps and the seventeen scatter
-// kinds), the dressing of one freshly dug chunk, and the offscreen frame of the default site
-// seen from its middle with the grass on (density 4) and off (0), gathered as the game does.
+// kinds), the dressing of one freshly dug chunk, the backdrop round the site (land ring, river
+// and scenery), and the offscreen frame of the default site seen from its middle with the
+// grass on (density 4) and off (0), gathered as the game does. The "hash" counters sum up
+// everything built (every instance's transform and colour, every mesh stream), so a faster
+// build can be checked to build the very same things.
 
 #include "Engine/Core/Tasks/TaskPool.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/World/World.h"
+#include "Engine/Core/Crc.h"
+#include "Engine/Core/PlatformTime.h"
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/Render/RenderMesh.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/World/ZorvBackdrop.h"
+#include "Zorvane/World/ZorvBackdropScatter.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 #include "BenchRenderer.h"
 
@@ -44,6 +54,66 @@ AZorvSiteTerrain* BuildSite(UWorld*& OutWorld, float GrassDensity)
     return Terrain;
 }
 
+uint32 HashLayer(const UInstancedStaticMeshComponent* Layer, uint32 Crc)
+{
+    if (!Layer)
+    {
+        return FCrc::MemCrc32("none", 4, Crc);
+    }
+    TArray<FTransform> Instances;
+    for (int32 I = 0; I < Layer->GetInstanceCount(); ++I)
+    {
+        Instances.push_back(Layer->GetInstanceWorldTransform(I));
+        for (int32 D = 0; D < Layer->GetNumCustomDataFloats(); ++D)
+        {
+            const float Value = Layer->GetCustomDataValue(I, D);
+            Crc = FCrc::MemCrc32(&Value, sizeof(Value), Crc);
+        }
+    }
+    return ZorvBackdropScatter::HashInstances(Instances, Crc);
+}
+
+// Every grass clump and scatter piece of the site, component by component in the order made.
+uint32 HashGrass(const AZorvSiteTerrain& Terrain)
+{
+    TArray<UInstancedStaticMeshComponent*> Layers;
+    Terrain.GetComponents(Layers);
+    uint32 Crc = 0;
+    for (const UInstancedStaticMeshComponent* Layer : Layers)
+    {
+        Crc = HashLayer(Layer, Crc);
+    }
+    return Crc;
+}
+
+uint32 HashSection(const FRenderMeshSection* Section, uint32 Crc)
+{
+    if (!Section)
+    {
+        return FCrc::MemCrc32("none", 4, Crc);
+    }
+    Crc = FCrc::MemCrc32(Section->Positions.data(), Section->Positions.size() * sizeof(FRenderVec3), Crc);
+    Crc = FCrc::MemCrc32(Section->Triangles.data(), Section->Triangles.size() * sizeof(uint32), Crc);
+    Crc = FCrc::MemCrc32(Section->Normals.data(), Section->Normals.size() * sizeof(FRenderVec3), Crc);
+    Crc = FCrc::MemCrc32(Section->UV[0].data(), Section->UV[0].size() * sizeof(FRenderVec2), Crc);
+    return FCrc::MemCrc32(Section->Colors.data(), Section->Colors.size() * sizeof(FRenderColor), Crc);
+}
+
+// The land ring, the water and every scenery layer in the order made.
+uint32 HashBackdrop(const AZorvBackdrop& Backdrop)
+{
+    uint32 Crc = HashSection(Backdrop.Mesh->GetProcMeshSection(0), 0);
+    Crc = HashSection(Backdrop.Water->GetProcMeshSection(0), Crc);
+    for (const auto& Layer : Backdrop.Extra)
+    {
+        const UStaticMesh* Mesh = Layer->GetStaticMesh();
+        const FString Name = Mesh ? Mesh->GetPathName() : FString("none");
+        Crc = FCrc::MemCrc32(Name.data(), Name.size(), Crc);
+        Crc = HashLayer(Layer.Get(), Crc);
+    }
+    return Crc;
+}
+
 FVector DigPit(AZorvSiteTerrain& Terrain)
 {
     const float Ground = 100.f * Terrain.GetDepthBelowSurfaceM(FVector(0, 0, 0));
@@ -68,9 +138,48 @@ void BM_SiteGrassCell(benchmark::State& State)
     }
     State.counters["clumps_site"] = Terrain->CountGrassClumps();
     State.counters["scatter_site"] = Terrain->CountGroundScatter();
+    State.counters["hash"] = double(HashGrass(*Terrain));
     World->EndWorld(EEndPlayReason::Quit, true);
 }
 BENCHMARK(BM_SiteGrassCell)->Unit(benchmark::kMillisecond);
+
+// The backdrop of the default site, built from the start each time as the site builds it once:
+// the build call, one frame of the game while the workers make the land, river and scenery,
+// then the wait for them and the swap-in (the backdrop logs how long that took). "build_call_ms"
+// is the game thread's build call, "next_tick_ms" the frame after the swap-in.
+void BM_SiteBackdropBuild(benchmark::State& State)
+{
+    UWorld* World = nullptr;
+    AZorvSiteTerrain* Terrain = BuildSite(World, 0.f);
+    uint32 Hash = 0;
+    int32 Layers = 0, Builds = 0;
+    double GameThreadMs = 0.0, NextTickMs = 0.0;
+    for (auto _ : State)
+    {
+        const FTransform Transform = Terrain->GetActorTransform();
+        double Start = FPlatformTime::Seconds();
+        AZorvBackdrop* Backdrop = Cast<AZorvBackdrop>(World->SpawnActor(AZorvBackdrop::StaticClass(), &Transform, FActorSpawnParameters()));
+        ZorvBackdrop::Build(Backdrop, *Terrain);
+        GameThreadMs += (FPlatformTime::Seconds() - Start) * 1000.0;
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        Backdrop->FinishBuild();
+        State.PauseTiming();
+        Start = FPlatformTime::Seconds();
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        NextTickMs += (FPlatformTime::Seconds() - Start) * 1000.0;
+        ++Builds;
+        Hash = HashBackdrop(*Backdrop);
+        Layers = int32(Backdrop->Extra.size());
+        World->DestroyActor(Backdrop);
+        State.ResumeTiming();
+    }
+    State.counters["layers"] = Layers;
+    State.counters["build_call_ms"] = Builds > 0 ? GameThreadMs / Builds : 0.0;
+    State.counters["next_tick_ms"] = Builds > 0 ? NextTickMs / Builds : 0.0;
+    State.counters["hash"] = double(Hash);
+    World->EndWorld(EEndPlayReason::Quit, true);
+}
+BENCHMARK(BM_SiteBackdropBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_SiteDressDugChunk(benchmark::State& State)
 {

@@ -128,6 +128,10 @@ TEST(ZorvTerrainGenerator, VersionOneDrawsNoFolds)
     FZorvTerrainConfig Config = MakeConfig();
     Config.GeneratorVersion = 1;
     Config.Folds.MinFaults = 2;
+    FZorvVein Vein;
+    Vein.MinDepthM = 0;
+    Vein.Threshold = 0.6f;
+    Config.Veins = {Vein};
     const FZorvTerrainGenerator Gen(Config);
     EXPECT_TRUE(Gen.Faults.empty());
     EXPECT_TRUE(Gen.StrataShapes.empty());
@@ -424,4 +428,83 @@ TEST(ZorvTerrainGenerator, ParallelGenerationIsIndependentOfWorkerCount)
     const auto Many = Generate(7);
     EXPECT_TRUE(One == Many);
     FTaskPool::Get().Start(FTaskPool::DefaultNumWorkers());
+}
+
+TEST(ZorvTerrainGenerator, BatchedQueriesGiveTheSingleAnswersBitForBit)
+{
+    // A layered, folded, faulted site with a flat area, a top layer and a vein; points scattered over
+    // it and a run of neighbours, so the four-wide noise meets both shared and split cells and
+    // a count that leaves a remainder.
+    FZorvTerrainConfig Config;
+    Config.Seed = 4242;
+    Config.SurfaceMaterial = 8;
+    Config.Strata = {{1, 1.0f, 1000.0f}, {2, 4.0f, 1000.0f}, {3, 12.0f, 4.0f}, {4, 40.0f, 1000.0f}};
+    Config.Folds.MinFaults = 2;
+    FZorvVein Vein;
+    Vein.MinDepthM = 0;
+    Vein.Threshold = 0.6f;
+    Config.Veins = {Vein};
+    const FZorvTerrainGenerator Gen(Config);
+    TArray<FVector> Points;
+    uint32 State = 99u;
+    auto Next = [&State]() {
+        State = State * 1664525u + 1013904223u;
+        return static_cast<double>(State >> 8) / 16777216.0;
+    };
+    for (int32 I = 0; I < 150; ++I)
+    {
+        Points.push_back(FVector(16000.0 * Next() - 8000.0, 16000.0 * Next() - 8000.0, -4000.0 * Next()));
+    }
+    for (int32 I = 0; I < 53; ++I)
+    {
+        Points.push_back(FVector(-4100.0 + 25.0 * I, 310.0 + 3.0 * I, -150.0 - 20.0 * I));
+    }
+    const int32 Count = static_cast<int32>(Points.size());
+    TArray<float> XCm(Count), YCm(Count), Heights(Count), Shifts(Count), Bottoms(Count);
+    TArray<double> XD(Count), YD(Count);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        XCm[I] = static_cast<float>(Points[I].X);
+        YCm[I] = static_cast<float>(Points[I].Y);
+        XD[I] = Points[I].X;
+        YD[I] = Points[I].Y;
+    }
+    Gen.GetSurfaceHeightsCm(XCm.data(), YCm.data(), Count, Heights.data());
+    Gen.GetStrataShiftsM(Points.data(), Count, Shifts.data());
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const float H = Gen.GetSurfaceHeightCm(XCm[I], YCm[I]);
+        const float S = Gen.GetStrataShiftM(Points[I]);
+        EXPECT_EQ(std::memcmp(&Heights[I], &H, sizeof(float)), 0) << I;
+        EXPECT_EQ(std::memcmp(&Shifts[I], &S, sizeof(float)), 0) << I;
+    }
+    // Columns of voxels from above the surface down into the strata.
+    TArray<int32> XV(Count), YV(Count);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        XV[I] = static_cast<int32>(Points[I].X / 25.0);
+        YV[I] = static_cast<int32>(Points[I].Y / 25.0);
+    }
+    constexpr int32 Run = 70;
+    TArray<int8> Densities(size_t(Count) * Run);
+    TArray<uint8> Materials(size_t(Count) * Run);
+    Gen.SampleColumns(XV.data(), YV.data(), Count, -60, Run, Densities.data(), Materials.data());
+    int32 Mismatches = 0;
+    for (int32 I = 0; I < Count; ++I)
+    {
+        int8 D[Run];
+        uint8 M[Run];
+        Gen.SampleColumn(XV[I], YV[I], -60, Run, 1, D, M);
+        Mismatches += std::memcmp(D, &Densities[size_t(I) * Run], Run) != 0 || std::memcmp(M, &Materials[size_t(I) * Run], Run) != 0;
+    }
+    EXPECT_EQ(Mismatches, 0);
+    for (int32 K = 0; K < static_cast<int32>(Config.Strata.size()); ++K)
+    {
+        Gen.GetFoldedStratumBottomsM(XD.data(), YD.data(), Count, K, Bottoms.data());
+        for (int32 I = 0; I < Count; ++I)
+        {
+            const float B = Gen.GetFoldedStratumBottomM(XD[I], YD[I], K);
+            EXPECT_EQ(std::memcmp(&Bottoms[I], &B, sizeof(float)), 0) << K << " " << I;
+        }
+    }
 }

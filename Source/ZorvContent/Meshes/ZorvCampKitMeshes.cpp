@@ -41,26 +41,12 @@ const FLinearColor White(0.95f, 0.95f, 0.95f, 1.f);
 
 using ZorvMeshKit::AddBox;
 
-// A square beam Half cm thick from A to B.
-void AddBeam(FRenderMeshSection& S, const FVector& A, const FVector& B, double Half, const FLinearColor& Color)
-{
-    const FVector D = (B - A).GetSafeNormal();
-    const FVector Ref = std::fabs(D.Z) < 0.9 ? FVector(0, 0, 1) : FVector(1, 0, 0);
-    const FVector U = FVector::CrossProduct(Ref, D).GetSafeNormal() * Half;
-    const FVector V = FVector::CrossProduct(D, U.GetSafeNormal()) * Half;
-    const FVector C[8] = {A - U - V, A + U - V, A + U + V, A - U + V, B - U - V, B + U - V, B + U + V, B - U + V};
-    ZorvMeshKit::AddHexahedron(S, C, Color);
-}
+using ZorvMeshKit::AddBeam;
 
 // A ring of Segments beams in the y-z plane at X, Radius round Centre.
 void AddRingYZ(FRenderMeshSection& S, const FVector& Centre, double Radius, double Half, int32 Segments, const FLinearColor& Color)
 {
-    for (int32 I = 0; I < Segments; ++I)
-    {
-        const double A0 = 2.0 * Pi * I / Segments, A1 = 2.0 * Pi * (I + 1) / Segments;
-        AddBeam(S, Centre + FVector(0, Radius * std::cos(A0), Radius * std::sin(A0)), Centre + FVector(0, Radius * std::cos(A1), Radius * std::sin(A1)),
-                Half, Color);
-    }
+    ZorvMeshKit::AddBeamRing(S, Centre, FVector(0, 1, 0), FVector(0, 0, 1), Radius, Half, Segments, Color);
 }
 
 FZorvContentRegistration MeshAsset(const char* Path, std::function<void(FRenderMeshSection&)> Build)

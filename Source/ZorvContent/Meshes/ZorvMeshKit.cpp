@@ -57,6 +57,27 @@ void ZorvMeshKit::AddHexahedron(FRenderMeshSection& S, const FVector (&C)[8], co
     AddQuad(S, C[3], C[0], C[4], C[7], Inside, Color, VertexBones, Bone); // -x
 }
 
+void ZorvMeshKit::AddBeam(FRenderMeshSection& S, const FVector& A, const FVector& B, double Half, const FLinearColor& Color)
+{
+    const FVector D = (B - A).GetSafeNormal();
+    const FVector Ref = std::fabs(D.Z) < 0.9 ? FVector(0, 0, 1) : FVector(1, 0, 0);
+    const FVector U = FVector::CrossProduct(Ref, D).GetSafeNormal() * Half;
+    const FVector V = FVector::CrossProduct(D, U.GetSafeNormal()) * Half;
+    const FVector C[8] = {A - U - V, A + U - V, A + U + V, A - U + V, B - U - V, B + U - V, B + U + V, B - U + V};
+    AddHexahedron(S, C, Color);
+}
+
+void ZorvMeshKit::AddBeamRing(FRenderMeshSection& S, const FVector& Centre, const FVector& U, const FVector& V, double Radius, double Half,
+                              int32 Segments, const FLinearColor& Color)
+{
+    const double Pi = 3.14159265358979;
+    for (int32 I = 0; I < Segments; ++I)
+    {
+        const double A0 = 2.0 * Pi * I / Segments, A1 = 2.0 * Pi * (I + 1) / Segments;
+        AddBeam(S, Centre + (U * std::cos(A0) + V * std::sin(A0)) * Radius, Centre + (U * std::cos(A1) + V * std::sin(A1)) * Radius, Half, Color);
+    }
+}
+
 void ZorvMeshKit::AddBox(FRenderMeshSection& S, const FVector& Center, const FVector& E, const FLinearColor& Color, TArray<int32>* VertexBones,
                          int32 Bone)
 {

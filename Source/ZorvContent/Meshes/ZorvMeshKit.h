@@ -33,6 +33,11 @@ void AddDisc(FRenderMeshSection& Section, const FVector& Center, double Radius, 
 /// A frustum along z from radius R0 at Center to R1 at Center + Height (R1 0: a cone), with caps.
 void AddFrustum(FRenderMeshSection& Section, const FVector& Center, double R0, double R1, double Height, int32 Segments,
                 const FLinearColor& Color);
+/// A square beam Half cm thick from A to B.
+void AddBeam(FRenderMeshSection& Section, const FVector& A, const FVector& B, double Half, const FLinearColor& Color);
+/// A ring of Segments beams round Centre in the plane of the unit axes U and V, Radius across.
+void AddBeamRing(FRenderMeshSection& Section, const FVector& Centre, const FVector& U, const FVector& V, double Radius, double Half,
+                 int32 Segments, const FLinearColor& Color);
 /// Registers the static mesh asset at Path, built by Make the first time it is loaded.
 FZorvContentRegistration MeshAsset(const char* Path, std::function<TSharedPtr<FRenderMesh>()> Make);
 /// Appends Source to Section turned by Rotation about the origin, then moved by Offset.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <emmintrin.h>
 
@@ -35,15 +36,34 @@ inline int32 RoundHalfUp(float V) { return FloorToInt(V + 0.5f); }
 inline float Clamp01(float V) { return V < 0.f ? 0.f : (V > 1.f ? 1.f : V); }
 inline float SmoothStep(float T) { return T * T * (3.f - 2.f * T); }
 
+// The edges of a cell whose two corners differ in solidity, in edge order.
+struct FCrossedEdges
+{
+    uint8 Count = 0;
+    uint8 Edge[12] = {};
+};
+
 // The 64 voxels around a cell (k outermost, then j, then i, each -1..2), their scale (1 for the
-// cell's own corners, 0.35 for the rest) and the weight of a density before scaling.
+// cell's own corners, 0.35 for the rest) and the weight of a density before scaling; the
+// crossed edges of each corner mask.
 struct FNeighbourTables
 {
     int32 Offset[64];
     float Scale[64];
     float BaseWeight[256]; // indexed by the density's byte
+    FCrossedEdges Crossed[256];
     FNeighbourTables()
     {
+        for (int32 Mask = 0; Mask < 256; ++Mask)
+        {
+            for (int32 E = 0; E < 12; ++E)
+            {
+                if (((Mask >> EdgeA[E]) & 1) != ((Mask >> EdgeB[E]) & 1))
+                {
+                    Crossed[Mask].Edge[Crossed[Mask].Count++] = uint8(E);
+                }
+            }
+        }
         int32 N = 0;
         for (int32 K = -1; K <= 2; ++K)
             for (int32 J = -1; J <= 2; ++J)
@@ -323,24 +343,43 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     float Surface[Plane];
     if (Gen)
     {
+        // Every column's surface height (GetSurfaceHeightAtColumn), worked out together.
+        float ColumnX[Plane];
+        float ColumnY[Plane];
         for (int32 Y = -2; Y <= 33; ++Y)
         {
             for (int32 X = -2; X <= 33; ++X)
             {
-                Surface[(Y + 2) * Side + (X + 2)] = Gen->GetSurfaceHeightAtColumn(C.X * 32 + X, C.Y * 32 + Y);
+                ColumnX[(Y + 2) * Side + (X + 2)] = 25.0f * float(C.X * 32 + X);
+                ColumnY[(Y + 2) * Side + (X + 2)] = 25.0f * float(C.Y * 32 + Y);
             }
         }
+        Gen->GetSurfaceHeightsCm(ColumnX, ColumnY, Plane, Surface);
     }
+    // Fresh vertices whose wetness waits for their strata shifts, worked out together at the end.
+    TArray<int32> WetVertex;
+    TArray<FVector> WetPoint;
+    TArray<float> WetDepth;
 
-    TArray<int32> CellVertex(size_t(CellSide) * CellPlane, -1);
+    // Vertex of each cell, -1 for none. Most rows of cells hold no surface, so a row is cleared
+    // only when the vertex pass reaches it; a row never reached reads as all -1.
+    thread_local TArray<int32> CellVertex;
+    CellVertex.resize(size_t(CellSide) * CellPlane);
+    uint8 CellRowReady[CellPlane] = {};
+    const auto VertexAt = [&](int32 X, int32 Y, int32 Z) {
+        const int32 Row = (Z + 1) * CellSide + (Y + 1);
+        return CellRowReady[Row] ? CellVertex[size_t(Row) * CellSide + (X + 1)] : -1;
+    };
 
-    // Generated density of each cell corner (local -1..32 on each axis), filled on first use.
+    // Generated density of each cell corner (local -1..32 on each axis), filled on first use;
+    // rows of corners are marked unknown when first touched.
     constexpr int32 GenSide = 34;
     constexpr int16 GenUnknown = INT16_MIN;
-    TArray<int16> Generated;
+    thread_local TArray<int16> Generated;
+    uint8 GenRowReady[GenSide * GenSide] = {};
     if (Gen)
     {
-        Generated.assign(size_t(GenSide) * GenSide * GenSide, GenUnknown);
+        Generated.resize(size_t(GenSide) * GenSide * GenSide);
     }
 
     // --- Vertices ---
@@ -351,6 +390,11 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
             if (RowsUniform(RowSolids, Y, Z, Y + 1, Z, Y, Z + 1, Y + 1, Z + 1))
             {
                 continue;
+            }
+            {
+                const int32 Row = (Z + 1) * CellSide + (Y + 1);
+                CellRowReady[Row] = 1;
+                std::fill_n(CellVertex.data() + size_t(Row) * CellSide, CellSide, -1);
             }
             // Solidity of the four voxels (y, z), (y + 1, z), (y, z + 1), (y + 1, z + 1) at each x,
             // spread to the corner bits of a cell's low-x face; a cell's mask is its two faces.
@@ -382,14 +426,12 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 // Position: mean of the surface crossings on the cell's edges.
                 double Sum[3] = {0.0, 0.0, 0.0};
                 int32 NumCrossings = 0;
-                for (int32 E = 0; E < 12; ++E)
+                const FCrossedEdges& Crossed = Tables.Crossed[Mask];
+                for (int32 C = 0; C < Crossed.Count; ++C)
                 {
+                    const int32 E = Crossed.Edge[C];
                     const int32 A = EdgeA[E];
                     const int32 B = EdgeB[E];
-                    if (((Mask >> A) & 1) == ((Mask >> B) & 1))
-                    {
-                        continue;
-                    }
                     const float Da = float(Dc[A]);
                     const float Db = float(Dc[B]);
                     float T = 0.5f;
@@ -433,28 +475,41 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 // voxel adds its weight to the lanes its tag selects and an exact zero elsewhere.
                 __m128 SlotSums = _mm_setzero_ps();
                 __m128 TotalAndSurface = _mm_setzero_ps();
-                int32 NeighbourSum = 0;
-                for (int32 N = 0; N < 64; N += 4)
+                // The 64 densities side by side (16 rows of 4): their sum and which of them lie in
+                // -7 .. 47 come out of a few vector operations; the weights are then added for
+                // those voxels only, in the neighbourhood's order. The sums never hold -0, so the
+                // exact zeros the other voxels would add change nothing.
+                alignas(16) int8 Block[64];
+                uint8 MaterialBlock[64];
+                for (int32 R = 0; R < 16; ++R)
                 {
-                    const int8* Row = D + Base + Tables.Offset[N];
-                    NeighbourSum += int32(Row[0]) + int32(Row[1]) + int32(Row[2]) + int32(Row[3]);
-                    const uint32 InRange = uint32(uint32(int32(Row[0]) + 7) <= 54u) |
-                                           (uint32(uint32(int32(Row[1]) + 7) <= 54u) << 1) |
-                                           (uint32(uint32(int32(Row[2]) + 7) <= 54u) << 2) |
-                                           (uint32(uint32(int32(Row[3]) + 7) <= 54u) << 3);
-                    if (InRange == 0)
+                    std::memcpy(Block + 4 * R, D + Base + Tables.Offset[4 * R], 4);
+                    std::memcpy(MaterialBlock + 4 * R, M + Base + Tables.Offset[4 * R], 4);
+                }
+                int32 NeighbourSum = -64 * 128;
+                uint64 InRange = 0;
+                {
+                    const __m128i Bias = _mm_set1_epi8(char(0x80));
+                    const __m128i Low = _mm_set1_epi8(-8);
+                    const __m128i High = _mm_set1_epi8(48);
+                    for (int32 Q = 0; Q < 4; ++Q)
                     {
-                        continue; // deep ground or open air: the whole row weighs nothing
+                        const __m128i V = _mm_load_si128(reinterpret_cast<const __m128i*>(Block + 16 * Q));
+                        const __m128i Sad = _mm_sad_epu8(_mm_xor_si128(V, Bias), _mm_setzero_si128());
+                        NeighbourSum += _mm_cvtsi128_si32(Sad) + _mm_cvtsi128_si32(_mm_srli_si128(Sad, 8));
+                        const __m128i In = _mm_and_si128(_mm_cmpgt_epi8(V, Low), _mm_cmplt_epi8(V, High));
+                        InRange |= uint64(uint32(_mm_movemask_epi8(In))) << (16 * Q);
                     }
-                    const uint8* RowMaterial = M + Base + Tables.Offset[N];
-                    for (int32 I = 0; I < 4; ++I)
-                    {
-                        // Densities outside -7 .. 47 weigh an exact zero, and so does a tag of 0.
-                        const uint8 Tag = MaterialTag[RowMaterial[I]];
-                        const __m128 W = _mm_set1_ps(Tables.BaseWeight[uint8(Row[I])] * Tables.Scale[N + I]);
-                        SlotSums = _mm_add_ps(SlotSums, _mm_and_ps(W, TagLanes.Slot[Tag]));
-                        TotalAndSurface = _mm_add_ps(TotalAndSurface, _mm_and_ps(W, TagLanes.TotalAndSurface[Tag]));
-                    }
+                }
+                while (InRange != 0)
+                {
+                    const int32 N = __builtin_ctzll(InRange);
+                    InRange &= InRange - 1;
+                    // Densities outside -7 .. 47 weigh an exact zero, and so does a tag of 0.
+                    const uint8 Tag = MaterialTag[MaterialBlock[N]];
+                    const __m128 W = _mm_set1_ps(Tables.BaseWeight[uint8(Block[N])] * Tables.Scale[N]);
+                    SlotSums = _mm_add_ps(SlotSums, _mm_and_ps(W, TagLanes.Slot[Tag]));
+                    TotalAndSurface = _mm_add_ps(TotalAndSurface, _mm_and_ps(W, TagLanes.TotalAndSurface[Tag]));
                 }
                 float SlotWeight[4];
                 float TotalLanes[4];
@@ -515,7 +570,13 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                         const int32 Lx = X + CornerI[K];
                         const int32 Ly = Y + CornerJ[K];
                         const int32 Lz = Z + CornerK[K];
-                        int16& Cached = Generated[((Lz + 1) * GenSide + (Ly + 1)) * GenSide + (Lx + 1)];
+                        const int32 GenRow = (Lz + 1) * GenSide + (Ly + 1);
+                        if (!GenRowReady[GenRow])
+                        {
+                            GenRowReady[GenRow] = 1;
+                            std::fill_n(Generated.data() + size_t(GenRow) * GenSide, GenSide, GenUnknown);
+                        }
+                        int16& Cached = Generated[size_t(GenRow) * GenSide + (Lx + 1)];
                         if (Cached == GenUnknown)
                         {
                             const int32 Gz = C.Z * 32 + Lz;
@@ -552,22 +613,14 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
 
                     if (Fresh > 0.f && !Context.WetBands.empty())
                     {
-                        const FVector GlobalPos(double(C.X) * 800.0 + Position.X, double(C.Y) * 800.0 + Position.Y,
-                                                GlobalZ);
-                        const float StrataDepth = Gen->GetStrataShiftM(GlobalPos) + Depth;
-                        float Best = 0.f;
-                        for (const TPair<float, float>& Band : Context.WetBands)
-                        {
-                            const float Rise = SmoothStep(Clamp01((StrataDepth - (Band.first - 0.15f)) * 4.f));
-                            const float Fall = SmoothStep(Clamp01((StrataDepth - (Band.second - 0.1f)) * 4.f));
-                            Best = std::max(Best, (1.f - Fall) * Rise);
-                        }
-                        Wetness = Best * Fresh;
+                        WetVertex.push_back(int32(Out.Positions.size()));
+                        WetPoint.push_back(FVector(double(C.X) * 800.0 + Position.X, double(C.Y) * 800.0 + Position.Y, GlobalZ));
+                        WetDepth.push_back(Depth);
                     }
                 }
 
                 const float SurfaceShare = TotalWeight > 0.f ? SurfaceWeight / TotalWeight * (1.f - Fresh) : 0.f;
-                CellVertex[CellIndex(X, Y, Z)] = int32(Out.Positions.size());
+                CellVertex[size_t(CellIndex(X, Y, Z))] = int32(Out.Positions.size());
                 Out.Positions.push_back(Position);
                 Out.Normals.push_back(Normal);
                 Out.Colors.push_back(Color);
@@ -580,6 +633,24 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     if (Out.Positions.empty())
     {
         return;
+    }
+    if (!WetVertex.empty())
+    {
+        TArray<float> Shift(WetVertex.size());
+        Gen->GetStrataShiftsM(WetPoint.data(), int32(WetPoint.size()), Shift.data());
+        for (size_t I = 0; I < WetVertex.size(); ++I)
+        {
+            const float StrataDepth = Shift[I] + WetDepth[I];
+            float Best = 0.f;
+            for (const TPair<float, float>& Band : Context.WetBands)
+            {
+                const float Rise = SmoothStep(Clamp01((StrataDepth - (Band.first - 0.15f)) * 4.f));
+                const float Fall = SmoothStep(Clamp01((StrataDepth - (Band.second - 0.1f)) * 4.f));
+                Best = std::max(Best, (1.f - Fall) * Rise);
+            }
+            FVector2D& Channels = Out.UV2[WetVertex[I]];
+            Channels.Y = Best * float(Out.UV1[WetVertex[I]].Y);
+        }
     }
 
     // --- Faces ---
@@ -613,18 +684,18 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 const bool bSolid = D[Pi] > 0;
                 if ((D[Pi + 1] > 0) != bSolid)
                 {
-                    Emit(CellVertex[CellIndex(X, Y - 1, Z - 1)], CellVertex[CellIndex(X, Y, Z - 1)],
-                         CellVertex[CellIndex(X, Y, Z)], CellVertex[CellIndex(X, Y - 1, Z)], bSolid);
+                    Emit(VertexAt(X, Y - 1, Z - 1), VertexAt(X, Y, Z - 1),
+                         VertexAt(X, Y, Z), VertexAt(X, Y - 1, Z), bSolid);
                 }
                 if ((D[Pi + Side] > 0) != bSolid)
                 {
-                    Emit(CellVertex[CellIndex(X - 1, Y, Z - 1)], CellVertex[CellIndex(X - 1, Y, Z)],
-                         CellVertex[CellIndex(X, Y, Z)], CellVertex[CellIndex(X, Y, Z - 1)], bSolid);
+                    Emit(VertexAt(X - 1, Y, Z - 1), VertexAt(X - 1, Y, Z),
+                         VertexAt(X, Y, Z), VertexAt(X, Y, Z - 1), bSolid);
                 }
                 if ((D[Pi + Plane] > 0) != bSolid)
                 {
-                    Emit(CellVertex[CellIndex(X - 1, Y - 1, Z)], CellVertex[CellIndex(X, Y - 1, Z)],
-                         CellVertex[CellIndex(X, Y, Z)], CellVertex[CellIndex(X - 1, Y, Z)], bSolid);
+                    Emit(VertexAt(X - 1, Y - 1, Z), VertexAt(X, Y - 1, Z),
+                         VertexAt(X, Y, Z), VertexAt(X - 1, Y, Z), bSolid);
                 }
             }
         }

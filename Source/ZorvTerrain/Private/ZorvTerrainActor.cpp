@@ -19,6 +19,7 @@
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 #include "ZorvTerrain/Public/ZorvOpWire.h"
+#include "ZorvTerrain/Public/ZorvSolidQuery.h"
 
 #include <algorithm>
 #include <cmath>
@@ -681,44 +682,14 @@ AZorvTerrainActor* AZorvTerrainActor::FindTerrainActor(const UWorld* World)
 
 FVector AZorvTerrainActor::ToLocalVoxel(const FVector& WorldPosition) const
 {
-    FVector Local = WorldPosition;
     if (const USceneComponent* Root = GetRootComponent())
     {
-        const FTransform& Transform = Root->GetComponentTransform();
-        Local = Transform.InverseTransformPositionNoScale(WorldPosition);
-        const FVector Scale = Transform.GetScale3D();
-        auto Unscale = [](double V, double S) { return std::fabs(S) <= 1e-8 ? 0.0 : V / S; };
-        Local = FVector(Unscale(Local.X, Scale.X), Unscale(Local.Y, Scale.Y), Unscale(Local.Z, Scale.Z));
+        return FZorvSolidQuery::ToLocalVoxel(Root->GetComponentTransform(), WorldPosition);
     }
-    return Local * VoxelsPerCm;
+    return WorldPosition * VoxelsPerCm;
 }
 
-bool AZorvTerrainActor::IsSolidAt(const FVector& WorldPosition) const
-{
-    if (!VoxelWorld)
-    {
-        return false;
-    }
-    const FVector P = ToLocalVoxel(WorldPosition);
-    const int32 IX = FloorToInt(P.X), IY = FloorToInt(P.Y), IZ = FloorToInt(P.Z);
-    const double F[3] = {P.X - IX, P.Y - IY, P.Z - IZ};
-    double Sum = 0.0;
-    for (int32 C = 0; C < 2; ++C)
-    {
-        for (int32 B = 0; B < 2; ++B)
-        {
-            for (int32 A = 0; A < 2; ++A)
-            {
-                int8 Density = 0;
-                uint8 Material = 0;
-                VoxelWorld->GetVoxel(IX + A, IY + B, IZ + C, Density, Material);
-                const double W = (A ? F[0] : 1.0 - F[0]) * (B ? F[1] : 1.0 - F[1]) * (C ? F[2] : 1.0 - F[2]);
-                Sum += W * Density;
-            }
-        }
-    }
-    return Sum > 0.0;
-}
+bool AZorvTerrainActor::IsSolidAt(const FVector& WorldPosition) const { return FZorvSolidQuery(*this).IsSolidAt(WorldPosition); }
 
 uint8 AZorvTerrainActor::GetMaterialAt(const FVector& WorldPosition) const
 {

@@ -5,9 +5,11 @@
 #include "Engine/Core/HashCombine.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -109,6 +111,194 @@ void MaterialLayer(const int8* Density, const uint8* Solid, uint8* __restrict Ma
         Material[I] = Density[I] <= -64 ? 0 : Solid[I];
     }
 #endif
+}
+
+// A column's stratum bottom through its cache; inlined into the per-voxel lookups, with the
+// bottom itself worked out at most once per column.
+inline float CachedBottomM(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, int32 StratumIndex)
+{
+    if (StratumIndex > 31)
+    {
+        return Generator.GetFoldedStratumBottomM(Cache.XCm, Cache.YCm, StratumIndex);
+    }
+    const uint32 Bit = 1u << StratumIndex;
+    if ((Cache.ValidMask & Bit) == 0)
+    {
+        Cache.BottomM[StratumIndex] = Generator.GetFoldedStratumBottomM(Cache.XCm, Cache.YCm, StratumIndex);
+        Cache.ValidMask |= Bit;
+    }
+    return Cache.BottomM[StratumIndex];
+}
+
+[[gnu::always_inline]] inline int32 FindStratumIn(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, float DepthM,
+                                                  float& OutUnfoldedDepthM)
+{
+    const FZorvStratumShape* Shapes = Generator.StrataShapes.data();
+    const int32 N = static_cast<int32>(Generator.StrataShapes.size());
+    const float D = DepthM;
+    int32 K = 0;
+    while (K < N)
+    {
+        const FZorvStratumShape& S = Shapes[K];
+        const bool bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= CachedBottomM(Generator, Cache, K));
+        if (!bPast)
+        {
+            break;
+        }
+        ++K;
+    }
+    float A = 0.0f;
+    float B = 0.0f;
+    if (K >= 1)
+    {
+        A = Shapes[K - 1].BaseM;
+        B = std::min(CachedBottomM(Generator, Cache, K - 1), D);
+    }
+    if (K < N)
+    {
+        const float Bottom = CachedBottomM(Generator, Cache, K);
+        const float T = FMath::Clamp((D - B) / std::max(std::max(Bottom, D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
+        OutUnfoldedDepthM = A + (Shapes[K].BaseM - A) * T;
+    }
+    else
+    {
+        OutUnfoldedDepthM = D - B + A;
+    }
+    return K;
+}
+
+// FindStratumIn for the listed voxels of one column at once. A voxel is past stratum K when
+// D >= Lo && (D >= Hi || D >= Bottom), that is D >= max(Lo, min(Hi, Bottom)) where none is NaN;
+// the first stratum it is not past is then the number of running maxima of those thresholds it
+// reaches. Only the strata the deepest voxel reaches are looked at; the unfolded depth is
+// worked out exactly as FindStratumIn does it.
+void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, const float* DepthM, const int32* Voxels, int32 NumVoxels,
+                     int32* OutStratum, float* OutUnfoldedDepthM)
+{
+    const FZorvStratumShape* Shapes = Generator.StrataShapes.data();
+    const int32 N = static_cast<int32>(Generator.StrataShapes.size());
+    float Deepest = DepthM[Voxels[0]];
+    bool bNumbers = !std::isnan(Deepest);
+    for (int32 J = 1; J < NumVoxels; ++J)
+    {
+        const float D = DepthM[Voxels[J]];
+        bNumbers = bNumbers && !std::isnan(D);
+        Deepest = std::max(Deepest, D);
+    }
+    constexpr int32 MaxLocal = 32;
+    float Reach[MaxLocal];
+    float Bottom[MaxLocal];
+    float Base[MaxLocal];
+    int32 NumLocal = 0;
+    bool bExact = bNumbers;
+    float Running = -std::numeric_limits<float>::infinity();
+    while (bExact && NumLocal < N)
+    {
+        if (NumLocal == MaxLocal)
+        {
+            bExact = false;
+            break;
+        }
+        const FZorvStratumShape& S = Shapes[NumLocal];
+        const float Lo = S.BaseM - S.MaxDevM;
+        const float Hi = S.BaseM + S.MaxDevM;
+        const float B = CachedBottomM(Generator, Cache, NumLocal);
+        if (std::isnan(Lo) || std::isnan(Hi) || std::isnan(B))
+        {
+            bExact = false;
+            break;
+        }
+        Running = std::max(Running, std::max(Lo, std::min(Hi, B)));
+        Reach[NumLocal] = Running;
+        Bottom[NumLocal] = B;
+        Base[NumLocal] = S.BaseM;
+        ++NumLocal;
+        if (!(Deepest >= Running))
+        {
+            break; // no voxel of the run gets past this stratum
+        }
+    }
+    if (!bExact)
+    {
+        for (int32 J = 0; J < NumVoxels; ++J)
+        {
+            const int32 I = Voxels[J];
+            OutStratum[I] = FindStratumIn(Generator, Cache, DepthM[I], OutUnfoldedDepthM[I]);
+        }
+        return;
+    }
+    int32 J = 0;
+#if defined(__SSE2__)
+    // Four voxels at a time, with no NaN anywhere: the vector min and max below then pick what
+    // std::min, std::max and FMath::Clamp pick (their arguments in the order that keeps the
+    // choice between equal values, signed zeros included).
+    float BaseOf[MaxLocal + 1], BottomOf[MaxLocal + 1], BaseBelow[MaxLocal + 1], BottomBelow[MaxLocal + 1];
+    for (int32 K = 0; K <= NumLocal; ++K)
+    {
+        BaseOf[K] = K < NumLocal ? Base[K] : 0.0f;
+        BottomOf[K] = K < NumLocal ? Bottom[K] : 0.0f;
+        BaseBelow[K] = K >= 1 ? Base[K - 1] : 0.0f;
+        BottomBelow[K] = K >= 1 ? Bottom[K - 1] : 0.0f;
+    }
+    for (; J + 4 <= NumVoxels; J += 4)
+    {
+        const int32 I0 = Voxels[J], I1 = Voxels[J + 1], I2 = Voxels[J + 2], I3 = Voxels[J + 3];
+        const __m128 D = _mm_setr_ps(DepthM[I0], DepthM[I1], DepthM[I2], DepthM[I3]);
+        __m128i K4 = _mm_setzero_si128();
+        for (int32 K = 0; K < NumLocal; ++K)
+        {
+            K4 = _mm_sub_epi32(K4, _mm_castps_si128(_mm_cmpge_ps(D, _mm_set1_ps(Reach[K]))));
+        }
+        alignas(16) int32 K[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(K), K4);
+        const __m128 A = _mm_setr_ps(BaseBelow[K[0]], BaseBelow[K[1]], BaseBelow[K[2]], BaseBelow[K[3]]);
+        const __m128 Above = _mm_castsi128_ps(_mm_cmpgt_epi32(K4, _mm_setzero_si128()));
+        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, _mm_setr_ps(BottomBelow[K[0]], BottomBelow[K[1]], BottomBelow[K[2]], BottomBelow[K[3]])));
+        const __m128 BottomK = _mm_setr_ps(BottomOf[K[0]], BottomOf[K[1]], BottomOf[K[2]], BottomOf[K[3]]);
+        const __m128 BaseK = _mm_setr_ps(BaseOf[K[0]], BaseOf[K[1]], BaseOf[K[2]], BaseOf[K[3]]);
+        const __m128 Span = _mm_max_ps(_mm_set1_ps(0.01f), _mm_sub_ps(_mm_max_ps(_mm_add_ps(D, _mm_set1_ps(0.001f)), BottomK), B));
+        const __m128 Q = _mm_div_ps(_mm_sub_ps(D, B), Span);
+        const __m128 T = _mm_andnot_ps(_mm_cmplt_ps(Q, _mm_setzero_ps()), _mm_min_ps(Q, _mm_set1_ps(1.0f)));
+        const __m128 Inside = _mm_add_ps(A, _mm_mul_ps(_mm_sub_ps(BaseK, A), T));
+        const __m128 Past = _mm_add_ps(_mm_sub_ps(D, B), A);
+        const __m128 InStratum = _mm_castsi128_ps(_mm_cmplt_epi32(K4, _mm_set1_epi32(N)));
+        alignas(16) float Unfolded[4];
+        _mm_store_ps(Unfolded, _mm_or_ps(_mm_and_ps(InStratum, Inside), _mm_andnot_ps(InStratum, Past)));
+        const int32 Index[4] = {I0, I1, I2, I3};
+        for (int32 L = 0; L < 4; ++L)
+        {
+            OutUnfoldedDepthM[Index[L]] = Unfolded[L];
+            OutStratum[Index[L]] = K[L];
+        }
+    }
+#endif
+    for (; J < NumVoxels; ++J)
+    {
+        const int32 I = Voxels[J];
+        const float D = DepthM[I];
+        int32 K = 0;
+        while (K < NumLocal && D >= Reach[K])
+        {
+            ++K;
+        }
+        float A = 0.0f;
+        float B = 0.0f;
+        if (K >= 1)
+        {
+            A = Base[K - 1];
+            B = std::min(Bottom[K - 1], D);
+        }
+        if (K < N)
+        {
+            const float T = FMath::Clamp((D - B) / std::max(std::max(Bottom[K], D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
+            OutUnfoldedDepthM[I] = A + (Base[K] - A) * T;
+        }
+        else
+        {
+            OutUnfoldedDepthM[I] = D - B + A;
+        }
+        OutStratum[I] = K;
+    }
 }
 } // namespace
 
@@ -294,19 +484,42 @@ void FZorvTerrainGenerator::BuildFoldedTables(float TanDip, float ReachM)
 
 float FZorvTerrainGenerator::GetSurfaceHeightCm(float XCm, float YCm) const
 {
+    float H = 0.0f;
+    GetSurfaceHeightsCm(&XCm, &YCm, 1, &H);
+    return H;
+}
+
+void FZorvTerrainGenerator::GetSurfaceHeightsCm(const float* XCm, const float* YCm, int32 Count, float* OutCm) const
+{
     const float K = 1.0f / std::max(Config.SurfaceScaleM * 100.0f, 1.0f);
-    const double U = static_cast<double>(K) * XCm + SurfaceNoiseOffset.X * 0.001;
-    const double V = static_cast<double>(K) * YCm + SurfaceNoiseOffset.Y * 0.001;
-    const float P = FMath::PerlinNoise2D(FVector2D(U, V));
-    const float Q = FMath::PerlinNoise2D(FVector2D(3.1 * U + 17.3, 3.1 * V - 4.1));
-    float H = (0.7f * P + 0.3f * Q) * Config.SurfaceAmplitudeCm;
-    if (Config.FlatArea.bIsValid)
+    constexpr int32 Batch = 64;
+    float PU[Batch], PV[Batch], QU[Batch], QV[Batch], P[Batch], Q[Batch];
+    for (int32 Start = 0; Start < Count; Start += Batch)
     {
-        const float Dist = static_cast<float>(DistanceToBox2D(XCm, YCm, Config.FlatArea));
-        const float T = FMath::Clamp(Dist / std::max(Config.FlatBlendCm, 1.0f), 0.0f, 1.0f);
-        H = H * Smooth01(T);
+        const int32 N = std::min(Batch, Count - Start);
+        for (int32 I = 0; I < N; ++I)
+        {
+            const double U = static_cast<double>(K) * XCm[Start + I] + SurfaceNoiseOffset.X * 0.001;
+            const double V = static_cast<double>(K) * YCm[Start + I] + SurfaceNoiseOffset.Y * 0.001;
+            PU[I] = static_cast<float>(U);
+            PV[I] = static_cast<float>(V);
+            QU[I] = static_cast<float>(3.1 * U + 17.3);
+            QV[I] = static_cast<float>(3.1 * V - 4.1);
+        }
+        FMath::PerlinNoise2DMany(PU, PV, N, P);
+        FMath::PerlinNoise2DMany(QU, QV, N, Q);
+        for (int32 I = 0; I < N; ++I)
+        {
+            float H = (0.7f * P[I] + 0.3f * Q[I]) * Config.SurfaceAmplitudeCm;
+            if (Config.FlatArea.bIsValid)
+            {
+                const float Dist = static_cast<float>(DistanceToBox2D(XCm[Start + I], YCm[Start + I], Config.FlatArea));
+                const float T = FMath::Clamp(Dist / std::max(Config.FlatBlendCm, 1.0f), 0.0f, 1.0f);
+                H = H * Smooth01(T);
+            }
+            OutCm[Start + I] = Config.SurfaceBaseZ + H;
+        }
     }
-    return Config.SurfaceBaseZ + H;
 }
 
 float FZorvTerrainGenerator::GetSurfaceHeightAtColumn(int32 X, int32 Y) const
@@ -348,12 +561,38 @@ void FZorvTerrainGenerator::InitColumn(int32 X, int32 Y, FColumn& Column) const
 
 bool FZorvTerrainGenerator::IsTopLayerShown(int32 X, int32 Y) const
 {
-    const double PX = 25.0 * X;
-    const double PY = 25.0 * Y;
-    const float C = 260.0f * FMath::PerlinNoise2D(FVector2D(NoiseOffset.X * 0.0011 + PX / 700.0, NoiseOffset.Y * 0.0011 + PY / 700.0));
-    const float E = Config.FlatArea.bIsValid ? static_cast<float>(DistanceToBox2D(PX, PY, Config.FlatArea)) : 1000000000.0f;
-    const float G = FMath::PerlinNoise2D(FVector2D(PX / 520.0 + 31.7 + NoiseOffset.Y * 0.0009, NoiseOffset.X * 0.0009 + PY / 520.0 - 12.9));
-    return E > C + 150.0f && G < 0.42f;
+    int8 Shown = 0;
+    TopLayersShown(&X, &Y, 1, &Shown);
+    return Shown != 0;
+}
+
+void FZorvTerrainGenerator::TopLayersShown(const int32* X, const int32* Y, int32 Count, int8* OutShown) const
+{
+    constexpr int32 Batch = 64;
+    float CX[Batch], CY[Batch], GX[Batch], GY[Batch], CN[Batch], GN[Batch];
+    for (int32 Start = 0; Start < Count; Start += Batch)
+    {
+        const int32 N = std::min(Batch, Count - Start);
+        for (int32 I = 0; I < N; ++I)
+        {
+            const double PX = 25.0 * X[Start + I];
+            const double PY = 25.0 * Y[Start + I];
+            CX[I] = static_cast<float>(NoiseOffset.X * 0.0011 + PX / 700.0);
+            CY[I] = static_cast<float>(NoiseOffset.Y * 0.0011 + PY / 700.0);
+            GX[I] = static_cast<float>(PX / 520.0 + 31.7 + NoiseOffset.Y * 0.0009);
+            GY[I] = static_cast<float>(NoiseOffset.X * 0.0009 + PY / 520.0 - 12.9);
+        }
+        FMath::PerlinNoise2DMany(CX, CY, N, CN);
+        FMath::PerlinNoise2DMany(GX, GY, N, GN);
+        for (int32 I = 0; I < N; ++I)
+        {
+            const double PX = 25.0 * X[Start + I];
+            const double PY = 25.0 * Y[Start + I];
+            const float C = 260.0f * CN[I];
+            const float E = Config.FlatArea.bIsValid ? static_cast<float>(DistanceToBox2D(PX, PY, Config.FlatArea)) : 1000000000.0f;
+            OutShown[Start + I] = (E > C + 150.0f && GN[I] < 0.42f) ? 1 : 0;
+        }
+    }
 }
 
 void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, const float* DepthM, const bool* Needed,
@@ -370,6 +609,10 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
     int32 Stratum[GeologyRunMax];
     float VeinDepth[GeologyRunMax];
     int32 Ore[GeologyRunMax];
+    // Read once: the material writes below could otherwise alias every field.
+    const int32 SiteMinZ = Config.SiteMinVoxel.Z;
+    const uint8 SurfaceMaterial = Config.SurfaceMaterial;
+    const float SurfaceLayerM = Config.SurfaceLayerM;
     for (int32 I = 0; I < Count; ++I)
     {
         if (!Needed[I])
@@ -378,12 +621,12 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
         }
         const int32 Z = StartZ + I * Step;
         uint8& Out = OutMaterial[I * OutStride];
-        if (Z < Config.SiteMinVoxel.Z || (bClaimBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ))
+        if (Z < SiteMinZ || (bClaimBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ))
         {
             Out = 255;
             continue;
         }
-        if (Config.SurfaceMaterial != 0 && DepthM[I] < Config.SurfaceLayerM)
+        if (SurfaceMaterial != 0 && DepthM[I] < SurfaceLayerM)
         {
             if (Column.TopLayer < 0)
             {
@@ -391,16 +634,12 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
             }
             if (Column.TopLayer > 0)
             {
-                Out = Config.SurfaceMaterial;
+                Out = SurfaceMaterial;
                 continue;
             }
         }
         Stratum[I] = 0;
         VeinDepth[I] = DepthM[I];
-        if (bFolded)
-        {
-            Stratum[I] = FindStratum(Column.Cache, DepthM[I], VeinDepth[I]);
-        }
         Ore[I] = -1;
         Open[NumOpen++] = I;
     }
@@ -408,12 +647,27 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
     {
         return;
     }
+    if (bFolded)
+    {
+        FindStrataOfRun(*this, Column.Cache, DepthM, Open, NumOpen, Stratum, VeinDepth);
+    }
 
     const double PX = 25.0 * X;
     const double PY = 25.0 * Y;
     float NoiseZ[GeologyRunMax];
     float Noise[GeologyRunMax];
     int32 Sampled[GeologyRunMax];
+    // The run's range of vein depths, to rule a vein out before looking at its voxels.
+    float RunShallowest = VeinDepth[Open[0]];
+    float RunDeepest = RunShallowest;
+    bool bRunRange = !std::isnan(RunShallowest);
+    for (int32 K = 1; K < NumOpen; ++K)
+    {
+        const float Depth = VeinDepth[Open[K]];
+        bRunRange = bRunRange && !std::isnan(Depth);
+        RunShallowest = std::min(RunShallowest, Depth);
+        RunDeepest = std::max(RunDeepest, Depth);
+    }
     // The last vein that passes wins, so they are tried from the last, and a voxel a later vein
     // has claimed is not sampled again. Along one column only the noise's Z input changes.
     for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
@@ -421,22 +675,13 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
         const FZorvVein& Vein = *It;
         const double S = std::max(Vein.ScaleM * 100.0f, 1.0f);
         const double O = static_cast<float>(Vein.SeedOffset);
-        int32 N = 0;
-        for (int32 K = 0; K < NumOpen; ++K)
-        {
-            const int32 I = Open[K];
-            if (Ore[I] >= 0 || VeinDepth[I] < Vein.MinDepthM || VeinDepth[I] > Vein.MaxDepthM)
-            {
-                continue;
-            }
-            NoiseZ[N] = bFolded ? static_cast<float>(std::max(Vein.Flatten, 0.1f) * 100.0 * VeinDepth[I] / S + NoiseOffset.Z * 0.0013 + 1.93 * O)
-                                : static_cast<float>(25.0 * (StartZ + I * Step) / S + NoiseOffset.Z * 0.0013 + 1.93 * O);
-            Sampled[N++] = I;
-        }
-        if (N == 0)
-        {
-            continue;
-        }
+        const double Flatten100 = std::max(Vein.Flatten, 0.1f) * 100.0;
+        const double OffsetZ = NoiseOffset.Z * 0.0013;
+        const double SeedZ = 1.93 * O;
+        // Noise Z of a voxel: rises with its (vein) depth in the folded ground and with its
+        // height otherwise, so the run's lowest and highest inputs bound all of them.
+        auto FoldedNoiseZ = [&](float Depth) { return static_cast<float>(Flatten100 * Depth / S + OffsetZ + SeedZ); };
+        auto FlatNoiseZ = [&](int32 I) { return static_cast<float>(25.0 * (StartZ + I * Step) / S + OffsetZ + SeedZ); };
         float NoiseX, NoiseY;
         if (bFolded)
         {
@@ -447,6 +692,56 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
         {
             NoiseX = static_cast<float>(PX / S + NoiseOffset.X * 0.0013 + 7.31 * O);
             NoiseY = static_cast<float>(PY / S + NoiseOffset.Y * 0.0013 - 3.17 * O);
+        }
+        const float MinDepthM = Vein.MinDepthM;
+        const float MaxDepthM = Vein.MaxDepthM;
+        // Most columns lie where this vein's noise stays below its threshold throughout. A
+        // noise at or below Limit maps to at most the threshold, so no voxel of this vein
+        // passes there. The voxels it would sample lie within the run's range of depths (and
+        // heights), so that range bounds their noise inputs.
+        if (bRunRange && Vein.Threshold > 0.0f && Vein.Threshold < 1.0f)
+        {
+            const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
+            float ZLo, ZHi;
+            if (bFolded)
+            {
+                const float Lo = std::max(RunShallowest, MinDepthM);
+                const float Hi = std::min(RunDeepest, MaxDepthM);
+                if (!(Lo <= Hi))
+                {
+                    continue; // no voxel of the run lies within the vein's depths
+                }
+                ZLo = FoldedNoiseZ(Lo);
+                ZHi = FoldedNoiseZ(Hi);
+            }
+            else
+            {
+                ZLo = std::min(FlatNoiseZ(Open[0]), FlatNoiseZ(Open[NumOpen - 1]));
+                ZHi = std::max(FlatNoiseZ(Open[0]), FlatNoiseZ(Open[NumOpen - 1]));
+            }
+            if (FMath::PerlinNoise3DAlongZStaysAtOrBelow(NoiseX, NoiseY, ZLo, ZHi, Limit))
+            {
+                continue;
+            }
+        }
+        int32 N = 0;
+        for (int32 K = 0; K < NumOpen; ++K)
+        {
+            const int32 I = Open[K];
+            const float Depth = VeinDepth[I];
+            if (Ore[I] >= 0 || Depth < MinDepthM || Depth > MaxDepthM)
+            {
+                continue;
+            }
+            Sampled[N++] = I;
+        }
+        if (N == 0)
+        {
+            continue;
+        }
+        for (int32 K = 0; K < N; ++K)
+        {
+            NoiseZ[K] = bFolded ? FoldedNoiseZ(VeinDepth[Sampled[K]]) : FlatNoiseZ(Sampled[K]);
         }
         FMath::PerlinNoise3DAlongZ(NoiseX, NoiseY, NoiseZ, N, Noise);
         for (int32 K = 0; K < N; ++K)
@@ -460,17 +755,20 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
 
     if (bFolded || Config.Strata.empty())
     {
+        const uint8 DeepMaterial = Config.DeepMaterial;
+        const int32 NumStrata = static_cast<int32>(Config.Strata.size());
+        const FZorvStratum* Strata = Config.Strata.data();
         for (int32 K = 0; K < NumOpen; ++K)
         {
             const int32 I = Open[K];
-            uint8 Material = Config.DeepMaterial;
+            uint8 Material = DeepMaterial;
             if (Ore[I] >= 0)
             {
                 Material = static_cast<uint8>(Ore[I]);
             }
-            else if (bFolded && Stratum[I] < static_cast<int32>(Config.Strata.size()))
+            else if (bFolded && Stratum[I] < NumStrata)
             {
-                Material = Config.Strata[Stratum[I]].PaletteIndex;
+                Material = Strata[Stratum[I]].PaletteIndex;
             }
             OutMaterial[I * OutStride] = Material;
         }
@@ -654,6 +952,82 @@ void FZorvTerrainGenerator::SampleColumn(int32 X, int32 Y, int32 StartZ, int32 C
     SampleRun(X, Y, StartZ, Count, Step, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), OutDensity, OutMaterial, 1);
 }
 
+void FZorvTerrainGenerator::SampleColumns(const int32* X, const int32* Y, int32 NumColumns, int32 StartZ, int32 Count, int8* OutDensity,
+                                          uint8* OutMaterial) const
+{
+    if (NumColumns <= 0 || Count <= 0)
+    {
+        return;
+    }
+    thread_local TArray<FColumn> Columns;
+    thread_local TArray<float> ColumnX, ColumnY, Heights, Deepest;
+    thread_local TArray<FZorvColumnCache*> Pending;
+    thread_local TArray<int8> Shown;
+    Columns.resize(NumColumns);
+    ColumnX.resize(NumColumns);
+    ColumnY.resize(NumColumns);
+    Heights.resize(NumColumns);
+    for (int32 C = 0; C < NumColumns; ++C)
+    {
+        ColumnX[C] = 25.0f * static_cast<float>(X[C]);
+        ColumnY[C] = 25.0f * static_cast<float>(Y[C]);
+    }
+    GetSurfaceHeightsCm(ColumnX.data(), ColumnY.data(), NumColumns, Heights.data());
+    for (int32 C = 0; C < NumColumns; ++C)
+    {
+        Columns[C].H = Heights[C];
+        Columns[C].Cache = FZorvColumnCache(ColumnX[C], ColumnY[C]);
+        Columns[C].TopLayer = -1;
+    }
+    // A column whose lowest voxel lies a metre or more above its surface is air throughout
+    // (chambers only ever cut), so it never asks for its strata or top layer.
+    thread_local TArray<int32> Ground;
+    Ground.clear();
+    for (int32 C = 0; C < NumColumns; ++C)
+    {
+        if (!(Heights[C] - 25.0f * static_cast<float>(StartZ) <= -100.0f))
+        {
+            Ground.push_back(C);
+        }
+    }
+    const int32 NumGround = static_cast<int32>(Ground.size());
+    if (Config.GeneratorVersion >= 2 && !StrataShapes.empty() && NumGround > 0)
+    {
+        // The lowest voxel of a column lies deepest.
+        Deepest.resize(NumGround);
+        Pending.resize(NumGround);
+        for (int32 G = 0; G < NumGround; ++G)
+        {
+            const int32 C = Ground[G];
+            Deepest[G] = std::max((Heights[C] - 25.0f * static_cast<float>(StartZ)) * 0.01f, 0.0f);
+            Pending[G] = &Columns[C].Cache;
+        }
+        FillStrataCaches(Pending.data(), Deepest.data(), NumGround);
+    }
+    if (Config.SurfaceMaterial != 0 && NumGround > 0)
+    {
+        thread_local TArray<int32> GroundX, GroundY;
+        GroundX.resize(NumGround);
+        GroundY.resize(NumGround);
+        Shown.resize(NumGround);
+        for (int32 G = 0; G < NumGround; ++G)
+        {
+            GroundX[G] = X[Ground[G]];
+            GroundY[G] = Y[Ground[G]];
+        }
+        TopLayersShown(GroundX.data(), GroundY.data(), NumGround, Shown.data());
+        for (int32 G = 0; G < NumGround; ++G)
+        {
+            Columns[Ground[G]].TopLayer = Shown[G];
+        }
+    }
+    for (int32 C = 0; C < NumColumns; ++C)
+    {
+        SampleRun(X[C], Y[C], StartZ, Count, 1, Columns[C], AllChambers.data(), static_cast<int32>(AllChambers.size()),
+                  OutDensity + static_cast<size_t>(C) * Count, OutMaterial + static_cast<size_t>(C) * Count, 1);
+    }
+}
+
 void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDensity, uint8* OutMaterial) const
 {
     constexpr int32 N = FZorvVoxelChunk::Size;
@@ -686,12 +1060,20 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
     thread_local TArray<FColumn> Columns;
     Columns.resize(N * N);
     float Heights[N * N];
-    for (int32 LY = 0; LY < N; ++LY)
     {
-        for (int32 LX = 0; LX < N; ++LX)
+        float ColumnX[N * N];
+        float ColumnY[N * N];
+        for (int32 I = 0; I < N * N; ++I)
         {
-            InitColumn(X0 + LX, Y0 + LY, Columns[LY * N + LX]);
-            Heights[LY * N + LX] = Columns[LY * N + LX].H;
+            ColumnX[I] = 25.0f * static_cast<float>(X0 + (I & (N - 1)));
+            ColumnY[I] = 25.0f * static_cast<float>(Y0 + I / N);
+        }
+        GetSurfaceHeightsCm(ColumnX, ColumnY, N * N, Heights);
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            Columns[I].H = Heights[I];
+            Columns[I].Cache = FZorvColumnCache(ColumnX[I], ColumnY[I]);
+            Columns[I].TopLayer = -1;
         }
     }
     const bool bPlainGeology = Config.Strata.empty() && Config.Veins.empty() && Config.SurfaceMaterial == 0;
@@ -735,6 +1117,27 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
     // Layered ground: each column's geology in one run, so that its veins' noise is sampled
     // along the column.
     static_assert(N <= GeologyRunMax);
+    if (Config.GeneratorVersion >= 2 && !StrataShapes.empty())
+    {
+        PrepareStrata(X0, Y0, Z0, Heights, OutDensity, Columns.data());
+    }
+    if (Config.SurfaceMaterial != 0)
+    {
+        // Whether the top layer shows, for every column at once (the runs would ask one by one).
+        int32 ColumnX[N * N];
+        int32 ColumnY[N * N];
+        int8 Shown[N * N];
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            ColumnX[I] = X0 + (I & (N - 1));
+            ColumnY[I] = Y0 + I / N;
+        }
+        TopLayersShown(ColumnX, ColumnY, N * N, Shown);
+        for (int32 I = 0; I < N * N; ++I)
+        {
+            Columns[I].TopLayer = Shown[I];
+        }
+    }
     for (int32 I = 0; I < N * N; ++I)
     {
         float DepthM[N];
@@ -751,6 +1154,87 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
         {
             GeologyRun(X0 + (I & (N - 1)), Y0 + I / N, Z0, N, 1, DepthM, Needed, Columns[I], OutMaterial + I, N * N);
         }
+    }
+}
+
+void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const
+{
+    // The strata a column's voxels look up are the first ones down to the one its deepest
+    // voxel lies in: a voxel past a stratum lies deeper than its bottom, so the deepest voxel
+    // is past every stratum any of them is. Those bottoms are worked out here for the whole
+    // chunk, stratum by stratum, so that neighbouring columns share their noise lookups; the
+    // lookups then find them in the columns' caches.
+    constexpr int32 N = FZorvVoxelChunk::Size;
+    const int32 SiteMinZ = Config.SiteMinVoxel.Z;
+    const bool bClaim = Config.ClaimColumnDepthM > 0.0f;
+    const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
+    int32 List[N * N];
+    float Deepest[N * N];
+    int32 Num = 0;
+    for (int32 I = 0; I < N * N; ++I)
+    {
+        const int32 X = X0 + (I & (N - 1));
+        const int32 Y = Y0 + I / N;
+        const bool bBedrockColumn = bClaim && (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
+                                              std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels);
+        for (int32 LZ = 0; LZ < N; ++LZ)
+        {
+            const int32 Z = Z0 + LZ;
+            if (Density[LZ * N * N + I] <= -64 || Z < SiteMinZ || (bBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ))
+            {
+                continue;
+            }
+            // Depth falls as Z rises: the lowest such voxel is the deepest.
+            Deepest[Num] = std::max((Heights[I] - 25.0f * static_cast<float>(Z)) * 0.01f, 0.0f);
+            List[Num++] = I;
+            break;
+        }
+    }
+    FZorvColumnCache* Caches[N * N];
+    for (int32 J = 0; J < Num; ++J)
+    {
+        Caches[J] = &Columns[List[J]].Cache;
+    }
+    FillStrataCaches(Caches, Deepest, Num);
+}
+
+void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* Deepest, int32 Count) const
+{
+    // A lookup at depth D lies past stratum K only if one at the deepest depth does, so the
+    // strata a column needs are the first ones down to the one its deepest lookup lies in.
+    const int32 NumShapes = std::min(static_cast<int32>(StrataShapes.size()), 32);
+    constexpr int32 Batch = 256;
+    double XCm[Batch];
+    double YCm[Batch];
+    float Bottom[Batch];
+    int32 Num = Count;
+    for (int32 K = 0; K < NumShapes && Num > 0; ++K)
+    {
+        const FZorvStratumShape& S = StrataShapes[K];
+        int32 Next = 0;
+        for (int32 Start = 0; Start < Num; Start += Batch)
+        {
+            const int32 M = std::min(Batch, Num - Start);
+            for (int32 J = 0; J < M; ++J)
+            {
+                XCm[J] = Caches[Start + J]->XCm;
+                YCm[J] = Caches[Start + J]->YCm;
+            }
+            GetFoldedStratumBottomsM(XCm, YCm, M, K, Bottom);
+            for (int32 J = 0; J < M; ++J)
+            {
+                FZorvColumnCache& Cache = *Caches[Start + J];
+                Cache.BottomM[K] = Bottom[J];
+                Cache.ValidMask |= 1u << K;
+                const float D = Deepest[Start + J];
+                if (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Bottom[J]))
+                {
+                    Deepest[Next] = D;
+                    Caches[Next++] = &Cache;
+                }
+            }
+        }
+        Num = Next;
     }
 }
 
@@ -863,17 +1347,70 @@ float FZorvTerrainGenerator::GetChamberDistance(const FVector& PointCm, uint8* O
 
 float FZorvTerrainGenerator::GetFoldedStratumBottomM(double XCm, double YCm, int32 StratumIndex) const
 {
+    float Bottom = 0.0f;
+    GetFoldedStratumBottomsM(&XCm, &YCm, 1, StratumIndex, &Bottom);
+    return Bottom;
+}
+
+void FZorvTerrainGenerator::GetFoldedStratumBottomsM(const double* XCm, const double* YCm, int32 Count, int32 StratumIndex, float* OutM) const
+{
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const FZorvStrataFolds& Folds = Config.Folds;
-    const double XM = 0.01 * XCm;
-    const double YM = 0.01 * YCm;
     const double W = std::max(Folds.WavelengthM, 1.0f);
-
-    const double A = (YM * FoldAxisSin + XM * FoldAxisCos) / (std::max(Folds.AxisStretch, 0.1f) * W) + FoldOffset.X;
-    const double B = (YM * FoldAxisCos - XM * FoldAxisSin) / W + FoldOffset.Y;
     const double C = S.BaseM / 150.0 + FoldOffset.Z;
-    float Noise = 1.364f * FMath::PerlinNoise3D(FVector(A, B, C)) + 0.616f * FMath::PerlinNoise3D(FVector(2.3 * A + 5.1, 2.3 * B - 3.7, 2.3 * C + 1.3)) +
-                  0.22f * FMath::PerlinNoise3D(FVector(5.3 * A - 2.2, 5.3 * B + 8.1, 5.3 * C - 4.4));
+    const double K = 1.0 / (0.4 * W);
+    // The fold noise's three octaves and the swell's noise of a batch of columns, each input
+    // rounded to single precision as a single lookup rounds it.
+    constexpr int32 Batch = 64;
+    float NX[3][Batch], NY[3][Batch], NZ[3][Batch], Octave[3][Batch];
+    float SX[Batch], SY[Batch], Swell[Batch];
+    for (int32 Start = 0; Start < Count; Start += Batch)
+    {
+        const int32 N = std::min(Batch, Count - Start);
+        for (int32 I = 0; I < N; ++I)
+        {
+            const double XM = 0.01 * XCm[Start + I];
+            const double YM = 0.01 * YCm[Start + I];
+            const double A = (YM * FoldAxisSin + XM * FoldAxisCos) / (std::max(Folds.AxisStretch, 0.1f) * W) + FoldOffset.X;
+            const double B = (YM * FoldAxisCos - XM * FoldAxisSin) / W + FoldOffset.Y;
+            NX[0][I] = static_cast<float>(A);
+            NY[0][I] = static_cast<float>(B);
+            NZ[0][I] = static_cast<float>(C);
+            NX[1][I] = static_cast<float>(2.3 * A + 5.1);
+            NY[1][I] = static_cast<float>(2.3 * B - 3.7);
+            NZ[1][I] = static_cast<float>(2.3 * C + 1.3);
+            NX[2][I] = static_cast<float>(5.3 * A - 2.2);
+            NY[2][I] = static_cast<float>(5.3 * B + 8.1);
+            NZ[2][I] = static_cast<float>(5.3 * C - 4.4);
+            SX[I] = static_cast<float>(XM * K + 7.31 * StratumIndex + 0.7 * FoldOffset.Y);
+            SY[I] = static_cast<float>(YM * K - 4.17 * StratumIndex + 0.7 * FoldOffset.Z);
+        }
+        for (int32 O = 0; O < 3; ++O)
+        {
+            FMath::PerlinNoise3DMany(NX[O], NY[O], NZ[O], N, Octave[O]);
+        }
+        if (S.SwellM > 0.0f)
+        {
+            FMath::PerlinNoise2DMany(SX, SY, N, Swell);
+        }
+        else
+        {
+            std::fill(Swell, Swell + N, 0.0f);
+        }
+        for (int32 I = 0; I < N; ++I)
+        {
+            OutM[Start + I] = FinishFoldedBottomM(0.01 * XCm[Start + I], 0.01 * YCm[Start + I], StratumIndex, Octave[0][I], Octave[1][I],
+                                                  Octave[2][I], Swell[I]);
+        }
+    }
+}
+
+float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
+                                                 float SwellNoise) const
+{
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    const FZorvStrataFolds& Folds = Config.Folds;
+    float Noise = 1.364f * Noise1 + 0.616f * Noise2 + 0.22f * Noise3;
     Noise = FMath::Clamp(Noise, -1.3f, 1.3f);
 
     const double Cx = 0.25 * Config.ClaimCenterVoxel.X;
@@ -890,9 +1427,7 @@ float FZorvTerrainGenerator::GetFoldedStratumBottomM(double XCm, double YCm, int
     }
     if (S.SwellM > 0.0f)
     {
-        const double K = 1.0 / (0.4 * W);
-        const float Q = FMath::PerlinNoise2D(FVector2D(XM * K + 7.31 * StratumIndex + 0.7 * FoldOffset.Y, YM * K - 4.17 * StratumIndex + 0.7 * FoldOffset.Z));
-        Shift += FMath::Clamp(2.0f * Q, -1.3f, 1.3f) * S.SwellM;
+        Shift += FMath::Clamp(2.0f * SwellNoise, -1.3f, 1.3f) * S.SwellM;
     }
     Shift += S.RiseBiasM;
 
@@ -931,52 +1466,12 @@ float FZorvTerrainGenerator::GetFoldedStratumBottomM(double XCm, double YCm, int
 
 float FZorvTerrainGenerator::GetCachedStratumBottomM(FZorvColumnCache& Cache, int32 StratumIndex) const
 {
-    if (StratumIndex > 31)
-    {
-        return GetFoldedStratumBottomM(Cache.XCm, Cache.YCm, StratumIndex);
-    }
-    const uint32 Bit = 1u << StratumIndex;
-    if ((Cache.ValidMask & Bit) == 0)
-    {
-        Cache.BottomM[StratumIndex] = GetFoldedStratumBottomM(Cache.XCm, Cache.YCm, StratumIndex);
-        Cache.ValidMask |= Bit;
-    }
-    return Cache.BottomM[StratumIndex];
+    return CachedBottomM(*this, Cache, StratumIndex);
 }
 
 int32 FZorvTerrainGenerator::FindStratum(FZorvColumnCache& Cache, float DepthM, float& OutUnfoldedDepthM) const
 {
-    const int32 N = static_cast<int32>(StrataShapes.size());
-    const float D = DepthM;
-    int32 K = 0;
-    while (K < N)
-    {
-        const FZorvStratumShape& S = StrataShapes[K];
-        const bool bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= GetCachedStratumBottomM(Cache, K));
-        if (!bPast)
-        {
-            break;
-        }
-        ++K;
-    }
-    float A = 0.0f;
-    float B = 0.0f;
-    if (K >= 1)
-    {
-        A = StrataShapes[K - 1].BaseM;
-        B = std::min(GetCachedStratumBottomM(Cache, K - 1), D);
-    }
-    if (K < N)
-    {
-        const float Bottom = GetCachedStratumBottomM(Cache, K);
-        const float T = FMath::Clamp((D - B) / std::max(std::max(Bottom, D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
-        OutUnfoldedDepthM = A + (StrataShapes[K].BaseM - A) * T;
-    }
-    else
-    {
-        OutUnfoldedDepthM = D - B + A;
-    }
-    return K;
+    return FindStratumIn(*this, Cache, DepthM, OutUnfoldedDepthM);
 }
 
 float FZorvTerrainGenerator::GetStratumBottomM(double XCm, double YCm, int32 StratumIndex) const
@@ -994,16 +1489,44 @@ float FZorvTerrainGenerator::GetStratumBottomM(double XCm, double YCm, int32 Str
 
 float FZorvTerrainGenerator::GetStrataShiftM(const FVector& PointCm) const
 {
+    float Shift = 0.0f;
+    GetStrataShiftsM(&PointCm, 1, &Shift);
+    return Shift;
+}
+
+void FZorvTerrainGenerator::GetStrataShiftsM(const FVector* PointsCm, int32 Count, float* OutM) const
+{
     if (Config.GeneratorVersion < 2)
     {
-        return Config.StrataWarpM * FMath::PerlinNoise3D(FVector(0.00125 * PointCm.X + 0.0007 * NoiseOffset.X, 0.00125 * PointCm.Y + 0.0007 * NoiseOffset.Y,
-                                                                 0.00125 * PointCm.Z + 0.0007 * NoiseOffset.Z));
+        for (int32 I = 0; I < Count; ++I)
+        {
+            const FVector& P = PointsCm[I];
+            OutM[I] = Config.StrataWarpM * FMath::PerlinNoise3D(FVector(0.00125 * P.X + 0.0007 * NoiseOffset.X, 0.00125 * P.Y + 0.0007 * NoiseOffset.Y,
+                                                                        0.00125 * P.Z + 0.0007 * NoiseOffset.Z));
+        }
+        return;
     }
-    const float XCm = static_cast<float>(PointCm.X);
-    const float YCm = static_cast<float>(PointCm.Y);
-    const float D = std::max(static_cast<float>((GetSurfaceHeightCm(XCm, YCm) - PointCm.Z) * 0.01), 0.0f);
-    FZorvColumnCache Cache(XCm, YCm);
-    float U = D;
-    FindStratum(Cache, D, U);
-    return U - D;
+    TArray<float> XCm(Count), YCm(Count), Surface(Count), Depth(Count), Deepest(Count);
+    TArray<FZorvColumnCache> Caches(Count);
+    TArray<FZorvColumnCache*> Pending(Count);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        XCm[I] = static_cast<float>(PointsCm[I].X);
+        YCm[I] = static_cast<float>(PointsCm[I].Y);
+    }
+    GetSurfaceHeightsCm(XCm.data(), YCm.data(), Count, Surface.data());
+    for (int32 I = 0; I < Count; ++I)
+    {
+        Depth[I] = std::max(static_cast<float>((Surface[I] - PointsCm[I].Z) * 0.01), 0.0f);
+        Deepest[I] = Depth[I];
+        Caches[I] = FZorvColumnCache(XCm[I], YCm[I]);
+        Pending[I] = &Caches[I];
+    }
+    FillStrataCaches(Pending.data(), Deepest.data(), Count);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        float U = Depth[I];
+        FindStratumIn(*this, Caches[I], Depth[I], U);
+        OutM[I] = U - Depth[I];
+    }
 }

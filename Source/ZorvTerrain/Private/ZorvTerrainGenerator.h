@@ -46,6 +46,9 @@ public:
     float GetSurfaceHeightCm(float XCm, float YCm) const;
     /// GetSurfaceHeightCm at the centre of voxel column (X, Y).
     float GetSurfaceHeightAtColumn(int32 X, int32 Y) const;
+    /// GetSurfaceHeightCm(XCm[I], YCm[I]) for I < Count into OutCm[I], the same values, the
+    /// noise of neighbouring points worked out together.
+    void GetSurfaceHeightsCm(const float* XCm, const float* YCm, int32 Count, float* OutCm) const;
     /// The lowest natural surface height (cm) over the site box's columns (first strictly
     /// lowest in y-outer, x-inner order); SurfaceBaseZ when the box has no columns, and then
     /// OutColumn is left untouched.
@@ -59,6 +62,11 @@ public:
     /// OutMaterial[i]; the surface height is computed once.
     void SampleColumn(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, int8* OutDensity,
                       uint8* OutMaterial) const;
+    /// SampleColumn(X[C], Y[C], StartZ, Count, 1, ...) for C < NumColumns, column C's voxels at
+    /// OutDensity[C x Count + I] and OutMaterial[C x Count + I]: the same values, the columns'
+    /// surface heights, strata bottoms and top layer worked out together.
+    void SampleColumns(const int32* X, const int32* Y, int32 NumColumns, int32 StartZ, int32 Count, int8* OutDensity,
+                       uint8* OutMaterial) const;
     /// Every voxel of a chunk by local index (FZorvVoxelChunk::LocalIndex) into arrays of
     /// 32768 entries each.
     void FillChunk(const FIntVector& ChunkCoord, int8* OutDensity, uint8* OutMaterial) const;
@@ -101,8 +109,14 @@ public:
     /// How much deeper the strata's own depth scale lies than the true depth below the ground
     /// at PointCm, metres. The mesher's wet bands use it to follow the strata.
     float GetStrataShiftM(const FVector& PointCm) const;
+    /// GetStrataShiftM of Count points into OutM, the same values, the surface heights and
+    /// strata bottoms of the points worked out together.
+    void GetStrataShiftsM(const FVector* PointsCm, int32 Count, float* OutM) const;
     /// Folded bottom of one stratum (version 2 tables), metres.
     float GetFoldedStratumBottomM(double XCm, double YCm, int32 StratumIndex) const;
+    /// GetFoldedStratumBottomM(XCm[I], YCm[I], StratumIndex) for I < Count into OutM[I], the
+    /// same values, the noise of neighbouring columns worked out together.
+    void GetFoldedStratumBottomsM(const double* XCm, const double* YCm, int32 Count, int32 StratumIndex, float* OutM) const;
     /// The same through a column's cache (strata beyond the 32nd are not cached).
     float GetCachedStratumBottomM(FZorvColumnCache& Cache, int32 StratumIndex) const;
     /// The stratum holding DepthM at the cache's column (the number of strata when the depth
@@ -140,6 +154,9 @@ private:
     struct FColumn;
 
     void BuildFoldedTables(float TanDip, float ReachM);
+    /// A folded bottom from its column (metres) and its noise: the fold's three octaves and the
+    /// swell's.
+    float FinishFoldedBottomM(double XM, double YM, int32 StratumIndex, float Noise1, float Noise2, float Noise3, float SwellNoise) const;
     void InitColumn(int32 X, int32 Y, FColumn& Column) const;
     /// Count voxels of one column from StartZ in steps of Step, written OutStride apart.
     void SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
@@ -157,6 +174,15 @@ private:
     /// The chambers that can reach a voxel of the box MinVoxel ... MaxVoxel (inclusive).
     void CollectChambersNear(const FIntVector& MinVoxel, const FIntVector& MaxVoxel, TArray<int32>& OutChambers) const;
     bool IsTopLayerShown(int32 X, int32 Y) const;
+    /// IsTopLayerShown of Count columns into OutShown (1 shown, 0 not), the noise of neighbouring
+    /// columns worked out together.
+    void TopLayersShown(const int32* X, const int32* Y, int32 Count, int8* OutShown) const;
+    /// Fills the strata caches of a chunk's columns (FillChunk without chambers) with every
+    /// bottom its voxels will look up, from the columns' surface heights and the chunk's densities.
+    void PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const;
+    /// Fills Caches[I] with every stratum bottom a lookup at a depth of at most Deepest[I] there
+    /// needs, stratum by stratum for all of them together. Both arrays are scratch: reordered.
+    void FillStrataCaches(FZorvColumnCache** Caches, float* Deepest, int32 Count) const;
 
     /// Indices of all chambers, for queries without a chunk to narrow them down.
     TArray<int32> AllChambers;

@@ -10,8 +10,8 @@ namespace
 {
 // Fills the block of chunk C with a border of Border voxels (1 or 2) on every side: local voxels
 // -Border .. 31 + Border, X fastest. Each of the 27 source chunks is looked up once; voxels of a
-// chunk that is not stored come from the generator a column at a time, which gives the same
-// values as sampling them one by one but computes each column's surface height only once.
+// chunk that is not stored come from the generator column by column, which gives the same values
+// as sampling them one by one but works out the columns' surface and strata together.
 void GatherBlock(const FZorvVoxelWorld& World, const FIntVector& C, int32 Border, TArray<int8>& OutDensity,
                  TArray<uint8>& OutMaterial)
 {
@@ -26,8 +26,9 @@ void GatherBlock(const FZorvVoxelWorld& World, const FIntVector& C, int32 Border
     auto RangeLo = [Border](int32 Offset) { return Offset < 0 ? -Border : (Offset == 0 ? 0 : 32); };
     auto RangeHi = [Border](int32 Offset) { return Offset < 0 ? -1 : (Offset == 0 ? 31 : 31 + Border); };
 
-    int8 ColumnDensity[32];
-    uint8 ColumnMaterial[32];
+    thread_local TArray<int32> ColumnX, ColumnY;
+    thread_local TArray<int8> ColumnDensity;
+    thread_local TArray<uint8> ColumnMaterial;
     for (int32 K = -1; K <= 1; ++K)
     {
         for (int32 J = -1; J <= 1; ++J)
@@ -55,18 +56,33 @@ void GatherBlock(const FZorvVoxelWorld& World, const FIntVector& C, int32 Border
                     }
                     continue;
                 }
+                // The part's columns together, so that their surface and strata are worked out at once.
                 const int32 Count = Z1 - Z0 + 1;
+                ColumnX.clear();
+                ColumnY.clear();
                 for (int32 Y = Y0; Y <= Y1; ++Y)
                 {
                     for (int32 X = X0; X <= X1; ++X)
                     {
-                        Generator.SampleColumn(C.X * 32 + X, C.Y * 32 + Y, C.Z * 32 + Z0, Count, 1, ColumnDensity,
-                                               ColumnMaterial);
+                        ColumnX.push_back(C.X * 32 + X);
+                        ColumnY.push_back(C.Y * 32 + Y);
+                    }
+                }
+                const int32 NumColumns = int32(ColumnX.size());
+                ColumnDensity.resize(size_t(NumColumns) * Count);
+                ColumnMaterial.resize(size_t(NumColumns) * Count);
+                Generator.SampleColumns(ColumnX.data(), ColumnY.data(), NumColumns, C.Z * 32 + Z0, Count, ColumnDensity.data(),
+                                        ColumnMaterial.data());
+                int32 Column = 0;
+                for (int32 Y = Y0; Y <= Y1; ++Y)
+                {
+                    for (int32 X = X0; X <= X1; ++X, ++Column)
+                    {
                         int32 Dst = (Z0 + Border) * Plane + (Y + Border) * Side + (X + Border);
                         for (int32 N = 0; N < Count; ++N, Dst += Plane)
                         {
-                            D[Dst] = ColumnDensity[N];
-                            M[Dst] = ColumnMaterial[N];
+                            D[Dst] = ColumnDensity[size_t(Column) * Count + N];
+                            M[Dst] = ColumnMaterial[size_t(Column) * Count + N];
                         }
                     }
                 }

@@ -18,3 +18,5 @@ bool UZorvBlasterComponent::PlaceCharge(UZorvToolDef*, const FVector&, const FVe
 bool UZorvBlasterComponent::DropLit(const FVector&) { return false; }
 
 bool UZorvBlasterComponent::ReturnToSender(float) { return false; }
+
+bool UZorvBlasterComponent::GetHudText(FString&, FLinearColor&) const { return false; }

@@ -3,6 +3,7 @@
 // primary use, throw, drop and knock-down. Until blasting arrives no charge is ever held, so
 // every question answers "no charge held". Game thread only.
 
+#include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
 #include "Engine/Object/ObjectPtr.h"
@@ -28,4 +29,7 @@ public:
     bool DropLit(const FVector& Point);
     /// Server. Throws a lit stick with Charge 0..1; false when none is held.
     bool ReturnToSender(float Charge);
+    /// The HUD's fuse line ("LIT  %.1f s", "FIRE IN THE HOLE  -  %d") and its colour while lit
+    /// dynamite is in hand or near; false when there is no line to show.
+    bool GetHudText(FString& OutText, FLinearColor& OutColour) const;
 };

@@ -1,6 +1,15 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 
+#include "Engine/Object/Class.h"
+#include "Engine/World/Actor.h"
+
 ZCLASS_IMPL(UZorvToolDef)
+
+UClass* UZorvToolDef::LoadPlaceableClass(const TSoftClassPtr<AActor>& PlaceableClass)
+{
+    // Our classes are registered at start-up: the soft reference answers only an actor class.
+    return PlaceableClass.IsNull() ? nullptr : PlaceableClass.LoadSynchronous();
+}
 
 FPrimaryAssetId UZorvToolDef::GetPrimaryAssetId() const
 {

@@ -85,6 +85,10 @@ public:
     /// the reader's default.
     TMap<FName, float> Stats;
 
+    /// The actor class a placeable kit names, loaded when it is not in memory; none unless it
+    /// is an actor class.
+    static UClass* LoadPlaceableClass(const TSoftClassPtr<AActor>& PlaceableClass);
+
     /// ("ZorvTool", ToolId).
     FPrimaryAssetId GetPrimaryAssetId() const override;
 

@@ -18,6 +18,16 @@ uint8 UZorvSlapstickSubsystem::GetSiteMode() const
     return Site ? Site->GetSlapstickModeIndex() : 0;
 }
 
+FString UZorvSlapstickSubsystem::GetModeName(uint8 Mode)
+{
+    switch (Mode)
+    {
+    case 0: return "FULL";
+    case 1: return "FRIENDLY";
+    default: return "OFF";
+    }
+}
+
 bool UZorvSlapstickSubsystem::RecordIncident(AZorvCharacter*, const FVector&, EZorvSlapCause, AZorvCharacter*, bool, const FString&)
 {
     return false;

@@ -19,6 +19,8 @@ public:
     static UZorvSlapstickSubsystem* Get(const AActor* Actor);
     /// The site's mode: Full 0, Friendly 1, Off 2 (Full without a site).
     uint8 GetSiteMode() const;
+    /// The mode's name as the HUD shows it: "FULL", "FRIENDLY" or "OFF" (any other value).
+    static FString GetModeName(uint8 Mode);
     /// Server. Records an incident; true when the hit was applied (knock-down or stagger).
     bool RecordIncident(AZorvCharacter* Victim, const FVector& Push, EZorvSlapCause Cause, AZorvCharacter* Instigator, bool bApplyHit,
                         const FString& Detail);

@@ -887,8 +887,10 @@ void AZorvCharacter::UpdatePlacementGhost()
     // A rail piece too steep to lay shows red; anything else shows its own materials.
     static TWeakObjectPtr<UMaterialInstanceDynamic> RedHologram;
     const UClass* Placeable = Tool->PlaceableClass.Get();
+    FTransform RailAt(FRotator(0.0, Yaw, 0.0), Hit.ImpactPoint);
+    FText RailWhy;
     const bool bRailTooSteep = Placeable && Placeable->IsChildOf(AZorvRail::StaticClass()) &&
-                               !AZorvRail::CheckTrackSlope(GetWorld(), Hit.ImpactPoint, float(Yaw));
+                               !AZorvRail::CheckTrackSlope(GetWorld(), Hit.ImpactPoint, float(Yaw), RailAt, RailWhy);
     const int32 NumSlots = PlacementGhost->GetStaticMesh() && PlacementGhost->GetStaticMesh()->GetRenderMesh()
                                ? std::max<int32>(1, int32(PlacementGhost->GetStaticMesh()->GetRenderMesh()->Sections.size()))
                                : 0;

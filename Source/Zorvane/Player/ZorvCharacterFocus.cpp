@@ -14,6 +14,7 @@
 #include "Engine/World/PlayerState.h"
 #include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Building/ZorvBuilderComponent.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -255,6 +256,11 @@ bool AZorvCharacter::HandleInteract()
             return true;
         }
     }
+    // A line being laid is finished by the interact key before anything else is used.
+    if (Builder && Builder->TryFinishLine())
+    {
+        return true;
+    }
     UpdateFocus();
     UpdateTossTarget();
     if (AZorvCharacter* Target = TossTarget.Get(); Target && !FocusActor.Get())
@@ -284,6 +290,11 @@ bool AZorvCharacter::HandleInteract()
     }
     if (AActor* Focus = FocusActor.Get(); Focus && dynamic_cast<IZorvInteractable*>(Focus))
     {
+        // At a hand winch the held key goes on cranking through the builder.
+        if (Builder)
+        {
+            Builder->BeginCrank(Focus);
+        }
         ServerInteract(Focus);
         return true;
     }

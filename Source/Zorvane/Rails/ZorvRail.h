@@ -1,8 +1,11 @@
 #pragma once
-// AZorvRail: a placed piece of track. The worker's placement ghost asks whether a rail kit's
-// piece fits where it is aimed. Until the rails arrive every piece fits. Game thread only.
+// AZorvRail: a placed piece of track. The worker's placement ghost and the held-kit placement
+// ask whether a straight piece may lie where it is aimed. Until the rails arrive every piece
+// fits, lying at the aimed point with the placing yaw. Game thread only.
 
+#include "Engine/Core/Math/Transform.h"
 #include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Text.h"
 #include "Engine/World/Actor.h"
 
 class UWorld;
@@ -12,6 +15,9 @@ class AZorvRail : public AActor
     ZCLASS(AZorvRail, AActor, Zorvane)
 public:
     AZorvRail();
-    /// Whether a rail piece fits at Location (world cm) turned to YawDeg: not too steep.
-    static bool CheckTrackSlope(const UWorld* World, const FVector& Location, float YawDeg);
+    /// Whether a straight track piece may lie at Point (world cm) turned to YawDeg; when it
+    /// may, InOutTransform becomes the track's own transform, otherwise OutReason says why
+    /// ("TooSteep"). IgnoreRail is a laid piece the ground test looks through (none here).
+    static bool CheckTrackSlope(const UWorld* World, const FVector& Point, float YawDeg, FTransform& InOutTransform, FText& OutReason,
+                                const AActor* IgnoreRail = nullptr);
 };

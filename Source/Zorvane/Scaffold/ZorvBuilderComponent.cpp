@@ -19,7 +19,14 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Haulage/ZorvHangingStage.h"
+#include "Zorvane/Haulage/ZorvHeadframe.h"
+#include "Zorvane/Haulage/ZorvHoistWinch.h"
+#include "Zorvane/Rails/ZorvConveyor.h"
 #include "Zorvane/Rails/ZorvRail.h"
+#include "Zorvane/Rails/ZorvSplineKind.h"
+#include "Zorvane/Rails/ZorvSplinePlanner.h"
+#include "Zorvane/Scaffold/ZorvBuilderAccess.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/World/ZorvPlaceable.h"
@@ -42,18 +49,7 @@ ZNET_FUNCTION(UZorvBuilderComponent, MulticastPlaced, Multicast, Unreliable, (co
 
 namespace
 {
-AZorvCharacter* OwnerOf(const UZorvBuilderComponent* C) { return Cast<AZorvCharacter>(C->GetOwner()); }
-
-const UZorvToolDef* HeldTool(const AZorvCharacter* Owner)
-{
-    return Owner && Owner->Inventory ? Owner->Inventory->GetActiveItem().Tool.Get() : nullptr;
-}
-
-FText HeldName(const AZorvCharacter* Owner)
-{
-    const UZorvToolDef* Tool = HeldTool(Owner);
-    return Tool ? Tool->DisplayName : FText();
-}
+using namespace ZorvBuilderAccess;
 
 /// Distance along the ray and distance from it.
 void RayDistances(const FVector& Start, const FVector& Dir, const FVector& Point, double& T, double& E)
@@ -62,22 +58,14 @@ void RayDistances(const FVector& Start, const FVector& Dir, const FVector& Point
     E = FVector::Dist(Start + Dir * T, Point);
 }
 
-bool IsFiniteVector(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
-
-void SetAllSlots(UStaticMeshComponent* Mesh, UMaterialInterface* Material)
-{
-    const TSharedPtr<FRenderMesh> Render = Mesh->GetStaticMesh() ? Mesh->GetStaticMesh()->GetRenderMesh() : nullptr;
-    const int32 Slots = std::max<int32>(1, Render ? int32(Render->Sections.size()) : 1);
-    for (int32 S = 0; S < Slots; ++S)
-    {
-        Mesh->SetMaterial(S, Material);
-    }
-}
 } // namespace
 
 UZorvBuilderComponent::UZorvBuilderComponent()
 {
     SetIsReplicatedByDefault(true);
+    Planner = CreateDefaultSubobject<UZorvSplinePlanner>(FName("LinePlanner"));
+    TrackKind = CreateDefaultSubobject<UZorvTrackKind>(FName("TrackKind"));
+    BeltKind = CreateDefaultSubobject<UZorvBeltKind>(FName("BeltKind"));
     Candidate.Check.State = EZorvScafCheckState::Blocked;
 }
 
@@ -109,27 +97,46 @@ bool UZorvBuilderComponent::IsScaffoldKit(const UZorvToolDef* Tool)
 
 bool UZorvBuilderComponent::IsShaftRigTool(const UZorvToolDef* Tool)
 {
-    // Headframes and sinking stages arrive with the shaft machines.
-    (void)Tool;
-    return false;
+    const UClass* Class = Tool ? UZorvToolDef::LoadPlaceableClass(Tool->PlaceableClass) : nullptr;
+    return Class && (Class->IsChildOf(AZorvHeadframe::StaticClass()) || Class->IsChildOf(AZorvHangingStage::StaticClass()));
 }
 
-int32 UZorvBuilderComponent::KindForTool(const UZorvToolDef* Tool)
+bool UZorvBuilderComponent::IsSinkingStageTool(const UZorvToolDef* Tool)
 {
-    // Track and belt kinds arrive with their lines.
-    (void)Tool;
-    return -1;
+    const UClass* Class = Tool ? UZorvToolDef::LoadPlaceableClass(Tool->PlaceableClass) : nullptr;
+    return Class && Class->IsChildOf(AZorvHangingStage::StaticClass());
+}
+
+UZorvSplineKind* UZorvBuilderComponent::KindForTool(const UZorvToolDef* Tool) const
+{
+    if (!Tool)
+    {
+        return nullptr;
+    }
+    if (UZorvTrackKind* Track = TrackKind.Get(); Track && Track->AcceptsTool(Tool))
+    {
+        return Track;
+    }
+    if (UZorvBeltKind* Belt = BeltKind.Get(); Belt && Belt->AcceptsTool(Tool))
+    {
+        return Belt;
+    }
+    return nullptr;
 }
 
 bool UZorvBuilderComponent::IsHoldingBuildTool() const
 {
     const UZorvToolDef* Tool = HeldTool(OwnerOf(this));
-    return Tool && (IsScaffoldKit(Tool) || IsShaftRigTool(Tool) || KindForTool(Tool) >= 0);
+    return Tool && (IsScaffoldKit(Tool) || IsShaftRigTool(Tool) || KindForTool(Tool));
 }
 
 FText UZorvBuilderComponent::PieceHint(EZorvScafPiece Kind) { return ZorvScaffold::PieceHint(int32(Kind)); }
 
-bool UZorvBuilderComponent::TryFinishLine() { return false; }
+bool UZorvBuilderComponent::TryFinishLine()
+{
+    UZorvSplinePlanner* Lines = Planner.Get();
+    return Lines && KindForTool(HeldTool(OwnerOf(this))) && Lines->Finish();
+}
 
 // --- Client input ---
 
@@ -146,8 +153,25 @@ bool UZorvBuilderComponent::CyclePiece(int32 Step)
 
 bool UZorvBuilderComponent::OnRotate()
 {
-    if (!IsScaffoldKit(HeldTool(OwnerOf(this))))
+    AZorvCharacter* Owner = OwnerOf(this);
+    const UZorvToolDef* Tool = HeldTool(Owner);
+    if (!Owner)
     {
+        return false;
+    }
+    if (KindForTool(Tool))
+    {
+        UZorvSplinePlanner* Lines = Planner.Get();
+        return Lines && Lines->RequestUndo(Owner);
+    }
+    if (!IsScaffoldKit(Tool))
+    {
+        // R at a winch sets its bottom stop.
+        if (AZorvHoistWinch* Winch = Cast<AZorvHoistWinch>(Owner->FocusActor.Get()))
+        {
+            ServerWinchStop(Winch);
+            return true;
+        }
         return false;
     }
     if (!Candidate.bValid || Candidate.StructureId != 0)
@@ -170,12 +194,29 @@ bool UZorvBuilderComponent::OnPrimary()
     {
         return true;
     }
+    if (KindForTool(Tool))
+    {
+        UZorvSplinePlanner* Lines = Planner.Get();
+        return !Lines || Lines->OnClick(Owner);
+    }
     const double T = Now();
     if (T - LastPrimaryTime > 0.15)
     {
         bHammering = false;
     }
     LastPrimaryTime = T;
+    if (IsShaftRigTool(Tool))
+    {
+        if (bRigFits)
+        {
+            ServerPlaceHeadframe(RigAim, RigYaw);
+        }
+        else
+        {
+            Owner->ClientMessage(RigReason);
+        }
+        return true;
+    }
     if (!IsScaffoldKit(Tool))
     {
         return true;
@@ -215,7 +256,19 @@ bool UZorvBuilderComponent::OnPrimary()
 void UZorvBuilderComponent::OnSecondary()
 {
     AZorvCharacter* Owner = OwnerOf(this);
-    if (!Owner || !IsScaffoldKit(HeldTool(Owner)))
+    if (!Owner)
+    {
+        return;
+    }
+    if (KindForTool(HeldTool(Owner)))
+    {
+        if (UZorvSplinePlanner* Lines = Planner.Get())
+        {
+            Lines->Finish();
+        }
+        return;
+    }
+    if (!IsScaffoldKit(HeldTool(Owner)))
     {
         return;
     }
@@ -308,14 +361,19 @@ void UZorvBuilderComponent::ClearTargets()
 
 void UZorvBuilderComponent::UpdateAim(float DeltaSeconds)
 {
-    (void)DeltaSeconds;
     AZorvCharacter* Owner = OwnerOf(this);
     if (!Owner || !GetWorld())
     {
         return;
     }
     const UZorvToolDef* Tool = HeldTool(Owner);
-    if (!IsScaffoldKit(Tool))
+    if (UZorvSplinePlanner* Lines = Planner.Get())
+    {
+        Lines->UpdatePreview(Owner, KindForTool(Tool), DeltaSeconds);
+    }
+    UpdateCrank();
+    const bool bRig = IsShaftRigTool(Tool);
+    if (!IsScaffoldKit(Tool) && !bRig)
     {
         HideGhost();
         Candidate = FZorvScafCandidate();
@@ -328,6 +386,14 @@ void UZorvBuilderComponent::UpdateAim(float DeltaSeconds)
     FHitResult Hit;
     FCollisionQueryParams Params(FName("ZorvBuilderAim"), true, uint64(Owner->GetUniqueID()) + 1);
     const bool bHit = GetWorld()->LineTraceSingleByChannel(Hit, Start, Start + Dir * 1500.0, ECC_Visibility, Params);
+    if (bRig)
+    {
+        // A rig in hand aims at shafts, never at bolts or pieces.
+        Candidate = FZorvScafCandidate();
+        ClearTargets();
+        UpdateRigAim(Start, Dir, bHit ? &Hit : nullptr);
+        return;
+    }
     FindBoltTargets(Start, Dir, bHit ? &Hit : nullptr);
     if (Now() >= NextSearchTime)
     {
@@ -706,7 +772,22 @@ void UZorvBuilderComponent::WriteScaffoldPrompt()
 bool UZorvBuilderComponent::DescribeHeldTool(FText& OutTitle, FText& OutLine, FText& OutKeys, FText& OutStatus, FLinearColor& OutColour) const
 {
     const AZorvCharacter* Owner = OwnerOf(this);
-    if (!Owner || !IsScaffoldKit(HeldTool(Owner)))
+    const UZorvToolDef* Tool = HeldTool(Owner);
+    if (!Owner || !Tool)
+    {
+        return false;
+    }
+    if (KindForTool(Tool))
+    {
+        const UZorvSplinePlanner* Lines = Planner.Get();
+        return Lines && Lines->GetPromptText(const_cast<AZorvCharacter*>(Owner), OutTitle, OutLine, OutKeys, OutStatus, OutColour);
+    }
+    if (IsShaftRigTool(Tool))
+    {
+        DescribeRig(IsSinkingStageTool(Tool), HeldName(Owner), bRigFits, RigReason, OutTitle, OutLine, OutKeys, OutStatus, OutColour);
+        return true;
+    }
+    if (!IsScaffoldKit(Tool))
     {
         return false;
     }
@@ -901,16 +982,35 @@ bool UZorvBuilderComponent::PlaceHeldItem(FZorvItemInstance& Item, const FHitRes
     {
         return false;
     }
-    UClass* Class = Tool->PlaceableClass.LoadSynchronous();
-    if (!Class || !Class->IsChildOf(AActor::StaticClass()))
+    // Belts are laid in lines by the planner, never put down as one piece.
+    if (const UClass* Loaded = Tool->PlaceableClass.Get(); Loaded && Loaded->IsChildOf(AZorvConveyor::StaticClass()))
+    {
+        return false;
+    }
+    // A kit the aimed machine takes (an upgrade fitted in place) is used up; nothing is spawned
+    // and nothing counts as built.
+    if (AZorvPlaceable* Target = Cast<AZorvPlaceable>(Hit.GetActor()); Target && !Target->IsActorBeingDestroyed() && Target->TryApplyKit(Tool, Owner))
+    {
+        Owner->MulticastSfx(EZorvSfx::Place, Hit.ImpactPoint);
+        Item = FZorvItemInstance();
+        Owner->Inventory->MarkChanged();
+        return true;
+    }
+    UClass* Class = UZorvToolDef::LoadPlaceableClass(Tool->PlaceableClass);
+    if (!Class)
     {
         return false;
     }
     const double Yaw = PlacedYaw(Owner->GetControlRotation().Yaw);
     FTransform At(FRotator(0.0, Yaw, 0.0), Hit.ImpactPoint);
-    if (Class->IsChildOf(AZorvRail::StaticClass()) && !AZorvRail::CheckTrackSlope(GetWorld(), Hit.ImpactPoint, float(Yaw)))
+    const bool bRail = Class->IsChildOf(AZorvRail::StaticClass());
+    if (FText Why; bRail && !AZorvRail::CheckTrackSlope(GetWorld(), Hit.ImpactPoint, float(Yaw), At, Why))
     {
-        // Too steep for track: the kit stays in hand.
+        // Too steep for track: the kit stays in hand and the worker hears why.
+        if (!Why.IsEmpty())
+        {
+            Owner->ClientMessage(Why);
+        }
         return false;
     }
     AActor* Spawned = GetWorld()->SpawnActorDeferred<AActor>(Class, At, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn);
@@ -924,7 +1024,7 @@ bool UZorvBuilderComponent::PlaceHeldItem(FZorvItemInstance& Item, const FHitRes
         Placed->SourceTool = Tool;
         // A box placed on its centre stands up on the ground; the item's own wear, charge and
         // build mark go with it and come back on pick-up.
-        Placed->bJustPlaced = true;
+        Placed->bJustPlaced = !bRail;
         Placed->KeepPlacedItem(Item);
     }
     if (AZorvVehicle* Vehicle = Cast<AZorvVehicle>(Spawned))

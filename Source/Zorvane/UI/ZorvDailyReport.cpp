@@ -110,6 +110,22 @@ FString FZorvDailyReport::CrewInitials(FStringView Name)
     return Out.empty() ? FString("?") : Out;
 }
 
+void FZorvDailyReport::TakeAwards(FZorvDailyReportView& View, int32 Day, const TArray<FZorvAward>& Awards, int32 AwardsShift)
+{
+    if (Awards.empty() || AwardsShift != Day)
+    {
+        return;
+    }
+    View.Winner = Awards[0].Winner;
+    View.WinnerNote = Awards[0].Note;
+    View.TitlesByWinner.clear();
+    for (size_t I = 1; I < Awards.size(); ++I)
+    {
+        View.TitlesByWinner.emplace_back(Awards[I].Winner, Awards[I].Title);
+    }
+    View.bFrankieNominated = std::any_of(Awards.begin(), Awards.end(), [](const FZorvAward& A) { return A.Winner == "FRANKIE (NOT AN EMPLOYEE)"; });
+}
+
 FString FZorvDailyReport::SafetyLine(int32 Incidents, int32 RecordDays)
 {
     FString Line = Incidents == 0 ? FString("No incidents this shift.")

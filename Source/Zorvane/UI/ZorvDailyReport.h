@@ -7,6 +7,7 @@
 // the report is open and owns one of these for the survey textures. Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Zorvane/Comedy/ZorvAward.h"
 #include "Zorvane/UI/ZorvSurveyPanels.h"
 #include "Zorvane/UI/ZorvUIFont.h"
 
@@ -79,6 +80,10 @@ public:
     static FString SafetyLine(int32 Incidents, int32 RecordDays);
     /// "%02d" of the days clamped to 0..99.
     static FString FlipDigits(int32 DaysWithoutIncident);
+    /// Takes the comedy director's awards into the view when they belong to the report's Day:
+    /// the first award's winner and note, the extra titles by winner and Frankie's nomination.
+    /// Awards of another day leave the report's own employee of the shift.
+    static void TakeAwards(FZorvDailyReportView& View, int32 Day, const TArray<FZorvAward>& Awards, int32 AwardsShift);
     /// "first shift" or "%+d%% vs. last shift".
     static FString VersusLastShift(int64 ValueCents, int64 PrevValueCents);
 

@@ -7,7 +7,9 @@
 #include "Engine/Physics/HitResult.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Blasting/ZorvBlasterComponent.h"
 #include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Comedy/ZorvComedyDirector.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
@@ -65,6 +67,11 @@ void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController*
     View.RealTime = World ? World->GetRealTimeSeconds() : 0.0;
     View.bHost = Controller->IsLocalController() && Controller->HasAuthority();
     View.Winner = GameState.LastShiftReport.EmployeeOfShift;
+    if (const AZorvComedyDirector* Director = AZorvComedyDirector::Get(this))
+    {
+        FZorvDailyReport::TakeAwards(View, GameState.LastShiftReport.Day, Director->Awards, Director->AwardsShift);
+        View.RecordDays = Director->RecordDays;
+    }
     View.WorldContext = &GameState;
     if (ShiftReportPanel.Draw(UIContext, View))
     {
@@ -199,6 +206,10 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
     if (GameState && Controller && GameState->bShiftReportOpen)
     {
         DrawShiftReport(*GameState, Controller);
+    }
+    if (GameState)
+    {
+        DrawPlaqueToast(*GameState);
     }
     if (bTerminal && Pawn)
     {
@@ -531,6 +542,12 @@ void AZorvHUD::DrawFocusPrompts(const AZorvCharacter& Pawn, bool bSuppressed)
         return;
     }
     DrawPromptLines(Pawn.FocusPrompt.ToString());
+    FString FuseLine;
+    FLinearColor FuseColour;
+    if (const UZorvBlasterComponent* Blaster = Pawn.Blaster.Get(); Blaster && Blaster->GetHudText(FuseLine, FuseColour))
+    {
+        UIContext.DrawText(FuseLine, UIContext.ContentWidth() / 2, 388.8f, 34, FuseColour, Bold, 80, 1, 0.9f);
+    }
     const FString& Material = Pawn.FocusMaterialName.ToString();
     if (!Material.empty())
     {

@@ -161,6 +161,8 @@ public:
     void DrawNoteCard(const AZorvCharacter& Pawn);
     void DrawActCard(const AZorvGameState& GameState);
     void DrawCatalogToast(const AZorvGameState& GameState);
+    /// The comedy director's new awards, for 14 s, unless the shift report shows them itself.
+    void DrawPlaqueToast(const AZorvGameState& GameState);
     /// This player's newest messages as bubbles upwards from Bottom, at most MaxCount.
     void DrawMessageFeed(const AZorvCharacter& Pawn, float Bottom, int32 MaxCount);
     void DrawSiteSavedToast(const AZorvPlayerController& Controller);

@@ -10,6 +10,7 @@
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
+#include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/UI/ZorvSettingsForm.h"
@@ -37,15 +38,6 @@ int32 NumberAfter(const FString& Id, size_t Prefix)
     return int32(std::clamp<long long>(V, -1000000, 1000000));
 }
 
-const char* SlapstickName(EZorvSlapstickMode Mode)
-{
-    switch (Mode)
-    {
-    case EZorvSlapstickMode::Full: return "FULL";
-    case EZorvSlapstickMode::Friendly: return "FRIENDLY";
-    default: return "OFF";
-    }
-}
 } // namespace
 
 void AZorvHUD::NotifyHitBoxClick(FName BoxName)
@@ -82,7 +74,7 @@ void AZorvHUD::NotifyHitBoxClick(FName BoxName)
             {
                 GameState->SlapstickMode = EZorvSlapstickMode((uint8(GameState->SlapstickMode) + 1) % 3);
                 GameState->ForceNetUpdate();
-                GameState->PostEvent(ZorvHUDText::Format("Host set slapstick to %s.", SlapstickName(GameState->SlapstickMode)));
+                GameState->PostEvent(ZorvHUDText::Format("Host set slapstick to %s.", UZorvSlapstickSubsystem::GetModeName(uint8(GameState->SlapstickMode)).c_str()));
             }
             return;
         }

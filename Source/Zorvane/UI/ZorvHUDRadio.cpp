@@ -7,6 +7,7 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Comedy/ZorvComedyDirector.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvActDef.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
@@ -216,6 +217,38 @@ void AZorvHUD::DrawCatalogToast(const AZorvGameState& GameState)
     Ui.DrawText(Names, X + W / 2, 228, 24, Times(Ink, A), Bold, 30, 1);
     Ui.DrawText(Quote, X + W / 2, 264, 18, Times(Ink, 0.85f * A), Barlow, 0, 1);
     FZorvUIContext::ClearRotation();
+}
+
+void AZorvHUD::DrawPlaqueToast(const AZorvGameState& GameState)
+{
+    const AZorvComedyDirector* Director = AZorvComedyDirector::Get(this);
+    if (!Director || Director->Awards.empty() || GameState.bShiftReportOpen)
+    {
+        return;
+    }
+    const double Age = WorldSeconds() - Director->AwardsTime;
+    // Awards that came with the shift report are shown by the report itself.
+    if (Age < 0 || Age > 14 || std::abs(GameState.ShiftSummaryAt - Director->AwardsTime) < 20)
+    {
+        return;
+    }
+    FPaperScope Paper(true);
+    FZorvUIContext& Ui = UIContext;
+    const float A = Clamp01(14 - Age) * Clamp01(3 * Age);
+    const int32 N = std::min<int32>(int32(Director->Awards.size()), 5);
+    const float X = (Ui.ContentWidth() - 760) / 2, H = 96.0f + 50.0f * float(N);
+    Ui.FillChamferedPanel(X, 150, 760, H, 18, Times(Night, 0.7f * A), Times(Cream, 0.3f * A), 1, false);
+    Ui.DrawText(Format("REDIVARU ZARORARUZA DO.  \xC2\xB7  EMPLOYEE OF THE SHIFT AWARDS  \xC2\xB7  SHIFT %d", Director->AwardsShift), X + 30, 168, 15,
+                Times(Cream, 0.65f * A), Semi, 160);
+    for (int32 I = 0; I < N; ++I)
+    {
+        const FZorvAward& Award = Director->Awards[size_t(I)];
+        const float Y = 200.0f + 50.0f * float(I);
+        const float TitleW = Ui.DrawText(Award.Title, X + 30, Y, 20, Times(I == 0 ? Amber : Cream, A), Bold, 60);
+        Ui.DrawText("  \xC2\xB7  " + Award.Winner, X + 30 + TitleW, Y, 20, Times(Cream, A), Bold, 20);
+        Ui.DrawText(Ui.FitText(Award.Note, 16, Barlow, 680), X + 44, Y + 24, 16, Times(Cream, 0.7f * A), Barlow);
+    }
+    Ui.DrawText("The plaque by the office has been updated. Logged.", X + 730, 150 + H - 28, 15, Times(Cream, 0.6f * A), Barlow, 0, 2);
 }
 
 void AZorvHUD::DrawMessageFeed(const AZorvCharacter& Pawn, float Bottom, int32 MaxCount)

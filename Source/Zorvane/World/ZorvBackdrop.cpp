@@ -4,6 +4,7 @@
 #include "Engine/Audio/AudioComponent.h"
 #include "Engine/Audio/SoundAttenuation.h"
 #include "Engine/Core/Math/Math.h"
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
 #include "Engine/Object/Class.h"
@@ -12,8 +13,9 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
-#include "Zorvane/World/ZorvBackdropScatter.h"
+#include "Zorvane/World/ZorvBackdropPlan.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/ZorvLog.h"
 
 ZCLASS_IMPL(AZorvBackdrop)
 
@@ -21,6 +23,8 @@ AZorvBackdrop::AZorvBackdrop()
 {
     Mesh = CreateDefaultSubobject<UProceduralMeshComponent>("Land");
     Mesh->SetCollisionProfileName(FName("BlockAll"));
+    // The land's collider is over a hundred thousand triangles: cooked on the workers.
+    Mesh->bUseAsyncCooking = true;
     SetRootComponent(Mesh.Get());
     Water = CreateDefaultSubobject<UProceduralMeshComponent>("Water");
     Water->SetupAttachment(Mesh.Get());
@@ -69,9 +73,20 @@ void AZorvBackdrop::BeginPlay()
     }
 }
 
+void AZorvBackdrop::EndPlay(EEndPlayReason Reason)
+{
+    if (PendingPlan.IsValid())
+    {
+        PendingPlan.Wait();
+        PendingPlan = TFuture<FZorvBackdropPlan>();
+    }
+    Super::EndPlay(Reason);
+}
+
 void AZorvBackdrop::Tick(float DeltaSeconds)
 {
     Super::Tick(DeltaSeconds);
+    SwapInReadyPlan();
     UWorld* World = GetWorld();
     APlayerController* Controller = World ? World->GetFirstPlayerController() : nullptr;
     if (!Controller || !Land)
@@ -109,74 +124,34 @@ void AZorvBackdrop::Build(const AZorvSiteTerrain* Terrain)
     const float MinX = float(Config.SiteMinVoxel.X) * 25.f, MaxX = float(Config.SiteMaxVoxel.X) * 25.f;
     const float MinY = float(Config.SiteMinVoxel.Y) * 25.f, MaxY = float(Config.SiteMaxVoxel.Y) * 25.f;
     SiteMaxXCm = MaxX;
-    Land = std::make_unique<FZorvBackdropLand>(Settings, MinX, MaxX, MinY, MaxY, ZorvGroundQueries::MakeColumnSurfaceSampler(Config));
-
-    const FZorvBackdropMesh Ring = Land->BuildLandRing();
-    Mesh->CreateMeshSection(0, Ring.Vertices, Ring.Triangles, Ring.Normals, Ring.UV0, Ring.Colors, {}, true);
-    if (UMaterialInterface* Material = Terrain->TerrainMaterial.Get())
-    {
-        Mesh->SetMaterial(0, Material);
-    }
-    const FZorvBackdropMesh River = Land->BuildWater();
-    TArray<FProcMeshTangent> Tangents(River.Vertices.size());
-    Water->CreateMeshSection(0, River.Vertices, River.Triangles, River.Normals, River.UV0, River.Colors, Tangents, false);
+    Land = std::make_shared<const FZorvBackdropLand>(Settings, MinX, MaxX, MinY, MaxY, ZorvGroundQueries::MakeColumnSurfaceSampler(Config));
+    SiteSeed = Config.Seed;
+    LandMaterial = Terrain->TerrainMaterial.Get();
     FAssetRegistry& Registry = FAssetRegistry::Get();
-    UMaterialInterface* WaterMaterial = Cast<UMaterialInterface>(Registry.LoadObjectByPath("/Game/Zorvane/Terrain/M_River.M_River"));
+    WaterMaterial = Cast<UMaterialInterface>(Registry.LoadObjectByPath("/Game/Zorvane/Terrain/M_River.M_River"));
     if (!WaterMaterial)
     {
         WaterMaterial = Cast<UMaterialInterface>(Registry.LoadObjectByPath("/Game/Zorvane/Terrain/M_Water.M_Water"));
     }
-    if (WaterMaterial)
-    {
-        Water->SetMaterial(0, WaterMaterial);
-    }
     Mesh->SetCastShadow(true);
+    const FZorvBackdropLayout Layout = MakeLayers();
 
-    // The forest, the grass, rocks, bushes and fence round the site, then the power line.
-    SiteSeed = Config.Seed;
-    FRandomStream StreamA = ZorvBackdropScatter::MakeStreamA(Config.Seed);
-    TArray<UInstancedStaticMeshComponent*> Pines;
-    for (const char* Name : {"SM_Pine_A", "SM_Pine_B", "SM_Pine_C"})
-    {
-        if (UStaticMesh* Pine = Cast<UStaticMesh>(Registry.LoadObjectByPath(FString("/Game/Zorvane/Art/Foliage/") + Name + "." + Name)))
-        {
-            Pines.push_back(AddInstancedLayer(Pine, 0, 0, true));
-        }
-    }
-    TArray<TArray<FTransform>> PineInstances(Pines.size());
-    ZorvBackdropScatter::PlacePines(*Land, StreamA, PineInstances);
-    for (size_t I = 0; I < Pines.size(); ++I)
-    {
-        Pines[I]->AddInstances(PineInstances[I], false);
-    }
-    BuildScenery(StreamA);
-    if (UStaticMesh* PoleMesh = Cast<UStaticMesh>(Registry.LoadObjectByPath("/Game/Zorvane/Art/Props/SM_PowerPole.SM_PowerPole")))
-    {
-        UInstancedStaticMeshComponent* Poles = AddInstancedLayer(PoleMesh, 0, 0, true);
-        UStaticMesh* Cylinder = Cast<UStaticMesh>(Registry.LoadObjectByPath("/Engine/BasicShapes/Cylinder.Cylinder"));
-        TArray<FTransform> PoleInstances, CableInstances;
-        ZorvBackdropScatter::PlacePowerLine(*Land, Cylinder != nullptr, PoleInstances, CableInstances);
-        Poles->AddInstances(PoleInstances, false);
-        if (Cylinder)
-        {
-            UInstancedStaticMeshComponent* Cables = AddInstancedLayer(Cylinder, 0, 40000, false);
-            if (UMaterialInterface* Rubber = Cast<UMaterialInterface>(Registry.LoadObjectByPath("/Game/Zorvane/Art/PropMaterials/MI_Rubber.MI_Rubber")))
-            {
-                Cables->SetMaterial(0, Rubber);
-            }
-            Cables->AddInstances(CableInstances, false);
-        }
-    }
+    // The land, the river and the scenery take the workers a while; the game goes on, and the
+    // backdrop's next tick after they are done swaps them in (or FinishBuild does at once).
+    TSharedPtr<const FZorvBackdropLand> Shape = Land;
+    const int32 Seed = SiteSeed;
+    SetActorTickInterval(0.f);
+    PendingPlan = Async(EAsyncExecution::TaskGraph, [Shape, Seed, Layout] { return ZorvBackdropPlan::Make(*Shape, Seed, Layout); });
 }
 
-void AZorvBackdrop::BuildScenery(FRandomStream& StreamA)
+FZorvBackdropLayout AZorvBackdrop::MakeLayers()
 {
     FAssetRegistry& Registry = FAssetRegistry::Get();
     auto Load = [&Registry](const char* Folder, const char* Name) {
         return Cast<UStaticMesh>(Registry.LoadObjectByPath(FString("/Game/Zorvane/Art/") + Folder + "/" + Name + "." + Name));
     };
-    auto Layers = [&](const char* Folder, std::initializer_list<const char*> Names, int32 CullStart, int32 CullEnd, bool bShadows) {
-        TArray<UInstancedStaticMeshComponent*> Made;
+    auto Group = [&](const char* Folder, std::initializer_list<const char*> Names, int32 CullStart, int32 CullEnd, bool bShadows) {
+        TArray<TObjectPtr<UInstancedStaticMeshComponent>> Made;
         for (const char* Name : Names)
         {
             if (UStaticMesh* LayerMesh = Load(Folder, Name))
@@ -186,66 +161,122 @@ void AZorvBackdrop::BuildScenery(FRandomStream& StreamA)
         }
         return Made;
     };
-    auto Fill = [](const TArray<UInstancedStaticMeshComponent*>& Made, const TArray<TArray<FTransform>>& Instances) {
-        for (size_t I = 0; I < Made.size() && I < Instances.size(); ++I)
-        {
-            Made[I]->AddInstances(Instances[I], false);
-        }
-    };
-    const FZorvBackdropLand& L = *Land;
-    auto Scatter = [&](const TArray<UInstancedStaticMeshComponent*>& Made, int32 Attempts,
-                       bool (*Propose)(const FZorvBackdropLand&, FRandomStream&, FVector2D&, float&), float Sink, bool bTilt) {
-        TArray<TArray<FTransform>> Instances(Made.size());
-        ZorvBackdropScatter::ScatterInstances(
-            L, StreamA, Attempts, [&L, Propose](FRandomStream& Stream, FVector2D& Point, float& Scale) { return Propose(L, Stream, Point, Scale); }, Sink,
-            bTilt, Instances);
-        Fill(Made, Instances);
-    };
-
-    // Grass: only with all three clumps, on its own stream.
-    const TArray<UInstancedStaticMeshComponent*> Grass = Layers("Foliage", {"SM_GrassClump_A", "SM_GrassClump_C", "SM_GrassClump_B"}, 3200, 5200, false);
-    if (Grass.size() == 3)
-    {
-        FRandomStream StreamB = ZorvBackdropScatter::MakeStreamB(SiteSeed);
-        TArray<TArray<FTransform>> Instances(3);
-        ZorvBackdropScatter::PlaceGrass(L, StreamB, Instances);
-        Fill(Grass, Instances);
-    }
-    Scatter(Layers("Nature", {"SM_Boulder_A", "SM_Boulder_B", "SM_Boulder_C"}, 0, 90000, true), 900, &ZorvBackdropScatter::ProposeBoulder, 0.f, true);
-    Scatter(Layers("Nature", {"SM_CliffChunk_A"}, 0, 0, true), 70, &ZorvBackdropScatter::ProposeCliffChunk, 40.f, false);
-    Scatter(Layers("Foliage", {"SM_Bush_A", "SM_Bush_B"}, 0, 60000, true), 1400, &ZorvBackdropScatter::ProposeBush, 5.f, false);
-
-    // Each stone gives a dry layer and a wet one.
+    // The forest, the grass, rocks, bushes and fence round the site, then the power line, in
+    // this order of layers.
+    Layers = FSceneryLayers();
+    Layers.Pines = Group("Foliage", {"SM_Pine_A", "SM_Pine_B", "SM_Pine_C"}, 0, 0, true);
+    Layers.Grass = Group("Foliage", {"SM_GrassClump_A", "SM_GrassClump_C", "SM_GrassClump_B"}, 3200, 5200, false);
+    Layers.Boulders = Group("Nature", {"SM_Boulder_A", "SM_Boulder_B", "SM_Boulder_C"}, 0, 90000, true);
+    Layers.CliffChunks = Group("Nature", {"SM_CliffChunk_A"}, 0, 0, true);
+    Layers.Bushes = Group("Foliage", {"SM_Bush_A", "SM_Bush_B"}, 0, 60000, true);
     UMaterialInterface* Wet = Cast<UMaterialInterface>(Registry.LoadObjectByPath("/Game/Zorvane/Terrain/M_NatureRockWet.M_NatureRockWet"));
-    TArray<UInstancedStaticMeshComponent*> Dry, WetStones;
     for (const char* Name : {"SM_Stone_A", "SM_Stone_B"})
     {
         if (UStaticMesh* Stone = Load("Nature", Name))
         {
-            Dry.push_back(AddInstancedLayer(Stone, 0, 25000, false));
-            WetStones.push_back(AddInstancedLayer(Stone, 0, 25000, false));
+            Layers.DryStones.push_back(AddInstancedLayer(Stone, 0, 25000, false));
+            Layers.WetStones.push_back(AddInstancedLayer(Stone, 0, 25000, false));
             if (Wet)
             {
-                WetStones.back()->SetMaterial(0, Wet);
+                Layers.WetStones.back()->SetMaterial(0, Wet);
             }
         }
     }
-    Scatter(WetStones, 1500, &ZorvBackdropScatter::ProposeEdgeStone, 4.f, true);
-    Scatter(WetStones, 220, &ZorvBackdropScatter::ProposeBedStone, 6.f, true);
-    Scatter(Dry, 900, &ZorvBackdropScatter::ProposeBankStone, 3.f, true);
-
     if (UStaticMesh* Segment = Load("Props", "SM_FenceSegment"))
     {
-        UInstancedStaticMeshComponent* Segments = AddInstancedLayer(Segment, 0, 60000, true);
-        UStaticMesh* Post = Load("Props", "SM_FencePost");
-        TArray<FTransform> SegmentInstances, PostInstances;
-        ZorvBackdropScatter::PlaceFence(L, SegmentInstances, PostInstances);
-        Segments->AddInstances(SegmentInstances, false);
-        if (Post)
+        Layers.FenceSegments = AddInstancedLayer(Segment, 0, 60000, true);
+        if (UStaticMesh* Post = Load("Props", "SM_FencePost"))
         {
-            AddInstancedLayer(Post, 0, 60000, true)->AddInstances(PostInstances, false);
+            Layers.FencePosts = AddInstancedLayer(Post, 0, 60000, true);
         }
     }
+    if (UStaticMesh* PoleMesh = Load("Props", "SM_PowerPole"))
+    {
+        Layers.Poles = AddInstancedLayer(PoleMesh, 0, 0, true);
+        if (UStaticMesh* Cylinder = Cast<UStaticMesh>(Registry.LoadObjectByPath("/Engine/BasicShapes/Cylinder.Cylinder")))
+        {
+            Layers.Cables = AddInstancedLayer(Cylinder, 0, 40000, false);
+            if (UMaterialInterface* Rubber = Cast<UMaterialInterface>(Registry.LoadObjectByPath("/Game/Zorvane/Art/PropMaterials/MI_Rubber.MI_Rubber")))
+            {
+                Layers.Cables->SetMaterial(0, Rubber);
+            }
+        }
+    }
+    FZorvBackdropLayout Layout;
+    Layout.Pines = int32(Layers.Pines.size());
+    Layout.GrassClumps = int32(Layers.Grass.size());
+    Layout.Boulders = int32(Layers.Boulders.size());
+    Layout.CliffChunks = int32(Layers.CliffChunks.size());
+    Layout.Bushes = int32(Layers.Bushes.size());
+    Layout.Stones = int32(Layers.DryStones.size());
+    Layout.bFence = Layers.FenceSegments != nullptr;
+    Layout.bPowerLine = Layers.Poles != nullptr;
+    Layout.bCables = Layers.Cables != nullptr;
+    return Layout;
+}
+
+bool AZorvBackdrop::IsBuildPending() const { return PendingPlan.IsValid(); }
+
+void AZorvBackdrop::FinishBuild()
+{
+    if (PendingPlan.IsValid())
+    {
+        PendingPlan.Wait();
+        SwapInReadyPlan();
+    }
+}
+
+void AZorvBackdrop::SwapInReadyPlan()
+{
+    if (!PendingPlan.IsValid() || !PendingPlan.IsReady())
+    {
+        return;
+    }
+    const double Start = FPlatformTime::Seconds();
+    const FZorvBackdropPlan& Plan = PendingPlan.Get();
+    const FZorvBackdropMesh& Ring = Plan.Ring;
+    Mesh->CreateMeshSection(0, Ring.Vertices, Ring.Triangles, Ring.Normals, Ring.UV0, Ring.Colors, {}, true);
+    if (UMaterialInterface* Material = LandMaterial.Get())
+    {
+        Mesh->SetMaterial(0, Material);
+    }
+    const FZorvBackdropMesh& River = Plan.Water;
+    TArray<FProcMeshTangent> Tangents(River.Vertices.size());
+    Water->CreateMeshSection(0, River.Vertices, River.Triangles, River.Normals, River.UV0, River.Colors, Tangents, false);
+    if (UMaterialInterface* Material = WaterMaterial.Get())
+    {
+        Water->SetMaterial(0, Material);
+    }
+    auto Fill = [](const TArray<TObjectPtr<UInstancedStaticMeshComponent>>& Made, const TArray<TArray<FTransform>>& Instances) {
+        for (size_t I = 0; I < Made.size() && I < Instances.size(); ++I)
+        {
+            if (UInstancedStaticMeshComponent* Layer = Made[I].Get())
+            {
+                Layer->AddInstances(Instances[I], false);
+            }
+        }
+    };
+    auto FillOne = [](const TObjectPtr<UInstancedStaticMeshComponent>& Made, const TArray<FTransform>& Instances) {
+        if (UInstancedStaticMeshComponent* Layer = Made.Get())
+        {
+            Layer->AddInstances(Instances, false);
+        }
+    };
+    Fill(Layers.Pines, Plan.Pines);
+    Fill(Layers.Grass, Plan.Grass);
+    Fill(Layers.Boulders, Plan.Boulders);
+    Fill(Layers.CliffChunks, Plan.CliffChunks);
+    Fill(Layers.Bushes, Plan.Bushes);
+    Fill(Layers.WetStones, Plan.WetStones);
+    Fill(Layers.DryStones, Plan.DryStones);
+    FillOne(Layers.FenceSegments, Plan.FenceSegments);
+    FillOne(Layers.FencePosts, Plan.FencePosts);
+    FillOne(Layers.Poles, Plan.Poles);
+    FillOne(Layers.Cables, Plan.Cables);
+    UE_LOG(LogZorvane, Log, "ZorvBackdrop: land, river and scenery made in %.0f ms on the workers, swapped in in %.1f ms", Plan.BuildMs,
+           (FPlatformTime::Seconds() - Start) * 1000.0);
+    PendingPlan = TFuture<FZorvBackdropPlan>();
+    SetActorTickInterval(0.25f);
 }
 
 UInstancedStaticMeshComponent* AZorvBackdrop::AddInstancedLayer(UStaticMesh* LayerMesh, int32 CullStart, int32 CullEnd, bool bShadows)

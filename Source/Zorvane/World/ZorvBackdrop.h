@@ -3,16 +3,20 @@
 // with itself as owner and built at once: the ring of land out to the horizon (hills, far
 // mountains, the river's valley beyond the east edge and the access track leaving the west
 // edge) and the river's water. Every machine builds its own from the same terrain
-// configuration, so it is never replicated. Game thread only.
+// configuration, so it is never replicated. The land's shape and the empty scenery layers are
+// there at once; their meshes and instances are worked out on the workers and swapped in on the
+// game thread a few frames later. Game thread only.
 
-#include "Engine/Core/RandomStream.h"
+#include "Engine/Core/Tasks/Async.h"
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
 #include "Zorvane/World/ZorvBackdropLand.h"
+#include "Zorvane/World/ZorvBackdropPlan.h"
 
 class AZorvSiteTerrain;
 class UAudioComponent;
 class UInstancedStaticMeshComponent;
+class UMaterialInterface;
 class UStaticMesh;
 class UProceduralMeshComponent;
 
@@ -23,8 +27,15 @@ public:
     AZorvBackdrop();
 
     /// Builds the land and the water from Terrain's configuration; nothing without a terrain.
+    /// The land's shape and the layers are made at once, their contents on the workers.
     void Build(const AZorvSiteTerrain* Terrain);
+    /// Whether the land, river and scenery of the last Build are still being worked out.
+    bool IsBuildPending() const;
+    /// Waits for the land, river and scenery being worked out and swaps them in now.
+    void FinishBuild();
     void BeginPlay() override;
+    /// Waits for a build still on the workers: no work of the backdrop outlives its world.
+    void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
 
     /// The forest's volume for a listener LocalZ cm above the site's origin: full down to
@@ -48,12 +59,26 @@ public:
     const FZorvBackdropLand* GetLand() const { return Land.get(); }
 
 private:
-    /// The grass, boulders, cliff chunks, bushes, river stones and fence, after the pines on
-    /// StreamA.
-    void BuildScenery(FRandomStream& StreamA);
+    /// The scenery's instanced layers by group, each in its mesh order.
+    struct FSceneryLayers
+    {
+        TArray<TObjectPtr<UInstancedStaticMeshComponent>> Pines, Grass, Boulders, CliffChunks, Bushes, WetStones, DryStones;
+        TObjectPtr<UInstancedStaticMeshComponent> FenceSegments, FencePosts, Poles, Cables;
+    };
 
-    TUniquePtr<FZorvBackdropLand> Land;
+    /// Makes the scenery's layers, one for each mesh found, and says which there are.
+    FZorvBackdropLayout MakeLayers();
+    /// Hands the finished plan to the land, water and layers; nothing while it is being made.
+    void SwapInReadyPlan();
+
+    /// Shared with the plan being made, which may outlive the actor.
+    TSharedPtr<const FZorvBackdropLand> Land;
     int32 SiteSeed = 0;
+    FSceneryLayers Layers;
+    TObjectPtr<UMaterialInterface> LandMaterial;
+    TObjectPtr<UMaterialInterface> WaterMaterial;
+    /// The plan being made on the workers; invalid once swapped in.
+    TFuture<FZorvBackdropPlan> PendingPlan;
 };
 
 namespace ZorvBackdrop

@@ -3,6 +3,7 @@
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Core/Math/Math.h"
+#include "Engine/Core/Tasks/ParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,10 +176,13 @@ FZorvBackdropMesh FZorvBackdropLand::BuildLandRing() const
     FZorvBackdropMesh Out;
     const int32 N = std::max(Settings.AngularSegments, 16);
     const int32 R = std::max(Settings.Rings, 4);
-    TArray<float> Mountain;
-    Out.Vertices.reserve(size_t(N * R));
-    for (int32 I = 0; I < R; ++I)
-    {
+    // Every vertex stands on its own: the rings are worked out side by side on the workers,
+    // each writing only its own row.
+    const size_t Count = size_t(N) * size_t(R);
+    TArray<float> Mountain(Count);
+    Out.Vertices.resize(Count);
+    Out.UV0.resize(Count);
+    ParallelFor(R, [&](int32 I) {
         const float F = float(I) / float(R - 1);
         for (int32 J = 0; J < N; ++J)
         {
@@ -193,16 +197,16 @@ FZorvBackdropMesh FZorvBackdropLand::BuildLandRing() const
             {
                 Z -= 15.f; // tucks under the terrain's edge
             }
-            Out.Vertices.push_back(FVector(X, Y, Z));
-            Out.UV0.push_back(FVector2D(F, float(J) / float(N)));
-            Mountain.push_back(M);
+            const size_t At = size_t(I) * size_t(N) + size_t(J);
+            Out.Vertices[At] = FVector(X, Y, Z);
+            Out.UV0[At] = FVector2D(F, float(J) / float(N));
+            Mountain[At] = M;
         }
-    }
+    });
     auto At = [&](int32 I, int32 J) -> const FVector& { return Out.Vertices[size_t(I * N + ((J % N) + N) % N)]; };
-    Out.Normals.reserve(Out.Vertices.size());
-    Out.Colors.reserve(Out.Vertices.size());
-    for (int32 I = 0; I < R; ++I)
-    {
+    Out.Normals.resize(Count);
+    Out.Colors.resize(Count);
+    ParallelFor(R, [&](int32 I) {
         for (int32 J = 0; J < N; ++J)
         {
             const FVector Around = At(I, J + 1) - At(I, J - 1);
@@ -213,7 +217,7 @@ FZorvBackdropMesh FZorvBackdropLand::BuildLandRing() const
             {
                 Normal = -Normal;
             }
-            Out.Normals.push_back(Normal);
+            Out.Normals[size_t(I) * size_t(N) + size_t(J)] = Normal;
 
             const FVector& P = At(I, J);
             const float X = float(P.X), Y = float(P.Y), Z = float(P.Z);
@@ -253,9 +257,9 @@ FZorvBackdropMesh FZorvBackdropLand::BuildLandRing() const
                 Alpha = std::max(Alpha, 14);
             }
             Stored.A = uint8(std::clamp(Alpha, 0, 255));
-            Out.Colors.push_back(Stored);
+            Out.Colors[size_t(I) * size_t(N) + size_t(J)] = Stored;
         }
-    }
+    });
     for (int32 I = 1; I < R; ++I)
     {
         for (int32 J = 0; J < N; ++J)

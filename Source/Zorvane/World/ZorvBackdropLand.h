@@ -3,8 +3,8 @@
 // that rise away from the site, the far ridges and mountains, the meandering river beyond the
 // east edge and the access track that leaves the west edge. Pure functions of the site's
 // rectangle, the generator's surface and the backdrop's settings, so every machine builds the
-// same land; and the builders of the land ring mesh and the river's water surface.
-// Game thread only.
+// same land; and the builders of the land ring mesh and the river's water surface. Every query
+// is const and safe from any number of threads at once (the ring is built on the workers).
 
 #include "Engine/Core/Math/Color.h"
 #include "Engine/Core/Math/Vector.h"

@@ -2,6 +2,9 @@
 
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/Math/Quat.h"
+#include "Engine/Core/Tasks/ParallelFor.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -95,6 +98,12 @@ void PlaceGrass(const FZorvBackdropLand& Land, FRandomStream& Stream, TArray<TAr
     }
     const float Half = Land.Settings.RiverHalfWidthCm, Shore = Land.Settings.RiverShoreCm;
     const int32 Attempts = RoundToInt(3.f * (3.36f * Land.HX + 7056.f));
+    struct FClump
+    {
+        int32 Layer;
+        float X, Y, Scale, Yaw;
+    };
+    TArray<FClump> Clumps;
     for (int32 Attempt = 0; Attempt < Attempts; ++Attempt)
     {
         const float Y = (Land.CY - Land.HY - 4200.f) + Stream.FRand() * (2.f * Land.HY + 8400.f);
@@ -108,12 +117,25 @@ void PlaceGrass(const FZorvBackdropLand& Land, FRandomStream& Stream, TArray<TAr
         {
             continue;
         }
-        const float H = HeightAt(Land, X, Y);
         const float U = Stream.FRand();
         const int32 Layer = U < 0.75f ? 0 : (U < 0.93f ? 1 : 2);
         const float Scale = Stream.FRand() * 0.6f + 0.75f;
         const float Yaw = Stream.FRand() * 360.f;
-        OutLayers[size_t(Layer)].push_back(FTransform(FRotator(0.0, Yaw, 0.0), FVector(X, Y, H - 3.f), FVector(Scale, Scale, Scale)));
+        Clumps.push_back({Layer, X, Y, Scale, Yaw});
+    }
+    // The heights take no draws: the land under every clump is looked up side by side.
+    constexpr int32 Block = 1024;
+    TArray<float> Heights(Clumps.size());
+    ParallelFor(int32((Clumps.size() + Block - 1) / Block), [&](int32 B) {
+        for (size_t I = size_t(B) * Block; I < std::min(Clumps.size(), size_t(B + 1) * Block); ++I)
+        {
+            Heights[I] = HeightAt(Land, Clumps[I].X, Clumps[I].Y);
+        }
+    });
+    for (size_t I = 0; I < Clumps.size(); ++I)
+    {
+        const FClump& C = Clumps[I];
+        OutLayers[size_t(C.Layer)].push_back(FTransform(FRotator(0.0, C.Yaw, 0.0), FVector(C.X, C.Y, Heights[I] - 3.f), FVector(C.Scale, C.Scale, C.Scale)));
     }
 }
 

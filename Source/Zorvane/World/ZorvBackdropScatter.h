@@ -1,7 +1,7 @@
 #pragma once
 // ZorvBackdropScatter: where the backdrop's pines, grass, boulders, cliff chunks, bushes, river
 // stones, fence and power line stand. Seeded from the site seed and drawn in a fixed order, so
-// every machine places the same scenery. Game thread only.
+// every machine places the same scenery. Pure; any thread (a stream stays with one caller).
 
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Core/RandomStream.h"

@@ -53,27 +53,19 @@ bool ProbesSolid(const FVector& Point, const std::function<bool(const FVector&)>
     return true;
 }
 
-// A triangle's squares seen from above and its barycentric frame; false when it has none.
-struct FTriangleFrame
+// A triangle's edges from its first corner seen from above and their determinant.
+struct FTriangleEdges
 {
-    int32 I0, I1, J0, J1;
     double E1X, E1Y, E2X, E2Y, Det;
 
-    bool Set(const FZorvGrowingTriangle& T, float Spacing)
+    explicit FTriangleEdges(const FZorvGrowingTriangle& T)
+        : E1X(T.B.X - T.A.X), E1Y(T.B.Y - T.A.Y), E2X(T.C.X - T.A.X), E2Y(T.C.Y - T.A.Y), Det(E1X * E2Y - E2X * E1Y)
     {
-        const double MinX = std::min({T.A.X, T.B.X, T.C.X}), MaxX = std::max({T.A.X, T.B.X, T.C.X});
-        const double MinY = std::min({T.A.Y, T.B.Y, T.C.Y}), MaxY = std::max({T.A.Y, T.B.Y, T.C.Y});
-        I0 = int32(std::floor(MinX / Spacing));
-        I1 = int32(std::floor(MaxX / Spacing));
-        J0 = int32(std::floor(MinY / Spacing));
-        J1 = int32(std::floor(MaxY / Spacing));
-        E1X = T.B.X - T.A.X;
-        E1Y = T.B.Y - T.A.Y;
-        E2X = T.C.X - T.A.X;
-        E2Y = T.C.Y - T.A.Y;
-        Det = E1X * E2Y - E2X * E1Y;
-        return std::fabs(Det) >= 1e-9;
     }
+    FTriangleEdges(double InE1X, double InE1Y, double InE2X, double InE2Y, double InDet) : E1X(InE1X), E1Y(InE1Y), E2X(InE2X), E2Y(InE2Y), Det(InDet) {}
+
+    /// Whether the triangle has an area seen from above to sample.
+    bool HasArea() const { return std::fabs(Det) >= 1e-9; }
 
     // The candidate (X, Y) on the triangle with its interpolated height; false outside it.
     bool Lift(const FZorvGrowingTriangle& T, double X, double Y, FVector& OutPoint) const
@@ -87,6 +79,19 @@ struct FTriangleFrame
         OutPoint = FVector(X, Y, T.A.Z + WB * (T.B.Z - T.A.Z) + WC * (T.C.Z - T.A.Z));
         return true;
     }
+};
+
+// The squares of spacing Spacing under an extent seen from above.
+struct FSquareRange
+{
+    int32 I0, I1, J0, J1;
+
+    FSquareRange(double MinX, double MaxX, double MinY, double MaxY, float Spacing)
+        : I0(int32(std::floor(MinX / Spacing))), I1(int32(std::floor(MaxX / Spacing))), J0(int32(std::floor(MinY / Spacing))),
+          J1(int32(std::floor(MaxY / Spacing)))
+    {
+    }
+    bool Holds(int32 I, int32 J) const { return I >= I0 && I <= I1 && J >= J0 && J <= J1; }
 };
 
 bool ValidSpacing(float Spacing) { return Spacing > 0.f && std::isfinite(Spacing); }
@@ -167,14 +172,18 @@ FZorvGrowingSurface::FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangle
     MinX = MinY = 1e300;
     MaxX = MaxY = -1e300;
     Extents.reserve(Triangles.size());
+    Edges.reserve(Triangles.size());
     for (const FZorvGrowingTriangle& T : Triangles)
     {
-        Extents.push_back(FBox2D(FVector2D(std::min({T.A.X, T.B.X, T.C.X}), std::min({T.A.Y, T.B.Y, T.C.Y})),
-                                 FVector2D(std::max({T.A.X, T.B.X, T.C.X}), std::max({T.A.Y, T.B.Y, T.C.Y}))));
-        MinX = std::min({MinX, T.A.X, T.B.X, T.C.X});
-        MaxX = std::max({MaxX, T.A.X, T.B.X, T.C.X});
-        MinY = std::min({MinY, T.A.Y, T.B.Y, T.C.Y});
-        MaxY = std::max({MaxY, T.A.Y, T.B.Y, T.C.Y});
+        const FBox2D Extent(FVector2D(std::min({T.A.X, T.B.X, T.C.X}), std::min({T.A.Y, T.B.Y, T.C.Y})),
+                            FVector2D(std::max({T.A.X, T.B.X, T.C.X}), std::max({T.A.Y, T.B.Y, T.C.Y})));
+        Extents.push_back(Extent);
+        const FTriangleEdges E(T);
+        Edges.push_back({E.E1X, E.E1Y, E.E2X, E.E2Y, E.Det});
+        MinX = std::min(MinX, Extent.Min.X);
+        MaxX = std::max(MaxX, Extent.Max.X);
+        MinY = std::min(MinY, Extent.Min.Y);
+        MaxY = std::max(MaxY, Extent.Max.Y);
     }
     if (!std::isfinite(MinX) || !std::isfinite(MaxX) || !std::isfinite(MinY) || !std::isfinite(MaxY) || MaxX - MinX > 1e7 || MaxY - MinY > 1e7)
     {
@@ -186,20 +195,24 @@ FZorvGrowingSurface::FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangle
     MinY -= BinSlackCm;
     BinsX = int32((MaxX + BinSlackCm - MinX) / BinCm) + 1;
     BinsY = int32((MaxY + BinSlackCm - MinY) / BinCm) + 1;
-    const auto Span = [this](const FZorvGrowingTriangle& T, int32& X0, int32& X1, int32& Y0, int32& Y1) {
-        X0 = int32((std::min({T.A.X, T.B.X, T.C.X}) - BinSlackCm - MinX) / BinCm);
-        X1 = std::min(int32((std::max({T.A.X, T.B.X, T.C.X}) + BinSlackCm - MinX) / BinCm), BinsX - 1);
-        Y0 = int32((std::min({T.A.Y, T.B.Y, T.C.Y}) - BinSlackCm - MinY) / BinCm);
-        Y1 = std::min(int32((std::max({T.A.Y, T.B.Y, T.C.Y}) + BinSlackCm - MinY) / BinCm), BinsY - 1);
-    };
-    BinStarts.assign(size_t(BinsX) * size_t(BinsY) + 1, 0);
-    for (const FZorvGrowingTriangle& T : Triangles)
+    // Each triangle's bins, worked out once for the count and the fill.
+    struct FSpan
     {
         int32 X0, X1, Y0, Y1;
-        Span(T, X0, X1, Y0, Y1);
-        for (int32 Y = Y0; Y <= Y1; ++Y)
+    };
+    TArray<FSpan> Spans;
+    Spans.reserve(Triangles.size());
+    for (const FBox2D& Extent : Extents)
+    {
+        Spans.push_back({int32((Extent.Min.X - BinSlackCm - MinX) / BinCm), std::min(int32((Extent.Max.X + BinSlackCm - MinX) / BinCm), BinsX - 1),
+                         int32((Extent.Min.Y - BinSlackCm - MinY) / BinCm), std::min(int32((Extent.Max.Y + BinSlackCm - MinY) / BinCm), BinsY - 1)});
+    }
+    BinStarts.assign(size_t(BinsX) * size_t(BinsY) + 1, 0);
+    for (const FSpan& Span : Spans)
+    {
+        for (int32 Y = Span.Y0; Y <= Span.Y1; ++Y)
         {
-            for (int32 X = X0; X <= X1; ++X)
+            for (int32 X = Span.X0; X <= Span.X1; ++X)
             {
                 ++BinStarts[size_t(Y) * size_t(BinsX) + size_t(X) + 1];
             }
@@ -213,11 +226,10 @@ FZorvGrowingSurface::FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangle
     TArray<int32> Fill(BinStarts.begin(), BinStarts.end() - 1);
     for (int32 Index = 0; Index < int32(Triangles.size()); ++Index)
     {
-        int32 X0, X1, Y0, Y1;
-        Span(Triangles[size_t(Index)], X0, X1, Y0, Y1);
-        for (int32 Y = Y0; Y <= Y1; ++Y)
+        const FSpan& Span = Spans[size_t(Index)];
+        for (int32 Y = Span.Y0; Y <= Span.Y1; ++Y)
         {
-            for (int32 X = X0; X <= X1; ++X)
+            for (int32 X = Span.X0; X <= Span.X1; ++X)
             {
                 BinTriangles[size_t(Fill[size_t(Y) * size_t(BinsX) + size_t(X)]++)] = Index;
             }
@@ -248,7 +260,7 @@ void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const s
     {
         int32 Triangle;
         uint32 State;
-        double X, Y;
+        FVector Point;
     };
     TArray<FHit> Hits;
     const int32 I0 = int32(std::floor(MinX / Spacing)), I1 = int32(std::floor(MaxX / Spacing));
@@ -268,17 +280,18 @@ void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const s
             for (int32 At = BinStarts[Bin]; At < BinStarts[Bin + 1]; ++At)
             {
                 const int32 Index = BinTriangles[size_t(At)];
-                const FZorvGrowingTriangle& T = Triangles[size_t(Index)];
                 const FBox2D& Extent = Extents[size_t(Index)];
                 if (X < Extent.Min.X - BinSlackCm || X > Extent.Max.X + BinSlackCm || Y < Extent.Min.Y - BinSlackCm || Y > Extent.Max.Y + BinSlackCm)
                 {
                     continue;
                 }
-                FTriangleFrame Frame;
+                const FEdges& E = Edges[size_t(Index)];
+                const FTriangleEdges Frame(E.E1X, E.E1Y, E.E2X, E.E2Y, E.Det);
                 FVector Point;
-                if (Frame.Set(T, Spacing) && I >= Frame.I0 && I <= Frame.I1 && J >= Frame.J0 && J <= Frame.J1 && Frame.Lift(T, X, Y, Point))
+                if (Frame.HasArea() && FSquareRange(Extent.Min.X, Extent.Max.X, Extent.Min.Y, Extent.Max.Y, Spacing).Holds(I, J) &&
+                    Frame.Lift(Triangles[size_t(Index)], X, Y, Point))
                 {
-                    Hits.push_back({Index, L + 2, X, Y});
+                    Hits.push_back({Index, L + 2, Point});
                 }
             }
         }
@@ -286,14 +299,9 @@ void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const s
     std::stable_sort(Hits.begin(), Hits.end(), [](const FHit& A, const FHit& B) { return A.Triangle < B.Triangle; });
     for (const FHit& Hit : Hits)
     {
-        const FZorvGrowingTriangle& T = Triangles[size_t(Hit.Triangle)];
-        FTriangleFrame Frame;
-        FVector Point;
-        Frame.Set(T, Spacing);
-        Frame.Lift(T, Hit.X, Hit.Y, Point);
-        if (ProbesSolid(Point, IsSolid))
+        if (ProbesSolid(Hit.Point, IsSolid))
         {
-            Place(Hit.Triangle, Point, Hit.State);
+            Place(Hit.Triangle, Hit.Point, Hit.State);
         }
     }
 }
@@ -317,14 +325,16 @@ uint32 SquareKey(int32 I, int32 J, uint32 Salt, int32 Seed)
 void SampleTriangle(const FZorvGrowingTriangle& T, float Spacing, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
                     const std::function<void(const FVector&, uint32)>& Place)
 {
-    FTriangleFrame Frame;
-    if (!ValidSpacing(Spacing) || !Frame.Set(T, Spacing))
+    const FTriangleEdges Frame(T);
+    if (!ValidSpacing(Spacing) || !Frame.HasArea())
     {
         return;
     }
-    for (int32 J = Frame.J0; J <= Frame.J1; ++J)
+    const FSquareRange Squares(std::min({T.A.X, T.B.X, T.C.X}), std::max({T.A.X, T.B.X, T.C.X}), std::min({T.A.Y, T.B.Y, T.C.Y}),
+                               std::max({T.A.Y, T.B.Y, T.C.Y}), Spacing);
+    for (int32 J = Squares.J0; J <= Squares.J1; ++J)
     {
-        for (int32 I = Frame.I0; I <= Frame.I1; ++I)
+        for (int32 I = Squares.I0; I <= Squares.I1; ++I)
         {
             const uint32 L = SquareKey(I, J, Salt, Seed);
             const double X = (I + ZorvCounterDraw::Fraction(L + 1)) * Spacing, Y = (J + ZorvCounterDraw::Fraction(L)) * Spacing;

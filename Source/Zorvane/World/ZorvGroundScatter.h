@@ -73,6 +73,12 @@ private:
     TArray<FZorvGrowingTriangle> Triangles;
     // Each triangle's extent seen from above.
     TArray<FBox2D> Extents;
+    // Each triangle's edges from its first corner seen from above and their determinant.
+    struct FEdges
+    {
+        double E1X, E1Y, E2X, E2Y, Det;
+    };
+    TArray<FEdges> Edges;
     double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
     int32 BinsX = 0, BinsY = 0;
     // Bin B holds BinTriangles[BinStarts[B] .. BinStarts[B + 1]), in triangle order.

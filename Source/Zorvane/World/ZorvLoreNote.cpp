@@ -5,6 +5,7 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Comedy/ZorvComedyDirector.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/World/ZorvTimecard.h"
 #include "Zorvane/World/ZorvWorkingDay.h"
@@ -89,6 +90,13 @@ void AZorvLoreNote::Read(AZorvCharacter* Character)
         return;
     }
     Character->ClientShowNote(NoteTitle, NoteText);
+    if (NoteId == FName("TimeCapsule"))
+    {
+        if (AZorvComedyDirector* Director = AZorvComedyDirector::Get(this))
+        {
+            Director->TryKevinCameo(Character, "TimeCapsule");
+        }
+    }
     if (NoteId == FName("SafetyPoster"))
     {
         Character->MulticastSfx(EZorvSfx::ClockStamp, GetActorLocation());

@@ -12,6 +12,7 @@
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/World/World.h"
+#include "ZorvTerrain/Public/ZorvSolidQuery.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
@@ -210,9 +211,19 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
     const FTransform ToWorld = GetActorTransform();
     // The cell's chunks and the union of their meshes' bounds seen from above.
     TArray<FIntVector> CellChunks, Meshed;
+    // Without a turn or a scale, chunks far from the cell cannot reach its dug-distance grid (a
+    // mesh stays within its box and apron; the grid reaches the margin beyond the cell's
+    // meshes), so their meshes are not even looked up. A chunk of slack is kept.
+    const FQuat& Turn = ToWorld.GetRotation();
+    const bool bPlain = Turn.X == 0.0 && Turn.Y == 0.0 && Turn.Z == 0.0 && Turn.W == 1.0 && ToWorld.GetScale3D() == FVector(1.0, 1.0, 1.0);
+    const int32 Reach = 2 + int32(std::ceil((GrassMarginCm + 20.0 + 120.0) / ChunkCm));
     for (const auto& [Coord, Look] : ChunkLooks)
     {
         (void)Look;
+        if (bPlain && (Coord.X < 2 * Cell.X - Reach || Coord.X > 2 * Cell.X + 1 + Reach || Coord.Y < 2 * Cell.Y - Reach || Coord.Y > 2 * Cell.Y + 1 + Reach))
+        {
+            continue;
+        }
         if (!ChunkSection(*this, Coord))
         {
             continue;
@@ -269,9 +280,19 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
             }
         }
         const int32 Seed = Config.Seed;
-        auto IsSolid = [this](const FVector& P) { return IsSolidAt(P); };
+        // The cell's probes read the same few chunks over and over: resolve each once.
+        FZorvSolidQuery Solid(*this);
+        auto IsSolid = [&Solid](const FVector& P) { return Solid.IsSolidAt(P); };
         const float GrassSpacing = 100.f / std::sqrt(GrassDensity);
         TArray<FZorvGrowingTriangle> Growing;
+        size_t MostTriangles = 0;
+        for (size_t C = 0; C < CellChunks.size(); ++C)
+        {
+            MostTriangles += ChunkSection(*this, CellChunks[C])->Triangles.size() / 3;
+        }
+        Growing.reserve(MostTriangles);
+        // Whether grass may grow at each vertex of a chunk: undug top soil facing up or down.
+        TArray<uint8> VertexGrows;
         for (size_t C = 0; C < CellChunks.size(); ++C)
         {
             const FRenderMeshSection& S = *ChunkSection(*this, CellChunks[C]);
@@ -281,35 +302,38 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
             {
                 continue;
             }
+            VertexGrows.resize(NumVerts);
+            for (size_t I = 0; I < NumVerts; ++I)
+            {
+                VertexGrows[I] = S.UV[0][I].X >= 0.5f && std::fabs(S.Normals[I].Z) >= 0.86f;
+            }
             for (size_t T = 0; T + 2 < S.Triangles.size(); T += 3)
             {
-                const uint32 Index[3] = {S.Triangles[T], S.Triangles[T + 1], S.Triangles[T + 2]};
-                bool bGrows = true;
-                for (const uint32 I : Index)
-                {
-                    bGrows = bGrows && I < NumVerts && S.UV[0][I].X >= 0.5f && std::fabs(S.Normals[I].Z) >= 0.86f;
-                }
-                if (!bGrows)
+                const uint32 I0 = S.Triangles[T], I1 = S.Triangles[T + 1], I2 = S.Triangles[T + 2];
+                if (I0 >= NumVerts || I1 >= NumVerts || I2 >= NumVerts || !(VertexGrows[I0] & VertexGrows[I1] & VertexGrows[I2]))
                 {
                     continue;
                 }
-                FZorvGrowingTriangle Tri;
-                Tri.A = Corners[Index[0]];
-                Tri.B = Corners[Index[1]];
-                Tri.C = Corners[Index[2]];
-                const FVector Cross = FVector::CrossProduct(Tri.B - Tri.A, Tri.C - Tri.A);
+                const FVector& A = Corners[I0];
+                const FVector& B = Corners[I1];
+                const FVector& CC = Corners[I2];
+                const FVector Cross = FVector::CrossProduct(B - A, CC - A);
+                if (std::fabs(Cross.Z) < 1.0)
+                {
+                    continue;
+                }
                 const double Length = Cross.Size();
-                if (Length < 1.0 || std::fabs(Cross.Z) < 1.0)
+                if (Length < 1.0)
                 {
                     continue;
                 }
-                Tri.N = Cross / Length;
-                Tri.N = Tri.N.Z < 0.0 ? -Tri.N : Tri.N;
-                if (Tri.N.Z < 0.6)
+                FVector N = Cross / Length;
+                N = N.Z < 0.0 ? -N : N;
+                if (N.Z < 0.6)
                 {
                     continue;
                 }
-                Growing.push_back(Tri);
+                Growing.push_back({A, B, CC, N});
             }
         }
         // Each kind's candidates over all the growing triangles at once, in triangle order.
@@ -323,6 +347,7 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
                 Clumps[Clump].push_back(Transform);
             }
         });
+
         for (int32 K = 0; K < ZorvGroundScatter::NumKinds; ++K)
         {
             if (!GroundKindMeshes[size_t(K)])

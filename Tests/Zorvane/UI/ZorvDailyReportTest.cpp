@@ -241,3 +241,27 @@ TEST(ZorvDailyReport, OnlyTheHostClocksIn)
     EXPECT_TRUE(Report.HandleKey(EKeys::Enter, *Site.GS, true, 3));
     EXPECT_FALSE(Site.GS->bShiftReportOpen);
 }
+
+TEST(ZorvDailyReport, TheDirectorsAwardsCountOnlyForTheirOwnDay)
+{
+    const TArray<FZorvAward> Awards = {{"EMPLOYEE OF THE SHIFT", "Dana Reyes", "Moved 40 clods before lunch."},
+                                       {"SHOVEL OF THE DAY", "Sam Okafor", ""},
+                                       {"MOST PERSISTENT VISITOR", "FRANKIE (NOT AN EMPLOYEE)", ""}};
+    FZorvDailyReportView View;
+    View.Winner = "Sam Okafor";
+    // Awards of an older shift leave the report's own employee of the shift, with no note or titles.
+    FZorvDailyReport::TakeAwards(View, 4, Awards, 3);
+    EXPECT_EQ(View.Winner, "Sam Okafor");
+    EXPECT_TRUE(View.WinnerNote.empty());
+    EXPECT_TRUE(View.TitlesByWinner.empty());
+    EXPECT_FALSE(View.bFrankieNominated);
+    FZorvDailyReport::TakeAwards(View, 4, {}, 4);
+    EXPECT_EQ(View.Winner, "Sam Okafor");
+    FZorvDailyReport::TakeAwards(View, 3, Awards, 3);
+    EXPECT_EQ(View.Winner, "Dana Reyes");
+    EXPECT_EQ(View.WinnerNote, "Moved 40 clods before lunch.");
+    const TArray<std::pair<FString, FString>> Titles = {{"Sam Okafor", "SHOVEL OF THE DAY"},
+                                                        {"FRANKIE (NOT AN EMPLOYEE)", "MOST PERSISTENT VISITOR"}};
+    EXPECT_EQ(View.TitlesByWinner, Titles);
+    EXPECT_TRUE(View.bFrankieNominated);
+}

@@ -18,6 +18,7 @@
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
+#include "Zorvane/Comedy/ZorvComedyDirector.h"
 
 #include <algorithm>
 #include <cmath>
@@ -571,4 +572,54 @@ TEST_F(ZorvHUDTest, TheVehiclePanelShowsTheMachineItsSpeedLoadAndKeys)
     Log.Records.clear();
     Hud->DrawVehiclePanel(*Dumper);
     EXPECT_NE(Log.FindText("Site Dumper"), nullptr);
+}
+
+TEST_F(ZorvHUDTest, ThePlaqueToastShowsNewAwardsUnlessTheReportBroughtThem)
+{
+    const FString Heading = "REDIVARU ZARORARUZA DO.  \xC2\xB7  EMPLOYEE OF THE SHIFT AWARDS  \xC2\xB7  SHIFT 3";
+    const FString Logged = "The plaque by the office has been updated. Logged.";
+    // No director: nothing, whatever the game state says.
+    Hud->DrawPlaqueToast(*Site.GS);
+    EXPECT_EQ(Log.FindText(Logged), nullptr);
+    AZorvComedyDirector* Director = Site.World->SpawnActor<AZorvComedyDirector>();
+    Director->Awards = {{"EMPLOYEE OF THE SHIFT", "Dana", "Moved 40 clods."}, {"SHOVEL OF THE DAY", "Sam", ""}};
+    Director->AwardsShift = 3;
+    const double Now = Site.World->GetTimeSeconds();
+    struct FCase
+    {
+        double Age;
+        double SinceReport;
+        bool bReportOpen;
+        bool bShown;
+    } Cases[] = {{1.0, 1000.0, false, true}, {13.9, 20.0, false, true}, {14.5, 1000.0, false, false}, {-0.5, 1000.0, false, false},
+                 {1.0, 19.0, false, false},  {1.0, -19.0, false, false}, {1.0, 1000.0, true, false}};
+    for (const FCase& C : Cases)
+    {
+        Director->AwardsTime = Now - C.Age;
+        Site.GS->ShiftSummaryAt = Director->AwardsTime - C.SinceReport;
+        Site.GS->bShiftReportOpen = C.bReportOpen;
+        Log.Records.clear();
+        Hud->DrawPlaqueToast(*Site.GS);
+        EXPECT_EQ(Log.FindText(Logged) != nullptr, C.bShown) << C.Age << " " << C.SinceReport;
+    }
+    Director->AwardsTime = Now - 1.0;
+    Site.GS->ShiftSummaryAt = -1000.0;
+    Site.GS->bShiftReportOpen = false;
+    Log.Records.clear();
+    Hud->DrawPlaqueToast(*Site.GS);
+    const FZorvDrawRecord* Last = Log.FindText(Logged);
+    ASSERT_NE(Last, nullptr);
+    // Two awards: the panel is 96 + 2 x 50 high from y 150, centred on 1920.
+    EXPECT_FLOAT_EQ(Last->X, 580.0f + 730);
+    EXPECT_FLOAT_EQ(Last->Y, 150.0f + 196 - 28);
+    EXPECT_EQ(Last->Alignment, 2);
+    EXPECT_NE(Log.FindText(Heading), nullptr);
+    const FZorvDrawRecord* First = Log.FindText("EMPLOYEE OF THE SHIFT");
+    ASSERT_NE(First, nullptr);
+    EXPECT_FLOAT_EQ(First->Y, 200.0f);
+    EXPECT_NE(Log.FindText("  \xC2\xB7  Dana"), nullptr);
+    EXPECT_NE(Log.FindText("Moved 40 clods."), nullptr);
+    const FZorvDrawRecord* Second = Log.FindText("SHOVEL OF THE DAY");
+    ASSERT_NE(Second, nullptr);
+    EXPECT_FLOAT_EQ(Second->Y, 250.0f);
 }

@@ -8,12 +8,18 @@
 #include "Engine/Image/ImageUtils.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Core/ScopedTempDir.h"
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/World/EngineUtils.h"
+#include "Zorvane/World/ZorvBackdrop.h"
+#include "Zorvane/World/ZorvBackdropScatter.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 #include "Zorvane/World/ZorvStrataSection.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -118,6 +124,61 @@ TEST(ZorvSiteDecor, GrassOnUndugGroundDressingOnlyWhereDug)
     // Density 0 clears the grass and grows none.
     Terrain->SetGrassDensity(0.f);
     EXPECT_EQ(Terrain->CountGrassClumps(), 0);
+}
+
+// The backdrop's land, river and scenery are made on the workers while the game ticks on; the
+// world's own ticks swap them in, the same as a backdrop waited for.
+TEST(ZorvSiteDecor, TheBackdropIsSwappedInWhileTheGameTicks)
+{
+    FZorvTestSite Site;
+    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
+    Site.World->BeginPlay();
+    AZorvSiteTerrain* Terrain = PlaceSite(Site);
+    AZorvBackdrop* Backdrop = nullptr;
+    for (TActorIterator<AZorvBackdrop> It(Site.World); It; ++It)
+    {
+        Backdrop = *It;
+    }
+    ASSERT_NE(Backdrop, nullptr);
+    ASSERT_NE(Backdrop->GetLand(), nullptr) << "the land's shape is there at once";
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Backdrop->IsBuildPending() && std::chrono::steady_clock::now() < Deadline)
+    {
+        Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(Backdrop->IsBuildPending());
+    const FRenderMeshSection* Ring = Backdrop->Mesh->GetProcMeshSection(0);
+    ASSERT_NE(Ring, nullptr);
+    EXPECT_EQ(Ring->Positions.size(), size_t(Backdrop->Settings.AngularSegments * Backdrop->Settings.Rings));
+    ASSERT_NE(Backdrop->Water->GetProcMeshSection(0), nullptr);
+    // Every layer's pieces in the order made; counts the layers that have any.
+    const auto HashLayers = [](const AZorvBackdrop& Of, int32& OutFilled) {
+        uint32 Crc = 0;
+        OutFilled = 0;
+        for (const auto& Layer : Of.Extra)
+        {
+            TArray<FTransform> Instances;
+            for (int32 I = 0; I < Layer->GetInstanceCount(); ++I)
+            {
+                Instances.push_back(Layer->GetInstanceWorldTransform(I));
+            }
+            OutFilled += Instances.empty() ? 0 : 1;
+            Crc = ZorvBackdropScatter::HashInstances(Instances, Crc);
+        }
+        return Crc;
+    };
+    int32 Filled = 0;
+    const uint32 Crc = HashLayers(*Backdrop, Filled);
+    EXPECT_EQ(Filled, int32(Backdrop->Extra.size())) << "every scenery layer has its pieces";
+
+    // A second build waited for at once lays out the same scenery.
+    AZorvBackdrop* Again = Cast<AZorvBackdrop>(Site.World->SpawnActor(AZorvBackdrop::StaticClass(), nullptr, FActorSpawnParameters()));
+    ZorvBackdrop::Build(Again, *Terrain);
+    Again->FinishBuild();
+    EXPECT_FALSE(Again->IsBuildPending());
+    ASSERT_EQ(Again->Extra.size(), Backdrop->Extra.size());
+    EXPECT_EQ(HashLayers(*Again, Filled), Crc);
 }
 
 // Reads the width and height from a PNG's header.

@@ -2,6 +2,14 @@
 
 #include "Engine/Core/Math/Vector.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // The permutation of 0..255 from the reference improved noise, repeated once so that
@@ -109,6 +117,59 @@ inline float Grad3(int32 Hash, float X, float Y, float Z)
     const int32 H = Hash & 15;
     return (G3.X[H] * X + G3.Y[H] * Y) + G3.Z[H] * Z;
 }
+
+// The X-Y part of the 3D lattice for one column (X, Y): each corner's gradient is
+// (gx Xf + gy Yf) + gz Zf, the sum in the single call's order, so the X-Y part can be kept for
+// every sample of the column in one Z cell.
+struct FColumnLattice
+{
+    float Xf, Yf, U, V;
+    int32 PA, PA1, PB, PB1;
+
+    FColumnLattice(float X, float Y)
+    {
+        const float FlX = LatticeFloor(X);
+        const float FlY = LatticeFloor(Y);
+        const int32 Xi = Cell(FlX);
+        const int32 Yi = Cell(FlY);
+        Xf = X - FlX;
+        Yf = Y - FlY;
+        U = Fade(Xf);
+        V = Fade(Yf);
+        const int32 A = P(Xi) + Yi;
+        const int32 B = P(Xi + 1) + Yi;
+        PA = P(A);
+        PA1 = P(A + 1);
+        PB = P(B);
+        PB1 = P(B + 1);
+    }
+
+    // Corners of Z cell Zi in the single call's order: AA, BA, AB, BB, then the same one cell up.
+    void Corners(int32 Zi, float XY[8], float GZ[8]) const
+    {
+        const int32 Hashes[8] = {P(PA + Zi), P(PB + Zi), P(PA1 + Zi), P(PB1 + Zi), P(PA + Zi + 1), P(PB + Zi + 1), P(PA1 + Zi + 1), P(PB1 + Zi + 1)};
+        const float Xf1 = Xf - 1.0f;
+        const float Yf1 = Yf - 1.0f;
+        const float CX[4] = {Xf, Xf1, Xf, Xf1};
+        const float CY[4] = {Yf, Yf, Yf1, Yf1};
+        for (int32 K = 0; K < 8; ++K)
+        {
+            const int32 H = Hashes[K] & 15;
+            XY[K] = G3.X[H] * CX[K & 3] + G3.Y[H] * CY[K & 3];
+            GZ[K] = G3.Z[H];
+        }
+    }
+
+    // The lower face (offset T into the cell) and the upper face (T - 1) of a cell's corners.
+    float LowerFace(const float XY[8], const float GZ[8], float T) const
+    {
+        return LerpF(V, LerpF(U, XY[0] + GZ[0] * T, XY[1] + GZ[1] * T), LerpF(U, XY[2] + GZ[2] * T, XY[3] + GZ[3] * T));
+    }
+    float UpperFace(const float XY[8], const float GZ[8], float T1) const
+    {
+        return LerpF(V, LerpF(U, XY[4] + GZ[4] * T1, XY[5] + GZ[5] * T1), LerpF(U, XY[6] + GZ[6] * T1, XY[7] + GZ[7] * T1));
+    }
+};
 } // namespace
 
 float FMath::PerlinNoise1D(float X)
@@ -166,21 +227,7 @@ float FMath::PerlinNoise3D(float X, float Y, float Z)
 
 void FMath::PerlinNoise3DAlongZ(float X, float Y, const float* Z, int32 Count, float* Out)
 {
-    const float FlX = LatticeFloor(X);
-    const float FlY = LatticeFloor(Y);
-    const int32 Xi = Cell(FlX);
-    const int32 Yi = Cell(FlY);
-    const float Xf = X - FlX;
-    const float Yf = Y - FlY;
-    const float Xf1 = Xf - 1.0f;
-    const float Yf1 = Yf - 1.0f;
-    const float U = Fade(Xf);
-    const float V = Fade(Yf);
-    const int32 A = P(Xi) + Yi;
-    const int32 B = P(Xi + 1) + Yi;
-    const int32 PA = P(A), PA1 = P(A + 1), PB = P(B), PB1 = P(B + 1);
-    // Each corner's gradient is (gx Xf + gy Yf) + gz Zf, the sum in the single call's order, so
-    // the X-Y part can be kept while the samples stay in one Z cell.
+    const FColumnLattice Column(X, Y);
     float XY[8] = {};
     float GZ[8] = {};
     int32 CachedZi = -1;
@@ -191,23 +238,313 @@ void FMath::PerlinNoise3DAlongZ(float X, float Y, const float* Z, int32 Count, f
         if (Zi != CachedZi)
         {
             CachedZi = Zi;
-            // Corners in the single call's order: AA, BA, AB, BB, then the same one cell up.
-            const int32 Hashes[8] = {P(PA + Zi), P(PB + Zi), P(PA1 + Zi), P(PB1 + Zi),
-                                     P(PA + Zi + 1), P(PB + Zi + 1), P(PA1 + Zi + 1), P(PB1 + Zi + 1)};
-            const float CX[8] = {Xf, Xf1, Xf, Xf1, Xf, Xf1, Xf, Xf1};
-            const float CY[8] = {Yf, Yf, Yf1, Yf1, Yf, Yf, Yf1, Yf1};
-            for (int32 K = 0; K < 8; ++K)
-            {
-                const int32 H = Hashes[K] & 15;
-                XY[K] = G3.X[H] * CX[K] + G3.Y[H] * CY[K];
-                GZ[K] = G3.Z[H];
-            }
+            Column.Corners(Zi, XY, GZ);
         }
         const float Zf = Z[I] - FlZ;
-        const float Zf1 = Zf - 1.0f;
         const float W = Fade(Zf);
-        Out[I] = LerpF(W, LerpF(V, LerpF(U, XY[0] + GZ[0] * Zf, XY[1] + GZ[1] * Zf), LerpF(U, XY[2] + GZ[2] * Zf, XY[3] + GZ[3] * Zf)),
-                       LerpF(V, LerpF(U, XY[4] + GZ[4] * Zf1, XY[5] + GZ[5] * Zf1), LerpF(U, XY[6] + GZ[6] * Zf1, XY[7] + GZ[7] * Zf1)));
+        Out[I] = LerpF(W, Column.LowerFace(XY, GZ, Zf), Column.UpperFace(XY, GZ, Zf - 1.0f));
+    }
+}
+
+#if defined(__SSE2__)
+namespace
+{
+// The lattice floor and cell of four values at once, as LatticeFloor and Cell do them; false
+// when a lane lies outside the range where those take their integer path.
+inline bool LatticeFloor4(__m128 V, __m128& OutFloor, int32 OutCell[4])
+{
+    const __m128 Limit = _mm_set1_ps(1.0e9f);
+    const __m128 Abs = _mm_andnot_ps(_mm_set1_ps(-0.0f), V);
+    if (_mm_movemask_ps(_mm_cmplt_ps(Abs, Limit)) != 0xF)
+    {
+        return false;
+    }
+    const __m128 Truncated = _mm_cvtepi32_ps(_mm_cvttps_epi32(V));
+    OutFloor = _mm_sub_ps(Truncated, _mm_and_ps(_mm_cmplt_ps(V, Truncated), _mm_set1_ps(1.0f)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(OutCell), _mm_and_si128(_mm_cvttps_epi32(OutFloor), _mm_set1_epi32(255)));
+    return true;
+}
+
+inline __m128 Fade4(__m128 T)
+{
+    const __m128 Inner = _mm_add_ps(_mm_mul_ps(T, _mm_sub_ps(_mm_mul_ps(T, _mm_set1_ps(6.0f)), _mm_set1_ps(15.0f))), _mm_set1_ps(10.0f));
+    return _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(T, T), T), Inner);
+}
+
+inline __m128 Lerp4(__m128 T, __m128 A, __m128 B) { return _mm_add_ps(A, _mm_mul_ps(T, _mm_sub_ps(B, A))); }
+
+// One axis of four lattice lookups: the cells, the offsets into them (and minus one) and the fades.
+struct FAxis4
+{
+    int32 Cell[4];
+    __m128 F, F1, Fade;
+};
+
+inline bool Axis4(const float* Values, FAxis4& Out)
+{
+    const __m128 V = _mm_loadu_ps(Values);
+    __m128 Floor;
+    if (!LatticeFloor4(V, Floor, Out.Cell))
+    {
+        return false;
+    }
+    Out.F = _mm_sub_ps(V, Floor);
+    Out.F1 = _mm_sub_ps(Out.F, _mm_set1_ps(1.0f));
+    Out.Fade = Fade4(Out.F);
+    return true;
+}
+
+// Grad2 as masks: the x term's sign, the y term's sign, and which of x, y or their sum it returns.
+struct FGrad2Table
+{
+    float SX[8], SY[8];
+    int32 UseX[8], UseY[8];
+    constexpr FGrad2Table() : SX(), SY(), UseX(), UseY()
+    {
+        for (int32 H = 0; H < 8; ++H)
+        {
+            SX[H] = (H < 4 ? (H & 1) : (H == 5)) ? -1.0f : 1.0f;
+            SY[H] = (H < 4 ? (H & 2) : (H == 7)) ? -1.0f : 1.0f;
+            UseX[H] = (H < 4 || H == 4 || H == 5) ? -1 : 0;
+            UseY[H] = (H < 4 || H == 6 || H == 7) ? -1 : 0;
+        }
+    }
+};
+constexpr FGrad2Table G2;
+
+// Grad2 of four lanes, hashes H[lane] (or one hash for all when bOne): x + y, x alone or y
+// alone with their signs, each the scalar switch's exact result (a - b is a + (-b) in IEEE
+// arithmetic).
+inline __m128 Grad2x4(const int32 H[4], bool bOne, __m128 X, __m128 Y)
+{
+    __m128 SX, SY, UseX, UseY;
+    if (bOne)
+    {
+        const int32 H0 = H[0] & 7;
+        SX = _mm_set1_ps(G2.SX[H0]);
+        SY = _mm_set1_ps(G2.SY[H0]);
+        UseX = _mm_castsi128_ps(_mm_set1_epi32(G2.UseX[H0]));
+        UseY = _mm_castsi128_ps(_mm_set1_epi32(G2.UseY[H0]));
+    }
+    else
+    {
+        const int32 H0 = H[0] & 7, H1 = H[1] & 7, H2 = H[2] & 7, H3 = H[3] & 7;
+        SX = _mm_setr_ps(G2.SX[H0], G2.SX[H1], G2.SX[H2], G2.SX[H3]);
+        SY = _mm_setr_ps(G2.SY[H0], G2.SY[H1], G2.SY[H2], G2.SY[H3]);
+        UseX = _mm_castsi128_ps(_mm_setr_epi32(G2.UseX[H0], G2.UseX[H1], G2.UseX[H2], G2.UseX[H3]));
+        UseY = _mm_castsi128_ps(_mm_setr_epi32(G2.UseY[H0], G2.UseY[H1], G2.UseY[H2], G2.UseY[H3]));
+    }
+    const __m128 TX = _mm_mul_ps(SX, X);
+    const __m128 TY = _mm_mul_ps(SY, Y);
+    const __m128 Both = _mm_and_ps(UseX, UseY);
+    const __m128 Sum = _mm_add_ps(TX, TY);
+    const __m128 Single = _mm_or_ps(_mm_andnot_ps(UseY, TX), _mm_andnot_ps(UseX, TY));
+    return _mm_or_ps(_mm_and_ps(Both, Sum), _mm_andnot_ps(Both, Single));
+}
+
+// One corner's gradient components for four lanes.
+struct FGrad3x4
+{
+    __m128 X, Y, Z;
+};
+
+inline __m128 Grad3x4(const FGrad3x4& G, __m128 X, __m128 Y, __m128 Z)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(G.X, X), _mm_mul_ps(G.Y, Y)), _mm_mul_ps(G.Z, Z));
+}
+} // namespace
+#endif
+
+bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
+{
+    // Longer ranges than this are not worth bounding cell by cell.
+    constexpr float MaxCells = 16.0f;
+    // Values stay within a few units, so a handful of roundings in the noise and in the bound
+    // together stay far below this margin.
+    constexpr float Margin = 1.0e-4f;
+    if (!(std::fabs(X) < 1.0e6f && std::fabs(Y) < 1.0e6f && std::fabs(ZLo) < 1.0e6f && std::fabs(ZHi) < 1.0e6f) || !(ZLo <= ZHi))
+    {
+        return false;
+    }
+    const float FlLo = LatticeFloor(ZLo);
+    const float FlHi = LatticeFloor(ZHi);
+    if (FlHi - FlLo > MaxCells)
+    {
+        return false;
+    }
+    const float Below = Limit - Margin;
+    const FColumnLattice Column(X, Y);
+    for (float Fl = FlLo; Fl <= FlHi; Fl += 1.0f)
+    {
+        float XY[8], GZ[8];
+        Column.Corners(Cell(Fl), XY, GZ);
+        auto FaceA = [&](float T) { return Column.LowerFace(XY, GZ, T); };
+        auto FaceB = [&](float T) { return Column.UpperFace(XY, GZ, T - 1.0f); };
+        // The samples' offsets into this cell lie in [T0, T1], where the noise is
+        // A(t) + W(t) (B(t) - A(t)) with the fade W rising from 0 to 1: never above the larger of
+        // the faces, and those peak at the ends of the range.
+        const float T0 = std::max(ZLo - Fl, 0.0f);
+        const float T1 = std::min(ZHi - Fl, 1.0f);
+        float EndA[2] = {FaceA(T0), FaceA(T1)};
+        float EndB[2] = {FaceB(T0), FaceB(T1)};
+        if (std::max(std::max(EndA[0], EndA[1]), std::max(EndB[0], EndB[1])) <= Below)
+        {
+            continue;
+        }
+        // Closer: over each piece [Ta, Tb] the noise is bilinear in (t, W) on the box
+        // [Ta, Tb] x [W(Ta), W(Tb)] and peaks at one of the box's corners.
+#if defined(__SSE2__)
+        // Four pieces side by side: lane J runs from the J-th offset to the next.
+        const float Step = T1 - T0;
+        const float Quarter = T0 + Step * 0.25f, Half = T0 + Step * 0.5f, ThreeQuarters = T0 + Step * 0.75f;
+        const __m128 Ta = _mm_setr_ps(T0, Quarter, Half, ThreeQuarters);
+        const __m128 Tb = _mm_setr_ps(Quarter, Half, ThreeQuarters, T1);
+        const __m128 VU = _mm_set1_ps(Column.U);
+        const __m128 VV = _mm_set1_ps(Column.V);
+        auto Face4 = [&](int32 First, __m128 T) {
+            auto Term = [&](int32 K) { return _mm_add_ps(_mm_set1_ps(XY[K]), _mm_mul_ps(_mm_set1_ps(GZ[K]), T)); };
+            return Lerp4(VV, Lerp4(VU, Term(First), Term(First + 1)), Lerp4(VU, Term(First + 2), Term(First + 3)));
+        };
+        const __m128 One = _mm_set1_ps(1.0f);
+        const __m128 Aa = Face4(0, Ta), Ab = Face4(0, Tb);
+        const __m128 Ba = Face4(4, _mm_sub_ps(Ta, One)), Bb = Face4(4, _mm_sub_ps(Tb, One));
+        const __m128 Wa = Fade4(Ta), Wb = Fade4(Tb);
+        const __m128 Most = _mm_max_ps(_mm_max_ps(Lerp4(Wa, Aa, Ba), Lerp4(Wb, Aa, Ba)), _mm_max_ps(Lerp4(Wa, Ab, Bb), Lerp4(Wb, Ab, Bb)));
+        // A NaN lane fails the test too.
+        if (_mm_movemask_ps(_mm_cmple_ps(Most, _mm_set1_ps(Below))) != 0xF)
+        {
+            return false;
+        }
+#else
+        constexpr int32 Pieces = 4;
+        float PrevA = EndA[0], PrevB = EndB[0], PrevW = Fade(T0);
+        for (int32 J = 1; J <= Pieces; ++J)
+        {
+            const float T = J == Pieces ? T1 : T0 + (T1 - T0) * (static_cast<float>(J) / Pieces);
+            const float NextA = J == Pieces ? EndA[1] : FaceA(T);
+            const float NextB = J == Pieces ? EndB[1] : FaceB(T);
+            const float NextW = Fade(T);
+            const float Most = std::max(std::max(LerpF(PrevW, PrevA, PrevB), LerpF(NextW, PrevA, PrevB)),
+                                        std::max(LerpF(PrevW, NextA, NextB), LerpF(NextW, NextA, NextB)));
+            if (!(Most <= Below))
+            {
+                return false;
+            }
+            PrevA = NextA;
+            PrevB = NextB;
+            PrevW = NextW;
+        }
+#endif
+    }
+    return true;
+}
+
+void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float* Out)
+{
+    int32 I = 0;
+#if defined(__SSE2__)
+    for (; I + 4 <= Count; I += 4)
+    {
+        FAxis4 AX, AY;
+        if (!Axis4(X + I, AX) || !Axis4(Y + I, AY))
+        {
+            for (int32 L = 0; L < 4; ++L)
+            {
+                Out[I + L] = PerlinNoise2D(X[I + L], Y[I + L]);
+            }
+            continue;
+        }
+        const int32* Xi = AX.Cell;
+        const int32* Yi = AY.Cell;
+        const __m128 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
+        const __m128 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
+        const bool bOneCell = Xi[0] == Xi[1] && Xi[0] == Xi[2] && Xi[0] == Xi[3] && Yi[0] == Yi[1] && Yi[0] == Yi[2] && Yi[0] == Yi[3];
+        int32 HA[4], HB[4], HA1[4], HB1[4];
+        for (int32 L = 0; L < (bOneCell ? 1 : 4); ++L)
+        {
+            const int32 A = P(Xi[L]) + Yi[L];
+            const int32 B = P(Xi[L] + 1) + Yi[L];
+            HA[L] = P(A);
+            HB[L] = P(B);
+            HA1[L] = P(A + 1);
+            HB1[L] = P(B + 1);
+        }
+        const __m128 R = Lerp4(V, Lerp4(U, Grad2x4(HA, bOneCell, Xf, Yf), Grad2x4(HB, bOneCell, Xf1, Yf)),
+                               Lerp4(U, Grad2x4(HA1, bOneCell, Xf, Yf1), Grad2x4(HB1, bOneCell, Xf1, Yf1)));
+        _mm_storeu_ps(Out + I, R);
+    }
+#endif
+    for (; I < Count; ++I)
+    {
+        Out[I] = PerlinNoise2D(X[I], Y[I]);
+    }
+}
+
+void FMath::PerlinNoise3DMany(const float* X, const float* Y, const float* Z, int32 Count, float* Out)
+{
+    int32 I = 0;
+#if defined(__SSE2__)
+    for (; I + 4 <= Count; I += 4)
+    {
+        FAxis4 AX, AY, AZ;
+        if (!Axis4(X + I, AX) || !Axis4(Y + I, AY) || !Axis4(Z + I, AZ))
+        {
+            for (int32 L = 0; L < 4; ++L)
+            {
+                Out[I + L] = PerlinNoise3D(X[I + L], Y[I + L], Z[I + L]);
+            }
+            continue;
+        }
+        const int32* Xi = AX.Cell;
+        const int32* Yi = AY.Cell;
+        const int32* Zi = AZ.Cell;
+        const __m128 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
+        const __m128 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
+        const __m128 Zf = AZ.F, Zf1 = AZ.F1, W = AZ.Fade;
+        // Corner hashes in the single call's order: AA, BA, AB, BB, then the same one cell up.
+        // Neighbouring points mostly share their cell and so every corner's gradient.
+        const bool bOneCell = Xi[0] == Xi[1] && Xi[0] == Xi[2] && Xi[0] == Xi[3] && Yi[0] == Yi[1] && Yi[0] == Yi[2] && Yi[0] == Yi[3] &&
+                              Zi[0] == Zi[1] && Zi[0] == Zi[2] && Zi[0] == Zi[3];
+        int32 H[8][4];
+        for (int32 L = 0; L < (bOneCell ? 1 : 4); ++L)
+        {
+            const int32 A = P(Xi[L]) + Yi[L];
+            const int32 AA = P(A) + Zi[L];
+            const int32 AB = P(A + 1) + Zi[L];
+            const int32 B = P(Xi[L] + 1) + Yi[L];
+            const int32 BA = P(B) + Zi[L];
+            const int32 BB = P(B + 1) + Zi[L];
+            const int32 Corner[8] = {P(AA), P(BA), P(AB), P(BB), P(AA + 1), P(BA + 1), P(AB + 1), P(BB + 1)};
+            for (int32 K = 0; K < 8; ++K)
+            {
+                H[K][L] = Corner[K] & 15;
+            }
+        }
+        FGrad3x4 G[8];
+        for (int32 K = 0; K < 8; ++K)
+        {
+            if (bOneCell)
+            {
+                G[K] = {_mm_set1_ps(G3.X[H[K][0]]), _mm_set1_ps(G3.Y[H[K][0]]), _mm_set1_ps(G3.Z[H[K][0]])};
+            }
+            else
+            {
+                G[K] = {_mm_setr_ps(G3.X[H[K][0]], G3.X[H[K][1]], G3.X[H[K][2]], G3.X[H[K][3]]),
+                        _mm_setr_ps(G3.Y[H[K][0]], G3.Y[H[K][1]], G3.Y[H[K][2]], G3.Y[H[K][3]]),
+                        _mm_setr_ps(G3.Z[H[K][0]], G3.Z[H[K][1]], G3.Z[H[K][2]], G3.Z[H[K][3]])};
+            }
+        }
+        const __m128 R = Lerp4(W,
+                               Lerp4(V, Lerp4(U, Grad3x4(G[0], Xf, Yf, Zf), Grad3x4(G[1], Xf1, Yf, Zf)),
+                                     Lerp4(U, Grad3x4(G[2], Xf, Yf1, Zf), Grad3x4(G[3], Xf1, Yf1, Zf))),
+                               Lerp4(V, Lerp4(U, Grad3x4(G[4], Xf, Yf, Zf1), Grad3x4(G[5], Xf1, Yf, Zf1)),
+                                     Lerp4(U, Grad3x4(G[6], Xf, Yf1, Zf1), Grad3x4(G[7], Xf1, Yf1, Zf1))));
+        _mm_storeu_ps(Out + I, R);
+    }
+#endif
+    for (; I < Count; ++I)
+    {
+        Out[I] = PerlinNoise3D(X[I], Y[I], Z[I]);
     }
 }
 

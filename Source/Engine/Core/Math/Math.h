@@ -468,4 +468,15 @@ struct FMath
     /// call's: the X-Y part of the lattice is worked out once, and each Z cell's corner gradients
     /// once per run of samples in that cell. For sampling one column of ground.
     static void PerlinNoise3DAlongZ(float X, float Y, const float* Z, int32 Count, float* Out);
+    /// True only when PerlinNoise3D(X, Y, Z) stays at or below Limit for every Z in [ZLo, ZHi],
+    /// rounding included; worked out from the corner gradients of the few Z cells the range
+    /// crosses (along one cell the noise blends two faces that change linearly in Z). False
+    /// where that cannot be shown cheaply (the noise may pass Limit, a long or non-finite
+    /// range). Lets a caller that only asks "above a threshold?" skip a column's samples.
+    static bool PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit);
+    /// PerlinNoise2D(X[I], Y[I]) and PerlinNoise3D(X[I], Y[I], Z[I]) for I < Count into Out[I],
+    /// each value bit for bit the single call's, four points at a time in vector registers (the
+    /// same operations in the same order). Fastest when neighbouring points share a lattice cell.
+    static void PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float* Out);
+    static void PerlinNoise3DMany(const float* X, const float* Y, const float* Z, int32 Count, float* Out);
 };

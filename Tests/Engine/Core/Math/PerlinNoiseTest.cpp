@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 // Reference values from an independent double-precision implementation; the engine works in
 // single precision, hence the tolerance.
@@ -100,4 +102,92 @@ TEST(PerlinNoiseTest, AlongZIsBitForBitTheSingleCall)
             EXPECT_EQ(std::memcmp(&Out[I], &Single, sizeof(float)), 0) << Column[0] << ", " << Column[1] << ", " << Z[I];
         }
     }
+}
+
+TEST(PerlinNoiseTest, ManyIsBitForBitTheSingleCall)
+{
+    // Neighbouring points in one cell (the fast path), points scattered over many cells, zeros
+    // of both signs, lattice points, the table's wrap, values past the integer floor's range and
+    // a count that leaves a remainder.
+    TArray<float> X, Y, Z;
+    uint32 State = 12345u;
+    auto Next = [&State]() {
+        State = State * 1664525u + 1013904223u;
+        return static_cast<float>(State >> 8) / 16777216.0f;
+    };
+    for (int32 I = 0; I < 400; ++I)
+    {
+        X.push_back(3.2f + 0.001f * static_cast<float>(I));
+        Y.push_back(-7.7f + 0.0007f * static_cast<float>(I));
+        Z.push_back(0.4f + 0.0003f * static_cast<float>(I));
+    }
+    for (int32 I = 0; I < 400; ++I)
+    {
+        X.push_back(2000.0f * Next() - 1000.0f);
+        Y.push_back(600.0f * Next() - 300.0f);
+        Z.push_back(100.0f * Next() - 50.0f);
+    }
+    const float Odd[][3] = {{0.0f, -0.0f, 0.0f}, {-0.0f, -0.0f, -0.0f}, {1.0f, 2.0f, 3.0f}, {-1.0f, -256.0f, 255.0f},
+                            {255.9f, 256.1f, -255.5f}, {3.0e9f, 1.0f, 0.5f}, {0.5f, -2.0e10f, 0.25f}};
+    for (const auto& P : Odd)
+    {
+        X.push_back(P[0]);
+        Y.push_back(P[1]);
+        Z.push_back(P[2]);
+    }
+    const int32 Count = static_cast<int32>(X.size());
+    TArray<float> Out2(Count), Out3(Count);
+    FMath::PerlinNoise2DMany(X.data(), Y.data(), Count, Out2.data());
+    FMath::PerlinNoise3DMany(X.data(), Y.data(), Z.data(), Count, Out3.data());
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const float Single2 = FMath::PerlinNoise2D(X[I], Y[I]);
+        const float Single3 = FMath::PerlinNoise3D(X[I], Y[I], Z[I]);
+        EXPECT_EQ(std::memcmp(&Out2[I], &Single2, sizeof(float)), 0) << X[I] << ", " << Y[I];
+        EXPECT_EQ(std::memcmp(&Out3[I], &Single3, sizeof(float)), 0) << X[I] << ", " << Y[I] << ", " << Z[I];
+    }
+}
+
+TEST(PerlinNoiseTest, AColumnShownToStayBelowALimitNeverPassesIt)
+{
+    // Many short columns against three limits: wherever the bound says "stays at or below",
+    // dense samples along the range (ends included) must agree; and the bound must prove it
+    // for most columns at the limit the ore veins use (0.5), or it saves nothing.
+    uint32 State = 777u;
+    auto Next = [&State]() {
+        State = State * 1664525u + 1013904223u;
+        return static_cast<float>(State >> 8) / 16777216.0f;
+    };
+    for (const float Limit : {0.2f, 0.5f, 0.8f})
+    {
+        int32 Shown = 0;
+        constexpr int32 Columns = 3000;
+        for (int32 C = 0; C < Columns; ++C)
+        {
+            const float X = 400.0f * Next() - 200.0f;
+            const float Y = 400.0f * Next() - 200.0f;
+            const float ZLo = 60.0f * Next() - 30.0f;
+            const float ZHi = ZLo + 2.5f * Next();
+            if (!FMath::PerlinNoise3DAlongZStaysAtOrBelow(X, Y, ZLo, ZHi, Limit))
+            {
+                continue;
+            }
+            ++Shown;
+            float Most = FMath::PerlinNoise3D(X, Y, ZHi);
+            for (int32 I = 0; I < 256; ++I)
+            {
+                Most = std::max(Most, FMath::PerlinNoise3D(X, Y, ZLo + (ZHi - ZLo) * (static_cast<float>(I) / 256.0f)));
+            }
+            EXPECT_LE(Most, Limit) << X << ", " << Y << ", " << ZLo << " .. " << ZHi;
+        }
+        if (Limit == 0.5f)
+        {
+            EXPECT_GT(Shown, Columns * 6 / 10);
+        }
+    }
+    // Ranges it cannot bound.
+    EXPECT_FALSE(FMath::PerlinNoise3DAlongZStaysAtOrBelow(0.5f, 0.5f, 2.0f, 1.0f, 10.0f));
+    EXPECT_FALSE(FMath::PerlinNoise3DAlongZStaysAtOrBelow(0.5f, 0.5f, 0.0f, 100.0f, 10.0f));
+    EXPECT_FALSE(FMath::PerlinNoise3DAlongZStaysAtOrBelow(0.5f, 0.5f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 10.0f));
+    EXPECT_TRUE(FMath::PerlinNoise3DAlongZStaysAtOrBelow(0.5f, 0.5f, 0.0f, 1.0f, 10.0f));
 }

@@ -1,0 +1,122 @@
+#include "ZorvTerrain/Public/ZorvSolidQuery.h"
+
+#include "Engine/World/SceneComponent.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double VoxelsPerCm = 0.04;
+}
+
+FZorvSolidQuery::FZorvSolidQuery(const AZorvTerrainActor& Terrain) : World(Terrain.VoxelWorld.get())
+{
+    if (const USceneComponent* Root = Terrain.GetRootComponent())
+    {
+        ToWorld = Root->GetComponentTransform();
+    }
+    const FQuat Rotation = ToWorld.GetRotation();
+    bPlain = Rotation.X == 0.0 && Rotation.Y == 0.0 && Rotation.Z == 0.0 && Rotation.W == 1.0 && ToWorld.GetScale3D() == FVector(1.0, 1.0, 1.0);
+}
+
+FVector FZorvSolidQuery::ToLocalVoxel(const FTransform& TerrainTransform, const FVector& WorldPosition)
+{
+    FVector Local = TerrainTransform.InverseTransformPositionNoScale(WorldPosition);
+    const FVector Scale = TerrainTransform.GetScale3D();
+    auto Unscale = [](double V, double S) { return std::fabs(S) <= 1e-8 ? 0.0 : V / S; };
+    Local = FVector(Unscale(Local.X, Scale.X), Unscale(Local.Y, Scale.Y), Unscale(Local.Z, Scale.Z));
+    return Local * VoxelsPerCm;
+}
+
+const int8* FZorvSolidQuery::Densities(const FIntVector& Coord)
+{
+    const int32 Slot = (Coord.X & 1) | ((Coord.Y & 1) << 1) | ((Coord.Z & 1) << 2);
+    if (!bSlotFilled[Slot] || SlotCoords[Slot] != Coord)
+    {
+        const FZorvVoxelChunk* Chunk = World->FindChunk(Coord);
+        SlotCoords[Slot] = Coord;
+        SlotDensities[Slot] = Chunk && int32(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
+        bSlotFilled[Slot] = true;
+    }
+    return SlotDensities[Slot];
+}
+
+bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
+{
+    if (!World)
+    {
+        return false;
+    }
+    // The same arithmetic as ToLocalVoxel, which gives these very values without a turn or a
+    // scale.
+    const FVector P = bPlain ? (WorldPosition - ToWorld.GetTranslation()) * VoxelsPerCm : ToLocalVoxel(ToWorld, WorldPosition);
+    const int32 IX = int32(std::floor(P.X)), IY = int32(std::floor(P.Y)), IZ = int32(std::floor(P.Z));
+    const double F[3] = {P.X - IX, P.Y - IY, P.Z - IZ};
+    // Each axis's two corners: their chunk and their place in it.
+    const int32 Voxel[3] = {IX, IY, IZ};
+    int32 ChunkOf[3][2], LocalOf[3][2];
+    for (int32 Axis = 0; Axis < 3; ++Axis)
+    {
+        for (int32 K = 0; K < 2; ++K)
+        {
+            ChunkOf[Axis][K] = FZorvVoxelChunk::ChunkOf(Voxel[Axis] + K);
+            LocalOf[Axis][K] = FZorvVoxelChunk::LocalOf(Voxel[Axis] + K);
+        }
+    }
+    // The chunk of each corner, looked up once for each chunk the corners fall in.
+    const bool bSplit[3] = {ChunkOf[0][0] != ChunkOf[0][1], ChunkOf[1][0] != ChunkOf[1][1], ChunkOf[2][0] != ChunkOf[2][1]};
+    const int8* Stored[8];
+    int8 Corner[8];
+    for (int32 C = 0; C < 2; ++C)
+    {
+        for (int32 B = 0; B < 2; ++B)
+        {
+            for (int32 A = 0; A < 2; ++A)
+            {
+                const int32 At = (C * 2 + B) * 2 + A;
+                if (A && !bSplit[0])
+                {
+                    Stored[At] = Stored[At - 1];
+                }
+                else if (B && !bSplit[1])
+                {
+                    Stored[At] = Stored[At - 2];
+                }
+                else if (C && !bSplit[2])
+                {
+                    Stored[At] = Stored[At - 4];
+                }
+                else
+                {
+                    Stored[At] = Densities(FIntVector(ChunkOf[0][A], ChunkOf[1][B], ChunkOf[2][C]));
+                }
+                if (Stored[At])
+                {
+                    Corner[At] = Stored[At][FZorvVoxelChunk::LocalIndex(LocalOf[0][A], LocalOf[1][B], LocalOf[2][C])];
+                }
+                else
+                {
+                    uint8 Material = 0;
+                    World->Generator.SampleVoxel(IX + A, IY + B, IZ + C, Corner[At], Material);
+                }
+            }
+        }
+    }
+    double Sum = 0.0;
+    for (int32 C = 0; C < 2; ++C)
+    {
+        for (int32 B = 0; B < 2; ++B)
+        {
+            for (int32 A = 0; A < 2; ++A)
+            {
+                const double W = (A ? F[0] : 1.0 - F[0]) * (B ? F[1] : 1.0 - F[1]) * (C ? F[2] : 1.0 - F[2]);
+                Sum += W * Corner[(C * 2 + B) * 2 + A];
+            }
+        }
+    }
+    return Sum > 0.0;
+}

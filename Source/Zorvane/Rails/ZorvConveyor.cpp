@@ -1,0 +1,7 @@
+#include "Zorvane/Rails/ZorvConveyor.h"
+
+#include "Engine/Object/Class.h"
+
+ZCLASS_IMPL(AZorvConveyor)
+
+AZorvConveyor::AZorvConveyor() = default;
