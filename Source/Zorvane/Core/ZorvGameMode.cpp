@@ -343,6 +343,11 @@ void AZorvGameMode::RestartPlayer(AController* NewPlayer)
 
     const TOptional<FZorvSavedPlayer> Record = Session.Crew.Claim(PS);
     ApplySavedPlayer(Character, Record ? &*Record : nullptr);
+    // Every working day starts in the site office: a worker who arrives starts there too.
+    if (AZorvOfficeDoor* Door = AZorvOfficeDoor::Find(this))
+    {
+        Door->PlaceNewcomer(Cast<APlayerController>(NewPlayer));
+    }
 
     if (AutosaveSeconds > 0.f)
     {

@@ -178,9 +178,10 @@ void AZorvPlayerState::ReadCrewStats(const FZorvSavedPlayer& Record)
     Deliveries = Record.Deliveries;
     DeepestM = Record.DeepestM;
     Discoveries = Record.Discoveries;
-    if (!Record.Look.empty())
+    // The saved look dresses a worker whose owner has not chosen one; the owner's own file wins.
+    if (!Record.Look.empty() && !bLookChosen)
     {
-        SetLook(ZorvLook::ParseSaved(Record.Look), true);
+        SetLook(ZorvLook::ParseSaved(Record.Look), false);
     }
     ForceNetUpdate();
 }

@@ -24,6 +24,7 @@
 #include <iterator>
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvSiteCommands.h"
+#include "Zorvane/Settings/ZorvSettings.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -334,7 +335,7 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     {
         bCrewBoardOpen = !bCrewBoardOpen;
     }
-    else if (KeyName == "Escape")
+    else if (KeyName == "Escape" || (KeyName == "Gamepad_Special_Right" && !bLockerOpen))
     {
         // The end-of-shift report's survey sheet closes on Escape before anything else does.
         IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
@@ -405,10 +406,46 @@ void AZorvPlayerController::BeginPlay()
     }
 }
 
+void AZorvPlayerController::DeclareProperties(TPropertyBuilder<AZorvPlayerController>& P)
+{
+    ZPROP(P, OwnPlayerId).Replicated(COND_OwnerOnly);
+}
+
+APlayerState* AZorvPlayerController::FindOwnPlayerState() const
+{
+    if (APlayerState* Own = GetPlayerState())
+    {
+        return Own;
+    }
+    const UWorld* World = GetWorld();
+    const AGameStateBase* State = World ? World->GetGameState() : nullptr;
+    if (!State || OwnPlayerId < 0)
+    {
+        return nullptr;
+    }
+    for (const TObjectPtr<APlayerState>& Player : State->PlayerArray)
+    {
+        if (Player && Player->GetPlayerId() == OwnPlayerId)
+        {
+            return Player.Get();
+        }
+    }
+    return nullptr;
+}
+
 void AZorvPlayerController::Tick(float DeltaSeconds)
 {
     APlayerController::Tick(DeltaSeconds);
     LastViewDeltaSeconds = DeltaSeconds;
+    if (HasAuthority())
+    {
+        const APlayerState* Own = GetPlayerState();
+        if (Own && Own->GetPlayerId() != OwnPlayerId)
+        {
+            OwnPlayerId = Own->GetPlayerId();
+            ForceNetUpdate();
+        }
+    }
     if (IsLocalController())
     {
         // A solo pause ends as soon as a second player is listed.
@@ -603,7 +640,8 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
                           {&EKeys::Gamepad_DPad_Right, "Gamepad_DPad_Right"},
                           {&EKeys::Gamepad_FaceButton_Bottom, "Gamepad_FaceButton_Bottom"},
                           {&EKeys::Gamepad_FaceButton_Top, "Gamepad_FaceButton_Top"},
-                          {&EKeys::Gamepad_FaceButton_Right, "Gamepad_FaceButton_Right"}};
+                          {&EKeys::Gamepad_FaceButton_Right, "Gamepad_FaceButton_Right"},
+                          {&EKeys::Gamepad_Special_Right, "Gamepad_Special_Right"}};
         uint32 Down = 0;
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {
@@ -629,7 +667,10 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         }
         // The player's own field of view, whatever changed it last.
         AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
-        Worker->CameraFieldOfViewDeg = FZorvUserSettings::Get().FieldOfView;
+        // The setting is the view across a 16:9 screen; other shapes keep its vertical view.
+        const float Set = TestFieldOfViewDeg > 0.f ? TestFieldOfViewDeg : FZorvUserSettings::Get().FieldOfView;
+        const FIntPoint Size(Viewport->GetRenderer().GetWidth(), Viewport->GetRenderer().GetHeight());
+        Worker->CameraFieldOfViewDeg = ZorvSettings::HorizontalFovFor(Set, Size);
         Viewport->FieldOfViewDeg = bLockerOpen ? LockerCamFov : Worker->CameraFieldOfViewDeg;
     }
 }

@@ -100,6 +100,15 @@ public:
     bool bPauseSettingsOpen = false;
     bool bHandbookOpen = false;
     bool bLockerOpen = false;
+    /// The player id of this controller's employee record, replicated to its own machine, where
+    /// the controller is given no player state of its own; -1 until the host knows it.
+    int32 OwnPlayerId = -1;
+    /// This machine's own employee record: the controller's player state, or on a client the
+    /// game state's record with OwnPlayerId; null while neither is known.
+    APlayerState* FindOwnPlayerState() const;
+    static void DeclareProperties(TPropertyBuilder<AZorvPlayerController>& P);
+    /// Above 0: the camera's field of view a self-test holds, in place of the player's setting.
+    float TestFieldOfViewDeg = 0.f;
     bool bJournalOpen = false;
     bool bCrewBoardOpen = false;
     /// Set when the left button goes down to whether the mouse cursor showed then; cleared

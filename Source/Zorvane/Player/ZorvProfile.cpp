@@ -81,14 +81,21 @@ FString ZorvProfile::CleanName(const FString& Raw, bool bCapitalise)
     return Out;
 }
 
+namespace
+{
+bool ReadKey(const char* Section, const char* Key, FString& Out);
+} // namespace
+
 FString ZorvProfile::GetPlayerName()
 {
     FString Raw;
+    bool bOnCommandLine = false;
     for (const FString& Arg : FCommandLine::GetArgs())
     {
         if (Str::StartsWith(Arg, "ZorvName=", ESearchCase::IgnoreCase))
         {
             Raw = Arg.substr(9);
+            bOnCommandLine = true;
             if (Raw.empty())
             {
                 Raw = LoginName();
@@ -96,7 +103,12 @@ FString ZorvProfile::GetPlayerName()
             break;
         }
     }
-    if (Raw.empty())
+    // The name the player gave in the employee file, unless the command line names another.
+    if (!bOnCommandLine)
+    {
+        ReadKey(PlayerSection, "Name", Raw);
+    }
+    if (CleanName(Raw, true).empty())
     {
         Raw = LoginName();
     }
@@ -309,6 +321,19 @@ void SaveLook(const FZorvLook& Look)
     if (!Clean.DisplayName.empty())
     {
         WriteKey(PlayerSection, "Name", Clean.DisplayName);
+    }
+}
+
+void ForgetLook()
+{
+    if (CanWrite())
+    {
+        GConfig->RemoveKey(LookSection, "Look", GGameUserSettingsIni);
+        GConfig->Flush(GGameUserSettingsIni);
+    }
+    else
+    {
+        RunCopy()[CopyKey(LookSection, "Look")] = FString();
     }
 }
 

@@ -67,6 +67,8 @@ void SetLastBadge(int32 Badge);
 FZorvLook LoadLook();
 /// Writes a cleaned copy as "Look" without its name, and the name as the player's "Name".
 void SaveLook(const FZorvLook& Look);
+/// Removes "Look": the profile then holds no look of its own, as on a first launch.
+void ForgetLook();
 bool HasSavedLook();
 /// A row without an unlock key, or one whose key the profile holds.
 bool IsPieceUnlocked(const FZorvLookPiece& Row);

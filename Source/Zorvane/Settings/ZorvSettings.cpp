@@ -19,7 +19,10 @@ namespace ZorvSettings
 bool CanWriteUserConfigLine(FStringView CommandLine)
 {
     const bool bSelfTest = Str::Contains(CommandLine, "ZorvAutoTest=", ESearchCase::IgnoreCase);
-    const bool bOwnFolder = Str::Contains(CommandLine, "-saveddirsuffix=", ESearchCase::IgnoreCase);
+    // A run with a saved folder of its own ("-saved=<folder>", or the player's folder with a
+    // suffix) writes only there; the player's own files stay as they were.
+    const bool bOwnFolder = Str::Contains(CommandLine, "-saveddirsuffix=", ESearchCase::IgnoreCase) ||
+                            Str::Contains(CommandLine, "-saved=", ESearchCase::IgnoreCase);
     return !bSelfTest || bOwnFolder;
 }
 
@@ -35,6 +38,17 @@ bool CanWriteUserConfig()
 }
 
 void ResetWriteGuardForTests() { GWriteGuard.store(-1); }
+
+float HorizontalFovFor(float FovDeg16x9, const FIntPoint& Size)
+{
+    if (Size.X < 1 || Size.Y < 1)
+    {
+        return FovDeg16x9;
+    }
+    const double Aspect = double(Size.X) / double(Size.Y);
+    const double HalfRad = double(FovDeg16x9) * 0.5 * 3.14159265358979323846 / 180.0;
+    return float(2.0 * std::atan(std::tan(HalfRad) * Aspect * 9.0 / 16.0) * 180.0 / 3.14159265358979323846);
+}
 
 int32 DefaultRenderScale(const FIntPoint& Resolution)
 {

@@ -11,8 +11,9 @@ namespace ZorvSettings
 /// The section of the game user settings file that holds the player's preferences.
 inline constexpr const char* Section = "/Script/Zorvane.Settings";
 
-/// Writing is allowed unless CommandLine holds "ZorvAutoTest=" and not "-saveddirsuffix="
-/// (anywhere, in any letter case): a self-test never touches the player's own files.
+/// Writing is allowed unless CommandLine holds "ZorvAutoTest=" and neither "-saveddirsuffix=" nor
+/// "-saved=" (anywhere, in any letter case): a self-test writes only into a saved folder of its
+/// own and never touches the player's own files.
 bool CanWriteUserConfigLine(FStringView CommandLine);
 /// CanWriteUserConfigLine of the process command line, worked out once and remembered.
 bool CanWriteUserConfig();
@@ -31,6 +32,11 @@ FString WindowModeText(int32 Mode);
 FString HudWidthText(int32 Value);
 /// "%d x %d".
 FString SizeText(const FIntPoint& Size);
+
+/// The horizontal field of view, degrees, that a field of view set for a 16:9 screen gives on a
+/// screen of Size: the vertical view is kept, so wider screens see more to the sides (Hor+).
+/// Size with no area answers FovDeg16x9.
+float HorizontalFovFor(float FovDeg16x9, const FIntPoint& Size);
 
 /// Sorts by width, then height, both ascending, and drops exact duplicates.
 void SortResolutions(TArray<FIntPoint>& Resolutions);

@@ -142,7 +142,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"tnt"}, nullptr},
         {{"slapstick"}, nullptr},
         {{"ui"}, nullptr},
-        {{"charedit"}, nullptr},
+        {{"charedit"}, &ZorvScenarios::CharEdit},
         {{"shiftmphost", "shiftmpclient"}, nullptr},
         {{"mphost", "mpclient"}, nullptr},
     };
@@ -191,7 +191,9 @@ EZorvScenarioPhase PhaseFor(FStringView Name)
 bool IsPlayable(FStringView Name)
 {
     // The family scenarios that are played today; the other family names run nothing yet.
-    static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad"};
+    static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad",
+                                                         "video", "videocheck", "aspect", "gate", "gatehost", "gateclient",
+                                                         "gate4host", "gate4client"};
     if (NameIn(Name, PlayedByFamilies))
     {
         return true;

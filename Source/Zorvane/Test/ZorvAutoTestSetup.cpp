@@ -8,6 +8,7 @@
 #include "Engine/Render/Components/SkeletalMesh.h"
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/Render/Components/TextRenderComponent.h"
 #include "Engine/World/HUD.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvBuilderComponent.h"
@@ -19,6 +20,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvLookComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
@@ -193,6 +195,25 @@ AZorvCharacter* SpawnCrewWorker(UWorld* World, const FVector& Location, float Ya
         }
     }
     return Worker;
+}
+
+void DressCrewmate(AZorvCharacter* Worker, FStringView Name, int32 Number)
+{
+    if (!Worker)
+    {
+        return;
+    }
+    const FLinearColor Colour = AZorvCharacter::CrewColorFor(Number);
+    if (Worker->Body)
+    {
+        UZorvLookComponent::SetSlotColor(Worker->Body.Get(), FName("M_HiVis"), Colour);
+    }
+    if (Worker->NameTag)
+    {
+        Worker->NameTag->SetText(FText::FromString(Str::Printf("%s\nEMP-%04d", FString(Name).c_str(), Number)));
+        Worker->NameTag->SetTextRenderColor(Colour.ToFColor(true));
+        Worker->NameTag->SetHiddenInGame(false, false);
+    }
 }
 
 void ShowViewModelAndHud(AZorvCharacter* Character, AZorvPlayerController* Controller, bool bShow)

@@ -72,6 +72,9 @@ void OpenTerminalAt(AZorvCharacter* Character, AZorvPlayerController* Controller
 /// Spawns a worker without a controller at Location facing Yaw (even where it collides),
 /// wearing the worker body mesh; none when the spawn fails.
 AZorvCharacter* SpawnCrewWorker(UWorld* World, const FVector& Location, float YawDeg);
+/// Dresses an extra worker as the crewmate Name with employee number Number: the hi-vis in the
+/// number's crew colour and the name tag "Name\nEMP-0000" in that colour, shown.
+void DressCrewmate(AZorvCharacter* Worker, FStringView Name, int32 Number);
 /// Shows or hides the worker's first-person view model and its controller's HUD.
 void ShowViewModelAndHud(AZorvCharacter* Character, AZorvPlayerController* Controller, bool bShow);
 

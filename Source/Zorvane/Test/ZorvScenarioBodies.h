@@ -33,6 +33,8 @@
 //   "digdown"    a shaft sunk with the starter shovel: depth, crew depth, open axis, vertical walls
 //   "backfill"   eight buckets packed into one spot raise the ground
 //   "groundwork" shovel bites raked smooth, a mound thumped into a level pad
+//   "charedit"   the look from the menu's employee file worn on site, look texts, six line-ups
+//                of three crewmates, locker unlocks, a save and load of a look, the locker
 // Game thread only.
 
 struct FZorvScenarioContext;
@@ -62,4 +64,5 @@ void Worldgen(FZorvScenarioContext& Context);
 void DigDown(FZorvScenarioContext& Context);
 void Backfill(FZorvScenarioContext& Context);
 void Groundwork(FZorvScenarioContext& Context);
+void CharEdit(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios

@@ -48,16 +48,7 @@ void Assemble(FZorvScenarioContext& C)
         {
             continue;
         }
-        const FLinearColor Colour = AZorvCharacter::CrewColorFor(Row.Number);
-        if (Worker->Body)
-        {
-            UZorvLookComponent::SetSlotColor(Worker->Body.Get(), FName("M_HiVis"), Colour);
-        }
-        if (Worker->NameTag)
-        {
-            Worker->NameTag->SetText(FText::FromString(Str::Printf("%s\nEMP-%04d", Row.Name, Row.Number)));
-            Worker->NameTag->SetTextRenderColor(Colour.ToFColor(true));
-        }
+        ZorvAutoTest::DressCrewmate(Worker, Row.Name, Row.Number);
         if (ZorvAutoTest::FindToolDef(C.Registry, FName(Row.ToolId)))
         {
             ZorvAutoTest::HoldItem(Worker, 0, ZorvAutoTest::MakeFilledItem(C.Registry, FName(Row.ToolId), FName("Clay"), Row.ClayLitres));

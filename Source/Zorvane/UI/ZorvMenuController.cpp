@@ -29,6 +29,7 @@
 #include "Zorvane/UI/ZorvSettingsForm.h"
 #include "Zorvane/Player/ZorvProfile.h"
 #include "Zorvane/UI/ZorvUIContext.h"
+#include "Zorvane/Test/ZorvMenuAutoTest.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 #include "Zorvane/ZorvLog.h"
 
@@ -223,9 +224,9 @@ void AZorvMenuController::BeginPlay()
     FString Test;
     if (FParse::Value(FCommandLine::Get(), "ZorvAutoTest=", Test))
     {
-        AutoTestName = CleanTypedText(Test, 64);
+        SelfTestName = CleanTypedText(Test, 64);
     }
-    bShowHrMemo = IsHrMemoArmed(ZorvProfile::GetSeenFile(), AutoTestName);
+    bShowHrMemo = IsHrMemoArmed(ZorvProfile::GetSeenFile(), SelfTestName);
     // "ZorvMenuShow <page> [seconds]": the page as it stands that long after it opened, for
     // screenshots and the self-tests ("ZorvMenuShow Title 4" shows the title at 4 s).
     RegisterConsoleCommand(FName("ZorvMenuShow"), [this](const TArray<FString>& Args) {
@@ -258,9 +259,10 @@ void AZorvMenuController::BeginPlay()
     });
     // The session's sentence from before this menu (a failed join) is picked up now.
     TickSessions(0);
-    if (!AutoTestName.empty())
+    if (!SelfTestName.empty())
     {
-        UE_LOG(LogZorvane, Log, "AUTOTEST menu map up (scenario %s, stage %d, %d sites)", AutoTestName.c_str(), 0, int32(Sites.size()));
+        UE_LOG(LogZorvane, Log, "AUTOTEST menu map up (scenario %s, stage %d, %d sites)", SelfTestName.c_str(), GZorvMenuTestStage,
+               int32(Sites.size()));
     }
 }
 
@@ -278,6 +280,10 @@ void AZorvMenuController::PlayerTick(float DeltaTime)
         Input->GetDeviceState().GetMousePosition(MX, MY);
     }
     TickMenu(DeltaTime, MX, MY);
+    if (!SelfTestName.empty())
+    {
+        StepMenuTest(DeltaTime);
+    }
 }
 
 void AZorvMenuController::PollKeys()
@@ -571,7 +577,7 @@ void AZorvMenuController::TickMenu(float DeltaSeconds, float MouseX, float Mouse
         }
     }
     IdleSeconds += DeltaSeconds;
-    if (!bIdle && Page == EZorvMenuPage::Main && IdleSeconds > IdleAfterSeconds && AutoTestName.empty())
+    if (!bIdle && Page == EZorvMenuPage::Main && IdleSeconds > IdleAfterSeconds && SelfTestName.empty())
     {
         bIdle = true;
     }

@@ -159,7 +159,27 @@ public:
     float SteamSearchTimer = 0;
     TMap<FString, TSharedPtr<FRenderTexture>, FStrCaseInsensitiveHash, FStrCaseInsensitiveEqual> Thumbnails;
     double LastMouseX = 0, LastMouseY = 0;
-    FString AutoTestName;
+    /// The self-test scenario from "ZorvAutoTest="; empty without one.
+    FString SelfTestName;
+
+    // --- Self-tests on the front end (ZorvMenuControllerTest.cpp); the scripts themselves live
+    // with the other self-tests. Every menu visit starts them from step 0 again. ---
+    /// The running script's step; 1000 when done.
+    int32 TestStep = 0;
+    /// Seconds in the current step; the scripts set it back to 0 when they change step.
+    float TestStepTime = 0.f;
+    /// Seconds since the test started on this menu map.
+    float TestStageTime = 0.f;
+    /// The per-tick driver: the stage time-out, then the scenario's script.
+    void StepMenuTest(float DeltaSeconds);
+    /// A screenshot of the next frame, interface included, as AutoTest/<scenario>_<Name>.png.
+    void TestShot(const FString& Name);
+    /// The character-editor script ("charedit").
+    void StepCharEditTest(float DeltaSeconds);
+    /// The scripts of other front-end scenarios: false when the tick is not theirs.
+    bool StepSteamMenuTest(float DeltaSeconds);
+    bool StepAspectMenuTest(float DeltaSeconds);
+    bool StepMenuQuietTest(float DeltaSeconds);
     /// Slots whose shredding is under way: hidden from the list until the store answers.
     TArray<FString> ShreddingSlots;
 

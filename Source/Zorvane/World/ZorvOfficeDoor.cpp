@@ -318,12 +318,44 @@ TArray<FTransform> AZorvOfficeDoor::BuildCrewSpots() const
     }
     if (Spots.empty())
     {
+        // A fixed spot that something solid stands on (the staff locker) moves towards the door
+        // until a worker fits there; a worker put inside furniture could not walk out.
+        FCollisionQueryParams Params(FName("OfficeCrewSpot"));
+        if (const UWorld* World = GetWorld())
+        {
+            for (AZorvCharacter* Worker : TActorRange<AZorvCharacter>(World))
+            {
+                Params.AddIgnoredActor(uint64(Worker->GetUniqueID()) + 1);
+            }
+        }
+        const FCollisionShape Worker = FCollisionShape::MakeCapsule(42.0, 88.0);
         for (const double Y : {-300.0, -100.0, 100.0, 300.0})
         {
-            Spots.push_back(FTransform(Office.GetRotation(), Office.TransformPositionNoScale(FVector(0.0, Y, 120.0))));
+            FVector Local(0.0, Y, 120.0);
+            for (int32 Step = 0; Step < 8; ++Step, Local.X += 25.0)
+            {
+                const FVector At = Office.TransformPositionNoScale(Local);
+                if (!GetWorld() || !GetWorld()->OverlapBlockingTestByChannel(At, FQuat::Identity, ECC_Pawn, Worker, Params))
+                {
+                    break;
+                }
+            }
+            Spots.push_back(FTransform(Office.GetRotation(), Office.TransformPositionNoScale(Local)));
         }
     }
     return Spots;
+}
+
+void AZorvOfficeDoor::PlaceNewcomer(APlayerController* Controller)
+{
+    UWorld* World = GetWorld();
+    if (!HasAuthority() || !World || !Controller || !IsGateEnabled(World))
+    {
+        return;
+    }
+    CrewToMove.push_back(Controller);
+    MoveDeadline = std::max(MoveDeadline, World->GetTimeSeconds() + 30.0);
+    MoveCrewInside();
 }
 
 void AZorvOfficeDoor::MoveCrewInside()
@@ -490,8 +522,10 @@ void AZorvOfficeDoor::OnRep_DoorState()
     const float Target = bOpen ? OpenYaw : 0.f;
     const UWorld* World = GetWorld();
     const double Now = World ? World->GetTimeSeconds() : 0.0;
-    // A late joiner or a quiet opening sees the door where it already is, without a sound.
-    if (!HasActorBegunPlay() || ServerTime() - StateChangedAt > 1.5)
+    // A late joiner or a quiet opening sees the door where it already is, without a sound. A
+    // client that has not heard the host's clock yet is a joiner seeing the door as it stands.
+    const bool bNoHostClock = !HasAuthority() && ServerTime() <= 0.0;
+    if (!HasActorBegunPlay() || bNoHostClock || ServerTime() - StateChangedAt > 1.5)
     {
         CurrentYaw = SwingFromYaw = Target;
         SwingStartedAt = -100.0;

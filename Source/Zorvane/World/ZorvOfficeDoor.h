@@ -114,6 +114,9 @@ public:
     void ShutForNewDay(bool bMoveCrew);
     /// Server only: puts the employees still to move at their spots in the office.
     void MoveCrewInside();
+    /// Server only: a worker who arrives on site starts at their spot in the office (where the
+    /// gate applies; nothing otherwise).
+    void PlaceNewcomer(APlayerController* Controller);
     /// The office's standing spots: its player starts by their office y, or four fixed ones.
     TArray<FTransform> BuildCrewSpots() const;
     /// Counted employees who have not clocked in, in player-list order.

@@ -113,6 +113,21 @@ TEST_F(ZorvLockerTest, ACrewRecordKeepsTheLookByPieceIds)
     EXPECT_EQ(Bo->Look.Shirt, 2);
 }
 
+TEST_F(ZorvLockerTest, ASavedLookDressesOnlyAWorkerWhoseOwnerChoseNone)
+{
+    FZorvSavedPlayer Record;
+    Record.Look = "v=1;hat=kevin;shirt=6";
+    AZorvPlayerState* Bo = Site->AddPlayer("Bo");
+    Bo->ReadCrewStats(Record);
+    EXPECT_EQ(Bo->Look.Shirt, 6);
+    EXPECT_FALSE(Bo->bLookChosen);
+    // The owner's own file arrives and is kept over the save on the next load.
+    PC->ServerSetLook("v=1;hat=beanie;shirt=2");
+    Ann->ReadCrewStats(Record);
+    EXPECT_EQ(Ann->Look.Shirt, 2);
+    EXPECT_STREQ(ZorvLookCatalog::GetPiece(EZorvLookSlot::Hat, Ann->Look.Hat).Id, "beanie");
+}
+
 TEST_F(ZorvLockerTest, TheStaffLockerOpensTheFileOnItsOwnHudAndDoneGivesTheSiteHudBack)
 {
     PC->ClientSetHUD(AHUD::StaticClass());

@@ -59,3 +59,34 @@ TEST_F(ZorvProfileTest, ASelfTestWithoutItsOwnFolderWritesNoProfile)
     ZorvProfile::SetSeenFile(true);
     EXPECT_FALSE(HasKey(ZorvProfile::LookSection, "SeenFile"));
 }
+
+TEST_F(ZorvProfileTest, ASelfTestInASavedFolderOfItsOwnWritesThere)
+{
+    SetLine("-ZorvAutoTest=charedit -saved=/tmp/zorv-charedit/Saved");
+    ZorvProfile::SetSeenFile(true);
+    EXPECT_TRUE(HasKey(ZorvProfile::LookSection, "SeenFile"));
+}
+
+TEST_F(ZorvProfileTest, TheNameGivenInTheFileIsThePlayersName)
+{
+    SetLine("");
+    ZorvProfile::SaveLook([] {
+        FZorvLook Look;
+        Look.DisplayName = "bev";
+        return Look;
+    }());
+    EXPECT_EQ(ZorvProfile::GetPlayerName(), "Bev");
+    EXPECT_EQ(ZorvProfile::LoadLook().DisplayName, "Bev");
+}
+
+TEST_F(ZorvProfileTest, ForgettingTheLookLeavesTheDefaultLook)
+{
+    FZorvLook Look;
+    Look.Hat = 3;
+    ZorvProfile::SaveLook(Look);
+    ASSERT_TRUE(ZorvProfile::HasSavedLook());
+    ZorvProfile::ForgetLook();
+    EXPECT_FALSE(HasKey(ZorvProfile::LookSection, "Look"));
+    EXPECT_FALSE(ZorvProfile::HasSavedLook());
+    EXPECT_EQ(ZorvProfile::LoadLook().Hat, 0);
+}

@@ -40,6 +40,24 @@ TEST_F(ZorvUserSettingsTest, DefaultRenderScaleKeepsAboutAsManyPixelsAsAt4K)
     }
 }
 
+TEST(ZorvSettings, AFieldOfViewSetFor16By9KeepsItsVerticalViewOnOtherScreens)
+{
+    struct FCase
+    {
+        float Set;
+        FIntPoint Size;
+        float Horizontal;
+    };
+    const FCase Cases[] = {
+        {95.f, {1920, 1080}, 95.f},     {95.f, {320, 180}, 95.f},     {95.f, {2560, 1080}, 111.0025f},
+        {95.f, {1080, 1080}, 63.0883f}, {75.f, {3440, 1440}, 91.7542f}, {95.f, {0, 0}, 95.f},
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_NEAR(ZorvSettings::HorizontalFovFor(C.Set, C.Size), C.Horizontal, 0.001f) << C.Size.X << "x" << C.Size.Y;
+    }
+}
+
 TEST_F(ZorvUserSettingsTest, StoredValuesArePulledIntoRange)
 {
     struct FCase
@@ -97,6 +115,8 @@ TEST_F(ZorvUserSettingsTest, SaveIsRefusedInASelfTestWithoutItsOwnSavedFolder)
         {"-ZorvAutoTest=video", false},
         {"-zorvautotest=video -SavedDirSuffix=T1", true},
         {"-saveddirsuffix=T1", true},
+        {"-ZorvAutoTest=charedit -saved=/tmp/zorv-run/Saved", true},
+        {"-ZorvAutoTest=charedit -savedir=/tmp/x", false},
     };
     for (const FCase& C : Cases)
     {

@@ -12,6 +12,8 @@ GAME="$1"; SAVED="$2"; PORT="$3"; SCENARIO="$4"; EXPECT="$5"; shift 5
 # A fresh site on the real site map unless the scenario asks for another start.
 MAP="${ZORV_SCENARIO_MAP:-L_Site?listen?new?seed=42}"
 STEP="${ZORV_SCENARIO_STEP:-0.05}"
+# The frame size, "<width>x<height>": the menus lay out for nothing smaller than 960x540.
+RES="${ZORV_SCENARIO_RES:-320x180}"
 # A scenario that waits on work done against the wall clock (a site thumbnail is encoded on the
 # thread pool) runs paced at ZORV_SCENARIO_FPS frames a second, so game time keeps to real time.
 PACING=-benchmark
@@ -40,7 +42,7 @@ if [ -n "${ZORV_SCENARIO_DAMAGED_SLOT:-}" ]; then
 fi
 # ZORV_SCENARIO_ARGS: further switches for the game (words split at spaces).
 read -r -a EXTRA <<<"${ZORV_SCENARIO_ARGS:-}"
-timeout 600 "$GAME" "$MAP" "-ZorvAutoTest=$SCENARIO" -ZorvAutoQuit -offscreen -resx=320 -resy=180 \
+timeout 600 "$GAME" "$MAP" "-ZorvAutoTest=$SCENARIO" -ZorvAutoQuit -offscreen "-resx=${RES%x*}" "-resy=${RES#*x}" \
     "-fixedstep=$STEP" "$PACING" -NetBindAddress=127.0.0.1 "-NetPort=$PORT" "-saved=$SAVED" "${EXTRA[@]}" >"$LOG" 2>&1
 STATUS=$?
 grep -E "AUTOTEST" "$LOG"

@@ -59,11 +59,13 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
     for (const char* Name : {"saves", "SAVES", "showcase", "deep", "loadcheck", "core", "Tour", "worldgen", "worldgencheck", "digdown",
                              "backfill", "groundwork", "Depth", "depthcheck", "depthmigrate", "quitsave", "QUITSAVECHECK", "savehitch",
                              "saveguard", "loadbad", "ground", "sun", "daynight", "scaffold", "story", "storycheck", "balance",
-                             "balancecheck", "progression", "progressioncheck", "tools", "anim", "supplies", "crew", "gas", "lookbook"})
+                             "balancecheck", "progression", "progressioncheck", "tools", "anim", "supplies", "crew", "gas", "lookbook",
+                             "charedit", "video", "VideoCheck", "aspect", "gate", "GateHost", "gateclient", "gate4host",
+                             "gate4client"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
-    for (const char* Name : {"bot", "rail", "comedy", "ragdoll", "nosuch", "gate", "pt1feel"})
+    for (const char* Name : {"bot", "rail", "comedy", "ragdoll", "nosuch", "gate5host", "pt1feel"})
     {
         EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }

@@ -1,7 +1,9 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Engine/World/PlayerController.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/World/ZorvLocker.h"
 #include "Zorvane/World/ZorvOfficeDoor.h"
+#include "Engine/Physics/CollisionTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -169,4 +171,41 @@ TEST(ZorvOfficeDoor, MovingTheCrewInsideTurnsEachWorkersViewOnTheirOwnMachine)
     ASSERT_EQ(Worker->Sent.size(), 1u);
     EXPECT_NEAR(Worker->Sent[0].Yaw, Worker->GetActorRotation().Yaw, 1e-3);
     EXPECT_NEAR(Controller->GetControlRotation().Yaw, Worker->GetActorRotation().Yaw, 1e-3);
+}
+
+TEST(ZorvOfficeDoor, NoCrewSpotIsInsideTheStaffLocker)
+{
+    FDoorSite S({});
+    const FTransform Office = S.Door->GetOfficePoint();
+    // The camp's locker stands on the first of the office's fixed spots.
+    const FVector LockerAt = Office.TransformPositionNoScale(FVector(0.0, -300.0, 20.0));
+    AZorvLocker* Locker = S.Site.World->SpawnActor<AZorvLocker>(nullptr, LockerAt, FRotator());
+    ASSERT_NE(Locker, nullptr);
+    const TArray<FTransform> Spots = S.Door->BuildCrewSpots();
+    ASSERT_EQ(Spots.size(), 4u);
+    FCollisionQueryParams Params(FName("DoorTestSpot"));
+    for (const FTransform& Spot : Spots)
+    {
+        EXPECT_TRUE(S.Door->IsInsideOffice(Spot.GetLocation()));
+        EXPECT_FALSE(S.Site.World->OverlapBlockingTestByChannel(Spot.GetLocation(), FQuat::Identity, ECC_Pawn,
+                                                                FCollisionShape::MakeCapsule(42.0, 88.0), Params));
+    }
+    // The spot moved out of the locker towards the door; the clear ones stayed where they were.
+    const FVector First = Office.InverseTransformPositionNoScale(Spots[0].GetLocation());
+    EXPECT_GT(First.X, 0.0);
+    EXPECT_NEAR(First.Y, -300.0, 1e-6);
+    EXPECT_NEAR(Office.InverseTransformPositionNoScale(Spots[1].GetLocation()).X, 0.0, 1e-6);
+}
+
+TEST(ZorvOfficeDoor, AWorkerWhoArrivesStartsInsideTheOffice)
+{
+    FDoorSite S({});
+    APlayerController* Controller = S.Site.World->SpawnActor<APlayerController>();
+    AZorvDoorTestWorker* Worker = S.Site.World->SpawnActor<AZorvDoorTestWorker>(nullptr, FVector(2000, 2000, 200), FRotator());
+    S.Site.World->AddController(Controller);
+    Controller->Possess(Worker);
+    ASSERT_FALSE(S.Door->IsInsideOffice(Worker->GetActorLocation()));
+    S.Door->PlaceNewcomer(Controller);
+    EXPECT_TRUE(S.Door->IsInsideOffice(Worker->GetActorLocation()));
+    EXPECT_TRUE(S.Door->CrewToMove.empty());
 }
