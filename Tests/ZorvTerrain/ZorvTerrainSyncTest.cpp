@@ -343,12 +343,24 @@ TEST_F(ZorvTerrainSyncTest, ASnapshotThatStallsTimesOutAndIsAskedForAgain)
     EXPECT_EQ(Requests, 2);
     EXPECT_FALSE(Client->bSynced);
 
+    // The actor's tick counts real seconds, not game time: a client stepping its game faster
+    // than real time keeps waiting for a slow host.
+    double Clock = 100.0;
+    Client->SnapshotWaitClock = [&Clock] { return Clock; };
+    Client->BeginSnapshot(Seq, int32(Parts.size()) + 1);
+    Client->Tick(0.016f);
+    Client->Tick(AZorvTerrainActor::SnapshotTimeoutSeconds * 4);
+    EXPECT_EQ(Requests, 2) << "a long game step with no real time passing";
+    Clock += AZorvTerrainActor::SnapshotTimeoutSeconds + 1.0;
+    Client->Tick(0.016f);
+    EXPECT_EQ(Requests, 3);
+
     // A synced terrain never times out; neither does the host's.
     SendSnapshot();
     ASSERT_TRUE(Client->bSynced);
     Client->TickSnapshotWait(1000.0f);
     Server->TickSnapshotWait(1000.0f);
-    EXPECT_EQ(Requests, 2);
+    EXPECT_EQ(Requests, 3);
 }
 
 TEST_F(ZorvTerrainSyncTest, OpsQueuedWhileUnsyncedAreBounded)

@@ -240,7 +240,12 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
         InitializeTerrain();
     }
     SwapInFinishedMeshes();
-    TickSnapshotWait(DeltaSeconds);
+    // The snapshot travels in real seconds: a client stepping its game faster than real time
+    // (fixed steps, a busy machine catching up) must not give up on a host that is merely slow.
+    const double Now = SnapshotWaitClock ? SnapshotWaitClock() : FPlatformTime::Seconds();
+    const double Elapsed = LastSnapshotWaitTick >= 0.0 ? std::max(0.0, Now - LastSnapshotWaitTick) : 0.0;
+    LastSnapshotWaitTick = Now;
+    TickSnapshotWait(float(Elapsed));
     if (HasAuthority() && !BatchedOps.empty())
     {
         MulticastApplyOps(BatchedOps);

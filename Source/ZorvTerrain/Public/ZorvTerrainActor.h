@@ -143,8 +143,11 @@ public:
     /// RequestSnapshotAgain, at most MaxSnapshotRetries times; after that the terrain gives up
     /// (bSyncFailed), logs why and tells the player through TellPlayer. Never marks it synced.
     void RefuseSnapshot(const FString& Why);
-    /// Client: counts the seconds without snapshot progress while unsynced with a world.
+    /// Client: counts the seconds without snapshot progress while unsynced with a world. The
+    /// actor's tick passes the real seconds since its last tick, whatever the game's step.
     void TickSnapshotWait(float DeltaSeconds);
+    /// The real-time clock the tick measures the wait with (seconds); unset: the platform's.
+    TFunction<double()> SnapshotWaitClock;
     /// Client: set by the owning player's sync component: asks the host for a snapshot.
     TFunction<void()> RequestSnapshotAgain;
     /// Client: set by the owning player's sync component: a plain message for the player.
@@ -219,6 +222,8 @@ public:
     TArray<FZorvOp> QueuedOps;
     /// Client: seconds since the snapshot last made progress (see TickSnapshotWait).
     float SnapshotWaitSeconds = 0.0f;
+    /// The wait clock's reading at the last tick (below 0 before the first).
+    double LastSnapshotWaitTick = -1.0;
     /// Client: how often a snapshot was asked for again.
     int32 SnapshotRetries = 0;
     /// Client: the snapshot was given up on; the terrain stays unsynced.
