@@ -1104,7 +1104,7 @@ void FNetDriver::ReplicateObjects()
                 TransformBytes.clear();
                 FArchiveWriter TransformAr(TransformBytes);
                 TPropertyTypeOf<FTransform>::Get()->Write(TransformAr, &Entry.Params.SpawnTransform);
-                TArray<uint8>& Sent = Connection->Shadows[Entry.NetId].TransformBytes;
+                TArray<uint8>& Sent = Shadow.TransformBytes;
                 bMoved = Sent != TransformBytes;
                 if (bMoved)
                 {

@@ -389,7 +389,7 @@ void AZorvCharacter::SetArmPose(bool bOn)
     {
         return;
     }
-    UAnimMontage* Active = ArmMontage.Get();
+    const UAnimMontage* Active = ArmMontage.Get();
     const bool bActive = Active && Mesh->IsMontagePlaying(Active);
     if (!bOn)
     {
@@ -411,7 +411,6 @@ void AZorvCharacter::SetArmPose(bool bOn)
         }
         Mesh->PlayMontage(Montage, 1.f);
         ArmMontage = Montage;
-        Active = Montage;
     }
     // The arm rises with the animation and stays raised at the pose's time.
     if (!Mesh->IsMontagePaused() && Mesh->GetMontagePosition() >= Pose.ArmTime)
