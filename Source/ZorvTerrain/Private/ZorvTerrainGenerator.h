@@ -168,6 +168,12 @@ private:
     /// The veins' noise is sampled along the column in one go.
     void GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, const float* DepthM, const bool* Needed,
                     FColumn& Column, uint8* OutMaterial, int32 OutStride) const;
+    /// GeologyRun for the voxels of one chunk column from StartZ upwards whose first NumNeeded
+    /// voxels need the geology rules and the rest are air (a column without chambers): the same
+    /// materials, the column's voxels taken as runs of one stratum each. False where those runs
+    /// cannot be relied on (a value that is not a number, more strata than a column caches);
+    /// GeologyRun must then do the column (it writes every voxel this one may have written).
+    bool LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int32 NumNeeded, FColumn& Column, uint8* OutMaterial, int32 OutStride) const;
     /// The density of one voxel under a column of surface height H, weighing the listed
     /// chambers; also the nearest chamber's scaled distance and its lining.
     int32 DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest, uint8& OutLining) const;
