@@ -396,6 +396,20 @@ struct FZorvTerrainGenerator::FColumn
     int8 TopLayer = -1;
 };
 
+// What one column's fold noise shares between strata: the fold coordinates of the three
+// octaves (rounded to single precision as a single lookup rounds them), the swell's coordinates
+// before each stratum's own shift, and the column's dip distance from the claim centre.
+struct FZorvTerrainGenerator::FFoldColumn
+{
+    double XM = 0.0;
+    double YM = 0.0;
+    float NX[3] = {};
+    float NY[3] = {};
+    double SwellX = 0.0;
+    double SwellY = 0.0;
+    double Dip = 0.0;
+};
+
 // --- Construction ---
 
 FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig) : Config(InConfig)
@@ -866,36 +880,37 @@ bool FZorvTerrainGenerator::LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int
     {
         return false;
     }
-    auto DepthAt = [&](int32 I) { return std::max((H - 25.0f * static_cast<float>(StartZ + I)) * 0.01f, 0.0f); };
-    // The first voxel from Lo on (up to Hi) for which a rule that, once true, stays true upwards holds.
-    auto FirstFrom = [](int32 Lo, int32 Hi, auto&& Holds) {
-        while (Lo < Hi)
+    // Each voxel's depth, as the sampler works it out (max with 0 as std::max picks it).
+    float Depth[GeologyRunMax];
+    {
+        int32 I = 0;
+#if defined(__SSE2__)
+        const __m128 VH = _mm_set1_ps(H);
+        const __m128 VZero = _mm_setzero_ps();
+        for (; I + 4 <= NumNeeded; I += 4)
         {
-            const int32 Mid = (Lo + Hi) / 2;
-            if (Holds(Mid))
-            {
-                Hi = Mid;
-            }
-            else
-            {
-                Lo = Mid + 1;
-            }
+            const __m128 Z = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(StartZ + I), _mm_setr_epi32(0, 1, 2, 3)));
+            const __m128 Below = _mm_sub_ps(VH, _mm_mul_ps(_mm_set1_ps(25.0f), Z));
+            _mm_storeu_ps(Depth + I, _mm_max_ps(VZero, _mm_mul_ps(Below, _mm_set1_ps(0.01f))));
         }
-        return Lo;
-    };
+#endif
+        for (; I < NumNeeded; ++I)
+        {
+            Depth[I] = std::max((H - 25.0f * static_cast<float>(StartZ + I)) * 0.01f, 0.0f);
+        }
+    }
 
     // Bedrock: below the site box, and below the claim column's depth outside it.
     const bool bClaimBedrockColumn = Config.ClaimColumnDepthM > 0.0f && (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
                                                                         std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels);
     const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
     const int32 SiteMinZ = Config.SiteMinVoxel.Z;
-    const int32 First = FirstFrom(0, NumNeeded, [&](int32 I) {
-        const int32 Z = StartZ + I;
-        return !(Z < SiteMinZ || (bClaimBedrockColumn && 25.0f * static_cast<float>(Z) <= ClaimFloorZ));
-    });
-    for (int32 I = 0; I < First; ++I)
+    int32 First = 0;
+    while (First < NumNeeded &&
+           (StartZ + First < SiteMinZ || (bClaimBedrockColumn && 25.0f * static_cast<float>(StartZ + First) <= ClaimFloorZ)))
     {
-        OutMaterial[I * OutStride] = 255;
+        OutMaterial[First * OutStride] = 255;
+        ++First;
     }
     // The top layer, where it shows.
     int32 End = NumNeeded;
@@ -903,7 +918,11 @@ bool FZorvTerrainGenerator::LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int
     if (SurfaceMaterial != 0)
     {
         const float SurfaceLayerM = Config.SurfaceLayerM;
-        const int32 Top = FirstFrom(First, NumNeeded, [&](int32 I) { return DepthAt(I) < SurfaceLayerM; });
+        int32 Top = NumNeeded;
+        while (Top > First && Depth[Top - 1] < SurfaceLayerM)
+        {
+            --Top;
+        }
         if (Top < NumNeeded)
         {
             if (Column.TopLayer < 0)
@@ -928,8 +947,7 @@ bool FZorvTerrainGenerator::LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int
     // The strata the deepest open voxel reaches, as FindStrataOfRun takes them. Moderate
     // finite bottoms and base depths keep every unfolded depth a finite number.
     FRunStrata Local;
-    const float Deepest = DepthAt(First);
-    if (!Local.Gather(*this, Column.Cache, Deepest))
+    if (!Local.Gather(*this, Column.Cache, Depth[First]))
     {
         return false;
     }
@@ -940,63 +958,69 @@ bool FZorvTerrainGenerator::LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int
             return false;
         }
     }
-    const int32 NumLocal = Local.Num;
     const float* Reach = Local.Reach;
-    auto Unfolded = [&](int32 K, float D) { return Local.Unfolded(K, D); };
 
     // A voxel lies in the first stratum whose running reach it falls short of; the running
-    // reach never falls, so going up the column the stratum only ever gets shallower. Each
-    // stratum's run is written in one go. Within a run the unfolded depth rises with the depth
-    // (the span it is divided by stays fixed while the run keeps a millimetre off the
-    // stratum's bottom), so its ends bound it; otherwise every voxel of the run is looked at.
-    int32 StratumOf[GeologyRunMax];
+    // reach never falls, so going up the column the stratum only ever gets shallower. Within a
+    // stratum's run the unfolded depth rises with the depth (the span it is divided by stays
+    // fixed while the run keeps a millimetre off the stratum's bottom), so the run's ends
+    // bound it; otherwise every voxel of the run is looked at.
     float RunShallowest = std::numeric_limits<float>::infinity();
     float RunDeepest = -std::numeric_limits<float>::infinity();
+    auto TakeRun = [&](int32 K, int32 RunStart, int32 RunEnd) {
+        if (K < NumStrata && Local.Bottom[K] < Depth[RunStart] + 0.001f)
+        {
+            for (int32 I = RunStart; I < RunEnd; ++I)
+            {
+                const float U = Local.Unfolded(K, Depth[I]);
+                RunShallowest = std::min(RunShallowest, U);
+                RunDeepest = std::max(RunDeepest, U);
+            }
+            return;
+        }
+        const float UDeep = Local.Unfolded(K, Depth[RunStart]);
+        const float UShallow = Local.Unfolded(K, Depth[RunEnd - 1]);
+        RunShallowest = std::min({RunShallowest, UDeep, UShallow});
+        RunDeepest = std::max({RunDeepest, UDeep, UShallow});
+    };
     int32 K = 0;
-    while (K < NumLocal && Deepest >= Reach[K])
+    while (K < Local.Num && Depth[First] >= Reach[K])
     {
         ++K;
     }
     const uint8 DeepMaterial = Config.DeepMaterial;
     const FZorvStratum* Strata = Config.Strata.data();
-    for (int32 RunStart = First; RunStart < End;)
+    int32 RunStart = First;
+    uint8 Material = K < NumStrata ? Strata[K].PaletteIndex : DeepMaterial;
+    for (int32 I = First; I < End; ++I)
     {
-        while (K > 0 && !(DepthAt(RunStart) >= Reach[K - 1]))
+        if (K > 0 && !(Depth[I] >= Reach[K - 1]))
         {
-            --K;
-        }
-        const int32 RunK = K;
-        // The run goes on while the voxels stay below the reach of the stratum above.
-        const int32 RunEnd = RunK == 0 ? End : FirstFrom(RunStart, End, [&](int32 I) { return !(DepthAt(I) >= Reach[RunK - 1]); });
-        const uint8 Material = RunK < NumStrata ? Strata[RunK].PaletteIndex : DeepMaterial;
-        for (int32 I = RunStart; I < RunEnd; ++I)
-        {
-            StratumOf[I] = RunK;
-            OutMaterial[I * OutStride] = Material;
-        }
-        const float RunDepth = DepthAt(RunStart);
-        if (RunK < NumStrata && Local.Bottom[RunK] < RunDepth + 0.001f)
-        {
-            for (int32 I = RunStart; I < RunEnd; ++I)
+            TakeRun(K, RunStart, I);
+            RunStart = I;
+            do
             {
-                const float U = Unfolded(RunK, DepthAt(I));
-                RunShallowest = std::min(RunShallowest, U);
-                RunDeepest = std::max(RunDeepest, U);
-            }
+                --K;
+            } while (K > 0 && !(Depth[I] >= Reach[K - 1]));
+            Material = Strata[K].PaletteIndex;
         }
-        else
-        {
-            const float UDeep = Unfolded(RunK, RunDepth);
-            const float UShallow = Unfolded(RunK, DepthAt(RunEnd - 1));
-            RunShallowest = std::min({RunShallowest, UDeep, UShallow});
-            RunDeepest = std::max({RunDeepest, UDeep, UShallow});
-        }
-        RunStart = RunEnd;
+        OutMaterial[I * OutStride] = Material;
     }
+    TakeRun(K, RunStart, End);
     if (!std::isfinite(RunShallowest) || !std::isfinite(RunDeepest))
     {
         return false;
     }
+    // The stratum of each open voxel, for the veins' unfolded depths, worked out only when one
+    // samples.
+    auto StratumAt = [&](int32 I) {
+        int32 S = 0;
+        while (S < Local.Num && Depth[I] >= Reach[S])
+        {
+            ++S;
+        }
+        return S;
+    };
 
     // The veins, as GeologyRun tries them: from the last, each first ruled out over the run's
     // range of unfolded depths where its noise provably stays below its threshold.
@@ -1033,7 +1057,7 @@ bool FZorvTerrainGenerator::LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int
             bSampled = true;
             for (int32 I = First; I < End; ++I)
             {
-                VeinDepth[I] = Unfolded(StratumOf[I], DepthAt(I));
+                VeinDepth[I] = Local.Unfolded(StratumAt(I), Depth[I]);
                 Ore[I] = -1;
             }
         }
@@ -1481,36 +1505,37 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
 {
     // A lookup at depth D lies past stratum K only if one at the deepest depth does, so the
     // strata a column needs are the first ones down to the one its deepest lookup lies in.
+    // What a column's bottoms share (its fold coordinates) is worked out once for all strata.
     const int32 NumShapes = std::min(static_cast<int32>(StrataShapes.size()), 32);
-    constexpr int32 Batch = 256;
-    double XCm[Batch];
-    double YCm[Batch];
-    float Bottom[Batch];
+    if (NumShapes == 0 || Count <= 0)
+    {
+        return;
+    }
+    thread_local TArray<FFoldColumn> Folds;
+    thread_local TArray<float> Bottom;
+    Folds.resize(Count);
+    Bottom.resize(Count);
+    for (int32 J = 0; J < Count; ++J)
+    {
+        Folds[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+    }
     int32 Num = Count;
     for (int32 K = 0; K < NumShapes && Num > 0; ++K)
     {
         const FZorvStratumShape& S = StrataShapes[K];
+        FoldedBottomsOf(Folds.data(), Num, K, Bottom.data());
         int32 Next = 0;
-        for (int32 Start = 0; Start < Num; Start += Batch)
+        for (int32 J = 0; J < Num; ++J)
         {
-            const int32 M = std::min(Batch, Num - Start);
-            for (int32 J = 0; J < M; ++J)
+            FZorvColumnCache& Cache = *Caches[J];
+            Cache.BottomM[K] = Bottom[J];
+            Cache.ValidMask |= 1u << K;
+            const float D = Deepest[J];
+            if (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Bottom[J]))
             {
-                XCm[J] = Caches[Start + J]->XCm;
-                YCm[J] = Caches[Start + J]->YCm;
-            }
-            GetFoldedStratumBottomsM(XCm, YCm, M, K, Bottom);
-            for (int32 J = 0; J < M; ++J)
-            {
-                FZorvColumnCache& Cache = *Caches[Start + J];
-                Cache.BottomM[K] = Bottom[J];
-                Cache.ValidMask |= 1u << K;
-                const float D = Deepest[Start + J];
-                if (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Bottom[J]))
-                {
-                    Deepest[Next] = D;
-                    Caches[Next++] = &Cache;
-                }
+                Deepest[Next] = D;
+                Folds[Next] = Folds[J];
+                Caches[Next++] = &Cache;
             }
         }
         Num = Next;
@@ -1631,42 +1656,74 @@ float FZorvTerrainGenerator::GetFoldedStratumBottomM(double XCm, double YCm, int
     return Bottom;
 }
 
-void FZorvTerrainGenerator::GetFoldedStratumBottomsM(const double* XCm, const double* YCm, int32 Count, int32 StratumIndex, float* OutM) const
+FZorvTerrainGenerator::FFoldColumn FZorvTerrainGenerator::MakeFoldColumn(double XCm, double YCm) const
 {
-    const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const FZorvStrataFolds& Folds = Config.Folds;
     const double W = std::max(Folds.WavelengthM, 1.0f);
-    const double C = S.BaseM / 150.0 + FoldOffset.Z;
     const double K = 1.0 / (0.4 * W);
-    // The fold noise's three octaves and the swell's noise of a batch of columns, each input
-    // rounded to single precision as a single lookup rounds it.
+    FFoldColumn Column;
+    Column.XM = 0.01 * XCm;
+    Column.YM = 0.01 * YCm;
+    const double XM = Column.XM;
+    const double YM = Column.YM;
+    const double A = (YM * FoldAxisSin + XM * FoldAxisCos) / (std::max(Folds.AxisStretch, 0.1f) * W) + FoldOffset.X;
+    const double B = (YM * FoldAxisCos - XM * FoldAxisSin) / W + FoldOffset.Y;
+    Column.NX[0] = static_cast<float>(A);
+    Column.NY[0] = static_cast<float>(B);
+    Column.NX[1] = static_cast<float>(2.3 * A + 5.1);
+    Column.NY[1] = static_cast<float>(2.3 * B - 3.7);
+    Column.NX[2] = static_cast<float>(5.3 * A - 2.2);
+    Column.NY[2] = static_cast<float>(5.3 * B + 8.1);
+    Column.SwellX = XM * K;
+    Column.SwellY = YM * K;
+    const double Cx = 0.25 * Config.ClaimCenterVoxel.X;
+    const double Cy = 0.25 * Config.ClaimCenterVoxel.Y;
+    Column.Dip = (YM - Cy) * DipDirSin + (XM - Cx) * DipDirCos;
+    return Column;
+}
+
+void FZorvTerrainGenerator::GetFoldedStratumBottomsM(const double* XCm, const double* YCm, int32 Count, int32 StratumIndex, float* OutM) const
+{
     constexpr int32 Batch = 64;
-    float NX[3][Batch], NY[3][Batch], NZ[3][Batch], Octave[3][Batch];
+    FFoldColumn Columns[Batch];
+    for (int32 Start = 0; Start < Count; Start += Batch)
+    {
+        const int32 N = std::min(Batch, Count - Start);
+        for (int32 I = 0; I < N; ++I)
+        {
+            Columns[I] = MakeFoldColumn(XCm[Start + I], YCm[Start + I]);
+        }
+        FoldedBottomsOf(Columns, N, StratumIndex, OutM + Start);
+    }
+}
+
+void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, float* OutM) const
+{
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    const double C = S.BaseM / 150.0 + FoldOffset.Z;
+    const float NZ[3] = {static_cast<float>(C), static_cast<float>(2.3 * C + 1.3), static_cast<float>(5.3 * C - 4.4)};
+    // The fold noise's three octaves and the swell's noise of a batch of columns.
+    constexpr int32 Batch = 64;
+    float NX[3][Batch], NY[3][Batch], NZs[3][Batch], Octave[3][Batch];
     float SX[Batch], SY[Batch], Swell[Batch];
     for (int32 Start = 0; Start < Count; Start += Batch)
     {
         const int32 N = std::min(Batch, Count - Start);
         for (int32 I = 0; I < N; ++I)
         {
-            const double XM = 0.01 * XCm[Start + I];
-            const double YM = 0.01 * YCm[Start + I];
-            const double A = (YM * FoldAxisSin + XM * FoldAxisCos) / (std::max(Folds.AxisStretch, 0.1f) * W) + FoldOffset.X;
-            const double B = (YM * FoldAxisCos - XM * FoldAxisSin) / W + FoldOffset.Y;
-            NX[0][I] = static_cast<float>(A);
-            NY[0][I] = static_cast<float>(B);
-            NZ[0][I] = static_cast<float>(C);
-            NX[1][I] = static_cast<float>(2.3 * A + 5.1);
-            NY[1][I] = static_cast<float>(2.3 * B - 3.7);
-            NZ[1][I] = static_cast<float>(2.3 * C + 1.3);
-            NX[2][I] = static_cast<float>(5.3 * A - 2.2);
-            NY[2][I] = static_cast<float>(5.3 * B + 8.1);
-            NZ[2][I] = static_cast<float>(5.3 * C - 4.4);
-            SX[I] = static_cast<float>(XM * K + 7.31 * StratumIndex + 0.7 * FoldOffset.Y);
-            SY[I] = static_cast<float>(YM * K - 4.17 * StratumIndex + 0.7 * FoldOffset.Z);
+            const FFoldColumn& Column = Columns[Start + I];
+            for (int32 O = 0; O < 3; ++O)
+            {
+                NX[O][I] = Column.NX[O];
+                NY[O][I] = Column.NY[O];
+                NZs[O][I] = NZ[O];
+            }
+            SX[I] = static_cast<float>(Column.SwellX + 7.31 * StratumIndex + 0.7 * FoldOffset.Y);
+            SY[I] = static_cast<float>(Column.SwellY - 4.17 * StratumIndex + 0.7 * FoldOffset.Z);
         }
         for (int32 O = 0; O < 3; ++O)
         {
-            FMath::PerlinNoise3DMany(NX[O], NY[O], NZ[O], N, Octave[O]);
+            FMath::PerlinNoise3DMany(NX[O], NY[O], NZs[O], N, Octave[O]);
         }
         if (S.SwellM > 0.0f)
         {
@@ -1678,13 +1735,13 @@ void FZorvTerrainGenerator::GetFoldedStratumBottomsM(const double* XCm, const do
         }
         for (int32 I = 0; I < N; ++I)
         {
-            OutM[Start + I] = FinishFoldedBottomM(0.01 * XCm[Start + I], 0.01 * YCm[Start + I], StratumIndex, Octave[0][I], Octave[1][I],
-                                                  Octave[2][I], Swell[I]);
+            const FFoldColumn& Column = Columns[Start + I];
+            OutM[Start + I] = FinishFoldedBottomM(Column.XM, Column.YM, Column.Dip, StratumIndex, Octave[0][I], Octave[1][I], Octave[2][I], Swell[I]);
         }
     }
 }
 
-float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
+float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                                                  float SwellNoise) const
 {
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
@@ -1692,9 +1749,7 @@ float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, int32 Str
     float Noise = 1.364f * Noise1 + 0.616f * Noise2 + 0.22f * Noise3;
     Noise = FMath::Clamp(Noise, -1.3f, 1.3f);
 
-    const double Cx = 0.25 * Config.ClaimCenterVoxel.X;
-    const double Cy = 0.25 * Config.ClaimCenterVoxel.Y;
-    double Shift = ((YM - Cy) * DipDirSin + (XM - Cx) * DipDirCos) * S.DipWeight + static_cast<double>(Noise) * S.AmpM;
+    double Shift = Dip * S.DipWeight + static_cast<double>(Noise) * S.AmpM;
 
     if (S.FaultWeight > 0.0f)
     {

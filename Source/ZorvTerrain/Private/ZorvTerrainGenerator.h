@@ -152,11 +152,17 @@ public:
 
 private:
     struct FColumn;
+    struct FFoldColumn;
 
     void BuildFoldedTables(float TanDip, float ReachM);
-    /// A folded bottom from its column (metres) and its noise: the fold's three octaves and the
-    /// swell's.
-    float FinishFoldedBottomM(double XM, double YM, int32 StratumIndex, float Noise1, float Noise2, float Noise3, float SwellNoise) const;
+    /// What a column's folded bottoms share between strata, from its map position in cm.
+    FFoldColumn MakeFoldColumn(double XCm, double YCm) const;
+    /// GetFoldedStratumBottomsM from the columns' shared fold coordinates.
+    void FoldedBottomsOf(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, float* OutM) const;
+    /// A folded bottom from its column (metres, and its dip distance from the claim centre) and
+    /// its noise: the fold's three octaves and the swell's.
+    float FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
+                              float SwellNoise) const;
     void InitColumn(int32 X, int32 Y, FColumn& Column) const;
     /// Count voxels of one column from StartZ in steps of Step, written OutStride apart.
     void SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -374,23 +375,61 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
     }
     const float Below = Limit - Margin;
     const FColumnLattice Column(X, Y);
+#if defined(__SSE2__)
+    // The corners' gradient terms four at a time: lanes hold the corners AA, BA, AB, BB of the
+    // lower face, and of the upper face.
+    const __m128 CX = _mm_setr_ps(Column.Xf, Column.Xf - 1.0f, Column.Xf, Column.Xf - 1.0f);
+    const __m128 CY = _mm_setr_ps(Column.Yf, Column.Yf, Column.Yf - 1.0f, Column.Yf - 1.0f);
+#endif
     for (float Fl = FlLo; Fl <= FlHi; Fl += 1.0f)
     {
         float XY[8], GZ[8];
-        Column.Corners(Cell(Fl), XY, GZ);
-        auto FaceA = [&](float T) { return Column.LowerFace(XY, GZ, T); };
-        auto FaceB = [&](float T) { return Column.UpperFace(XY, GZ, T - 1.0f); };
         // The samples' offsets into this cell lie in [T0, T1], where the noise is
         // A(t) + W(t) (B(t) - A(t)) with the fade W rising from 0 to 1: never above the larger of
         // the faces, and those peak at the ends of the range.
         const float T0 = std::max(ZLo - Fl, 0.0f);
         const float T1 = std::min(ZHi - Fl, 1.0f);
+#if defined(__SSE2__)
+        {
+            const int32 Zi = Cell(Fl);
+            const int32 H[8] = {P(Column.PA + Zi) & 15,     P(Column.PB + Zi) & 15,     P(Column.PA1 + Zi) & 15,     P(Column.PB1 + Zi) & 15,
+                                P(Column.PA + Zi + 1) & 15, P(Column.PB + Zi + 1) & 15, P(Column.PA1 + Zi + 1) & 15, P(Column.PB1 + Zi + 1) & 15};
+            auto Gather = [&](const float* Table, int32 First) { return _mm_setr_ps(Table[H[First]], Table[H[First + 1]], Table[H[First + 2]], Table[H[First + 3]]); };
+            const __m128 XYLo = _mm_add_ps(_mm_mul_ps(Gather(G3.X, 0), CX), _mm_mul_ps(Gather(G3.Y, 0), CY));
+            const __m128 XYHi = _mm_add_ps(_mm_mul_ps(Gather(G3.X, 4), CX), _mm_mul_ps(Gather(G3.Y, 4), CY));
+            const __m128 GZLo = Gather(G3.Z, 0);
+            const __m128 GZHi = Gather(G3.Z, 4);
+            _mm_storeu_ps(XY, XYLo);
+            _mm_storeu_ps(XY + 4, XYHi);
+            _mm_storeu_ps(GZ, GZLo);
+            _mm_storeu_ps(GZ + 4, GZHi);
+            // The four face values at once: the lower face at T0 and T1, the upper one at
+            // T0 - 1 and T1 - 1, each lane the scalar face's operations.
+            const __m128 T = _mm_setr_ps(T0, T1, T0 - 1.0f, T1 - 1.0f);
+            auto Term = [&](auto Corner) {
+                constexpr int32 J = decltype(Corner)::value;
+                constexpr int32 Pick = _MM_SHUFFLE(J, J, J, J);
+                return _mm_add_ps(_mm_shuffle_ps(XYLo, XYHi, Pick), _mm_mul_ps(_mm_shuffle_ps(GZLo, GZHi, Pick), T));
+            };
+            const __m128 VU = _mm_set1_ps(Column.U);
+            const __m128 Faces = Lerp4(_mm_set1_ps(Column.V), Lerp4(VU, Term(std::integral_constant<int32, 0>()), Term(std::integral_constant<int32, 1>())),
+                                       Lerp4(VU, Term(std::integral_constant<int32, 2>()), Term(std::integral_constant<int32, 3>())));
+            if (_mm_movemask_ps(_mm_cmple_ps(Faces, _mm_set1_ps(Below))) == 0xF)
+            {
+                continue;
+            }
+        }
+#else
+        Column.Corners(Cell(Fl), XY, GZ);
+        auto FaceA = [&](float T) { return Column.LowerFace(XY, GZ, T); };
+        auto FaceB = [&](float T) { return Column.UpperFace(XY, GZ, T - 1.0f); };
         float EndA[2] = {FaceA(T0), FaceA(T1)};
         float EndB[2] = {FaceB(T0), FaceB(T1)};
         if (std::max(std::max(EndA[0], EndA[1]), std::max(EndB[0], EndB[1])) <= Below)
         {
             continue;
         }
+#endif
         // Closer: over each piece [Ta, Tb] the noise is bilinear in (t, W) on the box
         // [Ta, Tb] x [W(Ta), W(Tb)] and peaks at one of the box's corners.
 #if defined(__SSE2__)
@@ -484,6 +523,9 @@ void FMath::PerlinNoise3DMany(const float* X, const float* Y, const float* Z, in
 {
     int32 I = 0;
 #if defined(__SSE2__)
+    // The cell whose gradients G holds when all four lanes lie in it; -1: none.
+    int32 HeldCell[3] = {-1, -1, -1};
+    FGrad3x4 G[8];
     for (; I + 4 <= Count; I += 4)
     {
         FAxis4 AX, AY, AZ;
@@ -505,33 +547,40 @@ void FMath::PerlinNoise3DMany(const float* X, const float* Y, const float* Z, in
         // Neighbouring points mostly share their cell and so every corner's gradient.
         const bool bOneCell = Xi[0] == Xi[1] && Xi[0] == Xi[2] && Xi[0] == Xi[3] && Yi[0] == Yi[1] && Yi[0] == Yi[2] && Yi[0] == Yi[3] &&
                               Zi[0] == Zi[1] && Zi[0] == Zi[2] && Zi[0] == Zi[3];
-        int32 H[8][4];
-        for (int32 L = 0; L < (bOneCell ? 1 : 4); ++L)
+        // The next four points mostly lie in the same cell as these: its gradients are kept.
+        const bool bSameCell = bOneCell && Xi[0] == HeldCell[0] && Yi[0] == HeldCell[1] && Zi[0] == HeldCell[2];
+        HeldCell[0] = bOneCell ? Xi[0] : -1;
+        HeldCell[1] = Yi[0];
+        HeldCell[2] = Zi[0];
+        if (!bSameCell)
         {
-            const int32 A = P(Xi[L]) + Yi[L];
-            const int32 AA = P(A) + Zi[L];
-            const int32 AB = P(A + 1) + Zi[L];
-            const int32 B = P(Xi[L] + 1) + Yi[L];
-            const int32 BA = P(B) + Zi[L];
-            const int32 BB = P(B + 1) + Zi[L];
-            const int32 Corner[8] = {P(AA), P(BA), P(AB), P(BB), P(AA + 1), P(BA + 1), P(AB + 1), P(BB + 1)};
+            int32 H[8][4];
+            for (int32 L = 0; L < (bOneCell ? 1 : 4); ++L)
+            {
+                const int32 A = P(Xi[L]) + Yi[L];
+                const int32 AA = P(A) + Zi[L];
+                const int32 AB = P(A + 1) + Zi[L];
+                const int32 B = P(Xi[L] + 1) + Yi[L];
+                const int32 BA = P(B) + Zi[L];
+                const int32 BB = P(B + 1) + Zi[L];
+                const int32 Corner[8] = {P(AA), P(BA), P(AB), P(BB), P(AA + 1), P(BA + 1), P(AB + 1), P(BB + 1)};
+                for (int32 K = 0; K < 8; ++K)
+                {
+                    H[K][L] = Corner[K] & 15;
+                }
+            }
             for (int32 K = 0; K < 8; ++K)
             {
-                H[K][L] = Corner[K] & 15;
-            }
-        }
-        FGrad3x4 G[8];
-        for (int32 K = 0; K < 8; ++K)
-        {
-            if (bOneCell)
-            {
-                G[K] = {_mm_set1_ps(G3.X[H[K][0]]), _mm_set1_ps(G3.Y[H[K][0]]), _mm_set1_ps(G3.Z[H[K][0]])};
-            }
-            else
-            {
-                G[K] = {_mm_setr_ps(G3.X[H[K][0]], G3.X[H[K][1]], G3.X[H[K][2]], G3.X[H[K][3]]),
-                        _mm_setr_ps(G3.Y[H[K][0]], G3.Y[H[K][1]], G3.Y[H[K][2]], G3.Y[H[K][3]]),
-                        _mm_setr_ps(G3.Z[H[K][0]], G3.Z[H[K][1]], G3.Z[H[K][2]], G3.Z[H[K][3]])};
+                if (bOneCell)
+                {
+                    G[K] = {_mm_set1_ps(G3.X[H[K][0]]), _mm_set1_ps(G3.Y[H[K][0]]), _mm_set1_ps(G3.Z[H[K][0]])};
+                }
+                else
+                {
+                    G[K] = {_mm_setr_ps(G3.X[H[K][0]], G3.X[H[K][1]], G3.X[H[K][2]], G3.X[H[K][3]]),
+                            _mm_setr_ps(G3.Y[H[K][0]], G3.Y[H[K][1]], G3.Y[H[K][2]], G3.Y[H[K][3]]),
+                            _mm_setr_ps(G3.Z[H[K][0]], G3.Z[H[K][1]], G3.Z[H[K][2]], G3.Z[H[K][3]])};
+                }
             }
         }
         const __m128 R = Lerp4(W,
