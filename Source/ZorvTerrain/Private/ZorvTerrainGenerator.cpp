@@ -990,23 +990,30 @@ bool FZorvTerrainGenerator::LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int
     }
     const uint8 DeepMaterial = Config.DeepMaterial;
     const FZorvStratum* Strata = Config.Strata.data();
-    int32 RunStart = First;
-    uint8 Material = K < NumStrata ? Strata[K].PaletteIndex : DeepMaterial;
-    for (int32 I = First; I < End; ++I)
+    for (int32 RunStart = First; RunStart < End;)
     {
-        if (K > 0 && !(Depth[I] >= Reach[K - 1]))
+        while (K > 0 && !(Depth[RunStart] >= Reach[K - 1]))
         {
-            TakeRun(K, RunStart, I);
-            RunStart = I;
-            do
-            {
-                --K;
-            } while (K > 0 && !(Depth[I] >= Reach[K - 1]));
-            Material = Strata[K].PaletteIndex;
+            --K;
         }
-        OutMaterial[I * OutStride] = Material;
+        // The run goes on while the voxels stay past the stratum above.
+        int32 RunEnd = End;
+        if (K > 0)
+        {
+            RunEnd = RunStart + 1;
+            while (RunEnd < End && Depth[RunEnd] >= Reach[K - 1])
+            {
+                ++RunEnd;
+            }
+        }
+        const uint8 Material = K < NumStrata ? Strata[K].PaletteIndex : DeepMaterial;
+        for (int32 I = RunStart; I < RunEnd; ++I)
+        {
+            OutMaterial[I * OutStride] = Material;
+        }
+        TakeRun(K, RunStart, RunEnd);
+        RunStart = RunEnd;
     }
-    TakeRun(K, RunStart, End);
     if (!std::isfinite(RunShallowest) || !std::isfinite(RunDeepest))
     {
         return false;

@@ -10,6 +10,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// Eight-lane noise where the processor has AVX2, chosen once at run time. Only plain IEEE
+// adds, subtracts, multiplies and compares are used (fused multiply-add is not enabled), so
+// each lane gives exactly what the four-lane and the single calls give on any machine.
+#define ZORV_NOISE_WIDE 1
+#endif
 
 namespace
 {
@@ -119,6 +126,26 @@ inline float Grad3(int32 Hash, float X, float Y, float Z)
     return (G3.X[H] * X + G3.Y[H] * Y) + G3.Z[H] * Z;
 }
 
+// The hashes of cell (Xi, Yi, Zi)'s corners in the single call's order: AA, BA, AB, BB, then
+// the same one cell up.
+inline void CornerHashes(int32 Xi, int32 Yi, int32 Zi, int32 Out[8])
+{
+    const int32 A = P(Xi) + Yi;
+    const int32 AA = P(A) + Zi;
+    const int32 AB = P(A + 1) + Zi;
+    const int32 B = P(Xi + 1) + Yi;
+    const int32 BA = P(B) + Zi;
+    const int32 BB = P(B + 1) + Zi;
+    Out[0] = P(AA);
+    Out[1] = P(BA);
+    Out[2] = P(AB);
+    Out[3] = P(BB);
+    Out[4] = P(AA + 1);
+    Out[5] = P(BA + 1);
+    Out[6] = P(AB + 1);
+    Out[7] = P(BB + 1);
+}
+
 // The X-Y part of the 3D lattice for one column (X, Y): each corner's gradient is
 // (gx Xf + gy Yf) + gz Zf, the sum in the single call's order, so the X-Y part can be kept for
 // every sample of the column in one Z cell.
@@ -212,18 +239,13 @@ float FMath::PerlinNoise3D(float X, float Y, float Z)
     const float U = Fade(Xf);
     const float V = Fade(Yf);
     const float W = Fade(Zf);
-    const int32 A = P(Xi) + Yi;
-    const int32 AA = P(A) + Zi;
-    const int32 AB = P(A + 1) + Zi;
-    const int32 B = P(Xi + 1) + Yi;
-    const int32 BA = P(B) + Zi;
-    const int32 BB = P(B + 1) + Zi;
+    int32 H[8];
+    CornerHashes(Xi, Yi, Zi, H);
     return LerpF(W,
-                 LerpF(V, LerpF(U, Grad3(P(AA), Xf, Yf, Zf), Grad3(P(BA), Xf - 1.0f, Yf, Zf)),
-                       LerpF(U, Grad3(P(AB), Xf, Yf - 1.0f, Zf), Grad3(P(BB), Xf - 1.0f, Yf - 1.0f, Zf))),
-                 LerpF(V, LerpF(U, Grad3(P(AA + 1), Xf, Yf, Zf - 1.0f), Grad3(P(BA + 1), Xf - 1.0f, Yf, Zf - 1.0f)),
-                       LerpF(U, Grad3(P(AB + 1), Xf, Yf - 1.0f, Zf - 1.0f),
-                             Grad3(P(BB + 1), Xf - 1.0f, Yf - 1.0f, Zf - 1.0f))));
+                 LerpF(V, LerpF(U, Grad3(H[0], Xf, Yf, Zf), Grad3(H[1], Xf - 1.0f, Yf, Zf)),
+                       LerpF(U, Grad3(H[2], Xf, Yf - 1.0f, Zf), Grad3(H[3], Xf - 1.0f, Yf - 1.0f, Zf))),
+                 LerpF(V, LerpF(U, Grad3(H[4], Xf, Yf, Zf - 1.0f), Grad3(H[5], Xf - 1.0f, Yf, Zf - 1.0f)),
+                       LerpF(U, Grad3(H[6], Xf, Yf - 1.0f, Zf - 1.0f), Grad3(H[7], Xf - 1.0f, Yf - 1.0f, Zf - 1.0f))));
 }
 
 void FMath::PerlinNoise3DAlongZ(float X, float Y, const float* Z, int32 Count, float* Out)
@@ -478,48 +500,11 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
     return true;
 }
 
-void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float* Out)
-{
-    int32 I = 0;
-#if defined(__SSE2__)
-    for (; I + 4 <= Count; I += 4)
-    {
-        FAxis4 AX, AY;
-        if (!Axis4(X + I, AX) || !Axis4(Y + I, AY))
-        {
-            for (int32 L = 0; L < 4; ++L)
-            {
-                Out[I + L] = PerlinNoise2D(X[I + L], Y[I + L]);
-            }
-            continue;
-        }
-        const int32* Xi = AX.Cell;
-        const int32* Yi = AY.Cell;
-        const __m128 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
-        const __m128 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
-        const bool bOneCell = Xi[0] == Xi[1] && Xi[0] == Xi[2] && Xi[0] == Xi[3] && Yi[0] == Yi[1] && Yi[0] == Yi[2] && Yi[0] == Yi[3];
-        int32 HA[4], HB[4], HA1[4], HB1[4];
-        for (int32 L = 0; L < (bOneCell ? 1 : 4); ++L)
-        {
-            const int32 A = P(Xi[L]) + Yi[L];
-            const int32 B = P(Xi[L] + 1) + Yi[L];
-            HA[L] = P(A);
-            HB[L] = P(B);
-            HA1[L] = P(A + 1);
-            HB1[L] = P(B + 1);
-        }
-        const __m128 R = Lerp4(V, Lerp4(U, Grad2x4(HA, bOneCell, Xf, Yf), Grad2x4(HB, bOneCell, Xf1, Yf)),
-                               Lerp4(U, Grad2x4(HA1, bOneCell, Xf, Yf1), Grad2x4(HB1, bOneCell, Xf1, Yf1)));
-        _mm_storeu_ps(Out + I, R);
-    }
-#endif
-    for (; I < Count; ++I)
-    {
-        Out[I] = PerlinNoise2D(X[I], Y[I]);
-    }
-}
 
-void FMath::PerlinNoise3DMany(const float* X, const float* Y, const float* Z, int32 Count, float* Out)
+namespace
+{
+// Four points at a time.
+void PerlinNoise3DManyNarrow(const float* X, const float* Y, const float* Z, int32 Count, float* Out)
 {
     int32 I = 0;
 #if defined(__SSE2__)
@@ -533,7 +518,7 @@ void FMath::PerlinNoise3DMany(const float* X, const float* Y, const float* Z, in
         {
             for (int32 L = 0; L < 4; ++L)
             {
-                Out[I + L] = PerlinNoise3D(X[I + L], Y[I + L], Z[I + L]);
+                Out[I + L] = FMath::PerlinNoise3D(X[I + L], Y[I + L], Z[I + L]);
             }
             continue;
         }
@@ -557,13 +542,8 @@ void FMath::PerlinNoise3DMany(const float* X, const float* Y, const float* Z, in
             int32 H[8][4];
             for (int32 L = 0; L < (bOneCell ? 1 : 4); ++L)
             {
-                const int32 A = P(Xi[L]) + Yi[L];
-                const int32 AA = P(A) + Zi[L];
-                const int32 AB = P(A + 1) + Zi[L];
-                const int32 B = P(Xi[L] + 1) + Yi[L];
-                const int32 BA = P(B) + Zi[L];
-                const int32 BB = P(B + 1) + Zi[L];
-                const int32 Corner[8] = {P(AA), P(BA), P(AB), P(BB), P(AA + 1), P(BA + 1), P(AB + 1), P(BB + 1)};
+                int32 Corner[8];
+                CornerHashes(Xi[L], Yi[L], Zi[L], Corner);
                 for (int32 K = 0; K < 8; ++K)
                 {
                     H[K][L] = Corner[K] & 15;
@@ -593,9 +573,245 @@ void FMath::PerlinNoise3DMany(const float* X, const float* Y, const float* Z, in
 #endif
     for (; I < Count; ++I)
     {
-        Out[I] = PerlinNoise3D(X[I], Y[I], Z[I]);
+        Out[I] = FMath::PerlinNoise3D(X[I], Y[I], Z[I]);
     }
 }
+} // namespace
+
+#if defined(ZORV_NOISE_WIDE)
+namespace
+{
+#define ZORV_WIDE __attribute__((target("avx2")))
+
+ZORV_WIDE inline __m256 Fade8(__m256 T)
+{
+    const __m256 Inner = _mm256_add_ps(_mm256_mul_ps(T, _mm256_sub_ps(_mm256_mul_ps(T, _mm256_set1_ps(6.0f)), _mm256_set1_ps(15.0f))), _mm256_set1_ps(10.0f));
+    return _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(T, T), T), Inner);
+}
+
+ZORV_WIDE inline __m256 Lerp8(__m256 T, __m256 A, __m256 B) { return _mm256_add_ps(A, _mm256_mul_ps(T, _mm256_sub_ps(B, A))); }
+
+// One corner's gradient term, (gx x + gy y) + gz z as the single call sums it.
+ZORV_WIDE inline __m256 Grad8(__m256 GX, __m256 GY, __m256 GZ, __m256 X, __m256 Y, __m256 Z)
+{
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(GX, X), _mm256_mul_ps(GY, Y)), _mm256_mul_ps(GZ, Z));
+}
+
+struct FAxis8
+{
+    __m256i Cell;
+    __m256 F, F1, Fade;
+};
+
+// Axis4 for eight values; false when a lane lies outside the range of the integer floor.
+ZORV_WIDE inline bool Axis8(const float* Values, FAxis8& Out)
+{
+    const __m256 V = _mm256_loadu_ps(Values);
+    const __m256 Abs = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), V);
+    if (_mm256_movemask_ps(_mm256_cmp_ps(Abs, _mm256_set1_ps(1.0e9f), _CMP_LT_OQ)) != 0xFF)
+    {
+        return false;
+    }
+    const __m256 Truncated = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(V));
+    const __m256 Floor = _mm256_sub_ps(Truncated, _mm256_and_ps(_mm256_cmp_ps(V, Truncated, _CMP_LT_OQ), _mm256_set1_ps(1.0f)));
+    Out.Cell = _mm256_and_si256(_mm256_cvttps_epi32(Floor), _mm256_set1_epi32(255));
+    Out.F = _mm256_sub_ps(V, Floor);
+    Out.F1 = _mm256_sub_ps(Out.F, _mm256_set1_ps(1.0f));
+    Out.Fade = Fade8(Out.F);
+    return true;
+}
+
+ZORV_WIDE inline bool AllLanesEqual(__m256i V)
+{
+    const __m256i First = _mm256_permutevar8x32_epi32(V, _mm256_setzero_si256());
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(V, First)) == -1;
+}
+
+// PerlinNoise3DMany over the first groups of eight points that each lie in one lattice cell;
+// returns how many points it did (it stops at the first group that does not).
+ZORV_WIDE int32 PerlinNoise3DManyWide(const float* X, const float* Y, const float* Z, int32 Count, float* Out)
+{
+    int32 I = 0;
+    int32 HeldCell[3] = {-1, -1, -1};
+    __m256 GX[8], GY[8], GZ[8];
+    for (; I + 8 <= Count; I += 8)
+    {
+        FAxis8 AX, AY, AZ;
+        if (!Axis8(X + I, AX) || !Axis8(Y + I, AY) || !Axis8(Z + I, AZ) || !AllLanesEqual(AX.Cell) || !AllLanesEqual(AY.Cell) ||
+            !AllLanesEqual(AZ.Cell))
+        {
+            break;
+        }
+        const int32 Xi = _mm256_cvtsi256_si32(AX.Cell);
+        const int32 Yi = _mm256_cvtsi256_si32(AY.Cell);
+        const int32 Zi = _mm256_cvtsi256_si32(AZ.Cell);
+        if (Xi != HeldCell[0] || Yi != HeldCell[1] || Zi != HeldCell[2])
+        {
+            HeldCell[0] = Xi;
+            HeldCell[1] = Yi;
+            HeldCell[2] = Zi;
+            int32 Corner[8];
+            CornerHashes(Xi, Yi, Zi, Corner);
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const int32 H = Corner[K] & 15;
+                GX[K] = _mm256_set1_ps(G3.X[H]);
+                GY[K] = _mm256_set1_ps(G3.Y[H]);
+                GZ[K] = _mm256_set1_ps(G3.Z[H]);
+            }
+        }
+        const __m256 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
+        const __m256 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
+        const __m256 Zf = AZ.F, Zf1 = AZ.F1, W = AZ.Fade;
+        const __m256 R = Lerp8(W,
+                               Lerp8(V, Lerp8(U, Grad8(GX[0], GY[0], GZ[0], Xf, Yf, Zf), Grad8(GX[1], GY[1], GZ[1], Xf1, Yf, Zf)), Lerp8(U, Grad8(GX[2], GY[2], GZ[2], Xf, Yf1, Zf), Grad8(GX[3], GY[3], GZ[3], Xf1, Yf1, Zf))),
+                               Lerp8(V, Lerp8(U, Grad8(GX[4], GY[4], GZ[4], Xf, Yf, Zf1), Grad8(GX[5], GY[5], GZ[5], Xf1, Yf, Zf1)), Lerp8(U, Grad8(GX[6], GY[6], GZ[6], Xf, Yf1, Zf1), Grad8(GX[7], GY[7], GZ[7], Xf1, Yf1, Zf1))));
+        _mm256_storeu_ps(Out + I, R);
+    }
+    return I;
+}
+
+#undef ZORV_WIDE
+
+bool HasWideNoise()
+{
+    static const bool bWide = __builtin_cpu_supports("avx2");
+    return bWide;
+}
+} // namespace
+#endif
+
+namespace
+{
+// Four points at a time.
+void PerlinNoise2DManyNarrow(const float* X, const float* Y, int32 Count, float* Out)
+{
+    int32 I = 0;
+#if defined(__SSE2__)
+    for (; I + 4 <= Count; I += 4)
+    {
+        FAxis4 AX, AY;
+        if (!Axis4(X + I, AX) || !Axis4(Y + I, AY))
+        {
+            for (int32 L = 0; L < 4; ++L)
+            {
+                Out[I + L] = FMath::PerlinNoise2D(X[I + L], Y[I + L]);
+            }
+            continue;
+        }
+        const int32* Xi = AX.Cell;
+        const int32* Yi = AY.Cell;
+        const __m128 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
+        const __m128 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
+        const bool bOneCell = Xi[0] == Xi[1] && Xi[0] == Xi[2] && Xi[0] == Xi[3] && Yi[0] == Yi[1] && Yi[0] == Yi[2] && Yi[0] == Yi[3];
+        int32 HA[4], HB[4], HA1[4], HB1[4];
+        for (int32 L = 0; L < (bOneCell ? 1 : 4); ++L)
+        {
+            const int32 A = P(Xi[L]) + Yi[L];
+            const int32 B = P(Xi[L] + 1) + Yi[L];
+            HA[L] = P(A);
+            HB[L] = P(B);
+            HA1[L] = P(A + 1);
+            HB1[L] = P(B + 1);
+        }
+        const __m128 R = Lerp4(V, Lerp4(U, Grad2x4(HA, bOneCell, Xf, Yf), Grad2x4(HB, bOneCell, Xf1, Yf)),
+                               Lerp4(U, Grad2x4(HA1, bOneCell, Xf, Yf1), Grad2x4(HB1, bOneCell, Xf1, Yf1)));
+        _mm_storeu_ps(Out + I, R);
+    }
+#endif
+    for (; I < Count; ++I)
+    {
+        Out[I] = FMath::PerlinNoise2D(X[I], Y[I]);
+    }
+}
+
+#if defined(ZORV_NOISE_WIDE)
+#define ZORV_WIDE __attribute__((target("avx2")))
+// Grad2 of eight lanes that share one hash, as Grad2x4 picks it.
+ZORV_WIDE inline __m256 Grad2x8(int32 Hash, __m256 X, __m256 Y)
+{
+    const int32 H = Hash & 7;
+    const __m256 UseX = _mm256_castsi256_ps(_mm256_set1_epi32(G2.UseX[H]));
+    const __m256 UseY = _mm256_castsi256_ps(_mm256_set1_epi32(G2.UseY[H]));
+    const __m256 TX = _mm256_mul_ps(_mm256_set1_ps(G2.SX[H]), X);
+    const __m256 TY = _mm256_mul_ps(_mm256_set1_ps(G2.SY[H]), Y);
+    const __m256 Both = _mm256_and_ps(UseX, UseY);
+    const __m256 Sum = _mm256_add_ps(TX, TY);
+    const __m256 Single = _mm256_or_ps(_mm256_andnot_ps(UseY, TX), _mm256_andnot_ps(UseX, TY));
+    return _mm256_or_ps(_mm256_and_ps(Both, Sum), _mm256_andnot_ps(Both, Single));
+}
+
+// PerlinNoise2DMany over the first groups of eight points that each lie in one lattice cell;
+// returns how many points it did.
+ZORV_WIDE int32 PerlinNoise2DManyWide(const float* X, const float* Y, int32 Count, float* Out)
+{
+    int32 I = 0;
+    for (; I + 8 <= Count; I += 8)
+    {
+        FAxis8 AX, AY;
+        if (!Axis8(X + I, AX) || !Axis8(Y + I, AY) || !AllLanesEqual(AX.Cell) || !AllLanesEqual(AY.Cell))
+        {
+            break;
+        }
+        const int32 Xi = _mm256_cvtsi256_si32(AX.Cell);
+        const int32 Yi = _mm256_cvtsi256_si32(AY.Cell);
+        const int32 A = P(Xi) + Yi;
+        const int32 B = P(Xi + 1) + Yi;
+        const __m256 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
+        const __m256 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
+        const __m256 R = Lerp8(V, Lerp8(U, Grad2x8(P(A), Xf, Yf), Grad2x8(P(B), Xf1, Yf)), Lerp8(U, Grad2x8(P(A + 1), Xf, Yf1), Grad2x8(P(B + 1), Xf1, Yf1)));
+        _mm256_storeu_ps(Out + I, R);
+    }
+    return I;
+}
+#undef ZORV_WIDE
+#endif
+} // namespace
+
+void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float* Out)
+{
+    int32 Done = 0;
+#if defined(ZORV_NOISE_WIDE)
+    if (HasWideNoise())
+    {
+        while (Done + 8 <= Count)
+        {
+            Done += PerlinNoise2DManyWide(X + Done, Y + Done, Count - Done, Out + Done);
+            if (Done + 8 > Count)
+            {
+                break;
+            }
+            PerlinNoise2DManyNarrow(X + Done, Y + Done, 8, Out + Done);
+            Done += 8;
+        }
+    }
+#endif
+    PerlinNoise2DManyNarrow(X + Done, Y + Done, Count - Done, Out + Done);
+}
+
+void FMath::PerlinNoise3DMany(const float* X, const float* Y, const float* Z, int32 Count, float* Out)
+{
+    int32 Done = 0;
+#if defined(ZORV_NOISE_WIDE)
+    // Neighbouring points mostly share one cell: those groups go eight at a time, the rest four.
+    if (HasWideNoise())
+    {
+        while (Done + 8 <= Count)
+        {
+            const int32 Wide = PerlinNoise3DManyWide(X + Done, Y + Done, Z + Done, Count - Done, Out + Done);
+            Done += Wide;
+            if (Done + 8 > Count)
+            {
+                break;
+            }
+            PerlinNoise3DManyNarrow(X + Done, Y + Done, Z + Done, 8, Out + Done);
+            Done += 8;
+        }
+    }
+#endif
+    PerlinNoise3DManyNarrow(X + Done, Y + Done, Z + Done, Count - Done, Out + Done);
+}
+
 
 float FMath::PerlinNoise2D(const FVector2D& Location)
 {
