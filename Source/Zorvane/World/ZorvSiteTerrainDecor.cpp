@@ -376,8 +376,8 @@ UInstancedStaticMeshComponent* AZorvSiteTerrain::MakeDecorComponent(UStaticMesh*
     Component->SetCollisionProfileName(FName("NoCollision"));
     Component->SetCanEverAffectNavigation(false);
     Component->SetCastShadow(bShadow);
-    // The renderer has no fade: pieces vanish halfway through where they would fade out.
-    Component->CachedMaxDrawDistance = 0.5f * (FadeStartCm + CullCm);
+    // Pieces thin out over the band instead of vanishing on a line.
+    Component->SetCullDistances(FadeStartCm, CullCm);
     // Thousands of still pieces a cell: drawn as one mesh, not one draw each.
     Component->bMergeInstances = true;
     Component->SetupAttachment(GetRootComponent());
