@@ -294,6 +294,8 @@ void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const s
     TArray<FHit> Hits;
     const int32 I0 = int32(std::floor(MinX / Spacing)), I1 = int32(std::floor(MaxX / Spacing));
     const int32 J0 = int32(std::floor(MinY / Spacing)), J1 = int32(std::floor(MaxY / Spacing));
+    // Nearly every square's candidate lands on one triangle of a cell's ground.
+    Hits.reserve(size_t(I1 - I0 + 1) * size_t(J1 - J0 + 1));
     for (int32 J = J0; J <= J1; ++J)
     {
         for (int32 I = I0; I <= I1; ++I)

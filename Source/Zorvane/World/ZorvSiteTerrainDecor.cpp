@@ -246,13 +246,17 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
         const FIntVector& Coord = CellChunks[C];
         const FRenderMeshSection& S = *ChunkSection(*this, Coord);
         const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
-        WorldPositions[C].reserve(S.Positions.size());
-        for (const FRenderVec3& P : S.Positions)
+        TArray<FVector>& Out = WorldPositions[C];
+        Out.resize(S.Positions.size());
+        for (size_t I = 0; I < S.Positions.size(); ++I)
         {
+            const FRenderVec3& P = S.Positions[I];
             const FVector W = Place(Origin + FVector(P.X, P.Y, P.Z));
-            WorldPositions[C].push_back(W);
-            Min = FVector2D(std::min(Min.X, W.X), std::min(Min.Y, W.Y));
-            Max = FVector2D(std::max(Max.X, W.X), std::max(Max.Y, W.Y));
+            Out[I] = W;
+            Min.X = std::min(Min.X, W.X);
+            Min.Y = std::min(Min.Y, W.Y);
+            Max.X = std::max(Max.X, W.X);
+            Max.Y = std::max(Max.Y, W.Y);
         }
     }
     TArray<FTransform> Clumps[3];
@@ -274,9 +278,11 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
             }
             const FRenderMeshSection& S = *ChunkSection(*this, Coord);
             const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
-            for (size_t I = 0; I < S.Positions.size(); ++I)
+            // Vertices without a dug weight count as undug.
+            const size_t Weighed = std::min(S.Positions.size(), S.UV[1].size());
+            for (size_t I = 0; I < Weighed; ++I)
             {
-                if (DugWeight(S, I) >= 0.25f)
+                if (S.UV[1][I].Y >= 0.25f)
                 {
                     const FVector W = Place(Origin + FVector(S.Positions[I].X, S.Positions[I].Y, S.Positions[I].Z));
                     Dug.AddDugVertex(W.X, W.Y);
