@@ -1259,24 +1259,27 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
     glViewport(0, 0, Width, Height);
     glDisable(GL_DEPTH_TEST);
-    // The eye's adaptation: metered from this frame only where the settings let it move.
-    float Exposure = FAutoExposure::ExposureScale(FAutoExposure::TargetEV100(1.0f, Post), Post);
+    // The eye's adaptation: metered from this frame only where the settings let it move. A
+    // picture with no volumes at all (an item's preview) leaves the eye as the view had it.
+    float EV100 = FAutoExposure::TargetEV100(1.0f, Post);
+    float Exposure = FAutoExposure::ExposureScale(EV100, Post);
     if (FAutoExposure::NeedsMetering(Post))
     {
         const float Mean = MeterFrame(Hdr);
         const double Now = Scene.WorldSeconds;
         const float Step = AdaptedAtSeconds >= 0.0 ? float(Now - AdaptedAtSeconds) : 0.0f;
         Exposure = Adaptation.Advance(Mean, Post, Step);
+        EV100 = Adaptation.CurrentEV100;
         AdaptedAtSeconds = Now;
         glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
         glViewport(0, 0, Width, Height);
     }
-    else
+    else if (!Scene.PostVolumes.empty())
     {
-        Adaptation.CurrentEV100 = FAutoExposure::TargetEV100(1.0f, Post);
+        Adaptation.CurrentEV100 = EV100;
         AdaptedAtSeconds = Scene.WorldSeconds;
     }
-    Stats.ExposureEV100 = Adaptation.CurrentEV100;
+    Stats.ExposureEV100 = EV100;
     ToneProgram.Use();
     ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f) * Exposure);
     SetToneGrade(ToneProgram, Post, ++ToneFrame);
