@@ -85,7 +85,8 @@ struct FRenderLocalLight
     FRenderVec3 Position;              ///< cm
     FRenderVec3 Direction{1, 0, 0};    ///< spot lights: the cone's axis
     FRenderColor Color{1, 1, 1, 1};
-    float Intensity = 8.0f;            ///< linear scale of Color at the light
+    float Intensity = 8.0f;            ///< in Units
+    ELightUnits Units = ELightUnits::Unitless;
     float RadiusCm = 1000.0f;          ///< no light beyond this distance
     float InnerConeDeg = 20.0f;        ///< spot lights: full light inside this half angle
     float OuterConeDeg = 35.0f;        ///< spot lights: none outside this half angle
@@ -126,7 +127,11 @@ struct FRenderScene
     /// Up to MaxLocalLights are used each frame, the nearest to the camera first.
     TArray<FRenderLocalLight> LocalLights;
     FRenderFog Fog;
+    /// Scale of the scene light on top of the adapted exposure (FAutoExposure).
     float Exposure = 1.0f;
+    /// The world's clock when the frame was gathered (s): the eye adapts over the time between
+    /// drawn frames.
+    double WorldSeconds = 0.0;
     /// Drawn when the sky gradient is off (linear).
     FRenderColor ClearColor{0, 0, 0, 1};
     bool bDrawSky = true;

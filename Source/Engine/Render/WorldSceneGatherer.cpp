@@ -39,6 +39,7 @@ void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bo
     {
         return;
     }
+    OutScene.WorldSeconds = World->GetTimeSeconds();
     bool bCameraSet = false;
     // The actor whose owner flags apply: the local player's pawn (the view target).
     const AActor* Viewer = nullptr;
@@ -239,6 +240,7 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             L.Position = RenderConvert::ToRender(Light->GetComponentLocation());
             L.Color = RenderConvert::ToRender(Light->LightColor);
             L.Intensity = Light->Intensity;
+            L.Units = Light->IntensityUnits;
             L.RadiusCm = Light->AttenuationRadius;
             if (USpotLightComponent* Spot = Cast<USpotLightComponent>(Light))
             {

@@ -148,12 +148,15 @@ vec3 LocalLights(vec3 N, vec3 V, vec3 Albedo, float Shininess, float SpecScale)
         if (Dist >= Radius) continue;
         vec3 L = ToLight / max(Dist, 0.001);
         float Window = clamp(1.0 - pow(Dist / Radius, 4.0), 0.0, 1.0);
-        // Inverse square in metres, windowed to reach zero at the radius.
-        float Falloff = Window * Window / (1.0 + (Dist * Dist) / 10000.0);
+        // Inverse square in metres (a square centimetre added at the light's own point),
+        // windowed to reach zero at the radius.
+        float Falloff = Window * Window * 10000.0 / (Dist * Dist + 1.0);
         if (uLightColorType[I].w > 0.5)
         {
             float CosAngle = dot(-L, uLightDirCosOuter[I].xyz);
-            Falloff *= clamp((CosAngle - uLightDirCosOuter[I].w) / max(uLightCosInner[I] - uLightDirCosOuter[I].w, 0.0001), 0.0, 1.0);
+            // A lamp's beam is brightest on its axis and fades smoothly to its outer edge.
+            float Cone = clamp((CosAngle - uLightDirCosOuter[I].w) / max(uLightCosInner[I] - uLightDirCosOuter[I].w, 0.0001), 0.0, 1.0);
+            Falloff *= Cone * Cone;
         }
         float NdotL = max(dot(N, L), 0.0);
         vec3 H = normalize(L + V);
@@ -392,11 +395,13 @@ vec3 Grade(vec3 C)
 }
 vec3 Filmic(vec3 X)
 {
-    // A compact fit of the ACES film curve for its soft shoulder; below about 0.04 the fit
+    // A compact fit of the ACES film curve for its soft shoulder; below about 0.042 the fit
     // would crush shade to a fifth, so the darks follow a straight line instead and shaded
-    // ground keeps its colour.
+    // ground keeps its colour. The two meet at 0.042; above it the shoulder alone rolls bright
+    // light off towards white, so a brightly lit wall keeps its shading instead of clipping.
+    X = max(X, vec3(0.0));
     vec3 Aces = (X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14);
-    return clamp(max(Aces, X * 0.8), 0.0, 1.0);
+    return clamp(mix(X * 0.8, Aces, step(vec3(0.042), X)), 0.0, 1.0);
 }
 vec3 EncodeSrgb(vec3 C)
 {
@@ -455,6 +460,29 @@ void main()
 }
 )";
 
+// The exposure meter: each cell of a small picture averages the scene light's brightness over
+// its part of the frame (sixteen filtered taps, each itself the mean of four pixels).
+const char* MeterFragmentSource = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uHdr;
+uniform vec2 uCell;
+out vec4 oColor;
+void main()
+{
+    vec2 Corner = floor((vNdc * 0.5 + 0.5) / uCell) * uCell;
+    float Sum = 0.0;
+    for (int Y = 0; Y < 4; ++Y)
+    {
+        for (int X = 0; X < 4; ++X)
+        {
+            vec3 C = textureLod(uHdr, Corner + (vec2(X, Y) + 0.5) * 0.25 * uCell, 0.0).rgb;
+            Sum += min(dot(max(C, vec3(0.0)), vec3(0.2126, 0.7152, 0.0722)), 60000.0);
+        }
+    }
+    oColor = vec4(Sum / 16.0, 0.0, 0.0, 1.0);
+}
+)";
+
 FString WithSky(const char* Body) { return FString("#version 330 core\n") + SkyFunction + Body; }
 } // namespace
 
@@ -473,3 +501,4 @@ FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }
 FString GLSceneShaders::FullscreenVertex() { return FullscreenVertexSource; }
 FString GLSceneShaders::SkyFragment() { return WithSky(SkyFragmentSource); }
 FString GLSceneShaders::ToneFragment() { return ToneFragmentSource; }
+FString GLSceneShaders::MeterFragment() { return MeterFragmentSource; }

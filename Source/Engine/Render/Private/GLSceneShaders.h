@@ -17,4 +17,6 @@ FString ShadowFragment();
 FString FullscreenVertex();
 FString SkyFragment();
 FString ToneFragment();
+/// The exposure meter: the mean brightness of the frame over a small grid of cells.
+FString MeterFragment();
 } // namespace GLSceneShaders
