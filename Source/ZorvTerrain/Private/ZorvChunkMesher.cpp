@@ -283,8 +283,30 @@ EBlockFill ClassifyStoredPart(const FZorvVoxelChunk& Chunk, int32 X0, int32 X1, 
 
 namespace ZorvTerrain
 {
+void FillMeshSurfaceTable(const FZorvTerrainGenerator& Generator, const FIntVector& C, float* OutCm)
+{
+    // Every column's surface height, worked out together.
+    float ColumnX[Plane];
+    float ColumnY[Plane];
+    for (int32 Y = -2; Y <= 33; ++Y)
+    {
+        for (int32 X = -2; X <= 33; ++X)
+        {
+            ColumnX[(Y + 2) * Side + (X + 2)] = 25.0f * float(C.X * 32 + X);
+            ColumnY[(Y + 2) * Side + (X + 2)] = 25.0f * float(C.Y * 32 + Y);
+        }
+    }
+    Generator.GetSurfaceHeightsCm(ColumnX, ColumnY, Plane, OutCm);
+}
+
 void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvMeshContext& Context,
                FZorvChunkMeshData& Out)
+{
+    MeshChunk(Density, Material, Context, TArray<float>(), Out);
+}
+
+void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvMeshContext& Context,
+               const TArray<float>& SurfaceCm, FZorvChunkMeshData& Out)
 {
     Out.Positions.clear();
     Out.Normals.clear();
@@ -341,20 +363,13 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     const FZorvTerrainGenerator* Gen = Context.Generator;
     const bool bChambers = Gen && !Gen->Config.Chambers.empty();
     float Surface[Plane];
-    if (Gen)
+    if (Gen && int32(SurfaceCm.size()) == Plane)
     {
-        // Every column's surface height (GetSurfaceHeightAtColumn), worked out together.
-        float ColumnX[Plane];
-        float ColumnY[Plane];
-        for (int32 Y = -2; Y <= 33; ++Y)
-        {
-            for (int32 X = -2; X <= 33; ++X)
-            {
-                ColumnX[(Y + 2) * Side + (X + 2)] = 25.0f * float(C.X * 32 + X);
-                ColumnY[(Y + 2) * Side + (X + 2)] = 25.0f * float(C.Y * 32 + Y);
-            }
-        }
-        Gen->GetSurfaceHeightsCm(ColumnX, ColumnY, Plane, Surface);
+        std::memcpy(Surface, SurfaceCm.data(), sizeof(Surface));
+    }
+    else if (Gen)
+    {
+        FillMeshSurfaceTable(*Gen, C, Surface);
     }
     // Fresh vertices whose wetness waits for their strata shifts, worked out together at the end.
     TArray<int32> WetVertex;
@@ -741,8 +756,13 @@ void MeshWorldChunk(const FZorvVoxelWorld& World, const FZorvMeshContext& Contex
         Out = FZorvChunkMeshData();
         return;
     }
-    World.GatherMeshBlock(Context.ChunkCoord, Density, Material);
-    MeshChunk(Density, Material, Context, Out);
+    thread_local TArray<float> Surface;
+    GatherBlockForMeshing(World, Context.ChunkCoord, Density, Material, Surface);
+    if (Context.Generator != &World.Generator)
+    {
+        Surface.clear(); // another generator's table
+    }
+    MeshChunk(Density, Material, Context, Surface, Out);
 }
 
 bool IsMeshBlockUniform(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord)
