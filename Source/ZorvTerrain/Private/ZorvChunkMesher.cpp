@@ -388,14 +388,33 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
 
     // Generated density of each cell corner (local -1..32 on each axis), filled on first use;
     // rows of corners are marked unknown when first touched.
+    // Without chambers a row is worked out whole when first touched, four corners at a time
+    // (rows are 36 entries apart so that the last four fit).
     constexpr int32 GenSide = 34;
+    constexpr int32 GenStride = 36;
     constexpr int16 GenUnknown = INT16_MIN;
     thread_local TArray<int16> Generated;
     uint8 GenRowReady[GenSide * GenSide] = {};
     if (Gen)
     {
-        Generated.resize(size_t(GenSide) * GenSide * GenSide);
+        Generated.resize(size_t(GenSide) * GenSide * GenStride);
     }
+    const auto FillGeneratedRow = [&](int32 Ly, int32 Lz, int16* Row) {
+        // Per corner: clamp(round(32 x (surface - 25 x z) x 0.04), -127, 127), round being the
+        // floor of v + 0.5 (the truncation, less one where it lies above).
+        const __m128 Z25 = _mm_set1_ps(25.f * float(C.Z * 32 + Lz));
+        const float* SurfaceRow = Surface + (Ly + 2) * Side + 1; // from local x -1
+        for (int32 I = 0; I < GenStride; I += 4)
+        {
+            const __m128 G = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(SurfaceRow + I), Z25), _mm_set1_ps(0.04f));
+            const __m128 V = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(32.f), G), _mm_set1_ps(0.5f));
+            __m128i R = _mm_cvttps_epi32(V);
+            R = _mm_add_epi32(R, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(R), V)));
+            __m128i R16 = _mm_packs_epi32(R, R);
+            R16 = _mm_max_epi16(_mm_min_epi16(R16, _mm_set1_epi16(127)), _mm_set1_epi16(-127));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(Row + I), R16);
+        }
+    };
 
     // --- Vertices ---
     for (int32 Z = -1; Z <= 31; ++Z)
@@ -410,6 +429,31 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 const int32 Row = (Z + 1) * CellSide + (Y + 1);
                 CellRowReady[Row] = 1;
                 std::fill_n(CellVertex.data() + size_t(Row) * CellSide, CellSide, -1);
+            }
+            // The generated densities of the row's corners: rows (y, z), (y + 1, z), (y, z + 1)
+            // and (y + 1, z + 1), local x from -1.
+            int16* GenRows[4] = {};
+            if (Gen)
+            {
+                for (int32 R = 0; R < 4; ++R)
+                {
+                    const int32 Ly = Y + (R & 1);
+                    const int32 Lz = Z + (R >> 1);
+                    const int32 GenRow = (Lz + 1) * GenSide + (Ly + 1);
+                    GenRows[R] = Generated.data() + size_t(GenRow) * GenStride;
+                    if (!GenRowReady[GenRow])
+                    {
+                        GenRowReady[GenRow] = 1;
+                        if (bChambers)
+                        {
+                            std::fill_n(GenRows[R], GenSide, GenUnknown);
+                        }
+                        else
+                        {
+                            FillGeneratedRow(Ly, Lz, GenRows[R]);
+                        }
+                    }
+                }
             }
             // Solidity of the four voxels (y, z), (y + 1, z), (y, z + 1), (y + 1, z + 1) at each x,
             // spread to the corner bits of a cell's low-x face; a cell's mask is its two faces.
@@ -438,27 +482,38 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                     Dc[K] = D[Base + CornerOffset[K]];
                 }
 
-                // Position: mean of the surface crossings on the cell's edges.
+                // Position: mean of the surface crossings on the cell's edges. The crossing of every
+                // edge is divided out at once (four edges a lane, the edges along X, then Y, then
+                // Z); the crossed ones are then summed in edge order. On a crossed edge one corner
+                // is solid and the other not, so the two densities differ by a whole unit or more.
+                alignas(16) float EdgeT[12];
+                {
+                    const __m128 F0123 = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc)));
+                    const __m128 F4567 = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc + 4)));
+                    const __m128 Zero = _mm_setzero_ps();
+                    const __m128 One = _mm_set1_ps(1.f);
+                    const auto Crossing = [&](__m128 A, __m128 B) {
+                        return _mm_min_ps(_mm_max_ps(_mm_div_ps(A, _mm_sub_ps(A, B)), Zero), One);
+                    };
+                    _mm_store_ps(EdgeT, Crossing(_mm_shuffle_ps(F0123, F4567, _MM_SHUFFLE(2, 0, 2, 0)),
+                                                 _mm_shuffle_ps(F0123, F4567, _MM_SHUFFLE(3, 1, 3, 1))));
+                    _mm_store_ps(EdgeT + 4, Crossing(_mm_shuffle_ps(F0123, F4567, _MM_SHUFFLE(1, 0, 1, 0)),
+                                                     _mm_shuffle_ps(F0123, F4567, _MM_SHUFFLE(3, 2, 3, 2))));
+                    _mm_store_ps(EdgeT + 8, Crossing(F0123, F4567));
+                }
                 double Sum[3] = {0.0, 0.0, 0.0};
-                int32 NumCrossings = 0;
                 const FCrossedEdges& Crossed = Tables.Crossed[Mask];
-                for (int32 C = 0; C < Crossed.Count; ++C)
+                const int32 NumCrossings = Crossed.Count;
+                for (int32 C = 0; C < NumCrossings; ++C)
                 {
                     const int32 E = Crossed.Edge[C];
                     const int32 A = EdgeA[E];
                     const int32 B = EdgeB[E];
-                    const float Da = float(Dc[A]);
-                    const float Db = float(Dc[B]);
-                    float T = 0.5f;
-                    if (std::fabs(Da - Db) > 0.0001f)
-                    {
-                        T = Clamp01(Da / (Da - Db));
-                    }
+                    const float T = EdgeT[E];
                     const float Ax = float(CornerI[A]), Ay = float(CornerJ[A]), Az = float(CornerK[A]);
                     Sum[0] += double(Ax + (float(CornerI[B]) - Ax) * T);
                     Sum[1] += double(Ay + (float(CornerJ[B]) - Ay) * T);
                     Sum[2] += double(Az + (float(CornerK[B]) - Az) * T);
-                    ++NumCrossings;
                 }
                 const FVector Position((Sum[0] / NumCrossings + X) * 25.0, (Sum[1] / NumCrossings + Y) * 25.0,
                                        (Sum[2] / NumCrossings + Z) * 25.0);
@@ -537,11 +592,18 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 uint8 Bytes[4] = {0, 0, 0, 0};
                 if (TotalWeight > 0.f)
                 {
+                    // The four shares side by side: 255 x weight / W rounded half up (all of them
+                    // 0 or more, so cutting off the fraction is the floor).
+                    alignas(16) int32 Rounded[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(Rounded),
+                                    _mm_cvttps_epi32(_mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_set1_ps(255.f), SlotSums),
+                                                                           _mm_set1_ps(TotalWeight)),
+                                                                _mm_set1_ps(0.5f))));
                     int32 ByteSum = 0;
                     int32 Largest = 0;
                     for (int32 S = 0; S < 4; ++S)
                     {
-                        Bytes[S] = uint8(std::clamp(RoundHalfUp(255.f * SlotWeight[S] / TotalWeight), 0, 255));
+                        Bytes[S] = uint8(std::clamp(Rounded[S], 0, 255));
                         ByteSum += Bytes[S];
                         if (SlotWeight[S] > SlotWeight[Largest])
                         {
@@ -579,29 +641,20 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 if (Gen)
                 {
                     // Up to eight cells share a corner: its generated density is worked out once.
+                    // Corner K = i + 2j + 4k lies in the row K / 2 of the cell row's four.
                     int32 Deviation = 0;
                     for (int32 K = 0; K < 8; ++K)
                     {
-                        const int32 Lx = X + CornerI[K];
-                        const int32 Ly = Y + CornerJ[K];
-                        const int32 Lz = Z + CornerK[K];
-                        const int32 GenRow = (Lz + 1) * GenSide + (Ly + 1);
-                        if (!GenRowReady[GenRow])
+                        int16& Cached = GenRows[K >> 1][X + 1 + (K & 1)];
+                        if (bChambers && Cached == GenUnknown)
                         {
-                            GenRowReady[GenRow] = 1;
-                            std::fill_n(Generated.data() + size_t(GenRow) * GenSide, GenSide, GenUnknown);
-                        }
-                        int16& Cached = Generated[size_t(GenRow) * GenSide + (Lx + 1)];
-                        if (Cached == GenUnknown)
-                        {
-                            const int32 Gz = C.Z * 32 + Lz;
+                            const int32 Lx = X + CornerI[K];
+                            const int32 Ly = Y + CornerJ[K];
+                            const int32 Gz = C.Z * 32 + Z + CornerK[K];
                             float G = (Surface[(Ly + 2) * Side + (Lx + 2)] - 25.f * float(Gz)) * 0.04f;
-                            if (bChambers)
-                            {
-                                const FVector P(double(C.X * 32 + Lx) * 25.0, double(C.Y * 32 + Ly) * 25.0,
-                                                double(Gz) * 25.0);
-                                G = std::min(G, Gen->GetChamberDistance(P));
-                            }
+                            const FVector P(double(C.X * 32 + Lx) * 25.0, double(C.Y * 32 + Ly) * 25.0,
+                                            double(Gz) * 25.0);
+                            G = std::min(G, Gen->GetChamberDistance(P));
                             Cached = int16(std::clamp(RoundHalfUp(32.f * G), -127, 127));
                         }
                         Deviation = std::max(Deviation, std::abs(int32(Cached) - Dc[K]));
