@@ -103,15 +103,15 @@ void BuildLook(const int8* D, const uint8* M, const FZorvMeshContext& Context, F
     int32 Lanes[4][256] = {};
     for (int32 RowStart = 0; RowStart < ZorvTerrain::MeshBlockSize; RowStart += Side)
     {
+        // The row's 36 densities in three loads (the last overlapping the second).
         const int8* Row = D + RowStart;
+        const __m128i Above = _mm_set1_epi8(-40);
+        const __m128i Below = _mm_set1_epi8(100);
         uint32 AnyInRange = 0;
-        for (int32 X = 0; X < 32; ++X)
+        for (const int32 At : {0, 16, 20})
         {
-            AnyInRange |= uint32(uint8(Row[X] + 39) <= 138);
-        }
-        for (int32 X = 32; X < Side; ++X)
-        {
-            AnyInRange |= uint32(uint8(Row[X] + 39) <= 138);
+            const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + At));
+            AnyInRange |= uint32(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(V, Above), _mm_cmplt_epi8(V, Below))));
         }
         if (AnyInRange == 0)
         {
@@ -211,21 +211,31 @@ void BuildLook(const int8* D, const uint8* M, const FZorvMeshContext& Context, F
     }
 }
 
-// Solid voxels per block row (y, z) over x = -1..32: a row with 0 or 34 needs no per-voxel look.
+// Per block row (y, z) over x = -1..32: 0 when all its voxels are air, 34 when all are solid,
+// 1 otherwise. Rows of cells between uniform rows of one kind need no per-cell look.
 void CountRowSolids(const int8* D, uint8* RowSolids)
 {
+    const __m128i Zero = _mm_setzero_si128();
     for (int32 Z = -2; Z <= 33; ++Z)
     {
         for (int32 Y = -2; Y <= 33; ++Y)
         {
             const int8* Row = D + ZorvTerrain::MeshBlockIndex(-1, Y, Z);
-            uint8 N = 0;
-            for (int32 X = 0; X < 32; ++X)
+            const uint32 Solid =
+                uint32(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row)), Zero))) |
+                (uint32(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + 16)), Zero)))
+                 << 16);
+            const uint32 Tail = uint32(Row[32] > 0) + uint32(Row[33] > 0);
+            uint8 Kind = 1;
+            if (Solid == 0 && Tail == 0)
             {
-                N += uint8(Row[X] > 0);
+                Kind = 0;
             }
-            N += uint8(Row[32] > 0) + uint8(Row[33] > 0);
-            RowSolids[(Z + 2) * Side + (Y + 2)] = uint8(N);
+            else if (Solid == 0xFFFFFFFFu && Tail == 2)
+            {
+                Kind = 34;
+            }
+            RowSolids[(Z + 2) * Side + (Y + 2)] = Kind;
         }
     }
 }
