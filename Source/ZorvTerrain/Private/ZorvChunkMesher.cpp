@@ -652,22 +652,43 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 {
                     // Up to eight cells share a corner: its generated density is worked out once.
                     // Corner K = i + 2j + 4k lies in the row K / 2 of the cell row's four.
-                    int32 Deviation = 0;
-                    for (int32 K = 0; K < 8; ++K)
+                    if (bChambers)
                     {
-                        int16& Cached = GenRows[K >> 1][X + 1 + (K & 1)];
-                        if (bChambers && Cached == GenUnknown)
+                        for (int32 K = 0; K < 8; ++K)
                         {
-                            const int32 Lx = X + CornerI[K];
-                            const int32 Ly = Y + CornerJ[K];
-                            const int32 Gz = C.Z * 32 + Z + CornerK[K];
-                            float G = (Surface[(Ly + 2) * Side + (Lx + 2)] - 25.f * float(Gz)) * 0.04f;
-                            const FVector P(double(C.X * 32 + Lx) * 25.0, double(C.Y * 32 + Ly) * 25.0,
-                                            double(Gz) * 25.0);
-                            G = std::min(G, Gen->GetChamberDistance(P));
-                            Cached = int16(std::clamp(RoundHalfUp(32.f * G), -127, 127));
+                            int16& Cached = GenRows[K >> 1][X + 1 + (K & 1)];
+                            if (Cached == GenUnknown)
+                            {
+                                const int32 Lx = X + CornerI[K];
+                                const int32 Ly = Y + CornerJ[K];
+                                const int32 Gz = C.Z * 32 + Z + CornerK[K];
+                                float G = (Surface[(Ly + 2) * Side + (Lx + 2)] - 25.f * float(Gz)) * 0.04f;
+                                const FVector P(double(C.X * 32 + Lx) * 25.0, double(C.Y * 32 + Ly) * 25.0,
+                                                double(Gz) * 25.0);
+                                G = std::min(G, Gen->GetChamberDistance(P));
+                                Cached = int16(std::clamp(RoundHalfUp(32.f * G), -127, 127));
+                            }
                         }
-                        Deviation = std::max(Deviation, std::abs(int32(Cached) - Dc[K]));
+                    }
+                    // The eight differences side by side: the corners' pairs along x lie next to
+                    // each other in their rows.
+                    int32 Deviation;
+                    {
+                        const auto Pair = [&](int32 R) {
+                            int32 Two;
+                            std::memcpy(&Two, GenRows[R] + X + 1, 4);
+                            return Two;
+                        };
+                        const __m128i Generated8 = _mm_setr_epi32(Pair(0), Pair(1), Pair(2), Pair(3));
+                        const __m128i Actual8 =
+                            _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc + 4)));
+                        const __m128i Diff = _mm_sub_epi16(Generated8, Actual8);
+                        __m128i Abs = _mm_max_epi16(Diff, _mm_sub_epi16(_mm_setzero_si128(), Diff));
+                        Abs = _mm_max_epi16(Abs, _mm_srli_si128(Abs, 8));
+                        Abs = _mm_max_epi16(Abs, _mm_srli_si128(Abs, 4));
+                        Abs = _mm_max_epi16(Abs, _mm_srli_si128(Abs, 2));
+                        Deviation = int32(int16(_mm_cvtsi128_si32(Abs)));
                     }
                     Fresh = SmoothStep(Clamp01((float(Deviation) - 5.f) / 15.f));
 

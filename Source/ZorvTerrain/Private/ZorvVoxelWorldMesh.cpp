@@ -26,6 +26,18 @@ FBlockPart PartOf(const FIntVector& C, int32 I, int32 J, int32 K, int32 Border)
     return {FIntVector(C.X + I, C.Y + J, C.Z + K), Lo(I), Hi(I), Lo(J), Hi(J), Lo(K), Hi(K)};
 }
 
+// A row of a part: a whole chunk row or an apron of one or two voxels, copied without a call.
+inline void CopyRun(void* Dst, const void* Src, size_t Run)
+{
+    switch (Run)
+    {
+    case 32: std::memcpy(Dst, Src, 32); break;
+    case 2: std::memcpy(Dst, Src, 2); break;
+    case 1: std::memcpy(Dst, Src, 1); break;
+    default: std::memcpy(Dst, Src, Run); break;
+    }
+}
+
 // Copies a part from its stored chunk, row by row.
 void CopyStoredPart(const FZorvVoxelChunk& Source, const FBlockPart& P, int32 Border, int8* D, uint8* M)
 {
@@ -38,8 +50,8 @@ void CopyStoredPart(const FZorvVoxelChunk& Source, const FBlockPart& P, int32 Bo
         {
             const int32 Src = FZorvVoxelChunk::LocalIndex(P.X0 & 31, Y & 31, Z & 31);
             const int32 Dst = (Z + Border) * Plane + (Y + Border) * Side + (P.X0 + Border);
-            std::memcpy(D + Dst, Source.Density.data() + Src, Run);
-            std::memcpy(M + Dst, Source.Material.data() + Src, Run);
+            CopyRun(D + Dst, Source.Density.data() + Src, Run);
+            CopyRun(M + Dst, Source.Material.data() + Src, Run);
         }
     }
 }
