@@ -343,31 +343,33 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     uint8 RowSolids[Plane];
     CountRowSolids(D, RowSolids);
 
-    // Per material: its look slot + 1 (0 for none) and, in bit 3, whether it is the surface material.
-    uint8 MaterialTag[256];
-    for (int32 Mat = 0; Mat < 256; ++Mat)
-    {
-        const int32 Slot = Slots.SlotOf[Mat];
-        MaterialTag[Mat] = Slot < 0 ? 0 : uint8((Slot + 1) | ((Context.SurfaceMaterial != 0 && Mat == Context.SurfaceMaterial) << 3));
-    }
-    const FNeighbourTables& Tables = NeighbourTables();
     // Per tag, the lanes a voxel's weight is added to: its look slot's, and the total's and (for
-    // the surface material) the surface share's. Tags run 0 .. 12.
+    // the surface material) the surface share's. A tag is a look slot + 1 (0 for none) and, in
+    // bit 3, whether it is the surface material; tags run 0 .. 12.
     struct alignas(16) FTagLanes
     {
-        __m128 Slot[16];
-        __m128 TotalAndSurface[16];
-    } TagLanes;
+        __m128 Slot;
+        __m128 TotalAndSurface;
+    };
+    FTagLanes TagLanes[16];
     for (int32 Tag = 0; Tag < 16; ++Tag)
     {
         const int32 Slot = (Tag & 7) - 1;
         const bool bWeighs = Tag != 0;
         const auto Lane = [](bool bOn) { return bOn ? -1 : 0; };
-        TagLanes.Slot[Tag] = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs && Slot == 0), Lane(bWeighs && Slot == 1),
+        TagLanes[Tag].Slot = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs && Slot == 0), Lane(bWeighs && Slot == 1),
                                                              Lane(bWeighs && Slot == 2), Lane(bWeighs && Slot == 3)));
-        TagLanes.TotalAndSurface[Tag] =
-            _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs), Lane(bWeighs && (Tag & 8)), 0, 0));
+        TagLanes[Tag].TotalAndSurface = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs), Lane(bWeighs && (Tag & 8)), 0, 0));
     }
+    // Per material, where its tag's lanes lie (in bytes from the first).
+    uint16 MaterialLanes[256];
+    for (int32 Mat = 0; Mat < 256; ++Mat)
+    {
+        const int32 Slot = Slots.SlotOf[Mat];
+        const int32 Tag = Slot < 0 ? 0 : ((Slot + 1) | ((Context.SurfaceMaterial != 0 && Mat == Context.SurfaceMaterial) << 3));
+        MaterialLanes[Mat] = uint16(Tag * sizeof(FTagLanes));
+    }
+    const FNeighbourTables& Tables = NeighbourTables();
 
     const FIntVector C = Context.ChunkCoord;
     const FZorvTerrainGenerator* Gen = Context.Generator;
@@ -382,9 +384,13 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
         FillMeshSurfaceTable(*Gen, C, Surface);
     }
     // Fresh vertices whose wetness waits for their strata shifts, worked out together at the end.
-    TArray<int32> WetVertex;
-    TArray<FVector> WetPoint;
-    TArray<float> WetDepth;
+    thread_local TArray<int32> WetVertex;
+    thread_local TArray<FVector> WetPoint;
+    thread_local TArray<float> WetDepth;
+    thread_local TArray<float> Shift;
+    WetVertex.clear();
+    WetPoint.clear();
+    WetDepth.clear();
 
     // Vertex of each cell, -1 for none. Most rows of cells hold no surface, so a row is cleared
     // only when the vertex pass reaches it; a row never reached reads as all -1.
@@ -586,10 +592,11 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                     const int32 N = __builtin_ctzll(InRange);
                     InRange &= InRange - 1;
                     // Densities outside -7 .. 47 weigh an exact zero, and so does a tag of 0.
-                    const uint8 Tag = MaterialTag[MaterialBlock[N]];
+                    const FTagLanes& Lanes = *reinterpret_cast<const FTagLanes*>(
+                        reinterpret_cast<const char*>(TagLanes) + MaterialLanes[MaterialBlock[N]]);
                     const __m128 W = _mm_set1_ps(Tables.BaseWeight[uint8(Block[N])] * Tables.Scale[N]);
-                    SlotSums = _mm_add_ps(SlotSums, _mm_and_ps(W, TagLanes.Slot[Tag]));
-                    TotalAndSurface = _mm_add_ps(TotalAndSurface, _mm_and_ps(W, TagLanes.TotalAndSurface[Tag]));
+                    SlotSums = _mm_add_ps(SlotSums, _mm_and_ps(W, Lanes.Slot));
+                    TotalAndSurface = _mm_add_ps(TotalAndSurface, _mm_and_ps(W, Lanes.TotalAndSurface));
                 }
                 float SlotWeight[4];
                 float TotalLanes[4];
@@ -735,7 +742,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     }
     if (!WetVertex.empty())
     {
-        TArray<float> Shift(WetVertex.size());
+        Shift.resize(WetVertex.size());
         Gen->GetStrataShiftsM(WetPoint.data(), int32(WetPoint.size()), Shift.data());
         for (size_t I = 0; I < WetVertex.size(); ++I)
         {
