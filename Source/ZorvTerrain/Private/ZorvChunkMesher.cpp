@@ -473,15 +473,23 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
             }
             // Solidity of the four voxels (y, z), (y + 1, z), (y, z + 1), (y + 1, z + 1) at each x,
             // spread to the corner bits of a cell's low-x face; a cell's mask is its two faces.
+            // Sixteen x at a time (the last sixteen overlapping the middle ones).
             uint8 Face[34];
             {
                 const int8* R00 = D + MeshBlockIndex(-1, Y, Z);
                 const int8* R10 = R00 + Side;
                 const int8* R01 = R00 + Plane;
                 const int8* R11 = R01 + Side;
-                for (int32 I = 0; I < 34; ++I)
+                const __m128i Zero = _mm_setzero_si128();
+                const auto Bits = [&](const int8* Row, int32 At, int8 Bit) {
+                    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + At));
+                    return _mm_and_si128(_mm_cmpgt_epi8(V, Zero), _mm_set1_epi8(Bit));
+                };
+                for (const int32 At : {0, 16, 18})
                 {
-                    Face[I] = uint8((R00[I] > 0) | ((R10[I] > 0) << 2) | ((R01[I] > 0) << 4) | ((R11[I] > 0) << 6));
+                    const __m128i F = _mm_or_si128(_mm_or_si128(Bits(R00, At, 1), Bits(R10, At, 4)),
+                                                   _mm_or_si128(Bits(R01, At, 16), Bits(R11, At, 64)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Face + At), F);
                 }
             }
             for (int32 X = -1; X <= 31; ++X)
