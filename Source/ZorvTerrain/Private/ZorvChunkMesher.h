@@ -111,9 +111,10 @@ void MeshChunkNarrow(const TArray<int8>& Density, const TArray<uint8>& Material,
 /// changes the world.
 bool IsMeshBlockUniform(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord);
 
-/// Gathers and meshes one chunk of a world in one step, the way the terrain actor's meshing pass
-/// does per iteration. A chunk whose block is uniform (IsMeshBlockUniform) skips the gather: its
-/// mesh is empty with the default look {1, 1, 1, 1}, exactly what meshing its block would give.
+/// Gathers (GatherBlockForMeshing) and meshes one chunk of a world in one step, the way the
+/// terrain actor's meshing pass does per iteration. A chunk whose block is uniform
+/// (IsMeshBlockUniform) skips the gather: its mesh is empty with the default look {1, 1, 1, 1},
+/// exactly what meshing its block would give.
 /// Context.ChunkCoord names the chunk. Density and Material are scratch arrays the caller may
 /// reuse between chunks. Safe on worker threads while nothing changes the world.
 void MeshWorldChunk(const FZorvVoxelWorld& World, const FZorvMeshContext& Context, TArray<int8>& Density,
