@@ -92,6 +92,32 @@ void BM_GatherAndMeshSurfaceChunk(benchmark::State& State)
 }
 BENCHMARK(BM_GatherAndMeshSurfaceChunk)->Unit(benchmark::kMicrosecond);
 
+// The gather of the chunk above on its own: arg 0 the full block (every material from the
+// generator where no chunk is stored), arg 1 the block for meshing only (what the game's path
+// gathers: deep ground the mesher cannot see keeps no materials).
+void BM_GatherSurfaceChunk(benchmark::State& State)
+{
+    TArray<FIntVector> Site;
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorldWithSiteStored(Site);
+    const FIntVector Coord(0, 0, -1);
+    TArray<int8> D;
+    TArray<uint8> M;
+    TArray<float> Surface;
+    for (auto _ : State)
+    {
+        if (State.range(0) == 0)
+        {
+            World->GatherMeshBlock(Coord, D, M);
+        }
+        else
+        {
+            ZorvTerrain::GatherBlockForMeshing(*World, Coord, D, M, Surface);
+        }
+        benchmark::DoNotOptimize(D.data());
+    }
+}
+BENCHMARK(BM_GatherSurfaceChunk)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_MeshUniformChunk(benchmark::State& State)
 {
     TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());

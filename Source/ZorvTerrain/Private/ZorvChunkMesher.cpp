@@ -103,15 +103,15 @@ void BuildLook(const int8* D, const uint8* M, const FZorvMeshContext& Context, F
     int32 Lanes[4][256] = {};
     for (int32 RowStart = 0; RowStart < ZorvTerrain::MeshBlockSize; RowStart += Side)
     {
+        // The row's 36 densities in three loads (the last overlapping the second).
         const int8* Row = D + RowStart;
+        const __m128i Above = _mm_set1_epi8(-40);
+        const __m128i Below = _mm_set1_epi8(100);
         uint32 AnyInRange = 0;
-        for (int32 X = 0; X < 32; ++X)
+        for (const int32 At : {0, 16, 20})
         {
-            AnyInRange |= uint32(uint8(Row[X] + 39) <= 138);
-        }
-        for (int32 X = 32; X < Side; ++X)
-        {
-            AnyInRange |= uint32(uint8(Row[X] + 39) <= 138);
+            const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + At));
+            AnyInRange |= uint32(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(V, Above), _mm_cmplt_epi8(V, Below))));
         }
         if (AnyInRange == 0)
         {
@@ -211,21 +211,31 @@ void BuildLook(const int8* D, const uint8* M, const FZorvMeshContext& Context, F
     }
 }
 
-// Solid voxels per block row (y, z) over x = -1..32: a row with 0 or 34 needs no per-voxel look.
+// Per block row (y, z) over x = -1..32: 0 when all its voxels are air, 34 when all are solid,
+// 1 otherwise. Rows of cells between uniform rows of one kind need no per-cell look.
 void CountRowSolids(const int8* D, uint8* RowSolids)
 {
+    const __m128i Zero = _mm_setzero_si128();
     for (int32 Z = -2; Z <= 33; ++Z)
     {
         for (int32 Y = -2; Y <= 33; ++Y)
         {
             const int8* Row = D + ZorvTerrain::MeshBlockIndex(-1, Y, Z);
-            uint8 N = 0;
-            for (int32 X = 0; X < 32; ++X)
+            const uint32 Solid =
+                uint32(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row)), Zero))) |
+                (uint32(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + 16)), Zero)))
+                 << 16);
+            const uint32 Tail = uint32(Row[32] > 0) + uint32(Row[33] > 0);
+            uint8 Kind = 1;
+            if (Solid == 0 && Tail == 0)
             {
-                N += uint8(Row[X] > 0);
+                Kind = 0;
             }
-            N += uint8(Row[32] > 0) + uint8(Row[33] > 0);
-            RowSolids[(Z + 2) * Side + (Y + 2)] = uint8(N);
+            else if (Solid == 0xFFFFFFFFu && Tail == 2)
+            {
+                Kind = 34;
+            }
+            RowSolids[(Z + 2) * Side + (Y + 2)] = Kind;
         }
     }
 }
@@ -283,8 +293,30 @@ EBlockFill ClassifyStoredPart(const FZorvVoxelChunk& Chunk, int32 X0, int32 X1, 
 
 namespace ZorvTerrain
 {
+void FillMeshSurfaceTable(const FZorvTerrainGenerator& Generator, const FIntVector& C, float* OutCm)
+{
+    // Every column's surface height, worked out together.
+    float ColumnX[Plane];
+    float ColumnY[Plane];
+    for (int32 Y = -2; Y <= 33; ++Y)
+    {
+        for (int32 X = -2; X <= 33; ++X)
+        {
+            ColumnX[(Y + 2) * Side + (X + 2)] = 25.0f * float(C.X * 32 + X);
+            ColumnY[(Y + 2) * Side + (X + 2)] = 25.0f * float(C.Y * 32 + Y);
+        }
+    }
+    Generator.GetSurfaceHeightsCm(ColumnX, ColumnY, Plane, OutCm);
+}
+
 void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvMeshContext& Context,
                FZorvChunkMeshData& Out)
+{
+    MeshChunk(Density, Material, Context, TArray<float>(), Out);
+}
+
+void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvMeshContext& Context,
+               const TArray<float>& SurfaceCm, FZorvChunkMeshData& Out)
 {
     Out.Positions.clear();
     Out.Normals.clear();
@@ -311,55 +343,54 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     uint8 RowSolids[Plane];
     CountRowSolids(D, RowSolids);
 
-    // Per material: its look slot + 1 (0 for none) and, in bit 3, whether it is the surface material.
-    uint8 MaterialTag[256];
-    for (int32 Mat = 0; Mat < 256; ++Mat)
-    {
-        const int32 Slot = Slots.SlotOf[Mat];
-        MaterialTag[Mat] = Slot < 0 ? 0 : uint8((Slot + 1) | ((Context.SurfaceMaterial != 0 && Mat == Context.SurfaceMaterial) << 3));
-    }
-    const FNeighbourTables& Tables = NeighbourTables();
     // Per tag, the lanes a voxel's weight is added to: its look slot's, and the total's and (for
-    // the surface material) the surface share's. Tags run 0 .. 12.
+    // the surface material) the surface share's. A tag is a look slot + 1 (0 for none) and, in
+    // bit 3, whether it is the surface material; tags run 0 .. 12.
     struct alignas(16) FTagLanes
     {
-        __m128 Slot[16];
-        __m128 TotalAndSurface[16];
-    } TagLanes;
+        __m128 Slot;
+        __m128 TotalAndSurface;
+    };
+    FTagLanes TagLanes[16];
     for (int32 Tag = 0; Tag < 16; ++Tag)
     {
         const int32 Slot = (Tag & 7) - 1;
         const bool bWeighs = Tag != 0;
         const auto Lane = [](bool bOn) { return bOn ? -1 : 0; };
-        TagLanes.Slot[Tag] = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs && Slot == 0), Lane(bWeighs && Slot == 1),
+        TagLanes[Tag].Slot = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs && Slot == 0), Lane(bWeighs && Slot == 1),
                                                              Lane(bWeighs && Slot == 2), Lane(bWeighs && Slot == 3)));
-        TagLanes.TotalAndSurface[Tag] =
-            _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs), Lane(bWeighs && (Tag & 8)), 0, 0));
+        TagLanes[Tag].TotalAndSurface = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs), Lane(bWeighs && (Tag & 8)), 0, 0));
     }
+    // Per material, where its tag's lanes lie (in bytes from the first).
+    uint16 MaterialLanes[256];
+    for (int32 Mat = 0; Mat < 256; ++Mat)
+    {
+        const int32 Slot = Slots.SlotOf[Mat];
+        const int32 Tag = Slot < 0 ? 0 : ((Slot + 1) | ((Context.SurfaceMaterial != 0 && Mat == Context.SurfaceMaterial) << 3));
+        MaterialLanes[Mat] = uint16(Tag * sizeof(FTagLanes));
+    }
+    const FNeighbourTables& Tables = NeighbourTables();
 
     const FIntVector C = Context.ChunkCoord;
     const FZorvTerrainGenerator* Gen = Context.Generator;
     const bool bChambers = Gen && !Gen->Config.Chambers.empty();
     float Surface[Plane];
-    if (Gen)
+    if (Gen && int32(SurfaceCm.size()) == Plane)
     {
-        // Every column's surface height (GetSurfaceHeightAtColumn), worked out together.
-        float ColumnX[Plane];
-        float ColumnY[Plane];
-        for (int32 Y = -2; Y <= 33; ++Y)
-        {
-            for (int32 X = -2; X <= 33; ++X)
-            {
-                ColumnX[(Y + 2) * Side + (X + 2)] = 25.0f * float(C.X * 32 + X);
-                ColumnY[(Y + 2) * Side + (X + 2)] = 25.0f * float(C.Y * 32 + Y);
-            }
-        }
-        Gen->GetSurfaceHeightsCm(ColumnX, ColumnY, Plane, Surface);
+        std::memcpy(Surface, SurfaceCm.data(), sizeof(Surface));
+    }
+    else if (Gen)
+    {
+        FillMeshSurfaceTable(*Gen, C, Surface);
     }
     // Fresh vertices whose wetness waits for their strata shifts, worked out together at the end.
-    TArray<int32> WetVertex;
-    TArray<FVector> WetPoint;
-    TArray<float> WetDepth;
+    thread_local TArray<int32> WetVertex;
+    thread_local TArray<FVector> WetPoint;
+    thread_local TArray<float> WetDepth;
+    thread_local TArray<float> Shift;
+    WetVertex.clear();
+    WetPoint.clear();
+    WetDepth.clear();
 
     // Vertex of each cell, -1 for none. Most rows of cells hold no surface, so a row is cleared
     // only when the vertex pass reaches it; a row never reached reads as all -1.
@@ -373,14 +404,33 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
 
     // Generated density of each cell corner (local -1..32 on each axis), filled on first use;
     // rows of corners are marked unknown when first touched.
+    // Without chambers a row is worked out whole when first touched, four corners at a time
+    // (rows are 36 entries apart so that the last four fit).
     constexpr int32 GenSide = 34;
+    constexpr int32 GenStride = 36;
     constexpr int16 GenUnknown = INT16_MIN;
     thread_local TArray<int16> Generated;
     uint8 GenRowReady[GenSide * GenSide] = {};
     if (Gen)
     {
-        Generated.resize(size_t(GenSide) * GenSide * GenSide);
+        Generated.resize(size_t(GenSide) * GenSide * GenStride);
     }
+    const auto FillGeneratedRow = [&](int32 Ly, int32 Lz, int16* Row) {
+        // Per corner: clamp(round(32 x (surface - 25 x z) x 0.04), -127, 127), round being the
+        // floor of v + 0.5 (the truncation, less one where it lies above).
+        const __m128 Z25 = _mm_set1_ps(25.f * float(C.Z * 32 + Lz));
+        const float* SurfaceRow = Surface + (Ly + 2) * Side + 1; // from local x -1
+        for (int32 I = 0; I < GenStride; I += 4)
+        {
+            const __m128 G = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(SurfaceRow + I), Z25), _mm_set1_ps(0.04f));
+            const __m128 V = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(32.f), G), _mm_set1_ps(0.5f));
+            __m128i R = _mm_cvttps_epi32(V);
+            R = _mm_add_epi32(R, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(R), V)));
+            __m128i R16 = _mm_packs_epi32(R, R);
+            R16 = _mm_max_epi16(_mm_min_epi16(R16, _mm_set1_epi16(127)), _mm_set1_epi16(-127));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(Row + I), R16);
+        }
+    };
 
     // --- Vertices ---
     for (int32 Z = -1; Z <= 31; ++Z)
@@ -396,17 +446,50 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 CellRowReady[Row] = 1;
                 std::fill_n(CellVertex.data() + size_t(Row) * CellSide, CellSide, -1);
             }
+            // The generated densities of the row's corners: rows (y, z), (y + 1, z), (y, z + 1)
+            // and (y + 1, z + 1), local x from -1.
+            int16* GenRows[4] = {};
+            if (Gen)
+            {
+                for (int32 R = 0; R < 4; ++R)
+                {
+                    const int32 Ly = Y + (R & 1);
+                    const int32 Lz = Z + (R >> 1);
+                    const int32 GenRow = (Lz + 1) * GenSide + (Ly + 1);
+                    GenRows[R] = Generated.data() + size_t(GenRow) * GenStride;
+                    if (!GenRowReady[GenRow])
+                    {
+                        GenRowReady[GenRow] = 1;
+                        if (bChambers)
+                        {
+                            std::fill_n(GenRows[R], GenSide, GenUnknown);
+                        }
+                        else
+                        {
+                            FillGeneratedRow(Ly, Lz, GenRows[R]);
+                        }
+                    }
+                }
+            }
             // Solidity of the four voxels (y, z), (y + 1, z), (y, z + 1), (y + 1, z + 1) at each x,
             // spread to the corner bits of a cell's low-x face; a cell's mask is its two faces.
+            // Sixteen x at a time (the last sixteen overlapping the middle ones).
             uint8 Face[34];
             {
                 const int8* R00 = D + MeshBlockIndex(-1, Y, Z);
                 const int8* R10 = R00 + Side;
                 const int8* R01 = R00 + Plane;
                 const int8* R11 = R01 + Side;
-                for (int32 I = 0; I < 34; ++I)
+                const __m128i Zero = _mm_setzero_si128();
+                const auto Bits = [&](const int8* Row, int32 At, int8 Bit) {
+                    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + At));
+                    return _mm_and_si128(_mm_cmpgt_epi8(V, Zero), _mm_set1_epi8(Bit));
+                };
+                for (const int32 At : {0, 16, 18})
                 {
-                    Face[I] = uint8((R00[I] > 0) | ((R10[I] > 0) << 2) | ((R01[I] > 0) << 4) | ((R11[I] > 0) << 6));
+                    const __m128i F = _mm_or_si128(_mm_or_si128(Bits(R00, At, 1), Bits(R10, At, 4)),
+                                                   _mm_or_si128(Bits(R01, At, 16), Bits(R11, At, 64)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(Face + At), F);
                 }
             }
             for (int32 X = -1; X <= 31; ++X)
@@ -423,27 +506,38 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                     Dc[K] = D[Base + CornerOffset[K]];
                 }
 
-                // Position: mean of the surface crossings on the cell's edges.
+                // Position: mean of the surface crossings on the cell's edges. The crossing of every
+                // edge is divided out at once (four edges a lane, the edges along X, then Y, then
+                // Z); the crossed ones are then summed in edge order. On a crossed edge one corner
+                // is solid and the other not, so the two densities differ by a whole unit or more.
+                alignas(16) float EdgeT[12];
+                {
+                    const __m128 F0123 = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc)));
+                    const __m128 F4567 = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc + 4)));
+                    const __m128 Zero = _mm_setzero_ps();
+                    const __m128 One = _mm_set1_ps(1.f);
+                    const auto Crossing = [&](__m128 A, __m128 B) {
+                        return _mm_min_ps(_mm_max_ps(_mm_div_ps(A, _mm_sub_ps(A, B)), Zero), One);
+                    };
+                    _mm_store_ps(EdgeT, Crossing(_mm_shuffle_ps(F0123, F4567, _MM_SHUFFLE(2, 0, 2, 0)),
+                                                 _mm_shuffle_ps(F0123, F4567, _MM_SHUFFLE(3, 1, 3, 1))));
+                    _mm_store_ps(EdgeT + 4, Crossing(_mm_shuffle_ps(F0123, F4567, _MM_SHUFFLE(1, 0, 1, 0)),
+                                                     _mm_shuffle_ps(F0123, F4567, _MM_SHUFFLE(3, 2, 3, 2))));
+                    _mm_store_ps(EdgeT + 8, Crossing(F0123, F4567));
+                }
                 double Sum[3] = {0.0, 0.0, 0.0};
-                int32 NumCrossings = 0;
                 const FCrossedEdges& Crossed = Tables.Crossed[Mask];
-                for (int32 C = 0; C < Crossed.Count; ++C)
+                const int32 NumCrossings = Crossed.Count;
+                for (int32 C = 0; C < NumCrossings; ++C)
                 {
                     const int32 E = Crossed.Edge[C];
                     const int32 A = EdgeA[E];
                     const int32 B = EdgeB[E];
-                    const float Da = float(Dc[A]);
-                    const float Db = float(Dc[B]);
-                    float T = 0.5f;
-                    if (std::fabs(Da - Db) > 0.0001f)
-                    {
-                        T = Clamp01(Da / (Da - Db));
-                    }
+                    const float T = EdgeT[E];
                     const float Ax = float(CornerI[A]), Ay = float(CornerJ[A]), Az = float(CornerK[A]);
                     Sum[0] += double(Ax + (float(CornerI[B]) - Ax) * T);
                     Sum[1] += double(Ay + (float(CornerJ[B]) - Ay) * T);
                     Sum[2] += double(Az + (float(CornerK[B]) - Az) * T);
-                    ++NumCrossings;
                 }
                 const FVector Position((Sum[0] / NumCrossings + X) * 25.0, (Sum[1] / NumCrossings + Y) * 25.0,
                                        (Sum[2] / NumCrossings + Z) * 25.0);
@@ -506,10 +600,11 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                     const int32 N = __builtin_ctzll(InRange);
                     InRange &= InRange - 1;
                     // Densities outside -7 .. 47 weigh an exact zero, and so does a tag of 0.
-                    const uint8 Tag = MaterialTag[MaterialBlock[N]];
+                    const FTagLanes& Lanes = *reinterpret_cast<const FTagLanes*>(
+                        reinterpret_cast<const char*>(TagLanes) + MaterialLanes[MaterialBlock[N]]);
                     const __m128 W = _mm_set1_ps(Tables.BaseWeight[uint8(Block[N])] * Tables.Scale[N]);
-                    SlotSums = _mm_add_ps(SlotSums, _mm_and_ps(W, TagLanes.Slot[Tag]));
-                    TotalAndSurface = _mm_add_ps(TotalAndSurface, _mm_and_ps(W, TagLanes.TotalAndSurface[Tag]));
+                    SlotSums = _mm_add_ps(SlotSums, _mm_and_ps(W, Lanes.Slot));
+                    TotalAndSurface = _mm_add_ps(TotalAndSurface, _mm_and_ps(W, Lanes.TotalAndSurface));
                 }
                 float SlotWeight[4];
                 float TotalLanes[4];
@@ -522,11 +617,18 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 uint8 Bytes[4] = {0, 0, 0, 0};
                 if (TotalWeight > 0.f)
                 {
+                    // The four shares side by side: 255 x weight / W rounded half up (all of them
+                    // 0 or more, so cutting off the fraction is the floor).
+                    alignas(16) int32 Rounded[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(Rounded),
+                                    _mm_cvttps_epi32(_mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_set1_ps(255.f), SlotSums),
+                                                                           _mm_set1_ps(TotalWeight)),
+                                                                _mm_set1_ps(0.5f))));
                     int32 ByteSum = 0;
                     int32 Largest = 0;
                     for (int32 S = 0; S < 4; ++S)
                     {
-                        Bytes[S] = uint8(std::clamp(RoundHalfUp(255.f * SlotWeight[S] / TotalWeight), 0, 255));
+                        Bytes[S] = uint8(std::clamp(Rounded[S], 0, 255));
                         ByteSum += Bytes[S];
                         if (SlotWeight[S] > SlotWeight[Largest])
                         {
@@ -564,32 +666,44 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 if (Gen)
                 {
                     // Up to eight cells share a corner: its generated density is worked out once.
-                    int32 Deviation = 0;
-                    for (int32 K = 0; K < 8; ++K)
+                    // Corner K = i + 2j + 4k lies in the row K / 2 of the cell row's four.
+                    if (bChambers)
                     {
-                        const int32 Lx = X + CornerI[K];
-                        const int32 Ly = Y + CornerJ[K];
-                        const int32 Lz = Z + CornerK[K];
-                        const int32 GenRow = (Lz + 1) * GenSide + (Ly + 1);
-                        if (!GenRowReady[GenRow])
+                        for (int32 K = 0; K < 8; ++K)
                         {
-                            GenRowReady[GenRow] = 1;
-                            std::fill_n(Generated.data() + size_t(GenRow) * GenSide, GenSide, GenUnknown);
-                        }
-                        int16& Cached = Generated[size_t(GenRow) * GenSide + (Lx + 1)];
-                        if (Cached == GenUnknown)
-                        {
-                            const int32 Gz = C.Z * 32 + Lz;
-                            float G = (Surface[(Ly + 2) * Side + (Lx + 2)] - 25.f * float(Gz)) * 0.04f;
-                            if (bChambers)
+                            int16& Cached = GenRows[K >> 1][X + 1 + (K & 1)];
+                            if (Cached == GenUnknown)
                             {
+                                const int32 Lx = X + CornerI[K];
+                                const int32 Ly = Y + CornerJ[K];
+                                const int32 Gz = C.Z * 32 + Z + CornerK[K];
+                                float G = (Surface[(Ly + 2) * Side + (Lx + 2)] - 25.f * float(Gz)) * 0.04f;
                                 const FVector P(double(C.X * 32 + Lx) * 25.0, double(C.Y * 32 + Ly) * 25.0,
                                                 double(Gz) * 25.0);
                                 G = std::min(G, Gen->GetChamberDistance(P));
+                                Cached = int16(std::clamp(RoundHalfUp(32.f * G), -127, 127));
                             }
-                            Cached = int16(std::clamp(RoundHalfUp(32.f * G), -127, 127));
                         }
-                        Deviation = std::max(Deviation, std::abs(int32(Cached) - Dc[K]));
+                    }
+                    // The eight differences side by side: the corners' pairs along x lie next to
+                    // each other in their rows.
+                    int32 Deviation;
+                    {
+                        const auto Pair = [&](int32 R) {
+                            int32 Two;
+                            std::memcpy(&Two, GenRows[R] + X + 1, 4);
+                            return Two;
+                        };
+                        const __m128i Generated8 = _mm_setr_epi32(Pair(0), Pair(1), Pair(2), Pair(3));
+                        const __m128i Actual8 =
+                            _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc + 4)));
+                        const __m128i Diff = _mm_sub_epi16(Generated8, Actual8);
+                        __m128i Abs = _mm_max_epi16(Diff, _mm_sub_epi16(_mm_setzero_si128(), Diff));
+                        Abs = _mm_max_epi16(Abs, _mm_srli_si128(Abs, 8));
+                        Abs = _mm_max_epi16(Abs, _mm_srli_si128(Abs, 4));
+                        Abs = _mm_max_epi16(Abs, _mm_srli_si128(Abs, 2));
+                        Deviation = int32(int16(_mm_cvtsi128_si32(Abs)));
                     }
                     Fresh = SmoothStep(Clamp01((float(Deviation) - 5.f) / 15.f));
 
@@ -636,7 +750,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     }
     if (!WetVertex.empty())
     {
-        TArray<float> Shift(WetVertex.size());
+        Shift.resize(WetVertex.size());
         Gen->GetStrataShiftsM(WetPoint.data(), int32(WetPoint.size()), Shift.data());
         for (size_t I = 0; I < WetVertex.size(); ++I)
         {
@@ -741,8 +855,13 @@ void MeshWorldChunk(const FZorvVoxelWorld& World, const FZorvMeshContext& Contex
         Out = FZorvChunkMeshData();
         return;
     }
-    World.GatherMeshBlock(Context.ChunkCoord, Density, Material);
-    MeshChunk(Density, Material, Context, Out);
+    thread_local TArray<float> Surface;
+    GatherBlockForMeshing(World, Context.ChunkCoord, Density, Material, Surface);
+    if (Context.Generator != &World.Generator)
+    {
+        Surface.clear(); // another generator's table
+    }
+    MeshChunk(Density, Material, Context, Surface, Out);
 }
 
 bool IsMeshBlockUniform(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord)

@@ -79,6 +79,26 @@ inline constexpr int32 MeshBlockIndex(int32 X, int32 Y, int32 Z)
 void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvMeshContext& Context,
                FZorvChunkMeshData& Out);
 
+/// MeshChunk with the block's surface table given: SurfaceCm is empty or holds the 36 x 36
+/// column heights (GetSurfaceHeightAtColumn, local y - -2 outer, x inner) of Context.Generator,
+/// as GatherBlockForMeshing leaves them. The same mesh as MeshChunk.
+void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvMeshContext& Context,
+               const TArray<float>& SurfaceCm, FZorvChunkMeshData& Out);
+
+/// Fills OutCm (36 x 36 entries) with the surface table of chunk ChunkCoord's block: the
+/// generator's column heights (GetSurfaceHeightAtColumn) for local y from -2 to 33 (outer) and
+/// x from -2 to 33 (inner).
+void FillMeshSurfaceTable(const FZorvTerrainGenerator& Generator, const FIntVector& ChunkCoord, float* OutCm);
+
+/// Gathers a chunk's padded block for meshing only: the densities of GatherMeshBlock, and its
+/// materials wherever the mesher can read them (a part of a chunk that is not stored, whose
+/// every voxel is deep ground or deep air and that shares no cell with a surface, is left
+/// without them: the generator's geology is the costliest part of a gather). OutSurfaceCm is
+/// left empty or with the world generator's surface table of the block, for MeshChunk.
+/// Meshing the block gives exactly the mesh of the full gather. Same threads as the gather.
+void GatherBlockForMeshing(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord, TArray<int8>& OutDensity,
+                           TArray<uint8>& OutMaterial, TArray<float>& OutSurfaceCm);
+
 /// Meshes a block with a one-voxel border (34 per side, 39304 entries, local voxel (x, y, z) at
 /// (z + 1) x 1156 + (y + 1) x 34 + (x + 1)). The block is widened by repeating its border and
 /// meshed without generator, palette or wet bands, as chunk (0, 0, 0).
@@ -91,9 +111,10 @@ void MeshChunkNarrow(const TArray<int8>& Density, const TArray<uint8>& Material,
 /// changes the world.
 bool IsMeshBlockUniform(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord);
 
-/// Gathers and meshes one chunk of a world in one step, the way the terrain actor's meshing pass
-/// does per iteration. A chunk whose block is uniform (IsMeshBlockUniform) skips the gather: its
-/// mesh is empty with the default look {1, 1, 1, 1}, exactly what meshing its block would give.
+/// Gathers (GatherBlockForMeshing) and meshes one chunk of a world in one step, the way the
+/// terrain actor's meshing pass does per iteration. A chunk whose block is uniform
+/// (IsMeshBlockUniform) skips the gather: its mesh is empty with the default look {1, 1, 1, 1},
+/// exactly what meshing its block would give.
 /// Context.ChunkCoord names the chunk. Density and Material are scratch arrays the caller may
 /// reuse between chunks. Safe on worker threads while nothing changes the world.
 void MeshWorldChunk(const FZorvVoxelWorld& World, const FZorvMeshContext& Context, TArray<int8>& Density,

@@ -40,6 +40,7 @@ void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& 
     ChunkContext.ChunkCoord = Coord;
     TArray<int8> Density;
     TArray<uint8> Material;
+    TArray<float> Surface;
     bool bUniform = false;
     {
         // Only the copy out of the world is done under the gate; an edit waiting for it waits
@@ -49,7 +50,7 @@ void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& 
         bUniform = ZorvTerrain::IsMeshBlockUniform(World, Coord);
         if (!bUniform)
         {
-            World.GatherMeshBlock(Coord, Density, Material);
+            ZorvTerrain::GatherBlockForMeshing(World, Coord, Density, Material, Surface);
         }
     }
     if (bUniform)
@@ -57,7 +58,11 @@ void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& 
         return; // no triangles, the default look: what meshing the uniform block gives
     }
     FZorvChunkMeshData Mesh;
-    ZorvTerrain::MeshChunk(Density, Material, ChunkContext, Mesh);
+    if (ChunkContext.Generator != &World.Generator)
+    {
+        Surface.clear(); // another generator's table
+    }
+    ZorvTerrain::MeshChunk(Density, Material, ChunkContext, Surface, Mesh);
     std::copy(std::begin(Mesh.Look), std::end(Mesh.Look), std::begin(Out.Look));
     Out.bHasTriangles = !Mesh.Triangles.empty();
     if (!Out.bHasTriangles)
