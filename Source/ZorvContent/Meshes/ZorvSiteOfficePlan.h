@@ -56,7 +56,7 @@ constexpr double VerandaHalf = 250.0;  ///< half the veranda's width
 /// point is (-287, 59.4, -20), so its hinge is at (287, -59.4, 20).
 inline FVector DoorHinge() { return FVector(287.0, -59.4, FloorTop); }
 /// Where the clock-in poster hangs (its back on the board), facing -y into the room.
-inline FVector PosterSpot() { return FVector(0.0, 436.0, 170.0); }
+inline FVector PosterSpot() { return FVector(0.0, 434.0, 170.0); }
 
 /// Every solid of the building, in a fixed order.
 const TArray<FPiece>& Pieces();
