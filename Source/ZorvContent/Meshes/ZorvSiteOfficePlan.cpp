@@ -212,20 +212,20 @@ TArray<FPiece> MakePieces()
     W.Add(Make(-440.0, -400.0, -425.0, -395.0, 97.0, 130.0), EPieceKind::Steel, false);
     W.Add(Make(-380.0, -350.0, -420.0, -392.0, 97.0, 101.0), EPieceKind::Trim, false);
 
-    // The clock-in board on the +y wall: felt behind the poster, the time clock to its right,
-    // the card rack to its left, and a shelf for the cards' box.
+    // The clock-in board on the back wall: felt behind the poster, the time clock to its right
+    // (towards the back doors), the card rack to its left.
     const FVector Poster = PosterSpot();
-    W.Add(Make(Poster.X - 50.0, Poster.X + 50.0, Poster.Y, SideInner, 110.0, 232.0), EPieceKind::Board, false);
-    W.Add(Make(Poster.X - 53.0, Poster.X + 53.0, Poster.Y - 1.0, SideInner, 229.0, 235.0), EPieceKind::Timber, false);
-    W.Add(Make(Poster.X - 53.0, Poster.X + 53.0, Poster.Y - 1.0, SideInner, 107.0, 113.0), EPieceKind::Timber, false);
-    W.Add(Make(Poster.X + 62.0, Poster.X + 92.0, SideInner - 16.0, SideInner, 128.0, 172.0), EPieceKind::Fitting, false);
-    W.Add(Make(Poster.X + 66.0, Poster.X + 88.0, SideInner - 17.0, SideInner - 16.0, 148.0, 168.0), EPieceKind::Trim, false);
-    W.Add(Make(Poster.X + 72.0, Poster.X + 82.0, SideInner - 18.0, SideInner - 16.0, 134.0, 138.0), EPieceKind::Steel, false);
+    W.Add(Make(BackInner, Poster.X, Poster.Y - 50.0, Poster.Y + 50.0, 110.0, 232.0), EPieceKind::Board, false);
+    W.Add(Make(BackInner, Poster.X + 1.0, Poster.Y - 53.0, Poster.Y + 53.0, 229.0, 235.0), EPieceKind::Timber, false);
+    W.Add(Make(BackInner, Poster.X + 1.0, Poster.Y - 53.0, Poster.Y + 53.0, 107.0, 113.0), EPieceKind::Timber, false);
+    W.Add(Make(BackInner, BackInner + 16.0, Poster.Y + 62.0, Poster.Y + 92.0, 128.0, 172.0), EPieceKind::Fitting, false);
+    W.Add(Make(BackInner + 16.0, BackInner + 17.0, Poster.Y + 66.0, Poster.Y + 88.0, 148.0, 168.0), EPieceKind::Trim, false);
+    W.Add(Make(BackInner + 16.0, BackInner + 18.0, Poster.Y + 72.0, Poster.Y + 82.0, 134.0, 138.0), EPieceKind::Steel, false);
     for (int32 Slot = 0; Slot < 6; ++Slot)
     {
         const double Z = 120.0 + 16.0 * Slot;
-        W.Add(Make(Poster.X - 92.0, Poster.X - 62.0, SideInner - 6.0, SideInner, Z, Z + 3.0), EPieceKind::Steel, false);
-        W.Add(Make(Poster.X - 88.0, Poster.X - 80.0, SideInner - 4.0, SideInner - 1.0, Z + 3.0, Z + 13.0), EPieceKind::Trim, false);
+        W.Add(Make(BackInner, BackInner + 6.0, Poster.Y - 92.0, Poster.Y - 62.0, Z, Z + 3.0), EPieceKind::Steel, false);
+        W.Add(Make(BackInner + 1.0, BackInner + 4.0, Poster.Y - 88.0, Poster.Y - 80.0, Z + 3.0, Z + 13.0), EPieceKind::Trim, false);
     }
 
     // Lamps under the ceiling and over the door outside.

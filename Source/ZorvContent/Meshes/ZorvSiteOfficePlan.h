@@ -2,7 +2,7 @@
 // The site office the crew starts its day in: a small wooden cabin on a raised floor with a
 // veranda and steps at the front, a door gap in the front wall (the office door actor fills
 // it), a window either side of the door, a window in each side wall, a pair of locked back
-// doors, a stockroom in the back corner, the clock-in board on the right-hand wall and a gable
+// doors with the clock-in board beside them, a stockroom in the back corner and a gable
 // roof of corrugated sheet. One plan serves both the building's look ("SM_SiteOffice") and
 // its collision, so what a worker sees is what stops him.
 //
@@ -55,8 +55,10 @@ constexpr double VerandaHalf = 250.0;  ///< half the veranda's width
 /// Where the door actor's hinge stands, office frame: the door's own offset to the office
 /// point is (-287, 59.4, -20), so its hinge is at (287, -59.4, 20).
 inline FVector DoorHinge() { return FVector(287.0, -59.4, FloorTop); }
-/// Where the clock-in poster hangs (its back on the board), facing -y into the room.
-inline FVector PosterSpot() { return FVector(0.0, 434.0, 170.0); }
+/// Where the clock-in poster hangs (its back on the board), on the back wall to the left of the
+/// back doors, facing +x into the room: the crew reads it with the room at their backs, and
+/// once clocked in steps back along it towards the door, clear of those still coming to read.
+inline FVector PosterSpot() { return FVector(BackInner + 6.0, -220.0, 170.0); }
 
 /// Every solid of the building, in a fixed order.
 const TArray<FPiece>& Pieces();

@@ -106,21 +106,22 @@ TEST(ZorvSiteOfficePlan, TheCrewsSpotsInsideAreClearOfEverySolid)
     // The four player starts (dropping to the floor), where the crew reads the poster, and the
     // spots they wait on afterwards, office frame, cm.
     const FVector Spots[] = {{-13.0, -109.4, 112.0}, {-13.0, 23.6, 112.0}, {-13.0, 157.6, 112.0}, {-13.0, 290.6, 112.0},
-                             {68.0, 316.0, 112.0},   {148.0, 316.0, 112.0}, {148.0, 126.0, 112.0}, {148.0, -84.0, 112.0}};
+                             {-328.0, -220.0, 112.0}, {-248.0, -220.0, 112.0}, {-58.0, -220.0, 112.0}, {152.0, -220.0, 112.0}};
     for (const FVector& Spot : Spots)
     {
         EXPECT_FALSE(CapsuleBlocked(Spot, Spot + FVector(0.0, 0.0, 1.0))) << Spot.X << ", " << Spot.Y;
     }
-    // The walk from the back of the room to the poster's front and along the wait spots.
-    EXPECT_FALSE(CapsuleBlocked(FVector(-80.0, -60.0, 112.0), FVector(68.0, -60.0, 112.0)));
-    EXPECT_FALSE(CapsuleBlocked(FVector(68.0, -60.0, 112.0), FVector(68.0, 316.0, 112.0)));
-    EXPECT_FALSE(CapsuleBlocked(FVector(148.0, 316.0, 112.0), FVector(148.0, -84.0, 112.0)));
+    // The walk from the middle of the room to the poster's front and along the wait spots.
+    EXPECT_FALSE(CapsuleBlocked(FVector(-80.0, -60.0, 112.0), FVector(-328.0, -60.0, 112.0)));
+    EXPECT_FALSE(CapsuleBlocked(FVector(-328.0, -60.0, 112.0), FVector(-328.0, -220.0, 112.0)));
+    EXPECT_FALSE(CapsuleBlocked(FVector(-248.0, -220.0, 112.0), FVector(152.0, -220.0, 112.0)));
 }
 
-TEST(ZorvSiteOfficePlan, ThePosterHangsOnTheRightHandWallFacingIntoTheRoom)
+TEST(ZorvSiteOfficePlan, ThePosterHangsOnTheBackWallBesideTheBackDoors)
 {
     const FVector Poster = ZorvSiteOffice::PosterSpot();
-    EXPECT_NEAR(Poster.Y, ZorvSiteOffice::SideInner - 6.0, 0.01);
+    EXPECT_NEAR(Poster.X, ZorvSiteOffice::BackInner + 6.0, 0.01);
+    EXPECT_LT(Poster.Y, -80.0 - 100.0); // clear of the doors and the time clock beside it
     EXPECT_GT(Poster.Z, ZorvSiteOffice::FloorTop + 120.0);
     EXPECT_LT(Poster.Z, ZorvSiteOffice::FloorTop + 180.0);
 }

@@ -45,10 +45,6 @@ set_tests_properties(Scenario.gate PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCEN
 # for the others up to 400 s (RunScenarioCrew.sh), which raises its run's time-out to 460 s; the
 # crew of four's own waits add up to 473 s (arrival 240, the fallback day 110, the night 60, the
 # second day 60, the end 3), so it waits 440 s and a miss is named by its check, not cut short.
-# The crew of four stays out for now: it passed two runs of three here; in the third, on the
-# second day the last worker stood stuck for 12 s on its way to the poster behind another
-# (the poster walk then reads from where it stands), so the door opened at 33.3 s of the step
-# against the 33 s its check allows.
 set(_zorv_run_crew ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenarioCrew.sh)
 zorv_high_port(_port 53230)
 add_test(NAME Scenario.gatehost.gateclient
@@ -60,7 +56,7 @@ zorv_high_port(_port 53240)
 add_test(NAME Scenario.gate4host.gate4client
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gate4 ${_port}
                  gate4host "pass=12 fail=0" gate4client "pass=9 fail=0" "pass=9 fail=0" "pass=10 fail=0")
-set_tests_properties(Scenario.gate4host.gate4client PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE DISABLED TRUE
+set_tests_properties(Scenario.gate4host.gate4client PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
                      ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_WAIT=440")
 
 # The video settings pair stays out: offscreen there is no window to resize (the frame keeps

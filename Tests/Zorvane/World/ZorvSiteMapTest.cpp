@@ -146,5 +146,5 @@ TEST(ZorvSiteMap, TheSiteOfficeStandsRoundItsDoorWithThePosterOnItsWall)
     EXPECT_LT(FVector::Dist(Frame.InverseTransformPosition(PosterAt), ZorvSiteOffice::PosterSpot()), 0.5);
     EXPECT_TRUE(Door->IsInsideOffice(PosterAt));
     const FVector Facing = PosterEntry->Transform.Rotator().RotateVector(FVector(1.0, 0.0, 0.0));
-    EXPECT_LT(Frame.InverseTransformVectorNoScale(Facing).Y, -0.99);
+    EXPECT_GT(Frame.InverseTransformVectorNoScale(Facing).X, 0.99);
 }
