@@ -185,8 +185,9 @@ TArray<FPiece> MakePieces()
     }
 
     // The stockroom in the back corner on the +y side, a doorway from the room.
-    W.Wall(true, -340.0, -328.0, 250.0, SideInner, {{300.0, 390.0, FloorTop, 230.0}});
-    W.Add(Make(BackInner, -328.0, 244.0, 256.0, FloorTop, WallTop), EPieceKind::Boards);
+    // Shallow enough that the walk along the back of the room to the clock-in board passes it.
+    W.Wall(true, -452.0, -440.0, 250.0, SideInner, {{300.0, 390.0, FloorTop, 230.0}});
+    W.Add(Make(BackInner, -440.0, 244.0, 256.0, FloorTop, WallTop), EPieceKind::Boards);
     for (const double Z : {40.0, 90.0, 140.0, 190.0})
     {
         W.Add(Make(BackInner + 2.0, BackInner + 42.0, 262.0, 432.0, Z, Z + 4.0), EPieceKind::Timber, false);

@@ -114,6 +114,12 @@ TEST(ZorvSiteOfficePlan, TheCrewsSpotsInsideAreClearOfEverySolid)
     // The walk from the middle of the room to the poster's front and along the wait spots.
     EXPECT_FALSE(CapsuleBlocked(FVector(-80.0, -60.0, 112.0), FVector(-328.0, -60.0, 112.0)));
     EXPECT_FALSE(CapsuleBlocked(FVector(-328.0, -60.0, 112.0), FVector(-328.0, -220.0, 112.0)));
+    // From every start straight back towards the board's column, and down it to the board.
+    for (const double Y : {-109.4, 23.6, 157.6, 290.6})
+    {
+        EXPECT_FALSE(CapsuleBlocked(FVector(-13.0, Y, 112.0), FVector(-328.0, Y, 112.0))) << Y;
+        EXPECT_FALSE(CapsuleBlocked(FVector(-328.0, Y, 112.0), FVector(-328.0, -220.0, 112.0))) << Y;
+    }
     EXPECT_FALSE(CapsuleBlocked(FVector(-248.0, -220.0, 112.0), FVector(152.0, -220.0, 112.0)));
 }
 
