@@ -51,7 +51,7 @@ add_test(NAME Scenario.gatehost.gateclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gatepair ${_port}
                  gatehost "pass=3 fail=0" gateclient "pass=3 fail=0")
 set_tests_properties(Scenario.gatehost.gateclient PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
-                     ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_CLIENTS_AFTER=host: a crew of one clocks in")
+                     ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_CLIENTS_AFTER=host: a crew of one clocks in;ZORV_CREW_CLIENTS_DELAY=5")
 zorv_high_port(_port 53240)
 add_test(NAME Scenario.gate4host.gate4client
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gate4 ${_port}

@@ -47,6 +47,9 @@ wait_for() {
 wait_for "AUTOTEST start scenario=$HOST_SCENARIO" 120 || fail "the host did not start its run"
 if [ -n "${ZORV_CREW_CLIENTS_AFTER:-}" ]; then
   wait_for "$ZORV_CREW_CLIENTS_AFTER" "$WAIT" || fail "the host never logged '$ZORV_CREW_CLIENTS_AFTER'"
+  # ZORV_CREW_CLIENTS_DELAY: seconds more before the clients start, so that they arrive well
+  # after what that line announced (a door that opened 1.5 s ago is still seen swinging).
+  sleep "${ZORV_CREW_CLIENTS_DELAY:-0}"
 fi
 
 NAMES=(Ann Ben Cid Dot Eve)
