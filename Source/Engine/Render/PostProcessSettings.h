@@ -4,15 +4,16 @@
 // takes every volume in order of priority, lowest first, moving each overridden value towards
 // the volume's by the volume's blend weight. Plain values; game thread only.
 //
-// What the renderer does with the blended result (the tone pass): exposure bias, white
+// What the renderer does with the blended result (the tone pass): the exposure (the eye's
+// adaptation within the auto-exposure range, with its bias and speeds, FAutoExposure), white
 // balance, the colour grade (saturation, contrast, gamma and gain, for the whole picture and
 // for its shadows, midtones and highlights), vignette and film grain on the final picture, and
-// the indirect-light scale on the sky's light. The film-curve, bloom, auto-exposure,
-// local-exposure and global-illumination values are carried and blended like the others for
-// whoever reads them; this renderer keeps its own film curve, has no bloom or exposure metering,
-// and lights everything one way.
+// the indirect-light scale on the sky's light. The film-curve, bloom, local-exposure and
+// global-illumination values are carried and blended like the others for whoever reads them;
+// this renderer keeps its own film curve, has no bloom and lights everything one way.
 
 #include "Engine/Core/Math/LinearColor.h"
+#include "Engine/Render/LightUnits.h"
 
 /// How dynamic global illumination is computed.
 enum class EDynamicGlobalIlluminationMethod : uint8
@@ -105,8 +106,9 @@ struct FPostProcessSettings
     float FilmWhiteClip = 0.04f;
 
     float BloomIntensity = 0.f;
-    float AutoExposureMinBrightness = 0.f;
-    float AutoExposureMaxBrightness = 0.f;
+    /// The exposure's range, EV100; by default held at the reference exposure (FAutoExposure).
+    float AutoExposureMinBrightness = LightUnits::ReferenceEV100;
+    float AutoExposureMaxBrightness = LightUnits::ReferenceEV100;
     float AutoExposureSpeedUp = 3.f;
     float AutoExposureSpeedDown = 1.f;
     /// Stops added to the frame's exposure.

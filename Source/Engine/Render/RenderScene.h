@@ -4,6 +4,7 @@
 // (or the world's components) fills each frame and hands to IRenderer::RenderFrame. Game
 // thread only.
 
+#include "Engine/Render/RenderDistanceFade.h"
 #include "Engine/Render/RenderMaterial.h"
 #include "Engine/Render/RenderMesh.h"
 #include "Engine/Render/PostProcessSettings.h"
@@ -22,6 +23,9 @@ struct FRenderPrimitive
     bool bCastShadow = true;
     /// Not drawn beyond this distance from the camera (cm); 0 = no limit.
     float MaxDrawDistanceCm = 0;
+    /// Thins out between the fade's start and end distance from the camera (opaque materials;
+    /// no fade by default). Its shadow, which cannot thin out, ends halfway through the band.
+    FRenderDistanceFade Fade;
     /// A coarser mesh drawn instead of Mesh when the bounds lie farther than LodDistanceCm from
     /// the camera (its sections wear the same material slots); null: always Mesh.
     TSharedPtr<FRenderMesh> LodMesh;
@@ -81,7 +85,8 @@ struct FRenderLocalLight
     FRenderVec3 Position;              ///< cm
     FRenderVec3 Direction{1, 0, 0};    ///< spot lights: the cone's axis
     FRenderColor Color{1, 1, 1, 1};
-    float Intensity = 8.0f;            ///< linear scale of Color at the light
+    float Intensity = 8.0f;            ///< in Units
+    ELightUnits Units = ELightUnits::Unitless;
     float RadiusCm = 1000.0f;          ///< no light beyond this distance
     float InnerConeDeg = 20.0f;        ///< spot lights: full light inside this half angle
     float OuterConeDeg = 35.0f;        ///< spot lights: none outside this half angle
@@ -122,7 +127,11 @@ struct FRenderScene
     /// Up to MaxLocalLights are used each frame, the nearest to the camera first.
     TArray<FRenderLocalLight> LocalLights;
     FRenderFog Fog;
+    /// Scale of the scene light on top of the adapted exposure (FAutoExposure).
     float Exposure = 1.0f;
+    /// The world's clock when the frame was gathered (s): the eye adapts over the time between
+    /// drawn frames.
+    double WorldSeconds = 0.0;
     /// Drawn when the sky gradient is off (linear).
     FRenderColor ClearColor{0, 0, 0, 1};
     bool bDrawSky = true;

@@ -33,6 +33,8 @@ struct FRenderFrameStats
     int32 ShadowMapsDrawn = 0;
     /// Merged ground batches built or rebuilt this frame (a still scene rebuilds none).
     int32 BatchesBuilt = 0;
+    /// The EV100 the frame was exposed for (the eye's adaptation, FAutoExposure).
+    float ExposureEV100 = 0.0f;
 };
 
 class IRenderer

@@ -16,12 +16,15 @@ namespace
 FZorvUndergroundAtmosphere::FDepthProbe DepthProbe = nullptr;
 
 constexpr float UpdateInterval = 0.2f;
-// The underground air in the renderer's units: thick, nearly level, blue-grey haze that
+// The underground air in the renderer's units: thick, nearly level haze that
 // starts 1.5 m from the eye.
 constexpr float UnderFogDensity = 0.00012f;
 constexpr float UnderFogFalloff = 0.000001f;
 constexpr float UnderFogStartCm = 150.f;
-const FRenderColor UnderFogColor{0.3231432f, 0.38132602f, 0.462077f, 1.f};
+// The haze's own light underground: the inscattering luminance (cd/m2) of the mine's air, in
+// the renderer's scene units (a white surface of luminance L shows L pi / LuxPerSceneUnit).
+constexpr float LuminanceToScene = 3.14159265f / LightUnits::LuxPerSceneUnit;
+const FRenderColor UnderFogColor{0.01f * LuminanceToScene, 0.014f * LuminanceToScene, 0.02f * LuminanceToScene, 1.f};
 const FLinearColor FillColor(0.158961f, 0.274677f, 0.462077f, 1.f);
 
 float Lerp(float A, float B, float T)
@@ -253,8 +256,11 @@ void FZorvUndergroundAtmosphere::ApplyToScene(FRenderScene& Scene, float DepthM)
     Fog.Density = Lerp(SavedFog.Density, UnderFogDensity, X);
     Fog.HeightFalloff = Lerp(SavedFog.HeightFalloff, UnderFogFalloff, X);
     Fog.StartDistanceCm = Lerp(SavedFog.StartDistanceCm, UnderFogStartCm, X);
-    Fog.Color = {Lerp(SavedFog.Color.R, UnderFogColor.R, X), Lerp(SavedFog.Color.G, UnderFogColor.G, X),
-                 Lerp(SavedFog.Color.B, UnderFogColor.B, X), 1.f};
+    // The level's haze glows with the sky's light, which fades with the sky light as the worker
+    // goes down; the eye adapting to the dark must not turn that glow into a bright wall.
+    const float Sky = Weights.bSkyVisible ? Weights.SkyLightFactor : 0.f;
+    Fog.Color = {Lerp(SavedFog.Color.R * Sky, UnderFogColor.R, X), Lerp(SavedFog.Color.G * Sky, UnderFogColor.G, X),
+                 Lerp(SavedFog.Color.B * Sky, UnderFogColor.B, X), 1.f};
     // Past halfway down the haze is the mine's own, not the sky's.
     Fog.bMatchSky = SavedFog.bMatchSky && X < 0.5f;
 }
@@ -295,6 +301,7 @@ void FZorvUndergroundAtmosphere::UpdateFillLight(UWorld* World, APawn* Worker)
             UPointLightComponent* Light = NewObject<UPointLightComponent>(Holder, FName("UndergroundFill"));
             Light->SetLightColor(FillColor);
             Light->SetAttenuationRadius(1000.f);
+            Light->SetIntensityUnits(ELightUnits::Lumens);
             Light->SetIntensity(0.f);
             Holder->SetRootComponent(Light);
             Light->RegisterComponent();
@@ -313,6 +320,6 @@ void FZorvUndergroundAtmosphere::UpdateFillLight(UWorld* World, APawn* Worker)
         Light->SetRelativeLocation(FVector(-40.0, 0.0, 20.0)); // behind and above the eye
         FillAttachedTo = Camera;
     }
-    Light->SetIntensity(Weights.FillFactor * FillMaxIntensity / LumensPerLightUnit);
+    Light->SetIntensity(Weights.FillFactor * FillMaxIntensity);
     Light->SetVisibility(Weights.FillFactor > 0.001f);
 }

@@ -42,10 +42,8 @@ public:
     using FDepthProbe = bool (*)(const APawn* Pawn, float& OutDepthM);
     static void SetDepthProbe(FDepthProbe Probe);
 
-    /// Full light of the fill light in lumens, and the lumens one unit of the renderer's local
-    /// light intensity stands for.
+    /// Full light of the fill light in lumens.
     static constexpr float FillMaxIntensity = 2500.f;
-    static constexpr float LumensPerLightUnit = 2000.f;
 
     FZorvUndergroundAtmosphere() = default;
     FZorvUndergroundAtmosphere(const FZorvUndergroundAtmosphere&) = delete;

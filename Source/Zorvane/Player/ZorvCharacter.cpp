@@ -88,9 +88,8 @@ ZNET_FUNCTION(AZorvCharacter, MulticastPour, Multicast, Unreliable, (const FVect
 
 namespace
 {
-// The lamp's light at its base settings: lumens as the renderer's linear intensity scale.
+// The lamp's light at its base settings, in lumens.
 constexpr float LampLumens = 800.f;
-constexpr float LumensToIntensity = 0.01f;
 constexpr float LampOuterConeDeg = 55.f;
 constexpr float LampRangeCm = 2600.f;
 
@@ -197,7 +196,8 @@ AZorvCharacter::AZorvCharacter()
     HeadLamp = CreateDefaultSubobject<USpotLightComponent>("HeadLamp");
     HeadLamp->SetupAttachment(Camera);
     HeadLamp->SetRelativeLocation(FVector(10, 0, 8));
-    HeadLamp->SetIntensity(LampLumens * LumensToIntensity);
+    HeadLamp->SetIntensityUnits(ELightUnits::Lumens);
+    HeadLamp->SetIntensity(LampLumens);
     HeadLamp->SetOuterConeAngle(LampOuterConeDeg);
     HeadLamp->SetInnerConeAngle(20.f);
     HeadLamp->SetAttenuationRadius(LampRangeCm);
@@ -717,7 +717,7 @@ void AZorvCharacter::RefreshLampFromUpgrades()
         return;
     }
     HeadLamp->SetAttenuationRadius(Range * LampRangeCm);
-    HeadLamp->SetIntensity(Bright * LampLumens * LumensToIntensity);
+    HeadLamp->SetIntensity(Bright * LampLumens);
     HeadLamp->SetOuterConeAngle(std::min(Cone * LampOuterConeDeg, 80.f));
     AppliedLampRange = Range;
     AppliedLampBright = Bright;

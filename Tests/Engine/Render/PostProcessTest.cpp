@@ -179,3 +179,21 @@ TEST(PostProcess, FilmGrainSpecklesAFlatPicture)
     }
     EXPECT_GT(High - Low, 4);
 }
+
+TEST(PostProcess, BrightLightRollsOffTowardsWhiteInsteadOfClipping)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    // Scene light one, two and four times white: each still a step brighter than
+    // the last, none at full white, and shade keeps its straight line.
+    int32 Last = 0;
+    for (const float Light : {1.f, 2.f, 4.f})
+    {
+        const FImage Frame = FlatFrame(*Renderer, {Light, Light, Light, 1}, {});
+        const int32 Value = Centre(Frame)[0];
+        EXPECT_GT(Value, Last + 2) << Light;
+        EXPECT_LT(Value, 254) << Light;
+        Last = Value;
+    }
+    const FImage Shade = FlatFrame(*Renderer, {0.02f, 0.02f, 0.02f, 1}, {});
+    EXPECT_NEAR(Centre(Shade)[0], 34, 2); // 0.8 x 0.02 = 0.016, encoded as sRGB
+}

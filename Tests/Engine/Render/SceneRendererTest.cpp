@@ -304,3 +304,48 @@ TEST(SceneRenderer, SunShadowFollowsTheCasterBetweenFrames)
     const int32 Lit2 = Brightness();
     EXPECT_GT(Lit2, Shadowed + 60) << "shadowed " << Shadowed << ", after the block moved " << Lit2;
 }
+
+TEST(SceneRenderer, TheEyeAdaptsToALampLitWallInTheDarkWithoutClipping)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Camera = FRenderCamera::FromRotation({-110, 0, 0}, 0, 0, 90);
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {0.45f, 0.32f, 0.2f, 1}), Lit, FRenderMatrix::Identity()));
+    // A head lamp's 800 lumens in a 55 degree cone, a metre from the rock face.
+    FRenderLocalLight Lamp;
+    Lamp.Type = ELocalLightType::Spot;
+    Lamp.Units = ELightUnits::Lumens;
+    Lamp.Position = {-100, 0, 0};
+    Lamp.Direction = {1, 0, 0};
+    Lamp.Intensity = 800;
+    Lamp.RadiusCm = 2600;
+    Lamp.InnerConeDeg = 20;
+    Lamp.OuterConeDeg = 55;
+    Lamp.Color = {1.f, 0.54f, 0.2f, 1};
+    Scene.LocalLights.push_back(Lamp);
+    FRenderPostVolume Mine;
+    Mine.Name = "Mine";
+    Mine.BlendWeight = 1;
+    Mine.Settings.bOverride_AutoExposureMinBrightness = Mine.Settings.bOverride_AutoExposureMaxBrightness = true;
+    Mine.Settings.AutoExposureMinBrightness = -2;
+    Mine.Settings.AutoExposureMaxBrightness = 8;
+    Scene.PostVolumes.push_back(Mine);
+    for (int32 Frame = 0; Frame < 12; ++Frame)
+    {
+        Scene.WorldSeconds = Frame * 0.5;
+        Renderer->RenderFrame(Scene, nullptr);
+    }
+    const FImage Frame = *Renderer->ReadLastFrame();
+    // Some hundred lux on the face: the eye opens six or more stops from the sunlit reference.
+    EXPECT_GT(Renderer->GetLastFrameStats().ExposureEV100, 3.f);
+    EXPECT_LT(Renderer->GetLastFrameStats().ExposureEV100, 8.f);
+    const FPixel Middle = PixelAt(Frame, 160, 90);
+    EXPECT_LT(Middle.R, 250);
+    EXPECT_GT(Middle.R, Middle.G + 20); // the warm lamp on brown rock stays warm, not yellow-white
+    EXPECT_GT(Middle.G, Middle.B);
+    // Towards the cone's edge the face darkens.
+    int32 EX, EY;
+    RenderTest::ProjectToPixel(Scene.Camera, {0, 105, 0}, 320, 180, EX, EY);
+    EXPECT_LT(PixelAt(Frame, EX, EY).Sum() + 60, Middle.Sum());
+}

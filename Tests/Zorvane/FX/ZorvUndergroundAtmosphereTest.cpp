@@ -51,16 +51,20 @@ TEST(ZorvUndergroundAtmosphere, SceneTurnsIntoAMineAndBack)
     Scene.Fog.bMatchSky = true;
     Scene.Fog.Density = 0.00002f;
     Scene.Fog.StartDistanceCm = 2000.f;
+    Scene.Fog.Color = {0.6f, 0.6f, 0.6f, 1.f};
     FZorvUndergroundAtmosphere Air;
 
     Air.ApplyToScene(Scene, 0.f);
     EXPECT_FLOAT_EQ(Scene.Sky.AmbientIntensity, 0.5f);
     EXPECT_FLOAT_EQ(Scene.Fog.Density, 0.00002f);
     EXPECT_TRUE(Scene.Fog.bMatchSky);
+    EXPECT_FLOAT_EQ(Scene.Fog.Color.G, 0.6f);
 
     Air.ApplyToScene(Scene, 3.f);
     EXPECT_NEAR(Scene.Sky.AmbientIntensity, 0.5f * 0.352f, 1e-5f);
     EXPECT_NEAR(Scene.Fog.StartDistanceCm, 2000.f + (150.f - 2000.f) / 3.f, 1e-2f);
+    // The haze's glow is the sky's, fading with it, a third of the way to the mine's own.
+    EXPECT_NEAR(Scene.Fog.Color.G, 0.6f * 0.352f * (2.f / 3.f), 1e-4f);
 
     // Down past 4.5 m the deep lighting comes on once; back above it goes off once.
     Air.ApplyToScene(Scene, 4.f);
@@ -73,6 +77,9 @@ TEST(ZorvUndergroundAtmosphere, SceneTurnsIntoAMineAndBack)
 
     Air.ApplyToScene(Scene, 7.f);
     EXPECT_FLOAT_EQ(Scene.Sky.AmbientIntensity, 0.f); // sky light hidden below 6.4 m
+    // The mine's air glows at 0.014 cd/m2 in green: a white wall of that luminance shows
+    // 0.014 pi / 61766 scene units, next to nothing once the eye has adapted.
+    EXPECT_NEAR(Scene.Fog.Color.G, 0.014f * 3.14159265f / 61766.2f, 1e-9f);
 
     Air.ApplyToScene(Scene, 4.f);
     EXPECT_FALSE(Air.IsDeepLighting());

@@ -464,6 +464,10 @@ TEST(ZorvCharacter, LampUpgradesApplyAtOnceWhicheverFactorChanges)
     FWorkerSite S;
     UZorvToolDef* Card = S.Site.AddCard("LampBright", "Lamp", "Upgrade.LampBright1", {{FName("Bright"), 2.f}, {FName("Cone"), 1.2f}});
     S.Run(0.1f);
+    // 800 lumens in a 55 degree cone at its base settings.
+    EXPECT_EQ(S.Worker->HeadLamp->IntensityUnits, ELightUnits::Lumens);
+    EXPECT_FLOAT_EQ(S.Worker->HeadLamp->Intensity, 800.f);
+    EXPECT_FLOAT_EQ(S.Worker->HeadLamp->OuterConeAngle, 55.f);
     const float Intensity = S.Worker->HeadLamp->Intensity;
     const float Cone = S.Worker->HeadLamp->OuterConeAngle;
     S.Site.GS->Unlocks.push_back(Card->UpgradeId);

@@ -1,6 +1,7 @@
 #include "Engine/Render/Private/GLSceneRenderer.h"
 
 #include "Engine/Render/Private/GLSceneShaders.h"
+#include "Engine/Render/LightUnits.h"
 #include "Engine/Render/TerrainDetailTexture.h"
 
 #include <algorithm>
@@ -137,6 +138,11 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         FreeTarget(Target);
     }
+    if (MeterFramebuffer)
+    {
+        glDeleteFramebuffers(1, &MeterFramebuffer);
+        glDeleteTextures(1, &MeterColor);
+    }
     for (int32 C = 0; C < NumCascades; ++C)
     {
         if (ShadowFramebuffer[C])
@@ -158,9 +164,11 @@ FGLSceneRenderer::~FGLSceneRenderer()
 bool FGLSceneRenderer::Init(FString& OutError)
 {
     FString Error;
-    for (int32 Kind = 0; Kind < NumMaterialShaders; ++Kind)
+    for (int32 Program = 0; Program < NumMaterialShaders * 2; ++Program)
     {
-        if (!ScenePrograms[Kind].Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment(Kind).c_str(), Error))
+        const int32 Kind = Program % NumMaterialShaders;
+        const bool bFade = Program >= NumMaterialShaders;
+        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment(Kind, bFade).c_str(), Error))
         {
             OutError = "scene shader: " + Error;
             return false;
@@ -179,6 +187,11 @@ bool FGLSceneRenderer::Init(FString& OutError)
     if (!ToneProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::ToneFragment().c_str(), Error))
     {
         OutError = "tone map shader: " + Error;
+        return false;
+    }
+    if (!MeterProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::MeterFragment().c_str(), Error))
+    {
+        OutError = "exposure meter shader: " + Error;
         return false;
     }
     glGenVertexArrays(1, &EmptyVao);
@@ -533,7 +546,7 @@ bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
 {
     const EMaterialShader Shader = MaterialFor(P, 0).Shader;
     return P.Mesh->Sections.size() == 1 && P.Materials.size() <= 1 &&
-           (Shader == EMaterialShader::Terrain || (P.bMergeable && Shader != EMaterialShader::Translucent)) &&
+           (Shader == EMaterialShader::Terrain || (P.bMergeable && Shader != EMaterialShader::Translucent)) && !P.Fade.IsSet() &&
            (!P.LodMesh || P.LodMesh->Sections.size() == 1);
 }
 
@@ -885,7 +898,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
 {
     // The program in use, and the item each program last took its placement from.
     const FGLProgram* Current = nullptr;
-    const FDrawItem* PlacedFor[NumMaterialShaders] = {};
+    const FDrawItem* PlacedFor[NumMaterialShaders * 2] = {};
     for (const FDrawItem& Item : Items)
     {
         const FRenderPrimitive& P = *Item.Primitive;
@@ -912,7 +925,9 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             {
                 glEnable(GL_CULL_FACE);
             }
-            const int32 Kind = std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1);
+            // Translucent surfaces blend and never take the screen-door fade.
+            const bool bFade = P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent;
+            const int32 Kind = std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
             FGLProgram& SceneProgram = ScenePrograms[Kind];
             if (Current != &SceneProgram)
             {
@@ -927,6 +942,10 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 SceneProgram.Set4("uCustom0", P.CustomData[0], P.CustomData[1], P.CustomData[2], P.CustomData[3]);
                 SceneProgram.Set4("uCustom1", P.CustomData[4], P.CustomData[5], P.CustomData[6], P.CustomData[7]);
                 SceneProgram.Set("uBatched", Item.Batch ? 1 : 0);
+                if (bFade)
+                {
+                    SceneProgram.Set2("uFade", P.Fade.StartCm, P.Fade.EndCm);
+                }
             }
             SceneProgram.Set("uColor", M.GetVector("Color", {1, 1, 1, 1}));
             const FRenderColor E = M.GetVector("Emissive", {0, 0, 0, 1});
@@ -1017,7 +1036,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         WorldSphere(P.LocalToWorld, LocalMin, LocalMax, Center, Radius);
         const float DistSq = (Center - Camera.Location).Dot(Center - Camera.Location);
         const float Gap = std::sqrt(DistSq) - Radius;
-        if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm) || Gap > FogCullDistance)
+        if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm) || (P.Fade.IsSet() && Gap >= P.Fade.EndCm) || Gap > FogCullDistance)
         {
             Stats.PrimitivesCulled++;
             continue;
@@ -1033,7 +1052,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             Gpu = Upload(P.LodMesh);
             Stats.LodPrimitives++;
         }
-        if (P.bCastShadow)
+        if (P.bCastShadow && (!P.Fade.IsSet() || Gap <= P.Fade.MidpointCm()))
         {
             Casters.push_back({&P, Gpu, DistSq});
         }
@@ -1145,10 +1164,14 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     {
         const FRenderLocalLight& L = *Lights[size_t(I)];
         const FRenderVec3 D = L.Direction.Normalized();
-        const float Outer = std::clamp(L.OuterConeDeg, 1.0f, 89.0f), Inner = std::clamp(L.InnerConeDeg, 0.0f, Outer);
+        const bool bSpot = L.Type == ELocalLightType::Spot;
+        const float Outer = LightUnits::ClampOuterConeDeg(L.OuterConeDeg), Inner = std::clamp(L.InnerConeDeg, 0.0f, Outer);
         const float Rad = 3.14159265f / 180.0f;
+        // The colour carries the scene light the light throws on a surface 1 m away, facing it;
+        // the shader divides by the square of the distance in metres.
+        const float AtOneMetre = LightUnits::SceneLightAtOneMetre(L.Intensity, L.Units, bSpot, L.OuterConeDeg);
         const float Values[4][4] = {{L.Position.X, L.Position.Y, L.Position.Z, L.RadiusCm},
-                                    {L.Color.R * L.Intensity, L.Color.G * L.Intensity, L.Color.B * L.Intensity, L.Type == ELocalLightType::Spot ? 1.0f : 0.0f},
+                                    {L.Color.R * AtOneMetre, L.Color.G * AtOneMetre, L.Color.B * AtOneMetre, bSpot ? 1.0f : 0.0f},
                                     {D.X, D.Y, D.Z, std::cos(Outer * Rad)},
                                     {std::cos(Inner * Rad), 0, 0, 0}};
         for (int32 K = 0; K < 4; ++K)
@@ -1244,8 +1267,29 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
     glViewport(0, 0, Width, Height);
     glDisable(GL_DEPTH_TEST);
+    // The eye's adaptation: metered from this frame only where the settings let it move. A
+    // picture with no volumes at all (an item's preview) leaves the eye as the view had it.
+    float EV100 = FAutoExposure::TargetEV100(1.0f, Post);
+    float Exposure = FAutoExposure::ExposureScale(EV100, Post);
+    if (FAutoExposure::NeedsMetering(Post))
+    {
+        const float Mean = MeterFrame(Hdr);
+        const double Now = Scene.WorldSeconds;
+        const float Step = AdaptedAtSeconds >= 0.0 ? float(Now - AdaptedAtSeconds) : 0.0f;
+        Exposure = Adaptation.Advance(Mean, Post, Step);
+        EV100 = Adaptation.CurrentEV100;
+        AdaptedAtSeconds = Now;
+        glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
+        glViewport(0, 0, Width, Height);
+    }
+    else if (!Scene.PostVolumes.empty())
+    {
+        Adaptation.CurrentEV100 = EV100;
+        AdaptedAtSeconds = Scene.WorldSeconds;
+    }
+    Stats.ExposureEV100 = EV100;
     ToneProgram.Use();
-    ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f) * std::exp2(std::clamp(Post.AutoExposureBias, -15.0f, 15.0f)));
+    ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f) * Exposure);
     SetToneGrade(ToneProgram, Post, ++ToneFrame);
     ToneProgram.Set("uHdr", 0);
     ToneProgram.Set("uFlipY", bFlipY ? 1 : 0);
@@ -1256,4 +1300,38 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glBindVertexArray(EmptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+}
+
+float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr)
+{
+    if (!MeterFramebuffer)
+    {
+        glGenTextures(1, &MeterColor);
+        glBindTexture(GL_TEXTURE_2D, MeterColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, MeterWidth, MeterHeight, 0, GL_RED, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenFramebuffers(1, &MeterFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, MeterFramebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, MeterColor, 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, MeterFramebuffer);
+    glViewport(0, 0, MeterWidth, MeterHeight);
+    glDisable(GL_DEPTH_TEST);
+    MeterProgram.Use();
+    MeterProgram.Set("uHdr", 0);
+    glUniform2f(MeterProgram.Location("uCell"), 1.0f / float(MeterWidth), 1.0f / float(MeterHeight));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Hdr.Color);
+    glBindVertexArray(EmptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    float Cells[MeterWidth * MeterHeight] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RED, GL_FLOAT, Cells);
+    double Sum = 0.0;
+    for (const float Cell : Cells)
+    {
+        Sum += std::isfinite(Cell) ? double(std::max(Cell, 0.0f)) : 0.0;
+    }
+    return float(Sum / double(MeterWidth * MeterHeight));
 }

@@ -3,6 +3,7 @@
 // sun shadow map, opaque primitives, translucent primitives back to front, exponential
 // height fog, exposure and a filmic curve.
 
+#include "Engine/Render/AutoExposure.h"
 #include "Engine/Render/Private/GLProgram.h"
 #include "Engine/Render/Private/GLTextureCache.h"
 #include "Engine/Render/Renderer.h"
@@ -133,12 +134,21 @@ private:
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
 
     FGLTextureCache& Textures;
-    /// The lit scene program, one per material shader (EMaterialShader's order).
+    /// The lit scene program, one per material shader (EMaterialShader's order), then the same
+    /// with the distance fade.
     static constexpr int32 NumMaterialShaders = 4;
-    FGLProgram ScenePrograms[NumMaterialShaders];
+    FGLProgram ScenePrograms[NumMaterialShaders * 2];
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;
+    /// The frame's brightness, averaged into a small picture whose mean the exposure follows.
+    FGLProgram MeterProgram;
+    static constexpr int32 MeterWidth = 32, MeterHeight = 18;
+    GLuint MeterFramebuffer = 0, MeterColor = 0;
+    FAutoExposure Adaptation;
+    double AdaptedAtSeconds = -1.0;
+    /// The mean scene light of the frame just drawn into Hdr (scene units, before exposure).
+    float MeterFrame(const FHdrTarget& Hdr);
     uint32 ToneFrame = 0; ///< frames through the tone pass: the film grain's seed
     GLuint EmptyVao = 0;
     /// A unit cube (0..1 on each axis) for the visibility queries.

@@ -1,5 +1,7 @@
 #include "Engine/Render/Private/GLSceneShaders.h"
 
+#include "Engine/Render/RenderDistanceFade.h"
+
 #include <string>
 
 namespace
@@ -146,12 +148,15 @@ vec3 LocalLights(vec3 N, vec3 V, vec3 Albedo, float Shininess, float SpecScale)
         if (Dist >= Radius) continue;
         vec3 L = ToLight / max(Dist, 0.001);
         float Window = clamp(1.0 - pow(Dist / Radius, 4.0), 0.0, 1.0);
-        // Inverse square in metres, windowed to reach zero at the radius.
-        float Falloff = Window * Window / (1.0 + (Dist * Dist) / 10000.0);
+        // Inverse square in metres (a square centimetre added at the light's own point),
+        // windowed to reach zero at the radius.
+        float Falloff = Window * Window * 10000.0 / (Dist * Dist + 1.0);
         if (uLightColorType[I].w > 0.5)
         {
             float CosAngle = dot(-L, uLightDirCosOuter[I].xyz);
-            Falloff *= clamp((CosAngle - uLightDirCosOuter[I].w) / max(uLightCosInner[I] - uLightDirCosOuter[I].w, 0.0001), 0.0, 1.0);
+            // A lamp's beam is brightest on its axis and fades smoothly to its outer edge.
+            float Cone = clamp((CosAngle - uLightDirCosOuter[I].w) / max(uLightCosInner[I] - uLightDirCosOuter[I].w, 0.0001), 0.0, 1.0);
+            Falloff *= Cone * Cone;
         }
         float NdotL = max(dot(N, L), 0.0);
         vec3 H = normalize(L + V);
@@ -223,6 +228,9 @@ vec3 TerrainAlbedo(vec3 N, out float Wet)
 
 void main()
 {
+#ifdef DistanceFade
+    if (!DistanceFadeKeeps(DistanceFadeOpacity(uFade, length(uCameraPos - vWorldPos)), gl_FragCoord.xy)) discard;
+#endif
     // Both faces are drawn whatever their winding, so the shading normal is turned to the side
     // the viewer sees. That side comes from the triangle itself, not from the shading normal:
     // a slope leaning away from the camera near the horizon is still seen from above.
@@ -387,11 +395,13 @@ vec3 Grade(vec3 C)
 }
 vec3 Filmic(vec3 X)
 {
-    // A compact fit of the ACES film curve for its soft shoulder; below about 0.04 the fit
+    // A compact fit of the ACES film curve for its soft shoulder; below about 0.042 the fit
     // would crush shade to a fifth, so the darks follow a straight line instead and shaded
-    // ground keeps its colour.
+    // ground keeps its colour. The two meet at 0.042; above it the shoulder alone rolls bright
+    // light off towards white, so a brightly lit wall keeps its shading instead of clipping.
+    X = max(X, vec3(0.0));
     vec3 Aces = (X * (2.51 * X + 0.03)) / (X * (2.43 * X + 0.59) + 0.14);
-    return clamp(max(Aces, X * 0.8), 0.0, 1.0);
+    return clamp(mix(X * 0.8, Aces, step(vec3(0.042), X)), 0.0, 1.0);
 }
 vec3 EncodeSrgb(vec3 C)
 {
@@ -450,20 +460,45 @@ void main()
 }
 )";
 
+// The exposure meter: each cell of a small picture averages the scene light's brightness over
+// its part of the frame (sixteen filtered taps, each itself the mean of four pixels).
+const char* MeterFragmentSource = R"(#version 330 core
+in vec2 vNdc;
+uniform sampler2D uHdr;
+uniform vec2 uCell;
+out vec4 oColor;
+void main()
+{
+    vec2 Corner = floor((vNdc * 0.5 + 0.5) / uCell) * uCell;
+    float Sum = 0.0;
+    for (int Y = 0; Y < 4; ++Y)
+    {
+        for (int X = 0; X < 4; ++X)
+        {
+            vec3 C = textureLod(uHdr, Corner + (vec2(X, Y) + 0.5) * 0.25 * uCell, 0.0).rgb;
+            Sum += min(dot(max(C, vec3(0.0)), vec3(0.2126, 0.7152, 0.0722)), 60000.0);
+        }
+    }
+    oColor = vec4(Sum / 16.0, 0.0, 0.0, 1.0);
+}
+)";
+
 FString WithSky(const char* Body) { return FString("#version 330 core\n") + SkyFunction + Body; }
 } // namespace
 
 FString GLSceneShaders::SceneVertex() { return SceneVertexSource; }
-FString GLSceneShaders::SceneFragment(int32 MaterialShader)
+FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade)
 {
     // One program per material shader, its kind a constant: a software rasteriser runs both
     // sides of every branch for every pixel, so the kinds' paths a pixel does not take must not
-    // be in its program at all.
+    // be in its program at all. The distance fade is a variant of its own for the same reason.
+    const FString Fade = bDistanceFade ? "#define DistanceFade 1\nuniform vec2 uFade; // start, end (cm)\n" + FRenderDistanceFade::ShaderSource() : FString();
     return FString("#version 330 core\n#define MaterialShader ") + std::to_string(MaterialShader) +
-           " // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent\n" + SkyFunction + SceneFragmentSource;
+           " // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent\n" + SkyFunction + Fade + SceneFragmentSource;
 }
 FString GLSceneShaders::ShadowVertex() { return ShadowVertexSource; }
 FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }
 FString GLSceneShaders::FullscreenVertex() { return FullscreenVertexSource; }
 FString GLSceneShaders::SkyFragment() { return WithSky(SkyFragmentSource); }
 FString GLSceneShaders::ToneFragment() { return ToneFragmentSource; }
+FString GLSceneShaders::MeterFragment() { return MeterFragmentSource; }
