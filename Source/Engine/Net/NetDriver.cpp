@@ -183,6 +183,7 @@ bool FNetDriver::Connect(const FString& Host, uint16 Port, const FString& Player
     ServerConnection->Peer = Peer;
     ServerConnection->ConnectTime = StallNow();
     ServerConnection->LastReceiveTime = Time;
+    ClientLastTick = -1.0;
     PendingPlayerName = CleanText(PlayerName, NetLimits::MaxPlayerNameBytes);
     PendingUniqueNetId = CleanText(UniqueNetId, NetLimits::MaxHandshakeTextBytes);
     PendingOptions = CleanText(Options, NetLimits::MaxHandshakeTextBytes);
@@ -259,7 +260,7 @@ void FNetDriver::Tick(double DeltaSeconds)
         ReplicateObjects();
     }
     else if (bClient && ServerConnection && ServerConnection->State == ENetConnectionState::AwaitingHello &&
-             StallNow() - ServerConnection->ConnectTime > NetLimits::HandshakeTimeoutSeconds)
+             ClientHandshakeWait() > NetLimits::HandshakeTimeoutSeconds)
     {
         ServerConnection->State = ENetConnectionState::Closed;
         Transport->Disconnect(ServerConnection->Peer);
@@ -1516,6 +1517,20 @@ bool FNetDriver::ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar)
         return false;
     }
     return Function->ReceiveAndCall(Target, Arguments, false);
+}
+
+double FNetDriver::ClientHandshakeWait()
+{
+    // The wait counts only while this machine listens for the answer: from its first frame
+    // after asking (a client asks before its loop runs, and starting the renderer can take
+    // minutes on a busy machine), and never across a hold-up of its own loop.
+    const double Now = StallNow();
+    if (ClientLastTick < 0.0 || Now - ClientLastTick > NetLimits::OwnHoldUpSeconds)
+    {
+        ServerConnection->ConnectTime += Now - (ClientLastTick < 0.0 ? ServerConnection->ConnectTime : ClientLastTick);
+    }
+    ClientLastTick = Now;
+    return Now - ServerConnection->ConnectTime;
 }
 
 double FNetDriver::StallNow() const

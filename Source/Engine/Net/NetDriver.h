@@ -255,6 +255,10 @@ private:
     double Time = 0.0;
     /// Now on the settings' stall clock.
     double StallNow() const;
+    /// Client: how long it has listened for the server's answer to its hello (see Tick).
+    double ClientHandshakeWait();
+    /// Client: the stall clock at its last frame awaiting the answer; below 0 before the first.
+    double ClientLastTick = -1.0;
 
     // Server.
     TSortedMap<uint32, TUniquePtr<FNetConnection>> Connections;

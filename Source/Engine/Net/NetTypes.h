@@ -64,4 +64,7 @@ inline constexpr uint32 MaxEntriesPerUpdate = 4096;
 inline constexpr double TimeoutSeconds = 20.0;
 /// Seconds a client waits for the server's answer to its hello.
 inline constexpr double HandshakeTimeoutSeconds = 15.0;
+/// A gap between a client's frames longer than this is a hold-up of its own (a renderer
+/// starting on a busy machine), which the wait for the server's answer does not count.
+inline constexpr double OwnHoldUpSeconds = 5.0;
 } // namespace NetLimits

@@ -3,6 +3,8 @@
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 
+#include <algorithm>
+
 ZCLASS_IMPL(AGameStateBase)
 
 AGameStateBase::AGameStateBase()
@@ -10,11 +12,12 @@ AGameStateBase::AGameStateBase()
     RootComponent = CreateDefaultSubobject<USceneComponent>("Root");
     bReplicates = true;
     bAlwaysRelevant = true;
+    PrimaryActorTick.bCanEverTick = true;
 }
 
 void AGameStateBase::DeclareProperties(TPropertyBuilder<AGameStateBase>& P)
 {
-    ZPROP(P, ReplicatedWorldTimeSeconds).Replicated();
+    ZPROP(P, ReplicatedWorldTimeSeconds).Replicated().RepNotify(&AGameStateBase::OnRep_ReplicatedWorldTimeSeconds);
 }
 
 void AGameStateBase::AddPlayerState(APlayerState* PlayerState)
@@ -38,7 +41,27 @@ double AGameStateBase::GetServerWorldTimeSeconds() const
     {
         return 0.0;
     }
-    return World->IsServer() ? World->GetTimeSeconds() : ReplicatedWorldTimeSeconds;
+    if (World->IsServer())
+    {
+        return World->GetTimeSeconds();
+    }
+    return ReplicatedWorldTimeSeconds > 0.0 ? ReplicatedWorldTimeSeconds + std::max(0.0, World->GetTimeSeconds() - ReportArrivedAt) : 0.0;
+}
+
+void AGameStateBase::Tick(float DeltaSeconds)
+{
+    AActor::Tick(DeltaSeconds);
+    const UWorld* World = GetWorld();
+    if (World && World->IsServer())
+    {
+        ReplicatedWorldTimeSeconds = World->GetTimeSeconds();
+    }
+}
+
+void AGameStateBase::OnRep_ReplicatedWorldTimeSeconds()
+{
+    const UWorld* World = GetWorld();
+    ReportArrivedAt = World ? World->GetTimeSeconds() : 0.0;
 }
 
 void AGameStateBase::HandleBeginPlay()

@@ -20,8 +20,11 @@ public:
     virtual void AddPlayerState(APlayerState* PlayerState);
     virtual void RemovePlayerState(APlayerState* PlayerState);
 
-    /// Seconds of world time on the server (clients get it through the net layer).
+    /// Seconds of world time on the server. A client reads the host's last reported time moved
+    /// on by its own seconds since the report; 0 until the first report arrives.
     virtual double GetServerWorldTimeSeconds() const;
+    /// Server: reports its world time to the clients every frame.
+    void Tick(float DeltaSeconds) override;
     /// Called by the game mode's StartPlay: begins play on every actor of the world.
     virtual void HandleBeginPlay();
     bool HasBegunPlay() const;
@@ -33,4 +36,7 @@ public:
 
 protected:
     double ReplicatedWorldTimeSeconds = 0.0;
+    /// Client: its own world time when the host's last report arrived.
+    double ReportArrivedAt = 0.0;
+    void OnRep_ReplicatedWorldTimeSeconds();
 };

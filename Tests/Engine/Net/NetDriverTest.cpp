@@ -105,6 +105,78 @@ TEST(NetHandshake, NobodyListeningTimesOut)
     Root->MarkAsGarbage();
 }
 
+// The wait for the host's answer counts only the seconds the client listens: not the time before
+// its first frame (its renderer starting on a busy machine), nor a hold-up of its own loop.
+TEST(NetHandshake, TheWaitForTheHostsAnswerCountsOnlyWhileTheClientListens)
+{
+    struct FCase
+    {
+        const char* Label;
+        bool bHostAnswers;
+        double HoldUpBeforeFirstFrame; // seconds between asking and the client's first frame
+        double HoldUpMidWait;          // one more frame gap after a second of listening
+        double ListenSeconds;          // frames of 1/30 s afterwards
+        bool bTimesOut;
+    };
+    const FCase Cases[] = {
+        {"three minutes of start-up, then the host answers", true, 180.0, 0.0, 1.0, false},
+        {"a host that never answers, 14 s of listening", false, 180.0, 0.0, 13.0, false},
+        {"a host that never answers, 16 s of listening", false, 180.0, 0.0, 15.0, true},
+        {"a 30 s hold-up while waiting does not count", false, 0.0, 30.0, 12.0, false},
+        {"a 4 s gap is no hold-up and counts", false, 0.0, 4.0, 11.0, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Label);
+        double Clock = 0.0;
+        FNetDriverSettings Settings;
+        Settings.StallClock = [&Clock]() { return Clock; };
+        Settings.MapUrl = "/Game/Zorvane/Maps/L_Site";
+        TSharedPtr<FLoopbackNetwork> Wire = std::make_shared<FLoopbackNetwork>();
+        UObject* ServerRoot = NewObject<UObject>(nullptr, FName("NetTestPatientHost"));
+        UObject* ClientRoot = NewObject<UObject>(nullptr, FName("NetTestSlowClient"));
+        FString Error;
+        FNetDriver Server(std::make_unique<FLoopbackTransport>(Wire), ServerRoot, Settings);
+        ASSERT_TRUE(Server.Listen(7777, Error));
+        FNetDriver Client(std::make_unique<FLoopbackTransport>(Wire), ClientRoot, Settings);
+        TArray<ENetworkFailure> Failures;
+        Client.OnNetworkFailure = [&](ENetworkFailure Failure, const FString&) { Failures.push_back(Failure); };
+        ASSERT_TRUE(Client.Connect("127.0.0.1", 7777, "Slow", "", Error));
+        const auto Frame = [&](double Seconds)
+        {
+            Clock += Seconds;
+            if (Case.bHostAnswers)
+            {
+                Server.Tick(Seconds);
+            }
+            Client.Tick(Seconds);
+        };
+        Frame(Case.HoldUpBeforeFirstFrame);
+        for (int32 Step = 0; Step < 30; ++Step)
+        {
+            Frame(1.0 / 30.0);
+        }
+        if (Case.HoldUpMidWait > 0.0)
+        {
+            Frame(Case.HoldUpMidWait);
+        }
+        for (int32 Step = 0; Step < int32(Case.ListenSeconds * 30.0); ++Step)
+        {
+            Frame(1.0 / 30.0);
+        }
+        EXPECT_EQ(Failures.size(), Case.bTimesOut ? 1u : 0u);
+        if (Case.bTimesOut && !Failures.empty())
+        {
+            EXPECT_EQ(Failures[0], ENetworkFailure::ConnectionTimeout);
+        }
+        EXPECT_EQ(Client.IsConnectedToServer(), Case.bHostAnswers);
+        Client.Shutdown();
+        Server.Shutdown();
+        ServerRoot->MarkAsGarbage();
+        ClientRoot->MarkAsGarbage();
+    }
+}
+
 TEST(NetHandshake, LeavingLogsOutAndHostClosingIsLost)
 {
     FNetTestSite Site;

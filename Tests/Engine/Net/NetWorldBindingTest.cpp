@@ -115,6 +115,25 @@ TEST_F(NetWorldBindingTest, JoinerGetsItsOwnControllerThroughTheGameMode)
     EXPECT_TRUE(ActorsOf<APlayerController>(ServerWorld).empty());
 }
 
+TEST_F(NetWorldBindingTest, TheClientKnowsTheHostsClock)
+{
+    AGameStateBase* Host = ServerWorld->GetGameState();
+    AGameStateBase* Copy = ClientWorld->GetGameState();
+    ASSERT_NE(Host, nullptr);
+    ASSERT_NE(Copy, nullptr);
+    // The host's clock runs ahead of the client's by the seconds it played alone.
+    ServerWorld->Tick(LEVELTICK_All, 5.f);
+    Pump(30);
+    const double HostNow = Host->GetServerWorldTimeSeconds();
+    EXPECT_GT(HostNow, 5.0);
+    EXPECT_NEAR(Copy->GetServerWorldTimeSeconds(), HostNow, 0.2);
+    EXPECT_GT(std::abs(ClientWorld->GetTimeSeconds() - HostNow), 4.0);
+    // Between the host's reports the client's reading moves on with its own frames.
+    const double Before = Copy->GetServerWorldTimeSeconds();
+    ClientWorld->Tick(LEVELTICK_All, 1.f / 30.f);
+    EXPECT_GT(Copy->GetServerWorldTimeSeconds(), Before);
+}
+
 TEST_F(NetWorldBindingTest, ReplicatedActorsSpawnChangeAndGo)
 {
     FActorSpawnParameters Params;

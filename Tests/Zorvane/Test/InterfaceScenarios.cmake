@@ -32,30 +32,32 @@ foreach(_shape "2560x1080|53210" "1280x720|53211")
   set_tests_properties(Scenario.aspect.${_size} PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=${_size}")
 endforeach()
 
-# The office gate. "gate" passes 19 of its 20 checks: the camp has no office building yet (only
-# the door and its frame), so 2 of the 7 ways out of the office hold; it stays out until the
-# building stands.
+# The office gate: the crew starts the day shut in the site office until everyone has clocked
+# in at the poster, and nobody leaves another way.
 zorv_high_port(_port 53220)
 add_test(NAME Scenario.gate
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gate ${_port} gate "pass=20 fail=0")
-set_tests_properties(Scenario.gate PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate" DISABLED TRUE)
+set_tests_properties(Scenario.gate PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate")
 # A host and its clients as processes on 127.0.0.1, on the wall clock: the pair's client joins
 # once the host's shift has started; the crew of four starts together and one never clocks in.
-# The crew of four stays out for now: on this shared machine its three clients, started with
-# the host, lose the host while it builds the site (join time-outs under load), and its day-1
-# walk of three workers to the poster was not seen through to the end.
+# Each crew has its site's port and the LAN beacon's on the next one, and runs alone: four
+# processes paced to the wall clock share the machine with nothing else. Every process waits
+# for the others up to 400 s (RunScenarioCrew.sh), which raises its run's time-out to 460 s; the
+# crew of four's own waits add up to 473 s (arrival 240, the fallback day 110, the night 60, the
+# second day 60, the end 3), so it waits 440 s and a miss is named by its check, not cut short.
 set(_zorv_run_crew ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenarioCrew.sh)
 zorv_high_port(_port 53230)
 add_test(NAME Scenario.gatehost.gateclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gatepair ${_port}
                  gatehost "pass=3 fail=0" gateclient "pass=3 fail=0")
 set_tests_properties(Scenario.gatehost.gateclient PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
-                     ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_CLIENTS_AFTER=host: a crew of one clocks in")
+                     ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_CLIENTS_AFTER=host: a crew of one clocks in;ZORV_CREW_CLIENTS_DELAY=5")
 zorv_high_port(_port 53240)
 add_test(NAME Scenario.gate4host.gate4client
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gate4 ${_port}
                  gate4host "pass=12 fail=0" gate4client "pass=9 fail=0" "pass=9 fail=0" "pass=10 fail=0")
-set_tests_properties(Scenario.gate4host.gate4client PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE DISABLED TRUE ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate")
+set_tests_properties(Scenario.gate4host.gate4client PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
+                     ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_WAIT=440")
 
 # The video settings pair stays out: offscreen there is no window to resize (the frame keeps
 # the size the command line gave), no desktop to read, and the renderer has neither a render

@@ -24,8 +24,10 @@ cleanup() { for P in "${PIDS[@]}"; do kill "$P" 2>/dev/null; done; }
 trap cleanup EXIT
 fail() { echo "RunScenarioCrew $HOST_SCENARIO: $*"; exit 1; }
 
-# Paced at 20 frames a second: the host and its clients keep to the wall clock together.
-COMMON=(-offscreen -resx=320 -resy=180 "-fixedstep=$STEP" -fps=20 "-ZorvHostWait=$WAIT" "-ZorvMpCrew=$CREW")
+# Paced at 20 frames a second: the host and its clients keep to the wall clock together. The
+# crew's LAN beacon is on the port after the site's, so crews of other runs on the same machine
+# never see each other's sites.
+COMMON=(-offscreen -resx=320 -resy=180 "-fixedstep=$STEP" -fps=20 "-ZorvHostWait=$WAIT" "-ZorvMpCrew=$CREW" "-ZorvLanPort=$((PORT + 1))")
 HOST_LOG="$SAVED/$HOST_SCENARIO.log"
 timeout $((WAIT + 200)) "$GAME" "L_Site?listen?new?seed=42" "-ZorvAutoTest=$HOST_SCENARIO" "${COMMON[@]}" -ZorvMpIndex=0 -NetName=Hana \
     -NetBindAddress=127.0.0.1 "-NetPort=$PORT" "-saved=$SAVED/host" "${EXTRA[@]}" >"$HOST_LOG" 2>&1 &
@@ -45,6 +47,9 @@ wait_for() {
 wait_for "AUTOTEST start scenario=$HOST_SCENARIO" 120 || fail "the host did not start its run"
 if [ -n "${ZORV_CREW_CLIENTS_AFTER:-}" ]; then
   wait_for "$ZORV_CREW_CLIENTS_AFTER" "$WAIT" || fail "the host never logged '$ZORV_CREW_CLIENTS_AFTER'"
+  # ZORV_CREW_CLIENTS_DELAY: seconds more before the clients start, so that they arrive well
+  # after what that line announced (a door that opened 1.5 s ago is still seen swinging).
+  sleep "${ZORV_CREW_CLIENTS_DELAY:-0}"
 fi
 
 NAMES=(Ann Ben Cid Dot Eve)

@@ -2,6 +2,9 @@
 #include "Engine/World/MapLoader.h"
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/World/ZorvOfficeDoor.h"
+#include "Zorvane/World/ZorvSiteOffice.h"
+#include "ZorvContent/Meshes/ZorvSiteOfficePlan.h"
+#include "Engine/Physics/BoxComponent.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -93,4 +96,55 @@ TEST(ZorvSiteMap, EveryNamedPlaceUnderTheSiteIsAChamberThatSpansItsDepth)
         EXPECT_TRUE(std::fabs(D.X) < Found->HalfExtents.X && std::fabs(D.Y) < Found->HalfExtents.Y && std::fabs(D.Z) < Found->HalfExtents.Z)
             << Place.Tag << " does not hold its visit spot";
     }
+}
+
+TEST(ZorvSiteMap, TheSiteOfficeStandsRoundItsDoorWithThePosterOnItsWall)
+{
+    FMapData Map;
+    FString Error;
+    ASSERT_TRUE(FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_Site"), Map, Error)) << Error;
+    const FPlacedActor* DoorEntry = nullptr;
+    const FPlacedActor* OfficeEntry = nullptr;
+    const FPlacedActor* PosterEntry = nullptr;
+    for (const FPlacedActor& Actor : Map.Actors)
+    {
+        DoorEntry = Actor.ClassPath == "/Script/Zorvane.ZorvOfficeDoor" ? &Actor : DoorEntry;
+        OfficeEntry = Actor.ClassPath == "/Script/Zorvane.ZorvSiteOffice" ? &Actor : OfficeEntry;
+        PosterEntry = Actor.Name == "SafetyPoster_Camp" ? &Actor : PosterEntry;
+    }
+    ASSERT_NE(DoorEntry, nullptr);
+    ASSERT_NE(OfficeEntry, nullptr);
+    ASSERT_NE(PosterEntry, nullptr);
+
+    FZorvTestSite Site;
+    const AZorvOfficeDoor* Door =
+        Site.World->SpawnActor<AZorvOfficeDoor>(DoorEntry->Transform.GetLocation(), DoorEntry->Transform.Rotator());
+    const AZorvSiteOffice* Office =
+        Site.World->SpawnActor<AZorvSiteOffice>(OfficeEntry->Transform.GetLocation(), OfficeEntry->Transform.Rotator());
+    ASSERT_NE(Door, nullptr);
+    ASSERT_NE(Office, nullptr);
+    // The building's origin is the door's office point, turned as the door is, and the door's
+    // hinge stands on the office floor.
+    const FTransform Frame = Door->GetOfficePoint();
+    EXPECT_LT(FVector::Dist(Frame.GetLocation(), Office->GetActorLocation()), 0.1);
+    EXPECT_NEAR(Office->GetActorRotation().Yaw, Door->GetActorRotation().Yaw, 0.01);
+    EXPECT_LT(FVector::Dist(Frame.InverseTransformPosition(Door->GetActorLocation()), ZorvSiteOffice::DoorHinge()), 0.1);
+    // Every solid of the plan stops workers, and the office is the camp's.
+    int32 Solid = 0;
+    for (const ZorvSiteOffice::FPiece& Piece : ZorvSiteOffice::Pieces())
+    {
+        Solid += Piece.bCollides ? 1 : 0;
+    }
+    EXPECT_EQ(int32(Office->Solids.size()), Solid);
+    for (const auto& Box : Office->Solids)
+    {
+        EXPECT_EQ(Box->GetCollisionProfileName(), FName("BlockAll"));
+    }
+    EXPECT_TRUE(Office->ActorHasTag("CampOffice"));
+    // The clock-in poster hangs on the board, facing into the room, inside the office.
+    const FVector PosterAt = PosterEntry->Transform.GetLocation();
+    EXPECT_LT(FVector::Dist(Frame.InverseTransformPosition(PosterAt), ZorvSiteOffice::PosterSpot()), 0.5);
+    EXPECT_TRUE(Door->IsInsideOffice(PosterAt));
+    const FVector Facing = PosterEntry->Transform.Rotator().RotateVector(FVector(1.0, 0.0, 0.0));
+    EXPECT_GT(Frame.InverseTransformVectorNoScale(Facing).X, 0.99);
 }
