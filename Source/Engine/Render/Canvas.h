@@ -10,8 +10,9 @@
 // drawn from the glyph atlas page in use (its white block and its coverage), so a whole
 // interface of panels and text is usually one draw call per atlas page.
 
-#include "Engine/Render/RenderTexture.h"
 #include "Engine/Render/RenderMath.h"
+#include "Engine/Render/RenderTexture.h"
+#include "Engine/Render/TextRunCache.h"
 
 class FFontFace;
 
@@ -89,6 +90,11 @@ public:
     void PopTransform();
     FRenderVec2 GetTranslation() const;
 
+    /// A line of glyph tiles in one colour, drawn exactly as one alpha-only tile a glyph would
+    /// be; a line seen before comes from the text-run page as a tile or a few instead.
+    void DrawGlyphs(const FCanvasGlyph* Glyphs, int32 Count, const FRenderColor& Color);
+    void DrawGlyphs(const TArray<FCanvasGlyph>& Glyphs, const FRenderColor& Color) { DrawGlyphs(Glyphs.data(), int32(Glyphs.size()), Color); }
+
     /// Plain text in a font at a point size; the pen starts at the line box's top left.
     /// Returns the advance width in pixels. Layout-aware callers use FFontCache directly.
     float DrawText(const FFontFace& Face, int32 PointSize, FStringView Text, float X, float Y,
@@ -120,4 +126,6 @@ private:
     // Consecutive items mostly share a colour; the last encoding is kept.
     FRenderColor LastLinear{-1, -1, -1, -1};
     FRenderColor LastEncoded;
+    // Keeps the text runs this drawing list uses on their page.
+    FTextRunPin RunPin;
 };

@@ -98,6 +98,7 @@ TEST(ZorvFonts, BracketKeyNamesMarksUpKnownKeys)
 
 TEST(ZorvFonts, ShadowedTextDrawsNothingWhenInvisible)
 {
+    const ZorvUITest::FGlyphByGlyph Glyphs; // counts one tile a glyph
     UCanvas Canvas(320, 180);
     const FZorvFontInfo Font = ZorvFonts::MakeFontInfo(EZorvUIFont::Barlow, 20);
     EXPECT_EQ(ZorvFonts::DrawShadowedText(&Canvas, "Hello", Font, 10, 10, {1, 1, 1, 0.002f}, 0, 0.5f, 2), 0);
@@ -172,6 +173,7 @@ TEST(ZorvUIText, PaperThemeDropsTheShadowAndSpacesDrawNothing)
     {
         GTEST_SKIP() << "no font installed";
     }
+    const ZorvUITest::FGlyphByGlyph Glyphs; // counts one tile a glyph
     size_t Plain = 0, Shadowed = 0, Paper = 0;
     {
         FFrame F;
