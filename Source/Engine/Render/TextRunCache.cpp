@@ -11,17 +11,12 @@ namespace
 constexpr size_t MaxSeenOnce = 16384;
 // Far enough from the frame that a glyph there is a mistake, not text.
 constexpr float MaxCoordinate = 1.0e6f;
-
-bool IsWhole(double V)
-{
-    return std::floor(V) == V;
-}
 } // namespace
 
 bool FTextRunCache::FKeyGlyph::operator==(const FKeyGlyph& O) const
 {
-    return AtlasId == O.AtlasId && AtlasX == O.AtlasX && AtlasY == O.AtlasY && AtlasW == O.AtlasW && AtlasH == O.AtlasH &&
-           std::memcmp(&Left, &O.Left, sizeof(float)) == 0 && std::memcmp(&Right, &O.Right, sizeof(float)) == 0 && Top == O.Top;
+    static_assert(sizeof(FKeyGlyph) == sizeof(uint64) + 8 * sizeof(float), "no padding between the fields");
+    return std::memcmp(this, &O, sizeof(FKeyGlyph)) == 0;
 }
 
 FTextRunCache& FTextRunCache::Get()
@@ -151,25 +146,25 @@ bool FTextRunCache::MakeKey(const FCanvasGlyph* Glyphs, int32 Count, float TX, f
         const float Left = G.X + TX, Right = (G.X + G.W) + TX;
         const float Top = G.Y + TY, Bottom = (G.Y + G.H) + TY;
         const double AW = double(G.Atlas->GetWidth()), AH = double(G.Atlas->GetHeight());
-        const double AX0 = double(G.U0) * AW, AX1 = double(G.U1) * AW, AY0 = double(G.V0) * AH, AY1 = double(G.V1) * AH;
-        // Only whole atlas rectangles at their own size, on whole rows: what the sampling below
-        // reproduces. Anything else (scaled, clipped, between rows) is drawn glyph by glyph.
+        // Only glyphs at their own size (within float noise): what the sampling below is proven
+        // on. Scaled ones are drawn glyph by glyph.
         if (!(std::fabs(Left) < MaxCoordinate && std::fabs(Right) < MaxCoordinate && std::fabs(Top) < MaxCoordinate &&
               std::fabs(Bottom) < MaxCoordinate) ||
-            !IsWhole(AX0) || !IsWhole(AX1) || !IsWhole(AY0) || !IsWhole(AY1) || AX1 <= AX0 || AY1 <= AY0 ||
-            double(G.W) != AX1 - AX0 || !IsWhole(Top) || double(Bottom) - double(Top) != AY1 - AY0)
+            !(G.U1 > G.U0) || !(G.V1 > G.V0) || std::fabs(double(Right) - double(Left) - double(G.U1 - G.U0) * AW) > 0.01 ||
+            std::fabs(double(Bottom) - double(Top) - double(G.V1 - G.V0) * AH) > 0.01)
         {
             return false;
         }
         FKeyGlyph& K = Scratch.emplace_back();
         K.AtlasId = G.Atlas->GetId();
-        K.AtlasX = int32(AX0);
-        K.AtlasY = int32(AY0);
-        K.AtlasW = int32(AX1 - AX0);
-        K.AtlasH = int32(AY1 - AY0);
+        K.U0 = G.U0;
+        K.V0 = G.V0;
+        K.U1 = G.U1;
+        K.V1 = G.V1;
         K.Left = Left;
         K.Right = Right;
-        K.Top = int32(Top);
+        K.Top = Top;
+        K.Bottom = Bottom;
         MinLeft = Scratch.size() == 1 ? double(Left) : std::min(MinLeft, double(Left));
         MinTop = Scratch.size() == 1 ? double(Top) : std::min(MinTop, double(Top));
     }
@@ -178,14 +173,15 @@ bool FTextRunCache::MakeKey(const FCanvasGlyph* Glyphs, int32 Count, float TX, f
         return false;
     }
     OutCornerX = int32(std::floor(MinLeft));
-    OutCornerY = int32(MinTop);
-    const float CX = float(OutCornerX);
+    OutCornerY = int32(std::floor(MinTop));
+    const float CX = float(OutCornerX), CY = float(OutCornerY);
     for (FKeyGlyph& K : Scratch)
     {
-        // Exact: the corner is a whole number at or left of every edge.
+        // Exact: the corner is a whole number at or above and left of every edge.
         K.Left -= CX;
         K.Right -= CX;
-        K.Top -= OutCornerY;
+        K.Top -= CY;
+        K.Bottom -= CY;
     }
     return true;
 }
@@ -200,14 +196,13 @@ uint64 FTextRunCache::HashKey(const TArray<FKeyGlyph>& Key)
     };
     for (const FKeyGlyph& K : Key)
     {
-        uint32 L = 0, R = 0;
-        std::memcpy(&L, &K.Left, sizeof(L));
-        std::memcpy(&R, &K.Right, sizeof(R));
+        uint32 Words[8];
+        std::memcpy(Words, &K.U0, sizeof(Words));
         Mix(K.AtlasId);
-        Mix((uint64(uint32(K.AtlasX)) << 32) | uint32(K.AtlasY));
-        Mix((uint64(uint32(K.AtlasW)) << 32) | uint32(K.AtlasH));
-        Mix((uint64(L) << 32) | R);
-        Mix(uint64(uint32(K.Top)));
+        for (int32 I = 0; I < 8; I += 2)
+        {
+            Mix((uint64(Words[I]) << 32) | Words[I + 1]);
+        }
     }
     return H;
 }
@@ -272,7 +267,7 @@ bool FTextRunCache::Build(FEntry& Entry, bool bMayEvict)
     for (const FKeyGlyph& K : Entry.Glyphs)
     {
         BoxW = std::max(BoxW, int32(std::ceil(double(K.Right))) + 1);
-        BoxH = std::max(BoxH, K.Top + K.AtlasH);
+        BoxH = std::max(BoxH, int32(std::ceil(double(K.Bottom))) + 1);
     }
     if (BoxW + 2 > PageSize || BoxH + 2 > PageSize - FFontCache::WhiteBlockSize - 1)
     {
@@ -339,41 +334,60 @@ bool FTextRunCache::Build(FEntry& Entry, bool bMayEvict)
             return false;
         }
         const FImage& Source = Atlas->GetImage();
-        // The rasteriser's pixels: centres at or right of the left edge and left of the right
-        // edge, edges on its 1/256-pixel grid.
-        const double L = double(K.Left), R = double(K.Right);
+        // The tile's texture corners in texels, as the sampler maps them over the tile.
+        const double TU0 = double(K.U0) * Source.Width, TU1 = double(K.U1) * Source.Width;
+        const double TV0 = double(K.V0) * Source.Height, TV1 = double(K.V1) * Source.Height;
+        // The rasteriser's pixels: centres on its 1/256-pixel grid at or right of the left
+        // edge and left of the right one, below the top edge and at or above the bottom one
+        // (the frame's rows run upwards on the GPU).
+        const double L = double(K.Left), R = double(K.Right), T = double(K.Top), B = double(K.Bottom);
         const int64 LQ = std::llround(L * 256.0), RQ = std::llround(R * 256.0);
+        const int64 TQ = std::llround(T * 256.0), BQ = std::llround(B * 256.0);
+        const double ScaleX = (TU1 - TU0) / (R - L), ScaleY = (TV1 - TV0) / (B - T);
+        const int32 FirstX = std::max(int32(std::floor(L)) - 1, 0), FirstY = std::max(int32(std::floor(T)) - 1, 0);
         Glyph.clear();
         bool bOverlap = false;
-        const double Scale = double(K.AtlasW) / (R - L);
-        for (int32 X = std::max(int32(std::floor(L)) - 1, 0); X < BoxW; ++X)
+        for (int32 Y = FirstY; Y < BoxH; ++Y)
         {
-            const int64 Centre = int64(X) * 256 + 128;
-            if (Centre < LQ)
+            const int64 CentreY = int64(Y) * 256 + 128;
+            if (CentreY <= TQ)
             {
                 continue;
             }
-            if (Centre >= RQ)
+            if (CentreY > BQ)
             {
                 break;
             }
-            // Bilinear between two texels along the row, the weight in 1/256 steps; rows are
-            // whole, so the vertical weight is nought.
-            const double S = double(K.AtlasX) + (double(X) + 0.5 - L) * Scale - 0.5;
-            const double Floor = std::floor(S);
-            int32 Weight = int32(std::lround((S - Floor) * 256.0));
-            const int32 T0 = std::clamp(int32(Floor), 0, Source.Width - 1);
-            const int32 T1 = std::clamp(int32(Floor) + 1, 0, Source.Width - 1);
-            for (int32 Row = 0; Row < K.AtlasH; ++Row)
+            // Bilinear: across each of two texel rows, then down between them, each weight in
+            // 1/256 steps and each step rounded.
+            const double SY = TV0 + (double(Y) + 0.5 - T) * ScaleY - 0.5;
+            const double FloorY = std::floor(SY);
+            const int32 WY = int32(std::lround((SY - FloorY) * 256.0));
+            const int32 R0 = std::clamp(int32(FloorY), 0, Source.Height - 1);
+            const int32 R1 = std::clamp(int32(FloorY) + 1, 0, Source.Height - 1);
+            for (int32 X = FirstX; X < BoxW; ++X)
             {
-                const int32 SY = K.AtlasY + Row;
-                const int32 A = Source.At(T0, SY)[3], B = Source.At(T1, SY)[3];
-                const int32 V = (A * (256 - Weight) + B * Weight + 128) >> 8;
+                const int64 CentreX = int64(X) * 256 + 128;
+                if (CentreX < LQ)
+                {
+                    continue;
+                }
+                if (CentreX >= RQ)
+                {
+                    break;
+                }
+                const double SX = TU0 + (double(X) + 0.5 - L) * ScaleX - 0.5;
+                const double FloorX = std::floor(SX);
+                const int32 WX = int32(std::lround((SX - FloorX) * 256.0));
+                const int32 C0 = std::clamp(int32(FloorX), 0, Source.Width - 1);
+                const int32 C1 = std::clamp(int32(FloorX) + 1, 0, Source.Width - 1);
+                const int32 Upper = (Source.At(C0, R0)[3] * (256 - WX) + Source.At(C1, R0)[3] * WX + 128) >> 8;
+                const int32 Lower = (Source.At(C0, R1)[3] * (256 - WX) + Source.At(C1, R1)[3] * WX + 128) >> 8;
+                const int32 V = (Upper * (256 - WY) + Lower * WY + 128) >> 8;
                 if (V == 0)
                 {
                     continue;
                 }
-                const int32 Y = K.Top + Row;
                 Glyph.push_back({X, Y, uint8(V)});
                 bOverlap = bOverlap || Coverage[size_t(Y) * size_t(BoxW) + size_t(X)] != 0;
             }

@@ -10,9 +10,10 @@
 // atlas pages) and the run is tinted when it is drawn. An entry keeps its glyph list, so two
 // runs whose keys collide never show each other.
 //
-// The page's pixels are worked out on the CPU exactly as the rasteriser samples the glyph atlas
-// (pixel centres inside the tile, bilinear weights in 1/256 steps), so a cached run covers
-// exactly the pixels, with exactly the coverage, its glyphs would. Glyphs whose ink shares a
+// The page's pixels are worked out on the CPU exactly as the software rasteriser samples the
+// glyph atlas (pixel centres inside the tile on its 1/256-pixel grid, bilinear weights in 1/256
+// steps, rounded across then down), so a cached run covers exactly the pixels, with exactly the
+// coverage, its glyphs would, at any sub-pixel phase. Glyphs whose ink shares a
 // pixel go into separate tiles drawn in glyph order, because two blends onto an 8-bit frame are
 // not one blend of their sum.
 //
@@ -96,13 +97,13 @@ public:
     int32 GetPageSize() const { return PageSize; }
 
 private:
-    /// One glyph of a key: its atlas rectangle and its tile's edges relative to the corner.
+    /// One glyph of a key: its atlas page and corners, and its tile's edges relative to the
+    /// run's corner (pixels, sub-pixel phase kept). Compared bit for bit.
     struct FKeyGlyph
     {
         uint64 AtlasId = 0;
-        int32 AtlasX = 0, AtlasY = 0, AtlasW = 0, AtlasH = 0;
-        float Left = 0, Right = 0; ///< pixels from the corner, sub-pixel phase kept
-        int32 Top = 0;
+        float U0 = 0, V0 = 0, U1 = 0, V1 = 0;
+        float Left = 0, Right = 0, Top = 0, Bottom = 0;
         bool operator==(const FKeyGlyph& O) const;
     };
     struct FEntry

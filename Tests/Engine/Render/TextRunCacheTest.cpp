@@ -48,8 +48,8 @@ struct FLineCase
 };
 
 // Lines at several sizes, spacings (tight enough that neighbours' ink shares pixels) and
-// colours, over panels, at a translation with a fraction across.
-void DrawLines(UCanvas& Canvas, const FFontFace& Face, int32& OutGlyphs)
+// colours, over panels, moved by a translation (fractions of a pixel across and down).
+void DrawLines(UCanvas& Canvas, const FFontFace& Face, const FRenderVec2& Shift, int32& OutGlyphs)
 {
     static const FLineCase Cases[] = {
         {9, 0.0f, {1, 1, 1, 1}, "CRUSHER 2 JAMMED - clear the chute"},
@@ -61,7 +61,7 @@ void DrawLines(UCanvas& Canvas, const FFontFace& Face, int32& OutGlyphs)
     };
     Canvas.DrawRect(0, 0, 320, 180, {0.02f, 0.02f, 0.03f, 1});
     Canvas.DrawRect(20, 30, 200, 80, {0.8f, 0.75f, 0.6f, 0.7f});
-    Canvas.PushRelativeTranslation(0.3f, 1);
+    Canvas.PushRelativeTranslation(Shift.X, Shift.Y);
     OutGlyphs = 0;
     float Y = 2;
     for (const FLineCase& C : Cases)
@@ -101,48 +101,54 @@ TEST(TextRunCache, CachedLinesDrawTheSamePixelsAsTheirGlyphs)
         GTEST_SKIP() << "DejaVu Sans is not installed";
     }
     FTextRunCache& Runs = FTextRunCache::Get();
-    Runs.Clear();
     const int32 W = Renderer->GetWidth(), H = Renderer->GetHeight();
-    UCanvas Canvas(W, H);
-    int32 Glyphs = 0;
-
-    Runs.SetEnabled(false);
-    DrawLines(Canvas, *Face, Glyphs);
-    const int32 GlyphTriangles = Canvas.GetTriangleCount();
-    const FImage ByGlyph = Render(*Renderer, Canvas);
-    Runs.SetEnabled(true);
-
-    // The first frame puts the lines on the page, the next ones find them there.
-    for (int32 Frame = 0; Frame < 3; ++Frame)
+    // Whole rows, a row's fraction (shadows drop by such), half a row (pixel centres on edges).
+    const FRenderVec2 Shifts[] = {{0.3f, 1}, {0.55f, 0.27f}, {0, 0.5f}, {0.5f, 0.8125f}};
+    for (const FRenderVec2& Shift : Shifts)
     {
-        Canvas.Reset(W, H);
-        DrawLines(Canvas, *Face, Glyphs);
-        const FImage Cached = Render(*Renderer, Canvas);
-        EXPECT_EQ(CountDifferent(ByGlyph, Cached), 0) << "frame " << Frame;
+        SCOPED_TRACE(testing::Message() << "shift " << Shift.X << ", " << Shift.Y);
+        Runs.Clear();
+        UCanvas Canvas(W, H);
+        int32 Glyphs = 0;
+
+        Runs.SetEnabled(false);
+        DrawLines(Canvas, *Face, Shift, Glyphs);
+        const int32 GlyphTriangles = Canvas.GetTriangleCount();
+        const FImage ByGlyph = Render(*Renderer, Canvas);
+        Runs.SetEnabled(true);
+
+        // The first frame puts the lines on the page, the next ones find them there.
+        for (int32 Frame = 0; Frame < 3; ++Frame)
+        {
+            Canvas.Reset(W, H);
+            DrawLines(Canvas, *Face, Shift, Glyphs);
+            const FImage Cached = Render(*Renderer, Canvas);
+            EXPECT_EQ(CountDifferent(ByGlyph, Cached), 0) << "frame " << Frame;
+        }
+        EXPECT_GT(Glyphs, 100);
+        EXPECT_EQ(Runs.GetRunCount(), 6);
+        // Two panels and six lines, the tight ones in a few tiles: far fewer quads than glyphs.
+        EXPECT_LT(Canvas.GetTriangleCount(), GlyphTriangles / 4);
+        EXPECT_EQ(Canvas.GetDrawCallCount(), 1) << "panels ride on the run page's white block";
     }
-    EXPECT_GT(Glyphs, 100);
-    EXPECT_EQ(Runs.GetRunCount(), 6);
-    // Two panels and six lines, the tight ones in a few tiles: far fewer quads than glyphs.
-    EXPECT_LT(Canvas.GetTriangleCount(), GlyphTriangles / 4);
-    EXPECT_EQ(Canvas.GetDrawCallCount(), 1) << "panels ride on the run page's white block";
 
     // A colour is not part of a line: the same line in another colour is a hit, and still exact.
-    Canvas.Reset(W, H);
+    UCanvas Canvas(W, H);
     Runs.SetEnabled(false);
     const TArray<FCanvasGlyph> Line = LayOut(*Face, 14, "Shore up the north wall, $45,000.00", 4.75f, 15, 0.37f);
-    Canvas.PushRelativeTranslation(0.3f, 1);
+    Canvas.PushRelativeTranslation(0.5f, 0.8125f); // where the second line above was drawn last
     Canvas.DrawGlyphs(Line, {0.3f, 0.6f, 1.0f, 0.8f});
     const FImage Blue = Render(*Renderer, Canvas);
     Runs.SetEnabled(true);
     Canvas.Reset(W, H);
-    Canvas.PushRelativeTranslation(0.3f, 1); // where the second line above was drawn
+    Canvas.PushRelativeTranslation(0.5f, 0.8125f);
     Canvas.DrawGlyphs(Line, {0.3f, 0.6f, 1.0f, 0.8f});
     EXPECT_EQ(Runs.GetRunCount(), 6);
     EXPECT_LT(Canvas.GetTriangleCount(), 2 * int32(Line.size()));
     EXPECT_EQ(CountDifferent(Blue, Render(*Renderer, Canvas)), 0);
 }
 
-TEST(TextRunCache, LinesOffTheirRowsOrScaledAreDrawnGlyphByGlyph)
+TEST(TextRunCache, ScaledGlyphsAreDrawnOneByOne)
 {
     TSharedPtr<FFontFace> Face = FFontAssets::DefaultFont("Regular");
     if (!Face)
@@ -153,10 +159,9 @@ TEST(TextRunCache, LinesOffTheirRowsOrScaledAreDrawnGlyphByGlyph)
     int32 CX = 0, CY = 0, N = 0;
     const FTextRunTile* Tiles = nullptr;
     TArray<FCanvasGlyph> Line = LayOut(*Face, 12, "Tons", 10.5f, 20, 0);
-    EXPECT_FALSE(Runs.FindOrAdd(Line.data(), int32(Line.size()), 0, 0.5f, CX, CY, Tiles, N)) << "half a row down";
-    EXPECT_FALSE(Runs.FindOrAdd(Line.data(), int32(Line.size()), 0, 0.5f, CX, CY, Tiles, N));
-    ASSERT_TRUE(Runs.FindOrAdd(Line.data(), int32(Line.size()), 0, 0, CX, CY, Tiles, N));
+    ASSERT_TRUE(Runs.FindOrAdd(Line.data(), int32(Line.size()), 0, 0.5f, CX, CY, Tiles, N));
     EXPECT_EQ(CX, int32(std::floor(Line[0].X)));
+    ASSERT_TRUE(Runs.FindOrAdd(Line.data(), int32(Line.size()), 0, 0, CX, CY, Tiles, N)) << "another phase, another run";
     EXPECT_GE(N, 1);
     for (FCanvasGlyph& G : Line)
     {
@@ -164,7 +169,7 @@ TEST(TextRunCache, LinesOffTheirRowsOrScaledAreDrawnGlyphByGlyph)
     }
     EXPECT_FALSE(Runs.FindOrAdd(Line.data(), int32(Line.size()), 0, 0, CX, CY, Tiles, N));
     EXPECT_FALSE(Runs.FindOrAdd(Line.data(), int32(Line.size()), 0, 0, CX, CY, Tiles, N));
-    EXPECT_EQ(Runs.GetRunCount(), 1);
+    EXPECT_EQ(Runs.GetRunCount(), 2);
     Runs.Clear();
     EXPECT_EQ(Runs.GetRunCount(), 0);
     EXPECT_FALSE(Runs.GetPage());
