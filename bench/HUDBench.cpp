@@ -6,6 +6,7 @@
 
 #include "BenchRenderer.h"
 #include "Engine/Render/Canvas.h"
+#include "Engine/Render/TextRunCache.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
@@ -33,6 +34,9 @@ enum class EHudBenchMode
 
 void RunHudFrames(benchmark::State& State, EHudBenchMode Mode)
 {
+    // Argument 0: lines drawn glyph by glyph, for comparison; 1 (or none): from the run page.
+    const bool bRuns = State.range(0) != 0;
+    FTextRunCache::Get().SetEnabled(bRuns);
     UWorld* World = UWorld::CreateWorld(nullptr, FName("L_Site"), NM_ListenServer);
     AZorvGameState* GS = World->SpawnActor<AZorvGameState>();
     World->SetGameState(GS);
@@ -108,6 +112,7 @@ void RunHudFrames(benchmark::State& State, EHudBenchMode Mode)
         {
             State.SkipWithError("offscreen rendering unavailable");
             World->EndWorld(EEndPlayReason::Quit, true);
+            FTextRunCache::Get().SetEnabled(true);
             return;
         }
         Renderer->RenderFrame(Scene, &Canvas);
@@ -127,23 +132,24 @@ void RunHudFrames(benchmark::State& State, EHudBenchMode Mode)
     State.counters["draw_calls"] = Canvas.GetDrawCallCount();
     State.counters["canvas_triangles"] = Canvas.GetTriangleCount();
     World->EndWorld(EEndPlayReason::Quit, true);
+    FTextRunCache::Get().SetEnabled(true);
 }
 
 void BM_HUDFullFrame(benchmark::State& State)
 {
     RunHudFrames(State, EHudBenchMode::Build);
 }
-BENCHMARK(BM_HUDFullFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HUDFullFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_HUDFullFrameSubmit(benchmark::State& State)
 {
     RunHudFrames(State, EHudBenchMode::Submit);
 }
-BENCHMARK(BM_HUDFullFrameSubmit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HUDFullFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_HUDEmptyFrame(benchmark::State& State)
 {
     RunHudFrames(State, EHudBenchMode::EmptyFrame);
 }
-BENCHMARK(BM_HUDEmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HUDEmptyFrame)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
