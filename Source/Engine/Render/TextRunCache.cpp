@@ -21,8 +21,9 @@ bool FTextRunCache::FKeyGlyph::operator==(const FKeyGlyph& O) const
 
 FTextRunCache& FTextRunCache::Get()
 {
-    static FTextRunCache Cache;
-    return Cache;
+    // Never destroyed: canvases that outlive every other static release their pins into it.
+    static FTextRunCache* Cache = new FTextRunCache();
+    return *Cache;
 }
 
 FTextRunCache::FTextRunCache(int32 InPageSize)
