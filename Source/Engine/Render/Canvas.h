@@ -8,7 +8,9 @@
 // Batching: items are drawn in recording order, and consecutive items that share a texture and
 // a blend state share one draw call. Untextured translucent items and alpha-only glyphs are
 // drawn from the glyph atlas page in use (its white block and its coverage), so a whole
-// interface of panels and text is usually one draw call per atlas page.
+// interface of panels and text is usually one draw call per atlas page. Lines drawn with
+// DrawGlyphs come from the text-run page (FTextRunCache), built the same way, so panels and
+// cached lines share one draw call too.
 
 #include "Engine/Render/RenderMath.h"
 #include "Engine/Render/RenderTexture.h"

@@ -13,15 +13,15 @@
 // The page's pixels are worked out on the CPU exactly as the software rasteriser samples the
 // glyph atlas (pixel centres inside the tile on its 1/256-pixel grid, bilinear weights in 1/256
 // steps, rounded across then down), so a cached run covers exactly the pixels, with exactly the
-// coverage, its glyphs would, at any sub-pixel phase. Glyphs whose ink shares a
-// pixel go into separate tiles drawn in glyph order, because two blends onto an 8-bit frame are
-// not one blend of their sum.
+// coverage, its glyphs would, at any sub-pixel phase. Glyphs whose ink shares a pixel go into
+// separate tiles drawn in glyph order, because two blends onto an 8-bit frame are not one blend
+// of their sum.
 //
 // A run goes into the page when first drawn while the page has room; once it is full, only a
 // run seen before may make room (a line that moves every frame is never worth the copy), and
-// the least recently used shelf of runs is dropped for it, but
-// never one that a canvas still holding its drawing list draws from: each canvas that drew a
-// run holds a pin (FTextRunPin) until it is reset or destroyed. Game thread only.
+// the least recently used shelf of runs is dropped for it, but never one that a canvas still
+// holding its drawing list draws from: each canvas that drew a run holds a pin (FTextRunPin)
+// until it is reset or destroyed. Game thread only.
 
 #include "Engine/Render/RenderTexture.h"
 
