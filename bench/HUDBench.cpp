@@ -1,9 +1,12 @@
 // The in-game HUD's CPU cost per frame: top bar, work-order tracker with a lead card and two
 // more orders, shift target, four company toasts, a full hotbar of eight tools with the
 // gauges, a two-line focus prompt and the crew board with four crew, built through the HUD's
-// own panels at 1920 x 1080 (the game thread's share; the budget is 1.5 ms).
+// own panels at 1920 x 1080 (the game thread's share; the budget is 1.5 ms), alone and handed
+// to the software rasteriser.
 
+#include "BenchRenderer.h"
 #include "Engine/Render/Canvas.h"
+#include "Engine/Render/TextRunCache.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
@@ -20,8 +23,20 @@
 
 namespace
 {
-void BM_HUDFullFrame(benchmark::State& State)
+// Build: the HUD's canvas alone. Submit: built and replayed on the software rasteriser at
+// 1920 x 1080. EmptyFrame: the same frame with no canvas, what the rasteriser costs anyway.
+enum class EHudBenchMode
 {
+    Build,
+    Submit,
+    EmptyFrame,
+};
+
+void RunHudFrames(benchmark::State& State, EHudBenchMode Mode)
+{
+    // Argument 0: lines drawn glyph by glyph, for comparison; 1 (or none): from the run page.
+    const bool bRuns = State.range(0) != 0;
+    FTextRunCache::Get().SetEnabled(bRuns);
     UWorld* World = UWorld::CreateWorld(nullptr, FName("L_Site"), NM_ListenServer);
     AZorvGameState* GS = World->SpawnActor<AZorvGameState>();
     World->SetGameState(GS);
@@ -87,14 +102,54 @@ void BM_HUDFullFrame(benchmark::State& State)
         Hud->UIContext.EndFrame();
     };
     Frame(); // glyphs rasterised once, outside the timing
+    FRenderScene Scene;
+    Scene.bDrawSky = false;
+    IRenderer* Renderer = nullptr;
+    if (Mode != EHudBenchMode::Build)
+    {
+        Renderer = BenchRenderer(1920, 1080);
+        if (!Renderer)
+        {
+            State.SkipWithError("offscreen rendering unavailable");
+            World->EndWorld(EEndPlayReason::Quit, true);
+            FTextRunCache::Get().SetEnabled(true);
+            return;
+        }
+        Renderer->RenderFrame(Scene, &Canvas);
+    }
     for (auto _ : State)
     {
-        Frame();
+        if (Mode != EHudBenchMode::EmptyFrame)
+        {
+            Frame();
+        }
+        if (Renderer)
+        {
+            Renderer->RenderFrame(Scene, Mode == EHudBenchMode::EmptyFrame ? nullptr : &Canvas);
+        }
         benchmark::DoNotOptimize(Canvas.GetVertices().data());
     }
     State.counters["draw_calls"] = Canvas.GetDrawCallCount();
     State.counters["canvas_triangles"] = Canvas.GetTriangleCount();
     World->EndWorld(EEndPlayReason::Quit, true);
+    FTextRunCache::Get().SetEnabled(true);
 }
-BENCHMARK(BM_HUDFullFrame)->Unit(benchmark::kMillisecond);
+
+void BM_HUDFullFrame(benchmark::State& State)
+{
+    RunHudFrames(State, EHudBenchMode::Build);
+}
+BENCHMARK(BM_HUDFullFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_HUDFullFrameSubmit(benchmark::State& State)
+{
+    RunHudFrames(State, EHudBenchMode::Submit);
+}
+BENCHMARK(BM_HUDFullFrameSubmit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_HUDEmptyFrame(benchmark::State& State)
+{
+    RunHudFrames(State, EHudBenchMode::EmptyFrame);
+}
+BENCHMARK(BM_HUDEmptyFrame)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,9 +1,11 @@
 // The interface kit's frame costs: a busy HUD of 2,040 glyphs and 500 panel tiles built
 // through the UI context, alone (the game thread's share) and replayed on the software
 // rasteriser at 1280 x 720; and the kit's demo screen, which shows every widget at once.
-// Counters: draw calls per frame (one per atlas page and blend state) and canvas triangles.
+// Counters: draw calls per frame (one per atlas page and blend state) and canvas triangles. The
+// busy HUD runs with its lines drawn glyph by glyph (argument 0) and from the text-run page (1).
 
 #include "BenchRenderer.h"
+#include "Engine/Render/TextRunCache.h"
 #include "Engine/World/World.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/UI/ZorvUIContext.h"
@@ -33,8 +35,16 @@ void BuildBusyHud(FZorvUIContext& Ui, UCanvas& Canvas)
     Ui.EndFrame();
 }
 
+// Argument 0: lines drawn glyph by glyph, for comparison; 1: from the text-run page.
+struct FRunsSwitch
+{
+    explicit FRunsSwitch(const benchmark::State& State) { FTextRunCache::Get().SetEnabled(State.range(0) != 0); }
+    ~FRunsSwitch() { FTextRunCache::Get().SetEnabled(true); }
+};
+
 void BM_UIKitBuildBusyHud(benchmark::State& State)
 {
+    const FRunsSwitch Runs(State);
     FZorvUIContext Ui;
     UCanvas Canvas;
     BuildBusyHud(Ui, Canvas); // glyphs rasterised once, outside the timing
@@ -46,7 +56,7 @@ void BM_UIKitBuildBusyHud(benchmark::State& State)
     State.counters["draw_calls"] = Canvas.GetDrawCallCount();
     State.counters["canvas_triangles"] = Canvas.GetTriangleCount();
 }
-BENCHMARK(BM_UIKitBuildBusyHud)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UIKitBuildBusyHud)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A frame on the software rasteriser, with the busy HUD or without any canvas.
 void RenderFrames(benchmark::State& State, bool bWithHud)
@@ -72,13 +82,15 @@ void RenderFrames(benchmark::State& State, bool bWithHud)
         Renderer->RenderFrame(Scene, bWithHud ? &Canvas : nullptr);
     }
     State.counters["draw_calls"] = bWithHud ? Canvas.GetDrawCallCount() : 0;
+    State.counters["quads"] = bWithHud ? Canvas.GetTriangleCount() / 2 : 0;
 }
 
 void BM_UIKitBusyHudFrame(benchmark::State& State)
 {
+    const FRunsSwitch Runs(State);
     RenderFrames(State, true);
 }
-BENCHMARK(BM_UIKitBusyHudFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UIKitBusyHudFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same frame without the canvas: what the rasteriser costs the game thread anyway.
 void BM_UIKitEmptyFrame(benchmark::State& State)

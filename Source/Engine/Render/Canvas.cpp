@@ -16,6 +16,14 @@ FRenderColor EncodeColor(const FRenderColor& C)
 {
     return {LinearToSrgb(C.R), LinearToSrgb(C.G), LinearToSrgb(C.B), std::clamp(C.A, 0.0f, 1.0f)};
 }
+
+// The page an untextured item starts a batch on: the text-run page, which most text is drawn
+// from, or the newest glyph page while runs are off.
+const TSharedPtr<FRenderTexture>& SharedPage()
+{
+    FTextRunCache& Runs = FTextRunCache::Get();
+    return Runs.IsEnabled() ? Runs.GetOrMakePage() : FFontCache::Get().GetNewestAtlas();
+}
 } // namespace
 
 void UCanvas::Reset(int32 SizeX, int32 SizeY)
@@ -26,6 +34,7 @@ void UCanvas::Reset(int32 SizeX, int32 SizeY)
     Vertices.clear();
     Indices.clear();
     TranslationStack.clear();
+    RunPin.Release();
 }
 
 FRenderVec2 UCanvas::GetTranslation() const
@@ -83,9 +92,9 @@ FCanvasBatch& UCanvas::BatchFor(const TSharedPtr<FRenderTexture>& Texture, ECanv
             bOutWhiteTexel = true;
         }
         else if ((Batches.empty() || Last != FRenderTexture::White() || Batches.back().BlendMode != BlendMode) &&
-                 Fonts.GetWhiteTexel(Fonts.GetNewestAtlas().get(), OutU, OutV))
+                 Fonts.GetWhiteTexel(SharedPage().get(), OutU, OutV))
         {
-            Tex = &Fonts.GetNewestAtlas();
+            Tex = &SharedPage();
             bOutWhiteTexel = true;
         }
     }
@@ -202,6 +211,60 @@ void UCanvas::DrawTriangles(const TArray<FCanvasTriangle>& Triangles, const TSha
     }
 }
 
+void UCanvas::DrawGlyphs(const FCanvasGlyph* Glyphs, int32 Count, const FRenderColor& Color)
+{
+    FTextRunCache& Runs = FTextRunCache::Get();
+    if (Runs.IsEnabled() && Count > 0)
+    {
+        RunPin.Hold();
+    }
+    const FRenderVec2 T = GetTranslation();
+    int32 CornerX = 0, CornerY = 0, TileCount = 0;
+    const FTextRunTile* Tiles = nullptr;
+    if (Runs.FindOrAdd(Glyphs, Count, T.X, T.Y, CornerX, CornerY, Tiles, TileCount))
+    {
+        bool bWhite = false;
+        float WU = 0, WV = 0;
+        BatchFor(Runs.GetPage(), ECanvasBlendMode::AlphaOnly, bWhite, WU, WV);
+        const FRenderColor Encoded = Encode(Color);
+        const float Inv = 1.0f / float(Runs.GetPageSize());
+        for (int32 I = 0; I < TileCount; ++I)
+        {
+            // Whole pixels already moved by the translation: the tile's texels land one to one.
+            const FTextRunTile& R = Tiles[I];
+            const float X0 = float(CornerX + R.OffsetX), Y0 = float(CornerY + R.OffsetY);
+            const float X1 = X0 + float(R.W), Y1 = Y0 + float(R.H);
+            const float U0 = float(R.PageX) * Inv, V0 = float(R.PageY) * Inv;
+            const float U1 = float(R.PageX + R.W) * Inv, V1 = float(R.PageY + R.H) * Inv;
+            const uint32 First = uint32(Vertices.size());
+            Vertices.push_back({X0, Y0, U0, V0, Encoded});
+            Vertices.push_back({X1, Y0, U1, V0, Encoded});
+            Vertices.push_back({X1, Y1, U1, V1, Encoded});
+            Vertices.push_back({X0, Y1, U0, V1, Encoded});
+            Indices.insert(Indices.end(), {First, First + 1, First + 2, First, First + 2, First + 3});
+            Batches.back().NumIndices += 6;
+        }
+        return;
+    }
+    FCanvasTileItem Tile;
+    Tile.Color = Color;
+    Tile.BlendMode = ECanvasBlendMode::AlphaOnly;
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const FCanvasGlyph& G = Glyphs[I];
+        Tile.X = G.X;
+        Tile.Y = G.Y;
+        Tile.W = G.W;
+        Tile.H = G.H;
+        Tile.U0 = G.U0;
+        Tile.V0 = G.V0;
+        Tile.U1 = G.U1;
+        Tile.V1 = G.V1;
+        Tile.Texture = G.Atlas;
+        DrawTile(Tile);
+    }
+}
+
 float UCanvas::DrawText(const FFontFace& Face, int32 PointSize, FStringView Text, float X, float Y,
                         const FRenderColor& Color, float LetterSpacingPx)
 {
@@ -211,6 +274,8 @@ float UCanvas::DrawText(const FFontFace& Face, int32 PointSize, FStringView Text
     const TArray<char32_t> Chars = FFontCache::DecodeUtf8(Text);
     float Pen = 0;
     const FGlyphEntry* Previous = nullptr;
+    static TArray<FCanvasGlyph> Line; // game thread only; reused between calls
+    Line.clear();
     for (size_t I = 0; I < Chars.size(); ++I)
     {
         const FGlyphEntry& Glyph = Cache.GetGlyph(Size, Chars[I]);
@@ -221,22 +286,21 @@ float UCanvas::DrawText(const FFontFace& Face, int32 PointSize, FStringView Text
         if (Glyph.Atlas && Glyph.AtlasW > 0 && Glyph.AtlasH > 0)
         {
             const float AtlasW = float(Glyph.Atlas->GetWidth()), AtlasH = float(Glyph.Atlas->GetHeight());
-            FCanvasTileItem Tile;
-            Tile.X = std::floor(X + Pen + Glyph.HorizontalOffset + 0.5f);
-            Tile.Y = std::floor(Y + Metrics.Ascender - Glyph.VerticalOffset + 0.5f);
-            Tile.W = float(Glyph.AtlasW) * Glyph.BitmapScale;
-            Tile.H = float(Glyph.AtlasH) * Glyph.BitmapScale;
-            Tile.U0 = float(Glyph.AtlasX) / AtlasW;
-            Tile.V0 = float(Glyph.AtlasY) / AtlasH;
-            Tile.U1 = float(Glyph.AtlasX + Glyph.AtlasW) / AtlasW;
-            Tile.V1 = float(Glyph.AtlasY + Glyph.AtlasH) / AtlasH;
-            Tile.Color = Color;
-            Tile.Texture = Glyph.Atlas;
-            Tile.BlendMode = ECanvasBlendMode::AlphaOnly;
-            DrawTile(Tile);
+            FCanvasGlyph& Out = Line.emplace_back();
+            Out.X = std::floor(X + Pen + Glyph.HorizontalOffset + 0.5f);
+            Out.Y = std::floor(Y + Metrics.Ascender - Glyph.VerticalOffset + 0.5f);
+            Out.W = float(Glyph.AtlasW) * Glyph.BitmapScale;
+            Out.H = float(Glyph.AtlasH) * Glyph.BitmapScale;
+            Out.U0 = float(Glyph.AtlasX) / AtlasW;
+            Out.V0 = float(Glyph.AtlasY) / AtlasH;
+            Out.U1 = float(Glyph.AtlasX + Glyph.AtlasW) / AtlasW;
+            Out.V1 = float(Glyph.AtlasY + Glyph.AtlasH) / AtlasH;
+            Out.Atlas = Glyph.Atlas;
         }
         Pen += Glyph.XAdvance + LetterSpacingPx;
         Previous = Glyph.bValid ? &Glyph : nullptr;
     }
+    DrawGlyphs(Line, Color);
+    Line.clear();
     return Chars.empty() ? 0.0f : std::max(0.0f, Pen - LetterSpacingPx);
 }

@@ -8,10 +8,13 @@
 // Batching: items are drawn in recording order, and consecutive items that share a texture and
 // a blend state share one draw call. Untextured translucent items and alpha-only glyphs are
 // drawn from the glyph atlas page in use (its white block and its coverage), so a whole
-// interface of panels and text is usually one draw call per atlas page.
+// interface of panels and text is usually one draw call per atlas page. Lines drawn with
+// DrawGlyphs come from the text-run page (FTextRunCache), built the same way, so panels and
+// cached lines share one draw call too.
 
-#include "Engine/Render/RenderTexture.h"
 #include "Engine/Render/RenderMath.h"
+#include "Engine/Render/RenderTexture.h"
+#include "Engine/Render/TextRunCache.h"
 
 class FFontFace;
 
@@ -89,6 +92,11 @@ public:
     void PopTransform();
     FRenderVec2 GetTranslation() const;
 
+    /// A line of glyph tiles in one colour, drawn exactly as one alpha-only tile a glyph would
+    /// be; a line seen before comes from the text-run page as a tile or a few instead.
+    void DrawGlyphs(const FCanvasGlyph* Glyphs, int32 Count, const FRenderColor& Color);
+    void DrawGlyphs(const TArray<FCanvasGlyph>& Glyphs, const FRenderColor& Color) { DrawGlyphs(Glyphs.data(), int32(Glyphs.size()), Color); }
+
     /// Plain text in a font at a point size; the pen starts at the line box's top left.
     /// Returns the advance width in pixels. Layout-aware callers use FFontCache directly.
     float DrawText(const FFontFace& Face, int32 PointSize, FStringView Text, float X, float Y,
@@ -120,4 +128,6 @@ private:
     // Consecutive items mostly share a colour; the last encoding is kept.
     FRenderColor LastLinear{-1, -1, -1, -1};
     FRenderColor LastEncoded;
+    // Keeps the text runs this drawing list uses on their page.
+    FTextRunPin RunPin;
 };

@@ -1,5 +1,6 @@
 #include "Engine/Render/FontCache.h"
 #include "Engine/Render/Private/FreeTypeFace.h"
+#include "Engine/Render/TextRunCache.h"
 
 #include <algorithm>
 
@@ -108,15 +109,7 @@ bool FFontCache::Reserve(int32 W, int32 H, int32& OutX, int32& OutY, TSharedPtr<
     }
     if (Atlases.empty() || PenY + PH > AtlasSize)
     {
-        FImage Page(AtlasSize, AtlasSize, 255, 255, 255, 0);
-        for (int32 Y = 0; Y < WhiteBlockSize; ++Y)
-        {
-            for (int32 X = 0; X < WhiteBlockSize; ++X)
-            {
-                Page.At(X, Y)[3] = 255;
-            }
-        }
-        Atlases.push_back(std::make_shared<FRenderTexture>(std::move(Page)));
+        Atlases.push_back(std::make_shared<FRenderTexture>(MakeCoveragePage(AtlasSize)));
         // The first shelf starts right of the white block and its gutter.
         PenX = WhiteBlockSize + 1;
         PenY = 0;
@@ -130,7 +123,20 @@ bool FFontCache::Reserve(int32 W, int32 H, int32& OutX, int32& OutY, TSharedPtr<
     return true;
 }
 
-bool FFontCache::GetWhiteTexel(const FRenderTexture* Texture, float& OutU, float& OutV) const
+FImage FFontCache::MakeCoveragePage(int32 Size)
+{
+    FImage Page(Size, Size, 255, 255, 255, 0);
+    for (int32 Y = 0; Y < WhiteBlockSize; ++Y)
+    {
+        for (int32 X = 0; X < WhiteBlockSize; ++X)
+        {
+            Page.At(X, Y)[3] = 255;
+        }
+    }
+    return Page;
+}
+
+bool FFontCache::IsAtlasPage(const FRenderTexture* Texture) const
 {
     if (!Texture)
     {
@@ -140,11 +146,20 @@ bool FFontCache::GetWhiteTexel(const FRenderTexture* Texture, float& OutU, float
     {
         if (Page.get() == Texture)
         {
-            OutU = OutV = float(WhiteBlockSize) * 0.5f / float(AtlasSize);
             return true;
         }
     }
     return false;
+}
+
+bool FFontCache::GetWhiteTexel(const FRenderTexture* Texture, float& OutU, float& OutV) const
+{
+    if (IsAtlasPage(Texture))
+    {
+        OutU = OutV = float(WhiteBlockSize) * 0.5f / float(AtlasSize);
+        return true;
+    }
+    return FTextRunCache::Get().GetWhiteTexel(Texture, OutU, OutV);
 }
 
 const TSharedPtr<FRenderTexture>& FFontCache::GetNewestAtlas() const
@@ -213,7 +228,7 @@ FGlyphEntry& FFontCache::Rasterise(FSizeCache& Size, char32_t Character)
             Image.At(X + int32(Col), Y + int32(Row))[3] = Src[Col];
         }
     }
-    Atlas->MarkChanged();
+    Atlas->MarkChanged(X, Y, int32(Bitmap.width), int32(Bitmap.rows));
     Entry.AtlasX = X;
     Entry.AtlasY = Y;
     Entry.AtlasW = int32(Bitmap.width);
@@ -268,5 +283,6 @@ void FFontCache::Clear()
 {
     Sizes.clear();
     Atlases.clear();
+    FTextRunCache::Get().Clear();
     PenX = PenY = RowHeight = 0;
 }

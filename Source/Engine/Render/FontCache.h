@@ -64,11 +64,16 @@ public:
     /// Every atlas page keeps a small opaque white block, and holds white colour everywhere
     /// with coverage in alpha, so untextured shapes can be drawn from the same page as the
     /// glyphs (one texture and one blend state for a whole interface). True when Texture is
-    /// one of the pages; OutU/OutV then name the centre of its white block.
+    /// one of the pages (or the text-run page, built the same way); OutU/OutV then name the
+    /// centre of its white block.
     bool GetWhiteTexel(const FRenderTexture* Texture, float& OutU, float& OutV) const;
+    /// An empty page Size pixels square: white, no coverage, the white block opaque.
+    static FImage MakeCoveragePage(int32 Size);
+    /// True when Texture is one of the glyph atlas pages.
+    bool IsAtlasPage(const FRenderTexture* Texture) const;
     /// The page glyphs were last put on; null before the first glyph.
     const TSharedPtr<FRenderTexture>& GetNewestAtlas() const;
-    /// Drops every glyph and atlas (faces stay open).
+    /// Drops every glyph and atlas (faces stay open), and the text runs drawn from them.
     void Clear();
 
     /// Decodes UTF-8 into code points; invalid bytes become U+FFFD.

@@ -1,6 +1,7 @@
 #include "Engine/Render/RenderTexture.h"
 #include "Engine/Image/ImageUtils.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace
@@ -52,6 +53,58 @@ const TSharedPtr<FRenderTexture>& FRenderTexture::White()
 {
     static const TSharedPtr<FRenderTexture> Texture = std::make_shared<FRenderTexture>(FImage(4, 4, 255, 255, 255, 255), false);
     return Texture;
+}
+
+void FRenderTexture::MarkChanged()
+{
+    ++Revision;
+    Changes.clear();
+}
+
+void FRenderTexture::MarkChanged(int32 X, int32 Y, int32 W, int32 H)
+{
+    const int32 X0 = std::max(X, 0), Y0 = std::max(Y, 0);
+    const int32 X1 = std::min(X + std::max(W, 0), Image.Width), Y1 = std::min(Y + std::max(H, 0), Image.Height);
+    if (X1 <= X0 || Y1 <= Y0)
+    {
+        return;
+    }
+    ++Revision;
+    if (int32(Changes.size()) == ChangeLogSize)
+    {
+        Changes.erase(Changes.begin());
+    }
+    Changes.push_back({Revision, X0, Y0, X1, Y1});
+}
+
+bool FRenderTexture::GetChangedRect(uint64 Since, int32& OutX, int32& OutY, int32& OutW, int32& OutH) const
+{
+    OutX = OutY = OutW = OutH = 0;
+    if (Since >= Revision)
+    {
+        return Since == Revision;
+    }
+    // Every revision after Since must be in the log, or some change is not known.
+    if (Changes.empty() || Changes.front().Revision > Since + 1)
+    {
+        return false;
+    }
+    int32 X0 = Image.Width, Y0 = Image.Height, X1 = 0, Y1 = 0;
+    for (const FChange& C : Changes)
+    {
+        if (C.Revision > Since)
+        {
+            X0 = std::min(X0, C.X0);
+            Y0 = std::min(Y0, C.Y0);
+            X1 = std::max(X1, C.X1);
+            Y1 = std::max(Y1, C.Y1);
+        }
+    }
+    OutX = X0;
+    OutY = Y0;
+    OutW = X1 - X0;
+    OutH = Y1 - Y0;
+    return true;
 }
 
 void FRenderTexture::SetImage(FImage InImage)

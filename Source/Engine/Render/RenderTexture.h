@@ -26,7 +26,15 @@ public:
     void SetImage(FImage InImage);
     /// Edits the picture in place; call MarkChanged afterwards.
     FImage& EditImage() { return Image; }
-    void MarkChanged() { ++Revision; }
+    /// The whole picture changed.
+    void MarkChanged();
+    /// Only the rectangle (pixels, clipped to the picture) changed: the next upload sends just
+    /// the part that changed since the copy on the GPU was made.
+    void MarkChanged(int32 X, int32 Y, int32 W, int32 H);
+    /// The smallest rectangle holding every change made after revision Since, as X, Y, W, H.
+    /// False when that cannot be told (the changes are older than the short log kept, or
+    /// Since is not an earlier revision): the whole picture must go up.
+    bool GetChangedRect(uint64 Since, int32& OutX, int32& OutY, int32& OutW, int32& OutH) const;
 
     int32 GetWidth() const { return bRenderTarget ? TargetWidth : Image.Width; }
     int32 GetHeight() const { return bRenderTarget ? TargetHeight : Image.Height; }
@@ -37,9 +45,18 @@ public:
     bool IsLinearFilter() const { return bLinearFilter; }
 
 private:
+    struct FChange
+    {
+        uint64 Revision = 0;
+        int32 X0 = 0, Y0 = 0, X1 = 0, Y1 = 0;
+    };
+    static constexpr int32 ChangeLogSize = 64;
+
     FImage Image;
     uint64 Id;
     uint64 Revision = 1;
+    /// The last changes, oldest first; a whole-picture change empties it.
+    TArray<FChange> Changes;
     bool bLinearFilter = true;
     bool bRenderTarget = false;
     int32 TargetWidth = 0, TargetHeight = 0;

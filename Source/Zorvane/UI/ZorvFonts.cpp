@@ -251,6 +251,10 @@ void DrawGlyphRun(UCanvas* Canvas, const FZorvGlyphRun& Run, const FVector2D& Or
     FCanvasTileItem Tile;
     Tile.Color = ZorvCanvas::ToRender(Colour);
     Tile.BlendMode = ECanvasBlendMode::AlphaOnly;
+    // An unturned line goes to the canvas whole, so a line drawn before comes from the text-run
+    // page; its tiles are the ones drawn one by one below.
+    static TArray<FCanvasGlyph> Line; // game thread only; reused between calls
+    Line.clear();
     for (const FZorvGlyph& G : Run.Glyphs)
     {
         if (Options.Filter && !Options.Filter(G.CharIndex))
@@ -283,8 +287,15 @@ void DrawGlyphRun(UCanvas* Canvas, const FZorvGlyphRun& Run, const FVector2D& Or
             Tile.Y = float(Options.Pivot.Y + CX * Sin + CY * Cos - Tile.H * 0.5);
             Tile.PivotX = Tile.PivotY = 0.5f;
             Tile.RotationDeg = Options.RotationDeg;
+            Canvas->DrawTile(Tile);
+            continue;
         }
-        Canvas->DrawTile(Tile);
+        Line.push_back({Tile.X, Tile.Y, Tile.W, Tile.H, Tile.U0, Tile.V0, Tile.U1, Tile.V1, Tile.Texture});
+    }
+    if (!Line.empty())
+    {
+        Canvas->DrawGlyphs(Line, Tile.Color);
+        Line.clear();
     }
 }
 

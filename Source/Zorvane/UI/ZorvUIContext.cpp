@@ -95,6 +95,15 @@ void FZorvUIContext::BeginFrame(AHUD* InOwner, UCanvas* InCanvas)
     Owner = InOwner;
     Canvas = InCanvas;
     UIScale = Canvas ? std::max(Canvas->ClipY / 1080.0f, MinUIScale) : 1.0f;
+    if (Canvas && LastCanvasScale > 0 && UIScale != LastCanvasScale)
+    {
+        // Every line now lays out at new sizes: the old runs would only take room.
+        FTextRunCache::Get().Clear();
+    }
+    if (Canvas)
+    {
+        LastCanvasScale = UIScale;
+    }
     MouseX = MouseY = -1;
     ContentOffsetX = 0;
     ContentWidthPx = 0;

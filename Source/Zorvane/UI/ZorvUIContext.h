@@ -45,6 +45,9 @@ struct FZorvUIContext
     UCanvas* Canvas = nullptr;
     /// Pixels per virtual unit: canvas height / 1080, at least 0.4; 1.0 without a canvas.
     float UIScale = 1.0f;
+    /// The scale of the last frame drawn on a canvas (0 before the first): a change drops the
+    /// cached text runs, as it does the wrap cache's lines.
+    float LastCanvasScale = 0;
     /// The mouse in virtual units of the content area; -1 while unknown.
     double MouseX = -1;
     double MouseY = -1;

@@ -13,6 +13,13 @@
 
 namespace ZorvUITest
 {
+/// Lines drawn one tile a glyph while it lives, for tests that count glyph tiles.
+struct FGlyphByGlyph
+{
+    FGlyphByGlyph() { FTextRunCache::Get().SetEnabled(false); }
+    ~FGlyphByGlyph() { FTextRunCache::Get().SetEnabled(true); }
+};
+
 struct FFrame
 {
     UCanvas Canvas;

@@ -98,6 +98,7 @@ TEST(ZorvFonts, BracketKeyNamesMarksUpKnownKeys)
 
 TEST(ZorvFonts, ShadowedTextDrawsNothingWhenInvisible)
 {
+    const ZorvUITest::FGlyphByGlyph Glyphs; // counts one tile a glyph
     UCanvas Canvas(320, 180);
     const FZorvFontInfo Font = ZorvFonts::MakeFontInfo(EZorvUIFont::Barlow, 20);
     EXPECT_EQ(ZorvFonts::DrawShadowedText(&Canvas, "Hello", Font, 10, 10, {1, 1, 1, 0.002f}, 0, 0.5f, 2), 0);
@@ -172,6 +173,7 @@ TEST(ZorvUIText, PaperThemeDropsTheShadowAndSpacesDrawNothing)
     {
         GTEST_SKIP() << "no font installed";
     }
+    const ZorvUITest::FGlyphByGlyph Glyphs; // counts one tile a glyph
     size_t Plain = 0, Shadowed = 0, Paper = 0;
     {
         FFrame F;
@@ -340,4 +342,49 @@ TEST(ZorvUIText, WrapCacheEmptiesAtFrameStartOnceOverSixHundredTexts)
     Ui.BeginFrame(nullptr, &Canvas);
     EXPECT_TRUE(Ui.WrapCache.empty());
     Ui.EndFrame();
+}
+
+TEST(ZorvUIText, CachedLinesLookExactlyLikeTheirGlyphs)
+{
+    if (!HaveFonts() || !ZorvUITest::Offscreen())
+    {
+        GTEST_SKIP() << "no font or no offscreen rendering";
+    }
+    // Every font slot with shadows, letter spacing, the three alignments and the paper theme,
+    // at the sizes and colours the HUD uses: a frame drawn from cached lines must be the frame
+    // drawn glyph by glyph, byte for byte.
+    auto Draw = [](FFrame& F) {
+        F.Ui.FillRect(0, 0, 800, 450, ZorvPalette::WithAlpha(ZorvPalette::Night, 0.6f));
+        for (int32 Slot = 0; Slot < ZorvUIFontCount; ++Slot)
+        {
+            const float Size = 30.0f + 7.0f * float(Slot);
+            const uint8 Align = uint8(Slot % 3);
+            const FLinearColor Colour = Slot % 2 ? ZorvPalette::Cream : ZorvPalette::WithAlpha(ZorvPalette::StampRed, 0.7f);
+            F.Ui.DrawText("CRUSHER 2 JAMMED \xC2\xB7 $1,234.56", 40 + 300.0f * Align, 20 + 52.0f * float(Slot), Size, Colour, EZorvUIFont(Slot),
+                          Slot * 40, Align, Slot % 2 ? 0.8f : 0);
+        }
+        FZorvUIContext::SetPaperTheme(true);
+        F.Ui.DrawText("Shore up the north wall", 1200, 430, 44, ZorvPalette::Ink, EZorvUIFont::Typewriter, 25, 2, 0);
+        FZorvUIContext::SetPaperTheme(false);
+    };
+    TOptional<FImage> ByGlyph;
+    int32 GlyphTriangles = 0;
+    {
+        const ZorvUITest::FGlyphByGlyph Glyphs;
+        FFrame F(320, 180);
+        Draw(F);
+        ByGlyph = ZorvUITest::RenderCanvas(F.Canvas);
+        GlyphTriangles = F.Canvas.GetTriangleCount();
+    }
+    ASSERT_TRUE(ByGlyph);
+    for (int32 Frame = 0; Frame < 2; ++Frame)
+    {
+        FFrame F(320, 180);
+        Draw(F);
+        const TOptional<FImage> Cached = ZorvUITest::RenderCanvas(F.Canvas);
+        ASSERT_TRUE(Cached);
+        EXPECT_TRUE(Cached->Pixels == ByGlyph->Pixels) << "frame " << Frame;
+        EXPECT_LE(F.Canvas.GetDrawCallCount(), 2);
+        EXPECT_LT(F.Canvas.GetTriangleCount(), GlyphTriangles / 4) << "lines, not glyphs";
+    }
 }

@@ -49,7 +49,20 @@ GLuint FGLTextureCache::Get(const TSharedPtr<FRenderTexture>& Texture)
     }
     glBindTexture(GL_TEXTURE_2D, Entry.Name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (Entry.Width == Image.Width && Entry.Height == Image.Height)
+    int32 RX = 0, RY = 0, RW = 0, RH = 0;
+    if (Entry.Width == Image.Width && Entry.Height == Image.Height && Entry.Revision &&
+        Texture->GetChangedRect(Entry.Revision, RX, RY, RW, RH))
+    {
+        // Only what changed since the last upload goes up: a new glyph or text run is a few
+        // hundred bytes, where the whole page is megabytes.
+        if (RW > 0 && RH > 0)
+        {
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, Image.Width);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, RX, RY, RW, RH, GL_RGBA, GL_UNSIGNED_BYTE, Image.At(RX, RY));
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        }
+    }
+    else if (Entry.Width == Image.Width && Entry.Height == Image.Height)
     {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, Image.Width, Image.Height, GL_RGBA, GL_UNSIGNED_BYTE, Image.Pixels.data());
     }
