@@ -119,6 +119,10 @@ FGLSceneRenderer::FGLSceneRenderer(FGLTextureCache& InTextures)
 
 FGLSceneRenderer::~FGLSceneRenderer()
 {
+    if (TexelSampler)
+    {
+        glDeleteSamplers(1, &TexelSampler);
+    }
     for (auto& [Id, Mesh] : Meshes)
     {
         FreeMesh(Mesh);
@@ -158,6 +162,12 @@ FGLSceneRenderer::~FGLSceneRenderer()
 bool FGLSceneRenderer::Init(FString& OutError)
 {
     FString Error;
+    // Whole scene pixels for the tone pass's edge finding, whatever the picture's own filter.
+    glGenSamplers(1, &TexelSampler);
+    glSamplerParameteri(TexelSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(TexelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     for (int32 Kind = 0; Kind < NumMaterialShaders; ++Kind)
     {
         if (!ScenePrograms[Kind].Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment(Kind).c_str(), Error))
@@ -1264,7 +1274,13 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const GLint Filter = bScaled ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter);
+    ToneProgram.Set("uHdrTexels", 4);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, Hdr.Color);
+    glBindSampler(4, TexelSampler);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(EmptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glBindSampler(4, 0);
 }

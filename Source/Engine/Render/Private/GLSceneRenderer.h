@@ -139,6 +139,9 @@ private:
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;
+    /// Reads the scene's picture pixel by pixel (the tone pass's edge finding) while the
+    /// picture itself is filtered for scaling up.
+    GLuint TexelSampler = 0;
     uint32 ToneFrame = 0; ///< frames through the tone pass: the film grain's seed
     GLuint EmptyVao = 0;
     /// A unit cube (0..1 on each axis) for the visibility queries.

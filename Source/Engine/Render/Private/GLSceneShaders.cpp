@@ -352,6 +352,8 @@ void main()
 const char* ToneFragmentSource = R"(#version 330 core
 in vec2 vNdc;
 uniform sampler2D uHdr;
+// The same picture read pixel by pixel (for finding edges).
+uniform sampler2D uHdrTexels;
 uniform float uExposure;
 uniform int uFlipY;
 uniform int uSmoothEdges;
@@ -407,8 +409,10 @@ vec3 Exposed(vec3 Light)
     return Filmic(C);
 }
 vec3 Mapped(vec2 UV) { return Exposed(texture(uHdr, UV).rgb); }
-// A Catmull-Rom reconstruction of the smaller scene at UV from nine blended reads (the 4 x 4
-// neighbourhood with the middle pairs merged), so edges stay sharp when scaled up.
+vec3 MappedTexel(vec2 UV) { return Exposed(texture(uHdrTexels, UV).rgb); }
+// A Catmull-Rom reconstruction of the smaller scene at UV from five blended reads (the 4 x 4
+// neighbourhood with the middle pairs merged and the four corners, which weigh least, left out),
+// so edges stay sharp when scaled up at little cost on a software rasteriser.
 vec3 SharpSample(vec2 UV)
 {
     vec2 P = UV * uSourceSize - 0.5;
@@ -422,13 +426,10 @@ vec3 SharpSample(vec2 UV)
     vec2 T0 = (Base - 0.5) / uSourceSize;
     vec2 T12 = (Base + 0.5 + W2 / W12) / uSourceSize;
     vec2 T3 = (Base + 2.5) / uSourceSize;
-    vec3 C = (texture(uHdr, vec2(T0.x, T0.y)).rgb * W0.x + texture(uHdr, vec2(T12.x, T0.y)).rgb * W12.x
-              + texture(uHdr, vec2(T3.x, T0.y)).rgb * W3.x) * W0.y
-           + (texture(uHdr, vec2(T0.x, T12.y)).rgb * W0.x + texture(uHdr, vec2(T12.x, T12.y)).rgb * W12.x
-              + texture(uHdr, vec2(T3.x, T12.y)).rgb * W3.x) * W12.y
-           + (texture(uHdr, vec2(T0.x, T3.y)).rgb * W0.x + texture(uHdr, vec2(T12.x, T3.y)).rgb * W12.x
-              + texture(uHdr, vec2(T3.x, T3.y)).rgb * W3.x) * W3.y;
-    return max(C, vec3(0.0));
+    float WC = W12.x * W12.y, WN = W12.x * W0.y, WS = W12.x * W3.y, WW = W0.x * W12.y, WE = W3.x * W12.y;
+    vec3 C = texture(uHdr, T12).rgb * WC + texture(uHdr, vec2(T12.x, T0.y)).rgb * WN + texture(uHdr, vec2(T12.x, T3.y)).rgb * WS
+           + texture(uHdr, vec2(T0.x, T12.y)).rgb * WW + texture(uHdr, vec2(T3.x, T12.y)).rgb * WE;
+    return max(C / (WC + WN + WS + WW + WE), vec3(0.0));
 }
 // The mapped picture at UV, reconstructed sharply when the scene is scaled up with sharp edges.
 vec3 Reconstructed(vec2 UV) { return uUpscale == 2 ? Exposed(SharpSample(UV)) : Mapped(UV); }
@@ -443,10 +444,10 @@ void main()
         // Edge smoothing on the mapped picture: find the local edge from the four neighbours'
         // brightness and blend two samples taken along it (a small FXAA).
         float LM = Luma(C);
-        float LN = Luma(Mapped(UV + vec2(0.0, uTexel.y)));
-        float LS = Luma(Mapped(UV - vec2(0.0, uTexel.y)));
-        float LE = Luma(Mapped(UV + vec2(uTexel.x, 0.0)));
-        float LW = Luma(Mapped(UV - vec2(uTexel.x, 0.0)));
+        float LN = Luma(MappedTexel(UV + vec2(0.0, uTexel.y)));
+        float LS = Luma(MappedTexel(UV - vec2(0.0, uTexel.y)));
+        float LE = Luma(MappedTexel(UV + vec2(uTexel.x, 0.0)));
+        float LW = Luma(MappedTexel(UV - vec2(uTexel.x, 0.0)));
         float Lo = min(LM, min(min(LN, LS), min(LE, LW)));
         float Hi = max(LM, max(max(LN, LS), max(LE, LW)));
         if (Hi - Lo > max(0.04, Hi * 0.15))
