@@ -278,6 +278,28 @@ TEST(ZorvTerrainGenerator, ColumnsAndChunksAgreeWithSingleSamples)
     FZorvTerrainConfig Topped = MakeConfig();
     Topped.SurfaceMaterial = 2;
     Topped.FlatArea = FBox2D();
+    // Thin folded strata with rise limits under a thick top layer, common veins (one inside a
+    // narrow band of depths), the claim column's bedrock and the site's floor inside the chunk.
+    FZorvTerrainConfig Layered;
+    Layered.SurfaceMaterial = 3;
+    Layered.SurfaceLayerM = 0.9f;
+    Layered.SurfaceAmplitudeCm = 300.0f;
+    Layered.Strata = {{4, 0.5f, 1.0f}, {5, 1.5f, 0.5f}, {6, 2.5f, 1000.0f}, {7, 3.0f, 2.0f}, {8, 5.0f, 1000.0f}};
+    Layered.DeepMaterial = 9;
+    FZorvVein Vein;
+    Vein.PaletteIndex = 10;
+    Vein.MinDepthM = 0.0f;
+    Vein.MaxDepthM = 30.0f;
+    Vein.Threshold = 0.55f;
+    Layered.Veins = {Vein, Vein};
+    Layered.Veins[1].PaletteIndex = 11;
+    Layered.Veins[1].SeedOffset = 5;
+    Layered.Veins[1].MinDepthM = 2.0f;
+    Layered.Veins[1].MaxDepthM = 4.0f;
+    Layered.Veins[1].ScaleM = 2.0f;
+    Layered.ClaimColumnDepthM = 4.0f;
+    Layered.ClaimColumnHalfVoxels = 12;
+    Layered.SiteMinVoxel.Z = -60;
     struct FCase
     {
         FZorvTerrainConfig Config;
@@ -286,7 +308,8 @@ TEST(ZorvTerrainGenerator, ColumnsAndChunksAgreeWithSingleSamples)
     const FCase Cases[] = {{MakeChamberConfig(), FIntVector(0, -1, -2)}, {MakeChamberConfig(), FIntVector(0, 0, -1)},
                            {MakeConfig(), FIntVector(-1, 1, -1)},         {MakeConfig(), FIntVector(1, 0, -2)},
                            {Topped, FIntVector(0, 0, -1)},                {Claimed, FIntVector(0, 0, -2)},
-                           {FZorvTerrainConfig(), FIntVector(3, -2, 0)}};
+                           {FZorvTerrainConfig(), FIntVector(3, -2, 0)}, {Layered, FIntVector(0, 0, -1)},
+                           {Layered, FIntVector(-1, 0, -2)},             {Layered, FIntVector(1, -1, 0)}};
     for (const FCase& Case : Cases)
     {
         const FZorvTerrainGenerator Gen(Case.Config);

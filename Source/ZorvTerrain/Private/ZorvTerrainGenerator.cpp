@@ -167,6 +167,111 @@ inline float CachedBottomM(const FZorvTerrainGenerator& Generator, FZorvColumnCa
     return K;
 }
 
+// The strata a run of one column's voxels reaches, down to the first one its deepest voxel is
+// not past: each one's running reach (max(Lo, min(Hi, Bottom)), the most of it so far), bottom
+// and base depth. A voxel lies in the first stratum whose running reach it falls short of.
+struct FRunStrata
+{
+    static constexpr int32 MaxLocal = 32;
+    float Reach[MaxLocal];
+    float Bottom[MaxLocal];
+    float Base[MaxLocal];
+    int32 Num = 0;
+    int32 NumStrata = 0;
+
+    // False where the reaches cannot be relied on: a bound or bottom that is not a number, or
+    // more strata reached than are held here.
+    bool Gather(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, float Deepest)
+    {
+        const FZorvStratumShape* Shapes = Generator.StrataShapes.data();
+        NumStrata = static_cast<int32>(Generator.StrataShapes.size());
+        Num = 0;
+        float Running = -std::numeric_limits<float>::infinity();
+        while (Num < NumStrata)
+        {
+            if (Num == MaxLocal)
+            {
+                return false;
+            }
+            const FZorvStratumShape& S = Shapes[Num];
+            const float Lo = S.BaseM - S.MaxDevM;
+            const float Hi = S.BaseM + S.MaxDevM;
+            const float B = CachedBottomM(Generator, Cache, Num);
+            if (std::isnan(Lo) || std::isnan(Hi) || std::isnan(B))
+            {
+                return false;
+            }
+            Running = std::max(Running, std::max(Lo, std::min(Hi, B)));
+            Reach[Num] = Running;
+            Bottom[Num] = B;
+            Base[Num] = S.BaseM;
+            ++Num;
+            if (!(Deepest >= Running))
+            {
+                break; // no voxel of the run gets past this stratum
+            }
+        }
+        return true;
+    }
+
+    // The unfolded depth of a voxel at depth D in stratum K, as FindStratumIn works it out.
+    float Unfolded(int32 K, float D) const
+    {
+        float A = 0.0f;
+        float B = 0.0f;
+        if (K >= 1)
+        {
+            A = Base[K - 1];
+            B = std::min(Bottom[K - 1], D);
+        }
+        if (K < NumStrata)
+        {
+            const float T = FMath::Clamp((D - B) / std::max(std::max(Bottom[K], D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
+            return A + (Base[K] - A) * T;
+        }
+        return D - B + A;
+    }
+};
+
+// Where a vein's noise is looked up along one voxel column: its X and Y inputs, and its Z input
+// at a (vein) depth in the folded ground or at a height otherwise.
+struct FVeinColumnNoise
+{
+    float X = 0.0f;
+    float Y = 0.0f;
+    double S = 1.0;
+    double Flatten100 = 100.0;
+    double OffsetZ = 0.0;
+    double SeedZ = 0.0;
+
+    FVeinColumnNoise(const FZorvTerrainGenerator& Generator, const FZorvVein& Vein, int32 VoxelX, int32 VoxelY, bool bFolded)
+    {
+        const double PX = 25.0 * VoxelX;
+        const double PY = 25.0 * VoxelY;
+        const FVector& Offset = Generator.NoiseOffset;
+        S = std::max(Vein.ScaleM * 100.0f, 1.0f);
+        const double O = static_cast<float>(Vein.SeedOffset);
+        Flatten100 = std::max(Vein.Flatten, 0.1f) * 100.0;
+        OffsetZ = Offset.Z * 0.0013;
+        SeedZ = 1.93 * O;
+        if (bFolded)
+        {
+            X = static_cast<float>((PY * Generator.FoldAxisSin + PX * Generator.FoldAxisCos) / (std::max(Vein.Elongate, 0.1f) * S) + Offset.X * 0.0013 +
+                                   7.31 * O);
+            Y = static_cast<float>((PY * Generator.FoldAxisCos - PX * Generator.FoldAxisSin) / S + Offset.Y * 0.0013 - 3.17 * O);
+        }
+        else
+        {
+            X = static_cast<float>(PX / S + Offset.X * 0.0013 + 7.31 * O);
+            Y = static_cast<float>(PY / S + Offset.Y * 0.0013 - 3.17 * O);
+        }
+    }
+
+    // Rises with the depth, and with the height: a run's lowest and highest inputs bound all of them.
+    float FoldedZ(float Depth) const { return static_cast<float>(Flatten100 * Depth / S + OffsetZ + SeedZ); }
+    float FlatZ(int32 VoxelZ) const { return static_cast<float>(25.0 * VoxelZ / S + OffsetZ + SeedZ); }
+};
+
 // FindStratumIn for the listed voxels of one column at once. A voxel is past stratum K when
 // D >= Lo && (D >= Hi || D >= Bottom), that is D >= max(Lo, min(Hi, Bottom)) where none is NaN;
 // the first stratum it is not past is then the number of running maxima of those thresholds it
@@ -175,7 +280,6 @@ inline float CachedBottomM(const FZorvTerrainGenerator& Generator, FZorvColumnCa
 void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, const float* DepthM, const int32* Voxels, int32 NumVoxels,
                      int32* OutStratum, float* OutUnfoldedDepthM)
 {
-    const FZorvStratumShape* Shapes = Generator.StrataShapes.data();
     const int32 N = static_cast<int32>(Generator.StrataShapes.size());
     float Deepest = DepthM[Voxels[0]];
     bool bNumbers = !std::isnan(Deepest);
@@ -185,39 +289,13 @@ void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& C
         bNumbers = bNumbers && !std::isnan(D);
         Deepest = std::max(Deepest, D);
     }
-    constexpr int32 MaxLocal = 32;
-    float Reach[MaxLocal];
-    float Bottom[MaxLocal];
-    float Base[MaxLocal];
-    int32 NumLocal = 0;
-    bool bExact = bNumbers;
-    float Running = -std::numeric_limits<float>::infinity();
-    while (bExact && NumLocal < N)
-    {
-        if (NumLocal == MaxLocal)
-        {
-            bExact = false;
-            break;
-        }
-        const FZorvStratumShape& S = Shapes[NumLocal];
-        const float Lo = S.BaseM - S.MaxDevM;
-        const float Hi = S.BaseM + S.MaxDevM;
-        const float B = CachedBottomM(Generator, Cache, NumLocal);
-        if (std::isnan(Lo) || std::isnan(Hi) || std::isnan(B))
-        {
-            bExact = false;
-            break;
-        }
-        Running = std::max(Running, std::max(Lo, std::min(Hi, B)));
-        Reach[NumLocal] = Running;
-        Bottom[NumLocal] = B;
-        Base[NumLocal] = S.BaseM;
-        ++NumLocal;
-        if (!(Deepest >= Running))
-        {
-            break; // no voxel of the run gets past this stratum
-        }
-    }
+    FRunStrata Local;
+    const bool bExact = bNumbers && Local.Gather(Generator, Cache, Deepest);
+    constexpr int32 MaxLocal = FRunStrata::MaxLocal;
+    const int32 NumLocal = Local.Num;
+    const float* Reach = Local.Reach;
+    const float* Bottom = Local.Bottom;
+    const float* Base = Local.Base;
     if (!bExact)
     {
         for (int32 J = 0; J < NumVoxels; ++J)
@@ -281,22 +359,7 @@ void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& C
         {
             ++K;
         }
-        float A = 0.0f;
-        float B = 0.0f;
-        if (K >= 1)
-        {
-            A = Base[K - 1];
-            B = std::min(Bottom[K - 1], D);
-        }
-        if (K < N)
-        {
-            const float T = FMath::Clamp((D - B) / std::max(std::max(Bottom[K], D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
-            OutUnfoldedDepthM[I] = A + (Base[K] - A) * T;
-        }
-        else
-        {
-            OutUnfoldedDepthM[I] = D - B + A;
-        }
+        OutUnfoldedDepthM[I] = Local.Unfolded(K, D);
         OutStratum[I] = K;
     }
 }
@@ -331,6 +394,20 @@ struct FZorvTerrainGenerator::FColumn
     float H = 0.0f;
     FZorvColumnCache Cache;
     int8 TopLayer = -1;
+};
+
+// What one column's fold noise shares between strata: the fold coordinates of the three
+// octaves (rounded to single precision as a single lookup rounds them), the swell's coordinates
+// before each stratum's own shift, and the column's dip distance from the claim centre.
+struct FZorvTerrainGenerator::FFoldColumn
+{
+    double XM = 0.0;
+    double YM = 0.0;
+    float NX[3] = {};
+    float NY[3] = {};
+    double SwellX = 0.0;
+    double SwellY = 0.0;
+    double Dip = 0.0;
 };
 
 // --- Construction ---
@@ -652,8 +729,6 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
         FindStrataOfRun(*this, Column.Cache, DepthM, Open, NumOpen, Stratum, VeinDepth);
     }
 
-    const double PX = 25.0 * X;
-    const double PY = 25.0 * Y;
     float NoiseZ[GeologyRunMax];
     float Noise[GeologyRunMax];
     int32 Sampled[GeologyRunMax];
@@ -673,26 +748,11 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
     for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
     {
         const FZorvVein& Vein = *It;
-        const double S = std::max(Vein.ScaleM * 100.0f, 1.0f);
-        const double O = static_cast<float>(Vein.SeedOffset);
-        const double Flatten100 = std::max(Vein.Flatten, 0.1f) * 100.0;
-        const double OffsetZ = NoiseOffset.Z * 0.0013;
-        const double SeedZ = 1.93 * O;
-        // Noise Z of a voxel: rises with its (vein) depth in the folded ground and with its
-        // height otherwise, so the run's lowest and highest inputs bound all of them.
-        auto FoldedNoiseZ = [&](float Depth) { return static_cast<float>(Flatten100 * Depth / S + OffsetZ + SeedZ); };
-        auto FlatNoiseZ = [&](int32 I) { return static_cast<float>(25.0 * (StartZ + I * Step) / S + OffsetZ + SeedZ); };
-        float NoiseX, NoiseY;
-        if (bFolded)
-        {
-            NoiseX = static_cast<float>((PY * FoldAxisSin + PX * FoldAxisCos) / (std::max(Vein.Elongate, 0.1f) * S) + NoiseOffset.X * 0.0013 + 7.31 * O);
-            NoiseY = static_cast<float>((PY * FoldAxisCos - PX * FoldAxisSin) / S + NoiseOffset.Y * 0.0013 - 3.17 * O);
-        }
-        else
-        {
-            NoiseX = static_cast<float>(PX / S + NoiseOffset.X * 0.0013 + 7.31 * O);
-            NoiseY = static_cast<float>(PY / S + NoiseOffset.Y * 0.0013 - 3.17 * O);
-        }
+        const FVeinColumnNoise Lookup(*this, Vein, X, Y, bFolded);
+        const float NoiseX = Lookup.X;
+        const float NoiseY = Lookup.Y;
+        auto FoldedNoiseZ = [&](float Depth) { return Lookup.FoldedZ(Depth); };
+        auto FlatNoiseZ = [&](int32 I) { return Lookup.FlatZ(StartZ + I * Step); };
         const float MinDepthM = Vein.MinDepthM;
         const float MaxDepthM = Vein.MaxDepthM;
         // Most columns lie where this vein's noise stays below its threshold throughout. A
@@ -805,6 +865,235 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
         }
         OutMaterial[I * OutStride] = Material;
     }
+}
+
+bool FZorvTerrainGenerator::LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int32 NumNeeded, FColumn& Column, uint8* OutMaterial,
+                                             int32 OutStride) const
+{
+    // Depth below the surface falls as z rises, so each rule that depends on depth or height
+    // holds for a run of neighbouring voxels: bedrock at the bottom, the top layer at the top,
+    // and between them one run per stratum. Only the voxels a vein might claim are looked at
+    // one by one.
+    const float H = Column.H;
+    const int32 NumStrata = static_cast<int32>(StrataShapes.size());
+    if (!std::isfinite(H) || NumStrata > 32 || NumNeeded <= 0 || NumNeeded > GeologyRunMax)
+    {
+        return false;
+    }
+    // Each voxel's depth, as the sampler works it out (max with 0 as std::max picks it).
+    float Depth[GeologyRunMax];
+    {
+        int32 I = 0;
+#if defined(__SSE2__)
+        const __m128 VH = _mm_set1_ps(H);
+        const __m128 VZero = _mm_setzero_ps();
+        for (; I + 4 <= NumNeeded; I += 4)
+        {
+            const __m128 Z = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(StartZ + I), _mm_setr_epi32(0, 1, 2, 3)));
+            const __m128 Below = _mm_sub_ps(VH, _mm_mul_ps(_mm_set1_ps(25.0f), Z));
+            _mm_storeu_ps(Depth + I, _mm_max_ps(VZero, _mm_mul_ps(Below, _mm_set1_ps(0.01f))));
+        }
+#endif
+        for (; I < NumNeeded; ++I)
+        {
+            Depth[I] = std::max((H - 25.0f * static_cast<float>(StartZ + I)) * 0.01f, 0.0f);
+        }
+    }
+
+    // Bedrock: below the site box, and below the claim column's depth outside it.
+    const bool bClaimBedrockColumn = Config.ClaimColumnDepthM > 0.0f && (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
+                                                                        std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels);
+    const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
+    const int32 SiteMinZ = Config.SiteMinVoxel.Z;
+    int32 First = 0;
+    while (First < NumNeeded &&
+           (StartZ + First < SiteMinZ || (bClaimBedrockColumn && 25.0f * static_cast<float>(StartZ + First) <= ClaimFloorZ)))
+    {
+        OutMaterial[First * OutStride] = 255;
+        ++First;
+    }
+    // The top layer, where it shows.
+    int32 End = NumNeeded;
+    const uint8 SurfaceMaterial = Config.SurfaceMaterial;
+    if (SurfaceMaterial != 0)
+    {
+        const float SurfaceLayerM = Config.SurfaceLayerM;
+        int32 Top = NumNeeded;
+        while (Top > First && Depth[Top - 1] < SurfaceLayerM)
+        {
+            --Top;
+        }
+        if (Top < NumNeeded)
+        {
+            if (Column.TopLayer < 0)
+            {
+                Column.TopLayer = IsTopLayerShown(X, Y) ? 1 : 0;
+            }
+            if (Column.TopLayer > 0)
+            {
+                for (int32 I = Top; I < NumNeeded; ++I)
+                {
+                    OutMaterial[I * OutStride] = SurfaceMaterial;
+                }
+                End = Top;
+            }
+        }
+    }
+    if (First >= End)
+    {
+        return true;
+    }
+
+    // The strata the deepest open voxel reaches, as FindStrataOfRun takes them. Moderate
+    // finite bottoms and base depths keep every unfolded depth a finite number.
+    FRunStrata Local;
+    if (!Local.Gather(*this, Column.Cache, Depth[First]))
+    {
+        return false;
+    }
+    for (int32 K = 0; K < Local.Num; ++K)
+    {
+        if (!(std::fabs(Local.Bottom[K]) < 1.0e30f) || !(std::fabs(Local.Base[K]) < 1.0e30f))
+        {
+            return false;
+        }
+    }
+    const float* Reach = Local.Reach;
+
+    // A voxel lies in the first stratum whose running reach it falls short of; the running
+    // reach never falls, so going up the column the stratum only ever gets shallower. Within a
+    // stratum's run the unfolded depth rises with the depth (the span it is divided by stays
+    // fixed while the run keeps a millimetre off the stratum's bottom), so the run's ends
+    // bound it; otherwise every voxel of the run is looked at.
+    float RunShallowest = std::numeric_limits<float>::infinity();
+    float RunDeepest = -std::numeric_limits<float>::infinity();
+    auto TakeRun = [&](int32 K, int32 RunStart, int32 RunEnd) {
+        if (K < NumStrata && Local.Bottom[K] < Depth[RunStart] + 0.001f)
+        {
+            for (int32 I = RunStart; I < RunEnd; ++I)
+            {
+                const float U = Local.Unfolded(K, Depth[I]);
+                RunShallowest = std::min(RunShallowest, U);
+                RunDeepest = std::max(RunDeepest, U);
+            }
+            return;
+        }
+        const float UDeep = Local.Unfolded(K, Depth[RunStart]);
+        const float UShallow = Local.Unfolded(K, Depth[RunEnd - 1]);
+        RunShallowest = std::min({RunShallowest, UDeep, UShallow});
+        RunDeepest = std::max({RunDeepest, UDeep, UShallow});
+    };
+    int32 K = 0;
+    while (K < Local.Num && Depth[First] >= Reach[K])
+    {
+        ++K;
+    }
+    const uint8 DeepMaterial = Config.DeepMaterial;
+    const FZorvStratum* Strata = Config.Strata.data();
+    for (int32 RunStart = First; RunStart < End;)
+    {
+        while (K > 0 && !(Depth[RunStart] >= Reach[K - 1]))
+        {
+            --K;
+        }
+        // The run goes on while the voxels stay past the stratum above.
+        int32 RunEnd = End;
+        if (K > 0)
+        {
+            RunEnd = RunStart + 1;
+            while (RunEnd < End && Depth[RunEnd] >= Reach[K - 1])
+            {
+                ++RunEnd;
+            }
+        }
+        const uint8 Material = K < NumStrata ? Strata[K].PaletteIndex : DeepMaterial;
+        for (int32 I = RunStart; I < RunEnd; ++I)
+        {
+            OutMaterial[I * OutStride] = Material;
+        }
+        TakeRun(K, RunStart, RunEnd);
+        RunStart = RunEnd;
+    }
+    if (!std::isfinite(RunShallowest) || !std::isfinite(RunDeepest))
+    {
+        return false;
+    }
+    // The stratum of each open voxel, for the veins' unfolded depths, worked out only when one
+    // samples.
+    auto StratumAt = [&](int32 I) {
+        int32 S = 0;
+        while (S < Local.Num && Depth[I] >= Reach[S])
+        {
+            ++S;
+        }
+        return S;
+    };
+
+    // The veins, as GeologyRun tries them: from the last, each first ruled out over the run's
+    // range of unfolded depths where its noise provably stays below its threshold.
+    float VeinDepth[GeologyRunMax];
+    int32 Ore[GeologyRunMax];
+    bool bSampled = false;
+    float NoiseZ[GeologyRunMax];
+    float Noise[GeologyRunMax];
+    int32 Sampled[GeologyRunMax];
+    for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
+    {
+        const FZorvVein& Vein = *It;
+        const FVeinColumnNoise Lookup(*this, Vein, X, Y, true);
+        const float NoiseX = Lookup.X;
+        const float NoiseY = Lookup.Y;
+        auto FoldedNoiseZ = [&](float Depth) { return Lookup.FoldedZ(Depth); };
+        const float MinDepthM = Vein.MinDepthM;
+        const float MaxDepthM = Vein.MaxDepthM;
+        {
+            const float Lo = std::max(RunShallowest, MinDepthM);
+            const float Hi = std::min(RunDeepest, MaxDepthM);
+            if (!(Lo <= Hi))
+            {
+                continue;
+            }
+            if (Vein.Threshold > 0.0f && Vein.Threshold < 1.0f &&
+                FMath::PerlinNoise3DAlongZStaysAtOrBelow(NoiseX, NoiseY, FoldedNoiseZ(Lo), FoldedNoiseZ(Hi), 2.0f * Vein.Threshold - 1.0f - 1.0e-4f))
+            {
+                continue;
+            }
+        }
+        if (!bSampled)
+        {
+            bSampled = true;
+            for (int32 I = First; I < End; ++I)
+            {
+                VeinDepth[I] = Local.Unfolded(StratumAt(I), Depth[I]);
+                Ore[I] = -1;
+            }
+        }
+        int32 Num = 0;
+        for (int32 I = First; I < End; ++I)
+        {
+            const float Depth = VeinDepth[I];
+            if (Ore[I] >= 0 || Depth < MinDepthM || Depth > MaxDepthM)
+            {
+                continue;
+            }
+            NoiseZ[Num] = FoldedNoiseZ(Depth);
+            Sampled[Num++] = I;
+        }
+        if (Num == 0)
+        {
+            continue;
+        }
+        FMath::PerlinNoise3DAlongZ(NoiseX, NoiseY, NoiseZ, Num, Noise);
+        for (int32 J = 0; J < Num; ++J)
+        {
+            if ((Noise[J] + 1.0f) * 0.5f > Vein.Threshold)
+            {
+                Ore[Sampled[J]] = Vein.PaletteIndex;
+                OutMaterial[Sampled[J] * OutStride] = static_cast<uint8>(Vein.PaletteIndex);
+            }
+        }
+    }
+    return true;
 }
 
 void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
@@ -1138,22 +1427,43 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
             Columns[I].TopLayer = Shown[I];
         }
     }
+    const bool bFoldedStrata = Config.GeneratorVersion >= 2 && !StrataShapes.empty();
     for (int32 I = 0; I < N * N; ++I)
     {
+        // Without chambers a column's density falls as z rises: the voxels that are not air
+        // are its lowest ones.
+        int32 NumNeeded = 0;
+        for (int32 Hi = N; NumNeeded < Hi;)
+        {
+            const int32 Mid = (NumNeeded + Hi) / 2;
+            if (OutDensity[Mid * N * N + I] > -64)
+            {
+                NumNeeded = Mid + 1;
+            }
+            else
+            {
+                Hi = Mid;
+            }
+        }
+        if (NumNeeded == 0)
+        {
+            continue;
+        }
+        const int32 X = X0 + (I & (N - 1));
+        const int32 Y = Y0 + I / N;
+        if (bFoldedStrata && LayeredColumnRun(X, Y, Z0, NumNeeded, Columns[I], OutMaterial + I, N * N))
+        {
+            continue;
+        }
         float DepthM[N];
         bool Needed[N];
-        bool bAny = false;
         for (int32 LZ = 0; LZ < N; ++LZ)
         {
             const float Below = Heights[I] - 25.0f * static_cast<float>(Z0 + LZ);
             DepthM[LZ] = std::max(Below * 0.01f, 0.0f);
-            Needed[LZ] = OutDensity[LZ * N * N + I] > -64;
-            bAny = bAny || Needed[LZ];
+            Needed[LZ] = LZ < NumNeeded;
         }
-        if (bAny)
-        {
-            GeologyRun(X0 + (I & (N - 1)), Y0 + I / N, Z0, N, 1, DepthM, Needed, Columns[I], OutMaterial + I, N * N);
-        }
+        GeologyRun(X, Y, Z0, N, 1, DepthM, Needed, Columns[I], OutMaterial + I, N * N);
     }
 }
 
@@ -1202,36 +1512,37 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
 {
     // A lookup at depth D lies past stratum K only if one at the deepest depth does, so the
     // strata a column needs are the first ones down to the one its deepest lookup lies in.
+    // What a column's bottoms share (its fold coordinates) is worked out once for all strata.
     const int32 NumShapes = std::min(static_cast<int32>(StrataShapes.size()), 32);
-    constexpr int32 Batch = 256;
-    double XCm[Batch];
-    double YCm[Batch];
-    float Bottom[Batch];
+    if (NumShapes == 0 || Count <= 0)
+    {
+        return;
+    }
+    thread_local TArray<FFoldColumn> Folds;
+    thread_local TArray<float> Bottom;
+    Folds.resize(Count);
+    Bottom.resize(Count);
+    for (int32 J = 0; J < Count; ++J)
+    {
+        Folds[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+    }
     int32 Num = Count;
     for (int32 K = 0; K < NumShapes && Num > 0; ++K)
     {
         const FZorvStratumShape& S = StrataShapes[K];
+        FoldedBottomsOf(Folds.data(), Num, K, Bottom.data());
         int32 Next = 0;
-        for (int32 Start = 0; Start < Num; Start += Batch)
+        for (int32 J = 0; J < Num; ++J)
         {
-            const int32 M = std::min(Batch, Num - Start);
-            for (int32 J = 0; J < M; ++J)
+            FZorvColumnCache& Cache = *Caches[J];
+            Cache.BottomM[K] = Bottom[J];
+            Cache.ValidMask |= 1u << K;
+            const float D = Deepest[J];
+            if (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Bottom[J]))
             {
-                XCm[J] = Caches[Start + J]->XCm;
-                YCm[J] = Caches[Start + J]->YCm;
-            }
-            GetFoldedStratumBottomsM(XCm, YCm, M, K, Bottom);
-            for (int32 J = 0; J < M; ++J)
-            {
-                FZorvColumnCache& Cache = *Caches[Start + J];
-                Cache.BottomM[K] = Bottom[J];
-                Cache.ValidMask |= 1u << K;
-                const float D = Deepest[Start + J];
-                if (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Bottom[J]))
-                {
-                    Deepest[Next] = D;
-                    Caches[Next++] = &Cache;
-                }
+                Deepest[Next] = D;
+                Folds[Next] = Folds[J];
+                Caches[Next++] = &Cache;
             }
         }
         Num = Next;
@@ -1352,42 +1663,74 @@ float FZorvTerrainGenerator::GetFoldedStratumBottomM(double XCm, double YCm, int
     return Bottom;
 }
 
-void FZorvTerrainGenerator::GetFoldedStratumBottomsM(const double* XCm, const double* YCm, int32 Count, int32 StratumIndex, float* OutM) const
+FZorvTerrainGenerator::FFoldColumn FZorvTerrainGenerator::MakeFoldColumn(double XCm, double YCm) const
 {
-    const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const FZorvStrataFolds& Folds = Config.Folds;
     const double W = std::max(Folds.WavelengthM, 1.0f);
-    const double C = S.BaseM / 150.0 + FoldOffset.Z;
     const double K = 1.0 / (0.4 * W);
-    // The fold noise's three octaves and the swell's noise of a batch of columns, each input
-    // rounded to single precision as a single lookup rounds it.
+    FFoldColumn Column;
+    Column.XM = 0.01 * XCm;
+    Column.YM = 0.01 * YCm;
+    const double XM = Column.XM;
+    const double YM = Column.YM;
+    const double A = (YM * FoldAxisSin + XM * FoldAxisCos) / (std::max(Folds.AxisStretch, 0.1f) * W) + FoldOffset.X;
+    const double B = (YM * FoldAxisCos - XM * FoldAxisSin) / W + FoldOffset.Y;
+    Column.NX[0] = static_cast<float>(A);
+    Column.NY[0] = static_cast<float>(B);
+    Column.NX[1] = static_cast<float>(2.3 * A + 5.1);
+    Column.NY[1] = static_cast<float>(2.3 * B - 3.7);
+    Column.NX[2] = static_cast<float>(5.3 * A - 2.2);
+    Column.NY[2] = static_cast<float>(5.3 * B + 8.1);
+    Column.SwellX = XM * K;
+    Column.SwellY = YM * K;
+    const double Cx = 0.25 * Config.ClaimCenterVoxel.X;
+    const double Cy = 0.25 * Config.ClaimCenterVoxel.Y;
+    Column.Dip = (YM - Cy) * DipDirSin + (XM - Cx) * DipDirCos;
+    return Column;
+}
+
+void FZorvTerrainGenerator::GetFoldedStratumBottomsM(const double* XCm, const double* YCm, int32 Count, int32 StratumIndex, float* OutM) const
+{
     constexpr int32 Batch = 64;
-    float NX[3][Batch], NY[3][Batch], NZ[3][Batch], Octave[3][Batch];
+    FFoldColumn Columns[Batch];
+    for (int32 Start = 0; Start < Count; Start += Batch)
+    {
+        const int32 N = std::min(Batch, Count - Start);
+        for (int32 I = 0; I < N; ++I)
+        {
+            Columns[I] = MakeFoldColumn(XCm[Start + I], YCm[Start + I]);
+        }
+        FoldedBottomsOf(Columns, N, StratumIndex, OutM + Start);
+    }
+}
+
+void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, float* OutM) const
+{
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    const double C = S.BaseM / 150.0 + FoldOffset.Z;
+    const float NZ[3] = {static_cast<float>(C), static_cast<float>(2.3 * C + 1.3), static_cast<float>(5.3 * C - 4.4)};
+    // The fold noise's three octaves and the swell's noise of a batch of columns.
+    constexpr int32 Batch = 64;
+    float NX[3][Batch], NY[3][Batch], NZs[3][Batch], Octave[3][Batch];
     float SX[Batch], SY[Batch], Swell[Batch];
     for (int32 Start = 0; Start < Count; Start += Batch)
     {
         const int32 N = std::min(Batch, Count - Start);
         for (int32 I = 0; I < N; ++I)
         {
-            const double XM = 0.01 * XCm[Start + I];
-            const double YM = 0.01 * YCm[Start + I];
-            const double A = (YM * FoldAxisSin + XM * FoldAxisCos) / (std::max(Folds.AxisStretch, 0.1f) * W) + FoldOffset.X;
-            const double B = (YM * FoldAxisCos - XM * FoldAxisSin) / W + FoldOffset.Y;
-            NX[0][I] = static_cast<float>(A);
-            NY[0][I] = static_cast<float>(B);
-            NZ[0][I] = static_cast<float>(C);
-            NX[1][I] = static_cast<float>(2.3 * A + 5.1);
-            NY[1][I] = static_cast<float>(2.3 * B - 3.7);
-            NZ[1][I] = static_cast<float>(2.3 * C + 1.3);
-            NX[2][I] = static_cast<float>(5.3 * A - 2.2);
-            NY[2][I] = static_cast<float>(5.3 * B + 8.1);
-            NZ[2][I] = static_cast<float>(5.3 * C - 4.4);
-            SX[I] = static_cast<float>(XM * K + 7.31 * StratumIndex + 0.7 * FoldOffset.Y);
-            SY[I] = static_cast<float>(YM * K - 4.17 * StratumIndex + 0.7 * FoldOffset.Z);
+            const FFoldColumn& Column = Columns[Start + I];
+            for (int32 O = 0; O < 3; ++O)
+            {
+                NX[O][I] = Column.NX[O];
+                NY[O][I] = Column.NY[O];
+                NZs[O][I] = NZ[O];
+            }
+            SX[I] = static_cast<float>(Column.SwellX + 7.31 * StratumIndex + 0.7 * FoldOffset.Y);
+            SY[I] = static_cast<float>(Column.SwellY - 4.17 * StratumIndex + 0.7 * FoldOffset.Z);
         }
         for (int32 O = 0; O < 3; ++O)
         {
-            FMath::PerlinNoise3DMany(NX[O], NY[O], NZ[O], N, Octave[O]);
+            FMath::PerlinNoise3DMany(NX[O], NY[O], NZs[O], N, Octave[O]);
         }
         if (S.SwellM > 0.0f)
         {
@@ -1399,13 +1742,13 @@ void FZorvTerrainGenerator::GetFoldedStratumBottomsM(const double* XCm, const do
         }
         for (int32 I = 0; I < N; ++I)
         {
-            OutM[Start + I] = FinishFoldedBottomM(0.01 * XCm[Start + I], 0.01 * YCm[Start + I], StratumIndex, Octave[0][I], Octave[1][I],
-                                                  Octave[2][I], Swell[I]);
+            const FFoldColumn& Column = Columns[Start + I];
+            OutM[Start + I] = FinishFoldedBottomM(Column.XM, Column.YM, Column.Dip, StratumIndex, Octave[0][I], Octave[1][I], Octave[2][I], Swell[I]);
         }
     }
 }
 
-float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
+float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                                                  float SwellNoise) const
 {
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
@@ -1413,9 +1756,7 @@ float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, int32 Str
     float Noise = 1.364f * Noise1 + 0.616f * Noise2 + 0.22f * Noise3;
     Noise = FMath::Clamp(Noise, -1.3f, 1.3f);
 
-    const double Cx = 0.25 * Config.ClaimCenterVoxel.X;
-    const double Cy = 0.25 * Config.ClaimCenterVoxel.Y;
-    double Shift = ((YM - Cy) * DipDirSin + (XM - Cx) * DipDirCos) * S.DipWeight + static_cast<double>(Noise) * S.AmpM;
+    double Shift = Dip * S.DipWeight + static_cast<double>(Noise) * S.AmpM;
 
     if (S.FaultWeight > 0.0f)
     {

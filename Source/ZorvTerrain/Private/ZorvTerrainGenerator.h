@@ -152,11 +152,17 @@ public:
 
 private:
     struct FColumn;
+    struct FFoldColumn;
 
     void BuildFoldedTables(float TanDip, float ReachM);
-    /// A folded bottom from its column (metres) and its noise: the fold's three octaves and the
-    /// swell's.
-    float FinishFoldedBottomM(double XM, double YM, int32 StratumIndex, float Noise1, float Noise2, float Noise3, float SwellNoise) const;
+    /// What a column's folded bottoms share between strata, from its map position in cm.
+    FFoldColumn MakeFoldColumn(double XCm, double YCm) const;
+    /// GetFoldedStratumBottomsM from the columns' shared fold coordinates.
+    void FoldedBottomsOf(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, float* OutM) const;
+    /// A folded bottom from its column (metres, and its dip distance from the claim centre) and
+    /// its noise: the fold's three octaves and the swell's.
+    float FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
+                              float SwellNoise) const;
     void InitColumn(int32 X, int32 Y, FColumn& Column) const;
     /// Count voxels of one column from StartZ in steps of Step, written OutStride apart.
     void SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
@@ -168,6 +174,12 @@ private:
     /// The veins' noise is sampled along the column in one go.
     void GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, const float* DepthM, const bool* Needed,
                     FColumn& Column, uint8* OutMaterial, int32 OutStride) const;
+    /// GeologyRun for the voxels of one chunk column from StartZ upwards whose first NumNeeded
+    /// voxels need the geology rules and the rest are air (a column without chambers): the same
+    /// materials, the column's voxels taken as runs of one stratum each. False where those runs
+    /// cannot be relied on (a value that is not a number, more strata than a column caches);
+    /// GeologyRun must then do the column (it writes every voxel this one may have written).
+    bool LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int32 NumNeeded, FColumn& Column, uint8* OutMaterial, int32 OutStride) const;
     /// The density of one voxel under a column of surface height H, weighing the listed
     /// chambers; also the nearest chamber's scaled distance and its lining.
     int32 DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest, uint8& OutLining) const;

@@ -129,6 +129,8 @@ public:
                         float FlightTime);
     /// Pour clods in the pool, waiting or in flight.
     int32 CountPourClods() const;
+    /// Debris pieces and clods alive in the pool (chips, flying and pouring clods).
+    int32 CountLiveDebris() const { return int32(DebrisPool.size()); }
     /// Where a clod flies to on Actor: a worker's held-item tip, else its root's location.
     FVector TargetPointOf(const AActor* Actor) const;
     /// Creates the debris actor and its two instanced meshes once.

@@ -441,6 +441,11 @@ public:
     /// 0..1: how far the bucket is lowered to scoop; the override (0 or more) wins.
     float ReachBlend = 0.f;
     float ReachBlendOverride = -1.f;
+    /// How far the bucket is held out as last shown, 0 (carried) to 1 (held out to scoop).
+    float BucketReach() const { return ReachBlendOverride >= 0.f ? ReachBlendOverride : ReachBlend; }
+    /// Clods the bucket's heap shows in first person and in third person as last shown.
+    int32 HeapClodsFirstPerson() const { return HeapCount[1] > 0 ? HeapCount[1] : 0; }
+    int32 HeapClodsThirdPerson() const { return HeapCount[0] > 0 ? HeapCount[0] : 0; }
     float ScoopKick = 0.f;
     /// The arm animation lifting the third-person arm while a bucket is held out.
     TWeakObjectPtr<UAnimMontage> ArmMontage;

@@ -149,6 +149,19 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
     return Table;
 }
 
+FZorvScenarioContext MakeContext(AZorvAutoTest& Runner, AZorvCharacter* Character, AZorvPlayerController* Controller)
+{
+    UWorld* World = Runner.GetWorld();
+    FZorvScenarioContext Context{Runner};
+    Context.Character = Character;
+    Context.Controller = Controller;
+    Context.World = World;
+    Context.GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    Context.Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    Context.Registry = UZorvContentRegistry::Get(&Runner);
+    return Context;
+}
+
 const FZorvScenarioEntry* FindBuiltIn(FStringView Name)
 {
     for (const FZorvScenarioEntry& Entry : BuiltInScenarios())
@@ -193,7 +206,7 @@ bool IsPlayable(FStringView Name)
     // The family scenarios that are played today; the other family names run nothing yet.
     static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad",
                                                          "video", "videocheck", "aspect", "gate", "gatehost", "gateclient",
-                                                         "gate4host", "gate4client"};
+                                                         "gate4host", "gate4client", "pt1feel", "pt1pose"};
     if (NameIn(Name, PlayedByFamilies))
     {
         return true;
@@ -207,14 +220,7 @@ bool AZorvAutoTest::IsPhysicsScenario() const { return NameIn(Scenario, PhysicsN
 
 void AZorvAutoTest::TickScenario(AZorvCharacter* Character, AZorvPlayerController* Controller)
 {
-    UWorld* World = GetWorld();
-    FZorvScenarioContext Context{*this};
-    Context.Character = Character;
-    Context.Controller = Controller;
-    Context.World = World;
-    Context.GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
-    Context.Terrain = AZorvTerrainActor::FindTerrainActor(World);
-    Context.Registry = UZorvContentRegistry::Get(this);
+    FZorvScenarioContext Context = ZorvAutoTestDispatch::MakeContext(*this, Character, Controller);
 
     // (a) Families by name.
     for (const FNamedFamily& Family : NamedFamilies())

@@ -65,6 +65,8 @@ namespace ZorvAutoTestDispatch
 {
 /// The 53 rows of built-in scenarios (66 names) in the order in which they are compared.
 const TArray<FZorvScenarioEntry>& BuiltInScenarios();
+/// What a tick of Runner's scenario works with, looked up now (the first-tick flag clear).
+FZorvScenarioContext MakeContext(AZorvAutoTest& Runner, AZorvCharacter* Character, AZorvPlayerController* Controller);
 /// The first row one of whose names equals Name (case-insensitive), or null.
 const FZorvScenarioEntry* FindBuiltIn(FStringView Name);
 /// The phase that takes Name when every family is built.

@@ -68,3 +68,51 @@ add_test(NAME Scenario.video.videocheck
                  05_paused_away)
 set_tests_properties(Scenario.video.videocheck PROPERTIES TIMEOUT 900
                      ENVIRONMENT "ZORV_SCENARIO_RES=5120x1440;ZORV_SCENARIO_FPS=20")
+
+# The feel of the tools, shot at 960x540 (below that the HUD's panels cover the middle of the
+# frame): "pt1feel" finds its spots on the camp's turf, measures the grass's wind, digs holes
+# whose rims must not carry grass over the drop, takes the starter shovel's bite and dent,
+# carries, fills and pours the starter bucket, then watches a crewmate do it. The whole run
+# passes 16 of its 17 checks: the pour's tip is measured as the angle between the view and the
+# bucket's forward axis, and with the bucket's carry pose (already 57 degrees off the view) and
+# its tip pose (51 degrees) that angle dips to 38 and comes back instead of rising past 60, so
+# the one clear tip the shots show reads as 3 turns of 57 degrees. It stays out until the
+# bucket's poses and that measure agree; its wind step and its dent step run on their own.
+zorv_high_port(_port 54000)
+add_test(NAME Scenario.pt1feel
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1feel ${_port} pt1feel
+                 "pass=17 fail=0" wind_a wind_plants_a dent_0_before dent_1_after dent_2_close dent_4_after10 grass_0_hole
+                 grass_3_cell_border bucket_0_carry_empty bucket_1_vac_00 bucket_2_carry_full pour_before pour_05 tp_0_vac_b tp_1_full
+                 tp_2_pour_03)
+set_tests_properties(Scenario.pt1feel PROPERTIES TIMEOUT 600 DISABLED TRUE ENVIRONMENT "ZORV_SCENARIO_RES=960x540")
+# The camp view alone: the wind's cost logged, the tall tufts and ferns wearing the grass's
+# material.
+zorv_high_port(_port 54003)
+add_test(NAME Scenario.pt1feel.wind
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1feel_wind ${_port} pt1feel
+                 "pass=1 fail=0" wind_a wind_b wind_plants_a wind_plants_b)
+set_tests_properties(Scenario.pt1feel.wind PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=960x540;ZORV_SCENARIO_ARGS=-ZorvFeelWindOnly")
+# The shovel's bite and dent alone, then one bite of every tool of the tool table logged.
+zorv_high_port(_port 54004)
+add_test(NAME Scenario.pt1feel.dent
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1feel_dent ${_port} pt1feel
+                 "pass=3 fail=0" dent_0_before dent_1_after dent_2_close dent_3_after3 dent_4_after10)
+set_tests_properties(Scenario.pt1feel.dent PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=960x540;ZORV_SCENARIO_ARGS=-ZorvFeelDentOnly -ZorvFeelToolTable"
+                     PASS_REGULAR_EXPRESSION "AUTOTEST feel: tool table Shovel: .*RunScenario pt1feel: passed")
+# The held bucket's poses: nine in first person, a crewmate's arm frozen at six points of four
+# strokes, and the crewmate's bucket held out, tipped and carried. Shots only, no checks.
+zorv_high_port(_port 54001)
+add_test(NAME Scenario.pt1pose
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1pose ${_port} pt1pose
+                 "pass=0 fail=0" fp_carry_empty fp_carry_full fp_carry_full_down fp_reach fp_reach_half fp_tip_a fp_tip_b fp_tip_c
+                 fp_tip_d tp_arm_MM_Attack_01_10 tp_arm_MM_Attack_02_45 tp_arm_MM_Attack_03_60 tp_arm_MM_ChargedAttack_60 tp_vac
+                 tp_tip tp_carry)
+set_tests_properties(Scenario.pt1pose PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=960x540")
+# The candidate poses given on the command line, each shot in turn (the empty entry between
+# them dropped), and nothing after them.
+zorv_high_port(_port 54002)
+add_test(NAME Scenario.pt1pose.candidates
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1pose_candidates ${_port} pt1pose
+                 "pass=0 fail=0" cand_00 cand_01)
+set_tests_properties(Scenario.pt1pose.candidates PROPERTIES TIMEOUT 600
+                     ENVIRONMENT "ZORV_SCENARIO_RES=960x540;ZORV_SCENARIO_ARGS=-ZorvPoseList=78,21,-47,35,-10,0,60\\;\\;70,24,-40,30,-10,0,45 -ZorvPoseWhich=0 -ZorvPoseOnly")

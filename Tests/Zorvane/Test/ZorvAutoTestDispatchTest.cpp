@@ -61,11 +61,11 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
                              "saveguard", "loadbad", "ground", "sun", "daynight", "scaffold", "story", "storycheck", "balance",
                              "balancecheck", "progression", "progressioncheck", "tools", "anim", "supplies", "crew", "gas", "lookbook",
                              "charedit", "video", "VideoCheck", "aspect", "gate", "GateHost", "gateclient", "gate4host",
-                             "gate4client"})
+                             "gate4client", "pt1feel", "PT1POSE"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
-    for (const char* Name : {"bot", "rail", "comedy", "ragdoll", "nosuch", "gate5host", "pt1feel"})
+    for (const char* Name : {"bot", "rail", "comedy", "ragdoll", "nosuch", "gate5host", "pt1pose2"})
     {
         EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }

@@ -5,9 +5,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// Eight-lane noise where the processor has AVX2, chosen once at run time. Only plain IEEE
+// adds, subtracts, multiplies and compares are used (fused multiply-add is not enabled), so
+// each lane gives exactly what the four-lane and the single calls give on any machine.
+#define ZORV_NOISE_WIDE 1
 #endif
 
 namespace
@@ -118,6 +126,26 @@ inline float Grad3(int32 Hash, float X, float Y, float Z)
     return (G3.X[H] * X + G3.Y[H] * Y) + G3.Z[H] * Z;
 }
 
+// The hashes of cell (Xi, Yi, Zi)'s corners in the single call's order: AA, BA, AB, BB, then
+// the same one cell up.
+inline void CornerHashes(int32 Xi, int32 Yi, int32 Zi, int32 Out[8])
+{
+    const int32 A = P(Xi) + Yi;
+    const int32 AA = P(A) + Zi;
+    const int32 AB = P(A + 1) + Zi;
+    const int32 B = P(Xi + 1) + Yi;
+    const int32 BA = P(B) + Zi;
+    const int32 BB = P(B + 1) + Zi;
+    Out[0] = P(AA);
+    Out[1] = P(BA);
+    Out[2] = P(AB);
+    Out[3] = P(BB);
+    Out[4] = P(AA + 1);
+    Out[5] = P(BA + 1);
+    Out[6] = P(AB + 1);
+    Out[7] = P(BB + 1);
+}
+
 // The X-Y part of the 3D lattice for one column (X, Y): each corner's gradient is
 // (gx Xf + gy Yf) + gz Zf, the sum in the single call's order, so the X-Y part can be kept for
 // every sample of the column in one Z cell.
@@ -211,18 +239,13 @@ float FMath::PerlinNoise3D(float X, float Y, float Z)
     const float U = Fade(Xf);
     const float V = Fade(Yf);
     const float W = Fade(Zf);
-    const int32 A = P(Xi) + Yi;
-    const int32 AA = P(A) + Zi;
-    const int32 AB = P(A + 1) + Zi;
-    const int32 B = P(Xi + 1) + Yi;
-    const int32 BA = P(B) + Zi;
-    const int32 BB = P(B + 1) + Zi;
+    int32 H[8];
+    CornerHashes(Xi, Yi, Zi, H);
     return LerpF(W,
-                 LerpF(V, LerpF(U, Grad3(P(AA), Xf, Yf, Zf), Grad3(P(BA), Xf - 1.0f, Yf, Zf)),
-                       LerpF(U, Grad3(P(AB), Xf, Yf - 1.0f, Zf), Grad3(P(BB), Xf - 1.0f, Yf - 1.0f, Zf))),
-                 LerpF(V, LerpF(U, Grad3(P(AA + 1), Xf, Yf, Zf - 1.0f), Grad3(P(BA + 1), Xf - 1.0f, Yf, Zf - 1.0f)),
-                       LerpF(U, Grad3(P(AB + 1), Xf, Yf - 1.0f, Zf - 1.0f),
-                             Grad3(P(BB + 1), Xf - 1.0f, Yf - 1.0f, Zf - 1.0f))));
+                 LerpF(V, LerpF(U, Grad3(H[0], Xf, Yf, Zf), Grad3(H[1], Xf - 1.0f, Yf, Zf)),
+                       LerpF(U, Grad3(H[2], Xf, Yf - 1.0f, Zf), Grad3(H[3], Xf - 1.0f, Yf - 1.0f, Zf))),
+                 LerpF(V, LerpF(U, Grad3(H[4], Xf, Yf, Zf - 1.0f), Grad3(H[5], Xf - 1.0f, Yf, Zf - 1.0f)),
+                       LerpF(U, Grad3(H[6], Xf, Yf - 1.0f, Zf - 1.0f), Grad3(H[7], Xf - 1.0f, Yf - 1.0f, Zf - 1.0f))));
 }
 
 void FMath::PerlinNoise3DAlongZ(float X, float Y, const float* Z, int32 Count, float* Out)
@@ -374,23 +397,61 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
     }
     const float Below = Limit - Margin;
     const FColumnLattice Column(X, Y);
+#if defined(__SSE2__)
+    // The corners' gradient terms four at a time: lanes hold the corners AA, BA, AB, BB of the
+    // lower face, and of the upper face.
+    const __m128 CX = _mm_setr_ps(Column.Xf, Column.Xf - 1.0f, Column.Xf, Column.Xf - 1.0f);
+    const __m128 CY = _mm_setr_ps(Column.Yf, Column.Yf, Column.Yf - 1.0f, Column.Yf - 1.0f);
+#endif
     for (float Fl = FlLo; Fl <= FlHi; Fl += 1.0f)
     {
         float XY[8], GZ[8];
-        Column.Corners(Cell(Fl), XY, GZ);
-        auto FaceA = [&](float T) { return Column.LowerFace(XY, GZ, T); };
-        auto FaceB = [&](float T) { return Column.UpperFace(XY, GZ, T - 1.0f); };
         // The samples' offsets into this cell lie in [T0, T1], where the noise is
         // A(t) + W(t) (B(t) - A(t)) with the fade W rising from 0 to 1: never above the larger of
         // the faces, and those peak at the ends of the range.
         const float T0 = std::max(ZLo - Fl, 0.0f);
         const float T1 = std::min(ZHi - Fl, 1.0f);
+#if defined(__SSE2__)
+        {
+            const int32 Zi = Cell(Fl);
+            const int32 H[8] = {P(Column.PA + Zi) & 15,     P(Column.PB + Zi) & 15,     P(Column.PA1 + Zi) & 15,     P(Column.PB1 + Zi) & 15,
+                                P(Column.PA + Zi + 1) & 15, P(Column.PB + Zi + 1) & 15, P(Column.PA1 + Zi + 1) & 15, P(Column.PB1 + Zi + 1) & 15};
+            auto Gather = [&](const float* Table, int32 First) { return _mm_setr_ps(Table[H[First]], Table[H[First + 1]], Table[H[First + 2]], Table[H[First + 3]]); };
+            const __m128 XYLo = _mm_add_ps(_mm_mul_ps(Gather(G3.X, 0), CX), _mm_mul_ps(Gather(G3.Y, 0), CY));
+            const __m128 XYHi = _mm_add_ps(_mm_mul_ps(Gather(G3.X, 4), CX), _mm_mul_ps(Gather(G3.Y, 4), CY));
+            const __m128 GZLo = Gather(G3.Z, 0);
+            const __m128 GZHi = Gather(G3.Z, 4);
+            _mm_storeu_ps(XY, XYLo);
+            _mm_storeu_ps(XY + 4, XYHi);
+            _mm_storeu_ps(GZ, GZLo);
+            _mm_storeu_ps(GZ + 4, GZHi);
+            // The four face values at once: the lower face at T0 and T1, the upper one at
+            // T0 - 1 and T1 - 1, each lane the scalar face's operations.
+            const __m128 T = _mm_setr_ps(T0, T1, T0 - 1.0f, T1 - 1.0f);
+            auto Term = [&](auto Corner) {
+                constexpr int32 J = decltype(Corner)::value;
+                constexpr int32 Pick = _MM_SHUFFLE(J, J, J, J);
+                return _mm_add_ps(_mm_shuffle_ps(XYLo, XYHi, Pick), _mm_mul_ps(_mm_shuffle_ps(GZLo, GZHi, Pick), T));
+            };
+            const __m128 VU = _mm_set1_ps(Column.U);
+            const __m128 Faces = Lerp4(_mm_set1_ps(Column.V), Lerp4(VU, Term(std::integral_constant<int32, 0>()), Term(std::integral_constant<int32, 1>())),
+                                       Lerp4(VU, Term(std::integral_constant<int32, 2>()), Term(std::integral_constant<int32, 3>())));
+            if (_mm_movemask_ps(_mm_cmple_ps(Faces, _mm_set1_ps(Below))) == 0xF)
+            {
+                continue;
+            }
+        }
+#else
+        Column.Corners(Cell(Fl), XY, GZ);
+        auto FaceA = [&](float T) { return Column.LowerFace(XY, GZ, T); };
+        auto FaceB = [&](float T) { return Column.UpperFace(XY, GZ, T - 1.0f); };
         float EndA[2] = {FaceA(T0), FaceA(T1)};
         float EndB[2] = {FaceB(T0), FaceB(T1)};
         if (std::max(std::max(EndA[0], EndA[1]), std::max(EndB[0], EndB[1])) <= Below)
         {
             continue;
         }
+#endif
         // Closer: over each piece [Ta, Tb] the noise is bilinear in (t, W) on the box
         // [Ta, Tb] x [W(Ta), W(Tb)] and peaks at one of the box's corners.
 #if defined(__SSE2__)
@@ -439,7 +500,191 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
     return true;
 }
 
-void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float* Out)
+
+namespace
+{
+// Four points at a time.
+void PerlinNoise3DManyNarrow(const float* X, const float* Y, const float* Z, int32 Count, float* Out)
+{
+    int32 I = 0;
+#if defined(__SSE2__)
+    // The cell whose gradients G holds when all four lanes lie in it; -1: none.
+    int32 HeldCell[3] = {-1, -1, -1};
+    FGrad3x4 G[8];
+    for (; I + 4 <= Count; I += 4)
+    {
+        FAxis4 AX, AY, AZ;
+        if (!Axis4(X + I, AX) || !Axis4(Y + I, AY) || !Axis4(Z + I, AZ))
+        {
+            for (int32 L = 0; L < 4; ++L)
+            {
+                Out[I + L] = FMath::PerlinNoise3D(X[I + L], Y[I + L], Z[I + L]);
+            }
+            continue;
+        }
+        const int32* Xi = AX.Cell;
+        const int32* Yi = AY.Cell;
+        const int32* Zi = AZ.Cell;
+        const __m128 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
+        const __m128 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
+        const __m128 Zf = AZ.F, Zf1 = AZ.F1, W = AZ.Fade;
+        // Corner hashes in the single call's order: AA, BA, AB, BB, then the same one cell up.
+        // Neighbouring points mostly share their cell and so every corner's gradient.
+        const bool bOneCell = Xi[0] == Xi[1] && Xi[0] == Xi[2] && Xi[0] == Xi[3] && Yi[0] == Yi[1] && Yi[0] == Yi[2] && Yi[0] == Yi[3] &&
+                              Zi[0] == Zi[1] && Zi[0] == Zi[2] && Zi[0] == Zi[3];
+        // The next four points mostly lie in the same cell as these: its gradients are kept.
+        const bool bSameCell = bOneCell && Xi[0] == HeldCell[0] && Yi[0] == HeldCell[1] && Zi[0] == HeldCell[2];
+        HeldCell[0] = bOneCell ? Xi[0] : -1;
+        HeldCell[1] = Yi[0];
+        HeldCell[2] = Zi[0];
+        if (!bSameCell)
+        {
+            int32 H[8][4];
+            for (int32 L = 0; L < (bOneCell ? 1 : 4); ++L)
+            {
+                int32 Corner[8];
+                CornerHashes(Xi[L], Yi[L], Zi[L], Corner);
+                for (int32 K = 0; K < 8; ++K)
+                {
+                    H[K][L] = Corner[K] & 15;
+                }
+            }
+            for (int32 K = 0; K < 8; ++K)
+            {
+                if (bOneCell)
+                {
+                    G[K] = {_mm_set1_ps(G3.X[H[K][0]]), _mm_set1_ps(G3.Y[H[K][0]]), _mm_set1_ps(G3.Z[H[K][0]])};
+                }
+                else
+                {
+                    G[K] = {_mm_setr_ps(G3.X[H[K][0]], G3.X[H[K][1]], G3.X[H[K][2]], G3.X[H[K][3]]),
+                            _mm_setr_ps(G3.Y[H[K][0]], G3.Y[H[K][1]], G3.Y[H[K][2]], G3.Y[H[K][3]]),
+                            _mm_setr_ps(G3.Z[H[K][0]], G3.Z[H[K][1]], G3.Z[H[K][2]], G3.Z[H[K][3]])};
+                }
+            }
+        }
+        const __m128 R = Lerp4(W,
+                               Lerp4(V, Lerp4(U, Grad3x4(G[0], Xf, Yf, Zf), Grad3x4(G[1], Xf1, Yf, Zf)),
+                                     Lerp4(U, Grad3x4(G[2], Xf, Yf1, Zf), Grad3x4(G[3], Xf1, Yf1, Zf))),
+                               Lerp4(V, Lerp4(U, Grad3x4(G[4], Xf, Yf, Zf1), Grad3x4(G[5], Xf1, Yf, Zf1)),
+                                     Lerp4(U, Grad3x4(G[6], Xf, Yf1, Zf1), Grad3x4(G[7], Xf1, Yf1, Zf1))));
+        _mm_storeu_ps(Out + I, R);
+    }
+#endif
+    for (; I < Count; ++I)
+    {
+        Out[I] = FMath::PerlinNoise3D(X[I], Y[I], Z[I]);
+    }
+}
+} // namespace
+
+#if defined(ZORV_NOISE_WIDE)
+namespace
+{
+#define ZORV_WIDE __attribute__((target("avx2")))
+
+ZORV_WIDE inline __m256 Fade8(__m256 T)
+{
+    const __m256 Inner = _mm256_add_ps(_mm256_mul_ps(T, _mm256_sub_ps(_mm256_mul_ps(T, _mm256_set1_ps(6.0f)), _mm256_set1_ps(15.0f))), _mm256_set1_ps(10.0f));
+    return _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(T, T), T), Inner);
+}
+
+ZORV_WIDE inline __m256 Lerp8(__m256 T, __m256 A, __m256 B) { return _mm256_add_ps(A, _mm256_mul_ps(T, _mm256_sub_ps(B, A))); }
+
+// One corner's gradient term, (gx x + gy y) + gz z as the single call sums it.
+ZORV_WIDE inline __m256 Grad8(__m256 GX, __m256 GY, __m256 GZ, __m256 X, __m256 Y, __m256 Z)
+{
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(GX, X), _mm256_mul_ps(GY, Y)), _mm256_mul_ps(GZ, Z));
+}
+
+struct FAxis8
+{
+    __m256i Cell;
+    __m256 F, F1, Fade;
+};
+
+// Axis4 for eight values; false when a lane lies outside the range of the integer floor.
+ZORV_WIDE inline bool Axis8(const float* Values, FAxis8& Out)
+{
+    const __m256 V = _mm256_loadu_ps(Values);
+    const __m256 Abs = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), V);
+    if (_mm256_movemask_ps(_mm256_cmp_ps(Abs, _mm256_set1_ps(1.0e9f), _CMP_LT_OQ)) != 0xFF)
+    {
+        return false;
+    }
+    const __m256 Truncated = _mm256_cvtepi32_ps(_mm256_cvttps_epi32(V));
+    const __m256 Floor = _mm256_sub_ps(Truncated, _mm256_and_ps(_mm256_cmp_ps(V, Truncated, _CMP_LT_OQ), _mm256_set1_ps(1.0f)));
+    Out.Cell = _mm256_and_si256(_mm256_cvttps_epi32(Floor), _mm256_set1_epi32(255));
+    Out.F = _mm256_sub_ps(V, Floor);
+    Out.F1 = _mm256_sub_ps(Out.F, _mm256_set1_ps(1.0f));
+    Out.Fade = Fade8(Out.F);
+    return true;
+}
+
+ZORV_WIDE inline bool AllLanesEqual(__m256i V)
+{
+    const __m256i First = _mm256_permutevar8x32_epi32(V, _mm256_setzero_si256());
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(V, First)) == -1;
+}
+
+// PerlinNoise3DMany over the first groups of eight points that each lie in one lattice cell;
+// returns how many points it did (it stops at the first group that does not).
+ZORV_WIDE int32 PerlinNoise3DManyWide(const float* X, const float* Y, const float* Z, int32 Count, float* Out)
+{
+    int32 I = 0;
+    int32 HeldCell[3] = {-1, -1, -1};
+    __m256 GX[8], GY[8], GZ[8];
+    for (; I + 8 <= Count; I += 8)
+    {
+        FAxis8 AX, AY, AZ;
+        if (!Axis8(X + I, AX) || !Axis8(Y + I, AY) || !Axis8(Z + I, AZ) || !AllLanesEqual(AX.Cell) || !AllLanesEqual(AY.Cell) ||
+            !AllLanesEqual(AZ.Cell))
+        {
+            break;
+        }
+        const int32 Xi = _mm256_cvtsi256_si32(AX.Cell);
+        const int32 Yi = _mm256_cvtsi256_si32(AY.Cell);
+        const int32 Zi = _mm256_cvtsi256_si32(AZ.Cell);
+        if (Xi != HeldCell[0] || Yi != HeldCell[1] || Zi != HeldCell[2])
+        {
+            HeldCell[0] = Xi;
+            HeldCell[1] = Yi;
+            HeldCell[2] = Zi;
+            int32 Corner[8];
+            CornerHashes(Xi, Yi, Zi, Corner);
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const int32 H = Corner[K] & 15;
+                GX[K] = _mm256_set1_ps(G3.X[H]);
+                GY[K] = _mm256_set1_ps(G3.Y[H]);
+                GZ[K] = _mm256_set1_ps(G3.Z[H]);
+            }
+        }
+        const __m256 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
+        const __m256 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
+        const __m256 Zf = AZ.F, Zf1 = AZ.F1, W = AZ.Fade;
+        const __m256 R = Lerp8(W,
+                               Lerp8(V, Lerp8(U, Grad8(GX[0], GY[0], GZ[0], Xf, Yf, Zf), Grad8(GX[1], GY[1], GZ[1], Xf1, Yf, Zf)), Lerp8(U, Grad8(GX[2], GY[2], GZ[2], Xf, Yf1, Zf), Grad8(GX[3], GY[3], GZ[3], Xf1, Yf1, Zf))),
+                               Lerp8(V, Lerp8(U, Grad8(GX[4], GY[4], GZ[4], Xf, Yf, Zf1), Grad8(GX[5], GY[5], GZ[5], Xf1, Yf, Zf1)), Lerp8(U, Grad8(GX[6], GY[6], GZ[6], Xf, Yf1, Zf1), Grad8(GX[7], GY[7], GZ[7], Xf1, Yf1, Zf1))));
+        _mm256_storeu_ps(Out + I, R);
+    }
+    return I;
+}
+
+#undef ZORV_WIDE
+
+bool HasWideNoise()
+{
+    static const bool bWide = __builtin_cpu_supports("avx2");
+    return bWide;
+}
+} // namespace
+#endif
+
+namespace
+{
+// Four points at a time.
+void PerlinNoise2DManyNarrow(const float* X, const float* Y, int32 Count, float* Out)
 {
     int32 I = 0;
 #if defined(__SSE2__)
@@ -450,7 +695,7 @@ void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float
         {
             for (int32 L = 0; L < 4; ++L)
             {
-                Out[I + L] = PerlinNoise2D(X[I + L], Y[I + L]);
+                Out[I + L] = FMath::PerlinNoise2D(X[I + L], Y[I + L]);
             }
             continue;
         }
@@ -476,77 +721,97 @@ void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float
 #endif
     for (; I < Count; ++I)
     {
-        Out[I] = PerlinNoise2D(X[I], Y[I]);
+        Out[I] = FMath::PerlinNoise2D(X[I], Y[I]);
     }
+}
+
+#if defined(ZORV_NOISE_WIDE)
+#define ZORV_WIDE __attribute__((target("avx2")))
+// Grad2 of eight lanes that share one hash, as Grad2x4 picks it.
+ZORV_WIDE inline __m256 Grad2x8(int32 Hash, __m256 X, __m256 Y)
+{
+    const int32 H = Hash & 7;
+    const __m256 UseX = _mm256_castsi256_ps(_mm256_set1_epi32(G2.UseX[H]));
+    const __m256 UseY = _mm256_castsi256_ps(_mm256_set1_epi32(G2.UseY[H]));
+    const __m256 TX = _mm256_mul_ps(_mm256_set1_ps(G2.SX[H]), X);
+    const __m256 TY = _mm256_mul_ps(_mm256_set1_ps(G2.SY[H]), Y);
+    const __m256 Both = _mm256_and_ps(UseX, UseY);
+    const __m256 Sum = _mm256_add_ps(TX, TY);
+    const __m256 Single = _mm256_or_ps(_mm256_andnot_ps(UseY, TX), _mm256_andnot_ps(UseX, TY));
+    return _mm256_or_ps(_mm256_and_ps(Both, Sum), _mm256_andnot_ps(Both, Single));
+}
+
+// PerlinNoise2DMany over the first groups of eight points that each lie in one lattice cell;
+// returns how many points it did.
+ZORV_WIDE int32 PerlinNoise2DManyWide(const float* X, const float* Y, int32 Count, float* Out)
+{
+    int32 I = 0;
+    for (; I + 8 <= Count; I += 8)
+    {
+        FAxis8 AX, AY;
+        if (!Axis8(X + I, AX) || !Axis8(Y + I, AY) || !AllLanesEqual(AX.Cell) || !AllLanesEqual(AY.Cell))
+        {
+            break;
+        }
+        const int32 Xi = _mm256_cvtsi256_si32(AX.Cell);
+        const int32 Yi = _mm256_cvtsi256_si32(AY.Cell);
+        const int32 A = P(Xi) + Yi;
+        const int32 B = P(Xi + 1) + Yi;
+        const __m256 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
+        const __m256 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
+        const __m256 R = Lerp8(V, Lerp8(U, Grad2x8(P(A), Xf, Yf), Grad2x8(P(B), Xf1, Yf)), Lerp8(U, Grad2x8(P(A + 1), Xf, Yf1), Grad2x8(P(B + 1), Xf1, Yf1)));
+        _mm256_storeu_ps(Out + I, R);
+    }
+    return I;
+}
+#undef ZORV_WIDE
+#endif
+} // namespace
+
+void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float* Out)
+{
+    int32 Done = 0;
+#if defined(ZORV_NOISE_WIDE)
+    if (HasWideNoise())
+    {
+        while (Done + 8 <= Count)
+        {
+            Done += PerlinNoise2DManyWide(X + Done, Y + Done, Count - Done, Out + Done);
+            if (Done + 8 > Count)
+            {
+                break;
+            }
+            PerlinNoise2DManyNarrow(X + Done, Y + Done, 8, Out + Done);
+            Done += 8;
+        }
+    }
+#endif
+    PerlinNoise2DManyNarrow(X + Done, Y + Done, Count - Done, Out + Done);
 }
 
 void FMath::PerlinNoise3DMany(const float* X, const float* Y, const float* Z, int32 Count, float* Out)
 {
-    int32 I = 0;
-#if defined(__SSE2__)
-    for (; I + 4 <= Count; I += 4)
+    int32 Done = 0;
+#if defined(ZORV_NOISE_WIDE)
+    // Neighbouring points mostly share one cell: those groups go eight at a time, the rest four.
+    if (HasWideNoise())
     {
-        FAxis4 AX, AY, AZ;
-        if (!Axis4(X + I, AX) || !Axis4(Y + I, AY) || !Axis4(Z + I, AZ))
+        while (Done + 8 <= Count)
         {
-            for (int32 L = 0; L < 4; ++L)
+            const int32 Wide = PerlinNoise3DManyWide(X + Done, Y + Done, Z + Done, Count - Done, Out + Done);
+            Done += Wide;
+            if (Done + 8 > Count)
             {
-                Out[I + L] = PerlinNoise3D(X[I + L], Y[I + L], Z[I + L]);
+                break;
             }
-            continue;
+            PerlinNoise3DManyNarrow(X + Done, Y + Done, Z + Done, 8, Out + Done);
+            Done += 8;
         }
-        const int32* Xi = AX.Cell;
-        const int32* Yi = AY.Cell;
-        const int32* Zi = AZ.Cell;
-        const __m128 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
-        const __m128 Yf = AY.F, Yf1 = AY.F1, V = AY.Fade;
-        const __m128 Zf = AZ.F, Zf1 = AZ.F1, W = AZ.Fade;
-        // Corner hashes in the single call's order: AA, BA, AB, BB, then the same one cell up.
-        // Neighbouring points mostly share their cell and so every corner's gradient.
-        const bool bOneCell = Xi[0] == Xi[1] && Xi[0] == Xi[2] && Xi[0] == Xi[3] && Yi[0] == Yi[1] && Yi[0] == Yi[2] && Yi[0] == Yi[3] &&
-                              Zi[0] == Zi[1] && Zi[0] == Zi[2] && Zi[0] == Zi[3];
-        int32 H[8][4];
-        for (int32 L = 0; L < (bOneCell ? 1 : 4); ++L)
-        {
-            const int32 A = P(Xi[L]) + Yi[L];
-            const int32 AA = P(A) + Zi[L];
-            const int32 AB = P(A + 1) + Zi[L];
-            const int32 B = P(Xi[L] + 1) + Yi[L];
-            const int32 BA = P(B) + Zi[L];
-            const int32 BB = P(B + 1) + Zi[L];
-            const int32 Corner[8] = {P(AA), P(BA), P(AB), P(BB), P(AA + 1), P(BA + 1), P(AB + 1), P(BB + 1)};
-            for (int32 K = 0; K < 8; ++K)
-            {
-                H[K][L] = Corner[K] & 15;
-            }
-        }
-        FGrad3x4 G[8];
-        for (int32 K = 0; K < 8; ++K)
-        {
-            if (bOneCell)
-            {
-                G[K] = {_mm_set1_ps(G3.X[H[K][0]]), _mm_set1_ps(G3.Y[H[K][0]]), _mm_set1_ps(G3.Z[H[K][0]])};
-            }
-            else
-            {
-                G[K] = {_mm_setr_ps(G3.X[H[K][0]], G3.X[H[K][1]], G3.X[H[K][2]], G3.X[H[K][3]]),
-                        _mm_setr_ps(G3.Y[H[K][0]], G3.Y[H[K][1]], G3.Y[H[K][2]], G3.Y[H[K][3]]),
-                        _mm_setr_ps(G3.Z[H[K][0]], G3.Z[H[K][1]], G3.Z[H[K][2]], G3.Z[H[K][3]])};
-            }
-        }
-        const __m128 R = Lerp4(W,
-                               Lerp4(V, Lerp4(U, Grad3x4(G[0], Xf, Yf, Zf), Grad3x4(G[1], Xf1, Yf, Zf)),
-                                     Lerp4(U, Grad3x4(G[2], Xf, Yf1, Zf), Grad3x4(G[3], Xf1, Yf1, Zf))),
-                               Lerp4(V, Lerp4(U, Grad3x4(G[4], Xf, Yf, Zf1), Grad3x4(G[5], Xf1, Yf, Zf1)),
-                                     Lerp4(U, Grad3x4(G[6], Xf, Yf1, Zf1), Grad3x4(G[7], Xf1, Yf1, Zf1))));
-        _mm_storeu_ps(Out + I, R);
     }
 #endif
-    for (; I < Count; ++I)
-    {
-        Out[I] = PerlinNoise3D(X[I], Y[I], Z[I]);
-    }
+    PerlinNoise3DManyNarrow(X + Done, Y + Done, Z + Done, Count - Done, Out + Done);
 }
+
 
 float FMath::PerlinNoise2D(const FVector2D& Location)
 {

@@ -16,6 +16,13 @@ public:
 
     TSharedPtr<FRenderMesh> GetRenderMesh() const override;
 
+    /// Whether the mesh's vertices may be moved by its material (wind in grass and plants).
+    /// The scene renderer draws meshes as they are today, so the switch is kept for the
+    /// materials that move them and changes nothing in the frame yet.
+    void SetEvaluateWorldPositionOffset(bool bEvaluate) { bEvaluateWorldPositionOffset = bEvaluate; }
+    bool GetEvaluateWorldPositionOffset() const { return bEvaluateWorldPositionOffset; }
+
 private:
+    bool bEvaluateWorldPositionOffset = true;
     TObjectPtr<UStaticMesh> StaticMesh;
 };
