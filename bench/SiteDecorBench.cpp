@@ -125,6 +125,8 @@ FVector DigPit(AZorvSiteTerrain& Terrain)
     Op.Power = 200.f;
     Op.Tier = 5;
     Terrain.ApplyOpAuthority(Op);
+    // The stroke's re-mesh runs on the workers: take it in now, as a later frame would.
+    Terrain.FinishPendingRemesh();
     return Op.Center;
 }
 
@@ -184,8 +186,10 @@ BENCHMARK(BM_SiteBackdropBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 void BM_SiteDressDugChunk(benchmark::State& State)
 {
     UWorld* World = nullptr;
-    AZorvSiteTerrain* Terrain = BuildSite(World, 0.f);
+    AZorvSiteTerrain* Terrain = BuildSite(World, 4.f);
     const FVector Pit = DigPit(*Terrain);
+    // The grass cells the stroke queued for a rebuild: only those its dug ground reaches.
+    const int32 StrokeCells = int32(Terrain->GetPendingGrassCells().size());
     World->Tick(LEVELTICK_All, 1.f / 60.f);
     const FIntVector Chunk(int32(std::floor(Pit.X / 800.0)), int32(std::floor(Pit.Y / 800.0)), int32(std::floor(Pit.Z / 800.0)));
     for (auto _ : State)
@@ -195,6 +199,7 @@ void BM_SiteDressDugChunk(benchmark::State& State)
     int32 Components = 0, TurfLips = 0;
     State.counters["pieces"] = Terrain->CountDressing(Components, TurfLips);
     State.counters["turf_lips"] = TurfLips;
+    State.counters["stroke_grass_cells"] = StrokeCells;
     World->EndWorld(EEndPlayReason::Quit, true);
 }
 BENCHMARK(BM_SiteDressDugChunk)->Unit(benchmark::kMillisecond);

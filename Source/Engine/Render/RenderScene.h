@@ -4,6 +4,7 @@
 // (or the world's components) fills each frame and hands to IRenderer::RenderFrame. Game
 // thread only.
 
+#include "Engine/Render/RenderDistanceFade.h"
 #include "Engine/Render/RenderMaterial.h"
 #include "Engine/Render/RenderMesh.h"
 #include "Engine/Render/PostProcessSettings.h"
@@ -22,6 +23,9 @@ struct FRenderPrimitive
     bool bCastShadow = true;
     /// Not drawn beyond this distance from the camera (cm); 0 = no limit.
     float MaxDrawDistanceCm = 0;
+    /// Thins out between the fade's start and end distance from the camera (opaque materials;
+    /// no fade by default). Its shadow, which cannot thin out, ends halfway through the band.
+    FRenderDistanceFade Fade;
     /// A coarser mesh drawn instead of Mesh when the bounds lie farther than LodDistanceCm from
     /// the camera (its sections wear the same material slots); null: always Mesh.
     TSharedPtr<FRenderMesh> LodMesh;

@@ -15,6 +15,22 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+// How far an instanced component's instances are drawn: to the end of their fade, no farther
+// than the component's own draw distance; 0: no limit.
+float InstancedDrawDistance(const UInstancedStaticMeshComponent& Instanced)
+{
+    const float Own = Instanced.CachedMaxDrawDistance;
+    const float FadeEnd = Instanced.GetDistanceFade().EndCm;
+    if (FadeEnd > 0)
+    {
+        return Own > 0 ? std::min(Own, FadeEnd) : FadeEnd;
+    }
+    return Own;
+}
+} // namespace
+
 void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bool bSetCamera, float FovDeg)
 {
     OutScene.Primitives.clear();
@@ -103,7 +119,8 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             {
                 // Still scatter: never stamped as seen (nothing asks whether it was drawn).
                 const UMaterialInterface* Slot0 = Instanced->GetMaterial(0);
-                const float DrawDistance = Instanced->CachedMaxDrawDistance;
+                const FRenderDistanceFade Fade = Instanced->GetDistanceFade();
+                const float DrawDistance = InstancedDrawDistance(*Instanced);
                 const float MaxDistance = DrawDistance > 0 ? std::min(DrawDistance, FogHiddenBeyondCm) : FogHiddenBeyondCm;
                 for (const TSharedPtr<FRenderMesh>& Merged : Instanced->GetMergedRenderMeshes())
                 {
@@ -122,12 +139,14 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                     P.Mesh = Merged;
                     P.Materials.push_back(Slot0 ? Slot0->GetRenderMaterial() : nullptr);
                     P.bCastShadow = Instanced->bCastShadow;
-                    P.MaxDrawDistanceCm = Instanced->CachedMaxDrawDistance;
+                    P.MaxDrawDistanceCm = DrawDistance;
+                    P.Fade = Fade;
                     OutScene.Primitives.push_back(std::move(P));
                 }
                 continue;
             }
-            const float DrawDistance = Instanced->CachedMaxDrawDistance;
+            const FRenderDistanceFade Fade = Instanced->GetDistanceFade();
+            const float DrawDistance = InstancedDrawDistance(*Instanced);
             const float MaxDistance = DrawDistance > 0 ? std::min(DrawDistance, FogHiddenBeyondCm) : FogHiddenBeyondCm;
             FRenderVec3 LocalMin, LocalMax;
             Mesh->GetRenderMesh()->GetRevisionBounds(LocalMin, LocalMax);
@@ -159,7 +178,8 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                 P.LocalToWorld = RenderConvert::ToRender(Placed);
                 P.Materials.push_back(Instanced->GetInstanceMaterial(I));
                 P.bCastShadow = Instanced->bCastShadow;
-                P.MaxDrawDistanceCm = Instanced->CachedMaxDrawDistance;
+                P.MaxDrawDistanceCm = DrawDistance;
+                P.Fade = Fade;
                 // Instances tinted one by one each wear a material of their own and gain nothing.
                 P.bMergeable = !bOwnMaterials;
                 OutScene.Primitives.push_back(std::move(P));

@@ -56,6 +56,34 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
     const FVector P = bPlain ? (WorldPosition - ToWorld.GetTranslation()) * VoxelsPerCm : ToLocalVoxel(ToWorld, WorldPosition);
     const int32 IX = int32(std::floor(P.X)), IY = int32(std::floor(P.Y)), IZ = int32(std::floor(P.Z));
     const double F[3] = {P.X - IX, P.Y - IY, P.Z - IZ};
+    const auto Weighted = [&F](const int8 (&Corner)[8]) {
+        double Sum = 0.0;
+        for (int32 C = 0; C < 2; ++C)
+        {
+            for (int32 B = 0; B < 2; ++B)
+            {
+                for (int32 A = 0; A < 2; ++A)
+                {
+                    const double W = (A ? F[0] : 1.0 - F[0]) * (B ? F[1] : 1.0 - F[1]) * (C ? F[2] : 1.0 - F[2]);
+                    Sum += W * Corner[(C * 2 + B) * 2 + A];
+                }
+            }
+        }
+        return Sum;
+    };
+    // Most points have all eight corners inside one stored chunk: read them straight from it.
+    constexpr int32 Last = FZorvVoxelChunk::Size - 1;
+    const int32 LX = FZorvVoxelChunk::LocalOf(IX), LY = FZorvVoxelChunk::LocalOf(IY), LZ = FZorvVoxelChunk::LocalOf(IZ);
+    if (LX < Last && LY < Last && LZ < Last)
+    {
+        if (const int8* Inside = Densities(FIntVector(FZorvVoxelChunk::ChunkOf(IX), FZorvVoxelChunk::ChunkOf(IY), FZorvVoxelChunk::ChunkOf(IZ))))
+        {
+            constexpr int32 StepY = FZorvVoxelChunk::Size, StepZ = FZorvVoxelChunk::Size * FZorvVoxelChunk::Size;
+            const int8* At = Inside + FZorvVoxelChunk::LocalIndex(LX, LY, LZ);
+            const int8 Corner[8] = {At[0], At[1], At[StepY], At[StepY + 1], At[StepZ], At[StepZ + 1], At[StepZ + StepY], At[StepZ + StepY + 1]};
+            return Weighted(Corner) > 0.0;
+        }
+    }
     // Each axis's two corners: their chunk and their place in it.
     const int32 Voxel[3] = {IX, IY, IZ};
     int32 ChunkOf[3][2], LocalOf[3][2];
@@ -106,17 +134,5 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
             }
         }
     }
-    double Sum = 0.0;
-    for (int32 C = 0; C < 2; ++C)
-    {
-        for (int32 B = 0; B < 2; ++B)
-        {
-            for (int32 A = 0; A < 2; ++A)
-            {
-                const double W = (A ? F[0] : 1.0 - F[0]) * (B ? F[1] : 1.0 - F[1]) * (C ? F[2] : 1.0 - F[2]);
-                Sum += W * Corner[(C * 2 + B) * 2 + A];
-            }
-        }
-    }
-    return Sum > 0.0;
+    return Weighted(Corner) > 0.0;
 }

@@ -96,7 +96,10 @@ struct FSquareRange
 
 bool ValidSpacing(float Spacing) { return Spacing > 0.f && std::isfinite(Spacing); }
 
-constexpr double BinCm = 50.0;
+constexpr double BinCm = 25.0;
+// Bins are found by multiplying: the same monotonic rounding for a point and the extents it
+// may fall in, so no triangle is ever missed.
+constexpr double BinsPerCm = 1.0 / BinCm;
 // Triangles are binned a little beyond their extent, so rounding at an edge never loses one.
 constexpr double BinSlackCm = 1.0;
 } // namespace
@@ -171,15 +174,20 @@ FZorvGrowingSurface::FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangle
     }
     MinX = MinY = 1e300;
     MaxX = MaxY = -1e300;
-    Extents.reserve(Triangles.size());
-    Edges.reserve(Triangles.size());
-    for (const FZorvGrowingTriangle& T : Triangles)
+    const size_t Count = Triangles.size();
+    Extents.resize(Count);
+    Edges.resize(Count);
+    for (size_t Index = 0; Index < Count; ++Index)
     {
-        const FBox2D Extent(FVector2D(std::min({T.A.X, T.B.X, T.C.X}), std::min({T.A.Y, T.B.Y, T.C.Y})),
-                            FVector2D(std::max({T.A.X, T.B.X, T.C.X}), std::max({T.A.Y, T.B.Y, T.C.Y})));
-        Extents.push_back(Extent);
+        const FZorvGrowingTriangle& T = Triangles[Index];
+        FBox2D& Extent = Extents[Index];
+        Extent.Min.X = std::min({T.A.X, T.B.X, T.C.X});
+        Extent.Min.Y = std::min({T.A.Y, T.B.Y, T.C.Y});
+        Extent.Max.X = std::max({T.A.X, T.B.X, T.C.X});
+        Extent.Max.Y = std::max({T.A.Y, T.B.Y, T.C.Y});
+        Extent.bIsValid = true;
         const FTriangleEdges E(T);
-        Edges.push_back({E.E1X, E.E1Y, E.E2X, E.E2Y, E.Det});
+        Edges[Index] = {E.E1X, E.E1Y, E.E2X, E.E2Y, E.Det};
         MinX = std::min(MinX, Extent.Min.X);
         MaxX = std::max(MaxX, Extent.Max.X);
         MinY = std::min(MinY, Extent.Min.Y);
@@ -193,23 +201,22 @@ FZorvGrowingSurface::FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangle
     }
     MinX -= BinSlackCm;
     MinY -= BinSlackCm;
-    BinsX = int32((MaxX + BinSlackCm - MinX) / BinCm) + 1;
-    BinsY = int32((MaxY + BinSlackCm - MinY) / BinCm) + 1;
-    // Each triangle's bins, worked out once for the count and the fill.
+    BinsX = int32((MaxX + BinSlackCm - MinX) * BinsPerCm) + 1;
+    BinsY = int32((MaxY + BinSlackCm - MinY) * BinsPerCm) + 1;
+    // Each triangle's bins, worked out once for the count and the fill. Nearly every triangle
+    // of the ground lies in one bin or two.
     struct FSpan
     {
         int32 X0, X1, Y0, Y1;
     };
-    TArray<FSpan> Spans;
-    Spans.reserve(Triangles.size());
-    for (const FBox2D& Extent : Extents)
-    {
-        Spans.push_back({int32((Extent.Min.X - BinSlackCm - MinX) / BinCm), std::min(int32((Extent.Max.X + BinSlackCm - MinX) / BinCm), BinsX - 1),
-                         int32((Extent.Min.Y - BinSlackCm - MinY) / BinCm), std::min(int32((Extent.Max.Y + BinSlackCm - MinY) / BinCm), BinsY - 1)});
-    }
+    TArray<FSpan> Spans(Count);
     BinStarts.assign(size_t(BinsX) * size_t(BinsY) + 1, 0);
-    for (const FSpan& Span : Spans)
+    for (size_t Index = 0; Index < Count; ++Index)
     {
+        const FBox2D& Extent = Extents[Index];
+        FSpan& Span = Spans[Index];
+        Span = {int32((Extent.Min.X - BinSlackCm - MinX) * BinsPerCm), std::min(int32((Extent.Max.X + BinSlackCm - MinX) * BinsPerCm), BinsX - 1),
+                int32((Extent.Min.Y - BinSlackCm - MinY) * BinsPerCm), std::min(int32((Extent.Max.Y + BinSlackCm - MinY) * BinsPerCm), BinsY - 1)};
         for (int32 Y = Span.Y0; Y <= Span.Y1; ++Y)
         {
             for (int32 X = Span.X0; X <= Span.X1; ++X)
@@ -224,7 +231,7 @@ FZorvGrowingSurface::FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangle
     }
     BinTriangles.resize(size_t(BinStarts.back()));
     TArray<int32> Fill(BinStarts.begin(), BinStarts.end() - 1);
-    for (int32 Index = 0; Index < int32(Triangles.size()); ++Index)
+    for (int32 Index = 0; Index < int32(Count); ++Index)
     {
         const FSpan& Span = Spans[size_t(Index)];
         for (int32 Y = Span.Y0; Y <= Span.Y1; ++Y)
@@ -240,6 +247,23 @@ FZorvGrowingSurface::FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangle
 void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
                                  const std::function<void(int32, const FVector&, uint32)>& Place) const
 {
+    int32 Index = 0;
+    FVector Point;
+    uint32 State = 0;
+    Sample(
+        Spacing, Salt, Seed, IsSolid,
+        [&](int32 InIndex, const FVector& InPoint, uint32 InState) {
+            Index = InIndex;
+            Point = InPoint;
+            State = InState;
+            return true;
+        },
+        [&] { Place(Index, Point, State); });
+}
+
+void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
+                                 const std::function<bool(int32, const FVector&, uint32)>& Decide, const std::function<void()>& Keep) const
+{
     if (!ValidSpacing(Spacing) || Triangles.empty())
     {
         return;
@@ -248,8 +272,13 @@ void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const s
     {
         for (int32 Index = 0; Index < int32(Triangles.size()); ++Index)
         {
-            ZorvGroundScatter::SampleTriangle(Triangles[size_t(Index)], Spacing, Salt, Seed, IsSolid,
-                                              [&](const FVector& P, uint32 State) { Place(Index, P, State); });
+            // SampleTriangle probes first; Decide's answer does not depend on the probes.
+            ZorvGroundScatter::SampleTriangle(Triangles[size_t(Index)], Spacing, Salt, Seed, IsSolid, [&](const FVector& P, uint32 State) {
+                if (Decide(Index, P, State))
+                {
+                    Keep();
+                }
+            });
         }
         return;
     }
@@ -265,13 +294,15 @@ void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const s
     TArray<FHit> Hits;
     const int32 I0 = int32(std::floor(MinX / Spacing)), I1 = int32(std::floor(MaxX / Spacing));
     const int32 J0 = int32(std::floor(MinY / Spacing)), J1 = int32(std::floor(MaxY / Spacing));
+    // Nearly every square's candidate lands on one triangle of a cell's ground.
+    Hits.reserve(size_t(I1 - I0 + 1) * size_t(J1 - J0 + 1));
     for (int32 J = J0; J <= J1; ++J)
     {
         for (int32 I = I0; I <= I1; ++I)
         {
             const uint32 L = ZorvGroundScatter::SquareKey(I, J, Salt, Seed);
             const double X = (I + ZorvCounterDraw::Fraction(L + 1)) * Spacing, Y = (J + ZorvCounterDraw::Fraction(L)) * Spacing;
-            const double BX = (X - MinX) / BinCm, BY = (Y - MinY) / BinCm;
+            const double BX = (X - MinX) * BinsPerCm, BY = (Y - MinY) * BinsPerCm;
             if (!(BX >= 0.0) || !(BY >= 0.0) || BX >= BinsX || BY >= BinsY)
             {
                 continue;
@@ -299,9 +330,9 @@ void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const s
     std::stable_sort(Hits.begin(), Hits.end(), [](const FHit& A, const FHit& B) { return A.Triangle < B.Triangle; });
     for (const FHit& Hit : Hits)
     {
-        if (ProbesSolid(Hit.Point, IsSolid))
+        if (Decide(Hit.Triangle, Hit.Point, Hit.State) && ProbesSolid(Hit.Point, IsSolid))
         {
-            Place(Hit.Triangle, Hit.Point, Hit.State);
+            Keep();
         }
     }
 }
@@ -350,14 +381,17 @@ void SampleTriangle(const FZorvGrowingTriangle& T, float Spacing, uint32 Salt, i
 bool PlaceClump(const FVector& P, const FVector& N, uint32 State, const FVector2D& Offset, const FZorvDugGrid& Dug, const float (&HalfExtents)[3],
                 int32& OutClump, FTransform& OutTransform)
 {
-    const float B = FMath::PerlinNoise2D(float(P.X / 1600.0 + 4.1 + Offset.X), float(P.Y / 1600.0 + 7.3 + Offset.Y));
-    const float D = FMath::PerlinNoise2D(float(P.X / 2300.0 - 9.4 - Offset.X), float(P.Y / 2300.0 + 2.6 - Offset.Y));
+    // Each noise field is read only where the draw leaves its answer open.
+    const auto B = [&] { return FMath::PerlinNoise2D(float(P.X / 1600.0 + 4.1 + Offset.X), float(P.Y / 1600.0 + 7.3 + Offset.Y)); };
+    const auto D = [&] { return FMath::PerlinNoise2D(float(P.X / 2300.0 - 9.4 - Offset.X), float(P.Y / 2300.0 + 2.6 - Offset.Y)); };
     const float E = ZorvCounterDraw::Draw(State);
-    if (E < (D > 0.28f ? 0.32f : 0.05f))
+    // B below 0.32 where d is above 0.28, else below 0.05; C above 0.4 where b is above 0.22,
+    // else above 0.9.
+    if (E < 0.05f || (E < 0.32f && D() > 0.28f))
     {
         OutClump = 1;
     }
-    else if (E > (B > 0.22f ? 0.4f : 0.9f))
+    else if (E > 0.9f || (E > 0.4f && B() > 0.22f))
     {
         OutClump = 2;
     }
@@ -378,8 +412,20 @@ bool PlaceClump(const FVector& P, const FVector& N, uint32 State, const FVector2
 
 bool StandsUp(int32 Kind)
 {
-    const char* Path = Kinds[Kind].MeshPath;
-    return std::strstr(Path, "Fern") || std::strstr(Path, "Tuft") || std::strstr(Path, "Mushroom");
+    // Read once per kind: every candidate asks.
+    static const struct FStanding
+    {
+        bool bUp[NumKinds];
+        FStanding()
+        {
+            for (int32 K = 0; K < NumKinds; ++K)
+            {
+                const char* Path = Kinds[K].MeshPath;
+                bUp[K] = std::strstr(Path, "Fern") || std::strstr(Path, "Tuft") || std::strstr(Path, "Mushroom");
+            }
+        }
+    } Standing;
+    return Kind >= 0 && Kind < NumKinds && Standing.bUp[Kind];
 }
 
 bool IsPlant(int32 Kind)

@@ -68,6 +68,12 @@ public:
     /// same order, each with the index of its triangle.
     void Sample(float SpacingCm, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
                 const std::function<void(int32 Triangle, const FVector&, uint32)>& Place) const;
+    /// The same candidates, but Decide sees each first and may drop it (false) before its
+    /// probes are read; Keep is called for the candidate Decide last took once its probes all
+    /// found ground. What Decide answers must not depend on the probes, so the result is the
+    /// same as placing after the probes, with the probes of dropped candidates never read.
+    void Sample(float SpacingCm, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
+                const std::function<bool(int32 Triangle, const FVector&, uint32)>& Decide, const std::function<void()>& Keep) const;
 
 private:
     TArray<FZorvGrowingTriangle> Triangles;

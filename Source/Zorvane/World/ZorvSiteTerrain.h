@@ -206,6 +206,8 @@ public:
     void SetGrassDensity(float Value);
     /// Whether grass cells wait for a build.
     bool IsGrassBuildPending() const { return !PendingGrassCells.empty(); }
+    /// The grass cells waiting for a build.
+    const TSet<FIntPoint>& GetPendingGrassCells() const { return PendingGrassCells; }
     /// How long one tick rebuilds grass cells before it leaves the rest to the next (ms).
     static constexpr double GrassBuildBudgetMs = 6.0;
     /// Clump instances in GrassA, GrassB and GrassC together.

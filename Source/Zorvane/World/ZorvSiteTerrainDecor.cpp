@@ -217,6 +217,10 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
     const FQuat& Turn = ToWorld.GetRotation();
     const bool bPlain = Turn.X == 0.0 && Turn.Y == 0.0 && Turn.Z == 0.0 && Turn.W == 1.0 && ToWorld.GetScale3D() == FVector(1.0, 1.0, 1.0);
     const int32 Reach = 2 + int32(std::ceil((GrassMarginCm + 20.0 + 120.0) / ChunkCm));
+    // Without a turn or a scale a local position only moves: the same values as the full
+    // transform (which turns by the identity exactly), without its arithmetic.
+    const FVector Shift = ToWorld.GetTranslation();
+    const auto Place = [&ToWorld, &Shift, bPlain](const FVector& Local) { return bPlain ? Local + Shift : ToWorld.TransformPosition(Local); };
     for (const auto& [Coord, Look] : ChunkLooks)
     {
         (void)Look;
@@ -242,13 +246,17 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
         const FIntVector& Coord = CellChunks[C];
         const FRenderMeshSection& S = *ChunkSection(*this, Coord);
         const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
-        WorldPositions[C].reserve(S.Positions.size());
-        for (const FRenderVec3& P : S.Positions)
+        TArray<FVector>& Out = WorldPositions[C];
+        Out.resize(S.Positions.size());
+        for (size_t I = 0; I < S.Positions.size(); ++I)
         {
-            const FVector W = ToWorld.TransformPosition(Origin + FVector(P.X, P.Y, P.Z));
-            WorldPositions[C].push_back(W);
-            Min = FVector2D(std::min(Min.X, W.X), std::min(Min.Y, W.Y));
-            Max = FVector2D(std::max(Max.X, W.X), std::max(Max.Y, W.Y));
+            const FRenderVec3& P = S.Positions[I];
+            const FVector W = Place(Origin + FVector(P.X, P.Y, P.Z));
+            Out[I] = W;
+            Min.X = std::min(Min.X, W.X);
+            Min.Y = std::min(Min.Y, W.Y);
+            Max.X = std::max(Max.X, W.X);
+            Max.Y = std::max(Max.Y, W.Y);
         }
     }
     TArray<FTransform> Clumps[3];
@@ -270,11 +278,13 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
             }
             const FRenderMeshSection& S = *ChunkSection(*this, Coord);
             const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
-            for (size_t I = 0; I < S.Positions.size(); ++I)
+            // Vertices without a dug weight count as undug.
+            const size_t Weighed = std::min(S.Positions.size(), S.UV[1].size());
+            for (size_t I = 0; I < Weighed; ++I)
             {
-                if (DugWeight(S, I) >= 0.25f)
+                if (S.UV[1][I].Y >= 0.25f)
                 {
-                    const FVector W = ToWorld.TransformPosition(Origin + FVector(S.Positions[I].X, S.Positions[I].Y, S.Positions[I].Z));
+                    const FVector W = Place(Origin + FVector(S.Positions[I].X, S.Positions[I].Y, S.Positions[I].Z));
                     Dug.AddDugVertex(W.X, W.Y);
                 }
             }
@@ -339,14 +349,15 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
         // Each kind's candidates over all the growing triangles at once, in triangle order.
         const FZorvGrowingSurface Surface(std::move(Growing));
         const TArray<FZorvGrowingTriangle>& Triangles = Surface.GetTriangles();
-        Surface.Sample(GrassSpacing, 0u, Seed, IsSolid, [&](int32 Index, const FVector& P, uint32 State) {
-            int32 Clump = 0;
-            FTransform Transform;
-            if (ZorvGroundScatter::PlaceClump(P, Triangles[size_t(Index)].N, State, GrassNoiseOffset, Dug, ClumpHalfExtents, Clump, Transform))
-            {
-                Clumps[Clump].push_back(Transform);
-            }
-        });
+        // A candidate is placed first and its probes read only when the placement keeps it.
+        int32 Clump = 0;
+        FTransform Transform;
+        Surface.Sample(
+            GrassSpacing, 0u, Seed, IsSolid,
+            [&](int32 Index, const FVector& P, uint32 State) {
+                return ZorvGroundScatter::PlaceClump(P, Triangles[size_t(Index)].N, State, GrassNoiseOffset, Dug, ClumpHalfExtents, Clump, Transform);
+            },
+            [&] { Clumps[Clump].push_back(Transform); });
 
         for (int32 K = 0; K < ZorvGroundScatter::NumKinds; ++K)
         {
@@ -356,13 +367,13 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
             }
             const FZorvScatterKind& Row = ZorvGroundScatter::Kinds[K];
             const float Spacing = 100.f / std::sqrt((Row.bPatchy ? 2.2f : 1.f) * Row.Density);
-            Surface.Sample(Spacing, ZorvGroundScatter::KindSalt(K), Seed, IsSolid, [&](int32 Index, const FVector& P, uint32 State) {
-                FTransform Transform;
-                if (ZorvGroundScatter::PlaceScatter(K, P, Triangles[size_t(Index)].N, State, GrassNoiseOffset, Dug, KindHalfExtents[size_t(K)], Transform))
-                {
-                    Scatter[size_t(K)].push_back(Transform);
-                }
-            });
+            Surface.Sample(
+                Spacing, ZorvGroundScatter::KindSalt(K), Seed, IsSolid,
+                [&](int32 Index, const FVector& P, uint32 State) {
+                    return ZorvGroundScatter::PlaceScatter(K, P, Triangles[size_t(Index)].N, State, GrassNoiseOffset, Dug, KindHalfExtents[size_t(K)],
+                                                           Transform);
+                },
+                [&] { Scatter[size_t(K)].push_back(Transform); });
         }
     }
     UpdateGrassComponents(Cell, Clumps, Scatter);
@@ -376,8 +387,8 @@ UInstancedStaticMeshComponent* AZorvSiteTerrain::MakeDecorComponent(UStaticMesh*
     Component->SetCollisionProfileName(FName("NoCollision"));
     Component->SetCanEverAffectNavigation(false);
     Component->SetCastShadow(bShadow);
-    // The renderer has no fade: pieces vanish halfway through where they would fade out.
-    Component->CachedMaxDrawDistance = 0.5f * (FadeStartCm + CullCm);
+    // Pieces thin out over the band instead of vanishing on a line.
+    Component->SetCullDistances(FadeStartCm, CullCm);
     // Thousands of still pieces a cell: drawn as one mesh, not one draw each.
     Component->bMergeInstances = true;
     Component->SetupAttachment(GetRootComponent());

@@ -107,6 +107,9 @@ TEST(ZorvSiteDecor, GrassOnUndugGroundDressingOnlyWhereDug)
     Op.Power = 200.f;
     Op.Tier = 5;
     Terrain->ApplyOpAuthority(Op);
+    // The stroke stays inside chunk (0, 0) and far from its sides: only its own cell regrows.
+    Terrain->FinishPendingRemesh();
+    EXPECT_EQ(Terrain->GetPendingGrassCells(), TSet<FIntPoint>({FIntPoint(0, 0)}));
     Tick(Site);
     const int32 Pieces = Terrain->CountDressing(Components, TurfLips);
     EXPECT_GT(Pieces, 20);

@@ -1,6 +1,7 @@
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Render/Components/StaticMesh.h"
@@ -8,6 +9,25 @@
 ZCLASS_IMPL(UInstancedStaticMeshComponent)
 
 UInstancedStaticMeshComponent::UInstancedStaticMeshComponent() = default;
+
+void UInstancedStaticMeshComponent::SetCullDistances(float StartCm, float EndCm)
+{
+    // Bad distances fade nothing rather than hide everything.
+    const bool bValid = std::isfinite(StartCm) && std::isfinite(EndCm) && EndCm > 0.f;
+    InstanceEndCullDistance = bValid ? EndCm : 0.f;
+    InstanceStartCullDistance = bValid ? std::clamp(StartCm, 0.f, EndCm) : 0.f;
+}
+
+FRenderDistanceFade UInstancedStaticMeshComponent::GetDistanceFade() const
+{
+    FRenderDistanceFade Fade;
+    if (InstanceEndCullDistance > 0.f)
+    {
+        Fade.StartCm = InstanceStartCullDistance;
+        Fade.EndCm = InstanceEndCullDistance;
+    }
+    return Fade;
+}
 
 void UInstancedStaticMeshComponent::SetNumCustomDataFloats(int32 Count)
 {

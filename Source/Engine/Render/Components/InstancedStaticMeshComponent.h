@@ -8,6 +8,7 @@
 
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/Render/RenderDistanceFade.h"
 
 class UInstancedStaticMeshComponent : public UStaticMeshComponent
 {
@@ -34,6 +35,14 @@ public:
     /// asks for the change to be drawn (the gatherer reads the floats every frame anyway).
     void SetCustomDataValue(int32 InstanceIndex, int32 DataIndex, float Value, bool bMarkRenderStateDirty = false);
     float GetCustomDataValue(int32 InstanceIndex, int32 DataIndex) const;
+
+    /// Instances thin out from StartCm to EndCm from the camera and are not drawn beyond EndCm
+    /// (FRenderDistanceFade); EndCm 0 turns the fade off, and CachedMaxDrawDistance alone culls.
+    void SetCullDistances(float StartCm, float EndCm);
+    float InstanceStartCullDistance = 0;
+    float InstanceEndCullDistance = 0;
+    /// The fade the instances are drawn with (none without an end distance).
+    FRenderDistanceFade GetDistanceFade() const;
 
     /// The instances draw themselves; the component as a whole draws nothing.
     TSharedPtr<FRenderMesh> GetRenderMesh() const override { return nullptr; }

@@ -22,6 +22,7 @@ public:
     void Set(const char* Name, const FRenderVec3& V) { glUniform3f(Location(Name), V.X, V.Y, V.Z); }
     void Set(const char* Name, const FRenderColor& V) { glUniform4f(Location(Name), V.R, V.G, V.B, V.A); }
     void Set(const char* Name, const FRenderMatrix& M) { glUniformMatrix4fv(Location(Name), 1, GL_FALSE, M.M); }
+    void Set2(const char* Name, float X, float Y) { glUniform2f(Location(Name), X, Y); }
     void Set4(const char* Name, float X, float Y, float Z, float W) { glUniform4f(Location(Name), X, Y, Z, W); }
 
 private:

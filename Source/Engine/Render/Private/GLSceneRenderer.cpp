@@ -168,9 +168,11 @@ bool FGLSceneRenderer::Init(FString& OutError)
     glSamplerParameteri(TexelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    for (int32 Kind = 0; Kind < NumMaterialShaders; ++Kind)
+    for (int32 Program = 0; Program < NumMaterialShaders * 2; ++Program)
     {
-        if (!ScenePrograms[Kind].Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment(Kind).c_str(), Error))
+        const int32 Kind = Program % NumMaterialShaders;
+        const bool bFade = Program >= NumMaterialShaders;
+        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment(Kind, bFade).c_str(), Error))
         {
             OutError = "scene shader: " + Error;
             return false;
@@ -543,7 +545,7 @@ bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
 {
     const EMaterialShader Shader = MaterialFor(P, 0).Shader;
     return P.Mesh->Sections.size() == 1 && P.Materials.size() <= 1 &&
-           (Shader == EMaterialShader::Terrain || (P.bMergeable && Shader != EMaterialShader::Translucent)) &&
+           (Shader == EMaterialShader::Terrain || (P.bMergeable && Shader != EMaterialShader::Translucent)) && !P.Fade.IsSet() &&
            (!P.LodMesh || P.LodMesh->Sections.size() == 1);
 }
 
@@ -895,7 +897,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
 {
     // The program in use, and the item each program last took its placement from.
     const FGLProgram* Current = nullptr;
-    const FDrawItem* PlacedFor[NumMaterialShaders] = {};
+    const FDrawItem* PlacedFor[NumMaterialShaders * 2] = {};
     for (const FDrawItem& Item : Items)
     {
         const FRenderPrimitive& P = *Item.Primitive;
@@ -922,7 +924,9 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             {
                 glEnable(GL_CULL_FACE);
             }
-            const int32 Kind = std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1);
+            // Translucent surfaces blend and never take the screen-door fade.
+            const bool bFade = P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent;
+            const int32 Kind = std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
             FGLProgram& SceneProgram = ScenePrograms[Kind];
             if (Current != &SceneProgram)
             {
@@ -937,6 +941,10 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 SceneProgram.Set4("uCustom0", P.CustomData[0], P.CustomData[1], P.CustomData[2], P.CustomData[3]);
                 SceneProgram.Set4("uCustom1", P.CustomData[4], P.CustomData[5], P.CustomData[6], P.CustomData[7]);
                 SceneProgram.Set("uBatched", Item.Batch ? 1 : 0);
+                if (bFade)
+                {
+                    SceneProgram.Set2("uFade", P.Fade.StartCm, P.Fade.EndCm);
+                }
             }
             SceneProgram.Set("uColor", M.GetVector("Color", {1, 1, 1, 1}));
             const FRenderColor E = M.GetVector("Emissive", {0, 0, 0, 1});
@@ -1032,7 +1040,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         WorldSphere(P.LocalToWorld, LocalMin, LocalMax, Center, Radius);
         const float DistSq = (Center - Camera.Location).Dot(Center - Camera.Location);
         const float Gap = std::sqrt(DistSq) - Radius;
-        if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm) || Gap > FogCullDistance)
+        if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm) || (P.Fade.IsSet() && Gap >= P.Fade.EndCm) || Gap > FogCullDistance)
         {
             Stats.PrimitivesCulled++;
             continue;
@@ -1048,7 +1056,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             Gpu = Upload(P.LodMesh);
             Stats.LodPrimitives++;
         }
-        if (P.bCastShadow)
+        if (P.bCastShadow && (!P.Fade.IsSet() || Gap <= P.Fade.MidpointCm()))
         {
             Casters.push_back({&P, Gpu, DistSq});
         }

@@ -133,9 +133,10 @@ private:
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
 
     FGLTextureCache& Textures;
-    /// The lit scene program, one per material shader (EMaterialShader's order).
+    /// The lit scene program, one per material shader (EMaterialShader's order), then the same
+    /// with the distance fade.
     static constexpr int32 NumMaterialShaders = 4;
-    FGLProgram ScenePrograms[NumMaterialShaders];
+    FGLProgram ScenePrograms[NumMaterialShaders * 2];
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;

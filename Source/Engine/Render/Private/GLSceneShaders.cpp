@@ -1,5 +1,7 @@
 #include "Engine/Render/Private/GLSceneShaders.h"
 
+#include "Engine/Render/RenderDistanceFade.h"
+
 #include <string>
 
 namespace
@@ -223,6 +225,9 @@ vec3 TerrainAlbedo(vec3 N, out float Wet)
 
 void main()
 {
+#ifdef DistanceFade
+    if (!DistanceFadeKeeps(DistanceFadeOpacity(uFade, length(uCameraPos - vWorldPos)), gl_FragCoord.xy)) discard;
+#endif
     // Both faces are drawn whatever their winding, so the shading normal is turned to the side
     // the viewer sees. That side comes from the triangle itself, not from the shading normal:
     // a slope leaning away from the camera near the horizon is still seen from above.
@@ -484,13 +489,14 @@ FString WithSky(const char* Body) { return FString("#version 330 core\n") + SkyF
 } // namespace
 
 FString GLSceneShaders::SceneVertex() { return SceneVertexSource; }
-FString GLSceneShaders::SceneFragment(int32 MaterialShader)
+FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade)
 {
     // One program per material shader, its kind a constant: a software rasteriser runs both
     // sides of every branch for every pixel, so the kinds' paths a pixel does not take must not
-    // be in its program at all.
+    // be in its program at all. The distance fade is a variant of its own for the same reason.
+    const FString Fade = bDistanceFade ? "#define DistanceFade 1\nuniform vec2 uFade; // start, end (cm)\n" + FRenderDistanceFade::ShaderSource() : FString();
     return FString("#version 330 core\n#define MaterialShader ") + std::to_string(MaterialShader) +
-           " // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent\n" + SkyFunction + SceneFragmentSource;
+           " // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent\n" + SkyFunction + Fade + SceneFragmentSource;
 }
 FString GLSceneShaders::ShadowVertex() { return ShadowVertexSource; }
 FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }

@@ -8,8 +8,10 @@
 namespace GLSceneShaders
 {
 FString SceneVertex();
-/// The lit scene program's fragment stage for one material shader (EMaterialShader as a number).
-FString SceneFragment(int32 MaterialShader);
+/// The lit scene program's fragment stage for one material shader (EMaterialShader as a number);
+/// bDistanceFade: the variant that thins the surface out between uFade's start and end distance
+/// (FRenderDistanceFade), kept apart so that nothing else pays for it.
+FString SceneFragment(int32 MaterialShader, bool bDistanceFade = false);
 FString ShadowVertex();
 FString ShadowFragment();
 FString FullscreenVertex();

@@ -1,5 +1,7 @@
 #include "../RenderTestUtil.h"
 
+#include <cmath>
+
 #include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/Render/Components/SpotLightComponent.h"
@@ -139,10 +141,9 @@ TEST(WorldSceneGatherer, StaticMeshesLightsAndDynamicMaterials)
 
 namespace
 {
-TEST(WorldSceneGatherer, MergedInstancesDrawAsOneMeshPerSquare)
+// A merged instanced component of cubes on the fixture's actor.
+UInstancedStaticMeshComponent* MakeMergedGrass(FWorldFixture& F)
 {
-    FWorldFixture F;
-    ASSERT_TRUE(F.Actor);
     USceneComponent* Root = NewObject<USceneComponent>(F.Actor, nullptr, FName("Root"));
     F.Actor->SetRootComponent(Root);
     Root->RegisterComponent();
@@ -151,6 +152,14 @@ TEST(WorldSceneGatherer, MergedInstancesDrawAsOneMeshPerSquare)
     Grass->SetupAttachment(Root);
     Grass->RegisterComponent();
     Grass->bMergeInstances = true;
+    return Grass;
+}
+
+TEST(WorldSceneGatherer, MergedInstancesDrawAsOneMeshPerSquare)
+{
+    FWorldFixture F;
+    ASSERT_TRUE(F.Actor);
+    UInstancedStaticMeshComponent* Grass = MakeMergedGrass(F);
     Grass->SetNumCustomDataFloats(3);
     // Three instances in the first 4 m square, one in the next.
     Grass->AddInstances({FTransform(FVector(10, 10, 0)), FTransform(FVector(100, 50, 0)), FTransform(FVector(390, 390, 0)),
@@ -259,5 +268,48 @@ TEST(WorldSceneGatherer, InstancesScaleTheirMaterialsScalarsByTheirOwnData)
     FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
     ASSERT_EQ(Scene.Primitives.size(), 3u);
     EXPECT_EQ(Scene.Primitives[0].Materials[0], Veil);
+}
+} // namespace
+
+namespace
+{
+TEST(WorldSceneGatherer, InstancesFadeOutBetweenTheirCullDistances)
+{
+    FWorldFixture F;
+    ASSERT_TRUE(F.Actor);
+    UInstancedStaticMeshComponent* Grass = MakeMergedGrass(F);
+    Grass->AddInstances({FTransform(FVector(10, 10, 0))}, true);
+    FRenderScene Scene;
+    // Without cull distances nothing fades and the component's draw distance stands.
+    Grass->CachedMaxDrawDistance = 4200.f;
+    FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+    ASSERT_EQ(Scene.Primitives.size(), 1u);
+    EXPECT_FALSE(Scene.Primitives[0].Fade.IsSet());
+    EXPECT_FLOAT_EQ(Scene.Primitives[0].MaxDrawDistanceCm, 4200.f);
+    struct FCase
+    {
+        float Start, End, OwnDraw;
+        float WantStart, WantEnd, WantDraw;
+    };
+    const FCase Cases[] = {
+        {3200.f, 5200.f, 0.f, 3200.f, 5200.f, 5200.f},     // grass: culled where the fade ends
+        {1800.f, 3000.f, 2500.f, 1800.f, 3000.f, 2500.f}, // an own, nearer draw distance still cuts
+        {4000.f, 2500.f, 0.f, 2500.f, 2500.f, 2500.f},    // a start beyond the end: gone at the end
+        {-50.f, 1000.f, 0.f, 0.f, 1000.f, 1000.f},
+        {1000.f, 0.f, 0.f, 0.f, 0.f, 0.f},                // no end: no fade
+        {1000.f, std::nanf(""), 0.f, 0.f, 0.f, 0.f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Grass->CachedMaxDrawDistance = Case.OwnDraw;
+        Grass->SetCullDistances(Case.Start, Case.End);
+        FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+        ASSERT_EQ(Scene.Primitives.size(), 1u);
+        const FRenderPrimitive& P = Scene.Primitives[0];
+        EXPECT_EQ(P.Fade.IsSet(), Case.WantEnd > 0.f) << Case.Start << ".." << Case.End;
+        EXPECT_FLOAT_EQ(P.Fade.StartCm, Case.WantStart) << Case.Start << ".." << Case.End;
+        EXPECT_FLOAT_EQ(P.Fade.EndCm, Case.WantEnd) << Case.Start << ".." << Case.End;
+        EXPECT_FLOAT_EQ(P.MaxDrawDistanceCm, Case.WantDraw) << Case.Start << ".." << Case.End;
+    }
 }
 } // namespace
