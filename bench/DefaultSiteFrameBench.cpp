@@ -2,9 +2,12 @@
 // dressing and the worker at the spawn point), drawn offscreen on the software rasteriser by
 // the game's own viewport from the player's view: the whole frame the player sees (world and
 // HUD, first argument 1) or the world alone (0), at the size given, with the anti-aliasing the
-// context picks by default (edge smoothing here).
+// context picks by default (edge smoothing here). The render-scale variant draws the world alone
+// at a percentage of the frame through the upscaler, as the game's RENDER SCALE does.
 
+#include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/Paths.h"
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/World.h"
@@ -125,3 +128,33 @@ BENCHMARK(BM_OffscreenDefaultSiteFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 } // namespace
+
+void BM_OffscreenDefaultSiteFrameAtRenderScale(benchmark::State& State)
+{
+    FDefaultSite& Site = DefaultSite();
+    if (!Site.Error.empty())
+    {
+        State.SkipWithError(Site.Error.c_str());
+        return;
+    }
+    IRenderer& Renderer = Site.Viewport->GetRenderer();
+    Renderer.SetResolution(int32(State.range(0)), int32(State.range(1)), EWindowMode::Windowed);
+    Site.Viewport->bDrawHUD = false;
+    IConsoleManager& Console = IConsoleManager::Get();
+    Console.ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
+    Console.ProcessConsoleCommand(Str::Printf("r.ScreenPercentage %d", int32(State.range(2))), nullptr, ECVF_SetByCode);
+    UWorld* World = Site.Engine->GetCurrentWorld();
+    Site.Viewport->Draw(World);
+    const double CpuBefore = ProcessCpuSeconds();
+    for (auto _ : State)
+    {
+        Site.Viewport->Draw(World);
+    }
+    State.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - CpuBefore) / double(std::max<int64>(State.iterations(), 1));
+    Console.ProcessConsoleCommand("r.ScreenPercentage 100", nullptr, ECVF_SetByCode);
+}
+BENCHMARK(BM_OffscreenDefaultSiteFrameAtRenderScale)
+    ->Args({3440, 1440, 100})
+    ->Args({3440, 1440, 90})
+    ->Args({3440, 1440, 50})
+    ->Unit(benchmark::kMillisecond);

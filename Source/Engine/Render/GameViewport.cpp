@@ -5,6 +5,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/HUD.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -46,6 +47,34 @@ void ViewFrom(const TArray<FString>& Args)
     Viewport->ViewOverride = FRenderCamera::FromRotation({V[0], V[1], V[2]}, V[3], V[4], Viewport->FieldOfViewDeg);
 }
 
+// The frame's video values as the console and the game's settings reach them.
+TAutoConsoleVariable<float> CVarScreenPercentage("r.ScreenPercentage", 100.0f,
+                                                 "The share of the frame's width and height the scene is drawn at, 10 to 100; the picture "
+                                                 "is then scaled up to the frame.");
+TAutoConsoleVariable<int32> CVarAntiAliasingMethod("r.AntiAliasingMethod", 0,
+                                                   "4: the upscaler (a scene drawn below full size is scaled up with sharp edges); "
+                                                   "anything else: the edge smoothing chosen at start, scaled up plainly.");
+
+void ApplyVSync(IConsoleVariable* Variable)
+{
+    if (FGameViewport* Viewport = FGameViewport::GetActive())
+    {
+        Viewport->GetRenderer().SetVSync(Variable->GetInt() != 0);
+    }
+}
+
+IConsoleVariable* RegisterVSync()
+{
+    IConsoleVariable* Variable =
+        IConsoleManager::Get().RegisterConsoleVariable("r.VSync", 1, "1: frames wait for the display's refresh; 0: they do not.");
+    if (Variable)
+    {
+        Variable->SetOnChangedCallback(FConsoleVariableDelegate::CreateStatic(&ApplyVSync));
+    }
+    return Variable;
+}
+const IConsoleVariable* const GVSyncVariable = RegisterVSync();
+
 FAutoConsoleCommand ViewFromCommand("ViewFrom", "ViewFrom X Y Z Pitch Yaw: draws the world from there (cm, degrees); alone: the player's view again.",
                                     TFunction<void(const TArray<FString>&)>(&ViewFrom));
 } // namespace
@@ -84,6 +113,9 @@ bool FGameViewport::Draw(UWorld* World)
                              (FrameNumber++ % uint64(OffscreenFrameInterval)) != 0 && !Renderer->HasPendingCaptureRequest();
     if (!bSkipRender)
     {
+        const float Percentage = CVarScreenPercentage.GetValueOnGameThread();
+        Scene.ScreenPercentage = std::isfinite(Percentage) ? std::clamp(Percentage, 10.0f, 100.0f) : 100.0f;
+        Scene.bSharpUpscale = CVarAntiAliasingMethod.GetValueOnGameThread() == 4;
         if (ViewOverride)
         {
             Scene.Camera = *ViewOverride; // what the gatherer stamps as seen is this view's

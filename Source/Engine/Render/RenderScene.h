@@ -137,6 +137,12 @@ struct FRenderScene
     bool bDrawSky = true;
     /// The post-process volumes blended into the final picture (PostProcess::Blend).
     TArray<FRenderPostVolume> PostVolumes;
+    /// The share of the target's width and height the scene is drawn at, 10 to 100; below 100
+    /// the picture is scaled up to the target in the tone pass (fewer pixels to light).
+    float ScreenPercentage = 100.0f;
+    /// Scaling up reconstructs sharp edges (a Catmull-Rom filter) instead of blending the four
+    /// nearest pixels.
+    bool bSharpUpscale = false;
 
     static constexpr int32 MaxLocalLights = 16;
 };

@@ -19,21 +19,31 @@ public:
     explicit FNullRenderer(const FRenderSettings& Settings)
         : Width(Settings.Width)
         , Height(Settings.Height)
+        , Desktop(Settings.Width, Settings.Height)
+        , WindowMode(Settings.WindowMode)
     {
     }
     ERenderMode GetMode() const override { return ERenderMode::Null; }
     int32 GetWidth() const override { return Width; }
     int32 GetHeight() const override { return Height; }
-    bool SetResolution(int32 W, int32 H, EWindowMode) override
+    bool SetResolution(int32 W, int32 H, EWindowMode Mode) override
     {
+        if (Mode == EWindowMode::Borderless)
+        {
+            W = Desktop.X;
+            H = Desktop.Y;
+        }
         if (W < 1 || H < 1)
         {
             return false;
         }
         Width = W;
         Height = H;
+        WindowMode = Mode;
         return true;
     }
+    EWindowMode GetWindowMode() const override { return WindowMode; }
+    FIntPoint GetDesktopSize() const override { return Desktop; }
     void SetVSync(bool) override {}
     FString GetDescription() const override { return "null"; }
     void RenderFrame(const FRenderScene&, const UCanvas*) override {}
@@ -52,6 +62,8 @@ public:
 
 private:
     int32 Width, Height;
+    FIntPoint Desktop;
+    EWindowMode WindowMode;
     FRenderFrameStats Stats;
 };
 
@@ -95,6 +107,8 @@ public:
         Device->MakeCurrent();
         return Device->Resize(W, H, WindowMode);
     }
+    EWindowMode GetWindowMode() const override { return Device->GetWindowMode(); }
+    FIntPoint GetDesktopSize() const override { return Device->GetDesktopSize(); }
     void SetVSync(bool bEnabled) override { Device->SetVSync(bEnabled); }
     FString GetDescription() const override { return Device->GetRendererName(); }
 

@@ -9,6 +9,7 @@
 #include "Engine/Render/RenderScene.h"
 #include "Engine/Render/RenderSettings.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Core/Math/IntPoint.h"
 
 DECLARE_LOG_CATEGORY_EXTERN(LogRender, Log, All)
 
@@ -54,8 +55,15 @@ public:
     /// Frame size in pixels (a window's drawable size may follow the user's resizing).
     virtual int32 GetWidth() const = 0;
     virtual int32 GetHeight() const = 0;
-    /// Changes resolution and window mode; false when refused (size kept).
+    /// Changes resolution and window mode; false when refused (size kept). Borderless covers
+    /// the desktop whatever size is asked.
     virtual bool SetResolution(int32 Width, int32 Height, EWindowMode Mode) = 0;
+    /// The mode the frame is shown in. Offscreen and in Null the frame keeps the mode it was
+    /// last given, as a window would.
+    virtual EWindowMode GetWindowMode() const = 0;
+    /// The desktop the frame is shown on: the display's for a window, (0, 0) when the display
+    /// cannot tell. Offscreen and in Null a virtual desktop of the size the frame was made at.
+    virtual FIntPoint GetDesktopSize() const = 0;
     virtual void SetVSync(bool bEnabled) = 0;
     /// The renderer's GL name ("llvmpipe (...)"), or "null".
     virtual FString GetDescription() const = 0;

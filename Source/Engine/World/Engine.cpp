@@ -19,6 +19,38 @@ ZCLASS_IMPL(UEngine)
 UEngine* GEngine = nullptr;
 FSimpleMulticastDelegate UEngine::OnExitCommand;
 
+namespace
+{
+// The frame-rate limit as the console and the game's settings reach it; the engine keeps the
+// value it paces by in MaxFramesPerSecond.
+float ReadFrameLimit(const IConsoleVariable* Variable)
+{
+    const float Limit = Variable ? Variable->GetFloat() : 0.f;
+    return Limit > 0.f && Limit <= 1000.f ? Limit : 0.f;
+}
+
+IConsoleVariable* FrameLimitVariable()
+{
+    static IConsoleVariable* Variable = [] {
+        IConsoleVariable* Made = IConsoleManager::Get().RegisterConsoleVariable(
+            "t.MaxFPS", 0.f, "The frame-rate limit in frames a second; 0: the loop's own pacing (-fps=, 60 by default).");
+        if (Made)
+        {
+            Made->SetOnChangedCallback(FConsoleVariableDelegate::CreateLambda([](IConsoleVariable* Changed) {
+                if (GEngine)
+                {
+                    GEngine->MaxFramesPerSecond = ReadFrameLimit(Changed);
+                }
+            }));
+        }
+        return Made;
+    }();
+    return Variable;
+}
+// Registered with the process, so the console finds it before any engine starts.
+const IConsoleVariable* const GFrameLimitVariable = FrameLimitVariable();
+} // namespace
+
 UEngine::UEngine()
 {
 }
@@ -31,6 +63,7 @@ void UEngine::Init(UClass* GameInstanceClass)
     }
     bInitialized = true;
     GEngine = this;
+    MaxFramesPerSecond = ReadFrameLimit(GFrameLimitVariable);
     AddToRoot();
     UClass* Class = (GameInstanceClass && GameInstanceClass->IsChildOf(UGameInstance::StaticClass())) ? GameInstanceClass : UGameInstance::StaticClass();
     GameInstance = NewObject<UGameInstance>(this, Class, FName("GameInstance"));

@@ -2,6 +2,8 @@
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConfigCache.h"
+#include "Engine/Core/ConsoleManager.h"
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Render/DisplayModes.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/Engine.h"
@@ -80,7 +82,11 @@ void FZorvEngineUserSettings::ApplyResolutionSettings(bool bCheckForCommandLineO
             Size = Desktop;
         }
     }
-    if (bCheckForCommandLineOverrides)
+    // Offscreen, "-resx=" and "-resy=" gave the virtual desktop the frame is shown on: they say
+    // nothing about the window the player chose.
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    const bool bRealWindow = Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Window;
+    if (bCheckForCommandLineOverrides && bRealWindow)
     {
         int32 Value = 0;
         if (FParse::Value(FCommandLine::Get(), "-resx=", Value) && Value >= 16)
@@ -102,6 +108,19 @@ void FZorvEngineUserSettings::ApplyNonResolutionSettings()
     {
         GEngine->MaxFramesPerSecond = FrameRateLimit;
     }
+    // The renderer and the loop read these each frame; the game always draws through the
+    // upscaler, at the player's resolution scale.
+    SetConsoleValue("t.MaxFPS", Str::Printf("%g", FrameRateLimit));
+    SetConsoleValue("r.ScreenPercentage", Str::Printf("%g", ResolutionScale));
+    SetConsoleValue("r.AntiAliasingMethod", Str::Printf("%d", UpscalerMethod));
+}
+
+void FZorvEngineUserSettings::SetConsoleValue(const char* Name, const FString& Value)
+{
+    if (IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name))
+    {
+        Variable->Set(Value.c_str(), ECVF_SetByGameSetting);
+    }
 }
 
 bool FZorvEngineUserSettings::SaveSettings()
@@ -110,9 +129,13 @@ bool FZorvEngineUserSettings::SaveSettings()
     {
         return false;
     }
-    GConfig->SetInt(VideoSection, "WindowMode", ConfirmedMode, GGameUserSettingsIni);
-    GConfig->SetInt(VideoSection, "ResolutionX", ConfirmedResolution.X, GGameUserSettingsIni);
-    GConfig->SetInt(VideoSection, "ResolutionY", ConfirmedResolution.Y, GGameUserSettingsIni);
+    GConfig->SetInt(VideoSection, "FullscreenMode", ConfirmedMode, GGameUserSettingsIni);
+    GConfig->SetInt(VideoSection, "ResolutionSizeX", ConfirmedResolution.X, GGameUserSettingsIni);
+    GConfig->SetInt(VideoSection, "ResolutionSizeY", ConfirmedResolution.Y, GGameUserSettingsIni);
+    // The names earlier builds wrote go, so the file holds one answer.
+    GConfig->RemoveKey(VideoSection, "WindowMode", GGameUserSettingsIni);
+    GConfig->RemoveKey(VideoSection, "ResolutionX", GGameUserSettingsIni);
+    GConfig->RemoveKey(VideoSection, "ResolutionY", GGameUserSettingsIni);
     GConfig->SetBool(VideoSection, "VSync", bVSync, GGameUserSettingsIni);
     GConfig->SetFloat(VideoSection, "FrameRateLimit", FrameRateLimit, GGameUserSettingsIni);
     GConfig->SetInt(VideoSection, "QualityLevel", QualityLevel, GGameUserSettingsIni);
@@ -127,15 +150,25 @@ void FZorvEngineUserSettings::LoadSettings()
         return;
     }
     // Only the confirmed mode is stored: an unconfirmed one never outlives its run.
-    GConfig->GetInt(VideoSection, "WindowMode", WindowMode, GGameUserSettingsIni);
+    // A file from an earlier build names them "WindowMode", "ResolutionX" and "ResolutionY".
+    if (!GConfig->GetInt(VideoSection, "FullscreenMode", WindowMode, GGameUserSettingsIni))
+    {
+        GConfig->GetInt(VideoSection, "WindowMode", WindowMode, GGameUserSettingsIni);
+    }
     if (WindowMode < 0 || WindowMode > 2)
     {
         WindowMode = 1;
     }
     int32 X = Resolution.X;
     int32 Y = Resolution.Y;
-    GConfig->GetInt(VideoSection, "ResolutionX", X, GGameUserSettingsIni);
-    GConfig->GetInt(VideoSection, "ResolutionY", Y, GGameUserSettingsIni);
+    if (!GConfig->GetInt(VideoSection, "ResolutionSizeX", X, GGameUserSettingsIni))
+    {
+        GConfig->GetInt(VideoSection, "ResolutionX", X, GGameUserSettingsIni);
+    }
+    if (!GConfig->GetInt(VideoSection, "ResolutionSizeY", Y, GGameUserSettingsIni))
+    {
+        GConfig->GetInt(VideoSection, "ResolutionY", Y, GGameUserSettingsIni);
+    }
     if (X >= 16 && Y >= 16 && X <= 16384 && Y <= 16384)
     {
         Resolution = {X, Y};
@@ -158,20 +191,22 @@ void FZorvEngineUserSettings::LoadSettings()
 
 FIntPoint FZorvEngineUserSettings::GetDesktopResolution() const
 {
-    // The renderer knows the desktop only while it covers it.
+    // A window's display, or the virtual desktop of offscreen and null frames.
     FGameViewport* Viewport = FGameViewport::GetActive();
-    if (!Viewport || Viewport->GetRenderer().GetMode() != ERenderMode::Window)
+    if (!Viewport)
     {
         return {0, 0};
     }
-    const FIntPoint Desktop = FDisplayModes::GetDesktopSize();
+    IRenderer& Renderer = Viewport->GetRenderer();
+    const FIntPoint Desktop = Renderer.GetDesktopSize();
     if (Desktop.X > 0 && Desktop.Y > 0)
     {
         return Desktop;
     }
-    if (WindowMode == 1)
+    // A borderless window covers the desktop, so its size tells it.
+    if (Renderer.GetWindowMode() == EWindowMode::Borderless)
     {
-        return {Viewport->GetRenderer().GetWidth(), Viewport->GetRenderer().GetHeight()};
+        return {Renderer.GetWidth(), Renderer.GetHeight()};
     }
     return {0, 0};
 }
@@ -189,16 +224,10 @@ TArray<FIntPoint> FZorvEngineUserSettings::GetSupportedFullscreenResolutions() c
 
 TArray<FIntPoint> FZorvEngineUserSettings::GetConvenientWindowedResolutions() const { return {}; }
 
-// Only a real window takes the player's mode: offscreen frames keep the size their run asked for.
-static FGameViewport* WindowViewport()
-{
-    FGameViewport* Viewport = FGameViewport::GetActive();
-    return Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Window ? Viewport : nullptr;
-}
-
+// A window, an offscreen frame and a null frame all take the player's mode and size.
 void FZorvEngineUserSettings::PushVideoMode(int32 Mode, const FIntPoint& Size)
 {
-    FGameViewport* Viewport = WindowViewport();
+    FGameViewport* Viewport = FGameViewport::GetActive();
     if (!Viewport)
     {
         return;
@@ -209,10 +238,5 @@ void FZorvEngineUserSettings::PushVideoMode(int32 Mode, const FIntPoint& Size)
     }
 }
 
-void FZorvEngineUserSettings::PushVSync(bool bOn)
-{
-    if (FGameViewport* Viewport = WindowViewport())
-    {
-        Viewport->GetRenderer().SetVSync(bOn);
-    }
-}
+// The console value drives the renderer (and reads back what the player chose).
+void FZorvEngineUserSettings::PushVSync(bool bOn) { SetConsoleValue("r.VSync", bOn ? "1" : "0"); }

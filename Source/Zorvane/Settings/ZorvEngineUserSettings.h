@@ -2,7 +2,8 @@
 // FZorvEngineUserSettings: the engine's video choices as the player keeps them: window mode,
 // resolution (and the last confirmed pair, to go back to), vertical sync, frame-rate limit,
 // overall quality level and resolution scale. Stored in the game user settings file under
-// "Engine.Video"; applied to the game viewport's renderer when there is one.
+// "Engine.Video"; applied to the game viewport's renderer when there is one, and through the
+// engine's console values.
 //
 // One process-wide instance (Get). What only the platform knows (the desktop size, the
 // display's modes) and the push to the renderer are virtual, so tests put in their own screen.
@@ -49,10 +50,14 @@ public:
     void SetResolutionScale(float Percent) { ResolutionScale = Percent; }
 
     /// Pushes window mode and resolution to the screen; with command-line overrides "-resx=" and
-    /// "-resy=" replace the size.
+    /// "-resy=" replace a window's size (offscreen they give the virtual desktop instead).
     void ApplyResolutionSettings(bool bCheckForCommandLineOverrides);
-    /// Pushes vertical sync (and keeps the frame-rate limit for the loop).
+    /// Pushes vertical sync, the frame-rate limit and the resolution scale (drawn through the
+    /// upscaler) to the engine: "r.VSync", "t.MaxFPS", "r.ScreenPercentage" and
+    /// "r.AntiAliasingMethod" read them back.
     void ApplyNonResolutionSettings();
+    /// The anti-aliasing method the game draws with: the upscaler.
+    static constexpr int32 UpscalerMethod = 4;
     /// Writes the values to the file and flushes it; false when the file could not be written.
     bool SaveSettings();
     /// Reads the values from the file (missing keys keep the current values).
@@ -69,6 +74,8 @@ protected:
     /// Shows the mode on the screen. The ordinary object drives the game viewport's renderer.
     virtual void PushVideoMode(int32 Mode, const FIntPoint& Size);
     virtual void PushVSync(bool bOn);
+    /// Sets an engine console value as a game setting; nothing when there is no such value.
+    static void SetConsoleValue(const char* Name, const FString& Value);
 
 private:
     int32 WindowMode = 1;

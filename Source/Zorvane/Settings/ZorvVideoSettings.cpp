@@ -93,6 +93,9 @@ void FZorvVideoSettings::EnsureConfigured()
     Engine->SetScreenResolution(Desktop);
     Engine->ConfirmVideoMode();
     Engine->ApplyResolutionSettings(true);
+    // The render scale that suits the desktop, drawn through the upscaler.
+    Engine->SetResolutionScale(float(FZorvUserSettings::Get().RenderScale));
+    Engine->ApplyNonResolutionSettings();
     GConfig->SetBool(ZorvSettings::Section, "VideoConfigured", true, GGameUserSettingsIni);
     FZorvUserSettings::Get().Save();
     Engine->SaveSettings();

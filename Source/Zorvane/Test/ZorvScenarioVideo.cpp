@@ -11,7 +11,6 @@
 
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/StringUtil.h"
-#include "Engine/Render/GameViewport.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameStateBase.h"
 #include "Engine/World/World.h"
@@ -87,7 +86,6 @@ bool Near(float A, float B, float Tolerance) { return std::fabs(A - B) <= Tolera
 
 FString SizeText(const FIntPoint& Size) { return SizeLabel(Size); }
 
-// Our settings file names the window mode "WindowMode" and the width "ResolutionX".
 bool FileHas(const FString& Text, const FString& Needle) { return Str::Contains(Text, Needle, ESearchCase::IgnoreCase); }
 
 void VideoFirstLaunch(FVideoTick& T)
@@ -109,7 +107,7 @@ void VideoFirstLaunch(FVideoTick& T)
             Str::Printf("first launch: borderless at the desktop resolution (%s, %s)", ZorvSettings::WindowModeText(T.EngineMode()).c_str(),
                         SizeText(T.EngineResolution()).c_str()));
     const FString File = ReadSettingsFile();
-    R.Check(FileHas(File, "VideoConfigured=True") && FileHas(File, "WindowMode=1"),
+    R.Check(FileHas(File, "VideoConfigured=True") && FileHas(File, "FullscreenMode=1"),
             Str::Printf("first launch written to this run's GameUserSettings.ini (%s)", GetSettingsFilePath().c_str()));
     const float Percentage = GetConsoleFloat("r.ScreenPercentage");
     R.Check(T.User.RenderScale == ZorvSettings::DefaultRenderScale(Desktop) && Near(Percentage, float(T.User.RenderScale), 0.6f),
@@ -245,7 +243,7 @@ void StepVideoRun(FVideoTick& T)
             const int32 ConfirmedMode = T.Engine ? T.Engine->GetLastConfirmedFullscreenMode() : -1;
             R.Check(T.Video.KeepDeadline <= 0 && Confirmed == V.PickedSize && ConfirmedMode == 2,
                     Str::Printf("KEEP: windowed %s confirmed", SizeText(Confirmed).c_str()));
-            R.Check(FileHas(File, Str::Printf("ResolutionX=%d", V.PickedSize.X)) && FileHas(File, "WindowMode=2"),
+            R.Check(FileHas(File, Str::Printf("ResolutionSizeX=%d", V.PickedSize.X)) && FileHas(File, "FullscreenMode=2"),
                     "and written to GameUserSettings.ini");
             if (GConfig)
             {
@@ -590,13 +588,9 @@ bool AZorvAutoTest::StepVideo(AZorvCharacter* Character, AZorvPlayerController* 
     const bool bFirstTick = LastSeenStep != Step;
     LastSeenStep = Step;
     // The menus and the slip answer the gamepad while the game is paused. The HUD lays out its
-    // buttons and its content area only on the frames it draws: the gamepad walk draws every
-    // frame, as in play; the shape check every eighth, the shape shots every twentieth.
+    // buttons and its content area every frame, drawn or not, so offscreen frames are drawn only
+    // for the shots, as in every self-test: the desktop-sized frames of "video" are costly.
     PrimaryActorTick.bTickEvenWhenPaused = true;
-    if (FGameViewport* Viewport = FGameViewport::GetActive(); Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Offscreen)
-    {
-        Viewport->OffscreenFrameInterval = bVideo ? 1 : bCheck ? 8 : 20;
-    }
     if (!Controller || !Character)
     {
         return true;

@@ -1,5 +1,6 @@
 #include "RenderTestUtil.h"
 
+#include "Engine/Core/ConsoleManager.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/HUD.h"
@@ -108,4 +109,40 @@ TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
     Viewport->bDrawHUD = false;
     Viewport->Draw(World);
     EXPECT_TRUE(HUD->GetHitBoxes().GetBoxes().empty());
+}
+
+TEST(GameViewport, TheConsoleChoosesTheRenderScaleAndTheUpscalerAndVerticalSync)
+{
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Null;
+    TUniquePtr<FGameViewport> Viewport = FGameViewport::Create(Settings);
+    IConsoleManager& Console = IConsoleManager::Get();
+    IConsoleVariable* Percentage = Console.FindConsoleVariable("r.ScreenPercentage");
+    IConsoleVariable* Method = Console.FindConsoleVariable("r.AntiAliasingMethod");
+    ASSERT_TRUE(Percentage && Method && Console.FindConsoleVariable("r.VSync"));
+    // What the scene is drawn at for what was typed: out-of-range values are held to 10..100.
+    const struct
+    {
+        const char* Scale;
+        const char* Method;
+        float Drawn;
+        bool bSharp;
+    } Cases[] = {{"90", "4", 90.f, true}, {"50", "1", 50.f, false}, {"3", "4", 10.f, true}, {"250", "0", 100.f, false}};
+    for (const auto& C : Cases)
+    {
+        ASSERT_TRUE(Percentage->Set(C.Scale, ECVF_SetByConsole));
+        ASSERT_TRUE(Method->Set(C.Method, ECVF_SetByConsole));
+        Viewport->Draw(nullptr);
+        EXPECT_FLOAT_EQ(Viewport->GetScene().ScreenPercentage, C.Drawn) << C.Scale;
+        EXPECT_EQ(Viewport->GetScene().bSharpUpscale, C.bSharp) << C.Method;
+    }
+    Percentage->Set(Percentage->GetDefaultString().c_str(), ECVF_SetByConsole);
+    Method->Set(Method->GetDefaultString().c_str(), ECVF_SetByConsole);
+    // Vertical sync follows its value on the active viewport (the null frame accepts it).
+    FGameViewport* const Previous = FGameViewport::GetActive();
+    FGameViewport::SetActive(Viewport.get());
+    EXPECT_TRUE(Console.ProcessConsoleCommand("r.VSync 0"));
+    EXPECT_EQ(Console.FindConsoleVariable("r.VSync")->GetInt(), 0);
+    EXPECT_TRUE(Console.ProcessConsoleCommand("r.VSync 1"));
+    FGameViewport::SetActive(Previous);
 }

@@ -5,6 +5,7 @@
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConfigCache.h"
+#include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/ScopedTempDir.h"
 #include "Zorvane/Settings/ZorvEngineUserSettings.h"
 #include "Zorvane/Player/ZorvProfile.h"
@@ -57,6 +58,15 @@ protected:
     }
     void TearDown() override
     {
+        // Applying settings sets the engine's console values: the next test starts from the
+        // engine's own.
+        for (const char* Name : {"r.ScreenPercentage", "t.MaxFPS", "r.AntiAliasingMethod", "r.VSync"})
+        {
+            if (IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name))
+            {
+                Variable->Set(Variable->GetDefaultString().c_str(), ECVF_SetByGameSetting);
+            }
+        }
         FZorvVideoSettings::ResetForTests();
         FZorvUserSettings::ResetForTests();
         ZorvProfile::ResetForTests();

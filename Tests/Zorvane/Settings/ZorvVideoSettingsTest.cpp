@@ -1,5 +1,7 @@
 #include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
+#include "Engine/Core/ConsoleManager.h"
+#include "Engine/Render/GameViewport.h"
 #include "Engine/World/Engine.h"
 
 using ZorvSettingsTest::FSettingsFixture;
@@ -126,7 +128,7 @@ TEST_F(ZorvVideoSettingsTest, KeepWithinTheCountdownStaysAndIsSaved)
     V.Tick();
     EXPECT_EQ(FZorvVideoSettings::GetWindowMode(), 2);
     int32 Stored = -1;
-    EXPECT_TRUE(Config.GetInt("Engine.Video", "WindowMode", Stored, GGameUserSettingsIni));
+    EXPECT_TRUE(Config.GetInt("Engine.Video", "FullscreenMode", Stored, GGameUserSettingsIni));
     EXPECT_EQ(Stored, 2);
 }
 
@@ -171,4 +173,112 @@ TEST_F(ZorvVideoSettingsTest, WithoutEngineVideoSettingsTheQueriesGiveTheirFallb
     EXPECT_EQ(V.WindowMode, 0);
     V.ApplyPending();
     EXPECT_FALSE(V.IsKeepPending());
+}
+
+namespace
+{
+float ConsoleFloat(const char* Name)
+{
+    const IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable(Name);
+    return Variable ? Variable->GetFloat() : -1.f;
+}
+} // namespace
+
+TEST_F(ZorvVideoSettingsTest, TheEngineConsoleReadsBackSyncCapScaleAndTheUpscaler)
+{
+    // The ordinary engine settings, not the test screen: vertical sync goes through the console.
+    FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
+    FZorvEngineUserSettings* Engine = FZorvEngineUserSettings::Get();
+    struct FCase
+    {
+        bool bVSync;
+        float Cap;
+        float Scale;
+    };
+    for (const FCase& C : {FCase{false, 60.f, 90.f}, FCase{true, 0.f, 100.f}, FCase{true, 144.f, 50.f}})
+    {
+        Engine->SetVSyncEnabled(C.bVSync);
+        Engine->SetFrameRateLimit(C.Cap);
+        Engine->SetResolutionScale(C.Scale);
+        Engine->ApplyNonResolutionSettings();
+        EXPECT_FLOAT_EQ(ConsoleFloat("r.VSync"), C.bVSync ? 1.f : 0.f);
+        EXPECT_FLOAT_EQ(ConsoleFloat("t.MaxFPS"), C.Cap);
+        EXPECT_FLOAT_EQ(ConsoleFloat("r.ScreenPercentage"), C.Scale);
+        EXPECT_FLOAT_EQ(ConsoleFloat("r.AntiAliasingMethod"), 4.f);
+    }
+}
+
+TEST_F(ZorvVideoSettingsTest, AnOffscreenFrameTakesTheChosenModeOnItsVirtualDesktop)
+{
+    // A frame without a display (here the null one) started at 2560 x 1080: that is the desktop.
+    FRenderSettings Frame;
+    Frame.Mode = ERenderMode::Null;
+    Frame.Width = 2560;
+    Frame.Height = 1080;
+    FGameViewport Viewport(IRenderer::CreateWithFallback(Frame));
+    FGameViewport* const Previous = FGameViewport::GetActive();
+    FGameViewport::SetActive(&Viewport);
+    SetLine("-resx=2560 -resy=1080");
+    FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
+    FZorvEngineUserSettings* Engine = FZorvEngineUserSettings::Get();
+    EXPECT_EQ(ZorvSettings::GetDesktopResolution(), FIntPoint(2560, 1080));
+
+    // The size on the command line is the desktop's, not the window's: a window keeps its size.
+    Engine->SetFullscreenMode(2);
+    Engine->SetScreenResolution({1600, 900});
+    Engine->ApplyResolutionSettings(true);
+    EXPECT_EQ(FZorvVideoSettings::GetViewportSize(), FIntPoint(1600, 900));
+    EXPECT_EQ(Viewport.GetRenderer().GetWindowMode(), EWindowMode::Windowed);
+    // Borderless covers the desktop; fullscreen takes the size asked for.
+    Engine->SetFullscreenMode(1);
+    Engine->ApplyResolutionSettings(false);
+    EXPECT_EQ(FZorvVideoSettings::GetViewportSize(), FIntPoint(2560, 1080));
+    EXPECT_EQ(Viewport.GetRenderer().GetWindowMode(), EWindowMode::Borderless);
+    Engine->SetFullscreenMode(0);
+    Engine->SetScreenResolution({1280, 720});
+    Engine->ApplyResolutionSettings(false);
+    EXPECT_EQ(FZorvVideoSettings::GetViewportSize(), FIntPoint(1280, 720));
+    EXPECT_EQ(Viewport.GetRenderer().GetWindowMode(), EWindowMode::Fullscreen);
+    FGameViewport::SetActive(Previous);
+}
+
+TEST_F(ZorvVideoSettingsTest, TheFrameCapReachesTheLoopThroughItsConsoleValue)
+{
+    UEngine* Engine = NewObject<UEngine>(nullptr, "FrameLimitEngine");
+    UEngine* const Running = GEngine;
+    GEngine = Engine;
+    IConsoleVariable* Limit = IConsoleManager::Get().FindConsoleVariable("t.MaxFPS");
+    ASSERT_NE(Limit, nullptr);
+    const struct
+    {
+        const char* Typed;
+        float Paced;
+    } Cases[] = {{"45", 45.f}, {"0", 0.f}, {"5000", 0.f}, {"-3", 0.f}, {"120", 120.f}};
+    for (const auto& C : Cases)
+    {
+        Limit->Set(C.Typed, ECVF_SetByGameSetting);
+        EXPECT_FLOAT_EQ(Engine->MaxFramesPerSecond, C.Paced) << C.Typed;
+    }
+    GEngine = Running;
+    Engine->MarkAsGarbage();
+}
+
+TEST_F(ZorvVideoSettingsTest, SettingsFromAnEarlierBuildAreReadAndRewrittenUnderTheNewNames)
+{
+    Config.SetInt("Engine.Video", "WindowMode", 2, GGameUserSettingsIni);
+    Config.SetInt("Engine.Video", "ResolutionX", 1600, GGameUserSettingsIni);
+    Config.SetInt("Engine.Video", "ResolutionY", 900, GGameUserSettingsIni);
+    FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
+    FZorvEngineUserSettings* Engine = FZorvEngineUserSettings::Get();
+    Engine->LoadSettings();
+    EXPECT_EQ(Engine->GetFullscreenMode(), 2);
+    EXPECT_EQ(Engine->GetScreenResolution(), FIntPoint(1600, 900));
+    ASSERT_TRUE(Engine->SaveSettings());
+    int32 Value = 0;
+    EXPECT_TRUE(Config.GetInt("Engine.Video", "FullscreenMode", Value, GGameUserSettingsIni));
+    EXPECT_EQ(Value, 2);
+    EXPECT_TRUE(Config.GetInt("Engine.Video", "ResolutionSizeX", Value, GGameUserSettingsIni));
+    EXPECT_EQ(Value, 1600);
+    EXPECT_FALSE(HasKey("Engine.Video", "WindowMode"));
+    EXPECT_FALSE(HasKey("Engine.Video", "ResolutionX"));
 }

@@ -59,16 +59,17 @@ add_test(NAME Scenario.gate4host.gate4client
 set_tests_properties(Scenario.gate4host.gate4client PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
                      ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_WAIT=440")
 
-# The video settings pair stays out: offscreen there is no window to resize (the frame keeps
-# the size the command line gave), no desktop to read, and the renderer has neither a render
-# scale, an upscaler nor the console values the checks read ("r.ScreenPercentage",
-# "r.AntiAliasingMethod", "r.VSync", "t.MaxFPS").
+# The video settings pair: a first launch on a 5120x1440 desktop (the offscreen frame's virtual
+# desktop is its starting size) that applies, lets revert and keeps smaller windows, then a
+# second launch in the same folder on the ultra-wide window it kept. Paced, because the keep
+# slip counts down on the wall clock.
 zorv_high_port(_port 53212)
 add_test(NAME Scenario.video.videocheck
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenarioPair.sh $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_video
-                 ${_port} video "pass=36 fail=0" videocheck "pass=6 fail=0")
-set_tests_properties(Scenario.video.videocheck PROPERTIES TIMEOUT 900 DISABLED TRUE
-                     ENVIRONMENT "ZORV_SCENARIO_RES=640x360;ZORV_SCENARIO_FPS=20")
+                 ${_port} video "pass=35 fail=0" videocheck "pass=7 fail=0" 01_video_tab 02_keep_slip 03_reverted 04_video_set
+                 05_paused_away)
+set_tests_properties(Scenario.video.videocheck PROPERTIES TIMEOUT 900
+                     ENVIRONMENT "ZORV_SCENARIO_RES=5120x1440;ZORV_SCENARIO_FPS=20")
 
 # The feel of the tools, shot at 960x540 (below that the HUD's panels cover the middle of the
 # frame): "pt1feel" finds its spots on the camp's turf, measures the grass's wind, digs holes

@@ -1,6 +1,8 @@
 // Offscreen frames without a display: Mesa's surfaceless EGL platform gives a GL 3.3 core
 // context with no window system at all (plain eglGetDisplay needs one and fails in CI); the
-// frame lives in a framebuffer object of our own.
+// frame lives in a framebuffer object of our own. It behaves as a window on a virtual desktop
+// of the size it was made at: it keeps the window mode it is given, borderless covers that
+// desktop, and the other modes take the size asked for.
 
 #include "Engine/Render/Private/GL.h"
 #include "Engine/Render/Private/RenderDevice.h"
@@ -89,6 +91,8 @@ public:
             OutError = "EGL cannot make the context current without a surface";
             return false;
         }
+        Desktop = {Settings.Width, Settings.Height};
+        WindowMode = Settings.WindowMode;
         if (!CreateFramebuffer(Settings.Width, Settings.Height))
         {
             OutError = "cannot create the offscreen framebuffer";
@@ -107,15 +111,27 @@ public:
     int32 GetWidth() const override { return Width; }
     int32 GetHeight() const override { return Height; }
     uint32 GetFrameFramebuffer() const override { return Framebuffer; }
-    bool Resize(int32 InWidth, int32 InHeight, EWindowMode) override
+    bool Resize(int32 InWidth, int32 InHeight, EWindowMode Mode) override
     {
+        if (Mode == EWindowMode::Borderless)
+        {
+            InWidth = Desktop.X;
+            InHeight = Desktop.Y;
+        }
         if (InWidth < 1 || InHeight < 1 || InWidth > 16384 || InHeight > 16384)
         {
             return false;
         }
+        WindowMode = Mode;
+        if (InWidth == Width && InHeight == Height && Framebuffer)
+        {
+            return true;
+        }
         DestroyFramebuffer();
         return CreateFramebuffer(InWidth, InHeight);
     }
+    EWindowMode GetWindowMode() const override { return WindowMode; }
+    FIntPoint GetDesktopSize() const override { return Desktop; }
     void SetVSync(bool) override {}
     // Offscreen frames are finished before the call returns, so frame times and read-backs
     // measure the whole frame.
@@ -152,6 +168,8 @@ private:
     GLuint Color = 0;
     int32 Width = 0;
     int32 Height = 0;
+    FIntPoint Desktop{0, 0};
+    EWindowMode WindowMode = EWindowMode::Windowed;
 };
 } // namespace
 

@@ -120,6 +120,10 @@ FGLSceneRenderer::FGLSceneRenderer(FGLTextureCache& InTextures)
 
 FGLSceneRenderer::~FGLSceneRenderer()
 {
+    if (TexelSampler)
+    {
+        glDeleteSamplers(1, &TexelSampler);
+    }
     for (auto& [Id, Mesh] : Meshes)
     {
         FreeMesh(Mesh);
@@ -164,6 +168,12 @@ FGLSceneRenderer::~FGLSceneRenderer()
 bool FGLSceneRenderer::Init(FString& OutError)
 {
     FString Error;
+    // Whole scene pixels for the tone pass's edge finding, whatever the picture's own filter.
+    glGenSamplers(1, &TexelSampler);
+    glSamplerParameteri(TexelSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(TexelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     for (int32 Program = 0; Program < NumMaterialShaders * 2; ++Program)
     {
         const int32 Kind = Program % NumMaterialShaders;
@@ -984,7 +994,12 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                               bool bFlipY)
 {
     ++FrameCounter;
-    const FHdrTarget Hdr = TargetFor(Width, Height);
+    // Below full scale the scene is lit at fewer pixels and the tone pass scales it up.
+    const float Scale = std::isfinite(Scene.ScreenPercentage) ? std::clamp(Scene.ScreenPercentage, 10.0f, 100.0f) * 0.01f : 1.0f;
+    const int32 SceneWidth = Scale < 1.0f ? std::max(1, int32(std::lround(float(Width) * Scale))) : Width;
+    const int32 SceneHeight = Scale < 1.0f ? std::max(1, int32(std::lround(float(Height) * Scale))) : Height;
+    const bool bScaled = SceneWidth != Width || SceneHeight != Height;
+    const FHdrTarget Hdr = TargetFor(SceneWidth, SceneHeight);
     if (++FramesSinceCollect >= 60)
     {
         FramesSinceCollect = 0;
@@ -1134,7 +1149,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     Stats.ShadowMapsDrawn = ShadowMapsDrawnThisFrame;
 
     glBindFramebuffer(GL_FRAMEBUFFER, Hdr.MsFramebuffer ? Hdr.MsFramebuffer : Hdr.Framebuffer);
-    glViewport(0, 0, Width, Height);
+    glViewport(0, 0, SceneWidth, SceneHeight);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
@@ -1262,7 +1277,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, Hdr.MsFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Hdr.Framebuffer);
-        glBlitFramebuffer(0, 0, Width, Height, 0, 0, Width, Height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, SceneWidth, SceneHeight, 0, 0, SceneWidth, SceneHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
     glViewport(0, 0, Width, Height);
@@ -1294,12 +1309,24 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     ToneProgram.Set("uHdr", 0);
     ToneProgram.Set("uFlipY", bFlipY ? 1 : 0);
     ToneProgram.Set("uSmoothEdges", Hdr.MsFramebuffer ? 0 : 1);
-    glUniform2f(ToneProgram.Location("uTexel"), 1.0f / float(Width), 1.0f / float(Height));
+    glUniform2f(ToneProgram.Location("uTexel"), 1.0f / float(SceneWidth), 1.0f / float(SceneHeight));
+    glUniform2f(ToneProgram.Location("uSourceSize"), float(SceneWidth), float(SceneHeight));
+    ToneProgram.Set("uUpscale", bScaled ? (Scene.bSharpUpscale ? 2 : 1) : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
+    // Scaling up reads between the scene's pixels; at full size each frame pixel reads its own.
+    const GLint Filter = bScaled ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter);
+    ToneProgram.Set("uHdrTexels", 4);
+    glActiveTexture(GL_TEXTURE4);
+    glBindTexture(GL_TEXTURE_2D, Hdr.Color);
+    glBindSampler(4, TexelSampler);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(EmptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glBindSampler(4, 0);
 }
 
 float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr)

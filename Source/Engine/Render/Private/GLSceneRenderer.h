@@ -149,6 +149,9 @@ private:
     double AdaptedAtSeconds = -1.0;
     /// The mean scene light of the frame just drawn into Hdr (scene units, before exposure).
     float MeterFrame(const FHdrTarget& Hdr);
+    /// Reads the scene's picture pixel by pixel (the tone pass's edge finding) while the
+    /// picture itself is filtered for scaling up.
+    GLuint TexelSampler = 0;
     uint32 ToneFrame = 0; ///< frames through the tone pass: the film grain's seed
     GLuint EmptyVao = 0;
     /// A unit cube (0..1 on each axis) for the visibility queries.

@@ -360,10 +360,15 @@ void main()
 const char* ToneFragmentSource = R"(#version 330 core
 in vec2 vNdc;
 uniform sampler2D uHdr;
+// The same picture read pixel by pixel (for finding edges).
+uniform sampler2D uHdrTexels;
 uniform float uExposure;
 uniform int uFlipY;
 uniform int uSmoothEdges;
 uniform vec2 uTexel;
+// 0: the scene is at the frame's size; 1: scaled up by blending; 2: scaled up with sharp edges.
+uniform int uUpscale;
+uniform vec2 uSourceSize;
 uniform int uGrade;
 uniform mat3 uWhiteBalance;
 uniform vec3 uSatS, uConS, uGamS, uGainS;
@@ -407,27 +412,52 @@ vec3 EncodeSrgb(vec3 C)
 {
     return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), C));
 }
-vec3 Mapped(vec2 UV)
+vec3 Exposed(vec3 Light)
 {
-    vec3 C = texture(uHdr, UV).rgb * uExposure;
+    vec3 C = Light * uExposure;
     if (uGrade != 0) C = Grade(C);
     return Filmic(C);
 }
+vec3 Mapped(vec2 UV) { return Exposed(texture(uHdr, UV).rgb); }
+vec3 MappedTexel(vec2 UV) { return Exposed(texture(uHdrTexels, UV).rgb); }
+// A Catmull-Rom reconstruction of the smaller scene at UV from five blended reads (the 4 x 4
+// neighbourhood with the middle pairs merged and the four corners, which weigh least, left out),
+// so edges stay sharp when scaled up at little cost on a software rasteriser.
+vec3 SharpSample(vec2 UV)
+{
+    vec2 P = UV * uSourceSize - 0.5;
+    vec2 Base = floor(P);
+    vec2 F = P - Base;
+    vec2 W0 = F * (-0.5 + F * (1.0 - 0.5 * F));
+    vec2 W1 = 1.0 + F * F * (-2.5 + 1.5 * F);
+    vec2 W2 = F * (0.5 + F * (2.0 - 1.5 * F));
+    vec2 W3 = F * F * (-0.5 + 0.5 * F);
+    vec2 W12 = W1 + W2;
+    vec2 T0 = (Base - 0.5) / uSourceSize;
+    vec2 T12 = (Base + 0.5 + W2 / W12) / uSourceSize;
+    vec2 T3 = (Base + 2.5) / uSourceSize;
+    float WC = W12.x * W12.y, WN = W12.x * W0.y, WS = W12.x * W3.y, WW = W0.x * W12.y, WE = W3.x * W12.y;
+    vec3 C = texture(uHdr, T12).rgb * WC + texture(uHdr, vec2(T12.x, T0.y)).rgb * WN + texture(uHdr, vec2(T12.x, T3.y)).rgb * WS
+           + texture(uHdr, vec2(T0.x, T12.y)).rgb * WW + texture(uHdr, vec2(T3.x, T12.y)).rgb * WE;
+    return max(C / (WC + WN + WS + WW + WE), vec3(0.0));
+}
+// The mapped picture at UV, reconstructed sharply when the scene is scaled up with sharp edges.
+vec3 Reconstructed(vec2 UV) { return uUpscale == 2 ? Exposed(SharpSample(UV)) : Mapped(UV); }
 float Luma(vec3 C) { return dot(C, vec3(0.299, 0.587, 0.114)); }
 void main()
 {
     vec2 UV = vNdc * 0.5 + 0.5;
     if (uFlipY != 0) UV.y = 1.0 - UV.y;
-    vec3 C = Mapped(UV);
+    vec3 C = Reconstructed(UV);
     if (uSmoothEdges != 0)
     {
         // Edge smoothing on the mapped picture: find the local edge from the four neighbours'
         // brightness and blend two samples taken along it (a small FXAA).
         float LM = Luma(C);
-        float LN = Luma(Mapped(UV + vec2(0.0, uTexel.y)));
-        float LS = Luma(Mapped(UV - vec2(0.0, uTexel.y)));
-        float LE = Luma(Mapped(UV + vec2(uTexel.x, 0.0)));
-        float LW = Luma(Mapped(UV - vec2(uTexel.x, 0.0)));
+        float LN = Luma(MappedTexel(UV + vec2(0.0, uTexel.y)));
+        float LS = Luma(MappedTexel(UV - vec2(0.0, uTexel.y)));
+        float LE = Luma(MappedTexel(UV + vec2(uTexel.x, 0.0)));
+        float LW = Luma(MappedTexel(UV - vec2(uTexel.x, 0.0)));
         float Lo = min(LM, min(min(LN, LS), min(LE, LW)));
         float Hi = max(LM, max(max(LN, LS), max(LE, LW)));
         if (Hi - Lo > max(0.04, Hi * 0.15))
@@ -435,8 +465,8 @@ void main()
             vec2 Dir = vec2(-(LN - LS), LE - LW);
             float Scale = 1.0 / (min(abs(Dir.x), abs(Dir.y)) + max((LN + LS + LE + LW) * 0.03, 0.004));
             Dir = clamp(Dir * Scale, vec2(-4.0), vec2(4.0)) * uTexel;
-            vec3 A = 0.5 * (Mapped(UV - Dir * (1.0 / 6.0)) + Mapped(UV + Dir * (1.0 / 6.0)));
-            vec3 B = 0.5 * A + 0.25 * (Mapped(UV - Dir * 0.5) + Mapped(UV + Dir * 0.5));
+            vec3 A = 0.5 * (Reconstructed(UV - Dir * (1.0 / 6.0)) + Reconstructed(UV + Dir * (1.0 / 6.0)));
+            vec3 B = 0.5 * A + 0.25 * (Reconstructed(UV - Dir * 0.5) + Reconstructed(UV + Dir * 0.5));
             float LB = Luma(B);
             C = (LB < Lo || LB > Hi) ? A : B;
         }

@@ -2,6 +2,7 @@
 // The GL context and the frame it draws into: a window's back buffer or an offscreen
 // framebuffer. Created and used on one thread (the one that renders).
 
+#include "Engine/Core/Math/IntPoint.h"
 #include "Engine/Render/RenderSettings.h"
 
 class FRenderDevice
@@ -20,8 +21,12 @@ public:
     virtual int32 GetHeight() const = 0;
     /// The framebuffer the frame ends in (0 for a window's back buffer).
     virtual uint32 GetFrameFramebuffer() const = 0;
-    /// Changes the frame size (and window mode for a window); false when refused.
+    /// Changes the frame size and window mode; false when refused. Borderless covers the
+    /// desktop whatever size is asked.
     virtual bool Resize(int32 Width, int32 Height, EWindowMode Mode) = 0;
+    virtual EWindowMode GetWindowMode() const = 0;
+    /// The desktop's size; (0, 0) when unknown.
+    virtual FIntPoint GetDesktopSize() const = 0;
     virtual void SetVSync(bool bEnabled) = 0;
     /// Shows the frame (swaps a window's buffers; nothing offscreen).
     virtual void Present() = 0;

@@ -1,6 +1,7 @@
 // The game window: SDL2 with an OpenGL 3.3 core context; the frame is the back buffer.
 
 #include "Engine/Render/Private/GL.h"
+#include "Engine/Render/DisplayModes.h"
 #include "Engine/Render/Private/RenderDevice.h"
 
 #include <SDL.h>
@@ -62,6 +63,7 @@ public:
             return false;
         }
         SetVSync(Settings.bVSync);
+        WindowMode = Settings.WindowMode;
         return true;
     }
 
@@ -100,8 +102,15 @@ public:
             Display.h = Height;
             SDL_SetWindowDisplayMode(Window, &Display);
         }
-        return SDL_SetWindowFullscreen(Window, ModeFlags(Mode)) == 0;
+        if (SDL_SetWindowFullscreen(Window, ModeFlags(Mode)) != 0)
+        {
+            return false;
+        }
+        WindowMode = Mode;
+        return true;
     }
+    EWindowMode GetWindowMode() const override { return WindowMode; }
+    FIntPoint GetDesktopSize() const override { return FDisplayModes::GetDesktopSize(); }
     void SetVSync(bool bEnabled) override { SDL_GL_SetSwapInterval(bEnabled ? 1 : 0); }
     void Present() override { SDL_GL_SwapWindow(Window); }
     void* GetNativeWindow() const override { return Window; }
@@ -121,6 +130,7 @@ private:
     SDL_Window* Window = nullptr;
     SDL_GLContext Context = nullptr;
     bool bVideoInit = false;
+    EWindowMode WindowMode = EWindowMode::Windowed;
 };
 } // namespace
 
