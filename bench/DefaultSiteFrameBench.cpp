@@ -90,6 +90,21 @@ FDefaultSite& DefaultSite()
     return Site;
 }
 
+// Draws the site's frame once to warm up, then once per iteration, and counts the process's
+// CPU time per frame: the rasteriser's threads' share too, since on a busy machine the wall
+// clock mostly measures the wait for a core.
+void DrawFrames(benchmark::State& State, FDefaultSite& Site)
+{
+    UWorld* World = Site.Engine->GetCurrentWorld();
+    Site.Viewport->Draw(World);
+    const double CpuBefore = ProcessCpuSeconds();
+    for (auto _ : State)
+    {
+        Site.Viewport->Draw(World);
+    }
+    State.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - CpuBefore) / double(std::max<int64>(State.iterations(), 1));
+}
+
 void BM_OffscreenDefaultSiteFrame(benchmark::State& State)
 {
     FDefaultSite& Site = DefaultSite();
@@ -101,16 +116,7 @@ void BM_OffscreenDefaultSiteFrame(benchmark::State& State)
     IRenderer& Renderer = Site.Viewport->GetRenderer();
     Renderer.SetResolution(int32(State.range(0)), int32(State.range(1)), EWindowMode::Windowed);
     Site.Viewport->bDrawHUD = State.range(2) != 0;
-    UWorld* World = Site.Engine->GetCurrentWorld();
-    Site.Viewport->Draw(World);
-    const double CpuBefore = ProcessCpuSeconds();
-    for (auto _ : State)
-    {
-        Site.Viewport->Draw(World);
-    }
-    // The rasteriser's threads' share too: on a busy machine the wall clock mostly measures
-    // the wait for a core.
-    State.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - CpuBefore) / double(std::max<int64>(State.iterations(), 1));
+    DrawFrames(State, Site);
     const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["draw_calls"] = Stats.DrawCalls;
@@ -127,7 +133,6 @@ BENCHMARK(BM_OffscreenDefaultSiteFrame)
     ->Args({640, 360, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-} // namespace
 
 void BM_OffscreenDefaultSiteFrameAtRenderScale(benchmark::State& State)
 {
@@ -143,14 +148,7 @@ void BM_OffscreenDefaultSiteFrameAtRenderScale(benchmark::State& State)
     IConsoleManager& Console = IConsoleManager::Get();
     Console.ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
     Console.ProcessConsoleCommand(Str::Printf("r.ScreenPercentage %d", int32(State.range(2))), nullptr, ECVF_SetByCode);
-    UWorld* World = Site.Engine->GetCurrentWorld();
-    Site.Viewport->Draw(World);
-    const double CpuBefore = ProcessCpuSeconds();
-    for (auto _ : State)
-    {
-        Site.Viewport->Draw(World);
-    }
-    State.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - CpuBefore) / double(std::max<int64>(State.iterations(), 1));
+    DrawFrames(State, Site);
     Console.ProcessConsoleCommand("r.ScreenPercentage 100", nullptr, ECVF_SetByCode);
 }
 BENCHMARK(BM_OffscreenDefaultSiteFrameAtRenderScale)
@@ -158,3 +156,4 @@ BENCHMARK(BM_OffscreenDefaultSiteFrameAtRenderScale)
     ->Args({3440, 1440, 90})
     ->Args({3440, 1440, 50})
     ->Unit(benchmark::kMillisecond);
+} // namespace
