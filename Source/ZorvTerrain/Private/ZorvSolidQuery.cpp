@@ -7,6 +7,7 @@
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -54,34 +55,50 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
     // The same arithmetic as ToLocalVoxel, which gives these very values without a turn or a
     // scale.
     const FVector P = bPlain ? (WorldPosition - ToWorld.GetTranslation()) * VoxelsPerCm : ToLocalVoxel(ToWorld, WorldPosition);
-    const int32 IX = int32(std::floor(P.X)), IY = int32(std::floor(P.Y)), IZ = int32(std::floor(P.Z));
-    const double F[3] = {P.X - IX, P.Y - IY, P.Z - IZ};
-    const auto Weighted = [&F](const int8 (&Corner)[8]) {
-        double Sum = 0.0;
-        for (int32 C = 0; C < 2; ++C)
-        {
-            for (int32 B = 0; B < 2; ++B)
-            {
-                for (int32 A = 0; A < 2; ++A)
-                {
-                    const double W = (A ? F[0] : 1.0 - F[0]) * (B ? F[1] : 1.0 - F[1]) * (C ? F[2] : 1.0 - F[2]);
-                    Sum += W * Corner[(C * 2 + B) * 2 + A];
-                }
-            }
-        }
-        return Sum;
+    // floor() as a whole number without the library call (the points are well inside range).
+    const auto FloorOf = [](double V) {
+        const int32 T = int32(V);
+        return T - int32(double(T) > V);
     };
-    // Most points have all eight corners inside one stored chunk: read them straight from it.
+    const int32 IX = FloorOf(P.X), IY = FloorOf(P.Y), IZ = FloorOf(P.Z);
+    const double F[3] = {P.X - IX, P.Y - IY, P.Z - IZ};
+    const auto Solid = [&F](const int8 (&Corner)[8]) {
+        // The weights are never negative and the largest is at least an eighth, so eight
+        // corners on one side answer alone; only a mixed cell needs the weighted sum. A byte's
+        // top bit in Above is set when that corner is above 0.
+        uint64 Bytes;
+        std::memcpy(&Bytes, Corner, sizeof(Bytes));
+        constexpr uint64 Low7 = 0x7F7F7F7F7F7F7F7Full, Top = 0x8080808080808080ull;
+        const uint64 Above = ((Bytes & Low7) + Low7) & ~Bytes & Top;
+        if (Above == Top || Above == 0)
+        {
+            return Above == Top;
+        }
+        const double WA[2] = {1.0 - F[0], F[0]}, WB[2] = {1.0 - F[1], F[1]}, WC[2] = {1.0 - F[2], F[2]};
+        double Sum = 0.0;
+        for (int32 At = 0; At < 8; ++At)
+        {
+            Sum += WA[At & 1] * WB[(At >> 1) & 1] * WC[At >> 2] * Corner[At];
+        }
+        return Sum > 0.0;
+    };
+    // Most points have all eight corners inside one stored chunk, or (on ground level with a
+    // chunk's floor) the lower four in one and the upper four in the chunk above: read them
+    // straight from there.
     constexpr int32 Last = FZorvVoxelChunk::Size - 1;
     const int32 LX = FZorvVoxelChunk::LocalOf(IX), LY = FZorvVoxelChunk::LocalOf(IY), LZ = FZorvVoxelChunk::LocalOf(IZ);
-    if (LX < Last && LY < Last && LZ < Last)
+    if (LX < Last && LY < Last)
     {
-        if (const int8* Inside = Densities(FIntVector(FZorvVoxelChunk::ChunkOf(IX), FZorvVoxelChunk::ChunkOf(IY), FZorvVoxelChunk::ChunkOf(IZ))))
+        const FIntVector Coord(FZorvVoxelChunk::ChunkOf(IX), FZorvVoxelChunk::ChunkOf(IY), FZorvVoxelChunk::ChunkOf(IZ));
+        const int8* Lower = Densities(Coord);
+        const int8* Upper = LZ < Last ? Lower : Densities(FIntVector(Coord.X, Coord.Y, Coord.Z + 1));
+        if (Lower && Upper)
         {
             constexpr int32 StepY = FZorvVoxelChunk::Size, StepZ = FZorvVoxelChunk::Size * FZorvVoxelChunk::Size;
-            const int8* At = Inside + FZorvVoxelChunk::LocalIndex(LX, LY, LZ);
-            const int8 Corner[8] = {At[0], At[1], At[StepY], At[StepY + 1], At[StepZ], At[StepZ + 1], At[StepZ + StepY], At[StepZ + StepY + 1]};
-            return Weighted(Corner) > 0.0;
+            const int8* At = Lower + FZorvVoxelChunk::LocalIndex(LX, LY, LZ);
+            const int8* Up = LZ < Last ? At + StepZ : Upper + FZorvVoxelChunk::LocalIndex(LX, LY, 0);
+            const int8 Corner[8] = {At[0], At[1], At[StepY], At[StepY + 1], Up[0], Up[1], Up[StepY], Up[StepY + 1]};
+            return Solid(Corner);
         }
     }
     // Each axis's two corners: their chunk and their place in it.
@@ -134,5 +151,5 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
             }
         }
     }
-    return Weighted(Corner) > 0.0;
+    return Solid(Corner);
 }

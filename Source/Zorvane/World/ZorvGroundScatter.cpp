@@ -53,34 +53,6 @@ bool ProbesSolid(const FVector& Point, const std::function<bool(const FVector&)>
     return true;
 }
 
-// A triangle's edges from its first corner seen from above and their determinant.
-struct FTriangleEdges
-{
-    double E1X, E1Y, E2X, E2Y, Det;
-
-    explicit FTriangleEdges(const FZorvGrowingTriangle& T)
-        : E1X(T.B.X - T.A.X), E1Y(T.B.Y - T.A.Y), E2X(T.C.X - T.A.X), E2Y(T.C.Y - T.A.Y), Det(E1X * E2Y - E2X * E1Y)
-    {
-    }
-    FTriangleEdges(double InE1X, double InE1Y, double InE2X, double InE2Y, double InDet) : E1X(InE1X), E1Y(InE1Y), E2X(InE2X), E2Y(InE2Y), Det(InDet) {}
-
-    /// Whether the triangle has an area seen from above to sample.
-    bool HasArea() const { return std::fabs(Det) >= 1e-9; }
-
-    // The candidate (X, Y) on the triangle with its interpolated height; false outside it.
-    bool Lift(const FZorvGrowingTriangle& T, double X, double Y, FVector& OutPoint) const
-    {
-        const double PX = X - T.A.X, PY = Y - T.A.Y;
-        const double WB = (PX * E2Y - E2X * PY) / Det, WC = (E1X * PY - PX * E1Y) / Det;
-        if (WB < 0.0 || WC < 0.0 || WB + WC > 1.0)
-        {
-            return false;
-        }
-        OutPoint = FVector(X, Y, T.A.Z + WB * (T.B.Z - T.A.Z) + WC * (T.C.Z - T.A.Z));
-        return true;
-    }
-};
-
 // The squares of spacing Spacing under an extent seen from above.
 struct FSquareRange
 {
@@ -102,6 +74,31 @@ constexpr double BinCm = 25.0;
 constexpr double BinsPerCm = 1.0 / BinCm;
 // Triangles are binned a little beyond their extent, so rounding at an edge never loses one.
 constexpr double BinSlackCm = 1.0;
+
+// Every candidate of a triangle with spacing Spacing inside it, in square order, with the draw
+// state its placement starts from.
+template <typename FOnCandidate>
+void SampleFrame(const FZorvGrowingSurface::FFrame& Frame, float Spacing, uint32 Salt, int32 Seed, const FOnCandidate& OnCandidate)
+{
+    if (!ValidSpacing(Spacing) || !Frame.HasArea())
+    {
+        return;
+    }
+    const FSquareRange Squares(Frame.MinX, Frame.MaxX, Frame.MinY, Frame.MaxY, Spacing);
+    for (int32 J = Squares.J0; J <= Squares.J1; ++J)
+    {
+        for (int32 I = Squares.I0; I <= Squares.I1; ++I)
+        {
+            const uint32 L = ZorvGroundScatter::SquareKey(I, J, Salt, Seed);
+            const double X = (I + ZorvCounterDraw::Fraction(L + 1)) * Spacing, Y = (J + ZorvCounterDraw::Fraction(L)) * Spacing;
+            FVector Point;
+            if (Frame.Lift(X, Y, Point))
+            {
+                OnCandidate(Point, L + 2);
+            }
+        }
+    }
+}
 } // namespace
 
 const FZorvScatterKind ZorvGroundScatter::Kinds[NumKinds] = {
@@ -166,79 +163,161 @@ bool FZorvDugGrid::IsNearDug(double X, double Y, float RadiusCm) const
     return Distance[size_t(J) * size_t(Width) + size_t(I)] < RadiusCm + 10.f;
 }
 
-FZorvGrowingSurface::FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangles) : Triangles(std::move(InTriangles))
+FZorvGrowingSurface::FFrame::FFrame(const FVector& A, const FVector& B, const FVector& C)
+    : AX(A.X), AY(A.Y), AZ(A.Z), E1X(B.X - A.X), E1Y(B.Y - A.Y), E2X(C.X - A.X), E2Y(C.Y - A.Y), Det(E1X * E2Y - E2X * E1Y), DZB(B.Z - A.Z),
+      DZC(C.Z - A.Z), MinX(std::min({A.X, B.X, C.X})), MaxX(std::max({A.X, B.X, C.X})), MinY(std::min({A.Y, B.Y, C.Y})),
+      MaxY(std::max({A.Y, B.Y, C.Y}))
 {
-    if (Triangles.empty())
+}
+
+bool FZorvGrowingSurface::FFrame::Lift(double X, double Y, FVector& OutPoint) const
+{
+    const double PX = X - AX, PY = Y - AY;
+    const double NB = PX * E2Y - E2X * PY, NC = E1X * PY - PX * E1Y;
+    // Most candidates tested lie outside: the signs of the numerators tell without dividing
+    // (for a determinant this size no quotient can round to zero).
+    if (std::fabs(Det) <= 1e100 && (Det > 0.0 ? (NB < 0.0 || NC < 0.0) : (NB > 0.0 || NC > 0.0)))
+    {
+        return false;
+    }
+    const double WB = NB / Det, WC = NC / Det;
+    if (WB < 0.0 || WC < 0.0 || WB + WC > 1.0)
+    {
+        return false;
+    }
+    OutPoint = FVector(X, Y, AZ + WB * DZB + WC * DZC);
+    return true;
+}
+
+FZorvGrowingSurface::FZorvGrowingSurface(const TArray<FZorvGrowingTriangle>& InTriangles)
+{
+    Reserve(InTriangles.size());
+    for (const FZorvGrowingTriangle& T : InTriangles)
+    {
+        Add(FFrame(T.A, T.B, T.C));
+    }
+    Finish();
+}
+
+void FZorvGrowingSurface::Reserve(size_t NumTriangles)
+{
+    Frames.reserve(NumTriangles);
+    Loose.reserve(NumTriangles);
+}
+
+void FZorvGrowingSurface::Add(const FFrame& Frame)
+{
+    Frames.push_back(Frame);
+    Loose.push_back({Frame.MinX - BinSlackCm, Frame.MaxX + BinSlackCm, Frame.MinY - BinSlackCm, Frame.MaxY + BinSlackCm});
+    MinX = std::min(MinX, Frame.MinX);
+    MaxX = std::max(MaxX, Frame.MaxX);
+    MinY = std::min(MinY, Frame.MinY);
+    MaxY = std::max(MaxY, Frame.MaxY);
+}
+
+void FZorvGrowingSurface::Finish()
+{
+    BinsX = BinsY = 0;
+    SmallStarts.clear();
+    SmallTriangles.clear();
+    BigStarts.clear();
+    BigTriangles.clear();
+    if (Frames.empty())
     {
         return;
     }
-    MinX = MinY = 1e300;
-    MaxX = MaxY = -1e300;
-    const size_t Count = Triangles.size();
-    Extents.resize(Count);
-    Edges.resize(Count);
-    for (size_t Index = 0; Index < Count; ++Index)
-    {
-        const FZorvGrowingTriangle& T = Triangles[Index];
-        FBox2D& Extent = Extents[Index];
-        Extent.Min.X = std::min({T.A.X, T.B.X, T.C.X});
-        Extent.Min.Y = std::min({T.A.Y, T.B.Y, T.C.Y});
-        Extent.Max.X = std::max({T.A.X, T.B.X, T.C.X});
-        Extent.Max.Y = std::max({T.A.Y, T.B.Y, T.C.Y});
-        Extent.bIsValid = true;
-        const FTriangleEdges E(T);
-        Edges[Index] = {E.E1X, E.E1Y, E.E2X, E.E2Y, E.Det};
-        MinX = std::min(MinX, Extent.Min.X);
-        MaxX = std::max(MaxX, Extent.Max.X);
-        MinY = std::min(MinY, Extent.Min.Y);
-        MaxY = std::max(MaxY, Extent.Max.Y);
-    }
     if (!std::isfinite(MinX) || !std::isfinite(MaxX) || !std::isfinite(MinY) || !std::isfinite(MaxY) || MaxX - MinX > 1e7 || MaxY - MinY > 1e7)
     {
-        // Ground this large or broken is never a grass cell: one bin holds it all.
-        BinsX = BinsY = 0;
+        // Ground this large or broken is never a grass cell: its triangles are sampled one
+        // after another.
         return;
     }
     MinX -= BinSlackCm;
     MinY -= BinSlackCm;
     BinsX = int32((MaxX + BinSlackCm - MinX) * BinsPerCm) + 1;
     BinsY = int32((MaxY + BinSlackCm - MinY) * BinsPerCm) + 1;
-    // Each triangle's bins, worked out once for the count and the fill. Nearly every triangle
-    // of the ground lies in one bin or two.
-    struct FSpan
-    {
-        int32 X0, X1, Y0, Y1;
+    // Nearly every triangle of the ground reaches no further than into the next bin along
+    // each axis: it is filed once, under the bin of its lowest corner, and a candidate looks
+    // in its own bin and the three below and left of it. The few larger ones are filed under
+    // every bin they reach. A triangle without an area seen from above takes no candidate, so
+    // it is left out.
+    const auto SpanOf = [this](const FLoose& Box, int32& X0, int32& X1, int32& Y0, int32& Y1) {
+        X0 = int32((Box.MinX - MinX) * BinsPerCm);
+        X1 = std::min(int32((Box.MaxX - MinX) * BinsPerCm), BinsX - 1);
+        Y0 = int32((Box.MinY - MinY) * BinsPerCm);
+        Y1 = std::min(int32((Box.MaxY - MinY) * BinsPerCm), BinsY - 1);
     };
-    TArray<FSpan> Spans(Count);
-    BinStarts.assign(size_t(BinsX) * size_t(BinsY) + 1, 0);
-    for (size_t Index = 0; Index < Count; ++Index)
+    const size_t NumBins = size_t(BinsX) * size_t(BinsY);
+    SmallStarts.assign(NumBins + 1, 0);
+    BigStarts.assign(NumBins + 1, 0);
+    const int32 Count = int32(Frames.size());
+    // Each triangle's bin when it is small, -1 when it is large, -2 without an area.
+    TArray<int32> Filed(static_cast<size_t>(Count));
+    bool bAnyBig = false;
+    for (int32 Index = 0; Index < Count; ++Index)
     {
-        const FBox2D& Extent = Extents[Index];
-        FSpan& Span = Spans[Index];
-        Span = {int32((Extent.Min.X - BinSlackCm - MinX) * BinsPerCm), std::min(int32((Extent.Max.X + BinSlackCm - MinX) * BinsPerCm), BinsX - 1),
-                int32((Extent.Min.Y - BinSlackCm - MinY) * BinsPerCm), std::min(int32((Extent.Max.Y + BinSlackCm - MinY) * BinsPerCm), BinsY - 1)};
-        for (int32 Y = Span.Y0; Y <= Span.Y1; ++Y)
+        if (!Frames[size_t(Index)].HasArea())
         {
-            for (int32 X = Span.X0; X <= Span.X1; ++X)
+            Filed[size_t(Index)] = -2;
+            continue;
+        }
+        int32 X0, X1, Y0, Y1;
+        SpanOf(Loose[size_t(Index)], X0, X1, Y0, Y1);
+        if (X1 <= X0 + 1 && Y1 <= Y0 + 1)
+        {
+            const int32 Bin = Y0 * BinsX + X0;
+            Filed[size_t(Index)] = Bin;
+            ++SmallStarts[size_t(Bin) + 1];
+            continue;
+        }
+        Filed[size_t(Index)] = -1;
+        bAnyBig = true;
+        for (int32 Y = Y0; Y <= Y1; ++Y)
+        {
+            int32* Row = &BigStarts[size_t(Y) * size_t(BinsX) + 1];
+            for (int32 X = X0; X <= X1; ++X)
             {
-                ++BinStarts[size_t(Y) * size_t(BinsX) + size_t(X) + 1];
+                ++Row[X];
             }
         }
     }
-    for (size_t B = 1; B < BinStarts.size(); ++B)
+    for (size_t B = 1; B <= NumBins; ++B)
     {
-        BinStarts[B] += BinStarts[B - 1];
+        SmallStarts[B] += SmallStarts[B - 1];
     }
-    BinTriangles.resize(size_t(BinStarts.back()));
-    TArray<int32> Fill(BinStarts.begin(), BinStarts.end() - 1);
-    for (int32 Index = 0; Index < int32(Count); ++Index)
+    SmallTriangles.resize(size_t(SmallStarts.back()));
+    TArray<int32> Fill(SmallStarts.begin(), SmallStarts.end() - 1);
+    for (int32 Index = 0; Index < Count; ++Index)
     {
-        const FSpan& Span = Spans[size_t(Index)];
-        for (int32 Y = Span.Y0; Y <= Span.Y1; ++Y)
+        if (Filed[size_t(Index)] >= 0)
         {
-            for (int32 X = Span.X0; X <= Span.X1; ++X)
+            SmallTriangles[size_t(Fill[size_t(Filed[size_t(Index)])]++)] = Index;
+        }
+    }
+    if (!bAnyBig)
+    {
+        return;
+    }
+    for (size_t B = 1; B <= NumBins; ++B)
+    {
+        BigStarts[B] += BigStarts[B - 1];
+    }
+    BigTriangles.resize(size_t(BigStarts.back()));
+    Fill.assign(BigStarts.begin(), BigStarts.end() - 1);
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        if (Filed[size_t(Index)] != -1)
+        {
+            continue;
+        }
+        int32 X0, X1, Y0, Y1;
+        SpanOf(Loose[size_t(Index)], X0, X1, Y0, Y1);
+        for (int32 Y = Y0; Y <= Y1; ++Y)
+        {
+            int32* Row = &Fill[size_t(Y) * size_t(BinsX)];
+            for (int32 X = X0; X <= X1; ++X)
             {
-                BinTriangles[size_t(Fill[size_t(Y) * size_t(BinsX) + size_t(X)]++)] = Index;
+                BigTriangles[size_t(Row[X]++)] = Index;
             }
         }
     }
@@ -264,17 +343,17 @@ void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const s
 void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
                                  const std::function<bool(int32, const FVector&, uint32)>& Decide, const std::function<void()>& Keep) const
 {
-    if (!ValidSpacing(Spacing) || Triangles.empty())
+    if (!ValidSpacing(Spacing) || Frames.empty())
     {
         return;
     }
     if (BinsX == 0)
     {
-        for (int32 Index = 0; Index < int32(Triangles.size()); ++Index)
+        for (int32 Index = 0; Index < int32(Frames.size()); ++Index)
         {
-            // SampleTriangle probes first; Decide's answer does not depend on the probes.
-            ZorvGroundScatter::SampleTriangle(Triangles[size_t(Index)], Spacing, Salt, Seed, IsSolid, [&](const FVector& P, uint32 State) {
-                if (Decide(Index, P, State))
+            // Decide's answer does not depend on the probes, so it may come first.
+            SampleFrame(Frames[size_t(Index)], Spacing, Salt, Seed, [&](const FVector& P, uint32 State) {
+                if (Decide(Index, P, State) && ProbesSolid(P, IsSolid))
                 {
                     Keep();
                 }
@@ -307,23 +386,34 @@ void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const s
             {
                 continue;
             }
-            const size_t Bin = size_t(int32(BY)) * size_t(BinsX) + size_t(int32(BX));
-            for (int32 At = BinStarts[Bin]; At < BinStarts[Bin + 1]; ++At)
+            const int32 CX = int32(BX), CY = int32(BY);
+            const auto TryBin = [&](const TArray<int32>& Starts, const TArray<int32>& Triangles, size_t Bin) {
+                for (int32 At = Starts[Bin]; At < Starts[Bin + 1]; ++At)
+                {
+                    const int32 Index = Triangles[size_t(At)];
+                    const FLoose& Box = Loose[size_t(Index)];
+                    if (X < Box.MinX || X > Box.MaxX || Y < Box.MinY || Y > Box.MaxY)
+                    {
+                        continue;
+                    }
+                    const FFrame& Frame = Frames[size_t(Index)];
+                    FVector Point;
+                    if (Frame.Lift(X, Y, Point) && FSquareRange(Frame.MinX, Frame.MaxX, Frame.MinY, Frame.MaxY, Spacing).Holds(I, J))
+                    {
+                        Hits.push_back({Index, L + 2, Point});
+                    }
+                }
+            };
+            for (int32 BY2 = std::max(CY - 1, 0); BY2 <= CY; ++BY2)
             {
-                const int32 Index = BinTriangles[size_t(At)];
-                const FBox2D& Extent = Extents[size_t(Index)];
-                if (X < Extent.Min.X - BinSlackCm || X > Extent.Max.X + BinSlackCm || Y < Extent.Min.Y - BinSlackCm || Y > Extent.Max.Y + BinSlackCm)
+                for (int32 BX2 = std::max(CX - 1, 0); BX2 <= CX; ++BX2)
                 {
-                    continue;
+                    TryBin(SmallStarts, SmallTriangles, size_t(BY2) * size_t(BinsX) + size_t(BX2));
                 }
-                const FEdges& E = Edges[size_t(Index)];
-                const FTriangleEdges Frame(E.E1X, E.E1Y, E.E2X, E.E2Y, E.Det);
-                FVector Point;
-                if (Frame.HasArea() && FSquareRange(Extent.Min.X, Extent.Max.X, Extent.Min.Y, Extent.Max.Y, Spacing).Holds(I, J) &&
-                    Frame.Lift(Triangles[size_t(Index)], X, Y, Point))
-                {
-                    Hits.push_back({Index, L + 2, Point});
-                }
+            }
+            if (!BigTriangles.empty())
+            {
+                TryBin(BigStarts, BigTriangles, size_t(CY) * size_t(BinsX) + size_t(CX));
             }
         }
     }
@@ -356,26 +446,12 @@ uint32 SquareKey(int32 I, int32 J, uint32 Salt, int32 Seed)
 void SampleTriangle(const FZorvGrowingTriangle& T, float Spacing, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
                     const std::function<void(const FVector&, uint32)>& Place)
 {
-    const FTriangleEdges Frame(T);
-    if (!ValidSpacing(Spacing) || !Frame.HasArea())
-    {
-        return;
-    }
-    const FSquareRange Squares(std::min({T.A.X, T.B.X, T.C.X}), std::max({T.A.X, T.B.X, T.C.X}), std::min({T.A.Y, T.B.Y, T.C.Y}),
-                               std::max({T.A.Y, T.B.Y, T.C.Y}), Spacing);
-    for (int32 J = Squares.J0; J <= Squares.J1; ++J)
-    {
-        for (int32 I = Squares.I0; I <= Squares.I1; ++I)
+    SampleFrame(FZorvGrowingSurface::FFrame(T.A, T.B, T.C), Spacing, Salt, Seed, [&](const FVector& Point, uint32 State) {
+        if (ProbesSolid(Point, IsSolid))
         {
-            const uint32 L = SquareKey(I, J, Salt, Seed);
-            const double X = (I + ZorvCounterDraw::Fraction(L + 1)) * Spacing, Y = (J + ZorvCounterDraw::Fraction(L)) * Spacing;
-            FVector Point;
-            if (Frame.Lift(T, X, Y, Point) && ProbesSolid(Point, IsSolid))
-            {
-                Place(Point, L + 2);
-            }
+            Place(Point, State);
         }
-    }
+    });
 }
 
 bool PlaceClump(const FVector& P, const FVector& N, uint32 State, const FVector2D& Offset, const FZorvDugGrid& Dug, const float (&HalfExtents)[3],

@@ -13,6 +13,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
 
+#include <cmath>
 #include <functional>
 
 /// One kind of ground scatter.
@@ -62,8 +63,17 @@ private:
 class FZorvGrowingSurface
 {
 public:
-    explicit FZorvGrowingSurface(TArray<FZorvGrowingTriangle> InTriangles);
-    const TArray<FZorvGrowingTriangle>& GetTriangles() const { return Triangles; }
+    FZorvGrowingSurface() = default;
+    /// The surface of these triangles, in their order (their normals are not needed).
+    explicit FZorvGrowingSurface(const TArray<FZorvGrowingTriangle>& InTriangles);
+    void Reserve(size_t NumTriangles);
+    struct FFrame;
+    /// Adds a triangle after those added before.
+    void Add(const FFrame& Frame);
+    /// Bins the triangles added; called once after the last Add, before sampling.
+    void Finish();
+    int32 Num() const { return int32(Frames.size()); }
+    const FFrame& GetFrame(int32 Index) const { return Frames[size_t(Index)]; }
     /// The candidates of ZorvGroundScatter::SampleTriangle on every triangle in turn, in the
     /// same order, each with the index of its triangle.
     void Sample(float SpacingCm, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
@@ -75,21 +85,49 @@ public:
     void Sample(float SpacingCm, uint32 Salt, int32 Seed, const std::function<bool(const FVector&)>& IsSolid,
                 const std::function<bool(int32 Triangle, const FVector&, uint32)>& Decide, const std::function<void()>& Keep) const;
 
-private:
-    TArray<FZorvGrowingTriangle> Triangles;
-    // Each triangle's extent seen from above.
-    TArray<FBox2D> Extents;
-    // Each triangle's edges from its first corner seen from above and their determinant.
-    struct FEdges
+    /// What a candidate test needs of a triangle: its first corner, its edges from there seen
+    /// from above with their determinant, the heights of the other corners over the first, and
+    /// its extent seen from above.
+    struct FFrame
     {
+        double AX, AY, AZ;
         double E1X, E1Y, E2X, E2Y, Det;
+        double DZB, DZC;
+        double MinX, MaxX, MinY, MaxY;
+
+        FFrame() = default;
+        /// The frame of the triangle of world corners A, B, C.
+        FFrame(const FVector& A, const FVector& B, const FVector& C);
+        /// Whether the triangle has an area seen from above to sample.
+        bool HasArea() const { return std::fabs(Det) >= 1e-9; }
+        /// The cross product of the edges from the first corner (its z is Det).
+        FVector Cross() const { return FVector(E1Y * DZC - DZB * E2Y, DZB * E2X - E1X * DZC, Det); }
+        /// The unit normal that faces up, from a cross product and its length.
+        static FVector UpwardNormal(const FVector& Cross, double Length)
+        {
+            const FVector N = Cross / Length;
+            return N.Z < 0.0 ? -N : N;
+        }
+        /// The candidate (X, Y) on the triangle with its interpolated height; false outside it.
+        bool Lift(double X, double Y, FVector& OutPoint) const;
     };
-    TArray<FEdges> Edges;
-    double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+
+private:
+    TArray<FFrame> Frames;
+    // Each triangle's extent seen from above widened by the binning slack, read first by every
+    // candidate of its bins: (min x, max x, min y, max y).
+    struct FLoose
+    {
+        double MinX, MaxX, MinY, MaxY;
+    };
+    TArray<FLoose> Loose;
+    double MinX = 1e300, MinY = 1e300, MaxX = -1e300, MaxY = -1e300;
     int32 BinsX = 0, BinsY = 0;
-    // Bin B holds BinTriangles[BinStarts[B] .. BinStarts[B + 1]), in triangle order.
-    TArray<int32> BinStarts;
-    TArray<int32> BinTriangles;
+    // Bin B files the small triangles whose lowest corner lies in it,
+    // SmallTriangles[SmallStarts[B] .. SmallStarts[B + 1]), and the large ones reaching it,
+    // BigTriangles[BigStarts[B] .. BigStarts[B + 1]).
+    TArray<int32> SmallStarts, SmallTriangles;
+    TArray<int32> BigStarts, BigTriangles;
 };
 
 namespace ZorvGroundScatter

@@ -209,8 +209,6 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
         }
     }
     const FTransform ToWorld = GetActorTransform();
-    // The cell's chunks and the union of their meshes' bounds seen from above.
-    TArray<FIntVector> CellChunks, Meshed;
     // Without a turn or a scale, chunks far from the cell cannot reach its dug-distance grid (a
     // mesh stays within its box and apron; the grid reaches the margin beyond the cell's
     // meshes), so their meshes are not even looked up. A chunk of slack is kept.
@@ -221,6 +219,16 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
     // transform (which turns by the identity exactly), without its arithmetic.
     const FVector Shift = ToWorld.GetTranslation();
     const auto Place = [&ToWorld, &Shift, bPlain](const FVector& Local) { return bPlain ? Local + Shift : ToWorld.TransformPosition(Local); };
+    // The cell's meshed chunks in the terrain's order (which is the grass's order), and the
+    // other chunks near enough to matter, whose meshes are looked up only once the cell's
+    // bounds are known.
+    struct FMeshed
+    {
+        FIntVector Coord;
+        const FRenderMeshSection* Section;
+    };
+    TArray<FMeshed> CellChunks;
+    TArray<FIntVector> Around;
     for (const auto& [Coord, Look] : ChunkLooks)
     {
         (void)Look;
@@ -228,26 +236,45 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
         {
             continue;
         }
-        if (!ChunkSection(*this, Coord))
+        if (ZorvGroundScatter::CellOfChunk(Coord) != Cell)
         {
-            continue;
+            Around.push_back(Coord);
         }
-        Meshed.push_back(Coord);
-        if (ZorvGroundScatter::CellOfChunk(Coord) == Cell)
+        else if (const FRenderMeshSection* Section = ChunkSection(*this, Coord))
         {
-            CellChunks.push_back(Coord);
+            CellChunks.push_back({Coord, Section});
         }
     }
+    // The union of the cell's meshes' bounds seen from above, and its vertices in world space,
+    // each taken there once.
     FVector2D Min(1e30, 1e30), Max(-1e30, -1e30);
-    // The cell's vertices in world space, each taken there once.
     TArray<TArray<FVector>> WorldPositions(CellChunks.size());
     for (size_t C = 0; C < CellChunks.size(); ++C)
     {
-        const FIntVector& Coord = CellChunks[C];
-        const FRenderMeshSection& S = *ChunkSection(*this, Coord);
+        const FIntVector& Coord = CellChunks[C].Coord;
+        const FRenderMeshSection& S = *CellChunks[C].Section;
         const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
         TArray<FVector>& Out = WorldPositions[C];
         Out.resize(S.Positions.size());
+        if (bPlain)
+        {
+            // Moving is monotonic, so the moved bounds are the bounds of the moved vertices.
+            float LoX = S.Positions[0].X, LoY = S.Positions[0].Y, HiX = LoX, HiY = LoY;
+            for (size_t I = 0; I < S.Positions.size(); ++I)
+            {
+                const FRenderVec3& P = S.Positions[I];
+                Out[I] = FVector(Origin.X + double(P.X) + Shift.X, Origin.Y + double(P.Y) + Shift.Y, Origin.Z + double(P.Z) + Shift.Z);
+                LoX = std::min(LoX, P.X);
+                LoY = std::min(LoY, P.Y);
+                HiX = std::max(HiX, P.X);
+                HiY = std::max(HiY, P.Y);
+            }
+            Min.X = std::min(Min.X, Origin.X + double(LoX) + Shift.X);
+            Min.Y = std::min(Min.Y, Origin.Y + double(LoY) + Shift.Y);
+            Max.X = std::max(Max.X, Origin.X + double(HiX) + Shift.X);
+            Max.Y = std::max(Max.Y, Origin.Y + double(HiY) + Shift.Y);
+            continue;
+        }
         for (size_t I = 0; I < S.Positions.size(); ++I)
         {
             const FRenderVec3& P = S.Positions[I];
@@ -267,45 +294,57 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
         Min -= FVector2D(Grow, Grow);
         Max += FVector2D(Grow, Grow);
         FZorvDugGrid Dug(Min, Max, GrassMarginCm);
-        for (const FIntVector& Coord : Meshed)
-        {
+        const auto AddDugVertices = [&](const FIntVector& Coord, const FRenderMeshSection* Section) {
             // A chunk's mesh stays within its box and the mesher's apron.
             const FVector Lo = ToWorld.TransformPosition(FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm) - FVector(60, 60, 60));
             const FVector Hi = ToWorld.TransformPosition(FVector(Coord.X + 1, Coord.Y + 1, Coord.Z + 1) * double(ChunkCm) + FVector(60, 60, 60));
             if (std::max(Lo.X, Hi.X) < Min.X || std::min(Lo.X, Hi.X) > Max.X || std::max(Lo.Y, Hi.Y) < Min.Y || std::min(Lo.Y, Hi.Y) > Max.Y)
             {
-                continue;
+                return;
             }
-            const FRenderMeshSection& S = *ChunkSection(*this, Coord);
+            const FRenderMeshSection* S = Section ? Section : ChunkSection(*this, Coord);
+            if (!S)
+            {
+                return;
+            }
             const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
             // Vertices without a dug weight count as undug.
-            const size_t Weighed = std::min(S.Positions.size(), S.UV[1].size());
+            const size_t Weighed = std::min(S->Positions.size(), S->UV[1].size());
             for (size_t I = 0; I < Weighed; ++I)
             {
-                if (S.UV[1][I].Y >= 0.25f)
+                if (S->UV[1][I].Y >= 0.25f)
                 {
-                    const FVector W = Place(Origin + FVector(S.Positions[I].X, S.Positions[I].Y, S.Positions[I].Z));
+                    const FVector W = Place(Origin + FVector(S->Positions[I].X, S->Positions[I].Y, S->Positions[I].Z));
                     Dug.AddDugVertex(W.X, W.Y);
                 }
             }
+        };
+        for (const FMeshed& Chunk : CellChunks)
+        {
+            AddDugVertices(Chunk.Coord, Chunk.Section);
+        }
+        // The other chunks' meshes are looked up only when their boxes reach the grid.
+        for (const FIntVector& Coord : Around)
+        {
+            AddDugVertices(Coord, nullptr);
         }
         const int32 Seed = Config.Seed;
         // The cell's probes read the same few chunks over and over: resolve each once.
         FZorvSolidQuery Solid(*this);
         auto IsSolid = [&Solid](const FVector& P) { return Solid.IsSolidAt(P); };
         const float GrassSpacing = 100.f / std::sqrt(GrassDensity);
-        TArray<FZorvGrowingTriangle> Growing;
+        FZorvGrowingSurface Surface;
         size_t MostTriangles = 0;
-        for (size_t C = 0; C < CellChunks.size(); ++C)
+        for (const FMeshed& Chunk : CellChunks)
         {
-            MostTriangles += ChunkSection(*this, CellChunks[C])->Triangles.size() / 3;
+            MostTriangles += Chunk.Section->Triangles.size() / 3;
         }
-        Growing.reserve(MostTriangles);
+        Surface.Reserve(MostTriangles);
         // Whether grass may grow at each vertex of a chunk: undug top soil facing up or down.
         TArray<uint8> VertexGrows;
         for (size_t C = 0; C < CellChunks.size(); ++C)
         {
-            const FRenderMeshSection& S = *ChunkSection(*this, CellChunks[C]);
+            const FRenderMeshSection& S = *CellChunks[C].Section;
             const TArray<FVector>& Corners = WorldPositions[C];
             const size_t NumVerts = S.Positions.size();
             if (S.UV[0].size() != NumVerts || S.Normals.size() != NumVerts)
@@ -324,38 +363,38 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
                 {
                     continue;
                 }
-                const FVector& A = Corners[I0];
-                const FVector& B = Corners[I1];
-                const FVector& CC = Corners[I2];
-                const FVector Cross = FVector::CrossProduct(B - A, CC - A);
+                const FZorvGrowingSurface::FFrame Frame(Corners[I0], Corners[I1], Corners[I2]);
+                const FVector Cross = Frame.Cross();
                 if (std::fabs(Cross.Z) < 1.0)
                 {
                     continue;
                 }
                 const double Length = Cross.Size();
-                if (Length < 1.0)
+                // Facing no steeper than 0.6 from up (the normal is turned to face up).
+                if (Length < 1.0 || std::fabs(Cross.Z) / Length < 0.6)
                 {
                     continue;
                 }
-                FVector N = Cross / Length;
-                N = N.Z < 0.0 ? -N : N;
-                if (N.Z < 0.6)
-                {
-                    continue;
-                }
-                Growing.push_back({A, B, CC, N});
+                Surface.Add(Frame);
             }
         }
         // Each kind's candidates over all the growing triangles at once, in triangle order.
-        const FZorvGrowingSurface Surface(std::move(Growing));
-        const TArray<FZorvGrowingTriangle>& Triangles = Surface.GetTriangles();
+        Surface.Finish();
+        const auto NormalOf = [&Surface](int32 Index) {
+            const FVector Cross = Surface.GetFrame(Index).Cross();
+            return FZorvGrowingSurface::FFrame::UpwardNormal(Cross, Cross.Size());
+        };
         // A candidate is placed first and its probes read only when the placement keeps it.
         int32 Clump = 0;
         FTransform Transform;
+        for (TArray<FTransform>& Kind : Clumps)
+        {
+            Kind.reserve(size_t(Surface.Num() / 4));
+        }
         Surface.Sample(
             GrassSpacing, 0u, Seed, IsSolid,
             [&](int32 Index, const FVector& P, uint32 State) {
-                return ZorvGroundScatter::PlaceClump(P, Triangles[size_t(Index)].N, State, GrassNoiseOffset, Dug, ClumpHalfExtents, Clump, Transform);
+                return ZorvGroundScatter::PlaceClump(P, NormalOf(Index), State, GrassNoiseOffset, Dug, ClumpHalfExtents, Clump, Transform);
             },
             [&] { Clumps[Clump].push_back(Transform); });
 
@@ -370,8 +409,7 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
             Surface.Sample(
                 Spacing, ZorvGroundScatter::KindSalt(K), Seed, IsSolid,
                 [&](int32 Index, const FVector& P, uint32 State) {
-                    return ZorvGroundScatter::PlaceScatter(K, P, Triangles[size_t(Index)].N, State, GrassNoiseOffset, Dug, KindHalfExtents[size_t(K)],
-                                                           Transform);
+                    return ZorvGroundScatter::PlaceScatter(K, P, NormalOf(Index), State, GrassNoiseOffset, Dug, KindHalfExtents[size_t(K)], Transform);
                 },
                 [&] { Scatter[size_t(K)].push_back(Transform); });
         }

@@ -342,7 +342,7 @@ TEST(ZorvGroundScatter, TheBinnedSurfaceSamplesAsTriangleAfterTriangle)
     EXPECT_GT(Compared, 10000);
     // No triangles, or no spacing, give no candidates.
     int32 None = 0;
-    FZorvGrowingSurface({}).Sample(50.f, 0u, 1, IsSolid, [&](int32, const FVector&, uint32) { ++None; });
+    FZorvGrowingSurface(TArray<FZorvGrowingTriangle>()).Sample(50.f, 0u, 1, IsSolid, [&](int32, const FVector&, uint32) { ++None; });
     FZorvGrowingSurface(RollingGround(3)).Sample(0.f, 0u, 1, IsSolid, [&](int32, const FVector&, uint32) { ++None; });
     EXPECT_EQ(None, 0);
 }
