@@ -72,8 +72,7 @@ constexpr double BinCm = 25.0;
 // Bins are found by multiplying: the same monotonic rounding for a point and the extents it
 // may fall in, so no triangle is ever missed.
 constexpr double BinsPerCm = 1.0 / BinCm;
-// Triangles are binned a little beyond their extent, so rounding at an edge never loses one.
-constexpr double BinSlackCm = 1.0;
+constexpr double BinSlackCm = FZorvGrowingSurface::BinSlackCm;
 
 // Every candidate of a triangle with spacing Spacing inside it, in square order, with the draw
 // state its placement starts from.
@@ -163,13 +162,6 @@ bool FZorvDugGrid::IsNearDug(double X, double Y, float RadiusCm) const
     return Distance[size_t(J) * size_t(Width) + size_t(I)] < RadiusCm + 10.f;
 }
 
-FZorvGrowingSurface::FFrame::FFrame(const FVector& A, const FVector& B, const FVector& C)
-    : AX(A.X), AY(A.Y), AZ(A.Z), E1X(B.X - A.X), E1Y(B.Y - A.Y), E2X(C.X - A.X), E2Y(C.Y - A.Y), Det(E1X * E2Y - E2X * E1Y), DZB(B.Z - A.Z),
-      DZC(C.Z - A.Z), MinX(std::min({A.X, B.X, C.X})), MaxX(std::max({A.X, B.X, C.X})), MinY(std::min({A.Y, B.Y, C.Y})),
-      MaxY(std::max({A.Y, B.Y, C.Y}))
-{
-}
-
 bool FZorvGrowingSurface::FFrame::Lift(double X, double Y, FVector& OutPoint) const
 {
     const double PX = X - AX, PY = Y - AY;
@@ -203,16 +195,6 @@ void FZorvGrowingSurface::Reserve(size_t NumTriangles)
 {
     Frames.reserve(NumTriangles);
     Loose.reserve(NumTriangles);
-}
-
-void FZorvGrowingSurface::Add(const FFrame& Frame)
-{
-    Frames.push_back(Frame);
-    Loose.push_back({Frame.MinX - BinSlackCm, Frame.MaxX + BinSlackCm, Frame.MinY - BinSlackCm, Frame.MaxY + BinSlackCm});
-    MinX = std::min(MinX, Frame.MinX);
-    MaxX = std::max(MaxX, Frame.MaxX);
-    MinY = std::min(MinY, Frame.MinY);
-    MaxY = std::max(MaxY, Frame.MaxY);
 }
 
 void FZorvGrowingSurface::Finish()
@@ -387,33 +369,37 @@ void FZorvGrowingSurface::Sample(float Spacing, uint32 Salt, int32 Seed, const s
                 continue;
             }
             const int32 CX = int32(BX), CY = int32(BY);
-            const auto TryBin = [&](const TArray<int32>& Starts, const TArray<int32>& Triangles, size_t Bin) {
-                for (int32 At = Starts[Bin]; At < Starts[Bin + 1]; ++At)
+            const auto Test = [&](int32 Index) {
+                const FLoose& Box = Loose[size_t(Index)];
+                if (X < Box.MinX || X > Box.MaxX || Y < Box.MinY || Y > Box.MaxY)
                 {
-                    const int32 Index = Triangles[size_t(At)];
-                    const FLoose& Box = Loose[size_t(Index)];
-                    if (X < Box.MinX || X > Box.MaxX || Y < Box.MinY || Y > Box.MaxY)
-                    {
-                        continue;
-                    }
-                    const FFrame& Frame = Frames[size_t(Index)];
-                    FVector Point;
-                    if (Frame.Lift(X, Y, Point) && FSquareRange(Frame.MinX, Frame.MaxX, Frame.MinY, Frame.MaxY, Spacing).Holds(I, J))
-                    {
-                        Hits.push_back({Index, L + 2, Point});
-                    }
+                    return;
+                }
+                const FFrame& Frame = Frames[size_t(Index)];
+                FVector Point;
+                if (Frame.Lift(X, Y, Point) && FSquareRange(Frame.MinX, Frame.MaxX, Frame.MinY, Frame.MaxY, Spacing).Holds(I, J))
+                {
+                    Hits.push_back({Index, L + 2, Point});
                 }
             };
-            for (int32 BY2 = std::max(CY - 1, 0); BY2 <= CY; ++BY2)
+            // The small triangles of this bin and the one left of it are filed side by side,
+            // and so are those of the two bins below.
+            const size_t Left = size_t(std::max(CX - 1, 0));
+            for (int32 Row = std::max(CY - 1, 0); Row <= CY; ++Row)
             {
-                for (int32 BX2 = std::max(CX - 1, 0); BX2 <= CX; ++BX2)
+                const size_t RowStart = size_t(Row) * size_t(BinsX);
+                for (int32 At = SmallStarts[RowStart + Left], End = SmallStarts[RowStart + size_t(CX) + 1]; At < End; ++At)
                 {
-                    TryBin(SmallStarts, SmallTriangles, size_t(BY2) * size_t(BinsX) + size_t(BX2));
+                    Test(SmallTriangles[size_t(At)]);
                 }
             }
             if (!BigTriangles.empty())
             {
-                TryBin(BigStarts, BigTriangles, size_t(CY) * size_t(BinsX) + size_t(CX));
+                const size_t Bin = size_t(CY) * size_t(BinsX) + size_t(CX);
+                for (int32 At = BigStarts[Bin]; At < BigStarts[Bin + 1]; ++At)
+                {
+                    Test(BigTriangles[size_t(At)]);
+                }
             }
         }
     }

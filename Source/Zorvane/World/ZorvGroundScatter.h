@@ -13,6 +13,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -63,13 +64,17 @@ private:
 class FZorvGrowingSurface
 {
 public:
+    /// Triangles are binned a little beyond their extent (cm), so rounding at an edge never
+    /// loses one.
+    static constexpr double BinSlackCm = 1.0;
+
     FZorvGrowingSurface() = default;
     /// The surface of these triangles, in their order (their normals are not needed).
     explicit FZorvGrowingSurface(const TArray<FZorvGrowingTriangle>& InTriangles);
     void Reserve(size_t NumTriangles);
     struct FFrame;
     /// Adds a triangle after those added before.
-    void Add(const FFrame& Frame);
+    inline void Add(const FFrame& Frame);
     /// Bins the triangles added; called once after the last Add, before sampling.
     void Finish();
     int32 Num() const { return int32(Frames.size()); }
@@ -97,7 +102,12 @@ public:
 
         FFrame() = default;
         /// The frame of the triangle of world corners A, B, C.
-        FFrame(const FVector& A, const FVector& B, const FVector& C);
+        FFrame(const FVector& A, const FVector& B, const FVector& C)
+            : AX(A.X), AY(A.Y), AZ(A.Z), E1X(B.X - A.X), E1Y(B.Y - A.Y), E2X(C.X - A.X), E2Y(C.Y - A.Y), Det(E1X * E2Y - E2X * E1Y), DZB(B.Z - A.Z),
+              DZC(C.Z - A.Z), MinX(std::min(A.X, std::min(B.X, C.X))), MaxX(std::max(A.X, std::max(B.X, C.X))), MinY(std::min(A.Y, std::min(B.Y, C.Y))),
+              MaxY(std::max(A.Y, std::max(B.Y, C.Y)))
+        {
+        }
         /// Whether the triangle has an area seen from above to sample.
         bool HasArea() const { return std::fabs(Det) >= 1e-9; }
         /// The cross product of the edges from the first corner (its z is Det).
@@ -129,6 +139,16 @@ private:
     TArray<int32> SmallStarts, SmallTriangles;
     TArray<int32> BigStarts, BigTriangles;
 };
+
+void FZorvGrowingSurface::Add(const FFrame& Frame)
+{
+    Frames.push_back(Frame);
+    Loose.push_back({Frame.MinX - BinSlackCm, Frame.MaxX + BinSlackCm, Frame.MinY - BinSlackCm, Frame.MaxY + BinSlackCm});
+    MinX = std::min(MinX, Frame.MinX);
+    MaxX = std::max(MaxX, Frame.MaxX);
+    MinY = std::min(MinY, Frame.MinY);
+    MaxY = std::max(MaxY, Frame.MaxY);
+}
 
 namespace ZorvGroundScatter
 {
