@@ -369,11 +369,18 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
                 {
                     continue;
                 }
-                const double Length = Cross.Size();
-                // Facing no steeper than 0.6 from up (the normal is turned to face up).
-                if (Length < 1.0 || std::fabs(Cross.Z) / Length < 0.6)
+                // At least 1 long and facing no steeper than 0.6 from up (the normal is turned
+                // to face up). A square length of 1 or more and a square z of 0.4 of it or more
+                // (z at least 0.63 of the length) pass whatever the rounding, without the root
+                // and the division; only the rest are worked out in full.
+                const double Square = Cross.X * Cross.X + Cross.Y * Cross.Y + Cross.Z * Cross.Z;
+                if (!(Square >= 1.0 && Cross.Z * Cross.Z >= 0.4 * Square))
                 {
-                    continue;
+                    const double Length = Cross.Size();
+                    if (Length < 1.0 || std::fabs(Cross.Z) / Length < 0.6)
+                    {
+                        continue;
+                    }
                 }
                 Surface.Add(Frame);
             }
