@@ -36,13 +36,15 @@ FVector FZorvSolidQuery::ToLocalVoxel(const FTransform& TerrainTransform, const 
 const int8* FZorvSolidQuery::Densities(const FIntVector& Coord)
 {
     const int32 Slot = (Coord.X & 1) | ((Coord.Y & 1) << 1) | ((Coord.Z & 1) << 2);
-    if (!bSlotFilled[Slot] || SlotCoords[Slot] != Coord)
-    {
-        const FZorvVoxelChunk* Chunk = World->FindChunk(Coord);
-        SlotCoords[Slot] = Coord;
-        SlotDensities[Slot] = Chunk && int32(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
-        bSlotFilled[Slot] = true;
-    }
+    return bSlotFilled[Slot] && SlotCoords[Slot] == Coord ? SlotDensities[Slot] : Remember(Slot, Coord);
+}
+
+const int8* FZorvSolidQuery::Remember(int32 Slot, const FIntVector& Coord)
+{
+    const FZorvVoxelChunk* Chunk = World->FindChunk(Coord);
+    SlotCoords[Slot] = Coord;
+    SlotDensities[Slot] = Chunk && int32(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
+    bSlotFilled[Slot] = true;
     return SlotDensities[Slot];
 }
 

@@ -27,7 +27,9 @@ public:
 
 private:
     /// The stored densities of chunk Coord, or null when it is not stored.
-    const int8* Densities(const FIntVector& Coord);
+    inline const int8* Densities(const FIntVector& Coord);
+    /// Looks chunk Coord up in the world and keeps it in Slot.
+    const int8* Remember(int32 Slot, const FIntVector& Coord);
 
     const FZorvVoxelWorld* World = nullptr;
     FTransform ToWorld;
