@@ -378,31 +378,198 @@ inline __m128 Grad3x4(const FGrad3x4& G, __m128 X, __m128 Y, __m128 Z)
 } // namespace
 #endif
 
-bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
+namespace
 {
-    // Longer ranges than this are not worth bounding cell by cell.
-    constexpr float MaxCells = 16.0f;
-    // Values stay within a few units, so a handful of roundings in the noise and in the bound
-    // together stay far below this margin.
-    constexpr float Margin = 1.0e-4f;
+// Longer ranges than this are not worth bounding cell by cell.
+constexpr float StaysBelowMaxCells = 16.0f;
+// Values stay within a few units, so a handful of roundings in the noise and in the bound
+// together stay far below this margin.
+constexpr float StaysBelowMargin = 1.0e-4f;
+
+// Whether a column's range can be bounded at all: finite, moderate, in order and short.
+inline bool CanBoundAlongZ(float X, float Y, float ZLo, float ZHi, float& OutFlLo, float& OutFlHi)
+{
     if (!(std::fabs(X) < 1.0e6f && std::fabs(Y) < 1.0e6f && std::fabs(ZLo) < 1.0e6f && std::fabs(ZHi) < 1.0e6f) || !(ZLo <= ZHi))
     {
         return false;
     }
-    const float FlLo = LatticeFloor(ZLo);
-    const float FlHi = LatticeFloor(ZHi);
-    if (FlHi - FlLo > MaxCells)
+    OutFlLo = LatticeFloor(ZLo);
+    OutFlHi = LatticeFloor(ZHi);
+    return !(OutFlHi - OutFlLo > StaysBelowMaxCells);
+}
+} // namespace
+
+#if defined(__SSE2__)
+int32 FMath::PerlinNoise3DAlongZStaysAtOrBelow4(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
+{
+    // Each lane is one column and does exactly the operations the bound of a single column
+    // does; the lanes only share the loop over Z cells (a lane outside its own range ignores a
+    // cell). Along one cell the noise is A(t) + W(t) (B(t) - A(t)) with the faces A and B
+    // linear in t and the fade W rising from 0 to 1: never above the larger face, and those
+    // peak at the ends of the range; where that does not settle it, each of four pieces
+    // [Ta, Tb] is bilinear in (t, W) on the box [Ta, Tb] x [W(Ta), W(Tb)] and peaks at a corner.
+    const float Below = Limit - StaysBelowMargin;
+    int32 Open = 0;
+    alignas(16) float LaneX[4], LaneY[4], FlLo[4], FlHi[4];
+    float First = 0.0f, Last = -1.0f;
+    for (int32 L = 0; L < 4; ++L)
+    {
+        LaneX[L] = 0.0f;
+        LaneY[L] = 0.0f;
+        FlLo[L] = 1.0f;
+        FlHi[L] = 0.0f;
+        float Lo, Hi;
+        if (!CanBoundAlongZ(X[L], Y[L], ZLo[L], ZHi[L], Lo, Hi))
+        {
+            continue;
+        }
+        LaneX[L] = X[L];
+        LaneY[L] = Y[L];
+        FlLo[L] = Lo;
+        FlHi[L] = Hi;
+        First = Open == 0 ? Lo : std::min(First, Lo);
+        Last = Open == 0 ? Hi : std::max(Last, Hi);
+        Open |= 1 << L;
+    }
+    if (Open == 0)
+    {
+        return 0;
+    }
+    // The X-Y part of each lane's lattice, as FColumnLattice works it out.
+    FAxis4 AX, AY;
+    if (!Axis4(LaneX, AX) || !Axis4(LaneY, AY))
+    {
+        return 0; // not reached: every lane is moderate
+    }
+    int32 PA[4], PA1[4], PB[4], PB1[4];
+    for (int32 L = 0; L < 4; ++L)
+    {
+        const int32 A = P(AX.Cell[L]) + AY.Cell[L];
+        const int32 B = P(AX.Cell[L] + 1) + AY.Cell[L];
+        PA[L] = P(A);
+        PA1[L] = P(A + 1);
+        PB[L] = P(B);
+        PB1[L] = P(B + 1);
+    }
+    const bool bOneCell = PA[0] == PA[1] && PA[0] == PA[2] && PA[0] == PA[3] && PA1[0] == PA1[1] && PA1[0] == PA1[2] && PA1[0] == PA1[3] &&
+                          PB[0] == PB[1] && PB[0] == PB[2] && PB[0] == PB[3] && PB1[0] == PB1[1] && PB1[0] == PB1[2] && PB1[0] == PB1[3];
+    // Corner offsets in the order AA, BA, AB, BB.
+    const __m128 CX[4] = {AX.F, AX.F1, AX.F, AX.F1};
+    const __m128 CY[4] = {AY.F, AY.F, AY.F1, AY.F1};
+    const __m128 VU = AX.Fade;
+    const __m128 VV = AY.Fade;
+    const __m128 VLo = _mm_loadu_ps(ZLo);
+    const __m128 VHi = _mm_loadu_ps(ZHi);
+    const __m128 VFlLo = _mm_load_ps(FlLo);
+    const __m128 VFlHi = _mm_load_ps(FlHi);
+    const __m128 VBelow = _mm_set1_ps(Below);
+    const __m128 Zero = _mm_setzero_ps();
+    const __m128 One = _mm_set1_ps(1.0f);
+    for (float Fl = First; Fl <= Last; Fl += 1.0f)
+    {
+        const __m128 VFl = _mm_set1_ps(Fl);
+        const int32 InRange = Open & _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(VFlLo, VFl), _mm_cmple_ps(VFl, VFlHi)));
+        if (InRange == 0)
+        {
+            continue;
+        }
+        // Corner gradients: lower face K < 4, upper face K >= 4.
+        const int32 Zi = Cell(Fl);
+        __m128 XY[8], GZ[8];
+        {
+            const int32* Rows[4] = {PA, PB, PA1, PB1};
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const int32* Row = Rows[K & 3];
+                const int32 Up = K >> 2;
+                __m128 GX, GY;
+                if (bOneCell)
+                {
+                    const int32 H = P(Row[0] + Zi + Up) & 15;
+                    GX = _mm_set1_ps(G3.X[H]);
+                    GY = _mm_set1_ps(G3.Y[H]);
+                    GZ[K] = _mm_set1_ps(G3.Z[H]);
+                }
+                else
+                {
+                    const int32 H0 = P(Row[0] + Zi + Up) & 15, H1 = P(Row[1] + Zi + Up) & 15, H2 = P(Row[2] + Zi + Up) & 15, H3 = P(Row[3] + Zi + Up) & 15;
+                    GX = _mm_setr_ps(G3.X[H0], G3.X[H1], G3.X[H2], G3.X[H3]);
+                    GY = _mm_setr_ps(G3.Y[H0], G3.Y[H1], G3.Y[H2], G3.Y[H3]);
+                    GZ[K] = _mm_setr_ps(G3.Z[H0], G3.Z[H1], G3.Z[H2], G3.Z[H3]);
+                }
+                XY[K] = _mm_add_ps(_mm_mul_ps(GX, CX[K & 3]), _mm_mul_ps(GY, CY[K & 3]));
+            }
+        }
+        auto Face = [&](int32 FirstCorner, __m128 T) {
+            auto Term = [&](int32 K) { return _mm_add_ps(XY[K], _mm_mul_ps(GZ[K], T)); };
+            return Lerp4(VV, Lerp4(VU, Term(FirstCorner), Term(FirstCorner + 1)), Lerp4(VU, Term(FirstCorner + 2), Term(FirstCorner + 3)));
+        };
+        // The samples' offsets into this cell lie in [T0, T1] (max and min pick as std::max
+        // and std::min do).
+        const __m128 T0 = _mm_max_ps(Zero, _mm_sub_ps(VLo, VFl));
+        const __m128 T1 = _mm_min_ps(One, _mm_sub_ps(VHi, VFl));
+        const __m128 A0 = Face(0, T0), A1 = Face(0, T1);
+        const __m128 B0 = Face(4, _mm_sub_ps(T0, One)), B1 = Face(4, _mm_sub_ps(T1, One));
+        const __m128 Ends = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(A0, VBelow), _mm_cmple_ps(A1, VBelow)),
+                                       _mm_and_ps(_mm_cmple_ps(B0, VBelow), _mm_cmple_ps(B1, VBelow)));
+        const int32 Closer = InRange & ~_mm_movemask_ps(Ends);
+        if (Closer == 0)
+        {
+            continue;
+        }
+        // Four pieces: the offsets T0, a quarter, a half and three quarters on, and T1.
+        const __m128 Step = _mm_sub_ps(T1, T0);
+        const __m128 Pt[5] = {T0, _mm_add_ps(T0, _mm_mul_ps(Step, _mm_set1_ps(0.25f))), _mm_add_ps(T0, _mm_mul_ps(Step, _mm_set1_ps(0.5f))),
+                              _mm_add_ps(T0, _mm_mul_ps(Step, _mm_set1_ps(0.75f))), T1};
+        __m128 FA[5], FB[5], FW[5];
+        FA[0] = A0;
+        FB[0] = B0;
+        FA[4] = A1;
+        FB[4] = B1;
+        for (int32 J = 1; J < 4; ++J)
+        {
+            FA[J] = Face(0, Pt[J]);
+            FB[J] = Face(4, _mm_sub_ps(Pt[J], One));
+        }
+        for (int32 J = 0; J < 5; ++J)
+        {
+            FW[J] = Fade4(Pt[J]);
+        }
+        __m128 AllBelow = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        for (int32 J = 0; J < 4; ++J)
+        {
+            const __m128 Most = _mm_max_ps(_mm_max_ps(Lerp4(FW[J], FA[J], FB[J]), Lerp4(FW[J + 1], FA[J], FB[J])),
+                                           _mm_max_ps(Lerp4(FW[J], FA[J + 1], FB[J + 1]), Lerp4(FW[J + 1], FA[J + 1], FB[J + 1])));
+            // A NaN lane fails the test too.
+            AllBelow = _mm_and_ps(AllBelow, _mm_cmple_ps(Most, VBelow));
+        }
+        Open &= ~(Closer & ~_mm_movemask_ps(AllBelow));
+        if (Open == 0)
+        {
+            return 0;
+        }
+    }
+    return Open;
+}
+
+bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
+{
+    const float X4[4] = {X, X, X, X};
+    const float Y4[4] = {Y, Y, Y, Y};
+    const float Lo4[4] = {ZLo, ZLo, ZLo, ZLo};
+    const float Hi4[4] = {ZHi, ZHi, ZHi, ZHi};
+    return (PerlinNoise3DAlongZStaysAtOrBelow4(X4, Y4, Lo4, Hi4, Limit) & 1) != 0;
+}
+#else
+bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
+{
+    float FlLo, FlHi;
+    if (!CanBoundAlongZ(X, Y, ZLo, ZHi, FlLo, FlHi))
     {
         return false;
     }
-    const float Below = Limit - Margin;
+    const float Below = Limit - StaysBelowMargin;
     const FColumnLattice Column(X, Y);
-#if defined(__SSE2__)
-    // The corners' gradient terms four at a time: lanes hold the corners AA, BA, AB, BB of the
-    // lower face, and of the upper face.
-    const __m128 CX = _mm_setr_ps(Column.Xf, Column.Xf - 1.0f, Column.Xf, Column.Xf - 1.0f);
-    const __m128 CY = _mm_setr_ps(Column.Yf, Column.Yf, Column.Yf - 1.0f, Column.Yf - 1.0f);
-#endif
     for (float Fl = FlLo; Fl <= FlHi; Fl += 1.0f)
     {
         float XY[8], GZ[8];
@@ -411,37 +578,6 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
         // the faces, and those peak at the ends of the range.
         const float T0 = std::max(ZLo - Fl, 0.0f);
         const float T1 = std::min(ZHi - Fl, 1.0f);
-#if defined(__SSE2__)
-        {
-            const int32 Zi = Cell(Fl);
-            const int32 H[8] = {P(Column.PA + Zi) & 15,     P(Column.PB + Zi) & 15,     P(Column.PA1 + Zi) & 15,     P(Column.PB1 + Zi) & 15,
-                                P(Column.PA + Zi + 1) & 15, P(Column.PB + Zi + 1) & 15, P(Column.PA1 + Zi + 1) & 15, P(Column.PB1 + Zi + 1) & 15};
-            auto Gather = [&](const float* Table, int32 First) { return _mm_setr_ps(Table[H[First]], Table[H[First + 1]], Table[H[First + 2]], Table[H[First + 3]]); };
-            const __m128 XYLo = _mm_add_ps(_mm_mul_ps(Gather(G3.X, 0), CX), _mm_mul_ps(Gather(G3.Y, 0), CY));
-            const __m128 XYHi = _mm_add_ps(_mm_mul_ps(Gather(G3.X, 4), CX), _mm_mul_ps(Gather(G3.Y, 4), CY));
-            const __m128 GZLo = Gather(G3.Z, 0);
-            const __m128 GZHi = Gather(G3.Z, 4);
-            _mm_storeu_ps(XY, XYLo);
-            _mm_storeu_ps(XY + 4, XYHi);
-            _mm_storeu_ps(GZ, GZLo);
-            _mm_storeu_ps(GZ + 4, GZHi);
-            // The four face values at once: the lower face at T0 and T1, the upper one at
-            // T0 - 1 and T1 - 1, each lane the scalar face's operations.
-            const __m128 T = _mm_setr_ps(T0, T1, T0 - 1.0f, T1 - 1.0f);
-            auto Term = [&](auto Corner) {
-                constexpr int32 J = decltype(Corner)::value;
-                constexpr int32 Pick = _MM_SHUFFLE(J, J, J, J);
-                return _mm_add_ps(_mm_shuffle_ps(XYLo, XYHi, Pick), _mm_mul_ps(_mm_shuffle_ps(GZLo, GZHi, Pick), T));
-            };
-            const __m128 VU = _mm_set1_ps(Column.U);
-            const __m128 Faces = Lerp4(_mm_set1_ps(Column.V), Lerp4(VU, Term(std::integral_constant<int32, 0>()), Term(std::integral_constant<int32, 1>())),
-                                       Lerp4(VU, Term(std::integral_constant<int32, 2>()), Term(std::integral_constant<int32, 3>())));
-            if (_mm_movemask_ps(_mm_cmple_ps(Faces, _mm_set1_ps(Below))) == 0xF)
-            {
-                continue;
-            }
-        }
-#else
         Column.Corners(Cell(Fl), XY, GZ);
         auto FaceA = [&](float T) { return Column.LowerFace(XY, GZ, T); };
         auto FaceB = [&](float T) { return Column.UpperFace(XY, GZ, T - 1.0f); };
@@ -451,32 +587,8 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
         {
             continue;
         }
-#endif
         // Closer: over each piece [Ta, Tb] the noise is bilinear in (t, W) on the box
         // [Ta, Tb] x [W(Ta), W(Tb)] and peaks at one of the box's corners.
-#if defined(__SSE2__)
-        // Four pieces side by side: lane J runs from the J-th offset to the next.
-        const float Step = T1 - T0;
-        const float Quarter = T0 + Step * 0.25f, Half = T0 + Step * 0.5f, ThreeQuarters = T0 + Step * 0.75f;
-        const __m128 Ta = _mm_setr_ps(T0, Quarter, Half, ThreeQuarters);
-        const __m128 Tb = _mm_setr_ps(Quarter, Half, ThreeQuarters, T1);
-        const __m128 VU = _mm_set1_ps(Column.U);
-        const __m128 VV = _mm_set1_ps(Column.V);
-        auto Face4 = [&](int32 First, __m128 T) {
-            auto Term = [&](int32 K) { return _mm_add_ps(_mm_set1_ps(XY[K]), _mm_mul_ps(_mm_set1_ps(GZ[K]), T)); };
-            return Lerp4(VV, Lerp4(VU, Term(First), Term(First + 1)), Lerp4(VU, Term(First + 2), Term(First + 3)));
-        };
-        const __m128 One = _mm_set1_ps(1.0f);
-        const __m128 Aa = Face4(0, Ta), Ab = Face4(0, Tb);
-        const __m128 Ba = Face4(4, _mm_sub_ps(Ta, One)), Bb = Face4(4, _mm_sub_ps(Tb, One));
-        const __m128 Wa = Fade4(Ta), Wb = Fade4(Tb);
-        const __m128 Most = _mm_max_ps(_mm_max_ps(Lerp4(Wa, Aa, Ba), Lerp4(Wb, Aa, Ba)), _mm_max_ps(Lerp4(Wa, Ab, Bb), Lerp4(Wb, Ab, Bb)));
-        // A NaN lane fails the test too.
-        if (_mm_movemask_ps(_mm_cmple_ps(Most, _mm_set1_ps(Below))) != 0xF)
-        {
-            return false;
-        }
-#else
         constexpr int32 Pieces = 4;
         float PrevA = EndA[0], PrevB = EndB[0], PrevW = Fade(T0);
         for (int32 J = 1; J <= Pieces; ++J)
@@ -495,11 +607,20 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
             PrevB = NextB;
             PrevW = NextW;
         }
-#endif
     }
     return true;
 }
 
+int32 FMath::PerlinNoise3DAlongZStaysAtOrBelow4(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
+{
+    int32 Mask = 0;
+    for (int32 L = 0; L < 4; ++L)
+    {
+        Mask |= PerlinNoise3DAlongZStaysAtOrBelow(X[L], Y[L], ZLo[L], ZHi[L], Limit) ? 1 << L : 0;
+    }
+    return Mask;
+}
+#endif
 
 namespace
 {
