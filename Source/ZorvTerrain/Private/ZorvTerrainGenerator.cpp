@@ -358,7 +358,6 @@ struct FVeinColumnNoise
     double OffsetZ = 0.0;
     double SeedZ = 0.0;
 
-    FVeinColumnNoise() = default;
     FVeinColumnNoise(const FZorvTerrainGenerator& Generator, const FZorvVein& Vein, int32 VoxelX, int32 VoxelY, bool bFolded)
     {
         const double PX = 25.0 * VoxelX;
@@ -385,6 +384,93 @@ struct FVeinColumnNoise
     // Rises with the depth, and with the height: a run's lowest and highest inputs bound all of them.
     float FoldedZ(float Depth) const { return static_cast<float>(Flatten100 * Depth / S + OffsetZ + SeedZ); }
     float FlatZ(int32 VoxelZ) const { return static_cast<float>(25.0 * VoxelZ / S + OffsetZ + SeedZ); }
+};
+
+// A vein's noise inputs in folded ground as FVeinColumnNoise works them out (the same double
+// operations in the same order, each rounded to single precision at the end), for several
+// columns or depths at once.
+struct FFoldedVeinInputs
+{
+    double XDivisor = 1.0;
+    double XOffset = 0.0;
+    double XSeed = 0.0;
+    double YOffset = 0.0;
+    double YSeed = 0.0;
+    double S = 1.0;
+    double Flatten100 = 100.0;
+    double OffsetZ = 0.0;
+    double SeedZ = 0.0;
+    double Sin = 0.0;
+    double Cos = 1.0;
+
+    FFoldedVeinInputs(const FZorvTerrainGenerator& Generator, const FZorvVein& Vein)
+    {
+        const FVeinColumnNoise Column(Generator, Vein, 0, 0, true);
+        S = Column.S;
+        Flatten100 = Column.Flatten100;
+        OffsetZ = Column.OffsetZ;
+        SeedZ = Column.SeedZ;
+        const double O = static_cast<float>(Vein.SeedOffset);
+        XDivisor = std::max(Vein.Elongate, 0.1f) * S;
+        XOffset = Generator.NoiseOffset.X * 0.0013;
+        XSeed = 7.31 * O;
+        YOffset = Generator.NoiseOffset.Y * 0.0013;
+        YSeed = 3.17 * O;
+        Sin = Generator.FoldAxisSin;
+        Cos = Generator.FoldAxisCos;
+    }
+
+    // The X and Y inputs of Count columns (a multiple of two).
+    void Columns(const int32* VoxelX, const int32* VoxelY, int32 Count, float* OutX, float* OutY) const
+    {
+        for (int32 I = 0; I < Count; I += 2)
+        {
+#if defined(__SSE2__)
+            const __m128d PX = _mm_mul_pd(_mm_set1_pd(25.0), _mm_setr_pd(VoxelX[I], VoxelX[I + 1]));
+            const __m128d PY = _mm_mul_pd(_mm_set1_pd(25.0), _mm_setr_pd(VoxelY[I], VoxelY[I + 1]));
+            const __m128d VSin = _mm_set1_pd(Sin), VCos = _mm_set1_pd(Cos);
+            const __m128d Along = _mm_add_pd(_mm_mul_pd(PY, VSin), _mm_mul_pd(PX, VCos));
+            const __m128d Across = _mm_sub_pd(_mm_mul_pd(PY, VCos), _mm_mul_pd(PX, VSin));
+            const __m128d NX = _mm_add_pd(_mm_add_pd(_mm_div_pd(Along, _mm_set1_pd(XDivisor)), _mm_set1_pd(XOffset)), _mm_set1_pd(XSeed));
+            const __m128d NY = _mm_sub_pd(_mm_add_pd(_mm_div_pd(Across, _mm_set1_pd(S)), _mm_set1_pd(YOffset)), _mm_set1_pd(YSeed));
+            alignas(16) float X4[4], Y4[4];
+            _mm_store_ps(X4, _mm_cvtpd_ps(NX));
+            _mm_store_ps(Y4, _mm_cvtpd_ps(NY));
+            OutX[I] = X4[0];
+            OutX[I + 1] = X4[1];
+            OutY[I] = Y4[0];
+            OutY[I + 1] = Y4[1];
+#else
+            for (int32 J = I; J < I + 2; ++J)
+            {
+                const double PX = 25.0 * VoxelX[J];
+                const double PY = 25.0 * VoxelY[J];
+                OutX[J] = static_cast<float>((PY * Sin + PX * Cos) / XDivisor + XOffset + XSeed);
+                OutY[J] = static_cast<float>((PY * Cos - PX * Sin) / S + YOffset - YSeed);
+            }
+#endif
+        }
+    }
+
+    // The Z inputs at Count depths (a multiple of two).
+    void Z(const float* Depth, int32 Count, float* OutZ) const
+    {
+        for (int32 I = 0; I < Count; I += 2)
+        {
+#if defined(__SSE2__)
+            const __m128d D = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Depth + I))));
+            const __m128d Z = _mm_add_pd(_mm_add_pd(_mm_div_pd(_mm_mul_pd(_mm_set1_pd(Flatten100), D), _mm_set1_pd(S)), _mm_set1_pd(OffsetZ)),
+                                         _mm_set1_pd(SeedZ));
+            alignas(16) float Z4[4];
+            _mm_store_ps(Z4, _mm_cvtpd_ps(Z));
+            OutZ[I] = Z4[0];
+            OutZ[I + 1] = Z4[1];
+#else
+            OutZ[I] = static_cast<float>(Flatten100 * Depth[I] / S + OffsetZ + SeedZ);
+            OutZ[I + 1] = static_cast<float>(Flatten100 * Depth[I + 1] / S + OffsetZ + SeedZ);
+#endif
+        }
+    }
 };
 
 // FindStratumIn for the listed voxels of one column at once. A voxel is past stratum K when
@@ -1185,18 +1271,18 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     return true;
 }
 
-void FZorvTerrainGenerator::LayeredVeins4(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, uint8* const* OutMaterial,
+void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, uint8* const* OutMaterial,
                                           int32 OutStride) const
 {
     // The veins, as GeologyRun tries them: from the last (the last that passes wins, and a
     // voxel a later vein has claimed is not sampled again), each first ruled out over a
     // column's range of unfolded depths where its noise provably stays below its threshold.
-    // That test is made for the four columns together; the columns are sampled one by one.
+    // That test is made for the columns together; the columns are sampled one by one.
     constexpr int32 Size = FOpenColumn::Size;
-    int32 Ore[4][Size];
-    float VeinDepth[4][Size];
+    int32 Ore[VeinLanes][Size];
+    float VeinDepth[VeinLanes][Size];
     int32 OreReady = 0;
-    float NoiseZ[Size];
+    float NoiseZ[Size + 1];
     float Noise[Size];
     int32 Sampled[Size];
     for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
@@ -1205,41 +1291,36 @@ void FZorvTerrainGenerator::LayeredVeins4(const int32* X, const int32* Y, int32 
         const float MinDepthM = Vein.MinDepthM;
         const float MaxDepthM = Vein.MaxDepthM;
         const bool bBounded = Vein.Threshold > 0.0f && Vein.Threshold < 1.0f;
-        FVeinColumnNoise Lookup[4];
-        float NX[4] = {}, NY[4] = {}, ZLo[4] = {1.0f, 1.0f, 1.0f, 1.0f}, ZHi[4] = {};
-        int32 Sample = 0;
-        int32 Test = 0;
-        for (int32 L = 0; L < 4; ++L)
+        const FFoldedVeinInputs Inputs(*this, Vein);
+        float NX[VeinLanes], NY[VeinLanes];
+        Inputs.Columns(X, Y, VeinLanes, NX, NY);
+        float Lo[VeinLanes], Hi[VeinLanes];
+        int32 Inside = 0;
+        for (int32 L = 0; L < VeinLanes; ++L)
         {
-            if ((Lanes & (1 << L)) == 0)
-            {
-                continue;
-            }
-            Lookup[L] = FVeinColumnNoise(*this, Vein, X[L], Y[L], true);
-            const float Lo = std::max(Columns[L].Shallowest, MinDepthM);
-            const float Hi = std::min(Columns[L].Deepest, MaxDepthM);
-            if (!(Lo <= Hi))
-            {
-                continue; // no voxel of the column lies within the vein's depths
-            }
-            if (bBounded)
-            {
-                NX[L] = Lookup[L].X;
-                NY[L] = Lookup[L].Y;
-                ZLo[L] = Lookup[L].FoldedZ(Lo);
-                ZHi[L] = Lookup[L].FoldedZ(Hi);
-                Test |= 1 << L;
-            }
-            else
-            {
-                Sample |= 1 << L;
-            }
+            Lo[L] = std::max(Columns[L].Shallowest, MinDepthM);
+            Hi[L] = std::min(Columns[L].Deepest, MaxDepthM);
+            // Lanes with no voxel within the vein's depths are left out.
+            Inside |= ((Lanes & (1 << L)) != 0 && Lo[L] <= Hi[L]) ? 1 << L : 0;
         }
-        if (Test != 0)
+        int32 Sample = Inside;
+        if (bBounded && Inside != 0)
         {
-            Sample |= Test & ~FMath::PerlinNoise3DAlongZStaysAtOrBelow4(NX, NY, ZLo, ZHi, 2.0f * Vein.Threshold - 1.0f - 1.0e-4f);
+            float ZLo[VeinLanes], ZHi[VeinLanes];
+            Inputs.Z(Lo, VeinLanes, ZLo);
+            Inputs.Z(Hi, VeinLanes, ZHi);
+            for (int32 L = 0; L < VeinLanes; ++L)
+            {
+                if ((Inside & (1 << L)) == 0)
+                {
+                    ZLo[L] = 1.0f; // an empty range: never shown to stay below
+                    ZHi[L] = 0.0f;
+                }
+            }
+            const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
+            Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit));
         }
-        for (int32 L = 0; L < 4; ++L)
+        for (int32 L = 0; L < VeinLanes; ++L)
         {
             if ((Sample & (1 << L)) == 0)
             {
@@ -1264,6 +1345,7 @@ void FZorvTerrainGenerator::LayeredVeins4(const int32* X, const int32* Y, int32 
                 }
             }
             int32 Num = 0;
+            float SampledDepth[Size + 1];
             for (int32 I = Column.First; I < Column.End; ++I)
             {
                 const float Depth = VeinDepth[L][I];
@@ -1271,14 +1353,16 @@ void FZorvTerrainGenerator::LayeredVeins4(const int32* X, const int32* Y, int32 
                 {
                     continue;
                 }
-                NoiseZ[Num] = Lookup[L].FoldedZ(Depth);
+                SampledDepth[Num] = Depth;
                 Sampled[Num++] = I;
             }
             if (Num == 0)
             {
                 continue;
             }
-            FMath::PerlinNoise3DAlongZ(Lookup[L].X, Lookup[L].Y, NoiseZ, Num, Noise);
+            SampledDepth[Num] = 0.0f;
+            Inputs.Z(SampledDepth, (Num + 1) & ~1, NoiseZ);
+            FMath::PerlinNoise3DAlongZ(NX[L], NY[L], NoiseZ, Num, Noise);
             for (int32 J = 0; J < Num; ++J)
             {
                 if ((Noise[J] + 1.0f) * 0.5f > Vein.Threshold)
@@ -1641,17 +1725,17 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
     {
         Materials.Fill(Config);
     }
-    static_assert((N * N) % 4 == 0);
-    for (int32 Quad = 0; Quad < N * N; Quad += 4)
+    static_assert((N * N) % VeinLanes == 0);
+    for (int32 Group = 0; Group < N * N; Group += VeinLanes)
     {
-        // Four neighbouring columns of a row at a time, so that their veins are ruled out together.
-        FOpenColumn Open[4];
+        // Neighbouring columns of a row together, so that their veins are ruled out together.
+        FOpenColumn Open[VeinLanes];
         int32 Lanes = 0;
-        int32 QuadX[4] = {}, QuadY[4] = {};
-        uint8* QuadOut[4] = {};
-        for (int32 L = 0; L < 4; ++L)
+        int32 GroupX[VeinLanes] = {}, GroupY[VeinLanes] = {};
+        uint8* GroupOut[VeinLanes] = {};
+        for (int32 L = 0; L < VeinLanes; ++L)
         {
-            const int32 I = Quad + L;
+            const int32 I = Group + L;
             uint8* ColumnOut = ColumnMajor + I * N;
             const int32 NumNeeded = NumGround[I];
             if (NumNeeded == 0)
@@ -1666,9 +1750,9 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
                 if (bVeins && Open[L].First < Open[L].End)
                 {
                     Lanes |= 1 << L;
-                    QuadX[L] = X;
-                    QuadY[L] = Y;
-                    QuadOut[L] = ColumnOut;
+                    GroupX[L] = X;
+                    GroupY[L] = Y;
+                    GroupOut[L] = ColumnOut;
                 }
                 continue;
             }
@@ -1685,7 +1769,7 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
         }
         if (Lanes != 0)
         {
-            LayeredVeins4(QuadX, QuadY, Lanes, Open, QuadOut, 1);
+            LayeredVeins(GroupX, GroupY, Lanes, Open, GroupOut, 1);
         }
     }
     ColumnsToLayers(ColumnMajor, OutMaterial);

@@ -185,10 +185,12 @@ private:
     /// the column.
     bool OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, int32 NumNeeded, FColumn& Column, const FStrataMaterials& Materials, uint8* OutMaterial,
                            FOpenColumn& Out) const;
-    /// The veins of up to four columns OpenLayeredColumn has opened (bit L of Lanes for column
-    /// (X[L], Y[L]), whose voxels lie at OutMaterial[L], OutStride apart): the same materials
-    /// GeologyRun gives them.
-    void LayeredVeins4(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, uint8* const* OutMaterial, int32 OutStride) const;
+    /// How many columns LayeredVeins takes at once.
+    static constexpr int32 VeinLanes = 8;
+    /// The veins of up to VeinLanes columns OpenLayeredColumn has opened (bit L of Lanes for
+    /// column (X[L], Y[L]), whose voxels lie at OutMaterial[L], OutStride apart): the same
+    /// materials GeologyRun gives them.
+    void LayeredVeins(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, uint8* const* OutMaterial, int32 OutStride) const;
     /// The density of one voxel under a column of surface height H, weighing the listed
     /// chambers; also the nearest chamber's scaled distance and its lining.
     int32 DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest, uint8& OutLining) const;

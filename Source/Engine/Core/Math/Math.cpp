@@ -397,22 +397,17 @@ inline bool CanBoundAlongZ(float X, float Y, float ZLo, float ZHi, float& OutFlL
     OutFlHi = LatticeFloor(ZHi);
     return !(OutFlHi - OutFlLo > StaysBelowMaxCells);
 }
-} // namespace
 
-#if defined(__SSE2__)
-int32 FMath::PerlinNoise3DAlongZStaysAtOrBelow4(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
+// The lanes of columns whose ranges can be bounded (bit L for lane L), with their X and Y and
+// their ranges' lattice floors (0 and an empty range elsewhere), and the lowest and highest
+// of those floors.
+inline int32 OpenLanes(const float* X, const float* Y, const float* ZLo, const float* ZHi, int32 NumLanes, float* LaneX, float* LaneY, float* FlLo,
+                       float* FlHi, float& OutFirst, float& OutLast)
 {
-    // Each lane is one column and does exactly the operations the bound of a single column
-    // does; the lanes only share the loop over Z cells (a lane outside its own range ignores a
-    // cell). Along one cell the noise is A(t) + W(t) (B(t) - A(t)) with the faces A and B
-    // linear in t and the fade W rising from 0 to 1: never above the larger face, and those
-    // peak at the ends of the range; where that does not settle it, each of four pieces
-    // [Ta, Tb] is bilinear in (t, W) on the box [Ta, Tb] x [W(Ta), W(Tb)] and peaks at a corner.
-    const float Below = Limit - StaysBelowMargin;
     int32 Open = 0;
-    alignas(16) float LaneX[4], LaneY[4], FlLo[4], FlHi[4];
-    float First = 0.0f, Last = -1.0f;
-    for (int32 L = 0; L < 4; ++L)
+    OutFirst = 0.0f;
+    OutLast = -1.0f;
+    for (int32 L = 0; L < NumLanes; ++L)
     {
         LaneX[L] = 0.0f;
         LaneY[L] = 0.0f;
@@ -427,10 +422,48 @@ int32 FMath::PerlinNoise3DAlongZStaysAtOrBelow4(const float* X, const float* Y, 
         LaneY[L] = Y[L];
         FlLo[L] = Lo;
         FlHi[L] = Hi;
-        First = Open == 0 ? Lo : std::min(First, Lo);
-        Last = Open == 0 ? Hi : std::max(Last, Hi);
+        OutFirst = Open == 0 ? Lo : std::min(OutFirst, Lo);
+        OutLast = Open == 0 ? Hi : std::max(OutLast, Hi);
         Open |= 1 << L;
     }
+    return Open;
+}
+
+// Each lane's hash rows of its X-Y lattice cell, as FColumnLattice works them out, in the
+// corner order AA, BA, AB, BB; true when every lane has the same ones.
+inline bool LatticeRows(const int32* CellX, const int32* CellY, int32 NumLanes, int32 (*Rows)[8])
+{
+    bool bSame = true;
+    for (int32 L = 0; L < NumLanes; ++L)
+    {
+        const int32 A = P(CellX[L]) + CellY[L];
+        const int32 B = P(CellX[L] + 1) + CellY[L];
+        Rows[0][L] = P(A);
+        Rows[1][L] = P(B);
+        Rows[2][L] = P(A + 1);
+        Rows[3][L] = P(B + 1);
+        bSame = bSame && Rows[0][L] == Rows[0][0] && Rows[1][L] == Rows[1][0] && Rows[2][L] == Rows[2][0] && Rows[3][L] == Rows[3][0];
+    }
+    return bSame;
+}
+} // namespace
+
+#if defined(__SSE2__)
+namespace
+{
+// PerlinNoise3DAlongZStaysAtOrBelowMany of four columns, bit L for lane L.
+int32 StaysBelow4(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
+{
+    // Each lane is one column and does exactly the operations the bound of a single column
+    // does; the lanes only share the loop over Z cells (a lane outside its own range ignores a
+    // cell). Along one cell the noise is A(t) + W(t) (B(t) - A(t)) with the faces A and B
+    // linear in t and the fade W rising from 0 to 1: never above the larger face, and those
+    // peak at the ends of the range; where that does not settle it, each of four pieces
+    // [Ta, Tb] is bilinear in (t, W) on the box [Ta, Tb] x [W(Ta), W(Tb)] and peaks at a corner.
+    const float Below = Limit - StaysBelowMargin;
+    alignas(16) float LaneX[4], LaneY[4], FlLo[4], FlHi[4];
+    float First, Last;
+    int32 Open = OpenLanes(X, Y, ZLo, ZHi, 4, LaneX, LaneY, FlLo, FlHi, First, Last);
     if (Open == 0)
     {
         return 0;
@@ -441,18 +474,8 @@ int32 FMath::PerlinNoise3DAlongZStaysAtOrBelow4(const float* X, const float* Y, 
     {
         return 0; // not reached: every lane is moderate
     }
-    int32 PA[4], PA1[4], PB[4], PB1[4];
-    for (int32 L = 0; L < 4; ++L)
-    {
-        const int32 A = P(AX.Cell[L]) + AY.Cell[L];
-        const int32 B = P(AX.Cell[L] + 1) + AY.Cell[L];
-        PA[L] = P(A);
-        PA1[L] = P(A + 1);
-        PB[L] = P(B);
-        PB1[L] = P(B + 1);
-    }
-    const bool bOneCell = PA[0] == PA[1] && PA[0] == PA[2] && PA[0] == PA[3] && PA1[0] == PA1[1] && PA1[0] == PA1[2] && PA1[0] == PA1[3] &&
-                          PB[0] == PB[1] && PB[0] == PB[2] && PB[0] == PB[3] && PB1[0] == PB1[1] && PB1[0] == PB1[2] && PB1[0] == PB1[3];
+    int32 Rows[4][8];
+    const bool bOneCell = LatticeRows(AX.Cell, AY.Cell, 4, Rows);
     // Corner offsets in the order AA, BA, AB, BB.
     const __m128 CX[4] = {AX.F, AX.F1, AX.F, AX.F1};
     const __m128 CY[4] = {AY.F, AY.F, AY.F1, AY.F1};
@@ -477,7 +500,6 @@ int32 FMath::PerlinNoise3DAlongZStaysAtOrBelow4(const float* X, const float* Y, 
         const int32 Zi = Cell(Fl);
         __m128 XY[8], GZ[8];
         {
-            const int32* Rows[4] = {PA, PB, PA1, PB1};
             for (int32 K = 0; K < 8; ++K)
             {
                 const int32* Row = Rows[K & 3];
@@ -552,16 +574,11 @@ int32 FMath::PerlinNoise3DAlongZStaysAtOrBelow4(const float* X, const float* Y, 
     return Open;
 }
 
-bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
-{
-    const float X4[4] = {X, X, X, X};
-    const float Y4[4] = {Y, Y, Y, Y};
-    const float Lo4[4] = {ZLo, ZLo, ZLo, ZLo};
-    const float Hi4[4] = {ZHi, ZHi, ZHi, ZHi};
-    return (PerlinNoise3DAlongZStaysAtOrBelow4(X4, Y4, Lo4, Hi4, Limit) & 1) != 0;
-}
+} // namespace
 #else
-bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
+namespace
+{
+bool StaysBelowOne(float X, float Y, float ZLo, float ZHi, float Limit)
 {
     float FlLo, FlHi;
     if (!CanBoundAlongZ(X, Y, ZLo, ZHi, FlLo, FlHi))
@@ -611,15 +628,16 @@ bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float
     return true;
 }
 
-int32 FMath::PerlinNoise3DAlongZStaysAtOrBelow4(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
+int32 StaysBelow4(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
 {
     int32 Mask = 0;
     for (int32 L = 0; L < 4; ++L)
     {
-        Mask |= PerlinNoise3DAlongZStaysAtOrBelow(X[L], Y[L], ZLo[L], ZHi[L], Limit) ? 1 << L : 0;
+        Mask |= StaysBelowOne(X[L], Y[L], ZLo[L], ZHi[L], Limit) ? 1 << L : 0;
     }
     return Mask;
 }
+} // namespace
 #endif
 
 namespace
@@ -746,6 +764,135 @@ ZORV_WIDE inline bool AllLanesEqual(__m256i V)
 {
     const __m256i First = _mm256_permutevar8x32_epi32(V, _mm256_setzero_si256());
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(V, First)) == -1;
+}
+
+// Table[H] of eight hashes 0 ... 15 at once, from the table's two halves.
+ZORV_WIDE inline __m256 Grad3Pick(const float* Table, __m256i H)
+{
+    const __m256 Lo = _mm256_permutevar8x32_ps(_mm256_loadu_ps(Table), H);
+    const __m256 Hi = _mm256_permutevar8x32_ps(_mm256_loadu_ps(Table + 8), H);
+    return _mm256_blendv_ps(Lo, Hi, _mm256_castsi256_ps(_mm256_slli_epi32(H, 28)));
+}
+
+// One face of a cell (its corners First ... First + 3) at offsets T, as StaysBelow4's faces.
+ZORV_WIDE inline __m256 FaceWide(const __m256* XY, const __m256* GZ, int32 First, __m256 VU, __m256 VV, __m256 T)
+{
+    const __m256 T0 = _mm256_add_ps(XY[First], _mm256_mul_ps(GZ[First], T));
+    const __m256 T1 = _mm256_add_ps(XY[First + 1], _mm256_mul_ps(GZ[First + 1], T));
+    const __m256 T2 = _mm256_add_ps(XY[First + 2], _mm256_mul_ps(GZ[First + 2], T));
+    const __m256 T3 = _mm256_add_ps(XY[First + 3], _mm256_mul_ps(GZ[First + 3], T));
+    return Lerp8(VV, Lerp8(VU, T0, T1), Lerp8(VU, T2, T3));
+}
+
+// StaysBelow4 for eight columns: each lane the same operations, on eight lanes at once.
+ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
+{
+    const float Below = Limit - StaysBelowMargin;
+    alignas(32) float LaneX[8], LaneY[8], FlLo[8], FlHi[8];
+    float First, Last;
+    int32 Open = OpenLanes(X, Y, ZLo, ZHi, 8, LaneX, LaneY, FlLo, FlHi, First, Last);
+    if (Open == 0)
+    {
+        return 0;
+    }
+    FAxis8 AX, AY;
+    if (!Axis8(LaneX, AX) || !Axis8(LaneY, AY))
+    {
+        return 0; // not reached: every lane is moderate
+    }
+    alignas(32) int32 CellX[8], CellY[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(CellX), AX.Cell);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(CellY), AY.Cell);
+    int32 Rows[4][8];
+    const bool bOneCell = LatticeRows(CellX, CellY, 8, Rows);
+    const __m256 CX[4] = {AX.F, AX.F1, AX.F, AX.F1};
+    const __m256 CY[4] = {AY.F, AY.F, AY.F1, AY.F1};
+    const __m256 VU = AX.Fade;
+    const __m256 VV = AY.Fade;
+    const __m256 VLo = _mm256_loadu_ps(ZLo);
+    const __m256 VHi = _mm256_loadu_ps(ZHi);
+    const __m256 VFlLo = _mm256_load_ps(FlLo);
+    const __m256 VFlHi = _mm256_load_ps(FlHi);
+    const __m256 VBelow = _mm256_set1_ps(Below);
+    const __m256 Zero = _mm256_setzero_ps();
+    const __m256 One = _mm256_set1_ps(1.0f);
+    for (float Fl = First; Fl <= Last; Fl += 1.0f)
+    {
+        const __m256 VFl = _mm256_set1_ps(Fl);
+        const int32 InRange =
+            Open & _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(VFlLo, VFl, _CMP_LE_OQ), _mm256_cmp_ps(VFl, VFlHi, _CMP_LE_OQ)));
+        if (InRange == 0)
+        {
+            continue;
+        }
+        const int32 Zi = Cell(Fl);
+        __m256 XY[8], GZ[8];
+        for (int32 K = 0; K < 8; ++K)
+        {
+            const int32* Row = Rows[K & 3];
+            const int32 Up = K >> 2;
+            __m256 GX, GY;
+            if (bOneCell)
+            {
+                const int32 H = P(Row[0] + Zi + Up) & 15;
+                GX = _mm256_set1_ps(G3.X[H]);
+                GY = _mm256_set1_ps(G3.Y[H]);
+                GZ[K] = _mm256_set1_ps(G3.Z[H]);
+            }
+            else
+            {
+                alignas(32) int32 H[8];
+                for (int32 L = 0; L < 8; ++L)
+                {
+                    H[L] = P(Row[L] + Zi + Up) & 15;
+                }
+                const __m256i VH = _mm256_load_si256(reinterpret_cast<const __m256i*>(H));
+                GX = Grad3Pick(G3.X, VH);
+                GY = Grad3Pick(G3.Y, VH);
+                GZ[K] = Grad3Pick(G3.Z, VH);
+            }
+            XY[K] = _mm256_add_ps(_mm256_mul_ps(GX, CX[K & 3]), _mm256_mul_ps(GY, CY[K & 3]));
+        }
+        const __m256 T0 = _mm256_max_ps(Zero, _mm256_sub_ps(VLo, VFl));
+        const __m256 T1 = _mm256_min_ps(One, _mm256_sub_ps(VHi, VFl));
+        __m256 FA[5], FB[5], FW[5];
+        FA[0] = FaceWide(XY, GZ, 0, VU, VV, T0);
+        FA[4] = FaceWide(XY, GZ, 0, VU, VV, T1);
+        FB[0] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(T0, One));
+        FB[4] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(T1, One));
+        const __m256 Ends = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(FA[0], VBelow, _CMP_LE_OQ), _mm256_cmp_ps(FA[4], VBelow, _CMP_LE_OQ)),
+                                          _mm256_and_ps(_mm256_cmp_ps(FB[0], VBelow, _CMP_LE_OQ), _mm256_cmp_ps(FB[4], VBelow, _CMP_LE_OQ)));
+        const int32 Closer = InRange & ~_mm256_movemask_ps(Ends);
+        if (Closer == 0)
+        {
+            continue;
+        }
+        const __m256 Step = _mm256_sub_ps(T1, T0);
+        const __m256 Pt[5] = {T0, _mm256_add_ps(T0, _mm256_mul_ps(Step, _mm256_set1_ps(0.25f))), _mm256_add_ps(T0, _mm256_mul_ps(Step, _mm256_set1_ps(0.5f))),
+                              _mm256_add_ps(T0, _mm256_mul_ps(Step, _mm256_set1_ps(0.75f))), T1};
+        for (int32 J = 1; J < 4; ++J)
+        {
+            FA[J] = FaceWide(XY, GZ, 0, VU, VV, Pt[J]);
+            FB[J] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(Pt[J], One));
+        }
+        for (int32 J = 0; J < 5; ++J)
+        {
+            FW[J] = Fade8(Pt[J]);
+        }
+        __m256 AllBelow = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        for (int32 J = 0; J < 4; ++J)
+        {
+            const __m256 Most = _mm256_max_ps(_mm256_max_ps(Lerp8(FW[J], FA[J], FB[J]), Lerp8(FW[J + 1], FA[J], FB[J])),
+                                              _mm256_max_ps(Lerp8(FW[J], FA[J + 1], FB[J + 1]), Lerp8(FW[J + 1], FA[J + 1], FB[J + 1])));
+            AllBelow = _mm256_and_ps(AllBelow, _mm256_cmp_ps(Most, VBelow, _CMP_LE_OQ));
+        }
+        Open &= ~(Closer & ~_mm256_movemask_ps(AllBelow));
+        if (Open == 0)
+        {
+            return 0;
+        }
+    }
+    return Open;
 }
 
 // PerlinNoise3DMany over the first groups of eight points that each lie in one lattice cell;
@@ -888,6 +1035,45 @@ ZORV_WIDE int32 PerlinNoise2DManyWide(const float* X, const float* Y, int32 Coun
 #undef ZORV_WIDE
 #endif
 } // namespace
+
+uint32 FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(const float* X, const float* Y, const float* ZLo, const float* ZHi, int32 Count, float Limit)
+{
+    Count = std::min(Count, 32);
+    uint32 Mask = 0;
+    int32 I = 0;
+#if defined(ZORV_NOISE_WIDE)
+    if (HasWideNoise())
+    {
+        for (; I + 8 <= Count; I += 8)
+        {
+            Mask |= static_cast<uint32>(StaysBelowWide(X + I, Y + I, ZLo + I, ZHi + I, Limit)) << I;
+        }
+    }
+#endif
+    for (; I + 4 <= Count; I += 4)
+    {
+        Mask |= static_cast<uint32>(StaysBelow4(X + I, Y + I, ZLo + I, ZHi + I, Limit)) << I;
+    }
+    if (I < Count)
+    {
+        // The last few, beside lanes with an empty range (never shown to stay below).
+        float PX[4] = {}, PY[4] = {}, PLo[4] = {1.0f, 1.0f, 1.0f, 1.0f}, PHi[4] = {};
+        for (int32 L = 0; I + L < Count; ++L)
+        {
+            PX[L] = X[I + L];
+            PY[L] = Y[I + L];
+            PLo[L] = ZLo[I + L];
+            PHi[L] = ZHi[I + L];
+        }
+        Mask |= static_cast<uint32>(StaysBelow4(PX, PY, PLo, PHi, Limit)) << I;
+    }
+    return Mask;
+}
+
+bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
+{
+    return (PerlinNoise3DAlongZStaysAtOrBelowMany(&X, &Y, &ZLo, &ZHi, 1, Limit) & 1) != 0;
+}
 
 void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float* Out)
 {
