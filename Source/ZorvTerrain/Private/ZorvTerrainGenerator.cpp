@@ -144,24 +144,29 @@ void ColumnsToLayers(const uint8* ColumnMajor, uint8* __restrict Material)
         for (int32 Z0 = 0; Z0 < N; Z0 += 16)
         {
             __m128i Rows[16];
+#pragma GCC unroll 16
             for (int32 I = 0; I < 16; ++I)
             {
                 Rows[I] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ColumnMajor + (C0 + I) * N + Z0));
             }
             // Four rounds of interleaving row I with row I + 8 turn the block over.
+#pragma GCC unroll 4
             for (int32 Round = 0; Round < 4; ++Round)
             {
                 __m128i Next[16];
+#pragma GCC unroll 8
                 for (int32 I = 0; I < 8; ++I)
                 {
                     Next[2 * I] = _mm_unpacklo_epi8(Rows[I], Rows[I + 8]);
                     Next[2 * I + 1] = _mm_unpackhi_epi8(Rows[I], Rows[I + 8]);
                 }
+#pragma GCC unroll 16
                 for (int32 I = 0; I < 16; ++I)
                 {
                     Rows[I] = Next[I];
                 }
             }
+#pragma GCC unroll 16
             for (int32 I = 0; I < 16; ++I)
             {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(Material + (Z0 + I) * N * N + C0), Rows[I]);
@@ -2048,13 +2053,101 @@ void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* Columns, int32 Co
         {
             std::fill(Swell, Swell + N, 0.0f);
         }
-        for (int32 I = 0; I < N; ++I)
+        int32 I = 0;
+#if defined(__SSE2__)
+        I = FinishFoldedBottomsM(Columns + Start, N, StratumIndex, Octave[0], Octave[1], Octave[2], Swell, OutM + Start);
+#endif
+        for (; I < N; ++I)
         {
             const FFoldColumn& Column = Columns[Start + I];
             OutM[Start + I] = FinishFoldedBottomM(Column.XM, Column.YM, Column.Dip, StratumIndex, Octave[0][I], Octave[1][I], Octave[2][I], Swell[I]);
         }
     }
 }
+
+#if defined(__SSE2__)
+namespace
+{
+// FMath::Clamp of two lanes: Lo below Lo, else V below Hi, else Hi (a NaN gives Hi).
+inline __m128d ClampPD(__m128d V, __m128d Lo, __m128d Hi)
+{
+    const __m128d BelowLo = _mm_cmplt_pd(V, Lo);
+    const __m128d BelowHi = _mm_cmplt_pd(V, Hi);
+    const __m128d Inner = _mm_or_pd(_mm_and_pd(BelowHi, V), _mm_andnot_pd(BelowHi, Hi));
+    return _mm_or_pd(_mm_and_pd(BelowLo, Lo), _mm_andnot_pd(BelowLo, Inner));
+}
+
+inline __m128 ClampPS(__m128 V, __m128 Lo, __m128 Hi)
+{
+    const __m128 BelowLo = _mm_cmplt_ps(V, Lo);
+    const __m128 BelowHi = _mm_cmplt_ps(V, Hi);
+    const __m128 Inner = _mm_or_ps(_mm_and_ps(BelowHi, V), _mm_andnot_ps(BelowHi, Hi));
+    return _mm_or_ps(_mm_and_ps(BelowLo, Lo), _mm_andnot_ps(BelowLo, Inner));
+}
+} // namespace
+
+int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2,
+                                                  const float* Noise3, const float* SwellNoise, float* OutM) const
+{
+    // FinishFoldedBottomM's operations, in its order and its precisions, on four columns' noise
+    // (single precision) and two columns' shift (double) at a time. A stratum kept off a
+    // chamber or held below a rise limit is left to the single form.
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    if (!ChamberKeeps[StratumIndex].empty() || S.MaxRiseM < 100.0f)
+    {
+        return 0;
+    }
+    const __m128 Lo13 = _mm_set1_ps(-1.3f), Hi13 = _mm_set1_ps(1.3f);
+    const __m128d DipWeight = _mm_set1_pd(S.DipWeight), Amp = _mm_set1_pd(S.AmpM), FaultWeight = _mm_set1_pd(S.FaultWeight);
+    const __m128d RiseBias = _mm_set1_pd(S.RiseBiasM), Base = _mm_set1_pd(S.BaseM), MinDepth = _mm_set1_pd(S.MinDepthM);
+    const __m128d MaxDev = _mm_set1_pd(static_cast<double>(S.MaxDevM)), MinusMaxDev = _mm_set1_pd(-static_cast<double>(S.MaxDevM));
+    const bool bFaults = S.FaultWeight > 0.0f;
+    const bool bSwell = S.SwellM > 0.0f;
+    int32 I = 0;
+    for (; I + 4 <= Count; I += 4)
+    {
+        __m128 Noise = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.364f), _mm_loadu_ps(Noise1 + I)), _mm_mul_ps(_mm_set1_ps(0.616f), _mm_loadu_ps(Noise2 + I))),
+                                  _mm_mul_ps(_mm_set1_ps(0.22f), _mm_loadu_ps(Noise3 + I)));
+        Noise = ClampPS(Noise, Lo13, Hi13);
+        const __m128 Swell = _mm_mul_ps(ClampPS(_mm_mul_ps(_mm_set1_ps(2.0f), _mm_loadu_ps(SwellNoise + I)), Lo13, Hi13), _mm_set1_ps(S.SwellM));
+        for (int32 Half = 0; Half < 2; ++Half)
+        {
+            const FFoldColumn& C0 = Columns[I + 2 * Half];
+            const FFoldColumn& C1 = Columns[I + 2 * Half + 1];
+            const __m128d XM = _mm_setr_pd(C0.XM, C1.XM), YM = _mm_setr_pd(C0.YM, C1.YM), Dip = _mm_setr_pd(C0.Dip, C1.Dip);
+            const __m128 NoisePair = Half == 0 ? Noise : _mm_movehl_ps(Noise, Noise);
+            __m128d Shift = _mm_add_pd(_mm_mul_pd(Dip, DipWeight), _mm_mul_pd(_mm_cvtps_pd(NoisePair), Amp));
+            if (bFaults)
+            {
+                for (const FZorvFault& Fault : Faults)
+                {
+                    const __m128d Depth = _mm_set1_pd((S.BaseM - Fault.RefDepthM) * Fault.DipCot);
+                    const __m128d Across = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(YM, _mm_set1_pd(Fault.PY)), _mm_set1_pd(Fault.NY)),
+                                                                 _mm_mul_pd(_mm_sub_pd(XM, _mm_set1_pd(Fault.PX)), _mm_set1_pd(Fault.NX))),
+                                                      Depth);
+                    const __m128d T = ClampPD(_mm_add_pd(_mm_mul_pd(Across, _mm_set1_pd(2.5)), _mm_set1_pd(0.5)), _mm_setzero_pd(), _mm_set1_pd(1.0));
+                    const __m128d Step = _mm_sub_pd(_mm_mul_pd(_mm_mul_pd(T, T), _mm_sub_pd(_mm_set1_pd(3.0), _mm_mul_pd(_mm_set1_pd(2.0), T))), _mm_set1_pd(0.5));
+                    Shift = _mm_add_pd(Shift, _mm_mul_pd(_mm_mul_pd(Step, _mm_set1_pd(Fault.Throw)), FaultWeight));
+                }
+            }
+            if (bSwell)
+            {
+                Shift = _mm_add_pd(Shift, _mm_cvtps_pd(Half == 0 ? Swell : _mm_movehl_ps(Swell, Swell)));
+            }
+            Shift = _mm_add_pd(Shift, RiseBias);
+            const __m128d Bottom = _mm_add_pd(Base, ClampPD(Shift, MinusMaxDev, MaxDev));
+            // std::max(Bottom, MinDepth): MinDepth only where Bottom lies below it.
+            const __m128d Below = _mm_cmplt_pd(Bottom, MinDepth);
+            const __m128d Kept = _mm_or_pd(_mm_and_pd(Below, MinDepth), _mm_andnot_pd(Below, Bottom));
+            alignas(16) float Out[4];
+            _mm_store_ps(Out, _mm_cvtpd_ps(Kept));
+            OutM[I + 2 * Half] = Out[0];
+            OutM[I + 2 * Half + 1] = Out[1];
+        }
+    }
+    return I;
+}
+#endif
 
 float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                                                  float SwellNoise) const

@@ -163,6 +163,11 @@ private:
     void FoldedBottomsOf(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, float* OutM) const;
     /// A folded bottom from its column (metres, and its dip distance from the claim centre) and
     /// its noise: the fold's three octaves and the swell's.
+    /// FinishFoldedBottomM of the first columns of a batch, several at a time, into OutM[I]
+    /// from their noise at [I]: the same values. Returns how many it did (the rest, or all for
+    /// a stratum with chamber keeps or a rise limit, are left to FinishFoldedBottomM).
+    int32 FinishFoldedBottomsM(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2, const float* Noise3,
+                               const float* SwellNoise, float* OutM) const;
     float FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                               float SwellNoise) const;
     void InitColumn(int32 X, int32 Y, FColumn& Column) const;
