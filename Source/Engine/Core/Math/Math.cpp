@@ -578,7 +578,20 @@ int32 StaysBelow4(const float* X, const float* Y, const float* ZLo, const float*
 #else
 namespace
 {
-bool StaysBelowOne(float X, float Y, float ZLo, float ZHi, float Limit)
+int32 StaysBelow4(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
+{
+    int32 Mask = 0;
+    for (int32 L = 0; L < 4; ++L)
+    {
+        Mask |= FMath::PerlinNoise3DAlongZStaysAtOrBelow(X[L], Y[L], ZLo[L], ZHi[L], Limit) ? 1 << L : 0;
+    }
+    return Mask;
+}
+} // namespace
+#endif
+
+// One column on its own: its four corners, and four pieces of a cell, side by side.
+bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
 {
     float FlLo, FlHi;
     if (!CanBoundAlongZ(X, Y, ZLo, ZHi, FlLo, FlHi))
@@ -587,6 +600,12 @@ bool StaysBelowOne(float X, float Y, float ZLo, float ZHi, float Limit)
     }
     const float Below = Limit - StaysBelowMargin;
     const FColumnLattice Column(X, Y);
+#if defined(__SSE2__)
+    // The corners' gradient terms four at a time: lanes hold the corners AA, BA, AB, BB of the
+    // lower face, and of the upper face.
+    const __m128 CX = _mm_setr_ps(Column.Xf, Column.Xf - 1.0f, Column.Xf, Column.Xf - 1.0f);
+    const __m128 CY = _mm_setr_ps(Column.Yf, Column.Yf, Column.Yf - 1.0f, Column.Yf - 1.0f);
+#endif
     for (float Fl = FlLo; Fl <= FlHi; Fl += 1.0f)
     {
         float XY[8], GZ[8];
@@ -595,6 +614,37 @@ bool StaysBelowOne(float X, float Y, float ZLo, float ZHi, float Limit)
         // the faces, and those peak at the ends of the range.
         const float T0 = std::max(ZLo - Fl, 0.0f);
         const float T1 = std::min(ZHi - Fl, 1.0f);
+#if defined(__SSE2__)
+        {
+            const int32 Zi = Cell(Fl);
+            const int32 H[8] = {P(Column.PA + Zi) & 15,     P(Column.PB + Zi) & 15,     P(Column.PA1 + Zi) & 15,     P(Column.PB1 + Zi) & 15,
+                                P(Column.PA + Zi + 1) & 15, P(Column.PB + Zi + 1) & 15, P(Column.PA1 + Zi + 1) & 15, P(Column.PB1 + Zi + 1) & 15};
+            auto Gather = [&](const float* Table, int32 First) { return _mm_setr_ps(Table[H[First]], Table[H[First + 1]], Table[H[First + 2]], Table[H[First + 3]]); };
+            const __m128 XYLo = _mm_add_ps(_mm_mul_ps(Gather(G3.X, 0), CX), _mm_mul_ps(Gather(G3.Y, 0), CY));
+            const __m128 XYHi = _mm_add_ps(_mm_mul_ps(Gather(G3.X, 4), CX), _mm_mul_ps(Gather(G3.Y, 4), CY));
+            const __m128 GZLo = Gather(G3.Z, 0);
+            const __m128 GZHi = Gather(G3.Z, 4);
+            _mm_storeu_ps(XY, XYLo);
+            _mm_storeu_ps(XY + 4, XYHi);
+            _mm_storeu_ps(GZ, GZLo);
+            _mm_storeu_ps(GZ + 4, GZHi);
+            // The four face values at once: the lower face at T0 and T1, the upper one at
+            // T0 - 1 and T1 - 1, each lane the scalar face's operations.
+            const __m128 T = _mm_setr_ps(T0, T1, T0 - 1.0f, T1 - 1.0f);
+            auto Term = [&](auto Corner) {
+                constexpr int32 J = decltype(Corner)::value;
+                constexpr int32 Pick = _MM_SHUFFLE(J, J, J, J);
+                return _mm_add_ps(_mm_shuffle_ps(XYLo, XYHi, Pick), _mm_mul_ps(_mm_shuffle_ps(GZLo, GZHi, Pick), T));
+            };
+            const __m128 VU = _mm_set1_ps(Column.U);
+            const __m128 Faces = Lerp4(_mm_set1_ps(Column.V), Lerp4(VU, Term(std::integral_constant<int32, 0>()), Term(std::integral_constant<int32, 1>())),
+                                       Lerp4(VU, Term(std::integral_constant<int32, 2>()), Term(std::integral_constant<int32, 3>())));
+            if (_mm_movemask_ps(_mm_cmple_ps(Faces, _mm_set1_ps(Below))) == 0xF)
+            {
+                continue;
+            }
+        }
+#else
         Column.Corners(Cell(Fl), XY, GZ);
         auto FaceA = [&](float T) { return Column.LowerFace(XY, GZ, T); };
         auto FaceB = [&](float T) { return Column.UpperFace(XY, GZ, T - 1.0f); };
@@ -604,8 +654,32 @@ bool StaysBelowOne(float X, float Y, float ZLo, float ZHi, float Limit)
         {
             continue;
         }
+#endif
         // Closer: over each piece [Ta, Tb] the noise is bilinear in (t, W) on the box
         // [Ta, Tb] x [W(Ta), W(Tb)] and peaks at one of the box's corners.
+#if defined(__SSE2__)
+        // Four pieces side by side: lane J runs from the J-th offset to the next.
+        const float Step = T1 - T0;
+        const float Quarter = T0 + Step * 0.25f, Half = T0 + Step * 0.5f, ThreeQuarters = T0 + Step * 0.75f;
+        const __m128 Ta = _mm_setr_ps(T0, Quarter, Half, ThreeQuarters);
+        const __m128 Tb = _mm_setr_ps(Quarter, Half, ThreeQuarters, T1);
+        const __m128 VU = _mm_set1_ps(Column.U);
+        const __m128 VV = _mm_set1_ps(Column.V);
+        auto Face4 = [&](int32 First, __m128 T) {
+            auto Term = [&](int32 K) { return _mm_add_ps(_mm_set1_ps(XY[K]), _mm_mul_ps(_mm_set1_ps(GZ[K]), T)); };
+            return Lerp4(VV, Lerp4(VU, Term(First), Term(First + 1)), Lerp4(VU, Term(First + 2), Term(First + 3)));
+        };
+        const __m128 One = _mm_set1_ps(1.0f);
+        const __m128 Aa = Face4(0, Ta), Ab = Face4(0, Tb);
+        const __m128 Ba = Face4(4, _mm_sub_ps(Ta, One)), Bb = Face4(4, _mm_sub_ps(Tb, One));
+        const __m128 Wa = Fade4(Ta), Wb = Fade4(Tb);
+        const __m128 Most = _mm_max_ps(_mm_max_ps(Lerp4(Wa, Aa, Ba), Lerp4(Wb, Aa, Ba)), _mm_max_ps(Lerp4(Wa, Ab, Bb), Lerp4(Wb, Ab, Bb)));
+        // A NaN lane fails the test too.
+        if (_mm_movemask_ps(_mm_cmple_ps(Most, _mm_set1_ps(Below))) != 0xF)
+        {
+            return false;
+        }
+#else
         constexpr int32 Pieces = 4;
         float PrevA = EndA[0], PrevB = EndB[0], PrevW = Fade(T0);
         for (int32 J = 1; J <= Pieces; ++J)
@@ -624,21 +698,11 @@ bool StaysBelowOne(float X, float Y, float ZLo, float ZHi, float Limit)
             PrevB = NextB;
             PrevW = NextW;
         }
+#endif
     }
     return true;
 }
 
-int32 StaysBelow4(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
-{
-    int32 Mask = 0;
-    for (int32 L = 0; L < 4; ++L)
-    {
-        Mask |= StaysBelowOne(X[L], Y[L], ZLo[L], ZHi[L], Limit) ? 1 << L : 0;
-    }
-    return Mask;
-}
-} // namespace
-#endif
 
 namespace
 {
@@ -1056,23 +1120,19 @@ uint32 FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(const float* X, const float*
     }
     if (I < Count)
     {
-        // The last few, beside lanes with an empty range (never shown to stay below).
-        float PX[4] = {}, PY[4] = {}, PLo[4] = {1.0f, 1.0f, 1.0f, 1.0f}, PHi[4] = {};
-        for (int32 L = 0; I + L < Count; ++L)
+        // The last few, the last of them repeated in the spare lanes (which share its cells).
+        float PX[4], PY[4], PLo[4], PHi[4];
+        for (int32 L = 0; L < 4; ++L)
         {
-            PX[L] = X[I + L];
-            PY[L] = Y[I + L];
-            PLo[L] = ZLo[I + L];
-            PHi[L] = ZHi[I + L];
+            const int32 J = std::min(I + L, Count - 1);
+            PX[L] = X[J];
+            PY[L] = Y[J];
+            PLo[L] = ZLo[J];
+            PHi[L] = ZHi[J];
         }
-        Mask |= static_cast<uint32>(StaysBelow4(PX, PY, PLo, PHi, Limit)) << I;
+        Mask |= (static_cast<uint32>(StaysBelow4(PX, PY, PLo, PHi, Limit)) & ((1u << (Count - I)) - 1u)) << I;
     }
     return Mask;
-}
-
-bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
-{
-    return (PerlinNoise3DAlongZStaysAtOrBelowMany(&X, &Y, &ZLo, &ZHi, 1, Limit) & 1) != 0;
 }
 
 void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float* Out)
