@@ -112,21 +112,34 @@ struct FFrameTimes
 // timers and movement do not jump.
 constexpr double MaxFrameSeconds = 0.25;
 // "-Name=value" into Out when the value lies in Min..Max; otherwise a warning and Out as it was.
-void ReadRangedOption(FStringView CommandLine, const char* Name, double Min, double Max, const char* Unit, double& Out)
+/// True when the option was given and in range (then Out holds it).
+bool ReadRangedOption(FStringView CommandLine, const char* Name, double Min, double Max, const char* Unit, double& Out)
 {
     double Value = 0.0;
     if (!FParse::Value(CommandLine, Str::Printf("%s=", Name).c_str(), Value))
     {
-        return;
+        return false;
     }
     if (Value >= Min && Value <= Max)
     {
         Out = Value;
-        return;
+        return true;
     }
     UE_LOG(LogEngineLoop, Warning, "Ignored -%s=%g (expected %g to %g%s).", Name, Value, Min, Max, Unit);
+    return false;
 }
 } // namespace
+
+double FEngineLoop::PacedFrameSeconds(const FEngineLoopOptions& Options, float MaxFramesPerSecond)
+{
+    const double Target = 1.0 / Options.TargetFramesPerSecond;
+    if (!(MaxFramesPerSecond > 0.f))
+    {
+        return Target;
+    }
+    const double Cap = 1.0 / MaxFramesPerSecond;
+    return Options.bTargetFromCommandLine ? std::max(Target, Cap) : Cap;
+}
 
 FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
 {
@@ -145,7 +158,7 @@ FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
         }
     }
     Options.bNoPacing = FParse::Param(CommandLine, "benchmark");
-    ReadRangedOption(CommandLine, "fps", 1.0, 1000.0, "", Options.TargetFramesPerSecond);
+    Options.bTargetFromCommandLine = ReadRangedOption(CommandLine, "fps", 1.0, 1000.0, "", Options.TargetFramesPerSecond);
     int64 Frames = 0;
     if (FParse::Value(CommandLine, "ExitAfterFrames=", Frames))
     {
@@ -234,7 +247,6 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     // Device state for frames without a local player to own it (menus before login, spectators).
     FInputDeviceState UnownedDevice;
 
-    const double FrameBudget = 1.0 / Options.TargetFramesPerSecond;
     const bool bPaced = !Options.bNoPacing;
     double LastTime = FPlatformTime::Seconds();
     double GameSeconds = 0.0;
@@ -322,7 +334,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         }
         if (bPaced)
         {
-            const double Budget = Engine->MaxFramesPerSecond > 0.f ? 1.0 / Engine->MaxFramesPerSecond : FrameBudget;
+            const double Budget = PacedFrameSeconds(Options, Engine->MaxFramesPerSecond);
             const double Elapsed = FPlatformTime::Seconds() - FrameStart;
             if (Elapsed < Budget)
             {

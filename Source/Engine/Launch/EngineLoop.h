@@ -24,6 +24,8 @@ struct FEngineLoopOptions
     double FixedStepSeconds = 0.0;
     bool bNoPacing = false;
     double TargetFramesPerSecond = 60.0;
+    /// The target came from -fps= (a run that asks for a rate keeps it; a frame cap only lowers it).
+    bool bTargetFromCommandLine = false;
     int64 ExitAfterFrames = -1;
     double ExitAfterSeconds = -1.0;
     TArray<FString> ExecCommands;
@@ -41,4 +43,7 @@ public:
     /// Runs the game until exit; returns the process exit code (0, or 1 when the start map
     /// could not be opened).
     static int32 Run(const FEngineLoopOptions& Options);
+    /// Seconds a paced frame may take: the frame cap (t.MaxFPS, 0 for none) sets it, except
+    /// that a rate asked for with -fps= is only ever lowered by the cap, never raised.
+    static double PacedFrameSeconds(const FEngineLoopOptions& Options, float MaxFramesPerSecond);
 };

@@ -134,10 +134,12 @@ bool FCharacterMover::IsWalkable(const FPhysicsHit& Hit) const
     {
         return false;
     }
-    const double MinZ = std::cos(FMath::Clamp(Settings.WalkableFloorAngleDegrees, 0.0, 90.0) * UE_PI / 180.0);
+    const double MinZ = WalkableMinZ();
     if (Hit.ImpactNormal.Z >= MinZ - 1e-4)
     {
-        return true;
+        // The rounded normal of a point or edge contact can look level on top of a spike: what
+        // is stood on is the ground itself, so one face meeting at the contact must be walkable.
+        return Hit.bStartPenetrating || !FindSteepGroundAt(Hit.ImpactPoint, nullptr);
     }
     // A capsule resting on an edge sees the edge's rounded normal; the surface it stands on
     // lies just beyond the edge, on the side away from the capsule's centre.
@@ -155,6 +157,43 @@ bool FCharacterMover::IsWalkable(const FPhysicsHit& Hit) const
         return false;
     }
     return Surface.ImpactNormal.Z >= MinZ - 1e-4 && std::fabs(Surface.ImpactPoint.Z - Hit.ImpactPoint.Z) < 2.0;
+}
+
+double FCharacterMover::WalkableMinZ() const
+{
+    return std::cos(FMath::Clamp(Settings.WalkableFloorAngleDegrees, 0.0, 90.0) * UE_PI / 180.0);
+}
+
+bool FCharacterMover::FindSteepGroundAt(const FVector& Point, FVector* OutSteepNormal) const
+{
+    // The contact point itself, then a little way round it: on a face the first trace meets
+    // that face; on an edge or a point one of the faces meeting there.
+    constexpr double Step = 1.5;
+    const FVector Offsets[] = {FVector(0, 0, 0), FVector(Step, 0, 0), FVector(-Step, 0, 0), FVector(0, Step, 0), FVector(0, -Step, 0)};
+    const double MinZ = WalkableMinZ();
+    bool bSteep = false;
+    for (const FVector& Offset : Offsets)
+    {
+        const FVector Probe = Point + Offset;
+        FPhysicsHit Surface;
+        if (!Scene.LineTraceSingleByChannel(Surface, Probe + FVector(0, 0, 3.0), Probe - FVector(0, 0, 3.0), Settings.Collision.ObjectType,
+                                            QueryParams(), ResponseParams()))
+        {
+            continue;
+        }
+        if (Surface.ImpactNormal.Z >= MinZ - 1e-4 && std::fabs(Surface.ImpactPoint.Z - Point.Z) < 2.0)
+        {
+            return false;
+        }
+        if (!bSteep && OutSteepNormal)
+        {
+            *OutSteepNormal = Surface.ImpactNormal;
+        }
+        bSteep = true;
+    }
+    // Nothing under the contact to trace (a rounded body touched on its side): its own
+    // normal is the ground's.
+    return bSteep;
 }
 
 void FCharacterMover::FindFloor(const FVector& At, FFindFloorResult& Out, double SearchDistance) const
@@ -542,11 +581,29 @@ void FCharacterMover::PhysFalling(double Dt, const FVector& InAccel)
             ProcessLanded(Hit);
             return;
         }
-        if ((Velocity | Hit.Normal) < 0.0)
+        FVector SteepNormal;
+        FVector Away = FVector::ZeroVector;
+        if (bLowerHemisphere && !Hit.bStartPenetrating && Hit.Normal.Z >= WalkableMinZ() - 1e-4 && FindSteepGroundAt(Hit.ImpactPoint, &SteepNormal))
         {
-            Velocity -= Hit.Normal * (Velocity | Hit.Normal);
+            Away = Horizontal(Hit.Normal).IsNearlyZero(1e-3) ? Horizontal(SteepNormal) : Horizontal(Hit.Normal);
+            Away = Away.GetSafeNormal();
         }
-        SlideAlongSurface(Delta, 1.0 - Hit.Time, Hit.Normal, false);
+        if (!Away.IsNearlyZero())
+        {
+            // Resting on the point or edge of ground too steep to stand on, the slide along the
+            // level-looking contact goes nowhere: slip off sideways as fast as the fall had got.
+            Velocity = Away * Velocity.Size();
+            FPhysicsHit Slip;
+            SafeMove(Away * FMath::Max(Delta.Size(), 0.5), Slip);
+        }
+        else
+        {
+            if ((Velocity | Hit.Normal) < 0.0)
+            {
+                Velocity -= Hit.Normal * (Velocity | Hit.Normal);
+            }
+            SlideAlongSurface(Delta, 1.0 - Hit.Time, Hit.Normal, false);
+        }
     }
     if (Velocity.Z <= 0.0)
     {

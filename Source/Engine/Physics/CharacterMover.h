@@ -155,6 +155,11 @@ private:
     bool CanStepUp(const FPhysicsHit& Hit) const;
     void FindFloor(const FVector& At, FFindFloorResult& Out, double SearchDistance) const;
     bool IsWalkable(const FPhysicsHit& Hit) const;
+    /// The floor normal's least Z for the walkable angle.
+    double WalkableMinZ() const;
+    /// True when no face of the ground meeting at Point (a contact) is walkable, with the
+    /// first steep face's normal; false on walkable ground or where nothing is traced there.
+    bool FindSteepGroundAt(const FVector& Point, FVector* OutSteepNormal) const;
     void AdjustFloorHeight();
     void ResolvePenetration();
     void ApplyBaseMovement();

@@ -677,8 +677,10 @@ float AZorvCharacter::DoGroundwork(const FVector& Start, const FVector& Dir, boo
     Upgraded = Upgraded ? Upgraded : Tool;
     const float Range = std::min(std::max(150.f, ZorvWorkerSite::ToolRangeCm(World, Tool)), MaxToolReachCm);
     FHitResult Hit;
+    // World-static objects only: the trace passes through loose piles and people to the ground.
     FCollisionQueryParams Params(FName("ZorvGroundwork"), true, uint64(GetUniqueID()) + 1);
-    if (!World || !World->LineTraceSingleByChannel(Hit, Start, Start + Dir * double(Range), ECC_WorldStatic, Params))
+    if (!World ||
+        !World->LineTraceSingleByObjectType(Hit, Start, Start + Dir * double(Range), FCollisionObjectQueryParams(ECC_WorldStatic), Params))
     {
         return 0.f;
     }
@@ -750,7 +752,6 @@ float AZorvCharacter::DoGroundwork(const FVector& Start, const FVector& Dir, boo
         Op.Shape = EZorvOpShape::Box;
         Op.Center = FVector(Local.X, Local.Y, CompactHeight);
         Op.Strength = ToolStat(*Tool, "Strength", 48.f);
-        MulticastSfx(EZorvSfx::Drop, Hit.ImpactPoint);
     }
     else
     {
@@ -767,6 +768,10 @@ float AZorvCharacter::DoGroundwork(const FVector& Start, const FVector& Dir, boo
         }
         GroundworkMessage(Guarded);
         return 0.f;
+    }
+    if (bCompactor)
+    {
+        MulticastSfx(EZorvSfx::Drop, Hit.ImpactPoint);
     }
     const FZorvOpResult Result = Terrain->ApplyOpAuthority(Op);
     if (OutResult)

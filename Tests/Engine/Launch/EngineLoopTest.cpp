@@ -26,4 +26,29 @@ TEST(EngineLoopOptions, FrameRateAndFrameTimeLoggingTakeOnlyValuesInTheirRange)
         EXPECT_EQ(Options.LogFrameTimesSeconds, Case.LogFrameTimes) << Case.CommandLine;
     }
 }
+
+TEST(EngineLoopPacing, AFrameCapSetsTheRateUnlessTheCommandLineAskedForASlowerOne)
+{
+    struct FCase
+    {
+        const char* CommandLine;
+        float MaxFps;
+        double FrameSeconds;
+    };
+    const FCase Cases[] = {
+        {"L_Site", 0.f, 1.0 / 60.0},            // the loop's own 60
+        {"L_Site", 144.f, 1.0 / 144.0},         // a cap replaces the default
+        {"L_Site", 30.f, 1.0 / 30.0},
+        {"L_Site -fps=20", 60.f, 1.0 / 20.0},   // a run paced at 20 stays at 20 under a 60 cap
+        {"L_Site -fps=120", 60.f, 1.0 / 60.0},  // but a cap below the asked rate still holds
+        {"L_Site -fps=20", 0.f, 1.0 / 20.0},
+        {"L_Site -fps=0", 144.f, 1.0 / 144.0},  // an ignored -fps= asks for nothing
+    };
+    for (const FCase& Case : Cases)
+    {
+        const FEngineLoopOptions Options = FEngineLoop::ParseCommandLine(Case.CommandLine);
+        EXPECT_DOUBLE_EQ(FEngineLoop::PacedFrameSeconds(Options, Case.MaxFps), Case.FrameSeconds)
+            << Case.CommandLine << " cap " << Case.MaxFps;
+    }
+}
 } // namespace

@@ -56,6 +56,12 @@ double FeetZ(const FCharacterMover& M)
     return M.GetLocation().Z - M.GetHalfHeight();
 }
 
+/// Distance from the vertical axis through the origin, cm.
+double Horizontal2D(const FVector& V)
+{
+    return std::sqrt(V.X * V.X + V.Y * V.Y);
+}
+
 void Walk(FCharacterMover& M, const FVector& Input, double Seconds)
 {
     for (double T = 0; T < Seconds; T += Dt)
@@ -396,5 +402,57 @@ TEST(CharacterMover, WalkOverRoughGroundFollowsItsPath)
         EXPECT_NEAR(M.GetLocation().Y, Marks[Leg].Location.Y, 1e-3);
         EXPECT_NEAR(M.GetLocation().Z, Marks[Leg].Location.Z, 1e-3);
         EXPECT_EQ(M.GetMovementMode(), Marks[Leg].Mode);
+    }
+}
+
+TEST(CharacterMover, StandsOnlyWhereTheGroundItTouchesIsWalkable)
+{
+    // A capsule put down exactly over a point of the ground touches it with its lowest point,
+    // so the contact's own normal is level whatever the faces meeting there. It stands when
+    // one of those faces could be walked on (a blunt knoll, a platform's edge) and slips off a
+    // spike whose faces are all too steep, down to the floor around it.
+    struct FCase
+    {
+        const char* Name;
+        double PeakCm;     // the one raised grid point at (0, 0), 25 cm from its neighbours
+        double PlatformX;  // > 0: a 1 m platform instead, whose edge runs at x = -PlatformX
+        double StartX;
+        bool bStaysUp;
+    };
+    const FCase Cases[] = {
+        {"knoll, faces 39 degrees", 20.0, 0.0, 0.0, true},
+        {"spike, faces 61 degrees", 45.0, 0.0, 0.0, false},
+        {"spike, faces 70 degrees", 70.0, 0.0, 0.0, false},
+        {"perched on a platform's edge", 0.0, 20.0, 0.0, true},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FPhysicsScene Scene;
+        AddMeshGround(Scene, MakeGridMesh(40, 25.0, FVector(-500, -500, 0),
+                                          [&](double X, double Y) { return X == 0.0 && Y == 0.0 ? C.PeakCm : 0.0; }));
+        double TopZ = C.PeakCm;
+        if (C.PlatformX > 0.0)
+        {
+            AddStaticBox(Scene, FVector(-C.PlatformX + 200.0, 0, 50), FVector(200, 200, 50));
+            TopZ = 100.0;
+        }
+        FCharacterMover M(Scene, WorkerSettings(), FVector(C.StartX, 0, TopZ + 92.0 + 3.0));
+        for (int32 i = 0; i < 120; ++i)
+        {
+            Scene.Step(Dt);
+            M.Tick(Dt, FVector::ZeroVector);
+        }
+        EXPECT_TRUE(M.IsMovingOnGround());
+        if (C.bStaysUp)
+        {
+            EXPECT_GT(FeetZ(M), TopZ - 8.0);
+            EXPECT_NEAR(M.GetLocation().X, C.StartX, 0.5);
+        }
+        else
+        {
+            EXPECT_NEAR(FeetZ(M), 2.15, 0.5);
+            EXPECT_GT(Horizontal2D(M.GetLocation()), 34.0);
+        }
     }
 }

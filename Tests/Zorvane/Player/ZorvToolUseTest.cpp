@@ -372,6 +372,34 @@ TEST(ZorvToolUse, TheCompactorRefusesAPadItsWorkerStandsOnAndMessagesWaitThreeSe
     EXPECT_LE(S.Worker->Messages.size(), Before + 2);
 }
 
+// Groundwork looks only for world-static ground: shaved-off chunks lying in the aim do not stop
+// the next thump or pull.
+TEST(ZorvToolUse, GroundworkAimsThroughLoosePilesToTheGround)
+{
+    for (const EZorvToolClass Class : {EZorvToolClass::Compactor, EZorvToolClass::Rake})
+    {
+        FDigSite S;
+        UZorvToolDef* Tool = MakeTool(Class, 30.f);
+        Tool->RangeCm = 400.f;
+        S.Hold(Tool);
+        const FVector Camera = S.Worker->GetServerCameraLocation();
+        const FVector Target(150, 0, 0);
+        const FVector Dir = (Target - Camera).GetSafeNormal();
+        // A 30 L pile (about 19 cm round) sitting on the line of sight, two thirds of the way out.
+        AZorvPileActor* Pile = AZorvPileActor::SpawnOrTopUp(S.Site.World, S.Items.Soil, 30.f, Camera + (Target - Camera) * 0.66);
+        ASSERT_NE(Pile, nullptr);
+        const size_t MessagesBefore = S.Worker->Messages.size();
+        S.Worker->DoGroundwork(Camera, Dir, true);
+        ASSERT_EQ(S.AppliedOps.size(), 1u) << int(Class);
+        EXPECT_NEAR(S.AppliedOps[0].Center.X, Target.X, 3.0) << int(Class);
+        for (size_t I = MessagesBefore; I < S.Worker->Messages.size(); ++I)
+        {
+            EXPECT_EQ(S.Worker->Messages[I].Text.ToString().find("not on that"), FString::npos);
+            EXPECT_EQ(S.Worker->Messages[I].Text.ToString().find("only rake dirt"), FString::npos);
+        }
+    }
+}
+
 TEST(ZorvToolUse, TheRakeSmoothsAnEllipsoidWhereItAims)
 {
     FDigSite S;
