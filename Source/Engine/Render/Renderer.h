@@ -35,7 +35,8 @@ struct FRenderFrameStats
     /// Triangles and draw calls of the shadow cascades drawn this frame.
     int32 ShadowTriangles = 0;
     int32 ShadowDrawCalls = 0;
-    /// Casters the cascades looked at (in a cascade's box, drawn or reused).
+    /// Casters the cascades took in: in a cascade's box with a shadow that can reach the view
+    /// (drawn this frame or reused).
     int32 ShadowCasters = 0;
     /// Merged ground batches built or rebuilt this frame (a still scene rebuilds none).
     int32 BatchesBuilt = 0;
