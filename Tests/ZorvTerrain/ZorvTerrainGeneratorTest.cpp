@@ -300,6 +300,20 @@ TEST(ZorvTerrainGenerator, ColumnsAndChunksAgreeWithSingleSamples)
     Layered.ClaimColumnDepthM = 4.0f;
     Layered.ClaimColumnHalfVoxels = 12;
     Layered.SiteMinVoxel.Z = -60;
+    // Shallow faults with large throws through the strata, a swell, and a site with more strata
+    // than a column caches (the chunk then takes the one-voxel-at-a-time rules).
+    FZorvTerrainConfig Faulted = Layered;
+    Faulted.Folds.MinFaults = 3;
+    Faulted.Folds.MaxFaults = 3;
+    Faulted.Folds.FaultStartM = 0.5f;
+    Faulted.Folds.FaultThrowM = 8.0f;
+    Faulted.Folds.SwellFrac = 0.5f;
+    FZorvTerrainConfig ManyStrata = Layered;
+    ManyStrata.Strata.clear();
+    for (int32 K = 0; K < 40; ++K)
+    {
+        ManyStrata.Strata.push_back({static_cast<uint8>(20 + K), 0.3f + 0.2f * static_cast<float>(K), 1000.0f});
+    }
     struct FCase
     {
         FZorvTerrainConfig Config;
@@ -309,7 +323,9 @@ TEST(ZorvTerrainGenerator, ColumnsAndChunksAgreeWithSingleSamples)
                            {MakeConfig(), FIntVector(-1, 1, -1)},         {MakeConfig(), FIntVector(1, 0, -2)},
                            {Topped, FIntVector(0, 0, -1)},                {Claimed, FIntVector(0, 0, -2)},
                            {FZorvTerrainConfig(), FIntVector(3, -2, 0)}, {Layered, FIntVector(0, 0, -1)},
-                           {Layered, FIntVector(-1, 0, -2)},             {Layered, FIntVector(1, -1, 0)}};
+                           {Layered, FIntVector(-1, 0, -2)},             {Layered, FIntVector(1, -1, 0)},
+                           {Faulted, FIntVector(0, 1, -1)},              {Faulted, FIntVector(-2, 0, -2)},
+                           {ManyStrata, FIntVector(1, 1, -1)}};
     for (const FCase& Case : Cases)
     {
         const FZorvTerrainGenerator Gen(Case.Config);

@@ -113,6 +113,77 @@ void MaterialLayer(const int8* Density, const uint8* Solid, uint8* __restrict Ma
 #endif
 }
 
+// Counts, per column of a layer, the voxels that are not air (density above -64).
+void CountGround(const int8* Density, uint8* __restrict Count)
+{
+    constexpr int32 Num = FZorvVoxelChunk::Size * FZorvVoxelChunk::Size;
+#if defined(__SSE2__)
+    const __m128i Limit = _mm_set1_epi8(-64);
+    for (int32 I = 0; I < Num; I += 16)
+    {
+        const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Density + I));
+        __m128i* C = reinterpret_cast<__m128i*>(Count + I);
+        _mm_storeu_si128(C, _mm_sub_epi8(_mm_loadu_si128(C), _mm_cmpgt_epi8(D, Limit)));
+    }
+#else
+    for (int32 I = 0; I < Num; ++I)
+    {
+        Count[I] += Density[I] > -64 ? 1 : 0;
+    }
+#endif
+}
+
+// A chunk's materials from column-major order (column C's voxels at ColumnMajor[C x 32 + Z])
+// into the chunk's (Material[Z x 1024 + C]), sixteen by sixteen bytes at a time.
+void ColumnsToLayers(const uint8* ColumnMajor, uint8* __restrict Material)
+{
+    constexpr int32 N = FZorvVoxelChunk::Size;
+#if defined(__SSE2__)
+    for (int32 C0 = 0; C0 < N * N; C0 += 16)
+    {
+        for (int32 Z0 = 0; Z0 < N; Z0 += 16)
+        {
+            __m128i Rows[16];
+#pragma GCC unroll 16
+            for (int32 I = 0; I < 16; ++I)
+            {
+                Rows[I] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ColumnMajor + (C0 + I) * N + Z0));
+            }
+            // Four rounds of interleaving row I with row I + 8 turn the block over.
+#pragma GCC unroll 4
+            for (int32 Round = 0; Round < 4; ++Round)
+            {
+                __m128i Next[16];
+#pragma GCC unroll 8
+                for (int32 I = 0; I < 8; ++I)
+                {
+                    Next[2 * I] = _mm_unpacklo_epi8(Rows[I], Rows[I + 8]);
+                    Next[2 * I + 1] = _mm_unpackhi_epi8(Rows[I], Rows[I + 8]);
+                }
+#pragma GCC unroll 16
+                for (int32 I = 0; I < 16; ++I)
+                {
+                    Rows[I] = Next[I];
+                }
+            }
+#pragma GCC unroll 16
+            for (int32 I = 0; I < 16; ++I)
+            {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(Material + (Z0 + I) * N * N + C0), Rows[I]);
+            }
+        }
+    }
+#else
+    for (int32 Z = 0; Z < N; ++Z)
+    {
+        for (int32 C = 0; C < N * N; ++C)
+        {
+            Material[Z * N * N + C] = ColumnMajor[C * N + Z];
+        }
+    }
+#endif
+}
+
 // A column's stratum bottom through its cache; inlined into the per-voxel lookups, with the
 // bottom itself worked out at most once per column.
 inline float CachedBottomM(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, int32 StratumIndex)
@@ -231,6 +302,54 @@ struct FRunStrata
         }
         return D - B + A;
     }
+
+#if defined(__SSE2__)
+    // Per stratum K (0 ... Num): its base depth and bottom, and those of the one above (0 for
+    // the first); for Lanes4, filled by PrepareLanes after Gather.
+    float BaseOf[MaxLocal + 1], BottomOf[MaxLocal + 1], BaseBelow[MaxLocal + 1], BottomBelow[MaxLocal + 1];
+
+    void PrepareLanes()
+    {
+        for (int32 K = 0; K <= Num; ++K)
+        {
+            BaseOf[K] = K < Num ? Base[K] : 0.0f;
+            BottomOf[K] = K < Num ? Bottom[K] : 0.0f;
+            BaseBelow[K] = K >= 1 ? Base[K - 1] : 0.0f;
+            BottomBelow[K] = K >= 1 ? Bottom[K - 1] : 0.0f;
+        }
+    }
+
+    // The strata and unfolded depths of four voxels at depths D at once, with no NaN anywhere:
+    // the vector min and max below then pick what std::min, std::max and FMath::Clamp pick
+    // (their arguments in the order that keeps the choice between equal values, signed zeros
+    // included), so each lane is Unfolded's exact result.
+    void Lanes4(__m128 D, int32 OutK[4], float OutUnfolded[4]) const
+    {
+        __m128i K4 = _mm_setzero_si128();
+        for (int32 K = 0; K < Num; ++K)
+        {
+            K4 = _mm_sub_epi32(K4, _mm_castps_si128(_mm_cmpge_ps(D, _mm_set1_ps(Reach[K]))));
+        }
+        alignas(16) int32 K[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(K), K4);
+        const __m128 A = _mm_setr_ps(BaseBelow[K[0]], BaseBelow[K[1]], BaseBelow[K[2]], BaseBelow[K[3]]);
+        const __m128 Above = _mm_castsi128_ps(_mm_cmpgt_epi32(K4, _mm_setzero_si128()));
+        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, _mm_setr_ps(BottomBelow[K[0]], BottomBelow[K[1]], BottomBelow[K[2]], BottomBelow[K[3]])));
+        const __m128 BottomK = _mm_setr_ps(BottomOf[K[0]], BottomOf[K[1]], BottomOf[K[2]], BottomOf[K[3]]);
+        const __m128 BaseK = _mm_setr_ps(BaseOf[K[0]], BaseOf[K[1]], BaseOf[K[2]], BaseOf[K[3]]);
+        const __m128 Span = _mm_max_ps(_mm_set1_ps(0.01f), _mm_sub_ps(_mm_max_ps(_mm_add_ps(D, _mm_set1_ps(0.001f)), BottomK), B));
+        const __m128 Q = _mm_div_ps(_mm_sub_ps(D, B), Span);
+        const __m128 T = _mm_andnot_ps(_mm_cmplt_ps(Q, _mm_setzero_ps()), _mm_min_ps(Q, _mm_set1_ps(1.0f)));
+        const __m128 Inside = _mm_add_ps(A, _mm_mul_ps(_mm_sub_ps(BaseK, A), T));
+        const __m128 Past = _mm_add_ps(_mm_sub_ps(D, B), A);
+        const __m128 InStratum = _mm_castsi128_ps(_mm_cmplt_epi32(K4, _mm_set1_epi32(NumStrata)));
+        _mm_storeu_ps(OutUnfolded, _mm_or_ps(_mm_and_ps(InStratum, Inside), _mm_andnot_ps(InStratum, Past)));
+        for (int32 L = 0; L < 4; ++L)
+        {
+            OutK[L] = K[L];
+        }
+    }
+#endif
 };
 
 // Where a vein's noise is looked up along one voxel column: its X and Y inputs, and its Z input
@@ -272,6 +391,93 @@ struct FVeinColumnNoise
     float FlatZ(int32 VoxelZ) const { return static_cast<float>(25.0 * VoxelZ / S + OffsetZ + SeedZ); }
 };
 
+// A vein's noise inputs in folded ground as FVeinColumnNoise works them out (the same double
+// operations in the same order, each rounded to single precision at the end), for several
+// columns or depths at once.
+struct FFoldedVeinInputs
+{
+    double XDivisor = 1.0;
+    double XOffset = 0.0;
+    double XSeed = 0.0;
+    double YOffset = 0.0;
+    double YSeed = 0.0;
+    double S = 1.0;
+    double Flatten100 = 100.0;
+    double OffsetZ = 0.0;
+    double SeedZ = 0.0;
+    double Sin = 0.0;
+    double Cos = 1.0;
+
+    FFoldedVeinInputs(const FZorvTerrainGenerator& Generator, const FZorvVein& Vein)
+    {
+        const FVeinColumnNoise Column(Generator, Vein, 0, 0, true);
+        S = Column.S;
+        Flatten100 = Column.Flatten100;
+        OffsetZ = Column.OffsetZ;
+        SeedZ = Column.SeedZ;
+        const double O = static_cast<float>(Vein.SeedOffset);
+        XDivisor = std::max(Vein.Elongate, 0.1f) * S;
+        XOffset = Generator.NoiseOffset.X * 0.0013;
+        XSeed = 7.31 * O;
+        YOffset = Generator.NoiseOffset.Y * 0.0013;
+        YSeed = 3.17 * O;
+        Sin = Generator.FoldAxisSin;
+        Cos = Generator.FoldAxisCos;
+    }
+
+    // The X and Y inputs of Count columns (a multiple of two).
+    void Columns(const int32* VoxelX, const int32* VoxelY, int32 Count, float* OutX, float* OutY) const
+    {
+        for (int32 I = 0; I < Count; I += 2)
+        {
+#if defined(__SSE2__)
+            const __m128d PX = _mm_mul_pd(_mm_set1_pd(25.0), _mm_setr_pd(VoxelX[I], VoxelX[I + 1]));
+            const __m128d PY = _mm_mul_pd(_mm_set1_pd(25.0), _mm_setr_pd(VoxelY[I], VoxelY[I + 1]));
+            const __m128d VSin = _mm_set1_pd(Sin), VCos = _mm_set1_pd(Cos);
+            const __m128d Along = _mm_add_pd(_mm_mul_pd(PY, VSin), _mm_mul_pd(PX, VCos));
+            const __m128d Across = _mm_sub_pd(_mm_mul_pd(PY, VCos), _mm_mul_pd(PX, VSin));
+            const __m128d NX = _mm_add_pd(_mm_add_pd(_mm_div_pd(Along, _mm_set1_pd(XDivisor)), _mm_set1_pd(XOffset)), _mm_set1_pd(XSeed));
+            const __m128d NY = _mm_sub_pd(_mm_add_pd(_mm_div_pd(Across, _mm_set1_pd(S)), _mm_set1_pd(YOffset)), _mm_set1_pd(YSeed));
+            alignas(16) float X4[4], Y4[4];
+            _mm_store_ps(X4, _mm_cvtpd_ps(NX));
+            _mm_store_ps(Y4, _mm_cvtpd_ps(NY));
+            OutX[I] = X4[0];
+            OutX[I + 1] = X4[1];
+            OutY[I] = Y4[0];
+            OutY[I + 1] = Y4[1];
+#else
+            for (int32 J = I; J < I + 2; ++J)
+            {
+                const double PX = 25.0 * VoxelX[J];
+                const double PY = 25.0 * VoxelY[J];
+                OutX[J] = static_cast<float>((PY * Sin + PX * Cos) / XDivisor + XOffset + XSeed);
+                OutY[J] = static_cast<float>((PY * Cos - PX * Sin) / S + YOffset - YSeed);
+            }
+#endif
+        }
+    }
+
+    // The Z inputs at Count depths (a multiple of two).
+    void Z(const float* Depth, int32 Count, float* OutZ) const
+    {
+        for (int32 I = 0; I < Count; I += 2)
+        {
+#if defined(__SSE2__)
+            const __m128d D = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Depth + I))));
+            const __m128d Z = _mm_add_pd(_mm_add_pd(_mm_div_pd(_mm_mul_pd(_mm_set1_pd(Flatten100), D), _mm_set1_pd(S)), _mm_set1_pd(OffsetZ)),
+                                         _mm_set1_pd(SeedZ));
+            alignas(16) float Z4[4];
+            _mm_store_ps(Z4, _mm_cvtpd_ps(Z));
+            OutZ[I] = Z4[0];
+            OutZ[I + 1] = Z4[1];
+#else
+            OutZ[I] = static_cast<float>(Flatten100 * Depth[I] / S + OffsetZ + SeedZ);
+            OutZ[I + 1] = static_cast<float>(Flatten100 * Depth[I + 1] / S + OffsetZ + SeedZ);
+#endif
+        }
+    }
+};
+
 // FindStratumIn for the listed voxels of one column at once. A voxel is past stratum K when
 // D >= Lo && (D >= Hi || D >= Bottom), that is D >= max(Lo, min(Hi, Bottom)) where none is NaN;
 // the first stratum it is not past is then the number of running maxima of those thresholds it
@@ -280,7 +486,6 @@ struct FVeinColumnNoise
 void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, const float* DepthM, const int32* Voxels, int32 NumVoxels,
                      int32* OutStratum, float* OutUnfoldedDepthM)
 {
-    const int32 N = static_cast<int32>(Generator.StrataShapes.size());
     float Deepest = DepthM[Voxels[0]];
     bool bNumbers = !std::isnan(Deepest);
     for (int32 J = 1; J < NumVoxels; ++J)
@@ -291,11 +496,8 @@ void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& C
     }
     FRunStrata Local;
     const bool bExact = bNumbers && Local.Gather(Generator, Cache, Deepest);
-    constexpr int32 MaxLocal = FRunStrata::MaxLocal;
     const int32 NumLocal = Local.Num;
     const float* Reach = Local.Reach;
-    const float* Bottom = Local.Bottom;
-    const float* Base = Local.Base;
     if (!bExact)
     {
         for (int32 J = 0; J < NumVoxels; ++J)
@@ -307,42 +509,13 @@ void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& C
     }
     int32 J = 0;
 #if defined(__SSE2__)
-    // Four voxels at a time, with no NaN anywhere: the vector min and max below then pick what
-    // std::min, std::max and FMath::Clamp pick (their arguments in the order that keeps the
-    // choice between equal values, signed zeros included).
-    float BaseOf[MaxLocal + 1], BottomOf[MaxLocal + 1], BaseBelow[MaxLocal + 1], BottomBelow[MaxLocal + 1];
-    for (int32 K = 0; K <= NumLocal; ++K)
-    {
-        BaseOf[K] = K < NumLocal ? Base[K] : 0.0f;
-        BottomOf[K] = K < NumLocal ? Bottom[K] : 0.0f;
-        BaseBelow[K] = K >= 1 ? Base[K - 1] : 0.0f;
-        BottomBelow[K] = K >= 1 ? Bottom[K - 1] : 0.0f;
-    }
+    Local.PrepareLanes();
     for (; J + 4 <= NumVoxels; J += 4)
     {
-        const int32 I0 = Voxels[J], I1 = Voxels[J + 1], I2 = Voxels[J + 2], I3 = Voxels[J + 3];
-        const __m128 D = _mm_setr_ps(DepthM[I0], DepthM[I1], DepthM[I2], DepthM[I3]);
-        __m128i K4 = _mm_setzero_si128();
-        for (int32 K = 0; K < NumLocal; ++K)
-        {
-            K4 = _mm_sub_epi32(K4, _mm_castps_si128(_mm_cmpge_ps(D, _mm_set1_ps(Reach[K]))));
-        }
-        alignas(16) int32 K[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(K), K4);
-        const __m128 A = _mm_setr_ps(BaseBelow[K[0]], BaseBelow[K[1]], BaseBelow[K[2]], BaseBelow[K[3]]);
-        const __m128 Above = _mm_castsi128_ps(_mm_cmpgt_epi32(K4, _mm_setzero_si128()));
-        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, _mm_setr_ps(BottomBelow[K[0]], BottomBelow[K[1]], BottomBelow[K[2]], BottomBelow[K[3]])));
-        const __m128 BottomK = _mm_setr_ps(BottomOf[K[0]], BottomOf[K[1]], BottomOf[K[2]], BottomOf[K[3]]);
-        const __m128 BaseK = _mm_setr_ps(BaseOf[K[0]], BaseOf[K[1]], BaseOf[K[2]], BaseOf[K[3]]);
-        const __m128 Span = _mm_max_ps(_mm_set1_ps(0.01f), _mm_sub_ps(_mm_max_ps(_mm_add_ps(D, _mm_set1_ps(0.001f)), BottomK), B));
-        const __m128 Q = _mm_div_ps(_mm_sub_ps(D, B), Span);
-        const __m128 T = _mm_andnot_ps(_mm_cmplt_ps(Q, _mm_setzero_ps()), _mm_min_ps(Q, _mm_set1_ps(1.0f)));
-        const __m128 Inside = _mm_add_ps(A, _mm_mul_ps(_mm_sub_ps(BaseK, A), T));
-        const __m128 Past = _mm_add_ps(_mm_sub_ps(D, B), A);
-        const __m128 InStratum = _mm_castsi128_ps(_mm_cmplt_epi32(K4, _mm_set1_epi32(N)));
-        alignas(16) float Unfolded[4];
-        _mm_store_ps(Unfolded, _mm_or_ps(_mm_and_ps(InStratum, Inside), _mm_andnot_ps(InStratum, Past)));
-        const int32 Index[4] = {I0, I1, I2, I3};
+        const int32 Index[4] = {Voxels[J], Voxels[J + 1], Voxels[J + 2], Voxels[J + 3]};
+        int32 K[4];
+        float Unfolded[4];
+        Local.Lanes4(_mm_setr_ps(DepthM[Index[0]], DepthM[Index[1]], DepthM[Index[2]], DepthM[Index[3]]), K, Unfolded);
         for (int32 L = 0; L < 4; ++L)
         {
             OutUnfoldedDepthM[Index[L]] = Unfolded[L];
@@ -394,6 +567,44 @@ struct FZorvTerrainGenerator::FColumn
     float H = 0.0f;
     FZorvColumnCache Cache;
     int8 TopLayer = -1;
+};
+
+// A stratum's material by stratum index, for every index a column's voxel may take: the deep
+// material past the last stratum (sixteen copies each, for the vector form).
+struct FZorvTerrainGenerator::FStrataMaterials
+{
+#if defined(__SSE2__)
+    __m128i Of[33];
+#else
+    uint8 Of[33];
+#endif
+
+    void Fill(const FZorvTerrainConfig& Config)
+    {
+        const int32 NumStrata = static_cast<int32>(Config.Strata.size());
+        for (int32 K = 0; K <= std::min(NumStrata, 32); ++K)
+        {
+            const uint8 Material = K < NumStrata ? Config.Strata[K].PaletteIndex : Config.DeepMaterial;
+#if defined(__SSE2__)
+            Of[K] = _mm_set1_epi8(static_cast<char>(Material));
+#else
+            Of[K] = Material;
+#endif
+        }
+    }
+};
+
+// One chunk column's voxels a vein may claim: from First up to End, every voxel's depth, the
+// strata its deepest open voxel reaches, and the range of the open voxels' unfolded depths.
+struct FZorvTerrainGenerator::FOpenColumn
+{
+    static constexpr int32 Size = FZorvVoxelChunk::Size;
+    int32 First = 0;
+    int32 End = 0;
+    float Depth[Size];
+    FRunStrata Strata;
+    float Shallowest = 0.0f;
+    float Deepest = 0.0f;
 };
 
 // What one column's fold noise shares between strata: the fold coordinates of the three
@@ -867,38 +1078,60 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
     }
 }
 
-bool FZorvTerrainGenerator::LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int32 NumNeeded, FColumn& Column, uint8* OutMaterial,
-                                             int32 OutStride) const
+bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, int32 NumNeeded, FColumn& Column, const FStrataMaterials& Materials,
+                                              uint8* OutMaterial, FOpenColumn& Out) const
 {
-    // Depth below the surface falls as z rises, so each rule that depends on depth or height
-    // holds for a run of neighbouring voxels: bedrock at the bottom, the top layer at the top,
-    // and between them one run per stratum. Only the voxels a vein might claim are looked at
-    // one by one.
+    // Depth below the surface only falls as z rises, so each rule that depends on depth or
+    // height holds for a run of neighbouring voxels: bedrock at the bottom, the top layer at the
+    // top, and between them one run per stratum. Each run's end is the count of voxels at least
+    // as deep as its threshold; only the voxels a vein might claim are looked at one by one.
+    constexpr int32 Size = FOpenColumn::Size;
     const float H = Column.H;
     const int32 NumStrata = static_cast<int32>(StrataShapes.size());
-    if (!std::isfinite(H) || NumStrata > 32 || NumNeeded <= 0 || NumNeeded > GeologyRunMax)
+    if (!std::isfinite(H) || NumStrata > 32 || NumNeeded <= 0 || NumNeeded > Size)
     {
         return false;
     }
-    // Each voxel's depth, as the sampler works it out (max with 0 as std::max picks it).
-    float Depth[GeologyRunMax];
-    {
-        int32 I = 0;
+    // Each voxel's depth, as the sampler works it out (max with 0 as std::max picks it); the
+    // air above the needed voxels too, which keeps the depths falling.
+    float* Depth = Out.Depth;
 #if defined(__SSE2__)
+    __m128 DepthQuad[Size / 4];
+    {
         const __m128 VH = _mm_set1_ps(H);
         const __m128 VZero = _mm_setzero_ps();
-        for (; I + 4 <= NumNeeded; I += 4)
+#pragma GCC unroll 8
+        for (int32 Q = 0; Q < Size / 4; ++Q)
         {
-            const __m128 Z = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(StartZ + I), _mm_setr_epi32(0, 1, 2, 3)));
+            const __m128 Z = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(StartZ + 4 * Q), _mm_setr_epi32(0, 1, 2, 3)));
             const __m128 Below = _mm_sub_ps(VH, _mm_mul_ps(_mm_set1_ps(25.0f), Z));
-            _mm_storeu_ps(Depth + I, _mm_max_ps(VZero, _mm_mul_ps(Below, _mm_set1_ps(0.01f))));
-        }
-#endif
-        for (; I < NumNeeded; ++I)
-        {
-            Depth[I] = std::max((H - 25.0f * static_cast<float>(StartZ + I)) * 0.01f, 0.0f);
+            DepthQuad[Q] = _mm_max_ps(VZero, _mm_mul_ps(Below, _mm_set1_ps(0.01f)));
+            _mm_storeu_ps(Depth + 4 * Q, DepthQuad[Q]);
         }
     }
+    // How many voxels from the bottom lie no shallower than Limit (all of them for a Limit
+    // that is not a number): with the depths falling, the ones that do are the lowest.
+    auto CountNotShallower = [&](float Limit) {
+        const __m128 V = _mm_set1_ps(Limit);
+        auto Bits = [&](int32 Q) { return static_cast<uint32>(_mm_movemask_ps(_mm_cmpnlt_ps(DepthQuad[Q], V))) << (4 * Q); };
+        static_assert(Size == 32);
+        const uint32 Mask = (Bits(0) | Bits(1) | Bits(2) | Bits(3)) | (Bits(4) | Bits(5) | Bits(6) | Bits(7));
+        return static_cast<int32>(__builtin_ctzll(~static_cast<uint64>(Mask)));
+    };
+#else
+    for (int32 I = 0; I < Size; ++I)
+    {
+        Depth[I] = std::max((H - 25.0f * static_cast<float>(StartZ + I)) * 0.01f, 0.0f);
+    }
+    auto CountNotShallower = [&](float Limit) {
+        int32 Count = 0;
+        while (Count < Size && !(Depth[Count] < Limit))
+        {
+            ++Count;
+        }
+        return Count;
+    };
+#endif
 
     // Bedrock: below the site box, and below the claim column's depth outside it.
     const bool bClaimBedrockColumn = Config.ClaimColumnDepthM > 0.0f && (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
@@ -909,20 +1142,14 @@ bool FZorvTerrainGenerator::LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int
     while (First < NumNeeded &&
            (StartZ + First < SiteMinZ || (bClaimBedrockColumn && 25.0f * static_cast<float>(StartZ + First) <= ClaimFloorZ)))
     {
-        OutMaterial[First * OutStride] = 255;
         ++First;
     }
-    // The top layer, where it shows.
+    // The top layer, where it shows: the needed voxels above the first one less than the
+    // layer's depth down.
     int32 End = NumNeeded;
-    const uint8 SurfaceMaterial = Config.SurfaceMaterial;
-    if (SurfaceMaterial != 0)
+    if (Config.SurfaceMaterial != 0)
     {
-        const float SurfaceLayerM = Config.SurfaceLayerM;
-        int32 Top = NumNeeded;
-        while (Top > First && Depth[Top - 1] < SurfaceLayerM)
-        {
-            --Top;
-        }
+        const int32 Top = std::max(First, std::min(NumNeeded, CountNotShallower(Config.SurfaceLayerM)));
         if (Top < NumNeeded)
         {
             if (Column.TopLayer < 0)
@@ -931,169 +1158,226 @@ bool FZorvTerrainGenerator::LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int
             }
             if (Column.TopLayer > 0)
             {
-                for (int32 I = Top; I < NumNeeded; ++I)
-                {
-                    OutMaterial[I * OutStride] = SurfaceMaterial;
-                }
                 End = Top;
             }
         }
     }
+    Out.First = First;
+    Out.End = First;
+
+    // The strata the deepest open voxel reaches, as FindStrataOfRun takes them. Moderate
+    // finite bottoms and base depths keep every unfolded depth a finite number. Voxel I lies
+    // in stratum K where Reach[K - 1] <= Depth[I] < Reach[K]: below the first Ends[K - 1]
+    // voxels and among the first Ends[K].
+    FRunStrata& Local = Out.Strata;
+    int32 Ends[FRunStrata::MaxLocal];
+    int32 NumEnds = 0;
+    if (First < End)
+    {
+        if (!Local.Gather(*this, Column.Cache, Depth[First]))
+        {
+            return false;
+        }
+        for (int32 K = 0; K < Local.Num; ++K)
+        {
+            if (!(std::fabs(Local.Bottom[K]) < 1.0e30f) || !(std::fabs(Local.Base[K]) < 1.0e30f))
+            {
+                return false;
+            }
+            Ends[K] = CountNotShallower(Local.Reach[K]);
+        }
+        NumEnds = Local.Num;
+    }
+
+    // The column's materials: strata between bedrock and the top layer, air above the needed
+    // voxels.
+    const uint8 SurfaceMaterial = Config.SurfaceMaterial;
+#if defined(__SSE2__)
+    {
+        const __m128i Index[2] = {_mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                  _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31)};
+        auto Below = [](__m128i I, int32 Count) { return _mm_cmplt_epi8(I, _mm_set1_epi8(static_cast<char>(Count))); };
+        auto Pick = [](__m128i Mask, __m128i A, __m128i B) { return _mm_or_si128(_mm_and_si128(Mask, A), _mm_andnot_si128(Mask, B)); };
+        const __m128i Surface = _mm_set1_epi8(static_cast<char>(SurfaceMaterial));
+        const __m128i Bedrock = _mm_set1_epi8(static_cast<char>(255));
+        for (int32 Half = 0; Half < 2; ++Half)
+        {
+            const __m128i I = Index[Half];
+            __m128i M = Materials.Of[0];
+            for (int32 K = 0; K < NumEnds; ++K)
+            {
+                M = Pick(Below(I, Ends[K]), Materials.Of[K + 1], M);
+            }
+            M = Pick(Below(I, End), M, Surface);
+            M = Pick(Below(I, First), Bedrock, M);
+            M = _mm_and_si128(Below(I, NumNeeded), M);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(OutMaterial + 16 * Half), M);
+        }
+    }
+#else
+    for (int32 I = 0; I < Size; ++I)
+    {
+        int32 K = 0;
+        while (K < NumEnds && I < Ends[K])
+        {
+            ++K;
+        }
+        OutMaterial[I] = I >= NumNeeded ? 0 : I < First ? 255 : I >= End ? SurfaceMaterial : Materials.Of[K];
+    }
+#endif
     if (First >= End)
     {
         return true;
     }
 
-    // The strata the deepest open voxel reaches, as FindStrataOfRun takes them. Moderate
-    // finite bottoms and base depths keep every unfolded depth a finite number.
-    FRunStrata Local;
-    if (!Local.Gather(*this, Column.Cache, Depth[First]))
-    {
-        return false;
-    }
-    for (int32 K = 0; K < Local.Num; ++K)
-    {
-        if (!(std::fabs(Local.Bottom[K]) < 1.0e30f) || !(std::fabs(Local.Base[K]) < 1.0e30f))
-        {
-            return false;
-        }
-    }
-    const float* Reach = Local.Reach;
-
-    // A voxel lies in the first stratum whose running reach it falls short of; the running
-    // reach never falls, so going up the column the stratum only ever gets shallower. Within a
-    // stratum's run the unfolded depth rises with the depth (the span it is divided by stays
-    // fixed while the run keeps a millimetre off the stratum's bottom), so the run's ends
+    // The range of the open voxels' unfolded depths, to rule veins out before looking at them.
+    // Within a stratum's run the unfolded depth rises with the depth (the span it is divided by
+    // stays fixed while the run keeps a millimetre off the stratum's bottom), so the run's ends
     // bound it; otherwise every voxel of the run is looked at.
-    float RunShallowest = std::numeric_limits<float>::infinity();
-    float RunDeepest = -std::numeric_limits<float>::infinity();
-    auto TakeRun = [&](int32 K, int32 RunStart, int32 RunEnd) {
+    float Shallowest = std::numeric_limits<float>::infinity();
+    float Deepest = -std::numeric_limits<float>::infinity();
+    int32 K = 0;
+    while (K < NumEnds && First < Ends[K])
+    {
+        ++K;
+    }
+    for (int32 RunStart = First; RunStart < End; --K)
+    {
+        const int32 RunEnd = K > 0 ? std::min(End, Ends[K - 1]) : End;
+        if (RunEnd <= RunStart)
+        {
+            continue;
+        }
         if (K < NumStrata && Local.Bottom[K] < Depth[RunStart] + 0.001f)
         {
             for (int32 I = RunStart; I < RunEnd; ++I)
             {
                 const float U = Local.Unfolded(K, Depth[I]);
-                RunShallowest = std::min(RunShallowest, U);
-                RunDeepest = std::max(RunDeepest, U);
-            }
-            return;
-        }
-        const float UDeep = Local.Unfolded(K, Depth[RunStart]);
-        const float UShallow = Local.Unfolded(K, Depth[RunEnd - 1]);
-        RunShallowest = std::min({RunShallowest, UDeep, UShallow});
-        RunDeepest = std::max({RunDeepest, UDeep, UShallow});
-    };
-    int32 K = 0;
-    while (K < Local.Num && Depth[First] >= Reach[K])
-    {
-        ++K;
-    }
-    const uint8 DeepMaterial = Config.DeepMaterial;
-    const FZorvStratum* Strata = Config.Strata.data();
-    for (int32 RunStart = First; RunStart < End;)
-    {
-        while (K > 0 && !(Depth[RunStart] >= Reach[K - 1]))
-        {
-            --K;
-        }
-        // The run goes on while the voxels stay past the stratum above.
-        int32 RunEnd = End;
-        if (K > 0)
-        {
-            RunEnd = RunStart + 1;
-            while (RunEnd < End && Depth[RunEnd] >= Reach[K - 1])
-            {
-                ++RunEnd;
+                Shallowest = std::min(Shallowest, U);
+                Deepest = std::max(Deepest, U);
             }
         }
-        const uint8 Material = K < NumStrata ? Strata[K].PaletteIndex : DeepMaterial;
-        for (int32 I = RunStart; I < RunEnd; ++I)
+        else
         {
-            OutMaterial[I * OutStride] = Material;
+            const float UDeep = Local.Unfolded(K, Depth[RunStart]);
+            const float UShallow = Local.Unfolded(K, Depth[RunEnd - 1]);
+            Shallowest = std::min({Shallowest, UDeep, UShallow});
+            Deepest = std::max({Deepest, UDeep, UShallow});
         }
-        TakeRun(K, RunStart, RunEnd);
         RunStart = RunEnd;
     }
-    if (!std::isfinite(RunShallowest) || !std::isfinite(RunDeepest))
+    if (!std::isfinite(Shallowest) || !std::isfinite(Deepest))
     {
         return false;
     }
-    // The stratum of each open voxel, for the veins' unfolded depths, worked out only when one
-    // samples.
-    auto StratumAt = [&](int32 I) {
-        int32 S = 0;
-        while (S < Local.Num && Depth[I] >= Reach[S])
-        {
-            ++S;
-        }
-        return S;
-    };
+    Out.End = End;
+    Out.Shallowest = Shallowest;
+    Out.Deepest = Deepest;
+    return true;
+}
 
-    // The veins, as GeologyRun tries them: from the last, each first ruled out over the run's
-    // range of unfolded depths where its noise provably stays below its threshold.
-    float VeinDepth[GeologyRunMax];
-    int32 Ore[GeologyRunMax];
-    bool bSampled = false;
-    float NoiseZ[GeologyRunMax];
-    float Noise[GeologyRunMax];
-    int32 Sampled[GeologyRunMax];
+void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, uint8* const* OutMaterial,
+                                          int32 OutStride) const
+{
+    // The veins, as GeologyRun tries them: from the last (the last that passes wins, and a
+    // voxel a later vein has claimed is not sampled again), each first ruled out over a
+    // column's range of unfolded depths where its noise provably stays below its threshold.
+    // That test is made for the columns together; the columns are sampled one by one.
+    constexpr int32 Size = FOpenColumn::Size;
+    int32 Ore[VeinLanes][Size];
+    float VeinDepth[VeinLanes][Size];
+    int32 OreReady = 0;
+    float NoiseZ[Size + 1];
+    float Noise[Size];
+    int32 Sampled[Size];
     for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
     {
         const FZorvVein& Vein = *It;
-        const FVeinColumnNoise Lookup(*this, Vein, X, Y, true);
-        const float NoiseX = Lookup.X;
-        const float NoiseY = Lookup.Y;
-        auto FoldedNoiseZ = [&](float Depth) { return Lookup.FoldedZ(Depth); };
         const float MinDepthM = Vein.MinDepthM;
         const float MaxDepthM = Vein.MaxDepthM;
+        const bool bBounded = Vein.Threshold > 0.0f && Vein.Threshold < 1.0f;
+        const FFoldedVeinInputs Inputs(*this, Vein);
+        float NX[VeinLanes], NY[VeinLanes];
+        Inputs.Columns(X, Y, VeinLanes, NX, NY);
+        float Lo[VeinLanes], Hi[VeinLanes];
+        int32 Inside = 0;
+        for (int32 L = 0; L < VeinLanes; ++L)
         {
-            const float Lo = std::max(RunShallowest, MinDepthM);
-            const float Hi = std::min(RunDeepest, MaxDepthM);
-            if (!(Lo <= Hi))
+            Lo[L] = std::max(Columns[L].Shallowest, MinDepthM);
+            Hi[L] = std::min(Columns[L].Deepest, MaxDepthM);
+            // Lanes with no voxel within the vein's depths are left out.
+            Inside |= ((Lanes & (1 << L)) != 0 && Lo[L] <= Hi[L]) ? 1 << L : 0;
+        }
+        int32 Sample = Inside;
+        if (bBounded && Inside != 0)
+        {
+            float ZLo[VeinLanes], ZHi[VeinLanes];
+            Inputs.Z(Lo, VeinLanes, ZLo);
+            Inputs.Z(Hi, VeinLanes, ZHi);
+            for (int32 L = 0; L < VeinLanes; ++L)
+            {
+                if ((Inside & (1 << L)) == 0)
+                {
+                    ZLo[L] = 1.0f; // an empty range: never shown to stay below
+                    ZHi[L] = 0.0f;
+                }
+            }
+            const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
+            Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit));
+        }
+        for (int32 L = 0; L < VeinLanes; ++L)
+        {
+            if ((Sample & (1 << L)) == 0)
             {
                 continue;
             }
-            if (Vein.Threshold > 0.0f && Vein.Threshold < 1.0f &&
-                FMath::PerlinNoise3DAlongZStaysAtOrBelow(NoiseX, NoiseY, FoldedNoiseZ(Lo), FoldedNoiseZ(Hi), 2.0f * Vein.Threshold - 1.0f - 1.0e-4f))
+            const FOpenColumn& Column = Columns[L];
+            if ((OreReady & (1 << L)) == 0)
+            {
+                // The stratum and unfolded depth of each open voxel, worked out only now that
+                // a vein samples.
+                OreReady |= 1 << L;
+                const FRunStrata& Local = Column.Strata;
+                for (int32 I = Column.First; I < Column.End; ++I)
+                {
+                    int32 K = 0;
+                    while (K < Local.Num && Column.Depth[I] >= Local.Reach[K])
+                    {
+                        ++K;
+                    }
+                    VeinDepth[L][I] = Local.Unfolded(K, Column.Depth[I]);
+                    Ore[L][I] = -1;
+                }
+            }
+            int32 Num = 0;
+            float SampledDepth[Size + 1];
+            for (int32 I = Column.First; I < Column.End; ++I)
+            {
+                const float Depth = VeinDepth[L][I];
+                if (Ore[L][I] >= 0 || Depth < MinDepthM || Depth > MaxDepthM)
+                {
+                    continue;
+                }
+                SampledDepth[Num] = Depth;
+                Sampled[Num++] = I;
+            }
+            if (Num == 0)
             {
                 continue;
             }
-        }
-        if (!bSampled)
-        {
-            bSampled = true;
-            for (int32 I = First; I < End; ++I)
+            SampledDepth[Num] = 0.0f;
+            Inputs.Z(SampledDepth, (Num + 1) & ~1, NoiseZ);
+            FMath::PerlinNoise3DAlongZ(NX[L], NY[L], NoiseZ, Num, Noise);
+            for (int32 J = 0; J < Num; ++J)
             {
-                VeinDepth[I] = Local.Unfolded(StratumAt(I), Depth[I]);
-                Ore[I] = -1;
-            }
-        }
-        int32 Num = 0;
-        for (int32 I = First; I < End; ++I)
-        {
-            const float Depth = VeinDepth[I];
-            if (Ore[I] >= 0 || Depth < MinDepthM || Depth > MaxDepthM)
-            {
-                continue;
-            }
-            NoiseZ[Num] = FoldedNoiseZ(Depth);
-            Sampled[Num++] = I;
-        }
-        if (Num == 0)
-        {
-            continue;
-        }
-        FMath::PerlinNoise3DAlongZ(NoiseX, NoiseY, NoiseZ, Num, Noise);
-        for (int32 J = 0; J < Num; ++J)
-        {
-            if ((Noise[J] + 1.0f) * 0.5f > Vein.Threshold)
-            {
-                Ore[Sampled[J]] = Vein.PaletteIndex;
-                OutMaterial[Sampled[J] * OutStride] = static_cast<uint8>(Vein.PaletteIndex);
+                if ((Noise[J] + 1.0f) * 0.5f > Vein.Threshold)
+                {
+                    Ore[L][Sampled[J]] = Vein.PaletteIndex;
+                    OutMaterial[L][Sampled[J] * OutStride] = static_cast<uint8>(Vein.PaletteIndex);
+                }
             }
         }
     }
-    return true;
 }
 
 void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
@@ -1360,9 +1644,13 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
         GetSurfaceHeightsCm(ColumnX, ColumnY, N * N, Heights);
         for (int32 I = 0; I < N * N; ++I)
         {
-            Columns[I].H = Heights[I];
-            Columns[I].Cache = FZorvColumnCache(ColumnX[I], ColumnY[I]);
-            Columns[I].TopLayer = -1;
+            // A fresh cache without clearing the bottoms: none is read before it is marked valid.
+            FColumn& Column = Columns[I];
+            Column.H = Heights[I];
+            Column.Cache.XCm = ColumnX[I];
+            Column.Cache.YCm = ColumnY[I];
+            Column.Cache.ValidMask = 0;
+            Column.TopLayer = -1;
         }
     }
     const bool bPlainGeology = Config.Strata.empty() && Config.Veins.empty() && Config.SurfaceMaterial == 0;
@@ -1377,6 +1665,9 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
         OutsideClaim[I] = (std::abs(X - Config.ClaimCenterVoxel.X) > Config.ClaimColumnHalfVoxels ||
                            std::abs(Y - Config.ClaimCenterVoxel.Y) > Config.ClaimColumnHalfVoxels) ? 1 : 0;
     }
+    // Without chambers a column's density falls as z rises: the voxels that are not air are its
+    // lowest ones, as many as it has.
+    uint8 NumGround[N * N] = {};
     for (int32 LZ = 0; LZ < N; ++LZ)
     {
         const int32 Z = Z0 + LZ;
@@ -1397,7 +1688,7 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
             MaterialLayer(Density, Solid, Material);
             continue;
         }
-        std::memset(Material, 0, N * N);
+        CountGround(Density, NumGround);
     }
     if (bPlainGeology)
     {
@@ -1428,43 +1719,65 @@ void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDen
         }
     }
     const bool bFoldedStrata = Config.GeneratorVersion >= 2 && !StrataShapes.empty();
-    for (int32 I = 0; I < N * N; ++I)
+    const bool bVeins = !Config.Veins.empty();
+    // Each column's materials are worked out in column-major order, so that a column's voxels
+    // lie side by side, and turned into the chunk's order once at the end.
+    thread_local uint8 ColumnMajor[N * N * N];
+    // A stratum's material for every stratum index a column may take (the deep material past
+    // the last).
+    FStrataMaterials Materials;
+    if (bFoldedStrata)
     {
-        // Without chambers a column's density falls as z rises: the voxels that are not air
-        // are its lowest ones.
-        int32 NumNeeded = 0;
-        for (int32 Hi = N; NumNeeded < Hi;)
-        {
-            const int32 Mid = (NumNeeded + Hi) / 2;
-            if (OutDensity[Mid * N * N + I] > -64)
-            {
-                NumNeeded = Mid + 1;
-            }
-            else
-            {
-                Hi = Mid;
-            }
-        }
-        if (NumNeeded == 0)
-        {
-            continue;
-        }
-        const int32 X = X0 + (I & (N - 1));
-        const int32 Y = Y0 + I / N;
-        if (bFoldedStrata && LayeredColumnRun(X, Y, Z0, NumNeeded, Columns[I], OutMaterial + I, N * N))
-        {
-            continue;
-        }
-        float DepthM[N];
-        bool Needed[N];
-        for (int32 LZ = 0; LZ < N; ++LZ)
-        {
-            const float Below = Heights[I] - 25.0f * static_cast<float>(Z0 + LZ);
-            DepthM[LZ] = std::max(Below * 0.01f, 0.0f);
-            Needed[LZ] = LZ < NumNeeded;
-        }
-        GeologyRun(X, Y, Z0, N, 1, DepthM, Needed, Columns[I], OutMaterial + I, N * N);
+        Materials.Fill(Config);
     }
+    static_assert((N * N) % VeinLanes == 0);
+    for (int32 Group = 0; Group < N * N; Group += VeinLanes)
+    {
+        // Neighbouring columns of a row together, so that their veins are ruled out together.
+        FOpenColumn Open[VeinLanes];
+        int32 Lanes = 0;
+        int32 GroupX[VeinLanes] = {}, GroupY[VeinLanes] = {};
+        uint8* GroupOut[VeinLanes] = {};
+        for (int32 L = 0; L < VeinLanes; ++L)
+        {
+            const int32 I = Group + L;
+            uint8* ColumnOut = ColumnMajor + I * N;
+            const int32 NumNeeded = NumGround[I];
+            if (NumNeeded == 0)
+            {
+                std::memset(ColumnOut, 0, N);
+                continue;
+            }
+            const int32 X = X0 + (I & (N - 1));
+            const int32 Y = Y0 + I / N;
+            if (bFoldedStrata && OpenLayeredColumn(X, Y, Z0, NumNeeded, Columns[I], Materials, ColumnOut, Open[L]))
+            {
+                if (bVeins && Open[L].First < Open[L].End)
+                {
+                    Lanes |= 1 << L;
+                    GroupX[L] = X;
+                    GroupY[L] = Y;
+                    GroupOut[L] = ColumnOut;
+                }
+                continue;
+            }
+            float DepthM[N];
+            bool Needed[N];
+            for (int32 LZ = 0; LZ < N; ++LZ)
+            {
+                const float Below = Heights[I] - 25.0f * static_cast<float>(Z0 + LZ);
+                DepthM[LZ] = std::max(Below * 0.01f, 0.0f);
+                Needed[LZ] = LZ < NumNeeded;
+            }
+            std::memset(ColumnOut, 0, N);
+            GeologyRun(X, Y, Z0, N, 1, DepthM, Needed, Columns[I], ColumnOut, 1);
+        }
+        if (Lanes != 0)
+        {
+            LayeredVeins(GroupX, GroupY, Lanes, Open, GroupOut, 1);
+        }
+    }
+    ColumnsToLayers(ColumnMajor, OutMaterial);
 }
 
 void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const
@@ -1740,13 +2053,101 @@ void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* Columns, int32 Co
         {
             std::fill(Swell, Swell + N, 0.0f);
         }
-        for (int32 I = 0; I < N; ++I)
+        int32 I = 0;
+#if defined(__SSE2__)
+        I = FinishFoldedBottomsM(Columns + Start, N, StratumIndex, Octave[0], Octave[1], Octave[2], Swell, OutM + Start);
+#endif
+        for (; I < N; ++I)
         {
             const FFoldColumn& Column = Columns[Start + I];
             OutM[Start + I] = FinishFoldedBottomM(Column.XM, Column.YM, Column.Dip, StratumIndex, Octave[0][I], Octave[1][I], Octave[2][I], Swell[I]);
         }
     }
 }
+
+#if defined(__SSE2__)
+namespace
+{
+// FMath::Clamp of two lanes: Lo below Lo, else V below Hi, else Hi (a NaN gives Hi).
+inline __m128d ClampPD(__m128d V, __m128d Lo, __m128d Hi)
+{
+    const __m128d BelowLo = _mm_cmplt_pd(V, Lo);
+    const __m128d BelowHi = _mm_cmplt_pd(V, Hi);
+    const __m128d Inner = _mm_or_pd(_mm_and_pd(BelowHi, V), _mm_andnot_pd(BelowHi, Hi));
+    return _mm_or_pd(_mm_and_pd(BelowLo, Lo), _mm_andnot_pd(BelowLo, Inner));
+}
+
+inline __m128 ClampPS(__m128 V, __m128 Lo, __m128 Hi)
+{
+    const __m128 BelowLo = _mm_cmplt_ps(V, Lo);
+    const __m128 BelowHi = _mm_cmplt_ps(V, Hi);
+    const __m128 Inner = _mm_or_ps(_mm_and_ps(BelowHi, V), _mm_andnot_ps(BelowHi, Hi));
+    return _mm_or_ps(_mm_and_ps(BelowLo, Lo), _mm_andnot_ps(BelowLo, Inner));
+}
+} // namespace
+
+int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2,
+                                                  const float* Noise3, const float* SwellNoise, float* OutM) const
+{
+    // FinishFoldedBottomM's operations, in its order and its precisions, on four columns' noise
+    // (single precision) and two columns' shift (double) at a time. A stratum kept off a
+    // chamber or held below a rise limit is left to the single form.
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    if (!ChamberKeeps[StratumIndex].empty() || S.MaxRiseM < 100.0f)
+    {
+        return 0;
+    }
+    const __m128 Lo13 = _mm_set1_ps(-1.3f), Hi13 = _mm_set1_ps(1.3f);
+    const __m128d DipWeight = _mm_set1_pd(S.DipWeight), Amp = _mm_set1_pd(S.AmpM), FaultWeight = _mm_set1_pd(S.FaultWeight);
+    const __m128d RiseBias = _mm_set1_pd(S.RiseBiasM), Base = _mm_set1_pd(S.BaseM), MinDepth = _mm_set1_pd(S.MinDepthM);
+    const __m128d MaxDev = _mm_set1_pd(static_cast<double>(S.MaxDevM)), MinusMaxDev = _mm_set1_pd(-static_cast<double>(S.MaxDevM));
+    const bool bFaults = S.FaultWeight > 0.0f;
+    const bool bSwell = S.SwellM > 0.0f;
+    int32 I = 0;
+    for (; I + 4 <= Count; I += 4)
+    {
+        __m128 Noise = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(1.364f), _mm_loadu_ps(Noise1 + I)), _mm_mul_ps(_mm_set1_ps(0.616f), _mm_loadu_ps(Noise2 + I))),
+                                  _mm_mul_ps(_mm_set1_ps(0.22f), _mm_loadu_ps(Noise3 + I)));
+        Noise = ClampPS(Noise, Lo13, Hi13);
+        const __m128 Swell = _mm_mul_ps(ClampPS(_mm_mul_ps(_mm_set1_ps(2.0f), _mm_loadu_ps(SwellNoise + I)), Lo13, Hi13), _mm_set1_ps(S.SwellM));
+        for (int32 Half = 0; Half < 2; ++Half)
+        {
+            const FFoldColumn& C0 = Columns[I + 2 * Half];
+            const FFoldColumn& C1 = Columns[I + 2 * Half + 1];
+            const __m128d XM = _mm_setr_pd(C0.XM, C1.XM), YM = _mm_setr_pd(C0.YM, C1.YM), Dip = _mm_setr_pd(C0.Dip, C1.Dip);
+            const __m128 NoisePair = Half == 0 ? Noise : _mm_movehl_ps(Noise, Noise);
+            __m128d Shift = _mm_add_pd(_mm_mul_pd(Dip, DipWeight), _mm_mul_pd(_mm_cvtps_pd(NoisePair), Amp));
+            if (bFaults)
+            {
+                for (const FZorvFault& Fault : Faults)
+                {
+                    const __m128d Depth = _mm_set1_pd((S.BaseM - Fault.RefDepthM) * Fault.DipCot);
+                    const __m128d Across = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(YM, _mm_set1_pd(Fault.PY)), _mm_set1_pd(Fault.NY)),
+                                                                 _mm_mul_pd(_mm_sub_pd(XM, _mm_set1_pd(Fault.PX)), _mm_set1_pd(Fault.NX))),
+                                                      Depth);
+                    const __m128d T = ClampPD(_mm_add_pd(_mm_mul_pd(Across, _mm_set1_pd(2.5)), _mm_set1_pd(0.5)), _mm_setzero_pd(), _mm_set1_pd(1.0));
+                    const __m128d Step = _mm_sub_pd(_mm_mul_pd(_mm_mul_pd(T, T), _mm_sub_pd(_mm_set1_pd(3.0), _mm_mul_pd(_mm_set1_pd(2.0), T))), _mm_set1_pd(0.5));
+                    Shift = _mm_add_pd(Shift, _mm_mul_pd(_mm_mul_pd(Step, _mm_set1_pd(Fault.Throw)), FaultWeight));
+                }
+            }
+            if (bSwell)
+            {
+                Shift = _mm_add_pd(Shift, _mm_cvtps_pd(Half == 0 ? Swell : _mm_movehl_ps(Swell, Swell)));
+            }
+            Shift = _mm_add_pd(Shift, RiseBias);
+            const __m128d Bottom = _mm_add_pd(Base, ClampPD(Shift, MinusMaxDev, MaxDev));
+            // std::max(Bottom, MinDepth): MinDepth only where Bottom lies below it.
+            const __m128d Below = _mm_cmplt_pd(Bottom, MinDepth);
+            const __m128d Kept = _mm_or_pd(_mm_and_pd(Below, MinDepth), _mm_andnot_pd(Below, Bottom));
+            alignas(16) float Out[4];
+            _mm_store_ps(Out, _mm_cvtpd_ps(Kept));
+            OutM[I + 2 * Half] = Out[0];
+            OutM[I + 2 * Half + 1] = Out[1];
+        }
+    }
+    return I;
+}
+#endif
 
 float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                                                  float SwellNoise) const

@@ -153,6 +153,8 @@ public:
 private:
     struct FColumn;
     struct FFoldColumn;
+    struct FOpenColumn;
+    struct FStrataMaterials;
 
     void BuildFoldedTables(float TanDip, float ReachM);
     /// What a column's folded bottoms share between strata, from its map position in cm.
@@ -161,6 +163,11 @@ private:
     void FoldedBottomsOf(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, float* OutM) const;
     /// A folded bottom from its column (metres, and its dip distance from the claim centre) and
     /// its noise: the fold's three octaves and the swell's.
+    /// FinishFoldedBottomM of the first columns of a batch, several at a time, into OutM[I]
+    /// from their noise at [I]: the same values. Returns how many it did (the rest, or all for
+    /// a stratum with chamber keeps or a rise limit, are left to FinishFoldedBottomM).
+    int32 FinishFoldedBottomsM(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2, const float* Noise3,
+                               const float* SwellNoise, float* OutM) const;
     float FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                               float SwellNoise) const;
     void InitColumn(int32 X, int32 Y, FColumn& Column) const;
@@ -174,12 +181,21 @@ private:
     /// The veins' noise is sampled along the column in one go.
     void GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, const float* DepthM, const bool* Needed,
                     FColumn& Column, uint8* OutMaterial, int32 OutStride) const;
-    /// GeologyRun for the voxels of one chunk column from StartZ upwards whose first NumNeeded
-    /// voxels need the geology rules and the rest are air (a column without chambers): the same
-    /// materials, the column's voxels taken as runs of one stratum each. False where those runs
-    /// cannot be relied on (a value that is not a number, more strata than a column caches);
-    /// GeologyRun must then do the column (it writes every voxel this one may have written).
-    bool LayeredColumnRun(int32 X, int32 Y, int32 StartZ, int32 NumNeeded, FColumn& Column, uint8* OutMaterial, int32 OutStride) const;
+    /// GeologyRun for the 32 voxels of one chunk column from StartZ upwards whose first
+    /// NumNeeded voxels need the geology rules and the rest are air (a column without chambers),
+    /// but for the veins: bedrock, top layer and strata (Materials by stratum), the column's
+    /// voxels taken as runs of one stratum each, written side by side to OutMaterial. Out
+    /// receives the voxels the veins may still claim. False where those runs cannot be relied on
+    /// (a value that is not a number, more strata than a column caches); GeologyRun must then do
+    /// the column.
+    bool OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, int32 NumNeeded, FColumn& Column, const FStrataMaterials& Materials, uint8* OutMaterial,
+                           FOpenColumn& Out) const;
+    /// How many columns LayeredVeins takes at once.
+    static constexpr int32 VeinLanes = 8;
+    /// The veins of up to VeinLanes columns OpenLayeredColumn has opened (bit L of Lanes for
+    /// column (X[L], Y[L]), whose voxels lie at OutMaterial[L], OutStride apart): the same
+    /// materials GeologyRun gives them.
+    void LayeredVeins(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, uint8* const* OutMaterial, int32 OutStride) const;
     /// The density of one voxel under a column of surface height H, weighing the listed
     /// chambers; also the nearest chamber's scaled distance and its lining.
     int32 DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest, uint8& OutLining) const;

@@ -378,24 +378,227 @@ inline __m128 Grad3x4(const FGrad3x4& G, __m128 X, __m128 Y, __m128 Z)
 } // namespace
 #endif
 
-bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
+namespace
 {
-    // Longer ranges than this are not worth bounding cell by cell.
-    constexpr float MaxCells = 16.0f;
-    // Values stay within a few units, so a handful of roundings in the noise and in the bound
-    // together stay far below this margin.
-    constexpr float Margin = 1.0e-4f;
+// Longer ranges than this are not worth bounding cell by cell.
+constexpr float StaysBelowMaxCells = 16.0f;
+// Values stay within a few units, so a handful of roundings in the noise and in the bound
+// together stay far below this margin.
+constexpr float StaysBelowMargin = 1.0e-4f;
+
+// Whether a column's range can be bounded at all: finite, moderate, in order and short.
+inline bool CanBoundAlongZ(float X, float Y, float ZLo, float ZHi, float& OutFlLo, float& OutFlHi)
+{
     if (!(std::fabs(X) < 1.0e6f && std::fabs(Y) < 1.0e6f && std::fabs(ZLo) < 1.0e6f && std::fabs(ZHi) < 1.0e6f) || !(ZLo <= ZHi))
     {
         return false;
     }
-    const float FlLo = LatticeFloor(ZLo);
-    const float FlHi = LatticeFloor(ZHi);
-    if (FlHi - FlLo > MaxCells)
+    OutFlLo = LatticeFloor(ZLo);
+    OutFlHi = LatticeFloor(ZHi);
+    return !(OutFlHi - OutFlLo > StaysBelowMaxCells);
+}
+
+// The lanes of columns whose ranges can be bounded (bit L for lane L), with their X and Y and
+// their ranges' lattice floors (0 and an empty range elsewhere), and the lowest and highest
+// of those floors.
+inline int32 OpenLanes(const float* X, const float* Y, const float* ZLo, const float* ZHi, int32 NumLanes, float* LaneX, float* LaneY, float* FlLo,
+                       float* FlHi, float& OutFirst, float& OutLast)
+{
+    int32 Open = 0;
+    OutFirst = 0.0f;
+    OutLast = -1.0f;
+    for (int32 L = 0; L < NumLanes; ++L)
+    {
+        LaneX[L] = 0.0f;
+        LaneY[L] = 0.0f;
+        FlLo[L] = 1.0f;
+        FlHi[L] = 0.0f;
+        float Lo, Hi;
+        if (!CanBoundAlongZ(X[L], Y[L], ZLo[L], ZHi[L], Lo, Hi))
+        {
+            continue;
+        }
+        LaneX[L] = X[L];
+        LaneY[L] = Y[L];
+        FlLo[L] = Lo;
+        FlHi[L] = Hi;
+        OutFirst = Open == 0 ? Lo : std::min(OutFirst, Lo);
+        OutLast = Open == 0 ? Hi : std::max(OutLast, Hi);
+        Open |= 1 << L;
+    }
+    return Open;
+}
+
+// Each lane's hash rows of its X-Y lattice cell, as FColumnLattice works them out, in the
+// corner order AA, BA, AB, BB; true when every lane has the same ones.
+inline bool LatticeRows(const int32* CellX, const int32* CellY, int32 NumLanes, int32 (*Rows)[8])
+{
+    bool bSame = true;
+    for (int32 L = 0; L < NumLanes; ++L)
+    {
+        const int32 A = P(CellX[L]) + CellY[L];
+        const int32 B = P(CellX[L] + 1) + CellY[L];
+        Rows[0][L] = P(A);
+        Rows[1][L] = P(B);
+        Rows[2][L] = P(A + 1);
+        Rows[3][L] = P(B + 1);
+        bSame = bSame && Rows[0][L] == Rows[0][0] && Rows[1][L] == Rows[1][0] && Rows[2][L] == Rows[2][0] && Rows[3][L] == Rows[3][0];
+    }
+    return bSame;
+}
+} // namespace
+
+#if defined(__SSE2__)
+namespace
+{
+// PerlinNoise3DAlongZStaysAtOrBelowMany of four columns, bit L for lane L.
+int32 StaysBelow4(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
+{
+    // Each lane is one column and does exactly the operations the bound of a single column
+    // does; the lanes only share the loop over Z cells (a lane outside its own range ignores a
+    // cell). Along one cell the noise is A(t) + W(t) (B(t) - A(t)) with the faces A and B
+    // linear in t and the fade W rising from 0 to 1: never above the larger face, and those
+    // peak at the ends of the range; where that does not settle it, each of four pieces
+    // [Ta, Tb] is bilinear in (t, W) on the box [Ta, Tb] x [W(Ta), W(Tb)] and peaks at a corner.
+    const float Below = Limit - StaysBelowMargin;
+    alignas(16) float LaneX[4], LaneY[4], FlLo[4], FlHi[4];
+    float First, Last;
+    int32 Open = OpenLanes(X, Y, ZLo, ZHi, 4, LaneX, LaneY, FlLo, FlHi, First, Last);
+    if (Open == 0)
+    {
+        return 0;
+    }
+    // The X-Y part of each lane's lattice, as FColumnLattice works it out.
+    FAxis4 AX, AY;
+    if (!Axis4(LaneX, AX) || !Axis4(LaneY, AY))
+    {
+        return 0; // not reached: every lane is moderate
+    }
+    int32 Rows[4][8];
+    const bool bOneCell = LatticeRows(AX.Cell, AY.Cell, 4, Rows);
+    // Corner offsets in the order AA, BA, AB, BB.
+    const __m128 CX[4] = {AX.F, AX.F1, AX.F, AX.F1};
+    const __m128 CY[4] = {AY.F, AY.F, AY.F1, AY.F1};
+    const __m128 VU = AX.Fade;
+    const __m128 VV = AY.Fade;
+    const __m128 VLo = _mm_loadu_ps(ZLo);
+    const __m128 VHi = _mm_loadu_ps(ZHi);
+    const __m128 VFlLo = _mm_load_ps(FlLo);
+    const __m128 VFlHi = _mm_load_ps(FlHi);
+    const __m128 VBelow = _mm_set1_ps(Below);
+    const __m128 Zero = _mm_setzero_ps();
+    const __m128 One = _mm_set1_ps(1.0f);
+    for (float Fl = First; Fl <= Last; Fl += 1.0f)
+    {
+        const __m128 VFl = _mm_set1_ps(Fl);
+        const int32 InRange = Open & _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(VFlLo, VFl), _mm_cmple_ps(VFl, VFlHi)));
+        if (InRange == 0)
+        {
+            continue;
+        }
+        // Corner gradients: lower face K < 4, upper face K >= 4.
+        const int32 Zi = Cell(Fl);
+        __m128 XY[8], GZ[8];
+        {
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const int32* Row = Rows[K & 3];
+                const int32 Up = K >> 2;
+                __m128 GX, GY;
+                if (bOneCell)
+                {
+                    const int32 H = P(Row[0] + Zi + Up) & 15;
+                    GX = _mm_set1_ps(G3.X[H]);
+                    GY = _mm_set1_ps(G3.Y[H]);
+                    GZ[K] = _mm_set1_ps(G3.Z[H]);
+                }
+                else
+                {
+                    const int32 H0 = P(Row[0] + Zi + Up) & 15, H1 = P(Row[1] + Zi + Up) & 15, H2 = P(Row[2] + Zi + Up) & 15, H3 = P(Row[3] + Zi + Up) & 15;
+                    GX = _mm_setr_ps(G3.X[H0], G3.X[H1], G3.X[H2], G3.X[H3]);
+                    GY = _mm_setr_ps(G3.Y[H0], G3.Y[H1], G3.Y[H2], G3.Y[H3]);
+                    GZ[K] = _mm_setr_ps(G3.Z[H0], G3.Z[H1], G3.Z[H2], G3.Z[H3]);
+                }
+                XY[K] = _mm_add_ps(_mm_mul_ps(GX, CX[K & 3]), _mm_mul_ps(GY, CY[K & 3]));
+            }
+        }
+        auto Face = [&](int32 FirstCorner, __m128 T) {
+            auto Term = [&](int32 K) { return _mm_add_ps(XY[K], _mm_mul_ps(GZ[K], T)); };
+            return Lerp4(VV, Lerp4(VU, Term(FirstCorner), Term(FirstCorner + 1)), Lerp4(VU, Term(FirstCorner + 2), Term(FirstCorner + 3)));
+        };
+        // The samples' offsets into this cell lie in [T0, T1] (max and min pick as std::max
+        // and std::min do).
+        const __m128 T0 = _mm_max_ps(Zero, _mm_sub_ps(VLo, VFl));
+        const __m128 T1 = _mm_min_ps(One, _mm_sub_ps(VHi, VFl));
+        const __m128 A0 = Face(0, T0), A1 = Face(0, T1);
+        const __m128 B0 = Face(4, _mm_sub_ps(T0, One)), B1 = Face(4, _mm_sub_ps(T1, One));
+        const __m128 Ends = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(A0, VBelow), _mm_cmple_ps(A1, VBelow)),
+                                       _mm_and_ps(_mm_cmple_ps(B0, VBelow), _mm_cmple_ps(B1, VBelow)));
+        const int32 Closer = InRange & ~_mm_movemask_ps(Ends);
+        if (Closer == 0)
+        {
+            continue;
+        }
+        // Four pieces: the offsets T0, a quarter, a half and three quarters on, and T1.
+        const __m128 Step = _mm_sub_ps(T1, T0);
+        const __m128 Pt[5] = {T0, _mm_add_ps(T0, _mm_mul_ps(Step, _mm_set1_ps(0.25f))), _mm_add_ps(T0, _mm_mul_ps(Step, _mm_set1_ps(0.5f))),
+                              _mm_add_ps(T0, _mm_mul_ps(Step, _mm_set1_ps(0.75f))), T1};
+        __m128 FA[5], FB[5], FW[5];
+        FA[0] = A0;
+        FB[0] = B0;
+        FA[4] = A1;
+        FB[4] = B1;
+        for (int32 J = 1; J < 4; ++J)
+        {
+            FA[J] = Face(0, Pt[J]);
+            FB[J] = Face(4, _mm_sub_ps(Pt[J], One));
+        }
+        for (int32 J = 0; J < 5; ++J)
+        {
+            FW[J] = Fade4(Pt[J]);
+        }
+        __m128 AllBelow = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        for (int32 J = 0; J < 4; ++J)
+        {
+            const __m128 Most = _mm_max_ps(_mm_max_ps(Lerp4(FW[J], FA[J], FB[J]), Lerp4(FW[J + 1], FA[J], FB[J])),
+                                           _mm_max_ps(Lerp4(FW[J], FA[J + 1], FB[J + 1]), Lerp4(FW[J + 1], FA[J + 1], FB[J + 1])));
+            // A NaN lane fails the test too.
+            AllBelow = _mm_and_ps(AllBelow, _mm_cmple_ps(Most, VBelow));
+        }
+        Open &= ~(Closer & ~_mm_movemask_ps(AllBelow));
+        if (Open == 0)
+        {
+            return 0;
+        }
+    }
+    return Open;
+}
+
+} // namespace
+#else
+namespace
+{
+int32 StaysBelow4(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
+{
+    int32 Mask = 0;
+    for (int32 L = 0; L < 4; ++L)
+    {
+        Mask |= FMath::PerlinNoise3DAlongZStaysAtOrBelow(X[L], Y[L], ZLo[L], ZHi[L], Limit) ? 1 << L : 0;
+    }
+    return Mask;
+}
+} // namespace
+#endif
+
+// One column on its own: its four corners, and four pieces of a cell, side by side.
+bool FMath::PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit)
+{
+    float FlLo, FlHi;
+    if (!CanBoundAlongZ(X, Y, ZLo, ZHi, FlLo, FlHi))
     {
         return false;
     }
-    const float Below = Limit - Margin;
+    const float Below = Limit - StaysBelowMargin;
     const FColumnLattice Column(X, Y);
 #if defined(__SSE2__)
     // The corners' gradient terms four at a time: lanes hold the corners AA, BA, AB, BB of the
@@ -627,6 +830,135 @@ ZORV_WIDE inline bool AllLanesEqual(__m256i V)
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(V, First)) == -1;
 }
 
+// Table[H] of eight hashes 0 ... 15 at once, from the table's two halves.
+ZORV_WIDE inline __m256 Grad3Pick(const float* Table, __m256i H)
+{
+    const __m256 Lo = _mm256_permutevar8x32_ps(_mm256_loadu_ps(Table), H);
+    const __m256 Hi = _mm256_permutevar8x32_ps(_mm256_loadu_ps(Table + 8), H);
+    return _mm256_blendv_ps(Lo, Hi, _mm256_castsi256_ps(_mm256_slli_epi32(H, 28)));
+}
+
+// One face of a cell (its corners First ... First + 3) at offsets T, as StaysBelow4's faces.
+ZORV_WIDE inline __m256 FaceWide(const __m256* XY, const __m256* GZ, int32 First, __m256 VU, __m256 VV, __m256 T)
+{
+    const __m256 T0 = _mm256_add_ps(XY[First], _mm256_mul_ps(GZ[First], T));
+    const __m256 T1 = _mm256_add_ps(XY[First + 1], _mm256_mul_ps(GZ[First + 1], T));
+    const __m256 T2 = _mm256_add_ps(XY[First + 2], _mm256_mul_ps(GZ[First + 2], T));
+    const __m256 T3 = _mm256_add_ps(XY[First + 3], _mm256_mul_ps(GZ[First + 3], T));
+    return Lerp8(VV, Lerp8(VU, T0, T1), Lerp8(VU, T2, T3));
+}
+
+// StaysBelow4 for eight columns: each lane the same operations, on eight lanes at once.
+ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
+{
+    const float Below = Limit - StaysBelowMargin;
+    alignas(32) float LaneX[8], LaneY[8], FlLo[8], FlHi[8];
+    float First, Last;
+    int32 Open = OpenLanes(X, Y, ZLo, ZHi, 8, LaneX, LaneY, FlLo, FlHi, First, Last);
+    if (Open == 0)
+    {
+        return 0;
+    }
+    FAxis8 AX, AY;
+    if (!Axis8(LaneX, AX) || !Axis8(LaneY, AY))
+    {
+        return 0; // not reached: every lane is moderate
+    }
+    alignas(32) int32 CellX[8], CellY[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(CellX), AX.Cell);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(CellY), AY.Cell);
+    int32 Rows[4][8];
+    const bool bOneCell = LatticeRows(CellX, CellY, 8, Rows);
+    const __m256 CX[4] = {AX.F, AX.F1, AX.F, AX.F1};
+    const __m256 CY[4] = {AY.F, AY.F, AY.F1, AY.F1};
+    const __m256 VU = AX.Fade;
+    const __m256 VV = AY.Fade;
+    const __m256 VLo = _mm256_loadu_ps(ZLo);
+    const __m256 VHi = _mm256_loadu_ps(ZHi);
+    const __m256 VFlLo = _mm256_load_ps(FlLo);
+    const __m256 VFlHi = _mm256_load_ps(FlHi);
+    const __m256 VBelow = _mm256_set1_ps(Below);
+    const __m256 Zero = _mm256_setzero_ps();
+    const __m256 One = _mm256_set1_ps(1.0f);
+    for (float Fl = First; Fl <= Last; Fl += 1.0f)
+    {
+        const __m256 VFl = _mm256_set1_ps(Fl);
+        const int32 InRange =
+            Open & _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(VFlLo, VFl, _CMP_LE_OQ), _mm256_cmp_ps(VFl, VFlHi, _CMP_LE_OQ)));
+        if (InRange == 0)
+        {
+            continue;
+        }
+        const int32 Zi = Cell(Fl);
+        __m256 XY[8], GZ[8];
+        for (int32 K = 0; K < 8; ++K)
+        {
+            const int32* Row = Rows[K & 3];
+            const int32 Up = K >> 2;
+            __m256 GX, GY;
+            if (bOneCell)
+            {
+                const int32 H = P(Row[0] + Zi + Up) & 15;
+                GX = _mm256_set1_ps(G3.X[H]);
+                GY = _mm256_set1_ps(G3.Y[H]);
+                GZ[K] = _mm256_set1_ps(G3.Z[H]);
+            }
+            else
+            {
+                alignas(32) int32 H[8];
+                for (int32 L = 0; L < 8; ++L)
+                {
+                    H[L] = P(Row[L] + Zi + Up) & 15;
+                }
+                const __m256i VH = _mm256_load_si256(reinterpret_cast<const __m256i*>(H));
+                GX = Grad3Pick(G3.X, VH);
+                GY = Grad3Pick(G3.Y, VH);
+                GZ[K] = Grad3Pick(G3.Z, VH);
+            }
+            XY[K] = _mm256_add_ps(_mm256_mul_ps(GX, CX[K & 3]), _mm256_mul_ps(GY, CY[K & 3]));
+        }
+        const __m256 T0 = _mm256_max_ps(Zero, _mm256_sub_ps(VLo, VFl));
+        const __m256 T1 = _mm256_min_ps(One, _mm256_sub_ps(VHi, VFl));
+        __m256 FA[5], FB[5], FW[5];
+        FA[0] = FaceWide(XY, GZ, 0, VU, VV, T0);
+        FA[4] = FaceWide(XY, GZ, 0, VU, VV, T1);
+        FB[0] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(T0, One));
+        FB[4] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(T1, One));
+        const __m256 Ends = _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(FA[0], VBelow, _CMP_LE_OQ), _mm256_cmp_ps(FA[4], VBelow, _CMP_LE_OQ)),
+                                          _mm256_and_ps(_mm256_cmp_ps(FB[0], VBelow, _CMP_LE_OQ), _mm256_cmp_ps(FB[4], VBelow, _CMP_LE_OQ)));
+        const int32 Closer = InRange & ~_mm256_movemask_ps(Ends);
+        if (Closer == 0)
+        {
+            continue;
+        }
+        const __m256 Step = _mm256_sub_ps(T1, T0);
+        const __m256 Pt[5] = {T0, _mm256_add_ps(T0, _mm256_mul_ps(Step, _mm256_set1_ps(0.25f))), _mm256_add_ps(T0, _mm256_mul_ps(Step, _mm256_set1_ps(0.5f))),
+                              _mm256_add_ps(T0, _mm256_mul_ps(Step, _mm256_set1_ps(0.75f))), T1};
+        for (int32 J = 1; J < 4; ++J)
+        {
+            FA[J] = FaceWide(XY, GZ, 0, VU, VV, Pt[J]);
+            FB[J] = FaceWide(XY, GZ, 4, VU, VV, _mm256_sub_ps(Pt[J], One));
+        }
+        for (int32 J = 0; J < 5; ++J)
+        {
+            FW[J] = Fade8(Pt[J]);
+        }
+        __m256 AllBelow = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        for (int32 J = 0; J < 4; ++J)
+        {
+            const __m256 Most = _mm256_max_ps(_mm256_max_ps(Lerp8(FW[J], FA[J], FB[J]), Lerp8(FW[J + 1], FA[J], FB[J])),
+                                              _mm256_max_ps(Lerp8(FW[J], FA[J + 1], FB[J + 1]), Lerp8(FW[J + 1], FA[J + 1], FB[J + 1])));
+            AllBelow = _mm256_and_ps(AllBelow, _mm256_cmp_ps(Most, VBelow, _CMP_LE_OQ));
+        }
+        Open &= ~(Closer & ~_mm256_movemask_ps(AllBelow));
+        if (Open == 0)
+        {
+            return 0;
+        }
+    }
+    return Open;
+}
+
 // PerlinNoise3DMany over the first groups of eight points that each lie in one lattice cell;
 // returns how many points it did (it stops at the first group that does not).
 ZORV_WIDE int32 PerlinNoise3DManyWide(const float* X, const float* Y, const float* Z, int32 Count, float* Out)
@@ -767,6 +1099,41 @@ ZORV_WIDE int32 PerlinNoise2DManyWide(const float* X, const float* Y, int32 Coun
 #undef ZORV_WIDE
 #endif
 } // namespace
+
+uint32 FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(const float* X, const float* Y, const float* ZLo, const float* ZHi, int32 Count, float Limit)
+{
+    Count = std::min(Count, 32);
+    uint32 Mask = 0;
+    int32 I = 0;
+#if defined(ZORV_NOISE_WIDE)
+    if (HasWideNoise())
+    {
+        for (; I + 8 <= Count; I += 8)
+        {
+            Mask |= static_cast<uint32>(StaysBelowWide(X + I, Y + I, ZLo + I, ZHi + I, Limit)) << I;
+        }
+    }
+#endif
+    for (; I + 4 <= Count; I += 4)
+    {
+        Mask |= static_cast<uint32>(StaysBelow4(X + I, Y + I, ZLo + I, ZHi + I, Limit)) << I;
+    }
+    if (I < Count)
+    {
+        // The last few, the last of them repeated in the spare lanes (which share its cells).
+        float PX[4], PY[4], PLo[4], PHi[4];
+        for (int32 L = 0; L < 4; ++L)
+        {
+            const int32 J = std::min(I + L, Count - 1);
+            PX[L] = X[J];
+            PY[L] = Y[J];
+            PLo[L] = ZLo[J];
+            PHi[L] = ZHi[J];
+        }
+        Mask |= (static_cast<uint32>(StaysBelow4(PX, PY, PLo, PHi, Limit)) & ((1u << (Count - I)) - 1u)) << I;
+    }
+    return Mask;
+}
 
 void FMath::PerlinNoise2DMany(const float* X, const float* Y, int32 Count, float* Out)
 {

@@ -474,6 +474,10 @@ struct FMath
     /// where that cannot be shown cheaply (the noise may pass Limit, a long or non-finite
     /// range). Lets a caller that only asks "above a threshold?" skip a column's samples.
     static bool PerlinNoise3DAlongZStaysAtOrBelow(float X, float Y, float ZLo, float ZHi, float Limit);
+    /// PerlinNoise3DAlongZStaysAtOrBelow of Count columns (X[I], Y[I]) over [ZLo[I], ZHi[I]]
+    /// at once (at most 32): bit I set where column I's answer is true. Each column gets exactly
+    /// the single call's answer; neighbouring columns share the work of the Z cells they cross.
+    static uint32 PerlinNoise3DAlongZStaysAtOrBelowMany(const float* X, const float* Y, const float* ZLo, const float* ZHi, int32 Count, float Limit);
     /// PerlinNoise2D(X[I], Y[I]) and PerlinNoise3D(X[I], Y[I], Z[I]) for I < Count into Out[I],
     /// each value bit for bit the single call's, four points at a time in vector registers (the
     /// same operations in the same order). Fastest when neighbouring points share a lattice cell.

@@ -191,3 +191,64 @@ TEST(PerlinNoiseTest, AColumnShownToStayBelowALimitNeverPassesIt)
     EXPECT_FALSE(FMath::PerlinNoise3DAlongZStaysAtOrBelow(0.5f, 0.5f, 0.0f, std::numeric_limits<float>::quiet_NaN(), 10.0f));
     EXPECT_TRUE(FMath::PerlinNoise3DAlongZStaysAtOrBelow(0.5f, 0.5f, 0.0f, 1.0f, 10.0f));
 }
+
+TEST(PerlinNoiseTest, ManyColumnsAtOnceGiveEachColumnsOwnAnswer)
+{
+    // Groups of one to eleven columns (the eight-wide and four-lane paths and a remainder),
+    // mostly neighbours sharing lattice cells (as a chunk's row does), some far apart, some with
+    // ranges that cannot be bounded: each column's bit is the single call's answer for that
+    // column alone, and a column shown to stay below never passes the limit at dense samples
+    // along its range.
+    uint32 State = 4242u;
+    auto Next = [&State]() {
+        State = State * 1664525u + 1013904223u;
+        return static_cast<float>(State >> 8) / 16777216.0f;
+    };
+    const float Nan = std::numeric_limits<float>::quiet_NaN();
+    int32 Shown = 0;
+    constexpr int32 Groups = 1500;
+    for (int32 G = 0; G < Groups; ++G)
+    {
+        const float Limit = G % 3 == 0 ? 0.2f : 0.5f;
+        const bool bNeighbours = G % 4 != 0;
+        const float BaseX = 200.0f * Next() - 100.0f;
+        const float BaseY = 200.0f * Next() - 100.0f;
+        const int32 Count = 1 + G % 11;
+        float X[11], Y[11], ZLo[11], ZHi[11];
+        for (int32 L = 0; L < Count; ++L)
+        {
+            X[L] = bNeighbours ? BaseX + 0.04f * static_cast<float>(L) : 200.0f * Next() - 100.0f;
+            Y[L] = bNeighbours ? BaseY - 0.01f * static_cast<float>(L) : 200.0f * Next() - 100.0f;
+            ZLo[L] = 20.0f * Next() - 10.0f;
+            ZHi[L] = ZLo[L] + 2.0f * Next();
+        }
+        if (G % 10 == 5 && Count >= 4)
+        {
+            ZHi[1] = ZLo[1] - 0.5f; // out of order
+            ZHi[2] = ZLo[2] + 40.0f; // too long
+            X[3] = Nan;
+        }
+        const uint32 Mask = FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(X, Y, ZLo, ZHi, Count, Limit);
+        EXPECT_EQ(Mask >> Count, 0u);
+        for (int32 L = 0; L < Count; ++L)
+        {
+            const bool bLane = (Mask & (1u << L)) != 0;
+            ASSERT_EQ(bLane, FMath::PerlinNoise3DAlongZStaysAtOrBelow(X[L], Y[L], ZLo[L], ZHi[L], Limit)) << "group " << G << " lane " << L;
+            if (!bLane)
+            {
+                continue;
+            }
+            ++Shown;
+            for (int32 I = 0; I <= 64; ++I)
+            {
+                const float Z = I == 64 ? ZHi[L] : ZLo[L] + (ZHi[L] - ZLo[L]) * (static_cast<float>(I) / 64.0f);
+                ASSERT_LE(FMath::PerlinNoise3D(X[L], Y[L], Z), Limit) << X[L] << ", " << Y[L] << ", " << Z;
+            }
+        }
+        if (G % 10 == 5 && Count >= 4)
+        {
+            EXPECT_EQ(Mask & 0xEu, 0u);
+        }
+    }
+    EXPECT_GT(Shown, Groups * 2);
+}
