@@ -124,6 +124,8 @@ void BM_OffscreenDefaultSiteFrame(benchmark::State& State)
     State.counters["culled"] = Stats.PrimitivesCulled;
     State.counters["cells_occluded"] = Stats.PrimitivesOccluded;
     State.counters["shadow_maps"] = Stats.ShadowMapsDrawn;
+    State.counters["shadow_casters"] = Stats.ShadowCasters;
+    State.counters["shadow_triangles"] = Stats.ShadowTriangles;
     State.counters["canvas_triangles"] = Stats.CanvasTriangles;
 }
 BENCHMARK(BM_OffscreenDefaultSiteFrame)

@@ -55,6 +55,20 @@ TAutoConsoleVariable<int32> CVarAntiAliasingMethod("r.AntiAliasingMethod", 0,
                                                    "4: the upscaler (a scene drawn below full size is scaled up with sharp edges); "
                                                    "anything else: the edge smoothing chosen at start, scaled up plainly.");
 
+TAutoConsoleVariable<int32> CVarLogFrameStats("r.LogFrameStats", 0,
+                                              "N above 0: every Nth drawn frame logs what it drew (primitives, triangles, draw calls, "
+                                              "shadow cascades); 0: nothing is logged.");
+
+void LogFrameStats(const FRenderFrameStats& S, uint64 Frame)
+{
+    UE_LOG(LogRender, Log,
+           "Frame %llu: %d primitives drawn, %d culled, %d ground cells hidden, %d at coarser detail; %d triangles in %d draw calls; "
+           "shadows: %d cascades drawn, %d casters, %d triangles in %d draw calls; %d batches built; %d canvas triangles",
+           static_cast<unsigned long long>(Frame), S.PrimitivesDrawn, S.PrimitivesCulled, S.PrimitivesOccluded, S.LodPrimitives,
+           S.TrianglesDrawn, S.DrawCalls, S.ShadowMapsDrawn, S.ShadowCasters, S.ShadowTriangles, S.ShadowDrawCalls, S.BatchesBuilt,
+           S.CanvasTriangles);
+}
+
 void ApplyVSync(IConsoleVariable* Variable)
 {
     if (FGameViewport* Viewport = FGameViewport::GetActive())
@@ -150,6 +164,11 @@ bool FGameViewport::Draw(UWorld* World)
         return false;
     }
     Renderer->RenderFrame(Scene, &Canvas);
+    const int32 LogEvery = CVarLogFrameStats.GetValueOnGameThread();
+    if (LogEvery > 0 && ++FramesDrawn % uint64(LogEvery) == 0)
+    {
+        LogFrameStats(Renderer->GetLastFrameStats(), FramesDrawn);
+    }
     return true;
 }
 

@@ -70,5 +70,6 @@ private:
     UCanvas Canvas;
     bool bLeftWasDown = false;
     uint64 FrameNumber = 0;
+    uint64 FramesDrawn = 0; ///< frames rendered, for r.LogFrameStats
     TArray<TPair<TWeakObjectPtr<AHUD>, FString>> PressedBoxes;
 };

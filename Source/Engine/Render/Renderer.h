@@ -32,6 +32,12 @@ struct FRenderFrameStats
     int32 LodPrimitives = 0;
     /// Shadow cascades drawn this frame (an unchanged view and scene reuse the last ones).
     int32 ShadowMapsDrawn = 0;
+    /// Triangles and draw calls of the shadow cascades drawn this frame.
+    int32 ShadowTriangles = 0;
+    int32 ShadowDrawCalls = 0;
+    /// Casters the cascades took in: in a cascade's box with a shadow that can reach the view
+    /// (drawn this frame or reused).
+    int32 ShadowCasters = 0;
     /// Merged ground batches built or rebuilt this frame (a still scene rebuilds none).
     int32 BatchesBuilt = 0;
     /// The EV100 the frame was exposed for (the eye's adaptation, FAutoExposure).

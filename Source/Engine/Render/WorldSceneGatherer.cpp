@@ -17,6 +17,27 @@
 
 namespace
 {
+using FMaterialList = TArray<TSharedPtr<FRenderMaterial>>;
+// The material lists of the last gathered frame, emptied but keeping their room: a site frame
+// holds thousands of primitives, and each would otherwise allocate its list anew every frame.
+TArray<FMaterialList>& SpareMaterialLists()
+{
+    static TArray<FMaterialList> Spare;
+    return Spare;
+}
+
+FRenderPrimitive NewPrimitive()
+{
+    FRenderPrimitive Fresh;
+    TArray<FMaterialList>& Spare = SpareMaterialLists();
+    if (!Spare.empty())
+    {
+        Fresh.Materials = std::move(Spare.back());
+        Spare.pop_back();
+    }
+    return Fresh;
+}
+
 // How far an instanced component's instances are drawn: to the end of their fade, no farther
 // than the component's own draw distance; 0: no limit.
 float InstancedDrawDistance(const UInstancedStaticMeshComponent& Instanced)
@@ -33,6 +54,15 @@ float InstancedDrawDistance(const UInstancedStaticMeshComponent& Instanced)
 
 void FWorldSceneGatherer::Gather(const UWorld* World, FRenderScene& OutScene, bool bSetCamera, float FovDeg)
 {
+    TArray<FMaterialList>& Spare = SpareMaterialLists();
+    for (FRenderPrimitive& Old : OutScene.Primitives)
+    {
+        if (Old.Materials.capacity() > 0)
+        {
+            Old.Materials.clear();
+            Spare.push_back(std::move(Old.Materials));
+        }
+    }
     OutScene.Primitives.clear();
     OutScene.LocalLights.clear();
     if (!World)
@@ -136,7 +166,7 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                             continue;
                         }
                     }
-                    FRenderPrimitive P;
+                    FRenderPrimitive P = NewPrimitive();
                     P.Mesh = Merged;
                     P.Materials.push_back(Slot0 ? Slot0->GetRenderMaterial() : nullptr);
                     P.bCastShadow = Instanced->bCastShadow;
@@ -174,7 +204,7 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                         bStamped = true;
                     }
                 }
-                FRenderPrimitive P;
+                FRenderPrimitive P = NewPrimitive();
                 P.Mesh = Mesh->GetRenderMesh();
                 P.LocalToWorld = RenderConvert::ToRender(Placed);
                 P.Materials.push_back(Instanced->GetInstanceMaterial(I));
@@ -201,7 +231,7 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                     continue;
                 }
             }
-            FRenderPrimitive P;
+            FRenderPrimitive P = NewPrimitive();
             P.LocalToWorld = RenderConvert::ToRender(MeshComponent->GetComponentTransform());
             if (View)
             {

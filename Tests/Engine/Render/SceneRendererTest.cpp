@@ -349,3 +349,42 @@ TEST(SceneRenderer, TheEyeAdaptsToALampLitWallInTheDarkWithoutClipping)
     RenderTest::ProjectToPixel(Scene.Camera, {0, 105, 0}, 320, 180, EX, EY);
     EXPECT_LT(PixelAt(Frame, EX, EY).Sum() + 60, Middle.Sum());
 }
+
+TEST(SceneRenderer, ShadowMapsLeaveOutCastersWhoseShadowCannotReachTheView)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    // Looking along +X at a slab, the sun behind the camera and a little to its left: the light
+    // travels +X, a little to the right (+Y), and down.
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Camera = FRenderCamera::FromRotation({-500, 0, 200}, -20, 0, 90);
+    Scene.bSunEnabled = true;
+    Scene.Sun.Direction = FRenderVec3{0.5f, 0.1f, -1.0f}.Normalized();
+    Scene.Sky.AmbientIntensity = 0.1f;
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    const FRenderPrimitive Ground =
+        Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Transform({0, 0, -10}, 0, 0, 0, {30, 30, 0.2f}));
+    // In front: its shadow lies on the slab in view. Behind and below the camera: its shadow
+    // falls on the slab behind the camera, where no pixel in view reads it. Far to the right,
+    // beyond the view's edge: the light carries its shadow farther out still.
+    const FRenderPrimitive InFront = Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Translation({200, 0, 60}));
+    const FRenderPrimitive Behind = Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Translation({-900, 0, 60}));
+    const FRenderPrimitive Aside = Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Translation({0, 2500, 60}));
+    struct FDrawn
+    {
+        int32 Casters;
+        FImage Frame;
+    };
+    auto Draw = [&](const TArray<FRenderPrimitive>& Primitives) {
+        Scene.Primitives = Primitives;
+        Renderer->RenderFrame(Scene, nullptr);
+        return FDrawn{Renderer->GetLastFrameStats().ShadowCasters, *Renderer->ReadLastFrame()};
+    };
+    const FDrawn Alone = Draw({Ground});
+    const FDrawn WithFront = Draw({Ground, InFront});
+    const FDrawn WithAll = Draw({Ground, InFront, Behind, Aside});
+    ASSERT_GE(Alone.Casters, 1) << "the slab shadows what is in view";
+    EXPECT_GT(WithFront.Casters, Alone.Casters) << "a block in front of the camera casts into view";
+    EXPECT_EQ(WithAll.Casters, WithFront.Casters) << "blocks whose shadows land out of view are not drawn into the maps";
+    EXPECT_EQ(WithAll.Frame.Pixels, WithFront.Frame.Pixels) << "and the picture is the same without them";
+    EXPECT_NE(WithFront.Frame.Pixels, Alone.Frame.Pixels) << "the block in front shows with its shadow";
+}

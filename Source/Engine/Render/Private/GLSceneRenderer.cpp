@@ -38,6 +38,17 @@ void ExtractPlanes(const FRenderMatrix& M, FFrustumPlane Out[6])
     }
 }
 
+// FNV-1a over the bytes, continuing from Hash.
+uint64 HashBytes(const void* Data, size_t Size, uint64 Hash = 1469598103934665603ull)
+{
+    const uint8* Bytes = static_cast<const uint8*>(Data);
+    for (size_t I = 0; I < Size; ++I)
+    {
+        Hash = (Hash ^ Bytes[I]) * 1099511628211ull;
+    }
+    return Hash;
+}
+
 bool SphereVisible(const FFrustumPlane Planes[6], const FRenderVec3& Center, float Radius)
 {
     for (int32 I = 0; I < 6; ++I)
@@ -432,8 +443,44 @@ void FGLSceneRenderer::QueryBatchVisibility(const TArray<FDrawItem>& Items)
     glDepthMask(GL_TRUE);
 }
 
+bool FShadowReach::Reaches(const FRenderVec3& Center, float Radius) const
+{
+    // The stretch of the sweep inside each widened plane; the sweep reaches the view where all
+    // of those stretches overlap.
+    const float Wide = Radius + Margin;
+    float From = 0.0f, To = Length;
+    for (int32 I = 0; I < NumPlanes; ++I)
+    {
+        const FFrustumPlane& P = Planes[I];
+        const float Start = P.A * Center.X + P.B * Center.Y + P.C * Center.Z + P.D + Wide;
+        const float Slope = P.A * Dir.X + P.B * Dir.Y + P.C * Dir.Z;
+        if (std::fabs(Slope) < 1e-6f)
+        {
+            if (Start < 0.0f)
+            {
+                return false;
+            }
+            continue;
+        }
+        const float Cross = -Start / Slope;
+        if (Slope > 0.0f)
+        {
+            From = std::max(From, Cross);
+        }
+        else
+        {
+            To = std::min(To, Cross);
+        }
+        if (From > To)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember>& Runs, const FRenderMatrix* Transform,
-                                 const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm)
+                                 const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach)
 {
     if (!S.Vao)
     {
@@ -452,7 +499,7 @@ int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember
     {
         const FRenderVec3 Center = Transform ? Transform->TransformPoint(M.Center) : M.Center;
         const float Radius = M.Radius * Scale;
-        if (!SphereVisible(Planes, Center, Radius) || (Center - Eye).Length() - Radius > MaxGapCm)
+        if (!SphereVisible(Planes, Center, Radius) || (Center - Eye).Length() - Radius > MaxGapCm || (Reach && !Reach->Reaches(Center, Radius)))
         {
             continue;
         }
@@ -478,9 +525,9 @@ int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember
     return Triangles;
 }
 
-int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes)
+int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach)
 {
-    return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f);
+    return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f, Reach);
 }
 
 TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Section, TArray<FBatchMember>& OutClusters)
@@ -606,13 +653,7 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         const bool bLod = Cell.bAllHaveLod && (Near - Camera.Location).Length() > Cell.LodDistance;
         const uint64 Key = CellKey * 2 + (bLod ? 1 : 0);
         uint64 Hash = 1469598103934665603ull;
-        auto Mix = [&Hash](const void* Data, size_t Size) {
-            const uint8* Bytes = static_cast<const uint8*>(Data);
-            for (size_t I = 0; I < Size; ++I)
-            {
-                Hash = (Hash ^ Bytes[I]) * 1099511628211ull;
-            }
-        };
+        auto Mix = [&Hash](const void* Data, size_t Size) { Hash = HashBytes(Data, Size, Hash); };
         bool bCastShadow = false;
         for (const FRenderPrimitive* P : Cell.Prims)
         {
@@ -783,7 +824,7 @@ const FRenderMaterial& FGLSceneRenderer::MaterialFor(const FRenderPrimitive& Pri
 }
 
 void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm,
-                                       FRenderMatrix& OutShadowMatrix)
+                                       float ReadSplitCm, FRenderMatrix& OutShadowMatrix, FRenderFrameStats& Stats)
 {
     // An orthographic box along the sun around the light-space bounds of the view from the
     // camera out to SliceCm. Its size moves in whole steps and its corner in whole shadow
@@ -831,17 +872,33 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     ShadowTexelCm[Cascade] = Texel;
     FFrustumPlane Planes[6];
     ExtractPlanes(LightViewProjection, Planes);
+    // Only casters whose shadow can land in view are drawn. Every pixel in view reads the map
+    // within a few texels of where it lies along the light (the normal offset, four filtered
+    // taps), and the near cascade is read only nearer than its slice.
+    FShadowReach Sweep;
+    std::copy(std::begin(ViewPlanes), std::end(ViewPlanes), Sweep.Planes);
+    const float ReadFromCm = Cascade == 0 ? 0.0f : ReadSplitCm, ReadBeforeCm = Cascade == 0 ? ReadSplitCm : 1e30f;
+    Sweep.NumPlanes = 6;
+    if (ReadBeforeCm < 1e29f)
+    {
+        // Nearer than ReadBeforeCm from the camera is no further along the view than that.
+        Sweep.Planes[Sweep.NumPlanes++] = {-Forward.X, -Forward.Y, -Forward.Z, Forward.Dot(Camera.Location) + ReadBeforeCm};
+    }
+    if (ReadFromCm > 0.0f)
+    {
+        // At ReadFromCm from the camera a point in view lies at least this far along the view
+        // (the picture's corners are the farthest off its axis).
+        const float Along = ReadFromCm / std::sqrt(1.0f + TanX * TanX + TanY * TanY);
+        Sweep.Planes[Sweep.NumPlanes++] = {Forward.X, Forward.Y, Forward.Z, -Forward.Dot(Camera.Location) - Along};
+    }
+    Sweep.Dir = Dir;
+    Sweep.Length = ZHi - ZLo;
+    Sweep.Margin = Texel * 6.0f;
 
     // The map is drawn again only when something it shows changed: a still camera over still
     // ground (menus, previews, a paused site) reuses the last one.
     uint64 Hash = 1469598103934665603ull;
-    auto Mix = [&Hash](const void* Data, size_t Size) {
-        const uint8* Bytes = static_cast<const uint8*>(Data);
-        for (size_t I = 0; I < Size; ++I)
-        {
-            Hash = (Hash ^ Bytes[I]) * 1099511628211ull;
-        }
-    };
+    auto Mix = [&Hash](const void* Data, size_t Size) { Hash = HashBytes(Data, Size, Hash); };
     Mix(LightViewProjection.M, sizeof(LightViewProjection.M));
     TArray<const FDrawItem*> Visible;
     for (const FDrawItem& Item : Casters)
@@ -849,7 +906,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         FRenderVec3 Center;
         float Radius = 0;
         WorldSphere(Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
-        if (!SphereVisible(Planes, Center, Radius))
+        if (!SphereVisible(Planes, Center, Radius) || !Sweep.Reaches(Center, Radius))
         {
             continue;
         }
@@ -862,12 +919,13 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     // From clip space [-1, 1] to shadow-map texture space [0, 1].
     const FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
     OutShadowMatrix = Bias * LightViewProjection;
+    Stats.ShadowCasters += int32(Visible.size());
     if (bShadowMapValid[Cascade] && Hash == ShadowMapHash[Cascade])
     {
         return;
     }
     ShadowMapHash[Cascade] = Hash;
-    ++ShadowMapsDrawnThisFrame;
+    ++Stats.ShadowMapsDrawn;
     bShadowMapValid[Cascade] = true;
 
     glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
@@ -885,19 +943,23 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         ShadowProgram.Set("uModel", Item->Primitive->LocalToWorld);
         if (Item->Batch)
         {
-            DrawBatchRuns(*Item->Batch, Planes);
+            Stats.ShadowTriangles += DrawBatchRuns(*Item->Batch, Planes, &Sweep);
+            ++Stats.ShadowDrawCalls;
             continue;
         }
         for (const FGpuSection& S : Item->Mesh->Sections)
         {
             if (S.Vao && S.bVisible && S.NumIndices > 0 && !S.Clusters.empty())
             {
-                DrawRuns(S, S.Clusters, &Item->Primitive->LocalToWorld, Planes, Camera.Location, 1e30f);
+                Stats.ShadowTriangles += DrawRuns(S, S.Clusters, &Item->Primitive->LocalToWorld, Planes, Camera.Location, 1e30f, &Sweep);
+                ++Stats.ShadowDrawCalls;
             }
             else if (S.Vao && S.bVisible && S.NumIndices > 0)
             {
                 glBindVertexArray(S.Vao);
                 glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
+                Stats.ShadowTriangles += S.NumIndices / 3;
+                ++Stats.ShadowDrawCalls;
             }
         }
     }
@@ -1140,13 +1202,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     bShadowsThisFrame = Scene.bSunEnabled && Scene.Sun.bCastShadows && !Casters.empty();
     const float ShadowDistance = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 1.5f;
     const float CascadeSplit = std::min(1500.0f, ShadowDistance * 0.3f);
-    ShadowMapsDrawnThisFrame = 0;
     if (bShadowsThisFrame)
     {
-        RenderShadowMap(Scene, Casters, 0, CascadeSplit, ShadowMatrix[0]);
-        RenderShadowMap(Scene, Casters, 1, ShadowDistance, ShadowMatrix[1]);
+        RenderShadowMap(Scene, Casters, 0, CascadeSplit, CascadeSplit, ShadowMatrix[0], Stats);
+        RenderShadowMap(Scene, Casters, 1, ShadowDistance, CascadeSplit, ShadowMatrix[1], Stats);
     }
-    Stats.ShadowMapsDrawn = ShadowMapsDrawnThisFrame;
 
     glBindFramebuffer(GL_FRAMEBUFFER, Hdr.MsFramebuffer ? Hdr.MsFramebuffer : Hdr.Framebuffer);
     glViewport(0, 0, SceneWidth, SceneHeight);

@@ -14,6 +14,20 @@ struct FFrustumPlane
     float A = 0, B = 0, C = 0, D = 0;
 };
 
+/// Whether a caster's shadow can fall on anything in view: its bounding sphere, widened by
+/// Margin and swept along the light for Length, must at some point of the sweep lie inside all
+/// of the planes at once. What is left out only darkens shadow-map texels that no pixel in view
+/// reads.
+struct FShadowReach
+{
+    FFrustumPlane Planes[8] = {};
+    int32 NumPlanes = 0;
+    FRenderVec3 Dir;
+    float Length = 0;
+    float Margin = 0;
+    bool Reaches(const FRenderVec3& Center, float Radius) const;
+};
+
 class FGLSceneRenderer
 {
 public:
@@ -86,11 +100,12 @@ private:
     static bool IsBatchable(const FRenderPrimitive& P);
     /// Draws the runs of a batch's members that lie inside Planes, in one call; returns the
     /// triangles drawn.
-    static int32 DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes);
+    static int32 DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach = nullptr);
     /// Draws, in one call, the runs of a section whose bounds (placed by Transform when given)
-    /// lie inside Planes and nearer to Eye than MaxGapCm; returns the triangles drawn.
+    /// lie inside Planes and nearer to Eye than MaxGapCm (and, given Reach, whose shadow reaches
+    /// the view); returns the triangles drawn.
     static int32 DrawRuns(const FGpuSection& S, const TArray<FBatchMember>& Runs, const FRenderMatrix* Transform,
-                          const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm);
+                          const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach = nullptr);
     /// Sections of at least this many triangles are cut into compact parts of at most TrianglesPerCluster.
     static constexpr size_t ClusterMinTriangles = 8192;
     static constexpr size_t TrianglesPerCluster = 2048;
@@ -127,9 +142,11 @@ private:
     FHdrTarget& TargetFor(int32 Width, int32 Height);
     static void FreeTarget(FHdrTarget& Target);
     /// Fits shadow cascade Cascade to the part of the view from the camera out to SliceCm and
-    /// draws its depth map (unless nothing it shows changed since it was last drawn).
-    void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm,
-                         FRenderMatrix& OutShadowMatrix);
+    /// draws its depth map (unless nothing it shows changed since it was last drawn). The near
+    /// cascade is read by pixels nearer to the camera than ReadSplitCm, the far one by the rest:
+    /// only casters whose shadow reaches those pixels are drawn.
+    void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm, float ReadSplitCm,
+                         FRenderMatrix& OutShadowMatrix, FRenderFrameStats& Stats);
     void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats);
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
 
@@ -175,7 +192,6 @@ private:
     float ViewAspect = 1.0f;
     /// Beyond this distance the fog hides everything this frame (1e30: nowhere).
     float FogCullDistanceCm = 1e30f;
-    int32 ShadowMapsDrawnThisFrame = 0;
     /// Samples per pixel of the scene target: 4 where the context offers multisampling, else 1
     /// and the tone map smooths edges itself.
     int32 Samples = 1;
