@@ -149,14 +149,19 @@ bool FCharacterMover::IsWalkable(const FPhysicsHit& Hit) const
     }
     const FVector Centre = Hit.Location;
     const FVector Outward = Horizontal(Hit.ImpactPoint - Centre).GetSafeNormal();
-    const FVector Probe = Hit.ImpactPoint + Outward * 1.0;
     FPhysicsHit Surface;
-    if (!Scene.LineTraceSingleByChannel(Surface, Probe + FVector(0, 0, 5.0), Probe - FVector(0, 0, 5.0), Settings.Collision.ObjectType,
-                                        QueryParams(), ResponseParams()))
-    {
-        return false;
-    }
-    return Surface.ImpactNormal.Z >= MinZ - 1e-4 && std::fabs(Surface.ImpactPoint.Z - Hit.ImpactPoint.Z) < 2.0;
+    return TraceGroundAt(Hit.ImpactPoint + Outward * 1.0, 5.0, Surface) && IsWalkableSurfaceNear(Surface, Hit.ImpactPoint.Z);
+}
+
+bool FCharacterMover::TraceGroundAt(const FVector& Probe, double HalfSpan, FPhysicsHit& OutSurface) const
+{
+    return Scene.LineTraceSingleByChannel(OutSurface, Probe + FVector(0, 0, HalfSpan), Probe - FVector(0, 0, HalfSpan),
+                                          Settings.Collision.ObjectType, QueryParams(), ResponseParams());
+}
+
+bool FCharacterMover::IsWalkableSurfaceNear(const FPhysicsHit& Surface, double ContactZ) const
+{
+    return Surface.ImpactNormal.Z >= WalkableMinZ() - 1e-4 && std::fabs(Surface.ImpactPoint.Z - ContactZ) < 2.0;
 }
 
 double FCharacterMover::WalkableMinZ() const
@@ -170,18 +175,15 @@ bool FCharacterMover::FindSteepGroundAt(const FVector& Point, FVector* OutSteepN
     // that face; on an edge or a point one of the faces meeting there.
     constexpr double Step = 1.5;
     const FVector Offsets[] = {FVector(0, 0, 0), FVector(Step, 0, 0), FVector(-Step, 0, 0), FVector(0, Step, 0), FVector(0, -Step, 0)};
-    const double MinZ = WalkableMinZ();
     bool bSteep = false;
     for (const FVector& Offset : Offsets)
     {
-        const FVector Probe = Point + Offset;
         FPhysicsHit Surface;
-        if (!Scene.LineTraceSingleByChannel(Surface, Probe + FVector(0, 0, 3.0), Probe - FVector(0, 0, 3.0), Settings.Collision.ObjectType,
-                                            QueryParams(), ResponseParams()))
+        if (!TraceGroundAt(Point + Offset, 3.0, Surface))
         {
             continue;
         }
-        if (Surface.ImpactNormal.Z >= MinZ - 1e-4 && std::fabs(Surface.ImpactPoint.Z - Point.Z) < 2.0)
+        if (IsWalkableSurfaceNear(Surface, Point.Z))
         {
             return false;
         }

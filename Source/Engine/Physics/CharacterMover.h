@@ -160,6 +160,10 @@ private:
     /// True when no face of the ground meeting at Point (a contact) is walkable, with the
     /// first steep face's normal; false on walkable ground or where nothing is traced there.
     bool FindSteepGroundAt(const FVector& Point, FVector* OutSteepNormal) const;
+    /// A short vertical trace through Probe, HalfSpan above and below it.
+    bool TraceGroundAt(const FVector& Probe, double HalfSpan, FPhysicsHit& OutSurface) const;
+    /// Whether a traced surface can be stood on at a contact of height ContactZ.
+    bool IsWalkableSurfaceNear(const FPhysicsHit& Surface, double ContactZ) const;
     void AdjustFloorHeight();
     void ResolvePenetration();
     void ApplyBaseMovement();

@@ -3,6 +3,7 @@
 
 #include "Zorvane/Core/ZorvTestSite.h"
 
+#include "Engine/Core/Crc.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Image/ImageUtils.h"
@@ -93,6 +94,12 @@ TEST(ZorvSiteDecor, GrassOnUndugGroundDressingOnlyWhereDug)
 
     // The same meshes give the same grass.
     const TArray<FVector> Before = ClumpSpots(*Terrain);
+    // Where every clump stands, and how many scatter pieces there are, pinned: a faster grass
+    // build must place exactly the same grass.
+    const uint32 SpotsCrc = FCrc::MemCrc32(Before.data(), Before.size() * sizeof(FVector), 0);
+    EXPECT_EQ(Clumps, 3810);
+    EXPECT_EQ(Terrain->CountGroundScatter(), 711);
+    EXPECT_EQ(SpotsCrc, 4235179656u);
     Terrain->ScatterGrassCell(FIntPoint(0, 0));
     Terrain->ScatterGrassCell(FIntPoint(-1, -1));
     EXPECT_EQ(ClumpSpots(*Terrain), Before);
