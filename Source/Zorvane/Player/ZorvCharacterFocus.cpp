@@ -61,6 +61,9 @@ void AZorvCharacter::UpdateFocus()
     FocusPrompt = FText();
     FocusMaterialName = FText();
     FocusDistance = 0.f;
+    // A node or a floor seen earlier is no longer in view: [E] must not pry or tip there.
+    bPryAvailable = false;
+    bDumpSpotValid = false;
     const FZorvItemInstance& Held = Inventory->GetActiveItem();
     const UZorvToolDef* Tool = Held.Tool.Get();
     const float Range = Tool ? std::max(ZorvWorkerSite::ToolRangeCm(GetWorld(), Tool), FocusMinRangeCm) : FocusMinRangeCm;
@@ -123,7 +126,10 @@ void AZorvCharacter::UpdateFocus()
         else if ((Class == EZorvToolClass::Rake || Class == EZorvToolClass::Compactor) && Hit.ImpactNormal.Z > 0.45 &&
                  Hit.Distance <= ZorvWorkerSite::ToolRangeCm(GetWorld(), Tool) && Ground->VoxelWorld)
         {
-            const float E = std::max(Tool->BrushRadiusCm, 20.f);
+            // The pad is as wide as the upgraded tool makes it.
+            IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+            const UZorvToolDef* Upgraded = Site ? Site->GetUpgradedToolDef(Tool) : Tool;
+            const float E = std::max((Upgraded ? Upgraded : Tool)->BrushRadiusCm, 20.f);
             float Mean = 0.f;
             float Rough = 0.f;
             const FVector Local = Ground->GetActorTransform().InverseTransformPosition(Hit.ImpactPoint);
@@ -311,8 +317,10 @@ float AZorvCharacter::ScanRadiusFor(float RangeCm)
 void AZorvCharacter::RunScan(const FZorvItemInstance& Scanner)
 {
     ScanHits.clear();
+    // Only the site's own ground knows its finds and veins: other ground shows nothing.
     const AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
-    if (!Terrain || !Terrain->VoxelWorld)
+    const IZorvSiteFinds* Finds = dynamic_cast<const IZorvSiteFinds*>(Terrain);
+    if (!Terrain || !Terrain->VoxelWorld || !Finds)
     {
         return;
     }
@@ -325,11 +333,8 @@ void AZorvCharacter::RunScan(const FZorvItemInstance& Scanner)
     // Finds: Rare and better first, nearest first, at most 14.
     TArray<TPair<UZorvResourceDef*, FVector>> Nodes;
     TArray<FVector> Gas;
-    if (const IZorvSiteFinds* Finds = IZorvSiteFinds::Find(GetWorld()))
-    {
-        Finds->GatherNodesNear(P, R, Nodes);
-        Finds->GatherGasPocketsNear(P, R, Gas);
-    }
+    Finds->GatherNodesNear(P, R, Nodes);
+    Finds->GatherGasPocketsNear(P, R, Gas);
     using FNode = TPair<UZorvResourceDef*, FVector>;
     auto IsRare = [](const FNode& N) { return N.first && int32(N.first->Rarity) >= 2; };
     std::stable_sort(Nodes.begin(), Nodes.end(), [&](const FNode& A, const FNode& B) {

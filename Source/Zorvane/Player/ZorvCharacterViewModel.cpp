@@ -32,6 +32,15 @@ constexpr const char* ClodAPath = "/Game/Zorvane/Art/Dressing/SM_Clod_A.SM_Clod_
 constexpr const char* ClodBPath = "/Game/Zorvane/Art/Dressing/SM_Clod_B.SM_Clod_B";
 constexpr const char* PileMaterialPath = "/Game/Zorvane/Terrain/M_Pile.M_Pile";
 constexpr const char* BucketFillPath = "/Game/Zorvane/Art/Props/SM_BucketFill.SM_BucketFill";
+// Stand-ins for a held thing whose own mesh is missing, so the hand never looks empty.
+constexpr const char* MissingHeldPath = "/Engine/BasicShapes/Cube.Cube";
+constexpr const char* MissingChargePath = "/Engine/BasicShapes/Cylinder.Cylinder";
+constexpr const char* MissingClodPath = "/Engine/BasicShapes/Sphere.Sphere";
+
+UStaticMesh* LoadMeshAt(const char* Path)
+{
+    return Cast<UStaticMesh>(FSoftObjectPath(Path).TryLoad());
+}
 
 float Clamp01(float U)
 {
@@ -246,6 +255,11 @@ void AZorvCharacter::RefreshViewModel()
     {
         Held = Resource->ItemMesh.LoadSynchronous();
     }
+    if (!Held && !Item.IsEmpty())
+    {
+        Held = LoadMeshAt(MissingHeldPath);
+        Scale = 0.15f;
+    }
     SwingTime = SwingTimeFor(Tool);
     float ScaleFactor = 1.f;
     int32 Style = 0;
@@ -276,6 +290,7 @@ void AZorvCharacter::RefreshViewModel()
     if (const UZorvToolDef* Charge = Blaster ? Blaster->HeldTool.Get() : nullptr)
     {
         UStaticMesh* ChargeMesh = Charge->HeldMesh.LoadSynchronous();
+        ChargeMesh = ChargeMesh ? ChargeMesh : LoadMeshAt(MissingChargePath);
         ViewModelOffset = FVector(44, 20, -24);
         ViewModelRotation = FRotator(28, -62, -12);
         ViewModelStyle = 0;
@@ -298,8 +313,9 @@ void AZorvCharacter::EnsureHeapVisuals()
     {
         return;
     }
-    UStaticMesh* ClodA = Cast<UStaticMesh>(FSoftObjectPath(ClodAPath).TryLoad());
-    UStaticMesh* ClodB = Cast<UStaticMesh>(FSoftObjectPath(ClodBPath).TryLoad());
+    UStaticMesh* ClodA = LoadMeshAt(ClodAPath);
+    ClodA = ClodA ? ClodA : LoadMeshAt(MissingClodPath);
+    UStaticMesh* ClodB = LoadMeshAt(ClodBPath);
     ClodB = ClodB ? ClodB : ClodA;
     UMaterialInterface* Pile = Cast<UMaterialInterface>(FSoftObjectPath(PileMaterialPath).TryLoad());
     UStaticMesh* Fill = Cast<UStaticMesh>(FSoftObjectPath(BucketFillPath).TryLoad());

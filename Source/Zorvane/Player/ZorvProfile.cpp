@@ -7,13 +7,39 @@
 #include "Zorvane/ZorvLog.h"
 
 #include <cstdlib>
+#include <locale.h>
 #include <map>
+#include <wctype.h>
 
 namespace
 {
 bool IsKeptAscii(unsigned char C)
 {
     return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == ' ' || C == '-' || C == '.' || C == '_';
+}
+
+/// A letter or digit of any alphabet, by the UTF-8 character classes. Symbols, emoji, spaces
+/// and the invisible marks that turn text around are none of these.
+bool IsLetterOrDigit(char32_t Code)
+{
+    static const locale_t Utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    if (Utf8 == locale_t(0))
+    {
+        // Without the classes, keep what lies past Latin-1's marks and signs.
+        return Code >= 0xC0 && Code != 0xD7 && Code != 0xF7 && !(Code >= 0x2000 && Code <= 0x206F);
+    }
+    return iswalnum_l(wint_t(Code), Utf8) != 0;
+}
+
+char32_t DecodeUtf8(const FString& Text, size_t At, size_t Len)
+{
+    const unsigned char Lead = static_cast<unsigned char>(Text[At]);
+    char32_t Code = Len == 2 ? (Lead & 0x1F) : Len == 3 ? (Lead & 0x0F) : (Lead & 0x07);
+    for (size_t K = 1; K < Len; ++K)
+    {
+        Code = (Code << 6) | (static_cast<unsigned char>(Text[At + K]) & 0x3F);
+    }
+    return Code;
 }
 
 FString LoginName()
@@ -32,16 +58,17 @@ FString LoginName()
 FString ZorvProfile::CleanName(const FString& Raw, bool bCapitalise)
 {
     // Characters are walked as UTF-8 sequences: ASCII keeps only the allowed set, and a whole
-    // multi-byte sequence is kept as a letter of another alphabet. Broken sequences are dropped.
+    // multi-byte sequence is kept when it is a letter or digit of another alphabet. Broken
+    // sequences are dropped.
     TArray<FString> Chars;
     for (size_t I = 0; I < Raw.size();)
     {
         const unsigned char C = static_cast<unsigned char>(Raw[I]);
         if (C < 0x80)
         {
-            if (IsKeptAscii(C) || C == '\t')
+            if (IsKeptAscii(C))
             {
-                Chars.push_back(FString(1, C == '\t' ? ' ' : char(C)));
+                Chars.push_back(FString(1, char(C)));
             }
             ++I;
             continue;
@@ -52,8 +79,7 @@ FString ZorvProfile::CleanName(const FString& Raw, bool bCapitalise)
         {
             bValid = (static_cast<unsigned char>(Raw[I + K]) & 0xC0) == 0x80;
         }
-        // U+00A0..U+00BF are spaces and punctuation marks, not letters.
-        if (bValid && !(Len == 2 && C == 0xC2))
+        if (bValid && IsLetterOrDigit(DecodeUtf8(Raw, I, Len)))
         {
             Chars.push_back(Raw.substr(I, Len));
         }

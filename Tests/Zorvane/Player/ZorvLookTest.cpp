@@ -109,6 +109,27 @@ TEST(ZorvLook, ParseAndSanitizeTable)
     EXPECT_EQ(Wild.Outfit, 0);
 }
 
+TEST(ZorvLook, NamesKeepLettersAndDigitsOfEveryAlphabetOnly)
+{
+    struct FCase
+    {
+        const char* Raw;
+        const char* Clean;
+    };
+    const FCase Cases[] = {
+        {"Zo\xC3\xAB\t\xE2\x98\x85 Kim", "Zo\xC3\xAB Kim"},         // a tab and a star are neither
+        {"\xCE\xA9mega 7", "\xCE\xA9mega 7"},                          // Greek letters stay
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},    // so do Japanese ones
+        {"\xF0\x9F\x98\x80" "ann", "Ann"},                                 // an emoji is dropped
+        {"Bob\xE2\x80\xAE\xE2\x80\x8B" "evil", "Bobevil"},                // text-turning and invisible marks
+        {"x \xC3\x97 \xC2\xA0y", "X  y"},                                // a times sign and a no-break space
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(ZorvLook::CleanDisplayName(Case.Raw), Case.Clean) << Case.Raw;
+    }
+}
+
 TEST(ZorvLook, SavedLooksOfBothFormsLoad)
 {
     EXPECT_EQ(ZorvLook::ParseSaved("v=1;hat=cone;shirt=4").Hat, 9);

@@ -654,6 +654,54 @@ TEST(ZorvToolUse, ALoadedSackOffersTheFloorWithinReachOnly)
     }
 }
 
+TEST(ZorvToolUse, LookingAwayFromANodeOrAFloorTakesTheirOffersAway)
+{
+    FDigSite S;
+    AZorvCharacter& W = *S.Worker;
+    W.bPryAvailable = true;
+    W.bDumpSpotValid = true;
+    S.PC->SetControlRotation(FRotator(80, 0, 0)); // the sky: the view hits nothing
+    S.Run(0.1f);
+    W.UpdateFocus();
+    EXPECT_EQ(W.FocusDistance, 0.f);
+    EXPECT_FALSE(W.bPryAvailable);
+    EXPECT_FALSE(W.bDumpSpotValid);
+}
+
+TEST(ZorvToolUse, TheCompactorsPadPromptFollowsItsUpgradedWidth)
+{
+    FDigSite S;
+    AZorvCharacter& W = *S.Worker;
+    UZorvToolDef* Pad = S.Site.AddTool("Pad", "Compactor");
+    Pad->ToolClass = EZorvToolClass::Compactor;
+    Pad->BrushRadiusCm = 40.f;
+    Pad->RangeCm = 400.f;
+    S.Site.AddCard("PadWide", "Compactor", "Upgrade.PadWide", {{"Bite", 1.5f}});
+    S.Hold(Pad);
+    S.PC->SetControlRotation((FVector(150, 0, 0) - W.Camera->GetComponentLocation()).Rotation());
+    S.Run(0.1f);
+    W.UpdateFocus();
+    EXPECT_EQ(W.FocusPrompt.ToString(),
+              "[Hold LMB] Thump a 0.8 m pad flat at this height (+/-0 cm now). Dirt it shaves off comes out as chunks.");
+    S.Site.GS->GrantUnlock("Upgrade.PadWide");
+    W.UpdateFocus();
+    EXPECT_EQ(W.FocusPrompt.ToString(),
+              "[Hold LMB] Thump a 1.2 m pad flat at this height (+/-0 cm now). Dirt it shaves off comes out as chunks.");
+}
+
+TEST(ZorvToolUse, AScanOnGroundThatIsNotTheSitesShowsNothing)
+{
+    FDigSite S; // plain ground: no finds, no geology of a site
+    UZorvToolDef* Scanner = MakeTool(EZorvToolClass::Scanner, 10.f);
+    Scanner->Tier = 2;
+    S.Hold(Scanner);
+    S.Worker->ScanHits.push_back({FVector::ZeroVector, "old", FLinearColor(1, 1, 1, 1)});
+    const size_t MessagesBefore = S.Worker->Messages.size();
+    S.Worker->RunScan(S.Worker->Inventory->GetActiveItem());
+    EXPECT_TRUE(S.Worker->ScanHits.empty());
+    EXPECT_EQ(S.Worker->Messages.size(), MessagesBefore);
+}
+
 TEST(ZorvToolUse, AScanMarksRareFindsFirstAndAtMostFourteen)
 {
     FDigSite S(false, true);
@@ -713,4 +761,21 @@ TEST(ZorvToolUse, TheHeldPickaxeSwingsAlongItsCurveAndComesBackToRest)
     S.Run(0.5f);
     EXPECT_EQ(W.SwingPhase, 0.f);
     EXPECT_TRUE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset, 1e-6));
+}
+
+TEST(ZorvToolUse, AHeldThingWithoutItsOwnMeshShowsASmallBlock)
+{
+    FDigSite S;
+    AZorvCharacter& W = *S.Worker;
+    S.Hold(MakeTool(EZorvToolClass::Shovel, 20.f)); // no held mesh of its own
+    W.RefreshViewModel();
+    ASSERT_NE(W.HeldThirdPerson->GetStaticMesh(), nullptr);
+    EXPECT_EQ(W.HeldThirdPerson->GetStaticMesh(), W.ViewModel->GetStaticMesh());
+    EXPECT_EQ(W.HeldThirdPerson->GetStaticMesh()->GetPathName(), "/Engine/BasicShapes/Cube.Cube");
+    EXPECT_TRUE(W.HeldThirdPerson->GetRelativeScale3D().Equals(FVector(0.15), 1e-6));
+    EXPECT_TRUE(W.ViewModel->GetRelativeScale3D().Equals(FVector(0.15), 1e-6));
+
+    W.Inventory->SetSlot(W.Inventory->ActiveSlot, FZorvItemInstance());
+    W.RefreshViewModel();
+    EXPECT_EQ(W.HeldThirdPerson->GetStaticMesh(), nullptr);
 }
