@@ -702,6 +702,31 @@ TEST(ZorvToolUse, AScanOnGroundThatIsNotTheSitesShowsNothing)
     EXPECT_EQ(S.Worker->Messages.size(), MessagesBefore);
 }
 
+TEST(ZorvToolUse, ADownedWorkmateAheadOffersATossByTheirWholeName)
+{
+    FDigSite S;
+    AZorvCharacter& W = *S.Worker;
+    AZorvCharacter* Mate = S.Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(250, 0, 93), FRotator());
+    // Eight letters of three bytes each: a cut by bytes would break the last one.
+    const FString Name = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE5\x90\x8D\xE5\x89\x8D\xE3\x81\xA7\xE3\x81\x99";
+    Mate->SetPlayerState(S.Site.AddPlayer(Name));
+    // 25 degrees above the body (cosine 0.91): the view passes over it, nothing is in focus.
+    FRotator View = (Mate->GetActorLocation() - W.Camera->GetComponentLocation()).Rotation();
+    View.Pitch += 25.0;
+    S.PC->SetControlRotation(View);
+    S.Run(0.1f);
+    Mate->Knock.bDown = true; // no world step follows that could get them up again
+    W.UpdateFocus();
+    W.UpdateTossTarget();
+    EXPECT_EQ(W.FocusActor.Get(), nullptr);
+    EXPECT_EQ(W.TossTarget.Get(), Mate);
+    EXPECT_EQ(W.FocusPrompt.ToString(), "[E] Toss " + Name + " (they're down anyway)");
+    S.Site.GS->SlapstickMode = EZorvSlapstickMode::Friendly;
+    W.UpdateFocus();
+    W.UpdateTossTarget();
+    EXPECT_EQ(W.TossTarget.Get(), nullptr);
+}
+
 TEST(ZorvToolUse, AScanMarksRareFindsFirstAndAtMostFourteen)
 {
     FDigSite S(false, true);
