@@ -250,7 +250,11 @@ bool AZorvCharacter::HandleInteract()
     AZorvPlayerController* PC = GetController<AZorvPlayerController>();
     if (PC && PC->bLockerOpen)
     {
-        PC->CloseLocker();
+        // While the name is typed, E is a letter of it.
+        if (!PC->LookEditor.bTypingName)
+        {
+            PC->CloseLocker();
+        }
         return true;
     }
     if (PC && (PC->OpenTerminalActor.Get() || PC->BotPanelBot.Get() || PC->bHandbookOpen || PC->bPauseMenuOpen || PC->bJournalOpen))

@@ -647,9 +647,13 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         {
             Down |= Device.IsKeyDown(*ScreenKeys[I].Key) ? (1u << I) : 0u;
         }
+        // While the locker's name field has the keyboard only Enter and Escape (which end the
+        // typing) reach the controller; the other keys spell the name.
+        const bool bTypingName = TypeLockerName(Device);
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {
-            if ((Down & ~ScreenKeysDown & (1u << I)) != 0)
+            const bool bEndsTyping = *ScreenKeys[I].Key == EKeys::Enter || *ScreenKeys[I].Key == EKeys::Escape;
+            if ((Down & ~ScreenKeysDown & (1u << I)) != 0 && (!bTypingName || bEndsTyping))
             {
                 HandleScreenKey(ScreenKeys[I].Name);
             }

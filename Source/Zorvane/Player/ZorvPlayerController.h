@@ -13,6 +13,7 @@
 #include "Zorvane/Player/ZorvLookEditor.h"
 
 class AZorvCollectorBot;
+class FInputDeviceState;
 class UZorvToolDef;
 class UZorvTerrainSyncComponent;
 
@@ -143,6 +144,9 @@ public:
     void UpdateLockerCamera(float DeltaSeconds);
     /// Every 2 s on the local controller: the badge on file and the pieces earned on this site.
     void CheckLockerUnlocks();
+    /// Every frame: while the locker's name field has the keyboard, the keys that went down
+    /// since the last frame are typed into the name; true while it has the keyboard.
+    bool TypeLockerName(const FInputDeviceState& Device);
     /// The locker camera's field of view for a zoom at distance o (cm), degrees.
     static float LockerFieldOfView(float Zoom, float DistanceCm);
 
@@ -156,6 +160,8 @@ public:
     float LockerCamFov = 60.f;
     float LockerZoom = 0.f;
     float BadgeCheckCountdown = 2.f;
+    /// The name keys held at the last frame (one bit each).
+    uint64 LockerNameKeysDown = 0;
 
     /// The worker's own camera when the pawn is a worker.
     void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;

@@ -1,6 +1,7 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
+#include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
@@ -71,6 +72,39 @@ TEST_F(ZorvLockerTest, ATryOnIsSeenHereAndTheCommittedLookReachesThePlayer)
     EXPECT_EQ(Ann->Look.Hat, 8);
     EXPECT_EQ(Ann->Look.Outfit, 0);
     EXPECT_EQ(Ann->Look.Skin, 0);
+}
+
+TEST_F(ZorvLockerTest, TheNameIsTypedInTheLockerAndItsKeysStayInTheField)
+{
+    PC->OpenLocker(nullptr);
+    ASSERT_TRUE(PC->bLockerOpen);
+    UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(PC);
+    ASSERT_NE(Input, nullptr);
+    FInputDeviceState& Device = Input->GetDeviceState();
+    const auto Tap = [&](const FKey& Key) {
+        Device.InputKey(Key, true);
+        Run(0.05f);
+        Device.InputKey(Key, false);
+        Run(0.05f);
+    };
+    PC->LookEditor.bTypingName = true;
+    PC->LookEditor.WorkingLook.DisplayName = "";
+    for (const FKey* Key : {&EKeys::J, &EKeys::O, &EKeys::H, &EKeys::SpaceBar, &EKeys::E})
+    {
+        Tap(*Key);
+    }
+    EXPECT_EQ(PC->LookEditor.WorkingLook.DisplayName, "Joh E");
+    EXPECT_FALSE(PC->bHandbookOpen) << "H is a letter of the name";
+    EXPECT_FALSE(PC->bJournalOpen) << "so is J";
+    EXPECT_TRUE(Worker->HandleInteract());
+    EXPECT_TRUE(PC->bLockerOpen) << "E while typing is a letter, not leaving";
+
+    Tap(EKeys::Enter); // ends the typing and saves the name
+    EXPECT_FALSE(PC->LookEditor.bTypingName);
+    EXPECT_TRUE(PC->bLockerOpen);
+    EXPECT_EQ(PC->LookEditor.SavedLook.DisplayName, "Joh E");
+    EXPECT_TRUE(Worker->HandleInteract());
+    EXPECT_FALSE(PC->bLockerOpen);
 }
 
 TEST_F(ZorvLockerTest, AnUnlockIsAnnouncedOnce)
