@@ -578,6 +578,66 @@ TEST(ZorvToolUse, AWorkerDigsFillsAndEmptiesHisSackScoopsPoursRakesAndCompacts)
     }
 }
 
+// --- The held button ---
+
+TEST(ZorvToolUse, AHeldBucketPoursOncePerPressIntoTheBinItAims)
+{
+    FDigSite S;
+    AZorvCharacter& W = *S.Worker;
+    AZorvTestBin* Bin = S.Site.World->SpawnActor<AZorvTestBin>(nullptr, FVector(150, 0, 60), FRotator());
+    W.Inventory->SetSlot(W.Inventory->ActiveSlot, FZorvItemTestContent::Filled(S.Items.Bucket, S.Items.Soil, 30.f));
+    S.PC->SetControlRotation((Bin->GetActorLocation() - W.Camera->GetComponentLocation()).Rotation());
+    S.Run(0.1f);
+    W.OnPrimaryStarted();
+    S.Run(0.05f);
+    // The pour plays here at once, on the first frame, the press is used up and the button
+    // waits out the pour.
+    const double Ticked = S.Site.World->GetTimeSeconds();
+    EXPECT_TRUE(W.IsPouring());
+    EXPECT_NEAR(W.PourStartedAt, Ticked, 1e-6);
+    EXPECT_FALSE(W.bPrimaryHeld);
+    EXPECT_NEAR(W.NextPrimaryRepeatTime, Ticked + 1.05, 1e-6);
+    EXPECT_NEAR(Bin->Litres, 30.f, 1e-3);
+    EXPECT_EQ(W.Inventory->GetActiveItem().Amount, 0.f);
+    // Still holding the button scoops nothing back.
+    S.Run(1.5f);
+    EXPECT_NEAR(Bin->Litres, 30.f, 1e-3);
+    EXPECT_EQ(W.Inventory->GetActiveItem().Amount, 0.f);
+}
+
+TEST(ZorvToolUse, ACompactorPressNotesTheLevelOfTheGroundInView)
+{
+    struct FCase
+    {
+        const char* Name;
+        FVector AimAt;
+        bool bLocked;
+    };
+    const FCase Cases[] = {{"flat ground ahead", FVector(160, 0, 0), true}, {"the sky", FVector(160, 0, 400), false}};
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FDigSite S;
+        AZorvCharacter& W = *S.Worker;
+        UZorvToolDef* Compactor = MakeTool(EZorvToolClass::Compactor, 30.f);
+        Compactor->RangeCm = 400.f;
+        S.Hold(Compactor);
+        S.PC->SetControlRotation((C.AimAt - W.Camera->GetComponentLocation()).Rotation());
+        S.Run(0.1f);
+        W.CompactHeight = 55.f;
+        W.OnPrimaryStarted();
+        S.Run(0.05f);
+        EXPECT_EQ(W.bCompactLockedHeight, C.bLocked);
+        if (C.bLocked)
+        {
+            // The flat test ground's surface is at height 0.
+            EXPECT_NEAR(W.CompactHeight, 0.f, 1.f);
+        }
+        W.OnPrimaryCompleted();
+        EXPECT_FALSE(W.bCompactLockedHeight);
+    }
+}
+
 namespace
 {
 /// A loose pile on the ground, on the worker's fixture list as piles are.
@@ -708,7 +768,8 @@ TEST(ZorvToolUse, TheHeldPickaxeSwingsAlongItsCurveAndComesBackToRest)
     FVector Offset;
     FRotator Turn;
     W.GetSwingOffset(1.f - W.SwingPhase, Offset, Turn);
-    EXPECT_TRUE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset + Offset, 1e-3));
+    // The swing's offset is turned with the tool's resting tilt (pitch 25, yaw -10).
+    EXPECT_TRUE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset + FRotator(25, -10, 0).RotateVector(Offset), 1e-3));
     EXPECT_FALSE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset, 0.5));
     S.Run(0.5f);
     EXPECT_EQ(W.SwingPhase, 0.f);
