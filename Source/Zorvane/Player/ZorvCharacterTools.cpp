@@ -760,12 +760,9 @@ float AZorvCharacter::DoGroundwork(const FVector& Start, const FVector& Dir, boo
         Op.Center = Local;
         Op.Strength = ToolStat(*Tool, "Strength", 32.f);
     }
+    // The thump's charge is already spent: a pad the scaffold guards still costs its battery.
     if (FText Guarded; ZorvDigGuard::IsBlocked(World, Terrain, Op, &Guarded))
     {
-        if (bCompactor && Upgraded->EnergyPerUseWh > 0.f && Item)
-        {
-            Item->ChargeWh += Upgraded->EnergyPerUseWh;
-        }
         GroundworkMessage(Guarded);
         return 0.f;
     }

@@ -21,6 +21,7 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "Zorvane/World/ZorvPileActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -370,6 +371,35 @@ TEST(ZorvToolUse, TheCompactorRefusesAPadItsWorkerStandsOnAndMessagesWaitThreeSe
     S.Worker->GroundworkMessage(FText::FromString("third"));
     EXPECT_EQ(S.Messages().back(), "third");
     EXPECT_LE(S.Worker->Messages.size(), Before + 2);
+}
+
+// The compactor's battery goes into the thump before the ground is asked: a pad that a built
+// scaffold stands on is refused with the scaffold's reason, and the charge stays spent.
+TEST(ZorvToolUse, AThumpOnAScaffoldsGroundIsRefusedAndItsChargeStaysSpent)
+{
+    FDigSite S;
+    UZorvToolDef* Compactor = MakeTool(EZorvToolClass::Compactor, 30.f);
+    Compactor->RangeCm = 400.f;
+    Compactor->EnergyPerUseWh = 2.f;
+    Compactor->BatteryCapacityWh = 10.f;
+    S.Hold(Compactor);
+    // A base jack with every bolt tight, 40 cm beside the aimed spot: its footing lies under the pad.
+    FZorvScafFrame Frame;
+    Frame.Origin = FVector(190, 0, 0);
+    AZorvScaffoldPiece* Jack = S.Site.World->SpawnActorDeferred<AZorvScaffoldPiece>(AZorvScaffoldPiece::StaticClass(), FTransform(Frame.Origin));
+    Jack->StructureId = 1;
+    Jack->Frame = Frame;
+    Jack->Type = EZorvScafPiece::BaseJack;
+    Jack->Cell = FIntVector(0, 0, 0);
+    Jack->Bolts.assign(size_t(ZorvScaffold::GetPieceDef(EZorvScafPiece::BaseJack).BoltCount), 3);
+    Jack->FinishSpawning(FTransform(Frame.Origin));
+    ASSERT_TRUE(Jack->AreAllBoltsTight());
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    EXPECT_EQ(S.Worker->DoGroundwork(Camera, (FVector(150, 0, 0) - Camera).GetSafeNormal(), true), 0.f);
+    EXPECT_TRUE(S.AppliedOps.empty());
+    ASSERT_FALSE(S.Messages().empty());
+    EXPECT_EQ(S.Messages().back(), "A scaffold base jack stands on this ground. Take the tower down first, or dig somewhere else.");
+    EXPECT_FLOAT_EQ(S.Worker->Inventory->GetActiveItem().ChargeWh, 8.f);
 }
 
 // Groundwork looks only for world-static ground: shaved-off chunks lying in the aim do not stop
