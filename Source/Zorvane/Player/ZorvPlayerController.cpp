@@ -198,10 +198,23 @@ void AZorvPlayerController::ServerSetCrewName_Implementation(const FString& InNa
         return;
     }
     State->SetPlayerName(Clean);
+    if (IsHostController())
+    {
+        if (IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld()))
+        {
+            Site->SetHostName(Clean);
+        }
+    }
 }
 
 void AZorvPlayerController::HandleEscape()
 {
+    // A video mode nobody has kept yet goes back before any screen closes.
+    if (FZorvVideoSettings& Video = FZorvVideoSettings::Get(); Video.IsKeepPending())
+    {
+        Video.Revert();
+        return;
+    }
     if (bPauseSettingsOpen)
     {
         bPauseSettingsOpen = false;
@@ -318,7 +331,16 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
 {
     if (IsPaused())
     {
-        return false;
+        // The controller's own keys wait while the game is paused; the pad's menu button, and
+        // the back button and focus keys of an open pause menu, still answer, so a paused
+        // solo game can be resumed without a mouse.
+        if (!bLockerOpen && (KeyName == "Gamepad_Special_Right" || (bPauseMenuOpen && KeyName == "Gamepad_FaceButton_Right")))
+        {
+            HandleEscape();
+            return true;
+        }
+        IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
+        return (bPauseMenuOpen || ReportShowing()) && Screens && Screens->HandleScreenKey(EKeys::FindKey(KeyName));
     }
     const double Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
     if (KeyName == "H")
@@ -335,7 +357,8 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     {
         bCrewBoardOpen = !bCrewBoardOpen;
     }
-    else if (KeyName == "Escape" || (KeyName == "Gamepad_Special_Right" && !bLockerOpen))
+    else if (KeyName == "Escape" ||
+             (!bLockerOpen && (KeyName == "Gamepad_Special_Right" || (bPauseMenuOpen && KeyName == "Gamepad_FaceButton_Right"))))
     {
         // The end-of-shift report's survey sheet closes on Escape before anything else does.
         IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
@@ -455,6 +478,23 @@ void AZorvPlayerController::Tick(float DeltaSeconds)
             bPausedBySelf = false;
             SetPause(false);
         }
+        // The end-of-shift report takes the mouse while it shows and gives it back when it goes.
+        const bool bReport = ReportShowing();
+        if (bReport && !bShowMouseCursor)
+        {
+            bCursorForShiftReport = true;
+            bShowMouseCursor = true;
+            SetInputMode(FInputModeGameAndUI());
+        }
+        else if (!bReport && bCursorForShiftReport)
+        {
+            bCursorForShiftReport = false;
+            if (!bPauseMenuOpen && !OpenTerminalActor.Get() && !BotPanelBot.Get() && !bLockerOpen)
+            {
+                bShowMouseCursor = false;
+                SetInputMode(FInputModeGameOnly());
+            }
+        }
         if (bLockerOpen)
         {
             UpdateLockerCamera(DeltaSeconds);
@@ -561,7 +601,7 @@ void AZorvPlayerController::QuitToMenu()
     }
     if (UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this))
     {
-        Sessions->EndHostedSession();
+        Sessions->LeaveSessions();
     }
     UGameplayStatics::OpenLevel(this, "/Game/Zorvane/Maps/L_Menu");
 }
@@ -582,7 +622,7 @@ void AZorvPlayerController::OpenBotPanel(AZorvCollectorBot* Bot)
 
 bool AZorvPlayerController::WantsMouseCursor() const
 {
-    return bShowMouseCursor || OpenTerminalActor.Get() || BotPanelBot.Get() || bPauseMenuOpen || bHandbookOpen || bLockerOpen;
+    return bShowMouseCursor || OpenTerminalActor.Get() || BotPanelBot.Get() || bPauseMenuOpen || bHandbookOpen || bLockerOpen || ReportShowing();
 }
 
 void AZorvPlayerController::NoteLeftMouse(bool bDown)

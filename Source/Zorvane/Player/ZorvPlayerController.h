@@ -116,6 +116,8 @@ public:
     bool bClickHeldFromUI = false;
     /// Whether the left mouse button is down now (the local input's device state).
     bool bLeftMouseDown = false;
+    /// The cursor shows because the end-of-shift report opened; it hides again when it closes.
+    bool bCursorForShiftReport = false;
 
     void OpenTerminal(AActor* Terminal);
     /// Asks the host to sell Tool at the open terminal (the pawn's ServerPurchase); nothing
