@@ -2,6 +2,7 @@
 
 #include "Zorvane/Player/ZorvScreenKeys.h"
 
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/GameplayStatics.h"
@@ -73,8 +74,7 @@ AZorvPlayerController::AZorvPlayerController()
     });
     RegisterConsoleCommand(FName("ZorvTeleportDepth"), [this](const TArray<FString>& Args)
     {
-        const double Metres = Args.empty() ? 0.0 : std::atof(Args[0].c_str());
-        ServerCheat("depth", Str::Printf("%.1f", std::isfinite(Metres) ? Metres : 0.0));
+        ServerCheat("depth", DepthCheatArg(Args.empty() ? 0.f : float(std::atof(Args[0].c_str()))));
     });
     RegisterConsoleCommand(FName("ZorvHash"), [this](const TArray<FString>&)
     {
@@ -103,6 +103,17 @@ int64 AZorvPlayerController::CheatMoneyCents(const FString& Arg)
         return 0;
     }
     return *Dollars * 100;
+}
+
+FString AZorvPlayerController::DepthCheatArg(float Metres)
+{
+    // Six decimals with the trailing zeros dropped, but always one decimal left: 12.34, 30.0.
+    FString Text = Str::Printf("%f", std::isfinite(Metres) ? double(Metres) : 0.0);
+    while (Text.size() > 2 && Text.back() == '0' && Text[Text.size() - 2] != '.')
+    {
+        Text.pop_back();
+    }
+    return Text;
 }
 
 bool AZorvPlayerController::FindVisitPlace(const FString& Place, FVector& OutLocation)
@@ -287,6 +298,15 @@ void AZorvPlayerController::RestoreGameInput()
     bHandbookOpen = false;
     bJournalOpen = false;
     SetInputMode(FInputModeGameOnly());
+}
+
+void AZorvPlayerController::OnWindowFocusChanged(bool bFocused)
+{
+    // A self-test plays on whatever desktop runs it: a focus change there is no player's.
+    if (!Str::Contains(FCommandLine::Get(), "ZorvAutoTest=", ESearchCase::IgnoreCase))
+    {
+        HandleWindowFocus(bFocused);
+    }
 }
 
 void AZorvPlayerController::HandleWindowFocus(bool bFocused)

@@ -63,6 +63,9 @@ public:
     /// The cents a "money" cheat argument stands for; 0 for anything that is not a whole number
     /// within MaxCheatDollars.
     static int64 CheatMoneyCents(const FString& Arg);
+    /// The depth cheat's argument: Metres with at least one decimal (0.0 for a value that is
+    /// not finite).
+    static FString DepthCheatArg(float Metres);
     /// The visit cheat's place (case ignored); false for an unknown one.
     static bool FindVisitPlace(const FString& Place, FVector& OutLocation);
 
@@ -76,7 +79,8 @@ public:
     void HandleWindowFocus(bool bFocused);
     /// The host's own controller closes an open end-of-shift report; nothing elsewhere.
     void CloseShiftReport();
-    void OnWindowFocusChanged(bool bFocused) override { HandleWindowFocus(bFocused); }
+    /// The window gained or lost the keyboard; a self-test run (ZorvAutoTest=) ignores it.
+    void OnWindowFocusChanged(bool bFocused) override;
     /// The keys of the controller (H, Tab, Escape, F5, J, Enter); false when not handled.
     bool HandleScreenKey(const FString& KeyName);
     /// The end-of-shift report is open on this machine.

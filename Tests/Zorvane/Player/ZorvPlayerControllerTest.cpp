@@ -8,6 +8,7 @@
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/Settings/ZorvVideoSettings.h"
 
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/GameModeBase.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <mutex>
 
 namespace
@@ -357,4 +359,32 @@ TEST(ZorvPlayerController, QuittingToTheMenuLeavesTheSessions)
     World->EndWorld(EEndPlayReason::Quit, true);
     GameInstance->Shutdown();
     GameInstance->MarkAsGarbage();
+}
+
+// A self-test run keeps playing whatever the window does: the harness's own desktop may take
+// the focus away at any time.
+TEST(ZorvPlayerController, ASelfTestRunNeverPausesOnALostWindow)
+{
+    const bool bWas = FZorvUserSettings::Get().PauseOnFocusLoss;
+    FZorvUserSettings::Get().PauseOnFocusLoss = true;
+    const FString Previous = FCommandLine::Get();
+    FCommandLine::Set("-nullrhi -zorvautotest=gate");
+    {
+        FControllerSite S(true);
+        S.Site.World->SetGameMode(S.Site.World->SpawnActor<AGameModeBase>());
+        static_cast<APlayerController*>(S.PC)->OnWindowFocusChanged(false);
+        EXPECT_FALSE(S.PC->IsPaused());
+        EXPECT_FALSE(S.PC->bPauseMenuOpen);
+        EXPECT_TRUE(S.PC->bWindowFocused);
+    }
+    FCommandLine::Set(Previous);
+    FZorvUserSettings::Get().PauseOnFocusLoss = bWas;
+}
+
+TEST(ZorvPlayerController, TheDepthCheatSendsItsMetresWithAtLeastOneDecimal)
+{
+    EXPECT_EQ(AZorvPlayerController::DepthCheatArg(30.f), "30.0");
+    EXPECT_EQ(AZorvPlayerController::DepthCheatArg(12.34f), "12.34");
+    EXPECT_EQ(AZorvPlayerController::DepthCheatArg(-2.5f), "-2.5");
+    EXPECT_EQ(AZorvPlayerController::DepthCheatArg(std::numeric_limits<float>::infinity()), "0.0");
 }

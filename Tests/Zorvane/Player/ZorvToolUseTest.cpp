@@ -90,7 +90,13 @@ public:
     }
     bool PryNodeOut(const FVector&) override { return false; }
     bool IsNodeMeshComponent(const UObject*) const override { return false; }
-    void SpillDugMaterial(const FZorvOpResult&, const FVector&, bool, bool) override {}
+    void SpillDugMaterial(const FZorvOpResult&, const FVector& Point, bool bRollFinds, bool) override
+    {
+        SpillPoints.push_back(Point);
+        bRolledFinds = bRollFinds;
+    }
+    TArray<FVector> SpillPoints;
+    bool bRolledFinds = false;
 };
 } // namespace
 ZCLASS_IMPL(AZorvTestFixture)
@@ -332,6 +338,54 @@ TEST(ZorvToolUse, ARefusedOrFailedStrokeNeverWearsTheToolOrFillsTheSack)
     S.Stroke();
     EXPECT_EQ(S.AppliedOps.size(), 1u);
     EXPECT_NE(S.Messages().back().find("Spoil sack full."), FString::npos);
+}
+
+// The finds of a floor stroke come out where it struck, 25 cm off the surface, even when the
+// rim beside the hole stands higher and the spoil piles go up there.
+TEST(ZorvToolUse, AFloorStrokesFindsComeOutAtTheStrokeNotAtTheRim)
+{
+    FDigSite S(false, true);
+    AZorvTestFindsTerrain* Terrain = static_cast<AZorvTestFindsTerrain*>(S.Terrain);
+    S.Hold(S.Items.Shovel);
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    auto StrokeAt = [&](const FVector& Impact)
+    {
+        FHitResult Hit;
+        Hit.bBlockingHit = true;
+        Hit.HitActor = S.Terrain;
+        Hit.ImpactPoint = Impact;
+        Hit.Location = Impact;
+        Hit.ImpactNormal = FVector(0, 0, 1);
+        Hit.Normal = FVector(0, 0, 1);
+        Hit.TraceStart = Camera;
+        Hit.TraceEnd = Impact + (Impact - Camera).GetSafeNormal() * 10.0;
+        S.Worker->UsePrimaryTool(*S.Worker->Inventory->GetActiveItemPtr(), Hit);
+    };
+    StrokeAt(FVector(80, 0, 0));
+    ASSERT_EQ(Terrain->SpillPoints.size(), 1u);
+    EXPECT_TRUE(Terrain->SpillPoints[0].Equals(FVector(80, 0, 25), 1e-3));
+    EXPECT_TRUE(Terrain->bRolledFinds);
+    // Into the floor of that hole: the rim beside it is still at the ground's height.
+    StrokeAt(FVector(80, 0, -15));
+    ASSERT_EQ(Terrain->SpillPoints.size(), 2u);
+    EXPECT_TRUE(Terrain->SpillPoints[1].Equals(FVector(80, 0, 10), 1e-3)) << Terrain->SpillPoints[1].ToString();
+}
+
+// Putting a kit down swings the arms like any other use.
+TEST(ZorvToolUse, PuttingAKitDownSwings)
+{
+    FDigSite S;
+    // A crew member of another machine: the host plays his swing on his body.
+    S.PC->SetIsLocalPlayerController(false);
+    ASSERT_FALSE(S.Worker->IsLocallyControlled());
+    UZorvToolDef* Kit = MakeTool(EZorvToolClass::None, 20.f);
+    Kit->PlaceableClass = TSoftClassPtr<AActor>(AZorvPileActor::StaticClass());
+    Kit->RangeCm = 400.f;
+    S.Hold(Kit);
+    S.Worker->SwingPhase = 0.f;
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    S.Worker->ServerPrimary(Camera, (FVector(150, 0, 0) - Camera).GetSafeNormal());
+    EXPECT_FLOAT_EQ(S.Worker->SwingPhase, 1.f);
 }
 
 TEST(ZorvToolUse, StrokesWaitForTheUseInterval)
