@@ -426,6 +426,24 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     return true;
 }
 
+bool AZorvPlayerController::TypeLockerNameKey(const FKey& Key, bool bShift)
+{
+    if (!bLockerOpen || !LookEditor.bTypingName || Key.IsMouseButton() || Key == EKeys::Escape)
+    {
+        return false;
+    }
+    if (Key == EKeys::Enter)
+    {
+        LookEditor.bTypingName = false;
+        LookEditor.Commit(FString());
+    }
+    else
+    {
+        LookEditor.TypeNameKey(Key, bShift);
+    }
+    return true;
+}
+
 void AZorvPlayerController::PurchaseFromOpenTerminal(UZorvToolDef* Tool)
 {
     AActor* Terminal = OpenTerminalActor.Get();
@@ -702,6 +720,36 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
                           {&EKeys::Gamepad_FaceButton_Top, "Gamepad_FaceButton_Top"},
                           {&EKeys::Gamepad_FaceButton_Right, "Gamepad_FaceButton_Right"},
                           {&EKeys::Gamepad_Special_Right, "Gamepad_Special_Right"}};
+        // While the locker's name is typed in, every key but Escape goes to the name.
+        const bool bTypingName = bLockerOpen && LookEditor.bTypingName;
+        static const TArray<FKey> NameKeys = []
+        {
+            TArray<FKey> Keys = {EKeys::A,     EKeys::B,   EKeys::C,    EKeys::D,     EKeys::E,    EKeys::F,        EKeys::G,        EKeys::H,
+                                 EKeys::I,     EKeys::J,   EKeys::K,    EKeys::L,     EKeys::M,    EKeys::N,        EKeys::O,        EKeys::P,
+                                 EKeys::Q,     EKeys::R,   EKeys::S,    EKeys::T,     EKeys::U,    EKeys::V,        EKeys::W,        EKeys::X,
+                                 EKeys::Y,     EKeys::Z,   EKeys::Zero, EKeys::One,   EKeys::Two,  EKeys::Three,    EKeys::Four,     EKeys::Five,
+                                 EKeys::Six,   EKeys::Seven, EKeys::Eight, EKeys::Nine, EKeys::SpaceBar, EKeys::BackSpace, EKeys::Enter};
+            for (const char* Name : {"Period", "Decimal", "Hyphen", "Subtract", "NumPadZero", "NumPadOne", "NumPadTwo", "NumPadThree",
+                                     "NumPadFour", "NumPadFive", "NumPadSix", "NumPadSeven", "NumPadEight", "NumPadNine"})
+            {
+                if (const FKey Key = EKeys::FindKey(Name); Key.IsValid())
+                {
+                    Keys.push_back(Key);
+                }
+            }
+            return Keys;
+        }();
+        const bool bShift = Device.IsKeyDown(EKeys::LeftShift) || Device.IsKeyDown(EKeys::RightShift);
+        uint64 NameDown = 0;
+        for (size_t I = 0; I < NameKeys.size() && I < 64; ++I)
+        {
+            NameDown |= Device.IsKeyDown(NameKeys[I]) ? (uint64(1) << I) : 0u;
+            if (bTypingName && (NameDown & ~NameKeysDown & (uint64(1) << I)) != 0)
+            {
+                TypeLockerNameKey(NameKeys[I], bShift);
+            }
+        }
+        NameKeysDown = NameDown;
         uint32 Down = 0;
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {
@@ -709,7 +757,7 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         }
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {
-            if ((Down & ~ScreenKeysDown & (1u << I)) != 0)
+            if ((Down & ~ScreenKeysDown & (1u << I)) != 0 && (!bTypingName || ScreenKeys[I].Key == &EKeys::Escape))
             {
                 HandleScreenKey(ScreenKeys[I].Name);
             }

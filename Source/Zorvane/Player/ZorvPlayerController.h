@@ -91,6 +91,11 @@ public:
     int32 JournalPage = 0;
     /// The screen keys held last frame (one bit each), so that a key acts once per press.
     uint32 ScreenKeysDown = 0;
+    /// The name keys held last frame (one bit each), read while the locker's name is typed.
+    uint64 NameKeysDown = 0;
+    /// A key pressed while the locker's name field is typed in: Enter ends the typing, any other
+    /// key but Escape (which goes through HandleEscape) goes to the name. True when used.
+    bool TypeLockerNameKey(const FKey& Key, bool bShift);
 
     /// Client: world time of the last save notice (-100 before any) and the site it named.
     double SiteSavedAt = -100.0;

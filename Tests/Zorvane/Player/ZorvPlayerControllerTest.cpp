@@ -10,6 +10,7 @@
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Input/InputKey.h"
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/World.h"
@@ -387,4 +388,30 @@ TEST(ZorvPlayerController, TheDepthCheatSendsItsMetresWithAtLeastOneDecimal)
     EXPECT_EQ(AZorvPlayerController::DepthCheatArg(12.34f), "12.34");
     EXPECT_EQ(AZorvPlayerController::DepthCheatArg(-2.5f), "-2.5");
     EXPECT_EQ(AZorvPlayerController::DepthCheatArg(std::numeric_limits<float>::infinity()), "0.0");
+}
+
+TEST(ZorvPlayerController, TheLockersNameFieldTakesEveryKeyButEscapeWhileTyped)
+{
+    FControllerSite S(true);
+    AZorvPlayerController& PC = *S.PC;
+    PC.bLockerOpen = true;
+    PC.LookEditor.Begin(FZorvLook());
+    PC.LookEditor.WorkingLook.DisplayName = "Al";
+    PC.LookEditor.bTypingName = true;
+    // Keys the controller would use for its screens go into the name instead.
+    EXPECT_TRUE(PC.TypeLockerNameKey(EKeys::H, false));
+    EXPECT_TRUE(PC.TypeLockerNameKey(EKeys::J, true));
+    EXPECT_TRUE(PC.TypeLockerNameKey(EKeys::SpaceBar, false));
+    EXPECT_TRUE(PC.TypeLockerNameKey(EKeys::E, false));
+    EXPECT_EQ(PC.LookEditor.WorkingLook.DisplayName, "AlhJ E");
+    EXPECT_TRUE(PC.bLockerOpen);
+    EXPECT_FALSE(PC.bHandbookOpen);
+    EXPECT_FALSE(PC.bJournalOpen);
+    // Escape is left to the Escape chain, which ends the typing; so does Enter.
+    EXPECT_FALSE(PC.TypeLockerNameKey(EKeys::Escape, false));
+    EXPECT_TRUE(PC.LookEditor.bTypingName);
+    EXPECT_TRUE(PC.TypeLockerNameKey(EKeys::Enter, false));
+    EXPECT_FALSE(PC.LookEditor.bTypingName);
+    EXPECT_TRUE(PC.bLockerOpen);
+    EXPECT_FALSE(PC.TypeLockerNameKey(EKeys::K, false));
 }
