@@ -533,6 +533,7 @@ void AZorvPlayerController::Tick(float DeltaSeconds)
                 SetInputMode(FInputModeGameOnly());
             }
         }
+        bEnableClickEvents = bShowMouseCursor;
         if (bLockerOpen)
         {
             UpdateLockerCamera(DeltaSeconds);

@@ -307,11 +307,13 @@ TEST(ZorvPlayerController, TheShiftReportShowsTheCursorWhileItIsOpen)
     EXPECT_TRUE(S.PC->bShowMouseCursor);
     EXPECT_TRUE(S.PC->bCursorForShiftReport);
     EXPECT_TRUE(S.PC->WantsMouseCursor());
+    EXPECT_TRUE(S.PC->bEnableClickEvents);
     S.Site.GS->bShiftReportOpen = false;
     S.PC->Tick(0.05f);
     EXPECT_FALSE(S.PC->bShowMouseCursor);
     EXPECT_FALSE(S.PC->bCursorForShiftReport);
     EXPECT_FALSE(S.PC->WantsMouseCursor());
+    EXPECT_FALSE(S.PC->bEnableClickEvents);
     // A pause menu opened over the report keeps the cursor when the report goes.
     S.Site.GS->bShiftReportOpen = true;
     S.PC->Tick(0.05f);
