@@ -63,6 +63,9 @@ public:
     /// The cents a "money" cheat argument stands for; 0 for anything that is not a whole number
     /// within MaxCheatDollars.
     static int64 CheatMoneyCents(const FString& Arg);
+    /// The depth cheat's argument: Metres with at least one decimal (0.0 for a value that is
+    /// not finite).
+    static FString DepthCheatArg(float Metres);
     /// The visit cheat's place (case ignored); false for an unknown one.
     static bool FindVisitPlace(const FString& Place, FVector& OutLocation);
 
@@ -76,7 +79,8 @@ public:
     void HandleWindowFocus(bool bFocused);
     /// The host's own controller closes an open end-of-shift report; nothing elsewhere.
     void CloseShiftReport();
-    void OnWindowFocusChanged(bool bFocused) override { HandleWindowFocus(bFocused); }
+    /// The window gained or lost the keyboard; a self-test run (ZorvAutoTest=) ignores it.
+    void OnWindowFocusChanged(bool bFocused) override;
     /// The keys of the controller (H, Tab, Escape, F5, J, Enter); false when not handled.
     bool HandleScreenKey(const FString& KeyName);
     /// The end-of-shift report is open on this machine.
@@ -87,6 +91,11 @@ public:
     int32 JournalPage = 0;
     /// The screen keys held last frame (one bit each), so that a key acts once per press.
     uint32 ScreenKeysDown = 0;
+    /// The name keys held last frame (one bit each), read while the locker's name is typed.
+    uint64 NameKeysDown = 0;
+    /// A key pressed while the locker's name field is typed in: Enter ends the typing, any other
+    /// key but Escape (which goes through HandleEscape) goes to the name. True when used.
+    bool TypeLockerNameKey(const FKey& Key, bool bShift);
 
     /// Client: world time of the last save notice (-100 before any) and the site it named.
     double SiteSavedAt = -100.0;
@@ -116,6 +125,8 @@ public:
     bool bClickHeldFromUI = false;
     /// Whether the left mouse button is down now (the local input's device state).
     bool bLeftMouseDown = false;
+    /// The cursor shows because the end-of-shift report opened; it hides again when it closes.
+    bool bCursorForShiftReport = false;
 
     void OpenTerminal(AActor* Terminal);
     /// Asks the host to sell Tool at the open terminal (the pawn's ServerPurchase); nothing

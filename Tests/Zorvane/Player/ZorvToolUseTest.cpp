@@ -21,6 +21,7 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "Zorvane/World/ZorvPileActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -89,7 +90,13 @@ public:
     }
     bool PryNodeOut(const FVector&) override { return false; }
     bool IsNodeMeshComponent(const UObject*) const override { return false; }
-    void SpillDugMaterial(const FZorvOpResult&, const FVector&, bool, bool) override {}
+    void SpillDugMaterial(const FZorvOpResult&, const FVector& Point, bool bRollFinds, bool) override
+    {
+        SpillPoints.push_back(Point);
+        bRolledFinds = bRollFinds;
+    }
+    TArray<FVector> SpillPoints;
+    bool bRolledFinds = false;
 };
 } // namespace
 ZCLASS_IMPL(AZorvTestFixture)
@@ -333,6 +340,54 @@ TEST(ZorvToolUse, ARefusedOrFailedStrokeNeverWearsTheToolOrFillsTheSack)
     EXPECT_NE(S.Messages().back().find("Spoil sack full."), FString::npos);
 }
 
+// The finds of a floor stroke come out where it struck, 25 cm off the surface, even when the
+// rim beside the hole stands higher and the spoil piles go up there.
+TEST(ZorvToolUse, AFloorStrokesFindsComeOutAtTheStrokeNotAtTheRim)
+{
+    FDigSite S(false, true);
+    AZorvTestFindsTerrain* Terrain = static_cast<AZorvTestFindsTerrain*>(S.Terrain);
+    S.Hold(S.Items.Shovel);
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    auto StrokeAt = [&](const FVector& Impact)
+    {
+        FHitResult Hit;
+        Hit.bBlockingHit = true;
+        Hit.HitActor = S.Terrain;
+        Hit.ImpactPoint = Impact;
+        Hit.Location = Impact;
+        Hit.ImpactNormal = FVector(0, 0, 1);
+        Hit.Normal = FVector(0, 0, 1);
+        Hit.TraceStart = Camera;
+        Hit.TraceEnd = Impact + (Impact - Camera).GetSafeNormal() * 10.0;
+        S.Worker->UsePrimaryTool(*S.Worker->Inventory->GetActiveItemPtr(), Hit);
+    };
+    StrokeAt(FVector(80, 0, 0));
+    ASSERT_EQ(Terrain->SpillPoints.size(), 1u);
+    EXPECT_TRUE(Terrain->SpillPoints[0].Equals(FVector(80, 0, 25), 1e-3));
+    EXPECT_TRUE(Terrain->bRolledFinds);
+    // Into the floor of that hole: the rim beside it is still at the ground's height.
+    StrokeAt(FVector(80, 0, -15));
+    ASSERT_EQ(Terrain->SpillPoints.size(), 2u);
+    EXPECT_TRUE(Terrain->SpillPoints[1].Equals(FVector(80, 0, 10), 1e-3)) << Terrain->SpillPoints[1].ToString();
+}
+
+// Putting a kit down swings the arms like any other use.
+TEST(ZorvToolUse, PuttingAKitDownSwings)
+{
+    FDigSite S;
+    // A crew member of another machine: the host plays his swing on his body.
+    S.PC->SetIsLocalPlayerController(false);
+    ASSERT_FALSE(S.Worker->IsLocallyControlled());
+    UZorvToolDef* Kit = MakeTool(EZorvToolClass::None, 20.f);
+    Kit->PlaceableClass = TSoftClassPtr<AActor>(AZorvPileActor::StaticClass());
+    Kit->RangeCm = 400.f;
+    S.Hold(Kit);
+    S.Worker->SwingPhase = 0.f;
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    S.Worker->ServerPrimary(Camera, (FVector(150, 0, 0) - Camera).GetSafeNormal());
+    EXPECT_FLOAT_EQ(S.Worker->SwingPhase, 1.f);
+}
+
 TEST(ZorvToolUse, StrokesWaitForTheUseInterval)
 {
     FDigSite S;
@@ -370,6 +425,35 @@ TEST(ZorvToolUse, TheCompactorRefusesAPadItsWorkerStandsOnAndMessagesWaitThreeSe
     S.Worker->GroundworkMessage(FText::FromString("third"));
     EXPECT_EQ(S.Messages().back(), "third");
     EXPECT_LE(S.Worker->Messages.size(), Before + 2);
+}
+
+// The compactor's battery goes into the thump before the ground is asked: a pad that a built
+// scaffold stands on is refused with the scaffold's reason, and the charge stays spent.
+TEST(ZorvToolUse, AThumpOnAScaffoldsGroundIsRefusedAndItsChargeStaysSpent)
+{
+    FDigSite S;
+    UZorvToolDef* Compactor = MakeTool(EZorvToolClass::Compactor, 30.f);
+    Compactor->RangeCm = 400.f;
+    Compactor->EnergyPerUseWh = 2.f;
+    Compactor->BatteryCapacityWh = 10.f;
+    S.Hold(Compactor);
+    // A base jack with every bolt tight, 40 cm beside the aimed spot: its footing lies under the pad.
+    FZorvScafFrame Frame;
+    Frame.Origin = FVector(190, 0, 0);
+    AZorvScaffoldPiece* Jack = S.Site.World->SpawnActorDeferred<AZorvScaffoldPiece>(AZorvScaffoldPiece::StaticClass(), FTransform(Frame.Origin));
+    Jack->StructureId = 1;
+    Jack->Frame = Frame;
+    Jack->Type = EZorvScafPiece::BaseJack;
+    Jack->Cell = FIntVector(0, 0, 0);
+    Jack->Bolts.assign(size_t(ZorvScaffold::GetPieceDef(EZorvScafPiece::BaseJack).BoltCount), 3);
+    Jack->FinishSpawning(FTransform(Frame.Origin));
+    ASSERT_TRUE(Jack->AreAllBoltsTight());
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    EXPECT_EQ(S.Worker->DoGroundwork(Camera, (FVector(150, 0, 0) - Camera).GetSafeNormal(), true), 0.f);
+    EXPECT_TRUE(S.AppliedOps.empty());
+    ASSERT_FALSE(S.Messages().empty());
+    EXPECT_EQ(S.Messages().back(), "A scaffold base jack stands on this ground. Take the tower down first, or dig somewhere else.");
+    EXPECT_FLOAT_EQ(S.Worker->Inventory->GetActiveItem().ChargeWh, 8.f);
 }
 
 // Groundwork looks only for world-static ground: shaved-off chunks lying in the aim do not stop
