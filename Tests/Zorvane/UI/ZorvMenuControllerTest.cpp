@@ -12,6 +12,9 @@
 #include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/UI/ZorvMenuHUD.h"
 #include "Zorvane/UI/ZorvSettingsForm.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
+#include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/Player/ZorvProfile.h"
 
 namespace
@@ -89,6 +92,7 @@ protected:
     {
         Menu->TitleClock = Menu->TitleLeftAt + 3;
         Menu->WakeTime = Menu->Now() - 3;
+        Menu->PageTime = Menu->Now() - 3;
         Hud->DrawHUD();
     }
     bool HasBox(const char* Id) const
@@ -623,4 +627,137 @@ TEST_F(ZorvMenuControllerTest, TheLeftStickStepsTheFocusAsTheArrowsDo)
         EXPECT_NE(Reached[0], Start) << Pair[0].Name;
         EXPECT_EQ(Reached[1], Reached[0]) << Pair[1].Name;
     }
+}
+
+TEST(ZorvMenuHUDStatic, TheToastSitsInTheTopBarOrAboveTheBottomBarForEightSeconds)
+{
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::ToastTop(60), 942) << "bars too low for the card: just above the bottom bar";
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::ToastTop(80), 11) << "centred in the top bar";
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::ToastTop(70), 6);
+    const struct
+    {
+        double Age;
+        float Alpha;
+    } Cases[] = {{0, 0}, {0.1, 0.5f}, {0.2, 1}, {4, 1}, {7.4, 1}, {7.7, 0.50001f}, {8, 0}, {8.1, 0}};
+    for (const auto& C : Cases)
+    {
+        EXPECT_NEAR(AZorvMenuHUD::ToastAlpha(C.Age), C.Alpha, 1e-3f) << C.Age;
+    }
+}
+
+TEST_F(ZorvMenuControllerTest, TheToastIsAPaperCardInTheTopBar)
+{
+    OnMain();
+    Menu->ShowToast("Site deleted.");
+    Menu->ToastTime = Menu->Now() - 2;
+    DrawFrame();
+    const FZorvDrawRecord* Line = Log.FindText("Site deleted.");
+    ASSERT_NE(Line, nullptr);
+    // 1920 x 1080: bars of 103.6 px, so the 58-high card is centred in the top one.
+    const float Bar = std::max((1080.f - 1920.f / 2.2f) / 2.f, 0.06f * 1080.f);
+    EXPECT_NEAR(Line->Y, (Bar - 58) / 2 + 16.84f, 0.01f);
+    EXPECT_NEAR(Line->Size, 19, 1e-4f);
+    EXPECT_EQ(Line->Font, EZorvUIFont::Typewriter);
+    EXPECT_NEAR(Line->X, (1920 - (Line->W + 80)) / 2 + 40, 0.01f);
+    EXPECT_NEAR(Line->Colour.A, 1, 1e-4f);
+    Log.Records.clear();
+    Menu->ToastTime = Menu->Now() - 8.5;
+    DrawFrame();
+    EXPECT_EQ(Log.FindText("Site deleted."), nullptr) << "gone after 8 s";
+}
+
+TEST_F(ZorvMenuControllerTest, TheFooterCarriesTheCompanyLineAndTheVersionLine)
+{
+    OnMain();
+    DrawFrame();
+    const FZorvDrawRecord* Company = Log.FindText("REDIVARU ZARORARUZA DO.  \xC2\xB7  EVERY CLOD COUNTS");
+    ASSERT_NE(Company, nullptr);
+    const float Bar = std::max((1080.f - 1920.f / 2.2f) / 2.f, 0.06f * 1080.f);
+    const float Size = 0.0155f * 1080;
+    EXPECT_NEAR(Company->Size, Size, 1e-3f);
+    EXPECT_NEAR(Company->X, 0.075f * 1920, 0.51f);
+    EXPECT_NEAR(Company->Y, 1080 - Bar / 2 - 0.6f * Size, 0.51f);
+    EXPECT_EQ(Company->Font, EZorvUIFont::CondensedMedium);
+    EXPECT_EQ(Company->Spacing, 200);
+    EXPECT_NEAR(Company->Colour.A, 0.42f * ZorvPalette::Cream.A, 1e-3f);
+    const FZorvDrawRecord* Version = Log.FindText(UZorvSessionSubsystem::GetVersionLine());
+    ASSERT_NE(Version, nullptr);
+    EXPECT_NEAR(Version->X, 0.925f * 1920, 0.51f) << "ends at 92.5 % of the content width";
+    EXPECT_EQ(Version->Alignment, 2);
+}
+
+TEST_F(ZorvMenuControllerTest, BoardRowsAreTickBoxesAndStayRegisteredBehindAPage)
+{
+    OnMain();
+    DrawFrame();
+    // Without sites CONTINUE and SITES are struck through and register nothing.
+    EXPECT_FALSE(HasBox("M_Continue"));
+    EXPECT_FALSE(HasBox("M_Sites"));
+    EXPECT_TRUE(HasBox("M_New"));
+    const FZorvDrawRecord* Label = Log.FindText("CONTINUE");
+    ASSERT_NE(Label, nullptr);
+    EXPECT_NEAR(Label->Colour.A, 0.3f * ZorvPalette::Ink.A, 1e-3f);
+    EXPECT_EQ(Label->Spacing, 50);
+    const FZorvDrawRecord* Sub = Log.FindText("NO SITES ON FILE YET");
+    ASSERT_NE(Sub, nullptr);
+    EXPECT_NEAR(Sub->Size, 15, 1e-4f);
+    EXPECT_NEAR(Sub->X, Label->X + 2, 0.01f) << "sub-lines at e + 46, the label at e + 44";
+    const FZorvDrawRecord* Sub2 = Log.FindText("NEW SITE STARTS ONE");
+    ASSERT_NE(Sub2, nullptr);
+    EXPECT_NEAR(Sub2->Size, 13, 1e-4f);
+    EXPECT_NEAR(Sub2->Y - Sub->Y, 20, 0.01f);
+    // Behind another page the board's enabled rows still take clicks.
+    Menu->SetPage(EZorvMenuPage::NewSite);
+    Hud->GetHitBoxes().Clear();
+    DrawFrame();
+    EXPECT_TRUE(HasBox("M_New"));
+    EXPECT_TRUE(HasBox("M_Settings"));
+    EXPECT_TRUE(HasBox("N_Start"));
+}
+
+TEST(ZorvMenuHUDStatic, ContentAspectAndPageFade)
+{
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::MenuContentAspect(EZorvMenuPage::Main, 0), 0);
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::MenuContentAspect(EZorvMenuPage::Main, 1), 2.4f);
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::MenuContentAspect(EZorvMenuPage::Sites, 2), 1.7777778f);
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::MenuContentAspect(EZorvMenuPage::Locker, 0), 1.7777778f) << "the employee file is always 16:9";
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::PageFadeAlpha(0, 1), 0);
+    EXPECT_NEAR(AZorvMenuHUD::PageFadeAlpha(0.15, 1), 0.875f, 1e-5f);
+    EXPECT_NEAR(AZorvMenuHUD::PageFadeAlpha(0.3, 0.5f), 0.5f, 1e-5f);
+}
+
+TEST_F(ZorvMenuControllerTest, OnAWideScreenTheMenuSitsInTheHudWidth)
+{
+    UCanvas Wide{3840, 1080};
+    Hud->Canvas = &Wide;
+    FZorvUserSettings::Get().HudWidth = 1;
+    OnMain();
+    DrawFrame();
+    // 2.4 x 1080 = 2592 wide, centred: 624 px in from the left edge.
+    EXPECT_FLOAT_EQ(Hud->UIContext.ContentOffsetX, 624);
+    float NewX = -1;
+    for (const auto& Box : Hud->GetHitBoxes().GetBoxes())
+    {
+        if (Box.Name == "M_New")
+        {
+            NewX = Box.X;
+        }
+    }
+    EXPECT_NEAR(NewX, 624 + 0.06f * 2592 + 14, 0.5f);
+    Hud->Canvas = &Canvas;
+}
+
+TEST_F(ZorvMenuControllerTest, AFormPageDarkensTheSiteBetweenTheBars)
+{
+    OnMain();
+    Menu->SetPage(EZorvMenuPage::Sites);
+    DrawFrame();
+    const float Bar = std::max((1080.f - 1920.f / 2.2f) / 2.f, 0.06f * 1080.f);
+    bool bVeil = false;
+    for (const FZorvDrawRecord& R : Log.Records)
+    {
+        bVeil = bVeil || (R.Kind == EZorvDrawKind::Rect && std::fabs(R.Y - Bar) < 0.01f && std::fabs(R.H - (1080 - 2 * Bar)) < 0.01f &&
+                          std::fabs(R.Colour.A - 0.38f) < 1e-3f && R.W >= 1920 - 0.01f);
+    }
+    EXPECT_TRUE(bVeil);
 }

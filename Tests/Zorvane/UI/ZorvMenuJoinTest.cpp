@@ -228,3 +228,36 @@ TEST_F(ZorvMenuJoinTest, EscapeCancelsAJoinUnderWayAndStaysOnThePage)
     EXPECT_TRUE(Menu->InputKey(EKeys::Escape));
     EXPECT_EQ(Menu->Page, EZorvMenuPage::Main) << "without a join, Escape goes back";
 }
+
+TEST_F(ZorvMenuJoinTest, ATelegraphCoversTheMenuWhileAJoinIsUnderWay)
+{
+    Sessions->JoinLabel = "CONNECTING TO 10.0.0.5:7777";
+    Sessions->JoinStartTime = 1;
+    DrawFrame();
+    const float X = (1920 - 760) / 2.f;
+    const FZorvDrawRecord* Head = Log.FindText("DAVOZEZU TELEGRAPH  \xC2\xB7  CREW TRANSFER");
+    ASSERT_NE(Head, nullptr);
+    EXPECT_NEAR(Head->X, X + 34, 0.01f);
+    EXPECT_NEAR(Head->Y, 353, 0.01f);
+    EXPECT_EQ(Head->Spacing, 100);
+    const FZorvDrawRecord* Stop = Log.FindText("STOP.  ESC TO CANCEL.  STOP.");
+    ASSERT_NE(Stop, nullptr);
+    EXPECT_NEAR(Stop->Y, 487, 0.01f);
+    bool bLine = false;
+    for (const FZorvDrawRecord& R : Log.TextRecords())
+    {
+        if (Str::StartsWith(R.Text, "CONNECTING TO 10.0.0.5:7777"))
+        {
+            bLine = true;
+            EXPECT_NEAR(R.Y, 395, 0.01f);
+            EXPECT_NEAR(R.Size, 34, 1e-4f);
+            const size_t Dots = R.Text.size() - strlen("CONNECTING TO 10.0.0.5:7777");
+            EXPECT_LE(Dots, 3u);
+            EXPECT_EQ(R.Text.find_first_not_of('.', strlen("CONNECTING TO 10.0.0.5:7777")), FString::npos);
+        }
+    }
+    EXPECT_TRUE(bLine);
+    Sessions->JoinLabel.clear();
+    DrawFrame();
+    EXPECT_EQ(Log.FindText("STOP.  ESC TO CANCEL.  STOP."), nullptr);
+}
