@@ -136,6 +136,12 @@ public:
     /// The content area's aspect on Page for the HudWidth setting (0: the whole width); the
     /// employee file always keeps to 16:9.
     static float MenuContentAspect(EZorvMenuPage Page, int32 HudWidth);
+    /// Hides the keyboard focus once the mouse has moved more than 4 px from where it was when
+    /// the focus last moved; true when it did.
+    bool MouseTakesFocusBack();
+    /// At the end of a frame: a page switch with focus shown puts it on the new page's first
+    /// widget (the board's rows only on the title and main pages); then the focus ring.
+    void UpdatePageFocus(const AZorvMenuController& Menu);
     /// A page's opacity SincePageShown seconds after it was switched to: eased in over 0.3 s.
     static float PageFadeAlpha(double SincePageShown, float MenuAlpha);
     void DrawHrMemo(float Alpha);
@@ -168,4 +174,6 @@ protected:
 
 private:
     double LastFrameRealTime = -1;
+    /// The page the focus was last placed for.
+    EZorvMenuPage FocusPage = EZorvMenuPage::Title;
 };

@@ -132,6 +132,7 @@ void AZorvMenuHUD::DrawMenu()
     BarHeight = DrawLetterbox(Clamp01(Menu->TitleClock / 1.5f));
     const float Aspect = MenuContentAspect(Menu->Page, FZorvUserSettings::Get().HudWidth);
     UIContext.SetContentAspect(Aspect);
+    MouseTakesFocusBack();
     const bool bLeft = Menu->TitleLeftAt >= 0;
     const float SinceLeft = Menu->TitleClock - Menu->TitleLeftAt;
     float LogoTime = Menu->TitleClock - 1.5f;
@@ -147,7 +148,7 @@ void AZorvMenuHUD::DrawMenu()
     const float PageAlpha = bLeft ? Clamp01(2.f * SinceLeft) * (1.f - Menu->IdleFade) : 0.f;
     if (PageAlpha <= 0.01f)
     {
-        UIContext.DrawFocusRing();
+        UpdatePageFocus(*Menu);
         return;
     }
     // Every page switch eases its page in over 0.3 s.
@@ -197,7 +198,66 @@ void AZorvMenuHUD::DrawMenu()
     DrawTelegraph(Now);
     FZorvUIContext::SetPaperTheme(bWasPaper);
     DrawKeepSlip();
-    UIContext.DrawFocusRing();
+    UpdatePageFocus(*Menu);
+}
+
+bool AZorvMenuHUD::MouseTakesFocusBack()
+{
+    FZorvUIContext& Ui = UIContext;
+    if (!Ui.bFocusVisible || Ui.FocusMouseX < 0 || Ui.MouseX < 0)
+    {
+        return false;
+    }
+    // A hand resting on the mouse jitters by a pixel or two; more than 4 px is a move.
+    const double S = std::max(Ui.UIScale, 0.01f);
+    const double DX = (Ui.MouseX - Ui.FocusMouseX) * S, DY = (Ui.MouseY - Ui.FocusMouseY) * S;
+    if (DX * DX + DY * DY <= 16.0)
+    {
+        return false;
+    }
+    Ui.FocusedId.clear();
+    Ui.bFocusVisible = false;
+    return true;
+}
+
+void AZorvMenuHUD::UpdatePageFocus(const AZorvMenuController& Menu)
+{
+    FZorvUIContext& Ui = UIContext;
+    if (Menu.Page != FocusPage)
+    {
+        FocusPage = Menu.Page;
+        if (Ui.bFocusVisible)
+        {
+            // The new page's first widget; the dimmed board's rows only on the title and main pages.
+            const bool bBoard = Menu.Page == EZorvMenuPage::Title || Menu.Page == EZorvMenuPage::Main;
+            Ui.FocusedId.clear();
+            for (const FZorvFocusEntry& E : Ui.FocusList)
+            {
+                if (bBoard || !Str::StartsWith(E.Id, "M_", ESearchCase::IgnoreCase))
+                {
+                    Ui.FocusedId = E.Id;
+                    break;
+                }
+            }
+        }
+    }
+    if (!Ui.bFocusVisible || Ui.FocusedId.empty())
+    {
+        return;
+    }
+    const auto It = std::find_if(Ui.FocusList.begin(), Ui.FocusList.end(),
+                                 [&Ui](const FZorvFocusEntry& E) { return Str::EqualsIgnoreCase(E.Id, Ui.FocusedId); });
+    if (It == Ui.FocusList.end())
+    {
+        return;
+    }
+    const bool bWasPaper = FZorvUIContext::IsPaperTheme();
+    FZorvUIContext::SetPaperTheme(false);
+    const float X = float(It->Rect.Min.X) - 6, Y = float(It->Rect.Min.Y) - 5;
+    const float W = float(It->Rect.Max.X - It->Rect.Min.X) + 12, H = float(It->Rect.Max.Y - It->Rect.Min.Y) + 10;
+    Ui.StrokeRoundedRect(X - 2, Y - 2, W + 4, H + 4, 9, 3, Times(ZorvPalette::Amber, 0.95f));
+    Ui.StrokeRoundedRect(X, Y, W, H, 7, 1.8f, Times(ZorvPalette::BlueInk, 0.9f));
+    FZorvUIContext::SetPaperTheme(bWasPaper);
 }
 
 float AZorvMenuHUD::MenuContentAspect(EZorvMenuPage Page, int32 HudWidth)

@@ -761,3 +761,46 @@ TEST_F(ZorvMenuControllerTest, AFormPageDarkensTheSiteBetweenTheBars)
     }
     EXPECT_TRUE(bVeil);
 }
+
+TEST_F(ZorvMenuControllerTest, AMouseJitterOfFourPixelsKeepsTheFocusAndFiveHidesIt)
+{
+    FZorvUIContext& Ui = Hud->UIContext;
+    Ui.BeginFrame(Hud, &Canvas);
+    const struct
+    {
+        double DX, DY;
+        bool bHidden;
+    } Cases[] = {{4, 0, false}, {0, -4, false}, {2.8, 2.8, false}, {5, 0, true}, {3, 4.1, true}};
+    for (const auto& C : Cases)
+    {
+        Ui.bFocusVisible = true;
+        Ui.FocusedId = "M_New";
+        Ui.FocusMouseX = 500;
+        Ui.FocusMouseY = 300;
+        Ui.MouseX = 500 + C.DX / Ui.UIScale;
+        Ui.MouseY = 300 + C.DY / Ui.UIScale;
+        EXPECT_EQ(Hud->MouseTakesFocusBack(), C.bHidden) << C.DX << ", " << C.DY;
+        EXPECT_EQ(Ui.bFocusVisible, !C.bHidden);
+        EXPECT_EQ(Ui.FocusedId.empty(), C.bHidden);
+    }
+    Ui.EndFrame();
+}
+
+TEST_F(ZorvMenuControllerTest, ASwitchedPageTakesTheFocusOnItsFirstWidget)
+{
+    OnMain();
+    DrawFrame();
+    Hud->UIContext.bFocusVisible = true;
+    Hud->UIContext.FocusedId = "M_Settings";
+    Menu->HandleClick("M_Settings");
+    Hud->GetHitBoxes().Clear();
+    DrawFrame();
+    EXPECT_EQ(Hud->UIContext.FocusedId, "ST_General") << "the board's rows behind the page are passed by";
+    EXPECT_TRUE(Hud->UIContext.bFocusVisible);
+    // Without focus shown a page switch leaves the focus alone.
+    Hud->UIContext.bFocusVisible = false;
+    Hud->UIContext.FocusedId.clear();
+    Menu->Back();
+    DrawFrame();
+    EXPECT_TRUE(Hud->UIContext.FocusedId.empty());
+}
