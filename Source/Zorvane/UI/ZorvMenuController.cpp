@@ -841,13 +841,15 @@ void AZorvMenuController::EnterLockerPage()
     {
         Preview->SetActorHiddenInGame(false);
         Preview->SetCrewColor(AZorvCharacter::CrewColorFor(AZorvMenuHUD::FileBadgeFor(ZorvProfile::GetLastBadge(), ZorvProfile::GetPlayerName())));
+        Preview->HoldFrontFor(LockerFrontHoldSeconds);
     }
     TWeakObjectPtr<AZorvLookPreview> Weak(Preview);
     LookEditor.OnChanged = [Weak](FZorvLookEditor& Editor) {
         if (AZorvLookPreview* Figure = Weak.Get())
         {
             Figure->ApplyLook(Editor.WorkingLook);
-            Figure->HoldFrontFor(1.5);
+            // Each change turns the figure to face the player for a little longer than on entry.
+            Figure->HoldFrontFor(LookChangeFrontHoldSeconds);
         }
     };
     LookEditor.OnCommitted = nullptr;
@@ -916,7 +918,11 @@ void AZorvMenuController::HandleClick(const FString& Id)
     }
     FString Value;
     int32 Row = -1;
-    if (Is("M_Continue"))
+    if (Is("SI_Invite"))
+    {
+        ToggleSteamInvite();
+    }
+    else if (Is("M_Continue"))
     {
         ContinueNewestSite();
     }

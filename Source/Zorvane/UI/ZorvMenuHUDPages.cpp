@@ -706,6 +706,22 @@ void AZorvMenuHUD::DrawSitesDrawer(AZorvMenuController& Menu, float Alpha)
         FZorvUIContext::ClearRotation();
     }
     DrawManilaButton("BACK", "P_Back", L, Y + H - 70, 150, 50, Alpha, true);
+    const UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this);
+    if (Sessions && UZorvSessionSubsystem::IsSteamOnline())
+    {
+        if (Sessions->bInviteWhenLobbyReady)
+        {
+            DrawStampButton("INVITING: PICK A SITE", "SI_Invite", L + 168, Y + H - 70, 330, 50, Alpha, true, 0);
+            FZorvUIContext::SetPaperTheme(false);
+            UIContext.DrawText("Steam's invite window opens when the site is up. Click again to cancel.", L + 518, Y + H - 54, 15,
+                               Times(CreamColour, 0.8f * Alpha), EZorvUIFont::Typewriter);
+            FZorvUIContext::SetPaperTheme(true);
+        }
+        else
+        {
+            DrawManilaButton("INVITE STEAM FRIENDS", "SI_Invite", L + 168, Y + H - 70, 330, 50, Alpha, true);
+        }
+    }
 }
 
 void AZorvMenuHUD::DrawClosedPage(FStringView Title, FStringView Line, float Alpha)

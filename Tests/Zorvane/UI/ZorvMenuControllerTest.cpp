@@ -15,7 +15,9 @@
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/UI/ZorvPalette.h"
+#include "Zorvane/Player/ZorvLookPreview.h"
 #include "Zorvane/Player/ZorvProfile.h"
+#include "Engine/Core/PlatformTime.h"
 
 namespace
 {
@@ -803,4 +805,22 @@ TEST_F(ZorvMenuControllerTest, ASwitchedPageTakesTheFocusOnItsFirstWidget)
     Menu->Back();
     DrawFrame();
     EXPECT_TRUE(Hud->UIContext.FocusedId.empty());
+}
+
+TEST_F(ZorvMenuControllerTest, TheLockerFigureFacesFrontOnEntryAndLongerAfterEachChange)
+{
+    const FScopedTempDir Dir;
+    FConfigCache Config(Dir.Get() + "/Config", Dir.Get() + "/Default");
+    FConfigCache* const PreviousConfig = GConfig;
+    GConfig = &Config;
+    OnMain();
+    Menu->SetPage(EZorvMenuPage::Locker);
+    AZorvLookPreview* Figure = Menu->LookPreview.Get();
+    ASSERT_NE(Figure, nullptr);
+    EXPECT_GE(Figure->HoldFrontUntil - FPlatformTime::Seconds(), 1.25) << "faces front on entry";
+    Figure->HoldFrontUntil = 0;
+    Menu->HandleClick("F_Random");
+    EXPECT_NEAR(Figure->HoldFrontUntil - FPlatformTime::Seconds(), 2.5, 0.25);
+    Menu->SetPage(EZorvMenuPage::Main);
+    GConfig = PreviousConfig;
 }

@@ -261,3 +261,30 @@ TEST_F(ZorvMenuJoinTest, ATelegraphCoversTheMenuWhileAJoinIsUnderWay)
     DrawFrame();
     EXPECT_EQ(Log.FindText("STOP.  ESC TO CANCEL.  STOP."), nullptr);
 }
+
+TEST_F(ZorvMenuJoinTest, TheSitesPageArmsAFriendsInviteThatLeavingThePageDrops)
+{
+    Menu->SetPage(EZorvMenuPage::Sites);
+    DrawFrame();
+    EXPECT_FALSE(HasBox("SI_Invite")) << "no invite button while Steam is off";
+    UZorvSessionSubsystem::SetSteamService(std::make_shared<FOnlineSteam>());
+    DrawFrame();
+    EXPECT_TRUE(HasBox("SI_Invite"));
+    EXPECT_NE(Log.FindText("INVITE STEAM FRIENDS"), nullptr);
+    Menu->HandleClick("si_invite");
+    EXPECT_TRUE(Sessions->bInviteWhenLobbyReady);
+    EXPECT_EQ(Menu->Toast, "Pick a site: Steam's invite window opens as soon as it's up.");
+    DrawFrame();
+    EXPECT_NE(Log.FindText("INVITING: PICK A SITE"), nullptr);
+    EXPECT_NE(Log.FindText("Steam's invite window opens when the site is up. Click again to cancel."), nullptr);
+    Menu->HandleClick("SI_Invite");
+    EXPECT_FALSE(Sessions->bInviteWhenLobbyReady);
+    EXPECT_EQ(Menu->Toast, "Invite cancelled.");
+    Menu->HandleClick("SI_Invite");
+    ASSERT_TRUE(Sessions->bInviteWhenLobbyReady);
+    Menu->TickSessions(0.016f);
+    EXPECT_TRUE(Sessions->bInviteWhenLobbyReady) << "kept while SITES is up";
+    Menu->SetPage(EZorvMenuPage::Main);
+    Menu->TickSessions(0.016f);
+    EXPECT_FALSE(Sessions->bInviteWhenLobbyReady) << "another page drops it";
+}
