@@ -778,15 +778,23 @@ void AZorvMenuHUD::DrawToast(const AZorvMenuController& Menu)
 void AZorvMenuHUD::DrawHrMemo(float Alpha)
 {
     using namespace ZorvPalette;
+    if (Alpha <= 0.01f)
+    {
+        return;
+    }
     const bool bWasPaper = FZorvUIContext::IsPaperTheme();
     FZorvUIContext::SetPaperTheme(true);
-    const float X = 0.06f * UIContext.ContentWidth() + 500, Y = 640;
-    DrawPaperCard(X, Y, 380, 200, Alpha, ZorvPalette::Paper, 2.f);
-    UIContext.DrawText("MEMO FROM HR", X + 24, Y + 20, 15, Times(StampRed, Alpha), EZorvUIFont::Typewriter, 120);
-    UIContext.DrawText("Your employee file is missing a face.", X + 24, Y + 52, 16, Times(Ink, Alpha), EZorvUIFont::Typewriter);
-    UIContext.DrawText("Please see the locker.", X + 24, Y + 74, 16, Times(Ink, Alpha), EZorvUIFont::Typewriter);
+    // Pinned at the bottom right, clear of the shift board.
+    const float X = 0.925f * UIContext.ContentWidth() - 560, Y = 816 - BarHeight;
+    DrawPaperCard(X, Y, 560, 210, Alpha, Paper, 1.f);
+    DrawTapeStrips(X + 280, Y + 2, 110, -3.f, Alpha);
+    UIContext.SetRotation(1.f, X + 280, Y + 105);
+    UIContext.DrawText("MEMO  \xC2\xB7  HUMAN RESOURCES", X + 28, Y + 26, 14, Times(StampRed, 0.85f * Alpha), EZorvUIFont::Typewriter, 80);
+    UIContext.DrawText("YOUR EMPLOYEE FILE IS BLANK", X + 28, Y + 48, 30, Times(Ink, Alpha), EZorvUIFont::CondensedExtraBold, 40);
+    UIContext.DrawText("Davozezu would like a face to go with the badge number.", X + 28, Y + 88, 16, Times(Ink, 0.8f * Alpha),
+                       EZorvUIFont::Typewriter);
     FZorvUIContext::ClearRotation();
-    DrawManilaButton("OPEN FILE", "FP_Open", X + 24, Y + 120, 160, 50, Alpha, true);
-    DrawManilaButton("LATER", "FP_Later", X + 200, Y + 120, 140, 50, Alpha, true);
+    DrawStampButton("FILL IT IN", "FP_Open", X + 28, 952 - BarHeight, 210, 50, Alpha, true, 0);
+    DrawManilaButton("LATER", "FP_Later", X + 256, 952 - BarHeight, 140, 50, Alpha, true);
     FZorvUIContext::SetPaperTheme(bWasPaper);
 }

@@ -824,3 +824,35 @@ TEST_F(ZorvMenuControllerTest, TheLockerFigureFacesFrontOnEntryAndLongerAfterEac
     Menu->SetPage(EZorvMenuPage::Main);
     GConfig = PreviousConfig;
 }
+
+TEST_F(ZorvMenuControllerTest, TheHrMemoIsPinnedBottomRightWithItsTwoButtons)
+{
+    OnMain();
+    Menu->bShowHrMemo = true;
+    DrawFrame();
+    const float Bar = std::max((1080.f - 1920.f / 2.2f) / 2.f, 0.06f * 1080.f);
+    const float X = 0.925f * 1920 - 560, Y = 816 - Bar;
+    const FZorvDrawRecord* Head = Log.FindText("YOUR EMPLOYEE FILE IS BLANK");
+    ASSERT_NE(Head, nullptr);
+    EXPECT_NEAR(Head->X, X + 28, 0.51f);
+    EXPECT_NEAR(Head->Y, Y + 48, 0.51f);
+    EXPECT_NEAR(Head->Size, 30, 1e-4f);
+    EXPECT_NE(Log.FindText("MEMO  \xC2\xB7  HUMAN RESOURCES"), nullptr);
+    EXPECT_NE(Log.FindText("Davozezu would like a face to go with the badge number."), nullptr);
+    EXPECT_NE(Log.FindText("FILL IT IN"), nullptr);
+    EXPECT_NE(Log.FindText("LATER"), nullptr);
+    bool bOpen = false, bLater = false;
+    for (const auto& Box : Hud->GetHitBoxes().GetBoxes())
+    {
+        if (Box.Name == "FP_Open")
+        {
+            bOpen = true;
+            EXPECT_NEAR(Box.X, X + 28, 0.51f);
+            EXPECT_NEAR(Box.Y, 952 - Bar, 0.51f);
+            EXPECT_NEAR(Box.W, 210, 0.51f);
+        }
+        bLater = bLater || (Box.Name == "FP_Later" && std::fabs(Box.X - (X + 256)) < 0.51f);
+    }
+    EXPECT_TRUE(bOpen);
+    EXPECT_TRUE(bLater);
+}
