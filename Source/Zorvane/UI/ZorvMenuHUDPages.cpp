@@ -10,6 +10,7 @@
 #include "Zorvane/UI/ZorvMenuUI.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/World/ZorvSiteGen.h"
+#include "Zorvane/World/ZorvSitePresets.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
 #include <algorithm>
@@ -522,10 +523,20 @@ void AZorvMenuHUD::DrawNewSiteForm(AZorvMenuController& Menu, float Alpha)
     }
     else
     {
-        const FString Traits = AZorvSiteTerrain::DescribeSiteTraits(AZorvSiteTerrain::RollSiteTraits(Seed));
-        for (const FString& Label : Str::SplitTrimmed(Traits, "\xC2\xB7"))
+        // Every preset the lease number rolls: its label, then what it means in two lines at most.
+        const int32 Traits = AZorvSiteTerrain::RollSiteTraits(Seed);
+        for (int32 Index = 0; Index < ZorvSitePresets::Count(); ++Index)
         {
-            Lines.push_back({Str::ToLower(Label), true});
+            if (!(Traits & (1 << Index)))
+            {
+                continue;
+            }
+            const FZorvSitePreset& Preset = ZorvSitePresets::At(Index);
+            Lines.push_back({Str::ToLower(Preset.Label), true});
+            for (const FString& Wrapped : UIContext.WrapText(Preset.Blurb, 13, EZorvUIFont::Typewriter, Cw - 66, 2))
+            {
+                Lines.push_back({Wrapped, false});
+            }
         }
         if (Lines.empty())
         {
@@ -544,7 +555,14 @@ void AZorvMenuHUD::DrawNewSiteForm(AZorvMenuController& Menu, float Alpha)
     for (const auto& Line : Lines)
     {
         const float Step = Line.second ? 24.f : 18.f;
-        UIContext.DrawText(Line.first, Cx + 38, LY, 18, Times(BlueInk, Alpha), EZorvUIFont::Marker);
+        if (Line.second)
+        {
+            UIContext.DrawText(Line.first, Cx + 38, LY, 18, Times(BlueInk, Alpha), EZorvUIFont::Marker);
+        }
+        else
+        {
+            UIContext.DrawText(Line.first, Cx + 52, LY + 1, 13, Times(Ink, 0.85f * Alpha), EZorvUIFont::Typewriter);
+        }
         UIContext.FillRect(Cx + 8, LY + Step - 2, Cw - 16, 1, FLinearColor(0.3419f, 0.4793f, 0.6724f, 0.8f * Alpha));
         LY += Step;
     }
@@ -559,7 +577,7 @@ void AZorvMenuHUD::DrawNewSiteForm(AZorvMenuController& Menu, float Alpha)
     const int32 Chosen = std::min<int32>(Menu.SlapstickChoice, 2);
     for (int32 I = 0; I < 3; ++I)
     {
-        const float LabelW = UIContext.MeasureText(Modes[I], 24, EZorvUIFont::CondensedExtraBold, 40);
+        const float LabelW = UIContext.MeasureText(Modes[I], 24, EZorvUIFont::CondensedExtraBold, 60);
         DrawCheckbox(Modes[I], "", Str::Printf("N_Slap%d", I), SX, O + 152, Chosen == I, Alpha, LabelW + 60);
         SX += 70 + LabelW;
     }
@@ -568,6 +586,12 @@ void AZorvMenuHUD::DrawNewSiteForm(AZorvMenuController& Menu, float Alpha)
     UIContext.DrawText(ModeLines[Chosen], M + 4 + SlapW + 22, O + 152 + 32, 14, Times(Ink, 0.7f * Alpha), EZorvUIFont::Typewriter);
     const float NoticeY = std::max(O - 4 + CardH + 16, O + 151 + 74);
     UIContext.DrawText("NOTICE TO CREW: CO-OP IS ALWAYS ON", M, NoticeY, 14, Times(StampRed, 0.85f * Alpha), EZorvUIFont::Typewriter, 40);
+    float HintY = NoticeY + 22;
+    for (const FString& Hint : UIContext.WrapText(UZorvSessionSubsystem::GetInviteHint(), 15, EZorvUIFont::Typewriter, 0.56f * L, 3))
+    {
+        UIContext.DrawText(Hint, M, HintY, 15, Times(Ink, 0.8f * Alpha), EZorvUIFont::Typewriter);
+        HintY += 20;
+    }
 
     // The office box.
     const float X0 = M + L - 0.38f * L, Y0 = Y + Hp - 174, BoxW = 0.38f * L;

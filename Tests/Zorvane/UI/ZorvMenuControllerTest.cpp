@@ -16,6 +16,8 @@
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/Player/ZorvLookPreview.h"
+#include "Zorvane/World/ZorvSitePresets.h"
+#include "Zorvane/World/ZorvSiteTerrain.h"
 #include "Zorvane/Player/ZorvProfile.h"
 #include "Engine/Core/PlatformTime.h"
 
@@ -855,4 +857,50 @@ TEST_F(ZorvMenuControllerTest, TheHrMemoIsPinnedBottomRightWithItsTwoButtons)
     }
     EXPECT_TRUE(bOpen);
     EXPECT_TRUE(bLater);
+}
+
+TEST_F(ZorvMenuControllerTest, TheSurveyorsNotesExplainEachRolledTraitAndTheInviteHintFollowsTheNotice)
+{
+    int32 Seed = 1;
+    while (Seed < 5000 && AZorvSiteTerrain::RollSiteTraits(Seed) == 0)
+    {
+        ++Seed;
+    }
+    const int32 Traits = AZorvSiteTerrain::RollSiteTraits(Seed);
+    ASSERT_NE(Traits, 0);
+    OnMain();
+    Menu->SetPage(EZorvMenuPage::NewSite);
+    Menu->LeaseNumberText = Str::Printf("%d", Seed);
+    DrawFrame();
+    for (int32 Index = 0; Index < ZorvSitePresets::Count(); ++Index)
+    {
+        if (!(Traits & (1 << Index)))
+        {
+            continue;
+        }
+        const FZorvSitePreset& Preset = ZorvSitePresets::At(Index);
+        const FZorvDrawRecord* Label = Log.FindText(Str::ToLower(Preset.Label));
+        ASSERT_NE(Label, nullptr) << Preset.Label;
+        EXPECT_EQ(Label->Font, EZorvUIFont::Marker);
+        bool bBlurb = false;
+        for (const FZorvDrawRecord& R : Log.TextRecords())
+        {
+            if (R.Font == EZorvUIFont::Typewriter && std::fabs(R.Size - 13) < 1e-4f && std::fabs(R.X - (Label->X + 14)) < 0.01f &&
+                std::fabs(R.Y - (Label->Y + 25)) < 0.01f)
+            {
+                bBlurb = true;
+                EXPECT_TRUE(Str::StartsWith(Preset.Blurb, Str::Split(R.Text, " ")[0])) << R.Text;
+            }
+        }
+        EXPECT_TRUE(bBlurb) << "the description under " << Preset.Label;
+    }
+    const FZorvDrawRecord* Notice = Log.FindText("NOTICE TO CREW: CO-OP IS ALWAYS ON");
+    ASSERT_NE(Notice, nullptr);
+    bool bHint = false;
+    for (const FZorvDrawRecord& R : Log.TextRecords())
+    {
+        bHint = bHint || (std::fabs(R.Y - (Notice->Y + 22)) < 0.01f && std::fabs(R.X - Notice->X) < 0.01f && std::fabs(R.Size - 15) < 1e-4f &&
+                          Str::StartsWith(UZorvSessionSubsystem::GetInviteHint(), Str::Split(R.Text, " ")[0]));
+    }
+    EXPECT_TRUE(bHint) << "the invite hint under the notice";
 }
