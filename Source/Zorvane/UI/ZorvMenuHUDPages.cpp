@@ -368,9 +368,10 @@ void AZorvMenuHUD::DrawTitleWordmark(float A, float D)
         }
         X += ChW;
     }
-    if (A >= 4.0f - 1.5f)
+    // The company line follows the lettered wordmark from 4 s of logo time.
+    if (A >= 4.0f)
     {
-        const float K = Clamp01((A - 2.5f) * 1.25f);
+        const float K = Clamp01((A - 4.0f) * 1.25f);
         const float LineSize = (0.022857144f - 0.0034285712f * D) * H;
         const FString Company = "REDIVARU ZARORARUZA DO.  \xC2\xB7  SITE 7";
         const float CW = UIContext.MeasureText(Company, LineSize, EZorvUIFont::CondensedSemiBold, 300);
