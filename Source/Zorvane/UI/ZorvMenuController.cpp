@@ -356,20 +356,6 @@ bool AZorvMenuController::InputKey(const FKey& Key, bool bPressed)
         WakeTime = Now();
         return true;
     }
-    // The employee file's name field takes every key while it is typed in.
-    if (Page == EZorvMenuPage::Locker && LookEditor.bTypingName && !Key.IsMouseButton())
-    {
-        if (Key == EKeys::Enter || Key == EKeys::Escape)
-        {
-            LookEditor.bTypingName = false;
-            LookEditor.Commit(FString());
-        }
-        else
-        {
-            LookEditor.TypeNameKey(Key, bShiftDown);
-        }
-        return true;
-    }
     if (Page == EZorvMenuPage::Title)
     {
         if (TitleClock >= 0)
@@ -411,12 +397,14 @@ bool AZorvMenuController::InputKey(const FKey& Key, bool bPressed)
     if ((DX != 0 || DY != 0) && Hud)
     {
         StopTyping();
+        EndLookNameTyping();
         Hud->MoveFocus(DX, DY);
         return true;
     }
     const bool bTyping = AnyTextFieldActive();
+    const bool bLookTyping = LookEditor.bTypingName;
     const bool bGamepadConfirm = Key == EKeys::Gamepad_FaceButton_Bottom;
-    if (bGamepadConfirm || (!bTyping && (Key == EKeys::Enter || Key == EKeys::SpaceBar)))
+    if (bGamepadConfirm || (!bTyping && !bLookTyping && (Key == EKeys::Enter || Key == EKeys::SpaceBar)))
     {
         if (Hud && Hud->UIContext.bFocusVisible && !Hud->UIContext.FocusedId.empty())
         {
@@ -448,6 +436,10 @@ bool AZorvMenuController::InputKey(const FKey& Key, bool bPressed)
         {
             StopTyping();
         }
+        else if (bLookTyping)
+        {
+            EndLookNameTyping();
+        }
         else if (Page == EZorvMenuPage::Main)
         {
             ContinueNewestSite();
@@ -468,12 +460,26 @@ bool AZorvMenuController::InputKey(const FKey& Key, bool bPressed)
         SitesScroll = std::clamp(SitesScroll + (Key == EKeys::MouseScrollDown ? 1 : -1), 0, Limit);
         return true;
     }
+    if (bLookTyping && !Key.IsMouseButton())
+    {
+        LookEditor.TypeNameKey(Key, bShiftDown);
+        return true;
+    }
     if (bTyping && !Key.IsMouseButton())
     {
         TypeIntoField(Key);
         return true;
     }
     return false;
+}
+
+void AZorvMenuController::EndLookNameTyping()
+{
+    if (LookEditor.bTypingName)
+    {
+        LookEditor.bTypingName = false;
+        LookEditor.Commit(FString());
+    }
 }
 
 void AZorvMenuController::TypeIntoField(const FKey& Key)
@@ -688,9 +694,10 @@ void AZorvMenuController::Back()
         FZorvVideoSettings::Get().Revert();
         return;
     }
-    if (AnyTextFieldActive())
+    if (AnyTextFieldActive() || LookEditor.bTypingName)
     {
         StopTyping();
+        EndLookNameTyping();
         return;
     }
     if (Page != EZorvMenuPage::Title && Page != EZorvMenuPage::Main)
@@ -903,11 +910,7 @@ void AZorvMenuController::HandleClick(const FString& Id)
     {
         if (Is("F_Done"))
         {
-            if (LookEditor.bTypingName)
-            {
-                LookEditor.bTypingName = false;
-                LookEditor.Commit(FString());
-            }
+            EndLookNameTyping();
             SetPage(EZorvMenuPage::Main);
             return;
         }

@@ -195,6 +195,8 @@ public:
 private:
     bool AnyTextFieldActive() const { return bEditingName || bEditingLease || bEditingAddress; }
     void StopTyping() { bEditingName = bEditingLease = bEditingAddress = false; }
+    /// Ends typing the employee file's name, committing the look; nothing when not typing.
+    void EndLookNameTyping();
     void PollKeys();
     TMap<FKey, bool, FKeyHash> KeysDown;
     bool bShiftDown = false;

@@ -904,3 +904,31 @@ TEST_F(ZorvMenuControllerTest, TheSurveyorsNotesExplainEachRolledTraitAndTheInvi
     }
     EXPECT_TRUE(bHint) << "the invite hint under the notice";
 }
+
+TEST_F(ZorvMenuControllerTest, TypingTheFileNameEndsOnAFocusKeyEscapeOrEnter)
+{
+    const FScopedTempDir Dir;
+    FConfigCache Config(Dir.Get() + "/Config", Dir.Get() + "/Default");
+    FConfigCache* const PreviousConfig = GConfig;
+    GConfig = &Config;
+    OnMain();
+    Menu->SetPage(EZorvMenuPage::Locker);
+    DrawFrame();
+    Menu->HandleClick("F_Name");
+    ASSERT_TRUE(Menu->LookEditor.bTypingName);
+    EXPECT_TRUE(Menu->InputKey(EKeys::SpaceBar)) << "a space is typed, not an activation";
+    EXPECT_TRUE(Menu->LookEditor.bTypingName);
+    EXPECT_TRUE(Menu->InputKey(EKeys::Down));
+    EXPECT_FALSE(Menu->LookEditor.bTypingName) << "a focus key ends the typing";
+    EXPECT_TRUE(Hud->UIContext.bFocusVisible) << "and moves the focus";
+    Menu->HandleClick("F_Name");
+    EXPECT_TRUE(Menu->InputKey(EKeys::Escape));
+    EXPECT_FALSE(Menu->LookEditor.bTypingName);
+    EXPECT_EQ(Menu->Page, EZorvMenuPage::Locker) << "the first Escape only ends the typing";
+    Menu->HandleClick("F_Name");
+    EXPECT_TRUE(Menu->InputKey(EKeys::Enter));
+    EXPECT_FALSE(Menu->LookEditor.bTypingName);
+    EXPECT_EQ(Menu->Page, EZorvMenuPage::Locker);
+    Menu->SetPage(EZorvMenuPage::Main);
+    GConfig = PreviousConfig;
+}
