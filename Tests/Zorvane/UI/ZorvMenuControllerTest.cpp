@@ -45,6 +45,16 @@ FKey KeyFor(char C)
     return C >= '0' && C <= '9' ? EKeys::FindKey(Digits[C - '0']) : EKeys::FindKey(FString(1, Str::ToUpperChar(C)));
 }
 
+/// A temporary settings file in place of the player's for as long as it lives.
+struct FTempSettingsFile
+{
+    FScopedTempDir Dir;
+    FConfigCache Config{Dir.Get() + "/Config", Dir.Get() + "/Default"};
+    FConfigCache* const Previous = GConfig;
+    FTempSettingsFile() { GConfig = &Config; }
+    ~FTempSettingsFile() { GConfig = Previous; }
+};
+
 class ZorvMenuControllerTest : public ::testing::Test
 {
 protected:
@@ -554,10 +564,7 @@ TEST_F(ZorvMenuControllerTest, HrMemoRuleAndItsButtons)
     EXPECT_FALSE(AZorvMenuController::IsHrMemoArmed(true, ""));
     OnMain();
     // The flag lives in the player's settings file: a temporary one here.
-    const FScopedTempDir Dir;
-    FConfigCache Config(Dir.Get() + "/Config", Dir.Get() + "/Default");
-    FConfigCache* const PreviousConfig = GConfig;
-    GConfig = &Config;
+    const FTempSettingsFile File;
     ZorvProfile::SetSeenFile(false);
     Menu->bShowHrMemo = true;
     Menu->HandleClick("FP_Later");
@@ -568,7 +575,6 @@ TEST_F(ZorvMenuControllerTest, HrMemoRuleAndItsButtons)
     Menu->HandleClick("FP_Open");
     EXPECT_FALSE(Menu->bShowHrMemo);
     EXPECT_EQ(Menu->Page, EZorvMenuPage::Locker);
-    GConfig = PreviousConfig;
 }
 
 TEST_F(ZorvMenuControllerTest, TheSettingsPageShowsTheFormAndAnUnkeptModeHoldsTheClicks)
@@ -811,10 +817,7 @@ TEST_F(ZorvMenuControllerTest, ASwitchedPageTakesTheFocusOnItsFirstWidget)
 
 TEST_F(ZorvMenuControllerTest, TheLockerFigureFacesFrontOnEntryAndLongerAfterEachChange)
 {
-    const FScopedTempDir Dir;
-    FConfigCache Config(Dir.Get() + "/Config", Dir.Get() + "/Default");
-    FConfigCache* const PreviousConfig = GConfig;
-    GConfig = &Config;
+    const FTempSettingsFile File;
     OnMain();
     Menu->SetPage(EZorvMenuPage::Locker);
     AZorvLookPreview* Figure = Menu->LookPreview.Get();
@@ -824,7 +827,6 @@ TEST_F(ZorvMenuControllerTest, TheLockerFigureFacesFrontOnEntryAndLongerAfterEac
     Menu->HandleClick("F_Random");
     EXPECT_NEAR(Figure->HoldFrontUntil - FPlatformTime::Seconds(), 2.5, 0.25);
     Menu->SetPage(EZorvMenuPage::Main);
-    GConfig = PreviousConfig;
 }
 
 TEST_F(ZorvMenuControllerTest, TheHrMemoIsPinnedBottomRightWithItsTwoButtons)
@@ -907,10 +909,7 @@ TEST_F(ZorvMenuControllerTest, TheSurveyorsNotesExplainEachRolledTraitAndTheInvi
 
 TEST_F(ZorvMenuControllerTest, TypingTheFileNameEndsOnAFocusKeyEscapeOrEnter)
 {
-    const FScopedTempDir Dir;
-    FConfigCache Config(Dir.Get() + "/Config", Dir.Get() + "/Default");
-    FConfigCache* const PreviousConfig = GConfig;
-    GConfig = &Config;
+    const FTempSettingsFile File;
     OnMain();
     Menu->SetPage(EZorvMenuPage::Locker);
     DrawFrame();
@@ -930,5 +929,4 @@ TEST_F(ZorvMenuControllerTest, TypingTheFileNameEndsOnAFocusKeyEscapeOrEnter)
     EXPECT_FALSE(Menu->LookEditor.bTypingName);
     EXPECT_EQ(Menu->Page, EZorvMenuPage::Locker);
     Menu->SetPage(EZorvMenuPage::Main);
-    GConfig = PreviousConfig;
 }
