@@ -818,7 +818,6 @@ AZorvPlayerController* GetZorvController(const AHUD* Hud)
 
 float SackCapacityLitres(const AZorvCharacter& Pawn)
 {
-    (void)Pawn;
-    return 0.0f;
+    return Pawn.GetSackCapacity();
 }
 } // namespace ZorvHUD

@@ -220,7 +220,7 @@ namespace ZorvHUD
 {
 /// The HUD's owning player controller when it is an AZorvPlayerController.
 AZorvPlayerController* GetZorvController(const AHUD* Hud);
-/// Spoil-sack capacity in litres for the gauge; 0 (no sack gauge) until the sack carries one.
+/// Spoil-sack capacity in litres for the gauge; 0 (no sack gauge) without a sack.
 float SackCapacityLitres(const AZorvCharacter& Pawn);
 
 /// The luggage tag's outline at an inset: cut corners at the string end, round at the far end.

@@ -379,6 +379,28 @@ TEST_F(ZorvHUDTest, AContainerAimedAtAPileSaysWhatItWillDoThere)
     EXPECT_FALSE(bScoop);
 }
 
+TEST_F(ZorvHUDTest, TheSackGaugeShowsTheWorkersSack)
+{
+    UZorvResourceDef* Clay = Site.AddResource("Clay");
+    Clay->PileColor = FLinearColor(0.2f, 0.1f, 0.05f, 1);
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    Hud->DrawStatusGauges(*Worker, 900, 1050);
+    EXPECT_EQ(Log.FindText("SPOIL SACK"), nullptr) << "no sack before the company buys one";
+    Site.GS->GrantUnlock("Upgrade.Sack"); // the first sack: 150 L, 13 clods
+    Worker->AddToSack(Clay, 30, true);
+    Log.Records.clear();
+    Hud->DrawStatusGauges(*Worker, 900, 1050);
+    const FZorvDrawRecord* Label = Log.FindText("SPOIL SACK");
+    ASSERT_NE(Label, nullptr);
+    EXPECT_FLOAT_EQ(Label->X, 900 - 220);
+    EXPECT_FLOAT_EQ(Label->Y, 1050 - 40);
+    const FZorvDrawRecord* Value = Log.FindText("3 / 13 CLODS");
+    ASSERT_NE(Value, nullptr);
+    EXPECT_FLOAT_EQ(Value->X, 900);
+    EXPECT_FLOAT_EQ(Value->Y, 1050 - 42);
+}
+
 TEST_F(ZorvHUDTest, PromptLinesGrowUpwardsFromTheFixedLastLine)
 {
     Hud->DrawPromptLines("[E] Pick up\n\n[R] Rotate");
