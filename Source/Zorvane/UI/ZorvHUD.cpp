@@ -18,6 +18,8 @@
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Data/ZorvWorkOrderDef.h"
+#include "Zorvane/Core/ZorvWorkOrderState.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
@@ -76,6 +78,39 @@ void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController*
         View.RecordDays = Director->RecordDays;
     }
     View.WorldContext = &GameState;
+    // Section 6: the first active order that has its definition.
+    for (const FZorvWorkOrderState& Order : GameState.ActiveOrders)
+    {
+        if (const UZorvWorkOrderDef* Def = Order.Def.Get())
+        {
+            View.bHasOrder = true;
+            View.OrderTitle = Def->Title.ToString();
+            View.OrderRewardCents = Def->RewardCents;
+            View.OrderProgress = ZorvHUD::WorkOrderProgressText(Order);
+            const ZorvHUD::FZorvOrderPips Pips = ZorvHUD::OrderPips(Order);
+            View.OrderStamps = Pips.Count;
+            View.OrderStamped = Pips.Filled;
+            break;
+        }
+    }
+    // Section 4: each new item's icon, by the tool whose name it is.
+    const UZorvContentRegistry* Registry = GameState.GetRegistry();
+    for (const FString& Unlock : GameState.LastShiftReport.NewUnlocks)
+    {
+        TSharedPtr<FRenderTexture> Icon;
+        if (Registry)
+        {
+            for (const TObjectPtr<UZorvToolDef>& Tool : Registry->Tools)
+            {
+                if (Tool && Str::EqualsIgnoreCase(Tool->DisplayName.ToString(), Unlock))
+                {
+                    Icon = IconForTool(Tool.Get());
+                    break;
+                }
+            }
+        }
+        View.UnlockIcons.push_back(Icon);
+    }
     if (ShiftReportPanel.Draw(UIContext, View))
     {
         // The LOGGED. stamp lands once per report, heard where this player stands.

@@ -6,6 +6,8 @@
 #include "../Core/ZorvTestSite.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Data/ZorvWorkOrderDef.h"
+#include "Zorvane/Core/ZorvWorkOrderState.h"
 #include "Engine/Input/InputKey.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Settings/ZorvEngineUserSettings.h"
@@ -377,6 +379,34 @@ TEST_F(ZorvHUDPageDrawTest, OverTheKeepSlipTheRingSitsOnKeepAndEnterKeeps)
     Hud->UIContext.BeginFrame(Hud, &Canvas);
     FZorvVideoSettings::ResetForTests();
     FZorvEngineUserSettings::ResetForTests();
+}
+
+TEST_F(ZorvHUDPageDrawTest, TheReportShowsTheLeadOrderAndTheNewItemsIcons)
+{
+    Tool("Pickaxe", 1500);
+    UZorvWorkOrderDef* Deep = Site.AddOrder("Deep", EZorvWorkOrderType::ReachDepth, 4);
+    Deep->Title = FText::FromString("Sink the shaft");
+    Deep->RewardCents = 5000;
+    FZorvWorkOrderState Missing; // no definition: passed over
+    FZorvWorkOrderState Lead;
+    Lead.Def = Deep;
+    Lead.Progress = 2.5f;
+    Site.GS->ActiveOrders = {Missing, Lead};
+    Site.GS->LastShiftReport.NewUnlocks = {"PICKAXE", "Mystery Crate"};
+    Site.GS->bShiftReportOpen = true;
+    Site.GS->ShiftSummaryAt = Site.World->GetTimeSeconds() - 5;
+    Hud->DrawShiftReport(*Site.GS, PC);
+    EXPECT_NE(Log.FindText("SINK THE SHAFT"), nullptr);
+    EXPECT_NE(Log.FindText("2 / 4 m deep"), nullptr);
+    EXPECT_NE(Log.FindText("2 OF 4 STAMPED"), nullptr);
+    EXPECT_EQ(Log.FindText("No work order. Enjoy it while it lasts."), nullptr);
+    // The pickaxe's note carries its icon; the crate that names no tool gets the placeholder.
+    int32 Icons = 0;
+    for (const FZorvDrawRecord& R : Log.Records)
+    {
+        Icons += R.Kind == EZorvDrawKind::Icon && R.W == 56;
+    }
+    EXPECT_EQ(Icons, 1);
 }
 
 TEST_F(ZorvHUDPageDrawTest, WithoutOrdersTheJournalHasThreePagesAndTheFourthCloses)
