@@ -22,6 +22,7 @@
 #include "Zorvane/Core/ZorvWorkOrderState.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
@@ -826,7 +827,7 @@ void AZorvHUD::DrawCrewBoard(const AZorvPlayerController* Controller, const AZor
     }
     const bool bOnHost = Controller && Controller->HasAuthority();
     const FString HostName = Str::ToUpper(Str::StripControlChars(GameState.HostName));
-    const FString Footer = bOnHost ? FString("FRIENDS JOIN FROM THE SITE LIST")
+    const FString Footer = bOnHost ? UZorvSessionSubsystem::GetPauseJoinHint(this)
                                    : "HOSTED BY " + (HostName.empty() ? FString("THE HOST") : HostName);
     Ui.DrawText(Ui.FitText(Footer, 15, Semi, W - 44, 80), X + 22, Y + 388, 15, Times(Cream, 0.7f), Semi, 80, 0, 0);
     FZorvUIContext::SetPaperTheme(bWasPaper);

@@ -401,6 +401,18 @@ TEST_F(ZorvHUDTest, TheSackGaugeShowsTheWorkersSack)
     EXPECT_FLOAT_EQ(Value->Y, 1050 - 42);
 }
 
+TEST_F(ZorvHUDTest, OnTheHostTheCrewBoardSaysHowFriendsJoin)
+{
+    AZorvPlayerController* PC = Site.World->SpawnActor<AZorvPlayerController>();
+    ASSERT_NE(PC, nullptr);
+    ASSERT_TRUE(PC->HasAuthority());
+    Hud->DrawCrewBoard(PC, *Site.GS, 680, 200, 560);
+    const TArray<FZorvDrawRecord> Drawn = Log.TextRecords();
+    const auto Footer = std::find_if(Drawn.begin(), Drawn.end(), [](const FZorvDrawRecord& R) { return R.Y == 200 + 388; });
+    ASSERT_NE(Footer, Drawn.end());
+    EXPECT_TRUE(Str::StartsWith(Footer->Text, "FRIENDS JOIN FROM THE MENU (LAN) OR BY ADDRESS")) << Footer->Text;
+}
+
 TEST_F(ZorvHUDTest, PromptLinesGrowUpwardsFromTheFixedLastLine)
 {
     Hud->DrawPromptLines("[E] Pick up\n\n[R] Rotate");
