@@ -2,7 +2,6 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Input/InputKey.h"
-#include "Engine/Render/Canvas.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvShiftReport.h"
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
@@ -202,7 +201,7 @@ bool FZorvDailyReport::Draw(FZorvUIContext& Ui, const FZorvDailyReportView& View
         Ui.ModalPrefix = "SurveyFull_";
     const float CW = Ui.ContentWidth();
     // Shrunk to fit, the screen is taller than 1080 units: the board stays in its middle.
-    const float ScreenH = Ui.Canvas ? Ui.Canvas->ClipY / Ui.UIScale : 1080.f;
+    const float ScreenH = Ui.ScreenHeight();
     const float AreaTop = std::max(ScreenH - 1080.f, 0.f) / 2;
 
     Ui.FillRect(-Ui.ContentOffsetX / Ui.UIScale, 0, Ui.ScreenWidth(), std::max(ScreenH, 1080.f), FLinearColor(0, 0, 0, 0.3f * Fade));

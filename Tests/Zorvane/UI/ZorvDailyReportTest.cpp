@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -190,6 +191,22 @@ TEST(ZorvDailyReport, ShrunkToFitTheBoardStaysInTheMiddleOfTheScreen)
     // (1440 - 1080) / 2 above the 1080-high area, then 58 to the board, 46 to the sheet, 50.
     EXPECT_FLOAT_EQ(Title->Y, 180 + 58 + 46 + 50);
     EXPECT_FLOAT_EQ(Frame.Ui.UIScale, 1.f) << "the scale is put back";
+    EXPECT_DOUBLE_EQ(Frame.Ui.MouseX, 300) << "and so is the mouse";
+
+    // The full-size sheet over it: centred the same way, its shade and close box over the
+    // whole screen.
+    ZorvUITest::FFrame Sheet(1395, 1080);
+    Panel.Survey.bSurveyFullOpen = true;
+    Panel.Survey.SurveyFullReportTime = View.ReportTime;
+    Panel.Survey.SurveyFullOpenTime = 11;
+    Panel.Draw(Sheet.Ui, View);
+    const FZorvDrawRecord* SheetTitle = Sheet.Log.FindText("THE HOLE, CAST IN PLASTER");
+    ASSERT_NE(SheetTitle, nullptr);
+    EXPECT_FLOAT_EQ(SheetTitle->Y, 180 + 70 + 46);
+    const auto Close = std::find_if(Sheet.Ui.FocusList.begin(), Sheet.Ui.FocusList.end(),
+                                    [](const FZorvFocusEntry& E) { return E.Id == "SurveyFull_Close"; });
+    ASSERT_NE(Close, Sheet.Ui.FocusList.end());
+    EXPECT_NEAR(Close->Rect.Max.Y - Close->Rect.Min.Y, 1440, 1e-3);
     EXPECT_DOUBLE_EQ(Frame.Ui.MouseX, 300) << "and so is the mouse";
     EXPECT_DOUBLE_EQ(Frame.Ui.MouseY, 600);
 }
