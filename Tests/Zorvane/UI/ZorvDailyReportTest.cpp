@@ -23,6 +23,16 @@ bool HasHitBox(const FZorvUIContext& Ui, const char* Id)
             return true;
     return false;
 }
+
+/// A report five seconds after it arrived: everything has inked in.
+FZorvDailyReportView SettledView(const FZorvShiftReport& Report)
+{
+    FZorvDailyReportView View;
+    View.Report = &Report;
+    View.ReportTime = 10;
+    View.WorldTime = 15;
+    return View;
+}
 } // namespace
 
 TEST(ZorvDailyReport, LayoutAndFit)
@@ -150,11 +160,7 @@ TEST(ZorvDailyReport, TheNarrowLayoutShowsUpToThreeCatalogNotes)
         Report.NewUnlocks = C.Unlocks;
         ZorvUITest::FFrame Frame(1920, 1080); // a 1840-wide board: the narrow layout
         FZorvDailyReport Panel;
-        FZorvDailyReportView View;
-        View.Report = &Report;
-        View.ReportTime = 10;
-        View.WorldTime = 15;
-        Panel.Draw(Frame.Ui, View);
+        Panel.Draw(Frame.Ui, SettledView(Report));
         int32 NewStamps = 0;
         for (const FZorvDrawRecord& R : Frame.Log.TextRecords())
             NewStamps += R.Text == "NEW!";
@@ -181,10 +187,7 @@ TEST(ZorvDailyReport, ShrunkToFitTheBoardStaysInTheMiddleOfTheScreen)
     Frame.Ui.MouseX = 300;
     Frame.Ui.MouseY = 600;
     FZorvDailyReport Panel;
-    FZorvDailyReportView View;
-    View.Report = &Report;
-    View.ReportTime = 10;
-    View.WorldTime = 15;
+    const FZorvDailyReportView View = SettledView(Report);
     Panel.Draw(Frame.Ui, View);
     const FZorvDrawRecord* Title = Frame.Log.FindText("DAILY SITE REPORT");
     ASSERT_NE(Title, nullptr);
