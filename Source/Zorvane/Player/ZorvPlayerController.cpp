@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvSiteCommands.h"
 #include "Zorvane/Settings/ZorvSettings.h"
@@ -39,6 +40,7 @@ ZNET_FUNCTION(AZorvPlayerController, ServerLoad, Server, Reliable, (const FStrin
 ZNET_FUNCTION(AZorvPlayerController, ServerCheat, Server, Reliable, (const FString& Cmd, const FString& Arg), Cmd, Arg)
 ZNET_FUNCTION(AZorvPlayerController, ServerSetCrewName, Server, Reliable, (const FString& InName), InName)
 ZNET_FUNCTION(AZorvPlayerController, ClientSiteSaved, Client, Reliable, (const FString& InSiteName), InSiteName)
+ZNET_FUNCTION(AZorvPlayerController, ClientShopPurchase, Client, Reliable, (int64 Cents), Cents)
 
 AZorvPlayerController::AZorvPlayerController()
 {
@@ -622,6 +624,14 @@ void AZorvPlayerController::ClientSiteSaved_Implementation(const FString& InSite
 {
     SiteSavedAt = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
     SavedSiteName = Str::StripControlChars(InSiteName);
+}
+
+void AZorvPlayerController::ClientShopPurchase_Implementation(int64 Cents)
+{
+    if (Cents > 0 && Cents <= std::numeric_limits<int64>::max() - ShopPurchasedCents)
+    {
+        ShopPurchasedCents += Cents;
+    }
 }
 
 void AZorvPlayerController::QuitToMenu()

@@ -45,6 +45,10 @@ public:
     /// Server to the owning client (reliable): the site was saved; remembered for the HUD.
     void ClientSiteSaved(const FString& InSiteName);
     virtual void ClientSiteSaved_Implementation(const FString& InSiteName);
+    /// Server to the owning client (reliable): a terminal sold this player something for Cents.
+    /// Added to ShopPurchasedCents, which the HUD follows for the purchase toast.
+    void ClientShopPurchase(int64 Cents);
+    virtual void ClientShopPurchase_Implementation(int64 Cents);
     /// Saves the site without the notice (on the server) and travels to the menu map.
     void QuitToMenu();
 
@@ -100,6 +104,9 @@ public:
     /// Client: world time of the last save notice (-100 before any) and the site it named.
     double SiteSavedAt = -100.0;
     FString SavedSiteName;
+    /// Client: money the host reported this player spent at terminals, summed. Only these
+    /// purchases show as "SHOP PURCHASE"; wages, fines, bills and crewmates' buys never do.
+    int64 ShopPurchasedCents = 0;
 
     // --- Screens the worker's controls respect ---
     /// The terminal or bot panel on screen (local controller).
