@@ -439,6 +439,7 @@ FZorvScafSettings AZorvScaffoldPiece::ToSettings() const
     S.Bolts = Bolts;
     S.Frame = Frame;
     S.bPaid = bPaid;
+    S.bCompletionNoted = bCompletionNoted;
     return S;
 }
 
@@ -452,6 +453,7 @@ void AZorvScaffoldPiece::FromSettings(const FZorvScafSettings& S)
     Bolts = S.Bolts;
     Frame = S.Frame;
     bPaid = S.bPaid;
+    bCompletionNoted = S.bCompletionNoted;
 }
 
 FString AZorvScaffoldPiece::CaptureSettings() const { return ZorvScaffold::CaptureSettings(ToSettings()); }

@@ -7,6 +7,7 @@
 #include "Engine/Net/NetTestSite.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvTerrainTestGameMode.h"
+#include "Zorvane/Save/ZorvSettingsText.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "Zorvane/Scaffold/ZorvScaffoldSubsystem.h"
 
@@ -94,6 +95,52 @@ TEST(ZorvScaffoldPiece, BuildAndTakeDownCyclesEarnOneConstructCredit)
         ASSERT_TRUE(Beam->TakeDown(nullptr));
     }
     EXPECT_EQ(Site.GS->BalanceCents, 10000);
+}
+
+TEST(ZorvScaffoldPiece, ACompletedPieceCountsOnceAcrossASaveAndRestore)
+{
+    // A built beam, saved built or saved after loosening, then restored and bolted up again
+    // earns no second Construct credit.
+    for (const bool bLoosenBeforeSave : {false, true})
+    {
+        FZorvTestSite Site;
+        Site.World->BeginPlay();
+        BuildBay(Site.World);
+        Site.GS->BalanceCents = 10000;
+        AZorvScaffoldPiece* Beam = Spawn(Site.World, K::BeamShort, {0, 0, 2});
+        for (int32 Hit = 0; Hit < 6; ++Hit)
+        {
+            Beam->HitBolt(Hit % 2, false, nullptr);
+        }
+        ASSERT_TRUE(Beam->AreAllBoltsTight());
+        ASSERT_EQ(Site.GS->PiecesBuilt, 1);
+        if (bLoosenBeforeSave)
+        {
+            Beam->HitBolt(0, true, nullptr);
+            Beam->HitBolt(1, true, nullptr);
+            ASSERT_EQ(Beam->CountStartedBolts(), 0);
+        }
+        const FString Saved = Beam->CaptureSettings();
+        Beam->Destroy();
+        Site.World->Tick(LEVELTICK_All, 0.05f);
+
+        AZorvScaffoldPiece* Restored = Spawn(Site.World, K::Pole, {9, 9, 9}, 0, 0, 7);
+        Restored->ApplySettings(ZorvSettingsText::Parse(Saved));
+        ASSERT_EQ(Restored->Type, K::BeamShort) << Saved;
+        if (!bLoosenBeforeSave)
+        {
+            Restored->HitBolt(0, true, nullptr);
+            Restored->HitBolt(1, true, nullptr);
+        }
+        ASSERT_EQ(Restored->CountStartedBolts(), 0);
+        for (int32 Hit = 0; Hit < 6; ++Hit)
+        {
+            Restored->HitBolt(Hit % 2, false, nullptr);
+        }
+        EXPECT_TRUE(Restored->AreAllBoltsTight()) << bLoosenBeforeSave;
+        EXPECT_EQ(Site.GS->PiecesBuilt, 1) << bLoosenBeforeSave << ": " << Saved;
+        EXPECT_EQ(Site.GS->BalanceCents, 10000 - 100) << "billed once";
+    }
 }
 
 TEST(ZorvScaffoldPiece, SubsystemQueries)
