@@ -5,6 +5,9 @@
 #include "../Core/ZorvTestSite.h"
 
 #include "Engine/Net/NetTestSite.h"
+#include "Engine/Physics/BoxComponent.h"
+#include "Engine/Physics/HitResult.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvTerrainTestGameMode.h"
 #include "Zorvane/Save/ZorvSettingsText.h"
@@ -233,4 +236,34 @@ TEST(ZorvScaffoldPiece, BoltsSitInTheMeshSockets)
     EXPECT_NEAR(Far.Y, 187.25, 1e-6);
     EXPECT_NEAR(Far.Z, 104.8, 1e-6);
     EXPECT_EQ(Beam->BoltMeshes.size(), 2u);
+}
+
+TEST(ZorvScaffoldPiece, APieceShowsOnlyItsOwnMeshAndIsNeverPickedUpAsAKit)
+{
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    UZorvToolDef* Kit = Site.AddTool("ScaffoldKit");
+    const FZorvScafFrame Frame{FVector(500, 300, 100), 0.f};
+    const FTransform At(ZorvScaffold::CellToWorld(Frame, {0, 0, 0}));
+    AZorvScaffoldPiece* Pole = Site.World->SpawnActorDeferred<AZorvScaffoldPiece>(AZorvScaffoldPiece::StaticClass(), At);
+    Pole->StructureId = 1;
+    Pole->Frame = Frame;
+    Pole->Type = K::Pole;
+    Pole->Bolts.assign(1, 0);
+    Pole->SourceTool = Kit;
+    Pole->FinishSpawning(At);
+    // The placeable's mesh is the piece's own, hung under its node; no kit box or collider of
+    // the placeable is left anywhere else (it used to stand at the world origin).
+    EXPECT_EQ(Pole->Mesh.Get(), Pole->PieceMesh.Get());
+    EXPECT_EQ(Pole->Mesh->GetAttachParent(), Pole->Node.Get());
+    EXPECT_NE(Pole->Mesh->GetStaticMesh(), AZorvPlaceable::DefaultCubeMesh()) << "the pole's mesh, not the kit's placeholder";
+    EXPECT_EQ(Pole->Body->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+    FHitResult Hit;
+    EXPECT_FALSE(Site.World->LineTraceSingleByChannel(Hit, FVector(0, 0, 60), FVector(0, 0, 10), ECC_Visibility, FCollisionQueryParams()))
+        << "something at the world origin";
+    // The kit arriving on a client changes nothing of the look.
+    const UStaticMesh* Shown = Pole->Mesh->GetStaticMesh();
+    Pole->OnRep_Source();
+    EXPECT_EQ(Pole->Mesh->GetStaticMesh(), Shown);
+    EXPECT_FALSE(Pole->CanPickUp(nullptr)) << "a piece is taken down, never picked up";
 }
