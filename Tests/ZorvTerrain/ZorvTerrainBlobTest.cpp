@@ -263,6 +263,84 @@ TEST(ZorvTerrainBlob, OnlyEditedChunksAreEncodedAgain)
     EXPECT_NE(Second, First);
 }
 
+namespace
+{
+// Asks for records ahead until no more are launched, waiting for each batch.
+void EncodeAheadUntilIdle(FZorvVoxelWorld& World, double FromSeconds)
+{
+    for (int32 Round = 0; Round < 64; ++Round)
+    {
+        World.EncodeSettledRecords(FromSeconds + 0.01 * Round);
+        World.WaitForRecordEncodes();
+    }
+}
+} // namespace
+
+TEST(ZorvTerrainBlob, SettledChunksAreEncodedAheadOfTheSave)
+{
+    TUniquePtr<FZorvVoxelWorld> Reference = MakeDugWorld();
+    TArray<uint8> Expected;
+    ASSERT_TRUE(Reference->SaveBlob(Expected));
+    ASSERT_GT(Reference->LastSaveEncodedRecords, 8) << "more chunks than go in flight at once";
+
+    // Chunks seen changed less than a second ago are still being dug: nothing is encoded ahead.
+    TUniquePtr<FZorvVoxelWorld> Fresh = MakeDugWorld();
+    Fresh->EncodeSettledRecords(10.0);
+    Fresh->EncodeSettledRecords(10.9);
+    Fresh->WaitForRecordEncodes();
+    TArray<uint8> Blob;
+    ASSERT_TRUE(Fresh->SaveBlob(Blob));
+    EXPECT_EQ(Fresh->LastSaveEncodedRecords, Fresh->CountModifiedChunks());
+    EXPECT_EQ(Blob, Expected);
+
+    // Once they have settled every record is ready before the save, and the blob is the same.
+    TUniquePtr<FZorvVoxelWorld> Settled = MakeDugWorld();
+    Settled->EncodeSettledRecords(10.0);
+    EncodeAheadUntilIdle(*Settled, 11.0);
+    ASSERT_TRUE(Settled->SaveBlob(Blob));
+    EXPECT_EQ(Settled->LastSaveEncodedRecords, 0);
+    EXPECT_EQ(Blob, Expected);
+}
+
+TEST(ZorvTerrainBlob, ARecordEncodedAheadIsNeverTakenForAChunkThatChangedSince)
+{
+    // A chunk dug again while its record was being encoded is encoded again by the save.
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
+    TUniquePtr<FZorvVoxelWorld> Reference = MakeWorld(MakeTestConfig());
+    for (FZorvVoxelWorld* W : {World.get(), Reference.get()})
+    {
+        TouchVoxel(*W, FIntVector(0, 0, 0), 5, 100);
+        TouchVoxel(*W, FIntVector(1, 0, 0), 5, 100);
+    }
+    World->EncodeSettledRecords(0.0);
+    World->EncodeSettledRecords(2.0);
+    TouchVoxel(*World, FIntVector(1, 0, 0), 6, 90);
+    TouchVoxel(*Reference, FIntVector(1, 0, 0), 6, 90);
+    World->WaitForRecordEncodes();
+    TArray<uint8> Blob;
+    TArray<uint8> Expected;
+    ASSERT_TRUE(World->SaveBlob(Blob));
+    ASSERT_TRUE(Reference->SaveBlob(Expected));
+    EXPECT_EQ(World->LastSaveEncodedRecords, 1);
+    EXPECT_EQ(Blob, Expected);
+
+    // A load replaces a chunk whose old record is still being encoded, with the same edit
+    // count: the save writes the loaded chunk, not the old one.
+    TUniquePtr<FZorvVoxelWorld> Other = MakeWorld(MakeTestConfig());
+    TouchVoxel(*Other, FIntVector(0, 0, 0), 9, 40);
+    TArray<uint8> OtherBlob;
+    ASSERT_TRUE(Other->SaveBlob(OtherBlob));
+    TUniquePtr<FZorvVoxelWorld> Loading = MakeWorld(MakeTestConfig());
+    TouchVoxel(*Loading, FIntVector(0, 0, 0), 5, 100);
+    Loading->EncodeSettledRecords(0.0);
+    Loading->EncodeSettledRecords(2.0);
+    ASSERT_TRUE(Loading->LoadBlob(OtherBlob));
+    ASSERT_EQ(Loading->FindChunk(FIntVector(0, 0, 0))->EditCount, 1);
+    Loading->WaitForRecordEncodes();
+    ASSERT_TRUE(Loading->SaveBlob(Blob));
+    EXPECT_EQ(Blob, OtherBlob);
+}
+
 TEST(ZorvTerrainBlob, RecordsAreSortedZThenYThenX)
 {
     TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());

@@ -251,6 +251,17 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
         MulticastApplyOps(BatchedOps);
         BatchedOps.clear(); // keeps its storage for the next frame
     }
+    // The host saves the site: dug chunks that have settled get their save records encoded in
+    // the background, so an autosave finds them ready instead of encoding them in its frame.
+    if (HasAuthority() && VoxelWorld && GetWorld())
+    {
+        const double WorldNow = GetWorld()->GetTimeSeconds();
+        if (LastRecordEncodeCheck < 0.0 || WorldNow - LastRecordEncodeCheck >= RecordEncodeCheckSeconds)
+        {
+            LastRecordEncodeCheck = WorldNow;
+            VoxelWorld->EncodeSettledRecords(WorldNow);
+        }
+    }
 }
 
 void AZorvTerrainActor::InitializeTerrain()

@@ -90,6 +90,7 @@ void FZorvVoxelWorld::InsertChunk(TUniquePtr<FZorvVoxelChunk> Chunk)
     }
     const FIntVector Coord = Chunk->Coord;
     Chunks[Coord] = std::move(Chunk);
+    ++ChunkEpoch;
 }
 
 // --- Chunk lists ---

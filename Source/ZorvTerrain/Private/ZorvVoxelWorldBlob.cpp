@@ -3,6 +3,7 @@
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Core/Tasks/Task.h"
 #include "ZorvTerrain/Private/ZorvBlobReader.h"
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
@@ -39,10 +40,118 @@ int32 MaxBlobRecordsFor(const FZorvTerrainGenerator& Generator)
     const int64 Nz = std::max<int64>(0, int64(Max.Z) - Min.Z + 1);
     return int32(std::clamp<int64>(Nx * Ny * Nz, 4096, INT32_MAX));
 }
+// Records in flight at once: enough to keep up with a blast's worth of chunks within a few
+// seconds, few enough that meshing keeps most of the pool.
+constexpr int32 MaxRecordEncodesInFlight = 8;
 } // namespace
+
+struct FZorvVoxelWorld::FFinishedRecords
+{
+    struct FRecord
+    {
+        FIntVector Coord;
+        int32 EditCount = 0;
+        uint64 Epoch = 0;
+        bool bEncoded = false;
+        TArray<uint8> Bytes;
+    };
+    std::mutex Lock;
+    TArray<FRecord> Records; ///< guarded by Lock
+    TArray<FTask> Tasks;     ///< game thread only
+};
+
+void FZorvVoxelWorld::EncodeSettledRecords(double NowSeconds, double SettleSeconds)
+{
+    TakeFinishedRecords();
+    if (!Finished)
+    {
+        Finished = std::make_shared<FFinishedRecords>();
+    }
+    TArray<FIntVector> Coords;
+    GetModifiedChunkCoords(Coords);
+    for (const FIntVector& Coord : Coords)
+    {
+        const FZorvVoxelChunk* Chunk = FindChunk(Coord);
+        const auto Cached = RecordCache.find(Coord);
+        if (!Chunk || (Cached != RecordCache.end() && Cached->second.EditCount == Chunk->EditCount && !Cached->second.Bytes.empty()))
+        {
+            SettleWatch.erase(Coord);
+            continue;
+        }
+        if (EncodesInFlight.count(Coord) != 0)
+        {
+            continue;
+        }
+        FSettleWatch& Watch = SettleWatch[Coord];
+        if (Watch.EditCount != Chunk->EditCount)
+        {
+            // Still being dug (or just seen): wait until the edits stop.
+            Watch.EditCount = Chunk->EditCount;
+            Watch.SinceSeconds = NowSeconds;
+            continue;
+        }
+        if (NowSeconds - Watch.SinceSeconds < SettleSeconds || int32(EncodesInFlight.size()) >= MaxRecordEncodesInFlight)
+        {
+            continue;
+        }
+        EncodesInFlight.insert(Coord);
+        TSharedPtr<const FZorvVoxelChunk> Copy = std::make_shared<const FZorvVoxelChunk>(*Chunk);
+        Finished->Tasks.push_back(LaunchTask("ZorvSaveRecord", [Out = Finished, Copy, Epoch = ChunkEpoch]() {
+            FFinishedRecords::FRecord Record;
+            Record.Coord = Copy->Coord;
+            Record.EditCount = Copy->EditCount;
+            Record.Epoch = Epoch;
+            Record.bEncoded = ZorvTerrain::EncodeChunkRecord(*Copy, Record.Bytes);
+            std::lock_guard<std::mutex> Guard(Out->Lock);
+            Out->Records.push_back(std::move(Record));
+        }));
+    }
+}
+
+void FZorvVoxelWorld::WaitForRecordEncodes()
+{
+    if (!Finished)
+    {
+        return;
+    }
+    for (const FTask& Task : Finished->Tasks)
+    {
+        while (!Task.Wait(1.0))
+        {
+        }
+    }
+}
+
+void FZorvVoxelWorld::TakeFinishedRecords()
+{
+    if (!Finished)
+    {
+        return;
+    }
+    TArray<FFinishedRecords::FRecord> Records;
+    {
+        std::lock_guard<std::mutex> Guard(Finished->Lock);
+        Records.swap(Finished->Records);
+    }
+    for (FFinishedRecords::FRecord& Record : Records)
+    {
+        EncodesInFlight.erase(Record.Coord);
+        const FZorvVoxelChunk* Chunk = FindChunk(Record.Coord);
+        // A failed encoding is left for SaveBlob, which reports it.
+        if (Record.bEncoded && Record.Epoch == ChunkEpoch && Chunk && Chunk->bModified && Chunk->EditCount == Record.EditCount)
+        {
+            FZorvCachedRecord& Entry = RecordCache[Record.Coord];
+            Entry.EditCount = Record.EditCount;
+            Entry.Bytes = std::move(Record.Bytes);
+        }
+    }
+    auto& Tasks = Finished->Tasks;
+    Tasks.erase(std::remove_if(Tasks.begin(), Tasks.end(), [](const FTask& Task) { return Task.IsCompleted(); }), Tasks.end());
+}
 
 bool FZorvVoxelWorld::SaveBlob(TArray<uint8>& OutBlob)
 {
+    TakeFinishedRecords();
     TArray<FIntVector> Coords;
     GetModifiedChunkCoords(Coords);
     std::sort(Coords.begin(), Coords.end(), CoordLess);

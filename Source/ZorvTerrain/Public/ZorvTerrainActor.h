@@ -118,6 +118,8 @@ public:
     /// Client: seconds an unsynced terrain waits for its snapshot to begin or for its next part
     /// before it asks the host again.
     static constexpr float SnapshotTimeoutSeconds = 60.0f;
+    /// How often, in world seconds, the host looks for settled dug chunks to encode ahead.
+    static constexpr double RecordEncodeCheckSeconds = 0.5;
     /// Client: how often a refused or stalled snapshot is asked for again before giving up.
     static constexpr int32 MaxSnapshotRetries = 3;
     /// Client: the most ops kept while unsynced; one more means the awaited snapshot is too far
@@ -224,6 +226,8 @@ public:
     float SnapshotWaitSeconds = 0.0f;
     /// The wait clock's reading at the last tick (below 0 before the first).
     double LastSnapshotWaitTick = -1.0;
+    /// World time of the last look for dug chunks whose save records can be encoded ahead.
+    double LastRecordEncodeCheck = -1.0;
     /// Client: how often a snapshot was asked for again.
     int32 SnapshotRetries = 0;
     /// Client: the snapshot was given up on; the terrain stays unsynced.

@@ -105,7 +105,19 @@ public:
     // --- Save blob and world hash (game thread) ---
 
     /// Replaces OutBlob with the save blob of the modified chunks; false when it failed.
+    /// Records of chunks that changed since their last encoding are encoded here, on the
+    /// calling thread and the worker pool, while it waits.
     bool SaveBlob(TArray<uint8>& OutBlob);
+    /// Encodes ahead of a save, on the worker pool, the records of modified chunks that no edit
+    /// has touched for SettleSeconds, so that the next SaveBlob finds them ready instead of
+    /// encoding them while the game waits; takes in the records finished since the last call.
+    /// Each chunk is copied before its record is encoded, so edits go on meanwhile: a record
+    /// whose chunk changed (or was replaced) after its copy is dropped. Call now and then with a
+    /// steady clock in seconds.
+    void EncodeSettledRecords(double NowSeconds, double SettleSeconds = 1.0);
+    /// Blocks until every record being encoded in the background is done; the next
+    /// EncodeSettledRecords or SaveBlob takes them in.
+    void WaitForRecordEncodes();
     /// Validates a blob completely and only then installs its chunks, appending their
     /// coordinates to OutInstalledChunks; false, with the world unchanged, on any failure.
     bool LoadBlob(const TArray<uint8>& Blob, TArray<FIntVector>* OutInstalledChunks = nullptr);
@@ -144,5 +156,24 @@ public:
     int32 LastSaveEncodedRecords = 0;
 
 private:
+    /// Records encoded in the background, handed from the worker pool to the game thread.
+    struct FFinishedRecords;
+    /// When a modified chunk whose record is stale was first seen at its present edit count.
+    struct FSettleWatch
+    {
+        int32 EditCount = -1;
+        double SinceSeconds = 0.0;
+    };
+    /// Moves finished background records into RecordCache where their chunk is unchanged.
+    void TakeFinishedRecords();
+
+    /// Shared with the tasks in flight, which outlive neither it nor the records they post.
+    TSharedPtr<FFinishedRecords> Finished;
+    TMap<FIntVector, FSettleWatch, FZorvChunkCoordHash> SettleWatch;
+    /// Chunks whose record is being encoded in the background.
+    TSet<FIntVector, FZorvChunkCoordHash> EncodesInFlight;
+    /// Changes whenever a stored chunk is replaced, so a record of the chunk it replaced, still
+    /// being encoded, is never taken for the new one.
+    uint64 ChunkEpoch = 0;
     FZorvOpResult ApplyVolumeOp(const FZorvOp& Op);
 };
