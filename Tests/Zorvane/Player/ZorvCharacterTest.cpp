@@ -657,7 +657,8 @@ TEST(ZorvCharacter, PushingForwardOnALadderClimbsUpOrDownByTheView)
         FWorkerSite S;
         S.Run(0.5f);
         AZorvCharacter& W = *S.Worker;
-        W.SetActorLocation(FVector(0, 0, 400));
+        // Half way up a 3 m ladder.
+        W.SetActorLocation(FVector(0, 0, 200));
         S.Site.World->SpawnActor<AZorvLadder>(nullptr, FVector(20, 0, 0), FRotator());
         S.PC->SetControlRotation(FRotator(C.PitchDeg, 0, 0));
         W.GetCharacterMovement()->SetMovementMode(MOVE_Flying);
