@@ -854,7 +854,8 @@ FString CaptureSettings(const FZorvScafSettings& S)
     }
     return Str::Printf("ssid=%d;stype=%d;scell=%d,%d,%d;srot=%d;sext=%.2f;sbolts=%s;sorg=%.2f,%.2f,%.2f;syaw=%.3f;spaid=%d", S.StructureId,
                        std::min<int32>(int32(S.Type), 10), S.Cell.X, S.Cell.Y, S.Cell.Z, int32(S.Rot & 3), double(S.ExtentCm), Bolts.c_str(),
-                       S.Frame.Origin.X, S.Frame.Origin.Y, S.Frame.Origin.Z, double(S.Frame.Yaw), S.bPaid ? 1 : 0);
+                       S.Frame.Origin.X, S.Frame.Origin.Y, S.Frame.Origin.Z, double(S.Frame.Yaw), S.bPaid ? 1 : 0) +
+           (S.bCompletionNoted ? ";sdone=1" : "");
 }
 
 void ApplySettings(FZorvScafSettings& S, const TMap<FString, FString>& Settings)
@@ -908,5 +909,13 @@ void ApplySettings(FZorvScafSettings& S, const TMap<FString, FString>& Settings)
             S.Bolts[I] = uint8(std::clamp(ToInt(List[I]), 0, 3));
         }
     }
+    // A piece saved fully bolted was counted when its last bolt went in, whether or not the
+    // save carries the mark (older saves do not).
+    const bool bAllTight = !S.Bolts.empty() && std::all_of(S.Bolts.begin(), S.Bolts.end(), [](uint8 B) { return B >= 3; });
+    if (const FString* V = Find("sdone"))
+    {
+        S.bCompletionNoted = ToInt(ReadNumber(*V)) != 0;
+    }
+    S.bCompletionNoted = S.bCompletionNoted || bAllTight;
 }
 } // namespace ZorvScaffold

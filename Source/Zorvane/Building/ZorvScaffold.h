@@ -124,6 +124,9 @@ struct FZorvScafSettings
     TArray<uint8> Bolts;
     FZorvScafFrame Frame;
     bool bPaid = false;
+    /// The piece's completion was counted once; kept so that a restored piece bolted up again
+    /// is not counted a second time. Written only when set ("sdone=1").
+    bool bCompletionNoted = false;
 };
 
 namespace ZorvScaffold

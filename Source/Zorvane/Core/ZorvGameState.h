@@ -417,6 +417,7 @@ public:
     /// was done).
     float SinkShaftToDepth(float DepthM, AZorvCharacter* Pawn = nullptr) override;
     void NoteWorkerDepth(const APawn* Worker) override;
+    void SetHostName(const FString& Name) override { HostName = Name; }
 
     // --- The site as the worker sees it (see IZorvWorkerSite; ZorvGameStateWorker.cpp) ---
     int32 CountUnlocksWithPrefix(FStringView Prefix) const override;

@@ -457,7 +457,8 @@ void AZorvCharacter::TickOwningClient(float DeltaSeconds)
         FVector Offset;
         FRotator Turn;
         GetSwingOffset(1.f - SwingPhase, Offset, Turn);
-        ViewModel->SetRelativeLocationAndRotation(ViewModelOffset + Offset, (FQuat(ViewModelRotation) * FQuat(Turn)).Rotator());
+        ViewModel->SetRelativeLocationAndRotation(ViewModelOffset + ViewModelRotation.RotateVector(Offset),
+                                                  (FQuat(ViewModelRotation) * FQuat(Turn)).Rotator());
     }
     else
     {
@@ -495,7 +496,7 @@ void AZorvCharacter::TickHeldPrimary()
         return;
     }
     const UZorvToolDef* Tool = Item.Tool.Get();
-    NextPrimaryRepeatTime = Now + (Tool ? std::max(0.1f, ZorvWorkerSite::ToolUseIntervalSeconds(GetWorld(), Tool)) : 0.5f);
+    NextPrimaryRepeatTime = Now + PrimaryIntervalSeconds();
     FVector CamLocation;
     FRotator CamRotation;
     CalcCamera(0.f, CamLocation, CamRotation);
@@ -508,16 +509,30 @@ void AZorvCharacter::TickHeldPrimary()
     }
     else if (!bLitCharge && (Class == EZorvToolClass::Rake || Class == EZorvToolClass::Compactor))
     {
+        if (bPrimaryNewPress && Class == EZorvToolClass::Compactor)
+        {
+            NoteCompactLevel(*Tool, CamLocation, ViewDir);
+        }
         ServerGroundwork(CamLocation, ViewDir, bPrimaryNewPress);
         bPrimaryNewPress = false;
         SwingPhase = 1.f;
         if (Class == EZorvToolClass::Compactor)
         {
-            CompactRumbleUntil = Now + std::max(0.1f, ZorvWorkerSite::ToolUseIntervalSeconds(GetWorld(), Tool)) + 0.05;
+            CompactRumbleUntil = Now + PrimaryIntervalSeconds() + 0.05;
         }
     }
     else
     {
+        // A bucket aimed at something that takes its load pours at once on this machine (the
+        // host's multicast then finds it already playing), once a press: holding the button
+        // does not scoop the load straight back.
+        FVector PourAt;
+        if (!bLitCharge && Class == EZorvToolClass::Container && Item.Amount > 0.f && PredictPourTarget(CamLocation, ViewDir, PourAt))
+        {
+            PlayPour(PourAt, ClodCount(Item.Amount), ClodColorOf(Item.Resource.Get()));
+            bPrimaryHeld = false;
+            NextPrimaryRepeatTime = Now + PourSeconds;
+        }
         ServerPrimary(CamLocation, ViewDir);
         SwingPhase = 1.f;
         if (bLitCharge)
@@ -528,6 +543,25 @@ void AZorvCharacter::TickHeldPrimary()
     if (Tool && (!Tool->PlaceableClass.IsNull() || !Tool->UseEffect.IsNone()))
     {
         bPrimaryHeld = false;
+    }
+}
+
+void AZorvCharacter::NoteCompactLevel(const UZorvToolDef& Tool, const FVector& Start, const FVector& Dir)
+{
+    // The same ground-only trace the host's stroke makes, so both lock the same level.
+    bCompactLockedHeight = false;
+    UWorld* World = GetWorld();
+    FHitResult Hit;
+    FCollisionQueryParams Params(FName("ZorvGroundLevel"), true, uint64(GetUniqueID()) + 1);
+    const FVector End = Start + Dir * double(ZorvWorkerSite::ToolRangeCm(World, &Tool));
+    if (!World || !World->LineTraceSingleByObjectType(Hit, Start, End, FCollisionObjectQueryParams(ECC_WorldStatic), Params))
+    {
+        return;
+    }
+    if (const AZorvTerrainActor* Terrain = dynamic_cast<const AZorvTerrainActor*>(Hit.GetActor()))
+    {
+        CompactHeight = float(Terrain->GetActorTransform().InverseTransformPosition(Hit.ImpactPoint).Z);
+        bCompactLockedHeight = true;
     }
 }
 
@@ -799,7 +833,16 @@ void AZorvCharacter::ApplyWorkerAppearance(AZorvCharacter* Character)
     const int32 EmployeeNumber = Badge->GetBadgeNumber();
     const FLinearColor Crew = CrewColorFor(EmployeeNumber);
     Character->CrewColor = Crew;
-    const FString Name = PS->GetPlayerName().substr(0, 20);
+    // Twenty characters, not bytes: a name in another alphabet is never cut inside a letter.
+    FString Name = PS->GetPlayerName();
+    for (size_t I = 0, Count = 0; I < Name.size(); ++I)
+    {
+        if ((uint8(Name[I]) & 0xC0) != 0x80 && Count++ == 20)
+        {
+            Name.resize(I);
+            break;
+        }
+    }
     Character->NameTag->SetText(FText::FromString(Name + "\n" + Str::Printf("EMP-%04d", EmployeeNumber)));
     Character->NameTag->SetTextRenderColor(Crew.ToFColor(true));
 

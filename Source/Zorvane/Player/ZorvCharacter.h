@@ -612,6 +612,9 @@ public:
 private:
     void TickOwningClient(float DeltaSeconds);
     void TickHeldPrimary();
+    /// Owning client, at a compactor press: the terrain-local height of the ground in view
+    /// (CompactHeight) and whether there is any (bCompactLockedHeight).
+    void NoteCompactLevel(const UZorvToolDef& Tool, const FVector& Start, const FVector& Dir);
     void TickServer(float DeltaSeconds);
     void TickNameTag();
     void AttachToLocalController();

@@ -40,6 +40,8 @@ constexpr float FallIncidentSpeed = 900.f;
 constexpr double FallHeightPerSpeedSquared = 5.1020406e-6;
 const FVector BlackoutDestination(-4600.0, 0.0, 150.0);
 
+// Moves Current towards Target at a constant Speed in metres per second. Read as centimetres
+// per second the follow camera's 10 and 12 would leave it standing while the body flies off.
 FVector VInterpConstantTo(const FVector& Current, const FVector& Target, float DeltaSeconds, float Speed)
 {
     const FVector Delta = Target - Current;

@@ -297,14 +297,7 @@ void AZorvCharacter::OnPrimaryStarted()
         ServerPrimary(Camera->GetComponentLocation(), GetControlRotation().Vector());
         return;
     }
-    // A bucket aimed at something that takes its load pours at once on this machine; the
-    // host's multicast then finds it already playing.
-    const FZorvItemInstance& Item = Inventory->GetActiveItem();
-    FVector PourAt;
-    if (!IsPouring() && PredictPourTarget(Camera->GetComponentLocation(), GetControlRotation().Vector(), PourAt))
-    {
-        PlayPour(PourAt, ClodCount(Item.Amount), ClodColorOf(Item.Resource.Get()));
-    }
+    // The Tick sends the use, and pours a bucket on this machine at once, while it is held.
     bPrimaryHeld = true;
     bPrimaryNewPress = true;
 }

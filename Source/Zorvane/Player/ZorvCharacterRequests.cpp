@@ -20,6 +20,7 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/Player/ZorvSiteFinds.h"
 #include "Zorvane/Player/ZorvWorkerSite.h"
@@ -316,6 +317,11 @@ void AZorvCharacter::ServerPurchase_Implementation(AActor* Terminal, UZorvToolDe
     if (Till->SellTool(Tool, this, Result))
     {
         MulticastSfx(EZorvSfx::Purchase, Terminal->GetActorLocation());
+        // The buyer's HUD shows what the till took, and nothing else, as the purchase toast.
+        if (AZorvPlayerController* Buyer = Cast<AZorvPlayerController>(GetController()); Buyer && Tool)
+        {
+            Buyer->ClientShopPurchase(Tool->PriceCents);
+        }
     }
     else if (Result.IsEmpty())
     {

@@ -216,6 +216,7 @@ void AZorvCharacter::ServerPrimary_Implementation(const FVector& InViewStart, co
     if (Tool && !Tool->PlaceableClass.IsNull())
     {
         PlaceHeldItem(*Item, Hit);
+        MulticastSwing();
         return;
     }
     if (Tool && IsDigClass(Class) && dynamic_cast<IZorvSpoilPile*>(Hit.GetActor()))
@@ -521,7 +522,8 @@ void AZorvCharacter::UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& H
             AddTo(Spill, Resource, Rest);
         }
     }
-    FVector SpillAt = Hit.ImpactPoint + Hit.ImpactNormal * 25.0;
+    const FVector StruckAt = Hit.ImpactPoint + Hit.ImpactNormal * 25.0;
+    FVector SpillAt = StruckAt;
     FVector Across = FVector::ZeroVector;
     if (bRim)
     {
@@ -536,10 +538,11 @@ void AZorvCharacter::UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& H
             SpillAt.Z = std::max(SpillAt.Z, Rim.ImpactPoint.Z + 25.0);
         }
     }
-    // What the cut held by chance comes out as finds; a blast's spoil lies about as piles.
+    // What the cut held by chance comes out as finds where it struck; a blast's spoil lies
+    // about as piles. Only the spoil piles go up onto the rim.
     if (IZorvSiteFinds* Finds = IZorvSiteFinds::Find(GetWorld()))
     {
-        Finds->SpillDugMaterial(Result, SpillAt, true, bExplosive);
+        Finds->SpillDugMaterial(Result, StruckAt, true, bExplosive);
     }
     for (const auto& [Resource, Litres] : Spill)
     {
@@ -760,12 +763,9 @@ float AZorvCharacter::DoGroundwork(const FVector& Start, const FVector& Dir, boo
         Op.Center = Local;
         Op.Strength = ToolStat(*Tool, "Strength", 32.f);
     }
+    // The thump's charge is already spent: a pad the scaffold guards still costs its battery.
     if (FText Guarded; ZorvDigGuard::IsBlocked(World, Terrain, Op, &Guarded))
     {
-        if (bCompactor && Upgraded->EnergyPerUseWh > 0.f && Item)
-        {
-            Item->ChargeWh += Upgraded->EnergyPerUseWh;
-        }
         GroundworkMessage(Guarded);
         return 0.f;
     }

@@ -2,6 +2,7 @@
 
 #include "Zorvane/Player/ZorvScreenKeys.h"
 
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/GameplayStatics.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvSiteCommands.h"
 #include "Zorvane/Settings/ZorvSettings.h"
@@ -38,6 +40,7 @@ ZNET_FUNCTION(AZorvPlayerController, ServerLoad, Server, Reliable, (const FStrin
 ZNET_FUNCTION(AZorvPlayerController, ServerCheat, Server, Reliable, (const FString& Cmd, const FString& Arg), Cmd, Arg)
 ZNET_FUNCTION(AZorvPlayerController, ServerSetCrewName, Server, Reliable, (const FString& InName), InName)
 ZNET_FUNCTION(AZorvPlayerController, ClientSiteSaved, Client, Reliable, (const FString& InSiteName), InSiteName)
+ZNET_FUNCTION(AZorvPlayerController, ClientShopPurchase, Client, Reliable, (int64 Cents), Cents)
 
 AZorvPlayerController::AZorvPlayerController()
 {
@@ -73,8 +76,7 @@ AZorvPlayerController::AZorvPlayerController()
     });
     RegisterConsoleCommand(FName("ZorvTeleportDepth"), [this](const TArray<FString>& Args)
     {
-        const double Metres = Args.empty() ? 0.0 : std::atof(Args[0].c_str());
-        ServerCheat("depth", Str::Printf("%.1f", std::isfinite(Metres) ? Metres : 0.0));
+        ServerCheat("depth", DepthCheatArg(Args.empty() ? 0.f : float(std::atof(Args[0].c_str()))));
     });
     RegisterConsoleCommand(FName("ZorvHash"), [this](const TArray<FString>&)
     {
@@ -103,6 +105,17 @@ int64 AZorvPlayerController::CheatMoneyCents(const FString& Arg)
         return 0;
     }
     return *Dollars * 100;
+}
+
+FString AZorvPlayerController::DepthCheatArg(float Metres)
+{
+    // Six decimals with the trailing zeros dropped, but always one decimal left: 12.34, 30.0.
+    FString Text = Str::Printf("%f", std::isfinite(Metres) ? double(Metres) : 0.0);
+    while (Text.size() > 2 && Text.back() == '0' && Text[Text.size() - 2] != '.')
+    {
+        Text.pop_back();
+    }
+    return Text;
 }
 
 bool AZorvPlayerController::FindVisitPlace(const FString& Place, FVector& OutLocation)
@@ -198,10 +211,23 @@ void AZorvPlayerController::ServerSetCrewName_Implementation(const FString& InNa
         return;
     }
     State->SetPlayerName(Clean);
+    if (IsHostController())
+    {
+        if (IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld()))
+        {
+            Site->SetHostName(Clean);
+        }
+    }
 }
 
 void AZorvPlayerController::HandleEscape()
 {
+    // A video mode nobody has kept yet goes back before any screen closes.
+    if (FZorvVideoSettings& Video = FZorvVideoSettings::Get(); Video.IsKeepPending())
+    {
+        Video.Revert();
+        return;
+    }
     if (bPauseSettingsOpen)
     {
         bPauseSettingsOpen = false;
@@ -276,6 +302,15 @@ void AZorvPlayerController::RestoreGameInput()
     SetInputMode(FInputModeGameOnly());
 }
 
+void AZorvPlayerController::OnWindowFocusChanged(bool bFocused)
+{
+    // A self-test plays on whatever desktop runs it: a focus change there is no player's.
+    if (!Str::Contains(FCommandLine::Get(), "ZorvAutoTest=", ESearchCase::IgnoreCase))
+    {
+        HandleWindowFocus(bFocused);
+    }
+}
+
 void AZorvPlayerController::HandleWindowFocus(bool bFocused)
 {
     bWindowFocused = bFocused;
@@ -318,7 +353,16 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
 {
     if (IsPaused())
     {
-        return false;
+        // The controller's own keys wait while the game is paused; the pad's menu button, and
+        // the back button and focus keys of an open pause menu, still answer, so a paused
+        // solo game can be resumed without a mouse.
+        if (!bLockerOpen && (KeyName == "Gamepad_Special_Right" || (bPauseMenuOpen && KeyName == "Gamepad_FaceButton_Right")))
+        {
+            HandleEscape();
+            return true;
+        }
+        IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
+        return (bPauseMenuOpen || ReportShowing()) && Screens && Screens->HandleScreenKey(EKeys::FindKey(KeyName));
     }
     const double Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
     if (KeyName == "H")
@@ -335,7 +379,8 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
     {
         bCrewBoardOpen = !bCrewBoardOpen;
     }
-    else if (KeyName == "Escape" || (KeyName == "Gamepad_Special_Right" && !bLockerOpen))
+    else if (KeyName == "Escape" ||
+             (!bLockerOpen && (KeyName == "Gamepad_Special_Right" || (bPauseMenuOpen && KeyName == "Gamepad_FaceButton_Right"))))
     {
         // The end-of-shift report's survey sheet closes on Escape before anything else does.
         IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
@@ -379,6 +424,24 @@ bool AZorvPlayerController::HandleScreenKey(const FString& KeyName)
         // The screens drawn above the controller take the keys it has no use for.
         IZorvScreenKeys* Screens = dynamic_cast<IZorvScreenKeys*>(GetHUD());
         return Screens && Screens->HandleScreenKey(EKeys::FindKey(KeyName));
+    }
+    return true;
+}
+
+bool AZorvPlayerController::TypeLockerNameKey(const FKey& Key, bool bShift)
+{
+    if (!bLockerOpen || !LookEditor.bTypingName || Key.IsMouseButton() || Key == EKeys::Escape)
+    {
+        return false;
+    }
+    if (Key == EKeys::Enter)
+    {
+        LookEditor.bTypingName = false;
+        LookEditor.Commit(FString());
+    }
+    else
+    {
+        LookEditor.TypeNameKey(Key, bShift);
     }
     return true;
 }
@@ -455,6 +518,24 @@ void AZorvPlayerController::Tick(float DeltaSeconds)
             bPausedBySelf = false;
             SetPause(false);
         }
+        // The end-of-shift report takes the mouse while it shows and gives it back when it goes.
+        const bool bReport = ReportShowing();
+        if (bReport && !bShowMouseCursor)
+        {
+            bCursorForShiftReport = true;
+            bShowMouseCursor = true;
+            SetInputMode(FInputModeGameAndUI());
+        }
+        else if (!bReport && bCursorForShiftReport)
+        {
+            bCursorForShiftReport = false;
+            if (!bPauseMenuOpen && !OpenTerminalActor.Get() && !BotPanelBot.Get() && !bLockerOpen)
+            {
+                bShowMouseCursor = false;
+                SetInputMode(FInputModeGameOnly());
+            }
+        }
+        bEnableClickEvents = bShowMouseCursor;
         if (bLockerOpen)
         {
             UpdateLockerCamera(DeltaSeconds);
@@ -545,6 +626,14 @@ void AZorvPlayerController::ClientSiteSaved_Implementation(const FString& InSite
     SavedSiteName = Str::StripControlChars(InSiteName);
 }
 
+void AZorvPlayerController::ClientShopPurchase_Implementation(int64 Cents)
+{
+    if (Cents > 0 && Cents <= std::numeric_limits<int64>::max() - ShopPurchasedCents)
+    {
+        ShopPurchasedCents += Cents;
+    }
+}
+
 void AZorvPlayerController::QuitToMenu()
 {
     UWorld* World = GetWorld();
@@ -561,7 +650,7 @@ void AZorvPlayerController::QuitToMenu()
     }
     if (UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this))
     {
-        Sessions->EndHostedSession();
+        Sessions->LeaveSessions();
     }
     UGameplayStatics::OpenLevel(this, "/Game/Zorvane/Maps/L_Menu");
 }
@@ -582,7 +671,7 @@ void AZorvPlayerController::OpenBotPanel(AZorvCollectorBot* Bot)
 
 bool AZorvPlayerController::WantsMouseCursor() const
 {
-    return bShowMouseCursor || OpenTerminalActor.Get() || BotPanelBot.Get() || bPauseMenuOpen || bHandbookOpen || bLockerOpen;
+    return bShowMouseCursor || OpenTerminalActor.Get() || BotPanelBot.Get() || bPauseMenuOpen || bHandbookOpen || bLockerOpen || ReportShowing();
 }
 
 void AZorvPlayerController::NoteLeftMouse(bool bDown)
@@ -642,18 +731,44 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
                           {&EKeys::Gamepad_FaceButton_Top, "Gamepad_FaceButton_Top"},
                           {&EKeys::Gamepad_FaceButton_Right, "Gamepad_FaceButton_Right"},
                           {&EKeys::Gamepad_Special_Right, "Gamepad_Special_Right"}};
+        // While the locker's name is typed in, every key but Escape goes to the name.
+        const bool bTypingName = bLockerOpen && LookEditor.bTypingName;
+        static const TArray<FKey> NameKeys = []
+        {
+            TArray<FKey> Keys = {EKeys::A,     EKeys::B,   EKeys::C,    EKeys::D,     EKeys::E,    EKeys::F,        EKeys::G,        EKeys::H,
+                                 EKeys::I,     EKeys::J,   EKeys::K,    EKeys::L,     EKeys::M,    EKeys::N,        EKeys::O,        EKeys::P,
+                                 EKeys::Q,     EKeys::R,   EKeys::S,    EKeys::T,     EKeys::U,    EKeys::V,        EKeys::W,        EKeys::X,
+                                 EKeys::Y,     EKeys::Z,   EKeys::Zero, EKeys::One,   EKeys::Two,  EKeys::Three,    EKeys::Four,     EKeys::Five,
+                                 EKeys::Six,   EKeys::Seven, EKeys::Eight, EKeys::Nine, EKeys::SpaceBar, EKeys::BackSpace, EKeys::Enter};
+            for (const char* Name : {"Period", "Decimal", "Hyphen", "Subtract", "NumPadZero", "NumPadOne", "NumPadTwo", "NumPadThree",
+                                     "NumPadFour", "NumPadFive", "NumPadSix", "NumPadSeven", "NumPadEight", "NumPadNine"})
+            {
+                if (const FKey Key = EKeys::FindKey(Name); Key.IsValid())
+                {
+                    Keys.push_back(Key);
+                }
+            }
+            return Keys;
+        }();
+        const bool bShift = Device.IsKeyDown(EKeys::LeftShift) || Device.IsKeyDown(EKeys::RightShift);
+        uint64 NameDown = 0;
+        for (size_t I = 0; I < NameKeys.size() && I < 64; ++I)
+        {
+            NameDown |= Device.IsKeyDown(NameKeys[I]) ? (uint64(1) << I) : 0u;
+            if (bTypingName && (NameDown & ~NameKeysDown & (uint64(1) << I)) != 0)
+            {
+                TypeLockerNameKey(NameKeys[I], bShift);
+            }
+        }
+        NameKeysDown = NameDown;
         uint32 Down = 0;
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {
             Down |= Device.IsKeyDown(*ScreenKeys[I].Key) ? (1u << I) : 0u;
         }
-        // While the locker's name field has the keyboard only Enter and Escape (which end the
-        // typing) reach the controller; the other keys spell the name.
-        const bool bTypingName = TypeLockerName(Device);
         for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
         {
-            const bool bEndsTyping = *ScreenKeys[I].Key == EKeys::Enter || *ScreenKeys[I].Key == EKeys::Escape;
-            if ((Down & ~ScreenKeysDown & (1u << I)) != 0 && (!bTypingName || bEndsTyping))
+            if ((Down & ~ScreenKeysDown & (1u << I)) != 0 && (!bTypingName || ScreenKeys[I].Key == &EKeys::Escape))
             {
                 HandleScreenKey(ScreenKeys[I].Name);
             }

@@ -13,7 +13,6 @@
 #include "Zorvane/Player/ZorvLookEditor.h"
 
 class AZorvCollectorBot;
-class FInputDeviceState;
 class UZorvToolDef;
 class UZorvTerrainSyncComponent;
 
@@ -46,6 +45,10 @@ public:
     /// Server to the owning client (reliable): the site was saved; remembered for the HUD.
     void ClientSiteSaved(const FString& InSiteName);
     virtual void ClientSiteSaved_Implementation(const FString& InSiteName);
+    /// Server to the owning client (reliable): a terminal sold this player something for Cents.
+    /// Added to ShopPurchasedCents, which the HUD follows for the purchase toast.
+    void ClientShopPurchase(int64 Cents);
+    virtual void ClientShopPurchase_Implementation(int64 Cents);
     /// Saves the site without the notice (on the server) and travels to the menu map.
     void QuitToMenu();
 
@@ -64,6 +67,9 @@ public:
     /// The cents a "money" cheat argument stands for; 0 for anything that is not a whole number
     /// within MaxCheatDollars.
     static int64 CheatMoneyCents(const FString& Arg);
+    /// The depth cheat's argument: Metres with at least one decimal (0.0 for a value that is
+    /// not finite).
+    static FString DepthCheatArg(float Metres);
     /// The visit cheat's place (case ignored); false for an unknown one.
     static bool FindVisitPlace(const FString& Place, FVector& OutLocation);
 
@@ -77,7 +83,8 @@ public:
     void HandleWindowFocus(bool bFocused);
     /// The host's own controller closes an open end-of-shift report; nothing elsewhere.
     void CloseShiftReport();
-    void OnWindowFocusChanged(bool bFocused) override { HandleWindowFocus(bFocused); }
+    /// The window gained or lost the keyboard; a self-test run (ZorvAutoTest=) ignores it.
+    void OnWindowFocusChanged(bool bFocused) override;
     /// The keys of the controller (H, Tab, Escape, F5, J, Enter); false when not handled.
     bool HandleScreenKey(const FString& KeyName);
     /// The end-of-shift report is open on this machine.
@@ -88,10 +95,18 @@ public:
     int32 JournalPage = 0;
     /// The screen keys held last frame (one bit each), so that a key acts once per press.
     uint32 ScreenKeysDown = 0;
+    /// The name keys held last frame (one bit each), read while the locker's name is typed.
+    uint64 NameKeysDown = 0;
+    /// A key pressed while the locker's name field is typed in: Enter ends the typing, any other
+    /// key but Escape (which goes through HandleEscape) goes to the name. True when used.
+    bool TypeLockerNameKey(const FKey& Key, bool bShift);
 
     /// Client: world time of the last save notice (-100 before any) and the site it named.
     double SiteSavedAt = -100.0;
     FString SavedSiteName;
+    /// Client: money the host reported this player spent at terminals, summed. Only these
+    /// purchases show as "SHOP PURCHASE"; wages, fines, bills and crewmates' buys never do.
+    int64 ShopPurchasedCents = 0;
 
     // --- Screens the worker's controls respect ---
     /// The terminal or bot panel on screen (local controller).
@@ -117,6 +132,8 @@ public:
     bool bClickHeldFromUI = false;
     /// Whether the left mouse button is down now (the local input's device state).
     bool bLeftMouseDown = false;
+    /// The cursor shows because the end-of-shift report opened; it hides again when it closes.
+    bool bCursorForShiftReport = false;
 
     void OpenTerminal(AActor* Terminal);
     /// Asks the host to sell Tool at the open terminal (the pawn's ServerPurchase); nothing
@@ -144,9 +161,6 @@ public:
     void UpdateLockerCamera(float DeltaSeconds);
     /// Every 2 s on the local controller: the badge on file and the pieces earned on this site.
     void CheckLockerUnlocks();
-    /// Every frame: while the locker's name field has the keyboard, the keys that went down
-    /// since the last frame are typed into the name; true while it has the keyboard.
-    bool TypeLockerName(const FInputDeviceState& Device);
     /// The locker camera's field of view for a zoom at distance o (cm), degrees.
     static float LockerFieldOfView(float Zoom, float DistanceCm);
 
@@ -160,8 +174,6 @@ public:
     float LockerCamFov = 60.f;
     float LockerZoom = 0.f;
     float BadgeCheckCountdown = 2.f;
-    /// The name keys held at the last frame (one bit each).
-    uint64 LockerNameKeysDown = 0;
 
     /// The worker's own camera when the pawn is a worker.
     void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;

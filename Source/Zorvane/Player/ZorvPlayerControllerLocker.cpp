@@ -6,7 +6,6 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
-#include "Engine/Input/InputDeviceState.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Object/Class.h"
 #include "Engine/World/HUD.h"
@@ -194,50 +193,4 @@ void AZorvPlayerController::CheckLockerUnlocks()
             Worker->Messages.push_back({Worker->GetNow(), FText::FromString(Line)});
         }
     }
-}
-
-bool AZorvPlayerController::TypeLockerName(const FInputDeviceState& Device)
-{
-    // The keys a name is typed with: letters, digits (keypad too), space, backspace and marks.
-    static const TArray<FKey> NameKeys = [] {
-        TArray<FKey> Keys;
-        for (const char* Name : {"SpaceBar", "BackSpace", "Hyphen", "Subtract", "Period", "Decimal", "NumPadZero", "NumPadOne", "NumPadTwo",
-                                 "NumPadThree", "NumPadFour", "NumPadFive", "NumPadSix", "NumPadSeven", "NumPadEight", "NumPadNine"})
-        {
-            if (const FKey Key = EKeys::FindKey(Name); Key.IsValid())
-            {
-                Keys.push_back(Key);
-            }
-        }
-        for (const FKey* Key : {&EKeys::A, &EKeys::B, &EKeys::C, &EKeys::D, &EKeys::E, &EKeys::F, &EKeys::G, &EKeys::H, &EKeys::I,
-                                &EKeys::J, &EKeys::K, &EKeys::L, &EKeys::M, &EKeys::N, &EKeys::O, &EKeys::P, &EKeys::Q, &EKeys::R,
-                                &EKeys::S, &EKeys::T, &EKeys::U, &EKeys::V, &EKeys::W, &EKeys::X, &EKeys::Y, &EKeys::Z, &EKeys::Zero,
-                                &EKeys::One, &EKeys::Two, &EKeys::Three, &EKeys::Four, &EKeys::Five, &EKeys::Six, &EKeys::Seven,
-                                &EKeys::Eight, &EKeys::Nine})
-        {
-            Keys.push_back(*Key);
-        }
-        return Keys;
-    }();
-    uint64 Down = 0;
-    for (size_t I = 0; I < NameKeys.size() && I < 64; ++I)
-    {
-        Down |= Device.IsKeyDown(NameKeys[I]) ? (uint64(1) << I) : 0;
-    }
-    // A key already held when the typing starts types nothing.
-    const uint64 Pressed = Down & ~LockerNameKeysDown;
-    LockerNameKeysDown = Down;
-    if (!bLockerOpen || !LookEditor.bTypingName)
-    {
-        return false;
-    }
-    const bool bShift = Device.IsKeyDown(EKeys::LeftShift) || Device.IsKeyDown(EKeys::RightShift);
-    for (size_t I = 0; I < NameKeys.size() && I < 64; ++I)
-    {
-        if ((Pressed & (uint64(1) << I)) != 0)
-        {
-            LookEditor.TypeNameKey(NameKeys[I], bShift);
-        }
-    }
-    return true;
 }

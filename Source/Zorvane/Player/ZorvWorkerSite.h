@@ -82,6 +82,8 @@ public:
     virtual void ConfirmShiftReport() {}
     /// Server: the depth Worker stands at goes into the site's and the worker's records.
     virtual void NoteWorkerDepth(const APawn* Worker) { (void)Worker; }
+    /// Server: the host took the name Name; the site shows it as the one who hosts.
+    virtual void SetHostName(const FString& Name) { (void)Name; }
 };
 
 namespace ZorvWorkerSite

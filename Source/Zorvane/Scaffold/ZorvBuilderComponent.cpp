@@ -1034,11 +1034,10 @@ bool UZorvBuilderComponent::PlaceHeldItem(FZorvItemInstance& Item, const FHitRes
     }
     Spawned->FinishSpawning(At);
     Owner->MulticastSfx(EZorvSfx::Place, Hit.ImpactPoint);
-    // A kit put down where a credited piece was taken back earns no second credit.
-    UZorvScaffoldSubsystem* Sub = UZorvScaffoldSubsystem::GetFor(Owner);
-    // The same kit put down again after a pick-up is not a second build.
+    // The same kit put down again after a pick-up is not a second build. (A scaffold piece
+    // taken down leaves its credit to the next scaffold piece: it gives back no kit.)
     const bool bFirstBuild = !Placed || Placed->ClaimBuildCount();
-    if (AZorvGameState* GS = GetWorld()->GetGameState<AZorvGameState>(); GS && bFirstBuild && !(Sub && Sub->ConsumeTakenDownCredit()))
+    if (AZorvGameState* GS = GetWorld()->GetGameState<AZorvGameState>(); GS && bFirstBuild)
     {
         GS->NoteBuilt(1, Cast<AZorvPlayerState>(Owner->GetPlayerState()));
     }

@@ -22,7 +22,6 @@
 #include "Zorvane/Haulage/ZorvHeadframe.h"
 #include "Zorvane/Haulage/ZorvHoistWinch.h"
 #include "Zorvane/Scaffold/ZorvBuilderAccess.h"
-#include "Zorvane/Scaffold/ZorvScaffoldSubsystem.h"
 
 #include <cmath>
 
@@ -257,8 +256,7 @@ AZorvPlaceable* UZorvBuilderComponent::TryPlaceShaftRig(const FVector& Aim, floa
     const bool bFirstBuild = Rig->ClaimBuildCount();
     *Held = FZorvItemInstance();
     Owner->Inventory->MarkChanged();
-    UZorvScaffoldSubsystem* Sub = UZorvScaffoldSubsystem::GetFor(Owner);
-    if (AZorvGameState* GS = World->GetGameState<AZorvGameState>(); GS && bFirstBuild && !(Sub && Sub->ConsumeTakenDownCredit()))
+    if (AZorvGameState* GS = World->GetGameState<AZorvGameState>(); GS && bFirstBuild)
     {
         GS->NoteBuilt(1, Cast<AZorvPlayerState>(Owner->GetPlayerState()));
     }

@@ -42,9 +42,12 @@ AZorvScaffoldPiece::AZorvScaffoldPiece()
     NetUpdateFrequency = 10.f;
     Node = CreateDefaultSubobject<USceneComponent>("Node");
     RootComponent = Node.Get();
-    PieceMesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
+    // The placeable's own mesh shows the piece, under the node; the piece's Collider stands
+    // for the placeable's kit-sized Body, which must meet nothing.
+    PieceMesh = Mesh;
     PieceMesh->SetupAttachment(Node.Get());
     PieceMesh->SetCollisionProfileName(FName("NoCollision"));
+    Body->SetCollisionProfileName(FName("NoCollision"));
     Collider = CreateDefaultSubobject<UBoxComponent>("Collider");
     Collider->SetupAttachment(Node.Get());
     Collider->SetCollisionProfileName(FName("NoCollision"));
@@ -439,6 +442,7 @@ FZorvScafSettings AZorvScaffoldPiece::ToSettings() const
     S.Bolts = Bolts;
     S.Frame = Frame;
     S.bPaid = bPaid;
+    S.bCompletionNoted = bCompletionNoted;
     return S;
 }
 
@@ -452,6 +456,7 @@ void AZorvScaffoldPiece::FromSettings(const FZorvScafSettings& S)
     Bolts = S.Bolts;
     Frame = S.Frame;
     bPaid = S.bPaid;
+    bCompletionNoted = S.bCompletionNoted;
 }
 
 FString AZorvScaffoldPiece::CaptureSettings() const { return ZorvScaffold::CaptureSettings(ToSettings()); }

@@ -65,6 +65,14 @@ public:
     void MulticastHit_Implementation(const FVector& Where, uint8 NewState);
 
     // --- Placeable ---
+    /// The look comes from the piece table (BuildPiece), never from the kit.
+    void OnRep_Source() override {}
+    /// A piece is taken down, never picked up as a kit.
+    bool CanPickUp(AZorvCharacter* By) const override
+    {
+        (void)By;
+        return false;
+    }
     FString CaptureSettings() const override;
     void ApplySettings(const TMap<FString, FString>& Settings) override;
 

@@ -188,16 +188,26 @@ bool FZorvDailyReport::Draw(FZorvUIContext& Ui, const FZorvDailyReportView& View
 
     // Shrink to fit a narrow screen; put everything back before returning.
     const float SavedScale = Ui.UIScale;
+    const double SavedMouseX = Ui.MouseX, SavedMouseY = Ui.MouseY;
     const FString SavedPrefix = Ui.ModalPrefix;
     Ui.UIScale *= FitScale(Ui.ContentWidth());
+    // The mouse is in virtual units: follow the new scale so hover matches what is drawn.
+    if (Ui.MouseX >= 0)
+    {
+        Ui.MouseX *= SavedScale / Ui.UIScale;
+        Ui.MouseY *= SavedScale / Ui.UIScale;
+    }
     if (Survey.bSurveyFullOpen)
         Ui.ModalPrefix = "SurveyFull_";
     const float CW = Ui.ContentWidth();
+    // Shrunk to fit, the screen is taller than 1080 units: the board stays in its middle.
+    const float ScreenH = Ui.ScreenHeight();
+    const float AreaTop = std::max(ScreenH - 1080.f, 0.f) / 2;
 
-    Ui.FillRect(-Ui.ContentOffsetX / Ui.UIScale, 0, Ui.ScreenWidth(), 1080, FLinearColor(0, 0, 0, 0.3f * Fade));
+    Ui.FillRect(-Ui.ContentOffsetX / Ui.UIScale, 0, Ui.ScreenWidth(), std::max(ScreenH, 1080.f), FLinearColor(0, 0, 0, 0.3f * Fade));
     const float BoardW = std::min(CW - 80, 2240.f), BoardH = 990;
     const float BoardSlide = float(std::pow(1 - std::clamp(Age / 0.35, 0.0, 1.0), 2));
-    const float BX = (CW - BoardW) / 2, BY = 58 + 90 * BoardSlide;
+    const float BX = (CW - BoardW) / 2, BY = AreaTop + 58 + 90 * BoardSlide;
     Ui.SetRotation(-0.6f, BX + BoardW / 2, BY + BoardH / 2);
     Ui.FillRoundedRect(BX + 8, BY + 14, BoardW, BoardH, 18, FLinearColor(0, 0, 0, 0.35f * Fade));
     Ui.FillRoundedRect(BX, BY, BoardW, BoardH, 18, Hex(0x7A5233, Fade));
@@ -344,17 +354,20 @@ bool FZorvDailyReport::Draw(FZorvUIContext& Ui, const FZorvDailyReportView& View
     }
     {
         const float NoteX = bWide ? ChartX : SurveyX, NoteTop = bWide ? R0 + 30 + 330 + 24 : R0 + 462;
-        if (!bWide || ChartW > 120)
+        const int32 Count = int32(R.NewUnlocks.size());
+        const auto IconOf = [&View](int32 I) { return I < int32(View.UnlockIcons.size()) ? View.UnlockIcons[I] : TSharedPtr<FRenderTexture>(); };
+        const FLinearColor NewRed = ZorvPalette::StampRed;
+        if (bWide && ChartW > 120)
         {
             // The caption sits in the middle of the narrow gap between the card above (with
             // its tilt and shadow) and the notes, clear of both.
             Caption(Ui, "4. NEW IN THE CATALOG", NoteX, NoteTop - 20, CapA);
             float Slide = 0;
             const float A = InkIn(Age, 1.25, &Slide) * Fade;
-            const float NW = bWide ? std::min(ChartW, 300.f) : 188.f;
-            const float NH = bWide ? std::max(Py + 844 - NoteTop, 120.f) : std::min(Py + 826 - NoteTop, 170.f);
+            const float NW = std::min(ChartW, 300.f);
+            const float NH = std::max(Py + 844 - NoteTop, 120.f);
             const float NY = NoteTop - 30 * Slide;
-            Ui.SetRotation(bWide ? -2.2f : -3.0f, NoteX + NW / 2, NY + NH / 2);
+            Ui.SetRotation(-2.2f, NoteX + NW / 2, NY + NH / 2);
             Ui.FillRoundedRectShadowed(NoteX, NY, NW, NH, Hex(0xFFE47A, 1), A, 0, 8);
             Ui.FillRect(NoteX, NY, NW, 26, Hex(0xF4D152, A));
             float LineY = NY + 38;
@@ -368,19 +381,65 @@ bool FZorvDailyReport::Draw(FZorvUIContext& Ui, const FZorvDailyReportView& View
             }
             else
             {
-                Ui.DrawText("NEW!", NoteX + NW - 14, NY + 2, 22, ZorvPalette::WithAlpha(ZorvPalette::StampRed, 0.9f * A), EZorvUIFont::AlfaSlab, 20, 2);
+                Ui.DrawText("NEW!", NoteX + NW - 14, NY + 2, 22, ZorvPalette::WithAlpha(NewRed, 0.9f * A), EZorvUIFont::AlfaSlab, 20, 2);
                 const int32 Rows = std::max(1, int32((NY + NH - 16 - LineY) / 40));
-                for (int32 I = 0; I < int32(R.NewUnlocks.size()) && I < Rows; ++I, LineY += 40)
+                for (int32 I = 0; I < Count && I < Rows; ++I, LineY += 40)
                 {
-                    if (I == Rows - 1 && int32(R.NewUnlocks.size()) > Rows)
+                    if (I == Rows - 1 && Count > Rows)
                     {
-                        Ui.DrawText(Str::Printf("+%d MORE IN THE CATALOG", int32(R.NewUnlocks.size()) - I), NoteX + 14, LineY + 6, 17, Ink(0.85f * A),
+                        Ui.DrawText(Str::Printf("+%d MORE IN THE CATALOG", Count - I), NoteX + 14, LineY + 6, 17, Ink(0.85f * A),
                                     EZorvUIFont::CondensedExtraBold, 60);
                         break;
                     }
-                    Ui.DrawIcon(nullptr, NoteX + 14, LineY, 34, A, false);
+                    Ui.DrawIcon(IconOf(I), NoteX + 14, LineY, 34, A, false);
                     Ui.DrawText(Ui.FitText(Upper(R.NewUnlocks[I]), 19, EZorvUIFont::CondensedExtraBold, NW - 70, 30), NoteX + 56, LineY + 6, 19,
                                 Ink(0.9f * A), EZorvUIFont::CondensedExtraBold, 30);
+                }
+            }
+            Ui.SetRotation(-0.3f, Px + Pw / 2, Py + 458);
+        }
+        else if (!bWide)
+        {
+            // A row of up to three notes under the survey card, one item each; the third
+            // counts what did not fit.
+            Caption(Ui, "4. NEW IN THE CATALOG", NoteX, NoteTop - 20, CapA);
+            constexpr float NoteAngles[3] = {-3.0f, 2.2f, -1.4f};
+            const int32 Notes = std::clamp(Count, 1, 3);
+            const float NW = 188, NH = std::min(Py + 826 - NoteTop, 170.f);
+            const float Gap = Notes > 1 ? std::min((Space - 188) / float(Notes - 1), 222.f) : 0.f;
+            for (int32 I = 0; I < Notes; ++I)
+            {
+                float Slide = 0;
+                const float A = InkIn(Age, 1.25 + 0.12 * I, &Slide) * Fade;
+                const float NX = NoteX + Gap * I, NY = NoteTop - 30 * Slide;
+                Ui.SetRotation(NoteAngles[I], NX + NW / 2, NY + NH / 2);
+                Ui.FillRoundedRectShadowed(NX, NY, NW, NH, Hex(0xFFE47A, 1), A, 0, 8);
+                Ui.FillRect(NX, NY, NW, 26, Hex(0xF4D152, A));
+                if (Count == 0)
+                {
+                    float LineY = NY + 38;
+                    for (const FString& Line : Ui.WrapText("Nothing new. Head office is reviewing the budget.", 19, EZorvUIFont::Barlow, 160))
+                    {
+                        Ui.DrawText(Line, NX + 14, LineY, 19, Ink(0.85f * A), EZorvUIFont::Barlow);
+                        LineY += 23.18f;
+                    }
+                }
+                else if (I == 2 && Count > 3)
+                {
+                    Ui.DrawText(Str::Printf("+%d", Count - 2), NX + NW / 2, NY + 40, 52, Ink(0.9f * A), EZorvUIFont::Coustard, 0, 1);
+                    Ui.DrawText("MORE IN THE CATALOG", NX + NW / 2, NY + 110, 17, Ink(0.85f * A), EZorvUIFont::CondensedExtraBold, 60, 1);
+                }
+                else
+                {
+                    Ui.DrawText("NEW!", NX + NW - 14, NY + 2, 22, ZorvPalette::WithAlpha(NewRed, 0.9f * A), EZorvUIFont::AlfaSlab, 20, 2);
+                    Ui.DrawIcon(IconOf(I), NX + 14, NY + 32, 56, A, false);
+                    const int32 MaxLines = std::max(1, int32((NH - 98 - 4) / 22));
+                    float LineY = NY + 96;
+                    for (const FString& Line : Ui.WrapText(Upper(R.NewUnlocks[I]), 19, EZorvUIFont::CondensedExtraBold, 162, MaxLines))
+                    {
+                        Ui.DrawText(Line, NX + 14, LineY, 19, Ink(0.9f * A), EZorvUIFont::CondensedExtraBold, 30);
+                        LineY += 22;
+                    }
                 }
             }
             Ui.SetRotation(-0.3f, Px + Pw / 2, Py + 458);
@@ -546,6 +605,8 @@ bool FZorvDailyReport::Draw(FZorvUIContext& Ui, const FZorvDailyReportView& View
         Survey.DrawSurveyFull(Ui, SurveyView, View.WorldTime);
 
     Ui.UIScale = SavedScale;
+    Ui.MouseX = SavedMouseX;
+    Ui.MouseY = SavedMouseY;
     Ui.ModalPrefix = SavedPrefix;
     return bStampNow;
 }

@@ -46,6 +46,9 @@ struct FZorvDailyReportView
     FString OrderProgress;
     int32 OrderStamps = 1;
     float OrderStamped = 0;
+    /// The icon of each new catalog item (NewUnlocks' order; null where no tool matches, which
+    /// draws the kit's placeholder).
+    TArray<TSharedPtr<FRenderTexture>> UnlockIcons;
     /// The world whose site zero the depth survey is drawn against.
     const UObject* WorldContext = nullptr;
 };

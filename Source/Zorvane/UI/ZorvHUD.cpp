@@ -13,11 +13,16 @@
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Core/ZorvTools.h"
+#include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Data/ZorvWorkOrderDef.h"
+#include "Zorvane/Core/ZorvWorkOrderState.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
@@ -28,6 +33,7 @@
 #include "Zorvane/UI/ZorvHUDListOrder.h"
 #include "Zorvane/UI/ZorvHUDText.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
+#include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/UI/ZorvSettingsForm.h"
 #include "Zorvane/UI/ZorvUIDrawState.h"
@@ -73,6 +79,39 @@ void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController*
         View.RecordDays = Director->RecordDays;
     }
     View.WorldContext = &GameState;
+    // Section 6: the first active order that has its definition.
+    for (const FZorvWorkOrderState& Order : GameState.ActiveOrders)
+    {
+        if (const UZorvWorkOrderDef* Def = Order.Def.Get())
+        {
+            View.bHasOrder = true;
+            View.OrderTitle = Def->Title.ToString();
+            View.OrderRewardCents = Def->RewardCents;
+            View.OrderProgress = ZorvHUD::WorkOrderProgressText(Order);
+            const ZorvHUD::FZorvOrderPips Pips = ZorvHUD::OrderPips(Order);
+            View.OrderStamps = Pips.Count;
+            View.OrderStamped = Pips.Filled;
+            break;
+        }
+    }
+    // Section 4: each new item's icon, by the tool whose name it is.
+    const UZorvContentRegistry* Registry = GameState.GetRegistry();
+    for (const FString& Unlock : GameState.LastShiftReport.NewUnlocks)
+    {
+        TSharedPtr<FRenderTexture> Icon;
+        if (Registry)
+        {
+            for (const TObjectPtr<UZorvToolDef>& Tool : Registry->Tools)
+            {
+                if (Tool && Str::EqualsIgnoreCase(Tool->DisplayName.ToString(), Unlock))
+                {
+                    Icon = IconForTool(Tool.Get());
+                    break;
+                }
+            }
+        }
+        View.UnlockIcons.push_back(Icon);
+    }
     if (ShiftReportPanel.Draw(UIContext, View))
     {
         // The LOGGED. stamp lands once per report, heard where this player stands.
@@ -117,7 +156,8 @@ void AZorvHUD::DrawHUD()
             IconForTool(Tool.Get());
         }
     }
-    DrawPanels(Cast<AZorvCharacter>(GetOwningPawn()), World ? World->GetGameState<AZorvGameState>() : nullptr, ZorvHUD::GetZorvController(this));
+    AZorvPlayerController* Controller = ZorvHUD::GetZorvController(this);
+    DrawPanels(Cast<AZorvCharacter>(GetOwningPawn()), World ? World->GetGameState<AZorvGameState>() : nullptr, Controller);
     // An applied video mode waits to be kept: only the slip over everything takes clicks and focus.
     if (FZorvVideoSettings::Get().IsKeepPending())
     {
@@ -133,6 +173,18 @@ void AZorvHUD::DrawHUD()
     else
     {
         UIContext.ModalPrefix.clear();
+    }
+    // Over everything, after the slip has registered its buttons: the ring then finds KEEP in
+    // this frame's focus list.
+    DrawSyncingLine(World ? World->GetRealTimeSeconds() : 0.0);
+    if (Controller && Controller->bPauseMenuOpen)
+    {
+        UIContext.DrawFocusRing();
+    }
+    else
+    {
+        UIContext.FocusedId.clear();
+        UIContext.bFocusVisible = false;
     }
     UIContext.EndFrame();
 
@@ -151,9 +203,9 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
     {
         PurchaseToast.NoteTerminalOpen(Now);
     }
-    if (GameState)
+    if (GameState && Controller)
     {
-        PurchaseToast.NoteBalance(GameState->BalanceCents, Now);
+        PurchaseToast.NoteReportedTotal(Controller->ShopPurchasedCents, Now);
     }
     const bool bTerminal = Controller && Controller->OpenTerminalActor.IsValid();
     const bool bPage = (Controller && (Controller->bPauseMenuOpen || bTerminal || Controller->bJournalOpen)) ||
@@ -247,16 +299,6 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
         }
         DrawInviteHint(*Controller);
     }
-    DrawSyncingLine(World ? World->GetRealTimeSeconds() : 0.0);
-    if (Controller && Controller->bPauseMenuOpen)
-    {
-        UIContext.DrawFocusRing();
-    }
-    else
-    {
-        UIContext.FocusedId.clear();
-        UIContext.bFocusVisible = false;
-    }
 }
 
 TSharedPtr<FRenderTexture> AZorvHUD::IconForKey(const FString& Key)
@@ -323,12 +365,36 @@ void AZorvHUD::DrawTopBar(const AZorvGameState& GameState, const AZorvCharacter*
     if (Pawn)
     {
         const float U = std::max(ZorvDepth::GetActorDepthBelowSurfaceM(Pawn), 0.0f);
-        // Site zero is the generated surface until the site carries its own zero height.
-        const float Z = U;
+        const float Z = ZorvDepth::GetActorDepthBelowZeroM(Pawn);
+        FString Suffix;
+        if (U >= 0.3f)
+        {
+            const int32 Step = int32(std::floor(2.0f * U));
+            if (Step != StratumStep)
+            {
+                StratumStep = Step;
+                StratumName.clear();
+                if (const UZorvContentRegistry* Registry = GameState.GetRegistry())
+                {
+                    for (const TObjectPtr<UZorvGeoMaterial>& Geo : Registry->GeoMaterials)
+                    {
+                        if (Geo && Geo->Placement == EZorvGeoPlacement::Stratum && Geo->DepthRange.Min <= U && U < Geo->DepthRange.Max)
+                        {
+                            StratumName = Geo->DisplayName.ToString();
+                            break;
+                        }
+                    }
+                }
+            }
+            if (!StratumName.empty())
+            {
+                Suffix = "  \xC2\xB7  " + StratumName;
+            }
+        }
         FString Text = "YOU: SURFACE";
         if (U >= 0.3f || Z >= 0.3f)
         {
-            Text = Z >= 0.05f ? Format("YOU: %.1f M", double(Z)) : FString("YOU: ABOVE 0 M");
+            Text = (Z >= 0.05f ? Format("YOU: %.1f M", double(Z)) : FString("YOU: ABOVE 0 M")) + Suffix;
         }
         Ui.DrawText(Text, R, 138, 15, Times(Cream, 0.65f), Semi, 140, 2, 0.8f);
         Y = 166;
@@ -432,7 +498,8 @@ void AZorvHUD::DrawHotbar(AZorvCharacter& Pawn)
             }
             else if (Tool && Tool->BatteryCapacityWh > 0)
             {
-                Condition = Item.ChargeWh / std::max(Tool->BatteryCapacityWh, 1.0f);
+                // Against the battery as upgraded, so a bigger pack shows its true charge.
+                Condition = Item.ChargeWh / std::max(ZorvTools::GetToolStats(&Pawn, Tool).BatteryCapacityWh, 1.0f);
                 ConditionColour = Condition > 0.2f ? Blue : Red;
             }
             if (Tool && Tool->ToolClass == EZorvToolClass::Explosive && Item.Durability > 1)
@@ -541,7 +608,17 @@ void AZorvHUD::DrawFocusPrompts(const AZorvCharacter& Pawn, bool bSuppressed)
     {
         return;
     }
-    DrawPromptLines(Pawn.FocusPrompt.ToString());
+    FString Prompt = Pawn.FocusPrompt.ToString();
+    // A container aimed at a pile says what it will do there.
+    const AZorvPileActor* Pile = Cast<AZorvPileActor>(Pawn.FocusActor.Get());
+    if (const UZorvInventoryComponent* Inventory = Pawn.Inventory.Get(); Pile && Pile->Resource && Inventory)
+    {
+        if (FString PileLine = ZorvHUD::PileContainerPrompt(Inventory->GetActiveItem(), *Pile->Resource); !PileLine.empty())
+        {
+            Prompt = std::move(PileLine);
+        }
+    }
+    DrawPromptLines(Prompt);
     FString FuseLine;
     FLinearColor FuseColour;
     if (const UZorvBlasterComponent* Blaster = Pawn.Blaster.Get(); Blaster && Blaster->GetHudText(FuseLine, FuseColour))
@@ -750,7 +827,7 @@ void AZorvHUD::DrawCrewBoard(const AZorvPlayerController* Controller, const AZor
     }
     const bool bOnHost = Controller && Controller->HasAuthority();
     const FString HostName = Str::ToUpper(Str::StripControlChars(GameState.HostName));
-    const FString Footer = bOnHost ? FString("FRIENDS JOIN FROM THE SITE LIST")
+    const FString Footer = bOnHost ? UZorvSessionSubsystem::GetPauseJoinHint(this)
                                    : "HOSTED BY " + (HostName.empty() ? FString("THE HOST") : HostName);
     Ui.DrawText(Ui.FitText(Footer, 15, Semi, W - 44, 80), X + 22, Y + 388, 15, Times(Cream, 0.7f), Semi, 80, 0, 0);
     FZorvUIContext::SetPaperTheme(bWasPaper);
@@ -777,7 +854,6 @@ AZorvPlayerController* GetZorvController(const AHUD* Hud)
 
 float SackCapacityLitres(const AZorvCharacter& Pawn)
 {
-    (void)Pawn;
-    return 0.0f;
+    return Pawn.GetSackCapacity();
 }
 } // namespace ZorvHUD

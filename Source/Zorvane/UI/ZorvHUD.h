@@ -88,6 +88,11 @@ public:
     double SlotFillTime[16] = {};
     /// Terminal purchases shown as the "SHOP PURCHASE" toast.
     ZorvHUD::FZorvPurchaseToast PurchaseToast;
+    /// The stratum named on the top bar's YOU line: the half-metre depth step it was looked up
+    /// for (-1 before any, so the first step is looked up too), so the registry is searched
+    /// once per step.
+    int32 StratumStep = -1;
+    FString StratumName;
     /// Edges of the prompt stack drawn this frame; -1 when none.
     float PromptStackTop = -1;
     float PromptStackBottom = -1;
@@ -215,13 +220,16 @@ namespace ZorvHUD
 {
 /// The HUD's owning player controller when it is an AZorvPlayerController.
 AZorvPlayerController* GetZorvController(const AHUD* Hud);
-/// Spoil-sack capacity in litres for the gauge; 0 (no sack gauge) until the sack carries one.
+/// Spoil-sack capacity in litres for the gauge; 0 (no sack gauge) without a sack.
 float SackCapacityLitres(const AZorvCharacter& Pawn);
 
 /// The luggage tag's outline at an inset: cut corners at the string end, round at the far end.
 TArray<FVector2D> ItemTagOutline(float X, float Y, float W, float H, float Inset);
 /// The prompt for using an item stack ("[LMB] Dig"); empty for nothing.
 FString ToolPromptFor(const FZorvItemInstance& Item);
+/// The prompt for a container aimed at a pile of PileResource: tip out what else it holds,
+/// vacuum with its clod count, or pour when full; empty when Item is not a container.
+FString PileContainerPrompt(const FZorvItemInstance& Item, const UZorvResourceDef& PileResource);
 
 /// An order's pip row: how many pips and how far they are filled.
 struct FZorvOrderPips

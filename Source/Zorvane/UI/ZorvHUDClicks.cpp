@@ -186,8 +186,10 @@ bool AZorvHUD::HandleFocusKey(const FKey& Key)
     {
         const FKey* Key;
         int32 DX, DY;
-    } Moves[] = {{&EKeys::Up, 0, -1},      {&EKeys::Gamepad_DPad_Up, 0, -1},  {&EKeys::Down, 0, 1},       {&EKeys::Gamepad_DPad_Down, 0, 1},
-                 {&EKeys::Left, -1, 0},    {&EKeys::Gamepad_DPad_Left, -1, 0}, {&EKeys::Right, 1, 0},     {&EKeys::Gamepad_DPad_Right, 1, 0}};
+    } Moves[] = {{&EKeys::Up, 0, -1},   {&EKeys::Gamepad_DPad_Up, 0, -1},   {&EKeys::Gamepad_LeftStick_Up, 0, -1},
+                 {&EKeys::Down, 0, 1},   {&EKeys::Gamepad_DPad_Down, 0, 1},   {&EKeys::Gamepad_LeftStick_Down, 0, 1},
+                 {&EKeys::Left, -1, 0},  {&EKeys::Gamepad_DPad_Left, -1, 0},  {&EKeys::Gamepad_LeftStick_Left, -1, 0},
+                 {&EKeys::Right, 1, 0},  {&EKeys::Gamepad_DPad_Right, 1, 0},  {&EKeys::Gamepad_LeftStick_Right, 1, 0}};
     for (const auto& Move : Moves)
     {
         if (Key == *Move.Key)

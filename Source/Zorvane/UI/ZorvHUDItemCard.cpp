@@ -80,6 +80,28 @@ FString ToolPromptFor(const FZorvItemInstance& Item)
     default: return "[LMB] Use";
     }
 }
+FString PileContainerPrompt(const FZorvItemInstance& Item, const UZorvResourceDef& PileResource)
+{
+    const UZorvToolDef* Tool = Item.Tool.Get();
+    if (!Tool || Tool->ToolClass != EZorvToolClass::Container)
+    {
+        return FString();
+    }
+    const int32 E = Clods(Tool->CapacityLitres);
+    const int32 H = Clods(Item.Amount);
+    const FString N = Item.DisplayName().ToString();
+    if (Item.GetFreeLitres() > 0)
+    {
+        const UZorvResourceDef* Held = Item.Resource.Get();
+        if (Item.Amount > 0 && Held && Held != &PileResource)
+        {
+            return Format("%s holds %s  [RMB] Tip it out first", N.c_str(), Held->DisplayName.ToString().c_str());
+        }
+        return Format("Hold [LMB] to vacuum the %s  \xC2\xB7  %s %d / %d clods%s", PileResource.DisplayName.ToString().c_str(), N.c_str(),
+                      std::max(std::min(H, E), 0), E, "");
+    }
+    return Format("%s full (%d clods%s) - pour it into a hopper  [RMB] Tip out", N.c_str(), E, "");
+}
 } // namespace ZorvHUD
 
 TArray<FZorvItemCardLine> AZorvHUD::ItemCardLines(const FZorvItemInstance& Item) const

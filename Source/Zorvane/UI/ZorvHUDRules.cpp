@@ -132,11 +132,11 @@ bool FZorvPurchaseToast::NotePurchase(int64 Cents, double Now)
     return true;
 }
 
-bool FZorvPurchaseToast::NoteBalance(int64 BalanceCents, double Now)
+bool FZorvPurchaseToast::NoteReportedTotal(int64 TotalCents, double Now)
 {
-    const std::optional<int64> Prev = PrevBalanceCents;
-    PrevBalanceCents = BalanceCents;
-    return Prev && BalanceCents < *Prev && NotePurchase(*Prev - BalanceCents, Now);
+    const std::optional<int64> Prev = PrevReportedCents;
+    PrevReportedCents = TotalCents;
+    return Prev && TotalCents > *Prev && NotePurchase(TotalCents - *Prev, Now);
 }
 
 float FZorvPurchaseToast::Alpha(double Now) const

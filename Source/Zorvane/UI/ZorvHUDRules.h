@@ -42,22 +42,22 @@ FString GroupedCount(int64 Value);
 /// The most event toasts shown at once.
 inline constexpr int32 MaxEventToasts = 4;
 
-/// The running sum of terminal purchases shown as "SHOP PURCHASE". The HUD watches the company
-/// balance: a drop while the terminal is open, or within 5 s of closing it, is a purchase (wages,
-/// fines and scaffold bills fall at other times); purchases less than 3 s apart add up into one
-/// toast.
+/// The running sum of terminal purchases shown as "SHOP PURCHASE". Only purchases the host
+/// reported to this player count: the HUD follows the controller's reported total, so wages,
+/// fines, scaffold bills and a crewmate's purchase never show. Purchases less than 3 s apart add
+/// up into one toast, and one reported more than 5 s after the terminal was last open is not shown.
 struct FZorvPurchaseToast
 {
     int64 SumCents = 0;
     double LastPurchaseTime = -100.0;
     double TerminalSeenTime = -100.0;
-    /// The balance seen last frame; none until the first frame with a game state, so the
-    /// starting balance never counts as a purchase.
-    std::optional<int64> PrevBalanceCents;
+    /// The reported total seen last frame; none until the first frame with a controller, so what
+    /// was reported before this HUD existed never counts.
+    std::optional<int64> PrevReportedCents;
 
-    /// This frame's company balance at Now: a drop counts as a purchase when the terminal was
-    /// seen open less than 5 s ago. True when it was counted.
-    bool NoteBalance(int64 BalanceCents, double Now);
+    /// This frame's reported purchase total at Now: its growth counts as a purchase when the
+    /// terminal was seen open less than 5 s ago. True when it was counted.
+    bool NoteReportedTotal(int64 TotalCents, double Now);
 
     /// The terminal page was open at this world time.
     void NoteTerminalOpen(double Now) { TerminalSeenTime = Now; }

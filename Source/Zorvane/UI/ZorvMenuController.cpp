@@ -356,20 +356,6 @@ bool AZorvMenuController::InputKey(const FKey& Key, bool bPressed)
         WakeTime = Now();
         return true;
     }
-    // The employee file's name field takes every key while it is typed in.
-    if (Page == EZorvMenuPage::Locker && LookEditor.bTypingName && !Key.IsMouseButton())
-    {
-        if (Key == EKeys::Enter || Key == EKeys::Escape)
-        {
-            LookEditor.bTypingName = false;
-            LookEditor.Commit(FString());
-        }
-        else
-        {
-            LookEditor.TypeNameKey(Key, bShiftDown);
-        }
-        return true;
-    }
     if (Page == EZorvMenuPage::Title)
     {
         if (TitleClock >= 0)
@@ -411,12 +397,14 @@ bool AZorvMenuController::InputKey(const FKey& Key, bool bPressed)
     if ((DX != 0 || DY != 0) && Hud)
     {
         StopTyping();
+        EndLookNameTyping();
         Hud->MoveFocus(DX, DY);
         return true;
     }
     const bool bTyping = AnyTextFieldActive();
+    const bool bLookTyping = LookEditor.bTypingName;
     const bool bGamepadConfirm = Key == EKeys::Gamepad_FaceButton_Bottom;
-    if (bGamepadConfirm || (!bTyping && (Key == EKeys::Enter || Key == EKeys::SpaceBar)))
+    if (bGamepadConfirm || (!bTyping && !bLookTyping && (Key == EKeys::Enter || Key == EKeys::SpaceBar)))
     {
         if (Hud && Hud->UIContext.bFocusVisible && !Hud->UIContext.FocusedId.empty())
         {
@@ -448,6 +436,10 @@ bool AZorvMenuController::InputKey(const FKey& Key, bool bPressed)
         {
             StopTyping();
         }
+        else if (bLookTyping)
+        {
+            EndLookNameTyping();
+        }
         else if (Page == EZorvMenuPage::Main)
         {
             ContinueNewestSite();
@@ -468,12 +460,26 @@ bool AZorvMenuController::InputKey(const FKey& Key, bool bPressed)
         SitesScroll = std::clamp(SitesScroll + (Key == EKeys::MouseScrollDown ? 1 : -1), 0, Limit);
         return true;
     }
+    if (bLookTyping && !Key.IsMouseButton())
+    {
+        LookEditor.TypeNameKey(Key, bShiftDown);
+        return true;
+    }
     if (bTyping && !Key.IsMouseButton())
     {
         TypeIntoField(Key);
         return true;
     }
     return false;
+}
+
+void AZorvMenuController::EndLookNameTyping()
+{
+    if (LookEditor.bTypingName)
+    {
+        LookEditor.bTypingName = false;
+        LookEditor.Commit(FString());
+    }
 }
 
 void AZorvMenuController::TypeIntoField(const FKey& Key)
@@ -688,9 +694,10 @@ void AZorvMenuController::Back()
         FZorvVideoSettings::Get().Revert();
         return;
     }
-    if (AnyTextFieldActive())
+    if (AnyTextFieldActive() || LookEditor.bTypingName)
     {
         StopTyping();
+        EndLookNameTyping();
         return;
     }
     if (Page != EZorvMenuPage::Title && Page != EZorvMenuPage::Main)
@@ -841,13 +848,15 @@ void AZorvMenuController::EnterLockerPage()
     {
         Preview->SetActorHiddenInGame(false);
         Preview->SetCrewColor(AZorvCharacter::CrewColorFor(AZorvMenuHUD::FileBadgeFor(ZorvProfile::GetLastBadge(), ZorvProfile::GetPlayerName())));
+        Preview->HoldFrontFor(LockerFrontHoldSeconds);
     }
     TWeakObjectPtr<AZorvLookPreview> Weak(Preview);
     LookEditor.OnChanged = [Weak](FZorvLookEditor& Editor) {
         if (AZorvLookPreview* Figure = Weak.Get())
         {
             Figure->ApplyLook(Editor.WorkingLook);
-            Figure->HoldFrontFor(1.5);
+            // Each change turns the figure to face the player for a little longer than on entry.
+            Figure->HoldFrontFor(LookChangeFrontHoldSeconds);
         }
     };
     LookEditor.OnCommitted = nullptr;
@@ -901,11 +910,7 @@ void AZorvMenuController::HandleClick(const FString& Id)
     {
         if (Is("F_Done"))
         {
-            if (LookEditor.bTypingName)
-            {
-                LookEditor.bTypingName = false;
-                LookEditor.Commit(FString());
-            }
+            EndLookNameTyping();
             SetPage(EZorvMenuPage::Main);
             return;
         }
@@ -916,7 +921,11 @@ void AZorvMenuController::HandleClick(const FString& Id)
     }
     FString Value;
     int32 Row = -1;
-    if (Is("M_Continue"))
+    if (Is("SI_Invite"))
+    {
+        ToggleSteamInvite();
+    }
+    else if (Is("M_Continue"))
     {
         ContinueNewestSite();
     }

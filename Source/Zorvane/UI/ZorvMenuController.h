@@ -88,6 +88,12 @@ public:
     static bool ReadRowIndex(FStringView Id, FStringView Prefix, int32& OutIndex);
     /// Escape while a join is under way: cancels it. True when there was one.
     bool CancelPendingJoin();
+    /// SITES' invite button: arms the friends' invite for the site about to be opened, or
+    /// disarms it, and says which. Nothing without a session subsystem.
+    void ToggleSteamInvite();
+    /// How long the Locker page's figure faces front when the page opens, and after each change.
+    static constexpr double LockerFrontHoldSeconds = 1.5;
+    static constexpr double LookChangeFrontHoldSeconds = 2.5;
     /// Without the session subsystem: the typed text travelled to, once it is an address.
     void TravelToTypedAddress(const FString& Text);
     void ShredSite(const FString& Slot);
@@ -189,6 +195,8 @@ public:
 private:
     bool AnyTextFieldActive() const { return bEditingName || bEditingLease || bEditingAddress; }
     void StopTyping() { bEditingName = bEditingLease = bEditingAddress = false; }
+    /// Ends typing the employee file's name, committing the look; nothing when not typing.
+    void EndLookNameTyping();
     void PollKeys();
     TMap<FKey, bool, FKeyHash> KeysDown;
     bool bShiftDown = false;

@@ -120,12 +120,28 @@ bool AZorvMenuController::CancelPendingJoin()
     return true;
 }
 
+void AZorvMenuController::ToggleSteamInvite()
+{
+    UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this);
+    if (!Sessions)
+    {
+        return;
+    }
+    Sessions->bInviteWhenLobbyReady = !Sessions->bInviteWhenLobbyReady;
+    ShowToast(Sessions->bInviteWhenLobbyReady ? "Pick a site: Steam's invite window opens as soon as it's up." : "Invite cancelled.");
+}
+
 void AZorvMenuController::TickSessions(float DeltaSeconds)
 {
     UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this);
     if (!Sessions)
     {
         return;
+    }
+    if (Page != EZorvMenuPage::Sites)
+    {
+        // The invite belongs to the site picked on SITES: leaving the page drops it.
+        Sessions->bInviteWhenLobbyReady = false;
     }
     if (SessionStatusSerial < 0)
     {

@@ -10,6 +10,7 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/HUD.h"
+#include "Zorvane/UI/ZorvMenuPage.h"
 #include "Zorvane/UI/ZorvUIContext.h"
 
 class AZorvMenuController;
@@ -121,7 +122,28 @@ public:
     /// The keep-settings slip over everything while a video change waits, below the letterbox
     /// bar; the focus shown moves onto the slip.
     void DrawKeepSlip();
+    /// The status toast: a paper card in the top bar (or above the bottom bar when the bars
+    /// are low) for 8 s after the controller's toast was set.
     void DrawToast(const AZorvMenuController& Menu);
+    /// The toast's alpha Age seconds after it was set: in over 0.2 s, out over the last 0.6 s.
+    static float ToastAlpha(double Age);
+    /// The toast card's top for a letterbox bar BarHeightV virtual units high.
+    static float ToastTop(float BarHeightV);
+    /// The company line and the version line between the bottom bar's edges.
+    void DrawFooter(float Alpha);
+    /// The crew-transfer telegraph over everything while a join is under way.
+    void DrawTelegraph(double Now);
+    /// The content area's aspect on Page for the HudWidth setting (0: the whole width); the
+    /// employee file always keeps to 16:9.
+    static float MenuContentAspect(EZorvMenuPage Page, int32 HudWidth);
+    /// Hides the keyboard focus once the mouse has moved more than 4 px from where it was when
+    /// the focus last moved; true when it did.
+    bool MouseTakesFocusBack();
+    /// At the end of a frame: a page switch with focus shown puts it on the new page's first
+    /// widget (the board's rows only on the title and main pages); then the focus ring.
+    void UpdatePageFocus(const AZorvMenuController& Menu);
+    /// A page's opacity SincePageShown seconds after it was switched to: eased in over 0.3 s.
+    static float PageFadeAlpha(double SincePageShown, float MenuAlpha);
     void DrawHrMemo(float Alpha);
     /// The EMPLOYEE FILE (ZorvMenuHUDEmployeeFile.cpp): the character editor over Editor.
     void DrawEmployeeFile(float Alpha, FZorvLookEditor& Editor);
@@ -152,4 +174,6 @@ protected:
 
 private:
     double LastFrameRealTime = -1;
+    /// The page the focus was last placed for.
+    EZorvMenuPage FocusPage = EZorvMenuPage::Title;
 };

@@ -167,16 +167,4 @@ void AZorvMenuHUD::DrawJoinPage(float Alpha)
     DrawManilaButton(bSearching ? "SEARCHING..." : "LOOK AGAIN", "J_Refresh", C + 168, U, 190, 50, Alpha, !bSearching);
     DrawRubberStamp("SITE 7 OFFICE", "RECEIVED", C + 0.55f * Wc, U + 22, -7, Alpha);
     UIContext.DrawText("CREW COPY  \xC2\xB7  KEEP FOR YOUR RECORDS", O, U + 18, 13, Times(Ink, 0.5f * Alpha), EZorvUIFont::Typewriter, 60, 2);
-
-    // While a join is under way, its telegraph line over the form (Escape cancels it).
-    if (Sessions && !Sessions->JoinLabel.empty())
-    {
-        const float Tw = std::max(UIContext.MeasureText(Sessions->JoinLabel, 30, EZorvUIFont::Typewriter, 40), 420.f) + 80;
-        const float Tx = X + (W - Tw) / 2, Ty = Y + 0.42f * H;
-        DrawPaperCard(Tx, Ty, Tw, 120, Alpha, Manila, -1);
-        UIContext.DrawText("TELEGRAM  \xC2\xB7  STOP", Tx + 40, Ty + 18, 13, Times(Ink, 0.6f * Alpha), EZorvUIFont::Typewriter, 60);
-        UIContext.DrawText(Sessions->JoinLabel, Tx + 40, Ty + 40, 30, Times(Ink, Alpha), EZorvUIFont::Typewriter, 40);
-        UIContext.DrawText(SearchingText("ESC TO CANCEL", Menu->Now()), Tx + 40, Ty + 84, 14, Times(BlueInk, 0.85f * Alpha), EZorvUIFont::Typewriter, 40);
-        FZorvUIContext::ClearRotation();
-    }
 }

@@ -4,10 +4,13 @@
 #include "Zorvane/UI/ZorvMenuHUD.h"
 
 #include "Engine/Render/Canvas.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/UI/ZorvMenuController.h"
 #include "Zorvane/UI/ZorvMenuUI.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/World/ZorvSiteGen.h"
+#include "Zorvane/World/ZorvSitePresets.h"
 #include "Zorvane/World/ZorvSiteTerrain.h"
 
 #include <algorithm>
@@ -121,62 +124,187 @@ void AZorvMenuHUD::DrawMenu()
     {
         return;
     }
-    const float Clock = std::max(0.f, Menu->TitleClock);
-    BarHeight = DrawLetterbox(Clamp01(Clock / 1.5f));
+    if (Menu->TitleClock < 0)
+    {
+        // The attract site is still being built: nothing of the menu shows yet.
+        return;
+    }
+    const double Now = Menu->Now();
+    BarHeight = DrawLetterbox(Clamp01(Menu->TitleClock / 1.5f));
+    const float Aspect = MenuContentAspect(Menu->Page, FZorvUserSettings::Get().HudWidth);
+    UIContext.SetContentAspect(Aspect);
+    MouseTakesFocusBack();
     const bool bLeft = Menu->TitleLeftAt >= 0;
+    const float SinceLeft = Menu->TitleClock - Menu->TitleLeftAt;
     float LogoTime = Menu->TitleClock - 1.5f;
     if (bLeft && Menu->TitleLeftAt < AZorvMenuController::TitleSeconds)
     {
-        LogoTime += 4.f * (Menu->TitleClock - Menu->TitleLeftAt);
+        LogoTime += 4.f * std::max(SinceLeft, 0.f);
     }
-    const float Dock = bLeft ? ZorvMenuUI::EaseInOutCubic(Menu->TitleClock - Menu->TitleLeftAt) * (1.f - Menu->IdleFade) : 0.f;
-    if (Menu->Page != EZorvMenuPage::Locker && Menu->TitleClock >= 0)
+    const float Dock = bLeft && SinceLeft >= 0 ? ZorvMenuUI::EaseInOutCubic(SinceLeft) * (1.f - Menu->IdleFade) : 0.f;
+    if (Menu->Page != EZorvMenuPage::Locker)
     {
         DrawTitleWordmark(LogoTime, Dock);
     }
-    if (Menu->Page == EZorvMenuPage::Title)
+    const float PageAlpha = bLeft ? Clamp01(2.f * SinceLeft) * (1.f - Menu->IdleFade) : 0.f;
+    if (PageAlpha <= 0.01f)
     {
+        UpdatePageFocus(*Menu);
         return;
     }
-    const float PageAlpha = Clamp01(2.f * (Menu->TitleClock - Menu->TitleLeftAt)) * (1.f - Menu->IdleFade);
-    if (PageAlpha < 0.01f)
+    // Every page switch eases its page in over 0.3 s.
+    const float PageFade = PageFadeAlpha(Now - Menu->PageTime, PageAlpha);
+    const bool bFormPage = Menu->Page == EZorvMenuPage::NewSite || Menu->Page == EZorvMenuPage::Sites || Menu->Page == EZorvMenuPage::Join ||
+                           Menu->Page == EZorvMenuPage::Settings;
+    if (bFormPage)
     {
-        return;
+        // The site darkens between the bars behind a form page.
+        const float Left = -UIContext.ContentOffsetX / std::max(UIContext.UIScale, 0.01f);
+        UIContext.FillRect(Left, BarHeight, UIContext.ScreenWidth(), 1080.f - 2 * BarHeight, {0, 0, 0, 0.38f * PageFade});
     }
     const bool bOther = Menu->Page != EZorvMenuPage::Main;
     if (Menu->Page != EZorvMenuPage::Locker)
     {
         DrawShiftBoard(*Menu, PageAlpha, bOther);
     }
+    if (Menu->Page == EZorvMenuPage::Main && Menu->bShowHrMemo)
+    {
+        // The memo comes 1.2 s after the board starts its reveal and eases in over 0.5 s.
+        DrawHrMemo(EaseOutCube(float(2.0 * (Now - Menu->WakeTime - 1.2))) * PageAlpha);
+    }
     const bool bWasPaper = FZorvUIContext::IsPaperTheme();
     switch (Menu->Page)
     {
     case EZorvMenuPage::NewSite:
-        DrawNewSiteForm(*Menu, PageAlpha);
+        DrawNewSiteForm(*Menu, PageFade);
         break;
     case EZorvMenuPage::Sites:
-        DrawSitesDrawer(*Menu, PageAlpha);
+        DrawSitesDrawer(*Menu, PageFade);
         break;
     case EZorvMenuPage::Join:
-        DrawJoinPage(PageAlpha);
+        DrawJoinPage(PageFade);
         break;
     case EZorvMenuPage::Settings:
-        DrawSettingsPage(PageAlpha);
+        DrawSettingsPage(PageFade);
         break;
     case EZorvMenuPage::Locker:
-        DrawEmployeeFile(PageAlpha, Menu->LookEditor);
+        DrawEmployeeFile(PageFade, Menu->LookEditor);
         break;
     default:
         break;
     }
-    FZorvUIContext::SetPaperTheme(bWasPaper);
-    if (Menu->Page == EZorvMenuPage::Main && Menu->bShowHrMemo)
-    {
-        DrawHrMemo(PageAlpha);
-    }
+    FZorvUIContext::SetPaperTheme(false);
+    DrawFooter(PageAlpha);
     DrawToast(*Menu);
+    DrawTelegraph(Now);
+    FZorvUIContext::SetPaperTheme(bWasPaper);
     DrawKeepSlip();
-    UIContext.DrawFocusRing();
+    UpdatePageFocus(*Menu);
+}
+
+bool AZorvMenuHUD::MouseTakesFocusBack()
+{
+    FZorvUIContext& Ui = UIContext;
+    if (!Ui.bFocusVisible || Ui.FocusMouseX < 0 || Ui.MouseX < 0)
+    {
+        return false;
+    }
+    // A hand resting on the mouse jitters by a pixel or two; more than 4 px is a move.
+    const double S = std::max(Ui.UIScale, 0.01f);
+    const double DX = (Ui.MouseX - Ui.FocusMouseX) * S, DY = (Ui.MouseY - Ui.FocusMouseY) * S;
+    if (DX * DX + DY * DY <= 16.0)
+    {
+        return false;
+    }
+    Ui.FocusedId.clear();
+    Ui.bFocusVisible = false;
+    return true;
+}
+
+void AZorvMenuHUD::UpdatePageFocus(const AZorvMenuController& Menu)
+{
+    FZorvUIContext& Ui = UIContext;
+    if (Menu.Page != FocusPage)
+    {
+        FocusPage = Menu.Page;
+        if (Ui.bFocusVisible)
+        {
+            // The new page's first widget; the dimmed board's rows only on the title and main pages.
+            const bool bBoard = Menu.Page == EZorvMenuPage::Title || Menu.Page == EZorvMenuPage::Main;
+            Ui.FocusedId.clear();
+            for (const FZorvFocusEntry& E : Ui.FocusList)
+            {
+                if (bBoard || !Str::StartsWith(E.Id, "M_", ESearchCase::IgnoreCase))
+                {
+                    Ui.FocusedId = E.Id;
+                    break;
+                }
+            }
+        }
+    }
+    if (!Ui.bFocusVisible || Ui.FocusedId.empty())
+    {
+        return;
+    }
+    const auto It = std::find_if(Ui.FocusList.begin(), Ui.FocusList.end(),
+                                 [&Ui](const FZorvFocusEntry& E) { return Str::EqualsIgnoreCase(E.Id, Ui.FocusedId); });
+    if (It == Ui.FocusList.end())
+    {
+        return;
+    }
+    const bool bWasPaper = FZorvUIContext::IsPaperTheme();
+    FZorvUIContext::SetPaperTheme(false);
+    const float X = float(It->Rect.Min.X) - 6, Y = float(It->Rect.Min.Y) - 5;
+    const float W = float(It->Rect.Max.X - It->Rect.Min.X) + 12, H = float(It->Rect.Max.Y - It->Rect.Min.Y) + 10;
+    Ui.StrokeRoundedRect(X - 2, Y - 2, W + 4, H + 4, 9, 3, Times(ZorvPalette::Amber, 0.95f));
+    Ui.StrokeRoundedRect(X, Y, W, H, 7, 1.8f, Times(ZorvPalette::BlueInk, 0.9f));
+    FZorvUIContext::SetPaperTheme(bWasPaper);
+}
+
+float AZorvMenuHUD::MenuContentAspect(EZorvMenuPage Page, int32 HudWidth)
+{
+    if (Page == EZorvMenuPage::Locker)
+    {
+        return 16.f / 9.f;
+    }
+    return HudWidth == 0 ? 0.f : (HudWidth == 1 ? 2.4f : 1.7777778f);
+}
+
+float AZorvMenuHUD::PageFadeAlpha(double SincePageShown, float MenuAlpha)
+{
+    return EaseOutCube(float(SincePageShown * 10.0 / 3.0)) * MenuAlpha;
+}
+
+void AZorvMenuHUD::DrawFooter(float Alpha)
+{
+    const float Size = 0.0155f * 1080.f;
+    const float Y = 1080.f - BarHeight / 2 - 0.6f * Size;
+    const float Wc = UIContext.ContentWidth();
+    const FLinearColor Colour = Times(CreamColour, 0.42f * Alpha);
+    UIContext.DrawText("REDIVARU ZARORARUZA DO.  \xC2\xB7  EVERY CLOD COUNTS", 0.075f * Wc, Y, Size, Colour, EZorvUIFont::CondensedMedium, 200);
+    UIContext.DrawText(UZorvSessionSubsystem::GetVersionLine(), 0.925f * Wc, Y, Size, Colour, EZorvUIFont::CondensedMedium, 200, 2);
+}
+
+void AZorvMenuHUD::DrawTelegraph(double Now)
+{
+    using namespace ZorvPalette;
+    const UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this);
+    if (!Sessions || Sessions->JoinLabel.empty())
+    {
+        return;
+    }
+    const float Scale = std::max(UIContext.UIScale, 0.01f);
+    UIContext.FillRect(-UIContext.ContentOffsetX / Scale, 0, UIContext.ScreenWidth(), 1080, {0, 0, 0, 0.55f});
+    const float X = (UIContext.ContentWidth() - 760) / 2;
+    // The card turns about its centre (X + 380, 432), and what is written on it with it.
+    DrawPaperCard(X, 327, 760, 210, 1, Manila, -0.6f);
+    UIContext.DrawText("DAVOZEZU TELEGRAPH  \xC2\xB7  CREW TRANSFER", X + 34, 353, 14, Times(Ink, 0.7f), EZorvUIFont::Typewriter, 100);
+    UIContext.FillRect(X + 34, 375, 692, 1.5f, Times(Ink, 0.5f));
+    const int32 Dots = int32(std::floor(Now * 3.0)) % 4;
+    const FString Line = UIContext.FitText(Sessions->JoinLabel + FString(size_t(std::max(Dots, 0)), '.'), 34, EZorvUIFont::Typewriter, 692);
+    UIContext.DrawText(Line, X + 34, 395, 34, Ink, EZorvUIFont::Typewriter);
+    UIContext.DrawText("STOP.  ESC TO CANCEL.  STOP.", X + 34, 487, 15, Times(Ink, 0.6f), EZorvUIFont::Typewriter, 80);
+    FZorvUIContext::ClearRotation();
 }
 
 float AZorvMenuHUD::DrawLetterbox(float T)
@@ -240,9 +368,10 @@ void AZorvMenuHUD::DrawTitleWordmark(float A, float D)
         }
         X += ChW;
     }
-    if (A >= 4.0f - 1.5f)
+    // The company line follows the lettered wordmark from 4 s of logo time.
+    if (A >= 4.0f)
     {
-        const float K = Clamp01((A - 2.5f) * 1.25f);
+        const float K = Clamp01((A - 4.0f) * 1.25f);
         const float LineSize = (0.022857144f - 0.0034285712f * D) * H;
         const FString Company = "REDIVARU ZARORARUZA DO.  \xC2\xB7  SITE 7";
         const float CW = UIContext.MeasureText(Company, LineSize, EZorvUIFont::CondensedSemiBold, 300);
@@ -260,22 +389,36 @@ float AZorvMenuHUD::DrawBoardRow(FStringView Label, const FString& Id, float X, 
                                  float Alpha)
 {
     using namespace ZorvPalette;
-    const float Pitch = SubLines.empty() ? 50.f : 92.f;
-    const float A = bEnabled ? Alpha : 0.35f * Alpha;
+    const float Pitch = SubLines.empty() || SubLines[0].empty() ? 50.f : 92.f;
     const bool bHot = bEnabled && IsWidgetHot(Id, X + 14, Y, 428, Pitch - 4);
-    const float LabelW = UIContext.MeasureText(Label, 34, EZorvUIFont::CondensedExtraBold, 40);
+    const float E = X + 30;
+    const float LabelW = UIContext.MeasureText(Label, 34, EZorvUIFont::CondensedExtraBold, 50);
     if (bHot)
     {
-        DrawHighlighter(X + 26, Y + 8, LabelW + 8, 30, Alpha);
-        UIContext.DrawArrow(X + 36 + LabelW + 14, Y + 23, 22, Times(BlueInk, Alpha));
+        DrawHighlighter(E + 40, Y + 9, LabelW + 12, 34 * 0.92f, Alpha);
     }
-    UIContext.DrawText(Label, X + 30, Y + 4, 34, Times(Ink, A), EZorvUIFont::CondensedExtraBold, 40);
-    float LineY = Y + 46;
-    for (const FString& Line : SubLines)
+    // A tick box on the clipboard's list, ticked while the row is hot.
+    UIContext.StrokeRoundedRect(E, Y + 12, 22, 22, 2, 1.8f, Times(Ink, (bEnabled ? 0.7f : 0.3f) * Alpha));
+    if (bHot)
     {
-        UIContext.DrawText(UIContext.FitText(Line, 15, EZorvUIFont::Typewriter, 390, 40), X + 32, LineY, 15, Times(Ink, 0.7f * A),
-                           EZorvUIFont::Typewriter, 40);
-        LineY += 20;
+        UIContext.DrawLine(E + 3, Y + 23, E + 9, Y + 31, 3.5f, Times(BlueInk, Alpha));
+        UIContext.DrawLine(E + 9, Y + 31, E + 25, Y + 7, 3.5f, Times(BlueInk, Alpha));
+    }
+    UIContext.DrawText(Label, E + 44, Y + 6, 34, Times(Ink, (bEnabled ? 1.f : 0.3f) * Alpha), EZorvUIFont::CondensedExtraBold, 50);
+    if (!bEnabled)
+    {
+        // Struck through: nothing to do there yet.
+        UIContext.DrawLine(E + 40, Y + 27.08f, E + 48 + LabelW, Y + 23.04f, 2, Times(Ink, 0.45f * Alpha));
+    }
+    if (Pitch > 50.f)
+    {
+        UIContext.DrawText(UIContext.FitText(SubLines[0], 15, EZorvUIFont::Typewriter, 456 - 110), E + 46, Y + 46, 15, Times(Ink, 0.85f * Alpha),
+                           EZorvUIFont::Typewriter);
+        if (SubLines.size() > 1)
+        {
+            UIContext.DrawText(UIContext.FitText(SubLines[1], 13, EZorvUIFont::Typewriter, 456 - 110), E + 46, Y + 66, 13,
+                               Times(Ink, 0.62f * Alpha), EZorvUIFont::Typewriter);
+        }
     }
     if (bEnabled && Alpha > 0.5f)
     {
@@ -297,7 +440,7 @@ void AZorvMenuHUD::DrawShiftBoard(const AZorvMenuController& Menu, float Alpha, 
     DrawTapeStrips(X + 416, 456, 84, 9, B);
     UIContext.SetRotation(-0.8f, X + 228, 452 + 253);
     UIContext.DrawText("SHIFT BOARD", X + 28, 478, 15, Times(Ink, 0.7f * B), EZorvUIFont::Typewriter, 120);
-    UIContext.DrawText("SITE 7  \xC2\xB7  v0.1", X + 428, 478, 15, Times(Ink, 0.55f * B), EZorvUIFont::Typewriter, 60, 2);
+    UIContext.DrawText("SITE 7  \xC2\xB7  v" + UZorvSessionSubsystem::GetGameVersion(), X + 428, 478, 15, Times(Ink, 0.55f * B), EZorvUIFont::Typewriter, 60, 2);
     UIContext.FillRect(X + 24, 502, 408, 1.6f, Times(Ink, 0.5f * B));
     struct FRow
     {
@@ -310,7 +453,6 @@ void AZorvMenuHUD::DrawShiftBoard(const AZorvMenuController& Menu, float Alpha, 
                          {"QUIT", "M_Quit", true}};
     float Y = 514;
     int32 K = 0;
-    const bool bRowsTakeClicks = !bBehindPage;
     for (const FRow& Row : Rows)
     {
         const float RowAlpha = B * EaseOutCube((float(Since) - 0.1f - 0.05f * K) * 2.5f);
@@ -327,7 +469,8 @@ void AZorvMenuHUD::DrawShiftBoard(const AZorvMenuController& Menu, float Alpha, 
                 Sub = {"NO SITES ON FILE YET", "NEW SITE STARTS ONE"};
             }
         }
-        Y += DrawBoardRow(Row.Label, Row.Id, X, Y, Row.bEnabled && bRowsTakeClicks, Sub, Row.bEnabled ? RowAlpha : RowAlpha);
+        // Behind another page the rows stay registered; the focus keys pass them by there.
+        Y += DrawBoardRow(Row.Label, Row.Id, X, Y, Row.bEnabled, Sub, RowAlpha);
         ++K;
     }
     Y += 4;
@@ -381,10 +524,20 @@ void AZorvMenuHUD::DrawNewSiteForm(AZorvMenuController& Menu, float Alpha)
     }
     else
     {
-        const FString Traits = AZorvSiteTerrain::DescribeSiteTraits(AZorvSiteTerrain::RollSiteTraits(Seed));
-        for (const FString& Label : Str::SplitTrimmed(Traits, "\xC2\xB7"))
+        // Every preset the lease number rolls: its label, then what it means in two lines at most.
+        const int32 Traits = AZorvSiteTerrain::RollSiteTraits(Seed);
+        for (int32 Index = 0; Index < ZorvSitePresets::Count(); ++Index)
         {
-            Lines.push_back({Str::ToLower(Label), true});
+            if (!(Traits & (1 << Index)))
+            {
+                continue;
+            }
+            const FZorvSitePreset& Preset = ZorvSitePresets::At(Index);
+            Lines.push_back({Str::ToLower(Preset.Label), true});
+            for (const FString& Wrapped : UIContext.WrapText(Preset.Blurb, 13, EZorvUIFont::Typewriter, Cw - 66, 2))
+            {
+                Lines.push_back({Wrapped, false});
+            }
         }
         if (Lines.empty())
         {
@@ -403,7 +556,14 @@ void AZorvMenuHUD::DrawNewSiteForm(AZorvMenuController& Menu, float Alpha)
     for (const auto& Line : Lines)
     {
         const float Step = Line.second ? 24.f : 18.f;
-        UIContext.DrawText(Line.first, Cx + 38, LY, 18, Times(BlueInk, Alpha), EZorvUIFont::Marker);
+        if (Line.second)
+        {
+            UIContext.DrawText(Line.first, Cx + 38, LY, 18, Times(BlueInk, Alpha), EZorvUIFont::Marker);
+        }
+        else
+        {
+            UIContext.DrawText(Line.first, Cx + 52, LY + 1, 13, Times(Ink, 0.85f * Alpha), EZorvUIFont::Typewriter);
+        }
         UIContext.FillRect(Cx + 8, LY + Step - 2, Cw - 16, 1, FLinearColor(0.3419f, 0.4793f, 0.6724f, 0.8f * Alpha));
         LY += Step;
     }
@@ -418,7 +578,7 @@ void AZorvMenuHUD::DrawNewSiteForm(AZorvMenuController& Menu, float Alpha)
     const int32 Chosen = std::min<int32>(Menu.SlapstickChoice, 2);
     for (int32 I = 0; I < 3; ++I)
     {
-        const float LabelW = UIContext.MeasureText(Modes[I], 24, EZorvUIFont::CondensedExtraBold, 40);
+        const float LabelW = UIContext.MeasureText(Modes[I], 24, EZorvUIFont::CondensedExtraBold, 60);
         DrawCheckbox(Modes[I], "", Str::Printf("N_Slap%d", I), SX, O + 152, Chosen == I, Alpha, LabelW + 60);
         SX += 70 + LabelW;
     }
@@ -427,6 +587,12 @@ void AZorvMenuHUD::DrawNewSiteForm(AZorvMenuController& Menu, float Alpha)
     UIContext.DrawText(ModeLines[Chosen], M + 4 + SlapW + 22, O + 152 + 32, 14, Times(Ink, 0.7f * Alpha), EZorvUIFont::Typewriter);
     const float NoticeY = std::max(O - 4 + CardH + 16, O + 151 + 74);
     UIContext.DrawText("NOTICE TO CREW: CO-OP IS ALWAYS ON", M, NoticeY, 14, Times(StampRed, 0.85f * Alpha), EZorvUIFont::Typewriter, 40);
+    float HintY = NoticeY + 22;
+    for (const FString& Hint : UIContext.WrapText(UZorvSessionSubsystem::GetInviteHint(), 15, EZorvUIFont::Typewriter, 0.56f * L, 3))
+    {
+        UIContext.DrawText(Hint, M, HintY, 15, Times(Ink, 0.8f * Alpha), EZorvUIFont::Typewriter);
+        HintY += 20;
+    }
 
     // The office box.
     const float X0 = M + L - 0.38f * L, Y0 = Y + Hp - 174, BoxW = 0.38f * L;
@@ -565,6 +731,22 @@ void AZorvMenuHUD::DrawSitesDrawer(AZorvMenuController& Menu, float Alpha)
         FZorvUIContext::ClearRotation();
     }
     DrawManilaButton("BACK", "P_Back", L, Y + H - 70, 150, 50, Alpha, true);
+    const UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this);
+    if (Sessions && UZorvSessionSubsystem::IsSteamOnline())
+    {
+        if (Sessions->bInviteWhenLobbyReady)
+        {
+            DrawStampButton("INVITING: PICK A SITE", "SI_Invite", L + 168, Y + H - 70, 330, 50, Alpha, true, 0);
+            FZorvUIContext::SetPaperTheme(false);
+            UIContext.DrawText("Steam's invite window opens when the site is up. Click again to cancel.", L + 518, Y + H - 54, 15,
+                               Times(CreamColour, 0.8f * Alpha), EZorvUIFont::Typewriter);
+            FZorvUIContext::SetPaperTheme(true);
+        }
+        else
+        {
+            DrawManilaButton("INVITE STEAM FRIENDS", "SI_Invite", L + 168, Y + H - 70, 330, 50, Alpha, true);
+        }
+    }
 }
 
 void AZorvMenuHUD::DrawClosedPage(FStringView Title, FStringView Line, float Alpha)
@@ -580,37 +762,64 @@ void AZorvMenuHUD::DrawClosedPage(FStringView Title, FStringView Line, float Alp
     DrawManilaButton("BACK", "P_Back", M, float(Paper.Max.Y) - 74, 150, 50, Alpha, true);
 }
 
+float AZorvMenuHUD::ToastAlpha(double Age)
+{
+    if (!(Age <= 8.0))
+    {
+        return 0.f;
+    }
+    // In over 0.2 s, out over the last 0.6 s of its 8.
+    return Clamp01(float((8.0 - Age) * 1.6667)) * Clamp01(float(Age * 5.0));
+}
+
+float AZorvMenuHUD::ToastTop(float BarHeightV)
+{
+    // Centred in the top bar when the bar has room for the card, else just above the bottom bar.
+    return BarHeightV >= 70 ? (BarHeightV - 58) / 2 : 1002 - BarHeightV;
+}
+
 void AZorvMenuHUD::DrawToast(const AZorvMenuController& Menu)
 {
+    using namespace ZorvPalette;
     if (Menu.Toast.empty())
     {
         return;
     }
-    const double Age = Menu.Now() - Menu.ToastTime;
-    const float A = Clamp01(float(5.0 - Age));
+    const float A = ToastAlpha(Menu.Now() - Menu.ToastTime);
     if (A <= 0)
     {
         return;
     }
-    const float Wc = UIContext.ContentWidth();
-    const float TW = UIContext.MeasureText(Menu.Toast, 20, EZorvUIFont::Typewriter, 20);
-    const float X = (Wc - TW) / 2;
-    UIContext.FillRoundedRect(X - 18, 942 - 11, TW + 36, 44, 4, Times(NightColour, 0.86f * A));
-    UIContext.DrawText(Menu.Toast, X, 942, 20, Times(CreamColour, A), EZorvUIFont::Typewriter, 20);
+    const float W = UIContext.MeasureText(Menu.Toast, 19, EZorvUIFont::Typewriter) + 80;
+    const float X = (UIContext.ContentWidth() - W) / 2;
+    const float Y = ToastTop(BarHeight);
+    // The card turns about its centre, and the bar and the line on it with it.
+    DrawPaperCard(X, Y, W, 58, A, Paper, -0.5f);
+    UIContext.FillRect(X + 14, Y + 10, 4, 38, Times(StampRed, A));
+    UIContext.DrawText(Menu.Toast, X + 40, Y + 16.84f, 19, Times(Ink, A), EZorvUIFont::Typewriter);
+    FZorvUIContext::ClearRotation();
 }
 
 void AZorvMenuHUD::DrawHrMemo(float Alpha)
 {
     using namespace ZorvPalette;
+    if (Alpha <= 0.01f)
+    {
+        return;
+    }
     const bool bWasPaper = FZorvUIContext::IsPaperTheme();
     FZorvUIContext::SetPaperTheme(true);
-    const float X = 0.06f * UIContext.ContentWidth() + 500, Y = 640;
-    DrawPaperCard(X, Y, 380, 200, Alpha, ZorvPalette::Paper, 2.f);
-    UIContext.DrawText("MEMO FROM HR", X + 24, Y + 20, 15, Times(StampRed, Alpha), EZorvUIFont::Typewriter, 120);
-    UIContext.DrawText("Your employee file is missing a face.", X + 24, Y + 52, 16, Times(Ink, Alpha), EZorvUIFont::Typewriter);
-    UIContext.DrawText("Please see the locker.", X + 24, Y + 74, 16, Times(Ink, Alpha), EZorvUIFont::Typewriter);
+    // Pinned at the bottom right, clear of the shift board.
+    const float X = 0.925f * UIContext.ContentWidth() - 560, Y = 816 - BarHeight;
+    DrawPaperCard(X, Y, 560, 210, Alpha, Paper, 1.f);
+    DrawTapeStrips(X + 280, Y + 2, 110, -3.f, Alpha);
+    UIContext.SetRotation(1.f, X + 280, Y + 105);
+    UIContext.DrawText("MEMO  \xC2\xB7  HUMAN RESOURCES", X + 28, Y + 26, 14, Times(StampRed, 0.85f * Alpha), EZorvUIFont::Typewriter, 80);
+    UIContext.DrawText("YOUR EMPLOYEE FILE IS BLANK", X + 28, Y + 48, 30, Times(Ink, Alpha), EZorvUIFont::CondensedExtraBold, 40);
+    UIContext.DrawText("Davozezu would like a face to go with the badge number.", X + 28, Y + 88, 16, Times(Ink, 0.8f * Alpha),
+                       EZorvUIFont::Typewriter);
     FZorvUIContext::ClearRotation();
-    DrawManilaButton("OPEN FILE", "FP_Open", X + 24, Y + 120, 160, 50, Alpha, true);
-    DrawManilaButton("LATER", "FP_Later", X + 200, Y + 120, 140, 50, Alpha, true);
+    DrawStampButton("FILL IT IN", "FP_Open", X + 28, 952 - BarHeight, 210, 50, Alpha, true, 0);
+    DrawManilaButton("LATER", "FP_Later", X + 256, 952 - BarHeight, 140, 50, Alpha, true);
     FZorvUIContext::SetPaperTheme(bWasPaper);
 }

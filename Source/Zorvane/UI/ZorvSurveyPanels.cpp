@@ -258,12 +258,15 @@ void FZorvSurveyPanels::DrawSurveyFull(FZorvUIContext& Ui, const FZorvSurveyRepo
     const double Age = WorldTime - SurveyFullOpenTime;
     const float C = Clamp01(6 * Age);
     const float ScreenW = Ui.ContentWidth();
-    Ui.FillRect(0, 0, ScreenW, 1080, FLinearColor(0, 0, 0, 0.5f * C));
-    Ui.AddHitBox(0, 0, ScreenW, 1080, "SurveyFull_Close");
+    // The shade and its click-anywhere box cover the whole screen, whatever the content area.
+    const float ScreenLeft = -Ui.ContentOffsetX / Ui.UIScale, ScreenH = std::max(Ui.ScreenHeight(), 1080.f);
+    Ui.FillRect(ScreenLeft, 0, Ui.ScreenWidth(), ScreenH, FLinearColor(0, 0, 0, 0.5f * C));
+    Ui.AddHitBox(ScreenLeft, 0, Ui.ScreenWidth(), ScreenH, "SurveyFull_Close");
 
     const float SheetW = std::min(ScreenW - 100, 1720.f), SheetH = 940;
     const float Slide = 1.f - Clamp01(5 * Age);
-    const float Left = (ScreenW - SheetW) / 2, Top = 70 + Slide * Slide * 40, Right = Left + SheetW;
+    const float AreaTop = (ScreenH - 1080.f) / 2;
+    const float Left = (ScreenW - SheetW) / 2, Top = AreaTop + 70 + Slide * Slide * 40, Right = Left + SheetW;
     Ui.SetRotation(-0.4f, Left + SheetW / 2, Top + SheetH / 2);
     Ui.FillRoundedRectShadowed(Left, Top, SheetW, SheetH, SheetWhite(), C, 3, 10);
 

@@ -189,6 +189,11 @@ float FZorvUIContext::ScreenWidth() const
     return Canvas ? Canvas->ClipX / UIScale : 1920.0f;
 }
 
+float FZorvUIContext::ScreenHeight() const
+{
+    return Canvas ? Canvas->ClipY / UIScale : 1080.0f;
+}
+
 // --- Paper theme and rotation ---
 
 void FZorvUIContext::SetRotation(float Degrees, float PivotX, float PivotY) const

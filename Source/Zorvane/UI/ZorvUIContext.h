@@ -98,6 +98,9 @@ struct FZorvUIContext
     float ContentWidth() const;
     /// Width of the canvas in virtual units; 1920 without a canvas.
     float ScreenWidth() const;
+    /// Height of the canvas in virtual units (1080 unless a panel shrank the scale); 1080
+    /// without a canvas.
+    float ScreenHeight() const;
 
     // --- Paper theme and rotation (process-wide) ---
 

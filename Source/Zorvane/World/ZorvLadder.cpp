@@ -16,13 +16,14 @@ AZorvLadder::AZorvLadder()
     // Workers climb through the rails rather than bump into them.
     Body->SetCollisionProfileName(FName("BlockAllDynamic"));
     Body->SetCollisionResponseToChannel(ECC_Pawn, ECR_Ignore);
-    // The ladder stands on its root; the climbable volume rises 4 m above it.
+    // The ladder stands on its root: the climbable volume wraps its 3 m from just below the
+    // feet to just above the top rung, wide enough to step onto from either side.
     ClimbVolume = CreateDefaultSubobject<UBoxComponent>("ClimbVolume");
     ClimbVolume->SetupAttachment(Mesh.Get());
     ClimbVolume->SetAbsolute(false, false, true);
-    ClimbVolume->SetBoxExtent(FVector(30, 30, 200));
-    ClimbVolume->SetRelativeLocation(FVector(0, 0, 200));
-    ClimbVolume->SetCollisionProfileName(FName("Trigger"));
+    ClimbVolume->SetBoxExtent(FVector(60, 40, 160));
+    ClimbVolume->SetRelativeLocation(FVector(0, 0, 150));
+    ClimbVolume->SetCollisionProfileName(FName("OverlapAllDynamic"));
 }
 
 float AZorvLadder::GetClimbSpeed() const

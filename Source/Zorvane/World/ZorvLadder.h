@@ -24,6 +24,7 @@ public:
     void BeginPlay() override;
     void EndPlay(EEndPlayReason Reason) override;
 
-    /// The climbable volume the worker's capsule must overlap (60 x 60 x 400 cm by default).
+    /// The climbable volume the worker's capsule must overlap: 120 x 80 x 320 cm, from 10 cm
+    /// below the root to 310 cm above it.
     TObjectPtr<UBoxComponent> ClimbVolume;
 };

@@ -157,7 +157,7 @@ AZorvPileActor* AZorvPileActor::SpawnOrTopUp(UWorld* World, UZorvResourceDef* Re
         *OutLeftover = Left;
         return Last;
     }
-    // Nobody takes the rest back: lay it at rest at the point in further rounds of piles.
+    // Nobody takes the rest back: it goes into further rounds of piles from the same point.
     for (int32 Round = 0; Left > MinLitres && Round < 1000; ++Round)
     {
         float Rest = 0.f;

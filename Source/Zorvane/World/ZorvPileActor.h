@@ -68,8 +68,8 @@ public:
     /// from At (bScatter) or laid at rest exactly at At. Count asks for a number of piles
     /// (0: chosen here); Direction throws them to one side. Returns the last pile spawned or
     /// topped up, null when none. OutLeftover, when given, receives the litres that found no
-    /// pile (the 60-pile limit or a failed spawn); without it they are laid at rest at At in
-    /// further calls, so no litre is lost.
+    /// pile (the 60-pile limit or a failed spawn); without it they go into further rounds of
+    /// piles from At, thrown or laid as the first, so no litre is lost.
     static AZorvPileActor* SpawnOrTopUp(UWorld* World, UZorvResourceDef* Resource, float Litres, const FVector& At, bool bScatter = false,
                                         int32 Count = 0, const FVector& Direction = FVector::ZeroVector, float* OutLeftover = nullptr);
     /// Wakes every authority pile whose root is within Radius horizontally of Centre and

@@ -280,6 +280,20 @@ TEST(ZorvScaffold, SettingsText)
     EXPECT_EQ(Neg.StructureId, 0);
     EXPECT_TRUE(Neg.bPaid);
     EXPECT_EQ(Neg.Bolts.size(), 1u);
+    EXPECT_FALSE(Neg.bCompletionNoted);
+
+    // A piece whose completion was counted carries the mark, and gets it back.
+    FZorvScafSettings Counted = S;
+    Counted.bCompletionNoted = true;
+    const FString Text = ZorvScaffold::CaptureSettings(Counted);
+    EXPECT_EQ(Text, "ssid=1;stype=3;scell=0,2,4;srot=1;sext=0.00;sbolts=0,0;sorg=100.00,200.00,300.00;syaw=45.000;spaid=0;sdone=1");
+    FZorvScafSettings Back;
+    ZorvScaffold::ApplySettings(Back, {{"stype", "3"}, {"sbolts", "0,0"}, {"sdone", "1"}});
+    EXPECT_TRUE(Back.bCompletionNoted);
+    // A fully bolted piece from a save without the mark was counted all the same.
+    FZorvScafSettings Old;
+    ZorvScaffold::ApplySettings(Old, {{"stype", "3"}, {"sbolts", "3,3"}});
+    EXPECT_TRUE(Old.bCompletionNoted);
 }
 
 TEST(ZorvScaffold, DigGuardMargin)

@@ -17,6 +17,7 @@
 #include "Engine/Input/InputMappingContext.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/Render/Components/TextRenderComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,41 @@ TEST(ZorvCharacter, CrewColoursFollowTheAbsoluteBadgeNumber)
     EXPECT_EQ(AZorvCharacter::CrewColorFor(-13), Blue);
     EXPECT_EQ(AZorvCharacter::CrewColorFor(6), FLinearColor(1.0f, 0.55f, 0.05f, 1.0f));
     EXPECT_EQ(AZorvCharacter::CrewColorFor(5), FLinearColor(1.0f, 0.9f, 0.15f, 1.0f));
+}
+
+TEST(ZorvCharacter, TheNameTagWaitsForTheBadgeAndCutsTheNameToTwentyCharacters)
+{
+    struct FCase
+    {
+        const char* Name;
+        FString PlayerName;
+        FString FirstLine;
+    };
+    // "\xE5\xB2\xA9" is one three-byte letter: 21 of them make 63 bytes.
+    FString Rock;
+    for (int32 I = 0; I < 21; ++I)
+    {
+        Rock += "\xE5\xB2\xA9";
+    }
+    const FCase Cases[] = {
+        {"short", "Ann", "Ann"},
+        {"long", "Annabelle Winterbottom-Smythe", "Annabelle Winterbott"},
+        {"another alphabet", Rock, Rock.substr(0, 60)},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FWorkerSite S;
+        S.Ann->SetPlayerName(C.PlayerName);
+        S.Ann->EmployeeNumber = 0;
+        S.Worker->bAppearanceApplied = false;
+        S.Run(0.1f);
+        EXPECT_FALSE(S.Worker->bAppearanceApplied) << "no badge number yet";
+        S.Ann->EmployeeNumber = 42;
+        S.Run(0.1f);
+        ASSERT_TRUE(S.Worker->bAppearanceApplied);
+        EXPECT_EQ(S.Worker->NameTag->Text.ToString(), C.FirstLine + "\nEMP-0042");
+    }
 }
 
 TEST(ZorvCharacter, WalkSpeedFallsWithTheLoad)
@@ -621,7 +657,8 @@ TEST(ZorvCharacter, PushingForwardOnALadderClimbsUpOrDownByTheView)
         FWorkerSite S;
         S.Run(0.5f);
         AZorvCharacter& W = *S.Worker;
-        W.SetActorLocation(FVector(0, 0, 400));
+        // Half way up a 3 m ladder.
+        W.SetActorLocation(FVector(0, 0, 200));
         S.Site.World->SpawnActor<AZorvLadder>(nullptr, FVector(20, 0, 0), FRotator());
         S.PC->SetControlRotation(FRotator(C.PitchDeg, 0, 0));
         W.GetCharacterMovement()->SetMovementMode(MOVE_Flying);

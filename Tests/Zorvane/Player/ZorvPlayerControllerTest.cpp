@@ -2,10 +2,16 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvProfile.h"
+#include "Zorvane/Settings/ZorvEngineUserSettings.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
 
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Input/InputKey.h"
+#include "Engine/World/GameInstance.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -14,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <mutex>
 
 namespace
@@ -225,4 +232,188 @@ TEST(ZorvPlayerController, OnlyTheHostsEnterOrLeavingTheScreensClosesTheShiftRep
     Host.Site.GS->bShiftReportOpen = true;
     Host.PC->RestoreGameInput();
     EXPECT_FALSE(Host.Site.GS->bShiftReportOpen);
+}
+
+TEST(ZorvPlayerController, EscapeFirstPutsBackAVideoModeNobodyKept)
+{
+    FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
+    FZorvVideoSettings::ResetForTests();
+    FZorvVideoSettings& Video = FZorvVideoSettings::Get();
+    Video.bFirstLaunchChecked = true;
+    Video.CaptureCurrent();
+    Video.StepWindowMode(1);
+    Video.ApplyPending();
+    ASSERT_TRUE(Video.IsKeepPending());
+    FControllerSite S(true);
+    S.PC->SetPauseMenuOpen(true);
+    S.PC->bPauseSettingsOpen = true;
+    // The keep slip goes first: the old mode is back, the settings page stays open.
+    S.PC->HandleEscape();
+    EXPECT_FALSE(Video.IsKeepPending());
+    EXPECT_EQ(Video.RevertCount, 1);
+    EXPECT_TRUE(S.PC->bPauseSettingsOpen);
+    S.PC->HandleEscape();
+    EXPECT_FALSE(S.PC->bPauseSettingsOpen);
+    EXPECT_TRUE(S.PC->bPauseMenuOpen);
+    FZorvVideoSettings::ResetForTests();
+    FZorvEngineUserSettings::ResetForTests();
+}
+
+TEST(ZorvPlayerController, WhilePausedOnlyThePadsMenuButtonsAndTheMenusFocusKeysAnswer)
+{
+    const bool bWas = FZorvUserSettings::Get().PauseOnFocusLoss;
+    FZorvUserSettings::Get().PauseOnFocusLoss = true;
+    for (const char* Back : {"Gamepad_Special_Right", "Gamepad_FaceButton_Right"})
+    {
+        FControllerSite S(true);
+        S.Site.World->SetGameMode(S.Site.World->SpawnActor<AGameModeBase>());
+        static_cast<APlayerController*>(S.PC)->OnWindowFocusChanged(false);
+        ASSERT_TRUE(S.PC->IsPaused()) << Back;
+        ASSERT_TRUE(S.PC->bPauseMenuOpen) << Back;
+        // The controller's own keys wait for the game to run again.
+        for (const char* Key : {"Tab", "H", "J", "Escape", "F5"})
+        {
+            EXPECT_FALSE(S.PC->HandleScreenKey(Key)) << Key;
+        }
+        EXPECT_FALSE(S.PC->bCrewBoardOpen);
+        EXPECT_FALSE(S.PC->bHandbookOpen);
+        EXPECT_FALSE(S.PC->bJournalOpen);
+        EXPECT_TRUE(S.PC->bPauseMenuOpen);
+        // The pad's menu or back button still closes the menu, and the game runs on.
+        EXPECT_TRUE(S.PC->HandleScreenKey(Back)) << Back;
+        EXPECT_FALSE(S.PC->bPauseMenuOpen) << Back;
+        EXPECT_FALSE(S.PC->IsPaused()) << Back;
+        EXPECT_FALSE(S.PC->bPausedBySelf) << Back;
+    }
+    FZorvUserSettings::Get().PauseOnFocusLoss = bWas;
+}
+
+TEST(ZorvPlayerController, ThePadsBackButtonClosesAnOpenPauseMenu)
+{
+    FControllerSite S(true);
+    EXPECT_FALSE(S.PC->HandleScreenKey("Gamepad_FaceButton_Right"));
+    EXPECT_FALSE(S.PC->bPauseMenuOpen);
+    S.PC->SetPauseMenuOpen(true);
+    EXPECT_TRUE(S.PC->HandleScreenKey("Gamepad_FaceButton_Right"));
+    EXPECT_FALSE(S.PC->bPauseMenuOpen);
+}
+
+TEST(ZorvPlayerController, TheShiftReportShowsTheCursorWhileItIsOpen)
+{
+    FControllerSite S(true);
+    EXPECT_FALSE(S.PC->WantsMouseCursor());
+    S.Site.GS->bShiftReportOpen = true;
+    S.PC->Tick(0.05f);
+    EXPECT_TRUE(S.PC->bShowMouseCursor);
+    EXPECT_TRUE(S.PC->bCursorForShiftReport);
+    EXPECT_TRUE(S.PC->WantsMouseCursor());
+    EXPECT_TRUE(S.PC->bEnableClickEvents);
+    S.Site.GS->bShiftReportOpen = false;
+    S.PC->Tick(0.05f);
+    EXPECT_FALSE(S.PC->bShowMouseCursor);
+    EXPECT_FALSE(S.PC->bCursorForShiftReport);
+    EXPECT_FALSE(S.PC->WantsMouseCursor());
+    EXPECT_FALSE(S.PC->bEnableClickEvents);
+    // A pause menu opened over the report keeps the cursor when the report goes.
+    S.Site.GS->bShiftReportOpen = true;
+    S.PC->Tick(0.05f);
+    S.PC->bPauseMenuOpen = true;
+    S.Site.GS->bShiftReportOpen = false;
+    S.PC->Tick(0.05f);
+    EXPECT_TRUE(S.PC->bShowMouseCursor);
+    EXPECT_FALSE(S.PC->bCursorForShiftReport);
+}
+
+TEST(ZorvPlayerController, TheHostsNewNameIsTheSitesHostName)
+{
+    {
+        FControllerSite Host(true);
+        Host.PC->ServerSetCrewName("  marta k ");
+        EXPECT_EQ(Host.PC->GetPlayerState()->GetPlayerName(), "marta k");
+        EXPECT_EQ(Host.Site.GS->HostName, "marta k");
+        // A name that cleans to nothing changes neither.
+        Host.PC->ServerSetCrewName(" ';; ");
+        EXPECT_EQ(Host.PC->GetPlayerState()->GetPlayerName(), "marta k");
+        EXPECT_EQ(Host.Site.GS->HostName, "marta k");
+    }
+    FControllerSite Client(false);
+    Client.Site.GS->HostName = "Boss";
+    Client.PC->ServerSetCrewName("Dee");
+    EXPECT_EQ(Client.PC->GetPlayerState()->GetPlayerName(), "Dee");
+    EXPECT_EQ(Client.Site.GS->HostName, "Boss");
+}
+
+// A crew member who quits to the menu leaves the site's session behind, joined or hosted.
+TEST(ZorvPlayerController, QuittingToTheMenuLeavesTheSessions)
+{
+    UGameInstance* GameInstance = NewObject<UGameInstance>();
+    GameInstance->Init();
+    UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(GameInstance);
+    ASSERT_NE(Sessions, nullptr);
+    UWorld* World = UWorld::CreateWorld(GameInstance, FName("QuitTest"), NM_Client);
+    AZorvPlayerController* PC = World->SpawnActor<AZorvPlayerController>();
+    PC->SetIsLocalPlayerController(true);
+    World->BeginPlay();
+    Sessions->PendingLanJoinIndex = 2;
+    Sessions->bRecreateLanSession = true;
+    PC->QuitToMenu();
+    EXPECT_EQ(Sessions->PendingLanJoinIndex, -1);
+    EXPECT_FALSE(Sessions->bRecreateLanSession);
+    World->EndWorld(EEndPlayReason::Quit, true);
+    GameInstance->Shutdown();
+    GameInstance->MarkAsGarbage();
+}
+
+// A self-test run keeps playing whatever the window does: the harness's own desktop may take
+// the focus away at any time.
+TEST(ZorvPlayerController, ASelfTestRunNeverPausesOnALostWindow)
+{
+    const bool bWas = FZorvUserSettings::Get().PauseOnFocusLoss;
+    FZorvUserSettings::Get().PauseOnFocusLoss = true;
+    const FString Previous = FCommandLine::Get();
+    FCommandLine::Set("-nullrhi -zorvautotest=gate");
+    {
+        FControllerSite S(true);
+        S.Site.World->SetGameMode(S.Site.World->SpawnActor<AGameModeBase>());
+        static_cast<APlayerController*>(S.PC)->OnWindowFocusChanged(false);
+        EXPECT_FALSE(S.PC->IsPaused());
+        EXPECT_FALSE(S.PC->bPauseMenuOpen);
+        EXPECT_TRUE(S.PC->bWindowFocused);
+    }
+    FCommandLine::Set(Previous);
+    FZorvUserSettings::Get().PauseOnFocusLoss = bWas;
+}
+
+TEST(ZorvPlayerController, TheDepthCheatSendsItsMetresWithAtLeastOneDecimal)
+{
+    EXPECT_EQ(AZorvPlayerController::DepthCheatArg(30.f), "30.0");
+    EXPECT_EQ(AZorvPlayerController::DepthCheatArg(12.34f), "12.34");
+    EXPECT_EQ(AZorvPlayerController::DepthCheatArg(-2.5f), "-2.5");
+    EXPECT_EQ(AZorvPlayerController::DepthCheatArg(std::numeric_limits<float>::infinity()), "0.0");
+}
+
+TEST(ZorvPlayerController, TheLockersNameFieldTakesEveryKeyButEscapeWhileTyped)
+{
+    FControllerSite S(true);
+    AZorvPlayerController& PC = *S.PC;
+    PC.bLockerOpen = true;
+    PC.LookEditor.Begin(FZorvLook());
+    PC.LookEditor.WorkingLook.DisplayName = "Al";
+    PC.LookEditor.bTypingName = true;
+    // Keys the controller would use for its screens go into the name instead.
+    EXPECT_TRUE(PC.TypeLockerNameKey(EKeys::H, false));
+    EXPECT_TRUE(PC.TypeLockerNameKey(EKeys::J, true));
+    EXPECT_TRUE(PC.TypeLockerNameKey(EKeys::SpaceBar, false));
+    EXPECT_TRUE(PC.TypeLockerNameKey(EKeys::E, false));
+    EXPECT_EQ(PC.LookEditor.WorkingLook.DisplayName, "AlhJ E");
+    EXPECT_TRUE(PC.bLockerOpen);
+    EXPECT_FALSE(PC.bHandbookOpen);
+    EXPECT_FALSE(PC.bJournalOpen);
+    // Escape is left to the Escape chain, which ends the typing; so does Enter.
+    EXPECT_FALSE(PC.TypeLockerNameKey(EKeys::Escape, false));
+    EXPECT_TRUE(PC.LookEditor.bTypingName);
+    EXPECT_TRUE(PC.TypeLockerNameKey(EKeys::Enter, false));
+    EXPECT_FALSE(PC.LookEditor.bTypingName);
+    EXPECT_TRUE(PC.bLockerOpen);
+    EXPECT_FALSE(PC.TypeLockerNameKey(EKeys::K, false));
 }

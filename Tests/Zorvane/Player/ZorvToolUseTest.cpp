@@ -21,6 +21,7 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
+#include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "Zorvane/World/ZorvPileActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -89,7 +90,13 @@ public:
     }
     bool PryNodeOut(const FVector&) override { return false; }
     bool IsNodeMeshComponent(const UObject*) const override { return false; }
-    void SpillDugMaterial(const FZorvOpResult&, const FVector&, bool, bool) override {}
+    void SpillDugMaterial(const FZorvOpResult&, const FVector& Point, bool bRollFinds, bool) override
+    {
+        SpillPoints.push_back(Point);
+        bRolledFinds = bRollFinds;
+    }
+    TArray<FVector> SpillPoints;
+    bool bRolledFinds = false;
 };
 } // namespace
 ZCLASS_IMPL(AZorvTestFixture)
@@ -333,6 +340,54 @@ TEST(ZorvToolUse, ARefusedOrFailedStrokeNeverWearsTheToolOrFillsTheSack)
     EXPECT_NE(S.Messages().back().find("Spoil sack full."), FString::npos);
 }
 
+// The finds of a floor stroke come out where it struck, 25 cm off the surface, even when the
+// rim beside the hole stands higher and the spoil piles go up there.
+TEST(ZorvToolUse, AFloorStrokesFindsComeOutAtTheStrokeNotAtTheRim)
+{
+    FDigSite S(false, true);
+    AZorvTestFindsTerrain* Terrain = static_cast<AZorvTestFindsTerrain*>(S.Terrain);
+    S.Hold(S.Items.Shovel);
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    auto StrokeAt = [&](const FVector& Impact)
+    {
+        FHitResult Hit;
+        Hit.bBlockingHit = true;
+        Hit.HitActor = S.Terrain;
+        Hit.ImpactPoint = Impact;
+        Hit.Location = Impact;
+        Hit.ImpactNormal = FVector(0, 0, 1);
+        Hit.Normal = FVector(0, 0, 1);
+        Hit.TraceStart = Camera;
+        Hit.TraceEnd = Impact + (Impact - Camera).GetSafeNormal() * 10.0;
+        S.Worker->UsePrimaryTool(*S.Worker->Inventory->GetActiveItemPtr(), Hit);
+    };
+    StrokeAt(FVector(80, 0, 0));
+    ASSERT_EQ(Terrain->SpillPoints.size(), 1u);
+    EXPECT_TRUE(Terrain->SpillPoints[0].Equals(FVector(80, 0, 25), 1e-3));
+    EXPECT_TRUE(Terrain->bRolledFinds);
+    // Into the floor of that hole: the rim beside it is still at the ground's height.
+    StrokeAt(FVector(80, 0, -15));
+    ASSERT_EQ(Terrain->SpillPoints.size(), 2u);
+    EXPECT_TRUE(Terrain->SpillPoints[1].Equals(FVector(80, 0, 10), 1e-3)) << Terrain->SpillPoints[1].ToString();
+}
+
+// Putting a kit down swings the arms like any other use.
+TEST(ZorvToolUse, PuttingAKitDownSwings)
+{
+    FDigSite S;
+    // A crew member of another machine: the host plays his swing on his body.
+    S.PC->SetIsLocalPlayerController(false);
+    ASSERT_FALSE(S.Worker->IsLocallyControlled());
+    UZorvToolDef* Kit = MakeTool(EZorvToolClass::None, 20.f);
+    Kit->PlaceableClass = TSoftClassPtr<AActor>(AZorvPileActor::StaticClass());
+    Kit->RangeCm = 400.f;
+    S.Hold(Kit);
+    S.Worker->SwingPhase = 0.f;
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    S.Worker->ServerPrimary(Camera, (FVector(150, 0, 0) - Camera).GetSafeNormal());
+    EXPECT_FLOAT_EQ(S.Worker->SwingPhase, 1.f);
+}
+
 TEST(ZorvToolUse, StrokesWaitForTheUseInterval)
 {
     FDigSite S;
@@ -370,6 +425,35 @@ TEST(ZorvToolUse, TheCompactorRefusesAPadItsWorkerStandsOnAndMessagesWaitThreeSe
     S.Worker->GroundworkMessage(FText::FromString("third"));
     EXPECT_EQ(S.Messages().back(), "third");
     EXPECT_LE(S.Worker->Messages.size(), Before + 2);
+}
+
+// The compactor's battery goes into the thump before the ground is asked: a pad that a built
+// scaffold stands on is refused with the scaffold's reason, and the charge stays spent.
+TEST(ZorvToolUse, AThumpOnAScaffoldsGroundIsRefusedAndItsChargeStaysSpent)
+{
+    FDigSite S;
+    UZorvToolDef* Compactor = MakeTool(EZorvToolClass::Compactor, 30.f);
+    Compactor->RangeCm = 400.f;
+    Compactor->EnergyPerUseWh = 2.f;
+    Compactor->BatteryCapacityWh = 10.f;
+    S.Hold(Compactor);
+    // A base jack with every bolt tight, 40 cm beside the aimed spot: its footing lies under the pad.
+    FZorvScafFrame Frame;
+    Frame.Origin = FVector(190, 0, 0);
+    AZorvScaffoldPiece* Jack = S.Site.World->SpawnActorDeferred<AZorvScaffoldPiece>(AZorvScaffoldPiece::StaticClass(), FTransform(Frame.Origin));
+    Jack->StructureId = 1;
+    Jack->Frame = Frame;
+    Jack->Type = EZorvScafPiece::BaseJack;
+    Jack->Cell = FIntVector(0, 0, 0);
+    Jack->Bolts.assign(size_t(ZorvScaffold::GetPieceDef(EZorvScafPiece::BaseJack).BoltCount), 3);
+    Jack->FinishSpawning(FTransform(Frame.Origin));
+    ASSERT_TRUE(Jack->AreAllBoltsTight());
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    EXPECT_EQ(S.Worker->DoGroundwork(Camera, (FVector(150, 0, 0) - Camera).GetSafeNormal(), true), 0.f);
+    EXPECT_TRUE(S.AppliedOps.empty());
+    ASSERT_FALSE(S.Messages().empty());
+    EXPECT_EQ(S.Messages().back(), "A scaffold base jack stands on this ground. Take the tower down first, or dig somewhere else.");
+    EXPECT_FLOAT_EQ(S.Worker->Inventory->GetActiveItem().ChargeWh, 8.f);
 }
 
 // Groundwork looks only for world-static ground: shaved-off chunks lying in the aim do not stop
@@ -578,6 +662,66 @@ TEST(ZorvToolUse, AWorkerDigsFillsAndEmptiesHisSackScoopsPoursRakesAndCompacts)
     }
 }
 
+// --- The held button ---
+
+TEST(ZorvToolUse, AHeldBucketPoursOncePerPressIntoTheBinItAims)
+{
+    FDigSite S;
+    AZorvCharacter& W = *S.Worker;
+    AZorvTestBin* Bin = S.Site.World->SpawnActor<AZorvTestBin>(nullptr, FVector(150, 0, 60), FRotator());
+    W.Inventory->SetSlot(W.Inventory->ActiveSlot, FZorvItemTestContent::Filled(S.Items.Bucket, S.Items.Soil, 30.f));
+    S.PC->SetControlRotation((Bin->GetActorLocation() - W.Camera->GetComponentLocation()).Rotation());
+    S.Run(0.1f);
+    W.OnPrimaryStarted();
+    S.Run(0.05f);
+    // The pour plays here at once, on the first frame, the press is used up and the button
+    // waits out the pour.
+    const double Ticked = S.Site.World->GetTimeSeconds();
+    EXPECT_TRUE(W.IsPouring());
+    EXPECT_NEAR(W.PourStartedAt, Ticked, 1e-6);
+    EXPECT_FALSE(W.bPrimaryHeld);
+    EXPECT_NEAR(W.NextPrimaryRepeatTime, Ticked + 1.05, 1e-6);
+    EXPECT_NEAR(Bin->Litres, 30.f, 1e-3);
+    EXPECT_EQ(W.Inventory->GetActiveItem().Amount, 0.f);
+    // Still holding the button scoops nothing back.
+    S.Run(1.5f);
+    EXPECT_NEAR(Bin->Litres, 30.f, 1e-3);
+    EXPECT_EQ(W.Inventory->GetActiveItem().Amount, 0.f);
+}
+
+TEST(ZorvToolUse, ACompactorPressNotesTheLevelOfTheGroundInView)
+{
+    struct FCase
+    {
+        const char* Name;
+        FVector AimAt;
+        bool bLocked;
+    };
+    const FCase Cases[] = {{"flat ground ahead", FVector(160, 0, 0), true}, {"the sky", FVector(160, 0, 400), false}};
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FDigSite S;
+        AZorvCharacter& W = *S.Worker;
+        UZorvToolDef* Compactor = MakeTool(EZorvToolClass::Compactor, 30.f);
+        Compactor->RangeCm = 400.f;
+        S.Hold(Compactor);
+        S.PC->SetControlRotation((C.AimAt - W.Camera->GetComponentLocation()).Rotation());
+        S.Run(0.1f);
+        W.CompactHeight = 55.f;
+        W.OnPrimaryStarted();
+        S.Run(0.05f);
+        EXPECT_EQ(W.bCompactLockedHeight, C.bLocked);
+        if (C.bLocked)
+        {
+            // The flat test ground's surface is at height 0.
+            EXPECT_NEAR(W.CompactHeight, 0.f, 1.f);
+        }
+        W.OnPrimaryCompleted();
+        EXPECT_FALSE(W.bCompactLockedHeight);
+    }
+}
+
 namespace
 {
 /// A loose pile on the ground, on the worker's fixture list as piles are.
@@ -781,7 +925,8 @@ TEST(ZorvToolUse, TheHeldPickaxeSwingsAlongItsCurveAndComesBackToRest)
     FVector Offset;
     FRotator Turn;
     W.GetSwingOffset(1.f - W.SwingPhase, Offset, Turn);
-    EXPECT_TRUE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset + Offset, 1e-3));
+    // The swing's offset is turned with the tool's resting tilt (pitch 25, yaw -10).
+    EXPECT_TRUE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset + FRotator(25, -10, 0).RotateVector(Offset), 1e-3));
     EXPECT_FALSE(W.ViewModel->GetRelativeLocation().Equals(W.ViewModelOffset, 0.5));
     S.Run(0.5f);
     EXPECT_EQ(W.SwingPhase, 0.f);

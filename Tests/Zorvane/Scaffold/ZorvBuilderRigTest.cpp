@@ -24,6 +24,8 @@
 #include "Zorvane/Rails/ZorvRail.h"
 #include "Zorvane/Rails/ZorvSplineKind.h"
 #include "Zorvane/Rails/ZorvSplinePlanner.h"
+#include "Zorvane/Scaffold/ZorvScaffoldSubsystem.h"
+#include "Zorvane/World/ZorvWorkLight.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +354,22 @@ TEST(ZorvBuilderRig, BeltKitsAreNotPutDownAsOnePiece)
     EXPECT_FALSE(Site.Builder->PlaceHeldItem(*Held, Hit));
     EXPECT_EQ(Site.Worker->Inventory->GetActiveItem().Tool.Get(), Belt);
     EXPECT_EQ(Site.GS->PiecesBuilt, 0);
+}
+
+TEST(ZorvBuilderRig, ANewKitCountsAsBuiltAfterAScaffoldPieceWasTakenDown)
+{
+    FRigSite Site;
+    UZorvScaffoldSubsystem* Sub = UZorvScaffoldSubsystem::Get(Site.World);
+    ASSERT_TRUE(Sub);
+    // A built scaffold piece came down: the next scaffold piece to be built owes no credit.
+    Sub->NoteTakenDownCredit();
+    Site.Hold(Site.Kit("WorkLight", AZorvWorkLight::StaticClass()));
+    FHitResult Hit;
+    Hit.ImpactPoint = Site.Worker->GetActorLocation() + FVector(200, 0, -90);
+    FZorvItemInstance* Held = Site.Worker->Inventory->GetActiveItemPtr();
+    ASSERT_TRUE(Site.Builder->PlaceHeldItem(*Held, Hit));
+    EXPECT_EQ(Site.GS->PiecesBuilt, 1) << "a work light bought and put down is a build of its own";
+    EXPECT_TRUE(Sub->ConsumeTakenDownCredit()) << "the scaffold's credit is still owed by the scaffold";
 }
 
 TEST(ZorvBuilderRig, TrackLiesWhereItIsAimedUntilTheRailsArrive)

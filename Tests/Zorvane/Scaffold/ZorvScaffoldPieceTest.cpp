@@ -5,8 +5,12 @@
 #include "../Core/ZorvTestSite.h"
 
 #include "Engine/Net/NetTestSite.h"
+#include "Engine/Physics/BoxComponent.h"
+#include "Engine/Physics/HitResult.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvTerrainTestGameMode.h"
+#include "Zorvane/Save/ZorvSettingsText.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "Zorvane/Scaffold/ZorvScaffoldSubsystem.h"
 
@@ -94,6 +98,52 @@ TEST(ZorvScaffoldPiece, BuildAndTakeDownCyclesEarnOneConstructCredit)
         ASSERT_TRUE(Beam->TakeDown(nullptr));
     }
     EXPECT_EQ(Site.GS->BalanceCents, 10000);
+}
+
+TEST(ZorvScaffoldPiece, ACompletedPieceCountsOnceAcrossASaveAndRestore)
+{
+    // A built beam, saved built or saved after loosening, then restored and bolted up again
+    // earns no second Construct credit.
+    for (const bool bLoosenBeforeSave : {false, true})
+    {
+        FZorvTestSite Site;
+        Site.World->BeginPlay();
+        BuildBay(Site.World);
+        Site.GS->BalanceCents = 10000;
+        AZorvScaffoldPiece* Beam = Spawn(Site.World, K::BeamShort, {0, 0, 2});
+        for (int32 Hit = 0; Hit < 6; ++Hit)
+        {
+            Beam->HitBolt(Hit % 2, false, nullptr);
+        }
+        ASSERT_TRUE(Beam->AreAllBoltsTight());
+        ASSERT_EQ(Site.GS->PiecesBuilt, 1);
+        if (bLoosenBeforeSave)
+        {
+            Beam->HitBolt(0, true, nullptr);
+            Beam->HitBolt(1, true, nullptr);
+            ASSERT_EQ(Beam->CountStartedBolts(), 0);
+        }
+        const FString Saved = Beam->CaptureSettings();
+        Beam->Destroy();
+        Site.World->Tick(LEVELTICK_All, 0.05f);
+
+        AZorvScaffoldPiece* Restored = Spawn(Site.World, K::Pole, {9, 9, 9}, 0, 0, 7);
+        Restored->ApplySettings(ZorvSettingsText::Parse(Saved));
+        ASSERT_EQ(Restored->Type, K::BeamShort) << Saved;
+        if (!bLoosenBeforeSave)
+        {
+            Restored->HitBolt(0, true, nullptr);
+            Restored->HitBolt(1, true, nullptr);
+        }
+        ASSERT_EQ(Restored->CountStartedBolts(), 0);
+        for (int32 Hit = 0; Hit < 6; ++Hit)
+        {
+            Restored->HitBolt(Hit % 2, false, nullptr);
+        }
+        EXPECT_TRUE(Restored->AreAllBoltsTight()) << bLoosenBeforeSave;
+        EXPECT_EQ(Site.GS->PiecesBuilt, 1) << bLoosenBeforeSave << ": " << Saved;
+        EXPECT_EQ(Site.GS->BalanceCents, 10000 - 100) << "billed once";
+    }
 }
 
 TEST(ZorvScaffoldPiece, SubsystemQueries)
@@ -186,4 +236,34 @@ TEST(ZorvScaffoldPiece, BoltsSitInTheMeshSockets)
     EXPECT_NEAR(Far.Y, 187.25, 1e-6);
     EXPECT_NEAR(Far.Z, 104.8, 1e-6);
     EXPECT_EQ(Beam->BoltMeshes.size(), 2u);
+}
+
+TEST(ZorvScaffoldPiece, APieceShowsOnlyItsOwnMeshAndIsNeverPickedUpAsAKit)
+{
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    UZorvToolDef* Kit = Site.AddTool("ScaffoldKit");
+    const FZorvScafFrame Frame{FVector(500, 300, 100), 0.f};
+    const FTransform At(ZorvScaffold::CellToWorld(Frame, {0, 0, 0}));
+    AZorvScaffoldPiece* Pole = Site.World->SpawnActorDeferred<AZorvScaffoldPiece>(AZorvScaffoldPiece::StaticClass(), At);
+    Pole->StructureId = 1;
+    Pole->Frame = Frame;
+    Pole->Type = K::Pole;
+    Pole->Bolts.assign(1, 0);
+    Pole->SourceTool = Kit;
+    Pole->FinishSpawning(At);
+    // The placeable's mesh is the piece's own, hung under its node; no kit box or collider of
+    // the placeable is left anywhere else (it used to stand at the world origin).
+    EXPECT_EQ(Pole->Mesh.Get(), Pole->PieceMesh.Get());
+    EXPECT_EQ(Pole->Mesh->GetAttachParent(), Pole->Node.Get());
+    EXPECT_NE(Pole->Mesh->GetStaticMesh(), AZorvPlaceable::DefaultCubeMesh()) << "the pole's mesh, not the kit's placeholder";
+    EXPECT_EQ(Pole->Body->GetCollisionEnabled(), ECollisionEnabled::NoCollision);
+    FHitResult Hit;
+    EXPECT_FALSE(Site.World->LineTraceSingleByChannel(Hit, FVector(0, 0, 60), FVector(0, 0, 10), ECC_Visibility, FCollisionQueryParams()))
+        << "something at the world origin";
+    // The kit arriving on a client changes nothing of the look.
+    const UStaticMesh* Shown = Pole->Mesh->GetStaticMesh();
+    Pole->OnRep_Source();
+    EXPECT_EQ(Pole->Mesh->GetStaticMesh(), Shown);
+    EXPECT_FALSE(Pole->CanPickUp(nullptr)) << "a piece is taken down, never picked up";
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace
@@ -21,6 +22,16 @@ bool HasHitBox(const FZorvUIContext& Ui, const char* Id)
         if (Str::EqualsIgnoreCase(E.Id, Id))
             return true;
     return false;
+}
+
+/// A report five seconds after it arrived: everything has inked in.
+FZorvDailyReportView SettledView(const FZorvShiftReport& Report)
+{
+    FZorvDailyReportView View;
+    View.Report = &Report;
+    View.ReportTime = 10;
+    View.WorldTime = 15;
+    return View;
 }
 } // namespace
 
@@ -126,6 +137,81 @@ TEST(ZorvDailyReport, OnlyTheHostGetsTheClockInButton)
         EXPECT_EQ(Frame.Log.FindText("WORKER 4"), nullptr);
         EXPECT_FLOAT_EQ(Frame.Ui.UIScale, 1.f);
     }
+}
+
+TEST(ZorvDailyReport, TheNarrowLayoutShowsUpToThreeCatalogNotes)
+{
+    struct FCase
+    {
+        TArray<FString> Unlocks;
+        int32 NewStamps;                 // notes that show one item each
+        const char* More;                // the third note's count, or null
+        bool bNothingNew;
+    };
+    const FCase Cases[] = {
+        {{}, 0, nullptr, true},
+        {{"Pickaxe"}, 1, nullptr, false},
+        {{"Pickaxe", "Drill", "Bucket"}, 3, nullptr, false},
+        {{"Pickaxe", "Drill", "Bucket", "Scanner", "Lamp"}, 2, "+3", false},
+    };
+    for (const FCase& C : Cases)
+    {
+        FZorvShiftReport Report;
+        Report.NewUnlocks = C.Unlocks;
+        ZorvUITest::FFrame Frame(1920, 1080); // a 1840-wide board: the narrow layout
+        FZorvDailyReport Panel;
+        Panel.Draw(Frame.Ui, SettledView(Report));
+        int32 NewStamps = 0;
+        for (const FZorvDrawRecord& R : Frame.Log.TextRecords())
+            NewStamps += R.Text == "NEW!";
+        EXPECT_EQ(NewStamps, C.NewStamps) << C.Unlocks.size();
+        EXPECT_EQ(Frame.Log.FindText("PICKAXE") != nullptr, !C.Unlocks.empty());
+        EXPECT_EQ(Frame.Log.FindText("SCANNER"), nullptr) << "the fourth item is counted, not named";
+        if (C.More)
+        {
+            EXPECT_NE(Frame.Log.FindText(C.More), nullptr);
+            EXPECT_NE(Frame.Log.FindText("MORE IN THE CATALOG"), nullptr);
+        }
+        bool bNothingNew = false;
+        for (const FZorvDrawRecord& R : Frame.Log.TextRecords())
+            bNothingNew |= Str::StartsWith(R.Text, "Nothing new.");
+        EXPECT_EQ(bNothingNew, C.bNothingNew);
+    }
+}
+
+TEST(ZorvDailyReport, ShrunkToFitTheBoardStaysInTheMiddleOfTheScreen)
+{
+    FZorvShiftReport Report;
+    // A content width of 1395 (4:3 at 1080 pixels): three quarters scale, 1440 units high.
+    ZorvUITest::FFrame Frame(1395, 1080);
+    Frame.Ui.MouseX = 300;
+    Frame.Ui.MouseY = 600;
+    FZorvDailyReport Panel;
+    const FZorvDailyReportView View = SettledView(Report);
+    Panel.Draw(Frame.Ui, View);
+    const FZorvDrawRecord* Title = Frame.Log.FindText("DAILY SITE REPORT");
+    ASSERT_NE(Title, nullptr);
+    // (1440 - 1080) / 2 above the 1080-high area, then 58 to the board, 46 to the sheet, 50.
+    EXPECT_FLOAT_EQ(Title->Y, 180 + 58 + 46 + 50);
+    EXPECT_FLOAT_EQ(Frame.Ui.UIScale, 1.f) << "the scale is put back";
+    EXPECT_DOUBLE_EQ(Frame.Ui.MouseX, 300) << "and so is the mouse";
+
+    // The full-size sheet over it: centred the same way, its shade and close box over the
+    // whole screen.
+    ZorvUITest::FFrame Sheet(1395, 1080);
+    Panel.Survey.bSurveyFullOpen = true;
+    Panel.Survey.SurveyFullReportTime = View.ReportTime;
+    Panel.Survey.SurveyFullOpenTime = 11;
+    Panel.Draw(Sheet.Ui, View);
+    const FZorvDrawRecord* SheetTitle = Sheet.Log.FindText("THE HOLE, CAST IN PLASTER");
+    ASSERT_NE(SheetTitle, nullptr);
+    EXPECT_FLOAT_EQ(SheetTitle->Y, 180 + 70 + 46);
+    const auto Close = std::find_if(Sheet.Ui.FocusList.begin(), Sheet.Ui.FocusList.end(),
+                                    [](const FZorvFocusEntry& E) { return E.Id == "SurveyFull_Close"; });
+    ASSERT_NE(Close, Sheet.Ui.FocusList.end());
+    EXPECT_NEAR(Close->Rect.Max.Y - Close->Rect.Min.Y, 1440, 1e-3);
+    EXPECT_DOUBLE_EQ(Frame.Ui.MouseX, 300) << "and so is the mouse";
+    EXPECT_DOUBLE_EQ(Frame.Ui.MouseY, 600);
 }
 
 // A look at the whole report with a dug pit, rendered offscreen at 1920 x 1080 when

@@ -6,7 +6,12 @@
 #include "../Core/ZorvTestSite.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Data/ZorvWorkOrderDef.h"
+#include "Zorvane/Core/ZorvWorkOrderState.h"
+#include "Engine/Input/InputKey.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Settings/ZorvEngineUserSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/UI/ZorvCatalogRules.h"
 #include "Zorvane/UI/ZorvHUD.h"
@@ -15,6 +20,7 @@
 #include "Zorvane/UI/ZorvRadioPacer.h"
 #include "Zorvane/UI/ZorvTutorialSteps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -311,6 +317,97 @@ protected:
     FZorvDrawLog Log;
     FZorvDrawLog::FScope Scope{Log};
 };
+
+TEST_F(ZorvHUDPageDrawTest, TheLeftStickStepsThePauseFocusAsTheArrowsDo)
+{
+    PC->bPauseMenuOpen = true;
+    Hud->UIContext.EndFrame();
+    Hud->DrawHUD();
+    const auto After = [&](const FKey& Key, int32 Presses)
+    {
+        Hud->UIContext.FocusedId.clear();
+        Hud->UIContext.bFocusVisible = false;
+        for (int32 I = 0; I < Presses; ++I)
+        {
+            EXPECT_TRUE(Hud->HandleFocusKey(Key)) << Key.Name;
+        }
+        return Hud->UIContext.FocusedId;
+    };
+    const FKey Pairs[][2] = {{EKeys::Down, EKeys::Gamepad_LeftStick_Down},
+                             {EKeys::Up, EKeys::Gamepad_LeftStick_Up},
+                             {EKeys::Left, EKeys::Gamepad_LeftStick_Left},
+                             {EKeys::Right, EKeys::Gamepad_LeftStick_Right}};
+    for (const auto& Pair : Pairs)
+    {
+        const FString Arrow = After(Pair[0], 3);
+        ASSERT_FALSE(Arrow.empty());
+        EXPECT_EQ(After(Pair[1], 3), Arrow) << Pair[1].Name;
+    }
+    Hud->UIContext.BeginFrame(Hud, &Canvas);
+}
+
+TEST_F(ZorvHUDPageDrawTest, OverTheKeepSlipTheRingSitsOnKeepAndEnterKeeps)
+{
+    FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
+    FZorvVideoSettings::ResetForTests();
+    FZorvVideoSettings& Video = FZorvVideoSettings::Get();
+    Video.bFirstLaunchChecked = true;
+    Video.CaptureCurrent();
+    PC->bPauseMenuOpen = true;
+    Hud->UIContext.EndFrame();
+    Hud->DrawHUD();
+    ASSERT_TRUE(Hud->HandleFocusKey(EKeys::Down));
+    ASSERT_TRUE(Hud->UIContext.bFocusVisible);
+    Video.StepWindowMode(1);
+    Video.ApplyPending();
+    ASSERT_TRUE(Video.IsKeepPending());
+    Hud->DrawHUD();
+    EXPECT_EQ(Hud->UIContext.FocusedId, "VC_Keep");
+    const auto Keep = std::find_if(Hud->UIContext.FocusList.begin(), Hud->UIContext.FocusList.end(),
+                                   [](const FZorvFocusEntry& E) { return E.Id == "VC_Keep"; });
+    ASSERT_NE(Keep, Hud->UIContext.FocusList.end());
+    // The ring is drawn in the frame that focused KEEP, around KEEP's box.
+    bool bRing = false;
+    for (const FZorvDrawRecord& R : Log.Records)
+    {
+        bRing |= R.Kind == EZorvDrawKind::Stroke && std::abs(R.X - (float(Keep->Rect.Min.X) - 8)) < 1e-3f &&
+                 std::abs(R.Y - (float(Keep->Rect.Min.Y) - 7)) < 1e-3f;
+    }
+    EXPECT_TRUE(bRing);
+    EXPECT_TRUE(Hud->HandleFocusKey(EKeys::Enter));
+    EXPECT_FALSE(Video.IsKeepPending());
+    Hud->UIContext.BeginFrame(Hud, &Canvas);
+    FZorvVideoSettings::ResetForTests();
+    FZorvEngineUserSettings::ResetForTests();
+}
+
+TEST_F(ZorvHUDPageDrawTest, TheReportShowsTheLeadOrderAndTheNewItemsIcons)
+{
+    Tool("Pickaxe", 1500);
+    UZorvWorkOrderDef* Deep = Site.AddOrder("Deep", EZorvWorkOrderType::ReachDepth, 4);
+    Deep->Title = FText::FromString("Sink the shaft");
+    Deep->RewardCents = 5000;
+    FZorvWorkOrderState Missing; // no definition: passed over
+    FZorvWorkOrderState Lead;
+    Lead.Def = Deep;
+    Lead.Progress = 2.5f;
+    Site.GS->ActiveOrders = {Missing, Lead};
+    Site.GS->LastShiftReport.NewUnlocks = {"PICKAXE", "Mystery Crate"};
+    Site.GS->bShiftReportOpen = true;
+    Site.GS->ShiftSummaryAt = Site.World->GetTimeSeconds() - 5;
+    Hud->DrawShiftReport(*Site.GS, PC);
+    EXPECT_NE(Log.FindText("SINK THE SHAFT"), nullptr);
+    EXPECT_NE(Log.FindText("2 / 4 m deep"), nullptr);
+    EXPECT_NE(Log.FindText("2 OF 4 STAMPED"), nullptr);
+    EXPECT_EQ(Log.FindText("No work order. Enjoy it while it lasts."), nullptr);
+    // The pickaxe's note carries its icon; the crate that names no tool gets the placeholder.
+    int32 Icons = 0;
+    for (const FZorvDrawRecord& R : Log.Records)
+    {
+        Icons += R.Kind == EZorvDrawKind::Icon && R.W == 56;
+    }
+    EXPECT_EQ(Icons, 1);
+}
 
 TEST_F(ZorvHUDPageDrawTest, WithoutOrdersTheJournalHasThreePagesAndTheFourthCloses)
 {

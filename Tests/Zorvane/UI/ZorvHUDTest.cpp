@@ -19,6 +19,11 @@
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/Comedy/ZorvComedyDirector.h"
+#include "Zorvane/Data/ZorvGeoMaterial.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/World/ZorvPileActor.h"
+#include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,27 +101,26 @@ TEST(ZorvHUDRules, NamesLoseControlCharactersAndAreCutByCharacter)
     EXPECT_EQ(ZorvHUD::CleanName("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9");
 }
 
-TEST(ZorvHUDRules, BalanceDropsNearTheTerminalAddUpIntoOneToast)
+TEST(ZorvHUDRules, OnlyReportedPurchasesAddUpIntoOneToast)
 {
     ZorvHUD::FZorvPurchaseToast Toast;
     EXPECT_FLOAT_EQ(Toast.Alpha(0), 0.0f);
     Toast.NoteTerminalOpen(10);
-    EXPECT_FALSE(Toast.NoteBalance(100000, 10)) << "the first balance seen is never a purchase";
-    EXPECT_TRUE(Toast.NoteBalance(98500, 10));
-    EXPECT_FALSE(Toast.NoteBalance(98500, 11)) << "no drop, nothing counted";
-    EXPECT_TRUE(Toast.NoteBalance(96000, 12)); // 2 s later: one toast
+    EXPECT_FALSE(Toast.NoteReportedTotal(5000, 10)) << "what was reported before the first frame never counts";
+    EXPECT_TRUE(Toast.NoteReportedTotal(6500, 10));
+    EXPECT_FALSE(Toast.NoteReportedTotal(6500, 11)) << "nothing new reported, nothing counted";
+    EXPECT_TRUE(Toast.NoteReportedTotal(9000, 12)); // 2 s later: one toast
     EXPECT_EQ(Toast.SumCents, 4000);
-    EXPECT_FALSE(Toast.NoteBalance(97000, 13)) << "money coming in is not a purchase";
     Toast.NoteTerminalOpen(15.5);
-    EXPECT_TRUE(Toast.NoteBalance(96300, 15.5)); // 3.5 s later: a new sum
+    EXPECT_TRUE(Toast.NoteReportedTotal(9700, 15.5)); // 3.5 s later: a new sum
     EXPECT_EQ(Toast.SumCents, 700);
     EXPECT_FLOAT_EQ(Toast.Alpha(15.5), 1.0f);
     EXPECT_NEAR(Toast.Alpha(18.7), 0.5f, 1e-4f); // fades over its last 0.6 s
     EXPECT_FLOAT_EQ(Toast.Alpha(19.1), 0.0f);
-    // Six seconds after the terminal was last open a drop (wages, a fine) is not a purchase.
-    EXPECT_FALSE(Toast.NoteBalance(95301, 21.5));
+    // Six seconds after the terminal was last open a late report is not shown.
+    EXPECT_FALSE(Toast.NoteReportedTotal(10699, 21.5));
     EXPECT_EQ(Toast.SumCents, 700);
-    EXPECT_EQ(Toast.PrevBalanceCents, 95301) << "the balance is followed all the same";
+    EXPECT_EQ(Toast.PrevReportedCents, 10699) << "the total is followed all the same";
 }
 
 // A dumper-like machine: a load bed that describes itself and its driving keys.
@@ -186,21 +190,32 @@ TEST_F(ZorvHUDTest, TheTopBarShowsFundsDepthClockAndLevel)
     EXPECT_EQ(Log.FindText("SHOP PURCHASE"), nullptr);
 }
 
-TEST_F(ZorvHUDTest, ADropAtTheTerminalShowsTheToastAndAWageDropDoesNot)
+TEST_F(ZorvHUDTest, OnlyAPurchaseTheHostReportedShowsTheToast)
 {
-    const double Now = Site.World->GetTimeSeconds();
     Site.GS->BalanceCents = 100000;
-    Hud->PurchaseToast.NoteBalance(Site.GS->BalanceCents, Now);
-    Site.GS->BalanceCents -= 5000; // wages: the balance falls with no terminal open
-    Hud->PurchaseToast.NoteBalance(Site.GS->BalanceCents, Now);
+    AZorvPlayerController* PC = Site.World->SpawnActor<AZorvPlayerController>();
+    ASSERT_NE(PC, nullptr);
+    PC->SetIsLocalPlayerController(true);
+    PC->OpenTerminalActor = Site.World->SpawnActor<AActor>();
+    const auto Frame = [&]
+    {
+        Hud->DrawPanels(nullptr, Site.GS, PC);
+        Log.Records.clear();
+    };
+    Frame();
+    // At the terminal the balance falls by a crewmate's buy and a scaffold bill: not ours.
+    Site.GS->BalanceCents -= 5000;
+    Frame();
+    PC->OpenTerminalActor = nullptr;
+    Frame();
     Hud->DrawTopBar(*Site.GS, nullptr);
     EXPECT_EQ(Log.FindText("SHOP PURCHASE"), nullptr);
-
-    Hud->PurchaseToast.NoteTerminalOpen(Now);
-    Hud->PurchaseToast.NoteBalance(Site.GS->BalanceCents, Now);
-    Site.GS->BalanceCents -= 2550;
-    Hud->PurchaseToast.NoteBalance(Site.GS->BalanceCents, Now);
     Log.Records.clear();
+
+    // The host reports our own purchase right after the terminal closed.
+    PC->ClientShopPurchase(2550);
+    EXPECT_EQ(PC->ShopPurchasedCents, 2550);
+    Frame();
     Hud->DrawTopBar(*Site.GS, nullptr);
     const FZorvDrawRecord* Toast = Log.FindText("SHOP PURCHASE");
     ASSERT_NE(Toast, nullptr);
@@ -211,6 +226,191 @@ TEST_F(ZorvHUDTest, ADropAtTheTerminalShowsTheToastAndAWageDropDoesNot)
         Minus += !Text.empty() && Text[0] == '-' && Text.find("25.50") != FString::npos;
     }
     EXPECT_EQ(Minus, 1);
+    PC->ClientShopPurchase(-700); // nonsense never lowers the total
+    EXPECT_EQ(PC->ShopPurchasedCents, 2550);
+}
+
+// Level ground at height 0 for the depth lines.
+class AZorvHudTestTerrain : public AZorvTerrainActor
+{
+    ZCLASS(AZorvHudTestTerrain, AZorvTerrainActor, Zorvane)
+public:
+    void PrepareGeneration() override
+    {
+        Config = ZorvTerrainTests::MakeFlatTestConfig();
+        Palette = ZorvTerrainTests::MakeTestPalette();
+    }
+};
+ZCLASS_IMPL(AZorvHudTestTerrain)
+
+TEST_F(ZorvHUDTest, TheYouLineReadsSiteZeroAndNamesTheStratumAround)
+{
+    const auto AddGeo = [&](const char* Name, EZorvGeoPlacement Placement, float Min, float Max)
+    {
+        UZorvGeoMaterial* Geo = NewObject<UZorvGeoMaterial>(Site.Registry);
+        Geo->DisplayName = FText::FromString(Name);
+        Geo->Placement = Placement;
+        Geo->DepthRange = FFloatInterval(Min, Max);
+        Site.Registry->GeoMaterials.push_back(Geo);
+    };
+    AddGeo("Quartz Vein", EZorvGeoPlacement::Vein, 0, 50); // not a stratum: never named
+    AddGeo("Topsoil", EZorvGeoPlacement::Stratum, 0, 2);
+    AddGeo("Red Clay", EZorvGeoPlacement::Stratum, 2, 5);
+    AZorvHudTestTerrain* Terrain = Site.World->SpawnActor<AZorvHudTestTerrain>();
+    ASSERT_NE(Terrain, nullptr);
+    for (int32 Frame = 0; Frame < 3 && !Terrain->VoxelWorld; ++Frame)
+    {
+        Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    ASSERT_TRUE(Terrain->VoxelWorld);
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    Site.GS->bSiteZeroSet = true;
+    const float Half = AZorvCharacter::CapsuleHalfHeightCm;
+    struct FCase
+    {
+        float CentreZ, ZeroZ; // the capsule's centre below the surface; site zero's height
+        const char* Text;
+    };
+    const FCase Cases[] = {
+        // 0.2 m below the surface and 0.2 m below zero.
+        {-20, -20 - Half + 20, "YOU: SURFACE"},
+        // 2.4 m below the surface, 0.01 m below zero: the stratum at 2.4 m.
+        {-240, -240 - Half + 1, "YOU: ABOVE 0 M  \xC2\xB7  Red Clay"},
+        // 1 m below the surface, 3.2 m below a zero that lies above the ground.
+        {-100, -100 - Half + 320, "YOU: 3.2 M  \xC2\xB7  Topsoil"},
+        // Standing on a hill above zero: 0.4 m below zero, at the surface.
+        {0, -Half + 40, "YOU: 0.4 M"},
+    };
+    for (const FCase& C : Cases)
+    {
+        Worker->SetActorLocation(FVector(100, 100, C.CentreZ));
+        Site.GS->SiteZeroZ = C.ZeroZ;
+        Log.Records.clear();
+        Hud->DrawTopBar(*Site.GS, Worker);
+        const TArray<FZorvDrawRecord> Drawn = Log.TextRecords();
+        const auto You = std::find_if(Drawn.begin(), Drawn.end(), [](const FZorvDrawRecord& R) { return Str::StartsWith(R.Text, "YOU:"); });
+        ASSERT_NE(You, Drawn.end()) << C.Text;
+        EXPECT_EQ(You->Text, C.Text);
+        EXPECT_FLOAT_EQ(You->Y, 138.0f);
+    }
+}
+
+TEST_F(ZorvHUDTest, ABatteryBarReadsTheUpgradedCapacity)
+{
+    UZorvToolDef* Drill = Site.AddTool("Drill", "Drill");
+    Drill->BatteryCapacityWh = 100;
+    Site.AddCard("DrillPack", "Drill", "Upgrade.DrillPack", {{"Battery", 2.0f}});
+    Site.GS->GrantUnlock("Upgrade.DrillPack");
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    ASSERT_NE(Worker->Inventory.Get(), nullptr);
+    FZorvItemInstance Item = FZorvItemInstance::MakeTool(Drill);
+    Item.ChargeWh = 90; // 90 of 200 Wh once the pack is in
+    Worker->Inventory->SetSlot(0, Item);
+    Worker->Inventory->SetActiveSlot(0);
+    Hud->DrawHotbar(*Worker);
+    const float N = float(std::min(Worker->Inventory->NumSlots, 8));
+    const float X0 = (1920 - (92 * N + 10 * (N - 1))) / 2;
+    const FZorvDrawRecord* Bar = nullptr;
+    for (const FZorvDrawRecord& R : Log.Records)
+    {
+        Bar = R.Kind == EZorvDrawKind::RoundedRect && R.X == X0 + 12 && R.Y == 952 + 81 ? &R : Bar;
+    }
+    ASSERT_NE(Bar, nullptr);
+    EXPECT_NEAR(Bar->W, 0.45f * 68, 1e-3f);
+    ZorvUITest::ExpectColour(Bar->Colour, ZorvPalette::Blue, "above a fifth: blue");
+}
+
+TEST_F(ZorvHUDTest, AContainerAimedAtAPileSaysWhatItWillDoThere)
+{
+    UZorvToolDef* Bucket = Site.AddTool("Bucket");
+    Bucket->DisplayName = FText::FromString("Work Bucket");
+    Bucket->ToolClass = EZorvToolClass::Container;
+    Bucket->CapacityLitres = 60;
+    UZorvResourceDef* Clay = Site.AddResource("Clay");
+    Clay->DisplayName = FText::FromString("Clay");
+    UZorvResourceDef* Gravel = Site.AddResource("Gravel");
+    Gravel->DisplayName = FText::FromString("Gravel");
+    const auto Holding = [&](UZorvResourceDef* Resource, float Litres)
+    {
+        FZorvItemInstance Item = FZorvItemInstance::MakeTool(Bucket);
+        Item.Resource = Resource;
+        Item.Amount = Litres;
+        return Item;
+    };
+    const struct
+    {
+        FZorvItemInstance Item;
+        const char* Prompt;
+    } Cases[] = {
+        {Holding(Gravel, 12), "Work Bucket holds Gravel  [RMB] Tip it out first"},
+        {Holding(Clay, 12), "Hold [LMB] to vacuum the Clay  \xC2\xB7  Work Bucket 1 / 5 clods"},
+        {Holding(nullptr, 0), "Hold [LMB] to vacuum the Clay  \xC2\xB7  Work Bucket 0 / 5 clods"},
+        {Holding(Clay, 60), "Work Bucket full (5 clods) - pour it into a hopper  [RMB] Tip out"},
+        {Holding(Gravel, 60), "Work Bucket full (5 clods) - pour it into a hopper  [RMB] Tip out"},
+    };
+    for (const auto& C : Cases)
+    {
+        EXPECT_EQ(ZorvHUD::PileContainerPrompt(C.Item, *Clay), C.Prompt);
+    }
+    UZorvToolDef* Shovel = Site.AddTool("Shovel");
+    Shovel->ToolClass = EZorvToolClass::Shovel;
+    EXPECT_EQ(ZorvHUD::PileContainerPrompt(FZorvItemInstance::MakeTool(Shovel), *Clay), "") << "only a container";
+
+    // In the frame: the pile's prompt gives way to the container's.
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    AZorvPileActor* Pile = Site.World->SpawnActor<AZorvPileActor>();
+    ASSERT_NE(Worker, nullptr);
+    ASSERT_NE(Pile, nullptr);
+    Pile->Resource = Clay;
+    Worker->Inventory->SetSlot(0, Holding(Clay, 12));
+    Worker->Inventory->SetActiveSlot(0);
+    Worker->FocusActor = Pile;
+    Worker->FocusPrompt = FText::FromString("[E] Scoop");
+    Hud->DrawFocusPrompts(*Worker, false);
+    bool bVacuum = false, bScoop = false;
+    for (const FZorvDrawRecord& R : Log.TextRecords())
+    {
+        bVacuum |= Str::Contains(R.Text, "vacuum the Clay", ESearchCase::IgnoreCase);
+        bScoop |= Str::Contains(R.Text, "Scoop", ESearchCase::IgnoreCase);
+    }
+    EXPECT_TRUE(bVacuum);
+    EXPECT_FALSE(bScoop);
+}
+
+TEST_F(ZorvHUDTest, TheSackGaugeShowsTheWorkersSack)
+{
+    UZorvResourceDef* Clay = Site.AddResource("Clay");
+    Clay->PileColor = FLinearColor(0.2f, 0.1f, 0.05f, 1);
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    Hud->DrawStatusGauges(*Worker, 900, 1050);
+    EXPECT_EQ(Log.FindText("SPOIL SACK"), nullptr) << "no sack before the company buys one";
+    Site.GS->GrantUnlock("Upgrade.Sack"); // the first sack: 150 L, 13 clods
+    Worker->AddToSack(Clay, 30, true);
+    Log.Records.clear();
+    Hud->DrawStatusGauges(*Worker, 900, 1050);
+    const FZorvDrawRecord* Label = Log.FindText("SPOIL SACK");
+    ASSERT_NE(Label, nullptr);
+    EXPECT_FLOAT_EQ(Label->X, 900 - 220);
+    EXPECT_FLOAT_EQ(Label->Y, 1050 - 40);
+    const FZorvDrawRecord* Value = Log.FindText("3 / 13 CLODS");
+    ASSERT_NE(Value, nullptr);
+    EXPECT_FLOAT_EQ(Value->X, 900);
+    EXPECT_FLOAT_EQ(Value->Y, 1050 - 42);
+}
+
+TEST_F(ZorvHUDTest, OnTheHostTheCrewBoardSaysHowFriendsJoin)
+{
+    AZorvPlayerController* PC = Site.World->SpawnActor<AZorvPlayerController>();
+    ASSERT_NE(PC, nullptr);
+    ASSERT_TRUE(PC->HasAuthority());
+    Hud->DrawCrewBoard(PC, *Site.GS, 680, 200, 560);
+    const TArray<FZorvDrawRecord> Drawn = Log.TextRecords();
+    const auto Footer = std::find_if(Drawn.begin(), Drawn.end(), [](const FZorvDrawRecord& R) { return R.Y == 200 + 388; });
+    ASSERT_NE(Footer, Drawn.end());
+    EXPECT_TRUE(Str::StartsWith(Footer->Text, "FRIENDS JOIN FROM THE MENU (LAN) OR BY ADDRESS")) << Footer->Text;
 }
 
 TEST_F(ZorvHUDTest, PromptLinesGrowUpwardsFromTheFixedLastLine)

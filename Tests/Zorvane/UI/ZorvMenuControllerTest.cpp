@@ -12,7 +12,14 @@
 #include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/UI/ZorvMenuHUD.h"
 #include "Zorvane/UI/ZorvSettingsForm.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
+#include "Zorvane/UI/ZorvPalette.h"
+#include "Zorvane/Player/ZorvLookPreview.h"
+#include "Zorvane/World/ZorvSitePresets.h"
+#include "Zorvane/World/ZorvSiteTerrain.h"
 #include "Zorvane/Player/ZorvProfile.h"
+#include "Engine/Core/PlatformTime.h"
 
 namespace
 {
@@ -37,6 +44,16 @@ FKey KeyFor(char C)
     }
     return C >= '0' && C <= '9' ? EKeys::FindKey(Digits[C - '0']) : EKeys::FindKey(FString(1, Str::ToUpperChar(C)));
 }
+
+/// A temporary settings file in place of the player's for as long as it lives.
+struct FTempSettingsFile
+{
+    FScopedTempDir Dir;
+    FConfigCache Config{Dir.Get() + "/Config", Dir.Get() + "/Default"};
+    FConfigCache* const Previous = GConfig;
+    FTempSettingsFile() { GConfig = &Config; }
+    ~FTempSettingsFile() { GConfig = Previous; }
+};
 
 class ZorvMenuControllerTest : public ::testing::Test
 {
@@ -89,6 +106,7 @@ protected:
     {
         Menu->TitleClock = Menu->TitleLeftAt + 3;
         Menu->WakeTime = Menu->Now() - 3;
+        Menu->PageTime = Menu->Now() - 3;
         Hud->DrawHUD();
     }
     bool HasBox(const char* Id) const
@@ -546,10 +564,7 @@ TEST_F(ZorvMenuControllerTest, HrMemoRuleAndItsButtons)
     EXPECT_FALSE(AZorvMenuController::IsHrMemoArmed(true, ""));
     OnMain();
     // The flag lives in the player's settings file: a temporary one here.
-    const FScopedTempDir Dir;
-    FConfigCache Config(Dir.Get() + "/Config", Dir.Get() + "/Default");
-    FConfigCache* const PreviousConfig = GConfig;
-    GConfig = &Config;
+    const FTempSettingsFile File;
     ZorvProfile::SetSeenFile(false);
     Menu->bShowHrMemo = true;
     Menu->HandleClick("FP_Later");
@@ -560,7 +575,6 @@ TEST_F(ZorvMenuControllerTest, HrMemoRuleAndItsButtons)
     Menu->HandleClick("FP_Open");
     EXPECT_FALSE(Menu->bShowHrMemo);
     EXPECT_EQ(Menu->Page, EZorvMenuPage::Locker);
-    GConfig = PreviousConfig;
 }
 
 TEST_F(ZorvMenuControllerTest, TheSettingsPageShowsTheFormAndAnUnkeptModeHoldsTheClicks)
@@ -623,4 +637,296 @@ TEST_F(ZorvMenuControllerTest, TheLeftStickStepsTheFocusAsTheArrowsDo)
         EXPECT_NE(Reached[0], Start) << Pair[0].Name;
         EXPECT_EQ(Reached[1], Reached[0]) << Pair[1].Name;
     }
+}
+
+TEST(ZorvMenuHUDStatic, TheToastSitsInTheTopBarOrAboveTheBottomBarForEightSeconds)
+{
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::ToastTop(60), 942) << "bars too low for the card: just above the bottom bar";
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::ToastTop(80), 11) << "centred in the top bar";
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::ToastTop(70), 6);
+    const struct
+    {
+        double Age;
+        float Alpha;
+    } Cases[] = {{0, 0}, {0.1, 0.5f}, {0.2, 1}, {4, 1}, {7.4, 1}, {7.7, 0.50001f}, {8, 0}, {8.1, 0}};
+    for (const auto& C : Cases)
+    {
+        EXPECT_NEAR(AZorvMenuHUD::ToastAlpha(C.Age), C.Alpha, 1e-3f) << C.Age;
+    }
+}
+
+TEST_F(ZorvMenuControllerTest, TheToastIsAPaperCardInTheTopBar)
+{
+    OnMain();
+    Menu->ShowToast("Site deleted.");
+    Menu->ToastTime = Menu->Now() - 2;
+    DrawFrame();
+    const FZorvDrawRecord* Line = Log.FindText("Site deleted.");
+    ASSERT_NE(Line, nullptr);
+    // 1920 x 1080: bars of 103.6 px, so the 58-high card is centred in the top one.
+    const float Bar = std::max((1080.f - 1920.f / 2.2f) / 2.f, 0.06f * 1080.f);
+    EXPECT_NEAR(Line->Y, (Bar - 58) / 2 + 16.84f, 0.01f);
+    EXPECT_NEAR(Line->Size, 19, 1e-4f);
+    EXPECT_EQ(Line->Font, EZorvUIFont::Typewriter);
+    EXPECT_NEAR(Line->X, (1920 - (Line->W + 80)) / 2 + 40, 0.01f);
+    EXPECT_NEAR(Line->Colour.A, 1, 1e-4f);
+    Log.Records.clear();
+    Menu->ToastTime = Menu->Now() - 8.5;
+    DrawFrame();
+    EXPECT_EQ(Log.FindText("Site deleted."), nullptr) << "gone after 8 s";
+}
+
+TEST_F(ZorvMenuControllerTest, TheFooterCarriesTheCompanyLineAndTheVersionLine)
+{
+    OnMain();
+    DrawFrame();
+    const FZorvDrawRecord* Company = Log.FindText("REDIVARU ZARORARUZA DO.  \xC2\xB7  EVERY CLOD COUNTS");
+    ASSERT_NE(Company, nullptr);
+    const float Bar = std::max((1080.f - 1920.f / 2.2f) / 2.f, 0.06f * 1080.f);
+    const float Size = 0.0155f * 1080;
+    EXPECT_NEAR(Company->Size, Size, 1e-3f);
+    EXPECT_NEAR(Company->X, 0.075f * 1920, 0.51f);
+    EXPECT_NEAR(Company->Y, 1080 - Bar / 2 - 0.6f * Size, 0.51f);
+    EXPECT_EQ(Company->Font, EZorvUIFont::CondensedMedium);
+    EXPECT_EQ(Company->Spacing, 200);
+    EXPECT_NEAR(Company->Colour.A, 0.42f * ZorvPalette::Cream.A, 1e-3f);
+    const FZorvDrawRecord* Version = Log.FindText(UZorvSessionSubsystem::GetVersionLine());
+    ASSERT_NE(Version, nullptr);
+    EXPECT_NEAR(Version->X, 0.925f * 1920, 0.51f) << "ends at 92.5 % of the content width";
+    EXPECT_EQ(Version->Alignment, 2);
+}
+
+TEST_F(ZorvMenuControllerTest, BoardRowsAreTickBoxesAndStayRegisteredBehindAPage)
+{
+    OnMain();
+    DrawFrame();
+    // Without sites CONTINUE and SITES are struck through and register nothing.
+    EXPECT_FALSE(HasBox("M_Continue"));
+    EXPECT_FALSE(HasBox("M_Sites"));
+    EXPECT_TRUE(HasBox("M_New"));
+    const FZorvDrawRecord* Label = Log.FindText("CONTINUE");
+    ASSERT_NE(Label, nullptr);
+    EXPECT_NEAR(Label->Colour.A, 0.3f * ZorvPalette::Ink.A, 1e-3f);
+    EXPECT_EQ(Label->Spacing, 50);
+    const FZorvDrawRecord* Sub = Log.FindText("NO SITES ON FILE YET");
+    ASSERT_NE(Sub, nullptr);
+    EXPECT_NEAR(Sub->Size, 15, 1e-4f);
+    EXPECT_NEAR(Sub->X, Label->X + 2, 0.01f) << "sub-lines at e + 46, the label at e + 44";
+    const FZorvDrawRecord* Sub2 = Log.FindText("NEW SITE STARTS ONE");
+    ASSERT_NE(Sub2, nullptr);
+    EXPECT_NEAR(Sub2->Size, 13, 1e-4f);
+    EXPECT_NEAR(Sub2->Y - Sub->Y, 20, 0.01f);
+    // Behind another page the board's enabled rows still take clicks.
+    Menu->SetPage(EZorvMenuPage::NewSite);
+    Hud->GetHitBoxes().Clear();
+    DrawFrame();
+    EXPECT_TRUE(HasBox("M_New"));
+    EXPECT_TRUE(HasBox("M_Settings"));
+    EXPECT_TRUE(HasBox("N_Start"));
+}
+
+TEST(ZorvMenuHUDStatic, ContentAspectAndPageFade)
+{
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::MenuContentAspect(EZorvMenuPage::Main, 0), 0);
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::MenuContentAspect(EZorvMenuPage::Main, 1), 2.4f);
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::MenuContentAspect(EZorvMenuPage::Sites, 2), 1.7777778f);
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::MenuContentAspect(EZorvMenuPage::Locker, 0), 1.7777778f) << "the employee file is always 16:9";
+    EXPECT_FLOAT_EQ(AZorvMenuHUD::PageFadeAlpha(0, 1), 0);
+    EXPECT_NEAR(AZorvMenuHUD::PageFadeAlpha(0.15, 1), 0.875f, 1e-5f);
+    EXPECT_NEAR(AZorvMenuHUD::PageFadeAlpha(0.3, 0.5f), 0.5f, 1e-5f);
+}
+
+TEST_F(ZorvMenuControllerTest, OnAWideScreenTheMenuSitsInTheHudWidth)
+{
+    UCanvas Wide{3840, 1080};
+    Hud->Canvas = &Wide;
+    FZorvUserSettings::Get().HudWidth = 1;
+    OnMain();
+    DrawFrame();
+    // 2.4 x 1080 = 2592 wide, centred: 624 px in from the left edge.
+    EXPECT_FLOAT_EQ(Hud->UIContext.ContentOffsetX, 624);
+    float NewX = -1;
+    for (const auto& Box : Hud->GetHitBoxes().GetBoxes())
+    {
+        if (Box.Name == "M_New")
+        {
+            NewX = Box.X;
+        }
+    }
+    EXPECT_NEAR(NewX, 624 + 0.06f * 2592 + 14, 0.5f);
+    Hud->Canvas = &Canvas;
+}
+
+TEST_F(ZorvMenuControllerTest, AFormPageDarkensTheSiteBetweenTheBars)
+{
+    OnMain();
+    Menu->SetPage(EZorvMenuPage::Sites);
+    DrawFrame();
+    const float Bar = std::max((1080.f - 1920.f / 2.2f) / 2.f, 0.06f * 1080.f);
+    bool bVeil = false;
+    for (const FZorvDrawRecord& R : Log.Records)
+    {
+        bVeil = bVeil || (R.Kind == EZorvDrawKind::Rect && std::fabs(R.Y - Bar) < 0.01f && std::fabs(R.H - (1080 - 2 * Bar)) < 0.01f &&
+                          std::fabs(R.Colour.A - 0.38f) < 1e-3f && R.W >= 1920 - 0.01f);
+    }
+    EXPECT_TRUE(bVeil);
+}
+
+TEST_F(ZorvMenuControllerTest, AMouseJitterOfFourPixelsKeepsTheFocusAndFiveHidesIt)
+{
+    FZorvUIContext& Ui = Hud->UIContext;
+    Ui.BeginFrame(Hud, &Canvas);
+    const struct
+    {
+        double DX, DY;
+        bool bHidden;
+    } Cases[] = {{4, 0, false}, {0, -4, false}, {2.8, 2.8, false}, {5, 0, true}, {3, 4.1, true}};
+    for (const auto& C : Cases)
+    {
+        Ui.bFocusVisible = true;
+        Ui.FocusedId = "M_New";
+        Ui.FocusMouseX = 500;
+        Ui.FocusMouseY = 300;
+        Ui.MouseX = 500 + C.DX / Ui.UIScale;
+        Ui.MouseY = 300 + C.DY / Ui.UIScale;
+        EXPECT_EQ(Hud->MouseTakesFocusBack(), C.bHidden) << C.DX << ", " << C.DY;
+        EXPECT_EQ(Ui.bFocusVisible, !C.bHidden);
+        EXPECT_EQ(Ui.FocusedId.empty(), C.bHidden);
+    }
+    Ui.EndFrame();
+}
+
+TEST_F(ZorvMenuControllerTest, ASwitchedPageTakesTheFocusOnItsFirstWidget)
+{
+    OnMain();
+    DrawFrame();
+    Hud->UIContext.bFocusVisible = true;
+    Hud->UIContext.FocusedId = "M_Settings";
+    Menu->HandleClick("M_Settings");
+    Hud->GetHitBoxes().Clear();
+    DrawFrame();
+    EXPECT_EQ(Hud->UIContext.FocusedId, "ST_General") << "the board's rows behind the page are passed by";
+    EXPECT_TRUE(Hud->UIContext.bFocusVisible);
+    // Without focus shown a page switch leaves the focus alone.
+    Hud->UIContext.bFocusVisible = false;
+    Hud->UIContext.FocusedId.clear();
+    Menu->Back();
+    DrawFrame();
+    EXPECT_TRUE(Hud->UIContext.FocusedId.empty());
+}
+
+TEST_F(ZorvMenuControllerTest, TheLockerFigureFacesFrontOnEntryAndLongerAfterEachChange)
+{
+    const FTempSettingsFile File;
+    OnMain();
+    Menu->SetPage(EZorvMenuPage::Locker);
+    AZorvLookPreview* Figure = Menu->LookPreview.Get();
+    ASSERT_NE(Figure, nullptr);
+    EXPECT_GE(Figure->HoldFrontUntil - FPlatformTime::Seconds(), 1.25) << "faces front on entry";
+    Figure->HoldFrontUntil = 0;
+    Menu->HandleClick("F_Random");
+    EXPECT_NEAR(Figure->HoldFrontUntil - FPlatformTime::Seconds(), 2.5, 0.25);
+    Menu->SetPage(EZorvMenuPage::Main);
+}
+
+TEST_F(ZorvMenuControllerTest, TheHrMemoIsPinnedBottomRightWithItsTwoButtons)
+{
+    OnMain();
+    Menu->bShowHrMemo = true;
+    DrawFrame();
+    const float Bar = std::max((1080.f - 1920.f / 2.2f) / 2.f, 0.06f * 1080.f);
+    const float X = 0.925f * 1920 - 560, Y = 816 - Bar;
+    const FZorvDrawRecord* Head = Log.FindText("YOUR EMPLOYEE FILE IS BLANK");
+    ASSERT_NE(Head, nullptr);
+    EXPECT_NEAR(Head->X, X + 28, 0.51f);
+    EXPECT_NEAR(Head->Y, Y + 48, 0.51f);
+    EXPECT_NEAR(Head->Size, 30, 1e-4f);
+    EXPECT_NE(Log.FindText("MEMO  \xC2\xB7  HUMAN RESOURCES"), nullptr);
+    EXPECT_NE(Log.FindText("Davozezu would like a face to go with the badge number."), nullptr);
+    EXPECT_NE(Log.FindText("FILL IT IN"), nullptr);
+    EXPECT_NE(Log.FindText("LATER"), nullptr);
+    bool bOpen = false, bLater = false;
+    for (const auto& Box : Hud->GetHitBoxes().GetBoxes())
+    {
+        if (Box.Name == "FP_Open")
+        {
+            bOpen = true;
+            EXPECT_NEAR(Box.X, X + 28, 0.51f);
+            EXPECT_NEAR(Box.Y, 952 - Bar, 0.51f);
+            EXPECT_NEAR(Box.W, 210, 0.51f);
+        }
+        bLater = bLater || (Box.Name == "FP_Later" && std::fabs(Box.X - (X + 256)) < 0.51f);
+    }
+    EXPECT_TRUE(bOpen);
+    EXPECT_TRUE(bLater);
+}
+
+TEST_F(ZorvMenuControllerTest, TheSurveyorsNotesExplainEachRolledTraitAndTheInviteHintFollowsTheNotice)
+{
+    int32 Seed = 1;
+    while (Seed < 5000 && AZorvSiteTerrain::RollSiteTraits(Seed) == 0)
+    {
+        ++Seed;
+    }
+    const int32 Traits = AZorvSiteTerrain::RollSiteTraits(Seed);
+    ASSERT_NE(Traits, 0);
+    OnMain();
+    Menu->SetPage(EZorvMenuPage::NewSite);
+    Menu->LeaseNumberText = Str::Printf("%d", Seed);
+    DrawFrame();
+    for (int32 Index = 0; Index < ZorvSitePresets::Count(); ++Index)
+    {
+        if (!(Traits & (1 << Index)))
+        {
+            continue;
+        }
+        const FZorvSitePreset& Preset = ZorvSitePresets::At(Index);
+        const FZorvDrawRecord* Label = Log.FindText(Str::ToLower(Preset.Label));
+        ASSERT_NE(Label, nullptr) << Preset.Label;
+        EXPECT_EQ(Label->Font, EZorvUIFont::Marker);
+        bool bBlurb = false;
+        for (const FZorvDrawRecord& R : Log.TextRecords())
+        {
+            if (R.Font == EZorvUIFont::Typewriter && std::fabs(R.Size - 13) < 1e-4f && std::fabs(R.X - (Label->X + 14)) < 0.01f &&
+                std::fabs(R.Y - (Label->Y + 25)) < 0.01f)
+            {
+                bBlurb = true;
+                EXPECT_TRUE(Str::StartsWith(Preset.Blurb, Str::Split(R.Text, " ")[0])) << R.Text;
+            }
+        }
+        EXPECT_TRUE(bBlurb) << "the description under " << Preset.Label;
+    }
+    const FZorvDrawRecord* Notice = Log.FindText("NOTICE TO CREW: CO-OP IS ALWAYS ON");
+    ASSERT_NE(Notice, nullptr);
+    bool bHint = false;
+    for (const FZorvDrawRecord& R : Log.TextRecords())
+    {
+        bHint = bHint || (std::fabs(R.Y - (Notice->Y + 22)) < 0.01f && std::fabs(R.X - Notice->X) < 0.01f && std::fabs(R.Size - 15) < 1e-4f &&
+                          Str::StartsWith(UZorvSessionSubsystem::GetInviteHint(), Str::Split(R.Text, " ")[0]));
+    }
+    EXPECT_TRUE(bHint) << "the invite hint under the notice";
+}
+
+TEST_F(ZorvMenuControllerTest, TypingTheFileNameEndsOnAFocusKeyEscapeOrEnter)
+{
+    const FTempSettingsFile File;
+    OnMain();
+    Menu->SetPage(EZorvMenuPage::Locker);
+    DrawFrame();
+    Menu->HandleClick("F_Name");
+    ASSERT_TRUE(Menu->LookEditor.bTypingName);
+    EXPECT_TRUE(Menu->InputKey(EKeys::SpaceBar)) << "a space is typed, not an activation";
+    EXPECT_TRUE(Menu->LookEditor.bTypingName);
+    EXPECT_TRUE(Menu->InputKey(EKeys::Down));
+    EXPECT_FALSE(Menu->LookEditor.bTypingName) << "a focus key ends the typing";
+    EXPECT_TRUE(Hud->UIContext.bFocusVisible) << "and moves the focus";
+    Menu->HandleClick("F_Name");
+    EXPECT_TRUE(Menu->InputKey(EKeys::Escape));
+    EXPECT_FALSE(Menu->LookEditor.bTypingName);
+    EXPECT_EQ(Menu->Page, EZorvMenuPage::Locker) << "the first Escape only ends the typing";
+    Menu->HandleClick("F_Name");
+    EXPECT_TRUE(Menu->InputKey(EKeys::Enter));
+    EXPECT_FALSE(Menu->LookEditor.bTypingName);
+    EXPECT_EQ(Menu->Page, EZorvMenuPage::Locker);
+    Menu->SetPage(EZorvMenuPage::Main);
 }

@@ -168,3 +168,17 @@ TEST(ZorvMenuUI, ThemeColoursInkTextAndPaperFills)
     ZorvUITest::ExpectColour(ZorvMenuUI::ThemeFillColor(Night), Paper, "Night fill");
     ZorvUITest::ExpectColour(ZorvMenuUI::ThemeFillColor(Amber), Amber, "Amber fill stays");
 }
+
+TEST_F(ZorvMenuHUDTest, TheLetteredWordmarksCompanyLineComesAtFourSeconds)
+{
+    const FString Company = "REDIVARU ZARORARUZA DO.  \xC2\xB7  SITE 7";
+    Hud->DrawTitleWordmark(3.9f, 0);
+    EXPECT_EQ(Log.FindText(Company), nullptr);
+    Log.Records.clear();
+    Hud->DrawTitleWordmark(4.4f, 0);
+    const FZorvDrawRecord* Line = Log.FindText(Company);
+    ASSERT_NE(Line, nullptr);
+    EXPECT_NEAR(Line->Colour.A, 0.5f * ZorvPalette::Cream.A, 1e-3f) << "half faded in 0.4 s after";
+    EXPECT_NEAR(Line->Size, 0.022857144f * 1080, 1e-2f);
+    EXPECT_EQ(Line->Spacing, 300);
+}

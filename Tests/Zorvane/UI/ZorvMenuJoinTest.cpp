@@ -228,3 +228,63 @@ TEST_F(ZorvMenuJoinTest, EscapeCancelsAJoinUnderWayAndStaysOnThePage)
     EXPECT_TRUE(Menu->InputKey(EKeys::Escape));
     EXPECT_EQ(Menu->Page, EZorvMenuPage::Main) << "without a join, Escape goes back";
 }
+
+TEST_F(ZorvMenuJoinTest, ATelegraphCoversTheMenuWhileAJoinIsUnderWay)
+{
+    Sessions->JoinLabel = "CONNECTING TO 10.0.0.5:7777";
+    Sessions->JoinStartTime = 1;
+    DrawFrame();
+    const float X = (1920 - 760) / 2.f;
+    const FZorvDrawRecord* Head = Log.FindText("DAVOZEZU TELEGRAPH  \xC2\xB7  CREW TRANSFER");
+    ASSERT_NE(Head, nullptr);
+    EXPECT_NEAR(Head->X, X + 34, 0.01f);
+    EXPECT_NEAR(Head->Y, 353, 0.01f);
+    EXPECT_EQ(Head->Spacing, 100);
+    const FZorvDrawRecord* Stop = Log.FindText("STOP.  ESC TO CANCEL.  STOP.");
+    ASSERT_NE(Stop, nullptr);
+    EXPECT_NEAR(Stop->Y, 487, 0.01f);
+    bool bLine = false;
+    for (const FZorvDrawRecord& R : Log.TextRecords())
+    {
+        if (Str::StartsWith(R.Text, "CONNECTING TO 10.0.0.5:7777"))
+        {
+            bLine = true;
+            EXPECT_NEAR(R.Y, 395, 0.01f);
+            EXPECT_NEAR(R.Size, 34, 1e-4f);
+            const size_t Dots = R.Text.size() - strlen("CONNECTING TO 10.0.0.5:7777");
+            EXPECT_LE(Dots, 3u);
+            EXPECT_EQ(R.Text.find_first_not_of('.', strlen("CONNECTING TO 10.0.0.5:7777")), FString::npos);
+        }
+    }
+    EXPECT_TRUE(bLine);
+    Sessions->JoinLabel.clear();
+    DrawFrame();
+    EXPECT_EQ(Log.FindText("STOP.  ESC TO CANCEL.  STOP."), nullptr);
+}
+
+TEST_F(ZorvMenuJoinTest, TheSitesPageArmsAFriendsInviteThatLeavingThePageDrops)
+{
+    Menu->SetPage(EZorvMenuPage::Sites);
+    DrawFrame();
+    EXPECT_FALSE(HasBox("SI_Invite")) << "no invite button while Steam is off";
+    UZorvSessionSubsystem::SetSteamService(std::make_shared<FOnlineSteam>());
+    DrawFrame();
+    EXPECT_TRUE(HasBox("SI_Invite"));
+    EXPECT_NE(Log.FindText("INVITE STEAM FRIENDS"), nullptr);
+    Menu->HandleClick("si_invite");
+    EXPECT_TRUE(Sessions->bInviteWhenLobbyReady);
+    EXPECT_EQ(Menu->Toast, "Pick a site: Steam's invite window opens as soon as it's up.");
+    DrawFrame();
+    EXPECT_NE(Log.FindText("INVITING: PICK A SITE"), nullptr);
+    EXPECT_NE(Log.FindText("Steam's invite window opens when the site is up. Click again to cancel."), nullptr);
+    Menu->HandleClick("SI_Invite");
+    EXPECT_FALSE(Sessions->bInviteWhenLobbyReady);
+    EXPECT_EQ(Menu->Toast, "Invite cancelled.");
+    Menu->HandleClick("SI_Invite");
+    ASSERT_TRUE(Sessions->bInviteWhenLobbyReady);
+    Menu->TickSessions(0.016f);
+    EXPECT_TRUE(Sessions->bInviteWhenLobbyReady) << "kept while SITES is up";
+    Menu->SetPage(EZorvMenuPage::Main);
+    Menu->TickSessions(0.016f);
+    EXPECT_FALSE(Sessions->bInviteWhenLobbyReady) << "another page drops it";
+}

@@ -85,6 +85,7 @@ TEST(ZorvCampFlow, DigSellBuyAndCollectAWorkLight)
     Site.GS->BalanceCents = 10000;
     Worker->ServerPurchase(Terminal, Light);
     EXPECT_EQ(Site.GS->BalanceCents, 7500);
+    EXPECT_EQ(PC->ShopPurchasedCents, 2500) << "the buyer's HUD hears what the till took";
     ASSERT_FALSE(Worker->Messages.empty());
     EXPECT_EQ(Worker->Messages.back().Text.ToString(), "WorkLight is rolling out of the dispenser.");
     AZorvItemActor* Delivered = Dispenser->LastDispensed.Get();

@@ -1,4 +1,5 @@
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvWorker.h"
@@ -117,4 +118,28 @@ TEST(ZorvPlaceable, AFanReachesFurtherWithItsFamilysRadiusCard)
     Site.World->Tick(LEVELTICK_All, 0.1f);
     EXPECT_FLOAT_EQ(Station->RadiusCm, 2100.f);
     EXPECT_EQ(Station->GetPromptText(nullptr).ToString(), "Ventilation fan - fresh air within 21 m.  [E] pick up");
+}
+
+TEST(ZorvPlaceable, ALaddersClimbVolumeWrapsItsThreeMetresFromJustBelowTheFeet)
+{
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    UZorvToolDef* Kit = Site.AddTool("LadderKit");
+    AZorvLadder* Ladder = Place<AZorvLadder>(Site, Kit, FVector(0, 0, 0), false);
+    ASSERT_TRUE(Ladder->ClimbVolume);
+    EXPECT_EQ(Ladder->ClimbVolume->GetScaledBoxExtent(), FVector(60, 40, 160));
+    EXPECT_EQ(Ladder->ClimbVolume->GetRelativeLocation(), FVector(0, 0, 150));
+    // A worker's capsule (34 cm radius, 92 cm half height) by the ladder: the box runs
+    // x -60..60, y -40..40, z -10..310 around the ladder's root.
+    struct FCase
+    {
+        FVector Centre;
+        bool bClimbs;
+    };
+    for (const FCase& C : {FCase{FVector(94, 0, 150), true}, FCase{FVector(95, 0, 150), false}, FCase{FVector(0, 74, 150), true},
+                           FCase{FVector(0, 75, 150), false}, FCase{FVector(0, 0, 402), true}, FCase{FVector(0, 0, 403), false},
+                           FCase{FVector(0, 0, -102), true}, FCase{FVector(0, 0, -103), false}})
+    {
+        EXPECT_EQ(Ladder->OverlapsCapsule(C.Centre, 34.f, 92.f), C.bClimbs) << C.Centre.X << ", " << C.Centre.Y << ", " << C.Centre.Z;
+    }
 }
