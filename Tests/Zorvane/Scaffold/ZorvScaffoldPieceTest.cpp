@@ -267,3 +267,16 @@ TEST(ZorvScaffoldPiece, APieceShowsOnlyItsOwnMeshAndIsNeverPickedUpAsAKit)
     EXPECT_EQ(Pole->Mesh->GetStaticMesh(), Shown);
     EXPECT_FALSE(Pole->CanPickUp(nullptr)) << "a piece is taken down, never picked up";
 }
+
+TEST(ZorvScaffoldPiece, ABoltHitOnAPieceBeingTakenDownDoesNothing)
+{
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    BuildBay(Site.World);
+    AZorvScaffoldPiece* Beam = Spawn(Site.World, K::BeamShort, {0, 0, 2});
+    Site.GS->BalanceCents = 1000;
+    Beam->Destroy();
+    Beam->HitBolt(0, false, nullptr);
+    EXPECT_EQ(Beam->Bolts, (TArray<uint8>{0, 0}));
+    EXPECT_EQ(Site.GS->BalanceCents, 1000);
+}
