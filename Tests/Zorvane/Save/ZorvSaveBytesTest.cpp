@@ -63,9 +63,9 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     // The record itself, then the check over it.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 22113);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 4166537328u) << "the save file's bytes changed";
-    EXPECT_EQ(Bytes.size(), 22125u);
+    EXPECT_EQ(PayloadBytes, 22227);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 3563393231u) << "the save file's bytes changed";
+    EXPECT_EQ(Bytes.size(), 22239u);
 }
 } // namespace
 
