@@ -225,12 +225,27 @@ void UPhysicsWorldSubsystem::TickCharacters(float DeltaSeconds)
             Entry.LastVelocity = Entry.Mover->GetVelocity();
             Entry.LastMode = uint8(Entry.Mover->GetMovementMode());
             TWeakObjectPtr<ACharacter> WeakCharacter(Character);
-            Entry.Mover->OnLanded = [WeakCharacter](const FPhysicsHit& Hit, const FVector&) {
+            Entry.Mover->OnLanded = [WeakCharacter](const FPhysicsHit& Hit, const FVector& ImpactVelocity) {
                 if (ACharacter* C = WeakCharacter.Get())
                 {
                     FHitResult Result;
                     UPhysicsWorldSubsystem::ToHitResult(Hit, Result);
+                    // Landed reads the speed the character hit the ground with (a hard fall is
+                    // judged by it). The component's velocity is put back afterwards, unless
+                    // Landed set one of its own, so the move goes on as the mover left it.
+                    UCharacterMovementComponent* Movement = C->GetCharacterMovement();
+                    if (!Movement)
+                    {
+                        C->Landed(Result);
+                        return;
+                    }
+                    const FVector Kept = Movement->Velocity;
+                    Movement->Velocity = ImpactVelocity;
                     C->Landed(Result);
+                    if (Movement->Velocity == ImpactVelocity)
+                    {
+                        Movement->Velocity = Kept;
+                    }
                 }
             };
         }

@@ -96,6 +96,10 @@ public:
     int32 Blackouts = 0;
     int32 Rockfalls = 0;
     int32 PiecesBuilt = 0;
+    /// Host only: scaffold pieces that were counted as built and taken down since; the next
+    /// completed piece uses one up instead of counting again. Kept in the site save, so
+    /// building, taking down and reloading never counts a piece twice.
+    int32 BuildCreditsTakenDown = 0;
     EZorvSlapstickMode SlapstickMode = EZorvSlapstickMode::Full;
     int32 Incidents = 0;
     /// Ids of the resources discovered on the site, unique.

@@ -10,6 +10,7 @@
 #include "Zorvane/World/ZorvDepthSurvey.h"
 #include "Zorvane/ZorvLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 void AZorvGameState::WriteCompanyRecord(UZorvSaveGame& Record) const
@@ -30,6 +31,7 @@ void AZorvGameState::WriteCompanyRecord(UZorvSaveGame& Record) const
     Record.Blackouts = Blackouts;
     Record.Rockfalls = Rockfalls;
     Record.PiecesBuilt = PiecesBuilt;
+    Record.BuildCreditsTakenDown = BuildCreditsTakenDown;
     Record.Incidents = Incidents;
     Record.Act = CurrentAct;
     Record.DepthModel = UZorvSaveGame::CurrentDepthModel;
@@ -84,6 +86,8 @@ void AZorvGameState::ReadCompanyRecord(const UZorvSaveGame& R)
     Blackouts = R.Blackouts;
     Rockfalls = R.Rockfalls;
     PiecesBuilt = R.PiecesBuilt;
+    // A forged count could only hold back builds; never below zero.
+    BuildCreditsTakenDown = std::max(R.BuildCreditsTakenDown, 0);
     Incidents = R.Incidents;
     CurrentAct = ZorvSaveMigrations::ClampAct(R.Act);
 

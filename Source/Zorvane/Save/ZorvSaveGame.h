@@ -50,6 +50,8 @@ public:
     int32 Blackouts = 0;
     int32 Rockfalls = 0;
     int32 PiecesBuilt = 0;
+    /// Counted scaffold pieces taken down and not yet built again.
+    int32 BuildCreditsTakenDown = 0;
     int32 Incidents = 0;
     /// The story act, 1 to 5.
     int32 Act = 1;
@@ -101,6 +103,7 @@ public:
         ZPROP(P, Blackouts);
         ZPROP(P, Rockfalls);
         ZPROP(P, PiecesBuilt);
+        ZPROP(P, BuildCreditsTakenDown);
         ZPROP(P, Incidents);
         ZPROP(P, Act);
         ZPROP(P, ShaftFloorM);

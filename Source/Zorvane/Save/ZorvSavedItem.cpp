@@ -13,6 +13,7 @@ FZorvSavedItem FZorvSavedItem::FromItem(const FZorvItemInstance& Item)
     Saved.Amount = Item.Amount;
     Saved.Durability = Item.Durability;
     Saved.ChargeWh = Item.ChargeWh;
+    Saved.bBuildCounted = Item.bBuildCounted;
     return Saved;
 }
 
@@ -24,5 +25,6 @@ FZorvItemInstance FZorvSavedItem::ToItem(const UZorvContentRegistry* Registry) c
     Item.Amount = Amount;
     Item.Durability = Durability;
     Item.ChargeWh = ChargeWh;
+    Item.bBuildCounted = bBuildCounted;
     return Item;
 }

@@ -19,10 +19,14 @@ struct FZorvSavedItem
     int32 Durability = 0;
     /// Charge of a battery tool, watt hours.
     float ChargeWh = 0.f;
+    /// The item was already counted as built once (a kit put down and picked up again), so a
+    /// restored site never counts it a second time.
+    bool bBuildCounted = false;
 
     bool operator==(const FZorvSavedItem&) const = default;
 
-    /// The saved form of a live item stack: its definitions by id, its amount, wear and charge.
+    /// The saved form of a live item stack: its definitions by id, its amount, wear, charge and
+    /// build mark.
     static FZorvSavedItem FromItem(const FZorvItemInstance& Item);
     /// The live item stack, its definitions looked up in Registry (none without a registry or
     /// for an id it does not know).
@@ -35,5 +39,6 @@ struct FZorvSavedItem
         ZPROP(P, Amount);
         ZPROP(P, Durability);
         ZPROP(P, ChargeWh);
+        ZPROP(P, bBuildCounted);
     }
 };

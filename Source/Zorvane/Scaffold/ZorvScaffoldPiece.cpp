@@ -99,12 +99,12 @@ FTransform AZorvScaffoldPiece::GetBoltTransform(int32 Bolt) const
     FVector Position, Axis;
     ZorvScaffold::GetBoltPlacement(Type, Bolt, ExtentCm, Position, Axis);
     // The real mesh's socket, where it has one, places the bolt on its coupler.
-    if (const UStaticMesh* Mesh = bRealMesh ? PieceMesh->GetStaticMesh() : nullptr)
+    if (const UStaticMesh* Mesh = bRealMesh && PieceMesh ? PieceMesh->GetStaticMesh() : nullptr)
     {
         Mesh->FindSocket(FName(Str::Printf("Bolt_%02d", Bolt)), Position);
     }
     const FTransform MeshToNode = ZorvScaffold::PieceMeshTransform(Type, ExtentCm);
-    const FTransform& NodeToWorld = Node->GetComponentTransform();
+    const FTransform NodeToWorld = Node ? Node->GetComponentTransform() : GetActorTransform();
     const FVector World = NodeToWorld.TransformPosition(MeshToNode.TransformPosition(Position));
     const FVector WorldAxis = NodeToWorld.GetRotation().RotateVector(Axis.GetSafeNormal());
     // The bolt's up axis is the bolt axis.
@@ -305,7 +305,8 @@ void AZorvScaffoldPiece::HitBolt(int32 Bolt, bool bLoosen, AZorvCharacter* Insti
 {
     UZorvScaffoldSubsystem* Sub = UZorvScaffoldSubsystem::GetFor(this);
     AZorvGameState* GS = GetWorld() ? GetWorld()->GetGameState<AZorvGameState>() : nullptr;
-    if (!HasAuthority() || Bolts.empty() || !Sub || !GS)
+    // A piece on its way out (taken down this frame) has no bolts left to turn.
+    if (!HasAuthority() || Bolts.empty() || !Sub || !GS || !IsValid(this) || IsActorBeingDestroyed() || !Node)
     {
         return;
     }

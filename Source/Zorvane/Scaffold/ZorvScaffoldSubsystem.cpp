@@ -3,6 +3,7 @@
 #include "Engine/Object/Class.h"
 #include "Engine/Physics/HitResult.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -184,13 +185,25 @@ bool UZorvScaffoldSubsystem::CheckDigBlocked(const AZorvTerrainActor* Terrain, c
     return false;
 }
 
+int32& UZorvScaffoldSubsystem::TakenDownCredits()
+{
+    AZorvGameState* GS = GetWorld() ? GetWorld()->GetGameState<AZorvGameState>() : nullptr;
+    return GS ? GS->BuildCreditsTakenDown : LocalTakenDownCredits;
+}
+
+void UZorvScaffoldSubsystem::NoteTakenDownCredit()
+{
+    ++TakenDownCredits();
+}
+
 bool UZorvScaffoldSubsystem::ConsumeTakenDownCredit()
 {
-    if (TakenDownCredits <= 0)
+    int32& Credits = TakenDownCredits();
+    if (Credits <= 0)
     {
         return false;
     }
-    --TakenDownCredits;
+    --Credits;
     return true;
 }
 

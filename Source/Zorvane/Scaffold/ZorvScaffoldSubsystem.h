@@ -58,7 +58,7 @@ public:
 
     /// Construct credit: a credited piece taken down leaves a credit that the next completed
     /// piece uses up instead of counting again, so build and take-down cycles earn nothing.
-    void NoteTakenDownCredit() { ++TakenDownCredits; }
+    void NoteTakenDownCredit();
     bool ConsumeTakenDownCredit();
 
     void Tick(float DeltaTime) override;
@@ -67,6 +67,9 @@ public:
     bool bDirty = false;
 
 private:
+    /// The game state's count (kept in the site save), or a count of this world's own without one.
+    int32& TakenDownCredits();
+
     TArray<TWeakObjectPtr<AZorvScaffoldPiece>> Pieces;
-    int32 TakenDownCredits = 0;
+    int32 LocalTakenDownCredits = 0;
 };

@@ -126,6 +126,25 @@ TEST_F(PhysicsWorldTest, CharacterWalksOnTheChunkAndLandsAfterAFall)
     EXPECT_EQ(Walker->Landings, 2);
 }
 
+// A character's Landed sees the speed it hit the ground with, at any frame rate: a fall of
+// 205.85 cm meets the ground at sqrt(2 x 980 x 205.85) = 635 cm/s, not at the speed of the
+// frame before (as much as 98 cm/s slower at ten frames a second).
+TEST_F(PhysicsWorldTest, LandedSeesTheSpeedOfTheImpactAtLowFrameRates)
+{
+    SpawnGround();
+    APhysicsTestWalker* Walker = World->SpawnActor<APhysicsTestWalker>(nullptr, FVector(0, 0, 300), FRotator());
+    ASSERT_NE(Walker, nullptr);
+    for (int32 I = 0; I < 20 && Walker->Landings == 0; ++I)
+    {
+        World->Tick(LEVELTICK_All, 0.1f);
+    }
+    ASSERT_EQ(Walker->Landings, 1);
+    EXPECT_NEAR(-Walker->LandingVelocity.Z, 635.2, 25.0);
+    // After the step the movement walks again, its fall spent.
+    EXPECT_TRUE(Walker->GetCharacterMovement()->IsMovingOnGround());
+    EXPECT_EQ(Walker->GetCharacterMovement()->Velocity.Z, 0.0);
+}
+
 TEST_F(PhysicsWorldTest, AsyncCookedChunkColliderSwapsInWithoutAFallThrough)
 {
     APhysicsTestGround* Ground = SpawnGround();

@@ -35,6 +35,7 @@ UZorvSaveGame* MakeFullRecord()
     FZorvSavedWorldItem Item;
     Item.Item.ToolId = FName("Shovel");
     Item.Item.Durability = 80;
+    Item.Item.bBuildCounted = true; // a kit that was put down and picked up again
     Item.Transform.Translation = FVector(1.0, 2.0, 3.0);
     Record->Items.push_back(Item);
     FZorvSavedPlaceable Placeable;
@@ -49,6 +50,8 @@ UZorvSaveGame* MakeFullRecord()
     Player.Slots.resize(4);
     Player.Slots[1].ResourceId = FName("Clay");
     Player.Slots[1].Amount = 3.f;
+    Player.Slots[2].ToolId = FName("WorkLight");
+    Player.Slots[2].bBuildCounted = true;
     Player.Sack[FName("Gravel")] = 12.5f;
     Player.bHasLocation = true;
     Record->Players.push_back(Player);
@@ -153,6 +156,9 @@ TEST_F(FZorvSaveGameTest, TruncatedAndMutatedSavesAreRefusedCleanly)
         Log.Clear();
 
         UZorvSaveGame* Direct = ZorvSiteList::ReadSaveFile(Bad, "fuzz");
+        // A flip that lands in the record's version reads as a file from a newer build, which
+        // a load leaves alone for the backup as well.
+        const bool bUsable = Direct && Direct->Version <= UZorvSaveGame::CurrentVersion;
         if (!Direct)
         {
             EXPECT_TRUE(Log.AnyWarningOrError()) << "round " << Round << ": a refused file is logged";
@@ -164,7 +170,7 @@ TEST_F(FZorvSaveGameTest, TruncatedAndMutatedSavesAreRefusedCleanly)
         FString Used;
         UZorvSaveGame* Loaded = ZorvSiteList::LoadSiteRecord("Fuzz", &Used);
         ASSERT_NE(Loaded, nullptr) << "round " << Round << ": the good backup always serves";
-        EXPECT_EQ(Used, Direct ? "Zorvane_Fuzz.sav" : "Zorvane_Fuzz.sav.bak");
+        EXPECT_EQ(Used, bUsable ? "Zorvane_Fuzz.sav" : "Zorvane_Fuzz.sav.bak") << "round " << Round;
         Loaded->MarkAsGarbage();
         EXPECT_EQ(ZorvSiteList::ListSites().size(), 1u);
 

@@ -32,4 +32,17 @@ TEST(ZorvSavedItem, AnItemGoesToItsIdsAndBackThroughTheRegistry)
     EXPECT_EQ(Saved.ToItem(nullptr).Tool.Get(), nullptr) << "no registry, no definitions";
     EXPECT_FLOAT_EQ(Saved.ToItem(nullptr).Amount, 12.5f);
 }
+
+// A kit counted as built when it was first put down keeps that mark through a save, so picking
+// it up, saving and putting it down on the restored site never counts a second build.
+TEST(ZorvSavedItem, AKitsBuildMarkSurvivesTheSave)
+{
+    FZorvSaveTestSite Site(false);
+    FZorvItemInstance Kit = FZorvItemInstance::MakeTool(Site.Shovel);
+    EXPECT_FALSE(FZorvSavedItem::FromItem(Kit).ToItem(Site.Registry).bBuildCounted);
+    Kit.bBuildCounted = true;
+    const FZorvSavedItem Saved = FZorvSavedItem::FromItem(Kit);
+    EXPECT_TRUE(Saved.bBuildCounted);
+    EXPECT_TRUE(Saved.ToItem(Site.Registry).bBuildCounted);
+}
 } // namespace

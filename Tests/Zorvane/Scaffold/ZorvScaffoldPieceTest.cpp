@@ -10,6 +10,7 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvTerrainTestGameMode.h"
+#include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSettingsText.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "Zorvane/Scaffold/ZorvScaffoldSubsystem.h"
@@ -33,6 +34,15 @@ AZorvScaffoldPiece* Spawn(UWorld* World, K Type, FIntVector Cell, uint8 Rot = 0,
     P->Bolts.assign(size_t(ZorvScaffold::GetPieceDef(Type).BoltCount), BoltState);
     P->FinishSpawning(At);
     return P;
+}
+
+/// Tightens both bolts of a two-bolt piece, three turns each.
+void BoltUp(AZorvScaffoldPiece* Piece)
+{
+    for (int32 Hit = 0; Hit < 6; ++Hit)
+    {
+        Piece->HitBolt(Hit % 2, false, nullptr);
+    }
 }
 
 /// Two built poles on jacks 1 m apart, ready to carry a 1 m beam.
@@ -87,10 +97,7 @@ TEST(ZorvScaffoldPiece, BuildAndTakeDownCyclesEarnOneConstructCredit)
     for (int32 Cycle = 0; Cycle < 3; ++Cycle)
     {
         AZorvScaffoldPiece* Beam = Spawn(Site.World, K::BeamShort, {0, 0, 2});
-        for (int32 Hit = 0; Hit < 6; ++Hit)
-        {
-            Beam->HitBolt(Hit % 2, false, nullptr);
-        }
+        BoltUp(Beam);
         ASSERT_TRUE(Beam->AreAllBoltsTight());
         EXPECT_EQ(Site.GS->PiecesBuilt, 1) << Cycle;
         Beam->HitBolt(0, true, nullptr);
@@ -111,10 +118,7 @@ TEST(ZorvScaffoldPiece, ACompletedPieceCountsOnceAcrossASaveAndRestore)
         BuildBay(Site.World);
         Site.GS->BalanceCents = 10000;
         AZorvScaffoldPiece* Beam = Spawn(Site.World, K::BeamShort, {0, 0, 2});
-        for (int32 Hit = 0; Hit < 6; ++Hit)
-        {
-            Beam->HitBolt(Hit % 2, false, nullptr);
-        }
+        BoltUp(Beam);
         ASSERT_TRUE(Beam->AreAllBoltsTight());
         ASSERT_EQ(Site.GS->PiecesBuilt, 1);
         if (bLoosenBeforeSave)
@@ -136,10 +140,7 @@ TEST(ZorvScaffoldPiece, ACompletedPieceCountsOnceAcrossASaveAndRestore)
             Restored->HitBolt(1, true, nullptr);
         }
         ASSERT_EQ(Restored->CountStartedBolts(), 0);
-        for (int32 Hit = 0; Hit < 6; ++Hit)
-        {
-            Restored->HitBolt(Hit % 2, false, nullptr);
-        }
+        BoltUp(Restored);
         EXPECT_TRUE(Restored->AreAllBoltsTight()) << bLoosenBeforeSave;
         EXPECT_EQ(Site.GS->PiecesBuilt, 1) << bLoosenBeforeSave << ": " << Saved;
         EXPECT_EQ(Site.GS->BalanceCents, 10000 - 100) << "billed once";
@@ -266,4 +267,49 @@ TEST(ZorvScaffoldPiece, APieceShowsOnlyItsOwnMeshAndIsNeverPickedUpAsAKit)
     Pole->OnRep_Source();
     EXPECT_EQ(Pole->Mesh->GetStaticMesh(), Shown);
     EXPECT_FALSE(Pole->CanPickUp(nullptr)) << "a piece is taken down, never picked up";
+}
+
+TEST(ZorvScaffoldPiece, ABoltHitOnAPieceBeingTakenDownDoesNothing)
+{
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    BuildBay(Site.World);
+    AZorvScaffoldPiece* Beam = Spawn(Site.World, K::BeamShort, {0, 0, 2});
+    Site.GS->BalanceCents = 1000;
+    Beam->Destroy();
+    Beam->HitBolt(0, false, nullptr);
+    EXPECT_EQ(Beam->Bolts, (TArray<uint8>{0, 0}));
+    EXPECT_EQ(Site.GS->BalanceCents, 1000);
+}
+
+// A counted beam taken down leaves its credit in the site save: on the restored site the next
+// beam bolted up uses it, and the count stays where it was.
+TEST(ZorvScaffoldPiece, ATakenDownPiecesCreditSurvivesTheSave)
+{
+    UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
+    {
+        FZorvTestSite Site;
+        Site.World->BeginPlay();
+        BuildBay(Site.World);
+        Site.GS->BalanceCents = 10000;
+        AZorvScaffoldPiece* Beam = Spawn(Site.World, K::BeamShort, {0, 0, 2});
+        BoltUp(Beam);
+        ASSERT_EQ(Site.GS->PiecesBuilt, 1);
+        Beam->HitBolt(0, true, nullptr);
+        Beam->HitBolt(1, true, nullptr);
+        ASSERT_TRUE(Beam->TakeDown(nullptr));
+        Site.GS->WriteCompanyRecord(*Record);
+    }
+    EXPECT_EQ(Record->BuildCreditsTakenDown, 1);
+    FZorvTestSite Site;
+    Site.GS->ReadCompanyRecord(*Record);
+    Site.World->BeginPlay();
+    BuildBay(Site.World);
+    Site.GS->BalanceCents = 10000;
+    AZorvScaffoldPiece* Again = Spawn(Site.World, K::BeamShort, {0, 0, 2});
+    BoltUp(Again);
+    ASSERT_TRUE(Again->AreAllBoltsTight());
+    EXPECT_EQ(Site.GS->PiecesBuilt, 1);
+    EXPECT_EQ(Site.GS->BuildCreditsTakenDown, 0);
+    Record->MarkAsGarbage();
 }
