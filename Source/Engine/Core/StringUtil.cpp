@@ -445,6 +445,45 @@ void CutUtf8(FString& Text, size_t MaxBytes)
     Text.resize(Cut);
 }
 
+void CutUtf8Chars(FString& Text, size_t MaxChars)
+{
+    size_t Count = 0;
+    for (size_t I = 0; I < Text.size(); ++I)
+    {
+        if ((static_cast<uint8>(Text[I]) & 0xC0) != 0x80 && Count++ == MaxChars)
+        {
+            Text.resize(I);
+            return;
+        }
+    }
+}
+
+size_t DecodeUtf8At(FStringView Text, size_t At, char32_t& OutCode)
+{
+    if (At >= Text.size())
+    {
+        return 0;
+    }
+    const uint8 C = static_cast<uint8>(Text[At]);
+    const size_t Len = C < 0x80 ? 1 : (C & 0xE0) == 0xC0 ? 2 : (C & 0xF0) == 0xE0 ? 3 : (C & 0xF8) == 0xF0 ? 4 : 0;
+    if (Len == 0 || At + Len > Text.size())
+    {
+        return 0;
+    }
+    char32_t Code = Len == 1 ? C : Len == 2 ? (C & 0x1F) : Len == 3 ? (C & 0x0F) : (C & 0x07);
+    for (size_t K = 1; K < Len; ++K)
+    {
+        const uint8 Next = static_cast<uint8>(Text[At + K]);
+        if ((Next & 0xC0) != 0x80)
+        {
+            return 0;
+        }
+        Code = (Code << 6) | (Next & 0x3F);
+    }
+    OutCode = Code;
+    return Len;
+}
+
 void AppendUtf8(FString& Out, char32_t C)
 {
     if (C < 0x80)

@@ -104,6 +104,11 @@ FString FromInt(int64 Value);
 void AppendUtf8(FString& Out, char32_t CodePoint);
 /// Cuts Text to at most MaxBytes on a character boundary, never inside a UTF-8 sequence.
 void CutUtf8(FString& Text, size_t MaxBytes);
+/// Cuts Text to at most MaxChars characters (UTF-8 sequences, a stray byte counting as one).
+void CutUtf8Chars(FString& Text, size_t MaxChars);
+/// The UTF-8 sequence that starts at byte At: its code point in OutCode and its length in
+/// bytes, or 0 (OutCode untouched) where the bytes there are no whole sequence.
+size_t DecodeUtf8At(FStringView Text, size_t At, char32_t& OutCode);
 
 /// Groups thousands with Separator: 1234567 -> "1,234,567"; -1234 -> "-1,234".
 FString GroupDigits(int64 Value, char Separator = ',');

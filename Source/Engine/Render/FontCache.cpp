@@ -1,4 +1,6 @@
 #include "Engine/Render/FontCache.h"
+
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Private/FreeTypeFace.h"
 #include "Engine/Render/TextRunCache.h"
 
@@ -14,37 +16,12 @@ TArray<char32_t> FFontCache::DecodeUtf8(FStringView Text)
 {
     TArray<char32_t> Out;
     Out.reserve(Text.size());
-    size_t I = 0;
-    while (I < Text.size())
+    for (size_t I = 0; I < Text.size();)
     {
-        const uint8 C = uint8(Text[I]);
-        const int32 Extra = C < 0x80 ? 0 : (C >> 5) == 0x6 ? 1 : (C >> 4) == 0xE ? 2 : (C >> 3) == 0x1E ? 3 : -1;
-        if (Extra < 0 || I + size_t(Extra) >= Text.size())
-        {
-            Out.push_back(0xFFFD);
-            ++I;
-            continue;
-        }
-        char32_t Code = Extra == 0 ? C : Extra == 1 ? (C & 0x1F) : Extra == 2 ? (C & 0x0F) : (C & 0x07);
-        bool bOk = true;
-        for (int32 K = 1; K <= Extra; ++K)
-        {
-            const uint8 Next = uint8(Text[I + size_t(K)]);
-            if ((Next & 0xC0) != 0x80)
-            {
-                bOk = false;
-                break;
-            }
-            Code = (Code << 6) | (Next & 0x3F);
-        }
-        if (!bOk)
-        {
-            Out.push_back(0xFFFD);
-            ++I;
-            continue;
-        }
+        char32_t Code = 0xFFFD;
+        const size_t Len = Str::DecodeUtf8At(Text, I, Code);
         Out.push_back(Code);
-        I += size_t(Extra) + 1;
+        I += Len > 0 ? Len : 1;
     }
     return Out;
 }

@@ -835,14 +835,7 @@ void AZorvCharacter::ApplyWorkerAppearance(AZorvCharacter* Character)
     Character->CrewColor = Crew;
     // Twenty characters, not bytes: a name in another alphabet is never cut inside a letter.
     FString Name = PS->GetPlayerName();
-    for (size_t I = 0, Count = 0; I < Name.size(); ++I)
-    {
-        if ((uint8(Name[I]) & 0xC0) != 0x80 && Count++ == 20)
-        {
-            Name.resize(I);
-            break;
-        }
-    }
+    Str::CutUtf8Chars(Name, 20);
     Character->NameTag->SetText(FText::FromString(Name + "\n" + Str::Printf("EMP-%04d", EmployeeNumber)));
     Character->NameTag->SetTextRenderColor(Crew.ToFColor(true));
 

@@ -47,20 +47,6 @@ bool AcceptsAnySackEntry(const IZorvBulkContainer& Bin, const TArray<FZorvSackEn
     return std::any_of(Sack.begin(), Sack.end(), [&Bin](const FZorvSackEntry& E) { return E.Resource && Bin.CanAcceptBulk(E.Resource.Get()); });
 }
 
-/// The first MaxChars characters of a UTF-8 name, never cut inside a character.
-FString FirstChars(const FString& Name, int32 MaxChars)
-{
-    int32 Count = 0;
-    for (size_t I = 0; I < Name.size(); ++I)
-    {
-        if ((static_cast<unsigned char>(Name[I]) & 0xC0) != 0x80 && Count++ == MaxChars)
-        {
-            return Name.substr(0, I);
-        }
-    }
-    return Name;
-}
-
 template <typename... TArgs> FText Fmt(const FText& Pattern, TArgs&&... Args)
 {
     return FText::Format(Pattern, std::forward<TArgs>(Args)...);
@@ -240,7 +226,8 @@ void AZorvCharacter::UpdateTossTarget()
     if (Best && !FocusActor.Get())
     {
         const APlayerState* Other = Best->GetPlayerState();
-        const FString Name = Other ? FirstChars(Other->GetPlayerName(), 20) : FString("them");
+        FString Name = Other ? Other->GetPlayerName() : FString("them");
+        Str::CutUtf8Chars(Name, 20);
         FocusPrompt = FText::FromString(Str::Printf("[E] Toss %s (they're down anyway)", Name.c_str()));
     }
 }

@@ -31,17 +31,6 @@ bool IsLetterOrDigit(char32_t Code)
     return iswalnum_l(wint_t(Code), Utf8) != 0;
 }
 
-char32_t DecodeUtf8(const FString& Text, size_t At, size_t Len)
-{
-    const unsigned char Lead = static_cast<unsigned char>(Text[At]);
-    char32_t Code = Len == 2 ? (Lead & 0x1F) : Len == 3 ? (Lead & 0x0F) : (Lead & 0x07);
-    for (size_t K = 1; K < Len; ++K)
-    {
-        Code = (Code << 6) | (static_cast<unsigned char>(Text[At + K]) & 0x3F);
-    }
-    return Code;
-}
-
 FString LoginName()
 {
     for (const char* Var : {"USER", "LOGNAME"})
@@ -73,17 +62,13 @@ FString ZorvProfile::CleanName(const FString& Raw, bool bCapitalise)
             ++I;
             continue;
         }
-        const size_t Len = (C & 0xE0) == 0xC0 ? 2 : (C & 0xF0) == 0xE0 ? 3 : (C & 0xF8) == 0xF0 ? 4 : 0;
-        bool bValid = Len > 0 && I + Len <= Raw.size();
-        for (size_t K = 1; bValid && K < Len; ++K)
-        {
-            bValid = (static_cast<unsigned char>(Raw[I + K]) & 0xC0) == 0x80;
-        }
-        if (bValid && IsLetterOrDigit(DecodeUtf8(Raw, I, Len)))
+        char32_t Code = 0;
+        const size_t Len = Str::DecodeUtf8At(Raw, I, Code);
+        if (Len > 0 && IsLetterOrDigit(Code))
         {
             Chars.push_back(Raw.substr(I, Len));
         }
-        I += bValid ? Len : 1;
+        I += Len > 0 ? Len : 1;
     }
     size_t First = 0;
     size_t Last = Chars.size();

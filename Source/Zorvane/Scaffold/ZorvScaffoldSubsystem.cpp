@@ -185,25 +185,22 @@ bool UZorvScaffoldSubsystem::CheckDigBlocked(const AZorvTerrainActor* Terrain, c
     return false;
 }
 
-int32& UZorvScaffoldSubsystem::TakenDownCredits()
-{
-    AZorvGameState* GS = GetWorld() ? GetWorld()->GetGameState<AZorvGameState>() : nullptr;
-    return GS ? GS->BuildCreditsTakenDown : LocalTakenDownCredits;
-}
-
 void UZorvScaffoldSubsystem::NoteTakenDownCredit()
 {
-    ++TakenDownCredits();
+    if (AZorvGameState* GS = GetWorld() ? GetWorld()->GetGameState<AZorvGameState>() : nullptr)
+    {
+        ++GS->BuildCreditsTakenDown;
+    }
 }
 
 bool UZorvScaffoldSubsystem::ConsumeTakenDownCredit()
 {
-    int32& Credits = TakenDownCredits();
-    if (Credits <= 0)
+    AZorvGameState* GS = GetWorld() ? GetWorld()->GetGameState<AZorvGameState>() : nullptr;
+    if (!GS || GS->BuildCreditsTakenDown <= 0)
     {
         return false;
     }
-    --Credits;
+    --GS->BuildCreditsTakenDown;
     return true;
 }
 

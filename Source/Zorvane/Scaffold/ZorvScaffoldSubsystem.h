@@ -58,6 +58,8 @@ public:
 
     /// Construct credit: a credited piece taken down leaves a credit that the next completed
     /// piece uses up instead of counting again, so build and take-down cycles earn nothing.
+    /// The credits are the game state's, which keeps them in the site save (nothing is
+    /// counted on a world without one).
     void NoteTakenDownCredit();
     bool ConsumeTakenDownCredit();
 
@@ -67,9 +69,5 @@ public:
     bool bDirty = false;
 
 private:
-    /// The game state's count (kept in the site save), or a count of this world's own without one.
-    int32& TakenDownCredits();
-
     TArray<TWeakObjectPtr<AZorvScaffoldPiece>> Pieces;
-    int32 LocalTakenDownCredits = 0;
 };

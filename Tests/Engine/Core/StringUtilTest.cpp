@@ -134,3 +134,35 @@ TEST(StringUtil, FormatNumbers)
     EXPECT_EQ(Str::Printf("%s=%d", "a", 5), "a=5");
     EXPECT_EQ(Str::Printf("%s", FString(300, 'x').c_str()).size(), 300u);
 }
+
+TEST(StringUtil, Utf8CharactersAreCutAndReadWhole)
+{
+    // "Zoë 山" is Z, o, ë (two bytes), a space and 山 (three bytes).
+    const FString Text = "Zo\xC3\xAB \xE5\xB1\xB1";
+    const struct
+    {
+        size_t MaxChars;
+        FString Expected;
+    } Cuts[] = {{0, ""}, {2, "Zo"}, {3, "Zo\xC3\xAB"}, {4, "Zo\xC3\xAB "}, {5, Text}, {9, Text}};
+    for (const auto& Cut : Cuts)
+    {
+        FString Cutting = Text;
+        Str::CutUtf8Chars(Cutting, Cut.MaxChars);
+        EXPECT_EQ(Cutting, Cut.Expected) << Cut.MaxChars;
+    }
+
+    char32_t Code = 0;
+    EXPECT_EQ(Str::DecodeUtf8At(Text, 0, Code), 1u);
+    EXPECT_EQ(Code, U'Z');
+    EXPECT_EQ(Str::DecodeUtf8At(Text, 2, Code), 2u);
+    EXPECT_EQ(Code, char32_t(0xEB));
+    EXPECT_EQ(Str::DecodeUtf8At(Text, 5, Code), 3u);
+    EXPECT_EQ(Code, char32_t(0x5C71));
+    // No whole sequence: a continuation byte, a sequence cut short, a broken one, the end.
+    Code = 7;
+    EXPECT_EQ(Str::DecodeUtf8At(Text, 3, Code), 0u);
+    EXPECT_EQ(Str::DecodeUtf8At(FString("\xE5\xB1"), 0, Code), 0u);
+    EXPECT_EQ(Str::DecodeUtf8At(FString("\xC3" "A"), 0, Code), 0u);
+    EXPECT_EQ(Str::DecodeUtf8At(Text, Text.size(), Code), 0u);
+    EXPECT_EQ(Code, char32_t(7));
+}

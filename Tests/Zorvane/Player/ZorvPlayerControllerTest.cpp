@@ -17,6 +17,7 @@
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -236,13 +237,8 @@ TEST(ZorvPlayerController, OnlyTheHostsEnterOrLeavingTheScreensClosesTheShiftRep
 
 TEST(ZorvPlayerController, EscapeFirstPutsBackAVideoModeNobodyKept)
 {
-    FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
-    FZorvVideoSettings::ResetForTests();
-    FZorvVideoSettings& Video = FZorvVideoSettings::Get();
-    Video.bFirstLaunchChecked = true;
-    Video.CaptureCurrent();
-    Video.StepWindowMode(1);
-    Video.ApplyPending();
+    ZorvSettingsTest::FVideoScope Scope;
+    FZorvVideoSettings& Video = Scope.ApplyUnkeptWindowMode();
     ASSERT_TRUE(Video.IsKeepPending());
     FControllerSite S(true);
     S.PC->SetPauseMenuOpen(true);
@@ -255,8 +251,6 @@ TEST(ZorvPlayerController, EscapeFirstPutsBackAVideoModeNobodyKept)
     S.PC->HandleEscape();
     EXPECT_FALSE(S.PC->bPauseSettingsOpen);
     EXPECT_TRUE(S.PC->bPauseMenuOpen);
-    FZorvVideoSettings::ResetForTests();
-    FZorvEngineUserSettings::ResetForTests();
 }
 
 TEST(ZorvPlayerController, WhilePausedOnlyThePadsMenuButtonsAndTheMenusFocusKeysAnswer)

@@ -36,6 +36,34 @@ protected:
     void PushVSync(bool) override {}
 };
 
+/// For one test: a fresh engine screen and video settings past the first-launch check, both put
+/// back when the scope ends.
+struct FVideoScope
+{
+    FVideoScope()
+    {
+        FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
+        FZorvVideoSettings::ResetForTests();
+        FZorvVideoSettings::Get().bFirstLaunchChecked = true;
+    }
+    ~FVideoScope()
+    {
+        FZorvVideoSettings::ResetForTests();
+        FZorvEngineUserSettings::ResetForTests();
+    }
+    FVideoScope(const FVideoScope&) = delete;
+    FVideoScope& operator=(const FVideoScope&) = delete;
+    /// Takes the present mode as the kept one, then applies the next window mode, unkept.
+    FZorvVideoSettings& ApplyUnkeptWindowMode()
+    {
+        FZorvVideoSettings& Video = FZorvVideoSettings::Get();
+        Video.CaptureCurrent();
+        Video.StepWindowMode(1);
+        Video.ApplyPending();
+        return Video;
+    }
+};
+
 class FSettingsFixture : public ::testing::Test
 {
 protected:

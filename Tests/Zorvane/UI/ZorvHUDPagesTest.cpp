@@ -19,6 +19,7 @@
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/UI/ZorvRadioPacer.h"
 #include "Zorvane/UI/ZorvTutorialSteps.h"
+#include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -348,10 +349,8 @@ TEST_F(ZorvHUDPageDrawTest, TheLeftStickStepsThePauseFocusAsTheArrowsDo)
 
 TEST_F(ZorvHUDPageDrawTest, OverTheKeepSlipTheRingSitsOnKeepAndEnterKeeps)
 {
-    FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
-    FZorvVideoSettings::ResetForTests();
+    ZorvSettingsTest::FVideoScope Scope;
     FZorvVideoSettings& Video = FZorvVideoSettings::Get();
-    Video.bFirstLaunchChecked = true;
     Video.CaptureCurrent();
     PC->bPauseMenuOpen = true;
     Hud->UIContext.EndFrame();
@@ -377,8 +376,6 @@ TEST_F(ZorvHUDPageDrawTest, OverTheKeepSlipTheRingSitsOnKeepAndEnterKeeps)
     EXPECT_TRUE(Hud->HandleFocusKey(EKeys::Enter));
     EXPECT_FALSE(Video.IsKeepPending());
     Hud->UIContext.BeginFrame(Hud, &Canvas);
-    FZorvVideoSettings::ResetForTests();
-    FZorvEngineUserSettings::ResetForTests();
 }
 
 TEST_F(ZorvHUDPageDrawTest, TheReportShowsTheLeadOrderAndTheNewItemsIcons)

@@ -24,6 +24,7 @@
 #include "Zorvane/World/ZorvPileActor.h"
 #include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -718,13 +719,8 @@ TEST_F(ZorvHUDTest, EventPanelsFollowTheWorkersState)
 
 TEST_F(ZorvHUDTest, AnUnkeptVideoModeShowsTheSlipAndOnlyItsButtonsTakeClicks)
 {
-    FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
-    FZorvVideoSettings::ResetForTests();
-    FZorvVideoSettings& Video = FZorvVideoSettings::Get();
-    Video.bFirstLaunchChecked = true;
-    Video.CaptureCurrent();
-    Video.StepWindowMode(1);
-    Video.ApplyPending();
+    ZorvSettingsTest::FVideoScope Scope;
+    FZorvVideoSettings& Video = Scope.ApplyUnkeptWindowMode();
     ASSERT_TRUE(Video.IsKeepPending());
     Hud->UIContext.EndFrame();
     Hud->DrawHUD();
@@ -738,9 +734,6 @@ TEST_F(ZorvHUDTest, AnUnkeptVideoModeShowsTheSlipAndOnlyItsButtonsTakeClicks)
     Hud->DrawHUD();
     EXPECT_TRUE(Hud->UIContext.ModalPrefix.empty());
     Hud->UIContext.BeginFrame(Hud, &Canvas);
-
-    FZorvVideoSettings::ResetForTests();
-    FZorvEngineUserSettings::ResetForTests();
 }
 
 TEST_F(ZorvHUDTest, TheVehiclePanelShowsTheMachineItsSpeedLoadAndKeys)

@@ -20,6 +20,7 @@
 #include "Zorvane/World/ZorvSiteTerrain.h"
 #include "Zorvane/Player/ZorvProfile.h"
 #include "Engine/Core/PlatformTime.h"
+#include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
 namespace
 {
@@ -579,9 +580,7 @@ TEST_F(ZorvMenuControllerTest, HrMemoRuleAndItsButtons)
 
 TEST_F(ZorvMenuControllerTest, TheSettingsPageShowsTheFormAndAnUnkeptModeHoldsTheClicks)
 {
-    FZorvEngineUserSettings::InstallForTests(std::make_unique<FZorvEngineUserSettings>());
-    FZorvVideoSettings::ResetForTests();
-    FZorvVideoSettings::Get().bFirstLaunchChecked = true;
+    ZorvSettingsTest::FVideoScope Scope;
     OnMain();
     Menu->HandleClick("M_Settings");
     ASSERT_EQ(Menu->Page, EZorvMenuPage::Settings);
@@ -608,8 +607,6 @@ TEST_F(ZorvMenuControllerTest, TheSettingsPageShowsTheFormAndAnUnkeptModeHoldsTh
     EXPECT_EQ(Menu->Page, EZorvMenuPage::Settings);
 
     ZorvSettingsForm::ActiveTab = 0;
-    FZorvVideoSettings::ResetForTests();
-    FZorvEngineUserSettings::ResetForTests();
 }
 
 TEST_F(ZorvMenuControllerTest, TheLeftStickStepsTheFocusAsTheArrowsDo)
