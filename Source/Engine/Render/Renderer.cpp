@@ -1,4 +1,5 @@
 #include "Engine/Render/Renderer.h"
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Image/ImageUtils.h"
 #include "Engine/Render/Private/BackgroundWriter.h"
 #include "Engine/Render/Private/GL.h"
@@ -58,6 +59,7 @@ public:
     void Flush() override {}
     bool HasPendingCaptureRequest() const override { return false; }
     const FRenderFrameStats& GetLastFrameStats() const override { return Stats; }
+    double GetDrawSeconds() const override { return 0.0; }
     void* GetNativeWindow() const override { return nullptr; }
 
 private:
@@ -96,7 +98,12 @@ public:
     bool Init(FString& OutError)
     {
         Device->MakeCurrent();
-        return Scene.Init(OutError) && CanvasRenderer.Init(OutError);
+        if (!Scene.Init(OutError) || !CanvasRenderer.Init(OutError))
+        {
+            return false;
+        }
+        Capture.Prepare(Device->GetFrameFramebuffer(), Device->GetWidth(), Device->GetHeight());
+        return true;
     }
 
     ERenderMode GetMode() const override { return Mode; }
@@ -114,6 +121,7 @@ public:
 
     void RenderFrame(const FRenderScene& InScene, const UCanvas* Canvas) override
     {
+        const double Start = FPlatformTime::Seconds();
         Device->MakeCurrent();
         Stats = {};
         const int32 W = Device->GetWidth(), H = Device->GetHeight();
@@ -127,13 +135,27 @@ public:
         {
             Stats.CanvasTriangles = CanvasRenderer.Render(*Canvas, Frame, W, H);
         }
+        // Offscreen the present waits for the whole frame anyway; when a capture is served,
+        // waiting for the drawing first costs nothing more and leaves the capture's own blits
+        // and read-back to the time after it, which is the capture's and not the drawing's.
+        const bool bCapturing = Capture.HasPending();
+        const bool bSplitCapture = bCapturing && Mode == ERenderMode::Offscreen;
+        if (bSplitCapture)
+        {
+            glFinish();
+        }
+        const double CaptureStart = FPlatformTime::Seconds();
         Capture.OnFrameComplete(Frame, W, H);
+        const double CaptureEnd = FPlatformTime::Seconds();
         if (++FramesSinceCollect >= 120)
         {
             FramesSinceCollect = 0;
             Textures.Collect();
         }
+        const double CollectEnd = FPlatformTime::Seconds();
         Device->Present();
+        const double End = FPlatformTime::Seconds();
+        DrawSeconds += (CaptureStart - Start) + (CollectEnd - CaptureEnd) + (bSplitCapture ? 0.0 : End - CollectEnd);
     }
 
     void RequestScreenshot(const FString& Path) override
@@ -161,6 +183,7 @@ public:
         {
             return;
         }
+        const double Start = FPlatformTime::Seconds();
         FRenderFrameStats TargetStats;
         Scene.Render(InScene, Framebuffer, Target->GetWidth(), Target->GetHeight(), TargetStats, true);
         if (Canvas)
@@ -168,6 +191,7 @@ public:
             CanvasRenderer.Render(*Canvas, Framebuffer, Target->GetWidth(), Target->GetHeight(), true);
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        DrawSeconds += FPlatformTime::Seconds() - Start;
     }
 
     TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>& Target) override
@@ -212,6 +236,7 @@ public:
 
     bool HasPendingCaptureRequest() const override { return Capture.HasPending(); }
     const FRenderFrameStats& GetLastFrameStats() const override { return Stats; }
+    double GetDrawSeconds() const override { return DrawSeconds; }
     void* GetNativeWindow() const override { return Device->GetNativeWindow(); }
 
 private:
@@ -266,6 +291,7 @@ private:
     FGLFrameCapture Capture;
     FRenderFrameStats Stats;
     int32 FramesSinceCollect = 0;
+    double DrawSeconds = 0.0;
     // Declared last so it is destroyed first, after its last jobs ran.
     FBackgroundWriter Writer;
 };

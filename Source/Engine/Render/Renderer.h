@@ -107,6 +107,15 @@ public:
 
     virtual const FRenderFrameStats& GetLastFrameStats() const = 0;
 
+    /// Real seconds spent drawing so far, a running total over this renderer's life: each
+    /// RenderFrame's scene, canvas and present, and each RenderToTexture. The drawing runs on the
+    /// calling thread, so whoever times a frame of the game's own work takes this out of it.
+    /// Captures and screenshots are not drawing: the work they add to a frame stays out of the
+    /// total (offscreen, a frame that serves one waits for its drawing to finish before the
+    /// capture starts, so the two are timed apart; in a window only the capture's own calls are
+    /// kept out, since waiting there would stall the frame). Null draws nothing: always 0.
+    virtual double GetDrawSeconds() const = 0;
+
     /// The SDL window (for input's relative mouse mode); null offscreen and in Null.
     virtual void* GetNativeWindow() const = 0;
 };

@@ -2,6 +2,8 @@
 // damaged file. "savehitch" times three autosaves of a busy site against the same run's frames
 // without one; "saveguard" saves with the terrain gone and expects the slot's dug ground kept;
 // "loadbad" starts on a damaged save and expects it left alone while the site plays on.
+// The frames "savehitch" holds to its bound are the game thread's own: the real time between two
+// ticks less the drawing of the frame in between, which this engine does on the game thread.
 
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/PlatformTime.h"
@@ -20,6 +22,8 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestSave.h"
+#include "Zorvane/Test/ZorvFrameStats.h"
+#include "Zorvane/Test/ZorvGameThreadClock.h"
 #include "Zorvane/World/ZorvPileActor.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -30,12 +34,15 @@ namespace
 {
 struct FSaveRobustRun
 {
-    double PreviousRealTime = 0.0;
-    double FrameSum = 0.0;
-    double WorstFrame = 0.0;
-    int32 FrameCount = 0;
+    FZorvGameThreadClock Clock;
+    /// The game thread's own frames of the window being measured, and the same frames by the
+    /// real clock (drawing included) with the drawing alone beside them, for the log.
+    FZorvFrameStats Frames;
+    FZorvFrameStats RealFrames;
+    double DrawSum = 0.0;
     double BaselineAverage = 0.0;
     double BaselineWorst = 0.0;
+    double BaselineRealWorst = 0.0;
     double SaveStart = -1.0;
     int32 AutosaveIndex = 0;
     FDateTime ThumbnailStamp;
@@ -51,16 +58,29 @@ FSaveRobustRun& Run()
 
 void ResetWindow(FSaveRobustRun& S)
 {
-    S.FrameSum = 0.0;
-    S.WorstFrame = 0.0;
-    S.FrameCount = 0;
+    S.Frames.Clear();
+    S.RealFrames.Clear();
+    S.DrawSum = 0.0;
 }
 
-void Record(FSaveRobustRun& S, double FrameSeconds)
+void Record(FSaveRobustRun& S, const FZorvTickFrame& Frame)
 {
-    S.FrameCount += 1;
-    S.FrameSum += FrameSeconds;
-    S.WorstFrame = std::max(S.WorstFrame, FrameSeconds);
+    S.Frames.Add(Frame.GameThreadSeconds);
+    S.RealFrames.Add(Frame.RealSeconds);
+    S.DrawSum += Frame.DrawSeconds;
+}
+
+double DrawnSeconds()
+{
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    return Viewport ? Viewport->GetRenderer().GetDrawSeconds() : 0.0;
+}
+
+// The real clock's side of a window, for the log line that closes it.
+FString RealClockNote(const FSaveRobustRun& S)
+{
+    return Str::Printf("between ticks (drawing in): avg %.2f ms, worst %.1f ms; drawing avg %.2f ms a frame", S.RealFrames.AverageSeconds() * 1000.0,
+                       S.RealFrames.WorstSeconds * 1000.0, S.DrawSum / std::max(S.RealFrames.Frames, 1) * 1000.0);
 }
 
 bool IsReady(const ZorvAutoTestSave::FSaveTick& T) { return T.Terrain && T.Terrain->VoxelWorld && T.GameMode && T.GameState; }
@@ -86,10 +106,12 @@ void StepSaveHitch(FSaveTick& T)
 {
     AZorvAutoTest& R = T.Runner;
     FSaveRobustRun& S = Run();
-    // The frame just ended, by the real clock: the hitch a player would feel.
+    // The frame just ended, as the game thread lived it: the real time since the last tick less
+    // the drawing of the frame in between (the renderer draws on the game thread here, and on
+    // the software rasteriser that drawing swings by far more than a save could cost). The
+    // save, its thumbnail's capture and the toast are not drawing and stay in the frame.
     const double Now = FPlatformTime::Seconds();
-    const double Frame = S.PreviousRealTime > 0.0 ? Now - S.PreviousRealTime : 0.0;
-    S.PreviousRealTime = Now;
+    const FZorvTickFrame Frame = S.Clock.Tick(Now, DrawnSeconds());
     UWorld* World = R.GetWorld();
     switch (R.Step)
     {
@@ -146,16 +168,17 @@ void StepSaveHitch(FSaveTick& T)
         {
             ResetWindow(S);
         }
-        if (R.StepTime > 3.f && Frame > 0.0)
+        if (R.StepTime > 3.f && Frame.RealSeconds > 0.0)
         {
             Record(S, Frame);
         }
         if (R.After(7.f))
         {
-            S.BaselineAverage = S.FrameSum / std::max(S.FrameCount, 1);
-            S.BaselineWorst = S.WorstFrame;
-            UE_LOG(LogZorvane, Display, "AUTOTEST savehitch baseline: avg %.2f ms, worst %.1f ms over %d frames (no save)", S.BaselineAverage * 1000.0,
-                   S.BaselineWorst * 1000.0, S.FrameCount);
+            S.BaselineAverage = S.Frames.AverageSeconds();
+            S.BaselineWorst = S.Frames.WorstSeconds;
+            S.BaselineRealWorst = S.RealFrames.WorstSeconds;
+            UE_LOG(LogZorvane, Display, "AUTOTEST savehitch baseline: avg %.2f ms, worst %.1f ms over %d frames (no save); %s", S.BaselineAverage * 1000.0,
+                   S.BaselineWorst * 1000.0, S.Frames.Frames, RealClockNote(S).c_str());
             R.NextStep();
         }
         break;
@@ -175,7 +198,7 @@ void StepSaveHitch(FSaveTick& T)
             S.SaveStart = Now;
             T.GameMode->AutosaveCountdown = 0.f;
         }
-        if (S.SaveStart > 0.0 && Frame > 0.0 && Now > S.SaveStart)
+        if (S.SaveStart > 0.0 && Frame.RealSeconds > 0.0 && Now > S.SaveStart)
         {
             Record(S, Frame);
         }
@@ -185,12 +208,15 @@ void StepSaveHitch(FSaveTick& T)
         }
         T.GameMode->AutosaveCountdown = 1000.f;
         S.AutosaveIndex += 1;
-        const double Average = S.FrameSum / std::max(S.FrameCount, 1);
-        UE_LOG(LogZorvane, Display, "AUTOTEST savehitch autosave %d: worst frame %.1f ms, avg %.2f ms over %d frames (baseline avg %.2f, worst %.1f)",
-               S.AutosaveIndex, S.WorstFrame * 1000.0, Average * 1000.0, S.FrameCount, S.BaselineAverage * 1000.0, S.BaselineWorst * 1000.0);
+        const double Worst = S.Frames.WorstSeconds;
+        UE_LOG(LogZorvane, Display,
+               "AUTOTEST savehitch autosave %d: worst frame %.1f ms, avg %.2f ms over %d frames (baseline avg %.2f, worst %.1f); %s (baseline worst %.1f ms); "
+               "the save %.2f ms",
+               S.AutosaveIndex, Worst * 1000.0, S.Frames.AverageSeconds() * 1000.0, S.Frames.Frames, S.BaselineAverage * 1000.0, S.BaselineWorst * 1000.0,
+               RealClockNote(S).c_str(), S.BaselineRealWorst * 1000.0, T.GameMode->LastSaveMs);
         const double Limit = std::max(S.BaselineWorst + 0.005, 0.020);
-        R.Check(S.WorstFrame < Limit, Str::Printf("autosave %d: worst frame %.1f ms (limit %.1f ms: 20 ms, or the run's ordinary worst %.1f ms + 5)",
-                                                  S.AutosaveIndex, S.WorstFrame * 1000.0, Limit * 1000.0, S.BaselineWorst * 1000.0));
+        R.Check(Worst < Limit, Str::Printf("autosave %d: worst frame %.1f ms (limit %.1f ms: 20 ms, or the run's ordinary worst %.1f ms + 5)",
+                                           S.AutosaveIndex, Worst * 1000.0, Limit * 1000.0, S.BaselineWorst * 1000.0));
         R.Check(T.GameMode->LastSaveMs < 5.0,
                 Str::Printf("autosave %d: the save took %.1f ms on the game thread (under 5 ms)", S.AutosaveIndex, T.GameMode->LastSaveMs));
         const long long ThumbnailBytes = FFileManager::Get().FileSize(ThumbnailPath);

@@ -86,14 +86,25 @@ TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
     Viewport->RouteMouse(World, Device);
     EXPECT_TRUE(HUD->Heard.empty());
 
-    // Offscreen frames can be thinned out; a screenshot request is always served.
+    // Offscreen frames can be thinned out; a screenshot request is always served. Only a
+    // rendered frame adds to the time spent drawing.
     if (Viewport->GetRenderer().GetMode() == ERenderMode::Offscreen)
     {
         Viewport->OffscreenFrameInterval = 3;
         int32 Rendered = 0;
         for (int32 I = 0; I < 6; ++I)
         {
-            Rendered += Viewport->Draw(World) ? 1 : 0;
+            const double DrawnBefore = Viewport->GetRenderer().GetDrawSeconds();
+            const bool bRendered = Viewport->Draw(World);
+            Rendered += bRendered ? 1 : 0;
+            if (bRendered)
+            {
+                EXPECT_GT(Viewport->GetRenderer().GetDrawSeconds(), DrawnBefore) << "frame " << I;
+            }
+            else
+            {
+                EXPECT_EQ(Viewport->GetRenderer().GetDrawSeconds(), DrawnBefore) << "frame " << I;
+            }
         }
         EXPECT_EQ(Rendered, 2);
         EXPECT_TRUE(Viewport->Draw(World)); // the seventh frame is a rendered one again

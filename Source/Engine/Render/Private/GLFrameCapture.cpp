@@ -148,6 +148,18 @@ void FGLFrameCapture::OnFrameComplete(GLuint FrameFramebuffer, int32 Width, int3
     }
 }
 
+void FGLFrameCapture::Prepare(GLuint FrameFramebuffer, int32 Width, int32 Height)
+{
+    if (Width <= 0 || Height <= 0)
+    {
+        return;
+    }
+    FRequest Warm;
+    Warm.MaxWidth = std::max(Width / 2, 1);
+    Start(Warm, FrameFramebuffer, Width, Height);
+    FinishAll();
+}
+
 void FGLFrameCapture::FinishAll()
 {
     TArray<FInFlight> Items = std::move(InFlight);

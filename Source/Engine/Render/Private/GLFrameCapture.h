@@ -18,6 +18,11 @@ public:
     void OnFrameComplete(GLuint FrameFramebuffer, int32 Width, int32 Height);
     /// Delivers every read-back in flight at once.
     void FinishAll();
+    /// Takes one shrunk picture of the frame and throws it away. The first capture makes the
+    /// driver build its shrinking blit and read-back (on the software rasteriser that is a
+    /// shader compiled on the spot, some 50 ms); done while the renderer starts, the first
+    /// picture the game takes (a save's thumbnail) costs its frame no more than any later one.
+    void Prepare(GLuint FrameFramebuffer, int32 Width, int32 Height);
     /// A capture asked for or still being read back: either needs frames drawn to finish, so a
     /// viewport that skips frames must not skip while one is pending.
     bool HasPending() const { return !Requests.empty() || !InFlight.empty(); }
