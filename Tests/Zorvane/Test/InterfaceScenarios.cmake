@@ -76,9 +76,9 @@ set_tests_properties(Scenario.video.videocheck PROPERTIES TIMEOUT 900
 # whose rims must not carry grass over the drop, takes the starter shovel's bite and dent,
 # carries, fills and pours the starter bucket, then watches a crewmate do it. The pour is judged
 # by the angle between the view and the bucket's forward axis, frame by frame: the tip pose keeps
-# the carry's 60 degree turn about the bucket's own up axis, so a pour only tips the mouth
-# forward and down, and the angle rises from 56 degrees carried to 102 at full tip and comes
-# back: one turn. Its wind step and its dent step also run on their own below.
+# the carry's 60 degree turn about the bucket's own up axis, so a pour tips the bucket over on
+# its side without spinning it in the hand, and the angle rises from 56 degrees carried to 102
+# at full tip and comes back: one turn. Its wind step and its dent step also run on their own below.
 zorv_high_port(_port 54000)
 add_test(NAME Scenario.pt1feel
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1feel ${_port} pt1feel
