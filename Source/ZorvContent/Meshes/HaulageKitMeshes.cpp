@@ -167,7 +167,7 @@ FRenderMeshSection BeltRun(double Length, double Width, const FLinearColor& Belt
     const double HalfL = 0.5 * Length, HalfW = 0.5 * Width;
     for (const double Y : {-HalfW - 1.4, HalfW + 1.4})
     {
-        AddBox(S, FVector(0, Y, -4), FVector(HalfL - 2, 1.1, 3.6), Galvanised);
+        AddBox(S, FVector(0, Y, -6.6), FVector(HalfL - 2, 1.1, 2.2), Galvanised);
     }
     const int32 Rollers = std::max(2, int32(Length / 11.0));
     for (int32 I = 0; I < Rollers; ++I)
@@ -325,7 +325,7 @@ TSharedPtr<FRenderMesh> MakeElevatorKit(const FLinearColor& Casing)
     AddBox(S, FVector(0.5, 0, 2), FVector(0.6, 1.0, 24), DarkSteel);
     for (int32 I = 0; I < 5; ++I)
     {
-        ZorvMeshKit::AddTaperedBox(S, FVector(3.5, 0, -15 + 8.5 * I), FVector(2.4, 6.0, 2.2), 1.35f, Steel);
+        AddOpenTub(S, FVector(4.5, 0, -17 + 8.5 * I), FVector(2.2, 5.2, 0), FVector(3.6, 6.2, 0), 4.0, 0.6, Steel);
     }
     // The head: a box capped by the half drum the chain turns over, and the spout ahead.
     AddBox(S, FVector(0, 0, 31), FVector(11, 11, 4), Casing);

@@ -1,11 +1,13 @@
 // The carried kits of the belts, the track, the hoists, the bins and the site machines: each
 // shipped kit names its own held mesh, which loads, is no stand-in cube, is built of many parts,
 // is carried at a worker's size, shows the kit's belt colour where the kit has one, and lies on
-// the ground as itself. Set ZORV_KIT_SHOTS to a folder to get a picture of each.
+// the ground and stands on the catalog's stage as itself. Set ZORV_KIT_SHOTS to a folder to get
+// a picture of each.
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Render/Canvas.h"
 #include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/Render/RenderMaterial.h"
 #include "Engine/Render/Renderer.h"
@@ -13,6 +15,7 @@
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/UI/ZorvCatalogPreview.h"
 #include "Zorvane/UI/ZorvUITestSupport.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 
@@ -153,11 +156,13 @@ TEST_F(HaulageKitMeshes, BeltKitsWearTheirKitsColourOnOneShape)
     }
 }
 
-TEST_F(HaulageKitMeshes, AKitOnTheGroundShowsItselfAtItsOwnSize)
+TEST_F(HaulageKitMeshes, AKitShowsItselfOnTheGroundAndInTheCatalog)
 {
     UWorld* World = UWorld::CreateWorld(nullptr, FName("L_KitGround"));
     World->BeginPlay();
-    for (const char* Id : {"Conveyor", "MineCart", "Silo", "Excavator"})
+    AZorvCatalogPreview* Stage = AZorvCatalogPreview::SpawnStage(World);
+    ASSERT_NE(Stage, nullptr);
+    for (const char* Id : KitIds)
     {
         SCOPED_TRACE(Id);
         UZorvToolDef* Tool = Registry->FindTool(FName(Id));
@@ -166,6 +171,8 @@ TEST_F(HaulageKitMeshes, AKitOnTheGroundShowsItselfAtItsOwnSize)
         ASSERT_NE(Item, nullptr);
         EXPECT_EQ(Item->MeshAsset.ToString(), Tool->HeldMesh.ToString());
         EXPECT_EQ(Item->Mesh->GetRelativeScale3D(), FVector(1.0));
+        EXPECT_TRUE(Stage->ShowTool(Tool));
+        EXPECT_EQ(Stage->Mesh->GetStaticMesh(), HeldOf(Tool));
     }
     World->EndWorld(EEndPlayReason::Quit, false);
 }
