@@ -201,3 +201,26 @@ FZorvContentRegistration ZorvMeshKit::MeshAsset(const char* Path, std::function<
         return UStaticMesh::Create(Package, Name, Make());
     });
 }
+
+FZorvContentRegistration ZorvMeshKit::SectionAsset(const char* Path, std::function<void(FRenderMeshSection&)> Build)
+{
+    return MeshAsset(Path, [Build = std::move(Build)] {
+        FRenderMeshSection S;
+        Build(S);
+        auto Mesh = std::make_shared<FRenderMesh>();
+        Mesh->SetSection(0, std::move(S));
+        return Mesh;
+    });
+}
+
+void ZorvMeshKit::AddLadderFrame(FRenderMeshSection& S, const FLadderFrame& F, const FLinearColor& StileColor, const FLinearColor& RungColor)
+{
+    for (double Y : {-F.HalfSpan, F.HalfSpan})
+    {
+        AddBox(S, FVector(0, Y, 0.5 * F.Height), FVector(F.StileHalfX, F.StileHalfY, 0.5 * F.Height), StileColor);
+    }
+    for (double Z = F.FirstRung; Z < F.Height; Z += F.Pitch)
+    {
+        AddBox(S, FVector(0, 0, Z), FVector(F.RungHalf, F.RungHalfLength, F.RungHalf), RungColor);
+    }
+}
