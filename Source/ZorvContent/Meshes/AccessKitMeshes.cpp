@@ -88,13 +88,20 @@ void OpenTub(FRenderMeshSection& S, const FVector& FloorCentre, double HalfX, do
 
 // --- Ladder kinds ---
 
-void BuildTimberLadder(FRenderMeshSection& S)
+/// The aluminium ladder's frame with stiles and rungs of another section.
+FLadderFrame LadderKind(double StileHalfX, double StileHalfY, double RungHalf, double RungHalfLength)
 {
     FLadderFrame Frame;
-    Frame.StileHalfX = 4.0;
-    Frame.StileHalfY = 3.0;
-    Frame.RungHalf = 2.4;
-    Frame.RungHalfLength = 19.0;
+    Frame.StileHalfX = StileHalfX;
+    Frame.StileHalfY = StileHalfY;
+    Frame.RungHalf = RungHalf;
+    Frame.RungHalfLength = RungHalfLength;
+    return Frame;
+}
+
+void BuildTimberLadder(FRenderMeshSection& S)
+{
+    const FLadderFrame Frame = LadderKind(4.0, 3.0, 2.4, 19.0);
     ZorvMeshKit::AddLadderFrame(S, Frame, Timber, TimberLight);
     // Tie rods under every third rung keep the stiles from spreading; steel shoes at the feet.
     for (double Z = Frame.FirstRung + Frame.Pitch; Z < Frame.Height; Z += 3 * Frame.Pitch)
@@ -111,11 +118,7 @@ void BuildTimberLadder(FRenderMeshSection& S)
 // behind the stiles that the climber steps off onto, the stiles rising past it as hand holds.
 void AddLadderway(FRenderMeshSection& S)
 {
-    FLadderFrame Frame;
-    Frame.StileHalfX = 4.0;
-    Frame.StileHalfY = 1.2;
-    Frame.RungHalf = 1.4;
-    Frame.RungHalfLength = 21.0;
+    const FLadderFrame Frame = LadderKind(4.0, 1.2, 1.4, 21.0);
     ZorvMeshKit::AddLadderFrame(S, Frame, Galvanised, Galvanised);
     for (double Y : {-Frame.HalfSpan, Frame.HalfSpan})
     {
@@ -166,7 +169,7 @@ void BuildCagedLadderway(FRenderMeshSection& S)
 void BuildRackClimber(FRenderMeshSection& S)
 {
     // The mast: the ladder frame in dark steel, cross-braced at the back.
-    FLadderFrame Frame;
+    const FLadderFrame Frame;
     ZorvMeshKit::AddLadderFrame(S, Frame, DarkSteel, Steel);
     for (double Z = 0.0; Z < 270.0; Z += 60.0)
     {

@@ -9,9 +9,13 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/RenderConversions.h"
+#include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/Render/Renderer.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/World/ZorvLadder.h"
 #include "Zorvane/World/ZorvPlaceable.h"
 
@@ -184,7 +188,8 @@ TEST_F(ZorvAccessKitMeshes, APlacedKitShowsTheLookItsActorHadAtFullSize)
 }
 
 // Looking at the kits: with ZORV_KIT_SHOTS naming a folder, renders each kit's mesh from three
-// sides into "<folder>/SM_<id>.png" (offscreen rendering only).
+// sides into "<folder>/SM_<id>.png", and a row of workers each holding one kit into
+// "<folder>/held_N.png" (offscreen rendering only).
 TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
 {
     const char* Folder = std::getenv("ZORV_KIT_SHOTS");
@@ -229,6 +234,35 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, float(Away), float(0.15 * Away)}, -8.5f, -90.f, 80.f);
         Renderer->RequestScreenshot(Str::Printf("%s/SM_%s.png", Folder, Id));
+        UCanvas Canvas;
+        Canvas.Reset(Settings.Width, Settings.Height);
+        Renderer->RenderFrame(Scene, &Canvas);
+        Renderer->Flush();
+    }
+
+    // Six workers a picture, each holding one kit in third person.
+    for (size_t First = 0; First < Ids.size(); First += 6)
+    {
+        FZorvTestSite Site;
+        Site.World->BeginPlay();
+        for (size_t I = First; I < std::min(Ids.size(), First + 6); ++I)
+        {
+            const double Y = (double(I - First) - 2.5) * 110.0;
+            AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, Y, 93), FRotator(0, 30, 0));
+            AZorvCharacter::ApplyLook(Worker, FZorvLook());
+            Worker->Inventory->AddItem(FZorvItemInstance::MakeTool(Registry->FindTool(FName(Ids[I]))));
+            Worker->Inventory->SetActiveSlot(0);
+            Worker->SetThirdPersonView(true);
+            Worker->RefreshViewModel();
+        }
+        for (int32 Frame = 0; Frame < 10; ++Frame)
+        {
+            Site.World->Tick(LEVELTICK_All, 0.05f);
+        }
+        FRenderScene Scene;
+        FWorldSceneGatherer::Gather(Site.World, Scene, false);
+        Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{420.f, 0.f, 160.f}, -8.f, 180.f, 90.f);
+        Renderer->RequestScreenshot(Str::Printf("%s/held_%d.png", Folder, int32(First / 6)));
         UCanvas Canvas;
         Canvas.Reset(Settings.Width, Settings.Height);
         Renderer->RenderFrame(Scene, &Canvas);
