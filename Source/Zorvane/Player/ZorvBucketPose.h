@@ -20,9 +20,11 @@ struct FZorvBucketPoseEntry
 
 struct FZorvBucketPose
 {
+    // The tip keeps the carry's turn about the bucket's own up axis, so going from carry to tip
+    // only tips the mouth forward and down, without spinning the bucket in the hand on the way.
     FZorvBucketPoseEntry Carry{FVector(78, 21, -47), FRotator(35, -10, 0), 60.f};
     FZorvBucketPoseEntry Reach{FVector(62, 16, -32), FRotator(-50, -20, -40), 60.f};
-    FZorvBucketPoseEntry Tip{FVector(72, 20, -22), FRotator(-50, -10, 65), 0.f};
+    FZorvBucketPoseEntry Tip{FVector(72, 20, -22), FRotator(-50, -10, 65), 60.f};
     FString ArmAnim = "MM_Attack_03";
     float ArmTime = 0.6f;
     float TPReachPitch = -50.f;

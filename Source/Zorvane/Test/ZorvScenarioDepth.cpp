@@ -250,7 +250,10 @@ void CheckSiteZero(AZorvAutoTest& R, AZorvCharacter* Pawn, const FDepthWorld& W)
     S.SpotHeightM = (Best - Zero) / 100.f;
     UE_LOG(LogZorvane, Display, "AUTOTEST depth dig spot %.2f, %.2f m: ground %.1f cm, %.2f m above 0 m", BestColumn.X * 0.25, BestColumn.Y * 0.25,
            Best, S.SpotHeightM);
-    const FVector Column = ZorvDepth::TerrainToWorld(Site, FVector(BestColumn.X * 25.0 + 12.5, BestColumn.Y * 25.0 + 12.5, 0.0));
+    // The worker stands on the column's own sample point: a floor bite centres on the nearest
+    // grid point, so straight-down bites take the column under his feet. From the middle of a
+    // cell they would all snap to one of its corners and leave the other three standing.
+    const FVector Column = ZorvDepth::TerrainToWorld(Site, FVector(BestColumn.X * 25.0, BestColumn.Y * 25.0, 0.0));
     S.SpotWorld = ZorvAutoTestDepth::DepthGroundZ(R.GetWorld(), Pawn, Column.X, Column.Y);
 
     Pawn->ExtendFallGrace(5.f);

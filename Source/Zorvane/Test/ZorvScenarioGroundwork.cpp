@@ -229,7 +229,9 @@ void Groundwork(FZorvScenarioContext& C)
         {
             return;
         }
-        GPatch = OnGround(C, FVector(-1500, -3300, 0));
+        // On the camp's level ground, clear of its buildings: the compactor locks its level at
+        // the first thump, so on a slope that level would sit above most of the pad.
+        GPatch = OnGround(C, FVector(-3600, -1700, 0));
         GPad = OnGround(C, FVector(GPatch.X, GPatch.Y + 260, 0));
         Teleport(Character, GPatch + FVector(-140, 0, 100));
         UZorvToolDef* Shovel = C.Registry->FindTool("Shovel");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -83,6 +84,44 @@ TEST(ZorvBucketPose, OverridesTakeSixOrSevenParts)
     EXPECT_EQ(Pose.ArmAnim, "Lift");
     EXPECT_FLOAT_EQ(Pose.ArmTime, 0.4f);
     EXPECT_FLOAT_EQ(Pose.TPReachPitch, -50.f);
+}
+
+TEST(ZorvBucketPose, ThePourTipsTheMouthAwayFromTheViewInOneSweep)
+{
+    // The angle between the view (x) and the bucket's forward axis: carry and tip share their
+    // 60 degree turn about the bucket's own up axis, so a pour only tips the bucket. Worked out
+    // from the two poses' rotation matrices: 56.38 degrees carried, 102.24 degrees at full tip.
+    const FZorvBucketPose Pose;
+    EXPECT_FLOAT_EQ(Pose.Carry.Extra, 60.f);
+    EXPECT_FLOAT_EQ(Pose.Tip.Extra, 60.f);
+    const auto OffView = [](const FQuat& Q) {
+        return std::acos(std::clamp(Q.GetForwardVector().X, -1.0, 1.0)) * 180.0 / UE_PI;
+    };
+    const FQuat Carry = Pose.Carry.ToTransform().GetRotation();
+    const FQuat Tip = Pose.Tip.ToTransform().GetRotation();
+    EXPECT_NEAR(OffView(Carry), 56.38, 0.05);
+    EXPECT_NEAR(OffView(Tip), 102.24, 0.05);
+    // On the way from carry to tip the angle first settles by just over a degree (well inside
+    // the 4 degree wobble the pour's measure lets pass), then only climbs: one tip, never a dip
+    // and back up. Without the shared turn a pour dipped from 56 to 37 degrees and back.
+    const double Carried = OffView(Carry);
+    double Last = Carried;
+    bool bClimbing = false;
+    for (int32 Step = 1; Step <= 40; ++Step)
+    {
+        const double Angle = OffView(FQuat::Slerp(Carry, Tip, Step / 40.0));
+        EXPECT_GT(Angle, Carried - 1.5) << "step " << Step;
+        if (Angle > Last)
+        {
+            bClimbing = true;
+        }
+        else
+        {
+            EXPECT_FALSE(bClimbing) << "falls again at step " << Step;
+        }
+        Last = Angle;
+    }
+    EXPECT_TRUE(bClimbing);
 }
 
 TEST(ZorvBucketPose, ClodsAreGoneWhileTheBucketTips)

@@ -74,19 +74,18 @@ set_tests_properties(Scenario.video.videocheck PROPERTIES TIMEOUT 900
 # The feel of the tools, shot at 960x540 (below that the HUD's panels cover the middle of the
 # frame): "pt1feel" finds its spots on the camp's turf, measures the grass's wind, digs holes
 # whose rims must not carry grass over the drop, takes the starter shovel's bite and dent,
-# carries, fills and pours the starter bucket, then watches a crewmate do it. The whole run
-# passes 16 of its 17 checks: the pour's tip is measured as the angle between the view and the
-# bucket's forward axis, and with the bucket's carry pose (already 57 degrees off the view) and
-# its tip pose (51 degrees) that angle dips to 38 and comes back instead of rising past 60, so
-# the one clear tip the shots show reads as 3 turns of 57 degrees. It stays out until the
-# bucket's poses and that measure agree; its wind step and its dent step run on their own.
+# carries, fills and pours the starter bucket, then watches a crewmate do it. The pour is judged
+# by the angle between the view and the bucket's forward axis, frame by frame: the tip pose keeps
+# the carry's 60 degree turn about the bucket's own up axis, so a pour tips the bucket over on
+# its side without spinning it in the hand, and the angle rises from 56 degrees carried to 102
+# at full tip and comes back: one turn. Its wind step and its dent step also run on their own below.
 zorv_high_port(_port 54000)
 add_test(NAME Scenario.pt1feel
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1feel ${_port} pt1feel
                  "pass=17 fail=0" wind_a wind_plants_a dent_0_before dent_1_after dent_2_close dent_4_after10 grass_0_hole
                  grass_3_cell_border bucket_0_carry_empty bucket_1_vac_00 bucket_2_carry_full pour_before pour_05 tp_0_vac_b tp_1_full
                  tp_2_pour_03)
-set_tests_properties(Scenario.pt1feel PROPERTIES TIMEOUT 600 DISABLED TRUE ENVIRONMENT "ZORV_SCENARIO_RES=960x540")
+set_tests_properties(Scenario.pt1feel PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=960x540")
 # The camp view alone: the wind's cost logged, the tall tufts and ferns wearing the grass's
 # material.
 zorv_high_port(_port 54003)
