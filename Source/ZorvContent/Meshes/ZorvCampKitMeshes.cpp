@@ -52,15 +52,7 @@ void AddRingYZ(FRenderMeshSection& S, const FVector& Centre, double Radius, doub
 
 FZorvContentRegistration MeshAsset(const char* Path, std::function<void(FRenderMeshSection&)> Build)
 {
-    return FZorvContentRegistration(Path,
-                                    [Build](UObject* Package, FName Name) -> UObject*
-                                    {
-                                        FRenderMeshSection S;
-                                        Build(S);
-                                        auto Mesh = std::make_shared<FRenderMesh>();
-                                        Mesh->SetSection(0, std::move(S));
-                                        return UStaticMesh::Create(Package, Name, std::move(Mesh));
-                                    });
+    return ZorvMeshKit::SectionAsset(Path, std::move(Build));
 }
 
 FZorvContentRegistration MaterialAsset(const char* Path, EMaterialShader Shader, FRenderColor Color, float Roughness)
