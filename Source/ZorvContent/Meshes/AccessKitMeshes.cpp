@@ -42,13 +42,10 @@ using ZorvMeshKit::AddBeam;
 using ZorvMeshKit::AddBox;
 using ZorvMeshKit::FLadderFrame;
 
-/// A round part from A to B, radius R0 at A and R1 at B, capped.
+/// A round part from A to B, radius R0 at A and R1 at B.
 void Rod(FRenderMeshSection& S, const FVector& A, const FVector& B, double R0, double R1, const FLinearColor& C, int32 Sides = 12)
 {
-    const FVector D = B - A;
-    FRenderMeshSection Local;
-    ZorvMeshKit::AddFrustum(Local, FVector::ZeroVector, R0, R1, D.Size(), Sides, C);
-    ZorvMeshKit::AppendTransformed(S, Local, FQuat::FindBetweenNormals(FVector(0, 0, 1), D.GetSafeNormal()), A);
+    ZorvMeshKit::AddRod(S, A, B, R0, R1, C, Sides);
 }
 
 /// A wheel turning about y: a tyre, Width wide, round a lighter hub.
@@ -60,30 +57,11 @@ void Wheel(FRenderMeshSection& S, const FVector& Centre, double Radius, double W
 }
 
 /// A thin-walled open tub: a floor HalfX by HalfY round FloorCentre and four walls Height tall,
-/// each a slab Wall cm thick, leaning out so that the rim is RimGrow cm wider every way.
+/// Wall cm thick, leaning out so that the rim is RimGrow cm wider every way.
 void OpenTub(FRenderMeshSection& S, const FVector& FloorCentre, double HalfX, double HalfY, double Height, double RimGrow, double Wall,
              const FLinearColor& C)
 {
-    const FVector F = FloorCentre;
-    const double Z0 = F.Z, Z1 = F.Z + Height;
-    AddBox(S, FVector(F.X, F.Y, Z0 + 0.5 * Wall), FVector(HalfX, HalfY, 0.5 * Wall), C);
-    // A wall's corners go round its foot, then round its rim in the same order; U runs out
-    // through the wall, V along it.
-    auto AddWall = [&](bool bAcrossX, double Side)
-    {
-        const double HalfU = bAcrossX ? HalfX : HalfY, HalfV = bAcrossX ? HalfY : HalfX;
-        auto At = [&](double U, double V, double Z)
-        { return bAcrossX ? FVector(F.X + Side * U, F.Y + V, Z) : FVector(F.X + V, F.Y + Side * U, Z); };
-        const double RimU = HalfU + RimGrow, RimV = HalfV + RimGrow;
-        const FVector Corners[8] = {At(HalfU, -HalfV, Z0), At(HalfU - Wall, -HalfV, Z0), At(HalfU - Wall, HalfV, Z0), At(HalfU, HalfV, Z0),
-                                    At(RimU, -RimV, Z1),   At(RimU - Wall, -RimV, Z1),   At(RimU - Wall, RimV, Z1),   At(RimU, RimV, Z1)};
-        ZorvMeshKit::AddHexahedron(S, Corners, C);
-    };
-    for (double Side : {-1.0, 1.0})
-    {
-        AddWall(true, Side);
-        AddWall(false, Side);
-    }
+    ZorvMeshKit::AddOpenTub(S, FloorCentre, FVector(HalfX, HalfY, 0), FVector(HalfX + RimGrow, HalfY + RimGrow, 0), Height, Wall, C);
 }
 
 // --- Ladder kinds ---

@@ -35,6 +35,14 @@ void AddFrustum(FRenderMeshSection& Section, const FVector& Center, double R0, d
                 const FLinearColor& Color);
 /// A square beam Half cm thick from A to B.
 void AddBeam(FRenderMeshSection& Section, const FVector& A, const FVector& B, double Half, const FLinearColor& Color);
+/// A round bar of Segments sides from A to B, radius R0 at A and R1 at B, capped; nothing when
+/// A and B meet.
+void AddRod(FRenderMeshSection& Section, const FVector& A, const FVector& B, double R0, double R1, const FLinearColor& Color,
+            int32 Segments = 10);
+/// An open tub standing on its floor at Base: the floor Bottom (half x, half y) wide, the walls
+/// flaring out to Top (half x, half y) at Height, Wall thick.
+void AddOpenTub(FRenderMeshSection& Section, const FVector& Base, const FVector& Bottom, const FVector& Top, double Height, double Wall,
+                const FLinearColor& Color);
 /// A ring of Segments beams round Centre in the plane of the unit axes U and V, Radius across.
 void AddBeamRing(FRenderMeshSection& Section, const FVector& Centre, const FVector& U, const FVector& V, double Radius, double Half,
                  int32 Segments, const FLinearColor& Color);
