@@ -73,15 +73,7 @@ TSharedPtr<FRenderMesh> Finish(FRenderMeshSection&& S)
 /// A round bar of Segments sides from A to B.
 void AddRod(FRenderMeshSection& S, const FVector& A, const FVector& B, double Radius, const FLinearColor& C, int32 Segments = 10)
 {
-    const FVector D = B - A;
-    const double Length = D.Size();
-    if (Length <= 0.0)
-    {
-        return;
-    }
-    FRenderMeshSection L;
-    ZorvMeshKit::AddFrustum(L, FVector::ZeroVector, Radius, Radius, Length, Segments, C);
-    ZorvMeshKit::AppendTransformed(S, L, FQuat::FindBetweenNormals(FVector(0, 0, 1), D / Length), A);
+    ZorvMeshKit::AddRod(S, A, B, Radius, Radius, C, Segments);
 }
 
 /// A wheel or drum turning about y: Width wide, centred on Centre.
@@ -102,25 +94,7 @@ void Place(FRenderMeshSection& S, const FRenderMeshSection& Part, double YawDeg,
 void AddOpenTub(FRenderMeshSection& S, const FVector& Base, const FVector& Bottom, const FVector& Top, double Height, double Wall,
                 const FLinearColor& C)
 {
-    AddBox(S, Base + FVector(0, 0, 0.5 * Wall), FVector(Bottom.X, Bottom.Y, 0.5 * Wall), C);
-    for (const double Side : {-1.0, 1.0})
-    {
-        // The long walls (across y), then the end walls (across x).
-        const double Yb = Side * Bottom.Y, Yt = Side * Top.Y, Yw = Side * Wall;
-        const FVector LongWall[8] = {
-            Base + FVector(-Bottom.X, std::min(Yb, Yb - Yw), 0), Base + FVector(Bottom.X, std::min(Yb, Yb - Yw), 0),
-            Base + FVector(Bottom.X, std::max(Yb, Yb - Yw), 0),  Base + FVector(-Bottom.X, std::max(Yb, Yb - Yw), 0),
-            Base + FVector(-Top.X, std::min(Yt, Yt - Yw), Height), Base + FVector(Top.X, std::min(Yt, Yt - Yw), Height),
-            Base + FVector(Top.X, std::max(Yt, Yt - Yw), Height),  Base + FVector(-Top.X, std::max(Yt, Yt - Yw), Height)};
-        ZorvMeshKit::AddHexahedron(S, LongWall, C);
-        const double Xb = Side * Bottom.X, Xt = Side * Top.X, Xw = Side * Wall;
-        const FVector EndWall[8] = {
-            Base + FVector(std::min(Xb, Xb - Xw), -Bottom.Y, 0), Base + FVector(std::max(Xb, Xb - Xw), -Bottom.Y, 0),
-            Base + FVector(std::max(Xb, Xb - Xw), Bottom.Y, 0),  Base + FVector(std::min(Xb, Xb - Xw), Bottom.Y, 0),
-            Base + FVector(std::min(Xt, Xt - Xw), -Top.Y, Height), Base + FVector(std::max(Xt, Xt - Xw), -Top.Y, Height),
-            Base + FVector(std::max(Xt, Xt - Xw), Top.Y, Height),  Base + FVector(std::min(Xt, Xt - Xw), Top.Y, Height)};
-        ZorvMeshKit::AddHexahedron(S, EndWall, C);
-    }
+    ZorvMeshKit::AddOpenTub(S, Base, Bottom, Top, Height, Wall, C);
     // A rolled rim round the top.
     const FLinearColor Rim = Shade(C, 0.7f);
     const FVector T = Base + FVector(0, 0, Height);

@@ -10,6 +10,7 @@
 //   "SM_VentFan"             a round fan guard on a stand; "SM_VentFan_Blades" four blades about x
 //   "SM_Charger"             a charging cabinet with a green lamp, a cable and a cradle
 //   "SM_SupportBeam"         a timber prop set: two posts and a cap; "SM_SupportArch" a steel arch
+//                            (its kit's "SM_SteelArch" is the same arch)
 //   "SM_LoreNote"            a paper poster with a red header, facing +x
 //   "SM_Look_Locker"         a tall green staff locker with vent slots and a handle
 //   "SM_Dispenser"           a yellow hatch cabinet with a sloped roller rack and a stop
@@ -51,15 +52,7 @@ void AddRingYZ(FRenderMeshSection& S, const FVector& Centre, double Radius, doub
 
 FZorvContentRegistration MeshAsset(const char* Path, std::function<void(FRenderMeshSection&)> Build)
 {
-    return FZorvContentRegistration(Path,
-                                    [Build](UObject* Package, FName Name) -> UObject*
-                                    {
-                                        FRenderMeshSection S;
-                                        Build(S);
-                                        auto Mesh = std::make_shared<FRenderMesh>();
-                                        Mesh->SetSection(0, std::move(S));
-                                        return UStaticMesh::Create(Package, Name, std::move(Mesh));
-                                    });
+    return ZorvMeshKit::SectionAsset(Path, std::move(Build));
 }
 
 FZorvContentRegistration MaterialAsset(const char* Path, EMaterialShader Shader, FRenderColor Color, float Roughness)
@@ -236,14 +229,7 @@ void BuildWorkLight(FRenderMeshSection& S)
 void BuildLadder(FRenderMeshSection& S)
 {
     const FLinearColor Alu(0.72f, 0.74f, 0.76f, 1.f);
-    for (double Y : {-22.0, 22.0})
-    {
-        AddBox(S, FVector(0, Y, 150), FVector(3, 2, 150), Alu);
-    }
-    for (double Z = 25; Z < 300; Z += 30)
-    {
-        AddBox(S, FVector(0, 0, Z), FVector(1.8, 20, 1.8), Alu);
-    }
+    ZorvMeshKit::AddLadderFrame(S, ZorvMeshKit::FLadderFrame(), Alu, Alu);
     for (double Y : {-22.0, 22.0})
     {
         AddBox(S, FVector(0, Y, 2), FVector(4, 3, 2), Ink); // rubber feet
@@ -415,6 +401,8 @@ const FZorvContentRegistration GFanBlades = MeshAsset("/Game/Zorvane/Art/Props/S
 const FZorvContentRegistration GCharger = MeshAsset("/Game/Zorvane/Art/Props/SM_Charger", &BuildCharger);
 const FZorvContentRegistration GBeam = MeshAsset("/Game/Zorvane/Art/Props/SM_SupportBeam", &BuildSupportBeam);
 const FZorvContentRegistration GArch = MeshAsset("/Game/Zorvane/Art/Props/SM_SupportArch", &BuildSupportArch);
+// The steel arch kit shows the very arch it puts up.
+const FZorvContentRegistration GSteelArch = MeshAsset("/Game/Zorvane/Art/Props/SM_SteelArch", &BuildSupportArch);
 const FZorvContentRegistration GNote = MeshAsset("/Game/Zorvane/Art/Props/SM_LoreNote", &BuildLoreNote);
 const FZorvContentRegistration GLocker = MeshAsset("/Game/Zorvane/Art/Looks/SM_Look_Locker", &BuildLocker);
 const FZorvContentRegistration GDispenser = MeshAsset("/Game/Zorvane/Art/Machines/SM_Dispenser", &BuildDispenser);

@@ -201,3 +201,63 @@ FZorvContentRegistration ZorvMeshKit::MeshAsset(const char* Path, std::function<
         return UStaticMesh::Create(Package, Name, Make());
     });
 }
+
+FZorvContentRegistration ZorvMeshKit::SectionAsset(const char* Path, std::function<void(FRenderMeshSection&)> Build)
+{
+    return MeshAsset(Path, [Build = std::move(Build)] {
+        FRenderMeshSection S;
+        Build(S);
+        auto Mesh = std::make_shared<FRenderMesh>();
+        Mesh->SetSection(0, std::move(S));
+        return Mesh;
+    });
+}
+
+void ZorvMeshKit::AddLadderFrame(FRenderMeshSection& S, const FLadderFrame& F, const FLinearColor& StileColor, const FLinearColor& RungColor)
+{
+    for (double Y : {-F.HalfSpan, F.HalfSpan})
+    {
+        AddBox(S, FVector(0, Y, 0.5 * F.Height), FVector(F.StileHalfX, F.StileHalfY, 0.5 * F.Height), StileColor);
+    }
+    for (double Z = F.FirstRung; Z < F.Height; Z += F.Pitch)
+    {
+        AddBox(S, FVector(0, 0, Z), FVector(F.RungHalf, F.RungHalfLength, F.RungHalf), RungColor);
+    }
+}
+
+void ZorvMeshKit::AddRod(FRenderMeshSection& S, const FVector& A, const FVector& B, double R0, double R1, const FLinearColor& C, int32 Segments)
+{
+    const FVector D = B - A;
+    const double Length = D.Size();
+    if (Length <= 0.0)
+    {
+        return;
+    }
+    FRenderMeshSection L;
+    AddFrustum(L, FVector::ZeroVector, R0, R1, Length, Segments, C);
+    AppendTransformed(S, L, FQuat::FindBetweenNormals(FVector(0, 0, 1), D / Length), A);
+}
+
+void ZorvMeshKit::AddOpenTub(FRenderMeshSection& S, const FVector& Base, const FVector& Bottom, const FVector& Top, double Height, double Wall,
+                             const FLinearColor& C)
+{
+    AddBox(S, Base + FVector(0, 0, 0.5 * Wall), FVector(Bottom.X, Bottom.Y, 0.5 * Wall), C);
+    for (const double Side : {-1.0, 1.0})
+    {
+        // The long walls (across y), then the end walls (across x).
+        const double Yb = Side * Bottom.Y, Yt = Side * Top.Y, Yw = Side * Wall;
+        const FVector LongWall[8] = {
+            Base + FVector(-Bottom.X, std::min(Yb, Yb - Yw), 0), Base + FVector(Bottom.X, std::min(Yb, Yb - Yw), 0),
+            Base + FVector(Bottom.X, std::max(Yb, Yb - Yw), 0),  Base + FVector(-Bottom.X, std::max(Yb, Yb - Yw), 0),
+            Base + FVector(-Top.X, std::min(Yt, Yt - Yw), Height), Base + FVector(Top.X, std::min(Yt, Yt - Yw), Height),
+            Base + FVector(Top.X, std::max(Yt, Yt - Yw), Height),  Base + FVector(-Top.X, std::max(Yt, Yt - Yw), Height)};
+        AddHexahedron(S, LongWall, C);
+        const double Xb = Side * Bottom.X, Xt = Side * Top.X, Xw = Side * Wall;
+        const FVector EndWall[8] = {
+            Base + FVector(std::min(Xb, Xb - Xw), -Bottom.Y, 0), Base + FVector(std::max(Xb, Xb - Xw), -Bottom.Y, 0),
+            Base + FVector(std::max(Xb, Xb - Xw), Bottom.Y, 0),  Base + FVector(std::min(Xb, Xb - Xw), Bottom.Y, 0),
+            Base + FVector(std::min(Xt, Xt - Xw), -Top.Y, Height), Base + FVector(std::max(Xt, Xt - Xw), -Top.Y, Height),
+            Base + FVector(std::max(Xt, Xt - Xw), Top.Y, Height),  Base + FVector(std::min(Xt, Xt - Xw), Top.Y, Height)};
+        AddHexahedron(S, EndWall, C);
+    }
+}
