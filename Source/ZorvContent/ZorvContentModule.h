@@ -22,4 +22,7 @@ namespace ZorvContent
 inline constexpr const char* RootPath = "/Game/Zorvane/";
 /// How many assets this module registered (for the start-up log line).
 int32 NumRegistered();
+/// Paths that more than one builder registered, in the order the second came. Which builder a
+/// load then gets depends on the order static initialisers run, so this must stay empty.
+const TArray<FString>& PathsRegisteredTwice();
 } // namespace ZorvContent

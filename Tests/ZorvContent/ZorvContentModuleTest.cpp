@@ -12,4 +12,14 @@ TEST(ZorvContentModuleTest, RegistrationsReachTheAssetRegistry)
     EXPECT_EQ(ZorvContent::NumRegistered(), Before + 1);
     EXPECT_TRUE(FAssetRegistry::Get().HasBuilder("/Game/Zorvane/Test/SM_Registered"));
 }
+
+TEST(ZorvContentModuleTest, EveryAssetPathHasOneBuilder)
+{
+    // Two builders on one path would leave the choice to the link order.
+    for (const FString& Path : ZorvContent::PathsRegisteredTwice())
+    {
+        ADD_FAILURE() << Path << " is registered by two builders";
+    }
+    EXPECT_GT(ZorvContent::NumRegistered(), 100);
+}
 } // namespace

@@ -5,10 +5,9 @@
 //   breakers             a T handle over a body and a long chisel
 //   drills               a pistol-grip body with a spiral bit; the thermal lance a long tube and a hot tip
 //   scanners             a hand-held box with a screen and an antenna
-//   the big bucket, the air canister, the recall beacon, dynamite, the charges, the work light,
-//   the scaffold hammer and the packed machine kits ("SM_Crusher" ...), each as its own shape
-// Also the bucket's dressing: "SM_Clod_B" (a second, flatter clod, ~100 cm before scaling) and
-// "SM_BucketFill" (the flat bed of spoil in a bucket, 26 cm across).
+//   the big bucket, the air canister, the recall beacon, dynamite, the charges and the packed
+//   machine kits ("SM_Crusher" ...), each as its own shape
+// Also the bucket's dressing "SM_BucketFill" (the flat bed of spoil in a bucket, 26 cm across).
 
 #include "Engine/Render/Components/StaticMesh.h"
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
@@ -336,31 +335,6 @@ UObject* BuildShapedCharge(UObject* Package, FName AssetName)
     return Finish(Package, AssetName, std::move(S));
 }
 
-UObject* BuildWorkLight(UObject* Package, FName AssetName)
-{
-    // A floodlight head on a folded tripod.
-    FRenderMeshSection S;
-    for (int32 I = 0; I < 3; ++I)
-    {
-        const double A = 2 * Pi * I / 3;
-        ZorvMeshKit::AddBox(S, FVector(2 * std::cos(A), 2 * std::sin(A), -10), FVector(0.6, 0.6, 20), DarkSteel);
-    }
-    ZorvMeshKit::AddBox(S, FVector(0, 0, 13), FVector(5, 8, 6), SafetyYellow);
-    ZorvMeshKit::AddBox(S, FVector(5.2, 0, 13), FVector(0.3, 6.8, 4.8), FLinearColor(2.5f, 2.4f, 2.0f, 1));
-    return Finish(Package, AssetName, std::move(S));
-}
-
-UObject* BuildScaffoldHammer(UObject* Package, FName AssetName)
-{
-    FRenderMeshSection S;
-    AlongX(S, -4, 32, 1.4, 1.5, Wood);
-    ZorvMeshKit::AddBox(S, FVector(33, 0, 0), FVector(2.4, 2.2, 6.0), DarkSteel);
-    ZorvMeshKit::AddBox(S, FVector(33, 0, 7.5), FVector(2.0, 2.0, 1.8), Steel);
-    // The claw.
-    ZorvMeshKit::AddTaperedBox(S, FVector(31.5, 0, -8), FVector(1.5, 2.0, 3.0), 0.4f, DarkSteel);
-    return Finish(Package, AssetName, std::move(S));
-}
-
 // --- Machine kits: the machine packed small, as it is carried to its place ---
 
 void Crate(FRenderMeshSection& S, const FVector& Extent)
@@ -435,16 +409,6 @@ UObject* BuildDrillRig(UObject* Package, FName AssetName)
 
 // --- Bucket dressing ---
 
-UObject* BuildClodB(UObject* Package, FName AssetName)
-{
-    // A flat, broken lump of earth about 100 cm across, lumpier on top.
-    FRenderMeshSection S;
-    const FLinearColor Earth(1, 1, 1, 1);
-    ZorvMeshKit::AddDome(S, FVector(0, 0, -18), 50.0, 40.0, 0.8, 9, 3, Earth);
-    ZorvMeshKit::AddTaperedBox(S, FVector(10, -8, 18), FVector(22, 18, 10), 0.5f, Earth);
-    return Finish(Package, AssetName, std::move(S));
-}
-
 UObject* BuildBucketFill(UObject* Package, FName AssetName)
 {
     FRenderMeshSection S;
@@ -477,8 +441,6 @@ ZORV_PROP(DynamiteStick)
 ZORV_PROP(DynamiteBundle)
 ZORV_PROP(MiningCharge)
 ZORV_PROP(ShapedCharge)
-ZORV_PROP(WorkLight)
-ZORV_PROP(ScaffoldHammer)
 ZORV_PROP(Crusher)
 ZORV_PROP(OreWasher)
 ZORV_PROP(Smelter)
@@ -486,5 +448,4 @@ ZORV_PROP(GlassKiln)
 ZORV_PROP(DrillRig)
 ZORV_PROP(BucketFill)
 #undef ZORV_PROP
-const FZorvContentRegistration GClodB("/Game/Zorvane/Art/Dressing/SM_Clod_B", &BuildClodB);
 } // namespace

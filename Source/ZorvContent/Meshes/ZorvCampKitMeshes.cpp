@@ -15,7 +15,7 @@
 //   "SM_Look_Locker"         a tall green staff locker with vent slots and a handle
 //   "SM_Dispenser"           a yellow hatch cabinet with a sloped roller rack and a stop
 //   "SM_Camp_HatchFlap"      the dark steel flap that hangs in the hatch
-//   "SM_Clod_B"              the second clod of a pile; "/Engine/BasicShapes/Cube" the plain metre cube
+//   "/Engine/BasicShapes/Cube" the plain metre cube
 // and the materials the camp's actors ask for (the pile tint, the prop paints).
 
 #include "Engine/Render/Components/MaterialInterface.h"
@@ -364,18 +364,6 @@ void BuildHatchFlap(FRenderMeshSection& S)
     AddBox(S, FVector(2.2, 0, -2), FVector(0.4, 36, 1.5), Yellow); // the hinge strip
 }
 
-void BuildClodB(FRenderMeshSection& S)
-{
-    S = ZorvEffectMeshes::MakeClod();
-    for (FRenderVec3& P : S.Positions)
-    {
-        const float X = P.X;
-        P.X = P.Y * 1.15f;
-        P.Y = X * 0.9f;
-        P.Z *= 0.8f;
-    }
-}
-
 const FZorvContentRegistration GCube = MeshAsset("/Engine/BasicShapes/Cube", [](FRenderMeshSection& S) { AddBox(S, FVector(0.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0), White); });
 const FZorvContentRegistration GTerminal = MeshAsset("/Game/Zorvane/Art/Props/SM_Terminal", &BuildTerminal);
 const FZorvContentRegistration GHopper = MeshAsset("/Game/Zorvane/Art/Props/SM_SellHopper", &BuildHopper);
@@ -407,7 +395,6 @@ const FZorvContentRegistration GNote = MeshAsset("/Game/Zorvane/Art/Props/SM_Lor
 const FZorvContentRegistration GLocker = MeshAsset("/Game/Zorvane/Art/Looks/SM_Look_Locker", &BuildLocker);
 const FZorvContentRegistration GDispenser = MeshAsset("/Game/Zorvane/Art/Machines/SM_Dispenser", &BuildDispenser);
 const FZorvContentRegistration GHatchFlap = MeshAsset("/Game/Zorvane/Art/Camp/SM_Camp_HatchFlap", &BuildHatchFlap);
-const FZorvContentRegistration GClodB = MeshAsset("/Game/Zorvane/Art/Dressing/SM_Clod_B", &BuildClodB);
 
 // The pile's material: lit, rough, its colour the pile's (the instance tint).
 const FZorvContentRegistration GPileMaterial =

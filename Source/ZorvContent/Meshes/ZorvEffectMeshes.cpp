@@ -89,11 +89,6 @@ UObject* BuildMesh(UObject* Package, FName Name, FRenderMeshSection (*Make)())
     return UStaticMesh::Create(Package, Name, std::move(Mesh));
 }
 
-const FZorvContentRegistration GStone("/Game/Zorvane/Art/Nature/SM_Stone_A",
-                                      [](UObject* Package, FName Name) { return BuildMesh(Package, Name, &ZorvEffectMeshes::MakeStoneChip); });
-const FZorvContentRegistration GClod("/Game/Zorvane/Art/Dressing/SM_Clod_A",
-                                     [](UObject* Package, FName Name) { return BuildMesh(Package, Name, &ZorvEffectMeshes::MakeClod); });
-
 // The engine's plain sphere, 100 cm across, smooth: what a gas cloud's puffs are drawn with.
 const FZorvContentRegistration GSphere("/Engine/BasicShapes/Sphere",
                                        [](UObject* Package, FName Name) { return BuildMesh(Package, Name, &ZorvEffectMeshes::MakeSphere); });
@@ -120,21 +115,6 @@ const FZorvContentRegistration GGasMaterial("/Game/Zorvane/FX/M_Gas",
 
 namespace ZorvEffectMeshes
 {
-FRenderMeshSection MakeStoneChip()
-{
-    TArray<FRenderVec3> Points;
-    TArray<uint32> Triangles;
-    MakeIcosphere(0, Points, Triangles);
-    FRandomStream Stream(0x53746F6E);
-    for (FRenderVec3& P : Points)
-    {
-        // Flattened a little and knocked out of round: a chip, not a ball. 50 cm radius at most.
-        const float R = 50.0f * Stream.FRandRange(0.62f, 1.0f);
-        P = {P.X * R, P.Y * R * 0.85f, P.Z * R * 0.6f};
-    }
-    return Faceted(Points, Triangles, FRenderColor{0.92f, 0.9f, 0.88f, 1.0f});
-}
-
 FRenderMeshSection MakeSphere()
 {
     TArray<FRenderVec3> Points;

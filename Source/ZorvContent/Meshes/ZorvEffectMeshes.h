@@ -11,8 +11,6 @@ namespace ZorvEffectMeshes
 void MakeIcosphere(int32 Levels, TArray<FRenderVec3>& Points, TArray<uint32>& Triangles);
 /// A flat-shaded section of the triangles (each triangle its own corners), in one colour.
 FRenderMeshSection Faceted(const TArray<FRenderVec3>& Points, const TArray<uint32>& Triangles, const FRenderColor& Color);
-/// An angular chip of stone: a coarse ball with its corners pushed in and out.
-FRenderMeshSection MakeStoneChip();
 /// A lump of earth: a rounder ball with soft bumps.
 FRenderMeshSection MakeClod();
 /// A smooth ball 100 cm across.
