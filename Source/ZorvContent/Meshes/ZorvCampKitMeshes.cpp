@@ -26,7 +26,6 @@
 #include "ZorvContent/ZorvContentModule.h"
 
 #include <cmath>
-#include <functional>
 
 namespace
 {
@@ -43,6 +42,7 @@ const FLinearColor White(0.95f, 0.95f, 0.95f, 1.f);
 using ZorvMeshKit::AddBox;
 
 using ZorvMeshKit::AddBeam;
+using ZorvMeshKit::SectionAsset;
 
 // A ring of Segments beams in the y-z plane at X, Radius round Centre.
 void AddRingYZ(FRenderMeshSection& S, const FVector& Centre, double Radius, double Half, int32 Segments, const FLinearColor& Color)
@@ -50,10 +50,6 @@ void AddRingYZ(FRenderMeshSection& S, const FVector& Centre, double Radius, doub
     ZorvMeshKit::AddBeamRing(S, Centre, FVector(0, 1, 0), FVector(0, 0, 1), Radius, Half, Segments, Color);
 }
 
-FZorvContentRegistration MeshAsset(const char* Path, std::function<void(FRenderMeshSection&)> Build)
-{
-    return ZorvMeshKit::SectionAsset(Path, std::move(Build));
-}
 
 FZorvContentRegistration MaterialAsset(const char* Path, EMaterialShader Shader, FRenderColor Color, float Roughness)
 {
@@ -364,37 +360,37 @@ void BuildHatchFlap(FRenderMeshSection& S)
     AddBox(S, FVector(2.2, 0, -2), FVector(0.4, 36, 1.5), Yellow); // the hinge strip
 }
 
-const FZorvContentRegistration GCube = MeshAsset("/Engine/BasicShapes/Cube", [](FRenderMeshSection& S) { AddBox(S, FVector(0.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0), White); });
-const FZorvContentRegistration GTerminal = MeshAsset("/Game/Zorvane/Art/Props/SM_Terminal", &BuildTerminal);
-const FZorvContentRegistration GHopper = MeshAsset("/Game/Zorvane/Art/Props/SM_SellHopper", &BuildHopper);
-const FZorvContentRegistration GT2 = MeshAsset("/Game/Zorvane/Art/Props/SM_HopperT2_Sideboards", &BuildSideboards);
-const FZorvContentRegistration GT3 = MeshAsset("/Game/Zorvane/Art/Props/SM_HopperT3_Feeder", &BuildFeeder);
-const FZorvContentRegistration GT4 = MeshAsset("/Game/Zorvane/Art/Props/SM_HopperT4_Bank", &BuildBank);
-const FZorvContentRegistration GT5 = MeshAsset("/Game/Zorvane/Art/Props/SM_HopperT5_Loadout", &BuildLoadout);
-const FZorvContentRegistration GSignCatalog = MeshAsset("/Game/Zorvane/Art/Signs/SM_Sign_Catalog", [](FRenderMeshSection& S) {
+const FZorvContentRegistration GCube = SectionAsset("/Engine/BasicShapes/Cube", [](FRenderMeshSection& S) { AddBox(S, FVector(0.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0), White); });
+const FZorvContentRegistration GTerminal = SectionAsset("/Game/Zorvane/Art/Props/SM_Terminal", &BuildTerminal);
+const FZorvContentRegistration GHopper = SectionAsset("/Game/Zorvane/Art/Props/SM_SellHopper", &BuildHopper);
+const FZorvContentRegistration GT2 = SectionAsset("/Game/Zorvane/Art/Props/SM_HopperT2_Sideboards", &BuildSideboards);
+const FZorvContentRegistration GT3 = SectionAsset("/Game/Zorvane/Art/Props/SM_HopperT3_Feeder", &BuildFeeder);
+const FZorvContentRegistration GT4 = SectionAsset("/Game/Zorvane/Art/Props/SM_HopperT4_Bank", &BuildBank);
+const FZorvContentRegistration GT5 = SectionAsset("/Game/Zorvane/Art/Props/SM_HopperT5_Loadout", &BuildLoadout);
+const FZorvContentRegistration GSignCatalog = SectionAsset("/Game/Zorvane/Art/Signs/SM_Sign_Catalog", [](FRenderMeshSection& S) {
     BuildSign(S, FLinearColor(0.08f, 0.26f, 0.62f, 1.f), 175, 235, 46);
 });
-const FZorvContentRegistration GSignOrders = MeshAsset("/Game/Zorvane/Art/Signs/SM_Sign_WorkOrders", [](FRenderMeshSection& S) {
+const FZorvContentRegistration GSignOrders = SectionAsset("/Game/Zorvane/Art/Signs/SM_Sign_WorkOrders", [](FRenderMeshSection& S) {
     BuildSign(S, FLinearColor(0.1f, 0.45f, 0.2f, 1.f), 175, 235, 46);
 });
-const FZorvContentRegistration GSignCompany = MeshAsset("/Game/Zorvane/Art/Signs/SM_Sign_Company", [](FRenderMeshSection& S) {
+const FZorvContentRegistration GSignCompany = SectionAsset("/Game/Zorvane/Art/Signs/SM_Sign_Company", [](FRenderMeshSection& S) {
     BuildSign(S, FLinearColor(0.62f, 0.1f, 0.08f, 1.f), 175, 235, 46);
 });
-const FZorvContentRegistration GSignHopper = MeshAsset("/Game/Zorvane/Art/Signs/SM_Sign_Hopper", &BuildHopperSign);
-const FZorvContentRegistration GNeedle = MeshAsset("/Game/Zorvane/Art/Signs/SM_Sign_GaugeNeedle", &BuildNeedle);
-const FZorvContentRegistration GWorkLight = MeshAsset("/Game/Zorvane/Art/Props/SM_WorkLight", &BuildWorkLight);
-const FZorvContentRegistration GLadder = MeshAsset("/Game/Zorvane/Art/Props/SM_Ladder", &BuildLadder);
-const FZorvContentRegistration GVentFan = MeshAsset("/Game/Zorvane/Art/Props/SM_VentFan", &BuildVentFan);
-const FZorvContentRegistration GFanBlades = MeshAsset("/Game/Zorvane/Art/Props/SM_VentFan_Blades", &BuildFanBlades);
-const FZorvContentRegistration GCharger = MeshAsset("/Game/Zorvane/Art/Props/SM_Charger", &BuildCharger);
-const FZorvContentRegistration GBeam = MeshAsset("/Game/Zorvane/Art/Props/SM_SupportBeam", &BuildSupportBeam);
-const FZorvContentRegistration GArch = MeshAsset("/Game/Zorvane/Art/Props/SM_SupportArch", &BuildSupportArch);
+const FZorvContentRegistration GSignHopper = SectionAsset("/Game/Zorvane/Art/Signs/SM_Sign_Hopper", &BuildHopperSign);
+const FZorvContentRegistration GNeedle = SectionAsset("/Game/Zorvane/Art/Signs/SM_Sign_GaugeNeedle", &BuildNeedle);
+const FZorvContentRegistration GWorkLight = SectionAsset("/Game/Zorvane/Art/Props/SM_WorkLight", &BuildWorkLight);
+const FZorvContentRegistration GLadder = SectionAsset("/Game/Zorvane/Art/Props/SM_Ladder", &BuildLadder);
+const FZorvContentRegistration GVentFan = SectionAsset("/Game/Zorvane/Art/Props/SM_VentFan", &BuildVentFan);
+const FZorvContentRegistration GFanBlades = SectionAsset("/Game/Zorvane/Art/Props/SM_VentFan_Blades", &BuildFanBlades);
+const FZorvContentRegistration GCharger = SectionAsset("/Game/Zorvane/Art/Props/SM_Charger", &BuildCharger);
+const FZorvContentRegistration GBeam = SectionAsset("/Game/Zorvane/Art/Props/SM_SupportBeam", &BuildSupportBeam);
+const FZorvContentRegistration GArch = SectionAsset("/Game/Zorvane/Art/Props/SM_SupportArch", &BuildSupportArch);
 // The steel arch kit shows the very arch it puts up.
-const FZorvContentRegistration GSteelArch = MeshAsset("/Game/Zorvane/Art/Props/SM_SteelArch", &BuildSupportArch);
-const FZorvContentRegistration GNote = MeshAsset("/Game/Zorvane/Art/Props/SM_LoreNote", &BuildLoreNote);
-const FZorvContentRegistration GLocker = MeshAsset("/Game/Zorvane/Art/Looks/SM_Look_Locker", &BuildLocker);
-const FZorvContentRegistration GDispenser = MeshAsset("/Game/Zorvane/Art/Machines/SM_Dispenser", &BuildDispenser);
-const FZorvContentRegistration GHatchFlap = MeshAsset("/Game/Zorvane/Art/Camp/SM_Camp_HatchFlap", &BuildHatchFlap);
+const FZorvContentRegistration GSteelArch = SectionAsset("/Game/Zorvane/Art/Props/SM_SteelArch", &BuildSupportArch);
+const FZorvContentRegistration GNote = SectionAsset("/Game/Zorvane/Art/Props/SM_LoreNote", &BuildLoreNote);
+const FZorvContentRegistration GLocker = SectionAsset("/Game/Zorvane/Art/Looks/SM_Look_Locker", &BuildLocker);
+const FZorvContentRegistration GDispenser = SectionAsset("/Game/Zorvane/Art/Machines/SM_Dispenser", &BuildDispenser);
+const FZorvContentRegistration GHatchFlap = SectionAsset("/Game/Zorvane/Art/Camp/SM_Camp_HatchFlap", &BuildHatchFlap);
 
 // The pile's material: lit, rough, its colour the pile's (the instance tint).
 const FZorvContentRegistration GPileMaterial =

@@ -13,6 +13,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvShippedContentTest.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/UI/ZorvCatalogPreview.h"
@@ -33,22 +34,9 @@ const char* const KitIds[] = {"Conveyor",   "ConveyorBlack", "ConveyorBlue", "Co
                               "MineCart",   "CargoLift",     "BigBin",       "HeadframeBin",      "OrePassBin",     "Silo",
                               "StorageBin", "Headframe",     "HeadframeElectric", "SinkingStage", "Dumper",         "Excavator"};
 
-class HaulageKitMeshes : public ::testing::Test
+class HaulageKitMeshes : public FZorvShippedContentTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        Registry = NewObject<UZorvContentRegistry>();
-        Registry->EnsureLoaded();
-    }
-    static void TearDownTestSuite()
-    {
-        Registry->MarkAsGarbage();
-        Registry = nullptr;
-    }
-    static UZorvContentRegistry* Registry;
 };
-UZorvContentRegistry* HaulageKitMeshes::Registry = nullptr;
 
 UStaticMesh* HeldOf(const UZorvToolDef* Tool) { return Tool ? Tool->HeldMesh.LoadSynchronous() : nullptr; }
 

@@ -12,6 +12,7 @@
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/Render/Renderer.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvShippedContentTest.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -52,21 +53,8 @@ int32 TrianglesOf(const UStaticMesh* Mesh)
 
 UStaticMesh* PropMesh(const char* Name) { return AZorvPlaceable::LoadPropMesh(Name); }
 
-class ZorvAccessKitMeshes : public ::testing::Test
+class ZorvAccessKitMeshes : public FZorvShippedContentTest
 {
-protected:
-    static void SetUpTestSuite()
-    {
-        Registry = NewObject<UZorvContentRegistry>();
-        Registry->EnsureLoaded();
-    }
-    static void TearDownTestSuite()
-    {
-        Registry->MarkAsGarbage();
-        Registry = nullptr;
-        FObjectTable::Get().PurgeGarbage();
-    }
-    static inline UZorvContentRegistry* Registry = nullptr;
 };
 
 // Kits carried packed: the whole kit fits in the arms, with the grip (the origin) on it.
