@@ -10,7 +10,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Player/ZorvCharacter.h"
-#include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "Engine/Render/Canvas.h"
 #include "Zorvane/Core/ZorvShiftReport.h"
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
-#include "Zorvane/UI/ZorvDailyReport.h"
-#include "Zorvane/UI/ZorvDepthMap.h"
+#include "Zorvane/HUD/ZorvDailyReport.h"
+#include "Zorvane/HUD/ZorvDepthMap.h"
 #include "Zorvane/UI/ZorvUIContext.h"
 
 #include <benchmark/benchmark.h>

@@ -17,7 +17,7 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
-#include "Zorvane/UI/ZorvHUD.h"
+#include "Zorvane/HUD/ZorvHUD.h"
 
 #include <benchmark/benchmark.h>
 

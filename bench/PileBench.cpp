@@ -3,7 +3,7 @@
 #include "Engine/Core/Log.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
-#include "Zorvane/World/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvPileActor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,9 +16,9 @@
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/Render/RenderMesh.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
-#include "Zorvane/World/ZorvBackdrop.h"
-#include "Zorvane/World/ZorvBackdropScatter.h"
-#include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/Site/ZorvBackdrop.h"
+#include "Zorvane/Site/ZorvBackdropScatter.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "BenchRenderer.h"
 
 #include <benchmark/benchmark.h>

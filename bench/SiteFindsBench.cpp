@@ -3,8 +3,8 @@
 
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
-#include "Zorvane/World/ZorvDepthSurvey.h"
-#include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/Site/ZorvDepthSurvey.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 

@@ -5,7 +5,7 @@
 #include "Engine/Core/Tasks/TaskPool.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
-#include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 
 #include <benchmark/benchmark.h>
 

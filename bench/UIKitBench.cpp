@@ -9,7 +9,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/UI/ZorvUIContext.h"
-#include "Zorvane/UI/ZorvUIDemoHUD.h"
+#include "Zorvane/FrontEnd/ZorvUIDemoHUD.h"
 
 #include <benchmark/benchmark.h>
 

@@ -63,10 +63,9 @@ FOLDER_FLOORS = {
     "Zorvane": floors_file("zorvane_floors.txt"),
 }
 
-# Modules whose folders may also include the folders on their own floor (the game module's
-# floors say "its own floor and those below"); elsewhere folders on one floor stand beside each
-# other and do not include one another.
-SAME_FLOOR_INCLUDES = {"Zorvane"}
+# Modules whose folders may also include the folders on their own floor; everywhere else folders
+# on one floor stand beside each other and do not include one another.
+SAME_FLOOR_INCLUDES = set()
 
 # Include lines that break a rule today and are being mended elsewhere: (including file,
 # included path), both as written from the repository root. Keep this empty.

@@ -5,7 +5,7 @@
 #include "Engine/Physics/Character.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
-#include "Zorvane/World/ZorvSiteGround.h"
+#include "Zorvane/Site/ZorvSiteGround.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>

@@ -31,9 +31,9 @@
 #include "Zorvane/Save/ZorvSiteName.h"
 #include "Zorvane/Save/ZorvSiteRestore.h"
 #include "Zorvane/Save/ZorvSiteSave.h"
-#include "Zorvane/World/ZorvCamp.h"
-#include "Zorvane/World/ZorvOfficeDoor.h"
-#include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/Camp/ZorvCamp.h"
+#include "Zorvane/Camp/ZorvOfficeDoor.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>

@@ -29,7 +29,7 @@
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSiteSession.h"
-#include "Zorvane/World/ZorvSiteGen.h"
+#include "Zorvane/Site/ZorvSiteGen.h"
 
 class AZorvCharacter;
 class AZorvGameState;

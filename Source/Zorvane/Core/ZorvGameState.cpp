@@ -25,8 +25,8 @@
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
-#include "Zorvane/World/ZorvDayNight.h"
-#include "Zorvane/World/ZorvDepthSurvey.h"
+#include "Zorvane/Shift/ZorvDayNight.h"
+#include "Zorvane/Site/ZorvDepthSurvey.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>

@@ -32,12 +32,12 @@
 #include "Zorvane/Core/ZorvWorkOrderState.h"
 #include "Zorvane/Data/ZorvContentEnums.h"
 #include "Zorvane/FX/ZorvSfx.h"
-#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 #include "Zorvane/Save/ZorvSiteRecord.h"
-#include "Zorvane/World/ZorvCompanyDesk.h"
-#include "Zorvane/World/ZorvSiteGen.h"
-#include "Zorvane/World/ZorvSiteGround.h"
-#include "Zorvane/World/ZorvWorkingDay.h"
+#include "Zorvane/Shift/ZorvCompanyDesk.h"
+#include "Zorvane/Site/ZorvSiteGen.h"
+#include "Zorvane/Site/ZorvSiteGround.h"
+#include "Zorvane/Shift/ZorvWorkingDay.h"
 
 class AActor;
 class AZorvCharacter;

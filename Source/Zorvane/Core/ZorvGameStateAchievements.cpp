@@ -18,7 +18,7 @@
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Player/ZorvCharacter.h"
-#include "Zorvane/World/ZorvDepthSurvey.h"
+#include "Zorvane/Site/ZorvDepthSurvey.h"
 
 #include <algorithm>
 

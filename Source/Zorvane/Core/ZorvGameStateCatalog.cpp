@@ -15,7 +15,7 @@
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Items/ZorvItemActor.h"
-#include "Zorvane/World/ZorvTerminal.h"
+#include "Zorvane/Building/ZorvTerminal.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Player/ZorvCharacter.h"
-#include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
 

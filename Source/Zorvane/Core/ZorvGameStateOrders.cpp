@@ -15,7 +15,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/Player/ZorvCharacter.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 
 #include <algorithm>
 

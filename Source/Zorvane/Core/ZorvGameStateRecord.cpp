@@ -7,7 +7,7 @@
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveMigrations.h"
-#include "Zorvane/World/ZorvDepthSurvey.h"
+#include "Zorvane/Site/ZorvDepthSurvey.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>

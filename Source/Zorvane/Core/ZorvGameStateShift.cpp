@@ -13,8 +13,8 @@
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
-#include "Zorvane/World/ZorvDepthSurvey.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Site/ZorvDepthSurvey.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>

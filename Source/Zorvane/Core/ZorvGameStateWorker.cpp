@@ -4,7 +4,7 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
-#include "Zorvane/World/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvPileActor.h"
 
 int32 AZorvGameState::CountUnlocksWithPrefix(FStringView Prefix) const
 {

@@ -9,7 +9,7 @@
 #include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Player/ZorvWorkerBadge.h"
 #include "Zorvane/Save/ZorvCrewStats.h"
-#include "Zorvane/World/ZorvTimecard.h"
+#include "Zorvane/Shift/ZorvTimecard.h"
 
 class AZorvPlayerState : public APlayerState, public IZorvTimecard, public IZorvCrewStats, public IZorvWorkerBadge
 {

@@ -3,7 +3,7 @@
 // Money in cents, depths in metres below site zero, volumes in litres.
 
 #include "Engine/Object/ScriptStruct.h"
-#include "Zorvane/World/ZorvSurveyBlob.h"
+#include "Zorvane/Site/ZorvSurveyBlob.h"
 
 struct FZorvShiftReport
 {

@@ -5,7 +5,7 @@
 // collar. Game thread only.
 
 #include "Engine/Core/Math/Vector.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 
 class AZorvHangingStage : public AZorvPlaceable
 {

@@ -8,7 +8,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
 #include "Engine/Object/WeakObjectPtr.h"
-#include "Zorvane/World/ZorvPoweredPlaceable.h"
+#include "Zorvane/Building/ZorvPoweredPlaceable.h"
 
 class AZorvCharacter;
 class AZorvHoistWinch;

@@ -2,7 +2,7 @@
 
 #include "Engine/Object/Class.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 
 ZCLASS_IMPL(UZorvSlapstickSubsystem)
 

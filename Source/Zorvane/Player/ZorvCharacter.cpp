@@ -23,8 +23,8 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
-#include "Zorvane/Building/ZorvBuild.h"
-#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Items/ZorvBuild.h"
+#include "Zorvane/Items/ZorvBuilder.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
@@ -37,7 +37,7 @@
 #include "Zorvane/Player/ZorvLookComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerBadge.h"
-#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "Zorvane/Rails/ZorvRail.h"
 
@@ -206,7 +206,10 @@ AZorvCharacter::AZorvCharacter()
     HeadLamp->SetVisibility(false);
 
     Inventory = CreateDefaultSubobject<UZorvInventoryComponent>("Inventory");
-    Builder = CreateDefaultSubobject<UZorvBuilderComponent>("Builder");
+    if (UClass* BuilderClass = UClass::FindClass("UZorvBuilderComponent"))
+    {
+        Builder = NewObject<UActorComponent>(this, BuilderClass, FName("Builder"), RF_DefaultSubobject);
+    }
     Blaster = CreateDefaultSubobject<UZorvBlasterComponent>("Blaster");
     Ragdoll = CreateDefaultSubobject<UZorvRagdollComponent>("Ragdoll");
     Grab = CreateDefaultSubobject<UZorvGrabComponent>("Grab");
@@ -224,6 +227,11 @@ AZorvCharacter::AZorvCharacter()
     Move->AirControl = 0.35f;
     Move->BrakingDecelerationFalling = 1200.f;
     Move->BrakingDecelerationFlying = 2000.f;
+}
+
+IZorvBuilder* AZorvCharacter::GetBuilder() const
+{
+    return dynamic_cast<IZorvBuilder*>(Builder.Get());
 }
 
 void AZorvCharacter::DeclareProperties(TPropertyBuilder<AZorvCharacter>& P)
@@ -431,7 +439,7 @@ void AZorvCharacter::TickOwningClient(float DeltaSeconds)
         UpdateFocus();
         UpdateTossTarget();
     }
-    UZorvBuilderComponent* Build = Builder.Get();
+    IZorvBuilder* Build = GetBuilder();
     const bool bLitCharge = Blaster->HasLitCharge();
     const bool bBuilderHandles = Build && Build->IsHoldingBuildTool();
     if (!bBuilderHandles || bLitCharge)
@@ -908,7 +916,7 @@ void AZorvCharacter::UpdatePlacementGhost()
     const FZorvItemInstance& Item = Inventory->GetActiveItem();
     const UZorvToolDef* Tool = Item.Tool.Get();
     FHitResult Hit;
-    if (!Tool || Tool->PlaceableClass.IsNull() || Builder->IsHoldingBuildTool() ||
+    if (!Tool || Tool->PlaceableClass.IsNull() || (GetBuilder() && GetBuilder()->IsHoldingBuildTool()) ||
         !TraceView(std::max(ZorvWorkerSite::ToolRangeCm(GetWorld(), Tool), 400.f), Hit))
     {
         PlacementGhost->SetVisibility(false);

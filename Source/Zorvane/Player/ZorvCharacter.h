@@ -45,7 +45,7 @@ class UStaticMeshComponent;
 class UTextRenderComponent;
 class USkeletalMeshComponent;
 class UZorvBlasterComponent;
-class UZorvBuilderComponent;
+class IZorvBuilder;
 class UZorvGrabComponent;
 class UZorvInventoryComponent;
 class UZorvLookComponent;
@@ -114,10 +114,13 @@ public:
     TObjectPtr<UStaticMeshComponent> PlacementGhost;
     TObjectPtr<USpotLightComponent> HeadLamp;
     TObjectPtr<UZorvInventoryComponent> Inventory;
-    TObjectPtr<UZorvBuilderComponent> Builder;
+    /// The builder component (made by class name: it stands above the worker); see GetBuilder.
+    TObjectPtr<UActorComponent> Builder;
     TObjectPtr<UZorvBlasterComponent> Blaster;
     TObjectPtr<UZorvRagdollComponent> Ragdoll;
     TObjectPtr<UZorvGrabComponent> Grab;
+    /// The builder as the worker drives it; null only where no builder class is linked.
+    IZorvBuilder* GetBuilder() const;
 
     // --- Replicated (server owns them) ---
     bool bLampOn = false;

@@ -25,7 +25,7 @@
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
-#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "Engine/World/PlayerState.h"
 #include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Items/ZorvBuilder.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -28,7 +28,7 @@
 #include "Zorvane/Player/ZorvSiteFinds.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
-#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
@@ -268,7 +268,7 @@ bool AZorvCharacter::HandleInteract()
         }
     }
     // A line being laid is finished by the interact key before anything else is used.
-    if (Builder && Builder->TryFinishLine())
+    if (GetBuilder() && GetBuilder()->TryFinishLine())
     {
         return true;
     }
@@ -302,9 +302,9 @@ bool AZorvCharacter::HandleInteract()
     if (AActor* Focus = FocusActor.Get(); Focus && dynamic_cast<IZorvInteractable*>(Focus))
     {
         // At a hand winch the held key goes on cranking through the builder.
-        if (Builder)
+        if (IZorvBuilder* Build = GetBuilder())
         {
-            Builder->BeginCrank(Focus);
+            Build->BeginCrank(Focus);
         }
         ServerInteract(Focus);
         return true;

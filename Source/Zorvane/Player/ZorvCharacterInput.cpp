@@ -14,14 +14,14 @@
 #include "Engine/Input/InputModifiers.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
-#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Items/ZorvBuilder.h"
 #include "Zorvane/ZorvLog.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
-#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 #include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 
@@ -314,9 +314,9 @@ void AZorvCharacter::OnSecondary()
     {
         return;
     }
-    if (Builder->IsHoldingBuildTool())
+    if (GetBuilder() && GetBuilder()->IsHoldingBuildTool())
     {
-        Builder->OnSecondary();
+        GetBuilder()->OnSecondary();
         return;
     }
     const FZorvItemInstance& Item = Inventory->GetActiveItem();
@@ -349,7 +349,7 @@ void AZorvCharacter::OnDrop()
 
 void AZorvCharacter::OnBackfill()
 {
-    if (IsInputBlocked() || Builder->OnRotate())
+    if (IsInputBlocked() || (GetBuilder() && GetBuilder()->OnRotate()))
     {
         return;
     }
@@ -396,7 +396,7 @@ void AZorvCharacter::ToggleLamp()
 
 void AZorvCharacter::OnNextSlot()
 {
-    if (Builder->CyclePiece(+1))
+    if (GetBuilder() && GetBuilder()->CyclePiece(+1))
     {
         return;
     }
@@ -406,7 +406,7 @@ void AZorvCharacter::OnNextSlot()
 
 void AZorvCharacter::OnPrevSlot()
 {
-    if (Builder->CyclePiece(-1))
+    if (GetBuilder() && GetBuilder()->CyclePiece(-1))
     {
         return;
     }

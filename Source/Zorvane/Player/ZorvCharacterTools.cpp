@@ -14,8 +14,8 @@
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
-#include "Zorvane/Building/ZorvBuild.h"
-#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Items/ZorvBuild.h"
+#include "Zorvane/Items/ZorvBuilder.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
@@ -25,7 +25,7 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/Player/ZorvSiteFinds.h"
-#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
@@ -306,9 +306,9 @@ void AZorvCharacter::ShovelPile(const UZorvToolDef& Tool, AActor* PileActor, con
 
 void AZorvCharacter::PlaceHeldItem(FZorvItemInstance& Item, const FHitResult& Hit)
 {
-    if (Builder && FVector::Dist(Hit.ImpactPoint, GetServerCameraLocation()) <= MaxToolReachCm + 1.0)
+    if (GetBuilder() && FVector::Dist(Hit.ImpactPoint, GetServerCameraLocation()) <= MaxToolReachCm + 1.0)
     {
-        Builder->PlaceHeldItem(Item, Hit);
+        GetBuilder()->PlaceHeldItem(Item, Hit);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"
-#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 
 const UZorvGeoMaterial* ZorvGroundFinds::GeoMaterialAt(const UWorld* World, uint8 PaletteIndex)
 {

@@ -2,7 +2,7 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Zorvane/Player/ZorvProfile.h"
-#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,7 +15,7 @@
 #include "Zorvane/Player/ZorvProfile.h"
 #include "Zorvane/Player/ZorvStaffLocker.h"
 #include "Zorvane/Player/ZorvWorkerBadge.h"
-#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>

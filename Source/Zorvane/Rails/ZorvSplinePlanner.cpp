@@ -1,7 +1,7 @@
 #include "Zorvane/Rails/ZorvSplinePlanner.h"
 
 #include "Engine/Object/Class.h"
-#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Items/ZorvBuilder.h"
 
 ZCLASS_IMPL(UZorvSplinePlanner)
 
@@ -41,7 +41,7 @@ bool UZorvSplinePlanner::GetPromptText(AZorvCharacter* Owner, FText& OutTitle, F
     return false;
 }
 
-bool UZorvSplinePlanner::GetAimPoint(const UZorvBuilderComponent* Builder, FVector& OutPoint) const
+bool UZorvSplinePlanner::GetAimPoint(const IZorvBuilder* Builder, FVector& OutPoint) const
 {
     if (bHasAimOverride)
     {

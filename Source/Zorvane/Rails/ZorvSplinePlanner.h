@@ -13,7 +13,7 @@
 class AZorvCharacter;
 class AZorvSplineSegment;
 class UWorld;
-class UZorvBuilderComponent;
+class IZorvBuilder;
 class UZorvSplineKind;
 struct FZorvItemInstance;
 
@@ -41,7 +41,7 @@ public:
     virtual bool GetPromptText(AZorvCharacter* Owner, FText& OutTitle, FText& OutLine, FText& OutKeys, FText& OutStatus,
                                FLinearColor& OutColour) const;
     /// The aim: the override when set, else the builder's view trace over 4500 cm.
-    bool GetAimPoint(const UZorvBuilderComponent* Builder, FVector& OutPoint) const;
+    bool GetAimPoint(const IZorvBuilder* Builder, FVector& OutPoint) const;
     /// The host's answer to a commit or an undo: where the next segment starts.
     virtual void HandleResult(bool bOk, const FText& Reason, const FVector& NewStart, const FVector& NewDir, bool bUndo, uint8 StartKind);
 

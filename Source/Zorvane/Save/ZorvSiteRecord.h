@@ -5,7 +5,7 @@
 // state's own class. Server, game thread only.
 
 #include "Engine/Core/CoreTypes.h"
-#include "Zorvane/World/ZorvSiteGen.h"
+#include "Zorvane/Site/ZorvSiteGen.h"
 
 class UZorvSaveGame;
 

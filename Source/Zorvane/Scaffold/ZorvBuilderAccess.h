@@ -5,7 +5,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
-#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"

@@ -1,7 +1,7 @@
 // UZorvBuilderComponent's body: the owning client's aim, ghost and prompts, and the host's
 // checked server calls that place, bolt and take down scaffold pieces.
 
-#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
@@ -11,7 +11,7 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Building/ZorvBuild.h"
+#include "Zorvane/Items/ZorvBuild.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -29,7 +29,7 @@
 #include "Zorvane/Scaffold/ZorvBuilderAccess.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 #include "Zorvane/Scaffold/ZorvScaffoldSubsystem.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -59,6 +59,11 @@ void RayDistances(const FVector& Start, const FVector& Dir, const FVector& Point
 }
 
 } // namespace
+
+UZorvBuilderComponent* UZorvBuilderComponent::Of(const AActor* Worker)
+{
+    return Worker ? Cast<UZorvBuilderComponent>(Worker->FindComponentByClass(StaticClass())) : nullptr;
+}
 
 UZorvBuilderComponent::UZorvBuilderComponent()
 {

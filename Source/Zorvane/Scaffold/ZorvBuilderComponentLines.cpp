@@ -1,7 +1,7 @@
 // UZorvBuilderComponent's line kits: the host's checked commit, undo and in-place upgrade of
 // track and belt segments through the line planner, and the answer back to the owning client.
 
-#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Object/Class.h"

@@ -2,7 +2,7 @@
 // the crosshair, its ghost, prompt and card on the owning client; the host's checked placement
 // of the rig; and cranking a hand winch and setting its bottom stop.
 
-#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 
 #include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/Input/InputKey.h"
@@ -15,7 +15,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Building/ZorvBuild.h"
+#include "Zorvane/Items/ZorvBuild.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Haulage/ZorvHangingStage.h"

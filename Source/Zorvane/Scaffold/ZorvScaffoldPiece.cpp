@@ -8,7 +8,7 @@
 #include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Building/ZorvBuild.h"
+#include "Zorvane/Items/ZorvBuild.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"

@@ -7,10 +7,10 @@
 // subsystem. A built ladder is climbable. Game thread only.
 
 #include "Engine/Core/Math/IntVector.h"
-#include "Zorvane/Building/ZorvScaffold.h"
+#include "Zorvane/Scaffold/ZorvScaffold.h"
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 
 class AZorvCharacter;
 class UBoxComponent;

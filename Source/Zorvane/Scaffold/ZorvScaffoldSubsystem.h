@@ -7,8 +7,8 @@
 // Game thread only.
 
 #include "Engine/World/WorldSubsystem.h"
-#include "Zorvane/Building/ZorvBuild.h"
-#include "Zorvane/Building/ZorvScaffold.h"
+#include "Zorvane/Items/ZorvBuild.h"
+#include "Zorvane/Scaffold/ZorvScaffold.h"
 
 class AActor;
 class AZorvScaffoldPiece;

@@ -10,9 +10,9 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
 #include "Zorvane/Items/ZorvItemActor.h"
-#include "Zorvane/UI/ZorvHUD.h"
-#include "Zorvane/World/ZorvSellHopper.h"
-#include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/HUD/ZorvHUD.h"
+#include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 
 #include <algorithm>

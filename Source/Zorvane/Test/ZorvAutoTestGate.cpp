@@ -10,8 +10,8 @@
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
-#include "Zorvane/World/ZorvLoreNote.h"
-#include "Zorvane/World/ZorvOfficeDoor.h"
+#include "Zorvane/Building/ZorvLoreNote.h"
+#include "Zorvane/Camp/ZorvOfficeDoor.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Player/ZorvCharacter.h"
-#include "Zorvane/World/ZorvPileActor.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 #include "ZorvTerrain/Public/ZorvPlaneFit.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 

@@ -11,7 +11,7 @@
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
-#include "Zorvane/World/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvPileActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainConfig.h"
 
 #include <algorithm>

@@ -11,8 +11,8 @@
 #include "Engine/Render/Components/TextRenderComponent.h"
 #include "Engine/World/HUD.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Building/ZorvBuilderComponent.h"
-#include "Zorvane/Building/ZorvScaffold.h"
+#include "Zorvane/Scaffold/ZorvBuilderComponent.h"
+#include "Zorvane/Scaffold/ZorvScaffold.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvToolStats.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
@@ -285,7 +285,7 @@ TArray<int32> MakeShiftCurve(int32 Final, float Power, int32 Days)
 
 AZorvScaffoldPiece* PlaceScaffoldPiece(AZorvCharacter* Character, FZorvScaffoldTower& Tower, EZorvScafPiece Kind, FIntVector Cell, uint8 Rotation)
 {
-    UZorvBuilderComponent* Builder = Character ? Character->Builder.Get() : nullptr;
+    UZorvBuilderComponent* Builder = UZorvBuilderComponent::Of(Character);
     if (!Builder)
     {
         return nullptr;
@@ -313,9 +313,9 @@ bool TightenNextBolt(AZorvCharacter* Character, FZorvScaffoldTower& Tower)
             continue;
         }
         const auto Loose = std::find_if(Piece->Bolts.begin(), Piece->Bolts.end(), [](uint8 B) { return B < 3; });
-        if (Character && Character->Builder && Loose != Piece->Bolts.end())
+        if (UZorvBuilderComponent::Of(Character) && Loose != Piece->Bolts.end())
         {
-            Character->Builder->HitBolt(Piece, int32(Loose - Piece->Bolts.begin()), false);
+            UZorvBuilderComponent::Of(Character)->HitBolt(Piece, int32(Loose - Piece->Bolts.begin()), false);
         }
         return false;
     }

@@ -8,7 +8,7 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
-#include "Zorvane/UI/ZorvHUD.h"
+#include "Zorvane/HUD/ZorvHUD.h"
 
 #include <algorithm>
 #include <cmath>

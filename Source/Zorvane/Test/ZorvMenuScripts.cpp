@@ -10,7 +10,7 @@
 #include "Zorvane/Player/ZorvProfile.h"
 #include "Zorvane/Test/ZorvAutoTestLooks.h"
 #include "Zorvane/Test/ZorvMenuAutoTest.h"
-#include "Zorvane/UI/ZorvMenuController.h"
+#include "Zorvane/FrontEnd/ZorvMenuController.h"
 #include "Zorvane/ZorvLog.h"
 
 namespace

@@ -22,7 +22,7 @@
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
-#include "Zorvane/World/ZorvSellHopper.h"
+#include "Zorvane/Building/ZorvSellHopper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -36,9 +36,9 @@
 #include "Zorvane/Test/ZorvMenuAutoTest.h"
 #include "Zorvane/Test/ZorvMenuScripts.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
-#include "Zorvane/UI/ZorvHUD.h"
-#include "Zorvane/UI/ZorvLockerHUD.h"
-#include "Zorvane/World/ZorvLocker.h"
+#include "Zorvane/HUD/ZorvHUD.h"
+#include "Zorvane/FrontEnd/ZorvLockerHUD.h"
+#include "Zorvane/Building/ZorvLocker.h"
 
 namespace
 {

@@ -27,8 +27,8 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestChecks.h"
 #include "Zorvane/Test/ZorvScenarioFeelSteps.h"
-#include "Zorvane/World/ZorvPileActor.h"
-#include "Zorvane/World/ZorvSellHopper.h"
+#include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 

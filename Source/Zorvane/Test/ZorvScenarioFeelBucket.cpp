@@ -23,8 +23,8 @@
 #include "Zorvane/Test/ZorvAutoTestFeel.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioFeelSteps.h"
-#include "Zorvane/World/ZorvPileActor.h"
-#include "Zorvane/World/ZorvSellHopper.h"
+#include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvSellHopper.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>

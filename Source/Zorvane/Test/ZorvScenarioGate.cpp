@@ -21,9 +21,9 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestGate.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
-#include "Zorvane/World/ZorvDayNight.h"
-#include "Zorvane/World/ZorvLoreNote.h"
-#include "Zorvane/World/ZorvOfficeDoor.h"
+#include "Zorvane/Shift/ZorvDayNight.h"
+#include "Zorvane/Building/ZorvLoreNote.h"
+#include "Zorvane/Camp/ZorvOfficeDoor.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 

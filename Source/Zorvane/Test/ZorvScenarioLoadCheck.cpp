@@ -9,7 +9,7 @@
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
-#include "Zorvane/World/ZorvWorkLight.h"
+#include "Zorvane/Building/ZorvWorkLight.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 namespace ZorvScenarios

@@ -19,7 +19,7 @@
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
-#include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 

@@ -24,8 +24,8 @@
 #include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
-#include "Zorvane/UI/ZorvHUD.h"
-#include "Zorvane/World/ZorvTerminal.h"
+#include "Zorvane/HUD/ZorvHUD.h"
+#include "Zorvane/Building/ZorvTerminal.h"
 
 #include <algorithm>
 #include <cmath>

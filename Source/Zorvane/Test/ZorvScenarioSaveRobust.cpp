@@ -24,7 +24,7 @@
 #include "Zorvane/Test/ZorvAutoTestSave.h"
 #include "Zorvane/Test/ZorvFrameStats.h"
 #include "Zorvane/Test/ZorvGameThreadClock.h"
-#include "Zorvane/World/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 

@@ -9,8 +9,8 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Building/ZorvBuilderComponent.h"
-#include "Zorvane/Building/ZorvScaffold.h"
+#include "Zorvane/Scaffold/ZorvBuilderComponent.h"
+#include "Zorvane/Scaffold/ZorvScaffold.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -115,7 +115,7 @@ void Scaffold(FZorvScenarioContext& C)
     AZorvCharacter* Pawn = C.Character;
     FScaffoldRun& S = Run();
     UZorvScaffoldSubsystem* Sub = UZorvScaffoldSubsystem::Get(C.World);
-    UZorvBuilderComponent* Builder = Pawn->Builder.Get();
+    UZorvBuilderComponent* Builder = UZorvBuilderComponent::Of(Pawn);
     const double F = S.FloorZ;
     switch (Runner.Step)
     {

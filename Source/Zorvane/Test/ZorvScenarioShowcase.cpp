@@ -18,7 +18,7 @@
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 
 #include <cmath>
 

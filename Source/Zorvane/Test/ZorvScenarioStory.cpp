@@ -27,8 +27,8 @@
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
-#include "Zorvane/UI/ZorvHUD.h"
-#include "Zorvane/World/ZorvSellHopper.h"
+#include "Zorvane/HUD/ZorvHUD.h"
+#include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>

@@ -20,9 +20,9 @@
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
-#include "Zorvane/UI/ZorvHUD.h"
-#include "Zorvane/World/ZorvSellHopper.h"
-#include "Zorvane/World/ZorvTerminal.h"
+#include "Zorvane/HUD/ZorvHUD.h"
+#include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Building/ZorvTerminal.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>

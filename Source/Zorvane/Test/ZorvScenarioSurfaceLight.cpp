@@ -20,7 +20,7 @@
 #include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
-#include "Zorvane/World/ZorvDayNight.h"
+#include "Zorvane/Shift/ZorvDayNight.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "Zorvane/Data/ZorvAchievementDef.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
-#include "Zorvane/World/ZorvDepthSurvey.h"
+#include "Zorvane/Site/ZorvDepthSurvey.h"
 
 #include <gtest/gtest.h>
 

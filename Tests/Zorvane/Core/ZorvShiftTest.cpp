@@ -1,5 +1,5 @@
 #include "Zorvane/Core/ZorvTestSite.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
-#include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 
 #include <gtest/gtest.h>
 

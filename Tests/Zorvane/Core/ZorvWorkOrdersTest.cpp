@@ -1,7 +1,7 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Engine/World/Controller.h"
 #include "Engine/World/Pawn.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 
 #include <functional>
 

@@ -16,9 +16,9 @@
 #include "Zorvane/Data/ZorvShippedContentTest.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvItemActor.h"
-#include "Zorvane/UI/ZorvCatalogPreview.h"
+#include "Zorvane/HUD/ZorvCatalogPreview.h"
 #include "Zorvane/UI/ZorvUITestSupport.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 
 #include <gtest/gtest.h>
 

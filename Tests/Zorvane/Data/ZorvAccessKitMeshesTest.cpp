@@ -17,8 +17,8 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvLook.h"
-#include "Zorvane/World/ZorvLadder.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvLadder.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 
 #include <gtest/gtest.h>
 

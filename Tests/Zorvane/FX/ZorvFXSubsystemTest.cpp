@@ -1,5 +1,5 @@
 #include "ZorvFXTestWorld.h"
-#include "Zorvane/UI/ZorvAttractGameState.h"
+#include "Zorvane/FrontEnd/ZorvAttractGameState.h"
 
 #include "Engine/Audio/AudioComponent.h"
 #include "Engine/Audio/SoundAttenuation.h"

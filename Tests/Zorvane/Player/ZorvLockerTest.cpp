@@ -8,8 +8,8 @@
 #include "Zorvane/Save/ZorvSavedPlayer.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
-#include "Zorvane/UI/ZorvLockerHUD.h"
-#include "Zorvane/World/ZorvLocker.h"
+#include "Zorvane/FrontEnd/ZorvLockerHUD.h"
+#include "Zorvane/Building/ZorvLocker.h"
 #include "Engine/World/HUD.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,7 @@
 #include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Player/ZorvLookComponent.h"
 #include "Zorvane/Player/ZorvLookEditor.h"
-#include "Zorvane/Player/ZorvWorkerSite.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSiteSession.h"
-#include "Zorvane/World/ZorvPileActor.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 
 // One session's save state, owned by the test, with short names for its parts.
 struct FZorvSaveTestFields : FZorvSiteSession

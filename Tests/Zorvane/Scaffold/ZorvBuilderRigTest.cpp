@@ -12,8 +12,8 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Building/ZorvBuild.h"
-#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Items/ZorvBuild.h"
+#include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 #include "Zorvane/Haulage/ZorvHangingStage.h"
 #include "Zorvane/Haulage/ZorvHeadframe.h"
 #include "Zorvane/Haulage/ZorvHoistWinch.h"
@@ -25,8 +25,8 @@
 #include "Zorvane/Rails/ZorvSplineKind.h"
 #include "Zorvane/Rails/ZorvSplinePlanner.h"
 #include "Zorvane/Scaffold/ZorvScaffoldSubsystem.h"
-#include "Zorvane/World/ZorvWorkLight.h"
-#include "Zorvane/World/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvWorkLight.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ struct FRigSite : FZorvTestSite
     {
         World->BeginPlay();
         Worker = World->SpawnActor<AZorvCharacter>(FVector(0, 0, 100), FRotator());
-        Builder = Worker->Builder.Get();
+        Builder = UZorvBuilderComponent::Of(Worker);
         Headframe = Kit("Headframe", AZorvHeadframe::StaticClass());
         Headframe->DisplayName = FText::FromString("Timber Headframe");
         Stage = Kit("SinkingStage", AZorvHangingStage::StaticClass());

@@ -5,7 +5,7 @@
 #include "../Core/ZorvTestSite.h"
 
 #include "Engine/World/World.h"
-#include "Zorvane/Building/ZorvBuilderComponent.h"
+#include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -38,7 +38,7 @@ struct FBuilderSite : FZorvTestSite
     {
         World->BeginPlay();
         Worker = World->SpawnActor<AZorvCharacter>(FVector(-200, 0, 100), FRotator());
-        Builder = Worker->Builder.Get();
+        Builder = UZorvBuilderComponent::Of(Worker);
         Worker->Inventory->AddItem(FZorvItemInstance::MakeTool(AddTool(FName("ScaffoldKit"))));
         Worker->Inventory->SetActiveSlot(0);
     }

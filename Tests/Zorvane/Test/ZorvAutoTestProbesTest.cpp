@@ -1,7 +1,7 @@
 #include "Zorvane/Test/ZorvAutoTestProbes.h"
 
 #include "Zorvane/Core/ZorvTestSite.h"
-#include "Zorvane/World/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvPileActor.h"
 
 #include <gtest/gtest.h>
 

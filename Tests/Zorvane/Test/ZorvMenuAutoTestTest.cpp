@@ -2,7 +2,7 @@
 
 #include "Engine/World/World.h"
 #include "Zorvane/Test/ZorvAutoTestProtocol.h"
-#include "Zorvane/UI/ZorvMenuController.h"
+#include "Zorvane/FrontEnd/ZorvMenuController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,34 @@
+#include "Zorvane/Building/ZorvGroundSettle.h"
+
+#include "Engine/Physics/HitResult.h"
+#include "Engine/World/World.h"
+#include "Zorvane/ZorvLog.h"
+
+bool FZorvGroundSettle::Update(AActor& Actor, double LiftCm)
+{
+    if (!bDone)
+    {
+        const UWorld* World = Actor.GetWorld();
+        bDone = SettleOnGround(Actor, LiftCm) || (World && World->GetTimeSeconds() > 120.0);
+    }
+    return bDone;
+}
+
+bool FZorvGroundSettle::SettleOnGround(AActor& Actor, double LiftCm)
+{
+    UWorld* World = Actor.GetWorld();
+    if (!World)
+    {
+        return false;
+    }
+    const FVector At = Actor.GetActorLocation();
+    FHitResult Hit;
+    FCollisionQueryParams Params(FName("ZorvCampGround"), false, uint64(Actor.GetUniqueID()) + 1);
+    if (!World->LineTraceSingleByChannel(Hit, At + FVector(0.0, 0.0, 3000.0), At - FVector(0.0, 0.0, 3000.0), ECC_WorldStatic, Params))
+    {
+        return false;
+    }
+    Actor.SetActorLocation(FVector(At.X, At.Y, Hit.ImpactPoint.Z + LiftCm), false, nullptr, ETeleportType::TeleportPhysics);
+    UE_LOG(LogZorvane, Log, "Camp: %s stands on the ground at (%.0f, %.0f, %.0f)", Actor.GetName().c_str(), At.X, At.Y, Hit.ImpactPoint.Z);
+    return true;
+}

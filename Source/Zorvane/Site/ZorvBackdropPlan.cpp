@@ -1,0 +1,102 @@
+#include "Zorvane/Site/ZorvBackdropPlan.h"
+
+#include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/Tasks/ParallelFor.h"
+#include "Zorvane/Site/ZorvBackdropScatter.h"
+
+namespace
+{
+TArray<TArray<FTransform>> Layers(int32 Count) { return TArray<TArray<FTransform>>(size_t(std::max(Count, 0))); }
+
+// Every scatter proposal of the site's first stream after the pines, in their order of draws.
+void ScatterRocksAndBushes(const FZorvBackdropLand& Land, FRandomStream& Stream, FZorvBackdropPlan& Plan)
+{
+    using FPropose = bool (*)(const FZorvBackdropLand&, FRandomStream&, FVector2D&, float&);
+    const auto Scatter = [&](TArray<TArray<FTransform>>& Into, int32 Attempts, FPropose Propose, float Sink, bool bTilt) {
+        TArray<TArray<FTransform>> Made(Into.size());
+        ZorvBackdropScatter::ScatterInstances(
+            Land, Stream, Attempts, [&Land, Propose](FRandomStream& S, FVector2D& Point, float& Scale) { return Propose(Land, S, Point, Scale); }, Sink,
+            bTilt, Made);
+        for (size_t I = 0; I < Made.size(); ++I)
+        {
+            Into[I].insert(Into[I].end(), Made[I].begin(), Made[I].end());
+        }
+    };
+    Scatter(Plan.Boulders, 900, &ZorvBackdropScatter::ProposeBoulder, 0.f, true);
+    Scatter(Plan.CliffChunks, 70, &ZorvBackdropScatter::ProposeCliffChunk, 40.f, false);
+    Scatter(Plan.Bushes, 1400, &ZorvBackdropScatter::ProposeBush, 5.f, false);
+    Scatter(Plan.WetStones, 1500, &ZorvBackdropScatter::ProposeEdgeStone, 4.f, true);
+    Scatter(Plan.WetStones, 220, &ZorvBackdropScatter::ProposeBedStone, 6.f, true);
+    Scatter(Plan.DryStones, 900, &ZorvBackdropScatter::ProposeBankStone, 3.f, true);
+}
+} // namespace
+
+uint32 FZorvBackdropPlan::Hash() const
+{
+    uint32 Crc = Ring.Hash() ^ (Water.Hash() * 0x9E3779B1u);
+    for (const TArray<TArray<FTransform>>* Group : {&Pines, &Grass, &Boulders, &CliffChunks, &Bushes, &WetStones, &DryStones})
+    {
+        for (const TArray<FTransform>& Layer : *Group)
+        {
+            Crc = ZorvBackdropScatter::HashInstances(Layer, Crc + 1u);
+        }
+    }
+    for (const TArray<FTransform>* List : {&FenceSegments, &FencePosts, &Poles, &Cables})
+    {
+        Crc = ZorvBackdropScatter::HashInstances(*List, Crc + 1u);
+    }
+    return Crc;
+}
+
+namespace ZorvBackdropPlan
+{
+FZorvBackdropPlan Make(const FZorvBackdropLand& Land, int32 Seed, const FZorvBackdropLayout& Layout)
+{
+    const double Start = FPlatformTime::Seconds();
+    FZorvBackdropPlan Plan;
+    Plan.Pines = Layers(Layout.Pines);
+    Plan.Grass = Layers(Layout.GrassClumps);
+    Plan.Boulders = Layers(Layout.Boulders);
+    Plan.CliffChunks = Layers(Layout.CliffChunks);
+    Plan.Bushes = Layers(Layout.Bushes);
+    Plan.WetStones = Layers(Layout.Stones);
+    Plan.DryStones = Layers(Layout.Stones);
+    // Each part writes only its own members; the two streams stay each in one part.
+    ParallelFor(5, [&](int32 Part) {
+        switch (Part)
+        {
+        case 0:
+            Plan.Ring = Land.BuildLandRing();
+            break;
+        case 1:
+        {
+            FRandomStream StreamA = ZorvBackdropScatter::MakeStreamA(Seed);
+            ZorvBackdropScatter::PlacePines(Land, StreamA, Plan.Pines);
+            ScatterRocksAndBushes(Land, StreamA, Plan);
+            break;
+        }
+        case 2:
+        {
+            FRandomStream StreamB = ZorvBackdropScatter::MakeStreamB(Seed);
+            ZorvBackdropScatter::PlaceGrass(Land, StreamB, Plan.Grass);
+            break;
+        }
+        case 3:
+            Plan.Water = Land.BuildWater();
+            if (Layout.bFence)
+            {
+                ZorvBackdropScatter::PlaceFence(Land, Plan.FenceSegments, Plan.FencePosts);
+            }
+            break;
+        default:
+            if (Layout.bPowerLine)
+            {
+                ZorvBackdropScatter::PlacePowerLine(Land, Layout.bCables, Plan.Poles, Plan.Cables);
+            }
+            break;
+        }
+    });
+    Plan.BuildMs = (FPlatformTime::Seconds() - Start) * 1000.0;
+    return Plan;
+}
+} // namespace ZorvBackdropPlan

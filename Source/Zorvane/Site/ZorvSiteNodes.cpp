@@ -1,0 +1,419 @@
+// The site terrain's finds and resource nodes: placed chunk by chunk from the site seed and the
+// generated ground, drawn with one instanced mesh per resource, taken out when digging opens
+// their voxel (the server throws each out as a loose item), and the queries the worker's
+// prompts, prying and scanner run on them.
+
+#include "Zorvane/Site/ZorvSiteTerrain.h"
+
+#include "Engine/Core/RandomStream.h"
+#include "Engine/Core/SeedMix.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Physics/PrimitiveComponent.h"
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvGeoMaterial.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
+#include "Zorvane/Site/ZorvFinds.h"
+#include "ZorvTerrain/Public/ZorvGroundQueries.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr const char* ConeMeshPath = "/Engine/BasicShapes/Cone.Cone";
+constexpr const char* SphereMeshPath = "/Engine/BasicShapes/Sphere.Sphere";
+// A node is placed only in generated ground this solid.
+constexpr int32 NodeMinDensity = 40;
+constexpr float PryRadiusCm = 60.f;
+
+int32 FloorDiv(int32 Value, int32 By) { return Value >= 0 ? Value / By : -((-Value + By - 1) / By); }
+
+FIntVector VoxelOf(const FVector& LocalCm)
+{
+    // Halves round upwards.
+    return FIntVector(static_cast<int32>(std::floor(LocalCm.X / 25.0 + 0.5)), static_cast<int32>(std::floor(LocalCm.Y / 25.0 + 0.5)),
+                      static_cast<int32>(std::floor(LocalCm.Z / 25.0 + 0.5)));
+}
+
+float LargestSide(const UStaticMesh* Mesh)
+{
+    if (!Mesh || !Mesh->GetRenderMesh())
+    {
+        return 100.f;
+    }
+    FRenderVec3 Min, Max;
+    Mesh->GetRenderMesh()->GetLocalBounds(Min, Max);
+    return std::max({Max.X - Min.X, Max.Y - Min.Y, Max.Z - Min.Z});
+}
+
+FTransform NodeTransform(const FZorvResourceNode& Node, float UniformScale)
+{
+    return FTransform(Node.Rotation, Node.Position, FVector(UniformScale, UniformScale, UniformScale));
+}
+} // namespace
+
+UZorvContentRegistry* AZorvSiteTerrain::GetRegistry() const
+{
+    return ContentRegistry ? ContentRegistry.Get() : UZorvContentRegistry::Get(this);
+}
+
+FVector AZorvSiteTerrain::ToLocal(const FVector& WorldPosition) const
+{
+    return GetRootComponent() ? GetActorTransform().InverseTransformPosition(WorldPosition) : WorldPosition;
+}
+
+FVector AZorvSiteTerrain::ToWorld(const FVector& LocalPosition) const
+{
+    return GetRootComponent() ? GetActorTransform().TransformPosition(LocalPosition) : LocalPosition;
+}
+
+UZorvGeoMaterial* AZorvSiteTerrain::GeoMaterialAt(const UObject* WorldContext, uint8 MaterialByte)
+{
+    const UZorvContentRegistry* Registry = UZorvContentRegistry::Get(WorldContext);
+    return Registry ? Registry->GeoMaterialAt(MaterialByte) : nullptr;
+}
+
+void AZorvSiteTerrain::PlaceChunkNodes(const FIntVector& ChunkCoord)
+{
+    if (NodeChunks.count(ChunkCoord) || !VoxelWorld)
+    {
+        return;
+    }
+    TArray<FZorvResourceNode>& Nodes = NodeChunks[ChunkCoord];
+    const UZorvContentRegistry* Registry = GetRegistry();
+    // No material of the registry gives a candidate a better chance than this: a roll above it
+    // needs no look at the ground.
+    float BestChance = 0.f;
+    if (Registry)
+    {
+        for (const UZorvGeoMaterial* Geo : Registry->GeoMaterials)
+        {
+            BestChance = Geo ? std::max(BestChance, ZorvFinds::NodeChance(ZorvFinds::TotalPerCubicMetre(Geo->Drops), FindsFactor)) : BestChance;
+        }
+    }
+    FRandomStream Stream(SeedMixStreamSeed(ZorvChunkKey::Hash(ChunkCoord), static_cast<uint32>(Config.Seed) * 0x9E3779B1u));
+    for (int32 Candidate = 0; Candidate < NodeCandidatesPerChunk; ++Candidate)
+    {
+        // Twelve draws a candidate, whether or not it becomes a node.
+        const int32 X = ChunkCoord.X * 32 + static_cast<int32>(32.f * Stream.GetFraction());
+        const int32 Y = ChunkCoord.Y * 32 + static_cast<int32>(32.f * Stream.GetFraction());
+        const int32 Z = ChunkCoord.Z * 32 + static_cast<int32>(32.f * Stream.GetFraction());
+        const float ChanceRoll = Stream.GetFraction();
+        const float PickRoll = Stream.GetFraction();
+        const float JitterZ = -0.4f + 0.8f * Stream.GetFraction();
+        const float JitterY = -0.4f + 0.8f * Stream.GetFraction();
+        const float JitterX = -0.4f + 0.8f * Stream.GetFraction();
+        const float Roll = -180.f + 360.f * Stream.GetFraction();
+        const float Yaw = -180.f + 360.f * Stream.GetFraction();
+        const float Pitch = -180.f + 360.f * Stream.GetFraction();
+        const float Size = 0.8f + 0.45f * Stream.GetFraction();
+
+        if (!Registry || ChanceRoll > BestChance || !ZorvGroundQueries::IsInsideClaim(*VoxelWorld, X, Y, Z))
+        {
+            continue;
+        }
+        int8 Density = 0;
+        uint8 Material = 0;
+        ZorvGroundQueries::SampleGeneratedVoxel(*VoxelWorld, X, Y, Z, Density, Material);
+        const UZorvGeoMaterial* Geo = Density >= NodeMinDensity ? Registry->GeoMaterialAt(Material) : nullptr;
+        if (!Geo || Geo->Drops.empty())
+        {
+            continue;
+        }
+        const float Total = ZorvFinds::TotalPerCubicMetre(Geo->Drops);
+        if (!(Total > 0.f) || ChanceRoll > ZorvFinds::NodeChance(Total, FindsFactor))
+        {
+            continue;
+        }
+        const int32 Pick = ZorvFinds::PickDrop(Geo->Drops, Total, PickRoll);
+        UZorvResourceDef* Resource = Pick >= 0 ? Geo->Drops[size_t(Pick)].Resource.Get() : nullptr;
+        if (!Resource)
+        {
+            continue;
+        }
+        FZorvResourceNode Node;
+        Node.Position = FVector((X + JitterX) * 25.0, (Y + JitterY) * 25.0, (Z + JitterZ) * 25.0);
+        Node.Rotation = FRotator(Pitch, Yaw, Roll);
+        Node.Scale = Size * NodeDisplayScale;
+        Node.Resource = Resource;
+        Node.bInGround = true;
+        if (UInstancedStaticMeshComponent* Mesh = GetNodeMeshComponent(Resource))
+        {
+            const float Scale = ZorvFinds::InstanceScale(Resource->Rarity >= EZorvRarity::Rare, Size, LargestSide(Mesh->GetStaticMesh()));
+            Node.InstanceIndex = Mesh->AddInstances({NodeTransform(Node, Scale)}, false);
+            DirtyNodeColliders.insert(Resource);
+        }
+        Nodes.push_back(Node);
+    }
+}
+
+void AZorvSiteTerrain::RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAllowDrops)
+{
+    auto Found = NodeChunks.find(ChunkCoord);
+    if (Found == NodeChunks.end() || !VoxelWorld)
+    {
+        return;
+    }
+    const bool bServer = HasAuthority() && GetNetMode() != NM_Client;
+    for (FZorvResourceNode& Node : Found->second)
+    {
+        if (!Node.bInGround)
+        {
+            continue;
+        }
+        const FIntVector Voxel = VoxelOf(Node.Position);
+        int8 Density = 0;
+        uint8 Material = 0;
+        VoxelWorld->GetVoxel(Voxel.X, Voxel.Y, Voxel.Z, Density, Material);
+        if (ZorvFinds::IsHeld(Density))
+        {
+            continue;
+        }
+        Node.bInGround = false;
+        // The instance stays, shrunk to nothing, so the indices of the others keep.
+        if (UInstancedStaticMeshComponent* Mesh = GetNodeMeshComponent(Node.Resource.Get()))
+        {
+            Mesh->UpdateInstanceTransform(Node.InstanceIndex, NodeTransform(Node, 0.001f), false, true);
+            DirtyNodeColliders.insert(Node.Resource.Get());
+        }
+        if (bAllowDrops && bServer && Node.Resource)
+        {
+            const FVector Direction = ZorvFinds::RandomDirection();
+            AZorvItemActor::SpawnItem(GetWorld(), FZorvItemInstance::MakeResource(Node.Resource.Get(), 1.f), ToWorld(Node.Position),
+                                      FVector(120.0 * Direction.X, 120.0 * Direction.Y, 120.0 * Direction.Z + 150.0));
+        }
+    }
+}
+
+UInstancedStaticMeshComponent* AZorvSiteTerrain::GetNodeMeshComponent(UZorvResourceDef* Resource)
+{
+    if (!Resource)
+    {
+        return nullptr;
+    }
+    if (auto Found = NodeISMs.find(Resource); Found != NodeISMs.end())
+    {
+        return Found->second.Get();
+    }
+    UInstancedStaticMeshComponent* Mesh =
+        NewObject<UInstancedStaticMeshComponent>(this, nullptr, FName(Str::Printf("Finds_%s", Resource->ResourceId.ToString().c_str())));
+    UStaticMesh* Shape = Resource->ItemMesh.IsNull() ? nullptr : Resource->ItemMesh.LoadSynchronous();
+    if (!Shape)
+    {
+        const char* Placeholder = Resource->Category == EZorvResourceCategory::Rare ? ConeMeshPath : SphereMeshPath;
+        Shape = Cast<UStaticMesh>(FSoftObjectPath(Placeholder).TryLoad());
+    }
+    Mesh->SetStaticMesh(Shape);
+    Mesh->SetupAttachment(GetRootComponent());
+    Mesh->SetMobility(EComponentMobility::Movable);
+    Mesh->SetCastShadow(true);
+    Mesh->RegisterComponent();
+    Resource->ApplyFindMaterial(Mesh);
+    NodeISMs[Resource] = Mesh;
+    return Mesh;
+}
+
+void AZorvSiteTerrain::RebuildNodeColliders()
+{
+    if (DirtyNodeColliders.empty())
+    {
+        return;
+    }
+    // Traces for prompts and prying hit the finds that stick out of the ground: each node mesh
+    // gets one collider from the triangles of its nodes still in the ground, queries only and
+    // blocking nothing but visibility, so the worker still walks and digs through them.
+    TMap<UZorvResourceDef*, TPair<TArray<FVector>, TArray<int32>>> Triangles;
+    for (UZorvResourceDef* Resource : DirtyNodeColliders)
+    {
+        Triangles[Resource];
+    }
+    for (const auto& [Chunk, Nodes] : NodeChunks)
+    {
+        (void)Chunk;
+        for (const FZorvResourceNode& Node : Nodes)
+        {
+            auto Out = Triangles.find(Node.Resource.Get());
+            const auto Mesh = NodeISMs.find(Node.Resource.Get());
+            if (!Node.bInGround || Out == Triangles.end() || Mesh == NodeISMs.end() || !Mesh->second)
+            {
+                continue;
+            }
+            const UStaticMesh* Shape = Mesh->second->GetStaticMesh();
+            if (!Shape || !Shape->GetRenderMesh())
+            {
+                continue;
+            }
+            // The instance in the component's frame: its world transform brought back.
+            const FTransform Instance = Mesh->second->GetInstanceWorldTransform(Node.InstanceIndex) * Mesh->second->GetComponentTransform().Inverse();
+            for (const FRenderMeshSection& Section : Shape->GetRenderMesh()->Sections)
+            {
+                const int32 Base = static_cast<int32>(Out->second.first.size());
+                for (const FRenderVec3& P : Section.Positions)
+                {
+                    Out->second.first.push_back(Instance.TransformPosition(FVector(P.X, P.Y, P.Z)));
+                }
+                for (const uint32 Index : Section.Triangles)
+                {
+                    Out->second.second.push_back(Base + static_cast<int32>(Index));
+                }
+            }
+        }
+    }
+    for (auto& [Resource, Data] : Triangles)
+    {
+        const auto Mesh = NodeISMs.find(Resource);
+        if (Mesh == NodeISMs.end() || !Mesh->second)
+        {
+            continue;
+        }
+        TObjectPtr<UPrimitiveComponent>& Slot = NodeColliders[Resource];
+        if (!Slot)
+        {
+            UPrimitiveComponent* Made = NewObject<UPrimitiveComponent>(this, nullptr, FName(Mesh->second->GetName() + "_Collision"));
+            Made->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+            Made->SetCollisionObjectType(ECC_WorldStatic);
+            Made->SetCollisionResponseToAllChannels(ECR_Ignore);
+            Made->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
+            Made->SetupAttachment(Mesh->second.Get());
+            Made->SetTriangleMeshCollision(Data.first, Data.second, false);
+            Made->RegisterComponent();
+            Slot = Made;
+        }
+        else
+        {
+            Slot->SetTriangleMeshCollision(Data.first, Data.second, true);
+        }
+    }
+    DirtyNodeColliders.clear();
+}
+
+int32 AZorvSiteTerrain::CountNodesInGround() const
+{
+    int32 Count = 0;
+    for (const auto& [Chunk, Nodes] : NodeChunks)
+    {
+        (void)Chunk;
+        for (const FZorvResourceNode& Node : Nodes)
+        {
+            Count += Node.bInGround ? 1 : 0;
+        }
+    }
+    return Count;
+}
+
+// --- Queries ---
+
+UZorvResourceDef* AZorvSiteTerrain::FindNearestNode(const FVector& Point, float RadiusCm, FVector& OutPosition, bool& bOutExposed) const
+{
+    const FVector L = ToLocal(Point);
+    const FIntVector Centre(FloorDiv(static_cast<int32>(std::floor(L.X / 25.0)), 32), FloorDiv(static_cast<int32>(std::floor(L.Y / 25.0)), 32),
+                            FloorDiv(static_cast<int32>(std::floor(L.Z / 25.0)), 32));
+    double Best = RadiusCm;
+    const FZorvResourceNode* Nearest = nullptr;
+    for (int32 DZ = -1; DZ <= 1; ++DZ)
+    {
+        for (int32 DY = -1; DY <= 1; ++DY)
+        {
+            for (int32 DX = -1; DX <= 1; ++DX)
+            {
+                const auto Found = NodeChunks.find(FIntVector(Centre.X + DX, Centre.Y + DY, Centre.Z + DZ));
+                if (Found == NodeChunks.end())
+                {
+                    continue;
+                }
+                for (const FZorvResourceNode& Node : Found->second)
+                {
+                    const double Distance = FVector::Dist(Node.Position, L);
+                    if (Node.bInGround && Distance < Best)
+                    {
+                        Best = Distance;
+                        Nearest = &Node;
+                    }
+                }
+            }
+        }
+    }
+    if (!Nearest)
+    {
+        return nullptr;
+    }
+    OutPosition = ToWorld(Nearest->Position);
+    bOutExposed = false;
+    if (VoxelWorld)
+    {
+        const FIntVector V = VoxelOf(Nearest->Position);
+        static const FIntVector Axes[6] = {FIntVector(1, 0, 0), FIntVector(-1, 0, 0), FIntVector(0, 1, 0),
+                                           FIntVector(0, -1, 0), FIntVector(0, 0, 1), FIntVector(0, 0, -1)};
+        for (int32 Axis = 0; Axis < 6 && !bOutExposed; ++Axis)
+        {
+            for (int32 Step = 1; Step <= 2 && !bOutExposed; ++Step)
+            {
+                bOutExposed = !VoxelWorld->IsSolid(V.X + Axes[Axis].X * Step, V.Y + Axes[Axis].Y * Step, V.Z + Axes[Axis].Z * Step);
+            }
+        }
+    }
+    return Nearest->Resource.Get();
+}
+
+void AZorvSiteTerrain::GatherNodesNear(const FVector& Point, float RadiusCm, TArray<TPair<UZorvResourceDef*, FVector>>& OutNodes) const
+{
+    const FVector L = ToLocal(Point);
+    for (const auto& [Chunk, Nodes] : NodeChunks)
+    {
+        const FVector ChunkCentre(Chunk.X * 800.0 + 400.0, Chunk.Y * 800.0 + 400.0, Chunk.Z * 800.0 + 400.0);
+        if (FVector::Dist(ChunkCentre, L) > RadiusCm + 800.0)
+        {
+            continue;
+        }
+        for (const FZorvResourceNode& Node : Nodes)
+        {
+            if (Node.bInGround && FVector::Dist(Node.Position, L) <= RadiusCm)
+            {
+                OutNodes.emplace_back(Node.Resource.Get(), ToWorld(Node.Position));
+            }
+        }
+    }
+}
+
+bool AZorvSiteTerrain::PryNodeOut(const FVector& Point)
+{
+    FVector At;
+    bool bExposed = false;
+    if (!FindNearestNode(Point, PryRadiusCm, At, bExposed) || !bExposed || !HasAuthority() || GetNetMode() == NM_Client)
+    {
+        return false;
+    }
+    FZorvOp Op = MakeBlastCut(ToLocal(At), 14.f);
+    // The after-op hook turns the freed node into a loose find.
+    ApplyOpAuthority(Op);
+    return true;
+}
+
+bool AZorvSiteTerrain::IsNodeMeshComponent(const UObject* Component) const
+{
+    if (!Component)
+    {
+        return false;
+    }
+    for (const auto& [Resource, Mesh] : NodeISMs)
+    {
+        if (Mesh.Get() == Component)
+        {
+            return true;
+        }
+    }
+    for (const auto& [Resource, Collider] : NodeColliders)
+    {
+        if (Collider.Get() == Component)
+        {
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,288 @@
+#pragma once
+// AZorvSiteTerrain: the terrain of a dig site. Before the voxel terrain generates anything it
+// turns the content registry's geological materials into the palette, strata and veins, fixes
+// the site generation record that host and clients share, lays out the site's geology, checks
+// through the ground signature that a client generated the host's ground, builds the grotto's
+// lake and the backdrop and finds site zero. It also carries the rockfall warning multicast.
+// The seed and trait helpers are pure (MakeRandomSeed reads the clock) and safe from any
+// thread; everything else runs on the game thread.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/IntPoint.h"
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Math/Vector2D.h"
+#include "Engine/World/TimerManager.h"
+#include "Zorvane/Player/ZorvSiteFinds.h"
+#include "Zorvane/Site/ZorvChunkKey.h"
+#include "Zorvane/Site/ZorvDressedChunk.h"
+#include "Zorvane/Site/ZorvGasPocket.h"
+#include "Zorvane/Site/ZorvResourceNode.h"
+#include "Zorvane/Site/ZorvSiteGen.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+
+class UInstancedStaticMeshComponent;
+class UMaterialInterface;
+class UPrimitiveComponent;
+class UStaticMesh;
+class UStaticMeshComponent;
+class UWorld;
+class UZorvContentRegistry;
+class UZorvGeoMaterial;
+class UZorvResourceDef;
+
+class AZorvSiteTerrain : public AZorvTerrainActor, public IZorvSiteFinds
+{
+    ZCLASS(AZorvSiteTerrain, AZorvTerrainActor, Zorvane)
+public:
+    AZorvSiteTerrain();
+    static void DeclareProperties(TPropertyBuilder<AZorvSiteTerrain>& P);
+
+    // --- Editable defaults ---
+
+    int32 NodeCandidatesPerChunk = 36;
+    float NodeDisplayScale = 2.2f;
+    /// Widest unsupported span before rockfall warnings, cm.
+    float SafeSpanCm = 550.f;
+    bool bRockfallsEnabled = true;
+    /// Grass candidates per square metre; 0 turns grass and ground scatter off.
+    float GrassDensity = 4.0f;
+    /// Wall dressing density; 0 turns dressing off.
+    float DressingDensity = 1.0f;
+    /// The content registry the palette comes from; unset: UZorvContentRegistry::Get (tests set
+    /// their own).
+    TObjectPtr<UZorvContentRegistry> ContentRegistry;
+    /// The grotto lake's surface, made once by BuildGrottoLake.
+    TObjectPtr<UStaticMeshComponent> ReachWater;
+
+    // --- Native state, fixed once PrepareGeneration has run ---
+
+    /// Product of the finds factors of the site's traits.
+    float FindsFactor = 1.0f;
+    /// Site zero in the terrain's local frame, cm, and the voxel column where it lies.
+    float SiteZeroLocalZ = 0.f;
+    FIntPoint SiteZeroColumn = FIntPoint(0, 0);
+    bool bSiteZeroKnown = false;
+    /// This machine's copy of the site generation record.
+    FZorvSiteGen SiteGen;
+    /// Config with the materials' palette, strata, veins and claim, before the site's layout.
+    FZorvTerrainConfig BaseConfig;
+    /// Offset of the grass noise for this seed.
+    FVector2D GrassNoiseOffset = FVector2D(0, 0);
+    /// When a client first asked whether it may initialise (monotonic seconds); -1: not yet.
+    double SeedWaitStartSeconds = -1.0;
+    /// World time of the last rockfall warning.
+    double LastRockfallTime = -100.0;
+
+    // --- Finds and gas pockets (ZorvSiteNodes.cpp, ZorvSiteHazards.cpp) ---
+
+    /// The resource nodes of every placed chunk; a chunk with an entry (even empty) is placed.
+    TMap<FIntVector, TArray<FZorvResourceNode>, ZorvChunkKey::FHasher> NodeChunks;
+    /// The gas pocket of every chunk that rolled one.
+    TMap<FIntVector, FZorvGasPocket, ZorvChunkKey::FHasher> GasPockets;
+    /// One node mesh component per resource, made on first use.
+    TMap<UZorvResourceDef*, TObjectPtr<UInstancedStaticMeshComponent>> NodeISMs;
+
+    /// This machine's own ground signature (0 until computed) and, on a client, whether the
+    /// host's has been compared with it.
+    int32 OwnSignature = 0;
+    bool bHostSignatureChecked = false;
+    /// On a client: its ground is known not to be the host's (the host's seed never came, or
+    /// the signatures differ). The player is told; the ground-sync hash reports go on.
+    bool bGroundMismatch = false;
+
+    /// How long a client waits for the host's site seed before it builds the level's own.
+    static constexpr double SeedWaitLimitSeconds = 20.0;
+    /// The shaft's slab height, cm.
+    static constexpr float ShaftSlabCm = 180.f;
+
+    // --- Hooks of the voxel terrain ---
+
+    void PrepareGeneration() override;
+    bool CanInitialize() override;
+    void OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry) override;
+    void OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Result) override;
+    void OnSnapshotLoaded() override;
+    void Tick(float DeltaSeconds) override;
+
+    /// Unreliable multicast of a rockfall warning at At (world cm): the Drop cue and falling
+    /// debris on every machine.
+    void MulticastRockfallWarning(const FVector& At);
+    void MulticastRockfallWarning_Implementation(const FVector& At);
+
+    // --- Finds and resource nodes ---
+
+    /// Places a chunk's nodes once, from the site seed and the generated ground.
+    void PlaceChunkNodes(const FIntVector& ChunkCoord);
+    /// Takes out the chunk's nodes whose voxel has been dug open; with bAllowDrops, on the
+    /// server, each falls out as one loose item of its resource.
+    void RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAllowDrops);
+    /// The resource's node mesh component, made when needed.
+    UInstancedStaticMeshComponent* GetNodeMeshComponent(UZorvResourceDef* Resource);
+    /// The nodes still in the ground, over every chunk.
+    int32 CountNodesInGround() const;
+    /// The geology material of a voxel material byte (0 is air): the content registry's
+    /// GeoMaterials[byte - 1]; null beyond the list or without a registry.
+    static UZorvGeoMaterial* GeoMaterialAt(const UObject* WorldContext, uint8 MaterialByte);
+
+    // --- Ground hazards ---
+
+    /// Rolls and stores a chunk's gas pocket (at most one, at least 25 m down).
+    void PlaceChunkGasPocket(const FIntVector& ChunkCoord);
+    /// Server: releases the unreleased pockets an edit reached (cloud and message).
+    void CheckGasPockets(const FZorvOp& Op);
+    /// Server: the stability check around an edit at world position At: a wide unsupported
+    /// span warns, and 3.5 s later a lump of its roof falls.
+    void CheckStability(const FVector& At);
+    /// The fall of a warned roof at R (world cm): cut, find the floor, spill the rock.
+    void DropRockfall(const FVector& R);
+    /// A sphere cut that takes any ground (the explosive tool class, so it never starts a
+    /// stability check): the rockfall's own cut and prying a find free.
+    static FZorvOp MakeBlastCut(const FVector& LocalCenter, float Radius);
+
+    // IZorvSiteFinds
+    UZorvResourceDef* FindNearestNode(const FVector& Point, float RadiusCm, FVector& OutPosition, bool& bOutExposed) const override;
+    void GatherNodesNear(const FVector& Point, float RadiusCm, TArray<TPair<UZorvResourceDef*, FVector>>& OutNodes) const override;
+    void GatherGasPocketsNear(const FVector& Point, float RadiusCm, TArray<FVector>& OutPockets) const override;
+    bool PryNodeOut(const FVector& Point) override;
+    bool IsNodeMeshComponent(const UObject* Component) const override;
+    void SpillDugMaterial(const FZorvOpResult& Result, const FVector& Point, bool bRollFinds, bool bSpawnPiles) override;
+
+    // --- Site pieces ---
+
+    /// The grotto's lake: a water plane over the reach's footprint, 55 cm above the grotto's
+    /// floor. Once per actor; nothing without the chambers or the plane mesh.
+    void BuildGrottoLake();
+    /// Finds site zero, the lowest natural ground of the site box, and on the server hands it to
+    /// the game state when it holds none yet.
+    void ComputeSiteZero();
+    /// Puts the game's terrain material on the chunks when it loads.
+    void ApplyTerrainMaterial();
+    /// BaseConfig laid out for another site's record, with this terrain's palette.
+    FZorvTerrainConfig BuildSiteConfig(const FZorvSiteGen& Gen) const;
+    /// The number of embedded finds placed in the rock (CountNodesInGround).
+    int32 CountFinds() const;
+    /// The deepest depth below site zero the shaft cheat may reach: the site floor, less a
+    /// metre of rock, below the zero height. 0 before site zero is known.
+    float GetShaftFloorDepthM() const;
+
+    /// Fills palette, strata, veins, wet bands, claim and floor of Config from the materials
+    /// (the content registry's order). The first material is palette index 1.
+    static void BuildPaletteAndStrata(const TArray<TObjectPtr<UZorvGeoMaterial>>& Materials, TArray<FZorvVoxelMaterialInfo>& InOutPalette,
+                                      FZorvTerrainConfig& InOutConfig, TArray<FVector2D>& OutWetBandsM);
+
+    // --- Seeds and traits ---
+
+    /// The seed that a seed text typed by a player stands for. The text is trimmed; one to nine
+    /// decimal digits give their value ("000000000" gives 0); any other non-empty text gives
+    /// its case-insensitive engine string hash modulo 99999999, plus 1 (1 .. 99999999); an
+    /// empty or blank text gives 0. Callers replace a result of 0 or less by MakeRandomSeed.
+    static int32 ParseSeedText(FStringView Text);
+    /// A fresh random seed in 1 .. 100000000, from the high-resolution counter mixed with the
+    /// local clock.
+    static int32 MakeRandomSeed();
+    /// The trait bits of a new site: one or two site presets (60 % one, 40 % two), rolled from
+    /// the seed, the same on every machine.
+    static int32 RollSiteTraits(int32 Seed);
+    /// The labels of the presets whose bits are set, in table order, joined with "  ·  ";
+    /// empty when no bit is set.
+    static FString DescribeSiteTraits(int32 Traits);
+    /// "SEED %d  ·  <traits>" ("CLASSIC GROUND" for generator version 1 or less), or "SEED %d"
+    /// when a version 2 site has no traits.
+    static FString DescribeSiteGen(const FZorvSiteGen& Gen);
+
+    // --- Grass, ground scatter and wall dressing (rebuilt from the chunk meshes on every
+    //     machine; neither saved nor replicated) ---
+
+    /// Queues the grass cell of a chunk, or a grass cell, for the next tick's build.
+    void QueueGrassCell(const FIntVector& ChunkCoord);
+    void QueueGrassCell(const FIntPoint& Cell);
+    /// After a remesh: queues the neighbouring cells that the chunk's dug ground reaches.
+    void QueueNeighbourGrassCells(const FIntVector& ChunkCoord);
+    /// The next-tick build: rebuilds every pending cell.
+    void BuildPendingGrass();
+    /// Rebuilds the grass and scatter of one cell from the current meshes.
+    void ScatterGrassCell(const FIntPoint& Cell);
+    /// The grass level setting's density; a change clears the grass and regrows it.
+    void SetGrassDensity(float Value);
+    /// Whether grass cells wait for a build.
+    bool IsGrassBuildPending() const { return !PendingGrassCells.empty(); }
+    /// The grass cells waiting for a build.
+    const TSet<FIntPoint>& GetPendingGrassCells() const { return PendingGrassCells; }
+    /// How long one tick rebuilds grass cells before it leaves the rest to the next (ms).
+    static constexpr double GrassBuildBudgetMs = 6.0;
+    /// Clump instances in GrassA, GrassB and GrassC together.
+    int32 CountGrassClumps() const;
+    /// Scatter instances of every cell together.
+    int32 CountGroundScatter() const;
+    /// Asks for the chunk to be dressed again on the next tick.
+    void QueueDressing(const FIntVector& ChunkCoord);
+    /// The next-tick build: dresses every pending chunk.
+    void BuildPendingDressing();
+    /// Rebuilds the dressing of one chunk from its current mesh.
+    void DressChunk(const FIntVector& ChunkCoord);
+    /// Pieces in all dressed chunks; the components that hold a piece and the turf lips.
+    int32 CountDressing(int32& OutComponents, int32& OutTurfLips) const;
+
+    TArray<TObjectPtr<UStaticMesh>> GrassMeshes;
+    TMap<FIntPoint, TObjectPtr<UInstancedStaticMeshComponent>> GrassA;
+    TMap<FIntPoint, TObjectPtr<UInstancedStaticMeshComponent>> GrassB;
+    TMap<FIntPoint, TObjectPtr<UInstancedStaticMeshComponent>> GrassC;
+    /// The seventeen scatter meshes in table order; an entry is empty when its mesh is missing.
+    TArray<TObjectPtr<UStaticMesh>> GroundKindMeshes;
+    TObjectPtr<UMaterialInterface> DressPlantMat;
+    TObjectPtr<UMaterialInterface> DressingMat;
+    /// The ten dressing meshes in slot order: all ten or none.
+    TArray<TObjectPtr<UStaticMesh>> DressingMeshes;
+    /// Every dressing component ever made, in creation order.
+    TArray<TObjectPtr<UInstancedStaticMeshComponent>> DressingComponents;
+    /// Falling dressing pieces spawned as debris over the actor's life.
+    int32 FallenDressingPieces = 0;
+
+private:
+    /// Has the world run Build on the next tick unless bScheduled says it will already.
+    void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)());
+    UInstancedStaticMeshComponent* MakeDecorComponent(UStaticMesh* Mesh, float FadeStartCm, float CullCm, bool bShadow);
+    void UpdateGrassComponents(const FIntPoint& Cell, const TArray<FTransform> (&Clumps)[3], const TArray<TArray<FTransform>>& Scatter);
+
+    TMap<FIntPoint, TArray<TObjectPtr<UInstancedStaticMeshComponent>>> ScatterComponents;
+    TSet<FIntPoint> PendingGrassCells;
+    bool bGrassBuildScheduled = false;
+    int32 GrassCellsThisBuild = 0;
+    double GrassMsThisBuild = 0.0;
+    bool bDressPlantMatTried = false;
+    float GrassMarginCm = 60.f;
+    float ClumpHalfExtents[3] = {20.f, 20.f, 20.f};
+    TArray<float> KindHalfExtents;
+    TSet<FIntVector> PendingDressingChunks;
+    bool bDressingBuildScheduled = false;
+    bool bDressingMeshesTried = false;
+    TMap<FIntVector, FZorvDressedChunk> DressedChunks;
+
+    /// The client's comparison of its own signature with the host's; logs, and tells the
+    /// player when they differ.
+    void CheckHostSignature(int32 HostSignature);
+    /// Tells the local player that this machine's ground is not the host's.
+    void WarnGroundMismatch(const FString& Message);
+    /// Delivers the pending warning once the local player has a controller (and pawn).
+    void DeliverGroundWarning();
+
+    FName PaletteIdAt(int32 Index) const;
+    int32 PaletteTierAt(int32 Index) const;
+
+    /// The content registry nodes and spills read (ContentRegistry, else the game's).
+    UZorvContentRegistry* GetRegistry() const;
+    /// Terrain-local position of a world position, and back.
+    FVector ToLocal(const FVector& WorldPosition) const;
+    FVector ToWorld(const FVector& LocalPosition) const;
+    /// Rebuilds the trace colliders of the node meshes whose nodes changed.
+    void RebuildNodeColliders();
+
+    /// The collider of each node mesh component (queries only, blocking Visibility), and
+    /// those whose nodes changed since they were built.
+    TMap<UZorvResourceDef*, TObjectPtr<UPrimitiveComponent>> NodeColliders;
+    TSet<UZorvResourceDef*> DirtyNodeColliders;
+
+    FString PendingGroundWarning;
+    bool bWarningShownOnPawn = false;
+    bool bWarningSentToController = false;
+};

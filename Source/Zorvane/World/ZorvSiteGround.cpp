@@ -1,9 +1,0 @@
-#include "Zorvane/World/ZorvSiteGround.h"
-
-#include "Engine/World/GameStateBase.h"
-#include "Engine/World/World.h"
-
-IZorvSiteGround* IZorvSiteGround::Find(const UWorld* World)
-{
-    return World ? dynamic_cast<IZorvSiteGround*>(World->GetGameState()) : nullptr;
-}

@@ -1,8 +1,0 @@
-#include "Zorvane/World/ZorvTimecard.h"
-
-#include "Engine/World/PlayerState.h"
-
-IZorvTimecard* IZorvTimecard::Of(APlayerState* PlayerState)
-{
-    return dynamic_cast<IZorvTimecard*>(PlayerState);
-}

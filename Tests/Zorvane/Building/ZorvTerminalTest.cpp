@@ -1,0 +1,135 @@
+#include "Zorvane/Core/ZorvTestSite.h"
+#include "Engine/World/EngineUtils.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Building/ZorvDispenser.h"
+#include "Zorvane/Building/ZorvTerminal.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct FShopSite
+{
+    FZorvTestSite Site;
+    AZorvTerminal* Terminal = nullptr;
+    AZorvCharacter* Buyer = nullptr;
+    UZorvToolDef* Light = nullptr;
+
+    FShopSite()
+    {
+        Site.World->BeginPlay();
+        Terminal = Site.World->SpawnActor<AZorvTerminal>();
+        Terminal->bSettleOnGround = false;
+        Buyer = Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(300, 0, 0), FRotator());
+        Light = Site.AddTool("WorkLight");
+        Light->DisplayName = FText::FromString("Tripod Work Light");
+        Light->PriceCents = 2500;
+        Site.GS->BalanceCents = 10000;
+    }
+    AZorvDispenser* AddDispenser(const FVector& At)
+    {
+        AZorvDispenser* Dispenser = Site.World->SpawnActor<AZorvDispenser>(nullptr, At, FRotator());
+        Dispenser->bSettleOnGround = false;
+        return Dispenser;
+    }
+    FString Buy(UZorvToolDef* Tool, bool* bOk = nullptr)
+    {
+        FText Message;
+        const bool bBought = Terminal->Purchase(Tool, Buyer, Message);
+        if (bOk)
+        {
+            *bOk = bBought;
+        }
+        return Message.ToString();
+    }
+    int32 LooseItems() const
+    {
+        int32 Count = 0;
+        for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(Site.World))
+        {
+            Count += IsValid(Item) ? 1 : 0;
+        }
+        return Count;
+    }
+};
+} // namespace
+
+TEST(ZorvTerminal, TheFirstFailingRuleSpeaksAndNothingIsTaken)
+{
+    struct FCase
+    {
+        const char* Name;
+        TFunction<void(FShopSite&, UZorvToolDef*)> Arrange;
+        const char* Message;
+    };
+    const FCase Cases[] = {
+        {"locked and far away", [](FShopSite& S, UZorvToolDef* T) { T->bInCatalog = false; S.Buyer->SetActorLocation(FVector(5000, 0, 0)); },
+         "Not cleared for purchase yet."},
+        {"601 cm away", [](FShopSite& S, UZorvToolDef*) { S.Buyer->SetActorLocation(FVector(601, 0, 0)); }, "Too far from the terminal."},
+        {"an owned upgrade, even when broke",
+         [](FShopSite& S, UZorvToolDef* T) {
+             T->UpgradeId = "Upgrade.Lamp";
+             S.Site.GS->GrantUnlock("Upgrade.Lamp");
+             S.Site.GS->BalanceCents = 0;
+         },
+         "The company already owns that upgrade."},
+        {"parts the bins lack", [](FShopSite&, UZorvToolDef* T) { T->PartCosts[FName("Gear")] = 2; }, "Needs parts in the parts bin: Gear (have 0)."},
+        {"too little money", [](FShopSite& S, UZorvToolDef*) { S.Site.GS->BalanceCents = 2499; }, "Insufficient company funds."},
+    };
+    for (const FCase& C : Cases)
+    {
+        FShopSite S;
+        C.Arrange(S, S.Light);
+        const int64 Balance = S.Site.GS->BalanceCents;
+        bool bOk = true;
+        EXPECT_EQ(S.Buy(S.Light, &bOk), C.Message) << C.Name;
+        EXPECT_FALSE(bOk) << C.Name;
+        EXPECT_EQ(S.Site.GS->BalanceCents, Balance) << C.Name;
+        EXPECT_EQ(S.LooseItems(), 0) << C.Name;
+    }
+    // Without a buyer the terminal still says why.
+    FShopSite S;
+    FText Message;
+    EXPECT_FALSE(S.Terminal->Purchase(S.Light, nullptr, Message));
+    EXPECT_EQ(Message.ToString(), "The terminal can't take orders right now.");
+}
+
+TEST(ZorvTerminal, EquipmentComesOutOfADispenserWithinTwelveMetresOrOntoThePad)
+{
+    struct FCase
+    {
+        double DispenserX;
+        const char* Message;
+    };
+    for (const FCase& C : {FCase{400.0, "Tripod Work Light is rolling out of the dispenser."}, FCase{1300.0, "Tripod Work Light delivered to the pad."}})
+    {
+        FShopSite S;
+        S.AddDispenser(FVector(C.DispenserX, 800, 0));
+        bool bOk = false;
+        EXPECT_EQ(S.Buy(S.Light, &bOk), C.Message);
+        EXPECT_TRUE(bOk);
+        EXPECT_EQ(S.Site.GS->BalanceCents, 7500);
+        ASSERT_EQ(S.LooseItems(), 1);
+        EXPECT_TRUE(S.Buyer->Inventory->GetActiveItem().IsEmpty()) << "never put in the hotbar";
+        EXPECT_TRUE(S.Site.Heard("Someone purchased Tripod Work Light ($25.00)"));
+    }
+}
+
+TEST(ZorvTerminal, TheFirstDispenserPurchaseIsMarkedOnceAndAFullHotbarOnlyChangesTheWords)
+{
+    FShopSite S;
+    AZorvDispenser* Dispenser = S.AddDispenser(FVector(400, 800, 0));
+    EXPECT_FALSE(S.Site.GS->IsUnlocked("First.Purchase"));
+    S.Buy(S.Light);
+    EXPECT_TRUE(S.Site.GS->IsUnlocked("First.Purchase"));
+    const size_t Unlocks = S.Site.GS->Unlocks.size();
+    for (int32 Slot = 0; Slot < S.Buyer->Inventory->NumSlots; ++Slot)
+    {
+        S.Buyer->Inventory->SetSlot(Slot, FZorvItemInstance::MakeTool(S.Light));
+    }
+    EXPECT_EQ(S.Buy(S.Light), "Tripod Work Light is rolling out of the dispenser. Your hotbar is full: [E] on it swaps it for what you hold.");
+    EXPECT_EQ(S.Site.GS->Unlocks.size(), Unlocks);
+    EXPECT_NE(Dispenser->LastDispensed.Get(), nullptr);
+}

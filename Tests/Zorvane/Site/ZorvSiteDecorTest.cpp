@@ -1,0 +1,266 @@
+// The site terrain's grass, wall dressing and strata pictures on a small site of the shipped
+// materials.
+
+#include "Zorvane/Core/ZorvTestSite.h"
+
+#include "Engine/Core/Crc.h"
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/Paths.h"
+#include "Engine/Image/ImageUtils.h"
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Core/ScopedTempDir.h"
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/World/EngineUtils.h"
+#include "Zorvane/Site/ZorvBackdrop.h"
+#include "Zorvane/Site/ZorvBackdropScatter.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
+#include "Zorvane/Site/ZorvStrataSection.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace
+{
+AZorvSiteTerrain* PlaceSite(FZorvTestSite& Site)
+{
+    Site.Registry->bLoaded = false;
+    Site.Registry->EnsureLoaded();
+    FActorSpawnParameters Params;
+    Params.bDeferConstruction = true;
+    AZorvSiteTerrain* Terrain = Cast<AZorvSiteTerrain>(Site.World->SpawnActor(AZorvSiteTerrain::StaticClass(), nullptr, Params));
+    Terrain->ContentRegistry = Site.Registry;
+    Terrain->Config.SurfaceAmplitudeCm = 0.f;
+    Terrain->Config.SiteMinVoxel = FIntVector(-64, -64, -400);
+    Terrain->Config.SiteMaxVoxel = FIntVector(64, 64, 32);
+    Terrain->Config.BorderChunks = 0;
+    Terrain->FinishSpawning(FTransform::Identity);
+    return Terrain;
+}
+
+void Tick(FZorvTestSite& Site)
+{
+    // The meshes of the latest edits first: dressing and grass are built from them.
+    if (AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(Site.World))
+    {
+        Terrain->FinishPendingRemesh();
+    }
+    Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+    Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+    for (int32 Frame = 0; Frame < 200; ++Frame)
+    {
+        AZorvSiteTerrain* Terrain = Cast<AZorvSiteTerrain>(AZorvTerrainActor::FindTerrainActor(Site.World));
+        if (!Terrain || !Terrain->IsGrassBuildPending())
+        {
+            break;
+        }
+        Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+}
+
+TArray<FVector> ClumpSpots(const AZorvSiteTerrain& Terrain)
+{
+    TArray<FVector> Spots;
+    for (const auto* Map : {&Terrain.GrassA, &Terrain.GrassB, &Terrain.GrassC})
+    {
+        for (const auto& [Cell, Component] : *Map)
+        {
+            for (int32 I = 0; I < Component->GetInstanceCount(); ++I)
+            {
+                Spots.push_back(Component->GetInstanceWorldTransform(I).GetTranslation());
+            }
+        }
+    }
+    return Spots;
+}
+
+TEST(ZorvSiteDecor, GrassOnUndugGroundDressingOnlyWhereDug)
+{
+    FZorvTestSite Site;
+    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
+    Site.World->BeginPlay();
+    AZorvSiteTerrain* Terrain = PlaceSite(Site);
+    ASSERT_TRUE(Terrain->VoxelWorld);
+    Tick(Site);
+    const int32 Clumps = Terrain->CountGrassClumps();
+    // 32 m x 32 m of flat top soil at 4 a square metre.
+    EXPECT_GT(Clumps, 2500);
+    EXPECT_LT(Clumps, 4600);
+    int32 Components = 0, TurfLips = 0;
+    EXPECT_EQ(Terrain->CountDressing(Components, TurfLips), 0) << "an undug site has no dressing";
+    EXPECT_TRUE(Terrain->DressingComponents.empty());
+
+    // The same meshes give the same grass.
+    const TArray<FVector> Before = ClumpSpots(*Terrain);
+    // Where every clump stands, and how many scatter pieces there are, pinned: a faster grass
+    // build must place exactly the same grass.
+    const uint32 SpotsCrc = FCrc::MemCrc32(Before.data(), Before.size() * sizeof(FVector), 0);
+    EXPECT_EQ(Clumps, 3810);
+    EXPECT_EQ(Terrain->CountGroundScatter(), 711);
+    EXPECT_EQ(SpotsCrc, 4235179656u);
+    Terrain->ScatterGrassCell(FIntPoint(0, 0));
+    Terrain->ScatterGrassCell(FIntPoint(-1, -1));
+    EXPECT_EQ(ClumpSpots(*Terrain), Before);
+
+    // A pit: its walls are dressed, turf lips along the rim, and no grass grows in it.
+    const FVector Pit(350, 350, -60);
+    FZorvOp Op;
+    Op.Mode = EZorvOpMode::Subtract;
+    Op.Center = Pit;
+    Op.Radius = 200.f;
+    Op.Strength = 254.f;
+    Op.Power = 200.f;
+    Op.Tier = 5;
+    Terrain->ApplyOpAuthority(Op);
+    // The stroke stays inside chunk (0, 0) and far from its sides: only its own cell regrows.
+    Terrain->FinishPendingRemesh();
+    EXPECT_EQ(Terrain->GetPendingGrassCells(), TSet<FIntPoint>({FIntPoint(0, 0)}));
+    Tick(Site);
+    const int32 Pieces = Terrain->CountDressing(Components, TurfLips);
+    EXPECT_GT(Pieces, 20);
+    EXPECT_GT(TurfLips, 0);
+    EXPECT_LE(Pieces, 400 * 8);
+    for (const auto& Component : Terrain->DressingComponents)
+    {
+        for (int32 I = 0; I < Component->GetInstanceCount(); ++I)
+        {
+            const FVector P = Component->GetInstanceWorldTransform(I).GetTranslation();
+            EXPECT_LT(FVector::Dist2D(P, Pit), 260.0) << "dressing lies on the dug ground only";
+        }
+    }
+    for (const FVector& P : ClumpSpots(*Terrain))
+    {
+        EXPECT_GT(FVector::Dist2D(P, Pit), 170.0) << "no grass in the pit";
+    }
+    EXPECT_LT(Terrain->CountGrassClumps(), Clumps);
+
+    // Density 0 clears the grass and grows none.
+    Terrain->SetGrassDensity(0.f);
+    EXPECT_EQ(Terrain->CountGrassClumps(), 0);
+}
+
+// The backdrop's land, river and scenery are made on the workers while the game ticks on; the
+// world's own ticks swap them in, the same as a backdrop waited for.
+TEST(ZorvSiteDecor, TheBackdropIsSwappedInWhileTheGameTicks)
+{
+    FZorvTestSite Site;
+    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
+    Site.World->BeginPlay();
+    AZorvSiteTerrain* Terrain = PlaceSite(Site);
+    AZorvBackdrop* Backdrop = nullptr;
+    for (TActorIterator<AZorvBackdrop> It(Site.World); It; ++It)
+    {
+        Backdrop = *It;
+    }
+    ASSERT_NE(Backdrop, nullptr);
+    ASSERT_NE(Backdrop->GetLand(), nullptr) << "the land's shape is there at once";
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Backdrop->IsBuildPending() && std::chrono::steady_clock::now() < Deadline)
+    {
+        Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(Backdrop->IsBuildPending());
+    const FRenderMeshSection* Ring = Backdrop->Mesh->GetProcMeshSection(0);
+    ASSERT_NE(Ring, nullptr);
+    EXPECT_EQ(Ring->Positions.size(), size_t(Backdrop->Settings.AngularSegments * Backdrop->Settings.Rings));
+    ASSERT_NE(Backdrop->Water->GetProcMeshSection(0), nullptr);
+    // Every layer's pieces in the order made; counts the layers that have any.
+    const auto HashLayers = [](const AZorvBackdrop& Of, int32& OutFilled) {
+        uint32 Crc = 0;
+        OutFilled = 0;
+        for (const auto& Layer : Of.Extra)
+        {
+            TArray<FTransform> Instances;
+            for (int32 I = 0; I < Layer->GetInstanceCount(); ++I)
+            {
+                Instances.push_back(Layer->GetInstanceWorldTransform(I));
+            }
+            OutFilled += Instances.empty() ? 0 : 1;
+            Crc = ZorvBackdropScatter::HashInstances(Instances, Crc);
+        }
+        return Crc;
+    };
+    int32 Filled = 0;
+    const uint32 Crc = HashLayers(*Backdrop, Filled);
+    EXPECT_EQ(Filled, int32(Backdrop->Extra.size())) << "every scenery layer has its pieces";
+
+    // A second build waited for at once lays out the same scenery.
+    AZorvBackdrop* Again = Cast<AZorvBackdrop>(Site.World->SpawnActor(AZorvBackdrop::StaticClass(), nullptr, FActorSpawnParameters()));
+    ZorvBackdrop::Build(Again, *Terrain);
+    Again->FinishBuild();
+    EXPECT_FALSE(Again->IsBuildPending());
+    ASSERT_EQ(Again->Extra.size(), Backdrop->Extra.size());
+    EXPECT_EQ(HashLayers(*Again, Filled), Crc);
+}
+
+// Reads the width and height from a PNG's header.
+bool PngSize(const FString& Path, int32& Width, int32& Height)
+{
+    TArray<uint8> Bytes;
+    if (!FImageUtils::ReadFileBytes(Path, Bytes) || Bytes.size() < 24)
+    {
+        return false;
+    }
+    auto Be = [&](size_t At) { return int32(Bytes[At]) << 24 | int32(Bytes[At + 1]) << 16 | int32(Bytes[At + 2]) << 8 | int32(Bytes[At + 3]); };
+    Width = Be(16);
+    Height = Be(20);
+    return true;
+}
+
+TEST(ZorvStrataSection, PanelsAndPictureSize)
+{
+    FZorvTerrainConfig Config;
+    Config.SiteMinVoxel = FIntVector(-256, -256, -384);
+    Config.SiteMaxVoxel = FIntVector(256, 256, 64);
+    int32 Width = 0, Height = 0;
+    const TArray<FZorvStrataPanel> Panels = ZorvStrataSection::LayOutPanels(Config);
+    ZorvStrataSection::ImageSize(Panels, Width, Height);
+    EXPECT_EQ(Width, 1552);
+    EXPECT_EQ(Height, 1224);
+    EXPECT_EQ(Panels[0].Rows, 202);
+    EXPECT_EQ(Panels[1].X0, 264);
+    EXPECT_EQ(Panels[3].Y0, 344);
+    // The site floor at 610 m: the overviews grow to 1230 rows.
+    Config.SiteMinVoxel.Z = -2440;
+    ZorvStrataSection::ImageSize(ZorvStrataSection::LayOutPanels(Config), Width, Height);
+    EXPECT_EQ(Height, 1230);
+}
+
+TEST(ZorvStrataSection, PicturesForTwoSeeds)
+{
+    FScopedTempDir Temp;
+    const FString Previous = FPaths::ProjectSavedDir();
+    FPaths::SetProjectSavedDir(Temp.Get());
+    {
+        FZorvTestSite Site;
+        Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
+        Site.World->BeginPlay();
+        AZorvSiteTerrain* Terrain = PlaceSite(Site);
+        EXPECT_EQ(ZorvStrataSection::Render(nullptr, Terrain->SiteGen, "x.png"), "no site terrain");
+        ZorvStrataSection::HandleCommand({"12", "abc", "0"}, Site.World);
+        int32 ExpectedWidth = 0, ExpectedHeight = 0;
+        ZorvStrataSection::ImageSize(ZorvStrataSection::LayOutPanels(Terrain->Config), ExpectedWidth, ExpectedHeight);
+        for (const int32 Seed : {12, AZorvSiteTerrain::ParseSeedText("abc")})
+        {
+            const FString Path = ZorvStrataSection::PathForSeed(Seed);
+            EXPECT_EQ(FPaths::GetPath(Path), FPaths::Combine(Temp.Get(), "StrataSections"));
+            int32 Width = 0, Height = 0;
+            ASSERT_TRUE(PngSize(Path, Width, Height)) << Path;
+            EXPECT_EQ(Width, ExpectedWidth);
+            EXPECT_EQ(Height, ExpectedHeight);
+            EXPECT_GT(FFileManager::Get().FileSize(Path), 10000);
+        }
+        EXPECT_FALSE(FFileManager::Get().FileExists(ZorvStrataSection::PathForSeed(0)));
+        // A picture that cannot be written still gives the summary, marked.
+        const FString Blocker = Temp.Get() + "/blocker";
+        ASSERT_TRUE(FImageUtils::WriteFileBytes(Blocker, {1, 2, 3}));
+        const FString Summary = ZorvStrataSection::Render(Terrain, Terrain->SiteGen, Blocker + "/x.png");
+        EXPECT_EQ(Summary.rfind(AZorvSiteTerrain::DescribeSiteGen(Terrain->SiteGen), 0), 0u);
+        EXPECT_NE(Summary.find(" (PNG NOT SAVED): "), FString::npos);
+    }
+    FPaths::SetProjectSavedDir(Previous);
+}
+} // namespace
