@@ -1,4 +1,4 @@
-#include "ZorvUITestSupport.h"
+#include "Zorvane/UI/ZorvUITestSupport.h"
 
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/World.h"

@@ -7,7 +7,7 @@
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
 #include "Engine/Input/InputKey.h"
 #include "Zorvane/Core/ZorvTestSite.h"
-#include "ZorvUITestSupport.h"
+#include "Zorvane/UI/ZorvUITestSupport.h"
 
 #include <gtest/gtest.h>
 

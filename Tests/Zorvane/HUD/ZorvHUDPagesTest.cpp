@@ -1,7 +1,7 @@
 // The in-game pages' rules: radio pacing, journal paging, the tutorial's steps, the catalog's
 // lists, texts and buy states, and the preview stage's camera distance.
 
-#include "ZorvUITestSupport.h"
+#include "Zorvane/UI/ZorvUITestSupport.h"
 
 #include "../Core/ZorvTestSite.h"
 #include "Zorvane/Data/ZorvResourceDef.h"

@@ -1,4 +1,4 @@
-#include "ZorvUITestSupport.h"
+#include "Zorvane/UI/ZorvUITestSupport.h"
 
 #include "../Core/ZorvTestSite.h"
 #include "Engine/World/PlayerController.h"

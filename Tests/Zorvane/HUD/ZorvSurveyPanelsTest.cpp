@@ -5,7 +5,7 @@
 #include "Zorvane/HUD/ZorvDepthMap.h"
 #include "Zorvane/HUD/ZorvDepthStats.h"
 #include "Zorvane/Site/ZorvDepthSurvey.h"
-#include "ZorvUITestSupport.h"
+#include "Zorvane/UI/ZorvUITestSupport.h"
 
 #include <gtest/gtest.h>
 

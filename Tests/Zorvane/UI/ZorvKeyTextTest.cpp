@@ -1,4 +1,4 @@
-#include "ZorvUITestSupport.h"
+#include "Zorvane/UI/ZorvUITestSupport.h"
 
 #include "Zorvane/UI/ZorvFonts.h"
 #include "Zorvane/UI/ZorvPalette.h"

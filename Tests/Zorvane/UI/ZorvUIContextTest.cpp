@@ -1,4 +1,4 @@
-#include "ZorvUITestSupport.h"
+#include "Zorvane/UI/ZorvUITestSupport.h"
 
 #include "Engine/Core/StringUtil.h"
 
