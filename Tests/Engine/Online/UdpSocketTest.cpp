@@ -2,8 +2,12 @@
 
 #include "Engine/Core/StringUtil.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -84,12 +88,22 @@ TEST(UdpSocket, ADatagramKeepsTheTimeItArrivedNotTheTimeItWasRead)
 
 TEST(UdpSocket, WhatTheSystemRefusesIsReportedAndLeavesTheSocketClosed)
 {
+    // A port another program holds for itself alone.
+    const int Holder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(Holder, 0);
+    sockaddr_in Held{};
+    Held.sin_family = AF_INET;
+    Held.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t HeldSize = sizeof(Held);
+    ASSERT_EQ(::bind(Holder, reinterpret_cast<const sockaddr*>(&Held), sizeof(Held)), 0);
+    ASSERT_EQ(::getsockname(Holder, reinterpret_cast<sockaddr*>(&Held), &HeldSize), 0);
+    const int32 HeldPort = ntohs(Held.sin_port);
+
     FUdpSocket Socket;
     FString Error;
-    FUdpAddress NotOurs;
-    ASSERT_TRUE(FUdpAddress::Parse("192.0.2.1", 0, NotOurs)); // documentation range, on no interface
-    EXPECT_FALSE(Socket.Open(NotOurs, false, Error));
-    EXPECT_TRUE(Str::StartsWith(Error, "UDP 0: ")) << Error;
+    EXPECT_FALSE(Socket.Open(FUdpAddress::Loopback(HeldPort), false, Error));
+    ::close(Holder);
+    EXPECT_TRUE(Str::StartsWith(Error, Str::Printf("UDP %d: ", HeldPort))) << Error;
     EXPECT_FALSE(Socket.IsOpen());
     EXPECT_EQ(Socket.GetLocalPort(), 0);
     FUdpDatagram Got;
