@@ -52,7 +52,7 @@ FOLDER_FLOORS = {
         ["Object"],
         ["Asset", "Image", "Automation"],
         ["World"],
-        ["Input", "Net", "Audio"],
+        ["Input", "Net", "Audio", "Online"],
         ["Physics"],
         ["Render"],
         ["Launch"],

@@ -1,18 +1,13 @@
 #include "Zorvane/Online/ZorvLanBeacon.h"
 
 #include "Engine/Core/CommandLine.h"
-#include "Engine/Core/PlatformTime.h"
 #include "Zorvane/ZorvLog.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <random>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace
 {
@@ -80,33 +75,6 @@ constexpr FTextBound TextKeys[] = {
     {"ZORVANE_BUILD", FZorvLanBeacon::MaxBuildBytes},
 };
 
-int OpenUdp(int32 BindPort, bool bBroadcast, FString& OutError)
-{
-    const int Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (Socket < 0)
-    {
-        OutError = std::strerror(errno);
-        return -1;
-    }
-    const int One = 1;
-    ::setsockopt(Socket, SOL_SOCKET, SO_REUSEADDR, &One, sizeof(One));
-    if (bBroadcast)
-    {
-        ::setsockopt(Socket, SOL_SOCKET, SO_BROADCAST, &One, sizeof(One));
-    }
-    ::fcntl(Socket, F_SETFL, ::fcntl(Socket, F_GETFL, 0) | O_NONBLOCK);
-    sockaddr_in Address{};
-    Address.sin_family = AF_INET;
-    Address.sin_addr.s_addr = htonl(INADDR_ANY);
-    Address.sin_port = htons(uint16(BindPort));
-    if (::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) != 0)
-    {
-        OutError = Str::Printf("UDP %d: %s", BindPort, std::strerror(errno));
-        ::close(Socket);
-        return -1;
-    }
-    return Socket;
-}
 } // namespace
 
 int32 FZorvLanBeacon::PortFromCommandLine()
@@ -256,71 +224,50 @@ FZorvLanBeacon::~FZorvLanBeacon()
 
 bool FZorvLanBeacon::OpenHost(int32 Port, FString& OutError)
 {
-    CloseHost();
-    HostSocket = OpenUdp(Port, false, OutError);
-    return HostSocket >= 0;
+    return HostSocket.Open(FUdpAddress::Any(Port), false, OutError);
 }
 
 void FZorvLanBeacon::CloseHost()
 {
-    if (HostSocket >= 0)
-    {
-        ::close(HostSocket);
-        HostSocket = -1;
-    }
+    HostSocket.Close();
 }
 
 void FZorvLanBeacon::AnswerQueries(const FZorvLanAdvert& Advert)
 {
-    if (HostSocket < 0)
-    {
-        return;
-    }
     // A bounded number a call, so a flood of queries costs a frame no more than this.
-    for (int32 Count = 0; Count < 64; ++Count)
+    FUdpDatagram Query;
+    for (int32 Count = 0; Count < 64 && HostSocket.Receive(Query, 64); ++Count)
     {
-        uint8 Buffer[64];
-        sockaddr_in From{};
-        socklen_t FromSize = sizeof(From);
-        const ssize_t Got = ::recvfrom(HostSocket, Buffer, sizeof(Buffer), 0, reinterpret_cast<sockaddr*>(&From), &FromSize);
-        if (Got < 0)
-        {
-            return;
-        }
         uint32 Nonce = 0;
-        if (!ReadQuery(Buffer, size_t(Got), Nonce))
+        if (!ReadQuery(Query.Bytes.data(), Query.Bytes.size(), Nonce))
         {
             continue;
         }
         const TArray<uint8> Reply = MakeReply(Nonce, Advert);
-        ::sendto(HostSocket, Reply.data(), Reply.size(), 0, reinterpret_cast<sockaddr*>(&From), FromSize);
+        HostSocket.SendTo(Reply.data(), Reply.size(), Query.From);
     }
 }
 
 bool FZorvLanBeacon::StartSearch(int32 Port, FString& OutError)
 {
     StopSearch();
-    SearchSocket = OpenUdp(0, true, OutError);
-    if (SearchSocket < 0)
+    if (!SearchSocket.Open(FUdpAddress::Any(0), true, OutError))
     {
         return false;
     }
     static std::mt19937 Random{std::random_device{}()};
     SearchNonce = uint32(Random());
     const TArray<uint8> Query = MakeQuery(SearchNonce);
+    // Stamped before the first copy leaves, so no answer can seem to come back sooner than it did.
+    SearchSentAt = FUdpSocket::Now();
     bool bSent = false;
-    for (const char* Target : {"255.255.255.255", "127.0.0.1"})
+    for (const FUdpAddress& Target : {FUdpAddress::Broadcast(Port), FUdpAddress::Loopback(Port)})
     {
-        sockaddr_in To{};
-        To.sin_family = AF_INET;
-        To.sin_port = htons(uint16(Port));
-        ::inet_pton(AF_INET, Target, &To.sin_addr);
-        bSent |= ::sendto(SearchSocket, Query.data(), Query.size(), 0, reinterpret_cast<sockaddr*>(&To), sizeof(To)) >= 0;
+        bSent |= SearchSocket.SendTo(Query.data(), Query.size(), Target);
     }
-    SearchSentAt = FPlatformTime::Seconds();
     if (!bSent)
     {
-        OutError = std::strerror(errno);
+        OutError = SearchSocket.GetLastError();
         StopSearch();
     }
     return bSent;
@@ -328,38 +275,21 @@ bool FZorvLanBeacon::StartSearch(int32 Port, FString& OutError)
 
 void FZorvLanBeacon::ReadAnswers(TArray<FZorvLanAnswer>& Out)
 {
-    if (SearchSocket < 0)
+    FUdpDatagram Reply;
+    for (int32 Count = 0; Count < 256 && SearchSocket.Receive(Reply, MaxPacketBytes + 1); ++Count)
     {
-        return;
-    }
-    for (int32 Count = 0; Count < 256; ++Count)
-    {
-        uint8 Buffer[MaxPacketBytes + 1];
-        sockaddr_in From{};
-        socklen_t FromSize = sizeof(From);
-        const ssize_t Got = ::recvfrom(SearchSocket, Buffer, sizeof(Buffer), 0, reinterpret_cast<sockaddr*>(&From), &FromSize);
-        if (Got < 0)
-        {
-            return;
-        }
         FZorvLanAnswer Answer;
-        if (!ReadReply(Buffer, size_t(Got), SearchNonce, Answer.Advert))
+        if (!ReadReply(Reply.Bytes.data(), Reply.Bytes.size(), SearchNonce, Answer.Advert))
         {
             continue;
         }
-        char Ip[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &From.sin_addr, Ip, sizeof(Ip));
-        Answer.FromIp = Ip;
-        Answer.PingMs = int32((FPlatformTime::Seconds() - SearchSentAt) * 1000.0 + 0.5);
+        Answer.FromIp = Reply.From.IpText();
+        Answer.PingMs = std::max(0, int32(std::lround((Reply.ReceivedAt - SearchSentAt) * 1000.0)));
         Out.push_back(std::move(Answer));
     }
 }
 
 void FZorvLanBeacon::StopSearch()
 {
-    if (SearchSocket >= 0)
-    {
-        ::close(SearchSocket);
-        SearchSocket = -1;
-    }
+    SearchSocket.Close();
 }

@@ -3,13 +3,15 @@
 // short query to the beacon port by broadcast (and to 127.0.0.1, for sites on this machine); a
 // hosting process answers each query with its advert: the session's settings keys, its owner,
 // its game port and a session id. The searcher takes the host's address from the socket, never
-// from the advert's text.
+// from the advert's text, and the ping from the socket's clock: the query's sending to the
+// answer's arrival, however many frames later the answer is read.
 //
 // Answers are outside input: a reply is read only when it is small, carries the query's number
 // and every field is within its bounds (text lengths, counts, ports); anything else is dropped.
 // Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Online/UdpSocket.h"
 #include "Zorvane/Online/ZorvSessionSettings.h"
 
 /// What a host advertises.
@@ -27,6 +29,7 @@ struct FZorvLanAnswer
     FZorvLanAdvert Advert;
     /// The numeric address the answer came from ("127.0.0.1").
     FString FromIp;
+    /// The round trip in ms, from the query's sending to the answer's arrival (not its reading).
     int32 PingMs = 0;
 };
 
@@ -62,7 +65,7 @@ public:
     /// Host: listens for queries on Port of every interface.
     bool OpenHost(int32 Port, FString& OutError);
     void CloseHost();
-    bool IsHosting() const { return HostSocket >= 0; }
+    bool IsHosting() const { return HostSocket.IsOpen(); }
     /// Host: answers every query that arrived with Advert.
     void AnswerQueries(const FZorvLanAdvert& Advert);
 
@@ -73,8 +76,9 @@ public:
     void StopSearch();
 
 private:
-    int HostSocket = -1;
-    int SearchSocket = -1;
+    FUdpSocket HostSocket;
+    FUdpSocket SearchSocket;
     uint32 SearchNonce = 0;
+    /// When the query went out, on FUdpSocket::Now's clock.
     double SearchSentAt = 0;
 };

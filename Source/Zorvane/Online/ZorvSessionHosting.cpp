@@ -2,8 +2,10 @@
 // end, the invite helpers and the address others type.
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 
+#include "Engine/Core/PlatformProcess.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Net/NetSubsystem.h"
+#include "Engine/Online/UdpAddress.h"
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/GameplayStatics.h"
 #include "Engine/World/World.h"
@@ -13,11 +15,7 @@
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cmath>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <unistd.h>
 
 int32 UZorvSessionSubsystem::AdvertisedDepth(float DeepestM)
 {
@@ -33,8 +31,8 @@ void UZorvSessionSubsystem::WriteSiteSettings(FZorvSessionSettings& Settings) co
     FString Host = IsSteamOnline() && bHostingSteam ? GetSteamName() : FString();
     if (Host.empty())
     {
-        char Name[256] = {};
-        Host = ::gethostname(Name, sizeof(Name) - 1) == 0 ? FString(Name) : FString("HOST");
+        Host = FPlatformProcess::ComputerName();
+        Host = Host.empty() ? FString("HOST") : Host;
     }
     Settings.Set("ZORVHOST", Str::StripControlChars(Host));
     const IZorvSessionHost* Site = IZorvSessionHost::Find(GetWorld());
@@ -242,22 +240,5 @@ FString UZorvSessionSubsystem::GetJoinAddress(const UWorld* World)
 
 FString UZorvSessionSubsystem::GetLocalIPv4()
 {
-    // The first interface that is up, not the loopback, with an IPv4 address.
-    FString Found;
-    ifaddrs* List = nullptr;
-    if (::getifaddrs(&List) == 0)
-    {
-        for (const ifaddrs* It = List; It && Found.empty(); It = It->ifa_next)
-        {
-            if (!It->ifa_addr || It->ifa_addr->sa_family != AF_INET || !(It->ifa_flags & IFF_UP) || (It->ifa_flags & IFF_LOOPBACK))
-            {
-                continue;
-            }
-            char Text[INET_ADDRSTRLEN] = {};
-            ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(It->ifa_addr)->sin_addr, Text, sizeof(Text));
-            Found = Text;
-        }
-        ::freeifaddrs(List);
-    }
-    return Found.empty() || Str::EqualsIgnoreCase(Found, "0.0.0.0") ? FString("127.0.0.1") : Found;
+    return FUdpAddress::LocalIPv4();
 }

@@ -3,6 +3,7 @@
 #include "Engine/Core/CoreDelegates.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
+#include "Engine/Core/PlatformProcess.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
@@ -10,11 +11,7 @@
 #include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/ZorvLog.h"
 
-#include <cerrno>
 #include <cstdlib>
-
-#include <signal.h>
-#include <unistd.h>
 
 namespace
 {
@@ -125,7 +122,7 @@ void RemoveStaleTemporaries(const FString& TempPath)
     for (const FString& Stale : Files.FindFiles(Folder, "." + Name + ".*.tmp"))
     {
         const long Pid = std::strtol(Stale.c_str() + Name.size() + 2, nullptr, 10);
-        if (Pid > 0 && Pid != long(::getpid()) && (::kill(pid_t(Pid), 0) == 0 || errno == EPERM))
+        if (Pid != long(FPlatformProcess::GetCurrentProcessId()) && FPlatformProcess::IsProcessAlive(Pid))
         {
             continue;
         }

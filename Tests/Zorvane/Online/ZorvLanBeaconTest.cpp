@@ -2,6 +2,8 @@
 #include "Zorvane/Online/ZorvLanBeacon.h"
 #include "Zorvane/Online/ZorvLanSessions.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -22,6 +24,14 @@ FZorvLanAdvert Advert()
     A.GamePort = 28540;
     A.SessionId = "abc123";
     return A;
+}
+
+/// A fixed test port moved into this build's band (ZORV_TEST_PORT_OFFSET, set by ctest).
+int32 TestPort(int32 Base)
+{
+    const char* Offset = std::getenv("ZORV_TEST_PORT_OFFSET");
+    const long Value = Offset ? std::strtol(Offset, nullptr, 10) : 0;
+    return Base + int32(Value > 0 && Value < 30000 ? Value : 0);
 }
 
 bool Read(const FString& Body, FZorvLanAdvert& Out)
@@ -84,6 +94,39 @@ TEST(ZorvLanBeacon, AnswersOutOfBoundsAreDropped)
     EXPECT_EQ(Out.Owner, "Hana");
     TArray<uint8> Huge(FZorvLanBeacon::MaxPacketBytes + 1, uint8('a'));
     EXPECT_FALSE(FZorvLanBeacon::ReadReply(Huge.data(), Huge.size(), 7, Out));
+}
+
+// The list's ping is the query's round trip, not how long the searcher's frames took to look.
+TEST(ZorvLanBeacon, ThePingIsTheRoundTripNotTheWaitBeforeReading)
+{
+    const int32 Port = TestPort(28543);
+    FZorvLanBeacon Host, Searcher;
+    FString Error;
+    ASSERT_TRUE(Host.OpenHost(Port, Error)) << Error;
+    const double Asked = FUdpSocket::Now();
+    ASSERT_TRUE(Searcher.StartSearch(Port, Error)) << Error;
+    // The host answers at once (for a few milliseconds, whatever copies of the query come in).
+    const double AnswerUntil = FUdpSocket::Now() + 0.02;
+    while (FUdpSocket::Now() < AnswerUntil)
+    {
+        Host.AnswerQueries(Advert());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    Host.AnswerQueries(Advert());
+    const double Answered = FUdpSocket::Now();
+    // Every answer was back by now; the searcher reads them only much later, as a loaded
+    // machine's frame would.
+    const double RoundTripBoundMs = std::ceil((Answered - Asked) * 1000.0) + 1;
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.3, 3 * (Answered - Asked))));
+    TArray<FZorvLanAnswer> Answers;
+    Searcher.ReadAnswers(Answers);
+    ASSERT_FALSE(Answers.empty());
+    for (const FZorvLanAnswer& Answer : Answers)
+    {
+        EXPECT_EQ(Answer.Advert.SessionId, "abc123");
+        EXPECT_GE(Answer.PingMs, 0);
+        EXPECT_LE(Answer.PingMs, RoundTripBoundMs) << "from " << Answer.FromIp;
+    }
 }
 
 TEST(ZorvLanSessions, AHostOnThisMachineIsFoundWithItsKeysAndJoined)
