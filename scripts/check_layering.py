@@ -4,14 +4,15 @@
 Three rules:
   (a) No file includes another module's Private/ folder. A module is one engine folder
       (Source/Engine/<Folder>) or one game-side module (Source/ZorvTerrain, ...). Tests under
-      Tests/<Module> (Tests/Engine/<Folder> for an engine folder) may include their own
-      module's Private/.
+      Tests/<Module> (Tests/Engine/<Folder> for an engine folder) and benchmarks under
+      bench/<Module> may include their own module's Private/; the benchmarks at bench/'s root
+      use what the modules offer outside Private/, as the game does.
   (b) Inside a module with a floor table, a folder includes only itself and folders on lower
       floors; folders on one floor do not include each other (unless the module is in
       SAME_FLOOR_INCLUDES).
   (c) A module includes only itself and modules on lower floors.
 
-Rule (a) looks at Source/ and Tests/, rules (b) and (c) at Source/. Run from anywhere:
+Rule (a) looks at Source/, Tests/ and bench/, rules (b) and (c) at Source/. Run from anywhere:
     python3 scripts/check_layering.py
 Exits 0 when the tree keeps every rule, 1 with one line per broken include otherwise.
 """
@@ -125,7 +126,8 @@ def resolve(root, including_dir, spelled):
 
 
 def test_unit(parts):
-    """The unit a test file under Tests/ belongs to ("Engine/Core", "ZorvTerrain"), or None."""
+    """The unit a test file under Tests/ (or a benchmark under bench/) belongs to ("Engine/Core",
+    "ZorvTerrain"), or None."""
     if len(parts) < 2:
         return None
     if parts[0] in FOLDER_MODULES and len(parts) >= 3:
@@ -196,7 +198,7 @@ def main():
     problems = []
     used_allowances = set()
     scanned = 0
-    for top in ("Source", "Tests"):
+    for top in ("Source", "Tests", "bench"):
         for path in source_files(root, top):
             scanned += 1
             with open(os.path.join(root, path), encoding="utf-8", errors="replace") as handle:

@@ -2,6 +2,7 @@
 
 #include "Engine/Image/ImageUtils.h"
 #include "Engine/Render/Components/MaterialInterface.h"
+#include "Engine/Render/OffscreenTestRenderer.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/RenderSettings.h"
 #include "Engine/Render/WorldSceneGatherer.h"
@@ -17,15 +18,6 @@ using namespace ZorvGroundFixtures;
 
 namespace
 {
-TUniquePtr<IRenderer> MakeOffscreen(FString& Error)
-{
-    FRenderSettings Settings;
-    Settings.Mode = ERenderMode::Offscreen;
-    Settings.Width = 640;
-    Settings.Height = 360;
-    return IRenderer::Create(Settings, Error);
-}
-
 // The folder the frames are kept in for a look: ZorvTerrainRender under the system's temporary
 // folder ($TMPDIR or /tmp), replaced by each run, so a test run leaves the source tree as it was.
 FString FrameFolder()
@@ -75,12 +67,8 @@ void RenderAndCheckGround(IRenderer& Renderer, UWorld* World, const FRenderCamer
 // site size is generated and meshed, a pit is dug and the ground is seen from above.
 TEST(ZorvTerrainRender, PlacedTerrainOfATerrainMapRenders)
 {
+    ZORV_OWN_OFFSCREEN(Renderer, 640, 360)
     FString Error;
-    TUniquePtr<IRenderer> Renderer = MakeOffscreen(Error);
-    if (!Renderer)
-    {
-        GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
-    }
     FMapData Map;
     ASSERT_TRUE(FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_TerrainTest"), Map, Error)) << Error;
     UWorld* World = UWorld::CreateWorld(nullptr, FName("L_TerrainTest"));
@@ -111,12 +99,7 @@ TEST(ZorvTerrainRender, PlacedTerrainOfATerrainMapRenders)
 // ZorvTerrain_Offscreen.png in the frame folder for a look.
 TEST(ZorvTerrainRender, DugGroundRendersLitColouredAndSeamless)
 {
-    FString Error;
-    TUniquePtr<IRenderer> Renderer = MakeOffscreen(Error);
-    if (!Renderer)
-    {
-        GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
-    }
+    ZORV_OWN_OFFSCREEN(Renderer, 640, 360)
 
     UWorld* World = UWorld::CreateWorld(nullptr, FName("TerrainRender"));
     World->BeginPlay();

@@ -1,4 +1,5 @@
 #include "Engine/Render/Canvas.h"
+#include "Engine/Core/Math/Math.h"
 #include "Engine/Render/FontCache.h"
 
 #include <algorithm>
@@ -143,7 +144,7 @@ void UCanvas::DrawTile(const FCanvasTileItem& Tile)
     float Cos = 1, Sin = 0;
     if (bTurned)
     {
-        const float Rad = Tile.RotationDeg * 3.14159265358979f / 180.0f;
+        const float Rad = Tile.RotationDeg * UE_PI / 180.0f;
         Cos = std::cos(Rad);
         Sin = std::sin(Rad);
     }

@@ -7,7 +7,6 @@ namespace LightUnits
 {
 namespace
 {
-constexpr float Pi = 3.14159265f;
 }
 
 float ClampOuterConeDeg(float OuterConeDeg)
@@ -24,15 +23,15 @@ float LuminousIntensityCd(float Intensity, ELightUnits Units, bool bSpot, float 
     switch (Units)
     {
     case ELightUnits::Candelas: return Intensity;
-    case ELightUnits::Unitless: return Intensity * LumensPerUnitless / (4.0f * Pi);
+    case ELightUnits::Unitless: return Intensity * LumensPerUnitless / (4.0f * UE_PI);
     case ELightUnits::Lumens:
     {
         if (!bSpot)
         {
-            return Intensity / (4.0f * Pi);
+            return Intensity / (4.0f * UE_PI);
         }
-        const float Outer = ClampOuterConeDeg(OuterConeDeg) * (Pi / 180.0f);
-        return Intensity / (2.0f * Pi * (1.0f - std::cos(Outer)));
+        const float Outer = ClampOuterConeDeg(OuterConeDeg) * (UE_PI / 180.0f);
+        return Intensity / (2.0f * UE_PI * (1.0f - std::cos(Outer)));
     }
     }
     return 0.0f;

@@ -10,6 +10,7 @@
 // Plain functions; any thread.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/Math.h"
 
 enum class ELightUnits : uint8
 {
@@ -25,7 +26,7 @@ inline constexpr float ReferenceEV100 = 14.0f;
 /// The illuminance one unit of scene light stands for: a white surface under it shows full
 /// white at the reference exposure. A camera at EV100 shows white at a luminance of
 /// 1.2 x 2^EV100 cd/m2, which a white surface has under pi times as many lux.
-inline constexpr float LuxPerSceneUnit = 1.2f * 3.14159265f * 16384.0f;
+inline constexpr float LuxPerSceneUnit = 1.2f * UE_PI * 16384.0f;
 /// A unitless intensity of 1 is 100 lumens shining all round, seen at 10 lux to the unit.
 inline constexpr float LumensPerUnitless = 100.0f;
 inline constexpr float UnitlessLuxPerSceneUnit = 10.0f;

@@ -1,8 +1,10 @@
 #include "Engine/Render/RenderMath.h"
 
+#include "Engine/Core/Math/Math.h"
+
 namespace
 {
-constexpr float DegToRad = 3.14159265358979323846f / 180.0f;
+constexpr float DegToRad = UE_PI / 180.0f;
 }
 
 FRenderMatrix FRenderMatrix::operator*(const FRenderMatrix& O) const

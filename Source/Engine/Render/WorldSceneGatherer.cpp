@@ -123,7 +123,7 @@ bool FWorldSceneGatherer::FRenderView::Sees(const FRenderVec3& Center, float Rad
     {
         return true;
     }
-    const float HalfFov = std::clamp(Camera.HorizontalFovDeg, 1.0f, 179.0f) * 0.5f * 3.14159265f / 180.0f;
+    const float HalfFov = std::clamp(Camera.HorizontalFovDeg, 1.0f, 179.0f) * 0.5f * UE_PI / 180.0f;
     const float ConeHalf = std::atan(std::tan(HalfFov) * 1.41421356f);
     const float Along = To.Dot(Camera.Forward.Normalized()) / Distance;
     const float Angle = std::acos(std::clamp(Along, -1.0f, 1.0f));

@@ -8,6 +8,7 @@
 #include "ZorvContent/Icons/ZorvIconPainter.h"
 #include "ZorvContent/Icons/ZorvIconTexture.h"
 #include "ZorvContent/ZorvContentModule.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include <cmath>
 
@@ -15,13 +16,13 @@ namespace
 {
 using V = FVector2D;
 
-const FLinearColor Wood(0.42f, 0.22f, 0.08f, 1);
-const FLinearColor Steel(0.55f, 0.58f, 0.62f, 1);
-const FLinearColor DarkSteel(0.2f, 0.22f, 0.25f, 1);
-const FLinearColor Yellow(1.0f, 0.62f, 0.02f, 1);
-const FLinearColor RedStick(0.75f, 0.06f, 0.04f, 1);
-const FLinearColor Card(0.92f, 0.85f, 0.66f, 1);
-const FLinearColor Ink(0.02f, 0.018f, 0.015f, 1);
+using ZorvMeshColours::Card;
+using ZorvMeshColours::DarkSteelBlue;
+using ZorvMeshColours::InkBlack;
+using ZorvMeshColours::RedStick;
+using ZorvMeshColours::SteelPale;
+using ZorvMeshColours::WoodDark;
+using ZorvMeshColours::YellowOrange;
 
 enum class EIconKind : uint8
 {
@@ -66,7 +67,7 @@ void DrawGear(FZorvIconPainter& P, const FLinearColor& Colour, const FLinearColo
 {
     for (int32 I = 0; I < 8; ++I)
     {
-        const double A = I * 3.14159265 / 4;
+        const double A = I * UE_DOUBLE_PI / 4;
         P.Line(V(32, 32), V(32 + 24 * std::cos(A), 32 + 24 * std::sin(A)), 8.5f, Colour);
     }
     P.Circle(V(32, 32), 18, Colour);
@@ -78,97 +79,97 @@ void DrawTool(FZorvIconPainter& P, EIconKind Kind)
     switch (Kind)
     {
     case EIconKind::Shovel:
-        P.Line(V(14, 12), V(38, 36), 5, Wood);
-        P.Line(V(10, 8), V(18, 16), 6, DarkSteel);
-        P.Polygon({V(34, 40), V(42, 32), V(56, 44), V(58, 56), V(46, 56)}, Steel);
+        P.Line(V(14, 12), V(38, 36), 5, WoodDark);
+        P.Line(V(10, 8), V(18, 16), 6, DarkSteelBlue);
+        P.Polygon({V(34, 40), V(42, 32), V(56, 44), V(58, 56), V(46, 56)}, SteelPale);
         break;
     case EIconKind::Pick:
-        P.Line(V(16, 56), V(40, 20), 5, Wood);
-        P.Polygon({V(10, 22), V(24, 12), V(40, 10), V(56, 16), V(58, 22), V(40, 17), V(24, 19)}, Steel);
+        P.Line(V(16, 56), V(40, 20), 5, WoodDark);
+        P.Polygon({V(10, 22), V(24, 12), V(40, 10), V(56, 16), V(58, 22), V(40, 17), V(24, 19)}, SteelPale);
         break;
     case EIconKind::Bucket:
-        P.Line(V(16, 24), V(32, 8), 3, DarkSteel);
-        P.Line(V(32, 8), V(48, 24), 3, DarkSteel);
-        P.Polygon({V(12, 22), V(52, 22), V(46, 56), V(18, 56)}, Steel);
-        P.Rect(12, 22, 40, 5, DarkSteel);
+        P.Line(V(16, 24), V(32, 8), 3, DarkSteelBlue);
+        P.Line(V(32, 8), V(48, 24), 3, DarkSteelBlue);
+        P.Polygon({V(12, 22), V(52, 22), V(46, 56), V(18, 56)}, SteelPale);
+        P.Rect(12, 22, 40, 5, DarkSteelBlue);
         break;
     case EIconKind::Drill:
-        P.Polygon({V(10, 20), V(40, 20), V(40, 36), V(10, 36)}, Yellow);
-        P.Rect(18, 36, 10, 20, DarkSteel);
-        P.Line(V(40, 28), V(58, 28), 4, Steel);
-        P.Rect(10, 24, 6, 8, DarkSteel);
+        P.Polygon({V(10, 20), V(40, 20), V(40, 36), V(10, 36)}, YellowOrange);
+        P.Rect(18, 36, 10, 20, DarkSteelBlue);
+        P.Line(V(40, 28), V(58, 28), 4, SteelPale);
+        P.Rect(10, 24, 6, 8, DarkSteelBlue);
         break;
     case EIconKind::Explosive:
         for (int32 I = 0; I < 3; ++I)
         {
             P.Rect(14.0f + 12 * I, 22, 10, 34, RedStick);
         }
-        P.Rect(12, 36, 40, 4, Ink);
-        P.Line(V(32, 22), V(40, 10), 2, Ink);
-        P.Circle(V(42, 8), 3.5f, Yellow);
+        P.Rect(12, 36, 40, 4, InkBlack);
+        P.Line(V(32, 22), V(40, 10), 2, InkBlack);
+        P.Circle(V(42, 8), 3.5f, YellowOrange);
         break;
     case EIconKind::Card:
         P.Polygon({V(14, 8), V(50, 8), V(50, 56), V(14, 56)}, Card);
-        P.Rect(14, 8, 36, 10, Yellow);
-        P.Rect(20, 26, 24, 3, Ink);
-        P.Rect(20, 34, 18, 3, Ink);
+        P.Rect(14, 8, 36, 10, YellowOrange);
+        P.Rect(20, 26, 24, 3, InkBlack);
+        P.Rect(20, 34, 18, 3, InkBlack);
         P.Polygon({V(32, 40), V(40, 50), V(24, 50)}, RedStick);
         break;
     case EIconKind::Rake:
-        P.Line(V(32, 10), V(32, 44), 4, Wood);
-        P.Rect(12, 44, 40, 5, Steel);
+        P.Line(V(32, 10), V(32, 44), 4, WoodDark);
+        P.Rect(12, 44, 40, 5, SteelPale);
         for (int32 I = 0; I < 6; ++I)
         {
-            P.Rect(13.0f + 7.2f * I, 49, 3, 8, Steel);
+            P.Rect(13.0f + 7.2f * I, 49, 3, 8, SteelPale);
         }
         break;
     case EIconKind::Canister:
         P.Polygon({V(20, 14), V(44, 14), V(46, 58), V(18, 58)}, FLinearColor(0.1f, 0.35f, 0.75f, 1));
-        P.Rect(26, 6, 12, 8, DarkSteel);
+        P.Rect(26, 6, 12, 8, DarkSteelBlue);
         P.Rect(18, 30, 28, 6, Card);
         break;
     case EIconKind::Cart:
-        P.Polygon({V(8, 20), V(56, 20), V(50, 44), V(14, 44)}, Yellow);
-        P.Circle(V(20, 50), 7, DarkSteel);
-        P.Circle(V(44, 50), 7, DarkSteel);
+        P.Polygon({V(8, 20), V(56, 20), V(50, 44), V(14, 44)}, YellowOrange);
+        P.Circle(V(20, 50), 7, DarkSteelBlue);
+        P.Circle(V(44, 50), 7, DarkSteelBlue);
         break;
     case EIconKind::Ladder:
-        P.Line(V(20, 6), V(20, 58), 4, Wood);
-        P.Line(V(44, 6), V(44, 58), 4, Wood);
+        P.Line(V(20, 6), V(20, 58), 4, WoodDark);
+        P.Line(V(44, 6), V(44, 58), 4, WoodDark);
         for (int32 I = 0; I < 5; ++I)
         {
-            P.Line(V(20, 12.0 + 11 * I), V(44, 12.0 + 11 * I), 3, Wood);
+            P.Line(V(20, 12.0 + 11 * I), V(44, 12.0 + 11 * I), 3, WoodDark);
         }
         break;
     case EIconKind::Beam:
-        P.Polygon({V(6, 42), V(46, 10), V(58, 22), V(18, 54)}, Wood);
+        P.Polygon({V(6, 42), V(46, 10), V(58, 22), V(18, 54)}, WoodDark);
         P.Line(V(12, 48), V(52, 16), 2, FLinearColor(0.25f, 0.12f, 0.04f, 1));
         break;
     case EIconKind::Lamp:
-        P.Polygon({V(22, 20), V(42, 20), V(50, 40), V(14, 40)}, Yellow);
+        P.Polygon({V(22, 20), V(42, 20), V(50, 40), V(14, 40)}, YellowOrange);
         P.Circle(V(32, 44), 9, FLinearColor(1.0f, 0.95f, 0.6f, 1));
-        P.Rect(29, 6, 6, 14, DarkSteel);
+        P.Rect(29, 6, 6, 14, DarkSteelBlue);
         break;
     case EIconKind::Bot:
-        P.Polygon({V(12, 18), V(52, 18), V(52, 46), V(12, 46)}, Steel);
-        P.Circle(V(24, 30), 5, Yellow);
-        P.Circle(V(40, 30), 5, Yellow);
-        P.Circle(V(20, 52), 6, DarkSteel);
-        P.Circle(V(44, 52), 6, DarkSteel);
-        P.Line(V(32, 18), V(32, 8), 2, DarkSteel);
+        P.Polygon({V(12, 18), V(52, 18), V(52, 46), V(12, 46)}, SteelPale);
+        P.Circle(V(24, 30), 5, YellowOrange);
+        P.Circle(V(40, 30), 5, YellowOrange);
+        P.Circle(V(20, 52), 6, DarkSteelBlue);
+        P.Circle(V(44, 52), 6, DarkSteelBlue);
+        P.Line(V(32, 18), V(32, 8), 2, DarkSteelBlue);
         break;
     case EIconKind::Scanner:
-        P.Polygon({V(18, 10), V(46, 10), V(46, 56), V(18, 56)}, DarkSteel);
+        P.Polygon({V(18, 10), V(46, 10), V(46, 56), V(18, 56)}, DarkSteelBlue);
         P.Rect(22, 14, 20, 18, FLinearColor(0.1f, 0.6f, 0.3f, 1));
-        P.Circle(V(32, 44), 5, Yellow);
+        P.Circle(V(32, 44), 5, YellowOrange);
         break;
     case EIconKind::Generic:
-        P.Line(V(14, 50), V(42, 22), 7, Steel);
-        P.Circle(V(46, 18), 10, Steel);
+        P.Line(V(14, 50), V(42, 22), 7, SteelPale);
+        P.Circle(V(46, 18), 10, SteelPale);
         P.Circle(V(50, 14), 5, FLinearColor(0, 0, 0, 0));
         break;
     case EIconKind::Machine:
-        DrawGear(P, Steel, DarkSteel);
+        DrawGear(P, SteelPale, DarkSteelBlue);
         break;
     }
 }
@@ -253,7 +254,7 @@ void DrawResource(FZorvIconPainter& P, FStringView Id)
     }
     else if (Has(Id, "Gear"))
     {
-        DrawGear(P, C, Ink);
+        DrawGear(P, C, InkBlack);
     }
     else if (Has(Id, "Badge"))
     {
@@ -290,7 +291,7 @@ UObject* BuildToolIcon(UObject* Package, FName AssetName, FStringView Id)
 {
     FZorvIconPainter P(UZorvIconTexture::Size);
     DrawTool(P, KindOf(Id));
-    P.Outline(Ink);
+    P.Outline(InkBlack);
     return MakeIcon(Package, AssetName, P.TakeImage());
 }
 
@@ -298,7 +299,7 @@ UObject* BuildResourceIcon(UObject* Package, FName AssetName, FStringView Id)
 {
     FZorvIconPainter P(UZorvIconTexture::Size);
     DrawResource(P, Id);
-    P.Outline(Ink);
+    P.Outline(InkBlack);
     return MakeIcon(Package, AssetName, P.TakeImage());
 }
 

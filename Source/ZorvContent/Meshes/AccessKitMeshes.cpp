@@ -21,22 +21,24 @@
 
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvContentModule.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double Pi = 3.14159265358979323846;
-const FLinearColor Timber(0.5f, 0.33f, 0.17f, 1.f);
-const FLinearColor TimberLight(0.62f, 0.44f, 0.24f, 1.f);
-const FLinearColor Galvanised(0.6f, 0.63f, 0.64f, 1.f);
-const FLinearColor Steel(0.5f, 0.52f, 0.55f, 1.f);
-const FLinearColor DarkSteel(0.18f, 0.19f, 0.21f, 1.f);
-const FLinearColor Rubber(0.08f, 0.08f, 0.09f, 1.f);
-const FLinearColor Yellow(0.95f, 0.72f, 0.08f, 1.f);
-const FLinearColor Red(0.78f, 0.1f, 0.07f, 1.f);
-const FLinearColor Olive(0.27f, 0.32f, 0.2f, 1.f);
-const FLinearColor Amber(2.2f, 1.1f, 0.15f, 1.f);
+using ZorvMeshColours::Amber;
+using ZorvMeshColours::DarkSteelDeep;
+using ZorvMeshColours::GalvanisedDull;
+using ZorvMeshColours::Olive;
+using ZorvMeshColours::Plank;
+using ZorvMeshColours::RedBright;
+using ZorvMeshColours::RubberDim;
+using ZorvMeshColours::SteelDim;
+using ZorvMeshColours::Timber;
+using ZorvMeshColours::TimberLight;
+using ZorvMeshColours::Yellow;
+using ZorvMeshColours::Zinc;
 
 using ZorvMeshKit::AddBeam;
 using ZorvMeshKit::AddBox;
@@ -52,7 +54,7 @@ void Rod(FRenderMeshSection& S, const FVector& A, const FVector& B, double R0, d
 void Wheel(FRenderMeshSection& S, const FVector& Centre, double Radius, double Width, const FLinearColor& Hub)
 {
     const FVector Half(0, 0.5 * Width, 0);
-    Rod(S, Centre - Half, Centre + Half, Radius, Radius, Rubber, 14);
+    Rod(S, Centre - Half, Centre + Half, Radius, Radius, RubberDim, 14);
     Rod(S, Centre - Half * 1.15, Centre + Half * 1.15, Radius * 0.45, Radius * 0.45, Hub, 10);
 }
 
@@ -84,11 +86,11 @@ void BuildTimberLadder(FRenderMeshSection& S)
     // Tie rods under every third rung keep the stiles from spreading; steel shoes at the feet.
     for (double Z = Frame.FirstRung + Frame.Pitch; Z < Frame.Height; Z += 3 * Frame.Pitch)
     {
-        AddBox(S, FVector(0, 0, Z - 4.5), FVector(0.5, 24.5, 0.5), DarkSteel);
+        AddBox(S, FVector(0, 0, Z - 4.5), FVector(0.5, 24.5, 0.5), DarkSteelDeep);
     }
     for (double Y : {-Frame.HalfSpan, Frame.HalfSpan})
     {
-        AddBox(S, FVector(0, Y, 3), FVector(4.5, 3.0, 3), DarkSteel);
+        AddBox(S, FVector(0, Y, 3), FVector(4.5, 3.0, 3), DarkSteelDeep);
     }
 }
 
@@ -97,24 +99,24 @@ void BuildTimberLadder(FRenderMeshSection& S)
 void AddLadderway(FRenderMeshSection& S)
 {
     const FLadderFrame Frame = LadderKind(4.0, 1.2, 1.4, 21.0);
-    ZorvMeshKit::AddLadderFrame(S, Frame, Galvanised, Galvanised);
+    ZorvMeshKit::AddLadderFrame(S, Frame, GalvanisedDull, GalvanisedDull);
     for (double Y : {-Frame.HalfSpan, Frame.HalfSpan})
     {
-        AddBox(S, FVector(0, Y, 1), FVector(6, 2.5, 1), DarkSteel); // base plates
+        AddBox(S, FVector(0, Y, 1), FVector(6, 2.5, 1), DarkSteelDeep); // base plates
         for (double Z : {45.0, 140.0})
         {
-            AddBox(S, FVector(-11, Y, Z), FVector(7, 1.2, 2), DarkSteel);
-            AddBox(S, FVector(-18.5, Y, Z), FVector(0.8, 2.8, 6), DarkSteel);
+            AddBox(S, FVector(-11, Y, Z), FVector(7, 1.2, 2), DarkSteelDeep);
+            AddBox(S, FVector(-18.5, Y, Z), FVector(0.8, 2.8, 6), DarkSteelDeep);
         }
         // The landing's side rails and the braces under it.
         AddBeam(S, FVector(-46, Y, 262), FVector(-46, Y, 290), 1.2, Yellow);
-        AddBeam(S, FVector(-44, Y, 249), FVector(-4, Y, 205), 1.2, DarkSteel);
+        AddBeam(S, FVector(-44, Y, 249), FVector(-4, Y, 205), 1.2, DarkSteelDeep);
     }
     const double DeckZ = 250.0; // between the rungs at 235 and 265
-    AddBox(S, FVector(-26, 0, DeckZ), FVector(22, 23, 1.2), DarkSteel);
+    AddBox(S, FVector(-26, 0, DeckZ), FVector(22, 23, 1.2), DarkSteelDeep);
     for (int32 Bar = 0; Bar < 7; ++Bar)
     {
-        AddBox(S, FVector(-45 + 6.5 * Bar, 0, DeckZ + 1.6), FVector(0.6, 22.5, 0.4), Galvanised);
+        AddBox(S, FVector(-45 + 6.5 * Bar, 0, DeckZ + 1.6), FVector(0.6, 22.5, 0.4), GalvanisedDull);
     }
     AddBox(S, FVector(-47, 0, DeckZ + 6), FVector(1.0, 23, 5), Yellow); // toe board
     AddBox(S, FVector(-46, 0, 290), FVector(1.2, 23.5, 1.2), Yellow);   // hand rail
@@ -134,12 +136,12 @@ void BuildCagedLadderway(FRenderMeshSection& S)
     {
         for (int32 I = 0; I < Segments; ++I)
         {
-            AddBeam(S, On(Pi * I / Segments, Z), On(Pi * (I + 1) / Segments, Z), 1.0, Yellow);
+            AddBeam(S, On(UE_DOUBLE_PI * I / Segments, Z), On(UE_DOUBLE_PI * (I + 1) / Segments, Z), 1.0, Yellow);
         }
     }
     for (int32 Strap = 1; Strap < 6; ++Strap)
     {
-        const double A = Pi * Strap / 6.0;
+        const double A = UE_DOUBLE_PI * Strap / 6.0;
         AddBeam(S, On(A, 113.0), On(A, 297.0), 0.8, Yellow);
     }
 }
@@ -148,30 +150,30 @@ void BuildRackClimber(FRenderMeshSection& S)
 {
     // The mast: the ladder frame in dark steel, cross-braced at the back.
     const FLadderFrame Frame;
-    ZorvMeshKit::AddLadderFrame(S, Frame, DarkSteel, Steel);
+    ZorvMeshKit::AddLadderFrame(S, Frame, DarkSteelDeep, SteelDim);
     for (double Z = 0.0; Z < 270.0; Z += 60.0)
     {
-        AddBeam(S, FVector(-3.5, -20, Z + 2), FVector(-3.5, 20, Z + 58), 0.8, Steel);
+        AddBeam(S, FVector(-3.5, -20, Z + 2), FVector(-3.5, 20, Z + 58), 0.8, SteelDim);
     }
     // The toothed rack up the front.
-    AddBox(S, FVector(3.2, 0, 150), FVector(1.4, 3.0, 150), Steel);
+    AddBox(S, FVector(3.2, 0, 150), FVector(1.4, 3.0, 150), SteelDim);
     for (double Z = 5.0; Z < 298.0; Z += 6.0)
     {
-        AddBox(S, FVector(5.2, 0, Z), FVector(0.8, 2.6, 1.4), Galvanised);
+        AddBox(S, FVector(5.2, 0, Z), FVector(0.8, 2.6, 1.4), GalvanisedDull);
     }
     // The climber: a yellow gear case on the rack with its motor, a control box, a grated step
     // and a hand rail round the rider.
-    AddBox(S, FVector(8.5, 0, 72), FVector(2.0, 16, 30), DarkSteel);
+    AddBox(S, FVector(8.5, 0, 72), FVector(2.0, 16, 30), DarkSteelDeep);
     AddBox(S, FVector(17, 0, 86), FVector(7, 13, 12), Yellow);
-    Rod(S, FVector(15, -11, 102), FVector(15, 11, 102), 6, 6, DarkSteel);
+    Rod(S, FVector(15, -11, 102), FVector(15, 11, 102), 6, 6, DarkSteelDeep);
     AddBox(S, FVector(17, 0, 66), FVector(6, 9, 6), Yellow);
-    AddBox(S, FVector(24.5, -8, 90), FVector(1, 4, 4), DarkSteel);
+    AddBox(S, FVector(24.5, -8, 90), FVector(1, 4, 4), DarkSteelDeep);
     AddBox(S, FVector(25.8, -9.5, 91), FVector(0.5, 1.2, 1.2), FLinearColor(0.2f, 1.f, 0.3f, 1.f));
-    AddBox(S, FVector(25.8, -6.5, 91), FVector(0.5, 1.2, 1.2), Red);
-    AddBox(S, FVector(22, 0, 44), FVector(13, 18, 1.5), Steel);
+    AddBox(S, FVector(25.8, -6.5, 91), FVector(0.5, 1.2, 1.2), RedBright);
+    AddBox(S, FVector(22, 0, 44), FVector(13, 18, 1.5), SteelDim);
     for (int32 Bar = 0; Bar < 5; ++Bar)
     {
-        AddBox(S, FVector(12 + 5 * Bar, 0, 46), FVector(0.5, 17, 0.5), DarkSteel);
+        AddBox(S, FVector(12 + 5 * Bar, 0, 46), FVector(0.5, 17, 0.5), DarkSteelDeep);
     }
     for (double Y : {-17.0, 17.0})
     {
@@ -188,19 +190,19 @@ void BuildBlastingBox(FRenderMeshSection& S)
 {
     // Carried by the plunger's T handle: the box hangs below it.
     AddBox(S, FVector(0, 0, -28), FVector(15, 11, 13), Olive);
-    AddBox(S, FVector(0, 0, -14.5), FVector(15.5, 11.5, 1.0), DarkSteel); // lid
+    AddBox(S, FVector(0, 0, -14.5), FVector(15.5, 11.5, 1.0), DarkSteelDeep); // lid
     AddBox(S, FVector(15.2, 0, -28), FVector(0.3, 8, 6), Yellow);         // warning plate
-    AddBox(S, FVector(15.4, 0, -26), FVector(0.3, 6, 1.2), DarkSteel);
-    Rod(S, FVector(0, 0, -14), FVector(0, 0, -1.5), 1.4, 1.4, Steel, 8);
-    AddBox(S, FVector(0, 0, -1), FVector(1.6, 9, 1.6), Rubber);
-    AddBox(S, FVector(0, 0, -13), FVector(3, 3, 0.8), DarkSteel);
+    AddBox(S, FVector(15.4, 0, -26), FVector(0.3, 6, 1.2), DarkSteelDeep);
+    Rod(S, FVector(0, 0, -14), FVector(0, 0, -1.5), 1.4, 1.4, SteelDim, 8);
+    AddBox(S, FVector(0, 0, -1), FVector(1.6, 9, 1.6), RubberDim);
+    AddBox(S, FVector(0, 0, -13), FVector(3, 3, 0.8), DarkSteelDeep);
     // The firing terminals and the reel of wire on the side.
-    Rod(S, FVector(10, -6, -14), FVector(10, -6, -9), 1.3, 1.1, Red, 8);
-    Rod(S, FVector(10, 6, -14), FVector(10, 6, -9), 1.3, 1.1, Rubber, 8);
+    Rod(S, FVector(10, -6, -14), FVector(10, -6, -9), 1.3, 1.1, RedBright, 8);
+    Rod(S, FVector(10, 6, -14), FVector(10, 6, -9), 1.3, 1.1, RubberDim, 8);
     Rod(S, FVector(-4, -11, -30), FVector(-4, -15, -30), 6.5, 6.5, FLinearColor(0.85f, 0.6f, 0.1f, 1.f), 14);
     for (double Y : {-11.0, -15.0})
     {
-        Rod(S, FVector(-4, Y, -30), FVector(-4, Y - 0.8, -30), 8, 8, DarkSteel, 14);
+        Rod(S, FVector(-4, Y, -30), FVector(-4, Y - 0.8, -30), 8, 8, DarkSteelDeep, 14);
     }
 }
 
@@ -208,13 +210,12 @@ void BuildSinkingRound(FRenderMeshSection& S)
 {
     // A shallow wooden tray held by its back grip, nine cartridges standing in a three-by-three
     // pattern, each one's lead running to a single firing line.
-    const FLinearColor Plank(0.62f, 0.46f, 0.26f, 1.f);
     OpenTub(S, FVector(14, 0, -8), 12, 12, 7, 0.0, 1.2, Plank);
     for (double Y : {-5.0, 5.0})
     {
         AddBox(S, FVector(0, Y, -2), FVector(2.2, 1.0, 1.0), Plank);
     }
-    AddBox(S, FVector(-2.5, 0, -2), FVector(1.2, 6.5, 1.4), Rubber);
+    AddBox(S, FVector(-2.5, 0, -2), FVector(1.2, 6.5, 1.4), RubberDim);
     const FLinearColor Cartridge(0.9f, 0.55f, 0.18f, 1.f);
     const FVector Collector(14, 0, 12);
     for (int32 Row = 0; Row < 3; ++Row)
@@ -223,12 +224,12 @@ void BuildSinkingRound(FRenderMeshSection& S)
         {
             const FVector Foot(6 + 8 * Row, -8 + 8 * Col, -6.8);
             Rod(S, Foot, Foot + FVector(0, 0, 12), 2.4, 2.4, Cartridge, 10);
-            Rod(S, Foot + FVector(0, 0, 12), Foot + FVector(0, 0, 13), 2.5, 1.8, Red, 10);
+            Rod(S, Foot + FVector(0, 0, 12), Foot + FVector(0, 0, 13), 2.5, 1.8, RedBright, 10);
             AddBeam(S, Foot + FVector(0, 0, 13), Collector, 0.25, (Row + Col) % 2 ? Yellow : FLinearColor(0.1f, 0.45f, 0.9f, 1.f));
         }
     }
-    AddBox(S, Collector, FVector(1.5, 1.5, 1.5), DarkSteel);
-    AddBeam(S, Collector, FVector(-6, 4, 4), 0.35, Red);
+    AddBox(S, Collector, FVector(1.5, 1.5, 1.5), DarkSteelDeep);
+    AddBeam(S, Collector, FVector(-6, 4, 4), 0.35, RedBright);
 }
 
 void BuildPartsBin(FRenderMeshSection& S)
@@ -249,7 +250,7 @@ void BuildPartsBin(FRenderMeshSection& S)
     AddBox(S, FVector(Front - 1, 0, Floor + 5), FVector(1, 16, 5), Blue);
     AddBox(S, FVector(Front + 0.2, 0, Floor + 5.5), FVector(0.2, 8, 2.5), FLinearColor(0.95f, 0.95f, 0.92f, 1.f)); // label
     AddBox(S, FVector(Front + 0.25, 0, Floor + 8.6), FVector(0.2, 15.5, 0.8), Yellow);                            // company stripe
-    AddBox(S, FVector(0, 0, 0), FVector(1.2, 6.5, 1.2), Rubber);
+    AddBox(S, FVector(0, 0, 0), FVector(1.2, 6.5, 1.2), RubberDim);
     for (double Y : {-6.0, 6.0})
     {
         AddBox(S, FVector(1.0, Y, -1.5), FVector(1.2, 1.0, 2.5), Blue);
@@ -261,11 +262,11 @@ void BuildPartsBin(FRenderMeshSection& S)
     ZorvMeshKit::AddTaperedBox(S, FVector(15, 5, Floor + 4.5), FVector(8, 3.5, 2.5), 0.8f, Iron);
     AddBox(S, FVector(30, -6, Floor + 6), FVector(5, 5, 4), FLinearColor(0.55f, 0.85f, 0.9f, 1.f));
     const FVector Gear(30, 7, Floor + 3.5);
-    ZorvMeshKit::AddDisc(S, Gear, 5.0, 1.0, 2.0, 12, Steel);
+    ZorvMeshKit::AddDisc(S, Gear, 5.0, 1.0, 2.0, 12, SteelDim);
     for (int32 Tooth = 0; Tooth < 8; ++Tooth)
     {
-        const double A = 2 * Pi * Tooth / 8;
-        AddBox(S, Gear + FVector(5.8 * std::cos(A), 5.8 * std::sin(A), 0), FVector(1.0, 1.0, 1.0), Steel);
+        const double A = 2 * UE_DOUBLE_PI * Tooth / 8;
+        AddBox(S, Gear + FVector(5.8 * std::cos(A), 5.8 * std::sin(A), 0), FVector(1.0, 1.0, 1.0), SteelDim);
     }
 }
 
@@ -273,29 +274,29 @@ void BuildCollectorBot(FRenderMeshSection& S)
 {
     // Carried by the bar over its back: a yellow body on two rubber tracks, a scoop ahead.
     AddBox(S, FVector(0, 0, -14), FVector(17, 10, 6), Yellow);
-    AddBox(S, FVector(-4, 0, -7.5), FVector(9, 8, 0.6), DarkSteel);
+    AddBox(S, FVector(-4, 0, -7.5), FVector(9, 8, 0.6), DarkSteelDeep);
     for (double Y : {-14.5, 14.5})
     {
-        AddBox(S, FVector(0, Y, -21), FVector(19, 4, 5), Rubber);
+        AddBox(S, FVector(0, Y, -21), FVector(19, 4, 5), RubberDim);
         for (double X : {-14.0, 0.0, 14.0})
         {
-            Rod(S, FVector(X, Y < 0 ? -18.7 : 18.7, -21), FVector(X, Y < 0 ? -19.3 : 19.3, -21), 3.6, 3.6, Steel, 10);
+            Rod(S, FVector(X, Y < 0 ? -18.7 : 18.7, -21), FVector(X, Y < 0 ? -19.3 : 19.3, -21), 3.6, 3.6, SteelDim, 10);
         }
-        AddBeam(S, FVector(-6, Y * 0.55, -8), FVector(-6, Y * 0.55, 0), 0.9, DarkSteel);
+        AddBeam(S, FVector(-6, Y * 0.55, -8), FVector(-6, Y * 0.55, 0), 0.9, DarkSteelDeep);
     }
-    AddBox(S, FVector(-6, 0, 0), FVector(1.2, 8.5, 1.2), Rubber);
+    AddBox(S, FVector(-6, 0, 0), FVector(1.2, 8.5, 1.2), RubberDim);
     // The scoop on its two arms.
     for (double Y : {-8.0, 8.0})
     {
-        AddBeam(S, FVector(14, Y, -12), FVector(24, Y, -20), 1.0, DarkSteel);
+        AddBeam(S, FVector(14, Y, -12), FVector(24, Y, -20), 1.0, DarkSteelDeep);
     }
     const FVector Scoop[8] = {FVector(21, -11, -26), FVector(33, -12, -25), FVector(33, 12, -25), FVector(21, 11, -26),
                               FVector(20, -11, -14), FVector(27, -12, -17), FVector(27, 12, -17), FVector(20, 11, -14)};
-    ZorvMeshKit::AddHexahedron(S, Scoop, Steel);
+    ZorvMeshKit::AddHexahedron(S, Scoop, SteelDim);
     // Sensor eyes and the amber beacon.
-    AddBox(S, FVector(17.2, -5, -12), FVector(0.4, 2, 1.2), Rubber);
-    AddBox(S, FVector(17.2, 5, -12), FVector(0.4, 2, 1.2), Rubber);
-    Rod(S, FVector(8, 0, -8), FVector(8, 0, -4.5), 2.6, 2.6, DarkSteel, 10);
+    AddBox(S, FVector(17.2, -5, -12), FVector(0.4, 2, 1.2), RubberDim);
+    AddBox(S, FVector(17.2, 5, -12), FVector(0.4, 2, 1.2), RubberDim);
+    Rod(S, FVector(8, 0, -8), FVector(8, 0, -4.5), 2.6, 2.6, DarkSteelDeep, 10);
     Rod(S, FVector(8, 0, -4.5), FVector(8, 0, -1), 2.2, 2.0, Amber, 10);
 }
 
@@ -305,31 +306,31 @@ void BuildDeliveryDrone(FRenderMeshSection& S)
     const FLinearColor Shell(0.9f, 0.9f, 0.88f, 1.f);
     AddBox(S, FVector(0, 0, -7), FVector(9, 7, 3.5), Shell);
     ZorvMeshKit::AddDome(S, FVector(0, 0, -3.5), 6.5, 2.5, 1.0, 12, 2, Shell);
-    AddBox(S, FVector(9.2, 0, -7), FVector(0.4, 3, 1.2), Rubber);
-    AddBox(S, FVector(0, 0, 0), FVector(1.0, 5.5, 1.0), Rubber);
+    AddBox(S, FVector(9.2, 0, -7), FVector(0.4, 3, 1.2), RubberDim);
+    AddBox(S, FVector(0, 0, 0), FVector(1.0, 5.5, 1.0), RubberDim);
     for (double Y : {-5.0, 5.0})
     {
-        AddBox(S, FVector(0, Y, -1.5), FVector(1.0, 1.0, 1.5), Rubber);
+        AddBox(S, FVector(0, Y, -1.5), FVector(1.0, 1.0, 1.5), RubberDim);
     }
     for (int32 Arm = 0; Arm < 4; ++Arm)
     {
-        const double A = Pi / 4 + Arm * Pi / 2;
+        const double A = UE_DOUBLE_PI / 4 + Arm * UE_DOUBLE_PI / 2;
         const FVector Tip(22 * std::cos(A), 22 * std::sin(A), -5);
-        AddBeam(S, FVector(5 * std::cos(A), 5 * std::sin(A), -6), Tip, 1.1, DarkSteel);
-        Rod(S, Tip - FVector(0, 0, 2.5), Tip + FVector(0, 0, 1.5), 2.0, 2.0, DarkSteel, 10);
+        AddBeam(S, FVector(5 * std::cos(A), 5 * std::sin(A), -6), Tip, 1.1, DarkSteelDeep);
+        Rod(S, Tip - FVector(0, 0, 2.5), Tip + FVector(0, 0, 1.5), 2.0, 2.0, DarkSteelDeep, 10);
         // A guard ring round each rotor; the two-bladed rotors of the front arms are red.
-        ZorvMeshKit::AddBeamRing(S, Tip + FVector(0, 0, 2), FVector(1, 0, 0), FVector(0, 1, 0), 10.5, 0.5, 16, DarkSteel);
+        ZorvMeshKit::AddBeamRing(S, Tip + FVector(0, 0, 2), FVector(1, 0, 0), FVector(0, 1, 0), 10.5, 0.5, 16, DarkSteelDeep);
         const FVector Blade(9.5 * std::cos(A + 1.2), 9.5 * std::sin(A + 1.2), 0);
-        AddBeam(S, Tip + FVector(0, 0, 2.2) - Blade, Tip + FVector(0, 0, 2.2) + Blade, 0.5, Arm == 0 || Arm == 3 ? Red : Steel);
+        AddBeam(S, Tip + FVector(0, 0, 2.2) - Blade, Tip + FVector(0, 0, 2.2) + Blade, 0.5, Arm == 0 || Arm == 3 ? RedBright : SteelDim);
     }
     // Skids and the cargo hook.
     for (double Y : {-7.0, 7.0})
     {
-        AddBeam(S, FVector(-4, Y, -10.5), FVector(-6, Y * 1.3, -16), 0.6, DarkSteel);
-        AddBeam(S, FVector(4, Y, -10.5), FVector(6, Y * 1.3, -16), 0.6, DarkSteel);
-        AddBox(S, FVector(0, Y * 1.3, -16.5), FVector(10, 0.8, 0.8), DarkSteel);
+        AddBeam(S, FVector(-4, Y, -10.5), FVector(-6, Y * 1.3, -16), 0.6, DarkSteelDeep);
+        AddBeam(S, FVector(4, Y, -10.5), FVector(6, Y * 1.3, -16), 0.6, DarkSteelDeep);
+        AddBox(S, FVector(0, Y * 1.3, -16.5), FVector(10, 0.8, 0.8), DarkSteelDeep);
     }
-    AddBeam(S, FVector(0, 0, -10.5), FVector(0, 0, -14), 0.4, Steel);
+    AddBeam(S, FVector(0, 0, -10.5), FVector(0, 0, -14), 0.4, SteelDim);
     AddBox(S, FVector(0, 0, -15), FVector(0.5, 1.8, 1.0), Yellow);
 }
 
@@ -341,29 +342,29 @@ void BuildGenerator(FRenderMeshSection& S)
     const FLinearColor Green(0.16f, 0.4f, 0.22f, 1.f);
     for (double Y : {-15.0, 15.0})
     {
-        AddBox(S, FVector(0, Y, -44), FVector(32, 2.5, 2.0), DarkSteel);
+        AddBox(S, FVector(0, Y, -44), FVector(32, 2.5, 2.0), DarkSteelDeep);
         AddBeam(S, FVector(-28, Y, -42), FVector(-28, Y, 0), 1.2, Yellow);
         AddBeam(S, FVector(28, Y, -42), FVector(28, Y, 0), 1.2, Yellow);
     }
     AddBeam(S, FVector(-28, -15, 0), FVector(-28, 15, 0), 1.2, Yellow);
     AddBeam(S, FVector(28, -15, 0), FVector(28, 15, 0), 1.2, Yellow);
     AddBeam(S, FVector(-28, 0, 0), FVector(28, 0, 0), 1.4, Yellow);
-    AddBox(S, FVector(0, 0, -41), FVector(30, 14, 1.0), DarkSteel);
+    AddBox(S, FVector(0, 0, -41), FVector(30, 14, 1.0), DarkSteelDeep);
     AddBox(S, FVector(-11, 0, -29), FVector(12, 11, 11), Iron);
     AddBox(S, FVector(1.2, 0, -31), FVector(0.4, 5, 4), FLinearColor(3.0f, 1.2f, 0.25f, 1.f)); // fire door glow
-    AddBox(S, FVector(1.5, 0, -25.5), FVector(0.5, 6, 0.7), DarkSteel);
-    ZorvMeshKit::AddTaperedBox(S, FVector(-13, -2, -14), FVector(6, 6, 4), 1.4f, DarkSteel);             // hopper
+    AddBox(S, FVector(1.5, 0, -25.5), FVector(0.5, 6, 0.7), DarkSteelDeep);
+    ZorvMeshKit::AddTaperedBox(S, FVector(-13, -2, -14), FVector(6, 6, 4), 1.4f, DarkSteelDeep);             // hopper
     ZorvMeshKit::AddTaperedBox(S, FVector(-13, -2, -10.5), FVector(5.5, 5.5, 1.0), 1.0f, FLinearColor(0.06f, 0.06f, 0.06f, 1.f));
     Rod(S, FVector(-17, 7, -18), FVector(-17, 7, 6), 2.6, 2.2, Iron, 10);
     Rod(S, FVector(-17, 7, 6), FVector(-17, 7, 8), 3.4, 3.4, Iron, 10);
     // The dynamo along x, its belt wheel and a gauge.
     Rod(S, FVector(8, 0, -30), FVector(26, 0, -30), 7.5, 7.5, Green, 14);
-    Rod(S, FVector(26, 0, -30), FVector(27.5, 0, -30), 5, 4, DarkSteel, 12);
-    Rod(S, FVector(4, -9, -30), FVector(4, -11, -30), 8, 8, Steel, 14);
-    AddBeam(S, FVector(4, -10, -22), FVector(-2, -10, -20), 0.6, Rubber);
-    AddBox(S, FVector(16, 0, -21.5), FVector(5, 4, 1.2), DarkSteel);
+    Rod(S, FVector(26, 0, -30), FVector(27.5, 0, -30), 5, 4, DarkSteelDeep, 12);
+    Rod(S, FVector(4, -9, -30), FVector(4, -11, -30), 8, 8, SteelDim, 14);
+    AddBeam(S, FVector(4, -10, -22), FVector(-2, -10, -20), 0.6, RubberDim);
+    AddBox(S, FVector(16, 0, -21.5), FVector(5, 4, 1.2), DarkSteelDeep);
     AddBox(S, FVector(-11, -11.3, -24), FVector(3, 0.4, 3), FLinearColor(0.95f, 0.95f, 0.9f, 1.f));
-    AddBox(S, FVector(-11, -11.6, -23), FVector(0.3, 0.2, 2.2), Red);
+    AddBox(S, FVector(-11, -11.6, -23), FVector(0.3, 0.2, 2.2), RedBright);
 }
 
 void BuildWheelbarrow(FRenderMeshSection& S)
@@ -373,18 +374,18 @@ void BuildWheelbarrow(FRenderMeshSection& S)
     const double WheelX = 88.0, WheelZ = -38.0, WheelR = 13.0;
     for (double Y : {-26.0, 26.0})
     {
-        AddBox(S, FVector(-4, Y, 0), FVector(6, 1.8, 1.8), Rubber);
+        AddBox(S, FVector(-4, Y, 0), FVector(6, 1.8, 1.8), RubberDim);
         // Each handle drops behind the tray and runs on under its floor to the axle.
         const FVector UnderBack(32, Y * 0.62, -32.5);
         AddBeam(S, FVector(2, Y, 0), UnderBack, 1.5, Timber);
         AddBeam(S, UnderBack, FVector(WheelX, Y * 0.25, WheelZ), 1.5, Timber);
         // A leg under the back of the tray, and the stay from the leg to the axle.
-        AddBeam(S, UnderBack, FVector(34, Y * 0.66, -52), 1.2, DarkSteel);
-        AddBox(S, FVector(34, Y * 0.66, -52), FVector(4, 1.5, 0.8), DarkSteel);
-        AddBeam(S, FVector(34, Y * 0.64, -45), FVector(WheelX - 8, Y * 0.3, WheelZ), 0.8, DarkSteel);
+        AddBeam(S, UnderBack, FVector(34, Y * 0.66, -52), 1.2, DarkSteelDeep);
+        AddBox(S, FVector(34, Y * 0.66, -52), FVector(4, 1.5, 0.8), DarkSteelDeep);
+        AddBeam(S, FVector(34, Y * 0.64, -45), FVector(WheelX - 8, Y * 0.3, WheelZ), 0.8, DarkSteelDeep);
     }
     OpenTub(S, FVector(52, 0, -30), 18, 15, 20, 8.0, 1.2, Paint);
-    Wheel(S, FVector(WheelX, 0, WheelZ), WheelR, 7, Steel);
+    Wheel(S, FVector(WheelX, 0, WheelZ), WheelR, 7, SteelDim);
 }
 
 void BuildBucketCart(FRenderMeshSection& S)
@@ -392,38 +393,37 @@ void BuildBucketCart(FRenderMeshSection& S)
     // Steered from the handlebar at the hand; the rider's step behind the motor, the bucket in its
     // rack on the motor's hood and the tipping bed ahead, on four small wheels.
     const FLinearColor Orange(0.92f, 0.42f, 0.06f, 1.f);
-    const FLinearColor Zinc(0.66f, 0.69f, 0.72f, 1.f);
-    AddBox(S, FVector(0, 0, 0), FVector(1.4, 13, 1.4), DarkSteel);
+    AddBox(S, FVector(0, 0, 0), FVector(1.4, 13, 1.4), DarkSteelDeep);
     for (double Y : {-12.0, 12.0})
     {
-        AddBox(S, FVector(0, Y, 0), FVector(2.5, 2.0, 2.0), Rubber);
+        AddBox(S, FVector(0, Y, 0), FVector(2.5, 2.0, 2.0), RubberDim);
     }
-    AddBeam(S, FVector(0, 0, 0), FVector(8, 0, -30), 1.3, DarkSteel);
-    AddBox(S, FVector(34, 0, -40), FVector(34, 13, 2.0), DarkSteel); // chassis
-    AddBox(S, FVector(-2, 0, -42), FVector(6, 12, 1.0), Steel);      // the step
+    AddBeam(S, FVector(0, 0, 0), FVector(8, 0, -30), 1.3, DarkSteelDeep);
+    AddBox(S, FVector(34, 0, -40), FVector(34, 13, 2.0), DarkSteelDeep); // chassis
+    AddBox(S, FVector(-2, 0, -42), FVector(6, 12, 1.0), SteelDim);      // the step
     for (double X : {-6.0, -2.0, 2.0})
     {
-        AddBox(S, FVector(X, 0, -40.8), FVector(0.5, 11, 0.3), DarkSteel);
+        AddBox(S, FVector(X, 0, -40.8), FVector(0.5, 11, 0.3), DarkSteelDeep);
     }
     AddBox(S, FVector(16, 0, -30), FVector(10, 12, 8), Orange); // motor hood
-    AddBox(S, FVector(6, 0, -30), FVector(0.4, 8, 5), DarkSteel);
+    AddBox(S, FVector(6, 0, -30), FVector(0.4, 8, 5), DarkSteelDeep);
     // The bucket rack and its bucket.
     for (double Y : {-8.0, 8.0})
     {
-        AddBeam(S, FVector(10, Y, -22), FVector(10, Y, -12), 0.6, DarkSteel);
-        AddBeam(S, FVector(22, Y, -22), FVector(22, Y, -12), 0.6, DarkSteel);
+        AddBeam(S, FVector(10, Y, -22), FVector(10, Y, -12), 0.6, DarkSteelDeep);
+        AddBeam(S, FVector(22, Y, -22), FVector(22, Y, -12), 0.6, DarkSteelDeep);
     }
-    ZorvMeshKit::AddBeamRing(S, FVector(16, 0, -12), FVector(1, 0, 0), FVector(0, 1, 0), 8.0, 0.6, 12, DarkSteel);
+    ZorvMeshKit::AddBeamRing(S, FVector(16, 0, -12), FVector(1, 0, 0), FVector(0, 1, 0), 8.0, 0.6, 12, DarkSteelDeep);
     Rod(S, FVector(16, 0, -22), FVector(16, 0, -8), 5.5, 7.0, Zinc, 14);
-    ZorvMeshKit::AddBeamRing(S, FVector(16, 0, -8), FVector(0, 1, 0), FVector(0, 0, 1), 7.0, 0.3, 10, DarkSteel);
+    ZorvMeshKit::AddBeamRing(S, FVector(16, 0, -8), FVector(0, 1, 0), FVector(0, 0, 1), 7.0, 0.3, 10, DarkSteelDeep);
     // The tipping bed on its hinge at the front.
     OpenTub(S, FVector(49, 0, -36), 16, 12, 14, 2.0, 1.2, Orange);
-    Rod(S, FVector(66, -10, -37), FVector(66, 10, -37), 1.2, 1.2, DarkSteel, 8);
+    Rod(S, FVector(66, -10, -37), FVector(66, 10, -37), 1.2, 1.2, DarkSteelDeep, 8);
     for (double X : {10.0, 58.0})
     {
         for (double Y : {-15.5, 15.5})
         {
-            Wheel(S, FVector(X, Y, -44), 8.0, 4.0, Steel);
+            Wheel(S, FVector(X, Y, -44), 8.0, 4.0, SteelDim);
         }
     }
 }

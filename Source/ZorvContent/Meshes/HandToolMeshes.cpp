@@ -9,15 +9,17 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvContentModule.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include <cmath>
 
 namespace
 {
-const FLinearColor Wood(0.55f, 0.36f, 0.18f, 1.0f);
-const FLinearColor Steel(0.52f, 0.54f, 0.57f, 1.0f);
-const FLinearColor DarkSteel(0.22f, 0.23f, 0.25f, 1.0f);
-const FLinearColor Grip(0.12f, 0.12f, 0.12f, 1.0f);
+using ZorvMeshColours::DarkSteel;
+using ZorvMeshColours::Grip;
+using ZorvMeshColours::Steel;
+using ZorvMeshColours::Wood;
+using ZorvMeshColours::Zinc;
 
 UObject* Finish(UObject* Package, FName AssetName, FRenderMeshSection&& S)
 {
@@ -55,7 +57,6 @@ UObject* BuildShovel(UObject* Package, FName AssetName)
 
 UObject* BuildBucket(UObject* Package, FName AssetName)
 {
-    const FLinearColor Zinc(0.66f, 0.69f, 0.72f, 1.0f);
     FRenderMeshSection S;
     // The pail hangs below the hand: a ring of tapered staves wider at the rim, and a floor.
     constexpr int32 Staves = 14;
@@ -63,8 +64,8 @@ UObject* BuildBucket(UObject* Package, FName AssetName)
     constexpr double Top = -6.0;
     for (int32 I = 0; I < Staves; ++I)
     {
-        const double A0 = 2.0 * 3.14159265358979323846 * double(I) / Staves;
-        const double A1 = 2.0 * 3.14159265358979323846 * double(I + 1) / Staves;
+        const double A0 = 2.0 * UE_DOUBLE_PI * double(I) / Staves;
+        const double A1 = 2.0 * UE_DOUBLE_PI * double(I + 1) / Staves;
         auto At = [](double A, double R, double Z) { return FVector(R * std::cos(A), R * std::sin(A), Z); };
         const FVector Stave[8] = {At(A0, 11.0, Bottom), At(A1, 11.0, Bottom), At(A1, 10.2, Bottom), At(A0, 10.2, Bottom),
                                   At(A0, 14.0, Top),    At(A1, 14.0, Top),    At(A1, 13.2, Top),    At(A0, 13.2, Top)};

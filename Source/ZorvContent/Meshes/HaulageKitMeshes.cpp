@@ -29,6 +29,7 @@
 // Built the same on every machine.
 
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include <cmath>
 
@@ -37,29 +38,28 @@ namespace
 using ZorvMeshKit::AddBeam;
 using ZorvMeshKit::AddBox;
 
-constexpr double Pi = 3.14159265358979323846;
 
-const FLinearColor Steel(0.52f, 0.54f, 0.57f, 1.f);
-const FLinearColor Galvanised(0.7f, 0.72f, 0.74f, 1.f);
-const FLinearColor DarkSteel(0.22f, 0.23f, 0.25f, 1.f);
-const FLinearColor Rubber(0.07f, 0.07f, 0.08f, 1.f);
-const FLinearColor SafetyYellow(0.95f, 0.7f, 0.08f, 1.f);
-const FLinearColor DeepYellow(0.8f, 0.55f, 0.05f, 1.f);
-const FLinearColor Timber(0.46f, 0.31f, 0.17f, 1.f);
-const FLinearColor TimberDark(0.33f, 0.22f, 0.12f, 1.f);
-const FLinearColor Rope(0.62f, 0.54f, 0.38f, 1.f);
-const FLinearColor StrapBlue(0.12f, 0.25f, 0.6f, 1.f);
-const FLinearColor SheaveRed(0.48f, 0.11f, 0.07f, 1.f);
-const FLinearColor Rust(0.45f, 0.21f, 0.12f, 1.f);
-const FLinearColor Glass(0.5f, 0.7f, 0.82f, 1.f);
-const FLinearColor MotorGreen(0.18f, 0.4f, 0.26f, 1.f);
+using ZorvMeshColours::BeltBlack;
+using ZorvMeshColours::BeltBlue;
+using ZorvMeshColours::BeltGreen;
+using ZorvMeshColours::BeltRed;
+using ZorvMeshColours::BeltYellow;
+using ZorvMeshColours::DarkSteel;
+using ZorvMeshColours::DeepYellow;
+using ZorvMeshColours::Galvanised;
+using ZorvMeshColours::Glass;
+using ZorvMeshColours::MotorGreen;
+using ZorvMeshColours::Rope;
+using ZorvMeshColours::Rubber;
+using ZorvMeshColours::Rust;
+using ZorvMeshColours::SafetyYellow;
+using ZorvMeshColours::SheaveRed;
+using ZorvMeshColours::Steel;
+using ZorvMeshColours::StrapBlue;
+using ZorvMeshColours::TimberDark;
+using ZorvMeshColours::TimberWeathered;
 
 // The belt colours, as the kits tint their placed belts.
-const FLinearColor BeltRed(0.8f, 0.1f, 0.05f, 1.f);
-const FLinearColor BeltBlack(0.12f, 0.12f, 0.12f, 1.f);
-const FLinearColor BeltBlue(0.1f, 0.3f, 0.9f, 1.f);
-const FLinearColor BeltGreen(0.2f, 0.7f, 0.2f, 1.f);
-const FLinearColor BeltYellow(1.f, 0.75f, 0.05f, 1.f);
 
 FLinearColor Shade(const FLinearColor& C, float K) { return FLinearColor(C.R * K, C.G * K, C.B * K, C.A); }
 
@@ -85,7 +85,7 @@ void AddWheel(FRenderMeshSection& S, const FVector& Centre, double Radius, doubl
 /// Appends Part pitched nose-up by PitchDeg, then turned by YawDeg about z, then moved to At.
 void Place(FRenderMeshSection& S, const FRenderMeshSection& Part, double YawDeg, double PitchDeg, const FVector& At)
 {
-    const FQuat Turn = FQuat(FVector(0, 0, 1), YawDeg * Pi / 180.0) * FQuat(FVector(0, 1, 0), -PitchDeg * Pi / 180.0);
+    const FQuat Turn = FQuat(FVector(0, 0, 1), YawDeg * UE_DOUBLE_PI / 180.0) * FQuat(FVector(0, 1, 0), -PitchDeg * UE_DOUBLE_PI / 180.0);
     ZorvMeshKit::AppendTransformed(S, Part, Turn, At);
 }
 
@@ -210,7 +210,7 @@ TSharedPtr<FRenderMesh> MakeInclineKit(const FLinearColor& Belt)
     FRenderMeshSection S;
     constexpr double Slope = 20.0;
     constexpr double Half = 35.0;
-    const double C = std::cos(Slope * Pi / 180.0), Sn = std::sin(Slope * Pi / 180.0);
+    const double C = std::cos(Slope * UE_DOUBLE_PI / 180.0), Sn = std::sin(Slope * UE_DOUBLE_PI / 180.0);
     Place(S, BeltRun(2 * Half, 20, Belt, true), 0, Slope, FVector(0, 0, 0));
     constexpr double Floor = -24;
     AddTrestle(S, Half * C - 6, 11.5, Half * Sn - 8, Floor, SafetyYellow);
@@ -274,7 +274,7 @@ TSharedPtr<FRenderMesh> MakeSplitterRed()
     Place(S, BeltRun(26, 14, BeltRed, false), 0, 0, FVector(-22, 0, 4));
     for (const double Yaw : {-30.0, 30.0})
     {
-        const double A = Yaw * Pi / 180.0;
+        const double A = Yaw * UE_DOUBLE_PI / 180.0;
         Place(S, BeltRun(26, 14, BeltRed, false), Yaw, 0, FVector(11 + 13 * std::cos(A), (Yaw < 0 ? -10 : 10) + 13 * std::sin(A), 0));
     }
     return Finish(std::move(S));
@@ -322,7 +322,7 @@ void AddTrackLength(FRenderMeshSection& S, double Length, double Z, double Shift
     const double HalfL = 0.5 * Length;
     for (double X = -HalfL + 5; X < HalfL; X += 12.0)
     {
-        AddBox(S, FVector(X + Shift, 0, Z + 1.4), FVector(2.6, 14, 1.4), (int32(X) / 12) % 2 ? Timber : TimberDark);
+        AddBox(S, FVector(X + Shift, 0, Z + 1.4), FVector(2.6, 14, 1.4), (int32(X) / 12) % 2 ? TimberWeathered : TimberDark);
     }
     for (const double Y : {-9.0, 9.0})
     {
@@ -553,7 +553,7 @@ TSharedPtr<FRenderMesh> MakeSilo()
     AddBox(S, FVector(0, 0, Base + Height + 8.4), FVector(2.4, 2.4, 0.8), DarkSteel);
     FRenderMeshSection Cone;
     ZorvMeshKit::AddFrustum(Cone, FVector::ZeroVector, R, 3.0, 12.0, 18, Galvanised);
-    ZorvMeshKit::AppendTransformed(S, Cone, FQuat(FVector(1, 0, 0), Pi), FVector(0, 0, Base));
+    ZorvMeshKit::AppendTransformed(S, Cone, FQuat(FVector(1, 0, 0), UE_DOUBLE_PI), FVector(0, 0, Base));
     AddBox(S, FVector(0, 0, Base - 13.5), FVector(3.5, 3.5, 1.5), SafetyYellow);
     // The four legs and the ladder up the side.
     AddLegs(S, 11, 11, Base + 4, -44, 1.2, DarkSteel);
@@ -572,7 +572,7 @@ void AddSheaveWheel(FRenderMeshSection& S, const FVector& Centre, double Radius,
     ZorvMeshKit::AddBeamRing(S, Centre, U, V, Radius - 1.2, 1.1, 20, DarkSteel);
     for (int32 I = 0; I < 6; ++I)
     {
-        const double A = I * Pi / 3.0;
+        const double A = I * UE_DOUBLE_PI / 3.0;
         const FVector Out(std::cos(A), 0, std::sin(A));
         AddBeam(S, Centre + Out * 2.5, Centre + Out * (Radius - 1.5), 0.8, C);
     }
@@ -598,7 +598,7 @@ TSharedPtr<FRenderMesh> MakeHeadframe()
         {
             const double Len = Row == 1 && Col != 1 ? 36.0 : 45.0;
             AddBox(S, FVector(Row == 1 ? 2.0 * Col - 2 : 0, -10.5 + 10.5 * Col, -12 + 10.2 * Row), FVector(Len, 5, 5),
-                   (Row + Col) % 2 ? TimberDark : Timber);
+                   (Row + Col) % 2 ? TimberDark : TimberWeathered);
         }
     }
     for (const double X : {-26.0, 26.0})
@@ -612,7 +612,7 @@ TSharedPtr<FRenderMesh> MakeHeadframe()
     {
         AddBox(S, FVector(-24, Y, 8), FVector(4, 1, 4.5), DarkSteel);
     }
-    AddWheel(S, FVector(-24, 0, 9), 3.5, 15, Timber, 12);
+    AddWheel(S, FVector(-24, 0, 9), 3.5, 15, TimberWeathered, 12);
     AddWheel(S, FVector(-24, 0, 9), 3.9, 11, Rope, 12);
     AddWheel(S, FVector(-24, 0, 9), 0.8, 22, DarkSteel, 6);
     AddBeam(S, FVector(-24, 11, 9), FVector(-24, 11, 16), 0.7, DarkSteel);
@@ -646,7 +646,7 @@ TSharedPtr<FRenderMesh> MakeHeadframeElectric()
     }
     for (const double X : {-30.0, 30.0})
     {
-        AddBox(S, FVector(X, 0, -15.5), FVector(3, 14, 2), Timber);
+        AddBox(S, FVector(X, 0, -15.5), FVector(3, 14, 2), TimberWeathered);
         AddLashing(S, X + 4, 11, -13.8, 5.8, StrapBlue);
     }
     // The sheave on top and the electric winch: the motor, the drum with its steel cable.

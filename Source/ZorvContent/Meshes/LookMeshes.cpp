@@ -11,18 +11,18 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvContentModule.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include <cmath>
 #include <functional>
 
 namespace
 {
-constexpr double Pi = 3.14159265358979323846;
-const FLinearColor White(1, 1, 1, 1);
-const FLinearColor Shade(0.82f, 0.82f, 0.82f, 1);
-const FLinearColor Dark(0.05f, 0.05f, 0.06f, 1);
-const FLinearColor Steel(0.55f, 0.56f, 0.6f, 1);
-const FLinearColor Glass(0.45f, 0.6f, 0.7f, 1);
+using ZorvMeshColours::GlassDim;
+using ZorvMeshColours::LightShade;
+using ZorvMeshColours::NearBlack;
+using ZorvMeshColours::SteelBright;
+using ZorvMeshColours::White;
 
 /// A look mesh under construction: one section per named slot, parts placed by a transform.
 struct FLookBuilder
@@ -116,8 +116,8 @@ void HairMullet(FLookBuilder& B)
     B.Dome("M_Hair", FVector(0, 0, 178), 11.0, 6.5, 1.06);
     B.Box("M_Hair", FVector(0, 9.8, 180), FVector(9.0, 2.0, 2.0));
     // The back flows down to the shoulders.
-    B.Box("M_Hair", FVector(0, -11.2, 166), FVector(9.5, 2.0, 13.0), Shade, FRotator::ZeroRotator, 1.05f);
-    B.Box("M_Hair", FVector(0, -12.0, 152), FVector(8.5, 2.4, 4.0), Shade);
+    B.Box("M_Hair", FVector(0, -11.2, 166), FVector(9.5, 2.0, 13.0), LightShade, FRotator::ZeroRotator, 1.05f);
+    B.Box("M_Hair", FVector(0, -12.0, 152), FVector(8.5, 2.4, 4.0), LightShade);
 }
 
 void HairQuiff(FLookBuilder& B)
@@ -125,7 +125,7 @@ void HairQuiff(FLookBuilder& B)
     B.Dome("M_Hair", FVector(0, 0, 178.5), 10.8, 5.5, 1.06);
     // The roll of hair rising over the forehead.
     B.Box("M_Hair", FVector(0, 8.5, 185.5), FVector(7.5, 4.5, 3.5), White, FRotator(0, 0, -20), 0.8f);
-    B.Box("M_Hair", FVector(0, 11.5, 187.5), FVector(6.5, 2.5, 2.2), Shade, FRotator(0, 0, -35));
+    B.Box("M_Hair", FVector(0, 11.5, 187.5), FVector(6.5, 2.5, 2.2), LightShade, FRotator(0, 0, -35));
 }
 
 void HairMohawk(FLookBuilder& B)
@@ -135,7 +135,7 @@ void HairMohawk(FLookBuilder& B)
     {
         const double Y = 9.0 - 3.8 * I;
         const double Z = 182.0 - (I > 3 ? (I - 3) * 2.0 : 0.0);
-        B.Box("M_Hair", FVector(0, Y, Z + 4.0), FVector(1.6, 2.0, 4.5), I % 2 ? Shade : White, FRotator::ZeroRotator, 0.4f);
+        B.Box("M_Hair", FVector(0, Y, Z + 4.0), FVector(1.6, 2.0, 4.5), I % 2 ? LightShade : White, FRotator::ZeroRotator, 0.4f);
     }
 }
 
@@ -144,7 +144,7 @@ void HairMohawk(FLookBuilder& B)
 void BeardFull(FLookBuilder& B)
 {
     B.Box("M_Hair", FVector(0, 10.5, 161.5), FVector(9.8, 3.0, 6.0), White, FRotator::ZeroRotator, 1.05f);
-    B.Box("M_Hair", FVector(0, 11.5, 154.5), FVector(8.0, 3.2, 3.5), Shade, FRotator::ZeroRotator, 1.2f);
+    B.Box("M_Hair", FVector(0, 11.5, 154.5), FVector(8.0, 3.2, 3.5), LightShade, FRotator::ZeroRotator, 1.2f);
     B.Box("M_Hair", FVector(9.8, 5.0, 164.0), FVector(1.2, 6.5, 6.0));
     B.Box("M_Hair", FVector(-9.8, 5.0, 164.0), FVector(1.2, 6.5, 6.0));
     B.Box("M_Hair", FVector(0, 12.9, 165.0), FVector(4.5, 0.9, 1.2));
@@ -164,7 +164,7 @@ void BeardChops(FLookBuilder& B)
     {
         const double X = Side ? -1.0 : 1.0;
         B.Box("M_Hair", FVector(9.9 * X, 5.0, 165.0), FVector(1.3, 5.5, 7.0), White, FRotator::ZeroRotator, 0.7f);
-        B.Box("M_Hair", FVector(7.5 * X, 10.0, 161.0), FVector(2.5, 2.0, 3.0), Shade);
+        B.Box("M_Hair", FVector(7.5 * X, 10.0, 161.0), FVector(2.5, 2.0, 3.0), LightShade);
     }
 }
 
@@ -176,15 +176,15 @@ void TacheHandlebar(FLookBuilder& B)
         const double X = Side ? -1.0 : 1.0;
         B.Box("M_Hair", FVector(5.5 * X, 12.2, 165.2), FVector(2.5, 0.7, 0.6), White, FRotator(0, 0, 20 * X));
         // The waxed ends curl up.
-        B.Box("M_Hair", FVector(8.2 * X, 12.0, 167.3), FVector(0.6, 0.6, 1.8), Shade);
+        B.Box("M_Hair", FVector(8.2 * X, 12.0, 167.3), FVector(0.6, 0.6, 1.8), LightShade);
     }
 }
 
 void TacheWalrus(FLookBuilder& B)
 {
     B.Box("M_Hair", FVector(0, 12.2, 163.5), FVector(6.0, 1.8, 2.6), White, FRotator::ZeroRotator, 1.25f);
-    B.Box("M_Hair", FVector(4.5, 12.0, 160.5), FVector(2.0, 1.5, 2.0), Shade);
-    B.Box("M_Hair", FVector(-4.5, 12.0, 160.5), FVector(2.0, 1.5, 2.0), Shade);
+    B.Box("M_Hair", FVector(4.5, 12.0, 160.5), FVector(2.0, 1.5, 2.0), LightShade);
+    B.Box("M_Hair", FVector(-4.5, 12.0, 160.5), FVector(2.0, 1.5, 2.0), LightShade);
 }
 
 void TacheComic(FLookBuilder& B)
@@ -195,7 +195,7 @@ void TacheComic(FLookBuilder& B)
     {
         const double X = Side ? -1.0 : 1.0;
         B.Box("M_Hair", FVector(9.0 * X, 12.8, 165.5), FVector(6.0, 2.0, 2.2), White, FRotator(0, 0, 14 * X), 0.8f);
-        B.Box("M_Hair", FVector(15.5 * X, 12.4, 168.0), FVector(1.8, 1.8, 2.5), Shade);
+        B.Box("M_Hair", FVector(15.5 * X, 12.4, 168.0), FVector(1.8, 1.8, 2.5), LightShade);
     }
 }
 
@@ -219,7 +219,7 @@ void FaceMask(FLookBuilder& B)
 void HatBeanie(FLookBuilder& B)
 {
     B.Dome("M_Tint", FVector(0, 0.5, 177.0), 11.2, 10.0, 1.05);
-    B.Frustum("M_Tint", FVector(0, 0.5, 175.0), 11.6, 11.4, 3.5, Shade);
+    B.Frustum("M_Tint", FVector(0, 0.5, 175.0), 11.6, 11.4, 3.5, LightShade);
     B.Dome("M_Tint", FVector(0, 0.5, 186.0), 2.8, 4.5, 1.0, White);
 }
 
@@ -228,17 +228,17 @@ void HatTrucker(FLookBuilder& B)
     B.Dome("M_Tint", FVector(0, 0, 178.0), 11.0, 8.5, 1.06);
     // A white foam front panel and the long peak.
     B.Box("M_Detail", FVector(0, 9.0, 182.0), FVector(7.0, 2.2, 4.0), FLinearColor(0.9f, 0.9f, 0.88f, 1), FRotator(0, 0, -25));
-    B.Box("M_Tint", FVector(0, 16.5, 178.2), FVector(8.5, 6.0, 0.6), Shade, FRotator(0, 0, -8), 0.8f);
+    B.Box("M_Tint", FVector(0, 16.5, 178.2), FVector(8.5, 6.0, 0.6), LightShade, FRotator(0, 0, -8), 0.8f);
     B.Box("M_Detail", FVector(0, 10.8, 182.5), FVector(3.5, 0.3, 1.8), FLinearColor(0.8f, 0.15f, 0.1f, 1), FRotator(0, 0, -25));
 }
 
 void HatMiner(FLookBuilder& B)
 {
     B.Dome("M_Tint", FVector(0, 0.5, 177.0), 12.0, 10.5, 1.08);
-    B.Disc("M_Tint", FVector(0, 1.5, 177.0), 14.5, 1.02, 1.0, Shade);
+    B.Disc("M_Tint", FVector(0, 1.5, 177.0), 14.5, 1.02, 1.0, LightShade);
     // The lamp on its bracket.
-    B.Box("M_Detail", FVector(0, 12.0, 183.0), FVector(2.5, 1.2, 2.5), Steel);
-    B.Frustum("M_Detail", FVector(0, 12.5, 183.0), 2.2, 3.2, 3.0, Steel, FRotator(0, 0, -90));
+    B.Box("M_Detail", FVector(0, 12.0, 183.0), FVector(2.5, 1.2, 2.5), SteelBright);
+    B.Frustum("M_Detail", FVector(0, 12.5, 183.0), 2.2, 3.2, 3.0, SteelBright, FRotator(0, 0, -90));
     B.Disc("M_Detail", FVector(0, 15.6, 183.0), 3.0, 1.0, 0.3, FLinearColor(3.0f, 2.8f, 2.0f, 1), FRotator(0, 0, 90));
 }
 
@@ -254,7 +254,7 @@ void HatParty(FLookBuilder& B)
 void HatCone(FLookBuilder& B)
 {
     const FLinearColor Reflect(1.6f, 1.6f, 1.6f, 1);
-    B.Box("M_Tint", FVector(0, 0.5, 181.5), FVector(13.0, 13.0, 1.0), Shade);
+    B.Box("M_Tint", FVector(0, 0.5, 181.5), FVector(13.0, 13.0, 1.0), LightShade);
     B.Frustum("M_Tint", FVector(0, 0.5, 182.5), 9.5, 1.5, 32.0);
     B.Frustum("M_Detail", FVector(0, 0.5, 189.0), 7.7, 6.8, 3.2, Reflect);
     B.Frustum("M_Detail", FVector(0, 0.5, 198.0), 5.2, 4.3, 3.2, Reflect);
@@ -264,16 +264,16 @@ void HatBucket(FLookBuilder& B)
 {
     // A pail upside down: rim at the ears, base on top, the wire handle under the chin.
     B.Frustum("M_Tint", FVector(0, 0.5, 170.0), 13.0, 10.5, 22.0);
-    B.Frustum("M_Detail", FVector(0, 0.5, 169.5), 13.4, 13.4, 1.5, Steel);
-    B.Box("M_Detail", FVector(13.2, 0.5, 163.0), FVector(0.4, 0.4, 7.0), Steel);
-    B.Box("M_Detail", FVector(-13.2, 0.5, 163.0), FVector(0.4, 0.4, 7.0), Steel);
-    B.Box("M_Detail", FVector(0, 0.5, 156.0), FVector(13.2, 0.4, 0.4), Steel);
+    B.Frustum("M_Detail", FVector(0, 0.5, 169.5), 13.4, 13.4, 1.5, SteelBright);
+    B.Box("M_Detail", FVector(13.2, 0.5, 163.0), FVector(0.4, 0.4, 7.0), SteelBright);
+    B.Box("M_Detail", FVector(-13.2, 0.5, 163.0), FVector(0.4, 0.4, 7.0), SteelBright);
+    B.Box("M_Detail", FVector(0, 0.5, 156.0), FVector(13.2, 0.4, 0.4), SteelBright);
 }
 
 void HatPlunger(FLookBuilder& B)
 {
     B.Dome("M_Tint", FVector(0, 0.5, 178.0), 9.5, 7.5, 1.0);
-    B.Frustum("M_Tint", FVector(0, 0.5, 178.0), 10.0, 9.6, 1.2, Shade);
+    B.Frustum("M_Tint", FVector(0, 0.5, 178.0), 10.0, 9.6, 1.2, LightShade);
     B.Frustum("M_Detail", FVector(0, 0.5, 185.0), 1.5, 1.5, 34.0, FLinearColor(0.55f, 0.35f, 0.18f, 1), FRotator::ZeroRotator, 8);
 }
 
@@ -283,10 +283,10 @@ void HatLampshade(FLookBuilder& B)
     // Fringe along the lower edge and the bulb fitting on top.
     for (int32 I = 0; I < 16; ++I)
     {
-        const double A = 2 * Pi * I / 16;
+        const double A = 2 * UE_DOUBLE_PI * I / 16;
         B.Box("M_Detail", FVector(16.2 * std::cos(A), 0.5 + 16.2 * std::sin(A), 172.5), FVector(0.5, 0.5, 1.6), FLinearColor(0.8f, 0.55f, 0.2f, 1));
     }
-    B.Frustum("M_Detail", FVector(0, 0.5, 194.0), 2.5, 2.0, 3.0, Steel);
+    B.Frustum("M_Detail", FVector(0, 0.5, 194.0), 2.5, 2.0, 3.0, SteelBright);
 }
 
 void HatKevin(FLookBuilder& B)
@@ -296,8 +296,8 @@ void HatKevin(FLookBuilder& B)
     B.Dome("M_Tint", FVector(0, 9.5, 183.0), 4.5, 5.5, 1.4, White, FRotator(0, 0, -30));
     B.Disc("M_Detail", FVector(3.2, 9.0, 188.0), 2.2, 1.0, 0.5, FLinearColor(0.85f, 0.55f, 0.55f, 1), FRotator(0, 0, 90));
     B.Disc("M_Detail", FVector(-3.2, 9.0, 188.0), 2.2, 1.0, 0.5, FLinearColor(0.85f, 0.55f, 0.55f, 1), FRotator(0, 0, 90));
-    B.Box("M_Detail", FVector(1.6, 13.2, 186.0), FVector(0.6, 0.4, 0.6), Dark);
-    B.Box("M_Detail", FVector(-1.6, 13.2, 186.0), FVector(0.6, 0.4, 0.6), Dark);
+    B.Box("M_Detail", FVector(1.6, 13.2, 186.0), FVector(0.6, 0.4, 0.6), NearBlack);
+    B.Box("M_Detail", FVector(-1.6, 13.2, 186.0), FVector(0.6, 0.4, 0.6), NearBlack);
     B.Box("M_Detail", FVector(0, 15.6, 183.5), FVector(0.8, 0.6, 0.7), FLinearColor(0.9f, 0.5f, 0.5f, 1));
     B.Box("M_Detail", FVector(0, -13.0, 175.0), FVector(0.6, 0.6, 9.0), FLinearColor(0.85f, 0.6f, 0.6f, 1), FRotator(0, 0, 20), 0.4f);
 }
@@ -309,7 +309,7 @@ void HardHatStickers(FLookBuilder& B)
     const double Yaw[4] = {20, 110, 200, 300};
     for (int32 I = 0; I < 4; ++I)
     {
-        const double A = Yaw[I] * Pi / 180.0;
+        const double A = Yaw[I] * UE_DOUBLE_PI / 180.0;
         const FVector At(12.6 * std::cos(A), 11.6 * std::sin(A), 5.5);
         B.Box("M_Detail", At, FVector(0.3, 2.4, 2.0), Colors[I], FRotator(-25, Yaw[I], 0));
     }
@@ -321,8 +321,8 @@ void HardHatStickers(FLookBuilder& B)
 void EyesGoggles(FLookBuilder& B)
 {
     B.Box("M_Detail", FVector(0, 11.9, 172.0), FVector(8.0, 1.3, 2.6), FLinearColor(0.15f, 0.15f, 0.17f, 1));
-    B.Box("M_Detail", FVector(4.0, 13.3, 172.0), FVector(3.2, 0.3, 2.0), Glass);
-    B.Box("M_Detail", FVector(-4.0, 13.3, 172.0), FVector(3.2, 0.3, 2.0), Glass);
+    B.Box("M_Detail", FVector(4.0, 13.3, 172.0), FVector(3.2, 0.3, 2.0), GlassDim);
+    B.Box("M_Detail", FVector(-4.0, 13.3, 172.0), FVector(3.2, 0.3, 2.0), GlassDim);
     // The strap round the head.
     B.Box("M_Detail", FVector(10.4, 0.5, 172.0), FVector(0.4, 11.0, 1.2), FLinearColor(0.7f, 0.45f, 0.1f, 1));
     B.Box("M_Detail", FVector(-10.4, 0.5, 172.0), FVector(0.4, 11.0, 1.2), FLinearColor(0.7f, 0.45f, 0.1f, 1));
@@ -344,12 +344,12 @@ void Spectacles(FLookBuilder& B, double LensRadius, double Thick, const FLinearC
 void EyesNerd(FLookBuilder& B)
 {
     // Thick-rimmed round glasses with lenses like bottle ends.
-    Spectacles(B, 2.6, 1.6, Dark, FLinearColor(0.75f, 0.85f, 0.95f, 1));
+    Spectacles(B, 2.6, 1.6, NearBlack, FLinearColor(0.75f, 0.85f, 0.95f, 1));
 }
 
 void EyesGroucho(FLookBuilder& B)
 {
-    Spectacles(B, 2.2, 0.6, Dark, FLinearColor(0.7f, 0.8f, 0.9f, 1));
+    Spectacles(B, 2.2, 0.6, NearBlack, FLinearColor(0.7f, 0.8f, 0.9f, 1));
     const FLinearColor Brow(0.08f, 0.06f, 0.05f, 1);
     B.Box("M_Detail", FVector(4.3, 12.2, 176.0), FVector(3.0, 1.0, 1.0), Brow);
     B.Box("M_Detail", FVector(-4.3, 12.2, 176.0), FVector(3.0, 1.0, 1.0), Brow);
@@ -395,9 +395,9 @@ void AccEarmuffs(FLookBuilder& B)
     {
         const double X = Side ? -1.0 : 1.0;
         B.Frustum("M_Tint", FVector(11.0 * X, 0.0, 169.0), 4.2, 3.6, 3.2, White, FRotator(0, 0, 90 * X));
-        B.Box("M_Detail", FVector(11.2 * X, 0.0, 177.0), FVector(0.6, 1.2, 5.0), Dark);
+        B.Box("M_Detail", FVector(11.2 * X, 0.0, 177.0), FVector(0.6, 1.2, 5.0), NearBlack);
     }
-    B.Box("M_Detail", FVector(0, 0.0, 183.4), FVector(10.5, 1.2, 0.6), Dark);
+    B.Box("M_Detail", FVector(0, 0.0, 183.4), FVector(10.5, 1.2, 0.6), NearBlack);
 }
 
 void AccPlaster(FLookBuilder& B)
@@ -434,15 +434,15 @@ void OutfitMoleCowl(FLookBuilder& B)
     B.Box("M_Tint", FVector(7.0, 0.5, 186.0), FVector(1.6, 1.2, 5.0), White, FRotator::ZeroRotator, 0.2f);
     B.Box("M_Tint", FVector(-7.0, 0.5, 186.0), FVector(1.6, 1.2, 5.0), White, FRotator::ZeroRotator, 0.2f);
     B.Box("M_Detail", FVector(0, 12.0, 172.0), FVector(9.0, 0.6, 3.0), FLinearColor(0.93f, 0.85f, 0.7f, 1));
-    B.Box("M_Detail", FVector(4.2, 12.7, 172.0), FVector(1.8, 0.3, 1.4), Dark);
-    B.Box("M_Detail", FVector(-4.2, 12.7, 172.0), FVector(1.8, 0.3, 1.4), Dark);
+    B.Box("M_Detail", FVector(4.2, 12.7, 172.0), FVector(1.8, 0.3, 1.4), NearBlack);
+    B.Box("M_Detail", FVector(-4.2, 12.7, 172.0), FVector(1.8, 0.3, 1.4), NearBlack);
 }
 
 void CapeMole(FLookBuilder& B)
 {
     // A rigid cape from the shoulders down the back to the knees.
     B.Box("M_Tint", FVector(0, -12.5, 100.0), FVector(20.0, 0.8, 48.0), White, FRotator::ZeroRotator, 0.75f);
-    B.Box("M_Tint", FVector(0, -6.0, 148.0), FVector(14.0, 7.0, 1.5), Shade);
+    B.Box("M_Tint", FVector(0, -6.0, 148.0), FVector(14.0, 7.0, 1.5), LightShade);
 }
 
 void OutfitMoleBelt(FLookBuilder& B)
@@ -454,7 +454,7 @@ void OutfitMoleBelt(FLookBuilder& B)
 void OutfitMoleEmblem(FLookBuilder& B)
 {
     B.Disc("M_Detail", FVector(0, 11.9, 138.0), 6.5, 0.6, 0.4, FLinearColor(0.95f, 0.8f, 0.15f, 1), FRotator(0, 0, 90));
-    B.Dome("M_Detail", FVector(0, 12.2, 137.0), 3.0, 1.2, 1.0, Dark, FRotator(0, 0, 90));
+    B.Dome("M_Detail", FVector(0, 12.2, 137.0), 3.0, 1.2, 1.0, NearBlack, FRotator(0, 0, 90));
 }
 
 void OutfitHotDog(FLookBuilder& B)
@@ -488,10 +488,10 @@ void OutfitSuit(FLookBuilder& B)
     B.Box("M_Tint", FVector(0, 0, 126.0), FVector(19.0, 11.6, 24.0), White, FRotator::ZeroRotator, 1.0f);
     B.Box("M_Detail", FVector(0, 11.7, 140.0), FVector(4.0, 0.3, 9.0), FLinearColor(0.92f, 0.92f, 0.9f, 1), FRotator::ZeroRotator, 1.6f);
     B.Box("M_Detail", FVector(0, 12.1, 134.0), FVector(1.2, 0.3, 11.0), FLinearColor(0.7f, 0.08f, 0.08f, 1), FRotator::ZeroRotator, 0.7f);
-    B.Box("M_Tint", FVector(5.0, 12.0, 141.0), FVector(2.0, 0.4, 7.0), Shade, FRotator(0, 0, -15));
-    B.Box("M_Tint", FVector(-5.0, 12.0, 141.0), FVector(2.0, 0.4, 7.0), Shade, FRotator(0, 0, 15));
-    B.Box("M_Detail", FVector(0, 12.0, 118.0), FVector(0.6, 0.3, 0.6), Dark);
-    B.Box("M_Detail", FVector(0, 12.0, 112.0), FVector(0.6, 0.3, 0.6), Dark);
+    B.Box("M_Tint", FVector(5.0, 12.0, 141.0), FVector(2.0, 0.4, 7.0), LightShade, FRotator(0, 0, -15));
+    B.Box("M_Tint", FVector(-5.0, 12.0, 141.0), FVector(2.0, 0.4, 7.0), LightShade, FRotator(0, 0, 15));
+    B.Box("M_Detail", FVector(0, 12.0, 118.0), FVector(0.6, 0.3, 0.6), NearBlack);
+    B.Box("M_Detail", FVector(0, 12.0, 112.0), FVector(0.6, 0.3, 0.6), NearBlack);
 }
 
 void OutfitBallgown(FLookBuilder& B)
@@ -500,14 +500,14 @@ void OutfitBallgown(FLookBuilder& B)
     B.Frustum("M_Tint", FVector(0, 0, 8.0), 40.0, 16.0, 94.0, White, FRotator::ZeroRotator, 16);
     B.Frustum("M_Detail", FVector(0, 0, 30.0), 35.5, 35.0, 3.5, Band, FRotator::ZeroRotator, 16);
     B.Frustum("M_Detail", FVector(0, 0, 60.0), 28.0, 27.3, 3.5, Band, FRotator::ZeroRotator, 16);
-    B.Box("M_Tint", FVector(0, 0, 112.0), FVector(16.5, 11.0, 12.0), Shade);
+    B.Box("M_Tint", FVector(0, 0, 112.0), FVector(16.5, 11.0, 12.0), LightShade);
 }
 
 void OutfitHazmatHood(FLookBuilder& B)
 {
     B.Box("M_Tint", FVector(0, 0.5, 168.0), FVector(13.5, 13.5, 17.0), White, FRotator::ZeroRotator, 0.85f);
     B.Box("M_Detail", FVector(0, 14.0, 171.0), FVector(9.0, 0.5, 6.0), FLinearColor(0.35f, 0.5f, 0.6f, 1));
-    B.Frustum("M_Detail", FVector(0, 14.0, 160.0), 3.0, 2.6, 3.0, Dark, FRotator(0, 0, -90));
+    B.Frustum("M_Detail", FVector(0, 14.0, 160.0), 3.0, 2.6, 3.0, NearBlack, FRotator(0, 0, -90));
     B.Frustum("M_Detail", FVector(0, 0.5, 150.0), 15.0, 13.0, 2.0, FLinearColor(0.6f, 0.6f, 0.6f, 1));
 }
 

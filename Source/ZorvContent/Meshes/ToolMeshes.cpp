@@ -12,18 +12,19 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvContentModule.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr double Pi = 3.14159265358979323846;
-const FLinearColor Wood(0.55f, 0.36f, 0.18f, 1.0f);
-const FLinearColor Steel(0.52f, 0.54f, 0.57f, 1.0f);
-const FLinearColor DarkSteel(0.22f, 0.23f, 0.25f, 1.0f);
-const FLinearColor Grip(0.12f, 0.12f, 0.12f, 1.0f);
-const FLinearColor SafetyYellow(0.95f, 0.7f, 0.08f, 1.0f);
-const FLinearColor Red(0.75f, 0.1f, 0.08f, 1.0f);
+using ZorvMeshColours::DarkSteel;
+using ZorvMeshColours::Grip;
+using ZorvMeshColours::Plank;
+using ZorvMeshColours::Red;
+using ZorvMeshColours::SafetyYellow;
+using ZorvMeshColours::Steel;
+using ZorvMeshColours::Wood;
 
 UObject* Finish(UObject* Package, FName AssetName, FRenderMeshSection&& S)
 {
@@ -37,7 +38,7 @@ void AlongX(FRenderMeshSection& S, double X0, double X1, double R0, double R1, c
 {
     FRenderMeshSection L;
     ZorvMeshKit::AddFrustum(L, FVector::ZeroVector, R0, R1, X1 - X0, N, C);
-    ZorvMeshKit::AppendTransformed(S, L, FQuat(FVector(0, 1, 0), Pi / 2), FVector(X0, Y, Z));
+    ZorvMeshKit::AppendTransformed(S, L, FQuat(FVector(0, 1, 0), UE_DOUBLE_PI / 2), FVector(X0, Y, Z));
 }
 
 /// A round part along z.
@@ -202,7 +203,7 @@ UObject* BuildDrill(UObject* Package, FName AssetName)
     AlongX(S, 14, 19, 2.6, 1.8, DarkSteel, 0, 2);
     for (int32 I = 0; I < 8; ++I)
     {
-        const double A = I * Pi / 4;
+        const double A = I * UE_DOUBLE_PI / 4;
         ZorvMeshKit::AddBox(S, FVector(21 + 3 * I, 0.5 * std::cos(A), 2 + 0.5 * std::sin(A)), FVector(1.6, 1.0, 1.0), Steel);
     }
     AlongX(S, 44, 47, 0.9, 0.1, Steel, 0, 2, 6);
@@ -328,7 +329,7 @@ UObject* BuildShapedCharge(UObject* Package, FName AssetName)
     AlongX(S, 0, 14, 7.0, 2.0, FLinearColor(0.55f, 0.5f, 0.2f, 1), 0, 0, 14);
     for (int32 I = 0; I < 3; ++I)
     {
-        const double A = 2 * Pi * I / 3;
+        const double A = 2 * UE_DOUBLE_PI * I / 3;
         AlongX(S, -5, 0, 0.5, 0.5, DarkSteel, 6.5 * std::cos(A), 6.5 * std::sin(A), 6);
     }
     AlongX(S, 14, 18, 0.3, 0.3, FLinearColor(0.25f, 0.2f, 0.15f, 1), 0, 0, 5);
@@ -339,7 +340,6 @@ UObject* BuildShapedCharge(UObject* Package, FName AssetName)
 
 void Crate(FRenderMeshSection& S, const FVector& Extent)
 {
-    const FLinearColor Plank(0.62f, 0.46f, 0.26f, 1);
     ZorvMeshKit::AddBox(S, FVector(0, 0, 0), Extent, Plank);
     for (double Z : {-Extent.Z * 0.8, Extent.Z * 0.8})
     {

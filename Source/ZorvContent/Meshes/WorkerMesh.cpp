@@ -14,6 +14,7 @@
 #include "Engine/Render/Components/SkeletalMesh.h"
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvContentModule.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include <cmath>
 
@@ -31,9 +32,9 @@ enum ESlot : int32
     NumSlots,
 };
 
-const FLinearColor White(1, 1, 1, 1);
-const FLinearColor BootShade(0.28f, 0.24f, 0.2f, 1);
-const FLinearColor BandShade(1.6f, 1.6f, 1.6f, 1);
+using ZorvMeshColours::BandShade;
+using ZorvMeshColours::BootShade;
+using ZorvMeshColours::White;
 
 FQuat AboutX(double Degrees)
 {

@@ -24,20 +24,21 @@
 #include "ZorvContent/Meshes/ZorvEffectMeshes.h"
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvContentModule.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr double Pi = 3.14159265358979;
-const FLinearColor Yellow(0.95f, 0.72f, 0.08f, 1.f);
-const FLinearColor DarkSteel(0.16f, 0.17f, 0.19f, 1.f);
-const FLinearColor Steel(0.5f, 0.52f, 0.55f, 1.f);
-const FLinearColor Grey(0.36f, 0.38f, 0.4f, 1.f);
-const FLinearColor Timber(0.5f, 0.33f, 0.17f, 1.f);
-const FLinearColor Paper(0.92f, 0.9f, 0.82f, 1.f);
-const FLinearColor Ink(0.1f, 0.1f, 0.12f, 1.f);
-const FLinearColor White(0.95f, 0.95f, 0.95f, 1.f);
+using ZorvMeshColours::DarkSteelDeepest;
+using ZorvMeshColours::Grey;
+using ZorvMeshColours::Ink;
+using ZorvMeshColours::OffWhite;
+using ZorvMeshColours::Paper;
+using ZorvMeshColours::SteelDim;
+using ZorvMeshColours::Timber;
+using ZorvMeshColours::Yellow;
 
 using ZorvMeshKit::AddBox;
 
@@ -69,16 +70,16 @@ FZorvContentRegistration MaterialAsset(const char* Path, EMaterialShader Shader,
 
 void BuildTerminal(FRenderMeshSection& S)
 {
-    AddBox(S, FVector(0, 0, 4), FVector(32, 42, 4), DarkSteel);            // plinth
+    AddBox(S, FVector(0, 0, 4), FVector(32, 42, 4), DarkSteelDeepest);            // plinth
     AddBox(S, FVector(-4, 0, 70), FVector(24, 38, 62), Grey);              // cabinet
-    AddBox(S, FVector(18, 0, 96), FVector(10, 36, 2), DarkSteel);          // keyboard ledge
-    AddBox(S, FVector(22, -24, 100), FVector(4, 6, 2), Steel);             // card reader
+    AddBox(S, FVector(18, 0, 96), FVector(10, 36, 2), DarkSteelDeepest);          // keyboard ledge
+    AddBox(S, FVector(22, -24, 100), FVector(4, 6, 2), SteelDim);             // card reader
     // The screen housing, tilted back, with its glowing face.
     const FVector Lo(10, 0, 132), Hi(-2, 0, 158);
     AddBeam(S, Lo, Hi, 1.0, Grey);
     const FVector C[8] = {FVector(6, -34, 130), FVector(18, -34, 132), FVector(18, 34, 132), FVector(6, 34, 130),
                           FVector(-8, -34, 158), FVector(4, -34, 160), FVector(4, 34, 160), FVector(-8, 34, 158)};
-    ZorvMeshKit::AddHexahedron(S, C, DarkSteel);
+    ZorvMeshKit::AddHexahedron(S, C, DarkSteelDeepest);
     const FVector G[8] = {FVector(18.5, -30, 134), FVector(19.5, -30, 134), FVector(19.5, 30, 134), FVector(18.5, 30, 134),
                           FVector(4.5, -30, 157), FVector(5.5, -30, 157), FVector(5.5, 30, 157), FVector(4.5, 30, 157)};
     ZorvMeshKit::AddHexahedron(S, G, FLinearColor(0.25f, 0.75f, 0.95f, 1.f));
@@ -90,7 +91,7 @@ void BuildHopper(FRenderMeshSection& S)
     for (int32 I = 0; I < 4; ++I)
     {
         const double X = (I & 1) ? 60 : -60, Y = (I & 2) ? 60 : -60;
-        AddBeam(S, FVector(X, Y, 0), FVector(X * 0.9, Y * 0.9, 60), 4.0, DarkSteel);
+        AddBeam(S, FVector(X, Y, 0), FVector(X * 0.9, Y * 0.9, 60), 4.0, DarkSteelDeepest);
     }
     // The funnel: narrow at 40 cm, wide at the rim.
     const FVector C[8] = {FVector(-30, -30, 35), FVector(30, -30, 35), FVector(30, 30, 35), FVector(-30, 30, 35),
@@ -101,10 +102,10 @@ void BuildHopper(FRenderMeshSection& S)
         const double A = Side * Pi / 2.0;
         const FVector Along(std::cos(A), std::sin(A), 0);
         const FVector Across(-std::sin(A), std::cos(A), 0);
-        AddBox(S, Along * 78.0 + FVector(0, 0, 107), FVector(std::fabs(Across.X) * 80 + 3, std::fabs(Across.Y) * 80 + 3, 4), DarkSteel);
+        AddBox(S, Along * 78.0 + FVector(0, 0, 107), FVector(std::fabs(Across.X) * 80 + 3, std::fabs(Across.Y) * 80 + 3, 4), DarkSteelDeepest);
     }
-    AddBox(S, FVector(0, 0, 25), FVector(16, 16, 12), DarkSteel); // spout
-    AddBox(S, FVector(0, 0, 66), FVector(50, 50, 2), DarkSteel);  // the grate inside
+    AddBox(S, FVector(0, 0, 25), FVector(16, 16, 12), DarkSteelDeepest); // spout
+    AddBox(S, FVector(0, 0, 66), FVector(50, 50, 2), DarkSteelDeepest);  // the grate inside
 }
 
 void BuildSideboards(FRenderMeshSection& S)
@@ -120,7 +121,7 @@ void BuildSideboards(FRenderMeshSection& S)
     {
         for (double X : {-80.0, 0.0, 80.0})
         {
-            AddBox(S, FVector(X, Y, 122), FVector(3, 4, 16), DarkSteel);
+            AddBox(S, FVector(X, Y, 122), FVector(3, 4, 16), DarkSteelDeepest);
         }
     }
 }
@@ -128,9 +129,9 @@ void BuildSideboards(FRenderMeshSection& S)
 void BuildFeeder(FRenderMeshSection& S)
 {
     AddBox(S, FVector(0, 96, 60), FVector(24, 14, 16), FLinearColor(0.7f, 0.12f, 0.08f, 1.f)); // motor
-    AddBox(S, FVector(30, 96, 60), FVector(6, 10, 10), DarkSteel);                               // gearbox
-    AddBeam(S, FVector(0, 86, 48), FVector(0, 40, 40), 3.0, Steel);                              // drive shaft
-    AddBox(S, FVector(0, 100, 80), FVector(20, 8, 2), Steel);                                    // guard
+    AddBox(S, FVector(30, 96, 60), FVector(6, 10, 10), DarkSteelDeepest);                               // gearbox
+    AddBeam(S, FVector(0, 86, 48), FVector(0, 40, 40), 3.0, SteelDim);                              // drive shaft
+    AddBox(S, FVector(0, 100, 80), FVector(20, 8, 2), SteelDim);                                    // guard
 }
 
 void BuildBank(FRenderMeshSection& S)
@@ -142,23 +143,23 @@ void BuildBank(FRenderMeshSection& S)
         P.Y -= 175.f;
     }
     S = std::move(Second);
-    AddBox(S, FVector(0, -88, 108), FVector(70, 8, 3), DarkSteel); // the walkway between them
+    AddBox(S, FVector(0, -88, 108), FVector(70, 8, 3), DarkSteelDeepest); // the walkway between them
 }
 
 void BuildLoadout(FRenderMeshSection& S)
 {
     for (double X : {-90.0, 90.0})
     {
-        AddBox(S, FVector(X, 160, 170), FVector(6, 6, 170), Steel);
-        AddBox(S, FVector(X, -160, 170), FVector(6, 6, 170), Steel);
-        AddBox(S, FVector(X, 0, 336), FVector(6, 166, 6), Steel);
+        AddBox(S, FVector(X, 160, 170), FVector(6, 6, 170), SteelDim);
+        AddBox(S, FVector(X, -160, 170), FVector(6, 6, 170), SteelDim);
+        AddBox(S, FVector(X, 0, 336), FVector(6, 166, 6), SteelDim);
     }
-    AddBox(S, FVector(0, 0, 336), FVector(96, 8, 6), Steel);
+    AddBox(S, FVector(0, 0, 336), FVector(96, 8, 6), SteelDim);
     AddBox(S, FVector(0, 0, 250), FVector(40, 40, 40), Yellow);                // the loadout bin
-    AddBeam(S, FVector(0, 0, 210), FVector(0, 0, 150), 10.0, DarkSteel);       // chute
+    AddBeam(S, FVector(0, 0, 210), FVector(0, 0, 150), 10.0, DarkSteelDeepest);       // chute
     for (double Y : {-75.0, 75.0})
     {
-        AddBox(S, FVector(0, Y, 3), FVector(220, 4, 3), Steel);                 // rails
+        AddBox(S, FVector(0, Y, 3), FVector(220, 4, 3), SteelDim);                 // rails
     }
     for (int32 Tie = -5; Tie <= 5; ++Tie)
     {
@@ -171,31 +172,31 @@ void BuildSign(FRenderMeshSection& S, const FLinearColor& Face, double Bottom, d
 {
     for (double Y : {-HalfWidth + 6, HalfWidth - 6})
     {
-        AddBox(S, FVector(-2, Y, 0.5 * Top), FVector(2.5, 2.5, 0.5 * Top), DarkSteel);
+        AddBox(S, FVector(-2, Y, 0.5 * Top), FVector(2.5, 2.5, 0.5 * Top), DarkSteelDeepest);
     }
     AddBox(S, FVector(1, 0, 0.5 * (Bottom + Top)), FVector(2, HalfWidth, 0.5 * (Top - Bottom)), Face);
     const double Height = Top - Bottom;
-    AddBox(S, FVector(3.2, 0, Top - 0.25 * Height), FVector(0.3, HalfWidth * 0.78, Height * 0.09), White);
-    AddBox(S, FVector(3.2, -HalfWidth * 0.18, Top - 0.55 * Height), FVector(0.3, HalfWidth * 0.6, Height * 0.05), White);
-    AddBox(S, FVector(3.2, -HalfWidth * 0.3, Top - 0.75 * Height), FVector(0.3, HalfWidth * 0.48, Height * 0.05), White);
+    AddBox(S, FVector(3.2, 0, Top - 0.25 * Height), FVector(0.3, HalfWidth * 0.78, Height * 0.09), OffWhite);
+    AddBox(S, FVector(3.2, -HalfWidth * 0.18, Top - 0.55 * Height), FVector(0.3, HalfWidth * 0.6, Height * 0.05), OffWhite);
+    AddBox(S, FVector(3.2, -HalfWidth * 0.3, Top - 0.75 * Height), FVector(0.3, HalfWidth * 0.48, Height * 0.05), OffWhite);
 }
 
 void BuildHopperSign(FRenderMeshSection& S)
 {
     for (double Y : {-40.0, 40.0})
     {
-        AddBox(S, FVector(0, Y, 80), FVector(2.5, 2.5, 80), DarkSteel);
+        AddBox(S, FVector(0, Y, 80), FVector(2.5, 2.5, 80), DarkSteelDeepest);
     }
     AddBox(S, FVector(2, 0, 130), FVector(2, 46, 30), FLinearColor(0.1f, 0.32f, 0.16f, 1.f));
     // The gauge: a white face with green, amber and red bands round the top, pivot at z 132.
-    AddBox(S, FVector(4.5, 0, 134), FVector(0.5, 22, 22), White);
+    AddBox(S, FVector(4.5, 0, 134), FVector(0.5, 22, 22), OffWhite);
     const FLinearColor Bands[3] = {FLinearColor(0.1f, 0.6f, 0.15f, 1.f), FLinearColor(0.95f, 0.65f, 0.05f, 1.f), FLinearColor(0.85f, 0.1f, 0.05f, 1.f)};
     for (int32 I = 0; I < 9; ++I)
     {
         const double A = (-120.0 + 30.0 * I) * Pi / 180.0; // the needle's sweep, empty at the left
         AddBox(S, FVector(5.2, -18.0 * std::sin(A), 132 + 18.0 * std::cos(A)), FVector(0.4, 2.2, 2.2), Bands[std::min(I / 3, 2)]);
     }
-    AddBox(S, FVector(4.2, 0, 108), FVector(0.4, 30, 3), White); // the "SELL" plate
+    AddBox(S, FVector(4.2, 0, 108), FVector(0.4, 30, 3), OffWhite); // the "SELL" plate
 }
 
 void BuildNeedle(FRenderMeshSection& S)
@@ -209,10 +210,10 @@ void BuildWorkLight(FRenderMeshSection& S)
     for (int32 Leg = 0; Leg < 3; ++Leg)
     {
         const double A = Leg * 2.0 * Pi / 3.0 + Pi;
-        AddBeam(S, FVector(45 * std::cos(A), 45 * std::sin(A), 0), FVector(0, 0, 70), 1.6, DarkSteel);
+        AddBeam(S, FVector(45 * std::cos(A), 45 * std::sin(A), 0), FVector(0, 0, 70), 1.6, DarkSteelDeepest);
     }
-    AddBeam(S, FVector(0, 0, 60), FVector(0, 0, 158), 2.0, Steel); // mast
-    AddBox(S, FVector(4, 0, 158), FVector(4, 14, 2), DarkSteel);    // yoke
+    AddBeam(S, FVector(0, 0, 60), FVector(0, 0, 158), 2.0, SteelDim); // mast
+    AddBox(S, FVector(4, 0, 158), FVector(4, 14, 2), DarkSteelDeepest);    // yoke
     // The lamp head, pitched down, yellow with a bright lens.
     const FVector C[8] = {FVector(0, -16, 152), FVector(16, -16, 146), FVector(16, 16, 146), FVector(0, 16, 152),
                           FVector(4, -16, 178), FVector(22, -16, 172), FVector(22, 16, 172), FVector(4, 16, 178)};
@@ -234,24 +235,24 @@ void BuildLadder(FRenderMeshSection& S)
 
 void BuildVentFan(FRenderMeshSection& S)
 {
-    AddBox(S, FVector(0, 0, 4), FVector(40, 40, 4), DarkSteel);
+    AddBox(S, FVector(0, 0, 4), FVector(40, 40, 4), DarkSteelDeepest);
     for (double Y : {-30.0, 30.0})
     {
-        AddBeam(S, FVector(0, Y, 8), FVector(0, Y * 1.3, 64), 2.5, Steel);
+        AddBeam(S, FVector(0, Y, 8), FVector(0, Y * 1.3, 64), 2.5, SteelDim);
     }
     AddRingYZ(S, FVector(0, 0, 64), 42, 3.0, 16, Yellow);
-    AddRingYZ(S, FVector(10, 0, 64), 42, 1.2, 16, Steel);
+    AddRingYZ(S, FVector(10, 0, 64), 42, 1.2, 16, SteelDim);
     for (int32 Wire = 0; Wire < 4; ++Wire)
     {
         const double A = Wire * Pi / 4.0;
-        AddBeam(S, FVector(11, 42 * std::cos(A), 64 + 42 * std::sin(A)), FVector(11, -42 * std::cos(A), 64 - 42 * std::sin(A)), 0.6, Steel);
+        AddBeam(S, FVector(11, 42 * std::cos(A), 64 + 42 * std::sin(A)), FVector(11, -42 * std::cos(A), 64 - 42 * std::sin(A)), 0.6, SteelDim);
     }
-    AddBox(S, FVector(-12, 0, 64), FVector(10, 12, 12), DarkSteel); // motor
+    AddBox(S, FVector(-12, 0, 64), FVector(10, 12, 12), DarkSteelDeepest); // motor
 }
 
 void BuildFanBlades(FRenderMeshSection& S)
 {
-    AddBox(S, FVector(0, 0, 0), FVector(3, 6, 6), DarkSteel);
+    AddBox(S, FVector(0, 0, 0), FVector(3, 6, 6), DarkSteelDeepest);
     for (int32 Blade = 0; Blade < 4; ++Blade)
     {
         const double A = Blade * Pi / 2.0;
@@ -269,7 +270,7 @@ void BuildCharger(FRenderMeshSection& S)
     AddBox(S, FVector(0, 0, 60), FVector(26, 28, 60), FLinearColor(0.2f, 0.3f, 0.45f, 1.f));
     AddBox(S, FVector(27, 0, 95), FVector(1, 16, 10), Ink);                                     // display
     AddBox(S, FVector(28, 10, 96), FVector(0.8, 3, 3), FLinearColor(0.2f, 1.f, 0.3f, 1.f));     // green lamp
-    AddBox(S, FVector(32, 0, 62), FVector(6, 18, 3), DarkSteel);                                // cradle
+    AddBox(S, FVector(32, 0, 62), FVector(6, 18, 3), DarkSteelDeepest);                                // cradle
     AddBeam(S, FVector(26, -24, 80), FVector(36, -26, 30), 1.5, Ink);                           // cable
     AddBox(S, FVector(0, 0, 121), FVector(28, 30, 2), Yellow);
 }
@@ -279,7 +280,7 @@ void BuildSupportBeam(FRenderMeshSection& S)
     for (double Y : {-85.0, 85.0})
     {
         AddBox(S, FVector(0, Y, 115), FVector(12, 12, 115), Timber);
-        AddBox(S, FVector(0, Y, 4), FVector(16, 16, 4), DarkSteel);
+        AddBox(S, FVector(0, Y, 4), FVector(16, 16, 4), DarkSteelDeepest);
     }
     AddBox(S, FVector(0, 0, 238), FVector(14, 100, 12), Timber);
     for (double Y : {-60.0, 60.0})
@@ -300,7 +301,7 @@ void BuildSupportArch(FRenderMeshSection& S)
     for (double Y : {-140.0, 140.0})
     {
         AddBox(S, FVector(0, Y, 75), FVector(9, 9, 75), Arch);
-        AddBox(S, FVector(0, Y, 3), FVector(18, 18, 3), DarkSteel);
+        AddBox(S, FVector(0, Y, 3), FVector(18, 18, 3), DarkSteelDeepest);
     }
 }
 
@@ -319,13 +320,13 @@ void BuildLocker(FRenderMeshSection& S)
     const FLinearColor Green(0.16f, 0.42f, 0.3f, 1.f);
     AddBox(S, FVector(0, 0, 95), FVector(28, 24, 95), Green);
     AddBox(S, FVector(28.5, 0, 95), FVector(0.6, 0.6, 92), Ink);                 // the gap of the doors
-    AddBox(S, FVector(29.2, 5, 100), FVector(1.2, 1.2, 8), Steel);               // handle
+    AddBox(S, FVector(29.2, 5, 100), FVector(1.2, 1.2, 8), SteelDim);               // handle
     for (int32 Slot = 0; Slot < 4; ++Slot)
     {
         AddBox(S, FVector(28.6, -12, 170 - Slot * 5), FVector(0.4, 8, 1.0), Ink); // vent slots
         AddBox(S, FVector(28.6, 12, 170 - Slot * 5), FVector(0.4, 8, 1.0), Ink);
     }
-    AddBox(S, FVector(0, 0, 2), FVector(29, 25, 2), DarkSteel);
+    AddBox(S, FVector(0, 0, 2), FVector(29, 25, 2), DarkSteelDeepest);
 }
 
 void BuildDispenser(FRenderMeshSection& S)
@@ -342,25 +343,25 @@ void BuildDispenser(FRenderMeshSection& S)
     const FVector Top(-70, 0, 110), Bottom(80, 0, 35);
     for (double Y : {-46.0, 46.0})
     {
-        AddBeam(S, Top + FVector(0, Y, 3), Bottom + FVector(0, Y, 3), 3.0, DarkSteel);
+        AddBeam(S, Top + FVector(0, Y, 3), Bottom + FVector(0, Y, 3), 3.0, DarkSteelDeepest);
     }
     for (int32 Roller = 0; Roller < 9; ++Roller)
     {
         const FVector At = Top + (Bottom - Top) * ((Roller + 0.5) / 9.0) + FVector(0, 0, -1);
-        AddBox(S, At, FVector(3, 42, 3), Steel);
+        AddBox(S, At, FVector(3, 42, 3), SteelDim);
     }
     AddBox(S, FVector(79, 0, 46), FVector(3, 46, 15), Yellow);             // stop
-    AddBeam(S, FVector(60, -40, 0), FVector(60, -40, 40), 3.0, DarkSteel);
-    AddBeam(S, FVector(60, 40, 0), FVector(60, 40, 40), 3.0, DarkSteel);
+    AddBeam(S, FVector(60, -40, 0), FVector(60, -40, 40), 3.0, DarkSteelDeepest);
+    AddBeam(S, FVector(60, 40, 0), FVector(60, 40, 40), 3.0, DarkSteelDeepest);
 }
 
 void BuildHatchFlap(FRenderMeshSection& S)
 {
-    AddBox(S, FVector(1, 0, -29), FVector(1, 37, 29), DarkSteel);
+    AddBox(S, FVector(1, 0, -29), FVector(1, 37, 29), DarkSteelDeepest);
     AddBox(S, FVector(2.2, 0, -2), FVector(0.4, 36, 1.5), Yellow); // the hinge strip
 }
 
-const FZorvContentRegistration GCube = SectionAsset("/Engine/BasicShapes/Cube", [](FRenderMeshSection& S) { AddBox(S, FVector(0.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0), White); });
+const FZorvContentRegistration GCube = SectionAsset("/Engine/BasicShapes/Cube", [](FRenderMeshSection& S) { AddBox(S, FVector(0.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0), OffWhite); });
 const FZorvContentRegistration GTerminal = SectionAsset("/Game/Zorvane/Art/Props/SM_Terminal", &BuildTerminal);
 const FZorvContentRegistration GHopper = SectionAsset("/Game/Zorvane/Art/Props/SM_SellHopper", &BuildHopper);
 const FZorvContentRegistration GT2 = SectionAsset("/Game/Zorvane/Art/Props/SM_HopperT2_Sideboards", &BuildSideboards);

@@ -6,9 +6,10 @@
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/RenderMaterial.h"
-#include "ZorvContent/Meshes/ZorvNatureKit.h"
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
+#include "ZorvContent/Meshes/ZorvNatureKit.h"
 #include "ZorvContent/ZorvContentModule.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include <cmath>
 #include <functional>
@@ -201,7 +202,7 @@ FZorvContentRegistration MaterialAsset(const char* Path, float Roughness)
     });
 }
 
-const FLinearColor Pale(0.55f, 0.55f, 0.55f, 1.f);
+using ZorvMeshColours::Pale;
 
 #define ZORV_FOLIAGE "/Game/Zorvane/Art/Foliage/"
 #define ZORV_DRESSING "/Game/Zorvane/Art/Dressing/"

@@ -9,6 +9,7 @@
 //   "SM_Headframe_Timber"  the whole frame with its sheave
 
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include <cmath>
 
@@ -17,10 +18,10 @@ namespace
 using ZorvMeshKit::AddBeam;
 using ZorvMeshKit::AddBox;
 
-const FLinearColor Timber(0.46f, 0.31f, 0.17f, 1.f);
-const FLinearColor TimberDark(0.33f, 0.22f, 0.12f, 1.f);
-const FLinearColor Iron(0.22f, 0.23f, 0.25f, 1.f);
-const FLinearColor SheaveRed(0.48f, 0.11f, 0.07f, 1.f);
+using ZorvMeshColours::Iron;
+using ZorvMeshColours::SheaveRed;
+using ZorvMeshColours::TimberDark;
+using ZorvMeshColours::TimberWeathered;
 
 constexpr double SheaveZ = 585.4;
 constexpr double SheaveRadius = 53.4;
@@ -88,8 +89,8 @@ TSharedPtr<FRenderMesh> MakeHeadframe()
     for (const double Side : {-1.0, 1.0})
     {
         const FVector Mirror(1, Side, 1);
-        AddBeam(S, FrontFoot * Mirror, FrontHead * Mirror, 11, Timber);
-        AddBeam(S, BackFoot * Mirror, BackHead * Mirror, 9.5, Timber);
+        AddBeam(S, FrontFoot * Mirror, FrontHead * Mirror, 11, TimberWeathered);
+        AddBeam(S, BackFoot * Mirror, BackHead * Mirror, 9.5, TimberWeathered);
         // A strut ties each back stay to its leg halfway up, and a knee brace below it.
         AddBeam(S, OnLeg(BackFoot, BackHead, 270) * Mirror, OnLeg(FrontFoot, FrontHead, 270) * Mirror, 6, TimberDark);
         AddBeam(S, OnLeg(BackFoot, BackHead, 60) * Mirror, OnLeg(FrontFoot, FrontHead, 270) * Mirror, 5, TimberDark);
@@ -101,9 +102,9 @@ TSharedPtr<FRenderMesh> MakeHeadframe()
     const double Girts[] = {24, 170, 330, 460};
     for (int32 I = 1; I < 4; ++I)
     {
-        AddGirt(S, FrontFoot, FrontHead, Girts[I], 7, Timber);
+        AddGirt(S, FrontFoot, FrontHead, Girts[I], 7, TimberWeathered);
     }
-    AddGirt(S, BackFoot, BackHead, 270, 6, Timber);
+    AddGirt(S, BackFoot, BackHead, 270, 6, TimberWeathered);
     for (int32 I = 0; I < 3; ++I)
     {
         const FVector Lo = OnLeg(FrontFoot, FrontHead, Girts[I] + 8), Hi = OnLeg(FrontFoot, FrontHead, Girts[I + 1] - 8);
@@ -113,7 +114,7 @@ TSharedPtr<FRenderMesh> MakeHeadframe()
     // The cap the sheave sits on: two bearers along the frame and a head block across them.
     for (const double Y : {-30.0, 30.0})
     {
-        AddBeam(S, FVector(-46, Y, 552), FVector(44, Y, 552), 10, Timber);
+        AddBeam(S, FVector(-46, Y, 552), FVector(44, Y, 552), 10, TimberWeathered);
     }
     AddBox(S, FVector(0, 0, 562), FVector(20, 42, 4), TimberDark);
     AddSheave(S);

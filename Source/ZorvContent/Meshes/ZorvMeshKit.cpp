@@ -134,7 +134,6 @@ void ZorvMeshKit::AddDisc(FRenderMeshSection& S, const FVector& Center, double R
 void ZorvMeshKit::AddFrustum(FRenderMeshSection& L, const FVector& Center, double R0, double R1, double H, int32 N, const FLinearColor& C)
 {
     const FRenderColor Col{C.R, C.G, C.B, C.A};
-    const double Pi = 3.14159265358979323846;
     const double Slope = (R0 - R1) / std::max(H, 1e-3);
     auto Push = [&](const FVector& V, const FVector& Normal) {
         L.Positions.push_back(ToRender(V + Center));
@@ -143,8 +142,8 @@ void ZorvMeshKit::AddFrustum(FRenderMeshSection& L, const FVector& Center, doubl
     };
     for (int32 I = 0; I < N; ++I)
     {
-        const double A0 = 2 * Pi * I / N;
-        const double A1 = 2 * Pi * (I + 1) / N;
+        const double A0 = 2 * UE_DOUBLE_PI * I / N;
+        const double A1 = 2 * UE_DOUBLE_PI * (I + 1) / N;
         const double Mid = (A0 + A1) * 0.5;
         const FVector Side = FVector(std::cos(Mid), std::sin(Mid), Slope).GetSafeNormal();
         const uint32 Base = uint32(L.Positions.size());

@@ -18,16 +18,17 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvContentModule.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include <cmath>
 
 namespace
 {
-const FLinearColor Galv(0.74f, 0.76f, 0.78f, 1.f);
-const FLinearColor GalvDark(0.52f, 0.54f, 0.56f, 1.f);
-const FLinearColor Coupler(0.86f, 0.62f, 0.12f, 1.f);
-const FLinearColor Plank(0.66f, 0.68f, 0.70f, 1.f);
-const FLinearColor Grip(0.10f, 0.10f, 0.10f, 1.f);
+using ZorvMeshColours::Coupler;
+using ZorvMeshColours::GalvanisedBright;
+using ZorvMeshColours::GalvanisedDark;
+using ZorvMeshColours::GripBlack;
+using ZorvMeshColours::PlankSteel;
 
 /// The mesh with its bolt sockets "Bolt_00", "Bolt_01" ... where the hammer drives them in.
 UObject* Finish(UObject* Package, FName AssetName, FRenderMeshSection&& S, std::initializer_list<FVector> Bolts = {})
@@ -62,15 +63,15 @@ void AddTubeZ(FRenderMeshSection& S, double X, double Y, double Z0, double Z1, d
 UObject* BuildBaseJack(UObject* Package, FName AssetName)
 {
     FRenderMeshSection S;
-    ZorvMeshKit::AddBox(S, FVector(0, 0, 0.75), FVector(10, 10, 0.75), GalvDark);
+    ZorvMeshKit::AddBox(S, FVector(0, 0, 0.75), FVector(10, 10, 0.75), GalvanisedDark);
     // Four gussets stiffen the plate round the stem.
-    ZorvMeshKit::AddBox(S, FVector(0, 0, 3), FVector(5, 0.4, 1.6), GalvDark);
-    ZorvMeshKit::AddBox(S, FVector(0, 0, 3), FVector(0.4, 5, 1.6), GalvDark);
+    ZorvMeshKit::AddBox(S, FVector(0, 0, 3), FVector(5, 0.4, 1.6), GalvanisedDark);
+    ZorvMeshKit::AddBox(S, FVector(0, 0, 3), FVector(0.4, 5, 1.6), GalvanisedDark);
     // The threaded stem: alternating thread rings up to the node.
-    AddTubeZ(S, 0, 0, 1.5, 25, 1.7, Galv);
+    AddTubeZ(S, 0, 0, 1.5, 25, 1.7, GalvanisedBright);
     for (int32 I = 0; I < 9; ++I)
     {
-        ZorvMeshKit::AddBox(S, FVector(0, 0, 5.0 + 2.0 * I), FVector(2.0, 2.0, 0.35), GalvDark);
+        ZorvMeshKit::AddBox(S, FVector(0, 0, 5.0 + 2.0 * I), FVector(2.0, 2.0, 0.35), GalvanisedDark);
     }
     // The wing nut the pole sits on.
     ZorvMeshKit::AddBox(S, FVector(0, 0, 21), FVector(3.2, 3.2, 1.4), Coupler);
@@ -81,15 +82,15 @@ UObject* BuildBaseJack(UObject* Package, FName AssetName)
 UObject* BuildPole(UObject* Package, FName AssetName, double Height)
 {
     FRenderMeshSection S;
-    AddTubeZ(S, 0, 0, 0, Height, 3.5, Galv);
+    AddTubeZ(S, 0, 0, 0, Height, 3.5, GalvanisedBright);
     // A rosette collar every 50 cm, where beams and ties clip on.
     for (double Z = 50.0; Z <= Height + 0.1; Z += 50.0)
     {
         ZorvMeshKit::AddDisc(S, FVector(0, 0, Z - 6.0), 6.0, 1.0, 1.2, 8, Coupler);
     }
-    ZorvMeshKit::AddDisc(S, FVector(0, 0, 8.0), 5.5, 1.0, 1.0, 8, GalvDark);
+    ZorvMeshKit::AddDisc(S, FVector(0, 0, 8.0), 5.5, 1.0, 1.0, 8, GalvanisedDark);
     // The spigot that the next pole slides over.
-    AddTubeZ(S, 0, 0, Height, Height + 6.0, 2.6, GalvDark);
+    AddTubeZ(S, 0, 0, Height, Height + 6.0, 2.6, GalvanisedDark);
     return Finish(Package, AssetName, std::move(S), {FVector(3.3, 3.3, 6.5)});
 }
 
@@ -97,12 +98,12 @@ UObject* BuildBeam(UObject* Package, FName AssetName, double Length)
 {
     FRenderMeshSection S;
     const double X0 = 7.0, X1 = Length - 7.0;
-    AddTubeX(S, X0 + 6.0, X1 - 6.0, 0, 4.5, 2.4, Galv);
+    AddTubeX(S, X0 + 6.0, X1 - 6.0, 0, 4.5, 2.4, GalvanisedBright);
     // Wedge-head couplers at both ends, with their wedge standing up.
     for (const double X : {X0 + 3.0, X1 - 3.0})
     {
         ZorvMeshKit::AddBox(S, FVector(X, 0, 4.5), FVector(3.5, 3.5, 4.5), Coupler);
-        ZorvMeshKit::AddTaperedBox(S, FVector(X, 0, 10.0), FVector(1.0, 1.6, 2.0), 0.5f, GalvDark);
+        ZorvMeshKit::AddTaperedBox(S, FVector(X, 0, 10.0), FVector(1.0, 1.6, 2.0), 0.5f, GalvanisedDark);
     }
     return Finish(Package, AssetName, std::move(S), {FVector(12.75, 0, 4.8), FVector(Length - 12.75, 0, 4.8)});
 }
@@ -114,17 +115,17 @@ UObject* BuildDeck(UObject* Package, FName AssetName, double Length)
     for (int32 I = 0; I < 3; ++I)
     {
         const double Y = -16.0 - 32.0 * I;
-        ZorvMeshKit::AddBox(S, FVector(0.5 * Length, Y, 4.5), FVector(0.5 * Length - 1.0, 15.0, 1.5), Plank);
+        ZorvMeshKit::AddBox(S, FVector(0.5 * Length, Y, 4.5), FVector(0.5 * Length - 1.0, 15.0, 1.5), PlankSteel);
         // Anti-slip ribs along each plank.
         for (int32 R = 0; R < 3; ++R)
         {
-            ZorvMeshKit::AddBox(S, FVector(0.5 * Length, Y - 8.0 + 8.0 * R, 6.1), FVector(0.5 * Length - 4.0, 0.6, 0.2), GalvDark);
+            ZorvMeshKit::AddBox(S, FVector(0.5 * Length, Y - 8.0 + 8.0 * R, 6.1), FVector(0.5 * Length - 4.0, 0.6, 0.2), GalvanisedDark);
         }
     }
     // The hooked end plates that hang over the beams.
     for (const double X : {1.0, Length - 1.0})
     {
-        ZorvMeshKit::AddBox(S, FVector(X, -48.0, 2.0), FVector(1.0, 47.0, 4.0), GalvDark);
+        ZorvMeshKit::AddBox(S, FVector(X, -48.0, 2.0), FVector(1.0, 47.0, 4.0), GalvanisedDark);
     }
     return Finish(Package, AssetName, std::move(S), {FVector(0.2, -25, 4.6), FVector(Length - 0.2, -75, 4.6)});
 }
@@ -134,11 +135,11 @@ UObject* BuildLadder(UObject* Package, FName AssetName)
     FRenderMeshSection S;
     for (const double X : {9.0, 91.0})
     {
-        ZorvMeshKit::AddBox(S, FVector(X, 0, 100), FVector(2.0, 3.0, 100), Galv);
+        ZorvMeshKit::AddBox(S, FVector(X, 0, 100), FVector(2.0, 3.0, 100), GalvanisedBright);
     }
     for (int32 I = 0; I < 8; ++I)
     {
-        AddTubeX(S, 11.0, 89.0, 0, 12.5 + 25.0 * I, 1.4, GalvDark);
+        AddTubeX(S, 11.0, 89.0, 0, 12.5 + 25.0 * I, 1.4, GalvanisedDark);
     }
     // Hooks at the top that clip over the beam.
     for (const double X : {9.0, 91.0})
@@ -154,7 +155,7 @@ UObject* BuildRail(UObject* Package, FName AssetName, double Length)
     const double X0 = 7.0, X1 = Length - 7.0;
     for (const double Z : {50.0, 100.0})
     {
-        AddTubeX(S, X0 + 6.0, X1 - 6.0, 0, Z, 2.2, Galv);
+        AddTubeX(S, X0 + 6.0, X1 - 6.0, 0, Z, 2.2, GalvanisedBright);
         for (const double X : {X0 + 3.0, X1 - 3.0})
         {
             ZorvMeshKit::AddBox(S, FVector(X, 0, Z), FVector(3.5, 3.5, 4.0), Coupler);
@@ -180,12 +181,12 @@ UObject* BuildBolt(UObject* Package, FName AssetName)
 UObject* BuildHammer(UObject* Package, FName AssetName)
 {
     FRenderMeshSection S;
-    ZorvMeshKit::AddBox(S, FVector(-4, 0, 0), FVector(6, 1.8, 1.8), Grip);
-    ZorvMeshKit::AddBox(S, FVector(14, 0, 0), FVector(13, 1.3, 1.5), Galv);
+    ZorvMeshKit::AddBox(S, FVector(-4, 0, 0), FVector(6, 1.8, 1.8), GripBlack);
+    ZorvMeshKit::AddBox(S, FVector(14, 0, 0), FVector(13, 1.3, 1.5), GalvanisedBright);
     // The head: a flat striking face on one side and a spanner jaw on the other.
-    ZorvMeshKit::AddBox(S, FVector(29, 0, 2.5), FVector(2.2, 2.2, 6.0), GalvDark);
-    ZorvMeshKit::AddDisc(S, FVector(29, 0, 8.5), 2.6, 1.0, 1.2, 8, GalvDark);
-    ZorvMeshKit::AddTaperedBox(S, FVector(29, 0, -5.5), FVector(2.0, 1.6, 2.5), 0.35f, GalvDark);
+    ZorvMeshKit::AddBox(S, FVector(29, 0, 2.5), FVector(2.2, 2.2, 6.0), GalvanisedDark);
+    ZorvMeshKit::AddDisc(S, FVector(29, 0, 8.5), 2.6, 1.0, 1.2, 8, GalvanisedDark);
+    ZorvMeshKit::AddTaperedBox(S, FVector(29, 0, -5.5), FVector(2.0, 1.6, 2.5), 0.35f, GalvanisedDark);
     ZorvMeshKit::AddBox(S, FVector(23, 0, 0), FVector(1.2, 2.4, 2.4), Coupler);
     return Finish(Package, AssetName, std::move(S));
 }

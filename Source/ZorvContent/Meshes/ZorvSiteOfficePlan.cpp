@@ -1,4 +1,5 @@
 #include "ZorvContent/Meshes/ZorvSiteOfficePlan.h"
+#include "ZorvContent/ZorvMeshColours.h"
 
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 
@@ -11,21 +12,21 @@ namespace
 {
 using ZorvMeshKit::AddBox;
 
-const FLinearColor BoardA(0.56f, 0.39f, 0.22f, 1.f);
-const FLinearColor BoardB(0.5f, 0.34f, 0.19f, 1.f);
-const FLinearColor PlankA(0.47f, 0.34f, 0.21f, 1.f);
-const FLinearColor PlankB(0.42f, 0.3f, 0.18f, 1.f);
-const FLinearColor DarkTimber(0.33f, 0.22f, 0.13f, 1.f);
-const FLinearColor TrimWhite(0.86f, 0.83f, 0.75f, 1.f);
-const FLinearColor GlassTint(0.4f, 0.53f, 0.6f, 1.f);
-const FLinearColor SteelGrey(0.3f, 0.31f, 0.33f, 1.f);
-const FLinearColor ConcreteGrey(0.56f, 0.56f, 0.54f, 1.f);
-const FLinearColor DoorGreen(0.2f, 0.36f, 0.27f, 1.f);
-const FLinearColor FeltGreen(0.16f, 0.3f, 0.2f, 1.f);
-const FLinearColor FittingCream(0.9f, 0.86f, 0.7f, 1.f);
-const FLinearColor RoofSheet(0.32f, 0.37f, 0.36f, 1.f);
-const FLinearColor RoofRib(0.4f, 0.45f, 0.44f, 1.f);
-const FLinearColor SignRed(0.62f, 0.12f, 0.08f, 1.f);
+using ZorvMeshColours::BoardA;
+using ZorvMeshColours::BoardB;
+using ZorvMeshColours::ConcreteGrey;
+using ZorvMeshColours::DoorGreen;
+using ZorvMeshColours::FeltGreen;
+using ZorvMeshColours::FittingCream;
+using ZorvMeshColours::GlassTint;
+using ZorvMeshColours::OfficeTimber;
+using ZorvMeshColours::PlankA;
+using ZorvMeshColours::PlankB;
+using ZorvMeshColours::RoofRib;
+using ZorvMeshColours::RoofSheet;
+using ZorvMeshColours::SignRed;
+using ZorvMeshColours::SteelGrey;
+using ZorvMeshColours::TrimWhite;
 
 FBox Make(double X0, double X1, double Y0, double Y1, double Z0, double Z1)
 {
@@ -289,7 +290,7 @@ void AddPiece(FRenderMeshSection& S, const FPiece& Piece)
     default:
         break;
     }
-    const FLinearColor Color = Piece.Kind == EPieceKind::Timber     ? DarkTimber
+    const FLinearColor Color = Piece.Kind == EPieceKind::Timber     ? OfficeTimber
                                : Piece.Kind == EPieceKind::Trim     ? TrimWhite
                                : Piece.Kind == EPieceKind::Glass    ? GlassTint
                                : Piece.Kind == EPieceKind::Steel    ? SteelGrey

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr float TwoPi = 6.28318530717958647692f;
 
 using FRecipe = FSoundPCM (*)(int32 Variant, uint32 Seed);
 
@@ -71,9 +70,9 @@ FSoundPCM Drill(int32 V, uint32 Seed)
     S.Add(0.0f, S.Seconds(),
           [&](float T)
           {
-              Phase += TwoPi * F / FZorvSoundSynth::Rate;
+              Phase += UE_TWO_PI * F / FZorvSoundSynth::Rate;
               const float Buzz = std::tanh(2.5f * std::sin(Phase)) + 0.3f * std::sin(2.0f * Phase);
-              const float Hammer = 0.55f + 0.45f * std::pow(0.5f + 0.5f * std::sin(TwoPi * 24.0f * T), 3.0f);
+              const float Hammer = 0.55f + 0.45f * std::pow(0.5f + 0.5f * std::sin(UE_TWO_PI * 24.0f * T), 3.0f);
               return 0.5f * Tone.Process(Buzz) * Hammer;
           });
     S.AddNoiseBurst(0.0f, S.Seconds(), 2400.0f, 1.0f, 0.25f, 0.05f, 10.0f);
@@ -224,7 +223,7 @@ FSoundPCM RadioStatic(int32, uint32 Seed)
     S.Add(0.0f, 1.0f,
           [&](float T)
           {
-              const float Flutter = 0.65f + 0.25f * std::sin(TwoPi * 7.3f * T) + 0.1f * std::sin(TwoPi * 17.0f * T);
+              const float Flutter = 0.65f + 0.25f * std::sin(UE_TWO_PI * 7.3f * T) + 0.1f * std::sin(UE_TWO_PI * 17.0f * T);
               return 0.6f * Flutter * High.Process(Low.Process(S.Noise()));
           });
     for (int32 I = 0; I < 14; ++I)
@@ -245,7 +244,7 @@ FSoundPCM RadioBeep(int32, uint32 Seed)
           [&](float T)
           {
               const bool bOn = (T > 0.02f && T < 0.12f) || (T > 0.2f && T < 0.3f);
-              const float Tone = std::tanh(3.0f * std::sin(TwoPi * 1000.0f * T));
+              const float Tone = std::tanh(3.0f * std::sin(UE_TWO_PI * 1000.0f * T));
               return Speaker.Process(bOn ? 0.8f * Tone : 0.0f) + 0.02f * S.Noise();
           });
     S.Fade(0.005f, 0.05f);
@@ -260,7 +259,7 @@ FSoundPCM Dispense(int32, uint32 Seed)
     S.Add(0.0f, 0.45f,
           [&](float T)
           {
-              Phase += TwoPi * (260.0f - 120.0f * T) / FZorvSoundSynth::Rate;
+              Phase += UE_TWO_PI * (260.0f - 120.0f * T) / FZorvSoundSynth::Rate;
               return 0.25f * ZorvEnvelope(T, 0.03f, 0.3f) * (std::sin(Phase) + 0.4f * std::sin(3.0f * Phase));
           });
     S.AddNoiseBurst(0.0f, 0.45f, 1800.0f, 1.0f, 0.1f, 0.03f, 0.3f);
@@ -279,9 +278,9 @@ FSoundPCM Vacuum(int32 V, uint32 Seed)
     S.Add(0.0f, 1.0f,
           [&](float T)
           {
-              const float Swell = std::sin(3.14159265f * T);
+              const float Swell = std::sin(UE_PI * T);
               return 0.6f * Swell * Air.Process(S.Noise()) +
-                     0.2f * Swell * (std::sin(TwoPi * (170.0f + 15.0f * V) * T) + 0.5f * std::sin(TwoPi * (340.0f + 30.0f * V) * T));
+                     0.2f * Swell * (std::sin(UE_TWO_PI * (170.0f + 15.0f * V) * T) + 0.5f * std::sin(UE_TWO_PI * (340.0f + 30.0f * V) * T));
           });
     S.Fade(0.02f, 0.05f);
     return S.ToPCM(0.65f);
@@ -327,8 +326,8 @@ FSoundPCM ShiftWhistle(int32, uint32 Seed)
           [&](float T)
           {
               const float Env = FMath::Min(1.0f, T / 0.08f) * FMath::Clamp((1.7f - T) / 0.25f, 0.0f, 1.0f);
-              const float F = 880.0f * (1.0f + 0.012f * std::sin(TwoPi * 5.5f * T)) * (0.97f + 0.03f * FMath::Min(1.0f, T / 0.15f));
-              Phase += TwoPi * F / FZorvSoundSynth::Rate;
+              const float F = 880.0f * (1.0f + 0.012f * std::sin(UE_TWO_PI * 5.5f * T)) * (0.97f + 0.03f * FMath::Min(1.0f, T / 0.15f));
+              Phase += UE_TWO_PI * F / FZorvSoundSynth::Rate;
               const float Tone = std::sin(Phase) + 0.35f * std::sin(2.0f * Phase) + 0.12f * std::sin(3.0f * Phase);
               return Env * (0.5f * Tone + 0.3f * Breath.Process(S.Noise()));
           });
@@ -346,7 +345,7 @@ FSoundPCM LastCallSiren(int32, uint32 Seed)
               const float Cycle = std::fmod(T, 1.5f) / 1.5f;
               const float Sweep = Cycle < 0.6f ? Cycle / 0.6f : 1.0f - (Cycle - 0.6f) / 0.4f;
               const float F = 380.0f + 520.0f * Sweep * Sweep * (3.0f - 2.0f * Sweep);
-              Phase += TwoPi * F / FZorvSoundSynth::Rate;
+              Phase += UE_TWO_PI * F / FZorvSoundSynth::Rate;
               const float Env = FMath::Min(1.0f, T / 0.1f) * FMath::Clamp((3.0f - T) / 0.3f, 0.0f, 1.0f);
               return Env * (0.6f * std::sin(Phase) + 0.2f * std::sin(2.0f * Phase) + 0.02f * S.Noise());
           });
@@ -399,10 +398,10 @@ FSoundPCM ChuteCreak(int32, uint32 Seed)
               if (T >= Next)
               {
                   Pulse = 1.0f;
-                  const float Rate = 55.0f + 40.0f * std::sin(TwoPi * 1.2f * T);
+                  const float Rate = 55.0f + 40.0f * std::sin(UE_TWO_PI * 1.2f * T);
                   Next = T + 1.0f / Rate * (0.85f + 0.3f * (S.Noise() * 0.5f + 0.5f));
               }
-              const float Env = std::sin(3.14159265f * FMath::Clamp(T / 0.85f, 0.0f, 1.0f));
+              const float Env = std::sin(UE_PI * FMath::Clamp(T / 0.85f, 0.0f, 1.0f));
               return Env * (3.0f * Wood.Process(Pulse) + 1.5f * Wood2.Process(Pulse));
           });
     S.Fade(0.01f, 0.05f);
@@ -439,8 +438,8 @@ FSoundPCM Underground(int32, uint32 Seed)
     S.Add(0.0f, S.Seconds(),
           [&](float T)
           {
-              const float Breathe = 0.75f + 0.25f * std::sin(TwoPi * T / Length);
-              const float Drone = std::sin(TwoPi * 55.0f * T) + 0.5f * std::sin(TwoPi * 82.5f * T + 0.7f) + 0.2f * std::sin(TwoPi * 110.25f * T);
+              const float Breathe = 0.75f + 0.25f * std::sin(UE_TWO_PI * T / Length);
+              const float Drone = std::sin(UE_TWO_PI * 55.0f * T) + 0.5f * std::sin(UE_TWO_PI * 82.5f * T + 0.7f) + 0.2f * std::sin(UE_TWO_PI * 110.25f * T);
               return 0.22f * Breathe * Drone + 0.8f * Rumble.Process(S.Noise());
           });
     for (int32 I = 0; I < 7; ++I)
@@ -469,9 +468,9 @@ FSoundPCM River(int32, uint32 Seed)
           [&](float T)
           {
               Brown = 0.995f * Brown + 0.06f * S.Noise();
-              Gurgle.SetBandPass(600.0f + 300.0f * std::sin(TwoPi * 0.9f * T) + 200.0f * std::sin(TwoPi * 2.3f * T), 3.0f,
+              Gurgle.SetBandPass(600.0f + 300.0f * std::sin(UE_TWO_PI * 0.9f * T) + 200.0f * std::sin(UE_TWO_PI * 2.3f * T), 3.0f,
                                  FZorvSoundSynth::Rate);
-              const float Bubble = (0.6f + 0.4f * std::sin(TwoPi * 3.1f * T)) * Gurgle.Process(S.Noise());
+              const float Bubble = (0.6f + 0.4f * std::sin(UE_TWO_PI * 3.1f * T)) * Gurgle.Process(S.Noise());
               return Soft.Process(1.2f * Brown + 0.5f * Bubble);
           });
     S.MakeLoop(Overlap);
@@ -488,7 +487,7 @@ FSoundPCM Forest(int32, uint32 Seed)
     S.Add(0.0f, S.Seconds(),
           [&](float T)
           {
-              const float Gust = 0.55f + 0.3f * std::sin(TwoPi * T / 5.0f) + 0.15f * std::sin(TwoPi * T / 2.3f + 1.0f);
+              const float Gust = 0.55f + 0.3f * std::sin(UE_TWO_PI * T / 5.0f) + 0.15f * std::sin(UE_TWO_PI * T / 2.3f + 1.0f);
               Wind.SetBandPass(380.0f + 250.0f * Gust, 0.9f, FZorvSoundSynth::Rate);
               return 0.5f * Gust * Wind.Process(S.Noise());
           });

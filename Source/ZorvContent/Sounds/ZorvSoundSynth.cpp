@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr float TwoPi = 6.28318530717958647692f;
 }
 
 void FZorvBiquad::Set(float InB0, float InB1, float InB2, float A0, float InA1, float InA2)
@@ -20,7 +19,7 @@ void FZorvBiquad::Set(float InB0, float InB1, float InB2, float A0, float InA1, 
 
 void FZorvBiquad::SetLowPass(float Frequency, float Q, int32 Rate)
 {
-    const float W = TwoPi * FMath::Min(Frequency, 0.45f * Rate) / Rate;
+    const float W = UE_TWO_PI * FMath::Min(Frequency, 0.45f * Rate) / Rate;
     const float Alpha = std::sin(W) / (2.0f * Q);
     const float C = std::cos(W);
     Set((1 - C) / 2, 1 - C, (1 - C) / 2, 1 + Alpha, -2 * C, 1 - Alpha);
@@ -28,7 +27,7 @@ void FZorvBiquad::SetLowPass(float Frequency, float Q, int32 Rate)
 
 void FZorvBiquad::SetHighPass(float Frequency, float Q, int32 Rate)
 {
-    const float W = TwoPi * FMath::Min(Frequency, 0.45f * Rate) / Rate;
+    const float W = UE_TWO_PI * FMath::Min(Frequency, 0.45f * Rate) / Rate;
     const float Alpha = std::sin(W) / (2.0f * Q);
     const float C = std::cos(W);
     Set((1 + C) / 2, -(1 + C), (1 + C) / 2, 1 + Alpha, -2 * C, 1 - Alpha);
@@ -36,7 +35,7 @@ void FZorvBiquad::SetHighPass(float Frequency, float Q, int32 Rate)
 
 void FZorvBiquad::SetBandPass(float Frequency, float Q, int32 Rate)
 {
-    const float W = TwoPi * FMath::Min(Frequency, 0.45f * Rate) / Rate;
+    const float W = UE_TWO_PI * FMath::Min(Frequency, 0.45f * Rate) / Rate;
     const float Alpha = std::sin(W) / (2.0f * Q);
     const float C = std::cos(W);
     Set(Alpha, 0, -Alpha, 1 + Alpha, -2 * C, 1 - Alpha);
@@ -92,7 +91,7 @@ float FZorvSoundSynth::Range(float Lo, float Hi) { return Lo + (Hi - Lo) * (Nois
 void FZorvSoundSynth::AddPartial(float Start, float Frequency, float Amplitude, float Decay, float Length)
 {
     const float L = Length > 0.0f ? Length : FMath::Min(Seconds() - Start, Decay * 7.0f);
-    Add(Start, L, [&](float T) { return Amplitude * ZorvEnvelope(T, 0.002f, Decay) * std::sin(TwoPi * Frequency * T); });
+    Add(Start, L, [&](float T) { return Amplitude * ZorvEnvelope(T, 0.002f, Decay) * std::sin(UE_TWO_PI * Frequency * T); });
 }
 
 void FZorvSoundSynth::AddGlide(float Start, float Length, float F0, float F1, float Amplitude, float Attack, float Decay)
@@ -103,7 +102,7 @@ void FZorvSoundSynth::AddGlide(float Start, float Length, float F0, float F1, fl
         [&](float T)
         {
             const float F = F0 * std::exp(Ratio * FMath::Clamp(T / Length, 0.0f, 1.0f));
-            Phase += TwoPi * F / Rate;
+            Phase += UE_TWO_PI * F / Rate;
             return Amplitude * ZorvEnvelope(T, Attack, Decay) * std::sin(Phase);
         });
 }
@@ -152,8 +151,8 @@ void FZorvSoundSynth::MakeLoop(float Overlap)
     {
         // Equal-power cross-fade: noise beds keep their loudness through the seam.
         const float A = float(I) / float(N);
-        const float In = std::sin(0.5f * 3.14159265f * A);
-        const float Out = std::cos(0.5f * 3.14159265f * A);
+        const float In = std::sin(0.5f * UE_PI * A);
+        const float Out = std::cos(0.5f * UE_PI * A);
         Buffer[size_t(I)] = Buffer[size_t(I)] * In + Buffer[size_t(Tail + I)] * Out;
     }
     Buffer.resize(size_t(Tail));

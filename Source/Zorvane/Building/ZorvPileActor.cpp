@@ -26,7 +26,6 @@ ZCLASS_IMPL(AZorvPileActor)
 
 namespace
 {
-constexpr double Pi = 3.14159265358979323846;
 
 // The fractions of discrete spills not yet spawned as whole pieces, per resource, in the one
 // world that spilt them last (a new world starts afresh).
@@ -254,15 +253,15 @@ AZorvPileActor* SpawnPiles(UWorld* World, UZorvResourceDef* Resource, float InLi
         }
         else
         {
-            const double Angle = bThrown ? std::atan2(Throw.Y, Throw.X) - 0.6 + 1.2 * Stream.FRand() : 2.0 * Pi * Stream.FRand();
+            const double Angle = bThrown ? std::atan2(Throw.Y, Throw.X) - 0.6 + 1.2 * Stream.FRand() : 2.0 * UE_DOUBLE_PI * Stream.FRand();
             const double Speed = bThrown ? 150.0 + 80.0 * Stream.FRand()
                                          : (InLitres <= 150.f ? 40.0 + 120.0 * Stream.FRand() : 88.0 + 264.0 * Stream.FRand());
             const double Up = InLitres <= 150.f ? 110.0 + 130.0 * Stream.FRand() : 176.0 + 208.0 * Stream.FRand();
             Pile->Ball->SetPhysicsLinearVelocity(FVector(std::cos(Angle) * Speed, std::sin(Angle) * Speed, Up));
-            const double SpinZ = -Pi + 2.0 * Pi * Stream.FRand();
-            const double SpinY = -2.0 * Pi + 4.0 * Pi * Stream.FRand();
-            const double SpinX = -2.0 * Pi + 4.0 * Pi * Stream.FRand();
-            Pile->Ball->SetPhysicsAngularVelocityInDegrees(FVector(SpinX, SpinY, SpinZ) * (180.0 / Pi));
+            const double SpinZ = -UE_DOUBLE_PI + 2.0 * UE_DOUBLE_PI * Stream.FRand();
+            const double SpinY = -2.0 * UE_DOUBLE_PI + 4.0 * UE_DOUBLE_PI * Stream.FRand();
+            const double SpinX = -2.0 * UE_DOUBLE_PI + 4.0 * UE_DOUBLE_PI * Stream.FRand();
+            Pile->Ball->SetPhysicsAngularVelocityInDegrees(FVector(SpinX, SpinY, SpinZ) * (180.0 / UE_DOUBLE_PI));
         }
         // While litres remain after the last planned pile, one more is planned.
         if (Index == Count - 1 && Remaining > AZorvPileActor::MinLitres && Spawned < AZorvPileActor::MaxSpawnsPerCall)

@@ -17,7 +17,6 @@ ZCLASS_IMPL(AZorvCampfire)
 
 namespace
 {
-constexpr float Pi = 3.14159265f;
 constexpr float RadToDeg = 57.2958f;
 // Smoke and sparks drift along this in the fire's own frame: (-1, 0.35, 0) made unit.
 const FVector SmokeWindDirection = FVector(-1.0, 0.35, 0.0).GetSafeNormal();
@@ -116,7 +115,7 @@ FZorvFirePose AZorvCampfire::PoseAt(float T)
         const float A = 0.9f * L + 2.39996f * I;
         const float R = 10.f + 6.f * float((5 * I) % 3) - 5.f * L;
         const float Q = float((3 * I) % 4);
-        const float Size = std::pow(std::max(std::sin(Pi * L), 0.f), 0.6f) * (0.45f + 0.1f * F) * (1.f + 0.14f * Q) * (1.f - 0.35f * L);
+        const float Size = std::pow(std::max(std::sin(UE_PI * L), 0.f), 0.6f) * (0.45f + 0.1f * F) * (1.f + 0.14f * Q) * (1.f - 0.35f * L);
         P.LickSizes[I] = Size;
         const float S = std::max(Size, 0.01f);
         P.Licks[I] = FTransform(FRotator(-10.f - 12.f * L, A * RadToDeg + 180.f, 10.f * W(T, float(I + 1))),

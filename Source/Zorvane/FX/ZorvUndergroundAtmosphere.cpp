@@ -23,7 +23,7 @@ constexpr float UnderFogFalloff = 0.000001f;
 constexpr float UnderFogStartCm = 150.f;
 // The haze's own light underground: the inscattering luminance (cd/m2) of the mine's air, in
 // the renderer's scene units (a white surface of luminance L shows L pi / LuxPerSceneUnit).
-constexpr float LuminanceToScene = 3.14159265f / LightUnits::LuxPerSceneUnit;
+constexpr float LuminanceToScene = UE_PI / LightUnits::LuxPerSceneUnit;
 const FRenderColor UnderFogColor{0.01f * LuminanceToScene, 0.014f * LuminanceToScene, 0.02f * LuminanceToScene, 1.f};
 const FLinearColor FillColor(0.158961f, 0.274677f, 0.462077f, 1.f);
 

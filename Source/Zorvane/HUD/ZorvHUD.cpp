@@ -196,7 +196,6 @@ void AZorvHUD::DrawHUD()
 
 void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorvPlayerController* Controller)
 {
-    const UWorld* World = GetWorld();
     const double Now = WorldSeconds();
 
     if (GameState && Controller && Controller->OpenTerminalActor.IsValid())

@@ -58,7 +58,7 @@ bool ZorvDigGuard::AnchorInsideOp(const FVector& LocalAnchor, const FZorvOp& Op,
         return Rel.Size() < double(Op.Radius) + Margin;
     }
     // The box turned back by its yaw: Yaw steps of 360/256 degrees.
-    const double A = -double(Op.Yaw) * 360.0 / 256.0 * 3.14159265358979323846 / 180.0;
+    const double A = -double(Op.Yaw) * 360.0 / 256.0 * UE_DOUBLE_PI / 180.0;
     const double X = Rel.X * std::cos(A) - Rel.Y * std::sin(A);
     const double Y = Rel.X * std::sin(A) + Rel.Y * std::cos(A);
     return std::abs(X) <= Op.HalfExtents.X + Margin && std::abs(Y) <= Op.HalfExtents.Y + Margin && std::abs(Rel.Z) <= Op.HalfExtents.Z + Margin;

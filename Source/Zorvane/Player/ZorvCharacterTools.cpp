@@ -349,7 +349,7 @@ FZorvOp AZorvCharacter::BuildCut(const UZorvToolDef& Tool, const FVector& Impact
         const FVector H = FVector(Normal.X, Normal.Y, 0.0).GetSafeNormal();
         Center = Impact - H * (0.35 * D);
         Op.HalfExtents = FVector(0.75 * D, 0.5 * W, 0.55 * W);
-        Op.Yaw = YawToByte(std::atan2(H.Y, H.X) * 180.0 / 3.14159265358979323846);
+        Op.Yaw = YawToByte(std::atan2(H.Y, H.X) * 180.0 / UE_DOUBLE_PI);
     }
     else
     {

@@ -27,7 +27,6 @@
 
 namespace
 {
-constexpr float Pi = 3.14159265f;
 constexpr const char* ClodAPath = "/Game/Zorvane/Art/Dressing/SM_Clod_A.SM_Clod_A";
 constexpr const char* ClodBPath = "/Game/Zorvane/Art/Dressing/SM_Clod_B.SM_Clod_B";
 constexpr const char* PileMaterialPath = "/Game/Zorvane/Terrain/M_Pile.M_Pile";
@@ -85,14 +84,14 @@ void SetColor(UStaticMeshComponent* Mesh, const FLinearColor& Color, UObject* Ow
 
 void AZorvCharacter::EvaluateSwing(int32 Style, float T, FVector& OutOffset, FRotator& OutRotation)
 {
-    const float A = Clamp01(T) * Pi;
+    const float A = Clamp01(T) * UE_PI;
     const float S = std::sin(A);
     float Fwd = 0.f, Right = 0.f, Up = 0.f, Pitch = 0.f, Roll = 0.f;
     switch (Style)
     {
     case 1: // Shovel: push in, then lift the load.
     {
-        const float A2 = Clamp01((T - 0.35f) * 1.5384616f) * Pi;
+        const float A2 = Clamp01((T - 0.35f) * 1.5384616f) * UE_PI;
         float B = 0.f;
         float C = 0.f;
         if (T >= 0.45f)
@@ -156,20 +155,20 @@ void AZorvCharacter::EvaluateSwing(int32 Style, float T, FVector& OutOffset, FRo
         if (T < 0.25f)
         {
             const float U = Clamp01(4.f * T);
-            B = 10.f * std::sin((9.424778f - 6.2831855f * U) * U * U);
+            B = 10.f * std::sin((3.0f * UE_PI - UE_TWO_PI * U) * U * U);
             C = U * U * (72.f - 48.f * U);
         }
         else if (T < 0.8f)
         {
             const float E = std::sin(90.f * T);
             const float V = Smooth(Clamp01(1.8181818f * (T - 0.25f)));
-            B = 0.6f * E * (1.f - V) - 3.f * std::sin(Pi * V);
+            B = 0.6f * E * (1.f - V) - 3.f * std::sin(UE_PI * V);
             C = 24.f - 40.f * V;
         }
         else
         {
             const float V = Smooth(Clamp01(5.f * (T - 0.8f)));
-            B = 6.f * std::sin(Pi * V);
+            B = 6.f * std::sin(UE_PI * V);
             C = -16.f * (1.f - V);
         }
         Fwd = C;
@@ -179,7 +178,7 @@ void AZorvCharacter::EvaluateSwing(int32 Style, float T, FVector& OutOffset, FRo
     }
     case 8: // Compactor: thump and rattle.
     {
-        const float B = std::fabs(std::sin(2.f * Pi * T)) * std::exp(-9.f * T);
+        const float B = std::fabs(std::sin(2.f * UE_PI * T)) * std::exp(-9.f * T);
         const float D = std::sin(160.f * T);
         Fwd = 1.5f * B;
         Right = 0.35f * D;

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr double Pi = 3.14159265358979323846;
 
 const FZorvScafPieceDef GPieceTable[ZorvScaffold::NumKinds] = {
     {"Base jack", "SM_Scaf_BaseJack", 1, 100, 0, FVector(20, 20, 28), "PBaseJack"},
@@ -102,7 +101,7 @@ FIntVector RotToSide(int32 Rot)
 
 FVector YawDir(double YawDeg)
 {
-    const double R = YawDeg * Pi / 180.0;
+    const double R = YawDeg * UE_DOUBLE_PI / 180.0;
     return FVector(std::cos(R), std::sin(R), 0.0);
 }
 

@@ -46,8 +46,8 @@ float HorizontalFovFor(float FovDeg16x9, const FIntPoint& Size)
         return FovDeg16x9;
     }
     const double Aspect = double(Size.X) / double(Size.Y);
-    const double HalfRad = double(FovDeg16x9) * 0.5 * 3.14159265358979323846 / 180.0;
-    return float(2.0 * std::atan(std::tan(HalfRad) * Aspect * 9.0 / 16.0) * 180.0 / 3.14159265358979323846);
+    const double HalfRad = double(FovDeg16x9) * 0.5 * UE_DOUBLE_PI / 180.0;
+    return float(2.0 * std::atan(std::tan(HalfRad) * Aspect * 9.0 / 16.0) * 180.0 / UE_DOUBLE_PI);
 }
 
 int32 DefaultRenderScale(const FIntPoint& Resolution)

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr float TwoPi = 6.28318530718f;
 
 float Clamp01(float X)
 {
@@ -186,7 +185,7 @@ FZorvBackdropMesh FZorvBackdropLand::BuildLandRing() const
         const float F = float(I) / float(R - 1);
         for (int32 J = 0; J < N; ++J)
         {
-            const float Theta = float(J) * TwoPi / float(N);
+            const float Theta = float(J) * UE_TWO_PI / float(N);
             const float E = std::min(HY / std::max(std::fabs(std::sin(Theta)), 0.0001f), HX / std::max(std::fabs(std::cos(Theta)), 0.0001f)) - 40.f;
             const float Radius = E + F * F * F * (Settings.OuterRadiusCm - E);
             const float X = CX + Radius * std::cos(Theta);

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr float TwoPi = 6.28318530718f;
 constexpr double RadToDeg = 57.29577951308232;
 
 int32 RoundToInt(float V) { return int32(std::floor(V + 0.5f)); }
@@ -50,7 +49,7 @@ void PlacePines(const FZorvBackdropLand& Land, FRandomStream& Stream, TArray<TAr
     const float R0 = 1.08f * Land.HX;
     for (int32 Attempt = 0; Attempt < 9000; ++Attempt)
     {
-        const float Theta = TwoPi * Stream.FRand();
+        const float Theta = UE_TWO_PI * Stream.FRand();
         const float R = R0 + std::pow(Stream.FRand(), 2.2f) * (110000.f - R0);
         const float X = Land.CX + R * std::cos(Theta);
         const float Y = Land.CY + R * std::sin(Theta);
@@ -174,7 +173,7 @@ void ScatterInstances(const FZorvBackdropLand& Land, FRandomStream& Stream, int3
 
 FVector2D RandomRingPoint(const FZorvBackdropLand& Land, FRandomStream& Stream, float Near, float Far, float Bias)
 {
-    const float Theta = TwoPi * Stream.FRand();
+    const float Theta = UE_TWO_PI * Stream.FRand();
     const float W = std::pow(Stream.FRand(), Bias);
     const float R = (Near + 1.05f * Land.HX) + W * (Far - Near);
     return FVector2D(Land.CX + R * std::cos(Theta), Land.CY + R * std::sin(Theta));

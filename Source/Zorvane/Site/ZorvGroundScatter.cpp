@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr double TwoPi = 6.283185307179586;
 constexpr float SquareCm = 20.f;
 
 #define ZORV_DRESS "/Game/Zorvane/Art/Dressing/"
@@ -22,7 +21,7 @@ FVector LeanUp(const FVector& N) { return (FVector(0, 0, 1) + (N - FVector(0, 0,
 // The turn about the up axis, then the tilt that takes z onto Up.
 FQuat StandingRotation(const FVector& Up, float Turn)
 {
-    return FQuat::FindBetweenNormals(FVector(0, 0, 1), Up) * FQuat(FVector(0, 0, 1), TwoPi * Turn);
+    return FQuat::FindBetweenNormals(FVector(0, 0, 1), Up) * FQuat(FVector(0, 0, 1), UE_DOUBLE_TWO_PI * Turn);
 }
 } // namespace
 
@@ -38,7 +37,7 @@ bool ProbesSolid(const FVector& Point, const std::function<bool(const FVector&)>
         {
             for (int32 K = 0; K < 4; ++K)
             {
-                const double Angle = 0.4 + K * (TwoPi / 4.0);
+                const double Angle = 0.4 + K * (UE_DOUBLE_TWO_PI / 4.0);
                 Offsets[K] = FVector(32.0 * std::cos(Angle), 32.0 * std::sin(Angle), -22.0);
             }
         }

@@ -205,7 +205,7 @@ FVector CrewWaitSpot(const AZorvOfficeDoor& Door, const AZorvLoreNote& Poster, i
 
 FVector YawDirection(double YawDeg)
 {
-    const double R = YawDeg * 3.14159265358979323846 / 180.0;
+    const double R = YawDeg * UE_DOUBLE_PI / 180.0;
     return FVector(std::cos(R), std::sin(R), 0.0);
 }
 

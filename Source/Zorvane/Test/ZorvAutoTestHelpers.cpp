@@ -23,7 +23,7 @@ FVector EyePoint(const AZorvCharacter* Character)
 FRotator LookRotation(const FVector& Eye, const FVector& Point)
 {
     const FVector D = Point - Eye;
-    constexpr double RadToDeg = 180.0 / 3.14159265358979323846;
+    constexpr double RadToDeg = 180.0 / UE_DOUBLE_PI;
     const double Yaw = std::atan2(D.Y, D.X) * RadToDeg;
     const double Pitch = std::atan2(D.Z, std::sqrt(D.X * D.X + D.Y * D.Y)) * RadToDeg;
     return FRotator(Pitch, Yaw, 0.0);

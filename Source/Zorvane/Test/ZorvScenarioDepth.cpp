@@ -378,7 +378,7 @@ void StepFirstLaunch(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerControll
         FVector Target(S.SpotWorld.X, S.SpotWorld.Y, ZorvAutoTestDepth::FeetZ(Pawn) - 15.0);
         if (K % 7 > 0)
         {
-            const double Angle = (K % 7 - 1) * 60.0 * M_PI / 180.0 + (K / 7) * 0.5;
+            const double Angle = (K % 7 - 1) * 60.0 * UE_DOUBLE_PI / 180.0 + (K / 7) * 0.5;
             Target += FVector(34.0 * std::cos(Angle), 34.0 * std::sin(Angle), 0.0);
         }
         AZorvAutoTest::LookAt(Pawn, Target);

@@ -29,11 +29,10 @@ double GStartFeetZ = 0.0;
 double GStartExcavatedM3 = 0.0;
 
 constexpr double RingRadiusCm = 100.0;
-constexpr double Pi = 3.14159265358979323846;
 
 FVector RingPoint(int32 K, double Z)
 {
-    return FVector(GStart.X + RingRadiusCm * std::cos(K * Pi / 4.0), GStart.Y + RingRadiusCm * std::sin(K * Pi / 4.0), Z);
+    return FVector(GStart.X + RingRadiusCm * std::cos(K * UE_DOUBLE_PI / 4.0), GStart.Y + RingRadiusCm * std::sin(K * UE_DOUBLE_PI / 4.0), Z);
 }
 
 int32 SolidRingPoints(const AZorvTerrainActor& Terrain, double Z)
@@ -57,7 +56,7 @@ FVector SinkAimPoint(float StepTime, double FeetZ)
     FVector Aim(GStart.X, GStart.Y, FeetZ - 15.0);
     if (K >= 1)
     {
-        const double Angle = (K - 1) * Pi / 3.0 + (N / 7) * 0.5;
+        const double Angle = (K - 1) * UE_DOUBLE_PI / 3.0 + (N / 7) * 0.5;
         Aim.X += 34.0 * std::cos(Angle);
         Aim.Y += 34.0 * std::sin(Angle);
     }

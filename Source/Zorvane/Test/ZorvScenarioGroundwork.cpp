@@ -260,7 +260,7 @@ void Groundwork(FZorvScenarioContext& C)
     {
     case 1:
         AtEach(Runner, 0.6f, 0.2f, 15, [&](int32) {
-            const double Angle = GBites.GetFraction() * 6.2831854;
+            const double Angle = GBites.GetFraction() * UE_DOUBLE_TWO_PI;
             const double Radius = std::sqrt(GBites.GetFraction()) * 50.0;
             const float Reach = Active().Tool ? Active().Tool->RangeCm : 260.f;
             const FVector Point = GPatch + FVector(std::cos(Angle) * Radius, std::sin(Angle) * Radius, 0);

@@ -8,7 +8,6 @@ namespace ZorvCanvas
 {
 namespace
 {
-constexpr double Pi = 3.14159265358979323846;
 
 FVector2D UnitOrZero(const FVector2D& V)
 {
@@ -112,7 +111,7 @@ void RoundedRectPoints(double X, double Y, double W, double H, double Radius, TA
     const int32 Segments = R < 3 ? 1 : R < 10 ? 4 : 7;
     const FVector2D Centres[4] = {{X + R, Y + R}, {X + W - R, Y + R}, {X + W - R, Y + H - R}, {X + R, Y + H - R}};
     const FVector2D Corners[4] = {{X, Y}, {X + W, Y}, {X + W, Y + H}, {X, Y + H}};
-    const double Starts[4] = {Pi, 3 * Pi / 2, 0, Pi / 2};
+    const double Starts[4] = {UE_DOUBLE_PI, 3 * UE_DOUBLE_PI / 2, 0, UE_DOUBLE_PI / 2};
     Out.reserve(size_t(4 * (Segments + 1)));
     for (int32 C = 0; C < 4; ++C)
     {
@@ -123,7 +122,7 @@ void RoundedRectPoints(double X, double Y, double W, double H, double Radius, TA
         }
         for (int32 I = 0; I <= Segments; ++I)
         {
-            const double A = Starts[C] + double(I) * (Pi / 2) / double(Segments);
+            const double A = Starts[C] + double(I) * (UE_DOUBLE_PI / 2) / double(Segments);
             Out.push_back(Centres[C] + FVector2D(std::cos(A), std::sin(A)) * R);
         }
     }

@@ -243,7 +243,7 @@ void DrawGlyphRun(UCanvas* Canvas, const FZorvGlyphRun& Run, const FVector2D& Or
     double Cos = 1, Sin = 0;
     if (bTurn)
     {
-        const double Rad = double(Options.RotationDeg) * 3.14159265358979323846 / 180.0;
+        const double Rad = double(Options.RotationDeg) * UE_DOUBLE_PI / 180.0;
         Cos = std::cos(Rad);
         Sin = std::sin(Rad);
     }

@@ -199,7 +199,7 @@ float FZorvUIContext::ScreenHeight() const
 void FZorvUIContext::SetRotation(float Degrees, float PivotX, float PivotY) const
 {
     FZorvUIDrawState& State = FZorvUIDrawState::Get();
-    const double Rad = double(Degrees) * 3.14159265358979323846 / 180.0;
+    const double Rad = double(Degrees) * UE_DOUBLE_PI / 180.0;
     State.RotationDeg = Degrees;
     State.RotationCos = float(std::cos(Rad));
     State.RotationSin = float(std::sin(Rad));
@@ -940,7 +940,7 @@ float FZorvUIContext::DrawMouseGlyph(float X, float Y, float Height, int32 Butto
         TArray<FVector2D> Points = {{M + 0.5f * T, O - 0.5f}};
         for (int32 Step = 0; Step <= 6; ++Step)
         {
-            const double A = double(Step) * 15.0 * 3.14159265358979323846 / 180.0;
+            const double A = double(Step) * 15.0 * UE_DOUBLE_PI / 180.0;
             Points.push_back({M + std::sin(A) * T * (R - 2), Y + R - std::cos(A) * (R - 2)});
         }
         Points.push_back({M + T * (R - 2), O - 0.5f});

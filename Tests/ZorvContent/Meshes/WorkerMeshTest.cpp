@@ -7,6 +7,7 @@
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Canvas.h"
+#include "Engine/Render/OffscreenTestRenderer.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/World/Actor.h"
@@ -142,16 +143,7 @@ TEST(ZorvWorkerMesh, PictureOnRequest)
     {
         GTEST_SKIP() << "set ZORV_WORKER_SHOT to a file to get a picture";
     }
-    FRenderSettings Settings;
-    Settings.Mode = ERenderMode::Offscreen;
-    Settings.Width = 640;
-    Settings.Height = 480;
-    FString Error;
-    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
-    if (!Renderer)
-    {
-        GTEST_SKIP() << Error;
-    }
+    ZORV_OWN_OFFSCREEN(Renderer, 640, 480)
     USkeletalMesh* Worker = LoadWorker();
     UWorld* World = UWorld::CreateWorld(nullptr, "L_MeshShot", NM_Standalone);
     AActor* Holder = World->SpawnActor<AActor>();

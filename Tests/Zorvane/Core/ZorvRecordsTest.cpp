@@ -2,28 +2,13 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/World/Controller.h"
+#include "Zorvane/Core/ZorvTestGroundSlab.h"
 #include "Zorvane/Data/ZorvAchievementDef.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Site/ZorvDepthSurvey.h"
 
 #include <gtest/gtest.h>
-
-/// A slab of solid ground 40 m across and 1 m thick, centred where it is spawned.
-class AZorvRecordsTestGround : public AActor
-{
-    ZCLASS(AZorvRecordsTestGround, AActor, Zorvane)
-public:
-    AZorvRecordsTestGround()
-    {
-        Slab = CreateDefaultSubobject<UBoxComponent>("Slab");
-        Slab->SetBoxExtent(FVector(2000, 2000, 50));
-        Slab->SetCollisionProfileName(FName("BlockAll"));
-        RootComponent = Slab;
-    }
-    TObjectPtr<UBoxComponent> Slab;
-};
-ZCLASS_IMPL(AZorvRecordsTestGround)
 
 namespace
 {
@@ -170,7 +155,7 @@ TEST(ZorvRecords, OnlyWorkersOnTheirFeetOrWedgedCountForDepth)
         if (C.bGround)
         {
             // Ground whose top is 12.4 m below site zero.
-            Site.World->SpawnActor<AZorvRecordsTestGround>(nullptr, FVector(0, 0, 500.0 - 1240.0 - 50.0), FRotator());
+            Site.World->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0, 0, 500.0 - 1240.0 - 50.0), FRotator());
         }
         AZorvPlayerState* Ann = Site.AddPlayer("Ann");
         AController* Controller = Site.World->SpawnActor<AController>();
@@ -210,7 +195,7 @@ TEST(ZorvRecords, OnlyWorkersOnTheirFeetOrWedgedCountForDepth)
 TEST(ZorvRecords, NoDepthIsTrackedBeforeSiteZeroIsSet)
 {
     FZorvTestSite Site;
-    Site.World->SpawnActor<AZorvRecordsTestGround>(nullptr, FVector(0, 0, -1300.0), FRotator());
+    Site.World->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0, 0, -1300.0), FRotator());
     AZorvPlayerState* Ann = Site.AddPlayer("Ann");
     AController* Controller = Site.World->SpawnActor<AController>();
     AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();

@@ -8,6 +8,7 @@
 #include "Engine/Render/Canvas.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/Render/OffscreenTestRenderer.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/Render/Renderer.h"
@@ -185,16 +186,9 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
     {
         GTEST_SKIP() << "set ZORV_KIT_SHOTS to a folder to get pictures";
     }
-    FRenderSettings Settings;
-    Settings.Mode = ERenderMode::Offscreen;
-    Settings.Width = 900;
-    Settings.Height = 420;
-    FString Error;
-    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
-    if (!Renderer)
-    {
-        GTEST_SKIP() << Error;
-    }
+    constexpr int32 Width = 900;
+    constexpr int32 Height = 420;
+    ZORV_OWN_OFFSCREEN(Renderer, Width, Height)
     TArray<const char*> Ids(std::begin(PackedKits), std::end(PackedKits));
     for (const FPlacedCase& Case : PlacedKits)
     {
@@ -223,7 +217,7 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, float(Away), float(0.15 * Away)}, -8.5f, -90.f, 80.f);
         Renderer->RequestScreenshot(Str::Printf("%s/SM_%s.png", Folder, Id));
         UCanvas Canvas;
-        Canvas.Reset(Settings.Width, Settings.Height);
+        Canvas.Reset(Width, Height);
         Renderer->RenderFrame(Scene, &Canvas);
         Renderer->Flush();
     }
@@ -252,7 +246,7 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{420.f, 0.f, 160.f}, -8.f, 180.f, 90.f);
         Renderer->RequestScreenshot(Str::Printf("%s/held_%d.png", Folder, int32(First / 6)));
         UCanvas Canvas;
-        Canvas.Reset(Settings.Width, Settings.Height);
+        Canvas.Reset(Width, Height);
         Renderer->RenderFrame(Scene, &Canvas);
         Renderer->Flush();
     }

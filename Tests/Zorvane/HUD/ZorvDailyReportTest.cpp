@@ -1,3 +1,4 @@
+#include "Engine/Render/OffscreenTestRenderer.h"
 #include "Zorvane/HUD/ZorvDailyReport.h"
 
 #include "Engine/Core/StringUtil.h"
@@ -221,14 +222,7 @@ TEST(ZorvDailyReport, PictureOfAReport)
     const char* Path = std::getenv("ZORV_REPORT_PNG");
     if (!Path)
         GTEST_SKIP() << "set ZORV_REPORT_PNG to write the picture";
-    FRenderSettings Settings;
-    Settings.Mode = ERenderMode::Offscreen;
-    Settings.Width = 1920;
-    Settings.Height = 1080;
-    FString Error;
-    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
-    if (!Renderer)
-        GTEST_SKIP() << "no offscreen renderer: " << Error;
+    ZORV_OWN_OFFSCREEN(Renderer, 1920, 1080)
 
     FZorvDepthSurvey Survey;
     for (int32 X = 0; X < 10; ++X)

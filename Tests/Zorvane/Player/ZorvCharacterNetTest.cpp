@@ -1,6 +1,7 @@
 #include "Engine/Net/NetTestSite.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/BoxComponent.h"
+#include "Engine/Render/OffscreenTestRenderer.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
@@ -12,6 +13,7 @@
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/WorldSceneGatherer.h"
+#include "Zorvane/Core/ZorvTestGroundSlab.h"
 
 #include <gtest/gtest.h>
 
@@ -19,20 +21,6 @@
 
 namespace
 {
-/// The ground of the test site: a wide blocking slab, built the same on every machine.
-class AZorvNetTestGround : public AActor
-{
-    ZCLASS(AZorvNetTestGround, AActor, Zorvane)
-public:
-    AZorvNetTestGround()
-    {
-        Slab = CreateDefaultSubobject<UBoxComponent>("Slab");
-        Slab->SetBoxExtent(FVector(4000, 4000, 50));
-        Slab->SetCollisionProfileName(FName("BlockAll"));
-        RootComponent = Slab;
-    }
-    TObjectPtr<UBoxComponent> Slab;
-};
 
 /// The crew's controller for every player, no pawn of its own: the test hands out workers.
 class AZorvNetTestGameMode : public AGameModeBase
@@ -55,7 +43,6 @@ public:
     }
 };
 } // namespace
-ZCLASS_IMPL(AZorvNetTestGround)
 ZCLASS_IMPL(AZorvNetTestGameMode)
 
 namespace
@@ -75,14 +62,14 @@ protected:
         FString Error;
         GameMode->InitGame("L_WorkerNetHost", "", Error);
         GameMode->InitGameState();
-        HostWorld->SpawnActor<AZorvNetTestGround>(nullptr, FVector(0, 0, -50), FRotator());
+        HostWorld->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0, 0, -50), FRotator());
         HostWorld->BeginPlay();
         Net = std::make_unique<FNetTestSite>(HostWorld);
         Host.World = HostWorld;
         for (int32 I = 0; I < 3; ++I)
         {
             UWorld* ClientWorld = UWorld::CreateWorld(nullptr, FName(Str::Printf("L_WorkerNetClient%d", I)), NM_Client);
-            ClientWorld->SpawnActor<AZorvNetTestGround>(nullptr, FVector(0, 0, -50), FRotator());
+            ClientWorld->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0, 0, -50), FRotator());
             ClientWorld->BeginPlay();
             Net->JoinWorld(ClientWorld, Names[I]);
             Clients[I].World = ClientWorld;
@@ -247,16 +234,7 @@ TEST_F(ZorvCharacterNetTest, EveryoneWearsTheWorkerAndSeesTheOthersButNotHimself
     {
         return;
     }
-    FRenderSettings Settings;
-    Settings.Mode = ERenderMode::Offscreen;
-    Settings.Width = 640;
-    Settings.Height = 360;
-    FString Error;
-    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
-    if (!Renderer)
-    {
-        GTEST_SKIP() << Error;
-    }
+    ZORV_OWN_OFFSCREEN(Renderer, 640, 360)
     Renderer->RequestScreenshot(Path);
     UCanvas Canvas;
     Canvas.Reset(640, 360);

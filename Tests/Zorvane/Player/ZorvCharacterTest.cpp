@@ -18,6 +18,7 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/Components/TextRenderComponent.h"
+#include "Zorvane/Core/ZorvTestGroundSlab.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,6 @@
 
 namespace
 {
-/// A floor to stand on.
-class AZorvTestFloor : public AActor
-{
-    ZCLASS(AZorvTestFloor, AActor, Zorvane)
-public:
-    AZorvTestFloor()
-    {
-        Box = CreateDefaultSubobject<UBoxComponent>("Floor");
-        Box->SetBoxExtent(FVector(3000, 3000, 50));
-        Box->SetCollisionProfileName(FName("BlockAll"));
-        RootComponent = Box;
-    }
-    TObjectPtr<UBoxComponent> Box;
-};
 
 /// Something to use with [E] that counts its uses.
 class AZorvTestLever : public AActor, public IZorvInteractable
@@ -52,7 +39,6 @@ public:
     int32 Uses = 0;
 };
 } // namespace
-ZCLASS_IMPL(AZorvTestFloor)
 ZCLASS_IMPL(AZorvTestLever)
 
 namespace
@@ -68,7 +54,7 @@ struct FWorkerSite
 
     FWorkerSite()
     {
-        Site.World->SpawnActor<AZorvTestFloor>(nullptr, FVector(0, 0, -50), FRotator());
+        Site.World->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0, 0, -50), FRotator());
         Ann = Site.AddPlayer("Ann");
         PC = Site.World->SpawnActor<AZorvPlayerController>();
         Ann->SetOwner(PC);

@@ -1,3 +1,4 @@
+#include "Engine/Render/OffscreenTestRenderer.h"
 #include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
 #include "Engine/Object/SoftObjectPath.h"
@@ -442,16 +443,7 @@ TEST(ZorvLookComponent, PictureOnRequest)
     {
         GTEST_SKIP() << "set ZORV_LOOK_SHOT to a file to get a picture";
     }
-    FRenderSettings Settings;
-    Settings.Mode = ERenderMode::Offscreen;
-    Settings.Width = 960;
-    Settings.Height = 540;
-    FString Error;
-    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
-    if (!Renderer)
-    {
-        GTEST_SKIP() << Error;
-    }
+    ZORV_OWN_OFFSCREEN(Renderer, 960, 540)
     const char* Looks[4] = {
         "v=1;skin=3;shirt=0;trousers=1;haircol=3;hair=mullet;beard=full;hat=beanie;eyes=goggles;extra=pencil",
         "v=1;skin=5;shirt=7;trousers=4;haircol=1;hair=quiff;beard=handlebar;hat=none;eyes=shades;extra=earmuffs",

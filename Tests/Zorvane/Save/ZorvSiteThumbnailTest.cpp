@@ -1,6 +1,7 @@
 #include "Engine/Image/PngCodec.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Render/GameViewport.h"
+#include "Engine/Render/OffscreenTestRenderer.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
@@ -105,16 +106,7 @@ TEST_F(FZorvSiteThumbnailTest, AHeadlessSiteSaveAsksForNoCapture)
 // The whole road: a request in one frame, the renderer's halved capture, the pool's encode.
 TEST_F(FZorvSiteThumbnailTest, TwoSlotsSavedInOneFrameShareOnePicture)
 {
-    FRenderSettings Settings;
-    Settings.Mode = ERenderMode::Offscreen;
-    Settings.Width = 320;
-    Settings.Height = 180;
-    FString Error;
-    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
-    if (!Renderer)
-    {
-        GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
-    }
+    ZORV_OWN_OFFSCREEN(Renderer, 320, 180)
     ASSERT_TRUE(FFileManager::Get().MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
     FGameViewport Viewport(std::move(Renderer));
     UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ThumbnailTest"));

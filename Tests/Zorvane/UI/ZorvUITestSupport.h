@@ -4,6 +4,7 @@
 // test. Optional offscreen rendering for the two raster checks.
 
 #include "Engine/Render/Canvas.h"
+#include "Engine/Render/OffscreenTestRenderer.h"
 #include "Engine/Render/Renderer.h"
 #include "Zorvane/UI/ZorvDrawLog.h"
 #include "Zorvane/UI/ZorvUIContext.h"
@@ -57,12 +58,8 @@ struct FFrame
 inline IRenderer* Offscreen()
 {
     static TUniquePtr<IRenderer> Renderer = [] {
-        FRenderSettings Settings;
-        Settings.Mode = ERenderMode::Offscreen;
-        Settings.Width = 320;
-        Settings.Height = 180;
         FString Error;
-        return IRenderer::Create(Settings, Error);
+        return RenderTest::MakeOffscreen(320, 180, Error);
     }();
     return Renderer.get();
 }

@@ -840,7 +840,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         Right = {0, 1, 0};
     }
     const FRenderVec3 CamUp = Right.Cross(Forward).Normalized();
-    const float TanX = std::tan(std::clamp(Camera.HorizontalFovDeg, 5.0f, 170.0f) * 0.5f * 3.14159265f / 180.0f);
+    const float TanX = std::tan(std::clamp(Camera.HorizontalFovDeg, 5.0f, 170.0f) * 0.5f * UE_PI / 180.0f);
     const float TanY = TanX / std::max(ViewAspect, 0.1f);
     float Lo[3] = {1e30f, 1e30f, 1e30f}, Hi[3] = {-1e30f, -1e30f, -1e30f};
     for (const float D : {std::max(Camera.NearCm, 0.1f), SliceCm})
@@ -1241,7 +1241,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         const FRenderVec3 D = L.Direction.Normalized();
         const bool bSpot = L.Type == ELocalLightType::Spot;
         const float Outer = LightUnits::ClampOuterConeDeg(L.OuterConeDeg), Inner = std::clamp(L.InnerConeDeg, 0.0f, Outer);
-        const float Rad = 3.14159265f / 180.0f;
+        const float Rad = UE_PI / 180.0f;
         // The colour carries the scene light the light throws on a surface 1 m away, facing it;
         // the shader divides by the square of the distance in metres.
         const float AtOneMetre = LightUnits::SceneLightAtOneMetre(L.Intensity, L.Units, bSpot, L.OuterConeDeg);

@@ -176,7 +176,7 @@ void ScatterScoops(FZorvVoxelWorld& World, const FVector& Point, float RadiusCm,
     FRandomStream Stream(Seed);
     for (int32 I = 0; I < Count; ++I)
     {
-        const float Angle = 6.2831855f * Stream.GetFraction();
+        const float Angle = UE_TWO_PI * Stream.GetFraction();
         const float Distance = std::sqrt(Stream.GetFraction()) * RadiusCm;
         const uint8 Yaw = uint8(std::trunc(256.0f * Stream.GetFraction()));
         const FVector At(Point.X + std::cos(Angle) * Distance, Point.Y + std::sin(Angle) * Distance, Point.Z);
