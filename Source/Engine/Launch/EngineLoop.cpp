@@ -207,7 +207,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         if (!WindowRenderer)
         {
             UE_LOG(LogEngineLoop, Error,
-                   "No window could be opened (%s); run with -offscreen to render frames without a display, or -nullrhi for none.",
+                   "No window could be opened: %s. Run with -offscreen to render frames without a display (or -nullrhi for none).",
                    WindowError.c_str());
             return 1;
         }
