@@ -11,6 +11,7 @@
 #include <AL/alext.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -35,6 +36,16 @@ void ToOutputSpace(const FVector& V, ALfloat Out[3])
 }
 
 TUniquePtr<FAudioDevice> GDevice;
+
+// OpenAL Soft starts every system backend it knows on its first call, and the PulseAudio one
+// leaves folders in the user's config folder and the temporary folder while it looks for a
+// server. The loopback output mixes without any backend, so a run that wants nothing else lets
+// in only the silent "null" one. The list is read once, at that first call, and holds for the
+// whole process.
+void UseNoSystemAudioBackend()
+{
+    setenv("ALSOFT_DRIVERS", "null", 1);
+}
 } // namespace
 
 struct FVoice
@@ -381,6 +392,10 @@ FAudioDevice* FAudioDevice::Startup(EAudioOutput Wanted)
     if (GDevice || Wanted == EAudioOutput::None)
     {
         return GDevice.get();
+    }
+    if (Wanted == EAudioOutput::Loopback)
+    {
+        UseNoSystemAudioBackend();
     }
     auto Impl = std::make_unique<FImpl>();
     bool bOpen = false;

@@ -66,7 +66,9 @@ public:
     /// The process's device; null before Startup, after Shutdown or when none could be opened.
     static FAudioDevice* Get();
     /// Opens the device (once; a second call returns the open one). Speakers fall back to the
-    /// loopback output when the system has no usable output; None opens nothing.
+    /// loopback output when the system has no usable output; None opens nothing. Loopback,
+    /// asked for first in a process, starts no system sound backend at all (nothing of the
+    /// user's sound service is probed or written), and later calls in the process keep that.
     static FAudioDevice* Startup(EAudioOutput Wanted);
     static void Shutdown();
 

@@ -15,7 +15,33 @@ void FInputDeviceState::InputKey(const FKey& Key, bool bPressed)
     {
         B.bTapped = true;
     }
+    if (bPressed != B.bDown)
+    {
+        QueueKeyEvent(Key, bPressed);
+    }
     B.bDown = bPressed;
+}
+
+void FInputDeviceState::QueueKeyEvent(const FKey& Key, bool bPressed)
+{
+    KeyEvents.push_back({Key, bPressed});
+    ++KeyEventsEnd;
+    if (KeyEvents.size() > size_t(MaxKeptKeyEvents))
+    {
+        KeyEvents.pop_front();
+    }
+}
+
+TArray<FInputKeyEvent> FInputDeviceState::TakeKeyEventsSince(uint64& InOutMark) const
+{
+    const uint64 First = KeyEventsEnd - KeyEvents.size();
+    TArray<FInputKeyEvent> Out;
+    for (uint64 Serial = InOutMark > First ? InOutMark : First; Serial < KeyEventsEnd; ++Serial)
+    {
+        Out.push_back(KeyEvents[size_t(Serial - First)]);
+    }
+    InOutMark = KeyEventsEnd;
+    return Out;
 }
 
 void FInputDeviceState::InputAxis(const FKey& Key, float Value)
@@ -185,6 +211,13 @@ void FInputDeviceState::EndTick()
 
 void FInputDeviceState::ReleaseAll()
 {
+    for (const auto& [Key, B] : Buttons)
+    {
+        if (B.bDown)
+        {
+            QueueKeyEvent(Key, false);
+        }
+    }
     Buttons.clear();
     SyntheticHolds.clear();
     Axes.clear();

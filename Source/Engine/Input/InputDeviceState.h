@@ -1,9 +1,20 @@
 #pragma once
 // The state of the player's keyboard, mouse and gamepad, fed by the platform's events (or by
-// tests) and read by the input system once per tick. Game thread only.
+// tests) and read by the input system once per tick. Every press and release is also queued
+// in the order it came, so a reader that looks once a frame still sees a tap shorter than the
+// frame. Game thread only.
 
 #include "Engine/Input/InputActionValue.h"
 #include "Engine/Input/InputKey.h"
+
+#include <deque>
+
+/// One press or release of a button.
+struct FInputKeyEvent
+{
+    FKey Key;
+    bool bPressed = false;
+};
 
 class FInputDeviceState
 {
@@ -35,12 +46,21 @@ public:
     /// reads the press, the value or the held state.
     void PressForOneTick(const FKey& Key);
 
+    /// The presses and releases since the reader's mark, oldest first; moves the mark past
+    /// them. Each change of a button is one event (a press and release inside one tick are
+    /// two; a button pressed again while down is none). A reader starts with a mark of 0; the
+    /// device keeps the last MaxKeptKeyEvents, so a reader that falls further behind gets those.
+    TArray<FInputKeyEvent> TakeKeyEventsSince(uint64& InOutMark) const;
+    static constexpr int32 MaxKeptKeyEvents = 256;
+
     /// Ends a tick: clears per-tick mouse movement, wheel pulses and tap memory.
     void EndTick();
-    /// Releases everything (focus lost).
+    /// Releases everything (focus lost); each held button queues its release.
     void ReleaseAll();
 
 private:
+    void QueueKeyEvent(const FKey& Key, bool bPressed);
+
     struct FButton
     {
         bool bDown = false;
@@ -51,6 +71,9 @@ private:
     TMap<FKey, float, FKeyHash> Axes;
     /// Synthetic presses still held: the EndTicks left before each comes up.
     TMap<FKey, int32, FKeyHash> SyntheticHolds;
+    std::deque<FInputKeyEvent> KeyEvents;
+    /// How many key events were ever queued (the mark just past the newest).
+    uint64 KeyEventsEnd = 0;
     float MouseDX = 0, MouseDY = 0, WheelSteps = 0;
     float MouseX = -1, MouseY = -1;
 };

@@ -196,6 +196,22 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    // A run that asked for a window and cannot have one stops here, before the map loads: an
+    // offscreen game in its place would read no input and run until killed. Frames without a
+    // display are had by asking for them.
+    TUniquePtr<IRenderer> WindowRenderer;
+    if (Options.Render.Mode == ERenderMode::Window)
+    {
+        FString WindowError;
+        WindowRenderer = IRenderer::Create(Options.Render, WindowError);
+        if (!WindowRenderer)
+        {
+            UE_LOG(LogEngineLoop, Error,
+                   "No window could be opened: %s. Run with -offscreen to render frames without a display (or -nullrhi for none).",
+                   WindowError.c_str());
+            return 1;
+        }
+    }
     // Sound: the speakers in a window; headless runs mix into the loopback output, heard by no one.
     FAudioDevice::Startup(Options.Render.Mode == ERenderMode::Window ? EAudioOutput::Speakers : EAudioOutput::Loopback);
     UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("Engine"));
@@ -213,12 +229,19 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         return 1;
     }
 
-    // Headless runs never touch the graphics stack; otherwise the viewport falls back from a
-    // window to offscreen frames to nothing, saying why at each step.
+    // Headless runs never touch the graphics stack; offscreen frames that cannot be had fall
+    // back to none, saying why.
     TUniquePtr<FGameViewport> Viewport;
-    if (Options.Render.Mode != ERenderMode::Null)
+    if (WindowRenderer)
+    {
+        Viewport = std::make_unique<FGameViewport>(std::move(WindowRenderer));
+    }
+    else if (Options.Render.Mode == ERenderMode::Offscreen)
     {
         Viewport = FGameViewport::Create(Options.Render);
+    }
+    if (Viewport)
+    {
         FGameViewport::SetActive(Viewport.get());
     }
     // "Screenshot [name]" writes the next frame to Saved/Screenshots/<name>.png. The name comes

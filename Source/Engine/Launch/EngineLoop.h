@@ -41,7 +41,7 @@ public:
     /// Reads the options above from a command line; bad values are logged and ignored.
     static FEngineLoopOptions ParseCommandLine(FStringView CommandLine);
     /// Runs the game until exit; returns the process exit code (0, or 1 when the start map
-    /// could not be opened).
+    /// could not be opened or a window was asked for and none could be opened).
     static int32 Run(const FEngineLoopOptions& Options);
     /// Seconds a paced frame may take: the frame cap (t.MaxFPS, 0 for none) sets it, except
     /// that a rate asked for with -fps= is only ever lowered by the cap, never raised.

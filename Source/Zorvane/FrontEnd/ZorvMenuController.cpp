@@ -288,8 +288,8 @@ void AZorvMenuController::PlayerTick(float DeltaTime)
 
 void AZorvMenuController::PollKeys()
 {
-    // The device state keeps only what is held now, so a press is a key that is down this
-    // frame and was not on the last one.
+    // Every press since the last frame, in the order it came, so a tap shorter than a frame
+    // still counts.
     UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(this);
     if (!Input)
     {
@@ -322,24 +322,23 @@ void AZorvMenuController::PollKeys()
         return Keys;
     }();
     bShiftDown = Device.IsKeyDown(EKeys::LeftShift) || Device.IsKeyDown(EKeys::RightShift);
-    for (const FKey& Key : Watched)
+    for (const FInputKeyEvent& Event : Device.TakeKeyEventsSince(KeyEventMark))
     {
-        const bool bDown = Device.IsKeyDown(Key);
-        bool& bWasDown = KeysDown[Key];
-        if (bDown && !bWasDown && Key != EKeys::LeftMouseButton)
+        if (!Event.bPressed || std::find(Watched.begin(), Watched.end(), Event.Key) == Watched.end())
         {
-            InputKey(Key, true);
+            continue;
         }
-        else if (bDown && !bWasDown)
+        if (Event.Key != EKeys::LeftMouseButton)
         {
-            // A click counts as input for the title and the idle screen, never as a key.
-            IdleSeconds = 0;
-            if (Page == EZorvMenuPage::Title && TitleClock >= 0)
-            {
-                LeaveTitle();
-            }
+            InputKey(Event.Key, true);
+            continue;
         }
-        bWasDown = bDown;
+        // A click counts as input for the title and the idle screen, never as a key.
+        IdleSeconds = 0;
+        if (Page == EZorvMenuPage::Title && TitleClock >= 0)
+        {
+            LeaveTitle();
+        }
     }
 }
 

@@ -198,7 +198,8 @@ private:
     /// Ends typing the employee file's name, committing the look; nothing when not typing.
     void EndLookNameTyping();
     void PollKeys();
-    TMap<FKey, bool, FKeyHash> KeysDown;
+    /// How far PollKeys has read the device's presses and releases.
+    uint64 KeyEventMark = 0;
     bool bShiftDown = false;
 
 };

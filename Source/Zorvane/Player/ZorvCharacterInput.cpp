@@ -106,8 +106,10 @@ void AZorvCharacter::BuildInputActions()
     Context->MapKey(IA_Move, EKeys::A).Modifiers = {Negate(true, true)};
     Context->MapKey(IA_Move, EKeys::D);
     Context->MapKey(IA_Move, EKeys::Gamepad_Left2D).Modifiers = {StickDeadZone()};
-    Context->MapKey(IA_Look, EKeys::Mouse2D).Modifiers = {Negate(false, true)};
-    Context->MapKey(IA_Look, EKeys::Gamepad_Right2D).Modifiers = {StickDeadZone(), Negate(false, true), Scale(StickLookScale)};
+    // Look: the engine's mouse and stick Y are both up-positive, as a positive pitch looks up,
+    // so neither is turned over here (the invert setting does that in OnLook).
+    Context->MapKey(IA_Look, EKeys::Mouse2D);
+    Context->MapKey(IA_Look, EKeys::Gamepad_Right2D).Modifiers = {StickDeadZone(), Scale(StickLookScale)};
     Context->MapKey(IA_Jump, EKeys::SpaceBar);
     Context->MapKey(IA_Jump, EKeys::Gamepad_FaceButton_Bottom);
     Context->MapKey(IA_Sprint, EKeys::LeftShift);

@@ -20,6 +20,7 @@
 #include "Zorvane/Items/ZorvWorkerSite.h"
 #include "Zorvane/ZorvLog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -731,8 +732,6 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
                           {&EKeys::Gamepad_FaceButton_Top, "Gamepad_FaceButton_Top"},
                           {&EKeys::Gamepad_FaceButton_Right, "Gamepad_FaceButton_Right"},
                           {&EKeys::Gamepad_Special_Right, "Gamepad_Special_Right"}};
-        // While the locker's name is typed in, every key but Escape goes to the name.
-        const bool bTypingName = bLockerOpen && LookEditor.bTypingName;
         static const TArray<FKey> NameKeys = []
         {
             TArray<FKey> Keys = {EKeys::A,     EKeys::B,   EKeys::C,    EKeys::D,     EKeys::E,    EKeys::F,        EKeys::G,        EKeys::H,
@@ -751,29 +750,33 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
             return Keys;
         }();
         const bool bShift = Device.IsKeyDown(EKeys::LeftShift) || Device.IsKeyDown(EKeys::RightShift);
-        uint64 NameDown = 0;
-        for (size_t I = 0; I < NameKeys.size() && I < 64; ++I)
+        // Every press since the last frame counts, in the order it came: a tap shorter than a
+        // frame still acts once, and so does a held key.
+        for (const FInputKeyEvent& Event : Device.TakeKeyEventsSince(KeyEventMark))
         {
-            NameDown |= Device.IsKeyDown(NameKeys[I]) ? (uint64(1) << I) : 0u;
-            if (bTypingName && (NameDown & ~NameKeysDown & (uint64(1) << I)) != 0)
+            if (!Event.bPressed)
             {
-                TypeLockerNameKey(NameKeys[I], bShift);
+                continue;
+            }
+            // While the locker's name is typed in, every key but Escape goes to the name.
+            const bool bTypingName = bLockerOpen && LookEditor.bTypingName;
+            if (bTypingName && std::find(NameKeys.begin(), NameKeys.end(), Event.Key) != NameKeys.end())
+            {
+                TypeLockerNameKey(Event.Key, bShift);
+            }
+            if (bTypingName && Event.Key != EKeys::Escape)
+            {
+                continue;
+            }
+            for (const auto& ScreenKey : ScreenKeys)
+            {
+                if (*ScreenKey.Key == Event.Key)
+                {
+                    HandleScreenKey(ScreenKey.Name);
+                    break;
+                }
             }
         }
-        NameKeysDown = NameDown;
-        uint32 Down = 0;
-        for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
-        {
-            Down |= Device.IsKeyDown(*ScreenKeys[I].Key) ? (1u << I) : 0u;
-        }
-        for (uint32 I = 0; I < std::size(ScreenKeys); ++I)
-        {
-            if ((Down & ~ScreenKeysDown & (1u << I)) != 0 && (!bTypingName || ScreenKeys[I].Key == &EKeys::Escape))
-            {
-                HandleScreenKey(ScreenKeys[I].Name);
-            }
-        }
-        ScreenKeysDown = Down;
     }
     // First-person looking wants the mouse captured while no screen shows the cursor.
     if (FGameViewport* Viewport = FGameViewport::GetActive(); Viewport && GetPawn<AZorvCharacter>())

@@ -93,10 +93,8 @@ public:
     bool bWindowFocused = true;
     double HandbookShownUntil = 0.0;
     int32 JournalPage = 0;
-    /// The screen keys held last frame (one bit each), so that a key acts once per press.
-    uint32 ScreenKeysDown = 0;
-    /// The name keys held last frame (one bit each), read while the locker's name is typed.
-    uint64 NameKeysDown = 0;
+    /// How far the controller has read the device's presses and releases.
+    uint64 KeyEventMark = 0;
     /// A key pressed while the locker's name field is typed in: Enter ends the typing, any other
     /// key but Escape (which goes through HandleEscape) goes to the name. True when used.
     bool TypeLockerNameKey(const FKey& Key, bool bShift);

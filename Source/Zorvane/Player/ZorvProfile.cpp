@@ -99,20 +99,12 @@ bool ReadKey(const char* Section, const char* Key, FString& Out);
 
 FString ZorvProfile::GetPlayerName()
 {
+    // Read like every other option, so "-ZorvName=Zed" and "ZorvName=Zed" both name the worker.
     FString Raw;
-    bool bOnCommandLine = false;
-    for (const FString& Arg : FCommandLine::GetArgs())
+    const bool bOnCommandLine = FParse::Value(FCommandLine::Get(), "ZorvName=", Raw);
+    if (bOnCommandLine && Raw.empty())
     {
-        if (Str::StartsWith(Arg, "ZorvName=", ESearchCase::IgnoreCase))
-        {
-            Raw = Arg.substr(9);
-            bOnCommandLine = true;
-            if (Raw.empty())
-            {
-                Raw = LoginName();
-            }
-            break;
-        }
+        Raw = LoginName();
     }
     // The name the player gave in the employee file, unless the command line names another.
     if (!bOnCommandLine)

@@ -1,7 +1,9 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Items/ZorvItemTestContent.h"
 
+#include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/Input/InputActionValue.h"
+#include "Engine/Input/SdlInputBridge.h"
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/SpotLightComponent.h"
 #include "Engine/World/Controller.h"
@@ -13,6 +15,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Building/ZorvLadder.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/Building/ZorvTerminal.h"
 #include "Engine/Input/InputMappingContext.h"
 #include "Engine/Render/Components/StaticMesh.h"
@@ -20,6 +23,7 @@
 #include "Engine/Render/Components/TextRenderComponent.h"
 #include "Zorvane/Core/ZorvTestGroundSlab.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -722,4 +726,61 @@ TEST(ZorvCharacter, APlaceableKitShowsItsGhostWhereTheWorkerAimsTurnedToFaceHim)
     S.PC->SetControlRotation(FRotator(-40.0, 37.0, 0.0));
     S.Run(0.05f);
     EXPECT_FALSE(W.PlacementGhost->GetVisibleFlag());
+}
+
+// --- Looking ---
+
+TEST(ZorvCharacter, MouseDownAndStickDownLookDownUnlessTheLookIsInverted)
+{
+    struct FCase
+    {
+        const char* Name;
+        SDL_Event Event;
+        bool bInvert;
+        /// Degrees of pitch: 20 px x 0.15 for the mouse; full stick x 10 x 0.15 for the pad.
+        double Pitch;
+    };
+    const auto Mouse = [](int32 YRel) {
+        SDL_Event E{};
+        E.type = SDL_MOUSEMOTION;
+        E.motion.yrel = YRel; // SDL: positive downwards
+        E.motion.x = E.motion.y = 100;
+        return E;
+    };
+    const auto Stick = [](int16 Raw) {
+        SDL_Event E{};
+        E.type = SDL_CONTROLLERAXISMOTION;
+        E.caxis.axis = SDL_CONTROLLER_AXIS_RIGHTY;
+        E.caxis.value = Raw; // SDL: negative upwards
+        return E;
+    };
+    const FCase Cases[] = {
+        {"mouse down", Mouse(20), false, -3.0},
+        {"mouse up", Mouse(-20), false, 3.0},
+        {"mouse down, inverted", Mouse(20), true, 3.0},
+        {"stick up", Stick(-32768), false, 1.5},
+        {"stick down", Stick(32767), false, -1.5},
+        {"stick up, inverted", Stick(-32768), true, -1.5},
+    };
+    FZorvUserSettings& Settings = FZorvUserSettings::Get();
+    const bool bWasInverted = Settings.InvertY;
+    const float WasSensitivity = Settings.MouseSensitivity;
+    Settings.MouseSensitivity = 1.0f;
+    FSdlInputBridge Bridge;
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        Settings.InvertY = C.bInvert;
+        FWorkerSite S;
+        UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(S.PC);
+        ASSERT_NE(Input, nullptr);
+        SDL_Event Event = C.Event;
+        ASSERT_EQ(SDL_PushEvent(&Event), 1) << SDL_GetError();
+        Bridge.Pump(Input->GetDeviceState());
+        Input->Tick(1.0f / 60);
+        EXPECT_NEAR(FRotator::NormalizeAxis(S.Worker->GetControlRotation().Pitch), C.Pitch, 1e-3);
+        EXPECT_NEAR(S.Worker->GetControlRotation().Yaw, 0.0, 1e-6);
+    }
+    Settings.InvertY = bWasInverted;
+    Settings.MouseSensitivity = WasSensitivity;
 }

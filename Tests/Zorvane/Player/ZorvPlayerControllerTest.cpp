@@ -10,6 +10,7 @@
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Log.h"
+#include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/Input/InputKey.h"
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/GameModeBase.h"
@@ -410,4 +411,51 @@ TEST(ZorvPlayerController, TheLockersNameFieldTakesEveryKeyButEscapeWhileTyped)
     EXPECT_FALSE(PC.LookEditor.bTypingName);
     EXPECT_TRUE(PC.bLockerOpen);
     EXPECT_FALSE(PC.TypeLockerNameKey(EKeys::K, false));
+}
+
+TEST(ZorvPlayerController, AKeyTappedInsideOneFrameActsOnceAsDoesAHeldKey)
+{
+    FControllerSite S(true);
+    AZorvPlayerController& PC = *S.PC;
+    UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(&PC);
+    ASSERT_NE(Input, nullptr);
+    FInputDeviceState& Device = Input->GetDeviceState();
+    // One frame of the game at 5 frames a second: the input tick, then the world's.
+    const auto Frame = [&] {
+        Input->Tick(0.2f);
+        S.Site.World->Tick(LEVELTICK_All, 0.2f);
+    };
+    const auto Taps = [&](const FKey& Key, int32 Count) {
+        for (int32 I = 0; I < Count; ++I)
+        {
+            Device.InputKey(Key, true);
+            Device.InputKey(Key, false);
+        }
+        Frame();
+    };
+    Taps(EKeys::H, 1);
+    EXPECT_TRUE(PC.bHandbookOpen) << "a tap inside one frame";
+    Taps(EKeys::Tab, 1);
+    EXPECT_TRUE(PC.bCrewBoardOpen);
+    Taps(EKeys::Tab, 2);
+    EXPECT_TRUE(PC.bCrewBoardOpen) << "two taps inside one frame flip the board twice";
+    Taps(EKeys::J, 1);
+    EXPECT_TRUE(PC.bJournalOpen);
+    EXPECT_EQ(PC.JournalPage, 0);
+    Taps(EKeys::J, 2);
+    EXPECT_EQ(PC.JournalPage, 2);
+    Taps(EKeys::Escape, 1);
+    EXPECT_FALSE(PC.bHandbookOpen) << "Escape closes the screens over the game";
+    EXPECT_FALSE(PC.bJournalOpen);
+
+    // A key held over several frames acts once, on the frame it went down.
+    Device.InputKey(EKeys::H, true);
+    Frame();
+    EXPECT_TRUE(PC.bHandbookOpen);
+    Frame();
+    Frame();
+    EXPECT_TRUE(PC.bHandbookOpen);
+    Device.InputKey(EKeys::H, false);
+    Frame();
+    EXPECT_TRUE(PC.bHandbookOpen);
 }

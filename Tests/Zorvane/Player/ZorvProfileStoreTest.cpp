@@ -1,5 +1,7 @@
 #include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
+#include <cstdlib>
+
 using ZorvSettingsTest::FSettingsFixture;
 
 class ZorvProfileTest : public FSettingsFixture
@@ -77,6 +79,44 @@ TEST_F(ZorvProfileTest, TheNameGivenInTheFileIsThePlayersName)
     }());
     EXPECT_EQ(ZorvProfile::GetPlayerName(), "Bev");
     EXPECT_EQ(ZorvProfile::LoadLook().DisplayName, "Bev");
+}
+
+TEST_F(ZorvProfileTest, TheCommandLineNamesTheWorkerWithOrWithoutADash)
+{
+    ZorvProfile::SaveLook([] {
+        FZorvLook Look;
+        Look.DisplayName = "bev";
+        return Look;
+    }());
+    const char* const PreviousUser = std::getenv("USER");
+    const FString KeptUser = PreviousUser ? PreviousUser : "";
+    setenv("USER", "ola", 1);
+    struct FCase
+    {
+        const char* Line;
+        const char* Name;
+    };
+    const FCase Cases[] = {
+        {"-ZorvName=Zed", "Zed"},
+        {"ZorvName=zed", "Zed"},
+        {"L_Site?listen -zorvname=\"ann b\" -NetName=Hana", "Ann b"},
+        {"-ZorvName=", "Ola"},
+        {"-NetName=Hana", "Bev"},
+        {"", "Bev"},
+    };
+    for (const FCase& C : Cases)
+    {
+        SetLine(C.Line);
+        EXPECT_EQ(ZorvProfile::GetPlayerName(), C.Name) << C.Line;
+    }
+    if (PreviousUser)
+    {
+        setenv("USER", KeptUser.c_str(), 1);
+    }
+    else
+    {
+        unsetenv("USER");
+    }
 }
 
 TEST_F(ZorvProfileTest, ForgettingTheLookLeavesTheDefaultLook)

@@ -36,12 +36,12 @@ public:
         }
         bVideoInit = true;
         // Without a display SDL may pick its offscreen or dummy driver; a window there shows
-        // nothing, so the caller is told to use the offscreen mode instead.
+        // nothing, so no window is made.
         const char* Driver = SDL_GetCurrentVideoDriver();
         const FString DriverName = Driver ? Driver : "";
         if (DriverName == "offscreen" || DriverName == "dummy" || DriverName == "evdev")
         {
-            OutError = "no display for a window (SDL video driver \"" + DriverName + "\"); use -offscreen";
+            OutError = "no display for a window (SDL video driver \"" + DriverName + "\")";
             return false;
         }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
