@@ -235,11 +235,13 @@ void AZorvHUD::DrawTutorialPanel(int32 Step, float A)
     const FZorvTutorialStepText& Text = ZorvTutorial::StepText(Step);
     // A text a little too wide shrinks onto its one line; one that would need to go below 15
     // to fit wraps at 18 instead, and the card grows a prompt row for every further line.
+    // Fonts come in whole points, so a shrunk line is measured again at its own size: on a
+    // small window the rounding can leave it wider than the card all the same.
     constexpr float TextWidth = 604, TextSize = 18, MinSize = 15, Row = 1.6f * TextSize;
     const float Wide = Ui.DrawKeyText(Text.Text, 0, 94, TextSize, A, true, false, Cream);
     float Size = Wide > TextWidth ? TextSize * TextWidth / Wide : TextSize;
     TArray<FString> Lines{Text.Text};
-    if (Size < MinSize)
+    if (Size < MinSize || (Size < TextSize && Ui.DrawKeyText(Text.Text, 0, 94, Size, A, true, false, Cream) > TextWidth))
     {
         Size = TextSize;
         Lines = Ui.WrapKeyText(Text.Text, TextSize, TextWidth);

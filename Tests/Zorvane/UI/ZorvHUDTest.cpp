@@ -285,8 +285,19 @@ TEST_F(ZorvHUDTest, EveryTutorialStepsTextStaysInsideItsCard)
         GTEST_SKIP() << "no font installed";
     }
     int32 Wrapped = 0;
-    for (int32 Step = 0; Step < ZorvTutorial::StepCount; ++Step)
+    // Fonts come in whole points, so a small window lays text out a little differently.
+    UCanvas Small{1280, 720};
+    for (int32 Shot = 0; Shot < 2 * ZorvTutorial::StepCount; ++Shot)
     {
+        const int32 Step = Shot % ZorvTutorial::StepCount;
+        if (Step == 0)
+        {
+            UCanvas* Frame = Shot == 0 ? &Canvas : &Small;
+            Hud->UIContext.EndFrame();
+            Hud->Canvas = Frame;
+            Hud->UIContext.BeginFrame(Hud, Frame);
+        }
+        SCOPED_TRACE(Shot < ZorvTutorial::StepCount ? "1920x1080" : "1280x720");
         Log.Records.clear();
         Hud->DrawTutorialPanel(Step, 1);
         const auto Panel = std::find_if(Log.Records.begin(), Log.Records.end(),
@@ -294,7 +305,8 @@ TEST_F(ZorvHUDTest, EveryTutorialStepsTextStaysInsideItsCard)
         ASSERT_NE(Panel, Log.Records.end()) << Step;
         EXPECT_FLOAT_EQ(Panel->W, 660) << Step;
         EXPECT_FLOAT_EQ(Panel->Y, 26) << Step;
-        const float Left = Panel->X, Top = Panel->Y, Right = Panel->X + Panel->W, Bottom = Panel->Y + Panel->H;
+        // Inside its padding: the header's right end keeps 24 units from the edge.
+        const float Left = Panel->X, Top = Panel->Y, Right = Panel->X + Panel->W - 24, Bottom = Panel->Y + Panel->H;
         float BodyTop = 1e9f, BodyBottom = 0;
         for (auto R = std::next(Panel); R != Log.Records.end(); ++R)
         {
@@ -307,7 +319,7 @@ TEST_F(ZorvHUDTest, EveryTutorialStepsTextStaysInsideItsCard)
             const float H = bText ? R->Size : R->H;
             const float X = R->X - 0.5f * float(R->Alignment) * R->W; // a cap's label is centred
             EXPECT_GE(X, Left) << Step << " " << R->Text;
-            EXPECT_LE(X + R->W, Right) << Step << " " << R->Text << " runs " << X + R->W - Right << " past the card";
+            EXPECT_LE(X + R->W, Right) << Step << " " << R->Text << " runs " << X + R->W - Right << " past the card's padding";
             EXPECT_GE(R->Y, Top) << Step << " " << R->Text;
             EXPECT_LE(R->Y + H, Bottom) << Step << " " << R->Text;
             if (bText && R->Y >= 94 && R->Font == EZorvUIFont::CondensedSemiBold)
@@ -320,6 +332,9 @@ TEST_F(ZorvHUDTest, EveryTutorialStepsTextStaysInsideItsCard)
         Wrapped += BodyBottom > BodyTop + 20;
     }
     EXPECT_GT(Wrapped, 0) << "the long steps take more than one line";
+    Hud->UIContext.EndFrame();
+    Hud->Canvas = &Canvas;
+    Hud->UIContext.BeginFrame(Hud, &Canvas);
 }
 
 TEST_F(ZorvHUDTest, OnlyAPurchaseTheHostReportedShowsTheToast)
