@@ -257,6 +257,13 @@ void AZorvMenuController::BeginPlay()
             HandleClick(CleanTypedText(Args[0], 160));
         }
     });
+    // "ZorvMenuToast <text>": the words as the status toast, to photograph long messages.
+    RegisterConsoleCommand(FName("ZorvMenuToast"), [this](const TArray<FString>& Args) {
+        if (!Args.empty())
+        {
+            ShowToast(CleanTypedText(Str::Join(Args, " "), 400));
+        }
+    });
     // The session's sentence from before this menu (a failed join) is picked up now.
     TickSessions(0);
     if (!SelfTestName.empty())

@@ -123,12 +123,17 @@ public:
     /// bar; the focus shown moves onto the slip.
     void DrawKeepSlip();
     /// The status toast: a paper card in the top bar (or above the bottom bar when the bars
-    /// are low) for 8 s after the controller's toast was set.
+    /// are low) for 8 s after the controller's toast was set. A message too long for one line
+    /// across 85 % of the content width wraps, and shrinks (down to size 15) until its lines
+    /// fit the room the card has there: the top bar's height, or three lines above the bottom.
     void DrawToast(const AZorvMenuController& Menu);
     /// The toast's alpha Age seconds after it was set: in over 0.2 s, out over the last 0.6 s.
     static float ToastAlpha(double Age);
-    /// The toast card's top for a letterbox bar BarHeightV virtual units high.
-    static float ToastTop(float BarHeightV);
+    /// The top of a toast card CardHeight high for a letterbox bar BarHeightV virtual units
+    /// high: centred in the top bar, or standing 20 above the bottom bar.
+    static float ToastTop(float BarHeightV, float CardHeight = 58);
+    /// How many lines of text size Size the toast card may hold beside a bar BarHeightV high.
+    static int32 ToastLineRoom(float BarHeightV, float Size);
     /// The company line and the version line between the bottom bar's edges.
     void DrawFooter(float Alpha);
     /// The crew-transfer telegraph over everything while a join is under way.

@@ -18,6 +18,12 @@
 
 namespace
 {
+// A one-line toast card is 58 high with its line centred; each further line adds a pitch.
+constexpr float ToastCardHeight = 58;
+constexpr float ToastLinePitch = 1.25f; // x the text size
+constexpr float ToastTextMargin = 40;   // each side of the lines, inside the card
+constexpr float ToastMinSize = 15;
+
 FLinearColor Times(const FLinearColor& Colour, float Alpha)
 {
     return Colour.CopyWithNewOpacity(Colour.A * Alpha);
@@ -772,10 +778,22 @@ float AZorvMenuHUD::ToastAlpha(double Age)
     return Clamp01(float((8.0 - Age) * 1.6667)) * Clamp01(float(Age * 5.0));
 }
 
-float AZorvMenuHUD::ToastTop(float BarHeightV)
+float AZorvMenuHUD::ToastTop(float BarHeightV, float CardHeight)
 {
-    // Centred in the top bar when the bar has room for the card, else just above the bottom bar.
-    return BarHeightV >= 70 ? (BarHeightV - 58) / 2 : 1002 - BarHeightV;
+    // Centred in the top bar when the bar has room for the card, else just above the bottom
+    // bar, growing upwards.
+    return BarHeightV >= 70 ? (BarHeightV - CardHeight) / 2 : 1002 - BarHeightV - (CardHeight - ToastCardHeight);
+}
+
+int32 AZorvMenuHUD::ToastLineRoom(float BarHeightV, float Size)
+{
+    if (BarHeightV < 70)
+    {
+        return 3;
+    }
+    // Inside the top bar, with at least 6 units of bar above and below the card.
+    const float Spare = BarHeightV - 12 - ToastCardHeight;
+    return 1 + std::max(int32(std::floor(Spare / (ToastLinePitch * Size))), 0);
 }
 
 void AZorvMenuHUD::DrawToast(const AZorvMenuController& Menu)
@@ -790,13 +808,46 @@ void AZorvMenuHUD::DrawToast(const AZorvMenuController& Menu)
     {
         return;
     }
-    const float W = UIContext.MeasureText(Menu.Toast, 19, EZorvUIFont::Typewriter) + 80;
+    // A refusal names a peer's site and build, which can be long: the card never grows past
+    // the footer's span, so the lines wrap, and shrink when the bar has no room for them.
+    const float MaxText = 0.85f * UIContext.ContentWidth() - 2 * ToastTextMargin;
+    float Size = 19;
+    TArray<FString> Lines;
+    for (;; Size -= 1)
+    {
+        if (Size == 19 && UIContext.MeasureText(Menu.Toast, Size, EZorvUIFont::Typewriter) <= MaxText)
+        {
+            Lines = {Menu.Toast}; // one line, spaced as written
+            break;
+        }
+        const int32 Room = ToastLineRoom(BarHeight, Size);
+        const bool bLast = Size <= ToastMinSize;
+        Lines = UIContext.WrapText(Menu.Toast, Size, EZorvUIFont::Typewriter, MaxText, bLast ? Room : 0);
+        if (bLast || int32(Lines.size()) <= Room)
+        {
+            break;
+        }
+    }
+    float Widest = 0;
+    for (const FString& Line : Lines)
+    {
+        Widest = std::max(Widest, UIContext.MeasureText(Line, Size, EZorvUIFont::Typewriter));
+    }
+    const float Pitch = ToastLinePitch * Size;
+    const float Extra = Pitch * float(std::max<int32>(int32(Lines.size()) - 1, 0));
+    const float W = Widest + 2 * ToastTextMargin;
+    const float H = ToastCardHeight + Extra;
     const float X = (UIContext.ContentWidth() - W) / 2;
-    const float Y = ToastTop(BarHeight);
-    // The card turns about its centre, and the bar and the line on it with it.
-    DrawPaperCard(X, Y, W, 58, A, Paper, -0.5f);
-    UIContext.FillRect(X + 14, Y + 10, 4, 38, Times(StampRed, A));
-    UIContext.DrawText(Menu.Toast, X + 40, Y + 16.84f, 19, Times(Ink, A), EZorvUIFont::Typewriter);
+    const float Y = ToastTop(BarHeight, H);
+    // The card turns about its centre, and the bar and the lines on it with it.
+    DrawPaperCard(X, Y, W, H, A, Paper, -0.5f);
+    UIContext.FillRect(X + 14, Y + 10, 4, H - 20, Times(StampRed, A));
+    float LineY = Y + (H - Extra) / 2 - 0.64f * Size;
+    for (const FString& Line : Lines)
+    {
+        UIContext.DrawText(Line, X + ToastTextMargin, LineY, Size, Times(Ink, A), EZorvUIFont::Typewriter);
+        LineY += Pitch;
+    }
     FZorvUIContext::ClearRotation();
 }
 

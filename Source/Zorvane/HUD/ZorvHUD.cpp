@@ -51,6 +51,19 @@ namespace
 using namespace ZorvPalette;
 using namespace ZorvHUDText;
 
+// Night at this alpha keeps even the faintest top bar line (Cream 60 %) at 4.5 : 1 or better
+// against its plate when the plate stands on a white wall.
+constexpr float TopBarPlateAlpha = 0.85f;
+
+// A secondary line of the top bar, right-aligned at Right on its own dark plate: the lines
+// are small and faint by design, and over the office's bright walls they vanished.
+float DrawPlatedLine(FZorvUIContext& Ui, const FString& Text, float Right, float Y, float Size, const FLinearColor& Colour, int32 Spacing)
+{
+    const float W = Ui.MeasureText(Text, Size, Semi, Spacing);
+    const float PadX = 0.5f * Size;
+    Ui.FillRoundedRect(Right - W - PadX, Y - 0.02f * Size, W + 2 * PadX, 1.3f * Size, 0.25f * Size, Times(Night, TopBarPlateAlpha));
+    return Ui.DrawText(Text, Right, Y, Size, Colour, Semi, Spacing, 2, 0.8f);
+}
 } // namespace
 
 AZorvHUD::AZorvHUD() = default;
@@ -351,14 +364,14 @@ void AZorvHUD::DrawTopBar(const AZorvGameState& GameState, const AZorvCharacter*
 {
     FZorvUIContext& Ui = UIContext;
     const float R = Ui.ContentWidth() - 36;
-    Ui.DrawText("COMPANY FUNDS", R, 24, 14, Times(Cream, 0.65f), Semi, 200, 2, 0.8f);
+    DrawPlatedLine(Ui, "COMPANY FUNDS", R, 24, 14, Times(Cream, 0.65f), 200);
     const float W = Ui.DrawText(ZorvUI::FormatMoney(GameState.BalanceCents, true), R, 40, 46, Cream, Bold, 10, 2, 0.8f);
     DrawPurchaseToast(R - W - 22, 44);
 
     const float D = std::max(GameState.DeepestM, 0.0f);
     const FString Deepest = D >= 0.1f ? Format("%.1f M", double(D)) : FString("0 M");
     const float DW = Ui.DrawText(Deepest, R, 98, 34, Cream, Bold, 20, 2, 0.8f);
-    Ui.DrawText("CREW DEEPEST", R - DW - 12, 116, 15, Times(Cream, 0.65f), Semi, 160, 2, 0.8f);
+    DrawPlatedLine(Ui, "CREW DEEPEST", R - DW - 12, 116, 15, Times(Cream, 0.65f), 160);
 
     float Y = 142;
     if (Pawn)
@@ -395,14 +408,14 @@ void AZorvHUD::DrawTopBar(const AZorvGameState& GameState, const AZorvCharacter*
         {
             Text = (Z >= 0.05f ? Format("YOU: %.1f M", double(Z)) : FString("YOU: ABOVE 0 M")) + Suffix;
         }
-        Ui.DrawText(Text, R, 138, 15, Times(Cream, 0.65f), Semi, 140, 2, 0.8f);
+        DrawPlatedLine(Ui, Text, R, 138, 15, Times(Cream, 0.65f), 140);
         Y = 166;
     }
     const int32 Minutes = ZorvHUD::ClockMinutes(GameState.ShiftSecondsRemaining, GameState.ShiftLengthSeconds);
-    Ui.DrawText(ZorvHUD::ClockText(GameState.Day, Minutes), R, Y, 17, Times(Cream, 0.75f), Semi, 120, 2, 0.8f);
+    DrawPlatedLine(Ui, ZorvHUD::ClockText(GameState.Day, Minutes), R, Y, 17, Times(Cream, 0.75f), 120);
     const int32 Level = GameState.CompanyLevel;
     Ui.DrawProgressBar(R - 120, Y + 32, 120, 4, ZorvHUD::LevelFraction(Level, GameState.CompanyXP), Amber, 0.9f);
-    Ui.DrawText(Format("LEVEL %d", Level), R - 132, Y + 26, 14, Times(Cream, 0.6f), Semi, 160, 2, 0.8f);
+    DrawPlatedLine(Ui, Format("LEVEL %d", Level), R - 132, Y + 26, 14, Times(Cream, 0.6f), 160);
 }
 
 void AZorvHUD::DrawPurchaseToast(float X, float Y)

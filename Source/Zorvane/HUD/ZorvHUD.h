@@ -186,6 +186,10 @@ public:
     void DrawPauseSettings();
     /// Tests and advances the first-shift tutorial; draws its panel when bDrawPanel.
     void DrawTutorial(const AZorvCharacter& Pawn, const AZorvGameState& GameState, const AZorvPlayerController& Controller, bool bDrawPanel);
+    /// The tutorial card of step Step (0..5) at alpha Alpha, top centre. A text too wide for
+    /// its line shrinks, but not below 15; one that still does not fit wraps at size 18, and
+    /// the card grows down by a prompt row for every further line.
+    void DrawTutorialPanel(int32 Step, float Alpha);
     /// The condition that completes tutorial step Step.
     bool TutorialStepDone(int32 Step, const AZorvCharacter& Pawn, const AZorvPlayerController& Controller) const;
     void DrawCatalogTerminal(AZorvCharacter& Pawn, const AZorvGameState* GameState);

@@ -224,18 +224,39 @@ void AZorvHUD::DrawTutorial(const AZorvCharacter& Pawn, const AZorvGameState& Ga
     {
         return;
     }
+    DrawTutorialPanel(TutorialStep, float(std::clamp(2 * (Now - TutorialStepTime), 0.0, 1.0)));
+}
+
+void AZorvHUD::DrawTutorialPanel(int32 Step, float A)
+{
     FPaperScope Paper;
     FZorvUIContext& Ui = UIContext;
-    const float A = float(std::clamp(2 * (Now - TutorialStepTime), 0.0, 1.0));
     const float X = (Ui.ContentWidth() - 660) / 2;
-    const FZorvTutorialStepText& Text = ZorvTutorial::StepText(TutorialStep);
-    Ui.FillHudPanel(X, 26, 660, 104, A, 0.7f);
-    Ui.FillRect(X, 40, 4, 90, Times(Amber, A));
-    Ui.DrawText(Format("FIRST SHIFT  \xC2\xB7  %d / %d", TutorialStep + 1, ZorvTutorial::StepCount), X + 28, 40, 14, Times(Amber, A), Semi, 200);
+    const FZorvTutorialStepText& Text = ZorvTutorial::StepText(Step);
+    // A text a little too wide shrinks onto its one line; one that would need to go below 15
+    // to fit wraps at 18 instead, and the card grows a prompt row for every further line.
+    // Fonts come in whole points, so a shrunk line is measured again at its own size: on a
+    // small window the rounding can leave it wider than the card all the same.
+    constexpr float TextWidth = 604, TextSize = 18, MinSize = 15, Row = 1.6f * TextSize;
+    const float Wide = Ui.DrawKeyText(Text.Text, 0, 94, TextSize, A, true, false, Cream);
+    float Size = Wide > TextWidth ? TextSize * TextWidth / Wide : TextSize;
+    TArray<FString> Lines{Text.Text};
+    if (Size < MinSize || (Size < TextSize && Ui.DrawKeyText(Text.Text, 0, 94, Size, A, true, false, Cream) > TextWidth))
+    {
+        Size = TextSize;
+        Lines = Ui.WrapKeyText(Text.Text, TextSize, TextWidth);
+    }
+    const float Grow = Row * float(Lines.size() - 1);
+    Ui.FillHudPanel(X, 26, 660, 104 + Grow, A, 0.7f);
+    Ui.FillRect(X, 40, 4, 90 + Grow, Times(Amber, A));
+    Ui.DrawText(Format("FIRST SHIFT  \xC2\xB7  %d / %d", Step + 1, ZorvTutorial::StepCount), X + 28, 40, 14, Times(Amber, A), Semi, 200);
     const float AllW = Ui.DrawKeyText("[H] ALL CONTROLS", 0, 38, 15, A, true, true, Cream);
     Ui.DrawKeyText("[H] ALL CONTROLS", X + 636 - AllW, 38, 15, A, false, true, Cream);
     Ui.DrawText(Text.Title, X + 28, 58, 28, Times(Cream, A), Bold, 40);
-    const float Wide = Ui.DrawKeyText(Text.Text, 0, 94, 18, A, true, false, Cream);
-    const float Size = Wide > 604 ? std::max(18 * 604 / Wide, 15.0f) : 18.0f;
-    Ui.DrawKeyText(Text.Text, X + 28, 94, Size, A, false, false, Cream);
+    float LineY = 94;
+    for (const FString& Line : Lines)
+    {
+        Ui.DrawKeyText(Line, X + 28, LineY, Size, A, false, false, Cream);
+        LineY += Row;
+    }
 }

@@ -42,6 +42,71 @@ FLinearColor Times(const FLinearColor& Colour, float Alpha)
     return Colour.CopyWithNewOpacity(Colour.A * Alpha);
 }
 
+// Fills lines greedily with the words of one paragraph: a word joins the line while the line
+// stays within MaxWidth; a lone word wider than that keeps a line of its own. The paragraph
+// always leaves one line, empty when it has no words.
+void FillLines(TArray<FString>& Lines, const TArray<FString>& Words, float MaxWidth, const TFunction<float(const FString&)>& Measure)
+{
+    FString Line;
+    for (const FString& Word : Words)
+    {
+        if (Line.empty())
+        {
+            Line = Word;
+            continue;
+        }
+        FString Candidate = Line + " " + Word;
+        if (Measure(Candidate) > MaxWidth)
+        {
+            Lines.push_back(std::move(Line));
+            Line = Word;
+        }
+        else
+        {
+            Line = std::move(Candidate);
+        }
+    }
+    Lines.push_back(std::move(Line));
+}
+
+// The words of a prompt: split at spaces, except inside a closed bracket, which stays whole
+// so that a key cap and its caption ("[hold: crank]") never break across lines.
+TArray<FString> SplitKeyTextWords(FStringView Text)
+{
+    TArray<FString> Words;
+    FString Word;
+    size_t I = 0;
+    while (I < Text.size())
+    {
+        const char C = Text[I];
+        const size_t Close = C == '[' ? Text.find(']', I + 1) : FStringView::npos;
+        if (Close != FStringView::npos)
+        {
+            Word.append(Text.substr(I, Close - I + 1));
+            I = Close + 1;
+            continue;
+        }
+        if (C == ' ')
+        {
+            if (!Word.empty())
+            {
+                Words.push_back(std::move(Word));
+                Word.clear();
+            }
+        }
+        else
+        {
+            Word += C;
+        }
+        ++I;
+    }
+    if (!Word.empty())
+    {
+        Words.push_back(std::move(Word));
+    }
+    return Words;
+}
+
 void Record(EZorvDrawKind Kind, float X, float Y, float W, float H, const FLinearColor& Colour, float Size = 0)
 {
     if (FZorvDrawLog::Active())
@@ -723,61 +788,70 @@ FString FZorvUIContext::FitText(FStringView Text, float Size, EZorvUIFont Font, 
     }
 }
 
-TArray<FString> FZorvUIContext::WrapText(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 LineLimit)
+TArray<FString> FZorvUIContext::CachedWrap(FStringView Text, float Size, uint8 Tag, float MaxWidth, int32 LineLimit,
+                                           const TFunction<TArray<FString>()>& Wrap)
 {
-    const uint8 Slot = std::min<uint8>(uint8(Font), ZorvUIFontCount - 1);
     const int32 SizeTenths = int32(std::lround(double(Size) * UIScale * 10.0));
     const int32 Width = int32(std::lround(double(MaxWidth)));
     const uint32 Key = HashCombine(HashCombine(FCrc::Strihash_DEPRECATED(Text), uint32(SizeTenths)),
-                                   HashCombine(uint32(Width), uint32(LineLimit + 1000 * int32(Slot))));
+                                   HashCombine(uint32(Width), uint32(LineLimit + 1000 * int32(Tag))));
     TArray<FWrapEntry>& Bucket = WrapCache[Key];
     for (const FWrapEntry& Entry : Bucket)
     {
         if (Entry.Text == Text && Entry.SizeTenthsPx == SizeTenths && Entry.MaxWidth == Width && Entry.LineLimit == LineLimit &&
-            Entry.Slot == Slot)
+            Entry.Slot == Tag)
         {
             return Entry.Lines;
         }
     }
-    TArray<FString> Lines;
-    if (!Text.empty())
-    {
-        for (const FString& Paragraph : Str::Split(Text, "\n", false))
-        {
-            FString Line;
-            for (const FString& Word : Str::Split(Paragraph, " ", true))
-            {
-                if (Line.empty())
-                {
-                    Line = Word;
-                    continue;
-                }
-                FString Candidate = Line + " " + Word;
-                if (MeasureText(Candidate, Size, Font, 0) > MaxWidth)
-                {
-                    Lines.push_back(std::move(Line));
-                    Line = Word;
-                }
-                else
-                {
-                    Line = std::move(Candidate);
-                }
-            }
-            Lines.push_back(std::move(Line));
-        }
-    }
-    if (LineLimit > 0 && int32(Lines.size()) > LineLimit)
-    {
-        Lines.resize(size_t(LineLimit));
-        FString Last = FitText(Lines.back() + " " + Ellipsis, Size, Font, MaxWidth, 0);
-        if (!Str::EndsWith(Last, Ellipsis))
-        {
-            Last += Ellipsis;
-        }
-        Lines.back() = std::move(Last);
-    }
-    Bucket.push_back({FString(Text), SizeTenths, Width, LineLimit, Slot, Lines});
+    TArray<FString> Lines = Wrap();
+    Bucket.push_back({FString(Text), SizeTenths, Width, LineLimit, Tag, Lines});
     return Lines;
+}
+
+TArray<FString> FZorvUIContext::WrapText(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 LineLimit)
+{
+    const uint8 Slot = std::min<uint8>(uint8(Font), ZorvUIFontCount - 1);
+    return CachedWrap(Text, Size, Slot, MaxWidth, LineLimit, [&] {
+        TArray<FString> Lines;
+        if (!Text.empty())
+        {
+            for (const FString& Paragraph : Str::Split(Text, "\n", false))
+            {
+                FillLines(Lines, Str::Split(Paragraph, " ", true), MaxWidth,
+                          [&](const FString& Line) { return MeasureText(Line, Size, Font, 0); });
+            }
+        }
+        if (LineLimit > 0 && int32(Lines.size()) > LineLimit)
+        {
+            Lines.resize(size_t(LineLimit));
+            FString Last = FitText(Lines.back() + " " + Ellipsis, Size, Font, MaxWidth, 0);
+            if (!Str::EndsWith(Last, Ellipsis))
+            {
+                Last += Ellipsis;
+            }
+            Lines.back() = std::move(Last);
+        }
+        return Lines;
+    });
+}
+
+TArray<FString> FZorvUIContext::WrapKeyText(FStringView Text, float Size, float MaxWidth, bool bUpperCase)
+{
+    // Tagged above the font slots, so that a prompt never meets a plain text's cached lines.
+    const uint8 Tag = uint8(ZorvUIFontCount + (bUpperCase ? 1 : 0));
+    return CachedWrap(Text, Size, Tag, MaxWidth, 0, [&] {
+        TArray<FString> Lines;
+        if (!Text.empty())
+        {
+            for (const FString& Paragraph : Str::Split(Text, "\n", false))
+            {
+                FillLines(Lines, SplitKeyTextWords(Paragraph), MaxWidth,
+                          [&](const FString& Line) { return DrawKeyText(Line, 0, 0, Size, 1, true, bUpperCase, ZorvPalette::Cream); });
+            }
+        }
+        return Lines;
+    });
 }
 
 // --- Key-cap prompts ---

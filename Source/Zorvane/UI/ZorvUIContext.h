@@ -75,7 +75,7 @@ struct FZorvUIContext
         int32 SizeTenthsPx = 0;
         int32 MaxWidth = 0;
         int32 LineLimit = 0;
-        uint8 Slot = 0;
+        uint8 Slot = 0; ///< the font slot; key-cap text is tagged above the slots
         TArray<FString> Lines;
     };
     /// Wrapped lines of earlier WrapText calls by their 32-bit key (entries whose keys collide
@@ -164,6 +164,11 @@ struct FZorvUIContext
     /// Word-wrapped lines at MaxWidth (line feeds break paragraphs); with LineLimit above 0 at
     /// most that many lines, the last ending in "…". Cached per text and parameters.
     TArray<FString> WrapText(FStringView Text, float Size, EZorvUIFont Font, float MaxWidth, int32 LineLimit = 0);
+    /// Key-cap prompt text word-wrapped so that every line, drawn with DrawKeyText at Size,
+    /// is at most MaxWidth wide (a lone word or key cap wider than that keeps a line of its
+    /// own). A bracket is never split, so each line is a whole prompt of its own. Line feeds
+    /// break paragraphs. Cached like WrapText.
+    TArray<FString> WrapKeyText(FStringView Text, float Size, float MaxWidth, bool bUpperCase = false);
 
     // --- Key-cap prompts ---
 
@@ -206,6 +211,11 @@ struct FZorvUIContext
                           const FZorvRegisterHitBox& Register, const FZorvHoverTest& Hover) const;
 
 private:
+    /// The cached lines of a text wrapped with these parameters (Tag: the font slot, or a tag
+    /// above the slots for key-cap text), computing and storing them on a miss.
+    TArray<FString> CachedWrap(FStringView Text, float Size, uint8 Tag, float MaxWidth, int32 LineLimit,
+                               const TFunction<TArray<FString>()>& Wrap);
+
     /// A key cap's label style for its label (already upper-cased) and height.
     struct FKeyCapStyle
     {

@@ -12,6 +12,8 @@
 #include "Zorvane/Settings/ZorvVideoSettings.h"
 #include "Zorvane/FrontEnd/ZorvMenuHUD.h"
 #include "Zorvane/FrontEnd/ZorvSettingsForm.h"
+#include "Zorvane/UI/ZorvFonts.h"
+#include "Zorvane/Online/ZorvSiteListing.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/UI/ZorvPalette.h"
@@ -21,6 +23,8 @@
 #include "Zorvane/Player/ZorvProfile.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Zorvane/Settings/ZorvSettingsTestSupport.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -671,6 +675,82 @@ TEST_F(ZorvMenuControllerTest, TheToastIsAPaperCardInTheTopBar)
     Menu->ToastTime = Menu->Now() - 8.5;
     DrawFrame();
     EXPECT_EQ(Log.FindText("Site deleted."), nullptr) << "gone after 8 s";
+}
+
+TEST_F(ZorvMenuControllerTest, ALongRefusalWrapsInsideTheToastCardAndTheCardInsideTheBar)
+{
+    if (!ZorvFonts::MakeFontInfo(EZorvUIFont::Typewriter, 19).IsValid())
+    {
+        GTEST_SKIP() << "no font installed";
+    }
+    FZorvSiteListing Long;
+    Long.Name = "Tallow Moor Deep Excavation Cooperative - Night Crew Overflow Lot";
+    Long.Build = "2026.12.19-nightly-4f1c2a9e-local";
+    // A peer's name and build are cut to 96 bytes each: the longest refusal there can be, which
+    // still shows whole, smaller.
+    FZorvSiteListing Longest;
+    Longest.Name = FString(96, 'W');
+    Longest.Build = FString(96, 'm');
+    const struct
+    {
+        FString Message;
+        int32 Width, Height;
+    } Cases[] = {
+        {UZorvSessionSubsystem::DifferentBuildSentence(Long), 1280, 720},
+        {UZorvSessionSubsystem::DifferentBuildSentence(Long), 2560, 1080}, // low bars: above the bottom one
+        {UZorvSessionSubsystem::DifferentBuildSentence(Longest), 1280, 720},
+        {"Site deleted.", 1280, 720},
+    };
+    OnMain();
+    for (const auto& C : Cases)
+    {
+        UCanvas Sized(C.Width, C.Height);
+        Hud->Canvas = &Sized;
+        Menu->ShowToast(C.Message);
+        Menu->ToastTime = Menu->Now() - 2;
+        Log.Records.clear();
+        DrawFrame();
+        const float Scale = C.Height / 1080.f;
+        const float Bar = std::max((C.Height - C.Width / 2.2f) / 2.f, 0.06f * C.Height) / Scale;
+        const float ContentW = Hud->UIContext.ContentWidth();
+        // The card is the paper sheet drawn right before the toast's first line.
+        const auto First = std::find_if(Log.Records.begin(), Log.Records.end(), [&](const FZorvDrawRecord& R) {
+            return R.Kind == EZorvDrawKind::Text && R.Font == EZorvUIFont::Typewriter && !R.Text.empty() &&
+                   Str::StartsWith(C.Message, R.Text.substr(0, 8));
+        });
+        ASSERT_NE(First, Log.Records.end()) << C.Message;
+        const auto Card = std::find_if(std::make_reverse_iterator(First), Log.Records.rend(), [](const FZorvDrawRecord& R) {
+            return R.Kind == EZorvDrawKind::RoundedRect && std::abs(R.Colour.G - ZorvPalette::Paper.G) < 1e-3f;
+        });
+        ASSERT_NE(Card, Log.Records.rend()) << C.Message;
+        const FString Where = C.Message.substr(0, 20) + Str::Printf(" at %dx%d", C.Width, C.Height);
+        EXPECT_GE(Card->X, 0) << Where;
+        EXPECT_LE(Card->X + Card->W, ContentW) << Where << ": the card runs " << Card->X + Card->W - ContentW << " past the edge";
+        if (Bar >= 70)
+        {
+            EXPECT_GE(Card->Y, 0) << Where;
+            EXPECT_LE(Card->Y + Card->H, Bar) << Where << ": the card stays in the top bar";
+        }
+        else
+        {
+            EXPECT_LE(Card->Y + Card->H, 1080 - Bar) << Where << ": the card stands above the bottom bar";
+            EXPECT_GE(Card->Y, 540) << Where;
+        }
+        FString Shown;
+        int32 Lines = 0;
+        for (auto R = First; R != Log.Records.end() && R->Kind == EZorvDrawKind::Text && R->Font == EZorvUIFont::Typewriter; ++R, ++Lines)
+        {
+            EXPECT_GE(R->X, Card->X) << Where;
+            EXPECT_LE(R->X + R->W, Card->X + Card->W) << Where << ": line " << Lines << " runs off the card";
+            EXPECT_GE(R->Y, Card->Y) << Where;
+            EXPECT_LE(R->Y + R->Size, Card->Y + Card->H) << Where;
+            EXPECT_GE(R->Size, 15) << Where;
+            Shown += (Shown.empty() ? "" : " ") + R->Text;
+        }
+        EXPECT_EQ(Shown, C.Message) << "nothing is cut";
+        EXPECT_LE(Lines, Bar >= 70 ? 2 : 3) << Where;
+    }
+    Hud->Canvas = &Canvas;
 }
 
 TEST_F(ZorvMenuControllerTest, TheFooterCarriesTheCompanyLineAndTheVersionLine)

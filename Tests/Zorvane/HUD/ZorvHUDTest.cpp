@@ -15,7 +15,9 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Settings/ZorvEngineUserSettings.h"
 #include "Zorvane/Settings/ZorvVideoSettings.h"
+#include "Zorvane/UI/ZorvFonts.h"
 #include "Zorvane/UI/ZorvPalette.h"
+#include "Zorvane/HUD/ZorvTutorialSteps.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/Comedy/ZorvComedyDirector.h"
@@ -154,6 +156,16 @@ protected:
         Hud->Canvas = nullptr;
         FZorvUIDrawState::Get() = FZorvUIDrawState();
     }
+    /// The company's figures the top bar tests read: day 2 at 13:00, level 3, $1,234.56.
+    void SetShiftFigures(float DeepestM)
+    {
+        Site.GS->BalanceCents = 123456;
+        Site.GS->DeepestM = DeepestM;
+        Site.GS->Day = 2;
+        Site.GS->ShiftLengthSeconds = 1200;
+        Site.GS->ShiftSecondsRemaining = 600;
+        Site.GS->CompanyLevel = 3;
+    }
     TArray<FString> Texts() const
     {
         TArray<FString> Out;
@@ -173,12 +185,7 @@ protected:
 
 TEST_F(ZorvHUDTest, TheTopBarShowsFundsDepthClockAndLevel)
 {
-    Site.GS->BalanceCents = 123456;
-    Site.GS->DeepestM = 0.05f;
-    Site.GS->Day = 2;
-    Site.GS->ShiftLengthSeconds = 1200;
-    Site.GS->ShiftSecondsRemaining = 600;
-    Site.GS->CompanyLevel = 3;
+    SetShiftFigures(0.05f);
     Hud->DrawTopBar(*Site.GS, nullptr);
     const FZorvDrawRecord* Clock = Log.FindText("DAY 2  \xC2\xB7  13:00");
     ASSERT_NE(Clock, nullptr);
@@ -189,6 +196,145 @@ TEST_F(ZorvHUDTest, TheTopBarShowsFundsDepthClockAndLevel)
     EXPECT_NE(Log.FindText("LEVEL 3"), nullptr);
     EXPECT_NE(Log.FindText("COMPANY FUNDS"), nullptr);
     EXPECT_EQ(Log.FindText("SHOP PURCHASE"), nullptr);
+}
+
+namespace
+{
+bool HaveFonts()
+{
+    return ZorvFonts::MakeFontInfo(EZorvUIFont::Barlow, 20).IsValid();
+}
+
+double SrgbToLinear(double C)
+{
+    return C <= 0.04045 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4);
+}
+
+double LinearToSrgb(double L)
+{
+    return L <= 0.0031308 ? L * 12.92 : 1.055 * std::pow(L, 1 / 2.4) - 0.055;
+}
+
+/// The contrast ratio (relative luminances plus 0.05, lighter over darker) of a translucent
+/// text colour over a translucent plate, both laid over a white wall, the brightest thing the
+/// top bar stands on. The canvas blends display values, so the blend is done on those.
+double ContrastOverWhiteWall(const FLinearColor& Text, const FLinearColor& Plate)
+{
+    const auto Luminance = [](const double (&C)[3]) { return 0.2126 * SrgbToLinear(C[0]) + 0.7152 * SrgbToLinear(C[1]) + 0.0722 * SrgbToLinear(C[2]); };
+    const double PlateRgb[3] = {Plate.R, Plate.G, Plate.B}, TextRgb[3] = {Text.R, Text.G, Text.B};
+    double OnWall[3], Lettering[3];
+    for (int32 I = 0; I < 3; ++I)
+    {
+        OnWall[I] = Plate.A * LinearToSrgb(PlateRgb[I]) + (1 - Plate.A);
+        Lettering[I] = Text.A * LinearToSrgb(TextRgb[I]) + (1 - Text.A) * OnWall[I];
+    }
+    const double A = Luminance(Lettering) + 0.05, B = Luminance(OnWall) + 0.05;
+    return std::max(A, B) / std::min(A, B);
+}
+} // namespace
+
+TEST(ZorvHUDRules, TheContrastMeasureMatchesWorkedValues)
+{
+    // Opaque Cream on opaque Night, and pure white on black (21 : 1), worked by hand.
+    EXPECT_NEAR(ContrastOverWhiteWall(ZorvPalette::Cream, ZorvPalette::Night), 15.10, 0.02);
+    EXPECT_NEAR(ContrastOverWhiteWall({1, 1, 1, 1}, {0, 0, 0, 1}), 21.0, 1e-6);
+    // Without a plate, Cream at 65 % on the white wall is all but gone.
+    EXPECT_LT(ContrastOverWhiteWall(ZorvPalette::Cream.CopyWithNewOpacity(0.65f), {0, 0, 0, 0}), 1.2);
+}
+
+TEST_F(ZorvHUDTest, EveryTopBarSecondaryLineStandsOnADarkPlateItOutshines)
+{
+    SetShiftFigures(12.5f);
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    Hud->DrawTopBar(*Site.GS, Worker);
+    // The YOU line's words follow the worker's depth; it is found by its start.
+    const char* const Lines[] = {"COMPANY FUNDS", "CREW DEEPEST", "YOU:", "DAY 2  \xC2\xB7  13:00", "LEVEL 3"};
+    constexpr double MinContrast = 4.5; // the usual floor for small text
+    for (const char* Line : Lines)
+    {
+        const auto Text = std::find_if(Log.Records.begin(), Log.Records.end(),
+                                       [&](const FZorvDrawRecord& R) { return R.Kind == EZorvDrawKind::Text && (R.Text == Line || (Line[0] == 'Y' && Str::StartsWith(R.Text, Line))); });
+        ASSERT_NE(Text, Log.Records.end()) << Line;
+        ASSERT_EQ(Text->Alignment, 2) << Line;
+        // The plate is the last rounded shape drawn before the line.
+        const auto Plate = std::find_if(std::make_reverse_iterator(Text), Log.Records.rend(),
+                                        [](const FZorvDrawRecord& R) { return R.Kind == EZorvDrawKind::RoundedRect; });
+        ASSERT_NE(Plate, Log.Records.rend()) << Line << ": no plate behind it";
+        const float Left = Text->X - Text->W, Right = Text->X, Centre = Text->Y + 0.64f * Text->Size;
+        EXPECT_LE(Plate->X, Left) << Line;
+        EXPECT_GE(Plate->X + Plate->W, Right) << Line;
+        EXPECT_LT(Plate->X + Plate->W, Right + Text->Size) << Line << ": the plate hugs its line";
+        EXPECT_NEAR(Plate->Y + Plate->H / 2, Centre, 0.1f * Text->Size) << Line;
+        EXPECT_GE(Plate->H, 1.1f * Text->Size) << Line;
+        EXPECT_LE(Plate->H, 1.5f * Text->Size) << Line;
+        ZorvUITest::ExpectColour(Plate->Colour.CopyWithNewOpacity(1), ZorvPalette::Night, Line);
+        EXPECT_GE(ContrastOverWhiteWall(Text->Colour, Plate->Colour), MinContrast) << Line;
+    }
+    // The big values keep their own look: no plate under the balance.
+    const auto Balance = std::find_if(Log.Records.begin(), Log.Records.end(),
+                                      [](const FZorvDrawRecord& R) { return R.Kind == EZorvDrawKind::Text && R.Size == 46; });
+    ASSERT_NE(Balance, Log.Records.end());
+    EXPECT_NE(std::prev(Balance)->Kind, EZorvDrawKind::RoundedRect);
+}
+
+TEST_F(ZorvHUDTest, EveryTutorialStepsTextStaysInsideItsCard)
+{
+    if (!HaveFonts())
+    {
+        GTEST_SKIP() << "no font installed";
+    }
+    int32 Wrapped = 0;
+    // Fonts come in whole points, so a small window lays text out a little differently.
+    UCanvas Small{1280, 720};
+    for (int32 Shot = 0; Shot < 2 * ZorvTutorial::StepCount; ++Shot)
+    {
+        const int32 Step = Shot % ZorvTutorial::StepCount;
+        if (Step == 0)
+        {
+            UCanvas* Frame = Shot == 0 ? &Canvas : &Small;
+            Hud->UIContext.EndFrame();
+            Hud->Canvas = Frame;
+            Hud->UIContext.BeginFrame(Hud, Frame);
+        }
+        SCOPED_TRACE(Shot < ZorvTutorial::StepCount ? "1920x1080" : "1280x720");
+        Log.Records.clear();
+        Hud->DrawTutorialPanel(Step, 1);
+        const auto Panel = std::find_if(Log.Records.begin(), Log.Records.end(),
+                                        [](const FZorvDrawRecord& R) { return R.Kind == EZorvDrawKind::Polygon; });
+        ASSERT_NE(Panel, Log.Records.end()) << Step;
+        EXPECT_FLOAT_EQ(Panel->W, 660) << Step;
+        EXPECT_FLOAT_EQ(Panel->Y, 26) << Step;
+        // Inside its padding: the header's right end keeps 24 units from the edge.
+        const float Left = Panel->X, Top = Panel->Y, Right = Panel->X + Panel->W - 24, Bottom = Panel->Y + Panel->H;
+        float BodyTop = 1e9f, BodyBottom = 0;
+        for (auto R = std::next(Panel); R != Log.Records.end(); ++R)
+        {
+            // A text's box runs from its line top to one size below; caps and mouse glyphs are boxes.
+            const bool bText = R->Kind == EZorvDrawKind::Text;
+            if (!bText && R->Kind != EZorvDrawKind::RoundedRect && R->Kind != EZorvDrawKind::Stroke)
+            {
+                continue;
+            }
+            const float H = bText ? R->Size : R->H;
+            const float X = R->X - 0.5f * float(R->Alignment) * R->W; // a cap's label is centred
+            EXPECT_GE(X, Left) << Step << " " << R->Text;
+            EXPECT_LE(X + R->W, Right) << Step << " " << R->Text << " runs " << X + R->W - Right << " past the card's padding";
+            EXPECT_GE(R->Y, Top) << Step << " " << R->Text;
+            EXPECT_LE(R->Y + H, Bottom) << Step << " " << R->Text;
+            if (bText && R->Y >= 94 && R->Font == EZorvUIFont::CondensedSemiBold)
+            {
+                EXPECT_GE(R->Size, 15) << Step << " " << R->Text << ": never shrunk below 15";
+                BodyTop = std::min(BodyTop, R->Y);
+                BodyBottom = std::max(BodyBottom, R->Y);
+            }
+        }
+        Wrapped += BodyBottom > BodyTop + 20;
+    }
+    EXPECT_GT(Wrapped, 0) << "the long steps take more than one line";
+    Hud->UIContext.EndFrame();
+    Hud->Canvas = &Canvas;
+    Hud->UIContext.BeginFrame(Hud, &Canvas);
 }
 
 TEST_F(ZorvHUDTest, OnlyAPurchaseTheHostReportedShowsTheToast)

@@ -3,6 +3,8 @@
 #include "Zorvane/UI/ZorvFonts.h"
 #include "Zorvane/UI/ZorvPalette.h"
 
+#include <algorithm>
+
 using ZorvUITest::FFrame;
 
 TEST(ZorvKeyText, TokenizerSplitsKeysTextAndDimBrackets)
@@ -120,6 +122,33 @@ TEST(ZorvKeyText, MeasureOnlyReturnsTheDrawnWidthAndGapsFollowTokens)
     const float Cap = F.Ui.DrawKeyCap("E", 0, 0, 1.4f * S, 1, ZorvPalette::Cream);
     EXPECT_NEAR(F.Ui.DrawKeyText("Press [E]", 0, 0, S, 1, true, false, ZorvPalette::Cream), Text + 0.85f * S + Cap, 1e-3f);
     EXPECT_NEAR(F.Ui.DrawKeyText("[E] Press", 0, 0, S, 1, true, false, ZorvPalette::Cream), Cap + 0.4f * S + Text, 1e-3f);
+}
+
+TEST(ZorvKeyText, WrappedPromptLinesFitTheWidthAndKeepEveryBracketWhole)
+{
+    FFrame F;
+    if (!ZorvFonts::MakeFontInfo(EZorvUIFont::CondensedSemiBold, 18).IsValid())
+    {
+        GTEST_SKIP() << "no font installed";
+    }
+    const FString Prompt = "Walk [WASD] to the winch and [hold: crank] the handle, then [E] the poster and [LMB] dig until the card is punched.";
+    const auto Width = [&](const FString& Text) { return F.Ui.DrawKeyText(Text, 0, 0, 18, 1, true, false, ZorvPalette::Cream); };
+    const float Max = Width(Prompt) / 2.5f;
+    const TArray<FString> Lines = F.Ui.WrapKeyText(Prompt, 18, Max);
+    ASSERT_GE(Lines.size(), 3u);
+    FString Joined;
+    for (const FString& Line : Lines)
+    {
+        EXPECT_LE(Width(Line), Max) << Line;
+        EXPECT_EQ(std::count(Line.begin(), Line.end(), '['), std::count(Line.begin(), Line.end(), ']')) << Line;
+        Joined += (Joined.empty() ? "" : " ") + Line;
+    }
+    EXPECT_EQ(Joined, Prompt) << "every word and cap, in order";
+    EXPECT_TRUE(std::any_of(Lines.begin(), Lines.end(), [](const FString& L) { return L.find("[hold: crank]") != FString::npos; }));
+    // A cap wider than the width keeps a line of its own; a line feed always breaks.
+    EXPECT_EQ(F.Ui.WrapKeyText("[WASD] go", 18, 1), (TArray<FString>{"[WASD]", "go"}));
+    EXPECT_EQ(F.Ui.WrapKeyText("[E] use\n[Q] drop", 18, 1000), (TArray<FString>{"[E] use", "[Q] drop"}));
+    EXPECT_EQ(F.Ui.WrapKeyText(Prompt, 18, Max), Lines) << "the same lines from the cache";
 }
 
 TEST(ZorvKeyText, PromptBarShrinksToItsMaximumButNotBelowSixteen)
