@@ -1,6 +1,6 @@
 #include "Zorvane/Camp/ZorvOfficeDoor.h"
 
-#include "Engine/Core/CommandLine.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
@@ -140,13 +140,9 @@ bool AZorvOfficeDoor::IsGateEnabled(const UWorld* World)
     {
         return false;
     }
-    const FString& Line = FCommandLine::Get();
-    FString Scenario;
-    if (FParse::Value(Line, "ZorvAutoTest=", Scenario))
-    {
-        return FParse::Param(Line, "ZorvGate");
-    }
-    return true;
+    // A self-test starts its day at work unless it asks for the gate.
+    const FZorvRunMode& RunMode = FZorvRunMode::Get();
+    return !RunMode.bSelfTest || RunMode.bGate;
 }
 
 FTransform AZorvOfficeDoor::GetOfficePoint() const

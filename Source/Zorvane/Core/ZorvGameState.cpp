@@ -3,7 +3,6 @@
 
 #include "Zorvane/Core/ZorvGameState.h"
 
-#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
@@ -20,6 +19,7 @@
 #include "Zorvane/Data/ZorvActDef.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/Data/ZorvStoryBeatDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
@@ -333,9 +333,8 @@ void AZorvGameState::BeginSitePlay(bool bLoaded)
         AnnounceShiftTarget();
     }
     ShiftStartIncidents = Incidents;
-    FString Scenario;
     const UWorld* World = GetWorld();
-    ActChangedAt = FParse::Value(FCommandLine::Get(), "ZorvAutoTest=", Scenario) ? -100.0 : (World ? World->GetTimeSeconds() : 0.0);
+    ActChangedAt = FZorvRunMode::Get().bSelfTest ? -100.0 : (World ? World->GetTimeSeconds() : 0.0);
     TickStory();
     if (bLoaded)
     {

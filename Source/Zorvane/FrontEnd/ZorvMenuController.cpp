@@ -1,11 +1,11 @@
 #include "Zorvane/FrontEnd/ZorvMenuController.h"
 
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/Notes/ZorvFieldNotes.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvLookPreview.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 
-#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/DateTime.h"
 #include "Engine/Core/FileManager.h"
@@ -29,8 +29,7 @@
 #include "Zorvane/FrontEnd/ZorvSettingsForm.h"
 #include "Zorvane/Player/ZorvProfile.h"
 #include "Zorvane/UI/ZorvUIContext.h"
-#include "Zorvane/Test/ZorvMenuAutoTest.h"
-#include "Zorvane/Site/ZorvSiteTerrain.h"
+#include "Zorvane/World/ZorvSiteTerrain.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
@@ -140,10 +139,11 @@ double AZorvMenuController::Now() const
     return World ? World->GetRealTimeSeconds() : 0.0;
 }
 
-bool AZorvMenuController::IsHrMemoArmed(bool bSeenFile, FStringView AutoTest)
+bool AZorvMenuController::IsHrMemoArmed(bool bSeenFile, bool bSelfTest, bool bSelfTestWantsMemo)
 {
-    // Self-tests other than the employee-file one run without the memo in the way.
-    return !(bSeenFile || (!AutoTest.empty() && !Str::EqualsIgnoreCase(AutoTest, "charedit")));
+    // A self-test runs without the memo in the way, unless its scenario meets the menu as a
+    // first-time player does.
+    return !(bSeenFile || (bSelfTest && !bSelfTestWantsMemo));
 }
 
 int32 AZorvMenuController::BadgeNumberFor(FStringView Name, int32 LastBadge)
@@ -221,12 +221,12 @@ void AZorvMenuController::BeginPlay()
     MakeSuggestedName();
     RollLeaseNumber();
     PageTime = Now();
-    FString Test;
-    if (FParse::Value(FCommandLine::Get(), "ZorvAutoTest=", Test))
+    const FZorvRunMode& RunMode = FZorvRunMode::Get();
+    if (RunMode.bSelfTest)
     {
-        SelfTestName = CleanTypedText(Test, 64);
+        SelfTestName = CleanTypedText(RunMode.Scenario, 64);
     }
-    bShowHrMemo = IsHrMemoArmed(ZorvProfile::GetSeenFile(), SelfTestName);
+    bShowHrMemo = IsHrMemoArmed(ZorvProfile::GetSeenFile(), !SelfTestName.empty(), RunMode.Traits.bFirstLaunchMemo);
     // "ZorvMenuShow <page> [seconds]": the page as it stands that long after it opened, for
     // screenshots and the self-tests ("ZorvMenuShow Title 4" shows the title at 4 s).
     RegisterConsoleCommand(FName("ZorvMenuShow"), [this](const TArray<FString>& Args) {
@@ -266,10 +266,9 @@ void AZorvMenuController::BeginPlay()
     });
     // The session's sentence from before this menu (a failed join) is picked up now.
     TickSessions(0);
-    if (!SelfTestName.empty())
+    if (!SelfTestName.empty() && IZorvMenuAutomation::Factory())
     {
-        UE_LOG(LogZorvane, Log, "AUTOTEST menu map up (scenario %s, stage %d, %d sites)", SelfTestName.c_str(), GZorvMenuTestStage,
-               int32(Sites.size()));
+        Automation = IZorvMenuAutomation::Factory()(*this);
     }
 }
 
@@ -287,9 +286,9 @@ void AZorvMenuController::PlayerTick(float DeltaTime)
         Input->GetDeviceState().GetMousePosition(MX, MY);
     }
     TickMenu(DeltaTime, MX, MY);
-    if (!SelfTestName.empty())
+    if (Automation)
     {
-        StepMenuTest(DeltaTime);
+        Automation->Tick(DeltaTime);
     }
 }
 

@@ -14,7 +14,8 @@
 #include "Engine/World/PlayerController.h"
 #include "Zorvane/Player/ZorvLookEditor.h"
 #include "Zorvane/Save/ZorvSiteInfo.h"
-#include "Zorvane/FrontEnd/ZorvMenuPage.h"
+#include "Zorvane/UI/ZorvMenuAutomation.h"
+#include "Zorvane/UI/ZorvMenuPage.h"
 
 class FRenderTexture;
 
@@ -110,8 +111,8 @@ public:
     TSharedPtr<FRenderTexture> GetThumbnail(const FString& Slot);
 
     /// Whether the HR memo is pinned on the shift board: not once the file was seen, nor while
-    /// a self-test other than "charedit" runs.
-    static bool IsHrMemoArmed(bool bSeenFile, FStringView AutoTest);
+    /// a self-test runs whose scenario does not ask for the first-launch memo.
+    static bool IsHrMemoArmed(bool bSeenFile, bool bSelfTest, bool bSelfTestWantsMemo);
     /// The badge number the employee file shows: the profile's last badge, else the
     /// case-insensitive hash of the name modulo 9000, plus 1000.
     static int32 BadgeNumberFor(FStringView Name, int32 LastBadge);
@@ -165,27 +166,11 @@ public:
     float SteamSearchTimer = 0;
     TMap<FString, TSharedPtr<FRenderTexture>, FStrCaseInsensitiveHash, FStrCaseInsensitiveEqual> Thumbnails;
     double LastMouseX = 0, LastMouseY = 0;
-    /// The self-test scenario from "ZorvAutoTest="; empty without one.
+    /// The run mode's self-test scenario, cleaned as typed text; empty outside a self-test.
     FString SelfTestName;
-
-    // --- Self-tests on the front end (ZorvMenuControllerTest.cpp); the scripts themselves live
-    // with the other self-tests. Every menu visit starts them from step 0 again. ---
-    /// The running script's step; 1000 when done.
-    int32 TestStep = 0;
-    /// Seconds in the current step; the scripts set it back to 0 when they change step.
-    float TestStepTime = 0.f;
-    /// Seconds since the test started on this menu map.
-    float TestStageTime = 0.f;
-    /// The per-tick driver: the stage time-out, then the scenario's script.
-    void StepMenuTest(float DeltaSeconds);
-    /// A screenshot of the next frame, interface included, as AutoTest/<scenario>_<Name>.png.
-    void TestShot(const FString& Name);
-    /// The character-editor script ("charedit").
-    void StepCharEditTest(float DeltaSeconds);
-    /// The scripts of other front-end scenarios: false when the tick is not theirs.
-    bool StepSteamMenuTest(float DeltaSeconds);
-    bool StepAspectMenuTest(float DeltaSeconds);
-    bool StepMenuQuietTest(float DeltaSeconds);
+    /// This visit's self-test automation, from IZorvMenuAutomation::Factory when the controller
+    /// began play in a self-test; null otherwise. Ticked after every menu frame.
+    TUniquePtr<IZorvMenuAutomation> Automation;
     /// Slots whose shredding is under way: hidden from the list until the store answers.
     TArray<FString> ShreddingSlots;
 

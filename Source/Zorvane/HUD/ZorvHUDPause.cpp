@@ -3,7 +3,6 @@
 
 #include "Zorvane/HUD/ZorvHUD.h"
 
-#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
@@ -11,6 +10,7 @@
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
@@ -41,11 +41,6 @@ struct FPaperScope
     FPaperScope() { FZorvUIContext::SetPaperTheme(true); }
     ~FPaperScope() { FZorvUIContext::SetPaperTheme(bWas); }
 };
-
-bool IsSelfTestRun()
-{
-    return Str::Contains(FCommandLine::Get(), "ZorvAutoTest=", ESearchCase::IgnoreCase);
-}
 
 const struct
 {
@@ -192,14 +187,14 @@ void AZorvHUD::DrawTutorial(const AZorvCharacter& Pawn, const AZorvGameState& Ga
 {
     (void)GameState;
     const double Now = WorldSeconds();
-    const bool bSelfTest = IsSelfTestRun();
+    const FZorvRunMode& RunMode = FZorvRunMode::Get();
+    const bool bSelfTest = RunMode.bMentionsSelfTest;
     if (TutorialStep < 0)
     {
         int32 Step2 = 0, Step = 0;
         const bool bHas2 = GConfig && GConfig->GetInt(TutorialSection, "Step2", Step2, GGameIni);
         const bool bHas1 = GConfig && GConfig->GetInt(TutorialSection, "Step", Step, GGameIni);
-        TutorialStep = ZorvTutorial::StartStep(bHas2 ? &Step2 : nullptr, bHas1 ? &Step : nullptr, bSelfTest,
-                                               FParse::Param(FCommandLine::Get(), "ZorvTutorial"));
+        TutorialStep = ZorvTutorial::StartStep(bHas2 ? &Step2 : nullptr, bHas1 ? &Step : nullptr, bSelfTest, RunMode.bTutorial);
         TutorialStepTime = Now;
     }
     if (TutorialStep >= ZorvTutorial::StepCount)

@@ -4,6 +4,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/Actor.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 
 #include <algorithm>
@@ -25,11 +26,11 @@ void UZorvInventoryComponent::DeclareProperties(TPropertyBuilder<UZorvInventoryC
 
 int32 UZorvInventoryComponent::BaseSlotCount()
 {
-    static const int32 Count = BaseSlotCountFor(FCommandLine::Get());
+    static const int32 Count = BaseSlotCountFor(FCommandLine::Get(), FZorvRunMode::Get());
     return Count;
 }
 
-int32 UZorvInventoryComponent::BaseSlotCountFor(FStringView CommandLine)
+int32 UZorvInventoryComponent::BaseSlotCountFor(FStringView CommandLine, const FZorvRunMode& RunMode)
 {
     FString Text;
     if (FParse::Value(CommandLine, "ZorvSlots=", Text))
@@ -37,17 +38,10 @@ int32 UZorvInventoryComponent::BaseSlotCountFor(FStringView CommandLine)
         const int32 Requested = Str::ToInt32(Text).value_or(0);
         return std::clamp(Requested, 1, SlotCapacity);
     }
-    if (FParse::Value(CommandLine, "ZorvAutoTest=", Text) && !Text.empty())
+    if (RunMode.bSelfTest && !RunMode.Scenario.empty())
     {
         // The scenarios that look at the starting hotbar see the player's own size.
-        for (const char* Scenario : {"core", "tour", "ui", "polish"})
-        {
-            if (Str::EqualsIgnoreCase(Text, Scenario))
-            {
-                return 2;
-            }
-        }
-        return 4;
+        return RunMode.Traits.bPlayerHotbar ? 2 : 4;
     }
     return 2;
 }

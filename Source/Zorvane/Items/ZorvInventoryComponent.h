@@ -9,6 +9,8 @@
 #include "Engine/World/ActorComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 
+struct FZorvRunMode;
+
 class UZorvInventoryComponent : public UActorComponent
 {
     ZCLASS(UZorvInventoryComponent, UActorComponent, Zorvane)
@@ -29,12 +31,12 @@ public:
     /// Fired after every change, on the server and on clients.
     TMulticastDelegate<void()> OnInventoryChanged;
 
-    /// The starting hotbar size for this process, worked out once from the command line: 2;
-    /// "ZorvSlots=N" gives N clamped to 1..8 (not a number: 1); otherwise "ZorvAutoTest=" with a
-    /// scenario name gives 4, or 2 for "core", "tour", "ui" and "polish".
+    /// The starting hotbar size for this process, worked out once from the command line and the
+    /// run mode: 2; "ZorvSlots=N" gives N clamped to 1..8 (not a number: 1); otherwise a self-test
+    /// with a scenario name gives 4, or 2 when the scenario wants the player's own hotbar.
     static int32 BaseSlotCount();
-    /// The same rule for a given command line, not cached.
-    static int32 BaseSlotCountFor(FStringView CommandLine);
+    /// The same rule for a given command line and run mode, not cached.
+    static int32 BaseSlotCountFor(FStringView CommandLine, const FZorvRunMode& RunMode);
 
     /// Puts the item into the hotbar: tops up a resource stack that can take all of it, joins a
     /// pack of the same explosive that stays at 10 charges or fewer, or takes a free slot (the

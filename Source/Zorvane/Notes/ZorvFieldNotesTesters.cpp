@@ -1,8 +1,7 @@
 #include "Zorvane/Notes/ZorvFieldNotesTesters.h"
 
-#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConsoleManager.h"
-#include "Engine/Core/StringUtil.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/ZorvLog.h"
 
 namespace
@@ -13,13 +12,9 @@ FAutoConsoleCommand GTestCrashCommand("ZorvTestCrash", "Test runs only (-ZorvAut
 
 namespace ZorvFieldNotesTesters
 {
-bool IsTestRunLine(FStringView CommandLine) { return Str::Contains(CommandLine, "ZorvAutoTest=", ESearchCase::IgnoreCase); }
+bool IsTestRunLine(FStringView CommandLine) { return FZorvRunMode::FromLine(CommandLine).bMentionsSelfTest; }
 
-bool IsTestRun()
-{
-    static const bool bTestRun = IsTestRunLine(FCommandLine::Get());
-    return bTestRun;
-}
+bool IsTestRun() { return FZorvRunMode::Get().bMentionsSelfTest; }
 
 void TestCrash()
 {

@@ -7,10 +7,10 @@
 
 namespace ZorvFieldNotesTesters
 {
-/// Whether CommandLine marks a test run: it holds "ZorvAutoTest=" anywhere, in any letter case
-/// (inside another word too). Any thread.
+/// Whether CommandLine marks a test run: its run mode mentions a self-test (it holds
+/// "ZorvAutoTest=" anywhere, in any letter case, inside another word too). Any thread.
 bool IsTestRunLine(FStringView CommandLine);
-/// IsTestRunLine of the process command line, worked out on first use and remembered.
+/// Whether this process's run mode mentions a self-test.
 bool IsTestRun();
 /// The command's handler: outside a test run logs "ZorvTestCrash is only for test runs." and
 /// returns; in a test run logs the warning, flushes the log and ends the process with a fatal

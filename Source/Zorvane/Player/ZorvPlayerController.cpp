@@ -2,7 +2,6 @@
 
 #include "Zorvane/Player/ZorvScreenKeys.h"
 
-#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/GameplayStatics.h"
@@ -14,6 +13,7 @@
 #include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Engine/Core/Log.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvProfile.h"
@@ -306,7 +306,7 @@ void AZorvPlayerController::RestoreGameInput()
 void AZorvPlayerController::OnWindowFocusChanged(bool bFocused)
 {
     // A self-test plays on whatever desktop runs it: a focus change there is no player's.
-    if (!Str::Contains(FCommandLine::Get(), "ZorvAutoTest=", ESearchCase::IgnoreCase))
+    if (!FZorvRunMode::Get().bMentionsSelfTest)
     {
         HandleWindowFocus(bFocused);
     }

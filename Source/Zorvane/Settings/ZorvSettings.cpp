@@ -1,43 +1,22 @@
 #include "Zorvane/Settings/ZorvSettings.h"
 
-#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/StringUtil.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/Settings/ZorvEngineUserSettings.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-
-namespace
-{
-// -1 unknown, 0 refused, 1 allowed.
-std::atomic<int32> GWriteGuard{-1};
-} // namespace
 
 namespace ZorvSettings
 {
-bool CanWriteUserConfigLine(FStringView CommandLine)
+bool CanWriteUserConfigFor(const FZorvRunMode& RunMode)
 {
-    const bool bSelfTest = Str::Contains(CommandLine, "ZorvAutoTest=", ESearchCase::IgnoreCase);
     // A run with a saved folder of its own ("-saved=<folder>", or the player's folder with a
     // suffix) writes only there; the player's own files stay as they were.
-    const bool bOwnFolder = Str::Contains(CommandLine, "-saveddirsuffix=", ESearchCase::IgnoreCase) ||
-                            Str::Contains(CommandLine, "-saved=", ESearchCase::IgnoreCase);
-    return !bSelfTest || bOwnFolder;
+    return !RunMode.bMentionsSelfTest || RunMode.bOwnSavedFolder;
 }
 
-bool CanWriteUserConfig()
-{
-    int32 Known = GWriteGuard.load();
-    if (Known < 0)
-    {
-        Known = CanWriteUserConfigLine(FCommandLine::Get()) ? 1 : 0;
-        GWriteGuard.store(Known);
-    }
-    return Known == 1;
-}
-
-void ResetWriteGuardForTests() { GWriteGuard.store(-1); }
+bool CanWriteUserConfig() { return CanWriteUserConfigFor(FZorvRunMode::Get()); }
 
 float HorizontalFovFor(float FovDeg16x9, const FIntPoint& Size)
 {

@@ -6,19 +6,18 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/IntPoint.h"
 
+struct FZorvRunMode;
+
 namespace ZorvSettings
 {
 /// The section of the game user settings file that holds the player's preferences.
 inline constexpr const char* Section = "/Script/Zorvane.Settings";
 
-/// Writing is allowed unless CommandLine holds "ZorvAutoTest=" and neither "-saveddirsuffix=" nor
-/// "-saved=" (anywhere, in any letter case): a self-test writes only into a saved folder of its
-/// own and never touches the player's own files.
-bool CanWriteUserConfigLine(FStringView CommandLine);
-/// CanWriteUserConfigLine of the process command line, worked out once and remembered.
+/// Writing is allowed unless the run mentions a self-test and has no saved folder of its own: a
+/// self-test writes only into a saved folder of its own and never touches the player's files.
+bool CanWriteUserConfigFor(const FZorvRunMode& RunMode);
+/// CanWriteUserConfigFor of this process's run mode. Any thread.
 bool CanWriteUserConfig();
-/// Forgets the remembered answer (tests that change the command line).
-void ResetWriteGuardForTests();
 
 /// 100 up to 8,460,288 pixels; above, floor(20 * sqrt(8,294,400 / pixels)) * 5 within 50..100,
 /// so that about as many pixels are drawn as at 3840 x 2160.

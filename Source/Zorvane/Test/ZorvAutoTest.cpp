@@ -15,6 +15,7 @@
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/ZorvLog.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
@@ -74,11 +75,12 @@ AZorvAutoTest* AZorvAutoTest::StartFromCommandLine(APlayerController* Controller
     {
         return nullptr;
     }
-    FString Name;
-    if (!FParse::Value(FCommandLine::Get(), "ZorvAutoTest=", Name))
+    const FZorvRunMode& RunMode = FZorvRunMode::Get();
+    if (!RunMode.bSelfTest)
     {
         return nullptr;
     }
+    const FString Name = RunMode.Scenario;
     UWorld* World = Controller->GetWorld();
     if (!World)
     {
@@ -96,7 +98,7 @@ AZorvAutoTest* AZorvAutoTest::StartFromCommandLine(APlayerController* Controller
         return nullptr;
     }
     Runner->Scenario = Name;
-    Runner->bAutoQuit = FParse::Param(FCommandLine::Get(), "ZorvAutoQuit");
+    Runner->bAutoQuit = RunMode.bAutoQuit;
     Runner->ShotDir = FPaths::AutoTestDir();
     // The field handbook a new worker sees by itself is closed for the run. The controller keeps
     // no time at which it would show by itself, so nothing was pending and the offset stays 0.

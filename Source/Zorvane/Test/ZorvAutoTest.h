@@ -35,8 +35,8 @@ public:
     ~AZorvAutoTest() override;
 
     // --- Start ---
-    /// Starts the runner for Controller's world when Controller is local, the command line
-    /// holds "ZorvAutoTest=" and the world has no runner yet; otherwise does nothing. The
+    /// Starts the runner for Controller's world when Controller is local, the run mode is a
+    /// self-test and the world has no runner yet; otherwise does nothing. The
     /// player controller calls it when it begins play; the self-test starter subsystem calls
     /// it as well, so a site world gets its runner either way. Returns the new runner or null.
     static AZorvAutoTest* StartFromCommandLine(APlayerController* Controller);

@@ -1,11 +1,11 @@
 #include "Zorvane/Test/ZorvAutoTestStarter.h"
 
-#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Object/Class.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestHelpers.h"
@@ -24,8 +24,7 @@ void UZorvAutoTestStarter::Initialize(FSubsystemCollectionBase& Collection)
 {
     UTickableWorldSubsystem::Initialize(Collection);
     ZorvAutoTest::InstallCrashDialogHook();
-    FString Scenario;
-    bSelfTest = FParse::Value(FCommandLine::Get(), "ZorvAutoTest=", Scenario);
+    bSelfTest = FZorvRunMode::Get().bSelfTest;
 }
 
 void UZorvAutoTestStarter::Tick(float DeltaTime)

@@ -1,12 +1,31 @@
 #include "Zorvane/Test/ZorvMenuAutoTest.h"
 
-#include "Zorvane/ZorvLog.h"
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/Paths.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Render/GameViewport.h"
 #include "Zorvane/Test/ZorvAutoTestProtocol.h"
+#include "Zorvane/Test/ZorvMenuScripts.h"
+#include "Zorvane/UI/ZorvMenuController.h"
+#include "Zorvane/ZorvLog.h"
 
 int32 GZorvMenuTestPasses = 0;
 int32 GZorvMenuTestFails = 0;
 int32 GZorvMenuTestStage = 0;
 FString GZorvCharEditLook;
+
+namespace
+{
+TUniquePtr<IZorvMenuAutomation> StartMenuVisit(AZorvMenuController& Menu)
+{
+    UE_LOG(LogZorvane, Log, "AUTOTEST menu map up (scenario %s, stage %d, %d sites)", Menu.SelfTestName.c_str(), GZorvMenuTestStage,
+           int32(Menu.Sites.size()));
+    return std::make_unique<FZorvMenuAutoTest>(Menu);
+}
+
+// Set before main: every menu visit of a self-test run gets its automation.
+const bool GMenuAutomationSet = (IZorvMenuAutomation::Factory() = &StartMenuVisit, true);
+} // namespace
 
 namespace ZorvMenuAutoTest
 {
@@ -22,3 +41,52 @@ void LogResult(const FString& Scenario)
            GZorvMenuTestFails);
 }
 } // namespace ZorvMenuAutoTest
+
+FZorvMenuAutoTest::FZorvMenuAutoTest(AZorvMenuController& InMenu) : Menu(InMenu), Scenario(InMenu.SelfTestName) {}
+
+void FZorvMenuAutoTest::Tick(float DeltaSeconds)
+{
+    if (StageTime == 0.f)
+    {
+        // Offscreen runs draw only the frames a screenshot asks for, as on the site.
+        if (FGameViewport* Viewport = FGameViewport::GetActive())
+        {
+            if (Viewport->GetRenderer().GetMode() == ERenderMode::Offscreen)
+            {
+                Viewport->OffscreenFrameInterval = 1 << 30;
+            }
+        }
+    }
+    StepTime += DeltaSeconds;
+    StageTime += DeltaSeconds;
+    if (Step >= ZorvAutoTest::FinishedStep)
+    {
+        return;
+    }
+    if (StageTime > ZorvMenuAutoTest::StageTimeoutSeconds)
+    {
+        ZorvMenuAutoTest::Check(false, "menu stage timed out");
+        Step = ZorvAutoTest::FinishedStep;
+        ZorvMenuAutoTest::LogResult(Scenario);
+        Menu.QuitGame();
+        return;
+    }
+    if (Str::EqualsIgnoreCase(Scenario, "charedit"))
+    {
+        ZorvMenuScripts::StepCharEdit(*this, DeltaSeconds);
+    }
+    // "menu", "lanjoin" and the other front-end scenarios have no script here yet: they end by
+    // the time-out.
+}
+
+void FZorvMenuAutoTest::Shot(const FString& Name)
+{
+    const FString Folder = FPaths::AutoTestDir();
+    FFileManager::Get().MakeDirectory(Folder, true);
+    const FString Path = FPaths::Combine(Folder, ZorvAutoTest::ShotFileName(Scenario, Name));
+    if (FGameViewport* Viewport = FGameViewport::GetActive())
+    {
+        Viewport->GetRenderer().RequestScreenshot(Path);
+    }
+    UE_LOG(LogZorvane, Display, "AUTOTEST shot %s", ZorvAutoTest::CleanForLog(Path).c_str());
+}

@@ -2,9 +2,14 @@
 // The menu side of the self-tests that span the front end and the site ("menu", "lanjoin",
 // "charedit"): its checks are counted in process-wide counters that survive map loads, and the
 // site runner folds them into its result line. The stage says where a run that goes from the
-// menu to the site (and back) stands. Game thread only.
+// menu to the site (and back) stands.
+//
+// FZorvMenuAutoTest is one menu visit's automation: the menu controller asks for it through
+// IZorvMenuAutomation when it begins play in a self-test (the factory is set when the process
+// starts) and ticks it; every menu visit starts from step 0 again. Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Zorvane/UI/ZorvMenuAutomation.h"
 
 /// Menu-side passed and failed checks since the process started.
 extern int32 GZorvMenuTestPasses;
@@ -28,3 +33,25 @@ void Check(bool bOk, const FString& Label);
 void LogResult(const FString& Scenario);
 
 } // namespace ZorvMenuAutoTest
+
+class FZorvMenuAutoTest : public IZorvMenuAutomation
+{
+public:
+    /// The automation of Menu's visit, for the scenario the menu read (Menu.SelfTestName).
+    explicit FZorvMenuAutoTest(AZorvMenuController& InMenu);
+
+    /// The per-tick driver: the stage time-out, then the scenario's script.
+    void Tick(float DeltaSeconds) override;
+    /// A screenshot of the next frame, interface included, as AutoTest/<scenario>_<Name>.png.
+    void Shot(const FString& Name);
+
+    AZorvMenuController& Menu;
+    /// The scenario, as the menu read it.
+    FString Scenario;
+    /// The running script's step; 1000 when done.
+    int32 Step = 0;
+    /// Seconds in the current step; the scripts set it back to 0 when they change step.
+    float StepTime = 0.f;
+    /// Seconds since the test started on this menu map.
+    float StageTime = 0.f;
+};

@@ -20,14 +20,14 @@ using ZorvMenuAutoTest::Check;
 // One tick of a front-end script: "at t" is the tick on which the step time reaches t.
 struct FMenuTick
 {
-    AZorvMenuController& Menu;
+    FZorvMenuAutoTest& Run;
     float OldStepTime = 0.f;
 
-    bool At(float T) const { return OldStepTime < T && T <= Menu.TestStepTime; }
+    bool At(float T) const { return OldStepTime < T && T <= Run.StepTime; }
     void Advance()
     {
-        Menu.TestStep += 1;
-        Menu.TestStepTime = 0.f;
+        Run.Step += 1;
+        Run.StepTime = 0.f;
     }
 };
 
@@ -56,8 +56,9 @@ bool AllPiecesUnlocked(const FZorvLook& Look)
     return true;
 }
 
-void CharEditStepZero(AZorvMenuController& Menu, FMenuTick& T)
+void CharEditStepZero(FMenuTick& T)
 {
+    AZorvMenuController& Menu = T.Run.Menu;
     UWorld* World = Menu.GetWorld();
     // The menu's scene stands once its world answers as the attract scene.
     if (!IZorvAttractScene::Find(World) || Menu.TitleClock <= 1.f)
@@ -75,15 +76,16 @@ void CharEditStepZero(AZorvMenuController& Menu, FMenuTick& T)
     T.Advance();
 }
 
-void CharEditStepOne(AZorvMenuController& Menu, FMenuTick& T)
+void CharEditStepOne(FMenuTick& T)
 {
+    AZorvMenuController& Menu = T.Run.Menu;
     FZorvLookEditor& Editor = Menu.LookEditor;
     using S = EZorvLookSlot;
     using P = EZorvLookPalette;
     if (T.At(2.2f))
     {
         Check(Menu.bShowHrMemo && Menu.Page == EZorvMenuPage::Main, "first launch: the main page asks for the employee file");
-        Menu.TestShot("00_first_launch");
+        T.Run.Shot("00_first_launch");
     }
     if (T.At(2.6f))
     {
@@ -99,7 +101,7 @@ void CharEditStepOne(AZorvMenuController& Menu, FMenuTick& T)
         const FString BodyName = Body ? Body->GetName() : FString("none");
         const bool bLooked = Preview && Preview->Look && Preview->Look->bHasLook;
         Check(bLooked && BodyName == "SKM_Worker", Str::Printf("the mannequin is the worker (%s)", BodyName.c_str()));
-        Menu.TestShot("01_file_default");
+        T.Run.Shot("01_file_default");
     }
     if (T.At(5.2f))
     {
@@ -127,7 +129,7 @@ void CharEditStepOne(AZorvMenuController& Menu, FMenuTick& T)
         Check(FZorvLook::SamePieces(Saved, Editor.WorkingLook) && Saved.DisplayName == "Bev",
               Str::Printf("the file is saved locally as it is edited (%s, \"%s\")", Saved.ToString(false).c_str(), Saved.DisplayName.c_str()));
         Check(!Editor.StatusText.empty(), Str::Printf("HR's note follows the edits (\"%s\")", Editor.StatusText.c_str()));
-        Menu.TestShot("02_file_closeup");
+        T.Run.Shot("02_file_closeup");
     }
     if (T.At(8.f))
     {
@@ -135,7 +137,7 @@ void CharEditStepOne(AZorvMenuController& Menu, FMenuTick& T)
     }
     if (T.At(10.2f))
     {
-        Menu.TestShot("03_file_full");
+        T.Run.Shot("03_file_full");
     }
     if (T.At(10.6f))
     {
@@ -150,7 +152,7 @@ void CharEditStepOne(AZorvMenuController& Menu, FMenuTick& T)
                   Str::EqualsIgnoreCase(Shown(Menu, S::Hat), "SM_HardHat"),
               Str::Printf("the golden hard hat is locked: the mannequin tries it on, the file keeps \"%s\" (\"%s\")", SavedHat.c_str(),
                           Editor.StatusText.c_str()));
-        Menu.TestShot("04_locked_golden");
+        T.Run.Shot("04_locked_golden");
     }
     if (T.At(13.2f))
     {
@@ -167,7 +169,7 @@ void CharEditStepOne(AZorvMenuController& Menu, FMenuTick& T)
     }
     if (T.At(15.4f))
     {
-        Menu.TestShot("05_randomised");
+        T.Run.Shot("05_randomised");
     }
     if (T.At(15.6f))
     {
@@ -180,7 +182,7 @@ void CharEditStepOne(AZorvMenuController& Menu, FMenuTick& T)
         const FString Cowl = Shown(Menu, S::Outfit), Hat = Shown(Menu, S::Hat);
         Check(Str::EqualsIgnoreCase(Cowl, "SM_Look_Outfit_MoleCowl") && Hat == "none",
               Str::Printf("THE MOLE: the cowl replaces the hat (%s, hat %s; \"%s\")", Cowl.c_str(), Hat.c_str(), Editor.StatusText.c_str()));
-        Menu.TestShot("06_file_mole");
+        T.Run.Shot("06_file_mole");
     }
     if (T.At(18.2f))
     {
@@ -191,7 +193,7 @@ void CharEditStepOne(AZorvMenuController& Menu, FMenuTick& T)
     }
     if (T.At(20.3f))
     {
-        Menu.TestShot("07_file_cone");
+        T.Run.Shot("07_file_cone");
     }
     if (T.At(20.6f))
     {
@@ -211,7 +213,7 @@ void CharEditStepOne(AZorvMenuController& Menu, FMenuTick& T)
     }
     if (T.At(22.8f))
     {
-        Menu.TestShot("08_file_final");
+        T.Run.Shot("08_file_final");
         GZorvCharEditLook = ZorvProfile::LoadLook().ToString(false);
         Menu.SetPage(EZorvMenuPage::Main);
         Check(!IsPreviewShown(Menu), "DONE puts the mannequin away");
@@ -251,21 +253,21 @@ void PickPiece(FZorvLookEditor& Editor, EZorvLookSlot Slot, FStringView Id)
     }
 }
 
-void StepCharEdit(AZorvMenuController& Menu, float DeltaSeconds)
+void StepCharEdit(FZorvMenuAutoTest& Run, float DeltaSeconds)
 {
     if (GZorvMenuTestStage != 0)
     {
         return;
     }
     // The driver has already counted this tick's time in.
-    FMenuTick T{Menu, Menu.TestStepTime - DeltaSeconds};
-    switch (Menu.TestStep)
+    FMenuTick T{Run, Run.StepTime - DeltaSeconds};
+    switch (Run.Step)
     {
     case 0:
-        CharEditStepZero(Menu, T);
+        CharEditStepZero(T);
         break;
     case 1:
-        CharEditStepOne(Menu, T);
+        CharEditStepOne(T);
         break;
     default:
         break;

@@ -1,6 +1,6 @@
 #pragma once
-// The self-test scripts that run on the front end, one tick at a time from the menu
-// controller's driver (AZorvMenuController::StepMenuTest):
+// The self-test scripts that run on the front end, one tick at a time from the menu visit's
+// automation (FZorvMenuAutoTest::Tick):
 //   "charedit"  the employee file as a first-time player meets it: the first-launch prompt, the
 //               mannequin, pieces and colours saved as they are edited, a locked piece tried on
 //               but not kept, the randomiser, an outfit over the hat, DONE; then a new site,
@@ -10,13 +10,13 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Zorvane/Player/ZorvLookCatalog.h"
 
-class AZorvMenuController;
+class FZorvMenuAutoTest;
 struct FZorvLookEditor;
 
 namespace ZorvMenuScripts
 {
 /// One tick of "charedit" on the menu; acts only while the run's stage is 0.
-void StepCharEdit(AZorvMenuController& Menu, float DeltaSeconds);
+void StepCharEdit(FZorvMenuAutoTest& Run, float DeltaSeconds);
 
 /// Steps Slot forward one row at a time until it shows the catalogue row with Id (row 0 when
 /// no row has it), at most 32 steps. Each step commits the look as the editor always does.

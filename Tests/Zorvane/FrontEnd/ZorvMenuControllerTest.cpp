@@ -1,9 +1,11 @@
 #include "Zorvane/UI/ZorvUITestSupport.h"
 
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/ScopedTempDir.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
@@ -561,12 +563,65 @@ TEST_F(ZorvMenuControllerTest, WheelScrollsTheDrawerUpToFourFromTheEnd)
     }
 }
 
+// The menu knows no scenario: a visit of a self-test run takes the automation the self-test code
+// set and ticks it each frame; a player's visit takes none.
+TEST_F(ZorvMenuControllerTest, OnlyASelfTestVisitGetsTheAutomationAndTicksIt)
+{
+    struct FCounting : IZorvMenuAutomation
+    {
+        float* Seconds = nullptr;
+        void Tick(float DeltaSeconds) override { *Seconds += DeltaSeconds; }
+    };
+    const IZorvMenuAutomation::FFactory SavedFactory = IZorvMenuAutomation::Factory();
+    const FString SavedLine = FCommandLine::Get();
+    int32 Made = 0;
+    float Seconds = 0.f;
+    IZorvMenuAutomation::Factory() = [&](AZorvMenuController&) -> TUniquePtr<IZorvMenuAutomation> {
+        ++Made;
+        auto Automation = std::make_unique<FCounting>();
+        Automation->Seconds = &Seconds;
+        return Automation;
+    };
+    struct FCase
+    {
+        const char* Line;
+        const char* SelfTestName;
+        int32 Made;
+        float Seconds;
+    };
+    for (const FCase& Case : {FCase{"-nullrhi", "", 0, 0.f}, FCase{"-nullrhi -ZorvAutoTest=menu", "menu", 1, 0.5f},
+                              FCase{"-nullrhi -ZorvAutoTest=", "", 0, 0.f}, FCase{"-nullrhi -NotZorvAutoTest=menu", "", 0, 0.f}})
+    {
+        FCommandLine::Set(Case.Line);
+        FZorvRunMode::ResetForTests();
+        Made = 0;
+        Seconds = 0.f;
+        AZorvMenuController* Visit = World->SpawnActor<AZorvMenuController>();
+        ASSERT_NE(Visit, nullptr);
+        Visit->PlayerTick(0.25f);
+        Visit->PlayerTick(0.25f);
+        EXPECT_EQ(Visit->SelfTestName, Case.SelfTestName) << Case.Line;
+        EXPECT_EQ(Made, Case.Made) << Case.Line;
+        EXPECT_EQ(Visit->Automation != nullptr, Case.Made == 1) << Case.Line;
+        EXPECT_FLOAT_EQ(Seconds, Case.Seconds) << Case.Line;
+    }
+    FCommandLine::Set(SavedLine);
+    FZorvRunMode::ResetForTests();
+    IZorvMenuAutomation::Factory() = SavedFactory;
+}
+
 TEST_F(ZorvMenuControllerTest, HrMemoRuleAndItsButtons)
 {
-    EXPECT_TRUE(AZorvMenuController::IsHrMemoArmed(false, ""));
-    EXPECT_TRUE(AZorvMenuController::IsHrMemoArmed(false, "CharEdit"));
-    EXPECT_FALSE(AZorvMenuController::IsHrMemoArmed(false, "newsite"));
-    EXPECT_FALSE(AZorvMenuController::IsHrMemoArmed(true, ""));
+    // The run mode of each line, as the menu reads it when it begins play.
+    const auto Armed = [](bool bSeenFile, const char* Line) {
+        const FZorvRunMode Mode = FZorvRunMode::FromLine(Line);
+        return AZorvMenuController::IsHrMemoArmed(bSeenFile, !Mode.Scenario.empty(), Mode.Traits.bFirstLaunchMemo);
+    };
+    EXPECT_TRUE(Armed(false, ""));
+    EXPECT_TRUE(Armed(false, "-ZorvAutoTest=CharEdit"));
+    EXPECT_FALSE(Armed(false, "-ZorvAutoTest=newsite"));
+    EXPECT_FALSE(Armed(true, ""));
+    EXPECT_FALSE(Armed(true, "-ZorvAutoTest=charedit"));
     OnMain();
     // The flag lives in the player's settings file: a temporary one here.
     const FTempSettingsFile File;

@@ -1,4 +1,5 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 
 #include "ZorvItemTestContent.h"
 
@@ -162,7 +163,7 @@ TEST(ZorvInventoryBaseSlots, FollowsTheCommandLine)
     };
     for (const FCase& Case : Cases)
     {
-        EXPECT_EQ(UZorvInventoryComponent::BaseSlotCountFor(Case.Line), Case.Slots) << Case.Line;
+        EXPECT_EQ(UZorvInventoryComponent::BaseSlotCountFor(Case.Line, FZorvRunMode::FromLine(Case.Line)), Case.Slots) << Case.Line;
     }
 }
 

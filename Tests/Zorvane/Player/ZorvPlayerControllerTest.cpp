@@ -1,5 +1,6 @@
 #include "../../ZorvTerrain/ZorvGroundFixtures.h"
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
@@ -367,6 +368,7 @@ TEST(ZorvPlayerController, ASelfTestRunNeverPausesOnALostWindow)
     FZorvUserSettings::Get().PauseOnFocusLoss = true;
     const FString Previous = FCommandLine::Get();
     FCommandLine::Set("-nullrhi -zorvautotest=gate");
+    FZorvRunMode::ResetForTests();
     {
         FControllerSite S(true);
         S.Site.World->SetGameMode(S.Site.World->SpawnActor<AGameModeBase>());
@@ -376,6 +378,7 @@ TEST(ZorvPlayerController, ASelfTestRunNeverPausesOnALostWindow)
         EXPECT_TRUE(S.PC->bWindowFocused);
     }
     FCommandLine::Set(Previous);
+    FZorvRunMode::ResetForTests();
     FZorvUserSettings::Get().PauseOnFocusLoss = bWas;
 }
 

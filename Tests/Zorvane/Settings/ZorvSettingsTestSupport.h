@@ -7,6 +7,7 @@
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/ScopedTempDir.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/Settings/ZorvEngineUserSettings.h"
 #include "Zorvane/Player/ZorvProfile.h"
 #include "Zorvane/Settings/ZorvSettings.h"
@@ -106,7 +107,7 @@ protected:
     void SetLine(FStringView Line)
     {
         FCommandLine::Set(Line);
-        ZorvSettings::ResetWriteGuardForTests();
+        FZorvRunMode::ResetForTests();
     }
 
     /// Puts in a fresh screen with this desktop, running borderless at it.

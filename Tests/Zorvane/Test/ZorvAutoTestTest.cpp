@@ -3,6 +3,7 @@
 #include "Engine/Core/CommandLine.h"
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Data/ZorvRunMode.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
@@ -27,12 +28,14 @@ protected:
     void TearDown() override
     {
         FCommandLine::Set(PreviousLine);
+        FZorvRunMode::ResetForTests();
         FZorvSaveFolderTest::TearDown();
     }
 
     AZorvAutoTest* Start(const char* Line)
     {
         FCommandLine::Set(Line);
+        FZorvRunMode::ResetForTests();
         return AZorvAutoTest::StartFromCommandLine(Controller);
     }
     static void TickFor(AZorvAutoTest* Runner, int32 Ticks, float Delta)
@@ -124,6 +127,7 @@ TEST_F(FZorvAutoTestRun, OneRunnerPerWorldAndOnlyForALocalControllerWithTheOptio
     AZorvPlayerController* Remote = Site.World->SpawnActor<AZorvPlayerController>();
     Remote->SetIsLocalPlayerController(false);
     FCommandLine::Set("-ZorvAutoTest=saves");
+    FZorvRunMode::ResetForTests();
     EXPECT_EQ(AZorvAutoTest::StartFromCommandLine(Remote), nullptr);
     EXPECT_EQ(AZorvAutoTest::StartFromCommandLine(nullptr), nullptr);
 

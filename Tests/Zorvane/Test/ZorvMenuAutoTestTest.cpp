@@ -37,21 +37,22 @@ protected:
 TEST_F(ZorvMenuAutoTestTest, AFrontEndRunThatNeverEndsFailsOnceAfterTwoHundredSeconds)
 {
     Menu->SelfTestName = "nosuch";
+    FZorvMenuAutoTest Run(*Menu);
     for (int32 I = 0; I < 399; ++I)
     {
-        Menu->StepMenuTest(0.5f);
+        Run.Tick(0.5f);
     }
     // 199.5 s: still waiting.
     EXPECT_EQ(GZorvMenuTestFails, Fails);
-    EXPECT_LT(Menu->TestStep, ZorvAutoTest::FinishedStep);
-    Menu->StepMenuTest(0.5f); // 200 s is not yet above the limit
+    EXPECT_LT(Run.Step, ZorvAutoTest::FinishedStep);
+    Run.Tick(0.5f); // 200 s is not yet above the limit
     EXPECT_EQ(GZorvMenuTestFails, Fails);
-    Menu->StepMenuTest(0.5f);
+    Run.Tick(0.5f);
     EXPECT_EQ(GZorvMenuTestFails, Fails + 1);
-    EXPECT_EQ(Menu->TestStep, ZorvAutoTest::FinishedStep);
+    EXPECT_EQ(Run.Step, ZorvAutoTest::FinishedStep);
     for (int32 I = 0; I < 20; ++I)
     {
-        Menu->StepMenuTest(0.5f);
+        Run.Tick(0.5f);
     }
     EXPECT_EQ(GZorvMenuTestFails, Fails + 1);
 }
@@ -61,20 +62,21 @@ TEST_F(ZorvMenuAutoTestTest, TheEmployeeFileRunWaitsForTheMenuSceneAndActsOnlyOn
     // A world without the menu's scene: the script waits in its first step.
     Menu->SelfTestName = "CharEdit";
     Menu->TitleClock = 5.f;
+    FZorvMenuAutoTest Run(*Menu);
     for (int32 I = 0; I < 20; ++I)
     {
-        Menu->StepMenuTest(0.1f);
+        Run.Tick(0.1f);
     }
-    EXPECT_EQ(Menu->TestStep, 0);
-    EXPECT_NEAR(Menu->TestStageTime, 2.f, 1e-4);
+    EXPECT_EQ(Run.Step, 0);
+    EXPECT_NEAR(Run.StageTime, 2.f, 1e-4);
     // Back from the site the stage is no longer 0: nothing runs at all.
     GZorvMenuTestStage = 1;
-    Menu->TestStep = 1;
-    Menu->TestStepTime = 0.f;
+    Run.Step = 1;
+    Run.StepTime = 0.f;
     const EZorvMenuPage Page = Menu->Page;
     for (int32 I = 0; I < 300; ++I)
     {
-        Menu->StepMenuTest(0.1f);
+        Run.Tick(0.1f);
     }
     EXPECT_EQ(Menu->Page, Page);
     EXPECT_EQ(GZorvMenuTestPasses + GZorvMenuTestFails, Passes + Fails);

@@ -1,0 +1,7 @@
+#include "Zorvane/UI/ZorvMenuAutomation.h"
+
+IZorvMenuAutomation::FFactory& IZorvMenuAutomation::Factory()
+{
+    static FFactory Made;
+    return Made;
+}
