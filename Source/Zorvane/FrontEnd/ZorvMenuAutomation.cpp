@@ -1,4 +1,4 @@
-#include "Zorvane/UI/ZorvMenuAutomation.h"
+#include "Zorvane/FrontEnd/ZorvMenuAutomation.h"
 
 IZorvMenuAutomation::FFactory& IZorvMenuAutomation::Factory()
 {

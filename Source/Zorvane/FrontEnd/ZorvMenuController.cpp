@@ -29,7 +29,7 @@
 #include "Zorvane/FrontEnd/ZorvSettingsForm.h"
 #include "Zorvane/Player/ZorvProfile.h"
 #include "Zorvane/UI/ZorvUIContext.h"
-#include "Zorvane/World/ZorvSiteTerrain.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>

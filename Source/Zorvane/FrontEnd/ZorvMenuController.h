@@ -14,8 +14,8 @@
 #include "Engine/World/PlayerController.h"
 #include "Zorvane/Player/ZorvLookEditor.h"
 #include "Zorvane/Save/ZorvSiteInfo.h"
-#include "Zorvane/UI/ZorvMenuAutomation.h"
-#include "Zorvane/UI/ZorvMenuPage.h"
+#include "Zorvane/FrontEnd/ZorvMenuAutomation.h"
+#include "Zorvane/FrontEnd/ZorvMenuPage.h"
 
 class FRenderTexture;
 

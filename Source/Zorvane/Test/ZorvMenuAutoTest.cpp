@@ -6,7 +6,7 @@
 #include "Engine/Render/GameViewport.h"
 #include "Zorvane/Test/ZorvAutoTestProtocol.h"
 #include "Zorvane/Test/ZorvMenuScripts.h"
-#include "Zorvane/UI/ZorvMenuController.h"
+#include "Zorvane/FrontEnd/ZorvMenuController.h"
 #include "Zorvane/ZorvLog.h"
 
 int32 GZorvMenuTestPasses = 0;

@@ -9,7 +9,7 @@
 // starts) and ticks it; every menu visit starts from step 0 again. Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
-#include "Zorvane/UI/ZorvMenuAutomation.h"
+#include "Zorvane/FrontEnd/ZorvMenuAutomation.h"
 
 /// Menu-side passed and failed checks since the process started.
 extern int32 GZorvMenuTestPasses;
