@@ -135,6 +135,10 @@ void AZorvHUD::DrawHUD()
     UIScale = UIContext.UIScale;
     PromptStackTop = PromptStackBottom = -1;
     CaptionTop = CaptionBottom = FeedBottom = -1;
+    bTopBarDrawn = false;
+    HotbarSlotsDrawn = 0;
+    HotbarLeft = -1;
+    HotbarWidth = 0;
     bCaptionShown = false;
     CaptionMessage.clear();
     if (PointerOverrideX >= 0)
@@ -196,7 +200,6 @@ void AZorvHUD::DrawHUD()
 
 void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorvPlayerController* Controller)
 {
-    const UWorld* World = GetWorld();
     const double Now = WorldSeconds();
 
     if (GameState && Controller && Controller->OpenTerminalActor.IsValid())
@@ -351,6 +354,7 @@ void AZorvHUD::DrawShadeBands()
 void AZorvHUD::DrawTopBar(const AZorvGameState& GameState, const AZorvCharacter* Pawn)
 {
     FZorvUIContext& Ui = UIContext;
+    bTopBarDrawn = true;
     const float R = Ui.ContentWidth() - 36;
     Ui.DrawText("COMPANY FUNDS", R, 24, 14, Times(Cream, 0.65f), Semi, 200, 2, 0.8f);
     const float W = Ui.DrawText(ZorvUI::FormatMoney(GameState.BalanceCents, true), R, 40, 46, Cream, Bold, 10, 2, 0.8f);
@@ -440,7 +444,11 @@ void AZorvHUD::DrawHotbar(AZorvCharacter& Pawn)
     const float W = Ui.ContentWidth();
     const double Now = WorldSeconds();
     const int32 N = std::max(std::min(Inventory->NumSlots, 8), 1);
-    const float X0 = (W - (92.0f * N + 10.0f * (N - 1))) / 2;
+    const float BarW = 92.0f * N + 10.0f * (N - 1);
+    const float X0 = (W - BarW) / 2;
+    HotbarSlotsDrawn = N;
+    HotbarLeft = X0;
+    HotbarWidth = BarW;
     float X = X0;
     for (int32 I = 0; I < N; ++I)
     {
