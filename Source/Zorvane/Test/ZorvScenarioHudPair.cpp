@@ -48,10 +48,16 @@ int32 CountActors(UWorld* World, const UClass* Class)
     return N;
 }
 
+/// The HUD's last frame laid out a hit box of that widget id (on the self-tests' small frame
+/// the lower pause buttons lie below its edge, so being on screen is not asked).
 bool HasBox(const AHUD* HUD, const char* Id)
 {
-    FVector2D Centre;
-    return ZorvAutoTestUi::FindHitBoxCentre(HUD, FName(Id), Centre);
+    if (!HUD)
+    {
+        return false;
+    }
+    const TArray<FHudHitBox>& Boxes = HUD->GetHitBoxes().GetBoxes();
+    return std::any_of(Boxes.begin(), Boxes.end(), [Id](const FHudHitBox& Box) { return Str::EqualsIgnoreCase(Box.Name, Id); });
 }
 
 void StepHost(AZorvAutoTest& R, AZorvPlayerController* PC, UWorld* World)
@@ -115,8 +121,8 @@ void StepClient(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* P
     case 0:
     {
         // What the HUD reads must have arrived: the host's game state, this player's worker
-        // with its hotbar and its player state.
-        const bool bReady = R.After(3.f) && GameState && Inventory && PC->GetPlayerState() && !World->GetAuthGameMode();
+        // with its hotbar and its own player state (found in the game state's list).
+        const bool bReady = R.After(3.f) && GameState && Inventory && PC->FindOwnPlayerState() && !World->GetAuthGameMode();
         if (bReady && S.ReadyAt < 0.f)
         {
             S.ReadyAt = R.StepTime;
@@ -140,7 +146,7 @@ void StepClient(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* P
         else if (R.After(120.f))
         {
             R.Check(false, Str::Printf("client: arrived with the game state (%d), a worker (%d) and its state (%d)", GameState ? 1 : 0,
-                                       Inventory ? 1 : 0, PC->GetPlayerState() ? 1 : 0));
+                                       Inventory ? 1 : 0, PC->FindOwnPlayerState() ? 1 : 0));
             R.Finish();
         }
         break;
@@ -149,11 +155,17 @@ void StepClient(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* P
         // A key is seen on the frame after it is sent, and the menu is drawn on the one after.
         if (R.After(0.5f))
         {
-            R.Check(PC->bPauseMenuOpen && HUD && HasBox(HUD, "P_Resume") && HasBox(HUD, "P_Menu") && !HasBox(HUD, "P_Save") &&
-                        !World->IsPaused(),
-                    Str::Printf("client: Escape opens its pause menu, without the host's SAVE SITE, and the site runs on (open %d, "
-                                "resume %d, save %d, paused %d)",
-                                PC->bPauseMenuOpen ? 1 : 0, HUD && HasBox(HUD, "P_Resume") ? 1 : 0, HUD && HasBox(HUD, "P_Save") ? 1 : 0,
+            // Every player's buttons are on screen; SAVE SITE and the slapstick switch are the host's.
+            FString Missing;
+            for (const char* Id : {"P_Resume", "P_Journal", "P_Settings", "P_Menu", "P_Quit"})
+            {
+                Missing += HasBox(HUD, Id) ? "" : Str::Printf(" %s", Id);
+            }
+            const bool bHostButtons = HasBox(HUD, "P_Save") || HasBox(HUD, "P_Slap");
+            R.Check(PC->bPauseMenuOpen && HUD && Missing.empty() && !bHostButtons && !World->IsPaused(),
+                    Str::Printf("client: Escape opens its pause menu, without the host's buttons, and the site runs on (open %d, "
+                                "missing%s, host buttons %d, paused %d)",
+                                PC->bPauseMenuOpen ? 1 : 0, Missing.empty() ? " none" : Missing.c_str(), bHostButtons ? 1 : 0,
                                 World->IsPaused() ? 1 : 0));
             ZorvUI::SimulateKeyPress(EKeys::Escape);
             R.NextStep();

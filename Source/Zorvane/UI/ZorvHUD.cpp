@@ -798,7 +798,8 @@ void AZorvHUD::DrawCrewBoard(const AZorvPlayerController* Controller, const AZor
     }
     ZorvHUD::SortCrewBoard(Rows, Host);
     Ui.DrawText(Format("%d OF %d ON SITE", std::min(int32(Rows.size()), 4), 4), X + 22, Y + 66, 14, Times(Cream, 0.5f), Semi, 160, 0, 0);
-    const APlayerState* Own = Controller ? Controller->GetPlayerState() : nullptr;
+    // A joined player's controller does not carry its state: the game state's list names it.
+    const APlayerState* Own = Controller ? Controller->FindOwnPlayerState() : nullptr;
     for (int32 R = 0; R < 4; ++R)
     {
         const float T = Y + 94 + 70.0f * R;
