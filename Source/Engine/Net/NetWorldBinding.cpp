@@ -2,6 +2,8 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetDriver.h"
+#include "Engine/Net/NetFunction.h"
+#include "Engine/Net/NetTypes.h"
 #include "Engine/World/Actor.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/GameStateBase.h"
@@ -9,6 +11,21 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
+
+namespace
+{
+// The controller's HUD, made on the machine of the player who owns it. Declared here rather
+// than beside the controller: the world knows nothing of the net layer, it only hands the
+// class over (FWorldHooks::SendClientSetHUD).
+const FNetFunction& ClientSetHUDFunction()
+{
+    static const FNetFunction Function{FName("ClientSetHUD"), &APlayerController::StaticClass, ENetFunctionKind::Client,
+                                       ENetReliability::Reliable,
+                                       &NetPrivate::ReceiveAndCall<&APlayerController::ClientSetHUDByPath, nullptr>};
+    return Function;
+}
+const NetPrivate::FNetFunctionRegistrar ClientSetHUDRegistrar(&ClientSetHUDFunction());
+} // namespace
 
 FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : World(InWorld), Driver(InDriver)
 {
@@ -53,6 +70,7 @@ FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : Worl
             }
             return Error;
         };
+        Hooks.SendClientSetHUD = [this](APlayerController* Controller, UClass* HUDClass) { SendClientSetHUD(Controller, HUDClass); };
         Driver.OnLogin = [this](FNetConnection& Connection) { LogIn(Connection); };
         Driver.OnLogout = [this](FNetConnection& Connection) { LogOut(Connection); };
         SyncReplicatedActors();
@@ -171,6 +189,7 @@ FNetWorldBinding::~FNetWorldBinding()
         Hooks.OnActorDestroyed = nullptr;
         Hooks.OnForceNetUpdate = nullptr;
         Hooks.OnNetDormancyChanged = nullptr;
+        Hooks.SendClientSetHUD = nullptr;
     }
     Driver.OnPreLogin = nullptr;
     Driver.OnLogin = nullptr;
@@ -291,5 +310,19 @@ void FNetWorldBinding::LogOut(FNetConnection& Connection)
     if (APawn* Left = Pawn.Get(); Left && !Left->IsActorBeingDestroyed())
     {
         Left->Destroy();
+    }
+}
+
+void FNetWorldBinding::SendClientSetHUD(APlayerController* Controller, UClass* HUDClass)
+{
+    // A controller logging in right now is not known to the driver yet: it must be, with its
+    // owner, before a call can go to that owner (its spawn then goes first).
+    SyncReplicatedActors();
+    TArray<uint8> Arguments;
+    FArchiveWriter Ar(Arguments);
+    NetPrivate::WriteArguments(Ar, HUDClass->GetPathName());
+    if (!Driver.RouteCall(Controller, ClientSetHUDFunction(), Arguments))
+    {
+        UE_LOG(LogNet, Warning, "%s has no player to send its HUD %s to", Controller->GetName().c_str(), HUDClass->GetName().c_str());
     }
 }

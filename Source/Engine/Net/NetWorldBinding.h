@@ -7,7 +7,9 @@
 // that replicate movement); ForceNetUpdate and destruction
 // reach the driver at once, and the driver ticks after the world's tick groups. Joining players
 // go through the game mode: PreLogin may refuse them, Login makes their controller, PostLogin
-// starts them, and Logout runs (then the controller and its pawn go) when they leave.
+// starts them, and Logout runs (then the controller and its pawn go) when they leave. A HUD the
+// host gives a joined player's controller (ClientSetHUD) travels as the reliable client call
+// "ClientSetHUD" with the class path, and the player's own machine makes it.
 //
 // On a client, the server's actors are spawned in the world with the server's names (an actor
 // the map already placed under that name is taken over instead), get the roles of proxies
@@ -26,6 +28,7 @@ class AActor;
 class APlayerController;
 class FNetConnection;
 class FNetDriver;
+class UClass;
 class UWorld;
 
 class FNetWorldBinding
@@ -48,6 +51,7 @@ private:
     void SyncReplicatedActors();
     void LogIn(FNetConnection& Connection);
     void LogOut(FNetConnection& Connection);
+    void SendClientSetHUD(APlayerController* Controller, UClass* HUDClass);
 
     TWeakObjectPtr<UWorld> World;
     FNetDriver& Driver;

@@ -160,10 +160,8 @@ void AGameModeBase::PostLogin(APlayerController* NewPlayer)
     {
         return;
     }
-    if (NewPlayer->IsLocalController())
-    {
-        NewPlayer->ClientSetHUD(HUDClass);
-    }
+    // A joined player's HUD is made on that player's machine (ClientSetHUD sends it there).
+    NewPlayer->ClientSetHUD(HUDClass);
     HandleStartingNewPlayer(NewPlayer);
 }
 

@@ -3,6 +3,7 @@
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Object/Class.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/Pawn.h"
@@ -48,14 +49,37 @@ void APlayerController::ClientSetHUD(TSubclassOf<AHUD> NewHUDClass)
         MyHUD = nullptr;
     }
     UWorld* World = GetWorld();
-    if (!World || !IsLocalController())
+    if (!World)
     {
+        return;
+    }
+    if (!IsLocalController())
+    {
+        // A joined player's controller on the host: the HUD belongs on that player's screen.
+        if (HasAuthority() && World->Hooks.SendClientSetHUD)
+        {
+            World->Hooks.SendClientSetHUD(this, NewHUDClass ? NewHUDClass.Get() : AHUD::StaticClass());
+        }
         return;
     }
     FActorSpawnParameters Params;
     Params.Owner = this;
     Params.Instigator = GetInstigator();
     MyHUD = World->SpawnActor<AHUD>(NewHUDClass ? NewHUDClass.Get() : AHUD::StaticClass(), Params);
+}
+
+void APlayerController::ClientSetHUDByPath(const FString& HUDClassPath)
+{
+    // The path comes from the host: only a class of this build that is a HUD and can be made
+    // is spawned here.
+    UClass* Class = HUDClassPath.empty() ? nullptr : UClass::FindClass(HUDClassPath);
+    if (!Class || !Class->IsChildOf(AHUD::StaticClass()) || !Class->CanInstantiate())
+    {
+        UE_LOG(LogPlayerController, Warning, "Refused the HUD class '%s' for %s: not a HUD class of this build",
+               Str::StripControlChars(HUDClassPath).c_str(), GetName().c_str());
+        return;
+    }
+    ClientSetHUD(Class);
 }
 
 void APlayerController::RegisterConsoleCommand(FName Name, TFunction<void(const TArray<FString>&)> Handler)

@@ -50,8 +50,14 @@ public:
 
     AHUD* GetHUD() const { return MyHUD.Get(); }
     template <typename T> T* GetHUD() const { return Cast<T>(GetHUD()); }
-    /// Replaces the HUD with one of NewHUDClass (local controllers only).
+    /// Replaces the HUD with one of NewHUDClass (none: a plain AHUD). A local controller makes
+    /// it at once; on the host, a remote player's controller has it made on that player's own
+    /// machine, through the net layer (which calls ClientSetHUDByPath there).
     virtual void ClientSetHUD(TSubclassOf<AHUD> NewHUDClass);
+    /// The owning machine's end of ClientSetHUD: the class path is looked up in the class
+    /// registry and only a HUD class this build can make is taken; anything else is logged and
+    /// refused, and the HUD in place stays.
+    void ClientSetHUDByPath(const FString& HUDClassPath);
 
     void SetInputMode(const FInputModeDataBase& InData) { InputMode = InData.Mode; }
     EInputMode GetInputMode() const { return InputMode; }

@@ -41,6 +41,9 @@ struct FWorldHooks
     TFunction<void(AActor*, bool bFlush)> OnNetDormancyChanged;
     /// Runs after all tick groups (the net layer sends here).
     TFunction<void(UWorld*, float)> PostTick;
+    /// The host gives a remote player's controller a HUD: the net layer carries the class to
+    /// that player's own machine, which makes the HUD there.
+    TFunction<void(APlayerController*, UClass*)> SendClientSetHUD;
 };
 
 /// Process-wide world notifications. Game thread only.

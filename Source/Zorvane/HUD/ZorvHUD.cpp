@@ -148,6 +148,10 @@ void AZorvHUD::DrawHUD()
     UIScale = UIContext.UIScale;
     PromptStackTop = PromptStackBottom = -1;
     CaptionTop = CaptionBottom = FeedBottom = -1;
+    bTopBarDrawn = false;
+    HotbarSlotsDrawn = 0;
+    HotbarLeft = -1;
+    HotbarWidth = 0;
     bCaptionShown = false;
     CaptionMessage.clear();
     if (PointerOverrideX >= 0)
@@ -363,6 +367,7 @@ void AZorvHUD::DrawShadeBands()
 void AZorvHUD::DrawTopBar(const AZorvGameState& GameState, const AZorvCharacter* Pawn)
 {
     FZorvUIContext& Ui = UIContext;
+    bTopBarDrawn = true;
     const float R = Ui.ContentWidth() - 36;
     DrawPlatedLine(Ui, "COMPANY FUNDS", R, 24, 14, Times(Cream, 0.65f), 200);
     const float W = Ui.DrawText(ZorvUI::FormatMoney(GameState.BalanceCents, true), R, 40, 46, Cream, Bold, 10, 2, 0.8f);
@@ -452,7 +457,11 @@ void AZorvHUD::DrawHotbar(AZorvCharacter& Pawn)
     const float W = Ui.ContentWidth();
     const double Now = WorldSeconds();
     const int32 N = std::max(std::min(Inventory->NumSlots, 8), 1);
-    const float X0 = (W - (92.0f * N + 10.0f * (N - 1))) / 2;
+    const float BarW = 92.0f * N + 10.0f * (N - 1);
+    const float X0 = (W - BarW) / 2;
+    HotbarSlotsDrawn = N;
+    HotbarLeft = X0;
+    HotbarWidth = BarW;
     float X = X0;
     for (int32 I = 0; I < N; ++I)
     {
@@ -803,7 +812,8 @@ void AZorvHUD::DrawCrewBoard(const AZorvPlayerController* Controller, const AZor
     }
     ZorvHUD::SortCrewBoard(Rows, Host);
     Ui.DrawText(Format("%d OF %d ON SITE", std::min(int32(Rows.size()), 4), 4), X + 22, Y + 66, 14, Times(Cream, 0.5f), Semi, 160, 0, 0);
-    const APlayerState* Own = Controller ? Controller->GetPlayerState() : nullptr;
+    // A joined player's controller does not carry its state: the game state's list names it.
+    const APlayerState* Own = Controller ? Controller->FindOwnPlayerState() : nullptr;
     for (int32 R = 0; R < 4; ++R)
     {
         const float T = Y + 94 + 70.0f * R;

@@ -99,6 +99,12 @@ public:
 
     /// The radio caption's shown line (the only panel that paces itself).
     FZorvRadioPacer Radio;
+    /// Records of the last drawn frame, read by the self-tests: whether the top bar was laid out,
+    /// and the hotbar's slot count (0: not drawn) with its left edge and width in virtual units.
+    bool bTopBarDrawn = false;
+    int32 HotbarSlotsDrawn = 0;
+    float HotbarLeft = -1;
+    float HotbarWidth = 0;
     /// Records of this frame, read by the self-tests: the caption and the feed's bottom edge.
     bool bCaptionShown = false;
     FString CaptionMessage;

@@ -96,6 +96,8 @@ public:
     bool StepProcessing(AZorvCharacter* Character, AZorvPlayerController* Controller);
     bool StepCamp(AZorvCharacter* Character, AZorvPlayerController* Controller);
     bool StepGate(AZorvCharacter* Character, AZorvPlayerController* Controller);
+    /// "hudhost" and "hudclient": a joined player's own HUD, drawn and with its pause menu.
+    bool StepHudPair(AZorvCharacter* Character, AZorvPlayerController* Controller);
     bool StepStoreShots(AZorvCharacter* Character, AZorvPlayerController* Controller);
     bool StepVideo(AZorvCharacter* Character, AZorvPlayerController* Controller);
     bool StepPt1Ui(AZorvCharacter* Character, AZorvPlayerController* Controller);

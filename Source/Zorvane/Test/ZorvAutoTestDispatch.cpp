@@ -52,6 +52,7 @@ const TArray<FSelfSelectingFamily>& SelfSelectingFamilies()
         {{}, {"processing", "procmp"}, &AZorvAutoTest::StepProcessing},
         {{"campsave", "campsavecheck", "campv2"}, {}, &AZorvAutoTest::StepCamp},
         {{"gate", "gatehost", "gateclient", "gate4host", "gate4client"}, {}, &AZorvAutoTest::StepGate},
+        {{"hudhost", "hudclient"}, {}, &AZorvAutoTest::StepHudPair},
         {{"storeshots"}, {}, &AZorvAutoTest::StepStoreShots},
         {{"video", "videocheck", "aspect"}, {}, &AZorvAutoTest::StepVideo},
         {{"pt1ui", "clicks"}, {}, &AZorvAutoTest::StepPt1Ui},
@@ -206,7 +207,7 @@ bool IsPlayable(FStringView Name)
     // The family scenarios that are played today; the other family names run nothing yet.
     static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad",
                                                          "video", "videocheck", "aspect", "gate", "gatehost", "gateclient",
-                                                         "gate4host", "gate4client", "pt1feel", "pt1pose"};
+                                                         "gate4host", "gate4client", "hudhost", "hudclient", "pt1feel", "pt1pose"};
     if (NameIn(Name, PlayedByFamilies))
     {
         return true;

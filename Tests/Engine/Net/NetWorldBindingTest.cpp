@@ -1,10 +1,13 @@
+#include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Net/NetFunction.h"
 #include "Engine/Net/NetTestSite.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/Actor.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/GameStateBase.h"
+#include "Engine/World/HUD.h"
 #include "Engine/World/Pawn.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/PlayerController.h"
@@ -29,6 +32,18 @@ public:
 };
 ZCLASS_IMPL(ANetTestCrate)
 
+/// The site's HUD, and another one the host may switch a player to.
+class ANetTestSiteHUD : public AHUD
+{
+    ZCLASS(ANetTestSiteHUD, AHUD, Engine)
+};
+ZCLASS_IMPL(ANetTestSiteHUD)
+class ANetTestLockerHUD : public AHUD
+{
+    ZCLASS(ANetTestLockerHUD, AHUD, Engine)
+};
+ZCLASS_IMPL(ANetTestLockerHUD)
+
 namespace
 {
 class NetWorldBindingTest : public ::testing::Test
@@ -38,6 +53,7 @@ protected:
     {
         ServerWorld = UWorld::CreateWorld(nullptr, FName("L_NetBindHost"), NM_ListenServer);
         GameMode = ServerWorld->SpawnActor<AGameModeBase>();
+        GameMode->HUDClass = ANetTestSiteHUD::StaticClass();
         ServerWorld->SetGameMode(GameMode);
         FString Error;
         GameMode->InitGame("L_NetBindHost", "", Error);
@@ -113,6 +129,93 @@ TEST_F(NetWorldBindingTest, JoinerGetsItsOwnControllerThroughTheGameMode)
     Pump();
     EXPECT_EQ(GameMode->GetNumPlayers(), 0);
     EXPECT_TRUE(ActorsOf<APlayerController>(ServerWorld).empty());
+}
+
+TEST_F(NetWorldBindingTest, AJoinersOwnMachineMakesTheGameModesHUD)
+{
+    const TArray<APlayerController*> ServerControllers = ActorsOf<APlayerController>(ServerWorld);
+    const TArray<APlayerController*> ClientControllers = ActorsOf<APlayerController>(ClientWorld);
+    ASSERT_EQ(ServerControllers.size(), 1u);
+    ASSERT_EQ(ClientControllers.size(), 1u);
+    // The HUD is the joiner's alone: none on the host, the site's on the player's machine.
+    EXPECT_EQ(ServerControllers[0]->GetHUD(), nullptr);
+    EXPECT_TRUE(ActorsOf<AHUD>(ServerWorld).empty());
+    AHUD* HUD = ClientControllers[0]->GetHUD();
+    ASSERT_NE(HUD, nullptr);
+    EXPECT_EQ(HUD->GetClass(), ANetTestSiteHUD::StaticClass());
+    EXPECT_EQ(HUD->GetOwningPlayerController(), ClientControllers[0]);
+    EXPECT_EQ(HUD->GetWorld(), ClientWorld);
+    EXPECT_EQ(ActorsOf<AHUD>(ClientWorld).size(), 1u);
+
+    // The host switching that player's HUD later replaces it over there.
+    ServerControllers[0]->ClientSetHUD(ANetTestLockerHUD::StaticClass());
+    Pump();
+    ASSERT_NE(ClientControllers[0]->GetHUD(), nullptr);
+    EXPECT_EQ(ClientControllers[0]->GetHUD()->GetClass(), ANetTestLockerHUD::StaticClass());
+    EXPECT_EQ(ActorsOf<AHUD>(ClientWorld).size(), 1u);
+    EXPECT_TRUE(ActorsOf<AHUD>(ServerWorld).empty());
+}
+
+namespace
+{
+/// The player-controller warnings written while it is attached.
+class FControllerWarnings final : public FOutputDevice
+{
+public:
+    FControllerWarnings() { FLog::AddOutputDevice(this); }
+    ~FControllerWarnings() override { FLog::RemoveOutputDevice(this); }
+    FControllerWarnings(const FControllerWarnings&) = delete;
+    FControllerWarnings& operator=(const FControllerWarnings&) = delete;
+    void Serialize(const FLogLine& Line) override
+    {
+        if (Line.Verbosity == ELogVerbosity::Warning && Str::Contains(Line.Message, "Refused the HUD class"))
+        {
+            Lines.push_back(Line.Message);
+        }
+    }
+    TArray<FString> Lines;
+};
+} // namespace
+
+TEST_F(NetWorldBindingTest, AHUDCallNamingNoHUDClassIsRefusedAndTheHUDStays)
+{
+    const TArray<APlayerController*> ServerControllers = ActorsOf<APlayerController>(ServerWorld);
+    const TArray<APlayerController*> ClientControllers = ActorsOf<APlayerController>(ClientWorld);
+    ASSERT_EQ(ServerControllers.size(), 1u);
+    ASSERT_EQ(ClientControllers.size(), 1u);
+    AHUD* Before = ClientControllers[0]->GetHUD();
+    ASSERT_NE(Before, nullptr);
+    const FNetFunction* Call = FNetFunctionRegistry::Find(APlayerController::StaticClass(), FName("ClientSetHUD"));
+    ASSERT_NE(Call, nullptr);
+    EXPECT_EQ(Call->Kind, ENetFunctionKind::Client);
+    EXPECT_EQ(Call->Reliability, ENetReliability::Reliable);
+
+    // What a broken or hostile host could name: classes that are no HUD (a plain actor, the game
+    // mode), one this build lacks, nothing, and a name with a control character in it.
+    const char* Bogus[] = {"/Script/Engine.Actor", "/Script/Engine.GameModeBase", "/Script/Nowhere.NoSuchHUD", "", "no\x01such"};
+    for (const char* Path : Bogus)
+    {
+        FControllerWarnings Warnings;
+        TArray<uint8> Arguments;
+        FArchiveWriter Ar(Arguments);
+        NetPrivate::WriteArguments(Ar, FString(Path));
+        EXPECT_TRUE(Server->RouteCall(ServerControllers[0], *Call, Arguments)) << Path;
+        Pump();
+        EXPECT_EQ(ClientControllers[0]->GetHUD(), Before) << Path;
+        EXPECT_FALSE(Before->IsActorBeingDestroyed()) << Path;
+        EXPECT_EQ(ActorsOf<AHUD>(ClientWorld).size(), 1u) << Path;
+        EXPECT_EQ(Warnings.Lines.size(), 1u) << Path;
+        // The client stays in the game.
+        EXPECT_TRUE(Client->IsConnectedToServer()) << Path;
+    }
+    // The same call with a HUD class is taken.
+    TArray<uint8> Arguments;
+    FArchiveWriter Ar(Arguments);
+    NetPrivate::WriteArguments(Ar, FString("/Script/Engine.NetTestLockerHUD"));
+    Server->RouteCall(ServerControllers[0], *Call, Arguments);
+    Pump();
+    ASSERT_NE(ClientControllers[0]->GetHUD(), nullptr);
+    EXPECT_EQ(ClientControllers[0]->GetHUD()->GetClass(), ANetTestLockerHUD::StaticClass());
 }
 
 TEST_F(NetWorldBindingTest, TheClientKnowsTheHostsClock)

@@ -608,6 +608,25 @@ TEST_F(ZorvHUDTest, TheCrewBoardListsTheHostFirstByPlayerStateNotByName)
     EXPECT_NE(Log.FindText("HOSTED BY ANN"), nullptr);
 }
 
+TEST_F(ZorvHUDTest, AJoinedPlayersCrewBoardMarksItsOwnRowThroughTheGameState)
+{
+    // A joined player's controller carries no player state, only the id the host gave it.
+    AZorvPlayerState* Ann = Site.AddPlayer("Ann");
+    Ann->SetPlayerId(9);
+    AZorvPlayerState* Bob = Site.AddPlayer("Bob");
+    Bob->SetPlayerId(7);
+    Site.GS->HostPlayerId = 9;
+    AZorvPlayerController* PC = Site.World->SpawnActor<AZorvPlayerController>();
+    ASSERT_NE(PC, nullptr);
+    ASSERT_EQ(PC->GetPlayerState(), nullptr);
+    PC->OwnPlayerId = 7;
+
+    Hud->DrawCrewBoard(PC, *Site.GS, 680, 200, 560);
+    EXPECT_NE(Log.FindText("BOB  (YOU)"), nullptr);
+    EXPECT_NE(Log.FindText("ANN"), nullptr);
+    EXPECT_EQ(Log.FindText("ANN  (YOU)"), nullptr);
+}
+
 TEST_F(ZorvHUDTest, CrewOrderPutsTheHostFirstThenIds)
 {
     AZorvPlayerState* A = Site.AddPlayer("A");

@@ -58,6 +58,14 @@ add_test(NAME Scenario.gate4host.gate4client
                  gate4host "pass=12 fail=0" gate4client "pass=9 fail=0" "pass=9 fail=0" "pass=10 fail=0")
 set_tests_properties(Scenario.gate4host.gate4client PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
                      ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_WAIT=440")
+# A joined player's own screen: the client's machine makes the site's HUD for its controller,
+# draws the top bar and the hotbar, and Escape opens and closes its pause menu; the host keeps
+# no HUD for the joiner. The client starts once the host's site listens.
+zorv_high_port(_port 53250)
+add_test(NAME Scenario.hudhost.hudclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_hudpair ${_port}
+                 hudhost "pass=2 fail=0" hudclient "pass=4 fail=0")
+set_tests_properties(Scenario.hudhost.hudclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
 
 # The video settings pair: a first launch on a 5120x1440 desktop (the offscreen frame's virtual
 # desktop is its starting size) that applies, lets revert and keeps smaller windows, then a

@@ -36,6 +36,7 @@ TEST(ZorvAutoTestDispatch, EveryNameGoesToItsPhase)
              FCase{"critters", EZorvScenarioPhase::NamedFamily},
              FCase{"FnHost", EZorvScenarioPhase::NamedFamily},
              FCase{"critters3", EZorvScenarioPhase::SelfSelecting},
+             FCase{"HudClient", EZorvScenarioPhase::SelfSelecting},
              FCase{"processingcheck", EZorvScenarioPhase::SelfSelecting},
              FCase{"ProcMpClient", EZorvScenarioPhase::SelfSelecting},
              FCase{"haulcartcheck", EZorvScenarioPhase::SelfSelecting},
@@ -61,7 +62,7 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
                              "saveguard", "loadbad", "ground", "sun", "daynight", "scaffold", "story", "storycheck", "balance",
                              "balancecheck", "progression", "progressioncheck", "tools", "anim", "supplies", "crew", "gas", "lookbook",
                              "charedit", "video", "VideoCheck", "aspect", "gate", "GateHost", "gateclient", "gate4host",
-                             "gate4client", "pt1feel", "PT1POSE"})
+                             "gate4client", "hudhost", "HUDCLIENT", "pt1feel", "PT1POSE"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
