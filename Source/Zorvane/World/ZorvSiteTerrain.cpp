@@ -407,16 +407,21 @@ void AZorvSiteTerrain::OnGroundGenerated()
     FIntVector Lo;
     FIntVector Hi;
     ZorvGroundQueries::GetSiteChunkRange(*VoxelWorld, Lo, Hi);
+    TArray<FIntVector> Chunks;
     for (int32 Z = Lo.Z; Z <= Hi.Z; ++Z)
     {
         for (int32 Y = Lo.Y; Y <= Hi.Y; ++Y)
         {
             for (int32 X = Lo.X; X <= Hi.X; ++X)
             {
-                PlaceChunkNodes(FIntVector(X, Y, Z));
-                PlaceChunkGasPocket(FIntVector(X, Y, Z));
+                Chunks.push_back(FIntVector(X, Y, Z));
             }
         }
+    }
+    PlaceNodesOfChunks(Chunks);
+    for (const FIntVector& Chunk : Chunks)
+    {
+        PlaceChunkGasPocket(Chunk);
     }
     UE_LOG(LogZorvane, Log, "Site finds: %d chunks rolled, %d finds and %d gas pockets, in %.0f ms.", int32(NodeChunks.size()), CountNodesInGround(),
            int32(GasPockets.size()), (FPlatformTime::Seconds() - Start) * 1000.0);

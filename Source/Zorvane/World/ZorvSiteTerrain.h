@@ -281,6 +281,9 @@ private:
     FVector ToWorld(const FVector& LocalPosition) const;
     /// Rebuilds the trace colliders of the node meshes whose nodes changed.
     void RebuildNodeColliders();
+    /// PlaceChunkNodes for many chunks at once: the rolls run in parallel, the mesh instances
+    /// are made afterwards in the order given.
+    void PlaceNodesOfChunks(const TArray<FIntVector>& Chunks);
 
     /// The collider of each node mesh component (queries only, blocking Visibility), and
     /// those whose nodes changed since they were built.
