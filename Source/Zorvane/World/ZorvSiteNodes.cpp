@@ -292,7 +292,12 @@ void AZorvSiteTerrain::RebuildNodeColliders()
     }
     for (const auto& [Chunk, Nodes] : NodeChunks)
     {
-        (void)Chunk;
+        // Rock that was never opened has no mesh, and nothing can trace to the finds in it;
+        // they join the collider when their chunk is first meshed.
+        if (!FindChunkComponent(Chunk))
+        {
+            continue;
+        }
         for (const FZorvResourceNode& Node : Nodes)
         {
             auto Out = Triangles.find(Node.Resource.Get());

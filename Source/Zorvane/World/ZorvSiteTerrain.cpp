@@ -429,8 +429,18 @@ void AZorvSiteTerrain::OnGroundGenerated()
 
 void AZorvSiteTerrain::OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry)
 {
-    (void)bNewEntry;
     PlaceChunkNodes(ChunkCoord);
+    // A chunk opened for the first time brings its finds into the traces' colliders.
+    if (const auto Found = NodeChunks.find(ChunkCoord); bNewEntry && Found != NodeChunks.end())
+    {
+        for (const FZorvResourceNode& Node : Found->second)
+        {
+            if (Node.bInGround)
+            {
+                DirtyNodeColliders.insert(Node.Resource.Get());
+            }
+        }
+    }
     PlaceChunkGasPocket(ChunkCoord);
     QueueGrassCell(ChunkCoord);
     QueueNeighbourGrassCells(ChunkCoord);
