@@ -30,6 +30,8 @@ bool IsInsideClaim(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 Z) { re
 
 float GetSurfaceHeightAtColumn(const FZorvVoxelWorld& World, int32 X, int32 Y) { return World.Generator.GetSurfaceHeightAtColumn(X, Y); }
 
+void GetSiteChunkRange(const FZorvVoxelWorld& World, FIntVector& OutMin, FIntVector& OutMax) { World.Generator.GetSiteChunkRange(OutMin, OutMax); }
+
 void SampleGeneratedDensities(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity)
 {
     World.Generator.SampleDensityRun(X, Y, StartZ, Count, SurfaceCm, OutDensity);

@@ -297,6 +297,7 @@ void AZorvTerrainActor::InitializeTerrain()
         VoxelWorld->InsertChunk(std::move(Chunk));
     }
 
+    OnGroundGenerated();
     const double Generated = FPlatformTime::Seconds();
     RemeshChunks(Coords);
     const double Meshed = FPlatformTime::Seconds();

@@ -34,6 +34,8 @@ void SampleGeneratedVoxel(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 
 bool IsInsideClaim(const FZorvVoxelWorld& World, int32 X, int32 Y, int32 Z);
 /// The generated surface height (cm, terrain-local) at the centre of voxel column (X, Y).
 float GetSurfaceHeightAtColumn(const FZorvVoxelWorld& World, int32 X, int32 Y);
+/// The first and last chunk coordinates of World's site, its border chunks included.
+void GetSiteChunkRange(const FZorvVoxelWorld& World, FIntVector& OutMin, FIntVector& OutMax);
 /// Generated densities of Count voxels of column (X, Y), from StartZ upwards, into OutDensity;
 /// Surface is the column's generated surface height (GetSurfaceHeightAtColumn). Cheaper than
 /// voxel by voxel: only chambers near the run are weighed and no material is worked out.

@@ -190,6 +190,10 @@ public:
     virtual void PrepareGeneration() {}
     /// Asked in BeginPlay and, while it answers false, on every tick.
     virtual bool CanInitialize() { return true; }
+    /// InitializeTerrain has generated the ground and not yet meshed any of it. The whole site
+    /// can be read now, the uniform chunks that are never stored included; most deep rock is
+    /// never meshed until a dig opens it.
+    virtual void OnGroundGenerated() {}
     /// A chunk's component received a non-empty mesh; bNewEntry: the chunk had no component.
     /// After an edit this comes a few frames later than OnOpApplied, once the mesh is built.
     virtual void OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry) { (void)ChunkCoord, (void)bNewEntry; }

@@ -250,6 +250,28 @@ int64 AZorvSellHopper::SellLitres(UZorvResourceDef* Resource, float Litres, AZor
     return int64(Cents);
 }
 
+void AZorvSellHopper::RestoreQueue(const TArray<FZorvHopperLoad>& Loads, double Remainder)
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    SellQueue.clear();
+    BufferedLitres = 0.f;
+    const float Room = ZorvHopper::TierCapacityLitres(5);
+    for (const FZorvHopperLoad& Load : Loads)
+    {
+        const float Litres = std::min(Load.Litres, Room - BufferedLitres);
+        if (!Load.Resource || !std::isfinite(Load.Litres) || !(Litres > 0.f))
+        {
+            continue;
+        }
+        SellQueue.push_back(FZorvHopperLoad{Load.Resource, Litres, Load.Seller});
+        BufferedLitres += Litres;
+    }
+    SaleRemainder = std::isfinite(Remainder) ? std::clamp(Remainder, 0.0, 1.0) : 0.0;
+}
+
 void AZorvSellHopper::Interact(IZorvWorker* Worker)
 {
     AZorvCharacter* Character = dynamic_cast<AZorvCharacter*>(Worker);

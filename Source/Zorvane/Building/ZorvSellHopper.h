@@ -102,6 +102,11 @@ public:
 
     /// Server: one sale; the cents credited (fractions of a cent carry to the next sale).
     int64 SellLitres(UZorvResourceDef* Resource, float Litres, AZorvCharacter* Seller);
+    /// Server: puts back the queue and the carried fraction of a cent of a saved site, in
+    /// place of what is queued. Loads without a resource or litres are dropped, and no more
+    /// than the largest tier's buffer is taken. No gulp, and nothing is counted again: the
+    /// shift counted these litres when they were delivered.
+    void RestoreQueue(const TArray<FZorvHopperLoad>& Loads, double Remainder);
 
     void MulticastGulp(float Litres, float Delay);
     void MulticastGulp_Implementation(float Litres, float Delay);

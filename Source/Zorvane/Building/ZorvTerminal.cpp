@@ -19,6 +19,7 @@
 #include "Zorvane/Building/ZorvDispenser.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
 #include "Zorvane/Shift/ZorvWorkingDay.h"
+#include "Zorvane/ZorvLog.h"
 
 ZCLASS_IMPL(AZorvTerminal)
 
@@ -189,16 +190,16 @@ bool AZorvTerminal::Purchase(UZorvToolDef* Item, AZorvCharacter* Buyer, FText& O
         OutMessage = NSLOCTEXT("ZorvTerminal", "Broke", "Insufficient company funds.");
         return false;
     }
-    // 7. Paid.
-    FString PartsText;
-    if (!Item->PartCosts.empty())
-    {
-        PartsText = " + " + AZorvPartsBin::PartCostText(this, Item->PartCosts, false);
-        AZorvPartsBin::ConsumeParts(this, Item->PartCosts);
-    }
+    // 7. Paid. The parts leave the bins once the purchase cannot fall through any more.
+    const bool bParts = !Item->PartCosts.empty();
+    const FString PartsText = bParts ? " + " + AZorvPartsBin::PartCostText(this, Item->PartCosts, false) : FString();
     // 8. A company upgrade is installed at once.
     if (bUpgrade)
     {
+        if (bParts)
+        {
+            AZorvPartsBin::ConsumeParts(this, Item->PartCosts);
+        }
         Day->GrantUnlock(Item->UpgradeId);
         Day->GrantUnlock("First.Upgrade");
         Desk->NotePurchase(Item);
@@ -209,9 +210,23 @@ bool AZorvTerminal::Purchase(UZorvToolDef* Item, AZorvCharacter* Buyer, FText& O
     // 9. Equipment rolls out of the nearest dispenser, or goes on the pad.
     const FZorvItemInstance Bought = FZorvItemInstance::MakeTool(Item);
     AZorvDispenser* Dispenser = AZorvDispenser::FindNearest(this, GetActorLocation(), DispenserReachCm);
+    const AZorvItemActor* Delivered = Dispenser ? Dispenser->Dispense(Bought)
+                                                : AZorvItemActor::SpawnItem(World, Bought, GetDeliveryLocation(), FVector(0.0, 0.0, 150.0));
+    if (!Delivered)
+    {
+        // Nothing came out: the company gets its money back and keeps its parts.
+        Desk->Refund(Item->PriceCents, "Purchase not delivered");
+        UE_LOG(LogZorvane, Warning, "Terminal: %s could not be delivered (%s); refunded.", Item->ToolId.ToString().c_str(),
+               Dispenser ? "the dispenser gave nothing" : "nothing spawned at the pad");
+        OutMessage = NSLOCTEXT("ZorvTerminal", "NotDelivered", "Delivery failed - the company has been refunded.");
+        return false;
+    }
+    if (bParts)
+    {
+        AZorvPartsBin::ConsumeParts(this, Item->PartCosts);
+    }
     if (Dispenser)
     {
-        Dispenser->Dispense(Bought);
         if (!Desk->IsUnlocked("First.Purchase"))
         {
             Day->GrantUnlock("First.Purchase");
@@ -220,10 +235,6 @@ bool AZorvTerminal::Purchase(UZorvToolDef* Item, AZorvCharacter* Buyer, FText& O
                 Director->TryKevinCameo(Buyer, "Dispenser");
             }
         }
-    }
-    else
-    {
-        AZorvItemActor::SpawnItem(World, Bought, GetDeliveryLocation(), FVector(0.0, 0.0, 150.0));
     }
     // 10. The books and the company's news.
     Desk->NotePurchase(Item);

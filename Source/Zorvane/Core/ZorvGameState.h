@@ -172,6 +172,7 @@ public:
     /// Pays Cents from the balance when it suffices; false (nothing changed) for a negative or
     /// unaffordable amount or on a client. Spending 0 succeeds. Server only.
     bool TrySpend(int64 Cents, const FString& Reason) override;
+    void Refund(int64 Cents, const FString& Reason) override;
     /// Adds company experience (ignored when <= 0) and raises levels. Server only.
     void AddCompanyXP(int32 XP);
     /// Adds a key to Unlocks once; None is never stored. Server only.

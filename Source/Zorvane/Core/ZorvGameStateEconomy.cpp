@@ -41,6 +41,18 @@ bool AZorvGameState::TrySpend(int64 Cents, const FString& Reason)
     return true;
 }
 
+void AZorvGameState::Refund(int64 Cents, const FString& Reason)
+{
+    if (!HasAuthority() || Cents <= 0)
+    {
+        return;
+    }
+    BalanceCents += Cents;
+    UE_LOG(LogZorvane, Log, "Company refunded %lld cents (%s): balance %lld.", static_cast<long long>(Cents), Reason.c_str(),
+           static_cast<long long>(BalanceCents));
+    ForceNetUpdate();
+}
+
 void AZorvGameState::AddCompanyXP(int32 XP)
 {
     if (!HasAuthority() || XP <= 0)

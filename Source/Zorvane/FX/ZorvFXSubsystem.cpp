@@ -835,7 +835,7 @@ void UZorvFXSubsystem::PlayTerrainEditRecipe(const FZorvTerrainEditRecipe& Recip
         const APawn* Pawn = First ? First->GetPawn() : nullptr;
         if (Pawn)
         {
-            ShakeSeconds = FMath::Max(ShakeSeconds, Recipe.ShakeSecondsAt(FVector::Dist(Pawn->GetActorLocation(), Recipe.SoundAt)));
+            ShakeSeconds = FMath::Max(ShakeSeconds, Recipe.ShakeSecondsFor(Pawn->GetActorLocation()));
         }
     }
 }

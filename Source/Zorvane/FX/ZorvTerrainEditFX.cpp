@@ -32,6 +32,8 @@ float FZorvTerrainEditRecipe::ShakeSecondsAt(double Distance) const
     }
 }
 
+float FZorvTerrainEditRecipe::ShakeSecondsFor(const FVector& Viewer) const { return ShakeSecondsAt(FVector::Dist(Viewer, SoundAt)); }
+
 namespace ZorvTerrainEditFX
 {
 double GroundworkLitres(const FZorvOpResult& Result) { return Result.CutLitres + Result.FillLitres; }
@@ -54,6 +56,7 @@ uint8 DominantMaterial(const FZorvOpResult& Result)
 FZorvTerrainEditRecipe MakeRecipe(const FZorvOp& Op, const FZorvOpResult& Result, const FVector& P, const FZorvEditMaterial& Material)
 {
     FZorvTerrainEditRecipe Recipe;
+    Recipe.SoundAt = P;
     const FLinearColor& Colour = Material.Colour;
     if (Op.Mode == EZorvOpMode::Smooth || Op.Mode == EZorvOpMode::Flatten)
     {
@@ -69,7 +72,6 @@ FZorvTerrainEditRecipe MakeRecipe(const FZorvOp& Op, const FZorvOpResult& Result
             Recipe.bDigSound = true;
             Recipe.Cue = EZorvSfx::DigSoil;
             Recipe.Volume = 0.35f;
-            Recipe.SoundAt = P;
             AddBurst(Recipe, P + FVector(0, 0, 4), Up, Colour * 1.1f, FMath::Clamp(int32(G * 0.5), 3, 10), 110.0f, 0.4f);
             return Recipe;
         }
@@ -93,7 +95,6 @@ FZorvTerrainEditRecipe MakeRecipe(const FZorvOp& Op, const FZorvOpResult& Result
         return Recipe;
     }
     Recipe.bHasSound = true;
-    Recipe.SoundAt = P;
     const EZorvToolClass Tool = static_cast<EZorvToolClass>(Op.ToolClass);
     if (Tool == EZorvToolClass::Explosive || Op.Radius > 100.0f)
     {

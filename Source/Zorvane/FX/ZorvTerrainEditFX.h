@@ -36,6 +36,8 @@ struct FZorvTerrainEditRecipe
     float Volume = 0.0f;
     /// Played as a dig (quiet and far-off in the menu world) rather than a plain cue.
     bool bDigSound = false;
+    /// The edit's centre: where the sound plays and what the shake is measured from, for
+    /// every recipe (a thump has a shake but no sound).
     FVector SoundAt = FVector::ZeroVector;
     TArray<FZorvDebrisBurst> Bursts;
     EZorvEditShake Shake = EZorvEditShake::None;
@@ -43,6 +45,8 @@ struct FZorvTerrainEditRecipe
     /// The shake this edit gives a player at Distance cm from it: the seconds to shake for
     /// (the subsystem keeps the longer of this and the shake already running).
     float ShakeSecondsAt(double Distance) const;
+    /// The same for a player standing at Viewer (world cm).
+    float ShakeSecondsFor(const FVector& Viewer) const;
 };
 
 /// The ground an edit touched: its colour and whether it is hard (rock, hard or special).

@@ -604,6 +604,10 @@ public:
     /// Whether a line from the camera to Point is clear of static geometry (ignoring this worker
     /// and IgnoreActor), within ToleranceCm of Point.
     bool HasClearLine(const FVector& Point, const AActor* IgnoreActor, float ToleranceCm, const char* Tag) const;
+    /// The nearest point of Target's collision that the host's camera sees: where a Visibility
+    /// line from the camera to Target's root first meets Target (tagged Tag), or the root itself
+    /// when the line meets something else or nothing.
+    FVector NearestSurfaceSeen(const AActor* Target, const char* Tag) const;
 
     /// Owning client (or a local host): true for the worker this machine's player controls.
     bool IsOwnWorker() const;

@@ -106,6 +106,19 @@ bool AZorvCharacter::HasClearLine(const FVector& Point, const AActor* IgnoreActo
     return FVector::Dist(Hit.ImpactPoint, Point) <= double(ToleranceCm);
 }
 
+FVector AZorvCharacter::NearestSurfaceSeen(const AActor* Target, const char* Tag) const
+{
+    const FVector Root = Target->GetActorLocation();
+    const UWorld* World = GetWorld();
+    FHitResult Hit;
+    FCollisionQueryParams Params(FName(Tag), false, uint64(GetUniqueID()) + 1);
+    if (World && World->LineTraceSingleByChannel(Hit, GetServerCameraLocation(), Root, ECC_Visibility, Params) && Hit.GetActor() == Target)
+    {
+        return Hit.ImpactPoint;
+    }
+    return Root;
+}
+
 void AZorvCharacter::RefuseRequest(const char* Call, const char* Reason) const
 {
     LastRefusal = Str::Printf("%s: %s", Call, Reason);
@@ -183,18 +196,8 @@ void AZorvCharacter::ServerInteract_Implementation(AActor* Target)
         RefuseRequest("ServerInteract", "out of reach");
         return;
     }
-    // The nearest point of the target's collision, seen from the host's camera.
     const FVector Eye = GetServerCameraLocation();
-    FVector Closest = Target->GetActorLocation();
-    if (const UWorld* World = GetWorld())
-    {
-        FHitResult Hit;
-        FCollisionQueryParams Params(FName("ZorvInteractReach"), false, uint64(GetUniqueID()) + 1);
-        if (World->LineTraceSingleByChannel(Hit, Eye, Closest, ECC_Visibility, Params) && Hit.GetActor() == Target)
-        {
-            Closest = Hit.ImpactPoint;
-        }
-    }
+    const FVector Closest = NearestSurfaceSeen(Target, "ZorvInteractReach");
     if (FVector::Dist(Closest, Eye) > InteractEyeReachCm)
     {
         RefuseRequest("ServerInteract", "out of reach");

@@ -93,9 +93,9 @@ void AZorvCharacter::ServerSackAction_Implementation(AActor* Target, const FVect
         {
             return;
         }
-        // The nearest point of a container we can judge is its root; it must be in reach and
-        // in sight of the camera.
-        const FVector Closest = Target->GetActorLocation();
+        // The container's nearest surface, not its root, must be in reach and in sight of the
+        // camera: a long cart or a wide bin is emptied into from its near side.
+        const FVector Closest = NearestSurfaceSeen(Target, "ZorvSackReach");
         if (FVector::Dist(Closest, CameraAt) > 500.0 || !HasClearLine(Closest, Target, 30.f, "ZorvSackLOS"))
         {
             return;

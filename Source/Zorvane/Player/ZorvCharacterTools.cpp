@@ -190,7 +190,9 @@ void AZorvCharacter::ServerPrimary_Implementation(const FVector& InViewStart, co
         MulticastSwing();
         return;
     }
-    float Length = Tool ? ZorvWorkerSite::ToolRangeCm(GetWorld(), Tool) : 300.f;
+    // The view trace reaches as far as the item's own definition says; upgrades widen the cut,
+    // never the reach of a stroke.
+    float Length = Tool ? Tool->RangeCm : 300.f;
     if (Class == EZorvToolClass::Container)
     {
         Length = std::max(Length, 350.f);

@@ -65,7 +65,7 @@ AZorvPlayerController::AZorvPlayerController()
         FZorvLook Look = FZorvLook::Parse(Str::Join(Args, " "));
         Look.DisplayName = ZorvProfile::GetPlayerName();
         ZorvProfile::SaveLook(Look);
-        ServerSetLook(Look.ToString(false));
+        ServerSetLook(Look.ToString(true));
     });
     RegisterConsoleCommand(FName("ZorvEndShift"), [this](const TArray<FString>&) { ServerCheat("endshift", FString()); });
     RegisterConsoleCommand(FName("ZorvGive"), [this](const TArray<FString>& Args) { ServerCheat("give", Args.empty() ? FString() : Args[0]); });
@@ -463,7 +463,7 @@ void AZorvPlayerController::BeginPlay()
     if (IsLocalController())
     {
         ServerSetCrewName(ZorvProfile::GetPlayerName());
-        ServerSetLook(ZorvProfile::LoadLook().ToString(false));
+        ServerSetLook(ZorvProfile::LoadLook().ToString(true));
         SetInputMode(FInputModeGameOnly());
         bShowMouseCursor = false;
         HandbookShownUntil = 0.0;

@@ -72,7 +72,7 @@ void AZorvPlayerController::OpenLocker(AActor* Locker)
     LookEditor.OnCommitted = [Self, Weak](const FZorvLook& Look) {
         if (AZorvPlayerController* PC = Self.Get())
         {
-            PC->ServerSetLook(Look.ToString(false));
+            PC->ServerSetLook(Look.ToString(true));
             // On the host the player's look arrives at once and would hide a piece being tried on.
             AZorvCharacter::ApplyLook(Weak.Get(), PC->LookEditor.WorkingLook);
         }

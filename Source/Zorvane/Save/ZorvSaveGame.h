@@ -6,6 +6,7 @@
 
 #include "Engine/World/SaveGame.h"
 #include "Zorvane/Save/ZorvSavedComedy.h"
+#include "Zorvane/Save/ZorvSavedHopperLoad.h"
 #include "Zorvane/Save/ZorvSavedOrder.h"
 #include "Zorvane/Save/ZorvSavedPile.h"
 #include "Zorvane/Save/ZorvSavedPlaceable.h"
@@ -76,6 +77,10 @@ public:
     TArray<FZorvSavedPlaceable> Placeables;
     TArray<FZorvSavedPlayer> Players;
     FZorvSavedComedy Comedy;
+    /// The sell hopper's queue, oldest first, and the fraction of a cent it carries to its next
+    /// sale. Records from before the queue was kept load with an empty hopper.
+    TArray<FZorvSavedHopperLoad> HopperQueue;
+    double HopperSaleRemainder = 0.0;
 
     static void DeclareProperties(TPropertyBuilder<UZorvSaveGame>& P)
     {
@@ -121,5 +126,7 @@ public:
         ZPROP(P, Placeables);
         ZPROP(P, Players);
         ZPROP(P, Comedy);
+        ZPROP(P, HopperQueue);
+        ZPROP(P, HopperSaleRemainder);
     }
 };

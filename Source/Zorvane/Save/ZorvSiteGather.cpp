@@ -16,6 +16,7 @@
 #include "Zorvane/Save/ZorvSiteRecord.h"
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -122,6 +123,23 @@ void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
         Record.Placeables.push_back(std::move(Saved));
     }
 }
+
+// What the site's hopper was handed and has not paid for yet is sold after the load.
+void GatherHopperQueue(UWorld* World, UZorvSaveGame& Record)
+{
+    for (const AZorvSellHopper* Hopper : TActorRange<AZorvSellHopper>(World))
+    {
+        for (const FZorvHopperLoad& Load : Hopper->SellQueue)
+        {
+            if (Load.Resource && Load.Litres > 0.f)
+            {
+                Record.HopperQueue.push_back(FZorvSavedHopperLoad{Load.Resource->ResourceId, Load.Litres});
+            }
+        }
+        Record.HopperSaleRemainder = Hopper->SaleRemainder;
+        return; // a site has one hopper
+    }
+}
 } // namespace
 
 namespace ZorvSiteGather
@@ -162,6 +180,7 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
             }
         }
         GatherPlaceables(World, Record);
+        GatherHopperQueue(World, Record);
         Session.Crew.WriteInto(World, Record);
     }
     Stats.TerrainMs = TerrainEnd - Start;

@@ -4,6 +4,7 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
+#include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
@@ -18,6 +19,7 @@
 #include "Zorvane/Save/ZorvSiteRecord.h"
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
@@ -62,6 +64,40 @@ void RestorePlaceables(UWorld* World, UZorvContentRegistry& Registry, const UZor
             }
         }
         Placeable->ApplySettings(ZorvSettingsText::Parse(Saved.Settings));
+    }
+}
+
+void RestoreHopperQueue(UWorld* World, UZorvContentRegistry& Registry, const UZorvSaveGame& R)
+{
+    AZorvSellHopper* Hopper = nullptr;
+    for (AZorvSellHopper* Candidate : TActorRange<AZorvSellHopper>(World))
+    {
+        Hopper = Candidate;
+        break;
+    }
+    if (!Hopper)
+    {
+        if (!R.HopperQueue.empty())
+        {
+            UE_LOG(LogZorvane, Warning, "LoadWorld: %d loads waited in the hopper, but this site has no hopper.", int32(R.HopperQueue.size()));
+        }
+        return;
+    }
+    TArray<FZorvHopperLoad> Loads;
+    double SavedLitres = 0.0;
+    for (const FZorvSavedHopperLoad& Saved : R.HopperQueue)
+    {
+        SavedLitres += double(Saved.Litres);
+        if (UZorvResourceDef* Resource = Registry.FindResource(Saved.ResourceId))
+        {
+            Loads.push_back(FZorvHopperLoad{Resource, Saved.Litres, nullptr});
+        }
+    }
+    Hopper->RestoreQueue(Loads, R.HopperSaleRemainder);
+    if (!(std::abs(SavedLitres - double(Hopper->BufferedLitres)) < 0.01))
+    {
+        UE_LOG(LogZorvane, Warning, "LoadWorld: the hopper's queue held %.1f litres; %.1f came back (unknown resources or bad amounts dropped).",
+               SavedLitres, double(Hopper->BufferedLitres));
     }
 }
 
@@ -156,6 +192,7 @@ bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* R
             AZorvItemActor::SpawnItem(World, Item, Saved.Transform.GetLocation() + FVector(0.0, 0.0, 5.0), FVector::ZeroVector);
         }
         RestorePlaceables(World, *Registry, R);
+        RestoreHopperQueue(World, *Registry, R);
     }
 
     Session.Crew.ReadFrom(World, R, Registry);

@@ -857,8 +857,8 @@ AZorvScaffoldPiece* UZorvBuilderComponent::TryPlacePiece(uint8 Type, int32 Struc
         return nullptr;
     }
     // Cells far beyond any reach would overflow the lattice arithmetic: the reach test below
-    // refuses them anyway.
-    if (std::abs(Cell.X) > 100000 || std::abs(Cell.Y) > 100000 || std::abs(Cell.Z) > 100000)
+    // refuses them anyway. Their size is taken in 64 bits, where the lowest int32 has one.
+    if (std::abs(int64(Cell.X)) > 100000 || std::abs(int64(Cell.Y)) > 100000 || std::abs(int64(Cell.Z)) > 100000)
     {
         OutReason = NSLOCTEXT("ZorvBuilder", "Reach", "Out of reach.");
         return nullptr;
@@ -940,6 +940,8 @@ bool UZorvBuilderComponent::HitBolt(AZorvScaffoldPiece* Piece, int32 Bolt, bool 
     {
         return false;
     }
+    // The stroke is spent before the reach is judged: a miss waits like a hit.
+    NextServerActionTime = T + BoltIntervalSeconds;
     const FVector Eye = Owner->GetServerCameraLocation();
     const bool bValidBolt = Bolt >= 0 && Bolt < int32(Piece->Bolts.size());
     const FVector Point = bValidBolt ? Piece->GetBoltTransform(Bolt).GetLocation() : Piece->GetCentre();
@@ -947,7 +949,6 @@ bool UZorvBuilderComponent::HitBolt(AZorvScaffoldPiece* Piece, int32 Bolt, bool 
     {
         return false;
     }
-    NextServerActionTime = T + BoltIntervalSeconds;
     Piece->HitBolt(bValidBolt ? Bolt : 0, bLoosen, Owner);
     Owner->MulticastSwing();
     return true;

@@ -28,6 +28,9 @@ public:
     virtual bool IsToolUnlocked(const UZorvToolDef* Tool) const = 0;
     /// Pays Cents when the balance suffices; false with nothing changed (server).
     virtual bool TrySpend(int64 Cents, const FString& Reason) = 0;
+    /// Gives back what TrySpend took for a purchase that fell through: the balance only, never
+    /// counted as earnings (server).
+    virtual void Refund(int64 Cents, const FString& Reason) = 0;
     /// Records a purchase for the catalog and the work orders (server).
     virtual void NotePurchase(const UZorvToolDef* Tool) = 0;
 

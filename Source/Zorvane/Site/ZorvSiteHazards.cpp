@@ -100,6 +100,21 @@ void AZorvSiteTerrain::PlaceChunkGasPocket(const FIntVector& ChunkCoord)
     GasPockets[ChunkCoord] = Pocket;
 }
 
+void AZorvSiteTerrain::BreachDugOutPockets()
+{
+    if (!VoxelWorld)
+    {
+        return;
+    }
+    for (auto& [Chunk, Pocket] : GasPockets)
+    {
+        (void)Chunk;
+        const FIntVector Voxel(static_cast<int32>(std::lround(Pocket.Position.X / 25.0)), static_cast<int32>(std::lround(Pocket.Position.Y / 25.0)),
+                               static_cast<int32>(std::lround(Pocket.Position.Z / 25.0)));
+        Pocket.bBreached = Pocket.bBreached || !VoxelWorld->IsSolid(Voxel.X, Voxel.Y, Voxel.Z);
+    }
+}
+
 void AZorvSiteTerrain::CheckGasPockets(const FZorvOp& Op)
 {
     if (!HasAuthority() || GetNetMode() == NM_Client)

@@ -8,6 +8,7 @@
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Core/SeedMix.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/ParallelFor.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
@@ -79,26 +80,35 @@ UZorvGeoMaterial* AZorvSiteTerrain::GeoMaterialAt(const UObject* WorldContext, u
     return Registry ? Registry->GeoMaterialAt(MaterialByte) : nullptr;
 }
 
-void AZorvSiteTerrain::PlaceChunkNodes(const FIntVector& ChunkCoord)
+namespace
 {
-    if (NodeChunks.count(ChunkCoord) || !VoxelWorld)
-    {
-        return;
-    }
-    TArray<FZorvResourceNode>& Nodes = NodeChunks[ChunkCoord];
-    const UZorvContentRegistry* Registry = GetRegistry();
-    // No material of the registry gives a candidate a better chance than this: a roll above it
-    // needs no look at the ground.
+/// A node as its chunk's roll makes it, with the size factor its mesh instance is scaled by.
+struct FRolledNode
+{
+    FZorvResourceNode Node;
+    float Size = 1.f;
+};
+
+/// What the site's rolls read: the same on every machine for the same seed and content.
+struct FNodeRollInputs
+{
+    const FZorvVoxelWorld* World = nullptr;
+    const UZorvContentRegistry* Registry = nullptr;
+    uint32 Seed = 0;
+    int32 Candidates = 0;
+    float FindsFactor = 1.f;
+    float DisplayScale = 1.f;
+    /// No material gives a candidate a better chance than this: a roll above it needs no look
+    /// at the ground.
     float BestChance = 0.f;
-    if (Registry)
-    {
-        for (const UZorvGeoMaterial* Geo : Registry->GeoMaterials)
-        {
-            BestChance = Geo ? std::max(BestChance, ZorvFinds::NodeChance(ZorvFinds::TotalPerCubicMetre(Geo->Drops), FindsFactor)) : BestChance;
-        }
-    }
-    FRandomStream Stream(SeedMixStreamSeed(ZorvChunkKey::Hash(ChunkCoord), static_cast<uint32>(Config.Seed) * 0x9E3779B1u));
-    for (int32 Candidate = 0; Candidate < NodeCandidatesPerChunk; ++Candidate)
+};
+
+/// The nodes a chunk's candidates give, from the seed and the generated ground alone; reads
+/// nothing an edit changes, so it may run on any thread while the ground is not being edited.
+void RollChunkNodes(const FNodeRollInputs& In, const FIntVector& ChunkCoord, TArray<FRolledNode>& Out)
+{
+    FRandomStream Stream(SeedMixStreamSeed(ZorvChunkKey::Hash(ChunkCoord), In.Seed * 0x9E3779B1u));
+    for (int32 Candidate = 0; Candidate < In.Candidates; ++Candidate)
     {
         // Twelve draws a candidate, whether or not it becomes a node.
         const int32 X = ChunkCoord.X * 32 + static_cast<int32>(32.f * Stream.GetFraction());
@@ -114,20 +124,20 @@ void AZorvSiteTerrain::PlaceChunkNodes(const FIntVector& ChunkCoord)
         const float Pitch = -180.f + 360.f * Stream.GetFraction();
         const float Size = 0.8f + 0.45f * Stream.GetFraction();
 
-        if (!Registry || ChanceRoll > BestChance || !ZorvGroundQueries::IsInsideClaim(*VoxelWorld, X, Y, Z))
+        if (!In.Registry || ChanceRoll > In.BestChance || !ZorvGroundQueries::IsInsideClaim(*In.World, X, Y, Z))
         {
             continue;
         }
         int8 Density = 0;
         uint8 Material = 0;
-        ZorvGroundQueries::SampleGeneratedVoxel(*VoxelWorld, X, Y, Z, Density, Material);
-        const UZorvGeoMaterial* Geo = Density >= NodeMinDensity ? Registry->GeoMaterialAt(Material) : nullptr;
+        ZorvGroundQueries::SampleGeneratedVoxel(*In.World, X, Y, Z, Density, Material);
+        const UZorvGeoMaterial* Geo = Density >= NodeMinDensity ? In.Registry->GeoMaterialAt(Material) : nullptr;
         if (!Geo || Geo->Drops.empty())
         {
             continue;
         }
         const float Total = ZorvFinds::TotalPerCubicMetre(Geo->Drops);
-        if (!(Total > 0.f) || ChanceRoll > ZorvFinds::NodeChance(Total, FindsFactor))
+        if (!(Total > 0.f) || ChanceRoll > ZorvFinds::NodeChance(Total, In.FindsFactor))
         {
             continue;
         }
@@ -137,19 +147,66 @@ void AZorvSiteTerrain::PlaceChunkNodes(const FIntVector& ChunkCoord)
         {
             continue;
         }
-        FZorvResourceNode Node;
-        Node.Position = FVector((X + JitterX) * 25.0, (Y + JitterY) * 25.0, (Z + JitterZ) * 25.0);
-        Node.Rotation = FRotator(Pitch, Yaw, Roll);
-        Node.Scale = Size * NodeDisplayScale;
-        Node.Resource = Resource;
-        Node.bInGround = true;
-        if (UInstancedStaticMeshComponent* Mesh = GetNodeMeshComponent(Resource))
+        FRolledNode Rolled;
+        Rolled.Node.Position = FVector((X + JitterX) * 25.0, (Y + JitterY) * 25.0, (Z + JitterZ) * 25.0);
+        Rolled.Node.Rotation = FRotator(Pitch, Yaw, Roll);
+        Rolled.Node.Scale = Size * In.DisplayScale;
+        Rolled.Node.Resource = Resource;
+        Rolled.Node.bInGround = true;
+        Rolled.Size = Size;
+        Out.push_back(Rolled);
+    }
+}
+} // namespace
+
+void AZorvSiteTerrain::PlaceChunkNodes(const FIntVector& ChunkCoord) { PlaceNodesOfChunks({ChunkCoord}); }
+
+void AZorvSiteTerrain::PlaceNodesOfChunks(const TArray<FIntVector>& Chunks)
+{
+    if (!VoxelWorld)
+    {
+        return;
+    }
+    TArray<FIntVector> Fresh;
+    for (const FIntVector& Chunk : Chunks)
+    {
+        if (!NodeChunks.count(Chunk))
         {
-            const float Scale = ZorvFinds::InstanceScale(Resource->Rarity >= EZorvRarity::Rare, Size, LargestSide(Mesh->GetStaticMesh()));
-            Node.InstanceIndex = Mesh->AddInstances({NodeTransform(Node, Scale)}, false);
-            DirtyNodeColliders.insert(Resource);
+            Fresh.push_back(Chunk);
         }
-        Nodes.push_back(Node);
+    }
+    FNodeRollInputs In;
+    In.World = VoxelWorld.get();
+    In.Registry = GetRegistry();
+    In.Seed = static_cast<uint32>(Config.Seed);
+    In.Candidates = NodeCandidatesPerChunk;
+    In.FindsFactor = FindsFactor;
+    In.DisplayScale = NodeDisplayScale;
+    if (In.Registry)
+    {
+        for (const UZorvGeoMaterial* Geo : In.Registry->GeoMaterials)
+        {
+            In.BestChance = Geo ? std::max(In.BestChance, ZorvFinds::NodeChance(ZorvFinds::TotalPerCubicMetre(Geo->Drops), FindsFactor)) : In.BestChance;
+        }
+    }
+    // The rolls only read; the mesh instances are made here, chunk by chunk in the given order.
+    TArray<TArray<FRolledNode>> Rolled(Fresh.size());
+    ParallelFor(int32(Fresh.size()), [&](int32 I) { RollChunkNodes(In, Fresh[size_t(I)], Rolled[size_t(I)]); }, Fresh.size() < 8);
+    for (size_t I = 0; I < Fresh.size(); ++I)
+    {
+        TArray<FZorvResourceNode>& Nodes = NodeChunks[Fresh[I]];
+        Nodes.reserve(Rolled[I].size());
+        for (FRolledNode& R : Rolled[I])
+        {
+            UZorvResourceDef* Resource = R.Node.Resource.Get();
+            if (UInstancedStaticMeshComponent* Mesh = GetNodeMeshComponent(Resource))
+            {
+                const float Scale = ZorvFinds::InstanceScale(Resource->Rarity >= EZorvRarity::Rare, R.Size, LargestSide(Mesh->GetStaticMesh()));
+                R.Node.InstanceIndex = Mesh->AddInstances({NodeTransform(R.Node, Scale)}, false);
+                DirtyNodeColliders.insert(Resource);
+            }
+            Nodes.push_back(R.Node);
+        }
     }
 }
 
@@ -235,7 +292,12 @@ void AZorvSiteTerrain::RebuildNodeColliders()
     }
     for (const auto& [Chunk, Nodes] : NodeChunks)
     {
-        (void)Chunk;
+        // Rock that was never opened has no mesh, and nothing can trace to the finds in it;
+        // they join the collider when their chunk is first meshed.
+        if (!FindChunkComponent(Chunk))
+        {
+            continue;
+        }
         for (const FZorvResourceNode& Node : Nodes)
         {
             auto Out = Triangles.find(Node.Resource.Get());

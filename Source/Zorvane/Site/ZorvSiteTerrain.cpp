@@ -397,10 +397,50 @@ void AZorvSiteTerrain::Tick(float DeltaSeconds)
     DeliverGroundWarning();
 }
 
+void AZorvSiteTerrain::OnGroundGenerated()
+{
+    // Finds and pockets depend on the seed and the generated ground alone, so they are rolled
+    // for every chunk before anyone digs: left to a chunk's first mesh, the deep rock (never
+    // meshed until a dig opens it) would hide its finds from the scanner, and the dig that
+    // opened it would find its pocket already breached and its finds hanging in the air.
+    const double Start = FPlatformTime::Seconds();
+    FIntVector Lo;
+    FIntVector Hi;
+    ZorvGroundQueries::GetSiteChunkRange(*VoxelWorld, Lo, Hi);
+    TArray<FIntVector> Chunks;
+    for (int32 Z = Lo.Z; Z <= Hi.Z; ++Z)
+    {
+        for (int32 Y = Lo.Y; Y <= Hi.Y; ++Y)
+        {
+            for (int32 X = Lo.X; X <= Hi.X; ++X)
+            {
+                Chunks.push_back(FIntVector(X, Y, Z));
+            }
+        }
+    }
+    PlaceNodesOfChunks(Chunks);
+    for (const FIntVector& Chunk : Chunks)
+    {
+        PlaceChunkGasPocket(Chunk);
+    }
+    UE_LOG(LogZorvane, Log, "Site finds: %d chunks rolled, %d finds and %d gas pockets, in %.0f ms.", int32(NodeChunks.size()), CountNodesInGround(),
+           int32(GasPockets.size()), (FPlatformTime::Seconds() - Start) * 1000.0);
+}
+
 void AZorvSiteTerrain::OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry)
 {
-    (void)bNewEntry;
     PlaceChunkNodes(ChunkCoord);
+    // A chunk opened for the first time brings its finds into the traces' colliders.
+    if (const auto Found = NodeChunks.find(ChunkCoord); bNewEntry && Found != NodeChunks.end())
+    {
+        for (const FZorvResourceNode& Node : Found->second)
+        {
+            if (Node.bInGround)
+            {
+                DirtyNodeColliders.insert(Node.Resource.Get());
+            }
+        }
+    }
     PlaceChunkGasPocket(ChunkCoord);
     QueueGrassCell(ChunkCoord);
     QueueNeighbourGrassCells(ChunkCoord);
@@ -460,6 +500,7 @@ void AZorvSiteTerrain::OnSnapshotLoaded()
     {
         RefreshChunkNodes(Chunk, false);
     }
+    BreachDugOutPockets();
 }
 
 void AZorvSiteTerrain::MulticastRockfallWarning_Implementation(const FVector& At)

@@ -99,6 +99,8 @@ public:
 
     void PrepareGeneration() override;
     bool CanInitialize() override;
+    /// Every chunk of the site rolls its finds and gas pocket from the fresh ground.
+    void OnGroundGenerated() override;
     void OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry) override;
     void OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Result) override;
     void OnSnapshotLoaded() override;
@@ -130,6 +132,9 @@ public:
     void PlaceChunkGasPocket(const FIntVector& ChunkCoord);
     /// Server: releases the unreleased pockets an edit reached (cloud and message).
     void CheckGasPockets(const FZorvOp& Op);
+    /// After a load: a pocket whose centre the loaded ground has open was dug out before the
+    /// save, and counts as released.
+    void BreachDugOutPockets();
     /// Server: the stability check around an edit at world position At: a wide unsupported
     /// span warns, and 3.5 s later a lump of its roof falls.
     void CheckStability(const FVector& At);
@@ -276,6 +281,9 @@ private:
     FVector ToWorld(const FVector& LocalPosition) const;
     /// Rebuilds the trace colliders of the node meshes whose nodes changed.
     void RebuildNodeColliders();
+    /// PlaceChunkNodes for many chunks at once: the rolls run in parallel, the mesh instances
+    /// are made afterwards in the order given.
+    void PlaceNodesOfChunks(const TArray<FIntVector>& Chunks);
 
     /// The collider of each node mesh component (queries only, blocking Visibility), and
     /// those whose nodes changed since they were built.

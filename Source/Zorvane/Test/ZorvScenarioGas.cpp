@@ -52,16 +52,6 @@ void Gas(FZorvScenarioContext& C)
         {
             return;
         }
-        for (int32 X = -4; X <= 4; ++X)
-        {
-            for (int32 Y = -4; Y <= 4; ++Y)
-            {
-                for (int32 Z = -5; Z <= -2; ++Z)
-                {
-                    Site->PlaceChunkGasPocket(FIntVector(X, Y, Z));
-                }
-            }
-        }
         TArray<FVector> Pockets;
         Site->GatherGasPocketsNear(FVector::ZeroVector, 100000.f, Pockets);
         UE_LOG(LogZorvane, Display, "AUTOTEST gas pockets generated: %d (unreleased %d)", int32(Site->GasPockets.size()), int32(Pockets.size()));

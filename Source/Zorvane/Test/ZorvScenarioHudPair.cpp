@@ -18,7 +18,7 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestGate.h"
 #include "Zorvane/Test/ZorvAutoTestUi.h"
-#include "Zorvane/UI/ZorvHUD.h"
+#include "Zorvane/HUD/ZorvHUD.h"
 
 #include <algorithm>
 #include <cmath>

@@ -133,3 +133,25 @@ TEST(ZorvTerminal, TheFirstDispenserPurchaseIsMarkedOnceAndAFullHotbarOnlyChange
     EXPECT_EQ(S.Site.GS->Unlocks.size(), Unlocks);
     EXPECT_NE(Dispenser->LastDispensed.Get(), nullptr);
 }
+
+TEST(ZorvTerminal, EquipmentThatCannotBeDeliveredIsRefundedAndSaysSo)
+{
+    for (const double DispenserX : {400.0, 1300.0})
+    {
+        FShopSite S;
+        S.AddDispenser(FVector(DispenserX, 800, 0));
+        // The world refuses every loose item, so neither the dispenser nor the pad gives one.
+        auto Previous = S.Site.World->Hooks.SpawnCollisionCheck;
+        S.Site.World->Hooks.SpawnCollisionCheck = [Previous](UWorld* World, AActor* Actor, ESpawnActorCollisionHandlingMethod How, FTransform& At) {
+            return !Cast<AZorvItemActor>(Actor) && (!Previous || Previous(World, Actor, How, At));
+        };
+        bool bOk = true;
+        EXPECT_EQ(S.Buy(S.Light, &bOk), "Delivery failed - the company has been refunded.") << DispenserX;
+        EXPECT_FALSE(bOk);
+        EXPECT_EQ(S.Site.GS->BalanceCents, 10000);
+        EXPECT_EQ(S.Site.GS->LifetimeEarningsCents, 0) << "a refund is no earning";
+        EXPECT_EQ(S.LooseItems(), 0);
+        EXPECT_FALSE(S.Site.GS->IsUnlocked("First.Purchase"));
+        EXPECT_FALSE(S.Site.Heard("Someone purchased Tripod Work Light ($25.00)"));
+    }
+}

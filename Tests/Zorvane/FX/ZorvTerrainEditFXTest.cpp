@@ -78,6 +78,13 @@ TEST(ZorvTerrainEditFXTest, ThumpsThrowARingOfChipsAndShakeNearby)
     EXPECT_NEAR(R.Bursts[2].Start.Y, 36.0, 1e-9); // and at 90
     EXPECT_FLOAT_EQ(R.ShakeSecondsAt(400.0), 0.08f);
     EXPECT_FLOAT_EQ(R.ShakeSecondsAt(600.0), 0.0f);
+    // Far from the world's origin the shake is measured from the thump itself.
+    const FVector At(12000, -3000, -450);
+    const FZorvTerrainEditRecipe Far = ZorvTerrainEditFX::MakeRecipe(Thump, Groundwork(0.05, 0.0), At, Soil);
+    EXPECT_FALSE(Far.bHasSound);
+    EXPECT_FLOAT_EQ(Far.ShakeSecondsFor(At + FVector(300, 400, 0)), 0.08f);   // 500 cm away
+    EXPECT_FLOAT_EQ(Far.ShakeSecondsFor(At + FVector(300, 400, 10)), 0.0f);   // just beyond
+    EXPECT_FLOAT_EQ(Far.ShakeSecondsFor(FVector::ZeroVector), 0.0f);
 }
 
 TEST(ZorvTerrainEditFXTest, ToolStrokesPickSoundAndChipsByToolShapeAndGround)

@@ -16,6 +16,23 @@
 
 namespace
 {
+/// A controller that keeps the look texts it hands to the host.
+class AZorvLookSendingController : public AZorvPlayerController
+{
+    ZCLASS(AZorvLookSendingController, AZorvPlayerController, Zorvane)
+public:
+    void ServerSetLook_Implementation(const FString& LookText) override
+    {
+        Sent.push_back(LookText);
+        AZorvPlayerController::ServerSetLook_Implementation(LookText);
+    }
+    TArray<FString> Sent;
+};
+} // namespace
+ZCLASS_IMPL(AZorvLookSendingController)
+
+namespace
+{
 /// A host's own worker on a standalone site, with the profile in a temporary folder.
 class ZorvLockerTest : public ZorvSettingsTest::FSettingsFixture
 {
@@ -183,4 +200,27 @@ TEST_F(ZorvLockerTest, TheStaffLockerOpensTheFileOnItsOwnHudAndDoneGivesTheSiteH
     EXPECT_FALSE(PC->bLockerOpen);
     ASSERT_NE(PC->GetHUD(), nullptr);
     EXPECT_EQ(PC->GetHUD()->GetClass(), AHUD::StaticClass());
+}
+
+TEST_F(ZorvLockerTest, TheLookSentToTheHostKeepsItsName)
+{
+    FZorvLook Saved;
+    Saved.Hat = 3;
+    Saved.DisplayName = "Dana";
+    ZorvProfile::SaveLook(Saved);
+    AZorvLookSendingController* Own = Site->World->SpawnActorDeferred<AZorvLookSendingController>(nullptr, FTransform::Identity);
+    Own->SetIsLocalPlayerController(true);
+    Own->FinishSpawning(FTransform::Identity); // begins play: the profile's look goes to the host
+    Own->ConsoleCommand("ZorvLook hat=party");
+    ASSERT_EQ(Own->Sent.size(), 2u);
+    for (const FString& Text : Own->Sent)
+    {
+        EXPECT_EQ(FZorvLook::Parse(Text).DisplayName, "Dana") << Text;
+    }
+    EXPECT_EQ(FZorvLook::Parse(Own->Sent[0]).Hat, 3);
+    EXPECT_EQ(FZorvLook::Parse(Own->Sent[1]).Hat, 8);
+    // The host keeps the pieces; the player's name stands for the look's own.
+    PC->ServerSetLook(Own->Sent[1]);
+    EXPECT_EQ(Ann->Look.Hat, 8);
+    EXPECT_TRUE(Ann->Look.DisplayName.empty());
 }

@@ -949,3 +949,50 @@ TEST(ZorvToolUse, AHeldThingWithoutItsOwnMeshShowsASmallBlock)
     W.RefreshViewModel();
     EXPECT_EQ(W.HeldThirdPerson->GetStaticMesh(), nullptr);
 }
+
+TEST(ZorvToolUse, AStrokeReachesAsFarAsTheToolsOwnRangeWhateverTheUpgrades)
+{
+    FDigSite S;
+    UZorvToolDef* Shovel = S.Items.Shovel;
+    Shovel->Family = "Shovel";
+    Shovel->RangeCm = 250.f;
+    S.Site.AddCard("UpgShovelReach", "Shovel", "Upgrade.ShovelReach", {{FName("Range"), 2.f}});
+    S.Site.GS->GrantUnlock("Upgrade.ShovelReach");
+    ASSERT_FLOAT_EQ(S.Site.GS->GetToolRangeCm(Shovel), 500.f);
+    S.Hold(Shovel);
+    const FVector Camera = S.Worker->GetServerCameraLocation();
+    const FVector Near(80, 0, 0);
+    const FVector Far(400, 0, 0);
+    ASSERT_LT(FVector::Dist(Camera, Near), 250.0);
+    ASSERT_GT(FVector::Dist(Camera, Far), 250.0);
+    ASSERT_LT(FVector::Dist(Camera, Far), 500.0);
+    S.Worker->ServerPrimary(Camera, (Far - Camera).GetSafeNormal());
+    EXPECT_TRUE(S.AppliedOps.empty()) << "ground beyond the shovel's own 250 cm";
+    S.Run(1.0f);
+    S.Worker->ServerPrimary(Camera, (Near - Camera).GetSafeNormal());
+    EXPECT_EQ(S.AppliedOps.size(), 1u);
+}
+
+TEST(ZorvToolUse, ASackIsEmptiedIntoTheNearSideOfALongContainer)
+{
+    // Two bins with their middle 5.6 m ahead, beyond the sack's 5 m from the camera: one 6 m
+    // long, whose near end is well within reach, and one 60 cm long, which is not.
+    for (const double HalfLength : {300.0, 30.0})
+    {
+        FDigSite S;
+        S.GiveSack(1);
+        AZorvCharacter& W = *S.Worker;
+        const FTransform At(FVector(560, 0, 60));
+        AZorvTestBin* Bin = S.Site.World->SpawnActorDeferred<AZorvTestBin>(nullptr, At);
+        Bin->Box->SetBoxExtent(FVector(HalfLength, 30, 30));
+        Bin->FinishSpawning(At);
+        S.Run(0.1f);
+        ASSERT_GT(FVector::Dist(Bin->GetActorLocation(), W.GetServerCameraLocation()), 500.0);
+        ASSERT_LT(FVector::Dist(Bin->GetActorLocation(), W.GetActorLocation()), 650.0);
+        W.AddToSack(S.Items.Soil, 40.f, true);
+        W.ServerSackAction(Bin, Bin->GetActorLocation());
+        const bool bReached = HalfLength > 100.0;
+        EXPECT_FLOAT_EQ(W.GetSackLitres(), bReached ? 0.f : 40.f) << HalfLength;
+        EXPECT_FLOAT_EQ(Bin->Litres, bReached ? 40.f : 0.f) << HalfLength;
+    }
+}

@@ -63,9 +63,9 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     // The record itself, then the check over it.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 22275);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 201006448u) << "the save file's bytes changed";
-    EXPECT_EQ(Bytes.size(), 22287u);
+    EXPECT_EQ(PayloadBytes, 22406);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 2347315147u) << "the save file's bytes changed";
+    EXPECT_EQ(Bytes.size(), 22418u);
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "Zorvane/Save/ZorvSaveWriter.h"
 
 #include "Zorvane/Save/ZorvSaveCheck.h"
+#include "Zorvane/Building/ZorvSellHopper.h"
 
 #include <algorithm>
 #include <regex>
@@ -308,6 +309,62 @@ TEST_F(ZorvSiteRoundTripTest, PlaceablesComeBackOnlyFromPlaceableClassesWithAKno
     }
     EXPECT_EQ(Site.Count<AZorvGameState>(), GameStates);
     Record->MarkAsGarbage();
+}
+
+TEST_F(ZorvSiteRoundTripTest, LoadsWaitingInTheHopperAreSoldAfterTheLoadForWhatTheyWouldHavePaid)
+{
+    // A site with a hopper selling a find at 10 cents a litre at the plain price.
+    struct FHopperSite : FZorvSaveTestSite
+    {
+        AZorvSellHopper* Hopper = nullptr;
+        UZorvResourceDef* Gem = nullptr;
+        FHopperSite() : FZorvSaveTestSite(false)
+        {
+            World->BeginPlay();
+            Gem = AddResource("Gem", EZorvResourceCategory::Discovery);
+            Gem->BaseValueCents = 10;
+            GS->CurrentAct = 3;
+            Hopper = World->SpawnActor<AZorvSellHopper>();
+            Hopper->bSettleOnGround = false;
+            Step(0.1f);
+        }
+        void Step(float Seconds)
+        {
+            for (int32 Frame = 0; Frame < int32(Seconds * 10.f + 0.5f); ++Frame)
+            {
+                World->Tick(LEVELTICK_All, 0.1f);
+            }
+        }
+    };
+    // 250.25 litres with half a cent carried: 2502.5 + 0.5, so 2503 cents, loaded or not.
+    {
+        FHopperSite Site;
+        ASSERT_FLOAT_EQ(Site.Hopper->AddBulk(Site.Gem, 250.25f, nullptr), 250.25f);
+        Site.Hopper->SaleRemainder = 0.5;
+        FZorvSaveTestFields Fields;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("hopper"), Fields.Get(), false, false));
+        const int64 Before = Site.GS->BalanceCents;
+        Site.Step(8.f);
+        ASSERT_EQ(Site.GS->BalanceCents - Before, 2503) << "unsaved";
+    }
+    FHopperSite Fresh;
+    FZorvSaveTestFields Fields;
+    ASSERT_TRUE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("hopper"), Fields.Get()));
+    EXPECT_FLOAT_EQ(Fresh.Hopper->BufferedLitres, 250.25f);
+    ASSERT_EQ(Fresh.Hopper->SellQueue.size(), 1u);
+    EXPECT_EQ(Fresh.Hopper->SellQueue[0].Resource, Fresh.Gem);
+    const int64 Before = Fresh.GS->BalanceCents;
+    Fresh.Step(8.f);
+    EXPECT_EQ(Fresh.GS->BalanceCents - Before, 2503);
+    EXPECT_TRUE(Fresh.Hopper->SellQueue.empty());
+
+    // A record from before the queue was kept brings an empty hopper.
+    UZorvSaveGame* Old = NewObject<UZorvSaveGame>();
+    Fresh.Hopper->AddBulk(Fresh.Gem, 40.f, nullptr);
+    ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("old"), *Old, Fields.Get()));
+    EXPECT_TRUE(Fresh.Hopper->SellQueue.empty());
+    EXPECT_EQ(Fresh.Hopper->BufferedLitres, 0.f);
+    Old->MarkAsGarbage();
 }
 
 TEST_F(ZorvSiteRoundTripTest, ActsOutsideTheStoryAreClampedOnRestore)

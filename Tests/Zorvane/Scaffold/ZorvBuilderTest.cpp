@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace
 {
 using K = EZorvScafPiece;
@@ -72,12 +74,28 @@ TEST(ZorvBuilder, BoltHitsKeepToTheRateAndReach)
     AZorvScaffoldPiece* Far = Spawn(Site.World, K::BaseJack, {40, 0, 0}, 0);
     Site.GS->BalanceCents = 1000;
     EXPECT_FALSE(Site.Builder->HitBolt(Far, 0, false));
+    // A stroke out of reach is spent all the same: the next waits its 0.2 s.
+    EXPECT_FALSE(Site.Builder->HitBolt(Pole, 0, false));
+    EXPECT_EQ(Pole->Bolts[0], 0);
+    Site.World->Tick(LEVELTICK_All, 0.25f);
     EXPECT_TRUE(Site.Builder->HitBolt(Pole, 0, false));
     // The same moment again: dropped, and the bolt keeps its state.
     EXPECT_FALSE(Site.Builder->HitBolt(Pole, 0, false));
     EXPECT_EQ(Pole->Bolts[0], 1);
     EXPECT_EQ(Far->Bolts[0], 0);
     EXPECT_EQ(Site.GS->BalanceCents, 800);
+}
+
+TEST(ZorvBuilder, CellsAtTheEndsOfTheIntRangeAreOutOfReach)
+{
+    FBuilderSite Site;
+    for (const FIntVector Cell : {FIntVector(INT32_MIN, 0, 0), FIntVector(0, INT32_MIN, 0), FIntVector(0, 0, INT32_MIN), FIntVector(INT32_MAX, 0, 0),
+                                  FIntVector(100001, 0, 0)})
+    {
+        FText Why;
+        EXPECT_EQ(Site.Builder->TryPlacePiece(uint8(K::BaseJack), 0, Cell, 0, FVector(-200, 0, 0), 0.f, Why), nullptr);
+        EXPECT_EQ(Why.ToString(), "Out of reach.") << Cell.X << " " << Cell.Y << " " << Cell.Z;
+    }
 }
 
 TEST(ZorvBuilder, WheelAndRotateKey)

@@ -14,8 +14,11 @@
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Building/ZorvSupportBeam.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
+#include "ZorvTerrain/Public/ZorvGroundQueries.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -202,13 +205,6 @@ TEST_F(ZorvSiteFindsTest, GasPocketsFollowTheSeedAndReleaseOnce)
 {
     AZorvSiteTerrain* A = PlaceTerrain(42, 0);
     AZorvSiteTerrain* B = PlaceTerrain(42, 0);
-    for (int32 Z = -12; Z <= -4; ++Z)
-        for (int32 Y = -2; Y <= 1; ++Y)
-            for (int32 X = -2; X <= 1; ++X)
-            {
-                A->PlaceChunkGasPocket(FIntVector(X, Y, Z));
-                B->PlaceChunkGasPocket(FIntVector(X, Y, Z));
-            }
     ASSERT_FALSE(A->GasPockets.empty());
     ASSERT_EQ(A->GasPockets.size(), B->GasPockets.size());
     for (const auto& [Chunk, Pocket] : A->GasPockets)
@@ -233,6 +229,80 @@ TEST_F(ZorvSiteFindsTest, GasPocketsFollowTheSeedAndReleaseOnce)
     Pockets.clear();
     A->GatherGasPocketsNear(Target.Position, 1.f, Pockets);
     EXPECT_TRUE(Pockets.empty());
+}
+
+TEST_F(ZorvSiteFindsTest, DeepRockRollsItsFindsAndPocketsBeforeAnyDigOpensIt)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42);
+    // Every chunk of the site has rolled, down to its floor, though only those near the surface
+    // have a mesh.
+    FIntVector Lo;
+    FIntVector Hi;
+    ZorvGroundQueries::GetSiteChunkRange(*Terrain->VoxelWorld, Lo, Hi);
+    for (int32 Z = Lo.Z; Z <= Hi.Z; ++Z)
+        for (int32 Y = Lo.Y; Y <= Hi.Y; ++Y)
+            for (int32 X = Lo.X; X <= Hi.X; ++X)
+            {
+                EXPECT_EQ(Terrain->NodeChunks.count(FIntVector(X, Y, Z)), 1u) << X << " " << Y << " " << Z;
+            }
+    EXPECT_LT(Terrain->GetNumChunkComponents(), int32(Terrain->NodeChunks.size()) / 2);
+    const FZorvGasPocket* Pocket = nullptr;
+    FIntVector PocketChunk;
+    for (const auto& [Chunk, Candidate] : Terrain->GasPockets)
+    {
+        EXPECT_FALSE(Candidate.bBreached);
+        if (!Terrain->FindChunkComponent(Chunk))
+        {
+            Pocket = &Candidate;
+            PocketChunk = Chunk;
+        }
+    }
+    ASSERT_NE(Pocket, nullptr) << "no pocket in unmeshed rock";
+    int32 InRock = 0;
+    for (const FZorvResourceNode& Node : Terrain->NodeChunks.at(PocketChunk))
+    {
+        InRock += Node.bInGround ? 1 : 0;
+    }
+    EXPECT_GT(InRock, 0) << "the pocket's chunk holds finds before anyone digs there";
+
+    // The first dig into that rock releases the pocket, and the finds it opened fall out.
+    FZorvOp Dig = AZorvSiteTerrain::MakeBlastCut(Pocket->Position, 120.f);
+    Terrain->ApplyOpAuthority(Dig);
+    Terrain->FinishPendingRemesh();
+    EXPECT_NE(Terrain->FindChunkComponent(PocketChunk), nullptr);
+    EXPECT_EQ(Count<AZorvGasCloud>(), 1);
+    for (const auto& [Chunk, Nodes] : Terrain->NodeChunks)
+    {
+        for (const FZorvResourceNode& Node : Nodes)
+        {
+            int8 Density = 0;
+            uint8 Material = 0;
+            Terrain->VoxelWorld->GetVoxel(int32(std::lround(Node.Position.X / 25.0)), int32(std::lround(Node.Position.Y / 25.0)),
+                                          int32(std::lround(Node.Position.Z / 25.0)), Density, Material);
+            EXPECT_TRUE(!Node.bInGround || ZorvFinds::IsHeld(Density)) << "a find hangs in the air in chunk " << Chunk.Z;
+        }
+    }
+}
+
+TEST_F(ZorvSiteFindsTest, APocketDugOutBeforeASaveStaysReleasedAfterTheLoad)
+{
+    AZorvSiteTerrain* Saved = PlaceTerrain(42, 0);
+    ASSERT_FALSE(Saved->GasPockets.empty());
+    const auto [Chunk, Pocket] = *Saved->GasPockets.begin();
+    FZorvOp DigOut = AZorvSiteTerrain::MakeBlastCut(Pocket.Position, 60.f);
+    Saved->ApplyOpAuthority(DigOut);
+    ASSERT_EQ(Count<AZorvGasCloud>(), 1);
+    TArray<uint8> Blob;
+    ASSERT_TRUE(Saved->SaveTerrainBlob(Blob));
+
+    AZorvSiteTerrain* Loaded = PlaceTerrain(42, 0);
+    ASSERT_FALSE(Loaded->GasPockets.at(Chunk).bBreached);
+    ASSERT_TRUE(Loaded->LoadTerrainBlob(Blob));
+    EXPECT_TRUE(Loaded->GasPockets.at(Chunk).bBreached);
+    EXPECT_EQ(Loaded->GasPockets.size(), Saved->GasPockets.size());
+    FZorvOp DigAgain = AZorvSiteTerrain::MakeBlastCut(Pocket.Position, 80.f);
+    Loaded->ApplyOpAuthority(DigAgain);
+    EXPECT_EQ(Count<AZorvGasCloud>(), 1) << "released again after the load";
 }
 
 TEST_F(ZorvSiteFindsTest, AWideUnsupportedSpanWarnsAndItsRoofFallsLater)
