@@ -201,7 +201,7 @@ TEST_F(ZorvGameModeTest, TravelOptionsChooseSlotSeedAndRules)
         {"?site=Beta", "Beta", "Beta", 88},
         {"?new?site=Beta", "", "Beta", 1337},
         {"?site=Gamma", "", "Gamma", 1337},
-        {"?site=Delta", "", "Delta", 1337}, // a ".bak" alone is no save to continue
+        {"?site=Delta", "Delta", "Delta", 99}, // a lost save file comes back from its ".bak"
         {"?load=Beta?site=Alpha", "Beta", "Alpha", 88},
         {"?load=Beta", "Beta", "Beta", 88},
         {"?new?seed=42", "", "Autosave", 42},
