@@ -76,6 +76,11 @@ public:
     TArray<FZorvSavedPlaceable> Placeables;
     TArray<FZorvSavedPlayer> Players;
     FZorvSavedComedy Comedy;
+    /// ZorvSaveCheck::RecordSealMark when the writer sealed the file with the check at its end;
+    /// 0 in files of earlier builds, which load as they are. A record that says it was sealed but
+    /// reaches the reader without a matching check is damaged. Any value but 0 counts, so no
+    /// single flipped bit makes a sealed record pass for an earlier build's.
+    int32 SealMark = 0;
 
     static void DeclareProperties(TPropertyBuilder<UZorvSaveGame>& P)
     {
@@ -121,5 +126,6 @@ public:
         ZPROP(P, Placeables);
         ZPROP(P, Players);
         ZPROP(P, Comedy);
+        ZPROP(P, SealMark);
     }
 };

@@ -147,6 +147,13 @@ UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name, FStrin
         {
             Problem = "not a site save";
         }
+        else if (Check == EZorvSaveCheck::Unsealed && Record->SealMark != 0)
+        {
+            UE_LOG(LogZorvane, Warning, "Save file damaged: its record was sealed but the check at its end is missing: %s", Shown.c_str());
+            Problem = "damaged (the check at its end is missing)";
+            Record->MarkAsGarbage();
+            Record = nullptr;
+        }
     }
     if (OutProblem)
     {
