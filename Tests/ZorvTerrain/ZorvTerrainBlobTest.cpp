@@ -733,10 +733,11 @@ TEST(ZorvTerrainBlob, LegacyInflateStopsAtTheDeclaredSize)
     PutU32(Blob, 0);
     Blob.insert(Blob.end(), Stream.begin(), Stream.end());
     Zeros = TArray<uint8>();
-    TArray<uint8> Payload;
-    EXPECT_FALSE(ZorvTerrain::InflateLegacyBlob(Blob, Payload));
-    EXPECT_TRUE(Payload.empty());
-    EXPECT_LT(Payload.capacity(), 1u << 20);
+    EXPECT_FALSE(ZorvTerrain::CheckLegacyBlob(Blob));
+    TArray<TUniquePtr<FZorvVoxelChunk>> Chunks;
+    EXPECT_FALSE(ZorvTerrain::DecodeLegacyBlob(Blob, INT32_MIN, Chunks));
+    EXPECT_TRUE(Chunks.empty());
+    EXPECT_EQ(ZorvTerrain::PeekBlobHeader(Blob), -1);
 }
 
 TEST(ZorvTerrainBlob, ASaveWhoseRecordCannotBeCompressedFails)

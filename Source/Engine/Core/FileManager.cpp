@@ -2,12 +2,14 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Paths.h"
+#include "Engine/Core/PlatformProcess.h"
 #include "Engine/Core/StringUtil.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -470,6 +472,70 @@ bool FFileManager::Copy(const FString& Dest, const FString& Src, bool bReplace)
         }
     }
     return FinishTemp(Out, Temp, Dest, bReplace);
+}
+
+bool FFileManager::Link(const FString& Dest, const FString& Src, bool bReplace)
+{
+    if (!FileExists(Src))
+    {
+        LogFailure("link", Src, ENOENT);
+        return false;
+    }
+    if (!bReplace && FileExists(Dest))
+    {
+        LogFailure("link onto", Dest, EEXIST);
+        return false;
+    }
+    if (!MakeDirectory(FolderOf(Dest)))
+    {
+        return false;
+    }
+    // The link is made under a temporary name, then renamed over Dest, so Dest is always
+    // either the old file or Src's.
+    const FString Temp = MakeTempPath(Dest);
+    if (::link(Src.c_str(), Temp.c_str()) != 0)
+    {
+        if (errno == EPERM || errno == EXDEV || errno == EOPNOTSUPP || errno == EMLINK)
+        {
+            return Copy(Dest, Src, bReplace);
+        }
+        LogFailure("link", Dest, errno);
+        return false;
+    }
+    const int Result = bReplace ? ::rename(Temp.c_str(), Dest.c_str()) : RenameNoReplace(Temp, Dest);
+    if (Result != 0)
+    {
+        const int Error = errno;
+        ::unlink(Temp.c_str());
+        LogFailure("put in place", Dest, Error);
+        return false;
+    }
+    SyncFolder(FolderOf(Dest));
+    return true;
+}
+
+TArray<FString> FFileManager::RemoveStaleTemporaries(const FString& Path)
+{
+    const FString Folder = FolderOf(Path);
+    const FString Name = FPaths::GetCleanFilename(Path);
+    const long Self = long(::getpid());
+    TArray<FString> Removed;
+    for (const FString& Stale : FindFiles(Folder, "." + Name + ".*.tmp"))
+    {
+        // The process id follows ".<name>."; a name without one is no temporary of ours.
+        const char* Digits = Stale.c_str() + Name.size() + 2;
+        char* End = nullptr;
+        const long Pid = std::strtol(Digits, &End, 10);
+        if (End == Digits || *End != '.' || (Pid != Self && FPlatformProcess::IsProcessAlive(Pid)))
+        {
+            continue;
+        }
+        if (::unlink(FPaths::Combine(Folder, Stale).c_str()) == 0)
+        {
+            Removed.push_back(Stale);
+        }
+    }
+    return Removed;
 }
 
 bool FFileManager::Delete(const FString& Path)

@@ -38,8 +38,17 @@ public:
     bool Move(const FString& Dest, const FString& Src, bool bReplace = true);
     /// Copies a file through a temporary file in Dest's folder (so Dest is never half written).
     bool Copy(const FString& Dest, const FString& Src, bool bReplace = true);
+    /// Gives Src's file a second name, Dest (a hard link; with bReplace an existing Dest is
+    /// replaced atomically), so both names hold its bytes without copying them. Safe because no
+    /// write here ever changes a file in place. Where the file system has no hard links, copies.
+    bool Link(const FString& Dest, const FString& Src, bool bReplace = true);
     /// Deletes a file. True when it is gone afterwards (also when it was never there).
     bool Delete(const FString& Path);
+    /// Deletes the temporaries that writes of Path left behind when their process died part-way
+    /// (".<name>.<pid>.<n>.tmp" beside it). Those of another running process may still be in
+    /// use and stay; this process's own count as left behind, so call it only where no other
+    /// write of Path can be running here. Returns the names deleted.
+    TArray<FString> RemoveStaleTemporaries(const FString& Path);
     /// Deletes a folder; with bTree its whole contents too (symbolic links are removed, not followed).
     bool DeleteDirectory(const FString& Path, bool bTree = false);
 

@@ -304,30 +304,6 @@ bool DecodeBlobRecords(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUn
     return true;
 }
 
-bool InflateLegacyBlob(const TArray<uint8>& Blob, TArray<uint8>& OutPayload)
-{
-    OutPayload.clear();
-    if (Blob.size() < size_t(BlobHeaderBytes) || !HasMagicAndVersion(Blob, 1))
-    {
-        return false;
-    }
-    FZorvBlobReader Header(Blob.data() + 8, 8);
-    const uint32 RawSize = Header.ReadU32();
-    const uint32 Crc = Header.ReadU32();
-    if (RawSize > BlobMaxLegacyRawBytes)
-    {
-        return false;
-    }
-    if (!FCompression::UncompressBounded(OutPayload, Blob.data() + BlobHeaderBytes,
-                                         int64(Blob.size()) - BlobHeaderBytes, int64(RawSize)) ||
-        OutPayload.size() != size_t(RawSize) || FCrc::MemCrc32(OutPayload.data(), int64(OutPayload.size())) != Crc)
-    {
-        OutPayload.clear();
-        return false;
-    }
-    return true;
-}
-
 uint32 MaxLegacyRawBytesFor(int32 MaxRecords)
 {
     constexpr int64 MaxChunkBytes = 12 + 2 * (4 + 3 * int64(ChunkVoxels));

@@ -49,18 +49,13 @@ bool EncodeChunkRecord(const FZorvVoxelChunk& Chunk, TArray<uint8>& OutRecord);
 bool DecodeBlobRecords(const TArray<uint8>& Blob, int32 ExpectedSeed, TArray<TUniquePtr<FZorvVoxelChunk>>& OutChunks,
                        TArray<TArray<uint8>>* OutRecords = nullptr, int32 MaxRecords = INT32_MAX);
 
-/// The version-1 header check, inflation and CRC check. The stream is inflated in steps and
-/// refused as soon as its output would pass the declared raw size, so a forged size never
-/// becomes an allocation. False (OutPayload empty) on any failure; logs nothing itself.
-bool InflateLegacyBlob(const TArray<uint8>& Blob, TArray<uint8>& OutPayload);
-
 /// The most raw bytes a version-1 blob can hold for a site of MaxRecords chunks (its seed and
 /// count, then per chunk a coordinate and two run-length forms of at most one run per voxel),
 /// and never more than BlobMaxLegacyRawBytes.
 uint32 MaxLegacyRawBytesFor(int32 MaxRecords);
 
-/// The version-1 checks of InflateLegacyBlob (header, declared raw size at most MaxRawBytes,
-/// inflation to exactly that size, CRC) without keeping the payload: it is inflated through a
+/// The version-1 checks (header, declared raw size at most MaxRawBytes, inflation to exactly
+/// that size, CRC) without keeping the payload: it is inflated through a
 /// small window, so a stream that inflates to hundreds of megabytes costs no memory. Logs
 /// nothing itself.
 bool CheckLegacyBlob(const TArray<uint8>& Blob, uint32 MaxRawBytes = BlobMaxLegacyRawBytes);

@@ -150,8 +150,10 @@ void AZorvGameMode::InitGame(const FString& MapName, const FString& Options, FSt
     const TOptional<FZorvSaveSlot> SiteSlot = CheckedSlotOption(Options, "site");
     Session.SiteName = ZorvSiteName::DecodeNameFromUrl(UGameplayStatics::ParseOption(Options, "sitename"));
 
-    // A named slot with a save file continues that site (a ".bak" alone does not).
-    if (SiteSlot && !LoadSlot && !bNewSiteWanted && FFileManager::Get().FileExists(SiteSlot->SaveFilePath()))
+    // A named slot with a save file continues that site. A save file lost to a crash is put
+    // back from the slot's finished temporary file or its ".bak" first, so a new site never
+    // starts over a saved one.
+    if (SiteSlot && !LoadSlot && !bNewSiteWanted && ZorvSiteList::RecoverSaveFile(*SiteSlot))
     {
         LoadSlot = SiteSlot;
     }

@@ -4,7 +4,10 @@
 // little-endian), the number of those bytes (uint32, little-endian) and the tag "ZCRC". The
 // reader opens the file through Open: a sealed file whose length or CRC does not match is
 // damaged and must not be loaded. Files of earlier builds carry no footer; they are read as
-// they are and sealed by the next save of their slot. Pure; any thread.
+// they are and sealed by the next save of their slot. A lost footer or a damaged tag would make
+// a sealed file look like one of those, so the record itself says it was sealed too
+// (UZorvSaveGame::SealMark holds RecordSealMark) and the reader refuses such a record without
+// a footer. Pure; any thread.
 
 #include "Engine/Core/CoreTypes.h"
 
@@ -22,6 +25,8 @@ namespace ZorvSaveCheck
 {
 /// Bytes of the footer Seal appends.
 constexpr int64 FooterBytes = 12;
+/// What a sealed record keeps to say so: "ZCRC" read as a little-endian number.
+constexpr int32 RecordSealMark = 0x4352435A;
 
 /// Appends the footer over Bytes as they are.
 void Seal(TArray<uint8>& Bytes);

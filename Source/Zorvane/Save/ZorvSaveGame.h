@@ -81,6 +81,11 @@ public:
     /// sale. Records from before the queue was kept load with an empty hopper.
     TArray<FZorvSavedHopperLoad> HopperQueue;
     double HopperSaleRemainder = 0.0;
+    /// ZorvSaveCheck::RecordSealMark when the writer sealed the file with the check at its end;
+    /// 0 in files of earlier builds, which load as they are. A record that says it was sealed but
+    /// reaches the reader without a matching check is damaged. Any value but 0 counts, so no
+    /// single flipped bit makes a sealed record pass for an earlier build's.
+    int32 SealMark = 0;
 
     static void DeclareProperties(TPropertyBuilder<UZorvSaveGame>& P)
     {
@@ -128,5 +133,6 @@ public:
         ZPROP(P, Comedy);
         ZPROP(P, HopperQueue);
         ZPROP(P, HopperSaleRemainder);
+        ZPROP(P, SealMark);
     }
 };

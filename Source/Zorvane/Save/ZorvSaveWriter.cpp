@@ -3,7 +3,6 @@
 #include "Engine/Core/CoreDelegates.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
-#include "Engine/Core/PlatformProcess.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
@@ -109,30 +108,28 @@ bool WriteNow(const FString& Path, const TArray<uint8>& Bytes)
 
 namespace
 {
-// A save killed part-way leaves its temporaries beside the slot (the size of a save each), and
-// nothing else would ever remove them: the next save of that slot clears them. The file
-// manager names its own ".<name>.<pid>.<n>.tmp"; one of another process that is still running
-// may be in use and is left alone.
-void RemoveStaleTemporaries(const FString& TempPath)
+ZorvSaveWriter::FStepHook GStepHook;
+
+bool PassStep(ZorvSaveWriter::EZorvSaveStep Step)
 {
-    FFileManager& Files = FFileManager::Get();
-    const FString Folder = FPaths::GetPath(TempPath);
-    const FString Name = FPaths::GetCleanFilename(TempPath);
-    Files.Delete(TempPath);
-    for (const FString& Stale : Files.FindFiles(Folder, "." + Name + ".*.tmp"))
-    {
-        const long Pid = std::strtol(Stale.c_str() + Name.size() + 2, nullptr, 10);
-        if (Pid != long(FPlatformProcess::GetCurrentProcessId()) && FPlatformProcess::IsProcessAlive(Pid))
-        {
-            continue;
-        }
-        if (Files.Delete(FPaths::Combine(Folder, Stale)))
-        {
-            UE_LOG(LogZorvane, Log, "SaveWorld: removed %s, left by a save that never finished.", Str::StripControlChars(Stale).c_str());
-        }
-    }
+    return !GStepHook || GStepHook(Step);
 }
 } // namespace
+
+// A save killed part-way leaves its temporaries beside the slot (the size of a save each), and
+// nothing else would ever remove them: the next write of that file clears them.
+void RemoveStaleTemporaries(const FString& Path)
+{
+    for (const FString& Stale : FFileManager::Get().RemoveStaleTemporaries(Path))
+    {
+        UE_LOG(LogZorvane, Log, "SaveWorld: removed %s, left by a save that never finished.", Str::StripControlChars(Stale).c_str());
+    }
+}
+
+void SetStepHookForTests(FStepHook Hook)
+{
+    GStepHook = std::move(Hook);
+}
 
 bool ReplaceFile(const FString& Path, const TArray<uint8>& Bytes)
 {
@@ -147,7 +144,13 @@ bool ReplaceFile(const FString& Path, const TArray<uint8>& Bytes)
     const FString TempPath = Path + ".tmp";
     const FString BackupPath = Path + ".bak";
     Files.MakeDirectory(FPaths::GetPath(Path), true);
+    Files.Delete(TempPath);
     RemoveStaleTemporaries(TempPath);
+    RemoveStaleTemporaries(BackupPath);
+    if (!PassStep(EZorvSaveStep::Started))
+    {
+        return false;
+    }
     // The file manager writes atomically and flushes to the disk before its rename, so the
     // temporary file is complete on the disk before it can replace the save.
     if (!Files.SaveArrayToFile(Bytes, TempPath))
@@ -155,28 +158,38 @@ bool ReplaceFile(const FString& Path, const TArray<uint8>& Bytes)
         UE_LOG(LogZorvane, Error, "SaveWorld: could not write %s", TempPath.c_str());
         return false;
     }
+    if (!PassStep(EZorvSaveStep::TempWritten))
+    {
+        return false;
+    }
     if (Files.FileExists(Path))
     {
-        // A save that fails its own check is no backup: the one before it stays the ".bak".
+        // The old file is never moved away: the ".bak" becomes a second name of it, and the
+        // rename below swaps the new file in, so a crash between any two steps still finds a
+        // save at Path. A save that fails its own check is no backup: the one before it stays.
         TArray<uint8> Old;
         int64 PayloadBytes = 0;
         if (Files.LoadFileToArray(Old, Path) && ZorvSaveCheck::Open(Old, PayloadBytes) == EZorvSaveCheck::Damaged)
         {
             UE_LOG(LogZorvane, Warning, "SaveWorld: %s is damaged; it is replaced and %s is kept as the previous save.",
                    FPaths::GetCleanFilename(Path).c_str(), FPaths::GetCleanFilename(BackupPath).c_str());
-            Files.Delete(Path);
         }
-        else
+        else if (!Files.Link(BackupPath, Path, true))
         {
-            Files.Delete(BackupPath);
-            Files.Move(BackupPath, Path, true);
+            UE_LOG(LogZorvane, Warning, "SaveWorld: could not keep %s as %s; the older %s stays.", FPaths::GetCleanFilename(Path).c_str(),
+                   FPaths::GetCleanFilename(BackupPath).c_str(), FPaths::GetCleanFilename(BackupPath).c_str());
         }
+    }
+    if (!PassStep(EZorvSaveStep::BackupKept))
+    {
+        return false;
     }
     if (!Files.Move(Path, TempPath, true))
     {
         UE_LOG(LogZorvane, Error, "SaveWorld: could not move %s into place", TempPath.c_str());
         return false;
     }
+    PassStep(EZorvSaveStep::Replaced);
     return true;
 }
 } // namespace ZorvSaveWriter

@@ -5,7 +5,8 @@
 // background pipe ("ZorvSaveWriter") writes them in queue order, so two saves of one slot never
 // interleave and the later one always lands last. Each write replaces its file through
 // "<path>.tmp" (flushed to the disk before the rename) and keeps the previous file as
-// "<path>.bak", so a crash at any moment leaves at least one readable save.
+// "<path>.bak"; the save file itself is only ever replaced by a rename, never moved away, so a
+// crash at any moment leaves the old save or the new one in place.
 //
 // Anything that reads or deletes site files calls WaitForPendingWrite first, so it never reads a
 // file the pipe is still replacing. An orderly exit waits for the last queued write too.
@@ -39,9 +40,34 @@ void WaitForPendingWrite();
 /// in place.
 bool WriteNow(const FString& Path, const TArray<uint8>& Bytes);
 
-/// The replace itself: writes "<Path>.tmp" and flushes it, moves an existing file to
-/// "<Path>.bak" (unless that file fails its check, ZorvSaveCheck: then it is dropped and the
-/// ".bak" kept), then moves the temporary file to Path. True when the new file is in place.
-/// A failed temporary write leaves the old file and its ".bak" as they were. Any thread.
+/// The replace itself, in steps that keep a save file at Path at every instant once there is
+/// one: writes "<Path>.tmp" (flushed to the disk), makes "<Path>.bak" a second name of the file
+/// at Path (unless that file fails its check, ZorvSaveCheck: then the ".bak" is kept), then
+/// renames the temporary file over Path, which replaces it atomically. True when the new file
+/// is in place. A failed temporary write leaves the old file and its ".bak" as they were. Any
+/// thread.
 bool ReplaceFile(const FString& Path, const TArray<uint8>& Bytes);
+
+/// Deletes the temporaries that writes of Path left when their process was killed part-way
+/// (FFileManager::RemoveStaleTemporaries), each with a log line. Only where the writes of Path
+/// run one at a time: on the writer's pipe, or on the game thread after WaitForPendingWrite.
+void RemoveStaleTemporaries(const FString& Path);
+
+/// The boundaries between ReplaceFile's steps.
+enum class EZorvSaveStep : uint8
+{
+    /// Leftovers of killed saves are gone; nothing of this save is on the disk yet.
+    Started,
+    /// "<Path>.tmp" holds the whole new file.
+    TempWritten,
+    /// "<Path>.bak" is the old file (or was kept, or there was no old file).
+    BackupKept,
+    /// The new file is at Path.
+    Replaced,
+};
+/// Tests only: called at each step boundary of ReplaceFile; returning false stops the replace
+/// there as a killed process would stop (ReplaceFile returns false and cleans nothing up).
+/// Empty removes it. Set it only while no write is queued.
+using FStepHook = TFunction<bool(EZorvSaveStep Step)>;
+void SetStepHookForTests(FStepHook Hook);
 } // namespace ZorvSaveWriter

@@ -17,6 +17,24 @@
 
 namespace
 {
+// The record in the bytes of the save file at Path when this build understands it; null (with
+// the reason in OutProblem) otherwise.
+UZorvSaveGame* UsableRecordOf(const TArray<uint8>& Bytes, const FString& Path, FString& OutProblem)
+{
+    UZorvSaveGame* Record = ZorvSiteList::ReadSaveFile(Bytes, Path, &OutProblem);
+    if (!Record)
+    {
+        return nullptr;
+    }
+    if (Record->Version > UZorvSaveGame::CurrentVersion)
+    {
+        OutProblem = Str::Printf("record version %d is from a newer build", Record->Version);
+        Record->MarkAsGarbage();
+        return nullptr;
+    }
+    return Record;
+}
+
 // Reads one save file into a record this build understands; null (with the reason in
 // OutProblem) otherwise.
 UZorvSaveGame* ReadUsableRecord(const FString& Path, FString& OutProblem)
@@ -32,18 +50,7 @@ UZorvSaveGame* ReadUsableRecord(const FString& Path, FString& OutProblem)
         OutProblem = "unreadable";
         return nullptr;
     }
-    UZorvSaveGame* Record = ZorvSiteList::ReadSaveFile(Bytes, Path, &OutProblem);
-    if (!Record)
-    {
-        return nullptr;
-    }
-    if (Record->Version > UZorvSaveGame::CurrentVersion)
-    {
-        OutProblem = Str::Printf("record version %d is from a newer build", Record->Version);
-        Record->MarkAsGarbage();
-        return nullptr;
-    }
-    return Record;
+    return UsableRecordOf(Bytes, Path, OutProblem);
 }
 } // namespace
 
@@ -140,6 +147,13 @@ UZorvSaveGame* ReadSaveFile(const TArray<uint8>& Bytes, FStringView Name, FStrin
         {
             Problem = "not a site save";
         }
+        else if (Check == EZorvSaveCheck::Unsealed && Record->SealMark != 0)
+        {
+            UE_LOG(LogZorvane, Warning, "Save file damaged: its record was sealed but the check at its end is missing: %s", Shown.c_str());
+            Problem = "damaged (the check at its end is missing)";
+            Record->MarkAsGarbage();
+            Record = nullptr;
+        }
     }
     if (OutProblem)
     {
@@ -185,18 +199,75 @@ UZorvSaveGame* LoadSiteRecord(const FZorvSaveSlot& Slot, FString* OutFileName)
     return nullptr;
 }
 
+bool RecoverSaveFile(const FZorvSaveSlot& Slot, FString* OutFromFile)
+{
+    ZorvSaveWriter::WaitForPendingWrite();
+    FFileManager& Files = FFileManager::Get();
+    const FString Path = Slot.SaveFilePath();
+    if (OutFromFile)
+    {
+        OutFromFile->clear();
+    }
+    if (Files.FileExists(Path))
+    {
+        return true;
+    }
+    // A temporary file counts only when it is whole: sealed, with a record this build reads.
+    const FString TempPath = Path + ".tmp";
+    TArray<uint8> Bytes;
+    int64 PayloadBytes = 0;
+    FString Problem;
+    if (Files.FileExists(TempPath) && Files.LoadFileToArray(Bytes, TempPath) &&
+        ZorvSaveCheck::Open(Bytes, PayloadBytes) == EZorvSaveCheck::Sealed)
+    {
+        if (UZorvSaveGame* Record = UsableRecordOf(Bytes, TempPath, Problem))
+        {
+            Record->MarkAsGarbage();
+            if (Files.Move(Path, TempPath, true))
+            {
+                UE_LOG(LogZorvane, Warning, "Site '%s': %s was missing; the finished save %s left by an interrupted save is put in its place.",
+                       Slot.Name().c_str(), FPaths::GetCleanFilename(Path).c_str(), FPaths::GetCleanFilename(TempPath).c_str());
+                if (OutFromFile)
+                {
+                    *OutFromFile = TempPath;
+                }
+                return true;
+            }
+        }
+    }
+    const FString Backup = Slot.BackupFilePath();
+    if (UZorvSaveGame* Record = ReadUsableRecord(Backup, Problem))
+    {
+        Record->MarkAsGarbage();
+        if (Files.Copy(Path, Backup, false))
+        {
+            UE_LOG(LogZorvane, Warning, "Site '%s': %s was missing; it is restored from the previous save %s.", Slot.Name().c_str(),
+                   FPaths::GetCleanFilename(Path).c_str(), FPaths::GetCleanFilename(Backup).c_str());
+            if (OutFromFile)
+            {
+                *OutFromFile = Backup;
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
 UZorvSaveGame* LoadWorldRecord(const FZorvSaveSlot& Slot, FString* OutFileName)
 {
     ZorvSaveWriter::WaitForPendingWrite();
     const FString Path = Slot.SaveFilePath();
-    if (!FFileManager::Get().FileExists(Path))
+    FString RestoredFrom;
+    if (!RecoverSaveFile(Slot, &RestoredFrom))
     {
         UE_LOG(LogZorvane, Warning, "LoadWorld: no save at %s", Path.c_str());
         return nullptr;
     }
     FString Problem;
     UZorvSaveGame* Record = ReadUsableRecord(Path, Problem);
-    FString Used = Path;
+    // A save put back from the ".bak" is the previous save, and the caller says so as it would
+    // had it read the ".bak" itself.
+    FString Used = RestoredFrom == Slot.BackupFilePath() ? RestoredFrom : Path;
     if (!Record)
     {
         UE_LOG(LogZorvane, Error, "LoadWorld: %s unreadable or from a newer build; trying backup.", Path.c_str());

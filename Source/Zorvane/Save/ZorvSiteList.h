@@ -37,10 +37,16 @@ UZorvSaveGame* ReadRecordFile(const FString& Path, FString& OutProblem);
 /// neither can be used. OutFileName names the file used.
 UZorvSaveGame* LoadSiteRecord(const FZorvSaveSlot& Slot, FString* OutFileName = nullptr);
 UZorvSaveGame* LoadSiteRecord(FStringView Slot, FString* OutFileName = nullptr);
-/// The slot's record for the site load at the start of play. A missing ".sav" means no save,
-/// whatever ".bak" lies beside it. A ".sav" that is there but cannot be read, is no site save
-/// or comes from a newer build gives way to the ".bak", which must itself be a record this
-/// build understands. Null when nothing can be loaded; every outcome is logged.
+/// Puts a missing ".sav" back from what a save killed part-way (by a build that moved the old
+/// file away before renaming the new one in) or a lost file leaves: a sealed ".tmp", the newer
+/// of the two, is renamed into place, else a ".bak" this build can read is copied to it; either
+/// is logged as a warning. True when the ".sav" exists afterwards (also when it was there);
+/// OutFromFile, when given, then names the file it was put back from (empty when it was there).
+bool RecoverSaveFile(const FZorvSaveSlot& Slot, FString* OutFromFile = nullptr);
+/// The slot's record for the site load at the start of play. A missing ".sav" is first put
+/// back by RecoverSaveFile. A ".sav" that is there but cannot be read, is no site save or comes
+/// from a newer build gives way to the ".bak", which must itself be a record this build
+/// understands. Null when nothing can be loaded; every outcome is logged.
 UZorvSaveGame* LoadWorldRecord(const FZorvSaveSlot& Slot, FString* OutFileName = nullptr);
 
 /// The site generation of the slot's record (the ".sav", else the ".bak") without restoring

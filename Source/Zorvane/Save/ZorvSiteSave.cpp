@@ -36,14 +36,16 @@ FZorvSiteInfo InfoFromRecord(const FString& Slot, const UZorvSaveGame& Record, F
     return Info;
 }
 
-bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, const UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved,
+bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved,
                  FZorvWriteStats* OutStats)
 {
     FZorvWriteStats Stats;
     const double Start = FPlatformTime::Seconds();
     const FString Path = Slot.SaveFilePath();
     TArray<uint8> Bytes;
-    if (!UGameplayStatics::SaveGameToMemory(const_cast<UZorvSaveGame*>(&Record), Bytes) || Bytes.empty())
+    // The record says it is sealed, so losing the check at the end is damage, not an old file.
+    Record.SealMark = ZorvSaveCheck::RecordSealMark;
+    if (!UGameplayStatics::SaveGameToMemory(&Record, Bytes) || Bytes.empty())
     {
         UE_LOG(LogZorvane, Error, "SaveWorld: serialisation failed.");
         return false;

@@ -32,13 +32,13 @@ struct FZorvWriteStats
     double ThumbnailMs = 0.0;
 };
 
-/// Serialises Record and writes it to Slot's file, queued on the save writer (bQueued) or at
+/// Marks Record as sealed (SealMark), serialises it, seals the bytes and writes them to Slot's file, queued on the save writer (bQueued) or at
 /// once. The summary is written after the file is in place; with bThumbnail a thumbnail of this
 /// frame is requested. Returns false when nothing will be written: a failed serialisation
 /// (logged) or a failed immediate write. OnSaved (may be empty)
 /// always hears the final result unless the call returned false. OutStats gets the record's
 /// size in bytes and the phase times.
-bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, const UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved = {},
+bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved = {},
                  FZorvWriteStats* OutStats = nullptr);
 
 /// What the crew is told when a save did not reach the disk.

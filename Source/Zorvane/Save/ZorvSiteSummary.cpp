@@ -4,6 +4,7 @@
 #include "Zorvane/Save/ZorvSiteSummary.h"
 
 #include "Zorvane/Save/ZorvSaveSlot.h"
+#include "Zorvane/Save/ZorvSaveWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,6 +58,9 @@ bool WriteSummary(const FZorvSaveSlot& Slot, const FZorvSiteInfo& Info)
         }
         WithCrLf += C;
     }
+    // Summaries are written where the save file's writes run, one at a time, so leftovers of a
+    // killed write can go here as the save's own do.
+    ZorvSaveWriter::RemoveStaleTemporaries(Path);
     return FFileManager::Get().SaveStringToFile(WithCrLf, Path);
 }
 

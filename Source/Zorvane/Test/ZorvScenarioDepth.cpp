@@ -338,6 +338,8 @@ bool WriteOldSave()
     Save->ShiftDeepestM = 0.f;
     Save->DayStartDeepestM = 0.f;
     Save->DepthSurvey.clear();
+    // Old saves were never sealed: neither the mark in the record nor the check at the end.
+    Save->SealMark = 0;
     TArray<uint8> Out;
     return UGameplayStatics::SaveGameToMemory(Save, Out) && FFileManager::Get().SaveArrayToFile(Out, ZorvSaveSlot::SaveFilePath(SlotOld));
 }

@@ -3,6 +3,10 @@
 #include "Engine/Core/Paths.h"
 
 #include "Engine/Core/ScopedTempDir.h"
+#include "Engine/Core/StringUtil.h"
+
+#include <algorithm>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +80,53 @@ TEST(FileManager, MoveCopyDeleteFind)
     EXPECT_FALSE(Files.FileExists(B));
     EXPECT_TRUE(Files.DeleteDirectory(Temp.Get() + "/Crash_1"));
     EXPECT_FALSE(Files.DirectoryExists(Temp.Get() + "/Crash_1"));
+}
+
+TEST(FileManager, LinkGivesTheFileASecondNameThatOutlivesTheFirstBeingReplaced)
+{
+    FQuietLog Quiet;
+    FScopedTempDir Temp;
+    FFileManager& Files = FFileManager::Get();
+    const FString Sav = Temp.Get() + "/Zorvane_A.sav";
+    const FString Bak = Sav + ".bak";
+    ASSERT_TRUE(Files.SaveStringToFile("old", Sav));
+    ASSERT_TRUE(Files.SaveStringToFile("older", Bak));
+    EXPECT_FALSE(Files.Link(Bak, Sav, false)); // the .bak exists
+    ASSERT_TRUE(Files.Link(Bak, Sav));
+    ASSERT_TRUE(Files.SaveStringToFile("new", Sav)); // replaced by a rename, as every write is
+    FString Text;
+    ASSERT_TRUE(Files.LoadFileToString(Text, Bak));
+    EXPECT_EQ(Text, "old");
+    ASSERT_TRUE(Files.LoadFileToString(Text, Sav));
+    EXPECT_EQ(Text, "new");
+    EXPECT_FALSE(Files.Link(Bak, Temp.Get() + "/missing"));
+    EXPECT_EQ(Files.FindFiles(Temp.Get(), "*"), (TArray<FString>{"Zorvane_A.sav", "Zorvane_A.sav.bak"})) << "no temporary is left";
+}
+
+TEST(FileManager, StaleTemporariesAreThoseOfDeadProcessesAndOfThisOne)
+{
+    FScopedTempDir Temp;
+    FFileManager& Files = FFileManager::Get();
+    const FString Path = Temp.Get() + "/site.json";
+    // 2147483600 is past the kernel's process id limit, so no such process runs.
+    const TArray<FString> Names = {
+        ".site.json.2147483600.3.tmp",
+        Str::Printf(".site.json.%d.1.tmp", int32(::getpid())),
+        Str::Printf(".site.json.%d.0.tmp", int32(::getppid())),
+        ".site.json.x.0.tmp",
+        ".other.json.2147483600.0.tmp",
+    };
+    for (const FString& Name : Names)
+    {
+        ASSERT_TRUE(Files.SaveStringToFile("part", FPaths::Combine(Temp.Get(), Name)));
+    }
+    TArray<FString> Removed = Files.RemoveStaleTemporaries(Path);
+    std::sort(Removed.begin(), Removed.end());
+    TArray<FString> Expected = {Names[0], Names[1]};
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Removed, Expected);
+    // Left: another file's, one without a process id, and one of a running process.
+    EXPECT_EQ(Files.FindFiles(Temp.Get(), "*"), (TArray<FString>{Names[4], Names[2], Names[3]}));
 }
 
 TEST(FileManager, TimeStamps)

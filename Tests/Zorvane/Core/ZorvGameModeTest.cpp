@@ -201,7 +201,7 @@ TEST_F(ZorvGameModeTest, TravelOptionsChooseSlotSeedAndRules)
         {"?site=Beta", "Beta", "Beta", 88},
         {"?new?site=Beta", "", "Beta", 1337},
         {"?site=Gamma", "", "Gamma", 1337},
-        {"?site=Delta", "", "Delta", 1337}, // a ".bak" alone is no save to continue
+        {"?site=Delta", "Delta", "Delta", 99}, // a lost save file comes back from its ".bak"
         {"?load=Beta?site=Alpha", "Beta", "Alpha", 88},
         {"?load=Beta", "Beta", "Beta", 88},
         {"?new?seed=42", "", "Autosave", 42},
@@ -768,8 +768,8 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     // at the end over the record.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 8828);
+    EXPECT_EQ(PayloadBytes, 8732);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 3827064173u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 1370828572u) << "the save file's bytes changed";
 }
 } // namespace

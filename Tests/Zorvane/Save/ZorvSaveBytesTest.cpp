@@ -60,12 +60,12 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("pinned"), F, false, false));
 
     const TArray<uint8> Bytes = ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSaveSlot::SaveFilePath("pinned")));
-    // The record itself, then the check over it.
+    // The record itself (saying it is sealed), then the check over it.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 22406);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 2347315147u) << "the save file's bytes changed";
-    EXPECT_EQ(Bytes.size(), 22418u);
+    EXPECT_EQ(PayloadBytes, 22310);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 2224429485u) << "the save file's bytes changed";
+    EXPECT_EQ(Bytes.size(), 22322u);
 }
 } // namespace
 

@@ -113,7 +113,9 @@ TEST_F(FZorvSaveWriterTest, TemporariesOfKilledSavesGoWithTheSlotsNextSave)
     const FString Dead = FPaths::Combine(Folder, ".Zorvane_Killed.sav.tmp.2147483600.3.tmp");
     const FString Live = FPaths::Combine(Folder, Str::Printf(".Zorvane_Killed.sav.tmp.%d.0.tmp", int32(::getppid())));
     const FString Other = FPaths::Combine(Folder, ".Zorvane_Other.sav.tmp.2147483600.1.tmp");
-    for (const FString& Temp : {Dead, Live, Other, Path + ".tmp"})
+    // The ".bak" is made under a temporary name of its own before it is renamed into place.
+    const FString DeadBackup = FPaths::Combine(Folder, ".Zorvane_Killed.sav.bak.2147483600.7.tmp");
+    for (const FString& Temp : {Dead, Live, Other, DeadBackup, Path + ".tmp"})
     {
         ASSERT_TRUE(Files.SaveArrayToFile(Bytes("half a save"), Temp));
     }
@@ -122,6 +124,7 @@ TEST_F(FZorvSaveWriterTest, TemporariesOfKilledSavesGoWithTheSlotsNextSave)
 
     EXPECT_EQ(ReadText(Path), "whole save");
     EXPECT_FALSE(Files.FileExists(Dead));
+    EXPECT_FALSE(Files.FileExists(DeadBackup));
     EXPECT_FALSE(Files.FileExists(Path + ".tmp"));
     EXPECT_TRUE(Files.FileExists(Live)) << "a temporary of a running process may still be written";
     EXPECT_TRUE(Files.FileExists(Other)) << "another slot's files are that slot's business";
@@ -162,5 +165,144 @@ TEST_F(FZorvSaveWriterTest, ADamagedSaveIsNeverKeptAsTheBackup)
         EXPECT_EQ(Log.Matching("is damaged; it is replaced and Zorvane_Kept.sav.bak is kept as the previous save.").size(),
                   Case.Save == Damaged ? 1u : 0u)
             << Case.Name;
+    }
+}
+
+namespace
+{
+// A sealed save of a site named Name on Day, as the writer gets it.
+TArray<uint8> SealedSite(const FString& Name, int32 Day)
+{
+    TArray<uint8> Out = MakeSaveBytes(Name, "2026-12-18T12:00:00.000Z", Day);
+    ZorvSaveCheck::Seal(Out);
+    return Out;
+}
+
+// The site a start of play would load from the slot: its name, or "" for none.
+FString LoadedSite(const FZorvSaveSlot& Slot)
+{
+    UZorvSaveGame* Record = ZorvSiteList::LoadWorldRecord(Slot);
+    const FString Name = Record ? Record->SiteName : FString();
+    if (Record)
+    {
+        Record->MarkAsGarbage();
+    }
+    return Name;
+}
+
+// Stops every ReplaceFile at one step, as a kill there would, while it lives.
+struct FStopAt
+{
+    explicit FStopAt(ZorvSaveWriter::EZorvSaveStep Stop)
+    {
+        ZorvSaveWriter::SetStepHookForTests([Stop](ZorvSaveWriter::EZorvSaveStep Step) { return Step != Stop; });
+    }
+    ~FStopAt() { ZorvSaveWriter::SetStepHookForTests({}); }
+};
+} // namespace
+
+TEST_F(FZorvSaveWriterTest, AKillAtAnyStepLeavesTheOldSiteOrTheNewOneInPlace)
+{
+    using EStep = ZorvSaveWriter::EZorvSaveStep;
+    struct FCase
+    {
+        EStep Stop;
+        const char* Loaded;
+    };
+    const FCase Cases[] = {
+        {EStep::Started, "OLD"},
+        {EStep::TempWritten, "OLD"},
+        {EStep::BackupKept, "OLD"},
+        {EStep::Replaced, "NEW"},
+    };
+    FFileManager& Files = FFileManager::Get();
+    const FZorvSaveSlot Slot = TestSlot("Killed");
+    const FString Path = Slot.SaveFilePath();
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(int32(Case.Stop));
+        Files.DeleteDirectory(ZorvSaveSlot::SaveGamesDir(), true);
+        ASSERT_TRUE(ZorvSaveWriter::WriteNow(Path, SealedSite("OLDER", 1)));
+        ASSERT_TRUE(ZorvSaveWriter::WriteNow(Path, SealedSite("OLD", 2)));
+        {
+            FStopAt Stop(Case.Stop);
+            ZorvSaveWriter::ReplaceFile(Path, SealedSite("NEW", 3));
+        }
+        // Nothing may ever find the slot without its save file, whoever looks at that instant.
+        EXPECT_TRUE(Files.FileExists(Path));
+        FZorvLogLines Log;
+        EXPECT_EQ(LoadedSite(Slot), Case.Loaded);
+        EXPECT_FALSE(Log.AnyWarningOrError());
+
+        // The next whole save after the kill lands, with the site before it as the ".bak".
+        ASSERT_TRUE(ZorvSaveWriter::WriteNow(Path, SealedSite("NEXT", 4)));
+        EXPECT_EQ(LoadedSite(Slot), "NEXT");
+        EXPECT_EQ(ReadBytes(Path + ".bak"), SealedSite(Case.Loaded, Case.Stop == EStep::Replaced ? 3 : 2));
+        EXPECT_FALSE(Files.FileExists(Path + ".tmp"));
+    }
+}
+
+TEST_F(FZorvSaveWriterTest, AMissingSaveFileIsPutBackFromWhatTheSlotStillHolds)
+{
+    // What a kill between an earlier build's two renames, or a lost file, leaves behind. A
+    // finished, sealed ".tmp" is the newest save; a ".bak" this build reads is the one before.
+    enum class ETemp
+    {
+        None,
+        Sealed,
+        Unsealed,
+        Torn,
+    };
+    struct FCase
+    {
+        const char* Name;
+        ETemp Temp;
+        bool bBackup;
+        const char* Loaded;
+        const char* Line;
+    };
+    const FCase Cases[] = {
+        {"sealed temporary and backup", ETemp::Sealed, true, "NEW", "the finished save Zorvane_Lost.sav.tmp left by an interrupted save"},
+        {"sealed temporary alone", ETemp::Sealed, false, "NEW", "the finished save Zorvane_Lost.sav.tmp left by an interrupted save"},
+        {"backup alone", ETemp::None, true, "OLD", "it is restored from the previous save Zorvane_Lost.sav.bak"},
+        {"unsealed temporary and backup", ETemp::Unsealed, true, "OLD", "it is restored from the previous save Zorvane_Lost.sav.bak"},
+        {"torn temporary and backup", ETemp::Torn, true, "OLD", "it is restored from the previous save Zorvane_Lost.sav.bak"},
+        {"torn temporary alone", ETemp::Torn, false, "", "LoadWorld: no save at "},
+        {"nothing", ETemp::None, false, "", "LoadWorld: no save at "},
+    };
+    FFileManager& Files = FFileManager::Get();
+    const FZorvSaveSlot Slot = TestSlot("Lost");
+    const FString Path = Slot.SaveFilePath();
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        Files.DeleteDirectory(ZorvSaveSlot::SaveGamesDir(), true);
+        ASSERT_TRUE(Files.MakeDirectory(ZorvSaveSlot::SaveGamesDir()));
+        if (Case.bBackup)
+        {
+            ASSERT_TRUE(Files.SaveArrayToFile(SealedSite("OLD", 2), Path + ".bak"));
+        }
+        TArray<uint8> Temp = SealedSite("NEW", 3);
+        if (Case.Temp == ETemp::Unsealed)
+        {
+            Temp = MakeSaveBytes("NEW", "2026-12-18T12:00:00.000Z", 3);
+        }
+        else if (Case.Temp == ETemp::Torn)
+        {
+            Temp.resize(Temp.size() / 2);
+        }
+        if (Case.Temp != ETemp::None)
+        {
+            ASSERT_TRUE(Files.SaveArrayToFile(Temp, Path + ".tmp"));
+        }
+        FZorvLogLines Log;
+        EXPECT_EQ(LoadedSite(Slot), Case.Loaded);
+        EXPECT_EQ(Log.Matching(Case.Line).size(), 1u);
+        EXPECT_EQ(Files.FileExists(Path), *Case.Loaded != '\0') << "a restored save is back in place for every later reader";
+        if (*Case.Loaded)
+        {
+            EXPECT_EQ(Log.Matching("Site 'Lost': Zorvane_Lost.sav was missing; ").size(), 1u) << "a warning says so";
+        }
+        EXPECT_EQ(Files.FileExists(Path + ".bak"), Case.bBackup) << "the previous save stays where it was";
     }
 }

@@ -167,7 +167,10 @@ TEST_F(ZorvSiteRoundTripTest, TheBackupServesOnlyWhenTheSaveIsThereButUnusable)
     };
     const FString SavePath = ZorvSaveSlot::SaveFilePath("Pick");
     const FCase Cases[] = {
-        {"no save, good backup", EFile::Missing, EFile::Good, 0, "LoadWorld: no save at "},
+        // A lost save file is put back from the previous save first (a kill of an earlier
+        // build's writer between its two renames leaves just that).
+        {"no save, good backup", EFile::Missing, EFile::Good, 7, "Zorvane_Pick.sav was missing; it is restored from the previous save"},
+        {"no save, no backup", EFile::Missing, EFile::Missing, 0, "LoadWorld: no save at "},
         {"good save", EFile::Good, EFile::Good, 8, "Loaded 'Pick'"},
         {"damaged save, good backup", EFile::Garbage, EFile::Good, 7, " unreadable or from a newer build; trying backup."},
         {"newer save, good backup", EFile::Newer, EFile::Good, 7, " unreadable or from a newer build; trying backup."},
@@ -222,7 +225,7 @@ TEST_F(ZorvSiteRoundTripTest, TheBackupServesOnlyWhenTheSaveIsThereButUnusable)
         EXPECT_EQ(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("Pick"), F), C.DayLoaded != 0) << C.Name;
         EXPECT_EQ(Fresh.GS->Day, C.DayLoaded != 0 ? C.DayLoaded : 1) << C.Name;
         EXPECT_FALSE(Log.Matching(C.Line).empty()) << C.Name;
-        if (C.Save == EFile::Missing)
+        if (C.Save == EFile::Missing && C.DayLoaded == 0)
         {
             EXPECT_FALSE(Log.Matching("LoadWorld: no save at " + SavePath).empty()) << C.Name;
         }

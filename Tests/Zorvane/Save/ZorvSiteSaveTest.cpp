@@ -1,12 +1,14 @@
 #include "Zorvane/Save/ZorvSiteSave.h"
 
 #include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteSummary.h"
 
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,5 +110,61 @@ TEST_F(FZorvSiteSaveTest, KilledWhileSavingLeavesASiteThatLoads)
         EXPECT_EQ(Loaded->SiteName, "KILLED");
         Loaded->MarkAsGarbage();
         EXPECT_EQ(ZorvSiteList::ListSites().size(), 1u);
+    }
+}
+
+// A written save whose check at the end is lost or broken is damage, not a file of an earlier
+// build: one more flipped bit must not load a wrong balance (the written site has $267.24; bit
+// 20 of it flipped reads $10,753.00).
+TEST_F(FZorvSiteSaveTest, ASealedSaveWithoutItsCheckIsDamagedNotAnEarlierBuildsFile)
+{
+    UZorvSaveGame* Record = MakeRecord("SEALED", 5);
+    Record->BalanceCents = 26724;
+    ASSERT_TRUE(ZorvSiteSave::WriteRecord(nullptr, TestSlot("Sealed"), *Record, false, false));
+    Record->MarkAsGarbage();
+    const TArray<uint8> Written = ReadBytes(ZorvSaveSlot::SaveFilePath("Sealed"));
+    ASSERT_GT(Written.size(), size_t(ZorvSaveCheck::FooterBytes));
+    const TArray<uint8> Record8 = {0x64, 0x68, 0, 0, 0, 0, 0, 0}; // 26724, little-endian
+    const FString Name = "BalanceCents";
+    const auto NameAt = std::search(Written.begin(), Written.end(), Name.begin(), Name.end());
+    const size_t BalanceAt = size_t(std::search(NameAt, Written.end(), Record8.begin(), Record8.end()) - Written.begin());
+    ASSERT_LT(BalanceAt, Written.size());
+
+    const auto Cut = [](TArray<uint8> Bytes) {
+        Bytes.resize(Bytes.size() - ZorvSaveCheck::FooterBytes);
+        return Bytes;
+    };
+    TArray<uint8> TagFlipped = Written;
+    TagFlipped.back() ^= 0x01;
+    TArray<uint8> CutAndFlipped = Cut(Written);
+    CutAndFlipped[BalanceAt + 2] ^= 0x10;
+    struct FCase
+    {
+        const char* Name;
+        TArray<uint8> Bytes;
+        int64 Balance; // -1: refused as damaged
+    };
+    const FCase Cases[] = {
+        {"as written", Written, 26724},
+        {"footer lost", Cut(Written), -1},
+        {"tag damaged", TagFlipped, -1},
+        {"footer lost and one bit flipped", CutAndFlipped, -1},
+        // Files of earlier builds had neither the check nor the mark in the record.
+        {"earlier build", MakeSaveBytes("OLD"), 0},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        FZorvLogLines Log;
+        FString Problem;
+        UZorvSaveGame* Loaded = ZorvSiteList::ReadSaveFile(Case.Bytes, "Zorvane_Sealed.sav", &Problem);
+        EXPECT_EQ(Loaded ? Loaded->BalanceCents : -1, Case.Balance);
+        if (Loaded)
+        {
+            Loaded->MarkAsGarbage();
+        }
+        const size_t Damaged = Log.Matching("Save file damaged: its record was sealed but the check at its end is missing").size();
+        EXPECT_EQ(Damaged, Case.Balance < 0 ? 1u : 0u);
+        EXPECT_EQ(Problem, Case.Balance < 0 ? "damaged (the check at its end is missing)" : "");
     }
 }

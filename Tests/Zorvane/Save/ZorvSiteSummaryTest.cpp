@@ -3,6 +3,8 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteSummary.h"
 
+#include <unistd.h>
+
 namespace
 {
 using FZorvSiteSummaryTest = FZorvSaveFolderTest;
@@ -86,4 +88,27 @@ TEST_F(FZorvSiteSummaryTest, NonObjectsAndBrokenFilesAreIgnoredAndTheSaveIsRead)
     }
     FZorvSiteInfo Info;
     EXPECT_FALSE(ZorvSiteSummary::ReadSummary("NoSuchSlot", Info));
+}
+
+TEST_F(FZorvSiteSummaryTest, TemporariesOfKilledSummaryWritesGoWithTheNextOne)
+{
+    FFileManager& Files = FFileManager::Get();
+    const FString Folder = ZorvSaveSlot::SaveGamesDir();
+    ASSERT_TRUE(Files.MakeDirectory(Folder, true));
+    // A process id past the kernel's limit is dead; the test's parent is alive.
+    const FString Dead = FPaths::Combine(Folder, ".Zorvane_Tidy.site.json.2147483600.4.tmp");
+    const FString Live = FPaths::Combine(Folder, Str::Printf(".Zorvane_Tidy.site.json.%d.0.tmp", int32(::getppid())));
+    const FString Other = FPaths::Combine(Folder, ".Zorvane_Other.site.json.2147483600.1.tmp");
+    for (const FString& Temp : {Dead, Live, Other})
+    {
+        ASSERT_TRUE(Files.SaveStringToFile("{\"name\":", Temp));
+    }
+    FZorvLogLines Log;
+    FZorvSiteInfo Info;
+    Info.Slot = "Tidy";
+    ASSERT_TRUE(ZorvSiteSummary::WriteSummary(Info));
+    EXPECT_FALSE(Files.FileExists(Dead));
+    EXPECT_TRUE(Files.FileExists(Live)) << "a temporary of a running process may still be written";
+    EXPECT_TRUE(Files.FileExists(Other)) << "another slot's files are that slot's business";
+    EXPECT_EQ(Log.Matching("SaveWorld: removed .Zorvane_Tidy.site.json.2147483600.4.tmp, left by a save that never finished.").size(), 1u);
 }
