@@ -98,6 +98,12 @@ void UZorvSessionSubsystem::Initialize(FSubsystemCollectionBase& Collection)
         TravelFailureHandle = GEngine->OnTravelFailure.AddLambda(
             [this](UWorld* World, ETravelFailure Failure, const FString& Text) { OnTravelFailure(World, Failure, Text); });
         MapLoadedHandle = GEngine->OnPostLoadMap.AddLambda([this](UWorld* World) { OnMapLoaded(World); });
+        // "zorvane 10.0.0.5:7777" joins through the menu like a typed address: the connecting
+        // telegraph, the join's time-out and its sentences.
+        GEngine->StartAddressHandler = [this](const FString& Address) {
+            PendingStartAddress = Address;
+            return true;
+        };
     }
     Lan = std::make_unique<FZorvLanSessions>();
     Lan->BeaconPort = FZorvLanBeacon::PortFromCommandLine();
@@ -160,6 +166,7 @@ void UZorvSessionSubsystem::Deinitialize()
     {
         GEngine->OnTravelFailure.Remove(TravelFailureHandle);
         GEngine->OnPostLoadMap.Remove(MapLoadedHandle);
+        GEngine->StartAddressHandler = nullptr;
     }
     if (IZorvOnlineSessions* SteamSide = SteamSessions())
     {
