@@ -219,7 +219,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
 
     const FString StartURL = Options.StartURL.empty() ? Engine->DefaultMap : Options.StartURL;
     FString Error;
-    if (!Engine->LoadMap(StartURL, Error))
+    if (!Engine->LoadStartMap(StartURL, Error))
     {
         UE_LOG(LogEngineLoop, Error, "Could not open the start map %s: %s", Str::StripControlChars(StartURL).c_str(), Error.c_str());
         Engine->Shutdown();

@@ -494,7 +494,7 @@ bool FNetDriver::ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar)
     }
     if (GetNumPlayers() >= Settings.MaxPlayers)
     {
-        Refuse(Connection, ENetworkFailure::FailureReceived, "Server full.");
+        Refuse(Connection, ENetworkFailure::FailureReceived, Str::Printf("Server full (%d/%d).", GetNumPlayers(), Settings.MaxPlayers));
         return true;
     }
     if (OnPreLogin)

@@ -165,6 +165,16 @@ bool UEngine::LoadMap(const FString& URLText, FString& OutError)
     return LoadMapInternal(URL, OutError);
 }
 
+bool UEngine::LoadStartMap(const FString& URLText, FString& OutError)
+{
+    const FURL URL(URLText);
+    if (URL.Valid && !URL.Host.empty() && StartAddressHandler && StartAddressHandler(URLText))
+    {
+        return LoadMapInternal(FURL(DefaultMap), OutError);
+    }
+    return LoadMap(URLText, OutError);
+}
+
 bool UEngine::LoadMapInternal(const FURL& URL, FString& OutError, bool bAsClient)
 {
     const FString MapName = URL.Map.empty() ? DefaultMap : URL.Map;

@@ -50,6 +50,9 @@ public:
     /// LevelTransition) and keeping the game instance. On failure (unknown or broken map,
     /// refused options) the current world stays and OutError says why.
     bool LoadMap(const FString& URL, FString& OutError);
+    /// The run's first map: LoadMap, except that an address taken by StartAddressHandler opens
+    /// the default map instead, the game joining that address from there its own way.
+    bool LoadStartMap(const FString& URL, FString& OutError);
     /// Asks for travel at the end of the current frame (the safe point). Returns false for a
     /// URL that cannot be parsed.
     bool RequestTravel(const FString& URL, bool bAbsolute = true);
@@ -80,6 +83,9 @@ public:
     FString DefaultMap = FProjectSettings::Get().DefaultMap;
     /// Joining a server by address needs the net layer; it installs this.
     TFunction<bool(UEngine*, const FURL&, FString&)> ClientTravelHandler;
+    /// The game's own join for an address given as the start map: true when it takes the
+    /// address (the engine then connects to nothing by itself).
+    TFunction<bool(const FString&)> StartAddressHandler;
 
     /// Broadcast when the console's quit or exit command runs, before the exit request.
     static FSimpleMulticastDelegate OnExitCommand;

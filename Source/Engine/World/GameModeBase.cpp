@@ -92,7 +92,8 @@ void AGameModeBase::PreLogin(const FString&, const FString&, const FUniqueNetIdR
 {
     if (AGameSession* Session = GameSession.Get(); Session && GetNumPlayers() >= Session->MaxPlayers)
     {
-        ErrorMessage = "Server full.";
+        // The count and the cap travel with the refusal: the player is told this host's numbers.
+        ErrorMessage = Str::Printf("Server full (%d/%d).", GetNumPlayers(), Session->MaxPlayers);
     }
 }
 

@@ -153,9 +153,21 @@ void AZorvDispenser::ApplyLooks()
     };
     if (bBuiltIn)
     {
-        for (UStaticMeshComponent* Panel : {Base.Get(), HatchTop.Get(), RackPlate.Get(), RailL.Get(), RailR.Get(), Lamp.Get(), RackStop.Get()})
+        for (UStaticMeshComponent* Panel : {HatchTop.Get(), RackPlate.Get(), RailL.Get(), RailR.Get(), Lamp.Get(), RackStop.Get()})
         {
             Hide(Panel);
+        }
+        // The camp has no hatch wall of its own to show: the cabinet's art stands in for it, so
+        // the built-in chute is not a flap hanging in the air.
+        if (UStaticMesh* Cabinet = LoadMesh("/Game/Zorvane/Art/Machines/SM_Dispenser.SM_Dispenser"))
+        {
+            Base->SetStaticMesh(Cabinet);
+            Base->SetRelativeLocation(FVector::ZeroVector);
+            Base->SetRelativeScale3D(FVector::OneVector);
+        }
+        else
+        {
+            Hide(Base.Get());
         }
         if (UStaticMesh* HatchFlap = LoadMesh("/Game/Zorvane/Art/Camp/SM_Camp_HatchFlap.SM_Camp_HatchFlap"))
         {

@@ -4,7 +4,6 @@
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Object/Class.h"
-#include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/Physics/SphereComponent.h"
 #include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/MaterialInterface.h"
@@ -26,25 +25,6 @@ ZCLASS_IMPL(AZorvPileActor)
 
 namespace
 {
-
-// The fractions of discrete spills not yet spawned as whole pieces, per resource, in the one
-// world that spilt them last (a new world starts afresh).
-struct FDiscreteCarry
-{
-    TWeakObjectPtr<UWorld> World;
-    TMap<const UZorvResourceDef*, double> Pieces;
-};
-
-double& CarryFor(UWorld* World, const UZorvResourceDef* Resource)
-{
-    static FDiscreteCarry Carry;
-    if (Carry.World.Get() != World)
-    {
-        Carry.World = World;
-        Carry.Pieces.clear();
-    }
-    return Carry.Pieces[Resource];
-}
 
 bool IsLive(const AActor* Actor)
 {
@@ -101,13 +81,9 @@ int32 AZorvPileActor::ClodsFor(float InLitres)
     return std::max(1, int32(std::floor(InLitres / 12.f + 0.5f)));
 }
 
-int32 AZorvPileActor::TakeWholePieces(double& Carry, float InLitres)
+int32 AZorvPileActor::WholePiecesFor(float InLitres)
 {
-    Carry += double(InLitres);
-    // A hair under a whole piece counts as one, so sums of tenths do not stall at 0.9999.
-    const double Whole = std::floor(Carry + 1e-6);
-    Carry = std::max(0.0, Carry - Whole);
-    return int32(Whole);
+    return std::max(1, int32(std::floor(InLitres + 0.5f)));
 }
 
 int32 AZorvPileActor::CountPiles(const UWorld* World)
@@ -134,19 +110,17 @@ AZorvPileActor* AZorvPileActor::SpawnOrTopUp(UWorld* World, UZorvResourceDef* Re
     // Discrete resources lie as loose items, never as piles.
     if (Resource->Form == EZorvResourceForm::Discrete)
     {
+        // Whole pieces only, so a count never shows a fraction; a crumb of a spill is one piece.
+        const float Pieces = float(WholePiecesFor(InLitres));
         for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(World))
         {
             if (IsLive(Item) && !Item->Item.Tool && Item->Item.Resource.Get() == Resource && FVector::Dist(Item->GetActorLocation(), At) < 60.0)
             {
-                Item->AddBulk(Resource, InLitres, nullptr);
+                Item->AddBulk(Resource, Pieces, nullptr);
                 return nullptr;
             }
         }
-        const int32 Pieces = TakeWholePieces(CarryFor(World, Resource), InLitres);
-        if (Pieces > 0)
-        {
-            AZorvItemActor::SpawnItem(World, FZorvItemInstance::MakeResource(Resource, float(Pieces)), At + FVector(0.0, 0.0, 15.0), FVector::ZeroVector);
-        }
+        AZorvItemActor::SpawnItem(World, FZorvItemInstance::MakeResource(Resource, Pieces), At + FVector(0.0, 0.0, 15.0), FVector::ZeroVector);
         return nullptr;
     }
     float Left = 0.f;

@@ -62,9 +62,9 @@ public:
     float AwakeSeconds = 0.f;
 
     /// Drops Litres of Resource at At (world cm); server only. Discrete resources join a loose
-    /// item within 60 cm or make one (whole pieces only; the fraction is carried to the next
-    /// spill of that resource in the world). Bulk resources: with 600 piles or more, nearby
-    /// piles of the material are topped up first; the rest is planned into piles thrown about
+    /// item within 60 cm or make one, as max(1, round(Litres)) whole pieces. Bulk resources:
+    /// with 600 piles or more, nearby piles of the material are topped up first; the rest is
+    /// planned into piles thrown about
     /// from At (bScatter) or laid at rest exactly at At. Count asks for a number of piles
     /// (0: chosen here); Direction throws them to one side. Returns the last pile spawned or
     /// topped up, null when none. OutLeftover, when given, receives the litres that found no
@@ -79,8 +79,8 @@ public:
     static float RadiusForLitres(float Litres);
     /// The clods a player is shown for Litres: max(1, round(Litres / 12)).
     static int32 ClodsFor(float Litres);
-    /// Whole pieces of a discrete spill: adds Litres to Carry and takes out the whole part.
-    static int32 TakeWholePieces(double& Carry, float Litres);
+    /// Whole pieces of a discrete spill of Litres: max(1, round(Litres)), halves up.
+    static int32 WholePiecesFor(float Litres);
     /// Piles of World (any state).
     static int32 CountPiles(const UWorld* World);
 

@@ -593,6 +593,7 @@ void AZorvMenuController::TickMenu(float DeltaSeconds, float MouseX, float Mouse
         bIdle = true;
     }
     const float Target = bIdle ? 1.f : 0.f;
+    JoinStartAddress();
     TickSessions(DeltaSeconds);
     IdleFade += std::clamp(2.5f * DeltaSeconds, 0.f, 1.f) * (Target - IdleFade);
     if ((Target - IdleFade) * (Target - IdleFade) < 1e-8f)

@@ -80,6 +80,9 @@ public:
     void StartNewSite();
     void OpenSite(const FString& Slot);
     void JoinTypedAddress();
+    /// Joins the address the game was started with (the session's pending start address) the
+    /// way JoinTypedAddress joins a typed one; nothing without one.
+    void JoinStartAddress();
     /// A click on a network site's row; a friends' site's row (ZorvMenuControllerJoin.cpp).
     void JoinLanRow(int32 Index);
     void JoinSteamRow(int32 Index);

@@ -61,6 +61,21 @@ void AZorvMenuController::JoinTypedAddress()
     }
 }
 
+void AZorvMenuController::JoinStartAddress()
+{
+    UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(this);
+    if (!Sessions || Sessions->PendingStartAddress.empty())
+    {
+        return;
+    }
+    // The address the game was started with goes the typed address's way, from the menu's
+    // first frame: the end of the map load that brought the menu ends any join begun before.
+    JoinAddress = CleanTypedText(Sessions->PendingStartAddress, 64);
+    Sessions->PendingStartAddress.clear();
+    bOpenJoinOnStart = true;
+    JoinTypedAddress();
+}
+
 void AZorvMenuController::TravelToTypedAddress(const FString& Text)
 {
     // The same check as a session join: typed text reaches the travel URL only as an address.
@@ -153,6 +168,10 @@ void AZorvMenuController::TickSessions(float DeltaSeconds)
         {
             ShowToast(Sessions->StatusText);
             bOpenJoinOnStart = true;
+        }
+        if (JoinAddress.empty())
+        {
+            JoinAddress = Sessions->TypedJoinAddress;
         }
     }
     else if (Sessions->StatusCounter != SessionStatusSerial)

@@ -434,6 +434,7 @@ bool UZorvSessionSubsystem::JoinByAddress(const FString& Text, APlayerController
     {
         return false;
     }
+    TypedJoinAddress = Str::StripControlChars(Str::Trim(Text));
     LeaveSessions();
     JoinLabel = Str::Printf("CONNECTING TO %s:%d", Host.c_str(), Port);
     JoinStartTime = FPlatformTime::Seconds();

@@ -17,6 +17,7 @@
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
+#include <cstdio>
 
 ZCLASS_IMPL(UZorvSessionSubsystem)
 
@@ -33,6 +34,26 @@ IZorvSteamService* Steam()
 {
     IZorvSteamService* Service = SteamService().get();
     return Service && Service->GetName() == "STEAM" ? Service : nullptr;
+}
+
+/// The "(count/cap)" a host's full refusal carries ("Server full (1/1)."); false when the text
+/// holds no sane pair, which leaves the game's own crew size to show.
+bool ReadCrewNumbers(const FString& Text, int32& OutCrew, int32& OutCap)
+{
+    for (size_t Open = Text.find('('); Open != FString::npos; Open = Text.find('(', Open + 1))
+    {
+        int32 Crew = -1;
+        int32 Cap = -1;
+        int32 Used = 0;
+        if (std::sscanf(Text.c_str() + Open, "(%d/%d)%n", &Crew, &Cap, &Used) == 2 && Used > 0 && Cap >= 1 && Cap <= 64 && Crew >= 0 &&
+            Crew <= 64)
+        {
+            OutCrew = Crew;
+            OutCap = Cap;
+            return true;
+        }
+    }
+    return false;
 }
 } // namespace
 
@@ -77,6 +98,12 @@ void UZorvSessionSubsystem::Initialize(FSubsystemCollectionBase& Collection)
         TravelFailureHandle = GEngine->OnTravelFailure.AddLambda(
             [this](UWorld* World, ETravelFailure Failure, const FString& Text) { OnTravelFailure(World, Failure, Text); });
         MapLoadedHandle = GEngine->OnPostLoadMap.AddLambda([this](UWorld* World) { OnMapLoaded(World); });
+        // "zorvane 10.0.0.5:7777" joins through the menu like a typed address: the connecting
+        // telegraph, the join's time-out and its sentences.
+        GEngine->StartAddressHandler = [this](const FString& Address) {
+            PendingStartAddress = Address;
+            return true;
+        };
     }
     Lan = std::make_unique<FZorvLanSessions>();
     Lan->BeaconPort = FZorvLanBeacon::PortFromCommandLine();
@@ -139,6 +166,7 @@ void UZorvSessionSubsystem::Deinitialize()
     {
         GEngine->OnTravelFailure.Remove(TravelFailureHandle);
         GEngine->OnPostLoadMap.Remove(MapLoadedHandle);
+        GEngine->StartAddressHandler = nullptr;
     }
     if (IZorvOnlineSessions* SteamSide = SteamSessions())
     {
@@ -331,7 +359,10 @@ FString UZorvSessionSubsystem::NetworkFailureSentence(ENetworkFailure Failure, c
     case ENetworkFailure::PendingConnectionFailure:
         if (Str::Contains(Text, "full", ESearchCase::IgnoreCase))
         {
-            return "That site is full (4/4 crew).";
+            int32 Crew = 4;
+            int32 Cap = 4;
+            ReadCrewNumbers(Text, Crew, Cap);
+            return Str::Printf("That site is full (%d/%d crew).", Crew, Cap);
         }
         if (Str::Contains(Text, "incompatible_unique_net_id", ESearchCase::IgnoreCase))
         {

@@ -118,6 +118,12 @@ public:
     double JoinStartTime = -1;
     FString LastJoinAddress;
     TWeakObjectPtr<APlayerController> JoinRequester;
+    /// The address last typed for a join that passed the check, as typed: the join page shows it
+    /// again after the join failed, so a retry needs no retyping.
+    FString TypedJoinAddress;
+    /// An address given on the command line: the menu joins it at its start the way the join
+    /// page joins a typed address, and empties this.
+    FString PendingStartAddress;
 
     // --- Hosting flags ---
     bool bHostedSessionUp = false;

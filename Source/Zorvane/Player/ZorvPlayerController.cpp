@@ -93,6 +93,27 @@ AZorvPlayerController::AZorvPlayerController()
     });
 }
 
+void AZorvPlayerController::ClientMessage(const FString& Message, FName Type, float LifetimeSeconds)
+{
+    APlayerController::ClientMessage(Message, Type, LifetimeSeconds);
+    AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
+    if (!Worker)
+    {
+        return;
+    }
+    const FText Line = FText::FromString(Str::StripControlChars(Message));
+    if (IsLocalController())
+    {
+        // Appended as it comes: a failure said twice is shown twice, the newest last.
+        Worker->Messages.push_back({Worker->GetNow(), Line});
+        return;
+    }
+    if (HasAuthority())
+    {
+        Worker->ClientMessage(Line);
+    }
+}
+
 bool AZorvPlayerController::IsHostController() const
 {
     return HasAuthority() && IsLocalController();

@@ -60,6 +60,10 @@ public:
     /// Owning client to server (reliable): the player's name, cleaned on the host.
     void ServerSetCrewName(const FString& InName);
     virtual void ServerSetCrewName_Implementation(const FString& InName);
+    /// A line for this player: logged, and added to the message list of the worker this
+    /// controller drives (on this machine when it is the player's own, else sent to the player's
+    /// machine). Without a worker there is only the log line.
+    void ClientMessage(const FString& Message, FName Type = FName(), float LifetimeSeconds = 0.f) override;
     /// The listen host's own controller: local and with authority.
     bool IsHostController() const;
     /// Dollars a money cheat may add or take at once.

@@ -281,13 +281,20 @@ void AZorvBackdrop::SwapInReadyPlan()
 
 UInstancedStaticMeshComponent* AZorvBackdrop::AddInstancedLayer(UStaticMesh* LayerMesh, int32 CullStart, int32 CullEnd, bool bShadows)
 {
-    (void)CullStart;
     UInstancedStaticMeshComponent* Layer = NewObject<UInstancedStaticMeshComponent>(this, FName("Layer" + std::to_string(Extra.size())));
     Layer->SetStaticMesh(LayerMesh);
     Layer->SetCollisionProfileName(FName("NoCollision"));
     Layer->SetCanEverAffectNavigation(false);
     Layer->SetCastShadow(bShadows);
     Layer->CachedMaxDrawDistance = float(CullEnd);
+    // A layer with a start distance (the grass) thins out from there to its end instead of
+    // vanishing on a line, as the site's decor does. One culled from 0 (rocks, bushes, fence)
+    // stops at its end distance, far out, rather than thinning all the way from the camera;
+    // 0..0 never culls.
+    if (CullStart > 0 && CullEnd > CullStart)
+    {
+        Layer->SetCullDistances(float(CullStart), float(CullEnd));
+    }
     Layer->SetupAttachment(GetRootComponent());
     Layer->RegisterComponent();
     Extra.push_back(Layer);

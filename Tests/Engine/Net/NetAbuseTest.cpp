@@ -100,7 +100,7 @@ TEST(NetAbuse, StalledJoinersDoNotHoldSlots)
     EXPECT_EQ(Site.Server->GetNumPlayers(), 4);
     FNetTestClient& Early = Site.Join("Early");
     ASSERT_EQ(Early.Failures.size(), 1u);
-    EXPECT_EQ(Early.Failures[0].second, "Server full.");
+    EXPECT_EQ(Early.Failures[0].second, "Server full (4/4).");
     // One connected at the socket and never said hello.
     FLoopbackTransport Silent(Site.Wire);
     FString Error;
@@ -176,7 +176,7 @@ TEST(NetAbuse, IdleSocketsDoNotLockPlayersOut)
     FNetTestClient& Late = Site.Join("Dee");
     ASSERT_EQ(Late.Failures.size(), 1u);
     EXPECT_EQ(Late.Failures[0].first, ENetworkFailure::FailureReceived);
-    EXPECT_EQ(Late.Failures[0].second, "Server full.");
+    EXPECT_EQ(Late.Failures[0].second, "Server full (4/4).");
 }
 
 namespace

@@ -201,6 +201,34 @@ TEST_F(MapTravelTest, AbsoluteTravelEndsTheFirstMapAndKeepsTheGameInstance)
     (void)SecondActor;
 }
 
+TEST_F(MapTravelTest, AStartAddressTheGameTakesOpensTheDefaultMapAndConnectsNowhere)
+{
+    Engine->DefaultMap = "T_Two";
+    TArray<FString> Connects;
+    Engine->ClientTravelHandler = [&Connects](UEngine*, const FURL& URL, FString&) {
+        Connects.push_back(URL.Host);
+        return true;
+    };
+    FString Error;
+    // Without the game's handler the engine connects by itself; a map is a map either way.
+    ASSERT_TRUE(Engine->LoadStartMap("10.0.0.5:7777", Error)) << Error;
+    EXPECT_EQ(Connects, TArray<FString>{"10.0.0.5"});
+    EXPECT_EQ(Engine->GetCurrentWorld(), nullptr);
+    TArray<FString> Taken;
+    Engine->StartAddressHandler = [&Taken](const FString& Address) {
+        Taken.push_back(Address);
+        return true;
+    };
+    ASSERT_TRUE(Engine->LoadStartMap("10.0.0.5:7777", Error)) << Error;
+    EXPECT_EQ(Taken, TArray<FString>{"10.0.0.5:7777"});
+    EXPECT_EQ(Connects.size(), 1u) << "the game joins from the default map";
+    ASSERT_NE(Engine->GetCurrentWorld(), nullptr);
+    EXPECT_NE(FindPlaced(Engine->GetCurrentWorld(), "Second"), nullptr);
+    ASSERT_TRUE(Engine->LoadStartMap("T_One", Error)) << Error;
+    EXPECT_EQ(Taken.size(), 1u) << "a map is not an address";
+    EXPECT_NE(FindPlaced(Engine->GetCurrentWorld(), "FromMap"), nullptr);
+}
+
 TEST_F(MapTravelTest, UnknownBrokenAndUnsafeMapsAreRefusedAndTheWorldStays)
 {
     FString Error;

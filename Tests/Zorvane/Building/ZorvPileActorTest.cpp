@@ -140,41 +140,50 @@ TEST(ZorvPileActor, ACrowdedSiteTopsUpANearbyPileFirst)
     EXPECT_FLOAT_EQ(All[601]->Litres, 15.f);
 }
 
-TEST(ZorvPileActor, DiscreteSpillsCarryTheirFractionsAndJoinANearbyItem)
+TEST(ZorvPileActor, DiscreteSpillsAreWholePiecesAndJoinANearbyItem)
 {
-    double Carry = 0.0;
     struct FCase
     {
         float Litres;
-        int32 Whole;
+        int32 Pieces;
     };
-    for (const FCase& C : {FCase{0.02f, 0}, FCase{0.6f, 0}, FCase{0.4f, 1}, FCase{1.4f, 1}, FCase{0.6f, 1}})
+    for (const FCase& C : {FCase{0.02f, 1}, FCase{0.4f, 1}, FCase{1.4f, 1}, FCase{1.5f, 2}, FCase{2.6f, 3}, FCase{7.49f, 7}})
     {
-        EXPECT_EQ(AZorvPileActor::TakeWholePieces(Carry, C.Litres), C.Whole) << C.Litres;
+        EXPECT_EQ(AZorvPileActor::WholePiecesFor(C.Litres), C.Pieces) << C.Litres;
     }
-    EXPECT_NEAR(Carry, 0.02, 1e-5);
 
     FZorvTestSite Site;
     Site.World->BeginPlay();
     UZorvResourceDef* Gem = Site.AddResource("Gem");
     Gem->Form = EZorvResourceForm::Discrete;
-    EXPECT_EQ(AZorvPileActor::SpawnOrTopUp(Site.World, Gem, 0.5f, FVector(0, 0, 0)), nullptr);
-    int32 Items = 0;
-    for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(Site.World))
+    const auto Loose = [&Site]()
     {
-        (void)Item;
-        ++Items;
-    }
-    EXPECT_EQ(Items, 0) << "half a piece makes no item yet";
-    AZorvPileActor::SpawnOrTopUp(Site.World, Gem, 1.7f, FVector(0, 0, 0));
-    AZorvItemActor* Spawned = nullptr;
-    for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(Site.World))
-    {
-        Spawned = Item;
-    }
-    ASSERT_NE(Spawned, nullptr);
-    EXPECT_FLOAT_EQ(Spawned->Item.Amount, 2.f) << "2.2 pieces: two now, the fifth of one carried";
+        TArray<AZorvItemActor*> Items;
+        for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(Site.World))
+        {
+            Items.push_back(Item);
+        }
+        return Items;
+    };
+    // A crumb of a spill is still one piece, 15 cm above the point.
+    EXPECT_EQ(AZorvPileActor::SpawnOrTopUp(Site.World, Gem, 0.4f, FVector(0, 0, 0)), nullptr);
+    TArray<AZorvItemActor*> Items = Loose();
+    ASSERT_EQ(Items.size(), 1u);
+    EXPECT_FLOAT_EQ(Items[0]->Item.Amount, 1.f);
+    EXPECT_NEAR(Items[0]->GetActorLocation().Z, 15.0, 0.01);
+    // A spill within 60 cm joins it as whole pieces: 1 + round(2.4) = 3, never 3.4.
+    AZorvPileActor::SpawnOrTopUp(Site.World, Gem, 2.4f, FVector(30, 0, 0));
+    Items = Loose();
+    ASSERT_EQ(Items.size(), 1u);
+    EXPECT_FLOAT_EQ(Items[0]->Item.Amount, 3.f);
+    // Farther off it makes its own item.
+    AZorvPileActor::SpawnOrTopUp(Site.World, Gem, 1.7f, FVector(500, 0, 0));
+    Items = Loose();
+    ASSERT_EQ(Items.size(), 2u);
+    EXPECT_FLOAT_EQ(Items[1]->Item.Amount, 2.f);
     EXPECT_EQ(AZorvPileActor::CountPiles(Site.World), 0);
+    EXPECT_EQ(AZorvPileActor::SpawnOrTopUp(Site.World, Gem, 0.01f, FVector(0, 0, 0)), nullptr);
+    EXPECT_EQ(Loose().size(), 2u) << "0.01 L or less is nothing";
 }
 
 TEST(ZorvPileActor, APileRestsWhenStillOrAfterFifteenSecondsAwake)

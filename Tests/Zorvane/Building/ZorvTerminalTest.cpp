@@ -1,5 +1,7 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Engine/World/EngineUtils.h"
+#include "Engine/World/MapLoader.h"
+#include "Engine/Physics/BoxComponent.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -154,4 +156,52 @@ TEST(ZorvTerminal, EquipmentThatCannotBeDeliveredIsRefundedAndSaysSo)
         EXPECT_FALSE(S.Site.GS->IsUnlocked("First.Purchase"));
         EXPECT_FALSE(S.Site.Heard("Someone purchased Tripod Work Light ($25.00)"));
     }
+}
+
+TEST(ZorvTerminal, ThePurchaseAtTheCampComesDownTheBuiltInChuteOfTheCampsDispenser)
+{
+    FMapData Map;
+    FString Error;
+    ASSERT_TRUE(FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_Site"), Map, Error)) << Error;
+    FMapData Camp = Map;
+    Camp.Actors.clear();
+    const FPlacedActor* TerminalEntry = nullptr;
+    for (const FPlacedActor& Actor : Map.Actors)
+    {
+        if (Actor.Name == "Dispenser_Camp")
+        {
+            Camp.Actors.push_back(Actor);
+        }
+        TerminalEntry = Actor.Name == "Terminal_Catalog" ? &Actor : TerminalEntry;
+    }
+    ASSERT_EQ(Camp.Actors.size(), 1u);
+    ASSERT_NE(TerminalEntry, nullptr);
+
+    FShopSite S;
+    S.Terminal->SetActorLocation(TerminalEntry->Transform.GetLocation());
+    ASSERT_EQ(FMapLoader::PlaceActors(S.Site.World, Camp), 1);
+    S.Buyer->SetActorLocation(TerminalEntry->Transform.GetLocation() + FVector(150, 0, 0));
+    AZorvDispenser* Dispenser = nullptr;
+    for (AZorvDispenser* Each : TActorRange<AZorvDispenser>(S.Site.World))
+    {
+        Dispenser = Each;
+    }
+    ASSERT_NE(Dispenser, nullptr);
+    Dispenser->bSettleOnGround = false;
+    Dispenser->SetActorLocation(Camp.Actors[0].Transform.GetLocation());
+    EXPECT_TRUE(Dispenser->bBuiltIn) << "the camp's dispenser is the one built into the camp";
+    EXPECT_FALSE(Dispenser->HatchTop->IsVisible()) << "the built-in hatch has no cube lintel";
+
+    EXPECT_EQ(S.Buy(S.Light), "Tripod Work Light is rolling out of the dispenser.");
+    const AZorvItemActor* Item = Dispenser->LastDispensed.Get();
+    ASSERT_NE(Item, nullptr);
+    // A kit without a mesh is a 50 x 15 x 15 cm box: laid long side down the rack (-4250, 900
+    // is the camp's spot, turned by nothing) and sent down the slope at 60 cm/s.
+    ASSERT_EQ(Item->Box->GetScaledBoxExtent(), FVector(25.0, 7.5, 7.5));
+    const FVector Slope = FVector(150, 0, -75).GetSafeNormal();
+    const FVector Normal = FVector(75, 0, 150).GetSafeNormal();
+    const FVector Expected = FVector(-4250, 900, 0) + FVector(-51, 0, 101) + Slope * 25.0 + Normal * (14.0 + 7.5);
+    EXPECT_NEAR(FVector::Dist(Item->GetActorLocation(), Expected), 0.0, 0.01);
+    EXPECT_NEAR(FVector::DotProduct(Item->GetActorForwardVector(), Slope), 1.0, 1e-6);
+    EXPECT_NEAR(FVector::Dist(Item->Box->GetPhysicsLinearVelocity(), Slope * 60.0), 0.0, 1e-3);
 }

@@ -357,6 +357,34 @@ TEST_F(ZorvGameModeTest, NoAutosaveWhenSwitchedOff)
     EXPECT_TRUE(GameMode->Saves.empty());
 }
 
+TEST_F(ZorvGameModeTest, AFullSiteRefusesWithItsOwnCountAndCap)
+{
+    struct FCase
+    {
+        const char* Options;
+        int32 Players;
+        const char* Refusal;
+    };
+    for (const FCase& C : {FCase{"?listen?new?MaxPlayers=1", 1, "Server full (1/1)."}, FCase{"?listen?new?MaxPlayers=3", 3, "Server full (3/3)."},
+                           FCase{"?listen?new?MaxPlayers=3", 2, ""}})
+    {
+        SCOPED_TRACE(C.Options);
+        AZorvGameModeUnderTest* GameMode = MakeGameMode(C.Options);
+        GameMode->StartPlay();
+        for (int32 Index = 0; Index < C.Players; ++Index)
+        {
+            Join(GameMode, Str::Printf("Crew%d", Index), FString(), Index == 0);
+        }
+        FString Error;
+        GameMode->PreLogin("", "remote", FUniqueNetIdRepl(), Error);
+        EXPECT_EQ(Error, C.Refusal);
+        TearDown();
+        World = nullptr;
+        Registry = nullptr;
+        SetUp();
+    }
+}
+
 TEST_F(ZorvGameModeTest, LoginGivesBadgeStarterKitAndAnnouncement)
 {
     AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");

@@ -1,5 +1,7 @@
 #include "Zorvane/UI/ZorvUITestSupport.h"
 
+#include "Engine/Net/NetTypes.h"
+#include "Engine/World/Engine.h"
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Online/ZorvLanSessions.h"
@@ -287,4 +289,62 @@ TEST_F(ZorvMenuJoinTest, TheSitesPageArmsAFriendsInviteThatLeavingThePageDrops)
     Menu->SetPage(EZorvMenuPage::Main);
     Menu->TickSessions(0.016f);
     EXPECT_FALSE(Sessions->bInviteWhenLobbyReady) << "another page drops it";
+}
+
+// "zorvane 127.0.0.1:7791" joins the way the join page joins a typed address: from the menu,
+// with the connecting telegraph and the join's own time-out and sentences; the address stays in
+// the field for a retry after the menu comes back; a bad one is refused on the page.
+TEST(ZorvMenuStartJoin, ACommandLineAddressJoinsLikeATypedOneAndStaysForARetry)
+{
+    struct FCase
+    {
+        const char* Address;
+        const char* Label; // "" for refused
+        const char* Toast;
+    };
+    const FCase Cases[] = {
+        {"127.0.0.1:7791", "CONNECTING TO 127.0.0.1:7791", ""},
+        {"10.0.0.256:7777", "", "\"10.0.0.256:7777\" isn't an address. Use one like 192.168.1.23."},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Address);
+        UEngine* Engine = NewObject<UEngine>(nullptr, "StartJoinEngine");
+        Engine->Init();
+        Engine->DefaultMap = "L_Menu";
+        UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(Engine->GetGameInstance());
+        ASSERT_NE(Sessions, nullptr);
+        Sessions->GetLanSessions()->BeaconPort = 28543;
+        FString Error;
+        ASSERT_TRUE(Engine->LoadStartMap(C.Address, Error)) << Error;
+        const auto MenuOf = [Engine]() { return Cast<AZorvMenuController>(Engine->GetGameInstance()->GetFirstLocalPlayerController()); };
+        AZorvMenuController* Menu = MenuOf();
+        ASSERT_NE(Menu, nullptr) << "the game waits on its menu";
+        Menu->TickMenu(0.016f, -1.f, -1.f);
+        EXPECT_EQ(Menu->JoinAddress, C.Address);
+        EXPECT_EQ(Sessions->JoinLabel, C.Label);
+        EXPECT_TRUE(Sessions->PendingStartAddress.empty());
+        if (*C.Label)
+        {
+            EXPECT_GT(Sessions->JoinStartTime, 0.0) << "the 45 s time-out runs";
+            EXPECT_TRUE(Engine->HasPendingTravel()) << "it travels at the end of the frame, as the join page's does";
+            EXPECT_EQ(Menu->Toast, "");
+            // Nobody answers.
+            Sessions->OnNetworkFailure(Engine->GetCurrentWorld(), ENetworkFailure::ConnectionTimeout, "the host did not answer");
+            EXPECT_EQ(Sessions->StatusText, "No answer from 127.0.0.1:7791. Is the host's site open, and are you on the same network?");
+            ASSERT_TRUE(Engine->LoadMap("L_Menu", Error)) << Error;
+            Menu = MenuOf();
+            ASSERT_NE(Menu, nullptr);
+            EXPECT_EQ(Menu->JoinAddress, C.Address) << "kept for a retry";
+            EXPECT_EQ(Menu->Toast, Sessions->StatusText);
+        }
+        else
+        {
+            EXPECT_FALSE(Engine->HasPendingTravel());
+            EXPECT_EQ(Menu->Toast, C.Toast);
+        }
+        Engine->Shutdown();
+        Engine->MarkAsGarbage();
+        FObjectTable::Get().PurgeGarbage();
+    }
 }

@@ -93,6 +93,10 @@ TEST(ZorvSessionIdentity, NetworkFailuresBecomeOneSentence)
     const FCase Cases[] = {
         {ENetworkFailure::FailureReceived, "Server FULL", true, "", "That site is full (4/4 crew)."},
         {ENetworkFailure::PendingConnectionFailure, "site is full", true, "", "That site is full (4/4 crew)."},
+        // The host's own count and cap, as its refusal carries them.
+        {ENetworkFailure::FailureReceived, "Server full (1/1).", true, "", "That site is full (1/1 crew)."},
+        {ENetworkFailure::FailureReceived, "Server full (2/3).", true, "", "That site is full (2/3 crew)."},
+        {ENetworkFailure::FailureReceived, "Server full (9/-2) (x/y)", true, "", "That site is full (4/4 crew)."},
         {ENetworkFailure::ConnectionLost, "", false, "", "The host closed the site."},
         {ENetworkFailure::ConnectionTimeout, "", false, "10.0.0.5:7777", "Lost contact with the host (timed out)."},
         {ENetworkFailure::ConnectionTimeout, "", true, "10.0.0.5:7777",

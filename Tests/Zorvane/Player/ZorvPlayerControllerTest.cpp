@@ -13,11 +13,13 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/Input/InputKey.h"
+#include "Engine/Net/NetTypes.h"
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/GameModeBase.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
@@ -461,4 +463,43 @@ TEST(ZorvPlayerController, AKeyTappedInsideOneFrameActsOnceAsDoesAHeldKey)
     Device.InputKey(EKeys::H, false);
     Frame();
     EXPECT_TRUE(PC.bHandbookOpen);
+}
+
+// A join that fails tells the player in the worker's message list, not only in the log; a
+// line for a crew member on another machine goes to that player's own list.
+TEST(ZorvPlayerController, FailureLinesReachTheWorkersMessageList)
+{
+    UGameInstance* GameInstance = NewObject<UGameInstance>();
+    GameInstance->Init();
+    UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(GameInstance);
+    ASSERT_NE(Sessions, nullptr);
+    UWorld* World = UWorld::CreateWorld(GameInstance, FName("FailureLineTest"), NM_Client);
+    GameInstance->SetWorld(World);
+    AZorvPlayerController* PC = World->SpawnActor<AZorvPlayerController>();
+    PC->SetIsLocalPlayerController(true);
+    World->AddController(PC);
+    AZorvCharacter* Worker = World->SpawnActor<AZorvCharacter>();
+    World->BeginPlay();
+    PC->Possess(Worker);
+    ASSERT_EQ(PC->GetPawn(), Worker);
+    const FString Sentence = "No answer from 10.0.0.5:7777. Is the host's site open, and are you on the same network?";
+    for (int32 Attempt = 1; Attempt <= 2; ++Attempt)
+    {
+        Sessions->LastJoinAddress = "10.0.0.5:7777";
+        Sessions->JoinLabel = "CONNECTING TO 10.0.0.5:7777";
+        Sessions->OnNetworkFailure(World, ENetworkFailure::ConnectionTimeout, "");
+        ASSERT_EQ(Worker->Messages.size(), size_t(Attempt)) << "each failure is a line of its own";
+        EXPECT_EQ(Worker->Messages.back().Text.ToString(), Sentence);
+    }
+    World->EndWorld(EEndPlayReason::Quit, true);
+    GameInstance->Shutdown();
+    GameInstance->MarkAsGarbage();
+
+    // The host's copy of a crew member's controller sends the line to that player's worker.
+    FControllerSite Remote(false);
+    AZorvCharacter* Crew = Remote.Site.World->SpawnActor<AZorvCharacter>();
+    Remote.PC->Possess(Crew);
+    Remote.PC->ClientMessage("Your ground is out of step with the host's\x07; fetching it again.");
+    ASSERT_EQ(Crew->Messages.size(), 1u);
+    EXPECT_EQ(Crew->Messages[0].Text.ToString(), "Your ground is out of step with the host's; fetching it again.");
 }

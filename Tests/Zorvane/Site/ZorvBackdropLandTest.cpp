@@ -107,6 +107,35 @@ TEST(ZorvBackdrop, ForestFadesAsTheListenerDigsDown)
     EXPECT_FLOAT_EQ(AZorvBackdrop::ForestVolumeAt(-5000.f), 0.001f);
 }
 
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/World/World.h"
+
+TEST(ZorvBackdrop, CulledLayersFadeFromTheirStartDistanceToTheirEnd)
+{
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("BackdropFadeTest"));
+    World->BeginPlay();
+    AZorvBackdrop* Backdrop = World->SpawnActor<AZorvBackdrop>();
+    ASSERT_NE(Backdrop, nullptr);
+    UStaticMesh* Mesh = NewObject<UStaticMesh>();
+    struct FCase
+    {
+        int32 Start, End;
+        float FadeStart, FadeEnd, MaxDraw;
+    };
+    // Grass thins out over its band; boulders, culled from 0, stop at 900 m without thinning
+    // from the camera; pines are never culled.
+    for (const FCase& C : {FCase{3200, 5200, 3200.f, 5200.f, 5200.f}, FCase{0, 90000, 0.f, 0.f, 90000.f}, FCase{0, 0, 0.f, 0.f, 0.f}})
+    {
+        const UInstancedStaticMeshComponent* Layer = Backdrop->AddInstancedLayer(Mesh, C.Start, C.End, false);
+        ASSERT_NE(Layer, nullptr);
+        EXPECT_FLOAT_EQ(Layer->GetDistanceFade().StartCm, C.FadeStart) << C.Start << ".." << C.End;
+        EXPECT_FLOAT_EQ(Layer->GetDistanceFade().EndCm, C.FadeEnd) << C.Start << ".." << C.End;
+        EXPECT_FLOAT_EQ(Layer->CachedMaxDrawDistance, C.MaxDraw) << C.Start << ".." << C.End;
+    }
+    World->EndWorld(EEndPlayReason::Quit, true);
+}
+
 #include "Zorvane/Site/ZorvBackdropScatter.h"
 
 TEST(ZorvBackdropScatter, PowerLineHasThirtyNineSpansOfThreeSaggingCables)
