@@ -49,11 +49,11 @@ class UZorvTestPlanner : public UZorvSplinePlanner
     ZCLASS(UZorvTestPlanner, UZorvSplinePlanner, Zorvane)
 public:
     int32 Commits = 0, Clicks = 0, Finishes = 0, Undos = 0;
-    bool OnClick(AZorvCharacter*) override { return ++Clicks > 0; }
+    bool OnClick(IZorvLineHost*) override { return ++Clicks > 0; }
     bool Finish() override { return ++Finishes > 0; }
-    bool RequestUndo(AZorvCharacter*) override { return ++Undos > 0; }
-    AZorvSplineSegment* Commit(UWorld*, UZorvSplineKind*, const FZorvItemInstance&, const FVector&, const FVector&, const FVector&, bool,
-                               AZorvCharacter*, FText&) override
+    bool RequestUndo(IZorvLineHost*) override { return ++Undos > 0; }
+    AZorvSplineSegment* Commit(UWorld*, UZorvSplineKind*, UZorvToolDef*, const FZorvLineStart&, const FVector&, bool, IZorvWorker*, APlayerState*,
+                               FText&) override
     {
         ++Commits;
         return nullptr;
