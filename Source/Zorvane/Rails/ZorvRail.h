@@ -19,6 +19,9 @@ public:
     /// Whether a straight track piece may lie at Point (world cm) turned to YawDeg; when it
     /// may, InOutTransform becomes the track's own transform, otherwise OutReason says why
     /// ("TooSteep"). IgnoreRail is a laid piece the ground test looks through (none here).
+    /// One bar of track a span, bent along the curve, with a hit box for aim traces.
+    void RebuildPieces() override;
+
     static bool CheckTrackSlope(const UWorld* World, const FVector& Point, float YawDeg, FTransform& InOutTransform, FText& OutReason,
                                 const AActor* IgnoreRail = nullptr);
 };

@@ -2,6 +2,8 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Physics/BoxComponent.h"
+#include "Engine/Render/Components/SplineMeshComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/PlayerState.h"
@@ -284,6 +286,90 @@ void AZorvSplineSegment::SetKnotsWorld(const TArray<FVector>& Points, const TArr
     }
     OnRep_Knots();
     ForceNetUpdate();
+}
+
+void AZorvSplineSegment::BuildPieces(UStaticMesh* PieceMesh, const TFunction<UMaterialInterface*(int32)>& PickMaterial, bool bHitBoxes,
+                                     float HalfWidthCm, float ZOffsetCm, bool bBlockAll, const FVector2D& CrossScale)
+{
+    const size_t Spans = Knots.size() >= 2 ? Knots.size() - 1 : 0;
+    while (Pieces.size() < Spans)
+    {
+        USplineMeshComponent* Piece = NewObject<USplineMeshComponent>(this, FName(Str::Printf("Piece%d", int32(Pieces.size()))));
+        Piece->SetMobility(EComponentMobility::Movable);
+        Piece->SetupAttachment(Mesh.Get());
+        Piece->SetCollisionProfileName(FName("NoCollision"));
+        Piece->RegisterComponent();
+        Pieces.push_back(Piece);
+    }
+    while (Pieces.size() > Spans)
+    {
+        if (USplineMeshComponent* Extra = Pieces.back().Get())
+        {
+            Extra->DestroyComponent();
+        }
+        Pieces.pop_back();
+    }
+    for (size_t I = 0; I < Spans; ++I)
+    {
+        USplineMeshComponent* Piece = Pieces[I].Get();
+        if (!Piece)
+        {
+            continue;
+        }
+        if (PieceMesh && Piece->GetStaticMesh() != PieceMesh)
+        {
+            Piece->SetStaticMesh(PieceMesh);
+            for (int32 Slot = 0; Slot < std::max<int32>(int32(PieceMesh->MaterialSlotNames.size()), 1); ++Slot)
+            {
+                if (UMaterialInterface* Material = PickMaterial ? PickMaterial(Slot) : nullptr)
+                {
+                    Piece->SetMaterial(Slot, Material);
+                }
+            }
+        }
+        Piece->SetCrossScale(CrossScale);
+        Piece->SetSplineUpDir(FVector(0.0, 0.0, 1.0));
+        Piece->SetStartAndEnd(Knots[I].P, Knots[I].T, Knots[I + 1].P, Knots[I + 1].T);
+    }
+    const size_t Boxes = bHitBoxes ? Spans : 0;
+    while (HitBoxes.size() < Boxes)
+    {
+        UBoxComponent* Box = NewObject<UBoxComponent>(this, FName(Str::Printf("HitBox%d", int32(HitBoxes.size()))));
+        Box->SetMobility(EComponentMobility::Movable);
+        Box->SetupAttachment(Mesh.Get());
+        if (bBlockAll)
+        {
+            Box->SetCollisionProfileName(FName("BlockAll"));
+        }
+        else
+        {
+            // Aim and interaction traces find the line; bodies pass through it.
+            Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+            Box->SetCollisionResponseToAllChannels(ECR_Ignore);
+            Box->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
+        }
+        Box->SetHiddenInGame(true);
+        Box->RegisterComponent();
+        HitBoxes.push_back(Box);
+    }
+    while (HitBoxes.size() > Boxes)
+    {
+        if (UBoxComponent* Extra = HitBoxes.back().Get())
+        {
+            Extra->DestroyComponent();
+        }
+        HitBoxes.pop_back();
+    }
+    for (size_t I = 0; I < Boxes; ++I)
+    {
+        if (UBoxComponent* Box = HitBoxes[I].Get())
+        {
+            const FVector Chord = Knots[I + 1].P - Knots[I].P;
+            Box->SetBoxExtent(FVector(std::max(Chord.Size() / 2.0, 10.0), HalfWidthCm, 10.0));
+            Box->SetRelativeRotation(Chord.Rotation());
+            Box->SetRelativeLocation(GetLocalPointAtParam(float(I) + 0.5f) + FVector(0.0, 0.0, ZOffsetCm));
+        }
+    }
 }
 
 void AZorvSplineSegment::SetSourceKit(UZorvToolDef* Kit, int64 CentsPerMetre)

@@ -12,7 +12,9 @@
 // segment without knots: length 0, parameter 0, the origin, the forward axis, no ends.
 // Game thread only; take-up and knot changes run on the server.
 
+#include "Engine/Core/Delegate.h"
 #include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Math/Vector2D.h"
 #include "Engine/Core/Text.h"
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
@@ -21,7 +23,11 @@
 
 class APlayerState;
 class IZorvWorker;
+class UBoxComponent;
+class UMaterialInterface;
+class UStaticMesh;
 class UStaticMeshComponent;
+class USplineMeshComponent;
 class UZorvSplineKind;
 class UZorvSplinePlanner;
 class UZorvToolDef;
@@ -51,6 +57,9 @@ public:
     /// The distance table: knot parameter and cumulative length (cm) of every sample.
     TArray<float> SampleParams;
     TArray<float> SampleDistances;
+    /// One visible piece and (when asked for) one hit box a span; not replicated.
+    TArray<TObjectPtr<USplineMeshComponent>> Pieces;
+    TArray<TObjectPtr<UBoxComponent>> HitBoxes;
 
     // --- Geometry and queries (any machine) ---
     float GetLength() const;
@@ -82,6 +91,11 @@ public:
     /// Server: replaces the knots with world points and tangents, rounded to one decimal in
     /// the local frame so they survive the settings text unchanged.
     void SetKnotsWorld(const TArray<FVector>& Points, const TArray<FVector>& Tangents);
+    /// The pieces a subclass shows: one Mesh bent along each span (its material slots from
+    /// PickMaterial, none keeping the mesh's own), and with bHitBoxes one box a span, HalfWidthCm
+    /// wide and raised by ZOffsetCm, blocking everything (bBlockAll) or only aim traces.
+    void BuildPieces(UStaticMesh* PieceMesh, const TFunction<UMaterialInterface*(int32)>& PickMaterial, bool bHitBoxes, float HalfWidthCm,
+                     float ZOffsetCm, bool bBlockAll, const FVector2D& CrossScale = FVector2D(1.0, 1.0));
     /// Server: replaces the kit and the price per metre in place (belt upgrades).
     void SetSourceKit(UZorvToolDef* Kit, int64 CentsPerMetre);
 
