@@ -1,8 +1,7 @@
 #include "Zorvane/Rails/ZorvRail.h"
 
-#include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Object/Class.h"
-#include "Engine/Render/Components/StaticMesh.h"
+#include "Zorvane/Rails/ZorvSplines.h"
 
 ZCLASS_IMPL(AZorvRail)
 
@@ -12,8 +11,7 @@ void AZorvRail::RebuildPieces()
 {
     // Until the track's own sleepers-and-rails mesh arrives a span shows as a bar 1.2 m wide
     // and 12 cm deep, so laid track can be seen and aimed at.
-    UStaticMesh* Bar = Cast<UStaticMesh>(FAssetRegistry::Get().LoadObjectByPath("/Engine/BasicShapes/Cube.Cube"));
-    BuildPieces(Bar, nullptr, true, 60.f, 6.f, false, FVector2D(1.2, 0.12));
+    BuildPieces(ZorvSplines::SlicedBarMesh(), nullptr, true, 60.f, 6.f, false, FVector2D(1.2, 0.12));
 }
 
 bool AZorvRail::CheckTrackSlope(const UWorld* World, const FVector& Point, float YawDeg, FTransform& InOutTransform, FText& OutReason,

@@ -4,6 +4,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Render/Components/MaterialInstanceDynamic.h"
+#include "Engine/Render/Components/SplineMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/PlayerState.h"
@@ -335,11 +336,63 @@ bool UZorvSplinePlanner::GetPromptText(const IZorvLineHost* Host, FText& OutTitl
 
 void UZorvSplinePlanner::ShowGhost(IZorvLineHost* Host, const FZorvLinePlan& Shown, bool bShow)
 {
-    // The bent ghost pieces come with the line pieces' mesh; until then the marker alone shows
-    // where the line starts.
-    (void)Host;
-    (void)Shown;
-    (void)bShow;
+    const size_t Wanted = bShow && Shown.Points.size() >= 2 ? Shown.Points.size() - 1 : 0;
+    const UZorvSplineKind* Current = Kind.Get();
+    UStaticMesh* Mesh = Current && Current->GetPieceMesh() ? Current->GetPieceMesh() : ZorvSplines::SlicedBarMesh();
+    AActor* Owner = Host ? Host->GetLineGhostOwner() : nullptr;
+    if (!GhostMID.Get() && Wanted > 0 && Owner)
+    {
+        GhostMID = UMaterialInstanceDynamic::Create(ZorvBuild::LoadHoloMaterial(), Owner, FName("MI_LineGhost"));
+    }
+    const FLinearColor Colour = ZorvBuild::GhostColor(Shown.bOk ? 0 : 2);
+    if (UMaterialInstanceDynamic* MID = GhostMID.Get())
+    {
+        MID->SetVectorParameterValue(FName("BaseColor"), Colour * 0.3f);
+        MID->SetVectorParameterValue(FName("EmissiveColor"), Colour);
+        MID->SetScalarParameterValue(FName("EmissiveStrength"), 1.6f);
+        MID->SetScalarParameterValue(FName("Metallic"), 0.f);
+    }
+    if (Mesh != PieceMesh.Get())
+    {
+        PieceMesh = Mesh;
+        for (const TObjectPtr<USplineMeshComponent>& Piece : GhostPieces)
+        {
+            if (Piece.Get())
+            {
+                Piece->SetStaticMesh(Mesh);
+            }
+        }
+    }
+    while (Owner && GhostPieces.size() < Wanted)
+    {
+        USplineMeshComponent* Piece = NewObject<USplineMeshComponent>(Owner, FName(Str::Printf("LineGhost%d", int32(GhostPieces.size()))));
+        Piece->SetMobility(EComponentMobility::Movable);
+        Piece->SetupAttachment(Owner->GetRootComponent());
+        Piece->SetAbsolute(true, true, true);
+        Piece->SetCollisionProfileName(FName("NoCollision"));
+        Piece->SetCastShadow(false);
+        Piece->SetStaticMesh(Mesh);
+        Piece->RegisterComponent();
+        Piece->SetWorldLocationAndRotation(FVector::ZeroVector, FRotator::ZeroRotator);
+        GhostPieces.push_back(Piece);
+    }
+    const FVector Lift(0.0, 0.0, 3.0);
+    for (size_t I = 0; I < GhostPieces.size(); ++I)
+    {
+        USplineMeshComponent* Piece = GhostPieces[I].Get();
+        if (!Piece)
+        {
+            continue;
+        }
+        Piece->SetVisibility(I < Wanted);
+        if (I < Wanted)
+        {
+            Piece->SetMaterial(0, GhostMID.Get());
+            Piece->SetCrossScale(FVector2D(1.2, 0.12));
+            Piece->SetSplineUpDir(FVector(0.0, 0.0, 1.0));
+            Piece->SetStartAndEnd(Shown.Points[I] + Lift, Shown.Tangents[I], Shown.Points[I + 1] + Lift, Shown.Tangents[I + 1]);
+        }
+    }
 }
 
 void UZorvSplinePlanner::ShowMarker(IZorvLineHost* Host, const FVector& Point, const FLinearColor& Colour, bool bShow)
@@ -377,6 +430,13 @@ void UZorvSplinePlanner::ShowMarker(IZorvLineHost* Host, const FVector& Point, c
 
 void UZorvSplinePlanner::HideGhost()
 {
+    for (const TObjectPtr<USplineMeshComponent>& Piece : GhostPieces)
+    {
+        if (Piece.Get())
+        {
+            Piece->SetVisibility(false);
+        }
+    }
     if (UStaticMeshComponent* Disc = Marker.Get())
     {
         Disc->SetVisibility(false);

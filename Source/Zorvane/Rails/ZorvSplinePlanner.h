@@ -30,6 +30,7 @@ class IZorvLineHost;
 class IZorvWorker;
 class UMaterialInstanceDynamic;
 class UStaticMesh;
+class USplineMeshComponent;
 class UStaticMeshComponent;
 class UWorld;
 class UZorvSplineKind;
@@ -67,6 +68,7 @@ public:
     /// The segments sent for commit and not yet answered: their length and price, oldest first,
     /// so the laid message can wait for the host's answer.
     TArray<FZorvLinePlan> PendingPlans;
+    TArray<TObjectPtr<USplineMeshComponent>> GhostPieces;
     TObjectPtr<UStaticMeshComponent> Marker;
     TObjectPtr<UMaterialInstanceDynamic> GhostMID;
     TObjectPtr<UMaterialInstanceDynamic> MarkerMID;

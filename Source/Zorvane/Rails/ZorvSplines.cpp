@@ -3,6 +3,8 @@
 #include "Engine/Object/Class.h"
 #include "Engine/Physics/CollisionTypes.h"
 #include "Engine/Physics/HitResult.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/RenderMesh.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/Pawn.h"
 #include "Engine/World/World.h"
@@ -131,5 +133,60 @@ AZorvSplineSegment* SpawnSegment(UWorld* World, UClass* Class, const FTransform&
     }
     return Cast<AZorvSplineSegment>(
         World->SpawnActorDeferred<AActor>(Class, Transform, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn));
+}
+UStaticMesh* SlicedBarMesh()
+{
+    static TWeakObjectPtr<UStaticMesh> Made;
+    if (UStaticMesh* Existing = Made.Get())
+    {
+        return Existing;
+    }
+    constexpr int32 Slices = 16;
+    FRenderMeshSection Section;
+    // Four long faces (top, bottom and both sides), each a strip of quads along X.
+    const FRenderVec3 Corners[4] = {{0, -50, 50}, {0, 50, 50}, {0, 50, -50}, {0, -50, -50}};
+    for (int32 Face = 0; Face < 4; ++Face)
+    {
+        const FRenderVec3 A = Corners[Face], B = Corners[(Face + 1) % 4];
+        const FRenderVec3 Normal = FRenderVec3{0, A.Y + B.Y, A.Z + B.Z}.Normalized();
+        const uint32 Base = uint32(Section.Positions.size());
+        for (int32 K = 0; K <= Slices; ++K)
+        {
+            const float X = -50.f + 100.f * float(K) / Slices;
+            Section.Positions.push_back({X, A.Y, A.Z});
+            Section.Positions.push_back({X, B.Y, B.Z});
+            Section.Normals.push_back(Normal);
+            Section.Normals.push_back(Normal);
+        }
+        for (uint32 K = 0; K < uint32(Slices); ++K)
+        {
+            const uint32 I = Base + K * 2;
+            Section.Triangles.insert(Section.Triangles.end(), {I, I + 2, I + 1, I + 1, I + 2, I + 3});
+        }
+    }
+    // The two end caps.
+    for (const float X : {-50.f, 50.f})
+    {
+        const uint32 Base = uint32(Section.Positions.size());
+        for (const FRenderVec3& C : Corners)
+        {
+            Section.Positions.push_back({X, C.Y, C.Z});
+            Section.Normals.push_back({X > 0.f ? 1.f : -1.f, 0.f, 0.f});
+        }
+        if (X > 0.f)
+        {
+            Section.Triangles.insert(Section.Triangles.end(), {Base, Base + 2, Base + 1, Base, Base + 3, Base + 2});
+        }
+        else
+        {
+            Section.Triangles.insert(Section.Triangles.end(), {Base, Base + 1, Base + 2, Base, Base + 2, Base + 3});
+        }
+    }
+    TSharedPtr<FRenderMesh> Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, std::move(Section));
+    UStaticMesh* Bar = UStaticMesh::Create(nullptr, FName("SM_LineBar"), Mesh);
+    Bar->AddToRoot();
+    Made = Bar;
+    return Bar;
 }
 } // namespace ZorvSplines

@@ -10,6 +10,7 @@
 
 class AZorvSplineSegment;
 class UClass;
+class UStaticMesh;
 class UWorld;
 
 namespace ZorvSplines
@@ -36,4 +37,7 @@ bool TraceGroundFrom(const UWorld* World, double X, double Y, double Z, float& O
 /// A deferred spawn of a segment of Class at Transform that always spawns; none when the
 /// class is not a segment's. The caller finishes the spawn.
 AZorvSplineSegment* SpawnSegment(UWorld* World, UClass* Class, const FTransform& Transform);
+/// A 1 m cube cut into 16 slices along X, so that it bends smoothly along a span: the plain
+/// look of a line's pieces until a kind brings its own mesh. Made once per run.
+UStaticMesh* SlicedBarMesh();
 } // namespace ZorvSplines

@@ -8,6 +8,8 @@
 #include "Zorvane/Rails/ZorvSplineKind.h"
 #include "Zorvane/Rails/ZorvSplinePlanner.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
+#include "Engine/Render/Components/SplineMeshComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 
 #include <gtest/gtest.h>
@@ -41,11 +43,12 @@ public:
     const UZorvToolDef* Kit = nullptr;
     FVector Aim = FVector::ZeroVector;
     int32 Commits = 0;
+    AActor* GhostOwner = nullptr;
     bool TraceLineAim(float, FVector& OutPoint) const override { return (OutPoint = Aim), true; }
     const UZorvToolDef* GetLineKit() const override { return Kit; }
     bool IsLineStraightHeld() const override { return false; }
     bool IsLineOwnerCrouching() const override { return false; }
-    AActor* GetLineGhostOwner() const override { return nullptr; }
+    AActor* GetLineGhostOwner() const override { return GhostOwner; }
     void SendLineCommit(const FVector&, const FVector&, const FVector&, bool) override { ++Commits; }
     void SendLineUndo() override {}
     void SendLineUpgrade(AZorvSplineSegment*) override {}
@@ -276,4 +279,28 @@ TEST(ZorvSplineCommit, TheClientShowsTheLaidMessageOnlyOnTheHostsAnswerAndStepsB
     EXPECT_NEAR(Lines->Start.Point.X, 1000.0, 1e-3) << "the previous start comes back";
     EXPECT_EQ(Lines->Status, "Not enough money: that's $40 of track");
     EXPECT_TRUE(Lines->bStatusError);
+}
+
+TEST(ZorvSplineCommit, ThePreviewShowsOneGhostPieceASpanAndTheStartMarker)
+{
+    FLaySite Site;
+    FTestLineHost Host;
+    Host.Kit = Site.Kit;
+    Host.GhostOwner = Site.World->SpawnActor<AZorvRail>(AZorvRail::StaticClass(), FTransform(FVector(0, 0, 500)));
+    UZorvSplinePlanner* Lines = Site.AnnLines;
+    Lines->UpdatePreview(&Host, Site.Track, 0.016f);
+    ASSERT_TRUE(Lines->Marker.Get());
+    EXPECT_TRUE(Lines->Marker->IsVisible()) << "the marker shows where a click would start";
+    Lines->OnClick(&Host);
+    Host.Aim = FVector(1000, 0, 0);
+    Lines->UpdatePreview(&Host, Site.Track, 0.016f);
+    ASSERT_EQ(Lines->GhostPieces.size(), 5u);
+    for (const TObjectPtr<USplineMeshComponent>& Piece : Lines->GhostPieces)
+    {
+        EXPECT_TRUE(Piece->IsVisible());
+    }
+    EXPECT_NEAR(Lines->GhostPieces[4]->GetEndPosition().X, 1000.0, 1e-3);
+    EXPECT_NEAR(Lines->GhostPieces[4]->GetEndPosition().Z, 3.0, 0.05) << "raised 3 cm over the ground";
+    EXPECT_TRUE(Lines->Finish());
+    EXPECT_FALSE(Lines->GhostPieces[0]->IsVisible());
 }
