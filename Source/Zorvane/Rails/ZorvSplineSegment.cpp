@@ -61,10 +61,9 @@ FVector AZorvSplineSegment::GetLocalPointAtParam(float T) const
     }
     const int32 I = std::clamp(int32(std::floor(T)), 0, N - 2);
     const double U = std::clamp(double(T) - I, 0.0, 1.0);
-    const double U2 = U * U, U3 = U2 * U;
     const FZorvSplineKnot& K0 = Knots[size_t(I)];
     const FZorvSplineKnot& K1 = Knots[size_t(I) + 1];
-    return K0.P * (2 * U3 - 3 * U2 + 1) + K0.T * (U3 - 2 * U2 + U) + K1.P * (-2 * U3 + 3 * U2) + K1.T * (U3 - U2);
+    return ZorvSplines::HermitePoint(K0.P, K0.T, K1.P, K1.T, U);
 }
 
 FVector AZorvSplineSegment::GetLocalTangentAtParam(float T) const
