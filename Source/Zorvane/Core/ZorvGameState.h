@@ -33,6 +33,7 @@
 #include "Zorvane/Data/ZorvContentEnums.h"
 #include "Zorvane/FX/ZorvSfx.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
+#include "Zorvane/Rails/ZorvLineAccounts.h"
 #include "Zorvane/Save/ZorvSiteRecord.h"
 #include "Zorvane/Shift/ZorvCompanyDesk.h"
 #include "Zorvane/Site/ZorvSiteGen.h"
@@ -55,7 +56,8 @@ class AZorvGameState : public AGameStateBase,
                        public IZorvSiteRecord,
                        public IZorvWorkerSite,
                        public IZorvSiteGround,
-                       public IZorvCompanyDesk
+                       public IZorvCompanyDesk,
+                       public IZorvLineAccounts
 {
     ZCLASS(AZorvGameState, AGameStateBase, Zorvane)
 public:
@@ -239,6 +241,16 @@ public:
     /// The progress rule for one order type: Object filters by target resource or tool.
     void AdvanceOrders(EZorvWorkOrderType Type, const UObject* Object, float Amount, bool bTakeLarger);
     void NoteBuilt(int32 Pieces, AZorvPlayerState* Player);
+
+    // --- IZorvLineAccounts: laid track and belts (server) ---
+    bool CanChargeForLines() const override { return HasAuthority(); }
+    int64 GetLineBalanceCents() const override { return BalanceCents; }
+    bool ChargeForLine(int64 Cents) override { return TrySpend(Cents, "Line"); }
+    /// A refund goes back into the balance without counting as earnings.
+    void RefundLine(int64 Cents) override;
+    /// Laid (+1): as NoteBuilt. Taken back (-1): the worker's and the site's counts and the
+    /// open Construct orders lose what the segment gave them, never going below 0.
+    void CountLineBuilt(APlayerState* Builder, int32 Delta) override;
     void NoteExcavated(float Litres, AZorvPlayerState* Player);
     void NoteDiscovery(const UZorvResourceDef* Resource, AZorvPlayerState* Player);
     /// Re-measures HaveFlag, HavePlaced, CrewDepth and Stat orders and completes the satisfied.

@@ -1,21 +1,147 @@
 #pragma once
-// AZorvSplineSegment: one laid length of a line (track or belt) along a curve. The builder
-// reads where a segment ends and which way it runs there, so that the next one continues from
-// it. Until the lines arrive a segment has no length: it ends where it starts, running along
-// its facing. Game thread only.
+// AZorvSplineSegment: one laid length of a line (rail track, lift rail, conveyor or incline
+// belt) along a cubic Hermite curve through its knots, kept in the actor's own frame. It owns
+// the geometry and what others ask of a line: its length; the point, direction and knot
+// parameter at a distance along it (one binary search in the distance table and one curve
+// evaluation, so carts and belts can ask every frame); the distance nearest a point; which
+// segments touch its ends; its settings text; its value and the refund when it is taken up.
+// Rails and belts derive from it and build their visible pieces in RebuildPieces.
+//
+// The distance table has 12 samples a span and is rebuilt whenever the knots change (directly
+// on the host, through the replication notice on clients). Every query is defined for a
+// segment without knots: length 0, parameter 0, the origin, the forward axis, no ends.
+// Game thread only; take-up and knot changes run on the server.
 
+#include "Engine/Core/Delegate.h"
 #include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Math/Vector2D.h"
+#include "Engine/Core/Text.h"
+#include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
+#include "Zorvane/Rails/ZorvLineEnd.h"
+#include "Zorvane/Rails/ZorvSplineKnot.h"
+
+class APlayerState;
+class IZorvWorker;
+class UBoxComponent;
+class UMaterialInterface;
+class UStaticMesh;
+class UStaticMeshComponent;
+class USplineMeshComponent;
+class UZorvSplineKind;
+class UZorvSplinePlanner;
+class UZorvToolDef;
 
 class AZorvSplineSegment : public AActor
 {
     ZCLASS(AZorvSplineSegment, AActor, Zorvane)
 public:
     AZorvSplineSegment();
-    /// Length along the curve, cm.
-    virtual float GetLength() const;
-    /// World point at DistanceCm along the curve.
-    virtual FVector GetLocationAtDistance(float DistanceCm) const;
-    /// Unit direction of the curve at DistanceCm.
-    virtual FVector GetDirectionAtDistance(float DistanceCm) const;
+
+    static void DeclareProperties(TPropertyBuilder<AZorvSplineSegment>& P);
+
+    /// Samples of the distance table per span.
+    static constexpr int32 SamplesPerSpan = 12;
+    /// Two ends closer than this touch (cm).
+    static constexpr float LinkRadiusCm = 30.f;
+
+    /// The kit this segment was laid with; replicated.
+    TObjectPtr<UZorvToolDef> SourceTool;
+    /// The root; shows nothing itself and has no collision (a line is touched through its hit
+    /// boxes).
+    TObjectPtr<UStaticMeshComponent> Mesh;
+    /// The curve; replicated (OnRep_Knots). Two knots or more make a line.
+    TArray<FZorvSplineKnot> Knots;
+    /// Price per metre in cents; saved in the settings text.
+    int64 CostPerMetreCents = 400;
+    /// The distance table: knot parameter and cumulative length (cm) of every sample.
+    TArray<float> SampleParams;
+    TArray<float> SampleDistances;
+    /// One visible piece and (when asked for) one hit box a span; not replicated.
+    TArray<TObjectPtr<USplineMeshComponent>> Pieces;
+    TArray<TObjectPtr<UBoxComponent>> HitBoxes;
+
+    // --- Geometry and queries (any machine) ---
+    float GetLength() const;
+    FVector GetLocalPointAtParam(float T) const;
+    /// The derivative of the local curve with respect to the span parameter.
+    FVector GetLocalTangentAtParam(float T) const;
+    float GetParamAtDistance(float DistanceCm) const;
+    FVector GetLocationAtDistance(float DistanceCm) const;
+    /// World unit direction of the curve at DistanceCm.
+    FVector GetDirectionAtDistance(float DistanceCm) const;
+    /// The distance along the segment of every knot, in knot order.
+    void GetKnotDistances(TArray<float>& OutDistances) const;
+    /// The gap (cm) from Point to the nearest point of the segment, with that point's distance
+    /// along it.
+    float FindClosestDistance(const FVector& Point, float& OutDistanceCm) const;
+    /// World unit direction at the start (false) or end (true) pointing into the segment.
+    FVector GetInwardDirection(bool bAtEnd) const;
+    float GetGradeDegrees() const;
+    float GetMaxGradeDegrees() const;
+    /// The tightest horizontal curve radius, cm; 1e9 for a line that never curves.
+    float MinTurnRadius() const;
+    void GetWorldKnots(TArray<FVector>& OutPoints, TArray<FVector>& OutTangents) const;
+
+    // --- Shaping ---
+    /// Rebuilds the distance table, then the pieces.
+    void OnRep_Knots();
+    /// Two knots: a straight line of LengthCm along local X.
+    void MakeStraight(float LengthCm);
+    /// Server: replaces the knots with world points and tangents, rounded to one decimal in
+    /// the local frame so they survive the settings text unchanged.
+    void SetKnotsWorld(const TArray<FVector>& Points, const TArray<FVector>& Tangents);
+    /// The pieces a subclass shows: one Mesh bent along each span (its material slots from
+    /// PickMaterial, none keeping the mesh's own), and with bHitBoxes one box a span, HalfWidthCm
+    /// wide and raised by ZOffsetCm, blocking everything (bBlockAll) or only aim traces.
+    void BuildPieces(UStaticMesh* PieceMesh, const TFunction<UMaterialInterface*(int32)>& PickMaterial, bool bHitBoxes, float HalfWidthCm,
+                     float ZOffsetCm, bool bBlockAll, const FVector2D& CrossScale = FVector2D(1.0, 1.0));
+    /// Server: replaces the kit and the price per metre in place (belt upgrades).
+    void SetSourceKit(UZorvToolDef* Kit, int64 CentsPerMetre);
+
+    // --- Ends and links ---
+    /// Every segment whose start or end touches this segment's start (false) or end (true)
+    /// and that this one can connect to.
+    void GetLinksAtEnd(bool bAtEnd, TArray<FZorvLineLink>& OutLinks) const;
+
+    // --- Value and removal (server) ---
+    /// Length in metres times the price per metre, rounded half up to whole cents.
+    int64 GetValueCents() const;
+    /// Server: the planner that laid this segment (its undo record), and whether laying it
+    /// counted one piece of work for BuiltBy; not saved.
+    TWeakObjectPtr<UZorvSplinePlanner> LaidBy;
+    bool bCountsAsBuilt = false;
+    TWeakObjectPtr<APlayerState> BuiltBy;
+    /// Server: removes the segment (take-up and undo): the work it counted is taken back, then
+    /// OnRemoving, then it is destroyed.
+    void Remove();
+    /// Takes the segment up for its current value; false with the subclass's reason when it
+    /// refuses. Kind (may be null) cleans up joints left alone at the ends; Worker (may be
+    /// null) hears the refund.
+    bool TakeUp(UZorvSplineKind* Kind, IZorvWorker* Worker, FText& OutReason);
+
+    // --- Settings text ("cpm=400;tk=x,y,z,tx,ty,tz|...") ---
+    FString CaptureSettings() const;
+    void ApplySettings(const TMap<FString, FString>& Settings);
+
+    // --- Class operations, in this order ---
+    /// Whether a link to Other counts: the same class exactly.
+    virtual bool CanConnectTo(const AZorvSplineSegment* Other) const;
+    /// Appends the ends no other segment of this class touches.
+    virtual void GetFreeEnds(TArray<FZorvLineEnd>& OutEnds, const AZorvSplineSegment* Skip) const;
+    virtual bool CanBranchFrom() const;
+    virtual bool CanTakeUp(FText& OutReason) const;
+    /// Called just before take-up or undo destroys the segment.
+    virtual void OnRemoving();
+    /// Subclasses build their visible pieces here; nothing for the base.
+    virtual void RebuildPieces();
+    virtual float GetDefaultLength() const;
+    virtual void LayDefault();
+    /// Whether a line kit or power asks anything of this segment; the base draws nothing.
+    virtual bool NeedsPower() const { return PowerDemandKW > 0.f; }
+
+    /// Power drawn, kW; 0 for the base.
+    float PowerDemandKW = 0.f;
+
+    void BeginPlay() override;
 };

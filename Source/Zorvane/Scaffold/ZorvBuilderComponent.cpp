@@ -167,7 +167,7 @@ bool UZorvBuilderComponent::OnRotate()
     if (KindForTool(Tool))
     {
         UZorvSplinePlanner* Lines = Planner.Get();
-        return Lines && Lines->RequestUndo(Owner);
+        return Lines && Lines->RequestUndo(this);
     }
     if (!IsScaffoldKit(Tool))
     {
@@ -202,7 +202,7 @@ bool UZorvBuilderComponent::OnPrimary()
     if (KindForTool(Tool))
     {
         UZorvSplinePlanner* Lines = Planner.Get();
-        return !Lines || Lines->OnClick(Owner);
+        return !Lines || Lines->OnClick(this);
     }
     const double T = Now();
     if (T - LastPrimaryTime > 0.15)
@@ -374,7 +374,7 @@ void UZorvBuilderComponent::UpdateAim(float DeltaSeconds)
     const UZorvToolDef* Tool = HeldTool(Owner);
     if (UZorvSplinePlanner* Lines = Planner.Get())
     {
-        Lines->UpdatePreview(Owner, KindForTool(Tool), DeltaSeconds);
+        Lines->UpdatePreview(this, KindForTool(Tool), DeltaSeconds);
     }
     UpdateCrank();
     const bool bRig = IsShaftRigTool(Tool);
@@ -785,7 +785,7 @@ bool UZorvBuilderComponent::DescribeHeldTool(FText& OutTitle, FText& OutLine, FT
     if (KindForTool(Tool))
     {
         const UZorvSplinePlanner* Lines = Planner.Get();
-        return Lines && Lines->GetPromptText(const_cast<AZorvCharacter*>(Owner), OutTitle, OutLine, OutKeys, OutStatus, OutColour);
+        return Lines && Lines->GetPromptText(this, OutTitle, OutLine, OutKeys, OutStatus, OutColour);
     }
     if (IsShaftRigTool(Tool))
     {

@@ -9,8 +9,9 @@
 // finite numbers, the placement rules) before it places, bolts, takes down, cranks or lays
 // anything; a refused call changes nothing.
 //
-// The worker and the line planner see it through IZorvBuilder; it lives with the scaffold
-// actors it works on, above the worker and the shaft machines. Game thread only.
+// The worker sees it through IZorvBuilder and the line planner through IZorvLineHost; it lives
+// with the scaffold actors it works on, above the worker and the shaft machines. Game thread
+// only.
 
 #include "Engine/Core/Math/Rotator.h"
 #include "Engine/Core/Math/Vector.h"
@@ -19,6 +20,7 @@
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/ActorComponent.h"
 #include "Zorvane/Items/ZorvBuilder.h"
+#include "Zorvane/Rails/ZorvLineHost.h"
 #include "Zorvane/Scaffold/ZorvScaffold.h"
 
 class AActor;
@@ -37,7 +39,7 @@ class UZorvTrackKind;
 struct FHitResult;
 struct FZorvItemInstance;
 
-class UZorvBuilderComponent : public UActorComponent, public IZorvBuilder
+class UZorvBuilderComponent : public UActorComponent, public IZorvBuilder, public IZorvLineHost
 {
     ZCLASS(UZorvBuilderComponent, UActorComponent, Zorvane)
 public:
@@ -59,6 +61,7 @@ public:
     static constexpr double CrankIntervalSeconds = 0.2;
     /// A line segment's aim lies within this of the worker's root.
     static constexpr double LineReachCm = 4800.0;
+    static constexpr double LineCommitIntervalSeconds = 0.1;
     /// The sinking stage needs a shaft at least this wide.
     static constexpr float StageMinWidthCm = 220.f;
     /// Another rig of the same kind this near (flat) to the collar means the shaft is taken.
@@ -100,6 +103,19 @@ public:
     /// The HUD's card for the held build tool; false without one.
     bool DescribeHeldTool(FText& OutTitle, FText& OutLine, FText& OutKeys, FText& OutStatus, FLinearColor& OutColour) const;
     bool TraceOwnerView(float DistanceCm, FVector& OutPoint) const override;
+
+    // IZorvLineHost: the line planner's view of the owner and its calls to the host.
+    bool TraceLineAim(float DistanceCm, FVector& OutPoint) const override { return TraceOwnerView(DistanceCm, OutPoint); }
+    const UZorvToolDef* GetLineKit() const override;
+    bool IsLineStraightHeld() const override;
+    bool IsLineOwnerCrouching() const override;
+    AActor* GetLineGhostOwner() const override;
+    void SendLineCommit(const FVector& StartPoint, const FVector& StartDir, const FVector& Aim, bool bStraight) override
+    {
+        ServerSplineCommit(StartPoint, StartDir, Aim, bStraight);
+    }
+    void SendLineUndo() override { ServerSplineUndo(); }
+    void SendLineUpgrade(AZorvSplineSegment* Segment) override;
     static FText PieceHint(EZorvScafPiece Kind);
 
     // --- Aim steps (owning client; public for the self-tests) ---
@@ -192,6 +208,8 @@ public:
     double NextServerCrankTime = 0.0;
     double NextSearchTime = 0.0;
     double LastPrimaryTime = -100.0;
+    /// Host: when this worker's last line commit was taken.
+    double LastLineCommitTime = -100.0;
     bool bHammering = false;
 
     /// The hand winch being cranked (owning client).

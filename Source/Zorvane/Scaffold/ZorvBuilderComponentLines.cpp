@@ -1,5 +1,6 @@
-// UZorvBuilderComponent's line kits: the host's checked commit, undo and in-place upgrade of
-// track and belt segments through the line planner, and the answer back to the owning client.
+// UZorvBuilderComponent's line kits: the line planner's view of the owner, the host's checked
+// commit, undo and in-place upgrade of track and belt segments, and the answer back to the
+// owning client. Every refused commit is answered, so the client puts its previous start back.
 
 #include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 
@@ -10,8 +11,11 @@
 #include "Zorvane/Rails/ZorvSplinePlanner.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 #include "Zorvane/Scaffold/ZorvBuilderAccess.h"
+#include "Zorvane/ZorvLog.h"
 
 #include <cmath>
+
+#define LOCTEXT_NAMESPACE "ZorvSpline"
 
 ZNET_FUNCTION(UZorvBuilderComponent, ServerSplineCommit, Server, Reliable,
               (const FVector& StartPoint, const FVector& StartDir, const FVector& Aim, bool bStraight), StartPoint, StartDir, Aim, bStraight)
@@ -29,6 +33,28 @@ namespace
 FVector WholeCm(const FVector& V) { return FVector(std::round(V.X), std::round(V.Y), std::round(V.Z)); }
 } // namespace
 
+// --- IZorvLineHost ---
+
+const UZorvToolDef* UZorvBuilderComponent::GetLineKit() const { return HeldTool(OwnerOf(this)); }
+
+bool UZorvBuilderComponent::IsLineStraightHeld() const
+{
+    const AZorvCharacter* Owner = OwnerOf(this);
+    return Owner && Owner->bSprinting;
+}
+
+bool UZorvBuilderComponent::IsLineOwnerCrouching() const
+{
+    const AZorvCharacter* Owner = OwnerOf(this);
+    return Owner && Owner->bIsCrouched;
+}
+
+AActor* UZorvBuilderComponent::GetLineGhostOwner() const { return OwnerOf(this); }
+
+void UZorvBuilderComponent::SendLineUpgrade(AZorvSplineSegment* Segment) { ServerSplineUpgrade(Segment); }
+
+// --- Host ---
+
 void UZorvBuilderComponent::ServerSplineCommit_Implementation(const FVector& StartPoint, const FVector& StartDir, const FVector& Aim,
                                                               bool bStraight)
 {
@@ -39,27 +65,56 @@ bool UZorvBuilderComponent::SplineCommit(const FVector& StartPoint, const FVecto
 {
     AZorvCharacter* Owner = OwnerOf(this);
     UZorvSplinePlanner* Lines = Planner.Get();
-    UZorvSplineKind* Kind = KindForTool(HeldTool(Owner));
-    if (!Owner || !Owner->HasAuthority() || !Lines || !Kind || !IsFiniteVector(StartPoint) || !IsFiniteVector(StartDir) ||
-        !IsFiniteVector(Aim) || FVector::Dist(Aim, Owner->GetActorLocation()) > LineReachCm ||
-        FVector::Dist(StartPoint, Owner->GetActorLocation()) > AZorvCharacter::MaxWorldCoordinateCm)
+    const UZorvToolDef* Kit = HeldTool(Owner);
+    UZorvSplineKind* Kind = KindForTool(Kit);
+    if (!Owner || !Owner->HasAuthority() || !Lines)
     {
         return false;
     }
-    const FVector Start = WholeCm(StartPoint);
-    const FVector Dir = StartDir.GetSafeNormal();
-    FText Why;
-    AZorvSplineSegment* Segment = Lines->Commit(GetWorld(), Kind, Owner->Inventory->GetActiveItem(), Start, Dir, WholeCm(Aim), bStraight, Owner, Why);
-    if (!Segment)
-    {
+    const bool bFinite = IsFiniteVector(StartPoint) && IsFiniteVector(StartDir) && IsFiniteVector(Aim);
+    const FVector Start = bFinite ? WholeCm(StartPoint) : FVector::ZeroVector;
+    const FVector Dir = bFinite ? StartDir.GetSafeNormal() : FVector::ZeroVector;
+    // A refusal is always answered, so the client never keeps a start the host did not lay.
+    const auto Refuse = [&](const FText& Why) {
         ClientSplineResult(false, Why, Start, Dir, false, 0);
         return false;
+    };
+    if (!bFinite)
+    {
+        UE_LOG(LogZorvane, Warning, "Line commit from %s refused: a point is not a finite number.", Owner->GetName().c_str());
+        return Refuse(FText());
+    }
+    if (!Kind)
+    {
+        return Refuse(FText());
+    }
+    const FVector At = Owner->GetActorLocation();
+    if (FVector::Dist(Aim, At) > LineReachCm || FVector::Dist(StartPoint, At) > LineReachCm)
+    {
+        return Refuse(LOCTEXT("TooFarToLay", "That's too far away to lay from here"));
+    }
+    const double T = Now();
+    if (T - LastLineCommitTime < LineCommitIntervalSeconds)
+    {
+        return Refuse(FText());
+    }
+    LastLineCommitTime = T;
+    FZorvLineStart Requested;
+    Requested.bSet = true;
+    Requested.Point = Start;
+    Requested.Dir = Dir;
+    FText Why;
+    AZorvSplineSegment* Segment = Lines->Commit(GetWorld(), Kind, const_cast<UZorvToolDef*>(Kit), Requested, WholeCm(Aim), bStraight, Owner,
+                                                Owner->GetPlayerState(), Why);
+    if (!Segment)
+    {
+        return Refuse(Why);
     }
     const float Length = Segment->GetLength();
     const FVector End = Segment->GetLocationAtDistance(Length);
     MulticastPlaced(WholeCm(End));
     // The next segment goes on from this one's end.
-    ClientSplineResult(true, Why, WholeCm(End), Segment->GetDirectionAtDistance(Length).GetSafeNormal(), false, 0);
+    ClientSplineResult(true, FText(), WholeCm(End), Segment->GetDirectionAtDistance(Length).GetSafeNormal(), false, 0);
     return true;
 }
 
@@ -94,14 +149,21 @@ bool UZorvBuilderComponent::SplineUpgrade(AZorvSplineSegment* Segment)
     {
         return false;
     }
+    int64 Cost = 0;
+    const bool bPriced = Kind->CanUpgradeInPlace(Segment, Tool, Cost);
     FText Why;
-    if (!Kind->UpgradeSegment(Segment, Tool, Owner, Why))
+    if (!Kind->UpgradeInPlace(Segment, Tool, Owner, Why))
     {
         if (!Why.IsEmpty())
         {
             Owner->ClientMessage(Why);
         }
         return false;
+    }
+    // What the upgrade cost goes onto the segment's record, so its undo refunds all that was paid.
+    if (bPriced)
+    {
+        UZorvSplinePlanner::NoteUpgradePaid(Segment, Cost);
     }
     MulticastPlaced(WholeCm(Segment->GetLocationAtDistance(Length * 0.5f)));
     return true;
@@ -115,3 +177,5 @@ void UZorvBuilderComponent::ClientSplineResult_Implementation(bool bOk, const FT
         Lines->HandleResult(bOk, Why, NewStart, NewDir, bUndo, StartKind);
     }
 }
+
+#undef LOCTEXT_NAMESPACE

@@ -48,12 +48,13 @@ class UZorvTestPlanner : public UZorvSplinePlanner
 {
     ZCLASS(UZorvTestPlanner, UZorvSplinePlanner, Zorvane)
 public:
-    int32 Commits = 0, Clicks = 0, Finishes = 0, Undos = 0;
-    bool OnClick(AZorvCharacter*) override { return ++Clicks > 0; }
+    int32 Commits = 0, Clicks = 0, Finishes = 0, Undos = 0, Refusals = 0;
+    void HandleResult(bool bOk, const FText&, const FVector&, const FVector&, bool, uint8) override { Refusals += bOk ? 0 : 1; }
+    bool OnClick(IZorvLineHost*) override { return ++Clicks > 0; }
     bool Finish() override { return ++Finishes > 0; }
-    bool RequestUndo(AZorvCharacter*) override { return ++Undos > 0; }
-    AZorvSplineSegment* Commit(UWorld*, UZorvSplineKind*, const FZorvItemInstance&, const FVector&, const FVector&, const FVector&, bool,
-                               AZorvCharacter*, FText&) override
+    bool RequestUndo(IZorvLineHost*) override { return ++Undos > 0; }
+    AZorvSplineSegment* Commit(UWorld*, UZorvSplineKind*, UZorvToolDef*, const FZorvLineStart&, const FVector&, bool, IZorvWorker*, APlayerState*,
+                               FText&) override
     {
         ++Commits;
         return nullptr;
@@ -330,7 +331,10 @@ TEST(ZorvBuilderRig, LineKitsGoToThePlannerAndTheHostRechecksTheirCalls)
     EXPECT_FALSE(B.SplineCommit(Root, FVector(1, 0, 0), Root + FVector(4801, 0, 0), false));
     EXPECT_FALSE(B.SplineCommit(FVector(NaN, 0, 0), FVector(1, 0, 0), Root + FVector(400, 0, 0), false));
     EXPECT_FALSE(B.SplineCommit(Root, FVector(1, 0, 0), FVector(0, NaN, 0), false));
+    // The start point must be within reach as well as the aim.
+    EXPECT_FALSE(B.SplineCommit(Root + FVector(4801, 0, 0), FVector(1, 0, 0), Root + FVector(400, 0, 0), false));
     EXPECT_EQ(Planner->Commits, 0);
+    EXPECT_EQ(Planner->Refusals, 5) << "every refused commit is answered, so the client steps back";
     EXPECT_FALSE(B.SplineCommit(Root, FVector(1, 0, 0), Root + FVector(4799, 0, 0), false));
     EXPECT_EQ(Planner->Commits, 1);
     // The buttons, the interact key and R go to the planner.

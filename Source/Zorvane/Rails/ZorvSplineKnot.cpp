@@ -1,0 +1,7 @@
+#include "Zorvane/Rails/ZorvSplineKnot.h"
+
+void FZorvSplineKnot::DeclareProperties(TPropertyBuilder<FZorvSplineKnot>& Props)
+{
+    ZPROP(Props, P);
+    ZPROP(Props, T);
+}

@@ -1,0 +1,77 @@
+#include "Engine/Render/Canvas.h"
+#include "Engine/Render/Components/MaterialInterface.h"
+#include "Engine/Render/Components/SplineMeshComponent.h"
+#include "Engine/Render/OffscreenTestRenderer.h"
+#include "Engine/Render/RenderConversions.h"
+#include "Engine/Render/Renderer.h"
+#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Rails/ZorvRail.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+/// A curved rail of three spans, laid as the planner lays one.
+AZorvRail* CurvedRail(FZorvTestSite& Site)
+{
+    AZorvRail* Rail = Site.World->SpawnActor<AZorvRail>(AZorvRail::StaticClass(), FTransform(FVector(0, 0, 0)));
+    Rail->SetKnotsWorld({FVector(0, 0, 0), FVector(200, 20, 0), FVector(390, 90, 10), FVector(560, 200, 20)},
+                        {FVector(200, 0, 0), FVector(195, 45, 5), FVector(185, 90, 10), FVector(160, 130, 10)});
+    return Rail;
+}
+} // namespace
+
+TEST(ZorvSplinePieces, ALaidRailShowsOneBentPieceAndOneHitBoxASpan)
+{
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    AZorvRail* Rail = CurvedRail(Site);
+    ASSERT_EQ(Rail->Pieces.size(), 3u);
+    ASSERT_EQ(Rail->HitBoxes.size(), 3u);
+    for (size_t I = 0; I < 3; ++I)
+    {
+        const USplineMeshComponent* Piece = Rail->Pieces[I].Get();
+        ASSERT_TRUE(Piece && Piece->GetStaticMesh());
+        EXPECT_EQ(Piece->GetStartPosition(), Rail->Knots[I].P);
+        EXPECT_EQ(Piece->GetEndPosition(), Rail->Knots[I + 1].P);
+        ASSERT_TRUE(Piece->GetRenderMesh());
+        EXPECT_FALSE(Piece->GetRenderMesh()->Sections.empty());
+    }
+    // Fewer knots, fewer pieces.
+    Rail->MakeStraight(200.f);
+    EXPECT_EQ(Rail->Pieces.size(), 1u);
+    EXPECT_EQ(Rail->HitBoxes.size(), 1u);
+}
+
+// Looking at laid track: with ZORV_LINE_SHOT set to a file name, renders a curved rail from
+// above and behind and writes the picture there (offscreen rendering only).
+TEST(ZorvSplinePieces, PictureOnRequest)
+{
+    const char* Path = std::getenv("ZORV_LINE_SHOT");
+    if (!Path)
+    {
+        GTEST_SKIP() << "set ZORV_LINE_SHOT to a file to get a picture";
+    }
+    ZORV_OWN_OFFSCREEN(Renderer, 960, 540)
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    AZorvRail* Rail = CurvedRail(Site);
+    FRenderScene Scene;
+    for (const TObjectPtr<USplineMeshComponent>& Piece : Rail->Pieces)
+    {
+        FRenderPrimitive P;
+        P.Mesh = Piece->GetRenderMesh();
+        P.LocalToWorld = RenderConvert::ToRender(Piece->GetComponentTransform());
+        UMaterialInterface* M = Piece->GetMaterial(0);
+        P.Materials.push_back(M ? M->GetRenderMaterial() : FRenderMaterial::Default());
+        Scene.Primitives.push_back(P);
+    }
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-250, -150, 350}, -40.f, 25.f, 60.f);
+    Renderer->RequestScreenshot(Path);
+    UCanvas Canvas;
+    Canvas.Reset(960, 540);
+    Renderer->RenderFrame(Scene, &Canvas);
+    Renderer->Flush();
+}
