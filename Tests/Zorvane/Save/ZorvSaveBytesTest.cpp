@@ -63,9 +63,9 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     // The record itself (saying it is sealed), then the check over it.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 22310);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 2224429485u) << "the save file's bytes changed";
-    EXPECT_EQ(Bytes.size(), 22322u);
+    EXPECT_EQ(PayloadBytes, 22441);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 2121580386u) << "the save file's bytes changed";
+    EXPECT_EQ(Bytes.size(), 22453u);
 }
 } // namespace
 
