@@ -17,9 +17,11 @@ struct FZorvResourceNode
     FRotator Rotation = FRotator(0, 0, 0);
     /// The node's size factor times the terrain's NodeDisplayScale.
     float Scale = 1.f;
+    /// The rolled size factor alone, which the instance's scale is worked out from.
+    float Size = 1.f;
     /// What the node is made of.
     TObjectPtr<UZorvResourceDef> Resource;
-    /// Its instance in the resource's node mesh component.
+    /// Its instance in the resource's node mesh component; -1 until its chunk is first meshed.
     int32 InstanceIndex = -1;
     /// Set while the node sits in the ground and is shown; only such nodes are refreshed,
     /// queried or pried. A node only ever goes from in the ground to out.

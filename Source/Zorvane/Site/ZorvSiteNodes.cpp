@@ -189,7 +189,9 @@ void AZorvSiteTerrain::PlaceNodesOfChunks(const TArray<FIntVector>& Chunks)
             In.BestChance = Geo ? std::max(In.BestChance, ZorvFinds::NodeChance(ZorvFinds::TotalPerCubicMetre(Geo->Drops), FindsFactor)) : In.BestChance;
         }
     }
-    // The rolls only read; the mesh instances are made here, chunk by chunk in the given order.
+    // The rolls only read; the mesh instances are made here, chunk by chunk in the given order,
+    // and only for chunks that have a mesh: rock that was never opened hides its finds, and
+    // drawing the tens of thousands buried at start would cost gigabytes on the software renderer.
     TArray<TArray<FRolledNode>> Rolled(Fresh.size());
     ParallelFor(int32(Fresh.size()), [&](int32 I) { RollChunkNodes(In, Fresh[size_t(I)], Rolled[size_t(I)]); }, Fresh.size() < 8);
     for (size_t I = 0; I < Fresh.size(); ++I)
@@ -198,14 +200,35 @@ void AZorvSiteTerrain::PlaceNodesOfChunks(const TArray<FIntVector>& Chunks)
         Nodes.reserve(Rolled[I].size());
         for (FRolledNode& R : Rolled[I])
         {
-            UZorvResourceDef* Resource = R.Node.Resource.Get();
-            if (UInstancedStaticMeshComponent* Mesh = GetNodeMeshComponent(Resource))
-            {
-                const float Scale = ZorvFinds::InstanceScale(Resource->Rarity >= EZorvRarity::Rare, R.Size, LargestSide(Mesh->GetStaticMesh()));
-                R.Node.InstanceIndex = Mesh->AddInstances({NodeTransform(R.Node, Scale)}, false);
-                DirtyNodeColliders.insert(Resource);
-            }
+            R.Node.Size = R.Size;
             Nodes.push_back(R.Node);
+        }
+        if (FindChunkComponent(Fresh[I]))
+        {
+            ShowChunkNodes(Fresh[I]);
+        }
+    }
+}
+
+void AZorvSiteTerrain::ShowChunkNodes(const FIntVector& ChunkCoord)
+{
+    auto Found = NodeChunks.find(ChunkCoord);
+    if (Found == NodeChunks.end())
+    {
+        return;
+    }
+    for (FZorvResourceNode& Node : Found->second)
+    {
+        UZorvResourceDef* Resource = Node.Resource.Get();
+        if (Node.InstanceIndex >= 0 || !Node.bInGround)
+        {
+            continue;
+        }
+        if (UInstancedStaticMeshComponent* Mesh = GetNodeMeshComponent(Resource))
+        {
+            const float Scale = ZorvFinds::InstanceScale(Resource->Rarity >= EZorvRarity::Rare, Node.Size, LargestSide(Mesh->GetStaticMesh()));
+            Node.InstanceIndex = Mesh->AddInstances({NodeTransform(Node, Scale)}, false);
+            DirtyNodeColliders.insert(Resource);
         }
     }
 }
@@ -234,7 +257,8 @@ void AZorvSiteTerrain::RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAll
         }
         Node.bInGround = false;
         // The instance stays, shrunk to nothing, so the indices of the others keep.
-        if (UInstancedStaticMeshComponent* Mesh = GetNodeMeshComponent(Node.Resource.Get()))
+        UInstancedStaticMeshComponent* Mesh = Node.InstanceIndex >= 0 ? GetNodeMeshComponent(Node.Resource.Get()) : nullptr;
+        if (Mesh)
         {
             Mesh->UpdateInstanceTransform(Node.InstanceIndex, NodeTransform(Node, 0.001f), false, true);
             DirtyNodeColliders.insert(Node.Resource.Get());
@@ -302,7 +326,7 @@ void AZorvSiteTerrain::RebuildNodeColliders()
         {
             auto Out = Triangles.find(Node.Resource.Get());
             const auto Mesh = NodeISMs.find(Node.Resource.Get());
-            if (!Node.bInGround || Out == Triangles.end() || Mesh == NodeISMs.end() || !Mesh->second)
+            if (!Node.bInGround || Node.InstanceIndex < 0 || Out == Triangles.end() || Mesh == NodeISMs.end() || !Mesh->second)
             {
                 continue;
             }

@@ -430,6 +430,7 @@ void AZorvSiteTerrain::OnGroundGenerated()
 void AZorvSiteTerrain::OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry)
 {
     PlaceChunkNodes(ChunkCoord);
+    ShowChunkNodes(ChunkCoord);
     // A chunk opened for the first time brings its finds into the traces' colliders.
     if (const auto Found = NodeChunks.find(ChunkCoord); bNewEntry && Found != NodeChunks.end())
     {

@@ -284,6 +284,8 @@ private:
     /// PlaceChunkNodes for many chunks at once: the rolls run in parallel, the mesh instances
     /// are made afterwards in the order given.
     void PlaceNodesOfChunks(const TArray<FIntVector>& Chunks);
+    /// Makes the mesh instances of a chunk's finds still in the ground that have none yet.
+    void ShowChunkNodes(const FIntVector& ChunkCoord);
 
     /// The collider of each node mesh component (queries only, blocking Visibility), and
     /// those whose nodes changed since they were built.
