@@ -15,6 +15,8 @@ bool UZorvBlasterComponent::PlaceCharge(UZorvToolDef*, const FVector&, const FVe
     return false;
 }
 
+bool UZorvBlasterComponent::GrabLit(AZorvExplosive*) { return false; }
+
 bool UZorvBlasterComponent::DropLit(const FVector&) { return false; }
 
 bool UZorvBlasterComponent::ReturnToSender(float) { return false; }

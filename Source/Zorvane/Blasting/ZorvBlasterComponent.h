@@ -9,6 +9,7 @@
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/ActorComponent.h"
 
+class AZorvExplosive;
 class UZorvToolDef;
 
 class UZorvBlasterComponent : public UActorComponent
@@ -29,6 +30,8 @@ public:
     bool DropLit(const FVector& Point);
     /// Server. Throws a lit stick with Charge 0..1; false when none is held.
     bool ReturnToSender(float Charge);
+    /// Server. Takes a lit charge off the ground into the hand; false when none can be held.
+    bool GrabLit(AZorvExplosive* Charge);
     /// The HUD's fuse line ("LIT  %.1f s", "FIRE IN THE HOLE  -  %d") and its colour while lit
     /// dynamite is in hand or near; false when there is no line to show.
     bool GetHudText(FString& OutText, FLinearColor& OutColour) const;

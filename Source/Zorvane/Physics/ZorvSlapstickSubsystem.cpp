@@ -34,3 +34,5 @@ bool UZorvSlapstickSubsystem::RecordIncident(AZorvCharacter*, const FVector&, EZ
 }
 
 void UZorvSlapstickSubsystem::TrackFlyingItem(AActor*, AZorvCharacter*, bool) {}
+
+void UZorvSlapstickSubsystem::ApplyBlast(const FVector&, float, AActor*, const FVector&, const FString&, AActor*, bool) {}

@@ -22,7 +22,7 @@
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
-#include "Zorvane/Player/ZorvSiteFinds.h"
+#include "Zorvane/Items/ZorvSiteFinds.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 
 #include <cmath>
