@@ -4,6 +4,7 @@
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Physics/HitResult.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameStateBase.h"
@@ -47,17 +48,6 @@ FRandomStream& BlastStream()
 
 bool IsZero(const FVector& V) { return std::abs(V.X) <= 0.0001 && std::abs(V.Y) <= 0.0001 && std::abs(V.Z) <= 0.0001; }
 
-FString CrewName(const AActor* Actor)
-{
-    const APawn* Pawn = dynamic_cast<const APawn*>(Actor);
-    if (!Pawn && Actor)
-    {
-        Pawn = dynamic_cast<const APawn*>(Actor->GetOwner());
-    }
-    const APlayerState* State = Pawn ? Pawn->GetPlayerState() : nullptr;
-    FString Name = State ? State->GetPlayerName() : FString();
-    return Name.empty() ? FString("Dave") : Name.substr(0, 20);
-}
 
 /// Where the broken ground of a blast comes down: a round's holes, two points in front of a
 /// walled shaped charge, else three around the centre; a point inside the ground falls back to
@@ -97,6 +87,105 @@ TArray<FVector> DustPoints(const FZorvBlastRequest& Request, EZorvChargeKind Kin
     return Points;
 }
 } // namespace
+
+
+FString ZorvBlast::CrewName(const AActor* Actor)
+{
+    const APawn* Pawn = dynamic_cast<const APawn*>(Actor);
+    if (!Pawn && Actor)
+    {
+        Pawn = dynamic_cast<const APawn*>(Actor->GetOwner());
+    }
+    const APlayerState* State = Pawn ? Pawn->GetPlayerState() : nullptr;
+    FString Name = State ? State->GetPlayerName() : FString();
+    return Name.empty() ? FString("Dave") : Name.substr(0, 20);
+}
+
+void ZorvBlast::MessageCrewNear(const AActor* Except, double ReachCm, const FText& Message)
+{
+    if (!Except)
+    {
+        return;
+    }
+    for (TActorIterator<APawn> It(Except->GetWorld()); It; ++It)
+    {
+        IZorvWorker* Mate = dynamic_cast<IZorvWorker*>(*It);
+        if (Mate && *It != Except && FVector::Dist((*It)->GetActorLocation(), Except->GetActorLocation()) <= ReachCm)
+        {
+            Mate->ClientMessage(Message);
+        }
+    }
+}
+
+float ZorvBlast::RoundYaw(const UWorld* World, const FVector& Point, float ViewYaw)
+{
+    double Base = std::floor(ViewYaw / 90.0 + 0.5) * 90.0;
+    if (World)
+    {
+        const FVector P = Point + FVector(0, 0, 60);
+        const FCollisionQueryParams Params = QueryIgnoringWorkers(World, FName("ZorvRoundYaw"), nullptr);
+        double Best = 260.0;
+        for (int32 I = 0; I < 24; ++I)
+        {
+            const double A = I * 15.0 * Pi / 180.0;
+            FHitResult Hit;
+            if (World->LineTraceSingleByChannel(Hit, P, P + FVector(std::cos(A), std::sin(A), 0) * 260.0, ECC_WorldStatic, Params) &&
+                std::abs(Hit.ImpactNormal.Z) < 0.5)
+            {
+                const double Dist = FVector::Dist(Hit.ImpactPoint, P);
+                if (Dist < Best)
+                {
+                    Best = Dist;
+                    const double WallYaw = std::atan2(Hit.ImpactNormal.Y, Hit.ImpactNormal.X) * 180.0 / Pi;
+                    Base = std::floor(WallYaw / 15.0 + 0.5) * 15.0;
+                }
+            }
+        }
+    }
+    double Chosen = Base;
+    double BestDiff = 1e9;
+    for (int32 K = 0; K < 4; ++K)
+    {
+        const double Candidate = Base + K * 90.0;
+        double Diff = std::fmod(Candidate - ViewYaw, 360.0);
+        Diff = Diff > 180.0 ? Diff - 360.0 : (Diff < -180.0 ? Diff + 360.0 : Diff);
+        if (std::abs(Diff) < BestDiff)
+        {
+            BestDiff = std::abs(Diff);
+            Chosen = Candidate;
+        }
+    }
+    double D = std::fmod(Chosen, 360.0);
+    D = D < 0.0 ? D + 360.0 : D;
+    return float(std::floor(D * 256.0 / 360.0 + 0.5) * 360.0 / 256.0);
+}
+
+void ZorvBlast::MeasureRoundFootprint(const UWorld* World, const FVector& Point, float Yaw, FVector2D& OutMin, FVector2D& OutMax)
+{
+    const FVector P = Point + FVector(0, 0, 60);
+    const FRotator Turn(0, Yaw, 0);
+    const FVector F = Turn.GetForwardVector();
+    const FVector Rt = Turn.GetRightVector();
+    auto Probe = [&](const FVector& Dir)
+    {
+        FHitResult Hit;
+        if (World && World->LineTraceSingleByChannel(Hit, P, P + Dir * 250.0, ECC_WorldStatic,
+                                                     QueryIgnoringWorkers(World, FName("ZorvRoundMeasure"), nullptr)))
+        {
+            return std::max(FVector::Dist(Hit.ImpactPoint, P), 40.0);
+        }
+        return 250.0;
+    };
+    // Each axis spans at least 300 cm: a narrow shaft grows the footprint equally past both walls.
+    auto Span = [](double Ahead, double Behind, double& OutLow, double& OutHigh)
+    {
+        const double Pad = Ahead + Behind >= 300.0 ? 0.0 : (300.0 - Ahead - Behind) / 2.0;
+        OutLow = -(Behind + Pad);
+        OutHigh = Ahead + Pad;
+    };
+    Span(Probe(F), Probe(-F), OutMin.X, OutMax.X);
+    Span(Probe(Rt), Probe(-Rt), OutMin.Y, OutMax.Y);
+}
 
 EZorvChargeKind ZorvBlast::ChargeKindOfTool(const UZorvToolDef* Tool)
 {
@@ -366,6 +455,6 @@ double ZorvBlast::Detonate(const UObject* WorldContext, const FZorvBlastRequest&
 
     const FVector& L = Request.Location;
     UE_LOG(LogZorvane, Log, "[Blast] %s at X=%3.3f Y=%3.3f Z=%3.3f by %s%s: %.0f L", *Tool->ToolId, L.X, L.Y, L.Z,
-           Instigator ? CrewName(Instigator).c_str() : "-", Request.bInHand ? " (in hand)" : "", Litres);
+           Instigator ? ZorvBlast::CrewName(Instigator).c_str() : "-", Request.bInHand ? " (in hand)" : "", Litres);
     return Litres;
 }

@@ -6,6 +6,7 @@
 // server.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Text.h"
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
@@ -51,6 +52,19 @@ void RoundHolePositions(const FVector& Centre, float YawDeg, const FVector2D& Fo
 FCollisionQueryParams QueryIgnoringWorkers(const UWorld* World, FName Tag, const AActor* Also);
 /// The blasting box a placed, unlit charge is wired to: the nearest within 30 m; null otherwise.
 AActor* FindBoxFor(const AZorvExplosive* Charge);
+
+/// Server. Tells every worker but Except within ReachCm of Except one line.
+void MessageCrewNear(const AActor* Except, double ReachCm, const FText& Message);
+/// The crew name of a worker (or of the worker owning Actor), at most 20 characters; "Dave"
+/// when nobody is known.
+FString CrewName(const AActor* Actor);
+
+/// The yaw of a sinking round set at Point by a worker looking along ViewYaw: lined up with the
+/// nearest shaft wall within 260 cm (to 15 degrees) else with the view, on the op's byte grid.
+float RoundYaw(const UWorld* World, const FVector& Point, float ViewYaw);
+/// A round's footprint between the shaft walls: wall to wall in a 3 to 5 m shaft, 300 cm centred
+/// in a narrower one, at most 250 cm to a side with no wall in reach.
+void MeasureRoundFootprint(const UWorld* World, const FVector& Point, float Yaw, FVector2D& OutMin, FVector2D& OutMax);
 
 /// Where the fuse tip sits on a charge mesh, mesh space: its "Fuse" socket; else the end of its
 /// bounds along X; (12, 0, 0) without a mesh.

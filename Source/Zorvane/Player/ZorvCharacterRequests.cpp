@@ -222,7 +222,7 @@ void AZorvCharacter::ServerDrop_Implementation(bool bThrow)
         ThrowHeldItem(0.f);
         return;
     }
-    if (Blaster->DropLit(GetActorLocation()))
+    if (Blaster->DropLit(FVector::ZeroVector))
     {
         return;
     }

@@ -363,6 +363,11 @@ FZorvOp AZorvCharacter::BuildCut(const UZorvToolDef& Tool, const FVector& Impact
     return Op;
 }
 
+FVector AZorvCharacter::GetHandsAim() const
+{
+    return GetController() ? GetControlRotation().Vector() : GetActorForwardVector();
+}
+
 uint8 AZorvCharacter::YawToByte(double YawDeg) { return ZorvOpBytes::YawToByte(YawDeg); }
 
 void AZorvCharacter::QuantiseAffinity(const UZorvToolDef& Tool, uint8 OutQ[5]) { ZorvOpBytes::QuantiseAffinity(Tool, OutQ); }
