@@ -5,12 +5,17 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Physics/HitResult.h"
+#include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
+#include "Engine/Render/Components/MaterialInterface.h"
+#include "Engine/Render/Components/MeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameStateBase.h"
 #include "Engine/World/Pawn.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Blasting/ZorvBlastFX.h"
 #include "Zorvane/Blasting/ZorvBlastRequest.h"
 #include "Zorvane/Blasting/ZorvExplosive.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
@@ -250,6 +255,30 @@ void ZorvBlast::RoundHolePositions(const FVector& Centre, float YawDeg, const FV
     }
 }
 
+void ZorvBlast::ApplyMarkerMaterial(UMeshComponent* Mesh, const FLinearColor& Colour, float Glow)
+{
+    static TWeakObjectPtr<UMaterialInterface> Kept;
+    if (!Kept.IsValid())
+    {
+        Kept = Cast<UMaterialInterface>(FSoftObjectPath("/Game/Zorvane/FX/M_Find.M_Find").TryLoad());
+    }
+    UMaterialInterface* Parent = Kept.Get();
+    if (!Mesh || !Parent)
+    {
+        return;
+    }
+    UMaterialInstanceDynamic* Look = UMaterialInstanceDynamic::Create(Parent, Mesh);
+    Look->SetVectorParameterValue(FName("Color"), Colour);
+    Look->SetScalarParameterValue(FName("Glow"), Glow);
+    Look->SetScalarParameterValue(FName("Roughness"), 0.6f);
+    Mesh->SetMaterial(0, Look);
+}
+
+UStaticMesh* ZorvBlast::LoadBasicShape(const char* Name)
+{
+    return Cast<UStaticMesh>(FSoftObjectPath(Str::Printf("/Engine/BasicShapes/%s.%s", Name, Name)).TryLoad());
+}
+
 FVector ZorvBlast::GetFuseOffset(const UStaticMesh* Mesh)
 {
     if (!Mesh)
@@ -452,6 +481,17 @@ double ZorvBlast::Detonate(const UObject* WorldContext, const FZorvBlastRequest&
         Site->WakePilesNear(Request.Location, 2.f * R);
     }
     ZorvPhysics::ApplyRadialBlast(World, Request.Location, 2.f * R, 900.f, Instigator);
+
+    // The effect every machine nearby sees; the broken ground's colour for its dust.
+    const FTransform At(Request.Location);
+    if (AZorvBlastFX* Effect = World->SpawnActorDeferred<AZorvBlastFX>(AZorvBlastFX::StaticClass(), At, nullptr, nullptr,
+                                                                        ESpawnActorCollisionHandlingMethod::AlwaysSpawn))
+    {
+        Effect->Size = R;
+        Effect->bTerrainBoom = bBroke;
+        Effect->DustColor = Dust;
+        Effect->FinishSpawning(At);
+    }
 
     const FVector& L = Request.Location;
     UE_LOG(LogZorvane, Log, "[Blast] %s at X=%3.3f Y=%3.3f Z=%3.3f by %s%s: %.0f L", *Tool->ToolId, L.X, L.Y, L.Z,

@@ -7,6 +7,7 @@
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Text.h"
+#include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
@@ -15,6 +16,7 @@
 class AActor;
 class AZorvExplosive;
 class UObject;
+class UMeshComponent;
 class UStaticMesh;
 class UWorld;
 class UZorvToolDef;
@@ -65,6 +67,12 @@ float RoundYaw(const UWorld* World, const FVector& Point, float ViewYaw);
 /// A round's footprint between the shaft walls: wall to wall in a 3 to 5 m shaft, 300 cm centred
 /// in a narrower one, at most 250 cm to a side with no wall in reach.
 void MeasureRoundFootprint(const UWorld* World, const FVector& Point, float Yaw, FVector2D& OutMin, FVector2D& OutMax);
+
+/// Gives a marker (wire, hole, ring dash, fuse spark) its own instance of the find material with
+/// Colour, Glow and roughness 0.6; the material is loaded once and kept.
+void ApplyMarkerMaterial(UMeshComponent* Mesh, const FLinearColor& Colour, float Glow);
+/// One of the engine's basic shapes ("Sphere", "Cube", "Cylinder"); null when missing.
+UStaticMesh* LoadBasicShape(const char* Name);
 
 /// Where the fuse tip sits on a charge mesh, mesh space: its "Fuse" socket; else the end of its
 /// bounds along X; (12, 0, 0) without a mesh.

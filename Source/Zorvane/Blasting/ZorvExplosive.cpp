@@ -6,6 +6,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlastRequest.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
+#include "Zorvane/Blasting/ZorvFuseSparkComponent.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvOpBytes.h"
 #include "Zorvane/Items/ZorvWorker.h"
@@ -34,6 +35,8 @@ double Rounded(double Value, double Step) { return std::floor(Value / Step + 0.5
 AZorvExplosive::AZorvExplosive()
 {
     PrimaryActorTick.bCanEverTick = true;
+    Spark = CreateDefaultSubobject<UZorvFuseSparkComponent>("FuseSpark");
+    Spark->SetupAttachment(Mesh.Get());
 }
 
 void AZorvExplosive::DeclareProperties(TPropertyBuilder<AZorvExplosive>& P)
@@ -181,6 +184,11 @@ void AZorvExplosive::OnRep_Charge()
     if (bPlaced && Box && Box->IsSimulatingPhysics())
     {
         Box->SetSimulatePhysics(false);
+    }
+    if (UZorvFuseSparkComponent* Fuse = Spark.Get())
+    {
+        Fuse->SetRelativeLocation(ZorvBlast::GetFuseOffset(Mesh ? Mesh->GetStaticMesh() : nullptr));
+        Fuse->SetLit(bLit);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 
 class AZorvTerrainActor;
+class UZorvFuseSparkComponent;
 struct FZorvBlastRequest;
 struct FZorvOp;
 
@@ -39,6 +40,8 @@ public:
     TWeakObjectPtr<AActor> Handler;
 
     // --- Local state ---
+    /// The burning fuse, at the fuse tip of the mesh.
+    TObjectPtr<UZorvFuseSparkComponent> Spark;
     /// Seconds to the next test for having fallen into the ground (server).
     float RescueTimer = 0.f;
     /// Set once when the charge goes off.

@@ -2,8 +2,10 @@
 
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/Blasting/ZorvBlast.h"
+#include "Zorvane/Blasting/ZorvBlastFX.h"
 #include "Zorvane/Blasting/ZorvBlastRequest.h"
 #include "Zorvane/Blasting/ZorvExplosive.h"
+#include "Zorvane/Blasting/ZorvFuseSparkComponent.h"
 #include "Zorvane/Scaffold/ZorvScaffold.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
@@ -195,4 +197,59 @@ TEST(ZorvBlast, ARoundsHolesRunAsASerpentineAcrossItsFootprint)
     {
         EXPECT_NEAR(FVector::Dist(Holes[I], Expected[I]), 0.0, 1e-3) << I;
     }
+}
+
+TEST(ZorvBlastFX, TheViewShakesByDistanceAndTheFlashFades)
+{
+    struct FCase
+    {
+        double Distance;
+        bool bBroke;
+        float Shake;
+    };
+    for (const FCase& C : {FCase{2000.0, false, 0.4f}, FCase{2000.0, true, 0.16f}, FCase{3000.0, false, 0.f}, FCase{0.0, false, 1.2f}})
+    {
+        EXPECT_NEAR(AZorvBlastFX::ShakeFor(C.Distance, C.bBroke), C.Shake, 1e-5) << C.Distance;
+    }
+    EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(150.f, 0.f), 250000.f);
+    EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(60.f, 0.26f), 0.6f * 0.25f * 250000.f);
+    EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(500.f, 0.46f), 0.f);
+}
+
+TEST(ZorvBlastFX, EveryBlastLeavesItsEffectWithTheGroundsDust)
+{
+    FZorvBlastTestSite S;
+    UZorvToolDef* Stick = FZorvBlastTestSite::MakeCharge("Dynamite", 100.f);
+    ZorvBlast::Detonate(S.Site.World, RequestAt(Stick, FVector(0, 0, 2000))); // in the air
+    ZorvBlast::Detonate(S.Site.World, RequestAt(Stick, FVector(0, 0, 0)));
+    TArray<AZorvBlastFX*> Effects;
+    for (TActorIterator<AZorvBlastFX> It(S.Site.World); It; ++It)
+    {
+        Effects.push_back(*It);
+    }
+    ASSERT_EQ(Effects.size(), 2u);
+    EXPECT_FALSE(Effects[0]->bTerrainBoom);
+    EXPECT_TRUE(Effects[1]->bTerrainBoom);
+    EXPECT_FLOAT_EQ(Effects[0]->Size, 150.f);
+    EXPECT_FLOAT_EQ(Effects[0]->DustColor.R, 0.35f);
+    S.Run(2.6f);
+    EXPECT_FALSE(TActorIterator<AZorvBlastFX>(S.Site.World)); // gone after 2.5 s
+}
+
+TEST(ZorvFuseSpark, APutOutFuseStopsTickingOnceItsLastSparkHasDied)
+{
+    FZorvBlastTestSite S;
+    AZorvExplosive* Charge = ZorvBlast::SpawnCharge(S.Site.World, FZorvBlastTestSite::MakeCharge("Dynamite"), FTransform(FVector(0, 0, 10)),
+                                                    true, FVector(0, 0, 1), FVector::ZeroVector, nullptr);
+    Charge->Light(ZorvBlast::ServerSeconds(S.Site.World) + 60.0, nullptr);
+    S.Run(0.3f);
+    UZorvFuseSparkComponent* Spark = Charge->Spark.Get();
+    ASSERT_TRUE(Spark->bBuilt);
+    EXPECT_EQ(Spark->Sparks.size(), 6u);
+    EXPECT_FALSE(Spark->Particles.empty());
+    EXPECT_TRUE(Spark->IsComponentTickEnabled());
+    Spark->SetLit(false);
+    S.Run(0.35f); // the longest spark lives 0.3 s
+    EXPECT_TRUE(Spark->Particles.empty());
+    EXPECT_FALSE(Spark->IsComponentTickEnabled());
 }
