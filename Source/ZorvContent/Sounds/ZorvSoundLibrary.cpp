@@ -529,6 +529,21 @@ FSoundPCM FuseHiss(int32, uint32 Seed)
     return S.ToPCM(0.5f);
 }
 
+FSoundPCM BlastSiren(int32, uint32 Seed)
+{
+    FZorvSoundSynth S(3.2f, Seed);
+    // The blasting box's hand-cranked siren: two long wails up and down, with a rough edge.
+    for (int32 I = 0; I < 2; ++I)
+    {
+        const float T = I * 1.6f;
+        S.AddGlide(T, 0.9f, 420.0f, 1150.0f, 0.45f, 0.05f, 0.6f);
+        S.AddGlide(T + 0.8f, 0.8f, 1150.0f, 600.0f, 0.4f, 0.02f, 0.4f);
+        S.AddGlide(T, 1.6f, 840.0f, 1900.0f, 0.08f, 0.05f, 0.5f);
+    }
+    S.Fade(0.01f, 0.15f);
+    return S.ToPCM(0.7f);
+}
+
 const TArray<FSoundEntry>& Entries()
 {
     static const TArray<FSoundEntry> Table = {
@@ -544,6 +559,7 @@ const TArray<FSoundEntry>& Entries()
         {"SFX_Drop", 0, &Drop, false},
         {"SFX_Explosion", 0, &Explosion, false},
         {"SFX_FuseHiss", 0, &FuseHiss, false},
+        {"SFX_BlastSiren", 0, &BlastSiren, false},
         {"SFX_RadioStatic", 0, &RadioStatic, false},
         {"SFX_RadioBeep", 0, &RadioBeep, false},
         {"SFX_Dispense", 0, &Dispense, false},

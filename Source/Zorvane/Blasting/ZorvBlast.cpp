@@ -1,5 +1,8 @@
 #include "Zorvane/Blasting/ZorvBlast.h"
 
+#include "Engine/Asset/AssetRegistry.h"
+#include "Engine/Audio/AudioComponent.h"
+#include "Engine/Audio/SoundAttenuation.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Core/StringUtil.h"
@@ -106,16 +109,13 @@ FString ZorvBlast::CrewName(const AActor* Actor)
     return Name.empty() ? FString("Dave") : Name.substr(0, 20);
 }
 
-void ZorvBlast::MessageCrewNear(const AActor* Except, double ReachCm, const FText& Message)
+void ZorvBlast::MessageCrewNear(const UWorld* World, const FVector& Point, double Range, const FString& Text, const AActor* Except)
 {
-    if (!Except)
-    {
-        return;
-    }
-    for (TActorIterator<APawn> It(Except->GetWorld()); It; ++It)
+    const FText Message = FText::FromString(Text);
+    for (TActorIterator<APawn> It(World); It; ++It)
     {
         IZorvWorker* Mate = dynamic_cast<IZorvWorker*>(*It);
-        if (Mate && *It != Except && FVector::Dist((*It)->GetActorLocation(), Except->GetActorLocation()) <= ReachCm)
+        if (Mate && *It != Except && (*It)->GetController() && (Range <= 0.0 || FVector::Dist((*It)->GetActorLocation(), Point) <= Range))
         {
             Mate->ClientMessage(Message);
         }
@@ -272,6 +272,26 @@ void ZorvBlast::ApplyMarkerMaterial(UMeshComponent* Mesh, const FLinearColor& Co
     Look->SetScalarParameterValue(FName("Glow"), Glow);
     Look->SetScalarParameterValue(FName("Roughness"), 0.6f);
     Mesh->SetMaterial(0, Look);
+}
+
+UAudioComponent* ZorvBlast::MakeKitSound(AActor* Owner, USceneComponent* Parent, const char* SoundName, float FalloffCm, const FVector& Offset)
+{
+    const FString Path = Str::Printf("/Game/Zorvane/Audio/%s.%s", SoundName, SoundName);
+    USoundBase* Sound = Owner ? Cast<USoundBase>(FAssetRegistry::Get().LoadObjectByPath(Path)) : nullptr;
+    if (!Sound)
+    {
+        return nullptr;
+    }
+    UAudioComponent* Audio = NewObject<UAudioComponent>(Owner, FName(SoundName));
+    Audio->SetSound(Sound);
+    USoundAttenuation* Fade = NewObject<USoundAttenuation>(Owner, FName("KitSoundFade"));
+    Fade->Attenuation.AttenuationShapeExtents = FVector(150, 0, 0);
+    Fade->Attenuation.FalloffDistance = FalloffCm;
+    Audio->AttenuationSettings = Fade;
+    Audio->SetupAttachment(Parent);
+    Audio->SetRelativeLocation(Offset);
+    Audio->RegisterComponent();
+    return Audio;
 }
 
 UStaticMesh* ZorvBlast::LoadBasicShape(const char* Name)

@@ -16,7 +16,9 @@
 class AActor;
 class AZorvExplosive;
 class UObject;
+class UAudioComponent;
 class UMeshComponent;
+class USceneComponent;
 class UStaticMesh;
 class UWorld;
 class UZorvToolDef;
@@ -55,8 +57,9 @@ FCollisionQueryParams QueryIgnoringWorkers(const UWorld* World, FName Tag, const
 /// The blasting box a placed, unlit charge is wired to: the nearest within 30 m; null otherwise.
 AActor* FindBoxFor(const AZorvExplosive* Charge);
 
-/// Server. Tells every worker but Except within ReachCm of Except one line.
-void MessageCrewNear(const AActor* Except, double ReachCm, const FText& Message);
+/// Server. Tells every worker of World with a controller, but Except, one line; with a Range
+/// above 0 only those within Range cm of Point.
+void MessageCrewNear(const UWorld* World, const FVector& Point, double Range, const FString& Text, const AActor* Except);
 /// The crew name of a worker (or of the worker owning Actor), at most 20 characters; "Dave"
 /// when nobody is known.
 FString CrewName(const AActor* Actor);
@@ -73,6 +76,11 @@ void MeasureRoundFootprint(const UWorld* World, const FVector& Point, float Yaw,
 void ApplyMarkerMaterial(UMeshComponent* Mesh, const FLinearColor& Colour, float Glow);
 /// One of the engine's basic shapes ("Sphere", "Cube", "Cylinder"); null when missing.
 UStaticMesh* LoadBasicShape(const char* Name);
+
+/// A positional sound of the blasting kit ("SFX_FuseHiss", "SFX_BlastSiren") on Parent at
+/// Offset, full within 150 cm and silent FalloffCm beyond; not started. Null when the sound is
+/// missing.
+UAudioComponent* MakeKitSound(AActor* Owner, USceneComponent* Parent, const char* SoundName, float FalloffCm, const FVector& Offset);
 
 /// Where the fuse tip sits on a charge mesh, mesh space: its "Fuse" socket; else the end of its
 /// bounds along X; (12, 0, 0) without a mesh.

@@ -48,9 +48,11 @@ FRotator AxesRotation(const FVector& X, const FVector& UpHint)
     return FQuat::MakeFromBasis(X, Y, Z).Rotator();
 }
 
-FText CrewText(const char* Format, const AActor* A, const AActor* B = nullptr)
+/// Tells the crew within shouting distance of Owner (not Owner) Format with two crew names.
+void ShoutToCrew(const AActor* Owner, const char* Format, const AActor* A, const AActor* B = nullptr)
 {
-    return FText::FromString(Str::Printf(Format, ZorvBlast::CrewName(A).c_str(), ZorvBlast::CrewName(B).c_str()));
+    const FString Line = Str::Printf(Format, ZorvBlast::CrewName(A).c_str(), ZorvBlast::CrewName(B).c_str());
+    ZorvBlast::MessageCrewNear(Owner->GetWorld(), Owner->GetActorLocation(), UZorvBlasterComponent::ShoutReachCm, Line, Owner);
 }
 } // namespace
 
@@ -127,7 +129,7 @@ bool UZorvBlasterComponent::LightHeld()
     HeldFuseEndsAt = ZorvBlast::ServerSeconds(GetWorld()) + std::max(double(Tool->FuseSeconds), 1.0);
     OnRep_Held();
     GetOwner()->ForceNetUpdate();
-    ZorvBlast::MessageCrewNear(GetOwner(), ShoutReachCm, CrewText("%s: FIRE IN THE HOLE!", GetOwner()));
+    ShoutToCrew(GetOwner(), "%s: FIRE IN THE HOLE!", GetOwner());
     W->ClientMessage(FText::Format(NSLOCTEXT("ZorvBlaster", "Lit", "Lit. {0} s.  [Q] throw   [LMB] place   [G] drop.  Or keep holding it, to find out."),
                                    int32(std::floor(Tool->FuseSeconds + 0.5f))));
     return true;
@@ -364,7 +366,7 @@ bool UZorvBlasterComponent::ReturnToSender(float Charge)
         }
         if (Lighter && Lighter != Owner)
         {
-            ZorvBlast::MessageCrewNear(Owner, ShoutReachCm, CrewText("%s is returning %s's dynamite to sender.", Owner, Lighter));
+            ShoutToCrew(Owner, "%s is returning %s's dynamite to sender.", Owner, Lighter);
         }
     }
     return true;
@@ -400,7 +402,7 @@ bool UZorvBlasterComponent::GrabLit(AZorvExplosive* Charge)
     W->ClientMessage(FText::Format(NSLOCTEXT("ZorvBlaster", "Grabbed", "Got it. {0} s left.  [Q] throw it back!"), Tenth(GetHeldSecondsLeft())));
     if (Lighter && Lighter != Owner)
     {
-        ZorvBlast::MessageCrewNear(Owner, ShoutReachCm, CrewText("%s picked up %s's lit dynamite.", Owner, Lighter));
+        ShoutToCrew(Owner, "%s picked up %s's lit dynamite.", Owner, Lighter);
     }
     return true;
 }

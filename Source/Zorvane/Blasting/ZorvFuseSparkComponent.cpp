@@ -1,8 +1,6 @@
 #include "Zorvane/Blasting/ZorvFuseSparkComponent.h"
 
-#include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Audio/AudioComponent.h"
-#include "Engine/Audio/SoundAttenuation.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Object/Class.h"
@@ -76,17 +74,7 @@ void UZorvFuseSparkComponent::Build()
     }
     if (bWithHiss)
     {
-        if (USoundBase* Sound = Cast<USoundBase>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Audio/SFX_FuseHiss.SFX_FuseHiss")))
-        {
-            Hiss = NewObject<UAudioComponent>(Owner, FName("FuseHiss"));
-            Hiss->SetSound(Sound);
-            USoundAttenuation* Fade = NewObject<USoundAttenuation>(Owner, FName("FuseHissFade"));
-            Fade->Attenuation.AttenuationShapeExtents = FVector(150, 0, 0);
-            Fade->Attenuation.FalloffDistance = 1800.f;
-            Hiss->AttenuationSettings = Fade;
-            Hiss->SetupAttachment(this);
-            Hiss->RegisterComponent();
-        }
+        Hiss = ZorvBlast::MakeKitSound(Owner, this, "SFX_FuseHiss", 1800.f, FVector::ZeroVector);
     }
     SetLit(bLit);
 }

@@ -253,3 +253,16 @@ TEST(ZorvFuseSpark, APutOutFuseStopsTickingOnceItsLastSparkHasDied)
     EXPECT_TRUE(Spark->Particles.empty());
     EXPECT_FALSE(Spark->IsComponentTickEnabled());
 }
+
+TEST(ZorvBlast, ARoundInTheOpenTurnsWithTheViewAndSpansWhatNoWallLimits)
+{
+    // No walls: the nearest quarter turn, on the byte grid of terrain edits.
+    EXPECT_FLOAT_EQ(ZorvBlast::RoundYaw(nullptr, FVector::ZeroVector, 44.f), 0.f);
+    EXPECT_FLOAT_EQ(ZorvBlast::RoundYaw(nullptr, FVector::ZeroVector, 46.f), 90.f);
+    EXPECT_FLOAT_EQ(ZorvBlast::RoundYaw(nullptr, FVector::ZeroVector, -100.f), 270.f);
+    FVector2D Min;
+    FVector2D Max;
+    ZorvBlast::MeasureRoundFootprint(nullptr, FVector::ZeroVector, 0.f, Min, Max);
+    EXPECT_EQ(Min, FVector2D(-250, -250));
+    EXPECT_EQ(Max, FVector2D(250, 250));
+}
