@@ -1,5 +1,7 @@
 #include "ZorvBlastTestSite.h"
 
+#include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/Blasting/ZorvBlast.h"
 #include "Zorvane/Blasting/ZorvBlastFX.h"
@@ -265,4 +267,16 @@ TEST(ZorvBlast, ARoundInTheOpenTurnsWithTheViewAndSpansWhatNoWallLimits)
     ZorvBlast::MeasureRoundFootprint(nullptr, FVector::ZeroVector, 0.f, Min, Max);
     EXPECT_EQ(Min, FVector2D(-250, -250));
     EXPECT_EQ(Max, FVector2D(250, 250));
+}
+
+TEST(ZorvBlast, TheFuseTipIsTheMeshsFuseSocketElseTheEndOfItsLength)
+{
+    const UStaticMesh* Stick = Cast<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Props/SM_DynamiteStick.SM_DynamiteStick").TryLoad());
+    const UStaticMesh* Bundle = Cast<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Props/SM_DynamiteBundle.SM_DynamiteBundle").TryLoad());
+    const UStaticMesh* Cube = ZorvBlast::LoadBasicShape("Cube");
+    ASSERT_TRUE(Stick && Bundle && Cube);
+    EXPECT_EQ(ZorvBlast::GetFuseOffset(Stick), FVector(16, 0, 0));
+    EXPECT_EQ(ZorvBlast::GetFuseOffset(Bundle), FVector(17, 0, 2.9));
+    EXPECT_NEAR(FVector::Dist(ZorvBlast::GetFuseOffset(Cube), FVector(50, 0, 0)), 0.0, 1e-3);
+    EXPECT_EQ(ZorvBlast::GetFuseOffset(nullptr), FVector(12, 0, 0));
 }
