@@ -4,32 +4,19 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/SoftObjectPath.h"
-#include "Engine/Render/Canvas.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/RenderConversions.h"
-#include "Engine/Render/Renderer.h"
 #include "Zorvane/Blasting/ZorvBlast.h"
+#include "Zorvane/ZorvPictureRenderer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 TEST(ZorvBlastLooks, PicturesOnRequest)
 {
-    const char* Folder = std::getenv("ZORV_BLAST_SHOTS");
-    if (!Folder)
+    FZorvPictureRenderer Pictures("ZORV_BLAST_SHOTS", 900, 420);
+    if (!Pictures.Renderer)
     {
-        GTEST_SKIP() << "set ZORV_BLAST_SHOTS to a folder to get pictures";
-    }
-    FRenderSettings Settings;
-    Settings.Mode = ERenderMode::Offscreen;
-    Settings.Width = 900;
-    Settings.Height = 420;
-    FString Error;
-    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
-    if (!Renderer)
-    {
-        GTEST_SKIP() << Error;
+        GTEST_SKIP() << Pictures.Why;
     }
     const UStaticMesh* Ball = ZorvBlast::LoadBasicShape("Sphere");
     FRenderScene Scene;
@@ -53,9 +40,5 @@ TEST(ZorvBlastLooks, PicturesOnRequest)
         X += 40.0;
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 70.f, 25.f}, -18.f, -90.f, 80.f);
-    Renderer->RequestScreenshot(Str::Printf("%s/Charges.png", Folder));
-    UCanvas Canvas;
-    Canvas.Reset(Settings.Width, Settings.Height);
-    Renderer->RenderFrame(Scene, &Canvas);
-    Renderer->Flush();
+    Pictures.Shoot(Scene, "Charges.png");
 }
