@@ -290,12 +290,23 @@ void Stick(FRenderMeshSection& S, double Y, double Z)
     AlongX(S, 10, 10.6, 1.7, 1.7, FLinearColor(0.85f, 0.8f, 0.7f, 1), Y, Z, 10);
 }
 
+/// A charge whose burning fuse ends at FuseTip: the "Fuse" socket the spark sits on.
+UObject* FinishCharge(UObject* Package, FName AssetName, FRenderMeshSection&& S, const FVector& FuseTip)
+{
+    UObject* Mesh = Finish(Package, AssetName, std::move(S));
+    if (UStaticMesh* Static = Cast<UStaticMesh>(Mesh))
+    {
+        Static->AddSocket(FName("Fuse"), FuseTip);
+    }
+    return Mesh;
+}
+
 UObject* BuildDynamiteStick(UObject* Package, FName AssetName)
 {
     FRenderMeshSection S;
     Stick(S, 0, 0);
     AlongX(S, 10.6, 16, 0.3, 0.3, FLinearColor(0.25f, 0.2f, 0.15f, 1), 0, 0, 5);
-    return Finish(Package, AssetName, std::move(S));
+    return FinishCharge(Package, AssetName, std::move(S), FVector(16, 0, 0));
 }
 
 UObject* BuildDynamiteBundle(UObject* Package, FName AssetName)
@@ -309,7 +320,7 @@ UObject* BuildDynamiteBundle(UObject* Package, FName AssetName)
         ZorvMeshKit::AddBox(S, FVector(X, 0, 1.2), FVector(1.0, 3.8, 3.4), FLinearColor(0.75f, 0.7f, 0.6f, 1));
     }
     AlongX(S, 10.6, 17, 0.3, 0.3, FLinearColor(0.25f, 0.2f, 0.15f, 1), 0, 2.9, 5);
-    return Finish(Package, AssetName, std::move(S));
+    return FinishCharge(Package, AssetName, std::move(S), FVector(17, 0, 2.9));
 }
 
 UObject* BuildMiningCharge(UObject* Package, FName AssetName)

@@ -506,6 +506,43 @@ FSoundPCM Forest(int32, uint32 Seed)
     return S.ToPCM(0.45f);
 }
 
+FSoundPCM FuseHiss(int32, uint32 Seed)
+{
+    // A burning fuse: a bright, fluttering hiss with the powder spitting now and then. The
+    // fuse spark plays it again each time it ends while the fuse still burns.
+    const float Length = 3.0f;
+    FZorvSoundSynth S(Length, Seed);
+    FZorvBiquad Hiss;
+    Hiss.SetHighPass(3200.0f, 0.7f, FZorvSoundSynth::Rate);
+    S.Add(0.0f, Length,
+          [&](float T)
+          {
+              const float Flutter = 0.7f + 0.2f * std::sin(TwoPi * 13.0f * T) + 0.1f * std::sin(TwoPi * 29.0f * T + 1.1f);
+              return 0.5f * Flutter * Hiss.Process(S.Noise());
+          });
+    for (int32 I = 0; I < 20; ++I)
+    {
+        S.AddNoiseBurst(S.Range(0.0f, Length - 0.1f), 0.015f, S.Range(2500.0f, 6000.0f), 3.0f, 0.35f, 0.0005f, 0.004f);
+    }
+    S.Fade(0.02f, 0.05f);
+    return S.ToPCM(0.5f);
+}
+
+FSoundPCM BlastSiren(int32, uint32 Seed)
+{
+    FZorvSoundSynth S(3.2f, Seed);
+    // The blasting box's hand-cranked siren: two long wails up and down, with a rough edge.
+    for (int32 I = 0; I < 2; ++I)
+    {
+        const float T = I * 1.6f;
+        S.AddGlide(T, 0.9f, 420.0f, 1150.0f, 0.45f, 0.05f, 0.6f);
+        S.AddGlide(T + 0.8f, 0.8f, 1150.0f, 600.0f, 0.4f, 0.02f, 0.4f);
+        S.AddGlide(T, 1.6f, 840.0f, 1900.0f, 0.08f, 0.05f, 0.5f);
+    }
+    S.Fade(0.01f, 0.15f);
+    return S.ToPCM(0.7f);
+}
+
 const TArray<FSoundEntry>& Entries()
 {
     static const TArray<FSoundEntry> Table = {
@@ -520,6 +557,8 @@ const TArray<FSoundEntry>& Entries()
         {"SFX_Place", 0, &Place, false},
         {"SFX_Drop", 0, &Drop, false},
         {"SFX_Explosion", 0, &Explosion, false},
+        {"SFX_FuseHiss", 0, &FuseHiss, false},
+        {"SFX_BlastSiren", 0, &BlastSiren, false},
         {"SFX_RadioStatic", 0, &RadioStatic, false},
         {"SFX_RadioBeep", 0, &RadioBeep, false},
         {"SFX_Dispense", 0, &Dispense, false},

@@ -450,6 +450,7 @@ public:
     void NoteBlackout(const FString& WorkerName) override;
     void SpillSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point) override;
     void NoteDugLitres(float Litres, APlayerState* Digger) override;
+    void WakePilesNear(const FVector& Point, float Radius) override;
     void DropSpoil(UZorvResourceDef* Resource, float Litres, const FVector& Point, int32 Count, const FVector& Direction) override;
     void AddCheatMoney(int64 Cents) override { AddMoney(Cents, "Cheat"); }
     UZorvContentRegistry* GetContentRegistry() const override { return GetRegistry(); }

@@ -53,3 +53,8 @@ void AZorvGameState::NoteDugLitres(float Litres, APlayerState* Digger)
 {
     NoteExcavated(Litres, Cast<AZorvPlayerState>(Digger));
 }
+
+void AZorvGameState::WakePilesNear(const FVector& Point, float Radius)
+{
+    AZorvPileActor::WakePilesNear(GetWorld(), Point, Radius);
+}

@@ -59,6 +59,8 @@ public:
         (void)Count, (void)Direction;
         SpillSpoil(Resource, Litres, Point);
     }
+    /// Server: the ground within Radius of Point changed; resting piles there fall again.
+    virtual void WakePilesNear(const FVector& Point, float Radius) { (void)Point, (void)Radius; }
     /// Server, the host's cheats: money in cents with the reason "Cheat"; the shift ends now.
     virtual void AddCheatMoney(int64 Cents) { (void)Cents; }
     /// The content the site plays with; null to use the game's own registry.

@@ -33,4 +33,6 @@ bool UZorvSlapstickSubsystem::RecordIncident(AZorvCharacter*, const FVector&, EZ
     return false;
 }
 
-void UZorvSlapstickSubsystem::TrackFlyingItem(AActor*, AZorvCharacter*, bool) {}
+void UZorvSlapstickSubsystem::TrackFlyingItem(AActor*, AActor*, bool) {}
+
+void UZorvSlapstickSubsystem::ApplyBlast(const FVector&, float, AActor*, const FVector&, const FString&, AActor*, bool) {}

@@ -25,5 +25,11 @@ public:
     bool RecordIncident(AZorvCharacter* Victim, const FVector& Push, EZorvSlapCause Cause, AZorvCharacter* Instigator, bool bApplyHit,
                         const FString& Detail);
     /// Server. Remembers a thrown item so that a hit can be blamed on the thrower.
-    void TrackFlyingItem(AActor* Item, AZorvCharacter* Thrower, bool bFlag);
+    void TrackFlyingItem(AActor* Item, AActor* Thrower, bool bFlag);
+    /// Server. A blast of radius Radius at Location (on a surface facing Normal) knocks the
+    /// workers in reach about and records the incidents named after Cause; Instigator is held
+    /// responsible, LitBy lit it, bInHand when it went off in the instigator's hand. Until the
+    /// slapstick arrives nobody is knocked about.
+    void ApplyBlast(const FVector& Location, float Radius, AActor* Instigator, const FVector& Normal, const FString& Cause, AActor* LitBy,
+                    bool bInHand);
 };

@@ -23,6 +23,7 @@
 #include "Engine/Core/Text.h"
 #include "Engine/Physics/Character.h"
 #include "Zorvane/FX/ZorvClodCatcher.h"
+#include "Zorvane/Blasting/ZorvBlastHands.h"
 #include "Zorvane/FX/ZorvSfx.h"
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Player/ZorvKnockState.h"
@@ -59,7 +60,7 @@ struct FZorvOp;
 struct FZorvOpResult;
 struct FZorvItemInstance;
 
-class AZorvCharacter : public ACharacter, public IZorvWorker, public IZorvClodCatcher
+class AZorvCharacter : public ACharacter, public IZorvWorker, public IZorvClodCatcher, public IZorvBlastHands
 {
     ZCLASS(AZorvCharacter, ACharacter, Zorvane)
 public:
@@ -601,6 +602,14 @@ public:
     static bool IsPlausibleLocation(const FVector& V);
     /// The host's own camera location of this worker.
     FVector GetServerCameraLocation() const;
+
+    // IZorvBlastHands: the host's camera and aim, the body's velocity and the knock-down, for
+    // the charges in the worker's hands.
+    FVector GetHandsEye() const override { return GetServerCameraLocation(); }
+    FVector GetHandsAim() const override;
+    FVector GetHandsVelocity() const override { return GetVelocity(); }
+    bool AreHandsDown() const override { return Knock.bDown; }
+    void RefreshHeldLook() override { RefreshViewModel(); }
     /// Whether a line from the camera to Point is clear of static geometry (ignoring this worker
     /// and IgnoreActor), within ToleranceCm of Point.
     bool HasClearLine(const FVector& Point, const AActor* IgnoreActor, float ToleranceCm, const char* Tag) const;

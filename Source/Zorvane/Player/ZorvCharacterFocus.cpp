@@ -25,7 +25,7 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/Player/ZorvGroundFinds.h"
-#include "Zorvane/Player/ZorvSiteFinds.h"
+#include "Zorvane/Items/ZorvSiteFinds.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"

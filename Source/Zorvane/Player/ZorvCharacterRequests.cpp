@@ -22,7 +22,7 @@
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
-#include "Zorvane/Player/ZorvSiteFinds.h"
+#include "Zorvane/Items/ZorvSiteFinds.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 
 #include <cmath>
@@ -225,7 +225,7 @@ void AZorvCharacter::ServerDrop_Implementation(bool bThrow)
         ThrowHeldItem(0.f);
         return;
     }
-    if (Blaster->DropLit(GetActorLocation()))
+    if (Blaster->DropLit(FVector::ZeroVector))
     {
         return;
     }

@@ -24,7 +24,8 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
-#include "Zorvane/Player/ZorvSiteFinds.h"
+#include "Zorvane/Items/ZorvOpBytes.h"
+#include "Zorvane/Items/ZorvSiteFinds.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -364,25 +365,14 @@ FZorvOp AZorvCharacter::BuildCut(const UZorvToolDef& Tool, const FVector& Impact
     return Op;
 }
 
-uint8 AZorvCharacter::YawToByte(double YawDeg)
+FVector AZorvCharacter::GetHandsAim() const
 {
-    double Deg = std::fmod(YawDeg, 360.0);
-    if (Deg < 0.0)
-    {
-        Deg += 360.0;
-    }
-    return uint8(int64(std::floor(Deg * 256.0 / 360.0 + 0.5)) & 0xFF);
+    return GetController() ? GetControlRotation().Vector() : GetActorForwardVector();
 }
 
-void AZorvCharacter::QuantiseAffinity(const UZorvToolDef& Tool, uint8 OutQ[5])
-{
-    for (int32 C = 0; C < 5; ++C)
-    {
-        const auto It = Tool.ClassAffinity.find(EZorvMaterialClass(C));
-        const double A = It != Tool.ClassAffinity.end() ? double(It->second) : 1.0;
-        OutQ[C] = uint8(std::clamp(std::floor(100.0 * A + 0.5), 0.0, 255.0));
-    }
-}
+uint8 AZorvCharacter::YawToByte(double YawDeg) { return ZorvOpBytes::YawToByte(YawDeg); }
+
+void AZorvCharacter::QuantiseAffinity(const UZorvToolDef& Tool, uint8 OutQ[5]) { ZorvOpBytes::QuantiseAffinity(Tool, OutQ); }
 
 FZorvOp AZorvCharacter::BuildToolOp(const UZorvToolDef& Tool, const FHitResult& Hit, const FVector& AimDir, const AZorvTerrainActor* Terrain) const
 {

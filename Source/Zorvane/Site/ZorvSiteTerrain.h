@@ -12,7 +12,7 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
 #include "Engine/World/TimerManager.h"
-#include "Zorvane/Player/ZorvSiteFinds.h"
+#include "Zorvane/Items/ZorvSiteFinds.h"
 #include "Zorvane/Site/ZorvChunkKey.h"
 #include "Zorvane/Site/ZorvDressedChunk.h"
 #include "Zorvane/Site/ZorvGasPocket.h"

@@ -15,6 +15,7 @@
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvShippedContentTest.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/ZorvPictureRenderer.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvLook.h"
@@ -181,14 +182,11 @@ TEST_F(ZorvAccessKitMeshes, APlacedKitShowsTheLookItsActorHadAtFullSize)
 // "<folder>/held_N.png" (offscreen rendering only).
 TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
 {
-    const char* Folder = std::getenv("ZORV_KIT_SHOTS");
-    if (!Folder)
+    FZorvPictureRenderer Pictures("ZORV_KIT_SHOTS", 900, 420);
+    if (!Pictures.Renderer)
     {
-        GTEST_SKIP() << "set ZORV_KIT_SHOTS to a folder to get pictures";
+        GTEST_SKIP() << Pictures.Why;
     }
-    constexpr int32 Width = 900;
-    constexpr int32 Height = 420;
-    ZORV_OWN_OFFSCREEN(Renderer, Width, Height)
     TArray<const char*> Ids(std::begin(PackedKits), std::end(PackedKits));
     for (const FPlacedCase& Case : PlacedKits)
     {
@@ -215,11 +213,7 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
             Scene.Primitives.push_back(P);
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, float(Away), float(0.15 * Away)}, -8.5f, -90.f, 80.f);
-        Renderer->RequestScreenshot(Str::Printf("%s/SM_%s.png", Folder, Id));
-        UCanvas Canvas;
-        Canvas.Reset(Width, Height);
-        Renderer->RenderFrame(Scene, &Canvas);
-        Renderer->Flush();
+        Pictures.Shoot(Scene, Str::Printf("SM_%s.png", Id));
     }
 
     // Six workers a picture, each holding one kit in third person.
@@ -244,10 +238,6 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
         FRenderScene Scene;
         FWorldSceneGatherer::Gather(Site.World, Scene, false);
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{420.f, 0.f, 160.f}, -8.f, 180.f, 90.f);
-        Renderer->RequestScreenshot(Str::Printf("%s/held_%d.png", Folder, int32(First / 6)));
-        UCanvas Canvas;
-        Canvas.Reset(Width, Height);
-        Renderer->RenderFrame(Scene, &Canvas);
-        Renderer->Flush();
+        Pictures.Shoot(Scene, Str::Printf("held_%d.png", int32(First / 6)));
     }
 }

@@ -1,4 +1,4 @@
-#include "Zorvane/Player/ZorvSiteFinds.h"
+#include "Zorvane/Items/ZorvSiteFinds.h"
 
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 

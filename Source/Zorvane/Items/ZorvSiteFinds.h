@@ -2,9 +2,9 @@
 // IZorvSiteFinds: what the worker asks of the site's finds and hazards: the nearest embedded
 // find and whether it is exposed, the finds and gas pockets near a point (the scanner), prying a
 // find loose, whether a traced component draws finds, and turning a dug cut into loose ground
-// and chance finds. The site terrain implements it (a floor above the worker); Find reaches it
-// through the world's terrain actor. Positions are world cm. Game thread only; the changing
-// calls act only with authority.
+// and chance finds. The site terrain implements it (a floor above the worker and the blast);
+// Find reaches it through the world's terrain actor. Positions are world cm. Game thread only;
+// the changing calls act only with authority.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Vector.h"

@@ -1,0 +1,282 @@
+#include "ZorvBlastTestSite.h"
+
+#include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/World/EngineUtils.h"
+#include "Zorvane/Blasting/ZorvBlast.h"
+#include "Zorvane/Blasting/ZorvBlastFX.h"
+#include "Zorvane/Blasting/ZorvBlastRequest.h"
+#include "Zorvane/Blasting/ZorvExplosive.h"
+#include "Zorvane/Blasting/ZorvFuseSparkComponent.h"
+#include "Zorvane/Scaffold/ZorvScaffold.h"
+#include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
+#include "ZorvTerrain/Public/ZorvOp.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+FZorvBlastRequest RequestAt(const UZorvToolDef* Tool, const FVector& Location, const FVector& Normal = FVector(0, 0, 1), float Yaw = 0.f)
+{
+    FZorvBlastRequest Request;
+    Request.Tool = Tool;
+    Request.Location = Location;
+    Request.Normal = Normal;
+    Request.Yaw = Yaw;
+    return Request;
+}
+} // namespace
+
+TEST(ZorvBlast, ChargeKindsAndTheRadiusTable)
+{
+    struct FCase
+    {
+        EZorvToolClass Class;
+        const char* UseEffect;
+        float Brush;
+        EZorvChargeKind Kind;
+        float Radius;
+    };
+    const FCase Cases[] = {
+        {EZorvToolClass::Explosive, "Dynamite", 60.f, EZorvChargeKind::Dynamite, 120.f},
+        {EZorvToolClass::Explosive, "dynamite", 100.f, EZorvChargeKind::Dynamite, 150.f},
+        {EZorvToolClass::Explosive, "Shaped", 300.f, EZorvChargeKind::Shaped, 170.f},
+        {EZorvToolClass::Explosive, "ROUND", 10.f, EZorvChargeKind::Round, 250.f},
+        {EZorvToolClass::Explosive, "Flare", 140.f, EZorvChargeKind::None, 140.f},
+        {EZorvToolClass::Drill, "Dynamite", 40.f, EZorvChargeKind::None, 100.f},
+    };
+    for (const FCase& C : Cases)
+    {
+        UZorvToolDef* Tool = FZorvBlastTestSite::MakeCharge(C.UseEffect, C.Brush);
+        Tool->ToolClass = C.Class;
+        EXPECT_EQ(ZorvBlast::ChargeKindOfTool(Tool), C.Kind) << C.UseEffect;
+        EXPECT_FLOAT_EQ(ZorvBlast::ChargeRadius(Tool), C.Radius) << C.UseEffect;
+    }
+    EXPECT_EQ(ZorvBlast::ChargeKindOfTool(nullptr), EZorvChargeKind::None);
+    EXPECT_FLOAT_EQ(ZorvBlast::ChargeRadius(nullptr), 100.f);
+}
+
+TEST(ZorvBlast, AChargeIsDueWhenItsFuseEndsOrTheBoxFiresIt)
+{
+    struct FCase
+    {
+        bool bLit;
+        double FuseEndsAt;
+        double FireAt;
+        double Now;
+        bool bDue;
+    };
+    const FCase Cases[] = {
+        {true, 10.0, 0.0, 9.99, false}, {true, 10.0, 0.0, 10.0, true}, {false, 10.0, 0.0, 11.0, false},
+        {false, 0.0, 20.0, 19.9, false}, {false, 0.0, 20.0, 20.0, true}, {false, 0.0, 0.0, 1e9, false},
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(ZorvBlast::IsDue(C.bLit, C.FuseEndsAt, C.FireAt, C.Now), C.bDue) << C.Now;
+    }
+}
+
+TEST(ZorvBlast, BlastOpsTakeTheirShapeFromTheChargeKind)
+{
+    // The terrain stands 1000 cm east of the world origin: every centre is stored in its frame.
+    FZorvBlastTestSite S(FVector(1000, 0, 0));
+    const FVector L(1200, 300, -40);
+    struct FCase
+    {
+        const char* Name;
+        UZorvToolDef* Tool;
+        FVector Normal;
+        float Yaw;
+        EZorvOpShape Shape;
+        float Radius;
+        uint8 Noise;
+        uint8 YawByte;
+        FVector Centre;
+        FVector Half;
+    };
+    const FCase Cases[] = {
+        {"stick", FZorvBlastTestSite::MakeCharge("Dynamite", 100.f), FVector(0, 0, 1), 0.f, EZorvOpShape::Sphere, 100.f, 12, 0,
+         FVector(200, 300, -40), FVector(0, 0, 0)},
+        {"small stick", FZorvBlastTestSite::MakeCharge("Dynamite", 20.f), FVector(0, 0, 1), 0.f, EZorvOpShape::Sphere, 30.f, 7, 0,
+         FVector(200, 300, -40), FVector(0, 0, 0)},
+        {"shaped floor", FZorvBlastTestSite::MakeCharge("Shaped", 0.f), FVector(0, 0, 2), 90.f, EZorvOpShape::Box, 30.f, 3, 64,
+         FVector(200, 300, -80), FVector(100, 100, 60)},
+        {"shaped ceiling", FZorvBlastTestSite::MakeCharge("Shaped", 0.f, 120.f, 60.f), FVector(0, 0, -1), 0.f, EZorvOpShape::Box, 30.f, 3, 0,
+         FVector(200, 300, -20), FVector(60, 60, 40)},
+        {"round", FZorvBlastTestSite::MakeCharge("Round", 0.f), FVector(0, 0, 1), 359.9f, EZorvOpShape::Box, 30.f, 2, 0,
+         FVector(200, 300, -127.5), FVector(150, 150, 112.5)},
+        {"round turned", FZorvBlastTestSite::MakeCharge("Round", 0.f), FVector(0, 0, 1), 45.f, EZorvOpShape::Box, 30.f, 2, 32,
+         FVector(200, 300, -127.5), FVector(150, 150, 112.5)},
+    };
+    for (const FCase& C : Cases)
+    {
+        FZorvOp Op;
+        ASSERT_TRUE(AZorvExplosive::MakeBlastOp(RequestAt(C.Tool, L, C.Normal, C.Yaw), S.Terrain, nullptr, Op)) << C.Name;
+        EXPECT_EQ(Op.Shape, C.Shape) << C.Name;
+        EXPECT_FLOAT_EQ(Op.Radius, C.Radius) << C.Name;
+        EXPECT_EQ(Op.NoiseCm, C.Noise) << C.Name;
+        EXPECT_EQ(Op.Yaw, C.YawByte) << C.Name;
+        EXPECT_NEAR(FVector::Dist(Op.Center, C.Centre), 0.0, 1e-6) << C.Name;
+        EXPECT_NEAR(FVector::Dist(Op.HalfExtents, C.Half), 0.0, 1e-6) << C.Name;
+        EXPECT_EQ(Op.Mode, EZorvOpMode::Subtract);
+        EXPECT_FLOAT_EQ(Op.Strength, 400.f);
+        EXPECT_EQ(Op.ToolClass, uint8(EZorvToolClass::Explosive));
+    }
+
+    // On a wall facing west the notch is turned to the wall (the request's yaw is not used), runs
+    // from 15 cm in front of the face to the depth into it, and stands on the ground below.
+    UZorvToolDef* Shaped = FZorvBlastTestSite::MakeCharge("Shaped", 0.f);
+    Shaped->ClassAffinity[EZorvMaterialClass::Rock] = 1.254f;
+    Shaped->Tier = 300;
+    FZorvOp Wall;
+    ASSERT_TRUE(AZorvExplosive::MakeBlastOp(RequestAt(Shaped, FVector(1000, 0, 60), FVector(-1, 0, 0), 33.f), S.Terrain, S.Site.World, Wall));
+    EXPECT_EQ(Wall.Yaw, 128);
+    EXPECT_NEAR(FVector::Dist(Wall.HalfExtents, FVector(57.5, 100, 100)), 0.0, 1e-6);
+    EXPECT_NEAR(Wall.Center.X, 42.5, 1e-6);
+    EXPECT_NEAR(Wall.Center.Z, 101.0, 1.0); // the ground at 0, found by the trace, plus 1 cm and half the width
+    EXPECT_EQ(Wall.AffinityQ[2], 125);
+    EXPECT_EQ(Wall.AffinityQ[0], 100);
+    EXPECT_EQ(Wall.Tier, 255);
+
+    FZorvOp Untouched;
+    EXPECT_FALSE(AZorvExplosive::MakeBlastOp(RequestAt(nullptr, L), S.Terrain, nullptr, Untouched));
+    EXPECT_FALSE(AZorvExplosive::MakeBlastOp(RequestAt(Shaped, L), nullptr, nullptr, Untouched));
+}
+
+TEST(ZorvBlast, AnAnchoredScaffoldKeepsItsGroundAndNothingIsPaidForIt)
+{
+    FZorvBlastTestSite S;
+    UZorvToolDef* Stick = FZorvBlastTestSite::MakeCharge("Dynamite", 100.f);
+    FZorvScafFrame Frame;
+    Frame.Origin = FVector(190, 0, 0);
+    AZorvScaffoldPiece* Jack = S.Site.World->SpawnActorDeferred<AZorvScaffoldPiece>(AZorvScaffoldPiece::StaticClass(), FTransform(Frame.Origin));
+    Jack->StructureId = 1;
+    Jack->Frame = Frame;
+    Jack->Type = EZorvScafPiece::BaseJack;
+    Jack->Cell = FIntVector(0, 0, 0);
+    Jack->Bolts.assign(size_t(ZorvScaffold::GetPieceDef(EZorvScafPiece::BaseJack).BoltCount), 3);
+    Jack->FinishSpawning(FTransform(Frame.Origin));
+    ASSERT_TRUE(Jack->AreAllBoltsTight());
+
+    EXPECT_EQ(ZorvBlast::Detonate(S.Site.World, RequestAt(Stick, FVector(150, 0, 0))), 0.0);
+    EXPECT_TRUE(S.AppliedOps.empty());
+    EXPECT_FLOAT_EQ(S.Site.GS->TotalExcavatedM3, 0.f);
+
+    // Away from the jack the same stick breaks ground and the company is credited with it.
+    const double Litres = ZorvBlast::Detonate(S.Site.World, RequestAt(Stick, FVector(-600, 0, 0)));
+    EXPECT_GT(Litres, 100.0);
+    EXPECT_EQ(S.AppliedOps.size(), 1u);
+    EXPECT_NEAR(S.Site.GS->TotalExcavatedM3, Litres / 1000.0, 1e-4);
+}
+
+TEST(ZorvBlast, EverySinkingRoundFiredCountsOnTheSite)
+{
+    FZorvBlastTestSite S;
+    UZorvToolDef* Round = FZorvBlastTestSite::MakeCharge("Round");
+    ASSERT_GT(ZorvBlast::Detonate(S.Site.World, RequestAt(Round, FVector(0, 0, -10))), 0.05);
+    ASSERT_GT(ZorvBlast::Detonate(S.Site.World, RequestAt(Round, FVector(1000, 0, -10))), 0.05);
+    int32 Fired = 0;
+    for (const FName& Key : S.Site.GS->Unlocks)
+    {
+        Fired += Key.ToString().rfind("Fired.SinkingRound", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(Fired, 2);
+    EXPECT_TRUE(S.Site.GS->IsUnlocked(FName("Fired.SinkingRound1")));
+    EXPECT_TRUE(S.Site.GS->IsUnlocked(FName("Fired.SinkingRound2")));
+    EXPECT_TRUE(S.Site.GS->IsUnlocked(FName("First.SinkingRound")));
+    ASSERT_EQ(S.Site.Messages.size(), 2u);
+    EXPECT_EQ(S.Site.Messages[1].rfind("SINKING ROUND #2 fired: ", 0), 0u) << S.Site.Messages[1];
+}
+
+TEST(ZorvBlast, ARoundsHolesRunAsASerpentineAcrossItsFootprint)
+{
+    TArray<FVector> Holes;
+    ZorvBlast::RoundHolePositions(FVector(0, 0, 7), 0.f, FVector2D(-150, -150), FVector2D(150, 150), Holes);
+    ASSERT_EQ(Holes.size(), 9u);
+    const FVector Expected[] = {{-100, -100, 7}, {-100, 0, 7}, {-100, 100, 7}, {0, 100, 7}, {0, 0, 7},
+                                {0, -100, 7},    {100, -100, 7}, {100, 0, 7},  {100, 100, 7}};
+    for (int32 I = 0; I < 9; ++I)
+    {
+        EXPECT_NEAR(FVector::Dist(Holes[I], Expected[I]), 0.0, 1e-3) << I;
+    }
+}
+
+TEST(ZorvBlastFX, TheViewShakesByDistanceAndTheFlashFades)
+{
+    struct FCase
+    {
+        double Distance;
+        bool bBroke;
+        float Shake;
+    };
+    for (const FCase& C : {FCase{2000.0, false, 0.4f}, FCase{2000.0, true, 0.16f}, FCase{3000.0, false, 0.f}, FCase{0.0, false, 1.2f}})
+    {
+        EXPECT_NEAR(AZorvBlastFX::ShakeFor(C.Distance, C.bBroke), C.Shake, 1e-5) << C.Distance;
+    }
+    EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(150.f, 0.f), 250000.f);
+    EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(60.f, 0.26f), 0.6f * 0.25f * 250000.f);
+    EXPECT_FLOAT_EQ(AZorvBlastFX::FlashIntensity(500.f, 0.46f), 0.f);
+}
+
+TEST(ZorvBlastFX, EveryBlastLeavesItsEffectWithTheGroundsDust)
+{
+    FZorvBlastTestSite S;
+    UZorvToolDef* Stick = FZorvBlastTestSite::MakeCharge("Dynamite", 100.f);
+    ZorvBlast::Detonate(S.Site.World, RequestAt(Stick, FVector(0, 0, 2000))); // in the air
+    ZorvBlast::Detonate(S.Site.World, RequestAt(Stick, FVector(0, 0, 0)));
+    TArray<AZorvBlastFX*> Effects;
+    for (TActorIterator<AZorvBlastFX> It(S.Site.World); It; ++It)
+    {
+        Effects.push_back(*It);
+    }
+    ASSERT_EQ(Effects.size(), 2u);
+    EXPECT_FALSE(Effects[0]->bTerrainBoom);
+    EXPECT_TRUE(Effects[1]->bTerrainBoom);
+    EXPECT_FLOAT_EQ(Effects[0]->Size, 150.f);
+    EXPECT_FLOAT_EQ(Effects[0]->DustColor.R, 0.35f);
+    S.Run(2.6f);
+    EXPECT_FALSE(TActorIterator<AZorvBlastFX>(S.Site.World)); // gone after 2.5 s
+}
+
+TEST(ZorvFuseSpark, APutOutFuseStopsTickingOnceItsLastSparkHasDied)
+{
+    FZorvBlastTestSite S;
+    AZorvExplosive* Charge = ZorvBlast::SpawnCharge(S.Site.World, FZorvBlastTestSite::MakeCharge("Dynamite"), FTransform(FVector(0, 0, 10)),
+                                                    true, FVector(0, 0, 1), FVector::ZeroVector, nullptr);
+    Charge->Light(ZorvBlast::ServerSeconds(S.Site.World) + 60.0, nullptr);
+    S.Run(0.3f);
+    UZorvFuseSparkComponent* Spark = Charge->Spark.Get();
+    ASSERT_TRUE(Spark->bBuilt);
+    EXPECT_EQ(Spark->Sparks.size(), 6u);
+    EXPECT_FALSE(Spark->Particles.empty());
+    EXPECT_TRUE(Spark->IsComponentTickEnabled());
+    Spark->SetLit(false);
+    S.Run(0.35f); // the longest spark lives 0.3 s
+    EXPECT_TRUE(Spark->Particles.empty());
+    EXPECT_FALSE(Spark->IsComponentTickEnabled());
+}
+
+TEST(ZorvBlast, ARoundInTheOpenTurnsWithTheViewAndSpansWhatNoWallLimits)
+{
+    // No walls: the nearest quarter turn, on the byte grid of terrain edits.
+    EXPECT_FLOAT_EQ(ZorvBlast::RoundYaw(nullptr, FVector::ZeroVector, 44.f), 0.f);
+    EXPECT_FLOAT_EQ(ZorvBlast::RoundYaw(nullptr, FVector::ZeroVector, 46.f), 90.f);
+    EXPECT_FLOAT_EQ(ZorvBlast::RoundYaw(nullptr, FVector::ZeroVector, -100.f), 270.f);
+    FVector2D Min;
+    FVector2D Max;
+    ZorvBlast::MeasureRoundFootprint(nullptr, FVector::ZeroVector, 0.f, Min, Max);
+    EXPECT_EQ(Min, FVector2D(-250, -250));
+    EXPECT_EQ(Max, FVector2D(250, 250));
+}
+
+TEST(ZorvBlast, TheFuseTipIsTheMeshsFuseSocketElseTheEndOfItsLength)
+{
+    const UStaticMesh* Stick = Cast<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Props/SM_DynamiteStick.SM_DynamiteStick").TryLoad());
+    const UStaticMesh* Bundle = Cast<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Props/SM_DynamiteBundle.SM_DynamiteBundle").TryLoad());
+    const UStaticMesh* Cube = ZorvBlast::LoadBasicShape("Cube");
+    ASSERT_TRUE(Stick && Bundle && Cube);
+    EXPECT_EQ(ZorvBlast::GetFuseOffset(Stick), FVector(16, 0, 0));
+    EXPECT_EQ(ZorvBlast::GetFuseOffset(Bundle), FVector(17, 0, 2.9));
+    EXPECT_NEAR(FVector::Dist(ZorvBlast::GetFuseOffset(Cube), FVector(50, 0, 0)), 0.0, 1e-3);
+    EXPECT_EQ(ZorvBlast::GetFuseOffset(nullptr), FVector(12, 0, 0));
+}

@@ -1,0 +1,190 @@
+#include "ZorvBlastTestSite.h"
+
+#include "Engine/World/EngineUtils.h"
+#include "Zorvane/Blasting/ZorvBlast.h"
+#include "Zorvane/Blasting/ZorvBlasterComponent.h"
+#include "Zorvane/Blasting/ZorvExplosive.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+TArray<AZorvExplosive*> Charges(UWorld* World)
+{
+    TArray<AZorvExplosive*> Out;
+    for (TActorIterator<AZorvExplosive> It(World); It; ++It)
+    {
+        Out.push_back(*It);
+    }
+    return Out;
+}
+
+/// The worker's view towards a point on the ground X cm ahead of his feet.
+FVector ViewTo(const AZorvCharacter* Worker, double X)
+{
+    return (Worker->GetActorLocation() + FVector(X, 0, -93) - Worker->GetServerCameraLocation()).GetSafeNormal();
+}
+} // namespace
+
+TEST(ZorvBlaster, LightingTakesAStickAndBurnsItsFuseButNeverLessThanASecond)
+{
+    FZorvBlastTestSite S(FVector::ZeroVector, 1);
+    AZorvCharacter* Ann = S.Workers[0];
+    UZorvBlasterComponent* Blaster = Ann->Blaster.Get();
+    struct FCase
+    {
+        float FuseSeconds;
+        double Burns;
+        const char* Message;
+    };
+    const FCase Cases[] = {{4.f, 4.0, "Lit. 4 s.  [Q] throw   [LMB] place   [G] drop.  Or keep holding it, to find out."},
+                           {0.3f, 1.0, "Lit. 0 s.  [Q] throw   [LMB] place   [G] drop.  Or keep holding it, to find out."}};
+    for (const FCase& C : Cases)
+    {
+        UZorvToolDef* Stick = FZorvBlastTestSite::MakeCharge("Dynamite");
+        Stick->FuseSeconds = C.FuseSeconds;
+        FZorvBlastTestSite::Hold(Ann, Stick, 1);
+        const double Now = ZorvBlast::ServerSeconds(S.Site.World);
+        ASSERT_TRUE(Blaster->LightHeld());
+        EXPECT_EQ(Blaster->HeldTool.Get(), Stick);
+        EXPECT_NEAR(Blaster->HeldFuseEndsAt - Now, C.Burns, 1e-6);
+        EXPECT_TRUE(Ann->Inventory->GetActiveItem().IsEmpty()); // the only stick is in the hand now
+        EXPECT_EQ(FZorvBlastTestSite::LastMessage(Ann), C.Message);
+        EXPECT_FALSE(Blaster->LightHeld()); // one lit stick at a time
+        // Kept in the hand, it goes off there and the hand is empty again.
+        S.Run(float(C.Burns) + 0.1f);
+        EXPECT_FALSE(Blaster->HasLitCharge());
+        EXPECT_TRUE(Charges(S.Site.World).empty());
+    }
+}
+
+TEST(ZorvBlaster, ThrowsLeaveAtTheirWindUpSpeedAndStillBurn)
+{
+    FZorvBlastTestSite S(FVector::ZeroVector, 1);
+    AZorvCharacter* Ann = S.Workers[0];
+    UZorvBlasterComponent* Blaster = Ann->Blaster.Get();
+    UZorvToolDef* Stick = FZorvBlastTestSite::MakeCharge("Dynamite");
+    Stick->FuseSeconds = 5.f;
+    struct FCase
+    {
+        float WindUp;
+        double Speed;
+        double Lift;
+    };
+    for (const FCase& C : {FCase{1.f, 2300.0, 320.0}, FCase{0.f, 900.0, 200.0}, FCase{std::nanf(""), 900.0, 200.0}})
+    {
+        FZorvBlastTestSite::Hold(Ann, Stick, 1);
+        ASSERT_TRUE(Blaster->LightHeld());
+        const double FuseEnds = Blaster->HeldFuseEndsAt;
+        const FVector D = Ann->GetHandsAim();
+        ASSERT_TRUE(Blaster->ReturnToSender(C.WindUp));
+        EXPECT_FALSE(Blaster->HasLitCharge());
+        TArray<AZorvExplosive*> Thrown = Charges(S.Site.World);
+        ASSERT_EQ(Thrown.size(), 1u);
+        EXPECT_TRUE(Thrown[0]->bLit);
+        EXPECT_DOUBLE_EQ(Thrown[0]->FuseEndsAt, FuseEnds);
+        EXPECT_NEAR(FVector::Dist(Thrown[0]->Box->GetPhysicsLinearVelocity(), D * C.Speed + FVector(0, 0, C.Lift)), 0.0, 1.0) << C.WindUp;
+        Thrown[0]->Destroy();
+    }
+    EXPECT_FALSE(Blaster->ReturnToSender(1.f)); // nothing in hand: the throw key throws the item instead
+}
+
+TEST(ZorvBlaster, PlacingNeedsTheRightSurfaceWithinReach)
+{
+    FZorvBlastTestSite S(FVector::ZeroVector, 1);
+    AZorvCharacter* Ann = S.Workers[0];
+    UZorvBlasterComponent* Blaster = Ann->Blaster.Get();
+    const FVector Eye = Ann->GetServerCameraLocation();
+    struct FCase
+    {
+        const char* Kind;
+        FVector Dir;
+        const char* Reason;
+    };
+    const FCase Cases[] = {
+        {"Dynamite", FVector(1, 0, 0), "Aim at the ground or a wall within 3 m."},
+        {"Round", ViewTo(Ann, 600.0), "Aim at the ground or a wall within 3 m."},
+        {"Dynamite", ViewTo(Ann, 80.0), ""},
+        {"Shaped", ViewTo(Ann, 120.0), ""},
+        {"Round", ViewTo(Ann, 160.0), ""},
+    };
+    int32 Placed = 0;
+    for (const FCase& C : Cases)
+    {
+        FText Why;
+        AZorvExplosive* Charge = Blaster->PlaceCharge(FZorvBlastTestSite::MakeCharge(C.Kind), Eye, C.Dir, false, Why);
+        EXPECT_EQ(Why.ToString(), C.Reason) << C.Kind;
+        EXPECT_EQ(Charge != nullptr, *C.Reason == 0) << C.Kind;
+        if (Charge)
+        {
+            ++Placed;
+            EXPECT_TRUE(Charge->bPlaced);
+            EXPECT_FALSE(Charge->Box->IsSimulatingPhysics());
+            EXPECT_EQ(Charge->Handler.Get(), Ann);
+            EXPECT_GT(Charge->PlacedNormal.Z, 0.99);
+        }
+    }
+    EXPECT_EQ(int32(Charges(S.Site.World).size()), Placed);
+    // The round on open ground, no wall in reach: 250 cm to every side, told in metres.
+    EXPECT_EQ(FZorvBlastTestSite::LastMessage(Ann), "Sinking round set: nine holes, 5 x 5 m. Put a blasting box within 30 m to fire it.");
+}
+
+TEST(ZorvBlaster, TheHostChecksWhatTheClientSends)
+{
+    FZorvBlastTestSite S(FVector::ZeroVector, 2);
+    AZorvCharacter* Ann = S.Workers[0];
+    AZorvCharacter* Bob = S.Workers[1];
+    UZorvBlasterComponent* Blaster = Ann->Blaster.Get();
+    UZorvToolDef* Shaped = FZorvBlastTestSite::MakeCharge("Shaped");
+    FZorvBlastTestSite::Hold(Ann, Shaped, 3);
+
+    // A view start forged 2.4 m off, looking at ground 1.5 m from it, is replaced by the camera,
+    // from where that ground is out of reach; a direction that is no number is the host's aim.
+    EXPECT_TRUE(Blaster->UsePrimary(FVector(200, 0, 30), FVector(1, 0, -0.2).GetSafeNormal()));
+    EXPECT_EQ(FZorvBlastTestSite::LastMessage(Ann), "Aim at the ground or a wall within 3 m.");
+    EXPECT_EQ(Ann->Inventory->GetActiveItem().Durability, 3);
+    S.Run(0.35f);
+    EXPECT_TRUE(Blaster->UsePrimary(Ann->GetServerCameraLocation(), FVector(NAN, 0, 0)));
+    EXPECT_EQ(Ann->Inventory->GetActiveItem().Durability, 3); // the host's own aim is level: nothing in reach
+    // Two uses within the use interval place one charge.
+    S.Run(0.35f);
+    EXPECT_TRUE(Blaster->UsePrimary(Ann->GetServerCameraLocation(), ViewTo(Ann, 80.0)));
+    EXPECT_TRUE(Blaster->UsePrimary(Ann->GetServerCameraLocation(), ViewTo(Ann, 120.0)));
+    EXPECT_EQ(Charges(S.Site.World).size(), 1u);
+    EXPECT_EQ(Ann->Inventory->GetActiveItem().Durability, 2);
+
+    // A lit stick lying 4 m off is beyond Bob's grab; beside him it is his, and the crew hears.
+    UZorvToolDef* Stick = FZorvBlastTestSite::MakeCharge("Dynamite");
+    AZorvExplosive* Lit = ZorvBlast::SpawnCharge(S.Site.World, Stick, FTransform(FVector(0, 0, 20)), true, FVector(0, 0, 1), FVector::ZeroVector, Ann);
+    Lit->Light(ZorvBlast::ServerSeconds(S.Site.World) + 30.0, Ann);
+    EXPECT_FALSE(Bob->Blaster->GrabLit(Lit));
+    EXPECT_FALSE(Lit->IsActorBeingDestroyed());
+    Lit->SetActorLocation(Bob->GetActorLocation() + FVector(60, 0, -80));
+    ASSERT_TRUE(Bob->Blaster->GrabLit(Lit));
+    EXPECT_TRUE(Bob->Blaster->HasLitCharge());
+    EXPECT_EQ(Bob->Blaster->HeldLitBy.Get(), Ann);
+    EXPECT_EQ(FZorvBlastTestSite::LastMessage(Ann), "Bob picked up Ann's lit dynamite.");
+}
+
+TEST(ZorvBlaster, TheHudWarnsOfALitStickOnlyWithinItsReach)
+{
+    FZorvBlastTestSite S(FVector::ZeroVector, 1);
+    AZorvCharacter* Ann = S.Workers[0];
+    UZorvToolDef* Stick = FZorvBlastTestSite::MakeCharge("Dynamite"); // blast 120 cm: warned within 390 cm
+    FString Text;
+    FLinearColor Colour;
+    AZorvExplosive* Lit = ZorvBlast::SpawnCharge(S.Site.World, Stick, FTransform(FVector(400, 0, 93)), true, FVector(0, 0, 1), FVector::ZeroVector, Ann);
+    Lit->Light(ZorvBlast::ServerSeconds(S.Site.World) + 9.0, Ann);
+    EXPECT_FALSE(Ann->Blaster->GetHudText(Text, Colour));
+    Lit->SetActorLocation(FVector(380, 0, 93));
+    ASSERT_TRUE(Ann->Blaster->GetHudText(Text, Colour));
+    EXPECT_EQ(Text, "LIT DYNAMITE  9.0 s  -  run, or grab it [E] and throw it");
+    // The stick in hand comes first.
+    FZorvBlastTestSite::Hold(Ann, Stick, 1);
+    ASSERT_TRUE(Ann->Blaster->LightHeld());
+    ASSERT_TRUE(Ann->Blaster->GetHudText(Text, Colour));
+    EXPECT_EQ(Text.rfind("LIT  ", 0), 0u) << Text;
+    EXPECT_FLOAT_EQ(Colour.R, 1.f);
+}
