@@ -517,7 +517,7 @@ FSoundPCM FuseHiss(int32, uint32 Seed)
     S.Add(0.0f, Length,
           [&](float T)
           {
-              const float Flutter = 0.7f + 0.2f * std::sin(TwoPi * 13.0f * T) + 0.1f * std::sin(TwoPi * 29.0f * T + 1.1f);
+              const float Flutter = 0.7f + 0.2f * std::sin(UE_TWO_PI * 13.0f * T) + 0.1f * std::sin(UE_TWO_PI * 29.0f * T + 1.1f);
               return 0.5f * Flutter * Hiss.Process(S.Noise());
           });
     for (int32 I = 0; I < 20; ++I)
