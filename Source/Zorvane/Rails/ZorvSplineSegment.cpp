@@ -472,7 +472,7 @@ FString AZorvSplineSegment::CaptureSettings() const
     return Text;
 }
 
-void AZorvSplineSegment::ApplySettings(const TMap<FString, FString>& Settings)
+bool AZorvSplineSegment::ApplySettings(const TMap<FString, FString>& Settings)
 {
     if (const auto Found = Settings.find(FString("cpm")); Found != Settings.end())
     {
@@ -481,7 +481,7 @@ void AZorvSplineSegment::ApplySettings(const TMap<FString, FString>& Settings)
     const auto Found = Settings.find(FString("tk"));
     if (Found == Settings.end())
     {
-        return;
+        return false;
     }
     TArray<FZorvSplineKnot> Read;
     for (const FString& Part : Str::Split(Found->second, "|"))
@@ -491,7 +491,8 @@ void AZorvSplineSegment::ApplySettings(const TMap<FString, FString>& Settings)
         {
             Numbers.push_back(std::strtof(Number.c_str(), nullptr));
         }
-        if (Numbers.size() == 6)
+        const bool bFinite = std::all_of(Numbers.begin(), Numbers.end(), [](float N) { return std::isfinite(N); });
+        if (Numbers.size() == 6 && bFinite)
         {
             Read.push_back({FVector(Numbers[0], Numbers[1], Numbers[2]), FVector(Numbers[3], Numbers[4], Numbers[5])});
         }
@@ -501,7 +502,9 @@ void AZorvSplineSegment::ApplySettings(const TMap<FString, FString>& Settings)
         Knots = std::move(Read);
         OnRep_Knots();
         ForceNetUpdate();
+        return true;
     }
+    return false;
 }
 
 // --- Class operations ---

@@ -122,7 +122,9 @@ public:
 
     // --- Settings text ("cpm=400;tk=x,y,z,tx,ty,tz|...") ---
     FString CaptureSettings() const;
-    void ApplySettings(const TMap<FString, FString>& Settings);
+    /// Takes the price and the knots the text holds; true when it took knots (two or more
+    /// well-formed knots of finite numbers), false leaving the knots as they were.
+    bool ApplySettings(const TMap<FString, FString>& Settings);
 
     // --- Class operations, in this order ---
     /// Whether a link to Other counts: the same class exactly.

@@ -75,6 +75,9 @@ public:
     TArray<FZorvSavedWorldItem> Items;
     /// Placed machines and structures, then vehicles.
     TArray<FZorvSavedPlaceable> Placeables;
+    /// Laid line segments (track, belts): class, transform, kit and the segment's settings text
+    /// (price per metre and knots). Records from before lines were kept load with none.
+    TArray<FZorvSavedPlaceable> Lines;
     TArray<FZorvSavedPlayer> Players;
     FZorvSavedComedy Comedy;
     /// The sell hopper's queue, oldest first, and the fraction of a cent it carries to its next
@@ -129,6 +132,7 @@ public:
         ZPROP(P, Piles);
         ZPROP(P, Items);
         ZPROP(P, Placeables);
+        ZPROP(P, Lines);
         ZPROP(P, Players);
         ZPROP(P, Comedy);
         ZPROP(P, HopperQueue);

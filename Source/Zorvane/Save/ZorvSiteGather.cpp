@@ -11,6 +11,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Rails/ZorvSplineSegment.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteRecord.h"
@@ -124,6 +125,27 @@ void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
     }
 }
 
+// Every laid line segment with a curve; its settings text carries the knots in its own frame.
+void GatherLines(UWorld* World, UZorvSaveGame& Record)
+{
+    for (AZorvSplineSegment* Segment : TActorRange<AZorvSplineSegment>(World))
+    {
+        if (Segment->Knots.size() < 2)
+        {
+            continue;
+        }
+        FZorvSavedPlaceable Saved;
+        Saved.Class = FSoftClassPath(Segment->GetClass());
+        if (Segment->SourceTool)
+        {
+            Saved.ToolId = Segment->SourceTool->ToolId;
+        }
+        Saved.Transform = RootTransform(*Segment);
+        Saved.Settings = Segment->CaptureSettings();
+        Record.Lines.push_back(std::move(Saved));
+    }
+}
+
 // What the site's hopper was handed and has not paid for yet is sold after the load.
 void GatherHopperQueue(UWorld* World, UZorvSaveGame& Record)
 {
@@ -180,6 +202,7 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
             }
         }
         GatherPlaceables(World, Record);
+        GatherLines(World, Record);
         GatherHopperQueue(World, Record);
         Session.Crew.WriteInto(World, Record);
     }
@@ -218,11 +241,11 @@ bool SaveSite(UWorld* World, const IZorvSiteRecord* Site, const FZorvSaveSlot& S
     {
         Session.DugChunksBySlot[Slot.Name()] = Stats.DugChunks;
         UE_LOG(LogZorvane, Log,
-               "Saved '%s': %d bytes (terrain %d bytes, %d chunks (%d encoded now), %d piles, %d items, %d placeables, %d players) in %.1f ms on the game "
+               "Saved '%s': %d bytes (terrain %d bytes, %d chunks (%d encoded now), %d piles, %d items, %d placeables, %d lines, %d players) in %.1f ms on the game "
                "thread: terrain %.1f, world %.1f, serialise %.1f, %s %.1f, thumbnail request %.1f",
                Slot.Name().c_str(), Written.Bytes, static_cast<int32>(Record->TerrainBytes.size()), Stats.DugChunks, Stats.EncodedNow,
                static_cast<int32>(Record->Piles.size()), static_cast<int32>(Record->Items.size()), static_cast<int32>(Record->Placeables.size()),
-               static_cast<int32>(Record->Players.size()), End - Start, Stats.TerrainMs, Stats.WorldMs, Written.SerialiseMs,
+               static_cast<int32>(Record->Lines.size()), static_cast<int32>(Record->Players.size()), End - Start, Stats.TerrainMs, Stats.WorldMs, Written.SerialiseMs,
                bQueued ? "file write queued" : "file write", Written.WriteMs, Written.ThumbnailMs);
     }
     Record->MarkAsGarbage();

@@ -1,9 +1,9 @@
 #pragma once
 // ZorvSiteGather: saving a whole site. Gather collects the company and shift state, the active
-// orders, the dug ground, loose piles and items, placed machines, the crew and what the slot's
-// file must keep into a save record; SaveSite then serialises and writes it (queued or at once)
-// with its summary and, when asked, a thumbnail, and logs the time of each phase. Game thread
-// of the server.
+// orders, the dug ground, loose piles and items, placed machines, laid lines, the crew and what
+// the slot's file must keep into a save record; SaveSite then serialises and writes it (queued
+// or at once) with its summary and, when asked, a thumbnail, and logs the time of each phase.
+// Game thread of the server.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"

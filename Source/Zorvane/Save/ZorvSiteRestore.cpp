@@ -11,6 +11,8 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Rails/ZorvSplineSegment.h"
+#include "Zorvane/Rails/ZorvSplines.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveMigrations.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
@@ -28,17 +30,27 @@
 
 namespace
 {
+// Only classes registered under Base may come out of a file: a path naming any other class (a
+// game mode, a terrain, a controller) is dropped with a line naming What it should have been.
+UClass* ResolveSavedClass(const FZorvSavedPlaceable& Saved, const UClass* Base, const char* What)
+{
+    UClass* Class = Saved.Class.IsNull() ? nullptr : Saved.Class.ResolveClass();
+    if (!Class || !Class->IsChildOf(Base))
+    {
+        UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved %s of class '%s' (not a %s class of this build).", What,
+               Str::StripControlChars(Saved.Class.ToString()).c_str(), What);
+        return nullptr;
+    }
+    return Class;
+}
+
 void RestorePlaceables(UWorld* World, UZorvContentRegistry& Registry, const UZorvSaveGame& R)
 {
     for (const FZorvSavedPlaceable& Saved : R.Placeables)
     {
-        // Only classes registered as placeables may come out of a file: a path naming any other
-        // class (a game mode, a terrain, a controller) is dropped.
-        UClass* Class = Saved.Class.IsNull() ? nullptr : Saved.Class.ResolveClass();
-        if (!Class || !Class->IsChildOf<AZorvPlaceable>())
+        UClass* Class = ResolveSavedClass(Saved, AZorvPlaceable::StaticClass(), "placeable");
+        if (!Class)
         {
-            UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved placeable of class '%s' (not a placeable class of this build).",
-                   Str::StripControlChars(Saved.Class.ToString()).c_str());
             continue;
         }
         UZorvToolDef* Tool = Registry.FindTool(Saved.ToolId);
@@ -64,6 +76,51 @@ void RestorePlaceables(UWorld* World, UZorvContentRegistry& Registry, const UZor
             }
         }
         Placeable->ApplySettings(ZorvSettingsText::Parse(Saved.Settings));
+    }
+}
+
+bool IsFiniteTransform(const FTransform& T)
+{
+    const FQuat Q = T.GetRotation();
+    return !T.GetLocation().ContainsNaN() && !T.GetScale3D().ContainsNaN() && FMath::IsFinite(Q.X) && FMath::IsFinite(Q.Y) &&
+           FMath::IsFinite(Q.Z) && FMath::IsFinite(Q.W);
+}
+
+// Laid lines come back where they lay, with their kit (none when the content lost it: the track
+// still carries carts and keeps its price per metre) and their knots. Their ends find each other
+// again by where they lie, as when they were laid; what laid them (the undo) is not kept.
+void RestoreLines(UWorld* World, UZorvContentRegistry& Registry, const UZorvSaveGame& R)
+{
+    for (const FZorvSavedPlaceable& Saved : R.Lines)
+    {
+        UClass* Class = ResolveSavedClass(Saved, AZorvSplineSegment::StaticClass(), "line segment");
+        if (!Class)
+        {
+            continue;
+        }
+        if (!IsFiniteTransform(Saved.Transform))
+        {
+            UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved '%s' with a broken transform.", Class->GetName().c_str());
+            continue;
+        }
+        UZorvToolDef* Tool = Saved.ToolId.IsNone() ? nullptr : Registry.FindTool(Saved.ToolId);
+        if (!Saved.ToolId.IsNone() && !Tool)
+        {
+            UE_LOG(LogZorvane, Warning, "LoadWorld: a saved '%s' keeps no kit: '%s' is not in the content.", Class->GetName().c_str(),
+                   Str::StripControlChars(Saved.ToolId.ToString()).c_str());
+        }
+        AZorvSplineSegment* Segment = ZorvSplines::SpawnSegment(World, Class, Saved.Transform);
+        if (!Segment)
+        {
+            continue;
+        }
+        Segment->SourceTool = Tool;
+        Segment->FinishSpawning(Saved.Transform);
+        if (!Segment->ApplySettings(ZorvSettingsText::Parse(Saved.Settings)) || !(Segment->GetLength() > 0.f))
+        {
+            UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved '%s' whose knots could not be read.", Class->GetName().c_str());
+            Segment->Destroy();
+        }
     }
 }
 
@@ -192,6 +249,7 @@ bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* R
             AZorvItemActor::SpawnItem(World, Item, Saved.Transform.GetLocation() + FVector(0.0, 0.0, 5.0), FVector::ZeroVector);
         }
         RestorePlaceables(World, *Registry, R);
+        RestoreLines(World, *Registry, R);
         RestoreHopperQueue(World, *Registry, R);
     }
 
@@ -199,9 +257,9 @@ bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* R
 
     Session.DugChunksBySlot[Slot.Name()] = Terrain ? Terrain->GetModifiedChunkCount() : std::max(ZorvTerrain::PeekBlobHeader(R.TerrainBytes), 0);
 
-    UE_LOG(LogZorvane, Log, "Loaded '%s' (saved %s): $%.2f, day %d, %d piles, %d items, %d placeables, %d players", Slot.Name().c_str(), R.SavedAtUtc.c_str(),
+    UE_LOG(LogZorvane, Log, "Loaded '%s' (saved %s): $%.2f, day %d, %d piles, %d items, %d placeables, %d lines, %d players", Slot.Name().c_str(), R.SavedAtUtc.c_str(),
            static_cast<double>(R.BalanceCents) / 100.0, R.Day, static_cast<int32>(R.Piles.size()), static_cast<int32>(R.Items.size()),
-           static_cast<int32>(R.Placeables.size()), static_cast<int32>(R.Players.size()));
+           static_cast<int32>(R.Placeables.size()), static_cast<int32>(R.Lines.size()), static_cast<int32>(R.Players.size()));
     Site->PostEvent(Str::Printf("Site restored from save '%s' (day %d).", Slot.Name().c_str(), R.Day));
     return true;
 }

@@ -2,9 +2,9 @@
 // ZorvSiteRestore: bringing a saved site back. Restore reads the slot's record (the previous
 // file when the current one cannot be used), refuses it unless its dug ground fits the site's
 // generated ground, installs that ground, brings older records up to date and restores the
-// company, shift, order and depth state, the loose piles and items, the placed machines and
-// the crew records, and equips the workers already present. Nothing of the site changes
-// before the record has passed its terrain check. Game thread of the server.
+// company, shift, order and depth state, the loose piles and items, the placed machines, the
+// laid lines and the crew records, and equips the workers already present. Nothing of the site
+// changes before the record has passed its terrain check. Game thread of the server.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"

@@ -188,6 +188,10 @@ TEST(ZorvSplineSegment, SettingsTextRestoresKnotsAndPriceAndIgnoresBrokenText)
 
     // One well-formed knot is not a line: the knots stay as they were.
     Settings["tk"] = "1,2,3,4,5,6|7,8,9|";
-    Loaded->ApplySettings(Settings);
+    EXPECT_FALSE(Loaded->ApplySettings(Settings));
+    EXPECT_EQ(Loaded->CaptureSettings(), Text);
+    // Nor is a knot that is no number.
+    Settings["tk"] = "1,2,3,4,5,6|nan,8,9,1,0,0";
+    EXPECT_FALSE(Loaded->ApplySettings(Settings));
     EXPECT_EQ(Loaded->CaptureSettings(), Text);
 }

@@ -60,12 +60,13 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
     ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("pinned"), F, false, false));
 
     const TArray<uint8> Bytes = ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSaveSlot::SaveFilePath("pinned")));
-    // The record itself (saying it is sealed), then the check over it.
+    // The record itself (saying it is sealed; its empty Lines array is a 71-byte tag: name 4+5,
+    // type 4+50, size 4, count 4), then the check over it.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 22441);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 2121580386u) << "the save file's bytes changed";
-    EXPECT_EQ(Bytes.size(), 22453u);
+    EXPECT_EQ(PayloadBytes, 22512);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 1202437650u) << "the save file's bytes changed";
+    EXPECT_EQ(Bytes.size(), 22524u);
 }
 } // namespace
 

@@ -10,6 +10,7 @@
 
 #include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Rails/ZorvRail.h"
 
 #include <algorithm>
 #include <regex>
@@ -314,6 +315,95 @@ TEST_F(ZorvSiteRoundTripTest, PlaceablesComeBackOnlyFromPlaceableClassesWithAKno
     Record->MarkAsGarbage();
 }
 
+TEST_F(ZorvSiteRoundTripTest, LaidLinesComeBackWithTheirClassKitKnotsAndLength)
+{
+    FString StraightText, CurvedText;
+    float CurvedLength = 0.f;
+    FVector CurvedEnd;
+    {
+        FZorvSaveTestSite Site(false);
+        Site.World->BeginPlay();
+        // 200 cm of track from (500, 300, 10) turned to 90 degrees: it ends at (500, 500, 10).
+        AZorvRail* Straight = Site.World->SpawnActor<AZorvRail>(AZorvRail::StaticClass(), FTransform(FRotator(0.0, 90.0, 0.0), FVector(500, 300, 10)));
+        Straight->MakeStraight(200.f);
+        Straight->SourceTool = Site.Shovel;
+        Straight->CostPerMetreCents = 650;
+        StraightText = Straight->CaptureSettings();
+        AZorvSplineSegment* Curved =
+            Site.World->SpawnActor<AZorvSplineSegment>(AZorvSplineSegment::StaticClass(), FTransform(FRotator(0.0, 30.0, 0.0), FVector(-300, 0, 0)));
+        Curved->SetKnotsWorld({FVector(-300, 0, 0), FVector(-100, 100, 0), FVector(0, 300, 50)}, {FVector(200, 0, 0), FVector(100, 200, 20), FVector(0, 200, 0)});
+        ASSERT_EQ(Curved->Knots.size(), 3u);
+        CurvedText = Curved->CaptureSettings();
+        CurvedLength = Curved->GetLength();
+        CurvedEnd = Curved->GetLocationAtDistance(CurvedLength);
+        ASSERT_GT(CurvedLength, 452.f); // longer than its two chords, 223.6 + 229.1 cm: it bends
+
+        FZorvSaveTestFields Fields;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("lines"), Fields.Get(), false, false));
+    }
+
+    FZorvSaveTestSite Fresh(false);
+    Fresh.World->BeginPlay();
+    ASSERT_EQ(Fresh.Count<AZorvSplineSegment>(), 0);
+    FZorvSaveTestFields Fields;
+    ASSERT_TRUE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("lines"), Fields.Get()));
+    ASSERT_EQ(Fresh.Count<AZorvSplineSegment>(), 2);
+    ASSERT_EQ(Fresh.Count<AZorvRail>(), 1);
+    for (AZorvSplineSegment* Segment : TActorRange<AZorvSplineSegment>(Fresh.World))
+    {
+        if (Segment->GetClass() == AZorvRail::StaticClass())
+        {
+            EXPECT_EQ(Segment->SourceTool, Fresh.Shovel);
+            EXPECT_EQ(Segment->CostPerMetreCents, 650);
+            EXPECT_EQ(Segment->CaptureSettings(), StraightText);
+            EXPECT_NEAR(Segment->GetLength(), 200.f, 1e-3);
+            EXPECT_NEAR(FVector::Dist(Segment->GetLocationAtDistance(0.f), FVector(500, 300, 10)), 0.0, 1e-3);
+            EXPECT_NEAR(FVector::Dist(Segment->GetLocationAtDistance(200.f), FVector(500, 500, 10)), 0.0, 1e-3);
+        }
+        else
+        {
+            EXPECT_EQ(Segment->GetClass(), AZorvSplineSegment::StaticClass());
+            EXPECT_EQ(Segment->SourceTool, nullptr);
+            EXPECT_EQ(Segment->Knots.size(), 3u);
+            EXPECT_EQ(Segment->CaptureSettings(), CurvedText);
+            EXPECT_FLOAT_EQ(Segment->GetLength(), CurvedLength);
+            EXPECT_NEAR(FVector::Dist(Segment->GetLocationAtDistance(CurvedLength), CurvedEnd), 0.0, 1e-3);
+        }
+    }
+}
+
+TEST_F(ZorvSiteRoundTripTest, OnlyLineSegmentClassesWithReadableKnotsComeBackAsLines)
+{
+    FZorvSaveTestSite Site(false);
+    Site.World->BeginPlay();
+    UZorvSaveGame* Record = NewObject<UZorvSaveGame>();
+    const FString Knots = "cpm=400;tk=0.0,0.0,0.0,200.0,0.0,0.0|200.0,0.0,0.0,200.0,0.0,0.0";
+    auto Add = [&](const FSoftClassPath& Class, const FString& Settings) {
+        FZorvSavedPlaceable Saved;
+        Saved.Class = Class;
+        Saved.Settings = Settings;
+        Record->Lines.push_back(Saved);
+    };
+    Add(FSoftClassPath(AZorvPlaceable::StaticClass()), Knots);                          // a placeable is no line
+    Add(FSoftClassPath(AZorvGameState::StaticClass()), Knots);                          // nor is a game state
+    Add(FSoftClassPath("/Script/Nowhere.NoSuchClass"), Knots);                                         // no class at all
+    Add(FSoftClassPath(AZorvRail::StaticClass()), "cpm=400;tk=1,2,3,4,5,6|7,8,9");     // one knot is no line
+    Add(FSoftClassPath(AZorvRail::StaticClass()), "cpm=400;tk=0,0,0,1,0,0|nan,0,0,1,0,0"); // nor is a knot of no number
+
+    const int32 GameStates = Site.Count<AZorvGameState>();
+    FZorvSaveTestFields Fields;
+    ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Site.World, Site.GS, Site.Registry, TestSlot("l"), *Record, Fields.Get()));
+    EXPECT_EQ(Site.Count<AZorvSplineSegment>(), 0);
+    EXPECT_EQ(Site.Count<AZorvPlaceable>(), 0);
+    EXPECT_EQ(Site.Count<AZorvGameState>(), GameStates);
+
+    // The same record with one readable track segment brings back exactly that one.
+    Add(FSoftClassPath(AZorvRail::StaticClass()), Knots);
+    ASSERT_TRUE(ZorvSiteRestore::RestoreRecord(Site.World, Site.GS, Site.Registry, TestSlot("l"), *Record, Fields.Get()));
+    EXPECT_EQ(Site.Count<AZorvSplineSegment>(), 1);
+    Record->MarkAsGarbage();
+}
+
 TEST_F(ZorvSiteRoundTripTest, LoadsWaitingInTheHopperAreSoldAfterTheLoadForWhatTheyWouldHavePaid)
 {
     // A site with a hopper selling a find at 10 cents a litre at the plain price.
@@ -438,7 +528,7 @@ TEST_F(ZorvSiteRoundTripTest, TheSaveLineTimesEachPhaseOnItsOwn)
         const TArray<FString> Lines = Log.Matching("Saved 'phases': ");
         ASSERT_EQ(Lines.size(), 1u) << C.Write;
         const std::regex Shape(std::string("Saved 'phases': [0-9]+ bytes \\(terrain [0-9]+ bytes, [0-9]+ chunks \\([0-9]+ encoded now\\), 0 piles, 0 items, "
-                                           "0 placeables, 0 players\\) in [0-9.]+ ms on the game thread: terrain [0-9.]+, world [0-9.]+, "
+                                           "0 placeables, 0 lines, 0 players\\) in [0-9.]+ ms on the game thread: terrain [0-9.]+, world [0-9.]+, "
                                            "serialise [0-9.]+, ") +
                                C.Write + " [0-9.]+, thumbnail request [0-9.]+");
         EXPECT_TRUE(std::regex_match(Lines[0], Shape)) << Lines[0];
