@@ -163,18 +163,7 @@ bool UZorvBlasterComponent::UsePrimary(const FVector& ViewStart, const FVector& 
         return true;
     case EZorvChargeKind::Shaped:
     case EZorvChargeKind::Round:
-        if (!TryUse())
-        {
-            return true;
-        }
-        if (PlaceCharge(Tool, ViewStart, ViewDir, false, Why))
-        {
-            TakeOneCharge(Tool);
-        }
-        else if (!Why.IsEmpty())
-        {
-            W->ClientMessage(Why);
-        }
+        PlaceUnlitFromHand(Tool, ViewStart, ViewDir);
         return true;
     default:
         return false;
@@ -198,20 +187,25 @@ bool UZorvBlasterComponent::UseSecondary(const FVector& ViewStart, const FVector
     {
         return false;
     }
-    FText Why;
+    PlaceUnlitFromHand(Tool, ViewStart, ViewDir);
+    return true;
+}
+
+void UZorvBlasterComponent::PlaceUnlitFromHand(const UZorvToolDef* Tool, const FVector& ViewStart, const FVector& ViewDir)
+{
     if (!TryUse())
     {
-        return true;
+        return;
     }
+    FText Why;
     if (PlaceCharge(Tool, ViewStart, ViewDir, false, Why))
     {
         TakeOneCharge(Tool);
     }
-    else if (!Why.IsEmpty())
+    else if (IZorvWorker* W = Worker(); W && !Why.IsEmpty())
     {
         W->ClientMessage(Why);
     }
-    return true;
 }
 
 AZorvExplosive* UZorvBlasterComponent::PlaceCharge(const UZorvToolDef* Tool, const FVector& InViewStart, const FVector& InViewDir, bool bLit,

@@ -89,6 +89,9 @@ private:
     IZorvWorker* Worker() const;
     /// Takes one charge of Tool from the item in hand (when it still holds that tool).
     void TakeOneCharge(const UZorvToolDef* Tool);
+    /// Server: puts one unlit charge of the kit in hand where the view points (within the use
+    /// interval), using it up only when it was placed; the reason goes to the player otherwise.
+    void PlaceUnlitFromHand(const UZorvToolDef* Tool, const FVector& ViewStart, const FVector& ViewDir);
     /// Whether a use may go ahead now; marks it as used.
     bool TryUse();
     /// Server seconds from which the next light or place is accepted.
