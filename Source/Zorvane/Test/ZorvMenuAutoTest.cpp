@@ -5,6 +5,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/GameViewport.h"
 #include "Zorvane/Test/ZorvAutoTestProtocol.h"
+#include "Zorvane/Test/ZorvMenuOnlineScripts.h"
 #include "Zorvane/Test/ZorvMenuScripts.h"
 #include "Zorvane/FrontEnd/ZorvMenuController.h"
 #include "Zorvane/ZorvLog.h"
@@ -74,6 +75,10 @@ void FZorvMenuAutoTest::Tick(float DeltaSeconds)
     if (Str::EqualsIgnoreCase(Scenario, "charedit"))
     {
         ZorvMenuScripts::StepCharEdit(*this, DeltaSeconds);
+    }
+    else if (Str::EqualsIgnoreCase(Scenario, "steammenu"))
+    {
+        ZorvMenuScripts::StepSteamMenu(*this, DeltaSeconds);
     }
     // "menu", "lanjoin" and the other front-end scenarios have no script here yet: they end by
     // the time-out.

@@ -54,4 +54,6 @@ public:
     float StepTime = 0.f;
     /// Seconds since the test started on this menu map.
     float StageTime = 0.f;
+    /// A script that runs on the menu alone has logged its start line.
+    bool bStarted = false;
 };

@@ -125,3 +125,21 @@ add_test(NAME Scenario.pt1pose.candidates
                  "pass=0 fail=0" cand_00 cand_01)
 set_tests_properties(Scenario.pt1pose.candidates PROPERTIES TIMEOUT 600
                      ENVIRONMENT "ZORV_SCENARIO_RES=960x540;ZORV_SCENARIO_ARGS=-ZorvPoseList=78,21,-47,35,-10,0,60\\;\\;70,24,-40,30,-10,0,45 -ZorvPoseWhich=0 -ZorvPoseOnly")
+
+# The online side of the menu without leaving it: the JOIN page browses the LAN, the footer
+# names the network, SITES and back; with -nosteam the friends' service is never started. Ends
+# on the menu. Paced: the LAN search answers on the wall clock.
+zorv_high_port(_port 53260)
+add_test(NAME Scenario.steammenu
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_steammenu ${_port} steammenu
+                 "pass=4 fail=0" 00_join 01_sites)
+set_tests_properties(Scenario.steammenu PROPERTIES TIMEOUT 600
+                     ENVIRONMENT "ZORV_SCENARIO_MAP=L_Menu;ZORV_SCENARIO_RES=960x540;ZORV_SCENARIO_FPS=20;ZORV_SCENARIO_ARGS=-nosteam;ZORV_SCENARIO_EXIT=menu quit")
+# Hosting as the crew needs it: a listen server, the LAN advertisement with its join address,
+# the crew board's join line, the save key, and the friends' invite explaining itself when the
+# friends' service is off.
+zorv_high_port(_port 53262)
+add_test(NAME Scenario.online
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_online ${_port} online
+                 "pass=11 fail=0" pause roster)
+set_tests_properties(Scenario.online PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=960x540")
