@@ -14,6 +14,7 @@ int32 GZorvMenuTestPasses = 0;
 int32 GZorvMenuTestFails = 0;
 int32 GZorvMenuTestStage = 0;
 FString GZorvCharEditLook;
+float GZorvMenuTestSack = 0.f;
 
 namespace
 {
@@ -79,6 +80,10 @@ void FZorvMenuAutoTest::Tick(float DeltaSeconds)
     else if (Str::EqualsIgnoreCase(Scenario, "steammenu"))
     {
         ZorvMenuScripts::StepSteamMenu(*this, DeltaSeconds);
+    }
+    else if (Str::EqualsIgnoreCase(Scenario, "lanjoin"))
+    {
+        ZorvMenuScripts::StepLanJoin(*this, DeltaSeconds);
     }
     // "menu", "lanjoin" and the other front-end scenarios have no script here yet: they end by
     // the time-out.

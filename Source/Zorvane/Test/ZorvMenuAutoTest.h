@@ -20,6 +20,9 @@ extern int32 GZorvMenuTestStage;
 
 /// The look text (without the name) of the profile when the employee file's DONE was pressed.
 extern FString GZorvCharEditLook;
+/// Litres in the worker's spoil sack when a cross-map run left the site; the next arrival
+/// compares its sack with it.
+extern float GZorvMenuTestSack;
 
 namespace ZorvMenuAutoTest
 {

@@ -6,6 +6,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Zorvane/FrontEnd/ZorvMenuController.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
+#include "Zorvane/Online/ZorvSiteListing.h"
 #include "Zorvane/Test/ZorvAutoTestProtocol.h"
 #include "Zorvane/Test/ZorvMenuAutoTest.h"
 #include "Zorvane/ZorvLog.h"
@@ -37,6 +38,27 @@ void Advance(FZorvMenuAutoTest& Run)
 {
     Run.Step += 1;
     Run.StepTime = 0.f;
+}
+
+void LogStart(FZorvMenuAutoTest& Run)
+{
+    if (!Run.bStarted && GZorvMenuTestStage == 0)
+    {
+        UE_LOG(LogZorvane, Display, "AUTOTEST start scenario=%s", ZorvAutoTest::CleanForLog(Run.Scenario).c_str());
+    }
+    Run.bStarted = true;
+}
+
+int32 JoinPort()
+{
+    int32 Port = 7777;
+    FString Text;
+    if (FParse::Value(FCommandLine::Get(), "ZorvJoinPort=", Text))
+    {
+        const int32 Parsed = std::atoi(Text.c_str());
+        Port = Parsed >= 1 && Parsed <= 65535 ? Parsed : Port;
+    }
+    return Port;
 }
 
 void SteamMenuResults(FZorvMenuAutoTest& Run, const UZorvSessionSubsystem* Sessions, bool bSteam)
@@ -76,11 +98,7 @@ void StepSteamMenu(FZorvMenuAutoTest& Run, float DeltaSeconds)
     switch (Run.Step)
     {
     case 0:
-        if (!Run.bStarted)
-        {
-            Run.bStarted = true;
-            UE_LOG(LogZorvane, Display, "AUTOTEST start scenario=%s", ZorvAutoTest::CleanForLog(Run.Scenario).c_str());
-        }
+        LogStart(Run);
         if (Menu.TitleClock > 1.f)
         {
             Menu.LeaveTitle();
@@ -138,6 +156,58 @@ void StepSteamMenu(FZorvMenuAutoTest& Run, float DeltaSeconds)
         break;
     default:
         break;
+    }
+}
+
+void StepLanJoin(FZorvMenuAutoTest& Run, float DeltaSeconds)
+{
+    (void)DeltaSeconds;
+    AZorvMenuController& Menu = Run.Menu;
+    UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(&Menu);
+    if (Run.Step == 0)
+    {
+        LogStart(Run);
+        if (Menu.TitleClock > 1.f)
+        {
+            Menu.LeaveTitle();
+            Menu.SetPage(EZorvMenuPage::Join);
+            Advance(Run);
+        }
+        return;
+    }
+    if (Run.Step != 1)
+    {
+        return;
+    }
+    if (GZorvMenuTestStage == 0)
+    {
+        if (Sessions && !Sessions->LanSites.empty() && Run.StepTime > 2.f)
+        {
+            const FZorvSiteListing& Site = Sessions->LanSites[0];
+            Check(true, Str::Printf("LAN browse found the host's site \"%s\" (%s, crew %d/%d, day %d) after %.1f s", Site.Name.c_str(), Site.Host.c_str(),
+                                    Site.Crew, Site.MaxCrew, Site.Day, Run.StepTime));
+            Run.Shot("00_browse");
+            GZorvMenuTestStage = 1;
+            Sessions->JoinLanSite(0, &Menu);
+            Advance(Run);
+        }
+        else if (Run.StepTime > 40.f)
+        {
+            Check(false, "LAN browse found the host within 40 s");
+            ZorvMenuAutoTest::LogResult(Run.Scenario);
+            Run.Step = ZorvAutoTest::FinishedStep;
+            Menu.QuitGame();
+        }
+    }
+    else if (GZorvMenuTestStage == 2 && Run.StepTime > 1.f)
+    {
+        const FString Address = Str::Printf("127.0.0.1:%d", JoinPort());
+        Menu.JoinAddress = Address;
+        Run.Shot("02_join_by_ip");
+        GZorvMenuTestStage = 3;
+        UE_LOG(LogZorvane, Log, "AUTOTEST lanjoin: rejoining by IP %s", Address.c_str());
+        Menu.JoinTypedAddress();
+        Advance(Run);
     }
 }
 } // namespace ZorvMenuScripts

@@ -4,6 +4,9 @@
 //   "saves"      the site list: three test slots saved, listed newest first, read back and deleted
 //   "showcase"   a screenshot tour of the camp and a dug adit, chamber, pump room and river
 //   "deep"       the authored underground places, open air at each camera, and the lowdown visit
+//   "lanjoin"    a client that joined from the LAN list: ground and roster, out of the office,
+//                eight seconds of digging, back to the menu; on the rejoin, its sack back
+//   "lanhost"    its host: the crew's first sack issued, the joiner seen to arrive, leave and return
 //   "loadcheck"  the check run after "core": dug ground, placed work light and money came back
 //   "scaffold"   a two-level scaffold tower in a dug shaft: preview, holograms, bolting and
 //                billing, the amber third level and its wall tie, take-down with refund, the
@@ -44,6 +47,8 @@ namespace ZorvScenarios
 void Saves(FZorvScenarioContext& Context);
 void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
+void LanJoin(FZorvScenarioContext& Context);
+void LanHost(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
 void Scaffold(FZorvScenarioContext& Context);
 void Ground(FZorvScenarioContext& Context);
@@ -66,3 +71,16 @@ void Backfill(FZorvScenarioContext& Context);
 void Groundwork(FZorvScenarioContext& Context);
 void CharEdit(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios
+
+#include "Engine/Core/Math/MathFwd.h"
+
+class AZorvAutoTest;
+class AZorvCharacter;
+
+namespace ZorvAutoTestLanJoin
+{
+/// Steers Worker out of the site office toward Target by movement input alone (never a
+/// teleport), one call a tick: through the doorway, past the camp and on. True when nothing is
+/// left to walk (also without a worker or an office, or when Worker starts outside it).
+bool WalkOutOfOffice(AZorvAutoTest& Runner, AZorvCharacter* Worker, const FVector& Target);
+} // namespace ZorvAutoTestLanJoin

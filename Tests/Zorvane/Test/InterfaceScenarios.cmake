@@ -143,3 +143,11 @@ add_test(NAME Scenario.online
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_online ${_port} online
                  "pass=11 fail=0" pause roster)
 set_tests_properties(Scenario.online PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=960x540")
+# A client on the menu finds a host's site in the LAN list, joins, walks out of the office and
+# digs, goes back to the menu and rejoins by address with its sack. Host and client are paced
+# to the wall clock; the beacon is real, on 127.0.0.1.
+zorv_high_port(_port 53264)
+add_test(NAME Scenario.lanjoin
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenarioLanJoin.sh $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_lanjoin
+                 ${_port} "pass=2 fail=0" "pass=6 fail=0" 00_browse 01_roster 02_join_by_ip 03_rejoined)
+set_tests_properties(Scenario.lanjoin PROPERTIES TIMEOUT 600)
