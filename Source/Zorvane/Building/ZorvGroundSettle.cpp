@@ -9,12 +9,12 @@ bool FZorvGroundSettle::Update(AActor& Actor, double LiftCm)
     if (!bDone)
     {
         const UWorld* World = Actor.GetWorld();
-        bDone = SettleOnGround(Actor, LiftCm) || (World && World->GetTimeSeconds() > 120.0);
+        bDone = SettleOnGround(Actor, LiftCm, ReachAboveCm) || (World && World->GetTimeSeconds() > 120.0);
     }
     return bDone;
 }
 
-bool FZorvGroundSettle::SettleOnGround(AActor& Actor, double LiftCm)
+bool FZorvGroundSettle::SettleOnGround(AActor& Actor, double LiftCm, double ReachAboveCm)
 {
     UWorld* World = Actor.GetWorld();
     if (!World)
@@ -24,11 +24,12 @@ bool FZorvGroundSettle::SettleOnGround(AActor& Actor, double LiftCm)
     const FVector At = Actor.GetActorLocation();
     FHitResult Hit;
     FCollisionQueryParams Params(FName("ZorvCampGround"), false, uint64(Actor.GetUniqueID()) + 1);
-    if (!World->LineTraceSingleByChannel(Hit, At + FVector(0.0, 0.0, 3000.0), At - FVector(0.0, 0.0, 3000.0), ECC_WorldStatic, Params))
+    if (!World->LineTraceSingleByChannel(Hit, At + FVector(0.0, 0.0, ReachAboveCm), At - FVector(0.0, 0.0, 3000.0), ECC_WorldStatic, Params))
     {
         return false;
     }
     Actor.SetActorLocation(FVector(At.X, At.Y, Hit.ImpactPoint.Z + LiftCm), false, nullptr, ETeleportType::TeleportPhysics);
-    UE_LOG(LogZorvane, Log, "Camp: %s stands on the ground at (%.0f, %.0f, %.0f)", Actor.GetName().c_str(), At.X, At.Y, Hit.ImpactPoint.Z);
+    UE_LOG(LogZorvane, Log, "%s: %s stands on the ground at (%.0f, %.0f, %.0f)", ReachAboveCm < DefaultReachAboveCm ? "Set piece" : "Camp",
+           Actor.GetName().c_str(), At.X, At.Y, Hit.ImpactPoint.Z);
     return true;
 }

@@ -1,4 +1,5 @@
 #include "Zorvane/Building/ZorvLoreNote.h"
+#include "Zorvane/Building/ZorvSetPieceTags.h"
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
@@ -31,10 +32,24 @@ void AZorvLoreNote::DeclareProperties(TPropertyBuilder<AZorvLoreNote>& P)
     ZPROP(P, NoteText).Replicated();
     ZPROP(P, bSettleOnGround).Edit();
     ZPROP(P, SettleLiftCm).Edit();
+    ZPROP(P, SetPiece).Edit();
+    ZPROP(P, NoteMesh).Edit();
 }
 
 void AZorvLoreNote::BeginPlay()
 {
+    ZorvSetPieceTags::Apply(*this, SetPiece);
+    if (!NoteMesh.IsNone())
+    {
+        // A note written on a board, a post or a machine stands in a worker's way like one.
+        OwnMeshName = NoteMesh.ToString();
+        Body->SetCollisionResponseToChannel(ECC_Pawn, ECR_Block);
+    }
+    if (!SetPiece.IsNone())
+    {
+        // Underground the search starts just above the note, below the room's roof.
+        Settle.ReachAboveCm = 60.0;
+    }
     AZorvPlaceable::BeginPlay();
     SetActorTickEnabled(bSettleOnGround);
 }

@@ -24,6 +24,11 @@ public:
     FString NoteText;
     /// A note the camp hangs: it stands SettleLiftCm above the ground under it once built.
     bool bSettleOnGround = false;
+    /// A note the site map hangs in an underground set piece: tagged "SetPiece" and
+    /// "SetPiece.<SetPiece>" at begin play. NoteMesh, when set, is the prop it is written on (a
+    /// whiteboard, a post) in place of the paper poster.
+    FName SetPiece;
+    FName NoteMesh;
     float SettleLiftCm = 150.f;
     FZorvGroundSettle Settle;
 

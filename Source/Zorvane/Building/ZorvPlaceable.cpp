@@ -1,4 +1,5 @@
 #include "Zorvane/Building/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvBodyFit.h"
 
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Core/StringUtil.h"
@@ -151,28 +152,10 @@ void AZorvPlaceable::OnRep_Source()
 
 void AZorvPlaceable::FitBodyToMesh()
 {
-    const UStaticMeshComponent* Look = Mesh.Get();
-    UBoxComponent* Box = Body.Get();
-    const UStaticMesh* Shown = Look ? Look->GetStaticMesh() : nullptr;
-    if (!Box)
+    if (UBoxComponent* Box = Body.Get())
     {
-        return;
+        ZorvBodyFit::FitBoxToMesh(*Box, Mesh.Get(), BoxSizeCm);
     }
-    const FVector Scale = Look ? Look->GetRelativeScale3D() : FVector::OneVector;
-    if (!Shown || !Shown->GetRenderMesh())
-    {
-        Box->SetRelativeLocation(FVector::ZeroVector);
-        Box->SetBoxExtent(BoxSizeCm * 0.5);
-        return;
-    }
-    FRenderVec3 Min, Max;
-    Shown->GetRenderMesh()->GetLocalBounds(Min, Max);
-    const FVector Lo(Min.X, Min.Y, Min.Z);
-    const FVector Hi(Max.X, Max.Y, Max.Z);
-    Box->SetRelativeLocation((Lo + Hi) * 0.5);
-    const FVector Half = (Hi - Lo) * 0.5;
-    Box->SetBoxExtent(FVector(std::max(Half.X * std::abs(Scale.X), 1.0), std::max(Half.Y * std::abs(Scale.Y), 1.0),
-                              std::max(Half.Z * std::abs(Scale.Z), 1.0)));
 }
 
 bool AZorvPlaceable::CanPickUp(AZorvCharacter* By) const

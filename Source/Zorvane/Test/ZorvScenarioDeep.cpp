@@ -7,6 +7,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
+#include "Zorvane/Test/ZorvAutoTestSetPieces.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
@@ -35,11 +36,7 @@ const FDeepView DeepViews[] = {
 constexpr int32 NumDeepViews = int32(sizeof(DeepViews) / sizeof(DeepViews[0]));
 const FVector LowdownCamp(-900, -2000, -22550);
 
-bool IsOpenAirAt(const AZorvTerrainActor& Terrain, const FVector& WorldPoint)
-{
-    const FVector Local = Terrain.GetActorTransform().InverseTransformPosition(WorldPoint);
-    return !Terrain.VoxelWorld->IsSolid(ZorvAutoTest::VoxelIndexOf(Local.X), ZorvAutoTest::VoxelIndexOf(Local.Y), ZorvAutoTest::VoxelIndexOf(Local.Z));
-}
+bool IsOpenAirAt(const AZorvTerrainActor& Terrain, const FVector& WorldPoint) { return ZorvAutoTestSetPieces::IsOpenAir(Terrain, WorldPoint); }
 } // namespace
 
 namespace ZorvScenarios

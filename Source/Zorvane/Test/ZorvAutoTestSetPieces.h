@@ -1,0 +1,13 @@
+#pragma once
+// What the underground tours ask of a point: whether a worker or a camera there stands in open
+// air, judged on the terrain's own voxels. Game thread only.
+
+#include "Engine/Core/Math/MathFwd.h"
+
+class AZorvTerrainActor;
+
+namespace ZorvAutoTestSetPieces
+{
+/// True when the voxel at WorldPoint is not solid; false without a voxel world.
+bool IsOpenAir(const AZorvTerrainActor& Terrain, const FVector& WorldPoint);
+} // namespace ZorvAutoTestSetPieces
