@@ -1,5 +1,7 @@
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
 
+#include "ZorvTerrain/Public/ZorvGroundProbe.h"
+
 #include "Engine/Core/Math/Quat.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Components/StaticMesh.h"
@@ -163,4 +165,10 @@ int32 StratumIndexFolded(const TFunction<float(int32 StratumIndex)>& GeneratedBo
 int32 VoxelIndexOf(double Cm) { return int32(std::floor(Cm / 25.0 + 0.5)); }
 
 FIntVector NearestVoxel(const FVector& P) { return FIntVector(VoxelIndexOf(P.X), VoxelIndexOf(P.Y), VoxelIndexOf(P.Z)); }
+
+void SampleGeneratorAt(const FZorvGroundProbe& Probe, const FVector& P, int8& OutDensity, uint8& OutMaterial)
+{
+    const FIntVector V = NearestVoxel(P);
+    Probe.SampleVoxel(V.X, V.Y, V.Z, OutDensity, OutMaterial);
+}
 } // namespace ZorvAutoTest

@@ -14,6 +14,7 @@
 
 class AActor;
 class AZorvGameState;
+class FZorvGroundProbe;
 class UStaticMeshComponent;
 class UWorld;
 class UZorvContentRegistry;
@@ -66,4 +67,7 @@ int32 VoxelIndexOf(double Cm);
 /// The voxel nearest the terrain-local point P (cm), whose generated density and material the
 /// world-generation checks ask the site's generator for.
 FIntVector NearestVoxel(const FVector& P);
+/// The generated density (above 0: solid) and material of the voxel nearest the terrain-local
+/// point P, as a fresh site of the probe's configuration has it (digging is not seen).
+void SampleGeneratorAt(const FZorvGroundProbe& Probe, const FVector& P, int8& OutDensity, uint8& OutMaterial);
 } // namespace ZorvAutoTest

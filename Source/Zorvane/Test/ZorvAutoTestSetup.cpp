@@ -9,16 +9,22 @@
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/Components/TextRenderComponent.h"
+#include "Engine/Physics/HitResult.h"
+#include "Engine/World/EngineUtils.h"
 #include "Engine/World/HUD.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 #include "Zorvane/Scaffold/ZorvScaffold.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
+#include "Zorvane/Core/ZorvGameMode.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvToolStats.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Save/ZorvSavedPlayer.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvLookComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
@@ -328,5 +334,127 @@ FString DayNightShotName(int32 StepNumber, float Hour)
     const float Fraction = Hour - Whole;
     const int32 Minutes = int32(Fraction * 60.f);
     return Str::Printf("%02d_%02d%02d", StepNumber, int32(Whole) % 24, Minutes);
+}
+
+FVector AimDirection(const FVector& Eye, const AZorvCharacter* Character, double Dx, double Dy)
+{
+    if (!Character)
+    {
+        return FVector::ZeroVector;
+    }
+    const FVector C = Character->GetActorLocation();
+    const FVector To = FVector(C.X + Dx, C.Y + Dy, C.Z - 150.0) - Eye;
+    return To.SizeSquared() < 1e-8 ? FVector::ZeroVector : To.GetSafeNormal();
+}
+
+void LookAtRaised(AZorvCharacter* Character, const FVector& Captured, double HeightCm)
+{
+    AZorvAutoTest::LookAt(Character, Captured + FVector(0.0, 0.0, HeightCm));
+}
+
+FVector LookAtDir(AZorvCharacter* Character, const FVector& Point)
+{
+    if (!Character || !Character->Camera)
+    {
+        return FVector::ZeroVector;
+    }
+    const FVector From = Character->Camera->GetComponentLocation();
+    AZorvAutoTest::LookAt(Character, Point);
+    const FVector To = Point - From;
+    return To.SizeSquared() < 1e-8 ? FVector::ZeroVector : To.GetSafeNormal();
+}
+
+void StandCharacterOnSlapGround(const UWorld* World, AZorvCharacter* Character, double X, double Y, float YawDeg)
+{
+    StandCharacterAt(Character, SlapGroundPoint(World, X, Y), YawDeg);
+}
+
+void ApplyOldFourSlotSave(UWorld* World, AZorvCharacter* Character, TArray<TWeakObjectPtr<AActor>>& KnownItems, int32& OutInHotbar,
+                          int32& OutSetDown)
+{
+    OutInHotbar = 0;
+    OutSetDown = 0;
+    KnownItems.clear();
+    if (!World || !Character || !Character->Inventory)
+    {
+        return;
+    }
+    for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(World))
+    {
+        KnownItems.push_back(Item);
+    }
+    const UZorvContentRegistry* Registry = UZorvContentRegistry::Get(World);
+    FZorvSavedPlayer Record;
+    Record.NumSlots = 4;
+    for (const char* Id : {"Shovel", "Bucket", "Pickaxe", "Ladder"})
+    {
+        FZorvSavedItem Saved;
+        Saved.ToolId = FName(Id);
+        const UZorvToolDef* Tool = FindToolDef(Registry, Saved.ToolId);
+        Saved.Durability = Tool ? Tool->MaxDurability : 0;
+        Record.Slots.push_back(Saved);
+    }
+    Record.Location = Character->GetActorLocation();
+    Record.bHasLocation = true;
+    if (AZorvGameMode* Mode = Cast<AZorvGameMode>(World->GetAuthGameMode()))
+    {
+        Mode->ApplySavedPlayer(Character, &Record);
+    }
+    for (int32 Slot = 0; Slot < 8; ++Slot)
+    {
+        const FZorvItemInstance& Held = Character->Inventory->GetSlot(Slot);
+        OutInHotbar += Held.Tool || Held.Resource ? 1 : 0;
+    }
+    for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(World))
+    {
+        const bool bKnown = std::any_of(KnownItems.begin(), KnownItems.end(), [Item](const TWeakObjectPtr<AActor>& K) { return K.Get() == Item; });
+        if (!bKnown && Item->Item.Tool && FVector::DistSquared(Item->GetActorLocation(), Character->GetActorLocation()) < 90000.0)
+        {
+            OutSetDown += 1;
+        }
+    }
+}
+
+namespace
+{
+AZorvPlaceable* SpawnPlaceable(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FTransform& Transform, bool bFresh)
+{
+    UZorvToolDef* Tool = FindToolDef(Registry, ToolId);
+    UClass* Class = Tool ? UZorvToolDef::LoadPlaceableClass(Tool->PlaceableClass) : nullptr;
+    if (!World || !Class)
+    {
+        return nullptr;
+    }
+    AZorvPlaceable* Placeable =
+        World->SpawnActorDeferred<AZorvPlaceable>(Class, Transform, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn);
+    if (!Placeable)
+    {
+        return nullptr;
+    }
+    Placeable->SourceTool = Tool;
+    Placeable->bJustPlaced = bFresh;
+    Placeable->FinishSpawning(Transform);
+    return Placeable;
+}
+} // namespace
+
+AZorvPlaceable* SpawnKit(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FVector& Point, float YawDeg, const FZorvKitGround& Ground)
+{
+    if (!World)
+    {
+        return nullptr;
+    }
+    FVector At = Ground.bOriginWhenMissed ? FVector::ZeroVector : Point;
+    FHitResult Hit;
+    if (World->LineTraceSingleByChannel(Hit, Point + FVector(0.0, 0.0, Ground.AboveCm), Point - FVector(0.0, 0.0, Ground.BelowCm), ECC_WorldStatic))
+    {
+        At = Hit.ImpactPoint;
+    }
+    return SpawnPlaceable(World, Registry, ToolId, FTransform(FRotator(0.0, YawDeg, 0.0), At), true);
+}
+
+AZorvPlaceable* SpawnKitAt(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FTransform& Transform)
+{
+    return SpawnPlaceable(World, Registry, ToolId, Transform, false);
 }
 } // namespace ZorvAutoTest

@@ -14,6 +14,7 @@ class AActor;
 class AZorvCharacter;
 class AZorvGameState;
 class AZorvPlayerController;
+class AZorvPlaceable;
 class AZorvScaffoldPiece;
 class UWorld;
 class UZorvContentRegistry;
@@ -114,4 +115,39 @@ bool TightenNextBolt(AZorvCharacter* Character, FZorvScaffoldTower& Tower);
 /// the whole minutes of the hour's fraction, all worked out in single precision (19.3 h is
 /// "1917", 29.8 h is "0547").
 FString DayNightShotName(int32 StepNumber, float Hour);
+
+/// The direction from Eye (the camera point captured when the step began) to the point
+/// (dx, dy, -150) cm off the character's root location, along the world axes; the zero vector
+/// when the two meet.
+FVector AimDirection(const FVector& Eye, const AZorvCharacter* Character, double Dx, double Dy);
+/// Turns the character's view to Captured raised by HeightCm.
+void LookAtRaised(AZorvCharacter* Character, const FVector& Captured, double HeightCm);
+/// Turns the character's view to Point and returns the unit direction from its camera to it;
+/// the zero vector when Point lies at the camera or without a character.
+FVector LookAtDir(AZorvCharacter* Character, const FVector& Point);
+/// Stands Character on the slapstick ground probe's point under (X, Y), facing YawDeg.
+void StandCharacterOnSlapGround(const UWorld* World, AZorvCharacter* Character, double X, double Y, float YawDeg);
+
+/// Replays an old four-slot crew record (Shovel, Bucket, Pickaxe, Ladder at full durability,
+/// where the character stands) through the game mode onto Character, and counts where the
+/// four tools went: OutInHotbar of hotbar slots 0..7 holding something, OutSetDown of tool
+/// items lying within 3 m that were not in the world before (KnownItems is refilled with those).
+void ApplyOldFourSlotSave(UWorld* World, AZorvCharacter* Character, TArray<TWeakObjectPtr<AActor>>& KnownItems, int32& OutInHotbar,
+                          int32& OutSetDown);
+
+/// How a kit spawner finds the ground under its point: a world-static line from AboveCm over
+/// the point to BelowCm under it; a miss spawns at the point, or at the world origin when
+/// bOriginWhenMissed.
+struct FZorvKitGround
+{
+    double AboveCm = 500.0;
+    double BelowCm = 500.0;
+    bool bOriginWhenMissed = false;
+};
+/// Spawns the placeable of ToolId on the ground under Point, facing YawDeg, as a player's fresh
+/// placement (its kit set and marked just placed); none without the tool or its class.
+AZorvPlaceable* SpawnKit(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FVector& Point, float YawDeg,
+                         const FZorvKitGround& Ground = {});
+/// The same at a given transform, not marked just placed.
+AZorvPlaceable* SpawnKitAt(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FTransform& Transform);
 } // namespace ZorvAutoTest

@@ -55,10 +55,9 @@ constexpr uint8 BedrockMaterial = 255;
 
 bool IsSolid(const FZorvGroundProbe& Probe, const FVector& Local, uint8* OutMaterial = nullptr)
 {
-    const FIntVector V = ZorvAutoTest::NearestVoxel(Local);
     int8 Density = 0;
     uint8 Material = 0;
-    Probe.SampleVoxel(V.X, V.Y, V.Z, Density, Material);
+    ZorvAutoTest::SampleGeneratorAt(Probe, Local, Density, Material);
     if (OutMaterial)
     {
         *OutMaterial = Material;

@@ -48,3 +48,39 @@ TEST(ZorvAutoTestSetup, ToolsTableHoldsFifteenToolsWithTheTwoBucketsFilled)
         EXPECT_EQ(Rows[I].bFilled, I == 4 || I == 5) << Rows[I].ToolId;
     }
 }
+
+#include "Engine/World/World.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
+#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+
+TEST(ZorvAutoTestSetup, KitSpawnersPlaceAFreshKitOrNone)
+{
+    FZorvTestSite Site;
+    UZorvToolDef* Light = Site.AddTool("WorkLight");
+    Light->PlaceableClass = TSoftClassPtr<AActor>(AZorvPlaceable::StaticClass());
+    Site.AddTool("Shovel"); // a hand tool names no placeable
+
+    // No ground under the point: the load scenario's member keeps the point, the bot's the origin.
+    const FVector Point(300, 400, 50);
+    AZorvPlaceable* AtPoint = ZorvAutoTest::SpawnKit(Site.World, Site.Registry, FName("WorkLight"), Point, 90.f);
+    ASSERT_TRUE(AtPoint);
+    EXPECT_EQ(AtPoint->GetActorLocation(), Point);
+    EXPECT_NEAR(AtPoint->GetActorRotation().Yaw, 90.0, 1e-6);
+    EXPECT_EQ(AtPoint->SourceTool.Get(), Light);
+    EXPECT_TRUE(AtPoint->bJustPlaced);
+    ZorvAutoTest::FZorvKitGround Bot;
+    Bot.AboveCm = Bot.BelowCm = 2000.0;
+    Bot.bOriginWhenMissed = true;
+    AZorvPlaceable* AtOrigin = ZorvAutoTest::SpawnKit(Site.World, Site.Registry, FName("WorkLight"), FVector(-500, -500, 50), 0.f, Bot);
+    ASSERT_TRUE(AtOrigin);
+    EXPECT_EQ(AtOrigin->GetActorLocation(), FVector::ZeroVector);
+
+    AZorvPlaceable* Given = ZorvAutoTest::SpawnKitAt(Site.World, Site.Registry, FName("WorkLight"), FTransform(FVector(1, 2, 3)));
+    ASSERT_TRUE(Given);
+    EXPECT_FALSE(Given->bJustPlaced);
+
+    EXPECT_EQ(ZorvAutoTest::SpawnKit(Site.World, Site.Registry, FName("Shovel"), Point, 0.f), nullptr);
+    EXPECT_EQ(ZorvAutoTest::SpawnKit(Site.World, Site.Registry, FName("NoSuchKit"), Point, 0.f), nullptr);
+    EXPECT_EQ(ZorvAutoTest::SpawnKit(Site.World, nullptr, FName("WorkLight"), Point, 0.f), nullptr);
+}
