@@ -4,8 +4,9 @@
 // the catalog. Step 1 lights a stick in hand and throws it into pit A; step 2 holds a lit stick
 // until it goes off in the hand; step 3 sticks a shaped charge to pit B's wall and fires it from
 // the box; step 4 sets a sinking round on pit C's floor and fires it from the box.
-// Steps 5 to 7 (Dave's return to sender, the slapstick modes and the bundle, the achievements)
-// wait for the slapstick comedy: until then the run ends by the time-out after step 4.
+// Step 5 has Dave grab the player's thrown stick and return it to sender; step 6 tries the
+// slapstick modes Off and Friendly on Dave and the bundle against the stick; step 7 checks the
+// awards, the work order "Q42" and the incidents filed, and finishes.
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/CharacterMovementComponent.h"
@@ -22,6 +23,10 @@
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Data/ZorvWorkOrderDef.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
@@ -186,6 +191,7 @@ FVector GShapedPos = FVector::ZeroVector;
 double GBangTime = 0.0;
 double GLitTime = 0.0;
 float GVolumeAtStart = 0.f;
+float GStickCrater = 0.f;
 int32 GPilesAtStart = 0;
 float GKnockTime = -1.f;
 double GGotUpTime = 0.0;
@@ -684,6 +690,202 @@ void StepRound(FZorvScenarioContext& C)
         Runner.NextStep();
     }
 }
+FVector HandOf(const AZorvCharacter* Worker)
+{
+    return Worker && Worker->Body ? Worker->Body->GetSocketLocation(FName("hand_r")) : FVector::ZeroVector;
+}
+
+void StepReturnToSender(FZorvScenarioContext& C)
+{
+    AZorvAutoTest& Runner = C.Runner;
+    AZorvCharacter& Player = *C.Character;
+    AZorvCharacter* Dave = GDave.Get();
+    if (C.bFirstTickOfStep)
+    {
+        GKnockTime = -1.f;
+        GGotUpTime = 0.0;
+        GTracked = nullptr;
+        const FVector P = GroundPoint(C.World, GA.X - 400, GA.Y - 1500);
+        PlaceCharacter(&Player, P, 0);
+        if (Dave)
+        {
+            PlaceCharacter(Dave, GroundPoint(C.World, P.X + 320, P.Y), 180);
+        }
+        GiveChargeStack(&Player, C.Registry, "Dynamite", 2);
+    }
+    if (Dave && Runner.StepTime < 1.6f)
+    {
+        AZorvAutoTest::LookAt(&Player, Dave->GetActorLocation() - FVector(40, 0, 90));
+    }
+    if (Runner.AtTime(0.8f))
+    {
+        Player.OnPrimaryStarted();
+    }
+    if (Runner.AtTime(0.95f))
+    {
+        Player.OnPrimaryCompleted();
+    }
+    if (Runner.AtTime(1.4f))
+    {
+        Player.OnThrowPressed();
+    }
+    if (Runner.AtTime(1.5f))
+    {
+        Player.OnThrowReleased();
+        GTracked = FindLitCharge(C.World);
+    }
+    if (Dave && Runner.AtTime(2.6f))
+    {
+        AZorvExplosive* Stick = GTracked.Get();
+        const double Distance = Stick ? Horizontal(Dave->GetActorLocation(), Stick->GetActorLocation()) : -1.0;
+        if (Stick)
+        {
+            Stick->Interact(Dave);
+        }
+        UZorvBlasterComponent* Hands = Dave->Blaster.Get();
+        Runner.Check(Hands && Hands->HasLitCharge() && Hands->HeldLitBy.Get() == &Player,
+                     Str::Printf("Dave grabbed the player's lit stick (%.1f m from him, %.1f s left)", Distance / 100.0,
+                                 Hands ? Hands->GetHeldSecondsLeft() : 0.f));
+        UStaticMeshComponent* Held = Dave->HeldThirdPerson.Get();
+        const double HandDistance = Held ? FVector::Dist(HandOf(Dave), Held->GetComponentLocation()) : -1.0;
+        const FString MeshName = Held && Held->GetStaticMesh() ? Held->GetStaticMesh()->GetName() : FString("nothing");
+        Runner.Check(Held && Held->GetStaticMesh() && Held->IsVisible() && HandDistance >= 0.0 && HandDistance < 30.0,
+                     Str::Printf("everyone sees it in Dave's hand (%s, %.0f cm from the hand bone)", MeshName.c_str(), HandDistance));
+        if (Held)
+        {
+            // The bounds radius: half the mesh's box diagonal at the component's scale.
+            double Radius = 0.0;
+            if (const UStaticMesh* Mesh = Held->GetStaticMesh(); Mesh && Mesh->GetRenderMesh())
+            {
+                FRenderVec3 Min;
+                FRenderVec3 Max;
+                Mesh->GetRenderMesh()->GetLocalBounds(Min, Max);
+                const FVector Scale = Held->GetComponentScale();
+                Radius = 0.5 * FVector((Max.X - Min.X) * Scale.X, (Max.Y - Min.Y) * Scale.Y, (Max.Z - Min.Z) * Scale.Z).Size();
+            }
+            UE_LOG(LogZorvane, Display, "AUTOTEST tnt: Dave's held mesh scale %s radius %.1f hidden %d visible %d owner-no-see %d at %s, hand %s",
+                   VectorText(Held->GetComponentScale()).c_str(), Radius, Held->bHiddenInGame ? 1 : 0, Held->IsVisible() ? 1 : 0,
+                   Held->bOwnerNoSee ? 1 : 0, VectorText(Held->GetComponentLocation()).c_str(), VectorText(HandOf(Dave)).c_str());
+        }
+        PlaceCharacter(&Player, GroundPoint(C.World, Dave->GetActorLocation().X - 130, Dave->GetActorLocation().Y - 90), 0);
+    }
+    if (Dave && Runner.StepTime > 2.6f && Runner.StepTime < 3.25f)
+    {
+        AZorvAutoTest::LookAt(&Player, HandOf(Dave) + FVector(0, 0, 25));
+    }
+    if (Runner.AtTime(3.0f))
+    {
+        Runner.Shot("11_dave_has_it");
+    }
+    if (Dave && Runner.AtTime(3.25f))
+    {
+        PlaceCharacter(&Player, GroundPoint(C.World, Dave->GetActorLocation().X - 320, Dave->GetActorLocation().Y), 0);
+    }
+    if (Dave && Runner.AtTime(3.3f))
+    {
+        const FVector Towards = Player.GetActorLocation() - Dave->GetActorLocation();
+        Dave->SetActorRotation(FRotator(0, std::atan2(Towards.Y, Towards.X) * 180.0 / UE_DOUBLE_PI, 0));
+        UZorvBlasterComponent* Hands = Dave->Blaster.Get();
+        const bool bThrown = Hands && Hands->ReturnToSender(0.f);
+        Runner.Check(bThrown && !Hands->HasLitCharge(), "Dave throws it back");
+        GTracked = FindLitCharge(C.World);
+    }
+    if (GKnockTime < 0.f && Runner.StepTime > 3.3f && Player.Knock.bDown && !GTracked.IsValid())
+    {
+        GKnockTime = Runner.StepTime;
+        const FString Text = C.GameState->LastIncidentText;
+        Runner.Check(HasUnlock(C.GameState, "Slap.ReturnToSender") && Str::Contains(Text, "Dave", ESearchCase::IgnoreCase),
+                     Str::Printf("returned to sender: the player is launched by their own stick (incident #%d: \"%s\")", C.GameState->LastIncidentNumber,
+                                 Text.c_str()));
+    }
+    if (GKnockTime >= 0.f && Runner.AtTime(GKnockTime + 0.6f))
+    {
+        Runner.Shot("12_return_to_sender");
+    }
+    if (GKnockTime >= 0.f && GGotUpTime <= 0.0 && !Player.Knock.bDown)
+    {
+        GGotUpTime = Runner.StepTime;
+    }
+    if (GGotUpTime > 0.0 && Runner.StepTime > GGotUpTime + 0.5)
+    {
+        Runner.NextStep();
+    }
+    else if (GGotUpTime <= 0.0 && Runner.PastTime(12.0f))
+    {
+        Runner.Check(false, Str::Printf("returned stick launched the player (ragdolled %d, stick %s)", Player.Knock.bDown ? 1 : 0,
+                                        GTracked.IsValid() ? "still lit" : "gone"));
+        Runner.NextStep();
+    }
+}
+
+void StepModesAndBundle(FZorvScenarioContext& C)
+{
+    AZorvAutoTest& Runner = C.Runner;
+    AZorvCharacter& Player = *C.Character;
+    AZorvCharacter* Dave = GDave.Get();
+    AZorvGameState* GS = C.GameState;
+    if (C.bFirstTickOfStep && Dave)
+    {
+        PlaceCharacter(Dave, GroundPoint(C.World, GA.X + 600, GA.Y - 900), 180);
+        PlaceCharacter(&Player, GroundPoint(C.World, GA.X + 600, GA.Y - 1500), 90);
+    }
+    if (Dave && Runner.AtTime(1.0f))
+    {
+        GS->SlapstickMode = EZorvSlapstickMode::Off;
+        const double T0 = C.World->GetTimeSeconds();
+        const FVector Near = GroundPoint(C.World, Dave->GetActorLocation().X - 90, Dave->GetActorLocation().Y) + FVector(0, 0, 3);
+        const float Dug = DetonateAt(&Player, GS, C.Registry, Near, "Dynamite");
+        GStickCrater = Dug;
+        Runner.Check(Dug > 0.1f && !Dave->Knock.bDown && Dave->LastStaggerAt < T0,
+                     Str::Printf("slapstick OFF: a crewmate's stick still digs (%.2f m3) but leaves Dave alone", Dug));
+    }
+    if (Dave && Runner.AtTime(2.0f))
+    {
+        GS->SlapstickMode = EZorvSlapstickMode::Friendly;
+        const double T0 = C.World->GetTimeSeconds();
+        const FVector Near = GroundPoint(C.World, Dave->GetActorLocation().X, Dave->GetActorLocation().Y - 90) + FVector(0, 0, 3);
+        const float Dug = DetonateAt(&Player, GS, C.Registry, Near, "Dynamite");
+        Runner.Check(Dug > 0.1f && !Dave->Knock.bDown && Dave->LastStaggerAt >= T0,
+                     Str::Printf("slapstick FRIENDLY: it digs (%.2f m3) and only staggers Dave", Dug));
+        GS->SlapstickMode = EZorvSlapstickMode::Full;
+    }
+    if (Runner.AtTime(2.4f))
+    {
+        const UZorvToolDef* Stick = C.Registry->FindTool(FName("Dynamite"));
+        const UZorvToolDef* Bundle = C.Registry->FindTool(FName("DynamiteBundle"));
+        const float BundleCrater = DetonateAt(&Player, GS, C.Registry, GroundPoint(C.World, GA.X + 1400, GA.Y - 1300) + FVector(0, 0, 3), "DynamiteBundle");
+        Runner.Check(Stick && Bundle && Stick->FuseSeconds < Bundle->FuseSeconds && BundleCrater > 3.f * GStickCrater,
+                     Str::Printf("dynamite bundle: %.0f s fuse (stick %.0f s), %.2f m3 crater (stick %.2f m3)", Bundle ? Bundle->FuseSeconds : 0.f,
+                                 Stick ? Stick->FuseSeconds : 0.f, BundleCrater, GStickCrater));
+    }
+    if (Runner.PastTime(2.8f))
+    {
+        Runner.NextStep();
+    }
+}
+
+void StepAwards(FZorvScenarioContext& C)
+{
+    AZorvAutoTest& Runner = C.Runner;
+    if (!Runner.PastTime(2.5f))
+    {
+        return;
+    }
+    const UZorvWorkOrderDef* Q42 = nullptr;
+    for (const UZorvWorkOrderDef* Order : C.Registry->WorkOrders)
+    {
+        if (Order && Order->OrderId == FName("Q42"))
+        {
+            Q42 = Order;
+        }
+    }
+    Runner.Check(HasUnlock(C.GameState, "Ach.HoldMyDynamite") && HasUnlock(C.GameState, "Ach.ReturnToSender"),
+                 "achievements awarded: Hold My Dynamite, Return to Sender");
+    Runner.Check(Q42 && Q42->RequiresFeature.empty() && Q42->Type == EZorvWorkOrderType::Stat, "Q42 Sinking Round is no longer parked (counts rounds fired)");
+    const int32 Filed = C.GameState->Incidents - GIncidentsAtStart;
+    Runner.Check(Filed >= 2, Str::Printf("%d incidents logged", Filed));
+    Runner.Finish();
+}
 } // namespace
 
 namespace ZorvScenarios
@@ -697,6 +899,9 @@ void Tnt(FZorvScenarioContext& C)
     case 2: StepHeldTooLong(C); break;
     case 3: StepShaped(C); break;
     case 4: StepRound(C); break;
+    case 5: StepReturnToSender(C); break;
+    case 6: StepModesAndBundle(C); break;
+    case 7: StepAwards(C); break;
     default: break;
     }
 }
