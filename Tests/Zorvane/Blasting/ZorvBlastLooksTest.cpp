@@ -65,7 +65,11 @@ TEST(ZorvBlastLooks, TheBoxAndTheMarkersOnRequest)
     Box->FinishSpawning(FTransform(FVector(0, 0, 0)));
     const FVector2D Min(-150, -150);
     const FVector2D Max(150, 150);
-    ZorvBlast::SpawnCharge(S.Site.World, FZorvBlastTestSite::MakeCharge("Round"), FTransform(FVector(400, 300, 2)), true, FVector(0, 0, 1),
+    // The round as the shop sells it: its holes show its own cartridge mesh.
+    UZorvToolDef* Round = FZorvBlastTestSite::MakeCharge("Round");
+    Round->HeldMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Props/SM_SinkingRound.SM_SinkingRound"));
+    ZorvBlast::SpawnCharge(S.Site.World, Round, FTransform(FVector(400, 300, 2)), true, FVector(0, 0, 1), FVector::ZeroVector, nullptr, &Min, &Max);
+    ZorvBlast::SpawnCharge(S.Site.World, FZorvBlastTestSite::MakeCharge("Round"), FTransform(FVector(400, -350, 2)), true, FVector(0, 0, 1),
                            FVector::ZeroVector, nullptr, &Min, &Max);
     ZorvBlast::SpawnCharge(S.Site.World, FZorvBlastTestSite::MakeCharge("Shaped"), FTransform(FVector(150, -250, 2)), true, FVector(0, 0, 1),
                            FVector::ZeroVector, nullptr);
@@ -73,10 +77,10 @@ TEST(ZorvBlastLooks, TheBoxAndTheMarkersOnRequest)
                                                  true, FVector(0, 0, 1), FVector::ZeroVector, nullptr);
     Lit->Light(ZorvBlast::ServerSeconds(S.Site.World) + 60.0, nullptr);
     S.Run(1.0f);
-    EXPECT_EQ(Box->LedText, "02");
+    EXPECT_EQ(Box->LedText, "03");
     FRenderScene Scene;
     FWorldSceneGatherer::Gather(S.Site.World, Scene, false);
-    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-380.f, 520.f, 330.f}, -32.f, -48.f, 70.f);
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-200.f, 300.f, 330.f}, -42.f, -20.f, 75.f);
     Pictures.Shoot(Scene, "BoxAndMarkers.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{35.f, 95.f, 45.f}, -18.f, -110.f, 50.f);
     Pictures.Shoot(Scene, "BoxLed.png");
