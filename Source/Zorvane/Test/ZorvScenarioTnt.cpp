@@ -31,6 +31,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestQueries.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
@@ -105,32 +106,12 @@ void GiveChargeStack(AZorvCharacter* Character, const UZorvContentRegistry* Regi
     Character->Inventory->SetActiveSlot(3);
 }
 
-AZorvExplosive* FindLitCharge(const UWorld* World)
-{
-    for (AZorvExplosive* Charge : TActorRange<AZorvExplosive>(World))
-    {
-        if (Charge->bLit && !Charge->IsActorBeingDestroyed())
-        {
-            return Charge;
-        }
-    }
-    return nullptr;
-}
+// The scenario's own names for the harness's queries.
+AZorvExplosive* FindLitCharge(const UWorld* World) { return static_cast<AZorvExplosive*>(ZorvAutoTest::FirstLitCharge(World)); }
 
-int32 CountPiles(const UWorld* World)
-{
-    int32 Count = 0;
-    for (AZorvPileActor* Pile : TActorRange<AZorvPileActor>(World))
-    {
-        Count += Pile ? 1 : 0;
-    }
-    return Count;
-}
+int32 CountPiles(const UWorld* World) { return ZorvAutoTest::CountPiles(World); }
 
-bool HasUnlock(const AZorvGameState* GameState, const char* Key)
-{
-    return GameState && std::find(GameState->Unlocks.begin(), GameState->Unlocks.end(), FName(Key)) != GameState->Unlocks.end();
-}
+bool HasUnlock(const AZorvGameState* GameState, const char* Key) { return ZorvAutoTest::HasFlag(GameState, FName(Key)); }
 
 float ProbeDistance(const UWorld* World, const FVector& From, const FVector& To)
 {
@@ -196,6 +177,19 @@ int32 GPilesAtStart = 0;
 float GKnockTime = -1.f;
 double GGotUpTime = 0.0;
 int32 GIncidentsAtStart = 0;
+
+// The primary button goes down at PressAt and up at ReleaseAt.
+void ClickPrimary(const AZorvAutoTest& Runner, AZorvCharacter& Player, float PressAt, float ReleaseAt)
+{
+    if (Runner.AtTime(PressAt))
+    {
+        Player.OnPrimaryStarted();
+    }
+    if (Runner.AtTime(ReleaseAt))
+    {
+        Player.OnPrimaryCompleted();
+    }
+}
 
 FString VectorText(const FVector& V) { return Str::Printf("X=%3.3f Y=%3.3f Z=%3.3f", V.X, V.Y, V.Z); }
 
@@ -304,14 +298,7 @@ void StepThrow(FZorvScenarioContext& C)
         GBangTime = 0.0;
     }
     AZorvAutoTest::LookAt(&Player, GA + FVector(30, 0, -150));
-    if (Runner.AtTime(1.0f))
-    {
-        Player.OnPrimaryStarted();
-    }
-    if (Runner.AtTime(1.15f))
-    {
-        Player.OnPrimaryCompleted();
-    }
+    ClickPrimary(Runner, Player, 1.0f, 1.15f);
     if (Runner.AtTime(1.4f))
     {
         GLitTime = C.World->GetTimeSeconds();
@@ -398,14 +385,7 @@ void StepHeldTooLong(FZorvScenarioContext& C)
     {
         AZorvAutoTest::LookAt(&Player, Player.GetActorLocation() + FVector(300, 0, -60));
     }
-    if (Runner.AtTime(0.5f))
-    {
-        Player.OnPrimaryStarted();
-    }
-    if (Runner.AtTime(0.65f))
-    {
-        Player.OnPrimaryCompleted();
-    }
+    ClickPrimary(Runner, Player, 0.5f, 0.65f);
     if (Runner.AtTime(0.9f))
     {
         GLitTime = C.World->GetTimeSeconds();
@@ -485,14 +465,7 @@ void StepShaped(FZorvScenarioContext& C)
     {
         AZorvAutoTest::LookAt(&Player, W);
     }
-    if (Runner.AtTime(0.8f))
-    {
-        Player.OnPrimaryStarted();
-    }
-    if (Runner.AtTime(0.95f))
-    {
-        Player.OnPrimaryCompleted();
-    }
+    ClickPrimary(Runner, Player, 0.8f, 0.95f);
     if (Runner.AtTime(1.3f))
     {
         AZorvExplosive* Shaped = LastChargeOf(C.World, EZorvChargeKind::Shaped);
@@ -595,14 +568,7 @@ void StepRound(FZorvScenarioContext& C)
     {
         AZorvAutoTest::LookAt(&Player, GCF + FVector(40, 40, 0));
     }
-    if (Runner.AtTime(0.8f))
-    {
-        Player.OnPrimaryStarted();
-    }
-    if (Runner.AtTime(0.95f))
-    {
-        Player.OnPrimaryCompleted();
-    }
+    ClickPrimary(Runner, Player, 0.8f, 0.95f);
     if (Runner.AtTime(1.3f))
     {
         AZorvExplosive* Round = LastChargeOf(C.World, EZorvChargeKind::Round);
@@ -717,14 +683,7 @@ void StepReturnToSender(FZorvScenarioContext& C)
     {
         AZorvAutoTest::LookAt(&Player, Dave->GetActorLocation() - FVector(40, 0, 90));
     }
-    if (Runner.AtTime(0.8f))
-    {
-        Player.OnPrimaryStarted();
-    }
-    if (Runner.AtTime(0.95f))
-    {
-        Player.OnPrimaryCompleted();
-    }
+    ClickPrimary(Runner, Player, 0.8f, 0.95f);
     if (Runner.AtTime(1.4f))
     {
         Player.OnThrowPressed();
