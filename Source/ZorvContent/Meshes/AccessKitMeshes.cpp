@@ -10,7 +10,8 @@
 //
 // The rest are kits whose machine is carried to its place packed small, held at a grip at the
 // origin, +x forward, z up:
-//   "SM_BlastingBox"    a firing box with a T plunger, two terminals and a reel of wire
+//   "SM_BlastingBox"    a firing box with a T plunger, two terminals and a reel of wire; it stands
+//                       on its origin (the LED plates go on its long sides)
 //   "SM_SinkingRound"   a carry tray of nine cartridges wired to one lead
 //   "SM_PartsBin"       an open-fronted steel parts bin holding ingots, a glass block and a gear
 //   "SM_CollectorBot"   a little tracked bot with a scoop and an amber beacon
@@ -188,21 +189,23 @@ void BuildRackClimber(FRenderMeshSection& S)
 
 void BuildBlastingBox(FRenderMeshSection& S)
 {
-    // Carried by the plunger's T handle: the box hangs below it.
-    AddBox(S, FVector(0, 0, -28), FVector(15, 11, 13), Olive);
-    AddBox(S, FVector(0, 0, -14.5), FVector(15.5, 11.5, 1.0), DarkSteelDeep); // lid
-    AddBox(S, FVector(15.2, 0, -28), FVector(0.3, 8, 6), Yellow);         // warning plate
-    AddBox(S, FVector(15.4, 0, -26), FVector(0.3, 6, 1.2), DarkSteelDeep);
-    Rod(S, FVector(0, 0, -14), FVector(0, 0, -1.5), 1.4, 1.4, SteelDim, 8);
-    AddBox(S, FVector(0, 0, -1), FVector(1.6, 9, 1.6), RubberDim);
-    AddBox(S, FVector(0, 0, -13), FVector(3, 3, 0.8), DarkSteelDeep);
-    // The firing terminals and the reel of wire on the side.
-    Rod(S, FVector(10, -6, -14), FVector(10, -6, -9), 1.3, 1.1, RedBright, 8);
-    Rod(S, FVector(10, 6, -14), FVector(10, 6, -9), 1.3, 1.1, RubberDim, 8);
-    Rod(S, FVector(-4, -11, -30), FVector(-4, -15, -30), 6.5, 6.5, FLinearColor(0.85f, 0.6f, 0.1f, 1.f), 14);
-    for (double Y : {-11.0, -15.0})
+    // Stands on its origin, the T plunger on top; the LED plates sit on the two long sides
+    // (y +-12.45, 13.5 up), so the body's sides are at y +-12.4.
+    AddBox(S, FVector(0, 0, 13.5), FVector(15, 12.4, 13.5), Olive);
+    AddBox(S, FVector(0, 0, 27.5), FVector(15.5, 12.9, 1.0), DarkSteelDeep); // lid
+    AddBox(S, FVector(15.2, 0, 12), FVector(0.3, 8, 6), Yellow);             // warning plate
+    AddBox(S, FVector(15.4, 0, 14), FVector(0.3, 6, 1.2), DarkSteelDeep);
+    AddBox(S, FVector(0, 0, 1), FVector(15.6, 13.0, 1.0), DarkSteelDeep);    // the foot rim
+    Rod(S, FVector(0, 0, 28), FVector(0, 0, 40.5), 1.4, 1.4, SteelDim, 8);
+    AddBox(S, FVector(0, 0, 41), FVector(1.6, 9, 1.6), RubberDim);
+    AddBox(S, FVector(0, 0, 29), FVector(3, 3, 0.8), DarkSteelDeep);
+    // The firing terminals on the lid and the reel of wire on the back.
+    Rod(S, FVector(10, -6, 28), FVector(10, -6, 33), 1.3, 1.1, RedBright, 8);
+    Rod(S, FVector(10, 6, 28), FVector(10, 6, 33), 1.3, 1.1, RubberDim, 8);
+    Rod(S, FVector(-15, 0, 12), FVector(-19, 0, 12), 6.5, 6.5, FLinearColor(0.85f, 0.6f, 0.1f, 1.f), 14);
+    for (double X : {-15.0, -19.0})
     {
-        Rod(S, FVector(-4, Y, -30), FVector(-4, Y - 0.8, -30), 8, 8, DarkSteelDeep, 14);
+        Rod(S, FVector(X, 0, 12), FVector(X - 0.8, 0, 12), 8, 8, DarkSteelDeep, 14);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Zorvane/Blasting/ZorvBlastRequest.h"
 #include "Zorvane/Blasting/ZorvExplosive.h"
 #include "Zorvane/Blasting/ZorvFiringBox.h"
+#include "Zorvane/Blasting/ZorvFuseSparkComponent.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
@@ -67,6 +68,43 @@ void UZorvBlasterComponent::DeclareProperties(TPropertyBuilder<UZorvBlasterCompo
     ZPROP(P, HeldTool).RepNotify(&UZorvBlasterComponent::OnRep_Held);
     ZPROP(P, HeldFuseEndsAt).RepNotify(&UZorvBlasterComponent::OnRep_Held);
     ZPROP(P, HeldLitBy).Replicated();
+}
+
+void UZorvBlasterComponent::ShowHeldSparks(USceneComponent* FirstPerson, USceneComponent* ThirdPerson, const UStaticMesh* Mesh)
+{
+    AActor* Owner = GetOwner();
+    const bool bShow = HeldTool.Get() && Owner && FirstPerson && ThirdPerson;
+    bHeldShown = bShow;
+    if (!bShow)
+    {
+        for (UZorvFuseSparkComponent* Spark : {SparkFirstPerson.Get(), SparkThirdPerson.Get()})
+        {
+            if (Spark)
+            {
+                Spark->SetLit(false);
+            }
+        }
+        return;
+    }
+    // The holder sees a small spark without light or hiss; everybody else the full fuse.
+    auto Ensure = [&](TObjectPtr<UZorvFuseSparkComponent>& Spark, const char* Name, USceneComponent* Parent, uint8 ViewMode, bool bFull,
+                      float Scale)
+    {
+        if (!Spark)
+        {
+            Spark = NewObject<UZorvFuseSparkComponent>(Owner, FName(Name));
+            Spark->ViewMode = ViewMode;
+            Spark->bWithLight = bFull;
+            Spark->bWithHiss = bFull;
+            Spark->Scale = Scale;
+            Spark->SetupAttachment(Parent);
+            Spark->RegisterComponent();
+        }
+        Spark->SetRelativeLocation(ZorvBlast::GetFuseOffset(Mesh));
+        Spark->SetLit(true);
+    };
+    Ensure(SparkFirstPerson, "FuseSparkFP", FirstPerson, 1, false, 0.6f);
+    Ensure(SparkThirdPerson, "FuseSparkTP", ThirdPerson, 2, true, 1.f);
 }
 
 IZorvBlastHands* UZorvBlasterComponent::Hands() const { return IZorvBlastHands::Of(GetOwner()); }

@@ -21,6 +21,9 @@
 class AZorvExplosive;
 class IZorvBlastHands;
 class IZorvWorker;
+class UStaticMesh;
+class USceneComponent;
+class UZorvFuseSparkComponent;
 class UZorvToolDef;
 
 class UZorvBlasterComponent : public UActorComponent
@@ -45,6 +48,14 @@ public:
     double HeldFuseEndsAt = 0.0;
     /// Who lit the held stick (the holder, or the one whose stick was grabbed).
     TWeakObjectPtr<AActor> HeldLitBy;
+
+    // --- Local looks ---
+    /// The fuse spark on the first-person held stick ("FuseSparkFP": the owner alone sees it).
+    TObjectPtr<UZorvFuseSparkComponent> SparkFirstPerson;
+    /// The fuse spark on the third-person held stick ("FuseSparkTP": everybody but the owner).
+    TObjectPtr<UZorvFuseSparkComponent> SparkThirdPerson;
+    /// The held-stick look is set up.
+    bool bHeldShown = false;
 
     bool HasLitCharge() const { return HeldTool.Get() != nullptr; }
 
@@ -75,6 +86,11 @@ public:
     /// The HUD's fuse line and its colour: the stick in hand, a blasting box counting down
     /// within 80 m, or a lit charge close enough to hurt; false when there is nothing to show.
     bool GetHudText(FString& OutText, FLinearColor& OutColour) const;
+
+    /// The held look's sparks: with a stick in hand they burn at the fuse tip of Mesh on the
+    /// first-person (FirstPerson) and third-person (ThirdPerson) held meshes, made on first need;
+    /// with nothing held (or no held meshes) they are put out.
+    void ShowHeldSparks(USceneComponent* FirstPerson, USceneComponent* ThirdPerson, const UStaticMesh* Mesh);
 
     /// Where the held stick is: in front of the eyes, to the right and below.
     FVector GetHandLocation() const;

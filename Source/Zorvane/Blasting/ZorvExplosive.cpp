@@ -2,7 +2,12 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Core/Math/Math.h"
+#include "Engine/Core/Math/Quat.h"
 #include "Engine/Physics/HitResult.h"
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlastRequest.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
@@ -23,6 +28,15 @@ namespace
 // Below this height a charge has fallen out of the world.
 constexpr double OutOfWorldZ = -250000.0;
 constexpr float RescueInterval = 0.2f;
+constexpr float VisualInterval = 0.25f;
+// The ring shows only once a thrown charge has nearly come to rest (150 cm/s).
+constexpr double RingStillSpeedSquared = 22500.0;
+constexpr int32 RingDashes = 36;
+const FLinearColor HoleColour(0.70f, 0.08f, 0.04f, 1.f);
+const FLinearColor WireColour(0.85f, 0.20f, 0.03f, 1.f);
+const FLinearColor RingColour(1.0f, 0.05f, 0.02f, 1.f);
+
+bool Draws(const UWorld* World) { return World && World->GetNetMode() != NM_DedicatedServer; }
 
 FTransform TerrainFrame(const AZorvTerrainActor* Terrain)
 {
@@ -155,6 +169,13 @@ void AZorvExplosive::Tick(float DeltaSeconds)
             RescueFromGround();
         }
     }
+    VisualTimer -= DeltaSeconds;
+    if (VisualTimer <= 0.f)
+    {
+        VisualTimer = VisualInterval;
+        UpdateWires();
+        UpdateDangerRing();
+    }
 }
 
 void AZorvExplosive::RescueFromGround()
@@ -190,6 +211,184 @@ void AZorvExplosive::OnRep_Charge()
         Fuse->SetRelativeLocation(ZorvBlast::GetFuseOffset(Mesh ? Mesh->GetStaticMesh() : nullptr));
         Fuse->SetLit(bLit);
     }
+    if (GetChargeKind() == EZorvChargeKind::Round && Draws(GetWorld()))
+    {
+        RebuildHoleMarkers();
+    }
+    UpdateWires();
+    UpdateDangerRing();
+}
+
+int32 AZorvExplosive::HoleLayoutKeyOf(const FVector& Location, const FVector2D& FootMin, const FVector2D& FootMax)
+{
+    // Wrapping sums: the key only has to change when the layout does.
+    auto R = [](double V) { return uint32(int32(std::lround(V))); };
+    const uint32 Key = R(Location.X + Location.Y) * 31u + R(FootMax.X) * 7919u + R(FootMin.X) + R(FootMax.Y) * 104729u + R(FootMin.Y) * 1009u;
+    return int32(Key);
+}
+
+UStaticMeshComponent* AZorvExplosive::MakeMarker(const char* Name, UStaticMesh* Shape)
+{
+    UStaticMeshComponent* Marker = NewObject<UStaticMeshComponent>(this, FName(Name));
+    Marker->SetStaticMesh(Shape);
+    Marker->SetCollisionProfileName(FName("NoCollision"));
+    Marker->SetCastShadow(false);
+    Marker->SetupAttachment(GetRootComponent());
+    Marker->RegisterComponent();
+    return Marker;
+}
+
+void AZorvExplosive::RebuildHoleMarkers()
+{
+    const int32 Key = HoleLayoutKeyOf(GetActorLocation(), FootMin, FootMax);
+    if (Key == HoleLayoutKey)
+    {
+        return;
+    }
+    HoleLayoutKey = Key;
+    TArray<FVector> Points;
+    ZorvBlast::RoundHolePositions(GetActorLocation(), float(GetActorRotation().Yaw), FootMin, FootMax, Points);
+    const UZorvToolDef* Tool = Item.Tool.Get();
+    UStaticMesh* Held = Tool ? Tool->HeldMesh.LoadSynchronous() : nullptr;
+    UStaticMesh* Shape = Held ? Held : ZorvBlast::LoadBasicShape("Cylinder");
+    // A held cartridge stands on end, the middle of its length a little above the hole; the
+    // stand-in is a short red peg.
+    double Scale = 1.0;
+    double Lift = 4.0;
+    if (Held && Held->GetRenderMesh())
+    {
+        FRenderVec3 Min;
+        FRenderVec3 Max;
+        Held->GetRenderMesh()->GetLocalBounds(Min, Max);
+        Scale = double(Tool->HeldScale) * 1.4;
+        Lift = 6.0 - (double(Min.X) + double(Max.X)) / 2.0 * Scale;
+    }
+    for (size_t I = 0; I < Points.size(); ++I)
+    {
+        if (Holes.size() <= I)
+        {
+            UStaticMeshComponent* Hole = MakeMarker("HoleMarker", Shape);
+            if (!Held)
+            {
+                ZorvBlast::ApplyMarkerMaterial(Hole, HoleColour, 0.f);
+            }
+            Holes.push_back(Hole);
+        }
+        UStaticMeshComponent* Hole = Holes[I].Get();
+        Hole->SetWorldLocationAndRotation(Points[I] + FVector(0, 0, Lift), Held ? FRotator(90, 0, 0) : FRotator::ZeroRotator);
+        Hole->SetWorldScale3D(Held ? FVector(Scale) : FVector(0.04, 0.04, 0.22));
+        Hole->SetVisibility(true);
+    }
+    if (Mesh)
+    {
+        Mesh->SetVisibility(false);
+    }
+}
+
+UStaticMeshComponent* AZorvExplosive::WireSegment(int32 I)
+{
+    while (int32(Wires.size()) <= I)
+    {
+        UStaticMeshComponent* Wire = MakeMarker("FiringWire", ZorvBlast::LoadBasicShape("Cylinder"));
+        ZorvBlast::ApplyMarkerMaterial(Wire, WireColour, 0.6f);
+        Wires.push_back(Wire);
+    }
+    return Wires[size_t(I)].Get();
+}
+
+bool AZorvExplosive::IsWireShown() const
+{
+    return std::any_of(Wires.begin(), Wires.end(), [](const TObjectPtr<UStaticMeshComponent>& Wire) { return Wire && Wire->IsVisible(); });
+}
+
+void AZorvExplosive::UpdateWires()
+{
+    if (!Draws(GetWorld()))
+    {
+        return;
+    }
+    const AActor* WiredBox = bPlaced && !bLit ? ZorvBlast::FindBoxFor(this) : nullptr;
+    TArray<FVector> Points;
+    if (GetChargeKind() == EZorvChargeKind::Round)
+    {
+        ZorvBlast::RoundHolePositions(GetActorLocation(), float(GetActorRotation().Yaw), FootMin, FootMax, Points);
+        for (FVector& Point : Points)
+        {
+            Point.Z += 10.0;
+        }
+    }
+    else if (WiredBox)
+    {
+        Points.push_back(Spark ? Spark->GetComponentLocation() : GetActorLocation());
+    }
+    if (WiredBox)
+    {
+        Points.push_back(WiredBox->GetActorLocation() + FVector(0, 0, 20));
+    }
+    int32 Used = 0;
+    for (size_t I = 1; I < Points.size(); ++I)
+    {
+        const FVector Span = Points[I] - Points[I - 1];
+        const double Length = std::max(Span.Size(), 1.0);
+        UStaticMeshComponent* Wire = WireSegment(Used++);
+        const FQuat Along = FQuat::FindBetweenVectors(FVector(0, 0, 1), Span.SizeSquared() > 1e-8 ? Span : FVector(0, 0, 1));
+        Wire->SetWorldTransform(FTransform(Along, (Points[I] + Points[I - 1]) * 0.5, FVector(0.016, 0.016, Length * 0.01)));
+        Wire->SetVisibility(true);
+    }
+    for (size_t I = size_t(Used); I < Wires.size(); ++I)
+    {
+        Wires[I]->SetVisibility(false);
+    }
+}
+
+void AZorvExplosive::UpdateDangerRing()
+{
+    UWorld* World = GetWorld();
+    if (!Draws(World))
+    {
+        return;
+    }
+    const FVector Velocity = Box ? Box->GetPhysicsLinearVelocity() : FVector::ZeroVector;
+    const bool bShown = (bLit || FireAt > 0.0) && Velocity.SizeSquared() < RingStillSpeedSquared && !bDetonated;
+    if (!bShown)
+    {
+        if (Ring)
+        {
+            Ring->SetVisibility(false);
+        }
+        return;
+    }
+    if (!Ring)
+    {
+        Ring = NewObject<UInstancedStaticMeshComponent>(this, FName("DangerRing"));
+        Ring->SetStaticMesh(ZorvBlast::LoadBasicShape("Cube"));
+        Ring->SetCollisionProfileName(FName("NoCollision"));
+        Ring->SetCastShadow(false);
+        Ring->SetupAttachment(GetRootComponent());
+        Ring->RegisterComponent();
+        ZorvBlast::ApplyMarkerMaterial(Ring.Get(), RingColour, 6.f);
+    }
+    Ring->ClearInstances();
+    const FVector At = GetActorLocation();
+    double Ground = At.Z;
+    FHitResult Hit;
+    FCollisionQueryParams Params(FName("ZorvRingGround"));
+    Params.AddIgnoredActor(uint64(GetUniqueID()) + 1);
+    if (World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 20), At - FVector(0, 0, 400), ECC_WorldStatic, Params))
+    {
+        Ground = Hit.ImpactPoint.Z;
+    }
+    const double Reach = 2.0 * ZorvBlast::ChargeRadius(Item.Tool.Get());
+    TArray<FTransform> Dashes;
+    for (int32 I = 0; I < RingDashes; ++I)
+    {
+        const double A = I * 10.0;
+        const double Rad = A * UE_DOUBLE_PI / 180.0;
+        const FVector Where(At.X + Reach * std::cos(Rad), At.Y + Reach * std::sin(Rad), Ground + 4.0);
+        Dashes.push_back(FTransform(FRotator(0, A + 90.0, 0), Where, FVector(0.16, 0.035, 0.012)));
+    }
+    Ring->AddInstances(Dashes, true);
+    Ring->SetVisibility(true);
 }
 
 bool AZorvExplosive::MakeBlastOp(const FZorvBlastRequest& Request, const AZorvTerrainActor* Terrain, const UWorld* World, FZorvOp& OutOp)

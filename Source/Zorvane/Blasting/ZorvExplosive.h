@@ -11,6 +11,8 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 
 class AZorvTerrainActor;
+class UInstancedStaticMeshComponent;
+class UStaticMeshComponent;
 class UZorvFuseSparkComponent;
 struct FZorvBlastRequest;
 struct FZorvOp;
@@ -42,10 +44,19 @@ public:
     // --- Local state ---
     /// The burning fuse, at the fuse tip of the mesh.
     TObjectPtr<UZorvFuseSparkComponent> Spark;
-    /// Seconds to the next test for having fallen into the ground (server).
+    /// A sinking round's nine hole markers (the round is drawn as them).
+    TArray<TObjectPtr<UStaticMeshComponent>> Holes;
+    /// The drawn firing wire segments: hole to hole, and on to the blasting box.
+    TArray<TObjectPtr<UStaticMeshComponent>> Wires;
+    /// The dashed ring at twice the blast radius while it is lit or armed (made on first use).
+    TObjectPtr<UInstancedStaticMeshComponent> Ring;
+    /// Seconds to the next refresh of the wires and the ring.
+    float VisualTimer = 0.f;    /// Seconds to the next test for having fallen into the ground (server).
     float RescueTimer = 0.f;
     /// Set once when the charge goes off.
     bool bDetonated = false;
+    /// Key of the place and footprint the hole markers were built for; -1: none built.
+    int32 HoleLayoutKey = -1;
 
     /// The charge kind of the item's tool.
     EZorvChargeKind GetChargeKind() const;
@@ -57,6 +68,14 @@ public:
     float GetSecondsLeft() const;
     /// Server: goes off now (once): the blast is resolved where it lies and the actor destroyed.
     void DetonateNow();
+    /// Drawn wired to a blasting box: one of the wire segments is visible.
+    bool IsWireShown() const;
+    /// Draws the wires: a round's holes joined in their order, and on to the box it is wired to.
+    void UpdateWires();
+    /// Draws the danger ring at twice the blast radius while lit or armed and nearly still.
+    void UpdateDangerRing();
+    /// The key telling whether a round's layout (place and footprint) changed.
+    static int32 HoleLayoutKeyOf(const FVector& Location, const FVector2D& FootMin, const FVector2D& FootMax);
     /// The blast request of this charge as it lies now.
     FZorvBlastRequest MakeRequest() const;
 
@@ -80,4 +99,10 @@ public:
 private:
     /// Server: lifts a loose charge that ended up inside the ground to just above it.
     void RescueFromGround();
+    /// Builds a round's nine hole markers again when its layout changed; hides the item mesh.
+    void RebuildHoleMarkers();
+    /// Wire segment I, made when missing.
+    UStaticMeshComponent* WireSegment(int32 I);
+    /// A marker mesh of Shape on the root, without collision or shadow.
+    UStaticMeshComponent* MakeMarker(const char* Name, UStaticMesh* Shape);
 };

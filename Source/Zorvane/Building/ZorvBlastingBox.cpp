@@ -170,6 +170,10 @@ void AZorvBlastingBox::BeginPlay()
         M->SetVectorParameterValue(FName("EmissiveColor"), Emissive);
         M->SetScalarParameterValue(FName("EmissiveStrength"), Strength);
         M->SetScalarParameterValue(FName("Roughness"), 0.35f);
+        // The renderer's own names for the same look: the tint, and the glow scaled down from
+        // the strength to its linear range.
+        M->SetVectorParameterValue(FName("Color"), Colour);
+        M->SetVectorParameterValue(FName("Emissive"), Emissive * (Strength / 160.f));
         return M;
     };
     LedOff = Look(FLinearColor(0.02f, 0.01f, 0.01f, 1.f), FLinearColor(0.f, 0.f, 0.f, 1.f), 0.f);

@@ -301,6 +301,11 @@ void AZorvCharacter::RefreshViewModel()
         HeldThirdPerson->SetStaticMesh(ChargeMesh);
         HeldThirdPerson->SetRelativeScale3D(FVector(1.3f * Charge->HeldScale));
         HeldThirdPerson->SetRelativeLocationAndRotation(FVector(8, 0, -3), FRotator(0, 90, 20));
+        Blaster->ShowHeldSparks(ViewModel.Get(), HeldThirdPerson.Get(), ChargeMesh);
+    }
+    else if (Blaster)
+    {
+        Blaster->ShowHeldSparks(nullptr, nullptr, nullptr);
     }
 }
 

@@ -141,7 +141,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"crew"}, &ZorvScenarios::Crew},
         {{"persist", "persistcheck"}, nullptr},
         {{"loadcheck"}, &ZorvScenarios::LoadCheck},
-        {{"tnt"}, nullptr},
+        {{"tnt"}, &ZorvScenarios::Tnt},
         {{"slapstick"}, nullptr},
         {{"ui"}, nullptr},
         {{"charedit"}, &ZorvScenarios::CharEdit},

@@ -7,6 +7,7 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
+#include "Zorvane/Blasting/ZorvExplosive.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvRadioLogEntry.h"
 #include "Zorvane/Core/ZorvWorkOrderState.h"
@@ -102,7 +103,13 @@ int32 FirstLooseBolt(const TArray<uint8>& Bolts)
 
 AActor* FirstLitCharge(const UWorld* World)
 {
-    (void)World;
+    for (AZorvExplosive* Charge : TActorRange<AZorvExplosive>(World))
+    {
+        if (Charge->bLit && !Charge->IsActorBeingDestroyed())
+        {
+            return Charge;
+        }
+    }
     return nullptr;
 }
 

@@ -45,6 +45,7 @@ struct FZorvScenarioContext;
 namespace ZorvScenarios
 {
 void Saves(FZorvScenarioContext& Context);
+void Tnt(FZorvScenarioContext& Context);
 void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LanJoin(FZorvScenarioContext& Context);

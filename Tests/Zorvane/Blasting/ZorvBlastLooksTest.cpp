@@ -2,11 +2,16 @@
 // bundle with a bright ball at their "Fuse" socket, where the fuse spark burns, and the shaped
 // charge beside them.
 
+#include "ZorvBlastTestSite.h"
+
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/RenderConversions.h"
+#include "Engine/Render/WorldSceneGatherer.h"
 #include "Zorvane/Blasting/ZorvBlast.h"
+#include "Zorvane/Blasting/ZorvExplosive.h"
+#include "Zorvane/Building/ZorvBlastingBox.h"
 #include "Zorvane/ZorvPictureRenderer.h"
 
 #include <gtest/gtest.h>
@@ -41,4 +46,42 @@ TEST(ZorvBlastLooks, PicturesOnRequest)
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 70.f, 25.f}, -18.f, -90.f, 80.f);
     Pictures.Shoot(Scene, "Charges.png");
+}
+
+// The blasting box showing "03" in amber beside a sinking round drawn as its holes and wires,
+// with a lit stick's danger ring round it, from above the box's LED side.
+TEST(ZorvBlastLooks, TheBoxAndTheMarkersOnRequest)
+{
+    FZorvPictureRenderer Pictures("ZORV_BLAST_SHOTS", 900, 600);
+    if (!Pictures.Renderer)
+    {
+        GTEST_SKIP() << Pictures.Why;
+    }
+    FZorvBlastTestSite S;
+    UZorvToolDef* Kit = NewObject<UZorvToolDef>();
+    Kit->HeldMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Props/SM_BlastingBox.SM_BlastingBox"));
+    AZorvBlastingBox* Box = S.Site.World->SpawnActorDeferred<AZorvBlastingBox>(nullptr, FTransform(FVector(0, 0, 0)));
+    Box->SourceTool = Kit;
+    Box->FinishSpawning(FTransform(FVector(0, 0, 0)));
+    const FVector2D Min(-150, -150);
+    const FVector2D Max(150, 150);
+    // The round as the shop sells it: its holes show its own cartridge mesh.
+    UZorvToolDef* Round = FZorvBlastTestSite::MakeCharge("Round");
+    Round->HeldMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Props/SM_SinkingRound.SM_SinkingRound"));
+    ZorvBlast::SpawnCharge(S.Site.World, Round, FTransform(FVector(400, 300, 2)), true, FVector(0, 0, 1), FVector::ZeroVector, nullptr, &Min, &Max);
+    ZorvBlast::SpawnCharge(S.Site.World, FZorvBlastTestSite::MakeCharge("Round"), FTransform(FVector(400, -350, 2)), true, FVector(0, 0, 1),
+                           FVector::ZeroVector, nullptr, &Min, &Max);
+    ZorvBlast::SpawnCharge(S.Site.World, FZorvBlastTestSite::MakeCharge("Shaped"), FTransform(FVector(150, -250, 2)), true, FVector(0, 0, 1),
+                           FVector::ZeroVector, nullptr);
+    AZorvExplosive* Lit = ZorvBlast::SpawnCharge(S.Site.World, FZorvBlastTestSite::MakeCharge("Dynamite"), FTransform(FVector(-300, -300, 2)),
+                                                 true, FVector(0, 0, 1), FVector::ZeroVector, nullptr);
+    Lit->Light(ZorvBlast::ServerSeconds(S.Site.World) + 60.0, nullptr);
+    S.Run(1.0f);
+    EXPECT_EQ(Box->LedText, "03");
+    FRenderScene Scene;
+    FWorldSceneGatherer::Gather(S.Site.World, Scene, false);
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-200.f, 300.f, 330.f}, -42.f, -20.f, 75.f);
+    Pictures.Shoot(Scene, "BoxAndMarkers.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{35.f, 95.f, 45.f}, -18.f, -110.f, 50.f);
+    Pictures.Shoot(Scene, "BoxLed.png");
 }

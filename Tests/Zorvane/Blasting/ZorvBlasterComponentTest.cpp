@@ -4,6 +4,7 @@
 #include "Zorvane/Blasting/ZorvBlast.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
 #include "Zorvane/Blasting/ZorvExplosive.h"
+#include "Zorvane/Blasting/ZorvFuseSparkComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,39 @@ TEST(ZorvBlaster, LightingTakesAStickAndBurnsItsFuseButNeverLessThanASecond)
         EXPECT_FALSE(Blaster->HasLitCharge());
         EXPECT_TRUE(Charges(S.Site.World).empty());
     }
+}
+
+TEST(ZorvBlaster, TheHeldStickBurnsInBothHandsUntilItLeaves)
+{
+    FZorvBlastTestSite S(FVector::ZeroVector, 1);
+    AZorvCharacter* Ann = S.Workers[0];
+    UZorvBlasterComponent* Blaster = Ann->Blaster.Get();
+    FZorvBlastTestSite::Hold(Ann, FZorvBlastTestSite::MakeCharge("Dynamite"), 1);
+    ASSERT_TRUE(Blaster->LightHeld());
+    UZorvFuseSparkComponent* First = Blaster->SparkFirstPerson.Get();
+    UZorvFuseSparkComponent* Third = Blaster->SparkThirdPerson.Get();
+    ASSERT_NE(First, nullptr);
+    ASSERT_NE(Third, nullptr);
+    EXPECT_TRUE(Blaster->bHeldShown);
+    // The holder's own: small, no light, no hiss, on the first-person stick; the others' full size.
+    EXPECT_EQ(First->GetName(), "FuseSparkFP");
+    EXPECT_EQ(First->GetAttachParent(), Ann->ViewModel.Get());
+    EXPECT_EQ(First->ViewMode, 1);
+    EXPECT_FLOAT_EQ(First->Scale, 0.6f);
+    EXPECT_FALSE(First->bWithLight || First->bWithHiss);
+    EXPECT_EQ(Third->GetName(), "FuseSparkTP");
+    EXPECT_EQ(Third->GetAttachParent(), Ann->HeldThirdPerson.Get());
+    EXPECT_EQ(Third->ViewMode, 2);
+    EXPECT_TRUE(Third->bWithLight && Third->bWithHiss);
+    EXPECT_TRUE(First->bLit && Third->bLit);
+    // At the fuse tip: this stick has no mesh of its own, so the hand shows the engine cylinder
+    // (50 cm round, 100 tall), whose tip is the end of its bounds along x.
+    EXPECT_NEAR(FVector::Dist(Third->GetRelativeLocation(), FVector(50, 0, 0)), 0.0, 0.01);
+    EXPECT_NEAR(FVector::Dist(First->GetRelativeLocation(), FVector(50, 0, 0)), 0.0, 0.01);
+
+    ASSERT_TRUE(Blaster->ReturnToSender(0.f));
+    EXPECT_FALSE(First->bLit || Third->bLit);
+    EXPECT_FALSE(Blaster->bHeldShown);
 }
 
 TEST(ZorvBlaster, ThrowsLeaveAtTheirWindUpSpeedAndStillBurn)

@@ -1,5 +1,7 @@
 #include "../Blasting/ZorvBlastTestSite.h"
 
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Zorvane/Blasting/ZorvBlast.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
 #include "Zorvane/Blasting/ZorvExplosive.h"
@@ -73,4 +75,33 @@ TEST(ZorvBlastingBox, TheLedShowsTheWiredCountAndTheCountdown)
     EXPECT_EQ(AZorvBlastingBox::SegmentPattern('-'), 0x40);
     EXPECT_EQ(AZorvBlastingBox::SegmentPattern('8'), 0x7F);
     EXPECT_EQ(AZorvBlastingBox::SegmentPattern(' '), 0);
+}
+
+TEST(ZorvBlastingBox, BothPlatesShowTheWiredCountOnTheirSegments)
+{
+    FZorvBlastTestSite S;
+    AZorvBlastingBox* Box = S.Site.World->SpawnActor<AZorvBlastingBox>(nullptr, FVector(0, 0, 30), FRotator());
+    ASSERT_NE(Box->LedPlateA->GetStaticMesh(), nullptr);
+    EXPECT_EQ(Box->LedPlateA->GetStaticMesh(), Box->LedPlateB->GetStaticMesh());
+    ASSERT_EQ(Box->LedSegs.size(), 28u);
+    auto Lit = [Box]
+    {
+        int32 Count = 0;
+        for (const auto& Seg : Box->LedSegs)
+        {
+            Count += Seg->IsVisible() ? 1 : 0;
+        }
+        return Count;
+    };
+    EXPECT_EQ(Box->LedText, "--");
+    EXPECT_EQ(Lit(), 4); // the middle bar of both digits on both plates
+    for (double X : {500.0, 900.0, 1300.0})
+    {
+        PlaceAt(S, FVector(X, 0, 30));
+    }
+    S.Run(0.6f);
+    EXPECT_EQ(Box->LedText, "03");
+    EXPECT_EQ(Box->LedMode, 0);
+    EXPECT_EQ(Lit(), 22); // "0" lights six bars and "3" five, on each plate
+    EXPECT_EQ(Box->LedSegs[0]->GetMaterial(0), Box->LedAmber.Get());
 }

@@ -1,5 +1,7 @@
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
 
+#include "Zorvane/Blasting/ZorvBlast.h"
+#include "Zorvane/Blasting/ZorvExplosive.h"
 #include "Zorvane/Core/ZorvRadioLogEntry.h"
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Core/ZorvWorkOrderState.h"
@@ -59,6 +61,18 @@ TEST(ZorvAutoTestQueries, CatalogAndOrderRowsAreFoundByTheirIds)
     EXPECT_TRUE(ZorvAutoTest::HasFlag(Site.GS, FName("Slap.HeldTooLong")));
     EXPECT_EQ(ZorvAutoTest::CountPiles(Site.World), 0);
     EXPECT_EQ(ZorvAutoTest::FirstLitCharge(Site.World), nullptr);
+    // Only a lit charge counts, and one on its way out no longer does.
+    UZorvToolDef* Stick = Site.AddTool("Dynamite");
+    AZorvExplosive* Unlit = ZorvBlast::SpawnCharge(Site.World, Stick, FTransform(FVector(0, 0, 50)), true, FVector(0, 0, 1), FVector::ZeroVector, nullptr);
+    AZorvExplosive* LitA = ZorvBlast::SpawnCharge(Site.World, Stick, FTransform(FVector(100, 0, 50)), true, FVector(0, 0, 1), FVector::ZeroVector, nullptr);
+    AZorvExplosive* LitB = ZorvBlast::SpawnCharge(Site.World, Stick, FTransform(FVector(200, 0, 50)), true, FVector(0, 0, 1), FVector::ZeroVector, nullptr);
+    EXPECT_EQ(ZorvAutoTest::FirstLitCharge(Site.World), nullptr);
+    LitA->Light(100.0, nullptr);
+    LitB->Light(100.0, nullptr);
+    EXPECT_EQ(ZorvAutoTest::FirstLitCharge(Site.World), LitA);
+    LitA->Destroy();
+    EXPECT_EQ(ZorvAutoTest::FirstLitCharge(Site.World), LitB);
+    EXPECT_NE(Unlit, nullptr);
     EXPECT_EQ(ZorvAutoTest::MeshName(nullptr), "none");
 }
 

@@ -1,0 +1,192 @@
+// One blast of a large charge on the full site (L_Site with its game mode, camp, finds and
+// ground), as the host's game thread pays for it: the detonation itself (the cut through the
+// terrain's one door with the re-mesh queued for the workers, the anchor check, the credit,
+// the knock-backs, the effect and the log) and what the frame it lands in costs above an idle
+// frame; then, reported apart, the frame the spill lands in a quarter second later and the
+// swap-in of the finished meshes until the ground's colliders are current. The workers' meshing
+// and cooking is not the game thread's and is not counted. The blasts go off on a grid so that
+// each one cuts fresh ground, and the rubble of one settles before the next. The largest charge is the sinking round (a 3 m square, 2 m deep);
+// the dynamite bundle, the largest thrown charge, is the second row.
+
+#include "Engine/Core/Paths.h"
+#include "Engine/Core/PlatformTime.h"
+#include "Engine/Physics/HitResult.h"
+#include "Engine/World/Engine.h"
+#include "Engine/World/World.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "Zorvane/Blasting/ZorvBlast.h"
+#include "Zorvane/Blasting/ZorvBlastRequest.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+namespace
+{
+struct FBlastSite
+{
+    UEngine* Engine = nullptr;
+    FString Error;
+    FString SavedDir;
+
+    FBlastSite()
+    {
+        char Template[] = "/tmp/zorv_blast_bench_XXXXXX";
+        if (const char* Dir = mkdtemp(Template))
+        {
+            SavedDir = Dir;
+            FPaths::SetProjectSavedDir(Dir);
+        }
+        Engine = NewObject<UEngine>(nullptr, nullptr, FName("BlastBenchEngine"));
+        Engine->Init();
+        if (!Engine->LoadMap("L_Site", Error))
+        {
+            Error = "L_Site did not open: " + Error;
+            return;
+        }
+        for (int32 I = 0; I < 40; ++I)
+        {
+            Engine->Tick(0.05f);
+        }
+    }
+    // The engine is left to the process's end (see the default-site bench); the folder goes.
+    ~FBlastSite()
+    {
+        if (SavedDir.rfind("/tmp/zorv_blast_bench_", 0) == 0)
+        {
+            std::error_code Ignored;
+            std::filesystem::remove_all(SavedDir, Ignored);
+        }
+    }
+};
+
+FBlastSite& BlastSite()
+{
+    static FBlastSite Site;
+    return Site;
+}
+
+// CPU seconds the calling thread has run: on a busy machine the wall clock also counts the
+// time the game thread was not given a core.
+double ThreadCpuSeconds()
+{
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return double(T.tv_sec) + 1e-9 * double(T.tv_nsec);
+}
+
+double FrameSeconds(UWorld* World)
+{
+    const double T0 = FPlatformTime::Seconds();
+    World->Tick(LEVELTICK_All, 0.05f);
+    return FPlatformTime::Seconds() - T0;
+}
+
+void RunBlasts(benchmark::State& State, const char* ToolId)
+{
+    FBlastSite& Site = BlastSite();
+    if (!Site.Error.empty())
+    {
+        State.SkipWithError(Site.Error.c_str());
+        return;
+    }
+    UWorld* World = Site.Engine->GetCurrentWorld();
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    const AZorvGameState* GS = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    const UZorvContentRegistry* Registry = GS ? GS->GetRegistry() : nullptr;
+    const UZorvToolDef* Tool = Registry ? Registry->FindTool(FName(ToolId)) : nullptr;
+    if (!Terrain || !Tool)
+    {
+        State.SkipWithError("no terrain or no charge definition on the site");
+        return;
+    }
+    TArray<double> Idle;
+    for (int32 I = 0; I < 21; ++I)
+    {
+        Idle.push_back(FrameSeconds(World));
+    }
+    std::sort(Idle.begin(), Idle.end());
+    const double IdleFrame = Idle[Idle.size() / 2];
+
+    int64 Blast = 0;
+    double DetonateCpuSum = 0.0, LandCpuSum = 0.0, WorstCpu = 0.0;
+    double CallSum = 0.0, LandSum = 0.0, SpillSum = 0.0, SwapSum = 0.0, Worst = 0.0, Litres = 0.0;
+    for (auto _ : State)
+    {
+        // Fresh ground on a grid in the meadow past the camp, each blast beyond the knock-back of
+        // the last ones (twice the radius), so it wakes none of their rubble.
+        FVector At(-2800.0 + 1400.0 * double(Blast % 4), 2600.0 + 1400.0 * double((Blast / 4) % 4), 3000.0);
+        FHitResult Hit;
+        if (World->LineTraceSingleByChannel(Hit, At, At - FVector(0, 0, 8000), ECC_WorldStatic, FCollisionQueryParams(FName("ZorvBlastBench"))))
+        {
+            At = Hit.ImpactPoint + FVector(0, 0, 3);
+        }
+        FZorvBlastRequest Request;
+        Request.Tool = Tool;
+        Request.Location = At;
+        Request.Normal = FVector(0, 0, 1);
+        const double C0 = ThreadCpuSeconds();
+        const double T0 = FPlatformTime::Seconds();
+        Litres += ZorvBlast::Detonate(World, Request);
+        const double Call = FPlatformTime::Seconds() - T0;
+        const double C1 = ThreadCpuSeconds();
+        const double Land = std::max(0.0, FrameSeconds(World) - IdleFrame);
+        const double LandCpu = ThreadCpuSeconds() - C0;
+        DetonateCpuSum += C1 - C0;
+        LandCpuSum += LandCpu;
+        WorstCpu = std::max(WorstCpu, LandCpu);
+        // The spill lands a quarter second on; the meshes come back from the workers meanwhile.
+        double Spill = 0.0, Swap = 0.0;
+        for (int32 Frame = 0; Frame < 400 && (Frame < 6 || !Terrain->AreCollidersCurrent()); ++Frame)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const double S0 = FPlatformTime::Seconds();
+            Terrain->SwapInFinishedMeshes();
+            Swap += FPlatformTime::Seconds() - S0;
+            Spill = std::max(Spill, FrameSeconds(World) - IdleFrame);
+        }
+        // The rubble settles before the next blast (not counted).
+        for (int32 Frame = 0; Frame < 60; ++Frame)
+        {
+            World->Tick(LEVELTICK_All, 0.05f);
+            Terrain->SwapInFinishedMeshes();
+        }
+        State.SetIterationTime(Call + Land);
+        if (Blast == 0)
+        {
+            State.counters["first_land_frame_us"] = 1e6 * (Call + Land);
+        }
+        CallSum += Call;
+        LandSum += Land;
+        SpillSum += Spill;
+        SwapSum += Swap;
+        Worst = std::max(Worst, Call + Land);
+        ++Blast;
+    }
+    const double N = double(std::max<int64>(Blast, 1));
+    // The landing frame: the detonation plus what that frame cost above an idle one.
+    State.counters["land_frame_us"] = 1e6 * (CallSum + LandSum) / N;
+    State.counters["worst_land_frame_us"] = 1e6 * Worst;
+    State.counters["detonate_us"] = 1e6 * CallSum / N;
+    // The same on the game thread's own CPU clock (the landing frame whole, idle part included).
+    State.counters["detonate_cpu_us"] = 1e6 * DetonateCpuSum / N;
+    State.counters["land_frame_cpu_us"] = 1e6 * LandCpuSum / N;
+    State.counters["worst_land_frame_cpu_us"] = 1e6 * WorstCpu;
+    State.counters["spill_frame_us"] = 1e6 * SpillSum / N;
+    State.counters["swap_us"] = 1e6 * SwapSum / N;
+    State.counters["litres"] = Litres / N;
+    State.counters["idle_frame_us"] = 1e6 * IdleFrame;
+}
+void BM_SinkingRoundBlastOnTheSite(benchmark::State& State) { RunBlasts(State, "SinkingRound"); }
+void BM_DynamiteBundleBlastOnTheSite(benchmark::State& State) { RunBlasts(State, "DynamiteBundle"); }
+BENCHMARK(BM_SinkingRoundBlastOnTheSite)->Unit(benchmark::kMicrosecond)->Iterations(16)->UseManualTime();
+BENCHMARK(BM_DynamiteBundleBlastOnTheSite)->Unit(benchmark::kMicrosecond)->Iterations(16)->UseManualTime();
+} // namespace
