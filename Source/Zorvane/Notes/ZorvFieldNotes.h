@@ -216,8 +216,9 @@ public:
     TMap<FString, int32> HeartbeatCodes;
 
     void UpdateHeartbeat(double Now);
-    /// Builds and posts one heartbeat; only for a signed-in tester, never retried.
-    void SendHeartbeat(const FString& Event);
+    /// Builds and posts one heartbeat; only for a signed-in tester, never retried. Now is the
+    /// clock's seconds the minutes are counted to (below 0: the clock now).
+    void SendHeartbeat(const FString& Event, double Now = -1);
     FZorvJson MakeHeartbeat(const FString& Event, double Now) const;
 
     // --- Context snapshot ---

@@ -308,7 +308,7 @@ void UZorvFieldNotes::UpdateHeartbeat(double Now)
     UWorld* World = GetWorld();
     if (bSessionRunning && (!Play.bOnSite || SessionWorld.Get() != World))
     {
-        SendHeartbeat("end");
+        SendHeartbeat("end", Now);
         bSessionRunning = false;
     }
     if (!Play.bOnSite)
@@ -339,7 +339,7 @@ void UZorvFieldNotes::UpdateHeartbeat(double Now)
         Event = "start";
     }
     NextBeatTime = Now + HeartbeatSeconds;
-    SendHeartbeat(Event);
+    SendHeartbeat(Event, Now);
 }
 
 FZorvJson UZorvFieldNotes::MakeHeartbeat(const FString& Event, double Now) const
@@ -362,14 +362,14 @@ FZorvJson UZorvFieldNotes::MakeHeartbeat(const FString& Event, double Now) const
     return Beat;
 }
 
-void UZorvFieldNotes::SendHeartbeat(const FString& Event)
+void UZorvFieldNotes::SendHeartbeat(const FString& Event, double Now)
 {
     // Play time data goes out only for a tester who signed in: the sign-in form says what is sent.
     if (IsSelfTestWithoutEndpoint() || !FZorvTester::HasName())
     {
         return;
     }
-    const double Now = FPlatformTime::Seconds();
+    Now = Now < 0 ? FPlatformTime::Seconds() : Now;
     const TSharedPtr<FZorvHttpRequest> Request =
         MakeRequest(GetEndpointUrl("heartbeat"), MakeHeartbeat(Event, Now).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), 15);
     if (!bShuttingDown)
