@@ -85,7 +85,10 @@ class IZorvFieldNotesWorld
 {
 public:
     virtual ~IZorvFieldNotesWorld() = default;
-    virtual FZorvNotesPlay ReadPlay(UWorld* World, APlayerController* Controller) const = 0;
+    /// The play on World; bForContext also fills what only the context snapshot shows (the
+    /// site object, where the worker stands, the video settings), which the per-frame
+    /// heartbeat does without.
+    virtual FZorvNotesPlay ReadPlay(UWorld* World, APlayerController* Controller, bool bForContext) const = 0;
     /// Shows the first-note radio line on this machine only; false where no site game runs.
     virtual bool ShowFirstNoteLine(UWorld* World) const = 0;
 };
@@ -258,7 +261,7 @@ private:
     TSharedPtr<FZorvHttpRequest> MakeRequest(const FString& Url, const FString& Body, double TimeoutSeconds) const;
     void OnNoteWritten(const FString& Id, bool bWritten);
     void ShowFirstNoteMessage();
-    FZorvNotesPlay ReadPlay() const;
+    FZorvNotesPlay ReadPlay(bool bForContext) const;
 
     /// Lets the filings still waiting for photo or log write at once, and gives them a frame.
     static void WaitForFilingsAtShutdown();

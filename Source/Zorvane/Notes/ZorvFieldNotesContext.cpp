@@ -156,7 +156,7 @@ FZorvJson UZorvFieldNotes::MakePerf(const std::deque<std::pair<double, float>>& 
 
 FZorvJson UZorvFieldNotes::CaptureContext(UWorld* World, APlayerController* Controller) const
 {
-    const FZorvNotesPlay Play = GWorldReader ? GWorldReader->ReadPlay(World, Controller) : FZorvNotesPlay();
+    const FZorvNotesPlay Play = GWorldReader ? GWorldReader->ReadPlay(World, Controller, true) : FZorvNotesPlay();
     FZorvJson Context;
     Context["version"] = Play.Version;
     Context["build"] = Play.Build;

@@ -174,7 +174,7 @@ bool UZorvFieldNotes::FileNote()
         return false;
     }
     StopScreenshotCapture();
-    const FZorvNotesPlay Play = ReadPlay();
+    const FZorvNotesPlay Play = ReadPlay(false);
     auto Job = std::make_shared<FNoteFiling>();
     Job->Id = MakeNoteId(NoteCreatedUtc, NoteId);
     Job->CreatedUtc = NoteCreatedUtc.ToString("%Y-%m-%dT%H:%M:%S.%sZ");
@@ -291,20 +291,20 @@ void UZorvFieldNotes::ShowFirstNoteMessage()
 
 // --- Heartbeat ---
 
-FZorvNotesPlay UZorvFieldNotes::ReadPlay() const
+FZorvNotesPlay UZorvFieldNotes::ReadPlay(bool bForContext) const
 {
     UGameInstance* GameInstance = GetGameInstance();
     UWorld* World = GetWorld();
     if (const IZorvFieldNotesWorld* Reader = WorldReader())
     {
-        return Reader->ReadPlay(World, GameInstance ? GameInstance->GetFirstLocalPlayerController(World) : nullptr);
+        return Reader->ReadPlay(World, GameInstance ? GameInstance->GetFirstLocalPlayerController(World) : nullptr, bForContext);
     }
     return {};
 }
 
 void UZorvFieldNotes::UpdateHeartbeat(double Now)
 {
-    const FZorvNotesPlay Play = ReadPlay();
+    const FZorvNotesPlay Play = ReadPlay(false);
     UWorld* World = GetWorld();
     if (bSessionRunning && (!Play.bOnSite || SessionWorld.Get() != World))
     {
@@ -344,7 +344,7 @@ void UZorvFieldNotes::UpdateHeartbeat(double Now)
 
 FZorvJson UZorvFieldNotes::MakeHeartbeat(const FString& Event, double Now) const
 {
-    const FZorvNotesPlay Play = ReadPlay();
+    const FZorvNotesPlay Play = ReadPlay(false);
     FZorvJson Beat;
     Beat["schema"] = 1;
     Beat["tester"] = FZorvTester::Get().ToJson();

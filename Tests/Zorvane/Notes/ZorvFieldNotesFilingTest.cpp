@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Base64.h"
 #include "Zorvane/Notes/ZorvNotesTestSupport.h"
+#include "Zorvane/ZorvLog.h"
 
 namespace
 {
@@ -140,7 +141,7 @@ TEST_F(ZorvFieldNotesFilingTest, ANoteTypedButNotFiledIsWrittenAtShutdownWithout
 class FFakeSite : public IZorvFieldNotesWorld
 {
 public:
-    FZorvNotesPlay ReadPlay(UWorld*, APlayerController*) const override
+    FZorvNotesPlay ReadPlay(UWorld*, APlayerController*, bool) const override
     {
         FZorvNotesPlay Play;
         Play.Version = "0.9.1";
@@ -196,5 +197,35 @@ TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDe
     EXPECT_EQ(End["session"], Tick["session"]);
     EXPECT_NE(Sent[1].Body.find("\"depth_m\":12.3,"), FString::npos);
     UZorvFieldNotes::SetWorldReader(Previous);
+}
+} // namespace
+
+namespace
+{
+TEST(ZorvFieldNotesContext, FrameFiguresComeFromTheLastTenSecondsRounded)
+{
+    EXPECT_EQ(UZorvFieldNotes::MakePerf({}).dump(), R"({"fps_avg_10s":0.0,"fps_min_10s":0.0,"worst_frame_ms":0.0,"frames":0})");
+    // Three frames of 1/60 s and one of 0.05 s: 4 / 0.1 = 40 fps, the worst 20 fps and 50 ms.
+    const std::deque<std::pair<double, float>> History = {{1.0, 1 / 60.f}, {1.1, 1 / 60.f}, {1.2, 1 / 60.f}, {1.3, 0.05f}};
+    EXPECT_EQ(UZorvFieldNotes::MakePerf(History).dump(), R"({"fps_avg_10s":40.0,"fps_min_10s":20.0,"worst_frame_ms":50.0,"frames":4})");
+    EXPECT_EQ(FZorvJson(UZorvFieldNotes::RoundTo(0.1 * 3, 1)).dump(), "0.3");
+    EXPECT_EQ(FZorvJson(UZorvFieldNotes::RoundTo(2.345, 2)).dump(), "2.35");
+}
+
+TEST_F(FZorvFieldNotesTest, OnTheMenuTheContextSaysMenuAndCarriesNoSite)
+{
+    UE_LOG(LogZorvane, Log, "saved under /home/somebody/zorvane");
+    const FZorvJson Context = Notes->CaptureContext(nullptr, nullptr);
+    EXPECT_EQ(Context["player"]["role"], "menu");
+    EXPECT_FALSE(Context["player"].contains("open_ui"));
+    EXPECT_FALSE(Context.contains("site"));
+    EXPECT_FALSE(Context.contains("where"));
+    for (const char* Key : {"version", "build", "utc", "perf", "video", "machine", "log_tail", "log_warnings"})
+    {
+        EXPECT_TRUE(Context.contains(Key)) << Key;
+    }
+    EXPECT_GE(Context["machine"]["threads"].get<int32>(), 1);
+    ASSERT_FALSE(Context["log_tail"].empty());
+    EXPECT_TRUE(Str::EndsWith(Context["log_tail"].back().get<FString>(), "LogZorvane: saved under $HOME/zorvane"));
 }
 } // namespace

@@ -1,0 +1,141 @@
+#include "Zorvane/Core/ZorvFieldNotesWorld.h"
+
+#include "Engine/World/PlayerState.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvDepth.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Online/ZorvSessionSubsystem.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Player/ZorvProfile.h"
+#include "Zorvane/Settings/ZorvEngineUserSettings.h"
+#include "Zorvane/Settings/ZorvSettings.h"
+#include "Zorvane/Settings/ZorvUserSettings.h"
+#include "Zorvane/Settings/ZorvVideoSettings.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
+
+#include <cmath>
+
+namespace
+{
+const FZorvFieldNotesWorld GReader;
+const bool GRegistered = (UZorvFieldNotes::SetWorldReader(&GReader), true);
+
+double Whole(double X) { return std::floor(X + 0.5); }
+
+FZorvJson Video()
+{
+    const FZorvUserSettings& User = FZorvUserSettings::Get();
+    static const char* const Quality[] = {"low", "medium", "high", "epic"};
+    const FIntPoint Resolution = FZorvVideoSettings::GetResolution();
+    const FIntPoint Output = FZorvVideoSettings::GetViewportSize();
+    FZorvJson Out;
+    Out["window_mode"] = ZorvSettings::WindowModeText(FZorvVideoSettings::GetWindowMode());
+    Out["resolution"] = Str::Printf("%dx%d", Resolution.X, Resolution.Y);
+    Out["output"] = Str::Printf("%dx%d", Output.X, Output.Y);
+    Out["viewport"] = Str::Printf("%dx%d", Output.X, Output.Y);
+    Out["quality"] = Quality[std::clamp(User.Quality, 0, 3)];
+    Out["render_scale"] = User.RenderScale;
+    Out["vsync"] = FZorvEngineUserSettings::Get() && FZorvEngineUserSettings::Get()->IsVSyncEnabled();
+    Out["frame_cap"] = FZorvVideoSettings::GetFrameCap();
+    Out["hud_width"] = ZorvSettings::HudWidthText(User.HudWidth);
+    Out["fov"] = Whole(User.FieldOfView);
+    return Out;
+}
+} // namespace
+
+FString FZorvFieldNotesWorld::SiteClock(float ShiftSecondsRemaining, float ShiftLengthSeconds)
+{
+    const double Part = std::clamp(1.0 - double(ShiftSecondsRemaining) / std::max(double(ShiftLengthSeconds), 1.0), 0.0, 1.0);
+    const int32 Minutes = int32(std::floor(720 * Part)) + 420;
+    return Str::Printf("%02d:%02d", Minutes / 60, Minutes % 60);
+}
+
+double FZorvFieldNotesWorld::FoldPitch(double Degrees)
+{
+    double P = std::fmod(Degrees, 360.0);
+    if (P < 0)
+    {
+        P += 360;
+    }
+    return P > 180 ? P - 360 : P;
+}
+
+FZorvNotesPlay FZorvFieldNotesWorld::ReadPlay(UWorld* World, APlayerController* Controller, bool bForContext) const
+{
+    FZorvNotesPlay Play;
+    Play.Version = UZorvSessionSubsystem::GetGameVersion();
+    Play.Build = UZorvSessionSubsystem::GetBuildId();
+    Play.bSteam = UZorvSessionSubsystem::IsSteamOnline();
+    AZorvPlayerController* Game = Cast<AZorvPlayerController>(Controller);
+    AZorvGameState* State = World ? Cast<AZorvGameState>(World->GetGameState()) : nullptr;
+    Play.bGameController = Game != nullptr;
+    Play.bClient = World && World->GetNetMode() == NM_Client;
+    Play.Crew = State ? std::max(1, int32(State->PlayerArray.size())) : 1;
+    APlayerState* PlayerState = Game ? Game->GetPlayerState() : nullptr;
+    Play.PlayerName = PlayerState && !PlayerState->GetPlayerName().empty() ? PlayerState->GetPlayerName() : ZorvProfile::GetPlayerName();
+    if (PlayerState)
+    {
+        Play.PingMs = PlayerState->GetPingInMilliseconds();
+    }
+    if (Game)
+    {
+        Play.OpenUi = FZorvJson::array();
+    }
+    if (Game && State)
+    {
+        Play.bOnSite = !State->SiteName.empty();
+        Play.SiteName = State->SiteName;
+        Play.HostName = State->HostName;
+        Play.Seed = State->SiteGen.Seed;
+    }
+    APawn* Pawn = Game ? Game->GetPawn() : nullptr;
+    if (Cast<AZorvCharacter>(Pawn))
+    {
+        Play.DepthM = std::max(0.f, ZorvDepth::GetActorDepthBelowZeroM(Pawn));
+    }
+    if (!bForContext)
+    {
+        return Play;
+    }
+    Play.Video = Video();
+    Play.Rhi = "OpenGL";
+    if (Game && State)
+    {
+        Play.Site = {{"name", State->SiteName},
+                     {"host", State->HostName},
+                     {"seed", State->SiteGen.Seed},
+                     {"traits_bits", State->SiteGen.Traits},
+                     {"traits", AZorvSiteTerrain::DescribeSiteTraits(State->SiteGen.Traits)},
+                     {"day", State->Day},
+                     {"clock", SiteClock(State->ShiftSecondsRemaining, State->ShiftLengthSeconds)},
+                     {"shift_seconds_left", Whole(State->ShiftSecondsRemaining)},
+                     {"deepest_m", UZorvFieldNotes::RoundTo(State->DeepestM, 1)},
+                     {"relaxed", State->bRelaxed}};
+    }
+    if (Pawn)
+    {
+        const FVector At = Pawn->GetActorLocation();
+        const FRotator View = Game->GetControlRotation();
+        FZorvJson Where = {{"x", Whole(At.X)}, {"y", Whole(At.Y)}, {"z", Whole(At.Z)}, {"yaw", Whole(View.Yaw)}, {"pitch", Whole(FoldPitch(View.Pitch))},
+                           {"pawn", Pawn->GetClass()->GetName()}};
+        if (Cast<AZorvCharacter>(Pawn))
+        {
+            Where["depth_m"] = UZorvFieldNotes::RoundTo(ZorvDepth::GetActorDepthBelowZeroM(Pawn), 1);
+        }
+        Play.Extra = {{"where", std::move(Where)}};
+    }
+    return Play;
+}
+
+bool FZorvFieldNotesWorld::ShowFirstNoteLine(UWorld* World) const
+{
+    AZorvGameState* State = World ? Cast<AZorvGameState>(World->GetGameState()) : nullptr;
+    if (!State)
+    {
+        return false;
+    }
+    State->MulticastRadioLine_Implementation(EZorvRadioSpeaker::Duruda, FName("FieldNote"), AZorvGameState::SpeakerLabel(EZorvRadioSpeaker::Duruda),
+                                             "Field note received. It goes in the binder marked READ EVENTUALLY. It's a big binder. Keep them coming.", false);
+    return true;
+}
