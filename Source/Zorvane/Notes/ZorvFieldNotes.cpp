@@ -34,6 +34,18 @@ void RemoveIgnoreCase(TArray<FString>& List, const FString& Id)
     std::erase_if(List, [&Id](const FString& Entry) { return Str::EqualsIgnoreCase(Entry, Id); });
 }
 
+void DeleteItemFiles(const FString& Folder, const FString& Id)
+{
+    for (const char* Extension : ItemExtensions)
+    {
+        const FString Path = FPaths::Combine(Folder, Id + Extension);
+        if (FFileManager::Get().FileExists(Path))
+        {
+            FFileManager::Get().Delete(Path);
+        }
+    }
+}
+
 /// The base64 text of the item's attachment: the file of the item's id with a fixed extension
 /// in the pending folder, never a name read from the item (which could point anywhere).
 FString AttachmentBase64(const FString& Id, const char* Extension)
@@ -61,7 +73,16 @@ bool LocalBool(const FZorvJson& Local, const char* Key)
 } // namespace
 
 UZorvFieldNotes::UZorvFieldNotes() = default;
-UZorvFieldNotes::~UZorvFieldNotes() = default;
+UZorvFieldNotes::~UZorvFieldNotes()
+{
+    // A game instance freed without its shutdown must not leave the log or the ticker calling
+    // into an object that is gone.
+    FTSTicker::GetCoreTicker().RemoveTicker(TickHandle);
+    if (LogCapture)
+    {
+        FLog::RemoveOutputDevice(LogCapture.get());
+    }
+}
 
 UZorvFieldNotes* UZorvFieldNotes::Get(const UObject* WorldContext)
 {
@@ -223,6 +244,8 @@ FString UZorvFieldNotes::GetEndpointUrl(FStringView Name) const
     return Base + "/api/" + FString(Name);
 }
 
+bool UZorvFieldNotes::HasEndpoint() const { return !TestUrl.empty() || !ApiBase.empty() || !NotesUrlOverride.empty() || !UploadUrl.empty(); }
+
 bool UZorvFieldNotes::IsSelfTestWithoutEndpoint() const { return IsSelfTestRun() && TestUrl.empty() && NotesUrlOverride.empty() && ApiBase.empty(); }
 
 // --- Queue ---
@@ -263,6 +286,16 @@ void UZorvFieldNotes::SendNext()
 {
     if (InFlightRequest)
     {
+        return;
+    }
+    if (!HasEndpoint())
+    {
+        // Nothing is built in: the notes wait on disk for a run that has an address.
+        if (!SendQueue.empty() && !bSaidNoEndpoint)
+        {
+            UE_LOG(LogZorvane, Log, "FieldNotes: no notes service address is set; %d note(s) stay in %s", int32(SendQueue.size()), GetPendingDir().c_str());
+            bSaidNoEndpoint = true;
+        }
         return;
     }
     while (!SendQueue.empty())
@@ -410,14 +443,7 @@ int32 UZorvFieldNotes::PurgeTestNotes()
                 continue;
             }
             const FString Id = FPaths::GetBaseFilename(Name);
-            for (const char* Extension : ItemExtensions)
-            {
-                const FString Path = FPaths::Combine(Folder, Id + Extension);
-                if (FFileManager::Get().FileExists(Path))
-                {
-                    FFileManager::Get().Delete(Path);
-                }
-            }
+            DeleteItemFiles(Folder, Id);
             RemoveIgnoreCase(SendQueue, Id);
             ++Count;
         }
@@ -442,14 +468,7 @@ int32 UZorvFieldNotes::PurgeAcceptedNotes(FDateTime NowUtc)
         {
             continue;
         }
-        for (const char* Extension : ItemExtensions)
-        {
-            const FString Path = FPaths::Combine(Folder, Id + Extension);
-            if (FFileManager::Get().FileExists(Path))
-            {
-                FFileManager::Get().Delete(Path);
-            }
-        }
+        DeleteItemFiles(Folder, Id);
         ++Count;
     }
     return Count;

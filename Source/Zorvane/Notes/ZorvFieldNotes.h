@@ -134,6 +134,8 @@ public:
     /// The address of endpoint Name ("notes", "crash" or "heartbeat").
     FString GetEndpointUrl(FStringView Name) const;
     static FString DeriveEndpointUrl(FStringView Base, FStringView Name);
+    /// Whether any address is set (test, API base, override or configured).
+    bool HasEndpoint() const;
     /// Whether a self-test run has no test address, so its items and heartbeats stay home.
     bool IsSelfTestWithoutEndpoint() const;
 
@@ -268,5 +270,6 @@ private:
 
     FDelegateHandle TickHandle;
     bool bDeinitializing = false;
+    bool bSaidNoEndpoint = false;
     int32 FilingCount = 0;
 };

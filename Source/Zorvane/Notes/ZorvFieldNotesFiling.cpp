@@ -244,7 +244,9 @@ void UZorvFieldNotes::WaitForFilingsAtShutdown()
 
 void UZorvFieldNotes::OnNoteWritten(const FString& Id, bool bWritten)
 {
-    if (!bWritten || bShuttingDown)
+    // At shutdown the note stays pending for the next run: an upload started now would only be
+    // cancelled a moment later.
+    if (!bWritten || bShuttingDown || bDeinitializing)
     {
         return;
     }

@@ -81,8 +81,9 @@ private:
 
 bool IsWordChar(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9') || C == '_'; }
 
-/// Every whole-word occurrence of Word (ignoring case) replaced by With.
-FString ReplaceWholeWord(FStringView Text, FStringView Word, FStringView With)
+/// Every occurrence of Word for which bStands(Text, Start, End) holds replaced by With; the
+/// search goes on behind each replaced occurrence, and one character on behind any other.
+template <typename F> FString ReplaceWhere(FStringView Text, FStringView Word, FStringView With, ESearchCase Case, F&& bStands)
 {
     if (Word.size() < 2)
     {
@@ -91,58 +92,38 @@ FString ReplaceWholeWord(FStringView Text, FStringView Word, FStringView With)
     FString Out;
     size_t Last = 0;
     size_t From = 0;
-    while (true)
+    for (int32 Found; (Found = Str::Find(Text, Word, Case, From)) >= 0;)
     {
-        const int32 Found = Str::Find(Text, Word, ESearchCase::IgnoreCase, From);
-        if (Found < 0)
-        {
-            break;
-        }
         const size_t Start = size_t(Found);
         const size_t End = Start + Word.size();
-        const bool bWhole = (Start == 0 || !IsWordChar(Text[Start - 1])) && (End >= Text.size() || !IsWordChar(Text[End]));
-        if (bWhole)
+        const bool bReplace = bStands(Text, Start, End);
+        if (bReplace)
         {
             Out.append(Text.substr(Last, Start - Last));
             Out.append(With);
             Last = End;
         }
-        From = bWhole ? End : Start + 1;
+        From = bReplace ? End : Start + 1;
     }
     Out.append(Text.substr(Last));
     return Out;
+}
+
+/// Every whole-word occurrence of Word (ignoring case) replaced by With.
+FString ReplaceWholeWord(FStringView Text, FStringView Word, FStringView With)
+{
+    return ReplaceWhere(Text, Word, With, ESearchCase::IgnoreCase, [](FStringView T, size_t Start, size_t End) {
+        return (Start == 0 || !IsWordChar(T[Start - 1])) && (End >= T.size() || !IsWordChar(T[End]));
+    });
 }
 
 /// Every occurrence of the folder Dir as a path (followed by a separator, the end, or anything
 /// that cannot go on a folder name) replaced by With.
 FString ReplaceFolder(FStringView Text, FStringView Dir, FStringView With)
 {
-    if (Dir.size() < 2)
-    {
-        return FString(Text);
-    }
-    FString Out;
-    size_t Last = 0;
-    size_t From = 0;
-    while (true)
-    {
-        const int32 Found = Str::Find(Text, Dir, ESearchCase::CaseSensitive, From);
-        if (Found < 0)
-        {
-            break;
-        }
-        const size_t End = size_t(Found) + Dir.size();
-        const bool bEnds = End >= Text.size() || !(IsWordChar(Text[End]) || Text[End] == '.' || Text[End] == '-');
-        if (bEnds)
-        {
-            Out.append(Text.substr(Last, size_t(Found) - Last));
-            Out.append(With);
-            Last = End;
-        }
-        From = bEnds ? End : size_t(Found) + 1;
-    }
-    Out.append(Text.substr(Last));
-    return Out;
+    return ReplaceWhere(Text, Dir, With, ESearchCase::CaseSensitive, [](FStringView T, size_t, size_t End) {
+        return End >= T.size() || !(IsWordChar(T[End]) || T[End] == '.' || T[End] == '-');
+    });
 }
 
 FString LastFolderName(FString Path)

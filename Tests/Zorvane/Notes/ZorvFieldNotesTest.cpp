@@ -247,3 +247,20 @@ TEST_F(FZorvFieldNotesTest, PurgesTakeSelfTestItemsAndDeliveredNotesPastTheirBou
     EXPECT_TRUE(Exists(Folder, "20261201T000000Z_003.json"));
 }
 } // namespace
+
+namespace
+{
+TEST_F(FZorvFieldNotesTest, WithNoAddressSetTheNotesStayOnDiskAndTheLogSaysSoOnce)
+{
+    FZorvLogLines Log;
+    WritePending("20261227T090000Z_a", NoteLocal());
+    Notes->RescanPending();
+    Notes->RescanPending();
+    EXPECT_EQ(Notes->InFlightRequest, nullptr);
+    EXPECT_EQ(Notes->SendQueue, TArray<FString>{"20261227T090000Z_a"});
+    EXPECT_EQ(Notes->FailedCount, 0);
+    EXPECT_EQ(Notes->NextRescanTime, -1);
+    EXPECT_EQ(Log.Matching("FieldNotes: no notes service address is set; 1 note(s) stay in").size(), 1u);
+    EXPECT_TRUE(Exists(UZorvFieldNotes::GetPendingDir(), "20261227T090000Z_a.json"));
+}
+} // namespace
