@@ -151,12 +151,37 @@ public:
         Play.Seed = 77;
         Play.Crew = 1;
         Play.DepthM = Depth;
+        Play.PlayerName = Name;
+        if (bOnSite)
+        {
+            Play.Site = {{"name", Play.SiteName}, {"host", Name + " at 10.1.2.3"}};
+        }
         return Play;
     }
     bool ShowFirstNoteLine(UWorld*) const override { return false; }
     bool bOnSite = true;
     float Depth = 12.34f;
+    FString Name = "Hana";
 };
+
+// A player or host name can be the login name (the profile's fallback): the context scrubs it.
+TEST_F(FZorvFieldNotesTest, TheContextScrubsTheLoginNameFromThePlayerAndTheSiteHost)
+{
+    const TArray<FString> Words = UZorvFieldNotes::GetPrivateWords();
+    ASSERT_FALSE(Words.empty());
+    FFakeSite Site;
+    Site.Name = Words.front();
+    const IZorvFieldNotesWorld* Previous = UZorvFieldNotes::WorldReader();
+    UZorvFieldNotes::SetWorldReader(&Site);
+    const FZorvJson Context = Notes->CaptureContext(nullptr, nullptr);
+    UZorvFieldNotes::SetWorldReader(Previous);
+    // The first private word is the login name, or the computer's name when there is no user name.
+    const FString Player = Context["player"]["name"];
+    EXPECT_TRUE(Player == "<user>" || Player == "<pc>") << Player;
+    EXPECT_EQ(Context["player"]["role"], "solo");
+    EXPECT_EQ(Context["site"]["host"], Context["player"]["name"].get<FString>() + " at <ip>");
+    EXPECT_EQ(Context["site"]["name"], "Kettle Gap");
+}
 
 TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDeepestPoint)
 {
