@@ -2,6 +2,8 @@
 // FZorvHttpRequest: one HTTP request to the notes service, run by libcurl on a thread of its
 // own so the game never waits on the network; its completion runs on the game thread (through
 // the game-thread queue, at the engine's next pump) unless it was unbound or cancelled first.
+// A request destroyed while it runs finishes its exchange unheard (a last heartbeat at shutdown
+// still goes out); Cancel stops it at once.
 //
 // Only two kinds of address are ever contacted: https:// to any host, and plain http:// to
 // 127.0.0.1 (the local stub the tests run). Anything else is refused before a byte is sent,
@@ -39,7 +41,8 @@ public:
     void Unbind() { Completion = nullptr; }
 
     /// Starts the request. False when it cannot be started: the address is not one of the two
-    /// allowed kinds, or it was started before. The completion is then never called.
+    /// allowed kinds (the request then counts as finished), or it was started before. The
+    /// completion is then never called.
     bool Process();
     /// Stops a running exchange at once; the completion is not called.
     void Cancel();
