@@ -52,6 +52,7 @@ protected:
 
 TEST_F(ZorvFieldNotesQueueTest, PendingItemsGoOneAtATimeInNameOrderAndEndInTheNotesFolder)
 {
+    Stub.Script({{200, "stored"}});
     WritePending("20261227T100000Z_b", NoteLocal("x.jpg"), "JPEGB");
     WritePending("20261227T090000Z_a", NoteLocal());
     WritePending("20261227T110000Z_c", NoteLocal());
@@ -73,7 +74,7 @@ TEST_F(ZorvFieldNotesQueueTest, PendingItemsGoOneAtATimeInNameOrderAndEndInTheNo
         EXPECT_EQ(Sent[I].Path, "/notes");
         EXPECT_EQ(Sent[I].Header("X-Zorv-Key"), "k-123-secret");
         EXPECT_EQ(Sent[I].Header("Content-Type"), "application/json; charset=utf-8");
-        EXPECT_EQ(Notes->LastReplyCodes[Order[I]], 201);
+        EXPECT_EQ(Notes->LastReplyCodes[Order[I]], I == 0 ? 200 : 201);
         EXPECT_TRUE(Exists(UZorvFieldNotes::GetNotesDir(), FString(Order[I]) + ".json"));
         EXPECT_FALSE(Exists(UZorvFieldNotes::GetPendingDir(), FString(Order[I]) + ".json"));
     }
@@ -84,12 +85,13 @@ TEST_F(ZorvFieldNotesQueueTest, PendingItemsGoOneAtATimeInNameOrderAndEndInTheNo
 
 TEST_F(ZorvFieldNotesQueueTest, ARefusedItemGoesToTheRejectedFolderWithItsReason)
 {
-    Stub.Script({{400, FString(1000, 'r')}});
+    Stub.Script({{400, FString(1000, 'r')}, {413, "too big"}});
     WritePending("20261227T090000Z_a", NoteLocal("a.jpg"), "JPEG");
+    WritePending("20261227T100000Z_b", NoteLocal());
     Notes->RescanPending();
-    ASSERT_TRUE(PumpUntil([&] { return Notes->InFlightRequest == nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return Notes->FailedCount == 2 && Notes->InFlightRequest == nullptr; }));
+    EXPECT_EQ(ReadText(FPaths::Combine(UZorvFieldNotes::GetRejectedDir(), "20261227T100000Z_b.reason.txt")), "HTTP 413\ntoo big\n");
     EXPECT_EQ(Notes->LastReplyCodes["20261227T090000Z_a"], 400);
-    EXPECT_EQ(Notes->FailedCount, 1);
     EXPECT_TRUE(Exists(UZorvFieldNotes::GetRejectedDir(), "20261227T090000Z_a.json"));
     EXPECT_TRUE(Exists(UZorvFieldNotes::GetRejectedDir(), "20261227T090000Z_a.jpg"));
     EXPECT_FALSE(Exists(UZorvFieldNotes::GetPendingDir(), "20261227T090000Z_a.json"));
