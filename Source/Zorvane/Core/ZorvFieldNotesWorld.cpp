@@ -4,6 +4,10 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
@@ -81,6 +85,15 @@ FZorvNotesPlay FZorvFieldNotesWorld::ReadPlay(UWorld* World, APlayerController* 
     if (Game)
     {
         Play.OpenUi = FZorvJson::array();
+        UZorvFieldNotes::AddOpenPanel(Play.OpenUi, Game->bPauseMenuOpen, "pause");
+        UZorvFieldNotes::AddOpenPanel(Play.OpenUi, Game->bPauseSettingsOpen, "settings");
+        UZorvFieldNotes::AddOpenPanel(Play.OpenUi, Game->bJournalOpen, "journal");
+        UZorvFieldNotes::AddOpenPanel(Play.OpenUi, Game->bHandbookOpen, "handbook");
+        UZorvFieldNotes::AddOpenPanel(Play.OpenUi, Game->bCrewBoardOpen, "crew_board");
+        UZorvFieldNotes::AddOpenPanel(Play.OpenUi, Game->OpenTerminalActor.IsValid(), "catalog");
+        UZorvFieldNotes::AddOpenPanel(Play.OpenUi, Game->BotPanelBot.IsValid(), "collector_bot");
+        UZorvFieldNotes::AddOpenPanel(Play.OpenUi, Game->bLockerOpen, "locker");
+        UZorvFieldNotes::AddOpenPanel(Play.OpenUi, Game->bCursorForShiftReport, "shift_report");
     }
     if (Game && State)
     {
@@ -113,6 +126,14 @@ FZorvNotesPlay FZorvFieldNotesWorld::ReadPlay(UWorld* World, APlayerController* 
                      {"deepest_m", UZorvFieldNotes::RoundTo(State->DeepestM, 1)},
                      {"relaxed", State->bRelaxed}};
     }
+    Play.Extra = FZorvJson::object();
+    AZorvCharacter* Worker = Cast<AZorvCharacter>(Pawn);
+    if (const UZorvInventoryComponent* Inventory = Worker ? Worker->GetHotbar() : nullptr)
+    {
+        const FZorvItemInstance& Item = Inventory->GetActiveItem();
+        Play.Extra["holding"] = Item.Tool ? Item.Tool->DisplayName.ToString() : Item.Resource ? Item.Resource->DisplayName.ToString() : FString("nothing");
+        Play.Extra["hotbar_slot"] = Inventory->ActiveSlot + 1;
+    }
     if (Pawn)
     {
         const FVector At = Pawn->GetActorLocation();
@@ -123,7 +144,7 @@ FZorvNotesPlay FZorvFieldNotesWorld::ReadPlay(UWorld* World, APlayerController* 
         {
             Where["depth_m"] = UZorvFieldNotes::RoundTo(ZorvDepth::GetActorDepthBelowZeroM(Pawn), 1);
         }
-        Play.Extra = {{"where", std::move(Where)}};
+        Play.Extra["where"] = std::move(Where);
     }
     return Play;
 }

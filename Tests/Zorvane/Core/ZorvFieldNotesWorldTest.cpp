@@ -28,3 +28,55 @@ TEST(ZorvFieldNotesWorld, TheSiteClockRunsFromSevenToSevenAndPitchFoldsIntoAHalf
     }
 }
 } // namespace
+
+#include "Engine/World/World.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Core/ZorvTestSite.h"
+
+namespace
+{
+TEST(ZorvFieldNotesWorld, AWorkerOnASiteIsReadWithTheSiteItsOpenScreensAndWhereItStands)
+{
+    FZorvTestSite Site;
+    Site.GS->SiteName = "Kettle Gap";
+    Site.GS->HostName = "Hana";
+    Site.GS->SiteGen.Seed = 77;
+    Site.GS->Day = 3;
+    Site.GS->ShiftSecondsRemaining = 600.4f;
+    Site.GS->ShiftLengthSeconds = 1200;
+    Site.GS->DeepestM = 12.34f;
+    AZorvPlayerController* Controller = Site.World->SpawnActor<AZorvPlayerController>();
+    Controller->SetIsLocalPlayerController(true);
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    Controller->Possess(Worker);
+    Controller->bJournalOpen = true;
+    Controller->bLockerOpen = true;
+
+    const FZorvFieldNotesWorld Reader;
+    const FZorvNotesPlay Light = Reader.ReadPlay(Site.World, Controller, false);
+    EXPECT_TRUE(Light.bOnSite);
+    EXPECT_EQ(Light.SiteName, "Kettle Gap");
+    EXPECT_EQ(Light.Seed, 77);
+    EXPECT_TRUE(Light.Site.is_null());
+
+    const FZorvNotesPlay Play = Reader.ReadPlay(Site.World, Controller, true);
+    EXPECT_EQ(Play.OpenUi.dump(), R"(["journal","locker"])");
+    // 720 x (1 - 600.4 / 1200) = 359.76 minutes after 07:00.
+    EXPECT_EQ(Play.Site["clock"], "12:59");
+    EXPECT_EQ(Play.Site["shift_seconds_left"], 600.0);
+    EXPECT_EQ(Play.Site["deepest_m"], 12.3);
+    EXPECT_EQ(Play.Site["day"], 3);
+    EXPECT_EQ(Play.Extra["holding"], "nothing");
+    EXPECT_EQ(Play.Extra["hotbar_slot"], 1);
+    ASSERT_TRUE(Play.Extra.contains("where"));
+    for (const char* Key : {"x", "y", "z", "yaw", "pitch", "pawn", "depth_m"})
+    {
+        EXPECT_TRUE(Play.Extra["where"].contains(Key)) << Key;
+    }
+    EXPECT_TRUE(Play.Video.contains("quality"));
+
+    EXPECT_FALSE(Reader.ReadPlay(Site.World, nullptr, true).bOnSite);
+    EXPECT_FALSE(Reader.ShowFirstNoteLine(nullptr));
+}
+} // namespace
