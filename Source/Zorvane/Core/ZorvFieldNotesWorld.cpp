@@ -4,6 +4,8 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvGeoMaterial.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -26,6 +28,27 @@ const FZorvFieldNotesWorld GReader;
 const bool GRegistered = (UZorvFieldNotes::SetWorldReader(&GReader), true);
 
 double Whole(double X) { return std::floor(X + 0.5); }
+
+/// The places of the visit command, in its order (ties go to the earlier one).
+const char* const VisitPlaces[] = {"pump", "adit", "station", "grotto", "cage", "lowdown", "pour", "floor", "blacksite", "marjorie"};
+
+/// The display name of the first stratum whose depth range holds DepthM; empty for none.
+FString StratumAt(const UWorld* World, float DepthM)
+{
+    const UZorvContentRegistry* Registry = UZorvContentRegistry::Get(World);
+    if (!Registry)
+    {
+        return {};
+    }
+    for (const UZorvGeoMaterial* Material : Registry->GeoMaterials)
+    {
+        if (Material && Material->Placement == EZorvGeoPlacement::Stratum && Material->DepthRange.Min <= DepthM && DepthM < Material->DepthRange.Max)
+        {
+            return Material->DisplayName.ToString();
+        }
+    }
+    return {};
+}
 
 FZorvJson Video()
 {
@@ -143,6 +166,26 @@ FZorvNotesPlay FZorvFieldNotesWorld::ReadPlay(UWorld* World, APlayerController* 
         if (Cast<AZorvCharacter>(Pawn))
         {
             Where["depth_m"] = UZorvFieldNotes::RoundTo(ZorvDepth::GetActorDepthBelowZeroM(Pawn), 1);
+            if (const FString Layer = StratumAt(World, ZorvDepth::GetActorDepthBelowSurfaceM(Pawn)); !Layer.empty())
+            {
+                Where["layer"] = Layer;
+            }
+        }
+        double Best = 4000;
+        FString Near;
+        for (const char* Place : VisitPlaces)
+        {
+            FVector Spot;
+            if (AZorvPlayerController::FindVisitPlace(Place, Spot) && FVector::Dist(At, Spot) < Best)
+            {
+                Best = FVector::Dist(At, Spot);
+                Near = Place;
+            }
+        }
+        if (!Near.empty())
+        {
+            Where["near"] = Near;
+            Where["near_m"] = UZorvFieldNotes::RoundTo(Best / 100.0, 1);
         }
         Play.Extra["where"] = std::move(Where);
     }

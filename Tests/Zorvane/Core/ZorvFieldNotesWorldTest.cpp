@@ -76,6 +76,15 @@ TEST(ZorvFieldNotesWorld, AWorkerOnASiteIsReadWithTheSiteItsOpenScreensAndWhereI
     }
     EXPECT_TRUE(Play.Video.contains("quality"));
 
+    // Ten metres above the pump is near it; exactly 40 m above it is near nothing.
+    Worker->SetActorLocation(FVector(-2600, -1550, 300));
+    const FZorvJson Where = Reader.ReadPlay(Site.World, Controller, true).Extra["where"];
+    EXPECT_EQ(Where["near"], "pump");
+    EXPECT_EQ(Where["near_m"], 10.0);
+    EXPECT_EQ(Where["z"], 300.0);
+    Worker->SetActorLocation(FVector(-2600, -1550, 3300));
+    EXPECT_FALSE(Reader.ReadPlay(Site.World, Controller, true).Extra["where"].contains("near"));
+
     EXPECT_FALSE(Reader.ReadPlay(Site.World, nullptr, true).bOnSite);
     EXPECT_FALSE(Reader.ShowFirstNoteLine(nullptr));
 }
