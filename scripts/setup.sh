@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache mold pkg-config git
   zlib1g-dev libpng-dev libjpeg62-turbo-dev
   libsdl2-dev libbullet-dev libenet-dev libfreetype-dev
-  libcurl4-openssl-dev nlohmann-json3-dev
+  libcurl4-openssl-dev nlohmann-json3-dev libpcre2-dev libssl-dev
   libopenal-dev libsndfile1-dev sox
   libegl-dev libgl-dev libgles-dev libegl1-mesa libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev

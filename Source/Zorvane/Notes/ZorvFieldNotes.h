@@ -1,35 +1,275 @@
 #pragma once
-// UZorvFieldNotes and FZorvTester: where playtesters sign in and file notes (F8). The screens
-// that ask for them call through here. The note forms and their uploads are not part of this
-// build: there is no field-notes subsystem (Get answers none), so nothing opens, and nobody is
-// signed in. Game thread only.
+// UZorvFieldNotes: the playtesters' field notes (F8) and the road they take to the notes service.
+// A game-instance subsystem, so one lives for the whole run, menu and site alike, ticking every
+// frame (also while paused). Every item is written to disk before any attempt to send it, so
+// nothing is lost when the service cannot be reached or the game ends; exactly one upload is in
+// flight at any time; the service's answer decides where an item's files go: accepted items
+// leave the pending folder, refused ones go to a folder of their own with the reason, and
+// everything else stays pending for a later try.
+//
+// No address is built in: with none configured the notes stay on disk and the start line says
+// where they would go. Uploads and heartbeats go only over https (plain http only to 127.0.0.1).
+// Everything here runs on the game thread, except the log capture (any thread, own lock), the log
+// gathering and the note writing (worker threads, each publishing one shared record).
 
 #include "Engine/Core/CoreTypes.h"
-#include "Engine/Object/Object.h"
+#include "Engine/Core/DateTime.h"
+#include "Engine/Core/Delegate.h"
+#include "Engine/Object/WeakObjectPtr.h"
+#include "Engine/World/GameInstanceSubsystem.h"
+#include "Zorvane/Notes/ZorvTester.h"
 
-/// The playtester on this machine: who files the notes.
-struct FZorvTester
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <deque>
+
+class FZorvHttpRequest;
+class FZorvLogCapture;
+class APlayerController;
+class UWorld;
+
+using FZorvJson = nlohmann::ordered_json;
+
+/// The log of one open note, gathered on a worker; the game thread reads it after bDone.
+struct FZorvLogGather
 {
-    FString Id;
-    FString Name;
-    bool bAskedLaunch = false;
-    bool bAskedF8 = false;
-
-    /// The process-wide record; with no field notes it stays empty (not signed in).
-    static const FZorvTester& Get();
-    /// Whether the record has a name that is not blank.
-    static bool HasName();
+    TArray<uint8> Excerpt;     ///< gzip of the scrubbed excerpt
+    TArray<uint8> FullLog;     ///< gzip of the scrubbed whole log
+    int32 ExcerptLines = 0;
+    int32 TotalLines = 0;
+    int32 FullLinesCut = 0;
+    std::atomic<bool> bDone{false};
 };
 
-class UZorvFieldNotes : public UObject
+/// The photo of one open note (taken by the note form's photo step); read after bDone.
+struct FZorvNotePhoto
 {
-    ZCLASS(UZorvFieldNotes, UObject, Zorvane)
+    TArray<uint8> Jpeg;
+    int32 Width = 0;
+    int32 Height = 0;
+    int32 Quality = 0;
+    int32 FrameWidth = 0;
+    int32 FrameHeight = 0;
+    std::atomic<bool> bDone{false};
+};
+
+/// What the heartbeat and the context snapshot read of the play on a site. The site folders
+/// stand above this one and fill it through IZorvFieldNotesWorld.
+struct FZorvNotesPlay
+{
+    FString Version;              ///< the game version
+    FString Build;                ///< the build id
+    bool bSteam = false;          ///< the friends service is online
+    bool bGameController = false; ///< the first local player controller is the game's own
+    bool bOnSite = false;         ///< a game controller and a game state with a site name
+    bool bClient = false;         ///< the world runs as a network client
+    FString SiteName;
+    FString HostName;
+    int32 Seed = 0;
+    int32 Crew = 1;
+    float DepthM = 0;             ///< the worker's depth below the site's zero height, >= 0
+    FString PlayerName;           ///< the player state's name; empty without one
+    float PingMs = -1;            ///< a client's ping; below 0 when not known
+    FZorvJson OpenUi;             ///< the names of the open screens; null without a game controller
+    FZorvJson Site;               ///< the context's "site" object; null without a game state
+    FZorvJson Extra;              ///< "holding", "hotbar_slot" and "where", in order; null for none
+    FZorvJson Video;              ///< the context's "video" object; null when not known
+    FString Gpu;                  ///< the graphics adapter, its driver and the rendering interface
+    FString GpuDriver;
+    FString Rhi;
+};
+
+/// Reads the play for the field notes; implemented by the game's site layer.
+class IZorvFieldNotesWorld
+{
 public:
-    /// The field-notes subsystem of WorldContext's game instance; none in this build.
+    virtual ~IZorvFieldNotesWorld() = default;
+    /// The play on World; bForContext also fills what only the context snapshot shows (the
+    /// site object, where the worker stands, the video settings), which the per-frame
+    /// heartbeat does without.
+    virtual FZorvNotesPlay ReadPlay(UWorld* World, APlayerController* Controller, bool bForContext) const = 0;
+    /// Shows the first-note radio line on this machine only; false where no site game runs.
+    virtual bool ShowFirstNoteLine(UWorld* World) const = 0;
+};
+
+class UZorvFieldNotes : public UGameInstanceSubsystem
+{
+    ZCLASS(UZorvFieldNotes, UGameInstanceSubsystem, Zorvane)
+public:
+    UZorvFieldNotes();
+    ~UZorvFieldNotes() override;
+
+    /// The field-notes subsystem of WorldContext's game instance; null without one.
     static UZorvFieldNotes* Get(const UObject* WorldContext);
 
+    bool ShouldCreateSubsystem(UObject* Outer) const override { (void)Outer; return true; }
+    void Initialize(FSubsystemCollectionBase& Collection) override;
+    void Deinitialize() override;
+    /// Once a frame with the platform clock's now (seconds) and the frame's delta (seconds).
+    void Tick(double Now, float DeltaSeconds);
+
+    /// A run whose command line holds "ZorvAutoTest=" anywhere, in any letter case.
+    static bool IsSelfTestRun();
+
+    // --- Configuration ("/Script/Zorvane.ZorvFieldNotes" of the game configuration) ---
+    FString UploadUrl;
+    /// Sent in "X-Zorv-Key"; only ever over https (or to 127.0.0.1), never logged.
+    FString UploadKey;
+    float RetrySeconds = 120;
+    /// Seconds an upload may take (heartbeats take half).
+    double UploadTimeoutSeconds = 30;
+
+    // --- Run settings ---
+    FString TestUrl;
+    FString NotesUrlOverride;
+    FString ApiBase;
+    double HeartbeatSeconds = 300;
+    bool bTestCrash = false;
+
+    // --- Folders and addresses ---
+    static FString GetNotesDir();
+    static FString GetPendingDir();
+    static FString GetRejectedDir();
+    /// The address of endpoint Name ("notes", "crash" or "heartbeat").
+    FString GetEndpointUrl(FStringView Name) const;
+    static FString DeriveEndpointUrl(FStringView Base, FStringView Name);
+    /// Whether any address is set (test, API base, override or configured).
+    bool HasEndpoint() const;
+    /// Whether a self-test run has no test address, so its items and heartbeats stay home.
+    bool IsSelfTestWithoutEndpoint() const;
+
+    // --- Upload queue ---
+    TArray<FString> SendQueue;
+    TSharedPtr<FZorvHttpRequest> InFlightRequest;
+    FString InFlightId;
+    TMap<FString, int32> LastReplyCodes;
+    int32 SentCount = 0;
+    int32 FailedCount = 0;
+    double NextRescanTime = -1;
+    int32 TimedRetries = 0;
+    TArray<FString> FiledCrashIds;
+    bool bShuttingDown = false;
+
+    /// Queues every pending item (name order) and starts sending.
+    void RescanPending();
+    /// Starts the next upload unless one is in flight.
+    void SendNext();
+    /// Deletes self-test items from all three folders; how many.
+    int32 PurgeTestNotes();
+    /// Accepted items older than AcceptedKeepDays, and all but the newest AcceptedKeepCount, are
+    /// deleted from the notes folder (at start): the folder never grows without bound.
+    static constexpr int32 AcceptedKeepDays = 30;
+    static constexpr int32 AcceptedKeepCount = 200;
+    static int32 PurgeAcceptedNotes(FDateTime NowUtc);
+    /// A crash report's files are written: it goes to the head of the queue.
+    void OnCrashReportFiled(const FString& Id);
+
+    // --- The open note ---
+    uint8 NoteFormState = 0;
+    FString NoteId;
+    FDateTime NoteCreatedUtc;
+    double NoteOpenTime = 0;
+    FString NoteText;
+    int32 CategoryIndex = -1;
+    int32 Severity = 0;
+    bool bFullLog = false;
+    TSharedPtr<FZorvJson> NoteContext;
+    TSharedPtr<FZorvNotePhoto> NotePhoto;
+    TSharedPtr<FZorvLogGather> LogGather;
+    double EmptyNoteHintUntil = -1;
+    FString LastFiledId;
+    double LastFiledTime = -1;
+    bool bFiledBefore = false;
+    bool bFirstNoteMessageShown = false;
+
+    /// The category ids in the order of the note form.
+    static const TArray<FString>& GetCategoryIds();
     /// Opens the playtester sign-in form; Reason 0 first launch, 1 first F8, 2 settings.
     void OpenSignIn(int32 Reason);
-    /// Opens the note form unless one is open.
+    /// Starts a note unless one is open: id, time, context snapshot and the log gathering.
     void OpenNoteForm();
+    /// Files the open note: false when none is open or its text is blank. The game thread only
+    /// hands the note to a worker, which waits for the photo and log and writes the files; the
+    /// note is queued when they are on disk. At shutdown it is written at once with whatever
+    /// photo and log are ready.
+    bool FileNote();
+    /// Notes handed to a worker and not written yet.
+    int32 NotesBeingFiled() const { return FilingCount; }
+    /// Writes an item's files into the pending folder (attachments first, the JSON last).
+    static bool WriteNoteFiles(const FString& Id, const FZorvJson& Note, const TArray<uint8>* Jpeg, const TArray<uint8>* Log);
+    void StopScreenshotCapture() {}
+
+    /// The id of a note made at CreatedUtc with the GUID NoteGuid ("%Y%m%dT%H%M%SZ_<guid>").
+    static FString MakeNoteId(FDateTime CreatedUtc, const FString& NoteGuid);
+    /// x rounded to Digits decimals, as a double that prints short (0.3, not 0.30000000000000004).
+    static double RoundTo(double X, int32 Digits);
+
+    // --- Heartbeat ---
+    bool bSessionRunning = false;
+    FWeakObjectPtr SessionWorld;
+    FString SessionId;
+    double SessionStartTime = 0;
+    double NextBeatTime = 0;
+    float SessionDeepestM = 0;
+    FString SessionSite;
+    int32 SessionSeed = 0;
+    int32 SessionCrew = 1;
+    FString SessionMode;
+    TArray<TSharedPtr<FZorvHttpRequest>> HeartbeatRequests;
+    TMap<FString, int32> HeartbeatCounts;
+    TMap<FString, int32> HeartbeatCodes;
+
+    void UpdateHeartbeat(double Now);
+    /// Builds and posts one heartbeat; only for a signed-in tester, never retried. Now is the
+    /// clock's seconds the minutes are counted to (below 0: the clock now).
+    void SendHeartbeat(const FString& Event, double Now = -1);
+    FZorvJson MakeHeartbeat(const FString& Event, double Now) const;
+
+    // --- Context snapshot ---
+    std::deque<std::pair<double, float>> FrameHistory;
+    FZorvJson CaptureContext(UWorld* World, APlayerController* Controller) const;
+    /// The "perf" object of a frame history.
+    static FZorvJson MakePerf(const std::deque<std::pair<double, float>>& History);
+    static void AddOpenPanel(FZorvJson& List, bool bOpen, const char* Name);
+    /// The site layer's reader; null before it registers (tests, or a build without sites).
+    static void SetWorldReader(const IZorvFieldNotesWorld* Reader);
+    static const IZorvFieldNotesWorld* WorldReader();
+
+    // --- Log capture, excerpt and scrubbing ---
+    TSharedPtr<FZorvLogCapture> LogCapture;
+    void StartLogGather();
+    /// Fills Gather from the log file at Path (the gather task's body). Any thread.
+    static void GatherLog(FZorvLogGather& Gather, const FString& Path);
+    static FString MakeLogExcerpt(const TArray<FString>& Lines, double Minutes, int32 MaxLines, int32& OutKeptLines);
+    /// Removes what names the player or the machine: profile paths (Windows and Linux), Steam
+    /// ids, MAC, IPv6, IPv4 and e-mail addresses, the computer and user names. Any thread.
+    static FString ScrubText(FStringView Text);
+    /// ScrubText with a private-word list of one's own (tests).
+    static FString ScrubTextWith(FStringView Text, const TArray<FString>& UserNames, const FString& ComputerName, const FString& HomeDir);
+    static TArray<uint8> GzipCapped(FStringView Text, int64 MaxBytes, int32& OutLinesCut);
+    static TArray<uint8> GzipText(const TArray<uint8>& Bytes);
+    static bool ParseLogTime(FStringView Line, int64& OutTicks);
+    static void SplitLogLine(FStringView Line, FString& OutCategory, FString& OutRest);
+    static FString PseudonymiseSteamId(FStringView Id);
+    /// The user names, then the computer name: what never leaves the machine. Built once.
+    static TArray<FString> GetPrivateWords();
+
+private:
+    void PostUpload(const FString& Id, FString Body, const FString& Url);
+    void OnUploadReply(const FZorvHttpRequest& Request, bool bConnected, const FString& Id);
+    static void MoveNoteFiles(const FString& From, const FString& To, const FString& Id);
+    static TOptional<FZorvJson> LoadJsonFile(const FString& Path);
+    TSharedPtr<FZorvHttpRequest> MakeRequest(const FString& Url, const FString& Body, double TimeoutSeconds) const;
+    void OnNoteWritten(const FString& Id, bool bWritten);
+    void ShowFirstNoteMessage();
+    FZorvNotesPlay ReadPlay(bool bForContext) const;
+
+    /// Lets the filings still waiting for photo or log write at once, and gives them a frame.
+    static void WaitForFilingsAtShutdown();
+
+    FDelegateHandle TickHandle;
+    bool bDeinitializing = false;
+    bool bSaidNoEndpoint = false;
+    int32 FilingCount = 0;
 };
