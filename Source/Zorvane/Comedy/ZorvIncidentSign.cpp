@@ -36,6 +36,8 @@ AZorvIncidentSign::AZorvIncidentSign()
     SetRootComponent(Board.Get());
     CardTens = MakeCard(this, "CardTens", Board.Get(), FVector(7.5, 27, 178));
     CardOnes = MakeCard(this, "CardOnes", Board.Get(), FVector(7.5, -27, 178));
+    PaintTens = MakeCard(this, "PaintTens", CardTens.Get(), FVector(1.8, 0, 0));
+    PaintOnes = MakeCard(this, "PaintOnes", CardOnes.Get(), FVector(1.8, 0, 0));
     using namespace ZorvComedy;
     DigitTens = AddPropText(this, "DigitTens", CardTens.Get(), FVector(2.6, 0, 0), 58.f, Cream, "0");
     DigitOnes = AddPropText(this, "DigitOnes", CardOnes.Get(), FVector(2.6, 0, 0), 58.f, Cream, "0");
@@ -140,4 +142,6 @@ void AZorvIncidentSign::ShowDigits(int32 Value)
     DigitsShown = std::clamp(Value, 0, 99);
     DigitTens->SetText(FText::FromString(Str::Printf("%d", DigitsShown / 10)));
     DigitOnes->SetText(FText::FromString(Str::Printf("%d", DigitsShown % 10)));
+    PaintTens->SetStaticMesh(ZorvComedy::LoadPropMesh(Str::Printf("SM_FlipDigit_%d", DigitsShown / 10).c_str()));
+    PaintOnes->SetStaticMesh(ZorvComedy::LoadPropMesh(Str::Printf("SM_FlipDigit_%d", DigitsShown % 10).c_str()));
 }

@@ -24,6 +24,8 @@ public:
 
     TObjectPtr<UStaticMeshComponent> Board;
     TObjectPtr<UStaticMeshComponent> CardTens, CardOnes;
+    /// The painted digits on the cards' faces, turning with them.
+    TObjectPtr<UStaticMeshComponent> PaintTens, PaintOnes;
     TObjectPtr<UTextRenderComponent> DigitTens, DigitOnes, Header, LeftText, RecordText, Legal;
 
     /// Completed flip animations.

@@ -17,6 +17,9 @@ AZorvShiftPlaque::AZorvShiftPlaque()
     Board = CreateDefaultSubobject<UStaticMeshComponent>("Board");
     Board->SetCollisionProfileName(FName("BlockAll"));
     SetRootComponent(Board.Get());
+    NamePlates = CreateDefaultSubobject<UStaticMeshComponent>("NamePlates");
+    NamePlates->SetupAttachment(Board.Get());
+    NamePlates->SetCollisionProfileName(FName("NoCollision"));
     using namespace ZorvComedy;
     Header = AddPropText(this, "Header", Board.Get(), FVector(4.5, 0, 203), 12.5f, DarkInk, "EMPLOYEE OF THE SHIFT");
     Lines = AddPropText(this, "Lines", Board.Get(), FVector(4.5, 84, 186), 8.f, DarkInk, "");
@@ -29,6 +32,7 @@ void AZorvShiftPlaque::BeginPlay()
 {
     AActor::BeginPlay();
     ZorvComedy::SetPropMesh(Board.Get(), "SM_NoticeBoard", FVector(6, 190, 120), FVector(0, 0, 160));
+    NamePlates->SetStaticMesh(ZorvComedy::LoadPropMesh("SM_PlaqueNamePlates"));
 }
 
 FString AZorvShiftPlaque::LinesText(const TArray<FString>& Plaque)

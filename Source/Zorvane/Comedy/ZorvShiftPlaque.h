@@ -22,6 +22,8 @@ public:
     static FString LinesText(const TArray<FString>& Plaque);
 
     TObjectPtr<UStaticMeshComponent> Board;
+    /// The seven brass plates under the lines.
+    TObjectPtr<UStaticMeshComponent> NamePlates;
     TObjectPtr<UTextRenderComponent> Header, Lines, Footer;
     /// The last text written to Lines ("-" for none).
     FString ShownLines;
