@@ -35,9 +35,14 @@ void AZorvShiftPlaque::BeginPlay()
     NamePlates->SetStaticMesh(ZorvComedy::LoadPropMesh("SM_PlaqueNamePlates"));
 }
 
-FString AZorvShiftPlaque::LinesText(const TArray<FString>& Plaque)
+FString AZorvShiftPlaque::TextFor(const TArray<FString>& Plaque)
 {
     return Plaque.empty() ? FString("No awards yet.\nThe first one is at the end of this shift.") : Str::Join(Plaque, "\n");
+}
+
+FString AZorvShiftPlaque::GetLinesText() const
+{
+    return Lines ? Lines->Text.ToString() : FString();
 }
 
 void AZorvShiftPlaque::Tick(float DeltaSeconds)
@@ -53,6 +58,6 @@ void AZorvShiftPlaque::Tick(float DeltaSeconds)
     if (Cached != ShownLines || ShownLines.empty())
     {
         ShownLines = Cached;
-        Lines->SetText(FText::FromString(LinesText(Director->Plaque)));
+        Lines->SetText(FText::FromString(TextFor(Director->Plaque)));
     }
 }

@@ -19,7 +19,9 @@ public:
     void Tick(float DeltaSeconds) override;
 
     /// What the board says for these plaque lines.
-    static FString LinesText(const TArray<FString>& Plaque);
+    static FString TextFor(const TArray<FString>& Plaque);
+    /// What the board shows now.
+    FString GetLinesText() const;
 
     TObjectPtr<UStaticMeshComponent> Board;
     /// The seven brass plates under the lines.

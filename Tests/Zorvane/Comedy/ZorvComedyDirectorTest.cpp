@@ -134,8 +134,8 @@ TEST(ZorvComedyDirector, ThePlaqueKeepsTheNewestSeven)
     ASSERT_EQ(S.Director->Plaque.size(), 7u);
     EXPECT_EQ(S.Director->Plaque.front(), "SHIFT 8   WORKER 8");
     EXPECT_EQ(S.Director->Plaque.back(), "SHIFT 2   WORKER 2");
-    EXPECT_EQ(AZorvShiftPlaque::LinesText({}), "No awards yet.\nThe first one is at the end of this shift.");
-    EXPECT_EQ(AZorvShiftPlaque::LinesText({"SHIFT 2   A", "SHIFT 1   B"}), "SHIFT 2   A\nSHIFT 1   B");
+    EXPECT_EQ(AZorvShiftPlaque::TextFor({}), "No awards yet.\nThe first one is at the end of this shift.");
+    EXPECT_EQ(AZorvShiftPlaque::TextFor({"SHIFT 2   A", "SHIFT 1   B"}), "SHIFT 2   A\nSHIFT 1   B");
 }
 
 TEST(ZorvComedyDirector, CampShareOfTheShift)
