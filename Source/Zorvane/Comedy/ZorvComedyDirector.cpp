@@ -159,11 +159,14 @@ void AZorvComedyDirector::SpawnCampProps()
 
 AActor* AZorvComedyDirector::SpawnCritter(const char* ClassName, const FVector& At, float Yaw)
 {
-    // Frankie, Kevin and the dumpster are not on the site yet.
-    (void)ClassName;
-    (void)At;
-    (void)Yaw;
-    return nullptr;
+    // Frankie, Kevin and the dumpster are not built yet: without their class there is none.
+    UWorld* World = GetWorld();
+    UClass* Class = UClass::FindClass(ClassName);
+    if (!World || !Class)
+    {
+        return nullptr;
+    }
+    return World->SpawnActor<AActor>(Class, At, FRotator(0.0, Yaw, 0.0), AlwaysSpawn());
 }
 
 void AZorvComedyDirector::BeginPlay()

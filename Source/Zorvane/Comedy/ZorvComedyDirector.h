@@ -140,7 +140,8 @@ public:
     void SpawnCampPosters();
     void OnRep_Awards();
 
-    /// The critters come later: none on this site yet.
+    /// A critter (or Kevin's dumpster) of the class named, at At facing Yaw; none while the class
+    /// does not exist.
     AActor* SpawnCritter(const char* ClassName, const FVector& At, float Yaw);
     /// Server: Kevin pops up where Viewer sees him; false without Kevin.
     bool StageKevinSighting(APawn* Viewer, int32 DepthTag);

@@ -5,6 +5,7 @@
 #include "../Core/ZorvTestSite.h"
 
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/Components/TextRenderComponent.h"
 #include "Engine/World/Pawn.h"
 #include "Engine/World/World.h"
@@ -14,6 +15,9 @@
 #include "Zorvane/Comedy/ZorvIncidentSign.h"
 #include "Zorvane/Comedy/ZorvShiftPlaque.h"
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
+#include "Zorvane/Physics/ZorvSlapCause.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Save/ZorvSavedComedy.h"
 
 #include <algorithm>
@@ -304,4 +308,46 @@ TEST(ZorvComedyDirector, AHatIsPickedUpWithinItsBox)
     {
         EXPECT_EQ(AZorvFlyingHat::IsInPickUpReach(Wearer, C.Hat), C.bReach) << C.Hat.X << " " << C.Hat.Y << " " << C.Hat.Z;
     }
+}
+
+TEST(ZorvComedyDirector, IncidentsPlayTheirCuesAndThrowOneHat)
+{
+    FComedySite S;
+    AZorvCharacter* Worker = S.Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 93), FRotator::ZeroRotator);
+    AZorvCharacter::ApplyLook(Worker, FZorvLook());
+    ASSERT_TRUE(Worker->HardHat && Worker->HardHat->GetStaticMesh());
+    // A stagger only bonks.
+    int32 Played = S.Director->SfxPlayed;
+    S.Director->OnIncident(Worker, EZorvSlapCause::Vehicle, false, FVector(1000, 0, 0), nullptr);
+    EXPECT_EQ(S.Director->SfxPlayed, Played + 1);
+    EXPECT_EQ(S.Director->LastSfx, "SFX_Bonk");
+    EXPECT_EQ(AZorvFlyingHat::FindForWearer(Worker), nullptr);
+    // A knock-down by a machine at 1000 clangs, whistles and knocks the hat off with a bonk.
+    Played = S.Director->SfxPlayed;
+    S.Director->OnIncident(Worker, EZorvSlapCause::Vehicle, true, FVector(1000, 0, 0), nullptr);
+    EXPECT_EQ(S.Director->SfxPlayed, Played + 3);
+    AZorvFlyingHat* Hat = AZorvFlyingHat::FindForWearer(Worker);
+    ASSERT_NE(Hat, nullptr);
+    EXPECT_TRUE(Worker->HardHat->bHiddenInGame);
+    EXPECT_EQ(S.Director->HatsKnockedOff, 1);
+    // A second knock-down while it flies keeps the one hat.
+    S.Director->OnIncident(Worker, EZorvSlapCause::Fall, true, FVector(0, 0, 200), nullptr);
+    EXPECT_EQ(S.Director->LastSfx, "SFX_Bonk");
+    EXPECT_EQ(S.Director->HatsKnockedOff, 1);
+    EXPECT_EQ(S.Director->GetShiftStats(Worker).HatsLost, 1);
+    // Nobody walks over it: Rozo brings it back when its time is up.
+    FZorvComedyTunables& Tunables = FZorvComedyTunables::Get();
+    const float Lifetime = Tunables.FlyingHatLifetimeSeconds;
+    Tunables.FlyingHatLifetimeSeconds = 0.5f;
+    for (int32 Frame = 0; Frame < 20 && AZorvFlyingHat::FindForWearer(Worker); ++Frame)
+    {
+        S.Site.World->Tick(LEVELTICK_All, 0.05f);
+    }
+    Tunables.FlyingHatLifetimeSeconds = Lifetime;
+    EXPECT_EQ(AZorvFlyingHat::FindForWearer(Worker), nullptr);
+    EXPECT_EQ(S.Director->HatsReturned, 1);
+    ASSERT_FALSE(Worker->Messages.empty());
+    EXPECT_EQ(Worker->Messages.back().Text.ToString(), "Rozo found your hard hat and put it back on you. Rozo also has a plaster.");
+    S.Site.World->Tick(LEVELTICK_All, 0.05f);
+    EXPECT_FALSE(Worker->HardHat->bHiddenInGame);
 }
