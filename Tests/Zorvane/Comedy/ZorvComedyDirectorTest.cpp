@@ -14,6 +14,7 @@
 #include "Zorvane/Comedy/ZorvFlyingHat.h"
 #include "Zorvane/Comedy/ZorvIncidentSign.h"
 #include "Zorvane/Comedy/ZorvShiftPlaque.h"
+#include "Zorvane/Comedy/ZorvSuggestionBox.h"
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
 #include "Zorvane/Physics/ZorvSlapCause.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -350,4 +351,32 @@ TEST(ZorvComedyDirector, IncidentsPlayTheirCuesAndThrowOneHat)
     EXPECT_EQ(Worker->Messages.back().Text.ToString(), "Rozo found your hard hat and put it back on you. Rozo also has a plaster.");
     S.Site.World->Tick(LEVELTICK_All, 0.05f);
     EXPECT_FALSE(Worker->HardHat->bHiddenInGame);
+}
+
+TEST(ZorvComedyDirector, TheSuggestionBoxPostsOnceUntilCompliancesReply)
+{
+    FComedySite S;
+    AZorvSuggestionBox* Box = S.Site.World->SpawnActor<AZorvSuggestionBox>();
+    S.Director->SuggestionBox = Box;
+    AZorvCharacter* Worker = S.Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 93), FRotator::ZeroRotator);
+    EXPECT_EQ(Box->GetPromptText(nullptr).ToString(), "[E] Post a suggestion  (0 filed so far)");
+    Box->Interact(Worker);
+    EXPECT_EQ(Box->GetPromptText(nullptr).ToString(), "[E] Post a suggestion  (1 filed so far)");
+    ASSERT_FALSE(Worker->Messages.empty());
+    const FString Posted = Worker->Messages.back().Text.ToString();
+    EXPECT_EQ(Posted.rfind("Suggestion #1 posted: \"", 0), 0u) << Posted;
+    EXPECT_EQ(S.Director->LastSfx, "SFX_PaperSlip");
+    Box->Interact(Worker);
+    EXPECT_EQ(Worker->Messages.back().Text.ToString(), "Your last suggestion is still with Compliance. Compliance is reading it. Slowly.");
+    EXPECT_EQ(S.Director->SuggestionsFiled, 1);
+    // The memo quotes the suggestion and gives the reply wrapped at 60.
+    S.Director->PendingSuggestions[0].ReplyAt = -1.0;
+    S.Director->TickSuggestionReplies();
+    EXPECT_EQ(S.Director->LastSfx, "SFX_MemoDing");
+    EXPECT_EQ(Worker->NoteTitle, "RE: SUGGESTION #1");
+    EXPECT_EQ(Worker->NoteBody.rfind("Your suggestion:\n    \"", 0), 0u) << Worker->NoteBody;
+    EXPECT_NE(Worker->NoteBody.find("\n\nOur reply:\n" + ZorvComedy::WrapText(S.Director->LastReply, 60) + "\n\n- Redivaru Zaroraruza Do., Compliance"),
+              FString::npos)
+        << Worker->NoteBody;
+    EXPECT_EQ(S.Director->GetShiftStats(Worker).Suggestions, 1);
 }
