@@ -3,6 +3,7 @@
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/StringUtil.h"
+#include "ZorvContent/Sounds/ZorvComedySounds.h"
 #include "ZorvContent/Sounds/ZorvSoundSynth.h"
 #include "ZorvContent/ZorvContentModule.h"
 
@@ -571,6 +572,15 @@ const TArray<FSoundEntry>& Entries()
         {"SFX_HopperGulp", 0, &HopperGulp, false},
         {"SFX_ChuteCreak", 0, &ChuteCreak, false},
         {"SFX_ClodTumble_", 3, &ClodTumble, false},
+        {"SFX_PAJingle", 0, &ZorvComedySounds::PAJingle, false},
+        {"SFX_SignFlip", 0, &ZorvComedySounds::SignFlip, false},
+        {"SFX_Bonk", 0, &ZorvComedySounds::Bonk, false},
+        {"SFX_Clang", 0, &ZorvComedySounds::Clang, false},
+        {"SFX_SlideWhistle", 0, &ZorvComedySounds::SlideWhistle, false},
+        {"SFX_Squeak", 0, &ZorvComedySounds::Squeak, false},
+        {"SFX_HatOn", 0, &ZorvComedySounds::HatOn, false},
+        {"SFX_MemoDing", 0, &ZorvComedySounds::MemoDing, false},
+        {"SFX_PaperSlip", 0, &ZorvComedySounds::PaperSlip, false},
         {"AMB_Underground", 0, &Underground, true},
         {"AMB_River", 0, &River, true},
         {"AMB_Forest", 0, &Forest, true},
@@ -610,7 +620,7 @@ const FSoundEntry* FindEntry(FStringView AssetName, int32& OutVariant)
 const bool GSoundsRegistered = []
 {
     static TArray<FZorvContentRegistration> Registrations;
-    Registrations.reserve(64);
+    Registrations.reserve(96);
     for (const FString& Name : ZorvSoundLibrary::GetSoundNames())
     {
         Registrations.emplace_back((FString(ZorvSoundLibrary::AudioPath) + Name).c_str(),

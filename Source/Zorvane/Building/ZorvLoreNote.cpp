@@ -6,7 +6,7 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Comedy/ZorvComedyDirector.h"
+#include "Zorvane/ComedyLink/ZorvComedyLink.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Shift/ZorvTimecard.h"
 #include "Zorvane/Shift/ZorvWorkingDay.h"
@@ -107,7 +107,7 @@ void AZorvLoreNote::Read(AZorvCharacter* Character)
     Character->ClientShowNote(NoteTitle, NoteText);
     if (NoteId == FName("TimeCapsule"))
     {
-        if (AZorvComedyDirector* Director = AZorvComedyDirector::Get(this))
+        if (IZorvComedyLink* Director = IZorvComedyLink::Find(this))
         {
             Director->TryKevinCameo(Character, "TimeCapsule");
         }

@@ -10,7 +10,7 @@
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Automation/ZorvPartsBin.h"
-#include "Zorvane/Comedy/ZorvComedyDirector.h"
+#include "Zorvane/ComedyLink/ZorvComedyLink.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
@@ -230,7 +230,7 @@ bool AZorvTerminal::Purchase(UZorvToolDef* Item, AZorvCharacter* Buyer, FText& O
         if (!Desk->IsUnlocked("First.Purchase"))
         {
             Day->GrantUnlock("First.Purchase");
-            if (AZorvComedyDirector* Director = AZorvComedyDirector::Get(this))
+            if (IZorvComedyLink* Director = IZorvComedyLink::Find(this))
             {
                 Director->TryKevinCameo(Buyer, "Dispenser");
             }

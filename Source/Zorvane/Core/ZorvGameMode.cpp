@@ -13,6 +13,7 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
+#include "Zorvane/ComedyLink/ZorvComedyLink.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
@@ -217,6 +218,8 @@ void AZorvGameMode::StartPlay()
     {
         GS->AllOrders = Registry->WorkOrders;
     }
+    // The comedy director comes before the load, which restores its counters.
+    IZorvComedyLink::Spawn(GetWorld());
 
     bool bRestored = false;
     if (LoadSlot)

@@ -8,6 +8,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
+#include "Zorvane/ComedyLink/ZorvComedyLink.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
@@ -328,6 +329,11 @@ void AZorvGameState::EndShift()
     }
     const int64 ShiftEarnings = BalanceCents - ShiftStartBalanceCents;
     LastEmployeeOfShift = PickEmployeeOfShift(Lines);
+    IZorvComedyLink* Comedy = IZorvComedyLink::Find(this);
+    if (Comedy)
+    {
+        Comedy->AwardShift(Day, Lines, LastEmployeeOfShift, Incidents - ShiftStartIncidents < 1);
+    }
 
     FZorvShiftReport Report;
     Report.Day = Day;
@@ -335,6 +341,7 @@ void AZorvGameState::EndShift()
     Report.FootageCents = ShiftFootageCents;
     Report.EmployeeOfShift = LastEmployeeOfShift;
     Report.IncidentsThisShift = std::max(0, Incidents - ShiftStartIncidents);
+    Report.DaysWithoutIncident = Comedy ? Comedy->GetDaysWithoutIncident() : 0;
     Report.TargetLitres = ShiftTargetLitres;
     Report.HopperLitres = ShiftHopperLitres;
     Report.bTargetMet = ShiftTargetLitres > 0.f && ShiftTargetLitres <= ShiftHopperLitres;
@@ -394,6 +401,10 @@ void AZorvGameState::EndShift()
         }
     }
     ShiftStartIncidents = Incidents;
+    if (Comedy)
+    {
+        Comedy->PlayShiftJingle(Day);
+    }
     const bool bStartBeat = QueueShiftBeat(EZorvBeatTrigger::ShiftStart);
     if (!bStartBeat && !bEndBeat)
     {

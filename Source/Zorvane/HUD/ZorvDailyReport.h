@@ -7,7 +7,7 @@
 // the report is open and owns one of these for the survey textures. Game thread only.
 
 #include "Engine/Core/CoreTypes.h"
-#include "Zorvane/Comedy/ZorvAward.h"
+#include "Zorvane/ComedyLink/ZorvAward.h"
 #include "Zorvane/HUD/ZorvSurveyPanels.h"
 #include "Zorvane/UI/ZorvUIFont.h"
 

@@ -7,6 +7,7 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
+#include "Zorvane/ComedyLink/ZorvComedyLink.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
@@ -205,6 +206,10 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
         GatherLines(World, Record);
         GatherHopperQueue(World, Record);
         Session.Crew.WriteInto(World, Record);
+        if (const IZorvComedyLink* Comedy = IZorvComedyLink::Find(World))
+        {
+            Comedy->SaveState(Record.Comedy);
+        }
     }
     Stats.TerrainMs = TerrainEnd - Start;
     Stats.WorldMs = NowMs() - TerrainEnd;

@@ -6,6 +6,7 @@
 #include "Engine/Object/Class.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/ComedyLink/ZorvComedyLink.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -253,6 +254,10 @@ bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* R
         RestoreHopperQueue(World, *Registry, R);
     }
 
+    if (IZorvComedyLink* Comedy = IZorvComedyLink::Find(World))
+    {
+        Comedy->RestoreState(R.Comedy);
+    }
     Session.Crew.ReadFrom(World, R, Registry);
 
     Session.DugChunksBySlot[Slot.Name()] = Terrain ? Terrain->GetModifiedChunkCount() : std::max(ZorvTerrain::PeekBlobHeader(R.TerrainBytes), 0);

@@ -1,0 +1,41 @@
+// Looking at the camp's gag props: with ZORV_COMEDY_SHOTS set to a folder, renders the incident
+// sign (showing 47), the PA horn, the plaque, the suggestion box and a poster (offscreen only).
+
+#include "Zorvane/Core/ZorvTestSite.h"
+
+#include "Engine/Render/GameViewport.h"
+#include "Engine/Render/WorldSceneGatherer.h"
+#include "Zorvane/Comedy/ZorvCampPoster.h"
+#include "Zorvane/Comedy/ZorvComedyProps.h"
+#include "Zorvane/Comedy/ZorvIncidentSign.h"
+#include "Zorvane/Comedy/ZorvPAHorn.h"
+#include "Zorvane/Comedy/ZorvShiftPlaque.h"
+#include "Zorvane/Comedy/ZorvSuggestionBox.h"
+#include "Zorvane/ZorvPictureRenderer.h"
+
+#include <gtest/gtest.h>
+
+TEST(ZorvComedyProps, PicturesOnRequest)
+{
+    FZorvPictureRenderer Pictures("ZORV_COMEDY_SHOTS", 1280, 720);
+    if (!Pictures.Renderer)
+    {
+        GTEST_SKIP() << Pictures.Why;
+    }
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    AZorvIncidentSign* Sign = Site.World->SpawnActor<AZorvIncidentSign>(FVector(0, -420, 0), FRotator::ZeroRotator);
+    Sign->UpdateCards(0.5, 47, 0, 52);
+    Site.World->SpawnActor<AZorvPAHorn>(FVector(-150, -760, 0), FRotator::ZeroRotator);
+    Site.World->SpawnActor<AZorvShiftPlaque>(FVector(0, 0, 0), FRotator::ZeroRotator);
+    Site.World->SpawnActor<AZorvSuggestionBox>(FVector(0, 260, 18), FRotator::ZeroRotator);
+    AZorvCampPoster* Poster = Site.World->SpawnActor<AZorvCampPoster>(FVector(0, 520, 0), FRotator::ZeroRotator);
+    Poster->SetWords("WE GO DEEPER.", ZorvComedy::DarkInk, 30.f);
+    FRenderScene Scene;
+    FGameViewport::SetSiteAtmosphere(Scene);
+    FWorldSceneGatherer::Gather(Site.World, Scene, false);
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{1100.f, -60.f, 260.f}, -6.f, 180.f, 80.f);
+    Pictures.Shoot(Scene, "camp_props.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{330.f, -420.f, 200.f}, -2.f, 180.f, 70.f);
+    Pictures.Shoot(Scene, "incident_sign.png");
+}
