@@ -101,7 +101,6 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"vehicle"}, nullptr},
         {{"menu"}, nullptr},
         {{"lanjoin"}, &ZorvScenarios::LanJoin},
-        {{"lanhost"}, &ZorvScenarios::LanHost},
         {{"saves"}, &ZorvScenarios::Saves},
         {{"supplies"}, &ZorvScenarios::Supplies},
         {{"sun"}, &ZorvScenarios::Sun},

@@ -6,7 +6,8 @@
 //   "deep"       the authored underground places, open air at each camera, and the lowdown visit
 //   "lanjoin"    a client that joined from the LAN list: ground and roster, out of the office,
 //                eight seconds of digging, back to the menu; on the rejoin, its sack back
-//   "lanhost"    its host: the crew's first sack issued, the joiner seen to arrive, leave and return
+//                Run on the listen server that hosts the pair, the same name plays the host: the
+//                crew's first sack issued, the joiner seen to arrive, leave and come back
 //   "loadcheck"  the check run after "core": dug ground, placed work light and money came back
 //   "scaffold"   a two-level scaffold tower in a dug shaft: preview, holograms, bolting and
 //                billing, the amber third level and its wall tie, take-down with refund, the
@@ -49,7 +50,6 @@ void Tnt(FZorvScenarioContext& Context);
 void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LanJoin(FZorvScenarioContext& Context);
-void LanHost(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
 void Scaffold(FZorvScenarioContext& Context);
 void Ground(FZorvScenarioContext& Context);
