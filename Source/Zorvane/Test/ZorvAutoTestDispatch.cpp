@@ -132,6 +132,10 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"story", "storycheck"}, &ZorvScenarios::Story},
         {{"balance"}, &ZorvScenarios::Balance},
         {{"balancecheck"}, &ZorvScenarios::BalanceCheck},
+        {{"processing"}, &ZorvScenarios::Processing},
+        {{"processingcheck"}, &ZorvScenarios::ProcessingCheck},
+        // The processing crew run on host and client waits for the two-machine scenario harness.
+        {{"procmphost", "procmpclient"}, nullptr},
         {{"progression", "progressioncheck"}, &ZorvScenarios::Progression},
         {{"anim"}, &ZorvScenarios::Anim},
         {{"tools"}, &ZorvScenarios::Tools},
