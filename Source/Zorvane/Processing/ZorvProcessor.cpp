@@ -1,5 +1,8 @@
 #include "Zorvane/Processing/ZorvProcessor.h"
 
+#include "Engine/Asset/AssetRegistry.h"
+#include "Engine/Audio/AudioComponent.h"
+#include "Engine/Audio/SoundWave.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
@@ -110,6 +113,43 @@ void AZorvProcessor::TickVisuals(float DeltaSeconds)
     if (MachineTag == FName("Washer"))
     {
         TurnSpinPart(DeltaSeconds, State == EZorvMachineState::Running ? 140.f : 0.f);
+    }
+    TickHum(DeltaSeconds);
+}
+
+void AZorvProcessor::TickHum(float DeltaSeconds)
+{
+    const UWorld* World = GetWorld();
+    if (!World || World->GetNetMode() == NM_DedicatedServer)
+    {
+        return;
+    }
+    const bool bRunning = State == EZorvMachineState::Running;
+    HumLevel = bRunning ? std::min(1.f, HumLevel + 2.f * DeltaSeconds) : std::max(0.f, HumLevel - DeltaSeconds);
+    if (!HumAudio && bRunning)
+    {
+        if (USoundBase* Hum = Cast<USoundBase>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Audio/AMB_MachineHum.AMB_MachineHum")))
+        {
+            HumAudio = NewObject<UAudioComponent>(this, FName("HumAudio"));
+            HumAudio->SetSound(Hum);
+            HumAudio->SetupAttachment(GetRootComponent());
+            HumAudio->RegisterComponent();
+            // Each kind its own note: the crusher low and heavy, the kiln's fans higher.
+            HumAudio->SetPitchMultiplier(std::clamp(RateLitresPerSec / 8.f, 0.7f, 1.4f));
+        }
+    }
+    if (!HumAudio)
+    {
+        return;
+    }
+    if (HumLevel > 0.f && !HumAudio->IsPlaying())
+    {
+        HumAudio->Play();
+    }
+    HumAudio->SetVolumeMultiplier(0.45f * HumLevel);
+    if (HumLevel <= 0.f && HumAudio->IsPlaying())
+    {
+        HumAudio->Stop();
     }
 }
 

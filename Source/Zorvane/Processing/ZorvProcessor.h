@@ -18,6 +18,7 @@
 #include "Zorvane/Processing/ZorvMachineState.h"
 
 struct FZorvRecipe;
+class UAudioComponent;
 class UZorvResourceDef;
 
 class AZorvProcessor : public AZorvPoweredPlaceable, public IZorvBulkContainer
@@ -62,6 +63,11 @@ public:
     double NextTargetSearch = -1.0;
     /// The last search found a target (so a vanished one is searched for again at once).
     bool bHadTarget = false;
+
+    // --- Looks (every machine but a dedicated server) ---
+    /// The motor's hum, made on the first run; it swells while the machine runs and dies away.
+    TObjectPtr<UAudioComponent> HumAudio;
+    float HumLevel = 0.f;
 
     // --- Overridable, in this order ---
     /// What the machine takes, for the Idle line.
@@ -113,4 +119,6 @@ protected:
     bool HasFuelAtHand() const;
     /// Whether a real machine mesh shows (not the placeholder cube).
     bool ShowsRealArt() const;
+    /// The hum follows the state: up in half a second while running, down in a second after.
+    void TickHum(float DeltaSeconds);
 };

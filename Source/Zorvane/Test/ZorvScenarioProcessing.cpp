@@ -88,12 +88,19 @@ void Processing(FZorvScenarioContext& C)
     UZorvResourceDef* Ingot = Reg->FindResource("IronIngot");
     if (Runner.Step == 0 && Runner.After(4.f))
     {
-        const FVector Base = C.Character->GetActorLocation() + C.Character->GetActorForwardVector() * 600.0;
+        // On the open ground by the stores, where the company puts the parts bin.
+        const FVector Base(-4700.0, -1900.0, 0.0);
         S.Generator = PutDown<AZorvGenerator>(C.World, Reg->FindTool("Generator"), Base.X - 300.0, Base.Y - 300.0);
         S.Washer = PutDown<AZorvProcessor>(C.World, Reg->FindTool("OreWasher"), Base.X, Base.Y);
         // The smelter's hopper mouth straight under the washer's chute.
         S.Smelter = PutDown<AZorvSmelter>(C.World, Reg->FindTool("Smelter"), Base.X + 140.0, Base.Y - 10.0);
         Runner.Check(S.Generator.Get() && S.Washer.Get() && S.Smelter.Get() && Coal && Ore && Ingot, "a generator, a washer and a smelter stand on the site");
+        if (S.Washer.Get())
+        {
+            const FVector Front = S.Washer->GetActorLocation();
+            C.Character->SetActorLocation(Front + FVector(60.0, -650.0, 120.0), false, nullptr, ETeleportType::TeleportPhysics);
+            AZorvAutoTest::LookAt(C.Character, Front + FVector(60.0, 0.0, 60.0));
+        }
         if (!S.Generator.Get() || !S.Washer.Get() || !S.Smelter.Get() || !Coal || !Ore)
         {
             Runner.Finish();

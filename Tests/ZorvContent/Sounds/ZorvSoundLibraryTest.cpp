@@ -31,7 +31,7 @@ TEST(ZorvSoundLibraryTest, EveryCueFamilyHasOneToFourVariants)
     }
     for (const char* Single : {"SFX_Sell", "SFX_Purchase", "SFX_OrderComplete", "SFX_Place", "SFX_Drop", "SFX_Explosion", "SFX_RadioStatic",
                                "SFX_RadioBeep", "SFX_Dispense", "SFX_ShiftWhistle", "SFX_LastCallSiren", "SFX_ClockStamp", "SFX_HopperGulp",
-                               "SFX_ChuteCreak", "AMB_Underground", "AMB_River", "AMB_Forest"})
+                               "SFX_ChuteCreak", "AMB_Underground", "AMB_River", "AMB_Forest", "AMB_MachineHum"})
     {
         EXPECT_NE(std::find(Names.begin(), Names.end(), Single), Names.end()) << Single;
         EXPECT_TRUE(FAssetRegistry::Get().HasBuilder(FString(ZorvSoundLibrary::AudioPath) + Single)) << Single;
