@@ -134,8 +134,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"balancecheck"}, &ZorvScenarios::BalanceCheck},
         {{"processing"}, &ZorvScenarios::Processing},
         {{"processingcheck"}, &ZorvScenarios::ProcessingCheck},
-        // The processing crew run on host and client waits for the two-machine scenario harness.
-        {{"procmphost", "procmpclient"}, nullptr},
+        {{"procmphost", "procmpclient"}, &ZorvScenarios::ProcessingCrew},
         {{"progression", "progressioncheck"}, &ZorvScenarios::Progression},
         {{"anim"}, &ZorvScenarios::Anim},
         {{"tools"}, &ZorvScenarios::Tools},

@@ -19,6 +19,7 @@
 //   "balancecheck" the depth and the target kept by the load
 //   "processing" a generator, washer and smelter make iron ingots for the parts bin; saved
 //   "processingcheck" the fuel, the machines' contents and the stored parts kept by the load
+//   "procmphost" / "procmpclient" the line run by a host, seen on a joined client's machine
 //   "progression" the catalog's tiers and upgrade cards, the news banner, a bought card's bigger
 //                bite; saved, with the plain shovel's litres written down
 //   "progressioncheck" the card and the unlocks kept, and the shovel still biting big
@@ -58,6 +59,7 @@ void Balance(FZorvScenarioContext& Context);
 void BalanceCheck(FZorvScenarioContext& Context);
 void Processing(FZorvScenarioContext& Context);
 void ProcessingCheck(FZorvScenarioContext& Context);
+void ProcessingCrew(FZorvScenarioContext& Context);
 void Progression(FZorvScenarioContext& Context);
 void Supplies(FZorvScenarioContext& Context);
 void Crew(FZorvScenarioContext& Context);

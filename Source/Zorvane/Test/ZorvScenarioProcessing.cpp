@@ -6,6 +6,9 @@
 // off the tray and stores them in it, and the site is saved as "ProcessingCheck".
 // "processingcheck" continues that site and finds the generator's fuel, the machines' contents
 // and the parts in the bin kept.
+//   "procmphost" / "procmpclient"  the same line run by a host once a crew member has joined;
+//   the client, a process of its own, sees the generator's load, the running washer, the ingots
+//   on the smelter's tray and the parts bin through the replicated game alone.
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/HitResult.h"
@@ -25,6 +28,7 @@
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestGate.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 
 #include <algorithm>
@@ -70,23 +74,16 @@ template <typename T> T* First(UWorld* World)
     }
     return nullptr;
 }
-} // namespace
 
-namespace ZorvScenarios
-{
-void Processing(FZorvScenarioContext& C)
+// Puts the line down by the stores and feeds it: two checks. False when it could not.
+bool SetUpLine(FZorvScenarioContext& C)
 {
     AZorvAutoTest& Runner = C.Runner;
     const UZorvContentRegistry* Reg = C.Registry;
     FProcessingRun& S = Run();
-    if (!C.GameState || !Reg || !C.IsTerrainReady())
-    {
-        return;
-    }
     UZorvResourceDef* Coal = Reg->FindResource("Coal");
     UZorvResourceDef* Ore = Reg->FindResource("IronOre");
     UZorvResourceDef* Ingot = Reg->FindResource("IronIngot");
-    if (Runner.Step == 0 && Runner.After(4.f))
     {
         // On the open ground by the stores, where the company puts the parts bin.
         const FVector Base(-4700.0, -1900.0, 0.0);
@@ -104,14 +101,37 @@ void Processing(FZorvScenarioContext& C)
         if (!S.Generator.Get() || !S.Washer.Get() || !S.Smelter.Get() || !Coal || !Ore)
         {
             Runner.Finish();
-            return;
+            return false;
         }
         const float Fuelled = S.Generator->AddBulk(Coal, 60.f, C.Character);
         S.Smelter->AddBulk(Coal, 40.f, C.Character);
         S.OreLitres = S.Washer->AddBulk(Ore, 120.f, C.Character);
         Runner.Check(Fuelled == 60.f && S.OreLitres == 120.f && S.Smelter->FuelLitres == 40.f,
                      Str::Printf("coal into the generator (%.0f kWh) and the firebox, %.0f L of iron ore into the washer", S.Generator->FuelKWh, S.OreLitres));
-        Runner.NextStep();
+    }
+    return true;
+}
+} // namespace
+
+namespace ZorvScenarios
+{
+void Processing(FZorvScenarioContext& C)
+{
+    AZorvAutoTest& Runner = C.Runner;
+    const UZorvContentRegistry* Reg = C.Registry;
+    FProcessingRun& S = Run();
+    if (!C.GameState || !Reg || !C.IsTerrainReady())
+    {
+        return;
+    }
+    UZorvResourceDef* Ore = Reg->FindResource("IronOre");
+    UZorvResourceDef* Ingot = Reg->FindResource("IronIngot");
+    if (Runner.Step == 0 && Runner.After(4.f))
+    {
+        if (SetUpLine(C))
+        {
+            Runner.NextStep();
+        }
         return;
     }
     if (Runner.Step == 1 && Runner.After(3.f))
@@ -180,5 +200,75 @@ void ProcessingCheck(FZorvScenarioContext& C)
                  "the washer and the smelter kept what they held");
     Runner.Check(Bin && Bin->CountOf("IronIngot") >= 3, Str::Printf("the parts bin kept its ingots: %d", Bin ? Bin->CountOf("IronIngot") : 0));
     Runner.Finish();
+}
+
+void ProcessingCrew(FZorvScenarioContext& C)
+{
+    AZorvAutoTest& Runner = C.Runner;
+    FProcessingRun& S = Run();
+    if (!C.GameState || !C.Registry || !C.IsTerrainReady())
+    {
+        return;
+    }
+    if (Str::EqualsIgnoreCase(Runner.Scenario, "procmphost"))
+    {
+        int32 Clocked = 0;
+        if (Runner.Step == 0)
+        {
+            if (ZorvAutoTestGate::CountCrew(C.GameState, Clocked) >= 2 && Runner.After(5.f))
+            {
+                if (SetUpLine(C))
+                {
+                    Runner.NextStep();
+                }
+            }
+            else if (Runner.After(180.f))
+            {
+                Runner.Check(false, "host: the client joined");
+                Runner.Finish();
+            }
+            return;
+        }
+        // The client looks meanwhile; the site stays open until it has gone.
+        if (Runner.Step == 1 && Runner.After(60.f))
+        {
+            Runner.Finish();
+        }
+        return;
+    }
+    // The client: everything it checks came over the wire.
+    const AZorvGenerator* Generator = First<AZorvGenerator>(C.World);
+    const AZorvSmelter* Smelter = First<AZorvSmelter>(C.World);
+    const AZorvPartsBin* Bin = First<AZorvPartsBin>(C.World);
+    const AZorvProcessor* Washer = nullptr;
+    for (AZorvProcessor* Machine : TActorRange<AZorvProcessor>(C.World))
+    {
+        Washer = Machine->MachineTag == FName("Washer") ? Machine : Washer;
+    }
+    if (Runner.Step == 0 && Washer && Washer->State == EZorvMachineState::Running)
+    {
+        S.OreLitres = Washer->InputLitres;
+        Runner.Check(!C.World->GetAuthGameMode() && Generator && Generator->LoadKW > 3.49f && Generator->LoadKW < 3.51f && Generator->FuelKWh > 0.f,
+                     Str::Printf("client: the host's generator carries %.1f kW on %.1f kWh", Generator ? Generator->LoadKW : 0.f,
+                                 Generator ? Generator->FuelKWh : 0.f));
+        Runner.Check(Washer->bPowered && Washer->InputResource && Washer->GetStatusText().ToString() == "RUNNING - 32 clods a minute",
+                     "client: the washer reads " + Washer->GetStatusText().ToString());
+        Runner.NextStep();
+        return;
+    }
+    if (Runner.Step == 1 && Smelter && Smelter->OutputAmount >= 2.f && Smelter->GetTrayCount() >= 2)
+    {
+        Runner.Check(Washer && Washer->InputLitres < S.OreLitres && Smelter->OutputResource && Smelter->OutputResource->ResourceId == FName("IronIngot"),
+                     Str::Printf("client: the ore went through, %.0f iron ingots lie on the smelter's tray (%d drawn)", Smelter->OutputAmount,
+                                 Smelter->GetTrayCount()));
+        Runner.Check(Bin != nullptr, "client: the company parts bin stands at the stores");
+        Runner.Finish();
+        return;
+    }
+    if (Runner.After(200.f))
+    {
+        Runner.Check(false, Str::Printf("client: the line arrived and ran (step %d, washer %d, smelter %d)", Runner.Step, Washer ? 1 : 0, Smelter ? 1 : 0));
+        Runner.Finish();
+    }
 }
 } // namespace ZorvScenarios

@@ -125,3 +125,12 @@ add_test(NAME Scenario.pt1pose.candidates
                  "pass=0 fail=0" cand_00 cand_01)
 set_tests_properties(Scenario.pt1pose.candidates PROPERTIES TIMEOUT 600
                      ENVIRONMENT "ZORV_SCENARIO_RES=960x540;ZORV_SCENARIO_ARGS=-ZorvPoseList=78,21,-47,35,-10,0,60\\;\\;70,24,-40,30,-10,0,45 -ZorvPoseWhich=0 -ZorvPoseOnly")
+
+# The processing line with a crew: the host puts a generator, a washer and a smelter down once a
+# client has joined and feeds them; the client sees the load, the running washer, the ingots on
+# the tray and the parts bin. The client starts once the host's site listens.
+zorv_high_port(_port 53260)
+add_test(NAME Scenario.procmphost.procmpclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_procmp ${_port}
+                 procmphost "pass=2 fail=0" procmpclient "pass=4 fail=0")
+set_tests_properties(Scenario.procmphost.procmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
