@@ -95,7 +95,7 @@ bool SetUpLine(FZorvScenarioContext& C)
         if (S.Washer.Get())
         {
             const FVector Front = S.Washer->GetActorLocation();
-            C.Character->SetActorLocation(Front + FVector(60.0, -650.0, 120.0), false, nullptr, ETeleportType::TeleportPhysics);
+            C.Character->SetActorLocation(Front + FVector(60.0, -380.0, 120.0), false, nullptr, ETeleportType::TeleportPhysics);
             AZorvAutoTest::LookAt(C.Character, Front + FVector(60.0, 0.0, 60.0));
         }
         if (!S.Generator.Get() || !S.Washer.Get() || !S.Smelter.Get() || !Coal || !Ore)
