@@ -478,6 +478,27 @@ FSoundPCM River(int32, uint32 Seed)
     return S.ToPCM(0.5f);
 }
 
+FSoundPCM MachineHum(int32, uint32 Seed)
+{
+    const float Length = 3.0f;
+    const float Overlap = 0.3f;
+    FZorvSoundSynth S(Length + Overlap, Seed);
+    // A site machine at work: the motor's 50 Hz hum and its harmonics, a faint gear whine that
+    // wavers, and the low rattle of material going through.
+    FZorvBiquad Rattle;
+    Rattle.SetLowPass(320.0f, 0.8f, FZorvSoundSynth::Rate);
+    S.Add(0.0f, S.Seconds(),
+          [&](float T)
+          {
+              const float Motor = std::sin(UE_TWO_PI * 50.0f * T) + 0.6f * std::sin(UE_TWO_PI * 100.0f * T + 0.4f) + 0.3f * std::sin(UE_TWO_PI * 150.0f * T + 1.1f);
+              const float Whine = 0.06f * std::sin(UE_TWO_PI * (620.0f + 8.0f * std::sin(UE_TWO_PI * T / Length)) * T);
+              const float Chug = 0.7f + 0.3f * std::sin(UE_TWO_PI * 4.0f * T);
+              return 0.25f * Motor + Whine + 0.9f * Chug * Rattle.Process(S.Noise());
+          });
+    S.MakeLoop(Overlap);
+    return S.ToPCM(0.5f);
+}
+
 FSoundPCM Forest(int32, uint32 Seed)
 {
     const float Length = 10.0f;
@@ -584,6 +605,7 @@ const TArray<FSoundEntry>& Entries()
         {"AMB_Underground", 0, &Underground, true},
         {"AMB_River", 0, &River, true},
         {"AMB_Forest", 0, &Forest, true},
+        {"AMB_MachineHum", 0, &MachineHum, true},
     };
     return Table;
 }

@@ -21,6 +21,9 @@
 //   "storycheck" the story progress kept by the load, no line replayed
 //   "balance"    the tool, price and pay tables and the shift target; saved
 //   "balancecheck" the depth and the target kept by the load
+//   "processing" a generator, washer and smelter make iron ingots for the parts bin; saved
+//   "processingcheck" the fuel, the machines' contents and the stored parts kept by the load
+//   "procmphost" / "procmpclient" the line run by a host, seen on a joined client's machine
 //   "progression" the catalog's tiers and upgrade cards, the news banner, a bought card's bigger
 //                bite; saved, with the plain shovel's litres written down
 //   "progressioncheck" the card and the unlocks kept, and the shovel still biting big
@@ -60,6 +63,9 @@ void Anim(FZorvScenarioContext& Context);
 void Story(FZorvScenarioContext& Context);
 void Balance(FZorvScenarioContext& Context);
 void BalanceCheck(FZorvScenarioContext& Context);
+void Processing(FZorvScenarioContext& Context);
+void ProcessingCheck(FZorvScenarioContext& Context);
+void ProcessingCrew(FZorvScenarioContext& Context);
 void Progression(FZorvScenarioContext& Context);
 void Supplies(FZorvScenarioContext& Context);
 void Crew(FZorvScenarioContext& Context);

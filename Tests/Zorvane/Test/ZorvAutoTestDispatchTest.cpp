@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZorvAutoTestDispatch, TheNameTableHas66NamesIn53Bodies)
+TEST(ZorvAutoTestDispatch, TheNameTableHas70NamesIn56Bodies)
 {
     const TArray<FZorvScenarioEntry>& Table = ZorvAutoTestDispatch::BuiltInScenarios();
-    EXPECT_EQ(Table.size(), 53u);
+    EXPECT_EQ(Table.size(), 56u);
     TArray<FString> Names;
     for (const FZorvScenarioEntry& Entry : Table)
     {
@@ -16,7 +16,7 @@ TEST(ZorvAutoTestDispatch, TheNameTableHas66NamesIn53Bodies)
             Names.push_back(Str::ToLower(Name));
         }
     }
-    EXPECT_EQ(Names.size(), 66u);
+    EXPECT_EQ(Names.size(), 70u);
     std::sort(Names.begin(), Names.end());
     EXPECT_EQ(std::adjacent_find(Names.begin(), Names.end()), Names.end());
     // The order in which names are compared.
