@@ -23,3 +23,8 @@ bool AZorvRail::CheckTrackSlope(const UWorld* World, const FVector& Point, float
     InOutTransform = FTransform(FRotator(0.0, double(YawDeg), 0.0), Point);
     return true;
 }
+
+bool AZorvRail::CheckPlacement(const UWorld* World, const FVector& Point, float YawDeg, FTransform& OutTransform, FText& OutReason) const
+{
+    return CheckTrackSlope(World, Point, YawDeg, OutTransform, OutReason);
+}

@@ -7,11 +7,12 @@
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
+#include "Zorvane/Items/ZorvPlacementCheck.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 
 class UWorld;
 
-class AZorvRail : public AZorvSplineSegment
+class AZorvRail : public AZorvSplineSegment, public IZorvPlacementCheck
 {
     ZCLASS(AZorvRail, AZorvSplineSegment, Zorvane)
 public:
@@ -24,4 +25,6 @@ public:
 
     static bool CheckTrackSlope(const UWorld* World, const FVector& Point, float YawDeg, FTransform& InOutTransform, FText& OutReason,
                                 const AActor* IgnoreRail = nullptr);
+    /// The worker's held-kit placement asks the slope check through the class's default object.
+    bool CheckPlacement(const UWorld* World, const FVector& Point, float YawDeg, FTransform& OutTransform, FText& OutReason) const override;
 };

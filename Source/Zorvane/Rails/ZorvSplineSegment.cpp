@@ -35,16 +35,22 @@ constexpr float SampleStep = 1.f / float(AZorvSplineSegment::SamplesPerSpan);
 
 AZorvSplineSegment::AZorvSplineSegment()
 {
-    Mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
-    SetRootComponent(Mesh.Get());
+    // A line is touched through its hit boxes: neither the root nor the placeable's body
+    // collides, and nothing of a plain segment ticks.
+    PrimaryActorTick.bCanEverTick = false;
+    BoxSizeCm = FVector(200.0, 100.0, 18.0);
+    PowerDemandKW = 0.f;
     Mesh->SetMobility(EComponentMobility::Movable);
     Mesh->SetCollisionProfileName(FName("NoCollision"));
-    bReplicates = true;
+    if (UBoxComponent* Box = Body.Get())
+    {
+        Box->SetCollisionProfileName(FName("NoCollision"));
+        Box->SetBoxExtent(BoxSizeCm * 0.5, false);
+    }
 }
 
 void AZorvSplineSegment::DeclareProperties(TPropertyBuilder<AZorvSplineSegment>& P)
 {
-    ZPROP(P, SourceTool).Replicated();
     ZPROP(P, Knots).RepNotify(&AZorvSplineSegment::OnRep_Knots);
 }
 
@@ -375,10 +381,7 @@ void AZorvSplineSegment::SetSourceKit(UZorvToolDef* Kit, int64 CentsPerMetre)
 {
     SourceTool = Kit;
     CostPerMetreCents = CentsPerMetre;
-    if (Knots.size() >= 2 && SampleDistances.empty())
-    {
-        OnRep_Knots();
-    }
+    OnRep_Source();
     ForceNetUpdate();
 }
 
@@ -472,7 +475,9 @@ FString AZorvSplineSegment::CaptureSettings() const
     return Text;
 }
 
-bool AZorvSplineSegment::ApplySettings(const TMap<FString, FString>& Settings)
+void AZorvSplineSegment::ApplySettings(const TMap<FString, FString>& Settings) { ApplyLineSettings(Settings); }
+
+bool AZorvSplineSegment::ApplyLineSettings(const TMap<FString, FString>& Settings)
 {
     if (const auto Found = Settings.find(FString("cpm")); Found != Settings.end())
     {
@@ -547,9 +552,38 @@ float AZorvSplineSegment::GetDefaultLength() const { return 200.f; }
 
 void AZorvSplineSegment::LayDefault() { MakeStraight(GetDefaultLength()); }
 
+void AZorvSplineSegment::OnRep_Source()
+{
+    if (Knots.size() >= 2 && Pieces.empty())
+    {
+        OnRep_Knots();
+    }
+}
+
+bool AZorvSplineSegment::CanPickUp(AZorvCharacter* By) const
+{
+    (void)By;
+    return false;
+}
+
+float AZorvSplineSegment::PowerDistanceTo(const FVector& From) const
+{
+    if (Knots.empty())
+    {
+        return AZorvPoweredPlaceable::PowerDistanceTo(From);
+    }
+    const FTransform Frame = GetActorTransform();
+    double Nearest = std::numeric_limits<double>::max();
+    for (const FZorvSplineKnot& Knot : Knots)
+    {
+        Nearest = std::min(Nearest, FVector::Dist(From, Frame.TransformPosition(Knot.P)));
+    }
+    return float(Nearest);
+}
+
 void AZorvSplineSegment::BeginPlay()
 {
-    AActor::BeginPlay();
+    AZorvPoweredPlaceable::BeginPlay();
     if (Knots.size() >= 2)
     {
         OnRep_Knots();
