@@ -12,7 +12,10 @@
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Rails/ZorvLineAccounts.h"
 #include "Zorvane/Rails/ZorvSplineKind.h"
+#include "Zorvane/Rails/ZorvRails.h"
 #include "Zorvane/Rails/ZorvSplines.h"
+#include "Zorvane/Rails/ZorvTrackJunction.h"
+#include "Zorvane/Rails/ZorvTrackSwitch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -412,6 +415,48 @@ void AZorvSplineSegment::GetLinksAtEnd(bool bAtEnd, TArray<FZorvLineLink>& OutLi
             OutLinks.push_back({Other, true});
         }
     }
+}
+
+bool AZorvSplineSegment::GetNextLink(bool bAtEnd, FZorvLineLink& OutLink) const
+{
+    OutLink = FZorvLineLink();
+    TArray<FZorvLineLink> Links;
+    GetLinksAtEnd(bAtEnd, Links);
+    if (Links.empty())
+    {
+        return false;
+    }
+    if (Links.size() == 1)
+    {
+        OutLink = Links[0];
+        return true;
+    }
+    FZorvTrackJunction Junction;
+    const AZorvTrackSwitch* Switch = Links.size() == 2 ? ZorvRails::FindSwitchAtEnd(this, bAtEnd) : nullptr;
+    if (Switch && ZorvRails::FindJunction(GetWorld(), Switch->GetActorLocation(), Junction))
+    {
+        // Along the trunk the lever decides; off either leg the way is the trunk.
+        const bool bFromTrunk = Junction.Trunk.Segment.Get() == this && Junction.Trunk.bAtEnd == bAtEnd;
+        OutLink = bFromTrunk ? (Switch->bDiverging ? Junction.Branch : Junction.Main) : Junction.Trunk;
+        return OutLink.Segment.Get() != nullptr;
+    }
+    const FVector Out = bAtEnd ? GetDirectionAtDistance(GetLength()) : -GetDirectionAtDistance(0.f);
+    double Best = -2.0;
+    for (const FZorvLineLink& Link : Links)
+    {
+        const AZorvSplineSegment* Next = Link.Segment.Get();
+        if (!Next)
+        {
+            continue;
+        }
+        const FVector Away = Link.bAtEnd ? -Next->GetDirectionAtDistance(Next->GetLength()) : Next->GetDirectionAtDistance(0.f);
+        if (const double Score = Away | Out; Score > Best)
+        {
+            Best = Score;
+            OutLink = Link;
+        }
+    }
+    return OutLink.Segment.Get() != nullptr;
 }
 
 // --- Value and removal ---

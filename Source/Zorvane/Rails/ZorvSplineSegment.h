@@ -100,6 +100,10 @@ public:
     /// Every segment whose start or end touches this segment's start (false) or end (true)
     /// and that this one can connect to.
     void GetLinksAtEnd(bool bAtEnd, TArray<FZorvLineLink>& OutLinks) const;
+    /// The segment a cart rolls onto when it leaves this one at that end: the only link; at a
+    /// switched junction the lever's leg from the trunk and the trunk from either leg; else the
+    /// straightest way on. False when nothing links there.
+    bool GetNextLink(bool bAtEnd, FZorvLineLink& OutLink) const;
 
     // --- Value and removal (server) ---
     /// Length in metres times the price per metre, rounded half up to whole cents.

@@ -112,7 +112,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"backfill"}, &ZorvScenarios::Backfill},
         {{"groundwork"}, &ZorvScenarios::Groundwork},
         {{"load"}, nullptr},
-        {{"rail"}, nullptr},
+        {{"rail"}, &ZorvScenarios::Rail},
         {{"railslope", "railslopecheck"}, nullptr},
         {{"railplan", "railplancheck"}, nullptr},
         {{"railmphost", "railmpclient"}, nullptr},
