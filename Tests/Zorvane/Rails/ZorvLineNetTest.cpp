@@ -4,6 +4,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvTerrainTestGameMode.h"
+#include "Zorvane/Rails/ZorvMineCart.h"
 #include "Zorvane/Rails/ZorvRail.h"
 
 #include <gtest/gtest.h>
@@ -75,4 +76,43 @@ TEST(ZorvLineNet, AJoinedClientSeesALaidLineItsReshapeAndItsRemoval)
     Rail->Remove();
     Site.Pump(20);
     EXPECT_EQ(OnlyRail(ClientWorld), nullptr);
+}
+
+TEST(ZorvLineNet, AJoinedClientSeesTheCartWhereTheHostHasItAndItsStatus)
+{
+    UWorld* HostWorld = MakeHost("L_CartNetHost");
+    FNetTestSite Site(HostWorld);
+    UWorld* ClientWorld = UWorld::CreateWorld(nullptr, FName("L_CartNetAnn"), NM_Client);
+    ClientWorld->BeginPlay();
+    ASSERT_TRUE(Site.JoinWorld(ClientWorld, "Ann").Driver->IsClient());
+
+    // 20 m of level track, a knot every 2 m, and a cart near its start.
+    AZorvRail* Rail = HostWorld->SpawnActor<AZorvRail>(AZorvRail::StaticClass(), FTransform(FVector(0, 0, 0)));
+    TArray<FVector> Points, Tangents;
+    for (int32 K = 0; K <= 10; ++K)
+    {
+        Points.push_back(FVector(200.0 * K, 0, 0));
+        Tangents.push_back(FVector(200, 0, 0));
+    }
+    Rail->SetKnotsWorld(Points, Tangents);
+    AZorvMineCart* Cart = HostWorld->SpawnActor<AZorvMineCart>(AZorvMineCart::StaticClass(), FTransform(Rail->GetTrackSurfaceAtDistance(100.f)));
+    ASSERT_EQ(Cart->Segment.Get(), Rail);
+    Site.Pump(20);
+    AZorvMineCart* Copy = nullptr;
+    for (AZorvMineCart* Seen : TActorRange<AZorvMineCart>(ClientWorld))
+    {
+        Copy = Seen;
+    }
+    ASSERT_NE(Copy, nullptr);
+    EXPECT_EQ(Copy->StatusText, "Parked, brake on - E to push");
+    EXPECT_NEAR(FVector::Dist(Copy->GetActorLocation(), Cart->GetActorLocation()), 0.0, 0.5);
+
+    // Pushed on the host, it rolls on the client too, a step behind at most.
+    Cart->PushFrom(1, nullptr);
+    Site.Pump(30);
+    EXPECT_GT(Cart->GetActorLocation().X, 250.0);
+    EXPECT_EQ(Copy->StatusText, "Rolling");
+    EXPECT_EQ(Copy->Direction, 1);
+    EXPECT_GT(Copy->NetVelocity.X, 150.0);
+    EXPECT_LT(FVector::Dist(Copy->GetActorLocation(), Cart->GetActorLocation()), 30.0);
 }
