@@ -81,20 +81,7 @@ void AZorvMineCart::FindTrack()
     {
         return;
     }
-    Segment = Best;
-    Distance = std::clamp(BestDistance, 0.f, Best->GetLength());
-    Speed = 0.f;
-    ShuttleDir = 0;
-    if (bHasSavedMotion)
-    {
-        bHasSavedMotion = false;
-        const FVector T = Best->GetDirectionAtDistance(Distance);
-        Speed = float(T | SavedVelocity);
-        const double M = T | SavedMotion;
-        ShuttleDir = LastShuttleDir = M > 0.5 ? 1 : (M < -0.5 ? -1 : 0);
-    }
-    UpdateCageBoarding();
-    PlaceOnTrack();
+    SetTrackPosition(Best, BestDistance);
 }
 
 void AZorvMineCart::RefindTrack()
@@ -117,6 +104,7 @@ void AZorvMineCart::SetTrackPosition(AZorvRail* Rail, float DistanceCm)
     {
         return;
     }
+    // A loaded site's cart takes up the speed and the run it was saved with.
     if (bHasSavedMotion)
     {
         bHasSavedMotion = false;

@@ -24,6 +24,14 @@ UWorld* MakeHost(const char* Map)
     return HostWorld;
 }
 
+/// A client world joined to the site as "Ann".
+UWorld* JoinAnn(FNetTestSite& Site, const char* Map)
+{
+    UWorld* ClientWorld = UWorld::CreateWorld(nullptr, FName(Map), NM_Client);
+    ClientWorld->BeginPlay();
+    return Site.JoinWorld(ClientWorld, "Ann").Driver->IsClient() ? ClientWorld : nullptr;
+}
+
 AZorvRail* OnlyRail(UWorld* World)
 {
     AZorvRail* Found = nullptr;
@@ -41,9 +49,8 @@ TEST(ZorvLineNet, AJoinedClientSeesALaidLineItsReshapeAndItsRemoval)
 {
     UWorld* HostWorld = MakeHost("L_LineNetHost");
     FNetTestSite Site(HostWorld);
-    UWorld* ClientWorld = UWorld::CreateWorld(nullptr, FName("L_LineNetAnn"), NM_Client);
-    ClientWorld->BeginPlay();
-    ASSERT_TRUE(Site.JoinWorld(ClientWorld, "Ann").Driver->IsClient());
+    UWorld* ClientWorld = JoinAnn(Site, "L_LineNetAnn");
+    ASSERT_NE(ClientWorld, nullptr);
 
     // A bent 6 m line of three knots, laid on the host.
     AZorvRail* Rail = HostWorld->SpawnActor<AZorvRail>(AZorvRail::StaticClass(), FTransform(FRotator(0.0, 30.0, 0.0), FVector(500, -200, 40)));
@@ -82,9 +89,8 @@ TEST(ZorvLineNet, AJoinedClientSeesTheCartWhereTheHostHasItAndItsStatus)
 {
     UWorld* HostWorld = MakeHost("L_CartNetHost");
     FNetTestSite Site(HostWorld);
-    UWorld* ClientWorld = UWorld::CreateWorld(nullptr, FName("L_CartNetAnn"), NM_Client);
-    ClientWorld->BeginPlay();
-    ASSERT_TRUE(Site.JoinWorld(ClientWorld, "Ann").Driver->IsClient());
+    UWorld* ClientWorld = JoinAnn(Site, "L_CartNetAnn");
+    ASSERT_NE(ClientWorld, nullptr);
 
     // 20 m of level track, a knot every 2 m, and a cart near its start.
     AZorvRail* Rail = HostWorld->SpawnActor<AZorvRail>(AZorvRail::StaticClass(), FTransform(FVector(0, 0, 0)));
