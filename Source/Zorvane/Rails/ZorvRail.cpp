@@ -102,12 +102,11 @@ bool AZorvRail::HasHitBoxes() const { return true; }
 
 UStaticMesh* AZorvRail::TrackMesh()
 {
+    // The mesh asset is shared by every world of the run, as assets are.
     static TWeakObjectPtr<UStaticMesh> Mesh;
-    static bool bTried = false;
-    if (!Mesh.Get() && !bTried)
+    if (!Mesh.Get())
     {
-        bTried = true;
-        Mesh = Cast<UStaticMesh>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Art/Props/SM_RailTrack.SM_RailTrack"));
+        Mesh = AZorvPlaceable::LoadPropMesh("SM_RailTrack");
     }
     return Mesh.Get();
 }
