@@ -115,7 +115,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"rail"}, &ZorvScenarios::Rail},
         {{"railslope", "railslopecheck"}, nullptr},
         {{"railplan", "railplancheck"}, nullptr},
-        {{"railmphost", "railmpclient"}, nullptr},
+        {{"railmphost", "railmpclient"}, &ZorvScenarios::RailPair},
         {{"botcfg"}, nullptr},
         {{"drone"}, nullptr},
         {{"machines"}, nullptr},

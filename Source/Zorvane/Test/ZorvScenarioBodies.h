@@ -37,6 +37,8 @@
 //                the line's end
 //   "rail"       three track pieces laid end to end and a filled cart pushed along them to the
 //                line's end
+//   "railmphost" / "railmpclient" the host lays track and pushes a cart; the joined client sees
+//                the track, the cart on it and the cart rolling along it
 //   "charedit"   the look from the menu's employee file worn on site, look texts, six line-ups
 //                of three crewmates, locker unlocks, a save and load of a look, the locker
 // Game thread only.
@@ -63,6 +65,7 @@ void Supplies(FZorvScenarioContext& Context);
 void Crew(FZorvScenarioContext& Context);
 void Gas(FZorvScenarioContext& Context);
 void Rail(FZorvScenarioContext& Context);
+void RailPair(FZorvScenarioContext& Context);
 void Lookbook(FZorvScenarioContext& Context);
 void Core(FZorvScenarioContext& Context);
 void Worldgen(FZorvScenarioContext& Context);
