@@ -114,7 +114,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"load"}, nullptr},
         {{"rail"}, &ZorvScenarios::Rail},
         {{"railslope", "railslopecheck"}, nullptr},
-        {{"railplan", "railplancheck"}, nullptr},
+        {{"railplan", "railplancheck"}, &ZorvScenarios::RailPlan},
         {{"railmphost", "railmpclient"}, &ZorvScenarios::RailPair},
         {{"botcfg"}, nullptr},
         {{"drone"}, nullptr},

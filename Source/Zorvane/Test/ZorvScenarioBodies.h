@@ -39,6 +39,8 @@
 //                line's end
 //   "railmphost" / "railmpclient" the host lays track and pushes a cart; the joined client sees
 //                the track, the cart on it and the cart rolling along it
+//   "railplan"   two lines of track committed through the builder, paid by the metre; saved
+//   "railplancheck" both rails back with their kit, price and joint
 //   "charedit"   the look from the menu's employee file worn on site, look texts, six line-ups
 //                of three crewmates, locker unlocks, a save and load of a look, the locker
 // Game thread only.
@@ -66,6 +68,7 @@ void Crew(FZorvScenarioContext& Context);
 void Gas(FZorvScenarioContext& Context);
 void Rail(FZorvScenarioContext& Context);
 void RailPair(FZorvScenarioContext& Context);
+void RailPlan(FZorvScenarioContext& Context);
 void Lookbook(FZorvScenarioContext& Context);
 void Core(FZorvScenarioContext& Context);
 void Worldgen(FZorvScenarioContext& Context);
