@@ -254,3 +254,25 @@ TEST(ZorvMineCart, APoweredCartShuttlesToTheEndAndThrowsTheSwitchWhenItWorksThem
     EXPECT_NE(Cart->Segment.Get(), Main) << "the thrown lever sends it onto the branch";
     EXPECT_EQ(Cart->StatusText, "Powered - shuttling");
 }
+
+TEST(ZorvMineCart, OneStepHandsOverEightTimesAtMostAndGoesOnTheNextTick)
+{
+    FRailSite Site;
+    TArray<AZorvRail*> Rails;
+    for (int32 I = 0; I < 12; ++I)
+    {
+        Rails.push_back(Site.Rail(FVector(100.0 * I, 0, 0), FVector(100.0 * (I + 1), 0, 0)));
+    }
+    AZorvMineCart* Cart = Site.Cart(Rails[0], 50.f);
+    ASSERT_EQ(Cart->Segment.Get(), Rails[0]);
+    Cart->Release();
+    Cart->Speed = 1000.f;
+    // A whole second in one step: about 10 m, past nine joints; the ninth waits for the next tick.
+    Cart->MoveAlongTrack(1.f);
+    EXPECT_EQ(Cart->Segment.Get(), Rails[8]);
+    EXPECT_GT(Cart->Distance, Rails[8]->GetLength());
+    Cart->MoveAlongTrack(0.f);
+    EXPECT_EQ(Cart->Segment.Get(), Rails[9]);
+    EXPECT_GE(Cart->Distance, 0.f);
+    EXPECT_LE(Cart->Distance, Rails[9]->GetLength());
+}
