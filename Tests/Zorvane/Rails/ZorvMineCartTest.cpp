@@ -209,9 +209,11 @@ TEST(ZorvMineCart, APushGoesAwayFromThePusherAndABrakeStopsARollingCart)
 
 TEST(ZorvMineCart, TwoCartsMeetingHeadOnTradeSpeedsOnceAFrameInEachWorld)
 {
-    // Two worlds in one process, as a host and its clients in the tests: each runs its own pass.
+    // Two worlds in one process, as a host and its clients in the tests: each frame of each
+    // world runs its own collision pass, whichever world ticked first.
     FRailSite First;
     FRailSite Second;
+    TArray<std::pair<AZorvMineCart*, AZorvMineCart*>> Pairs;
     for (FRailSite* Site : {&First, &Second})
     {
         AZorvRail* Rail = nullptr;
@@ -220,18 +222,23 @@ TEST(ZorvMineCart, TwoCartsMeetingHeadOnTradeSpeedsOnceAFrameInEachWorld)
         B->Release();
         A->Speed = 200.f;
         B->Speed = -200.f;
-        AZorvMineCart::ResolveCartCollisions(Site->World);
-        // Closing speed 400: each takes 0.6 x 400 along its own way.
-        EXPECT_NEAR(A->Speed, -40.f, 1e-3f);
-        EXPECT_NEAR(B->Speed, 40.f, 1e-3f);
+        Pairs.push_back({A, B});
+    }
+    First.Step(1.0 / 60.0);
+    Second.Step(1.0 / 60.0);
+    for (const auto& [A, B] : Pairs)
+    {
+        // Closing speed 400: each takes 0.6 x 400 along its own way, then a frame of rolling
+        // resistance.
+        EXPECT_NEAR(A->Speed, -40.f, 0.5f);
+        EXPECT_NEAR(B->Speed, 40.f, 0.5f);
         EXPECT_EQ(A->CartHitCount, 1);
         EXPECT_EQ(B->CartHitCount, 1);
     }
+    // Once a frame: a second claim in the same frame of a world is refused.
     UZorvCartYard* Yard = UZorvCartYard::Get(First.World);
     ASSERT_NE(Yard, nullptr);
-    First.Step(1.0 / 60.0);
-    EXPECT_FALSE(Yard->ClaimCollisionPass()) << "the pass already ran in this frame";
-    EXPECT_TRUE(UZorvCartYard::Get(Second.World)->ClaimCollisionPass()) << "another world has its own frame";
+    EXPECT_FALSE(Yard->ClaimCollisionPass());
 }
 
 TEST(ZorvMineCart, APoweredCartShuttlesToTheEndAndThrowsTheSwitchWhenItWorksThem)
