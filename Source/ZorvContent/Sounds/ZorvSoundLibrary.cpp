@@ -565,6 +565,36 @@ FSoundPCM BlastSiren(int32, uint32 Seed)
     return S.ToPCM(0.7f);
 }
 
+FSoundPCM RailRoll(int32, uint32 Seed)
+{
+    // A mine cart rolling on track: the low rumble of steel wheels on steel, the double clack of
+    // both axles over each rail joint, and a thin ring of the rails. A loop; the cart turns its
+    // volume and pitch with its speed.
+    const float Length = 4.0f;
+    const float Overlap = 0.4f;
+    FZorvSoundSynth S(Length + Overlap, Seed);
+    FZorvBiquad Rumble, Grind;
+    Rumble.SetLowPass(140.0f, 0.9f, FZorvSoundSynth::Rate);
+    Grind.SetBandPass(900.0f, 1.4f, FZorvSoundSynth::Rate);
+    S.Add(0.0f, S.Seconds(),
+          [&](float T)
+          {
+              const float Wobble = 0.8f + 0.2f * std::sin(UE_TWO_PI * 1.7f * T);
+              return 0.9f * Wobble * Rumble.Process(S.Noise()) + 0.08f * Grind.Process(S.Noise());
+          });
+    // A joint every metre at about 2.2 m/s; the second axle 0.7 m behind the first.
+    for (float T = 0.1f; T < Length + Overlap - 0.4f; T += 0.45f)
+    {
+        S.AddThud(T, 180.0f, 90.0f, 0.55f, 0.035f);
+        S.AddNoiseBurst(T, 0.03f, 2400.0f, 2.0f, 0.18f, 0.001f, 0.01f);
+        S.AddThud(T + 0.32f, 170.0f, 85.0f, 0.45f, 0.035f);
+        S.AddNoiseBurst(T + 0.32f, 0.03f, 2200.0f, 2.0f, 0.15f, 0.001f, 0.01f);
+    }
+    S.AddPartial(0.0f, 1870.0f, 0.02f, 3.0f, S.Seconds());
+    S.MakeLoop(Overlap);
+    return S.ToPCM(0.6f);
+}
+
 const TArray<FSoundEntry>& Entries()
 {
     static const TArray<FSoundEntry> Table = {
@@ -606,6 +636,7 @@ const TArray<FSoundEntry>& Entries()
         {"AMB_River", 0, &River, true},
         {"AMB_Forest", 0, &Forest, true},
         {"AMB_MachineHum", 0, &MachineHum, true},
+        {"AMB_RailRoll", 0, &RailRoll, true},
     };
     return Table;
 }

@@ -105,7 +105,8 @@ void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
 {
     for (AZorvPlaceable* Placeable : TActorRange<AZorvPlaceable>(World))
     {
-        if (!Placeable->SourceTool)
+        // Laid lines keep their own record (their knots), written by GatherLines.
+        if (!Placeable->SourceTool || Cast<AZorvSplineSegment>(Placeable))
         {
             continue;
         }

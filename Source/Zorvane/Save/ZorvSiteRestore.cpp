@@ -125,7 +125,7 @@ void RestoreLines(UWorld* World, UZorvContentRegistry& Registry, const UZorvSave
         }
         Segment->SourceTool = Tool;
         Segment->FinishSpawning(Saved.Transform);
-        if (!Segment->ApplySettings(ZorvSettingsText::Parse(Saved.Settings)) || !(Segment->GetLength() > 0.f))
+        if (!Segment->ApplyLineSettings(ZorvSettingsText::Parse(Saved.Settings)) || !(Segment->GetLength() > 0.f))
         {
             UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved '%s' whose knots could not be read.", Class->GetName().c_str());
             Segment->Destroy();

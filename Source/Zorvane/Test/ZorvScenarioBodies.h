@@ -40,6 +40,14 @@
 //   "digdown"    a shaft sunk with the starter shovel: depth, crew depth, open axis, vertical walls
 //   "backfill"   eight buckets packed into one spot raise the ground
 //   "groundwork" shovel bites raked smooth, a mound thumped into a level pad
+//   "rail"       three track pieces laid end to end, a cart on them filled, pushed and stopping at
+//                the line's end
+//   "rail"       three track pieces laid end to end and a filled cart pushed along them to the
+//                line's end
+//   "railmphost" / "railmpclient" the host lays track and pushes a cart; the joined client sees
+//                the track, the cart on it and the cart rolling along it
+//   "railplan"   two lines of track committed through the builder, paid by the metre; saved
+//   "railplancheck" both rails back with their kit, price and joint
 //   "charedit"   the look from the menu's employee file worn on site, look texts, six line-ups
 //                of three crewmates, locker unlocks, a save and load of a look, the locker
 // Game thread only.
@@ -70,6 +78,9 @@ void Progression(FZorvScenarioContext& Context);
 void Supplies(FZorvScenarioContext& Context);
 void Crew(FZorvScenarioContext& Context);
 void Gas(FZorvScenarioContext& Context);
+void Rail(FZorvScenarioContext& Context);
+void RailPair(FZorvScenarioContext& Context);
+void RailPlan(FZorvScenarioContext& Context);
 void Lookbook(FZorvScenarioContext& Context);
 void Core(FZorvScenarioContext& Context);
 void Worldgen(FZorvScenarioContext& Context);

@@ -1,11 +1,14 @@
 #include "Engine/Render/Canvas.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/SplineMeshComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/OffscreenTestRenderer.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/Render/Renderer.h"
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Rails/ZorvMineCart.h"
 #include "Zorvane/Rails/ZorvRail.h"
+#include "Zorvane/Rails/ZorvTrackSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -59,14 +62,34 @@ TEST(ZorvSplinePieces, PictureOnRequest)
     Site.World->BeginPlay();
     AZorvRail* Rail = CurvedRail(Site);
     FRenderScene Scene;
+    const auto Show = [&Scene](const UStaticMeshComponent* Part) {
+        if (!Part || !Part->GetRenderMesh())
+        {
+            return;
+        }
+        FRenderPrimitive P;
+        P.Mesh = Part->GetRenderMesh();
+        P.LocalToWorld = RenderConvert::ToRender(Part->GetComponentTransform());
+        for (size_t Slot = 0; Slot < P.Mesh->Sections.size(); ++Slot)
+        {
+            UMaterialInterface* M = Part->GetMaterial(int32(Slot));
+            P.Materials.push_back(M ? M->GetRenderMaterial() : FRenderMaterial::Default());
+        }
+        Scene.Primitives.push_back(P);
+    };
     for (const TObjectPtr<USplineMeshComponent>& Piece : Rail->Pieces)
     {
-        FRenderPrimitive P;
-        P.Mesh = Piece->GetRenderMesh();
-        P.LocalToWorld = RenderConvert::ToRender(Piece->GetComponentTransform());
-        UMaterialInterface* M = Piece->GetMaterial(0);
-        P.Materials.push_back(M ? M->GetRenderMaterial() : FRenderMaterial::Default());
-        Scene.Primitives.push_back(P);
+        Show(Piece.Get());
+    }
+    // A cart on the track and a switch stand beside it.
+    AZorvMineCart* Cart = Site.World->SpawnActor<AZorvMineCart>(AZorvMineCart::StaticClass(), FTransform(Rail->GetTrackSurfaceAtDistance(230.f)));
+    Show(Cart->Mesh.Get());
+    AZorvTrackSwitch* Switch = Site.World->SpawnActor<AZorvTrackSwitch>(AZorvTrackSwitch::StaticClass(), FTransform(FVector(260, -80, 0)));
+    Switch->Throw(nullptr);
+    Switch->Tick(1.f);
+    for (UStaticMeshComponent* Part : {Switch->Stand.Get(), Switch->Arm.Get(), Switch->Knob.Get(), Switch->Target.Get()})
+    {
+        Show(Part);
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-250, -150, 350}, -40.f, 25.f, 60.f);
     Renderer->RequestScreenshot(Path);
