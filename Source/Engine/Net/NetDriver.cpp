@@ -128,6 +128,13 @@ UObject* FindPart(UObject* Object, const FString& Name)
     }
     return nullptr;
 }
+// The host's own machine (test crews, several players on one computer) is one player's doing:
+// the per-address limits are for other machines.
+bool IsPerAddressLimited(const FString& Address)
+{
+    return !Address.empty() && !Str::StartsWith(Address, "127.");
+}
+
 /// Object references in remote calls. On the wire: a tag byte, then for 1 the net id and the
 /// part's name (empty: the object itself), for 2 an asset's path, for 0 nothing (none). A host
 /// reading a client's call (From set) finds net ids only among the objects sent to that
@@ -614,7 +621,7 @@ bool FNetDriver::ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar)
                Str::Printf("Joins from your address did not finish; try again in %d s.", static_cast<int32>(std::ceil(Wait))));
         return true;
     }
-    const bool bAddressLoading = !Connection.Address.empty() && std::any_of(Connections.begin(), Connections.end(), [&](const auto& Pair) {
+    const bool bAddressLoading = IsPerAddressLimited(Connection.Address) && std::any_of(Connections.begin(), Connections.end(), [&](const auto& Pair) {
         return Pair.second.get() != &Connection && Pair.second->Address == Connection.Address &&
                Pair.second->State == ENetConnectionState::LoadingMap && !Pair.second->bLoggedInBefore;
     });
@@ -663,7 +670,7 @@ bool FNetDriver::AdmitConnection(const FString& Address) const
     for (const auto& Pair : Connections)
     {
         const FNetConnection& Connection = *Pair.second;
-        const bool bSame = !Address.empty() && Connection.Address == Address;
+        const bool bSame = IsPerAddressLimited(Address) && Connection.Address == Address;
         Here += bSame ? 1 : 0;
         if (Connection.State == ENetConnectionState::AwaitingHello)
         {
@@ -683,7 +690,7 @@ bool FNetDriver::AdmitConnection(const FString& Address) const
 
 void FNetDriver::NoteTimedOutJoin(const FString& Address)
 {
-    if (Address.empty())
+    if (!IsPerAddressLimited(Address))
     {
         return;
     }

@@ -45,7 +45,8 @@ inline constexpr int32 MaxPeersPerAddress = 4;
 /// Connections one address may hold before saying hello, and all addresses together: idle or
 /// half-open sockets from a few machines cannot fill the transport. An address that holds no
 /// connection is always let in while the transport has a slot, and the last
-/// SlotsKeptForNewAddresses slots are only for such addresses.
+/// SlotsKeptForNewAddresses slots are only for such addresses. The host's own machine (a
+/// loopback address) is held to the totals only.
 inline constexpr int32 MaxHalfOpenPerAddress = 2;
 inline constexpr int32 MaxHalfOpenConnections = 16;
 inline constexpr int32 SlotsKeptForNewAddresses = 2;

@@ -223,6 +223,24 @@ TOptional<FZorvSavedPlayer> FZorvCrewRecords::Claim(const APlayerState* PlayerSt
     return Record;
 }
 
+bool FZorvCrewRecords::TakeStarterKit(const APlayerState* PlayerState)
+{
+    FString Key = PlayerSaveKey(PlayerState);
+    Str::CutUtf8(Key, MaxKeyBytes);
+    if (!StarterKitKeys.insert(Key).second)
+    {
+        UE_LOG(LogZorvane, Log, "%s had the starter kit on this site already; no second one", Str::StripControlChars(Key).c_str());
+        return false;
+    }
+    StarterKitOrder.push_back(Key);
+    if (int32(StarterKitOrder.size()) > MaxStarterKitKeys)
+    {
+        StarterKitKeys.erase(StarterKitOrder.front());
+        StarterKitOrder.erase(StarterKitOrder.begin());
+    }
+    return true;
+}
+
 void FZorvCrewRecords::WriteInto(UWorld* World, UZorvSaveGame& Record) const
 {
     TSet<FString> Written;

@@ -70,6 +70,11 @@ public:
     /// The record an arriving worker gets (a saved one, else their rejoin kit), removed from the
     /// records; none for a worker without one.
     TOptional<FZorvSavedPlayer> Claim(const APlayerState* PlayerState);
+    /// Whether a worker without a record gets the starter kit: once per save key in a session
+    /// (a worker back after their kept kit gave way gets none; what they had lies on site). The
+    /// last MaxStarterKitKeys keys are remembered; they are not saved with the site.
+    bool TakeStarterKit(const APlayerState* PlayerState);
+    static constexpr int32 MaxStarterKitKeys = 4096;
 
     /// Writes the crew into Record: every clocked-in worker of World, then the kept kits and the
     /// saved records not claimed, each key once, sorted by key; at most MaxRecords in all.
@@ -81,4 +86,7 @@ public:
 private:
     /// The keys of RejoinKits, oldest first.
     TArray<FString> KitOrder;
+    /// Save keys that had the starter kit this session, and their order (oldest first).
+    TSet<FString> StarterKitKeys;
+    TArray<FString> StarterKitOrder;
 };

@@ -466,6 +466,13 @@ TEST_F(ZorvGameModeTest, AFloodOfNamelessJoinersNeverPushesOutAKitKeptUnderANetI
     // A kept player comes back to their own kit.
     APlayerController* Back = Join(GameMode, "Crew 0", "net-crew-0");
     EXPECT_EQ(SlotTool(Back, 1), FName("Drill"));
+    // A nameless one whose kit gave way comes back to no second starter kit (theirs lies on site).
+    ASSERT_EQ(Crew.RejoinKits.count("Worker 1"), 0u);
+    APlayerController* Again = Join(GameMode, "Worker 1", FString());
+    EXPECT_EQ(SlotTool(Again, 0), FName());
+    // A worker new to the site gets it.
+    APlayerController* Fresh = Join(GameMode, "Newcomer", FString());
+    EXPECT_NE(SlotTool(Fresh, 0), FName());
 }
 
 TEST_F(ZorvGameModeTest, ComingAndGoingKeepsTheCrewRecordsBounded)
