@@ -128,6 +128,7 @@ UObject* FindPart(UObject* Object, const FString& Name)
     }
     return nullptr;
 }
+
 // The host's own machine (test crews, several players on one computer) is one player's doing:
 // the per-address limits are for other machines.
 bool IsPerAddressLimited(const FString& Address)
