@@ -350,7 +350,7 @@ void AZorvGameMode::RestartPlayer(AController* NewPlayer)
     }
 
     const TOptional<FZorvSavedPlayer> Record = Session.Crew.Claim(PS);
-    ApplySavedPlayer(Character, Record ? &*Record : nullptr);
+    ApplySavedPlayer(Character, Record ? &*Record : nullptr, Record || Session.Crew.TakeStarterKit(PS));
     // Every working day starts in the site office: a worker who arrives starts there too.
     if (AZorvOfficeDoor* Door = AZorvOfficeDoor::Find(this))
     {
@@ -363,7 +363,7 @@ void AZorvGameMode::RestartPlayer(AController* NewPlayer)
     }
 }
 
-void AZorvGameMode::ApplySavedPlayer(AZorvCharacter* Character, const FZorvSavedPlayer* Record)
+void AZorvGameMode::ApplySavedPlayer(AZorvCharacter* Character, const FZorvSavedPlayer* Record, bool bStarterKit)
 {
     if (!Character || !Character->Inventory)
     {
@@ -378,7 +378,7 @@ void AZorvGameMode::ApplySavedPlayer(AZorvCharacter* Character, const FZorvSaved
     UZorvInventoryComponent* Inventory = Character->Inventory.Get();
     Inventory->Clear();
     Inventory->NumSlots = UZorvInventoryComponent::BaseSlotCount();
-    if (Registry)
+    if (Registry && bStarterKit)
     {
         for (const FName& ToolId : StarterKit)
         {

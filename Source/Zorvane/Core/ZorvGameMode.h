@@ -129,8 +129,9 @@ public:
     static bool ReopenSite(const UObject* WorldContextObject, const FString& Slot);
 
     // --- Crew ---
-    /// Equips Character from Record, or with the starter kit when Record is null.
-    void ApplySavedPlayer(AZorvCharacter* Character, const FZorvSavedPlayer* Record);
+    /// Equips Character from Record, or with the starter kit when Record is null (an empty
+    /// hotbar without bStarterKit).
+    void ApplySavedPlayer(AZorvCharacter* Character, const FZorvSavedPlayer* Record, bool bStarterKit = true);
 
     /// Refreshes the advertised session's day and crew (listen server only).
     void UpdateSessionInfo();
