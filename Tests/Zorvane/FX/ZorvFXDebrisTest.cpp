@@ -139,6 +139,32 @@ TEST(ZorvFXTerrainHookTest, AnAppliedEditSoundsAndThrowsDebrisHere)
         EXPECT_NEAR(Piece.Position.X, 1000.0, 8.01); // the edit's centre in the world
     }
 }
+
+TEST(ZorvFXTerrainHookTest, AnEditOnATurnedTerrainAwayFromItsOriginThrowsItsDebrisWhereItWasMade)
+{
+    FZorvFXTestWorld W;
+    // A terrain put at (1000, -600, 200) and turned a quarter left: local (40, 30, -100) is
+    // world (1000 - 30, -600 + 40, 200 - 100).
+    AZorvTerrainActor* Terrain = W.World->SpawnActor<AZorvTerrainActor>(FVector(1000, -600, 200), FRotator(0, 90, 0));
+    ASSERT_NE(Terrain, nullptr);
+    W.Run(0.016f);
+    const FVector Expected(970, -560, 100);
+    FZorvOp Op;
+    Op.Mode = EZorvOpMode::Subtract;
+    Op.Center = FVector(40, 30, -100);
+    Op.Radius = 30.0f;
+    FZorvOpResult Result;
+    Result.LitresByMaterial.Add(0, 10.0);
+    Result.TotalLitres = 10.0;
+    Terrain->OnOpAppliedDelegate.Broadcast(Op, Result);
+    ASSERT_EQ(W.FX->DebrisPool.size(), 8u);
+    for (const FZorvDebrisPiece& Piece : W.FX->DebrisPool)
+    {
+        EXPECT_NEAR(Piece.Position.X, Expected.X, 8.01);
+        EXPECT_NEAR(Piece.Position.Y, Expected.Y, 8.01);
+        EXPECT_NEAR(Piece.Position.Z, Expected.Z, 8.01);
+    }
+}
 } // namespace
 
 #include "Zorvane/FX/ZorvClodCatcher.h"
