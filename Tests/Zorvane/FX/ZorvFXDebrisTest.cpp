@@ -116,6 +116,19 @@ TEST(ZorvFXDebrisTest, AClodWhoseTargetIsGoneMakesNoSound)
 
 namespace
 {
+/// Tells the terrain's listeners of a 30 cm dig at Center (terrain-local) that removed 10 l.
+void BroadcastDig(AZorvTerrainActor* Terrain, const FVector& Center)
+{
+    FZorvOp Op;
+    Op.Mode = EZorvOpMode::Subtract;
+    Op.Center = Center;
+    Op.Radius = 30.0f;
+    FZorvOpResult Result;
+    Result.LitresByMaterial.Add(0, 10.0);
+    Result.TotalLitres = 10.0;
+    Terrain->OnOpAppliedDelegate.Broadcast(Op, Result);
+}
+
 TEST(ZorvFXTerrainHookTest, AnAppliedEditSoundsAndThrowsDebrisHere)
 {
     FZorvFXTestWorld W;
@@ -123,14 +136,7 @@ TEST(ZorvFXTerrainHookTest, AnAppliedEditSoundsAndThrowsDebrisHere)
     ASSERT_NE(Terrain, nullptr);
     W.Run(0.016f);
     ASSERT_TRUE(W.FX->bTerrainHooked);
-    FZorvOp Op;
-    Op.Mode = EZorvOpMode::Subtract;
-    Op.Center = FVector(0, 0, -100);
-    Op.Radius = 30.0f;
-    FZorvOpResult Result;
-    Result.LitresByMaterial.Add(0, 10.0);
-    Result.TotalLitres = 10.0;
-    Terrain->OnOpAppliedDelegate.Broadcast(Op, Result);
+    BroadcastDig(Terrain, FVector(0, 0, -100));
     EXPECT_EQ(W.FX->DebrisPool.size(), 8u);
     ASSERT_EQ(W.FX->SoundHistory.size(), 1u);
     EXPECT_TRUE(Str::StartsWith(W.FX->SoundHistory[0].Name, "SFX_DigSoil_"));
@@ -149,14 +155,7 @@ TEST(ZorvFXTerrainHookTest, AnEditOnATurnedTerrainAwayFromItsOriginThrowsItsDebr
     ASSERT_NE(Terrain, nullptr);
     W.Run(0.016f);
     const FVector Expected(970, -560, 100);
-    FZorvOp Op;
-    Op.Mode = EZorvOpMode::Subtract;
-    Op.Center = FVector(40, 30, -100);
-    Op.Radius = 30.0f;
-    FZorvOpResult Result;
-    Result.LitresByMaterial.Add(0, 10.0);
-    Result.TotalLitres = 10.0;
-    Terrain->OnOpAppliedDelegate.Broadcast(Op, Result);
+    BroadcastDig(Terrain, FVector(40, 30, -100));
     ASSERT_EQ(W.FX->DebrisPool.size(), 8u);
     for (const FZorvDebrisPiece& Piece : W.FX->DebrisPool)
     {

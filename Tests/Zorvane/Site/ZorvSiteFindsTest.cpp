@@ -100,6 +100,34 @@ protected:
         }
         return Surface;
     }
+    // The warning is a roll (35 % for the hall's span): rolls the stability check at At up to
+    // 200 times until a warning comes; whether one came.
+    static bool RollForWarning(AZorvSiteTerrain* Terrain, const FVector& At)
+    {
+        const double Before = Terrain->LastRockfallTime;
+        for (int32 Try = 0; Try < 200 && Terrain->LastRockfallTime == Before; ++Try)
+        {
+            Terrain->CheckStability(At);
+        }
+        return Terrain->LastRockfallTime != Before;
+    }
+    /// A site with DigHall's hall whose floor point has rolled for its first warning.
+    struct FWarnedHall
+    {
+        AZorvSiteTerrain* Terrain = nullptr;
+        double Surface = 0.0;
+        FVector Floor;
+        bool bWarned = false;
+    };
+    FWarnedHall WarnInAHall()
+    {
+        FWarnedHall Hall;
+        Hall.Terrain = PlaceTerrain(42, 0);
+        Hall.Surface = DigHall(Hall.Terrain);
+        Hall.Floor = FVector(0, 0, Hall.Surface - 880.0);
+        Hall.bWarned = RollForWarning(Hall.Terrain, Hall.Floor);
+        return Hall;
+    }
     AZorvSiteTerrain* PlaceTerrain(int32 Seed, int32 Candidates = 36)
     {
         FActorSpawnParameters Params;
@@ -307,15 +335,12 @@ TEST_F(ZorvSiteFindsTest, APocketDugOutBeforeASaveStaysReleasedAfterTheLoad)
 
 TEST_F(ZorvSiteFindsTest, AWideUnsupportedSpanWarnsAndItsRoofFallsLater)
 {
-    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
-    const double Surface = DigHall(Terrain);
-    const FVector Floor(0, 0, Surface - 880.0);
-    // The warning is a roll (35 % for a span this wide); a quiet spell holds further ones back.
-    for (int32 Try = 0; Try < 200 && Terrain->LastRockfallTime < 0.0; ++Try)
-    {
-        Terrain->CheckStability(Floor);
-    }
-    ASSERT_GE(Terrain->LastRockfallTime, 0.0) << "no warning";
+    const FWarnedHall Hall = WarnInAHall();
+    AZorvSiteTerrain* Terrain = Hall.Terrain;
+    const double Surface = Hall.Surface;
+    const FVector Floor = Hall.Floor;
+    ASSERT_TRUE(Hall.bWarned) << "no warning";
+    // A quiet spell holds further warnings back.
     const double WarnedAt = Terrain->LastRockfallTime;
     Terrain->CheckStability(Floor);
     EXPECT_EQ(Terrain->LastRockfallTime, WarnedAt);
@@ -549,19 +574,14 @@ TEST_F(ZorvSiteFindsTest, GasPocketsFollowTheirPinnedDraws)
 
 TEST_F(ZorvSiteFindsTest, AfterAWarningTheGroundStaysQuietForTwelveSeconds)
 {
-    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
-    const double Surface = DigHall(Terrain);
-    const FVector Floor(0, 0, Surface - 880.0);
-    for (int32 Try = 0; Try < 200 && Terrain->LastRockfallTime < 0.0; ++Try)
-    {
-        Terrain->CheckStability(Floor);
-    }
+    const FWarnedHall Hall = WarnInAHall();
+    ASSERT_TRUE(Hall.bWarned) << "no warning";
+    AZorvSiteTerrain* Terrain = Hall.Terrain;
     const double WarnedAt = Terrain->LastRockfallTime;
-    ASSERT_GE(WarnedAt, 0.0) << "no warning";
     // World time moves on: at 6 s and at 11.5 s after the warning the hall is still as wide and
     // still unsupported away from the lump that fell, and 200 rolls at 35 % would surely warn,
     // but the quiet spell holds.
-    const FVector Aside = Floor + FVector(350, 350, 0);
+    const FVector Aside = Hall.Floor + FVector(350, 350, 0);
     const struct
     {
         int32 Frames;
@@ -574,10 +594,7 @@ TEST_F(ZorvSiteFindsTest, AfterAWarningTheGroundStaysQuietForTwelveSeconds)
             World->Tick(LEVELTICK_All, 1.f / 30.f);
         }
         const double Now = World->GetTimeSeconds();
-        for (int32 Try = 0; Try < 200 && Terrain->LastRockfallTime == WarnedAt; ++Try)
-        {
-            Terrain->CheckStability(Aside);
-        }
+        RollForWarning(Terrain, Aside);
         if (Step.bMayWarn)
         {
             EXPECT_GT(Terrain->LastRockfallTime, WarnedAt + 12.0) << "no second warning " << Now - WarnedAt << " s on";
