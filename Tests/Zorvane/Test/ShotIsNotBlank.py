@@ -3,6 +3,7 @@
 (every pixel within a few steps of the first on every channel), which is what a frame drawn
 before the world or with the camera inside the ground looks like.
     ShotIsNotBlank.py <png> [<png> ...]     exit 0 when every shot holds a picture
+    ShotIsNotBlank.py --selftest            judges made-up frames of known verdicts
 """
 import struct
 import sys
@@ -86,5 +87,56 @@ def main(paths):
     return 0 if ok else 1
 
 
+def write_png(path, width, height, pixel):
+    """Writes an RGB PNG whose pixel (x, y) is pixel(x, y), each row with its own filter."""
+    raw = bytearray()
+    for y in range(height):
+        kind = y % 5
+        line = bytearray(c for x in range(width) for c in pixel(x, y))
+        prev = bytearray(c for x in range(width) for c in pixel(x, y - 1)) if y else bytearray(len(line))
+        raw.append(kind)
+        for i, value in enumerate(line):
+            a = line[i - 3] if i >= 3 else 0
+            b = prev[i]
+            c = prev[i - 3] if i >= 3 else 0
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            guess = [0, a, b, (a + b) // 2, a if pa <= pb and pa <= pc else b if pb <= pc else c][kind]
+            raw.append((value - guess) & 255)
+
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body) & 0xffffffff)
+
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)) +
+                chunk(b'IDAT', zlib.compress(bytes(raw))) + chunk(b'IEND', b''))
+
+
+def selftest():
+    import os
+    import tempfile
+    with tempfile.TemporaryDirectory() as folder:
+        return judge_cases(folder)
+
+
+def judge_cases(folder):
+    import os
+    cases = [
+        ('flat', lambda x, y: (90, 120, 60), 1),
+        ('grain', lambda x, y: (90 + (x * 7 + y * 3) % 5, 120, 60), 1),
+        ('sky and ground', lambda x, y: (200, 210, 220) if y < 9 else (110, 95, 80), 0),
+        ('one speck', lambda x, y: (255, 255, 255) if (x, y) == (17, 3) else (0, 0, 0), 0),
+    ]
+    ok = True
+    for name, pixel, expected in cases:
+        path = os.path.join(folder, name.replace(' ', '_') + '.png')
+        write_png(path, 32, 18, pixel)
+        got = main([path])
+        if got != expected:
+            print('selftest %s: judged %d, expected %d' % (name, got, expected))
+            ok = False
+    return 0 if ok else 1
+
+
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(selftest() if sys.argv[1:] == ['--selftest'] else main(sys.argv[1:]))
