@@ -522,6 +522,9 @@ TEST(ZorvCharacter, HostileRequestsAreRefusedAndChangeNothing)
     S.Run(0.2f);
     const FVector Cam = W.Camera->GetComponentLocation();
     const int64 Balance = S.Site.GS->BalanceCents;
+    // Within the 6 m of the worker's root but 5.2 m from his eyes, beyond their 4.7 m.
+    AZorvTestLever* EyeFarLever = S.Site.World->SpawnActor<AZorvTestLever>(nullptr, Cam + FVector(520, 0, 0), FRotator());
+    ASSERT_LT(FVector::Dist(EyeFarLever->GetActorLocation(), W.GetActorLocation()), AZorvCharacter::InteractRootReachCm);
 
     struct FCase
     {
@@ -541,6 +544,7 @@ TEST(ZorvCharacter, HostileRequestsAreRefusedAndChangeNothing)
         {"secondary at infinity", [&] { W.ServerSecondary(FVector(0, std::numeric_limits<double>::infinity(), 0), FVector(0, 0, 1)); }},
         {"sack action far", [&] { W.ServerSackAction(nullptr, FVector(1.0e6, 0, 0)); }},
         {"interact out of reach", [&] { W.ServerInteract(FarLever); }},
+        {"interact beyond the eye's reach", [&] { W.ServerInteract(EyeFarLever); }},
         {"pry node out of reach", [&] { W.ServerPryNode(Cam + FVector(0, 800, 0)); }},
         {"pry node NaN", [&] { W.ServerPryNode(FVector(0, Nan, 0)); }},
         {"purchase of a tool not in the catalog", [&] { W.ServerPurchase(FarTerminal, Tool); }, true},
@@ -564,7 +568,7 @@ TEST(ZorvCharacter, HostileRequestsAreRefusedAndChangeNothing)
         {
             EXPECT_EQ(W.Messages.size(), Messages);
         }
-        EXPECT_EQ(FarLever->Uses, 0);
+        EXPECT_EQ(FarLever->Uses + EyeFarLever->Uses, 0);
         EXPECT_EQ(S.Site.GS->BalanceCents, Balance);
     }
     // 6.5 m away is out of reach.

@@ -3,6 +3,7 @@
 #include "Engine/Render/Components/SplineMeshComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/OffscreenTestRenderer.h"
+#include "Engine/Render/PictureJudge.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/Render/Renderer.h"
 #include "Zorvane/Core/ZorvTestSite.h"
@@ -48,15 +49,12 @@ TEST(ZorvSplinePieces, ALaidRailShowsOneBentPieceAndOneHitBoxASpan)
     EXPECT_EQ(Rail->HitBoxes.size(), 1u);
 }
 
-// Looking at laid track: with ZORV_LINE_SHOT set to a file name, renders a curved rail from
-// above and behind and writes the picture there (offscreen rendering only).
-TEST(ZorvSplinePieces, PictureOnRequest)
+// Looking at laid track: renders a curved rail from above and behind and judges the picture: the
+// pale rail bends across the middle over darker ground and leaves both sides bare. With
+// ZORV_LINE_SHOT set to a file name the picture is written there too.
+TEST(ZorvSplinePieces, APictureOfCurvedTrackShowsTheRailAcrossTheMiddle)
 {
     const char* Path = std::getenv("ZORV_LINE_SHOT");
-    if (!Path)
-    {
-        GTEST_SKIP() << "set ZORV_LINE_SHOT to a file to get a picture";
-    }
     ZORV_OWN_OFFSCREEN(Renderer, 960, 540)
     FZorvTestSite Site;
     Site.World->BeginPlay();
@@ -92,9 +90,18 @@ TEST(ZorvSplinePieces, PictureOnRequest)
         Show(Part);
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-250, -150, 350}, -40.f, 25.f, 60.f);
-    Renderer->RequestScreenshot(Path);
+    if (Path)
+    {
+        Renderer->RequestScreenshot(Path);
+    }
     UCanvas Canvas;
     Canvas.Reset(960, 540);
     Renderer->RenderFrame(Scene, &Canvas);
     Renderer->Flush();
+    const TOptional<FImage> Frame = Renderer->ReadLastFrame();
+    ASSERT_TRUE(Frame.has_value() && Frame->IsValid());
+    const PictureJudge::FColourTest Pale{201, 255, 201, 255, 201, 255};
+    EXPECT_GT(PictureJudge::Share(*Frame, {340, 0, 640, 450}, Pale), 0.3) << "no rail across the middle";
+    EXPECT_LT(PictureJudge::Share(*Frame, {0, 0, 300, 540}, Pale), 0.01) << "rail on the left";
+    EXPECT_LT(PictureJudge::Share(*Frame, {700, 0, 960, 540}, Pale), 0.01) << "rail on the right";
 }
