@@ -109,6 +109,8 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"deep"}, &ZorvScenarios::Deep},
         {{"worldgen", "worldgencheck"}, &ZorvScenarios::Worldgen},
         {{"gas"}, &ZorvScenarios::Gas},
+        {{"ragdoll"}, &ZorvScenarios::Ragdoll},
+        {{"grab"}, &ZorvScenarios::Grab},
         {{"backfill"}, &ZorvScenarios::Backfill},
         {{"groundwork"}, &ZorvScenarios::Groundwork},
         {{"load"}, nullptr},

@@ -6,6 +6,7 @@
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 
@@ -198,6 +199,40 @@ TEST_F(ZorvCharacterNetTest, TheLampAndAKnockDownReachEveryMachine)
     {
         EXPECT_FALSE(CopyOn(J, HostWorkers[2])->bRagdolled) << Names[J] << " sees him back on his feet";
     }
+}
+
+TEST_F(ZorvCharacterNetTest, AClientSeesTheHostsTumbleOfItsOwnWorker)
+{
+    // Ann's worker, knocked down by the host: her own machine runs its own ragdoll and is pulled
+    // towards the host's pelvis samples; after the first samples it stays close.
+    AZorvCharacter* HostAnn = HostWorkers[0];
+    HostAnn->KnockDown(FVector(500, 200, 450), 3.f, false);
+    AZorvCharacter* AnnsOwn = CopyOn(0, HostAnn);
+    AZorvCharacter* BobsView = CopyOn(1, HostAnn);
+    ASSERT_TRUE(AnnsOwn && BobsView);
+    double WorstAfterStart = 0.0;
+    double Travel = 0.0;
+    FVector Start;
+    Pump(2);
+    ASSERT_TRUE(HostAnn->Ragdoll->GetPelvisLocation(Start));
+    for (int32 Frame = 0; Frame < 75 && HostAnn->Knock.bDown; ++Frame)
+    {
+        Pump(1);
+        FVector HostPelvis;
+        FVector ClientPelvis;
+        FVector OtherPelvis;
+        ASSERT_TRUE(HostAnn->Ragdoll->GetPelvisLocation(HostPelvis));
+        ASSERT_TRUE(AnnsOwn->bRagdolled && AnnsOwn->Ragdoll->GetPelvisLocation(ClientPelvis)) << "frame " << Frame;
+        ASSERT_TRUE(BobsView->Ragdoll->GetPelvisLocation(OtherPelvis)) << "frame " << Frame;
+        Travel = std::max(Travel, FVector::Dist(HostPelvis, Start));
+        if (Frame >= 15)
+        {
+            WorstAfterStart = std::max({WorstAfterStart, FVector::Dist(HostPelvis, ClientPelvis), FVector::Dist(HostPelvis, OtherPelvis)});
+        }
+    }
+    EXPECT_GT(Travel, 150.0) << "the body really tumbled";
+    EXPECT_LT(WorstAfterStart, 25.0) << "every client's body stays with the host's";
+    EXPECT_GT(AnnsOwn->Ragdoll->MaxNetError, 0.f) << "the client compared itself with the samples";
 }
 
 TEST_F(ZorvCharacterNetTest, EveryoneWearsTheWorkerAndSeesTheOthersButNotHimself)
