@@ -75,7 +75,7 @@ UZorvGrabComponent::UZorvGrabComponent()
 
 void UZorvGrabComponent::DeclareProperties(TPropertyBuilder<UZorvGrabComponent>& P)
 {
-    ZPROP(P, HeldActor);
+    ZPROP(P, HeldActor).Replicated();
 }
 
 void UZorvGrabComponent::BeginPlay()

@@ -114,9 +114,9 @@ UZorvRagdollComponent::UZorvRagdollComponent()
 
 void UZorvRagdollComponent::DeclareProperties(TPropertyBuilder<UZorvRagdollComponent>& P)
 {
-    ZPROP(P, ServerPelvis);
-    ZPROP(P, ServerPelvisVel);
-    ZPROP(P, ServerPelvisTime);
+    ZPROP(P, ServerPelvis).Replicated();
+    ZPROP(P, ServerPelvisVel).Replicated();
+    ZPROP(P, ServerPelvisTime).Replicated();
     ZPROP(P, ServerPelvisSeq).RepNotify(&UZorvRagdollComponent::OnRep_ServerPelvis);
 }
 
