@@ -69,7 +69,8 @@ const TArray<FSelfSelectingFamily>& SelfSelectingFamilies()
 
 const TArray<const char*>& PhysicsNames()
 {
-    static const TArray<const char*> Names = {"ragdoll", "grab", "physprops", "cloth"};
+    // "ragdoll" and "grab" are built-in scenarios of their own.
+    static const TArray<const char*> Names = {"physprops", "cloth"};
     return Names;
 }
 
