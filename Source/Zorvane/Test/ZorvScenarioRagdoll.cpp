@@ -1,6 +1,7 @@
-// "ragdoll": a worker holding a bucket of clay is hit hard on open ground: the body goes limp
-// and tumbles away from where it stood, the bucket flies out of his hands sideways and spills,
-// the body comes to rest, and the worker gets up near it within the knock-down's limits.
+// "ragdoll": a crewmate holding a bucket of clay is hit hard on open ground while the player
+// watches: the body goes limp and tumbles away from where it stood, the bucket flies out of his
+// hands sideways and spills, the body comes to rest, and he gets up near it within the
+// knock-down's limits.
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/PhysicsRagdollComponent.h"
@@ -20,6 +21,7 @@ namespace
 {
 const FVector KnockPoint(-2300.0, 900.0, 0.0);
 FVector GStart = FVector::ZeroVector;
+TWeakObjectPtr<AZorvCharacter> GMate;
 double GFarthest = 0.0;
 bool GSawLimp = false;
 bool GSawFlail = false;
@@ -32,7 +34,7 @@ namespace ZorvScenarios
 void Ragdoll(FZorvScenarioContext& C)
 {
     AZorvAutoTest& Runner = C.Runner;
-    AZorvCharacter* Pawn = C.Character;
+    AZorvCharacter* Pawn = GMate.Get();
     if (Runner.Step == 0)
     {
         if (!Runner.After(3.0f))
@@ -40,10 +42,24 @@ void Ragdoll(FZorvScenarioContext& C)
             return;
         }
         const FVector Ground = ZorvAutoTest::SurfacePoint(C.World, KnockPoint.X, KnockPoint.Y);
-        ZorvAutoTest::PlacePawn(Pawn, Ground + FVector(0, 0, 95), Ground + FVector(300, 0, 95));
-        ZorvAutoTest::HoldItem(Pawn, 0, ZorvAutoTest::MakeFilledItem(C.Registry, FName("Bucket"), FName("Clay"), 11.f));
-        Pawn->Inventory->SetActiveSlot(0);
+        GMate = ZorvAutoTest::SpawnCrewWorker(C.World, Ground + FVector(0, 0, 95), 0.f);
+        if (GMate.Get())
+        {
+            ZorvAutoTest::DressCrewmate(GMate.Get(), "Bev", 1140);
+            ZorvAutoTest::HoldItem(GMate.Get(), 0, ZorvAutoTest::MakeFilledItem(C.Registry, FName("Bucket"), FName("Clay"), 11.f));
+            GMate->Inventory->SetActiveSlot(0);
+        }
+        // The player watches from the side the body tumbles past.
+        const FVector Watch = ZorvAutoTest::SurfacePoint(C.World, KnockPoint.X + 250.0, KnockPoint.Y - 650.0);
+        ZorvAutoTest::PlacePawn(C.Character, Watch + FVector(0, 0, 95), Ground + FVector(250, 0, 40));
+        ZorvAutoTest::SetGravityScale(C.Character, 0.f);
         Runner.NextStep();
+        return;
+    }
+    if (!Pawn)
+    {
+        Runner.Check(false, "the crewmate is on site");
+        Runner.Finish();
         return;
     }
     if (Runner.Step == 1)
