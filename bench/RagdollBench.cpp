@@ -1,4 +1,6 @@
 #include "Engine/Object/ObjectTable.h"
+#include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Physics/PhysicsRagdollComponent.h"
 #include "Engine/World/Controller.h"
@@ -43,6 +45,8 @@ static void BM_ZorvRagdollHostFrame(benchmark::State& State)
     {
         AZorvCharacter* Worker = World->SpawnActor<AZorvCharacter>(nullptr, FVector(-600.0 + 400.0 * I, 0, 93), FRotator());
         World->SpawnActor<AController>()->Possess(Worker);
+        // Nobody plays them, so they are dressed by hand in the worker's body.
+        Worker->Body->SetSkeletalMesh(Cast<USkeletalMesh>(FSoftObjectPath("/Game/Zorvane/Art/Character/SKM_Worker.SKM_Worker").TryLoad()));
         Crew.push_back(Worker);
     }
     World->BeginPlay();

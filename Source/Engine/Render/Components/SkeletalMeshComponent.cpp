@@ -141,7 +141,18 @@ void USkeletalMeshComponent::RefreshChildren()
 
 void USkeletalMeshComponent::TickComponent(float DeltaTime, ELevelTick, FActorComponentTickFunction*)
 {
-    if (SkeletalMesh.Get() && (BaseAnimation.Get() || Montage.Get() || HasPhysicsPose()))
+    if (!SkeletalMesh.Get())
+    {
+        return;
+    }
+    if (HasPhysicsPose())
+    {
+        // Whoever drives the physics pose re-poses the mesh with it every frame: only the
+        // animation's clock moves here, so the mesh is skinned once a frame, not twice.
+        BaseTime += DeltaTime * BasePlayRate;
+        return;
+    }
+    if (BaseAnimation.Get() || Montage.Get())
     {
         TickAnimation(DeltaTime);
     }
@@ -151,15 +162,7 @@ void USkeletalMeshComponent::SetPhysicsPose(const TArray<FTransform>& PoseCs, co
 {
     PhysicsPose = PoseCs;
     PhysicsWeights = Weights;
-    if (AnimatedPose.size() != ComponentPose.size())
-    {
-        EvaluatePose();
-    }
-    else
-    {
-        ComponentPose = AnimatedPose;
-        BlendPhysicsPose();
-    }
+    EvaluatePose();
     Skin();
     RefreshChildren();
 }
