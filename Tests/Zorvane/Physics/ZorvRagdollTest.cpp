@@ -1,3 +1,4 @@
+#include "../../ZorvTerrain/ZorvGroundFixtures.h"
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Physics/CapsuleComponent.h"
@@ -16,6 +17,7 @@
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 
 #include <algorithm>
@@ -53,9 +55,22 @@ struct FRagdollSite
     AZorvPlayerController* PC = nullptr;
     AZorvCharacter* Worker = nullptr;
 
-    FRagdollSite()
+    AZorvTerrainActor* Terrain = nullptr;
+
+    /// On the slab, or with bTerrain on flat voxel ground (surface at height 0).
+    explicit FRagdollSite(bool bTerrain = false)
     {
-        Site.World->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0, 0, -50), FRotator());
+        if (bTerrain)
+        {
+            Terrain = Site.World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, FTransform::Identity);
+            Terrain->Config = ZorvGroundFixtures::MakeFlatTestConfig(false);
+            Terrain->Palette = ZorvGroundFixtures::MakeTestPalette();
+            Terrain->FinishSpawning(FTransform::Identity);
+        }
+        else
+        {
+            Site.World->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0, 0, -50), FRotator());
+        }
         AZorvPlayerState* Ann = Site.AddPlayer("Ann");
         PC = Site.World->SpawnActor<AZorvPlayerController>();
         Ann->SetOwner(PC);
@@ -251,7 +266,57 @@ TEST(ZorvRagdoll, GettingUpBlendsTheBodyBackAndEndsTheRagdoll)
     EXPECT_FALSE(W.Ragdoll->GetBodies()->HasBodies());
 }
 
+// --- Out of the ground ---
+
+TEST(ZorvRagdoll, ABodyInsideTheGroundIsLiftedOut)
+{
+    struct FCase
+    {
+        const char* Name;
+        double DepthCm; // how far the whole body is pushed into the ground
+        bool bRescue;   // lifted by the 0.1 s rescue (deep) rather than the every-tick unstick (shallow)
+    };
+    const FCase Cases[] = {{"a little sunk in", 30.0, false}, {"buried deep", 250.0, true}};
+    for (const FCase& C : Cases)
+    {
+        FRagdollSite S(true);
+        AZorvCharacter& W = *S.Worker;
+        W.KnockDown(FVector::ZeroVector, 4.f, false);
+        S.Run(1.0f);
+        UPhysicsRagdollComponent* Bodies = W.Ragdoll->GetBodies();
+        ASSERT_TRUE(Bodies) << C.Name;
+        FVector Pelvis;
+        ASSERT_TRUE(W.Ragdoll->GetPelvisLocation(Pelvis));
+        Bodies->TeleportAllBodiesBy(FVector(0, 0, -(Pelvis.Z + C.DepthCm)), true);
+        ASSERT_TRUE(W.Ragdoll->GetPelvisLocation(Pelvis));
+        ASSERT_TRUE(S.Terrain->IsSolidAt(Pelvis)) << C.Name;
+        S.Run(0.5f);
+        ASSERT_TRUE(W.Ragdoll->GetPelvisLocation(Pelvis));
+        EXPECT_FALSE(S.Terrain->IsSolidAt(Pelvis)) << C.Name << ": out of the ground at " << Pelvis.Z;
+        EXPECT_EQ(W.Ragdoll->RescueCount > 0, C.bRescue) << C.Name;
+        EXPECT_EQ(W.Ragdoll->UnstickCount > 0, !C.bRescue) << C.Name;
+    }
+}
+
 // --- Flung held items ---
+
+TEST(ZorvRagdoll, AHeldItemThatCannotBeThrownOrDroppedStaysInItsSlot)
+{
+    FRagdollSite S;
+    AZorvCharacter& W = *S.Worker;
+    W.Inventory->SetSlot(0, FZorvItemInstance::MakeTool(S.Items.Shovel));
+    W.Inventory->SetActiveSlot(0);
+    // No loose item can be spawned anywhere.
+    auto Previous = S.Site.World->Hooks.SpawnCollisionCheck;
+    S.Site.World->Hooks.SpawnCollisionCheck = [Previous](UWorld* World, AActor* Actor, ESpawnActorCollisionHandlingMethod Handling, FTransform& At) {
+        return !Cast<AZorvItemActor>(Actor) && (!Previous || Previous(World, Actor, Handling, At));
+    };
+    EXPECT_FALSE(W.Ragdoll->FlingHeldItem(FVector(800, 0, 300)));
+    EXPECT_EQ(W.Inventory->GetActiveItem().Tool.Get(), S.Items.Shovel) << "a refused fling gives the item back";
+    W.KnockDown(FVector(800, 0, 300), 2.f, true);
+    EXPECT_EQ(W.Inventory->GetActiveItem().Tool.Get(), S.Items.Shovel) << "nothing is lost";
+    S.Site.World->Hooks.SpawnCollisionCheck = Previous;
+}
 
 TEST(ZorvRagdoll, AFlungBucketIsReservedAndSpillsAnEleventhEvery008s)
 {
