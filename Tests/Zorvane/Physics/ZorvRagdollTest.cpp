@@ -485,3 +485,50 @@ TEST(ZorvGrab, TheHostRefusesAGrabOutOfReach)
     EXPECT_FALSE(S.Worker->Grab->GrabComponent(Far->Box.Get(), FName(), Far->GetActorLocation()));
     EXPECT_FALSE(S.Worker->Grab->IsGrabbing());
 }
+
+TEST(ZorvGrab, ThePromptOffersTheGrabAndThenTheCarry)
+{
+    FRagdollSite S;
+    AZorvCharacter& W = *S.Worker;
+    AZorvTestProp* Prop = S.SpawnProp(FVector(110, 0, 20), 10.f);
+    S.Run(0.2f);
+    FVector Start;
+    FVector Dir;
+    W.GetGrabView(Start, Dir);
+    S.PC->SetControlRotation((Prop->GetActorLocation() - Start).Rotation());
+    S.Run(0.3f);
+    EXPECT_EQ(W.FocusPrompt.ToString(), "[V] Grab that");
+    W.GetGrabView(Start, Dir);
+    ASSERT_TRUE(W.Grab->GrabComponent(Prop->Box.Get(), FName(), Prop->GetActorLocation()));
+    S.Run(0.1f);
+    EXPECT_EQ(W.FocusPrompt.ToString(), "Carrying that   [V] let go   [Q] throw");
+}
+
+TEST(ZorvRagdoll, AStaggerRagdollsTheUpperBodyForThreeQuartersOfASecond)
+{
+    FRagdollSite S;
+    AZorvCharacter* Mate = S.SpawnMate(FVector(300, 0, 93));
+    S.Run(0.2f);
+    Mate->Stagger(FVector(400, 0, 0));
+    S.Run(1.f / 60.f);
+    UZorvRagdollComponent& R = *Mate->Ragdoll;
+    ASSERT_EQ(R.Phase, EZorvRagdollPhase::HitReact);
+    EXPECT_EQ(R.HitReactCount, 1);
+    const UPhysicsRagdollComponent& B = *R.GetBodies();
+    for (const char* Bone : {"spine_01", "spine_03", "head", "upperarm_l", "lowerarm_r"})
+    {
+        EXPECT_TRUE(B.IsBodySimulating(B.FindBody(FName(Bone)))) << Bone << " hangs loose";
+    }
+    for (const char* Bone : {"pelvis", "thigh_l", "calf_r", "foot_l"})
+    {
+        EXPECT_FALSE(B.IsBodySimulating(B.FindBody(FName(Bone)))) << Bone << " keeps to the animation";
+    }
+    // The reaction ends at 0.75 s and its bodies go.
+    S.Run(0.8f);
+    EXPECT_EQ(R.Phase, EZorvRagdollPhase::Off);
+    EXPECT_FALSE(R.GetBodies()->HasBodies());
+    // The player's own worker never sees its own flinch.
+    S.Worker->Stagger(FVector(400, 0, 0));
+    S.Run(1.f / 60.f);
+    EXPECT_EQ(S.Worker->Ragdoll->HitReactCount, 0);
+}
