@@ -504,6 +504,19 @@ void UZorvGrabComponent::TickComponent(float DeltaTime, ELevelTick, FActorCompon
     }
     SetupInput();
     UpdatePrompt();
+    // A refused grab leaves carry mode on only while the grab key is still held.
+    if (bCarryMode && !IsGrabbing())
+    {
+        APlayerController* PC = Cast<APlayerController>(Owner->GetController());
+        if (UEnhancedInputLocalPlayerSubsystem* Local = PC ? UEnhancedInputLocalPlayerSubsystem::Get(PC) : nullptr)
+        {
+            const FInputDeviceState& Keys = Local->GetDeviceState();
+            if (!Keys.IsKeyDown(EKeys::V) && !Keys.IsKeyDown(EKeys::Gamepad_RightThumbstick))
+            {
+                SetCarryMode(false);
+            }
+        }
+    }
 }
 
 void UZorvGrabComponent::SetupInput()

@@ -532,3 +532,24 @@ TEST(ZorvRagdoll, AStaggerRagdollsTheUpperBodyForThreeQuartersOfASecond)
     S.Run(1.f / 60.f);
     EXPECT_EQ(S.Worker->Ragdoll->HitReactCount, 0);
 }
+
+TEST(ZorvGrab, TheGrabKeyGrabsAndTheThrowKeyThrows)
+{
+    FRagdollSite S;
+    AZorvCharacter& W = *S.Worker;
+    AZorvTestProp* Prop = S.SpawnProp(FVector(110, 0, 20), 10.f);
+    S.Run(0.2f);
+    FVector Start;
+    FVector Dir;
+    W.GetGrabView(Start, Dir);
+    S.PC->SetControlRotation((Prop->GetActorLocation() - Start).Rotation());
+    S.Run(0.1f);
+    W.Grab->OnGrabPressed();
+    EXPECT_TRUE(W.Grab->IsGrabbing());
+    EXPECT_EQ(W.Grab->HeldActor.Get(), Prop);
+    EXPECT_TRUE(W.Grab->bCarryMode);
+    W.Grab->OnThrowPressed();
+    EXPECT_FALSE(W.Grab->IsGrabbing());
+    EXPECT_FALSE(W.Grab->bCarryMode);
+    EXPECT_GT(Prop->Box->GetPhysicsLinearVelocity().Size(), 1000.0) << "a 10 kg prop flies at the full 1500";
+}
