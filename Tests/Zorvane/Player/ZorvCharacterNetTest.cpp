@@ -6,6 +6,8 @@
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
+#include "Engine/Physics/PhysicsRagdollComponent.h"
+#include "Zorvane/Physics/ZorvGrabComponent.h"
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
@@ -234,6 +236,32 @@ TEST_F(ZorvCharacterNetTest, AClientSeesTheHostsTumbleOfItsOwnWorker)
     // The pull leaves at most about a body's thickness between them (26 cm seen at 30 frames a second).
     EXPECT_LT(WorstAfterStart, 30.0) << "every client's body stays with the host's";
     EXPECT_GT(AnnsOwn->Ragdoll->MaxNetError, 0.f) << "the client compared itself with the samples";
+}
+
+TEST_F(ZorvCharacterNetTest, AClientGrabsADownedCrewmateThroughTheHost)
+{
+    // Bob stands beside Ann and she is knocked down; Bob's machine asks the host to grab her.
+    HostWorkers[1]->SetActorLocation(HostWorkers[0]->GetActorLocation() + FVector(150, 0, 0), false, nullptr, ETeleportType::TeleportPhysics);
+    HostWorkers[0]->KnockDown(FVector::ZeroVector, 4.f, false);
+    Pump(30);
+    AZorvCharacter* BobsOwn = CopyOn(1, HostWorkers[1]);
+    AZorvCharacter* AnnOnBobs = CopyOn(1, HostWorkers[0]);
+    ASSERT_TRUE(BobsOwn && AnnOnBobs && AnnOnBobs->Ragdoll->GetBodies());
+    FVector Pelvis;
+    ASSERT_TRUE(AnnOnBobs->Ragdoll->GetPelvisLocation(Pelvis));
+    // A stale or hostile ask is refused: a point that is not a number, a component she has not.
+    BobsOwn->Grab->ServerGrab(AnnOnBobs, FName("RagdollBodies"), FName("pelvis"), FVector(NAN, 0, 0));
+    BobsOwn->Grab->ServerGrab(AnnOnBobs, FName("NoSuchPart"), FName("pelvis"), Pelvis);
+    Pump(4);
+    EXPECT_FALSE(HostWorkers[1]->Grab->IsGrabbing());
+    BobsOwn->Grab->ServerGrab(AnnOnBobs, AnnOnBobs->Ragdoll->GetBodies()->GetFName(), FName("pelvis"), Pelvis);
+    Pump(4);
+    EXPECT_TRUE(HostWorkers[1]->Grab->IsGrabbing()) << "the host holds her";
+    EXPECT_EQ(BobsOwn->Grab->HeldActor.Get(), AnnOnBobs) << "and Bob's machine knows";
+    BobsOwn->Grab->ServerRelease(false);
+    Pump(4);
+    EXPECT_FALSE(HostWorkers[1]->Grab->IsGrabbing());
+    EXPECT_FALSE(BobsOwn->Grab->IsGrabbing());
 }
 
 TEST_F(ZorvCharacterNetTest, EveryoneWearsTheWorkerAndSeesTheOthersButNotHimself)
