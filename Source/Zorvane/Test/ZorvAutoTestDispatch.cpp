@@ -69,7 +69,8 @@ const TArray<FSelfSelectingFamily>& SelfSelectingFamilies()
 
 const TArray<const char*>& PhysicsNames()
 {
-    static const TArray<const char*> Names = {"ragdoll", "grab", "physprops", "cloth"};
+    // "ragdoll" and "grab" are built-in scenarios of their own.
+    static const TArray<const char*> Names = {"physprops", "cloth"};
     return Names;
 }
 
@@ -109,6 +110,8 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"deep"}, &ZorvScenarios::Deep},
         {{"worldgen", "worldgencheck"}, &ZorvScenarios::Worldgen},
         {{"gas"}, &ZorvScenarios::Gas},
+        {{"ragdoll"}, &ZorvScenarios::Ragdoll},
+        {{"grab"}, &ZorvScenarios::Grab},
         {{"backfill"}, &ZorvScenarios::Backfill},
         {{"groundwork"}, &ZorvScenarios::Groundwork},
         {{"load"}, nullptr},

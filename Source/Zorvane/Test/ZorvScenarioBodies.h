@@ -31,6 +31,8 @@
 //                beacon and the catalog's third page
 //   "crew"       four employees in their crew colours, name tags and tools for a group photo
 //   "gas"        gas pockets below 15 m, the scanner's flag, one cloud per breach, air drain
+//   "ragdoll"    a hard hit: the limp tumbling body, the flung bucket's spill, getting up
+//   "grab"       grabbing, carrying and throwing a shovel; dragging a downed crewmate
 //   "lookbook"   a hole, a 37 m shaft, a tunnel and ledges from nine views, and the dug
 //                ground's blend slots, wall dressing and turf lips
 //   "core"       the first minutes of play: dig, scoop, sell, buy, shaft, light, journal, save
@@ -81,6 +83,8 @@ void Gas(FZorvScenarioContext& Context);
 void Rail(FZorvScenarioContext& Context);
 void RailPair(FZorvScenarioContext& Context);
 void RailPlan(FZorvScenarioContext& Context);
+void Ragdoll(FZorvScenarioContext& Context);
+void Grab(FZorvScenarioContext& Context);
 void Lookbook(FZorvScenarioContext& Context);
 void Core(FZorvScenarioContext& Context);
 void Worldgen(FZorvScenarioContext& Context);
