@@ -351,6 +351,10 @@ void AZorvGameMode::RestartPlayer(AController* NewPlayer)
 
     const TOptional<FZorvSavedPlayer> Record = Session.Crew.Claim(PS);
     ApplySavedPlayer(Character, Record ? &*Record : nullptr, Record || Session.Crew.TakeStarterKit(PS));
+    if (!Record)
+    {
+        ArrivedWithoutRecord.push_back(NewPlayer);
+    }
     // Every working day starts in the site office: a worker who arrives starts there too.
     if (AZorvOfficeDoor* Door = AZorvOfficeDoor::Find(this))
     {
@@ -397,6 +401,30 @@ void AZorvGameMode::ApplySavedPlayer(AZorvCharacter* Character, const FZorvSaved
     Inventory->MarkChanged();
 }
 
+void AZorvGameMode::NoteCrewRenamed(APlayerController* Player)
+{
+    // A player joins under their machine's login name and takes their crew name a moment later;
+    // what they left with (or saved) is kept under the crew name, so it is looked for again once.
+    const auto It = std::find_if(ArrivedWithoutRecord.begin(), ArrivedWithoutRecord.end(),
+                                 [Player](const TWeakObjectPtr<AController>& Arrived) { return Arrived.Get() == Player; });
+    if (It == ArrivedWithoutRecord.end())
+    {
+        return;
+    }
+    ArrivedWithoutRecord.erase(It);
+    AZorvCharacter* Character = Player ? Player->GetPawn<AZorvCharacter>() : nullptr;
+    const APlayerState* PS = Player ? Player->GetPlayerState() : nullptr;
+    if (!Character || !PS)
+    {
+        return;
+    }
+    if (const TOptional<FZorvSavedPlayer> Record = Session.Crew.Claim(PS))
+    {
+        ApplySavedPlayer(Character, &*Record, true);
+        UE_LOG(LogZorvane, Log, "%s took their crew name and got back what was kept for them", Str::StripControlChars(PS->GetPlayerName()).c_str());
+    }
+}
+
 void AZorvGameMode::Logout(AController* Exiting)
 {
     if (APlayerController* PC = Cast<APlayerController>(Exiting); PC && PC->GetPlayerState())
@@ -411,6 +439,9 @@ void AZorvGameMode::Logout(AController* Exiting)
             TellCrew(Str::Printf("%s clocked out.", PC->GetPlayerState()->GetPlayerName().c_str()));
         }
     }
+    ArrivedWithoutRecord.erase(std::remove_if(ArrivedWithoutRecord.begin(), ArrivedWithoutRecord.end(),
+                                              [Exiting](const TWeakObjectPtr<AController>& Arrived) { return !Arrived.Get() || Arrived.Get() == Exiting; }),
+                               ArrivedWithoutRecord.end());
     Super::Logout(Exiting);
     UpdateSessionInfo();
 }

@@ -102,6 +102,7 @@ public:
     /// of SlotName with a thumbnail and a queued write. After the exit save it only logs that it
     /// skipped and returns whether that exit save reached the disk. Returns SaveWorld's result.
     bool SaveSite(bool bNotify) override;
+    void NoteCrewRenamed(APlayerController* Player) override;
     /// The game state's deepest depth, for the co-op advert (0 without a game state).
     float GetDeepestMetres() const override;
     /// The final save of the session (ReasonText names the exit event for the log). Runs once,
@@ -132,6 +133,9 @@ public:
     /// Equips Character from Record, or with the starter kit when Record is null (an empty
     /// hotbar without bStarterKit).
     void ApplySavedPlayer(AZorvCharacter* Character, const FZorvSavedPlayer* Record, bool bStarterKit = true);
+    /// Players whose arrival found no record under the name they came with: their first crew
+    /// name gets one more look (NoteCrewRenamed).
+    TArray<TWeakObjectPtr<AController>> ArrivedWithoutRecord;
 
     /// Refreshes the advertised session's day and crew (listen server only).
     void UpdateSessionInfo();

@@ -239,6 +239,10 @@ void AZorvPlayerController::ServerSetCrewName_Implementation(const FString& InNa
         return;
     }
     State->SetPlayerName(Clean);
+    if (IZorvSiteCommands* Commands = IZorvSiteCommands::Find(GetWorld()))
+    {
+        Commands->NoteCrewRenamed(this);
+    }
     if (IsHostController())
     {
         if (IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld()))

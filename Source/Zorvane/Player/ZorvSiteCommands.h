@@ -22,4 +22,8 @@ public:
     virtual bool HandleLoadCommand(APlayerController* Sender, const FString& Slot) = 0;
     /// The session's everyday save of its own slot.
     virtual bool SaveSite(bool bNotify) = 0;
+    /// A player just took their crew name (their machine sends it once it has joined). A player
+    /// who arrived under another name and found nothing kept for them gets what is kept under
+    /// the new name: the kit they left with, or their saved record.
+    virtual void NoteCrewRenamed(APlayerController* Player) { (void)Player; }
 };

@@ -842,3 +842,29 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 343256717u) << "the save file's bytes changed";
 }
 } // namespace
+
+TEST_F(ZorvGameModeTest, AWorkerWhoJoinsUnderTheLoginNameGetsTheKitKeptUnderTheirCrewName)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    // First visit: joins as "Ann" (the machine's login name), then takes the crew name "Bev".
+    APlayerController* Ann = Join(GameMode, "Ann");
+    Ann->GetPlayerState()->SetPlayerName("Bev");
+    GameMode->NoteCrewRenamed(Ann);
+    Ann->GetPawn<AZorvCharacter>()->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
+    GameMode->Logout(Ann);
+    ASSERT_EQ(GameMode->Session.Crew.RejoinKits.count("Bev"), 1u);
+
+    // Back under the login name: nothing is kept under "Ann"; the crew name finds the kit.
+    APlayerController* Back = Join(GameMode, "Ann");
+    EXPECT_NE(SlotTool(Back, 1), FName("Drill"));
+    Back->GetPlayerState()->SetPlayerName("Bev");
+    GameMode->NoteCrewRenamed(Back);
+    EXPECT_EQ(SlotTool(Back, 1), FName("Drill"));
+    EXPECT_EQ(GameMode->Session.Crew.RejoinKits.count("Bev"), 0u) << "the kit is used once";
+
+    // A second rename finds nothing more to give.
+    Back->GetPawn<AZorvCharacter>()->Inventory->SetSlot(1, FZorvItemInstance());
+    GameMode->NoteCrewRenamed(Back);
+    EXPECT_NE(SlotTool(Back, 1), FName("Drill"));
+}
