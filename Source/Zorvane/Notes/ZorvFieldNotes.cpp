@@ -198,6 +198,7 @@ void UZorvFieldNotes::Tick(double Now, float DeltaSeconds)
         FrameHistory.pop_front();
     }
     UpdateHeartbeat(Now);
+    TickForms(Now);
     if (NextRescanTime > 0 && Now >= NextRescanTime)
     {
         NextRescanTime = -1;
@@ -487,8 +488,3 @@ void UZorvFieldNotes::OnCrashReportFiled(const FString& Id)
     SendNext();
 }
 
-void UZorvFieldNotes::OpenSignIn(int32 Reason)
-{
-    // The sign-in form is drawn by the form layer; until it is here, say why nothing opened.
-    UE_LOG(LogZorvane, Log, "FieldNotes: the sign-in form (reason %d) is not part of this build", Reason);
-}

@@ -693,7 +693,7 @@ void AZorvPlayerController::OpenBotPanel(AZorvCollectorBot* Bot)
 
 bool AZorvPlayerController::WantsMouseCursor() const
 {
-    return bShowMouseCursor || OpenTerminalActor.Get() || BotPanelBot.Get() || bPauseMenuOpen || bHandbookOpen || bLockerOpen || ReportShowing();
+    return bShowMouseCursor || bFieldNoteOpen || OpenTerminalActor.Get() || BotPanelBot.Get() || bPauseMenuOpen || bHandbookOpen || bLockerOpen || ReportShowing();
 }
 
 void AZorvPlayerController::NoteLeftMouse(bool bDown)
@@ -775,7 +775,7 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         // frame still acts once, and so does a held key.
         for (const FInputKeyEvent& Event : Device.TakeKeyEventsSince(KeyEventMark))
         {
-            if (!Event.bPressed)
+            if (!Event.bPressed || bFieldNoteOpen)
             {
                 continue;
             }
