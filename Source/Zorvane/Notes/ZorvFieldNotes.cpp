@@ -10,9 +10,11 @@
 #include "Engine/Core/Ticker.h"
 #include "Engine/Object/Class.h"
 #include "Engine/World/GameInstance.h"
+#include "Engine/World/HUD.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Notes/ZorvHttpRequest.h"
 #include "Zorvane/Notes/ZorvLogCapture.h"
+#include "Zorvane/UI/ZorvUIContext.h"
 #include "Zorvane/ZorvLog.h"
 
 ZCLASS_IMPL(UZorvFieldNotes)
@@ -78,6 +80,7 @@ UZorvFieldNotes::~UZorvFieldNotes()
     // A game instance freed without its shutdown must not leave the log or the ticker calling
     // into an object that is gone.
     FTSTicker::GetCoreTicker().RemoveTicker(TickHandle);
+    AHUD::OnPostRender.Remove(PostRenderHandle);
     if (LogCapture)
     {
         FLog::RemoveOutputDevice(LogCapture.get());
@@ -136,6 +139,7 @@ void UZorvFieldNotes::Initialize(FSubsystemCollectionBase& Collection)
     }
     const double Start = FPlatformTime::Seconds();
     NextRescanTime = Start + 4;
+    PostRenderHandle = AHUD::OnPostRender.AddLambda([this](AHUD* HUD) { DrawForms(HUD); });
     TickHandle = FTSTicker::GetCoreTicker().AddTicker(
         [this](float DeltaSeconds) {
             Tick(FPlatformTime::Seconds(), DeltaSeconds);
@@ -174,6 +178,7 @@ void UZorvFieldNotes::Deinitialize()
     }
     HeartbeatRequests.clear();
     FTSTicker::GetCoreTicker().RemoveTicker(TickHandle);
+    AHUD::OnPostRender.Remove(PostRenderHandle);
     if (InFlightRequest)
     {
         // The item stays pending; the next run sends it again.

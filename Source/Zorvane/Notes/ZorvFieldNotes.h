@@ -28,8 +28,12 @@
 #include <atomic>
 #include <deque>
 
+class AHUD;
+class FInputDeviceState;
+class FRenderTexture;
 class FZorvHttpRequest;
 class FZorvLogCapture;
+struct FZorvUIContext;
 class APlayerController;
 class UWorld;
 
@@ -262,6 +266,27 @@ public:
     void ReleaseFormInput();
     void CloseModalForm();
 
+    // --- The keyboard catcher and the drawing hook ---
+    /// Sees a press before the game does (the controllers hand each one here first): while a
+    /// form is open it goes to the form and the game never sees it; otherwise only F8 is taken.
+    /// Mouse presses carry the device's cursor position. True when the press was used.
+    bool PreProcessKey(const FKey& Key, const FInputDeviceState& Device);
+    /// The text typed since the last call, for the open form (read either way, so nothing
+    /// typed before a form opened lands in it).
+    void TakeTypedText(const FInputDeviceState& Device);
+    uint64 TextMark = 0;
+    /// Draws the open form, or the filed-note stamp, over HUD (the local player's).
+    void DrawForms(AHUD* HUD);
+    void DrawNoteForm();
+    void DrawSignInForm();
+    void DrawFiledStamp();
+    void DrawTextBox(float X, float Y, float Width, int32 VisibleLines, FStringView Placeholder1, FStringView Placeholder2);
+    bool DrawFormButton(const FString& Label, const FString& ControlId, float X, float Y, float Width, float Height, bool bPrimary);
+    static const TArray<FString>& GetCategoryLabels();
+    TUniquePtr<FZorvUIContext> FormUI;
+    /// The thumbnail of the ready photo, made on the game thread.
+    TSharedPtr<FRenderTexture> Thumb;
+
     // --- Form text editing ---
     FString ModalText;
     int32 NoteCaret = 0;          ///< byte index into NoteText, always on a character boundary
@@ -397,6 +422,7 @@ private:
     static void WaitForFilingsAtShutdown();
 
     FDelegateHandle TickHandle;
+    FDelegateHandle PostRenderHandle;
     bool bDeinitializing = false;
     bool bSaidNoEndpoint = false;
     int32 FilingCount = 0;

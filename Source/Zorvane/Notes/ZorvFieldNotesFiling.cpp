@@ -155,6 +155,7 @@ void UZorvFieldNotes::OpenNoteForm()
     UWorld* World = GetWorld();
     NoteContext = std::make_shared<FZorvJson>(CaptureContext(World, GameInstance ? GameInstance->GetFirstLocalPlayerController(World) : nullptr));
     NotePhoto.reset();
+    Thumb.reset();
     NoteCaret = 0;
     bDiscardArmed = false;
     FocusId.clear();
@@ -211,6 +212,7 @@ bool UZorvFieldNotes::FileNote()
     NoteText.clear();
     NoteCaret = 0;
     NotePhoto.reset();
+    Thumb.reset();
     LogGather.reset();
     NoteContext.reset();
     LastFiledTime = Now;

@@ -394,6 +394,7 @@ void UZorvFieldNotes::DiscardNote()
     NoteText.clear();
     NoteCaret = 0;
     NotePhoto.reset();
+    Thumb.reset();
     LogGather.reset();
 }
 

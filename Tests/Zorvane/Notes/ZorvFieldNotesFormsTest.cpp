@@ -2,6 +2,7 @@
 
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Image/JpegCodec.h"
+#include "Engine/Input/InputDeviceState.h"
 #include "Zorvane/Notes/ZorvNotesTestSupport.h"
 
 namespace
@@ -263,6 +264,35 @@ TEST_F(ZorvFieldNotesFormsTest, SignInStoresATrimmedNameRefusesABlankOneAndSkipR
     Notes->HandleFormClick("SL_Skip");
     EXPECT_EQ(Notes->ModalForm, 0);
     EXPECT_TRUE(FZorvTester::Get().bAskedF8);
+}
+
+TEST_F(ZorvFieldNotesFormsTest, TheCatcherTakesF8ThenEveryPressAndTheTypedTextOfAnOpenForm)
+{
+    FZorvTester::Get().bAskedF8 = true;
+    FInputDeviceState Device;
+    Device.InputText("before");
+    Notes->TakeTypedText(Device); // typed with no form open: dropped
+    EXPECT_FALSE(Notes->PreProcessKey(EKeys::W, Device));
+    ASSERT_TRUE(Notes->PreProcessKey(EKeys::F8, Device));
+    ASSERT_EQ(Notes->NoteFormState, 2);
+    EXPECT_TRUE(Notes->PreProcessKey(EKeys::W, Device)); // the game never sees it
+    Device.InputText("hi ð");
+    Notes->TakeTypedText(Device);
+    EXPECT_EQ(Notes->NoteText, "hi ð");
+    Device.InputKey(EKeys::LeftShift, true);
+    EXPECT_TRUE(Notes->PreProcessKey(EKeys::Tab, Device));
+    EXPECT_EQ(Notes->CategoryIndex, 11);
+    Device.InputKey(EKeys::LeftShift, false);
+    Device.InputKey(EKeys::LeftControl, true);
+    Device.InputText("x"); // a Control chord is no text
+    Notes->TakeTypedText(Device);
+    EXPECT_EQ(Notes->NoteText, "hi ð");
+    Device.InputKey(EKeys::LeftControl, false);
+    EXPECT_TRUE(Notes->PreProcessKey(EKeys::Escape, Device));
+    EXPECT_TRUE(Notes->bDiscardArmed);
+    EXPECT_TRUE(Notes->PreProcessKey(EKeys::Escape, Device));
+    EXPECT_EQ(Notes->NoteFormState, 0);
+    EXPECT_TRUE(Notes->NoteText.empty());
 }
 
 /// A frame whose every pixel is noise: JPEG cannot shrink it much.
