@@ -147,11 +147,12 @@ void UZorvFieldNotes::Initialize(FSubsystemCollectionBase& Collection)
         },
         0.f);
 
+    FindUnansweredCrashes();
     const int32 Purged = PurgeAcceptedNotes(FDateTime::UtcNow());
     const int32 Waiting = int32(FFileManager::Get().FindFiles(GetPendingDir(), "*.json").size());
     const bool bNoTestUrl = IsSelfTestWithoutEndpoint();
     UE_LOG(LogZorvane, Log, "FieldNotes: F8 ready; notes go to %s (%d waiting from before, %d crash report(s) not answered yet)%s",
-           FZorvHttpRequest::LoggableUrl(GetEndpointUrl("notes")).c_str(), Waiting, 0, bNoTestUrl ? "; an autotest without a test URL sends nothing" : "");
+           FZorvHttpRequest::LoggableUrl(GetEndpointUrl("notes")).c_str(), Waiting, int32(UnansweredCrashes.size()), bNoTestUrl ? "; an autotest without a test URL sends nothing" : "");
     if (Purged > 0)
     {
         UE_LOG(LogZorvane, Log, "FieldNotes: %d delivered note(s) past their keeping time removed", Purged);
@@ -204,6 +205,7 @@ void UZorvFieldNotes::Tick(double Now, float DeltaSeconds)
     }
     UpdateHeartbeat(Now);
     TickForms(Now);
+    UpdateCrashPrompt(Now);
     if (NextRescanTime > 0 && Now >= NextRescanTime)
     {
         NextRescanTime = -1;
@@ -392,6 +394,7 @@ void UZorvFieldNotes::OnUploadReply(const FZorvHttpRequest& Request, bool bConne
     if (Code == 200 || Code == 201)
     {
         ++SentCount;
+        MarkCrashFolderSent(Id);
         MoveNoteFiles(GetPendingDir(), GetNotesDir(), Id);
         UE_LOG(LogZorvane, Display, "FieldNotes: %s sent (HTTP %d)", Id.c_str(), Code);
         SendNext();

@@ -199,6 +199,35 @@ public:
     /// A crash report's files are written: it goes to the head of the queue.
     void OnCrashReportFiled(const FString& Id);
 
+    // --- Crash reports ---
+    /// Full paths of the crash folders nobody answered yet, sorted ignoring case.
+    TArray<FString> UnansweredCrashes;
+    static FString CrashesDir();
+    /// Folders of CrashesDir with a crash context, no marker, at most 30 days old, not the editor's.
+    void FindUnansweredCrashes();
+    /// Every tick: the launch sign-in, then the crash prompt, a few seconds into the first map.
+    void UpdateCrashPrompt(double Now);
+    /// SEND: one pending report per waiting folder (the scrubbed context and log; this platform
+    /// leaves no minidump). A folder is marked sent only once the service accepted its report.
+    void FileCrashReports(const FString& Text);
+    /// Writes "ZorvHandled.txt" ("sent" or "not sent" and the UTC time) into Folder.
+    static bool WriteHandledMarker(const FString& Folder, bool bSent);
+    void DrawCrashForm();
+    /// Unpacks one gzip member into text; false for bytes that are not gzip, do not unpack, or
+    /// claim (or unpack to) more than GunzipMaxBytes.
+    static bool GunzipText(const TArray<uint8>& Bytes, FString& OutText);
+    static constexpr int64 GunzipMaxBytes = 83886080;
+    /// The text between the first <Tag> (found ignoring case) and the next </Tag>.
+    static FString XmlElementText(FStringView Xml, FStringView Tag);
+    /// The service accepted pending item Id: when it is a crash report, its crash folder (only
+    /// one inside CrashesDir) gets its "sent" marker.
+    static void MarkCrashFolderSent(const FString& Id);
+    /// The crash folders whose reports wait in the pending folder (not offered twice).
+    static TArray<FString> PendingCrashFolders();
+    TWeakObjectPtr<UWorld> PromptWorld;
+    double PromptWorldStart = 0;
+    bool bCrashPromptAsked = false;
+
     // --- The open note ---
     uint8 NoteFormState = 0;
     FString NoteId;

@@ -152,7 +152,14 @@ void UZorvFieldNotes::DrawForms(AHUD* HUD)
     if (ModalForm != 0)
     {
         Ui.FillRect(-FormOffsetX / FormScale, 0, Ui.ScreenWidth(), 1080, At(Black, 0.55f));
-        DrawSignInForm();
+        if (ModalForm == 2)
+        {
+            DrawCrashForm();
+        }
+        else
+        {
+            DrawSignInForm();
+        }
         Ui.DrawFocusRing();
     }
     else if (NoteFormState == 2)

@@ -331,7 +331,11 @@ bool UZorvFieldNotes::ModalOk()
         Tester.Save();
         UE_LOG(LogZorvane, Log, "FieldNotes: signed in as a playtester");
     }
-    else if (ModalForm == 0)
+    else if (ModalForm == 2)
+    {
+        FileCrashReports(FString(Str::Trim(ModalText)));
+    }
+    else
     {
         return false;
     }
@@ -347,6 +351,15 @@ void UZorvFieldNotes::ModalSkip()
         Tester.bAskedLaunch = true;
         Tester.bAskedF8 = Tester.bAskedF8 || SignInReason == 1;
         Tester.Save();
+    }
+    if (ModalForm == 2)
+    {
+        for (const FString& Folder : UnansweredCrashes)
+        {
+            WriteHandledMarker(Folder, false);
+        }
+        UE_LOG(LogZorvane, Log, "FieldNotes: %d crash report(s) not sent (the player said no)", int32(UnansweredCrashes.size()));
+        UnansweredCrashes.clear();
     }
     if (ModalForm != 0)
     {
