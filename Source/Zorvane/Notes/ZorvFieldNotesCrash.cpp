@@ -12,6 +12,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/Async.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Engine/Render/GameViewport.h"
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
@@ -159,7 +160,10 @@ void UZorvFieldNotes::UpdateCrashPrompt(double Now)
         PromptWorld = World;
         PromptWorldStart = Now;
     }
-    if (IsSelfTestRun() || ModalForm != 0 || NoteFormState != 0 || !GameInstance || !World)
+    // Nobody sits at an offscreen or headless run (tools, CI): no one would answer a prompt.
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    const bool bWindow = Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Window;
+    if (IsSelfTestRun() || !bWindow || ModalForm != 0 || NoteFormState != 0 || !GameInstance || !World)
     {
         return;
     }

@@ -97,11 +97,50 @@ bool AZorvAutoTest::StepFieldNote(AZorvCharacter* Character, AZorvPlayerControll
         if (Notes->NotesBeingFiled() == 0 && NoteOnDisk(Notes->LastFiledId))
         {
             Check(true, "the filed note is written to disk");
-            Finish();
+            // The sign-in card as the settings page opens it.
+            Notes->OpenSignIn(2);
+            Device.InputText("Kim");
+            NextStep();
         }
         else if (After(20.0f))
         {
             Check(false, "the filed note is written to disk");
+            Finish();
+        }
+        break;
+    case 5:
+        if (AtTime(0.5f))
+        {
+            Check(Notes->ModalForm == 1 && Notes->ModalText == "Kim", "the sign-in card takes the typed name");
+            Shot("signin");
+        }
+        if (AtTime(1.0f))
+        {
+            ZorvUI::SimulateKeyPress(EKeys::Escape);
+        }
+        if (After(1.5f))
+        {
+            Check(Notes->ModalForm == 0 && !Notes->bInputHeld, "Escape cancels the sign-in card and gives the input back");
+            // A crash form over the site, for a folder the run makes itself.
+            const FString Folder = FPaths::Combine(UZorvFieldNotes::CrashesDir(), "ScenarioCrash");
+            FFileManager::Get().MakeDirectory(Folder);
+            FFileManager::Get().SaveStringToFile("<Ctx><EngineMode>Game</EngineMode></Ctx>", FPaths::Combine(Folder, "CrashContext.runtime-xml"));
+            Notes->FindUnansweredCrashes();
+            Notes->ModalForm = 2;
+            Notes->CaptureFormInput();
+            NextStep();
+        }
+        break;
+    case 6:
+        if (AtTime(0.5f))
+        {
+            Shot("crash");
+            ZorvUI::SimulateKeyPress(EKeys::Escape);
+        }
+        if (After(1.0f))
+        {
+            const FString Marker = FPaths::Combine(UZorvFieldNotes::CrashesDir(), "ScenarioCrash/ZorvHandled.txt");
+            Check(Notes->ModalForm == 0 && FFileManager::Get().FileExists(Marker), "DON'T SEND marks the crash folder answered");
             Finish();
         }
         break;
