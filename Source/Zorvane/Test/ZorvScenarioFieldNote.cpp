@@ -63,7 +63,8 @@ bool AZorvAutoTest::StepFieldNote(AZorvCharacter* Character, AZorvPlayerControll
         }
         break;
     case 1:
-        if (After(1.0f))
+        // The photo is encoded on the thread pool against the wall clock: wait for it.
+        if (After(1.0f) && (Notes->HasPhoto() || After(30.0f)))
         {
             Check(Notes->NoteText == "The ladder wobbles \xC3\xA9", "typed text lands in the note");
             Check(Notes->HasPhoto() && Notes->GetPhotoBytes() > 0, "the note has its photo");
