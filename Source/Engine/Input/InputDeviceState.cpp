@@ -223,3 +223,25 @@ void FInputDeviceState::ReleaseAll()
     Axes.clear();
     MouseDX = MouseDY = WheelSteps = 0;
 }
+
+void FInputDeviceState::InputText(const FString& Text)
+{
+    TextEvents.push_back(Text);
+    ++TextEventsEnd;
+    while (TextEvents.size() > size_t(MaxKeptKeyEvents))
+    {
+        TextEvents.pop_front();
+    }
+}
+
+TArray<FString> FInputDeviceState::TakeTextSince(uint64& InOutMark) const
+{
+    const uint64 First = TextEventsEnd - TextEvents.size();
+    TArray<FString> Out;
+    for (uint64 I = InOutMark > First ? InOutMark : First; I < TextEventsEnd; ++I)
+    {
+        Out.push_back(TextEvents[size_t(I - First)]);
+    }
+    InOutMark = TextEventsEnd;
+    return Out;
+}

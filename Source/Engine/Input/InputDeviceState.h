@@ -53,6 +53,11 @@ public:
     TArray<FInputKeyEvent> TakeKeyEventsSince(uint64& InOutMark) const;
     static constexpr int32 MaxKeptKeyEvents = 256;
 
+    /// Typed text (UTF-8) from the platform, in the order it came, for text fields; readers
+    /// keep a mark as with key events. The last MaxKeptKeyEvents pieces are kept.
+    void InputText(const FString& Text);
+    TArray<FString> TakeTextSince(uint64& InOutMark) const;
+
     /// Ends a tick: clears per-tick mouse movement, wheel pulses and tap memory.
     void EndTick();
     /// Releases everything (focus lost); each held button queues its release.
@@ -74,6 +79,8 @@ private:
     std::deque<FInputKeyEvent> KeyEvents;
     /// How many key events were ever queued (the mark just past the newest).
     uint64 KeyEventsEnd = 0;
+    std::deque<FString> TextEvents;
+    uint64 TextEventsEnd = 0;
     float MouseDX = 0, MouseDY = 0, WheelSteps = 0;
     float MouseX = -1, MouseY = -1;
 };

@@ -1102,6 +1102,9 @@ bool FNetDriver::IsRelevant(const FReplicatedObject& Entry, const FNetConnection
 
 void FNetDriver::SerializeCurrent(UObject* Object, TArray<UObject*>& OutParts, TArray<TArray<TArray<uint8>>>& OutValues) const
 {
+    // A replicated reference to a replicated object travels as its net id, so each machine reads
+    // it as its own copy; by path it could name the wrong one, or cost a search of every object.
+    const FScopedObjectReferenceMap References(CallReferences.get());
     GatherParts(Object, OutParts);
     OutValues.resize(OutParts.size());
     for (size_t PartIndex = 0; PartIndex < OutParts.size(); ++PartIndex)
@@ -1461,6 +1464,7 @@ bool FNetDriver::ReceiveDestroy(FArchiveReader& Ar)
 
 bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFunction<void()>& BeforeNotify)
 {
+    const FScopedObjectReferenceMap References(CallReferences.get());
     struct FIncoming
     {
         UObject* Part = nullptr;

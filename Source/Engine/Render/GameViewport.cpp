@@ -156,6 +156,7 @@ bool FGameViewport::Draw(UWorld* World)
             }
             HUD->Canvas = &Canvas;
             HUD->PostRender();
+            AHUD::OnPostRender.Broadcast(HUD);
             HUD->Canvas = nullptr;
         }
     }
@@ -182,7 +183,12 @@ FPlatformEvents FGameViewport::PumpEvents(FInputDeviceState& Device)
     {
         Bridge = std::make_unique<FSdlInputBridge>();
     }
-    return Bridge->Pump(Device);
+    FPlatformEvents Events = Bridge->Pump(Device);
+    for (const FString& Text : Events.TextInput)
+    {
+        Device.InputText(Text);
+    }
+    return Events;
 }
 
 void FGameViewport::SetRelativeMouseMode(bool bEnabled)

@@ -2,6 +2,7 @@
 // AHUD: the local player's interface. The renderer sets Canvas for the frame and calls
 // PostRender, which calls DrawHUD when the HUD is shown. Headless runs never draw.
 
+#include "Engine/Core/Delegate.h"
 #include "Engine/Core/Math/Vector2D.h"
 #include "Engine/World/Actor.h"
 #include "Engine/World/HitBoxList.h"
@@ -20,6 +21,9 @@ public:
     virtual void DrawHUD() {}
     /// Called by the renderer once per frame with Canvas set.
     virtual void PostRender();
+    /// Broadcast after each HUD's PostRender while its Canvas is still set: what draws over
+    /// whatever HUD the player has (the field-note forms). Game thread only.
+    static inline TMulticastDelegate<void(AHUD*)> OnPostRender;
     void ShowHUD() { bShowHUD = !bShowHUD; }
 
     APlayerController* GetOwningPlayerController() const;

@@ -1,5 +1,6 @@
 #include "Zorvane/Core/ZorvFieldNotesWorld.h"
 
+#include "Engine/World/GameStateBase.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvDepth.h"
@@ -202,4 +203,31 @@ bool FZorvFieldNotesWorld::ShowFirstNoteLine(UWorld* World) const
     State->MulticastRadioLine_Implementation(EZorvRadioSpeaker::Duruda, FName("FieldNote"), AZorvGameState::SpeakerLabel(EZorvRadioSpeaker::Duruda),
                                              "Field note received. It goes in the binder marked READ EVENTUALLY. It's a big binder. Keep them coming.", false);
     return true;
+}
+
+bool FZorvFieldNotesWorld::HoldFormInput(UWorld* World, APlayerController* Controller, bool bHold, bool bPausedByForm) const
+{
+    AZorvPlayerController* Game = Cast<AZorvPlayerController>(Controller);
+    if (!Game)
+    {
+        return false;
+    }
+    Game->bFieldNoteOpen = bHold;
+    // Only a solo site stops for the form: on a co-op site the crew keeps working.
+    const AGameStateBase* State = World ? World->GetGameState() : nullptr;
+    const bool bSolo = Game->HasAuthority() && State && State->PlayerArray.size() <= 1;
+    if (bHold)
+    {
+        if (bSolo && !Game->IsPaused())
+        {
+            Game->SetPause(true);
+            return Game->IsPaused();
+        }
+        return false;
+    }
+    if (bPausedByForm && Game->IsPaused() && !Game->bPauseMenuOpen)
+    {
+        Game->SetPause(false);
+    }
+    return false;
 }

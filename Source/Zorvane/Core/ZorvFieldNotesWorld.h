@@ -13,6 +13,8 @@ public:
     FZorvNotesPlay ReadPlay(UWorld* World, APlayerController* Controller, bool bForContext) const override;
     /// The first-note radio line from the site dispatcher, on this machine only.
     bool ShowFirstNoteLine(UWorld* World) const override;
+    /// Shows the cursor for the form (the worker's tools and looking stop) and pauses a solo site.
+    bool HoldFormInput(UWorld* World, APlayerController* Controller, bool bHold, bool bPausedByForm) const override;
     /// The site clock of the context: 07:00 at the start of a shift, 19:00 at its end.
     static FString SiteClock(float ShiftSecondsRemaining, float ShiftLengthSeconds);
     /// A pitch in degrees brought into (-180, 180].

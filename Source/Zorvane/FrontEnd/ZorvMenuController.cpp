@@ -328,9 +328,16 @@ void AZorvMenuController::PollKeys()
         return Keys;
     }();
     bShiftDown = Device.IsKeyDown(EKeys::LeftShift) || Device.IsKeyDown(EKeys::RightShift);
+    UZorvFieldNotes* Notes = UZorvFieldNotes::Get(this);
+    if (Notes)
+    {
+        Notes->TakeTypedText(Device);
+    }
     for (const FInputKeyEvent& Event : Device.TakeKeyEventsSince(KeyEventMark))
     {
-        if (!Event.bPressed || std::find(Watched.begin(), Watched.end(), Event.Key) == Watched.end())
+        // The field notes see every press first: F8 opens a note, an open form takes all.
+        if (!Event.bPressed || (Notes && Notes->PreProcessKey(Event.Key, Device)) ||
+            std::find(Watched.begin(), Watched.end(), Event.Key) == Watched.end())
         {
             continue;
         }

@@ -10,9 +10,11 @@
 #include "Engine/Core/Ticker.h"
 #include "Engine/Object/Class.h"
 #include "Engine/World/GameInstance.h"
+#include "Engine/World/HUD.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Notes/ZorvHttpRequest.h"
 #include "Zorvane/Notes/ZorvLogCapture.h"
+#include "Zorvane/UI/ZorvUIContext.h"
 #include "Zorvane/ZorvLog.h"
 
 ZCLASS_IMPL(UZorvFieldNotes)
@@ -78,6 +80,7 @@ UZorvFieldNotes::~UZorvFieldNotes()
     // A game instance freed without its shutdown must not leave the log or the ticker calling
     // into an object that is gone.
     FTSTicker::GetCoreTicker().RemoveTicker(TickHandle);
+    AHUD::OnPostRender.Remove(PostRenderHandle);
     if (LogCapture)
     {
         FLog::RemoveOutputDevice(LogCapture.get());
@@ -136,6 +139,7 @@ void UZorvFieldNotes::Initialize(FSubsystemCollectionBase& Collection)
     }
     const double Start = FPlatformTime::Seconds();
     NextRescanTime = Start + 4;
+    PostRenderHandle = AHUD::OnPostRender.AddLambda([this](AHUD* HUD) { DrawForms(HUD); });
     TickHandle = FTSTicker::GetCoreTicker().AddTicker(
         [this](float DeltaSeconds) {
             Tick(FPlatformTime::Seconds(), DeltaSeconds);
@@ -143,11 +147,12 @@ void UZorvFieldNotes::Initialize(FSubsystemCollectionBase& Collection)
         },
         0.f);
 
+    FindUnansweredCrashes();
     const int32 Purged = PurgeAcceptedNotes(FDateTime::UtcNow());
     const int32 Waiting = int32(FFileManager::Get().FindFiles(GetPendingDir(), "*.json").size());
     const bool bNoTestUrl = IsSelfTestWithoutEndpoint();
     UE_LOG(LogZorvane, Log, "FieldNotes: F8 ready; notes go to %s (%d waiting from before, %d crash report(s) not answered yet)%s",
-           FZorvHttpRequest::LoggableUrl(GetEndpointUrl("notes")).c_str(), Waiting, 0, bNoTestUrl ? "; an autotest without a test URL sends nothing" : "");
+           FZorvHttpRequest::LoggableUrl(GetEndpointUrl("notes")).c_str(), Waiting, int32(UnansweredCrashes.size()), bNoTestUrl ? "; an autotest without a test URL sends nothing" : "");
     if (Purged > 0)
     {
         UE_LOG(LogZorvane, Log, "FieldNotes: %d delivered note(s) past their keeping time removed", Purged);
@@ -174,6 +179,7 @@ void UZorvFieldNotes::Deinitialize()
     }
     HeartbeatRequests.clear();
     FTSTicker::GetCoreTicker().RemoveTicker(TickHandle);
+    AHUD::OnPostRender.Remove(PostRenderHandle);
     if (InFlightRequest)
     {
         // The item stays pending; the next run sends it again.
@@ -198,6 +204,8 @@ void UZorvFieldNotes::Tick(double Now, float DeltaSeconds)
         FrameHistory.pop_front();
     }
     UpdateHeartbeat(Now);
+    TickForms(Now);
+    UpdateCrashPrompt(Now);
     if (NextRescanTime > 0 && Now >= NextRescanTime)
     {
         NextRescanTime = -1;
@@ -386,6 +394,7 @@ void UZorvFieldNotes::OnUploadReply(const FZorvHttpRequest& Request, bool bConne
     if (Code == 200 || Code == 201)
     {
         ++SentCount;
+        MarkCrashFolderSent(Id);
         MoveNoteFiles(GetPendingDir(), GetNotesDir(), Id);
         UE_LOG(LogZorvane, Display, "FieldNotes: %s sent (HTTP %d)", Id.c_str(), Code);
         SendNext();
@@ -487,8 +496,3 @@ void UZorvFieldNotes::OnCrashReportFiled(const FString& Id)
     SendNext();
 }
 
-void UZorvFieldNotes::OpenSignIn(int32 Reason)
-{
-    // The sign-in form is drawn by the form layer; until it is here, say why nothing opened.
-    UE_LOG(LogZorvane, Log, "FieldNotes: the sign-in form (reason %d) is not part of this build", Reason);
-}

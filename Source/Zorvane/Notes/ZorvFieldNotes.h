@@ -15,6 +15,10 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/DateTime.h"
 #include "Engine/Core/Delegate.h"
+#include "Engine/Core/Math/IntPoint.h"
+#include "Engine/Core/Math/Vector2D.h"
+#include "Engine/Image/Image.h"
+#include "Engine/Input/InputKey.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/GameInstanceSubsystem.h"
 #include "Zorvane/Notes/ZorvTester.h"
@@ -24,8 +28,12 @@
 #include <atomic>
 #include <deque>
 
+class AHUD;
+class FInputDeviceState;
+class FRenderTexture;
 class FZorvHttpRequest;
 class FZorvLogCapture;
+struct FZorvUIContext;
 class APlayerController;
 class UWorld;
 
@@ -51,7 +59,25 @@ struct FZorvNotePhoto
     int32 Quality = 0;
     int32 FrameWidth = 0;
     int32 FrameHeight = 0;
+    FImage Thumb;            ///< at most ThumbMaxWidth wide; empty when no picture was made
     std::atomic<bool> bDone{false};
+};
+
+/// One key press handed to an open form, with the modifiers held at the time.
+struct FZorvFormKey
+{
+    FKey Key;
+    bool bShift = false;
+    bool bControl = false;
+    bool bAlt = false;
+    bool bRepeat = false;
+};
+
+/// A control of the last drawn form frame, in the UI kit's virtual units.
+struct FZorvFormHitBox
+{
+    FString Id;
+    float Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
 /// What the heartbeat and the context snapshot read of the play on a site. The site folders
@@ -91,6 +117,14 @@ public:
     virtual FZorvNotesPlay ReadPlay(UWorld* World, APlayerController* Controller, bool bForContext) const = 0;
     /// Shows the first-note radio line on this machine only; false where no site game runs.
     virtual bool ShowFirstNoteLine(UWorld* World) const = 0;
+    /// An open form takes (bHold) or gives back the local player's input: the cursor shows,
+    /// the game ignores keys and clicks, and a solo site pauses. Taking answers whether the form
+    /// paused the site; giving back unpauses when bPausedByForm and the player did not pause it.
+    virtual bool HoldFormInput(UWorld* World, APlayerController* Controller, bool bHold, bool bPausedByForm = false) const
+    {
+        (void)World, (void)Controller, (void)bHold, (void)bPausedByForm;
+        return false;
+    }
 };
 
 class UZorvFieldNotes : public UGameInstanceSubsystem
@@ -165,6 +199,35 @@ public:
     /// A crash report's files are written: it goes to the head of the queue.
     void OnCrashReportFiled(const FString& Id);
 
+    // --- Crash reports ---
+    /// Full paths of the crash folders nobody answered yet, sorted ignoring case.
+    TArray<FString> UnansweredCrashes;
+    static FString CrashesDir();
+    /// Folders of CrashesDir with a crash context, no marker, at most 30 days old, not the editor's.
+    void FindUnansweredCrashes();
+    /// Every tick: the launch sign-in, then the crash prompt, a few seconds into the first map.
+    void UpdateCrashPrompt(double Now);
+    /// SEND: one pending report per waiting folder (the scrubbed context and log; this platform
+    /// leaves no minidump). A folder is marked sent only once the service accepted its report.
+    void FileCrashReports(const FString& Text);
+    /// Writes "ZorvHandled.txt" ("sent" or "not sent" and the UTC time) into Folder.
+    static bool WriteHandledMarker(const FString& Folder, bool bSent);
+    void DrawCrashForm();
+    /// Unpacks one gzip member into text; false for bytes that are not gzip, do not unpack, or
+    /// claim (or unpack to) more than GunzipMaxBytes.
+    static bool GunzipText(const TArray<uint8>& Bytes, FString& OutText);
+    static constexpr int64 GunzipMaxBytes = 83886080;
+    /// The text between the first <Tag> (found ignoring case) and the next </Tag>.
+    static FString XmlElementText(FStringView Xml, FStringView Tag);
+    /// The service accepted pending item Id: when it is a crash report, its crash folder (only
+    /// one inside CrashesDir) gets its "sent" marker.
+    static void MarkCrashFolderSent(const FString& Id);
+    /// The crash folders whose reports wait in the pending folder (not offered twice).
+    static TArray<FString> PendingCrashFolders();
+    TWeakObjectPtr<UWorld> PromptWorld;
+    double PromptWorldStart = 0;
+    bool bCrashPromptAsked = false;
+
     // --- The open note ---
     uint8 NoteFormState = 0;
     FString NoteId;
@@ -187,6 +250,125 @@ public:
     static const TArray<FString>& GetCategoryIds();
     /// Opens the playtester sign-in form; Reason 0 first launch, 1 first F8, 2 settings.
     void OpenSignIn(int32 Reason);
+
+    // --- Forms: state, keys, clicks and the modal buttons ---
+    uint8 ModalForm = 0;          ///< 0 none, 1 sign-in, 2 crash prompt
+    uint8 SignInReason = 0;       ///< 0 first launch, 1 first F8, 2 settings
+    bool bDiscardArmed = false;
+    double LastKeyTime = -1;
+    double EmptyNameHintUntil = -1;
+    bool bInputHeld = false;
+    bool bPausedByForm = false;
+    FVector2D PointerPos{-1, -1};
+    float FormScale = 1;
+    float FormOffsetX = 0;
+    /// The controls of the last drawn form frame, in the order they were registered.
+    TArray<FZorvFormHitBox> FormHitBoxes;
+    FString FocusId;
+    bool bFocusShown = false;
+
+    static constexpr int32 SignInMaxChars = 40;
+    static constexpr int32 CrashMaxChars = 2000;
+    static constexpr int32 NoteMaxChars = 4000;
+
+    bool IsAnyFormOpen() const { return NoteFormState != 0 || ModalForm != 0; }
+    /// F8 or the gamepad's left special button from anywhere: opens the note form; whether the
+    /// press was used (false while a form is open, so it never reaches the game twice).
+    bool HandleOpenKey(const FZorvFormKey& Event);
+    void HandleFormKey(const FZorvFormKey& Event);
+    void HandleModalKey(const FZorvFormKey& Event);
+    /// One typed character (UTF-8); control characters and Control chords are not text.
+    void OnCharTyped(FStringView Char, bool bControl, bool bAlt);
+    /// A left press at viewport pixel Pos.
+    void HandleFormPointer(FVector2D Pos);
+    void HandleFormClick(const FString& ControlId);
+    bool ModalOk();
+    void ModalSkip();
+    void CloseNoteForm();
+    void DiscardNote();
+    /// Presses a control of the last drawn frame by id (self-tests); false when it is not there.
+    bool ClickControl(const FString& ControlId);
+    bool GetControlCenter(const FString& ControlId, FVector2D& OutPixel) const;
+    /// Registers a control of the frame being drawn.
+    void AddFormHitBox(const FString& Id, float X, float Y, float Width, float Height);
+    void CaptureFormInput();
+    void ReleaseFormInput();
+    void CloseModalForm();
+
+    // --- The keyboard catcher and the drawing hook ---
+    /// Sees a press before the game does (the controllers hand each one here first): while a
+    /// form is open it goes to the form and the game never sees it; otherwise only F8 is taken.
+    /// Mouse presses carry the device's cursor position. True when the press was used.
+    bool PreProcessKey(const FKey& Key, const FInputDeviceState& Device);
+    /// The text typed since the last call, for the open form (read either way, so nothing
+    /// typed before a form opened lands in it).
+    void TakeTypedText(const FInputDeviceState& Device);
+    uint64 TextMark = 0;
+    /// Draws the open form, or the filed-note stamp, over HUD (the local player's).
+    void DrawForms(AHUD* HUD);
+    void DrawNoteForm();
+    void DrawSignInForm();
+    void DrawFiledStamp();
+    void DrawTextBox(float X, float Y, float Width, int32 VisibleLines, FStringView Placeholder1, FStringView Placeholder2);
+    bool DrawFormButton(const FString& Label, const FString& ControlId, float X, float Y, float Width, float Height, bool bPrimary);
+    static const TArray<FString>& GetCategoryLabels();
+    TUniquePtr<FZorvUIContext> FormUI;
+    /// The thumbnail of the ready photo, made on the game thread.
+    TSharedPtr<FRenderTexture> Thumb;
+
+    // --- Form text editing ---
+    FString ModalText;
+    int32 NoteCaret = 0;          ///< byte index into NoteText, always on a character boundary
+    int32 ModalCaret = 0;
+    TArray<TPair<int32, int32>> LayoutLines; ///< (start, end) byte indexes of each visual line
+    FString LayoutSource;
+    float LayoutWidth = -1;
+    float LayoutScale = -1;
+    float LastBoxWidth = -1;      ///< width the last drawn text box laid out at; below 0 before
+    int32 FirstLine = 0;
+    double TextLeft = 0, TextTop = 0;
+    float CaretX = 0;
+    static constexpr float LineHeight = 34;
+    static constexpr float TextSize = 22;
+    /// Measures text in the text box's font at a size; the form layer sets the UI kit's
+    /// measure, until then every character is 0.6 of the size wide.
+    TFunction<float(FStringView Text, float Size)> MeasureFn;
+    /// The system clipboard's text for Control+V; empty without one.
+    TFunction<FString()> ClipboardFn;
+
+    FString& ActiveText() { return ModalForm != 0 ? ModalText : NoteText; }
+    int32& ActiveCaret() { return ModalForm != 0 ? ModalCaret : NoteCaret; }
+    int32 MaxTextChars() const { return ModalForm == 1 ? SignInMaxChars : ModalForm == 2 ? CrashMaxChars : NoteMaxChars; }
+    /// Characters (not bytes) in a UTF-8 text, a stray byte counting as one.
+    static int32 CountChars(FStringView Text);
+    void InsertText(FStringView Text);
+    bool HandleTextEditKey(const FZorvFormKey& Event);
+    void DeleteBackward(bool bWord);
+    void DeleteForward(bool bWord);
+    void MoveCaretLines(int32 Delta);
+    void LayoutText(float Width, float Size);
+    int32 LineOfCaret(int32 Caret) const;
+    /// Puts the caret at a point of the last drawn text box (virtual units).
+    void PlaceCaretAt(double X, double Y);
+
+    // --- Note photo ---
+    double PhotoRequestTime = -1;
+    /// Bumped by every request and by StopScreenshotCapture: a frame for an older one is dropped.
+    uint32 PhotoRequestSerial = 0;
+    static constexpr int64 PhotoMaxBytes = 2000000;
+    static constexpr int32 ThumbMaxWidth = 420;
+    /// Asks the viewport for the next frame; without one the form opens at once, photo-less.
+    void RequestPhoto();
+    /// The captured frame (RGBA8): only while the note form is opening; encodes on a worker.
+    void OnPhotoCaptured(FImage&& Pixels);
+    /// Steps down the JPEG ladder until the picture fits PhotoMaxBytes, then makes the
+    /// thumbnail; sets bDone last. Any thread.
+    static void EncodeNotePhoto(FZorvNotePhoto& Record, const FImage& Source);
+    bool HasPhoto() const;
+    int32 GetPhotoBytes() const;
+    FIntPoint GetPhotoSize() const;
+    /// The form's own per-frame duties: giving up on a photo that never came.
+    void TickForms(double Now);
     /// Starts a note unless one is open: id, time, context snapshot and the log gathering.
     void OpenNoteForm();
     /// Files the open note: false when none is open or its text is blank. The game thread only
@@ -198,7 +380,7 @@ public:
     int32 NotesBeingFiled() const { return FilingCount; }
     /// Writes an item's files into the pending folder (attachments first, the JSON last).
     static bool WriteNoteFiles(const FString& Id, const FZorvJson& Note, const TArray<uint8>* Jpeg, const TArray<uint8>* Log);
-    void StopScreenshotCapture() {}
+    void StopScreenshotCapture() { ++PhotoRequestSerial; }
 
     /// The id of a note made at CreatedUtc with the GUID NoteGuid ("%Y%m%dT%H%M%SZ_<guid>").
     static FString MakeNoteId(FDateTime CreatedUtc, const FString& NoteGuid);
@@ -269,6 +451,7 @@ private:
     static void WaitForFilingsAtShutdown();
 
     FDelegateHandle TickHandle;
+    FDelegateHandle PostRenderHandle;
     bool bDeinitializing = false;
     bool bSaidNoEndpoint = false;
     int32 FilingCount = 0;

@@ -155,9 +155,21 @@ void UZorvFieldNotes::OpenNoteForm()
     UWorld* World = GetWorld();
     NoteContext = std::make_shared<FZorvJson>(CaptureContext(World, GameInstance ? GameInstance->GetFirstLocalPlayerController(World) : nullptr));
     NotePhoto.reset();
+    Thumb.reset();
+    NoteCaret = 0;
+    bDiscardArmed = false;
+    FocusId.clear();
+    bFocusShown = false;
     StartLogGather();
-    // No photo step in this build: the frame counts as given up at once.
-    NoteFormState = 2;
+    // Invisible until the next frame is captured, so the photo shows the game, not the form.
+    NoteFormState = 1;
+    RequestPhoto();
+    CaptureFormInput();
+    // The first note of a tester without a name asks who is filing (never in self-tests).
+    if (!IsSelfTestRun() && !FZorvTester::HasName() && !FZorvTester::Get().bAskedF8)
+    {
+        OpenSignIn(1);
+    }
 }
 
 bool UZorvFieldNotes::FileNote()
@@ -196,9 +208,11 @@ bool UZorvFieldNotes::FileNote()
     LastFiledId = Job->Id;
 
     // The form closes at once; the note is on its way to the disk.
-    NoteFormState = 0;
+    CloseNoteForm();
     NoteText.clear();
+    NoteCaret = 0;
     NotePhoto.reset();
+    Thumb.reset();
     LogGather.reset();
     NoteContext.reset();
     LastFiledTime = Now;

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include "Zorvane/Notes/ZorvFieldNotes.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Player/ZorvSiteCommands.h"
 #include "Zorvane/Settings/ZorvSettings.h"
@@ -707,7 +708,7 @@ void AZorvPlayerController::OpenBotPanel(AZorvCollectorBot* Bot)
 
 bool AZorvPlayerController::WantsMouseCursor() const
 {
-    return bShowMouseCursor || OpenTerminalActor.Get() || BotPanelBot.Get() || bPauseMenuOpen || bHandbookOpen || bLockerOpen || ReportShowing();
+    return bShowMouseCursor || bFieldNoteOpen || OpenTerminalActor.Get() || BotPanelBot.Get() || bPauseMenuOpen || bHandbookOpen || bLockerOpen || ReportShowing();
 }
 
 void AZorvPlayerController::NoteLeftMouse(bool bDown)
@@ -787,9 +788,15 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
         const bool bShift = Device.IsKeyDown(EKeys::LeftShift) || Device.IsKeyDown(EKeys::RightShift);
         // Every press since the last frame counts, in the order it came: a tap shorter than a
         // frame still acts once, and so does a held key.
+        UZorvFieldNotes* Notes = UZorvFieldNotes::Get(this);
+        if (Notes)
+        {
+            Notes->TakeTypedText(Device);
+        }
         for (const FInputKeyEvent& Event : Device.TakeKeyEventsSince(KeyEventMark))
         {
-            if (!Event.bPressed)
+            // The field notes see every press first: F8 opens a note, an open form takes all.
+            if (!Event.bPressed || (Notes && Notes->PreProcessKey(Event.Key, Device)) || bFieldNoteOpen)
             {
                 continue;
             }

@@ -117,6 +117,8 @@ public:
     TWeakObjectPtr<AActor> OpenTerminalActor;
     TWeakObjectPtr<AZorvCollectorBot> BotPanelBot;
     bool bPauseMenuOpen = false;
+    /// A field-note form holds this machine's input: the cursor shows and screen keys rest.
+    bool bFieldNoteOpen = false;
     bool bPauseSettingsOpen = false;
     bool bHandbookOpen = false;
     bool bLockerOpen = false;

@@ -142,6 +142,13 @@ public:
     /// Set once the name was refused at start: the run failed at once and stays finished.
     bool bRefusedName = false;
 
+    // --- The crewmate knock-down trial (ZorvAutoTestCrewmate) ---
+    /// StepTime when the crewmate was first seen down this trial; negative until then.
+    float DownAt = -1.f;
+    /// Where the crewmate's root was when first seen down, and its body on the last tick down.
+    FVector KnockLocation = FVector::ZeroVector;
+    FVector BodyLocation = FVector::ZeroVector;
+
 private:
     void QuitAfterFinish();
     FTimerHandle QuitTimer;

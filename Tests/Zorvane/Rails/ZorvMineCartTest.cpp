@@ -9,6 +9,8 @@
 #include "Zorvane/Rails/ZorvRails.h"
 #include "Zorvane/Rails/ZorvTrackSwitch.h"
 
+#include "Zorvane/Processing/ZorvGenerator.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -250,6 +252,10 @@ TEST(ZorvMineCart, APoweredCartShuttlesToTheEndAndThrowsTheSwitchWhenItWorksThem
     AZorvTrackSwitch* Switch = ZorvRails::SpawnSwitchAtJunction(Site.World, FVector(0, 0, 0), nullptr);
     ASSERT_NE(Switch, nullptr);
     AZorvMineCart* Cart = Site.Cart(Trunk, 200.f);
+    // The site's power network keeps the cart's power: a fuelled generator stands beside the line.
+    AZorvGenerator* Generator = Site.World->SpawnActor<AZorvGenerator>(AZorvGenerator::StaticClass(), FTransform(FVector(-200, 300, 0)));
+    ASSERT_NE(Generator, nullptr);
+    Generator->FuelKWh = 100.f;
     Cart->bPowered = true;
     Cart->bWorkSwitches = true;
     // It waits 4 s, then sets off towards the end; passing the trunk's end it throws the lever.
