@@ -124,6 +124,11 @@ void USkeletalMeshComponent::TickAnimation(float DeltaSeconds)
         }
     }
     EvaluatePose();
+    ApplyPose();
+}
+
+void USkeletalMeshComponent::ApplyPose()
+{
     Skin();
     // What hangs on a bone (the hard hat, the tool in hand) follows the new pose.
     TArray<USceneComponent*> Children;

@@ -51,9 +51,14 @@ public:
     TSharedPtr<FRenderMesh> GetRenderMesh() const override;
     void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
+protected:
+    /// Skins the mesh from ComponentPose and moves what hangs on its bones.
+    void ApplyPose();
+    void Skin();
+    TArray<FTransform> ComponentPose;
+
 private:
     void EvaluatePose();
-    void Skin();
 
     TObjectPtr<USkeletalMesh> SkeletalMesh;
     TObjectPtr<UAnimSequence> BaseAnimation;
@@ -63,6 +68,5 @@ private:
     float MontagePlayRate = 1.f;
     float MontagePosition = 0.f;
     bool bMontagePaused = false;
-    TArray<FTransform> ComponentPose;
     TSharedPtr<FRenderMesh> Skinned;
 };
