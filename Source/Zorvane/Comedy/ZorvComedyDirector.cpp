@@ -21,6 +21,7 @@
 #include "Zorvane/Comedy/ZorvSuggestionBox.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Physics/ZorvSlapCause.h"
@@ -524,13 +525,26 @@ bool AZorvComedyDirector::IsKevinIdleNearDumpster(const UObject* WorldContext)
     return false;
 }
 
-void AZorvComedyDirector::NoteKevinTheft()
+void AZorvComedyDirector::NoteKevinTheft(const FZorvItemInstance& Item)
 {
-    if (HasAuthority())
+    AZorvGameState* GS = SiteState(this);
+    if (!HasAuthority() || !GS)
     {
-        KevinThefts += 1;
-        ForceNetUpdate();
+        return;
     }
+    KevinThefts += 1;
+    const FString Thing = ZorvComedy::WithArticle(Item.DisplayName().ToString());
+    if (!GS->IsUnlocked(FName("Kevin.Stole")))
+    {
+        // The first one goes by quietly: only the event says so.
+        GS->GrantUnlock(FName("Kevin.Stole"));
+    }
+    else
+    {
+        SayOnRadio(ZorvComedy::KevinTheftLine(KevinThefts, Thing), false);
+    }
+    GS->PostEvent(Str::Printf("KEVIN took %s. It's in Kevin's dumpster now.", Thing.c_str()));
+    ForceNetUpdate();
 }
 
 void AZorvComedyDirector::OnRep_Awards()
