@@ -96,11 +96,11 @@ UObject* BuildKevin(UObject* Package, FName AssetName)
 
     FPartBuilder Parts(*Mesh, {"M_Fur"});
     Mesh->SlotColors = {FLinearColor(1, 1, 1, 1)};
-    const FLinearColor Fur(0.36f, 0.33f, 0.3f, 1.f);
-    const FLinearColor Belly(0.55f, 0.52f, 0.47f, 1.f);
-    const FLinearColor Pale(0.82f, 0.8f, 0.76f, 1.f);
-    const FLinearColor Mask(0.04f, 0.04f, 0.045f, 1.f);
-    const FLinearColor Dark(0.12f, 0.11f, 0.1f, 1.f);
+    const FLinearColor Fur(0.13f, 0.115f, 0.1f, 1.f);
+    const FLinearColor Belly(0.26f, 0.24f, 0.21f, 1.f);
+    const FLinearColor Pale(0.7f, 0.68f, 0.64f, 1.f);
+    const FLinearColor Mask(0.012f, 0.012f, 0.014f, 1.f);
+    const FLinearColor Dark(0.035f, 0.03f, 0.028f, 1.f);
     const FLinearColor Eye(0.9f, 0.75f, 0.3f, 1.f);
     auto Box = [&](EBone Bone, const FVector& C, const FVector& E, const FLinearColor& Shade, float Taper = 1.f) {
         Parts.Box(0, B[size_t(Bone)], C, E, Shade, Taper);
