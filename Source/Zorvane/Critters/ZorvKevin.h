@@ -11,6 +11,7 @@
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/Actor.h"
+#include "Zorvane/Comedy/ZorvCritterLinks.h"
 #include "Zorvane/Critters/ZorvCritterRig.h"
 #include "Zorvane/Critters/ZorvCritters.h"
 #include "Zorvane/Items/ZorvInteractable.h"
@@ -55,7 +56,7 @@ struct FZorvKevinTunables
     static FZorvKevinTunables& Get();
 };
 
-class AZorvKevin : public AActor, public IZorvInteractable
+class AZorvKevin : public AActor, public IZorvInteractable, public IZorvKevinLink
 {
     ZCLASS(AZorvKevin, AActor, Zorvane)
 public:
@@ -149,6 +150,19 @@ public:
     // --- IZorvInteractable ---
     FText GetPromptText(IZorvWorker* Viewer) const override;
     void Interact(IZorvWorker* Worker) override;
+
+    // --- IZorvKevinLink ---
+    bool IsShownOnSite() const override { return bShown; }
+    bool IsAtLeisure() const override { return Mode == EZorvKevinMode::Wander || Mode == EZorvKevinMode::Idle; }
+    bool IsBusyForCameo() const override
+    {
+        return Mode == EZorvKevinMode::GoSteal || Mode == EZorvKevinMode::Deposit || Mode == EZorvKevinMode::Sighting;
+    }
+    const FZorvItemInstance& GetCarriedItem() const override { return Carried; }
+    void AppearForSighting(const FVector& Spot, float AtYaw, float Seconds) override { AppearAt(Spot, AtYaw, EZorvKevinMode::Sighting, Seconds); }
+    int32& SightingCount() override { return Sightings; }
+    void Scare(const FVector& From, AActor* Instigator, const FString& Reason) override { Spook(From, Instigator, Reason); }
+    void NewShift() override { ResetShiftTheft(); }
 
     // --- Inside Kevin ---
     void UpdateBrain(float Dt);

@@ -120,6 +120,16 @@ void AZorvKevinDumpster::AddToStash(const FZorvItemInstance& Item)
     ForceNetUpdate();
 }
 
+void AZorvKevinDumpster::ReplaceStash(const TArray<FZorvItemInstance>& Items)
+{
+    if (!HasAuthority())
+    {
+        return;
+    }
+    Stash = Items;
+    ForceNetUpdate();
+}
+
 void AZorvKevinDumpster::ClunkLid()
 {
     if (!HasAuthority())

@@ -6,13 +6,14 @@
 
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/World/Actor.h"
+#include "Zorvane/Comedy/ZorvCritterLinks.h"
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 
 class UStaticMeshComponent;
 class UTextRenderComponent;
 
-class AZorvKevinDumpster : public AActor, public IZorvInteractable
+class AZorvKevinDumpster : public AActor, public IZorvInteractable, public IZorvStashLink
 {
     ZCLASS(AZorvKevinDumpster, AActor, Zorvane)
 public:
@@ -45,6 +46,9 @@ public:
 
     /// How far open the lid is (0 shut, 1 open) Seconds after a clunk.
     static float LidOpening(double Seconds);
+
+    const TArray<FZorvItemInstance>& GetStashItems() const override { return Stash; }
+    void ReplaceStash(const TArray<FZorvItemInstance>& Items) override;
 
     FText GetPromptText(IZorvWorker* Viewer) const override;
     /// Server: the top thing to the worker, or a word about why not.
