@@ -10,6 +10,7 @@
 #include "Zorvane/Critters/ZorvCritters.h"
 #include "Zorvane/Critters/ZorvKevin.h"
 #include "Zorvane/Critters/ZorvKevinDumpster.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
@@ -44,7 +45,7 @@ bool AZorvAutoTest::StepCritters(AZorvCharacter* Character, AZorvPlayerControlle
         Check(AZorvComedyDirector::Get(this) != nullptr, "the comedy director is on the site");
         Check(Kevin != nullptr, "the director spawned Kevin");
         Check(Dumpster != nullptr, "the director spawned Kevin's dumpster");
-        const UZorvToolDef* Pick = ZorvAutoTest::FindToolDef(GS->ContentRegistry.Get(), FName("Pickaxe"));
+        const UZorvToolDef* Pick = ZorvAutoTest::FindToolDef(UZorvContentRegistry::Get(this), FName("Pickaxe"));
         if (!Kevin || !Dumpster || !Pick)
         {
             Check(Pick != nullptr, "the catalogue has a pickaxe");
