@@ -3,6 +3,14 @@
 //                           low on short dark legs, a pale face with a black bandit mask, round
 //                           ears, a pointed pale snout with a black nose and a thick tail of dark
 //                           rings. Head along +x, feet on z = 0, about 45 cm high and 85 cm long.
+//   "SKM_Frankie"           the site's beaver on the same rig: a round, heavy chestnut-brown body
+//                           higher at the hips, a blunt head with small round ears, a pale muzzle
+//                           with two big orange front teeth, short dark legs with webbed hind
+//                           feet and a flat, broad, scaled dark paddle of a tail lying low.
+//                           Head along +x, about 50 cm high and 110 cm long.
+//   "SM_Frankie_Stick"      his gift stick: a gnawed, peeled branch 52 cm long with a side twig and
+//                           pale chewed ends, lying along x
+//   "SM_Frankie_Note"       his note: a folded sheet of ruled paper (20 x 26 cm) tented on its fold
 //   "SM_KevinDumpster"      his dumpster: a dark green steel bin 115 x 180 x 120 cm on four castors,
 //                           with a rim, lifting pockets on the sides and the front (+x) plain for
 //                           its painted label
@@ -155,6 +163,105 @@ UObject* BuildKevin(UObject* Package, FName AssetName)
     return Mesh;
 }
 
+
+UObject* BuildFrankie(UObject* Package, FName AssetName)
+{
+    USkeletalMesh* Mesh = NewObject<USkeletalMesh>(Package, nullptr, AssetName);
+    FSkeletonBuilder Bones{*Mesh, {}, {}};
+    FCritterFrame F;
+    F.Pelvis = FVector(-18, 0, 30);
+    F.Spine = FVector(-2, 0, 31);
+    F.Chest = FVector(12, 0, 27);
+    F.Neck = FVector(22, 0, 27);
+    F.Head = FVector(30, 0, 29);
+    F.Jaw = FVector(38, 0, 24);
+    F.Mouth = FVector(45, 0, 24);
+    F.Tail1 = FVector(-36, 0, 18);
+    F.Tail2 = FVector(-50, 0, 10);
+    F.Tail3 = FVector(-64, 0, 6);
+    F.Shoulder = FVector(15, -9, 18);
+    F.Elbow = FVector(16, -9.5, 10);
+    F.Wrist = FVector(17, -9.5, 3);
+    F.Hip = FVector(-22, -11, 22);
+    F.Knee = FVector(-18, -11.5, 11);
+    F.Ankle = FVector(-22, -11.5, 3);
+    const TArray<int32> B = AddCritterBones(Bones, F);
+
+    FPartBuilder Parts(*Mesh, {"M_Fur"});
+    Mesh->SlotColors = {FLinearColor(1, 1, 1, 1)};
+    const FLinearColor Fur(0.19f, 0.09f, 0.035f, 1.f);
+    const FLinearColor Belly(0.3f, 0.17f, 0.08f, 1.f);
+    const FLinearColor Muzzle(0.42f, 0.3f, 0.2f, 1.f);
+    const FLinearColor Teeth(0.85f, 0.42f, 0.08f, 1.f);
+    const FLinearColor Dark(0.04f, 0.025f, 0.015f, 1.f);
+    const FLinearColor Tail(0.05f, 0.045f, 0.04f, 1.f);
+    auto Box = [&](EBone Bone, const FVector& C, const FVector& E, const FLinearColor& Shade, float Taper = 1.f) {
+        Parts.Box(0, B[size_t(Bone)], C, E, Shade, Taper);
+    };
+    // A round, heavy body, highest over the hips.
+    Box(BPelvis, FVector(-20, 0, 29), FVector(15, 14, 14), Fur, 0.8f);
+    Box(BSpine, FVector(-2, 0, 29), FVector(10, 13.5, 13), Fur, 0.85f);
+    Box(BChest, FVector(12, 0, 26), FVector(8, 11.5, 10.5), Fur, 0.85f);
+    Box(BChest, FVector(10, 0, 15.5), FVector(8, 8, 1.5), Belly);
+    Box(BNeck, FVector(22, 0, 27), FVector(4, 9, 8), Fur);
+    // A blunt head, small round ears, a pale muzzle and the orange front teeth.
+    Box(BHead, FVector(31, 0, 29.5), FVector(7, 8.5, 7.5), Fur, 0.85f);
+    for (const double Y : {-5.5, 5.5})
+    {
+        Box(BHead, FVector(27, Y, 37.5), FVector(1.6, 2, 1.8), Dark, 0.7f);
+        Box(BHead, FVector(36.8, Y * 0.8, 32), FVector(0.6, 1.1, 1.1), Dark);
+    }
+    Box(BHead, FVector(39.5, 0, 27), FVector(3.5, 5.2, 3.6), Muzzle, 0.85f);
+    Box(BHead, FVector(43.2, 0, 28.8), FVector(0.8, 2.2, 1.2), Dark);
+    Box(BHead, FVector(42.5, 0, 22.8), FVector(0.8, 2.2, 2.4), Teeth);
+    Box(BJaw, FVector(39, 0, 22.2), FVector(3.2, 4, 1.4), Belly);
+    // The flat, broad paddle of a tail, scaled dark.
+    Box(BTail1, FVector(-43, 0, 14), FVector(7, 6, 3.5), Tail, 0.9f);
+    Box(BTail2, FVector(-57, 0, 8), FVector(7.5, 11, 1.8), Tail);
+    Box(BTail3, FVector(-69, 0, 5), FVector(6, 10, 1.6), Tail, 0.8f);
+    // Short dark legs; the hind feet are long and webbed.
+    auto Mirror = [](const FVector& V) { return FVector(V.X, -V.Y, V.Z); };
+    auto Leg = [&](EBone Upper, EBone Middle, EBone Lower, const FVector& Top, const FVector& Mid, const FVector& Low, bool bHind) {
+        Box(Upper, (Top + Mid) * 0.5, FVector(5, 4.5, std::abs(Top.Z - Mid.Z) * 0.5 + 2), Fur, 0.85f);
+        Box(Middle, (Mid + Low) * 0.5, FVector(3, 3, std::abs(Mid.Z - Low.Z) * 0.5 + 0.8), Dark);
+        Box(Lower, FVector(Low.X + (bHind ? 4.0 : 1.5), Low.Y, 1.4), FVector(bHind ? 7.0 : 3.2, bHind ? 4.5 : 3.0, 1.4), Dark);
+    };
+    Leg(BUpperArmL, BForearmL, BHandL, F.Shoulder, F.Elbow, F.Wrist, false);
+    Leg(BUpperArmR, BForearmR, BHandR, Mirror(F.Shoulder), Mirror(F.Elbow), Mirror(F.Wrist), false);
+    Leg(BThighL, BShinL, BFootL, F.Hip, F.Knee, F.Ankle, true);
+    Leg(BThighR, BShinR, BFootR, Mirror(F.Hip), Mirror(F.Knee), Mirror(F.Ankle), true);
+    return Mesh;
+}
+
+void BuildFrankieStick(FRenderMeshSection& S)
+{
+    // A peeled branch along x, gnawed to pale points at both ends, with one side twig.
+    const FLinearColor Wood(0.52f, 0.38f, 0.22f, 1.f);
+    const FLinearColor Chewed(0.86f, 0.76f, 0.55f, 1.f);
+    ZorvMeshKit::AddRod(S, FVector(-21, 0, 0), FVector(21, 0, 0.5), 2.2, 1.9, Wood, 8);
+    ZorvMeshKit::AddRod(S, FVector(-26, 0, -0.2), FVector(-21, 0, 0), 0.9, 2.2, Chewed, 8);
+    ZorvMeshKit::AddRod(S, FVector(21, 0, 0.5), FVector(26, 0, 0.6), 1.9, 0.8, Chewed, 8);
+    ZorvMeshKit::AddRod(S, FVector(4, 0, 0.2), FVector(13, 8.5, 0.6), 0.9, 0.5, Wood, 6);
+}
+
+void BuildFrankieNote(FRenderMeshSection& S)
+{
+    // A sheet folded once and set down tented on its fold, ruled lines on the outside.
+    const FLinearColor Paper(0.93f, 0.91f, 0.84f, 1.f);
+    const FLinearColor Rule(0.45f, 0.55f, 0.75f, 1.f);
+    for (const double Side : {-1.0, 1.0})
+    {
+        const FVector C[8] = {FVector(-10, Side * 13.0, 0), FVector(10, Side * 13.0, 0), FVector(10, Side * 12.6, 0.4), FVector(-10, Side * 12.6, 0.4),
+                              FVector(-10, Side * 0.2, 7.8), FVector(10, Side * 0.2, 7.8), FVector(10, 0, 8), FVector(-10, 0, 8)};
+        ZorvMeshKit::AddHexahedron(S, C, Paper);
+        for (int32 Line = 1; Line <= 4; ++Line)
+        {
+            const double T = Line / 5.0;
+            AddBox(S, FVector(0, Side * (13.0 - 12.8 * T) + Side * 0.35, 8.0 * T + 0.15), FVector(8.5, 0.12, 0.12), Rule);
+        }
+    }
+}
+
 const FLinearColor BinGreen(0.12f, 0.26f, 0.16f, 1.f);
 const FLinearColor BinDark(0.07f, 0.14f, 0.09f, 1.f);
 const FLinearColor LidBlack(0.06f, 0.065f, 0.06f, 1.f);
@@ -203,6 +310,9 @@ void BuildDumpsterLid(FRenderMeshSection& S)
 }
 
 const FZorvContentRegistration GKevin("/Game/Zorvane/Art/Critters/SKM_Kevin", &BuildKevin);
+const FZorvContentRegistration GFrankie("/Game/Zorvane/Art/Critters/SKM_Frankie", &BuildFrankie);
+const FZorvContentRegistration GFrankieStick = SectionAsset("/Game/Zorvane/Art/Comedy/SM_Frankie_Stick", &BuildFrankieStick);
+const FZorvContentRegistration GFrankieNote = SectionAsset("/Game/Zorvane/Art/Comedy/SM_Frankie_Note", &BuildFrankieNote);
 const FZorvContentRegistration GDumpster = SectionAsset("/Game/Zorvane/Art/Comedy/SM_KevinDumpster", &BuildDumpster);
 const FZorvContentRegistration GDumpsterLid = SectionAsset("/Game/Zorvane/Art/Comedy/SM_KevinDumpster_Lid", &BuildDumpsterLid);
 } // namespace
