@@ -16,6 +16,8 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvWorker.h"
+#include "Zorvane/Save/ZorvSavedComedy.h"
+#include "Zorvane/Save/ZorvSavedItem.h"
 
 #include <gtest/gtest.h>
 
@@ -224,4 +226,44 @@ TEST(ZorvKevin, WalksToALooseToolCarriesItHomeAndFilesIt)
     EXPECT_EQ(Camp.Dumpster->Stash[0].Tool.Get(), Pick);
     EXPECT_TRUE(Camp.Kevin->Carried.IsEmpty());
     EXPECT_EQ(Camp.Kevin->Deposits, 1);
+}
+
+TEST(ZorvKevinDumpster, TheStashAndWhatKevinCarriesSurviveASave)
+{
+    FKevinCamp Camp;
+    UZorvToolDef* Shovel = Camp.Site.AddTool(FName("Shovel"));
+    UZorvToolDef* Pick = Camp.Site.AddTool(FName("Pick"));
+    UZorvResourceDef* Opal = Camp.Site.AddResource(FName("Opal"), EZorvResourceCategory::Discovery);
+    Camp.Dumpster->AddToStash(FZorvItemInstance::MakeTool(Shovel));
+    Camp.Dumpster->AddToStash(FZorvItemInstance::MakeResource(Opal, 3.f));
+    Camp.Kevin->Carried = FZorvItemInstance::MakeTool(Pick);
+    FZorvSavedComedy Saved;
+    Camp.Director->SaveState(Saved);
+    ASSERT_EQ(Saved.KevinStash.size(), 3u);
+    EXPECT_EQ(Saved.KevinStash[0].ToolId, FName("Shovel"));
+    EXPECT_EQ(Saved.KevinStash[1].ResourceId, FName("Opal"));
+    EXPECT_FLOAT_EQ(Saved.KevinStash[1].Amount, 3.f);
+    EXPECT_EQ(Saved.KevinStash[2].ToolId, FName("Pick"));
+    // An unknown id is left out on load; the rest come back in order, Kevin's mouthful on top.
+    FZorvSavedItem Lost;
+    Lost.ToolId = FName("NoSuchTool");
+    Saved.KevinStash.insert(Saved.KevinStash.begin() + 1, Lost);
+    Camp.Dumpster->Stash.clear();
+    Camp.Director->RestoreState(Saved);
+    ASSERT_EQ(Camp.Dumpster->Stash.size(), 3u);
+    EXPECT_EQ(Camp.Dumpster->Stash[0].Tool.Get(), Shovel);
+    EXPECT_EQ(Camp.Dumpster->Stash[1].Resource.Get(), Opal);
+    EXPECT_EQ(Camp.Dumpster->Stash[2].Tool.Get(), Pick);
+}
+
+TEST(ZorvKevin, ABlastNearbyScaresHimAFarOneDoesNot)
+{
+    FKevinCamp Camp;
+    Camp.Site.World->Tick(LEVELTICK_All, 0.1f);
+    const FVector At = Camp.Kevin->GetActorLocation();
+    Camp.Director->NoteBlast(At + FVector(700, 0, 0), 200.f);
+    EXPECT_EQ(Camp.Kevin->Spooks, 0);
+    Camp.Director->NoteBlast(At + FVector(590, 0, 0), 150.f);
+    EXPECT_EQ(Camp.Kevin->Spooks, 1);
+    EXPECT_EQ(Camp.Kevin->Mode, EZorvKevinMode::Flee);
 }
