@@ -3,6 +3,7 @@
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Audio/AudioStatics.h"
 #include "Engine/Audio/SoundAttenuation.h"
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/StringUtil.h"
@@ -609,6 +610,16 @@ bool AZorvComedyDirector::TryKevinCameo(AActor* ViewerActor, const FString& Tag)
     if (!HasAuthority() || !Viewer || !KevinLink || !GS || !KevinLink->GetCarriedItem().IsEmpty() || KevinLink->IsBusyForCameo())
     {
         return false;
+    }
+    // Self-tests other than the comedy's own (and the polish pass) keep Kevin out of their pictures.
+    const FString Line = Str::ToLower(FCommandLine::Get());
+    if (const size_t At = Line.find("zorvautotest="); At != FString::npos)
+    {
+        const FString Scenario = Line.substr(At + 13, Line.find_first_of(" \t", At) == FString::npos ? FString::npos : Line.find_first_of(" \t", At) - At - 13);
+        if (Scenario != "polish" && !Str::StartsWith(Scenario, "comedy"))
+        {
+            return false;
+        }
     }
     const FName Flag(Str::Printf("Kevin.Cameo.%s", Tag.c_str()));
     if (GS->IsUnlocked(Flag))

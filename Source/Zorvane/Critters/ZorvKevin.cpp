@@ -256,7 +256,7 @@ void AZorvKevin::BeginPlay()
         // In other self-tests he keeps his paws to himself.
         const FString Line = FCommandLine::Get();
         const size_t At = Str::ToLower(Line).find("zorvautotest=");
-        if (At != FString::npos && !Str::StartsWith(Str::ToLower(Line.substr(At + 13)), "comedy") && !Str::StartsWith(Str::ToLower(Line.substr(At + 13)), "critters"))
+        if (At != FString::npos && !Str::StartsWith(Str::ToLower(Line.substr(At + 13)), "comedy"))
         {
             NextTheftAt = 1e12;
         }
