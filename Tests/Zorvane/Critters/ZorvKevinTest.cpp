@@ -16,6 +16,7 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvWorker.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Save/ZorvSavedComedy.h"
 #include "Zorvane/Save/ZorvSavedItem.h"
 
@@ -266,4 +267,26 @@ TEST(ZorvKevin, ABlastNearbyScaresHimAFarOneDoesNot)
     Camp.Director->NoteBlast(At + FVector(590, 0, 0), 150.f);
     EXPECT_EQ(Camp.Kevin->Spooks, 1);
     EXPECT_EQ(Camp.Kevin->Mode, EZorvKevinMode::Flee);
+}
+
+TEST(ZorvKevin, ASightingPutsHimInFrontOfTheWorkerAndACameoIsNoSighting)
+{
+    FKevinCamp Camp;
+    AZorvCharacter* Worker = Camp.Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(-4000, 0, 93), FRotator::ZeroRotator);
+    ASSERT_NE(Worker, nullptr);
+    Camp.Site.World->Tick(LEVELTICK_All, 0.05f);
+    ASSERT_TRUE(Camp.Director->StageKevinSighting(Worker, 75));
+    EXPECT_EQ(Camp.Kevin->Mode, EZorvKevinMode::Sighting);
+    EXPECT_EQ(Camp.Kevin->Sightings, 1);
+    // Straight ahead of the worker's view (yaw 0), at the first distance tried: 520 cm from the eye.
+    const FVector Eye = Worker->Camera->GetComponentLocation();
+    EXPECT_NEAR(Camp.Kevin->GetFootLocation().X, Eye.X + 520.0, 1.0);
+    EXPECT_NEAR(Camp.Kevin->GetFootLocation().Y, Eye.Y, 1.0);
+    // Busy staring: no cameo now; once he is idle again a cameo stages him but is not counted.
+    EXPECT_FALSE(Camp.Director->TryKevinCameo(Worker, "Barrow"));
+    Camp.Kevin->Mode = EZorvKevinMode::Idle;
+    EXPECT_TRUE(Camp.Director->TryKevinCameo(Worker, "Barrow"));
+    EXPECT_EQ(Camp.Kevin->Sightings, 1);
+    EXPECT_TRUE(Camp.Site.GS->IsUnlocked(FName("Kevin.Cameo.Barrow")));
+    EXPECT_FALSE(Camp.Director->TryKevinCameo(Worker, "Barrow"));
 }
