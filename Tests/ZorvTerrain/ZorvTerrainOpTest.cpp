@@ -137,8 +137,10 @@ TEST(ZorvOp, ValueNoiseIsBoundedAndRepeatable)
     {
         for (int32 Y = -40; Y <= 40; Y += 3)
         {
-            for (int32 X = -2000000000; X <= 2000000000; X += 400000000)
+            // Stepped in 64 bits: the step past the last column would not fit an int32.
+            for (int64 Wide = -2000000000; Wide <= 2000000000; Wide += 400000000)
             {
+                const int32 X = static_cast<int32>(Wide);
                 const float V = ZorvTerrain::ValueNoise(X + Y, Y, Z);
                 EXPECT_EQ(V, ZorvTerrain::ValueNoise(X + Y, Y, Z));
                 Lo = std::min(Lo, V);

@@ -431,21 +431,52 @@ UObject* FAssetRegistry::LoadAsset(const FAssetData& Asset)
     return Record ? Impl->Load(*Record) : nullptr;
 }
 
-UObject* FAssetRegistry::LoadObjectByPath(FStringView ObjectPath)
+namespace
 {
-    // "/Pkg/Name.Name" and "/Pkg/Name" name the same asset; "/Pkg/Name.Other" names nothing.
-    FString PackageName(ObjectPath);
-    FString AssetName;
-    const size_t Slash = PackageName.rfind('/');
-    const size_t Dot = PackageName.find('.', Slash == FString::npos ? 0 : Slash);
+// "/Pkg/Name.Name" and "/Pkg/Name" name the same asset; "/Pkg/Name.Other" names nothing.
+void SplitObjectPath(FStringView ObjectPath, FString& OutPackageName, FString& OutAssetName)
+{
+    OutPackageName = FString(ObjectPath);
+    OutAssetName.clear();
+    const size_t Slash = OutPackageName.rfind('/');
+    const size_t Dot = OutPackageName.find('.', Slash == FString::npos ? 0 : Slash);
     if (Dot != FString::npos)
     {
-        AssetName = PackageName.substr(Dot + 1);
-        PackageName.resize(Dot);
+        OutAssetName = OutPackageName.substr(Dot + 1);
+        OutPackageName.resize(Dot);
     }
+}
+
+bool NamesBuiltAsset(const FString& PackageName, const FString& AssetName)
+{
+    return AssetName.empty() || Str::EqualsIgnoreCase(AssetName, FPaths::GetCleanFilename(PackageName));
+}
+} // namespace
+
+UObject* FAssetRegistry::FindLoadedObject(FStringView ObjectPath) const
+{
+    FString PackageName, AssetName;
+    SplitObjectPath(ObjectPath, PackageName, AssetName);
+    const FString Key = Str::ToLower(PackageName);
+    if (auto Built = Impl->Builders.find(Key); Built != Impl->Builders.end())
+    {
+        return NamesBuiltAsset(PackageName, AssetName) ? Built->second.Loaded.Get() : nullptr;
+    }
+    auto Found = Impl->Records.find(Key);
+    if (Found == Impl->Records.end() || (!AssetName.empty() && !Str::EqualsIgnoreCase(AssetName, Found->second.Data.AssetName)))
+    {
+        return nullptr;
+    }
+    return Found->second.Loaded.Get();
+}
+
+UObject* FAssetRegistry::LoadObjectByPath(FStringView ObjectPath)
+{
+    FString PackageName, AssetName;
+    SplitObjectPath(ObjectPath, PackageName, AssetName);
     if (auto Built = Impl->Builders.find(Str::ToLower(PackageName)); Built != Impl->Builders.end())
     {
-        if (!AssetName.empty() && !Str::EqualsIgnoreCase(AssetName, FPaths::GetCleanFilename(PackageName)))
+        if (!NamesBuiltAsset(PackageName, AssetName))
         {
             return nullptr;
         }

@@ -58,6 +58,9 @@ public:
     /// Loads by object path ("/Game/Zorvane/Data/resources/Soil.Soil", or the package name
     /// alone). Null for a path outside the mounts or naming no good file.
     UObject* LoadObjectByPath(FStringView ObjectPath);
+    /// The asset at an object path when it is loaded (or built) already, else null: one lookup,
+    /// never a load, a scan or a build (for paths that come from outside, such as a client's).
+    UObject* FindLoadedObject(FStringView ObjectPath) const;
 
     /// Registers a builder for an asset made in code under its package name
     /// ("/Game/Zorvane/Meshes/SM_Shovel"). A builder is consulted before any file, so a path

@@ -1,6 +1,7 @@
 #include "Engine/Core/Log.h"
 
 #include "Engine/Core/CrashFolder.h"
+#include "Engine/Core/LogRateLimit.h"
 #include "Engine/Core/StringUtil.h"
 
 #include <algorithm>
@@ -156,7 +157,38 @@ FString FormatLine(const FLogCategory& Category, ELogVerbosity Verbosity, FStrin
     return Line;
 }
 
+namespace
+{
+// Lines below Error pass the thread's log budget first (errors are always written whole).
+bool PassesBudget(ELogVerbosity Verbosity, FString& OutNote)
+{
+    OutNote.clear();
+    return Verbosity <= ELogVerbosity::Error || FScopedLogBudget::Allow(OutNote);
+}
+
+void WriteLine(const FLogCategory& Category, ELogVerbosity Verbosity, FStringView Message);
+} // namespace
+
 void WriteText(const FLogCategory& Category, ELogVerbosity Verbosity, FStringView Message)
+{
+    FString Note;
+    if (!PassesBudget(Verbosity, Note))
+    {
+        return;
+    }
+    if (Note.empty())
+    {
+        WriteLine(Category, Verbosity, Message);
+    }
+    else
+    {
+        WriteLine(Category, Verbosity, FString(Message) + Note);
+    }
+}
+
+namespace
+{
+void WriteLine(const FLogCategory& Category, ELogVerbosity Verbosity, FStringView Message)
 {
     const int64 Now = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::system_clock::now().time_since_epoch())
@@ -236,13 +268,21 @@ void WriteText(const FLogCategory& Category, ELogVerbosity Verbosity, FStringVie
     }
 }
 
+} // namespace
+
 void Write(const FLogCategory& Category, ELogVerbosity Verbosity, const char* Format, ...)
 {
+    // A line the budget holds back is not even formatted.
+    FString Note;
+    if (!PassesBudget(Verbosity, Note))
+    {
+        return;
+    }
     va_list Args;
     va_start(Args, Format);
     const FString Message = Str::VPrintf(Format, Args);
     va_end(Args);
-    WriteText(Category, Verbosity, Message);
+    WriteLine(Category, Verbosity, Message + Note);
 }
 
 void AddOutputDevice(FOutputDevice* Device)

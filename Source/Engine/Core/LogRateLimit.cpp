@@ -33,3 +33,36 @@ FString FLogRateLimit::SuppressedNote(int32 Suppressed)
 {
     return Suppressed > 0 ? Str::Printf(" (%d similar lines suppressed)", Suppressed) : FString();
 }
+
+namespace
+{
+thread_local FScopedLogBudget* GInnermostBudget = nullptr;
+} // namespace
+
+FScopedLogBudget::FScopedLogBudget(TSharedPtr<FLogRateLimit> InLimit, double InNow)
+    : Limit(std::move(InLimit)), Now(InNow), Outer(GInnermostBudget)
+{
+    GInnermostBudget = this;
+}
+
+FScopedLogBudget::~FScopedLogBudget()
+{
+    GInnermostBudget = Outer;
+}
+
+bool FScopedLogBudget::Allow(FString& OutNote)
+{
+    OutNote.clear();
+    const FScopedLogBudget* Budget = GInnermostBudget;
+    if (!Budget || !Budget->Limit)
+    {
+        return true;
+    }
+    int32 Suppressed = 0;
+    if (!Budget->Limit->Allow(Budget->Now, Suppressed))
+    {
+        return false;
+    }
+    OutNote = FLogRateLimit::SuppressedNote(Suppressed);
+    return true;
+}

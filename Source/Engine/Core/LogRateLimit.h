@@ -27,3 +27,26 @@ private:
     int32 LinesInWindow = 0;
     int32 Suppressed = 0;
 };
+
+/// While one lives on a thread, every line below Error written on that thread goes through its
+/// limit first (the rest of the window is counted, and the next line written says so). The net
+/// driver runs each client's calls under that client's budget, so no valid call a client can
+/// repeat writes more than a few lines per window, whatever its body logs. Scopes nest: the
+/// innermost one counts.
+class FScopedLogBudget
+{
+public:
+    FScopedLogBudget(TSharedPtr<FLogRateLimit> InLimit, double InNow);
+    ~FScopedLogBudget();
+    FScopedLogBudget(const FScopedLogBudget&) = delete;
+    FScopedLogBudget& operator=(const FScopedLogBudget&) = delete;
+
+    /// Whether the innermost budget of this thread lets a line through; without one, always.
+    /// OutNote is the suppressed-lines note to append to a line let through.
+    static bool Allow(FString& OutNote);
+
+private:
+    TSharedPtr<FLogRateLimit> Limit;
+    double Now;
+    FScopedLogBudget* Outer;
+};

@@ -77,6 +77,8 @@ struct FEnetTransport::FState
 
     // Service thread only.
     TMap<FNetPeerId, ENetPeer*> Peers;
+    // Messages to a peer whose connection does not stand yet (a client's hello), sent on connect.
+    TMap<FNetPeerId, TArray<FOutgoing>> WaitingForConnect;
     FNetPeerId NextPeer = 1;
     // Game thread reserves ids for connect attempts; the service thread binds them.
     struct FConnectRequest
@@ -134,6 +136,7 @@ struct FEnetTransport::FState
             Host = nullptr;
         }
         Peers.clear();
+        WaitingForConnect.clear();
         bStop = false;
     }
 
@@ -211,17 +214,34 @@ struct FEnetTransport::FState
             {
                 enet_peer_disconnect_later(Found->second, 1);
                 Found->second->data = nullptr;
+                WaitingForConnect.erase(Out.Peer);
                 Peers.erase(Found);
                 continue;
             }
-            const bool bReliable = Out.Channel == ENetChannelType::Reliable;
-            ENetPacket* Packet = enet_packet_create(Out.Bytes.data(), Out.Bytes.size(), bReliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-            if (Packet && enet_peer_send(Found->second, bReliable ? 0 : 1, Packet) != 0)
+            if (Found->second->state != ENET_PEER_STATE_CONNECTED)
             {
-                enet_packet_destroy(Packet);
+                WaitingForConnect[Out.Peer].push_back(std::move(Out));
+                continue;
             }
+            SendNow(Found->second, Out);
         }
         enet_host_flush(Host);
+    }
+
+    static void SendNow(ENetPeer* Peer, const FOutgoing& Out)
+    {
+        const bool bReliable = Out.Channel == ENetChannelType::Reliable;
+        ENetPacket* Packet = enet_packet_create(Out.Bytes.data(), Out.Bytes.size(), bReliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (Packet && enet_peer_send(Peer, bReliable ? 0 : 1, Packet) != 0)
+        {
+            enet_packet_destroy(Packet);
+        }
+    }
+
+    static FString AddressOf(const ENetPeer* Peer)
+    {
+        char Text[64] = {};
+        return enet_address_get_host_ip(&Peer->address, Text, sizeof(Text)) == 0 ? FString(Text) : FString();
     }
 
     void Run()
@@ -257,7 +277,17 @@ struct FEnetTransport::FState
             FNetTransportEvent Out;
             Out.Kind = FNetTransportEvent::EKind::Connected;
             Out.Peer = Id;
+            Out.Address = AddressOf(Event.peer);
             PushEvent(std::move(Out));
+            if (auto Waiting = WaitingForConnect.find(Id); Waiting != WaitingForConnect.end())
+            {
+                for (const FOutgoing& Message : Waiting->second)
+                {
+                    SendNow(Event.peer, Message);
+                }
+                WaitingForConnect.erase(Waiting);
+                enet_host_flush(Host);
+            }
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE:
@@ -297,6 +327,7 @@ struct FEnetTransport::FState
             if (Id != 0)
             {
                 Peers.erase(Id);
+                WaitingForConnect.erase(Id);
                 FNetTransportEvent Out;
                 // ENet reports a dead peer and a refused attempt as a disconnect with no data;
                 // a peer that said goodbye sends data 1.

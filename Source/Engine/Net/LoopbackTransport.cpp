@@ -75,6 +75,7 @@ FNetPeerId FLoopbackTransport::Connect(const FString& Host, uint16 Port, FString
     FNetTransportEvent ServerEvent;
     ServerEvent.Kind = FNetTransportEvent::EKind::Connected;
     ServerEvent.Peer = ServerPeer;
+    ServerEvent.Address = SourceAddress;
     Server->Deliver(std::move(ServerEvent));
     FNetTransportEvent MyEvent;
     MyEvent.Kind = FNetTransportEvent::EKind::Connected;

@@ -45,6 +45,10 @@ public:
     void Poll(TArray<FNetTransportEvent>& OutEvents, size_t MaxEvents = SIZE_MAX) override;
     void Shutdown() override;
 
+    /// The address a listener sees this transport connect from ("127.0.0.1" unless set), so
+    /// tests can play many machines.
+    void SetSourceAddress(FString InAddress) { SourceAddress = std::move(InAddress); }
+
     /// Test use: puts raw bytes into this transport's inbox as if Peer had sent them.
     void InjectReceived(FNetPeerId Peer, ENetChannelType Channel, TArray<uint8> Bytes);
 
@@ -67,6 +71,7 @@ private:
     void DropLink(FNetPeerId Peer, bool bTellOther);
 
     TSharedPtr<FLoopbackNetwork> Network;
+    FString SourceAddress = "127.0.0.1";
     uint32 Endpoint = 0;
     uint16 ListenPort = 0;
     int32 MaxPeers = 0;

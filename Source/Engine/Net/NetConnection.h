@@ -5,6 +5,7 @@
 // how changes are found per connection). Owned by the net driver; game thread only.
 
 #include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/LogRateLimit.h"
 #include "Engine/Net/NetTypes.h"
 #include "Engine/Object/WeakObjectPtr.h"
 
@@ -54,6 +55,14 @@ public:
     /// StrikeWindowStart (driver clock); too many close the connection.
     int32 MalformedCount = 0;
     double StrikeWindowStart = 0.0;
+    /// Server: each kind of line about this peer gets a few lines a window (floods of one peer
+    /// cost the log no more than that): its dropped messages, its refused calls, and whatever the
+    /// bodies of its calls log (a shared budget, as a body may close the connection it runs for).
+    FLogRateLimit MalformedLog;
+    FLogRateLimit RefusedLog;
+    TSharedPtr<FLogRateLimit> CallLog = std::make_shared<FLogRateLimit>(8, 10.0);
+    /// Server: the peer's address as the transport saw it ("10.0.0.7"; empty when unknown).
+    FString Address;
     /// Server: the client reported its copy of the current map loaded (it logs in once the
     /// host's map is loaded too).
     bool bClientMapLoaded = false;

@@ -1,13 +1,16 @@
 #include "Engine/Net/NetDriver.h"
 
+#include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Core/LogRateLimit.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Archive.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Object/Property.h"
+#include "Engine/Object/SoftObjectPath.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -125,10 +128,112 @@ UObject* FindPart(UObject* Object, const FString& Name)
     }
     return nullptr;
 }
+
+// The host's own machine (test crews, several players on one computer) is one player's doing:
+// the per-address limits are for other machines.
+bool IsPerAddressLimited(const FString& Address)
+{
+    return !Address.empty() && !Str::StartsWith(Address, "127.");
+}
+
+/// Object references in remote calls. On the wire: a tag byte, then for 1 the net id and the
+/// part's name (empty: the object itself), for 2 an asset's path, for 0 nothing (none). A host
+/// reading a client's call (From set) finds net ids only among the objects sent to that
+/// connection and paths only among the assets already loaded: one lookup each, never a search
+/// of every object or a load, and anything else fails the read (a refused call, and a strike).
+class FNetCallReferences final : public IObjectReferenceMap
+{
+public:
+    FNetCallReferences(const FNetDriver& InDriver, const FNetConnection* InFrom) : Driver(InDriver), From(InFrom) {}
+
+    void WriteReference(FArchiveWriter& Ar, const UObject* Object) const override
+    {
+        uint32 NetId = Object ? Driver.GetNetId(Object) : 0;
+        FString Part;
+        if (Object && NetId == 0 && Object->GetOuter())
+        {
+            NetId = Driver.GetNetId(Object->GetOuter());
+            Part = Object->GetName();
+        }
+        if (!Object)
+        {
+            Ar.Write<uint8>(RefNone);
+        }
+        else if (NetId != 0)
+        {
+            Ar.Write<uint8>(RefNetId);
+            WriteVarUInt(Ar, NetId);
+            WriteShortText(Ar, Part);
+        }
+        else
+        {
+            Ar.Write<uint8>(RefAssetPath);
+            WriteShortText(Ar, FSoftObjectPath(Object).ToString());
+        }
+    }
+
+    bool ReadReference(FArchiveReader& Ar, UObject*& OutObject) const override
+    {
+        OutObject = nullptr;
+        const uint8 Tag = Ar.Read<uint8>();
+        if (Ar.IsError())
+        {
+            return false;
+        }
+        if (Tag == RefNone)
+        {
+            return true;
+        }
+        if (Tag == RefNetId)
+        {
+            uint32 NetId = 0;
+            FString Part;
+            if (!ReadVarUInt(Ar, NetId) || !ReadShortText(Ar, Part, NetLimits::MaxIdentifierBytes))
+            {
+                return false;
+            }
+            if (From && !From->Shadows.contains(NetId))
+            {
+                return false;
+            }
+            UObject* Object = Driver.FindObject(NetId);
+            OutObject = Object ? FindPart(Object, Part) : nullptr;
+            return OutObject != nullptr;
+        }
+        if (Tag == RefAssetPath)
+        {
+            FString Path;
+            if (!ReadShortText(Ar, Path, NetLimits::MaxIdentifierBytes))
+            {
+                return false;
+            }
+            if (From)
+            {
+                OutObject = FAssetRegistry::Get().FindLoadedObject(Path);
+                return OutObject != nullptr;
+            }
+            // The host's word: load what it names, as its replicated references do.
+            OutObject = FSoftObjectPath(Path).TryLoad();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    enum : uint8
+    {
+        RefNone = 0,
+        RefNetId = 1,
+        RefAssetPath = 2,
+    };
+    const FNetDriver& Driver;
+    const FNetConnection* From;
+};
 } // namespace
 
 FNetDriver::FNetDriver(TUniquePtr<INetTransport> InTransport, UObject* InRoot, FNetDriverSettings InSettings)
-    : Transport(std::move(InTransport)), Root(InRoot), RootKey(InRoot), Settings(std::move(InSettings))
+    : Transport(std::move(InTransport)), CallReferences(std::make_unique<FNetCallReferences>(*this, nullptr)), Root(InRoot),
+      RootKey(InRoot), Settings(std::move(InSettings))
 {
     NetPrivate::SetRouter(RootKey, this);
 }
@@ -154,7 +259,7 @@ bool FNetDriver::Listen(uint16 Port, FString& OutError, const FString& Address)
     // The transport keeps many more peers than the site has players, so that idle or half-open
     // sockets (closed by the hello time-out) lock nobody out and a joiner refused for a full
     // site still gets the reason instead of silence.
-    const int32 TransportSlots = std::max(NetLimits::MaxTransportPeers, Settings.MaxPlayers + 1);
+    TransportSlots = std::max(NetLimits::MaxTransportPeers, Settings.MaxPlayers + 1);
     if (!Transport->Listen(Address, Port, TransportSlots, OutError))
     {
         UE_LOG(LogNet, Error, "Could not listen on port %u: %s", unsigned(Port), OutError.c_str());
@@ -188,6 +293,19 @@ bool FNetDriver::Connect(const FString& Host, uint16 Port, const FString& Player
     PendingUniqueNetId = CleanText(UniqueNetId, NetLimits::MaxHandshakeTextBytes);
     PendingOptions = CleanText(Options, NetLimits::MaxHandshakeTextBytes);
     UE_LOG(LogNet, Log, "Joining %s:%u as %s", Host.c_str(), unsigned(Port), PendingPlayerName.c_str());
+    // The hello goes with the connection, not at our next frame: the host gives a new connection
+    // only a few seconds, and this machine may be busy for longer before its loop runs.
+    TArray<uint8> Bytes;
+    FArchiveWriter Ar(Bytes);
+    Ar.Write<uint8>(MSG_Hello);
+    Ar.Write<uint32>(HelloMagic);
+    Ar.Write<uint16>(ProtocolVersion);
+    Ar.WriteString(Settings.BuildId);
+    Ar.WriteString(PendingPlayerName);
+    Ar.WriteString(PendingUniqueNetId);
+    Ar.WriteString(PendingOptions);
+    SendMessage(*ServerConnection, ENetChannelType::Reliable, std::move(Bytes));
+    Transport->Flush();
     return true;
 }
 
@@ -243,7 +361,7 @@ void FNetDriver::Tick(double DeltaSeconds)
         {
             const FNetConnection& Connection = *Pair.second;
             const double InStage = StallNow() - Connection.StageTime;
-            if (Connection.State == ENetConnectionState::AwaitingHello && InStage > NetLimits::HandshakeTimeoutSeconds)
+            if (Connection.State == ENetConnectionState::AwaitingHello && InStage > NetLimits::HelloTimeoutSeconds)
             {
                 Stale.emplace_back(Pair.first, "no hello in time");
             }
@@ -255,6 +373,12 @@ void FNetDriver::Tick(double DeltaSeconds)
         }
         for (const auto& [Id, Reason] : Stale)
         {
+            // A join that never finished makes its address wait before the next one; a player
+            // whose map change after travel was slow is no such case.
+            if (const FNetConnection* Connection = FindConnection(Id); Connection && !Connection->bLoggedInBefore)
+            {
+                NoteTimedOutJoin(Connection->Address);
+            }
             CloseConnection(Id, Reason);
         }
         ReplicateObjects();
@@ -276,7 +400,19 @@ void FNetDriver::HandleEvent(FNetTransportEvent& Event)
     {
         if (Event.Kind == EKind::Connected)
         {
+            if (!AdmitConnection(Event.Address))
+            {
+                int32 Suppressed = 0;
+                if (TurnedAwayLog.Allow(Time, Suppressed))
+                {
+                    UE_LOG(LogNet, Log, "Turned away a connection from %s: too many unfinished ones%s", Event.Address.c_str(),
+                           FLogRateLimit::SuppressedNote(Suppressed).c_str());
+                }
+                Transport->Disconnect(Event.Peer);
+                return;
+            }
             auto Connection = std::make_unique<FNetConnection>();
+            Connection->Address = Event.Address;
             Connection->ConnectionId = NextConnectionId++;
             Connection->Peer = Event.Peer;
             Connection->ConnectTime = StallNow();
@@ -316,19 +452,7 @@ void FNetDriver::HandleEvent(FNetTransportEvent& Event)
     switch (Event.Kind)
     {
     case EKind::Connected:
-    {
-        TArray<uint8> Bytes;
-        FArchiveWriter Ar(Bytes);
-        Ar.Write<uint8>(MSG_Hello);
-        Ar.Write<uint32>(HelloMagic);
-        Ar.Write<uint16>(ProtocolVersion);
-        Ar.WriteString(Settings.BuildId);
-        Ar.WriteString(PendingPlayerName);
-        Ar.WriteString(PendingUniqueNetId);
-        Ar.WriteString(PendingOptions);
-        SendMessage(Server, ENetChannelType::Reliable, std::move(Bytes));
-        break;
-    }
+        break; // the hello went with the connect
     case EKind::Received:
         HandleMessage(Server, Event.Channel, Event.Bytes);
         break;
@@ -385,7 +509,7 @@ void FNetDriver::Malformed(FNetConnection& Connection, const char* What)
 {
     ++Stats.MalformedMessages;
     int32 Suppressed = 0;
-    if (MalformedLog.Allow(Time, Suppressed))
+    if (Connection.MalformedLog.Allow(Time, Suppressed))
     {
         UE_LOG(LogNet, Warning, "Dropped %s from %s%s", What, WhoIs(Connection).c_str(), FLogRateLimit::SuppressedNote(Suppressed).c_str());
     }
@@ -396,7 +520,7 @@ void FNetDriver::RefuseCall(FNetConnection& Connection, const FString& Line)
 {
     ++Stats.RefusedCalls;
     int32 Suppressed = 0;
-    if (RefusedLog.Allow(Time, Suppressed))
+    if (Connection.RefusedLog.Allow(Time, Suppressed))
     {
         UE_LOG(LogNet, Warning, "%s%s", Line.c_str(), FLogRateLimit::SuppressedNote(Suppressed).c_str());
     }
@@ -492,6 +616,21 @@ bool FNetDriver::ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar)
         Refuse(Connection, ENetworkFailure::FailureReceived, "the host is changing maps; try again in a moment");
         return true;
     }
+    if (const double Wait = JoinBackoffLeft(Connection.Address); Wait > 0.0)
+    {
+        Refuse(Connection, ENetworkFailure::FailureReceived,
+               Str::Printf("Joins from your address did not finish; try again in %d s.", static_cast<int32>(std::ceil(Wait))));
+        return true;
+    }
+    const bool bAddressLoading = IsPerAddressLimited(Connection.Address) && std::any_of(Connections.begin(), Connections.end(), [&](const auto& Pair) {
+        return Pair.second.get() != &Connection && Pair.second->Address == Connection.Address &&
+               Pair.second->State == ENetConnectionState::LoadingMap && !Pair.second->bLoggedInBefore;
+    });
+    if (bAddressLoading)
+    {
+        Refuse(Connection, ENetworkFailure::FailureReceived, "Another join from your address is still loading; try again in a moment.");
+        return true;
+    }
     if (GetNumPlayers() >= Settings.MaxPlayers)
     {
         Refuse(Connection, ENetworkFailure::FailureReceived, Str::Printf("Server full (%d/%d).", GetNumPlayers(), Settings.MaxPlayers));
@@ -522,6 +661,64 @@ bool FNetDriver::ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar)
     Connection.UniqueNetId = Id;
     SendWelcome(Connection, Settings.MapUrl);
     return true;
+}
+
+bool FNetDriver::AdmitConnection(const FString& Address) const
+{
+    int32 HalfOpen = 0;
+    int32 HalfOpenHere = 0;
+    int32 Here = 0;
+    for (const auto& Pair : Connections)
+    {
+        const FNetConnection& Connection = *Pair.second;
+        const bool bSame = IsPerAddressLimited(Address) && Connection.Address == Address;
+        Here += bSame ? 1 : 0;
+        if (Connection.State == ENetConnectionState::AwaitingHello)
+        {
+            ++HalfOpen;
+            HalfOpenHere += bSame ? 1 : 0;
+        }
+    }
+    if (Here == 0)
+    {
+        return true; // a machine we hold nothing of: always in while the transport has room
+    }
+    // A machine in a back-off keeps one connection at a time, to hear why it waits.
+    const int32 MaxHere = JoinBackoffLeft(Address) > 0.0 ? 1 : NetLimits::MaxHalfOpenPerAddress;
+    return HalfOpenHere < MaxHere && HalfOpen < NetLimits::MaxHalfOpenConnections &&
+           static_cast<int32>(Connections.size()) < TransportSlots - NetLimits::SlotsKeptForNewAddresses;
+}
+
+void FNetDriver::NoteTimedOutJoin(const FString& Address)
+{
+    if (!IsPerAddressLimited(Address))
+    {
+        return;
+    }
+    const double Now = StallNow();
+    // The record is small, but addresses come from outside: forget the ones long done waiting.
+    if (JoinBackoffs.size() >= 1024)
+    {
+        for (auto It = JoinBackoffs.begin(); It != JoinBackoffs.end();)
+        {
+            It = Now - It->second.Until > NetLimits::MaxJoinBackoffSeconds * 4 ? JoinBackoffs.erase(It) : std::next(It);
+        }
+        if (JoinBackoffs.size() >= 1024)
+        {
+            JoinBackoffs.erase(JoinBackoffs.begin());
+        }
+    }
+    FJoinBackoff& Backoff = JoinBackoffs[Address];
+    Backoff.TimedOut = std::min(Backoff.TimedOut + 1, 16);
+    const double Wait = std::min(NetLimits::MaxJoinBackoffSeconds, NetLimits::JoinBackoffSeconds * std::ldexp(1.0, Backoff.TimedOut - 1));
+    Backoff.Until = Now + Wait;
+    UE_LOG(LogNet, Log, "A join from %s timed out; that address waits %.0f s before its next", Address.c_str(), Wait);
+}
+
+double FNetDriver::JoinBackoffLeft(const FString& Address) const
+{
+    auto Found = Address.empty() ? JoinBackoffs.end() : JoinBackoffs.find(Address);
+    return Found == JoinBackoffs.end() ? 0.0 : std::max(0.0, Found->second.Until - StallNow());
 }
 
 void FNetDriver::Refuse(FNetConnection& Connection, ENetworkFailure Kind, const FString& Reason)
@@ -558,6 +755,7 @@ void FNetDriver::LogIn(FNetConnection& Connection)
     UE_LOG(LogNet, Log, "Login: %s (%s)%s", Connection.PlayerName.c_str(), Connection.UniqueNetId.c_str(),
            Connection.bLoggedInBefore ? " after travel" : "");
     Connection.bLoggedInBefore = true;
+    JoinBackoffs.erase(Connection.Address);
     if (OnLogin)
     {
         OnLogin(Connection);
@@ -1505,7 +1703,14 @@ bool FNetDriver::ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar)
                                                Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str()));
             return true;
         }
-        if (!Function->ReceiveAndCall(Target, Arguments, true))
+        bool bRan = false;
+        {
+            const FScopedLogBudget Budget(Connection.CallLog, Time);
+            const FNetCallReferences FromClient(*this, &Connection);
+            const FScopedObjectReferenceMap References(&FromClient);
+            bRan = Function->ReceiveAndCall(Target, Arguments, true);
+        }
+        if (!bRan)
         {
             RefuseCall(Connection, Str::Printf("Dropped %s on %s from %s: its arguments were malformed or failed validation",
                                                Function->Name.ToString().c_str(), Target->GetName().c_str(), Connection.PlayerName.c_str()));
@@ -1516,6 +1721,7 @@ bool FNetDriver::ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar)
     {
         return false;
     }
+    const FScopedObjectReferenceMap References(CallReferences.get());
     return Function->ReceiveAndCall(Target, Arguments, false);
 }
 

@@ -15,8 +15,9 @@
 //
 // The server trusts no client: messages are size-capped and parsed defensively (a malformed,
 // oversized or unknown one is logged and dropped; a peer that keeps sending them is dropped),
-// a client's server call runs only on an object that client owns, and names from outside have
-// their control characters removed.
+// a client's server call runs only on an object that client owns, the objects its arguments
+// name must be objects that client was sent (or assets the host has loaded), and names from
+// outside have their control characters removed.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/LogRateLimit.h"
@@ -25,6 +26,7 @@
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Net/NetTransport.h"
 #include "Engine/Net/NetTypes.h"
+#include "Engine/Object/ObjectReferenceMap.h"
 #include "Engine/Object/WeakObjectPtr.h"
 
 class FArchiveReader;
@@ -185,6 +187,7 @@ public:
 
     // INetCallRouter
     bool RouteCall(UObject* Object, const FNetFunction& Function, const TArray<uint8>& Arguments) override;
+    const IObjectReferenceMap* GetCallReferenceMap() const override { return CallReferences.get(); }
 
 private:
     struct FReplicatedObject
@@ -211,6 +214,12 @@ private:
     static FString WhoIs(const FNetConnection& Connection);
 
     // Handshake.
+    /// Server: whether a new connection from Address may stay (see NetLimits' half-open caps).
+    bool AdmitConnection(const FString& Address) const;
+    /// Server: a join from Address timed out; its next joins wait longer.
+    void NoteTimedOutJoin(const FString& Address);
+    /// Server: seconds Address must still wait before joining again (0: none).
+    double JoinBackoffLeft(const FString& Address) const;
     bool ReceiveHello(FNetConnection& Connection, FArchiveReader& Ar);
     void Refuse(FNetConnection& Connection, ENetworkFailure Kind, const FString& Reason);
     void SendWelcome(FNetConnection& Connection, const FString& MapUrl);
@@ -241,13 +250,12 @@ private:
     bool ResolveCallTarget(UObject* Object, uint32& OutNetId, FString& OutSubobject) const;
 
     TUniquePtr<INetTransport> Transport;
+    /// Writes the object references of calls made here (by net id, or an asset's path).
+    TUniquePtr<IObjectReferenceMap> CallReferences;
     TWeakObjectPtr<UObject> Root;
     const UObject* RootKey = nullptr;
     FNetDriverSettings Settings;
     FNetDriverStats Stats;
-    // Floods of one kind of line are cut to a few per window.
-    FLogRateLimit MalformedLog;
-    FLogRateLimit RefusedLog;
     bool bServer = false;
     bool bClient = false;
     bool bTravelling = false;
@@ -261,6 +269,15 @@ private:
     double ClientLastTick = -1.0;
 
     // Server.
+    /// Per address whose joins timed out: how many in a row, and until when it waits.
+    struct FJoinBackoff
+    {
+        int32 TimedOut = 0;
+        double Until = 0.0;
+    };
+    TMap<FString, FJoinBackoff> JoinBackoffs;
+    int32 TransportSlots = 0;
+    FLogRateLimit TurnedAwayLog;
     TSortedMap<uint32, TUniquePtr<FNetConnection>> Connections;
     TMap<FNetPeerId, uint32> ConnectionOfPeer;
     uint32 NextConnectionId = 1;

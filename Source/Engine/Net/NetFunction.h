@@ -15,7 +15,8 @@
 // and in order per connection; Unreliable ones may be lost. Arguments are written and read by
 // the property value types of the object model (numbers, strings, names, texts, math types,
 // reflected structs, arrays, maps, object references), so any type a property can have can
-// travel.
+// travel. Object references travel by net id (see the driver), so a host resolves a client's
+// with one lookup among the objects that client was sent and refuses anything else.
 //
 // ZNET_FUNCTION_VALIDATED also registers Name_Validate (same arguments, returns bool): the
 // server runs it first and drops the call, with a log line, when it returns false.
@@ -23,6 +24,7 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Name.h"
 #include "Engine/Object/Archive.h"
+#include "Engine/Object/ObjectReferenceMap.h"
 #include "Engine/Object/Property.h"
 
 #include <tuple>
@@ -74,6 +76,8 @@ public:
     /// Returns true when the call was sent (or refused) by the net layer, false when it is to
     /// run locally right now.
     virtual bool RouteCall(UObject* Object, const FNetFunction& Function, const TArray<uint8>& Arguments) = 0;
+    /// How object references in the arguments are written for this router (null: as paths).
+    virtual const IObjectReferenceMap* GetCallReferenceMap() const { return nullptr; }
 };
 
 namespace NetPrivate
@@ -148,7 +152,10 @@ void Call(T* Object, const FNetFunction& Function, const Args&... Values)
     {
         TArray<uint8> Bytes;
         FArchiveWriter Ar(Bytes);
-        WriteArguments(Ar, Values...);
+        {
+            const FScopedObjectReferenceMap References(Router->GetCallReferenceMap());
+            WriteArguments(Ar, Values...);
+        }
         if (Router->RouteCall(Object, Function, Bytes))
         {
             return;

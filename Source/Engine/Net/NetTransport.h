@@ -23,6 +23,8 @@ struct FNetTransportEvent
     FNetPeerId Peer = 0;
     ENetChannelType Channel = ENetChannelType::Reliable;
     TArray<uint8> Bytes;
+    /// Connected: the peer's address (its IP, without the port) when the transport knows it.
+    FString Address;
 };
 
 class INetTransport
@@ -36,7 +38,9 @@ public:
     /// Client: starts connecting to Host:Port. Returns the server's peer id (the Connected or
     /// TimedOut event follows), or 0 with a reason when the address is unusable.
     virtual FNetPeerId Connect(const FString& Host, uint16 Port, FString& OutError) = 0;
-    /// Queues one message for a peer; nothing leaves before Flush. Unknown peers are ignored.
+    /// Queues one message for a peer; nothing leaves before Flush. Unknown peers are ignored. A
+    /// client may send to the server before the Connected event: the message goes as soon as the
+    /// connection stands.
     virtual void Send(FNetPeerId Peer, ENetChannelType Channel, TArray<uint8> Bytes) = 0;
     /// Sends everything queued (the driver calls it once per frame).
     virtual void Flush() = 0;

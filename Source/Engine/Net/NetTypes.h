@@ -42,6 +42,20 @@ inline constexpr uint16 DefaultPort = 7777;
 inline constexpr int32 MaxTransportPeers = 32;
 /// Transport peers one address may hold at once (a whole crew can join from one machine).
 inline constexpr int32 MaxPeersPerAddress = 4;
+/// Connections one address may hold before saying hello, and all addresses together: idle or
+/// half-open sockets from a few machines cannot fill the transport. An address that holds no
+/// connection is always let in while the transport has a slot, and the last
+/// SlotsKeptForNewAddresses slots are only for such addresses. The host's own machine (a
+/// loopback address) is held to the totals only.
+inline constexpr int32 MaxHalfOpenPerAddress = 2;
+inline constexpr int32 MaxHalfOpenConnections = 16;
+inline constexpr int32 SlotsKeptForNewAddresses = 2;
+/// Server: seconds a new connection has to say hello (a client sends it the moment it connects).
+inline constexpr double HelloTimeoutSeconds = 5.0;
+/// Server: an address whose joins keep timing out (no hello, or the map never loaded) waits
+/// before its next join: JoinBackoffSeconds after the first, doubling to MaxJoinBackoffSeconds.
+inline constexpr double JoinBackoffSeconds = 5.0;
+inline constexpr double MaxJoinBackoffSeconds = 120.0;
 /// Transport events the driver handles in one frame; the rest wait in the transport for the
 /// next, so a flood costs frames no more than this.
 inline constexpr size_t MaxEventsPerTick = 1024;

@@ -158,7 +158,7 @@ FNetWorldBinding::FNetWorldBinding(UWorld* InWorld, FNetDriver& InDriver) : Worl
             const bool bOwnCharacter = Pawn && Pawn->IsMovedByOwningClient() && Actor->GetLocalRole() == ROLE_AutonomousProxy;
             if (Actor && !bOwnCharacter)
             {
-                Actor->SetActorTransform(Transform, false, nullptr, ETeleportType::TeleportPhysics);
+                Actor->PostNetReceiveTransform(Transform);
             }
         };
         Driver.OnDestroyObject = [this](UObject* Object) {

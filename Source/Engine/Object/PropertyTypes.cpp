@@ -6,6 +6,7 @@
 #include "Engine/Core/Text.h"
 #include "Engine/Object/Archive.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Object/ObjectReferenceMap.h"
 #include "Engine/Object/Property.h"
 #include "Engine/Object/PropertyJson.h"
 #include "Engine/Object/ScriptStruct.h"
@@ -1110,6 +1111,11 @@ bool FMapPropertyType::FromJson(const json& In, void* Value, FString& OutError) 
 void FObjectPropertyType::Write(FArchiveWriter& Ar, const void* Value) const
 {
     UObject* Object = GetObject(Value);
+    if (const IObjectReferenceMap* Map = FScopedObjectReferenceMap::Current())
+    {
+        Map->WriteReference(Ar, Object);
+        return;
+    }
     Ar.WriteString(Object ? FSoftObjectPath(Object).ToString() : FString());
 }
 
@@ -1131,6 +1137,18 @@ bool FObjectPropertyType::SetFromPath(const FString& Path, void* Value) const
 
 bool FObjectPropertyType::Read(FArchiveReader& Ar, void* Value) const
 {
+    if (const IObjectReferenceMap* Map = FScopedObjectReferenceMap::Current())
+    {
+        // A reference of the wrong class is refused, not quietly read as none.
+        UObject* Object = nullptr;
+        if (!Map->ReadReference(Ar, Object) || (Object && !Object->IsA(BaseClass())))
+        {
+            Ar.SetError();
+            return false;
+        }
+        SetObject(Value, Object);
+        return true;
+    }
     FString Path;
     if (!Ar.ReadString(Path, 4096))
     {

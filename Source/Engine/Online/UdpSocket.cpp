@@ -97,15 +97,20 @@ void FUdpSocket::Close()
     }
 }
 
-int32 FUdpSocket::GetLocalPort() const
+FUdpAddress FUdpSocket::GetLocalAddress() const
 {
     sockaddr_in Bound{};
     socklen_t Size = sizeof(Bound);
     if (Handle < 0 || ::getsockname(Handle, reinterpret_cast<sockaddr*>(&Bound), &Size) != 0)
     {
-        return 0;
+        return FUdpAddress{};
     }
-    return ntohs(Bound.sin_port);
+    return FUdpAddress{ntohl(Bound.sin_addr.s_addr), ntohs(Bound.sin_port)};
+}
+
+int32 FUdpSocket::GetLocalPort() const
+{
+    return GetLocalAddress().Port;
 }
 
 bool FUdpSocket::SendTo(const uint8* Data, size_t Size, const FUdpAddress& To)

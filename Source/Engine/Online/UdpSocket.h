@@ -43,6 +43,9 @@ public:
     bool IsOpen() const { return Handle >= 0; }
     /// The port the socket is bound to (the one the system chose for port 0); 0 when closed.
     int32 GetLocalPort() const;
+    /// The address and port the socket is bound to (0.0.0.0 for every interface); all zero
+    /// when closed.
+    FUdpAddress GetLocalAddress() const;
 
     /// Sends one datagram to To without waiting; false when it could not be sent (closed, or
     /// the system refused: GetLastError says why).

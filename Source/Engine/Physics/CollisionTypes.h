@@ -164,6 +164,8 @@ struct FPhysicsBodyOwner
     uint64 ComponentId = 0;
     /// Free pointer for the world layer (for example the component); never dereferenced here.
     void* UserData = nullptr;
+    /// The bone a body of a ragdoll stands for (queries report it); none for a one-body owner.
+    FName BoneName;
 };
 
 /// One hit of a trace, sweep or overlap.

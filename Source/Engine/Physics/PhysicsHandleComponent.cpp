@@ -14,7 +14,7 @@ void UPhysicsHandleComponent::GrabComponentAtLocation(UPrimitiveComponent* Compo
                                         Component ? Component->GetComponentRotation() : FRotator());
 }
 
-void UPhysicsHandleComponent::GrabComponentAtLocationWithRotation(UPrimitiveComponent* Component, FName, const FVector& GrabLocation,
+void UPhysicsHandleComponent::GrabComponentAtLocationWithRotation(UPrimitiveComponent* Component, FName BoneName, const FVector& GrabLocation,
                                                                   const FRotator& Rotation)
 {
     ReleaseComponent();
@@ -29,7 +29,7 @@ void UPhysicsHandleComponent::GrabComponentAtLocationWithRotation(UPrimitiveComp
     Desc.AngularStiffness = AngularStiffness;
     Desc.AngularDamping = AngularDamping;
     Desc.bRotationConstrained = bRotationConstrained;
-    if (Physics->GetScene().GrabBody(GrabberId(), Component->GetBodyHandle(), GrabLocation, FQuat(Rotation), Desc))
+    if (Physics->GetScene().GrabBody(GrabberId(), Component->GetBoneBody(BoneName), GrabLocation, FQuat(Rotation), Desc))
     {
         Grabbed = Component;
         TargetLocation = GrabLocation;

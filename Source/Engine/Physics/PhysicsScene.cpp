@@ -189,6 +189,8 @@ struct FBodySlot
     FVector ComOffsetCm = FVector::ZeroVector;
     double LinearDamping = 0.0;
     double AngularDamping = 0.0;
+    /// Bodies this one never touches (indices of slots), undone when either goes.
+    TArray<uint32> NoCollidePartners;
     /// Radius of the shape for continuous collision, m.
     btScalar CcdRadius = 0;
 
@@ -660,6 +662,18 @@ void FPhysicsScene::DestroyBody(FPhysicsBodyHandle Body)
     {
         It = It->second.Body == Body ? Impl->Handles.erase(It) : std::next(It);
     }
+    // The library keeps a raw pointer per ignored partner: a later body at the same address
+    // must not inherit the exception.
+    for (const uint32 Partner : S->NoCollidePartners)
+    {
+        if (Partner < Impl->Bodies.size() && Impl->Bodies[Partner].bUsed)
+        {
+            FBodySlot& P = Impl->Bodies[Partner];
+            P.Rigid->setIgnoreCollisionCheck(S->Rigid.get(), false);
+            P.NoCollidePartners.erase(std::remove(P.NoCollidePartners.begin(), P.NoCollidePartners.end(), Body.Index), P.NoCollidePartners.end());
+        }
+    }
+    S->NoCollidePartners.clear();
     const btVector3 Min = S->Rigid->getBroadphaseHandle() ? S->Rigid->getBroadphaseHandle()->m_aabbMin : btVector3(0, 0, 0);
     const btVector3 Max = S->Rigid->getBroadphaseHandle() ? S->Rigid->getBroadphaseHandle()->m_aabbMax : btVector3(0, 0, 0);
     const bool bHadProxy = S->Rigid->getBroadphaseHandle() != nullptr;
@@ -800,6 +814,33 @@ void FPhysicsScene::SetOwner(FPhysicsBodyHandle Body, const FPhysicsBodyOwner& O
     if (FBodySlot* S = Impl->Find(Body))
     {
         S->Owner = Owner;
+    }
+}
+
+void FPhysicsScene::SetPairCollisionEnabled(FPhysicsBodyHandle A, FPhysicsBodyHandle B, bool bEnabled)
+{
+    FBodySlot* SA = Impl->Find(A);
+    FBodySlot* SB = Impl->Find(B);
+    if (!SA || !SB || SA == SB)
+    {
+        return;
+    }
+    SA->Rigid->setIgnoreCollisionCheck(SB->Rigid.get(), !bEnabled);
+    SB->Rigid->setIgnoreCollisionCheck(SA->Rigid.get(), !bEnabled);
+    auto Note = [bEnabled](FBodySlot& Slot, uint32 Other) {
+        Slot.NoCollidePartners.erase(std::remove(Slot.NoCollidePartners.begin(), Slot.NoCollidePartners.end(), Other), Slot.NoCollidePartners.end());
+        if (!bEnabled)
+        {
+            Slot.NoCollidePartners.push_back(Other);
+        }
+    };
+    Note(*SA, B.Index);
+    Note(*SB, A.Index);
+    // A contact already cached between the two would live on until they part.
+    if (SA->Rigid->getBroadphaseHandle() && SB->Rigid->getBroadphaseHandle() && !bEnabled)
+    {
+        Impl->World.getBroadphase()->getOverlappingPairCache()->removeOverlappingPair(SA->Rigid->getBroadphaseHandle(),
+                                                                                      SB->Rigid->getBroadphaseHandle(), &Impl->Dispatcher);
     }
 }
 
@@ -1332,6 +1373,7 @@ FPhysicsHit MakeHit(const FPhysicsSceneImpl& Scene, const FRawHit& Raw, const FV
     if (const FBodySlot* S = Scene.SlotOf(Raw.Obj))
     {
         Hit.Owner = S->Owner;
+        Hit.BoneName = S->Owner.BoneName;
     }
     Hit.FaceIndex = Raw.Face;
     return Hit;
@@ -1449,6 +1491,7 @@ bool RunSweep(const FPhysicsSceneImpl& Scene, const FQueryFilter& Filter, bool b
             Hit.PenetrationDepth = double(C.Depth) * MToCm;
             Hit.Body = Scene.HandleOf(C.Obj);
             Hit.Owner = Scene.SlotOf(C.Obj)->Owner;
+            Hit.BoneName = Hit.Owner.BoneName;
             Initial.push_back(Hit);
         }
         if (!bMulti && !Initial.empty())

@@ -192,6 +192,9 @@ public:
     void SetCollisionSettings(FPhysicsBodyHandle Body, const FBodyCollisionSettings& Settings);
     FBodyCollisionSettings GetCollisionSettings(FPhysicsBodyHandle Body) const;
     void SetOwner(FPhysicsBodyHandle Body, const FPhysicsBodyOwner& Owner);
+    /// Whether the two bodies may touch each other (a ragdoll's neighbouring limbs may not);
+    /// every other pair keeps its channel rules. Stale handles do nothing.
+    void SetPairCollisionEnabled(FPhysicsBodyHandle A, FPhysicsBodyHandle B, bool bEnabled);
     FPhysicsBodyOwner GetOwner(FPhysicsBodyHandle Body) const;
 
     /// Switches simulation on or off at run time; off leaves a kinematic body where it is.

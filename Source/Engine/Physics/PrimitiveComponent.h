@@ -87,6 +87,12 @@ public:
 
     /// The physics body, or an unset handle (no physics, not registered, no shape).
     FPhysicsBodyHandle GetBodyHandle() const { return Body; }
+    /// The body that stands for BoneName (a ragdoll has one per bone); the one body otherwise.
+    virtual FPhysicsBodyHandle GetBoneBody(FName BoneName) const
+    {
+        (void)BoneName;
+        return Body;
+    }
 
     // Engine use.
     void OnRegister() override;

@@ -509,6 +509,11 @@ void AActor::FlushNetDormancy()
     }
 }
 
+void AActor::PostNetReceiveTransform(const FTransform& Replicated)
+{
+    SetActorTransform(Replicated, false, nullptr, ETeleportType::TeleportPhysics);
+}
+
 void AActor::ForceNetUpdate()
 {
     UWorld* World = GetWorld();

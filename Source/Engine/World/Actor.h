@@ -155,6 +155,9 @@ public:
     bool HasAuthority() const { return Role == ROLE_Authority; }
     void SetReplicates(bool bInReplicates);
     void SetReplicateMovement(bool bInReplicateMovement) { bReplicateMovement = bInReplicateMovement; }
+    /// Client: a replicated movement arrived. The base takes it at once; an actor that smooths
+    /// its movement keeps it as a target instead.
+    virtual void PostNetReceiveTransform(const FTransform& Replicated);
     bool GetIsReplicated() const { return bReplicates; }
     /// Asks the net layer to send this actor's changes with its next update.
     void ForceNetUpdate();

@@ -28,6 +28,7 @@
 //                          and the bucket folded ahead, and a dozer blade
 // Built the same on every machine.
 
+#include "Engine/Render/Components/StaticMesh.h"
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvMeshColours.h"
 
@@ -818,6 +819,126 @@ TSharedPtr<FRenderMesh> MakeExcavator()
     return Finish(std::move(S));
 }
 
+// --- Laid track, switches and the cart on the track (full size, cm) ---
+
+/// Boxes cut into Slices along X, so a piece bends smoothly when laid along a curve.
+void AddSlicedBar(FRenderMeshSection& S, double X0, double X1, double Y, double Z, const FVector& Half, const FLinearColor& C, int32 Slices)
+{
+    const double Step = (X1 - X0) / Slices;
+    for (int32 I = 0; I < Slices; ++I)
+    {
+        AddBox(S, FVector(X0 + Step * (I + 0.5), Y, Z), FVector(Step * 0.5, Half.Y, Half.Z), C);
+    }
+}
+
+/// One metre of track from x -50 to 50, bent along a span by the laid line: four timber
+/// sleepers, and two rails 60 cm apart whose heads are the running surface 17.8 cm up. Three
+/// slots: "Wood" (sleepers), "SteelDark" (rail webs, feet and tie plates), "SteelBare" (the
+/// polished heads).
+TSharedPtr<FRenderMesh> MakeRailTrack()
+{
+    FRenderMeshSection Wood, Dark, Bare;
+    for (int32 I = 0; I < 4; ++I)
+    {
+        const double X = -37.5 + 25.0 * I;
+        AddBox(Wood, FVector(X, 0, 4.5), FVector(7, 52, 4.5), I % 2 ? TimberWeathered : TimberDark);
+        for (const double Y : {-30.0, 30.0})
+        {
+            AddBox(Dark, FVector(X, Y, 9.4), FVector(6, 7, 0.4), DarkSteel);
+        }
+    }
+    for (const double Y : {-30.0, 30.0})
+    {
+        AddSlicedBar(Dark, -50, 50, Y, 10.6, FVector(0, 5.0, 0.8), DarkSteel, 16);
+        AddSlicedBar(Dark, -50, 50, Y, 13.7, FVector(0, 1.1, 2.3), DarkSteel, 16);
+        AddSlicedBar(Bare, -50, 50, Y, 16.9, FVector(0, 2.6, 0.9), Galvanised, 16);
+    }
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, std::move(Wood));
+    Mesh->SetSection(1, std::move(Dark));
+    Mesh->SetSection(2, std::move(Bare));
+    return Mesh;
+}
+
+/// The switch stand: a cast box on a sleeper-like foot, its hinge lugs on top (it stands on its
+/// origin; the lever's hinge is 60 cm up).
+TSharedPtr<FRenderMesh> MakeTrackSwitchStand()
+{
+    FRenderMeshSection S;
+    AddBox(S, FVector(0, 0, 4), FVector(40, 22, 4), TimberDark);
+    AddBox(S, FVector(0, 0, 30), FVector(24, 16, 22), DarkSteel);
+    AddBox(S, FVector(0, 0, 53), FVector(26, 18, 1.5), DarkSteel);
+    for (const double X : {-8.0, 8.0})
+    {
+        AddBox(S, FVector(X, 0, 58), FVector(2, 6, 5), DarkSteel);
+    }
+    // The throw rod running off to the points.
+    AddRod(S, FVector(0, 16, 14), FVector(0, 110, 9), 1.4, Steel, 8);
+    return Finish(std::move(S));
+}
+
+/// The lever from its hinge up: a tapered bar 1.8 m long with a hand grip.
+TSharedPtr<FRenderMesh> MakeTrackSwitchLever()
+{
+    FRenderMeshSection S;
+    ZorvMeshKit::AddRod(S, FVector(0, 0, 0), FVector(0, 0, 175), 3.2, 2.2, Steel, 10);
+    AddRod(S, FVector(0, 0, 150), FVector(0, 0, 172), 3.0, Rubber, 10);
+    AddBox(S, FVector(0, 0, 2), FVector(4, 4, 4), DarkSteel);
+    return Finish(std::move(S));
+}
+
+/// The knob lamp on the lever's top, white so the lamp colour reads.
+TSharedPtr<FRenderMesh> MakeTrackSwitchKnob()
+{
+    FRenderMeshSection S;
+    ZorvMeshKit::AddDome(S, FVector(0, 0, 176), 8, 10, 1.0, 14, 4, FLinearColor::White);
+    ZorvMeshKit::AddDisc(S, FVector(0, 0, 176), 8, 1.0, 2, 14, FLinearColor::White);
+    return Finish(std::move(S));
+}
+
+/// The signal disc: a round target on its short post, white so the lamp colour reads.
+TSharedPtr<FRenderMesh> MakeTrackSwitchTarget()
+{
+    FRenderMeshSection S;
+    ZorvMeshKit::AddDisc(S, FVector::ZeroVector, 28, 1.0, 2.5, 20, FLinearColor::White);
+    ZorvMeshKit::AddBeamRing(S, FVector(0, 0, 1.4), FVector(1, 0, 0), FVector(0, 1, 0), 28, 1.0, 20, FLinearColor(0.85f, 0.85f, 0.85f, 1.f));
+    return Finish(std::move(S));
+}
+
+/// The mine cart at its own size on the track: the kit's tub and bogie scaled up, standing with
+/// its wheels on the running surface (the cart's origin), and the brake lever at one end.
+TSharedPtr<FRenderMesh> MakeMineCartBody()
+{
+    constexpr double Scale = 2.4;
+    TSharedPtr<FRenderMesh> Kit = MakeMineCart();
+    FRenderMeshSection S = Kit->Sections[0];
+    for (FRenderVec3& P : S.Positions)
+    {
+        P = FRenderVec3{float(P.X * Scale), float(P.Y * Scale), float(P.Z * Scale + 26.5 * Scale)};
+    }
+    // The brake: a handle on a quadrant at the back end, the shoe on the rear wheels.
+    AddBox(S, FVector(-72, 30, 28), FVector(3, 1.5, 10), DarkSteel);
+    AddRod(S, FVector(-72, 34, 22), FVector(-82, 34, 62), 1.6, Steel, 8);
+    AddRod(S, FVector(-82, 34, 58), FVector(-82, 34, 66), 2.4, Rubber, 8);
+    AddBox(S, FVector(-38, 36, 16), FVector(6, 1.5, 3), DarkSteel);
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, std::move(S));
+    return Mesh;
+}
+
+/// Names a mesh's sections, in order, as its material slots.
+FZorvContentRegistration SlottedMesh(const char* Path, TSharedPtr<FRenderMesh> (*Make)(), TArray<FName> Slots)
+{
+    return FZorvContentRegistration(Path, [Make, Slots](UObject* Package, FName Name) -> UObject* {
+        UStaticMesh* Mesh = UStaticMesh::Create(Package, Name, Make());
+        Mesh->MaterialSlotNames = Slots;
+        return Mesh;
+    });
+}
+
+const FZorvContentRegistration GRailTrack =
+    SlottedMesh("/Game/Zorvane/Art/Props/SM_RailTrack", &MakeRailTrack, {FName("Wood"), FName("SteelDark"), FName("SteelBare")});
+
 #define ZORV_KIT(Name) const FZorvContentRegistration G##Name = ZorvMeshKit::MeshAsset("/Game/Zorvane/Art/Props/SM_" #Name, &Make##Name);
 ZORV_KIT(Conveyor)
 ZORV_KIT(ConveyorBlack)
@@ -843,5 +964,10 @@ ZORV_KIT(HeadframeElectric)
 ZORV_KIT(SinkingStage)
 ZORV_KIT(Dumper)
 ZORV_KIT(Excavator)
+ZORV_KIT(MineCartBody)
 #undef ZORV_KIT
+const FZorvContentRegistration GTrackSwitchLever = ZorvMeshKit::MeshAsset("/Game/Zorvane/Art/Props/SM_TrackSwitch_Lever", &MakeTrackSwitchLever);
+const FZorvContentRegistration GTrackSwitchKnob = ZorvMeshKit::MeshAsset("/Game/Zorvane/Art/Props/SM_TrackSwitch_Knob", &MakeTrackSwitchKnob);
+const FZorvContentRegistration GTrackSwitchTarget = ZorvMeshKit::MeshAsset("/Game/Zorvane/Art/Props/SM_TrackSwitch_Target", &MakeTrackSwitchTarget);
+const FZorvContentRegistration GTrackSwitchStandArt = ZorvMeshKit::MeshAsset("/Game/Zorvane/Art/Props/SM_TrackSwitch_Stand", &MakeTrackSwitchStand);
 } // namespace

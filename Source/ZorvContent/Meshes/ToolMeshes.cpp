@@ -6,7 +6,8 @@
 //   drills               a pistol-grip body with a spiral bit; the thermal lance a long tube and a hot tip
 //   scanners             a hand-held box with a screen and an antenna
 //   the big bucket, the air canister, the recall beacon, dynamite, the charges and the packed
-//   machine kits ("SM_Crusher" ...), each as its own shape
+//   mining bot ("SM_DrillRig"), each as its own shape (the processing machines are built full size
+//   in ZorvMachineMeshes.cpp)
 // Also the bucket's dressing "SM_BucketFill" (the flat bed of spoil in a bucket, 26 cm across).
 
 #include "Engine/Render/Components/StaticMesh.h"
@@ -358,56 +359,6 @@ void Crate(FRenderMeshSection& S, const FVector& Extent)
     }
 }
 
-UObject* BuildCrusher(UObject* Package, FName AssetName)
-{
-    // Two toothed jaws over a hopper mouth.
-    FRenderMeshSection S;
-    ZorvMeshKit::AddBox(S, FVector(0, 0, -4), FVector(9, 8, 6), DarkSteel);
-    AlongZ(S, FVector(0, 0, 2), 5.0, 9.0, 6.0, SafetyYellow, 4);
-    for (double Y : {-3.0, 3.0})
-    {
-        for (int32 I = 0; I < 4; ++I)
-        {
-            ZorvMeshKit::AddTaperedBox(S, FVector(-4.5 + 3 * I, Y, 3), FVector(1.2, 1.2, 2), 0.3f, Steel);
-        }
-    }
-    return Finish(Package, AssetName, std::move(S));
-}
-
-UObject* BuildOreWasher(UObject* Package, FName AssetName)
-{
-    // A drum on a trough.
-    FRenderMeshSection S;
-    ZorvMeshKit::AddBox(S, FVector(0, 0, -6), FVector(11, 6, 3), FLinearColor(0.2f, 0.4f, 0.7f, 1));
-    AlongX(S, -10, 10, 5.5, 5.5, Steel, 0, 3, 14);
-    for (double X : {-7.0, 0.0, 7.0})
-    {
-        AlongX(S, X, X + 1, 5.9, 5.9, DarkSteel, 0, 3, 14);
-    }
-    return Finish(Package, AssetName, std::move(S));
-}
-
-UObject* BuildSmelter(UObject* Package, FName AssetName)
-{
-    // A squat brick furnace with a glowing mouth and a chimney.
-    FRenderMeshSection S;
-    const FLinearColor Brick(0.55f, 0.25f, 0.18f, 1);
-    ZorvMeshKit::AddTaperedBox(S, FVector(0, 0, 0), FVector(9, 9, 9), 0.8f, Brick);
-    ZorvMeshKit::AddBox(S, FVector(9.1, 0, -3), FVector(0.3, 4, 3), FLinearColor(3.0f, 1.2f, 0.2f, 1));
-    AlongZ(S, FVector(-3, 0, 9), 2.5, 2.2, 10, DarkSteel, 8);
-    return Finish(Package, AssetName, std::move(S));
-}
-
-UObject* BuildGlassKiln(UObject* Package, FName AssetName)
-{
-    // A domed kiln with a small round window.
-    FRenderMeshSection S;
-    ZorvMeshKit::AddBox(S, FVector(0, 0, -5), FVector(9, 9, 4), FLinearColor(0.5f, 0.5f, 0.52f, 1));
-    ZorvMeshKit::AddDome(S, FVector(0, 0, -1), 9.0, 9.0, 1.0, 14, 4, FLinearColor(0.75f, 0.72f, 0.66f, 1));
-    AlongX(S, 7.5, 9.5, 2.5, 2.5, FLinearColor(2.5f, 1.5f, 0.6f, 1), 0, 3, 10);
-    return Finish(Package, AssetName, std::move(S));
-}
-
 UObject* BuildDrillRig(UObject* Package, FName AssetName)
 {
     // The mining bot folded up: a crate with its mast and drill bit on top.
@@ -452,10 +403,6 @@ ZORV_PROP(DynamiteStick)
 ZORV_PROP(DynamiteBundle)
 ZORV_PROP(MiningCharge)
 ZORV_PROP(ShapedCharge)
-ZORV_PROP(Crusher)
-ZORV_PROP(OreWasher)
-ZORV_PROP(Smelter)
-ZORV_PROP(GlassKiln)
 ZORV_PROP(DrillRig)
 ZORV_PROP(BucketFill)
 #undef ZORV_PROP

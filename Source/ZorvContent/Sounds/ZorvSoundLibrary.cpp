@@ -478,6 +478,27 @@ FSoundPCM River(int32, uint32 Seed)
     return S.ToPCM(0.5f);
 }
 
+FSoundPCM MachineHum(int32, uint32 Seed)
+{
+    const float Length = 3.0f;
+    const float Overlap = 0.3f;
+    FZorvSoundSynth S(Length + Overlap, Seed);
+    // A site machine at work: the motor's 50 Hz hum and its harmonics, a faint gear whine that
+    // wavers, and the low rattle of material going through.
+    FZorvBiquad Rattle;
+    Rattle.SetLowPass(320.0f, 0.8f, FZorvSoundSynth::Rate);
+    S.Add(0.0f, S.Seconds(),
+          [&](float T)
+          {
+              const float Motor = std::sin(UE_TWO_PI * 50.0f * T) + 0.6f * std::sin(UE_TWO_PI * 100.0f * T + 0.4f) + 0.3f * std::sin(UE_TWO_PI * 150.0f * T + 1.1f);
+              const float Whine = 0.06f * std::sin(UE_TWO_PI * (620.0f + 8.0f * std::sin(UE_TWO_PI * T / Length)) * T);
+              const float Chug = 0.7f + 0.3f * std::sin(UE_TWO_PI * 4.0f * T);
+              return 0.25f * Motor + Whine + 0.9f * Chug * Rattle.Process(S.Noise());
+          });
+    S.MakeLoop(Overlap);
+    return S.ToPCM(0.5f);
+}
+
 FSoundPCM Forest(int32, uint32 Seed)
 {
     const float Length = 10.0f;
@@ -544,6 +565,36 @@ FSoundPCM BlastSiren(int32, uint32 Seed)
     return S.ToPCM(0.7f);
 }
 
+FSoundPCM RailRoll(int32, uint32 Seed)
+{
+    // A mine cart rolling on track: the low rumble of steel wheels on steel, the double clack of
+    // both axles over each rail joint, and a thin ring of the rails. A loop; the cart turns its
+    // volume and pitch with its speed.
+    const float Length = 4.0f;
+    const float Overlap = 0.4f;
+    FZorvSoundSynth S(Length + Overlap, Seed);
+    FZorvBiquad Rumble, Grind;
+    Rumble.SetLowPass(140.0f, 0.9f, FZorvSoundSynth::Rate);
+    Grind.SetBandPass(900.0f, 1.4f, FZorvSoundSynth::Rate);
+    S.Add(0.0f, S.Seconds(),
+          [&](float T)
+          {
+              const float Wobble = 0.8f + 0.2f * std::sin(UE_TWO_PI * 1.7f * T);
+              return 0.9f * Wobble * Rumble.Process(S.Noise()) + 0.08f * Grind.Process(S.Noise());
+          });
+    // A joint every metre at about 2.2 m/s; the second axle 0.7 m behind the first.
+    for (float T = 0.1f; T < Length + Overlap - 0.4f; T += 0.45f)
+    {
+        S.AddThud(T, 180.0f, 90.0f, 0.55f, 0.035f);
+        S.AddNoiseBurst(T, 0.03f, 2400.0f, 2.0f, 0.18f, 0.001f, 0.01f);
+        S.AddThud(T + 0.32f, 170.0f, 85.0f, 0.45f, 0.035f);
+        S.AddNoiseBurst(T + 0.32f, 0.03f, 2200.0f, 2.0f, 0.15f, 0.001f, 0.01f);
+    }
+    S.AddPartial(0.0f, 1870.0f, 0.02f, 3.0f, S.Seconds());
+    S.MakeLoop(Overlap);
+    return S.ToPCM(0.6f);
+}
+
 const TArray<FSoundEntry>& Entries()
 {
     static const TArray<FSoundEntry> Table = {
@@ -586,6 +637,8 @@ const TArray<FSoundEntry>& Entries()
         {"AMB_Underground", 0, &Underground, true},
         {"AMB_River", 0, &River, true},
         {"AMB_Forest", 0, &Forest, true},
+        {"AMB_MachineHum", 0, &MachineHum, true},
+        {"AMB_RailRoll", 0, &RailRoll, true},
     };
     return Table;
 }

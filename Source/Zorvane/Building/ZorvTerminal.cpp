@@ -9,7 +9,7 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Automation/ZorvPartsBin.h"
+#include "Zorvane/Automation/ZorvPartsLedger.h"
 #include "Zorvane/ComedyLink/ZorvComedyLink.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -180,7 +180,7 @@ bool AZorvTerminal::Purchase(UZorvToolDef* Item, AZorvCharacter* Buyer, FText& O
         return false;
     }
     FString Missing;
-    if (!Item->PartCosts.empty() && !AZorvPartsBin::HasParts(this, Item->PartCosts, Missing))
+    if (!Item->PartCosts.empty() && !IZorvPartsLedger::HasParts(this, Item->PartCosts, Missing))
     {
         OutMessage = FText::Format(NSLOCTEXT("ZorvTerminal", "NoParts", "Needs parts in the parts bin: {0}."), FText::FromString(Missing));
         return false;
@@ -192,13 +192,13 @@ bool AZorvTerminal::Purchase(UZorvToolDef* Item, AZorvCharacter* Buyer, FText& O
     }
     // 7. Paid. The parts leave the bins once the purchase cannot fall through any more.
     const bool bParts = !Item->PartCosts.empty();
-    const FString PartsText = bParts ? " + " + AZorvPartsBin::PartCostText(this, Item->PartCosts, false) : FString();
+    const FString PartsText = bParts ? " + " + IZorvPartsLedger::PartCostText(this, Item->PartCosts, false) : FString();
     // 8. A company upgrade is installed at once.
     if (bUpgrade)
     {
         if (bParts)
         {
-            AZorvPartsBin::ConsumeParts(this, Item->PartCosts);
+            IZorvPartsLedger::ConsumeParts(this, Item->PartCosts);
         }
         Day->GrantUnlock(Item->UpgradeId);
         Day->GrantUnlock("First.Upgrade");
@@ -223,7 +223,7 @@ bool AZorvTerminal::Purchase(UZorvToolDef* Item, AZorvCharacter* Buyer, FText& O
     }
     if (bParts)
     {
-        AZorvPartsBin::ConsumeParts(this, Item->PartCosts);
+        IZorvPartsLedger::ConsumeParts(this, Item->PartCosts);
     }
     if (Dispenser)
     {

@@ -33,6 +33,7 @@
 #include "Zorvane/Save/ZorvSiteRestore.h"
 #include "Zorvane/Save/ZorvSiteSave.h"
 #include "Zorvane/Camp/ZorvCamp.h"
+#include "Zorvane/Processing/ZorvPartsBin.h"
 #include "Zorvane/Camp/ZorvOfficeDoor.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Zorvane/ZorvLog.h"
@@ -41,15 +42,14 @@
 
 ZCLASS_IMPL(AZorvGameMode)
 
-bool GZorvRestoringSite = false;
-
 namespace
 {
-// Sets the process-wide restore flag for one scope, so an early return cannot leave it set.
+// Raises one game mode's restore flag for one scope, so an early return cannot leave it set.
 struct FRestoringSiteScope
 {
-    FRestoringSiteScope() { GZorvRestoringSite = true; }
-    ~FRestoringSiteScope() { GZorvRestoringSite = false; }
+    explicit FRestoringSiteScope(bool& InFlag) : Flag(InFlag) { Flag = true; }
+    ~FRestoringSiteScope() { Flag = false; }
+    bool& Flag;
     FRestoringSiteScope(const FRestoringSiteScope&) = delete;
     FRestoringSiteScope& operator=(const FRestoringSiteScope&) = delete;
 };
@@ -225,7 +225,7 @@ void AZorvGameMode::StartPlay()
     if (LoadSlot)
     {
         {
-            FRestoringSiteScope Restoring;
+            FRestoringSiteScope Restoring(bRestoringSite);
             bRestored = LoadWorld(*LoadSlot);
         }
         if (bRestored)
@@ -266,6 +266,9 @@ void AZorvGameMode::StartPlay()
         });
         GS->BeginSitePlay(bRestored);
     }
+
+    // A site with a furnace but no parts bin gets its bin now; one left at the old spot moves.
+    AZorvPartsBin::DeliverIfMissing(GetWorld());
 
     AutosaveCountdown = AutosaveSeconds;
     bSiteStarted = true;
@@ -347,7 +350,7 @@ void AZorvGameMode::RestartPlayer(AController* NewPlayer)
     }
 
     const TOptional<FZorvSavedPlayer> Record = Session.Crew.Claim(PS);
-    ApplySavedPlayer(Character, Record ? &*Record : nullptr);
+    ApplySavedPlayer(Character, Record ? &*Record : nullptr, Record || Session.Crew.TakeStarterKit(PS));
     // Every working day starts in the site office: a worker who arrives starts there too.
     if (AZorvOfficeDoor* Door = AZorvOfficeDoor::Find(this))
     {
@@ -360,7 +363,7 @@ void AZorvGameMode::RestartPlayer(AController* NewPlayer)
     }
 }
 
-void AZorvGameMode::ApplySavedPlayer(AZorvCharacter* Character, const FZorvSavedPlayer* Record)
+void AZorvGameMode::ApplySavedPlayer(AZorvCharacter* Character, const FZorvSavedPlayer* Record, bool bStarterKit)
 {
     if (!Character || !Character->Inventory)
     {
@@ -375,7 +378,7 @@ void AZorvGameMode::ApplySavedPlayer(AZorvCharacter* Character, const FZorvSaved
     UZorvInventoryComponent* Inventory = Character->Inventory.Get();
     Inventory->Clear();
     Inventory->NumSlots = UZorvInventoryComponent::BaseSlotCount();
-    if (Registry)
+    if (Registry && bStarterKit)
     {
         for (const FName& ToolId : StarterKit)
         {

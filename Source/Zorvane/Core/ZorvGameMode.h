@@ -26,6 +26,7 @@
 #include "Zorvane/Core/ZorvSlapstickMode.h"
 #include "Zorvane/Online/ZorvSessionHost.h"
 #include "Zorvane/Player/ZorvSiteCommands.h"
+#include "Zorvane/Automation/ZorvSiteRestoring.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSiteSession.h"
@@ -36,11 +37,7 @@ class AZorvGameState;
 class UZorvContentRegistry;
 class UZorvSaveGame;
 
-/// True only while the game mode restores a saved site: start-up work that must not run for a
-/// restored site (fresh deliveries and the like) checks it. Game thread.
-extern bool GZorvRestoringSite;
-
-class AZorvGameMode : public AGameModeBase, public IZorvSiteCommands, public IZorvSessionHost
+class AZorvGameMode : public AGameModeBase, public IZorvSiteCommands, public IZorvSessionHost, public IZorvSiteRestoring
 {
     ZCLASS(AZorvGameMode, AGameModeBase, Zorvane)
 public:
@@ -91,6 +88,9 @@ public:
     // --- Engine overrides (server) ---
     void InitGame(const FString& MapName, const FString& Options, FString& ErrorMessage) override;
     void StartPlay() override;
+    /// True only while this game mode restores a saved site (LoadWorld runs inside StartPlay).
+    bool IsRestoringSite() const override { return bRestoringSite; }
+    bool bRestoringSite = false;
     void PostLogin(APlayerController* NewPlayer) override;
     void RestartPlayer(AController* NewPlayer) override;
     void Logout(AController* Exiting) override;
@@ -129,8 +129,9 @@ public:
     static bool ReopenSite(const UObject* WorldContextObject, const FString& Slot);
 
     // --- Crew ---
-    /// Equips Character from Record, or with the starter kit when Record is null.
-    void ApplySavedPlayer(AZorvCharacter* Character, const FZorvSavedPlayer* Record);
+    /// Equips Character from Record, or with the starter kit when Record is null (an empty
+    /// hotbar without bStarterKit).
+    void ApplySavedPlayer(AZorvCharacter* Character, const FZorvSavedPlayer* Record, bool bStarterKit = true);
 
     /// Refreshes the advertised session's day and crew (listen server only).
     void UpdateSessionInfo();

@@ -9,6 +9,30 @@
 
 ZCLASS_IMPL(UZorvResourceDef)
 
+const FZorvRecipe* UZorvResourceDef::FindRecipe(const UZorvResourceDef* Resource, FName Machine)
+{
+    if (!Resource)
+    {
+        return nullptr;
+    }
+    for (const FZorvRecipe& Recipe : Resource->Recipes)
+    {
+        if (Recipe.Machine == Machine && !Recipe.Outputs.empty() && Recipe.Outputs[0].Output)
+        {
+            return &Recipe;
+        }
+    }
+    const FName LegacyMachine = Resource->ProcessingMachineTag.IsNone() ? FName("Washer") : Resource->ProcessingMachineTag;
+    if (LegacyMachine != Machine || Resource->ProcessingOutputs.empty() || !Resource->ProcessingOutputs[0].Output)
+    {
+        return nullptr;
+    }
+    Resource->LegacyRecipe.Machine = LegacyMachine;
+    Resource->LegacyRecipe.Outputs = Resource->ProcessingOutputs;
+    Resource->LegacyRecipe.RateMul = 1.f;
+    return &Resource->LegacyRecipe;
+}
+
 FPrimaryAssetId UZorvResourceDef::GetPrimaryAssetId() const
 {
     return FPrimaryAssetId(FName("ZorvResource"), ResourceId);

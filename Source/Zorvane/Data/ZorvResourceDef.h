@@ -50,6 +50,8 @@ public:
     float Roughness = 0.7f;
     TSoftObjectPtr<UTexture2D> Icon;
     TSoftObjectPtr<USoundBase> PickupSound;
+    /// The legacy recipe built from ProcessingOutputs (refreshed at every lookup that uses it).
+    mutable FZorvRecipe LegacyRecipe;
 
     /// The material a find of any resource shows, tinted per resource.
     static constexpr const char* FindMaterialPath = "/Game/Zorvane/FX/M_Find.M_Find";
@@ -62,6 +64,14 @@ public:
     /// Roughness on every material slot. Does nothing for a null mesh or when the find
     /// material cannot be loaded.
     void ApplyFindMaterial(UMeshComponent* MeshComponent) const;
+
+    /// The recipe Resource follows in the machine tagged Machine: the first of its Recipes for that
+    /// machine with a product, else the single legacy recipe (ProcessingMachineTag, "Washer" when
+    /// unset, with ProcessingOutputs at rate 1). Null without one.
+    static const FZorvRecipe* FindRecipe(const UZorvResourceDef* Resource, FName Machine);
+    /// Whether it burns in a firebox or a generator: a FuelValue above 0. The one fuel rule of
+    /// the site, for machines and generators alike.
+    bool IsFuel() const { return FuelValue > 0.f; }
 
     static void DeclareProperties(TPropertyBuilder<UZorvResourceDef>& P)
     {

@@ -720,7 +720,7 @@ FImage RenderImage(const TArray<FZorvSurveyCell>& Cells, float CellSizeCm, float
         }
         BandStart[size_t(NumBands)] = Next;
     }
-    std::vector<int32, TZeroedAllocator<int32>> BandFaces(size_t(BandStart[size_t(NumBands)]));
+    std::vector<int32, TZeroedAllocator<int32>> BandFaces(static_cast<size_t>(BandStart[size_t(NumBands)]));
     ParallelFor(NumBlocks, [&](int32 Block) {
         int32* Slots = &BandSlots[size_t(Block) * size_t(NumBands)];
         const int32 From = Block * BlockItems * 3, To = std::min(NumItems, (Block + 1) * BlockItems) * 3;

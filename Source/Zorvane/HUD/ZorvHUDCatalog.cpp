@@ -6,7 +6,7 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Automation/ZorvPartsBin.h"
+#include "Zorvane/Processing/ZorvPartsBin.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Core/ZorvTools.h"

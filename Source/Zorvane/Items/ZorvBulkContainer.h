@@ -16,8 +16,14 @@ public:
     virtual ~IZorvBulkContainer() = default;
 
     /// Offers Litres of Resource; returns the litres taken. Instigator: the character
-    /// responsible, or null.
-    virtual float AddBulk(UZorvResourceDef* Resource, float Litres, IZorvWorker* Instigator) = 0;
+    /// responsible, or null. By default takes nothing.
+    virtual float AddBulk(UZorvResourceDef* Resource, float Litres, IZorvWorker* Instigator)
+    {
+        (void)Resource;
+        (void)Litres;
+        (void)Instigator;
+        return 0.f;
+    }
     /// Like AddBulk, poured at WorldPoint (cm); by default the point is ignored.
     virtual float AddBulkAt(UZorvResourceDef* Resource, float Litres, IZorvWorker* Instigator, const FVector& WorldPoint)
     {
@@ -33,12 +39,16 @@ public:
         (void)Instigator;
         return 0.f;
     }
-    /// Whether Resource may go in now.
-    virtual bool CanAcceptBulk(UZorvResourceDef* Resource) const = 0;
+    /// Whether Resource may go in now; false by default.
+    virtual bool CanAcceptBulk(UZorvResourceDef* Resource) const
+    {
+        (void)Resource;
+        return false;
+    }
     /// Litres held; 0 by default.
     virtual float GetBulkLitres() const { return 0.f; }
     /// The resource held, null when empty.
     virtual UZorvResourceDef* GetBulkResource() const { return nullptr; }
-    /// Status text shown to players.
-    virtual FText GetBulkDescription() const = 0;
+    /// Status text shown to players; empty by default.
+    virtual FText GetBulkDescription() const { return FText(); }
 };

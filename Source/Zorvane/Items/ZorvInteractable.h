@@ -13,14 +13,19 @@ class IZorvInteractable
 public:
     virtual ~IZorvInteractable() = default;
 
-    /// The prompt shown to Viewer (the character looking at the actor; may be null).
-    virtual FText GetPromptText(IZorvWorker* Viewer) const = 0;
+    /// The prompt shown to Viewer (the character looking at the actor; may be null); empty by
+    /// default.
+    virtual FText GetPromptText(IZorvWorker* Viewer) const
+    {
+        (void)Viewer;
+        return FText();
+    }
     /// Whether the interact key applies now; true unless an implementer says otherwise.
     virtual bool CanInteract(IZorvWorker* Character) const
     {
         (void)Character;
         return true;
     }
-    /// Performs the action for Character. Server only.
-    virtual void Interact(IZorvWorker* Character) = 0;
+    /// Performs the action for Character (nothing by default). Server only.
+    virtual void Interact(IZorvWorker* Character) { (void)Character; }
 };

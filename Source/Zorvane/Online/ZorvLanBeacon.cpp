@@ -222,9 +222,65 @@ FZorvLanBeacon::~FZorvLanBeacon()
     StopSearch();
 }
 
-bool FZorvLanBeacon::OpenHost(int32 Port, FString& OutError)
+FString FZorvLanBeacon::BindAddressFromCommandLine()
 {
-    return HostSocket.Open(FUdpAddress::Any(Port), false, OutError);
+    FString Text;
+    FUdpAddress Parsed;
+    if (!FParse::Value(FCommandLine::Get(), "NetBindAddress=", Text) || !FUdpAddress::Parse(Text, 0, Parsed))
+    {
+        return FString();
+    }
+    return Parsed.IpText();
+}
+
+bool FZorvLanBeacon::IsAnswerable(uint32 Ip)
+{
+    const uint32 A = Ip >> 24, B = (Ip >> 16) & 0xFF;
+    return A == 10 || A == 127 || (A == 172 && B >= 16 && B <= 31) || (A == 192 && B == 168) || (A == 169 && B == 254);
+}
+
+bool FZorvLanBeacon::OpenHost(int32 Port, FString& OutError, const FString& BindAddress)
+{
+    FUdpAddress Bind = FUdpAddress::Any(Port);
+    if (!BindAddress.empty() && !FUdpAddress::Parse(BindAddress, Port, Bind))
+    {
+        OutError = Str::Printf("'%s' is not an IPv4 address", Str::StripControlChars(BindAddress).c_str());
+        return false;
+    }
+    AnswersTo.clear();
+    return HostSocket.Open(Bind, false, OutError);
+}
+
+bool FZorvLanBeacon::TakeAnswer(uint32 From, double Now)
+{
+    auto Found = AnswersTo.find(From);
+    if (Found == AnswersTo.end())
+    {
+        if (AnswersTo.size() >= MaxTrackedAddresses)
+        {
+            // Forget the counts whose second is over; when every one is current, answer nobody new.
+            for (auto It = AnswersTo.begin(); It != AnswersTo.end();)
+            {
+                It = Now - It->second.WindowStart >= 1.0 ? AnswersTo.erase(It) : std::next(It);
+            }
+            if (AnswersTo.size() >= MaxTrackedAddresses)
+            {
+                return false;
+            }
+        }
+        Found = AnswersTo.emplace(From, FAnswerCount{Now, 0}).first;
+    }
+    FAnswerCount& Count = Found->second;
+    if (Now - Count.WindowStart >= 1.0 || Now < Count.WindowStart)
+    {
+        Count = FAnswerCount{Now, 0};
+    }
+    if (Count.Count >= MaxAnswersPerAddressPerSecond)
+    {
+        return false;
+    }
+    ++Count.Count;
+    return true;
 }
 
 void FZorvLanBeacon::CloseHost()
@@ -239,7 +295,8 @@ void FZorvLanBeacon::AnswerQueries(const FZorvLanAdvert& Advert)
     for (int32 Count = 0; Count < 64 && HostSocket.Receive(Query, 64); ++Count)
     {
         uint32 Nonce = 0;
-        if (!ReadQuery(Query.Bytes.data(), Query.Bytes.size(), Nonce))
+        if (!ReadQuery(Query.Bytes.data(), Query.Bytes.size(), Nonce) || !IsAnswerable(Query.From.Ip) ||
+            !TakeAnswer(Query.From.Ip, Query.ReceivedAt))
         {
             continue;
         }

@@ -6,6 +6,11 @@
 // from the advert's text, and the ping from the socket's clock: the query's sending to the
 // answer's arrival, however many frames later the answer is read.
 //
+// The host's beacon binds the address the game's port binds (-NetBindAddress=, else every
+// interface) and answers only machines of private, link-local or loopback addresses, a few
+// answers a second per address, so it can be neither reached from the internet nor used to
+// reflect traffic at someone.
+//
 // Answers are outside input: a reply is read only when it is small, carries the query's number
 // and every field is within its bounds (text lengths, counts, ports); anything else is dropped.
 // Game thread only.
@@ -62,10 +67,24 @@ public:
     FZorvLanBeacon(const FZorvLanBeacon&) = delete;
     FZorvLanBeacon& operator=(const FZorvLanBeacon&) = delete;
 
-    /// Host: listens for queries on Port of every interface.
-    bool OpenHost(int32 Port, FString& OutError);
+    /// Answers a host sends one address per second, at most.
+    static constexpr int32 MaxAnswersPerAddressPerSecond = 4;
+    /// Addresses whose answer counts a host keeps at once (a flood of made-up senders costs no more).
+    static constexpr size_t MaxTrackedAddresses = 256;
+
+    /// The address of -NetBindAddress= when it is a numeric IPv4 address, else empty (every
+    /// interface).
+    static FString BindAddressFromCommandLine();
+    /// Whether a host answers a query from Ip (host byte order): private (10/8, 172.16/12,
+    /// 192.168/16), link-local (169.254/16) and loopback (127/8) addresses only.
+    static bool IsAnswerable(uint32 Ip);
+
+    /// Host: listens for queries on Port of BindAddress ("" for every interface).
+    bool OpenHost(int32 Port, FString& OutError, const FString& BindAddress = FString());
     void CloseHost();
     bool IsHosting() const { return HostSocket.IsOpen(); }
+    /// Host: the address its socket is bound to.
+    FUdpAddress GetHostAddress() const { return HostSocket.GetLocalAddress(); }
     /// Host: answers every query that arrived with Advert.
     void AnswerQueries(const FZorvLanAdvert& Advert);
 
@@ -76,6 +95,15 @@ public:
     void StopSearch();
 
 private:
+    /// Whether From may have one more answer now (counts it when so).
+    bool TakeAnswer(uint32 From, double Now);
+
+    struct FAnswerCount
+    {
+        double WindowStart = 0;
+        int32 Count = 0;
+    };
+    TMap<uint32, FAnswerCount> AnswersTo;
     FUdpSocket HostSocket;
     FUdpSocket SearchSocket;
     uint32 SearchNonce = 0;

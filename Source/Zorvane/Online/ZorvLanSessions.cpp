@@ -1,6 +1,7 @@
 #include "Zorvane/Online/ZorvLanSessions.h"
 
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/StringUtil.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ bool FZorvLanSessions::CreateSession(int32 HostingPlayer, const FString& Session
         return false;
     }
     FString Error;
-    const bool bOpen = Beacon.OpenHost(BeaconPort, Error);
+    const bool bOpen = Beacon.OpenHost(BeaconPort, Error, FZorvLanBeacon::BindAddressFromCommandLine());
     if (bOpen)
     {
         Sessions.push_back({SessionName, Settings, true, FString()});
@@ -171,33 +172,10 @@ void FZorvLanSessions::Tick()
     {
         TArray<FZorvLanAnswer> Answers;
         Beacon.ReadAnswers(Answers);
-        for (FZorvLanAnswer& Answer : Answers)
+        const FString LocalIp = Answers.empty() ? FString() : FUdpAddress::LocalIPv4();
+        for (const FZorvLanAnswer& Answer : Answers)
         {
-            // One host answers once however many ways the query reached it; a host on this
-            // machine is reached over the loopback, which also works when it listens there only.
-            const FString Address = Answer.FromIp + Str::Printf(":%d", Answer.Advert.GamePort);
-            auto Seen = std::find_if(Found.begin(), Found.end(),
-                                     [&Answer](const FZorvSessionSearchResult& R) { return R.SessionId == Answer.Advert.SessionId; });
-            if (Seen != Found.end())
-            {
-                if (Answer.FromIp == "127.0.0.1")
-                {
-                    Seen->HostAddress = Address;
-                }
-                continue;
-            }
-            if (int32(Found.size()) >= SearchLimit)
-            {
-                continue;
-            }
-            FZorvSessionSearchResult Result;
-            Result.Settings = Answer.Advert.Settings;
-            Result.OwningUserId = Answer.Advert.SessionId;
-            Result.OwningUserName = Answer.Advert.Owner;
-            Result.SessionId = Answer.Advert.SessionId;
-            Result.PingMs = Answer.PingMs;
-            Result.HostAddress = Address;
-            Found.push_back(std::move(Result));
+            AddAnswer(Found, Answer, SearchLimit, LocalIp);
         }
         if (FPlatformTime::Seconds() >= SearchEndsAt)
         {
@@ -219,4 +197,47 @@ void FZorvLanSessions::Tick()
     {
         Completion();
     }
+}
+
+void FZorvLanSessions::AddAnswer(TArray<FZorvSessionSearchResult>& Results, const FZorvLanAnswer& Answer, int32 Limit, const FString& LocalIp)
+{
+    const FString Address = Answer.FromIp + Str::Printf(":%d", Answer.Advert.GamePort);
+    const auto IpOf = [](const FString& HostAddress) { return HostAddress.substr(0, HostAddress.rfind(':')); };
+    const bool bLoopback = Str::StartsWith(Answer.FromIp, "127.");
+    const bool bThisMachine = bLoopback || Answer.FromIp == LocalIp;
+    for (FZorvSessionSearchResult& Listed : Results)
+    {
+        if (Listed.SessionId != Answer.Advert.SessionId)
+        {
+            continue;
+        }
+        const FString ListedIp = IpOf(Listed.HostAddress);
+        if (ListedIp == Answer.FromIp)
+        {
+            return; // the same host again (the query reached it more than one way)
+        }
+        const bool bListedHere = Str::StartsWith(ListedIp, "127.") || ListedIp == LocalIp;
+        if (bThisMachine && bListedHere)
+        {
+            // One host of this machine: reached over the loopback, which also works when it
+            // listens there only.
+            if (bLoopback)
+            {
+                Listed.HostAddress = Address;
+            }
+            return;
+        }
+    }
+    if (int32(Results.size()) >= Limit)
+    {
+        return;
+    }
+    FZorvSessionSearchResult Result;
+    Result.Settings = Answer.Advert.Settings;
+    Result.OwningUserId = Answer.Advert.SessionId;
+    Result.OwningUserName = Answer.Advert.Owner;
+    Result.SessionId = Answer.Advert.SessionId;
+    Result.PingMs = Answer.PingMs;
+    Result.HostAddress = Address;
+    Results.push_back(std::move(Result));
 }

@@ -32,6 +32,13 @@ public:
     bool GetResolvedConnectString(const FString& SessionName, FString& OutAddress) const override;
     void Tick() override;
 
+    /// Adds what one answer tells to a search's results (at most Limit of them). Hosts are told
+    /// apart by address and session: a second address never takes over a session listed at the
+    /// first (a copy of a host's session id lists at its own address), and the only merge is a
+    /// host on this machine heard both over the loopback and at LocalIp, which lists once, at the
+    /// loopback.
+    static void AddAnswer(TArray<FZorvSessionSearchResult>& Results, const FZorvLanAnswer& Answer, int32 Limit, const FString& LocalIp);
+
 private:
     struct FNamedSession
     {

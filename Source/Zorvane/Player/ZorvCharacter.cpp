@@ -32,6 +32,7 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
+#include "Zorvane/Items/ZorvPlacementCheck.h"
 #include "Zorvane/Physics/ZorvGrabComponent.h"
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Player/ZorvLookComponent.h"
@@ -39,7 +40,6 @@
 #include "Zorvane/Player/ZorvWorkerBadge.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
-#include "Zorvane/Rails/ZorvRail.h"
 
 #include <map>
 #include <mutex>
@@ -928,13 +928,14 @@ void AZorvCharacter::UpdatePlacementGhost()
     }
     // The view yaw snapped to 15 degree steps and turned round, so the kit faces the worker.
     const double Yaw = 15.0 * std::floor(GetControlRotation().Yaw / 15.0 + 12.5);
-    // A rail piece too steep to lay shows red; anything else shows its own materials.
+    // A piece that may not lie there (track too steep) shows red; anything else shows its own
+    // materials.
     static TWeakObjectPtr<UMaterialInstanceDynamic> RedHologram;
     const UClass* Placeable = Tool->PlaceableClass.Get();
-    FTransform RailAt(FRotator(0.0, Yaw, 0.0), Hit.ImpactPoint);
-    FText RailWhy;
-    const bool bRailTooSteep = Placeable && Placeable->IsChildOf(AZorvRail::StaticClass()) &&
-                               !AZorvRail::CheckTrackSlope(GetWorld(), Hit.ImpactPoint, float(Yaw), RailAt, RailWhy);
+    const IZorvPlacementCheck* Check = Placeable ? dynamic_cast<const IZorvPlacementCheck*>(Placeable->GetDefaultObject()) : nullptr;
+    FTransform PieceAt(FRotator(0.0, Yaw, 0.0), Hit.ImpactPoint);
+    FText PieceWhy;
+    const bool bRailTooSteep = Check && !Check->CheckPlacement(GetWorld(), Hit.ImpactPoint, float(Yaw), PieceAt, PieceWhy);
     const int32 NumSlots = PlacementGhost->GetStaticMesh() && PlacementGhost->GetStaticMesh()->GetRenderMesh()
                                ? std::max<int32>(1, int32(PlacementGhost->GetStaticMesh()->GetRenderMesh()->Sections.size()))
                                : 0;

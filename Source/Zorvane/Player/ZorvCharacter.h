@@ -26,6 +26,7 @@
 #include "Zorvane/Blasting/ZorvBlastHands.h"
 #include "Zorvane/FX/ZorvSfx.h"
 #include "Zorvane/Items/ZorvWorker.h"
+#include "Zorvane/Physics/ZorvRagdollBody.h"
 #include "Zorvane/Player/ZorvKnockState.h"
 #include "Zorvane/Player/ZorvLook.h"
 #include "Zorvane/Player/ZorvSackEntry.h"
@@ -60,7 +61,7 @@ struct FZorvOp;
 struct FZorvOpResult;
 struct FZorvItemInstance;
 
-class AZorvCharacter : public ACharacter, public IZorvWorker, public IZorvClodCatcher, public IZorvBlastHands
+class AZorvCharacter : public ACharacter, public IZorvWorker, public IZorvClodCatcher, public IZorvBlastHands, public IZorvRagdollBody
 {
     ZCLASS(AZorvCharacter, ACharacter, Zorvane)
 public:
@@ -566,14 +567,31 @@ public:
     /// Acts on the knock state (the ragdoll starts or ends); server after each change, clients
     /// on replication.
     void ApplyKnockState();
-    /// Ragdoll stand-ins: the body goes limp and is pushed; the worker stands up again.
+    /// The body becomes a ragdoll thrown by Push (cm/s) with the worker's own motion.
     void StartRagdoll(const FVector& Push);
+    /// A new push on a body that is already a ragdoll.
     void LaunchRagdoll(const FVector& Push);
+    /// The ragdoll ends: the pawn stands where the knock state says and the body blends back.
     void StopRagdoll();
+    /// Server: the knock-down ends; chooses where the worker stands.
     void GetUp();
-    /// Where a downed worker can stand: above the body, else on a ring of 60 or 120 cm round
-    /// it, else where the knock began.
+    /// Where a downed worker can stand: the ground below the body (not when the body is inside
+    /// the ground), moved by the teleport-spot search, else on a ring of 60 or 120 cm round it,
+    /// else where the knock began.
     FVector FindStandUpSpot() const;
+    /// True when a pawn capsule fits at At (which the search may move a little).
+    bool FindTeleportSpot(FVector& At) const;
+
+    // --- IZorvRagdollBody ---
+    uint8 GetKnockSeq() const override { return Knock.Seq; }
+    bool IsKnockedDown() const override { return Knock.bDown; }
+    USkeletalMeshComponent* GetRagdollMesh() const override;
+    void GetGrabView(FVector& OutStart, FVector& OutDirection) const override;
+    double GetKnockClock() const override { return GetServerNow(); }
+    AZorvCharacter* GetWorkerPawn() override { return this; }
+    FText GetFocusPromptText() const override { return FocusPrompt; }
+    UEnhancedInputComponent* GetWorkerInput() const override { return WorkerInput.Get(); }
+    void SetFocusPromptText(const FText& Prompt) override { FocusPrompt = Prompt; }
     /// Air capacity for a number of "Upgrade.Air" unlocks.
     static float AirMaxForUpgrades(int32 Count);
     /// Air change per second at a depth without clouds or fans (negative drains).

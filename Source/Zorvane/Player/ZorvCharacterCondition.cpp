@@ -26,6 +26,10 @@
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
+#include "Zorvane/Shift/ZorvWorkingDay.h"
+#include "Zorvane/Player/ZorvLookComponent.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
+#include "Engine/Physics/CharacterMovementComponent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,12 +200,18 @@ void AZorvCharacter::KnockDown(const FVector& Impulse, float Seconds, bool bDrop
         UZorvInventoryComponent* Hotbar = Inventory.Get();
         if (!Hotbar->GetActiveItem().IsEmpty() && !Ragdoll->FlingHeldItem(Impulse))
         {
+            const int32 Slot = Hotbar->ActiveSlot;
             const FZorvItemInstance Item = Hotbar->TakeActiveItem();
             if (AZorvItemActor* Loose = AZorvItemActor::SpawnItem(GetWorld(), Item, GetActorLocation() + FVector(0, 0, 40),
                                                                   Impulse * 0.4 + FVector(0, 0, 250)))
             {
                 Loose->ReservedFor = this;
                 Loose->ReservedUntil = GetNow() + AZorvItemActor::ReservationSeconds;
+            }
+            else
+            {
+                // Nowhere to drop it: the worker keeps it rather than lose it.
+                Hotbar->SetSlot(Slot, Item);
             }
         }
     }
@@ -222,7 +232,7 @@ void AZorvCharacter::Stagger(const FVector& Push)
     LaunchCharacter(Push, false, false);
     UpdateWalkSpeed();
     ClientStagger(Push);
-    Ragdoll->MulticastHitReact(Push);
+    Ragdoll->MulticastHitReact(Push, FName());
     MulticastSfx(EZorvSfx::Drop, GetActorLocation() + FVector(0, 0, 60));
 }
 
@@ -262,6 +272,11 @@ float AZorvCharacter::GetGetUpSecondsLeft() const
 
 FVector AZorvCharacter::GetBodyLocation() const
 {
+    FVector Pelvis;
+    if (bRagdolled && Ragdoll && Ragdoll->GetPelvisLocation(Pelvis))
+    {
+        return Pelvis;
+    }
     if (bRagdolled && Body->GetBoneIndex(FName("pelvis")) >= 0)
     {
         return Body->GetSocketLocation(FName("pelvis"));
@@ -269,46 +284,65 @@ FVector AZorvCharacter::GetBodyLocation() const
     return GetActorLocation();
 }
 
-// --- The ragdoll stand-in ---
-// Until the physical ragdoll arrives a downed worker's capsule is the body: it is thrown by the
-// push, lies still with the controls ignored, and stands up where it came to rest.
+USkeletalMeshComponent* AZorvCharacter::GetRagdollMesh() const
+{
+    return Body.Get();
+}
+
+void AZorvCharacter::GetGrabView(FVector& OutStart, FVector& OutDirection) const
+{
+    OutStart = Camera ? Camera->GetComponentLocation() : GetActorLocation();
+    OutDirection = GetControlRotation().Vector();
+}
+
+// --- The ragdoll ---
 
 void AZorvCharacter::StartRagdoll(const FVector& Push)
 {
     bRagdolled = true;
-    Ragdoll->SetPhase(EZorvRagdollPhase::Flail);
-    if (!Push.IsZero())
-    {
-        LaunchCharacter(Push, false, false);
-    }
-    // The body lies on its back.
-    Body->SetRelativeRotation(BodyRestRotation + FRotator(0.0, 0.0, 90.0));
-    Body->SetRelativeLocation(BodyRestLocation + FVector(0, 0, 60));
+    bPrimaryHeld = false;
+    UCharacterMovementComponent* Movement = GetCharacterMovement();
+    const FVector OwnMotion = Movement->Velocity;
+    // The capsule waits where the worker fell; the body is the ragdoll's now.
+    Movement->Velocity = FVector::ZeroVector;
+    Movement->SetMovementMode(MOVE_None);
+    Capsule->SetCollisionEnabled(ECollisionEnabled::NoCollision);
+    // The owner sees the tumbling body; the view model and the ghost go.
     Body->SetOwnerNoSee(false);
+    HardHat->SetOwnerNoSee(false);
+    LookComp->SetPiecesOwnerNoSee(false);
+    HeldThirdPerson->SetOwnerNoSee(false);
+    ViewModel->SetVisibility(false, true);
+    PlacementGhost->SetVisibility(false);
+    Ragdoll->BeginLimp();
+    LaunchRagdoll(Push + OwnMotion * 0.8);
 }
 
 void AZorvCharacter::LaunchRagdoll(const FVector& Push)
 {
-    Ragdoll->SetPhase(EZorvRagdollPhase::Flail);
-    if (!Push.IsZero())
-    {
-        LaunchCharacter(Push, false, false);
-    }
+    Ragdoll->Launch(Push);
 }
 
 void AZorvCharacter::StopRagdoll()
 {
     bRagdolled = false;
-    Ragdoll->SetPhase(EZorvRagdollPhase::Off);
+    GotUpAt = GetNow();
+    Ragdoll->BeginGetUp();
+    // The pawn turns to the recorded yaw; a player's own view keeps its control rotation.
+    SetActorLocation(Knock.RecoverAt, false, nullptr, ETeleportType::TeleportPhysics);
+    SetActorRotation(FRotator(0.0, Knock.RecoverYaw, 0.0));
     Body->SetRelativeLocationAndRotation(BodyRestLocation, BodyRestRotation);
     Body->SetOwnerNoSee(true);
+    HardHat->SetOwnerNoSee(true);
+    LookComp->SetPiecesOwnerNoSee(true);
+    HeldThirdPerson->SetOwnerNoSee(true);
+    ViewModel->SetVisibility(true, true);
+    RefreshViewModel();
     NameTag->SetRelativeLocation(NameTagRestLocation);
-    if (HasAuthority())
-    {
-        SetActorLocation(Knock.RecoverAt, false, nullptr, ETeleportType::TeleportPhysics);
-    }
-    SetActorRotation(FRotator(0.0, Knock.RecoverYaw, 0.0));
-    GotUpAt = GetNow();
+    Capsule->SetCollisionEnabled(ECollisionEnabled::QueryAndPhysics);
+    UCharacterMovementComponent* Movement = GetCharacterMovement();
+    Movement->Velocity = FVector::ZeroVector;
+    Movement->SetMovementMode(MOVE_Falling);
 }
 
 void AZorvCharacter::GetUp()
@@ -327,35 +361,68 @@ void AZorvCharacter::GetUp()
     ForceNetUpdate();
     if (PeakRiseCm > 250.f)
     {
+        if (IZorvWorkingDay* Day = IZorvWorkingDay::Find(GetWorld()))
+        {
+            Day->GrantUnlock(FName("Slap.Airborne"));
+        }
         ClientMessage(FText::FromString(Str::Printf("Airborne Employee: %.1f m of air.", double(PeakRiseCm) / 100.0)));
     }
 }
 
-FVector AZorvCharacter::FindStandUpSpot() const
+bool AZorvCharacter::FindTeleportSpot(FVector& At) const
 {
-    const FVector Body = GetBodyLocation();
     const UWorld* World = GetWorld();
     if (!World)
     {
-        return Body;
+        return false;
     }
-    // Standing height above the body, then rings of 60 and 120 cm round it, then where the
-    // knock began: the first place a standing worker fits.
     const FCollisionShape Shape = FCollisionShape::MakeCapsule(CapsuleRadiusCm, CapsuleHalfHeightCm);
     FCollisionQueryParams Params(FName("ZorvGetUp"), false, uint64(GetUniqueID()) + 1);
-    const FVector Centre = Body + FVector(0, 0, 10);
-    auto Fits = [&](const FVector& At) { return !World->OverlapBlockingTestByChannel(At, FQuat::Identity, ECC_Pawn, Shape, Params); };
-    if (Fits(Centre))
+    auto Fits = [&](const FVector& P) { return !World->OverlapBlockingTestByChannel(P, FQuat::Identity, ECC_Pawn, Shape, Params); };
+    // The search may lift the spot a little out of a slope or a step, as a spawn check does.
+    for (const double Up : {0.0, 10.0, 25.0})
     {
-        return Centre;
+        if (Fits(At + FVector(0, 0, Up)))
+        {
+            At += FVector(0, 0, Up);
+            return true;
+        }
     }
+    return false;
+}
+
+FVector AZorvCharacter::FindStandUpSpot() const
+{
+    const FVector B = GetBodyLocation();
+    const UWorld* World = GetWorld();
+    if (!World)
+    {
+        return B;
+    }
+    const AZorvTerrainActor* Ground = AZorvTerrainActor::FindTerrainActor(World);
+    const double H = CapsuleHalfHeightCm * std::fabs(Capsule->GetComponentTransform().GetScale3D().Z);
+    FVector X = KnockStartLocation;
+    auto Buried = [Ground](const FVector& P) { return Ground && Ground->IsSolidAt(P); };
+    if (!Buried(B))
+    {
+        FHitResult Hit;
+        FCollisionQueryParams Params(FName("ZorvGetUp"), false, uint64(GetUniqueID()) + 1);
+        X = World->LineTraceSingleByChannel(Hit, B + FVector(0, 0, 60), B - FVector(0, 0, 400), ECC_WorldStatic, Params)
+                ? FVector(Hit.Location.X, Hit.Location.Y, Hit.Location.Z + H + 2.0)
+                : FVector(B.X, B.Y, B.Z + 0.3 * H);
+    }
+    if (FindTeleportSpot(X) && !Buried(X))
+    {
+        return X;
+    }
+    // Rings of 60 and 120 cm round the spot, eight points each from +X towards +Y.
     for (const double Radius : {60.0, 120.0})
     {
         for (int32 Step = 0; Step < 8; ++Step)
         {
             const double A = double(Step) * UE_PI / 4.0;
-            const FVector At = Centre + FVector(Radius * std::cos(A), Radius * std::sin(A), 0.0);
-            if (Fits(At))
+            FVector At(X.X + Radius * std::cos(A), X.Y + Radius * std::sin(A), X.Z + 30.0);
+            if (FindTeleportSpot(At) && !Buried(At))
             {
                 return At;
             }
@@ -389,7 +456,7 @@ void AZorvCharacter::KnockWatch()
             bSettled = true;
             break;
         case EZorvRagdollPhase::Limp:
-            bSettled = Ragdoll->QuietSeconds >= 0.25;
+            bSettled = Ragdoll->SlowTime >= 0.25f;
             break;
         default:
             break;
@@ -398,11 +465,6 @@ void AZorvCharacter::KnockWatch()
     if ((Now >= Knock.Until && bSettled) || Now >= Knock.StartedAt + 4.6 || Now >= KnockChainStartedAt + 6.5)
     {
         GetUp();
-    }
-    else if (Ragdoll && Ragdoll->Phase == EZorvRagdollPhase::Flail && Ragdoll->PhaseSeconds > 0.5 && PelvisSpeed < 60.f)
-    {
-        // The stand-in body stops flailing once it has come to rest on the ground.
-        Ragdoll->SetPhase(EZorvRagdollPhase::Limp);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
+#include "Zorvane/Data/ZorvUnits.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 #include "Zorvane/ZorvLog.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -115,9 +116,5 @@ FLinearColor AZorvCharacter::CrewColorFor(int32 EmployeeNumber)
 
 int32 AZorvCharacter::ClodCount(float Litres)
 {
-    if (Litres <= 0.01f)
-    {
-        return 0;
-    }
-    return std::max(1, int32(std::floor(double(Litres) / 12.0 + 0.5)));
+    return int32(std::min<int64>(ZorvUnits::ClodCount(Litres), INT32_MAX));
 }

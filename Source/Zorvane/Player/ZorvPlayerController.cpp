@@ -38,7 +38,7 @@ ZCLASS_IMPL(AZorvPlayerController)
 ZNET_FUNCTION(AZorvPlayerController, ServerRequestTerrainSync, Server, Reliable, ())
 ZNET_FUNCTION(AZorvPlayerController, ServerSave, Server, Reliable, (const FString& Slot), Slot)
 ZNET_FUNCTION(AZorvPlayerController, ServerLoad, Server, Reliable, (const FString& Slot), Slot)
-ZNET_FUNCTION(AZorvPlayerController, ServerCheat, Server, Reliable, (const FString& Cmd, const FString& Arg), Cmd, Arg)
+ZNET_FUNCTION_VALIDATED(AZorvPlayerController, ServerCheat, Server, Reliable, (const FString& Cmd, const FString& Arg), Cmd, Arg)
 ZNET_FUNCTION(AZorvPlayerController, ServerSetCrewName, Server, Reliable, (const FString& InName), InName)
 ZNET_FUNCTION(AZorvPlayerController, ClientSiteSaved, Client, Reliable, (const FString& InSiteName), InSiteName)
 ZNET_FUNCTION(AZorvPlayerController, ClientShopPurchase, Client, Reliable, (int64 Cents), Cents)
@@ -161,12 +161,18 @@ bool AZorvPlayerController::FindVisitPlace(const FString& Place, FVector& OutLoc
     return false;
 }
 
+bool AZorvPlayerController::ServerCheat_Validate(const FString& Cmd, const FString& Arg) const
+{
+    (void)Cmd;
+    (void)Arg;
+    // Cheats change the whole site: only the host's own console may use them.
+    return IsHostController();
+}
+
 void AZorvPlayerController::ServerCheat_Implementation(const FString& Cmd, const FString& Arg)
 {
-    // Cheats change the whole site: only the host's own console may use them.
     if (!IsHostController())
     {
-        UE_LOG(LogZorvane, Warning, "Ignored a cheat from a client's controller (%s).", Str::StripControlChars(Cmd).c_str());
         return;
     }
     IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
@@ -524,6 +530,10 @@ void AZorvPlayerController::Tick(float DeltaSeconds)
     LastViewDeltaSeconds = DeltaSeconds;
     if (HasAuthority())
     {
+        if (!PendingLookText.empty())
+        {
+            ServerSetLook_Implementation(FString(PendingLookText));
+        }
         const APlayerState* Own = GetPlayerState();
         if (Own && Own->GetPlayerId() != OwnPlayerId)
         {

@@ -54,9 +54,11 @@ public:
 
     // --- Host-only cheats and the player's name ---
     /// Owning client to server (reliable): a cheat ("money", "endshift", "give", "visit",
-    /// "depth"). Only the host's own controller is obeyed; a client's is ignored silently.
+    /// "depth"). Only the host's own controller is obeyed: a client's is refused by the net
+    /// layer before its body runs (a refused call, counted against that client).
     void ServerCheat(const FString& Cmd, const FString& Arg);
     virtual void ServerCheat_Implementation(const FString& Cmd, const FString& Arg);
+    bool ServerCheat_Validate(const FString& Cmd, const FString& Arg) const;
     /// Owning client to server (reliable): the player's name, cleaned on the host.
     void ServerSetCrewName(const FString& InName);
     virtual void ServerSetCrewName_Implementation(const FString& InName);
@@ -152,8 +154,19 @@ public:
     // --- Looks and the staff locker (Locker.cpp) ---
     /// Owning client to server (reliable): the look the player chose, in its text form. The
     /// host reads it defensively (bounded, unknown pieces dropped) and puts it on the player.
+    /// Looks change at most LookChangesPerSecond on average, after a burst of LookChangeBurst: a
+    /// change beyond that waits (the latest one wins) and is put on the player when its turn
+    /// comes, so nothing chosen is lost and a client alternating looks costs the host two
+    /// changes and two log lines a second.
     void ServerSetLook(const FString& LookText);
     virtual void ServerSetLook_Implementation(const FString& LookText);
+    static constexpr double LookChangesPerSecond = 2.0;
+    static constexpr double LookChangeBurst = 4.0;
+    /// Server: the look text waiting for its turn (empty when none waits).
+    FString PendingLookText;
+    /// Server: changes the player may make now, and the world seconds that was counted at.
+    double LookChangesLeft = LookChangeBurst;
+    double LookChangesCountedAt = 0.0;
     /// Server to the owning client (reliable): open the locker view at Locker.
     void ClientOpenLocker(AActor* Locker);
     virtual void ClientOpenLocker_Implementation(AActor* Locker);

@@ -31,6 +31,17 @@ void AZorvPlayerController::ServerSetLook_Implementation(const FString& LookText
     {
         return;
     }
+    const double Now = GetWorld() ? GetWorld()->GetTimeSeconds() : 0.0;
+    LookChangesLeft = std::min(LookChangeBurst, LookChangesLeft + std::max(0.0, Now - LookChangesCountedAt) * LookChangesPerSecond);
+    LookChangesCountedAt = Now;
+    if (LookChangesLeft < 1.0)
+    {
+        // Too soon: this one waits for its turn, in place of any that waited before it.
+        PendingLookText = LookText.substr(0, FZorvLook::MaxTextChars);
+        return;
+    }
+    LookChangesLeft -= 1.0;
+    PendingLookText.clear();
     // A peer's text: bounded and read piece by piece; what no row names is dropped.
     const FZorvLook Look = FZorvLook::Parse(LookText);
     Badge->SetWorkerLook(Look);

@@ -4,7 +4,11 @@
 #include "Engine/Object/Class.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Rails/ZorvLineRules.h"
+#include "Engine/World/EngineUtils.h"
+#include "Zorvane/Rails/ZorvMineCart.h"
 #include "Zorvane/Rails/ZorvRail.h"
+#include "Zorvane/Rails/ZorvRails.h"
+#include "Zorvane/Rails/ZorvTrackSwitch.h"
 
 ZCLASS_IMPL(UZorvSplineKind)
 ZCLASS_IMPL(UZorvTrackKind)
@@ -97,5 +101,32 @@ void UZorvTrackKind::GetRules(const UZorvToolDef* Tool, FZorvLineRules& OutRules
 }
 
 UClass* UZorvTrackKind::GetSegmentClass() const { return AZorvRail::StaticClass(); }
+
+UStaticMesh* UZorvTrackKind::GetPieceMesh() const { return AZorvRail::TrackMesh(); }
+
+void UZorvTrackKind::OnSegmentSplit(AZorvSplineSegment* Cut, AZorvSplineSegment* Added)
+{
+    (void)Added;
+    if (!Cut)
+    {
+        return;
+    }
+    for (AZorvMineCart* Cart : TActorRange<AZorvMineCart>(Cut->GetWorld()))
+    {
+        if (Cart->HasAuthority() && Cart->Segment.Get() == Cut)
+        {
+            Cart->RefindTrack();
+        }
+    }
+}
+
+AActor* UZorvTrackKind::MakeJoint(UWorld* World, const FVector& Point, const UZorvToolDef* Tool, AZorvSplineSegment* Line, float DistanceCm,
+                                  AZorvSplineSegment* NewSegment, bool bMerge)
+{
+    (void)Line, (void)DistanceCm, (void)NewSegment, (void)bMerge;
+    return ZorvRails::SpawnSwitchAtJunction(World, Point, Tool);
+}
+
+void UZorvTrackKind::CleanUpJointsAt(UWorld* World, const FVector& Point) { ZorvRails::RemoveLoneSwitch(World, Point); }
 
 #undef LOCTEXT_NAMESPACE

@@ -64,6 +64,14 @@ public:
     bool AcceptsTool(const UZorvToolDef* Tool) const override;
     void GetRules(const UZorvToolDef* Tool, FZorvLineRules& OutRules) const override;
     UClass* GetSegmentClass() const override;
+    UStaticMesh* GetPieceMesh() const override;
+    /// Server: the carts on the cut rail find the part now under them.
+    void OnSegmentSplit(AZorvSplineSegment* Cut, AZorvSplineSegment* Added) override;
+    /// A switch beside the junction the branch makes.
+    AActor* MakeJoint(UWorld* World, const FVector& Point, const UZorvToolDef* Tool, AZorvSplineSegment* Line, float DistanceCm,
+                      AZorvSplineSegment* NewSegment, bool bMerge) override;
+    /// A switch left without its junction goes.
+    void CleanUpJointsAt(UWorld* World, const FVector& Point) override;
 };
 
 /// Conveyor belt laid in lines. Until the belts arrive it accepts no kit.

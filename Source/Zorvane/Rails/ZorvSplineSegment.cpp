@@ -12,7 +12,10 @@
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Rails/ZorvLineAccounts.h"
 #include "Zorvane/Rails/ZorvSplineKind.h"
+#include "Zorvane/Rails/ZorvRails.h"
 #include "Zorvane/Rails/ZorvSplines.h"
+#include "Zorvane/Rails/ZorvTrackJunction.h"
+#include "Zorvane/Rails/ZorvTrackSwitch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,16 +38,22 @@ constexpr float SampleStep = 1.f / float(AZorvSplineSegment::SamplesPerSpan);
 
 AZorvSplineSegment::AZorvSplineSegment()
 {
-    Mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
-    SetRootComponent(Mesh.Get());
+    // A line is touched through its hit boxes: neither the root nor the placeable's body
+    // collides, and nothing of a plain segment ticks.
+    PrimaryActorTick.bCanEverTick = false;
+    BoxSizeCm = FVector(200.0, 100.0, 18.0);
+    PowerDemandKW = 0.f;
     Mesh->SetMobility(EComponentMobility::Movable);
     Mesh->SetCollisionProfileName(FName("NoCollision"));
-    bReplicates = true;
+    if (UBoxComponent* Box = Body.Get())
+    {
+        Box->SetCollisionProfileName(FName("NoCollision"));
+        Box->SetBoxExtent(BoxSizeCm * 0.5, false);
+    }
 }
 
 void AZorvSplineSegment::DeclareProperties(TPropertyBuilder<AZorvSplineSegment>& P)
 {
-    ZPROP(P, SourceTool).Replicated();
     ZPROP(P, Knots).RepNotify(&AZorvSplineSegment::OnRep_Knots);
 }
 
@@ -375,10 +384,7 @@ void AZorvSplineSegment::SetSourceKit(UZorvToolDef* Kit, int64 CentsPerMetre)
 {
     SourceTool = Kit;
     CostPerMetreCents = CentsPerMetre;
-    if (Knots.size() >= 2 && SampleDistances.empty())
-    {
-        OnRep_Knots();
-    }
+    OnRep_Source();
     ForceNetUpdate();
 }
 
@@ -409,6 +415,48 @@ void AZorvSplineSegment::GetLinksAtEnd(bool bAtEnd, TArray<FZorvLineLink>& OutLi
             OutLinks.push_back({Other, true});
         }
     }
+}
+
+bool AZorvSplineSegment::GetNextLink(bool bAtEnd, FZorvLineLink& OutLink) const
+{
+    OutLink = FZorvLineLink();
+    TArray<FZorvLineLink> Links;
+    GetLinksAtEnd(bAtEnd, Links);
+    if (Links.empty())
+    {
+        return false;
+    }
+    if (Links.size() == 1)
+    {
+        OutLink = Links[0];
+        return true;
+    }
+    FZorvTrackJunction Junction;
+    const AZorvTrackSwitch* Switch = Links.size() == 2 ? ZorvRails::FindSwitchAtEnd(this, bAtEnd) : nullptr;
+    if (Switch && ZorvRails::FindJunction(GetWorld(), Switch->GetActorLocation(), Junction))
+    {
+        // Along the trunk the lever decides; off either leg the way is the trunk.
+        const bool bFromTrunk = Junction.Trunk.Segment.Get() == this && Junction.Trunk.bAtEnd == bAtEnd;
+        OutLink = bFromTrunk ? (Switch->bDiverging ? Junction.Branch : Junction.Main) : Junction.Trunk;
+        return OutLink.Segment.Get() != nullptr;
+    }
+    const FVector Out = bAtEnd ? GetDirectionAtDistance(GetLength()) : -GetDirectionAtDistance(0.f);
+    double Best = -2.0;
+    for (const FZorvLineLink& Link : Links)
+    {
+        const AZorvSplineSegment* Next = Link.Segment.Get();
+        if (!Next)
+        {
+            continue;
+        }
+        const FVector Away = Link.bAtEnd ? -Next->GetDirectionAtDistance(Next->GetLength()) : Next->GetDirectionAtDistance(0.f);
+        if (const double Score = Away | Out; Score > Best)
+        {
+            Best = Score;
+            OutLink = Link;
+        }
+    }
+    return OutLink.Segment.Get() != nullptr;
 }
 
 // --- Value and removal ---
@@ -472,7 +520,9 @@ FString AZorvSplineSegment::CaptureSettings() const
     return Text;
 }
 
-bool AZorvSplineSegment::ApplySettings(const TMap<FString, FString>& Settings)
+void AZorvSplineSegment::ApplySettings(const TMap<FString, FString>& Settings) { ApplyLineSettings(Settings); }
+
+bool AZorvSplineSegment::ApplyLineSettings(const TMap<FString, FString>& Settings)
 {
     if (const auto Found = Settings.find(FString("cpm")); Found != Settings.end())
     {
@@ -547,9 +597,38 @@ float AZorvSplineSegment::GetDefaultLength() const { return 200.f; }
 
 void AZorvSplineSegment::LayDefault() { MakeStraight(GetDefaultLength()); }
 
+void AZorvSplineSegment::OnRep_Source()
+{
+    if (Knots.size() >= 2 && Pieces.empty())
+    {
+        OnRep_Knots();
+    }
+}
+
+bool AZorvSplineSegment::CanPickUp(AZorvCharacter* By) const
+{
+    (void)By;
+    return false;
+}
+
+float AZorvSplineSegment::PowerDistanceTo(const FVector& From) const
+{
+    if (Knots.empty())
+    {
+        return AZorvPoweredPlaceable::PowerDistanceTo(From);
+    }
+    const FTransform Frame = GetActorTransform();
+    double Nearest = std::numeric_limits<double>::max();
+    for (const FZorvSplineKnot& Knot : Knots)
+    {
+        Nearest = std::min(Nearest, FVector::Dist(From, Frame.TransformPosition(Knot.P)));
+    }
+    return float(Nearest);
+}
+
 void AZorvSplineSegment::BeginPlay()
 {
-    AActor::BeginPlay();
+    AZorvPoweredPlaceable::BeginPlay();
     if (Knots.size() >= 2)
     {
         OnRep_Knots();

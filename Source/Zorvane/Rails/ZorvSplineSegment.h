@@ -5,7 +5,9 @@
 // parameter at a distance along it (one binary search in the distance table and one curve
 // evaluation, so carts and belts can ask every frame); the distance nearest a point; which
 // segments touch its ends; its settings text; its value and the refund when it is taken up.
-// Rails and belts derive from it and build their visible pieces in RebuildPieces.
+// Rails and belts derive from it and build their visible pieces in RebuildPieces. It is a
+// powered placeable: it keeps the kit it was laid with, is never picked up as an item, and a
+// line that draws power (a belt) is fed by the generator nearest one of its knots.
 //
 // The distance table has 12 samples a span and is rebuilt whenever the knots change (directly
 // on the host, through the replication notice on clients). Every query is defined for a
@@ -17,7 +19,7 @@
 #include "Engine/Core/Math/Vector2D.h"
 #include "Engine/Core/Text.h"
 #include "Engine/Object/ObjectPtr.h"
-#include "Engine/World/Actor.h"
+#include "Zorvane/Building/ZorvPoweredPlaceable.h"
 #include "Zorvane/Rails/ZorvLineEnd.h"
 #include "Zorvane/Rails/ZorvSplineKnot.h"
 
@@ -32,9 +34,9 @@ class UZorvSplineKind;
 class UZorvSplinePlanner;
 class UZorvToolDef;
 
-class AZorvSplineSegment : public AActor
+class AZorvSplineSegment : public AZorvPoweredPlaceable
 {
-    ZCLASS(AZorvSplineSegment, AActor, Zorvane)
+    ZCLASS(AZorvSplineSegment, AZorvPoweredPlaceable, Zorvane)
 public:
     AZorvSplineSegment();
 
@@ -45,11 +47,6 @@ public:
     /// Two ends closer than this touch (cm).
     static constexpr float LinkRadiusCm = 30.f;
 
-    /// The kit this segment was laid with; replicated.
-    TObjectPtr<UZorvToolDef> SourceTool;
-    /// The root; shows nothing itself and has no collision (a line is touched through its hit
-    /// boxes).
-    TObjectPtr<UStaticMeshComponent> Mesh;
     /// The curve; replicated (OnRep_Knots). Two knots or more make a line.
     TArray<FZorvSplineKnot> Knots;
     /// Price per metre in cents; saved in the settings text.
@@ -103,6 +100,10 @@ public:
     /// Every segment whose start or end touches this segment's start (false) or end (true)
     /// and that this one can connect to.
     void GetLinksAtEnd(bool bAtEnd, TArray<FZorvLineLink>& OutLinks) const;
+    /// The segment a cart rolls onto when it leaves this one at that end: the only link; at a
+    /// switched junction the lever's leg from the trunk and the trunk from either leg; else the
+    /// straightest way on. False when nothing links there.
+    bool GetNextLink(bool bAtEnd, FZorvLineLink& OutLink) const;
 
     // --- Value and removal (server) ---
     /// Length in metres times the price per metre, rounded half up to whole cents.
@@ -121,10 +122,22 @@ public:
     bool TakeUp(UZorvSplineKind* Kind, IZorvWorker* Worker, FText& OutReason);
 
     // --- Settings text ("cpm=400;tk=x,y,z,tx,ty,tz|...") ---
-    FString CaptureSettings() const;
+    FString CaptureSettings() const override;
     /// Takes the price and the knots the text holds; true when it took knots (two or more
     /// well-formed knots of finite numbers), false leaving the knots as they were.
-    bool ApplySettings(const TMap<FString, FString>& Settings);
+    bool ApplyLineSettings(const TMap<FString, FString>& Settings);
+    void ApplySettings(const TMap<FString, FString>& Settings) override;
+
+    // --- Placeable operations ---
+    /// A segment shows its pieces, never the kit's placed look: the first kit to arrive on a
+    /// segment with knots and no pieces builds them.
+    void OnRep_Source() override;
+    /// Lines are taken up with their kit for their value, never picked up as an item.
+    bool CanPickUp(AZorvCharacter* By) const override;
+    /// A line draws power only when it has a demand (belts); rails never take part.
+    bool NeedsPower() const override { return PowerDemandKW > 0.f; }
+    /// The distance from From to the nearest knot (to the actor without knots).
+    float PowerDistanceTo(const FVector& From) const override;
 
     // --- Class operations, in this order ---
     /// Whether a link to Other counts: the same class exactly.
@@ -139,11 +152,5 @@ public:
     virtual void RebuildPieces();
     virtual float GetDefaultLength() const;
     virtual void LayDefault();
-    /// Whether a line kit or power asks anything of this segment; the base draws nothing.
-    virtual bool NeedsPower() const { return PowerDemandKW > 0.f; }
-
-    /// Power drawn, kW; 0 for the base.
-    float PowerDemandKW = 0.f;
-
     void BeginPlay() override;
 };

@@ -144,11 +144,41 @@ void FZorvCrewRecords::KeepRejoinKit(AController* Controller)
     KitOrder.erase(std::remove_if(KitOrder.begin(), KitOrder.end(),
                                   [&](const FString& Key) { return Key == Record.Name || !RejoinKits.count(Key); }),
                    KitOrder.end());
-    while (!KitOrder.empty() && int32(RejoinKits.size()) >= MaxRejoinKits && !RejoinKits.count(Record.Name))
+    // Kits under a net id and kits under a name each have half the room of their own; a kind
+    // may borrow the other's free room, and a new kit pushes out the oldest of its own kind (a
+    // kit under a net id also the oldest under a name while names hold more than their half).
+    const auto CountNameKeyed = [this]() {
+        return int32(std::count_if(RejoinKits.begin(), RejoinKits.end(), [](const auto& Pair) { return IsNameKeyed(Pair.second); }));
+    };
+    const auto DropOldest = [this](bool bNameKeyed) {
+        for (auto It = KitOrder.begin(); It != KitOrder.end(); ++It)
+        {
+            if (IsNameKeyed(RejoinKits[*It]) == bNameKeyed)
+            {
+                UE_LOG(LogZorvane, Log, "Dropped %s's rejoin kit: %d kits are kept at most", Str::StripControlChars(*It).c_str(),
+                       MaxRejoinKits);
+                RejoinKits.erase(*It);
+                KitOrder.erase(It);
+                return true;
+            }
+        }
+        return false;
+    };
+    const bool bByName = IsNameKeyed(Record);
+    while (!RejoinKits.count(Record.Name))
     {
-        UE_LOG(LogZorvane, Log, "Dropped %s's rejoin kit: %d kits are kept at most", Str::StripControlChars(KitOrder.front()).c_str(), MaxRejoinKits);
-        RejoinKits.erase(KitOrder.front());
-        KitOrder.erase(KitOrder.begin());
+        const int32 Named = CountNameKeyed();
+        const bool bFull = int32(RejoinKits.size()) >= MaxRejoinKits;
+        if (bByName ? !bFull && Named < MaxNameKeyedRejoinKits : !bFull)
+        {
+            break;
+        }
+        const bool bDropNamed = bByName || Named > MaxNameKeyedRejoinKits;
+        if (!DropOldest(bDropNamed) && !(bByName ? false : DropOldest(!bDropNamed)))
+        {
+            UE_LOG(LogZorvane, Log, "%s's kit is not kept for rejoin: the other players' kits fill the room", Str::StripControlChars(Record.Name).c_str());
+            return;
+        }
     }
     UE_LOG(LogZorvane, Log, "Kept %s's kit for rejoin (%d slots)", Str::StripControlChars(Record.Name).c_str(), CountSlots(Record));
     KitOrder.push_back(Record.Name);
@@ -191,6 +221,24 @@ TOptional<FZorvSavedPlayer> FZorvCrewRecords::Claim(const APlayerState* PlayerSt
         SavedPlayers.erase(Found);
     }
     return Record;
+}
+
+bool FZorvCrewRecords::TakeStarterKit(const APlayerState* PlayerState)
+{
+    FString Key = PlayerSaveKey(PlayerState);
+    Str::CutUtf8(Key, MaxKeyBytes);
+    if (!StarterKitKeys.insert(Key).second)
+    {
+        UE_LOG(LogZorvane, Log, "%s had the starter kit on this site already; no second one", Str::StripControlChars(Key).c_str());
+        return false;
+    }
+    StarterKitOrder.push_back(Key);
+    if (int32(StarterKitOrder.size()) > MaxStarterKitKeys)
+    {
+        StarterKitKeys.erase(StarterKitOrder.front());
+        StarterKitOrder.erase(StarterKitOrder.begin());
+    }
+    return true;
 }
 
 void FZorvCrewRecords::WriteInto(UWorld* World, UZorvSaveGame& Record) const

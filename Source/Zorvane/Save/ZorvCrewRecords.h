@@ -28,8 +28,11 @@ class FZorvCrewRecords
 public:
     /// The most crew records one save holds.
     static constexpr int32 MaxRecords = 64;
-    /// The most rejoin kits kept at once.
+    /// The most rejoin kits kept at once, and the most of them kept under a player name (workers
+    /// without a net id): a flood of nameless or made-up joiners only pushes out each other's
+    /// kits, never one kept under a net id.
     static constexpr int32 MaxRejoinKits = 32;
+    static constexpr int32 MaxNameKeyedRejoinKits = 16;
     /// The longest save key and look text kept, in bytes (longer ones are cut).
     static constexpr size_t MaxKeyBytes = 128;
     static constexpr size_t MaxLookBytes = 1024;
@@ -59,11 +62,19 @@ public:
     static void Bound(FZorvSavedPlayer& Record);
 
     /// Keeps a leaving worker's record for a rejoin; an empty kit never replaces a kept one.
-    /// A new kit past MaxRejoinKits pushes out the oldest kept one.
+    /// A new kit past MaxRejoinKits pushes out the oldest kept one (a kit kept under a name
+    /// first); a name-keyed kit past MaxNameKeyedRejoinKits pushes out the oldest name-keyed one.
     void KeepRejoinKit(AController* Controller);
+    /// Whether a record is kept under its player name (saved without a net id).
+    static bool IsNameKeyed(const FZorvSavedPlayer& Record) { return Record.Name == Record.DisplayName; }
     /// The record an arriving worker gets (a saved one, else their rejoin kit), removed from the
     /// records; none for a worker without one.
     TOptional<FZorvSavedPlayer> Claim(const APlayerState* PlayerState);
+    /// Whether a worker without a record gets the starter kit: once per save key in a session
+    /// (a worker back after their kept kit gave way gets none; what they had lies on site). The
+    /// last MaxStarterKitKeys keys are remembered; they are not saved with the site.
+    bool TakeStarterKit(const APlayerState* PlayerState);
+    static constexpr int32 MaxStarterKitKeys = 4096;
 
     /// Writes the crew into Record: every clocked-in worker of World, then the kept kits and the
     /// saved records not claimed, each key once, sorted by key; at most MaxRecords in all.
@@ -75,4 +86,7 @@ public:
 private:
     /// The keys of RejoinKits, oldest first.
     TArray<FString> KitOrder;
+    /// Save keys that had the starter kit this session, and their order (oldest first).
+    TSet<FString> StarterKitKeys;
+    TArray<FString> StarterKitOrder;
 };

@@ -14,11 +14,13 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
+#include "Zorvane/Save/ZorvSettingsText.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteRecord.h"
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Processing/ZorvGenerator.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -103,7 +105,8 @@ void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
 {
     for (AZorvPlaceable* Placeable : TActorRange<AZorvPlaceable>(World))
     {
-        if (!Placeable->SourceTool)
+        // Laid lines keep their own record (their knots), written by GatherLines.
+        if (!Placeable->SourceTool || Cast<AZorvSplineSegment>(Placeable))
         {
             continue;
         }
@@ -122,6 +125,11 @@ void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
             }
         }
         Saved.Settings = Placeable->CaptureSettings();
+        // The generator keeps no settings of its own: its firebox is written here.
+        if (const AZorvGenerator* Generator = Cast<AZorvGenerator>(Placeable))
+        {
+            Saved.Settings = ZorvSettingsText::Join(Saved.Settings, ZorvSettingsText::GeneratorSettings(Generator->FuelKWh));
+        }
         Record.Placeables.push_back(std::move(Saved));
     }
 }

@@ -23,10 +23,12 @@
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Processing/ZorvGenerator.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -76,7 +78,13 @@ void RestorePlaceables(UWorld* World, UZorvContentRegistry& Registry, const UZor
                 Bulk->AddBulk(Contents, Saved.ContentsLitres, nullptr);
             }
         }
-        Placeable->ApplySettings(ZorvSettingsText::Parse(Saved.Settings));
+        const TMap<FString, FString> Settings = ZorvSettingsText::Parse(Saved.Settings);
+        Placeable->ApplySettings(Settings);
+        if (AZorvGenerator* Generator = Cast<AZorvGenerator>(Placeable))
+        {
+            const TOptional<float> Fuel = ZorvSettingsText::ReadNumber(Settings, "fuel");
+            Generator->FuelKWh = Fuel ? std::clamp(*Fuel, 0.f, Generator->MaxFuelKWh) : 0.f;
+        }
     }
 }
 
@@ -117,7 +125,7 @@ void RestoreLines(UWorld* World, UZorvContentRegistry& Registry, const UZorvSave
         }
         Segment->SourceTool = Tool;
         Segment->FinishSpawning(Saved.Transform);
-        if (!Segment->ApplySettings(ZorvSettingsText::Parse(Saved.Settings)) || !(Segment->GetLength() > 0.f))
+        if (!Segment->ApplyLineSettings(ZorvSettingsText::Parse(Saved.Settings)) || !(Segment->GetLength() > 0.f))
         {
             UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved '%s' whose knots could not be read.", Class->GetName().c_str());
             Segment->Destroy();

@@ -69,7 +69,8 @@ const TArray<FSelfSelectingFamily>& SelfSelectingFamilies()
 
 const TArray<const char*>& PhysicsNames()
 {
-    static const TArray<const char*> Names = {"ragdoll", "grab", "physprops", "cloth"};
+    // "ragdoll" and "grab" are built-in scenarios of their own.
+    static const TArray<const char*> Names = {"physprops", "cloth"};
     return Names;
 }
 
@@ -101,7 +102,6 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"vehicle"}, nullptr},
         {{"menu"}, nullptr},
         {{"lanjoin"}, &ZorvScenarios::LanJoin},
-        {{"lanhost"}, &ZorvScenarios::LanHost},
         {{"saves"}, &ZorvScenarios::Saves},
         {{"supplies"}, &ZorvScenarios::Supplies},
         {{"sun"}, &ZorvScenarios::Sun},
@@ -110,13 +110,15 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"deep"}, &ZorvScenarios::Deep},
         {{"worldgen", "worldgencheck"}, &ZorvScenarios::Worldgen},
         {{"gas"}, &ZorvScenarios::Gas},
+        {{"ragdoll"}, &ZorvScenarios::Ragdoll},
+        {{"grab"}, &ZorvScenarios::Grab},
         {{"backfill"}, &ZorvScenarios::Backfill},
         {{"groundwork"}, &ZorvScenarios::Groundwork},
         {{"load"}, nullptr},
-        {{"rail"}, nullptr},
+        {{"rail"}, &ZorvScenarios::Rail},
         {{"railslope", "railslopecheck"}, nullptr},
-        {{"railplan", "railplancheck"}, nullptr},
-        {{"railmphost", "railmpclient"}, nullptr},
+        {{"railplan", "railplancheck"}, &ZorvScenarios::RailPlan},
+        {{"railmphost", "railmpclient"}, &ZorvScenarios::RailPair},
         {{"botcfg"}, nullptr},
         {{"drone"}, nullptr},
         {{"machines"}, nullptr},
@@ -133,6 +135,9 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"story", "storycheck"}, &ZorvScenarios::Story},
         {{"balance"}, &ZorvScenarios::Balance},
         {{"balancecheck"}, &ZorvScenarios::BalanceCheck},
+        {{"processing"}, &ZorvScenarios::Processing},
+        {{"processingcheck"}, &ZorvScenarios::ProcessingCheck},
+        {{"procmphost", "procmpclient"}, &ZorvScenarios::ProcessingCrew},
         {{"progression", "progressioncheck"}, &ZorvScenarios::Progression},
         {{"anim"}, &ZorvScenarios::Anim},
         {{"tools"}, &ZorvScenarios::Tools},

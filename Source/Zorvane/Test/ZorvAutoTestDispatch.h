@@ -63,7 +63,7 @@ enum class EZorvScenarioPhase : uint8
 
 namespace ZorvAutoTestDispatch
 {
-/// The 53 rows of built-in scenarios (66 names) in the order in which they are compared.
+/// The 56 rows of built-in scenarios (70 names) in the order in which they are compared.
 const TArray<FZorvScenarioEntry>& BuiltInScenarios();
 /// What a tick of Runner's scenario works with, looked up now (the first-tick flag clear).
 FZorvScenarioContext MakeContext(AZorvAutoTest& Runner, AZorvCharacter* Character, AZorvPlayerController* Controller);

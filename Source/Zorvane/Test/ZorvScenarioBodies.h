@@ -6,7 +6,8 @@
 //   "deep"       the authored underground places, open air at each camera, and the lowdown visit
 //   "lanjoin"    a client that joined from the LAN list: ground and roster, out of the office,
 //                eight seconds of digging, back to the menu; on the rejoin, its sack back
-//   "lanhost"    its host: the crew's first sack issued, the joiner seen to arrive, leave and return
+//                Run on the listen server that hosts the pair, the same name plays the host: the
+//                crew's first sack issued, the joiner seen to arrive, leave and come back
 //   "loadcheck"  the check run after "core": dug ground, placed work light and money came back
 //   "scaffold"   a two-level scaffold tower in a dug shaft: preview, holograms, bolting and
 //                billing, the amber third level and its wall tie, take-down with refund, the
@@ -20,6 +21,9 @@
 //   "storycheck" the story progress kept by the load, no line replayed
 //   "balance"    the tool, price and pay tables and the shift target; saved
 //   "balancecheck" the depth and the target kept by the load
+//   "processing" a generator, washer and smelter make iron ingots for the parts bin; saved
+//   "processingcheck" the fuel, the machines' contents and the stored parts kept by the load
+//   "procmphost" / "procmpclient" the line run by a host, seen on a joined client's machine
 //   "progression" the catalog's tiers and upgrade cards, the news banner, a bought card's bigger
 //                bite; saved, with the plain shovel's litres written down
 //   "progressioncheck" the card and the unlocks kept, and the shovel still biting big
@@ -27,6 +31,8 @@
 //                beacon and the catalog's third page
 //   "crew"       four employees in their crew colours, name tags and tools for a group photo
 //   "gas"        gas pockets below 15 m, the scanner's flag, one cloud per breach, air drain
+//   "ragdoll"    a hard hit: the limp tumbling body, the flung bucket's spill, getting up
+//   "grab"       grabbing, carrying and throwing a shovel; dragging a downed crewmate
 //   "lookbook"   a hole, a 37 m shaft, a tunnel and ledges from nine views, and the dug
 //                ground's blend slots, wall dressing and turf lips
 //   "core"       the first minutes of play: dig, scoop, sell, buy, shaft, light, journal, save
@@ -36,6 +42,14 @@
 //   "digdown"    a shaft sunk with the starter shovel: depth, crew depth, open axis, vertical walls
 //   "backfill"   eight buckets packed into one spot raise the ground
 //   "groundwork" shovel bites raked smooth, a mound thumped into a level pad
+//   "rail"       three track pieces laid end to end, a cart on them filled, pushed and stopping at
+//                the line's end
+//   "rail"       three track pieces laid end to end and a filled cart pushed along them to the
+//                line's end
+//   "railmphost" / "railmpclient" the host lays track and pushes a cart; the joined client sees
+//                the track, the cart on it and the cart rolling along it
+//   "railplan"   two lines of track committed through the builder, paid by the metre; saved
+//   "railplancheck" both rails back with their kit, price and joint
 //   "charedit"   the look from the menu's employee file worn on site, look texts, six line-ups
 //                of three crewmates, locker unlocks, a save and load of a look, the locker
 // Game thread only.
@@ -49,7 +63,6 @@ void Tnt(FZorvScenarioContext& Context);
 void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LanJoin(FZorvScenarioContext& Context);
-void LanHost(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
 void Scaffold(FZorvScenarioContext& Context);
 void Ground(FZorvScenarioContext& Context);
@@ -60,10 +73,18 @@ void Anim(FZorvScenarioContext& Context);
 void Story(FZorvScenarioContext& Context);
 void Balance(FZorvScenarioContext& Context);
 void BalanceCheck(FZorvScenarioContext& Context);
+void Processing(FZorvScenarioContext& Context);
+void ProcessingCheck(FZorvScenarioContext& Context);
+void ProcessingCrew(FZorvScenarioContext& Context);
 void Progression(FZorvScenarioContext& Context);
 void Supplies(FZorvScenarioContext& Context);
 void Crew(FZorvScenarioContext& Context);
 void Gas(FZorvScenarioContext& Context);
+void Rail(FZorvScenarioContext& Context);
+void RailPair(FZorvScenarioContext& Context);
+void RailPlan(FZorvScenarioContext& Context);
+void Ragdoll(FZorvScenarioContext& Context);
+void Grab(FZorvScenarioContext& Context);
 void Lookbook(FZorvScenarioContext& Context);
 void Core(FZorvScenarioContext& Context);
 void Worldgen(FZorvScenarioContext& Context);

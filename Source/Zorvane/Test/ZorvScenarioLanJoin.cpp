@@ -3,8 +3,9 @@
 // out of the site office by movement input alone, digs for eight seconds into its spoil sack
 // and quits to the menu, which rejoins the same host by address. On that second arrival the
 // rejoining worker must have its sack back.
-// "lanhost" is the host the pair's launcher starts: a site a few days in, whose crew has its
-// first spoil sack, that sees the joiner arrive, leave and come back, then ends its run.
+// The pair's launcher starts the host with the same name: on a listen server it plays a site a
+// few days in, whose crew has its first spoil sack, sees the joiner arrive, leave and come back,
+// then ends its run.
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/GameStateBase.h"
@@ -228,11 +229,13 @@ bool WalkOutOfOffice(AZorvAutoTest& Runner, AZorvCharacter* Worker, const FVecto
 
 namespace ZorvScenarios
 {
-void LanHost(FZorvScenarioContext& Context) { ::LanHost(Context); }
-
 void LanJoin(FZorvScenarioContext& Context)
 {
-    if (GZorvMenuTestStage < 2)
+    if (Context.World->GetNetMode() == NM_ListenServer)
+    {
+        LanHost(Context);
+    }
+    else if (GZorvMenuTestStage < 2)
     {
         FirstArrival(Context);
     }

@@ -223,3 +223,29 @@ TEST(EnetTransport, APeerThatOutrunsTheGameIsDisconnected)
     EXPECT_TRUE(bDisconnected);
     EXPECT_LE(Received, NetLimits::MaxQueuedEventsPerPeer);
 }
+
+TEST(EnetTransport, AMessageSentBeforeTheConnectStandsArrivesAfterItWithTheSendersAddress)
+{
+    const uint16 Port = TestPort(27794);
+    FEnetTransport Server;
+    FString Error;
+    ASSERT_TRUE(Server.Listen("127.0.0.1", Port, 8, Error)) << Error;
+    FEnetTransport Client;
+    const FNetPeerId ToServer = Client.Connect("127.0.0.1", Port, Error);
+    ASSERT_NE(ToServer, 0u) << Error;
+    // Sent at once, as a joiner's hello is, long before the connection stands.
+    Client.Send(ToServer, ENetChannelType::Reliable, TArray<uint8>{7, 7, 7});
+    Client.Flush();
+    TArray<FNetTransportEvent> Heard;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Heard.size() < 2 && std::chrono::steady_clock::now() < Deadline)
+    {
+        Server.Poll(Heard);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(Heard.size(), 2u);
+    EXPECT_EQ(Heard[0].Kind, FNetTransportEvent::EKind::Connected);
+    EXPECT_EQ(Heard[0].Address, "127.0.0.1");
+    EXPECT_EQ(Heard[1].Kind, FNetTransportEvent::EKind::Received);
+    EXPECT_EQ(Heard[1].Bytes, (TArray<uint8>{7, 7, 7}));
+}

@@ -70,11 +70,16 @@ struct FStalledJoiner
     bool bWelcomed = false;
 };
 
-TUniquePtr<FStalledJoiner> JoinAndStall(FNetTestSite& Site, const FString& Name)
+/// Joins from Address (each stalled joiner its own machine unless told) and never loads.
+TUniquePtr<FStalledJoiner> JoinAndStall(FNetTestSite& Site, const FString& Name, const FString& Address = FString())
 {
+    static int32 NextMachine = 1;
     auto Joiner = std::make_unique<FStalledJoiner>();
-    Joiner->Root = NewObject<UObject>(nullptr, FName(Str::Printf("NetAbuseStalled_%s", Name.c_str())));
-    Joiner->Driver = std::make_unique<FNetDriver>(std::make_unique<FLoopbackTransport>(Site.Wire), Joiner->Root);
+    Joiner->Root = NewObject<UObject>(nullptr, FName(Str::Printf("NetAbuseStalled_%s_%d", Name.c_str(), NextMachine)));
+    auto Transport = std::make_unique<FLoopbackTransport>(Site.Wire);
+    Transport->SetSourceAddress(Address.empty() ? Str::Printf("10.9.%d.%d", NextMachine / 250, NextMachine % 250 + 1) : Address);
+    ++NextMachine;
+    Joiner->Driver = std::make_unique<FNetDriver>(std::move(Transport), Joiner->Root);
     FStalledJoiner* Raw = Joiner.get();
     Joiner->Driver->OnLoadMap = [Raw](const FString&) { Raw->bWelcomed = true; };
     FString Error;
@@ -160,6 +165,7 @@ TEST(NetAbuse, IdleSocketsDoNotLockPlayersOut)
     for (int32 Index = 0; Index < 6; ++Index)
     {
         Idle.push_back(std::make_unique<FLoopbackTransport>(Site.Wire));
+        Idle.back()->SetSourceAddress(Str::Printf("10.8.0.%d", Index + 1));
         FString Error;
         Idle.back()->Connect("127.0.0.1", FNetTestSite::Port, Error);
     }
@@ -337,6 +343,260 @@ TEST(NetAbuse, SoakJoinsStallsAndAFloodThenARealPlayerGetsIn)
     ASSERT_NE(Site.ConnectionIdOf("Real"), 0u);
     EXPECT_TRUE(Site.Server->FindConnection(Site.ConnectionIdOf("Real"))->IsOpen());
     EXPECT_LT(Frames, 60);
+    for (auto& Joiner : Stalled)
+    {
+        Joiner->Driver.reset();
+        Joiner->Root->MarkAsGarbage();
+    }
+}
+
+namespace
+{
+/// Keeps the lines written while it is attached that contain Needle.
+class FLineCatcher final : public FOutputDevice
+{
+public:
+    explicit FLineCatcher(FString InNeedle) : Needle(std::move(InNeedle)) { FLog::AddOutputDevice(this); }
+    ~FLineCatcher() override { FLog::RemoveOutputDevice(this); }
+    FLineCatcher(const FLineCatcher&) = delete;
+    FLineCatcher& operator=(const FLineCatcher&) = delete;
+    void Serialize(const FLogLine& Line) override
+    {
+        if (Line.Message.find(Needle) != FString::npos)
+        {
+            Lines.push_back(Line.Message);
+        }
+    }
+    FString Needle;
+    TArray<FString> Lines;
+};
+
+TArray<uint8> Int32Bytes(int32 Value)
+{
+    TArray<uint8> Bytes;
+    FArchiveWriter Ar(Bytes);
+    Ar.Write<int32>(Value);
+    return Bytes;
+}
+} // namespace
+
+TEST(NetAbuse, WhatTheBodiesOfOneClientsValidCallsLogIsCappedPerConnection)
+{
+    FNetTestSite Site;
+    Site.Join("Chatty");
+    Site.Join("Quiet");
+    UNetTestActor* ChattyActor = NewObject<UNetTestActor>(Site.ServerRoot);
+    UNetTestActor* QuietActor = NewObject<UNetTestActor>(Site.ServerRoot);
+    FNetObjectParams Params;
+    Params.OwnerConnectionId = Site.ConnectionIdOf("Chatty");
+    const uint32 ChattyId = Site.Server->AddReplicatedObject(ChattyActor, Params);
+    Params.OwnerConnectionId = Site.ConnectionIdOf("Quiet");
+    const uint32 QuietId = Site.Server->AddReplicatedObject(QuietActor, Params);
+    Site.Pump();
+
+    FLineCatcher Catcher("NetTestChatter");
+    for (int32 Seq = 0; Seq < 600; ++Seq)
+    {
+        Site.ServerTransport->InjectReceived(Site.PeerOf("Chatty"), ENetChannelType::Reliable,
+                                             CallMessage(ChattyId, "", "ServerChatter", Int32Bytes(Seq)));
+    }
+    Site.Pump(1);
+    // Every call ran (they are valid, and no strike), but the log heard 8 of them.
+    EXPECT_EQ(ChattyActor->Chatter, 600);
+    EXPECT_NE(Site.ConnectionIdOf("Chatty"), 0u);
+    EXPECT_EQ(Catcher.Lines.size(), 8u);
+
+    // Another player's budget is its own.
+    Site.ServerTransport->InjectReceived(Site.PeerOf("Quiet"), ENetChannelType::Reliable,
+                                         CallMessage(QuietId, "", "ServerChatter", Int32Bytes(7)));
+    Site.Pump(1);
+    ASSERT_EQ(Catcher.Lines.size(), 9u);
+    EXPECT_EQ(Catcher.Lines[8], "NetTestChatter 7");
+
+    // A window later the chatty player's next line says how many were held back.
+    Site.Pump(11, 1.0);
+    Site.ServerTransport->InjectReceived(Site.PeerOf("Chatty"), ENetChannelType::Reliable,
+                                         CallMessage(ChattyId, "", "ServerChatter", Int32Bytes(600)));
+    Site.Pump(1);
+    ASSERT_EQ(Catcher.Lines.size(), 10u);
+    EXPECT_EQ(Catcher.Lines[9], "NetTestChatter 600 (592 similar lines suppressed)");
+}
+
+namespace
+{
+/// An object argument as the host reads it: a net id and a part's name.
+TArray<uint8> NetIdReference(uint32 NetId, const FString& Part = FString())
+{
+    TArray<uint8> Bytes;
+    FArchiveWriter Ar(Bytes);
+    Ar.Write<uint8>(1);
+    Ar.Write<uint8>(static_cast<uint8>(NetId));
+    Ar.Write<uint8>(static_cast<uint8>(Part.size()));
+    Ar.WriteBytes(Part.data(), Part.size());
+    return Bytes;
+}
+
+/// An object argument named by its path, as a string.
+TArray<uint8> PathReference(uint8 Tag, const FString& Path)
+{
+    TArray<uint8> Bytes;
+    FArchiveWriter Ar(Bytes);
+    if (Tag != 0)
+    {
+        Ar.Write<uint8>(Tag);
+        Ar.Write<uint8>(static_cast<uint8>(Path.size()));
+        Ar.WriteBytes(Path.data(), Path.size());
+    }
+    else
+    {
+        Ar.WriteString(Path);
+    }
+    return Bytes;
+}
+} // namespace
+
+TEST(NetAbuse, ObjectArgumentsNameOnlyObjectsSentToThatClient)
+{
+    FNetTestSite Site;
+    FNetTestClient& Ann = Site.Join("Ann");
+    Site.Join("Bo");
+    FNetObjectParams Params;
+    Params.OwnerConnectionId = Site.ConnectionIdOf("Ann");
+    UNetTestActor* Hand = NewObject<UNetTestActor>(Site.ServerRoot, "Hand");
+    const uint32 HandId = Site.Server->AddReplicatedObject(Hand, Params);
+    UNetTestActor* Crate = NewObject<UNetTestActor>(Site.ServerRoot, "Crate");
+    const uint32 CrateId = Site.Server->AddReplicatedObject(Crate, {});
+    // Bo's own: never sent to Ann.
+    Params.OwnerConnectionId = Site.ConnectionIdOf("Bo");
+    Params.bOnlyRelevantToOwner = true;
+    UNetTestActor* BosDesk = NewObject<UNetTestActor>(Site.ServerRoot, "BosDesk");
+    const uint32 DeskId = Site.Server->AddReplicatedObject(BosDesk, Params);
+    // On the host only.
+    UNetTestActor* Secret = NewObject<UNetTestActor>(Site.ServerRoot, "Secret");
+    Site.Pump();
+    ASSERT_LT(DeskId, 128u);
+
+    // The game's way: a client names its copies, the host gets its own objects.
+    UNetTestActor* HandCopy = Site.CopyOf<UNetTestActor>(Ann, Hand);
+    UNetTestActor* CrateCopy = Site.CopyOf<UNetTestActor>(Ann, Crate);
+    ASSERT_TRUE(HandCopy && CrateCopy);
+    HandCopy->ServerPoint(CrateCopy);
+    Site.Pump(2);
+    EXPECT_EQ(Hand->PointedAt, Crate);
+    HandCopy->ServerPoint(CrateCopy->Component);
+    Site.Pump(2);
+    EXPECT_EQ(Hand->PointedAt, Crate->Component);
+    HandCopy->ServerPoint(nullptr);
+    Site.Pump(2);
+    EXPECT_EQ(Hand->PointedAt, nullptr);
+    EXPECT_EQ(Hand->Points, 3);
+    EXPECT_EQ(Site.Server->GetStats().RefusedCalls, 0u);
+
+    // Anything else is refused and struck: an object never sent to Ann, one on the host only
+    // (by its path, written both ways), a part the object lacks, a net id nobody has, an asset
+    // path the host has not loaded.
+    Hand->PointedAt = Crate;
+    const TArray<uint8> Refused[] = {
+        NetIdReference(DeskId),
+        PathReference(0, Secret->GetPathName()),
+        PathReference(2, Secret->GetPathName()),
+        NetIdReference(CrateId, "NoSuchPart"),
+        NetIdReference(127),
+        PathReference(2, "/Game/Zorvane/Data/NoSuchThing.NoSuchThing"),
+    };
+    for (const TArray<uint8>& Argument : Refused)
+    {
+        Site.ServerTransport->InjectReceived(Site.PeerOf("Ann"), ENetChannelType::Reliable, CallMessage(HandId, "", "ServerPoint", Argument));
+    }
+    Site.Pump(1);
+    EXPECT_EQ(Hand->Points, 3);
+    EXPECT_EQ(Hand->PointedAt, Crate);
+    EXPECT_EQ(Site.Server->GetStats().RefusedCalls, std::size(Refused));
+    const FNetConnection* AnnsConnection = Site.Server->FindConnection(Site.ConnectionIdOf("Ann"));
+    ASSERT_NE(AnnsConnection, nullptr);
+    EXPECT_EQ(AnnsConnection->MalformedCount, static_cast<int32>(std::size(Refused)));
+}
+
+namespace
+{
+/// Sockets from one machine that connect and never say a word.
+struct FIdleMachine
+{
+    TArray<TUniquePtr<FLoopbackTransport>> Sockets;
+    void Connect(FNetTestSite& Site, const FString& Address, int32 Count)
+    {
+        for (int32 Index = 0; Index < Count; ++Index)
+        {
+            Sockets.push_back(std::make_unique<FLoopbackTransport>(Site.Wire));
+            Sockets.back()->SetSourceAddress(Address);
+            FString Error;
+            Sockets.back()->Connect("127.0.0.1", FNetTestSite::Port, Error);
+        }
+    }
+};
+} // namespace
+
+TEST(NetAbuse, EightMachinesOfIdleSocketsCannotKeepARealPlayerOut)
+{
+    FNetTestSite Site(4);
+    TArray<FIdleMachine> Hostile(8);
+    // Each machine opens four sockets a second and never says hello, for half a minute.
+    for (int32 Second = 0; Second < 30; ++Second)
+    {
+        for (int32 Machine = 0; Machine < 8; ++Machine)
+        {
+            Hostile[size_t(Machine)].Connect(Site, Str::Printf("10.7.0.%d", Machine + 1), 4);
+        }
+        Site.Pump(1);
+        // Two half-open per machine at most, and never the transport's last slots.
+        EXPECT_LE(Site.Server->GetConnections().size(), 16u + Site.Logins.size()) << Second;
+        if (Second == 3 || Second == 17)
+        {
+            FNetTestClient& Real = Site.Join(Str::Printf("Real%d", Second));
+            EXPECT_TRUE(Real.Failures.empty()) << Second;
+        }
+        Site.Pump(29);
+    }
+    EXPECT_EQ(Site.Logins.size(), 2u);
+    // A silent socket goes within a few seconds.
+    Site.Pump(6 * 30);
+    EXPECT_EQ(Site.Server->GetConnections().size(), 2u);
+}
+
+TEST(NetAbuse, AMachineWhoseJoinsTimeOutHoldsOneLoadingSlotAndWaitsLongerEachTime)
+{
+    FNetTestSite Site(4);
+    const FString Machine = "10.6.0.1";
+    TArray<TUniquePtr<FStalledJoiner>> Stalled;
+    for (int32 Index = 0; Index < 3; ++Index)
+    {
+        Stalled.push_back(JoinAndStall(Site, Str::Printf("Hog%d", Index), Machine));
+    }
+    EXPECT_TRUE(Stalled[0]->bWelcomed);
+    EXPECT_FALSE(Stalled[1]->bWelcomed);
+    EXPECT_FALSE(Stalled[2]->bWelcomed);
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 2);
+    FNetTestClient& First = Site.Join("First");
+    FNetTestClient& Second = Site.Join("Second");
+    EXPECT_TRUE(First.Failures.empty());
+    EXPECT_TRUE(Second.Failures.empty());
+
+    // The hog's load times out; its machine waits 5 s, then 10 s after the next.
+    Site.Pump(21, 1.0);
+    EXPECT_EQ(Site.Server->GetNumPlayers(), 3);
+    const double Waits[] = {5.0, 10.0};
+    for (double Wait : Waits)
+    {
+        Stalled.push_back(JoinAndStall(Site, "HogAgain", Machine));
+        EXPECT_FALSE(Stalled.back()->bWelcomed) << Wait;
+        Site.Pump(int32(Wait) - 2, 1.0);
+        Stalled.push_back(JoinAndStall(Site, "HogStillWaiting", Machine));
+        EXPECT_FALSE(Stalled.back()->bWelcomed) << Wait;
+        Site.Pump(3, 1.0);
+        Stalled.push_back(JoinAndStall(Site, "HogLater", Machine));
+        EXPECT_TRUE(Stalled.back()->bWelcomed) << Wait;
+        Site.Pump(21, 1.0);
+    }
     for (auto& Joiner : Stalled)
     {
         Joiner->Driver.reset();

@@ -5,6 +5,7 @@
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
+#include "Engine/Net/NetTypes.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Object/Object.h"
 
@@ -62,6 +63,25 @@ public:
     void ServerSetHealth(int32 Value);
     void ServerSetHealth_Implementation(int32 Value) { Health = Value; }
     bool ServerSetHealth_Validate(int32 Value) { return Value >= 0 && Value <= 1000; }
+
+    /// A valid call whose body logs a line each time (a chatty body a client can repeat).
+    void ServerChatter(int32 Seq);
+    void ServerChatter_Implementation(int32 Seq)
+    {
+        ++Chatter;
+        UE_LOG(LogNet, Log, "NetTestChatter %d", Seq);
+    }
+    int32 Chatter = 0;
+
+    /// A server call naming another object (what a client points at).
+    void ServerPoint(UObject* Target);
+    void ServerPoint_Implementation(UObject* Target)
+    {
+        ++Points;
+        PointedAt = Target;
+    }
+    int32 Points = 0;
+    UObject* PointedAt = nullptr;
 
     void ClientNote(const FString& Text);
     void ClientNote_Implementation(const FString& Text) { Events.push_back("Note " + Text); }

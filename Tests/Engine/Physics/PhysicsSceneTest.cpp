@@ -583,3 +583,29 @@ TEST(PhysicsScene, SweepsOverRoughTurnedGroundMeetItsFirstTriangle)
         EXPECT_NEAR(Hits[0].Time, C.Time, 1e-6);
     }
 }
+
+TEST(PhysicsScene, APairWithCollisionOffPassesThroughWhileOthersStillCollide)
+{
+    // Three boxes stacked in free fall with no gravity: the bottom one moves up through the
+    // middle one (their pair is off) and is stopped by the top one.
+    FPhysicsSceneSettings Settings;
+    Settings.GravityZ = 0.0;
+    FPhysicsScene Scene(Settings);
+    FPhysicsBodyDesc Bottom = ItemDesc(FVector(0, 0, 0));
+    Bottom.LinearDamping = 0.0;
+    FPhysicsBodyDesc Middle = ItemDesc(FVector(0, 0, 40));
+    FPhysicsBodyDesc Top = ItemDesc(FVector(0, 0, 120));
+    const FPhysicsBodyHandle A = Scene.CreateBody(Bottom);
+    const FPhysicsBodyHandle B = Scene.CreateBody(Middle);
+    const FPhysicsBodyHandle C = Scene.CreateBody(Top);
+    Scene.SetPairCollisionEnabled(A, B, false);
+    Scene.SetLinearVelocity(A, FVector(0, 0, 300));
+    StepSeconds(Scene, 0.25);
+    EXPECT_NEAR(Scene.GetBodyTransform(B).GetLocation().Z, 40.0, 0.5) << "the middle box was never touched";
+    EXPECT_GT(Scene.GetBodyTransform(A).GetLocation().Z, 60.0) << "the bottom box went through it";
+    StepSeconds(Scene, 0.5);
+    EXPECT_GT(Scene.GetBodyTransform(C).GetLocation().Z, 121.0) << "but the top one was hit";
+    // Destroying one of the pair leaves the other free of the exception.
+    Scene.DestroyBody(B);
+    EXPECT_TRUE(Scene.IsValid(A));
+}

@@ -307,6 +307,8 @@ TEST(TerrainLook, GroundHiddenUnderTheSurfaceIsLeftOutUntilItShows)
     EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesDrawn, 1);
     int32 X = 0, Y = 0;
     RenderTest::ProjectToPixel(Scene.Camera, {750, 750, -2300}, 320, 180, X, Y);
-    const uint8* P = Renderer->ReadLastFrame()->At(X, Y);
+    // The frame is kept while its pixel is read: the read hands back a frame of its own.
+    const FImage Last = *Renderer->ReadLastFrame();
+    const uint8* P = Last.At(X, Y);
     EXPECT_GT(P[1], P[0] + 40) << "the green buried block shows";
 }

@@ -8,6 +8,7 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Canvas.h"
 #include "Engine/Render/OffscreenTestRenderer.h"
+#include "Engine/Render/PictureJudge.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/World/Actor.h"
@@ -134,15 +135,12 @@ TEST(ZorvWorkerMesh, MontagesPlayOnTheDefaultSlotWithPositionAndPause)
     FObjectTable::Get().PurgeGarbage();
 }
 
-// Looking at the figure: with ZORV_WORKER_SHOT set to a file name, renders the worker from the
-// front and writes the picture there (offscreen rendering only).
-TEST(ZorvWorkerMesh, PictureOnRequest)
+// Looking at the figure: renders the worker standing, walking and swinging, and judges the
+// picture: three hi-vis vests over blue trousers, with sky between them. With ZORV_WORKER_SHOT
+// set to a file name the picture is written there too.
+TEST(ZorvWorkerMesh, APictureOfThreeWorkersShowsTheirVestsAndTrousers)
 {
     const char* Path = std::getenv("ZORV_WORKER_SHOT");
-    if (!Path)
-    {
-        GTEST_SKIP() << "set ZORV_WORKER_SHOT to a file to get a picture";
-    }
     ZORV_OWN_OFFSCREEN(Renderer, 640, 480)
     USkeletalMesh* Worker = LoadWorker();
     UWorld* World = UWorld::CreateWorld(nullptr, "L_MeshShot", NM_Standalone);
@@ -174,11 +172,27 @@ TEST(ZorvWorkerMesh, PictureOnRequest)
         Scene.Primitives.push_back(P);
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0, 420, 100}, -3.f, -90.f, 60.f);
-    Renderer->RequestScreenshot(Path);
+    if (Path)
+    {
+        Renderer->RequestScreenshot(Path);
+    }
     UCanvas Canvas;
     Canvas.Reset(640, 480);
     Renderer->RenderFrame(Scene, &Canvas);
     Renderer->Flush();
+    const TOptional<FImage> Frame = Renderer->ReadLastFrame();
+    ASSERT_TRUE(Frame.has_value() && Frame->IsValid());
+    const PictureJudge::FColourTest HiVis{181, 255, 151, 255, 0, 99};
+    const PictureJudge::FColourTest Trousers{0, 119, 0, 255, 91, 255};
+    for (const int32 X : {213, 320, 428})
+    {
+        EXPECT_GT(PictureJudge::Share(*Frame, {X - 15, 160, X + 15, 195}, HiVis), 0.1) << "no vest at x " << X;
+        EXPECT_GT(PictureJudge::Share(*Frame, {X - 20, 240, X + 20, 300}, Trousers), 0.2) << "no trousers at x " << X;
+    }
+    for (const int32 Gap : {100, 270, 375, 560})
+    {
+        EXPECT_LT(PictureJudge::Share(*Frame, {Gap - 10, 100, Gap + 10, 340}, HiVis), 0.01) << "a vest at x " << Gap;
+    }
     World->EndWorld(EEndPlayReason::Quit, true);
     FObjectTable::Get().PurgeGarbage();
 }

@@ -434,6 +434,47 @@ TEST_F(ZorvGameModeTest, RejoinGetsTheKeptKitOnce)
     EXPECT_EQ(GameMode->Session.Crew.RejoinKits.count("net-ada"), 0u) << "the kit is used once";
 }
 
+TEST_F(ZorvGameModeTest, AFloodOfNamelessJoinersNeverPushesOutAKitKeptUnderANetId)
+{
+    AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");
+    GameMode->StartPlay();
+    const auto JoinAndLeave = [&](const FString& Name, const FString& NetId) {
+        APlayerController* PC = Join(GameMode, Name, NetId);
+        PC->GetPawn<AZorvCharacter>()->Inventory->SetSlot(1, FZorvItemInstance::MakeTool(Registry->FindTool("Drill")));
+        GameMode->Logout(PC);
+        if (APawn* Pawn = PC->GetPawn())
+        {
+            Pawn->Destroy();
+        }
+        PC->Destroy();
+    };
+    FZorvCrewRecords& Crew = GameMode->Session.Crew;
+    for (int32 Index = 0; Index < 20; ++Index)
+    {
+        JoinAndLeave(Str::Printf("Crew %d", Index), Str::Printf("net-crew-%d", Index));
+    }
+    for (int32 Cycle = 0; Cycle < 300; ++Cycle)
+    {
+        JoinAndLeave(Cycle % 3 ? Str::Printf("Worker %d", Cycle) : FString("Worker"), FString());
+    }
+    for (int32 Index = 0; Index < 20; ++Index)
+    {
+        EXPECT_EQ(Crew.RejoinKits.count(Str::Printf("net-crew-%d", Index)), 1u) << Index;
+    }
+    EXPECT_EQ(int32(Crew.RejoinKits.size()), FZorvCrewRecords::MaxRejoinKits);
+    EXPECT_EQ(Crew.RejoinKits.count("Worker 299"), 1u) << "the newest nameless kits are the ones kept";
+    // A kept player comes back to their own kit.
+    APlayerController* Back = Join(GameMode, "Crew 0", "net-crew-0");
+    EXPECT_EQ(SlotTool(Back, 1), FName("Drill"));
+    // A nameless one whose kit gave way comes back to no second starter kit (theirs lies on site).
+    ASSERT_EQ(Crew.RejoinKits.count("Worker 1"), 0u);
+    APlayerController* Again = Join(GameMode, "Worker 1", FString());
+    EXPECT_EQ(SlotTool(Again, 0), FName());
+    // A worker new to the site gets it.
+    APlayerController* Fresh = Join(GameMode, "Newcomer", FString());
+    EXPECT_NE(SlotTool(Fresh, 0), FName());
+}
+
 TEST_F(ZorvGameModeTest, ComingAndGoingKeepsTheCrewRecordsBounded)
 {
     AZorvGameModeUnderTest* GameMode = MakeGameMode("?listen?new");

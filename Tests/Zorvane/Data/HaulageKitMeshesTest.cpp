@@ -165,26 +165,22 @@ TEST_F(HaulageKitMeshes, AKitShowsItselfOnTheGroundAndInTheCatalog)
     World->EndWorld(EEndPlayReason::Quit, false);
 }
 
-TEST_F(HaulageKitMeshes, PictureOnRequest)
+// Every kit rendered from the front quarter and the back quarter, side by side, and judged
+// against the empty stage: something is drawn in each half. With ZORV_KIT_SHOTS set to a folder
+// each picture is written there too.
+TEST_F(HaulageKitMeshes, EveryKitShowsInBothHalvesOfItsPicture)
 {
     const char* Folder = std::getenv("ZORV_KIT_SHOTS");
-    if (!Folder)
-    {
-        GTEST_SKIP() << "set ZORV_KIT_SHOTS to a folder to get a picture of each kit";
-    }
     IRenderer* Renderer = ZorvUITest::Offscreen();
     if (!Renderer)
     {
         GTEST_SKIP() << "no offscreen renderer here";
     }
-    for (const char* Id : KitIds)
+    const auto Shoot = [&](const UStaticMesh* Mesh, const FString& File)
     {
-        UStaticMesh* Mesh = HeldOf(Registry->FindTool(FName(Id)));
-        ASSERT_TRUE(Mesh && Mesh->GetRenderMesh()) << Id;
-        // The kit from the front quarter and from the back quarter, side by side.
         FRenderScene Scene;
         const double Yaws[2] = {-35.0, 145.0};
-        for (int32 I = 0; I < 2; ++I)
+        for (int32 I = 0; Mesh && I < 2; ++I)
         {
             FRenderPrimitive P;
             P.Mesh = Mesh->GetRenderMesh();
@@ -193,11 +189,43 @@ TEST_F(HaulageKitMeshes, PictureOnRequest)
             Scene.Primitives.push_back(P);
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0, 180, 62}, -18.f, -90.f, 60.f);
-        Renderer->RequestScreenshot(FString(Folder) + "/SM_" + Id + ".png");
+        if (Folder && Mesh)
+        {
+            Renderer->RequestScreenshot(FString(Folder) + "/" + File);
+        }
         UCanvas Canvas;
         Canvas.Reset(320, 180);
         Renderer->RenderFrame(Scene, &Canvas);
         Renderer->Flush();
+        return Renderer->ReadLastFrame();
+    };
+    const TOptional<FImage> Stage = Shoot(nullptr, "");
+    ASSERT_TRUE(Stage.has_value() && Stage->IsValid());
+    for (const char* Id : KitIds)
+    {
+        UStaticMesh* Mesh = HeldOf(Registry->FindTool(FName(Id)));
+        ASSERT_TRUE(Mesh && Mesh->GetRenderMesh()) << Id;
+        const TOptional<FImage> Frame = Shoot(Mesh, FString("SM_") + Id + ".png");
+        ASSERT_TRUE(Frame.has_value() && Frame->Width == Stage->Width && Frame->Height == Stage->Height) << Id;
+        // The share of each half that differs from the empty stage by more than grain.
+        double Drawn[2] = {0.0, 0.0};
+        for (int32 Half = 0; Half < 2; ++Half)
+        {
+            int64 Changed = 0;
+            const int32 X0 = Half * Frame->Width / 2;
+            for (int32 Y = 0; Y < Frame->Height; ++Y)
+            {
+                for (int32 X = X0; X < X0 + Frame->Width / 2; ++X)
+                {
+                    const uint8* A = Frame->At(X, Y);
+                    const uint8* B = Stage->At(X, Y);
+                    Changed += std::max({std::abs(A[0] - B[0]), std::abs(A[1] - B[1]), std::abs(A[2] - B[2])}) > 24 ? 1 : 0;
+                }
+            }
+            Drawn[Half] = double(Changed) / double(Frame->Height * (Frame->Width / 2));
+        }
+        EXPECT_GT(Drawn[0], 0.03) << Id << " is not seen from the front";
+        EXPECT_GT(Drawn[1], 0.03) << Id << " is not seen from the back";
     }
     FObjectTable::Get().PurgeGarbage();
 }

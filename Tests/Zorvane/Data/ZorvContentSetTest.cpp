@@ -274,7 +274,7 @@ TEST_F(ZorvContentSet, OrdersActsBeatsAndAchievementsReferToDefinitionsThatExist
 TEST_F(ZorvContentSet, HoldsWhatTheScenariosCount)
 {
     EXPECT_EQ(Registry->GeoMaterials.size(), 19u);
-    EXPECT_EQ(Registry->Resources.size(), 36u);
+    EXPECT_EQ(Registry->Resources.size(), 39u);
 
     int32 Main = 0;
     int32 Side = 0;
@@ -625,4 +625,38 @@ TEST_F(ZorvContentSet, GroundworkToolsReachTheGroundAWorkerWorksFromWhereHeStand
         const double Needed = std::sqrt(Case.OutCm * Case.OutCm + (EyeCm + Case.BelowCm) * (EyeCm + Case.BelowCm));
         EXPECT_GE(double(Tool->RangeCm), Needed) << Case.ToolId;
     }
+}
+
+TEST_F(ZorvContentSet, EveryOreMakesIngotsWorthMoreThanItselfThroughTheMachines)
+{
+    // Cents that one litre of Resource turns into along Machines, each taking the step's product.
+    auto ValueThrough = [this](FName ResourceId, std::initializer_list<const char*> Machines)
+    {
+        const UZorvResourceDef* At = Registry->FindResource(ResourceId);
+        double Amount = 1.0;
+        for (const char* Machine : Machines)
+        {
+            const FZorvRecipe* Recipe = UZorvResourceDef::FindRecipe(At, Machine);
+            if (!Recipe)
+            {
+                ADD_FAILURE() << *ResourceId << " has no " << Machine << " recipe on its way";
+                return 0.0;
+            }
+            Amount *= Recipe->Outputs[0].Ratio;
+            At = Recipe->Outputs[0].Output.Get();
+        }
+        EXPECT_EQ(At->Form, EZorvResourceForm::Discrete) << *ResourceId;
+        return Amount * double(At->BaseValueCents);
+    };
+    for (const char* Ore : {"IronOre", "CopperOre", "CobaltOre"})
+    {
+        const double Raw = double(Registry->FindResource(Ore)->BaseValueCents);
+        EXPECT_GT(ValueThrough(Ore, {"Washer", "Smelter"}), Raw) << Ore;
+        EXPECT_GT(ValueThrough(Ore, {"Crusher", "Washer", "Smelter"}), Raw) << Ore;
+    }
+    EXPECT_GT(ValueThrough("BlackGlass", {"Kiln"}), double(Registry->FindResource("BlackGlass")->BaseValueCents));
+    // The washer's "or coal" holds, and what it makes still burns.
+    const FZorvRecipe* Washed = UZorvResourceDef::FindRecipe(Registry->FindResource("Coal"), "Washer");
+    ASSERT_NE(Washed, nullptr);
+    EXPECT_TRUE(Washed->Outputs[0].Output->IsFuel());
 }

@@ -116,6 +116,19 @@ TEST(ZorvFXDebrisTest, AClodWhoseTargetIsGoneMakesNoSound)
 
 namespace
 {
+/// Tells the terrain's listeners of a 30 cm dig at Center (terrain-local) that removed 10 l.
+void BroadcastDig(AZorvTerrainActor* Terrain, const FVector& Center)
+{
+    FZorvOp Op;
+    Op.Mode = EZorvOpMode::Subtract;
+    Op.Center = Center;
+    Op.Radius = 30.0f;
+    FZorvOpResult Result;
+    Result.LitresByMaterial.Add(0, 10.0);
+    Result.TotalLitres = 10.0;
+    Terrain->OnOpAppliedDelegate.Broadcast(Op, Result);
+}
+
 TEST(ZorvFXTerrainHookTest, AnAppliedEditSoundsAndThrowsDebrisHere)
 {
     FZorvFXTestWorld W;
@@ -123,20 +136,32 @@ TEST(ZorvFXTerrainHookTest, AnAppliedEditSoundsAndThrowsDebrisHere)
     ASSERT_NE(Terrain, nullptr);
     W.Run(0.016f);
     ASSERT_TRUE(W.FX->bTerrainHooked);
-    FZorvOp Op;
-    Op.Mode = EZorvOpMode::Subtract;
-    Op.Center = FVector(0, 0, -100);
-    Op.Radius = 30.0f;
-    FZorvOpResult Result;
-    Result.LitresByMaterial.Add(0, 10.0);
-    Result.TotalLitres = 10.0;
-    Terrain->OnOpAppliedDelegate.Broadcast(Op, Result);
+    BroadcastDig(Terrain, FVector(0, 0, -100));
     EXPECT_EQ(W.FX->DebrisPool.size(), 8u);
     ASSERT_EQ(W.FX->SoundHistory.size(), 1u);
     EXPECT_TRUE(Str::StartsWith(W.FX->SoundHistory[0].Name, "SFX_DigSoil_"));
     for (const FZorvDebrisPiece& Piece : W.FX->DebrisPool)
     {
         EXPECT_NEAR(Piece.Position.X, 1000.0, 8.01); // the edit's centre in the world
+    }
+}
+
+TEST(ZorvFXTerrainHookTest, AnEditOnATurnedTerrainAwayFromItsOriginThrowsItsDebrisWhereItWasMade)
+{
+    FZorvFXTestWorld W;
+    // A terrain put at (1000, -600, 200) and turned a quarter left: local (40, 30, -100) is
+    // world (1000 - 30, -600 + 40, 200 - 100).
+    AZorvTerrainActor* Terrain = W.World->SpawnActor<AZorvTerrainActor>(FVector(1000, -600, 200), FRotator(0, 90, 0));
+    ASSERT_NE(Terrain, nullptr);
+    W.Run(0.016f);
+    const FVector Expected(970, -560, 100);
+    BroadcastDig(Terrain, FVector(40, 30, -100));
+    ASSERT_EQ(W.FX->DebrisPool.size(), 8u);
+    for (const FZorvDebrisPiece& Piece : W.FX->DebrisPool)
+    {
+        EXPECT_NEAR(Piece.Position.X, Expected.X, 8.01);
+        EXPECT_NEAR(Piece.Position.Y, Expected.Y, 8.01);
+        EXPECT_NEAR(Piece.Position.Z, Expected.Z, 8.01);
     }
 }
 } // namespace

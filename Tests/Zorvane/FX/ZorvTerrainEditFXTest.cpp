@@ -134,6 +134,42 @@ TEST(ZorvTerrainEditFXTest, LargeCutsAreBlastsWhateverTheTool)
               EZorvSfx::Explosion);
 }
 
+TEST(ZorvTerrainEditFXTest, EveryRecipeIsLaidOutFromItsOwnCentreFarFromTheOrigin)
+{
+    const FVector P(12000, -3000, -450);
+    const struct
+    {
+        const char* What;
+        FZorvOp Op;
+        FZorvOpResult Result;
+        FVector Start; ///< the first burst's start, from P
+        FVector Last;  ///< the last burst's start, from P
+    } Cases[] = {
+        {"rake", MakeOp(EZorvOpMode::Smooth, EZorvToolClass::None), Groundwork(6, 6), FVector(0, 0, 4), FVector(0, 0, 4)},
+        {"thump", MakeOp(EZorvOpMode::Flatten, EZorvToolClass::None), Groundwork(1, 0), FVector(36, 0, 5),
+         FVector(36 * 0.70710678, -36 * 0.70710678, 5)},
+        {"shovel box", MakeOp(EZorvOpMode::Subtract, EZorvToolClass::Shovel, 1), Dug(10.0), FVector(0, 0, 12), FVector(0, 0, 0)},
+        {"pick", MakeOp(EZorvOpMode::Subtract, EZorvToolClass::Pickaxe), Dug(3.0), FVector(0, 0, 0), FVector(0, 0, 0)},
+        {"blast", MakeOp(EZorvOpMode::Subtract, EZorvToolClass::Explosive), Dug(50.0), FVector(0, 0, 0), FVector(0, 0, 0)},
+    };
+    for (const auto& Case : Cases)
+    {
+        const FZorvTerrainEditRecipe R = ZorvTerrainEditFX::MakeRecipe(Case.Op, Case.Result, P, Soil);
+        ASSERT_FALSE(R.Bursts.empty()) << Case.What;
+        EXPECT_TRUE(R.Bursts.front().Start.Equals(P + Case.Start, 1e-6)) << Case.What << " " << R.Bursts.front().Start.ToString();
+        EXPECT_TRUE(R.Bursts.back().Start.Equals(P + Case.Last, 1e-6)) << Case.What << " " << R.Bursts.back().Start.ToString();
+        if (R.bHasSound)
+        {
+            EXPECT_TRUE(R.SoundAt.Equals(P, 1e-6)) << Case.What;
+        }
+    }
+    // The blast's shake fades with the distance from the blast, not from the origin.
+    const FZorvTerrainEditRecipe Blast = ZorvTerrainEditFX::MakeRecipe(MakeOp(EZorvOpMode::Subtract, EZorvToolClass::Explosive), Dug(50.0), P, Soil);
+    EXPECT_FLOAT_EQ(Blast.ShakeSecondsFor(P), 1.2f);
+    EXPECT_NEAR(Blast.ShakeSecondsFor(P + FVector(600, 800, 0)), 0.8f, 1e-6f);
+    EXPECT_FLOAT_EQ(Blast.ShakeSecondsFor(FVector::ZeroVector), 0.0f);
+}
+
 TEST(ZorvTerrainEditFXTest, TheMaterialWithTheMostLitresWinsAndTheFirstOfEqualAmounts)
 {
     FZorvOpResult Result;

@@ -695,6 +695,37 @@ TEST_F(ZorvMenuControllerTest, TheLeftStickStepsTheFocusAsTheArrowsDo)
     }
 }
 
+TEST_F(ZorvMenuControllerTest, TheDimmedBoardsRowsNeverTakeTheFocusBehindAPage)
+{
+    OnMain();
+    Stored.push_back(Site("Site_0", "SITE"));
+    Menu->RefreshSites();
+    const EZorvMenuPage Pages[] = {EZorvMenuPage::NewSite, EZorvMenuPage::Sites, EZorvMenuPage::Join};
+    // The board lies left of every page: steps left, up and down from anywhere try to reach it.
+    const FKey Keys[] = {EKeys::Down, EKeys::Left, EKeys::Left, EKeys::Up, EKeys::Left, EKeys::Down, EKeys::Down, EKeys::Left, EKeys::Up, EKeys::Up, EKeys::Left};
+    for (const EZorvMenuPage Page : Pages)
+    {
+        Menu->SetPage(Page);
+        Hud->UIContext.bFocusVisible = false;
+        Hud->UIContext.FocusedId.clear();
+        DrawFrame();
+        ASSERT_TRUE(std::any_of(Hud->UIContext.FocusList.begin(), Hud->UIContext.FocusList.end(),
+                                [](const FZorvFocusEntry& E) { return Str::StartsWith(E.Id, "M_", ESearchCase::IgnoreCase); }))
+            << "the board's rows are registered behind page " << int32(Page);
+        for (const FKey& Key : Keys)
+        {
+            Menu->InputKey(Key);
+            Hud->GetHitBoxes().Clear();
+            DrawFrame();
+            EXPECT_TRUE(Hud->UIContext.bFocusVisible);
+            EXPECT_FALSE(Str::StartsWith(Hud->UIContext.FocusedId, "M_", ESearchCase::IgnoreCase))
+                << Hud->UIContext.FocusedId << " focused behind page " << int32(Page) << " after " << Key.Name;
+        }
+        Menu->Back();
+        DrawFrame();
+    }
+}
+
 TEST(ZorvMenuHUDStatic, TheToastSitsInTheTopBarOrAboveTheBottomBarForEightSeconds)
 {
     EXPECT_FLOAT_EQ(AZorvMenuHUD::ToastTop(60), 942) << "bars too low for the card: just above the bottom bar";

@@ -1,4 +1,5 @@
 #include "Engine/Render/OffscreenTestRenderer.h"
+#include "Engine/Render/PictureJudge.h"
 #include "Zorvane/HUD/ZorvDailyReport.h"
 
 #include "Engine/Core/StringUtil.h"
@@ -215,13 +216,13 @@ TEST(ZorvDailyReport, ShrunkToFitTheBoardStaysInTheMiddleOfTheScreen)
     EXPECT_DOUBLE_EQ(Frame.Ui.MouseY, 600);
 }
 
-// A look at the whole report with a dug pit, rendered offscreen at 1920 x 1080 when
-// ZORV_REPORT_PNG names a file to write (a temporary folder); skipped otherwise.
-TEST(ZorvDailyReport, PictureOfAReport)
+// A look at the whole report with a dug pit, rendered offscreen at 1920 x 1080 and judged: the
+// brown clipboard round the cream paper, the dark title, the green safety card and the yellow
+// catalog notes where the layout puts them. With ZORV_REPORT_PNG naming a file (a temporary
+// folder) the picture is written there too.
+TEST(ZorvDailyReport, APictureOfAReportShowsItsBoardPaperAndCards)
 {
     const char* Path = std::getenv("ZORV_REPORT_PNG");
-    if (!Path)
-        GTEST_SKIP() << "set ZORV_REPORT_PNG to write the picture";
     ZORV_OWN_OFFSCREEN(Renderer, 1920, 1080)
 
     FZorvDepthSurvey Survey;
@@ -294,8 +295,29 @@ TEST(ZorvDailyReport, PictureOfAReport)
     Scene.ClearColor = {0.2f, 0.25f, 0.2f, 1};
     Renderer->RenderFrame(Scene, &Canvas);
     TOptional<FImage> Frame = Renderer->ReadLastFrame();
-    ASSERT_TRUE(Frame.has_value());
-    EXPECT_TRUE(FImageUtils::SavePngFile(*Frame, Path));
+    ASSERT_TRUE(Frame.has_value() && Frame->IsValid());
+    if (Path)
+    {
+        EXPECT_TRUE(FImageUtils::SavePngFile(*Frame, Path));
+    }
+    const struct
+    {
+        const char* What;
+        PictureJudge::FRegion Region;
+        PictureJudge::FColourTest Colour;
+        double Share;
+    } Parts[] = {
+        {"the clipboard's brown edge", {45, 480, 60, 580}, {95, 150, 60, 105, 30, 75}, 0.9},
+        {"the cream paper", {900, 240, 1000, 280}, {210, 245, 200, 235, 175, 215}, 0.9},
+        {"the dark title", {119, 165, 778, 218}, {0, 70, 0, 70, 0, 70}, 0.25},
+        {"the green safety card", {1420, 385, 1440, 405}, {15, 50, 70, 110, 45, 80}, 0.6},
+        {"the yellow catalog note", {540, 885, 565, 905}, {235, 255, 205, 250, 95, 150}, 0.9},
+        {"the backing round the board", {0, 300, 20, 700}, {90, 120, 100, 130, 90, 120}, 0.9},
+    };
+    for (const auto& Part : Parts)
+    {
+        EXPECT_GE(PictureJudge::Share(*Frame, Part.Region, Part.Colour), Part.Share) << Part.What;
+    }
 }
 
 TEST(ZorvDailyReport, OnlyTheHostClocksIn)

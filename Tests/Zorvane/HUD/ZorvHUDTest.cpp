@@ -768,6 +768,40 @@ TEST_F(ZorvHUDOrderTest, AtMostFourFreshToastsNewestOnTop)
     EXPECT_EQ(Shown[0], "MESSAGE 5");
     EXPECT_EQ(Shown[3], "MESSAGE 2");
 }
+
+TEST_F(ZorvHUDOrderTest, AToastLastsNineSecondsFadingInAndOut)
+{
+    // One message at a time, by its age: in over 0.25 s, full from then until 7.5 s, out over
+    // the last 1.5 s, and gone after 9 s.
+    const struct
+    {
+        double Age;
+        float Alpha; ///< relative to a toast in full view; below 0: not drawn
+    } Cases[] = {{-0.5, -1.f}, {0.1, 0.4f}, {0.25, 1.f}, {4.0, 1.f}, {7.5, 1.f}, {8.25, 0.5f}, {8.85, 0.1f}, {9.05, -1.f}, {12.0, -1.f}, {14.9, -1.f}};
+    const double Now = Site.World->GetTimeSeconds();
+    const auto AlphaAt = [&](double Age)
+    {
+        Site.GS->RecentMessages = {{Now - Age, "GAS POCKET"}};
+        Log.Records.clear();
+        Hud->DrawEventToasts(*Site.GS);
+        const FZorvDrawRecord* Toast = Log.FindText("GAS POCKET");
+        return Toast ? Toast->Colour.A : -1.f;
+    };
+    const float Full = AlphaAt(4.0);
+    ASSERT_GT(Full, 0.f);
+    for (const auto& Case : Cases)
+    {
+        const float Alpha = AlphaAt(Case.Age);
+        if (Case.Alpha < 0.f)
+        {
+            EXPECT_LT(Alpha, 0.f) << "shown at " << Case.Age << " s";
+        }
+        else
+        {
+            EXPECT_NEAR(Alpha / Full, Case.Alpha, 0.02f) << Case.Age << " s";
+        }
+    }
+}
 } // namespace
 
 namespace

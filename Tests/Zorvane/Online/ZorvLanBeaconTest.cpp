@@ -1,3 +1,4 @@
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Zorvane/Online/ZorvLanBeacon.h"
 #include "Zorvane/Online/ZorvLanSessions.h"
@@ -173,4 +174,115 @@ TEST(ZorvLanSessions, AHostOnThisMachineIsFoundWithItsKeysAndJoined)
     EXPECT_EQ(Address, "127.0.0.1:28540");
     EXPECT_TRUE(Host.DestroySession(ZorvGameSessionName));
     EXPECT_EQ(Host.GetNamedSession(ZorvGameSessionName), nullptr);
+}
+
+TEST(ZorvLanBeacon, OnlyPrivateLinkLocalAndLoopbackAddressesAreAnswered)
+{
+    struct FCase
+    {
+        const char* Ip;
+        bool bAnswered;
+    };
+    const FCase Cases[] = {
+        {"10.1.2.3", true},      {"172.16.0.1", true},   {"172.31.255.254", true}, {"192.168.0.10", true},
+        {"169.254.7.7", true},   {"127.0.0.1", true},    {"127.4.5.6", true},      {"172.15.0.1", false},
+        {"172.32.0.1", false},   {"192.169.0.1", false}, {"8.8.8.8", false},       {"100.64.0.1", false},
+        {"11.0.0.1", false},     {"255.255.255.255", false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        FUdpAddress Address;
+        ASSERT_TRUE(FUdpAddress::Parse(Case.Ip, 0, Address)) << Case.Ip;
+        EXPECT_EQ(FZorvLanBeacon::IsAnswerable(Address.Ip), Case.bAnswered) << Case.Ip;
+    }
+}
+
+namespace
+{
+/// Sends Count queries from one socket to the host at To, lets the host answer, and counts the
+/// replies that came back.
+int32 RepliesToQueries(FZorvLanBeacon& Host, const FUdpAddress& To, int32 Count)
+{
+    FUdpSocket Asker;
+    FString Error;
+    EXPECT_TRUE(Asker.Open(FUdpAddress::Any(0), false, Error)) << Error;
+    for (int32 Index = 0; Index < Count; ++Index)
+    {
+        const TArray<uint8> Query = FZorvLanBeacon::MakeQuery(uint32(Index));
+        Asker.SendTo(Query.data(), Query.size(), To);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Host.AnswerQueries(Advert());
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    int32 Replies = 0;
+    FUdpDatagram Reply;
+    while (Asker.Receive(Reply, FZorvLanBeacon::MaxPacketBytes + 1))
+    {
+        ++Replies;
+    }
+    return Replies;
+}
+} // namespace
+
+TEST(ZorvLanBeacon, OneAddressHearsAFewAnswersASecondHoweverManyQueriesItSends)
+{
+    const int32 Port = TestPort(28544);
+    FZorvLanBeacon Host;
+    FString Error;
+    ASSERT_TRUE(Host.OpenHost(Port, Error, "127.0.0.1")) << Error;
+    EXPECT_EQ(RepliesToQueries(Host, FUdpAddress::Loopback(Port), 20), FZorvLanBeacon::MaxAnswersPerAddressPerSecond);
+}
+
+TEST(ZorvLanBeacon, TheHostBindsTheNetBindAddress)
+{
+    const int32 Port = TestPort(28545);
+    FString Error;
+    const FString Before = FCommandLine::Get();
+    FCommandLine::Set("-NetBindAddress=127.0.0.1 -nullrhi");
+    const FString Bind = FZorvLanBeacon::BindAddressFromCommandLine();
+    FCommandLine::Set("-NetBindAddress=somewhere.example");
+    EXPECT_EQ(FZorvLanBeacon::BindAddressFromCommandLine(), "");
+    FCommandLine::Set(Before);
+    EXPECT_EQ(Bind, "127.0.0.1");
+    {
+        FZorvLanBeacon Host;
+        ASSERT_TRUE(Host.OpenHost(Port, Error, Bind)) << Error;
+        EXPECT_EQ(Host.GetHostAddress(), FUdpAddress::Loopback(Port));
+        EXPECT_EQ(RepliesToQueries(Host, FUdpAddress::Loopback(Port), 1), 1);
+    }
+    FZorvLanBeacon Everywhere;
+    ASSERT_TRUE(Everywhere.OpenHost(Port, Error)) << Error;
+    EXPECT_EQ(Everywhere.GetHostAddress(), FUdpAddress::Any(Port));
+    FZorvLanBeacon Bad;
+    EXPECT_FALSE(Bad.OpenHost(Port + 1, Error, "not-an-address"));
+}
+
+TEST(ZorvLanSessions, HostsAreListedByAddressAndSessionAndTheFirstAddressStays)
+{
+    const auto Answer = [](const char* FromIp, const char* Session, int32 GamePort) {
+        FZorvLanAnswer A;
+        A.Advert = Advert();
+        A.Advert.SessionId = Session;
+        A.Advert.GamePort = GamePort;
+        A.FromIp = FromIp;
+        return A;
+    };
+    TArray<FZorvSessionSearchResult> Found;
+    const FString LocalIp = "192.168.1.20";
+    // A copy of the real host's session id answers first, then the real host, then each again.
+    FZorvLanSessions::AddAnswer(Found, Answer("192.168.1.66", "abc123", 7777), 10, LocalIp);
+    FZorvLanSessions::AddAnswer(Found, Answer("192.168.1.5", "abc123", 7777), 10, LocalIp);
+    FZorvLanSessions::AddAnswer(Found, Answer("192.168.1.5", "abc123", 7777), 10, LocalIp);
+    FZorvLanSessions::AddAnswer(Found, Answer("192.168.1.66", "abc123", 9999), 10, LocalIp);
+    // A host on this machine, heard at its own address and over the loopback: once, at the loopback.
+    FZorvLanSessions::AddAnswer(Found, Answer("192.168.1.20", "local1", 7000), 10, LocalIp);
+    FZorvLanSessions::AddAnswer(Found, Answer("127.0.0.1", "local1", 7000), 10, LocalIp);
+    FZorvLanSessions::AddAnswer(Found, Answer("192.168.1.20", "local1", 7000), 10, LocalIp);
+    // Beyond the limit nothing more is listed.
+    FZorvLanSessions::AddAnswer(Found, Answer("192.168.1.7", "other", 7777), 3, LocalIp);
+    ASSERT_EQ(Found.size(), 3u);
+    EXPECT_EQ(Found[0].HostAddress, "192.168.1.66:7777");
+    EXPECT_EQ(Found[1].HostAddress, "192.168.1.5:7777");
+    EXPECT_EQ(Found[2].HostAddress, "127.0.0.1:7000");
+    EXPECT_EQ(Found[2].SessionId, "local1");
 }

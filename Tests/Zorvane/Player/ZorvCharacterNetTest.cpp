@@ -6,6 +6,9 @@
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvPlayerState.h"
+#include "Engine/Physics/PhysicsRagdollComponent.h"
+#include "Zorvane/Physics/ZorvGrabComponent.h"
+#include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 
@@ -198,6 +201,67 @@ TEST_F(ZorvCharacterNetTest, TheLampAndAKnockDownReachEveryMachine)
     {
         EXPECT_FALSE(CopyOn(J, HostWorkers[2])->bRagdolled) << Names[J] << " sees him back on his feet";
     }
+}
+
+TEST_F(ZorvCharacterNetTest, AClientSeesTheHostsTumbleOfItsOwnWorker)
+{
+    // Ann's worker, knocked down by the host: her own machine runs its own ragdoll and is pulled
+    // towards the host's pelvis samples; after the first samples it stays close.
+    AZorvCharacter* HostAnn = HostWorkers[0];
+    HostAnn->KnockDown(FVector(500, 200, 450), 3.f, false);
+    AZorvCharacter* AnnsOwn = CopyOn(0, HostAnn);
+    AZorvCharacter* BobsView = CopyOn(1, HostAnn);
+    ASSERT_TRUE(AnnsOwn && BobsView);
+    double WorstAfterStart = 0.0;
+    double Travel = 0.0;
+    FVector Start;
+    Pump(2);
+    ASSERT_TRUE(HostAnn->Ragdoll->GetPelvisLocation(Start));
+    for (int32 Frame = 0; Frame < 75 && HostAnn->Knock.bDown; ++Frame)
+    {
+        Pump(1);
+        FVector HostPelvis;
+        FVector ClientPelvis;
+        FVector OtherPelvis;
+        ASSERT_TRUE(HostAnn->Ragdoll->GetPelvisLocation(HostPelvis));
+        ASSERT_TRUE(AnnsOwn->bRagdolled && AnnsOwn->Ragdoll->GetPelvisLocation(ClientPelvis)) << "frame " << Frame;
+        ASSERT_TRUE(BobsView->Ragdoll->GetPelvisLocation(OtherPelvis)) << "frame " << Frame;
+        Travel = std::max(Travel, FVector::Dist(HostPelvis, Start));
+        if (Frame >= 15)
+        {
+            WorstAfterStart = std::max({WorstAfterStart, FVector::Dist(HostPelvis, ClientPelvis), FVector::Dist(HostPelvis, OtherPelvis)});
+        }
+    }
+    EXPECT_GT(Travel, 150.0) << "the body really tumbled";
+    // The pull leaves at most about a body's thickness between them (26 cm seen at 30 frames a second).
+    EXPECT_LT(WorstAfterStart, 30.0) << "every client's body stays with the host's";
+    EXPECT_GT(AnnsOwn->Ragdoll->MaxNetError, 0.f) << "the client compared itself with the samples";
+}
+
+TEST_F(ZorvCharacterNetTest, AClientGrabsADownedCrewmateThroughTheHost)
+{
+    // Bob stands beside Ann and she is knocked down; Bob's machine asks the host to grab her.
+    HostWorkers[1]->SetActorLocation(HostWorkers[0]->GetActorLocation() + FVector(150, 0, 0), false, nullptr, ETeleportType::TeleportPhysics);
+    HostWorkers[0]->KnockDown(FVector::ZeroVector, 4.f, false);
+    Pump(30);
+    AZorvCharacter* BobsOwn = CopyOn(1, HostWorkers[1]);
+    AZorvCharacter* AnnOnBobs = CopyOn(1, HostWorkers[0]);
+    ASSERT_TRUE(BobsOwn && AnnOnBobs && AnnOnBobs->Ragdoll->GetBodies());
+    FVector Pelvis;
+    ASSERT_TRUE(AnnOnBobs->Ragdoll->GetPelvisLocation(Pelvis));
+    // A stale or hostile ask is refused: a point that is not a number, a component she has not.
+    BobsOwn->Grab->ServerGrab(AnnOnBobs, FName("RagdollBodies"), FName("pelvis"), FVector(NAN, 0, 0));
+    BobsOwn->Grab->ServerGrab(AnnOnBobs, FName("NoSuchPart"), FName("pelvis"), Pelvis);
+    Pump(4);
+    EXPECT_FALSE(HostWorkers[1]->Grab->IsGrabbing());
+    BobsOwn->Grab->ServerGrab(AnnOnBobs, AnnOnBobs->Ragdoll->GetBodies()->GetFName(), FName("pelvis"), Pelvis);
+    Pump(4);
+    EXPECT_TRUE(HostWorkers[1]->Grab->IsGrabbing()) << "the host holds her";
+    EXPECT_EQ(BobsOwn->Grab->HeldActor.Get(), AnnOnBobs) << "and Bob's machine knows";
+    BobsOwn->Grab->ServerRelease(false);
+    Pump(4);
+    EXPECT_FALSE(HostWorkers[1]->Grab->IsGrabbing());
+    EXPECT_FALSE(BobsOwn->Grab->IsGrabbing());
 }
 
 TEST_F(ZorvCharacterNetTest, EveryoneWearsTheWorkerAndSeesTheOthersButNotHimself)

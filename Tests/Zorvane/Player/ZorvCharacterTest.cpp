@@ -11,6 +11,7 @@
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Engine/Physics/PhysicsRagdollComponent.h"
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
@@ -151,7 +152,10 @@ TEST(ZorvCharacter, KnockOnRepPushesOnlyAFreshKnockAndRelaunchesANewOne)
         W.OnRep_Knock();
         EXPECT_TRUE(W.bRagdolled) << C.Name;
         EXPECT_EQ(W.AppliedKnockSeq, 3) << C.Name;
-        EXPECT_EQ(W.GetCharacterMovement()->Velocity.Z > 100.0, C.bPushed) << C.Name;
+        // The push goes into the ragdoll's bodies; the capsule waits where the worker fell.
+        const int32 Pelvis = W.Ragdoll->GetBodies()->FindBody(FName("pelvis"));
+        EXPECT_EQ(W.Ragdoll->GetBodies()->GetBodyVelocity(Pelvis).Z > 100.0, C.bPushed) << C.Name;
+        EXPECT_NEAR(W.GetCharacterMovement()->Velocity.Size(), 0.0, 1e-6) << C.Name;
     }
     // Already down, a new Seq launches again; the same Seq does not.
     FWorkerSite S;
@@ -159,13 +163,16 @@ TEST(ZorvCharacter, KnockOnRepPushesOnlyAFreshKnockAndRelaunchesANewOne)
     AZorvCharacter& W = *S.Worker;
     W.Knock = FZorvKnockState{1, true, S.Now(), S.Now() + 3.0, FVector(300, 0, 0), FVector::ZeroVector, 0.f};
     W.OnRep_Knock();
-    W.GetCharacterMovement()->Velocity = FVector::ZeroVector;
+    UPhysicsRagdollComponent* Bodies = W.Ragdoll->GetBodies();
+    const int32 Pelvis = Bodies->FindBody(FName("pelvis"));
+    Bodies->SetBodyVelocity(Pelvis, FVector::ZeroVector);
     W.OnRep_Knock();
-    EXPECT_NEAR(W.GetCharacterMovement()->Velocity.X, 0.0, 1e-6);
+    EXPECT_NEAR(Bodies->GetBodyVelocity(Pelvis).X, 0.0, 1e-6);
     W.Knock.Seq = 2;
     W.Knock.Impulse = FVector(0, 500, 0);
     W.OnRep_Knock();
-    EXPECT_NEAR(W.GetCharacterMovement()->Velocity.Y, 500.0, 1e-6);
+    // The pelvis is the spin's pivot: it takes the push alone.
+    EXPECT_NEAR(Bodies->GetBodyVelocity(Pelvis).Y, 500.0, 1e-6);
     // Getting up ends the ragdoll and stands the worker where the knock state says.
     W.Knock.bDown = false;
     W.Knock.RecoverAt = FVector(200, 100, 93);
@@ -522,6 +529,9 @@ TEST(ZorvCharacter, HostileRequestsAreRefusedAndChangeNothing)
     S.Run(0.2f);
     const FVector Cam = W.Camera->GetComponentLocation();
     const int64 Balance = S.Site.GS->BalanceCents;
+    // Within the 6 m of the worker's root but 5.2 m from his eyes, beyond their 4.7 m.
+    AZorvTestLever* EyeFarLever = S.Site.World->SpawnActor<AZorvTestLever>(nullptr, Cam + FVector(520, 0, 0), FRotator());
+    ASSERT_LT(FVector::Dist(EyeFarLever->GetActorLocation(), W.GetActorLocation()), AZorvCharacter::InteractRootReachCm);
 
     struct FCase
     {
@@ -541,6 +551,7 @@ TEST(ZorvCharacter, HostileRequestsAreRefusedAndChangeNothing)
         {"secondary at infinity", [&] { W.ServerSecondary(FVector(0, std::numeric_limits<double>::infinity(), 0), FVector(0, 0, 1)); }},
         {"sack action far", [&] { W.ServerSackAction(nullptr, FVector(1.0e6, 0, 0)); }},
         {"interact out of reach", [&] { W.ServerInteract(FarLever); }},
+        {"interact beyond the eye's reach", [&] { W.ServerInteract(EyeFarLever); }},
         {"pry node out of reach", [&] { W.ServerPryNode(Cam + FVector(0, 800, 0)); }},
         {"pry node NaN", [&] { W.ServerPryNode(FVector(0, Nan, 0)); }},
         {"purchase of a tool not in the catalog", [&] { W.ServerPurchase(FarTerminal, Tool); }, true},
@@ -564,7 +575,7 @@ TEST(ZorvCharacter, HostileRequestsAreRefusedAndChangeNothing)
         {
             EXPECT_EQ(W.Messages.size(), Messages);
         }
-        EXPECT_EQ(FarLever->Uses, 0);
+        EXPECT_EQ(FarLever->Uses + EyeFarLever->Uses, 0);
         EXPECT_EQ(S.Site.GS->BalanceCents, Balance);
     }
     // 6.5 m away is out of reach.

@@ -224,3 +224,35 @@ TEST_F(ZorvLockerTest, TheLookSentToTheHostKeepsItsName)
     EXPECT_EQ(Ann->Look.Hat, 8);
     EXPECT_TRUE(Ann->Look.DisplayName.empty());
 }
+
+namespace
+{
+/// Counts the "wears" lines written while it is attached.
+class FWearsLines final : public FOutputDevice
+{
+public:
+    FWearsLines() { FLog::AddOutputDevice(this); }
+    ~FWearsLines() override { FLog::RemoveOutputDevice(this); }
+    FWearsLines(const FWearsLines&) = delete;
+    FWearsLines& operator=(const FWearsLines&) = delete;
+    void Serialize(const FLogLine& Line) override { Count += Line.Message.find(" wears: ") != FString::npos ? 1 : 0; }
+    int32 Count = 0;
+};
+} // namespace
+
+TEST_F(ZorvLockerTest, AlternatingLooksChangeTwiceASecondAndTheLastChoiceWins)
+{
+    Run(3.f); // the burst is full again after the look sent at begin play
+    FWearsLines Wears;
+    for (int32 Index = 0; Index < 200; ++Index)
+    {
+        PC->ServerSetLook(Index % 2 ? "v=1;hat=party" : "v=1;hat=beanie");
+    }
+    // The burst of four went through; the rest wait, the last one in front.
+    EXPECT_EQ(Wears.Count, 4);
+    EXPECT_EQ(PC->PendingLookText, "v=1;hat=party");
+    Run(1.f);
+    EXPECT_EQ(Wears.Count, 5) << "the one that waited is put on once";
+    EXPECT_EQ(Ann->Look.Hat, 8);
+    EXPECT_TRUE(PC->PendingLookText.empty());
+}

@@ -1,4 +1,5 @@
 #include "Engine/Render/OffscreenTestRenderer.h"
+#include "Engine/Render/PictureJudge.h"
 #include "Zorvane/Settings/ZorvSettingsTestSupport.h"
 
 #include "Engine/Object/SoftObjectPath.h"
@@ -434,15 +435,13 @@ TEST(ZorvLookComponent, EveryCatalogueMeshIsBuilt)
     }
 }
 
-// Looking at the looks: with ZORV_LOOK_SHOT set to a file name, renders four workers in four
-// looks from the front and writes the picture there (offscreen rendering only).
-TEST(ZorvLookComponent, PictureOnRequest)
+// Looking at the looks: renders four workers in four looks from the front and judges the
+// picture: four hi-vis vests side by side with sky between them, over blue jeans, dark
+// trousers, khaki trousers and a black outfit. With ZORV_LOOK_SHOT set to a file name the
+// picture is written there too.
+TEST(ZorvLookComponent, APictureOfFourLooksShowsFourVestsAndTheirTrousers)
 {
     const char* Path = std::getenv("ZORV_LOOK_SHOT");
-    if (!Path)
-    {
-        GTEST_SKIP() << "set ZORV_LOOK_SHOT to a file to get a picture";
-    }
     ZORV_OWN_OFFSCREEN(Renderer, 960, 540)
     const char* Looks[4] = {
         "v=1;skin=3;shirt=0;trousers=1;haircol=3;hair=mullet;beard=full;hat=beanie;eyes=goggles;extra=pencil",
@@ -485,9 +484,35 @@ TEST(ZorvLookComponent, PictureOnRequest)
         }
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0, 480, 130}, -6.f, -90.f, 55.f);
-    Renderer->RequestScreenshot(Path);
+    if (Path)
+    {
+        Renderer->RequestScreenshot(Path);
+    }
     UCanvas Canvas;
     Canvas.Reset(960, 540);
     Renderer->RenderFrame(Scene, &Canvas);
     Renderer->Flush();
+    const TOptional<FImage> Frame = Renderer->ReadLastFrame();
+    ASSERT_TRUE(Frame.has_value() && Frame->IsValid());
+    const PictureJudge::FColourTest HiVis{181, 255, 151, 255, 0, 99};
+    const struct
+    {
+        int32 X;                         ///< the figure's middle, pixels
+        PictureJudge::FColourTest Legs; ///< its trousers
+        const char* What;
+    } Figures[] = {
+        {155, {0, 110, 40, 140, 120, 255}, "blue jeans"},
+        {365, {0, 70, 0, 70, 0, 75}, "dark trousers"},
+        {580, {130, 210, 110, 190, 60, 150}, "khaki trousers"},
+        {790, {0, 90, 0, 90, 0, 95}, "the black outfit"},
+    };
+    for (const auto& Figure : Figures)
+    {
+        EXPECT_GT(PictureJudge::Share(*Frame, {Figure.X - 25, 150, Figure.X + 35, 210}, HiVis), 0.6) << "no vest at x " << Figure.X;
+        EXPECT_GT(PictureJudge::Share(*Frame, {Figure.X - 8, 300, Figure.X + 8, 360}, Figure.Legs), 0.5) << "no " << Figure.What;
+    }
+    for (const int32 Gap : {270, 480, 695})
+    {
+        EXPECT_LT(PictureJudge::Share(*Frame, {Gap - 15, 100, Gap + 15, 400}, HiVis), 0.01) << "a vest between the figures at x " << Gap;
+    }
 }

@@ -136,6 +136,7 @@ TEST(ZorvPlayerController, MoneyCheatsWorkOnlyFromTheHostsOwnConsoleAndWithinBou
         Host.PC->ServerCheat("money", "99999999999");
         Host.PC->ServerCheat("money", "nan");
         EXPECT_EQ(Host.Site.GS->BalanceCents - Before, 25000);
+        EXPECT_TRUE(Host.PC->ServerCheat_Validate("money", "250"));
     }
     {
         // A client's controller on the host: not local, so its cheat is ignored.
@@ -143,6 +144,8 @@ TEST(ZorvPlayerController, MoneyCheatsWorkOnlyFromTheHostsOwnConsoleAndWithinBou
         const int64 Before = Client.Site.GS->BalanceCents;
         Client.PC->ServerCheat_Implementation("money", "250");
         EXPECT_EQ(Client.Site.GS->BalanceCents, Before);
+        // The net layer refuses it before the body runs or logs anything.
+        EXPECT_FALSE(Client.PC->ServerCheat_Validate("money", "250"));
     }
     EXPECT_EQ(AZorvPlayerController::CheatMoneyCents("250"), 25000);
     EXPECT_EQ(AZorvPlayerController::CheatMoneyCents("-3"), -300);

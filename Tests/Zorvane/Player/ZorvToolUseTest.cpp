@@ -340,6 +340,44 @@ TEST(ZorvToolUse, ARefusedOrFailedStrokeNeverWearsTheToolOrFillsTheSack)
     EXPECT_NE(S.Messages().back().find("Spoil sack full."), FString::npos);
 }
 
+// A stroke at ground outside the claim is refused on the host whatever the ground itself would
+// allow: the site box's edge, and below the claim depth the claim's column.
+TEST(ZorvToolUse, StrokesOutsideTheClaimNeverTouchTheGround)
+{
+    const struct
+    {
+        const char* What;
+        TFunction<void(FZorvTerrainConfig&)> Claim;
+    } Cases[] = {
+        {"beyond the site box's edge at x = 37.5 cm", [](FZorvTerrainConfig& C) { C.SiteMaxVoxel.X = 2; }},
+        {"below the claim depth, outside the claim column",
+         [](FZorvTerrainConfig& C)
+         {
+             C.SurfaceBaseZ = 1000.f;
+             C.ClaimColumnDepthM = 1.f;
+             C.ClaimCenterVoxel = FIntPoint(40, 40);
+             C.ClaimColumnHalfVoxels = 2;
+         }},
+    };
+    for (const auto& Case : Cases)
+    {
+        FDigSite S;
+        S.GiveSack(1);
+        S.Hold(S.Items.Shovel);
+        const int32 Durability = S.Worker->Inventory->GetActiveItem().Durability;
+        const FZorvTerrainConfig Honest = S.Terrain->Config;
+        Case.Claim(S.Terrain->Config);
+        S.Stroke();
+        EXPECT_TRUE(S.AppliedOps.empty()) << Case.What;
+        EXPECT_EQ(S.Worker->GetSackLitres(), 0.f) << Case.What;
+        EXPECT_EQ(S.Worker->Inventory->GetActiveItem().Durability, Durability) << Case.What;
+        // The same stroke inside the claim digs.
+        S.Terrain->Config = Honest;
+        S.Stroke();
+        EXPECT_EQ(S.AppliedOps.size(), 1u) << Case.What;
+    }
+}
+
 // The finds of a floor stroke come out where it struck, 25 cm off the surface, even when the
 // rim beside the hole stands higher and the spoil piles go up there.
 TEST(ZorvToolUse, AFloorStrokesFindsComeOutAtTheStrokeNotAtTheRim)

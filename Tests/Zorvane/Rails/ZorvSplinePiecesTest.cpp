@@ -1,11 +1,15 @@
 #include "Engine/Render/Canvas.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/SplineMeshComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/OffscreenTestRenderer.h"
+#include "Engine/Render/PictureJudge.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/Render/Renderer.h"
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Rails/ZorvMineCart.h"
 #include "Zorvane/Rails/ZorvRail.h"
+#include "Zorvane/Rails/ZorvTrackSwitch.h"
 
 #include <gtest/gtest.h>
 
@@ -45,33 +49,59 @@ TEST(ZorvSplinePieces, ALaidRailShowsOneBentPieceAndOneHitBoxASpan)
     EXPECT_EQ(Rail->HitBoxes.size(), 1u);
 }
 
-// Looking at laid track: with ZORV_LINE_SHOT set to a file name, renders a curved rail from
-// above and behind and writes the picture there (offscreen rendering only).
-TEST(ZorvSplinePieces, PictureOnRequest)
+// Looking at laid track: renders a curved rail from above and behind and judges the picture: the
+// pale rail bends across the middle over darker ground and leaves both sides bare. With
+// ZORV_LINE_SHOT set to a file name the picture is written there too.
+TEST(ZorvSplinePieces, APictureOfCurvedTrackShowsTheRailAcrossTheMiddle)
 {
     const char* Path = std::getenv("ZORV_LINE_SHOT");
-    if (!Path)
-    {
-        GTEST_SKIP() << "set ZORV_LINE_SHOT to a file to get a picture";
-    }
     ZORV_OWN_OFFSCREEN(Renderer, 960, 540)
     FZorvTestSite Site;
     Site.World->BeginPlay();
     AZorvRail* Rail = CurvedRail(Site);
     FRenderScene Scene;
+    const auto Show = [&Scene](const UStaticMeshComponent* Part) {
+        if (!Part || !Part->GetRenderMesh())
+        {
+            return;
+        }
+        FRenderPrimitive P;
+        P.Mesh = Part->GetRenderMesh();
+        P.LocalToWorld = RenderConvert::ToRender(Part->GetComponentTransform());
+        for (size_t Slot = 0; Slot < P.Mesh->Sections.size(); ++Slot)
+        {
+            UMaterialInterface* M = Part->GetMaterial(int32(Slot));
+            P.Materials.push_back(M ? M->GetRenderMaterial() : FRenderMaterial::Default());
+        }
+        Scene.Primitives.push_back(P);
+    };
     for (const TObjectPtr<USplineMeshComponent>& Piece : Rail->Pieces)
     {
-        FRenderPrimitive P;
-        P.Mesh = Piece->GetRenderMesh();
-        P.LocalToWorld = RenderConvert::ToRender(Piece->GetComponentTransform());
-        UMaterialInterface* M = Piece->GetMaterial(0);
-        P.Materials.push_back(M ? M->GetRenderMaterial() : FRenderMaterial::Default());
-        Scene.Primitives.push_back(P);
+        Show(Piece.Get());
+    }
+    // A cart on the track and a switch stand beside it.
+    AZorvMineCart* Cart = Site.World->SpawnActor<AZorvMineCart>(AZorvMineCart::StaticClass(), FTransform(Rail->GetTrackSurfaceAtDistance(230.f)));
+    Show(Cart->Mesh.Get());
+    AZorvTrackSwitch* Switch = Site.World->SpawnActor<AZorvTrackSwitch>(AZorvTrackSwitch::StaticClass(), FTransform(FVector(260, -80, 0)));
+    Switch->Throw(nullptr);
+    Switch->Tick(1.f);
+    for (UStaticMeshComponent* Part : {Switch->Stand.Get(), Switch->Arm.Get(), Switch->Knob.Get(), Switch->Target.Get()})
+    {
+        Show(Part);
     }
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-250, -150, 350}, -40.f, 25.f, 60.f);
-    Renderer->RequestScreenshot(Path);
+    if (Path)
+    {
+        Renderer->RequestScreenshot(Path);
+    }
     UCanvas Canvas;
     Canvas.Reset(960, 540);
     Renderer->RenderFrame(Scene, &Canvas);
     Renderer->Flush();
+    const TOptional<FImage> Frame = Renderer->ReadLastFrame();
+    ASSERT_TRUE(Frame.has_value() && Frame->IsValid());
+    const PictureJudge::FColourTest Pale{201, 255, 201, 255, 201, 255};
+    EXPECT_GT(PictureJudge::Share(*Frame, {340, 0, 640, 450}, Pale), 0.3) << "no rail across the middle";
+    EXPECT_LT(PictureJudge::Share(*Frame, {0, 0, 300, 540}, Pale), 0.01) << "rail on the left";
+    EXPECT_LT(PictureJudge::Share(*Frame, {700, 0, 960, 540}, Pale), 0.01) << "rail on the right";
 }

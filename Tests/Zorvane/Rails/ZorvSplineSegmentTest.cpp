@@ -176,7 +176,7 @@ TEST(ZorvSplineSegment, SettingsTextRestoresKnotsAndPriceAndIgnoresBrokenText)
     TMap<FString, FString> Settings;
     Settings["cpm"] = "650";
     Settings["tk"] = Text.substr(Text.find("tk=") + 3);
-    Loaded->ApplySettings(Settings);
+    Loaded->ApplyLineSettings(Settings);
     EXPECT_EQ(Loaded->CostPerMetreCents, 650);
     EXPECT_EQ(Loaded->CaptureSettings(), Text);
     ASSERT_EQ(Loaded->Knots.size(), 3u);
@@ -188,10 +188,10 @@ TEST(ZorvSplineSegment, SettingsTextRestoresKnotsAndPriceAndIgnoresBrokenText)
 
     // One well-formed knot is not a line: the knots stay as they were.
     Settings["tk"] = "1,2,3,4,5,6|7,8,9|";
-    EXPECT_FALSE(Loaded->ApplySettings(Settings));
+    EXPECT_FALSE(Loaded->ApplyLineSettings(Settings));
     EXPECT_EQ(Loaded->CaptureSettings(), Text);
     // Nor is a knot that is no number.
     Settings["tk"] = "1,2,3,4,5,6|nan,8,9,1,0,0";
-    EXPECT_FALSE(Loaded->ApplySettings(Settings));
+    EXPECT_FALSE(Loaded->ApplyLineSettings(Settings));
     EXPECT_EQ(Loaded->CaptureSettings(), Text);
 }

@@ -10,7 +10,10 @@
 
 #include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Rails/ZorvMineCart.h"
 #include "Zorvane/Rails/ZorvRail.h"
+#include "Zorvane/Rails/ZorvRails.h"
+#include "Zorvane/Rails/ZorvTrackSwitch.h"
 
 #include <algorithm>
 #include <regex>
@@ -369,6 +372,64 @@ TEST_F(ZorvSiteRoundTripTest, LaidLinesComeBackWithTheirClassKitKnotsAndLength)
             EXPECT_FLOAT_EQ(Segment->GetLength(), CurvedLength);
             EXPECT_NEAR(FVector::Dist(Segment->GetLocationAtDistance(CurvedLength), CurvedEnd), 0.0, 1e-3);
         }
+    }
+}
+
+TEST_F(ZorvSiteRoundTripTest, ALoadedCartKeepsItsLoadBrakeAndRailAndASwitchItsLever)
+{
+    {
+        FZorvSaveTestSite Site(false);
+        Site.World->BeginPlay();
+        UZorvToolDef* Kit = Site.AddTool("Rail");
+        UZorvToolDef* CartKit = Site.AddTool("MineCart");
+        AZorvRail* Trunk = Site.World->SpawnActor<AZorvRail>(AZorvRail::StaticClass(), FTransform(FVector(-400, 0, 0)));
+        Trunk->MakeStraight(400.f);
+        Trunk->SourceTool = Kit;
+        for (const double Yaw : {0.0, 30.0})
+        {
+            AZorvRail* Leg = Site.World->SpawnActor<AZorvRail>(AZorvRail::StaticClass(), FTransform(FRotator(0.0, Yaw, 0.0), FVector(0, 0, 0)));
+            Leg->MakeStraight(400.f);
+            Leg->SourceTool = Kit;
+        }
+        AZorvTrackSwitch* Switch = ZorvRails::SpawnSwitchAtJunction(Site.World, FVector::ZeroVector, Kit);
+        ASSERT_NE(Switch, nullptr);
+        Switch->Throw(nullptr);
+        AZorvMineCart* Cart =
+            Site.World->SpawnActor<AZorvMineCart>(AZorvMineCart::StaticClass(), FTransform(Trunk->GetTrackSurfaceAtDistance(150.f)));
+        Cart->SourceTool = CartKit;
+        ASSERT_EQ(Cart->Segment.Get(), Trunk);
+        ASSERT_EQ(Cart->AddBulk(Site.Dirt, 120.f, nullptr), 120.f);
+        Cart->bBrake = false;
+        FZorvSaveTestFields Fields;
+        ASSERT_TRUE(ZorvSiteGather::SaveSite(Site.World, Site.GS, TestSlot("carts"), Fields.Get(), false, false));
+    }
+
+    FZorvSaveTestSite Fresh(false);
+    Fresh.AddTool("Rail");
+    Fresh.AddTool("MineCart");
+    Fresh.World->BeginPlay();
+    FZorvSaveTestFields Fields;
+    ASSERT_TRUE(ZorvSiteRestore::Restore(Fresh.World, Fresh.GS, Fresh.Registry, TestSlot("carts"), Fields.Get()));
+    ASSERT_EQ(Fresh.Count<AZorvRail>(), 3);
+    ASSERT_EQ(Fresh.Count<AZorvMineCart>(), 1);
+    ASSERT_EQ(Fresh.Count<AZorvTrackSwitch>(), 1);
+    // The cart and the switch find the track they were saved on within a second.
+    for (int32 Frame = 0; Frame < 70; ++Frame)
+    {
+        Fresh.World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    for (AZorvMineCart* Cart : TActorRange<AZorvMineCart>(Fresh.World))
+    {
+        ASSERT_NE(Cart->Segment.Get(), nullptr);
+        EXPECT_NEAR(Cart->Distance, 150.f, 3.f);
+        EXPECT_EQ(Cart->LoadLitres, 120.f);
+        EXPECT_EQ(Cart->LoadResource.Get(), Fresh.Dirt);
+        EXPECT_FALSE(Cart->bBrake);
+    }
+    for (AZorvTrackSwitch* Switch : TActorRange<AZorvTrackSwitch>(Fresh.World))
+    {
+        EXPECT_TRUE(Switch->bDiverging);
+        EXPECT_LT(Switch->RecheckTimer, 0.f) << "placed beside its junction";
     }
 }
 

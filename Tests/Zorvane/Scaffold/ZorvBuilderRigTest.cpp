@@ -376,11 +376,17 @@ TEST(ZorvBuilderRig, ANewKitCountsAsBuiltAfterAScaffoldPieceWasTakenDown)
     EXPECT_TRUE(Sub->ConsumeTakenDownCredit()) << "the scaffold's credit is still owed by the scaffold";
 }
 
-TEST(ZorvBuilderRig, TrackLiesWhereItIsAimedUntilTheRailsArrive)
+TEST(ZorvBuilderRig, TrackLiesWhereItIsAimedWithNoGroundOrRailNearIt)
 {
     FTransform At;
     FText Why;
-    EXPECT_TRUE(AZorvRail::CheckTrackSlope(nullptr, FVector(10, 20, 30), 195.f, At, Why));
+    // Without a world nothing can be laid.
+    EXPECT_FALSE(AZorvRail::CheckTrackSlope(nullptr, FVector(10, 20, 30), 195.f, At, Why));
+    // With nothing under the aim and no rail end near it, the piece lies at the aim, level,
+    // turned to the placing yaw.
+    FZorvTestSite Site(NM_Standalone);
+    Site.World->BeginPlay();
+    EXPECT_TRUE(AZorvRail::CheckTrackSlope(Site.World, FVector(10, 20, 30), 195.f, At, Why));
     EXPECT_EQ(At.GetLocation(), FVector(10, 20, 30));
     // Turned 195 degrees: its front points back and a little to -Y.
     const FVector Front = At.TransformPosition(FVector(100, 0, 0)) - At.GetLocation();

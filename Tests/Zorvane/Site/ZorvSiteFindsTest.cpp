@@ -100,6 +100,34 @@ protected:
         }
         return Surface;
     }
+    // The warning is a roll (35 % for the hall's span): rolls the stability check at At up to
+    // 200 times until a warning comes; whether one came.
+    static bool RollForWarning(AZorvSiteTerrain* Terrain, const FVector& At)
+    {
+        const double Before = Terrain->LastRockfallTime;
+        for (int32 Try = 0; Try < 200 && Terrain->LastRockfallTime == Before; ++Try)
+        {
+            Terrain->CheckStability(At);
+        }
+        return Terrain->LastRockfallTime != Before;
+    }
+    /// A site with DigHall's hall whose floor point has rolled for its first warning.
+    struct FWarnedHall
+    {
+        AZorvSiteTerrain* Terrain = nullptr;
+        double Surface = 0.0;
+        FVector Floor;
+        bool bWarned = false;
+    };
+    FWarnedHall WarnInAHall()
+    {
+        FWarnedHall Hall;
+        Hall.Terrain = PlaceTerrain(42, 0);
+        Hall.Surface = DigHall(Hall.Terrain);
+        Hall.Floor = FVector(0, 0, Hall.Surface - 880.0);
+        Hall.bWarned = RollForWarning(Hall.Terrain, Hall.Floor);
+        return Hall;
+    }
     AZorvSiteTerrain* PlaceTerrain(int32 Seed, int32 Candidates = 36)
     {
         FActorSpawnParameters Params;
@@ -307,15 +335,12 @@ TEST_F(ZorvSiteFindsTest, APocketDugOutBeforeASaveStaysReleasedAfterTheLoad)
 
 TEST_F(ZorvSiteFindsTest, AWideUnsupportedSpanWarnsAndItsRoofFallsLater)
 {
-    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
-    const double Surface = DigHall(Terrain);
-    const FVector Floor(0, 0, Surface - 880.0);
-    // The warning is a roll (35 % for a span this wide); a quiet spell holds further ones back.
-    for (int32 Try = 0; Try < 200 && Terrain->LastRockfallTime < 0.0; ++Try)
-    {
-        Terrain->CheckStability(Floor);
-    }
-    ASSERT_GE(Terrain->LastRockfallTime, 0.0) << "no warning";
+    const FWarnedHall Hall = WarnInAHall();
+    AZorvSiteTerrain* Terrain = Hall.Terrain;
+    const double Surface = Hall.Surface;
+    const FVector Floor = Hall.Floor;
+    ASSERT_TRUE(Hall.bWarned) << "no warning";
+    // A quiet spell holds further warnings back.
     const double WarnedAt = Terrain->LastRockfallTime;
     Terrain->CheckStability(Floor);
     EXPECT_EQ(Terrain->LastRockfallTime, WarnedAt);
@@ -389,5 +414,263 @@ TEST_F(ZorvSiteFindsTest, AClientNeverSpills)
     }
     EXPECT_EQ(Spawned, 0);
     Client->EndWorld(EEndPlayReason::Quit, true);
+}
+// A draw of the seeded stream as the 23-bit value its fraction is made of: the tables below
+// hold the draws worked out by hand for seed 42 (stream seed = low 31 bits of the Jenkins mix
+// of the chunk's CRC-32/BZIP2 key and the seed's salt), so a changed salt, order or count of
+// draws changes the ground they place.
+float Draw(uint32 Bits) { return static_cast<float>(Bits) / 8388608.f; }
+
+TEST_F(ZorvSiteFindsTest, NodeCandidatesFollowTheirTwelvePinnedDraws)
+{
+    const struct
+    {
+        FIntVector Chunk;
+        uint32 Draws[5][12];
+    } Chunks[] = {
+        {FIntVector(0, 0, -8),
+         {{6366913, 2519638, 4982391, 8042683, 870292, 3037117, 8387370, 2065753, 1843060, 206953, 3721376, 1215413},
+          {422691, 4171908, 308105, 2739369, 7919556, 4866071, 3829242, 4156910, 2032856, 3470605, 4184418, 6284320},
+          {5932610, 5784881, 75925, 8125623, 4640323, 7528491, 6971845, 1624079, 5023613, 7881094, 1392770, 5727072},
+          {6751987, 1583787, 4028353, 959173, 1785350, 6880486, 7164881, 1088312, 429176, 8319840, 3456102, 1445011},
+          {4395628, 1719586, 1873553, 2730895, 4596323, 7730968, 6850245, 5065672, 3797824, 2229770, 1643219, 7530934}}},
+        {FIntVector(-1, 1, -10),
+         {{2462620, 7458012, 6448543, 71288, 6590174, 8176479, 5055457, 5838022, 4774319, 5078519, 2300891, 5797284},
+          {7184920, 4172981, 4131143, 2227863, 4379652, 4312844, 7214782, 5564798, 1962814, 3823053, 6809532, 980637},
+          {7329134, 992554, 6587033, 1957526, 4799519, 95926, 2759312, 140393, 3690171, 7347042, 5028283, 4540282},
+          {6878347, 7478657, 3787540, 349579, 5377723, 1819332, 623733, 7855293, 1675859, 2092605, 7352471, 408978},
+          {3768895, 6283870, 612630, 351468, 5228871, 5989115, 1495146, 6993422, 6485014, 5453635, 2989039, 4246682}}},
+        {FIntVector(1, -2, -1),
+         {{6581412, 1345785, 4075232, 6830080, 3681118, 8212193, 5862365, 7001908, 935392, 4063888, 7478917, 7832729},
+          {6528972, 5721232, 1063788, 4858471, 5371682, 8162123, 2293379, 6764985, 2692678, 1256715, 4613404, 951433},
+          {5072378, 977401, 4405226, 4413361, 1957727, 5561889, 8088830, 4517098, 220663, 3113835, 5564875, 3181776},
+          {2838948, 4033442, 1352994, 6789339, 5230761, 2464368, 8137013, 3372390, 5179816, 3727199, 5993879, 86956},
+          {3413409, 954329, 2703673, 7330757, 3353080, 147752, 1285230, 4765356, 8071791, 6234742, 5960423, 6289466}}},
+    };
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 5);
+    const FZorvVoxelWorld& Ground = *Terrain->VoxelWorld;
+    // Very lucky ground (factor 4): every candidate on ground with drops has the 0.92 chance, so
+    // the chance roll and the pick roll both show in what is placed.
+    Terrain->FindsFactor = 4.f;
+    int32 Placed = 0;
+    int32 Skipped = 0;
+    for (const auto& Row : Chunks)
+    {
+        Terrain->NodeChunks.erase(Row.Chunk);
+        Terrain->PlaceChunkNodes(Row.Chunk);
+        const TArray<FZorvResourceNode>& Nodes = Terrain->NodeChunks.at(Row.Chunk);
+        size_t Next = 0;
+        for (const auto& D : Row.Draws)
+        {
+            const int32 X = Row.Chunk.X * 32 + int32(32.f * Draw(D[0]));
+            const int32 Y = Row.Chunk.Y * 32 + int32(32.f * Draw(D[1]));
+            const int32 Z = Row.Chunk.Z * 32 + int32(32.f * Draw(D[2]));
+            int8 Density = 0;
+            uint8 Material = 0;
+            ZorvGroundQueries::SampleGeneratedVoxel(Ground, X, Y, Z, Density, Material);
+            const UZorvGeoMaterial* Geo = Registry->GeoMaterialAt(Material);
+            float Total = 0.f;
+            for (const FZorvDropEntry& Drop : Geo ? Geo->Drops : TArray<FZorvDropEntry>())
+            {
+                Total += Drop.Resource ? Drop.ExpectedPerCubicMetre : 0.f;
+            }
+            const float Chance = std::min(4.f * Total * 3.5f, 0.92f);
+            if (!ZorvGroundQueries::IsInsideClaim(Ground, X, Y, Z) || Density < 40 || !(Total > 0.f) || Draw(D[3]) > Chance)
+            {
+                ++Skipped;
+                continue;
+            }
+            // The pick walks the drops that name a resource by their share of the total.
+            float Left = Total * Draw(D[4]);
+            UZorvResourceDef* Pick = nullptr;
+            for (const FZorvDropEntry& Drop : Geo->Drops)
+            {
+                if (Drop.Resource)
+                {
+                    Pick = Drop.Resource.Get();
+                    Left -= Drop.ExpectedPerCubicMetre;
+                    if (!(Left > 0.f))
+                    {
+                        break;
+                    }
+                }
+            }
+            ASSERT_LT(Next, Nodes.size()) << "chunk z " << Row.Chunk.Z << " lacks a node at voxel " << X << " " << Y << " " << Z;
+            const FZorvResourceNode& Node = Nodes[Next++];
+            const double JitterZ = -0.4f + 0.8f * Draw(D[5]);
+            const double JitterY = -0.4f + 0.8f * Draw(D[6]);
+            const double JitterX = -0.4f + 0.8f * Draw(D[7]);
+            EXPECT_NEAR(Node.Position.X, (X + JitterX) * 25.0, 1e-3) << "chunk z " << Row.Chunk.Z;
+            EXPECT_NEAR(Node.Position.Y, (Y + JitterY) * 25.0, 1e-3);
+            EXPECT_NEAR(Node.Position.Z, (Z + JitterZ) * 25.0, 1e-3);
+            EXPECT_NEAR(Node.Rotation.Roll, -180.0 + 360.0 * Draw(D[8]), 1e-3);
+            EXPECT_NEAR(Node.Rotation.Yaw, -180.0 + 360.0 * Draw(D[9]), 1e-3);
+            EXPECT_NEAR(Node.Rotation.Pitch, -180.0 + 360.0 * Draw(D[10]), 1e-3);
+            EXPECT_NEAR(Node.Scale, (0.8 + 0.45 * Draw(D[11])) * 2.2, 1e-4);
+            EXPECT_EQ(Node.Resource, Pick);
+            ++Placed;
+        }
+        EXPECT_EQ(Next, Nodes.size()) << "chunk z " << Row.Chunk.Z << " holds a node its draws do not give";
+    }
+    // The table must show both outcomes to mean anything.
+    EXPECT_GE(Placed, 6);
+    EXPECT_GE(Skipped, 2);
+}
+
+TEST_F(ZorvSiteFindsTest, GasPocketsFollowTheirPinnedDraws)
+{
+    // The five draws of each chunk's pocket stream; the first decides whether there may be a
+    // pocket at all (at most 0.08), the next three its voxel and the last its radius. Every
+    // chunk here lies in deep solid rock, so the first draw alone decides.
+    const struct
+    {
+        FIntVector Chunk;
+        uint32 Draws[5];
+    } Chunks[] = {
+        {FIntVector(-2, -2, -12), {471461, 7630876, 2937309, 5502709, 8040920}},
+        {FIntVector(-2, -1, -12), {295662, 6341115, 7591479, 6624099, 7830124}},
+        {FIntVector(1, -1, -11), {282341, 8013021, 3195842, 6339140, 6005506}},
+        {FIntVector(-2, 0, -11), {69808, 5805466, 5073691, 2744838, 6439615}},
+        {FIntVector(1, -1, -9), {85722, 910908, 4824410, 2029875, 5124047}},
+        {FIntVector(-1, -1, -6), {621774, 1960968, 7906870, 3368752, 3237382}},
+        {FIntVector(0, -1, -11), {908513, 3571896, 4562416, 870036, 2275151}},
+        {FIntVector(1, 1, -12), {1018013, 3835040, 916596, 13728, 5750571}},
+        {FIntVector(-1, -2, -12), {2065032, 2379604, 4367557, 4240242, 5567666}},
+        {FIntVector(1, -2, -12), {2602348, 7788814, 3883752, 3337528, 5484828}},
+        {FIntVector(-1, -1, -11), {2828732, 7990484, 7604473, 6993452, 701029}},
+        {FIntVector(0, 0, -9), {3331271, 7434351, 4903031, 7421256, 6359517}},
+    };
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
+    const FZorvVoxelWorld& Ground = *Terrain->VoxelWorld;
+    int32 With = 0;
+    int32 Without = 0;
+    for (const auto& Row : Chunks)
+    {
+        const int32 X = Row.Chunk.X * 32 + 4 + int32(std::floor(24.f * Draw(Row.Draws[1])));
+        const int32 Y = Row.Chunk.Y * 32 + 4 + int32(std::floor(24.f * Draw(Row.Draws[2])));
+        const int32 Z = Row.Chunk.Z * 32 + 4 + int32(std::floor(24.f * Draw(Row.Draws[3])));
+        int8 Density = 0;
+        uint8 Material = 0;
+        ZorvGroundQueries::SampleGeneratedVoxel(Ground, X, Y, Z, Density, Material);
+        ASSERT_TRUE(ZorvGroundQueries::IsInsideClaim(Ground, X, Y, Z) && Density >= 40 &&
+                    ZorvGroundQueries::GetSurfaceHeightAtColumn(Ground, X, Y) - 25.f * Z >= 2500.f)
+            << "chunk " << Row.Chunk.X << " " << Row.Chunk.Y << " " << Row.Chunk.Z << " is no place for a pocket";
+        const auto Found = Terrain->GasPockets.find(Row.Chunk);
+        if (Draw(Row.Draws[0]) > 0.08f)
+        {
+            EXPECT_EQ(Found, Terrain->GasPockets.end()) << "a pocket rolled at " << Draw(Row.Draws[0]) << " in chunk z " << Row.Chunk.Z;
+            ++Without;
+            continue;
+        }
+        ++With;
+        ASSERT_NE(Found, Terrain->GasPockets.end()) << "no pocket in chunk " << Row.Chunk.X << " " << Row.Chunk.Y << " " << Row.Chunk.Z;
+        EXPECT_EQ(Found->second.Position, FVector(25.0 * X, 25.0 * Y, 25.0 * Z));
+        EXPECT_NEAR(Found->second.RadiusCm, 90.f + 70.f * Draw(Row.Draws[4]), 1e-3f);
+        EXPECT_FALSE(Found->second.bBreached);
+    }
+    EXPECT_EQ(With, 6);
+    EXPECT_EQ(Without, 6);
+}
+
+TEST_F(ZorvSiteFindsTest, AfterAWarningTheGroundStaysQuietForTwelveSeconds)
+{
+    const FWarnedHall Hall = WarnInAHall();
+    ASSERT_TRUE(Hall.bWarned) << "no warning";
+    AZorvSiteTerrain* Terrain = Hall.Terrain;
+    const double WarnedAt = Terrain->LastRockfallTime;
+    // World time moves on: at 6 s and at 11.5 s after the warning the hall is still as wide and
+    // still unsupported away from the lump that fell, and 200 rolls at 35 % would surely warn,
+    // but the quiet spell holds.
+    const FVector Aside = Hall.Floor + FVector(350, 350, 0);
+    const struct
+    {
+        int32 Frames;
+        bool bMayWarn;
+    } Steps[] = {{180, false}, {165, false}, {30, true}};
+    for (const auto& Step : Steps)
+    {
+        for (int32 Frame = 0; Frame < Step.Frames; ++Frame)
+        {
+            World->Tick(LEVELTICK_All, 1.f / 30.f);
+        }
+        const double Now = World->GetTimeSeconds();
+        RollForWarning(Terrain, Aside);
+        if (Step.bMayWarn)
+        {
+            EXPECT_GT(Terrain->LastRockfallTime, WarnedAt + 12.0) << "no second warning " << Now - WarnedAt << " s on";
+        }
+        else
+        {
+            EXPECT_EQ(Terrain->LastRockfallTime, WarnedAt) << "warned again " << Now - WarnedAt << " s after the last";
+        }
+    }
+}
+
+TEST_F(ZorvSiteFindsTest, SpilledMaterialRollsItsFindsThroughTheSite)
+{
+    // A material of two drops of one find per cubic metre each and no loose ground of its own.
+    UZorvResourceDef* Gem = NewObject<UZorvResourceDef>(Registry);
+    UZorvResourceDef* Ore = NewObject<UZorvResourceDef>(Registry);
+    UZorvGeoMaterial* Vein = NewObject<UZorvGeoMaterial>(Registry);
+    Vein->Drops = {{Gem, 1.f}, {nullptr, 50.f}, {Ore, 1.f}, {Gem, 0.f}};
+    Registry->GeoMaterials.push_back(Vein);
+    const uint8 Byte = uint8(Registry->GeoMaterials.size());
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
+    const auto Spill = [&](double Litres, int32 Times)
+    {
+        const int32 Before = Count<AZorvItemActor>();
+        FZorvOpResult Result;
+        Result.LitresByMaterial.Add(Byte, Litres);
+        for (int32 I = 0; I < Times; ++I)
+        {
+            Terrain->SpillDugMaterial(Result, FVector(0, 0, 200), true, false);
+        }
+        return Count<AZorvItemActor>() - Before;
+    };
+    // 4 m3 is a sure find of each of the two drops, and never more than one of each.
+    EXPECT_EQ(Spill(4000.0, 1), 2);
+    EXPECT_EQ(Spill(4000.0, 3), 6);
+    // 1 m3 is an even chance per drop: 100 spills roll 200 times, 100 finds give or take 7.
+    const int32 Even = Spill(1000.0, 100);
+    EXPECT_GT(Even, 60);
+    EXPECT_LT(Even, 140);
+    // A bucketful (10 l) is a 0.5 % chance per drop: about one find in 100 spills, never 20.
+    EXPECT_LT(Spill(10.0, 100), 20);
+    EXPECT_EQ(Count<AZorvPileActor>(), 0);
+    for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(World))
+    {
+        EXPECT_NEAR(Item->GetActorLocation().Z, 230.0, 30.0);
+    }
+}
+
+TEST_F(ZorvSiteFindsTest, ASnapshotLoadTakesDugNodesOutWithoutDrops)
+{
+    AZorvSiteTerrain* Saved = PlaceTerrain(42);
+    // The first find in deep rock, dug out.
+    const FZorvResourceNode* Target = nullptr;
+    for (const auto& [Chunk, Nodes] : Saved->NodeChunks)
+    {
+        for (const FZorvResourceNode& Node : Nodes)
+        {
+            Target = !Target && Chunk.Z < -3 && Node.bInGround ? &Node : Target;
+        }
+    }
+    ASSERT_NE(Target, nullptr);
+    const FVector At = Target->Position;
+    const int32 InGround = Saved->CountNodesInGround();
+    FZorvOp Dig = AZorvSiteTerrain::MakeBlastCut(At, 40.f);
+    Saved->ApplyOpAuthority(Dig);
+    const int32 Out = InGround - Saved->CountNodesInGround();
+    ASSERT_GT(Out, 0);
+    const int32 Items = Count<AZorvItemActor>();
+    ASSERT_EQ(Items, Out) << "each find dug out falls out as one item";
+    TArray<uint8> Blob;
+    ASSERT_TRUE(Saved->SaveTerrainBlob(Blob));
+
+    AZorvSiteTerrain* Loaded = PlaceTerrain(42);
+    ASSERT_EQ(Loaded->CountNodesInGround(), InGround);
+    ASSERT_TRUE(Loaded->LoadTerrainBlob(Blob));
+    EXPECT_EQ(Loaded->CountNodesInGround(), InGround - Out);
+    EXPECT_EQ(Count<AZorvItemActor>(), Items) << "the load threw the dug finds out again";
 }
 } // namespace

@@ -66,6 +66,13 @@ add_test(NAME Scenario.hudhost.hudclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_hudpair ${_port}
                  hudhost "pass=2 fail=0" hudclient "pass=4 fail=0")
 set_tests_properties(Scenario.hudhost.hudclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
+# Laid track and a mine cart on a joined client's machine: the track arrives with its pieces, the
+# cart stands on it, and the host's push rolls it along the track there too.
+zorv_high_port(_port 53260)
+add_test(NAME Scenario.railmphost.railmpclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_railpair ${_port}
+                 railmphost "pass=2 fail=0" railmpclient "pass=3 fail=0")
+set_tests_properties(Scenario.railmphost.railmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
 
 # The video settings pair: a first launch on a 5120x1440 desktop (the offscreen frame's virtual
 # desktop is its starting size) that applies, lets revert and keeps smaller windows, then a
@@ -151,3 +158,11 @@ add_test(NAME Scenario.lanjoin
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenarioLanJoin.sh $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_lanjoin
                  ${_port} "pass=2 fail=0" "pass=6 fail=0" 00_browse 01_roster 02_join_by_ip 03_rejoined)
 set_tests_properties(Scenario.lanjoin PROPERTIES TIMEOUT 600)
+# The processing line with a crew: the host puts a generator, a washer and a smelter down once a
+# client has joined and feeds them; the client sees the load, the running washer, the ingots on
+# the tray and the parts bin. The client starts once the host's site listens.
+zorv_high_port(_port 53270)
+add_test(NAME Scenario.procmphost.procmpclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_procmp ${_port}
+                 procmphost "pass=2 fail=0" procmpclient "pass=4 fail=0")
+set_tests_properties(Scenario.procmphost.procmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")

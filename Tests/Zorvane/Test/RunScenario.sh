@@ -56,8 +56,15 @@ grep -qE "AUTOTEST RESULT scenario=$SCENARIO $EXPECT\$" "$LOG" || fail "the resu
 # A scenario that quits the game its own way names the exit it must end with.
 EXIT_LINE="Exit requested (${ZORV_SCENARIO_EXIT:-ZorvAutoQuit})"
 grep -qF "$EXIT_LINE" "$LOG" || fail "the game did not quit after the result ('$EXIT_LINE')"
+SHOTS=()
 for SHOT in "$@"; do
     FILE="$SAVED/AutoTest/${SCENARIO}_${SHOT}.png"
     [ -s "$FILE" ] || fail "no screenshot $FILE"
+    SHOTS+=("$FILE")
 done
+# Every shot must hold a picture: a frame of one colour is a camera in the ground or a frame
+# drawn before the world, whatever the scenario's own checks say.
+if [ "${#SHOTS[@]}" -gt 0 ]; then
+    python3 "$(dirname "$0")/ShotIsNotBlank.py" "${SHOTS[@]}" || fail "a screenshot is blank"
+fi
 echo "RunScenario $SCENARIO: passed ($EXPECT)"

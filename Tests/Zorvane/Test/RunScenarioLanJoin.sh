@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the LAN-join pair as two processes on 127.0.0.1 and judges the client by its result line.
 #   RunScenarioLanJoin.sh <zorvane> <saved dir> <port> <host result> <client result> [shot ...]
-# The host is a listen site running "lanhost" on <port>, advertised on the LAN beacon at
+# The host is a listen site running "lanjoin" as the pair's host on <port>, advertised on the LAN beacon at
 # <port> + 1; the client starts on the menu with "ZorvAutoTest=lanjoin", finds the host in the
 # JOIN page's list, plays, comes back to the menu and rejoins by address ("ZorvJoinPort=").
 # Both are paced to the wall clock (the beacon answers in real time). The host is asked to quit
@@ -17,7 +17,7 @@ trap cleanup EXIT
 fail() { echo "RunScenarioLanJoin: $*"; exit 1; }
 COMMON=(-offscreen -fixedstep=0.05 -fps=20 "-ZorvLanPort=$((PORT + 1))")
 
-timeout 400 "$GAME" "L_Site?listen?new?seed=42" -ZorvAutoTest=lanhost -ZorvAutoQuit -ZorvHostWait=300 "${COMMON[@]}" -resx=320 -resy=180 -NetName=Hana -NetBindAddress=127.0.0.1 "-NetPort=$PORT" \
+timeout 400 "$GAME" "L_Site?listen?new?seed=42" -ZorvAutoTest=lanjoin -ZorvAutoQuit -ZorvHostWait=300 "${COMMON[@]}" -resx=320 -resy=180 -NetName=Hana -NetBindAddress=127.0.0.1 "-NetPort=$PORT" \
     "-saved=$SAVED/host" >"$HOST_LOG" 2>&1 &
 HOST=$!
 WAITED=0
@@ -37,7 +37,7 @@ HOST_STATUS=$?
 HOST=
 grep -E "AUTOTEST" "$HOST_LOG" | sed "s|^|[host] |"
 [ "$HOST_STATUS" -eq 0 ] || fail "the host ended with status $HOST_STATUS"
-grep -qE "AUTOTEST RESULT scenario=lanhost $HOST_EXPECT\$" "$HOST_LOG" || fail "the host's result line is not '$HOST_EXPECT'"
+grep -qE "AUTOTEST RESULT scenario=lanjoin $HOST_EXPECT\$" "$HOST_LOG" || fail "the host's result line is not '$HOST_EXPECT'"
 
 [ "$STATUS" -eq 0 ] || fail "the client ended with status $STATUS"
 grep -qF "AUTOTEST start scenario=lanjoin" "$LOG" || fail "no start line"

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-TEST(ZorvAutoTestDispatch, TheNameTableHas66NamesIn53Bodies)
+TEST(ZorvAutoTestDispatch, TheNameTableHas72NamesIn58Bodies)
 {
     const TArray<FZorvScenarioEntry>& Table = ZorvAutoTestDispatch::BuiltInScenarios();
-    EXPECT_EQ(Table.size(), 53u);
+    EXPECT_EQ(Table.size(), 58u);
     TArray<FString> Names;
     for (const FZorvScenarioEntry& Entry : Table)
     {
@@ -16,7 +16,7 @@ TEST(ZorvAutoTestDispatch, TheNameTableHas66NamesIn53Bodies)
             Names.push_back(Str::ToLower(Name));
         }
     }
-    EXPECT_EQ(Names.size(), 66u);
+    EXPECT_EQ(Names.size(), 72u);
     std::sort(Names.begin(), Names.end());
     EXPECT_EQ(std::adjacent_find(Names.begin(), Names.end()), Names.end());
     // The order in which names are compared.
@@ -42,7 +42,8 @@ TEST(ZorvAutoTestDispatch, EveryNameGoesToItsPhase)
              FCase{"haulcartcheck", EZorvScenarioPhase::SelfSelecting},
              FCase{"loadbad", EZorvScenarioPhase::SelfSelecting},
              FCase{"online", EZorvScenarioPhase::Online},
-             FCase{"ragdoll", EZorvScenarioPhase::Physics},
+             FCase{"cloth", EZorvScenarioPhase::Physics},
+             FCase{"ragdoll", EZorvScenarioPhase::BuiltIn},
              FCase{"CORE", EZorvScenarioPhase::BuiltIn},
              FCase{"Core", EZorvScenarioPhase::BuiltIn},
              FCase{"load", EZorvScenarioPhase::BuiltIn},
@@ -62,11 +63,11 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
                              "saveguard", "loadbad", "ground", "sun", "daynight", "scaffold", "story", "storycheck", "balance",
                              "balancecheck", "progression", "progressioncheck", "tools", "anim", "supplies", "crew", "gas", "lookbook",
                              "charedit", "video", "VideoCheck", "aspect", "gate", "GateHost", "gateclient", "gate4host",
-                             "gate4client", "hudhost", "HUDCLIENT", "pt1feel", "PT1POSE"})
+                             "gate4client", "hudhost", "HUDCLIENT", "pt1feel", "PT1POSE", "rail", "ragdoll", "Grab"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
-    for (const char* Name : {"bot", "rail", "comedy", "ragdoll", "nosuch", "gate5host", "pt1pose2"})
+    for (const char* Name : {"bot", "railslope", "comedy", "cloth", "nosuch", "gate5host", "pt1pose2"})
     {
         EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }

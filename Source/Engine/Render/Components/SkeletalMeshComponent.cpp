@@ -130,6 +130,11 @@ void USkeletalMeshComponent::TickAnimation(float DeltaSeconds)
 void USkeletalMeshComponent::ApplyPose()
 {
     Skin();
+    RefreshChildren();
+}
+
+void USkeletalMeshComponent::RefreshChildren()
+{
     // What hangs on a bone (the hard hat, the tool in hand) follows the new pose.
     TArray<USceneComponent*> Children;
     GetChildrenComponents(false, Children);
@@ -141,9 +146,73 @@ void USkeletalMeshComponent::ApplyPose()
 
 void USkeletalMeshComponent::TickComponent(float DeltaTime, ELevelTick, FActorComponentTickFunction*)
 {
-    if (SkeletalMesh.Get() && (BaseAnimation.Get() || Montage.Get()))
+    if (!SkeletalMesh.Get())
+    {
+        return;
+    }
+    if (HasPhysicsPose())
+    {
+        // Whoever drives the physics pose re-poses the mesh with it every frame: only the
+        // animation's clock moves here, so the mesh is skinned once a frame, not twice.
+        BaseTime += DeltaTime * BasePlayRate;
+        return;
+    }
+    if (BaseAnimation.Get() || Montage.Get())
     {
         TickAnimation(DeltaTime);
+    }
+}
+
+void USkeletalMeshComponent::SetPhysicsPose(const TArray<FTransform>& PoseCs, const TArray<float>& Weights)
+{
+    PhysicsPose = PoseCs;
+    PhysicsWeights = Weights;
+    EvaluatePose();
+    Skin();
+    RefreshChildren();
+}
+
+void USkeletalMeshComponent::ClearPhysicsPose()
+{
+    PhysicsPose.clear();
+    PhysicsWeights.clear();
+    EvaluatePose();
+    Skin();
+    RefreshChildren();
+}
+
+FTransform USkeletalMeshComponent::GetAnimatedBoneTransformComponentSpace(int32 BoneIndex) const
+{
+    return BoneIndex >= 0 && BoneIndex < int32(AnimatedPose.size()) ? AnimatedPose[size_t(BoneIndex)] : GetBoneTransformComponentSpace(BoneIndex);
+}
+
+void USkeletalMeshComponent::BlendPhysicsPose()
+{
+    const USkeletalMesh* Mesh = SkeletalMesh.Get();
+    if (!Mesh || PhysicsWeights.size() != Mesh->Bones.size() || PhysicsPose.size() != Mesh->Bones.size())
+    {
+        return;
+    }
+    for (size_t Index = 0; Index < Mesh->Bones.size(); ++Index)
+    {
+        const int32 Parent = Mesh->Bones[Index].Parent;
+        const float W = PhysicsWeights[Index];
+        if (W < 0.f)
+        {
+            // A bone without a body rides on its parent as the animation holds it there.
+            if (Parent >= 0)
+            {
+                const FTransform Local = AnimatedPose[Index].GetRelativeTransform(AnimatedPose[size_t(Parent)]);
+                ComponentPose[Index] = Local * ComponentPose[size_t(Parent)];
+            }
+            continue;
+        }
+        const FTransform& A = AnimatedPose[Index];
+        const FTransform& P = PhysicsPose[Index];
+        FTransform Out = A;
+        Out.Translation = A.Translation + (P.Translation - A.Translation) * double(W);
+        Out.Rotation = FQuat::Slerp(A.Rotation, P.Rotation, double(W));
+        ComponentPose[Index] = Out;
     }
 }
 
@@ -198,6 +267,8 @@ void USkeletalMeshComponent::EvaluatePose()
         Local.Rotation = Bone.RefLocal.Rotation * Extra[Index];
         ComponentPose[Index] = Bone.Parent >= 0 ? Local * ComponentPose[size_t(Bone.Parent)] : Local;
     }
+    AnimatedPose = ComponentPose;
+    BlendPhysicsPose();
 }
 
 void USkeletalMeshComponent::Skin()

@@ -42,6 +42,17 @@ public:
 
     /// Advances the animations by DeltaSeconds and re-poses the mesh.
     void TickAnimation(float DeltaSeconds);
+
+    // --- Physics pose (a ragdoll) over the animation ---
+    /// Shows PoseCs (component space, one per bone) over the animated pose: each bone takes its
+    /// weight of it (0 animated .. 1 simulated); a negative weight keeps the bone on its parent
+    /// as the animation turns it (bones without a body). Takes effect at once.
+    void SetPhysicsPose(const TArray<FTransform>& PoseCs, const TArray<float>& Weights);
+    /// Back to the animation alone.
+    void ClearPhysicsPose();
+    bool HasPhysicsPose() const { return !PhysicsWeights.empty(); }
+    /// Component-space transform of a bone in the animation alone (what kinematic bodies follow).
+    FTransform GetAnimatedBoneTransformComponentSpace(int32 BoneIndex) const;
     /// Component-space transform of a bone (the reference pose before the first tick).
     FTransform GetBoneTransformComponentSpace(int32 BoneIndex) const;
     int32 GetBoneIndex(FName BoneName) const;
@@ -59,6 +70,8 @@ protected:
 
 private:
     void EvaluatePose();
+    void BlendPhysicsPose();
+    void RefreshChildren();
 
     TObjectPtr<USkeletalMesh> SkeletalMesh;
     TObjectPtr<UAnimSequence> BaseAnimation;
@@ -68,5 +81,8 @@ private:
     float MontagePlayRate = 1.f;
     float MontagePosition = 0.f;
     bool bMontagePaused = false;
+    TArray<FTransform> AnimatedPose;
+    TArray<FTransform> PhysicsPose;
+    TArray<float> PhysicsWeights;
     TSharedPtr<FRenderMesh> Skinned;
 };

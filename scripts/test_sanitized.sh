@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the unit test programs with AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-san/ (or $ZORV_SAN_BUILD_DIR) and runs their tests: the unit tests only, not the game's
+# scenarios or two-process checks (the game itself is not built here, which keeps this quick).
+# Any sanitizer report fails its test, and the script exits non-zero.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR="${ZORV_SAN_BUILD_DIR:-build-san}"
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORV_SANITIZE=ON \
+    -DZORV_ENGINE_LINK_CHECKS=OFF -DZORV_GAME_LINK_CHECKS=OFF
+fi
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target EngineTests ZorvTerrainTests ZorvContentTests ZorvaneTests
+# Leaks are not what this run looks for (objects the tests make live until exit).
+export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$BUILD_DIR" -L unit --output-on-failure -j"$(nproc)" --timeout 600
