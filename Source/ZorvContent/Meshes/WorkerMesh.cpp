@@ -13,6 +13,7 @@
 #include "Engine/Render/Components/AnimSequence.h"
 #include "Engine/Render/Components/SkeletalMesh.h"
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
+#include "ZorvContent/Meshes/ZorvSkeletonKit.h"
 #include "ZorvContent/ZorvContentModule.h"
 #include "ZorvContent/ZorvMeshColours.h"
 
@@ -35,6 +36,8 @@ enum ESlot : int32
 using ZorvMeshColours::BandShade;
 using ZorvMeshColours::BootShade;
 using ZorvMeshColours::White;
+using ZorvSkeletonKit::FPartBuilder;
+using ZorvSkeletonKit::FSkeletonBuilder;
 
 FQuat AboutX(double Degrees)
 {
@@ -50,50 +53,6 @@ FQuat AboutZ(double Degrees)
 {
     return FQuat(FVector(0, 0, 1), Degrees * Deg);
 }
-
-/// Bones are placed by their component-space position in the reference pose.
-struct FSkeletonBuilder
-{
-    USkeletalMesh& Mesh;
-    TArray<FVector> Positions;
-    TArray<FQuat> Rotations;
-
-    int32 Add(const char* Name, int32 Parent, const FVector& At, const FQuat& Rotation = FQuat::Identity)
-    {
-        FTransform Local;
-        if (Parent < 0)
-        {
-            Local = FTransform(Rotation, At);
-        }
-        else
-        {
-            const FTransform ParentCs(Rotations[size_t(Parent)], Positions[size_t(Parent)]);
-            Local = FTransform(Rotation, At).GetRelativeTransform(ParentCs);
-        }
-        Positions.push_back(At);
-        Rotations.push_back(Rotation);
-        return Mesh.AddBone(FName(Name), Parent, Local);
-    }
-};
-
-/// A section per material slot; parts are added to the slot's section with their bone.
-struct FPartBuilder
-{
-    USkeletalMesh& Mesh;
-    explicit FPartBuilder(USkeletalMesh& InMesh, std::initializer_list<const char*> Slots) : Mesh(InMesh)
-    {
-        for (const char* Slot : Slots)
-        {
-            Mesh.MaterialSlotNames.push_back(FName(Slot));
-            Mesh.Sections.emplace_back();
-        }
-    }
-    void Box(int32 Slot, int32 Bone, const FVector& Center, const FVector& Extent, const FLinearColor& Shade = White, float Taper = 1.f)
-    {
-        FSkeletalSection& S = Mesh.Sections[size_t(Slot)];
-        ZorvMeshKit::AddTaperedBox(S.Mesh, Center, Extent, Taper, Shade, &S.VertexBones, Bone);
-    }
-};
 
 using FTrackList = std::initializer_list<std::pair<const char*, TArray<FQuat>>>;
 

@@ -3,6 +3,7 @@
 #include "Engine/Core/Math/Math.h"
 #include "ZorvContent/Sounds/ZorvSoundSynth.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ZorvComedySounds
@@ -140,5 +141,47 @@ FSoundPCM PaperSlip(int32, uint32 Seed)
     S.AddThud(0.42f, 220.0f, 120.0f, 0.3f, 0.03f);
     S.Fade(0.01f, 0.05f);
     return S.ToPCM(0.6f);
+}
+FSoundPCM Chitter(int32 Variant, uint32 Seed)
+{
+    // A raccoon's churr: a run of quick nasal chirps, each a little pitch flick with a breathy
+    // edge; the variants differ in how many chirps and where the run goes.
+    const int32 Chirps = 5 + 2 * std::max(Variant, 1);
+    const float Gap = 0.055f + 0.01f * float(Variant % 2);
+    FZorvSoundSynth S(0.1f + Gap * float(Chirps) + 0.1f, Seed);
+    for (int32 I = 0; I < Chirps; ++I)
+    {
+        const float T = 0.02f + Gap * float(I) + 0.008f * S.Noise();
+        const float Base = 1900.0f + 260.0f * std::sin(0.9f * float(I) + float(Variant)) + 90.0f * S.Noise();
+        const float Level = 0.5f + 0.3f * std::sin(UE_PI * float(I) / float(Chirps));
+        S.AddGlide(T, 0.035f, Base * 0.85f, Base * 1.25f, Level, 0.003f, 0.025f);
+        S.AddGlide(T, 0.035f, Base * 1.7f, Base * 2.5f, 0.25f * Level, 0.003f, 0.018f);
+        S.AddNoiseBurst(T, 0.03f, 4200.0f, 1.2f, 0.12f * Level, 0.002f, 0.015f);
+    }
+    FZorvBiquad Nose;
+    Nose.SetBandPass(2600.0f, 0.9f, FZorvSoundSynth::Rate);
+    for (float& X : S.Buffer)
+    {
+        X = 0.6f * Nose.Process(X) + 0.5f * X;
+    }
+    S.Fade(0.003f, 0.05f);
+    return S.ToPCM(0.6f);
+}
+
+FSoundPCM LidClunk(int32, uint32 Seed)
+{
+    // A steel bin lid slamming: a low boom of the box, the clang of thin sheet and a short
+    // rattle as it bounces once on the rim.
+    FZorvSoundSynth S(0.9f, Seed);
+    S.AddThud(0.0f, 140.0f, 70.0f, 0.9f, 0.12f);
+    S.AddPartial(0.0f, 410.0f, 0.35f, 0.18f);
+    S.AddPartial(0.0f, 1130.0f, 0.18f, 0.1f);
+    S.AddPartial(0.0f, 2270.0f, 0.08f, 0.05f);
+    S.AddNoiseBurst(0.0f, 0.06f, 1800.0f, 0.8f, 0.5f, 0.0005f, 0.03f);
+    S.AddThud(0.22f, 180.0f, 100.0f, 0.35f, 0.06f);
+    S.AddPartial(0.22f, 430.0f, 0.12f, 0.08f);
+    S.AddNoiseBurst(0.22f, 0.04f, 2200.0f, 1.0f, 0.2f, 0.0005f, 0.02f);
+    S.Fade(0.0005f, 0.15f);
+    return S.ToPCM(0.8f);
 }
 } // namespace ZorvComedySounds

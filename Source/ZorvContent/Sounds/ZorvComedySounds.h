@@ -16,4 +16,7 @@ FSoundPCM Squeak(int32 Variant, uint32 Seed);
 FSoundPCM HatOn(int32 Variant, uint32 Seed);
 FSoundPCM MemoDing(int32 Variant, uint32 Seed);
 FSoundPCM PaperSlip(int32 Variant, uint32 Seed);
+/// Kevin's chatter, variants 1 to 3.
+FSoundPCM Chitter(int32 Variant, uint32 Seed);
+FSoundPCM LidClunk(int32 Variant, uint32 Seed);
 } // namespace ZorvComedySounds

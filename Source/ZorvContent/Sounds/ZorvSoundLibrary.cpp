@@ -632,6 +632,8 @@ const TArray<FSoundEntry>& Entries()
         {"SFX_HatOn", 0, &ZorvComedySounds::HatOn, false},
         {"SFX_MemoDing", 0, &ZorvComedySounds::MemoDing, false},
         {"SFX_PaperSlip", 0, &ZorvComedySounds::PaperSlip, false},
+        {"SFX_Chitter_", 3, &ZorvComedySounds::Chitter, false},
+        {"SFX_LidClunk", 0, &ZorvComedySounds::LidClunk, false},
         {"AMB_Underground", 0, &Underground, true},
         {"AMB_River", 0, &River, true},
         {"AMB_Forest", 0, &Forest, true},

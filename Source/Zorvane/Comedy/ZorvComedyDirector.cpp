@@ -3,16 +3,21 @@
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Audio/AudioStatics.h"
 #include "Engine/Audio/SoundAttenuation.h"
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Physics/CollisionTypes.h"
+#include "Engine/Physics/HitResult.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Camp/ZorvOfficeDoor.h"
 #include "Zorvane/Comedy/ZorvCampPoster.h"
+#include "Zorvane/Comedy/ZorvCritterLinks.h"
 #include "Zorvane/Comedy/ZorvComedyText.h"
 #include "Zorvane/Comedy/ZorvFlyingHat.h"
 #include "Zorvane/Comedy/ZorvIncidentSign.h"
@@ -21,11 +26,16 @@
 #include "Zorvane/Comedy/ZorvSuggestionBox.h"
 #include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Physics/ZorvSlapCause.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Save/ZorvSavedComedy.h"
+#include "Zorvane/Save/ZorvSavedItem.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
@@ -37,6 +47,11 @@ ZNET_FUNCTION(AZorvComedyDirector, MulticastSfx, Multicast, Unreliable, (const F
 
 namespace
 {
+IZorvKevinLink* KevinOf(const AZorvComedyDirector* Director)
+{
+    return Director ? dynamic_cast<IZorvKevinLink*>(Director->Kevin.Get()) : nullptr;
+}
+
 AZorvGameState* SiteState(const AActor* Actor)
 {
     const UWorld* World = Actor ? Actor->GetWorld() : nullptr;
@@ -481,34 +496,141 @@ void AZorvComedyDirector::OnIncident(AActor* Victim, EZorvSlapCause Cause, bool 
 
 void AZorvComedyDirector::NoteBlast(const FVector& At, float Radius)
 {
+    IZorvKevinLink* KevinLink = KevinOf(this);
     const AActor* KevinActor = Kevin.Get();
-    if (!HasAuthority() || !KevinActor)
+    if (!HasAuthority() || !KevinLink || !KevinActor)
     {
         return;
     }
-    // Kevin's scare comes with Kevin; until then nobody is near enough to be scared.
-    (void)At;
-    (void)Radius;
+    if (FVector::Dist(KevinActor->GetActorLocation(), At) < std::max(3.0 * Radius, 600.0))
+    {
+        KevinLink->Scare(At, nullptr, "blast");
+    }
 }
 
 bool AZorvComedyDirector::StageKevinSighting(APawn* Viewer, int32 DepthTag)
 {
-    // Kevin is not on the site yet: there is nobody to pop up.
-    (void)Viewer;
-    (void)DepthTag;
-    return false;
+    IZorvKevinLink* KevinLink = KevinOf(this);
+    AActor* KevinActor = Kevin.Get();
+    const AZorvCharacter* Worker = dynamic_cast<const AZorvCharacter*>(Viewer);
+    UWorld* World = GetWorld();
+    if (!HasAuthority() || !KevinLink || !KevinActor || !Worker || !World || !KevinLink->GetCarriedItem().IsEmpty())
+    {
+        return false;
+    }
+    const FVector Eye = Worker->Camera.Get() ? Worker->Camera->GetComponentLocation() : Worker->GetActorLocation();
+    const double ViewYaw = Worker->GetViewRotation().Yaw;
+    const double FloorZ = Worker->GetActorLocation().Z - 92.0;
+    FCollisionQueryParams Params{FName("ZorvKevinSighting")};
+    Params.AddIgnoredActor(uint64(Worker->GetUniqueID()) + 1);
+    Params.AddIgnoredActor(uint64(KevinActor->GetUniqueID()) + 1);
+    const FCollisionObjectQueryParams Objects = FCollisionObjectQueryParams::AllStaticObjects();
+    auto Clear = [&](const FVector& Spot) {
+        FHitResult Hit;
+        return !(World->LineTraceSingleByObjectType(Hit, Eye, Spot + FVector(0, 0, 30), Objects, Params) && Hit.bBlockingHit);
+    };
+    auto Down = [&](const FVector& From, double Depth, FHitResult& Hit) {
+        return World->LineTraceSingleByObjectType(Hit, From, From - FVector(0, 0, Depth), Objects, Params) && Hit.bBlockingHit;
+    };
+    bool bFound = false;
+    FVector Spot;
+    FString Where;
+    const AZorvOfficeDoor* Door = AZorvOfficeDoor::Find(this);
+    if (Door && Door->IsInsideOffice(Worker->GetActorLocation()))
+    {
+        if (Door->DoorState == EZorvOfficeDoorState::Shut)
+        {
+            return false;
+        }
+        // He looks in at the office door.
+        const FTransform Frame = Door->GetOfficePoint();
+        for (const double Side : {30.0, -40.0, 90.0})
+        {
+            FHitResult Hit;
+            if (Down(Frame.TransformPosition(FVector(370, Side, 150)), 400.0, Hit) && Clear(Hit.ImpactPoint))
+            {
+                Spot = Hit.ImpactPoint;
+                bFound = true;
+                Where = "at the office door";
+                break;
+            }
+        }
+    }
+    else
+    {
+        for (const double Distance : {520.0, 420.0, 320.0, 230.0, 150.0, 100.0})
+        {
+            for (const double Offset : {0.0, 25.0, -25.0, 50.0, -50.0, 80.0, -80.0, 120.0, -120.0, 180.0})
+            {
+                const double Yaw = (ViewYaw + Offset) * UE_PI / 180.0;
+                const FVector Dir(std::cos(Yaw), std::sin(Yaw), 0);
+                FVector Target = Eye + Dir * Distance;
+                FHitResult Hit;
+                if (World->LineTraceSingleByObjectType(Hit, Eye, Target, Objects, Params) && Hit.bBlockingHit)
+                {
+                    if (Hit.Distance < std::min(0.6 * Distance, 120.0))
+                    {
+                        continue;
+                    }
+                    Target = Hit.ImpactPoint - Dir * 40.0;
+                }
+                FHitResult Floor;
+                if (!Down(Target, 600.0, Floor) || Floor.ImpactNormal.Z < 0.6 || std::fabs(Floor.ImpactPoint.Z - FloorZ) > 350.0 || !Clear(Floor.ImpactPoint))
+                {
+                    continue;
+                }
+                Spot = Floor.ImpactPoint;
+                bFound = true;
+                Where = Str::Printf("at %d m", DepthTag);
+                break;
+            }
+            if (bFound)
+            {
+                break;
+            }
+        }
+    }
+    if (!bFound)
+    {
+        return false;
+    }
+    const FVector ToViewer = Worker->GetActorLocation() - Spot;
+    KevinLink->AppearForSighting(Spot, float(std::atan2(ToViewer.Y, ToViewer.X) * 180.0 / UE_PI), 6.f);
+    KevinLink->SightingCount() += 1;
+    UE_LOG(LogZorvane, Log, "[Comedy] Kevin sighted %s (%.1f m from %s)", Where.c_str(), FVector::Dist(Worker->GetActorLocation(), Spot) / 100.0,
+           DisplayNameOf(Worker).c_str());
+    return true;
 }
 
 bool AZorvComedyDirector::TryKevinCameo(AActor* ViewerActor, const FString& Tag)
 {
     APawn* Viewer = dynamic_cast<APawn*>(ViewerActor);
     AZorvGameState* GS = SiteState(this);
-    if (!HasAuthority() || !Viewer || !Kevin.Get() || !GS)
+    IZorvKevinLink* KevinLink = KevinOf(this);
+    if (!HasAuthority() || !Viewer || !KevinLink || !GS || !KevinLink->GetCarriedItem().IsEmpty() || KevinLink->IsBusyForCameo())
     {
         return false;
     }
+    // Self-tests other than the comedy's own (and the polish pass) keep Kevin out of their pictures.
+    const FString Line = Str::ToLower(FCommandLine::Get());
+    if (const size_t At = Line.find("zorvautotest="); At != FString::npos)
+    {
+        const FString Scenario = Line.substr(At + 13, Line.find_first_of(" \t", At) == FString::npos ? FString::npos : Line.find_first_of(" \t", At) - At - 13);
+        if (Scenario != "polish" && !Str::StartsWith(Scenario, "comedy"))
+        {
+            return false;
+        }
+    }
     const FName Flag(Str::Printf("Kevin.Cameo.%s", Tag.c_str()));
-    if (GS->IsUnlocked(Flag) || !StageKevinSighting(Viewer, -1))
+    if (GS->IsUnlocked(Flag))
+    {
+        return false;
+    }
+    // A cameo is no sighting: the count stays as it was.
+    const int32 SightingsBefore = KevinLink->SightingCount();
+    const bool bStaged = StageKevinSighting(Viewer, -1);
+    KevinLink->SightingCount() = SightingsBefore;
+    if (!bStaged)
     {
         return false;
     }
@@ -519,18 +641,34 @@ bool AZorvComedyDirector::TryKevinCameo(AActor* ViewerActor, const FString& Tag)
 
 bool AZorvComedyDirector::IsKevinIdleNearDumpster(const UObject* WorldContext)
 {
-    // Without Kevin nobody idles by the dumpster.
-    (void)WorldContext;
-    return false;
+    const AZorvComedyDirector* Director = Get(WorldContext);
+    const IZorvKevinLink* KevinLink = KevinOf(Director);
+    const AActor* KevinActor = Director ? Director->Kevin.Get() : nullptr;
+    const AActor* Bin = Director ? Director->Dumpster.Get() : nullptr;
+    return KevinLink && KevinActor && Bin && KevinLink->GetCarriedItem().IsEmpty() && KevinLink->IsShownOnSite() && KevinLink->IsAtLeisure() &&
+           FVector::Dist2D(KevinActor->GetActorLocation(), Bin->GetActorLocation()) < 3000.0;
 }
 
-void AZorvComedyDirector::NoteKevinTheft()
+void AZorvComedyDirector::NoteKevinTheft(const FZorvItemInstance& Item)
 {
-    if (HasAuthority())
+    AZorvGameState* GS = SiteState(this);
+    if (!HasAuthority() || !GS)
     {
-        KevinThefts += 1;
-        ForceNetUpdate();
+        return;
     }
+    KevinThefts += 1;
+    const FString Thing = ZorvComedy::WithArticle(Item.DisplayName().ToString());
+    if (!GS->IsUnlocked(FName("Kevin.Stole")))
+    {
+        // The first one goes by quietly: only the event says so.
+        GS->GrantUnlock(FName("Kevin.Stole"));
+    }
+    else
+    {
+        SayOnRadio(ZorvComedy::KevinTheftLine(KevinThefts, Thing), false);
+    }
+    GS->PostEvent(Str::Printf("KEVIN took %s. It's in Kevin's dumpster now.", Thing.c_str()));
+    ForceNetUpdate();
 }
 
 void AZorvComedyDirector::OnRep_Awards()
@@ -691,6 +829,10 @@ void AZorvComedyDirector::AwardShift(int32 Day, const TArray<FZorvShiftSummaryLi
     // 15.-16.
     ShiftStats.clear();
     KevinTheftsAtShiftEnd = KevinThefts;
+    if (IZorvKevinLink* KevinLink = KevinOf(this))
+    {
+        KevinLink->NewShift();
+    }
     ForceNetUpdate();
     UE_LOG(LogZorvane, Log, "[Comedy] shift %d ended: sign %d (record %d), %d awards, employee %s", Day, DaysWithoutIncident, RecordDays,
            int32(Awards.size()), Employee.c_str());
@@ -803,8 +945,33 @@ void AZorvComedyDirector::SaveState(FZorvSavedComedy& OutSaved) const
     OutSaved.MachineAwards = MachineAwards;
     OutSaved.KevinThefts = KevinThefts;
     OutSaved.Plaque = Plaque;
-    // Kevin's stash and Frankie's props and visits come with the critters.
+    // What Kevin took is the crew's: the stash in filing order, what is in his mouth on top.
     OutSaved.KevinStash.clear();
+    auto SaveItem = [&OutSaved](const FZorvItemInstance& Item) {
+        if (Item.IsEmpty())
+        {
+            return;
+        }
+        FZorvSavedItem Saved;
+        Saved.ToolId = Item.Tool ? Item.Tool->ToolId : FName();
+        Saved.ResourceId = Item.Resource ? Item.Resource->ResourceId : FName();
+        Saved.Amount = Item.Amount;
+        Saved.Durability = Item.Durability;
+        Saved.ChargeWh = Item.ChargeWh;
+        OutSaved.KevinStash.push_back(Saved);
+    };
+    if (const IZorvStashLink* Stash = dynamic_cast<const IZorvStashLink*>(Dumpster.Get()))
+    {
+        for (const FZorvItemInstance& Item : Stash->GetStashItems())
+        {
+            SaveItem(Item);
+        }
+    }
+    if (const IZorvKevinLink* KevinLink = KevinOf(this))
+    {
+        SaveItem(KevinLink->GetCarriedItem());
+    }
+    // Frankie's props and visits come with Frankie.
     OutSaved.FrankieVisits = FrankieVisits;
     OutSaved.FrankieGifts = FrankieGifts;
     OutSaved.FrankieSticks = FrankieSticks;
@@ -831,12 +998,37 @@ void AZorvComedyDirector::RestoreState(const FZorvSavedComedy& Saved)
     FrankieSticks = Saved.FrankieSticks;
     FrankieSticksFiled = Saved.FrankieSticksFiled;
     FrankieReturns = Saved.FrankieReturns;
+    int32 Restored = 0;
+    if (IZorvStashLink* Stash = dynamic_cast<IZorvStashLink*>(Dumpster.Get()))
+    {
+        const AZorvGameState* GS = SiteState(this);
+        const UZorvContentRegistry* Registry = GS ? GS->ContentRegistry.Get() : nullptr;
+        TArray<FZorvItemInstance> Items;
+        for (const FZorvSavedItem& Saved : Saved.KevinStash)
+        {
+            FZorvItemInstance Item;
+            Item.Tool = Registry && !Saved.ToolId.IsNone() ? Registry->FindTool(Saved.ToolId) : nullptr;
+            Item.Resource = Registry && !Saved.ResourceId.IsNone() ? Registry->FindResource(Saved.ResourceId) : nullptr;
+            if (Item.IsEmpty())
+            {
+                UE_LOG(LogZorvane, Warning, "[Comedy] Kevin's dumpster: saved item %s/%s is not in the catalogue; left out", Saved.ToolId.ToString().c_str(),
+                       Saved.ResourceId.ToString().c_str());
+                continue;
+            }
+            Item.Amount = Saved.Amount;
+            Item.Durability = Saved.Durability;
+            Item.ChargeWh = Saved.ChargeWh;
+            Items.push_back(Item);
+        }
+        Stash->ReplaceStash(Items);
+        Restored = int32(Items.size());
+    }
     // The next tick takes the restored incident count as its baseline.
     LastIncidents = -1;
     ForceNetUpdate();
     UE_LOG(LogZorvane, Log,
            "[Comedy] restored: sign %d (record %d), %d plaque lines, %d in Kevin's dumpster; Frankie %d visits, %d gifts, %d sticks (%d logged), "
            "%d returns, %d things lying about",
-           DaysWithoutIncident, RecordDays, int32(Plaque.size()), 0, FrankieVisits, FrankieGifts, FrankieSticks, FrankieSticksFiled, FrankieReturns,
+           DaysWithoutIncident, RecordDays, int32(Plaque.size()), Restored, FrankieVisits, FrankieGifts, FrankieSticks, FrankieSticksFiled, FrankieReturns,
            0);
 }

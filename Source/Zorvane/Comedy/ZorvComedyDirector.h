@@ -22,6 +22,7 @@ class AZorvCampPoster;
 class AZorvCharacter;
 class USoundAttenuation;
 class USoundBase;
+struct FZorvItemInstance;
 
 /// One worker's comic tallies of the running shift.
 struct FZorvShiftComedyStats
@@ -146,7 +147,9 @@ public:
     /// Server: Kevin pops up where Viewer sees him; false without Kevin.
     bool StageKevinSighting(APawn* Viewer, int32 DepthTag);
     static bool IsKevinIdleNearDumpster(const UObject* WorldContext);
-    void NoteKevinTheft();
+    /// Server, after each of Kevin's grabs: counts it, grants "Kevin.Stole" on the first and
+    /// tells the crew about later ones on the radio; every theft posts an event.
+    void NoteKevinTheft(const FZorvItemInstance& Item);
     /// The name a worker is called by: the player name cut to 20 characters, "Dave" without one.
     static FString DisplayNameOf(const AActor* Worker);
     /// The Kevin depth marks, in metres, and the flag each one grants.

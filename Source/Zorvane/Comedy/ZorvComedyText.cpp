@@ -171,4 +171,22 @@ FString FormatThousands(int64 N)
     }
     return bNegative ? "-" + Out : Out;
 }
+FString WithArticle(const FString& Name)
+{
+    const char First = Name.empty() ? 'x' : Str::ToLowerChar(Name[0]);
+    const bool bVowel = First == 'a' || First == 'e' || First == 'i' || First == 'o' || First == 'u';
+    return (bVowel ? "an " : "a ") + Name;
+}
+
+FString KevinTheftLine(int32 Thefts, const FString& Thing)
+{
+    static const char* const Lines[3] = {
+        "Kevin has taken {0}. It's in his dumpster. He doesn't need it. He just likes it to be his. Logged.",
+        "Missing from the site: {0}. Prime suspect: Kevin. Only suspect: Kevin. Try the dumpster.",
+        "Kevin's been through the camp again. Gone: {0}. Check the dumpster. Wear gloves.",
+    };
+    FString Line = Lines[((Thefts % 3) + 3) % 3];
+    const size_t At = Line.find("{0}");
+    return Line.replace(At, 3, Thing);
+}
 } // namespace ZorvComedy

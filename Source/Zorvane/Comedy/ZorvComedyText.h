@@ -22,6 +22,12 @@ FString EmployeeNote(int32 Day, bool bMachine);
 /// Frankie's nomination note of Day.
 FString FrankieNote(int32 Day);
 
+/// "an Opal", "a shovel": "an" before a name beginning with a, e, i, o or u in either case,
+/// "a" otherwise (an empty name too).
+FString WithArticle(const FString& Name);
+/// Kevin's radio line after a later theft of Thing (with its article), by the theft count.
+FString KevinTheftLine(int32 Thefts, const FString& Thing);
+
 /// Text wrapped at blanks into lines of at most Width characters; paragraphs (split at "\n",
 /// empty ones kept) each start a line; a word longer than Width stands alone on its line.
 FString WrapText(const FString& Text, int32 Width);

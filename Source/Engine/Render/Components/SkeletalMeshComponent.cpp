@@ -124,6 +124,11 @@ void USkeletalMeshComponent::TickAnimation(float DeltaSeconds)
         }
     }
     EvaluatePose();
+    ApplyPose();
+}
+
+void USkeletalMeshComponent::ApplyPose()
+{
     Skin();
     RefreshChildren();
 }

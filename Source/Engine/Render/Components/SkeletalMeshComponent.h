@@ -62,10 +62,15 @@ public:
     TSharedPtr<FRenderMesh> GetRenderMesh() const override;
     void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
+protected:
+    /// Skins the mesh from ComponentPose and moves what hangs on its bones.
+    void ApplyPose();
+    void Skin();
+    TArray<FTransform> ComponentPose;
+
 private:
     void EvaluatePose();
     void BlendPhysicsPose();
-    void Skin();
     void RefreshChildren();
 
     TObjectPtr<USkeletalMesh> SkeletalMesh;
@@ -76,7 +81,6 @@ private:
     float MontagePlayRate = 1.f;
     float MontagePosition = 0.f;
     bool bMontagePaused = false;
-    TArray<FTransform> ComponentPose;
     TArray<FTransform> AnimatedPose;
     TArray<FTransform> PhysicsPose;
     TArray<float> PhysicsWeights;

@@ -1,0 +1,42 @@
+#pragma once
+// IZorvKevinLink and IZorvStashLink: Kevin and his dumpster as the comedy director sees them.
+// The critters stand a floor above the director (they ask it for sounds, the theft note and the
+// dumpster), and the director spawns them by class name; it stages Kevin's sightings, scares him
+// with blasts, gives him his new shift and saves his stash through these. Game thread only.
+
+#include "Engine/Core/Math/Vector.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
+
+class AActor;
+
+class IZorvKevinLink
+{
+public:
+    virtual ~IZorvKevinLink() = default;
+
+    virtual bool IsShownOnSite() const = 0;
+    /// Wandering or idling: nothing on his mind.
+    virtual bool IsAtLeisure() const = 0;
+    /// Going for something, filing it or staring somebody down: no cameo now.
+    virtual bool IsBusyForCameo() const = 0;
+    virtual const FZorvItemInstance& GetCarriedItem() const = 0;
+    /// Server: he shows up at Spot (ground) facing Yaw and stares for Seconds.
+    virtual void AppearForSighting(const FVector& Spot, float Yaw, float Seconds) = 0;
+    /// How often he has been sighted; the director adds its sightings and puts back cameos.
+    virtual int32& SightingCount() = 0;
+    /// Server: the scare reaction.
+    virtual void Scare(const FVector& From, AActor* Instigator, const FString& Reason) = 0;
+    /// Server, at the shift's awards: he may take one more thing.
+    virtual void NewShift() = 0;
+};
+
+class IZorvStashLink
+{
+public:
+    virtual ~IZorvStashLink() = default;
+
+    /// Kevin's loot in filing order, the last on top.
+    virtual const TArray<FZorvItemInstance>& GetStashItems() const = 0;
+    /// Server, after a load: the stash as saved.
+    virtual void ReplaceStash(const TArray<FZorvItemInstance>& Items) = 0;
+};

@@ -1,0 +1,85 @@
+// Looking at the critters: with ZORV_CRITTER_SHOTS set to a folder, renders Kevin standing,
+// mid-stride and sitting up beside his dumpster with its lid open, and Frankie walking with
+// his stick and note (offscreen only).
+
+#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Core/ZorvTestGroundSlab.h"
+
+#include "Engine/Asset/AssetRegistry.h"
+#include "Engine/Render/Components/PoseableMeshComponent.h"
+#include "Engine/Render/Components/SkeletalMesh.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Zorvane/Comedy/ZorvComedyProps.h"
+#include "Engine/Render/GameViewport.h"
+#include "Engine/Render/WorldSceneGatherer.h"
+#include "Zorvane/Critters/ZorvKevin.h"
+#include "Zorvane/Critters/ZorvKevinDumpster.h"
+#include "Zorvane/ZorvPictureRenderer.h"
+
+#include <gtest/gtest.h>
+
+TEST(ZorvCritterPictures, KevinAndHisDumpsterOnRequest)
+{
+    FZorvPictureRenderer Pictures("ZORV_CRITTER_SHOTS", 1280, 720);
+    if (!Pictures.Renderer)
+    {
+        GTEST_SKIP() << Pictures.Why;
+    }
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    Site.World->SpawnActor<AZorvTestGroundSlab>(FVector(0, 0, -AZorvTestGroundSlab::HalfThicknessCm), FRotator::ZeroRotator);
+    AZorvKevinDumpster* Bin = Site.World->SpawnActor<AZorvKevinDumpster>(FVector(0, 0, 0), FRotator::ZeroRotator);
+    Bin->LidOpenedAt = Site.World->GetTimeSeconds() - 0.5;
+    Bin->Tick(0.01f);
+    struct FPose
+    {
+        FVector At;
+        float Yaw, Speed, Sit;
+    };
+    const FPose Poses[] = {{FVector(140, -170, 22), 90.f, 0.f, 0.f}, {FVector(170, 0, 22), 90.f, 105.f, 0.f}, {FVector(140, 170, 22), 90.f, 0.f, 1.f}};
+    for (const FPose& P : Poses)
+    {
+        AZorvKevin* Kevin = Site.World->SpawnActor<AZorvKevin>(P.At, FRotator(0, P.Yaw, 0));
+        Kevin->Visual->SetWorldLocationAndRotation(P.At - FVector(0, 0, 22), FRotator(0, P.Yaw, 0));
+        FZorvCritterPose Pose;
+        Pose.Speed = P.Speed;
+        Pose.Sit = P.Sit;
+        for (int32 I = 0; I < 7; ++I)
+        {
+            Kevin->Rig.Pose(Pose, FZorvCritterGait::Kevin(), 0.03f);
+        }
+    }
+    // Frankie beside them on the same rig, his stick and his note in front.
+    UPoseableMeshComponent* Frankie = NewObject<UPoseableMeshComponent>(Bin);
+    Frankie->SetSkeletalMesh(Cast<USkeletalMesh>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Art/Critters/SKM_Frankie.SKM_Frankie")));
+    Frankie->RegisterComponent();
+    Frankie->SetWorldLocationAndRotation(FVector(170, 330, 0), FRotator(0, 90, 0));
+    FZorvCritterRig FrankieRig;
+    if (FrankieRig.Bind(Frankie))
+    {
+        FZorvCritterPose Walk;
+        Walk.Speed = 80.f;
+        for (int32 I = 0; I < 5; ++I)
+        {
+            FrankieRig.Pose(Walk, FZorvCritterGait::Frankie(), 0.03f);
+        }
+    }
+    for (const char* Prop : {"SM_Frankie_Stick", "SM_Frankie_Note"})
+    {
+        UStaticMeshComponent* Shown = NewObject<UStaticMeshComponent>(Bin);
+        Shown->SetStaticMesh(ZorvComedy::LoadPropMesh(Prop));
+        Shown->RegisterComponent();
+        Shown->SetWorldLocation(FVector(260, Prop[11] == 'S' ? 300 : 380, 2));
+    }
+    FRenderScene Scene;
+    FGameViewport::SetSiteAtmosphere(Scene);
+    FWorldSceneGatherer::Gather(Site.World, Scene, false);
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{520.f, 0.f, 160.f}, -14.f, 180.f, 60.f);
+    Pictures.Shoot(Scene, "kevin_dumpster.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{170.f, -420.f, 60.f}, -6.f, 90.f, 40.f);
+    Pictures.Shoot(Scene, "kevin_side.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{330.f, 0.f, 50.f}, -6.f, 180.f, 40.f);
+    Pictures.Shoot(Scene, "kevin_face.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{560.f, 340.f, 70.f}, -8.f, 180.f, 40.f);
+    Pictures.Shoot(Scene, "frankie_props.png");
+}
