@@ -144,7 +144,10 @@ bool IsPerAddressLimited(const FString& Address)
 class FNetCallReferences final : public IObjectReferenceMap
 {
 public:
-    FNetCallReferences(const FNetDriver& InDriver, const FNetConnection* InFrom) : Driver(InDriver), From(InFrom) {}
+    FNetCallReferences(const FNetDriver& InDriver, const FNetConnection* InFrom, bool bInReplicatedState = false)
+        : Driver(InDriver), From(InFrom), bReplicatedState(bInReplicatedState)
+    {
+    }
 
     void WriteReference(FArchiveWriter& Ar, const UObject* Object) const override
     {
@@ -158,6 +161,15 @@ public:
         if (!Object)
         {
             Ar.Write<uint8>(RefNone);
+        }
+        else if (NetId != 0 && bReplicatedState)
+        {
+            // Replicated state names the object by net id, and by path for a machine that has
+            // not been sent it yet (its copy may come in a later update).
+            Ar.Write<uint8>(RefNetIdOrPath);
+            WriteVarUInt(Ar, NetId);
+            WriteShortText(Ar, Part);
+            WriteShortText(Ar, FSoftObjectPath(Object).ToString());
         }
         else if (NetId != 0)
         {
@@ -200,6 +212,19 @@ public:
             OutObject = Object ? FindPart(Object, Part) : nullptr;
             return OutObject != nullptr;
         }
+        if (Tag == RefNetIdOrPath && !From)
+        {
+            uint32 NetId = 0;
+            FString Part, Path;
+            if (!ReadVarUInt(Ar, NetId) || !ReadShortText(Ar, Part, NetLimits::MaxIdentifierBytes) ||
+                !ReadShortText(Ar, Path, NetLimits::MaxIdentifierBytes))
+            {
+                return false;
+            }
+            UObject* Object = Driver.FindObject(NetId);
+            OutObject = Object ? FindPart(Object, Part) : FSoftObjectPath(Path).TryLoad();
+            return true;
+        }
         if (Tag == RefAssetPath)
         {
             FString Path;
@@ -225,14 +250,17 @@ private:
         RefNone = 0,
         RefNetId = 1,
         RefAssetPath = 2,
+        RefNetIdOrPath = 3,
     };
     const FNetDriver& Driver;
     const FNetConnection* From;
+    bool bReplicatedState = false;
 };
 } // namespace
 
 FNetDriver::FNetDriver(TUniquePtr<INetTransport> InTransport, UObject* InRoot, FNetDriverSettings InSettings)
-    : Transport(std::move(InTransport)), CallReferences(std::make_unique<FNetCallReferences>(*this, nullptr)), Root(InRoot),
+    : Transport(std::move(InTransport)), CallReferences(std::make_unique<FNetCallReferences>(*this, nullptr)),
+      StateReferences(std::make_unique<FNetCallReferences>(*this, nullptr, true)), Root(InRoot),
       RootKey(InRoot), Settings(std::move(InSettings))
 {
     NetPrivate::SetRouter(RootKey, this);
@@ -1103,8 +1131,8 @@ bool FNetDriver::IsRelevant(const FReplicatedObject& Entry, const FNetConnection
 void FNetDriver::SerializeCurrent(UObject* Object, TArray<UObject*>& OutParts, TArray<TArray<TArray<uint8>>>& OutValues) const
 {
     // A replicated reference to a replicated object travels as its net id, so each machine reads
-    // it as its own copy; by path it could name the wrong one, or cost a search of every object.
-    const FScopedObjectReferenceMap References(CallReferences.get());
+    // it as its own copy (several worlds of one process share path names).
+    const FScopedObjectReferenceMap References(StateReferences.get());
     GatherParts(Object, OutParts);
     OutValues.resize(OutParts.size());
     for (size_t PartIndex = 0; PartIndex < OutParts.size(); ++PartIndex)
@@ -1464,7 +1492,7 @@ bool FNetDriver::ReceiveDestroy(FArchiveReader& Ar)
 
 bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFunction<void()>& BeforeNotify)
 {
-    const FScopedObjectReferenceMap References(CallReferences.get());
+    const FScopedObjectReferenceMap References(StateReferences.get());
     struct FIncoming
     {
         UObject* Part = nullptr;

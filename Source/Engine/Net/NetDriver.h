@@ -252,6 +252,8 @@ private:
     TUniquePtr<INetTransport> Transport;
     /// Writes the object references of calls made here (by net id, or an asset's path).
     TUniquePtr<IObjectReferenceMap> CallReferences;
+    /// The same for replicated state: references to replicated objects also carry their path.
+    TUniquePtr<IObjectReferenceMap> StateReferences;
     TWeakObjectPtr<UObject> Root;
     const UObject* RootKey = nullptr;
     FNetDriverSettings Settings;

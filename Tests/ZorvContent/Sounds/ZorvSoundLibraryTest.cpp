@@ -76,7 +76,9 @@ TEST(ZorvSoundLibraryTest, EverySoundIsAudibleUnclippedAndDeterministic)
             EXPECT_TRUE(SoundFile::WriteWav(FString(DumpDir) + "/" + Name + ".wav", PCM, Error)) << Error;
         }
     }
-    EXPECT_LT(TotalBytes, 5 * 1024 * 1024);
+    // Every cue is kept in memory once made: the whole library (5.1 MB with the machines', the
+    // critters' and the camp's cues) stays within 6 MB.
+    EXPECT_LT(TotalBytes, 6 * 1024 * 1024);
 }
 
 TEST(ZorvSoundLibraryTest, UnknownNamesAreRefused)

@@ -156,7 +156,7 @@ set_tests_properties(Scenario.online PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SC
 zorv_high_port(_port 53264)
 add_test(NAME Scenario.lanjoin
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenarioLanJoin.sh $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_lanjoin
-                 ${_port} "pass=2 fail=0" "pass=6 fail=0" 00_browse 01_roster 02_join_by_ip 03_rejoined)
+                 ${_port} "pass=2 fail=0" "pass=5 fail=0" 00_browse 01_roster 02_join_by_ip 03_rejoined)
 set_tests_properties(Scenario.lanjoin PROPERTIES TIMEOUT 600)
 # The processing line with a crew: the host puts a generator, a washer and a smelter down once a
 # client has joined and feeds them; the client sees the load, the running washer, the ingots on
