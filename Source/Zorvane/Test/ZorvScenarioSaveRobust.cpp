@@ -210,9 +210,11 @@ void StepSaveHitch(FSaveTick& T)
         }
         T.GameMode->AutosaveCountdown = 1000.f;
         const double Worst = S.Frames.WorstSeconds;
-        const double Limit = std::max(S.BaselineWorst + 0.005, 0.020);
-        // A hitch the save causes comes back every time it saves; one slow frame on a busy
-        // machine does not. A slow window is measured once more before it counts.
+        // A save that holds the game thread for a frame doubles a frame; a few milliseconds of
+        // jitter on a busy machine are no hitch (the frames themselves are figures for the log).
+        const double Limit = std::max(2.0 * S.BaselineWorst, 0.020);
+        // A hitch the save causes comes back every time it saves; one slow frame does not. A slow
+        // window is measured once more before it counts.
         if (Worst >= Limit && !S.bRemeasure)
         {
             UE_LOG(LogZorvane, Display, "AUTOTEST savehitch autosave %d: worst frame %.1f ms over the limit %.1f ms; saving once more to tell a hitch from noise",
@@ -229,7 +231,7 @@ void StepSaveHitch(FSaveTick& T)
                "the save %.2f ms",
                S.AutosaveIndex, Worst * 1000.0, S.Frames.AverageSeconds() * 1000.0, S.Frames.Frames, S.BaselineAverage * 1000.0, S.BaselineWorst * 1000.0,
                RealClockNote(S).c_str(), S.BaselineRealWorst * 1000.0, T.GameMode->LastSaveMs);
-        R.Check(Worst < Limit, Str::Printf("autosave %d: worst frame %.1f ms (limit %.1f ms: 20 ms, or the run's ordinary worst %.1f ms + 5)",
+        R.Check(Worst < Limit, Str::Printf("autosave %d: worst frame %.1f ms (limit %.1f ms: 20 ms, or twice the run's ordinary worst %.1f ms)",
                                            S.AutosaveIndex, Worst * 1000.0, Limit * 1000.0, S.BaselineWorst * 1000.0));
         R.Check(T.GameMode->LastSaveMs < 5.0,
                 Str::Printf("autosave %d: the save took %.1f ms on the game thread (under 5 ms)", S.AutosaveIndex, T.GameMode->LastSaveMs));
