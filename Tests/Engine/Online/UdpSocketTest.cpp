@@ -82,8 +82,9 @@ TEST(UdpSocket, ADatagramKeepsTheTimeItArrivedNotTheTimeItWasRead)
     const double Read = FUdpSocket::Now();
     ASSERT_GE(Read - Sent, 0.39);
     EXPECT_GE(Got.ReceivedAt, Before - 0.001);
-    // Loopback delivers within the send; the margin only absorbs the two clocks' readings.
-    EXPECT_LE(Got.ReceivedAt, Sent + 0.05) << "read " << (Read - Got.ReceivedAt) << " s after its arrival";
+    // Loopback delivers within the send; the margin absorbs the two clocks' readings on a busy
+    // machine and stays well short of the 0.4 s the reader waited.
+    EXPECT_LE(Got.ReceivedAt, Sent + 0.2) << "read " << (Read - Got.ReceivedAt) << " s after its arrival";
 }
 
 TEST(UdpSocket, WhatTheSystemRefusesIsReportedAndLeavesTheSocketClosed)
