@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <deque>
+#include <thread>
 
 class AHUD;
 class FInputDeviceState;
@@ -357,6 +358,9 @@ public:
     uint32 PhotoRequestSerial = 0;
     static constexpr int64 PhotoMaxBytes = 2000000;
     static constexpr int32 ThumbMaxWidth = 420;
+    /// Encodes the last captured photo. A thread of its own, not the shared pool: on a busy site
+    /// the pool can hold many seconds of queued ground work, and the tester waits on this picture.
+    std::jthread PhotoEncoder;
     /// Asks the viewport for the next frame; without one the form opens at once, photo-less.
     void RequestPhoto();
     /// The captured frame (RGBA8): only while the note form is opening; encodes on a worker.
@@ -369,6 +373,12 @@ public:
     FIntPoint GetPhotoSize() const;
     /// The form's own per-frame duties: giving up on a photo that never came.
     void TickForms(double Now);
+    /// Whether the opening form stops waiting for its photo, SinceRequest seconds after asking,
+    /// with the renderer still reading a captured frame back or not. A second is the wait; a
+    /// frame already captured and on its way is waited for up to PhotoReadBackWait, as on a slow
+    /// machine the read-back lands a frame or two later and those frames may take over a second.
+    static bool GivesUpOnPhoto(double SinceRequest, bool bReadBackInFlight);
+    static constexpr double PhotoReadBackWait = 5.0;
     /// Starts a note unless one is open: id, time, context snapshot and the log gathering.
     void OpenNoteForm();
     /// Files the open note: false when none is open or its text is blank. The game thread only

@@ -5,7 +5,6 @@
 
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
-#include "Engine/Core/Tasks/Async.h"
 #include "Engine/Image/ImageUtils.h"
 #include "Engine/Image/JpegCodec.h"
 #include "Engine/Render/GameViewport.h"
@@ -911,7 +910,13 @@ void UZorvFieldNotes::OnPhotoCaptured(FImage&& Pixels)
     Record->FrameWidth = Pixels.Width;
     Record->FrameHeight = Pixels.Height;
     NotePhoto = Record;
-    Async(EAsyncExecution::ThreadPool, [Record, Frame = std::move(Pixels)]() { EncodeNotePhoto(*Record, Frame); });
+    // An earlier photo's encoding is long done by the time a new form opens; joining keeps one
+    // encoder thread at a time.
+    if (PhotoEncoder.joinable())
+    {
+        PhotoEncoder.join();
+    }
+    PhotoEncoder = std::jthread([Record, Frame = std::move(Pixels)]() { EncodeNotePhoto(*Record, Frame); });
 }
 
 void UZorvFieldNotes::EncodeNotePhoto(FZorvNotePhoto& Record, const FImage& Source)
@@ -962,9 +967,20 @@ FIntPoint UZorvFieldNotes::GetPhotoSize() const
     return NotePhoto && NotePhoto->bDone.load() ? FIntPoint(NotePhoto->Width, NotePhoto->Height) : FIntPoint(0, 0);
 }
 
+bool UZorvFieldNotes::GivesUpOnPhoto(double SinceRequest, bool bReadBackInFlight)
+{
+    return SinceRequest > (bReadBackInFlight ? PhotoReadBackWait : 1.0);
+}
+
 void UZorvFieldNotes::TickForms(double Now)
 {
-    if (NoteFormState == 1 && Now - PhotoRequestTime > 1.0)
+    if (NoteFormState != 1)
+    {
+        return;
+    }
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    const bool bReadBackInFlight = Viewport && Viewport->GetRenderer().HasPendingCaptureRequest();
+    if (GivesUpOnPhoto(Now - PhotoRequestTime, bReadBackInFlight))
     {
         StopScreenshotCapture();
         NoteFormState = 2;

@@ -63,7 +63,7 @@ bool AZorvAutoTest::StepFieldNote(AZorvCharacter* Character, AZorvPlayerControll
         }
         break;
     case 1:
-        // The photo is encoded on the thread pool against the wall clock: wait for it.
+        // The photo is encoded on a thread of its own against the wall clock: wait for it.
         if (After(1.0f) && (Notes->HasPhoto() || After(30.0f)))
         {
             Check(Notes->NoteText == "The ladder wobbles \xC3\xA9", "typed text lands in the note");

@@ -88,4 +88,17 @@ TEST(ZorvFieldNotesWorld, AWorkerOnASiteIsReadWithTheSiteItsOpenScreensAndWhereI
     EXPECT_FALSE(Reader.ReadPlay(Site.World, nullptr, true).bOnSite);
     EXPECT_FALSE(Reader.ShowFirstNoteLine(nullptr));
 }
+
+TEST(ZorvFieldNotesWorld, TheFirstNoteLineIsDurudasRadioLineOnThisMachine)
+{
+    FZorvTestSite Site;
+    const size_t Before = Site.GS->RadioLog.size();
+    ASSERT_TRUE(FZorvFieldNotesWorld().ShowFirstNoteLine(Site.World));
+    ASSERT_EQ(Site.GS->RadioLog.size(), Before + 1);
+    const auto& Line = Site.GS->RadioLog.back();
+    EXPECT_EQ(Line.Message, "Field note received. It goes in the binder marked READ EVENTUALLY. It's a big binder. Keep them coming.");
+    EXPECT_EQ(Line.Speaker, "DURUDA - SITE DISPATCH");
+    EXPECT_EQ(Line.BeatId, FName("FieldNote"));
+    EXPECT_FALSE(Line.bUnknown);
+}
 } // namespace

@@ -1,6 +1,8 @@
 #include "Zorvane/Notes/ZorvFieldNotes.h"
 
 #include "Engine/Core/Base64.h"
+#include "Engine/Core/ConfigCache.h"
+#include "Engine/Core/ScopedTempDir.h"
 #include "Zorvane/Notes/ZorvNotesTestSupport.h"
 #include "Zorvane/ZorvLog.h"
 
@@ -158,8 +160,13 @@ public:
         }
         return Play;
     }
-    bool ShowFirstNoteLine(UWorld*) const override { return false; }
+    bool ShowFirstNoteLine(UWorld*) const override
+    {
+        Lines += bOnSite ? 1 : 0;
+        return bOnSite;
+    }
     bool bOnSite = true;
+    mutable int32 Lines = 0;
     float Depth = 12.34f;
     FString Name = "Hana";
 };
@@ -181,6 +188,45 @@ TEST_F(FZorvFieldNotesTest, TheContextScrubsTheLoginNameFromThePlayerAndTheSiteH
     EXPECT_EQ(Context["player"]["role"], "solo");
     EXPECT_EQ(Context["site"]["host"], Context["player"]["name"].get<FString>() + " at <ip>");
     EXPECT_EQ(Context["site"]["name"], "Kettle Gap");
+}
+
+// The radio line greets the first note of the player's life, on a site only; the flag is stored
+// so a restart does not greet again.
+TEST_F(ZorvFieldNotesFilingTest, TheFirstNoteOnASiteGetsTheRadioLineOnceAndTheMenuNever)
+{
+    FScopedTempDir Dir;
+    const FString ConfigDir = Dir.Get() + "/Config", DefaultDir = Dir.Get() + "/Default";
+    FConfigCache Config{ConfigDir, DefaultDir};
+    FConfigCache* const PreviousConfig = GConfig;
+    GConfig = &Config;
+    FFakeSite Site;
+    const IZorvFieldNotesWorld* Previous = UZorvFieldNotes::WorldReader();
+    UZorvFieldNotes::SetWorldReader(&Site);
+    const auto FileOne = [&](const char* Text) {
+        Notes->OpenNoteForm();
+        Notes->NoteText = Text;
+        return Notes->FileNote();
+    };
+    Notes->bFiledBefore = false;
+    Site.bOnSite = false;
+    ASSERT_TRUE(FileOne("from the menu"));
+    EXPECT_FALSE(Notes->bFirstNoteMessageShown);
+    EXPECT_FALSE(Notes->bFiledBefore);
+
+    Site.bOnSite = true;
+    ASSERT_TRUE(FileOne("first on site"));
+    EXPECT_EQ(Site.Lines, 1);
+    EXPECT_TRUE(Notes->bFirstNoteMessageShown);
+    EXPECT_TRUE(Notes->bFiledBefore);
+    // Flushed at once: what the next run reads.
+    bool bStored = false;
+    EXPECT_TRUE(FConfigCache(ConfigDir, DefaultDir).GetBool("Zorvane.FieldNotes", "FiledBefore", bStored, GGameUserSettingsIni));
+    EXPECT_TRUE(bStored);
+
+    ASSERT_TRUE(FileOne("second on site"));
+    EXPECT_EQ(Site.Lines, 1);
+    UZorvFieldNotes::SetWorldReader(Previous);
+    GConfig = PreviousConfig;
 }
 
 TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDeepestPoint)

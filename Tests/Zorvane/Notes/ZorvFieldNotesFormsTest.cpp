@@ -368,6 +368,21 @@ TEST(ZorvNotePhotoTest, TheJpegLadderFitsA4kFrameUnderTheCapAndMakesTheThumbnail
     EXPECT_EQ(Broken.Thumb.Width, 0);
 }
 
+TEST(ZorvFieldNotesPhotoWait, ASecondWithNothingComingAndFiveWithAFrameBeingReadBack)
+{
+    struct FCase
+    {
+        double Since;
+        bool bInFlight;
+        bool bGivesUp;
+    };
+    for (const FCase& C : {FCase{0.5, false, false}, FCase{1.0, false, false}, FCase{1.01, false, true},
+                           FCase{1.01, true, false}, FCase{4.9, true, false}, FCase{5.01, true, true}})
+    {
+        EXPECT_EQ(UZorvFieldNotes::GivesUpOnPhoto(C.Since, C.bInFlight), C.bGivesUp) << C.Since << " " << C.bInFlight;
+    }
+}
+
 TEST_F(ZorvFieldNotesFormsTest, AFrameCountsOnlyWhileTheFormIsOpeningAndTheFormGivesUpAfterASecond)
 {
     OpenNote();
