@@ -74,6 +74,8 @@ struct FEnetTransport::FState
         size_t Bytes = 0;
     };
     TMap<FNetPeerId, FBacklog> Backlogs;
+    // Per connected peer: ENet's smoothed round trip (ms), copied out by the service thread.
+    TMap<FNetPeerId, uint32> RoundTrips;
 
     // Service thread only.
     TMap<FNetPeerId, ENetPeer*> Peers;
@@ -256,6 +258,15 @@ struct FEnetTransport::FState
             {
                 Handle(Event);
                 Result = enet_host_service(Host, &Event, 0);
+            }
+            std::lock_guard<std::mutex> Lock(Mutex);
+            RoundTrips.clear();
+            for (const auto& Pair : Peers)
+            {
+                if (Pair.second->state == ENET_PEER_STATE_CONNECTED)
+                {
+                    RoundTrips[Pair.first] = Pair.second->roundTripTime;
+                }
             }
         }
         SendQueued();
@@ -492,4 +503,11 @@ void FEnetTransport::Shutdown()
         ReleaseEnet();
         State->bEnetAcquired = false;
     }
+}
+
+float FEnetTransport::GetRoundTripMs(FNetPeerId Peer) const
+{
+    std::lock_guard<std::mutex> Lock(State->Mutex);
+    const auto Found = State->RoundTrips.find(Peer);
+    return Found == State->RoundTrips.end() ? -1.f : float(Found->second);
 }

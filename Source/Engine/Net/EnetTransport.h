@@ -22,6 +22,7 @@ public:
     void Disconnect(FNetPeerId Peer) override;
     void Poll(TArray<FNetTransportEvent>& OutEvents, size_t MaxEvents = SIZE_MAX) override;
     void Shutdown() override;
+    float GetRoundTripMs(FNetPeerId Peer) const override;
 
 private:
     struct FState; // ENet types stay in the source file

@@ -184,6 +184,8 @@ public:
     void SetMapUrl(const FString& MapUrl) { Settings.MapUrl = MapUrl; }
     const FNetDriverStats& GetStats() const { return Stats; }
     INetTransport& GetTransport() { return *Transport; }
+    /// Client: the round trip to the host in milliseconds; below 0 when not known.
+    float GetServerRoundTripMs() const { return ServerConnection ? Transport->GetRoundTripMs(ServerConnection->Peer) : -1.f; }
 
     // INetCallRouter
     bool RouteCall(UObject* Object, const FNetFunction& Function, const TArray<uint8>& Arguments) override;

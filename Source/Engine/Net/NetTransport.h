@@ -51,4 +51,10 @@ public:
     virtual void Poll(TArray<FNetTransportEvent>& OutEvents, size_t MaxEvents = SIZE_MAX) = 0;
     /// Closes every connection and the port.
     virtual void Shutdown() = 0;
+    /// The smoothed round trip to a connected peer in milliseconds; below 0 when not known.
+    virtual float GetRoundTripMs(FNetPeerId Peer) const
+    {
+        (void)Peer;
+        return -1.f;
+    }
 };

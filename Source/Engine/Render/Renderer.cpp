@@ -53,6 +53,7 @@ public:
         UE_LOG(LogRender, Log, "Screenshot %s skipped: nothing is rendered in this mode.", Path.c_str());
     }
     void RequestHalvedCapture(FFrameCaptureCallback, int32) override {}
+    void RequestFullCapture(FFrameCaptureCallback) override {}
     void RenderToTexture(const FRenderScene&, const UCanvas*, const TSharedPtr<FRenderTexture>&) override {}
     TOptional<FImage> ReadTexturePixels(const TSharedPtr<FRenderTexture>&) override { return {}; }
     TOptional<FImage> ReadLastFrame() override { return {}; }
@@ -174,6 +175,8 @@ public:
     {
         Capture.Request(std::max(MaxWidthAfterHalving, 1), std::move(Callback));
     }
+
+    void RequestFullCapture(FFrameCaptureCallback Callback) override { Capture.Request(0, std::move(Callback)); }
 
     void RenderToTexture(const FRenderScene& InScene, const UCanvas* Canvas, const TSharedPtr<FRenderTexture>& Target) override
     {

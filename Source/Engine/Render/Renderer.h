@@ -87,6 +87,8 @@ public:
     /// gives 960 x 540). The pixels come back without stalling, at the latest 60 frames later.
     /// Several requests before the next frame share one capture.
     virtual void RequestHalvedCapture(FFrameCaptureCallback Callback, int32 MaxWidthAfterHalving = 960) = 0;
+    /// The next finished frame at its full size, read back as a halved capture is.
+    virtual void RequestFullCapture(FFrameCaptureCallback Callback) = 0;
 
     /// Draws a scene (and a canvas over it, when given) into a render target made with
     /// FRenderTexture::CreateRenderTarget, at the target's size (previews, picture-in-picture).

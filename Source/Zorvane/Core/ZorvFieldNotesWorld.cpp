@@ -1,5 +1,9 @@
 #include "Zorvane/Core/ZorvFieldNotesWorld.h"
 
+#include "Engine/Net/NetDriver.h"
+#include "Engine/Net/NetSubsystem.h"
+#include "Engine/Render/GameViewport.h"
+#include "Engine/World/GameInstance.h"
 #include "Engine/World/GameStateBase.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
@@ -106,6 +110,13 @@ FZorvNotesPlay FZorvFieldNotesWorld::ReadPlay(UWorld* World, APlayerController* 
     {
         Play.PingMs = PlayerState->GetPingInMilliseconds();
     }
+    // A client measures its own round trip to the host; its record's ping is the host's to fill.
+    const UGameInstance* Instance = World && Play.bClient ? World->GetGameInstance() : nullptr;
+    const UNetSubsystem* Net = Instance ? Instance->GetSubsystem<UNetSubsystem>() : nullptr;
+    if (const FNetDriver* Driver = Net ? Net->GetDriver() : nullptr; Driver && Driver->GetServerRoundTripMs() >= 0)
+    {
+        Play.PingMs = Driver->GetServerRoundTripMs();
+    }
     if (Game)
     {
         Play.OpenUi = FZorvJson::array();
@@ -137,6 +148,10 @@ FZorvNotesPlay FZorvFieldNotesWorld::ReadPlay(UWorld* World, APlayerController* 
     }
     Play.Video = Video();
     Play.Rhi = "OpenGL";
+    if (FGameViewport* Viewport = FGameViewport::GetActive())
+    {
+        Play.Gpu = Viewport->GetRenderer().GetDescription();
+    }
     if (Game && State)
     {
         Play.Site = {{"name", State->SiteName},

@@ -8,6 +8,7 @@
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Ticker.h"
+#include "Engine/Input/PlatformClipboard.h"
 #include "Engine/Object/Class.h"
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/HUD.h"
@@ -74,7 +75,8 @@ bool LocalBool(const FZorvJson& Local, const char* Key)
 }
 } // namespace
 
-UZorvFieldNotes::UZorvFieldNotes() = default;
+// Control+V pastes from the system clipboard; tests hand in their own.
+UZorvFieldNotes::UZorvFieldNotes() { ClipboardFn = [] { return FPlatformClipboard::Get(); }; }
 UZorvFieldNotes::~UZorvFieldNotes()
 {
     // A game instance freed without its shutdown must not leave the log or the ticker calling

@@ -186,6 +186,8 @@ public:
     TArray<FString> FiledCrashIds;
     bool bShuttingDown = false;
 
+    /// An upload is in flight; a reply code read while this is false is final for its upload.
+    bool IsSending() const { return InFlightRequest != nullptr || !InFlightId.empty(); }
     /// Queues every pending item (name order) and starts sending.
     void RescanPending();
     /// Starts the next upload unless one is in flight.
@@ -273,11 +275,19 @@ public:
     static constexpr int32 NoteMaxChars = 4000;
 
     bool IsAnyFormOpen() const { return NoteFormState != 0 || ModalForm != 0; }
+    /// Frames the shown form (the note form or a slip) was drawn since it opened.
+    int32 FormFrames = 0;
+    /// A form is open and holds the local player's keys (the game sees none of them).
+    bool FormHasKeyboard() const { return IsAnyFormOpen() && bInputHeld; }
     /// F8 or the gamepad's left special button from anywhere: opens the note form; whether the
     /// press was used (false while a form is open, so it never reaches the game twice).
     bool HandleOpenKey(const FZorvFormKey& Event);
     void HandleFormKey(const FZorvFormKey& Event);
     void HandleModalKey(const FZorvFormKey& Event);
+    /// The pad's d-pad or left stick moves the focus among the drawn controls (the slip's "SL_"
+    /// ones on a modal form, all but the text box on the note form); its bottom face button
+    /// presses the focused one, or shows the focus first. True when the key was used.
+    bool HandleFormNavigation(const FZorvFormKey& Event, bool bModal);
     /// One typed character (UTF-8); control characters and Control chords are not text.
     void OnCharTyped(FStringView Char, bool bControl, bool bAlt);
     /// A left press at viewport pixel Pos.
@@ -411,6 +421,8 @@ public:
     TArray<TSharedPtr<FZorvHttpRequest>> HeartbeatRequests;
     TMap<FString, int32> HeartbeatCounts;
     TMap<FString, int32> HeartbeatCodes;
+    /// The session's "start" waits for the tester's name (no play time data without one).
+    bool bStartUnsent = false;
 
     void UpdateHeartbeat(double Now);
     /// Builds and posts one heartbeat; only for a signed-in tester, never retried. Now is the
@@ -444,6 +456,9 @@ public:
     static bool ParseLogTime(FStringView Line, int64& OutTicks);
     static void SplitLogLine(FStringView Line, FString& OutCategory, FString& OutRest);
     static FString PseudonymiseSteamId(FStringView Id);
+    /// The groups (0 the whole match) of every match of the regular expression Pattern (PCRE2,
+    /// caseless, UTF-8) in Text: for checks that read scrubbed text with the scrubber's rules.
+    static TArray<TArray<FString>> FindAllMatches(const char* Pattern, FStringView Text);
     /// The user names, then the computer name: what never leaves the machine. Built once.
     static TArray<FString> GetPrivateWords();
 

@@ -160,10 +160,13 @@ void UZorvFieldNotes::UpdateCrashPrompt(double Now)
         PromptWorld = World;
         PromptWorldStart = Now;
     }
-    // Nobody sits at an offscreen or headless run (tools, CI): no one would answer a prompt.
+    // Nobody sits at an offscreen or headless run (tools, CI) to answer a prompt, and self-tests
+    // go without them, except the field-note tests, which are given a notes address and answer
+    // the prompts as a tester would.
     FGameViewport* Viewport = FGameViewport::GetActive();
     const bool bWindow = Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Window;
-    if (IsSelfTestRun() || !bWindow || ModalForm != 0 || NoteFormState != 0 || !GameInstance || !World)
+    const bool bNotesTest = IsSelfTestRun() && !IsSelfTestWithoutEndpoint() && Viewport;
+    if ((IsSelfTestRun() && !bNotesTest) || (!bWindow && !bNotesTest) || ModalForm != 0 || NoteFormState != 0 || !GameInstance || !World)
     {
         return;
     }
@@ -183,6 +186,7 @@ void UZorvFieldNotes::UpdateCrashPrompt(double Now)
     }
     bCrashPromptAsked = true;
     ModalForm = 2;
+    FormFrames = 0;
     ModalText.clear();
     ModalCaret = 0;
     FocusId.clear();

@@ -139,6 +139,9 @@ void UZorvFieldNotes::DrawForms(AHUD* HUD)
     Ui.SetContentAspect(HudWidth == 1 ? 2.4f : HudWidth == 2 ? 16.0f / 9.0f : 0.0f);
     FormScale = Ui.UIScale;
     FormOffsetX = Ui.ContentOffsetX;
+    // The focus the pad moved; the ring hands it back to the mouse once the mouse moves.
+    Ui.FocusedId = FocusId;
+    Ui.bFocusVisible = bFocusShown;
     if (PointerPos.X >= 0)
     {
         Ui.MouseX = (PointerPos.X - FormOffsetX) / std::max(FormScale, 0.01f);
@@ -147,6 +150,7 @@ void UZorvFieldNotes::DrawForms(AHUD* HUD)
     const bool bForm = ModalForm != 0 || NoteFormState == 2;
     if (bForm)
     {
+        ++FormFrames;
         FormHitBoxes.clear();
     }
     if (ModalForm != 0)
@@ -170,6 +174,8 @@ void UZorvFieldNotes::DrawForms(AHUD* HUD)
     {
         DrawFiledStamp();
     }
+    FocusId = Ui.FocusedId;
+    bFocusShown = Ui.bFocusVisible;
     Ui.EndFrame();
     if (bForm)
     {

@@ -151,6 +151,7 @@ void UZorvFieldNotes::OpenNoteForm()
     CategoryIndex = -1;
     Severity = 0;
     bFullLog = false;
+    FormFrames = 0;
     UGameInstance* GameInstance = GetGameInstance();
     UWorld* World = GetWorld();
     NoteContext = std::make_shared<FZorvJson>(CaptureContext(World, GameInstance ? GameInstance->GetFirstLocalPlayerController(World) : nullptr));
@@ -340,6 +341,11 @@ void UZorvFieldNotes::UpdateHeartbeat(double Now)
     if (bSessionRunning)
     {
         SessionDeepestM = std::max(SessionDeepestM, Depth);
+        // A session that began before the tester signed in is announced once they have.
+        if (bStartUnsent && FZorvTester::HasName())
+        {
+            SendHeartbeat("start", Now);
+        }
         if (Now < NextBeatTime)
         {
             return;
@@ -381,9 +387,23 @@ FZorvJson UZorvFieldNotes::MakeHeartbeat(const FString& Event, double Now) const
 void UZorvFieldNotes::SendHeartbeat(const FString& Event, double Now)
 {
     // Play time data goes out only for a tester who signed in: the sign-in form says what is sent.
+    // A start held back for want of a name goes once the name is there (UpdateHeartbeat).
     if (IsSelfTestWithoutEndpoint() || !FZorvTester::HasName())
     {
+        bStartUnsent = bStartUnsent || Event == "start";
+        if (Event == "end")
+        {
+            bStartUnsent = false;
+        }
         return;
+    }
+    if (Event == "start")
+    {
+        bStartUnsent = false;
+    }
+    else if (Event == "end")
+    {
+        bStartUnsent = false;
     }
     Now = Now < 0 ? FPlatformTime::Seconds() : Now;
     const TSharedPtr<FZorvHttpRequest> Request =

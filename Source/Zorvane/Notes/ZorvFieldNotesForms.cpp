@@ -11,6 +11,7 @@
 #include "Engine/World/GameInstance.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
+#include "Zorvane/UI/ZorvUIContext.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <cmath>
@@ -170,7 +171,53 @@ void UZorvFieldNotes::HandleFormKey(const FZorvFormKey& Event)
         {
             Severity = Severity == Digit ? 0 : Digit;
         }
+        return;
     }
+    HandleFormNavigation(Event, false);
+}
+
+bool UZorvFieldNotes::HandleFormNavigation(const FZorvFormKey& Event, bool bModal)
+{
+    if (!FormUI)
+    {
+        return false;
+    }
+    // A pad has no pointer: the d-pad or the left stick walks the focus over the controls of the
+    // last drawn frame (the text box types, it is not stepped onto), the bottom face button
+    // presses the one in focus.
+    const int32 DX = IsKey(Event, EKeys::Gamepad_DPad_Right) || IsKey(Event, EKeys::Gamepad_LeftStick_Right)  ? 1
+                     : IsKey(Event, EKeys::Gamepad_DPad_Left) || IsKey(Event, EKeys::Gamepad_LeftStick_Left) ? -1
+                                                                                                              : 0;
+    const int32 DY = IsKey(Event, EKeys::Gamepad_DPad_Down) || IsKey(Event, EKeys::Gamepad_LeftStick_Down)  ? 1
+                     : IsKey(Event, EKeys::Gamepad_DPad_Up) || IsKey(Event, EKeys::Gamepad_LeftStick_Up) ? -1
+                                                                                                        : 0;
+    const auto Admits = [bModal](const FZorvFocusEntry& Entry) {
+        return bModal ? Str::StartsWith(Entry.Id, "SL_", ESearchCase::IgnoreCase) : !Str::EqualsIgnoreCase(Entry.Id, "FN_Text");
+    };
+    FZorvUIContext& Ui = *FormUI;
+    Ui.FocusedId = FocusId;
+    Ui.bFocusVisible = bFocusShown;
+    bool bUsed = false;
+    if (DX != 0 || DY != 0)
+    {
+        Ui.MoveFocus(DX, DY, Admits);
+        bUsed = true;
+    }
+    else if (IsKey(Event, EKeys::Gamepad_FaceButton_Bottom))
+    {
+        const bool bOnForm = std::any_of(FormHitBoxes.begin(), FormHitBoxes.end(),
+                                         [this](const FZorvFormHitBox& Box) { return !FocusId.empty() && Str::EqualsIgnoreCase(Box.Id, FocusId); });
+        if (bFocusShown && bOnForm)
+        {
+            HandleFormClick(FString(FocusId));
+            return true;
+        }
+        Ui.MoveFocus(0, 1, Admits);
+        bUsed = true;
+    }
+    FocusId = Ui.FocusedId;
+    bFocusShown = Ui.bFocusVisible;
+    return bUsed;
 }
 
 void UZorvFieldNotes::HandleModalKey(const FZorvFormKey& Event)
@@ -195,7 +242,10 @@ void UZorvFieldNotes::HandleModalKey(const FZorvFormKey& Event)
     {
         return;
     }
-    HandleTextEditKey(Event);
+    if (!HandleTextEditKey(Event))
+    {
+        HandleFormNavigation(Event, true);
+    }
 }
 
 void UZorvFieldNotes::OnCharTyped(FStringView Char, bool bControl, bool bAlt)
@@ -298,6 +348,7 @@ void UZorvFieldNotes::OpenSignIn(int32 Reason)
     }
     SignInReason = uint8(std::clamp(Reason, 0, 2));
     ModalForm = 1;
+    FormFrames = 0;
     ModalText = FZorvTester::Get().Name;
     Str::CutUtf8Chars(ModalText, SignInMaxChars);
     EmptyNameHintUntil = 0;
@@ -886,13 +937,23 @@ void UZorvFieldNotes::RequestPhoto()
     const TWeakObjectPtr<UZorvFieldNotes> Weak(this);
     ++PhotoRequestSerial;
     const uint32 Serial = PhotoRequestSerial;
-    // One halving at most: the ladder below makes the size, not the capture.
-    Viewport->GetRenderer().RequestHalvedCapture([Weak, Serial](FImage&& Pixels) {
+    // The frame as it is, or halved once when it is wider than the ladder's first step: the
+    // ladder below makes the size, not the capture.
+    FFrameCaptureCallback OnFrame = [Weak, Serial](FImage&& Pixels) {
         if (UZorvFieldNotes* Notes = Weak.Get(); Notes && Notes->PhotoRequestSerial == Serial)
         {
             Notes->OnPhotoCaptured(std::move(Pixels));
         }
-    }, 2560);
+    };
+    IRenderer& Renderer = Viewport->GetRenderer();
+    if (Renderer.GetWidth() > GPhotoLadder[0].MaxWidth)
+    {
+        Renderer.RequestHalvedCapture(std::move(OnFrame), GPhotoLadder[0].MaxWidth);
+    }
+    else
+    {
+        Renderer.RequestFullCapture(std::move(OnFrame));
+    }
 }
 
 void UZorvFieldNotes::OnPhotoCaptured(FImage&& Pixels)

@@ -75,6 +75,17 @@ public:
         return Out;
     }
 
+    /// The groups (0 the whole match) of every match, in order.
+    TArray<TArray<FString>> FindAll(FStringView Text) const
+    {
+        TArray<TArray<FString>> All;
+        ReplaceAll(Text, [&All](const TArray<FStringView>& Groups) {
+            All.emplace_back(Groups.begin(), Groups.end());
+            return FString(Groups.empty() ? FStringView() : Groups[0]);
+        });
+        return All;
+    }
+
 private:
     pcre2_code* Code = nullptr;
 };
@@ -464,4 +475,9 @@ void UZorvFieldNotes::StartLogGather()
     LogGather = std::make_shared<FZorvLogGather>();
     FLog::Flush();
     Async(EAsyncExecution::ThreadPool, [Gather = LogGather, Path = FLogFile::GetPath()]() { GatherLog(*Gather, Path); });
+}
+
+TArray<TArray<FString>> UZorvFieldNotes::FindAllMatches(const char* Pattern, FStringView Text)
+{
+    return FPattern(Pattern).FindAll(Text);
 }

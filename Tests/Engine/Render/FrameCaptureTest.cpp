@@ -45,6 +45,24 @@ TEST(FrameCapture, HalvesUntilTheWidthFitsAndDeliversOnALaterFrame)
     }
 }
 
+TEST(FrameCapture, AFullCaptureIsTheFrameAtItsOwnSize)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    const UCanvas Canvas = HalfRedHalfBlue(Renderer->GetWidth(), Renderer->GetHeight());
+    TOptional<FImage> Got;
+    Renderer->RequestFullCapture([&](FImage&& Pixels) { Got = std::move(Pixels); });
+    Renderer->RenderFrame(RenderTest::DarkScene(), &Canvas);
+    for (int32 Frame = 0; Frame < 61 && !Got; ++Frame)
+    {
+        Renderer->RenderFrame(RenderTest::DarkScene(), nullptr);
+    }
+    ASSERT_TRUE(Got) << "delivered within 60 frames";
+    EXPECT_EQ(Got->Width, Renderer->GetWidth());
+    EXPECT_EQ(Got->Height, Renderer->GetHeight());
+    EXPECT_GT(Got->At(Got->Width / 4, Got->Height / 2)[0], 200);
+    EXPECT_GT(Got->At(Got->Width * 3 / 4, Got->Height / 2)[2], 200);
+}
+
 TEST(FrameCapture, RequestsBeforeOneFrameShareItsPicture)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);

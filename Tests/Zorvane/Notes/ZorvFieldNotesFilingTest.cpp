@@ -240,9 +240,13 @@ TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDe
     EXPECT_TRUE(Notes->bSessionRunning);
     EXPECT_TRUE(Notes->HeartbeatCounts.empty());
 
+    // The start held back for want of a name goes once there is one, ahead of the tick.
     FZorvTester::Get().Name = " Hana ";
     Notes->UpdateHeartbeat(Now + Notes->HeartbeatSeconds);
+    EXPECT_EQ(Notes->HeartbeatCounts["start"], 1);
     EXPECT_EQ(Notes->HeartbeatCounts["tick"], 1);
+    Notes->UpdateHeartbeat(Now + Notes->HeartbeatSeconds + 1);
+    EXPECT_EQ(Notes->HeartbeatCounts["start"], 1);
     ASSERT_TRUE(PumpUntil([&] { return Notes->HeartbeatCodes.count("tick") == 1; }));
     EXPECT_EQ(Notes->HeartbeatCodes["tick"], 201);
     Site.Depth = 3;
@@ -251,8 +255,12 @@ TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDe
     EXPECT_EQ(Notes->HeartbeatCounts["end"], 1);
     ASSERT_TRUE(PumpUntil([&] { return Notes->HeartbeatCodes.count("end") == 1; }));
 
-    const TArray<FZorvNotesStub::FRequest> Sent = Stub.Requests();
-    ASSERT_EQ(Sent.size(), 2u);
+    TArray<FZorvNotesStub::FRequest> Sent = Stub.Requests();
+    ASSERT_EQ(Sent.size(), 3u);
+    // The start and the tick leave together; either may arrive first.
+    const auto Start = std::find_if(Sent.begin(), Sent.end(), [](const FZorvNotesStub::FRequest& R) { return FZorvJson::parse(R.Body)["event"] == "start"; });
+    ASSERT_NE(Start, Sent.end());
+    Sent.erase(Start);
     EXPECT_EQ(Sent[0].Path, "/heartbeat");
     EXPECT_EQ(Sent[0].Header("X-Zorv-Key"), "hb-key");
     const FZorvJson Tick = FZorvJson::parse(Sent[0].Body);

@@ -4,6 +4,7 @@
 #include "Engine/Image/JpegCodec.h"
 #include "Engine/Input/InputDeviceState.h"
 #include "Zorvane/Notes/ZorvNotesTestSupport.h"
+#include "Zorvane/UI/ZorvUIContext.h"
 
 namespace
 {
@@ -185,6 +186,38 @@ TEST_F(ZorvFieldNotesFormsTest, LayoutWrapsWordsBreaksLongOnesAndMovesTheCaretBy
     Notes->FirstLine = 0;
     Notes->PlaceCaretAt(132, 200 + 2 * 34 + 5);
     EXPECT_EQ(Notes->NoteCaret, 14);
+}
+
+// A pad walks the focus over the drawn controls; the text box is typed into, never stepped on.
+TEST_F(ZorvFieldNotesFormsTest, ThePadMovesTheFocusOverTheControlsAndPressesTheFocusedOne)
+{
+    OpenNote();
+    Notes->FormUI = std::make_unique<FZorvUIContext>();
+    Notes->FormHitBoxes.clear();
+    const auto Control = [&](const char* Id, float X, float Y, float W, float H) {
+        Notes->FormUI->FocusList.push_back({Id, FBox2D(FVector2D(X, Y), FVector2D(X + W, Y + H))});
+        Notes->AddFormHitBox(Id, X, Y, W, H);
+    };
+    Control("FN_Text", 0, 0, 800, 200);
+    Control("FN_Cat0", 0, 220, 100, 40);
+    Control("FN_Cat1", 110, 220, 100, 40);
+    Control("FN_File", 0, 300, 200, 50);
+    // The first press only shows the focus; nothing is pressed yet.
+    Notes->HandleFormKey(Key(EKeys::Gamepad_FaceButton_Bottom));
+    EXPECT_TRUE(Notes->bFocusShown);
+    EXPECT_EQ(Notes->FocusId, "FN_Cat0");
+    EXPECT_EQ(Notes->CategoryIndex, -1);
+    Notes->HandleFormKey(Key(EKeys::Gamepad_DPad_Right));
+    EXPECT_EQ(Notes->FocusId, "FN_Cat1");
+    Notes->HandleFormKey(Key(EKeys::Gamepad_FaceButton_Bottom));
+    EXPECT_EQ(Notes->CategoryIndex, 1);
+    Notes->HandleFormKey(Key(EKeys::Gamepad_LeftStick_Up));
+    EXPECT_EQ(Notes->FocusId, "FN_Cat1") << "the text box above is not a stop";
+    Notes->HandleFormKey(Key(EKeys::Gamepad_DPad_Down));
+    EXPECT_EQ(Notes->FocusId, "FN_File");
+    // Control held: the pad keys are not navigation.
+    Notes->HandleFormKey(Key(EKeys::Gamepad_DPad_Up, false, true));
+    EXPECT_EQ(Notes->FocusId, "FN_File");
 }
 
 TEST_F(ZorvFieldNotesFormsTest, APressOnAButtonsEdgeMissesItAndClickByIdPressesTheCentre)

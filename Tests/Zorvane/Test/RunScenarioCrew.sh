@@ -5,7 +5,8 @@
 # One client is started for each client result given, with "ZorvMpIndex=" 1, 2, ... and
 # "ZorvMpCrew=" the crew size (host and clients). ZORV_CREW_CLIENTS_AFTER: a line the host's
 # log must show before the clients start (the clients then join a running shift); without it
-# they start once the host's site is listening. ZORV_SCENARIO_ARGS go to every process.
+# they start once the host's site is listening. ZORV_SCENARIO_ARGS go to every process;
+# ZORV_SCENARIO_RES is the frame size of every process (320x180 unless set).
 # Each process waits for the others up to "ZorvHostWait=" (ZORV_CREW_WAIT, 400 s), which also
 # raises its run's time-out past every wait of the scenario. The clients quit by themselves
 # after their result; the host keeps its site open until the last client has gone (a client
@@ -27,7 +28,8 @@ fail() { echo "RunScenarioCrew $HOST_SCENARIO: $*"; exit 1; }
 # Paced at 20 frames a second: the host and its clients keep to the wall clock together. The
 # crew's LAN beacon is on the port after the site's, so crews of other runs on the same machine
 # never see each other's sites.
-COMMON=(-offscreen -resx=320 -resy=180 "-fixedstep=$STEP" -fps=20 "-ZorvHostWait=$WAIT" "-ZorvMpCrew=$CREW" "-ZorvLanPort=$((PORT + 1))")
+RES="${ZORV_SCENARIO_RES:-320x180}"
+COMMON=(-offscreen "-resx=${RES%x*}" "-resy=${RES#*x}" "-fixedstep=$STEP" -fps=20 "-ZorvHostWait=$WAIT" "-ZorvMpCrew=$CREW" "-ZorvLanPort=$((PORT + 1))")
 HOST_LOG="$SAVED/$HOST_SCENARIO.log"
 timeout $((WAIT + 200)) "$GAME" "L_Site?listen?new?seed=42" "-ZorvAutoTest=$HOST_SCENARIO" "${COMMON[@]}" -ZorvMpIndex=0 -NetName=Hana \
     -NetBindAddress=127.0.0.1 "-NetPort=$PORT" "-saved=$SAVED/host" "${EXTRA[@]}" >"$HOST_LOG" 2>&1 &
