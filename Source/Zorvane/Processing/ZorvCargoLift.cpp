@@ -2,6 +2,7 @@
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
@@ -284,7 +285,10 @@ void AZorvCargoLift::Tick(float DeltaSeconds)
             const float NewZ = Gap * Gap < 1e-8f ? Target : float(Here.Z) + std::clamp(Gap, -Step, Step);
             const FVector Next(Here.X, Here.Y, double(NewZ));
             // The floor slab takes the step only when no worker is left in the way.
-            if (ZorvWorkerClearance::ClearWay(GetWorld(), Next, GetActorQuat(), BoxSizeCm * 0.5, Next - Here, this))
+            const UBoxComponent* Box = Body.Get();
+            const FVector Half = (Box ? Box->GetScaledBoxExtent() : BoxSizeCm * 0.5) + FVector(0.0, 0.0, ZorvWorkerClearance::LeadCm);
+            const FVector Centre = (Box ? Box->GetComponentLocation() : Here) + (Next - Here);
+            if (ZorvWorkerClearance::ClearWay(GetWorld(), Centre, GetActorQuat(), Half, Next - Here, this))
             {
                 SetActorLocation(Next);
             }

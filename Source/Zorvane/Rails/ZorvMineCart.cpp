@@ -3,6 +3,7 @@
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
@@ -566,9 +567,13 @@ bool AZorvMineCart::GiveWayToWorkers(const FVector& From)
     {
         return true;
     }
-    const FQuat Facing = GetActorQuat();
-    const FVector Centre = GetActorLocation() + Facing.RotateVector(FVector(0.0, 0.0, 0.5 * BoxSizeCm.Z));
-    return ZorvWorkerClearance::ClearWay(GetWorld(), Centre, Facing, BoxSizeCm * 0.5, Step, this);
+    // The cart's own collision box, a little longer ahead: its body must never reach a worker
+    // the clearance has not dealt with, or his footing would be bulldozed along the track.
+    const UBoxComponent* Box = Body.Get();
+    const FQuat Facing = Box ? Box->GetComponentQuat() : GetActorQuat();
+    const FVector Half = (Box ? Box->GetScaledBoxExtent() : BoxSizeCm * 0.5) + FVector(ZorvWorkerClearance::LeadCm, 0.0, 0.0);
+    const FVector Centre = Box ? Box->GetComponentLocation() : GetActorLocation() + Facing.RotateVector(FVector(0.0, 0.0, 0.5 * BoxSizeCm.Z));
+    return ZorvWorkerClearance::ClearWay(GetWorld(), Centre, Facing, Half, Step, this);
 }
 
 void AZorvMineCart::EndPlay(EEndPlayReason Reason)

@@ -16,6 +16,8 @@ namespace ZorvWorkerClearance
 {
 /// Room left between a shoved worker's capsule and the box, cm.
 inline constexpr double ShoveMarginCm = 4.0;
+/// How far ahead of its body a machine looks for workers, cm.
+inline constexpr double LeadCm = 6.0;
 /// A worker whose feet are no lower than this under the box's top stands on it, cm.
 inline constexpr double RiderToleranceCm = 12.0;
 

@@ -42,10 +42,12 @@ inline AZorvCharacter* Worker(FRailSite& Site, double X, double Y)
     return Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(X, Y, 93.0), FRotator());
 }
 
-/// A wall along +X whose face towards the line lies at Y (its thickness beyond).
-inline void Wall(FRailSite& Site, double Y)
+/// A wall along +X whose face towards the origin lies at Y = At (its thickness beyond), or along
+/// +Y with its face at X = At.
+inline void Wall(FRailSite& Site, double At, bool bAlongY = false)
 {
-    const double Centre = Y + (Y < 0.0 ? -1.0 : 1.0) * AZorvTestGroundSlab::HalfThicknessCm;
-    Site.World->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0.0, Centre, 0.0), FRotator(0.0, 0.0, 90.0));
+    const double Centre = At + (At < 0.0 ? -1.0 : 1.0) * AZorvTestGroundSlab::HalfThicknessCm;
+    const FVector Where = bAlongY ? FVector(Centre, 0.0, 0.0) : FVector(0.0, Centre, 0.0);
+    Site.World->SpawnActor<AZorvTestGroundSlab>(nullptr, Where, bAlongY ? FRotator(90.0, 0.0, 0.0) : FRotator(0.0, 0.0, 90.0));
 }
 } // namespace ZorvLiftTest
