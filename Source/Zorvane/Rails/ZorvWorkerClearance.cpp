@@ -2,6 +2,7 @@
 
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/Physics/Character.h"
+#include "Engine/Physics/CollisionTypes.h"
 #include "Engine/Physics/HitResult.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
@@ -59,11 +60,23 @@ bool ClearWay(UWorld* World, const FVector& Centre, const FQuat& Rotation, const
                 Best = Axis == 0 ? FVector(Side * Need, 0.0, 0.0) : FVector(0.0, Side * Need, 0.0);
             }
         }
+        // The worker's own capsule swept across (a little slimmer, clear of the floor under his
+        // feet and of the machine he already touches) says whether he has room to go.
         const FVector Shove = Rotation.RotateVector(Best);
+        FCollisionQueryParams Params(FName("ZorvWorkerShove"), false, uint64(Worker->GetUniqueID()) + 1);
+        Params.bFindInitialOverlaps = false;
+        if (Mover)
+        {
+            Params.AddIgnoredActor(uint64(Mover->GetUniqueID()) + 1);
+        }
+        const FVector Lift(0.0, 0.0, 6.0);
         FHitResult Hit;
-        Worker->SetActorLocation(At + Shove, true, &Hit);
-        const double Moved = FVector::Dist(Worker->GetActorLocation(), At);
-        bClear = bClear && Moved + 1.0 >= Shove.Size();
+        const bool bStopped = World->SweepSingleByChannel(Hit, At + Lift, At + Lift + Shove, FQuat::Identity, ECC_Pawn,
+                                                          FCollisionShape::MakeCapsule(Radius - 1.0, HalfHeight - 8.0), Params) &&
+                              Hit.bBlockingHit;
+        const double Room = bStopped ? std::max(0.0, double(Hit.Time) * Shove.Size() - 1.0) : Shove.Size();
+        Worker->SetActorLocation(At + Shove.GetSafeNormal() * Room, false, nullptr, ETeleportType::TeleportPhysics);
+        bClear = bClear && !bStopped;
     }
     return bClear;
 }

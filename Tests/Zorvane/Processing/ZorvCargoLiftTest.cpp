@@ -116,8 +116,9 @@ TEST(ZorvCargoLift, ASavedTextWithoutBothStopsLeavesThemAsPlacedAndEReversesAtOn
 
 TEST(ZorvCargoLift, NothingMovesThroughAWorkerTheCageShovesHimAsideOrStops)
 {
-    // In the open the worker under the coming cage is shoved out from under it.
-    for (const bool bWalls : {false})
+    // In the open the worker under the coming cage is shoved out from under it; in a shaft just
+    // wider than the cage he cannot go anywhere and the cage stops above him.
+    for (const bool bWalls : {false, true})
     {
         FRailSite Site;
         if (bWalls)
@@ -148,7 +149,9 @@ TEST(ZorvCargoLift, NothingMovesThroughAWorkerTheCageShovesHimAsideOrStops)
 
 TEST(ZorvMineCartWorker, NothingMovesThroughAWorkerTheCartShovesHimAsideOrStops)
 {
-    for (const bool bWalls : {false})
+    // On open ground the worker on the track is shoved aside; between two walls he has no room
+    // and the cart stops short of him.
+    for (const bool bWalls : {false, true})
     {
         FRailSite Site;
         if (bWalls)
