@@ -102,17 +102,15 @@ TSharedPtr<FRenderMesh> MakeCageFrame()
 {
     FRenderMeshSection S;
     constexpr double C = 116.0;
+    // Only upright members: the metre is stretched over the whole shaft.
     for (const double X : {-C, C})
     {
         for (const double Y : {-C, C})
         {
             AddBox(S, FVector(X, Y, 50), FVector(4, 4, 50), Steel);
+            // The guide rail the cage's shoes run on, facing the cage.
+            AddBox(S, FVector(X - 5 * (X > 0 ? 1 : -1), Y - 5 * (Y > 0 ? 1 : -1), 50), FVector(1.5, 1.5, 50), DarkSteel);
         }
-        AddBox(S, FVector(X, 0, 50), FVector(2, C, 2), DarkSteel);
-    }
-    for (const double Y : {-C, C})
-    {
-        AddBox(S, FVector(0, Y, 50), FVector(C, 2, 2), DarkSteel);
     }
     return Finish(std::move(S));
 }
