@@ -193,11 +193,16 @@ void AZorvCargoLift::OnRep_Source()
     {
         Mesh->SetStaticMesh(Cage);
         Mesh->SetRelativeScale3D(FVector(1.0));
-        FitBodyToMesh();
     }
     else
     {
         AZorvPlaceable::OnRep_Source();
+    }
+    // Only the floor is solid: workers step into the cage and ride on it.
+    if (UBoxComponent* Floor = Body.Get())
+    {
+        Floor->SetRelativeLocation(FVector::ZeroVector);
+        Floor->SetBoxExtent(BoxSizeCm * 0.5);
     }
     BuiltFrameSpanCm = -1.f;
 }

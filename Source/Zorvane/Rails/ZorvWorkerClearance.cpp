@@ -36,7 +36,8 @@ bool ClearWay(UWorld* World, const FVector& Centre, const FQuat& Rotation, const
         {
             continue;
         }
-        if ((Local | LocalTravel) < 0.0 || Local.Z - HalfHeight >= HalfExtent.Z - RiderToleranceCm)
+        // A rider's feet are measured against the top as it was before the step.
+        if ((Local | LocalTravel) < 0.0 || Local.Z + LocalTravel.Z - HalfHeight >= HalfExtent.Z - RiderToleranceCm)
         {
             continue;
         }
