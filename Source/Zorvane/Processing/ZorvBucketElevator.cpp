@@ -16,6 +16,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvUnits.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
+#include "Zorvane/Processing/ZorvLiftSettings.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 
 #include <algorithm>
@@ -473,19 +474,13 @@ FString AZorvBucketElevator::CaptureSettings() const
 void AZorvBucketElevator::ApplySettings(const TMap<FString, FString>& Settings)
 {
     AZorvPoweredPlaceable::ApplySettings(Settings);
-    if (const auto Found = Settings.find("sections"); Found != Settings.end())
+    if (float Sections = 0.f; ZorvLiftSettings::ReadNumber(Settings, "sections", Sections))
     {
-        if (const TOptional<float> N = Str::ToFloat(Found->second); N && std::isfinite(*N))
-        {
-            SetNumSections(int32(*N));
-        }
+        SetNumSections(int32(std::clamp(Sections, 0.f, 1000.f)));
     }
-    if (const auto Found = Settings.find("lifted"); Found != Settings.end())
+    if (float Lifted = 0.f; ZorvLiftSettings::ReadNumber(Settings, "lifted", Lifted))
     {
-        if (const TOptional<float> L = Str::ToFloat(Found->second); L && std::isfinite(*L))
-        {
-            LitresLifted = std::max(0.f, *L);
-        }
+        LitresLifted = std::max(0.f, Lifted);
     }
     if (const auto Found = Settings.find("boot"); Found != Settings.end())
     {

@@ -10,6 +10,7 @@
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Items/ZorvWorker.h"
+#include "Zorvane/Processing/ZorvLiftSettings.h"
 #include "Zorvane/Rails/ZorvLiftRail.h"
 #include "Zorvane/Rails/ZorvMineCart.h"
 #include "Zorvane/Rails/ZorvWorkerClearance.h"
@@ -27,21 +28,6 @@ constexpr const char* MotorSound = "/Game/Zorvane/Audio/AMB_WinchMotor.AMB_Winch
 /// The guide frame's mesh is one metre of frame; it stands this far above the top stop, cm.
 constexpr float FrameHeadroomCm = 260.f;
 
-bool ReadSetting(const TMap<FString, FString>& Settings, const char* Key, float& Out)
-{
-    const auto Found = Settings.find(FString(Key));
-    if (Found == Settings.end())
-    {
-        return false;
-    }
-    const TOptional<float> Value = Str::ToFloat(Found->second);
-    if (!Value || !std::isfinite(*Value))
-    {
-        return false;
-    }
-    Out = *Value;
-    return true;
-}
 } // namespace
 
 AZorvCargoLift::AZorvCargoLift()
@@ -172,13 +158,13 @@ void AZorvCargoLift::ApplySettings(const TMap<FString, FString>& Settings)
     AZorvPlaceable::ApplySettings(Settings);
     float Bottom = 0.f;
     float Top = 0.f;
-    if (!ReadSetting(Settings, "lbot", Bottom) || !ReadSetting(Settings, "ltop", Top))
+    if (!ZorvLiftSettings::ReadNumber(Settings, "lbot", Bottom) || !ZorvLiftSettings::ReadNumber(Settings, "ltop", Top))
     {
         return;
     }
     BottomZ = Bottom;
     TopZ = Top;
-    if (float Up = 0.f; ReadSetting(Settings, "lup", Up))
+    if (float Up = 0.f; ZorvLiftSettings::ReadNumber(Settings, "lup", Up))
     {
         bGoingUp = Up != 0.f;
     }

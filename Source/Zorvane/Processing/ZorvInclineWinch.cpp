@@ -10,6 +10,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Processing/ZorvLiftSettings.h"
 #include "Zorvane/Rails/ZorvLiftRail.h"
 #include "Zorvane/Rails/ZorvMineCart.h"
 #include "Zorvane/Rails/ZorvRail.h"
@@ -31,21 +32,6 @@ const FVector DrumRopePoint(32.0, 0.0, 68.4);
 constexpr float DrumDegreesPerCm = -3.897672f;
 constexpr const char* MotorSound = "/Game/Zorvane/Audio/AMB_WinchMotor.AMB_WinchMotor";
 
-bool ReadFloat(const TMap<FString, FString>& Settings, const char* Key, float& Out)
-{
-    const auto Found = Settings.find(FString(Key));
-    if (Found == Settings.end())
-    {
-        return false;
-    }
-    const TOptional<float> Value = Str::ToFloat(Found->second);
-    if (!Value || !std::isfinite(*Value))
-    {
-        return false;
-    }
-    Out = *Value;
-    return true;
-}
 } // namespace
 
 AZorvInclineWinch::AZorvInclineWinch()
@@ -430,11 +416,11 @@ void AZorvInclineWinch::ApplySettings(const TMap<FString, FString>& Settings)
 {
     AZorvPoweredPlaceable::ApplySettings(Settings);
     float Value = 0.f;
-    if (ReadFloat(Settings, "wstate", Value))
+    if (ZorvLiftSettings::ReadNumber(Settings, "wstate", Value))
     {
-        PendingState = EZorvInclineState(std::clamp(int32(Value), 0, 2));
+        PendingState = EZorvInclineState(int32(std::clamp(Value, 0.f, 2.f)));
     }
-    if (ReadFloat(Settings, "wdist", Value))
+    if (ZorvLiftSettings::ReadNumber(Settings, "wdist", Value))
     {
         PendingDistance = Value;
     }

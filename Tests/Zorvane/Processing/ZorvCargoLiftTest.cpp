@@ -105,6 +105,8 @@ TEST(ZorvCargoLift, ASavedTextWithoutBothStopsLeavesThemAsPlacedAndEReversesAtOn
     EXPECT_EQ(Cage->CaptureSettings(), "lbot=0.0;ltop=800.0;lup=0");
     FRailTestWorker Worker;
     Cage->Interact(&Worker);
+    Cage->Interact(&Worker);
+    EXPECT_TRUE(Cage->bGoingUp) << "a second call at once is refused and changes nothing";
     Site.Step(1.0);
     const double Climbed = Cage->GetActorLocation().Z;
     EXPECT_NEAR(Climbed, 220.0, 5.0);
