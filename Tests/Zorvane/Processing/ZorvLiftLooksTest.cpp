@@ -11,6 +11,8 @@
 #include "Zorvane/Processing/ZorvBucketElevator.h"
 #include "Zorvane/Processing/ZorvCargoLift.h"
 #include "Zorvane/Processing/ZorvInclineWinch.h"
+#include "Zorvane/Rails/ZorvMineCart.h"
+#include "Zorvane/Rails/ZorvRail.h"
 #include "Zorvane/ZorvPictureRenderer.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +103,12 @@ TEST_F(ZorvLiftLooks, PicturesOnRequest)
     Elevator->bPowered = true;
     AZorvCargoLift* Cage = Place<AZorvCargoLift>(Site, "CargoLift", FVector(0, 500, 0));
     Cage->ApplySettings({{"lbot", "0"}, {"ltop", "600"}, {"lup", "0"}});
-    Place<AZorvInclineWinch>(Site, "InclineWinch", FVector(0, -400, 0), 90.f);
+    // A short line running off along -x from the winch, its cart on the rope.
+    AZorvRail* Rail = Site.World->SpawnActor<AZorvRail>(AZorvRail::StaticClass(), FTransform(FVector(-200, -400, 0)));
+    Rail->SetKnotsWorld({FVector(-1000, -400, 0), FVector(-600, -400, 0), FVector(-200, -400, 0)}, {FVector(400, 0, 0), FVector(400, 0, 0), FVector(400, 0, 0)});
+    AZorvMineCart* Cart = Site.World->SpawnActor<AZorvMineCart>(AZorvMineCart::StaticClass(), FTransform(Rail->GetTrackSurfaceAtDistance(200.f)));
+    AZorvInclineWinch* Winch = Place<AZorvInclineWinch>(Site, "InclineWinch", FVector(-60, -400, 0));
+    EXPECT_TRUE(Winch->StartHaul(Cart, EZorvInclineState::Hauling));
     for (int32 Frame = 0; Frame < 40; ++Frame)
     {
         Elevator->bPowered = true;
@@ -113,6 +120,6 @@ TEST_F(ZorvLiftLooks, PicturesOnRequest)
     Pictures.Shoot(Scene, "lifts_all.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-300.f, -120.f, 260.f}, -12.f, 22.f, 60.f);
     Pictures.Shoot(Scene, "lifts_elevator.png");
-    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{240.f, -400.f, 150.f}, -20.f, 180.f, 60.f);
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-300.f, -900.f, 300.f}, -22.f, 70.f, 60.f);
     Pictures.Shoot(Scene, "lifts_winch.png");
 }
