@@ -595,6 +595,53 @@ FSoundPCM RailRoll(int32, uint32 Seed)
     return S.ToPCM(0.6f);
 }
 
+FSoundPCM WinchMotor(int32, uint32 Seed)
+{
+    // A winch drum turning under load: the electric motor's whine over its 100 Hz hum, the
+    // gearbox's teeth meshing at a steady beat, and the rope creaking as it winds on. A loop; the
+    // winch and the cage turn its pitch by their own speed.
+    const float Length = 2.0f;
+    const float Overlap = 0.2f;
+    FZorvSoundSynth S(Length + Overlap, Seed);
+    FZorvBiquad Creak;
+    Creak.SetBandPass(420.0f, 2.5f, FZorvSoundSynth::Rate);
+    S.Add(0.0f, S.Seconds(),
+          [&](float T)
+          {
+              const float Hum = 0.5f * std::sin(UE_TWO_PI * 100.0f * T) + 0.25f * std::sin(UE_TWO_PI * 200.0f * T + 0.7f);
+              const float Whine = 0.18f * std::sin(UE_TWO_PI * 880.0f * T) + 0.08f * std::sin(UE_TWO_PI * 1320.0f * T + 0.3f);
+              const float Teeth = 0.6f + 0.4f * std::sin(UE_TWO_PI * 30.0f * T);
+              const float Strain = 0.5f + 0.5f * std::sin(UE_TWO_PI * 0.5f * T);
+              return 0.5f * Hum + Teeth * Whine + 0.35f * Strain * Creak.Process(S.Noise());
+          });
+    S.MakeLoop(Overlap);
+    return S.ToPCM(0.55f);
+}
+
+FSoundPCM ChainRattle(int32, uint32 Seed)
+{
+    // A bucket chain running round its sprockets: a clatter of links every few hundredths of a
+    // second, each bucket knocking over the head wheel twice a second, and the grit of material
+    // sliding in the casing. A loop.
+    const float Length = 2.0f;
+    const float Overlap = 0.2f;
+    FZorvSoundSynth S(Length + Overlap, Seed);
+    FZorvBiquad Grit;
+    Grit.SetBandPass(1600.0f, 0.9f, FZorvSoundSynth::Rate);
+    S.Add(0.0f, S.Seconds(), [&](float) { return 0.12f * Grit.Process(S.Noise()); });
+    for (float T = 0.02f; T < Length + Overlap - 0.05f; T += 0.045f)
+    {
+        S.AddNoiseBurst(T, 0.02f, 3200.0f + 600.0f * std::sin(37.0f * T), 3.0f, 0.22f, 0.0005f, 0.006f);
+    }
+    for (float T = 0.1f; T < Length + Overlap - 0.2f; T += 0.5f)
+    {
+        S.AddThud(T, 260.0f, 140.0f, 0.5f, 0.05f);
+        S.AddPartial(T, 1450.0f, 0.12f, 18.0f, 0.15f);
+    }
+    S.MakeLoop(Overlap);
+    return S.ToPCM(0.6f);
+}
+
 const TArray<FSoundEntry>& Entries()
 {
     static const TArray<FSoundEntry> Table = {
@@ -639,6 +686,8 @@ const TArray<FSoundEntry>& Entries()
         {"AMB_Forest", 0, &Forest, true},
         {"AMB_MachineHum", 0, &MachineHum, true},
         {"AMB_RailRoll", 0, &RailRoll, true},
+        {"AMB_WinchMotor", 0, &WinchMotor, true},
+        {"AMB_ChainRattle", 0, &ChainRattle, true},
     };
     return Table;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // AZorvLiftRail: the short stub of track a mine cage carries. Carts roll onto it, ride the cage
 // and roll off at the other level. It links with rails like any rail but offers no branch from
-// its side, no prompt and no take-up, and builds no hit boxes. Until the cage arrives a stub has
-// no Lift and no free end. Game thread only.
+// its side, no prompt and no take-up, and builds no hit boxes. Its free ends are where its end
+// lies at each of its cage's stops; a stub without a cage has none. Game thread only.
 
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Zorvane/Rails/ZorvRail.h"
@@ -14,7 +14,7 @@ public:
     AZorvLiftRail();
     static void DeclareProperties(TPropertyBuilder<AZorvLiftRail>& P);
 
-    /// The cage whose stub this is; replicated; set by the cage. Not saved.
+    /// The cage whose stub this is (an IZorvCartCage); replicated; set by the cage. Not saved.
     TWeakObjectPtr<AActor> Lift;
 
     /// Track joins a stub only at its end, at a cage stop; none without a cage.

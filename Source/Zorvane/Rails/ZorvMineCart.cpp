@@ -3,16 +3,20 @@
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Rails/ZorvCartCage.h"
+#include "Zorvane/Rails/ZorvCartWinch.h"
 #include "Zorvane/Rails/ZorvCartYard.h"
 #include "Zorvane/Rails/ZorvLiftRail.h"
 #include "Zorvane/Rails/ZorvRail.h"
 #include "Zorvane/Rails/ZorvRails.h"
 #include "Zorvane/Rails/ZorvTrackJunction.h"
 #include "Zorvane/Rails/ZorvTrackSwitch.h"
+#include "Zorvane/Rails/ZorvWorkerClearance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +30,8 @@ namespace
 constexpr float Gravity = 980.f;
 
 int32 SignOf(float X) { return X > 0.f ? 1 : (X < 0.f ? -1 : 0); }
+
+IZorvCartWinch* RopeOf(const TWeakObjectPtr<AActor>& Winch) { return dynamic_cast<IZorvCartWinch*>(Winch.Get()); }
 } // namespace
 
 AZorvMineCart::AZorvMineCart()
@@ -132,7 +138,12 @@ void AZorvMineCart::ResnapToTrack(int32 Dir)
         SetStatus("Not on a track");
         return;
     }
-    // The rope and the cage let go of a cart that is sent off (their machines hear it there).
+    // The rope and the cage let go of a cart that is sent off.
+    if (IZorvCartWinch* Rope = RopeOf(Winch))
+    {
+        Winch = nullptr;
+        Rope->StopWithReason("the cart was pushed off the rope");
+    }
     Winch = nullptr;
     DetachFromCage();
     bBrake = false;
@@ -249,10 +260,18 @@ void AZorvMineCart::UpdateCageBoarding()
     Speed = 0.f;
     bBrake = true;
     StopReason.clear();
+    if (IZorvCartWinch* Rope = RopeOf(Winch))
+    {
+        Rope->OnCartArrived(this, false);
+    }
     AttachToActor(Stub->Lift.Get(), FAttachmentTransformRules::KeepWorldTransform);
     if (Came > 80.f)
     {
         MulticastBump(Came * 0.5f);
+    }
+    if (IZorvCartCage* Cage = dynamic_cast<IZorvCartCage*>(Stub->Lift.Get()))
+    {
+        Cage->BoardCart(this);
     }
     ForceNetUpdate();
 }
@@ -286,10 +305,22 @@ float AZorvMineCart::NextSpeed(float Dt)
     const float Fill = std::clamp(LoadLitres / std::max(CapacityLitres, 1.f), 0.f, 1.f);
     const float G = -Gravity * Z;
 
-    // The incline winch's rope sets the speed while it holds the cart; until the winch is
-    // on site a rope that holds nothing lets go and the brake goes on.
+    // The incline winch's rope sets the speed while it holds the cart; a rope that holds
+    // another cart, or none, lets go and the brake goes on.
     if (Winch.Get())
     {
+        IZorvCartWinch* Rope = RopeOf(Winch);
+        if (Rope && Rope->IsHauling(this))
+        {
+            if (const int32 E = Rope->GetSegmentDirection(Rail); E != 0)
+            {
+                return Rope->GetLineSpeed() * float(E);
+            }
+            Winch = nullptr;
+            bBrake = true;
+            Rope->StopWithReason("the cart left its line");
+            return 0.f;
+        }
         Winch = nullptr;
         bBrake = true;
     }
@@ -409,6 +440,13 @@ void AZorvMineCart::ReachLineEnd(bool bAtEnd)
     const float Hit = std::fabs(Speed);
     const int32 EndSign = bAtEnd ? 1 : -1;
     Distance = bAtEnd ? Rail->GetLength() : 0.f;
+    if (IZorvCartWinch* Rope = RopeOf(Winch))
+    {
+        Speed = 0.f;
+        Rope->OnCartArrived(this, Rope->GetSegmentDirection(Rail) == EndSign);
+        UnloadAtEnd(EndSign);
+        return;
+    }
     if (!bPowered || bHold)
     {
         if (Hit > 120.f)
@@ -522,6 +560,35 @@ void AZorvMineCart::ResolveCartCollisions(UWorld* World)
     }
 }
 
+bool AZorvMineCart::GiveWayToWorkers(const FVector& From)
+{
+    const FVector Step = GetActorLocation() - From;
+    if (Step.SizeSquared() < 1e-4)
+    {
+        return true;
+    }
+    // The cart's own collision box, a little longer ahead: its body must never reach a worker
+    // the clearance has not dealt with, or his footing would be bulldozed along the track.
+    const UBoxComponent* Box = Body.Get();
+    const FQuat Facing = Box ? Box->GetComponentQuat() : GetActorQuat();
+    const FVector Half = (Box ? Box->GetScaledBoxExtent() : BoxSizeCm * 0.5) + FVector(ZorvWorkerClearance::LeadCm, 0.0, 0.0);
+    const FVector Centre = Box ? Box->GetComponentLocation() : GetActorLocation() + Facing.RotateVector(FVector(0.0, 0.0, 0.5 * BoxSizeCm.Z));
+    return ZorvWorkerClearance::ClearWay(GetWorld(), Centre, Facing, Half, Step, this);
+}
+
+void AZorvMineCart::EndPlay(EEndPlayReason Reason)
+{
+    if (HasAuthority())
+    {
+        if (IZorvCartWinch* Rope = RopeOf(Winch))
+        {
+            Winch = nullptr;
+            Rope->StopWithReason("the cart is gone");
+        }
+    }
+    AZorvPoweredPlaceable::EndPlay(Reason);
+}
+
 // --- Tick ---
 
 void AZorvMineCart::Tick(float DeltaSeconds)
@@ -559,10 +626,21 @@ void AZorvMineCart::TickOnServer(float Dt)
         ResolveCartCollisions(GetWorld());
     }
     const FVector Before = GetActorLocation();
+    const TWeakObjectPtr<AZorvRail> RailBefore = Segment;
+    const float DistanceBefore = Distance;
     MoveAlongTrack(Dt);
     if (Segment.Get())
     {
         UpdateCageBoarding();
+        PlaceOnTrack();
+    }
+    if (!bOnCage && Segment.Get() && !GiveWayToWorkers(Before))
+    {
+        // A worker who cannot step aside holds the cart where it was.
+        Segment = RailBefore.Get() ? RailBefore : Segment;
+        Distance = RailBefore.Get() ? DistanceBefore : Distance;
+        Speed = 0.f;
+        StopReason = "A worker is in the way";
         PlaceOnTrack();
     }
     Velocity = Dt > 0.f ? (GetActorLocation() - Before) / double(Dt) : FVector::ZeroVector;

@@ -6,8 +6,9 @@
 // its line and tips its load into a container there, and knocks into other carts. Powered (a
 // generator in reach) it shuttles by itself from end to end, waiting 4 s at each end, and may
 // throw the switches it runs through. It holds 300 litres of one loose resource. All motion is
-// decided on the server; clients smooth the replicated movement. The incline winch and the mine
-// cage (their own machines) hook onto the fields they read: Winch and bOnCage. Game thread only.
+// decided on the server; clients smooth the replicated movement. An incline winch (IZorvCartWinch)
+// hooks the cart to its rope through Winch and then sets its speed; a mine cage (IZorvCartCage)
+// carries it while bOnCage. A worker in its way is shoved aside, or stops it. Game thread only.
 
 #include "Engine/Core/Math/Rotator.h"
 #include "Engine/Core/Math/Vector.h"
@@ -60,7 +61,7 @@ public:
     int32 CartHitCount = 0;
     /// The rail the cart is on.
     TWeakObjectPtr<AZorvRail> Segment;
-    /// The incline winch whose rope holds the cart (set by the winch).
+    /// The incline winch (an IZorvCartWinch) whose rope holds the cart (set by the winch).
     TWeakObjectPtr<AActor> Winch;
     float Distance = 0.f;
     /// Signed speed along Segment, cm/s (positive towards its end).
@@ -136,6 +137,8 @@ public:
     FText GetBulkDescription() const override;
 
     void BeginPlay() override;
+    /// Server: a winch still holding the cart hears that it is gone.
+    void EndPlay(EEndPlayReason Reason) override;
     void Tick(float DeltaSeconds) override;
     /// Client: a replicated movement becomes the smoothing target (a jump of more than 4 m, or
     /// the first one, is taken at once).
@@ -152,6 +155,9 @@ private:
     /// The speed the motion rules give for this step (winch, cage, free rolling, powered run).
     float NextSpeed(float DeltaSeconds);
     void ReachLineEnd(bool bAtEnd);
+    /// After a step from From: shoves the workers in the cart's new place aside; false when one
+    /// could not be moved clear.
+    bool GiveWayToWorkers(const FVector& From);
     void UpdateStatus();
     void WarnRunaway();
     void DetachFromCage();

@@ -12,6 +12,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Rails/ZorvLiftRail.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSettingsText.h"
@@ -134,12 +135,13 @@ void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
     }
 }
 
-// Every laid line segment with a curve; its settings text carries the knots in its own frame.
+// Every laid line segment with a curve; its settings text carries the knots in its own frame. A
+// cage's stub is the cage's own part: the cage lays it again when it comes back.
 void GatherLines(UWorld* World, UZorvSaveGame& Record)
 {
     for (AZorvSplineSegment* Segment : TActorRange<AZorvSplineSegment>(World))
     {
-        if (Segment->Knots.size() < 2)
+        if (Segment->Knots.size() < 2 || Cast<AZorvLiftRail>(Segment))
         {
             continue;
         }

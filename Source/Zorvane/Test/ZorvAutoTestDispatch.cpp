@@ -97,7 +97,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"core", "tour"}, &ZorvScenarios::Core},
         {{"bot"}, nullptr},
         {{"showcase"}, &ZorvScenarios::Showcase},
-        {{"systems"}, nullptr},
+        {{"systems"}, &ZorvScenarios::Systems},
         {{"industry"}, nullptr},
         {{"vehicle"}, nullptr},
         {{"menu"}, nullptr},

@@ -50,6 +50,8 @@
 //                the track, the cart on it and the cart rolling along it
 //   "railplan"   two lines of track committed through the builder, paid by the metre; saved
 //   "railplancheck" both rails back with their kit, price and joint
+//   "systems"    a shaft dug by the run: the deep scanner half way down, a mine cage on its floor
+//                carrying the worker up to the surface, the rockfall warning of a wide chamber
 //   "charedit"   the look from the menu's employee file worn on site, look texts, six line-ups
 //                of three crewmates, locker unlocks, a save and load of a look, the locker
 // Game thread only.
@@ -92,6 +94,7 @@ void DigDown(FZorvScenarioContext& Context);
 void Backfill(FZorvScenarioContext& Context);
 void Groundwork(FZorvScenarioContext& Context);
 void CharEdit(FZorvScenarioContext& Context);
+void Systems(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios
 
 #include "Engine/Core/Math/MathFwd.h"
