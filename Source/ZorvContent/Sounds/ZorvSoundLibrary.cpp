@@ -3,6 +3,7 @@
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/StringUtil.h"
+#include "ZorvContent/Sounds/ZorvBotSounds.h"
 #include "ZorvContent/Sounds/ZorvComedySounds.h"
 #include "ZorvContent/Sounds/ZorvSoundSynth.h"
 #include "ZorvContent/ZorvContentModule.h"
@@ -639,6 +640,8 @@ const TArray<FSoundEntry>& Entries()
         {"AMB_Forest", 0, &Forest, true},
         {"AMB_MachineHum", 0, &MachineHum, true},
         {"AMB_RailRoll", 0, &RailRoll, true},
+        {"AMB_BotMotor", 0, &ZorvBotSounds::MotorWhine, true},
+        {"AMB_DroneRotors", 0, &ZorvBotSounds::DroneRotors, true},
     };
     return Table;
 }

@@ -102,6 +102,18 @@ void AZorvCollectorBot::BeginPlay()
     }
 }
 
+void AZorvCollectorBot::OnRep_Source()
+{
+    AZorvPlaceable::OnRep_Source();
+    // The kit is carried packed small; set down, the bot unfolds to its working size.
+    if (UStaticMesh* Working = LoadPropMesh("SM_CollectorBotBody"))
+    {
+        Mesh->SetStaticMesh(Working);
+        Mesh->SetRelativeScale3D(FVector(1.0));
+        FitBodyToMesh();
+    }
+}
+
 void AZorvCollectorBot::SetState(EZorvBotState NewState, const FString& Status)
 {
     State = NewState;

@@ -140,6 +140,8 @@ public:
     /// Only while it carries nothing.
     bool CanPickUp(AZorvCharacter* By) const override;
 
+    /// The kit's look, then the bot at work ("SM_CollectorBotBody") when it loads.
+    void OnRep_Source() override;
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
 

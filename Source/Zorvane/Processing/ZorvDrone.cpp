@@ -15,8 +15,8 @@
 
 ZCLASS_IMPL(AZorvDrone)
 
-const FVector AZorvDrone::RotorOffsets[4] = {FVector(38.0, 38.0, 24.0), FVector(38.0, -38.0, 24.0), FVector(-38.0, 38.0, 24.0),
-                                             FVector(-38.0, -38.0, 24.0)};
+const FVector AZorvDrone::RotorOffsets[4] = {FVector(38.0, 38.0, 42.0), FVector(38.0, -38.0, 42.0), FVector(-38.0, 38.0, 42.0),
+                                             FVector(-38.0, -38.0, 42.0)};
 
 namespace
 {
