@@ -1,6 +1,5 @@
-// The bots as they stand once put down: the collector bot at work, the drone and its rotor are
-// built of parts at the size their placement boxes give, standing on their origins; with
-// ZORV_BOT_SHOTS naming a folder, each from three sides and the drone with its rotors on.
+// With ZORV_BOT_SHOTS naming a folder: the collector bot at work and the drone with its rotors
+// on, each from three sides (their sizes are checked with the other processing props).
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/RenderConversions.h"
@@ -15,57 +14,18 @@
 
 namespace
 {
-struct FBotMeshCase
-{
-    const char* Name;
-    FVector Size; ///< width of its bounds along x, y and z, cm, within 20 %
-    bool bStandsOnOrigin;
-};
-const FBotMeshCase BotMeshes[] = {
-    {"SM_CollectorBotBody", {98, 66, 60}, true},
-    {"SM_Drone", {126, 126, 48}, true},
-    {"SM_DroneRotor", {46, 4, 3}, false},
-};
-
-void Bounds(const UStaticMesh* Mesh, FVector& OutMin, FVector& OutSize)
-{
-    FRenderVec3 Min{}, Max{};
-    Mesh->GetRenderMesh()->GetLocalBounds(Min, Max);
-    OutMin = FVector(Min.X, Min.Y, Min.Z);
-    OutSize = FVector(Max.X - Min.X, Max.Y - Min.Y, Max.Z - Min.Z);
-}
-
 class ZorvBotMeshes : public FZorvShippedContentTest
 {
 };
-} // namespace
 
-TEST_F(ZorvBotMeshes, EveryBotIsBuiltAtItsWorkingSize)
+// The widest of the mesh's sides, cm.
+double WidestSide(const UStaticMesh* Mesh)
 {
-    for (const FBotMeshCase& Case : BotMeshes)
-    {
-        SCOPED_TRACE(Case.Name);
-        UStaticMesh* Mesh = AZorvPlaceable::LoadPropMesh(Case.Name);
-        ASSERT_NE(Mesh, nullptr);
-        EXPECT_NE(Mesh, AZorvPlaceable::DefaultCubeMesh());
-        int32 Triangles = 0;
-        for (const FRenderMeshSection& Section : Mesh->GetRenderMesh()->Sections)
-        {
-            Triangles += Section.NumTriangles();
-        }
-        EXPECT_GT(Triangles, 24) << "built of parts, not one box";
-        FVector Min, Size;
-        Bounds(Mesh, Min, Size);
-        for (int32 Axis = 0; Axis < 3; ++Axis)
-        {
-            EXPECT_NEAR(Size[Axis], Case.Size[Axis], 0.2 * Case.Size[Axis] + 0.5) << "axis " << Axis;
-        }
-        if (Case.bStandsOnOrigin)
-        {
-            EXPECT_NEAR(Min.Z, 0.0, 1.0) << "stands on its origin";
-        }
-    }
+    FRenderVec3 Min{}, Max{};
+    Mesh->GetRenderMesh()->GetLocalBounds(Min, Max);
+    return std::max({Max.X - Min.X, Max.Y - Min.Y, Max.Z - Min.Z});
 }
+} // namespace
 
 TEST_F(ZorvBotMeshes, PicturesOnRequest)
 {
@@ -79,9 +39,7 @@ TEST_F(ZorvBotMeshes, PicturesOnRequest)
     {
         const UStaticMesh* Mesh = AZorvPlaceable::LoadPropMesh(Name);
         ASSERT_NE(Mesh, nullptr);
-        FVector Min, Size;
-        Bounds(Mesh, Min, Size);
-        const double Wide = std::max({Size.X, Size.Y, Size.Z});
+        const double Wide = WidestSide(Mesh);
         FRenderScene Scene;
         const double Yaws[3] = {30.0, 150.0, 270.0};
         for (int32 I = 0; I < 3; ++I)

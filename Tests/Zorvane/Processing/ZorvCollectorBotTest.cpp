@@ -3,6 +3,8 @@
 
 #include "ZorvProcessingTestSite.h"
 
+#include "Zorvane/Core/ZorvTestGroundSlab.h"
+
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Core/ZorvGameState.h"
@@ -16,6 +18,22 @@
 #include "Zorvane/Save/ZorvSiteTestSite.h"
 
 #include <gtest/gtest.h>
+
+// A hold that takes any loose material: where the bots of these tests unload.
+class AZorvBotTestHold : public AActor, public IZorvBulkContainer
+{
+    ZCLASS(AZorvBotTestHold, AActor, Zorvane)
+public:
+    AZorvBotTestHold() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
+    float Litres = 0.f;
+    bool CanAcceptBulk(UZorvResourceDef* Resource) const override { return Resource != nullptr; }
+    float AddBulk(UZorvResourceDef*, float InLitres, IZorvWorker*) override
+    {
+        Litres += InLitres;
+        return InLitres;
+    }
+};
+ZCLASS_IMPL(AZorvBotTestHold)
 
 namespace
 {
@@ -73,6 +91,33 @@ TEST(ZorvCollectorBot, APileIsChosenByTheLoadTheFilterTheRadiusAndItsSize)
         const AActor* Found = Bot->FindPile();
         const auto Expected = Piles.find(C.Expected);
         EXPECT_EQ(Found, Expected == Piles.end() ? nullptr : Expected->second);
+    }
+}
+
+TEST(ZorvCollectorBot, ABotDrivesAndADroneFliesAPileIntoTheHold)
+{
+    for (const bool bDrone : {false, true})
+    {
+        SCOPED_TRACE(bDrone ? "drone" : "collector bot");
+        FBotSite S;
+        S.Spawn<AZorvTestGroundSlab>(FVector(0, 0, -AZorvTestGroundSlab::HalfThicknessCm));
+        AZorvCollectorBot* Bot = bDrone ? S.Spawn<AZorvDrone>(FVector::ZeroVector) : S.Spawn<AZorvCollectorBot>(FVector::ZeroVector);
+        S.Pile(S.Clay, 30.f, FVector(500, 200, 10));
+        // A drone never hauls back to within 6 m of home: the hold stands 8 m out.
+        AZorvBotTestHold* Hold = S.Spawn<AZorvBotTestHold>(FVector(-800, 0, 0));
+        double Highest = 0.0;
+        for (int32 Frame = 0; Frame < 40 * 20 && Hold->Litres < 29.9f; ++Frame)
+        {
+            S.Run(0.05f);
+            Highest = std::max(Highest, Bot->GetActorLocation().Z);
+        }
+        EXPECT_NEAR(Hold->Litres, 30.f, 0.1f) << Bot->StatusText;
+        S.Run(0.5f);
+        EXPECT_FLOAT_EQ(Bot->CarryLitres, 0.f);
+        EXPECT_EQ(Bot->CarryResource.Get(), nullptr);
+        EXPECT_EQ(Bot->StatusText, "Idle - no loose material inside work area");
+        // The ground bot keeps to the slab; the drone went up to its cruising height.
+        EXPECT_EQ(Highest > 400.0, bDrone) << Highest;
     }
 }
 
