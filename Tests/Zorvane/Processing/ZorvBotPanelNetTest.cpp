@@ -11,6 +11,7 @@
 #include "Zorvane/Core/ZorvTerrainTestGameMode.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/HUD/ZorvBotPanel.h"
+#include "Zorvane/HUD/ZorvHUD.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Processing/ZorvCollectorBot.h"
@@ -102,13 +103,21 @@ TEST(ZorvBotPanelNet, AJoinedPlayerOpensThePanelAndItsClicksReachTheHost)
     EXPECT_EQ(ZorvHUD::BotPanelTarget(*ClientPC), Copy) << "the worker stands within the panel's 9 m";
     EXPECT_TRUE(ClientPC->WantsMouseCursor());
 
-    // "Bot_RadDown" as the HUD sends it: the host's bot takes it, the client's copy shows it.
-    Own->ServerConfigureBot(Copy, 0);
+    // A click on the panel's "Bot_RadDown" in the client's own HUD: the host's bot takes it,
+    // the client's copy shows it.
+    FActorSpawnParameters HudParams;
+    HudParams.Owner = ClientPC;
+    AZorvHUD* Hud = Cast<AZorvHUD>(ClientWorld->SpawnActor(AZorvHUD::StaticClass(), nullptr, HudParams));
+    ASSERT_NE(Hud, nullptr);
+    Hud->NotifyHitBoxClick(FName("Bot_RadDown"));
     Site->Pump(10, 1.f / 30.f);
     EXPECT_FLOAT_EQ(Bot->RadiusScale, 0.75f);
     EXPECT_FLOAT_EQ(Copy->RadiusScale, 0.75f);
     EXPECT_FLOAT_EQ(Copy->WorkRadiusCm, Bot->WorkRadiusCm);
     EXPECT_EQ(ZorvHUD::BotPanelRadiusText(Copy->WorkRadiusCm), ZorvHUD::BotPanelRadiusText(Bot->WorkRadiusCm));
+    Hud->NotifyHitBoxClick(FName("Bot_Close"));
+    EXPECT_EQ(ClientPC->BotPanelBot.Get(), nullptr) << "CLOSE closes the panel on the client";
+    ClientPC->OpenBotPanel(Copy);
 
     // From beyond the 6.5 m reach the host refuses the call and nothing changes.
     Bot->SetActorLocation(Feet + FVector(900, 0, -80));
