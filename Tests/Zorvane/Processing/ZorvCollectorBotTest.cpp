@@ -7,6 +7,7 @@
 
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -118,6 +119,26 @@ TEST(ZorvCollectorBot, ABotDrivesAndADroneFliesAPileIntoTheHold)
         EXPECT_EQ(Bot->StatusText, "Idle - no loose material inside work area");
         // The ground bot keeps to the slab; the drone went up to its cruising height.
         EXPECT_EQ(Highest > 400.0, bDrone) << Highest;
+    }
+}
+
+TEST(ZorvCollectorBot, AHopperAtTenMetresWinsOverAHoldAtNineAndAHalf)
+{
+    const struct
+    {
+        double HopperCm, HoldCm;
+        bool bHopperWins;
+    } Cases[] = {{1000.0, 950.0, true}, {1000.0, 880.0, false}, {2700.0, 500.0, false}};
+    for (const auto& C : Cases)
+    {
+        FBotSite S;
+        AZorvCollectorBot* Bot = S.Spawn<AZorvCollectorBot>(FVector::ZeroVector);
+        Bot->CarryResource = S.Soil;
+        Bot->CarryLitres = 40.f;
+        AZorvSellHopper* Hopper = S.Spawn<AZorvSellHopper>(FVector(C.HopperCm, 0, 0));
+        AZorvBotTestHold* Hold = S.Spawn<AZorvBotTestHold>(FVector(0, -C.HoldCm, 0));
+        // 0.8 x 100 m² against 90.25 m² and 77.4 m²; a hopper beyond the 26 m reach never counts.
+        EXPECT_EQ(Bot->FindUnloadTarget(), C.bHopperWins ? static_cast<AActor*>(Hopper) : static_cast<AActor*>(Hold)) << C.HopperCm << " " << C.HoldCm;
     }
 }
 
