@@ -28,6 +28,7 @@
 #include "Zorvane/Processing/ZorvDrone.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/ZorvLog.h"
 
@@ -38,32 +39,15 @@ namespace
 const FVector BotCfgPoint(-5000.0, 1200.0, 0.0);
 const FVector DronePoint(-1000.0, -2200.0, 0.0);
 
-// Sets a kit's placeable down on the ground found straight below Point (from UpCm above it to
-// DownCm below it), as a worker's placement would; null without the kit or its class.
-AZorvPlaceable* PlaceKit(FZorvScenarioContext& C, const char* ToolId, const FVector& Point, double UpCm, double DownCm)
+// A kit's placeable set down on the ground straight below Point, from UpCm above it to DownCm
+// below it, as a worker's placement would; "bot" puts it at the origin when the trace misses.
+AZorvPlaceable* PlaceKit(FZorvScenarioContext& C, const char* ToolId, const FVector& Point, double UpCm, double DownCm, bool bOriginWhenMissed = false)
 {
-    UZorvToolDef* Tool = C.Registry ? C.Registry->FindTool(FName(ToolId)) : nullptr;
-    UClass* Class = Tool ? UZorvToolDef::LoadPlaceableClass(Tool->PlaceableClass) : nullptr;
-    if (!Class)
-    {
-        return nullptr;
-    }
-    FHitResult Hit;
-    const FCollisionQueryParams Params(FName("ZorvBotPlace"), false);
-    const FVector At = C.World->LineTraceSingleByChannel(Hit, Point + FVector(0, 0, UpCm), Point - FVector(0, 0, DownCm), ECC_WorldStatic, Params)
-                           ? Hit.ImpactPoint
-                           : Point;
-    const FTransform Where(At);
-    AZorvPlaceable* Placed = Cast<AZorvPlaceable>(
-        C.World->SpawnActorDeferred<AActor>(Class, Where, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn));
-    if (!Placed)
-    {
-        return nullptr;
-    }
-    Placed->SourceTool = Tool;
-    Placed->bJustPlaced = true;
-    Placed->FinishSpawning(Where);
-    return Placed;
+    ZorvAutoTest::FZorvKitGround Ground;
+    Ground.AboveCm = UpCm;
+    Ground.BelowCm = DownCm;
+    Ground.bOriginWhenMissed = bOriginWhenMissed;
+    return ZorvAutoTest::SpawnKit(C.World, C.Registry, FName(ToolId), Point, 0.f, Ground);
 }
 
 template <typename T> T* First(UWorld* World)
@@ -172,8 +156,8 @@ void Bot(FZorvScenarioContext& C)
         }
         Worker.OnPrimaryCompleted();
         const float Piles = PileLitres(C.World, FName());
-        PlaceKit(C, "StorageBin", Here + FVector(-500, -300, 0), 2000.0, 2000.0);
-        AZorvPlaceable* Bot = PlaceKit(C, "CollectorBot", Here + FVector(-300, 250, 0), 2000.0, 2000.0);
+        PlaceKit(C, "StorageBin", Here + FVector(-500, -300, 0), 2000.0, 2000.0, true);
+        AZorvPlaceable* Bot = PlaceKit(C, "CollectorBot", Here + FVector(-300, 250, 0), 2000.0, 2000.0, true);
         Worker.SetActorLocation(Here + FVector(-900, 0, 150), false, nullptr, ETeleportType::TeleportPhysics);
         Runner.Check(Piles > 20.f, Str::Printf("piles to collect: %.0f L", Piles));
         Runner.Check(Cast<AZorvCollectorBot>(Bot) != nullptr, "collector bot placed");
