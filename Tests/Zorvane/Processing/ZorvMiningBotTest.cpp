@@ -6,6 +6,7 @@
 
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Processing/ZorvMiningBot.h"
 #include "Zorvane/Scaffold/ZorvScaffold.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
@@ -109,5 +110,29 @@ TEST(ZorvMiningBot, ItBitesOnceAStepAndLeavesTheGroundABaseJackStandsOn)
         EXPECT_EQ(Bot->GuardedCount, C.Guarded);
         EXPECT_GT(Bot->LitresMined, 0.05f);
         EXPECT_EQ(Bot->StatusText.rfind("Mining ", 0), 0u) << Bot->StatusText;
+    }
+}
+
+TEST(ZorvMiningBot, TheRigsCardsSpeedItsStepsAndStrengthenItsBite)
+{
+    const struct
+    {
+        float Speed, Power;
+        float Interval, BitePower;
+    } Cases[] = {{1.f, 1.f, 0.5f, 55.f}, {2.f, 1.2f, 0.25f, 66.f}, {0.05f, 1.f, 5.f, 55.f}};
+    for (const auto& C : Cases)
+    {
+        SCOPED_TRACE(C.Speed);
+        FZorvTestSite Site;
+        Site.World->BeginPlay();
+        UZorvToolDef* Kit = Site.AddTool("MiningBot", "MiningBot");
+        Site.AddCard("CardMiner", "MiningBot", "Upgrade.Miner", {{"Speed", C.Speed}, {"Power", C.Power}});
+        Site.GS->GrantUnlock("Upgrade.Miner");
+        AZorvMiningBot* Bot = Site.World->SpawnActor<AZorvMiningBot>(nullptr, FVector(0, 0, 5000), FRotator());
+        Bot->SourceTool = Kit;
+        Bot->Tick(0.01f);
+        // A Speed card below 0.1 counts as 0.1.
+        EXPECT_FLOAT_EQ(Bot->Interval, C.Interval);
+        EXPECT_FLOAT_EQ(Bot->Power, C.BitePower);
     }
 }
