@@ -102,6 +102,11 @@ TEST(ZorvBotPanelNet, AJoinedPlayerOpensThePanelAndItsClicksReachTheHost)
     ASSERT_EQ(ClientPC->BotPanelBot.Get(), Copy);
     EXPECT_EQ(ZorvHUD::BotPanelTarget(*ClientPC), Copy) << "the worker stands within the panel's 9 m";
     EXPECT_TRUE(ClientPC->WantsMouseCursor());
+    // What the panel shows there is the host's bot as it replicated.
+    EXPECT_EQ(Copy->StatusText, Bot->StatusText);
+    EXPECT_EQ(Copy->State, Bot->State);
+    EXPECT_EQ(Copy->Level, 1);
+    EXPECT_EQ(ZorvHUD::BotPanelLoadText(Copy->CarryLitres, Copy->CapacityLitres), "0 / 3 CLODS");
 
     // A click on the panel's "Bot_RadDown" in the client's own HUD: the host's bot takes it,
     // the client's copy shows it.
