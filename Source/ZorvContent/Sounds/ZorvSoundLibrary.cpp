@@ -3,6 +3,7 @@
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/StringUtil.h"
+#include "ZorvContent/Sounds/ZorvBotSounds.h"
 #include "ZorvContent/Sounds/ZorvComedySounds.h"
 #include "ZorvContent/Sounds/ZorvSoundSynth.h"
 #include "ZorvContent/ZorvContentModule.h"
@@ -688,6 +689,8 @@ const TArray<FSoundEntry>& Entries()
         {"AMB_RailRoll", 0, &RailRoll, true},
         {"AMB_WinchMotor", 0, &WinchMotor, true},
         {"AMB_ChainRattle", 0, &ChainRattle, true},
+        {"AMB_BotMotor", 0, &ZorvBotSounds::MotorWhine, true},
+        {"AMB_DroneRotors", 0, &ZorvBotSounds::DroneRotors, true},
     };
     return Table;
 }

@@ -8,6 +8,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
+#include "Zorvane/HUD/ZorvBotPanel.h"
 #include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 #include "Zorvane/Comedy/ZorvComedyDirector.h"
 #include "Zorvane/Core/ZorvDepth.h"
@@ -282,6 +283,10 @@ void AZorvHUD::DrawPanels(AZorvCharacter* Pawn, AZorvGameState* GameState, AZorv
     if (bTerminal && Pawn)
     {
         DrawCatalogTerminal(*Pawn, GameState);
+    }
+    if (Controller && Controller->BotPanelBot.IsValid())
+    {
+        ZorvHUD::DrawBotPanel(UIContext, *Controller);
     }
     if (Pawn && (!bPage || bTerminal))
     {

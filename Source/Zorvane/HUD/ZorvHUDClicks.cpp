@@ -6,7 +6,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Input/InputKey.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Automation/ZorvCollectorBot.h"
+#include "Zorvane/Processing/ZorvCollectorBot.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
@@ -98,7 +98,7 @@ void AZorvHUD::NotifyHitBoxClick(FName BoxName)
         }
         if (Has(Id, "Bot_"))
         {
-            AZorvCollectorBot* Bot = Controller->BotPanelBot.Get();
+            AZorvCollectorBot* Bot = Cast<AZorvCollectorBot>(Controller->BotPanelBot.Get());
             AZorvCharacter* Worker = Cast<AZorvCharacter>(Controller->GetPawn());
             if (Is(Id, "Bot_Close") || !Bot || !Worker)
             {

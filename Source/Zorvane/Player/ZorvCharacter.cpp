@@ -21,7 +21,6 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/PlayerState.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
 #include "Zorvane/Items/ZorvBuild.h"
 #include "Zorvane/Items/ZorvBuilder.h"
@@ -66,7 +65,7 @@ ZNET_FUNCTION_VALIDATED(AZorvCharacter, ServerThrow, Server, Reliable, (float Ch
 ZNET_FUNCTION(AZorvCharacter, ServerToss, Server, Reliable, (AZorvCharacter * Target), Target)
 ZNET_FUNCTION_VALIDATED(AZorvCharacter, ServerPryNode, Server, Reliable, (const FVector& Point), Point)
 ZNET_FUNCTION(AZorvCharacter, ServerPurchase, Server, Reliable, (AActor * Terminal, UZorvToolDef* Tool), Terminal, Tool)
-ZNET_FUNCTION_VALIDATED(AZorvCharacter, ServerConfigureBot, Server, Reliable, (AZorvCollectorBot * Bot, uint8 Action), Bot, Action)
+ZNET_FUNCTION_VALIDATED(AZorvCharacter, ServerConfigureBot, Server, Reliable, (AActor * Bot, uint8 Action), Bot, Action)
 ZNET_FUNCTION(AZorvCharacter, ServerSetLamp, Server, Reliable, (bool bOn), bOn)
 ZNET_FUNCTION_VALIDATED(AZorvCharacter, ServerSetSlot, Server, Reliable, (int32 Index), Index)
 ZNET_FUNCTION(AZorvCharacter, ServerSetSprint, Server, Reliable, (bool bOn), bOn)
@@ -77,7 +76,7 @@ ZNET_FUNCTION(AZorvCharacter, ClientDigPopup, Client, Unreliable, (const FString
 ZNET_FUNCTION(AZorvCharacter, ClientShowNote, Client, Reliable, (const FString& Title, const FString& Body), Title, Body)
 ZNET_FUNCTION(AZorvCharacter, ClientStampNote, Client, Reliable, (const FString& InStamp), InStamp)
 ZNET_FUNCTION(AZorvCharacter, ClientOpenTerminal, Client, Reliable, (AActor * Terminal), Terminal)
-ZNET_FUNCTION(AZorvCharacter, ClientOpenBotPanel, Client, Reliable, (AZorvCollectorBot * Bot), Bot)
+ZNET_FUNCTION(AZorvCharacter, ClientOpenBotPanel, Client, Reliable, (AActor * Bot), Bot)
 ZNET_FUNCTION(AZorvCharacter, ClientStagger, Client, Reliable, (const FVector& Push), Push)
 ZNET_FUNCTION(AZorvCharacter, ClientBlackout, Client, Reliable, ())
 // What everyone sees and hears; a lost one is only a missed effect.
@@ -635,7 +634,7 @@ void AZorvCharacter::ClientOpenTerminal_Implementation(AActor* Terminal)
     }
 }
 
-void AZorvCharacter::ClientOpenBotPanel_Implementation(AZorvCollectorBot* Bot)
+void AZorvCharacter::ClientOpenBotPanel_Implementation(AActor* Bot)
 {
     if (AZorvPlayerController* PC = GetController<AZorvPlayerController>())
     {

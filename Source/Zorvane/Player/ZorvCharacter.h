@@ -33,7 +33,6 @@
 #include "Zorvane/Player/ZorvScanHit.h"
 #include "Zorvane/Player/ZorvWorkerLines.h"
 
-class AZorvCollectorBot;
 class UAnimMontage;
 class UAnimSequence;
 class UCapsuleComponent;
@@ -338,9 +337,9 @@ public:
     /// Terminal: the catalogue terminal (anything that is a till).
     void ServerPurchase(AActor* Terminal, UZorvToolDef* Tool);
     void ServerPurchase_Implementation(AActor* Terminal, UZorvToolDef* Tool);
-    void ServerConfigureBot(AZorvCollectorBot* Bot, uint8 Action);
-    void ServerConfigureBot_Implementation(AZorvCollectorBot* Bot, uint8 Action);
-    bool ServerConfigureBot_Validate(AZorvCollectorBot* Bot, uint8 Action);
+    void ServerConfigureBot(AActor* Bot, uint8 Action);
+    void ServerConfigureBot_Implementation(AActor* Bot, uint8 Action);
+    bool ServerConfigureBot_Validate(AActor* Bot, uint8 Action);
     void ServerSetLamp(bool bOn);
     void ServerSetLamp_Implementation(bool bOn);
     void ServerSetSlot(int32 Index);
@@ -365,8 +364,8 @@ public:
     void ClientStampNote_Implementation(const FString& InStamp);
     void ClientOpenTerminal(AActor* Terminal);
     void ClientOpenTerminal_Implementation(AActor* Terminal);
-    void ClientOpenBotPanel(AZorvCollectorBot* Bot);
-    void ClientOpenBotPanel_Implementation(AZorvCollectorBot* Bot);
+    void ClientOpenBotPanel(AActor* Bot);
+    void ClientOpenBotPanel_Implementation(AActor* Bot);
     void ClientStagger(const FVector& Push);
     void ClientStagger_Implementation(const FVector& Push);
     void ClientBlackout();

@@ -12,7 +12,6 @@
 #include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/PlayerState.h"
-#include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Items/ZorvBuilder.h"
 #include "Zorvane/Data/ZorvGeoMaterial.h"

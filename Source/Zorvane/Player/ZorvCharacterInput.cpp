@@ -22,7 +22,6 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
-#include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 
 #include <algorithm>

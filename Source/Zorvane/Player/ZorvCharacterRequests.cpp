@@ -11,7 +11,7 @@
 #include "Engine/Physics/HitResult.h"
 #include "Engine/World/Controller.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Automation/ZorvCollectorBot.h"
+#include "Zorvane/Automation/ZorvBotConfig.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
 #include "Zorvane/ZorvLog.h"
 #include "Zorvane/Data/ZorvToolDef.h"
@@ -167,9 +167,9 @@ bool AZorvCharacter::ServerPryNode_Validate(const FVector& Point)
     return IsPlausibleLocation(Point);
 }
 
-bool AZorvCharacter::ServerConfigureBot_Validate(AZorvCollectorBot*, uint8 Action)
+bool AZorvCharacter::ServerConfigureBot_Validate(AActor*, uint8 Action)
 {
-    return Action <= AZorvCollectorBot::MaxConfigAction;
+    return Action <= IZorvBotConfig::MaxConfigAction;
 }
 
 bool AZorvCharacter::ServerSetSlot_Validate(int32 Index)
@@ -334,10 +334,15 @@ void AZorvCharacter::ServerPurchase_Implementation(AActor* Terminal, UZorvToolDe
     ClientMessage(Result);
 }
 
-void AZorvCharacter::ServerConfigureBot_Implementation(AZorvCollectorBot* Bot, uint8 Action)
+void AZorvCharacter::ServerConfigureBot_Implementation(AActor* Bot, uint8 Action)
 {
-    if (!IsLive(Bot))
+    IZorvBotConfig* Config = dynamic_cast<IZorvBotConfig*>(Bot);
+    if (!IsLive(Bot) || !Config)
     {
+        if (Bot)
+        {
+            RefuseRequest("ServerConfigureBot", "not a bot");
+        }
         return;
     }
     if (FVector::Dist(Bot->GetActorLocation(), GetActorLocation()) > BotReachCm)
@@ -350,7 +355,12 @@ void AZorvCharacter::ServerConfigureBot_Implementation(AZorvCollectorBot* Bot, u
         RefuseRequest("ServerConfigureBot", "no line of sight");
         return;
     }
-    Bot->HandleConfig(Action, this);
+    if (!Config->TakeConfigCall())
+    {
+        RefuseRequest("ServerConfigureBot", "too many actions in a row");
+        return;
+    }
+    Config->HandleConfig(Action, this);
 }
 
 void AZorvCharacter::ServerSetSlot_Implementation(int32 Index)

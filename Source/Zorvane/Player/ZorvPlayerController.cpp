@@ -10,7 +10,6 @@
 #include "Engine/World/World.h"
 #include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/Render/GameViewport.h"
-#include "Zorvane/Automation/ZorvCollectorBot.h"
 #include "Engine/Core/Log.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvRunMode.h"
@@ -699,7 +698,7 @@ void AZorvPlayerController::OpenTerminal(AActor* Terminal)
     SetInputMode(FInputModeGameAndUI());
 }
 
-void AZorvPlayerController::OpenBotPanel(AZorvCollectorBot* Bot)
+void AZorvPlayerController::OpenBotPanel(AActor* Bot)
 {
     BotPanelBot = Bot;
     bShowMouseCursor = Bot != nullptr;

@@ -12,7 +12,6 @@
 #include "Engine/World/PlayerController.h"
 #include "Zorvane/Player/ZorvLookEditor.h"
 
-class AZorvCollectorBot;
 class UZorvToolDef;
 class UZorvTerrainSyncComponent;
 
@@ -115,7 +114,7 @@ public:
     // --- Screens the worker's controls respect ---
     /// The terminal or bot panel on screen (local controller).
     TWeakObjectPtr<AActor> OpenTerminalActor;
-    TWeakObjectPtr<AZorvCollectorBot> BotPanelBot;
+    TWeakObjectPtr<AActor> BotPanelBot;
     bool bPauseMenuOpen = false;
     /// A field-note form holds this machine's input: the cursor shows and screen keys rest.
     bool bFieldNoteOpen = false;
@@ -145,7 +144,7 @@ public:
     /// Asks the host to sell Tool at the open terminal (the pawn's ServerPurchase); nothing
     /// without an open terminal, a worker pawn or a tool.
     void PurchaseFromOpenTerminal(UZorvToolDef* Tool);
-    void OpenBotPanel(AZorvCollectorBot* Bot);
+    void OpenBotPanel(AActor* Bot);
     /// True while a left-button click that began over a shown cursor is still held.
     bool IsUIClickHeld() const;
     /// The mouse cursor shows (an open screen).

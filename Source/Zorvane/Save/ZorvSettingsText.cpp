@@ -109,4 +109,10 @@ FString CollectorBotSettings(float RadiusScale, FStringView FilterResourceId, co
     return Str::Printf("radius=%.3f;filter=%.*s;home=%.1f,%.1f,%.1f", double(RadiusScale), int32(FilterResourceId.size()), FilterResourceId.data(),
                        double(HomeLocation.X), double(HomeLocation.Y), double(HomeLocation.Z));
 }
+
+FString CollectorBotLoadSettings(FStringView CarryResourceId, float CarryLitres, int32 State, int32 Level)
+{
+    return Str::Printf("carry=%.*s;litres=%.3f;state=%d;level=%d", int32(CarryResourceId.size()), CarryResourceId.data(), double(CarryLitres), State,
+                       Level);
+}
 } // namespace ZorvSettingsText

@@ -24,4 +24,7 @@ bool ReadVector3(FStringView Value, FVector& Out);
 FString GeneratorSettings(float FuelKWh);
 /// "radius=%.3f;filter=%s;home=%.1f,%.1f,%.1f" (an empty filter for none).
 FString CollectorBotSettings(float RadiusScale, FStringView FilterResourceId, const FVector& HomeLocation);
+/// "carry=%s;litres=%.3f;state=%d;level=%d": what a collector bot has on board (an empty
+/// carry for none), its state number and its Mk, so a loaded bot comes back loaded.
+FString CollectorBotLoadSettings(FStringView CarryResourceId, float CarryLitres, int32 State, int32 Level);
 } // namespace ZorvSettingsText

@@ -21,6 +21,7 @@
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Processing/ZorvCollectorBot.h"
 #include "Zorvane/Processing/ZorvGenerator.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -130,6 +131,15 @@ void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
         if (const AZorvGenerator* Generator = Cast<AZorvGenerator>(Placeable))
         {
             Saved.Settings = ZorvSettingsText::Join(Saved.Settings, ZorvSettingsText::GeneratorSettings(Generator->FuelKWh));
+        }
+        // A collector bot or drone: its panel settings and home, and what it has on board.
+        if (const AZorvCollectorBot* Bot = Cast<AZorvCollectorBot>(Placeable))
+        {
+            const FString Filter = Bot->FilterResource ? Bot->FilterResource->ResourceId.ToString() : FString();
+            const FString Carry = Bot->CarryResource && Bot->CarryLitres > 0.f ? Bot->CarryResource->ResourceId.ToString() : FString();
+            Saved.Settings = ZorvSettingsText::Join(Saved.Settings, ZorvSettingsText::CollectorBotSettings(Bot->RadiusScale, Filter, Bot->HomeLocation));
+            Saved.Settings = ZorvSettingsText::Join(
+                Saved.Settings, ZorvSettingsText::CollectorBotLoadSettings(Carry, Carry.empty() ? 0.f : Bot->CarryLitres, int32(Bot->State), Bot->Level));
         }
         Record.Placeables.push_back(std::move(Saved));
     }

@@ -23,6 +23,7 @@
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Processing/ZorvCollectorBot.h"
 #include "Zorvane/Processing/ZorvGenerator.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -45,6 +46,30 @@ UClass* ResolveSavedClass(const FZorvSavedPlaceable& Saved, const UClass* Base, 
         return nullptr;
     }
     return Class;
+}
+
+// A bot's settings, home and load; anything missing or not a number keeps what the bot has.
+void RestoreBot(AZorvCollectorBot& Bot, UZorvContentRegistry& Registry, const TMap<FString, FString>& Settings)
+{
+    FZorvBotSaved Saved;
+    Saved.RadiusScale = ZorvSettingsText::ReadNumber(Settings, "radius").value_or(Bot.RadiusScale);
+    const auto Text = [&Settings](const char* Key) {
+        const auto Found = Settings.find(FString(Key));
+        return Found == Settings.end() ? FString() : Found->second;
+    };
+    const FString Filter = Text("filter");
+    Saved.Filter = Filter.empty() ? nullptr : Registry.FindResource(FName(Filter));
+    Saved.bHasHome = ZorvSettingsText::ReadVector3(Text("home"), Saved.Home);
+    const FString Carry = Text("carry");
+    Saved.Carry = Carry.empty() ? nullptr : Registry.FindResource(FName(Carry));
+    Saved.CarryLitres = ZorvSettingsText::ReadNumber(Settings, "litres").value_or(0.f);
+    Saved.State = int32(ZorvSettingsText::ReadNumber(Settings, "state").value_or(0.f));
+    Saved.Level = int32(ZorvSettingsText::ReadNumber(Settings, "level").value_or(float(Bot.Level)));
+    if (!Carry.empty() && !Saved.Carry)
+    {
+        UE_LOG(LogZorvane, Warning, "LoadWorld: a bot's load of '%s' is not in the content; it comes back empty.", Str::StripControlChars(Carry).c_str());
+    }
+    Bot.RestoreSaved(Saved);
 }
 
 void RestorePlaceables(UWorld* World, UZorvContentRegistry& Registry, const UZorvSaveGame& R)
@@ -84,6 +109,10 @@ void RestorePlaceables(UWorld* World, UZorvContentRegistry& Registry, const UZor
         {
             const TOptional<float> Fuel = ZorvSettingsText::ReadNumber(Settings, "fuel");
             Generator->FuelKWh = Fuel ? std::clamp(*Fuel, 0.f, Generator->MaxFuelKWh) : 0.f;
+        }
+        if (AZorvCollectorBot* Bot = Cast<AZorvCollectorBot>(Placeable))
+        {
+            RestoreBot(*Bot, Registry, Settings);
         }
     }
 }

@@ -95,7 +95,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
     // A null body: the systems it plays with are not built yet.
     static const TArray<FZorvScenarioEntry> Table = {
         {{"core", "tour"}, &ZorvScenarios::Core},
-        {{"bot"}, nullptr},
+        {{"bot"}, &ZorvScenarios::Bot},
         {{"showcase"}, &ZorvScenarios::Showcase},
         {{"systems"}, &ZorvScenarios::Systems},
         {{"industry"}, nullptr},
@@ -119,8 +119,8 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"railslope", "railslopecheck"}, nullptr},
         {{"railplan", "railplancheck"}, &ZorvScenarios::RailPlan},
         {{"railmphost", "railmpclient"}, &ZorvScenarios::RailPair},
-        {{"botcfg"}, nullptr},
-        {{"drone"}, nullptr},
+        {{"botcfg"}, &ZorvScenarios::BotCfg},
+        {{"drone"}, &ZorvScenarios::Drone},
         {{"machines"}, nullptr},
         {{"digdown"}, &ZorvScenarios::DigDown},
         {{"lookbook"}, &ZorvScenarios::Lookbook},
@@ -148,7 +148,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"loadcheck"}, &ZorvScenarios::LoadCheck},
         {{"tnt"}, &ZorvScenarios::Tnt},
         {{"slapstick"}, nullptr},
-        {{"ui"}, nullptr},
+        {{"ui"}, &ZorvScenarios::Ui},
         {{"charedit"}, &ZorvScenarios::CharEdit},
         {{"shiftmphost", "shiftmpclient"}, nullptr},
         {{"mphost", "mpclient"}, nullptr},

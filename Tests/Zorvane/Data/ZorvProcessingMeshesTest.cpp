@@ -27,7 +27,9 @@ const FPropCase Props[] = {{"SM_Ingot", {18, 8, 5}},          {"SM_GlassBlock", 
                            {"SM_Crusher_Flywheel", {92, 14, 92}}, {"SM_Smelter_Mouth", {3, 36, 30}}, {"SM_GlassKiln_Window", {3, 28, 28}},
                            // The machines themselves, about their placement boxes (the chute and the hopper stand out).
                            {"SM_OreWasher", {160, 120, 150}}, {"SM_Crusher", {190, 150, 160}}, {"SM_Smelter", {200, 150, 170}},
-                           {"SM_GlassKiln", {190, 140, 170}}};
+                           {"SM_GlassKiln", {190, 140, 170}},
+                           // The bots at work and the drone's rotor.
+                           {"SM_CollectorBotBody", {98, 66, 60}}, {"SM_Drone", {126, 126, 48}}, {"SM_DroneRotor", {46, 4, 3}}};
 
 FVector SizeOf(const UStaticMesh* Mesh)
 {

@@ -7,7 +7,7 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/SpotLightComponent.h"
 #include "Engine/World/Controller.h"
-#include "Zorvane/Automation/ZorvCollectorBot.h"
+#include "Zorvane/Processing/ZorvCollectorBot.h"
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
