@@ -27,6 +27,7 @@
 #include "Zorvane/Items/ZorvOpBytes.h"
 #include "Zorvane/Items/ZorvSiteFinds.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
+#include "Zorvane/Physics/ZorvBreakable.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
@@ -389,6 +390,14 @@ void AZorvCharacter::UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& H
         if (FVector::Dist(Hit.ImpactPoint, GetServerCameraLocation()) <= MaxToolReachCm + 1.0)
         {
             ShovelPile(*Tool, Hit.GetActor(), Hit);
+        }
+        return;
+    }
+    if (AZorvBreakable* Breakable = dynamic_cast<AZorvBreakable*>(Hit.GetActor()); Breakable && Tool && HasAuthority())
+    {
+        if (FVector::Dist(Hit.ImpactPoint, GetServerCameraLocation()) <= MaxToolReachCm + 1.0)
+        {
+            Breakable->TakeToolHit(Hit.ImpactPoint, this, Tool);
         }
         return;
     }

@@ -1,0 +1,118 @@
+// The cloth cape's particle model: its rest shape, its 392 links and the leash and cone that
+// hold every particle to its column's pinned one, step after step.
+
+#include "Engine/Object/ObjectTable.h"
+#include "Zorvane/Physics/ZorvClothCape.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/// A cape 60 cm wide and 60 tall hanging 20 cm behind the shoulders (+Y).
+const FBox CapeBounds(FVector(-30, -5, -60), FVector(30, 20, 0));
+
+UZorvClothCape* MakeCape(const FBox& Bounds = CapeBounds)
+{
+    UZorvClothCape* Cape = NewObject<UZorvClothCape>();
+    Cape->BuildRestShape(Bounds, FTransform::Identity);
+    return Cape;
+}
+
+/// Every free particle within its leash and within 65 degrees of its rest direction.
+void ExpectLeashAndCone(const UZorvClothCape& Cape, const FTransform& Anchor, const char* When)
+{
+    for (int32 J = UZorvClothCape::Columns; J < UZorvClothCape::NumParticles; ++J)
+    {
+        const int32 Top = J % UZorvClothCape::Columns;
+        const FVector Off = Cape.Positions[size_t(J)] - Cape.Positions[size_t(Top)];
+        ASSERT_TRUE(std::isfinite(Off.X) && std::isfinite(Off.Y) && std::isfinite(Off.Z)) << When << " particle " << J;
+        EXPECT_LE(Off.Size(), Cape.LeashLengths[size_t(J)] + 1e-3) << When << " particle " << J;
+        const FVector Dir = Anchor.GetRotation().RotateVector((Cape.RestLocal[size_t(J)] - Cape.RestLocal[size_t(Top)]).GetSafeNormal());
+        EXPECT_GE(Dir | Off.GetSafeNormal(), UZorvClothCape::ConeCos - 1e-4) << When << " particle " << J;
+    }
+}
+} // namespace
+
+TEST(ZorvClothCape, TheRestShapeHangsOnTheDeeperSideWithItsLinks)
+{
+    UZorvClothCape* Cape = MakeCape();
+    EXPECT_EQ(Cape->Links.size(), 392u);
+    // Link kinds in creation order: particle 0 makes horizontal, vertical, two shears, a
+    // horizontal bend and a vertical bend.
+    const std::pair<int32, float> First[] = {{1, 1.f}, {8, 1.f}, {9, 0.5f}, {8, 0.5f}, {2, 0.2f}, {16, 0.35f}};
+    for (size_t I = 0; I < 6; ++I)
+    {
+        EXPECT_EQ(Cape->Links[I].B, First[I].first) << I;
+        EXPECT_FLOAT_EQ(Cape->Links[I].Stiffness, First[I].second) << I;
+    }
+    // Hem corner (column 0, row 9): x = -W = -30, y = +(0.54 x 20 + 2) = 12.8, z = -60 + 2.
+    const FVector Hem = Cape->RestPoint(0, 9);
+    EXPECT_NEAR(Hem.X, -30.0, 1e-9);
+    EXPECT_NEAR(Hem.Y, 12.8, 1e-9);
+    EXPECT_NEAR(Hem.Z, -58.0, 1e-9);
+    // The top row's leash is half a centimetre; a free particle's is 1.06 x its rest distance + 0.5.
+    EXPECT_FLOAT_EQ(Cape->LeashLengths[3], 0.5f);
+    EXPECT_NEAR(Cape->LeashLengths[72], FVector::Dist(Cape->RestLocal[72], Cape->RestLocal[0]) * 1.06 + 0.5, 1e-4);
+
+    // Wider on -Y hangs towards -Y; a flat mesh still gets 10 cm of depth: the hem corner sits
+    // at -(0.54 x 10 + 2) = -7.4.
+    UZorvClothCape* Flat = MakeCape(FBox(FVector(-30, -4, -60), FVector(30, 1, 0)));
+    EXPECT_NEAR(Flat->RestPoint(0, 9).Y, -7.4, 1e-9);
+}
+
+TEST(ZorvClothCape, LeashAndConeHoldUnderTwelveStepsOfAWildAnchor)
+{
+    UZorvClothCape* Cape = MakeCape();
+    FTransform Start = FTransform::Identity;
+    Cape->ResetToRest(Start);
+    EXPECT_EQ(Cape->RestartCount, 1);
+    // The shoulders sprint sideways 40 cm and turn 60 degrees within the twelve steps.
+    const FTransform End(FQuat(FVector(0, 0, 1), 1.0472), FVector(40, 0, 10));
+    for (int32 M = 1; M <= 12; ++M)
+    {
+        const float Alpha = float(M) / 12.f;
+        Cape->StepCloth(UZorvClothCape::StepSeconds, Start, End, Alpha);
+        ExpectLeashAndCone(*Cape, UZorvClothCape::Blend(Start, End, Alpha), "wild anchor");
+    }
+    // The pinned row sits exactly on the shoulders.
+    EXPECT_NEAR(FVector::Dist(Cape->Positions[0], End.TransformPosition(Cape->RestLocal[0])), 0.0, 1e-6);
+}
+
+TEST(ZorvClothCape, AParticleStraightBehindItsRestDirectionGoesBackOnTheConeWithoutNaN)
+{
+    // The fallback: off exactly against the rest direction has no "across" part of its own.
+    const FVector Dir(0, 0, -1);
+    const FVector Side = UZorvClothCape::ConeSide(FVector(0, 0, 7), Dir);
+    EXPECT_NEAR(Side.Size(), 1.0, 1e-9);
+    EXPECT_NEAR(Side | Dir, 0.0, 1e-9);
+    const FVector Ordinary = UZorvClothCape::ConeSide(FVector(3, 0, 4), Dir);
+    EXPECT_NEAR(Ordinary.X, 1.0, 1e-9);
+
+    UZorvClothCape* Cape = MakeCape();
+    Cape->ResetToRest(FTransform::Identity);
+    // Particle 36 (row 4) thrown straight up above its pinned particle 4, at its rest distance.
+    const FVector Rest = Cape->RestLocal[36] - Cape->RestLocal[4];
+    Cape->Positions[36] = Cape->Positions[4] - Rest;
+    Cape->PrevPositions[36] = Cape->Positions[36];
+    Cape->StepCloth(UZorvClothCape::StepSeconds, FTransform::Identity, FTransform::Identity, 1.f);
+    ExpectLeashAndCone(*Cape, FTransform::Identity, "after the throw");
+}
+
+TEST(ZorvClothCape, TheFloorAndTheBodyPushParticlesOut)
+{
+    UZorvClothCape* Cape = MakeCape();
+    Cape->ResetToRest(FTransform::Identity);
+    // A particle exactly at a sphere centre goes straight up by the radius + 1.5.
+    const FVector Centre = Cape->Positions[40];
+    Cape->CollideCloth({Centre}, {10.f}, -1e30);
+    EXPECT_NEAR(Cape->Positions[40].Z, Centre.Z + 11.5, 1e-6);
+    // Below the floor: up to it, half the horizontal speed lost.
+    Cape->Positions[50] = FVector(10, 0, -100);
+    Cape->PrevPositions[50] = FVector(0, 0, -90);
+    Cape->CollideCloth({}, {}, -80.0);
+    EXPECT_NEAR(Cape->Positions[50].Z, -80.0, 1e-9);
+    EXPECT_NEAR(Cape->PrevPositions[50].X, 5.0, 1e-9);
+    EXPECT_NEAR(Cape->PrevPositions[50].Z, -90.0, 1e-9);
+}
