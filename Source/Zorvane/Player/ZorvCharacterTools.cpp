@@ -205,6 +205,16 @@ void AZorvCharacter::ServerPrimary_Implementation(const FVector& InViewStart, co
     {
         return;
     }
+    if (AZorvBreakable* Breakable = dynamic_cast<AZorvBreakable*>(Hit.GetActor()); Breakable && Tool && IsDigClass(Class))
+    {
+        IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+        const UZorvToolDef* Upgraded = Site ? Site->GetUpgradedToolDef(Tool) : Tool;
+        if (Breakable->TakeToolHit(Hit.ImpactPoint, this, Upgraded ? Upgraded : Tool))
+        {
+            MulticastSwing();
+            return;
+        }
+    }
     if (Class == EZorvToolClass::Container)
     {
         if (UseBucket(*Item, Hit, false))
@@ -390,14 +400,6 @@ void AZorvCharacter::UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& H
         if (FVector::Dist(Hit.ImpactPoint, GetServerCameraLocation()) <= MaxToolReachCm + 1.0)
         {
             ShovelPile(*Tool, Hit.GetActor(), Hit);
-        }
-        return;
-    }
-    if (AZorvBreakable* Breakable = dynamic_cast<AZorvBreakable*>(Hit.GetActor()); Breakable && Tool && HasAuthority())
-    {
-        if (FVector::Dist(Hit.ImpactPoint, GetServerCameraLocation()) <= MaxToolReachCm + 1.0)
-        {
-            Breakable->TakeToolHit(Hit.ImpactPoint, this, Tool);
         }
         return;
     }

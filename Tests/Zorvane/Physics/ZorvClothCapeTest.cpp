@@ -116,3 +116,77 @@ TEST(ZorvClothCape, TheFloorAndTheBodyPushParticlesOut)
     EXPECT_NEAR(Cape->PrevPositions[50].X, 5.0, 1e-9);
     EXPECT_NEAR(Cape->PrevPositions[50].Z, -90.0, 1e-9);
 }
+
+#include "Engine/Core/ConsoleManager.h"
+#include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/SkeletalMesh.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvTestSite.h"
+
+namespace
+{
+/// A worker body with the mole cape on it, in a standalone world.
+struct FCapeSite
+{
+    FZorvTestSite Site{NM_Standalone};
+    AActor* Wearer = nullptr;
+    USkeletalMeshComponent* Body = nullptr;
+    UStaticMeshComponent* Piece = nullptr;
+    UZorvClothCape* Cape = nullptr;
+
+    FCapeSite()
+    {
+        Wearer = Site.World->SpawnActor<AActor>(nullptr, FVector(0, 0, 100), FRotator());
+        Body = NewObject<USkeletalMeshComponent>(Wearer);
+        Wearer->SetRootComponent(Body);
+        Body->SetSkeletalMesh(Cast<USkeletalMesh>(FSoftObjectPath("/Game/Zorvane/Art/Character/SKM_Worker.SKM_Worker").TryLoad()));
+        Body->RegisterComponent();
+        Piece = NewObject<UStaticMeshComponent>(Wearer);
+        Piece->SetStaticMesh(Cast<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Looks/SM_Look_Cape_Mole.SM_Look_Cape_Mole").TryLoad()));
+        Piece->SetupAttachment(Body);
+        Piece->RegisterComponent();
+        Site.World->BeginPlay();
+        Cape = UZorvClothCape::AttachToBody(Piece, Body);
+    }
+};
+} // namespace
+
+TEST(ZorvClothCape, OnAWorkerItShowsStepsAtNinetyAndRestartsOnATeleport)
+{
+    FCapeSite S;
+    ASSERT_NE(S.Piece->GetStaticMesh(), nullptr);
+    ASSERT_TRUE(UZorvClothCape::IsCapeMesh(S.Piece));
+    ASSERT_NE(S.Cape, nullptr);
+    EXPECT_EQ(UZorvClothCape::AttachToBody(S.Piece, S.Body), S.Cape) << "one cape per piece";
+    S.Cape->TickCloth(1.f / 60.f);
+    ASSERT_TRUE(S.Cape->bBuilt);
+    EXPECT_TRUE(S.Cape->bClothOn);
+    EXPECT_TRUE(S.Piece->bHiddenInGame) << "the rigid piece steps aside";
+    EXPECT_EQ(S.Cape->Links.size(), 392u);
+    EXPECT_GE(S.Cape->BodySpheres.size(), 9u);
+    EXPECT_EQ(S.Cape->GetNumSections(), 2);
+    const int32 Restarts = S.Cape->RestartCount;
+    // A 0.005 s frame takes no step and banks the time; a 0.5 s frame takes the twelve-step cap.
+    S.Cape->TickCloth(0.005f);
+    EXPECT_EQ(S.Cape->LastSteps, 0);
+    S.Cape->TickCloth(0.5f);
+    EXPECT_EQ(S.Cape->LastSteps, 12);
+    EXPECT_NEAR(S.Cape->TimeBank, 0.f, 1e-4f);
+    // Teleported 500 cm: one restart at rest.
+    S.Wearer->SetActorLocation(FVector(500, 0, 100));
+    S.Cape->TickCloth(1.f / 60.f);
+    EXPECT_EQ(S.Cape->RestartCount, Restarts + 1);
+    for (const FVector& P : S.Cape->Positions)
+    {
+        ASSERT_TRUE(std::isfinite(P.X) && std::isfinite(P.Y) && std::isfinite(P.Z));
+    }
+    // The console variable off shows the rigid piece again.
+    IConsoleManager::Get().FindConsoleVariable("zorv.ClothCapes")->Set(int32(0));
+    S.Cape->TickCloth(1.f / 60.f);
+    EXPECT_FALSE(S.Cape->bClothOn);
+    EXPECT_FALSE(S.Piece->bHiddenInGame);
+    IConsoleManager::Get().FindConsoleVariable("zorv.ClothCapes")->Set(int32(1));
+}
