@@ -69,8 +69,8 @@ const TArray<FSelfSelectingFamily>& SelfSelectingFamilies()
 
 const TArray<const char*>& PhysicsNames()
 {
-    // "ragdoll", "grab" and "physprops" are built-in scenarios of their own.
-    static const TArray<const char*> Names = {"cloth"};
+    // "ragdoll" and "grab" are built-in scenarios of their own.
+    static const TArray<const char*> Names = {"physprops", "cloth"};
     return Names;
 }
 
@@ -147,7 +147,6 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"persist", "persistcheck"}, nullptr},
         {{"loadcheck"}, &ZorvScenarios::LoadCheck},
         {{"tnt"}, &ZorvScenarios::Tnt},
-        {{"physprops"}, &ZorvScenarios::PhysProps},
         {{"slapstick"}, nullptr},
         {{"ui"}, nullptr},
         {{"charedit"}, &ZorvScenarios::CharEdit},

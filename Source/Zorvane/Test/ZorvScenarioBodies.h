@@ -60,7 +60,6 @@ namespace ZorvScenarios
 {
 void Saves(FZorvScenarioContext& Context);
 void Tnt(FZorvScenarioContext& Context);
-void PhysProps(FZorvScenarioContext& Context);
 void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LanJoin(FZorvScenarioContext& Context);

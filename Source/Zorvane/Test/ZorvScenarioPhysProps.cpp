@@ -26,7 +26,6 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
-#include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
@@ -320,11 +319,19 @@ void StepCape(FZorvScenarioContext& C)
 }
 } // namespace
 
-namespace ZorvScenarios
+/// The physics family: "physprops" plays here; "cloth" is not built yet and runs nothing until
+/// the time-out.
+bool AZorvAutoTest::StepPhysics(AZorvCharacter* Character, AZorvPlayerController* Controller)
 {
-void PhysProps(FZorvScenarioContext& C)
-{
-    switch (C.Runner.Step)
+    if (!Str::EqualsIgnoreCase(Scenario, "physprops") || !Character)
+    {
+        return false;
+    }
+    static int32 LastStep = -1;
+    FZorvScenarioContext C = ZorvAutoTestDispatch::MakeContext(*this, Character, Controller);
+    C.bFirstTickOfStep = LastStep != Step;
+    LastStep = Step;
+    switch (Step)
     {
     case 0: StepSetUp(C); break;
     case 1: StepLamp(C); break;
@@ -333,5 +340,5 @@ void PhysProps(FZorvScenarioContext& C)
     case 4: StepCape(C); break;
     default: break;
     }
+    return true;
 }
-} // namespace ZorvScenarios
