@@ -190,3 +190,22 @@ TEST(ZorvClothCape, OnAWorkerItShowsStepsAtNinetyAndRestartsOnATeleport)
     EXPECT_FALSE(S.Piece->bHiddenInGame);
     IConsoleManager::Get().FindConsoleVariable("zorv.ClothCapes")->Set(int32(1));
 }
+
+TEST(ZorvClothCape, StandingItHangsDownTheWearersBack)
+{
+    FCapeSite S;
+    ASSERT_NE(S.Cape, nullptr);
+    for (int32 Frame = 0; Frame < 120; ++Frame)
+    {
+        S.Cape->TickCloth(1.f / 60.f);
+    }
+    ASSERT_TRUE(S.Cape->bClothOn);
+    // The hem's middle (particles 75, 76) against the shoulders' middle (particles 3, 4).
+    const FVector Shoulders = (S.Cape->Positions[3] + S.Cape->Positions[4]) * 0.5;
+    const FVector Hem = (S.Cape->Positions[75] + S.Cape->Positions[76]) * 0.5;
+    const double Below = Shoulders.Z - Hem.Z;
+    const double Behind = (Shoulders - Hem) | S.Wearer->GetActorForwardVector();
+    EXPECT_GT(Below, 70.0);
+    EXPECT_GT(Behind, -15.0);
+    EXPECT_LT(Behind, 30.0);
+}
