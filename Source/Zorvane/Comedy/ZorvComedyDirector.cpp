@@ -473,9 +473,10 @@ void AZorvComedyDirector::OnIncident(AActor* Victim, EZorvSlapCause Cause, bool 
         return;
     }
     // Metal for machines and thrown things; everything else is a bonk.
-    const bool bClang = Cause == EZorvSlapCause::Vehicle || Cause == EZorvSlapCause::Item;
+    const bool bClang = Cause == EZorvSlapCause::Vehicle || Cause == EZorvSlapCause::Cart || Cause == EZorvSlapCause::Thrown;
     PlaySfx(bClang ? "SFX_Clang" : "SFX_Bonk", At, 1.f, 2500.f);
-    if (Launch.Z > 480.0 || Launch.Size() > 950.0 || Cause == EZorvSlapCause::Blast || Cause == EZorvSlapCause::Toss)
+    if (Launch.Z > 480.0 || Launch.Size() > 950.0 || Cause == EZorvSlapCause::Blast || Cause == EZorvSlapCause::HeldBlast || Cause == EZorvSlapCause::ReturnBlast ||
+        Cause == EZorvSlapCause::Toss)
     {
         PlaySfx("SFX_SlideWhistle", At, 0.75f, 2500.f);
     }

@@ -75,8 +75,7 @@ void AZorvComedyDirector::TickClaySlips(float DeltaSeconds)
         Launch.Z = 400.0;
         if (UZorvSlapstickSubsystem* Slapstick = UZorvSlapstickSubsystem::Get(Worker))
         {
-            // Clay has no cause of its own yet: a slip is a fall on clay.
-            Slapstick->RecordIncident(Worker, Launch, EZorvSlapCause::Fall, nullptr, true, "clay");
+            Slapstick->RecordIncident(Worker, Launch, EZorvSlapCause::Slip, nullptr, true, "clay");
         }
     }
 }

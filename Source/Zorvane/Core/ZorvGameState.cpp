@@ -15,6 +15,7 @@
 #include "ZorvTerrain/Public/ZorvOpResult.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "Zorvane/Core/ZorvDepth.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
 #include "Zorvane/Data/ZorvAchievementDef.h"
 #include "Zorvane/Data/ZorvActDef.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
@@ -296,6 +297,28 @@ void AZorvGameState::MulticastEvent_Implementation(const FString& Message)
     if (bFanfare)
     {
         PlayLocalCue(EZorvSfx::OrderComplete, 0.7f);
+    }
+}
+
+int32 AZorvGameState::RaiseIncidentNumber()
+{
+    Incidents += 1;
+    return Incidents;
+}
+
+void AZorvGameState::NoteKnockDown(APlayerState* Victim, APlayerState* Instigator)
+{
+    if (AZorvPlayerState* Down = dynamic_cast<AZorvPlayerState*>(Victim))
+    {
+        Down->TimesRagdolled += 1;
+        Down->ShiftRagdolled += 1;
+        Down->ForceNetUpdate();
+    }
+    if (AZorvPlayerState* By = dynamic_cast<AZorvPlayerState*>(Instigator); By && Instigator != Victim)
+    {
+        By->CrewLaunched += 1;
+        By->ShiftLaunched += 1;
+        By->ForceNetUpdate();
     }
 }
 

@@ -33,6 +33,7 @@
 #include "Zorvane/Data/ZorvContentEnums.h"
 #include "Zorvane/FX/ZorvSfx.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
+#include "Zorvane/Physics/ZorvIncidentSite.h"
 #include "Zorvane/Rails/ZorvLineAccounts.h"
 #include "Zorvane/Save/ZorvSiteRecord.h"
 #include "Zorvane/Shift/ZorvCompanyDesk.h"
@@ -57,7 +58,8 @@ class AZorvGameState : public AGameStateBase,
                        public IZorvWorkerSite,
                        public IZorvSiteGround,
                        public IZorvCompanyDesk,
-                       public IZorvLineAccounts
+                       public IZorvLineAccounts,
+                       public IZorvIncidentSite
 {
     ZCLASS(AZorvGameState, AGameStateBase, Zorvane)
 public:
@@ -398,6 +400,14 @@ public:
     /// Reliable: a numbered incident's report on every machine.
     void MulticastIncident(int32 Number, const FString& Report);
     virtual void MulticastIncident_Implementation(int32 Number, const FString& Report);
+
+    // --- IZorvIncidentSite: the slapstick's incident book (server) ---
+    int32 RaiseIncidentNumber() override;
+    void AnnounceIncident(int32 Number, const FString& Report) override { MulticastIncident(Number, Report); }
+    void PostIncidentLine(const FString& Line) override { PostEvent(Line); }
+    void GrantIncidentFlag(FName Flag) override { GrantUnlock(Flag); }
+    void NoteKnockDown(APlayerState* Victim, APlayerState* Instigator) override;
+    void PushIncidentState() override { ForceNetUpdate(); }
 
     /// The registry this site reads; null when there is none (every query then falls back).
     UZorvContentRegistry* GetRegistry() const;

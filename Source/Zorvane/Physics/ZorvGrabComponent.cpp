@@ -377,7 +377,7 @@ void UZorvGrabComponent::Release(bool bThrow)
         const FVector I = FVector(Dir.X, Dir.Y, 0.0).GetSafeNormal() * 700.0 + FVector(0, 0, 450);
         UZorvSlapstickSubsystem* Slapstick = UZorvSlapstickSubsystem::Get(Owner);
         const bool bApplied =
-            Slapstick && Slapstick->RecordIncident(Victim->GetWorkerPawn(), I, EZorvSlapCause::Toss, Self->GetWorkerPawn(), true, FString());
+            Slapstick && Slapstick->RecordIncident(Held, I, EZorvSlapCause::Toss, Owner, true, FString());
         if (!bApplied)
         {
             if (UPhysicsRagdollComponent* Body = Cast<UPhysicsRagdollComponent>(Comp))

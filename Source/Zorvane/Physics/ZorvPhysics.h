@@ -1,17 +1,34 @@
 #pragma once
-// ZorvPhysics: pushes of the physics comedy that act on everything loose, not on one body.
-// Until the slapstick arrives a radial push moves nothing. Game thread, server only.
+// ZorvPhysics: pushes of the physics comedy that act on everything loose, not on one body: the
+// radial blast that explosions use to throw loose bodies and damage breakables. Game thread,
+// server only.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Vector.h"
 
 class AActor;
+class AZorvTerrainActor;
 class UObject;
 
 namespace ZorvPhysics
 {
-/// Pushes the simulating bodies, workers and breakables within Radius of Centre that are in
-/// line of sight, Strength falling off with distance, and damages breakables; the number
-/// affected (0 until the slapstick arrives).
-int32 ApplyRadialBlast(const UObject* WorldContext, const FVector& Centre, float Radius, float Strength, AActor* Instigator);
+/// The blast's falloff at Distance of Radius: 1 at the centre, 0 at the edge and beyond.
+double BlastFalloff(double Distance, double Radius);
+/// The speed (cm/s) a blast of Strength at falloff M gives a body of MassKg: full for 60 kg and
+/// less, a share of 60 / mass above, never below a twentieth.
+double BlastSpeed(double MassKg, double Strength, double M);
+/// The direction a blast throws a body at Target from Origin: outwards, lifted towards up.
+FVector BlastDirection(const FVector& Origin, const FVector& Target);
+/// The damage a blast at falloff M does a breakable: a sure break inside 85 % of its radius, a
+/// scratch at the rim.
+float BlastDamage(double M);
+
+/// The terrain actor of the object's world, or null.
+AZorvTerrainActor* TerrainOf(const UObject* WorldContext);
+
+/// Throws the simulating bodies and damages the breakables within Radius of Origin that the
+/// ground does not shield (walls and props do not), Strength (cm/s) falling off with distance;
+/// workers are left to the slapstick. Each actor is affected once; the number affected. 0
+/// without a world, on a client, or with no radius or strength.
+int32 ApplyRadialBlast(const UObject* WorldContext, const FVector& Origin, float Radius, float Strength, AActor* Instigator);
 } // namespace ZorvPhysics

@@ -32,4 +32,20 @@ public:
     virtual UEnhancedInputComponent* GetWorkerInput() const = 0;
     /// The pawn, for the slapstick records.
     virtual AZorvCharacter* GetWorkerPawn() = 0;
+
+    // --- What a slapstick incident does to the worker (server) ---
+    /// Knocks the worker down for Seconds with the push Impulse (cm/s), throwing the item in
+    /// hand with bDropHeld; a worker already down is knocked again.
+    virtual void KnockDown(const FVector& Impulse, float Seconds, bool bDropHeld) = 0;
+    /// A short shove by Push (cm/s) that leaves the worker standing.
+    virtual void Stagger(const FVector& Push) = 0;
+    /// Standing and not staggered within the last 0.6 s.
+    virtual bool CanBeStaggered() const = 0;
+    /// The seconds after getting up in which a hit only staggers.
+    virtual bool HasIncidentGrace() const = 0;
+    /// The pelvis while ragdolled, else the actor's location.
+    virtual FVector GetBodyLocation() const = 0;
+    /// Whether the worker was tossed during the current knock-down, and marking it.
+    virtual bool WasTossedWhileDown() const = 0;
+    virtual void MarkTossedWhileDown() = 0;
 };

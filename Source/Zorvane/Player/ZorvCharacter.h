@@ -545,14 +545,16 @@ public:
     float GetCarriedLoad() const;
     float GetSackLitres() const;
     void UpdateLadder();
-    void KnockDown(const FVector& Impulse, float Seconds, bool bDropHeld);
-    void Stagger(const FVector& Push);
-    bool CanBeStaggered() const;
+    void KnockDown(const FVector& Impulse, float Seconds, bool bDropHeld) override;
+    void Stagger(const FVector& Push) override;
+    bool CanBeStaggered() const override;
     bool IsRagdollOrRecovering() const;
-    bool HasIncidentGrace() const;
+    bool HasIncidentGrace() const override;
     float GetGetUpSecondsLeft() const;
     void ExtendFallGrace(float Seconds);
-    FVector GetBodyLocation() const;
+    FVector GetBodyLocation() const override;
+    bool WasTossedWhileDown() const override { return bTossedWhileDown; }
+    void MarkTossedWhileDown() override { bTossedWhileDown = true; }
     /// Server: the knock-down watch; every machine: the name tag over the tumbling body.
     void KnockWatch();
     /// Server: the air step over Seconds at DepthM below the generated surface.

@@ -27,6 +27,7 @@
 #include "Zorvane/Items/ZorvOpBytes.h"
 #include "Zorvane/Items/ZorvSiteFinds.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
+#include "Zorvane/Physics/ZorvBreakable.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
@@ -203,6 +204,16 @@ void AZorvCharacter::ServerPrimary_Implementation(const FVector& InViewStart, co
     if (!TraceView(ViewStart, ViewDir, Length, Hit))
     {
         return;
+    }
+    if (AZorvBreakable* Breakable = dynamic_cast<AZorvBreakable*>(Hit.GetActor()); Breakable && Tool && IsDigClass(Class))
+    {
+        IZorvWorkerSite* Site = IZorvWorkerSite::Find(GetWorld());
+        const UZorvToolDef* Upgraded = Site ? Site->GetUpgradedToolDef(Tool) : Tool;
+        if (Breakable->TakeToolHit(Hit.ImpactPoint, this, Upgraded ? Upgraded : Tool))
+        {
+            MulticastSwing();
+            return;
+        }
     }
     if (Class == EZorvToolClass::Container)
     {

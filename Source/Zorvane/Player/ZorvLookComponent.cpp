@@ -9,6 +9,7 @@
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/Actor.h"
+#include "Zorvane/Physics/ZorvClothCape.h"
 #include "Zorvane/ZorvLog.h"
 
 ZCLASS_IMPL(UZorvLookComponent)
@@ -240,6 +241,11 @@ UStaticMeshComponent* UZorvLookComponent::PlacePiece(int32 Number, UStaticMesh* 
     Piece->SetRelativeTransform(RefPose[size_t(BoneIndex)].Inverse());
     Piece->SetOwnerNoSee(bPiecesOwnerNoSee);
     Piece->SetVisibility(true);
+    // A cape hangs as cloth where it is seen; the rigid piece stays for far away.
+    if (UZorvClothCape::IsCapeMesh(Piece))
+    {
+        UZorvClothCape::AttachToBody(Piece, Body);
+    }
     return Piece;
 }
 

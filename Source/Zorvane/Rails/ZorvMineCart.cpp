@@ -8,6 +8,8 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
+#include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Rails/ZorvCartCage.h"
 #include "Zorvane/Rails/ZorvCartWinch.h"
 #include "Zorvane/Rails/ZorvCartYard.h"
@@ -199,6 +201,17 @@ FVector AZorvMineCart::GetVelocity() const
     const AZorvRail* Rail = Segment.Get();
     return Rail ? Rail->GetDirectionAtDistance(Distance) * double(Speed) : FVector::ZeroVector;
 }
+
+bool AZorvMineCart::IsSlapstickMoving() const { return Segment.Get() && std::fabs(Speed) > 1.f; }
+
+AActor* AZorvMineCart::GetSlapstickInstigator() const
+{
+    const UWorld* World = GetWorld();
+    const double Now = World ? World->GetTimeSeconds() : 0.0;
+    return Now - LastPushTime < UZorvSlapstickSubsystem::PusherBlameSeconds ? static_cast<AActor*>(LastPusher.Get()) : nullptr;
+}
+
+FString AZorvMineCart::GetSlapstickName() const { return bPowered ? FString("powered cart") : FString("mine cart"); }
 
 FVector AZorvMineCart::GetAxlePoint(float X) const
 {

@@ -16,13 +16,14 @@
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Zorvane/Building/ZorvPoweredPlaceable.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
+#include "Zorvane/Physics/ZorvSlapstickMover.h"
 
 class AZorvCharacter;
 class AZorvRail;
 class UAudioComponent;
 class UZorvResourceDef;
 
-class AZorvMineCart : public AZorvPoweredPlaceable, public IZorvBulkContainer
+class AZorvMineCart : public AZorvPoweredPlaceable, public IZorvBulkContainer, public IZorvSlapstickMover
 {
     ZCLASS(AZorvMineCart, AZorvPoweredPlaceable, Zorvane)
 public:
@@ -98,6 +99,16 @@ public:
     void SetWinch(AActor* InWinch);
     /// World velocity along the track; zero off a rail.
     FVector GetVelocity() const;
+
+    // --- IZorvSlapstickMover: what the slapstick and the breakables read ---
+    bool IsSlapstickCart() const override { return true; }
+    /// On a rail and rolling faster than 1 cm/s.
+    bool IsSlapstickMoving() const override;
+    FVector GetSlapstickVelocity() const override { return GetVelocity(); }
+    /// The last pusher within 30 s of the push.
+    AActor* GetSlapstickInstigator() const override;
+    /// "powered cart" or "mine cart".
+    FString GetSlapstickName() const override;
     /// The running surface at a distance that may lie beyond either end of Segment.
     FVector GetAxlePoint(float X) const;
     /// One server step of the motion along the track, with the hand-over and the line's end.

@@ -31,9 +31,6 @@ FVector ViewTo(const AZorvCharacter* Worker, double X)
 
 TEST(ZorvBlaster, LightingTakesAStickAndBurnsItsFuseButNeverLessThanASecond)
 {
-    FZorvBlastTestSite S(FVector::ZeroVector, 1);
-    AZorvCharacter* Ann = S.Workers[0];
-    UZorvBlasterComponent* Blaster = Ann->Blaster.Get();
     struct FCase
     {
         float FuseSeconds;
@@ -44,6 +41,10 @@ TEST(ZorvBlaster, LightingTakesAStickAndBurnsItsFuseButNeverLessThanASecond)
                            {0.3f, 1.0, "Lit. 0 s.  [Q] throw   [LMB] place   [G] drop.  Or keep holding it, to find out."}};
     for (const FCase& C : Cases)
     {
+        // A fresh site each time: the stick kept in the hand knocks its holder down.
+        FZorvBlastTestSite S(FVector::ZeroVector, 1);
+        AZorvCharacter* Ann = S.Workers[0];
+        UZorvBlasterComponent* Blaster = Ann->Blaster.Get();
         UZorvToolDef* Stick = FZorvBlastTestSite::MakeCharge("Dynamite");
         Stick->FuseSeconds = C.FuseSeconds;
         FZorvBlastTestSite::Hold(Ann, Stick, 1);
@@ -58,6 +59,7 @@ TEST(ZorvBlaster, LightingTakesAStickAndBurnsItsFuseButNeverLessThanASecond)
         S.Run(float(C.Burns) + 0.1f);
         EXPECT_FALSE(Blaster->HasLitCharge());
         EXPECT_TRUE(Charges(S.Site.World).empty());
+        EXPECT_TRUE(Ann->Knock.bDown);
     }
 }
 
