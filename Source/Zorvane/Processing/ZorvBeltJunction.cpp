@@ -241,6 +241,9 @@ void AZorvBeltJunction::UpdateLamp()
     Mid->SetVectorParameterValue(FName("BaseColor"), Colour);
     Mid->SetVectorParameterValue(FName("EmissiveColor"), Colour);
     Mid->SetScalarParameterValue(FName("EmissiveStrength"), 1.2f);
+    // The renderer's own names for the same look.
+    Mid->SetVectorParameterValue(FName("Color"), Colour);
+    Mid->SetVectorParameterValue(FName("Emissive"), FLinearColor(Colour.R * 1.2f, Colour.G * 1.2f, Colour.B * 1.2f, 1.f));
 }
 
 void AZorvBeltJunction::UpdateVisuals()
@@ -305,6 +308,7 @@ void AZorvBeltJunction::UpdateVisuals()
             {
                 const UZorvToolDef* Kit = SourceTool.Get();
                 Plough->SetVectorParameterValue(FName("BaseColor"), Kit ? Kit->TintColor : ZorvBelts::DefaultTint());
+                Plough->SetVectorParameterValue(FName("Color"), Kit ? Kit->TintColor : ZorvBelts::DefaultTint());
                 PartA->SetMaterial(0, Plough);
             }
         }
@@ -325,6 +329,7 @@ void AZorvBeltJunction::OnRep_Source()
             {
                 const UZorvToolDef* Kit = SourceTool.Get();
                 Plough->SetVectorParameterValue(FName("BaseColor"), Kit ? Kit->TintColor : ZorvBelts::DefaultTint());
+                Plough->SetVectorParameterValue(FName("Color"), Kit ? Kit->TintColor : ZorvBelts::DefaultTint());
                 PartA->SetMaterial(0, Plough);
             }
         }

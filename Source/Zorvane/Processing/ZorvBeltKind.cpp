@@ -225,6 +225,12 @@ void ApplyTierMaterials(UStaticMeshComponent* Mesh, const UZorvToolDef* Kit, TAr
                 continue;
             }
             Mid->SetVectorParameterValue(FName("TierColor"), Colour);
+            // The renderer tints by "Color": the painted parts take the kit's colour, the
+            // rubber keeps its own.
+            if (!bRubber)
+            {
+                Mid->SetVectorParameterValue(FName("Color"), Colour);
+            }
             Mid->SetScalarParameterValue(FName("Speed"), 0.f);
             Mesh->SetMaterial(Slot, Mid);
             OutAnimated.push_back(Mid);
@@ -234,6 +240,7 @@ void ApplyTierMaterials(UStaticMeshComponent* Mesh, const UZorvToolDef* Kit, TAr
             if (UMaterialInstanceDynamic* Mid = UMaterialInstanceDynamic::Create(Mesh->GetMaterial(Slot), Mesh))
             {
                 Mid->SetVectorParameterValue(FName("BaseColor"), Colour);
+                Mid->SetVectorParameterValue(FName("Color"), Colour);
                 Mesh->SetMaterial(Slot, Mid);
             }
         }

@@ -1,6 +1,8 @@
 #include "Zorvane/Processing/ZorvConveyor.h"
 
 #include "Engine/Asset/AssetRegistry.h"
+#include "Engine/Audio/AudioComponent.h"
+#include "Engine/Audio/SoundWave.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
@@ -285,6 +287,7 @@ void AZorvConveyor::Tick(float DeltaSeconds)
     {
         bAnimRunning = bRunning;
         ZorvBelts::SetSpeedParam(AnimMids, bRunning ? SpeedCmPerSec : 0.f);
+        SetRumble(bRunning);
     }
     LegsTimer -= DeltaSeconds;
     if (LegsTimer <= 0.f)
@@ -367,7 +370,8 @@ void AZorvConveyor::MoveParcels(float DeltaSeconds)
                       Parcels.end());
         ForceNetUpdate();
     }
-    OnRep_Parcels();
+    // Riding changes only where the clods are, unless some left.
+    RefreshParcelInstances(bEmptied);
 }
 
 void AZorvConveyor::HandOver(float DeltaSeconds)
@@ -529,7 +533,9 @@ void AZorvConveyor::SweepPiles()
 
 // --- Looks ---
 
-void AZorvConveyor::OnRep_Parcels()
+void AZorvConveyor::OnRep_Parcels() { RefreshParcelInstances(true); }
+
+void AZorvConveyor::RefreshParcelInstances(bool bFull)
 {
     UInstancedStaticMeshComponent* Instances = ParcelISM.Get();
     if (!Instances || GetNetMode() == NM_DedicatedServer)
@@ -541,25 +547,49 @@ void AZorvConveyor::OnRep_Parcels()
     {
         Instances->SetStaticMesh(Clod);
         Instances->ClearInstances();
+        ClodRadius = MeshRadius(Clod);
     }
     if (UMaterialInterface* Debris = DebrisMaterial(); Debris && Instances->GetMaterial(0) != Debris)
     {
         Instances->SetMaterial(0, Debris);
     }
-    const bool bRecount = Instances->GetInstanceCount() != int32(Parcels.size());
-    TArray<FTransform> Placed;
-    Placed.reserve(Parcels.size());
-    const float M = MeshRadius(Clod);
-    const float L = GetLength();
-    for (const FZorvParcel& Parcel : Parcels)
+    const size_t Count = Parcels.size();
+    const bool bRecount = Instances->GetInstanceCount() != int32(Count) || ParcelTurns.size() != Count;
+    bFull = bFull || bRecount;
+    if (bFull)
     {
-        const float D = std::clamp(Parcel.Pos, 0.f, L);
-        const float R = AZorvPileActor::RadiusForLitres(std::max(Parcel.Litres, 1.f));
-        const uint32 H = uint32(Parcel.Seed) * 0x9e3779b1u;
-        const FRotator Turn(double(H % 360u), double((H / 512u) % 360u) + YawOf(GetDirectionAtDistance(D)), double((H / 262144u) % 360u));
-        const FVector At = GetLocationAtDistance(D) + FVector(0.0, 0.0, 0.8 * R);
-        const double Scale = 1.05 * R / M;
-        Placed.push_back(FTransform(Turn, At, FVector(Scale, Scale, Scale)));
+        // Each clod's own tumble and size only change with the parcels, not as they ride.
+        ParcelTurns.resize(Count);
+        ParcelLift.resize(Count);
+        ParcelScale.resize(Count);
+        const float M = Clod ? ClodRadius : 50.f;
+        for (size_t I = 0; I < Count; ++I)
+        {
+            const FZorvParcel& Parcel = Parcels[I];
+            const uint32 H = uint32(Parcel.Seed) * 0x9e3779b1u;
+            ParcelTurns[I] = FRotator(double(H % 360u), double((H / 512u) % 360u), double((H / 262144u) % 360u)).Quaternion();
+            const float R = AZorvPileActor::RadiusForLitres(std::max(Parcel.Litres, 1.f));
+            ParcelLift[I] = 0.8f * R;
+            ParcelScale[I] = 1.05f * R / M;
+        }
+    }
+    const FTransform Frame = GetActorTransform();
+    const FQuat FrameTurn = Frame.GetRotation();
+    const float L = GetLength();
+    TArray<FTransform> Placed;
+    Placed.reserve(Count);
+    for (size_t I = 0; I < Count; ++I)
+    {
+        const float T = GetParamAtDistance(std::clamp(Parcels[I].Pos, 0.f, L));
+        const FVector At = Frame.TransformPosition(GetLocalPointAtParam(T)) + FVector(0.0, 0.0, ParcelLift[I]);
+        // The belt's yaw there as a turn about z, from the direction's half angle.
+        const FVector Dir = FrameTurn.RotateVector(GetLocalTangentAtParam(T));
+        const double Flat = std::sqrt(Dir.X * Dir.X + Dir.Y * Dir.Y);
+        const double Cos = Flat > 1e-9 ? Dir.X / Flat : 1.0;
+        const double HalfSin = std::sqrt(std::max(0.0, 0.5 * (1.0 - Cos))) * (Dir.Y < 0.0 ? -1.0 : 1.0);
+        const FQuat Yaw(0.0, 0.0, HalfSin, std::sqrt(std::max(0.0, 0.5 * (1.0 + Cos))));
+        const double Scale = ParcelScale[I];
+        Placed.push_back(FTransform(Yaw * ParcelTurns[I], At, FVector(Scale, Scale, Scale)));
     }
     if (bRecount)
     {
@@ -568,18 +598,21 @@ void AZorvConveyor::OnRep_Parcels()
     }
     else
     {
-        for (size_t I = 0; I < Placed.size(); ++I)
+        for (size_t I = 0; I < Count; ++I)
         {
             Instances->UpdateInstanceTransform(int32(I), Placed[I], true);
         }
     }
-    for (size_t I = 0; I < Parcels.size(); ++I)
+    if (bFull)
     {
-        const UZorvResourceDef* Resource = Parcels[I].Resource.Get();
-        const FLinearColor Colour = Resource ? Resource->PileColor : FLinearColor(0.35f, 0.25f, 0.18f, 1.f);
-        Instances->SetCustomDataValue(int32(I), 0, Colour.R);
-        Instances->SetCustomDataValue(int32(I), 1, Colour.G);
-        Instances->SetCustomDataValue(int32(I), 2, Colour.B);
+        for (size_t I = 0; I < Count; ++I)
+        {
+            const UZorvResourceDef* Resource = Parcels[I].Resource.Get();
+            const FLinearColor Colour = Resource ? Resource->PileColor : FLinearColor(0.35f, 0.25f, 0.18f, 1.f);
+            Instances->SetCustomDataValue(int32(I), 0, Colour.R);
+            Instances->SetCustomDataValue(int32(I), 1, Colour.G);
+            Instances->SetCustomDataValue(int32(I), 2, Colour.B);
+        }
     }
 }
 
@@ -723,6 +756,40 @@ void AZorvConveyor::SnapToBeltEnd()
     {
         SetActorLocation(GetActorLocation() + (BestEnd - Start));
         OnRep_Knots();
+    }
+}
+
+void AZorvConveyor::SetRumble(bool bRunning)
+{
+    if (GetNetMode() == NM_DedicatedServer || !(GetLength() > 0.f))
+    {
+        return;
+    }
+    if (!RumbleAudio && bRunning)
+    {
+        if (USoundBase* Rumble = Cast<USoundBase>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Audio/AMB_BeltRumble.AMB_BeltRumble")))
+        {
+            RumbleAudio = NewObject<UAudioComponent>(this, FName("RumbleAudio"));
+            RumbleAudio->SetSound(Rumble);
+            RumbleAudio->SetupAttachment(GetRootComponent());
+            RumbleAudio->RegisterComponent();
+            // From the middle of the belt; a faster belt runs a little higher.
+            RumbleAudio->SetWorldLocation(GetLocationAtDistance(0.5f * GetLength()));
+            RumbleAudio->SetPitchMultiplier(std::clamp(SpeedCmPerSec / 100.f, 0.8f, 1.3f));
+            RumbleAudio->SetVolumeMultiplier(0.35f);
+        }
+    }
+    if (!RumbleAudio)
+    {
+        return;
+    }
+    if (bRunning && !RumbleAudio->IsPlaying())
+    {
+        RumbleAudio->Play();
+    }
+    else if (!bRunning && RumbleAudio->IsPlaying())
+    {
+        RumbleAudio->Stop();
     }
 }
 

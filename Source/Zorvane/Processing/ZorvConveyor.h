@@ -13,6 +13,7 @@
 // keeps what was on its belts. Game thread only: the server changes the parcels; clients move
 // their replicated copy between updates so the belt looks continuous.
 
+#include "Engine/Core/Math/Quat.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
@@ -20,6 +21,7 @@
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 
 class AZorvBeltJunction;
+class UAudioComponent;
 class UInstancedStaticMeshComponent;
 class UMaterialInstanceDynamic;
 class UZorvContentRegistry;
@@ -53,6 +55,13 @@ public:
     TObjectPtr<UInstancedStaticMeshComponent> ParcelISM;
     TObjectPtr<UInstancedStaticMeshComponent> LegISM;
     TArray<TWeakObjectPtr<UMaterialInstanceDynamic>> AnimMids;
+    /// The running belt's rumble, made the first time it runs (not on a dedicated server).
+    TObjectPtr<UAudioComponent> RumbleAudio;
+    /// Each parcel instance's own turn, lift and scale, in parcel order (transient).
+    TArray<FQuat> ParcelTurns;
+    TArray<float> ParcelLift;
+    TArray<float> ParcelScale;
+    float ClodRadius = 50.f;
 
     // --- Server (not replicated) ---
     /// Litres that left the belt at its end, handed over or spilled.
@@ -132,4 +141,9 @@ protected:
     void SweepPiles();
     void MoveParcels(float DeltaSeconds);
     void RecomputeKitValues();
+    /// Moves the parcel instances to the parcels; bFull also remakes their tumble, size and
+    /// colour (after the parcels changed rather than rode on).
+    void RefreshParcelInstances(bool bFull);
+    /// Starts or stops the rumble with the running look.
+    void SetRumble(bool bRunning);
 };

@@ -50,6 +50,9 @@
 //                the track, the cart on it and the cart rolling along it
 //   "railplan"   two lines of track committed through the builder, paid by the metre; saved
 //   "railplancheck" both rails back with their kit, price and joint
+//   "belts" / "beltscheck", "beltplan" / "beltplancheck", "beltsmphost" / "beltsmpclient"  belts
+//                laid, riding, pouring, upgraded, split, saved with what rides them, and seen
+//                riding on a joined client's machine
 //   "charedit"   the look from the menu's employee file worn on site, look texts, six line-ups
 //                of three crewmates, locker unlocks, a save and load of a look, the locker
 // Game thread only.
@@ -83,6 +86,7 @@ void Gas(FZorvScenarioContext& Context);
 void Rail(FZorvScenarioContext& Context);
 void RailPair(FZorvScenarioContext& Context);
 void RailPlan(FZorvScenarioContext& Context);
+void BeltScenarios(FZorvScenarioContext& Context);
 void Ragdoll(FZorvScenarioContext& Context);
 void Grab(FZorvScenarioContext& Context);
 void Lookbook(FZorvScenarioContext& Context);
