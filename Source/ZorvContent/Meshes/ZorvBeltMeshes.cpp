@@ -125,27 +125,21 @@ TSharedPtr<FRenderMesh> MakePlough()
     return OneSection(std::move(Blade));
 }
 
-TSharedPtr<FRenderMesh> MakeChute()
+// A flat steel tray HalfX by HalfY with a lip LipHalf high along each end across x.
+TSharedPtr<FRenderMesh> MakeTray(double HalfX, double HalfY, double LipHalf)
 {
     FRenderMeshSection Tray;
-    AddBox(Tray, FVector(0.0, 0.0, 0.0), FVector(25.0, 21.0, 1.0), Galvanised);
+    AddBox(Tray, FVector(0.0, 0.0, 0.0), FVector(HalfX, HalfY, 1.0), Galvanised);
     for (const double Side : {-1.0, 1.0})
     {
-        AddBox(Tray, FVector(Side * 24.0, 0.0, 4.0), FVector(1.0, 21.0, 4.0), DarkSteel);
+        AddBox(Tray, FVector(Side * (HalfX - 1.0), 0.0, LipHalf), FVector(1.0, HalfY, LipHalf), DarkSteel);
     }
     return OneSection(std::move(Tray));
 }
 
-TSharedPtr<FRenderMesh> MakeMergeChute()
-{
-    FRenderMeshSection Tray;
-    AddBox(Tray, FVector(0.0, 0.0, 0.0), FVector(31.0, 28.0, 1.0), Galvanised);
-    for (const double Side : {-1.0, 1.0})
-    {
-        AddBox(Tray, FVector(Side * 30.0, 0.0, 3.0), FVector(1.0, 28.0, 3.0), DarkSteel);
-    }
-    return OneSection(std::move(Tray));
-}
+TSharedPtr<FRenderMesh> MakeChute() { return MakeTray(25.0, 21.0, 4.0); }
+
+TSharedPtr<FRenderMesh> MakeMergeChute() { return MakeTray(31.0, 28.0, 3.0); }
 
 TSharedPtr<FRenderMesh> MakeSkirt()
 {

@@ -302,20 +302,27 @@ void AZorvBeltJunction::UpdateVisuals()
     }
     if (bArt && !bMerge)
     {
-        if (UMaterialInterface* Yellow = PropMaterial("MI_SafetyYellow"))
-        {
-            if (UMaterialInstanceDynamic* Plough = UMaterialInstanceDynamic::Create(Yellow, this))
-            {
-                const UZorvToolDef* Kit = SourceTool.Get();
-                Plough->SetVectorParameterValue(FName("BaseColor"), Kit ? Kit->TintColor : ZorvBelts::DefaultTint());
-                Plough->SetVectorParameterValue(FName("Color"), Kit ? Kit->TintColor : ZorvBelts::DefaultTint());
-                PartA->SetMaterial(0, Plough);
-            }
-        }
+        PaintPlough();
     }
 }
 
 void AZorvBeltJunction::OnRep_Layout() { UpdateVisuals(); }
+
+void AZorvBeltJunction::PaintPlough()
+{
+    UMaterialInterface* Yellow = PropMaterial("MI_SafetyYellow");
+    UMaterialInstanceDynamic* Plough = Yellow ? UMaterialInstanceDynamic::Create(Yellow, this) : nullptr;
+    if (!Plough)
+    {
+        return;
+    }
+    const UZorvToolDef* Kit = SourceTool.Get();
+    const FLinearColor Tint = Kit ? Kit->TintColor : ZorvBelts::DefaultTint();
+    Plough->SetVectorParameterValue(FName("BaseColor"), Tint);
+    // The renderer's own name for the same tint.
+    Plough->SetVectorParameterValue(FName("Color"), Tint);
+    PartA->SetMaterial(0, Plough);
+}
 
 void AZorvBeltJunction::OnRep_Source()
 {
@@ -323,16 +330,7 @@ void AZorvBeltJunction::OnRep_Source()
     UMaterialInterface* Steel = PropMaterial("MI_SteelDark");
     if (!LoadPropMesh("SM_BeltFilterLamp"))
     {
-        if (UMaterialInterface* Yellow = PropMaterial("MI_SafetyYellow"))
-        {
-            if (UMaterialInstanceDynamic* Plough = UMaterialInstanceDynamic::Create(Yellow, this))
-            {
-                const UZorvToolDef* Kit = SourceTool.Get();
-                Plough->SetVectorParameterValue(FName("BaseColor"), Kit ? Kit->TintColor : ZorvBelts::DefaultTint());
-                Plough->SetVectorParameterValue(FName("Color"), Kit ? Kit->TintColor : ZorvBelts::DefaultTint());
-                PartA->SetMaterial(0, Plough);
-            }
-        }
+        PaintPlough();
         if (Steel)
         {
             PartB->SetMaterial(0, Steel);

@@ -50,6 +50,8 @@ public:
     void UpdateVisuals();
     void UpdateLamp();
     void OnRep_Layout();
+    /// The plough in the kit's colour over the safety yellow.
+    void PaintPlough();
 
     FText GetFilterText() const override;
 

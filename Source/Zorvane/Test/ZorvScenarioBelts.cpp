@@ -167,6 +167,13 @@ void Belts(FZorvScenarioContext& C)
             Runner.Check(Belt && Belt->bPowered && !Belt->Parcels.empty() && Belt->Parcels.back().Pos > S.FirstPos + 50.f &&
                              Belt->ParcelISM->GetInstanceCount() == int32(Belt->Parcels.size()),
                          Belt ? "belts: the parcels ride: " + Belt->GetBulkDescription().ToString() : FString("belts: the belt is gone"));
+            if (Belt)
+            {
+                // A look along the belt from beside it, the hands and the panels out of the way.
+                const FVector Mid = Belt->GetLocationAtDistance(0.5f * Belt->GetLength());
+                ZorvAutoTest::TeleportAndLook(C.Character, Mid + FVector(-180, -260, 60), Mid + FVector(60, 0, -20));
+                ZorvAutoTest::ShowViewModelAndHud(C.Character, C.Controller, false);
+            }
             Runner.Shot("00_riding");
             Runner.NextStep();
         }
@@ -275,7 +282,20 @@ void BeltPlan(FZorvScenarioContext& C)
         ZorvAutoTest::TeleportAndLook(C.Character, Base + FVector(400, -500, 200), Base + FVector(400, 100, 60));
         AZorvConveyor* Main = Lay(C, Base, Base + FVector(800, 0, 0));
         Runner.Check(Main && Main->GetLength() > 750.f, Str::Printf("beltplan: an 8 m main belt laid (%.0f cm)", Main ? Main->GetLength() : 0.f));
-        AZorvConveyor* Branch = Main ? Lay(C, Main->GetLocationAtDistance(400.f) - FVector(0, 0, 90), Base + FVector(400, 600, 0)) : nullptr;
+        S.Belt = Main;
+        if (!Main)
+        {
+            Runner.Finish();
+            return;
+        }
+        Runner.NextStep();
+        return;
+    }
+    // The builder takes one line a moment, as a worker's clicks come.
+    if (Runner.Step == 1 && Runner.After(1.5f))
+    {
+        AZorvConveyor* Main = S.Belt.Get();
+        AZorvConveyor* Branch = Main ? Lay(C, Main->GetLocationAtDistance(400.f) - FVector(0, 0, 90), S.Base + FVector(400, 600, 0)) : nullptr;
         AZorvBeltJunction* Junction = FirstOf<AZorvBeltJunction>(C.World);
         Runner.Check(Branch && Junction && Junction->Main.Get() == Main && Junction->Branch.Get() == Branch && !Junction->bMerge &&
                          Main->Junctions.size() == 1,
@@ -287,11 +307,10 @@ void BeltPlan(FZorvScenarioContext& C)
         }
         Junction->FilterMode = 1;
         Main->AddBulk(C.Registry->FindResource("IronOre"), 15.f, C.Character);
-        S.Belt = Main;
         Runner.NextStep();
         return;
     }
-    if (Runner.Step == 1 && Runner.After(7.f))
+    if (Runner.Step == 2 && Runner.After(7.f))
     {
         AZorvBeltJunction* Junction = FirstOf<AZorvBeltJunction>(C.World);
         Runner.Check(Junction && std::fabs(Junction->LitresLeft - 15.f) < 0.01f,
@@ -363,7 +382,7 @@ void BeltsCrew(FZorvScenarioContext& C)
             Runner.Check(Belt && Belt->bPowered && Belt->Parcels.size() >= 3, Str::Printf("beltsmphost: %d parcels ride the belt", Belt ? int32(Belt->Parcels.size()) : 0));
             Runner.NextStep();
         }
-        if (Runner.Step == 2 && Runner.After(60.f))
+        if (Runner.Step == 2 && (ZorvAutoTestGate::CountCrew(C.GameState, Clocked) < 2 || Runner.After(60.f)))
         {
             Runner.Finish();
         }
