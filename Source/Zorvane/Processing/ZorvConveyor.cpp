@@ -521,6 +521,13 @@ void AZorvConveyor::SweepPiles()
         {
             continue;
         }
+        // A pile lying beyond an end is not on the belt: above all not the one just spilled off
+        // it, which would otherwise ride round to the end and spill again for ever.
+        const double Along = Offset | GetDirectionAtDistance(D);
+        if ((D >= L - 0.5f && Along > 1.0) || (D <= 0.5f && Along < -1.0))
+        {
+            continue;
+        }
         const float Taken = AcceptAt(Pile->Resource.Get(), std::min(ParcelMaxLitres, Pile->Litres), std::max(0.f, std::min(L - 1.f, D)));
         if (Taken > 0.f)
         {

@@ -1,6 +1,7 @@
 #include "ZorvProcessingTestSite.h"
 
 #include "Engine/Object/SoftObjectPath.h"
+#include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
@@ -326,4 +327,57 @@ TEST(ZorvBelt, ASavedAndReloadedBeltAndSplitterKeepEverythingTheyHeld)
     EXPECT_FLOAT_EQ(Again->HeldLitres(), 21.f);
     EXPECT_FLOAT_EQ(Again->LitresLeft, 120.f);
     EXPECT_FLOAT_EQ(Again->LitresRight, 36.f);
+}
+
+TEST(ZorvBelt, AnOutputThatRefusesBlocksTheBeltAndNothingAtTheEndSpillsIt)
+{
+    FBeltSite B;
+    struct FCase
+    {
+        bool bFullTarget;
+        bool bBlocked;
+        float Delivered;
+    } Cases[] = {{true, true, 0.f}, {false, false, 15.f}};
+    float Y = 0.f;
+    for (const FCase& C : Cases)
+    {
+        AZorvConveyor* Belt = B.Belt(FVector(0, Y, 90), FVector(300, Y, 90));
+        AZorvBeltSplitter* Full = nullptr;
+        if (C.bFullTarget)
+        {
+            Full = B.S.Spawn<AZorvBeltSplitter>(FVector(360, Y, 0));
+            Full->PowerDemandKW = 1e6f; // unpowered: the intake stays full
+            Full->AddBulk(B.Sand, 30.f, nullptr);
+        }
+        Belt->AddBulk(B.Clay, 15.f, nullptr);
+        B.S.Run(4.f, 1.f / 60.f);
+        EXPECT_EQ(Belt->bBlocked, C.bBlocked) << C.bFullTarget;
+        EXPECT_FLOAT_EQ(Belt->DeliveredLitres, C.Delivered) << C.bFullTarget;
+        EXPECT_EQ(Belt->GetBulkDescription().ToString().find("BLOCKED - output full") != FString::npos, C.bBlocked);
+        if (Full)
+        {
+            EXPECT_EQ(Belt->Parcels.size(), 1u);
+            EXPECT_FLOAT_EQ(Belt->Parcels[0].Pos, Belt->GetLength()) << "the front parcel waits at the end";
+            Full->Held.clear();
+            B.S.Run(0.1f, 1.f / 60.f);
+            EXPECT_FALSE(Belt->bBlocked) << "emptied, the target takes the parcel at once";
+            EXPECT_FLOAT_EQ(Belt->DeliveredLitres, 15.f);
+        }
+        Y += 1000.f;
+    }
+}
+
+TEST(ZorvBelt, APileLyingOnARunningBeltIsSweptOnAParcelAtATime)
+{
+    FBeltSite B;
+    AZorvConveyor* Belt = B.Belt(FVector(0, 0, 90), FVector(1000, 0, 90));
+    B.S.Run(0.3f, 1.f / 60.f);
+    AZorvPileActor* Pile = AZorvPileActor::SpawnOrTopUp(B.S.World(), B.Sand, 40.f, FVector(300, 0, 100));
+    ASSERT_NE(Pile, nullptr);
+    B.S.Run(0.3f, 1.f / 60.f);
+    EXPECT_FLOAT_EQ(Belt->SweptLitres, 15.f) << "one parcel's worth a sweep";
+    // Every other sweep finds the last parcel still within the clearance of the pile's spot.
+    B.S.Run(2.f, 1.f / 60.f);
+    EXPECT_FLOAT_EQ(Belt->SweptLitres, 40.f);
+    EXPECT_NEAR(Belt->LitresOnBelt() + Belt->DeliveredLitres, 40.f, 1e-3f);
 }
