@@ -29,7 +29,8 @@ public:
     FString Name;
     EMaterialShader Shader = EMaterialShader::VertexColor;
     /// Scalar parameters the shaders read: "Roughness" (0..1, default 0.7), "Metallic" (0..1,
-    /// default 0), "EmissiveScale" (default 1), "Opacity" (default 1).
+    /// default 0), "EmissiveScale" (default 1), "Opacity" (default 1), and "PanTilingCm" with
+    /// "Speed": above 0, the base texture slides along U at Speed / PanTilingCm repeats a second.
     TMap<FString, float> Scalars;
     /// Vector parameters: "Color" (multiplies the base colour, default white), "Emissive"
     /// (added, linear, default black).

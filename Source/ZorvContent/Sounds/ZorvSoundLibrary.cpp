@@ -641,6 +641,29 @@ FSoundPCM ChainRattle(int32, uint32 Seed)
     }
     S.MakeLoop(Overlap);
     return S.ToPCM(0.6f);
+FSoundPCM BeltRumble(int32, uint32 Seed)
+{
+    // A running belt: the rubber's low rumble over the idlers, their bearings' soft whirr, and
+    // the tick of each roller as a splice in the belt passes over it. A loop; the belt plays it
+    // while it runs.
+    const float Length = 3.0f;
+    const float Overlap = 0.3f;
+    FZorvSoundSynth S(Length + Overlap, Seed);
+    FZorvBiquad Rumble, Whirr;
+    Rumble.SetLowPass(110.0f, 0.8f, FZorvSoundSynth::Rate);
+    Whirr.SetBandPass(1400.0f, 2.5f, FZorvSoundSynth::Rate);
+    S.Add(0.0f, S.Seconds(),
+          [&](float T)
+          {
+              const float Surge = 0.85f + 0.15f * std::sin(UE_TWO_PI * 0.9f * T);
+              return 0.9f * Surge * Rumble.Process(S.Noise()) + 0.05f * Whirr.Process(S.Noise());
+          });
+    for (float T = 0.15f; T < Length + Overlap - 0.2f; T += 0.4f)
+    {
+        S.AddThud(T, 150.0f, 80.0f, 0.25f, 0.03f);
+    }
+    S.MakeLoop(Overlap);
+    return S.ToPCM(0.5f);
 }
 
 const TArray<FSoundEntry>& Entries()
@@ -691,6 +714,7 @@ const TArray<FSoundEntry>& Entries()
         {"AMB_ChainRattle", 0, &ChainRattle, true},
         {"AMB_BotMotor", 0, &ZorvBotSounds::MotorWhine, true},
         {"AMB_DroneRotors", 0, &ZorvBotSounds::DroneRotors, true},
+        {"AMB_BeltRumble", 0, &BeltRumble, true},
     };
     return Table;
 }

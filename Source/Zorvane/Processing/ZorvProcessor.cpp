@@ -21,7 +21,7 @@
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Processing/ZorvGenerator.h"
-#include "Zorvane/Rails/ZorvConveyor.h"
+#include "Zorvane/Processing/ZorvConveyor.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 #include "Zorvane/Shift/ZorvCompanyDesk.h"
 #include "Zorvane/Shift/ZorvWorkingDay.h"

@@ -12,11 +12,9 @@
 
 ZCLASS_IMPL(UZorvSplineKind)
 ZCLASS_IMPL(UZorvTrackKind)
-ZCLASS_IMPL(UZorvBeltKind)
 
 UZorvSplineKind::UZorvSplineKind() = default;
 UZorvTrackKind::UZorvTrackKind() = default;
-UZorvBeltKind::UZorvBeltKind() = default;
 
 bool UZorvSplineKind::AcceptsTool(const UZorvToolDef* Tool) const
 {

@@ -73,11 +73,3 @@ public:
     /// A switch left without its junction goes.
     void CleanUpJointsAt(UWorld* World, const FVector& Point) override;
 };
-
-/// Conveyor belt laid in lines. Until the belts arrive it accepts no kit.
-class UZorvBeltKind : public UZorvSplineKind
-{
-    ZCLASS(UZorvBeltKind, UZorvSplineKind, Zorvane)
-public:
-    UZorvBeltKind();
-};

@@ -12,6 +12,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Processing/ZorvConveyor.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 #include "Zorvane/Rails/ZorvSplines.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
@@ -154,10 +155,16 @@ void RestoreLines(UWorld* World, UZorvContentRegistry& Registry, const UZorvSave
         }
         Segment->SourceTool = Tool;
         Segment->FinishSpawning(Saved.Transform);
-        if (!Segment->ApplyLineSettings(ZorvSettingsText::Parse(Saved.Settings)) || !(Segment->GetLength() > 0.f))
+        const TMap<FString, FString> Settings = ZorvSettingsText::Parse(Saved.Settings);
+        if (!Segment->ApplyLineSettings(Settings) || !(Segment->GetLength() > 0.f))
         {
             UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved '%s' whose knots could not be read.", Class->GetName().c_str());
             Segment->Destroy();
+        }
+        else if (AZorvConveyor* Belt = Cast<AZorvConveyor>(Segment))
+        {
+            // What rode the belt rides on.
+            Belt->ApplyParcelSettings(Settings, &Registry);
         }
     }
 }

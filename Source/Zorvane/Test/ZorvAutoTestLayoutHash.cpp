@@ -9,7 +9,7 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvToolDef.h"
-#include "Zorvane/Rails/ZorvConveyor.h"
+#include "Zorvane/Processing/ZorvConveyor.h"
 #include "Zorvane/Rails/ZorvRail.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 

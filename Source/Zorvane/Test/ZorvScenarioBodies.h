@@ -52,6 +52,9 @@
 //   "railplancheck" both rails back with their kit, price and joint
 //   "systems"    a shaft dug by the run: the deep scanner half way down, a mine cage on its floor
 //                carrying the worker up to the surface, the rockfall warning of a wide chamber
+//   "belts" / "beltscheck", "beltplan" / "beltplancheck", "beltsmphost" / "beltsmpclient"  belts
+//                laid, riding, pouring, upgraded, split, saved with what rides them, and seen
+//                riding on a joined client's machine
 //   "charedit"   the look from the menu's employee file worn on site, look texts, six line-ups
 //                of three crewmates, locker unlocks, a save and load of a look, the locker
 // Game thread only.
@@ -89,6 +92,7 @@ void Gas(FZorvScenarioContext& Context);
 void Rail(FZorvScenarioContext& Context);
 void RailPair(FZorvScenarioContext& Context);
 void RailPlan(FZorvScenarioContext& Context);
+void BeltScenarios(FZorvScenarioContext& Context);
 void Ragdoll(FZorvScenarioContext& Context);
 void Grab(FZorvScenarioContext& Context);
 void Lookbook(FZorvScenarioContext& Context);

@@ -33,7 +33,8 @@ TEST(ZorvSoundLibraryTest, EveryCueFamilyHasOneToFourVariants)
                                "SFX_RadioBeep", "SFX_Dispense", "SFX_ShiftWhistle", "SFX_LastCallSiren", "SFX_ClockStamp", "SFX_HopperGulp",
                                "SFX_ChuteCreak", "SFX_PAJingle", "SFX_SignFlip", "SFX_Bonk", "SFX_Clang", "SFX_SlideWhistle",
                                "SFX_Squeak", "SFX_HatOn", "SFX_MemoDing", "SFX_PaperSlip", "AMB_Underground", "AMB_River", "AMB_Forest", "AMB_MachineHum",
-                               "AMB_WinchMotor", "AMB_ChainRattle", "AMB_BotMotor", "AMB_DroneRotors"})
+                               "AMB_WinchMotor", "AMB_ChainRattle", "AMB_BotMotor", "AMB_DroneRotors",
+                               "AMB_BeltRumble"})
     {
         EXPECT_NE(std::find(Names.begin(), Names.end(), Single), Names.end()) << Single;
         EXPECT_TRUE(FAssetRegistry::Get().HasBuilder(FString(ZorvSoundLibrary::AudioPath) + Single)) << Single;

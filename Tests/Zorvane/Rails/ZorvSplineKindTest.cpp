@@ -2,6 +2,7 @@
 #include "Zorvane/Rails/ZorvLineRules.h"
 #include "Zorvane/Rails/ZorvRail.h"
 #include "Zorvane/Rails/ZorvSplineKind.h"
+#include "Zorvane/Processing/ZorvBeltKind.h"
 
 #include <gtest/gtest.h>
 

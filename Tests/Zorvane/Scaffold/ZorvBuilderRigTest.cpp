@@ -20,7 +20,7 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Player/ZorvCharacter.h"
-#include "Zorvane/Rails/ZorvConveyor.h"
+#include "Zorvane/Processing/ZorvConveyor.h"
 #include "Zorvane/Rails/ZorvRail.h"
 #include "Zorvane/Rails/ZorvSplineKind.h"
 #include "Zorvane/Rails/ZorvSplinePlanner.h"

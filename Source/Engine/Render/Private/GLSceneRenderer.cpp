@@ -1027,6 +1027,11 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             SceneProgram.Set("uRoughness", M.GetScalar("Roughness", 0.7f));
             const GLuint Tex = Textures.Get(M.GetTexture("BaseTexture"));
             SceneProgram.Set("uHasBaseTexture", Tex ? 1 : 0);
+            // A material with a pan tiling slides its base texture along U at "Speed" cm/s, one
+            // repeat every "PanTilingCm": a running belt's ribs travel with it.
+            const float PanTiling = M.GetScalar("PanTilingCm", 0.0f);
+            const double Pan = PanTiling > 0.0f ? std::fmod(double(M.GetScalar("Speed", 0.0f)) * Scene.WorldSeconds / PanTiling, 1.0) : 0.0;
+            SceneProgram.Set2("uUVPan", float(-Pan), 0.0f);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, Tex);
             int32 Triangles = S.NumIndices / 3;

@@ -86,6 +86,7 @@ uniform vec4 uCustom0;
 uniform vec4 uCustom1;
 uniform sampler2D uBaseTexture;
 uniform int uHasBaseTexture;
+uniform vec2 uUVPan;             // added to UV0 where the base texture is sampled (moving belts)
 uniform sampler2D uDetail;
 uniform int uSunEnabled;
 uniform vec3 uToSun;
@@ -252,7 +253,7 @@ void main()
     float Wet = 0.0;
     if (uHasBaseTexture != 0 && MaterialShader != 1)
     {
-        vec4 T = texture(uBaseTexture, vUV0);
+        vec4 T = texture(uBaseTexture, vUV0 + uUVPan);
         Base *= vec4(pow(T.rgb, vec3(2.2)), T.a);
     }
     if (MaterialShader == 1 && uHasBaseTexture != 0)

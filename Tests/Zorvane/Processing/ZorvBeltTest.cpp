@@ -1,0 +1,383 @@
+#include "ZorvProcessingTestSite.h"
+
+#include "Engine/Object/SoftObjectPath.h"
+#include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Items/ZorvWorker.h"
+#include "Zorvane/Processing/ZorvBeltJunction.h"
+#include "Zorvane/Processing/ZorvBeltKind.h"
+#include "Zorvane/Processing/ZorvBeltSplitter.h"
+#include "Zorvane/Processing/ZorvConveyor.h"
+#include "Zorvane/Processing/ZorvInclineBelt.h"
+#include "Zorvane/Rails/ZorvLineRules.h"
+#include "Zorvane/Save/ZorvSettingsText.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class FBeltWorker : public IZorvWorker
+{
+public:
+    UZorvInventoryComponent* Hotbar = NewObject<UZorvInventoryComponent>();
+    ~FBeltWorker() override { Hotbar->MarkAsGarbage(); }
+    UZorvInventoryComponent* GetHotbar() const override { return Hotbar; }
+    bool GiveOrSwapItem(const FZorvItemInstance&, const FVector&) override { return false; }
+    FText GetPickupPrompt(const FText& Name, const FZorvItemInstance&) const override { return Name; }
+    void ClientMessage(const FText& Message) override { Lines.push_back(Message.ToString()); }
+    TArray<FString> Lines;
+};
+
+struct FBeltSite
+{
+    FZorvProcessingTestSite S;
+    UZorvResourceDef* Sand = S.Resource("Sand", "Sand", EZorvResourceCategory::Common, EZorvResourceForm::Bulk);
+    UZorvResourceDef* Clay = S.Resource("Clay", "Clay", EZorvResourceCategory::Common, EZorvResourceForm::Bulk);
+    UZorvResourceDef* Ore = S.Resource("IronOre", "Iron Ore", EZorvResourceCategory::Industrial, EZorvResourceForm::Bulk);
+
+    FBeltSite() { S.FuelledGenerator(FVector(0, -600, 0)); }
+
+    UZorvToolDef* Kit(FName Id, const char* Name, const char* Class, int32 Tier, int64 Price, float Rate)
+    {
+        UZorvToolDef* Tool = S.Site.AddTool(Id);
+        Tool->DisplayName = FText::FromString(Name);
+        Tool->PlaceableClass = TSoftClassPtr<AActor>(FSoftClassPath(Class));
+        Tool->Tier = Tier;
+        Tool->PriceCents = Price;
+        Tool->BeltLitresPerSec = Rate;
+        return Tool;
+    }
+
+    /// A straight belt from A to B with a knot every 2 m at most, as the planner lays them.
+    AZorvConveyor* Belt(const FVector& A, const FVector& B, UZorvToolDef* WithKit = nullptr, UClass* Class = AZorvConveyor::StaticClass())
+    {
+        AZorvConveyor* Made = Cast<AZorvConveyor>(S.World()->SpawnActor<AActor>(Class, FTransform((B - A).Rotation(), A)));
+        const int32 Spans = std::max(1, int32(std::ceil(FVector::Dist(A, B) / 200.0 - 1e-6)));
+        TArray<FVector> Points, Tangents;
+        for (int32 K = 0; K <= Spans; ++K)
+        {
+            Points.push_back(A + (B - A) * (double(K) / Spans));
+            Tangents.push_back((B - A) / double(Spans));
+        }
+        Made->SetKnotsWorld(Points, Tangents);
+        if (WithKit)
+        {
+            Made->SetSourceKit(WithKit, WithKit->PriceCents / 2);
+        }
+        return Made;
+    }
+};
+} // namespace
+
+TEST(ZorvBelt, ADefaultBeltCarriesFifteenLitresFiftyCentimetresApartAndDeliversThirtyLitresASecond)
+{
+    FBeltSite B;
+    AZorvConveyor* Belt = B.Belt(FVector(0, 0, 90), FVector(1000, 0, 90));
+    B.S.Run(0.5f, 1.f / 60.f);
+    ASSERT_TRUE(Belt->bPowered);
+    EXPECT_FLOAT_EQ(Belt->SpeedCmPerSec, 100.f);
+    EXPECT_FLOAT_EQ(Belt->RateLitresPerSec(), 30.f);
+    float At10 = 0.f;
+    for (int32 Frame = 0; Frame < 12 * 60; ++Frame)
+    {
+        Belt->AddBulk(B.Sand, 15.f, nullptr);
+        B.S.World()->Tick(LEVELTICK_All, 1.f / 60.f);
+        if (Frame == 10 * 60)
+        {
+            At10 = Belt->DeliveredLitres;
+        }
+    }
+    ASSERT_GE(Belt->Parcels.size(), 3u);
+    EXPECT_FLOAT_EQ(Belt->Parcels[1].Litres, 15.f);
+    EXPECT_NEAR(Belt->Parcels[1].Pos - Belt->Parcels[2].Pos, 50.f, 0.01f);
+    // Two seconds at the end: four parcels of fifteen, give or take the one on its way out.
+    EXPECT_NEAR(Belt->DeliveredLitres - At10, 60.f, 15.01f);
+    EXPECT_FALSE(Belt->bBlocked);
+}
+
+TEST(ZorvBelt, PoursAtTheStartAndAtAPointPlaceWholeParcelsWhereThereIsRoom)
+{
+    FBeltSite B;
+    AZorvConveyor* Belt = B.Belt(FVector(0, 0, 90), FVector(1000, 0, 90));
+    EXPECT_FLOAT_EQ(Belt->AddBulk(B.Sand, 40.f, nullptr), 15.f);
+    ASSERT_EQ(Belt->Parcels.size(), 1u);
+    EXPECT_FLOAT_EQ(Belt->Parcels[0].Pos, 0.f);
+    EXPECT_FALSE(Belt->CanAcceptBulk(B.Sand)) << "full and closer than 38 cm to the start";
+    Belt->Parcels[0].Pos = 38.f;
+    EXPECT_FLOAT_EQ(Belt->AddBulk(B.Sand, 40.f, nullptr), 15.f);
+    EXPECT_FLOAT_EQ(Belt->Parcels.back().Pos, -12.f);
+
+    AZorvConveyor* Long = B.Belt(FVector(0, 500, 90), FVector(1000, 500, 90));
+    EXPECT_FLOAT_EQ(Long->AddBulkAt(B.Sand, 30.f, nullptr, FVector(500, 500, 90)), 30.f);
+    ASSERT_EQ(Long->Parcels.size(), 2u);
+    EXPECT_NEAR(Long->Parcels[0].Pos, 500.f, 0.5f);
+    EXPECT_NEAR(Long->Parcels[1].Pos, 450.f, 0.5f);
+
+    struct FCase
+    {
+        UZorvResourceDef* Resource;
+        float Expected;
+    } Cases[] = {{B.Sand, 5.f}, {B.Clay, 0.f}};
+    for (const FCase& C : Cases)
+    {
+        AZorvConveyor* Top = B.Belt(FVector(0, 900, 90), FVector(1000, 900, 90));
+        ASSERT_FLOAT_EQ(Top->AcceptAt(B.Sand, 10.f, 500.f), 10.f);
+        EXPECT_FLOAT_EQ(Top->AcceptAt(C.Resource, 8.f, 520.f), C.Expected) << C.Resource->ResourceId.ToString();
+        Top->Destroy();
+    }
+}
+
+TEST(ZorvBelt, TheBeltRulesOfFlatAndInclineKits)
+{
+    FBeltSite B;
+    UZorvBeltKind* Kind = NewObject<UZorvBeltKind>();
+    UZorvToolDef* Flat = B.Kit("Conveyor", "Red Belt", "/Script/Zorvane.ZorvConveyor", 2, 6000, 30);
+    UZorvToolDef* Incline = B.Kit("InclineRed", "Red Incline Belt", "/Script/Zorvane.ZorvInclineBelt", 2, 12000, 30);
+    struct FCase
+    {
+        const UZorvToolDef* Kit;
+        float Grade;
+        const char* Title;
+        UClass* Class;
+    } Cases[] = {
+        {nullptr, 20.f, "BELT  -  $30.00 a metre, 150 clods/min", AZorvConveyor::StaticClass()},
+        {Flat, 20.f, "Red Belt  -  $30.00 a metre, 150 clods/min", AZorvConveyor::StaticClass()},
+        {Incline, 35.f, "Red Incline Belt  -  $60.00 a metre, 150 clods/min, cleated: climbs to 35 deg", AZorvInclineBelt::StaticClass()},
+    };
+    for (const FCase& C : Cases)
+    {
+        FZorvLineRules Rules;
+        Kind->GetRules(C.Kit, Rules);
+        EXPECT_EQ(Rules.MaxGradeDeg, C.Grade) << C.Title;
+        EXPECT_EQ(Rules.Title, C.Title);
+        EXPECT_EQ(Rules.MinLengthCm, 100.f);
+        EXPECT_EQ(Rules.MaxLengthCm, 3000.f);
+        EXPECT_EQ(Rules.MaxSpanCm, 800.f);
+        EXPECT_TRUE(Rules.bOnLegs && Rules.bOneWay);
+        EXPECT_EQ(Kind->GetSegmentClassFor(C.Kit), C.Class);
+    }
+    EXPECT_TRUE(Kind->AcceptsTool(Flat));
+    EXPECT_FALSE(Kind->SplitsAtBranch());
+}
+
+TEST(ZorvBelt, AnInPlaceUpgradeBillsTheDifferenceAndRefusesWhatItCannotPay)
+{
+    FBeltSite B;
+    FBeltWorker Worker;
+    UZorvBeltKind* Kind = NewObject<UZorvBeltKind>();
+    UZorvToolDef* Red = B.Kit("Conveyor", "Red Belt", "/Script/Zorvane.ZorvConveyor", 2, 6000, 30);
+    UZorvToolDef* Blue = B.Kit("ConveyorBlue", "Blue Belt", "/Script/Zorvane.ZorvConveyor", 3, 10000, 60);
+    UZorvToolDef* Incline = B.Kit("InclineRed", "Red Incline Belt", "/Script/Zorvane.ZorvInclineBelt", 4, 12000, 30);
+    AZorvConveyor* Belt = B.Belt(FVector(0, 0, 90), FVector(1250, 0, 90), Red);
+    Belt->AcceptAt(B.Sand, 10.f, 600.f);
+    int64 Cost = -1;
+    ASSERT_TRUE(Kind->CanUpgradeInPlace(Belt, Blue, Cost));
+    EXPECT_EQ(Cost, 25000);
+    EXPECT_FALSE(Kind->CanUpgradeInPlace(Belt, Incline, Cost)) << "an incline kit on a flat belt";
+    EXPECT_FALSE(Kind->CanUpgradeInPlace(Belt, Red, Cost)) << "the same tier";
+
+    B.S.Site.GS->BalanceCents = 20000;
+    FText Why;
+    EXPECT_FALSE(Kind->UpgradeInPlace(Belt, Blue, &Worker, Why));
+    EXPECT_EQ(Why.ToString(), "Not enough money: upgrading it costs $250");
+    EXPECT_EQ(B.S.Site.GS->BalanceCents, 20000);
+    EXPECT_EQ(Belt->SourceTool.Get(), Red);
+
+    B.S.Site.GS->BalanceCents = 30000;
+    ASSERT_TRUE(Kind->UpgradeInPlace(Belt, Blue, &Worker, Why));
+    EXPECT_EQ(B.S.Site.GS->BalanceCents, 5000);
+    EXPECT_EQ(Belt->SourceTool.Get(), Blue);
+    EXPECT_EQ(Belt->CostPerMetreCents, 5000);
+    EXPECT_FLOAT_EQ(Belt->SpeedCmPerSec, 200.f);
+    EXPECT_EQ(Belt->Parcels.size(), 1u) << "the parcels stay";
+    ASSERT_EQ(Worker.Lines.size(), 1u);
+    EXPECT_EQ(Worker.Lines[0], "Upgraded 12.5 m of Red Belt to Blue Belt (300 clods a minute): $250");
+    EXPECT_FALSE(Kind->UpgradeInPlace(Belt, Red, &Worker, Why));
+    EXPECT_EQ(Why.ToString(), "That belt can't be upgraded with this kit");
+}
+
+TEST(ZorvBelt, ASplitterUpgradeRefundsTheOldKitAndTheHintSaysSo)
+{
+    FBeltSite B;
+    FBeltWorker Worker;
+    UZorvToolDef* Red = B.Kit("SplitterRed", "Red Belt Splitter", "/Script/Zorvane.ZorvBeltSplitter", 2, 4000, 30);
+    UZorvToolDef* Blue = B.Kit("SplitterBlue", "Blue Belt Splitter", "/Script/Zorvane.ZorvBeltSplitter", 3, 8000, 60);
+    AZorvBeltSplitter* Splitter = B.S.World()->SpawnActorDeferred<AZorvBeltSplitter>(AZorvBeltSplitter::StaticClass(), FTransform());
+    Splitter->SourceTool = Red;
+    Splitter->FinishSpawning(FTransform());
+    Worker.Hotbar->Slots[0].Tool = Blue;
+    const FString Prompt = Splitter->GetPromptText(&Worker).ToString();
+    EXPECT_TRUE(Prompt.ends_with("  [LMB] upgrade to Blue Belt Splitter (300 clods/min, refunds $40)")) << Prompt;
+    B.S.Site.GS->BalanceCents = 1000;
+    EXPECT_FALSE(Splitter->TryApplyKit(Red, nullptr)) << "the same tier";
+    ASSERT_TRUE(Splitter->TryApplyKit(Blue, nullptr));
+    EXPECT_EQ(B.S.Site.GS->BalanceCents, 5000);
+    EXPECT_EQ(Splitter->SourceTool.Get(), Blue);
+    EXPECT_EQ(ZorvBelts::FinishKitUpgrade(Splitter, Red, Blue, &Worker), 4000);
+    ASSERT_EQ(Worker.Lines.size(), 1u);
+    EXPECT_EQ(Worker.Lines[0], "Upgraded to Blue Belt Splitter (300 clods a minute). The old Red Belt Splitter was refunded: +$40.");
+}
+
+TEST(ZorvBelt, SplitterModeZeroAlternatesAndModeOneWaitsAtTheHeadOfTheLine)
+{
+    FBeltSite B;
+    struct FCase
+    {
+        uint8 Mode;
+        float Left, Right, Held;
+    } Cases[] = {
+        // Sand 12, clay 12, sand 6: left, right, left.
+        {0, 18.f, 12.f, 0.f},
+        // Ore, ore, sand with the left belt unpowered: it takes one parcel, the second ore waits
+        // with the sand behind it.
+        {1, 15.f, 0.f, 15.f},
+    };
+    for (const FCase& C : Cases)
+    {
+        AZorvBeltSplitter* Splitter = B.S.Spawn<AZorvBeltSplitter>(FVector(0, 1500, 0));
+        AZorvConveyor* Left = B.Belt(Splitter->GetOutletPoint(true), Splitter->GetOutletPoint(true) + FVector(600, 0, 0));
+        AZorvConveyor* Right = B.Belt(Splitter->GetOutletPoint(false), Splitter->GetOutletPoint(false) + FVector(600, 0, 0));
+        if (C.Mode == 1)
+        {
+            Left->PowerDemandKW = 1e6f;
+        }
+        Splitter->FilterMode = C.Mode;
+        UZorvResourceDef* First = C.Mode == 0 ? B.Sand : B.Ore;
+        UZorvResourceDef* Second = C.Mode == 0 ? B.Clay : B.Ore;
+        EXPECT_FLOAT_EQ(Splitter->AddBulk(First, 12.f, nullptr), 12.f);
+        Splitter->AddBulk(Second, 12.f, nullptr);
+        Splitter->AddBulk(B.Sand, 6.f, nullptr);
+        B.S.Run(3.f, 1.f / 60.f);
+        EXPECT_NEAR(Splitter->LitresLeft, C.Left, 1e-3f) << int32(C.Mode);
+        EXPECT_NEAR(Splitter->LitresRight, C.Right, 1e-3f) << int32(C.Mode);
+        EXPECT_NEAR(Splitter->HeldLitres(), C.Held, 1e-3f) << int32(C.Mode);
+        Splitter->Held.clear();
+        Splitter->Destroy();
+        Left->Destroy();
+        Right->Destroy();
+        B.S.Run(0.1f);
+    }
+}
+
+TEST(ZorvBelt, AJunctionSplitsEveryOtherLoadAndAMergePutsItsBranchOnTheMainBelt)
+{
+    FBeltSite B;
+    AZorvConveyor* Main = B.Belt(FVector(0, 0, 90), FVector(1000, 0, 90));
+    AZorvConveyor* Out = B.Belt(FVector(500, 65, 90), FVector(500, 665, 90));
+    AZorvConveyor* In = B.Belt(FVector(300, -665, 90), FVector(300, -65, 90));
+    AZorvBeltJunction* Split = AZorvBeltJunction::SpawnJunction(B.S.World(), Main, 500.f, Out, false, nullptr);
+    AZorvBeltJunction* Merge = AZorvBeltJunction::SpawnJunction(B.S.World(), Main, 300.f, In, true, nullptr);
+    ASSERT_TRUE(Split && Merge);
+    ASSERT_EQ(Main->Junctions.size(), 1u) << "only the split sits in the belt's list";
+    for (const float At : {400.f, 330.f, 260.f})
+    {
+        ASSERT_FLOAT_EQ(Main->AcceptAt(B.Sand, 15.f, At), 15.f);
+    }
+    ASSERT_FLOAT_EQ(In->AcceptAt(B.Clay, 15.f, 300.f), 15.f);
+    B.S.Run(6.f, 1.f / 60.f);
+    EXPECT_FLOAT_EQ(Split->LitresLeft, 30.f) << "the first and the third load go down the branch";
+    EXPECT_FLOAT_EQ(Split->LitresRight, 15.f + 15.f) << "the second, then the merged clay carry on";
+    EXPECT_FLOAT_EQ(Merge->LitresLeft, 15.f);
+    EXPECT_FLOAT_EQ(Out->DeliveredLitres + Out->LitresOnBelt(), 30.f);
+
+    // After a load the belts are not known: the split finds them again within a second.
+    Split->Main = nullptr;
+    Split->Branch = nullptr;
+    Split->SetActorLocation(FVector(502, 3, 90));
+    B.S.Run(1.1f);
+    EXPECT_EQ(Split->Main.Get(), Main);
+    EXPECT_EQ(Split->Branch.Get(), Out);
+    EXPECT_NEAR(Split->MainD, 502.f, 0.5f);
+}
+
+TEST(ZorvBelt, ASavedAndReloadedBeltAndSplitterKeepEverythingTheyHeld)
+{
+    FBeltSite B;
+    AZorvConveyor* Belt = B.Belt(FVector(0, 0, 90), FVector(1000, 0, 90));
+    Belt->AcceptAt(B.Sand, 15.f, 800.f);
+    Belt->AcceptAt(B.Ore, 7.5f, 500.f);
+    Belt->AddBulk(B.Clay, 3.f, nullptr);
+    const TMap<FString, FString> Saved = ZorvSettingsText::Parse(Belt->CaptureSettings());
+    AZorvConveyor* Loaded = B.S.Spawn<AZorvConveyor>(FVector(0, 3000, 0));
+    Loaded->ApplySettings(Saved);
+    ASSERT_EQ(Loaded->Parcels.size(), 3u);
+    for (size_t I = 0; I < 3; ++I)
+    {
+        EXPECT_EQ(Loaded->Parcels[I].Resource.Get(), Belt->Parcels[I].Resource.Get());
+        EXPECT_FLOAT_EQ(Loaded->Parcels[I].Litres, Belt->Parcels[I].Litres);
+        EXPECT_NEAR(Loaded->Parcels[I].Pos, Belt->Parcels[I].Pos, 0.01f);
+    }
+    EXPECT_FLOAT_EQ(Loaded->LitresOnBelt(), 25.5f);
+
+    AZorvBeltSplitter* Splitter = B.S.Spawn<AZorvBeltSplitter>(FVector(0, 5000, 0));
+    Splitter->PowerDemandKW = 1e6f; // unpowered: the intake stays
+    Splitter->FilterMode = 3;
+    Splitter->FilterResource = B.Ore;
+    Splitter->AddBulk(B.Ore, 12.f, nullptr);
+    Splitter->AddBulk(B.Sand, 9.f, nullptr);
+    Splitter->LitresLeft = 120.f;
+    Splitter->LitresRight = 36.f;
+    AZorvBeltSplitter* Again = B.S.Spawn<AZorvBeltSplitter>(FVector(0, 6000, 0));
+    Again->ApplySettings(ZorvSettingsText::Parse(Splitter->CaptureSettings()));
+    EXPECT_EQ(Again->FilterMode, 3);
+    EXPECT_EQ(Again->FilterResource.Get(), B.Ore);
+    ASSERT_EQ(Again->Held.size(), 2u);
+    EXPECT_FLOAT_EQ(Again->HeldLitres(), 21.f);
+    EXPECT_FLOAT_EQ(Again->LitresLeft, 120.f);
+    EXPECT_FLOAT_EQ(Again->LitresRight, 36.f);
+}
+
+TEST(ZorvBelt, AnOutputThatRefusesBlocksTheBeltAndNothingAtTheEndSpillsIt)
+{
+    FBeltSite B;
+    struct FCase
+    {
+        bool bFullTarget;
+        bool bBlocked;
+        float Delivered;
+    } Cases[] = {{true, true, 0.f}, {false, false, 15.f}};
+    float Y = 0.f;
+    for (const FCase& C : Cases)
+    {
+        AZorvConveyor* Belt = B.Belt(FVector(0, Y, 90), FVector(300, Y, 90));
+        AZorvBeltSplitter* Full = nullptr;
+        if (C.bFullTarget)
+        {
+            Full = B.S.Spawn<AZorvBeltSplitter>(FVector(360, Y, 0));
+            Full->PowerDemandKW = 1e6f; // unpowered: the intake stays full
+            Full->AddBulk(B.Sand, 30.f, nullptr);
+        }
+        Belt->AddBulk(B.Clay, 15.f, nullptr);
+        B.S.Run(4.f, 1.f / 60.f);
+        EXPECT_EQ(Belt->bBlocked, C.bBlocked) << C.bFullTarget;
+        EXPECT_FLOAT_EQ(Belt->DeliveredLitres, C.Delivered) << C.bFullTarget;
+        EXPECT_EQ(Belt->GetBulkDescription().ToString().find("BLOCKED - output full") != FString::npos, C.bBlocked);
+        if (Full)
+        {
+            EXPECT_EQ(Belt->Parcels.size(), 1u);
+            EXPECT_FLOAT_EQ(Belt->Parcels[0].Pos, Belt->GetLength()) << "the front parcel waits at the end";
+            Full->Held.clear();
+            B.S.Run(0.1f, 1.f / 60.f);
+            EXPECT_FALSE(Belt->bBlocked) << "emptied, the target takes the parcel at once";
+            EXPECT_FLOAT_EQ(Belt->DeliveredLitres, 15.f);
+        }
+        Y += 1000.f;
+    }
+}
+
+TEST(ZorvBelt, APileLyingOnARunningBeltIsSweptOnAParcelAtATime)
+{
+    FBeltSite B;
+    AZorvConveyor* Belt = B.Belt(FVector(0, 0, 90), FVector(1000, 0, 90));
+    B.S.Run(0.3f, 1.f / 60.f);
+    AZorvPileActor* Pile = AZorvPileActor::SpawnOrTopUp(B.S.World(), B.Sand, 40.f, FVector(300, 0, 100));
+    ASSERT_NE(Pile, nullptr);
+    B.S.Run(0.3f, 1.f / 60.f);
+    EXPECT_FLOAT_EQ(Belt->SweptLitres, 15.f) << "one parcel's worth a sweep";
+    // Every other sweep finds the last parcel still within the clearance of the pile's spot.
+    B.S.Run(2.f, 1.f / 60.f);
+    EXPECT_FLOAT_EQ(Belt->SweptLitres, 40.f);
+    EXPECT_NEAR(Belt->LitresOnBelt() + Belt->DeliveredLitres, 40.f, 1e-3f);
+}
