@@ -20,6 +20,7 @@
 #include "Zorvane/Haulage/ZorvShaftFit.h"
 #include "Zorvane/Haulage/ZorvSkipBucket.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
+#include "Zorvane/Items/ZorvWorkerSite.h"
 #include "Zorvane/Physics/ZorvCableComponent.h"
 #include "Zorvane/Physics/ZorvRope.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -787,7 +788,7 @@ void AZorvHeadframe::ApplySettings(const TMap<FString, FString>& Settings)
     AZorvSkipBucket* S = Skip.Get();
     if (const auto Load = Settings.find("hskip"); Load != Settings.end() && S)
     {
-        const UZorvContentRegistry* Registry = UZorvContentRegistry::Get(this);
+        const UZorvContentRegistry* Registry = ZorvWorkerSite::Content(this);
         S->Contents.clear();
         for (const FString& Piece : Str::Split(Load->second, ",", true))
         {

@@ -12,7 +12,9 @@
 
 FText ZorvHoist::MetresText(float LengthCm)
 {
-    return FText::AsNumber(std::floor(double(LengthCm) * 0.1 + 0.5) * 0.1);
+    // Always one decimal, so a depth read off the prompt never jumps between "10" and "10.1".
+    static const FNumberFormattingOptions OneDecimal = FNumberFormattingOptions().SetMinimumFractionalDigits(1).SetMaximumFractionalDigits(1);
+    return FText::AsNumber(std::floor(double(LengthCm) * 0.1 + 0.5) * 0.1, &OneDecimal);
 }
 
 UStaticMesh* ZorvHoist::LoadPropMesh(const FString& MeshName) { return AZorvPlaceable::LoadPropMesh(MeshName); }

@@ -12,7 +12,7 @@ class UStaticMeshComponent;
 
 namespace ZorvHoist
 {
-/// A length in cm as metres with one decimal: floor(cm x 0.1 + 0.5) x 0.1 ("12.3").
+/// A length in cm as metres with one decimal: floor(cm x 0.1 + 0.5) x 0.1 ("12.3", "10.0").
 FText MetresText(float LengthCm);
 /// The props mesh "/Game/Zorvane/Art/Props/Name.Name", or null when there is none.
 UStaticMesh* LoadPropMesh(const FString& MeshName);
