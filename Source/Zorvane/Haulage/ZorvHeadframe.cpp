@@ -241,6 +241,19 @@ void AZorvHeadframe::Tick(float DeltaSeconds)
     {
         UpdateHoist(DeltaSeconds);
     }
+    else
+    {
+        // A reference that arrived before its object did may name another machine's copy in the
+        // same process; the skip and winch introduce themselves when they arrive.
+        if (Skip.Get() && Skip->GetWorld() != GetWorld())
+        {
+            Skip.Reset();
+        }
+        if (Winch.Get() && Winch->GetWorld() != GetWorld())
+        {
+            Winch.Reset();
+        }
+    }
     UpdateRopes();
 }
 

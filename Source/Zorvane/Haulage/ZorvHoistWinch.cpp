@@ -60,7 +60,12 @@ FVector AZorvHoistWinch::GetRopeExitPoint() const
 
 void AZorvHoistWinch::OnRep_Headframe()
 {
-    const AZorvHeadframe* Frame = Headframe.Get();
+    AZorvHeadframe* Frame = Headframe.Get();
+    // The frame's own reference to its winch was sent before the winch reached this machine.
+    if (Frame && !HasAuthority() && Frame->GetWorld() == GetWorld())
+    {
+        Frame->Winch = this;
+    }
     if (bLookApplied || !Frame)
     {
         return;

@@ -37,7 +37,8 @@ public:
     bool IsHandCranked() const;
     /// Where the rope leaves the drum, world cm (the hand winch's point without a headframe).
     FVector GetRopeExitPoint() const;
-    /// The look of the headframe's kind, applied once, the first time a headframe is known.
+    /// The look of the headframe's kind, applied once, the first time a headframe is known; on
+    /// a client it also introduces the winch to its headframe's copy.
     void OnRep_Headframe();
 
     FText GetPromptText(IZorvWorker* Viewer) const override;

@@ -62,7 +62,7 @@ AZorvSkipBucket::AZorvSkipBucket()
 
 void AZorvSkipBucket::DeclareProperties(TPropertyBuilder<AZorvSkipBucket>& P)
 {
-    ZPROP(P, Headframe).Replicated();
+    ZPROP(P, Headframe).RepNotify(&AZorvSkipBucket::OnRep_Headframe);
     ZPROP(P, Contents).RepNotify(&AZorvSkipBucket::OnRep_Contents);
     ZPROP(P, CapacityLitres).Edit();
 }
@@ -81,6 +81,14 @@ void AZorvSkipBucket::BeginPlay()
     }
     Fill->SetStaticMesh(ZorvHoist::CylinderMesh());
     OnRep_Contents();
+}
+
+void AZorvSkipBucket::OnRep_Headframe()
+{
+    if (AZorvHeadframe* Frame = Headframe.Get(); Frame && !HasAuthority() && Frame->GetWorld() == GetWorld())
+    {
+        Frame->Skip = this;
+    }
 }
 
 bool AZorvSkipBucket::IsHoistIdle() const

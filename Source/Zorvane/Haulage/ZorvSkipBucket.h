@@ -25,7 +25,7 @@ public:
     AZorvSkipBucket();
     static void DeclareProperties(TPropertyBuilder<AZorvSkipBucket>& P);
 
-    /// The headframe that owns the skip (replicated).
+    /// The headframe that owns the skip (replicated, OnRep_Headframe).
     TWeakObjectPtr<AZorvHeadframe> Headframe;
     /// The material held, one entry a resource in the order they first arrived (replicated).
     TArray<FZorvSackEntry> Contents;
@@ -56,6 +56,9 @@ public:
     void Interact(IZorvWorker* Worker) override;
 
     float GetTotalLitres() const;
+    /// Client: introduces the skip to its headframe's copy. The frame's own reference to the skip
+    /// was sent with the frame, before the skip itself reached this machine.
+    void OnRep_Headframe();
     /// The fill look: the heap's size and colour; on clients when Contents arrives, on the
     /// server after every change.
     void OnRep_Contents();
