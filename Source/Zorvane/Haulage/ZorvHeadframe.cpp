@@ -180,12 +180,6 @@ bool AZorvHeadframe::FindShaftFit(const UObject* WorldContext, const FVector& Ai
 void AZorvHeadframe::BeginPlay()
 {
     AZorvPoweredPlaceable::BeginPlay();
-    // Fit to the whole frame, then keep only its head for the aim.
-    if (UBoxComponent* Aim = Body.Get())
-    {
-        Aim->SetRelativeLocation(FVector(-40.0, 0.0, 430.0));
-        Aim->SetBoxExtent(FVector(190.0, 190.0, 160.0));
-    }
     UWorld* World = GetWorld();
     if (!HasAuthority() || !World)
     {
@@ -851,6 +845,13 @@ void AZorvHeadframe::OnRep_Source()
     }
     Rope->SetStaticMesh(ZorvHoist::CylinderMesh());
     BackRope->SetStaticMesh(ZorvHoist::CylinderMesh());
+    // The look fits the aim box to the whole frame; keep only its head, so that the skip at the
+    // collar and the crew under the frame are aimed at past it.
+    if (UBoxComponent* Aim = Body.Get())
+    {
+        Aim->SetRelativeLocation(FVector(-40.0, 0.0, 430.0));
+        Aim->SetBoxExtent(FVector(190.0, 190.0, 160.0));
+    }
 }
 
 void AZorvHeadframe::UpdateRopes()
