@@ -73,6 +73,18 @@ AZorvHangingStage::AZorvHangingStage()
         Rail->ComponentTags.push_back(FName(Part.Tag));
         Rails.push_back(Rail);
     }
+    // The +Y, -Y and +X edges are railed up to the hand rail; -X stays open for boarding.
+    const FVector GuardAt[3] = {{0, 100, 55}, {0, -100, 55}, {100, 0, 55}};
+    const FVector GuardHalf[3] = {{100, 3, 50}, {100, 3, 50}, {3, 100, 50}};
+    for (int32 I = 0; I < 3; ++I)
+    {
+        UBoxComponent* Guard = CreateDefaultSubobject<UBoxComponent>(FName(Str::Printf("Guard%d", I)));
+        Guard->SetupAttachment(Floor.Get());
+        Guard->SetRelativeLocation(GuardAt[I]);
+        Guard->SetBoxExtent(GuardHalf[I], false);
+        Guard->SetCollisionProfileName(FName("BlockAll"));
+        Guards.push_back(Guard);
+    }
     for (int32 I = 0; I < 4; ++I)
     {
         UStaticMeshComponent* Line = MakePart(this, Floor.Get(), Str::Printf("Rope%d", I), true);

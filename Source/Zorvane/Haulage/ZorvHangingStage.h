@@ -42,6 +42,8 @@ public:
     TObjectPtr<UStaticMeshComponent> DeckB;
     /// Four corner poles and three guard rails (the -X edge stays open for boarding).
     TArray<TObjectPtr<UStaticMeshComponent>> Rails;
+    /// What riders meet at the three railed edges (meshes carry no collision of their own).
+    TArray<TObjectPtr<UBoxComponent>> Guards;
     /// The four hanging ropes and the six pieces of the fixed frame at the collar.
     TArray<TObjectPtr<UStaticMeshComponent>> Ropes;
     TArray<TObjectPtr<UStaticMeshComponent>> Frame;
