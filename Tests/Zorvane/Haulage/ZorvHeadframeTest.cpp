@@ -249,3 +249,61 @@ TEST(ZorvSkipBucket, TakesAndGivesOnlyWhileTheHoistStandsStill)
     EXPECT_FLOAT_EQ(Skip.TakeBulk(Out, 10.f, nullptr), 0.f);
     EXPECT_EQ(Skip.GetPromptText(nullptr).ToString(), "Skip (8/42 clods Sand) - LOWERING 0.0 / 11.3 m");
 }
+
+/// An electric headframe whose power the test switches itself (no generator on the test site).
+class AZorvHaulageTestMotor : public AZorvHeadframeElectric
+{
+    ZCLASS(AZorvHaulageTestMotor, AZorvHeadframeElectric, Zorvane)
+public:
+    bool NeedsPower() const override { return false; }
+};
+ZCLASS_IMPL(AZorvHaulageTestMotor)
+
+TEST(ZorvHeadframe, TheElectricHoistCyclesOnPower)
+{
+    FZorvHaulageTestSite Site;
+    AZorvHeadframe* Frame = Site.World->SpawnActor<AZorvHaulageTestMotor>(FVector::ZeroVector, FRotator());
+    AZorvSkipBucket* Skip = Frame->Skip.Get();
+    ASSERT_NE(Skip, nullptr);
+    AZorvCharacter* Worker = Site.Worker(FVector(-500, 0, 100));
+    auto RunUntil = [&](auto&& Done, float Limit) {
+        float T = 0.f;
+        while (!Done() && T < Limit)
+        {
+            Site.World->Tick(LEVELTICK_All, 0.05f);
+            T += 0.05f;
+        }
+        return T;
+    };
+    // Without power [E] only says so, and a started run stands still.
+    Frame->WinchInteract(Worker);
+    EXPECT_EQ(FZorvHaulageTestSite::LastMessage(Worker), "NO POWER - the electric winch needs a fuelled coal generator within 25 m.");
+    EXPECT_EQ(Frame->State, EZorvHoistState::Idle);
+    Frame->State = EZorvHoistState::Lowering;
+    Site.Run(0.5f);
+    EXPECT_EQ(Frame->Status, "NO POWER");
+    EXPECT_FLOAT_EQ(Frame->DepthCm, 0.f);
+    // Powered, it runs down at 300 cm/s and waits at the floor.
+    Frame->bPowered = true;
+    EXPECT_NEAR(RunUntil([&] { return Frame->State == EZorvHoistState::Idle; }, 10.f), 1127.f / 300.f, 0.15f);
+    EXPECT_TRUE(Frame->IsSkipAtBottom());
+    EXPECT_EQ(Frame->GetWinchPrompt().ToString(),
+              "Electric winch (powered) - skip at 11.3 m, empty (holds 42 clods)   [E] hoist it up   [R] stop at the floor");
+    // It goes up by itself at 95 % full: 475 L of 500.
+    Skip->AddBulk(Site.Sand, 470.f, nullptr);
+    Site.Run(0.5f);
+    EXPECT_EQ(Frame->State, EZorvHoistState::Idle);
+    Skip->AddBulk(Site.Sand, 5.f, nullptr);
+    Site.Run(0.1f);
+    EXPECT_EQ(Frame->State, EZorvHoistState::Raising);
+    // Up, tipped (spilled: nothing near takes it), and 1.5 s later on its way down again.
+    RunUntil([&] { return Frame->State == EZorvHoistState::Idle; }, 20.f);
+    EXPECT_FLOAT_EQ(Frame->DepthCm, 0.f);
+    EXPECT_FLOAT_EQ(Frame->AutoCycleCooldown, 1.5f);
+    EXPECT_NEAR(RunUntil([&] { return Frame->State == EZorvHoistState::Lowering; }, 5.f), 1.5f, 0.1f);
+    // Waiting below, the bell brings it straight up.
+    RunUntil([&] { return Frame->State == EZorvHoistState::Idle; }, 10.f);
+    Frame->RingBell();
+    EXPECT_EQ(Frame->State, EZorvHoistState::Raising);
+    EXPECT_TRUE(Site.Heard("BELL from 11 m: the skip is ready (0/42 clods) - hoist away!"));
+}
