@@ -19,10 +19,8 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestChecks.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
-#include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/Test/ZorvScenarioShaft.h"
-#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <cmath>
 
@@ -54,43 +52,18 @@ void Hoist(FZorvScenarioContext& C)
     AZorvHeadframe* Frame = GFrame.Get();
     AZorvSkipBucket* Skip = Frame ? Frame->Skip.Get() : nullptr;
     AZorvHoistWinch* Winch = Frame ? Frame->Winch.Get() : nullptr;
-    if (Runner.Step == 0)
+    if (Runner.Step <= 1)
     {
-        if (!Runner.PastTime(4.f) || !C.IsTerrainReady())
+        FZorvScenarioShaftFit Fit;
+        if (!ZorvScenarioShaft::SinkBesideHopper(C, 1100.f, Fit))
         {
             return;
         }
-        if (!Hopper)
-        {
-            Runner.Check(false, "the camp has a sell hopper");
-            Runner.Finish();
-            return;
-        }
-        ZorvScenarioShaft::Sink(C, Hopper->GetActorLocation() + FVector(-420, 0, 0), 1100.f);
-        Runner.NextStep();
-        return;
-    }
-    if (Runner.Step == 1)
-    {
-        // The rig goes up once the dug ground is the ground traces meet.
-        if (!ZorvScenarioShaft::IsReady(C))
-        {
-            if (Runner.PastTime(20.f))
-            {
-                Runner.Check(false, "the shaft's ground settled within 20 s");
-                Runner.Finish();
-            }
-            return;
-        }
-        FVector Collar;
-        float Major = 0.f, Minor = 0.f;
-        FText Why;
-        const FVector Aim = ZorvScenarioShaft::Centre();
-        const bool bFits = AZorvHeadframe::FindShaftFit(C.World, Aim, float(ZorvScenarioShaft::GroundZ() + 500.0), Collar, Major, Why, Minor);
-        Runner.Check(bFits && Major >= 200.f && Major <= 350.f && Minor >= 200.f,
-                     Str::Printf("the finder frames the 3 m shaft (%s, %.0f x %.0f cm) %s", bFits ? "fits" : "no fit", Major, Minor,
-                                 Why.ToString().c_str()));
-        if (!bFits)
+        const FVector Collar = Fit.Collar;
+        Runner.Check(Fit.bFits && Fit.MajorCm >= 200.f && Fit.MajorCm <= 350.f && Fit.MinorCm >= 200.f,
+                     Str::Printf("the finder frames the 3 m shaft (%s, %.0f x %.0f cm) %s", Fit.bFits ? "fits" : "no fit", Fit.MajorCm, Fit.MinorCm,
+                                 Fit.Why.ToString().c_str()));
+        if (!Fit.bFits)
         {
             Runner.Finish();
             return;

@@ -5,14 +5,12 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Haulage/ZorvHangingStage.h"
 #include "Zorvane/Haulage/ZorvHeadframe.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
-#include "Zorvane/Test/ZorvAutoTestChecks.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/Test/ZorvScenarioShaft.h"
@@ -31,41 +29,17 @@ void Stage(FZorvScenarioContext& C)
     AZorvAutoTest& Runner = C.Runner;
     AZorvCharacter* Character = C.Character;
     AZorvHangingStage* Stage = GStage.Get();
-    if (Runner.Step == 0)
+    if (Runner.Step <= 1)
     {
-        AZorvSellHopper* Hopper = ZorvAutoTest::FindSellHopper(C.World);
-        if (!Runner.PastTime(4.f) || !C.IsTerrainReady())
+        FZorvScenarioShaftFit Fit;
+        if (!ZorvScenarioShaft::SinkBesideHopper(C, 1000.f, Fit))
         {
             return;
         }
-        if (!Hopper)
-        {
-            Runner.Check(false, "the camp has a sell hopper to dig beside");
-            Runner.Finish();
-            return;
-        }
-        ZorvScenarioShaft::Sink(C, Hopper->GetActorLocation() + FVector(-420, 0, 0), 1000.f);
-        Runner.NextStep();
-        return;
-    }
-    if (Runner.Step == 1)
-    {
-        if (!ZorvScenarioShaft::IsReady(C))
-        {
-            if (Runner.PastTime(20.f))
-            {
-                Runner.Check(false, "the shaft's ground settled within 20 s");
-                Runner.Finish();
-            }
-            return;
-        }
-        FVector Collar;
-        float Major = 0.f, Minor = 0.f;
-        FText Why;
-        const bool bFits = AZorvHeadframe::FindShaftFit(C.World, ZorvScenarioShaft::Centre(), float(ZorvScenarioShaft::GroundZ() + 500.0), Collar,
-                                                        Major, Why, Minor);
-        Runner.Check(bFits && Minor >= 220.f, Str::Printf("the finder frames a shaft wide enough for the stage (%.0f x %.0f cm)", Major, Minor));
-        if (!bFits)
+        const FVector Collar = Fit.Collar;
+        Runner.Check(Fit.bFits && Fit.MinorCm >= 220.f,
+                     Str::Printf("the finder frames a shaft wide enough for the stage (%.0f x %.0f cm)", Fit.MajorCm, Fit.MinorCm));
+        if (!Fit.bFits)
         {
             Runner.Finish();
             return;
