@@ -120,18 +120,7 @@ float AZorvSkipBucket::AddBulk(UZorvResourceDef* Resource, float Litres, IZorvWo
         return 0.f;
     }
     const float Taken = std::min(Litres, CapacityLitres - GetTotalLitres());
-    auto Entry = std::find_if(Contents.begin(), Contents.end(), [Resource](const FZorvSackEntry& E) { return E.Resource.Get() == Resource; });
-    if (Entry != Contents.end())
-    {
-        Entry->Litres += Taken;
-    }
-    else
-    {
-        FZorvSackEntry Added;
-        Added.Resource = Resource;
-        Added.Litres = Taken;
-        Contents.push_back(Added);
-    }
+    FZorvSackEntry::AddTo(Contents, Resource, Taken);
     OnRep_Contents();
     ForceNetUpdate();
     return Taken;
