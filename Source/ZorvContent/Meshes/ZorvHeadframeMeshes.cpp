@@ -1,12 +1,15 @@
 // The timber headframe that stands over a shaft opening: a sill frame round the opening (it
 // frames shafts up to 3.3 m across), two front legs leaning in to the head in an A, two back
-// stays leaning out towards the winch (-X, behind the frame), girts and cross braces, a cap
-// and, on two iron bearing blocks, the sheave wheel the skip rope runs over: 53.4 cm in radius,
-// its axle 585.4 cm above the collar, so that the rope drops from 532 cm over the shaft centre
-// and leaves at the back towards the winch. Origin: the collar point, on the ground at the
-// shaft's centre. Built the same on every machine.
+// stays leaning out towards the winch (-X, behind the frame), girts and cross braces, and a cap
+// of two bearers carrying the bearing blocks of the sheave's axle, 532 cm above the collar and
+// 53.4 cm behind the shaft's centre, so that the skip rope drops from the wheel's front straight
+// down the middle of the shaft and the back rope runs in over its top towards the winch. A small
+// pitched rain cap of planks keeps the weather off the wheel. The wheel itself is its own mesh,
+// "SM_Headframe_Sheave", so that it turns with the rope. Origin: the collar point, on the ground
+// at the shaft's centre. Built the same on every machine.
 //
-//   "SM_Headframe_Timber"  the whole frame with its sheave
+//   "SM_Headframe_Timber"  the frame, its cap and bearings
+//   "SM_Headframe_Sheave"  the wheel round its own centre, turning about y
 
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvMeshColours.h"
@@ -23,7 +26,8 @@ using ZorvMeshColours::SheaveRed;
 using ZorvMeshColours::TimberDark;
 using ZorvMeshColours::TimberWeathered;
 
-constexpr double SheaveZ = 585.4;
+constexpr double SheaveAxleZ = 532.0;
+constexpr double SheaveBackCm = 53.4;
 constexpr double SheaveRadius = 53.4;
 
 /// Where a leg running from Foot to Head stands at height Z.
@@ -39,15 +43,15 @@ void AddGirt(FRenderMeshSection& S, const FVector& Foot, const FVector& Head, do
     AddBeam(S, FVector(P.X, -P.Y, Z), FVector(P.X, P.Y, Z), Half, C);
 }
 
-void AddSheave(FRenderMeshSection& S)
+void AddSheaveWheel(FRenderMeshSection& S)
 {
-    const FVector Centre(0, 0, SheaveZ);
+    const FVector Centre(0, 0, 0);
     const FVector U(1, 0, 0), V(0, 0, 1);
     // Two flanges either side of the rope groove, and the groove's floor between them.
     ZorvMeshKit::AddBeamRing(S, Centre + FVector(0, -4.5, 0), U, V, SheaveRadius + 1.5, 2.4, 28, SheaveRed);
     ZorvMeshKit::AddBeamRing(S, Centre + FVector(0, 4.5, 0), U, V, SheaveRadius + 1.5, 2.4, 28, SheaveRed);
     ZorvMeshKit::AddBeamRing(S, Centre, U, V, SheaveRadius - 1.5, 2.6, 28, Iron);
-    // Six spokes and the hub.
+    // Six spokes and the hub round the axle.
     for (int32 I = 0; I < 6; ++I)
     {
         const double A = I * 3.14159265358979 / 3.0;
@@ -55,12 +59,38 @@ void AddSheave(FRenderMeshSection& S)
         AddBeam(S, Centre + Out * 7.0, Centre + Out * (SheaveRadius - 3.0), 1.8, SheaveRed);
     }
     AddBox(S, Centre, FVector(8, 7, 8), Iron);
-    // The axle and its two bearing blocks on the cap.
-    AddBox(S, Centre, FVector(2.6, 26, 2.6), Iron);
+    AddBox(S, Centre, FVector(2.6, 12, 2.6), Iron);
+}
+
+void AddCapAndBearings(FRenderMeshSection& S)
+{
+    // Two bearers along the frame over the legs' heads, and a head block across them in front
+    // of the wheel.
+    for (const double Y : {-30.0, 30.0})
+    {
+        AddBeam(S, FVector(-72, Y, 552), FVector(44, Y, 552), 10, TimberWeathered);
+    }
+    AddBox(S, FVector(18, 0, 562), FVector(14, 42, 4), TimberDark);
+    // The axle through two bearing blocks hung under the bearers.
+    AddBox(S, FVector(-SheaveBackCm, 0, SheaveAxleZ), FVector(2.6, 26, 2.6), Iron);
     for (const double Y : {-22.0, 22.0})
     {
-        AddBox(S, FVector(0, Y, SheaveZ - 8), FVector(9, 4.5, 9), Iron);
-        AddBox(S, FVector(0, Y, SheaveZ - 19), FVector(13, 6, 2.5), Iron);
+        AddBox(S, FVector(-SheaveBackCm, Y, SheaveAxleZ + 4), FVector(9, 4.5, 9), Iron);
+        AddBox(S, FVector(-SheaveBackCm, Y, 540), FVector(13, 6, 2.5), Iron);
+    }
+    // The rain cap: two posts on the bearers and a pitched roof of planks over the wheel.
+    for (const double X : {-112.0, 6.0})
+    {
+        for (const double Y : {-30.0, 30.0})
+        {
+            AddBeam(S, FVector(X, Y, 560), FVector(X, Y, 600), 3, TimberDark);
+        }
+    }
+    const FVector RidgeAt(-SheaveBackCm, 0, 642);
+    for (const double Y : {-24.0, -16.0, -8.0, 0.0, 8.0, 16.0, 24.0})
+    {
+        AddBeam(S, FVector(-116, Y, 598), FVector(RidgeAt.X, Y, RidgeAt.Z), 3.6, TimberWeathered);
+        AddBeam(S, FVector(10, Y, 598), FVector(RidgeAt.X, Y, RidgeAt.Z), 3.6, TimberWeathered);
     }
 }
 
@@ -111,17 +141,12 @@ TSharedPtr<FRenderMesh> MakeHeadframe()
         AddBeam(S, FVector(Lo.X, -Lo.Y, Lo.Z), FVector(Hi.X, Hi.Y, Hi.Z), 4.5, TimberDark);
         AddBeam(S, FVector(Lo.X, Lo.Y, Lo.Z), FVector(Hi.X, -Hi.Y, Hi.Z), 4.5, TimberDark);
     }
-    // The cap the sheave sits on: two bearers along the frame and a head block across them.
-    for (const double Y : {-30.0, 30.0})
-    {
-        AddBeam(S, FVector(-46, Y, 552), FVector(44, Y, 552), 10, TimberWeathered);
-    }
-    AddBox(S, FVector(0, 0, 562), FVector(20, 42, 4), TimberDark);
-    AddSheave(S);
+    AddCapAndBearings(S);
     auto Mesh = std::make_shared<FRenderMesh>();
     Mesh->SetSection(0, std::move(S));
     return Mesh;
 }
 
 const FZorvContentRegistration GHeadframe = ZorvMeshKit::MeshAsset("/Game/Zorvane/Art/Props/SM_Headframe_Timber", &MakeHeadframe);
+const FZorvContentRegistration GSheave = ZorvMeshKit::SectionAsset("/Game/Zorvane/Art/Props/SM_Headframe_Sheave", &AddSheaveWheel);
 } // namespace

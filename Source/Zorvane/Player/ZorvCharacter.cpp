@@ -118,6 +118,20 @@ void FZorvSackEntry::DeclareProperties(TPropertyBuilder<FZorvSackEntry>& P)
     ZPROP(P, Litres);
 }
 
+void FZorvSackEntry::AddTo(TArray<FZorvSackEntry>& Entries, UZorvResourceDef* Resource, float Litres)
+{
+    auto It = std::find_if(Entries.begin(), Entries.end(), [Resource](const FZorvSackEntry& E) { return E.Resource.Get() == Resource; });
+    if (It != Entries.end())
+    {
+        It->Litres += Litres;
+        return;
+    }
+    FZorvSackEntry Entry;
+    Entry.Resource = Resource;
+    Entry.Litres = Litres;
+    Entries.push_back(Entry);
+}
+
 // --- Construction ---
 
 AZorvCharacter::AZorvCharacter()

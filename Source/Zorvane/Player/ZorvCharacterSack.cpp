@@ -63,18 +63,7 @@ float AZorvCharacter::AddToSack(UZorvResourceDef* Resource, float Litres, bool b
     {
         return Litres;
     }
-    auto It = std::find_if(Sack.begin(), Sack.end(), [Resource](const FZorvSackEntry& E) { return E.Resource.Get() == Resource; });
-    if (It != Sack.end())
-    {
-        It->Litres += Taken;
-    }
-    else
-    {
-        FZorvSackEntry Entry;
-        Entry.Resource = Resource;
-        Entry.Litres = Taken;
-        Sack.push_back(Entry);
-    }
+    FZorvSackEntry::AddTo(Sack, Resource, Taken);
     UpdateWalkSpeed();
     return Litres - Taken;
 }

@@ -286,7 +286,7 @@ bool UZorvBuilderComponent::Crank(AZorvHoistWinch* Winch)
         return false;
     }
     NextServerCrankTime = Now() + CrankIntervalSeconds;
-    W->Headframe->AddCranker(OwnerOf(this));
+    W->Headframe->Crank(OwnerOf(this));
     return true;
 }
 

@@ -70,6 +70,8 @@ void Deep(FZorvScenarioContext& Context);
 void LanJoin(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
 void Scaffold(FZorvScenarioContext& Context);
+void Hoist(FZorvScenarioContext& Context);
+void Stage(FZorvScenarioContext& Context);
 void Ground(FZorvScenarioContext& Context);
 void Sun(FZorvScenarioContext& Context);
 void DayNight(FZorvScenarioContext& Context);

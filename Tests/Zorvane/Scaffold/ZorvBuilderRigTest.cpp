@@ -3,6 +3,7 @@
 // cranks and line segments (each leaving the hand, the site and the books as they were), and
 // the winch's bottom stop.
 
+#include "../../ZorvTerrain/ZorvGroundFixtures.h"
 #include "../Core/ZorvTestSite.h"
 
 #include "Engine/Object/Class.h"
@@ -27,6 +28,7 @@
 #include "Zorvane/Scaffold/ZorvScaffoldSubsystem.h"
 #include "Zorvane/Building/ZorvWorkLight.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,12 @@ struct FRigSite : FZorvTestSite
     UZorvToolDef* Stage = nullptr;
     FRigSite()
     {
+        // Level ground with no opening in it: the shaft finder looks and finds no shaft.
+        const FTransform Ground;
+        AZorvTerrainActor* Terrain = World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, Ground);
+        Terrain->Config = ZorvGroundFixtures::MakeFlatTestConfig(false);
+        Terrain->Palette = ZorvGroundFixtures::MakeTestPalette();
+        Terrain->FinishSpawning(Ground);
         World->BeginPlay();
         Worker = World->SpawnActor<AZorvCharacter>(FVector(0, 0, 100), FRotator());
         Builder = UZorvBuilderComponent::Of(Worker);
@@ -216,7 +224,7 @@ TEST(ZorvBuilderRig, TheHeldRigDrivesTheBuilderAndItsCard)
     FRigSite Site;
     UZorvBuilderComponent& B = *Site.Builder;
     EXPECT_TRUE(B.IsHoldingBuildTool());
-    // The shaft finder answers no shaft until the hoist arrives: the ghost is red, the card says why.
+    // Level ground holds no shaft: the ghost is red, the card says why.
     B.UpdateAim(0.016f);
     EXPECT_FALSE(B.bRigFits);
     EXPECT_EQ(Site.Worker->FocusPrompt.ToString(), "Aim at a shaft opening (at least 1 x 1 m and 2 m deep)");

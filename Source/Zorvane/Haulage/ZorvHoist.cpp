@@ -1,0 +1,67 @@
+#include "Zorvane/Haulage/ZorvHoist.h"
+
+#include "Engine/Asset/AssetRegistry.h"
+#include "Engine/Core/Math/Quat.h"
+#include "Engine/Object/WeakObjectPtr.h"
+#include "Engine/Render/Components/MaterialInterface.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Zorvane/Building/ZorvPlaceable.h"
+
+#include <cmath>
+
+FText ZorvHoist::MetresText(float LengthCm)
+{
+    // Always one decimal, so a depth read off the prompt never jumps between "10" and "10.1".
+    static const FNumberFormattingOptions OneDecimal = FNumberFormattingOptions().SetMinimumFractionalDigits(1).SetMaximumFractionalDigits(1);
+    return FText::AsNumber(std::floor(double(LengthCm) * 0.1 + 0.5) * 0.1, &OneDecimal);
+}
+
+UStaticMesh* ZorvHoist::LoadPropMesh(const FString& MeshName) { return AZorvPlaceable::LoadPropMesh(MeshName); }
+
+UMaterialInterface* ZorvHoist::GetRopeMaterial()
+{
+    static TWeakObjectPtr<UMaterialInterface> Steel;
+    static bool bTried = false;
+    if (!bTried || !Steel.Get())
+    {
+        bTried = true;
+        Steel = Cast<UMaterialInterface>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Art/PropMaterials/MI_SteelDark.MI_SteelDark"));
+    }
+    return Steel.Get();
+}
+
+UStaticMesh* ZorvHoist::CylinderMesh()
+{
+    static TWeakObjectPtr<UStaticMesh> Cylinder;
+    if (!Cylinder.Get())
+    {
+        Cylinder = Cast<UStaticMesh>(FAssetRegistry::Get().LoadObjectByPath("/Engine/BasicShapes/Cylinder.Cylinder"));
+    }
+    return Cylinder.Get();
+}
+
+void ZorvHoist::PlaceRopeBetween(UStaticMeshComponent* Cylinder, const FVector& From, const FVector& To, double SideScale, double MinLengthCm)
+{
+    if (!Cylinder)
+    {
+        return;
+    }
+    const FVector Line = To - From;
+    const double Length = Line.Size();
+    if (!(Length > MinLengthCm))
+    {
+        Cylinder->SetVisibility(false);
+        return;
+    }
+    // The cylinder stands along its own z: turn z onto the line.
+    const FQuat Turn = FQuat::FindBetweenNormals(FVector(0.0, 0.0, 1.0), Line / Length);
+    Cylinder->SetWorldLocationAndRotation((From + To) * 0.5, Turn.Rotator());
+    Cylinder->SetWorldScale3D(FVector(SideScale, SideScale, Length * 0.01));
+    Cylinder->SetVisibility(true);
+}
+
+void ZorvHoist::UpdateStraightRope(UStaticMeshComponent* Cylinder, const FVector& From, const FVector& To, float RadiusCm)
+{
+    PlaceRopeBetween(Cylinder, From, To, double(RadiusCm) * 0.02, 2.0);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// ZorvHoist: the small helpers the hoist, its skip and the sinking stage share: the metres text
+// of their prompts, their prop meshes, the dark steel of their ropes and the straight rope
+// drawn when simulated cables are off. Any machine; game thread only.
+
+#include "Engine/Core/Math/Vector.h"
+#include "Engine/Core/Text.h"
+
+class UMaterialInterface;
+class UStaticMesh;
+class UStaticMeshComponent;
+
+namespace ZorvHoist
+{
+/// A length in cm as metres with one decimal: floor(cm x 0.1 + 0.5) x 0.1 ("12.3", "10.0").
+FText MetresText(float LengthCm);
+/// The props mesh "/Game/Zorvane/Art/Props/Name.Name", or null when there is none.
+UStaticMesh* LoadPropMesh(const FString& MeshName);
+/// The rope steel "MI_SteelDark", loaded once a run.
+UMaterialInterface* GetRopeMaterial();
+/// Shows Cylinder (the engine's 100 x 100 cm cylinder) as a straight rope from From to To,
+/// RadiusCm thick, while the points are more than 2 cm apart; hidden otherwise.
+void UpdateStraightRope(UStaticMeshComponent* Cylinder, const FVector& From, const FVector& To, float RadiusCm);
+/// The same with the rope's thickness given directly as the cylinder's sideways scale, and the
+/// length below which it hides (the stage's four ropes).
+void PlaceRopeBetween(UStaticMeshComponent* Cylinder, const FVector& From, const FVector& To, double SideScale, double MinLengthCm);
+/// The engine cylinder "/Engine/BasicShapes/Cylinder.Cylinder".
+UStaticMesh* CylinderMesh();
+} // namespace ZorvHoist

@@ -1,0 +1,309 @@
+// The headframe hoist over a 10 m shaft: cranking speeds, the bottom sweep and stop, tipping
+// into the best container found once a tip, the settings text both ways, and the skip's
+// container rules and texts.
+
+#include "ZorvHaulageTestSite.h"
+
+#include "Engine/World/EngineUtils.h"
+#include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Haulage/ZorvHeadframe.h"
+#include "Zorvane/Haulage/ZorvHoistWinch.h"
+#include "Zorvane/Haulage/ZorvSkipBucket.h"
+#include "Zorvane/Save/ZorvSettingsText.h"
+
+#include <gtest/gtest.h>
+
+ZCLASS_IMPL(AZorvHaulageTestSlab)
+
+/// A bulk container that takes what it is offered up to its room.
+class AZorvHaulageTestBin : public AActor, public IZorvBulkContainer
+{
+    ZCLASS(AZorvHaulageTestBin, AActor, Zorvane)
+public:
+    float RoomLitres = 1000.f;
+    float HeldLitres = 0.f;
+    bool CanAcceptBulk(UZorvResourceDef* Resource) const override { return Resource != nullptr; }
+    float AddBulk(UZorvResourceDef*, float Litres, IZorvWorker*) override
+    {
+        const float Taken = std::min(Litres, RoomLitres - HeldLitres);
+        HeldLitres += Taken;
+        return Taken;
+    }
+};
+ZCLASS_IMPL(AZorvHaulageTestBin)
+
+/// The company's hopper, taking everything.
+class AZorvHaulageTestHopper : public AZorvSellHopper
+{
+    ZCLASS(AZorvHaulageTestHopper, AZorvSellHopper, Zorvane)
+public:
+    AZorvHaulageTestHopper() { bSettleOnGround = false; }
+    float HeldLitres = 0.f;
+    bool CanAcceptBulk(UZorvResourceDef* Resource) const override { return Resource != nullptr; }
+    float AddBulk(UZorvResourceDef*, float Litres, IZorvWorker*) override { return HeldLitres += Litres, Litres; }
+};
+ZCLASS_IMPL(AZorvHaulageTestHopper)
+
+namespace
+{
+struct FHoist : FZorvHaulageTestSite
+{
+    AZorvHeadframe* Frame = nullptr;
+    AZorvSkipBucket* Skip = nullptr;
+    explicit FHoist(bool bElectric = false)
+    {
+        Frame = bElectric ? World->SpawnActor<AZorvHeadframeElectric>(FVector::ZeroVector, FRotator())
+                          : World->SpawnActor<AZorvHeadframe>(FVector::ZeroVector, FRotator());
+        Skip = Frame->Skip.Get();
+    }
+};
+} // namespace
+
+TEST(ZorvHeadframe, SpawnsItsWinchAndSkipAndMeasuresTheShaft)
+{
+    FHoist Site;
+    ASSERT_NE(Site.Skip, nullptr);
+    ASSERT_NE(Site.Frame->Winch.Get(), nullptr);
+    EXPECT_NEAR(FVector::Dist(Site.Frame->Winch->GetActorLocation(), FVector(-560, 0, 0)), 0.0, 0.01) << "on the collar ground";
+    EXPECT_EQ(Site.Skip->GetActorLocation(), FVector(0, 0, 130));
+    // The skip stops 3 cm above the floor 1000 cm down: 1000 + 130 - 3.
+    EXPECT_NEAR(Site.Frame->BottomCm, 1127.f, 0.5f);
+    EXPECT_EQ(Site.Frame->GetStatusText().ToString(), "skip up");
+    EXPECT_TRUE(Site.Frame->CanPickUp(nullptr));
+}
+
+TEST(ZorvHeadframe, CrankersSetTheSpeedUpToFour)
+{
+    const struct
+    {
+        int32 Crankers;
+        float CmPerSecond;
+        uint8 Counted;
+    } Cases[] = {{1, 120.f, 1}, {2, 192.f, 2}, {5, 192.f, 4}};
+    for (const auto& C : Cases)
+    {
+        FHoist Site;
+        TArray<AZorvCharacter*> Crew;
+        for (int32 I = 0; I < C.Crankers; ++I)
+        {
+            Crew.push_back(Site.Worker(FVector(-560 + 60 * (I % 3), -150 + 100 * (I / 3), 100)));
+        }
+        Site.Frame->WinchInteract(Crew[0]);
+        ASSERT_EQ(Site.Frame->State, EZorvHoistState::Lowering);
+        Site.Run(1.f, 0.05f, [&] {
+            for (AZorvCharacter* W : Crew)
+            {
+                Site.Frame->Crank(W);
+            }
+        });
+        EXPECT_EQ(Site.Frame->NumCranking, C.Counted) << C.Crankers;
+        EXPECT_NEAR(Site.Frame->DepthCm, C.CmPerSecond, 0.5f) << C.Crankers;
+        // Let go: past 0.45 s nobody counts and the skip hangs where it is, still lowering.
+        const float Held = Site.Frame->DepthCm;
+        Site.Run(0.6f);
+        EXPECT_EQ(Site.Frame->NumCranking, 0);
+        EXPECT_NEAR(Site.Frame->DepthCm, Held, C.CmPerSecond * 0.5f);
+        const float Hanging = Site.Frame->DepthCm;
+        Site.Run(0.5f);
+        EXPECT_FLOAT_EQ(Site.Frame->DepthCm, Hanging);
+        EXPECT_EQ(Site.Frame->State, EZorvHoistState::Lowering);
+    }
+}
+
+TEST(ZorvHeadframe, TheBottomStopIsSetWhereTheSkipHangsOrCleared)
+{
+    FHoist Site;
+    AZorvCharacter* Worker = Site.Worker(FVector(-500, 0, 100));
+    const struct
+    {
+        float DepthCm;
+        float StopCm;
+        const char* Message;
+    } Cases[] = {
+        {1234.f, 1234.f, "Bottom stop set here: the skip now stops 12.3 m down."},
+        {99.f, 0.f, "Bottom stop: all the way down to the shaft floor."},
+        {0.f, 0.f, "Bottom stop: all the way down to the shaft floor."},
+    };
+    for (const auto& C : Cases)
+    {
+        Site.Frame->DepthCm = C.DepthCm;
+        Site.Frame->SetBottomStop(Worker);
+        EXPECT_FLOAT_EQ(Site.Frame->BottomStopCm, C.StopCm) << C.DepthCm;
+        EXPECT_EQ(FZorvHaulageTestSite::LastMessage(Worker), C.Message) << C.DepthCm;
+    }
+    // A stop above the floor ends lowering there.
+    Site.Frame->DepthCm = 0.f;
+    Site.Frame->BottomStopCm = 600.f;
+    FString Message;
+    EXPECT_FLOAT_EQ(Site.Frame->TraceBottom(Message), 600.f);
+    EXPECT_TRUE(Message.empty());
+}
+
+TEST(ZorvHeadframe, TheSettingsTextGoesBothWays)
+{
+    FString Text;
+    {
+        FHoist Site;
+        Site.Skip->AddBulk(Site.Sand, 120.f, nullptr);
+        Site.Skip->AddBulk(Site.Clay, 30.5f, nullptr);
+        Site.Frame->DepthCm = 850.f;
+        Text = Site.Frame->CaptureSettings();
+        EXPECT_EQ(Text, "hdepth=850.0;hstop=0.0;hskip=Sand:120.00,Clay:30.50");
+    }
+    FHoist Site;
+    Site.Frame->ApplySettings(ZorvSettingsText::Parse("hdepth=850.0;hstop=0.0;hskip=Sand:120.00,Mystery:9.00,Clay:30.50"));
+    EXPECT_EQ(Site.Frame->CaptureSettings(), Text) << "the unknown resource is dropped";
+    ASSERT_EQ(Site.Skip->Contents.size(), size_t(2));
+    EXPECT_EQ(Site.Skip->Contents[0].Resource.Get(), Site.Sand);
+    EXPECT_EQ(Site.Frame->State, EZorvHoistState::Idle);
+    // 850 cm is short of the measured 1127 cm: the hand winch carries on down from there.
+    EXPECT_EQ(Site.Frame->NextDir, 1);
+    EXPECT_NEAR(Site.Skip->GetActorLocation().Z, 130.0 - 850.0, 1e-3);
+    EXPECT_FALSE(Site.Frame->CanPickUp(nullptr));
+    // At the bottom it would go up next.
+    Site.Frame->ApplySettings(ZorvSettingsText::Parse("hdepth=1127.0"));
+    EXPECT_EQ(Site.Frame->NextDir, -1);
+}
+
+TEST(ZorvHeadframe, TheTipGoesToTheBestContainerFoundOnce)
+{
+    const struct
+    {
+        const char* Name;
+        bool bHopper, bBin, bBinTakesNothing;
+        const char* Status;
+    } Cases[] = {
+        {"hopper and a nearer bin", true, true, false, ""},
+        {"a full bin", false, true, true, "BLOCKED - the drop-off is full"},
+        {"nothing near", false, false, false, ""},
+    };
+    for (const auto& C : Cases)
+    {
+        FHoist Site;
+        AZorvHaulageTestHopper* Hopper = C.bHopper ? Site.World->SpawnActor<AZorvHaulageTestHopper>(FVector(500, 0, 0), FRotator()) : nullptr;
+        AZorvHaulageTestBin* Bin = C.bBin ? Site.World->SpawnActor<AZorvHaulageTestBin>(FVector(0, 100, 0), FRotator()) : nullptr;
+        if (Bin && C.bBinTakesNothing)
+        {
+            Bin->RoomLitres = 0.f;
+        }
+        ASSERT_FLOAT_EQ(Site.Skip->AddBulk(Site.Sand, 130.f, nullptr), 130.f);
+        // The skip arrives at the top full.
+        Site.Frame->State = EZorvHoistState::Raising;
+        Site.Run(2.f);
+        EXPECT_EQ(Site.Frame->TipSearches, 1) << C.Name;
+        EXPECT_EQ(Site.Frame->Status, C.Status) << C.Name;
+        if (Hopper)
+        {
+            EXPECT_FLOAT_EQ(Hopper->HeldLitres, 130.f) << C.Name;
+            EXPECT_FLOAT_EQ(Bin->HeldLitres, 0.f) << C.Name;
+        }
+        if (C.bBinTakesNothing)
+        {
+            EXPECT_EQ(Site.Frame->State, EZorvHoistState::Tipping) << C.Name;
+            EXPECT_FLOAT_EQ(Site.Skip->GetTotalLitres(), 130.f) << C.Name;
+            continue;
+        }
+        EXPECT_EQ(Site.Frame->State, EZorvHoistState::Idle) << C.Name;
+        EXPECT_FLOAT_EQ(Site.Skip->GetTotalLitres(), 0.f) << C.Name;
+        if (!C.bHopper)
+        {
+            float Spilled = 0.f;
+            for (AZorvPileActor* Pile : TActorRange<AZorvPileActor>(Site.World))
+            {
+                Spilled += Pile->Litres;
+            }
+            EXPECT_NEAR(Spilled, 130.f, 0.1f) << C.Name;
+        }
+    }
+}
+
+TEST(ZorvSkipBucket, TakesAndGivesOnlyWhileTheHoistStandsStill)
+{
+    FHoist Site;
+    AZorvSkipBucket& Skip = *Site.Skip;
+    EXPECT_EQ(Skip.GetBulkDescription().ToString(), "empty (holds 42 clods)");
+    Skip.AddBulk(Site.Sand, 130.f, nullptr);
+    EXPECT_EQ(Skip.GetBulkDescription().ToString(), "11/42 clods Sand");
+    Skip.AddBulk(Site.Clay, 10.f, nullptr);
+    EXPECT_EQ(Skip.GetBulkDescription().ToString(), "12/42 clods Sand (mixed)");
+    EXPECT_EQ(Skip.GetPromptText(nullptr).ToString(),
+              "Skip (12/42 clods Sand (mixed)) - bring a full spoil sack and press E to empty it in.   [E] ring the bell");
+    // Out comes the last to arrive; all but a trace of it removes the entry.
+    UZorvResourceDef* Out = nullptr;
+    EXPECT_FLOAT_EQ(Skip.TakeBulk(Out, 9.96f, nullptr), 9.96f);
+    EXPECT_EQ(Out, Site.Clay);
+    EXPECT_EQ(Skip.Contents.size(), size_t(1));
+    // Near the brim: at 499.4 L it takes at most 0.6 L more; at 499.5 L it refuses.
+    Skip.Contents[0].Litres = 499.4f;
+    EXPECT_TRUE(Skip.CanAcceptBulk(Site.Sand));
+    EXPECT_NEAR(Skip.AddBulk(Site.Clay, 5.f, nullptr), 0.6f, 1e-3f);
+    Skip.Contents.resize(1);
+    Skip.Contents[0].Litres = 499.5f;
+    EXPECT_FALSE(Skip.CanAcceptBulk(Site.Sand));
+    EXPECT_FLOAT_EQ(Skip.AddBulk(Site.Sand, 1.f, nullptr), 0.f);
+    // Moving, it neither takes nor gives.
+    Skip.Contents[0].Litres = 100.f;
+    Site.Frame->State = EZorvHoistState::Lowering;
+    EXPECT_FALSE(Skip.CanAcceptBulk(Site.Sand));
+    EXPECT_FLOAT_EQ(Skip.TakeBulk(Out, 10.f, nullptr), 0.f);
+    EXPECT_EQ(Skip.GetPromptText(nullptr).ToString(), "Skip (8/42 clods Sand) - LOWERING 0.0 / 11.3 m");
+}
+
+/// An electric headframe whose power the test switches itself (no generator on the test site).
+class AZorvHaulageTestMotor : public AZorvHeadframeElectric
+{
+    ZCLASS(AZorvHaulageTestMotor, AZorvHeadframeElectric, Zorvane)
+public:
+    bool NeedsPower() const override { return false; }
+};
+ZCLASS_IMPL(AZorvHaulageTestMotor)
+
+TEST(ZorvHeadframe, TheElectricHoistCyclesOnPower)
+{
+    FZorvHaulageTestSite Site;
+    AZorvHeadframe* Frame = Site.World->SpawnActor<AZorvHaulageTestMotor>(FVector::ZeroVector, FRotator());
+    AZorvSkipBucket* Skip = Frame->Skip.Get();
+    ASSERT_NE(Skip, nullptr);
+    AZorvCharacter* Worker = Site.Worker(FVector(-500, 0, 100));
+    auto RunUntil = [&](auto&& Done, float Limit) {
+        float T = 0.f;
+        while (!Done() && T < Limit)
+        {
+            Site.World->Tick(LEVELTICK_All, 0.05f);
+            T += 0.05f;
+        }
+        return T;
+    };
+    // Without power [E] only says so, and a started run stands still.
+    Frame->WinchInteract(Worker);
+    EXPECT_EQ(FZorvHaulageTestSite::LastMessage(Worker), "NO POWER - the electric winch needs a fuelled coal generator within 25 m.");
+    EXPECT_EQ(Frame->State, EZorvHoistState::Idle);
+    Frame->State = EZorvHoistState::Lowering;
+    Site.Run(0.5f);
+    EXPECT_EQ(Frame->Status, "NO POWER");
+    EXPECT_FLOAT_EQ(Frame->DepthCm, 0.f);
+    // Powered, it runs down at 300 cm/s and waits at the floor.
+    Frame->bPowered = true;
+    EXPECT_NEAR(RunUntil([&] { return Frame->State == EZorvHoistState::Idle; }, 10.f), 1127.f / 300.f, 0.15f);
+    EXPECT_TRUE(Frame->IsSkipAtBottom());
+    EXPECT_EQ(Frame->GetWinchPrompt().ToString(),
+              "Electric winch (powered) - skip at 11.3 m, empty (holds 42 clods)   [E] hoist it up   [R] stop at the floor");
+    // It goes up by itself at 95 % full: 475 L of 500.
+    Skip->AddBulk(Site.Sand, 470.f, nullptr);
+    Site.Run(0.5f);
+    EXPECT_EQ(Frame->State, EZorvHoistState::Idle);
+    Skip->AddBulk(Site.Sand, 5.f, nullptr);
+    Site.Run(0.1f);
+    EXPECT_EQ(Frame->State, EZorvHoistState::Raising);
+    // Up, tipped (spilled: nothing near takes it), and 1.5 s later on its way down again.
+    RunUntil([&] { return Frame->State == EZorvHoistState::Idle; }, 20.f);
+    EXPECT_FLOAT_EQ(Frame->DepthCm, 0.f);
+    EXPECT_FLOAT_EQ(Frame->AutoCycleCooldown, 1.5f);
+    EXPECT_NEAR(RunUntil([&] { return Frame->State == EZorvHoistState::Lowering; }, 5.f), 1.5f, 0.1f);
+    // Waiting below, the bell brings it straight up.
+    RunUntil([&] { return Frame->State == EZorvHoistState::Idle; }, 10.f);
+    Frame->RingBell();
+    EXPECT_EQ(Frame->State, EZorvHoistState::Raising);
+    EXPECT_TRUE(Site.Heard("BELL from 11 m: the skip is ready (0/42 clods) - hoist away!"));
+}

@@ -1,0 +1,42 @@
+// Pictures of the hoist and the stage on request (ZORV_HOIST_SHOTS names a folder): a hand
+// headframe with its skip part way down and a load in it, an electric one beside it, and a
+// sinking stage hanging below its collar frame.
+
+#include "ZorvHaulageTestSite.h"
+
+#include "Engine/Render/GameViewport.h"
+#include "Engine/Render/WorldSceneGatherer.h"
+#include "Zorvane/Haulage/ZorvHangingStage.h"
+#include "Zorvane/Haulage/ZorvHeadframe.h"
+#include "Zorvane/Haulage/ZorvSkipBucket.h"
+#include "Zorvane/ZorvPictureRenderer.h"
+
+#include <gtest/gtest.h>
+
+TEST(ZorvHoistPictures, PicturesOnRequest)
+{
+    FZorvPictureRenderer Pictures("ZORV_HOIST_SHOTS", 1280, 720);
+    if (!Pictures.Renderer)
+    {
+        GTEST_SKIP() << Pictures.Why;
+    }
+    FZorvHaulageTestSite Site(300.0);
+    AZorvHeadframe* Hand = Site.World->SpawnActor<AZorvHeadframe>(FVector::ZeroVector, FRotator());
+    Hand->Skip->AddBulk(Site.Sand, 300.f, nullptr);
+    Hand->DepthCm = 120.f;
+    AZorvHeadframe* Motor = Site.World->SpawnActor<AZorvHeadframeElectric>(FVector(0, 1400, 0), FRotator());
+    Motor->State = EZorvHoistState::Lowering;
+    Site.World->SpawnActor<AZorvHangingStage>(FVector(0, -1400, 0), FRotator())->DepthCm = 150.f;
+    Site.Run(2.f, 1.f / 30.f);
+    FRenderScene Scene;
+    FGameViewport::SetSiteAtmosphere(Scene);
+    FWorldSceneGatherer::Gather(Site.World, Scene, false);
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{1000.f, -500.f, 420.f}, -8.f, 155.f, 75.f);
+    Pictures.Shoot(Scene, "hoist_hand.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-500.f, 1900.f, 250.f}, -10.f, -60.f, 70.f);
+    Pictures.Shoot(Scene, "hoist_winch.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{150.f, 300.f, 260.f}, -12.f, -90.f, 70.f);
+    Pictures.Shoot(Scene, "hoist_skip.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{600.f, -1900.f, 350.f}, -18.f, 140.f, 70.f);
+    Pictures.Shoot(Scene, "stage.png");
+}
