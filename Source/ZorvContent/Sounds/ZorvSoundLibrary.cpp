@@ -641,6 +641,8 @@ FSoundPCM ChainRattle(int32, uint32 Seed)
     }
     S.MakeLoop(Overlap);
     return S.ToPCM(0.6f);
+}
+
 FSoundPCM BeltRumble(int32, uint32 Seed)
 {
     // A running belt: the rubber's low rumble over the idlers, their bearings' soft whirr, and

@@ -372,7 +372,7 @@ void UZorvGrabComponent::Release(bool bThrow)
     FVector Start;
     FVector Dir;
     Self->GetGrabView(Start, Dir);
-    if (IZorvRagdollBody* Victim = AsWorker(Held))
+    if (AsWorker(Held))
     {
         const FVector I = FVector(Dir.X, Dir.Y, 0.0).GetSafeNormal() * 700.0 + FVector(0, 0, 450);
         UZorvSlapstickSubsystem* Slapstick = UZorvSlapstickSubsystem::Get(Owner);
