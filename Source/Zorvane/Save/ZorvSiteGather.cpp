@@ -21,6 +21,7 @@
 #include "Zorvane/Building/ZorvPlaceable.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/Processing/ZorvGenerator.h"
+#include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -130,6 +131,26 @@ void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
         {
             Saved.Settings = ZorvSettingsText::Join(Saved.Settings, ZorvSettingsText::GeneratorSettings(Generator->FuelKWh));
         }
+        Record.Placeables.push_back(std::move(Saved));
+    }
+    // Vehicles are pawns, not placeables, but they are kept the same way: kit, place, load and
+    // their own settings text (the excavator's bucket, the bucket cart's racks).
+    for (AZorvVehicle* Vehicle : TActorRange<AZorvVehicle>(World))
+    {
+        if (!Vehicle->SourceTool)
+        {
+            continue;
+        }
+        FZorvSavedPlaceable Saved;
+        Saved.Class = FSoftClassPath(Vehicle->GetClass());
+        Saved.ToolId = Vehicle->SourceTool->ToolId;
+        Saved.Transform = RootTransform(*Vehicle);
+        if (const UZorvResourceDef* Held = Vehicle->GetBulkResource(); Held && Vehicle->GetBulkLitres() > 0.f)
+        {
+            Saved.ContentsId = Held->ResourceId;
+            Saved.ContentsLitres = Vehicle->GetBulkLitres();
+        }
+        Saved.Settings = Vehicle->CaptureSettings();
         Record.Placeables.push_back(std::move(Saved));
     }
 }

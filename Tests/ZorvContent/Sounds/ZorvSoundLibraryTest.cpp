@@ -32,7 +32,8 @@ TEST(ZorvSoundLibraryTest, EveryCueFamilyHasOneToFourVariants)
     for (const char* Single : {"SFX_Sell", "SFX_Purchase", "SFX_OrderComplete", "SFX_Place", "SFX_Drop", "SFX_Explosion", "SFX_RadioStatic",
                                "SFX_RadioBeep", "SFX_Dispense", "SFX_ShiftWhistle", "SFX_LastCallSiren", "SFX_ClockStamp", "SFX_HopperGulp",
                                "SFX_ChuteCreak", "SFX_PAJingle", "SFX_SignFlip", "SFX_Bonk", "SFX_Clang", "SFX_SlideWhistle",
-                               "SFX_Squeak", "SFX_HatOn", "SFX_MemoDing", "SFX_PaperSlip", "AMB_Underground", "AMB_River", "AMB_Forest", "AMB_MachineHum"})
+                               "SFX_Squeak", "SFX_HatOn", "SFX_MemoDing", "SFX_PaperSlip", "AMB_Underground", "AMB_River", "AMB_Forest", "AMB_MachineHum",
+                               "AMB_Diesel", "AMB_Hydraulic"})
     {
         EXPECT_NE(std::find(Names.begin(), Names.end(), Single), Names.end()) << Single;
         EXPECT_TRUE(FAssetRegistry::Get().HasBuilder(FString(ZorvSoundLibrary::AudioPath) + Single)) << Single;
