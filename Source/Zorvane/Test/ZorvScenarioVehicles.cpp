@@ -207,6 +207,9 @@ void Excavator(FZorvScenarioContext& C)
     }
     if (Runner.AtTime(17.0f))
     {
+        UE_LOG(LogZorvane, Display, "AUTOTEST excavator at %s (yaw %.0f, house %.0f) empties at %s over the dumper at %s",
+               Where(Digger->GetActorLocation()).c_str(), Digger->GetActorRotation().Yaw, double(Digger->HouseYawDeg), Where(Digger->AimTarget).c_str(),
+               Where(Dumper->GetActorLocation()).c_str());
         const float Emptied = Digger->EmptyBucket();
         const float Gain = Dumper->CargoLitres - GKept;
         Runner.Check(Emptied > 0.f && Gain > 0.8f * Emptied,

@@ -392,6 +392,8 @@ float AZorvExcavator::EmptyBucket()
             break;
         }
     }
+    UE_LOG(LogZorvane, Display, "[Excavator] %s empties %.0f L at %s: %.0f L into %d container(s) in reach", GetName().c_str(), double(Emptied),
+           P.ToString().c_str(), double(Emptied - Left), int32(Offered.size()));
     if (Left > 0.01f)
     {
         AZorvPileActor::SpawnOrTopUp(World, Resource, Left, P);
@@ -452,6 +454,8 @@ void AZorvExcavator::OnDigPressed()
 
 void AZorvExcavator::OnDigReleased() { bDigHeld = false; }
 
+void AZorvExcavator::OnLookInput() { bViewAimDirty = true; }
+
 void AZorvExcavator::OnDumpPressed() { ServerEmpty(); }
 
 void AZorvExcavator::Tick(float DeltaSeconds)
@@ -468,11 +472,17 @@ void AZorvExcavator::Tick(float DeltaSeconds)
                 FVector From;
                 FRotator View;
                 PC->GetPlayerViewPoint(From, View);
-                const FVector To = From + View.Vector() * 1500.0;
-                FHitResult Hit;
-                FCollisionQueryParams Params(FName("ExcavatorAim"), false, uint64(GetUniqueID()) + 1);
-                const bool bHit = GetWorld()->LineTraceSingleByChannel(Hit, From, To, ECC_WorldStatic, Params);
-                ServerSetAim(bHit ? Hit.ImpactPoint : To);
+                // Only a view the driver turned is sent: a driver who holds still leaves the
+                // aim where it was put, and an aim set by other means is not overwritten.
+                if (bViewAimDirty)
+                {
+                    bViewAimDirty = false;
+                    const FVector To = From + View.Vector() * 1500.0;
+                    FHitResult Hit;
+                    FCollisionQueryParams Params(FName("ExcavatorAim"), false, uint64(GetUniqueID()) + 1);
+                    const bool bHit = GetWorld()->LineTraceSingleByChannel(Hit, From, To, ECC_WorldStatic, Params);
+                    ServerSetAim(bHit ? Hit.ImpactPoint : To);
+                }
             }
         }
         // One request per bite interval on the driving machine's own clock; the host keeps

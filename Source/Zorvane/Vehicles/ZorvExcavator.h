@@ -55,6 +55,8 @@ public:
     /// The host's: when it last took a dig request, and how many it dropped since it last said so.
     double LastDigRequestAt = -100.0;
     int32 DroppedDigRequests = 0;
+    /// The driver turned the view since the aim was last sent (driving machine).
+    bool bViewAimDirty = false;
 
     // --- Remote calls ---
     void ServerSetAim(const FVector& WorldTarget);
@@ -94,6 +96,7 @@ public:
     void OnDigReleased() override;
     void OnDumpPressed() override;
     void OnDumpReleased() override {}
+    void OnLookInput() override;
     void Tick(float DeltaSeconds) override;
     // IZorvBulkContainer: it gives from the bucket but takes nothing from outside.
     bool CanAcceptBulk(UZorvResourceDef* Resource) const override;

@@ -127,6 +127,8 @@ public:
     virtual void OnDigReleased() {}
     virtual void OnDumpPressed();
     virtual void OnDumpReleased();
+    /// The driver turned the view (driving machine).
+    virtual void OnLookInput() {}
 
     /// Server, every tick: the suspension, grip and drive forces, then the self-righting torque.
     void UpdateDrive(float DeltaSeconds);

@@ -109,7 +109,10 @@ void AZorvVehicle::UpdateDrive(float DeltaSeconds)
         {
             Sum += D * (double(Throttle) * W * 0.55);
         }
-        const double Drag = bBrake ? 5.0 : (std::fabs(Throttle) >= 0.01f ? 0.15 : 0.9);
+        // Nobody in the seat: the handbrake is on, so a parked machine stays where it was left
+        // on the site's gentle slopes instead of creeping off under its own weight.
+        const bool bHeld = bBrake || !Driver.Get();
+        const double Drag = bHeld ? 5.0 : (std::fabs(Throttle) >= 0.01f ? 0.15 : 0.9);
         Sum -= D * ((Vp | D) * M * 0.25 * Drag);
         Box->AddForceAtLocation(Sum, Hit.ImpactPoint + U * 10.0);
     }
@@ -428,6 +431,7 @@ void AZorvVehicle::SetupPlayerInputComponent(UInputComponent* PlayerInputCompone
             {
                 Self->AddControllerYawInput(Value.GetAxis2D().X);
                 Self->AddControllerPitchInput(Value.GetAxis2D().Y);
+                Self->OnLookInput();
             }
         });
         Input->BindAction(IA_Brake, E::Started, Brake(true));

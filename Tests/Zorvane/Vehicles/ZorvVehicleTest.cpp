@@ -8,6 +8,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Vehicles/ZorvBucketCart.h"
 #include "Zorvane/Vehicles/ZorvExcavator.h"
+#include "Zorvane/Vehicles/ZorvStorageBin.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
 
 #include <gtest/gtest.h>
@@ -362,4 +363,45 @@ TEST(ZorvBucketCart, RackedBucketsComeBackAsSavedAndNoFullerThanTheyHold)
     EXPECT_FLOAT_EQ(Cart->Racks[3].Amount, 7.f);
     EXPECT_FALSE(Cart->CanAcceptBulk(S.Clay));
     EXPECT_EQ(Cart->GetBulkDescription().ToString(), "Bucket Cart: 3 / 6 buckets racked, 4 clods");
+}
+
+TEST(ZorvExcavator, TheArmBringsTheBucketTipToAnAimWithinReach)
+{
+    FVehicleSite S;
+    AZorvExcavator* Digger = S.Spawn<AZorvExcavator>(FVector(0, 0, 110));
+    ASSERT_NE(Digger, nullptr);
+    Digger->Body->SetSimulatePhysics(false);
+    const FVector House = Digger->House->GetComponentLocation();
+    for (const FVector& Offset : {FVector(300, 0, -100), FVector(0, -330, -60), FVector(-250, 150, 0)})
+    {
+        Digger->AimTarget = House + Offset;
+        for (int32 I = 0; I < 300; ++I)
+        {
+            Digger->UpdateArm(Frame);
+        }
+        EXPECT_LT(FVector::Dist(Digger->GetBucketTip(), Digger->AimTarget), 25.0) << Offset.ToString() << " tip " << Digger->GetBucketTip().ToString();
+    }
+}
+
+
+TEST(ZorvWheelbarrow, ABarrowHoldsOneMaterialAndCatchesSpoilDugBesideIt)
+{
+    FVehicleSite S;
+    AZorvWheelbarrow* Barrow = S.Spawn<AZorvWheelbarrow>(FVector(100, 0, 40));
+    AZorvStorageBin* Bin = S.Spawn<AZorvStorageBin>(FVector(2000, 0, 60));
+    AZorvCharacter* Worker = S.Spawn<AZorvCharacter>(FVector(0, 0, 100));
+    ASSERT_TRUE(Barrow && Bin && Worker);
+    EXPECT_EQ(Barrow->GetBulkDescription().ToString(), "Wheelbarrow (empty, holds 25 clods)");
+    EXPECT_EQ(Bin->CapacityLitres, 1500.f);
+    EXPECT_FALSE(Bin->IsPushableBarrow());
+    EXPECT_FALSE(Bin->StartPushing(Worker)) << "a bin is never pushed";
+    // Spoil dug 150 cm from the barrow goes in; what it cannot hold comes back.
+    EXPECT_FLOAT_EQ(AZorvWheelbarrow::TakeFromToolNear(Worker, S.Sand, 6.f, FVector(150, 60, 0)), 0.f);
+    EXPECT_EQ(Barrow->GetBulkDescription().ToString(), "Wheelbarrow: 1 / 25 clods of Sand") << "never 0 clods while it holds some";
+    EXPECT_FLOAT_EQ(AZorvWheelbarrow::TakeFromToolNear(Worker, S.Clay, 10.f, FVector(150, 60, 0)), 10.f) << "another material stays out";
+    EXPECT_FLOAT_EQ(AZorvWheelbarrow::TakeFromToolNear(Worker, S.Sand, 400.f, FVector(150, 60, 0)), 106.f);
+    EXPECT_FALSE(Barrow->CanPickUp(Worker)) << "a loaded barrow is not picked up";
+    EXPECT_FLOAT_EQ(AZorvWheelbarrow::PusherSpeedFactor(0.f, false), 0.92f);
+    EXPECT_FLOAT_EQ(AZorvWheelbarrow::PusherSpeedFactor(1.f, false), 0.65f);
+    EXPECT_FLOAT_EQ(AZorvWheelbarrow::PusherSpeedFactor(1.f, true), 0.86f);
 }
