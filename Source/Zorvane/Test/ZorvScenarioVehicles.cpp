@@ -65,6 +65,16 @@ AZorvExcavator* FirstExcavator(UWorld* World)
 
 FString Where(const FVector& V) { return Str::Printf("X=%3.3f Y=%3.3f Z=%3.3f", V.X, V.Y, V.Z); }
 
+/// The pedals as the driving player holds them: his machine's own input values (which it resends
+/// every 0.1 s) and the server call they make.
+void Drive(AZorvVehicle* Vehicle, float Throttle, float Steer, bool bBrake)
+{
+    Vehicle->LocalThrottle = Throttle;
+    Vehicle->LocalSteer = Steer;
+    Vehicle->bLocalBrake = bBrake;
+    Vehicle->ServerSetInput(Throttle, Steer, bBrake);
+}
+
 bool Ready(FZorvScenarioContext& C) { return C.Runner.PastTime(4.0f) && C.IsTerrainReady() && C.Registry; }
 } // namespace
 
@@ -111,7 +121,7 @@ void Vehicle(FZorvScenarioContext& C)
     }
     if (T > 2.2f && T < 8.0f)
     {
-        Dumper->ServerSetInput(1.0f, T > 5.0f ? 0.4f : 0.f, false);
+        Drive(Dumper, 1.0f, T > 5.0f ? 0.4f : 0.f, false);
     }
     if (Runner.AtTime(6.0f))
     {
@@ -119,7 +129,7 @@ void Vehicle(FZorvScenarioContext& C)
     }
     if (T > 8.0f && T < 10.0f)
     {
-        Dumper->ServerSetInput(0.f, 0.f, true);
+        Drive(Dumper, 0.f, 0.f, true);
     }
     if (Runner.AtTime(10.0f))
     {

@@ -130,6 +130,11 @@ UStaticMeshComponent* AZorvVehicle::MakeMeshPart(FName Name, USceneComponent* Pa
 
 void AZorvVehicle::ServerSetInput_Implementation(float InThrottle, float InSteer, bool bInBrake)
 {
+    // Input still in flight from a driver who has just left is for nobody.
+    if (!Driver.Get())
+    {
+        return;
+    }
     // A non-finite axis from a client is dropped whole: the last good input stands.
     if (!std::isfinite(InThrottle) || !std::isfinite(InSteer))
     {
@@ -141,12 +146,22 @@ void AZorvVehicle::ServerSetInput_Implementation(float InThrottle, float InSteer
     Steer = std::clamp(InSteer, -1.f, 1.f);
 }
 
-void AZorvVehicle::ServerDump_Implementation(bool bStart) { bDumpHeld = bStart; }
+void AZorvVehicle::ServerDump_Implementation(bool bStart)
+{
+    if (Driver.Get())
+    {
+        bDumpHeld = bStart;
+    }
+}
 
 void AZorvVehicle::ServerExit_Implementation() { EjectDriver(); }
 
 void AZorvVehicle::ServerSetLights_Implementation(bool bOn)
 {
+    if (!Driver.Get())
+    {
+        return;
+    }
     bLightsOn = bOn;
     OnRep_Lights();
     ForceNetUpdate();
@@ -258,6 +273,10 @@ bool AZorvVehicle::SeatDriver(AZorvCharacter* Worker, bool bHide)
     Worker->AttachToComponent(Body.Get(), FAttachmentTransformRules::KeepWorldTransform);
     ShownDriver = Worker;
     PC->Possess(this);
+    // The worker stays his player's: calls his machine still has in flight for him (a last
+    // move) are his to send, and a call from a player for something he does not own is
+    // refused hard enough to drop him.
+    Worker->SetOwner(PC);
     ForceNetUpdate();
     UE_LOG(LogZorvane, Log, "[Vehicle] %s takes the wheel of %s", Worker->GetName().c_str(), GetName().c_str());
     return true;
@@ -313,6 +332,10 @@ void AZorvVehicle::EjectDriver()
     if (PC)
     {
         PC->Possess(Character);
+        // The last driver's machine may still have a few input calls in flight for the vehicle:
+        // they arrive at a vehicle he still owns and are ignored, rather than counted against
+        // his connection as calls on something of somebody else's.
+        SetOwner(PC);
     }
     if (UCharacterMovementComponent* Move = Character->GetCharacterMovement())
     {

@@ -109,9 +109,10 @@ void AZorvVehicle::UpdateDrive(float DeltaSeconds)
         {
             Sum += D * (double(Throttle) * W * 0.55);
         }
-        // Nobody in the seat: the handbrake is on, so a parked machine stays where it was left
-        // on the site's gentle slopes instead of creeping off under its own weight.
-        const bool bHeld = bBrake || !Driver.Get();
+        // Nobody in the seat, or no throttle at a crawl: the handbrake holds, so a machine left
+        // standing stays where it was left on the site's gentle slopes instead of creeping off
+        // under its own weight (the plain rolling drag lets it run at g sin(slope) / 0.9).
+        const bool bHeld = bBrake || !Driver.Get() || (std::fabs(Throttle) < 0.01f && std::fabs(S) < 60.0);
         const double Drag = bHeld ? 5.0 : (std::fabs(Throttle) >= 0.01f ? 0.15 : 0.9);
         Sum -= D * ((Vp | D) * M * 0.25 * Drag);
         Box->AddForceAtLocation(Sum, Hit.ImpactPoint + U * 10.0);

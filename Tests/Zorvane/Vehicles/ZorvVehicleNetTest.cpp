@@ -91,8 +91,7 @@ protected:
 };
 } // namespace
 
-// Off until a possessed pawn's new owner reaches the joined machine: its input calls are not sent yet.
-TEST_F(ZorvVehicleNetTest, DISABLED_AJoinedDriverDrivesTheDumperAndBothMachinesSeeItInOnePlace)
+TEST_F(ZorvVehicleNetTest, AJoinedDriverDrivesTheDumperAndBothMachinesSeeItInOnePlace)
 {
     ASSERT_TRUE(Worker && Dumper);
     AZorvVehicle* Copy = CopyOf(Dumper);

@@ -77,7 +77,7 @@ TEST(ZorvVehicle, AFullBedDrivesOnlyBelowSeventyPerCentOfTheTopSpeed)
         Dumper->Body->SetWorldTransform(Rest, false, nullptr, ETeleportType::TeleportPhysics);
         Dumper->Body->SetPhysicsLinearVelocity(Rest.GetRotation().GetForwardVector() * Speed);
         Dumper->Body->SetPhysicsAngularVelocityInDegrees(FVector::ZeroVector);
-        Dumper->ServerSetInput(Pedal, 0.f, false);
+        Dumper->Throttle = Pedal;
         S.Tick(Frame);
         return Dumper->GetVelocity() | Rest.GetRotation().GetForwardVector();
     };
@@ -94,7 +94,7 @@ TEST(ZorvVehicle, HoldingTipPoursFromHalfwayAtFiveHundredLitresASecondBehindTheB
     ASSERT_NE(Dumper, nullptr);
     Dumper->Body->SetSimulatePhysics(false);
     ASSERT_FLOAT_EQ(Dumper->AddBulk(S.Sand, 1500.f, nullptr), 1500.f);
-    Dumper->ServerDump(true);
+    Dumper->bDumpHeld = true;
     float FirstPourAt = -1.f;
     float T = 0.f;
     while (T < 6.f && Dumper->CargoLitres > 0.f)
