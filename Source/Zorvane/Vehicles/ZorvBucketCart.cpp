@@ -25,6 +25,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 #include "Zorvane/Shift/ZorvWorkingDay.h"
+#include "Zorvane/Vehicles/ZorvWheelbarrow.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
@@ -440,6 +441,11 @@ bool AZorvBucketCart::HopOn(AZorvCharacter* Worker, int32 Step)
     {
         return false;
     }
+    // Hands off the barrow before the feet leave the ground.
+    if (AZorvWheelbarrow* Barrow = AZorvWheelbarrow::FindPushedBy(Worker))
+    {
+        Barrow->StopPushing(true);
+    }
     Riders[size_t(Step)] = Worker;
     if (UCharacterMovementComponent* Move = Worker->GetCharacterMovement())
     {
@@ -595,6 +601,10 @@ void AZorvBucketCart::Interact(IZorvWorker* InWorker)
     if (!Worker->GetController<APlayerController>())
     {
         return;
+    }
+    if (AZorvWheelbarrow* Barrow = AZorvWheelbarrow::FindPushedBy(Worker))
+    {
+        Barrow->StopPushing(true);
     }
     SetOnPoint(Worker, GetStepPoint(-1));
     if (SeatDriver(Worker, false))

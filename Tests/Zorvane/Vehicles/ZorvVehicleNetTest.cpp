@@ -8,6 +8,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
+#include "Zorvane/Vehicles/ZorvWheelbarrow.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +130,37 @@ TEST_F(ZorvVehicleNetTest, AJoinedDriverDrivesTheDumperAndBothMachinesSeeItInOne
     EXPECT_EQ(Local->GetPawn(), OwnWorker) << "back on foot on her own machine";
     EXPECT_FALSE(OwnWorker->IsHidden());
     EXPECT_EQ(AnnOnHost->GetPawn(), Worker);
+}
+
+TEST_F(ZorvVehicleNetTest, AJoinedWorkerTakesABarrowPushesItAndLetsGo)
+{
+    AZorvWheelbarrow* Barrow = HostWorld->SpawnActor<AZorvWheelbarrow>(nullptr, FVector(110, -300, 40), FRotator());
+    ASSERT_NE(Barrow, nullptr);
+    Pump(20);
+    AZorvWheelbarrow* Copy = CopyOf(Barrow);
+    AZorvCharacter* OwnWorker = CopyOf(Worker);
+    ASSERT_TRUE(Copy && OwnWorker);
+
+    // Her [E] on her copy of the barrow reaches the host's barrow.
+    OwnWorker->ServerInteract(Copy);
+    Pump(10);
+    ASSERT_EQ(Barrow->Pusher.Get(), Worker) << "the host's barrow has her as its pusher";
+    EXPECT_EQ(Copy->Pusher.Get(), OwnWorker) << "and her machine knows it";
+    const FVector Start = Barrow->GetActorLocation();
+
+    // She walks ahead on her own machine for two seconds: the barrow goes before her.
+    for (int32 Frame = 0; Frame < 60; ++Frame)
+    {
+        OwnWorker->AddMovementInput(FVector(1, 0, 0));
+        Pump(1);
+    }
+    Pump(10);
+    EXPECT_GT(Barrow->GetActorLocation().X - Start.X, 150.0) << "pushed along";
+    EXPECT_LT(FVector::Dist2D(Barrow->GetActorLocation(), Worker->GetActorLocation()), 260.0) << "kept in front of her";
+    EXPECT_LT(FVector::Dist(Copy->GetActorLocation(), Barrow->GetActorLocation()), 10.0) << "where the host has it";
+
+    OwnWorker->ServerInteract(Copy);
+    Pump(10);
+    EXPECT_EQ(Barrow->Pusher.Get(), nullptr);
+    EXPECT_EQ(Copy->Pusher.Get(), nullptr) << "letting go reached her machine";
 }

@@ -405,3 +405,18 @@ TEST(ZorvWheelbarrow, ABarrowHoldsOneMaterialAndCatchesSpoilDugBesideIt)
     EXPECT_FLOAT_EQ(AZorvWheelbarrow::PusherSpeedFactor(1.f, false), 0.65f);
     EXPECT_FLOAT_EQ(AZorvWheelbarrow::PusherSpeedFactor(1.f, true), 0.86f);
 }
+
+TEST(ZorvBucketCart, HoppingOnLetsGoOfTheBarrowFirst)
+{
+    FVehicleSite S;
+    AZorvBucketCart* Cart = S.Spawn<AZorvBucketCart>(FVector(0, 0, 80));
+    AZorvWheelbarrow* Barrow = S.Spawn<AZorvWheelbarrow>(FVector(0, 300, 40));
+    AZorvCharacter* Worker = S.Spawn<AZorvCharacter>(FVector(-100, 300, 100));
+    ASSERT_TRUE(Cart && Barrow && Worker);
+    ASSERT_TRUE(Barrow->StartPushing(Worker));
+    EXPECT_EQ(AZorvWheelbarrow::FindPushedBy(Worker), Barrow);
+    EXPECT_FALSE(S.Spawn<AZorvWheelbarrow>(FVector(400, 300, 40))->StartPushing(Worker)) << "one barrow at a time";
+    ASSERT_TRUE(Cart->HopOn(Worker, 1));
+    EXPECT_EQ(Barrow->Pusher.Get(), nullptr);
+    EXPECT_EQ(AZorvWheelbarrow::FindPushedBy(Worker), nullptr);
+}
