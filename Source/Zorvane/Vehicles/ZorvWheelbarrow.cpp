@@ -7,6 +7,7 @@
 #include "Engine/Object/Class.h"
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Physics/CharacterMovementComponent.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvPileActor.h"
@@ -50,6 +51,11 @@ AZorvWheelbarrow::AZorvWheelbarrow()
     PrimaryActorTick.bCanEverTick = true;
     SetReplicateMovement(true);
     BoxSizeCm = FVector(140.0, 70.0, 60.0);
+    Fill = CreateDefaultSubobject<UStaticMeshComponent>("Fill");
+    Fill->SetupAttachment(Mesh.Get());
+    Fill->SetCollisionProfileName(FName("NoCollision"));
+    Fill->SetMobility(EComponentMobility::Movable);
+    Fill->SetVisibility(false, true);
 }
 
 void AZorvWheelbarrow::DeclareProperties(TPropertyBuilder<AZorvWheelbarrow>& P)
@@ -143,8 +149,33 @@ bool AZorvWheelbarrow::CanPickUp(AZorvCharacter*) const { return Litres <= 0.f &
 
 void AZorvWheelbarrow::OnRep_Contents()
 {
-    // The load's look is the placeable's tinted heap; until the barrow's own clods are drawn it
-    // shows as a plain fill on the tray.
+    UStaticMeshComponent* Heap = Fill.Get();
+    if (!Heap)
+    {
+        return;
+    }
+    const float F = std::clamp(Litres / std::max(CapacityLitres, 1.f), 0.f, 1.f);
+    if (F <= 0.f || !Resource)
+    {
+        Heap->SetVisibility(false, true);
+        return;
+    }
+    // The plain heap: a box of the tray's size rising with the load, in the load's colour.
+    if (!Heap->GetStaticMesh())
+    {
+        Heap->SetStaticMesh(DefaultCubeMesh());
+    }
+    const FVector Scale = Mesh ? Mesh->GetRelativeScale3D() : FVector(1.0);
+    Heap->SetRelativeScale3D(FVector(0.007 * BoxSizeCm.X, 0.008 * BoxSizeCm.Y, std::max(0.3 * F, 0.02)) / Scale);
+    Heap->SetRelativeLocation(FVector(0, 0, (20.0 + 25.0 * F)) / Scale);
+    UMaterialInstanceDynamic* Tint = Cast<UMaterialInstanceDynamic>(Heap->GetMaterial(0));
+    if (!Tint)
+    {
+        Tint = UMaterialInstanceDynamic::Create(Heap->GetMaterial(0), this);
+        Heap->SetMaterial(0, Tint);
+    }
+    Tint->SetVectorParameterValue(FName("Color"), Resource->PileColor);
+    Heap->SetVisibility(true, true);
 }
 
 // --- Prompt and [E] ---

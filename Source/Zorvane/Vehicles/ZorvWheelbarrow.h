@@ -27,6 +27,8 @@ public:
     TObjectPtr<UZorvResourceDef> Resource;
     float Litres = 0.f;
     float CapacityLitres = 300.f;
+    /// The load's heap on the tray (hidden while empty).
+    TObjectPtr<UStaticMeshComponent> Fill;
 
     float BarrowYaw = 0.f;
     float LastPusherYaw = 0.f;

@@ -28,7 +28,7 @@ TEST(ZorvVehicleLooks, PicturesOnRequest)
     AZorvVehicle* Dumper = Site.World->SpawnActor<AZorvVehicle>(FVector(0, -500, 97.5), FRotator::ZeroRotator);
     AZorvExcavator* Digger = Site.World->SpawnActor<AZorvExcavator>(FVector(0, 0, 97.5), FRotator::ZeroRotator);
     AZorvBucketCart* Cart = Site.World->SpawnActor<AZorvBucketCart>(FVector(0, 450, 62), FRotator::ZeroRotator);
-    Site.World->SpawnActor<AZorvWheelbarrow>(FVector(0, 800, 36), FRotator(0, 30, 0));
+    Site.World->SpawnActor<AZorvWheelbarrow>(FVector(0, 800, 36), FRotator(0, 30, 0))->AddBulk(Soil, 200.f, nullptr);
     for (AZorvVehicle* V : {Dumper, static_cast<AZorvVehicle*>(Digger), static_cast<AZorvVehicle*>(Cart)})
     {
         V->Body->SetSimulatePhysics(false);
