@@ -1016,6 +1016,16 @@ FVector FPhysicsScene::GetLinearVelocity(FPhysicsBodyHandle Body) const
     return S ? FromBtPos(S->Rigid->getLinearVelocity()) : FVector::ZeroVector;
 }
 
+FVector FPhysicsScene::GetVelocityAtPoint(FPhysicsBodyHandle Body, const FVector& LocationCm) const
+{
+    const FBodySlot* S = Impl->Find(Body);
+    if (!S || LocationCm.ContainsNaN())
+    {
+        return FVector::ZeroVector;
+    }
+    return FromBtPos(S->Rigid->getVelocityInLocalPoint(ToBtPos(LocationCm) - S->Rigid->getCenterOfMassPosition()));
+}
+
 void FPhysicsScene::SetLinearVelocity(FPhysicsBodyHandle Body, const FVector& V)
 {
     FBodySlot* S = Impl->Find(Body);

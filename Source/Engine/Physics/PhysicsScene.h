@@ -217,6 +217,9 @@ public:
     FBox GetBodyBounds(FPhysicsBodyHandle Body) const;
 
     FVector GetLinearVelocity(FPhysicsBodyHandle Body) const;
+    /// cm/s of the body's material at a world point: the linear velocity plus the spin about
+    /// the centre of mass carried out to that point (zero for an unknown body).
+    FVector GetVelocityAtPoint(FPhysicsBodyHandle Body, const FVector& LocationCm) const;
     void SetLinearVelocity(FPhysicsBodyHandle Body, const FVector& VelocityCm);
     FVector GetAngularVelocityInDegrees(FPhysicsBodyHandle Body) const;
     void SetAngularVelocityInDegrees(FPhysicsBodyHandle Body, const FVector& DegreesPerSecond);

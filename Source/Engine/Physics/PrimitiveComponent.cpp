@@ -403,6 +403,16 @@ FVector UPrimitiveComponent::GetPhysicsLinearVelocity(FName) const
     return Physics.Get() ? Physics.Get()->GetScene().GetLinearVelocity(Body) : FVector::ZeroVector;
 }
 
+FBox UPrimitiveComponent::GetBodyBounds() const
+{
+    return Physics.Get() ? Physics.Get()->GetScene().GetBodyBounds(Body) : FBox();
+}
+
+FVector UPrimitiveComponent::GetPhysicsLinearVelocityAtPoint(const FVector& Point, FName BoneName) const
+{
+    return Physics.Get() ? Physics.Get()->GetScene().GetVelocityAtPoint(GetBoneBody(BoneName), Point) : FVector::ZeroVector;
+}
+
 void UPrimitiveComponent::SetPhysicsLinearVelocity(const FVector& Velocity, bool bAddToCurrent, FName)
 {
     if (Physics.Get())

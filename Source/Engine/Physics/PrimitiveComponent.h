@@ -57,6 +57,10 @@ public:
     void AddForceAtLocation(const FVector& Force, const FVector& Location, FName BoneName = FName());
     void AddTorqueInRadians(const FVector& Torque, FName BoneName = FName(), bool bAccelChange = false);
     FVector GetPhysicsLinearVelocity(FName BoneName = FName()) const;
+    /// The world box around the body; an invalid box without one.
+    FBox GetBodyBounds() const;
+    /// cm/s of the body at a world point (its spin included); zero without a body.
+    FVector GetPhysicsLinearVelocityAtPoint(const FVector& Point, FName BoneName = FName()) const;
     void SetPhysicsLinearVelocity(const FVector& Velocity, bool bAddToCurrent = false, FName BoneName = FName());
     FVector GetPhysicsAngularVelocityInDegrees(FName BoneName = FName()) const;
     void SetPhysicsAngularVelocityInDegrees(const FVector& Velocity, bool bAddToCurrent = false, FName BoneName = FName());

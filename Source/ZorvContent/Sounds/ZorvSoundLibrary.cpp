@@ -619,6 +619,52 @@ FSoundPCM WinchMotor(int32, uint32 Seed)
     return S.ToPCM(0.55f);
 }
 
+FSoundPCM Diesel(int32, uint32 Seed)
+{
+    // A small diesel at a steady idle: four cylinders firing 26 times a second, each firing a
+    // knock with a low body behind it, the exhaust's rumble and a little injector tick. A loop;
+    // the machine raises its pitch and volume with its speed.
+    const float Length = 1.5f;
+    const float Overlap = 0.2f;
+    FZorvSoundSynth S(Length + Overlap, Seed);
+    FZorvBiquad Exhaust, Tick;
+    Exhaust.SetLowPass(180.0f, 1.1f, FZorvSoundSynth::Rate);
+    Tick.SetBandPass(3200.0f, 3.0f, FZorvSoundSynth::Rate);
+    const float Firing = 26.0f;
+    S.Add(0.0f, S.Seconds(),
+          [&](float T)
+          {
+              const float Phase = std::fmod(T * Firing, 1.0f);
+              const float Knock = std::exp(-Phase * 9.0f);
+              const float Body = std::sin(UE_TWO_PI * Firing * T) + 0.5f * std::sin(UE_TWO_PI * 2.0f * Firing * T + 0.7f) +
+                                 0.25f * std::sin(UE_TWO_PI * 0.5f * Firing * T + 0.3f);
+              return 0.35f * Body * (0.55f + 0.45f * Knock) + 1.2f * Knock * Exhaust.Process(S.Noise()) + 0.05f * Knock * Tick.Process(S.Noise());
+          });
+    S.MakeLoop(Overlap);
+    return S.ToPCM(0.6f);
+}
+
+FSoundPCM Hydraulic(int32, uint32 Seed)
+{
+    // The excavator's hydraulics under load: the pump's whine with its overtone, oil hissing
+    // through the valves, and a slow waver as the flow changes. A loop whose volume follows how
+    // fast the arm moves.
+    const float Length = 1.5f;
+    const float Overlap = 0.2f;
+    FZorvSoundSynth S(Length + Overlap, Seed);
+    FZorvBiquad Hiss;
+    Hiss.SetBandPass(1800.0f, 1.2f, FZorvSoundSynth::Rate);
+    S.Add(0.0f, S.Seconds(),
+          [&](float T)
+          {
+              const float Waver = 1.0f + 0.015f * std::sin(UE_TWO_PI * 2.0f * T);
+              const float Whine = std::sin(UE_TWO_PI * 410.0f * Waver * T) + 0.35f * std::sin(UE_TWO_PI * 820.0f * Waver * T + 0.5f);
+              return 0.22f * Whine + 0.6f * (0.8f + 0.2f * std::sin(UE_TWO_PI * 3.0f * T)) * Hiss.Process(S.Noise());
+          });
+    S.MakeLoop(Overlap);
+    return S.ToPCM(0.55f);
+}
+
 FSoundPCM ChainRattle(int32, uint32 Seed)
 {
     // A bucket chain running round its sprockets: a clatter of links every few hundredths of a
@@ -717,6 +763,8 @@ const TArray<FSoundEntry>& Entries()
         {"AMB_BotMotor", 0, &ZorvBotSounds::MotorWhine, true},
         {"AMB_DroneRotors", 0, &ZorvBotSounds::DroneRotors, true},
         {"AMB_BeltRumble", 0, &BeltRumble, true},
+        {"AMB_Diesel", 0, &Diesel, true},
+        {"AMB_Hydraulic", 0, &Hydraulic, true},
     };
     return Table;
 }

@@ -53,7 +53,7 @@ void AZorvHUD::DrawVehiclePanel(const AZorvVehicle& Vehicle)
     {
         Ui.DrawText(Ui.FitText(Bulk->GetBulkDescription().ToString(), 16, Semi, 170, 40), W - 226, 962, 16, Cream, Semi, 40, 0, 0);
     }
-    const FString Hint = Vehicle.GetControlHint();
+    const FString Hint = Vehicle.GetControlHints();
     if (!Hint.empty())
     {
         Ui.DrawPromptBar(ZorvFonts::BracketKeyNames(Hint), W / 2, 723.34f, 18, 1);

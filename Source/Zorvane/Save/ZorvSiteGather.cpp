@@ -23,6 +23,7 @@
 #include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/Processing/ZorvCollectorBot.h"
 #include "Zorvane/Processing/ZorvGenerator.h"
+#include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -141,6 +142,26 @@ void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
             Saved.Settings = ZorvSettingsText::Join(
                 Saved.Settings, ZorvSettingsText::CollectorBotLoadSettings(Carry, Carry.empty() ? 0.f : Bot->CarryLitres, int32(Bot->State), Bot->Level));
         }
+        Record.Placeables.push_back(std::move(Saved));
+    }
+    // Vehicles are pawns, not placeables, but they are kept the same way: kit, place, load and
+    // their own settings text (the excavator's bucket, the bucket cart's racks).
+    for (AZorvVehicle* Vehicle : TActorRange<AZorvVehicle>(World))
+    {
+        if (!Vehicle->SourceTool)
+        {
+            continue;
+        }
+        FZorvSavedPlaceable Saved;
+        Saved.Class = FSoftClassPath(Vehicle->GetClass());
+        Saved.ToolId = Vehicle->SourceTool->ToolId;
+        Saved.Transform = RootTransform(*Vehicle);
+        if (const UZorvResourceDef* Held = Vehicle->GetBulkResource(); Held && Vehicle->GetBulkLitres() > 0.f)
+        {
+            Saved.ContentsId = Held->ResourceId;
+            Saved.ContentsLitres = Vehicle->GetBulkLitres();
+        }
+        Saved.Settings = Vehicle->CaptureSettings();
         Record.Placeables.push_back(std::move(Saved));
     }
 }

@@ -26,6 +26,7 @@
 #include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/Processing/ZorvCollectorBot.h"
 #include "Zorvane/Processing/ZorvGenerator.h"
+#include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
@@ -73,10 +74,45 @@ void RestoreBot(AZorvCollectorBot& Bot, UZorvContentRegistry& Registry, const TM
     Bot.RestoreSaved(Saved);
 }
 
+bool IsFiniteTransform(const FTransform& T);
+
+// A saved vehicle: back with its kit and its load, then its own settings (a bucket, racks).
+void RestoreVehicle(UWorld* World, UZorvContentRegistry& Registry, const FZorvSavedPlaceable& Saved, UClass* Class)
+{
+    UZorvToolDef* Tool = Registry.FindTool(Saved.ToolId);
+    if (!Tool)
+    {
+        UE_LOG(LogZorvane, Warning, "LoadWorld: dropped a saved '%s': its kit '%s' is not in the content.", Class->GetName().c_str(),
+               Str::StripControlChars(Saved.ToolId.ToString()).c_str());
+        return;
+    }
+    AZorvVehicle* Vehicle =
+        World->SpawnActorDeferred<AZorvVehicle>(Class, Saved.Transform, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn);
+    if (!Vehicle)
+    {
+        return;
+    }
+    Vehicle->SourceTool = Tool;
+    Vehicle->FinishSpawning(Saved.Transform);
+    if (UZorvResourceDef* Contents = Registry.FindResource(Saved.ContentsId); Contents && Saved.ContentsLitres > 0.f)
+    {
+        Vehicle->AddBulk(Contents, Saved.ContentsLitres, nullptr);
+    }
+    Vehicle->ApplySettings(ZorvSettingsText::Parse(Saved.Settings));
+}
+
 void RestorePlaceables(UWorld* World, UZorvContentRegistry& Registry, const UZorvSaveGame& R)
 {
     for (const FZorvSavedPlaceable& Saved : R.Placeables)
     {
+        if (UClass* Machine = Saved.Class.IsNull() ? nullptr : Saved.Class.ResolveClass(); Machine && Machine->IsChildOf(AZorvVehicle::StaticClass()))
+        {
+            if (IsFiniteTransform(Saved.Transform))
+            {
+                RestoreVehicle(World, Registry, Saved, Machine);
+            }
+            continue;
+        }
         UClass* Class = ResolveSavedClass(Saved, AZorvPlaceable::StaticClass(), "placeable");
         if (!Class)
         {

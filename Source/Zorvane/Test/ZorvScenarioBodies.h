@@ -48,6 +48,8 @@
 //                line's end
 //   "railmphost" / "railmpclient" the host lays track and pushes a cart; the joined client sees
 //                the track, the cart on it and the cart rolling along it
+//   "vehicle"    a site dumper loaded, driven, turned, braked, tipped and left
+//   "excavator"  an excavator digs its bucket full and empties it into a dumper beside it
 //   "railplan"   two lines of track committed through the builder, paid by the metre; saved
 //   "railplancheck" both rails back with their kit, price and joint
 //   "systems"    a shaft dug by the run: the deep scanner half way down, a mine cage on its floor
@@ -93,6 +95,8 @@ void Crew(FZorvScenarioContext& Context);
 void Gas(FZorvScenarioContext& Context);
 void Rail(FZorvScenarioContext& Context);
 void RailPair(FZorvScenarioContext& Context);
+void Vehicle(FZorvScenarioContext& Context);
+void Excavator(FZorvScenarioContext& Context);
 void RailPlan(FZorvScenarioContext& Context);
 void BeltScenarios(FZorvScenarioContext& Context);
 void Ragdoll(FZorvScenarioContext& Context);

@@ -609,3 +609,23 @@ TEST(PhysicsScene, APairWithCollisionOffPassesThroughWhileOthersStillCollide)
     Scene.DestroyBody(B);
     EXPECT_TRUE(Scene.IsValid(A));
 }
+
+// A box spinning at 90 deg/s about Z while it slides along X at 100 cm/s: the point 200 cm out
+// along +Y of its centre moves at 100 - (pi / 2) x 200 = -214.16 cm/s along X.
+TEST(PhysicsScene, VelocityAtAPointCarriesTheSpin)
+{
+    FPhysicsScene Scene(FPhysicsSceneSettings{});
+    FPhysicsBodyDesc D = ItemDesc(FVector(0, 0, 1000));
+    D.bEnableGravity = false;
+    D.LinearDamping = 0.0;
+    D.AngularDamping = 0.0;
+    const FPhysicsBodyHandle Box = Scene.CreateBody(D);
+    Scene.SetLinearVelocity(Box, FVector(100, 0, 0));
+    Scene.SetAngularVelocityInDegrees(Box, FVector(0, 0, 90));
+    const FVector At = Scene.GetVelocityAtPoint(Box, FVector(0, 200, 1000));
+    EXPECT_NEAR(At.X, 100.0 - UE_PI / 2 * 200.0, 0.05);
+    EXPECT_NEAR(At.Y, 0.0, 0.05);
+    const FVector Centre = Scene.GetVelocityAtPoint(Box, FVector(0, 0, 1000));
+    EXPECT_NEAR(Centre.X, 100.0, 0.05);
+    EXPECT_EQ(Scene.GetVelocityAtPoint(FPhysicsBodyHandle(), FVector::ZeroVector), FVector::ZeroVector);
+}

@@ -34,7 +34,7 @@ TEST(ZorvSoundLibraryTest, EveryCueFamilyHasOneToFourVariants)
                                "SFX_ChuteCreak", "SFX_PAJingle", "SFX_SignFlip", "SFX_Bonk", "SFX_Clang", "SFX_SlideWhistle",
                                "SFX_Squeak", "SFX_HatOn", "SFX_MemoDing", "SFX_PaperSlip", "AMB_Underground", "AMB_River", "AMB_Forest", "AMB_MachineHum",
                                "AMB_WinchMotor", "AMB_ChainRattle", "AMB_BotMotor", "AMB_DroneRotors",
-                               "AMB_BeltRumble"})
+                               "AMB_BeltRumble", "AMB_Diesel", "AMB_Hydraulic"})
     {
         EXPECT_NE(std::find(Names.begin(), Names.end(), Single), Names.end()) << Single;
         EXPECT_TRUE(FAssetRegistry::Get().HasBuilder(FString(ZorvSoundLibrary::AudioPath) + Single)) << Single;

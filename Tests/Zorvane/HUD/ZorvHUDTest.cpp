@@ -127,14 +127,14 @@ TEST(ZorvHUDRules, OnlyReportedPurchasesAddUpIntoOneToast)
 }
 
 // A dumper-like machine: a load bed that describes itself and its driving keys.
-class AZorvHudTestDumper : public AZorvVehicle, public IZorvBulkContainer
+class AZorvHudTestDumper : public AZorvVehicle
 {
     ZCLASS(AZorvHudTestDumper, AZorvVehicle, Zorvane)
 public:
     float AddBulk(UZorvResourceDef*, float, IZorvWorker*) override { return 0.f; }
     bool CanAcceptBulk(UZorvResourceDef*) const override { return false; }
     FText GetBulkDescription() const override { return FText::FromString("3/6 clods"); }
-    FString GetControlHint() const override { return "WASD drive   Space brake   E get out"; }
+    FString GetControlHints() const override { return "WASD drive   Space brake   E get out"; }
 };
 ZCLASS_IMPL(AZorvHudTestDumper)
 

@@ -1,0 +1,238 @@
+// "vehicle" and "excavator": the drivable site machines on any site, at fixed world points.
+// "vehicle" loads 600 L of soil into a site dumper, gets the worker in, drives it forward and into
+// a turn, brakes, tips the bed and gets out. "excavator" parks a dumper beside an excavator, gets
+// the worker into the excavator, digs until the bucket is full, swings it over the dumper's bed
+// and empties it there. The inputs go through the machines' own server calls.
+
+#include "Engine/Core/Log.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/World/EngineUtils.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Data/ZorvResourceDef.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
+#include "Zorvane/Test/ZorvAutoTest.h"
+#include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvScenarioBodies.h"
+#include "Zorvane/Vehicles/ZorvExcavator.h"
+#include "Zorvane/Vehicles/ZorvVehicle.h"
+#include "Zorvane/ZorvLog.h"
+
+#include <cmath>
+
+namespace
+{
+/// The number each scenario keeps between ticks: the dumper's X when the drive starts, or its
+/// load before the bucket is emptied.
+float GKept = 0.f;
+
+template <typename T> T* SpawnMachine(FZorvScenarioContext& C, const FVector& At, const char* ToolId)
+{
+    const FTransform Place(At);
+    T* Machine = C.World->SpawnActorDeferred<T>(T::StaticClass(), Place, nullptr, nullptr, ESpawnActorCollisionHandlingMethod::AlwaysSpawn);
+    if (!Machine)
+    {
+        return nullptr;
+    }
+    Machine->SourceTool = C.Registry ? C.Registry->FindTool(ToolId) : nullptr;
+    Machine->FinishSpawning(Place);
+    return Machine;
+}
+
+AZorvVehicle* FirstDumper(UWorld* World)
+{
+    for (AZorvVehicle* Vehicle : TActorRange<AZorvVehicle>(World))
+    {
+        if (!Cast<AZorvExcavator>(Vehicle))
+        {
+            return Vehicle;
+        }
+    }
+    return nullptr;
+}
+
+AZorvExcavator* FirstExcavator(UWorld* World)
+{
+    for (AZorvExcavator* Excavator : TActorRange<AZorvExcavator>(World))
+    {
+        return Excavator;
+    }
+    return nullptr;
+}
+
+FString Where(const FVector& V) { return Str::Printf("X=%3.3f Y=%3.3f Z=%3.3f", V.X, V.Y, V.Z); }
+
+/// The pedals as the driving player holds them: his machine's own input values (which it resends
+/// every 0.1 s) and the server call they make.
+void Drive(AZorvVehicle* Vehicle, float Throttle, float Steer, bool bBrake)
+{
+    Vehicle->LocalThrottle = Throttle;
+    Vehicle->LocalSteer = Steer;
+    Vehicle->bLocalBrake = bBrake;
+    Vehicle->ServerSetInput(Throttle, Steer, bBrake);
+}
+
+bool Ready(FZorvScenarioContext& C) { return C.Runner.PastTime(4.0f) && C.IsTerrainReady() && C.Registry; }
+} // namespace
+
+namespace ZorvScenarios
+{
+void Vehicle(FZorvScenarioContext& C)
+{
+    AZorvAutoTest& Runner = C.Runner;
+    AZorvCharacter& Pawn = *C.Character;
+    if (Runner.Step == 0)
+    {
+        if (!Ready(C))
+        {
+            return;
+        }
+        GKept = 0.f;
+        SpawnMachine<AZorvVehicle>(C, FVector(-3900, 1400, 160), "Dumper");
+        Pawn.SetActorLocation(FVector(-3900, 1100, 150), false, nullptr, ETeleportType::TeleportPhysics);
+        Runner.NextStep();
+        return;
+    }
+    if (Runner.Step != 1)
+    {
+        return;
+    }
+    AZorvVehicle* Dumper = FirstDumper(C.World);
+    if (!Dumper)
+    {
+        Runner.Check(false, "dumper spawned");
+        Runner.Finish();
+        return;
+    }
+    const float T = Runner.StepTime;
+    if (Runner.AtTime(2.0f))
+    {
+        if (UZorvResourceDef* Soil = C.Registry->FindResource("Soil"))
+        {
+            Dumper->AddBulk(Soil, 600.f, nullptr);
+        }
+        Runner.Check(Dumper->CargoLitres > 590.f, "dumper accepts 600 L of soil");
+        Dumper->Interact(&Pawn);
+        Runner.Check(C.Controller && C.Controller->GetPawn() == Dumper, "player is driving the dumper");
+        GKept = float(Dumper->GetActorLocation().X);
+    }
+    if (T > 2.2f && T < 8.0f)
+    {
+        Drive(Dumper, 1.0f, T > 5.0f ? 0.4f : 0.f, false);
+    }
+    if (Runner.AtTime(6.0f))
+    {
+        Runner.Shot("driving");
+    }
+    if (T > 8.0f && T < 10.0f)
+    {
+        Drive(Dumper, 0.f, 0.f, true);
+    }
+    if (Runner.AtTime(10.0f))
+    {
+        UE_LOG(LogZorvane, Display, "AUTOTEST dumper at %s, speed now %.1f km/h, up %.2f", Where(Dumper->GetActorLocation()).c_str(),
+               double(Dumper->GetSpeedKmh()), Dumper->GetActorUpVector().Z);
+        const double Moved = Dumper->GetActorLocation().X - double(GKept);
+        Runner.Check(std::fabs(Moved) > 800.0, Str::Printf("dumper drove %.0f m", Moved / 100.0));
+        Runner.Check(Dumper->GetActorUpVector().Z > 0.8, "dumper stayed upright");
+        Dumper->ServerDump(true);
+    }
+    if (Runner.PastTime(15.0f))
+    {
+        Dumper->ServerDump(false);
+        float Piled = 0.f;
+        for (const AZorvPileActor* Pile : TActorRange<AZorvPileActor>(C.World))
+        {
+            Piled += Pile->Litres;
+        }
+        Runner.Check(Dumper->CargoLitres < 10.f && Piled > 500.f, Str::Printf("tipping bed dumped the load (%.0f L in piles)", double(Piled)));
+        Runner.Shot("dumped");
+        Dumper->EjectDriver();
+        Runner.Check(C.Controller && C.Controller->GetPawn() == &Pawn, "player got out");
+        Runner.Finish();
+    }
+}
+
+void Excavator(FZorvScenarioContext& C)
+{
+    AZorvAutoTest& Runner = C.Runner;
+    AZorvCharacter& Pawn = *C.Character;
+    if (Runner.Step == 0)
+    {
+        if (!Ready(C))
+        {
+            return;
+        }
+        GKept = 0.f;
+        SpawnMachine<AZorvExcavator>(C, FVector(-1800, 2000, 170), "Excavator");
+        SpawnMachine<AZorvVehicle>(C, FVector(-1650, 1620, 170), "Dumper");
+        Pawn.SetActorLocation(FVector(-2200, 2300, 150), false, nullptr, ETeleportType::TeleportPhysics);
+        Runner.NextStep();
+        return;
+    }
+    if (Runner.Step != 1)
+    {
+        return;
+    }
+    AZorvExcavator* Digger = FirstExcavator(C.World);
+    AZorvVehicle* Dumper = FirstDumper(C.World);
+    if (!Digger || !Dumper)
+    {
+        Runner.Check(false, "excavator and dumper spawned");
+        Runner.Finish();
+        return;
+    }
+    const float T = Runner.StepTime;
+    if (Runner.AtTime(2.5f))
+    {
+        Digger->Interact(&Pawn);
+        Runner.Check(C.Controller && C.Controller->GetPawn() == Digger, "player is driving the excavator");
+        GKept = 0.f;
+    }
+    if (T > 3.0f && T < 12.0f)
+    {
+        Digger->ServerSetAim(Digger->GetActorLocation() + Digger->GetActorForwardVector() * 330.0 - FVector(0, 0, 100));
+        Digger->DigBite();
+    }
+    if (Runner.AtTime(7.0f))
+    {
+        Runner.Shot("digging");
+    }
+    if (Runner.AtTime(12.0f))
+    {
+        UE_LOG(LogZorvane, Display, "AUTOTEST excavator bucket %.0f L, tip %s", double(Digger->CargoLitres), Where(Digger->GetBucketTip()).c_str());
+        Runner.Check(Digger->CargoLitres > 120.f, Str::Printf("excavator filled its bucket (%.0f L)", double(Digger->CargoLitres)));
+        GKept = Dumper->CargoLitres;
+    }
+    if (T > 12.0f && T < 17.0f)
+    {
+        Digger->ServerSetAim(Dumper->GetActorLocation() - Dumper->GetActorForwardVector() * 90.0 + FVector(0, 0, 120));
+    }
+    if (Runner.AtTime(16.0f))
+    {
+        Runner.Shot("over_truck");
+    }
+    if (Runner.AtTime(17.0f))
+    {
+        UE_LOG(LogZorvane, Display, "AUTOTEST excavator at %s (yaw %.0f, house %.0f) empties at %s over the dumper at %s",
+               Where(Digger->GetActorLocation()).c_str(), Digger->GetActorRotation().Yaw, double(Digger->HouseYawDeg), Where(Digger->AimTarget).c_str(),
+               Where(Dumper->GetActorLocation()).c_str());
+        const float Emptied = Digger->EmptyBucket();
+        const float Gain = Dumper->CargoLitres - GKept;
+        Runner.Check(Emptied > 0.f && Gain > 0.8f * Emptied,
+                     Str::Printf("bucket emptied into the dumper (%.0f L of %.0f)", double(Gain), double(Emptied)));
+    }
+    if (Runner.AtTime(19.0f))
+    {
+        Runner.Shot("loaded");
+    }
+    if (Runner.PastTime(20.0f))
+    {
+        Digger->EjectDriver();
+        Runner.Finish();
+    }
+}
+} // namespace ZorvScenarios

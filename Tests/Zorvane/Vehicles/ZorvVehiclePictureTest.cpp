@@ -1,0 +1,54 @@
+// Looking at the site machines: with ZORV_VEHICLE_SHOTS set to a folder, renders the dumper with a
+// load and its bed half up, the excavator with its arm reaching out, the bucket cart with two
+// racked buckets and the wheelbarrow (offscreen only).
+
+#include "Zorvane/Core/ZorvTestSite.h"
+
+#include "Engine/Physics/BoxComponent.h"
+#include "Engine/Render/GameViewport.h"
+#include "Engine/Render/WorldSceneGatherer.h"
+#include "Zorvane/Vehicles/ZorvBucketCart.h"
+#include "Zorvane/Vehicles/ZorvExcavator.h"
+#include "Zorvane/Vehicles/ZorvWheelbarrow.h"
+#include "Zorvane/ZorvPictureRenderer.h"
+
+#include <gtest/gtest.h>
+
+TEST(ZorvVehicleLooks, PicturesOnRequest)
+{
+    FZorvPictureRenderer Pictures("ZORV_VEHICLE_SHOTS", 1280, 720);
+    if (!Pictures.Renderer)
+    {
+        GTEST_SKIP() << Pictures.Why;
+    }
+    FZorvTestSite Site;
+    UZorvResourceDef* Soil = Site.AddResource("Soil");
+    Soil->PileColor = FLinearColor(0.35f, 0.24f, 0.14f, 1.f);
+    Site.World->BeginPlay();
+    AZorvVehicle* Dumper = Site.World->SpawnActor<AZorvVehicle>(FVector(0, -500, 97.5), FRotator::ZeroRotator);
+    AZorvExcavator* Digger = Site.World->SpawnActor<AZorvExcavator>(FVector(0, 0, 97.5), FRotator::ZeroRotator);
+    AZorvBucketCart* Cart = Site.World->SpawnActor<AZorvBucketCart>(FVector(0, 450, 62), FRotator::ZeroRotator);
+    Site.World->SpawnActor<AZorvWheelbarrow>(FVector(0, 800, 36), FRotator(0, 30, 0))->AddBulk(Soil, 200.f, nullptr);
+    for (AZorvVehicle* V : {Dumper, static_cast<AZorvVehicle*>(Digger), static_cast<AZorvVehicle*>(Cart)})
+    {
+        V->Body->SetSimulatePhysics(false);
+    }
+    Dumper->AddBulk(Soil, 900.f, nullptr);
+    Dumper->BedTilt = 0.05f;
+    Digger->AimTarget = Digger->GetActorLocation() + FVector(330, 0, -60);
+    for (int32 I = 0; I < 200; ++I)
+    {
+        Digger->UpdateArm(1.f / 60.f);
+    }
+    for (int32 I = 0; I < 10; ++I)
+    {
+        Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    FRenderScene Scene;
+    FGameViewport::SetSiteAtmosphere(Scene);
+    FWorldSceneGatherer::Gather(Site.World, Scene, false);
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{1300.f, 700.f, 450.f}, -15.f, 208.f, 70.f);
+    Pictures.Shoot(Scene, "machines.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{500.f, 650.f, 300.f}, -25.f, 220.f, 60.f);
+    Pictures.Shoot(Scene, "cart_and_barrow.png");
+}
