@@ -15,6 +15,8 @@
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
+#include "../BenchSite.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,16 +24,6 @@
 
 namespace
 {
-UZorvContentRegistry* ShippedContent()
-{
-    static UZorvContentRegistry* Registry = [] {
-        UZorvContentRegistry* Loaded = NewObject<UZorvContentRegistry>();
-        Loaded->EnsureLoaded();
-        return Loaded;
-    }();
-    return Registry;
-}
-
 /// The site terrain with the properties L_Site gives it, on a new site of seed 42 as the game
 /// mode rolls it for "L_Site?new?seed=42"; null (and the bench skipped) when the map cannot be
 /// read.
@@ -62,7 +54,7 @@ AZorvSiteTerrain* PlaceShippedSite(UWorld* World, benchmark::State& State)
         State.SkipWithError(("L_Site's site terrain: " + Error).c_str());
         return nullptr;
     }
-    Terrain->ContentRegistry = ShippedContent();
+    Terrain->ContentRegistry = BenchShippedContent();
     return Terrain;
 }
 
@@ -91,31 +83,10 @@ double Seconds()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A new shipped site made ready (its palette and layout, every listed chunk generated and
-// meshed, the colliders of the first tick) on all cores.
+// A new shipped site made ready on all cores.
 void BM_ShippedSiteInit(benchmark::State& State)
 {
-    int32 Components = 0;
-    for (auto _ : State)
-    {
-        State.PauseTiming();
-        UWorld* World = UWorld::CreateWorld(nullptr, FName("ShippedSiteInitBench"));
-        World->BeginPlay();
-        AZorvSiteTerrain* Terrain = PlaceShippedSite(World, State);
-        if (!Terrain)
-        {
-            return;
-        }
-        State.ResumeTiming();
-        Terrain->FinishSpawning(FTransform::Identity);
-        World->Tick(LEVELTICK_All, 1.f / 60.f);
-        State.PauseTiming();
-        Components = Terrain->GetNumChunkComponents();
-        World->EndWorld(EEndPlayReason::Quit, true);
-        State.ResumeTiming();
-    }
-    State.counters["components"] = Components;
-    State.counters["workers"] = FTaskPool::Get().GetNumWorkers();
+    BenchSiteInit(State, [&State](UWorld* World) { return PlaceShippedSite(World, State); });
 }
 BENCHMARK(BM_ShippedSiteInit)->Unit(benchmark::kMillisecond)->Iterations(3);
 
