@@ -21,27 +21,19 @@
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "BenchRenderer.h"
 
+#include "BenchSite.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
 {
-UZorvContentRegistry* Content()
-{
-    static UZorvContentRegistry* Registry = [] {
-        UZorvContentRegistry* Loaded = NewObject<UZorvContentRegistry>();
-        Loaded->EnsureLoaded();
-        return Loaded;
-    }();
-    return Registry;
-}
-
 // The default site of seed 42, built and decorated (the decoration runs on the first tick).
 AZorvSiteTerrain* BuildSite(UWorld*& OutWorld, float GrassDensity)
 {
     OutWorld = UWorld::CreateWorld(nullptr, FName("SiteDecorBench"), NM_Standalone);
     OutWorld->BeginPlay();
     AZorvSiteTerrain* Terrain = OutWorld->SpawnActorDeferred<AZorvSiteTerrain>(nullptr, FTransform::Identity);
-    Terrain->ContentRegistry = Content();
+    Terrain->ContentRegistry = BenchShippedContent();
     Terrain->Config.Seed = 42;
     Terrain->GrassDensity = GrassDensity;
     Terrain->FinishSpawning(FTransform::Identity);

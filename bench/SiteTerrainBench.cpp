@@ -7,25 +7,17 @@
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 
+#include "BenchSite.h"
+
 #include <benchmark/benchmark.h>
 
 namespace
 {
-UZorvContentRegistry* ShippedContent()
-{
-    static UZorvContentRegistry* Registry = [] {
-        UZorvContentRegistry* Loaded = NewObject<UZorvContentRegistry>();
-        Loaded->EnsureLoaded();
-        return Loaded;
-    }();
-    return Registry;
-}
-
 /// The site terrain as L_Site places it, seed 42 (the default size and the authored grotto).
 AZorvSiteTerrain* PlaceDefaultSite(UWorld* World)
 {
     AZorvSiteTerrain* Terrain = World->SpawnActorDeferred<AZorvSiteTerrain>(nullptr, FTransform::Identity);
-    Terrain->ContentRegistry = ShippedContent();
+    Terrain->ContentRegistry = BenchShippedContent();
     Terrain->Config.Seed = 42;
     FZorvChamber Grotto;
     Grotto.Center = FVector(1800, 1400, -6850);
@@ -57,25 +49,6 @@ void BM_SitePrepareGeneration(benchmark::State& State)
 }
 BENCHMARK(BM_SitePrepareGeneration)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_SiteInitDefault(benchmark::State& State)
-{
-    int32 Components = 0;
-    for (auto _ : State)
-    {
-        State.PauseTiming();
-        UWorld* World = UWorld::CreateWorld(nullptr, FName("SiteInitBench"));
-        World->BeginPlay();
-        AZorvSiteTerrain* Terrain = PlaceDefaultSite(World);
-        State.ResumeTiming();
-        Terrain->FinishSpawning(FTransform::Identity); // PrepareGeneration, generation and meshing
-        World->Tick(LEVELTICK_All, 1.f / 60.f);        // the colliders of every chunk
-        State.PauseTiming();
-        Components = Terrain->GetNumChunkComponents();
-        World->EndWorld(EEndPlayReason::Quit, true);
-        State.ResumeTiming();
-    }
-    State.counters["components"] = Components;
-    State.counters["workers"] = FTaskPool::Get().GetNumWorkers();
-}
+void BM_SiteInitDefault(benchmark::State& State) { BenchSiteInit(State, [](UWorld* World) { return PlaceDefaultSite(World); }); }
 BENCHMARK(BM_SiteInitDefault)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace

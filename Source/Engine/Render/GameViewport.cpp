@@ -124,7 +124,13 @@ TUniquePtr<FGameViewport> FGameViewport::Create(const FRenderSettings& Settings)
 bool FGameViewport::Draw(UWorld* World)
 {
     const bool bSkipRender = Renderer->GetMode() == ERenderMode::Offscreen && OffscreenFrameInterval > 1 &&
-                             (FrameNumber++ % uint64(OffscreenFrameInterval)) != 0 && !Renderer->HasPendingCaptureRequest();
+                             (FrameNumber++ % uint64(OffscreenFrameInterval)) != 0 && !Renderer->HasCaptureRequestToStart();
+    if (bSkipRender && Renderer->HasPendingCaptureRequest())
+    {
+        // A picture taken while frames are skipped is read back now rather than over the next
+        // frames, which would each be drawn only to see whether the read-back had come in.
+        Renderer->FinishCaptureReadBacks();
+    }
     if (!bSkipRender)
     {
         const float Percentage = CVarScreenPercentage.GetValueOnGameThread();

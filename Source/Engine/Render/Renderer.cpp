@@ -238,6 +238,12 @@ public:
     }
 
     bool HasPendingCaptureRequest() const override { return Capture.HasPending(); }
+    bool HasCaptureRequestToStart() const override { return Capture.HasRequests(); }
+    void FinishCaptureReadBacks() override
+    {
+        Device->MakeCurrent();
+        Capture.FinishAll();
+    }
     const FRenderFrameStats& GetLastFrameStats() const override { return Stats; }
     double GetDrawSeconds() const override { return DrawSeconds; }
     void* GetNativeWindow() const override { return Device->GetNativeWindow(); }

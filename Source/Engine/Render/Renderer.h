@@ -106,6 +106,13 @@ public:
 
     /// True while a screenshot or capture waits for the next rendered frame.
     virtual bool HasPendingCaptureRequest() const = 0;
+    /// True while a screenshot or capture has not yet been given its frame (one that only waits
+    /// for its read-back needs no further frame drawn).
+    virtual bool HasCaptureRequestToStart() const { return HasPendingCaptureRequest(); }
+    /// Delivers every capture still being read back at once, stalling until its frame is done.
+    /// For a viewport that skips drawing frames, which would otherwise draw frames only to
+    /// bring the read-back in.
+    virtual void FinishCaptureReadBacks() {}
 
     virtual const FRenderFrameStats& GetLastFrameStats() const = 0;
 

@@ -373,7 +373,16 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
 
     const FIntVector C = Context.ChunkCoord;
     const FZorvTerrainGenerator* Gen = Context.Generator;
-    const bool bChambers = Gen && !Gen->Config.Chambers.empty();
+    // The chambers that can reach a cell corner of this chunk (local -1 to 32 on each axis);
+    // where none can, its generated densities are the surface's alone, a row at a time.
+    thread_local TArray<int32> NearChambers;
+    NearChambers.clear();
+    if (Gen && !Gen->Config.Chambers.empty())
+    {
+        Gen->CollectChambersNear(FIntVector(C.X * 32 - 1, C.Y * 32 - 1, C.Z * 32 - 1), FIntVector(C.X * 32 + 32, C.Y * 32 + 32, C.Z * 32 + 32),
+                                 NearChambers);
+    }
+    const bool bChambers = !NearChambers.empty();
     float Surface[Plane];
     if (Gen && int32(SurfaceCm.size()) == Plane)
     {
@@ -680,7 +689,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                                 float G = (Surface[(Ly + 2) * Side + (Lx + 2)] - 25.f * float(Gz)) * 0.04f;
                                 const FVector P(double(C.X * 32 + Lx) * 25.0, double(C.Y * 32 + Ly) * 25.0,
                                                 double(Gz) * 25.0);
-                                G = std::min(G, Gen->GetChamberDistance(P));
+                                G = std::min(G, Gen->GetGroundChamberDistance(P, NearChambers.data(), int32(NearChambers.size())));
                                 Cached = int16(std::clamp(RoundHalfUp(32.f * G), -127, 127));
                             }
                         }

@@ -641,6 +641,7 @@ FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig)
     }
     if (Config.GeneratorVersion < 2)
     {
+        BuildChamberShapes();
         return;
     }
 
@@ -666,6 +667,7 @@ FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig)
         FoldOffset = FVector(F * 120.0 - 60.0, E * 120.0 - 60.0, D * 120.0 - 60.0);
     }
     ChamberSeed = static_cast<int32>(static_cast<double>(R.GetFraction()) * 2147483648.0) | 1;
+    BuildChamberShapes();
 
     const int32 Lo = std::max(0, std::min(Config.Folds.MinFaults, Config.Folds.MaxFaults));
     const int32 Hi = std::max(0, Config.Folds.MaxFaults);
@@ -704,6 +706,15 @@ FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig)
 }
 
 FZorvTerrainGenerator::~FZorvTerrainGenerator() = default;
+
+void FZorvTerrainGenerator::BuildChamberShapes()
+{
+    ChamberShapes.clear();
+    for (const FZorvChamber& Chamber : Config.Chambers)
+    {
+        ChamberShapes.emplace_back(Chamber, NoiseOffset, ChamberSeed);
+    }
+}
 
 void FZorvTerrainGenerator::BuildFoldedTables(float TanDip, float ReachM)
 {
@@ -1450,12 +1461,12 @@ int32 FZorvTerrainGenerator::DensityAt(int32 X, int32 Y, int32 Z, float H, const
         const FVector P(25.0 * X, 25.0 * Y, 25.0 * Z);
         for (int32 C = 0; C < NumChambers; ++C)
         {
-            const FZorvChamber& Chamber = Config.Chambers[ChamberList[C]];
-            const float Distance = Chamber.SignedDistance(P, NoiseOffset, ChamberSeed) * 0.04f;
+            const int32 Index = ChamberList[C];
+            const float Distance = ChamberShapes[Index].GroundDistance(P) * 0.04f;
             if (Distance < OutSmallest)
             {
                 OutSmallest = Distance;
-                OutLining = Chamber.LiningMaterial;
+                OutLining = Config.Chambers[Index].LiningMaterial;
             }
         }
         F = std::min(F, OutSmallest);
@@ -1515,14 +1526,21 @@ void FZorvTerrainGenerator::SampleVoxel(int32 X, int32 Y, int32 Z, int8& OutDens
 {
     FColumn Column;
     InitColumn(X, Y, Column);
-    SampleRun(X, Y, Z, 1, 1, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), &OutDensity, &OutMaterial, 1);
+    thread_local TArray<int32> Near;
+    Near.clear();
+    CollectChambersNear(FIntVector(X, Y, Z), FIntVector(X, Y, Z), Near);
+    SampleRun(X, Y, Z, 1, 1, Column, Near.data(), static_cast<int32>(Near.size()), &OutDensity, &OutMaterial, 1);
 }
 
 void FZorvTerrainGenerator::SampleColumn(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, int8* OutDensity, uint8* OutMaterial) const
 {
     FColumn Column;
     InitColumn(X, Y, Column);
-    SampleRun(X, Y, StartZ, Count, Step, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), OutDensity, OutMaterial, 1);
+    const int32 EndZ = StartZ + (std::max(Count, 1) - 1) * Step;
+    thread_local TArray<int32> Near;
+    Near.clear();
+    CollectChambersNear(FIntVector(X, Y, std::min(StartZ, EndZ)), FIntVector(X, Y, std::max(StartZ, EndZ)), Near);
+    SampleRun(X, Y, StartZ, Count, Step, Column, Near.data(), static_cast<int32>(Near.size()), OutDensity, OutMaterial, 1);
 }
 
 void FZorvTerrainGenerator::SampleColumns(const int32* X, const int32* Y, int32 NumColumns, int32 StartZ, int32 Count, int8* OutDensity,
@@ -1594,9 +1612,12 @@ void FZorvTerrainGenerator::SampleColumns(const int32* X, const int32* Y, int32 
             Columns[Ground[G]].TopLayer = Shown[G];
         }
     }
+    thread_local TArray<int32> Near;
     for (int32 C = 0; C < NumColumns; ++C)
     {
-        SampleRun(X[C], Y[C], StartZ, Count, 1, Columns[C], AllChambers.data(), static_cast<int32>(AllChambers.size()),
+        Near.clear();
+        CollectChambersNear(FIntVector(X[C], Y[C], StartZ), FIntVector(X[C], Y[C], StartZ + Count - 1), Near);
+        SampleRun(X[C], Y[C], StartZ, Count, 1, Columns[C], Near.data(), static_cast<int32>(Near.size()),
                   OutDensity + static_cast<size_t>(C) * Count, OutMaterial + static_cast<size_t>(C) * Count, 1);
     }
 }
@@ -1604,35 +1625,85 @@ void FZorvTerrainGenerator::SampleColumns(const int32* X, const int32* Y, int32 
 void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, int8* OutDensity, uint8* OutMaterial) const
 {
     constexpr int32 N = FZorvVoxelChunk::Size;
+    float Heights[N * N];
+    FillOpenChunk(ChunkCoord, Heights, OutDensity, OutMaterial);
+    thread_local TArray<int32> Near;
+    Near.clear();
+    const FIntVector Lo = ChunkCoord * N;
+    CollectChambersNear(Lo, Lo + FIntVector(N - 1, N - 1, N - 1), Near);
+    if (!Near.empty())
+    {
+        CutChambers(ChunkCoord, Heights, Near, OutDensity, OutMaterial);
+    }
+}
+
+void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const float* Heights, const TArray<int32>& Near, int8* OutDensity,
+                                        uint8* OutMaterial) const
+{
+    // A chamber only ever lowers a density (the smaller of the ground's and its own), so the
+    // ground as it lies without chambers holds the geology of every voxel a chamber leaves
+    // solid. Only voxels within 151 cm of a near chamber's padded box are weighed again: from
+    // everywhere else every chamber lies more than six voxel lengths away, where it can neither
+    // cut (density saturates at four) nor line (three).
+    constexpr int32 N = FZorvVoxelChunk::Size;
+    const FIntVector Origin = ChunkCoord * N;
+    FIntVector Lo(N, N, N);
+    FIntVector Hi(-1, -1, -1);
+    for (const int32 Index : Near)
+    {
+        const FZorvChamber& Chamber = Config.Chambers[Index];
+        const double Pad = Chamber.GetPadCm();
+        for (int32 Axis = 0; Axis < 3; ++Axis)
+        {
+            const double Half = Chamber.HalfExtents[Axis] + Pad;
+            const double From = (Chamber.Center[Axis] - Half - 151.0) / 25.0 - Origin[Axis];
+            const double To = (Chamber.Center[Axis] + Half + 151.0) / 25.0 - Origin[Axis];
+            Lo[Axis] = std::min(Lo[Axis], static_cast<int32>(std::max(std::floor(From), 0.0)));
+            Hi[Axis] = std::max(Hi[Axis], static_cast<int32>(std::min(std::ceil(To), N - 1.0)));
+        }
+    }
+    for (int32 LZ = Lo.Z; LZ <= Hi.Z; ++LZ)
+    {
+        const int32 Z = Origin.Z + LZ;
+        for (int32 LY = Lo.Y; LY <= Hi.Y; ++LY)
+        {
+            for (int32 LX = Lo.X; LX <= Hi.X; ++LX)
+            {
+                const int32 I = FZorvVoxelChunk::LocalIndex(LX, LY, LZ);
+                if (OutDensity[I] == -127)
+                {
+                    // Air already: a chamber cannot make it any emptier.
+                    continue;
+                }
+                float Smallest = FLT_MAX;
+                uint8 Lining = 0;
+                const int32 D = DensityAt(Origin.X + LX, Origin.Y + LY, Z, Heights[LY * N + LX], Near.data(), static_cast<int32>(Near.size()),
+                                          Smallest, Lining);
+                OutDensity[I] = static_cast<int8>(D);
+                if (D <= -64)
+                {
+                    OutMaterial[I] = 0;
+                }
+                else if (Lining != 0 && Smallest < 3.0f)
+                {
+                    OutMaterial[I] = Lining;
+                }
+            }
+        }
+    }
+}
+
+void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* Heights, int8* OutDensity, uint8* OutMaterial) const
+{
+    constexpr int32 N = FZorvVoxelChunk::Size;
     const int32 X0 = ChunkCoord.X * N;
     const int32 Y0 = ChunkCoord.Y * N;
     const int32 Z0 = ChunkCoord.Z * N;
-
-    TArray<int32> Near;
-    CollectChambersNear(FIntVector(X0, Y0, Z0), FIntVector(X0 + N - 1, Y0 + N - 1, Z0 + N - 1), Near);
-
-    if (!Near.empty())
-    {
-        FColumn Column;
-        for (int32 LY = 0; LY < N; ++LY)
-        {
-            for (int32 LX = 0; LX < N; ++LX)
-            {
-                const int32 X = X0 + LX;
-                const int32 Y = Y0 + LY;
-                InitColumn(X, Y, Column);
-                const int32 Index = FZorvVoxelChunk::LocalIndex(LX, LY, 0);
-                SampleRun(X, Y, Z0, N, 1, Column, Near.data(), static_cast<int32>(Near.size()), OutDensity + Index, OutMaterial + Index, N * N);
-            }
-        }
-        return;
-    }
 
     // Without chambers the chunk is filled layer by layer, so that both arrays are written
     // in order; each column keeps its own surface height and strata cache throughout.
     thread_local TArray<FColumn> Columns;
     Columns.resize(N * N);
-    float Heights[N * N];
     {
         float ColumnX[N * N];
         float ColumnY[N * N];
@@ -1885,17 +1956,20 @@ int32 FZorvTerrainGenerator::ComputeGroundSignature() const
 {
     uint32 A = 0x9E3779B9u;
     const int32 TopZ = static_cast<int32>(std::floor(Config.SurfaceBaseZ / 25.0f + 12.0f));
+    TArray<int32> Near;
     for (int32 Y = Config.SiteMinVoxel.Y; Y < Config.SiteMaxVoxel.Y; Y += 32)
     {
         for (int32 X = Config.SiteMinVoxel.X; X < Config.SiteMaxVoxel.X; X += 32)
         {
             FColumn Column;
             InitColumn(X, Y, Column);
+            Near.clear();
+            CollectChambersNear(FIntVector(X, Y, std::min(Config.SiteMinVoxel.Z, TopZ)), FIntVector(X, Y, TopZ), Near);
             for (int32 Z = TopZ; Z >= Config.SiteMinVoxel.Z; Z -= 8)
             {
                 int8 Density = 0;
                 uint8 Material = 0;
-                SampleRun(X, Y, Z, 1, 1, Column, AllChambers.data(), static_cast<int32>(AllChambers.size()), &Density, &Material, 1);
+                SampleRun(X, Y, Z, 1, 1, Column, Near.data(), static_cast<int32>(Near.size()), &Density, &Material, 1);
                 A = HashCombine(A, static_cast<uint32>(Material) * 256u + static_cast<uint8>(Density));
             }
         }
@@ -1949,15 +2023,27 @@ bool FZorvTerrainGenerator::IsChunkBuriedSolid(const FIntVector& ChunkCoord) con
 
 float FZorvTerrainGenerator::GetChamberDistance(const FVector& PointCm, uint8* OutLiningMaterial) const
 {
+    return ChamberDistance(PointCm, AllChambers.data(), static_cast<int32>(AllChambers.size()), false, OutLiningMaterial);
+}
+
+float FZorvTerrainGenerator::GetGroundChamberDistance(const FVector& PointCm, const int32* ChamberList, int32 NumChambers) const
+{
+    return ChamberDistance(PointCm, ChamberList, NumChambers, true, nullptr);
+}
+
+float FZorvTerrainGenerator::ChamberDistance(const FVector& PointCm, const int32* ChamberList, int32 NumChambers, bool bGroundOnly,
+                                             uint8* OutLiningMaterial) const
+{
     float Smallest = FLT_MAX;
     uint8 Lining = 0;
-    for (const FZorvChamber& Chamber : Config.Chambers)
+    for (int32 C = 0; C < NumChambers; ++C)
     {
-        const float C = Chamber.SignedDistance(PointCm, NoiseOffset, ChamberSeed) * 0.04f;
-        if (C < Smallest)
+        const int32 Index = ChamberList[C];
+        const float D = (bGroundOnly ? ChamberShapes[Index].GroundDistance(PointCm) : ChamberShapes[Index].SignedDistance(PointCm)) * 0.04f;
+        if (D < Smallest)
         {
-            Smallest = C;
-            Lining = Chamber.LiningMaterial;
+            Smallest = D;
+            Lining = Config.Chambers[Index].LiningMaterial;
         }
     }
     if (OutLiningMaterial)

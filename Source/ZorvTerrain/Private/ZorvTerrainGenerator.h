@@ -8,6 +8,7 @@
 #include "Engine/Core/Math/Vector2D.h"
 #include "ZorvTerrain/Private/ZorvChamberFootprint.h"
 #include "ZorvTerrain/Private/ZorvChamberKeep.h"
+#include "ZorvTerrain/Private/ZorvChamberShape.h"
 #include "ZorvTerrain/Private/ZorvColumnCache.h"
 #include "ZorvTerrain/Private/ZorvFault.h"
 #include "ZorvTerrain/Private/ZorvStratumShape.h"
@@ -99,6 +100,14 @@ public:
     /// inside) and, in OutLiningMaterial, the lining of the first chamber reaching it. The
     /// largest float and material 0 without chambers.
     float GetChamberDistance(const FVector& PointCm, uint8* OutLiningMaterial = nullptr) const;
+    /// GetChamberDistance as a generated density needs it, over the listed chambers (indices
+    /// into Config.Chambers) as CollectChambersNear gives them for a box holding PointCm: the
+    /// same value wherever it lies within six voxel lengths of zero, elsewhere one on the same
+    /// side beyond six.
+    float GetGroundChamberDistance(const FVector& PointCm, const int32* ChamberList, int32 NumChambers) const;
+    /// The chambers that can reach a voxel of the box MinVoxel ... MaxVoxel (inclusive): those
+    /// left out lie more than six voxel lengths from every voxel of it.
+    void CollectChambersNear(const FIntVector& MinVoxel, const FIntVector& MaxVoxel, TArray<int32>& OutChambers) const;
 
     // --- Strata ---
 
@@ -139,6 +148,8 @@ public:
     TArray<FZorvStratumShape> StrataShapes;
     TArray<FZorvChamberFootprint> ChamberFootprints;
     TArray<TArray<FZorvChamberKeep>> ChamberKeeps;
+    /// Config.Chambers as they are sampled, with the site's noise offset and chamber seed.
+    TArray<FZorvChamberShape> ChamberShapes;
     /// Direction of the fold axis.
     double FoldAxisCos = 1.0;
     double FoldAxisSin = 0.0;
@@ -157,6 +168,9 @@ private:
     struct FStrataMaterials;
 
     void BuildFoldedTables(float TanDip, float ReachM);
+    float ChamberDistance(const FVector& PointCm, const int32* ChamberList, int32 NumChambers, bool bGroundOnly, uint8* OutLiningMaterial) const;
+    /// ChamberShapes from Config.Chambers, once NoiseOffset and ChamberSeed are drawn.
+    void BuildChamberShapes();
     /// What a column's folded bottoms share between strata, from its map position in cm.
     FFoldColumn MakeFoldColumn(double XCm, double YCm) const;
     /// GetFoldedStratumBottomsM from the columns' shared fold coordinates.
@@ -199,12 +213,16 @@ private:
     /// The density of one voxel under a column of surface height H, weighing the listed
     /// chambers; also the nearest chamber's scaled distance and its lining.
     int32 DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest, uint8& OutLining) const;
-    /// The chambers that can reach a voxel of the box MinVoxel ... MaxVoxel (inclusive).
-    void CollectChambersNear(const FIntVector& MinVoxel, const FIntVector& MaxVoxel, TArray<int32>& OutChambers) const;
     bool IsTopLayerShown(int32 X, int32 Y) const;
     /// IsTopLayerShown of Count columns into OutShown (1 shown, 0 not), the noise of neighbouring
     /// columns worked out together.
     void TopLayersShown(const int32* X, const int32* Y, int32 Count, int8* OutShown) const;
+    /// FillChunk as if the site had no chambers; OutHeights receives the surface heights of the
+    /// chunk's 32 x 32 columns (x inner), cm.
+    void FillOpenChunk(const FIntVector& ChunkCoord, float* OutHeights, int8* OutDensity, uint8* OutMaterial) const;
+    /// Cuts the listed chambers (CollectChambersNear of the chunk) into a chunk FillOpenChunk
+    /// filled, given its columns' surface heights: the voxels SampleRun gives with them.
+    void CutChambers(const FIntVector& ChunkCoord, const float* Heights, const TArray<int32>& Near, int8* OutDensity, uint8* OutMaterial) const;
     /// Fills the strata caches of a chunk's columns (FillChunk without chambers) with every
     /// bottom its voxels will look up, from the columns' surface heights and the chunk's densities.
     void PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const;

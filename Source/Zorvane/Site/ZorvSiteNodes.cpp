@@ -228,7 +228,7 @@ void AZorvSiteTerrain::ShowChunkNodes(const FIntVector& ChunkCoord)
         {
             const float Scale = ZorvFinds::InstanceScale(Resource->Rarity >= EZorvRarity::Rare, Node.Size, LargestSide(Mesh->GetStaticMesh()));
             Node.InstanceIndex = Mesh->AddInstances({NodeTransform(Node, Scale)}, false);
-            DirtyNodeColliders.insert(Resource);
+            DirtyNodeColliders[Resource].insert(ChunkCoord);
         }
     }
 }
@@ -261,7 +261,7 @@ void AZorvSiteTerrain::RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAll
         if (Mesh)
         {
             Mesh->UpdateInstanceTransform(Node.InstanceIndex, NodeTransform(Node, 0.001f), false, true);
-            DirtyNodeColliders.insert(Node.Resource.Get());
+            DirtyNodeColliders[Node.Resource.Get()].insert(ChunkCoord);
         }
         if (bAllowDrops && bServer && Node.Resource)
         {
@@ -307,73 +307,72 @@ void AZorvSiteTerrain::RebuildNodeColliders()
         return;
     }
     // Traces for prompts and prying hit the finds that stick out of the ground: each node mesh
-    // gets one collider from the triangles of its nodes still in the ground, queries only and
-    // blocking nothing but visibility, so the worker still walks and digs through them.
-    TMap<UZorvResourceDef*, TPair<TArray<FVector>, TArray<int32>>> Triangles;
-    for (UZorvResourceDef* Resource : DirtyNodeColliders)
-    {
-        Triangles[Resource];
-    }
-    for (const auto& [Chunk, Nodes] : NodeChunks)
-    {
-        // Rock that was never opened has no mesh, and nothing can trace to the finds in it;
-        // they join the collider when their chunk is first meshed.
-        if (!FindChunkComponent(Chunk))
-        {
-            continue;
-        }
-        for (const FZorvResourceNode& Node : Nodes)
-        {
-            auto Out = Triangles.find(Node.Resource.Get());
-            const auto Mesh = NodeISMs.find(Node.Resource.Get());
-            if (!Node.bInGround || Node.InstanceIndex < 0 || Out == Triangles.end() || Mesh == NodeISMs.end() || !Mesh->second)
-            {
-                continue;
-            }
-            const UStaticMesh* Shape = Mesh->second->GetStaticMesh();
-            if (!Shape || !Shape->GetRenderMesh())
-            {
-                continue;
-            }
-            // The instance in the component's frame: its world transform brought back.
-            const FTransform Instance = Mesh->second->GetInstanceWorldTransform(Node.InstanceIndex) * Mesh->second->GetComponentTransform().Inverse();
-            for (const FRenderMeshSection& Section : Shape->GetRenderMesh()->Sections)
-            {
-                const int32 Base = static_cast<int32>(Out->second.first.size());
-                for (const FRenderVec3& P : Section.Positions)
-                {
-                    Out->second.first.push_back(Instance.TransformPosition(FVector(P.X, P.Y, P.Z)));
-                }
-                for (const uint32 Index : Section.Triangles)
-                {
-                    Out->second.second.push_back(Base + static_cast<int32>(Index));
-                }
-            }
-        }
-    }
-    for (auto& [Resource, Data] : Triangles)
+    // gets a collider a chunk from the triangles of its nodes still in the ground there, queries
+    // only and blocking nothing but visibility, so the worker still walks and digs through them.
+    TArray<FVector> Positions;
+    TArray<int32> Indices;
+    for (const auto& [Resource, Chunks] : DirtyNodeColliders)
     {
         const auto Mesh = NodeISMs.find(Resource);
         if (Mesh == NodeISMs.end() || !Mesh->second)
         {
             continue;
         }
-        TObjectPtr<UPrimitiveComponent>& Slot = NodeColliders[Resource];
-        if (!Slot)
+        const UStaticMesh* Shape = Mesh->second->GetStaticMesh();
+        const FTransform WorldToComponent = Mesh->second->GetComponentTransform().Inverse();
+        for (const FIntVector& Chunk : Chunks)
         {
-            UPrimitiveComponent* Made = NewObject<UPrimitiveComponent>(this, nullptr, FName(Mesh->second->GetName() + "_Collision"));
-            Made->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-            Made->SetCollisionObjectType(ECC_WorldStatic);
-            Made->SetCollisionResponseToAllChannels(ECR_Ignore);
-            Made->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
-            Made->SetupAttachment(Mesh->second.Get());
-            Made->SetTriangleMeshCollision(Data.first, Data.second, false);
-            Made->RegisterComponent();
-            Slot = Made;
-        }
-        else
-        {
-            Slot->SetTriangleMeshCollision(Data.first, Data.second, true);
+            Positions.clear();
+            Indices.clear();
+            // Rock that was never opened has no mesh, and nothing can trace to the finds in it;
+            // they join the collider when their chunk is first meshed.
+            const auto Nodes = NodeChunks.find(Chunk);
+            if (Nodes != NodeChunks.end() && FindChunkComponent(Chunk) && Shape && Shape->GetRenderMesh())
+            {
+                for (const FZorvResourceNode& Node : Nodes->second)
+                {
+                    if (!Node.bInGround || Node.InstanceIndex < 0 || Node.Resource.Get() != Resource)
+                    {
+                        continue;
+                    }
+                    // The instance in the component's frame: its world transform brought back.
+                    const FTransform Instance = Mesh->second->GetInstanceWorldTransform(Node.InstanceIndex) * WorldToComponent;
+                    for (const FRenderMeshSection& Section : Shape->GetRenderMesh()->Sections)
+                    {
+                        const int32 Base = static_cast<int32>(Positions.size());
+                        for (const FRenderVec3& P : Section.Positions)
+                        {
+                            Positions.push_back(Instance.TransformPosition(FVector(P.X, P.Y, P.Z)));
+                        }
+                        for (const uint32 Index : Section.Triangles)
+                        {
+                            Indices.push_back(Base + static_cast<int32>(Index));
+                        }
+                    }
+                }
+            }
+            TObjectPtr<UPrimitiveComponent>& Slot = NodeColliders[Resource][Chunk];
+            if (!Slot)
+            {
+                if (Positions.empty())
+                {
+                    continue;
+                }
+                UPrimitiveComponent* Made = NewObject<UPrimitiveComponent>(
+                    this, nullptr, FName(Str::Printf("%s_Collision_%d_%d_%d", Mesh->second->GetName().c_str(), Chunk.X, Chunk.Y, Chunk.Z)));
+                Made->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+                Made->SetCollisionObjectType(ECC_WorldStatic);
+                Made->SetCollisionResponseToAllChannels(ECR_Ignore);
+                Made->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
+                Made->SetupAttachment(Mesh->second.Get());
+                Made->SetTriangleMeshCollision(Positions, Indices, false);
+                Made->RegisterComponent();
+                Slot = Made;
+            }
+            else
+            {
+                Slot->SetTriangleMeshCollision(Positions, Indices, true);
+            }
         }
     }
     DirtyNodeColliders.clear();
@@ -494,11 +493,14 @@ bool AZorvSiteTerrain::IsNodeMeshComponent(const UObject* Component) const
             return true;
         }
     }
-    for (const auto& [Resource, Collider] : NodeColliders)
+    for (const auto& [Resource, Colliders] : NodeColliders)
     {
-        if (Collider.Get() == Component)
+        for (const auto& [Chunk, Collider] : Colliders)
         {
-            return true;
+            if (Collider.Get() == Component)
+            {
+                return true;
+            }
         }
     }
     return false;

@@ -438,7 +438,7 @@ void AZorvSiteTerrain::OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntr
         {
             if (Node.bInGround)
             {
-                DirtyNodeColliders.insert(Node.Resource.Get());
+                DirtyNodeColliders[Node.Resource.Get()].insert(ChunkCoord);
             }
         }
     }

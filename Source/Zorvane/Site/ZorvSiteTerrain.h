@@ -287,10 +287,11 @@ private:
     /// Makes the mesh instances of a chunk's finds still in the ground that have none yet.
     void ShowChunkNodes(const FIntVector& ChunkCoord);
 
-    /// The collider of each node mesh component (queries only, blocking Visibility), and
-    /// those whose nodes changed since they were built.
-    TMap<UZorvResourceDef*, TObjectPtr<UPrimitiveComponent>> NodeColliders;
-    TSet<UZorvResourceDef*> DirtyNodeColliders;
+    /// The colliders of each node mesh component, one a chunk (queries only, blocking
+    /// Visibility), and the chunks of each whose nodes changed since they were built: a find
+    /// dug out rebuilds its own chunk's collider, not one of the whole site.
+    TMap<UZorvResourceDef*, TMap<FIntVector, TObjectPtr<UPrimitiveComponent>, FZorvChunkCoordHash>> NodeColliders;
+    TMap<UZorvResourceDef*, TSet<FIntVector, FZorvChunkCoordHash>> DirtyNodeColliders;
 
     FString PendingGroundWarning;
     bool bWarningShownOnPawn = false;

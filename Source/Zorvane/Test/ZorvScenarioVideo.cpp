@@ -10,6 +10,7 @@
 //                report and employee file shot under the window size's name.
 
 #include "Engine/Core/ConfigCache.h"
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/GameStateBase.h"
@@ -46,6 +47,10 @@ struct FVideoRun
 {
     FIntPoint WindowSize{0, 0};
     FIntPoint PickedSize{0, 0};
+    /// When APPLY put the keep slip up, real seconds.
+    double AppliedAtSeconds = 0.0;
+    /// The step time at which the slip was first seen gone back by itself; below 0 before.
+    float RevertSeenAt = -1.f;
     TWeakObjectPtr<AZorvPlayerState> Crewmate;
 };
 FVideoRun& Run()
@@ -203,6 +208,7 @@ void StepVideoRun(FVideoTick& T)
             PressKey(T.PC, "Gamepad_DPad_Down");
             R.Check(T.FocusIs("V_Apply"), Str::Printf("down to APPLY (at %s)", T.Focus().c_str()));
             PressKey(T.PC, "Gamepad_FaceButton_Bottom");
+            V.AppliedAtSeconds = FPlatformTime::Seconds();
             R.Check(T.Video.KeepDeadline > 0, "APPLY: KEEP THESE SETTINGS? is up, counting down");
             R.NextStep();
         }
@@ -214,10 +220,17 @@ void StepVideoRun(FVideoTick& T)
             R.Check(T.FocusIs("VC_Keep"), Str::Printf("the slip takes the focus: KEEP (at %s)", T.Focus().c_str()));
             R.Shot("02_keep_slip");
         }
-        if (R.After(17.f))
+        // The slip counts down on the real clock: the step goes on half a second after it has
+        // gone back (or, should it never, 17 s on).
+        if (R.After(1.5f) && T.Video.RevertCount > 0 && V.RevertSeenAt < 0.f)
         {
-            R.Check(T.Video.KeepDeadline <= 0 && T.Video.RevertCount == 1 && T.EngineResolution() == V.WindowSize,
-                    Str::Printf("no answer in 15 s: it went back by itself (%s)", SizeText(T.EngineResolution()).c_str()));
+            V.RevertSeenAt = R.StepTime;
+        }
+        if ((V.RevertSeenAt >= 0.f && R.After(V.RevertSeenAt + 0.5f)) || R.After(17.f))
+        {
+            const double Waited = FPlatformTime::Seconds() - V.AppliedAtSeconds;
+            R.Check(T.Video.KeepDeadline <= 0 && T.Video.RevertCount == 1 && T.EngineResolution() == V.WindowSize && Waited >= T.Video.KeepSeconds - 0.5,
+                    Str::Printf("no answer in 15 s: it went back by itself (%s, %.1f s after APPLY)", SizeText(T.EngineResolution()).c_str(), Waited));
             R.Check(GetWindowSize() == V.WindowSize, Str::Printf("and the window is %s again", SizeText(GetWindowSize()).c_str()));
             R.Shot("03_reverted");
             R.NextStep();

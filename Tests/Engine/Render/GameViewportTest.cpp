@@ -108,8 +108,16 @@ TEST(GameViewport, HudDrawsOnTheFrameAndItsHitBoxesHearTheMouse)
         }
         EXPECT_EQ(Rendered, 2);
         EXPECT_TRUE(Viewport->Draw(World)); // the seventh frame is a rendered one again
-        Viewport->GetRenderer().RequestHalvedCapture([](FImage&&) {});
+        TOptional<FImage> Captured;
+        Viewport->GetRenderer().RequestHalvedCapture([&](FImage&& Pixels) { Captured = std::move(Pixels); });
         EXPECT_TRUE(Viewport->Draw(World));
+        // The next frame is a skipped one: the capture's read-back comes in without a frame
+        // drawn only to wait for it.
+        const double DrawnBeforeReadBack = Viewport->GetRenderer().GetDrawSeconds();
+        EXPECT_FALSE(Viewport->Draw(World));
+        EXPECT_TRUE(Captured.has_value());
+        EXPECT_FALSE(Viewport->GetRenderer().HasPendingCaptureRequest());
+        EXPECT_EQ(Viewport->GetRenderer().GetDrawSeconds(), DrawnBeforeReadBack);
         Viewport->OffscreenFrameInterval = 1;
     }
 

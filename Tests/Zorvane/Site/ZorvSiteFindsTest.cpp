@@ -674,3 +674,52 @@ TEST_F(ZorvSiteFindsTest, ASnapshotLoadTakesDugNodesOutWithoutDrops)
     EXPECT_EQ(Count<AZorvItemActor>(), Items) << "the load threw the dug finds out again";
 }
 } // namespace
+
+// The traces that find the finds stick to a collider a chunk: finds of one resource in two
+// opened chunks are hit on two colliders, so a find dug out rebuilds only its own chunk's.
+TEST_F(ZorvSiteFindsTest, EachOpenedChunkTracesItsFindsOnItsOwnCollider)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42);
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    TMap<UZorvResourceDef*, TMap<FIntVector, const UObject*, ZorvChunkKey::FHasher>> HitBy;
+    int32 Hits = 0;
+    for (const auto& [Chunk, Nodes] : Terrain->NodeChunks)
+    {
+        for (const FZorvResourceNode& Node : Nodes)
+        {
+            if (!Node.bInGround || Node.InstanceIndex < 0)
+            {
+                continue;
+            }
+            FHitResult Hit;
+            const FVector At = Node.Position; // the terrain stands at the origin
+            if (World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 60), At - FVector(0, 0, 60), ECC_Visibility) &&
+                Terrain->IsNodeMeshComponent(Hit.Component.Get()))
+            {
+                ++Hits;
+                const UObject*& Seen = HitBy[Node.Resource.Get()][Chunk];
+                EXPECT_TRUE(Seen == nullptr || Seen == Hit.Component.Get()) << "one collider a chunk and resource";
+                Seen = Hit.Component.Get();
+            }
+        }
+    }
+    ASSERT_GT(Hits, 0);
+    int32 SharedAcrossChunks = 0;
+    for (const auto& [Resource, ByChunk] : HitBy)
+    {
+        TSet<const UObject*> Colliders;
+        for (const auto& [Chunk, Collider] : ByChunk)
+        {
+            Colliders.insert(Collider);
+        }
+        SharedAcrossChunks += Colliders.size() < ByChunk.size() ? 1 : 0;
+        EXPECT_EQ(Colliders.size(), ByChunk.size()) << Resource->ResourceId.ToString();
+    }
+    EXPECT_EQ(SharedAcrossChunks, 0);
+    int32 ResourcesInSeveralChunks = 0;
+    for (const auto& [Resource, ByChunk] : HitBy)
+    {
+        ResourcesInSeveralChunks += ByChunk.size() > 1 ? 1 : 0;
+    }
+    EXPECT_GT(ResourcesInSeveralChunks, 0);
+}

@@ -14,7 +14,9 @@ SAME_COLOUR = 6
 
 
 def decode(path):
-    """Returns (width, height, channels, rows) of an 8-bit, non-interlaced PNG."""
+    """Returns (width, height, channels, rows) of an 8-bit, non-interlaced PNG. The whole image
+    data is inflated and its layout checked at once; rows is a generator that unfilters the rows
+    one by one, top first, so a judge that knows its verdict early stops early."""
     with open(path, 'rb') as f:
         data = f.read()
     if data[:8] != b'\x89PNG\r\n\x1a\n':
@@ -34,47 +36,63 @@ def decode(path):
         raise ValueError('unsupported PNG layout (depth %d, colour %d, interlace %d)' % (depth, colour, interlace))
     raw = zlib.decompress(b''.join(idat))
     stride = width * channels
-    rows, prev, pos = [], bytearray(stride), 0
+    if len(raw) != height * (1 + stride):
+        raise ValueError('image data of %d bytes, not %d' % (len(raw), height * (1 + stride)))
+    if any(kind > 4 for kind in raw[0::1 + stride]):
+        raise ValueError('a row with an unknown filter')
+    return width, height, channels, unfiltered_rows(raw, height, stride, channels)
+
+
+def unfiltered_rows(raw, height, stride, channels):
+    prev, pos = bytearray(stride), 0
     for _ in range(height):
         kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
         pos += 1 + stride
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = prev[i]
-            c = prev[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
+        if kind == 2:
+            line = bytearray((x + y) & 255 for x, y in zip(line, prev))
+        elif kind != 0:
+            for i in range(stride):
+                a = line[i - channels] if i >= channels else 0
+                b = prev[i]
+                c = prev[i - channels] if i >= channels else 0
+                if kind == 1:
+                    line[i] = (line[i] + a) & 255
+                elif kind == 3:
+                    line[i] = (line[i] + (a + b) // 2) & 255
+                elif kind == 4:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        yield line
         prev = line
-    return width, height, channels, rows
 
 
 def spread(path):
-    """The largest difference from the first pixel over all pixels and colour channels."""
+    """The largest difference from the first pixel over the pixels and colour channels, read
+    until it passes SAME_COLOUR (the verdict is known then) or over the whole frame; and the
+    number of rows read."""
     width, height, channels, rows = decode(path)
     colour = min(channels, 3)
-    first = rows[0][:colour]
+    first = None
     worst = 0
+    read = 0
     for line in rows:
+        read += 1
+        if first is None:
+            first = line[:colour]
         for c in range(colour):
             values = line[c::channels]
             worst = max(worst, max(values) - first[c], first[c] - min(values))
-    return width, height, worst
+        if worst > SAME_COLOUR:
+            break
+    return width, height, worst, read
 
 
 def main(paths):
     ok = True
     for path in paths:
         try:
-            width, height, worst = spread(path)
+            width, height, worst, read = spread(path)
         except (OSError, ValueError, zlib.error, TypeError) as error:
             print('shot %s: cannot be read (%s)' % (path, error))
             ok = False
@@ -83,7 +101,7 @@ def main(paths):
             print('shot %s: a frame of one colour (%dx%d, spread %d)' % (path, width, height, worst))
             ok = False
         else:
-            print('shot %s: a picture (%dx%d, spread %d)' % (path, width, height, worst))
+            print('shot %s: a picture (%dx%d, spread %d within the first %d rows)' % (path, width, height, worst, read))
     return 0 if ok else 1
 
 
@@ -135,6 +153,16 @@ def judge_cases(folder):
         if got != expected:
             print('selftest %s: judged %d, expected %d' % (name, got, expected))
             ok = False
+    # A picture whose header promises a row more than its data holds cannot be read, though
+    # its first rows already tell it from a frame of one colour.
+    path = os.path.join(folder, 'short.png')
+    write_png(path, 32, 18, cases[2][1])
+    with open(path, 'r+b') as f:
+        f.seek(20)
+        f.write(struct.pack('>I', 19))
+    if main([path]) != 1:
+        print('selftest short: a picture with a row missing was judged readable')
+        ok = False
     return 0 if ok else 1
 
 

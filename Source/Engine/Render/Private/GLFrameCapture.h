@@ -26,6 +26,8 @@ public:
     /// A capture asked for or still being read back: either needs frames drawn to finish, so a
     /// viewport that skips frames must not skip while one is pending.
     bool HasPending() const { return !Requests.empty() || !InFlight.empty(); }
+    /// A capture asked for and not yet started: it needs the next frame drawn.
+    bool HasRequests() const { return !Requests.empty(); }
 
     static constexpr int32 MaxPolls = 60;
 

@@ -1,0 +1,76 @@
+#pragma once
+// A chamber's shape with everything that does not depend on the sample point worked out.
+
+#include "Engine/Core/CoreTypes.h"
+#include "Engine/Core/Math/Vector.h"
+
+struct FZorvChamber;
+
+/// One chamber as the generator samples it: the random words of its bulges, their angles and
+/// sizes and the noise's offset drawn once from the tag, the site's noise offset and chamber
+/// seed, so that a sample is arithmetic only. Built with the values SignedDistance would work
+/// out at every call, by the same expressions, so the distances it answers are the same floats.
+/// Plain value type; read only after construction, safe from any thread.
+struct FZorvChamberShape
+{
+    FZorvChamberShape() = default;
+    FZorvChamberShape(const FZorvChamber& Chamber, const FVector& NoiseOffset, int32 ChamberSeed);
+
+    /// Signed distance in cm from PointCm to the chamber's wall: negative inside, positive
+    /// outside; 10 km for a chamber without volume. FZorvChamber::SignedDistance answers this.
+    float SignedDistance(const FVector& PointCm) const;
+    /// SignedDistance where it lies within GroundReachCm of the wall; elsewhere a value on the
+    /// same side beyond GroundReachCm, for less work (the wall noise of a cave is skipped where
+    /// it cannot bring the wall that close). What the ground's densities and linings need: a
+    /// chamber further than six voxel lengths away changes neither.
+    float GroundDistance(const FVector& PointCm) const;
+
+    /// How far from its wall a chamber can still change a voxel, cm.
+    static constexpr double GroundReachCm = 150.0;
+
+private:
+    float Distance(const FVector& PointCm, bool bNearOnly) const;
+
+public:
+    /// One of the four bulges of a cave.
+    struct FBulge
+    {
+        /// Its centre's offsets from the chamber's centre, cm.
+        double OffsetX = 0.0;
+        double OffsetY = 0.0;
+        double OffsetZ = 0.0;
+        /// Its horizontal and vertical radii, cm.
+        double Across = 1.0;
+        double Tall = 1.0;
+        /// The smaller of the two.
+        double Least = 1.0;
+    };
+
+    FVector Center = FVector(0, 0, 0);
+    FVector HalfExtents = FVector(0, 0, 0);
+    /// False for a chamber whose half extents are not all above zero.
+    bool bHasVolume = false;
+    /// False for a box chamber.
+    bool bCave = false;
+    /// The pad of a cave's bounding box, cm.
+    float PadCm = 0.0f;
+    float Roughness = 0.0f;
+    /// The rounded box's corner radius, cm, and its inner box's half sizes.
+    float CornerCm = 0.0f;
+    FVector InnerHalf = FVector(0, 0, 0);
+    /// The half sizes of the cave's padded bounding box, cm.
+    FVector PaddedHalf = FVector(0, 0, 0);
+    /// The ellipsoid's radii and the smallest of them, cm.
+    double EllipseX = 1.0;
+    double EllipseY = 1.0;
+    double EllipseZ = 1.0;
+    double EllipseLeast = 1.0;
+    /// How far the ellipsoid's centre lies below the chamber's, cm.
+    double EllipseDrop = 0.0;
+    FBulge Bulges[4];
+    /// The wall noise's per-chamber offset and the site noise offset's share of its lookup.
+    float NoiseK = 0.0f;
+    /// The most the wall noise can move a cave's wall, cm (with room for rounding).
+    double NoiseReachCm = 0.0;
+    FVector NoiseBase = FVector(0, 0, 0);
+};

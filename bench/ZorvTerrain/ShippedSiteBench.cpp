@@ -1,0 +1,251 @@
+// The site players get: L_Site's own terrain (its authored chambers and the site's karst) on
+// seed 42, not a test configuration. How long a new site takes to be ready, how long a chunk
+// touching a chamber takes to generate, and how long the top chunks take to mesh. Each prints
+// a hash of the bytes it made, so a faster build can be held to the same ground.
+
+#include "Engine/Core/Tasks/TaskPool.h"
+#include "Engine/Object/PropertyJson.h"
+#include "Engine/World/MapLoader.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
+#include "ZorvTerrain/Private/ZorvChunkMesher.h"
+#include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
+#include "ZorvTerrain/Private/ZorvVoxelChunk.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
+
+#include "../BenchSite.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace
+{
+/// The site terrain with the properties L_Site gives it, on a new site of seed 42 as the game
+/// mode rolls it for "L_Site?new?seed=42"; null (and the bench skipped) when the map cannot be
+/// read.
+AZorvSiteTerrain* PlaceShippedSite(UWorld* World, benchmark::State& State)
+{
+    // The site's ground takes its seed and traits from the game state, as in the game.
+    AZorvGameState* Site = World->SpawnActor<AZorvGameState>();
+    Site->SiteGen = FZorvSiteGen::FromSeed(42);
+    World->SetGameState(Site);
+
+    FMapData Map;
+    FString Error;
+    if (!FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_Site"), Map, Error))
+    {
+        State.SkipWithError(("L_Site: " + Error).c_str());
+        return nullptr;
+    }
+    const auto Placed = std::find_if(Map.Actors.begin(), Map.Actors.end(),
+                                     [](const FPlacedActor& A) { return A.ClassPath == "/Script/Zorvane.ZorvSiteTerrain"; });
+    if (Placed == Map.Actors.end())
+    {
+        State.SkipWithError("L_Site places no site terrain");
+        return nullptr;
+    }
+    AZorvSiteTerrain* Terrain = World->SpawnActorDeferred<AZorvSiteTerrain>(nullptr, FTransform::Identity);
+    if (!Placed->PropertiesJson.empty() && !FJsonObjectConverter::JsonStringToObject(Placed->PropertiesJson, Terrain, Error))
+    {
+        State.SkipWithError(("L_Site's site terrain: " + Error).c_str());
+        return nullptr;
+    }
+    Terrain->ContentRegistry = BenchShippedContent();
+    return Terrain;
+}
+
+uint32 HashBytes(uint32 H, const void* Data, size_t Size)
+{
+    const uint8* P = static_cast<const uint8*>(Data);
+    for (size_t I = 0; I < Size; ++I)
+    {
+        H = (H ^ P[I]) * 16777619u;
+    }
+    return H;
+}
+
+double Percentile(TArray<double> Values, double Fraction)
+{
+    if (Values.empty())
+    {
+        return 0.0;
+    }
+    std::sort(Values.begin(), Values.end());
+    return Values[std::min(Values.size() - 1, static_cast<size_t>(Fraction * static_cast<double>(Values.size())))];
+}
+
+double Seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A new shipped site made ready on all cores.
+void BM_ShippedSiteInit(benchmark::State& State)
+{
+    BenchSiteInit(State, [&State](UWorld* World) { return PlaceShippedSite(World, State); });
+}
+BENCHMARK(BM_ShippedSiteInit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// The shipped site's voxel world alone (no actor), for the chunk benches.
+struct FShippedGround
+{
+    UWorld* World = nullptr;
+    AZorvSiteTerrain* Terrain = nullptr;
+    TUniquePtr<FZorvVoxelWorld> Voxels;
+};
+
+FShippedGround& ShippedGround(benchmark::State& State)
+{
+    static FShippedGround Ground;
+    if (!Ground.Voxels)
+    {
+        Ground.World = UWorld::CreateWorld(nullptr, FName("ShippedSiteChunkBench"));
+        Ground.Terrain = PlaceShippedSite(Ground.World, State);
+        if (Ground.Terrain)
+        {
+            Ground.Terrain->PrepareGeneration();
+            Ground.Voxels = std::make_unique<FZorvVoxelWorld>(Ground.Terrain->Config, Ground.Terrain->Palette);
+        }
+    }
+    return Ground;
+}
+
+/// The site chunks within reach of a chamber.
+TArray<FIntVector> ChamberChunks(const FZorvVoxelWorld& Voxels)
+{
+    TArray<FIntVector> Site;
+    Voxels.CollectSiteChunks(Site);
+    TArray<FIntVector> Touching;
+    TArray<int32> Near;
+    for (const FIntVector& C : Site)
+    {
+        Near.clear();
+        Voxels.Generator.CollectChambersNear(C * FZorvVoxelChunk::Size, C * FZorvVoxelChunk::Size + FIntVector(31, 31, 31), Near);
+        if (!Near.empty())
+        {
+            Touching.push_back(C);
+        }
+    }
+    return Touching;
+}
+
+/// Meshes Chunks of the shipped ground on one core, each gathered beforehand, every iteration;
+/// counts their vertices and hashes their positions, colours and second texture coordinates.
+void MeshChunks(benchmark::State& State, const FShippedGround& Ground, const TArray<FIntVector>& Chunks)
+{
+    const FZorvVoxelWorld& Voxels = *Ground.Voxels;
+    FZorvMeshContext Context;
+    Context.Generator = &Voxels.Generator;
+    Context.Palette = &Voxels.Palette;
+    Context.SurfaceMaterial = Ground.Terrain->Config.SurfaceMaterial;
+    for (const FVector2D& Band : Ground.Terrain->WetBandsM)
+    {
+        Context.WetBands.emplace_back(float(Band.X), float(Band.Y));
+    }
+    struct FBlock
+    {
+        TArray<int8> Density;
+        TArray<uint8> Material;
+        TArray<float> SurfaceCm;
+    };
+    TArray<FBlock> Blocks(Chunks.size());
+    for (size_t I = 0; I < Chunks.size(); ++I)
+    {
+        ZorvTerrain::GatherBlockForMeshing(Voxels, Chunks[I], Blocks[I].Density, Blocks[I].Material, Blocks[I].SurfaceCm);
+    }
+    FZorvChunkMeshData Out;
+    uint32 Hash = 2166136261u;
+    int32 Vertices = 0;
+    for (auto _ : State)
+    {
+        Hash = 2166136261u;
+        Vertices = 0;
+        for (size_t I = 0; I < Chunks.size(); ++I)
+        {
+            Context.ChunkCoord = Chunks[I];
+            ZorvTerrain::MeshChunk(Blocks[I].Density, Blocks[I].Material, Context, Blocks[I].SurfaceCm, Out);
+            Hash = HashBytes(Hash, Out.Positions.data(), Out.Positions.size() * sizeof(FVector));
+            Hash = HashBytes(Hash, Out.Colors.data(), Out.Colors.size() * sizeof(FColor));
+            Hash = HashBytes(Hash, Out.UV1.data(), Out.UV1.size() * sizeof(FVector2D));
+            Vertices += static_cast<int32>(Out.Positions.size());
+        }
+    }
+    State.counters["chunks"] = static_cast<double>(Chunks.size());
+    State.counters["vertices"] = Vertices;
+    State.counters["mesh_hash"] = static_cast<double>(Hash);
+}
+
+// Every site chunk within reach of a chamber, generated one after the other on one core: the
+// median, 90th percentile and slowest chunk, and a hash of all their voxels.
+void BM_ShippedSiteChamberChunks(benchmark::State& State)
+{
+    FShippedGround& Ground = ShippedGround(State);
+    if (!Ground.Voxels)
+    {
+        return;
+    }
+    const FZorvTerrainGenerator& Gen = Ground.Voxels->Generator;
+    const TArray<FIntVector> Touching = ChamberChunks(*Ground.Voxels);
+    TArray<int8> Density(FZorvVoxelChunk::NumVoxels);
+    TArray<uint8> Material(FZorvVoxelChunk::NumVoxels);
+    TArray<double> Times;
+    uint32 Hash = 2166136261u;
+    for (auto _ : State)
+    {
+        Times.clear();
+        Hash = 2166136261u;
+        for (const FIntVector& C : Touching)
+        {
+            const double Start = Seconds();
+            Gen.FillChunk(C, Density.data(), Material.data());
+            Times.push_back(Seconds() - Start);
+            Hash = HashBytes(Hash, Density.data(), Density.size());
+            Hash = HashBytes(Hash, Material.data(), Material.size());
+        }
+    }
+    State.counters["chunks"] = static_cast<double>(Touching.size());
+    State.counters["median_ms"] = 1000.0 * Percentile(Times, 0.5);
+    State.counters["p90_ms"] = 1000.0 * Percentile(Times, 0.9);
+    State.counters["max_ms"] = 1000.0 * Percentile(Times, 1.0);
+    State.counters["bytes_hash"] = static_cast<double>(Hash);
+}
+BENCHMARK(BM_ShippedSiteChamberChunks)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The top chunks around the claim, meshed on one core as the site's first meshing does
+// (gathered beforehand): the time of all sixteen.
+void BM_ShippedSiteSurfaceChunkMesh(benchmark::State& State)
+{
+    FShippedGround& Ground = ShippedGround(State);
+    if (!Ground.Voxels)
+    {
+        return;
+    }
+    TArray<FIntVector> Top;
+    for (int32 Y = -2; Y < 2; ++Y)
+    {
+        for (int32 X = -2; X < 2; ++X)
+        {
+            const float H = Ground.Voxels->Generator.GetSurfaceHeightCm(800.f * X + 400.f, 800.f * Y + 400.f);
+            Top.push_back(FIntVector(X, Y, FZorvVoxelChunk::ChunkOf(static_cast<int32>(std::floor(H / 25.f)))));
+        }
+    }
+    MeshChunks(State, Ground, Top);
+}
+BENCHMARK(BM_ShippedSiteSurfaceChunkMesh)->Unit(benchmark::kMicrosecond);
+
+// The chunks within reach of a chamber, meshed on one core (gathered beforehand): the time of
+// all of them.
+void BM_ShippedSiteChamberChunkMesh(benchmark::State& State)
+{
+    FShippedGround& Ground = ShippedGround(State);
+    if (Ground.Voxels)
+    {
+        MeshChunks(State, Ground, ChamberChunks(*Ground.Voxels));
+    }
+}
+BENCHMARK(BM_ShippedSiteChamberChunkMesh)->Unit(benchmark::kMillisecond);
+} // namespace
