@@ -6,9 +6,7 @@
 //   "SM_CargoLift_Frame"       one metre of the shaft's guide frame, standing on its origin: four
 //                              corner guides round the cage and their braces (stretched over the
 //                              whole shaft)
-//   "SM_Winch_Electric"        the incline winch without its drum: a skid, two cheek plates, the
-//                              motor and gearbox, a control box
-//   "SM_Winch_Electric_Drum"   the rope drum turning about y, its rope wound on (radius 16.4 cm)
+// (The incline winch stands on the hoist's electric winch, "SM_Winch_Electric" and its drum.)
 //   "SM_BucketElevator_Section" one 2 m leg section on its origin: the rising and falling casing
 //                              trunks, open in front on the chain, banded at both ends
 //   "SM_BucketElevator_Boot"   the boot box round its centre with the feed hopper on top
@@ -115,52 +113,6 @@ TSharedPtr<FRenderMesh> MakeCageFrame()
     return Finish(std::move(S));
 }
 
-TSharedPtr<FRenderMesh> MakeWinchFrame()
-{
-    FRenderMeshSection S;
-    // The skid: two runners and a deck.
-    for (const double Y : {-42.0, 42.0})
-    {
-        AddBox(S, FVector(0, Y, 6), FVector(78, 6, 6), DarkSteel);
-    }
-    AddBox(S, FVector(0, 0, 13), FVector(70, 40, 1.5), DarkSteel);
-    // The cheek plates either side of the drum (the drum sits at (32, 0, 52)).
-    for (const double Y : {-34.0, 34.0})
-    {
-        const FVector Cheek[8] = {FVector(2, Y - 2, 14),  FVector(62, Y - 2, 14), FVector(62, Y + 2, 14), FVector(2, Y + 2, 14),
-                                  FVector(18, Y - 2, 78), FVector(46, Y - 2, 78), FVector(46, Y + 2, 78), FVector(18, Y + 2, 78)};
-        ZorvMeshKit::AddHexahedron(S, Cheek, SafetyYellow);
-    }
-    // The motor and gearbox behind the drum, the control box at the back.
-    ZorvMeshKit::AddRod(S, FVector(-30, -30, 38), FVector(-30, 24, 38), 18, 18, MotorGrey, 16);
-    AddBox(S, FVector(-2, 26, 40), FVector(12, 8, 16), DarkSteel);
-    AddBox(S, FVector(-62, 0, 50), FVector(8, 18, 26), MotorGrey);
-    AddBox(S, FVector(-53, 0, 60), FVector(1, 8, 6), SafetyYellow);
-    return Finish(std::move(S));
-}
-
-TSharedPtr<FRenderMesh> MakeWinchDrum()
-{
-    FRenderMeshSection S;
-    AddDrum(S, FVector::ZeroVector, 14.0, 60, DarkSteel);
-    AddDrum(S, FVector::ZeroVector, 16.4, 52, Rope);
-    for (const double Y : {-29.0, 29.0})
-    {
-        AddDrum(S, FVector(0, Y, 0), 24.0, 3, Steel);
-    }
-    // Spokes show the drum turning.
-    for (int32 I = 0; I < 4; ++I)
-    {
-        const double A = I * UE_DOUBLE_PI / 4.0;
-        for (const double Y : {-31.0, 31.0})
-        {
-            AddBeam(S, FVector(-22 * std::cos(A), Y, -22 * std::sin(A)), FVector(22 * std::cos(A), Y, 22 * std::sin(A)), 1.5, SafetyYellow);
-        }
-    }
-    AddDrum(S, FVector::ZeroVector, 3.0, 76, Steel, 8);
-    return Finish(std::move(S));
-}
-
 TSharedPtr<FRenderMesh> MakeElevatorSection()
 {
     FRenderMeshSection S;
@@ -227,8 +179,6 @@ TSharedPtr<FRenderMesh> MakeElevatorBucket()
 using ZorvMeshKit::MeshAsset;
 const FZorvContentRegistration GCage = MeshAsset("/Game/Zorvane/Art/Props/SM_CargoLift_Cage", &MakeCage);
 const FZorvContentRegistration GCageFrame = MeshAsset("/Game/Zorvane/Art/Props/SM_CargoLift_Frame", &MakeCageFrame);
-const FZorvContentRegistration GWinch = MeshAsset("/Game/Zorvane/Art/Props/SM_Winch_Electric", &MakeWinchFrame);
-const FZorvContentRegistration GWinchDrum = MeshAsset("/Game/Zorvane/Art/Props/SM_Winch_Electric_Drum", &MakeWinchDrum);
 const FZorvContentRegistration GSection = MeshAsset("/Game/Zorvane/Art/Props/SM_BucketElevator_Section", &MakeElevatorSection);
 const FZorvContentRegistration GBoot = MeshAsset("/Game/Zorvane/Art/Props/SM_BucketElevator_Boot", &MakeElevatorBoot);
 const FZorvContentRegistration GHead = MeshAsset("/Game/Zorvane/Art/Props/SM_BucketElevator_Head", &MakeElevatorHead);

@@ -22,6 +22,7 @@
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 #include "Zorvane/Physics/ZorvCableComponent.h"
+#include "Zorvane/Physics/ZorvHangingLampComponent.h"
 #include "Zorvane/Physics/ZorvRope.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Shift/ZorvWorkingDay.h"
@@ -181,6 +182,8 @@ void AZorvHeadframe::BeginPlay()
 {
     AZorvPoweredPlaceable::BeginPlay();
     UWorld* World = GetWorld();
+    // The work lamp over the shaft is only a look: every machine hangs its own.
+    UZorvHangingLampComponent::AddHangingLamp(this, Mesh, FVector(110, 125, 495), 235.f);
     if (!HasAuthority() || !World)
     {
         return;

@@ -11,6 +11,8 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/Actor.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Physics/ZorvCableComponent.h"
+#include "Zorvane/Physics/ZorvRope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +143,13 @@ void UZorvHangingLampComponent::UpdateCable()
     }
     const FVector Hook = GetComponentLocation();
     const FVector Top = Lamp->GetComponentLocation() + FVector(0, 0, 10);
+    // The lamp hangs on the same rope as the hoists; a straight cable only while ropes are off.
+    const bool bRope = ZorvPhysics::UpdateCableRope(CableRope, this, Hook, Top, nullptr, float(CableWidthCm), 0.02f) != nullptr;
+    Cable->SetVisibility(!bRope);
+    if (bRope)
+    {
+        return;
+    }
     const FVector Span = Top - Hook;
     const double Length = std::max(Span.Size(), 1.0);
     const FQuat Turn = FQuat::FindBetweenNormals(FVector(0, 0, -1), Span.GetSafeNormal(UE_SMALL_NUMBER, FVector(0, 0, -1)));

@@ -12,6 +12,7 @@ class AActor;
 class UPointLightComponent;
 class USphereComponent;
 class UStaticMeshComponent;
+class UZorvCableComponent;
 
 class UZorvHangingLampComponent : public USceneComponent
 {
@@ -32,6 +33,9 @@ public:
     TObjectPtr<UStaticMeshComponent> Shade;
     TObjectPtr<UPointLightComponent> Light;
     TObjectPtr<UStaticMeshComponent> Cable;
+    /// The simulated cable the rope helper keeps between the hook and the lamp; the straight
+    /// Cable shows instead while cable ropes are off.
+    TObjectPtr<UZorvCableComponent> CableRope;
     FPhysicsConstraintHandle Joint;
 
     /// A lamp hanging Drop cm below RelativeLocation on Parent; none without an actor or parent

@@ -448,3 +448,10 @@ void AZorvVehicle::EndPlay(EEndPlayReason Reason)
 void AZorvVehicle::OnDumpPressed() { ServerDump(true); }
 
 void AZorvVehicle::OnDumpReleased() { ServerDump(false); }
+
+AActor* AZorvVehicle::GetSlapstickInstigator() const { return Driver.Get(); }
+
+FString AZorvVehicle::GetSlapstickName() const
+{
+    return SourceTool && !SourceTool->DisplayName.ToString().empty() ? SourceTool->DisplayName.ToString() : FString("Site Dumper");
+}

@@ -15,6 +15,7 @@
 #include "Engine/World/Pawn.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvInteractable.h"
+#include "Zorvane/Physics/ZorvSlapstickMover.h"
 
 class AZorvCharacter;
 class UAudioComponent;
@@ -29,7 +30,7 @@ class UZorvResourceDef;
 class UZorvToolDef;
 struct FInputActionValue;
 
-class AZorvVehicle : public APawn, public IZorvInteractable, public IZorvBulkContainer
+class AZorvVehicle : public APawn, public IZorvInteractable, public IZorvBulkContainer, public IZorvSlapstickMover
 {
     ZCLASS(AZorvVehicle, APawn, Zorvane)
 public:
@@ -162,6 +163,15 @@ public:
     void SetupPlayerInputComponent(UInputComponent* PlayerInputComponent) override;
     void PostNetReceiveTransform(const FTransform& Replicated) override;
     FVector GetVelocity() const override;
+
+    // --- IZorvSlapstickMover: a driven machine runs a worker over from 300 cm/s ---
+    bool IsSlapstickCart() const override { return false; }
+    bool IsSlapstickMoving() const override { return true; }
+    FVector GetSlapstickVelocity() const override { return GetVelocity(); }
+    /// The driver; none when the machine runs away on its own.
+    AActor* GetSlapstickInstigator() const override;
+    /// The kit's display name, or "Site Dumper" without a kit.
+    FString GetSlapstickName() const override;
     FVector GetPawnViewLocation() const override;
     bool IsMovedByOwningClient() const override { return false; }
 
