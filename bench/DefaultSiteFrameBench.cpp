@@ -136,6 +136,41 @@ BENCHMARK(BM_OffscreenDefaultSiteFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The site frame at each overall quality level the video settings offer, 0 (LOW, where a
+// machine without a GPU starts) to 3 (EPIC), at the size given, with the HUD (last argument 1)
+// or the world alone (0), at the player's default resolution scale through the upscaler, as
+// the game draws it.
+void BM_OffscreenDefaultSiteFrameAtQuality(benchmark::State& State)
+{
+    FDefaultSite& Site = DefaultSite();
+    if (!Site.Error.empty())
+    {
+        State.SkipWithError(Site.Error.c_str());
+        return;
+    }
+    IRenderer& Renderer = Site.Viewport->GetRenderer();
+    Renderer.SetResolution(int32(State.range(1)), int32(State.range(2)), EWindowMode::Windowed);
+    Site.Viewport->bDrawHUD = State.range(3) != 0;
+    IConsoleManager& Console = IConsoleManager::Get();
+    Console.ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
+    Console.ProcessConsoleCommand(Str::Printf("r.Quality %d", int32(State.range(0))), nullptr, ECVF_SetByCode);
+    DrawFrames(State, Site);
+    const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
+    State.counters["triangles"] = Stats.TrianglesDrawn;
+    State.counters["draw_calls"] = Stats.DrawCalls;
+    State.counters["local_lights"] = Stats.LocalLightsUsed;
+    Console.ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
+    Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
+}
+BENCHMARK(BM_OffscreenDefaultSiteFrameAtQuality)
+    ->Args({0, 1280, 720, 1})
+    ->Args({0, 1280, 720, 0})
+    ->Args({0, 320, 180, 0})
+    ->Args({1, 1280, 720, 1})
+    ->Args({3, 1280, 720, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_OffscreenDefaultSiteFrameAtRenderScale(benchmark::State& State)
 {
     FDefaultSite& Site = DefaultSite();

@@ -55,6 +55,10 @@ TAutoConsoleVariable<int32> CVarAntiAliasingMethod("r.AntiAliasingMethod", 0,
                                                    "4: the upscaler (a scene drawn below full size is scaled up with sharp edges); "
                                                    "anything else: the edge smoothing chosen at start, scaled up plainly.");
 
+TAutoConsoleVariable<int32> CVarQuality("r.Quality", 3,
+                                        "The overall quality level the scene is drawn at: 0 LOW, 1 MEDIUM (both for machines "
+                                        "without a GPU: fewer pixels lit, cheaper shading and shadows), 2 HIGH, 3 EPIC.");
+
 TAutoConsoleVariable<int32> CVarLogFrameStats("r.LogFrameStats", 0,
                                               "N above 0: every Nth drawn frame logs what it drew (primitives, triangles, draw calls, "
                                               "shadow cascades); 0: nothing is logged.");
@@ -130,6 +134,7 @@ bool FGameViewport::Draw(UWorld* World)
         const float Percentage = CVarScreenPercentage.GetValueOnGameThread();
         Scene.ScreenPercentage = std::isfinite(Percentage) ? std::clamp(Percentage, 10.0f, 100.0f) : 100.0f;
         Scene.bSharpUpscale = CVarAntiAliasingMethod.GetValueOnGameThread() == 4;
+        Scene.Quality = std::clamp(CVarQuality.GetValueOnGameThread(), 0, 3);
         if (ViewOverride)
         {
             Scene.Camera = *ViewOverride; // what the gatherer stamps as seen is this view's
