@@ -99,18 +99,20 @@ FAutoConsoleCommand ViewFromCommand("ViewFrom", "ViewFrom X Y Z Pitch Yaw: draws
 
 void FGameViewport::SetSiteAtmosphere(FRenderScene& Out)
 {
-    // Haze over distance that takes the sky's colour, thick enough far out that the ground's
-    // end dissolves into the sky.
+    // A light haze in the sky's colour over the valley: the land ring and the river stay clear
+    // out to a few hundred metres, the hills beyond soften, and the land's end at the horizon
+    // (2.6 km out) dissolves into the sky behind it.
     Out.Fog.bEnabled = true;
     Out.Fog.bMatchSky = true;
-    Out.Fog.Density = 0.00002f;
-    Out.Fog.HeightFalloff = 0.0001f;
-    Out.Fog.StartDistanceCm = 2000.0f;
-    Out.Fog.EndDistanceCm = 7500.0f;
-    // Daylight over the site: a warm sun at mid height and a bright sky.
+    Out.Fog.Density = 0.000004f;
+    Out.Fog.HeightFalloff = 0.0002f;
+    Out.Fog.StartDistanceCm = 0.0f;
+    Out.Fog.EndDistanceCm = 260000.0f;
+    // Daylight over the site: a warm sun at mid height and a bright sky, whose light fills the
+    // shade enough that ground in a morning shadow shows its colour and grain.
     Out.Sun.Direction = {0.6f, 0.42f, -0.68f};
     Out.Sun.Intensity = 2.1f;
-    Out.Sky.AmbientIntensity = 0.8f;
+    Out.Sky.AmbientIntensity = 1.6f;
     // The level's own unbound post volume, plain until the game grades it.
     if (!PostProcess::Find(Out.PostVolumes, LevelPostVolumeName))
     {
