@@ -108,11 +108,10 @@ void FGameViewport::SetSiteAtmosphere(FRenderScene& Out)
     Out.Fog.HeightFalloff = 0.0002f;
     Out.Fog.StartDistanceCm = 0.0f;
     Out.Fog.EndDistanceCm = 260000.0f;
-    // Daylight over the site: a warm sun at mid height and a bright sky, whose light fills the
-    // shade enough that ground in a morning shadow shows its colour and grain.
+    // Daylight over the site: a warm sun at mid height and a bright sky.
     Out.Sun.Direction = {0.6f, 0.42f, -0.68f};
     Out.Sun.Intensity = 2.1f;
-    Out.Sky.AmbientIntensity = 1.6f;
+    Out.Sky.AmbientIntensity = 0.8f;
     // The level's own unbound post volume, plain until the game grades it.
     if (!PostProcess::Find(Out.PostVolumes, LevelPostVolumeName))
     {
