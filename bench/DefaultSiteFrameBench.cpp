@@ -27,7 +27,7 @@ struct FDefaultSite
     TUniquePtr<FGameViewport> Viewport;
     FString Error;
 
-    FDefaultSite()
+    explicit FDefaultSite(const char* Map = "L_Site")
     {
         char Template[] = "/tmp/zorv_site_bench_XXXXXX";
         if (const char* Dir = mkdtemp(Template))
@@ -50,9 +50,9 @@ struct FDefaultSite
         FGameViewport::SetActive(Viewport.get());
         Engine = NewObject<UEngine>(nullptr, nullptr, FName("SiteBenchEngine"));
         Engine->Init();
-        if (!Engine->LoadMap("L_Site", Error))
+        if (!Engine->LoadMap(Map, Error))
         {
-            Error = "L_Site did not open: " + Error;
+            Error = FString(Map) + " did not open: " + Error;
             return;
         }
         // Two seconds of play: the worker spawns, the ground's colliders and the site's
@@ -88,6 +88,13 @@ FDefaultSite& DefaultSite()
 {
     static FDefaultSite Site;
     return Site;
+}
+
+// The main menu as the game opens it (L_Menu with its attract scene behind the menu HUD).
+FDefaultSite& MainMenu()
+{
+    static FDefaultSite Menu("L_Menu");
+    return Menu;
 }
 
 // Draws the site's frame once to warm up, then once per iteration, and counts the process's
@@ -135,6 +142,62 @@ BENCHMARK(BM_OffscreenDefaultSiteFrame)
     ->Args({640, 360, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The site frame at each overall quality level the video settings offer, 0 (LOW, where a
+// machine without a GPU starts) to 3 (EPIC), at the size given, with the HUD (last argument 1)
+// or the world alone (0), at the player's default resolution scale through the upscaler, as
+// the game draws it.
+void BM_OffscreenDefaultSiteFrameAtQuality(benchmark::State& State)
+{
+    FDefaultSite& Site = DefaultSite();
+    if (!Site.Error.empty())
+    {
+        State.SkipWithError(Site.Error.c_str());
+        return;
+    }
+    IRenderer& Renderer = Site.Viewport->GetRenderer();
+    Renderer.SetResolution(int32(State.range(1)), int32(State.range(2)), EWindowMode::Windowed);
+    Site.Viewport->bDrawHUD = State.range(3) != 0;
+    IConsoleManager& Console = IConsoleManager::Get();
+    Console.ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
+    Console.ProcessConsoleCommand(Str::Printf("r.Quality %d", int32(State.range(0))), nullptr, ECVF_SetByCode);
+    DrawFrames(State, Site);
+    const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
+    State.counters["triangles"] = Stats.TrianglesDrawn;
+    State.counters["draw_calls"] = Stats.DrawCalls;
+    State.counters["local_lights"] = Stats.LocalLightsUsed;
+    Console.ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
+    Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
+}
+BENCHMARK(BM_OffscreenDefaultSiteFrameAtQuality)
+    ->Args({0, 1280, 720, 1})
+    ->Args({0, 1280, 720, 0})
+    ->Args({0, 320, 180, 0})
+    ->Args({1, 1280, 720, 1})
+    ->Args({3, 1280, 720, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The main menu's whole frame (the scene behind it and the menu HUD) at the quality level and
+// size given.
+void BM_OffscreenMenuFrameAtQuality(benchmark::State& State)
+{
+    FDefaultSite& Menu = MainMenu();
+    if (!Menu.Error.empty())
+    {
+        State.SkipWithError(Menu.Error.c_str());
+        return;
+    }
+    Menu.Viewport->GetRenderer().SetResolution(int32(State.range(1)), int32(State.range(2)), EWindowMode::Windowed);
+    Menu.Viewport->bDrawHUD = true;
+    IConsoleManager& Console = IConsoleManager::Get();
+    Console.ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
+    Console.ProcessConsoleCommand(Str::Printf("r.Quality %d", int32(State.range(0))), nullptr, ECVF_SetByCode);
+    DrawFrames(State, Menu);
+    Console.ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
+    Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
+}
+BENCHMARK(BM_OffscreenMenuFrameAtQuality)->Args({0, 1280, 720})->Args({3, 1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OffscreenDefaultSiteFrameAtRenderScale(benchmark::State& State)
 {

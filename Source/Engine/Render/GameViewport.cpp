@@ -55,6 +55,10 @@ TAutoConsoleVariable<int32> CVarAntiAliasingMethod("r.AntiAliasingMethod", 0,
                                                    "4: the upscaler (a scene drawn below full size is scaled up with sharp edges); "
                                                    "anything else: the edge smoothing chosen at start, scaled up plainly.");
 
+TAutoConsoleVariable<int32> CVarQuality("r.Quality", 3,
+                                        "The overall quality level the scene is drawn at: 0 LOW, 1 MEDIUM (both for machines "
+                                        "without a GPU: fewer pixels lit, cheaper shading and shadows), 2 HIGH, 3 EPIC.");
+
 TAutoConsoleVariable<int32> CVarLogFrameStats("r.LogFrameStats", 0,
                                               "N above 0: every Nth drawn frame logs what it drew (primitives, triangles, draw calls, "
                                               "shadow cascades); 0: nothing is logged.");
@@ -95,14 +99,15 @@ FAutoConsoleCommand ViewFromCommand("ViewFrom", "ViewFrom X Y Z Pitch Yaw: draws
 
 void FGameViewport::SetSiteAtmosphere(FRenderScene& Out)
 {
-    // Haze over distance that takes the sky's colour, thick enough far out that the ground's
-    // end dissolves into the sky.
+    // A light haze in the sky's colour over the valley: the land ring and the river stay clear
+    // out to a few hundred metres, the hills beyond soften, and the land's end at the horizon
+    // (2.6 km out) dissolves into the sky behind it.
     Out.Fog.bEnabled = true;
     Out.Fog.bMatchSky = true;
-    Out.Fog.Density = 0.00002f;
-    Out.Fog.HeightFalloff = 0.0001f;
-    Out.Fog.StartDistanceCm = 2000.0f;
-    Out.Fog.EndDistanceCm = 7500.0f;
+    Out.Fog.Density = 0.000004f;
+    Out.Fog.HeightFalloff = 0.0002f;
+    Out.Fog.StartDistanceCm = 0.0f;
+    Out.Fog.EndDistanceCm = 260000.0f;
     // Daylight over the site: a warm sun at mid height and a bright sky.
     Out.Sun.Direction = {0.6f, 0.42f, -0.68f};
     Out.Sun.Intensity = 2.1f;
@@ -136,6 +141,7 @@ bool FGameViewport::Draw(UWorld* World)
         const float Percentage = CVarScreenPercentage.GetValueOnGameThread();
         Scene.ScreenPercentage = std::isfinite(Percentage) ? std::clamp(Percentage, 10.0f, 100.0f) : 100.0f;
         Scene.bSharpUpscale = CVarAntiAliasingMethod.GetValueOnGameThread() == 4;
+        Scene.Quality = std::clamp(CVarQuality.GetValueOnGameThread(), 0, 3);
         if (ViewOverride)
         {
             Scene.Camera = *ViewOverride; // what the gatherer stamps as seen is this view's

@@ -143,6 +143,9 @@ struct FRenderScene
     /// Scaling up reconstructs sharp edges (a Catmull-Rom filter) instead of blending the four
     /// nearest pixels.
     bool bSharpUpscale = false;
+    /// The overall quality level the scene is drawn at, 0 (LOW) to 3 (EPIC): what each level
+    /// costs is FRenderQuality::ForLevel's.
+    int32 Quality = 3;
 
     static constexpr int32 MaxLocalLights = 16;
 };

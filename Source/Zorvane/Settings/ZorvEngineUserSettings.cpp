@@ -113,6 +113,7 @@ void FZorvEngineUserSettings::ApplyNonResolutionSettings()
     SetConsoleValue("t.MaxFPS", Str::Printf("%g", FrameRateLimit));
     SetConsoleValue("r.ScreenPercentage", Str::Printf("%g", ResolutionScale));
     SetConsoleValue("r.AntiAliasingMethod", Str::Printf("%d", UpscalerMethod));
+    SetConsoleValue("r.Quality", Str::Printf("%d", QualityLevel));
 }
 
 void FZorvEngineUserSettings::SetConsoleValue(const char* Name, const FString& Value)

@@ -1,5 +1,9 @@
 #include "Zorvane/Settings/ZorvVideoSettings.h"
 
+#include "Engine/Render/GameViewport.h"
+#include "Engine/Render/RenderQuality.h"
+#include "Engine/Render/RenderQuality.h"
+
 #include "Engine/Core/ConfigCache.h"
 #include "Engine/Core/CoreDelegates.h"
 #include "Engine/Core/PlatformTime.h"
@@ -89,8 +93,21 @@ void FZorvVideoSettings::EnsureConfigured()
     }
     bFirstLaunch = true;
     const FIntPoint Desktop = ZorvSettings::GetDesktopResolution();
-    Engine->SetFullscreenMode(1);
-    Engine->SetScreenResolution(Desktop);
+    // Without a GPU every lit pixel is paid on the CPU: a window on such a machine starts small
+    // at the lowest quality, where the site still plays smoothly. Offscreen frames (the
+    // self-tests, CI) always rasterise in software and keep the ordinary first launch.
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    const bool bSoftware = Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Window &&
+                           FRenderQuality::IsSoftwareRasteriser(Viewport->GetRenderer().GetDescription());
+    Engine->SetFullscreenMode(bSoftware ? 2 : 1);
+    Engine->SetScreenResolution(bSoftware ? FIntPoint(FRenderQuality::SoftwareStartWidth, FRenderQuality::SoftwareStartHeight) : Desktop);
+    if (bSoftware)
+    {
+        FZorvUserSettings::Get().Quality = FRenderQuality::SoftwareStartLevel;
+        Engine->SetOverallScalabilityLevel(FRenderQuality::SoftwareStartLevel);
+        UE_LOG(LogZorvane, Display, "Video: first launch on a software rasteriser, windowed %dx%d at LOW", FRenderQuality::SoftwareStartWidth,
+               FRenderQuality::SoftwareStartHeight);
+    }
     Engine->ConfirmVideoMode();
     Engine->ApplyResolutionSettings(true);
     // The render scale that suits the desktop, drawn through the upscaler.

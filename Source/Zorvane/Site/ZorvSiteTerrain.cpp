@@ -43,7 +43,6 @@ constexpr const char* TerrainMaterialV2Path = "/Game/Zorvane/Terrain/M_Terrain_v
 constexpr const char* WaterMaterialPath = "/Game/Zorvane/Terrain/M_Water.M_Water";
 constexpr const char* PlaneMeshPath = "/Engine/BasicShapes/Plane.Plane";
 
-uint8 ColourByte(float Channel) { return static_cast<uint8>(std::clamp(Channel, 0.f, 1.f) * 255.f + 0.5f); }
 
 const FZorvChamber* FindChamber(const FZorvTerrainConfig& Config, FName Tag)
 {
@@ -108,7 +107,13 @@ void AZorvSiteTerrain::BuildPaletteAndStrata(const TArray<TObjectPtr<UZorvGeoMat
         }
         // The alpha carries a hardness code for the terrain shader, not a transparency.
         const uint8 HardnessCode = static_cast<uint8>(std::clamp(Material->Hardness * 3.4f, 8.f, 255.f));
-        Entry.Color = FColor(ColourByte(Material->BaseColor.R), ColourByte(Material->BaseColor.G), ColourByte(Material->BaseColor.B), HardnessCode);
+        // The material's colour is linear light; the palette holds it as the ground shader reads
+        // it, an sRGB byte it turns back into light, so topsoil shows as topsoil and not as a
+        // soil nine times darker.
+        const FLinearColor Linear(std::clamp(Material->BaseColor.R, 0.f, 1.f), std::clamp(Material->BaseColor.G, 0.f, 1.f),
+                                  std::clamp(Material->BaseColor.B, 0.f, 1.f), 1.f);
+        Entry.Color = Linear.ToFColor(true);
+        Entry.Color.A = HardnessCode;
 
         switch (Material->Placement)
         {

@@ -388,3 +388,39 @@ TEST(SceneRenderer, ShadowMapsLeaveOutCastersWhoseShadowCannotReachTheView)
     EXPECT_EQ(WithAll.Frame.Pixels, WithFront.Frame.Pixels) << "and the picture is the same without them";
     EXPECT_NE(WithFront.Frame.Pixels, Alone.Frame.Pixels) << "the block in front shows with its shadow";
 }
+
+// LOW lights with the eight lamps nearest the camera and draws the scene at half size, mapped
+// and then stretched to the frame: the lamp-lit half of the wall still shows lit, the far half
+// dark, as at EPIC.
+TEST(SceneRenderer, LowQualityLightsWithTheNearestEightLampsAtHalfSize)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {1, 1, 1, 1}), Lit, FRenderMatrix::Identity()));
+    for (int32 I = 0; I < 10; ++I)
+    {
+        FRenderLocalLight Lamp;
+        Lamp.Position = {-100.f - 5.f * float(I), -250, 0};
+        Lamp.RadiusCm = 300;
+        Lamp.Intensity = 0.4f;
+        Scene.LocalLights.push_back(Lamp);
+    }
+    int32 NX, NY, FX, FY;
+    RenderTest::ProjectToPixel(Scene.Camera, {0, -250, 0}, 320, 180, NX, NY);
+    RenderTest::ProjectToPixel(Scene.Camera, {0, 250, 0}, 320, 180, FX, FY);
+    struct FCase
+    {
+        int32 Quality, Lamps;
+    };
+    for (const FCase Case : {FCase{3, 10}, FCase{0, 8}})
+    {
+        SCOPED_TRACE(Case.Quality);
+        Scene.Quality = Case.Quality;
+        Renderer->RenderFrame(Scene, nullptr);
+        const FImage Frame = *Renderer->ReadLastFrame();
+        EXPECT_EQ(Renderer->GetLastFrameStats().LocalLightsUsed, Case.Lamps);
+        EXPECT_GT(PixelAt(Frame, NX, NY).Sum(), 150);
+        EXPECT_LT(PixelAt(Frame, FX, FY).Sum(), 10);
+    }
+}

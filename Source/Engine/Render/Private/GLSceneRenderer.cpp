@@ -2,6 +2,7 @@
 
 #include "Engine/Render/Private/GLSceneShaders.h"
 #include "Engine/Render/LightUnits.h"
+#include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/TerrainDetailTexture.h"
 
 #include <algorithm>
@@ -185,11 +186,13 @@ bool FGLSceneRenderer::Init(FString& OutError)
     glSamplerParameteri(TexelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    for (int32 Program = 0; Program < NumMaterialShaders * 2; ++Program)
+    for (int32 Program = 0; Program < NumScenePrograms; ++Program)
     {
         const int32 Kind = Program % NumMaterialShaders;
-        const bool bFade = Program >= NumMaterialShaders;
-        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment(Kind, bFade).c_str(), Error))
+        const bool bFade = (Program / NumMaterialShaders) % 2 == 1;
+        const bool bCheap = Program >= NumMaterialShaders * 2;
+        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(),
+                                          Error))
         {
             OutError = "scene shader: " + Error;
             return false;
@@ -233,6 +236,54 @@ bool FGLSceneRenderer::Init(FString& OutError)
         glBindVertexArray(0);
     }
 
+    if (!EnsureShadowMaps(FRenderQuality::ForLevel(3).ShadowMapSize))
+    {
+        OutError = "shadow map framebuffer incomplete";
+        return false;
+    }
+
+    // Four samples a pixel where the context offers them and the settings allow (by default
+    // not on a software rasteriser, where they cost four to five times the frame); otherwise
+    // the tone map smooths edges itself.
+    GLint MaxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &MaxSamples);
+    const char* RendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const FString Name = RendererName ? RendererName : "";
+    const bool bSoftware = FRenderQuality::IsSoftwareRasteriser(Name);
+    const bool bWant = AntiAliasing == EAntiAliasing::Multisample || (AntiAliasing == EAntiAliasing::Auto && !bSoftware);
+    Samples = (MaxSamples >= 4 && bWant) ? 4 : 1;
+    UE_LOG(LogRender, Log, "Scene anti-aliasing: %s.", Samples > 1 ? "4x multisampling" : "edge smoothing after the tone map");
+
+    const FImage& Detail = TerrainDetail::Image();
+    glGenTextures(1, &DetailTexture);
+    glBindTexture(GL_TEXTURE_2D, DetailTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Detail.Width, Detail.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Detail.Pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return true;
+}
+
+bool FGLSceneRenderer::EnsureShadowMaps(int32 Size)
+{
+    if (Size == ShadowSize)
+    {
+        return true;
+    }
+    for (int32 C = 0; C < NumCascades; ++C)
+    {
+        if (ShadowFramebuffer[C])
+        {
+            glDeleteFramebuffers(1, &ShadowFramebuffer[C]);
+            glDeleteTextures(1, &ShadowDepth[C]);
+            ShadowFramebuffer[C] = ShadowDepth[C] = 0;
+        }
+        bShadowMapValid[C] = false;
+    }
+    ShadowSize = Size;
     for (int32 C = 0; C < NumCascades; ++C)
     {
         glGenTextures(1, &ShadowDepth[C]);
@@ -253,34 +304,9 @@ bool FGLSceneRenderer::Init(FString& OutError)
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!bShadowOk)
         {
-            OutError = "shadow map framebuffer incomplete";
             return false;
         }
     }
-
-    // Four samples a pixel where the context offers them and the settings allow (by default
-    // not on a software rasteriser, where they cost four to five times the frame); otherwise
-    // the tone map smooths edges itself.
-    GLint MaxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &MaxSamples);
-    const char* RendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const FString Name = RendererName ? RendererName : "";
-    const bool bSoftware = Name.find("llvmpipe") != FString::npos || Name.find("softpipe") != FString::npos ||
-                           Name.find("swrast") != FString::npos || Name.find("Software") != FString::npos;
-    const bool bWant = AntiAliasing == EAntiAliasing::Multisample || (AntiAliasing == EAntiAliasing::Auto && !bSoftware);
-    Samples = (MaxSamples >= 4 && bWant) ? 4 : 1;
-    UE_LOG(LogRender, Log, "Scene anti-aliasing: %s.", Samples > 1 ? "4x multisampling" : "edge smoothing after the tone map");
-
-    const FImage& Detail = TerrainDetail::Image();
-    glGenTextures(1, &DetailTexture);
-    glBindTexture(GL_TEXTURE_2D, DetailTexture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Detail.Width, Detail.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Detail.Pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     return true;
 }
 
@@ -735,6 +761,8 @@ void FGLSceneRenderer::FreeTarget(FHdrTarget& Target)
     glDeleteFramebuffers(1, &Target.Framebuffer);
     glDeleteTextures(1, &Target.Color);
     glDeleteRenderbuffers(1, &Target.Depth);
+    glDeleteFramebuffers(1, &Target.LdrFramebuffer);
+    glDeleteTextures(1, &Target.LdrColor);
     if (Target.MsFramebuffer)
     {
         glDeleteFramebuffers(1, &Target.MsFramebuffer);
@@ -783,6 +811,20 @@ FGLSceneRenderer::FHdrTarget& FGLSceneRenderer::TargetFor(int32 Width, int32 Hei
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
     {
         UE_LOG(LogRender, Error, "HDR framebuffer of %dx%d is incomplete.", Width, Height);
+    }
+    glGenTextures(1, &Target.LdrColor);
+    glBindTexture(GL_TEXTURE_2D, Target.LdrColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Width, Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenFramebuffers(1, &Target.LdrFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, Target.LdrFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Target.LdrColor, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        glDeleteFramebuffers(1, &Target.LdrFramebuffer);
+        glDeleteTextures(1, &Target.LdrColor);
+        Target.LdrFramebuffer = Target.LdrColor = 0;
     }
     if (Samples > 1)
     {
@@ -970,7 +1012,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
 {
     // The program in use, and the item each program last took its placement from.
     const FGLProgram* Current = nullptr;
-    const FDrawItem* PlacedFor[NumMaterialShaders * 2] = {};
+    const FDrawItem* PlacedFor[NumScenePrograms] = {};
     for (const FDrawItem& Item : Items)
     {
         const FRenderPrimitive& P = *Item.Primitive;
@@ -997,9 +1039,13 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             {
                 glEnable(GL_CULL_FACE);
             }
-            // Translucent surfaces blend and never take the screen-door fade.
-            const bool bFade = P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent;
-            const int32 Kind = std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
+            // Translucent surfaces blend and never take the screen-door fade; nor does a piece
+            // wholly nearer than where its fade starts, which then keeps every pixel anyway: the
+            // program without the fade's discard lets the rasteriser drop hidden pixels before
+            // shading them (a near meadow is many blades deep).
+            const float Fade = ViewDistanceShare * P.Fade.StartCm, FadeEnd = ViewDistanceShare * P.Fade.EndCm;
+            const bool bFade = P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < Fade);
+            const int32 Kind = SceneProgramBase + std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
             FGLProgram& SceneProgram = ScenePrograms[Kind];
             if (Current != &SceneProgram)
             {
@@ -1014,9 +1060,26 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 SceneProgram.Set4("uCustom0", P.CustomData[0], P.CustomData[1], P.CustomData[2], P.CustomData[3]);
                 SceneProgram.Set4("uCustom1", P.CustomData[4], P.CustomData[5], P.CustomData[6], P.CustomData[7]);
                 SceneProgram.Set("uBatched", Item.Batch ? 1 : 0);
+                // Only the lights whose reach touches the piece's bounds are looped over for its
+                // pixels, in the frame's order: the others would add nothing to any of them.
+                FRenderVec3 Center;
+                float Radius = 0;
+                WorldSphere(Item.Batch ? FRenderMatrix{} : P.LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+                GLint Reaching[FRenderScene::MaxLocalLights] = {};
+                int32 NumReaching = 0;
+                for (int32 L = 0; L < int32(FrameLightReach.size()); ++L)
+                {
+                    const float Reach = FrameLightReach[size_t(L)].second + Radius;
+                    if ((FrameLightReach[size_t(L)].first - Center).Dot(FrameLightReach[size_t(L)].first - Center) < Reach * Reach)
+                    {
+                        Reaching[NumReaching++] = L;
+                    }
+                }
+                SceneProgram.Set("uNumLights", NumReaching);
+                glUniform1iv(SceneProgram.Location("uLightIndex"), FRenderScene::MaxLocalLights, Reaching);
                 if (bFade)
                 {
-                    SceneProgram.Set2("uFade", P.Fade.StartCm, P.Fade.EndCm);
+                    SceneProgram.Set2("uFade", Fade, FadeEnd);
                 }
             }
             SceneProgram.Set("uColor", M.GetVector("Color", {1, 1, 1, 1}));
@@ -1061,8 +1124,17 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                               bool bFlipY)
 {
     ++FrameCounter;
-    // Below full scale the scene is lit at fewer pixels and the tone pass scales it up.
-    const float Scale = std::isfinite(Scene.ScreenPercentage) ? std::clamp(Scene.ScreenPercentage, 10.0f, 100.0f) * 0.01f : 1.0f;
+    const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
+    SceneProgramBase = Quality.bCheapShading ? NumMaterialShaders * 2 : 0;
+    ViewDistanceShare = Quality.ViewDistanceShare;
+    if (!EnsureShadowMaps(Quality.ShadowMapSize))
+    {
+        UE_LOG(LogRender, Error, "Shadow maps of %d texels could not be made.", Quality.ShadowMapSize);
+    }
+    // Below full scale the scene is lit at fewer pixels and the tone pass scales it up; the
+    // quality level's share comes on top of the player's resolution scale.
+    const float Player = std::isfinite(Scene.ScreenPercentage) ? std::clamp(Scene.ScreenPercentage, 10.0f, 100.0f) : 100.0f;
+    const float Scale = std::clamp(Player * Quality.ScenePercentage * 0.01f, 10.0f, 100.0f) * 0.01f;
     const int32 SceneWidth = Scale < 1.0f ? std::max(1, int32(std::lround(float(Width) * Scale))) : Width;
     const int32 SceneHeight = Scale < 1.0f ? std::max(1, int32(std::lround(float(Height) * Scale))) : Height;
     const bool bScaled = SceneWidth != Width || SceneHeight != Height;
@@ -1118,7 +1190,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         WorldSphere(P.LocalToWorld, LocalMin, LocalMax, Center, Radius);
         const float DistSq = (Center - Camera.Location).Dot(Center - Camera.Location);
         const float Gap = std::sqrt(DistSq) - Radius;
-        if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm) || (P.Fade.IsSet() && Gap >= P.Fade.EndCm) || Gap > FogCullDistance)
+        if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm * ViewDistanceShare) ||
+            (P.Fade.IsSet() && Gap >= P.Fade.EndCm * ViewDistanceShare) || Gap > FogCullDistance)
         {
             Stats.PrimitivesCulled++;
             continue;
@@ -1134,10 +1207,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             Gpu = Upload(P.LodMesh);
             Stats.LodPrimitives++;
         }
-        if (P.bCastShadow && (!P.Fade.IsSet() || Gap <= P.Fade.MidpointCm()))
+        if (P.bCastShadow && (!P.Fade.IsSet() || Gap <= P.Fade.MidpointCm() * ViewDistanceShare))
         {
             Casters.push_back({&P, Gpu, DistSq});
         }
+        const float Farthest = Gap + 2.0f * Radius;
         if (!SphereVisible(Planes, Center, Radius))
         {
             Stats.PrimitivesCulled++;
@@ -1150,11 +1224,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
         if (bHasOpaque)
         {
-            Opaque.push_back({&P, Gpu, DistSq});
+            Opaque.push_back({&P, Gpu, DistSq, nullptr, Farthest});
         }
         if (bHasTranslucent)
         {
-            Translucent.push_back({&P, Gpu, DistSq});
+            Translucent.push_back({&P, Gpu, DistSq, nullptr, Farthest});
         }
     }
     GatherBatches(BatchMembers, Camera, BatchItems, Stats);
@@ -1205,7 +1279,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     std::sort(Translucent.begin(), Translucent.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq > B.DistanceSq; });
 
     bShadowsThisFrame = Scene.bSunEnabled && Scene.Sun.bCastShadows && !Casters.empty();
-    const float ShadowDistance = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 1.5f;
+    const float ShadowDistance = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 1.5f * Quality.ShadowDistanceShare;
     const float CascadeSplit = std::min(1500.0f, ShadowDistance * 0.3f);
     if (bShadowsThisFrame)
     {
@@ -1238,7 +1312,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
     auto DistanceTo = [&Camera](const FRenderLocalLight* L) { return (L->Position - Camera.Location).Length() - L->RadiusCm; };
     std::stable_sort(Lights.begin(), Lights.end(), [&](const FRenderLocalLight* A, const FRenderLocalLight* B) { return DistanceTo(A) < DistanceTo(B); });
-    const int32 NumLights = std::min<int32>(int32(Lights.size()), FRenderScene::MaxLocalLights);
+    const int32 NumLights = std::min<int32>(int32(Lights.size()), std::min(FRenderScene::MaxLocalLights, Quality.MaxLocalLights));
+    FrameLightReach.clear();
     float PosRadius[16 * 4] = {}, ColorType[16 * 4] = {}, DirCos[16 * 4] = {}, CosInner[16] = {};
     for (int32 I = 0; I < NumLights; ++I)
     {
@@ -1261,6 +1336,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             DirCos[I * 4 + K] = Values[2][K];
         }
         CosInner[I] = Values[3][0];
+        FrameLightReach.push_back({L.Position, L.RadiusCm});
     }
     Stats.LocalLightsUsed = NumLights;
     glActiveTexture(GL_TEXTURE1);
@@ -1273,8 +1349,9 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     // Every kind's program gets the frame's camera, light, shadows and fog.
     // The post volumes blended once for the frame: the sky-light scale here, the grade below.
     const FPostProcessSettings Post = PostProcess::Blend(Scene.PostVolumes);
-    for (FGLProgram& Program : ScenePrograms)
+    for (int32 Index = SceneProgramBase; Index < SceneProgramBase + NumMaterialShaders * 2; ++Index)
     {
+        FGLProgram& Program = ScenePrograms[Index];
         Program.Use();
         Program.Set("uViewProjection", ViewProjection);
         Program.Set("uShadowMatrix0", ShadowMatrix[0]);
@@ -1296,7 +1373,6 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         Program.Set("uShadowMap0", 1);
         Program.Set("uShadowMap1", 2);
         Program.Set("uDetail", 3);
-        Program.Set("uNumLights", NumLights);
         glUniform4fv(Program.Location("uLightPosRadius"), 16, PosRadius);
         glUniform4fv(Program.Location("uLightColorType"), 16, ColorType);
         glUniform4fv(Program.Location("uLightDirCosOuter"), 16, DirCos);
@@ -1344,8 +1420,13 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Hdr.Framebuffer);
         glBlitFramebuffer(0, 0, SceneWidth, SceneHeight, 0, 0, SceneWidth, SceneHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
-    glViewport(0, 0, Width, Height);
+    // At the cheaper levels a scaled scene is mapped at its own size and then stretched to the
+    // frame by a filtered copy: the tone pass's grade and curve run for a quarter of the pixels.
+    const bool bToneAtSceneSize = bScaled && !Quality.bSmoothEdges && Hdr.LdrFramebuffer;
+    const GLuint ToneFramebuffer = bToneAtSceneSize ? Hdr.LdrFramebuffer : TargetFramebuffer;
+    const int32 ToneWidth = bToneAtSceneSize ? SceneWidth : Width, ToneHeight = bToneAtSceneSize ? SceneHeight : Height;
+    glBindFramebuffer(GL_FRAMEBUFFER, ToneFramebuffer);
+    glViewport(0, 0, ToneWidth, ToneHeight);
     glDisable(GL_DEPTH_TEST);
     // The eye's adaptation: metered from this frame only where the settings let it move. A
     // picture with no volumes at all (an item's preview) leaves the eye as the view had it.
@@ -1359,8 +1440,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         Exposure = Adaptation.Advance(Mean, Post, Step);
         EV100 = Adaptation.CurrentEV100;
         AdaptedAtSeconds = Now;
-        glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
-        glViewport(0, 0, Width, Height);
+        glBindFramebuffer(GL_FRAMEBUFFER, ToneFramebuffer);
+        glViewport(0, 0, ToneWidth, ToneHeight);
     }
     else if (!Scene.PostVolumes.empty())
     {
@@ -1372,15 +1453,15 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f) * Exposure);
     SetToneGrade(ToneProgram, Post, ++ToneFrame);
     ToneProgram.Set("uHdr", 0);
-    ToneProgram.Set("uFlipY", bFlipY ? 1 : 0);
-    ToneProgram.Set("uSmoothEdges", Hdr.MsFramebuffer ? 0 : 1);
+    ToneProgram.Set("uFlipY", bFlipY && !bToneAtSceneSize ? 1 : 0);
+    ToneProgram.Set("uSmoothEdges", Hdr.MsFramebuffer || !Quality.bSmoothEdges ? 0 : 1);
     glUniform2f(ToneProgram.Location("uTexel"), 1.0f / float(SceneWidth), 1.0f / float(SceneHeight));
     glUniform2f(ToneProgram.Location("uSourceSize"), float(SceneWidth), float(SceneHeight));
-    ToneProgram.Set("uUpscale", bScaled ? (Scene.bSharpUpscale ? 2 : 1) : 0);
+    ToneProgram.Set("uUpscale", bScaled && !bToneAtSceneSize ? (Scene.bSharpUpscale && Quality.bSmoothEdges ? 2 : 1) : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     // Scaling up reads between the scene's pixels; at full size each frame pixel reads its own.
-    const GLint Filter = bScaled ? GL_LINEAR : GL_NEAREST;
+    const GLint Filter = bScaled && !bToneAtSceneSize ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter);
     ToneProgram.Set("uHdrTexels", 4);
@@ -1392,6 +1473,14 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
     glBindSampler(4, 0);
+    if (bToneAtSceneSize)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, Hdr.LdrFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, TargetFramebuffer);
+        glBlitFramebuffer(0, 0, SceneWidth, SceneHeight, 0, bFlipY ? Height : 0, Width, bFlipY ? 0 : Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
+        glViewport(0, 0, Width, Height);
+    }
 }
 
 float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr)

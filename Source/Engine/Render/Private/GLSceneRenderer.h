@@ -86,6 +86,8 @@ private:
         float DistanceSq;
         /// A merged batch: world-space vertices (ground ones carrying their chunk's look in UV3).
         FBatch* Batch = nullptr;
+        /// The farthest any of it lies from the camera (cm); 1e30 when not worked out.
+        float FarthestCm = 1e30f;
     };
     /// Voxel ground and instanced small meshes merged by place: every terrain or mergeable
     /// primitive whose centre lies in one cell of BatchCellCm (InstanceCellCm), wearing one material at one
@@ -135,6 +137,9 @@ private:
         GLuint Framebuffer = 0, Color = 0, Depth = 0;
         /// With multisampling: the scene is drawn into these and resolved into Color.
         GLuint MsFramebuffer = 0, MsColor = 0, MsDepth = 0;
+        /// The tone-mapped picture at the scene's own size, when the quality level maps it before
+        /// scaling it up (a quarter of the tone pass's pixels at LOW).
+        GLuint LdrFramebuffer = 0, LdrColor = 0;
         int32 Width = 0, Height = 0;
         uint64 LastUsedFrame = 0;
     };
@@ -152,9 +157,16 @@ private:
 
     FGLTextureCache& Textures;
     /// The lit scene program, one per material shader (EMaterialShader's order), then the same
-    /// with the distance fade.
+    /// with the distance fade; then all of those again with the low-quality shading.
     static constexpr int32 NumMaterialShaders = 4;
-    FGLProgram ScenePrograms[NumMaterialShaders * 2];
+    static constexpr int32 NumScenePrograms = NumMaterialShaders * 4;
+    FGLProgram ScenePrograms[NumScenePrograms];
+    /// The programs of the frame being drawn: the first or the second half of ScenePrograms.
+    int32 SceneProgramBase = 0;
+    /// The frame's local lights as the shaders hold them: where each reaches (centre, radius).
+    TArray<TPair<FRenderVec3, float>> FrameLightReach;
+    /// The quality level's share of every fade and draw distance this frame.
+    float ViewDistanceShare = 1.0f;
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;
@@ -181,7 +193,11 @@ private:
     /// for the rest of the shadowed distance.
     static constexpr int32 NumCascades = 2;
     GLuint ShadowFramebuffer[NumCascades] = {}, ShadowDepth[NumCascades] = {};
-    static constexpr int32 ShadowSize = 2048;
+    /// Side of each cascade's depth map this frame (the quality level's), texels.
+    int32 ShadowSize = 0;
+    /// Makes the cascades' depth maps Size texels square (nothing when they are); false when
+    /// the framebuffer cannot be made.
+    bool EnsureShadowMaps(int32 Size);
     TMap<uint64, FGpuMesh> Meshes;
     TMap<uint64, FBatch> Batches;
     TArray<FRenderPrimitive> BatchPrimitives;

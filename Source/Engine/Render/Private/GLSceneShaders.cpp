@@ -105,6 +105,7 @@ uniform vec4 uLightPosRadius[16];
 uniform vec4 uLightColorType[16];
 uniform vec4 uLightDirCosOuter[16];
 uniform float uLightCosInner[16];
+uniform int uLightIndex[16];     // the frame's lights that can reach this primitive, the first uNumLights
 uniform vec3 uCameraPos;
 uniform int uFogEnabled;
 uniform int uFogMatchSky;
@@ -116,10 +117,15 @@ out vec4 oColor;
 
 float Pcf(sampler2DShadow Map, vec3 P)
 {
+#ifdef CheapShading
+    // One filtered compare: a 2 x 2 texel soft edge.
+    return texture(Map, P);
+#else
     // Four bilinear compares around the point: a 3 x 3 texel soft edge.
     float T = uShadowTexel;
     return 0.25 * (texture(Map, vec3(P.xy + vec2(-0.5, -0.5) * T, P.z)) + texture(Map, vec3(P.xy + vec2(0.5, -0.5) * T, P.z))
                  + texture(Map, vec3(P.xy + vec2(-0.5, 0.5) * T, P.z)) + texture(Map, vec3(P.xy + vec2(0.5, 0.5) * T, P.z)));
+#endif
 }
 
 float SunShadow(float Dist)
@@ -141,8 +147,9 @@ float SunShadow(float Dist)
 vec3 LocalLights(vec3 N, vec3 V, vec3 Albedo, float Shininess, float SpecScale)
 {
     vec3 Sum = vec3(0.0);
-    for (int I = 0; I < uNumLights; ++I)
+    for (int K = 0; K < uNumLights; ++K)
     {
+        int I = uLightIndex[K];
         vec3 ToLight = uLightPosRadius[I].xyz - vWorldPos;
         float Dist = length(ToLight);
         float Radius = uLightPosRadius[I].w;
@@ -160,9 +167,13 @@ vec3 LocalLights(vec3 N, vec3 V, vec3 Albedo, float Shininess, float SpecScale)
             Falloff *= Cone * Cone;
         }
         float NdotL = max(dot(N, L), 0.0);
+#ifdef CheapShading
+        Sum += uLightColorType[I].rgb * Falloff * Albedo * NdotL;
+#else
         vec3 H = normalize(L + V);
         float Spec = pow(max(dot(N, H), 0.0), Shininess) * SpecScale;
         Sum += uLightColorType[I].rgb * Falloff * (Albedo * NdotL + vec3(Spec) * NdotL);
+#endif
     }
     return Sum;
 }
@@ -185,11 +196,18 @@ vec3 TerrainAlbedo(vec3 N, out float Wet)
     vec3 W = pow(abs(N), vec3(4.0));
     W /= (W.x + W.y + W.z);
     vec3 P = vWorldPos * (1.0 / 190.0);
+#ifdef CheapShading
+    // The grain from the one side the surface faces most: a sixth of the reads.
+    vec2 Side = W.z >= max(W.x, W.y) ? P.xy : (W.x >= W.y ? P.yz : P.xz);
+    vec4 D = texture(uDetail, Side);
+    vec4 Far = vec4(0.5);
+#else
     vec4 D = texture(uDetail, P.yz) * W.x + texture(uDetail, P.xz) * W.y + texture(uDetail, P.xy) * W.z;
     // A second, finer and turned copy from above breaks the tiling on open ground.
     vec2 Q = mat2(0.8, -0.6, 0.6, 0.8) * vWorldPos.xy * (1.0 / 67.0);
     D = mix(D, 0.5 * (D + texture(uDetail, Q, -0.6)), W.z);
     vec4 Far = texture(uDetail, vWorldPos.xy * (1.0 / 1100.0) + vec2(0.37, 0.61));
+#endif
     // Grain fades with distance: far off a pixel covers many grains, and one dark grain
     // caught alone would stand out as a speck.
     float Near = clamp(1.2 - length(uCameraPos - vWorldPos) / 2500.0, 0.3, 1.0);
@@ -289,9 +307,13 @@ void main()
             float NdotL = max(dot(N, uToSun), 0.0);
             if (NdotL > 0.0)
             {
+#ifdef CheapShading
+                Color += Base.rgb * NdotL * uSunColor * SunShadow(length(uCameraPos - vWorldPos));
+#else
                 vec3 H = normalize(uToSun + V);
                 float Spec = pow(max(dot(N, H), 0.0), Shininess) * SpecScale;
                 Color += (Base.rgb + vec3(Spec)) * NdotL * uSunColor * SunShadow(length(uCameraPos - vWorldPos));
+#endif
             }
         }
         Color += LocalLights(N, V, Base.rgb, Shininess, SpecScale);
@@ -518,14 +540,15 @@ FString WithSky(const char* Body) { return FString("#version 330 core\n") + SkyF
 } // namespace
 
 FString GLSceneShaders::SceneVertex() { return SceneVertexSource; }
-FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade)
+FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade, bool bCheap)
 {
     // One program per material shader, its kind a constant: a software rasteriser runs both
     // sides of every branch for every pixel, so the kinds' paths a pixel does not take must not
     // be in its program at all. The distance fade is a variant of its own for the same reason.
     const FString Fade = bDistanceFade ? "#define DistanceFade 1\nuniform vec2 uFade; // start, end (cm)\n" + FRenderDistanceFade::ShaderSource() : FString();
     return FString("#version 330 core\n#define MaterialShader ") + std::to_string(MaterialShader) +
-           " // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent\n" + SkyFunction + Fade + SceneFragmentSource;
+           " // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent\n" + (bCheap ? "#define CheapShading 1\n" : "") + SkyFunction + Fade +
+           SceneFragmentSource;
 }
 FString GLSceneShaders::ShadowVertex() { return ShadowVertexSource; }
 FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }

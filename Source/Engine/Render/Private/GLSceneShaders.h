@@ -10,8 +10,9 @@ namespace GLSceneShaders
 FString SceneVertex();
 /// The lit scene program's fragment stage for one material shader (EMaterialShader as a number);
 /// bDistanceFade: the variant that thins the surface out between uFade's start and end distance
-/// (FRenderDistanceFade), kept apart so that nothing else pays for it.
-FString SceneFragment(int32 MaterialShader, bool bDistanceFade = false);
+/// (FRenderDistanceFade), kept apart so that nothing else pays for it. bCheap: the low-quality
+/// variant (FRenderQuality::bCheapShading): one shadow compare, one grain reading, no highlights.
+FString SceneFragment(int32 MaterialShader, bool bDistanceFade = false, bool bCheap = false);
 FString ShadowVertex();
 FString ShadowFragment();
 FString FullscreenVertex();

@@ -1,8 +1,36 @@
 #include "Engine/Render/Private/RenderDevice.h"
 #include "Engine/Render/Private/GL.h"
 
+#include <sched.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// The software rasteriser splits each frame into tiles over a pool of its own threads. Left to
+// itself it counts the machine's processors, but a process held to fewer cores (a container, a
+// taskset, CI's share) then runs more rasteriser threads than it has cores, and they wait on each
+// other. The pool follows the cores this process may use; a caller who chose a count keeps it.
+void FitRasterThreadsToCores()
+{
+    cpu_set_t Cores;
+    CPU_ZERO(&Cores);
+    if (sched_getaffinity(0, sizeof(Cores), &Cores) != 0)
+    {
+        return;
+    }
+    const int Count = CPU_COUNT(&Cores);
+    if (Count > 0)
+    {
+        setenv("LP_NUM_THREADS", std::to_string(Count).c_str(), 0);
+    }
+}
+} // namespace
+
 TUniquePtr<FRenderDevice> FRenderDevice::Create(const FRenderSettings& Settings, FString& OutError)
 {
+    FitRasterThreadsToCores();
     switch (Settings.Mode)
     {
     case ERenderMode::Offscreen: return CreateEglOffscreenDevice(Settings, OutError);

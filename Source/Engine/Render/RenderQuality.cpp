@@ -1,0 +1,40 @@
+#include "Engine/Render/RenderQuality.h"
+
+#include <algorithm>
+
+FRenderQuality FRenderQuality::ForLevel(int32 Level)
+{
+    FRenderQuality Q;
+    Q.Level = std::clamp(Level, 0, 3);
+    switch (Q.Level)
+    {
+    case 0:
+        // A 1280 x 720 frame lit at 640 x 360: a quarter of the pixels, one shadow tap each.
+        Q.ScenePercentage = 50.0f;
+        Q.ShadowMapSize = 1024;
+        Q.ShadowDistanceShare = 0.6f;
+        Q.ViewDistanceShare = 0.6f;
+        Q.MaxLocalLights = 8;
+        Q.bCheapShading = true;
+        Q.bSmoothEdges = false;
+        break;
+    case 1:
+        Q.ScenePercentage = 75.0f;
+        Q.ShadowMapSize = 1024;
+        Q.ShadowDistanceShare = 0.8f;
+        Q.ViewDistanceShare = 0.8f;
+        Q.MaxLocalLights = 12;
+        Q.bCheapShading = true;
+        Q.bSmoothEdges = false;
+        break;
+    default:
+        break;
+    }
+    return Q;
+}
+
+bool FRenderQuality::IsSoftwareRasteriser(const FString& Name)
+{
+    return Name.find("llvmpipe") != FString::npos || Name.find("softpipe") != FString::npos || Name.find("swrast") != FString::npos ||
+           Name.find("Software") != FString::npos;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What each overall quality level (the video settings' LOW, MEDIUM, HIGH, EPIC) costs the
+// scene renderer: how many of the frame's pixels are lit, how fine and how far the sun's
+// shadows are, how much work each pixel's shading does and whether the tone pass smooths
+// edges. EPIC and HIGH draw the full picture; MEDIUM and LOW are for machines without a GPU,
+// where every lit pixel is paid on the CPU. Plain data; any thread.
+
+#include "Engine/Core/CoreTypes.h"
+
+struct FRenderQuality
+{
+    /// The level this row was made for, 0 (LOW) to 3 (EPIC).
+    int32 Level = 3;
+    /// Share of the frame's width and height the scene is lit at, on top of the player's own
+    /// resolution scale (percent, 10 to 100); below 100 the tone pass scales the picture up.
+    float ScenePercentage = 100.0f;
+    /// Side of each sun shadow cascade's depth map, texels.
+    int32 ShadowMapSize = 2048;
+    /// Share of the sun's own shadow distance that is shadowed (0 to 1).
+    float ShadowDistanceShare = 1.0f;
+    /// Share of every small mesh's fade and draw distance (grass, pebbles, dressing; 0 to 1).
+    float ViewDistanceShare = 1.0f;
+    /// Most local lights (lamps, work lights) a frame lights with, the nearest to the camera.
+    int32 MaxLocalLights = 16;
+    /// Cheap shading: one shadow compare instead of four, one grain reading of the ground's
+    /// detail picture instead of six, no highlights from the sun or the lamps.
+    bool bCheapShading = false;
+    /// The tone pass smooths edges (when the scene has no multisampling) and rebuilds a scaled
+    /// scene with sharp edges; off, it reads the scene once per pixel.
+    bool bSmoothEdges = true;
+
+    /// The row of a level; levels outside 0..3 are held to the nearest one.
+    static FRenderQuality ForLevel(int32 Level);
+    /// Whether a GL renderer name ("llvmpipe (LLVM 15.0.6, 256 bits)") is a software rasteriser.
+    static bool IsSoftwareRasteriser(const FString& RendererName);
+    /// The level and frame size a first launch starts on: LOW at 1280 x 720 in a window on a
+    /// software rasteriser (a machine without a GPU), where every lit pixel is paid on the CPU.
+    static constexpr int32 SoftwareStartLevel = 0;
+    static constexpr int32 SoftwareStartWidth = 1280, SoftwareStartHeight = 720;
+};

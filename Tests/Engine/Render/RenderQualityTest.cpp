@@ -1,0 +1,33 @@
+#include "Engine/Render/RenderQuality.h"
+
+#include <gtest/gtest.h>
+
+TEST(RenderQuality, EachLevelHasItsOwnCostsAndOutsideLevelsTakeTheNearest)
+{
+    struct FRow
+    {
+        int32 Asked, Level;
+        float ScenePercentage;
+        int32 ShadowMapSize, MaxLocalLights;
+        float ShadowShare, ViewShare;
+        bool bCheap, bSmooth;
+    };
+    const FRow Rows[] = {
+        {-4, 0, 50.f, 1024, 8, 0.6f, 0.6f, true, false},   {0, 0, 50.f, 1024, 8, 0.6f, 0.6f, true, false},
+        {1, 1, 75.f, 1024, 12, 0.8f, 0.8f, true, false},   {2, 2, 100.f, 2048, 16, 1.f, 1.f, false, true},
+        {3, 3, 100.f, 2048, 16, 1.f, 1.f, false, true},    {9, 3, 100.f, 2048, 16, 1.f, 1.f, false, true},
+    };
+    for (const FRow& Row : Rows)
+    {
+        SCOPED_TRACE(Row.Asked);
+        const FRenderQuality Q = FRenderQuality::ForLevel(Row.Asked);
+        EXPECT_EQ(Q.Level, Row.Level);
+        EXPECT_FLOAT_EQ(Q.ScenePercentage, Row.ScenePercentage);
+        EXPECT_EQ(Q.ShadowMapSize, Row.ShadowMapSize);
+        EXPECT_EQ(Q.MaxLocalLights, Row.MaxLocalLights);
+        EXPECT_FLOAT_EQ(Q.ShadowDistanceShare, Row.ShadowShare);
+        EXPECT_FLOAT_EQ(Q.ViewDistanceShare, Row.ViewShare);
+        EXPECT_EQ(Q.bCheapShading, Row.bCheap);
+        EXPECT_EQ(Q.bSmoothEdges, Row.bSmooth);
+    }
+}
