@@ -25,7 +25,7 @@ struct FLookCase
     FVector Size; ///< width of its bounds along x, y and z, cm, within 20 %
 };
 const FLookCase Looks[] = {{"SM_CargoLift_Cage", {216, 216, 330}},      {"SM_CargoLift_Frame", {240, 240, 100}},
-                           {"SM_Winch_Electric", {156, 96, 76}},         {"SM_Winch_Electric_Drum", {48, 76, 48}},
+                           {"SM_Winch_Electric", {156, 96, 116}},         {"SM_Winch_Electric_Drum", {48, 76, 48}},
                            {"SM_BucketElevator_Section", {43, 79, 200}}, {"SM_BucketElevator_Boot", {56, 68, 94}},
                            {"SM_BucketElevator_Bucket", {18, 26, 10}}};
 
