@@ -402,6 +402,23 @@ void AZorvTerrainActor::FinishPendingRemesh()
     }
 }
 
+void AZorvTerrainActor::FinishPendingColliders()
+{
+    UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(GetWorld());
+    if (!Physics)
+    {
+        return;
+    }
+    const FProceduralMeshCollision& Colliders = Physics->GetMeshColliders();
+    for (const auto& [Coord, Weak] : ChunkComponents)
+    {
+        if (UPrimitiveComponent* Collider = Weak.Get() ? Colliders.FindCollider(Weak.Get()) : nullptr; Collider && Collider->IsCollisionCookPending())
+        {
+            Collider->PollCollisionCook(true);
+        }
+    }
+}
+
 int32 AZorvTerrainActor::SwapInFinishedMeshes()
 {
     if (!RemeshQueue || RemeshQueue->NumPending() == 0)

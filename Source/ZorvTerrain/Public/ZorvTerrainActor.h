@@ -90,6 +90,10 @@ public:
     bool AreCollidersCurrent() const;
     /// Waits for every queued re-mesh and swaps the results in now. Game thread.
     void FinishPendingRemesh();
+    /// Waits for the colliders of changed chunks still cooking on workers and swaps them in, so
+    /// the ground one collides with is the ground one sees (self-tests running faster than real
+    /// time). Game thread.
+    void FinishPendingColliders();
     /// Swaps in the queued re-meshes that are finished; returns how many chunks changed. Called
     /// by Tick. Game thread.
     int32 SwapInFinishedMeshes();

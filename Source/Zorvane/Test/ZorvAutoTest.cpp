@@ -135,10 +135,16 @@ void AZorvAutoTest::Tick(float DeltaSeconds)
     // The ground's meshes are built on workers and come in a frame or so after an edit. At a
     // fixed step the frames run many times faster than real time, and on a busy machine the
     // meshes of a stroke could arrive after the next stroke was aimed at the old ground: every
-    // frame of a self-test waits for the meshes of the edits so far instead.
-    if (AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld()); Terrain && Terrain->HasPendingRemesh())
+    // frame of a self-test waits for the meshes of the edits so far instead, and for their
+    // colliders, which cook on workers too: a charge thrown into a fresh pit must not land on
+    // the ground the pit replaced.
+    if (AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld()))
     {
-        Terrain->FinishPendingRemesh();
+        if (Terrain->HasPendingRemesh())
+        {
+            Terrain->FinishPendingRemesh();
+        }
+        Terrain->FinishPendingColliders();
     }
 
     AZorvPlayerController* Controller = Cast<AZorvPlayerController>(GetOwner());
