@@ -94,6 +94,8 @@ set_tests_properties(Scenario.video.videocheck PROPERTIES TIMEOUT 900
 # the carry's 60 degree turn about the bucket's own up axis, so a pour tips the bucket over on
 # its side without spinning it in the hand, and the angle rises from 56 degrees carried to 102
 # at full tip and comes back: one turn. Its wind step and its dent step also run on their own below.
+# Its flip-books of the vacuum and the pours keep every few frames (ZORV_SCENARIO_ARGS=-ZorvFeelEveryShot
+# takes them all for a look by eye); the checks read the pose of every frame.
 zorv_high_port(_port 54000)
 add_test(NAME Scenario.pt1feel
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1feel ${_port} pt1feel
