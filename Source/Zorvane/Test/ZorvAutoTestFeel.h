@@ -116,6 +116,9 @@ float Median(const TArray<float>& Values);
 /// The index of a timed shot series due now, or -1: between From and To + 0.001 s the index
 /// floor((t - From) / Interval), only when it is at least Next. A slow tick skips indexes.
 int32 ShotSeriesIndex(float StepTime, float From, float To, float Interval, int32 Next);
+/// Whether a series' shot Index is written: every Stride-th from 0 (Stride 1 or less: all), or
+/// all of them when bEveryShot (the whole flip-book, for a look by eye).
+bool ShotSeriesKeeps(int32 Index, int32 Stride, bool bEveryShot);
 /// Depth and extents of a dent: the first half of each profile runs along the bite, the second
 /// across it; a sample more than 4 cm below its baseline adds 5 cm to its half's extent.
 FZorvDentMeasure MeasureDent(const TArray<float>& Baseline, const TArray<float>& Now);
@@ -139,8 +142,9 @@ bool IsFlatTurf(const UWorld* World, const AZorvTerrainActor* Terrain, const FVe
 /// Holds the primary from From to To s of the step while the aim circles 35 cm around Target,
 /// sinking 3 cm a second below a point 10 cm under it.
 void HoldPrimaryCircling(AZorvAutoTest& Runner, AZorvCharacter* Pawn, const FVector& Target, float From, float To, float Rate);
-/// Shoots "<name>_NN" while the series is due (see ShotSeriesIndex).
-void ShotSeries(AZorvAutoTest& Runner, const char* Name, float From, float To, float Interval);
+/// Shoots "<name>_NN" while the series is due (see ShotSeriesIndex), every Stride-th of them
+/// unless the game runs with -ZorvFeelEveryShot (see ShotSeriesKeeps).
+void ShotSeries(AZorvAutoTest& Runner, const char* Name, float From, float To, float Interval, int32 Stride = 1);
 /// Switches the grass and plants' wind on the terrain's instanced meshes; the number switched.
 int32 SetTerrainWind(AActor* Terrain, bool bOn);
 /// Spoil piles horizontally closer than Radius to P and their litres.

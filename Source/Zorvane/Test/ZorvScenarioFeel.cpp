@@ -473,6 +473,8 @@ int32 ShotSeriesIndex(float StepTime, float From, float To, float Interval, int3
     return K >= Next ? K : -1;
 }
 
+bool ShotSeriesKeeps(int32 Index, int32 Stride, bool bEveryShot) { return bEveryShot || Stride <= 1 || Index % Stride == 0; }
+
 FZorvDentMeasure MeasureDent(const TArray<float>& Baseline, const TArray<float>& Now)
 {
     FZorvDentMeasure M;
@@ -593,12 +595,18 @@ void HoldPrimaryCircling(AZorvAutoTest& Runner, AZorvCharacter* Pawn, const FVec
     }
 }
 
-void ShotSeries(AZorvAutoTest& Runner, const char* Name, float From, float To, float Interval)
+void ShotSeries(AZorvAutoTest& Runner, const char* Name, float From, float To, float Interval, int32 Stride)
 {
     const int32 K = ShotSeriesIndex(Runner.StepTime, From, To, Interval, GZorvFeelTestState.ShotSeriesNext);
     if (K >= 0)
     {
-        Runner.Shot(Str::Printf("%s_%02d", Name, K));
+        // A shot is a drawn 960x540 frame and a PNG, about half a second each on the software
+        // rasteriser; the checks read the pose frame by frame, not the pictures, so a run keeps
+        // a few frames of each series unless asked for all of them.
+        if (ShotSeriesKeeps(K, Stride, FParse::Param(FCommandLine::Get(), "ZorvFeelEveryShot")))
+        {
+            Runner.Shot(Str::Printf("%s_%02d", Name, K));
+        }
         GZorvFeelTestState.ShotSeriesNext = K + 1;
     }
 }

@@ -449,7 +449,7 @@ void FeelVacuum(FZorvScenarioContext& C)
         S.HeldSamples.push_back(C.Character->ViewModel->GetRelativeLocation());
         S.MaxReach = std::max(S.MaxReach, C.Character->BucketReach());
     }
-    ShotSeries(R, "bucket_1_vac", 0.5f, 3.0f, 0.15f);
+    ShotSeries(R, "bucket_1_vac", 0.5f, 3.0f, 0.15f, 4);
     if ((S.FullTime >= 0.f && R.StepTime > S.FullTime + 1.4f) || R.StepTime > 8.f)
     {
         FVector Mean = FVector::ZeroVector;
@@ -564,7 +564,7 @@ void FeelPour(FZorvScenarioContext& C)
             S.TipAngles.push_back(float(std::acos(Dot) * 180.0 / UE_PI));
         }
     }
-    ShotSeries(R, "pour", 0.6f, 2.6f, 0.08f);
+    ShotSeries(R, "pour", 0.6f, 2.6f, 0.08f, 5);
     if (R.AtTime(2.8f))
     {
         const FZorvTipAnalysis Tip = AnalyseTip(S.TipAngles);
@@ -676,7 +676,7 @@ void FeelCrewmate(FZorvScenarioContext& C)
         R.Check(Phase > 0.f && FX && Live > 0,
                 Str::Printf("ZORV-21 third person: the crewmate's pour tips the bucket (phase %.2f) and its clods fly (%d)", Phase, Live));
     }
-    ShotSeries(R, "tp_2_pour", 4.f, 5.4f, 0.1f);
+    ShotSeries(R, "tp_2_pour", 4.f, 5.4f, 0.1f, 3);
     if (R.After(5.6f))
     {
         Mate->Destroy();

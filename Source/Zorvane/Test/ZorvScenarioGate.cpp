@@ -450,7 +450,8 @@ void StepPairHost(FGateTick& T)
         break;
     }
     case 2:
-        if (R.After(10.f))
+        // The crew's runner keeps this site open until the client has quit.
+        if (R.After(3.f))
         {
             R.Finish();
         }
@@ -721,7 +722,9 @@ void StepCrewOfFour(FGateTick& T)
         break;
     }
     case 4:
-        if (R.After(bHost ? 12.f : 3.f))
+        // The host's site stays open after its result until the last client has quit (the crew's
+        // runner lets it go only then), so the host holds no longer than its clients.
+        if (R.After(3.f))
         {
             R.Finish();
         }

@@ -58,6 +58,9 @@ constexpr int32 FirstPersonCount = 9;
 
 const char* const ArmAnims[] = {"MM_Attack_01", "MM_Attack_02", "MM_Attack_03", "MM_ChargedAttack"};
 const float ArmPositions[] = {0.1f, 0.18f, 0.26f, 0.34f, 0.45f, 0.6f};
+// The positions shot by default: the stroke's start, its swing and its end. The hand's place is
+// logged at every position; -ZorvFeelEveryShot shoots them all for a look by eye.
+const bool ArmPositionShot[] = {true, false, false, false, true, true};
 
 void SetTipPourState(AZorvCharacter* Character)
 {
@@ -204,7 +207,10 @@ void ArmPose(FZorvScenarioContext& C, AZorvCharacter* Mate, int32 M)
         }
         FeelLog(Str::Printf("AUTOTEST pose: %s at %.2f s: hand_r forward %.0f, right %.0f, up %.0f cm (from the capsule centre)", Anim, Position, Local.X,
                             Local.Y, Local.Z));
-        R.Shot(Str::Printf("tp_arm_%s_%02d", Anim, int32(std::lround(Position * 100.f))));
+        if (ArmPositionShot[M % 6] || FParse::Param(FCommandLine::Get(), "ZorvFeelEveryShot"))
+        {
+            R.Shot(Str::Printf("tp_arm_%s_%02d", Anim, int32(std::lround(Position * 100.f))));
+        }
     }
     if (R.After(0.45f))
     {

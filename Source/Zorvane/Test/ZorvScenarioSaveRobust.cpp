@@ -47,6 +47,8 @@ struct FSaveRobustRun
     int32 AutosaveIndex = 0;
     /// Whether the autosave being measured is a second look after a slow window.
     bool bRemeasure = false;
+    /// How often the viewport drew before the run drew every frame, put back once it is measured.
+    int32 UsualFrameInterval = 1;
     FDateTime ThumbnailStamp;
     TArray<uint8> SavedBlob;
     int32 SavedSeed = 0;
@@ -128,6 +130,7 @@ void StepSaveHitch(FSaveTick& T)
         // against frames that drew nothing.
         if (FGameViewport* Viewport = FGameViewport::GetActive())
         {
+            S.UsualFrameInterval = Viewport->OffscreenFrameInterval;
             Viewport->OffscreenFrameInterval = 1;
         }
         for (int32 I = 0; I <= 5; ++I)
@@ -170,11 +173,14 @@ void StepSaveHitch(FSaveTick& T)
         {
             ResetWindow(S);
         }
-        if (R.StepTime > 3.f && Frame.RealSeconds > 0.0)
+        // Each drawn frame of the busy site costs a few hundred milliseconds of wall time, so the
+        // windows are as short as the figures allow: the dug ground and the piles settle for 2.5 s,
+        // then 50 frames make the run's ordinary worst.
+        if (R.StepTime > 2.5f && Frame.RealSeconds > 0.0)
         {
             Record(S, Frame);
         }
-        if (R.After(7.f))
+        if (R.After(5.f))
         {
             S.BaselineAverage = S.Frames.AverageSeconds();
             S.BaselineWorst = S.Frames.WorstSeconds;
@@ -194,7 +200,7 @@ void StepSaveHitch(FSaveTick& T)
         // Destroyed objects are purged at the end of every world tick here, so no collection is
         // left over to fall into the measured window.
         const FString ThumbnailPath = ZorvSaveSlot::ThumbnailPath(CurrentSlot(T));
-        if (R.AtTime(1.5f))
+        if (R.AtTime(0.5f))
         {
             S.ThumbnailStamp = FFileManager::Get().GetTimeStamp(ThumbnailPath);
             S.SaveStart = Now;
@@ -204,7 +210,9 @@ void StepSaveHitch(FSaveTick& T)
         {
             Record(S, Frame);
         }
-        if (!R.After(4.f))
+        // The save and the 35 frames after it: its thumbnail's capture, the toast and the file's
+        // write on the pipe all land well inside them.
+        if (!R.After(2.25f))
         {
             break;
         }
@@ -253,6 +261,14 @@ void StepSaveHitch(FSaveTick& T)
         break;
     }
     case 3:
+        // The last shot is drawn; the frames left until the game quits are measured by nothing.
+        if (T.bFirstTickOfStep)
+        {
+            if (FGameViewport* Viewport = FGameViewport::GetActive())
+            {
+                Viewport->OffscreenFrameInterval = S.UsualFrameInterval;
+            }
+        }
         if (R.After(1.f))
         {
             R.Finish();

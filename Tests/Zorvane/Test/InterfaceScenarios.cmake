@@ -94,6 +94,8 @@ set_tests_properties(Scenario.video.videocheck PROPERTIES TIMEOUT 900
 # the carry's 60 degree turn about the bucket's own up axis, so a pour tips the bucket over on
 # its side without spinning it in the hand, and the angle rises from 56 degrees carried to 102
 # at full tip and comes back: one turn. Its wind step and its dent step also run on their own below.
+# Its flip-books of the vacuum and the pours keep every few frames (ZORV_SCENARIO_ARGS=-ZorvFeelEveryShot
+# takes them all for a look by eye); the checks read the pose of every frame.
 zorv_high_port(_port 54000)
 add_test(NAME Scenario.pt1feel
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1feel ${_port} pt1feel
@@ -116,7 +118,8 @@ add_test(NAME Scenario.pt1feel.dent
 set_tests_properties(Scenario.pt1feel.dent PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_RES=960x540;ZORV_SCENARIO_ARGS=-ZorvFeelDentOnly -ZorvFeelToolTable"
                      PASS_REGULAR_EXPRESSION "AUTOTEST feel: tool table Shovel: .*RunScenario pt1feel: passed")
 # The held bucket's poses: nine in first person, a crewmate's arm frozen at six points of four
-# strokes, and the crewmate's bucket held out, tipped and carried. Shots only, no checks.
+# strokes (shot at three of them, -ZorvFeelEveryShot shoots all six), and the crewmate's bucket held
+# out, tipped and carried. Shots only, no checks.
 zorv_high_port(_port 54001)
 add_test(NAME Scenario.pt1pose
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_pt1pose ${_port} pt1pose

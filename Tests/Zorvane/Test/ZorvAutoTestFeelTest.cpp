@@ -38,6 +38,30 @@ TEST(ZorvAutoTestFeel, ShotSeriesSkipsMissedIndexesAndNeverRepeats)
     }
 }
 
+TEST(ZorvAutoTestFeel, ShotSeriesKeepsEveryStrideThShotOrAllWhenAsked)
+{
+    struct FCase
+    {
+        int32 Index;
+        int32 Stride;
+        bool bEveryShot;
+        bool bExpected;
+    };
+    const FCase Cases[] = {
+        {0, 5, false, true},  // the first of a series is always kept
+        {5, 5, false, true},  {4, 5, false, false}, {6, 5, false, false},
+        {3, 3, false, true},  {7, 3, false, false},
+        {7, 1, false, true},  // stride 1: every shot
+        {7, 0, false, true},  // no stride given: every shot
+        {4, 5, true, true},   // the whole flip-book on request
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(ZorvAutoTestFeel::ShotSeriesKeeps(Case.Index, Case.Stride, Case.bEveryShot), Case.bExpected)
+            << Case.Index << " stride " << Case.Stride;
+    }
+}
+
 TEST(ZorvAutoTestFeel, DentExtentCountsSamplesDeeperThanFourCentimetres)
 {
     TArray<float> Baseline(58, 100.f);
