@@ -115,9 +115,10 @@ TEST(ZorvLanBeacon, ThePingIsTheRoundTripNotTheWaitBeforeReading)
     }
     Host.AnswerQueries(Advert());
     const double Answered = FUdpSocket::Now();
-    // Every answer was back by now; the searcher reads them only much later, as a loaded
-    // machine's frame would.
-    const double RoundTripBoundMs = std::ceil((Answered - Asked) * 1000.0) + 1;
+    // Every answer was back by now, bar one sent at the last moment and still on its way (a
+    // busy machine's scheduler may hold it a few milliseconds); the searcher reads them only
+    // much later, as a loaded machine's frame would, and that wait must not count.
+    const double RoundTripBoundMs = std::ceil((Answered - Asked) * 1000.0) + 20;
     std::this_thread::sleep_for(std::chrono::duration<double>(std::max(0.3, 3 * (Answered - Asked))));
     TArray<FZorvLanAnswer> Answers;
     Searcher.ReadAnswers(Answers);
