@@ -1,5 +1,7 @@
 #include "Zorvane/Critters/ZorvFrankieVisitPlan.h"
 
+#include "Zorvane/Comedy/ZorvComedyDirector.h"
+
 #include <algorithm>
 
 FZorvFrankieTunables& FZorvFrankieTunables::Get()
@@ -33,7 +35,7 @@ EZorvFrankieVisit FZorvFrankieVisitPlan::ChooseVisit(const FZorvFrankieVisitInpu
 
 void FZorvFrankieVisitPlan::ScheduleFirst(double Now, float R, bool bLocked)
 {
-    NextVisitTime = bLocked ? Never : Now + FZorvFrankieTunables::Get().FirstVisitBase * (0.9 + 0.3 * R);
+    NextVisitTime = bLocked ? Never : Now + FZorvComedyTunables::Get().FrankieNextVisitSeconds * (0.9 + 0.3 * R);
 }
 
 void FZorvFrankieVisitPlan::BeginVisit(double /*Now*/, EZorvFrankieVisit Kind)
@@ -49,18 +51,18 @@ void FZorvFrankieVisitPlan::BeginVisit(double /*Now*/, EZorvFrankieVisit Kind)
 
 void FZorvFrankieVisitPlan::EndVisit(double Now, float R, bool bLocked)
 {
-    const FZorvFrankieTunables& T = FZorvFrankieTunables::Get();
+    const double Base = FZorvComedyTunables::Get().FrankieVisitPeriodSeconds;
     if (bLocked)
     {
         NextVisitTime = Never;
     }
-    else if (VisitsThisShift < T.MaxVisitsPerShift)
+    else if (VisitsThisShift < FZorvFrankieTunables::Get().MaxVisitsPerShift)
     {
-        NextVisitTime = Now + T.VisitBase * (0.8 + 0.45 * R);
+        NextVisitTime = Now + Base * (0.8 + 0.45 * R);
     }
     else
     {
-        NextVisitTime = Now + T.VisitBase * 3.0;
+        NextVisitTime = Now + Base * 3.0;
     }
 }
 
@@ -72,7 +74,7 @@ void FZorvFrankieVisitPlan::DecideAgainIn(double Now, float Seconds)
 void FZorvFrankieVisitPlan::StartShift(double Now, float R)
 {
     VisitsThisShift = 0;
-    const double Base = FZorvFrankieTunables::Get().VisitBase;
+    const double Base = FZorvComedyTunables::Get().FrankieVisitPeriodSeconds;
     if (NextVisitTime - Now > 2.0 * Base && NextVisitTime < 1e11)
     {
         NextVisitTime = Now + Base * (0.5 + 0.3 * R);
@@ -93,5 +95,5 @@ void FZorvFrankieVisitPlan::ApplySaved(double Now, int32 InVisitsThisShift, int3
 {
     VisitsThisShift = std::max(InVisitsThisShift, 0);
     VisitsSinceReturn = std::max(InVisitsSinceReturn, 0);
-    NextVisitTime = bLocked ? Never : Now + (Delay > 0.f ? Delay : 420.f);
+    NextVisitTime = bLocked ? Never : Now + (Delay > 0.f ? Delay : FZorvComedyTunables::Get().FrankieNextVisitSeconds);
 }

@@ -29,13 +29,10 @@ enum class EZorvFrankieVisit : uint8
     Return = 3,
 };
 
-/// Frankie's timings, which the self-tests may change.
+/// Frankie's visit limits, which the self-tests may change. His first-visit and between-visit
+/// base seconds are the comedy timings (FZorvComedyTunables).
 struct FZorvFrankieTunables
 {
-    /// Base seconds to his first visit after play begins.
-    float FirstVisitBase = 420.f;
-    /// Base seconds between visits.
-    float VisitBase = 1500.f;
     int32 MaxVisitsPerShift = 2;
     /// Lets him come on his own during a self-test run.
     bool bVisitDuringSelfTest = false;
