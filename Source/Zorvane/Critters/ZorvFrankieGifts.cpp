@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace ZorvFrankieGifts
 {
@@ -44,6 +45,39 @@ double DistToBox2D(const FVector& Point, const FBox& Box)
     return std::sqrt(Dx * Dx + Dy * Dy);
 }
 } // namespace
+
+namespace
+{
+TArray<FVector> Rings(const FVector& Centre, float BaseYaw, std::initializer_list<float> Distances,
+                      std::initializer_list<float> Angles)
+{
+    TArray<FVector> Points;
+    for (const float Distance : Distances)
+    {
+        for (const float Angle : Angles)
+        {
+            const double Rad = FMath::DegreesToRadians(static_cast<double>(BaseYaw + Angle));
+            Points.push_back(Centre + FVector(std::cos(Rad), std::sin(Rad), 0.0) * Distance);
+        }
+    }
+    return Points;
+}
+} // namespace
+
+TArray<FVector> DropCandidatesNear(const FVector& Ground, float Yaw)
+{
+    return Rings(Ground, Yaw, {280.f, 360.f, 460.f, 580.f, 720.f},
+                 {0.f, 25.f, -25.f, 50.f, -50.f, 80.f, -80.f, 120.f, -120.f, 180.f});
+}
+
+TArray<FVector> DropCandidatesByClaim(const FVector& ClaimCentre)
+{
+    const FVector Base(ClaimCentre.X - 640.0, ClaimCentre.Y + 260.0, 0.0);
+    // The base sits off the claim by a fixed offset, so "away from the claim" is that offset's way.
+    const float AwayYaw = static_cast<float>(FMath::RadiansToDegrees(std::atan2(260.0, -640.0)));
+    return Rings(Base, AwayYaw, {270.f, 350.f, 440.f, 560.f, 700.f},
+                 {55.f, -55.f, 25.f, -25.f, 90.f, -90.f, 0.f, 125.f, -125.f});
+}
 
 bool IsClearOf(const FVector& Point, const FNeighbours& Near)
 {

@@ -43,6 +43,13 @@ constexpr float PlaceableClearance = 200.f;
 constexpr float ItemClearance = 50.f;
 constexpr float PropClearance = 75.f;
 
+/// The points tried for a drop spot near a worker standing on Ground facing Yaw (degrees), in
+/// order: rings of 280..720 cm, straight ahead first, then fanning out to behind him.
+TArray<FVector> DropCandidatesNear(const FVector& Ground, float Yaw);
+/// The points tried by the claim when no worker is about: rings of 270..700 cm round a base
+/// 640 cm behind and 260 cm beside the claim centre, facing away from the claim. Z is 0.
+TArray<FVector> DropCandidatesByClaim(const FVector& ClaimCentre);
+
 /// Whether Point keeps every clearance (the body-sized overlap test is the world's to add).
 bool IsClearOf(const FVector& Point, const FNeighbours& Near);
 } // namespace ZorvFrankieGifts

@@ -163,3 +163,25 @@ TEST(ZorvFrankieLines, PicksLinesByCount)
               "One (1) stick, from Frankie. Logged, tagged and insured. The insurance cost more than the stick.");
 }
 } // namespace
+
+namespace
+{
+TEST(ZorvFrankieGifts, DropCandidatesRunInTheirOrder)
+{
+    // By a worker facing +y: the first try is 280 cm straight ahead, the tenth right behind him,
+    // the last 720 cm behind.
+    const TArray<FVector> Near = ZorvFrankieGifts::DropCandidatesNear(FVector(100, 200, 50), 90.f);
+    ASSERT_EQ(Near.size(), 50u);
+    EXPECT_TRUE(Near[0].Equals(FVector(100, 480, 50), 0.01));
+    EXPECT_TRUE(Near[9].Equals(FVector(100, -80, 50), 0.01));
+    EXPECT_TRUE(Near[10].Equals(FVector(100, 560, 50), 0.01));
+    EXPECT_TRUE(Near[49].Equals(FVector(100, -520, 50), 0.01));
+
+    // By the claim at the origin: base (-640, 260); its seventh angle (0) points straight away
+    // from the claim, 270 cm along (-640, 260) / 690.8.
+    const TArray<FVector> ByClaim = ZorvFrankieGifts::DropCandidatesByClaim(FVector(0, 0, 0));
+    ASSERT_EQ(ByClaim.size(), 45u);
+    EXPECT_TRUE(ByClaim[6].Equals(FVector(-640 - 250.15, 260 + 101.62, 0), 0.05));
+    EXPECT_TRUE(ByClaim[42].Equals(FVector(-640 - 648.53, 260 + 263.46, 0), 0.05)); // 700 cm, angle 0
+}
+} // namespace
