@@ -1,5 +1,7 @@
 #include "Zorvane/Critters/ZorvFrankieLines.h"
 
+#include <string>
+
 namespace ZorvFrankieLines
 {
 namespace
@@ -27,6 +29,28 @@ const char* const StandoffNotice =
     "Frankie and Kevin are having a standoff at the dumpster. Frankie has apologised twice. Kevin has not.";
 const char* const TooBusy = "Frankie (not an employee): \"Oh, it's all very busy here. I'll take it home. Sorry!\"";
 const char* const Prompt = "Frankie (not an employee)   [E] say thanks";
+
+const char* const NoteText = "Sorry about Kevin. \u2014F";
+const char* const NoteTitle = "A NOTE, IN PENCIL";
+const char* const NotePrompt = "A note from Frankie   [E] read it";
+const char* const StickPrompt = "One of Frankie's sticks   [E] log it as an asset";
+
+FString NoteBody(const FString& Text)
+{
+    return (Text.empty() ? FString(NoteText) : Text) + "\n\n(On the back, smaller: \"P.S. Sorry about the note.\")";
+}
+
+FString StickFiledLine(int32 Number)
+{
+    return "Stick #" + std::to_string(Number) +
+           " entered in the asset register (Timber, Miscellaneous, Gnawed). Frankie would be so pleased.";
+}
+
+FString ReturnRadioLine(const FString& Thing)
+{
+    return "Frankie has brought back " + Thing + " from Kevin's dumpster. There's a note: '" + NoteText +
+           "'. Kevin did not authorise this. Logged.";
+}
 
 FString GreetingLine(int32 Count)
 {

@@ -185,3 +185,18 @@ TEST(ZorvFrankieGifts, DropCandidatesRunInTheirOrder)
     EXPECT_TRUE(ByClaim[42].Equals(FVector(-640 - 648.53, 260 + 263.46, 0), 0.05)); // 700 cm, angle 0
 }
 } // namespace
+
+namespace
+{
+TEST(ZorvFrankieLines, NotesAndSticksReadRight)
+{
+    EXPECT_EQ(ZorvFrankieLines::NoteBody(""),
+              "Sorry about Kevin. \xE2\x80\x94" "F\n\n(On the back, smaller: \"P.S. Sorry about the note.\")");
+    EXPECT_EQ(ZorvFrankieLines::NoteBody("Hi."), "Hi.\n\n(On the back, smaller: \"P.S. Sorry about the note.\")");
+    EXPECT_EQ(ZorvFrankieLines::StickFiledLine(3),
+              "Stick #3 entered in the asset register (Timber, Miscellaneous, Gnawed). Frankie would be so pleased.");
+    EXPECT_EQ(ZorvFrankieLines::ReturnRadioLine("a Pickaxe"),
+              "Frankie has brought back a Pickaxe from Kevin's dumpster. There's a note: 'Sorry about Kevin. "
+              "\xE2\x80\x94" "F'. Kevin did not authorise this. Logged.");
+}
+} // namespace
