@@ -131,7 +131,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"scaffold"}, &ZorvScenarios::Scaffold},
         {{"hoist"}, &ZorvScenarios::Hoist},
         {{"stage"}, &ZorvScenarios::Stage},
-        {{"vpersist", "vpersistcheck"}, nullptr},
+        {{"vpersist", "vpersistcheck"}, &ZorvScenarios::VertPersist},
         {{"story", "storycheck"}, &ZorvScenarios::Story},
         {{"balance"}, &ZorvScenarios::Balance},
         {{"balancecheck"}, &ZorvScenarios::BalanceCheck},
