@@ -448,3 +448,20 @@ TEST(ZorvBucketCart, ADrivenCartRollsOnItsWheelsWithARiderOnItsStep)
     EXPECT_GT(End.X - Start.X, 300.0) << "it drove forward";
     EXPECT_GT(Cart->GetActorUpVector().Z, 0.95);
 }
+
+TEST(ZorvBucketCart, ARidersInteractKeyHopsOffWhereverHeLooks)
+{
+    FVehicleSite S;
+    AZorvBucketCart* Cart = S.Spawn<AZorvBucketCart>(FVector(0, 0, 80));
+    AZorvCharacter* Rider = S.Spawn<AZorvCharacter>(FVector(-36, 260, 100));
+    APlayerController* PC = S.Spawn<APlayerController>(FVector::ZeroVector);
+    ASSERT_TRUE(Cart && Rider && PC);
+    PC->Possess(Rider);
+    S.Tick(0.5f);
+    ASSERT_TRUE(Cart->HopOn(Rider, -1));
+    PC->SetControlRotation(FRotator(40.0, 90.0, 0.0)); // up and away from the cart
+    S.Tick(0.2f);
+    EXPECT_TRUE(Rider->HandleInteract());
+    EXPECT_EQ(std::count(Cart->Riders.begin(), Cart->Riders.end(), TWeakObjectPtr<AZorvCharacter>(Rider)), 0);
+    EXPECT_EQ(Rider->GetAttachParentActor(), nullptr);
+}
