@@ -266,6 +266,12 @@ bool AZorvCharacter::HandleInteract()
             return true;
         }
     }
+    // A rider's [E] steps off the machine he rides, wherever he looks from its step.
+    if (AActor* Ridden = GetAttachParentActor(); Ridden && dynamic_cast<IZorvInteractable*>(Ridden))
+    {
+        ServerInteract(Ridden);
+        return true;
+    }
     // A line being laid is finished by the interact key before anything else is used.
     if (GetBuilder() && GetBuilder()->TryFinishLine())
     {

@@ -74,6 +74,7 @@ void LoadCheck(FZorvScenarioContext& Context);
 void Scaffold(FZorvScenarioContext& Context);
 void Hoist(FZorvScenarioContext& Context);
 void Stage(FZorvScenarioContext& Context);
+void VertPersist(FZorvScenarioContext& Context);
 void Ground(FZorvScenarioContext& Context);
 void Sun(FZorvScenarioContext& Context);
 void DayNight(FZorvScenarioContext& Context);

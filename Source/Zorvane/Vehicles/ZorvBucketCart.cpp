@@ -452,7 +452,7 @@ bool AZorvBucketCart::HopOn(AZorvCharacter* Worker, int32 Step)
         Move->StopMovementImmediately();
         Move->SetMovementMode(MOVE_None);
     }
-    Worker->SetActorEnableCollision(false);
+    SetAboard(Worker, true);
     SetOnPoint(Worker, GetStepPoint(Step));
     Worker->AttachToComponent(Body.Get(), FAttachmentTransformRules::KeepWorldTransform);
     Worker->MulticastSfx(EZorvSfx::Place, Worker->GetActorLocation());
@@ -472,7 +472,7 @@ void AZorvBucketCart::RemoveRider(AZorvCharacter* Worker, bool bThrown, const FV
     const int32 Step = int32(Found - Riders.begin());
     *Found = nullptr;
     Worker->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
-    Worker->SetActorEnableCollision(true);
+    SetAboard(Worker, false);
     Worker->SetActorRotation(FRotator(0.0, Worker->GetActorRotation().Yaw, 0.0));
     if (UCharacterMovementComponent* Move = Worker->GetCharacterMovement())
     {
@@ -606,6 +606,7 @@ void AZorvBucketCart::Interact(IZorvWorker* InWorker)
     {
         Barrow->StopPushing(true);
     }
+    SetAboard(Worker, true);
     SetOnPoint(Worker, GetStepPoint(-1));
     if (SeatDriver(Worker, false))
     {

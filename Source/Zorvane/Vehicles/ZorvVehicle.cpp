@@ -7,6 +7,7 @@
 #include "Engine/Object/Class.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Physics/BoxComponent.h"
+#include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/Render/Components/SpotLightComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
@@ -252,6 +253,17 @@ void AZorvVehicle::Interact(IZorvWorker* Worker)
     SeatDriver(Character, true);
 }
 
+void AZorvVehicle::SetAboard(AZorvCharacter* Worker, bool bAboard)
+{
+    // The actor's switch alone leaves the capsule in the physics scene: a worker moved onto a
+    // seat or a step inside the body's box would shove the machine down through the ground.
+    Worker->SetActorEnableCollision(!bAboard);
+    if (UCapsuleComponent* Capsule = Worker->Capsule.Get())
+    {
+        Capsule->SetCollisionEnabled(bAboard ? ECollisionEnabled::NoCollision : ECollisionEnabled::QueryAndPhysics);
+    }
+}
+
 bool AZorvVehicle::SeatDriver(AZorvCharacter* Worker, bool bHide)
 {
     APlayerController* PC = Worker ? Worker->GetController<APlayerController>() : nullptr;
@@ -265,7 +277,7 @@ bool AZorvVehicle::SeatDriver(AZorvCharacter* Worker, bool bHide)
         Move->StopMovementImmediately();
         Move->SetMovementMode(MOVE_None);
     }
-    Worker->SetActorEnableCollision(false);
+    SetAboard(Worker, true);
     if (bHide)
     {
         Worker->SetActorHiddenInGame(true);
@@ -322,7 +334,7 @@ void AZorvVehicle::EjectDriver()
         }
     }
     Character->SetActorLocationAndRotation(Chosen, FRotator(0.0, GetActorRotation().Yaw, 0.0), false, nullptr, ETeleportType::TeleportPhysics);
-    Character->SetActorEnableCollision(true);
+    SetAboard(Character, false);
     Character->SetActorHiddenInGame(false);
     if (UCharacterMovementComponent* Move = Character->GetCharacterMovement())
     {
@@ -360,7 +372,7 @@ void AZorvVehicle::ApplyDriverLooks()
     {
         Was->DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
         Was->SetActorHiddenInGame(false);
-        Was->SetActorEnableCollision(true);
+        SetAboard(Was, false);
         if (UCharacterMovementComponent* Move = Was->GetCharacterMovement())
         {
             Move->SetMovementMode(MOVE_Falling);
@@ -381,7 +393,7 @@ void AZorvVehicle::ApplyDriverLooks()
         Move->StopMovementImmediately();
         Move->SetMovementMode(MOVE_None);
     }
-    Now->SetActorEnableCollision(false);
+    SetAboard(Now, true);
     Now->SetActorHiddenInGame(HidesDriver());
     if (Now->GetAttachParentActor() != this)
     {

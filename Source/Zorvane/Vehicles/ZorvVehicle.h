@@ -113,6 +113,9 @@ public:
     void OnRep_Cargo();
     void OnRep_Driver();
 
+    /// Takes a worker's capsule out of the world's collision while he sits or stands aboard a
+    /// machine (a seat, a step), and puts it back when he leaves.
+    static void SetAboard(AZorvCharacter* Worker, bool bAboard);
     /// Server: takes the driver out, beside the vehicle; nothing without a driver.
     virtual void EjectDriver();
     /// The length of the velocity in km/h.

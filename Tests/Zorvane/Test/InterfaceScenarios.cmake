@@ -73,6 +73,13 @@ add_test(NAME Scenario.railmphost.railmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_railpair ${_port}
                  railmphost "pass=2 fail=0" railmpclient "pass=3 fail=0")
 set_tests_properties(Scenario.railmphost.railmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
+# The barrow and the bucket cart between two machines: the client pushes the host's loaded barrow
+# and tips it out, then rides the cart's step while the host drives; each side checks its view.
+zorv_port(_port 29152)
+add_test(NAME Scenario.haulmphost.haulmpclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_haulpair ${_port}
+                 haulmphost "pass=7 fail=0" haulmpclient "pass=9 fail=0")
+set_tests_properties(Scenario.haulmphost.haulmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
 
 # The video settings pair: a first launch on a 5120x1440 desktop (the offscreen frame's virtual
 # desktop is its starting size) that applies, lets revert and keeps smaller windows, then a

@@ -420,3 +420,48 @@ TEST(ZorvBucketCart, HoppingOnLetsGoOfTheBarrowFirst)
     EXPECT_EQ(Barrow->Pusher.Get(), nullptr);
     EXPECT_EQ(AZorvWheelbarrow::FindPushedBy(Worker), nullptr);
 }
+
+TEST(ZorvBucketCart, ADrivenCartRollsOnItsWheelsWithARiderOnItsStep)
+{
+    FVehicleSite S;
+    AZorvBucketCart* Cart = S.Spawn<AZorvBucketCart>(FVector(0, 0, 80));
+    AZorvCharacter* Driver = S.Spawn<AZorvCharacter>(FVector(-80, -200, 100));
+    AZorvCharacter* Rider = S.Spawn<AZorvCharacter>(FVector(-36, 260, 100));
+    APlayerController* PC = S.Spawn<APlayerController>(FVector::ZeroVector);
+    ASSERT_TRUE(Cart && Driver && Rider && PC);
+    PC->Possess(Driver);
+    S.Tick(1.f);
+    const double RestZ = Cart->GetActorLocation().Z;
+    Cart->Interact(Driver);
+    ASSERT_EQ(Cart->Driver.Get(), Driver);
+    ASSERT_TRUE(Cart->HopOn(Rider, -1));
+    S.Tick(1.f);
+    const FVector Start = Cart->GetActorLocation();
+    for (float T = 0.f; T < 3.5f; T += Frame)
+    {
+        Cart->ServerSetInput(0.6f, 0.f, false);
+        S.Tick(Frame);
+    }
+    const FVector End = Cart->GetActorLocation();
+    EXPECT_NEAR(Start.Z, RestZ, 10.0) << "a driver and a rider barely press the springs";
+    EXPECT_NEAR(End.Z, RestZ, 10.0) << "still on its wheels after the drive";
+    EXPECT_GT(End.X - Start.X, 300.0) << "it drove forward";
+    EXPECT_GT(Cart->GetActorUpVector().Z, 0.95);
+}
+
+TEST(ZorvBucketCart, ARidersInteractKeyHopsOffWhereverHeLooks)
+{
+    FVehicleSite S;
+    AZorvBucketCart* Cart = S.Spawn<AZorvBucketCart>(FVector(0, 0, 80));
+    AZorvCharacter* Rider = S.Spawn<AZorvCharacter>(FVector(-36, 260, 100));
+    APlayerController* PC = S.Spawn<APlayerController>(FVector::ZeroVector);
+    ASSERT_TRUE(Cart && Rider && PC);
+    PC->Possess(Rider);
+    S.Tick(0.5f);
+    ASSERT_TRUE(Cart->HopOn(Rider, -1));
+    PC->SetControlRotation(FRotator(40.0, 90.0, 0.0)); // up and away from the cart
+    S.Tick(0.2f);
+    EXPECT_TRUE(Rider->HandleInteract());
+    EXPECT_EQ(std::count(Cart->Riders.begin(), Cart->Riders.end(), TWeakObjectPtr<AZorvCharacter>(Rider)), 0);
+    EXPECT_EQ(Rider->GetAttachParentActor(), nullptr);
+}
