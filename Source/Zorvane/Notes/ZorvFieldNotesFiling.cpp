@@ -388,22 +388,14 @@ void UZorvFieldNotes::SendHeartbeat(const FString& Event, double Now)
 {
     // Play time data goes out only for a tester who signed in: the sign-in form says what is sent.
     // A start held back for want of a name goes once the name is there (UpdateHeartbeat).
-    if (IsSelfTestWithoutEndpoint() || !FZorvTester::HasName())
+    const bool bSends = !IsSelfTestWithoutEndpoint() && FZorvTester::HasName();
+    if (Event == "start" || Event == "end")
     {
-        bStartUnsent = bStartUnsent || Event == "start";
-        if (Event == "end")
-        {
-            bStartUnsent = false;
-        }
+        bStartUnsent = !bSends && Event == "start";
+    }
+    if (!bSends)
+    {
         return;
-    }
-    if (Event == "start")
-    {
-        bStartUnsent = false;
-    }
-    else if (Event == "end")
-    {
-        bStartUnsent = false;
     }
     Now = Now < 0 ? FPlatformTime::Seconds() : Now;
     const TSharedPtr<FZorvHttpRequest> Request =

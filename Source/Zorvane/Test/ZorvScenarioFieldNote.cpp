@@ -209,7 +209,6 @@ bool AZorvAutoTest::StepFieldNote(AZorvCharacter* Character, AZorvPlayerControll
         {
             return true;
         }
-        bool bActed = true;
         switch (Run.SubStep)
         {
         case 0:
@@ -277,7 +276,6 @@ bool AZorvAutoTest::StepFieldNote(AZorvCharacter* Character, AZorvPlayerControll
             }
             break;
         default:
-            bActed = false;
             break;
         }
         if (Step == 1 && StepTime > 170 && Run.SubStep != 4)
@@ -285,7 +283,6 @@ bool AZorvAutoTest::StepFieldNote(AZorvCharacter* Character, AZorvPlayerControll
             Check(false, Str::Printf("%s stalled at step %d", Scenario.c_str(), Run.SubStep));
             Finish();
         }
-        (void)bActed;
         return true;
     }
 
