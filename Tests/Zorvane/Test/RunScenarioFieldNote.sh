@@ -21,7 +21,9 @@ grep -q "listening" "$SAVED/stub.out" || { echo "RunScenarioFieldNote: the stub 
 NOTES="-ZorvNotesUrl=http://127.0.0.1:$STUB_PORT/api/notes -ZorvHeartbeatSeconds=4"
 
 if [ "$MODE" = solo ]; then
-    # The photo of the moment is the frame at 1600 x 900.
+    # The photo of the moment is the frame at 1600 x 900. Paced: the slip comes up, the photo is
+    # read back and the notes go out on the wall clock, which an unpaced run outruns many times.
+    export ZORV_SCENARIO_FPS=20
     ZORV_SCENARIO_RES=1600x900 ZORV_SCENARIO_ARGS="$NOTES" \
         "$HERE/RunScenario.sh" "$GAME" "$SAVED/first" "$PORT" fieldnote "$FIRST_EXPECT" "$@" || exit 1
     ZORV_SCENARIO_KEEP=1 ZORV_SCENARIO_ARGS="$NOTES" ZORV_SCENARIO_MAP="L_Site?listen" \
