@@ -379,16 +379,19 @@ public:
     /// thumbnail; sets bDone last. Any thread.
     static void EncodeNotePhoto(FZorvNotePhoto& Record, const FImage& Source);
     bool HasPhoto() const;
+    /// A frame came and its JPEG is still being made on the encoder thread.
+    bool IsEncodingPhoto() const { return NotePhoto && !NotePhoto->bDone.load(); }
     int32 GetPhotoBytes() const;
     FIntPoint GetPhotoSize() const;
     /// The form's own per-frame duties: giving up on a photo that never came.
     void TickForms(double Now);
     /// Whether the opening form stops waiting for its photo, SinceRequest seconds after asking,
-    /// with the renderer still reading a captured frame back or not. A second is the wait; a
-    /// frame already captured and on its way is waited for up to PhotoReadBackWait, as on a slow
-    /// machine the read-back lands a frame or two later and those frames may take over a second.
-    static bool GivesUpOnPhoto(double SinceRequest, bool bReadBackInFlight);
-    static constexpr double PhotoReadBackWait = 5.0;
+    /// with the renderer still holding the capture (queued for its next frame or being read
+    /// back) or not. With nothing coming a second is the wait. A capture the renderer holds is
+    /// served by the next frames drawn, however long they take: a loaded machine can hitch for
+    /// several seconds between asking and drawing, so only PhotoReadBackWait ends that wait.
+    static bool GivesUpOnPhoto(double SinceRequest, bool bCaptureHeld);
+    static constexpr double PhotoReadBackWait = 30.0;
     /// Starts a note unless one is open: id, time, context snapshot and the log gathering.
     void OpenNoteForm();
     /// Files the open note: false when none is open or its text is blank. The game thread only

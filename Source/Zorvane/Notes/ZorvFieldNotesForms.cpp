@@ -1028,9 +1028,9 @@ FIntPoint UZorvFieldNotes::GetPhotoSize() const
     return NotePhoto && NotePhoto->bDone.load() ? FIntPoint(NotePhoto->Width, NotePhoto->Height) : FIntPoint(0, 0);
 }
 
-bool UZorvFieldNotes::GivesUpOnPhoto(double SinceRequest, bool bReadBackInFlight)
+bool UZorvFieldNotes::GivesUpOnPhoto(double SinceRequest, bool bCaptureHeld)
 {
-    return SinceRequest > (bReadBackInFlight ? PhotoReadBackWait : 1.0);
+    return SinceRequest > (bCaptureHeld ? PhotoReadBackWait : 1.0);
 }
 
 void UZorvFieldNotes::TickForms(double Now)
@@ -1040,8 +1040,8 @@ void UZorvFieldNotes::TickForms(double Now)
         return;
     }
     FGameViewport* Viewport = FGameViewport::GetActive();
-    const bool bReadBackInFlight = Viewport && Viewport->GetRenderer().HasPendingCaptureRequest();
-    if (GivesUpOnPhoto(Now - PhotoRequestTime, bReadBackInFlight))
+    const bool bCaptureHeld = Viewport && Viewport->GetRenderer().HasPendingCaptureRequest();
+    if (GivesUpOnPhoto(Now - PhotoRequestTime, bCaptureHeld))
     {
         StopScreenshotCapture();
         NoteFormState = 2;

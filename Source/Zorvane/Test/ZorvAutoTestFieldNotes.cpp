@@ -330,6 +330,9 @@ void TypeText(UZorvFieldNotes& Notes, FInputDeviceState& Device, FStringView Tex
 
 bool IsFormReady(const UZorvFieldNotes& Notes, float StepTime)
 {
-    return Notes.NoteFormState == 2 && Notes.FormFrames >= 2 && (Notes.HasPhoto() || StepTime > 4.0f);
+    // A photo still being encoded is waited for however long the step has run: on a loaded
+    // machine the frame itself can come seconds late.
+    return Notes.NoteFormState == 2 && Notes.FormFrames >= 2 &&
+           (Notes.HasPhoto() || (!Notes.IsEncodingPhoto() && StepTime > 4.0f));
 }
 } // namespace ZorvAutoTestFieldNotes

@@ -47,6 +47,7 @@ int32 CountPending();
 void PressKey(UZorvFieldNotes& Notes, FInputDeviceState& Device, const FKey& Key, bool bShift = false, bool bControl = false);
 /// Types Text one character at a time; a line feed is Shift+Enter (a new line in the note).
 void TypeText(UZorvFieldNotes& Notes, FInputDeviceState& Device, FStringView Text);
-/// The note form is shown, drawn at least twice, and its photo is in (or StepTime is past 4 s).
+/// The note form is shown, drawn at least twice, and its photo is in (or, with none being
+/// encoded, StepTime is past 4 s).
 bool IsFormReady(const UZorvFieldNotes& Notes, float StepTime);
 } // namespace ZorvAutoTestFieldNotes

@@ -363,7 +363,7 @@ bool AZorvAutoTest::StepFieldNote(AZorvCharacter* Character, AZorvPlayerControll
             Run.SubStep = 1;
             bActed = true;
         }
-        else if (Run.SubStep == 1 && Notes->NoteFormState == 2 && Notes->FormFrames >= 2 && (Notes->HasPhoto() || StepTime > 4))
+        else if (Run.SubStep == 1 && IsFormReady(*Notes, StepTime))
         {
             bActed = true;
             Check(Paused(), "solo: the site pauses while the form is open");
@@ -579,7 +579,7 @@ bool AZorvAutoTest::StepFieldNote(AZorvCharacter* Character, AZorvPlayerControll
             Run.SubStepMark = StepTime;
             Run.SubStep = 4;
         }
-        else if (Run.SubStep == 4 && Notes->NoteFormState == 2 && Notes->FormFrames >= 2 && (Notes->HasPhoto() || StepTime - Run.SubStepMark > 4))
+        else if (Run.SubStep == 4 && IsFormReady(*Notes, StepTime - Run.SubStepMark))
         {
             bActed = true;
             Press(EKeys::Enter);

@@ -401,7 +401,7 @@ TEST(ZorvNotePhotoTest, TheJpegLadderFitsA4kFrameUnderTheCapAndMakesTheThumbnail
     EXPECT_EQ(Broken.Thumb.Width, 0);
 }
 
-TEST(ZorvFieldNotesPhotoWait, ASecondWithNothingComingAndFiveWithAFrameBeingReadBack)
+TEST(ZorvFieldNotesPhotoWait, ASecondWithNothingComingAndThirtyWhileTheRendererHoldsTheCapture)
 {
     struct FCase
     {
@@ -409,8 +409,10 @@ TEST(ZorvFieldNotesPhotoWait, ASecondWithNothingComingAndFiveWithAFrameBeingRead
         bool bInFlight;
         bool bGivesUp;
     };
+    // 5.05 s held is the hitch a loaded crew client once took between asking and drawing.
     for (const FCase& C : {FCase{0.5, false, false}, FCase{1.0, false, false}, FCase{1.01, false, true},
-                           FCase{1.01, true, false}, FCase{4.9, true, false}, FCase{5.01, true, true}})
+                           FCase{1.01, true, false}, FCase{5.05, true, false}, FCase{29.9, true, false},
+                           FCase{30.01, true, true}})
     {
         EXPECT_EQ(UZorvFieldNotes::GivesUpOnPhoto(C.Since, C.bInFlight), C.bGivesUp) << C.Since << " " << C.bInFlight;
     }
