@@ -7,6 +7,9 @@
 class FCoreDelegates
 {
 public:
+    /// Broadcast once when the engine has started (its game instance made and running), before
+    /// the first map loads: the place for a hook that needs the engine but no world yet.
+    static FSimpleMulticastDelegate OnPostEngineInit;
     /// Broadcast once by the engine on an orderly exit, before anything is torn down: the place
     /// for work that must finish first (a queued save reaching the disk).
     static FSimpleMulticastDelegate OnPreExit;

@@ -68,6 +68,7 @@ void UEngine::Init(UClass* GameInstanceClass)
     UClass* Class = (GameInstanceClass && GameInstanceClass->IsChildOf(UGameInstance::StaticClass())) ? GameInstanceClass : UGameInstance::StaticClass();
     GameInstance = NewObject<UGameInstance>(this, Class, FName("GameInstance"));
     GameInstance->Init();
+    FCoreDelegates::OnPostEngineInit.Broadcast();
 }
 
 void UEngine::Shutdown()

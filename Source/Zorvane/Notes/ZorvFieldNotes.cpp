@@ -132,6 +132,8 @@ void UZorvFieldNotes::Initialize(FSubsystemCollectionBase& Collection)
     }
     FZorvTester::Get();
     bTestCrash = FParse::Param(Line, "ZorvTestCrash") && IsSelfTestRun();
+    bSlipsSwitch = FParse::Param(Line, "ZorvSlips");
+    bCrashPromptSwitch = FParse::Param(Line, "ZorvCrashPrompt");
 
     LogCapture = std::make_shared<FZorvLogCapture>();
     FLog::AddOutputDevice(LogCapture.get());

@@ -146,6 +146,12 @@ public:
 
     /// A run whose command line holds "ZorvAutoTest=" anywhere, in any letter case.
     static bool IsSelfTestRun();
+    /// Whether the sign-in slips may come up by themselves: always for players; in a self-test
+    /// only with the switch "ZorvSlips" (the field-note tests, which answer them).
+    bool SignInPromptsEnabled() const { return !IsSelfTestRun() || bSlipsSwitch; }
+    /// Whether the crash prompt may come up: always for players; in a self-test only with the
+    /// switch "ZorvCrashPrompt".
+    bool CrashPromptEnabled() const { return !IsSelfTestRun() || bCrashPromptSwitch; }
 
     // --- Configuration ("/Script/Zorvane.ZorvFieldNotes" of the game configuration) ---
     FString UploadUrl;
@@ -161,6 +167,8 @@ public:
     FString ApiBase;
     double HeartbeatSeconds = 300;
     bool bTestCrash = false;
+    bool bSlipsSwitch = false;
+    bool bCrashPromptSwitch = false;
 
     // --- Folders and addresses ---
     static FString GetNotesDir();

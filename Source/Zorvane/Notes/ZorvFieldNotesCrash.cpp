@@ -4,6 +4,7 @@
 // or sent is offered again. This platform leaves no minidump: only the scrubbed crash context and
 // log go out, and the form says so.
 #include "Zorvane/Notes/ZorvFieldNotes.h"
+#include "Zorvane/Notes/ZorvFieldNotesTesters.h"
 
 #include "Engine/Core/Compression.h"
 #include "Engine/Core/FileManager.h"
@@ -160,13 +161,20 @@ void UZorvFieldNotes::UpdateCrashPrompt(double Now)
         PromptWorld = World;
         PromptWorldStart = Now;
     }
+    // The crash a scripted run asked for, a few seconds into a world with a player, so the next
+    // launch has a real crash folder to offer.
+    if (bTestCrash && GameInstance && World && GameInstance->GetFirstLocalPlayerController(World) && Now - PromptWorldStart > 4.0)
+    {
+        bTestCrash = false;
+        ZorvFieldNotesTesters::TestCrash();
+    }
     // Nobody sits at an offscreen or headless run (tools, CI) to answer a prompt, and self-tests
-    // go without them, except the field-note tests, which are given a notes address and answer
-    // the prompts as a tester would.
+    // go without them, except the field-note tests, which switch them on and answer them as a
+    // tester would.
     FGameViewport* Viewport = FGameViewport::GetActive();
     const bool bWindow = Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Window;
-    const bool bNotesTest = IsSelfTestRun() && !IsSelfTestWithoutEndpoint() && Viewport;
-    if ((IsSelfTestRun() && !bNotesTest) || (!bWindow && !bNotesTest) || ModalForm != 0 || NoteFormState != 0 || !GameInstance || !World)
+    const bool bNotesTest = IsSelfTestRun() && Viewport;
+    if (!SignInPromptsEnabled() || (!bWindow && !bNotesTest) || ModalForm != 0 || NoteFormState != 0 || !GameInstance || !World)
     {
         return;
     }
@@ -180,7 +188,7 @@ void UZorvFieldNotes::UpdateCrashPrompt(double Now)
         OpenSignIn(0);
         return;
     }
-    if (UnansweredCrashes.empty() || bCrashPromptAsked)
+    if (UnansweredCrashes.empty() || bCrashPromptAsked || !CrashPromptEnabled())
     {
         return;
     }

@@ -166,8 +166,8 @@ void UZorvFieldNotes::OpenNoteForm()
     NoteFormState = 1;
     RequestPhoto();
     CaptureFormInput();
-    // The first note of a tester without a name asks who is filing (never in self-tests).
-    if (!IsSelfTestRun() && !FZorvTester::HasName() && !FZorvTester::Get().bAskedF8)
+    // The first note of a tester without a name asks who is filing.
+    if (SignInPromptsEnabled() && !FZorvTester::HasName() && !FZorvTester::Get().bAskedF8)
     {
         OpenSignIn(1);
     }

@@ -1,4 +1,5 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
+#include "Zorvane/Test/ZorvAutoTestFieldNoteTicker.h"
 
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConsoleManager.h"
@@ -37,12 +38,6 @@ bool IsStoreShots(FStringView Name) { return Str::EqualsIgnoreCase(Name, "stores
 
 // Beauty mode: the switch, and always for the store screenshot tour.
 bool IsBeautyRun(FStringView Scenario) { return AZorvAutoTest::IsBeautyMode() || IsStoreShots(Scenario); }
-
-// Offscreen self-test runs draw only the frames a screenshot or a thumbnail needs: the software
-// rasteriser takes a large part of a second for a full site frame, and nothing else of a
-// scenario looks at pixels. A window keeps drawing every frame so a watcher sees the run.
-constexpr int32 SelfTestOffscreenFrameInterval = 1 << 30;
-
 } // namespace
 
 namespace ZorvAutoTest
@@ -57,6 +52,14 @@ void InstallCrashDialogHook()
     if (IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleVariable("WindowsPlatformCrashContext.ForceCrashReportDialogOff"))
     {
         Variable->Set("1", ECVF_SetByCode);
+    }
+}
+
+void DrawOffscreenOnlyWhenAsked()
+{
+    if (FGameViewport* Viewport = FGameViewport::GetActive(); Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Offscreen)
+    {
+        Viewport->OffscreenFrameInterval = 1 << 30;
     }
 }
 } // namespace ZorvAutoTest
@@ -82,7 +85,8 @@ AZorvAutoTest* AZorvAutoTest::StartFromCommandLine(APlayerController* Controller
     }
     const FString Name = RunMode.Scenario;
     UWorld* World = Controller->GetWorld();
-    if (!World)
+    // Those run on the core ticker from engine start, with their own result line.
+    if (!World || ZorvAutoTestFieldNotes::IsTickerScenario(Name))
     {
         return nullptr;
     }
@@ -110,13 +114,7 @@ AZorvAutoTest* AZorvAutoTest::StartFromCommandLine(APlayerController* Controller
     FFileManager::Get().MakeDirectory(Runner->ShotDir, true);
     UE_LOG(LogZorvane, Display, "AUTOTEST start scenario=%s", ZorvAutoTest::CleanForLog(Name).c_str());
 
-    if (FGameViewport* Viewport = FGameViewport::GetActive())
-    {
-        if (Viewport->GetRenderer().GetMode() == ERenderMode::Offscreen)
-        {
-            Viewport->OffscreenFrameInterval = SelfTestOffscreenFrameInterval;
-        }
-    }
+    ZorvAutoTest::DrawOffscreenOnlyWhenAsked();
     if (!ZorvAutoTest::IsAcceptableScenarioName(Name))
     {
         Runner->bRefusedName = true;

@@ -43,6 +43,11 @@ FVector FeetPoint(const AActor* Actor);
 /// Switches off the platform's own crash report dialog, once per process, when the platform
 /// has the console variable for it; crash reports are the field notes' business.
 void InstallCrashDialogHook();
+
+/// Offscreen self-test runs draw only the frames a screenshot, a photo or a thumbnail needs: the
+/// software rasteriser takes a large part of a second for a full site frame, and nothing else of
+/// a scenario looks at pixels. A window keeps drawing every frame so a watcher sees the run.
+void DrawOffscreenOnlyWhenAsked();
 } // namespace ZorvAutoTest
 
 namespace ZorvAutoTestCritters

@@ -4,6 +4,8 @@
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/GameViewport.h"
+#include "Zorvane/Test/ZorvAutoTestFieldNoteTicker.h"
+#include "Zorvane/Test/ZorvAutoTestHelpers.h"
 #include "Zorvane/Test/ZorvAutoTestProtocol.h"
 #include "Zorvane/Test/ZorvMenuOnlineScripts.h"
 #include "Zorvane/Test/ZorvMenuScripts.h"
@@ -20,6 +22,10 @@ namespace
 {
 TUniquePtr<IZorvMenuAutomation> StartMenuVisit(AZorvMenuController& Menu)
 {
+    if (ZorvAutoTestFieldNotes::IsTickerScenario(Menu.SelfTestName))
+    {
+        return nullptr; // its own ticker drives it and writes its result
+    }
     UE_LOG(LogZorvane, Log, "AUTOTEST menu map up (scenario %s, stage %d, %d sites)", Menu.SelfTestName.c_str(), GZorvMenuTestStage,
            int32(Menu.Sites.size()));
     return std::make_unique<FZorvMenuAutoTest>(Menu);
@@ -50,14 +56,7 @@ void FZorvMenuAutoTest::Tick(float DeltaSeconds)
 {
     if (StageTime == 0.f)
     {
-        // Offscreen runs draw only the frames a screenshot asks for, as on the site.
-        if (FGameViewport* Viewport = FGameViewport::GetActive())
-        {
-            if (Viewport->GetRenderer().GetMode() == ERenderMode::Offscreen)
-            {
-                Viewport->OffscreenFrameInterval = 1 << 30;
-            }
-        }
+        ZorvAutoTest::DrawOffscreenOnlyWhenAsked();
     }
     StepTime += DeltaSeconds;
     StageTime += DeltaSeconds;
