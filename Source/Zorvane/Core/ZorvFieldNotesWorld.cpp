@@ -240,9 +240,18 @@ bool FZorvFieldNotesWorld::HoldFormInput(UWorld* World, APlayerController* Contr
         }
         return false;
     }
-    if (bPausedByForm && Game->IsPaused() && !Game->bPauseMenuOpen)
+    if (bPausedByForm && Game->IsPaused())
     {
-        Game->SetPause(false);
+        if (Game->bPauseMenuOpen)
+        {
+            // The form closes back to the pause menu, which keeps the site stopped: its pause is
+            // now the menu's, so RESUME ends it (left as the form's, nothing ever would).
+            Game->bPausedBySelf = true;
+        }
+        else
+        {
+            Game->SetPause(false);
+        }
     }
     return false;
 }

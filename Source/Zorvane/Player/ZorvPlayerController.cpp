@@ -712,20 +712,32 @@ bool AZorvPlayerController::WantsMouseCursor() const
 
 void AZorvPlayerController::NoteLeftMouse(bool bDown)
 {
+    // The viewport hands a press to the panel under it before this runs, and a panel's button
+    // may close it at once (RESUME): a press made while the last frame showed the cursor was
+    // made on a panel, whatever shows now.
+    const bool bCursorNow = WantsMouseCursor();
     if (bDown && !bLeftMouseDown)
     {
-        bClickHeldFromUI = WantsMouseCursor();
+        bClickHeldFromUI = bCursorNow || bCursorAtLastMouseNote;
     }
     else if (!bDown)
     {
         bClickHeldFromUI = false;
     }
     bLeftMouseDown = bDown;
+    bCursorAtLastMouseNote = bCursorNow;
 }
 
 bool AZorvPlayerController::IsUIClickHeld() const
 {
-    return bClickHeldFromUI && bLeftMouseDown;
+    if (!bLeftMouseDown)
+    {
+        // A press the controller's tick has not looked at yet this frame (the worker's input
+        // may come first): the panel it landed on may be closed already.
+        UEnhancedInputLocalPlayerSubsystem* Input = UEnhancedInputLocalPlayerSubsystem::Get(this);
+        return Input && Input->GetDeviceState().IsKeyDown(EKeys::LeftMouseButton) && (WantsMouseCursor() || bCursorAtLastMouseNote);
+    }
+    return bClickHeldFromUI;
 }
 
 void AZorvPlayerController::PlayerTick(float DeltaTime)

@@ -137,6 +137,8 @@ public:
     bool bClickHeldFromUI = false;
     /// Whether the left mouse button is down now (the local input's device state).
     bool bLeftMouseDown = false;
+    /// Whether the cursor showed when the button was last looked at (the frame before).
+    bool bCursorAtLastMouseNote = false;
     /// The cursor shows because the end-of-shift report opened; it hides again when it closes.
     bool bCursorForShiftReport = false;
 

@@ -29,6 +29,7 @@ TEST(ZorvFieldNotesWorld, TheSiteClockRunsFromSevenToSevenAndPitchFoldsIntoAHalf
 }
 } // namespace
 
+#include "Engine/World/GameModeBase.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
@@ -87,6 +88,32 @@ TEST(ZorvFieldNotesWorld, AWorkerOnASiteIsReadWithTheSiteItsOpenScreensAndWhereI
 
     EXPECT_FALSE(Reader.ReadPlay(Site.World, nullptr, true).bOnSite);
     EXPECT_FALSE(Reader.ShowFirstNoteLine(nullptr));
+}
+
+TEST(ZorvFieldNotesWorld, ANoteFiledOverThePauseMenuKeepsTheSiteStoppedOnlyUntilResume)
+{
+    FZorvTestSite Site;
+    Site.World->SetGameMode(Site.World->SpawnActor<AGameModeBase>());
+    AZorvPlayerController* Controller = Site.World->SpawnActor<AZorvPlayerController>();
+    Controller->SetIsLocalPlayerController(true);
+    Controller->Possess(Site.World->SpawnActor<AZorvCharacter>());
+    const FZorvFieldNotesWorld Reader;
+
+    // Escape's pause menu alone leaves a solo site running; the form over it stops it.
+    Controller->SetPauseMenuOpen(true);
+    ASSERT_FALSE(Controller->IsPaused());
+    const bool bPausedByForm = Reader.HoldFormInput(Site.World, Controller, true, false);
+    EXPECT_TRUE(bPausedByForm);
+    EXPECT_TRUE(Controller->IsPaused());
+    Reader.HoldFormInput(Site.World, Controller, false, bPausedByForm);
+    EXPECT_TRUE(Controller->IsPaused()) << "back to the pause menu, the site stays stopped";
+    Controller->SetPauseMenuOpen(false);
+    EXPECT_FALSE(Controller->IsPaused()) << "RESUME carries on";
+
+    // A form with no menu under it lets the site go as it closes.
+    EXPECT_TRUE(Reader.HoldFormInput(Site.World, Controller, true, false));
+    Reader.HoldFormInput(Site.World, Controller, false, true);
+    EXPECT_FALSE(Controller->IsPaused());
 }
 
 TEST(ZorvFieldNotesWorld, TheFirstNoteLineIsDurudasRadioLineOnThisMachine)

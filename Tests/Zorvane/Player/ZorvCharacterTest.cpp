@@ -490,6 +490,24 @@ TEST(ZorvCharacter, AClickThatClosedAPanelFiresNothingUntilReleased)
     EXPECT_FALSE(S.PC->IsUIClickHeld()) << "a click in the game view is a tool stroke";
 }
 
+TEST(ZorvCharacter, APressThatClosedThePauseMenuBeforeTheControllerSawItStillFiresNothing)
+{
+    // The viewport routes a press to the panel first: RESUME closes the menu and hides the
+    // cursor before the controller looks at the button in the same frame.
+    FWorkerSite S;
+    S.PC->SetPauseMenuOpen(true);
+    S.PC->NoteLeftMouse(false);
+    S.PC->SetPauseMenuOpen(false);
+    S.PC->NoteLeftMouse(true);
+    EXPECT_TRUE(S.PC->IsUIClickHeld());
+    EXPECT_TRUE(S.Worker->IsInputBlocked());
+    S.Worker->OnPrimaryStarted();
+    EXPECT_FALSE(S.Worker->bPrimaryHeld);
+    S.PC->NoteLeftMouse(false);
+    S.PC->NoteLeftMouse(true);
+    EXPECT_FALSE(S.PC->IsUIClickHeld()) << "the next press, in the game view, is a tool stroke";
+}
+
 // --- Lamp ---
 
 TEST(ZorvCharacter, LampUpgradesApplyAtOnceWhicheverFactorChanges)

@@ -10,6 +10,8 @@
 #     and "crashsend" at the launch after it, which offers and sends the crash report.
 #   RunScenarioFieldNote.sh sample <zorvane> <saved dir> <port> <stub port> <result> -
 #     "fieldnotesample": one sample note from the site the game opens on.
+#   RunScenarioFieldNote.sh clicks <zorvane> <saved dir> <port> <stub port> <result> - [shot ...]
+#     "clicks": the in-game screens worked by mouse, with a note over the pause menu.
 set -uo pipefail
 MODE="$1"; GAME="$2"; SAVED="$3"; PORT="$4"; STUB_PORT="$5"; FIRST_EXPECT="$6"; SECOND_EXPECT="$7"; shift 7
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -62,6 +64,15 @@ if [ "$MODE" = core ]; then
         "$HERE/RunScenario.sh" "$GAME" "$SAVED/crash" "$PORT" crashsend "$SECOND_EXPECT" prompt || exit 1
     grep -q "^/api/crash 201 " "$SAVED/stub.log" || { echo "RunScenarioFieldNote: the stub never took a crash report"; exit 1; }
     echo "RunScenarioFieldNote fieldnotemenu/crashsend: passed"
+    exit 0
+fi
+
+if [ "$MODE" = clicks ]; then
+    # The in-game screens by mouse, a note filed over the pause menu among them; it ends with the
+    # pause menu's QUIT TO DESKTOP.
+    ZORV_SCENARIO_FPS=20 ZORV_SCENARIO_RES=960x540 ZORV_SCENARIO_EXIT=quit ZORV_SCENARIO_ARGS="$NOTES" \
+        "$HERE/RunScenario.sh" "$GAME" "$SAVED/clicks" "$PORT" clicks "$FIRST_EXPECT" "$@" || exit 1
+    echo "RunScenarioFieldNote clicks: passed"
     exit 0
 fi
 
