@@ -3,6 +3,7 @@
 // built (no placeholder cube), of parts, and of the size the trays and machines place it at.
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/RenderConversions.h"
@@ -178,6 +179,32 @@ TEST_F(ZorvProcessingMeshes, TheStatusLampShowsWhetherAMachineRunsIdlesOrIsJamme
     }
     EXPECT_EQ(Smelter->State, EZorvMachineState::Running);
     ExpectGlow(Smelter->StatusLamp, GreenGlow, "running again");
+}
+
+TEST_F(ZorvProcessingMeshes, AFurnaceMouthGlowsWithItsFire)
+{
+    FZorvTestSite Site;
+    Site.GS->ContentRegistry = Registry;
+    Site.World->BeginPlay();
+    AZorvSmelter* Smelter = PutDown<AZorvSmelter>(Site, AZorvSmelter::StaticClass(), "Smelter", FVector::ZeroVector);
+    ASSERT_TRUE(Smelter->MouthGlow->GetStaticMesh() && Smelter->MouthMID);
+    struct FCase
+    {
+        float Level;
+        bool bShown;
+        float Red; ///< the glow's red: 120 x level x flicker (0.86 at the first frame) / 160
+    };
+    for (const FCase& C : {FCase{1.f, true, 0.645f}, FCase{0.5f, true, 0.3225f}, FCase{0.005f, false, 0.003225f}})
+    {
+        Smelter->State = C.Level > 0.5f ? EZorvMachineState::Running : EZorvMachineState::Idle;
+        Smelter->GlowLevel = C.Level;
+        Smelter->FlickerPhase = 0.f;
+        Smelter->TickVisuals(0.f);
+        EXPECT_EQ(Smelter->MouthGlow->IsVisible(), C.bShown) << C.Level;
+        const FLinearColor Glow = Smelter->MouthMID->K2_GetVectorParameterValue(FName("Emissive"));
+        EXPECT_NEAR(Glow.R, C.Red, 1e-4f) << C.Level;
+        EXPECT_NEAR(Glow.G, 0.38f * C.Red, 1e-4f) << C.Level;
+    }
 }
 
 // With ZORV_PROC_SHOTS naming a folder: each prop from three sides, a smelter's tray of 30
