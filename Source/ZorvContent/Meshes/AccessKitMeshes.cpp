@@ -13,10 +13,8 @@
 //   "SM_BlastingBox"    a firing box with a T plunger, two terminals and a reel of wire; it stands
 //                       on its origin (the LED plates go on its long sides)
 //   "SM_SinkingRound"   a carry tray of nine cartridges wired to one lead
-//   "SM_PartsBin"       an open-fronted steel parts bin holding ingots, a glass block and a gear
 //   "SM_CollectorBot"   a little tracked bot with a scoop and an amber beacon
 //   "SM_DeliveryDrone"  a four-rotor drone on skids with a cargo hook
-//   "SM_Generator"      a coal firebox with its hopper and chimney driving a dynamo, on a skid frame
 //   "SM_Wheelbarrow"    a tray on one wheel, with two handles and two legs
 //   "SM_BucketCart"     a small motor cart with a tipping bed, a bucket in its rack and a step
 
@@ -235,44 +233,6 @@ void BuildSinkingRound(FRenderMeshSection& S)
     AddBeam(S, Collector, FVector(-6, 4, 4), 0.35, RedBright);
 }
 
-void BuildPartsBin(FRenderMeshSection& S)
-{
-    // Held by the hand hole on its back wall; open at the front with a low lip.
-    const FLinearColor Blue(0.07f, 0.19f, 0.48f, 1.f);
-    const double Back = 2.0, Front = 42.0, Floor = -26.0;
-    AddBox(S, FVector(0.5 * (Back + Front), 0, Floor + 1), FVector(0.5 * (Front - Back), 16, 1), Blue);
-    AddBox(S, FVector(Back + 1, 0, Floor + 13), FVector(1, 16, 13), Blue);
-    for (double Y : {-15.0, 15.0})
-    {
-        // The side walls fall from full height at the back to the lip at the front.
-        const FVector Side[8] = {FVector(Back, Y - 1, Floor),      FVector(Front, Y - 1, Floor),      FVector(Front, Y + 1, Floor),
-                                 FVector(Back, Y + 1, Floor),      FVector(Back, Y - 1, Floor + 26),  FVector(Front, Y - 1, Floor + 10),
-                                 FVector(Front, Y + 1, Floor + 10), FVector(Back, Y + 1, Floor + 26)};
-        ZorvMeshKit::AddHexahedron(S, Side, Blue);
-    }
-    AddBox(S, FVector(Front - 1, 0, Floor + 5), FVector(1, 16, 5), Blue);
-    AddBox(S, FVector(Front + 0.2, 0, Floor + 5.5), FVector(0.2, 8, 2.5), FLinearColor(0.95f, 0.95f, 0.92f, 1.f)); // label
-    AddBox(S, FVector(Front + 0.25, 0, Floor + 8.6), FVector(0.2, 15.5, 0.8), Yellow);                            // company stripe
-    AddBox(S, FVector(0, 0, 0), FVector(1.2, 6.5, 1.2), RubberDim);
-    for (double Y : {-6.0, 6.0})
-    {
-        AddBox(S, FVector(1.0, Y, -1.5), FVector(1.2, 1.0, 2.5), Blue);
-    }
-    // What waits in it: two ingots, a glass block and a gear.
-    const FLinearColor Copper(0.78f, 0.42f, 0.22f, 1.f);
-    const FLinearColor Iron(0.45f, 0.45f, 0.48f, 1.f);
-    ZorvMeshKit::AddTaperedBox(S, FVector(16, -6, Floor + 4.5), FVector(8, 3.5, 2.5), 0.8f, Copper);
-    ZorvMeshKit::AddTaperedBox(S, FVector(15, 5, Floor + 4.5), FVector(8, 3.5, 2.5), 0.8f, Iron);
-    AddBox(S, FVector(30, -6, Floor + 6), FVector(5, 5, 4), FLinearColor(0.55f, 0.85f, 0.9f, 1.f));
-    const FVector Gear(30, 7, Floor + 3.5);
-    ZorvMeshKit::AddDisc(S, Gear, 5.0, 1.0, 2.0, 12, SteelDim);
-    for (int32 Tooth = 0; Tooth < 8; ++Tooth)
-    {
-        const double A = 2 * UE_DOUBLE_PI * Tooth / 8;
-        AddBox(S, Gear + FVector(5.8 * std::cos(A), 5.8 * std::sin(A), 0), FVector(1.0, 1.0, 1.0), SteelDim);
-    }
-}
-
 void BuildCollectorBot(FRenderMeshSection& S)
 {
     // Carried by the bar over its back: a yellow body on two rubber tracks, a scoop ahead.
@@ -335,39 +295,6 @@ void BuildDeliveryDrone(FRenderMeshSection& S)
     }
     AddBeam(S, FVector(0, 0, -10.5), FVector(0, 0, -14), 0.4, SteelDim);
     AddBox(S, FVector(0, 0, -15), FVector(0.5, 1.8, 1.0), Yellow);
-}
-
-void BuildGenerator(FRenderMeshSection& S)
-{
-    // Lifted by the bar of its frame: below it a cast-iron firebox with a coal hopper on top and
-    // a chimney, belted to a green dynamo, all on two skid runners.
-    const FLinearColor Iron(0.2f, 0.19f, 0.18f, 1.f);
-    const FLinearColor Green(0.16f, 0.4f, 0.22f, 1.f);
-    for (double Y : {-15.0, 15.0})
-    {
-        AddBox(S, FVector(0, Y, -44), FVector(32, 2.5, 2.0), DarkSteelDeep);
-        AddBeam(S, FVector(-28, Y, -42), FVector(-28, Y, 0), 1.2, Yellow);
-        AddBeam(S, FVector(28, Y, -42), FVector(28, Y, 0), 1.2, Yellow);
-    }
-    AddBeam(S, FVector(-28, -15, 0), FVector(-28, 15, 0), 1.2, Yellow);
-    AddBeam(S, FVector(28, -15, 0), FVector(28, 15, 0), 1.2, Yellow);
-    AddBeam(S, FVector(-28, 0, 0), FVector(28, 0, 0), 1.4, Yellow);
-    AddBox(S, FVector(0, 0, -41), FVector(30, 14, 1.0), DarkSteelDeep);
-    AddBox(S, FVector(-11, 0, -29), FVector(12, 11, 11), Iron);
-    AddBox(S, FVector(1.2, 0, -31), FVector(0.4, 5, 4), FLinearColor(3.0f, 1.2f, 0.25f, 1.f)); // fire door glow
-    AddBox(S, FVector(1.5, 0, -25.5), FVector(0.5, 6, 0.7), DarkSteelDeep);
-    ZorvMeshKit::AddTaperedBox(S, FVector(-13, -2, -14), FVector(6, 6, 4), 1.4f, DarkSteelDeep);             // hopper
-    ZorvMeshKit::AddTaperedBox(S, FVector(-13, -2, -10.5), FVector(5.5, 5.5, 1.0), 1.0f, FLinearColor(0.06f, 0.06f, 0.06f, 1.f));
-    Rod(S, FVector(-17, 7, -18), FVector(-17, 7, 6), 2.6, 2.2, Iron, 10);
-    Rod(S, FVector(-17, 7, 6), FVector(-17, 7, 8), 3.4, 3.4, Iron, 10);
-    // The dynamo along x, its belt wheel and a gauge.
-    Rod(S, FVector(8, 0, -30), FVector(26, 0, -30), 7.5, 7.5, Green, 14);
-    Rod(S, FVector(26, 0, -30), FVector(27.5, 0, -30), 5, 4, DarkSteelDeep, 12);
-    Rod(S, FVector(4, -9, -30), FVector(4, -11, -30), 8, 8, SteelDim, 14);
-    AddBeam(S, FVector(4, -10, -22), FVector(-2, -10, -20), 0.6, RubberDim);
-    AddBox(S, FVector(16, 0, -21.5), FVector(5, 4, 1.2), DarkSteelDeep);
-    AddBox(S, FVector(-11, -11.3, -24), FVector(3, 0.4, 3), FLinearColor(0.95f, 0.95f, 0.9f, 1.f));
-    AddBox(S, FVector(-11, -11.6, -23), FVector(0.3, 0.2, 2.2), RedBright);
 }
 
 void BuildWheelbarrow(FRenderMeshSection& S)
@@ -438,10 +365,8 @@ ZORV_KIT_MESH(CagedLadderway)
 ZORV_KIT_MESH(RackClimber)
 ZORV_KIT_MESH(BlastingBox)
 ZORV_KIT_MESH(SinkingRound)
-ZORV_KIT_MESH(PartsBin)
 ZORV_KIT_MESH(CollectorBot)
 ZORV_KIT_MESH(DeliveryDrone)
-ZORV_KIT_MESH(Generator)
 ZORV_KIT_MESH(Wheelbarrow)
 ZORV_KIT_MESH(BucketCart)
 #undef ZORV_KIT_MESH

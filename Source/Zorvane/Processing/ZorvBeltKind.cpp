@@ -281,6 +281,20 @@ int64 FinishKitUpgrade(AActor* Machine, const UZorvToolDef* OldKit, const UZorvT
     return Refund;
 }
 
+bool ApplyKitUpgrade(AZorvPlaceable* Machine, UZorvToolDef* Kit, IZorvWorker* Worker)
+{
+    if (!Machine || !Machine->HasAuthority() || !IsKitUpgradeFor(Machine, Kit))
+    {
+        return false;
+    }
+    const UZorvToolDef* Old = Machine->SourceTool.Get();
+    Machine->SourceTool = Kit;
+    Machine->OnRep_Source();
+    Machine->ForceNetUpdate();
+    FinishKitUpgrade(Machine, Old, Kit, Worker);
+    return true;
+}
+
 FText GetUpgradeHint(const AActor* Machine, IZorvWorker* Worker)
 {
     const UZorvToolDef* Held = HeldTool(Worker);

@@ -13,6 +13,7 @@
 #include "Zorvane/Rails/ZorvSplineKind.h"
 
 class AActor;
+class AZorvPlaceable;
 class IZorvWorker;
 class UMaterialInstanceDynamic;
 class UStaticMeshComponent;
@@ -68,6 +69,10 @@ bool IsKitUpgradeFor(const AActor* Machine, const UZorvToolDef* Kit);
 /// to the company's balance (not counted as earnings) and Worker (may be null) is told.
 /// Returns the refund in cents. Server.
 int64 FinishKitUpgrade(AActor* Machine, const UZorvToolDef* OldKit, const UZorvToolDef* NewKit, IZorvWorker* Worker);
+/// The kit upgrade of a splitter or an elevator: when Kit upgrades Machine, the machine takes
+/// it, redraws, replicates and refunds its old kit (FinishKitUpgrade). Returns whether it took
+/// the kit; a refused kit changes nothing. Server.
+bool ApplyKitUpgrade(AZorvPlaceable* Machine, UZorvToolDef* Kit, IZorvWorker* Worker);
 /// The prompt suffix offering the kit in Worker's hand as an upgrade; empty when it is none.
 FText GetUpgradeHint(const AActor* Machine, IZorvWorker* Worker);
 /// "$" and the whole dollars.

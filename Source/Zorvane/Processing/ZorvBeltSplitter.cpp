@@ -305,16 +305,7 @@ void AZorvBeltSplitter::Interact(IZorvWorker* Worker)
 
 bool AZorvBeltSplitter::TryApplyKit(UZorvToolDef* Kit, AZorvCharacter* By)
 {
-    if (!HasAuthority() || !ZorvBelts::IsKitUpgradeFor(this, Kit))
-    {
-        return false;
-    }
-    const UZorvToolDef* Old = SourceTool.Get();
-    SourceTool = Kit;
-    OnRep_Source();
-    ForceNetUpdate();
-    ZorvBelts::FinishKitUpgrade(this, Old, Kit, dynamic_cast<IZorvWorker*>(By));
-    return true;
+    return ZorvBelts::ApplyKitUpgrade(this, Kit, dynamic_cast<IZorvWorker*>(By));
 }
 
 FString AZorvBeltSplitter::CaptureFilterSettings() const

@@ -15,7 +15,10 @@
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvUnits.h"
+#include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Processing/ZorvBeltKind.h"
 #include "Zorvane/Processing/ZorvLiftSettings.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 
@@ -439,9 +442,7 @@ FText AZorvBucketElevator::GetBulkDescription() const
 
 bool AZorvBucketElevator::TryApplyKit(UZorvToolDef* Kit, AZorvCharacter* By)
 {
-    (void)Kit;
-    (void)By;
-    return false;
+    return ZorvBelts::ApplyKitUpgrade(this, Kit, dynamic_cast<IZorvWorker*>(By));
 }
 
 FString AZorvBucketElevator::CaptureSettings() const
@@ -542,9 +543,8 @@ bool AZorvBucketElevator::CanPickUp(AZorvCharacter* By) const
 
 FText AZorvBucketElevator::GetPromptText(IZorvWorker* Viewer) const
 {
-    (void)Viewer;
     return FText::Format(LOCTEXT("ElPrompt", "{0}  [E with a full sack / LMB bucket: load the boot]{1}{2}"), GetBulkDescription(),
-                         CanPickUp(nullptr) ? LOCTEXT("ElPU", "  [E] pick up") : FText(), FText());
+                         CanPickUp(nullptr) ? LOCTEXT("ElPU", "  [E] pick up") : FText(), ZorvBelts::GetUpgradeHint(this, Viewer));
 }
 
 void AZorvBucketElevator::BeginPlay()

@@ -124,7 +124,7 @@ public:
     FText GetBulkDescription() const override;
 
     // Placeable and interactable
-    /// Higher-tier belt kits are not taken here yet: always false.
+    /// An elevator kit of a higher tier takes the place of its kit; the old one is refunded.
     bool TryApplyKit(UZorvToolDef* Kit, AZorvCharacter* By) override;
     FString CaptureSettings() const override;
     void ApplySettings(const TMap<FString, FString>& Settings) override;

@@ -21,6 +21,7 @@ AZorvCrusher::AZorvCrusher()
     InputOffset = FVector(-35.0, 0.0, 165.0);
     OutputOffset = FVector(118.0, 0.0, 42.0);
     BoxSizeCm = FVector(190.0, 150.0, 160.0);
+    LampLocation = FVector(45.0, -50.0, 149.0);
     Flywheel = CreateDefaultSubobject<UStaticMeshComponent>("Flywheel");
     Flywheel->SetupAttachment(Mesh.Get());
     Flywheel->SetCollisionProfileName(FName("NoCollision"));

@@ -112,6 +112,9 @@ void AZorvFurnace::TickVisuals(float DeltaSeconds)
         if (MouthMID)
         {
             MouthMID->SetScalarParameterValue("Glow", GlowEmissive * GlowLevel * Flicker);
+            // The renderer's own name for the same glow, scaled down from the strength to its
+            // linear range, so the mouth brightens and dims with the fire.
+            MouthMID->SetVectorParameterValue("Emissive", GlowColour * (GlowEmissive * GlowLevel * Flicker / 160.f));
         }
     }
     if (!bRunning)

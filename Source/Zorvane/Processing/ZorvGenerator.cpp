@@ -1,6 +1,8 @@
 #include "Zorvane/Processing/ZorvGenerator.h"
 
 #include "Engine/Object/Class.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 
 #include <algorithm>
@@ -20,16 +22,17 @@ FText Whole(float Value)
 AZorvGenerator::AZorvGenerator()
 {
     BoxSizeCm = FVector(180.0, 90.0, 110.0);
+    StatusLamp.Create(*this, Mesh.Get());
 }
 
 void AZorvGenerator::DeclareProperties(TPropertyBuilder<AZorvGenerator>& P)
 {
-    ZPROP(P, FuelKWh).Replicated();
+    ZPROP(P, FuelKWh).RepNotify(&AZorvGenerator::OnRep_Power);
     ZPROP(P, MaxFuelKWh).Edit();
     ZPROP(P, CapacityKW).Edit();
     ZPROP(P, RadiusCm).Edit();
     ZPROP(P, EnergyPerLitre).Edit();
-    ZPROP(P, LoadKW).Replicated();
+    ZPROP(P, LoadKW).RepNotify(&AZorvGenerator::OnRep_Power);
 }
 
 float AZorvGenerator::EnergyPerLitreOf(const UZorvResourceDef* Resource) const
@@ -53,6 +56,7 @@ float AZorvGenerator::AddBulk(UZorvResourceDef* Resource, float Litres, IZorvWor
     const float Taken = std::min(Litres, (MaxFuelKWh - FuelKWh) / PerLitre);
     FuelKWh = std::min(MaxFuelKWh, FuelKWh + Taken * PerLitre);
     ForceNetUpdate();
+    RefreshLamp();
     return Taken;
 }
 
@@ -77,4 +81,23 @@ bool AZorvGenerator::CanPickUp(AZorvCharacter* By) const
 {
     (void)By;
     return FuelKWh <= 0.f;
+}
+
+void AZorvGenerator::OnRep_Power() { RefreshLamp(); }
+
+void AZorvGenerator::RefreshLamp()
+{
+    const UWorld* World = GetWorld();
+    if (World && World->GetNetMode() != NM_DedicatedServer)
+    {
+        StatusLamp.Show(FZorvStatusLamp::ForGenerator(FuelKWh, LoadKW), World->GetTimeSeconds());
+    }
+}
+
+void AZorvGenerator::OnRep_Source()
+{
+    AZorvPlaceable::OnRep_Source();
+    const UStaticMesh* Shown = Mesh ? Mesh->GetStaticMesh() : nullptr;
+    StatusLamp.Fit(*this, Shown && Shown != DefaultCubeMesh(), LampLocation);
+    RefreshLamp();
 }

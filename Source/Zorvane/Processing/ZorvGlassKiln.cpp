@@ -14,6 +14,7 @@ AZorvGlassKiln::AZorvGlassKiln()
     InputOffset = FVector(-50.0, 0.0, 180.0);
     OutputOffset = FVector(125.0, 0.0, 45.0);
     BoxSizeCm = FVector(190.0, 140.0, 170.0);
+    LampLocation = FVector(60.0, -56.0, 78.0);
     MouthLocation = FVector(58.0, 0.0, 95.0);
     TrayLocation = FVector(80.0, 0.0, 50.0);
     TraySpacingX = 19.0;

@@ -80,6 +80,7 @@ void UZorvPowerSubsystem::Allocate(float Seconds)
         // Energy is charged by the formula LoadKW x T / 60: a full 240 kWh firebox carries 6 kW
         // for 2400 s, the forty minutes the kit promises.
         Generator->FuelKWh = std::max(0.f, Generator->FuelKWh - Load * Seconds / 60.f);
+        Generator->RefreshLamp();
     }
     for (AZorvPoweredPlaceable* Machine : Consumers)
     {

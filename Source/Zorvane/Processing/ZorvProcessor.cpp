@@ -62,6 +62,7 @@ AZorvProcessor::AZorvProcessor()
 {
     PowerDemandKW = 2.5f;
     BoxSizeCm = FVector(160.0, 120.0, 150.0);
+    StatusLamp.Create(*this, Mesh.Get());
 }
 
 void AZorvProcessor::DeclareProperties(TPropertyBuilder<AZorvProcessor>& P)
@@ -177,6 +178,7 @@ void AZorvProcessor::Tick(float DeltaSeconds)
     TickVisuals(DeltaSeconds);
     if (!HasAuthority())
     {
+        TickLamp();
         return;
     }
     PushTimer -= DeltaSeconds;
@@ -231,6 +233,15 @@ void AZorvProcessor::Tick(float DeltaSeconds)
     {
         NetTimer = 0.25f;
         ForceNetUpdate();
+    }
+    TickLamp();
+}
+
+void AZorvProcessor::TickLamp()
+{
+    if (const UWorld* World = GetWorld(); World && World->GetNetMode() != NM_DedicatedServer)
+    {
+        StatusLamp.Show(FZorvStatusLamp::ForMachine(State), World->GetTimeSeconds());
     }
 }
 
@@ -608,6 +619,7 @@ void AZorvProcessor::OnRep_Source()
     {
         AttachSpinPart("SM_OreWasher_Drum", FVector(8.0, -10.0, 95.0));
     }
+    StatusLamp.Fit(*this, ShowsRealArt(), LampLocation);
     RefreshOutputVisual();
 }
 

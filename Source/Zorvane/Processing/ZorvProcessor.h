@@ -16,6 +16,7 @@
 #include "Zorvane/Building/ZorvPoweredPlaceable.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Processing/ZorvMachineState.h"
+#include "Zorvane/Processing/ZorvStatusLamp.h"
 
 struct FZorvRecipe;
 class UAudioComponent;
@@ -68,6 +69,11 @@ public:
     /// The motor's hum, made on the first run; it swells while the machine runs and dies away.
     TObjectPtr<UAudioComponent> HumAudio;
     float HumLevel = 0.f;
+    /// The status lamp: green running, amber idle, flashing amber without fuel, flashing red
+    /// jammed (chute or tray full), dark without power.
+    FZorvStatusLamp StatusLamp;
+    /// Where the lamp stands on the machine's mesh (its socket), cm.
+    FVector LampLocation = FVector(66.0, 30.0, 102.0);
 
     // --- Overridable, in this order ---
     /// What the machine takes, for the Idle line.
@@ -121,4 +127,6 @@ protected:
     bool ShowsRealArt() const;
     /// The hum follows the state: up in half a second while running, down in a second after.
     void TickHum(float DeltaSeconds);
+    /// The lamp follows the state of this frame (every machine but a dedicated server).
+    void TickLamp();
 };

@@ -16,6 +16,7 @@ AZorvSmelter::AZorvSmelter()
     InputOffset = FVector(-45.0, 0.0, 175.0);
     OutputOffset = FVector(125.0, 0.0, 45.0);
     BoxSizeCm = FVector(200.0, 150.0, 170.0);
+    LampLocation = FVector(35.0, -45.0, 160.0);
     MouthLocation = FVector(56.0, 0.0, 78.0);
     TrayLocation = FVector(78.0, 0.0, 50.0);
     TraySpacingX = 16.5;

@@ -98,7 +98,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"bot"}, &ZorvScenarios::Bot},
         {{"showcase"}, &ZorvScenarios::Showcase},
         {{"systems"}, &ZorvScenarios::Systems},
-        {{"industry"}, nullptr},
+        {{"industry"}, &ZorvScenarios::Industry},
         {{"vehicle"}, &ZorvScenarios::Vehicle},
         {{"menu"}, nullptr},
         {{"lanjoin"}, &ZorvScenarios::LanJoin},

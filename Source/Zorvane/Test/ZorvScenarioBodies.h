@@ -54,6 +54,8 @@
 //   "railplancheck" both rails back with their kit, price and joint
 //   "systems"    a shaft dug by the run: the deep scanner half way down, a mine cage on its floor
 //                carrying the worker up to the surface, the rockfall warning of a wide chamber
+//   "industry"   belts powered by a coal generator carry soil into the hopper for money, a washer
+//                makes iron concentrate, a mining bot digs on its own
 //   "belts" / "beltscheck", "beltplan" / "beltplancheck", "beltsmphost" / "beltsmpclient"  belts
 //                laid, riding, pouring, upgraded, split, saved with what rides them, and seen
 //                riding on a joined client's machine
@@ -110,6 +112,7 @@ void Backfill(FZorvScenarioContext& Context);
 void Groundwork(FZorvScenarioContext& Context);
 void CharEdit(FZorvScenarioContext& Context);
 void Systems(FZorvScenarioContext& Context);
+void Industry(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios
 
 #include "Engine/Core/Math/MathFwd.h"

@@ -60,8 +60,9 @@ class ZorvAccessKitMeshes : public FZorvShippedContentTest
 };
 
 // Kits carried packed: the whole kit fits in the arms, with the grip (the origin) on it.
-const char* const PackedKits[] = {"BlastingBox", "SinkingRound", "PartsBin", "CollectorBot", "DeliveryDrone", "Generator", "Wheelbarrow",
-                                  "BucketCart"};
+const char* const PackedKits[] = {"BlastingBox", "SinkingRound", "CollectorBot", "DeliveryDrone", "Wheelbarrow", "BucketCart"};
+// Kits of machines that stand full size where they are put down and are carried shrunk.
+const char* const MachineKits[] = {"PartsBin", "Generator"};
 
 // Kits whose put-down actor shows the kit's mesh: the mesh the actor showed before it had one.
 struct FPlacedCase
@@ -78,6 +79,7 @@ TEST_F(ZorvAccessKitMeshes, EveryKitHoldsItsOwnBuiltMeshOfASensibleSize)
 {
     UStaticMesh* Cube = AZorvPlaceable::DefaultCubeMesh();
     TArray<const char*> Ids(std::begin(PackedKits), std::end(PackedKits));
+    Ids.insert(Ids.end(), std::begin(MachineKits), std::end(MachineKits));
     for (const FPlacedCase& Case : PlacedKits)
     {
         Ids.push_back(Case.ToolId);
@@ -107,11 +109,16 @@ TEST_F(ZorvAccessKitMeshes, EveryKitHoldsItsOwnBuiltMeshOfASensibleSize)
         }
         EXPECT_FLOAT_EQ(Tool->HeldScale, 1.f) << "hand-sized as built";
     }
+    TArray<const char*> Shrunk(std::begin(MachineKits), std::end(MachineKits));
     for (const FPlacedCase& Case : PlacedKits)
     {
+        Shrunk.push_back(Case.ToolId);
+    }
+    for (const char* Id : Shrunk)
+    {
         // Built at the size it stands; carried (and lying about) shrunk to an armful.
-        SCOPED_TRACE(Case.ToolId);
-        const UZorvToolDef* Tool = Registry->FindTool(FName(Case.ToolId));
+        SCOPED_TRACE(Id);
+        const UZorvToolDef* Tool = Registry->FindTool(FName(Id));
         const double Carried = BoundsOf(Tool->HeldMesh.LoadSynchronous()).Largest() * Tool->HeldScale;
         EXPECT_GE(Carried, 50.0);
         EXPECT_LE(Carried, 130.0);
@@ -188,6 +195,7 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
         GTEST_SKIP() << Pictures.Why;
     }
     TArray<const char*> Ids(std::begin(PackedKits), std::end(PackedKits));
+    Ids.insert(Ids.end(), std::begin(MachineKits), std::end(MachineKits));
     for (const FPlacedCase& Case : PlacedKits)
     {
         Ids.push_back(Case.ToolId);

@@ -3,6 +3,7 @@
 // built (no placeholder cube), of parts, and of the size the trays and machines place it at.
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/RenderConversions.h"
@@ -10,6 +11,8 @@
 #include "Zorvane/Building/ZorvPlaceable.h"
 #include "Zorvane/Data/ZorvShippedContentTest.h"
 #include "Zorvane/Processing/ZorvCrusher.h"
+#include "Zorvane/Processing/ZorvGenerator.h"
+#include "Zorvane/Processing/ZorvPartsBin.h"
 #include "Zorvane/Processing/ZorvGlassKiln.h"
 #include "Zorvane/Processing/ZorvSmelter.h"
 #include "Zorvane/ZorvPictureRenderer.h"
@@ -28,6 +31,9 @@ const FPropCase Props[] = {{"SM_Ingot", {18, 8, 5}},          {"SM_GlassBlock", 
                            // The machines themselves, about their placement boxes (the chute and the hopper stand out).
                            {"SM_OreWasher", {160, 120, 150}}, {"SM_Crusher", {190, 150, 160}}, {"SM_Smelter", {200, 150, 170}},
                            {"SM_GlassKiln", {190, 140, 170}},
+                           // The generator in its lifting frame with the stack above it, the parts
+                           // bin round its four bays, and the status lamp's lens.
+                           {"SM_Generator", {174, 90, 152}}, {"SM_PartsBin", {141, 54, 96}}, {"SM_MachineLamp", {13, 13, 15.5}},
                            // The bots at work and the drone's rotor.
                            {"SM_CollectorBotBody", {98, 66, 60}}, {"SM_Drone", {126, 126, 48}}, {"SM_DroneRotor", {46, 4, 3}}};
 
@@ -41,6 +47,43 @@ FVector SizeOf(const UStaticMesh* Mesh)
 class ZorvProcessingMeshes : public FZorvShippedContentTest
 {
 };
+
+/// The machine of Kit put down at At as a player's placement.
+template <typename T> T* PutDown(FZorvTestSite& Site, UClass* Class, const char* Kit, const FVector& At)
+{
+    T* Machine = Site.World->SpawnActorDeferred<T>(Class, FTransform(At));
+    Machine->SourceTool = Site.GS->ContentRegistry->FindTool(FName(Kit));
+    Machine->FinishSpawning(FTransform(At));
+    return Machine;
+}
+
+/// Ticks until the world time is in the lit (first) or the dark (second) half of a flash.
+void RunToFlashHalf(FZorvTestSite& Site, bool bLitHalf)
+{
+    for (int32 Frame = 0; Frame < 40; ++Frame)
+    {
+        Site.World->Tick(LEVELTICK_All, 0.05f);
+        const double Phase = std::fmod(Site.World->GetTimeSeconds(), FZorvStatusLamp::FlashPeriodSeconds) / FZorvStatusLamp::FlashPeriodSeconds;
+        if (bLitHalf ? (Phase > 0.1 && Phase < 0.4) : (Phase > 0.6 && Phase < 0.9))
+        {
+            return;
+        }
+    }
+}
+
+void ExpectGlow(const FZorvStatusLamp& Lamp, const FLinearColor& Want, const char* What)
+{
+    const FLinearColor Got = Lamp.GetGlow();
+    EXPECT_NEAR(Got.R, Want.R, 1e-4f) << What;
+    EXPECT_NEAR(Got.G, Want.G, 1e-4f) << What;
+    EXPECT_NEAR(Got.B, Want.B, 1e-4f) << What;
+}
+
+// The glow of a lit lens: its colour times 1.2.
+const FLinearColor Dark(0.f, 0.f, 0.f, 1.f);
+const FLinearColor GreenGlow(0.12f, 1.08f, 0.24f, 1.f);
+const FLinearColor AmberGlow(1.2f, 0.66f, 0.06f, 1.f);
+const FLinearColor RedGlow(1.2f, 0.096f, 0.06f, 1.f);
 } // namespace
 
 TEST_F(ZorvProcessingMeshes, EveryPropIsBuiltAtTheSizeItIsPlacedAt)
@@ -69,8 +112,104 @@ TEST_F(ZorvProcessingMeshes, EveryPropIsBuiltAtTheSizeItIsPlacedAt)
     EXPECT_NEAR(Min.Z, 0.f, 0.01f);
 }
 
-// With ZORV_PROC_SHOTS naming a folder: each prop from three sides, and a smelter's tray of 30
-// iron ingots (24 drawn) with the parts bin's first shelf, into "<folder>/*.png".
+TEST_F(ZorvProcessingMeshes, TheStatusLampShowsWhetherAMachineRunsIdlesOrIsJammed)
+{
+    FZorvTestSite Site;
+    Site.GS->ContentRegistry = Registry;
+    Site.World->BeginPlay();
+    AZorvProcessor* Washer = PutDown<AZorvProcessor>(Site, AZorvProcessor::StaticClass(), "OreWasher", FVector(0, 0, 0));
+    AZorvSmelter* Smelter = PutDown<AZorvSmelter>(Site, AZorvSmelter::StaticClass(), "Smelter", FVector(0, 500, 0));
+    // Every kind stands its lens on its own socket; the placeholder cube has none.
+    AZorvProcessor* Crusher = PutDown<AZorvProcessor>(Site, AZorvCrusher::StaticClass(), "Crusher", FVector(0, -500, 0));
+    AZorvProcessor* Kiln = PutDown<AZorvProcessor>(Site, AZorvGlassKiln::StaticClass(), "GlassKiln", FVector(0, 1000, 0));
+    AZorvProcessor* Bare = Site.World->SpawnActor<AZorvProcessor>(nullptr, FVector(0, -1000, 0), FRotator());
+    for (AZorvProcessor* M : {Washer, static_cast<AZorvProcessor*>(Smelter), Crusher, Kiln})
+    {
+        ASSERT_TRUE(M->StatusLamp.Lens->GetStaticMesh() && M->StatusLamp.Lens->IsVisible()) << M->GetName();
+        EXPECT_EQ(M->StatusLamp.Lens->GetRelativeLocation(), M->LampLocation);
+    }
+    EXPECT_FALSE(Bare->StatusLamp.Lens->IsVisible());
+
+    // No generator yet: every lamp is dark.
+    Site.World->Tick(LEVELTICK_All, 0.05f);
+    EXPECT_EQ(Washer->State, EZorvMachineState::NoPower);
+    ExpectGlow(Washer->StatusLamp, Dark, "no power");
+
+    AZorvGenerator* Generator = PutDown<AZorvGenerator>(Site, AZorvGenerator::StaticClass(), "Generator", FVector(-400, 250, 0));
+    ASSERT_TRUE(Generator->StatusLamp.Lens->IsVisible());
+    Generator->RefreshLamp();
+    ExpectGlow(Generator->StatusLamp, RedGlow, "an empty generator stands red");
+    Generator->AddBulk(Registry->FindResource("Coal"), 60.f, nullptr);
+    ExpectGlow(Generator->StatusLamp, AmberGlow, "fuelled, no load yet");
+    for (int32 Frame = 0; Frame < 12; ++Frame)
+    {
+        Site.World->Tick(LEVELTICK_All, 0.05f);
+    }
+    ExpectGlow(Generator->StatusLamp, GreenGlow, "carrying the machines");
+    EXPECT_EQ(Washer->State, EZorvMachineState::Idle);
+    ExpectGlow(Washer->StatusLamp, AmberGlow, "idle stands amber");
+
+    Washer->AddBulk(Registry->FindResource("IronOre"), 100.f, nullptr);
+    Site.World->Tick(LEVELTICK_All, 0.05f);
+    Site.World->Tick(LEVELTICK_All, 0.05f);
+    EXPECT_EQ(Washer->State, EZorvMachineState::Running);
+    ExpectGlow(Washer->StatusLamp, GreenGlow, "running stands green");
+
+    // Concentrate and no coal: amber flashing. A full tray: jammed, red flashing.
+    Smelter->AddBulk(Registry->FindResource("IronConc"), 50.f, nullptr);
+    RunToFlashHalf(Site, true);
+    EXPECT_EQ(Smelter->State, EZorvMachineState::NoFuel);
+    ExpectGlow(Smelter->StatusLamp, AmberGlow, "no fuel, lit half");
+    RunToFlashHalf(Site, false);
+    ExpectGlow(Smelter->StatusLamp, Dark, "no fuel, dark half");
+    Smelter->AddBulk(Registry->FindResource("Coal"), 40.f, nullptr);
+    Smelter->OutputResource = Registry->FindResource("IronIngot");
+    Smelter->OutputAmount = 40.f;
+    RunToFlashHalf(Site, true);
+    EXPECT_EQ(Smelter->State, EZorvMachineState::OutputFull);
+    ExpectGlow(Smelter->StatusLamp, RedGlow, "jammed, lit half");
+    RunToFlashHalf(Site, false);
+    ExpectGlow(Smelter->StatusLamp, Dark, "jammed, dark half");
+    EXPECT_EQ(Smelter->StatusLamp.Shown, EZorvLampSignal::Jammed);
+    // Taking the ingots off clears the jam.
+    Smelter->OutputAmount = 0.f;
+    for (int32 Frame = 0; Frame < 4; ++Frame)
+    {
+        Site.World->Tick(LEVELTICK_All, 0.05f);
+    }
+    EXPECT_EQ(Smelter->State, EZorvMachineState::Running);
+    ExpectGlow(Smelter->StatusLamp, GreenGlow, "running again");
+}
+
+TEST_F(ZorvProcessingMeshes, AFurnaceMouthGlowsWithItsFire)
+{
+    FZorvTestSite Site;
+    Site.GS->ContentRegistry = Registry;
+    Site.World->BeginPlay();
+    AZorvSmelter* Smelter = PutDown<AZorvSmelter>(Site, AZorvSmelter::StaticClass(), "Smelter", FVector::ZeroVector);
+    ASSERT_TRUE(Smelter->MouthGlow->GetStaticMesh() && Smelter->MouthMID);
+    struct FCase
+    {
+        float Level;
+        bool bShown;
+        float Red; ///< the glow's red: 120 x level x flicker (0.86 at the first frame) / 160
+    };
+    for (const FCase& C : {FCase{1.f, true, 0.645f}, FCase{0.5f, true, 0.3225f}, FCase{0.005f, false, 0.003225f}})
+    {
+        Smelter->State = C.Level > 0.5f ? EZorvMachineState::Running : EZorvMachineState::Idle;
+        Smelter->GlowLevel = C.Level;
+        Smelter->FlickerPhase = 0.f;
+        Smelter->TickVisuals(0.f);
+        EXPECT_EQ(Smelter->MouthGlow->IsVisible(), C.bShown) << C.Level;
+        const FLinearColor Glow = Smelter->MouthMID->K2_GetVectorParameterValue(FName("Emissive"));
+        EXPECT_NEAR(Glow.R, C.Red, 1e-4f) << C.Level;
+        EXPECT_NEAR(Glow.G, 0.38f * C.Red, 1e-4f) << C.Level;
+    }
+}
+
+// With ZORV_PROC_SHOTS naming a folder: each prop from three sides, a smelter's tray of 30
+// iron ingots (24 drawn) with the parts bin's first shelf, the status lamps of a running, an
+// idle and a jammed machine by their generator, and a stocked parts bin, into "<folder>/*.png".
 TEST_F(ZorvProcessingMeshes, PicturesOnRequest)
 {
     FZorvPictureRenderer Pictures("ZORV_PROC_SHOTS", 900, 420);
@@ -130,4 +269,41 @@ TEST_F(ZorvProcessingMeshes, PicturesOnRequest)
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{300.f, 1350.f, 160.f}, -23.f, -144.5f, 60.f);
     Pictures.Shoot(Scene, "smelter_tray.png");
+
+    // The placed generator powering a running washer, an idle crusher and a jammed smelter, and
+    // the parts bin with stock on its four bays, photographed while the flashing lamps are lit.
+    const FVector Yard(0, 4000, 0);
+    AZorvGenerator* Generator = PutDown<AZorvGenerator>(Site, AZorvGenerator::StaticClass(), "Generator", Yard);
+    Generator->AddBulk(Registry->FindResource("Coal"), 60.f, nullptr);
+    AZorvProcessor* Washer = PutDown<AZorvProcessor>(Site, AZorvProcessor::StaticClass(), "OreWasher", Yard + FVector(0, 300, 0));
+    PutDown<AZorvProcessor>(Site, AZorvCrusher::StaticClass(), "Crusher", Yard + FVector(0, 600, 0));
+    AZorvSmelter* Jammed = PutDown<AZorvSmelter>(Site, AZorvSmelter::StaticClass(), "Smelter", Yard + FVector(0, -300, 0));
+    Washer->AddBulk(Registry->FindResource("IronOre"), 150.f, nullptr);
+    Jammed->AddBulk(Registry->FindResource("IronConc"), 50.f, nullptr);
+    Jammed->AddBulk(Registry->FindResource("Coal"), 40.f, nullptr);
+    Jammed->OutputResource = Registry->FindResource("IronIngot");
+    Jammed->OutputAmount = 40.f;
+    Jammed->RefreshOutputVisual();
+    AZorvPartsBin* Bin = PutDown<AZorvPartsBin>(Site, AZorvPartsBin::StaticClass(), "PartsBin", Yard + FVector(0, -650, 0));
+    const std::pair<const char*, int32> Stock[] = {{"IronIngot", 24}, {"CopperIngot", 9}, {"GlassBlock", 14}, {"CobaltIngot", 3}};
+    for (const auto& [Id, Count] : Stock)
+    {
+        Bin->AddStock(Registry->FindResource(FName(Id)), Count);
+    }
+    for (int32 Frame = 0; Frame < 12; ++Frame)
+    {
+        Site.World->Tick(LEVELTICK_All, 0.05f);
+    }
+    RunToFlashHalf(Site, true);
+    EXPECT_EQ(Jammed->State, EZorvMachineState::OutputFull);
+    FRenderScene Yards;
+    FWorldSceneGatherer::Gather(Site.World, Yards, false);
+    Yards.Camera = FRenderCamera::FromRotation(FRenderVec3{520.f, 4000.f, 260.f}, -20.f, 180.f, 80.f);
+    Pictures.Shoot(Yards, "lamps.png");
+    Yards.Camera = FRenderCamera::FromRotation(FRenderVec3{260.f, 3550.f, 260.f}, -25.f, 160.f, 50.f);
+    Pictures.Shoot(Yards, "lamp_jammed.png");
+    FRenderScene BinScene;
+    FWorldSceneGatherer::Gather(Site.World, BinScene, false);
+    BinScene.Camera = FRenderCamera::FromRotation(FRenderVec3{10.f, 3350.f + 170.f, 150.f}, -30.f, -90.f, 70.f);
+    Pictures.Shoot(BinScene, "parts_bin.png");
 }

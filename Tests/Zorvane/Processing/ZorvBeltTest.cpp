@@ -9,6 +9,7 @@
 #include "Zorvane/Processing/ZorvBeltJunction.h"
 #include "Zorvane/Processing/ZorvBeltKind.h"
 #include "Zorvane/Processing/ZorvBeltSplitter.h"
+#include "Zorvane/Processing/ZorvBucketElevator.h"
 #include "Zorvane/Processing/ZorvConveyor.h"
 #include "Zorvane/Processing/ZorvInclineBelt.h"
 #include "Zorvane/Rails/ZorvLineRules.h"
@@ -218,6 +219,62 @@ TEST(ZorvBelt, ASplitterUpgradeRefundsTheOldKitAndTheHintSaysSo)
     EXPECT_EQ(ZorvBelts::FinishKitUpgrade(Splitter, Red, Blue, &Worker), 4000);
     ASSERT_EQ(Worker.Lines.size(), 1u);
     EXPECT_EQ(Worker.Lines[0], "Upgraded to Blue Belt Splitter (300 clods a minute). The old Red Belt Splitter was refunded: +$40.");
+}
+
+TEST(ZorvBelt, AnElevatorTakesOnlyAHigherTierElevatorKitAndRefundsTheOldOne)
+{
+    FBeltSite B;
+    FBeltWorker Worker;
+    const char* const Class = "/Script/Zorvane.ZorvBucketElevator";
+    UZorvToolDef* Yellow = B.Kit("ElevatorYellow", "Yellow Bucket Elevator", Class, 1, 250000, 15);
+    UZorvToolDef* Blue = B.Kit("ElevatorBlue", "Blue Bucket Elevator", Class, 3, 600000, 60);
+    UZorvToolDef* Cousin = B.Kit("ElevatorYellowB", "Yellow Bucket Elevator B", Class, 1, 260000, 20);
+    UZorvToolDef* Splitter = B.Kit("SplitterBlue", "Blue Belt Splitter", "/Script/Zorvane.ZorvBeltSplitter", 3, 8000, 60);
+    auto Place = [&](UZorvToolDef* Kit, const FVector& At)
+    {
+        AZorvBucketElevator* E = B.S.World()->SpawnActorDeferred<AZorvBucketElevator>(AZorvBucketElevator::StaticClass(), FTransform(At));
+        E->SourceTool = Kit;
+        E->FinishSpawning(FTransform(At));
+        return E;
+    };
+    AZorvBucketElevator* E = Place(Yellow, FVector(0, 0, 0));
+    EXPECT_FLOAT_EQ(E->GetChainSpeedCmPerSec(), 80.f);
+    Worker.Hotbar->Slots[0].Tool = Blue;
+    const FString Prompt = E->GetPromptText(&Worker).ToString();
+    EXPECT_TRUE(Prompt.ends_with("  [LMB] upgrade to Blue Bucket Elevator (300 clods/min, refunds $2,500)")) << Prompt;
+    Worker.Hotbar->Slots[0].Tool = Cousin;
+    EXPECT_TRUE(E->GetPromptText(&Worker).ToString().ends_with("load the boot]  [E] pick up")) << "no hint for the same tier";
+
+    struct FCase
+    {
+        UZorvToolDef* Offered;
+        bool bTaken;
+        int64 Balance;
+        UZorvToolDef* KitAfter;
+    } Cases[] = {
+        {nullptr, false, 1000, Yellow},  // nothing in hand
+        {Yellow, false, 1000, Yellow},   // its own kit
+        {Cousin, false, 1000, Yellow},   // the same tier
+        {Splitter, false, 1000, Yellow}, // a higher tier of another machine
+        {Blue, true, 251000, Blue},      // the old kit's price comes back
+        {Yellow, false, 251000, Blue},   // and never down again
+    };
+    B.S.Site.GS->BalanceCents = 1000;
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Offered ? C.Offered->ToolId.ToString() : FString("none"));
+        EXPECT_EQ(E->TryApplyKit(C.Offered, nullptr), C.bTaken);
+        EXPECT_EQ(B.S.Site.GS->BalanceCents, C.Balance);
+        EXPECT_EQ(E->SourceTool.Get(), C.KitAfter);
+    }
+    // The new kit sets the chain: 60 litres a second run it at 320 cm/s.
+    EXPECT_FLOAT_EQ(E->GetChainSpeedCmPerSec(), 320.f);
+    EXPECT_GE(E->NumSections, 1);
+
+    AZorvBucketElevator* Second = Place(Yellow, FVector(0, 900, 0));
+    ASSERT_TRUE(ZorvBelts::ApplyKitUpgrade(Second, Blue, &Worker));
+    ASSERT_EQ(Worker.Lines.size(), 1u);
+    EXPECT_EQ(Worker.Lines[0], "Upgraded to Blue Bucket Elevator (300 clods a minute). The old Yellow Bucket Elevator was refunded: +$2,500.");
 }
 
 TEST(ZorvBelt, SplitterModeZeroAlternatesAndModeOneWaitsAtTheHeadOfTheLine)
