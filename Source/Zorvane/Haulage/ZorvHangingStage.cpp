@@ -251,6 +251,13 @@ void AZorvHangingStage::Tick(float DeltaSeconds)
     UpdateFrameAndRopes();
 }
 
+void AZorvHangingStage::PostNetReceiveTransform(const FTransform& Replicated)
+{
+    AZorvPlaceable::PostNetReceiveTransform(Replicated);
+    // Before the rider's own movement meets the deck where it now is.
+    CarryRiders();
+}
+
 void AZorvHangingStage::TellStopped(AZorvCharacter* Worker, const FText& Why)
 {
     Dir = 0;
@@ -325,8 +332,9 @@ void AZorvHangingStage::CarryRiders()
         for (TActorIterator<AZorvCharacter> It(World); It; ++It)
         {
             AZorvCharacter* Worker = *It;
-            // A remote player's machine lifts its own worker; the host moves the rest.
-            const bool bMovedHere = Worker->IsLocallyControlled() || (HasAuthority() && !Worker->IsPlayerControlled());
+            // The host lifts every rider (a remote player's worker hears of it as a correction);
+            // that player's machine lifts its own worker too, so that it sees itself ride.
+            const bool bMovedHere = HasAuthority() || Worker->GetLocalRole() == ROLE_AutonomousProxy;
             if (bMovedHere && IsCarried(Worker, LastDeckZ + 5.0))
             {
                 Worker->SetActorLocation(Worker->GetActorLocation() + FVector(0.0, 0.0, Rise), false, nullptr, ETeleportType::TeleportPhysics);

@@ -80,6 +80,8 @@ public:
 
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
+    /// A client's deck moves as the host's does, its rider with it in the same instant.
+    void PostNetReceiveTransform(const FTransform& Replicated) override;
 
 private:
     void MoveToDepth(bool bForce);
