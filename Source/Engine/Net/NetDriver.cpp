@@ -148,6 +148,9 @@ public:
         : Driver(InDriver), From(InFrom), bReplicatedState(bInReplicatedState)
     {
     }
+    /// A client reading replicated state: the net ids it names that have no copy here yet
+    /// are added to OutMissing, so the value can be read again once they arrive.
+    FNetCallReferences(const FNetDriver& InDriver, TArray<uint32>& OutMissing) : Driver(InDriver), From(nullptr), bReplicatedState(true), Missing(&OutMissing) {}
 
     void WriteReference(FArchiveWriter& Ar, const UObject* Object) const override
     {
@@ -223,6 +226,10 @@ public:
             }
             UObject* Object = Driver.FindObject(NetId);
             OutObject = Object ? FindPart(Object, Part) : FSoftObjectPath(Path).TryLoad();
+            if (!Object && Missing)
+            {
+                Missing->push_back(NetId);
+            }
             return true;
         }
         if (Tag == RefAssetPath)
@@ -255,6 +262,7 @@ private:
     const FNetDriver& Driver;
     const FNetConnection* From;
     bool bReplicatedState = false;
+    TArray<uint32>* Missing = nullptr;
 };
 } // namespace
 
@@ -501,6 +509,7 @@ void FNetDriver::HandleEvent(FNetTransportEvent& Event)
             }
             ClientObjects.clear();
             ClientNetIdOf.clear();
+            PendingReferences.clear();
         }
         break;
     }
@@ -981,6 +990,7 @@ bool FNetDriver::HandleClientMessage(FNetConnection& Server, uint8 Type, FArchiv
         Server.State = ENetConnectionState::LoadingMap;
         ClientObjects.clear();
         ClientNetIdOf.clear();
+        PendingReferences.clear();
         UE_LOG(LogNet, Log, "The host travels to %s", CleanText(MapUrl, NetLimits::MaxIdentifierBytes).c_str());
         if (OnLoadMap)
         {
@@ -1419,12 +1429,17 @@ bool FNetDriver::ReceiveSpawn(FArchiveReader& Ar)
     }
     ClientObjects[NetId] = TWeakObjectPtr<UObject>(Object);
     ClientNetIdOf[Object] = NetId;
-    return ApplyProperties(Object, Ar, [this, Object]() {
-        if (OnObjectReady)
-        {
-            OnObjectReady(Object);
-        }
-    });
+    if (!ApplyProperties(Object, Ar, [this, Object]() {
+            if (OnObjectReady)
+            {
+                OnObjectReady(Object);
+            }
+        }))
+    {
+        return false;
+    }
+    ResolvePendingReferences(NetId);
+    return true;
 }
 
 bool FNetDriver::ReceiveUpdate(FArchiveReader& Ar)
@@ -1492,7 +1507,10 @@ bool FNetDriver::ReceiveDestroy(FArchiveReader& Ar)
 
 bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFunction<void()>& BeforeNotify)
 {
-    const FScopedObjectReferenceMap References(StateReferences.get());
+    // Net ids named by the value being read that have no copy here yet.
+    TArray<uint32> Missing;
+    const FNetCallReferences Reader(*this, Missing);
+    const FScopedObjectReferenceMap References(&Reader);
     struct FIncoming
     {
         UObject* Part = nullptr;
@@ -1544,6 +1562,9 @@ bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFun
         const FProperty* Property = nullptr;
         void* OldValue = nullptr;
         bool bChanged = false;
+        TArray<uint32> Missing;
+        size_t Offset = 0;
+        size_t Size = 0;
     };
     TArray<FApplied> Applied;
     auto Release = [&Applied]() {
@@ -1564,15 +1585,19 @@ bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFun
             break;
         }
         Entry.Property->GetType()->Copy(Old, Value);
-        Applied.push_back(FApplied{Entry.Part, Entry.Property, Old, false});
+        Applied.push_back(FApplied{Entry.Part, Entry.Property, Old, false, {}, 0, 0});
         Whole.Seek(Entry.Offset);
         FArchiveReader Sub = Whole.SubReader(Entry.Size);
+        Missing.clear();
         if (!Entry.Property->GetType()->Read(Sub, Value) || Sub.IsError() || Sub.Remaining() != 0)
         {
             bFailed = true;
             break;
         }
         Applied.back().bChanged = !Entry.Property->GetType()->Identical(Old, Value);
+        Applied.back().Missing = std::move(Missing);
+        Applied.back().Offset = Entry.Offset;
+        Applied.back().Size = Entry.Size;
     }
     if (bFailed)
     {
@@ -1582,6 +1607,12 @@ bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFun
         }
         Release();
         return false;
+    }
+    // A newer value replaces what was waiting for the same property; one that names objects
+    // not here yet is kept to be read again when they arrive.
+    for (FApplied& Entry : Applied)
+    {
+        NotePendingReference(Entry.Part, Entry.Property, Whole, Entry.Offset, Entry.Size, std::move(Entry.Missing));
     }
     if (BeforeNotify)
     {
@@ -1598,6 +1629,90 @@ bool FNetDriver::ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFun
     }
     Release();
     return true;
+}
+
+void FNetDriver::NotePendingReference(UObject* Part, const FProperty* Property, const FArchiveReader& Whole, size_t Offset, size_t Size,
+                                      TArray<uint32> Missing)
+{
+    std::erase_if(PendingReferences, [Part, Property](const FPendingReference& Pending) {
+        return !Pending.Part.Get() || (Pending.Property == Property && Pending.Part.Get() == Part);
+    });
+    if (Missing.empty())
+    {
+        return;
+    }
+    if (PendingReferences.size() >= NetLimits::MaxPendingReferences)
+    {
+        UE_LOG(LogNet, Warning, "%zu replicated values already wait for objects the host has not sent; %s of %s is read as it came",
+               PendingReferences.size(), Property->GetName().c_str(), Part->GetName().c_str());
+        return;
+    }
+    FArchiveReader Copy = Whole;
+    Copy.Seek(Offset);
+    FArchiveReader Sub = Copy.SubReader(Size);
+    FPendingReference& Pending = PendingReferences.emplace_back();
+    Pending.Part = Part;
+    Pending.Property = Property;
+    Pending.Missing = std::move(Missing);
+    Pending.Bytes.resize(Size);
+    for (size_t Index = 0; Index < Size; ++Index)
+    {
+        Pending.Bytes[Index] = Sub.Read<uint8>();
+    }
+}
+
+void FNetDriver::ResolvePendingReferences(uint32 ArrivedNetId)
+{
+    // Taken out first: a notification may start another read.
+    TArray<FPendingReference> Waiting;
+    for (auto It = PendingReferences.begin(); It != PendingReferences.end();)
+    {
+        if (std::find(It->Missing.begin(), It->Missing.end(), ArrivedNetId) != It->Missing.end())
+        {
+            Waiting.push_back(std::move(*It));
+            It = PendingReferences.erase(It);
+        }
+        else
+        {
+            ++It;
+        }
+    }
+    for (FPendingReference& Pending : Waiting)
+    {
+        UObject* Part = Pending.Part.Get();
+        if (!IsValid(Part))
+        {
+            continue;
+        }
+        TArray<uint32> Missing;
+        const FNetCallReferences Reader(*this, Missing);
+        const FScopedObjectReferenceMap References(&Reader);
+        void* Value = Pending.Property->ContainerPtrToValuePtr(Part);
+        void* Old = Pending.Property->NewValue();
+        if (!Old)
+        {
+            continue;
+        }
+        Pending.Property->GetType()->Copy(Old, Value);
+        FArchiveReader Ar(Pending.Bytes);
+        if (!Pending.Property->GetType()->Read(Ar, Value) || Ar.IsError() || Ar.Remaining() != 0)
+        {
+            Pending.Property->GetType()->Copy(Value, Old);
+            Pending.Property->DeleteValue(Old);
+            continue;
+        }
+        const bool bChanged = !Pending.Property->GetType()->Identical(Old, Value);
+        if (!Missing.empty())
+        {
+            Pending.Missing = std::move(Missing);
+            PendingReferences.push_back(std::move(Pending));
+        }
+        if (bChanged && Pending.Property->HasRepNotify())
+        {
+            Pending.Property->CallRepNotify(Part, Old);
+        }
+        Pending.Property->DeleteValue(Old);
+    }
 }
 
 // --- Remote calls ---

@@ -243,6 +243,12 @@ private:
     bool ReceiveUpdate(FArchiveReader& Ar);
     bool ReceiveDestroy(FArchiveReader& Ar);
     bool ApplyProperties(UObject* Object, FArchiveReader& Ar, const TFunction<void()>& BeforeNotify = nullptr);
+    /// Forgets what waited for Property of Part and, when its new value (Size bytes at Offset
+    /// of Whole) names objects not here yet (Missing), keeps it to be read again.
+    void NotePendingReference(UObject* Part, const FProperty* Property, const FArchiveReader& Whole, size_t Offset, size_t Size,
+                              TArray<uint32> Missing);
+    /// The copy of ArrivedNetId is here: the values that named it are read again, notifying.
+    void ResolvePendingReferences(uint32 ArrivedNetId);
 
     // Remote calls.
     bool ReceiveCall(FNetConnection& Connection, FArchiveReader& Ar);
@@ -297,4 +303,14 @@ private:
     FString PendingOptions;
     TSortedMap<uint32, TWeakObjectPtr<UObject>> ClientObjects;
     TMap<const UObject*, uint32> ClientNetIdOf;
+    /// A replicated value that named objects whose copies had not arrived: the host sends a
+    /// value again only when it changes, so it is read again here as each of them arrives.
+    struct FPendingReference
+    {
+        TWeakObjectPtr<UObject> Part;
+        const FProperty* Property = nullptr;
+        TArray<uint8> Bytes;
+        TArray<uint32> Missing;
+    };
+    TArray<FPendingReference> PendingReferences;
 };

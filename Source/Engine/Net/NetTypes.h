@@ -74,6 +74,8 @@ inline constexpr size_t MaxHandshakeTextBytes = 256;
 inline constexpr size_t MaxIdentifierBytes = 512;
 /// Most replicated properties or subobjects named in one update.
 inline constexpr uint32 MaxEntriesPerUpdate = 4096;
+/// Client: replicated values kept waiting for objects the host has not sent yet.
+inline constexpr size_t MaxPendingReferences = 4096;
 /// Seconds without a word from the peer before a connection is closed as timed out.
 inline constexpr double TimeoutSeconds = 20.0;
 /// Seconds a client waits for the server's answer to its hello.

@@ -217,17 +217,7 @@ void AZorvHangingStage::Tick(float DeltaSeconds)
             if (AZorvCharacter* Below = FindWorkerUnderDeck(Next))
             {
                 // Somebody stands where the deck is going: it stops above them.
-                Dir = 0;
-                const FText Why = NSLOCTEXT("ZorvStage", "StageBlocked", "The stage stopped: someone is standing under it.");
-                Below->ClientMessage(Why);
-                for (TActorIterator<AZorvCharacter> It(GetWorld()); It; ++It)
-                {
-                    if (*It != Below && IsOnStage(*It))
-                    {
-                        It->ClientMessage(Why);
-                    }
-                }
-                Beep();
+                TellStopped(Below, NSLOCTEXT("ZorvStage", "StageBlocked", "The stage stopped: someone is standing under it."));
             }
             else
             {
@@ -240,15 +230,119 @@ void AZorvHangingStage::Tick(float DeltaSeconds)
         }
         else if (Dir < 0)
         {
-            DepthCm = std::max(DepthCm - DeltaSeconds * SpeedCmPerSec, 0.f);
-            if (DepthCm <= 0.f)
+            const float Next = std::max(DepthCm - DeltaSeconds * SpeedCmPerSec, 0.f);
+            if (AZorvCharacter* Pinned = FindWorkerWithoutHeadroom(DepthCm - Next))
             {
-                Dir = 0;
+                // Lifting on would push somebody into what is over their head.
+                TellStopped(Pinned, NSLOCTEXT("ZorvStage", "StageNoHeadroom", "The stage stopped: someone on it has no room overhead."));
+            }
+            else
+            {
+                DepthCm = Next;
+                if (DepthCm <= 0.f)
+                {
+                    Dir = 0;
+                }
             }
         }
         MoveToDepth(DepthCm != Before);
     }
+    CarryRiders();
     UpdateFrameAndRopes();
+}
+
+void AZorvHangingStage::PostNetReceiveTransform(const FTransform& Replicated)
+{
+    AZorvPlaceable::PostNetReceiveTransform(Replicated);
+    // Before the rider's own movement meets the deck where it now is.
+    CarryRiders();
+}
+
+void AZorvHangingStage::TellStopped(AZorvCharacter* Worker, const FText& Why)
+{
+    Dir = 0;
+    Worker->ClientMessage(Why);
+    for (TActorIterator<AZorvCharacter> It(GetWorld()); It; ++It)
+    {
+        if (*It != Worker && IsOnStage(*It))
+        {
+            It->ClientMessage(Why);
+        }
+    }
+    Beep();
+}
+
+bool AZorvHangingStage::IsCarried(const AZorvCharacter* Worker, double DeckTopZ) const
+{
+    if (!Worker || Worker->IsActorBeingDestroyed())
+    {
+        return false;
+    }
+    const UCapsuleComponent* Capsule = Worker->Capsule.Get();
+    const double Radius = Capsule ? Capsule->GetScaledCapsuleRadius() : 34.0;
+    const double HalfHeight = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 88.0;
+    const FVector Local = GetActorTransform().InverseTransformPosition(Worker->GetActorLocation());
+    const double Feet = Worker->GetActorLocation().Z - HalfHeight;
+    return std::abs(Local.X) < 100.0 + Radius && std::abs(Local.Y) < 100.0 + Radius && Feet > DeckTopZ - 5.0 && Feet < DeckTopZ + CarryGapCm;
+}
+
+AZorvCharacter* AZorvHangingStage::FindWorkerWithoutHeadroom(float RiseCm) const
+{
+    UWorld* World = GetWorld();
+    if (!World || RiseCm <= 0.f)
+    {
+        return nullptr;
+    }
+    const double DeckTop = GetActorLocation().Z + 5.0;
+    for (TActorIterator<AZorvCharacter> It(World); It; ++It)
+    {
+        AZorvCharacter* Worker = *It;
+        if (!IsCarried(Worker, DeckTop))
+        {
+            continue;
+        }
+        const UCapsuleComponent* Capsule = Worker->Capsule.Get();
+        const double Radius = Capsule ? Capsule->GetScaledCapsuleRadius() : 34.0;
+        const double HalfHeight = Capsule ? Capsule->GetScaledCapsuleHalfHeight() : 88.0;
+        // A slimmer capsule, so that a shaft wall brushing the worker's side is no ceiling.
+        const FVector At = Worker->GetActorLocation();
+        FCollisionQueryParams Params{FName("ZorvStageHeadroom")};
+        Params.AddIgnoredActor(uint64(GetUniqueID()) + 1);
+        Params.AddIgnoredActor(uint64(Worker->GetUniqueID()) + 1);
+        FHitResult Hit;
+        if (World->SweepSingleByObjectType(Hit, At, At + FVector(0.0, 0.0, double(RiseCm) + 2.0), FQuat::Identity,
+                                           FCollisionObjectQueryParams::AllStaticObjects(),
+                                           FCollisionShape::MakeCapsule(std::max(Radius - 6.0, 5.0), HalfHeight), Params) &&
+            Hit.IsValidBlockingHit())
+        {
+            return Worker;
+        }
+    }
+    return nullptr;
+}
+
+void AZorvHangingStage::CarryRiders()
+{
+    const double DeckZ = GetActorLocation().Z;
+    const double Rise = DeckZ - LastDeckZ;
+    // A jump of a metre or more is a placement or a load, not a ride.
+    if (bLastDeckZKnown && Rise > 0.01 && Rise < 100.0)
+    {
+        UWorld* World = GetWorld();
+        for (TActorIterator<AZorvCharacter> It(World); It; ++It)
+        {
+            AZorvCharacter* Worker = *It;
+            // The host lifts every rider (a remote player's worker hears of it as a correction);
+            // that player's machine lifts its own worker too, so that it sees itself ride.
+            const bool bMovedHere = HasAuthority() || Worker->GetLocalRole() == ROLE_AutonomousProxy;
+            if (bMovedHere && IsCarried(Worker, LastDeckZ + 5.0))
+            {
+                Worker->SetActorLocation(Worker->GetActorLocation() + FVector(0.0, 0.0, Rise), false, nullptr, ETeleportType::TeleportPhysics);
+            }
+        }
+    }
+    LastDeckZ = DeckZ;
+    bLastDeckZKnown = true;
 }
 
 void AZorvHangingStage::Beep()

@@ -3,8 +3,9 @@
 // fixed frame over a shaft and carries the crew down to the shaft floor and back up to the
 // collar. A worker on the deck presses [E] to send it down or up and again to stop it; it
 // stops by itself 40 cm above the floor it finds below and at the collar. Riders stand on its
-// deck, a moving solid floor. The deck never comes down on a worker standing under it: it stops
-// above them instead. The server moves it; the depth, direction and collar replicate and every
+// deck, a moving solid floor that lifts them as it rises (each machine lifts the riders it moves
+// itself). The deck never comes down on a worker standing under it, and never rises while a
+// worker it carries has no room overhead: it stops instead. The server moves it; the depth, direction and collar replicate and every
 // machine draws the frame and ropes itself. Game thread only.
 
 #include "Engine/Core/Math/Vector.h"
@@ -24,6 +25,9 @@ public:
 
     /// How far the deck stops above the floor it finds, cm.
     static constexpr double FloorClearanceCm = 40.0;
+
+    /// How far above the deck's boards the feet of a carried worker may be, cm.
+    static constexpr double CarryGapCm = 20.0;
 
     // --- Reflected ---
     /// How far the stage hangs below the collar, and where lowering stops, cm (replicated).
@@ -57,6 +61,12 @@ public:
     float TraceBottom() const;
     /// A worker standing under the deck who would be met by it going down to NewDepthCm, or none.
     AZorvCharacter* FindWorkerUnderDeck(float NewDepthCm) const;
+    /// Whether the deck, its top at DeckTopZ, carries Worker: within its footprint, the feet on
+    /// the boards or just above them.
+    bool IsCarried(const AZorvCharacter* Worker, double DeckTopZ) const;
+    /// A worker the deck carries who has no room overhead for the deck to rise RiseCm (a ceiling,
+    /// the ground over the shaft's side, a frame above the collar), or none.
+    AZorvCharacter* FindWorkerWithoutHeadroom(float RiseCm) const;
     /// The frame at the collar and the ropes down to the deck; every machine, every tick.
     void UpdateFrameAndRopes();
 
@@ -70,8 +80,18 @@ public:
 
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
+    /// A client's deck moves as the host's does, its rider with it in the same instant.
+    void PostNetReceiveTransform(const FTransform& Replicated) override;
 
 private:
     void MoveToDepth(bool bForce);
     void Beep();
+    /// Tells Worker, and everybody else on the deck, why the stage stopped.
+    void TellStopped(AZorvCharacter* Worker, const FText& Why);
+    /// The deck rose from LastDeckZ: the riders this machine moves itself go up with it.
+    void CarryRiders();
+
+    /// The deck's height when this machine last looked, cm (every machine).
+    double LastDeckZ = 0.0;
+    bool bLastDeckZKnown = false;
 };

@@ -130,6 +130,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"beltscheck"}, &ZorvScenarios::BeltScenarios},
         {{"scaffold"}, &ZorvScenarios::Scaffold},
         {{"hoist"}, &ZorvScenarios::Hoist},
+        {{"hoistmphost", "hoistmpclient"}, &ZorvScenarios::HoistPair},
         {{"stage"}, &ZorvScenarios::Stage},
         {{"vpersist", "vpersistcheck"}, &ZorvScenarios::VertPersist},
         {{"story", "storycheck"}, &ZorvScenarios::Story},

@@ -165,6 +165,14 @@ void SimulateKeyPress(const FKey& Key)
         Device->PressForOneTick(Key);
     }
 }
+
+void HoldKey(const FKey& Key, bool bDown)
+{
+    if (FInputDeviceState* Device = LocalDevice())
+    {
+        Device->InputKey(Key, bDown);
+    }
+}
 } // namespace ZorvUI
 
 namespace ZorvAutoTest

@@ -46,6 +46,8 @@ bool WarpCursorToViewport(const FVector2D& Point);
 /// One press and release of Key, with no modifier and no typed character; nothing without an
 /// input device.
 void SimulateKeyPress(const FKey& Key);
+/// Key goes down (or up) and stays so, as a held key; nothing without an input device.
+void HoldKey(const FKey& Key, bool bDown);
 } // namespace ZorvUI
 
 namespace ZorvAutoTest

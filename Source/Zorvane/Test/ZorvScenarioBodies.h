@@ -48,6 +48,8 @@
 //                line's end
 //   "railmphost" / "railmpclient" the host lays track and pushes a cart; the joined client sees
 //                the track, the cart on it and the cart rolling along it
+//   "hoistmphost" / "hoistmpclient" the joined client cranks the host's skip down a shaft and
+//                rides its stage; it sees skip, ropes, stage, cage and a winched cart move
 //   "vehicle"    a site dumper loaded, driven, turned, braked, tipped and left
 //   "excavator"  an excavator digs its bucket full and empties it into a dumper beside it
 //   "railplan"   two lines of track committed through the builder, paid by the metre; saved
@@ -98,6 +100,7 @@ void Crew(FZorvScenarioContext& Context);
 void Gas(FZorvScenarioContext& Context);
 void Rail(FZorvScenarioContext& Context);
 void RailPair(FZorvScenarioContext& Context);
+void HoistPair(FZorvScenarioContext& Context);
 void Vehicle(FZorvScenarioContext& Context);
 void Excavator(FZorvScenarioContext& Context);
 void RailPlan(FZorvScenarioContext& Context);

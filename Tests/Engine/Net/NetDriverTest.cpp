@@ -319,6 +319,60 @@ TEST(NetReplication, LateJoinerSeesSpawnsAndDestroys)
     EXPECT_EQ(Late.Driver->FindObject(DestroyedId), nullptr);
 }
 
+// The host names objects in a value before they reach the client (not relevant there yet) and
+// sends that value only once: the client reads it again as each named object arrives, and a
+// newer value replaces what was waiting.
+TEST(NetReplication, AReferenceToAnObjectNotSentYetResolvesWhenItArrives)
+{
+    FNetTestSite Site;
+    FNetTestClient& Client = Site.Join("Ann");
+    UNetTestLink* Link = NewObject<UNetTestLink>(Site.ServerRoot, FName("Link"));
+    UNetTestLink* Known = NewObject<UNetTestLink>(Site.ServerRoot, FName("Known"));
+    UNetTestLink* Late = NewObject<UNetTestLink>(Site.ServerRoot, FName("Late"));
+    UNetTestLink* Later = NewObject<UNetTestLink>(Site.ServerRoot, FName("Later"));
+    FNetObjectParams Hidden;
+    Hidden.bOnlyRelevantToOwner = true; // no owner: sent to nobody
+    Site.Server->AddReplicatedObject(Known);
+    Site.Server->AddReplicatedObject(Late, Hidden);
+    Site.Server->AddReplicatedObject(Later, Hidden);
+    Link->Partner = Late;
+    Link->Crew = {Known, Late};
+    Site.Server->AddReplicatedObject(Link);
+    Site.Pump(3);
+    UNetTestLink* Copy = Site.CopyOf<UNetTestLink>(Client, Link);
+    UNetTestLink* KnownCopy = Site.CopyOf<UNetTestLink>(Client, Known);
+    ASSERT_NE(Copy, nullptr);
+    ASSERT_NE(KnownCopy, nullptr);
+    ASSERT_EQ(Site.CopyOf<UNetTestLink>(Client, Late), nullptr);
+    ASSERT_EQ(Copy->Crew.size(), 2u);
+    EXPECT_EQ(Copy->Crew[0].Get(), KnownCopy);
+
+    Copy->Events.clear();
+    Site.Server->FindObjectParams(Late)->bOnlyRelevantToOwner = false;
+    Site.Pump(3);
+    UNetTestLink* LateCopy = Site.CopyOf<UNetTestLink>(Client, Late);
+    ASSERT_NE(LateCopy, nullptr);
+    ASSERT_NE(LateCopy, Late);
+    EXPECT_EQ(Copy->Partner.Get(), LateCopy);
+    ASSERT_EQ(Copy->Crew.size(), 2u);
+    EXPECT_EQ(Copy->Crew[0].Get(), KnownCopy);
+    EXPECT_EQ(Copy->Crew[1].Get(), LateCopy);
+    EXPECT_EQ(Copy->Events, (TArray<FString>{"Partner Late", "Crew Known Late"}));
+
+    // Waiting for Later, then told Known instead: Later's arrival changes nothing.
+    Link->Partner = Later;
+    Site.Pump(3);
+    Link->Partner = Known;
+    Site.Pump(3);
+    EXPECT_EQ(Copy->Partner.Get(), KnownCopy);
+    Copy->Events.clear();
+    Site.Server->FindObjectParams(Later)->bOnlyRelevantToOwner = false;
+    Site.Pump(3);
+    ASSERT_NE(Site.CopyOf<UNetTestLink>(Client, Later), nullptr);
+    EXPECT_EQ(Copy->Partner.Get(), KnownCopy);
+    EXPECT_TRUE(Copy->Events.empty());
+}
+
 // --- Remote calls ---
 
 TEST(NetCalls, ServerCallsCheckOwnerAndValidation)

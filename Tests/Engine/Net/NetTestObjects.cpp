@@ -2,6 +2,7 @@
 
 ZCLASS_IMPL(UNetTestComponent)
 ZCLASS_IMPL(UNetTestActor)
+ZCLASS_IMPL(UNetTestLink)
 
 ZNET_FUNCTION(UNetTestComponent, ServerBump, Server, Reliable, (int32 Amount), Amount)
 ZNET_FUNCTION(UNetTestComponent, ClientHint, Client, Reliable, (const FString& Text), Text)

@@ -8,6 +8,7 @@
 #include "Engine/Net/NetTypes.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Object/Object.h"
+#include "Engine/Object/WeakObjectPtr.h"
 
 class UNetTestComponent : public UObject
 {
@@ -90,4 +91,31 @@ public:
     void MulticastReliable_Implementation(int32 Seq) { ReliableSeqs.push_back(Seq); }
     void MulticastUnreliable(int32 Seq);
     void MulticastUnreliable_Implementation(int32 Seq) { UnreliableSeqs.push_back(Seq); }
+};
+
+/// An object that names others in its replicated state: one partner, and a crew list.
+class UNetTestLink : public UObject
+{
+    ZCLASS(UNetTestLink, UObject, Engine)
+public:
+    TWeakObjectPtr<UObject> Partner;
+    TArray<TWeakObjectPtr<UObject>> Crew;
+    TArray<FString> Events;
+
+    static FString NameOf(const TWeakObjectPtr<UObject>& Ref) { return Ref.Get() ? Ref.Get()->GetName() : FString("none"); }
+    void OnRep_Partner() { Events.push_back("Partner " + NameOf(Partner)); }
+    void OnRep_Crew()
+    {
+        FString Line = "Crew";
+        for (const TWeakObjectPtr<UObject>& Member : Crew)
+        {
+            Line += " " + NameOf(Member);
+        }
+        Events.push_back(Line);
+    }
+    static void DeclareProperties(TPropertyBuilder<UNetTestLink>& P)
+    {
+        ZPROP(P, Partner).Replicated().RepNotify(&UNetTestLink::OnRep_Partner);
+        ZPROP(P, Crew).Replicated().RepNotify(&UNetTestLink::OnRep_Crew);
+    }
 };

@@ -1,8 +1,9 @@
 // The sinking stage over a 10 m shaft: its ride to the floor, who counts as on the deck, the
-// deck stopping above a worker under it, and the settings text.
+// deck stopping above a worker under it and below a ceiling over its rider, and the settings text.
 
 #include "ZorvHaulageTestSite.h"
 
+#include "Engine/Physics/CapsuleComponent.h"
 #include "Zorvane/Haulage/ZorvHangingStage.h"
 #include "Zorvane/Save/ZorvSettingsText.h"
 
@@ -93,6 +94,43 @@ TEST(ZorvHangingStage, TheDeckStopsAboveAWorkerUnderIt)
     Stage.Interact(Rider);
     Site.RunUntilStill(20.f);
     EXPECT_FLOAT_EQ(Stage.DepthCm, 960.f);
+}
+
+TEST(ZorvHangingStage, RisingItLiftsItsRiderAndStopsShortOfACeilingOverHisHead)
+{
+    FStageSite Site;
+    AZorvHangingStage& Stage = *Site.Stage;
+    AZorvCharacter* Rider = Site.Worker(FVector(0, 0, 95));
+    Site.Run(0.2f);
+    Stage.Interact(Rider);
+    Site.RunUntilStill(20.f);
+    ASSERT_FLOAT_EQ(Stage.DepthCm, 960.f);
+    ASSERT_TRUE(Stage.IsOnStage(Rider));
+    // A ledge juts over the deck 4.1 m below the collar: the rider's head would meet it.
+    AZorvHaulageTestSlab* Ledge = Site.Slab(FVector(60, 0, -400), FVector(90, 150, 10));
+    Site.Run(0.1f);
+    Stage.Interact(Rider);
+    ASSERT_EQ(Stage.Dir, -1);
+    Site.RunUntilStill(20.f);
+    const double Head = Rider->GetActorLocation().Z + Rider->Capsule->GetScaledCapsuleHalfHeight();
+    EXPECT_EQ(Stage.Dir, 0);
+    EXPECT_GT(Stage.DepthCm, 560.f) << "it stopped below the ledge";
+    EXPECT_LT(Head, -410.0 + 0.5) << "the head stays under the ledge";
+    EXPECT_GT(Head, -410.0 - 8.0) << "the rider came up with the deck until then";
+    EXPECT_TRUE(Stage.IsOnStage(Rider));
+    EXPECT_EQ(FZorvHaulageTestSite::LastMessage(Rider), "The stage stopped: someone on it has no room overhead.");
+    // With the ledge gone it lifts the rider all the way to the collar ([E] part way down
+    // sends it to the floor first).
+    Ledge->Destroy();
+    Site.Run(0.1f);
+    Stage.Interact(Rider);
+    Site.RunUntilStill(20.f);
+    ASSERT_FLOAT_EQ(Stage.DepthCm, 960.f);
+    Stage.Interact(Rider);
+    Site.RunUntilStill(20.f);
+    EXPECT_FLOAT_EQ(Stage.DepthCm, 0.f);
+    EXPECT_TRUE(Stage.IsOnStage(Rider));
+    EXPECT_NEAR(Rider->GetActorLocation().Z - Rider->Capsule->GetScaledCapsuleHalfHeight(), 5.0, 6.0) << "standing on the boards";
 }
 
 TEST(ZorvHangingStage, TheSettingsTextKeepsDepthAndCollar)

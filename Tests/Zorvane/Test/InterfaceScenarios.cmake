@@ -80,6 +80,14 @@ add_test(NAME Scenario.haulmphost.haulmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_haulpair ${_port}
                  haulmphost "pass=7 fail=0" haulmpclient "pass=9 fail=0")
 set_tests_properties(Scenario.haulmphost.haulmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
+# The shaft machines between two machines: the client holds [E] at the host's hoist winch and
+# cranks the skip to the floor, rides the sinking stage down and up, and watches the cage rise
+# and the incline winch haul a cart; each side checks what its own world shows.
+zorv_port(_port 29230)
+add_test(NAME Scenario.hoistmphost.hoistmpclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_hoistpair ${_port}
+                 hoistmphost "pass=10 fail=0" hoistmpclient "pass=10 fail=0")
+set_tests_properties(Scenario.hoistmphost.hoistmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
 
 # The video settings pair: a first launch on a 5120x1440 desktop (the offscreen frame's virtual
 # desktop is its starting size) that applies, lets revert and keeps smaller windows, then a
