@@ -20,7 +20,6 @@
 #include "Zorvane/Comedy/ZorvComedyDirector.h"
 #include "Zorvane/Comedy/ZorvComedyProps.h"
 #include "Zorvane/Comedy/ZorvComedyText.h"
-#include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Critters/ZorvCritterMotion.h"
 #include "Zorvane/Critters/ZorvFrankieBody.h"
@@ -105,16 +104,9 @@ AZorvGameState* SiteState(const AActor* Actor)
     return World ? Cast<AZorvGameState>(World->GetGameState()) : nullptr;
 }
 
-// The claim's centre in the world: the terrain's claim voxel, the world origin without terrain.
 FVector ClaimCentreOf(const UWorld* World)
 {
-    const AZorvTerrainActor* Terrain = World ? AZorvTerrainActor::FindTerrainActor(World) : nullptr;
-    if (!Terrain)
-    {
-        return FVector::ZeroVector;
-    }
-    const FIntPoint C = Terrain->Config.ClaimCenterVoxel;
-    return ZorvDepth::TerrainToWorld(Terrain, FVector(C.X * 25.0, C.Y * 25.0, 0.0));
+    return ZorvCritters::ClaimCentre(World);
 }
 
 FCollisionQueryParams FrankieParams(const char* Tag, const AActor* Frankie)

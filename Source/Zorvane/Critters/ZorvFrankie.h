@@ -146,6 +146,10 @@ public:
     /// His body length for the sight test: longer while he drags a long item.
     float BodyLength() const { return bCarryDragged && !Carried.IsEmpty() ? 300.f : 100.f; }
     bool IsSeen() const;
+    /// Something in his mouth: an item or his stick.
+    bool IsCarrying() const { return !Carried.IsEmpty() || bCarryingStick; }
+    /// Kevin's loot is in his mouth, on its way back to the crew.
+    bool IsBringingBack() const { return bReturningLoot && !Carried.IsEmpty(); }
 
     // --- Drawn body ---
     void TickVisual(float DeltaSeconds);
