@@ -50,17 +50,6 @@ using EVisit = EZorvFrankieVisit;
 constexpr double RadToDeg = 57.29577951308232;
 constexpr float GreetSeconds = 2.2f;
 
-FRandomStream& FrankieRandom()
-{
-    static FRandomStream Stream(0xF4A7);
-    return Stream;
-}
-
-float R()
-{
-    return FrankieRandom().FRand();
-}
-
 float YawOf(const FVector& V)
 {
     return float(std::atan2(V.Y, V.X) * RadToDeg);
@@ -242,7 +231,7 @@ void AZorvFrankie::BeginPlay()
     OnRep_Carried();
     if (HasAuthority())
     {
-        Plan.ScheduleFirst(Now(), R(), IsLocked());
+        Plan.ScheduleFirst(Now(), Random.FRand(), IsLocked());
     }
 }
 
@@ -532,7 +521,7 @@ EZorvFrankieVisit AZorvFrankie::ChooseVisit()
         In.StashCount = int32(Bin->Stash.size());
     }
     In.ThingsLyingAbout = CountThingsLyingAbout();
-    return Plan.ChooseVisit(In, R());
+    return Plan.ChooseVisit(In, Random.FRand());
 }
 
 int32 AZorvFrankie::CountThingsLyingAbout() const
@@ -691,7 +680,7 @@ void AZorvFrankie::GoAway()
     ExitSpot = FZorvCritterSpot();
     ExitAttempts = 0;
     SetMode(EMode::Away, 0.f);
-    Plan.EndVisit(Now(), R(), IsLocked());
+    Plan.EndVisit(Now(), Random.FRand(), IsLocked());
     ForceNetUpdate();
 }
 
@@ -805,7 +794,7 @@ UZorvToolDef* AZorvFrankie::ChooseGiftTool() const
     {
         return nullptr;
     }
-    return Candidates[size_t(FrankieRandom().RandRange(0, int32(Candidates.size()) - 1))];
+    return Candidates[size_t(Random.RandRange(0, int32(Candidates.size()) - 1))];
 }
 
 namespace
@@ -1346,7 +1335,7 @@ void AZorvFrankie::SayBoxedIn()
                                          "Frankie (not an employee): \"I'll just wait here then, eh. Take your time. Sorry.\"",
                                          "Frankie (not an employee): \"Sorry, is this a fence now? It's a lovely fence. Sorry.\""};
     ++BoxedInCount;
-    NextBoxedInAt = T + 9.0 + 5.0 * R();
+    NextBoxedInAt = T + 9.0 + 5.0 * Random.FRand();
     SayToNearby(Lines[BoxedInCount % 3], 2500.f);
     PlaySound("SFX_Sorry", 0.7f, 1800.f);
     UE_LOG(LogZorvane, Log, "[Frankie] boxed in (no way round for %.0f s): waiting, politely", double(StuckSeconds));
@@ -1581,6 +1570,6 @@ void AZorvFrankie::NewShift()
 {
     if (HasAuthority())
     {
-        Plan.StartShift(Now(), R());
+        Plan.StartShift(Now(), Random.FRand());
     }
 }

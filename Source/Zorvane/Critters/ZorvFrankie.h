@@ -8,6 +8,7 @@
 // the critter rig from what replicates. The comedy director spawns him, saves him and starts his
 // shifts through IZorvFrankieLink. Game thread only.
 
+#include "Engine/Core/RandomStream.h"
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/Actor.h"
@@ -77,6 +78,8 @@ public:
     int32 Standoffs = 0, Shortcuts = 0, Exits = 0, Emerges = 0;
     TWeakObjectPtr<AActor> LastGift, LastNote, StandoffKevin;
     float RetargetTimer = 2.f;
+    /// His own draws (visit timing, gift choice, boxed-in pauses): the same run after run.
+    mutable FRandomStream Random{0xF4A7};
 
     // --- Server: walking and leaving ---
     FVector WalkGoal = FVector(1e9, 1e9, 1e9);
