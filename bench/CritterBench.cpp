@@ -94,13 +94,13 @@ void BM_CrittersFrame(benchmark::State& State)
     {
         State.PauseTiming();
         S.Engine->Tick(1.f / 60.f);
+        State.ResumeTiming();
         if (S.Frankie->Mode == EZorvFrankieMode::Away)
         {
-            // The shift's limit aside: one visit after another.
+            // The shift's limit aside: one visit after another, the entry search timed too.
             S.Frankie->Plan.VisitsThisShift = 0;
             Visits += S.Frankie->StartVisit(EZorvFrankieVisit::Stick) ? 1 : 0;
         }
-        State.ResumeTiming();
         S.Kevin->Tick(1.f / 60.f);
         S.Frankie->Tick(1.f / 60.f);
     }
