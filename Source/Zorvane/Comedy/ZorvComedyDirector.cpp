@@ -52,6 +52,11 @@ IZorvKevinLink* KevinOf(const AZorvComedyDirector* Director)
     return Director ? dynamic_cast<IZorvKevinLink*>(Director->Kevin.Get()) : nullptr;
 }
 
+IZorvFrankieLink* FrankieOf(const AZorvComedyDirector* Director)
+{
+    return Director ? dynamic_cast<IZorvFrankieLink*>(Director->Frankie.Get()) : nullptr;
+}
+
 AZorvGameState* SiteState(const AActor* Actor)
 {
     const UWorld* World = Actor ? Actor->GetWorld() : nullptr;
@@ -834,6 +839,10 @@ void AZorvComedyDirector::AwardShift(int32 Day, const TArray<FZorvShiftSummaryLi
     {
         KevinLink->NewShift();
     }
+    if (IZorvFrankieLink* FrankieLink = FrankieOf(this))
+    {
+        FrankieLink->NewShift();
+    }
     ForceNetUpdate();
     UE_LOG(LogZorvane, Log, "[Comedy] shift %d ended: sign %d (record %d), %d awards, employee %s", Day, DaysWithoutIncident, RecordDays,
            int32(Awards.size()), Employee.c_str());
@@ -979,6 +988,10 @@ void AZorvComedyDirector::SaveState(FZorvSavedComedy& OutSaved) const
     OutSaved.FrankieSticksFiled = FrankieSticksFiled;
     OutSaved.FrankieReturns = FrankieReturns;
     OutSaved.FrankieProps.clear();
+    if (const IZorvFrankieLink* FrankieLink = FrankieOf(this))
+    {
+        FrankieLink->WriteSaved(OutSaved);
+    }
 }
 
 void AZorvComedyDirector::RestoreState(const FZorvSavedComedy& Saved)
@@ -1024,6 +1037,12 @@ void AZorvComedyDirector::RestoreState(const FZorvSavedComedy& Saved)
         Stash->ReplaceStash(Items);
         Restored = int32(Items.size());
     }
+    int32 LyingAbout = 0;
+    if (IZorvFrankieLink* FrankieLink = FrankieOf(this))
+    {
+        FrankieLink->ApplySaved(Saved);
+        LyingAbout = FrankieLink->CountThingsLyingAbout();
+    }
     // The next tick takes the restored incident count as its baseline.
     LastIncidents = -1;
     ForceNetUpdate();
@@ -1031,5 +1050,5 @@ void AZorvComedyDirector::RestoreState(const FZorvSavedComedy& Saved)
            "[Comedy] restored: sign %d (record %d), %d plaque lines, %d in Kevin's dumpster; Frankie %d visits, %d gifts, %d sticks (%d logged), "
            "%d returns, %d things lying about",
            DaysWithoutIncident, RecordDays, int32(Plaque.size()), Restored, FrankieVisits, FrankieGifts, FrankieSticks, FrankieSticksFiled, FrankieReturns,
-           0);
+           LyingAbout);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// IZorvKevinLink and IZorvStashLink: Kevin and his dumpster as the comedy director sees them.
+// IZorvKevinLink, IZorvStashLink and IZorvFrankieLink: Kevin, his dumpster and Frankie as the
+// comedy director sees them.
 // The critters stand a floor above the director (they ask it for sounds, the theft note and the
 // dumpster), and the director spawns them by class name; it stages Kevin's sightings, scares him
 // with blasts, gives him his new shift and saves his stash through these. Game thread only.
@@ -8,6 +9,7 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 
 class AActor;
+struct FZorvSavedComedy;
 
 class IZorvKevinLink
 {
@@ -39,4 +41,20 @@ public:
     virtual const TArray<FZorvItemInstance>& GetStashItems() const = 0;
     /// Server, after a load: the stash as saved.
     virtual void ReplaceStash(const TArray<FZorvItemInstance>& Items) = 0;
+};
+
+class IZorvFrankieLink
+{
+public:
+    virtual ~IZorvFrankieLink() = default;
+
+    /// Server, saving: his visit counters and the seconds to his next visit, the props he left
+    /// lying about, and Kevin's loot he is carrying back (first into the saved stash).
+    virtual void WriteSaved(FZorvSavedComedy& OutSaved) const = 0;
+    /// Server, after a load: back home and hidden, with the saved counters, next visit and props.
+    virtual void ApplySaved(const FZorvSavedComedy& Saved) = 0;
+    /// Server, at the shift's awards: the shift's visit count starts again.
+    virtual void NewShift() = 0;
+    /// The props he left that still lie about.
+    virtual int32 CountThingsLyingAbout() const = 0;
 };

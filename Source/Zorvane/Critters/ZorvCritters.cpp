@@ -12,6 +12,7 @@
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Core/ZorvDepth.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvItemActor.h"
@@ -444,6 +445,17 @@ FString DescribeSightLines(const AActor* Critter, float Drop, float Height)
         }
     }
     return Out.empty() ? FString("no players") : Out;
+}
+
+FVector ClaimCentre(const UWorld* World)
+{
+    const AZorvTerrainActor* Terrain = World ? AZorvTerrainActor::FindTerrainActor(World) : nullptr;
+    if (!Terrain)
+    {
+        return FVector::ZeroVector;
+    }
+    const FIntPoint C = Terrain->Config.ClaimCenterVoxel;
+    return ZorvDepth::TerrainToWorld(Terrain, FVector(C.X * 25.0, C.Y * 25.0, 0.0));
 }
 
 FVector PointInFrontOf(const AActor* Actor)

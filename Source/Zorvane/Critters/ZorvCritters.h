@@ -73,6 +73,8 @@ void IgnoreCrew(const UWorld* World, FCollisionQueryParams& Params);
 void IgnoreLooseItems(const UWorld* World, FCollisionQueryParams& Params);
 void IgnoreHiddenBlockers(const UWorld* World, FCollisionQueryParams& Params);
 void IgnoreActor(const AActor* Actor, FCollisionQueryParams& Params);
+/// The claim's centre in the world: the terrain's claim voxel; the origin without a terrain.
+FVector ClaimCentre(const UWorld* World);
 /// The root location + forward x 100 cm; (100, 0, 0) without a root.
 FVector PointInFrontOf(const AActor* Actor);
 /// The item's own mesh (the tool's held mesh, the resource's item mesh), else the engine cube.

@@ -47,6 +47,8 @@ class FZorvFrankieModeScript
 public:
     EZorvFrankieMode GetMode() const { return Mode; }
     uint8 GetModeSeq() const { return ModeSeq; }
+    /// World seconds at which the current mode's time is up.
+    double GetModeEnd() const { return ModeEnd; }
     EZorvFrankieMode GetAfterGreet() const { return AfterGreet; }
     int32 GetGreetingCount() const { return GreetingCount; }
     /// The walking speed of the mode in cm/s, 0 when he does not walk.

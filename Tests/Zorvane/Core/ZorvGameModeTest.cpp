@@ -839,7 +839,9 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
     EXPECT_EQ(PayloadBytes, 8934);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 343256717u) << "the save file's bytes changed";
+    // The comedy record carries Frankie's seconds to his next visit (his first, 420 s x (0.9 +
+    // 0.3 r) after play began).
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 1860735442u) << "the save file's bytes changed";
 }
 } // namespace
 

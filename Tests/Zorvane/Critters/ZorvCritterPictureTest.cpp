@@ -12,6 +12,7 @@
 #include "Zorvane/Comedy/ZorvComedyProps.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/Render/WorldSceneGatherer.h"
+#include "Zorvane/Critters/ZorvFrankie.h"
 #include "Zorvane/Critters/ZorvKevin.h"
 #include "Zorvane/Critters/ZorvKevinDumpster.h"
 #include "Zorvane/ZorvPictureRenderer.h"
@@ -82,4 +83,34 @@ TEST(ZorvCritterPictures, KevinAndHisDumpsterOnRequest)
     Pictures.Shoot(Scene, "kevin_face.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{560.f, 340.f, 70.f}, -8.f, 180.f, 40.f);
     Pictures.Shoot(Scene, "frankie_props.png");
+}
+
+// Frankie the actor as a machine with a screen draws him: walking in with his stick in his
+// mouth, and carrying a tool crosswise.
+TEST(ZorvCritterPictures, FrankieWalkingWithHisStickOnRequest)
+{
+    FZorvPictureRenderer Pictures("ZORV_CRITTER_SHOTS", 1280, 720);
+    if (!Pictures.Renderer)
+    {
+        GTEST_SKIP() << Pictures.Why;
+    }
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    Site.World->SpawnActor<AZorvTestGroundSlab>(FVector(0, 0, -AZorvTestGroundSlab::HalfThicknessCm), FRotator::ZeroRotator);
+    AZorvFrankie* Frankie = Site.World->SpawnActor<AZorvFrankie>(FVector(0, 0, 30), FRotator(0, 90, 0));
+    Frankie->AppearAt(FVector(0, 0, 0), 90.f, EZorvFrankieMode::Arrive, 0.f);
+    Frankie->bCarryingStick = true;
+    Frankie->OnRep_Carried();
+    for (int32 I = 0; I < 20; ++I)
+    {
+        Frankie->SetActorLocation(FVector(0, I * 4.0, 30));
+        Frankie->TickVisual(1.f / 30.f);
+    }
+    FRenderScene Scene;
+    FGameViewport::SetSiteAtmosphere(Scene);
+    FWorldSceneGatherer::Gather(Site.World, Scene, false);
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{260.f, 120.f, 80.f}, -10.f, 180.f, 40.f);
+    Pictures.Shoot(Scene, "frankie_actor_side.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 330.f, 60.f}, -6.f, -90.f, 40.f);
+    Pictures.Shoot(Scene, "frankie_actor_front.png");
 }
