@@ -116,7 +116,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"groundwork"}, &ZorvScenarios::Groundwork},
         {{"load"}, nullptr},
         {{"rail"}, &ZorvScenarios::Rail},
-        {{"railslope", "railslopecheck"}, nullptr},
+        {{"railslope", "railslopecheck"}, &ZorvScenarios::RailSlope},
         {{"railplan", "railplancheck"}, &ZorvScenarios::RailPlan},
         {{"railmphost", "railmpclient"}, &ZorvScenarios::RailPair},
         {{"botcfg"}, &ZorvScenarios::BotCfg},
