@@ -11,7 +11,6 @@
         return false;                                                                               \
     }
 
-ZORV_UNBUILT_FAMILY(StepComedy)
 ZORV_UNBUILT_FAMILY(StepFrankie)
 ZORV_UNBUILT_FAMILY(StepSigns)
 ZORV_UNBUILT_FAMILY(StepProcessing)
