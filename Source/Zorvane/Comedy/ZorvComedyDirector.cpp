@@ -472,9 +472,9 @@ void AZorvComedyDirector::OnIncident(AActor* Victim, EZorvSlapCause Cause, bool 
         PlaySfx("SFX_Bonk", At, 0.9f, 2500.f);
         return;
     }
-    // Metal for machines and thrown things; everything else is a bonk.
+    // Metal for machines and thrown things, a squeak for a slip; everything else is a bonk.
     const bool bClang = Cause == EZorvSlapCause::Vehicle || Cause == EZorvSlapCause::Cart || Cause == EZorvSlapCause::Thrown;
-    PlaySfx(bClang ? "SFX_Clang" : "SFX_Bonk", At, 1.f, 2500.f);
+    PlaySfx(bClang ? "SFX_Clang" : (Cause == EZorvSlapCause::Slip ? "SFX_Squeak" : "SFX_Bonk"), At, 1.f, 2500.f);
     if (Launch.Z > 480.0 || Launch.Size() > 950.0 || Cause == EZorvSlapCause::Blast || Cause == EZorvSlapCause::HeldBlast || Cause == EZorvSlapCause::ReturnBlast ||
         Cause == EZorvSlapCause::Toss)
     {
@@ -492,6 +492,16 @@ void AZorvComedyDirector::OnIncident(AActor* Victim, EZorvSlapCause Cause, bool 
     {
         HatsKnockedOff += 1;
         GetShiftStats(Worker).HatsLost += 1;
+    }
+    // The clay slip gag's falls are the floor inspector's tally and the site's clay flag.
+    if (Cause == EZorvSlapCause::Slip)
+    {
+        ClaySlips += 1;
+        GetShiftStats(Victim).ClaySlips += 1;
+        if (AZorvGameState* GS = SiteState(this))
+        {
+            GS->GrantUnlock(FName("Slap.Clay"));
+        }
     }
 }
 

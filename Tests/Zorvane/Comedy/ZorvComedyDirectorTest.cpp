@@ -311,6 +311,27 @@ TEST(ZorvComedyDirector, AHatIsPickedUpWithinItsBox)
     }
 }
 
+TEST(ZorvComedyDirector, AClaySlipSqueaksCountsForTheFloorInspectorAndFlagsTheClayOtherFallsDoNot)
+{
+    struct FCase
+    {
+        EZorvSlapCause Cause;
+        const char* Cue;
+        int32 Slips;
+    };
+    for (const FCase& Case : {FCase{EZorvSlapCause::Slip, "SFX_Squeak", 1}, FCase{EZorvSlapCause::Fall, "SFX_Bonk", 0}})
+    {
+        FComedySite S;
+        AZorvCharacter* Worker = S.Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 93), FRotator::ZeroRotator);
+        // A slip on clay launches the worker 400 up: no slide whistle, only the impact cue.
+        S.Director->OnIncident(Worker, Case.Cause, true, FVector(480, 0, 400), nullptr);
+        EXPECT_EQ(S.Director->LastSfx, Case.Cue);
+        EXPECT_EQ(S.Director->ClaySlips, Case.Slips);
+        EXPECT_EQ(S.Director->GetShiftStats(Worker).ClaySlips, Case.Slips);
+        EXPECT_EQ(S.Site.GS->IsUnlocked(FName("Slap.Clay")), Case.Slips == 1);
+    }
+}
+
 TEST(ZorvComedyDirector, IncidentsPlayTheirCuesAndThrowOneHat)
 {
     FComedySite S;
