@@ -1012,8 +1012,10 @@ void AZorvComedyDirector::RestoreState(const FZorvSavedComedy& Saved)
     int32 Restored = 0;
     if (IZorvStashLink* Stash = dynamic_cast<IZorvStashLink*>(Dumpster.Get()))
     {
+        // The game state names a catalogue only where a test gives it one; the game's is the
+        // game instance's.
         const AZorvGameState* GS = SiteState(this);
-        const UZorvContentRegistry* Registry = GS ? GS->ContentRegistry.Get() : nullptr;
+        const UZorvContentRegistry* Registry = GS && GS->ContentRegistry ? GS->ContentRegistry.Get() : UZorvContentRegistry::Get(this);
         TArray<FZorvItemInstance> Items;
         for (const FZorvSavedItem& Saved : Saved.KevinStash)
         {

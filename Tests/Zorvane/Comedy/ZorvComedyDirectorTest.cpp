@@ -15,6 +15,9 @@
 #include "Zorvane/Comedy/ZorvIncidentSign.h"
 #include "Zorvane/Comedy/ZorvShiftPlaque.h"
 #include "Zorvane/Comedy/ZorvSuggestionBox.h"
+#include "Zorvane/Critters/ZorvKevinDumpster.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Engine/World/GameInstance.h"
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
 #include "Zorvane/Physics/ZorvSlapCause.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -330,6 +333,32 @@ TEST(ZorvComedyDirector, AClaySlipSqueaksCountsForTheFloorInspectorAndFlagsTheCl
         EXPECT_EQ(S.Director->GetShiftStats(Worker).ClaySlips, Case.Slips);
         EXPECT_EQ(S.Site.GS->IsUnlocked(FName("Slap.Clay")), Case.Slips == 1);
     }
+}
+
+TEST(ZorvComedyDirector, KevinsStashComesBackFromTheGameInstancesCatalogueWhenTheGameStateNamesNone)
+{
+    UGameInstance* GameInstance = NewObject<UGameInstance>();
+    GameInstance->Init();
+    ASSERT_NE(UZorvContentRegistry::Get(GameInstance), nullptr);
+    UWorld* World = UWorld::CreateWorld(GameInstance, FName("ComedyStashTest"));
+    World->BeginPlay();
+    AZorvComedyDirector* Director = World->SpawnActor<AZorvComedyDirector>();
+    AZorvKevinDumpster* Dumpster = World->SpawnActor<AZorvKevinDumpster>();
+    ASSERT_TRUE(Director && Dumpster);
+    Director->Dumpster = Dumpster;
+    FZorvSavedComedy Saved;
+    FZorvSavedItem Pick;
+    Pick.ToolId = FName("Pickaxe");
+    Pick.Amount = 1.f;
+    Saved.KevinStash.push_back(Pick);
+    Director->RestoreState(Saved);
+    ASSERT_EQ(Dumpster->Stash.size(), 1u);
+    ASSERT_NE(Dumpster->Stash[0].Tool.Get(), nullptr);
+    EXPECT_EQ(Dumpster->Stash[0].Tool->ToolId, FName("Pickaxe"));
+    World->EndWorld(EEndPlayReason::Quit, true);
+    GameInstance->Shutdown();
+    GameInstance->MarkAsGarbage();
+    FObjectTable::Get().PurgeGarbage();
 }
 
 TEST(ZorvComedyDirector, IncidentsPlayTheirCuesAndThrowOneHat)
