@@ -63,6 +63,9 @@ struct FComedyRun
     TWeakObjectPtr<AZorvItemActor> Ammonite;
     TWeakObjectPtr<AZorvCharacter> Crewmate;
     FVector HatPoint = FVector::ZeroVector;
+    /// The step seen on the last call: the family keeps its own, the runner's book is the
+    /// dispatch's.
+    int32 LastStep = -1;
 };
 
 FComedyRun& Run()
@@ -869,8 +872,8 @@ bool AZorvAutoTest::StepComedy(AZorvCharacter* Character, AZorvPlayerController*
         return true;
     }
     FComedyTick T{*this};
-    T.bFirstTick = LastSeenStep != Step;
-    LastSeenStep = Step;
+    T.bFirstTick = Run().LastStep != Step;
+    Run().LastStep = Step;
     T.Pawn = Character;
     T.Controller = Controller;
     T.World = GetWorld();
