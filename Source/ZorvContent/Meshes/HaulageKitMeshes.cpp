@@ -13,6 +13,8 @@
 //                          an open face, the rounded head and its spout
 //   "SM_Rail"              three lengths of track (rails on timber sleepers) strapped in a bundle
 //   "SM_MineCart"          a flared open tub on a bogie of four flanged wheels, couplers each end
+//                          (at its own size on the track "SM_MineCartBody", and tipped at the end
+//                          of a line over its front "SM_MineCartTipped" or back "SM_MineCartTippedBack")
 //   "SM_CargoLift"         a barred cage with a gate, rails on its floor and the hoist on its roof
 //   "SM_StorageBin"        a small steel tub on castors with a push handle
 //   "SM_BigBin"            a big yellow tub on fork skids with lifting lugs
@@ -359,10 +361,9 @@ void AddRailWheel(FRenderMeshSection& S, const FVector& Centre, double Radius, d
     AddWheel(S, Centre - FVector(0, Inward * 1.6, 0), 1.8, 0.6, Steel, 8);
 }
 
-TSharedPtr<FRenderMesh> MakeMineCart()
+/// The cart's bogie: two side members, the axles and four flanged wheels on a track gauge.
+void AddMineCartBogie(FRenderMeshSection& S)
 {
-    FRenderMeshSection S;
-    // The bogie: two side members, the axles and four flanged wheels on a track gauge.
     for (const double Y : {-10.0, 10.0})
     {
         AddBox(S, FVector(0, Y, -14), FVector(26, 1.6, 2.4), DarkSteel);
@@ -376,7 +377,11 @@ TSharedPtr<FRenderMesh> MakeMineCart()
             AddRailWheel(S, FVector(X, Y, -20), 6.5, Y < 0 ? 1.0 : -1.0);
         }
     }
-    // The tub, flaring up from its floor, with bands round it.
+}
+
+/// The tub, flaring up from its floor at z -11.5, with bands round it.
+void AddMineCartTub(FRenderMeshSection& S)
+{
     AddOpenTub(S, FVector(0, 0, -11.5), FVector(22, 13, 0), FVector(27, 17, 0), 24, 1.2, Rust);
     for (const double Z : {-4.0, 4.0})
     {
@@ -385,12 +390,23 @@ TSharedPtr<FRenderMesh> MakeMineCart()
         AddBeam(S, FVector(-Hx, -Hy, Z), FVector(Hx, -Hy, Z), 0.5, DarkSteel);
         AddBeam(S, FVector(-Hx, Hy, Z), FVector(Hx, Hy, Z), 0.5, DarkSteel);
     }
-    // Couplers at both ends.
+}
+
+void AddMineCartCouplers(FRenderMeshSection& S)
+{
     for (const double Sx : {-1.0, 1.0})
     {
         AddBox(S, FVector(Sx * 28.5, 0, -14), FVector(2.5, 2, 1.5), DarkSteel);
         ZorvMeshKit::AddBeamRing(S, FVector(Sx * 32.5, 0, -14), FVector(1, 0, 0), FVector(0, 1, 0), 2.0, 0.4, 8, Steel);
     }
+}
+
+TSharedPtr<FRenderMesh> MakeMineCart()
+{
+    FRenderMeshSection S;
+    AddMineCartBogie(S);
+    AddMineCartTub(S);
+    AddMineCartCouplers(S);
     return Finish(std::move(S));
 }
 
@@ -905,13 +921,12 @@ TSharedPtr<FRenderMesh> MakeTrackSwitchTarget()
     return Finish(std::move(S));
 }
 
-/// The mine cart at its own size on the track: the kit's tub and bogie scaled up, standing with
-/// its wheels on the running surface (the cart's origin), and the brake lever at one end.
-TSharedPtr<FRenderMesh> MakeMineCartBody()
+/// The mine cart at its own size on the track, from the kit's parts in kit units: scaled up so
+/// that its wheels stand on the running surface (the cart's origin), with the brake lever at the
+/// back end. The tub is the section given.
+TSharedPtr<FRenderMesh> MineCartAtSize(FRenderMeshSection S)
 {
     constexpr double Scale = 2.4;
-    TSharedPtr<FRenderMesh> Kit = MakeMineCart();
-    FRenderMeshSection S = Kit->Sections[0];
     for (FRenderVec3& P : S.Positions)
     {
         P = FRenderVec3{float(P.X * Scale), float(P.Y * Scale), float(P.Z * Scale + 26.5 * Scale)};
@@ -921,10 +936,34 @@ TSharedPtr<FRenderMesh> MakeMineCartBody()
     AddRod(S, FVector(-72, 34, 22), FVector(-82, 34, 62), 1.6, Steel, 8);
     AddRod(S, FVector(-82, 34, 58), FVector(-82, 34, 66), 2.4, Rubber, 8);
     AddBox(S, FVector(-38, 36, 16), FVector(6, 1.5, 3), DarkSteel);
-    auto Mesh = std::make_shared<FRenderMesh>();
-    Mesh->SetSection(0, std::move(S));
-    return Mesh;
+    return Finish(std::move(S));
 }
+
+TSharedPtr<FRenderMesh> MakeMineCartBody() { return MineCartAtSize(MakeMineCart()->Sections[0]); }
+
+/// The cart at the end of its line with the tub tipped over one end (EndSign +1: over its
+/// front, +x; -1: over its back): the tub turns 48 degrees about the lower edge of that end, so
+/// its mouth faces down past the coupler and its far end stands up off the bogie.
+TSharedPtr<FRenderMesh> MakeMineCartTippedOver(double EndSign)
+{
+    constexpr double TipDeg = 48.0;
+    FRenderMeshSection S;
+    AddMineCartBogie(S);
+    AddMineCartCouplers(S);
+    FRenderMeshSection Tub;
+    AddMineCartTub(Tub);
+    const FVector Hinge(EndSign * 23.0, 0, -11.5);
+    const FQuat Turn(FVector(0, 1, 0), EndSign * TipDeg * UE_DOUBLE_PI / 180.0);
+    for (FRenderVec3& P : Tub.Positions)
+    {
+        P = FRenderVec3{float(P.X - Hinge.X), float(P.Y - Hinge.Y), float(P.Z - Hinge.Z)};
+    }
+    ZorvMeshKit::AppendTransformed(S, Tub, Turn, Hinge);
+    return MineCartAtSize(std::move(S));
+}
+
+TSharedPtr<FRenderMesh> MakeMineCartTipped() { return MakeMineCartTippedOver(1.0); }
+TSharedPtr<FRenderMesh> MakeMineCartTippedBack() { return MakeMineCartTippedOver(-1.0); }
 
 /// Names a mesh's sections, in order, as its material slots.
 FZorvContentRegistration SlottedMesh(const char* Path, TSharedPtr<FRenderMesh> (*Make)(), TArray<FName> Slots)
@@ -965,6 +1004,8 @@ ZORV_KIT(SinkingStage)
 ZORV_KIT(Dumper)
 ZORV_KIT(Excavator)
 ZORV_KIT(MineCartBody)
+ZORV_KIT(MineCartTipped)
+ZORV_KIT(MineCartTippedBack)
 #undef ZORV_KIT
 const FZorvContentRegistration GTrackSwitchLever = ZorvMeshKit::MeshAsset("/Game/Zorvane/Art/Props/SM_TrackSwitch_Lever", &MakeTrackSwitchLever);
 const FZorvContentRegistration GTrackSwitchKnob = ZorvMeshKit::MeshAsset("/Game/Zorvane/Art/Props/SM_TrackSwitch_Knob", &MakeTrackSwitchKnob);

@@ -477,9 +477,9 @@ void AZorvComedyDirector::OnIncident(AActor* Victim, EZorvSlapCause Cause, bool 
         PlaySfx("SFX_Bonk", At, 0.9f, 2500.f);
         return;
     }
-    // Metal for machines and thrown things; everything else is a bonk.
+    // Metal for machines and thrown things, a squeak for a slip; everything else is a bonk.
     const bool bClang = Cause == EZorvSlapCause::Vehicle || Cause == EZorvSlapCause::Cart || Cause == EZorvSlapCause::Thrown;
-    PlaySfx(bClang ? "SFX_Clang" : "SFX_Bonk", At, 1.f, 2500.f);
+    PlaySfx(bClang ? "SFX_Clang" : (Cause == EZorvSlapCause::Slip ? "SFX_Squeak" : "SFX_Bonk"), At, 1.f, 2500.f);
     if (Launch.Z > 480.0 || Launch.Size() > 950.0 || Cause == EZorvSlapCause::Blast || Cause == EZorvSlapCause::HeldBlast || Cause == EZorvSlapCause::ReturnBlast ||
         Cause == EZorvSlapCause::Toss)
     {
@@ -497,6 +497,16 @@ void AZorvComedyDirector::OnIncident(AActor* Victim, EZorvSlapCause Cause, bool 
     {
         HatsKnockedOff += 1;
         GetShiftStats(Worker).HatsLost += 1;
+    }
+    // The clay slip gag's falls are the floor inspector's tally and the site's clay flag.
+    if (Cause == EZorvSlapCause::Slip)
+    {
+        ClaySlips += 1;
+        GetShiftStats(Victim).ClaySlips += 1;
+        if (AZorvGameState* GS = SiteState(this))
+        {
+            GS->GrantUnlock(FName("Slap.Clay"));
+        }
     }
 }
 
@@ -1015,8 +1025,10 @@ void AZorvComedyDirector::RestoreState(const FZorvSavedComedy& Saved)
     int32 Restored = 0;
     if (IZorvStashLink* Stash = dynamic_cast<IZorvStashLink*>(Dumpster.Get()))
     {
+        // The game state names a catalogue only where a test gives it one; the game's is the
+        // game instance's.
         const AZorvGameState* GS = SiteState(this);
-        const UZorvContentRegistry* Registry = GS ? GS->ContentRegistry.Get() : nullptr;
+        const UZorvContentRegistry* Registry = GS && GS->ContentRegistry ? GS->ContentRegistry.Get() : UZorvContentRegistry::Get(this);
         TArray<FZorvItemInstance> Items;
         for (const FZorvSavedItem& Saved : Saved.KevinStash)
         {

@@ -1,5 +1,7 @@
 #include "Zorvane/Comedy/ZorvComedyProps.h"
 
+#include "Engine/Physics/BoxComponent.h"
+
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Physics/CollisionTypes.h"
@@ -50,6 +52,19 @@ UTextRenderComponent* AddPropText(AActor* Owner, const char* ComponentName, USce
     Label->SetText(FText::FromString(Text));
     Label->bCastShadow = false;
     return Label;
+}
+
+UBoxComponent* AddAimBox(AActor* Owner, USceneComponent* Parent, const FVector& Size, const FVector& Centre)
+{
+    UBoxComponent* Box = Owner->CreateDefaultSubobject<UBoxComponent>("AimBox");
+    Box->SetupAttachment(Parent);
+    Box->SetRelativeLocation(Centre);
+    Box->SetBoxExtent(Size * 0.5);
+    Box->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+    Box->SetCollisionObjectType(ECC_WorldDynamic);
+    Box->SetCollisionResponseToAllChannels(ECR_Ignore);
+    Box->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
+    return Box;
 }
 
 FVector GroundPoint(const UObject* WorldContext, const FVector& Point, float Up, float Down, const AActor* Ignored)

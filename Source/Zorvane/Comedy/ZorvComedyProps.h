@@ -1,6 +1,7 @@
 #pragma once
 // The helpers every comedy prop is built with: the mesh loader with its box fallback, the text
-// label builder, the ground finder the critters stand on, and the clay test of the clay slip.
+// label builder, the aim box a worker's view meets on a prop he may use, the ground finder the
+// critters stand on, and the clay test of the clay slip.
 // The board colours are the company's paint. Game thread only.
 
 #include "Engine/Core/Math/Color.h"
@@ -10,6 +11,7 @@ class AActor;
 class AZorvCharacter;
 class UObject;
 class USceneComponent;
+class UBoxComponent;
 class UStaticMesh;
 class UStaticMeshComponent;
 class UTextRenderComponent;
@@ -29,6 +31,10 @@ void SetPropMesh(UStaticMeshComponent* Mesh, const char* Name, const FVector& Fa
 /// A centred text label on Parent (constructor time), WorldSize cm tall, without collision.
 UTextRenderComponent* AddPropText(AActor* Owner, const char* ComponentName, USceneComponent* Parent, const FVector& RelativeLocation,
                                   float WorldSize, const FColor& Colour, const FString& Text);
+/// A box on Parent (constructor time), Size cm large and centred Centre cm from it, that only
+/// view traces meet: a worker looking at the prop focuses it and gets its [E], while nothing
+/// walks, rolls or stands on the box. A prop's mesh alone gives no collision at all.
+UBoxComponent* AddAimBox(AActor* Owner, USceneComponent* Parent, const FVector& Size, const FVector& Centre);
 /// The ground under Point: a trace from Up cm above to Down cm below it, ignoring Ignored;
 /// Point itself when nothing is hit or there is no world.
 FVector GroundPoint(const UObject* WorldContext, const FVector& Point, float Up, float Down, const AActor* Ignored);

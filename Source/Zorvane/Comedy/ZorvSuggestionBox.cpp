@@ -1,5 +1,6 @@
 #include "Zorvane/Comedy/ZorvSuggestionBox.h"
 
+#include "Engine/Physics/BoxComponent.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
@@ -20,6 +21,7 @@ AZorvSuggestionBox::AZorvSuggestionBox()
     using namespace ZorvComedy;
     Label = AddPropText(this, "Label", Mesh.Get(), FVector(21.5, 0, 114), 6.8f, Cream, "SUGGESTIONS");
     PostNote = AddPropText(this, "PostNote", Mesh.Get(), FVector(21.5, 0, 105.5), 2.5f, Cream, "ALL SUGGESTIONS ARE READ.*\n*EVENTUALLY");
+    AimBox = AddAimBox(this, Mesh.Get(), FVector(45, 55, 150), FVector(0, 0, 75));
 }
 
 void AZorvSuggestionBox::BeginPlay()

@@ -7,6 +7,7 @@
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvInteractable.h"
 
+class UBoxComponent;
 class UStaticMeshComponent;
 class UTextRenderComponent;
 
@@ -24,4 +25,6 @@ public:
 
     TObjectPtr<UStaticMeshComponent> Mesh;
     TObjectPtr<UTextRenderComponent> Label, PostNote;
+    /// What a worker's view meets: the box's size, view traces only.
+    TObjectPtr<UBoxComponent> AimBox;
 };

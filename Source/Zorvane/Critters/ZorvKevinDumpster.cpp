@@ -1,5 +1,6 @@
 #include "Zorvane/Critters/ZorvKevinDumpster.h"
 
+#include "Engine/Physics/BoxComponent.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
@@ -36,6 +37,7 @@ AZorvKevinDumpster::AZorvKevinDumpster()
     Label = ZorvComedy::AddPropText(this, "Label", Body.Get(), FVector(56, 0, 66), 30.f, OffWhite, "KEVIN'S");
     SmallPrint = ZorvComedy::AddPropText(this, "SmallPrint", Body.Get(), FVector(52, 0, 28), 6.f, OffWhite,
                                          "NOT A RECYCLING POINT  -  NOT A NEST  -  PROPERTY OF KEVIN");
+    AimBox = ZorvComedy::AddAimBox(this, Body.Get(), FVector(115, 180, 120), FVector(0, 0, 60));
 }
 
 void AZorvKevinDumpster::DeclareProperties(TPropertyBuilder<AZorvKevinDumpster>& P)

@@ -10,6 +10,7 @@
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 
+class UBoxComponent;
 class UStaticMeshComponent;
 class UTextRenderComponent;
 
@@ -31,6 +32,8 @@ public:
     TObjectPtr<USceneComponent> Hinge;
     TObjectPtr<UStaticMeshComponent> Lid;
     TObjectPtr<UTextRenderComponent> Label, SmallPrint;
+    /// What a worker's view meets: the dumpster's size, view traces only.
+    TObjectPtr<UBoxComponent> AimBox;
 
     /// World seconds of the last clunk; the lid starts shut.
     double LidOpenedAt = -100.0;

@@ -60,6 +60,7 @@ void AZorvMineCart::DeclareProperties(TPropertyBuilder<AZorvMineCart>& P)
     ZPROP(P, bBrake).Replicated();
     ZPROP(P, bHold).Replicated();
     ZPROP(P, bWorkSwitches).Replicated();
+    ZPROP(P, TipSign).RepNotify(&AZorvMineCart::OnRep_Tip);
     ZPROP(P, ReplicatedVelocity).RepNotify(&AZorvMineCart::OnRep_NetVelocity);
 }
 
@@ -620,6 +621,12 @@ void AZorvMineCart::Tick(float DeltaSeconds)
 
 void AZorvMineCart::TickOnServer(float Dt)
 {
+    if (TipSign != 0 && (TipSeconds -= Dt) <= 0.f)
+    {
+        TipSign = 0;
+        OnRep_Tip();
+        ForceNetUpdate();
+    }
     if (!Segment.Get())
     {
         DetachFromCage();

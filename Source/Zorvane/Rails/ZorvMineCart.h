@@ -86,6 +86,12 @@ public:
     bool bHasNetTarget = false;
     TObjectPtr<UStaticMeshComponent> LoadMesh;
     TObjectPtr<UAudioComponent> RollAudio;
+    /// How long the tub shows tipped over the end of the line after it poured its load, s.
+    static constexpr float TipShowSeconds = 1.6f;
+    /// Replicated (OnRep_Tip): the end the tub is tipped over, +1 its front, -1 its back; 0 upright.
+    int32 TipSign = 0;
+    /// Server: seconds the tub stays tipped.
+    float TipSeconds = 0.f;
 
     // --- Track position (server) ---
     void FindTrack();
@@ -122,6 +128,11 @@ public:
     // --- Controls and load (Part of the cart's feedback) ---
     void PushFrom(int32 Dir, AZorvCharacter* By);
     void UnloadAtEnd(int32 EndSign);
+    /// Server: shows the tub tipped over the end EndSign for TipShowSeconds.
+    void StartTip(int32 EndSign);
+    /// The body as TipSign says: tipped over that end ("SM_MineCartTipped" or
+    /// "SM_MineCartTippedBack", the heap hidden) or upright.
+    void OnRep_Tip();
     void OnRep_Load();
     void SetStatus(const FString& Status);
     /// The bump on every machine: the cue and, above 300, debris.

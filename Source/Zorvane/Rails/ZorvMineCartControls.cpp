@@ -275,7 +275,8 @@ void AZorvMineCart::OnRep_Load()
         return;
     }
     const float Fill = std::clamp(LoadLitres / std::max(CapacityLitres, 1.f), 0.f, 1.f);
-    const bool bShown = Fill > 0.f && LoadResource;
+    // The heap pours out with the tipped tub and shows again once it stands upright.
+    const bool bShown = Fill > 0.f && LoadResource && TipSign == 0;
     Heap->SetVisibility(bShown, true);
     if (!bShown)
     {
@@ -320,6 +321,7 @@ void AZorvMineCart::UnloadAtEnd(int32 EndSign)
         Candidates.push_back({Container, FVector::Dist2D(Actor->GetActorLocation(), Ahead)});
     }
     std::stable_sort(Candidates.begin(), Candidates.end(), [](const FCandidate& A, const FCandidate& B) { return A.Across < B.Across; });
+    const float Before = LoadLitres;
     for (const FCandidate& Candidate : Candidates)
     {
         LoadLitres -= Candidate.Container->AddBulk(LoadResource.Get(), LoadLitres, nullptr);
@@ -331,8 +333,32 @@ void AZorvMineCart::UnloadAtEnd(int32 EndSign)
             break;
         }
     }
+    if (LoadLitres < Before)
+    {
+        StartTip(EndSign);
+    }
     OnRep_Load();
     ForceNetUpdate();
+}
+
+void AZorvMineCart::StartTip(int32 EndSign)
+{
+    TipSign = EndSign < 0 ? -1 : 1;
+    TipSeconds = TipShowSeconds;
+    OnRep_Tip();
+    ForceNetUpdate();
+}
+
+void AZorvMineCart::OnRep_Tip()
+{
+    UStaticMesh* Look = LoadPropMesh(TipSign == 0 ? "SM_MineCartBody" : (TipSign > 0 ? "SM_MineCartTipped" : "SM_MineCartTippedBack"));
+    if (!Look || !Mesh)
+    {
+        return;
+    }
+    // Only the look changes: the body box keeps the upright cart's size.
+    Mesh->SetStaticMesh(Look);
+    OnRep_Load();
 }
 
 // --- Feedback ---
@@ -470,6 +496,10 @@ void AZorvMineCart::OnRep_Source()
         Mesh->SetStaticMesh(Body);
         Mesh->SetRelativeScale3D(FVector::OneVector);
         FitBodyToMesh();
+        if (TipSign != 0)
+        {
+            OnRep_Tip();
+        }
         return;
     }
     AZorvPoweredPlaceable::OnRep_Source();

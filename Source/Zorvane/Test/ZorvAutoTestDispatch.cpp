@@ -116,7 +116,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"groundwork"}, &ZorvScenarios::Groundwork},
         {{"load"}, nullptr},
         {{"rail"}, &ZorvScenarios::Rail},
-        {{"railslope", "railslopecheck"}, nullptr},
+        {{"railslope", "railslopecheck"}, &ZorvScenarios::RailSlope},
         {{"railplan", "railplancheck"}, &ZorvScenarios::RailPlan},
         {{"railmphost", "railmpclient"}, &ZorvScenarios::RailPair},
         {{"botcfg"}, &ZorvScenarios::BotCfg},
@@ -214,7 +214,8 @@ bool IsPlayable(FStringView Name)
     // The family scenarios that are played today; the other family names run nothing yet.
     static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad",
                                                          "video", "videocheck", "aspect", "gate", "gatehost", "gateclient",
-                                                         "gate4host", "gate4client", "hudhost", "hudclient", "pt1feel", "pt1pose", "haulmphost", "haulmpclient"};
+                                                         "gate4host", "gate4client", "hudhost", "hudclient", "pt1feel", "pt1pose", "haulmphost", "haulmpclient",
+                                                         "campsave", "campsavecheck", "campv2", "comedy", "comedycheck"};
     if (NameIn(Name, PlayedByFamilies))
     {
         return true;

@@ -11,10 +11,8 @@
         return false;                                                                               \
     }
 
-ZORV_UNBUILT_FAMILY(StepComedy)
 ZORV_UNBUILT_FAMILY(StepSigns)
 ZORV_UNBUILT_FAMILY(StepProcessing)
-ZORV_UNBUILT_FAMILY(StepCamp)
 ZORV_UNBUILT_FAMILY(StepStoreShots)
 ZORV_UNBUILT_FAMILY(StepPolishTour)
 ZORV_UNBUILT_FAMILY(StepPt1Props)

@@ -104,6 +104,8 @@ void HoistPair(FZorvScenarioContext& Context);
 void Vehicle(FZorvScenarioContext& Context);
 void Excavator(FZorvScenarioContext& Context);
 void RailPlan(FZorvScenarioContext& Context);
+/// "railslope" / "railslopecheck": track down a ramp, the incline winch and the mine cage, saved and loaded.
+void RailSlope(FZorvScenarioContext& Context);
 void BeltScenarios(FZorvScenarioContext& Context);
 void Ragdoll(FZorvScenarioContext& Context);
 void Grab(FZorvScenarioContext& Context);

@@ -15,6 +15,9 @@
 #include "Zorvane/Comedy/ZorvIncidentSign.h"
 #include "Zorvane/Comedy/ZorvShiftPlaque.h"
 #include "Zorvane/Comedy/ZorvSuggestionBox.h"
+#include "Zorvane/Critters/ZorvKevinDumpster.h"
+#include "Zorvane/Data/ZorvContentRegistry.h"
+#include "Engine/World/GameInstance.h"
 #include "Zorvane/Core/ZorvShiftSummaryLine.h"
 #include "Zorvane/Physics/ZorvSlapCause.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -309,6 +312,53 @@ TEST(ZorvComedyDirector, AHatIsPickedUpWithinItsBox)
     {
         EXPECT_EQ(AZorvFlyingHat::IsInPickUpReach(Wearer, C.Hat), C.bReach) << C.Hat.X << " " << C.Hat.Y << " " << C.Hat.Z;
     }
+}
+
+TEST(ZorvComedyDirector, AClaySlipSqueaksCountsForTheFloorInspectorAndFlagsTheClayOtherFallsDoNot)
+{
+    struct FCase
+    {
+        EZorvSlapCause Cause;
+        const char* Cue;
+        int32 Slips;
+    };
+    for (const FCase& Case : {FCase{EZorvSlapCause::Slip, "SFX_Squeak", 1}, FCase{EZorvSlapCause::Fall, "SFX_Bonk", 0}})
+    {
+        FComedySite S;
+        AZorvCharacter* Worker = S.Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 93), FRotator::ZeroRotator);
+        // A slip on clay launches the worker 400 up: no slide whistle, only the impact cue.
+        S.Director->OnIncident(Worker, Case.Cause, true, FVector(480, 0, 400), nullptr);
+        EXPECT_EQ(S.Director->LastSfx, Case.Cue);
+        EXPECT_EQ(S.Director->ClaySlips, Case.Slips);
+        EXPECT_EQ(S.Director->GetShiftStats(Worker).ClaySlips, Case.Slips);
+        EXPECT_EQ(S.Site.GS->IsUnlocked(FName("Slap.Clay")), Case.Slips == 1);
+    }
+}
+
+TEST(ZorvComedyDirector, KevinsStashComesBackFromTheGameInstancesCatalogueWhenTheGameStateNamesNone)
+{
+    UGameInstance* GameInstance = NewObject<UGameInstance>();
+    GameInstance->Init();
+    ASSERT_NE(UZorvContentRegistry::Get(GameInstance), nullptr);
+    UWorld* World = UWorld::CreateWorld(GameInstance, FName("ComedyStashTest"));
+    World->BeginPlay();
+    AZorvComedyDirector* Director = World->SpawnActor<AZorvComedyDirector>();
+    AZorvKevinDumpster* Dumpster = World->SpawnActor<AZorvKevinDumpster>();
+    ASSERT_TRUE(Director && Dumpster);
+    Director->Dumpster = Dumpster;
+    FZorvSavedComedy Saved;
+    FZorvSavedItem Pick;
+    Pick.ToolId = FName("Pickaxe");
+    Pick.Amount = 1.f;
+    Saved.KevinStash.push_back(Pick);
+    Director->RestoreState(Saved);
+    ASSERT_EQ(Dumpster->Stash.size(), 1u);
+    ASSERT_NE(Dumpster->Stash[0].Tool.Get(), nullptr);
+    EXPECT_EQ(Dumpster->Stash[0].Tool->ToolId, FName("Pickaxe"));
+    World->EndWorld(EEndPlayReason::Quit, true);
+    GameInstance->Shutdown();
+    GameInstance->MarkAsGarbage();
+    FObjectTable::Get().PurgeGarbage();
 }
 
 TEST(ZorvComedyDirector, IncidentsPlayTheirCuesAndThrowOneHat)

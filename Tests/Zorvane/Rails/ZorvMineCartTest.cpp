@@ -1,6 +1,7 @@
 #include "Zorvane/Rails/ZorvMineCart.h"
 
 #include "Engine/Object/Class.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "ZorvRailTestSite.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
@@ -146,6 +147,50 @@ TEST(ZorvMineCart, TheEndOfTheLineBouncesAFastCartStopsASlowOneAndTipsTheLoad)
         if (Case.bTips && Case.After == 0.f)
         {
             EXPECT_EQ(Cart->StatusText, "Unloaded at the end of the line");
+        }
+    }
+}
+
+TEST(ZorvMineCart, TippingItsLoadAtEitherEndShowsTheTubTippedOverThatEndForATimeAndKeepsItUprightWithNothingToTake)
+{
+    struct FCase
+    {
+        float From, Speed;
+        bool bBin;
+        int32 Sign;
+        const char* Look;
+    };
+    // A 6 m line; a bin 1 m beyond its end or its start, or none.
+    const FCase Cases[] = {{599.9f, 100.f, true, 1, "SM_MineCartTipped"},
+                           {0.1f, -100.f, true, -1, "SM_MineCartTippedBack"},
+                           {599.9f, 100.f, false, 0, "SM_MineCartBody"}};
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Look);
+        FRailSite Site;
+        AZorvMineCart* Cart = LevelCart(Site, 600.f, Case.From);
+        if (Case.bBin)
+        {
+            Site.World->SpawnActor<AZorvCartTestBin>(AZorvCartTestBin::StaticClass(), FTransform(FVector(Case.Sign > 0 ? 700 : -100, 0, 20)));
+        }
+        Cart->AddBulk(Soil(Site), 120.f, nullptr);
+        Cart->Distance = Case.From;
+        Cart->Speed = Case.Speed;
+        Site.Step(1.0 / 60.0);
+        EXPECT_EQ(Cart->TipSign, Case.Sign);
+        EXPECT_EQ(Cart->LoadLitres, Case.bBin ? 0.f : 120.f);
+        EXPECT_EQ(Cart->LoadMesh->IsVisible(), !Case.bBin) << "the heap shows only in an upright tub";
+        if (UStaticMesh* Look = AZorvPlaceable::LoadPropMesh(Case.Look))
+        {
+            EXPECT_EQ(Cart->Mesh->GetStaticMesh(), Look);
+        }
+        Site.Step(AZorvMineCart::TipShowSeconds - 0.1);
+        EXPECT_EQ(Cart->TipSign, Case.Sign) << "still tipped just before the time is up";
+        Site.Step(0.2);
+        EXPECT_EQ(Cart->TipSign, 0) << "upright again";
+        if (UStaticMesh* Upright = AZorvPlaceable::LoadPropMesh("SM_MineCartBody"))
+        {
+            EXPECT_EQ(Cart->Mesh->GetStaticMesh(), Upright);
         }
     }
 }

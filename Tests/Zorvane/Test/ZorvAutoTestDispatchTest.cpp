@@ -63,11 +63,13 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
                              "saveguard", "loadbad", "ground", "sun", "daynight", "scaffold", "story", "storycheck", "balance",
                              "balancecheck", "progression", "progressioncheck", "tools", "anim", "supplies", "crew", "gas", "lookbook",
                              "charedit", "video", "VideoCheck", "aspect", "gate", "GateHost", "gateclient", "gate4host",
-                             "gate4client", "hudhost", "HUDCLIENT", "pt1feel", "PT1POSE", "rail", "ragdoll", "Grab", "bot", "BotCfg", "drone", "ui", "Industry"})
+                             "gate4client", "hudhost", "HUDCLIENT", "pt1feel", "PT1POSE", "rail", "railslope", "RailSlopeCheck", "campsave",
+                             "CampSaveCheck", "campv2", "comedy", "ComedyCheck", "ragdoll", "Grab", "bot", "BotCfg", "drone", "ui", "Industry",
+                             "frankie", "clicks"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
-    for (const char* Name : {"machines", "railslope", "comedy", "cloth", "nosuch", "gate5host", "pt1pose2"})
+    for (const char* Name : {"machines", "cloth", "nosuch", "gate5host", "pt1pose2"})
     {
         EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
