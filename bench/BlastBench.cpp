@@ -5,7 +5,8 @@
 // frame; then, reported apart, the frame the spill lands in a quarter second later and the
 // swap-in of the finished meshes until the ground's colliders are current. The workers' meshing
 // and cooking is not the game thread's and is not counted. The blasts go off on a grid so that
-// each one cuts fresh ground, and the rubble of one settles before the next. The largest charge is the sinking round (a 3 m square, 2 m deep);
+// each one cuts fresh ground, and the rubble of one has settled (the frames are back near an idle
+// one) before the next. The largest charge is the sinking round (a 3 m square, 2 m deep);
 // the dynamite bundle, the largest thrown charge, is the second row.
 
 #include "Engine/Core/Paths.h"
@@ -153,10 +154,11 @@ void RunBlasts(benchmark::State& State, const char* ToolId)
             Swap += FPlatformTime::Seconds() - S0;
             Spill = std::max(Spill, FrameSeconds(World) - IdleFrame);
         }
-        // The rubble settles before the next blast (not counted).
-        for (int32 Frame = 0; Frame < 60; ++Frame)
+        // The rubble settles before the next blast (not counted): until the frames are back near
+        // an idle one, else the next landing frame would be charged with this blast's rubble.
+        for (int32 Frame = 0, Quiet = 0; Frame < 600 && Quiet < 5; ++Frame)
         {
-            World->Tick(LEVELTICK_All, 0.05f);
+            Quiet = FrameSeconds(World) < 1.5 * IdleFrame + 0.0005 ? Quiet + 1 : 0;
             Terrain->SwapInFinishedMeshes();
         }
         State.SetIterationTime(Call + Land);

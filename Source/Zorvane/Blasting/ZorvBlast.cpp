@@ -3,7 +3,7 @@
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Audio/AudioComponent.h"
 #include "Engine/Audio/SoundAttenuation.h"
-#include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/HashCombine.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
@@ -48,11 +48,6 @@ constexpr double BrokenGroundLitres = 0.05;
 constexpr double WireReachCm = 3000.0;
 const FLinearColor DefaultDust(0.35f, 0.30f, 0.25f, 1.f);
 
-FRandomStream& BlastStream()
-{
-    static FRandomStream Stream(static_cast<int32>(FPlatformTime::Cycles64() & 0x7fffffff));
-    return Stream;
-}
 
 bool IsZero(const FVector& V) { return std::abs(V.X) <= 0.0001 && std::abs(V.Y) <= 0.0001 && std::abs(V.Z) <= 0.0001; }
 
@@ -60,7 +55,8 @@ bool IsZero(const FVector& V) { return std::abs(V.X) <= 0.0001 && std::abs(V.Y) 
 /// Where the broken ground of a blast comes down: a round's holes, two points in front of a
 /// walled shaped charge, else three around the centre; a point inside the ground falls back to
 /// just off the charge.
-TArray<FVector> DustPoints(const FZorvBlastRequest& Request, EZorvChargeKind Kind, const FVector& N, const AZorvTerrainActor* Terrain)
+TArray<FVector> DustPoints(const FZorvBlastRequest& Request, EZorvChargeKind Kind, const FVector& N, const AZorvTerrainActor* Terrain,
+                           double Now)
 {
     TArray<FVector> Points;
     const FVector L = Request.Location;
@@ -77,7 +73,8 @@ TArray<FVector> DustPoints(const FZorvBlastRequest& Request, EZorvChargeKind Kin
     }
     else
     {
-        const double P = double(BlastStream().RandRange(0, 32767)) * 2.0 * Pi / 32768.0;
+        FRandomStream Stream = ZorvBlast::EventStream(L, Now, EZorvBlastDraw::DustAngle);
+        const double P = double(Stream.RandRange(0, 32767)) * 2.0 * Pi / 32768.0;
         const double D = (Request.Tool->BrushRadiusCm > 0.f ? Request.Tool->BrushRadiusCm : 60.0) + 55.0;
         for (int32 I = 0; I < 3; ++I)
         {
@@ -236,6 +233,18 @@ double ZorvBlast::ServerSeconds(const UWorld* World)
 
 bool ZorvBlast::IsDue(bool bLit, double FuseEndsAt, double FireAt, double Now) { return (bLit && FuseEndsAt <= Now) || (FireAt > 0.0 && Now >= FireAt); }
 
+FRandomStream ZorvBlast::EventStream(const FVector& Where, double AtSeconds, EZorvBlastDraw Draw)
+{
+    // Whole centimetres and milliseconds: a hair of floating-point difference in how the same
+    // spot was reached does not give another throw. Out-of-range values wrap; they only seed.
+    const auto Whole = [](double Value) { return std::isfinite(Value) ? uint32(int64(std::llround(std::clamp(Value, -1.0e15, 1.0e15)))) : 0u; };
+    uint32 Seed = HashCombine(Whole(Where.X), Whole(Where.Y));
+    Seed = HashCombine(Seed, Whole(Where.Z));
+    Seed = HashCombine(Seed, Whole(AtSeconds * 1000.0));
+    Seed = HashCombine(Seed, uint32(Draw));
+    return FRandomStream(int32(Seed & 0x7fffffffu));
+}
+
 void ZorvBlast::RoundHolePositions(const FVector& Centre, float YawDeg, const FVector2D& FootMin, const FVector2D& FootMax, TArray<FVector>& OutHoles)
 {
     const FRotator Yaw(0, YawDeg, 0);
@@ -390,7 +399,8 @@ AZorvExplosive* ZorvBlast::SpawnCharge(const UObject* WorldContext, const UZorvT
     if (!bPlaced && !IsZero(Velocity) && Charge->Box)
     {
         Charge->Box->SetPhysicsLinearVelocity(Velocity);
-        Charge->Box->SetPhysicsAngularVelocityInDegrees(BlastStream().GetUnitVector() * 540.0);
+        FRandomStream Spin = EventStream(Transform.GetLocation(), ServerSeconds(World), EZorvBlastDraw::ThrowSpin);
+        Charge->Box->SetPhysicsAngularVelocityInDegrees(Spin.GetUnitVector() * 540.0);
     }
     return Charge;
 }
@@ -434,7 +444,7 @@ double ZorvBlast::Detonate(const UObject* WorldContext, const FZorvBlastRequest&
     FLinearColor Dust = DefaultDust;
     if (bBroke && SiteGround)
     {
-        const TArray<FVector> Points = DustPoints(Request, Kind, N, Terrain);
+        const TArray<FVector> Points = DustPoints(Request, Kind, N, Terrain, ZorvBlast::ServerSeconds(World));
         const UZorvContentRegistry* Registry = ZorvWorkerSite::Content(World);
         double Largest = 0.0;
         for (const auto& [Material, MaterialLitres] : Result.LitresByMaterial)

@@ -11,6 +11,7 @@
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
+#include "Engine/Core/RandomStream.h"
 #include "Engine/Physics/CollisionTypes.h"
 
 class AActor;
@@ -33,6 +34,14 @@ enum class EZorvChargeKind : uint8
     Round = 3,
 };
 
+/// What an event's random numbers are drawn for, so two draws at one spot and moment differ.
+enum class EZorvBlastDraw : uint32
+{
+    ThrowYaw = 1,
+    ThrowSpin = 2,
+    DustAngle = 3,
+};
+
 namespace ZorvBlast
 {
 /// An Explosive tool's kind by its UseEffect ("Dynamite", "Shaped", "Round", any case); None for
@@ -47,6 +56,12 @@ float ChargeRadius(const UZorvToolDef* Tool);
 double ServerSeconds(const UWorld* World);
 /// Whether a charge goes off now: a lit fuse that has burnt down, or a box's firing time reached.
 bool IsDue(bool bLit, double FuseEndsAt, double FireAt, double Now);
+/// The random numbers of one event of a charge (its yaw and spin as it leaves a hand, where a
+/// blast's dust comes down): a stream seeded by where it happens (whole cm), when (whole ms of
+/// ServerSeconds) and what for. The same throw from the same spot at the same moment tumbles the
+/// same way, whatever was drawn before it, so a run played again with the same inputs comes out
+/// the same.
+FRandomStream EventStream(const FVector& Where, double AtSeconds, EZorvBlastDraw Draw);
 
 /// Appends a sinking round's nine holes: three rows across its footprint, walked as a serpentine
 /// (row 0 left to right, row 1 back, row 2 left to right), at Centre's height.

@@ -1,7 +1,6 @@
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
 
 #include "Engine/Core/Math/Quat.h"
-#include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
@@ -32,12 +31,6 @@ bool IsFinite(const FVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y
 bool IsZero(const FVector& V) { return std::abs(V.X) <= 0.0001 && std::abs(V.Y) <= 0.0001 && std::abs(V.Z) <= 0.0001; }
 // A client's view start is taken only this close to the host's own camera.
 constexpr double ViewStartToleranceCm = 150.0;
-
-FRandomStream& YawStream()
-{
-    static FRandomStream Stream(static_cast<int32>(FPlatformTime::Cycles64() & 0x7fffffff));
-    return Stream;
-}
 
 double Tenth(double Value) { return std::floor(Value * 10.0 + 0.5) / 10.0; }
 
@@ -349,7 +342,8 @@ AZorvExplosive* UZorvBlasterComponent::ReleaseLit(const FVector& Location, const
     const double FuseEnds = HeldFuseEndsAt;
     AActor* Lighter = HeldLitBy.Get() ? HeldLitBy.Get() : Owner;
     ClearHeld();
-    const FTransform Transform(FRotator(0, YawStream().FRandRange(0.0, 360.0), 0), Location);
+    FRandomStream Yaw = ZorvBlast::EventStream(Location, ZorvBlast::ServerSeconds(GetWorld()), EZorvBlastDraw::ThrowYaw);
+    const FTransform Transform(FRotator(0, Yaw.FRandRange(0.0, 360.0), 0), Location);
     AZorvExplosive* Charge = ZorvBlast::SpawnCharge(this, Tool, Transform, false, FVector(0, 0, 1), Velocity, Owner);
     if (Charge)
     {

@@ -75,9 +75,15 @@ int32 ZorvPhysics::ApplyRadialBlast(const UObject* WorldContext, const FVector& 
         Types.AddObjectTypesToQuery(Channel);
     }
     FCollisionQueryParams Params(FName("ZorvRadialBlast"), false, Instigator ? uint64(Instigator->GetUniqueID()) + 1 : 0);
+    // The ground is never thrown: left out of the query, its chunks' triangles are never tested
+    // against the whole blast sphere, which cost the host most of a millisecond a chunk.
+    const AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    if (Terrain)
+    {
+        Params.AddIgnoredActor(uint64(Terrain->GetUniqueID()) + 1);
+    }
     TArray<FOverlapResult> Overlaps;
     World->OverlapMultiByObjectType(Overlaps, Origin, FQuat::Identity, Types, FCollisionShape::MakeSphere(Radius), Params);
-    const AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
     std::unordered_set<const AActor*> Affected;
     int32 Count = 0;
     for (const FOverlapResult& Overlap : Overlaps)

@@ -127,6 +127,43 @@ TEST(ZorvBlaster, ThrowsLeaveAtTheirWindUpSpeedAndStillBurn)
     EXPECT_FALSE(Blaster->ReturnToSender(1.f)); // nothing in hand: the throw key throws the item instead
 }
 
+// A thrown stick's yaw and spin are drawn for that throw alone: the same throw from the same spot
+// at the same moment tumbles the same way whatever was thrown before, and a step aside does not.
+TEST(ZorvBlaster, TheSameThrowFromTheSameSpotTumblesTheSameWay)
+{
+    FZorvBlastTestSite S(FVector::ZeroVector, 1);
+    AZorvCharacter* Ann = S.Workers[0];
+    UZorvBlasterComponent* Blaster = Ann->Blaster.Get();
+    UZorvToolDef* Stick = FZorvBlastTestSite::MakeCharge("Dynamite");
+    Stick->FuseSeconds = 5.f;
+    const auto Throw = [&](FVector& OutSpin) {
+        FZorvBlastTestSite::Hold(Ann, Stick, 1);
+        EXPECT_TRUE(Blaster->LightHeld());
+        EXPECT_TRUE(Blaster->ReturnToSender(0.f));
+        TArray<AZorvExplosive*> Thrown = Charges(S.Site.World);
+        EXPECT_EQ(Thrown.size(), 1u);
+        if (Thrown.size() != 1u)
+        {
+            return 0.0;
+        }
+        OutSpin = Thrown[0]->Box->GetPhysicsAngularVelocityInDegrees();
+        const double Yaw = Thrown[0]->GetActorRotation().Yaw;
+        Thrown[0]->Destroy();
+        return Yaw;
+    };
+    FVector First, Again, Aside;
+    const double FirstYaw = Throw(First);
+    const double AgainYaw = Throw(Again);
+    EXPECT_NEAR(First.Size(), 540.0, 0.5); // 3 pi rad/s about a random axis
+    EXPECT_NEAR(FVector::Dist(First, Again), 0.0, 1e-3);
+    EXPECT_NEAR(FirstYaw, AgainYaw, 1e-6);
+    Ann->SetActorLocation(Ann->GetActorLocation() + FVector(0, 50, 0));
+    const double AsideYaw = Throw(Aside);
+    EXPECT_NEAR(Aside.Size(), 540.0, 0.5);
+    EXPECT_GT(FVector::Dist(First, Aside), 10.0);
+    EXPECT_GT(std::abs(FirstYaw - AsideYaw), 0.1);
+}
+
 TEST(ZorvBlaster, PlacingNeedsTheRightSurfaceWithinReach)
 {
     FZorvBlastTestSite S(FVector::ZeroVector, 1);
