@@ -382,7 +382,7 @@ void BuildWheelbarrow(FRenderMeshSection& S)
         const double Side = Y > 0.0 ? 1.0 : -1.0;
         AddBox(S, FVector(-67.0, Y, 53.0), FVector(7.7, 1.8, 1.8), RubberDim);
         // Each handle drops under the back of the tray and runs on under its floor to the axle.
-        const FVector UnderBack(-30.0, 16.0 * Side, 33.0);
+        const FVector UnderBack(-30.0, 16.0 * Side, 33.5);
         AddBeam(S, FVector(-59.5, Y, 53.0), UnderBack, 1.5, Timber);
         AddBeam(S, UnderBack, Axle + FVector(0, 5.0 * Side, 0), 1.5, Timber);
         // A leg under the back of the tray, and the stay from the leg to the axle.
@@ -390,7 +390,8 @@ void BuildWheelbarrow(FRenderMeshSection& S)
         AddBox(S, FVector(-32.0, 18.0 * Side, 0.8), FVector(4.0, 1.5, 0.8), DarkSteelDeep);
         AddBeam(S, FVector(-31.0, 17.0 * Side, 12.0), Axle + FVector(-8.0, 5.5 * Side, 0), 0.8, DarkSteelDeep);
     }
-    OpenTub(S, FVector(-3.0, 0.0, 38.0), 26.0, 17.0, 34.2, 8.0, 1.2, Paint);
+    // The tray is as wide at its floor as the bottom layer of clods lies.
+    OpenTub(S, FVector(-3.0, 0.0, 35.5), 36.0, 27.0, 36.7, 3.0, 1.2, Paint);
     Wheel(S, Axle, 18.8, 8.0, SteelDim);
 }
 
