@@ -137,6 +137,9 @@ public:
     void OnRep_Knock();
     void OnRep_WorkerState();
 
+    /// The highest the view may look, degrees (a pushed barrow holds it below the horizon).
+    float ViewPitchMax = 89.f;
+
     // --- Focus (owning client, written by the focus update) ---
     TWeakObjectPtr<AActor> FocusActor;
     FText FocusPrompt;

@@ -213,7 +213,7 @@ bool IsPlayable(FStringView Name)
     // The family scenarios that are played today; the other family names run nothing yet.
     static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad",
                                                          "video", "videocheck", "aspect", "gate", "gatehost", "gateclient",
-                                                         "gate4host", "gate4client", "hudhost", "hudclient", "pt1feel", "pt1pose", "haulmphost", "haulmpclient"};
+                                                         "gate4host", "gate4client", "hudhost", "hudclient", "pt1feel", "pt1pose", "haulmphost", "haulmpclient", "haul", "haulview"};
     if (NameIn(Name, PlayedByFamilies))
     {
         return true;

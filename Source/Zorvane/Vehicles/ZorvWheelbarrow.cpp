@@ -13,6 +13,7 @@
 #include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/RenderMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/World/Controller.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/ComedyLink/ZorvComedyLink.h"
@@ -261,6 +262,7 @@ void AZorvWheelbarrow::EndPlay(EEndPlayReason Reason)
         StopPushing(false);
     }
     RestorePusherSpeed();
+    RestoreViewPitchLimit();
     ZorvWorkerFixtures::Remove(this);
     AZorvPlaceable::EndPlay(Reason);
 }
@@ -550,6 +552,7 @@ void AZorvWheelbarrow::OnRep_Pusher()
         return;
     }
     RestorePusherSpeed();
+    RestoreViewPitchLimit();
     if (AZorvCharacter* Last = LastPusher.Get(); Last && Last->ViewModel && Last->ViewModel->bHiddenInGame)
     {
         Last->ViewModel->SetHiddenInGame(false, true);
@@ -579,6 +582,45 @@ void AZorvWheelbarrow::ApplyPusherSlowdown()
     SlowFactor = Factor;
     SlowedSpeed = Move->MaxWalkSpeed;
     SlowedPawn = Worker;
+}
+
+void AZorvWheelbarrow::UpdatePusherView(float DeltaSeconds)
+{
+    AZorvCharacter* Worker = Pusher.Get();
+    AController* Control = Worker ? Worker->GetController() : nullptr;
+    if (!Control)
+    {
+        return;
+    }
+    if (ViewPawn.Get() != Worker)
+    {
+        // The pusher looks at the ground ahead and the load, not the sky.
+        RestoreViewPitchLimit();
+        ViewPawn = Worker;
+        SavedViewPitchMax = Worker->ViewPitchMax;
+        Worker->ViewPitchMax = -18.f;
+        ViewEaseSeconds = 0.f;
+    }
+    if (ViewEaseSeconds < 0.5f)
+    {
+        ViewEaseSeconds += DeltaSeconds;
+        FRotator View = Control->GetControlRotation();
+        const double Pitch = FRotator::NormalizeAxis(View.Pitch);
+        if (Pitch > -31.0)
+        {
+            View.Pitch = FMath::FInterpTo(Pitch, -31.0, double(DeltaSeconds), 9.0);
+            Control->SetControlRotation(View);
+        }
+    }
+}
+
+void AZorvWheelbarrow::RestoreViewPitchLimit()
+{
+    if (AZorvCharacter* Worker = ViewPawn.Get(); Worker && std::fabs(Worker->ViewPitchMax + 18.f) < 1e-4f)
+    {
+        Worker->ViewPitchMax = SavedViewPitchMax;
+    }
+    ViewPawn = nullptr;
 }
 
 void AZorvWheelbarrow::RestorePusherSpeed()
@@ -929,6 +971,7 @@ void AZorvWheelbarrow::Tick(float DeltaSeconds)
     if (AZorvCharacter* Worker = Pusher.Get(); Worker->IsLocallyControlled())
     {
         // Both hands are on the handles: no tool in view, and the prompt says how it goes.
+        UpdatePusherView(DeltaSeconds);
         if (Worker->ViewModel && !Worker->ViewModel->bHiddenInGame)
         {
             Worker->ViewModel->SetHiddenInGame(true, true);

@@ -63,6 +63,11 @@ public:
     float TipPitch = 0.f;
     TWeakObjectPtr<AActor> TipTarget;
     TWeakObjectPtr<AZorvCharacter> LastPusher;
+    /// The pusher on this machine whose view limit the barrow holds, the limit to give back and
+    /// how long the view has been eased down to the tray.
+    TWeakObjectPtr<AZorvCharacter> ViewPawn;
+    float SavedViewPitchMax = 89.9f;
+    float ViewEaseSeconds = 0.f;
     TWeakObjectPtr<AZorvCharacter> SlowedPawn;
     float SlowFactor = 1.f;
     float SlowedSpeed = 0.f;
@@ -116,6 +121,9 @@ protected:
     void UpdateTip(float DeltaSeconds);
     /// Shows the load as clods; false without the clod mesh.
     bool UpdateClodVisuals(float F);
+    /// The pusher's own machine: the view kept down on the tray.
+    void UpdatePusherView(float DeltaSeconds);
+    void RestoreViewPitchLimit();
     void ApplyPusherSlowdown();
     void RestorePusherSpeed();
     /// The wheel axle's world position now.
