@@ -45,6 +45,7 @@ struct FHaulRun
     float FloatMarkB = 0.f;
     int32 PileCount = 0;
     int32 ClodCount = 0;
+    int32 TiersChecked = 0;
     TWeakObjectPtr<AZorvSellHopper> Hopper;
     TWeakObjectPtr<AZorvWheelbarrow> Barrow;
 };
@@ -489,12 +490,15 @@ void Haul(FZorvScenarioContext& C, bool bEntry, UZorvResourceDef* Soil)
         static const float Capacities[] = {900.f, 1500.f, 3000.f, 6000.f};
         for (int32 K = 0; K < 4; ++K)
         {
-            if (R.AtTime(2.f * K + 0.1f))
+            // Each upgrade once its time has come (granting again does nothing), and each tier's
+            // check once: a time that falls on a tick's edge is never missed.
+            if (R.After(2.f * K + 0.1f))
             {
                 C.GameState->GrantUnlock(FName(Upgrades[K]));
             }
-            if (R.AtTime(2.f * K + 1.2f))
+            if (R.After(2.f * K + 1.2f) && S.TiersChecked == K)
             {
+                ++S.TiersChecked;
                 const int32 V = K + 2;
                 const UStaticMeshComponent* Art = size_t(K) < Hopper->TierParts.size() ? Hopper->TierParts[size_t(K)].Get() : nullptr;
                 const FString Pays = V == 5 ? Str::Printf(", pays x%.2f", double(Hopper->PriceMultiplier)) : FString();

@@ -823,7 +823,21 @@ bool AZorvWheelbarrow::TipOut(AActor* InWorker)
         {
             continue;
         }
-        const FVector Q = Actor->GetActorLocation();
+        // The nearest point of what it is made of, so that a big hopper counts from its edge.
+        FBox Bounds;
+        TArray<UPrimitiveComponent*> Parts;
+        Actor->GetComponents(Parts);
+        for (const UPrimitiveComponent* Part : Parts)
+        {
+            if (Part->GetCollisionEnabled() != ECollisionEnabled::NoCollision)
+            {
+                if (const FBox B = Part->GetBodyBounds(); B.IsValid)
+                {
+                    Bounds += B;
+                }
+            }
+        }
+        const FVector Q = Bounds.IsValid ? Bounds.GetClosestPointTo(P) : Actor->GetActorLocation();
         const double D = HorizontalDist(Q, P);
         if (D > 190.0 || (D > 15.0 && (FVector(Q.X - P.X, Q.Y - P.Y, 0).GetSafeNormal() | Heading) < 0.2))
         {
