@@ -60,8 +60,10 @@ class ZorvAccessKitMeshes : public FZorvShippedContentTest
 };
 
 // Kits carried packed: the whole kit fits in the arms, with the grip (the origin) on it.
-const char* const PackedKits[] = {"BlastingBox", "SinkingRound", "PartsBin", "CollectorBot", "DeliveryDrone", "Generator", "Wheelbarrow",
-                                  "BucketCart"};
+const char* const PackedKits[] = {"BlastingBox", "SinkingRound", "PartsBin", "CollectorBot", "DeliveryDrone", "Generator", "BucketCart"};
+// Kits built at the size they stand on the ground (the barrow is pushed by its own grips and
+// wheel), carried shrunk to an armful.
+const char* const StandingKits[] = {"Wheelbarrow"};
 
 // Kits whose put-down actor shows the kit's mesh: the mesh the actor showed before it had one.
 struct FPlacedCase
@@ -78,6 +80,7 @@ TEST_F(ZorvAccessKitMeshes, EveryKitHoldsItsOwnBuiltMeshOfASensibleSize)
 {
     UStaticMesh* Cube = AZorvPlaceable::DefaultCubeMesh();
     TArray<const char*> Ids(std::begin(PackedKits), std::end(PackedKits));
+    Ids.insert(Ids.end(), std::begin(StandingKits), std::end(StandingKits));
     for (const FPlacedCase& Case : PlacedKits)
     {
         Ids.push_back(Case.ToolId);
@@ -115,6 +118,15 @@ TEST_F(ZorvAccessKitMeshes, EveryKitHoldsItsOwnBuiltMeshOfASensibleSize)
         const double Carried = BoundsOf(Tool->HeldMesh.LoadSynchronous()).Largest() * Tool->HeldScale;
         EXPECT_GE(Carried, 50.0);
         EXPECT_LE(Carried, 130.0);
+    }
+    for (const char* Id : StandingKits)
+    {
+        SCOPED_TRACE(Id);
+        const UZorvToolDef* Tool = Registry->FindTool(FName(Id));
+        const FBounds B = BoundsOf(Tool->HeldMesh.LoadSynchronous());
+        EXPECT_DOUBLE_EQ(B.Min.Z, 0.0) << "standing on the ground";
+        EXPECT_GE(B.Largest() * Tool->HeldScale, 50.0);
+        EXPECT_LE(B.Largest() * Tool->HeldScale, 130.0);
     }
 }
 
@@ -188,6 +200,7 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
         GTEST_SKIP() << Pictures.Why;
     }
     TArray<const char*> Ids(std::begin(PackedKits), std::end(PackedKits));
+    Ids.insert(Ids.end(), std::begin(StandingKits), std::end(StandingKits));
     for (const FPlacedCase& Case : PlacedKits)
     {
         Ids.push_back(Case.ToolId);
