@@ -15,7 +15,7 @@
 //   "SM_SinkingRound"   a carry tray of nine cartridges wired to one lead
 //   "SM_CollectorBot"   a little tracked bot with a scoop and an amber beacon
 //   "SM_DeliveryDrone"  a four-rotor drone on skids with a cargo hook
-//   "SM_Wheelbarrow"    a tray on one wheel, with two handles and two legs
+//   "SM_Wheelbarrow"    a tray on one wheel, with two handles and two legs, standing on the ground
 //   "SM_BucketCart"     a small motor cart with a tipping bed, a bucket in its rack and a step
 
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
@@ -299,23 +299,27 @@ void BuildDeliveryDrone(FRenderMeshSection& S)
 
 void BuildWheelbarrow(FRenderMeshSection& S)
 {
-    // The grips at the hand, the handles running forward under a flared tray to the one wheel.
+    // Standing on its wheel and legs on the ground (z = 0), the wheel ahead along x. The pushing
+    // code knows three points of this model: the axle (41, 0, 20.5), the grips (-67, 0, 53) and
+    // the middle of its bounds (-7.45, 0, 36.1); keep them where they are.
     const FLinearColor Paint(0.15f, 0.45f, 0.2f, 1.f);
-    const double WheelX = 88.0, WheelZ = -38.0, WheelR = 13.0;
-    for (double Y : {-26.0, 26.0})
+    const FVector Axle(41.0, 0.0, 20.5);
+    for (double Y : {-24.0, 24.0})
     {
-        AddBox(S, FVector(-4, Y, 0), FVector(6, 1.8, 1.8), RubberDim);
-        // Each handle drops behind the tray and runs on under its floor to the axle.
-        const FVector UnderBack(32, Y * 0.62, -32.5);
-        AddBeam(S, FVector(2, Y, 0), UnderBack, 1.5, Timber);
-        AddBeam(S, UnderBack, FVector(WheelX, Y * 0.25, WheelZ), 1.5, Timber);
+        const double Side = Y > 0.0 ? 1.0 : -1.0;
+        AddBox(S, FVector(-67.0, Y, 53.0), FVector(7.7, 1.8, 1.8), RubberDim);
+        // Each handle drops under the back of the tray and runs on under its floor to the axle.
+        const FVector UnderBack(-30.0, 16.0 * Side, 33.5);
+        AddBeam(S, FVector(-59.5, Y, 53.0), UnderBack, 1.5, Timber);
+        AddBeam(S, UnderBack, Axle + FVector(0, 5.0 * Side, 0), 1.5, Timber);
         // A leg under the back of the tray, and the stay from the leg to the axle.
-        AddBeam(S, UnderBack, FVector(34, Y * 0.66, -52), 1.2, DarkSteelDeep);
-        AddBox(S, FVector(34, Y * 0.66, -52), FVector(4, 1.5, 0.8), DarkSteelDeep);
-        AddBeam(S, FVector(34, Y * 0.64, -45), FVector(WheelX - 8, Y * 0.3, WheelZ), 0.8, DarkSteelDeep);
+        AddBeam(S, UnderBack, FVector(-32.0, 18.0 * Side, 1.6), 1.2, DarkSteelDeep);
+        AddBox(S, FVector(-32.0, 18.0 * Side, 0.8), FVector(4.0, 1.5, 0.8), DarkSteelDeep);
+        AddBeam(S, FVector(-31.0, 17.0 * Side, 12.0), Axle + FVector(-8.0, 5.5 * Side, 0), 0.8, DarkSteelDeep);
     }
-    OpenTub(S, FVector(52, 0, -30), 18, 15, 20, 8.0, 1.2, Paint);
-    Wheel(S, FVector(WheelX, 0, WheelZ), WheelR, 7, SteelDim);
+    // The tray is as wide at its floor as the bottom layer of clods lies.
+    OpenTub(S, FVector(-3.0, 0.0, 35.5), 36.0, 27.0, 36.7, 3.0, 1.2, Paint);
+    Wheel(S, Axle, 18.8, 8.0, SteelDim);
 }
 
 void BuildBucketCart(FRenderMeshSection& S)

@@ -137,6 +137,13 @@ public:
     void OnRep_Knock();
     void OnRep_WorkerState();
 
+    /// The highest the view may look, degrees (a pushed barrow holds it below the horizon).
+    float ViewPitchMax = 89.f;
+    /// The walking speed the worker's own rules last wrote (carried load, sprint, stagger).
+    float LastWalkSpeedSet = -1.f;
+    /// The worker has a barrow's handles.
+    bool IsPushingBarrow() const;
+
     // --- Focus (owning client, written by the focus update) ---
     TWeakObjectPtr<AActor> FocusActor;
     FText FocusPrompt;

@@ -84,7 +84,14 @@ float AZorvCharacter::GetCarriedLoad() const
 void AZorvCharacter::UpdateWalkSpeed()
 {
     const float Slow = GetNow() < StaggerSlowUntil ? StaggerSlowFactor : 1.f;
-    GetCharacterMovement()->MaxWalkSpeed = LoadSpeedFactor(GetCarriedLoad()) * (bSprinting ? SprintSpeed : WalkSpeed) * Slow;
+    const float Speed = LoadSpeedFactor(GetCarriedLoad()) * (bSprinting ? SprintSpeed : WalkSpeed) * Slow;
+    // Written only when it changes: what scales it on top (a pushed barrow) takes a change as
+    // the new base and keeps its own share otherwise.
+    if (std::fabs(Speed - LastWalkSpeedSet) > 0.01f)
+    {
+        GetCharacterMovement()->MaxWalkSpeed = Speed;
+        LastWalkSpeedSet = Speed;
+    }
 }
 
 void AZorvCharacter::ServerSetSprint_Implementation(bool bOn)

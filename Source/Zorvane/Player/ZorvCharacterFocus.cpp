@@ -54,10 +54,20 @@ template <typename... TArgs> FText Fmt(const FText& Pattern, TArgs&&... Args)
 
 // --- Focus ---
 
+bool AZorvCharacter::IsPushingBarrow() const
+{
+    const TArray<IZorvPushable*> Barrows = ZorvWorkerFixtures::All<IZorvPushable>(GetWorld());
+    return std::any_of(Barrows.begin(), Barrows.end(), [this](const IZorvPushable* Barrow) { return Barrow->IsPushedBy(this); });
+}
+
 void AZorvCharacter::UpdateFocus()
 {
     FocusActor = nullptr;
-    FocusPrompt = FText();
+    // Pushing a barrow, the prompt is the barrow's own (how to tip it and let go).
+    if (!IsPushingBarrow())
+    {
+        FocusPrompt = FText();
+    }
     FocusMaterialName = FText();
     FocusDistance = 0.f;
     // A node or a floor seen earlier is no longer in view: [E] must not pry or tip there.
@@ -67,7 +77,7 @@ void AZorvCharacter::UpdateFocus()
     const UZorvToolDef* Tool = Held.Tool.Get();
     const float Range = Tool ? std::max(ZorvWorkerSite::ToolRangeCm(GetWorld(), Tool), FocusMinRangeCm) : FocusMinRangeCm;
     FHitResult Hit;
-    if (!TraceView(Range, Hit))
+    if (IsPushingBarrow() || !TraceView(Range, Hit))
     {
         return;
     }

@@ -242,7 +242,7 @@ void AZorvCharacter::OnLook(const FInputActionValue& Value)
     if (AController* C = GetController())
     {
         FRotator R = C->GetControlRotation();
-        R.Pitch = std::clamp(FRotator::NormalizeAxis(R.Pitch), -89.0, 89.0);
+        R.Pitch = std::clamp(FRotator::NormalizeAxis(R.Pitch), -89.0, std::max(double(ViewPitchMax), -89.0));
         C->SetControlRotation(R);
     }
 }

@@ -18,12 +18,14 @@
 #include "Zorvane/Test/ZorvAutoTestChecks.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
+#include "Zorvane/Test/ZorvScenarioHaul.h"
 #include "Zorvane/Vehicles/ZorvBucketCart.h"
 #include "Zorvane/Vehicles/ZorvWheelbarrow.h"
 #include "Zorvane/ZorvLog.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -73,6 +75,11 @@ template <typename T> T* SpawnKit(FZorvScenarioContext& C, const FVector& At, do
         return nullptr;
     }
     Machine->SourceTool = C.Registry->FindTool(FName(ToolId));
+    if constexpr (std::is_base_of_v<AZorvPlaceable, T>)
+    {
+        // A placed kit stands on the ground from its middle: lifted clear once its look is on.
+        Machine->bJustPlaced = true;
+    }
     Machine->FinishSpawning(Place);
     return Machine;
 }
@@ -87,7 +94,7 @@ bool IsRider(const AZorvBucketCart* Cart, const AZorvCharacter* Worker)
 /// The status lines' pace: true on the tick on which StepTime passes a multiple of Period.
 bool Every(const AZorvAutoTest& R, float Period) { return R.AtTime(Period * std::floor(R.StepTime / Period)); }
 
-bool Overturned(const AZorvWheelbarrow* Barrow) { return Barrow->GetActorUpVector().Z < 0.5; }
+bool Overturned(const AZorvWheelbarrow* Barrow) { return Barrow->IsOverturned(); }
 
 /// The pedals as the driving player holds them: his own input values and the server call.
 void Pedals(AZorvBucketCart* Cart, float Throttle, bool bBrake)
@@ -434,10 +441,14 @@ void StepClient(FZorvScenarioContext& C)
 
 bool AZorvAutoTest::StepHaul(AZorvCharacter* Character, AZorvPlayerController* Controller)
 {
+    if (ZorvHaulScenarios::StepSolo(*this, Character, Controller))
+    {
+        return true;
+    }
     const bool bHost = Str::EqualsIgnoreCase(Scenario, "haulmphost");
     if (!bHost && !Str::EqualsIgnoreCase(Scenario, "haulmpclient"))
     {
-        // The other haul scenarios wait for their own helpers.
+        // The bucket cart's pair of runs waits for its own helpers.
         return false;
     }
     FZorvScenarioContext Context = ZorvAutoTestDispatch::MakeContext(*this, Character, Controller);

@@ -60,9 +60,12 @@ class ZorvAccessKitMeshes : public FZorvShippedContentTest
 };
 
 // Kits carried packed: the whole kit fits in the arms, with the grip (the origin) on it.
-const char* const PackedKits[] = {"BlastingBox", "SinkingRound", "CollectorBot", "DeliveryDrone", "Wheelbarrow", "BucketCart"};
+const char* const PackedKits[] = {"BlastingBox", "SinkingRound", "CollectorBot", "DeliveryDrone", "BucketCart"};
 // Kits of machines that stand full size where they are put down and are carried shrunk.
 const char* const MachineKits[] = {"PartsBin", "Generator"};
+// Kits built at the size they stand on the ground (the barrow is pushed by its own grips and
+// wheel), carried shrunk to an armful.
+const char* const StandingKits[] = {"Wheelbarrow"};
 
 // Kits whose put-down actor shows the kit's mesh: the mesh the actor showed before it had one.
 struct FPlacedCase
@@ -80,6 +83,7 @@ TEST_F(ZorvAccessKitMeshes, EveryKitHoldsItsOwnBuiltMeshOfASensibleSize)
     UStaticMesh* Cube = AZorvPlaceable::DefaultCubeMesh();
     TArray<const char*> Ids(std::begin(PackedKits), std::end(PackedKits));
     Ids.insert(Ids.end(), std::begin(MachineKits), std::end(MachineKits));
+    Ids.insert(Ids.end(), std::begin(StandingKits), std::end(StandingKits));
     for (const FPlacedCase& Case : PlacedKits)
     {
         Ids.push_back(Case.ToolId);
@@ -122,6 +126,15 @@ TEST_F(ZorvAccessKitMeshes, EveryKitHoldsItsOwnBuiltMeshOfASensibleSize)
         const double Carried = BoundsOf(Tool->HeldMesh.LoadSynchronous()).Largest() * Tool->HeldScale;
         EXPECT_GE(Carried, 50.0);
         EXPECT_LE(Carried, 130.0);
+    }
+    for (const char* Id : StandingKits)
+    {
+        SCOPED_TRACE(Id);
+        const UZorvToolDef* Tool = Registry->FindTool(FName(Id));
+        const FBounds B = BoundsOf(Tool->HeldMesh.LoadSynchronous());
+        EXPECT_DOUBLE_EQ(B.Min.Z, 0.0) << "standing on the ground";
+        EXPECT_GE(B.Largest() * Tool->HeldScale, 50.0);
+        EXPECT_LE(B.Largest() * Tool->HeldScale, 130.0);
     }
 }
 
@@ -196,6 +209,7 @@ TEST_F(ZorvAccessKitMeshes, PicturesOnRequest)
     }
     TArray<const char*> Ids(std::begin(PackedKits), std::end(PackedKits));
     Ids.insert(Ids.end(), std::begin(MachineKits), std::end(MachineKits));
+    Ids.insert(Ids.end(), std::begin(StandingKits), std::end(StandingKits));
     for (const FPlacedCase& Case : PlacedKits)
     {
         Ids.push_back(Case.ToolId);

@@ -5,6 +5,7 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 
 #include "Engine/Physics/BoxComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Zorvane/Vehicles/ZorvBucketCart.h"
@@ -29,6 +30,12 @@ TEST(ZorvVehicleLooks, PicturesOnRequest)
     AZorvExcavator* Digger = Site.World->SpawnActor<AZorvExcavator>(FVector(0, 0, 97.5), FRotator::ZeroRotator);
     AZorvBucketCart* Cart = Site.World->SpawnActor<AZorvBucketCart>(FVector(0, 450, 62), FRotator::ZeroRotator);
     Site.World->SpawnActor<AZorvWheelbarrow>(FVector(0, 800, 36), FRotator(0, 30, 0))->AddBulk(Soil, 200.f, nullptr);
+    // The barrow as the kit places it: its own model standing on the ground, full of clods.
+    AZorvWheelbarrow* Barrow = Site.World->SpawnActor<AZorvWheelbarrow>(FVector(0, 1200, 36.1), FRotator(0, 60, 0));
+    Barrow->Mesh->SetStaticMesh(AZorvPlaceable::LoadPropMesh("SM_Wheelbarrow"));
+    Barrow->OnRep_Source();
+    Barrow->PhysBox->SetSimulatePhysics(false);
+    Barrow->AddBulk(Soil, 300.f, nullptr);
     for (AZorvVehicle* V : {Dumper, static_cast<AZorvVehicle*>(Digger), static_cast<AZorvVehicle*>(Cart)})
     {
         V->Body->SetSimulatePhysics(false);
@@ -51,4 +58,8 @@ TEST(ZorvVehicleLooks, PicturesOnRequest)
     Pictures.Shoot(Scene, "machines.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{500.f, 650.f, 300.f}, -25.f, 220.f, 60.f);
     Pictures.Shoot(Scene, "cart_and_barrow.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{230.f, 1100.f, 160.f}, -25.f, 155.f, 60.f);
+    Pictures.Shoot(Scene, "barrow_full.png");
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0.f, 1420.f, 60.f}, -5.f, 270.f, 60.f);
+    Pictures.Shoot(Scene, "barrow_side.png");
 }

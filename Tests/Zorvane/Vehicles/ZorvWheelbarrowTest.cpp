@@ -1,0 +1,178 @@
+#include "Engine/Physics/BoxComponent.h"
+#include "Engine/Physics/CharacterMovementComponent.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/World/EngineUtils.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Core/ZorvTestGroundSlab.h"
+#include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Vehicles/ZorvStorageBin.h"
+#include "Zorvane/Vehicles/ZorvWheelbarrow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr float Frame = 1.f / 60.f;
+
+/// A barrow and its pusher on the flat test slab (its top at z = 0).
+struct FBarrowSite
+{
+    FZorvTestSite Site;
+    UZorvResourceDef* Soil = nullptr;
+    AZorvWheelbarrow* Barrow = nullptr;
+    AZorvCharacter* Worker = nullptr;
+
+    FBarrowSite()
+    {
+        Soil = Site.AddResource("Soil");
+        Site.World->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0, 0, -50), FRotator());
+        Worker = Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 100), FRotator());
+        Barrow = Site.World->SpawnActor<AZorvWheelbarrow>(nullptr, FVector(120, 0, 40), FRotator());
+        Site.World->BeginPlay();
+    }
+    void Tick(float Seconds)
+    {
+        for (float T = 0.f; T < Seconds - 1e-4f; T += Frame)
+        {
+            Site.World->Tick(LEVELTICK_All, Frame);
+        }
+    }
+    float PileLitres() const
+    {
+        float Sum = 0.f;
+        for (const AZorvPileActor* Pile : TActorRange<AZorvPileActor>(Site.World))
+        {
+            Sum += Pile->Litres;
+        }
+        return Sum;
+    }
+    /// The pusher whips round at YawRate degrees a second, walking at Speed cm/s; true when the
+    /// barrow went over within Seconds.
+    bool Spin(float YawRate, float Speed, float Seconds)
+    {
+        for (float T = 0.f; T < Seconds; T += Frame)
+        {
+            Worker->SetActorRotation(FRotator(0.0, double(YawRate * T), 0.0));
+            Worker->GetCharacterMovement()->Velocity = FRotator(0.0, double(YawRate * T), 0.0).Vector() * double(Speed);
+            Site.World->Tick(LEVELTICK_All, Frame);
+            if (!Barrow->Pusher.Get())
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+} // namespace
+
+TEST(ZorvWheelbarrow, TheTrayFillsFromTheBottomMiddleOutwardsInFortyEightSlots)
+{
+    const TArray<FVector>& Slots = ZorvBarrow::GetClodSlots();
+    ASSERT_EQ(Slots.size(), 48u);
+    // Layers of 24, 15, 6, 2 and 1 slots at 7, 17, 27, 37 and 47 cm.
+    const double Heights[] = {7.0, 17.0, 27.0, 37.0, 47.0};
+    const int32 PerLayer[] = {24, 15, 6, 2, 1};
+    for (int32 L = 0; L < 5; ++L)
+    {
+        EXPECT_EQ(std::count_if(Slots.begin(), Slots.end(), [&](const FVector& P) { return P.Z == Heights[L]; }), PerLayer[L]) << "layer " << L;
+    }
+    // The bottom slot nearest the middle first; the one slot of the top layer last.
+    EXPECT_EQ(Slots.front(), FVector(3, -7, 7));
+    EXPECT_EQ(Slots[47], FVector(-5, 3, 47));
+    EXPECT_EQ(Slots[46], FVector(-14, -5, 37));
+}
+
+TEST(ZorvWheelbarrow, TheClodsShownFollowTheLoadAndNeverDropToNone)
+{
+    const struct
+    {
+        float Fill;
+        int32 Clods;
+    } Cases[] = {{0.f, 1}, {0.005f, 1}, {0.26f, 12}, {0.5f, 24}, {0.99f, 48}, {1.f, 48}, {3.f, 48}};
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(ZorvBarrow::ClodCountFor(Case.Fill), Case.Clods) << Case.Fill;
+    }
+}
+
+TEST(ZorvWheelbarrow, SideSlopesAndFastTurnsRockALoadedBarrowTheMore)
+{
+    const struct
+    {
+        float Roll, Lateral, Fill, Stability, Wobble;
+    } Cases[] = {
+        {0.f, 0.f, 1.f, 1.f, 0.f},          // straight and level
+        {6.f, 650.f, 1.f, 1.f, 0.f},        // up to 6 degrees and 650 cm/s2 is steady
+        {-28.f, 0.f, 1.f, 1.f, 1.15f},      // 22 degrees over the limit, full
+        {0.f, 1950.f, 0.f, 1.f, 0.15f},     // an empty barrow rocks a little
+        {-17.f, 1300.f, 0.5f, 2.f, 0.325f}, // a steadier kit halves it
+    };
+    for (const auto& C : Cases)
+    {
+        EXPECT_NEAR(ZorvBarrow::WobbleTarget(C.Roll, C.Lateral, C.Fill, C.Stability), C.Wobble, 1e-5f) << C.Roll << " " << C.Lateral;
+    }
+}
+
+TEST(ZorvWheelbarrow, AFullBarrowWhippedRoundGoesOverAndSpillsItsLoad)
+{
+    FBarrowSite S;
+    ASSERT_TRUE(S.Barrow->AddBulk(S.Soil, 300.f, nullptr) > 299.f);
+    ASSERT_TRUE(S.Barrow->StartPushing(S.Worker));
+    S.Tick(0.2f);
+    EXPECT_EQ(S.Barrow->Wobble, 0.f) << "standing still on the level it does not rock";
+    // 330 degrees a second at 450 cm/s is 2590 cm/s2 sideways.
+    ASSERT_TRUE(S.Spin(330.f, 450.f, 3.f)) << "wobble " << S.Barrow->Wobble;
+    EXPECT_EQ(S.Barrow->Litres, 0.f);
+    EXPECT_NEAR(S.PileLitres(), 300.f, 0.5f) << "the load lies on the ground, none lost";
+    EXPECT_TRUE(S.Barrow->PhysBox->IsSimulatingPhysics());
+    EXPECT_TRUE(S.Site.GS->IsUnlocked(FName("Barrow.Overturned")));
+    S.Tick(2.f);
+    EXPECT_TRUE(S.Barrow->IsOverturned()) << "up " << S.Barrow->GetActorUpVector().Z;
+    EXPECT_FALSE(S.Barrow->StartPushing(S.Worker)) << "not from its side";
+    // [E] sets it back on its wheel.
+    S.Barrow->Interact(S.Worker);
+    S.Tick(1.f);
+    EXPECT_FALSE(S.Barrow->IsOverturned());
+    EXPECT_GT(S.Barrow->GetActorUpVector().Z, 0.95);
+}
+
+TEST(ZorvWheelbarrow, AnEmptyBarrowNeverGoesOverFromWobbling)
+{
+    FBarrowSite S;
+    ASSERT_TRUE(S.Barrow->StartPushing(S.Worker));
+    EXPECT_FALSE(S.Spin(330.f, 450.f, 3.f));
+    EXPECT_EQ(S.Barrow->Pusher.Get(), S.Worker);
+    EXPECT_GT(S.Barrow->Wobble, 0.1f) << "it rocks all the same";
+}
+
+TEST(ZorvWheelbarrow, TheLoadShowsAsClodsAndABinShowsAHeap)
+{
+    FBarrowSite S;
+    AZorvStorageBin* Bin = S.Site.World->SpawnActor<AZorvStorageBin>(nullptr, FVector(900, 0, 60), FRotator());
+    ASSERT_TRUE(Bin);
+    EXPECT_EQ(S.Barrow->GetClodCount(), 0);
+    S.Barrow->AddBulk(S.Soil, 150.f, nullptr);
+    EXPECT_EQ(S.Barrow->GetClodCount(), 24);
+    EXPECT_FALSE(S.Barrow->Fill->IsVisible());
+    S.Barrow->AddBulk(S.Soil, 150.f, nullptr);
+    EXPECT_EQ(S.Barrow->GetClodCount(), 48);
+    UZorvResourceDef* Taken = nullptr;
+    S.Barrow->TakeBulk(Taken, 300.f, nullptr);
+    EXPECT_EQ(S.Barrow->GetClodCount(), 0);
+    Bin->AddBulk(S.Soil, 700.f, nullptr);
+    EXPECT_EQ(Bin->GetClodCount(), 0);
+    EXPECT_TRUE(Bin->Fill->IsVisible());
+}
+
+TEST(ZorvWheelbarrow, ACaughtClodKeepsItsColourOnTheWire)
+{
+    const FLinearColor Soil = FLinearColor::FromSRGBColor(FColor(120, 80, 40, 255));
+    const uint32 Packed = ZorvBarrow::PackColor(Soil);
+    EXPECT_EQ(Packed, 0xFF785028u);
+    const FLinearColor Back = ZorvBarrow::UnpackColor(Packed);
+    EXPECT_NEAR(Back.R, Soil.R, 1e-3f);
+    EXPECT_NEAR(Back.B, Soil.B, 1e-3f);
+    EXPECT_EQ(Back.A, 1.f);
+}
