@@ -51,7 +51,6 @@ AZorvBeltJunction::AZorvBeltJunction()
     PartA = MakePart(*this, "PartA", Mesh.Get());
     PartB = MakePart(*this, "PartB", Mesh.Get());
     PartC = MakePart(*this, "PartC", Mesh.Get());
-    Lamp = MakePart(*this, "Lamp", Mesh.Get());
 }
 
 void AZorvBeltJunction::DeclareProperties(TPropertyBuilder<AZorvBeltJunction>& P)
@@ -212,40 +211,6 @@ void AZorvBeltJunction::Tick(float DeltaSeconds)
     }
 }
 
-void AZorvBeltJunction::UpdateLamp()
-{
-    if (int32(FilterMode) == LampMode && FilterResource.Get() == LampResource.Get())
-    {
-        return;
-    }
-    UMaterialInstanceDynamic* Mid = LampMID.Get();
-    if (!Mid)
-    {
-        return;
-    }
-    LampMode = int32(FilterMode);
-    LampResource = FilterResource.Get();
-    FLinearColor Colour(0.55f, 0.55f, 0.55f, 1.f);
-    if (FilterMode == 1)
-    {
-        Colour = FLinearColor(1.0f, 0.62f, 0.08f, 1.f);
-    }
-    else if (FilterMode == 2)
-    {
-        Colour = FLinearColor(0.32f, 0.18f, 0.07f, 1.f);
-    }
-    else if (FilterMode == 3 && FilterResource)
-    {
-        Colour = FilterResource->PileColor;
-    }
-    Mid->SetVectorParameterValue(FName("BaseColor"), Colour);
-    Mid->SetVectorParameterValue(FName("EmissiveColor"), Colour);
-    Mid->SetScalarParameterValue(FName("EmissiveStrength"), 1.2f);
-    // The renderer's own names for the same look.
-    Mid->SetVectorParameterValue(FName("Color"), Colour);
-    Mid->SetVectorParameterValue(FName("Emissive"), FLinearColor(Colour.R * 1.2f, Colour.G * 1.2f, Colour.B * 1.2f, 1.f));
-}
-
 void AZorvBeltJunction::UpdateVisuals()
 {
     if (!PartA || !PartB || !PartC || !Lamp)
@@ -337,13 +302,7 @@ void AZorvBeltJunction::OnRep_Source()
             PartC->SetMaterial(0, Steel);
         }
     }
-    LampMID = Steel ? UMaterialInstanceDynamic::Create(Steel, this) : nullptr;
-    if (UMaterialInstanceDynamic* Mid = LampMID.Get())
-    {
-        Lamp->SetMaterial(0, Mid);
-    }
-    LampMode = -1;
-    UpdateLamp();
+    PrepareLamp();
     UpdateVisuals();
 }
 
