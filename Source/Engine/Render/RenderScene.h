@@ -14,7 +14,8 @@
 /// renderer streams them to the GPU, one copy after another.
 struct FRenderInstance
 {
-    /// The copy's frame (for a bent copy, the frame the span is given in).
+    /// The copy's frame (for a bent copy, the frame the span is given in): a turn, an axis scale
+    /// and a move, without shear.
     FRenderMatrix LocalToWorld;
     /// Multiplies the material's "Color" (red, green, blue; alpha is kept).
     FRenderColor Tint{1, 1, 1, 1};

@@ -26,11 +26,6 @@ namespace
 {
 UStaticMesh* BasicShape(const char* Path) { return Cast<UStaticMesh>(FAssetRegistry::Get().LoadObjectByPath(Path)); }
 
-UMaterialInterface* PropMaterial(const FString& Name)
-{
-    return Cast<UMaterialInterface>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Art/PropMaterials/" + Name + "." + Name));
-}
-
 double YawOf(const FVector& Direction) { return std::atan2(Direction.Y, Direction.X) * (180.0 / 3.14159265358979323846); }
 
 UStaticMeshComponent* MakePart(AZorvBeltJunction& Owner, const char* Name, UStaticMeshComponent* Parent)
@@ -275,7 +270,7 @@ void AZorvBeltJunction::OnRep_Layout() { UpdateVisuals(); }
 
 void AZorvBeltJunction::PaintPlough()
 {
-    UMaterialInterface* Yellow = PropMaterial("MI_SafetyYellow");
+    UMaterialInterface* Yellow = LoadPropMaterial("MI_SafetyYellow");
     UMaterialInstanceDynamic* Plough = Yellow ? UMaterialInstanceDynamic::Create(Yellow, this) : nullptr;
     if (!Plough)
     {
@@ -292,7 +287,7 @@ void AZorvBeltJunction::PaintPlough()
 void AZorvBeltJunction::OnRep_Source()
 {
     // The placed look of the kit is not shown: the parts are the junction.
-    UMaterialInterface* Steel = PropMaterial("MI_SteelDark");
+    UMaterialInterface* Steel = LoadPropMaterial("MI_SteelDark");
     if (!LoadPropMesh("SM_BeltFilterLamp"))
     {
         PaintPlough();

@@ -415,6 +415,15 @@ void AZorvBeltSplitter::OnRep_Source()
         Body->SetStaticMesh(Own);
         Body->SetRelativeScale3D(FVector(1.0, 1.0, 1.0));
         FitBodyToMesh();
+        // Its steel and its flap wear their own materials, not the paint of the first slot.
+        const char* SlotMaterials[] = {"MI_SteelDark", "MI_SafetyYellow"};
+        for (int32 Slot = 1; Slot <= 2; ++Slot)
+        {
+            if (UMaterialInterface* Material = LoadPropMaterial(SlotMaterials[Slot - 1]))
+            {
+                Body->SetMaterial(Slot, Material);
+            }
+        }
     }
     else if (Body && Body->GetStaticMesh() && Body->GetStaticMesh() != DefaultCubeMesh())
     {
@@ -453,7 +462,7 @@ void AZorvBeltSplitter::PrepareLamp()
     {
         return;
     }
-    UMaterialInterface* Steel = Cast<UMaterialInterface>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Art/PropMaterials/MI_SteelDark.MI_SteelDark"));
+    UMaterialInterface* Steel = LoadPropMaterial("MI_SteelDark");
     LampMID = Steel ? UMaterialInstanceDynamic::Create(Steel, this) : nullptr;
     if (UMaterialInstanceDynamic* Mid = LampMID.Get())
     {

@@ -98,7 +98,10 @@ void main()
     Bend(Local, LocalNormal);
     mat4 Model = InstanceModel();
     vec4 World = Model * vec4(Local, 1.0);
-    vec3 N = transpose(inverse(mat3(Model))) * LocalNormal;
+    // A copy's frame is a turn and an axis scale (no shear): its inverse transpose is the frame
+    // itself over the square of each axis's scale.
+    mat3 Turn = mat3(Model);
+    vec3 N = Turn * (LocalNormal / max(vec3(dot(Turn[0], Turn[0]), dot(Turn[1], Turn[1]), dot(Turn[2], Turn[2])), vec3(1e-12)));
     vColor = aColor * vec4(iTint.rgb, 1.0);
     vScalars = iScalars;
     vLook = vec4(0.0);
