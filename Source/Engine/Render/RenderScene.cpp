@@ -52,3 +52,49 @@ FRenderSky FRenderSky::UnderSun(float SunElevationDeg, const FRenderColor& SunCo
     Out.GroundColor = Mix(NightGround, GroundColor, Day);
     return Out;
 }
+
+namespace
+{
+// The sphere around a local box placed by a frame (its largest axis scale).
+void PlacedSphere(const FRenderMatrix& Frame, const FRenderVec3& Min, const FRenderVec3& Max, FRenderVec3& OutCenter, float& OutRadius)
+{
+    OutCenter = Frame.TransformPoint((Min + Max) * 0.5f);
+    const float SX = Frame.TransformVector({1, 0, 0}).Length();
+    const float SY = Frame.TransformVector({0, 1, 0}).Length();
+    const float SZ = Frame.TransformVector({0, 0, 1}).Length();
+    OutRadius = (Max - Min).Length() * 0.5f * std::max(SX, std::max(SY, SZ));
+}
+} // namespace
+
+void FRenderInstance::SetBoundsFromMesh(const FRenderVec3& MeshMin, const FRenderVec3& MeshMax)
+{
+    PlacedSphere(LocalToWorld, MeshMin, MeshMax, Center, Radius);
+}
+
+void FRenderInstance::SetBend(const FRenderVec3& P0, const FRenderVec3& T0, const FRenderVec3& P1, const FRenderVec3& T1, const FRenderVec3& Up,
+                              float CrossY, float CrossZ, const FRenderVec3& MeshMin, const FRenderVec3& MeshMax)
+{
+    const float Span = std::max(MeshMax.X - MeshMin.X, 1e-3f);
+    const float Start[4] = {P0.X, P0.Y, P0.Z, MeshMin.X}, StartTangent[4] = {T0.X, T0.Y, T0.Z, 1.0f / Span};
+    const float End[4] = {P1.X, P1.Y, P1.Z, CrossY}, EndTangent[4] = {T1.X, T1.Y, T1.Z, CrossZ};
+    std::copy(std::begin(Start), std::end(Start), BendStart);
+    std::copy(std::begin(StartTangent), std::end(StartTangent), BendStartTangent);
+    std::copy(std::begin(End), std::end(End), BendEnd);
+    std::copy(std::begin(EndTangent), std::end(EndTangent), BendEndTangent);
+    BendUp[0] = Up.X;
+    BendUp[1] = Up.Y;
+    BendUp[2] = Up.Z;
+    // The span lies inside the hull of its four Bezier points; the mesh's cross section
+    // reaches at most its farthest corner from the curve on every side of it.
+    const FRenderVec3 Points[4] = {P0, P0 + T0 * (1.0f / 3.0f), P1 - T1 * (1.0f / 3.0f), P1};
+    FRenderVec3 Lo = P0, Hi = P0;
+    for (const FRenderVec3& P : Points)
+    {
+        Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
+        Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
+    }
+    const float Y = std::max(std::fabs(MeshMin.Y), std::fabs(MeshMax.Y)) * std::fabs(CrossY);
+    const float Z = std::max(std::fabs(MeshMin.Z), std::fabs(MeshMax.Z)) * std::fabs(CrossZ);
+    const float Cross = std::sqrt(Y * Y + Z * Z);
+    PlacedSphere(LocalToWorld, Lo - FRenderVec3{Cross, Cross, Cross}, Hi + FRenderVec3{Cross, Cross, Cross}, Center, Radius);
+}

@@ -9,6 +9,41 @@
 #include "Engine/Render/RenderMesh.h"
 #include "Engine/Render/PostProcessSettings.h"
 
+/// One copy of an instanced primitive's mesh: where it stands, its own colour and scalars,
+/// and, for a copy bent along a cubic Hermite span, the span. The floats are laid out as the
+/// renderer streams them to the GPU, one copy after another.
+struct FRenderInstance
+{
+    /// The copy's frame (for a bent copy, the frame the span is given in): a turn, an axis scale
+    /// and a move, without shear.
+    FRenderMatrix LocalToWorld;
+    /// Multiplies the material's "Color" (red, green, blue; alpha is kept).
+    FRenderColor Tint{1, 1, 1, 1};
+    /// Multiply the material's "EmissiveScale", "Opacity" and "Roughness"; the fourth is spare.
+    float Scalars[4] = {1, 1, 1, 1};
+    /// The span (start point, start tangent, end point, end tangent in xyz) and how the mesh
+    /// lies along it: BendStart.w the mesh's least X, BendStartTangent.w one over the mesh's X
+    /// extent (0: not bent), BendEnd.w and BendEndTangent.w the cross scales of Y and Z.
+    float BendStart[4] = {0, 0, 0, 0};
+    float BendStartTangent[4] = {0, 0, 0, 0};
+    float BendEnd[4] = {0, 0, 0, 1};
+    float BendEndTangent[4] = {0, 0, 0, 1};
+    /// The direction the bent mesh's Z keeps toward (xyz).
+    float BendUp[4] = {0, 0, 1, 0};
+    /// The copy's bounding sphere in the world, for culling.
+    FRenderVec3 Center;
+    float Radius = 0;
+
+    bool IsBent() const { return BendStartTangent[3] > 0; }
+    /// Bends the copy along the span from (P0, T0) to (P1, T1), the mesh's X from MinX to MaxX
+    /// running from start to end, and works out its bounds (the mesh's local box given).
+    void SetBend(const FRenderVec3& P0, const FRenderVec3& T0, const FRenderVec3& P1, const FRenderVec3& T1, const FRenderVec3& Up,
+                 float CrossY, float CrossZ, const FRenderVec3& MeshMin, const FRenderVec3& MeshMax);
+    /// Bounds of an unbent copy of a mesh with that local box, placed by LocalToWorld.
+    void SetBoundsFromMesh(const FRenderVec3& MeshMin, const FRenderVec3& MeshMax);
+};
+static_assert(sizeof(FRenderInstance) == 48 * sizeof(float), "the instance stream's layout");
+
 /// A mesh placed in the world.
 struct FRenderPrimitive
 {
@@ -33,6 +68,11 @@ struct FRenderPrimitive
     /// One of many copies of a small mesh (an instanced component's): the renderer may merge
     /// it by place with the others wearing the same opaque material into one draw.
     bool bMergeable = false;
+    /// Set: the mesh is drawn once for every copy in the list, each placed by its own frame
+    /// (LocalToWorld is not used). The renderer draws all instanced primitives of one mesh
+    /// wearing materials of the same content in one call per section, whichever component
+    /// they came from. Only opaque, non-ground materials are drawn this way.
+    TSharedPtr<const TArray<FRenderInstance>> Instances;
 };
 
 struct FRenderCamera

@@ -26,6 +26,8 @@ struct FRenderFrameStats
     int32 PrimitivesOccluded = 0;
     int32 TrianglesDrawn = 0;
     int32 DrawCalls = 0;
+    /// Copies drawn by instanced draw calls (each call draws many; counted once per section).
+    int32 InstancesDrawn = 0;
     int32 CanvasTriangles = 0;
     int32 LocalLightsUsed = 0;
     /// Primitives drawn from their coarser stand-in mesh.

@@ -4,6 +4,7 @@
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/MeshComponent.h"
 #include "Engine/Render/Components/SceneCaptureComponent.h"
+#include "Engine/Render/Components/SplineMeshComponent.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/RenderTexture.h"
 #include "Engine/Render/Components/SpotLightComponent.h"
@@ -49,6 +50,53 @@ float InstancedDrawDistance(const UInstancedStaticMeshComponent& Instanced)
         return Own > 0 ? std::min(Own, FadeEnd) : FadeEnd;
     }
     return Own;
+}
+// The owner flags: whether the local viewer is not to see this mesh.
+bool HiddenFromViewer(const UMeshComponent& Mesh, const AActor* Actor, const AActor* Viewer)
+{
+    if (!Mesh.bOwnerNoSee && !Mesh.bOnlyOwnerSee)
+    {
+        return false;
+    }
+    const bool bViewerOwns = Viewer && (Actor == Viewer || Actor->GetOwner() == Viewer);
+    return bViewerOwns ? Mesh.bOwnerNoSee : Mesh.bOnlyOwnerSee;
+}
+
+// A mesh component's materials, custom data, shadow and draw distance.
+void FillFromMeshComponent(const UMeshComponent& Mesh, FRenderPrimitive& P)
+{
+    for (int32 Slot = 0; Slot < Mesh.GetNumMaterials(); ++Slot)
+    {
+        UMaterialInterface* Material = Mesh.GetMaterial(Slot);
+        P.Materials.push_back(Material ? Material->GetRenderMaterial() : nullptr);
+    }
+    for (int32 I = 0; I < UMeshComponent::MaxCustomData; ++I)
+    {
+        P.CustomData[I] = Mesh.GetCustomPrimitiveDataFloat(I);
+    }
+    P.bCastShadow = Mesh.bCastShadow;
+    P.MaxDrawDistanceCm = Mesh.CachedMaxDrawDistance;
+}
+
+// Whether a laid piece is drawn as a copy the renderer bends: every material it wears opaque
+// and not the ground's, and no coarser mesh of its own.
+bool DrawsBentOnGpu(const USplineMeshComponent& Piece)
+{
+    if (Piece.LodRenderMesh)
+    {
+        return false;
+    }
+    const int32 Slots = std::max(Piece.GetNumMaterials(), 1);
+    for (int32 Slot = 0; Slot < Slots; ++Slot)
+    {
+        const UMaterialInterface* Material = Piece.GetMaterial(Slot);
+        const TSharedPtr<FRenderMaterial>& Render = Material && Material->GetRenderMaterial() ? Material->GetRenderMaterial() : FRenderMaterial::Default();
+        if (Render->Shader == EMaterialShader::Translucent || Render->Shader == EMaterialShader::Terrain)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -178,6 +226,37 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             }
             const FRenderDistanceFade Fade = Instanced->GetDistanceFade();
             const float DrawDistance = InstancedDrawDistance(*Instanced);
+            if (Instanced->CanDrawInstanced())
+            {
+                // One primitive for all the copies: the renderer culls them one by one and
+                // draws them with every other component's copies of this mesh and material.
+                TSharedPtr<const TArray<FRenderInstance>> Copies = Instanced->GetRenderInstances();
+                if (!Copies || Copies->empty())
+                {
+                    continue;
+                }
+                if (View)
+                {
+                    for (const FRenderInstance& Copy : *Copies)
+                    {
+                        if (View->Sees(Copy.Center, Copy.Radius))
+                        {
+                            Instanced->LastRenderTime = View->Time;
+                            break;
+                        }
+                    }
+                }
+                FRenderPrimitive P = NewPrimitive();
+                P.Mesh = Mesh->GetRenderMesh();
+                const UMaterialInterface* Slot0 = Instanced->GetMaterial(0);
+                P.Materials.push_back(Slot0 ? Slot0->GetRenderMaterial() : nullptr);
+                P.Instances = std::move(Copies);
+                P.bCastShadow = Instanced->bCastShadow;
+                P.MaxDrawDistanceCm = DrawDistance;
+                P.Fade = Fade;
+                OutScene.Primitives.push_back(std::move(P));
+                continue;
+            }
             const float MaxDistance = DrawDistance > 0 ? std::min(DrawDistance, FogHiddenBeyondCm) : FogHiddenBeyondCm;
             FRenderVec3 LocalMin, LocalMax;
             Mesh->GetRenderMesh()->GetRevisionBounds(LocalMin, LocalMax);
@@ -216,6 +295,24 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                 OutScene.Primitives.push_back(std::move(P));
             }
         }
+        else if (USplineMeshComponent* Piece = Cast<USplineMeshComponent>(Component); Piece && DrawsBentOnGpu(*Piece))
+        {
+            TSharedPtr<FRenderMesh> Mesh = Piece->GetSourceRenderMesh();
+            TSharedPtr<const TArray<FRenderInstance>> Copy = Piece->GetRenderInstances();
+            if (!Mesh || !Copy || Copy->empty() || Mesh->Sections.empty() || !Piece->IsVisible() || HiddenFromViewer(*Piece, Actor, Viewer))
+            {
+                continue;
+            }
+            if (View && View->Sees(Copy->front().Center, Copy->front().Radius))
+            {
+                Piece->LastRenderTime = View->Time;
+            }
+            FRenderPrimitive P = NewPrimitive();
+            P.Mesh = std::move(Mesh);
+            P.Instances = std::move(Copy);
+            FillFromMeshComponent(*Piece, P);
+            OutScene.Primitives.push_back(std::move(P));
+        }
         else if (UMeshComponent* MeshComponent = Cast<UMeshComponent>(Component))
         {
             TSharedPtr<FRenderMesh> Mesh = MeshComponent->GetRenderMesh();
@@ -223,13 +320,9 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             {
                 continue;
             }
-            if (MeshComponent->bOwnerNoSee || MeshComponent->bOnlyOwnerSee)
+            if (HiddenFromViewer(*MeshComponent, Actor, Viewer))
             {
-                const bool bViewerOwns = Viewer && (Actor == Viewer || Actor->GetOwner() == Viewer);
-                if (bViewerOwns ? MeshComponent->bOwnerNoSee : MeshComponent->bOnlyOwnerSee)
-                {
-                    continue;
-                }
+                continue;
             }
             FRenderPrimitive P = NewPrimitive();
             P.LocalToWorld = RenderConvert::ToRender(MeshComponent->GetComponentTransform());
@@ -245,17 +338,7 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                 }
             }
             P.Mesh = std::move(Mesh);
-            for (int32 Slot = 0; Slot < MeshComponent->GetNumMaterials(); ++Slot)
-            {
-                UMaterialInterface* Material = MeshComponent->GetMaterial(Slot);
-                P.Materials.push_back(Material ? Material->GetRenderMaterial() : nullptr);
-            }
-            for (int32 I = 0; I < UMeshComponent::MaxCustomData; ++I)
-            {
-                P.CustomData[I] = MeshComponent->GetCustomPrimitiveDataFloat(I);
-            }
-            P.bCastShadow = MeshComponent->bCastShadow;
-            P.MaxDrawDistanceCm = MeshComponent->CachedMaxDrawDistance;
+            FillFromMeshComponent(*MeshComponent, P);
             P.LodMesh = MeshComponent->LodRenderMesh;
             P.LodDistanceCm = MeshComponent->LodDistanceCm;
             OutScene.Primitives.push_back(std::move(P));

@@ -11,10 +11,17 @@
 //   "SM_BeltSkirt"       a rubber skirt strip hanging from its steel clamp bar
 //   "SM_BeltJunctionPost" the post of the filter lamp on its base plate
 //   "SM_BeltFilterLamp"  the lamp: a glass dome on a steel cap (its colour is the filter's)
+//   "SM_BeltSplitter"    the placed splitter, 100 x 130 x 90 cm from its foot at the origin: a
+//                        painted housing on four legs with its intake hopper at the back, the
+//                        diverter flap between two sloping outlet chutes that reach forward to
+//                        the outlets at (100, +-45, 90), and the lamp post at its back corner
+//                        (slots "BeltTier", "SteelDark", "SafetyYellow")
+//   "SM_BeltCleat"       one rubber cleat standing across the belt, its foot at z 0
 // and the belt materials "/Game/Zorvane/Art/Belts/MM_BeltSurface" (dark rubber whose ribs slide
 // with the belt's "Speed") and "MM_BeltTier" (plain paint the kit colours). Built the same on
 // every machine.
 
+#include "Engine/Core/Math/Rotator.h"
 #include "Engine/Image/Image.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/StaticMesh.h"
@@ -166,6 +173,60 @@ TSharedPtr<FRenderMesh> MakeLamp()
     return OneSection(std::move(Lamp));
 }
 
+TSharedPtr<FRenderMesh> MakeSplitter()
+{
+    FRenderMeshSection Paint, Steel, Flap;
+    // The housing on its legs, the funnel of the intake over its back half.
+    AddBox(Paint, FVector(-5.0, 0.0, 62.0), FVector(40.0, 50.0, 24.0), White);
+    ZorvMeshKit::AddTaperedBox(Paint, FVector(-22.0, 0.0, 96.0), FVector(20.0, 34.0, 10.0), 1.45f, White);
+    AddBox(Paint, FVector(-22.0, 0.0, 106.5), FVector(29.5, 49.5, 1.0), White);
+    for (const double X : {-38.0, 28.0})
+    {
+        for (const double Y : {-44.0, 44.0})
+        {
+            AddBox(Steel, FVector(X, Y, 19.0), FVector(3.0, 3.0, 19.0), Galvanised);
+            AddBox(Steel, FVector(X, Y, 1.0), FVector(7.0, 7.0, 1.0), DarkSteel);
+        }
+    }
+    AddBox(Steel, FVector(-5.0, 0.0, 37.0), FVector(36.0, 46.0, 1.5), DarkSteel);
+    // The two outlet chutes: sloped trays with side lips from the front face to the outlets.
+    for (const double Y : {-45.0, 45.0})
+    {
+        const FVector From(35.0, Y, 96.0), To(102.0, Y, 93.0);
+        const FVector Mid = (From + To) * 0.5;
+        const double Pitch = std::atan2(From.Z - To.Z, To.X - From.X);
+        FRenderMeshSection Tray;
+        AddBox(Tray, FVector(0.0, 0.0, 0.0), FVector(34.0, 19.0, 1.0), Galvanised);
+        for (const double Side : {-1.0, 1.0})
+        {
+            AddBox(Tray, FVector(0.0, Side * 18.0, 4.0), FVector(34.0, 1.0, 4.0), DarkSteel);
+        }
+        ZorvMeshKit::AppendTransformed(Steel, Tray, FRotator(-Pitch * 180.0 / 3.14159265358979323846, 0.0, 0.0).Quaternion(), Mid);
+        // The chute's mouth in the housing.
+        AddBox(Steel, FVector(35.5, Y, 92.0), FVector(1.0, 20.0, 8.0), DarkSteel);
+    }
+    // The diverter flap stands up between the chutes' mouths.
+    AddBox(Flap, FVector(30.0, 0.0, 96.0), FVector(8.0, 1.5, 12.0), White);
+    AddBox(Flap, FVector(22.0, 0.0, 88.0), FVector(1.5, 1.5, 4.0), White);
+    // The lamp's post on the back corner, the lamp itself a part of its own on top.
+    AddBox(Steel, FVector(-38.0, -50.0, 122.0), FVector(2.0, 2.0, 16.0), DarkSteel);
+    AddBox(Steel, FVector(-38.0, -50.0, 138.5), FVector(3.5, 3.5, 0.5), DarkSteel);
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, std::move(Paint));
+    Mesh->SetSection(1, std::move(Steel));
+    Mesh->SetSection(2, std::move(Flap));
+    return Mesh;
+}
+
+TSharedPtr<FRenderMesh> MakeCleat()
+{
+    FRenderMeshSection Cleat;
+    // A flat-topped rubber lip across the belt with a wider foot.
+    AddBox(Cleat, FVector(0.0, 0.0, 2.5), FVector(1.0, BeltHalfWidth - 2.0, 2.5), Rubber);
+    AddBox(Cleat, FVector(0.0, 0.0, 0.4), FVector(2.0, BeltHalfWidth - 1.5, 0.4), Rubber);
+    return OneSection(std::move(Cleat));
+}
+
 FZorvContentRegistration Slotted(const char* Path, TSharedPtr<FRenderMesh> (*Make)(), TArray<FName> Slots)
 {
     return FZorvContentRegistration(Path, [Make, Slots](UObject* Package, FName Name) -> UObject* {
@@ -202,6 +263,9 @@ const FZorvContentRegistration GMergeChute = ZorvMeshKit::MeshAsset("/Game/Zorva
 const FZorvContentRegistration GSkirt = ZorvMeshKit::MeshAsset("/Game/Zorvane/Art/Props/SM_BeltSkirt", &MakeSkirt);
 const FZorvContentRegistration GPost = Slotted("/Game/Zorvane/Art/Props/SM_BeltJunctionPost", &MakePost, {FName("SafetyYellow")});
 const FZorvContentRegistration GLamp = ZorvMeshKit::MeshAsset("/Game/Zorvane/Art/Props/SM_BeltFilterLamp", &MakeLamp);
+const FZorvContentRegistration GSplitter =
+    Slotted("/Game/Zorvane/Art/Props/SM_BeltSplitter", &MakeSplitter, {FName("BeltTier"), FName("SteelDark"), FName("SafetyYellow")});
+const FZorvContentRegistration GCleat = ZorvMeshKit::MeshAsset("/Game/Zorvane/Art/Props/SM_BeltCleat", &MakeCleat);
 
 const FZorvContentRegistration GBeltSurface("/Game/Zorvane/Art/Belts/MM_BeltSurface",
                                             [](UObject* Package, FName Name) -> UObject*

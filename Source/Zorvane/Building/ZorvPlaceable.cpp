@@ -109,6 +109,15 @@ UStaticMesh* AZorvPlaceable::LoadPropMesh(const FString& MeshName)
     return Cast<UStaticMesh>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Art/Props/" + MeshName + "." + MeshName));
 }
 
+UMaterialInterface* AZorvPlaceable::LoadPropMaterial(const FString& Name)
+{
+    if (Name.empty())
+    {
+        return nullptr;
+    }
+    return Cast<UMaterialInterface>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Art/PropMaterials/" + Name + "." + Name));
+}
+
 void AZorvPlaceable::OnRep_Source()
 {
     UStaticMeshComponent* Look = Mesh.Get();

@@ -18,6 +18,7 @@
 
 class AZorvCharacter;
 class UBoxComponent;
+class UMaterialInterface;
 class UStaticMesh;
 class UStaticMeshComponent;
 class UZorvToolDef;
@@ -95,6 +96,8 @@ public:
     static UStaticMesh* DefaultCubeMesh();
     /// A props mesh by name ("/Game/Zorvane/Art/Props/%s.%s"); null when it does not load.
     static UStaticMesh* LoadPropMesh(const FString& MeshName);
+    /// The prop material "/Game/Zorvane/Art/PropMaterials/<Name>.<Name>", quietly; none when missing.
+    static UMaterialInterface* LoadPropMaterial(const FString& Name);
 
 protected:
     /// The props mesh a subclass shows when the kit brings none ("SM_Ladder"); loaded by the

@@ -26,11 +26,6 @@ namespace
 {
 UStaticMesh* BasicShape(const char* Path) { return Cast<UStaticMesh>(FAssetRegistry::Get().LoadObjectByPath(Path)); }
 
-UMaterialInterface* PropMaterial(const FString& Name)
-{
-    return Cast<UMaterialInterface>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Art/PropMaterials/" + Name + "." + Name));
-}
-
 double YawOf(const FVector& Direction) { return std::atan2(Direction.Y, Direction.X) * (180.0 / 3.14159265358979323846); }
 
 UStaticMeshComponent* MakePart(AZorvBeltJunction& Owner, const char* Name, UStaticMeshComponent* Parent)
@@ -51,7 +46,6 @@ AZorvBeltJunction::AZorvBeltJunction()
     PartA = MakePart(*this, "PartA", Mesh.Get());
     PartB = MakePart(*this, "PartB", Mesh.Get());
     PartC = MakePart(*this, "PartC", Mesh.Get());
-    Lamp = MakePart(*this, "Lamp", Mesh.Get());
 }
 
 void AZorvBeltJunction::DeclareProperties(TPropertyBuilder<AZorvBeltJunction>& P)
@@ -212,40 +206,6 @@ void AZorvBeltJunction::Tick(float DeltaSeconds)
     }
 }
 
-void AZorvBeltJunction::UpdateLamp()
-{
-    if (int32(FilterMode) == LampMode && FilterResource.Get() == LampResource.Get())
-    {
-        return;
-    }
-    UMaterialInstanceDynamic* Mid = LampMID.Get();
-    if (!Mid)
-    {
-        return;
-    }
-    LampMode = int32(FilterMode);
-    LampResource = FilterResource.Get();
-    FLinearColor Colour(0.55f, 0.55f, 0.55f, 1.f);
-    if (FilterMode == 1)
-    {
-        Colour = FLinearColor(1.0f, 0.62f, 0.08f, 1.f);
-    }
-    else if (FilterMode == 2)
-    {
-        Colour = FLinearColor(0.32f, 0.18f, 0.07f, 1.f);
-    }
-    else if (FilterMode == 3 && FilterResource)
-    {
-        Colour = FilterResource->PileColor;
-    }
-    Mid->SetVectorParameterValue(FName("BaseColor"), Colour);
-    Mid->SetVectorParameterValue(FName("EmissiveColor"), Colour);
-    Mid->SetScalarParameterValue(FName("EmissiveStrength"), 1.2f);
-    // The renderer's own names for the same look.
-    Mid->SetVectorParameterValue(FName("Color"), Colour);
-    Mid->SetVectorParameterValue(FName("Emissive"), FLinearColor(Colour.R * 1.2f, Colour.G * 1.2f, Colour.B * 1.2f, 1.f));
-}
-
 void AZorvBeltJunction::UpdateVisuals()
 {
     if (!PartA || !PartB || !PartC || !Lamp)
@@ -310,7 +270,7 @@ void AZorvBeltJunction::OnRep_Layout() { UpdateVisuals(); }
 
 void AZorvBeltJunction::PaintPlough()
 {
-    UMaterialInterface* Yellow = PropMaterial("MI_SafetyYellow");
+    UMaterialInterface* Yellow = LoadPropMaterial("MI_SafetyYellow");
     UMaterialInstanceDynamic* Plough = Yellow ? UMaterialInstanceDynamic::Create(Yellow, this) : nullptr;
     if (!Plough)
     {
@@ -327,7 +287,7 @@ void AZorvBeltJunction::PaintPlough()
 void AZorvBeltJunction::OnRep_Source()
 {
     // The placed look of the kit is not shown: the parts are the junction.
-    UMaterialInterface* Steel = PropMaterial("MI_SteelDark");
+    UMaterialInterface* Steel = LoadPropMaterial("MI_SteelDark");
     if (!LoadPropMesh("SM_BeltFilterLamp"))
     {
         PaintPlough();
@@ -337,13 +297,7 @@ void AZorvBeltJunction::OnRep_Source()
             PartC->SetMaterial(0, Steel);
         }
     }
-    LampMID = Steel ? UMaterialInstanceDynamic::Create(Steel, this) : nullptr;
-    if (UMaterialInstanceDynamic* Mid = LampMID.Get())
-    {
-        Lamp->SetMaterial(0, Mid);
-    }
-    LampMode = -1;
-    UpdateLamp();
+    PrepareLamp();
     UpdateVisuals();
 }
 

@@ -30,14 +30,10 @@ public:
     TObjectPtr<UStaticMeshComponent> PartA;
     TObjectPtr<UStaticMeshComponent> PartB;
     TObjectPtr<UStaticMeshComponent> PartC;
-    TObjectPtr<UStaticMeshComponent> Lamp;
-    TWeakObjectPtr<UMaterialInstanceDynamic> LampMID;
 
     // --- Server ---
     bool bBranchNext = true;
     float RelinkTimer = 0.f;
-    int32 LampMode = -1;
-    TWeakObjectPtr<UZorvResourceDef> LampResource;
 
     /// Spawns a junction on MainBelt at DistanceCm; none without a world or a main belt.
     static AZorvBeltJunction* SpawnJunction(UWorld* World, AZorvConveyor* MainBelt, float DistanceCm, AZorvConveyor* BranchBelt, bool bInMerge,
@@ -48,7 +44,6 @@ public:
     /// Finds the main belt through the junction and the branch end beside it again.
     void Relink();
     void UpdateVisuals();
-    void UpdateLamp();
     void OnRep_Layout();
     /// The plough in the kit's colour over the safety yellow.
     void PaintPlough();

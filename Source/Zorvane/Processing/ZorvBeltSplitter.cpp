@@ -3,6 +3,8 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Physics/Character.h"
+#include "Engine/Asset/AssetRegistry.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
@@ -49,6 +51,11 @@ AZorvBeltSplitter::AZorvBeltSplitter()
 {
     BoxSizeCm = FVector(100.0, 130.0, 90.0);
     PowerDemandKW = DefaultPowerKW;
+    Lamp = CreateDefaultSubobject<UStaticMeshComponent>("Lamp");
+    Lamp->SetupAttachment(Mesh.Get());
+    Lamp->SetMobility(EComponentMobility::Movable);
+    // The placeable's body box is what a look at the splitter finds.
+    Lamp->SetCollisionProfileName(FName("NoCollision"));
 }
 
 void AZorvBeltSplitter::DeclareProperties(TPropertyBuilder<AZorvBeltSplitter>& P)
@@ -172,6 +179,7 @@ float AZorvBeltSplitter::SendToOutlet(const FZorvParcel& Load, bool bLeft)
 void AZorvBeltSplitter::Tick(float DeltaSeconds)
 {
     AZorvPoweredPlaceable::Tick(DeltaSeconds);
+    UpdateLamp();
     if (bPowered != bWasPowered)
     {
         bWasPowered = bPowered;
@@ -390,10 +398,39 @@ void AZorvBeltSplitter::OnRep_Source()
 {
     AZorvPoweredPlaceable::OnRep_Source();
     UStaticMeshComponent* Body = Mesh.Get();
-    if (Body && Body->GetStaticMesh() && Body->GetStaticMesh() != DefaultCubeMesh())
+    UStaticMesh* Own = LoadPropMesh("SM_BeltSplitter");
+    if (Body && Own)
+    {
+        // The splitter's own housing is built to its placed size; the carried kit would have to
+        // be stretched to it.
+        Body->SetStaticMesh(Own);
+        Body->SetRelativeScale3D(FVector(1.0, 1.0, 1.0));
+        FitBodyToMesh();
+        // Its steel and its flap wear their own materials, not the paint of the first slot.
+        const char* SlotMaterials[] = {"MI_SteelDark", "MI_SafetyYellow"};
+        for (int32 Slot = 1; Slot <= 2; ++Slot)
+        {
+            if (UMaterialInterface* Material = LoadPropMaterial(SlotMaterials[Slot - 1]))
+            {
+                Body->SetMaterial(Slot, Material);
+            }
+        }
+    }
+    else if (Body && Body->GetStaticMesh() && Body->GetStaticMesh() != DefaultCubeMesh())
     {
         Body->SetRelativeScale3D(FVector(0.5, 1.65, 1.0));
     }
+    if (UStaticMeshComponent* Light = Lamp.Get())
+    {
+        UStaticMesh* Dome = Own ? LoadPropMesh("SM_BeltFilterLamp") : nullptr;
+        Light->SetVisibility(Dome != nullptr);
+        if (Dome)
+        {
+            Light->SetStaticMesh(Dome);
+            Light->SetRelativeLocation(FVector(-38.0, -50.0, 151.0));
+        }
+    }
+    PrepareLamp();
     if (const UZorvToolDef* Kit = SourceTool.Get(); Kit && Kit->BeltPowerKW > 0.f)
     {
         PowerDemandKW = Kit->BeltPowerKW;
@@ -407,6 +444,57 @@ bool AZorvBeltSplitter::CanPickUp(AZorvCharacter* By) const
 {
     (void)By;
     return Held.empty();
+}
+
+void AZorvBeltSplitter::PrepareLamp()
+{
+    UStaticMeshComponent* Light = Lamp.Get();
+    if (!Light)
+    {
+        return;
+    }
+    UMaterialInterface* Steel = LoadPropMaterial("MI_SteelDark");
+    LampMID = Steel ? UMaterialInstanceDynamic::Create(Steel, this) : nullptr;
+    if (UMaterialInstanceDynamic* Mid = LampMID.Get())
+    {
+        Light->SetMaterial(0, Mid);
+    }
+    LampMode = -1;
+    UpdateLamp();
+}
+
+void AZorvBeltSplitter::UpdateLamp()
+{
+    if (int32(FilterMode) == LampMode && FilterResource.Get() == LampResource.Get())
+    {
+        return;
+    }
+    UMaterialInstanceDynamic* Mid = LampMID.Get();
+    if (!Mid)
+    {
+        return;
+    }
+    LampMode = int32(FilterMode);
+    LampResource = FilterResource.Get();
+    FLinearColor Colour(0.55f, 0.55f, 0.55f, 1.f);
+    if (FilterMode == 1)
+    {
+        Colour = FLinearColor(1.0f, 0.62f, 0.08f, 1.f);
+    }
+    else if (FilterMode == 2)
+    {
+        Colour = FLinearColor(0.32f, 0.18f, 0.07f, 1.f);
+    }
+    else if (FilterMode == 3 && FilterResource)
+    {
+        Colour = FilterResource->PileColor;
+    }
+    Mid->SetVectorParameterValue(FName("BaseColor"), Colour);
+    Mid->SetVectorParameterValue(FName("EmissiveColor"), Colour);
+    Mid->SetScalarParameterValue(FName("EmissiveStrength"), 1.2f);
+    // The renderer's own names for the same look.
+    Mid->SetVectorParameterValue(FName("Color"), Colour);
+    Mid->SetVectorParameterValue(FName("Emissive"), FLinearColor(Colour.R * 1.2f, Colour.G * 1.2f, Colour.B * 1.2f, 1.f));
 }
 
 #undef LOCTEXT_NAMESPACE

@@ -4,7 +4,8 @@
 // container in front of it (or the ground). [E] cycles the filter: alternate, ore left, waste
 // left, or (holding a bucket of it) one material left. It sends at its kit's rate and a kit of a
 // higher tier upgrades it in place, refunding the old kit. The intake and the counters ride in
-// its settings text. Game thread only; the server changes everything, clients draw it.
+// its settings text. Placed, it shows its own housing with the two outlet chutes and a lamp in
+// the filter's colour. Game thread only; the server changes everything, clients draw it.
 
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Object/WeakObjectPtr.h"
@@ -13,6 +14,7 @@
 #include "Zorvane/Processing/ZorvParcel.h"
 
 class UMaterialInstanceDynamic;
+class UStaticMeshComponent;
 class UZorvContentRegistry;
 
 class AZorvBeltSplitter : public AZorvPoweredPlaceable, public IZorvBulkContainer
@@ -49,6 +51,15 @@ public:
     // --- Looks ---
     TArray<TWeakObjectPtr<UMaterialInstanceDynamic>> AnimMids;
     bool bWasPowered = false;
+    /// The mode lamp: grey alternating, amber ore, brown waste, the material's own colour.
+    TObjectPtr<UStaticMeshComponent> Lamp;
+    TWeakObjectPtr<UMaterialInstanceDynamic> LampMID;
+    int32 LampMode = -1;
+    TWeakObjectPtr<UZorvResourceDef> LampResource;
+    /// Gives the lamp a material of its own and lights it for the filter.
+    void PrepareLamp();
+    /// Relights the lamp when the filter changed since it was last lit.
+    void UpdateLamp();
 
     /// The kit's litres a second; 30 without one.
     float Rate() const;

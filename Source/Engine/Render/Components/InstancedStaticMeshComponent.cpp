@@ -5,6 +5,8 @@
 
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Render/RenderConversions.h"
 
 ZCLASS_IMPL(UInstancedStaticMeshComponent)
 
@@ -32,6 +34,7 @@ FRenderDistanceFade UInstancedStaticMeshComponent::GetDistanceFade() const
 void UInstancedStaticMeshComponent::SetNumCustomDataFloats(int32 Count)
 {
     bMergedDirty = true;
+    bRenderInstancesDirty = true;
     NumCustomDataFloats = FMath::Clamp(Count, 0, 4);
     CustomData.assign(Instances.size() * size_t(NumCustomDataFloats), 0.0f);
 }
@@ -39,6 +42,7 @@ void UInstancedStaticMeshComponent::SetNumCustomDataFloats(int32 Count)
 void UInstancedStaticMeshComponent::ClearInstances()
 {
     bMergedDirty = true;
+    bRenderInstancesDirty = true;
     Instances.clear();
     CustomData.clear();
 }
@@ -46,6 +50,7 @@ void UInstancedStaticMeshComponent::ClearInstances()
 int32 UInstancedStaticMeshComponent::AddInstances(const TArray<FTransform>& Transforms, bool bWorldSpace)
 {
     bMergedDirty = true;
+    bRenderInstancesDirty = true;
     const int32 First = int32(Instances.size());
     const FTransform& ToWorld = GetComponentTransform();
     for (const FTransform& Transform : Transforms)
@@ -64,6 +69,7 @@ bool UInstancedStaticMeshComponent::UpdateInstanceTransform(int32 Index, const F
         return false;
     }
     Instances[size_t(Index)] = bWorldSpace ? Transform : Transform * GetComponentTransform();
+    bRenderInstancesDirty = true;
     return true;
 }
 
@@ -81,6 +87,7 @@ void UInstancedStaticMeshComponent::SetCustomDataValue(int32 InstanceIndex, int3
     }
     CustomData[size_t(InstanceIndex) * size_t(NumCustomDataFloats) + size_t(DataIndex)] = Value;
     bMergedDirty = true;
+    bRenderInstancesDirty = true;
 }
 
 float UInstancedStaticMeshComponent::GetCustomDataValue(int32 InstanceIndex, int32 DataIndex) const
@@ -207,4 +214,82 @@ const TArray<TSharedPtr<FRenderMesh>>& UInstancedStaticMeshComponent::GetMergedR
         MergedMeshes.push_back(std::move(Mesh));
     }
     return MergedMeshes;
+}
+
+namespace
+{
+// Where an instance-data scalar lands among an instance's four scalars; -1 for one the
+// instanced draw cannot scale.
+int32 InstanceScalarSlot(const FString& Parameter)
+{
+    const char* Names[3] = {"EmissiveScale", "Opacity", "Roughness"};
+    for (int32 I = 0; I < 3; ++I)
+    {
+        if (Str::EqualsIgnoreCase(Parameter, Names[I]))
+        {
+            return I;
+        }
+    }
+    return -1;
+}
+} // namespace
+
+bool UInstancedStaticMeshComponent::CanDrawInstanced() const
+{
+    if (bMergeInstances)
+    {
+        return false;
+    }
+    const UMaterialInterface* Slot0 = GetMaterial(0);
+    const TSharedPtr<FRenderMaterial>& Base = Slot0 ? Slot0->GetRenderMaterial() : FRenderMaterial::Default();
+    if (!Base || Base->Shader == EMaterialShader::Translucent || Base->Shader == EMaterialShader::Terrain)
+    {
+        return false;
+    }
+    return std::all_of(Base->InstanceDataScalars.begin(), Base->InstanceDataScalars.end(),
+                       [](const FRenderMaterial::FInstanceDataScalar& S) { return InstanceScalarSlot(S.Parameter) >= 0; });
+}
+
+TSharedPtr<const TArray<FRenderInstance>> UInstancedStaticMeshComponent::GetRenderInstances() const
+{
+    const UMaterialInterface* Slot0 = GetMaterial(0);
+    const FRenderMaterial* Base = Slot0 && Slot0->GetRenderMaterial() ? Slot0->GetRenderMaterial().get() : FRenderMaterial::Default().get();
+    const UStaticMesh* Source = GetStaticMesh();
+    const TSharedPtr<FRenderMesh> Mesh = Source ? Source->GetRenderMesh() : nullptr;
+    if (RenderInstances && !bRenderInstancesDirty && RenderInstancesFor == Base && RenderInstancesMesh == Mesh.get() &&
+        (!Mesh || RenderInstancesRevision == Mesh->GetRevision()))
+    {
+        return RenderInstances;
+    }
+    FRenderVec3 Min, Max;
+    if (Mesh)
+    {
+        Mesh->GetRevisionBounds(Min, Max);
+    }
+    auto List = std::make_shared<TArray<FRenderInstance>>();
+    List->resize(Instances.size());
+    for (int32 I = 0; I < int32(Instances.size()); ++I)
+    {
+        FRenderInstance& Out = (*List)[size_t(I)];
+        Out.LocalToWorld = RenderConvert::ToRender(Instances[size_t(I)]);
+        Out.SetBoundsFromMesh(Min, Max);
+        if (NumCustomDataFloats >= 3)
+        {
+            Out.Tint = FRenderColor{GetCustomDataValue(I, 0), GetCustomDataValue(I, 1), GetCustomDataValue(I, 2), 1.f};
+        }
+        for (const FRenderMaterial::FInstanceDataScalar& Scalar : Base->InstanceDataScalars)
+        {
+            const int32 Slot = InstanceScalarSlot(Scalar.Parameter);
+            if (Slot >= 0 && Scalar.DataIndex >= 0 && Scalar.DataIndex < NumCustomDataFloats)
+            {
+                Out.Scalars[Slot] = GetCustomDataValue(I, Scalar.DataIndex);
+            }
+        }
+    }
+    RenderInstances = std::move(List);
+    RenderInstancesFor = Base;
+    RenderInstancesMesh = Mesh.get();
+    RenderInstancesRevision = Mesh ? Mesh->GetRevision() : 0;
+    bRenderInstancesDirty = false;
+    return RenderInstances;
 }

@@ -2,13 +2,15 @@
 // Many copies of one static mesh in one component, each with its own transform (component
 // space or world space) and a few custom data floats of its own; effects such as flying
 // chips redraw all their instances every frame. The scene gatherer draws each instance as
-// a primitive of the mesh, and with per-instance data it tints the instance by its first three
-// floats (red, green, blue) over the slot's material colour, and scales the material's
-// instance-data scalars (FRenderMaterial::InstanceDataScalars) by theirs. Game thread only.
+// one copy of an instanced primitive (all components' copies of one mesh and material are one
+// draw call), and with per-instance data it tints the instance by its first three floats (red,
+// green, blue) over the slot's material colour, and scales the material's instance-data scalars
+// (FRenderMaterial::InstanceDataScalars) by theirs. Game thread only.
 
 #include "Engine/Core/Math/Transform.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/RenderDistanceFade.h"
+#include "Engine/Render/RenderScene.h"
 
 class UInstancedStaticMeshComponent : public UStaticMeshComponent
 {
@@ -64,6 +66,16 @@ public:
     /// Whether instances wear materials of their own (GetInstanceMaterial).
     bool HasInstanceMaterials() const;
 
+    /// Whether the renderer draws the instances in one instanced call (with the other
+    /// components' copies of the same mesh and material): not merged, an opaque material that is
+    /// not the ground's, and instance-data scalars only of "EmissiveScale", "Opacity" or
+    /// "Roughness". Otherwise each instance is a primitive of its own (translucent puffs are
+    /// sorted back to front one by one).
+    bool CanDrawInstanced() const;
+    /// Every instance as the renderer draws it: its world frame, its colour floats as its tint and
+    /// its instance-data scalars as its scalars; remade only after the instances change.
+    TSharedPtr<const TArray<FRenderInstance>> GetRenderInstances() const;
+
 private:
     TArray<FTransform> Instances; ///< world space
     TArray<float> CustomData;     ///< NumCustomDataFloats per instance
@@ -71,4 +83,9 @@ private:
     mutable TArray<TSharedPtr<FRenderMaterial>> InstanceMaterials;
     mutable TArray<TSharedPtr<FRenderMesh>> MergedMeshes;
     mutable bool bMergedDirty = true;
+    mutable TSharedPtr<const TArray<FRenderInstance>> RenderInstances;
+    mutable const FRenderMaterial* RenderInstancesFor = nullptr;
+    mutable const FRenderMesh* RenderInstancesMesh = nullptr;
+    mutable uint64 RenderInstancesRevision = 0;
+    mutable bool bRenderInstancesDirty = true;
 };

@@ -1,6 +1,7 @@
 #include "Engine/Render/Components/SplineMeshComponent.h"
 
 #include "Engine/Object/Class.h"
+#include "Engine/Render/RenderConversions.h"
 #include "Engine/Render/RenderMesh.h"
 
 #include <algorithm>
@@ -35,18 +36,21 @@ void USplineMeshComponent::SetStartAndEnd(const FVector& InStartPos, const FVect
     EndPos = InEndPos;
     EndTangent = InEndTangent;
     bDirty = true;
+    bInstanceDirty = true;
 }
 
 void USplineMeshComponent::SetSplineUpDir(const FVector& InUpDir)
 {
     UpDir = InUpDir.GetSafeNormal(1e-8, FVector(0.0, 0.0, 1.0));
     bDirty = true;
+    bInstanceDirty = true;
 }
 
 void USplineMeshComponent::SetCrossScale(const FVector2D& InScale)
 {
     CrossScale = InScale;
     bDirty = true;
+    bInstanceDirty = true;
 }
 
 FVector USplineMeshComponent::GetPointAt(double U) const { return Hermite(StartPos, StartTangent, EndPos, EndTangent, U); }
@@ -103,4 +107,34 @@ TSharedPtr<FRenderMesh> USplineMeshComponent::GetRenderMesh() const
     BentRevision = Source->GetRevision();
     bDirty = false;
     return Bent;
+}
+
+TSharedPtr<FRenderMesh> USplineMeshComponent::GetSourceRenderMesh() const { return UStaticMeshComponent::GetRenderMesh(); }
+
+TSharedPtr<const TArray<FRenderInstance>> USplineMeshComponent::GetRenderInstances() const
+{
+    const TSharedPtr<FRenderMesh> Source = UStaticMeshComponent::GetRenderMesh();
+    if (!Source)
+    {
+        return nullptr;
+    }
+    const FRenderMatrix Frame = RenderConvert::ToRender(GetComponentTransform());
+    if (Instance && !bInstanceDirty && InstanceFrom == Source.get() && InstanceRevision == Source->GetRevision() &&
+        std::equal(std::begin(Frame.M), std::end(Frame.M), std::begin(InstanceFrame.M)))
+    {
+        return Instance;
+    }
+    FRenderVec3 Min, Max;
+    Source->GetRevisionBounds(Min, Max);
+    auto List = std::make_shared<TArray<FRenderInstance>>(1);
+    FRenderInstance& Piece = List->front();
+    Piece.LocalToWorld = Frame;
+    Piece.SetBend(ToRender(StartPos), ToRender(StartTangent), ToRender(EndPos), ToRender(EndTangent), ToRender(UpDir), float(CrossScale.X),
+                  float(CrossScale.Y), Min, Max);
+    Instance = std::move(List);
+    InstanceFrom = Source.get();
+    InstanceRevision = Source->GetRevision();
+    InstanceFrame = Frame;
+    bInstanceDirty = false;
+    return Instance;
 }

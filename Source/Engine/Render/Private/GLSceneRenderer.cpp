@@ -1,5 +1,6 @@
 #include "Engine/Render/Private/GLSceneRenderer.h"
 
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Private/GLSceneShaders.h"
 #include "Engine/Render/LightUnits.h"
 #include "Engine/Render/RenderQuality.h"
@@ -144,6 +145,11 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         FreeBatch(Batch);
     }
+    for (auto& [Key, Group] : InstanceGroups)
+    {
+        glDeleteBuffers(1, &Group.ViewBuffer);
+        glDeleteBuffers(1, &Group.CasterBuffer);
+    }
     if (BoxVao)
     {
         glDeleteVertexArrays(1, &BoxVao);
@@ -201,6 +207,11 @@ bool FGLSceneRenderer::Init(FString& OutError)
     if (!ShadowProgram.Build(GLSceneShaders::ShadowVertex().c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
     {
         OutError = "shadow shader: " + Error;
+        return false;
+    }
+    if (!InstancedShadowProgram.Build(GLSceneShaders::ShadowVertex(true).c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
+    {
+        OutError = "instanced shadow shader: " + Error;
         return false;
     }
     if (!SkyProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::SkyFragment().c_str(), Error))
@@ -315,6 +326,10 @@ void FGLSceneRenderer::FreeMesh(FGpuMesh& Mesh)
     for (FGpuSection& S : Mesh.Sections)
     {
         glDeleteVertexArrays(1, &S.Vao);
+        if (S.InstanceVao)
+        {
+            glDeleteVertexArrays(1, &S.InstanceVao);
+        }
         glDeleteBuffers(1, &S.Vbo);
         glDeleteBuffers(1, &S.Ebo);
     }
@@ -756,6 +771,257 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
     }
 }
 
+namespace
+{
+// A hash of a stream's words (faster than byte by byte over thousands of copies).
+uint64 HashWords(const void* Data, size_t Size, uint64 Hash)
+{
+    const uint8* Bytes = static_cast<const uint8*>(Data);
+    size_t I = 0;
+    for (; I + 8 <= Size; I += 8)
+    {
+        uint64 Word;
+        std::memcpy(&Word, Bytes + I, 8);
+        Hash = (Hash ^ Word) * 0x100000001B3ull;
+        Hash ^= Hash >> 29;
+    }
+    return HashBytes(Bytes + I, Size - I, Hash);
+}
+
+// What a material draws like: its shader, sides and every parameter (not its name), so that
+// the instances of two components wearing equal copies of one material are drawn together.
+uint64 MaterialContentHash(const FRenderMaterial& M)
+{
+    uint64 Hash = HashBytes(&M.Shader, sizeof(M.Shader));
+    Hash = HashBytes(&M.bTwoSided, sizeof(M.bTwoSided), Hash);
+    // Map order is not content: each entry is hashed alone and the entries summed.
+    uint64 Sum = 0;
+    for (const auto& [Key, Value] : M.Scalars)
+    {
+        Sum += HashBytes(&Value, sizeof(Value), Str::HashIgnoreCase(Key) ^ 0x51ull);
+    }
+    for (const auto& [Key, Value] : M.Vectors)
+    {
+        Sum += HashBytes(&Value, sizeof(Value), Str::HashIgnoreCase(Key) ^ 0x52ull);
+    }
+    for (const auto& [Key, Value] : M.Textures)
+    {
+        const void* Texture = Value.get();
+        Sum += HashBytes(&Texture, sizeof(Texture), Str::HashIgnoreCase(Key) ^ 0x54ull);
+    }
+    return HashBytes(&Sum, sizeof(Sum), Hash);
+}
+
+// The sphere around a set of spheres (centre of their box, the farthest reach from it).
+void SphereAround(const TArray<FRenderInstance>& Copies, FRenderVec3& OutCenter, float& OutRadius)
+{
+    FRenderVec3 Lo{1e30f, 1e30f, 1e30f}, Hi{-1e30f, -1e30f, -1e30f};
+    for (const FRenderInstance& C : Copies)
+    {
+        Lo = {std::min(Lo.X, C.Center.X - C.Radius), std::min(Lo.Y, C.Center.Y - C.Radius), std::min(Lo.Z, C.Center.Z - C.Radius)};
+        Hi = {std::max(Hi.X, C.Center.X + C.Radius), std::max(Hi.Y, C.Center.Y + C.Radius), std::max(Hi.Z, C.Center.Z + C.Radius)};
+    }
+    OutCenter = (Lo + Hi) * 0.5f;
+    OutRadius = Copies.empty() ? 0.0f : (Hi - Lo).Length() * 0.5f;
+}
+} // namespace
+
+bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
+{
+    if (bInstancedProgramBuilt[Index] || bInstancedProgramFailed[Index])
+    {
+        return bInstancedProgramBuilt[Index];
+    }
+    const int32 Kind = Index % NumMaterialShaders;
+    const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
+    const bool bCheap = Index >= NumMaterialShaders * 2;
+    FString Error;
+    if (!InstancedPrograms[Index].Build(GLSceneShaders::SceneVertex(true).c_str(), GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(),
+                                        Error))
+    {
+        UE_LOG(LogRender, Error, "Instanced scene shader %d: %s", Index, Error.c_str());
+        bInstancedProgramFailed[Index] = true;
+        return false;
+    }
+    bInstancedProgramBuilt[Index] = true;
+    return true;
+}
+
+void FGLSceneRenderer::BindInstanceStream(const FGpuSection& Section, GLuint Buffer)
+{
+    if (!Section.InstanceVao)
+    {
+        glGenVertexArrays(1, &Section.InstanceVao);
+        glBindVertexArray(Section.InstanceVao);
+        glBindBuffer(GL_ARRAY_BUFFER, Section.Vbo);
+        const GLsizei Stride = sizeof(FGpuVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, UV)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Section.Ebo);
+        for (GLuint L = 4; L < 15; ++L)
+        {
+            glEnableVertexAttribArray(L);
+            glVertexAttribDivisor(L, 1);
+        }
+    }
+    else
+    {
+        glBindVertexArray(Section.InstanceVao);
+    }
+    // Eleven four-float columns a copy: its frame, tint, scalars and span (FRenderInstance).
+    glBindBuffer(GL_ARRAY_BUFFER, Buffer);
+    for (GLuint L = 0; L < 11; ++L)
+    {
+        glVertexAttribPointer(4 + L, 4, GL_FLOAT, GL_FALSE, sizeof(FRenderInstance), reinterpret_cast<void*>(size_t(L) * 4 * sizeof(float)));
+    }
+}
+
+void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera, const FFrustumPlane* Planes,
+                                       TArray<FDrawItem>& OutOpaque, TArray<FDrawItem>& OutCasters, FRenderFrameStats& Stats)
+{
+    TArray<uint64> Order;
+    for (const FRenderPrimitive* P : Members)
+    {
+        // The group: the mesh as it stands, what each section wears, and how it is drawn.
+        uint64 Key = HashBytes(&P->bCastShadow, sizeof(P->bCastShadow));
+        const uint64 Id = P->Mesh->GetId(), Revision = P->Mesh->GetRevision();
+        Key = HashBytes(&Id, sizeof(Id), Key);
+        Key = HashBytes(&Revision, sizeof(Revision), Key);
+        bool bDrawable = true;
+        for (size_t Section = 0; Section < P->Mesh->Sections.size(); ++Section)
+        {
+            const FRenderMaterial& M = MaterialFor(*P, Section);
+            bDrawable = bDrawable && M.Shader != EMaterialShader::Translucent && M.Shader != EMaterialShader::Terrain;
+            const uint64 Content = MaterialContentHash(M);
+            Key = HashBytes(&Content, sizeof(Content), Key);
+        }
+        if (!bDrawable)
+        {
+            continue; // the gatherer sends only opaque, non-ground copies
+        }
+        Key = HashBytes(P->CustomData, sizeof(P->CustomData), Key);
+        Key = HashBytes(&P->Fade.StartCm, sizeof(P->Fade.StartCm), Key);
+        Key = HashBytes(&P->Fade.EndCm, sizeof(P->Fade.EndCm), Key);
+        Key = HashBytes(&P->MaxDrawDistanceCm, sizeof(P->MaxDrawDistanceCm), Key);
+        FInstanceGroup& Group = InstanceGroups[Key];
+        if (Group.LastUsedFrame != FrameCounter)
+        {
+            Group.LastUsedFrame = FrameCounter;
+            Group.View.clear();
+            Group.Casters.clear();
+            Group.First = P;
+            Order.push_back(Key);
+        }
+        const float MaxDraw = P->MaxDrawDistanceCm * ViewDistanceShare;
+        const float FadeEnd = P->Fade.EndCm * ViewDistanceShare, FadeMid = P->Fade.MidpointCm() * ViewDistanceShare;
+        for (const FRenderInstance& Copy : *P->Instances)
+        {
+            const float Gap = (Copy.Center - Camera.Location).Length() - Copy.Radius;
+            if ((P->MaxDrawDistanceCm > 0 && Gap > MaxDraw) || (P->Fade.IsSet() && Gap >= FadeEnd) || Gap > FogCullDistanceCm)
+            {
+                Stats.PrimitivesCulled++;
+                continue;
+            }
+            if (P->bCastShadow && (!P->Fade.IsSet() || Gap <= FadeMid))
+            {
+                Group.Casters.push_back(Copy);
+            }
+            if (SphereVisible(Planes, Copy.Center, Copy.Radius))
+            {
+                Group.View.push_back(Copy);
+            }
+            else
+            {
+                Stats.PrimitivesCulled++;
+            }
+        }
+    }
+    InstancePrimitives.clear();
+    InstancePrimitives.reserve(Order.size());
+    for (const uint64 Key : Order)
+    {
+        FInstanceGroup& Group = InstanceGroups[Key];
+        const FRenderPrimitive& First = *Group.First;
+        FRenderPrimitive& P = InstancePrimitives.emplace_back();
+        P.Mesh = First.Mesh;
+        P.Materials = First.Materials;
+        std::copy(std::begin(First.CustomData), std::end(First.CustomData), std::begin(P.CustomData));
+        P.bCastShadow = First.bCastShadow;
+        P.Fade = First.Fade;
+        P.MaxDrawDistanceCm = First.MaxDrawDistanceCm;
+        P.Instances = First.Instances;
+        if (Group.View.empty() && Group.Casters.empty())
+        {
+            continue;
+        }
+        // Each section's program is built before the frame's uniforms are set.
+        for (size_t Section = 0; Section < First.Mesh->Sections.size(); ++Section)
+        {
+            const int32 Index = SceneProgramBase + std::clamp(int32(MaterialFor(First, Section).Shader), 0, NumMaterialShaders - 1);
+            EnsureInstancedProgram(Index);
+            if (First.Fade.IsSet())
+            {
+                EnsureInstancedProgram(Index + NumMaterialShaders);
+            }
+        }
+        const FGpuMesh* Gpu = Upload(First.Mesh);
+        if (!Group.View.empty())
+        {
+            if (!Group.ViewBuffer)
+            {
+                glGenBuffers(1, &Group.ViewBuffer);
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, Group.ViewBuffer);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Group.View.size() * sizeof(FRenderInstance)), Group.View.data(), GL_STREAM_DRAW);
+            SphereAround(Group.View, Group.ViewCenter, Group.ViewRadius);
+            const float Gap = (Group.ViewCenter - Camera.Location).Length();
+            // Nearest first among the opaque: the group sorts by its nearest copy.
+            float Nearest = 1e30f;
+            for (const FRenderInstance& Copy : Group.View)
+            {
+                Nearest = std::min(Nearest, (Copy.Center - Camera.Location).Length() - Copy.Radius);
+            }
+            Nearest = std::max(Nearest, 0.0f);
+            OutOpaque.push_back({&P, Gpu, Nearest * Nearest, nullptr, Gap + Group.ViewRadius, &Group});
+        }
+        if (!Group.Casters.empty())
+        {
+            if (!Group.CasterBuffer)
+            {
+                glGenBuffers(1, &Group.CasterBuffer);
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, Group.CasterBuffer);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Group.Casters.size() * sizeof(FRenderInstance)), Group.Casters.data(), GL_STREAM_DRAW);
+            SphereAround(Group.Casters, Group.CasterCenter, Group.CasterRadius);
+            Group.CasterHash = HashWords(Group.Casters.data(), Group.Casters.size() * sizeof(FRenderInstance), Key);
+            OutCasters.push_back({&P, Gpu, 0.0f, nullptr, 1e30f, &Group});
+        }
+    }
+    // Groups no frame asked for in a while are let go.
+    if (FrameCounter % 60 == 0)
+    {
+        for (auto It = InstanceGroups.begin(); It != InstanceGroups.end();)
+        {
+            if (FrameCounter - It->second.LastUsedFrame > 120)
+            {
+                glDeleteBuffers(1, &It->second.ViewBuffer);
+                glDeleteBuffers(1, &It->second.CasterBuffer);
+                It = InstanceGroups.erase(It);
+            }
+            else
+            {
+                ++It;
+            }
+        }
+    }
+}
+
 void FGLSceneRenderer::FreeTarget(FHdrTarget& Target)
 {
     glDeleteFramebuffers(1, &Target.Framebuffer);
@@ -943,13 +1209,32 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     auto Mix = [&Hash](const void* Data, size_t Size) { Hash = HashBytes(Data, Size, Hash); };
     Mix(LightViewProjection.M, sizeof(LightViewProjection.M));
     TArray<const FDrawItem*> Visible;
+    TArray<const FDrawItem*> VisibleInstanced;
     for (const FDrawItem& Item : Casters)
     {
         FRenderVec3 Center;
         float Radius = 0;
-        WorldSphere(Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+        if (Item.Instanced)
+        {
+            Center = Item.Instanced->CasterCenter;
+            Radius = Item.Instanced->CasterRadius;
+        }
+        else
+        {
+            WorldSphere(Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+        }
         if (!SphereVisible(Planes, Center, Radius) || !Sweep.Reaches(Center, Radius))
         {
+            continue;
+        }
+        if (Item.Instanced)
+        {
+            // The copies themselves are what moves: their stream's hash stands for them all.
+            VisibleInstanced.push_back(&Item);
+            const uint64 Id = Item.Mesh->Id, Revision = Item.Mesh->Revision;
+            Mix(&Id, sizeof(Id));
+            Mix(&Revision, sizeof(Revision));
+            Mix(&Item.Instanced->CasterHash, sizeof(Item.Instanced->CasterHash));
             continue;
         }
         Visible.push_back(&Item);
@@ -961,7 +1246,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     // From clip space [-1, 1] to shadow-map texture space [0, 1].
     const FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
     OutShadowMatrix = Bias * LightViewProjection;
-    Stats.ShadowCasters += int32(Visible.size());
+    Stats.ShadowCasters += int32(Visible.size() + VisibleInstanced.size());
     if (bShadowMapValid[Cascade] && Hash == ShadowMapHash[Cascade])
     {
         return;
@@ -1005,6 +1290,27 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
             }
         }
     }
+    if (!VisibleInstanced.empty())
+    {
+        InstancedShadowProgram.Use();
+        InstancedShadowProgram.Set("uLightViewProjection", LightViewProjection);
+        for (const FDrawItem* Item : VisibleInstanced)
+        {
+            const int32 Copies = int32(Item->Instanced->Casters.size());
+            for (size_t SectionIndex = 0; SectionIndex < Item->Mesh->Sections.size(); ++SectionIndex)
+            {
+                const FGpuSection& S = Item->Mesh->Sections[SectionIndex];
+                if (!S.Vao || !S.bVisible || S.NumIndices == 0)
+                {
+                    continue;
+                }
+                BindInstanceStream(S, Item->Instanced->CasterBuffer);
+                glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr, Copies);
+                Stats.ShadowTriangles += S.NumIndices / 3 * Copies;
+                ++Stats.ShadowDrawCalls;
+            }
+        }
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -1012,7 +1318,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
 {
     // The program in use, and the item each program last took its placement from.
     const FGLProgram* Current = nullptr;
-    const FDrawItem* PlacedFor[NumScenePrograms] = {};
+    const FDrawItem* PlacedFor[NumScenePrograms * 2] = {};
     for (const FDrawItem& Item : Items)
     {
         const FRenderPrimitive& P = *Item.Primitive;
@@ -1045,8 +1351,13 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             // shading them (a near meadow is many blades deep).
             const float Fade = ViewDistanceShare * P.Fade.StartCm, FadeEnd = ViewDistanceShare * P.Fade.EndCm;
             const bool bFade = P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < Fade);
-            const int32 Kind = SceneProgramBase + std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
-            FGLProgram& SceneProgram = ScenePrograms[Kind];
+            const int32 Index = SceneProgramBase + std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
+            if (Item.Instanced && !bInstancedProgramBuilt[Index])
+            {
+                continue;
+            }
+            const int32 Kind = Index + (Item.Instanced ? NumScenePrograms : 0);
+            FGLProgram& SceneProgram = Item.Instanced ? InstancedPrograms[Index] : ScenePrograms[Index];
             if (Current != &SceneProgram)
             {
                 SceneProgram.Use();
@@ -1065,6 +1376,11 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 FRenderVec3 Center;
                 float Radius = 0;
                 WorldSphere(Item.Batch ? FRenderMatrix{} : P.LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+                if (Item.Instanced)
+                {
+                    Center = Item.Instanced->ViewCenter;
+                    Radius = Item.Instanced->ViewRadius;
+                }
                 GLint Reaching[FRenderScene::MaxLocalLights] = {};
                 int32 NumReaching = 0;
                 for (int32 L = 0; L < int32(FrameLightReach.size()); ++L)
@@ -1098,7 +1414,15 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, Tex);
             int32 Triangles = S.NumIndices / 3;
-            if (Item.Batch)
+            if (Item.Instanced)
+            {
+                const int32 Copies = int32(Item.Instanced->View.size());
+                BindInstanceStream(S, Item.Instanced->ViewBuffer);
+                glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr, Copies);
+                Triangles *= Copies;
+                Stats.InstancesDrawn += Copies;
+            }
+            else if (Item.Batch)
             {
                 Triangles = DrawBatchRuns(*Item.Batch, ViewPlanes);
             }
@@ -1175,11 +1499,16 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const float FogCullDistance = Fog.FullyHiddenBeyondCm(Scene.bDrawSky);
     FogCullDistanceCm = FogCullDistance;
     TArray<FDrawItem> Opaque, Translucent, Casters, BatchItems, BatchesInView;
-    TArray<const FRenderPrimitive*> BatchMembers;
+    TArray<const FRenderPrimitive*> BatchMembers, InstancedMembers;
     for (const FRenderPrimitive& P : Scene.Primitives)
     {
         if (!P.Mesh || !P.bVisible || P.bHiddenInGame || P.Mesh->Sections.empty())
         {
+            continue;
+        }
+        if (P.Instances)
+        {
+            InstancedMembers.push_back(&P);
             continue;
         }
         // Culled by distance before anything else is looked up: most of a site's small
@@ -1232,6 +1561,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
     }
     GatherBatches(BatchMembers, Camera, BatchItems, Stats);
+    GatherInstanced(InstancedMembers, Camera, Planes, Opaque, Casters, Stats);
     for (const FDrawItem& Item : BatchItems)
     {
         FRenderVec3 Center;
@@ -1349,9 +1679,16 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     // Every kind's program gets the frame's camera, light, shadows and fog.
     // The post volumes blended once for the frame: the sky-light scale here, the grade below.
     const FPostProcessSettings Post = PostProcess::Blend(Scene.PostVolumes);
-    for (int32 Index = SceneProgramBase; Index < SceneProgramBase + NumMaterialShaders * 2; ++Index)
+    for (int32 Each = 0; Each < NumMaterialShaders * 4; ++Each)
     {
-        FGLProgram& Program = ScenePrograms[Index];
+        // The frame's programs, then their instanced twins that are built.
+        const int32 Index = SceneProgramBase + Each % (NumMaterialShaders * 2);
+        const bool bInstanced = Each >= NumMaterialShaders * 2;
+        if (bInstanced && !bInstancedProgramBuilt[Index])
+        {
+            continue;
+        }
+        FGLProgram& Program = bInstanced ? InstancedPrograms[Index] : ScenePrograms[Index];
         Program.Use();
         Program.Set("uViewProjection", ViewProjection);
         Program.Set("uShadowMatrix0", ShadowMatrix[0]);

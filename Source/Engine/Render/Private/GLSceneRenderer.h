@@ -57,6 +57,9 @@ private:
         /// A large section's triangles sorted into compact parts (local bounds): only the
         /// parts in view and short of full fog are drawn. Empty: drawn whole.
         TArray<FBatchMember> Clusters;
+        /// The same vertices and indices with an instance stream beside them (made on the
+        /// section's first instanced draw).
+        mutable GLuint InstanceVao = 0;
     };
     struct FGpuMesh
     {
@@ -79,6 +82,19 @@ private:
         bool bQueryPending = false;
         bool bHidden = false;
     };
+    /// The copies of every instanced primitive of one mesh whose materials have the same
+    /// content, drawn in one call per section: those in view this frame, and those whose shadow
+    /// may fall in view.
+    struct FInstanceGroup
+    {
+        GLuint ViewBuffer = 0, CasterBuffer = 0;
+        TArray<FRenderInstance> View, Casters;
+        FRenderVec3 ViewCenter, CasterCenter;
+        float ViewRadius = 0, CasterRadius = 0;
+        uint64 CasterHash = 0;
+        uint64 LastUsedFrame = 0;
+        const FRenderPrimitive* First = nullptr;
+    };
     struct FDrawItem
     {
         const FRenderPrimitive* Primitive;
@@ -88,7 +104,22 @@ private:
         FBatch* Batch = nullptr;
         /// The farthest any of it lies from the camera (cm); 1e30 when not worked out.
         float FarthestCm = 1e30f;
+        /// An instanced group: its view copies are drawn (its caster copies in the shadow pass).
+        const FInstanceGroup* Instanced = nullptr;
     };
+    /// Sorts the frame's instanced primitives into groups, culls their copies one by one,
+    /// streams each group's copies and returns its draw items (their primitives live in
+    /// InstancePrimitives until the next frame).
+    void GatherInstanced(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera, const FFrustumPlane* Planes,
+                         TArray<FDrawItem>& OutOpaque, TArray<FDrawItem>& OutCasters, FRenderFrameStats& Stats);
+    /// Binds a section's vertices with a stream of FRenderInstance copies beside them (its
+    /// instance vertex array is made on first use).
+    static void BindInstanceStream(const FGpuSection& Section, GLuint Buffer);
+    /// The instanced program of a scene program index, built on first use; false when it cannot be.
+    bool EnsureInstancedProgram(int32 Index);
+    TMap<uint64, FInstanceGroup> InstanceGroups;
+    TArray<FRenderPrimitive> InstancePrimitives;
+    FGLProgram InstancedShadowProgram;
     /// Voxel ground and instanced small meshes merged by place: every terrain or mergeable
     /// primitive whose centre lies in one cell of BatchCellCm (InstanceCellCm), wearing one material at one
     /// level of detail, becomes one vertex buffer and one draw call. Rebuilt only when a
@@ -160,6 +191,10 @@ private:
     /// with the distance fade; then all of those again with the low-quality shading.
     static constexpr int32 NumMaterialShaders = 4;
     static constexpr int32 NumScenePrograms = NumMaterialShaders * 4;
+    /// The same programs for instanced draws (same index), built when first needed.
+    FGLProgram InstancedPrograms[NumScenePrograms];
+    bool bInstancedProgramBuilt[NumScenePrograms] = {};
+    bool bInstancedProgramFailed[NumScenePrograms] = {};
     FGLProgram ScenePrograms[NumScenePrograms];
     /// The programs of the frame being drawn: the first or the second half of ScenePrograms.
     int32 SceneProgramBase = 0;

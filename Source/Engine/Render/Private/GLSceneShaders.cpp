@@ -23,14 +23,54 @@ vec3 SkyColor(vec3 Dir)
 }
 )";
 
-const char* SceneVertexSource = R"(#version 330 core
+// The stream of an instanced draw (FRenderInstance, one a copy) from location 4 on: the copy's
+// frame, its tint and scalars, and the span a bent copy follows. A bent copy lays the mesh's X
+// extent along its cubic Hermite span with its Z kept toward the up direction, as a laid
+// line's pieces are bent.
+const char* InstanceStreamSource = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iTint;
+layout(location = 9) in vec4 iScalars;
+layout(location = 10) in vec4 iStart;        // w: the mesh's least x
+layout(location = 11) in vec4 iStartTangent; // w: one over the mesh's x extent; 0: not bent
+layout(location = 12) in vec4 iEnd;          // w: cross scale of y
+layout(location = 13) in vec4 iEndTangent;   // w: cross scale of z
+layout(location = 14) in vec4 iUp;
+mat4 InstanceModel() { return mat4(iModel0, iModel1, iModel2, iModel3); }
+void Bend(inout vec3 P, inout vec3 N)
+{
+    if (iStartTangent.w <= 0.0) return;
+    float U = clamp((P.x - iStart.w) * iStartTangent.w, 0.0, 1.0);
+    float U2 = U * U, U3 = U2 * U;
+    vec3 At = iStart.xyz * (2.0 * U3 - 3.0 * U2 + 1.0) + iStartTangent.xyz * (U3 - 2.0 * U2 + U) + iEnd.xyz * (-2.0 * U3 + 3.0 * U2)
+            + iEndTangent.xyz * (U3 - U2);
+    vec3 Slope = iStart.xyz * (6.0 * U2 - 6.0 * U) + iStartTangent.xyz * (3.0 * U2 - 4.0 * U + 1.0) + iEnd.xyz * (6.0 * U - 6.0 * U2)
+               + iEndTangent.xyz * (3.0 * U2 - 2.0 * U);
+    vec3 F = dot(Slope, Slope) > 1e-8 ? normalize(Slope) : vec3(1.0, 0.0, 0.0);
+    vec3 R = cross(iUp.xyz, F);
+    R = dot(R, R) > 1e-8 ? normalize(R) : vec3(0.0, 1.0, 0.0);
+    vec3 Up = cross(F, R);
+    vec3 Nb = F * N.x + R * (N.y / max(iEnd.w, 1e-3)) + Up * (N.z / max(iEndTangent.w, 1e-3));
+    P = At + R * (P.y * iEnd.w) + Up * (P.z * iEndTangent.w);
+    N = dot(Nb, Nb) > 1e-8 ? normalize(Nb) : Up;
+}
+)";
+
+const char* SceneVertexSource = R"(
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUV0;
+#ifndef Instanced
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
 layout(location = 4) in vec2 aUV1;
 layout(location = 5) in vec2 aUV2;
 layout(location = 6) in vec2 aUV3;
+#endif
 uniform mat4 uModel;
 uniform int uBatched;
 uniform vec4 uCustom0;
@@ -47,19 +87,38 @@ out vec4 vLook;
 out vec4 vShadowPos0;
 out vec4 vShadowPos1;
 flat out vec4 vSlots;
+flat out vec4 vScalars;
 void main()
 {
+#ifdef Instanced
+    // A copy of an instanced draw: placed (and bent) by its own stream, tinted by its own colour.
+    vSlots = uCustom0;
+    vec3 Local = aPosition;
+    vec3 LocalNormal = aNormal;
+    Bend(Local, LocalNormal);
+    mat4 Model = InstanceModel();
+    vec4 World = Model * vec4(Local, 1.0);
+    // A copy's frame is a turn and an axis scale (no shear): its inverse transpose is the frame
+    // itself over the square of each axis's scale.
+    mat3 Turn = mat3(Model);
+    vec3 N = Turn * (LocalNormal / max(vec3(dot(Turn[0], Turn[0]), dot(Turn[1], Turn[1]), dot(Turn[2], Turn[2])), vec3(1e-12)));
+    vColor = aColor * vec4(iTint.rgb, 1.0);
+    vScalars = iScalars;
+    vLook = vec4(0.0);
+#else
     // The four look materials: the primitive's custom data, or, merged into a batch, the
     // chunk's own packed two to a channel.
     vSlots = uBatched != 0 ? vec4(floor(aUV3.x / 256.0), mod(aUV3.x, 256.0), floor(aUV3.y / 256.0), mod(aUV3.y, 256.0)) : uCustom0;
     vec4 World = uModel * vec4(aPosition, 1.0);
-    vWorldPos = World.xyz;
     vec3 N = mat3(uNormalModel) * aNormal;
+    vColor = aColor;
+    vScalars = vec4(1.0);
+    vLook = vec4(aUV1, aUV2);
+#endif
+    vWorldPos = World.xyz;
     float Len = length(N);
     vNormal = Len > 1e-6 ? N / Len : vec3(0.0, 0.0, 1.0);
-    vColor = aColor;
     vUV0 = aUV0;
-    vLook = vec4(aUV1, aUV2);
     // The shadow lookup starts a little off the surface along its normal, so a face never
     // shadows itself however steeply the sun meets it.
     vShadowPos0 = uShadowMatrix0 * vec4(World.xyz + vNormal * uShadowNormalOffset.x, 1.0);
@@ -77,6 +136,7 @@ in vec4 vLook;                  // curvature, freshness, depth below the generat
 in vec4 vShadowPos0;
 in vec4 vShadowPos1;
 flat in vec4 vSlots;
+flat in vec4 vScalars;           // an instanced copy's own scale of emissive scale, opacity, roughness
 uniform vec4 uColor;
 uniform vec3 uEmissive;
 uniform float uEmissiveScale;
@@ -289,11 +349,11 @@ void main()
     vec3 Color;
     if (MaterialShader == 2)
     {
-        Color = Base.rgb * uEmissiveScale + uEmissive;
+        Color = Base.rgb * uEmissiveScale * vScalars.x + uEmissive;
     }
     else
     {
-        float Roughness = mix(clamp(uRoughness, 0.0, 1.0), 0.25, Wet);
+        float Roughness = mix(clamp(uRoughness * vScalars.z, 0.0, 1.0), 0.25, Wet);
         float Shininess = mix(64.0, 4.0, Roughness);
         float SpecScale = 0.25 * (1.0 - Roughness) + 0.3 * Wet;
         // Under the ground (tunnels, deep pits) less of the sky reaches a surface.
@@ -317,7 +377,7 @@ void main()
             }
         }
         Color += LocalLights(N, V, Base.rgb, Shininess, SpecScale);
-        Color += uEmissive * uEmissiveScale;
+        Color += uEmissive * uEmissiveScale * vScalars.x;
     }
     if (uFogEnabled != 0)
     {
@@ -337,7 +397,7 @@ void main()
             Color = mix(Color, FogColor, Fog);
         }
     }
-    float Alpha = MaterialShader == 3 ? Base.a * uOpacity : 1.0;
+    float Alpha = MaterialShader == 3 ? Base.a * uOpacity * vScalars.y : 1.0;
     oColor = vec4(Color, Alpha);
 }
 )";
@@ -347,6 +407,17 @@ layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uLightViewProjection;
 void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* InstancedShadowVertexSource = R"(
+uniform mat4 uLightViewProjection;
+void main()
+{
+    vec3 Local = aPosition;
+    vec3 N = aNormal;
+    Bend(Local, N);
+    gl_Position = uLightViewProjection * InstanceModel() * vec4(Local, 1.0);
+}
 )";
 
 const char* ShadowFragmentSource = R"(#version 330 core
@@ -539,7 +610,10 @@ void main()
 FString WithSky(const char* Body) { return FString("#version 330 core\n") + SkyFunction + Body; }
 } // namespace
 
-FString GLSceneShaders::SceneVertex() { return SceneVertexSource; }
+FString GLSceneShaders::SceneVertex(bool bInstanced)
+{
+    return FString("#version 330 core\n") + (bInstanced ? FString("#define Instanced 1\n") + InstanceStreamSource : FString()) + SceneVertexSource;
+}
 FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade, bool bCheap)
 {
     // One program per material shader, its kind a constant: a software rasteriser runs both
@@ -550,7 +624,10 @@ FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade, 
            " // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent\n" + (bCheap ? "#define CheapShading 1\n" : "") + SkyFunction + Fade +
            SceneFragmentSource;
 }
-FString GLSceneShaders::ShadowVertex() { return ShadowVertexSource; }
+FString GLSceneShaders::ShadowVertex(bool bInstanced)
+{
+    return bInstanced ? FString("#version 330 core\n") + InstanceStreamSource + InstancedShadowVertexSource : FString(ShadowVertexSource);
+}
 FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }
 FString GLSceneShaders::FullscreenVertex() { return FullscreenVertexSource; }
 FString GLSceneShaders::SkyFragment() { return WithSky(SkyFragmentSource); }

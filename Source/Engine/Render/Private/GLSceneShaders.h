@@ -7,13 +7,15 @@
 
 namespace GLSceneShaders
 {
-FString SceneVertex();
+/// bInstanced: the variant that places, tints and bends each copy of an instanced draw by its
+/// own stream (FRenderInstance from location 4 on).
+FString SceneVertex(bool bInstanced = false);
 /// The lit scene program's fragment stage for one material shader (EMaterialShader as a number);
 /// bDistanceFade: the variant that thins the surface out between uFade's start and end distance
 /// (FRenderDistanceFade), kept apart so that nothing else pays for it. bCheap: the low-quality
 /// variant (FRenderQuality::bCheapShading): one shadow compare, one grain reading, no highlights.
 FString SceneFragment(int32 MaterialShader, bool bDistanceFade = false, bool bCheap = false);
-FString ShadowVertex();
+FString ShadowVertex(bool bInstanced = false);
 FString ShadowFragment();
 FString FullscreenVertex();
 FString SkyFragment();

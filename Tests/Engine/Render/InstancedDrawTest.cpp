@@ -1,0 +1,92 @@
+#include "RenderTestUtil.h"
+
+#include "Engine/Image/Image.h"
+
+namespace
+{
+// A mesh of two sections (a cube and a smaller cube above it), as a laid piece has several.
+TSharedPtr<FRenderMesh> TwoSectionMesh()
+{
+    const TSharedPtr<FRenderMesh> Cube = RenderTest::MakeCube({1, 1, 1, 1});
+    FRenderMeshSection Top = Cube->Sections[0];
+    for (FRenderVec3& P : Top.Positions)
+    {
+        P = {P.X * 0.5f, P.Y * 0.5f, P.Z * 0.5f + 75.0f};
+    }
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, Cube->Sections[0]);
+    Mesh->SetSection(1, std::move(Top));
+    return Mesh;
+}
+
+TEST(InstancedDraw, FortyComponentsOfFiftyCopiesDrawInOneCallPerSectionInTheirOwnTints)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    const TSharedPtr<FRenderMesh> Mesh = TwoSectionMesh();
+    const auto Paint = std::make_shared<FRenderMaterial>("M_Paint", EMaterialShader::Unlit);
+    // Forty columns across the view, fifty copies up each; the left half red, the right green.
+    for (int32 Column = 0; Column < 40; ++Column)
+    {
+        FRenderPrimitive P;
+        P.Mesh = Mesh;
+        // Each component wears its own copy of the material, equal in every parameter.
+        P.Materials = {Paint->CreateInstance(), Paint->CreateInstance()};
+        auto Copies = std::make_shared<TArray<FRenderInstance>>();
+        for (int32 Row = 0; Row < 50; ++Row)
+        {
+            FRenderInstance& Copy = Copies->emplace_back();
+            const float Y = -440.0f + 22.5f * float(Column), Z = -245.0f + 10.0f * float(Row);
+            Copy.LocalToWorld = FRenderMatrix::Translation({0, Y, Z}) * FRenderMatrix::Scale({0.1f, 0.15f, 0.06f});
+            Copy.Tint = Column < 20 ? FRenderColor{1, 0, 0, 1} : FRenderColor{0, 1, 0, 1};
+            Copy.SetBoundsFromMesh({-50, -50, -50}, {50, 50, 100});
+        }
+        P.Instances = std::move(Copies);
+        Scene.Primitives.push_back(std::move(P));
+    }
+    Renderer->RenderFrame(Scene, nullptr);
+    const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
+    EXPECT_EQ(Stats.DrawCalls, 2) << "one call per section for all 2,000 copies";
+    EXPECT_EQ(Stats.InstancesDrawn, 4000);
+    EXPECT_EQ(Stats.TrianglesDrawn, 2000 * 24);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    // A copy's column left of centre is red, one right of centre green (unlit: tint x white).
+    int32 Red = 0, Green = 0;
+    for (int32 Y = 20; Y < 160; ++Y)
+    {
+        for (int32 X = 10; X < 310; ++X)
+        {
+            const uint8* Px = Frame.At(X, Y);
+            Red += X < 160 && Px[0] > 150 && Px[1] < 40 ? 1 : 0;
+            Green += X >= 160 && Px[1] > 150 && Px[0] < 40 ? 1 : 0;
+            EXPECT_FALSE(X < 150 && Px[1] > 100) << X << "," << Y;
+            EXPECT_FALSE(X > 170 && Px[0] > 100) << X << "," << Y;
+        }
+    }
+    EXPECT_GT(Red, 1500);
+    EXPECT_GT(Green, 1500);
+}
+
+TEST(InstancedDraw, CopiesOutOfViewOrBeyondTheirDrawDistanceAreLeftOut)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    FRenderPrimitive P;
+    P.Mesh = RenderTest::MakeCube({1, 1, 1, 1});
+    P.Materials = {std::make_shared<FRenderMaterial>("M_Paint", EMaterialShader::Unlit)};
+    P.MaxDrawDistanceCm = 2000.0f;
+    auto Copies = std::make_shared<TArray<FRenderInstance>>();
+    // In view, behind the camera, and far beyond the draw distance straight ahead.
+    for (const FRenderVec3 At : {FRenderVec3{0, 0, 0}, FRenderVec3{-900, 0, 0}, FRenderVec3{5000, 0, 0}})
+    {
+        FRenderInstance& Copy = Copies->emplace_back();
+        Copy.LocalToWorld = FRenderMatrix::Translation(At);
+        Copy.SetBoundsFromMesh({-50, -50, -50}, {50, 50, 50});
+    }
+    P.Instances = std::move(Copies);
+    Scene.Primitives.push_back(std::move(P));
+    Renderer->RenderFrame(Scene, nullptr);
+    EXPECT_EQ(Renderer->GetLastFrameStats().InstancesDrawn, 1);
+    EXPECT_EQ(Renderer->GetLastFrameStats().DrawCalls, 1);
+}
+} // namespace
