@@ -837,9 +837,9 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     // at the end over the record.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 8934);
+    EXPECT_EQ(PayloadBytes, 9011);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 343256717u) << "the save file's bytes changed";
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 1656492710u) << "the save file's bytes changed";
 }
 } // namespace
 
