@@ -11,7 +11,7 @@
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
-#include "Zorvane/Items/ZorvWorker.h"
+#include "Zorvane/Items/ZorvTestWorker.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Save/ZorvSiteRestore.h"
@@ -21,27 +21,7 @@
 
 #include <algorithm>
 
-namespace
-{
-class ALostTestWorker : public AActor, public IZorvWorker
-{
-    ZCLASS(ALostTestWorker, AActor, Zorvane)
-public:
-    ALostTestWorker()
-    {
-        SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
-        Hotbar = NewObject<UZorvInventoryComponent>();
-    }
-    UZorvInventoryComponent* GetHotbar() const override { return Hotbar.Get(); }
-    bool GiveOrSwapItem(const FZorvItemInstance&, const FVector&) override { return false; }
-    FText GetPickupPrompt(const FText& Name, const FZorvItemInstance&) const override { return Name; }
-    void ClientMessage(const FText& Message) override { Lines.push_back(Message.ToString()); }
-
-    TObjectPtr<UZorvInventoryComponent> Hotbar;
-    TArray<FString> Lines;
-};
-} // namespace
-ZCLASS_IMPL(ALostTestWorker)
+using ALostTestWorker = AZorvTestWorker;
 
 namespace
 {
