@@ -183,6 +183,10 @@ int32 AZorvLostAndFound::TidyLooseItems()
         Keep(Candidates[I]->Item);
         Candidates[I]->Destroy();
     }
+    if (Filed == 0)
+    {
+        return 0;
+    }
     UE_LOG(LogZorvane, Log, "Lost and found: %d loose items over the site's %d filed (%lld things kept in %d entries).", Filed, MaxLooseItems,
            static_cast<long long>(CountHeld()), static_cast<int32>(Held.size()));
     return Filed;
