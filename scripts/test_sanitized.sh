@@ -11,7 +11,9 @@ if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     -DZORV_ENGINE_LINK_CHECKS=OFF -DZORV_GAME_LINK_CHECKS=OFF
 fi
 cmake --build "$BUILD_DIR" -j"$(nproc)" --target EngineTests ZorvTerrainTests ZorvContentTests ZorvaneTests
-# Leaks are not what this run looks for (objects the tests make live until exit).
-export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:strict_string_checks=1
+# Leaks are not what this run looks for (objects the tests make live until exit). The game's own
+# crash handler keeps SIGSEGV (handle_segv=0): a crash test checks the line it writes, and a real
+# crash still fails its test.
+export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1:strict_string_checks=1:handle_segv=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$BUILD_DIR" -L unit --output-on-failure -j"$(nproc)" --timeout 600

@@ -32,6 +32,7 @@
 #include "Zorvane/Save/ZorvSiteName.h"
 #include "Zorvane/Save/ZorvSiteRestore.h"
 #include "Zorvane/Save/ZorvSiteSave.h"
+#include "Zorvane/Camp/ZorvLostAndFound.h"
 #include "Zorvane/Camp/ZorvCamp.h"
 #include "Zorvane/Processing/ZorvPartsBin.h"
 #include "Zorvane/Camp/ZorvOfficeDoor.h"
@@ -213,6 +214,8 @@ void AZorvGameMode::StartPlay()
     Super::StartPlay();
     // The staff locker stands at its camp spot on every site.
     ZorvCamp::EnsureLocker(GetWorld());
+    // So does the lost-and-found, which keeps the site's loose items bounded.
+    AZorvLostAndFound::Ensure(GetWorld());
 
     if (UZorvContentRegistry* Registry = GetRegistry(); Registry && GS)
     {

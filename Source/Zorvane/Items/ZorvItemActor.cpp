@@ -117,6 +117,15 @@ void AZorvItemActor::BeginPlay()
     Super::BeginPlay();
     Box->SetMassOverrideInKg(NAME_None, 5.f);
     UpdateVisuals();
+    Touch();
+}
+
+void AZorvItemActor::Touch()
+{
+    if (const UWorld* World = GetWorld())
+    {
+        LastTouchedSeconds = World->GetTimeSeconds();
+    }
 }
 
 void AZorvItemActor::OnRep_Item()
@@ -235,6 +244,7 @@ void AZorvItemActor::Interact(IZorvWorker* Worker)
         if (UZorvInventoryComponent* Hotbar = Worker->GetHotbar(); Hotbar && Hotbar->AddItem(Portion))
         {
             Item.Amount -= Portion.Amount;
+            Touch();
             ForceNetUpdate();
             return;
         }
@@ -277,6 +287,7 @@ float AZorvItemActor::AddBulk(UZorvResourceDef* Resource, float Litres, IZorvWor
         Item.Resource = Resource;
     }
     Item.Amount += Taken;
+    Touch();
     ForceNetUpdate();
     return Taken;
 }
@@ -296,6 +307,7 @@ float AZorvItemActor::TakeBulk(UZorvResourceDef*& OutResource, float Litres, IZo
         Item.Amount = 0.f;
         Item.Resource = nullptr;
     }
+    Touch();
     ForceNetUpdate();
     return Taken;
 }

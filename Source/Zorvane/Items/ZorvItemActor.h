@@ -39,6 +39,9 @@ public:
     TWeakObjectPtr<AActor> ReservedFor;
     /// World time in seconds until which only ReservedFor may pick it up.
     double ReservedUntil = 0.0;
+    /// World time in seconds when a worker last put it down, took from it or filled it (server
+    /// only): the site's tidy-up takes the longest untouched loose items first.
+    double LastTouchedSeconds = 0.0;
     /// Root and physics body, "PhysBox".
     TObjectPtr<UBoxComponent> Box;
     /// The visible item, "Mesh", attached to the box; it has no collision of its own.
@@ -61,6 +64,8 @@ public:
     void UpdateVisuals();
     void OnRep_Item();
     void BeginPlay() override;
+    /// Server: marks the item as touched now.
+    void Touch();
 
     // IZorvInteractable
     FText GetPromptText(IZorvWorker* Viewer) const override;

@@ -391,6 +391,9 @@ void UZorvFieldNotes::PostUpload(const FString& Id, FString Body, const FString&
 
 void UZorvFieldNotes::OnUploadReply(const FZorvHttpRequest& Request, bool bConnected, const FString& Id)
 {
+    // Request is the one in flight, and InFlightRequest may be its last owner: it stays alive
+    // here until its reply has been read.
+    const TSharedPtr<FZorvHttpRequest> Replied = std::move(InFlightRequest);
     InFlightRequest.reset();
     InFlightId.clear();
     const int32 Code = Request.GetResponseCode();

@@ -7,6 +7,7 @@
 #include "Engine/World/SaveGame.h"
 #include "Zorvane/Save/ZorvSavedComedy.h"
 #include "Zorvane/Save/ZorvSavedHopperLoad.h"
+#include "Zorvane/Save/ZorvSavedLostItem.h"
 #include "Zorvane/Save/ZorvSavedOrder.h"
 #include "Zorvane/Save/ZorvSavedPile.h"
 #include "Zorvane/Save/ZorvSavedPlaceable.h"
@@ -89,6 +90,8 @@ public:
     /// reaches the reader without a matching check is damaged. Any value but 0 counts, so no
     /// single flipped bit makes a sealed record pass for an earlier build's.
     int32 SealMark = 0;
+    /// What the camp's lost-and-found keeps, oldest first. Records from before it load with none.
+    TArray<FZorvSavedLostItem> LostAndFound;
 
     static void DeclareProperties(TPropertyBuilder<UZorvSaveGame>& P)
     {
@@ -138,5 +141,6 @@ public:
         ZPROP(P, HopperQueue);
         ZPROP(P, HopperSaleRemainder);
         ZPROP(P, SealMark);
+        ZPROP(P, LostAndFound);
     }
 };

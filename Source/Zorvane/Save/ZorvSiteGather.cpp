@@ -12,6 +12,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Camp/ZorvLostAndFound.h"
 #include "Zorvane/Rails/ZorvLiftRail.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 #include "Zorvane/Save/ZorvSaveGame.h"
@@ -241,6 +242,13 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
                 Saved.Item = FZorvSavedItem::FromItem(Item->Item);
                 Saved.Transform = RootTransform(*Item);
                 Record.Items.push_back(Saved);
+            }
+        }
+        if (const AZorvLostAndFound* Lost = AZorvLostAndFound::Find(World))
+        {
+            for (const FZorvLostItem& Entry : Lost->Held)
+            {
+                Record.LostAndFound.push_back(FZorvSavedLostItem{FZorvSavedItem::FromItem(Entry.Item), Entry.Count});
             }
         }
         GatherPlaceables(World, Record);

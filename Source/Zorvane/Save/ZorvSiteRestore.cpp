@@ -12,6 +12,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Camp/ZorvLostAndFound.h"
 #include "Zorvane/Processing/ZorvConveyor.h"
 #include "Zorvane/Rails/ZorvSplineSegment.h"
 #include "Zorvane/Rails/ZorvSplines.h"
@@ -328,6 +329,14 @@ bool RestoreRecord(UWorld* World, IZorvSiteRecord* Site, UZorvContentRegistry* R
                 continue;
             }
             AZorvItemActor::SpawnItem(World, Item, Saved.Transform.GetLocation() + FVector(0.0, 0.0, 5.0), FVector::ZeroVector);
+        }
+        if (AZorvLostAndFound* Lost = R.LostAndFound.empty() ? nullptr : AZorvLostAndFound::Ensure(World))
+        {
+            for (const FZorvSavedLostItem& Saved : R.LostAndFound)
+            {
+                // A damaged count keeps the thing itself: it is there at least once.
+                Lost->Keep(Saved.Item.ToItem(Registry), std::clamp(Saved.Count, 1, AZorvLostAndFound::MaxCountPerEntry));
+            }
         }
         RestorePlaceables(World, *Registry, R);
         RestoreLines(World, *Registry, R);

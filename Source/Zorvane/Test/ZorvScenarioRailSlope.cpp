@@ -469,7 +469,11 @@ void StepCage(FZorvScenarioContext& C)
         Runner.Check(GSlope.bFlagB, Str::Printf("the loaded cart sent the cage up by itself and rode it %.1f m up the shaft", (Cage->TopZ - Cage->BottomZ) / 100.f));
         Runner.Check(!Cart->bOnCage && Cart->Segment.Get() != Stub && Cart->GetActorLocation().Z > Cage->TopZ - 60.0,
                      "at the top it rolled off the cage onto the connecting rails");
-        Runner.Check(BinLitres > 190.f && Cart->LoadLitres < 1.f, Str::Printf("and tipped its clay into the bin at the end of the line (%.0f L)", BinLitres));
+        const FVector BinAt = Bin ? Bin->GetActorLocation() : FVector::ZeroVector;
+        Runner.Check(BinLitres > 190.f && Cart->LoadLitres < 1.f,
+                     Str::Printf("and tipped its clay into the bin at the end of the line (%.0f L; cart %.0f L, %s, %.0f cm from the bin at %.0f,%.0f,%.0f)",
+                                 BinLitres, Cart->LoadLitres, Cart->StopReason.c_str(), FVector::Dist(Cart->GetActorLocation(), BinAt), BinAt.X,
+                                 BinAt.Y, BinAt.Z));
         Runner.NextStep();
     }
 }

@@ -24,6 +24,8 @@ TEST(ZorvBlastingBox, FiringArmsTheChargesWithin30MetresAndTellsTheCrew)
     AZorvCharacter* Ann = S.Workers[0];
     AZorvBlastingBox* Box = S.Site.World->SpawnActor<AZorvBlastingBox>(nullptr, FVector(0, 0, 30), FRotator());
     AZorvExplosive* Near = PlaceAt(S, FVector(1000, 0, 30));
+    // Held weakly too: once blown, the charge may be freed before it is looked at again.
+    const TWeakObjectPtr<AZorvExplosive> NearAfter(Near);
     AZorvExplosive* Edge = PlaceAt(S, FVector(0, 2900, 30));
     AZorvExplosive* Far = PlaceAt(S, FVector(-3100, 0, 30));
     EXPECT_EQ(Box->GetPromptText(nullptr).ToString(), "[E] FIRE 2 wired charge(s): siren, then 5 s");
@@ -55,7 +57,7 @@ TEST(ZorvBlastingBox, FiringArmsTheChargesWithin30MetresAndTellsTheCrew)
     EXPECT_EQ(FZorvBlastTestSite::LastMessage(Ann), "FIRE IN THE HOLE - 4");
     S.Run(4.0f);
     EXPECT_FALSE(Box->IsCountingDown());
-    EXPECT_TRUE(Near->IsActorBeingDestroyed() || !IsValid(Near));
+    EXPECT_TRUE(!NearAfter.IsValid() || NearAfter->IsActorBeingDestroyed());
 
     // One charge, fired by nobody known: the singular and "Somebody".
     PlaceAt(S, FVector(500, 500, 30));

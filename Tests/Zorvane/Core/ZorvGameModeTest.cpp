@@ -837,11 +837,11 @@ TEST_F(ZorvGameModeSaveTest, ASessionSavesItsCrewToTheSameBytes)
     // at the end over the record.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 8934);
+    EXPECT_EQ(PayloadBytes, 9011);
     // Bo's worker spawned where Ada's stands; its capsule was set down on top of hers (184 cm up).
     // The comedy record carries Frankie's seconds to his next visit (his first, 420 s x (0.9 +
-    // 0.3 r) after play began).
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 1860735442u) << "the save file's bytes changed";
+    // 0.3 r) after play began), and the record the lost-and-found's (empty) list.
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 3069683032u) << "the save file's bytes changed";
 }
 } // namespace
 

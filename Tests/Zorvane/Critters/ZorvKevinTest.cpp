@@ -15,6 +15,7 @@
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Items/ZorvTestWorker.h"
 #include "Zorvane/Items/ZorvWorker.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Save/ZorvSavedComedy.h"
@@ -24,26 +25,9 @@
 
 namespace
 {
-// A worker as Kevin and the dumpster see one: a place to stand, a hotbar and the lines sent.
-class AKevinTestWorker : public AActor, public IZorvWorker
-{
-    ZCLASS(AKevinTestWorker, AActor, Zorvane)
-public:
-    AKevinTestWorker()
-    {
-        SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root"));
-        Hotbar = NewObject<UZorvInventoryComponent>();
-    }
-    UZorvInventoryComponent* GetHotbar() const override { return Hotbar.Get(); }
-    bool GiveOrSwapItem(const FZorvItemInstance&, const FVector&) override { return false; }
-    FText GetPickupPrompt(const FText& Name, const FZorvItemInstance&) const override { return Name; }
-    void ClientMessage(const FText& Message) override { Lines.push_back(Message.ToString()); }
-
-    TObjectPtr<UZorvInventoryComponent> Hotbar;
-    TArray<FString> Lines;
-};
+// A worker as Kevin and the dumpster see one.
+using AKevinTestWorker = AZorvTestWorker;
 } // namespace
-ZCLASS_IMPL(AKevinTestWorker)
 
 namespace
 {

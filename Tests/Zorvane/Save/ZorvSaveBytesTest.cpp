@@ -61,12 +61,12 @@ TEST_F(ZorvSaveBytesTest, AFixedSiteSavesToTheSameBytes)
 
     const TArray<uint8> Bytes = ZorvSaveBytes::WithFixedSaveTime(ReadBytes(ZorvSaveSlot::SaveFilePath("pinned")));
     // The record itself (saying it is sealed; its empty Lines array is a 71-byte tag: name 4+5,
-    // type 4+50, size 4, count 4), then the check over it.
+    // type 4+50, size 4, count 4; the empty lost-and-found a 77-byte one), then the check over it.
     int64 PayloadBytes = 0;
     ASSERT_EQ(ZorvSaveCheck::Open(Bytes, PayloadBytes), EZorvSaveCheck::Sealed);
-    EXPECT_EQ(PayloadBytes, 22512);
-    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 1202437650u) << "the save file's bytes changed";
-    EXPECT_EQ(Bytes.size(), 22524u);
+    EXPECT_EQ(PayloadBytes, 22589);
+    EXPECT_EQ(FCrc::MemCrc32(Bytes.data(), PayloadBytes), 183755083u) << "the save file's bytes changed";
+    EXPECT_EQ(Bytes.size(), 22601u);
 }
 } // namespace
 

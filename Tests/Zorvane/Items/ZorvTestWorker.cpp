@@ -1,0 +1,3 @@
+#include "Zorvane/Items/ZorvTestWorker.h"
+
+ZCLASS_IMPL(AZorvTestWorker)
