@@ -471,9 +471,10 @@ void StepCage(FZorvScenarioContext& C)
                      "at the top it rolled off the cage onto the connecting rails");
         const FVector BinAt = Bin ? Bin->GetActorLocation() : FVector::ZeroVector;
         Runner.Check(BinLitres > 190.f && Cart->LoadLitres < 1.f,
-                     Str::Printf("and tipped its clay into the bin at the end of the line (%.0f L; cart %.0f L, %s, %.0f cm from the bin at %.0f,%.0f,%.0f)",
-                                 BinLitres, Cart->LoadLitres, Cart->StopReason.c_str(), FVector::Dist(Cart->GetActorLocation(), BinAt), BinAt.X,
-                                 BinAt.Y, BinAt.Z));
+                     Str::Printf("and tipped its clay into the bin at the end of the line (%.0f L; cart %.0f L, '%s', %.0f cm from the bin, "
+                                 "%.0f of %.0f cm along its rail at %.0f cm/s%s)",
+                                 BinLitres, Cart->LoadLitres, Cart->StopReason.c_str(), FVector::Dist(Cart->GetActorLocation(), BinAt), Cart->Distance,
+                                 Cart->Segment.Get() ? Cart->Segment->GetLength() : -1.f, Cart->Speed, Cart->bBrake ? ", braked" : ""));
         Runner.NextStep();
     }
 }
