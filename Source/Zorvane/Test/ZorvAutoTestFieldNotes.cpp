@@ -158,7 +158,8 @@ int32 CountJsonFiles(const FString& Folder)
 int32 CountPending() { return CountJsonFiles(UZorvFieldNotes::GetPendingDir()); }
 
 void CheckNoteFiles(AZorvAutoTest& Runner, UWorld* World, const FString& Id, const FString& Label, const FString& ExpectedText,
-                    const FString& ExpectedKind, int32 ExpectedSeverity, const FString& ExpectedRole, int32 ExpectedPhotoWidth)
+                    const FString& ExpectedKind, int32 ExpectedSeverity, const FString& ExpectedRole, int32 ExpectedPhotoWidth,
+                    int32 ExpectedCrew)
 {
     // Filed notes are written on a worker and queued at once: one the stub took already has
     // moved on to the sent folder with its files.
@@ -188,7 +189,7 @@ void CheckNoteFiles(AZorvAutoTest& Runner, UWorld* World, const FString& Id, con
                              J("category").c_str(), J("severity").c_str()));
 
     // 4. The player and the crew.
-    const int32 Crew = State ? int32(State->PlayerArray.size()) : -1;
+    const int32 Crew = ExpectedCrew >= 0 ? ExpectedCrew : State ? int32(State->PlayerArray.size()) : -1;
     Runner.Check(Same(J("context.player.role"), ExpectedRole) && Number(J("context.player.crew")) == double(Crew) &&
                      (!Same(ExpectedRole, "client") || !J("context.player.ping_ms").empty()),
                  Str::Printf("%s: context player %s, %s, crew %s, ping %s ms, steam %s", Label.c_str(), J("context.player.name").c_str(),

@@ -24,9 +24,11 @@ extern int32 LastExcerptGzBytes;
 extern int32 LastFullGzBytes;
 
 /// Twelve checks on the freshly filed note Id in the pending folder, each label beginning with
-/// Label: its JSON, the context, the tester, the log beside it and the photo beside it.
+/// Label: its JSON, the context, the tester, the log beside it and the photo beside it. The crew
+/// it names is ExpectedCrew, or (at -1) the crew on the site now.
 void CheckNoteFiles(AZorvAutoTest& Runner, UWorld* World, const FString& Id, const FString& Label, const FString& ExpectedText,
-                    const FString& ExpectedKind, int32 ExpectedSeverity, const FString& ExpectedRole, int32 ExpectedPhotoWidth);
+                    const FString& ExpectedKind, int32 ExpectedSeverity, const FString& ExpectedRole, int32 ExpectedPhotoWidth,
+                    int32 ExpectedCrew = -1);
 /// The kinds of personal data in Text, "a personal name", "a profile path", "an IP address" in
 /// that order joined by ", "; empty when the text is clean.
 FString FindPersonalData(FStringView Text);

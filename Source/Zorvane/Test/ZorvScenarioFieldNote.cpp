@@ -38,6 +38,9 @@ struct FFieldNoteRun
     int32 SubStep = 0;
     float SubStepMark = -1;
     int32 PendingSnapshot = 0;
+    /// The crew on the site when the note was opened (its context is taken then): a crewmate
+    /// may have left by the time its files are judged.
+    int32 CrewAtFiling = -1;
     FVector PawnAt = FVector::ZeroVector;
 };
 
@@ -214,6 +217,7 @@ bool AZorvAutoTest::StepFieldNote(AZorvCharacter* Character, AZorvPlayerControll
         case 0:
             if ((bClient && StepTime > 2) || (!bClient && State && State->PlayerArray.size() >= 2 && StepTime > 6))
             {
+                Run.CrewAtFiling = State ? int32(State->PlayerArray.size()) : -1;
                 Press(EKeys::F8);
                 Run.SubStep = 1;
             }
@@ -250,7 +254,8 @@ bool AZorvAutoTest::StepFieldNote(AZorvCharacter* Character, AZorvPlayerControll
             // The note's files are written on a worker; judge them once they are there.
             if (Notes->NotesBeingFiled() == 0 && Run.SubStepMark != -2)
             {
-                CheckNoteFiles(*this, World, Run.NoteAId, bClient ? "client note" : "host note", Text, "multiplayer", 0, Role, 960);
+                CheckNoteFiles(*this, World, Run.NoteAId, bClient ? "client note" : "host note", Text, "multiplayer", 0, Role, 960,
+                               Run.CrewAtFiling);
                 Check(MapValue(Notes->HeartbeatCounts, "start") == 1 && MapValue(Notes->HeartbeatCodes, "start") == 201,
                       Str::Printf("play time data from this machine: 'start' (HTTP %d), %d tick(s) so far", MapValue(Notes->HeartbeatCodes, "start"),
                                   MapValue(Notes->HeartbeatCounts, "tick")));
