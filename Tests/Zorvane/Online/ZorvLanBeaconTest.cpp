@@ -1,5 +1,6 @@
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Online/UdpSocket.h"
 #include "Zorvane/Online/ZorvLanBeacon.h"
 #include "Zorvane/Online/ZorvLanSessions.h"
 
@@ -97,9 +98,33 @@ TEST(ZorvLanBeacon, AnswersOutOfBoundsAreDropped)
     EXPECT_FALSE(FZorvLanBeacon::ReadReply(Huge.data(), Huge.size(), 7, Out));
 }
 
+// The kernel turns receive time stamps on for the whole machine a moment after the first socket
+// asks for them (deferred work): until then a datagram is stamped when it is read. Waits until a
+// datagram sent to itself comes back stamped with its arrival, so a test that reads late sees
+// the arrival times it checks.
+void WaitForArrivalStamps()
+{
+    FUdpSocket Self;
+    FString Error;
+    ASSERT_TRUE(Self.Open(FUdpAddress::Loopback(0), false, Error)) << Error;
+    const FUdpAddress To = FUdpAddress::Loopback(Self.GetLocalPort());
+    const uint8 Byte = 1;
+    for (int32 Try = 0; Try < 100; ++Try)
+    {
+        ASSERT_TRUE(Self.SendTo(&Byte, 1, To));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        FUdpDatagram Got;
+        if (Self.Receive(Got, 8) && FUdpSocket::Now() - Got.ReceivedAt > 0.01)
+        {
+            return;
+        }
+    }
+}
+
 // The list's ping is the query's round trip, not how long the searcher's frames took to look.
 TEST(ZorvLanBeacon, ThePingIsTheRoundTripNotTheWaitBeforeReading)
 {
+    WaitForArrivalStamps();
     const int32 Port = TestPort(28543);
     FZorvLanBeacon Host, Searcher;
     FString Error;
