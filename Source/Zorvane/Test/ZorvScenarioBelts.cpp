@@ -11,9 +11,11 @@
 //                 a split junction on the main belt; with the junction set to ore, a load of ore
 //                 goes down the branch. Saved as "BeltPlan".
 //   "beltplancheck" both belts back, and the junction found them again with its filter kept.
-//   "beltsmphost" / "beltsmpclient" a host lays a belt once a crew member has joined and keeps
-//                 pouring ore on it; the client, a process of its own, sees the belt with its
-//                 pieces and the parcels riding it, drawn as instances, moving along.
+//   "beltsmphost" / "beltsmpclient" a host lays a belt and sets a bucket elevator beside it
+//                 once a crew member has joined, and keeps pouring ore on the belt and soil into
+//                 the elevator's boot; the client, a process of its own, sees the belt with its
+//                 pieces and the parcels riding it, drawn as instances, moving along, and the
+//                 elevator's powered chain carrying soil up in its buckets.
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
@@ -27,6 +29,7 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Processing/ZorvBeltJunction.h"
+#include "Zorvane/Processing/ZorvBucketElevator.h"
 #include "Zorvane/Processing/ZorvBeltKind.h"
 #include "Zorvane/Processing/ZorvBeltSplitter.h"
 #include "Zorvane/Processing/ZorvConveyor.h"
@@ -55,7 +58,9 @@ struct FBeltRun
     TWeakObjectPtr<AZorvProcessor> Washer;
     TWeakObjectPtr<AZorvConveyor> Belt;
     TWeakObjectPtr<AZorvBeltSplitter> Splitter;
+    TWeakObjectPtr<AZorvBucketElevator> Elevator;
     float FirstPos = 0.f;
+    float FirstChainCm = 0.f;
 };
 
 FBeltRun& Run()
@@ -362,6 +367,7 @@ void BeltsCrew(FZorvScenarioContext& C)
                 SetUpSite(C, Base);
                 S.Belt = Lay(C, Base, Base + FVector(1000, 0, 0));
                 Runner.Check(S.Belt.Get() != nullptr, "beltsmphost: a 10 m belt laid");
+                S.Elevator = Cast<AZorvBucketElevator>(ZorvAutoTest::SpawnKit(C.World, C.Registry, "ElevatorYellow", Base + FVector(600, -450, 0), 0.f));
                 Runner.NextStep();
             }
             else if (Runner.After(180.f))
@@ -376,10 +382,17 @@ void BeltsCrew(FZorvScenarioContext& C)
         {
             Belt->AddBulk(Ore, 15.f, C.Character);
         }
+        AZorvBucketElevator* Elevator = S.Elevator.Get();
+        if (Elevator && Elevator->GetBootLitres() < 100.f)
+        {
+            Elevator->AddBulk(C.Registry->FindResource("Soil"), 20.f, C.Character);
+        }
         if (Runner.Step == 1 && Runner.After(2.f))
         {
             AZorvConveyor* Belt = S.Belt.Get();
             Runner.Check(Belt && Belt->bPowered && Belt->Parcels.size() >= 3, Str::Printf("beltsmphost: %d parcels ride the belt", Belt ? int32(Belt->Parcels.size()) : 0));
+            Runner.Check(Elevator && Elevator->bPowered && Elevator->GetLitresInBuckets() > 0.f,
+                         Str::Printf("beltsmphost: the elevator lifts %.1f L in its buckets", Elevator ? Elevator->GetLitresInBuckets() : 0.f));
             Runner.NextStep();
         }
         if (Runner.Step == 2 && (ZorvAutoTestGate::CountCrew(C.GameState, Clocked) < 2 || Runner.After(60.f)))
@@ -390,12 +403,15 @@ void BeltsCrew(FZorvScenarioContext& C)
     }
     // The client: everything it checks came over the wire.
     AZorvConveyor* Belt = FirstOf<AZorvConveyor>(C.World);
-    if (Runner.Step == 0 && Belt && Belt->Parcels.size() >= 3 && !Belt->Pieces.empty())
+    AZorvBucketElevator* Elevator = FirstOf<AZorvBucketElevator>(C.World);
+    if (Runner.Step == 0 && Belt && Belt->Parcels.size() >= 3 && !Belt->Pieces.empty() && Elevator && Elevator->GetLitresInBuckets() > 0.f)
     {
         Runner.Check(!C.World->GetAuthGameMode() && Belt->SourceTool && Belt->GetLength() > 950.f,
                      Str::Printf("beltsmpclient: the host's belt arrived with its kit and %d pieces", int32(Belt->Pieces.size())));
         S.FirstPos = Belt->Parcels.back().Pos;
         S.Belt = Belt;
+        S.Elevator = Elevator;
+        S.FirstChainCm = Elevator->VisualChainCm;
         Runner.NextStep();
         return;
     }
@@ -412,13 +428,21 @@ void BeltsCrew(FZorvScenarioContext& C)
         }
         Runner.Check(Belt && Belt->bPowered && Front > S.FirstPos + 50.f,
                      Str::Printf("beltsmpclient: the parcels ride along (front at %.0f cm, the last was at %.0f)", Front, S.FirstPos));
+        // The chain position wraps at the loop's length, so moving is any change of it.
+        Elevator = S.Elevator.Get();
+        Runner.Check(Elevator && Elevator->bPowered && Elevator->NumSections >= 1 && Elevator->GetLitresInBuckets() > 0.f &&
+                         std::abs(Elevator->VisualChainCm - S.FirstChainCm) > 1.f,
+                     Str::Printf("beltsmpclient: the elevator's chain runs with %.1f L in its %d buckets (chain at %.0f cm, was %.0f)",
+                                 Elevator ? Elevator->GetLitresInBuckets() : 0.f, Elevator ? int32(Elevator->BucketFill.size()) : 0,
+                                 Elevator ? Elevator->VisualChainCm : 0.f, S.FirstChainCm));
         Runner.Shot("00_client_riding");
         Runner.Finish();
         return;
     }
     if (Runner.After(200.f))
     {
-        Runner.Check(false, Str::Printf("beltsmpclient: the belt arrived with parcels (step %d, belt %d)", Runner.Step, Belt ? 1 : 0));
+        Runner.Check(false, Str::Printf("beltsmpclient: the belt arrived with parcels and the elevator with a load (step %d, belt %d, elevator %d)", Runner.Step,
+                                        Belt ? 1 : 0, Elevator ? 1 : 0));
         Runner.Finish();
     }
 }

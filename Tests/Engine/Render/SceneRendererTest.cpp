@@ -350,19 +350,31 @@ TEST(SceneRenderer, TheEyeAdaptsToALampLitWallInTheDarkWithoutClipping)
     EXPECT_LT(PixelAt(Frame, EX, EY).Sum() + 60, Middle.Sum());
 }
 
+// Looking along +X at a slab, the sun behind the camera and a little to its left: the light
+// travels +X, a little to the right (+Y), and down.
+struct FShadowReachScene
+{
+    FRenderScene Scene = RenderTest::DarkScene();
+    TSharedPtr<FRenderMaterial> Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    FRenderPrimitive Ground;
+
+    FShadowReachScene()
+    {
+        Scene.Camera = FRenderCamera::FromRotation({-500, 0, 200}, -20, 0, 90);
+        Scene.bSunEnabled = true;
+        Scene.Sun.Direction = FRenderVec3{0.5f, 0.1f, -1.0f}.Normalized();
+        Scene.Sky.AmbientIntensity = 0.1f;
+        Ground = Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Transform({0, 0, -10}, 0, 0, 0, {30, 30, 0.2f}));
+    }
+};
+
 TEST(SceneRenderer, ShadowMapsLeaveOutCastersWhoseShadowCannotReachTheView)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
-    // Looking along +X at a slab, the sun behind the camera and a little to its left: the light
-    // travels +X, a little to the right (+Y), and down.
-    FRenderScene Scene = RenderTest::DarkScene();
-    Scene.Camera = FRenderCamera::FromRotation({-500, 0, 200}, -20, 0, 90);
-    Scene.bSunEnabled = true;
-    Scene.Sun.Direction = FRenderVec3{0.5f, 0.1f, -1.0f}.Normalized();
-    Scene.Sky.AmbientIntensity = 0.1f;
-    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
-    const FRenderPrimitive Ground =
-        Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Transform({0, 0, -10}, 0, 0, 0, {30, 30, 0.2f}));
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    const auto& Lit = Reach.Lit;
+    const FRenderPrimitive& Ground = Reach.Ground;
     // In front: its shadow lies on the slab in view. Behind and below the camera: its shadow
     // falls on the slab behind the camera, where no pixel in view reads it. Far to the right,
     // beyond the view's edge: the light carries its shadow farther out still.
@@ -387,6 +399,42 @@ TEST(SceneRenderer, ShadowMapsLeaveOutCastersWhoseShadowCannotReachTheView)
     EXPECT_EQ(WithAll.Casters, WithFront.Casters) << "blocks whose shadows land out of view are not drawn into the maps";
     EXPECT_EQ(WithAll.Frame.Pixels, WithFront.Frame.Pixels) << "and the picture is the same without them";
     EXPECT_NE(WithFront.Frame.Pixels, Alone.Frame.Pixels) << "the block in front shows with its shadow";
+}
+
+// The same rule for the copies of one instanced mesh spread over the site: each copy whose
+// shadow lands out of view is left out of the maps, not only a whole group out of reach.
+TEST(SceneRenderer, ShadowMapsLeaveOutInstancedCopiesWhoseShadowCannotReachTheView)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    const auto& Lit = Reach.Lit;
+    const FRenderPrimitive& Ground = Reach.Ground;
+    const TSharedPtr<FRenderMesh> Block = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    auto Blocks = [&](const TArray<FRenderVec3>& At) {
+        FRenderPrimitive P;
+        P.Mesh = Block;
+        P.Materials = {Lit};
+        auto Copies = std::make_shared<TArray<FRenderInstance>>();
+        for (const FRenderVec3& Where : At)
+        {
+            FRenderInstance& Copy = Copies->emplace_back();
+            Copy.LocalToWorld = FRenderMatrix::Translation(Where);
+            Copy.SetBoundsFromMesh({-50, -50, -50}, {50, 50, 50});
+        }
+        P.Instances = std::move(Copies);
+        return P;
+    };
+    auto Draw = [&](const TArray<FRenderVec3>& At) {
+        Scene.Primitives = {Ground, Blocks(At)};
+        Renderer->RenderFrame(Scene, nullptr);
+        return std::make_pair(Renderer->GetLastFrameStats().ShadowTriangles, *Renderer->ReadLastFrame());
+    };
+    // In front, behind and below the camera, and far out to the right (as above).
+    const auto [FrontTriangles, FrontFrame] = Draw({{200, 0, 60}});
+    const auto [AllTriangles, AllFrame] = Draw({{200, 0, 60}, {-900, 0, 60}, {0, 2500, 60}});
+    EXPECT_EQ(AllTriangles, FrontTriangles) << "the two copies whose shadows land out of view are not drawn into either map";
+    EXPECT_EQ(AllFrame.Pixels, FrontFrame.Pixels) << "and the picture is the same without them";
 }
 
 // LOW lights with the eight lamps nearest the camera and draws the scene at half size, mapped

@@ -40,8 +40,9 @@ add_test(NAME Scenario.gate
 set_tests_properties(Scenario.gate PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate")
 # A host and its clients as processes on 127.0.0.1, on the wall clock: the pair's client joins
 # once the host's shift has started; the crew of four starts together and one never clocks in.
-# Each crew has its site's port and the LAN beacon's on the next one, and runs alone: four
-# processes paced to the wall clock share the machine with nothing else. Every process waits
+# Each crew has its site's port and the LAN beacon's on the next one, and takes a crew's share
+# of ctest's job slots (ZORV_CREW_SLOTS), so processes paced to the wall clock keep room beside
+# the other tests. Every process waits
 # for the others up to 400 s (RunScenarioCrew.sh), which raises its run's time-out to 460 s; the
 # crew of four's own waits add up to 473 s (arrival 240, the fallback day 110, the night 60, the
 # second day 60, the end 3), so it waits 440 s and a miss is named by its check, not cut short.
@@ -50,13 +51,13 @@ zorv_high_port(_port 53230)
 add_test(NAME Scenario.gatehost.gateclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gatepair ${_port}
                  gatehost "pass=3 fail=0" gateclient "pass=3 fail=0")
-set_tests_properties(Scenario.gatehost.gateclient PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
+set_tests_properties(Scenario.gatehost.gateclient PROPERTIES TIMEOUT 900 PROCESSORS ${ZORV_CREW_SLOTS}
                      ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_CLIENTS_AFTER=host: a crew of one clocks in;ZORV_CREW_CLIENTS_DELAY=5")
 zorv_high_port(_port 53240)
 add_test(NAME Scenario.gate4host.gate4client
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_gate4 ${_port}
                  gate4host "pass=12 fail=0" gate4client "pass=9 fail=0" "pass=9 fail=0" "pass=10 fail=0")
-set_tests_properties(Scenario.gate4host.gate4client PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
+set_tests_properties(Scenario.gate4host.gate4client PROPERTIES TIMEOUT 900 PROCESSORS ${ZORV_CREW_SLOTS}
                      ENVIRONMENT "ZORV_SCENARIO_ARGS=-ZorvGate;ZORV_CREW_WAIT=440")
 # A joined player's own screen: the client's machine makes the site's HUD for its controller,
 # draws the top bar and the hotbar, and Escape opens and closes its pause menu; the host keeps
@@ -65,21 +66,21 @@ zorv_high_port(_port 53250)
 add_test(NAME Scenario.hudhost.hudclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_hudpair ${_port}
                  hudhost "pass=2 fail=0" hudclient "pass=4 fail=0")
-set_tests_properties(Scenario.hudhost.hudclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
+set_tests_properties(Scenario.hudhost.hudclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
 # Laid track and a mine cart on a joined client's machine: the track arrives with its pieces, the
 # cart stands on it, and the host's push rolls it along the track there too.
 zorv_high_port(_port 53260)
 add_test(NAME Scenario.railmphost.railmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_railpair ${_port}
                  railmphost "pass=2 fail=0" railmpclient "pass=3 fail=0")
-set_tests_properties(Scenario.railmphost.railmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
+set_tests_properties(Scenario.railmphost.railmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
 # The barrow and the bucket cart between two machines: the client pushes the host's loaded barrow
 # and tips it out, then rides the cart's step while the host drives; each side checks its view.
 zorv_port(_port 29152)
 add_test(NAME Scenario.haulmphost.haulmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_haulpair ${_port}
                  haulmphost "pass=7 fail=0" haulmpclient "pass=9 fail=0")
-set_tests_properties(Scenario.haulmphost.haulmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
+set_tests_properties(Scenario.haulmphost.haulmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
 # The shaft machines between two machines: the client holds [E] at the host's hoist winch and
 # cranks the skip to the floor, rides the sinking stage down and up, and watches the cage rise
 # and the incline winch haul a cart; each side checks what its own world shows.
@@ -87,7 +88,7 @@ zorv_port(_port 29230)
 add_test(NAME Scenario.hoistmphost.hoistmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_hoistpair ${_port}
                  hoistmphost "pass=10 fail=0" hoistmpclient "pass=10 fail=0")
-set_tests_properties(Scenario.hoistmphost.hoistmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
+set_tests_properties(Scenario.hoistmphost.hoistmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
 # The wheelbarrow alone: "haul" digs into it, pushes it to the hopper and tips it in, spins it
 # over at a sprint, sets it right, crashes it into the hopper and bolts on the hopper's tiers;
 # "haulview" checks the pusher's view of a full and a half barrow and the view after letting go.
@@ -204,4 +205,4 @@ zorv_high_port(_port 53270)
 add_test(NAME Scenario.procmphost.procmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_procmp ${_port}
                  procmphost "pass=2 fail=0" procmpclient "pass=4 fail=0")
-set_tests_properties(Scenario.procmphost.procmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
+set_tests_properties(Scenario.procmphost.procmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")

@@ -149,6 +149,7 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         glDeleteBuffers(1, &Group.ViewBuffer);
         glDeleteBuffers(1, &Group.CasterBuffer);
+        glDeleteBuffers(2, Group.CascadeBuffer);
     }
     if (BoxVao)
     {
@@ -1012,6 +1013,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             {
                 glDeleteBuffers(1, &It->second.ViewBuffer);
                 glDeleteBuffers(1, &It->second.CasterBuffer);
+                glDeleteBuffers(2, It->second.CascadeBuffer);
                 It = InstanceGroups.erase(It);
             }
             else
@@ -1229,12 +1231,29 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         }
         if (Item.Instanced)
         {
-            // The copies themselves are what moves: their stream's hash stands for them all.
+            // A group's copies spread over the whole site (stones, finds): each is kept only
+            // when its own shadow can land in view, as a single caster is.
+            FInstanceGroup& Group = *Item.Instanced;
+            TArray<FRenderInstance>& Kept = Group.CascadeCasters[Cascade];
+            Kept.clear();
+            for (const FRenderInstance& Copy : Group.Casters)
+            {
+                if (SphereVisible(Planes, Copy.Center, Copy.Radius) && Sweep.Reaches(Copy.Center, Copy.Radius))
+                {
+                    Kept.push_back(Copy);
+                }
+            }
+            if (Kept.empty())
+            {
+                continue;
+            }
             VisibleInstanced.push_back(&Item);
+            // The copies themselves are what moves: their stream's hash stands for them all.
             const uint64 Id = Item.Mesh->Id, Revision = Item.Mesh->Revision;
+            const uint64 KeptHash = HashWords(Kept.data(), Kept.size() * sizeof(FRenderInstance), Group.CasterHash);
             Mix(&Id, sizeof(Id));
             Mix(&Revision, sizeof(Revision));
-            Mix(&Item.Instanced->CasterHash, sizeof(Item.Instanced->CasterHash));
+            Mix(&KeptHash, sizeof(KeptHash));
             continue;
         }
         Visible.push_back(&Item);
@@ -1296,7 +1315,16 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         InstancedShadowProgram.Set("uLightViewProjection", LightViewProjection);
         for (const FDrawItem* Item : VisibleInstanced)
         {
-            const int32 Copies = int32(Item->Instanced->Casters.size());
+            FInstanceGroup* Group = Item->Instanced;
+            const TArray<FRenderInstance>& Kept = Group->CascadeCasters[Cascade];
+            const int32 Copies = int32(Kept.size());
+            GLuint& Buffer = Group->CascadeBuffer[Cascade];
+            if (!Buffer)
+            {
+                glGenBuffers(1, &Buffer);
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, Buffer);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Kept.size() * sizeof(FRenderInstance)), Kept.data(), GL_STREAM_DRAW);
             for (size_t SectionIndex = 0; SectionIndex < Item->Mesh->Sections.size(); ++SectionIndex)
             {
                 const FGpuSection& S = Item->Mesh->Sections[SectionIndex];
@@ -1304,7 +1332,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
                 {
                     continue;
                 }
-                BindInstanceStream(S, Item->Instanced->CasterBuffer);
+                BindInstanceStream(S, Buffer);
                 glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr, Copies);
                 Stats.ShadowTriangles += S.NumIndices / 3 * Copies;
                 ++Stats.ShadowDrawCalls;

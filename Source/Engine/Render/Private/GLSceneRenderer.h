@@ -89,6 +89,9 @@ private:
     {
         GLuint ViewBuffer = 0, CasterBuffer = 0;
         TArray<FRenderInstance> View, Casters;
+        /// The caster copies whose shadow can land in view, per sun cascade, and their stream.
+        GLuint CascadeBuffer[2] = {0, 0};
+        TArray<FRenderInstance> CascadeCasters[2];
         FRenderVec3 ViewCenter, CasterCenter;
         float ViewRadius = 0, CasterRadius = 0;
         uint64 CasterHash = 0;
@@ -105,7 +108,7 @@ private:
         /// The farthest any of it lies from the camera (cm); 1e30 when not worked out.
         float FarthestCm = 1e30f;
         /// An instanced group: its view copies are drawn (its caster copies in the shadow pass).
-        const FInstanceGroup* Instanced = nullptr;
+        FInstanceGroup* Instanced = nullptr;
     };
     /// Sorts the frame's instanced primitives into groups, culls their copies one by one,
     /// streams each group's copies and returns its draw items (their primitives live in
