@@ -92,12 +92,17 @@ void UCharacterMovementComponent::ClientMovedLocally(float DeltaSeconds, const F
     ClientTimeStamp += DeltaSeconds;
     ClientTimeSinceSend += DeltaSeconds;
     ClientLastInput = Input.GetClampedToMaxSize(1.0);
-    if (ClientTimeSinceSend < NetMoveInterval)
+    const FVector Location = Root->GetComponentLocation();
+    const bool bStill = ClientLastInput.IsNearlyZero() && Velocity.IsNearlyZero(1.0) && Location.Equals(ClientSentLocation, 0.5) &&
+                        uint8(MovementMode) == ClientSentMode;
+    if (ClientTimeSinceSend < (bStill ? IdleMoveInterval : NetMoveInterval))
     {
         return;
     }
     ClientTimeSinceSend = 0.f;
-    ServerMove(ClientTimeStamp, ClientLastInput, Root->GetComponentLocation(), Velocity, uint8(MovementMode));
+    ClientSentLocation = Location;
+    ClientSentMode = uint8(MovementMode);
+    ServerMove(ClientTimeStamp, ClientLastInput, Location, Velocity, uint8(MovementMode));
 }
 
 bool UCharacterMovementComponent::ServerMove_Validate(double TimeStamp, const FVector& Input, const FVector& ClientLocation,

@@ -78,6 +78,10 @@ public:
     // --- Networked movement ---
     /// Owning client: the shortest time between two moves it sends the server, s.
     float NetMoveInterval = 1.f / 30.f;
+    /// Owning client: while the character stands still (no input, no speed, where the last
+    /// move left it, in the same mode) a move goes only this often, s, so an idle player
+    /// costs the link almost nothing.
+    float IdleMoveInterval = 1.f;
 
     /// Owning client, called by the physics layer after it moved the character by DeltaSeconds
     /// of Input: sends the resulting move to the server when one is due.
@@ -111,6 +115,8 @@ private:
     double ClientTimeStamp = 0.0;
     float ClientTimeSinceSend = 0.f;
     FVector ClientLastInput = FVector::ZeroVector;
+    FVector ClientSentLocation = FVector::ZeroVector;
+    uint8 ClientSentMode = 0xFF;
     double ClientLastCorrectionStamp = -1.0;
     // Server.
     double ServerLastTimeStamp = -1.0;

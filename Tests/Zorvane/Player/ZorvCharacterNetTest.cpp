@@ -305,3 +305,22 @@ TEST_F(ZorvCharacterNetTest, EveryoneWearsTheWorkerAndSeesTheOthersButNotHimself
     Renderer->RenderFrame(Scene, &Canvas);
     Renderer->Flush();
 }
+
+// An idle client costs the link a move and a view a second; walking, it sends its 30 moves a
+// second again, and the host ends where it stopped.
+TEST_F(ZorvCharacterNetTest, AWorkerStandingStillSendsAboutOneMoveASecondAndWalkingSendsThemAll)
+{
+    Pump(60);
+    const FNetDriver& Link = *Net->Clients[0]->Driver;
+    const uint64 Idle = Link.GetStats().MessagesSent;
+    Pump(90);
+    const uint64 IdleSent = Link.GetStats().MessagesSent - Idle;
+    EXPECT_LE(IdleSent, 8u) << "3 s standing still";
+    EXPECT_GE(IdleSent, 2u) << "a move still goes now and then";
+    const uint64 Walking = Link.GetStats().MessagesSent;
+    Pump(90, 0, FVector(1, 0, 0));
+    EXPECT_GE(Link.GetStats().MessagesSent - Walking, 80u) << "3 s walking";
+    Pump(15);
+    const FVector Own = CopyOn(0, HostWorkers[0])->GetActorLocation();
+    EXPECT_TRUE(HostWorkers[0]->GetActorLocation().Equals(Own, 2.0)) << HostWorkers[0]->GetActorLocation().ToString() << " vs " << Own.ToString();
+}
