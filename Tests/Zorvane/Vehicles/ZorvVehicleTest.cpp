@@ -10,6 +10,7 @@
 #include "Zorvane/Vehicles/ZorvExcavator.h"
 #include "Zorvane/Vehicles/ZorvStorageBin.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
+#include "ZorvVehicleTestSite.h"
 
 #include <gtest/gtest.h>
 
@@ -17,41 +18,11 @@
 
 namespace
 {
-constexpr float Frame = 1.f / 60.f;
+constexpr float Frame = FZorvVehicleTestSite::Frame;
 
-/// A site on the flat test slab (its top at z = 0) with sand, clay and soil in its content.
-struct FVehicleSite
+struct FVehicleSite : FZorvVehicleTestSite
 {
-    FZorvTestSite Site;
-    UZorvResourceDef* Sand = nullptr;
-    UZorvResourceDef* Clay = nullptr;
-    UZorvResourceDef* Soil = nullptr;
-
-    FVehicleSite()
-    {
-        Sand = Site.AddResource("Sand");
-        Clay = Site.AddResource("Clay");
-        Soil = Site.AddResource("Soil");
-        Site.World->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0, 0, -50), FRotator());
-        Site.World->BeginPlay();
-    }
-    template <typename T> T* Spawn(const FVector& At) { return Site.World->SpawnActor<T>(nullptr, At, FRotator()); }
-    void Tick(float Seconds)
-    {
-        for (float T = 0.f; T < Seconds - 1e-4f; T += Frame)
-        {
-            Site.World->Tick(LEVELTICK_All, Frame);
-        }
-    }
-    float PileLitres() const
-    {
-        float Sum = 0.f;
-        for (const AZorvPileActor* Pile : TActorRange<AZorvPileActor>(Site.World))
-        {
-            Sum += Pile->Litres;
-        }
-        return Sum;
-    }
+    FVehicleSite() { Site.World->BeginPlay(); }
 };
 } // namespace
 
