@@ -145,7 +145,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"ground"}, &ZorvScenarios::Ground},
         {{"daynight"}, &ZorvScenarios::DayNight},
         {{"crew"}, &ZorvScenarios::Crew},
-        {{"persist", "persistcheck"}, nullptr},
+        {{"persist", "persistcheck"}, &ZorvScenarios::Persist},
         {{"loadcheck"}, &ZorvScenarios::LoadCheck},
         {{"tnt"}, &ZorvScenarios::Tnt},
         {{"slapstick"}, nullptr},
