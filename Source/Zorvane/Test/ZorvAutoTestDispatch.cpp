@@ -215,7 +215,7 @@ bool IsPlayable(FStringView Name)
     static const TArray<const char*> PlayedByFamilies = {"depth", "depthcheck", "depthmigrate", "quitsave", "quitsavecheck", "savehitch", "saveguard", "loadbad",
                                                          "video", "videocheck", "aspect", "gate", "gatehost", "gateclient",
                                                          "gate4host", "gate4client", "hudhost", "hudclient", "pt1feel", "pt1pose", "haulmphost", "haulmpclient",
-                                                         "campsave", "campsavecheck", "campv2", "comedy", "comedycheck", "haul", "haulview",
+                                                         "campsave", "campsavecheck", "campv2", "comedy", "comedycheck", "haul", "haulview", "haulcart", "haulcartcheck",
                                                          "frankie", "frankiecheck", "clicks"};
     if (NameIn(Name, PlayedByFamilies))
     {
