@@ -5,6 +5,8 @@
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Core/ZorvTestGroundSlab.h"
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Physics/ZorvCrew.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Vehicles/ZorvBucketCart.h"
 #include "Zorvane/Vehicles/ZorvExcavator.h"
@@ -435,4 +437,25 @@ TEST(ZorvBucketCart, ARidersInteractKeyHopsOffWhereverHeLooks)
     EXPECT_TRUE(Rider->HandleInteract());
     EXPECT_EQ(std::count(Cart->Riders.begin(), Cart->Riders.end(), TWeakObjectPtr<AZorvCharacter>(Rider)), 0);
     EXPECT_EQ(Rider->GetAttachParentActor(), nullptr);
+}
+
+TEST(ZorvBucketCart, TheDriverKeepsHisNameWhileHisPlayerDrives)
+{
+    FVehicleSite S;
+    AZorvBucketCart* Cart = S.Spawn<AZorvBucketCart>(FVector(0, 0, 80));
+    AZorvCharacter* Driver = S.Spawn<AZorvCharacter>(FVector(-80, -200, 100));
+    APlayerController* PC = S.Spawn<APlayerController>(FVector::ZeroVector);
+    ASSERT_TRUE(Cart && Driver && PC);
+    AZorvPlayerState* Ann = S.Site.AddPlayer("Ann");
+    Ann->SetOwner(PC);
+    PC->SetPlayerState(Ann);
+    PC->Possess(Driver);
+    ASSERT_EQ(ZorvCrew::GetDisplayName(Driver), "Ann");
+    Cart->Interact(Driver);
+    ASSERT_EQ(PC->GetPawn(), Cart);
+    // The incident cards of a crash name the driver: his player, not the crew's stand-in name.
+    EXPECT_EQ(ZorvCrew::GetDisplayName(Driver), "Ann");
+    EXPECT_EQ(ZorvCrew::GetDisplayName(S.Spawn<AZorvCharacter>(FVector(0, 400, 100))), "Dave") << "a worker nobody plays";
+    Cart->EjectDriver();
+    EXPECT_EQ(ZorvCrew::GetDisplayName(Driver), "Ann");
 }
