@@ -121,7 +121,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"railmphost", "railmpclient"}, &ZorvScenarios::RailPair},
         {{"botcfg"}, &ZorvScenarios::BotCfg},
         {{"drone"}, &ZorvScenarios::Drone},
-        {{"machines"}, nullptr},
+        {{"machines"}, &ZorvScenarios::Machines},
         {{"digdown"}, &ZorvScenarios::DigDown},
         {{"lookbook"}, &ZorvScenarios::Lookbook},
         {{"belts"}, &ZorvScenarios::BeltScenarios},

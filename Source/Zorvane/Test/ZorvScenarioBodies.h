@@ -11,6 +11,7 @@
 //   "loadcheck"  the check run after "core": dug ground, placed work light and money came back
 //   "perf"       the game thread's frame at four still outdoor views, 30 fps or better at each
 //   "load"       a busy site of piles, bots, bins, belts and machines holds 30 fps while the bots haul
+//   "machines"   every machine and art prop in rows, nine views, no engine cube left visible
 //   "persist"    a bin of clay, a fuelled generator and a bot set to half radius and clay; saved
 //   "persistcheck" the bin's clay, the fuel and the bot's settings kept by the load
 //   "scaffold"   a two-level scaffold tower in a dug shaft: preview, holograms, bolting and
@@ -81,6 +82,7 @@ void LanJoin(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
 void Persist(FZorvScenarioContext& Context);
 void FrameRate(FZorvScenarioContext& Context);
+void Machines(FZorvScenarioContext& Context);
 void Scaffold(FZorvScenarioContext& Context);
 void Hoist(FZorvScenarioContext& Context);
 void Stage(FZorvScenarioContext& Context);
