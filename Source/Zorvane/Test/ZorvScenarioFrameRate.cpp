@@ -1,10 +1,12 @@
 // "perf" and "load": the frame rate on a fresh site. "perf" holds the camera still at four
 // outdoor views; "load" builds a busy site (300 spoil piles, 12 collector bots, 4 bins, a
 // generator, 30 conveyors, 2 dumpers and an excavator) and watches the bots haul for 20 s.
-// The frame measured is the game thread's own: the self-tests step a fixed frame time, so the
-// engine's delta says nothing, and the renderer draws on the game thread here, where the
-// software rasteriser's drawing swings far more than anything the game does. So each frame is
-// the real time between two ticks less the drawing done in between; the drawing is logged beside.
+// The frame measured is the game thread's own work: the self-tests step a fixed frame time, so
+// the engine's delta says nothing, and the real time between ticks holds whatever else the
+// machine runs (the test suite runs a dozen games at once, and then a frame's real time doubles
+// or triples while the game's work does not). So each frame is the processor time the game
+// thread spent between two ticks: the game's tick, its physics and the HUD, and the share of
+// the drawing that runs on this thread. The real time less the drawing is logged beside.
 
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/PlatformTime.h"
@@ -29,6 +31,7 @@
 #include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/ZorvLog.h"
 
+#include <ctime>
 #include <unistd.h>
 
 namespace
@@ -51,8 +54,19 @@ constexpr int32 PerfViewCount = int32(sizeof(PerfViews) / sizeof(PerfViews[0]));
 struct FFrameRateRun
 {
     FZorvGameThreadClock Clock;
+    FZorvGameThreadClock CpuClock;
+    /// The game thread's processor time a frame: what the checks judge.
     FZorvFrameStats Frames;
+    /// The real time a frame less the drawing, for the log.
+    FZorvFrameStats RealFrames;
     double DrawSum = 0.0;
+};
+
+/// What one tick measured: the real clock's frame and the game thread's processor time.
+struct FMeasuredFrame
+{
+    FZorvTickFrame Real;
+    double CpuSeconds = 0.0;
 };
 
 FFrameRateRun& Run()
@@ -67,22 +81,41 @@ double DrawnSeconds()
     return Viewport ? Viewport->GetRenderer().GetDrawSeconds() : 0.0;
 }
 
-/// The frame that just ended, as the game thread lived it.
-FZorvTickFrame TickClock(FFrameRateRun& S) { return S.Clock.Tick(FPlatformTime::Seconds(), DrawnSeconds()); }
+double ThreadCpuSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
+}
+
+/// The frame that just ended, on both clocks.
+FMeasuredFrame TickClock(FFrameRateRun& S)
+{
+    FMeasuredFrame Frame;
+    Frame.Real = S.Clock.Tick(FPlatformTime::Seconds(), DrawnSeconds());
+    Frame.CpuSeconds = S.CpuClock.Tick(ThreadCpuSeconds(), 0.0).GameThreadSeconds;
+    return Frame;
+}
 
 void ClearStats(FFrameRateRun& S)
 {
     S.Frames.Clear();
+    S.RealFrames.Clear();
     S.DrawSum = 0.0;
 }
 
-void Measure(FFrameRateRun& S, const FZorvTickFrame& Frame)
+void Measure(FFrameRateRun& S, const FMeasuredFrame& Frame)
 {
-    S.Frames.Add(Frame.GameThreadSeconds);
-    S.DrawSum += Frame.DrawSeconds;
+    S.Frames.Add(Frame.CpuSeconds);
+    S.RealFrames.Add(Frame.Real.GameThreadSeconds);
+    S.DrawSum += Frame.Real.DrawSeconds;
 }
 
-FString DrawingNote(const FFrameRateRun& S) { return Str::Printf("drawing avg %.2f ms a frame", S.DrawSum / std::max(S.Frames.Frames, 1) * 1000.0); }
+FString RealClockNote(const FFrameRateRun& S)
+{
+    return Str::Printf("real time less drawing avg %.2f ms, worst %.1f ms; drawing avg %.2f ms a frame", S.RealFrames.AverageSeconds() * 1000.0,
+                       S.RealFrames.WorstSeconds * 1000.0, S.DrawSum / std::max(S.RealFrames.Frames, 1) * 1000.0);
+}
 
 double ResidentMB()
 {
@@ -96,7 +129,7 @@ double ResidentMB()
     return double(Pages) * double(sysconf(_SC_PAGESIZE)) / 1048576.0;
 }
 
-void Perf(FZorvScenarioContext& C, const FZorvTickFrame& Frame)
+void Perf(FZorvScenarioContext& C, const FMeasuredFrame& Frame)
 {
     AZorvAutoTest& R = C.Runner;
     FFrameRateRun& S = Run();
@@ -129,7 +162,7 @@ void Perf(FZorvScenarioContext& C, const FZorvTickFrame& Frame)
     {
         UE_LOG(LogZorvane, Display, "AUTOTEST perf %s: avg %.2f ms (%.0f fps), worst %.1f ms over %d frames; %s", View.Name,
                S.Frames.AverageSeconds() * 1000.0, S.Frames.FramesPerSecond(), S.Frames.WorstSeconds * 1000.0, S.Frames.Frames,
-               DrawingNote(S).c_str());
+               RealClockNote(S).c_str());
         R.Check(S.Frames.Holds(30.0), Str::Printf("%s holds 30+ fps", View.Name));
         R.NextStep();
     }
@@ -174,7 +207,7 @@ void BuildBusySite(const FZorvScenarioContext& C)
     }
 }
 
-void Load(FZorvScenarioContext& C, const FZorvTickFrame& Frame)
+void Load(FZorvScenarioContext& C, const FMeasuredFrame& Frame)
 {
     AZorvAutoTest& R = C.Runner;
     FFrameRateRun& S = Run();
@@ -221,7 +254,7 @@ void Load(FZorvScenarioContext& C, const FZorvTickFrame& Frame)
         }
         UE_LOG(LogZorvane, Display, "AUTOTEST load: %d piles, %d bots, %.0f L in bins after 20 s; avg %.2f ms (%.0f fps), worst %.1f ms; memory %.0f MB; %s",
                Piles, Bots, double(Binned), S.Frames.AverageSeconds() * 1000.0, S.Frames.FramesPerSecond(), S.Frames.WorstSeconds * 1000.0, ResidentMB(),
-               DrawingNote(S).c_str());
+               RealClockNote(S).c_str());
         R.Check(S.Frames.Holds(30.0), "busy site holds 30+ fps");
         R.Check(Binned > 50.f, Str::Printf("12 bots kept hauling under load (%.0f L binned)", double(Binned)));
         R.Finish();
@@ -239,7 +272,7 @@ namespace ZorvScenarios
 void FrameRate(FZorvScenarioContext& C)
 {
     // The clock runs on every tick, so each measured frame is the one just before it.
-    const FZorvTickFrame Frame = TickClock(Run());
+    const FMeasuredFrame Frame = TickClock(Run());
     if (Str::EqualsIgnoreCase(C.Runner.Scenario, "load"))
     {
         Load(C, Frame);
