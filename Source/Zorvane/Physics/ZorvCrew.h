@@ -8,6 +8,6 @@ class AActor;
 namespace ZorvCrew
 {
 /// The player's name of a worker (or of the pawn owning Actor) cut to 20 characters; "Dave"
-/// when there is none.
+/// when there is none. A worker driving a vehicle goes by the vehicle's player.
 FString GetDisplayName(const AActor* Actor);
 } // namespace ZorvCrew

@@ -9,6 +9,11 @@
 //                Run on the listen server that hosts the pair, the same name plays the host: the
 //                crew's first sack issued, the joiner seen to arrive, leave and come back
 //   "loadcheck"  the check run after "core": dug ground, placed work light and money came back
+//   "perf"       the game thread's frame at four still outdoor views, 30 fps or better at each
+//   "load"       a busy site of piles, bots, bins, belts and machines holds 30 fps while the bots haul
+//   "machines"   every machine and art prop in rows, nine views, no engine cube left visible
+//   "persist"    a bin of clay, a fuelled generator and a bot set to half radius and clay; saved
+//   "persistcheck" the bin's clay, the fuel and the bot's settings kept by the load
 //   "scaffold"   a two-level scaffold tower in a dug shaft: preview, holograms, bolting and
 //                billing, the amber third level and its wall tie, take-down with refund, the
 //                dig guard under a jack and the climb onto the top deck
@@ -75,6 +80,9 @@ void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LanJoin(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
+void Persist(FZorvScenarioContext& Context);
+void FrameRate(FZorvScenarioContext& Context);
+void Machines(FZorvScenarioContext& Context);
 void Scaffold(FZorvScenarioContext& Context);
 void Hoist(FZorvScenarioContext& Context);
 void Stage(FZorvScenarioContext& Context);

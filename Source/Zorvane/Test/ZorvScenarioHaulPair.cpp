@@ -441,14 +441,13 @@ void StepClient(FZorvScenarioContext& C)
 
 bool AZorvAutoTest::StepHaul(AZorvCharacter* Character, AZorvPlayerController* Controller)
 {
-    if (ZorvHaulScenarios::StepSolo(*this, Character, Controller))
+    if (ZorvHaulScenarios::StepSolo(*this, Character, Controller) || ZorvHaulScenarios::StepCart(*this, Character, Controller))
     {
         return true;
     }
     const bool bHost = Str::EqualsIgnoreCase(Scenario, "haulmphost");
     if (!bHost && !Str::EqualsIgnoreCase(Scenario, "haulmpclient"))
     {
-        // The bucket cart's pair of runs waits for its own helpers.
         return false;
     }
     FZorvScenarioContext Context = ZorvAutoTestDispatch::MakeContext(*this, Character, Controller);

@@ -40,6 +40,11 @@ namespace
 const FVector WheelOffset(48.45, 0, -15.6);
 constexpr double WheelRadius = 18.8;
 constexpr double GripReach = 108.0;
+/// Where the pusher's view settles, degrees: from the eye (158 cm over the feet) the handles at
+/// hand height lie 55 degrees under the horizon, and at 31 degrees down they sank under the
+/// hotbar's line (87 % of the picture on the level, more where the ground rises ahead); 34 shows
+/// both handles and the heap above it.
+constexpr double PushViewPitch = -34.0;
 
 int32 Clods(float Litres) { return int32(std::floor(Litres / 12.f + 0.5f)); }
 
@@ -606,9 +611,9 @@ void AZorvWheelbarrow::UpdatePusherView(float DeltaSeconds)
         ViewEaseSeconds += DeltaSeconds;
         FRotator View = Control->GetControlRotation();
         const double Pitch = FRotator::NormalizeAxis(View.Pitch);
-        if (Pitch > -31.0)
+        if (Pitch > PushViewPitch)
         {
-            View.Pitch = FMath::FInterpTo(Pitch, -31.0, double(DeltaSeconds), 9.0);
+            View.Pitch = FMath::FInterpTo(Pitch, PushViewPitch, double(DeltaSeconds), 9.0);
             Control->SetControlRotation(View);
         }
     }

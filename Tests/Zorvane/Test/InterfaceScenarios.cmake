@@ -105,11 +105,6 @@ foreach(_row "haul|29240|pass=20 fail=0|01_dig_into_barrow,04_tip_into_hopper,05
                    ${CMAKE_BINARY_DIR}/TestSaved/Scenario_${_name} ${_port} ${_name} ${_result} ${_shots})
   set_tests_properties(Scenario.${_name} PROPERTIES TIMEOUT 600)
 endforeach()
-# The pusher's eye sits 158 cm over his feet and looks 31 degrees down; from there the barrow's
-# handles show 89 % of the way down the picture, under the 86 % line the view check draws above
-# the hotbar, so its first check fails while the other three pass. Off until the pushing pose or
-# the eye is settled.
-set_tests_properties(Scenario.haulview PROPERTIES DISABLED TRUE)
 
 # The video settings pair: a first launch on a 5120x1440 desktop (the offscreen frame's virtual
 # desktop is its starting size) that applies, lets revert and keeps smaller windows, then a

@@ -5,11 +5,14 @@
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Core/ZorvTestGroundSlab.h"
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Zorvane/Core/ZorvPlayerState.h"
+#include "Zorvane/Physics/ZorvCrew.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Vehicles/ZorvBucketCart.h"
 #include "Zorvane/Vehicles/ZorvExcavator.h"
 #include "Zorvane/Vehicles/ZorvStorageBin.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
+#include "ZorvVehicleTestSite.h"
 
 #include <gtest/gtest.h>
 
@@ -17,41 +20,11 @@
 
 namespace
 {
-constexpr float Frame = 1.f / 60.f;
+constexpr float Frame = FZorvVehicleTestSite::Frame;
 
-/// A site on the flat test slab (its top at z = 0) with sand, clay and soil in its content.
-struct FVehicleSite
+struct FVehicleSite : FZorvVehicleTestSite
 {
-    FZorvTestSite Site;
-    UZorvResourceDef* Sand = nullptr;
-    UZorvResourceDef* Clay = nullptr;
-    UZorvResourceDef* Soil = nullptr;
-
-    FVehicleSite()
-    {
-        Sand = Site.AddResource("Sand");
-        Clay = Site.AddResource("Clay");
-        Soil = Site.AddResource("Soil");
-        Site.World->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0, 0, -50), FRotator());
-        Site.World->BeginPlay();
-    }
-    template <typename T> T* Spawn(const FVector& At) { return Site.World->SpawnActor<T>(nullptr, At, FRotator()); }
-    void Tick(float Seconds)
-    {
-        for (float T = 0.f; T < Seconds - 1e-4f; T += Frame)
-        {
-            Site.World->Tick(LEVELTICK_All, Frame);
-        }
-    }
-    float PileLitres() const
-    {
-        float Sum = 0.f;
-        for (const AZorvPileActor* Pile : TActorRange<AZorvPileActor>(Site.World))
-        {
-            Sum += Pile->Litres;
-        }
-        return Sum;
-    }
+    FVehicleSite() { Site.World->BeginPlay(); }
 };
 } // namespace
 
@@ -464,4 +437,25 @@ TEST(ZorvBucketCart, ARidersInteractKeyHopsOffWhereverHeLooks)
     EXPECT_TRUE(Rider->HandleInteract());
     EXPECT_EQ(std::count(Cart->Riders.begin(), Cart->Riders.end(), TWeakObjectPtr<AZorvCharacter>(Rider)), 0);
     EXPECT_EQ(Rider->GetAttachParentActor(), nullptr);
+}
+
+TEST(ZorvBucketCart, TheDriverKeepsHisNameWhileHisPlayerDrives)
+{
+    FVehicleSite S;
+    AZorvBucketCart* Cart = S.Spawn<AZorvBucketCart>(FVector(0, 0, 80));
+    AZorvCharacter* Driver = S.Spawn<AZorvCharacter>(FVector(-80, -200, 100));
+    APlayerController* PC = S.Spawn<APlayerController>(FVector::ZeroVector);
+    ASSERT_TRUE(Cart && Driver && PC);
+    AZorvPlayerState* Ann = S.Site.AddPlayer("Ann");
+    Ann->SetOwner(PC);
+    PC->SetPlayerState(Ann);
+    PC->Possess(Driver);
+    ASSERT_EQ(ZorvCrew::GetDisplayName(Driver), "Ann");
+    Cart->Interact(Driver);
+    ASSERT_EQ(PC->GetPawn(), Cart);
+    // The incident cards of a crash name the driver: his player, not the crew's stand-in name.
+    EXPECT_EQ(ZorvCrew::GetDisplayName(Driver), "Ann");
+    EXPECT_EQ(ZorvCrew::GetDisplayName(S.Spawn<AZorvCharacter>(FVector(0, 400, 100))), "Dave") << "a worker nobody plays";
+    Cart->EjectDriver();
+    EXPECT_EQ(ZorvCrew::GetDisplayName(Driver), "Ann");
 }

@@ -1,52 +1,32 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
-#include "Engine/World/EngineUtils.h"
+#include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
-#include "Zorvane/Building/ZorvPileActor.h"
-#include "Zorvane/Core/ZorvTestGroundSlab.h"
-#include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Vehicles/ZorvStorageBin.h"
 #include "Zorvane/Vehicles/ZorvWheelbarrow.h"
+#include "ZorvVehicleTestSite.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
-constexpr float Frame = 1.f / 60.f;
+constexpr float Frame = FZorvVehicleTestSite::Frame;
 
-/// A barrow and its pusher on the flat test slab (its top at z = 0).
-struct FBarrowSite
+/// A barrow and its pusher on the flat test slab.
+struct FBarrowSite : FZorvVehicleTestSite
 {
-    FZorvTestSite Site;
-    UZorvResourceDef* Soil = nullptr;
     AZorvWheelbarrow* Barrow = nullptr;
     AZorvCharacter* Worker = nullptr;
 
     FBarrowSite()
     {
-        Soil = Site.AddResource("Soil");
-        Site.World->SpawnActor<AZorvTestGroundSlab>(nullptr, FVector(0, 0, -50), FRotator());
-        Worker = Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 100), FRotator());
-        Barrow = Site.World->SpawnActor<AZorvWheelbarrow>(nullptr, FVector(120, 0, 40), FRotator());
+        Worker = Spawn<AZorvCharacter>(FVector(0, 0, 100));
+        Barrow = Spawn<AZorvWheelbarrow>(FVector(120, 0, 40));
         Site.World->BeginPlay();
-    }
-    void Tick(float Seconds)
-    {
-        for (float T = 0.f; T < Seconds - 1e-4f; T += Frame)
-        {
-            Site.World->Tick(LEVELTICK_All, Frame);
-        }
-    }
-    float PileLitres() const
-    {
-        float Sum = 0.f;
-        for (const AZorvPileActor* Pile : TActorRange<AZorvPileActor>(Site.World))
-        {
-            Sum += Pile->Litres;
-        }
-        return Sum;
     }
     /// The pusher whips round at YawRate degrees a second, walking at Speed cm/s; true when the
     /// barrow went over within Seconds.
@@ -175,4 +155,42 @@ TEST(ZorvWheelbarrow, ACaughtClodKeepsItsColourOnTheWire)
     EXPECT_NEAR(Back.R, Soil.R, 1e-3f);
     EXPECT_NEAR(Back.B, Soil.B, 1e-3f);
     EXPECT_EQ(Back.A, 1.f);
+}
+
+TEST(ZorvWheelbarrow, APusherSeesTheLoadAndBothHandlesAboveTheHotbar)
+{
+    FBarrowSite S;
+    APlayerController* PC = S.Spawn<APlayerController>(FVector::ZeroVector);
+    ASSERT_TRUE(PC);
+    PC->SetIsLocalPlayerController(true);
+    PC->Possess(S.Worker);
+    // The kit's own model, so the barrow has its true size.
+    UZorvToolDef* Kit = S.Site.AddTool(FName("Wheelbarrow"));
+    Kit->HeldMesh = TSoftObjectPtr<UStaticMesh>(FSoftObjectPath("/Game/Zorvane/Art/Props/SM_Wheelbarrow.SM_Wheelbarrow"));
+    S.Barrow->SourceTool = Kit;
+    S.Barrow->OnRep_Source();
+    ASSERT_DOUBLE_EQ(S.Barrow->Mesh->GetRelativeScale3D().X, 1.0);
+    // Standing on the slab: the capsule's foot at z = 0.
+    S.Worker->SetActorLocation(FVector(0, 0, double(AZorvCharacter::CapsuleHalfHeightCm)));
+    PC->SetControlRotation(FRotator(-10.0, 0.0, 0.0));
+    ASSERT_TRUE(S.Barrow->AddBulk(S.Soil, 300.f, nullptr) > 299.f);
+    ASSERT_TRUE(S.Barrow->StartPushing(S.Worker));
+    S.Tick(0.8f);
+    const FRotator View = PC->GetControlRotation();
+    EXPECT_NEAR(FRotator::NormalizeAxis(View.Pitch), -34.0, 0.3) << "eased down to look at the load";
+    EXPECT_FLOAT_EQ(S.Worker->ViewPitchMax, -18.f);
+    // Points of the barrow model, from the body's reference point (-7.45, 0, 36.1), through the
+    // eye at 95 degrees across a 16:9 picture: the share of the picture's height down to each.
+    // Worked by hand on the level with the handles at 76 cm and the eye at 158: tray 62 %,
+    // heap top 45 %, handles 82 %, all above the hotbar's line at 86 %.
+    const FVector Eye = S.Worker->Camera->GetComponentLocation();
+    const double Focal = 0.5 / std::tan(0.5 * 95.0 * 3.14159265358979 / 180.0);
+    auto Down = [&](const FVector& ModelPoint) {
+        const FVector Rel = S.Barrow->GetActorTransform().TransformPosition(ModelPoint - FVector(-7.45, 0, 36.1)) - Eye;
+        return 0.5 + (-(Rel | View.GetUpVector()) / (Rel | View.Vector())) * Focal * 16.0 / 9.0;
+    };
+    EXPECT_NEAR(Down(FVector(-3, 0, 50)), 0.618, 0.01);
+    EXPECT_NEAR(Down(FVector(-3, 0, 82)), 0.448, 0.01);
+    EXPECT_NEAR(Down(FVector(-48, -24, 44)), 0.823, 0.01);
+    EXPECT_NEAR(Down(FVector(-48, 24, 44)), 0.823, 0.01);
 }
