@@ -38,6 +38,8 @@ double Flat(const FVector& A, const FVector& B) { return FVector::Dist2D(A, B); 
 
 namespace ZorvAutoTest
 {
+bool IsBodySimulating(const AZorvCharacter& Worker) { return BodiesOf(Worker).bSimulating; }
+
 bool CheckCrewmateRagdoll(AZorvAutoTest& R, AZorvCharacter* Crewmate, AZorvCharacter* TestCharacter, const FString& Label, const FString& ShotName,
                           float TimeLimitSeconds, bool bLookAt)
 {

@@ -152,7 +152,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"ui"}, &ZorvScenarios::Ui},
         {{"charedit"}, &ZorvScenarios::CharEdit},
         {{"shiftmphost", "shiftmpclient"}, nullptr},
-        {{"mphost", "mpclient"}, nullptr},
+        {{"mphost", "mpclient"}, &ZorvScenarios::CoopPair},
     };
     return Table;
 }

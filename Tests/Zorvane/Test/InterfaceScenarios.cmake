@@ -88,6 +88,17 @@ add_test(NAME Scenario.hoistmphost.hoistmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_hoistpair ${_port}
                  hoistmphost "pass=10 fail=0" hoistmpclient "pass=10 fail=0")
 set_tests_properties(Scenario.hoistmphost.hoistmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
+# Two crew members on one site: shared ground and 0 m, both digging, the host's bolted scaffold,
+# lit dynamite, groundwork and bucket show as the client sees them, the client knocked over by a
+# blast beside it and getting up at the server's spot, and its kit kept when it has gone. The
+# host's main step lasts "ZorvHostWait=" seconds at least and then waits for the get-up, so a
+# short wait keeps the pair quick without cutting a slow client short.
+zorv_port(_port 29310)
+add_test(NAME Scenario.mphost.mpclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_mppair ${_port}
+                 mphost "pass=11 fail=0" mpclient "pass=15 fail=0")
+set_tests_properties(Scenario.mphost.mpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
+                     ENVIRONMENT "ZORV_CREW_WAIT=20;ZORV_CREW_CLIENTS_AFTER=AUTOTEST start scenario=mphost;ZORV_CREW_CLIENTS_DELAY=5")
 # The wheelbarrow alone: "haul" digs into it, pushes it to the hopper and tips it in, spins it
 # over at a sprint, sets it right, crashes it into the hopper and bolts on the hopper's tiers;
 # "haulview" checks the pusher's view of a full and a half barrow and the view after letting go.
