@@ -305,3 +305,19 @@ TEST_F(ZorvCharacterNetTest, EveryoneWearsTheWorkerAndSeesTheOthersButNotHimself
     Renderer->RenderFrame(Scene, &Canvas);
     Renderer->Flush();
 }
+
+TEST_F(ZorvCharacterNetTest, ALookChosenLaterReachesTheCrewmatesCopiesOfThatWorker)
+{
+    // Bob changes his look once the crew is on site: only the host holds his controller, so each
+    // client must find his worker by its own link to his record.
+    const FZorvLook Chosen = FZorvLook::Parse("hair=mullet;beard=full;hat=party");
+    ASSERT_NE(Chosen.FacialHair, FZorvLook().FacialHair);
+    HostWorkers[1]->GetPlayerState<AZorvPlayerState>()->SetLook(Chosen, true);
+    Pump(10);
+    for (const int32 J : {0, 2})
+    {
+        const AZorvCharacter* Copy = CopyOn(J, HostWorkers[1]);
+        EXPECT_EQ(Copy->AppliedLook.FacialHair, Chosen.FacialHair) << "on " << Names[J];
+        EXPECT_EQ(Copy->AppliedLook.Hat, Chosen.Hat) << "on " << Names[J];
+    }
+}
