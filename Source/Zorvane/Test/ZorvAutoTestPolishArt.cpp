@@ -7,6 +7,7 @@
 #include "Engine/Physics/CharacterMovementComponent.h"
 #include "Engine/Physics/SphereComponent.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
@@ -330,6 +331,11 @@ bool AZorvAutoTest::StepPolishTour(AZorvCharacter* Character, AZorvPlayerControl
     if (Character->ViewModel)
     {
         Character->ViewModel->SetVisibility(false, true);
+    }
+    // The arms are no child of the tool here, and would hold up an empty hand in every picture.
+    if (Character->ViewArms)
+    {
+        Character->ViewArms->SetVisibility(false, true);
     }
     if (Step == 0)
     {

@@ -99,6 +99,14 @@ add_test(NAME Scenario.mphost.mpclient
                  mphost "pass=11 fail=0" mpclient "pass=15 fail=0")
 set_tests_properties(Scenario.mphost.mpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
                      ENVIRONMENT "ZORV_CREW_WAIT=20;ZORV_CREW_CLIENTS_AFTER=AUTOTEST start scenario=mphost;ZORV_CREW_CLIENTS_DELAY=5")
+# "polishtour": every art piece laid out in display groups beside the camp and photographed
+# group by group, then the audit that none shows an engine placeholder shape.
+zorv_port(_port 29312)
+add_test(NAME Scenario.polishtour
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenario.sh $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_polishtour
+                 ${_port} polishtour "pass=47 fail=0" 01_ladders 03_rails_carts 06_camp_dressing 07_camp_bits 10_explosives 11_finds
+                 13_storage 17_camp_scaffold 21_pump_room)
+set_tests_properties(Scenario.polishtour PROPERTIES TIMEOUT 600)
 # The wheelbarrow alone: "haul" digs into it, pushes it to the hopper and tips it in, spins it
 # over at a sprint, sets it right, crashes it into the hopper and bolts on the hopper's tiers;
 # "haulview" checks the pusher's view of a full and a half barrow and the view after letting go.
