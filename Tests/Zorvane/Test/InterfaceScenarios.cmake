@@ -107,6 +107,14 @@ add_test(NAME Scenario.polishtour
                  ${_port} polishtour "pass=47 fail=0" 01_ladders 03_rails_carts 06_camp_dressing 07_camp_bits 10_explosives 11_finds
                  13_storage 17_camp_scaffold 21_pump_room)
 set_tests_properties(Scenario.polishtour PROPERTIES TIMEOUT 600)
+# "polish": the first shift as a new worker meets it: the one camp hopper at full price, the
+# camp's sounds, the clock-in stamp, clods knocked loose and vacuumed, the pour, a whole barrow
+# tipped in one go with Kevin watching.
+zorv_port(_port 29313)
+add_test(NAME Scenario.polish
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenario.sh $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_polish
+                 ${_port} polish "pass=12 fail=0" 00_camp_hopper 01_clocked_in 02_clods 03_vacuum 04_camp_pour 04b_barrow_tip 05_kevin_cameo)
+set_tests_properties(Scenario.polish PROPERTIES TIMEOUT 600)
 # The wheelbarrow alone: "haul" digs into it, pushes it to the hopper and tips it in, spins it
 # over at a sprint, sets it right, crashes it into the hopper and bolts on the hopper's tiers;
 # "haulview" checks the pusher's view of a full and a half barrow and the view after letting go.
