@@ -1,9 +1,11 @@
 // "polish": the first shift of a new site as a new worker meets it, checking the touches that
-// make the camp feel finished. Built so far: the one camp hopper at full price, the camp's
-// sounds, Kevin's first-theft delay, the safety poster's clock-in stamp, the shovel knocking
-// clods loose at the claim, the bucket vacuuming them, the pour at the hopper, a whole barrow
-// tipped in one go and Kevin turning up to watch. The catalog, dispenser and end-of-shift steps
-// follow these; until they stand the run ends after the barrow.
+// make the camp feel finished: the one camp hopper at full price, the camp's sounds, Kevin's
+// first-theft delay, the safety poster's clock-in stamp, the shovel knocking clods loose at the
+// claim, the bucket vacuuming them, the pour at the hopper, a whole barrow tipped in one go with
+// Kevin turning up to watch; then the catalog opening on something the crew can buy and the
+// Hopper Sideboards upgrading the same hopper, the dispenser's hatch flap, a catalog page's parts
+// line, the shift target met mid-shift, Last Call, the whistle and the daily site report,
+// Kevin's first theft, and Duruda's radio lines for the firsts.
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/CharacterMovementComponent.h"
@@ -11,9 +13,14 @@
 #include "Engine/World/EngineTypes.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Automation/ZorvPartsLedger.h"
+#include "Zorvane/Building/ZorvDispenser.h"
 #include "Zorvane/Building/ZorvLoreNote.h"
 #include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
+#include "Zorvane/Building/ZorvTerminal.h"
+#include "Zorvane/HUD/ZorvHUD.h"
+#include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Comedy/ZorvComedyDirector.h"
 #include "Zorvane/Core/ZorvGameState.h"
 #include "Zorvane/Critters/ZorvKevin.h"
@@ -27,6 +34,7 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestFeel.h"
 #include "Zorvane/Vehicles/ZorvWheelbarrow.h"
+#include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <cmath>
@@ -38,6 +46,7 @@ struct FPolish
 {
     TWeakObjectPtr<AZorvSellHopper> Hopper;
     TWeakObjectPtr<AZorvWheelbarrow> Barrow;
+    TWeakObjectPtr<AActor> Find;
     int64 MoneyMark = 0;
     float Mark = -1.f;
 };
@@ -49,8 +58,8 @@ FPolish& Polish()
 }
 
 constexpr float ClodLitres = 12.f;
-/// The step after the last built one: the run finishes there.
-constexpr int32 EndStep = 6;
+/// The step after the last one: the run finishes there.
+constexpr int32 EndStep = 12;
 } // namespace
 
 namespace ZorvAutoTestPolish
@@ -69,6 +78,23 @@ FVector PolishGroundZ(const UWorld* World, const AActor* Pawn, double X, double 
         return Hit.ImpactPoint;
     }
     return FVector(X, Y, 0);
+}
+
+/// The first surface from 150 cm over (X, Y, Z) down to 500 cm under it; the point itself when
+/// there is none.
+FVector PolishFloorZ(const UWorld* World, const AActor* Pawn, double X, double Y, double Z)
+{
+    FCollisionQueryParams Params{FName("PolishFloor")};
+    if (Pawn)
+    {
+        Params.AddIgnoredActor(uint64(Pawn->GetUniqueID()) + 1);
+    }
+    FHitResult Hit;
+    if (World->LineTraceSingleByChannel(Hit, FVector(X, Y, Z + 150), FVector(X, Y, Z - 500), ECC_WorldStatic, Params))
+    {
+        return Hit.ImpactPoint;
+    }
+    return FVector(X, Y, Z);
 }
 
 /// Stands the pawn 100 cm over Point and turns its view to Target.
@@ -362,11 +388,350 @@ void PourAndBarrow(AZorvAutoTest& R, AZorvCharacter* Pawn, UWorld* World, AZorvG
         R.NextStep();
     }
 }
+
+AZorvTerminal* CatalogTerminal(UWorld* World)
+{
+    for (AZorvTerminal* Terminal : TActorRange<AZorvTerminal>(World))
+    {
+        if (Terminal->Kind == EZorvTerminalKind::Catalog)
+        {
+            return Terminal;
+        }
+    }
+    return nullptr;
+}
+
+/// Where the pawn stands before a terminal: the first surface 160 cm in front of it.
+FVector FloorBefore(const UWorld* World, const AActor* Pawn, const AActor* Terminal, double Out)
+{
+    const FVector T = Terminal->GetActorLocation();
+    const FVector F = Terminal->GetActorForwardVector();
+    return PolishFloorZ(World, Pawn, T.X + Out * F.X, T.Y + Out * F.Y, T.Z);
+}
+
+/// Selects Tool's row on the catalog page, the first row when the page does not list it. The HUD
+/// keeps its selection by tool, so the row a re-sort moves stays selected.
+void SelectRow(AZorvHUD* Hud, const UZorvToolDef* Tool);
+
+int32 RowOf(const AZorvHUD* Hud, const UZorvToolDef* Tool)
+{
+    for (int32 I = 0; I < int32(Hud->CatalogRows.size()); ++I)
+    {
+        if (Hud->CatalogRows[size_t(I)].Get() == Tool)
+        {
+            return I;
+        }
+    }
+    return -1;
+}
+
+void SelectRow(AZorvHUD* Hud, const UZorvToolDef* Tool)
+{
+    Hud->CatalogSelection = std::max(0, RowOf(Hud, Tool));
+    const UZorvToolDef* Shown = Hud->CatalogRows.empty() ? nullptr : Hud->CatalogRows[size_t(Hud->CatalogSelection)].Get();
+    Hud->CatalogSelectedTool = Shown ? Shown->ToolId : FName();
+}
+
+bool RadioSaid(const AZorvGameState* GameState, std::initializer_list<const char*> Texts)
+{
+    for (const FZorvRadioLogEntry& Line : GameState->RadioLog)
+    {
+        for (const char* Text : Texts)
+        {
+            if (Str::Contains(Line.Message, Text, ESearchCase::IgnoreCase))
+            {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+float FlapAngle(const AZorvDispenser* Dispenser)
+{
+    return Dispenser && Dispenser->FlapHinge ? float(std::fabs(Dispenser->FlapHinge->GetRelativeRotation().Pitch)) : 0.f;
+}
+
+void Catalog(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* PC, UWorld* World, AZorvGameState* GameState,
+             const UZorvContentRegistry* Registry, AZorvHUD* Hud, bool bEntry)
+{
+    AZorvTerminal* T = CatalogTerminal(World);
+    UZorvToolDef* Card = Registry->FindTool(FName("UpgHopper1"));
+    if (!T || !Hud || !Card)
+    {
+        R.Check(false, "terminal, HUD and the Hopper Sideboards card");
+        R.Finish();
+        return;
+    }
+    if (bEntry)
+    {
+        for (const char* Order : {"Q01", "Q02", "Q03", "Q05"})
+        {
+            GameState->ForceCompleteOrder(FName(Order));
+        }
+        GameState->AddMoney(50000, "AutoTest");
+        PlacePawnAndFace(Pawn, FloorBefore(World, Pawn, T, 160.0), T->GetActorLocation() + FVector(0, 0, 130));
+        PC->OpenTerminal(T);
+        Hud->CatalogCategory = 0;
+        Hud->CatalogSelection = 0;
+    }
+    if (R.AtTime(0.8f))
+    {
+        const UZorvToolDef* First = Hud->CatalogRows.empty() ? nullptr : Hud->CatalogRows[0].Get();
+        R.Check(First && GameState->IsToolUnlocked(First),
+                Str::Printf("the catalog opens on something you can buy (%s), not a locked page", First ? First->DisplayName.ToString().c_str() : "nothing"));
+        R.Shot("06_catalog_first_page");
+        Hud->CatalogCategory = 0;
+        for (int32 I = 0; I < int32(Hud->CatalogCategories.size()); ++I)
+        {
+            if (Str::EqualsIgnoreCase(Hud->CatalogCategories[size_t(I)], "Upgrades"))
+            {
+                Hud->CatalogCategory = I;
+            }
+        }
+    }
+    if (R.AtTime(1.2f))
+    {
+        SelectRow(Hud, Card);
+    }
+    if (R.AtTime(1.8f))
+    {
+        R.Check(RowOf(Hud, Card) >= 0 && GameState->IsToolUnlocked(Card),
+                Str::Printf("the Upgrades tab offers the Hopper Sideboards (unlocks with Q02): \"%s\"", Card->Description.ToString().c_str()));
+        R.Shot("07_catalog_hopper_sideboards");
+        PC->PurchaseFromOpenTerminal(Card);
+    }
+    if (R.AtTime(2.6f))
+    {
+        const AZorvSellHopper* Hopper = Polish().Hopper.Get();
+        const int32 Tier = Hopper ? Hopper->GetTier() : 0;
+        const float Capacity = Hopper ? Hopper->BufferCapacityLitres : 0.f;
+        R.Check(GameState->IsUnlocked(FName("Upgrade.Hopper1")) && Hopper && Tier == 2 && std::fabs(Capacity - 900.f) < 1e-8f,
+                Str::Printf("Hopper Sideboards: the same camp hopper is tier %d, holds %.0f L: \"%s\"", Tier, Capacity,
+                            Hopper ? Hopper->GetBulkDescription().ToString().c_str() : ""));
+    }
+    if (R.After(3.f))
+    {
+        R.NextStep();
+    }
+}
+
+void Dispenser(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* PC, UWorld* World, const AZorvGameState* GameState,
+               const UZorvContentRegistry* Registry)
+{
+    const AZorvTerminal* T = CatalogTerminal(World);
+    AZorvDispenser* D = T ? AZorvDispenser::FindNearest(World, T->GetActorLocation(), 1200.f) : nullptr;
+    UZorvToolDef* Pick = Registry->FindTool(FName("Pickaxe"));
+    if (!D || !Pick)
+    {
+        R.Check(false, Str::Printf("the dispenser beside the catalog (%s)", D ? "found" : "missing: rebuild the map"));
+        PC->RestoreGameInput();
+        R.NextStep();
+        return;
+    }
+    if (R.AtTime(0.3f))
+    {
+        PC->PurchaseFromOpenTerminal(Pick);
+        PC->RestoreGameInput();
+        const FVector At = D->GetActorLocation(), F = D->GetActorForwardVector(), Right = D->GetActorRightVector();
+        PlacePawnAndFace(Pawn, PolishFloorZ(World, Pawn, At.X + 240 * F.X + 110 * Right.X, At.Y + 240 * F.Y + 110 * Right.Y, At.Z), At + FVector(0, 0, 120));
+    }
+    if (R.AtTime(0.62f))
+    {
+        R.Check(FlapAngle(D) > 40.f, Str::Printf("the dispenser's hatch flap swings open as the order drops (%.0f deg)", FlapAngle(D)));
+        R.Shot("08_dispenser_flap");
+    }
+    if (R.AtTime(2.8f))
+    {
+        R.Check(FlapAngle(D) < 12.f, Str::Printf("and bangs shut behind it (%.0f deg)", FlapAngle(D)));
+        R.Check(GameState->IsUnlocked(FName("First.Purchase")) && GameState->IsUnlocked(FName("Bought.Pickaxe")),
+                "the first order out of the hatch is logged (First.Purchase: Duruda's ka-chunk line)");
+    }
+    if (R.After(3.f))
+    {
+        R.NextStep();
+    }
+}
+
+void PartsLine(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* PC, UWorld* World, AZorvGameState* GameState,
+               const UZorvContentRegistry* Registry, AZorvHUD* Hud, bool bEntry)
+{
+    const UZorvToolDef* Mattock = Registry->FindTool(FName("TungstenMattock"));
+    AZorvTerminal* T = CatalogTerminal(World);
+    if (!Mattock || !T || !Hud)
+    {
+        R.Check(false, "Tungsten Mattock and the terminal");
+        R.NextStep();
+        return;
+    }
+    if (bEntry)
+    {
+        GameState->GrantUnlock(FName("Tool.TungstenMattock"));
+        PlacePawnAndFace(Pawn, FloorBefore(World, Pawn, T, 160.0), T->GetActorLocation() + FVector(0, 0, 130));
+        PC->OpenTerminal(T);
+        Hud->CatalogCategory = 0;
+    }
+    if (R.AtTime(0.5f))
+    {
+        SelectRow(Hud, Mattock);
+    }
+    if (R.AtTime(1.2f))
+    {
+        const FString Parts = IZorvPartsLedger::PartCostText(World, Mattock->PartCosts, true);
+        const int32 Row = Hud->CatalogSelection;
+        const bool bRow = Row >= 0 && Row < int32(Hud->CatalogRows.size()) && Hud->CatalogRows[size_t(Row)].Get() == Mattock;
+        R.Check(bRow && Str::Contains(Parts, "Iron Ingot", ESearchCase::IgnoreCase),
+                Str::Printf("the catalog page for the Tungsten Mattock carries its parts line: \"+ PARTS: %s\"", Parts.c_str()));
+        R.Shot("09_catalog_parts");
+    }
+    if (R.After(1.6f))
+    {
+        PC->RestoreGameInput();
+        R.NextStep();
+    }
+}
+
+void ShiftEnd(AZorvAutoTest& R, AZorvCharacter* Pawn, UWorld* World, AZorvGameState* GameState, const UZorvContentRegistry* Registry, bool bEntry)
+{
+    FPolish& S = Polish();
+    AZorvSellHopper* Hopper = S.Hopper.Get();
+    if (bEntry)
+    {
+        S.Mark = -1.f;
+        if (Hopper)
+        {
+            const FVector H = Hopper->GetActorLocation();
+            PlacePawnAndFace(Pawn, PolishGroundZ(World, Pawn, H.X - 420, H.Y), H + FVector(0, 0, 80));
+        }
+    }
+    if (R.AtTime(0.5f) && Hopper && GameState->ShiftTargetLitres > 0.f)
+    {
+        UZorvResourceDef* Soil = Registry->FindResource(FName("Soil"));
+        float Left = GameState->ShiftTargetLitres - GameState->ShiftHopperLitres + ClodLitres;
+        for (int32 I = 0; I < 60 && Left > 0.f; ++I)
+        {
+            const float Taken = Hopper->AddBulk(Soil, std::min(Left, 300.f), Pawn);
+            Hopper->BufferedLitres = 0.f;
+            Left -= std::max(Taken, 1.f);
+        }
+    }
+    if (R.AtTime(1.2f))
+    {
+        const bool bDuruda = RadioSaid(GameState, {"Shift target met", "That's the target", "Target's in the hopper"});
+        R.Check(GameState->ShiftTargetLitres <= GameState->ShiftHopperLitres && GameState->IsUnlocked(FName("First.TargetMet")) && bDuruda,
+                Str::Printf("the target is met mid-shift and Duruda says so (%.0f / %.0f clods)", GameState->ShiftHopperLitres / ClodLitres,
+                            GameState->ShiftTargetLitres / ClodLitres));
+        GameState->ShiftSecondsRemaining = GameState->ShiftLengthSeconds / 24.f + 0.5f;
+    }
+    if (R.After(2.2f) && S.Mark <= 0.f && GameState->bLastCallFired)
+    {
+        S.Mark = R.StepTime;
+    }
+    const float L = S.Mark;
+    if (L > 0.f)
+    {
+        const double Now = World->GetTimeSeconds();
+        if (R.AtTime(L + 0.4f))
+        {
+            R.Check(GameState->LastSiteCall == int32(EZorvSfx::LastCallSiren) && Now - GameState->SiteCallAt < 2.0, "Last Call: the siren sounds site-wide");
+            R.Shot("10_last_call");
+        }
+        if (R.AtTime(L + 1.0f))
+        {
+            GameState->ShiftSecondsRemaining = 0.05f;
+        }
+        if (R.AtTime(L + 3.5f))
+        {
+            R.Check(GameState->bShiftReportOpen && GameState->LastSiteCall == int32(EZorvSfx::ShiftWhistle),
+                    "the whistle blows and the DAILY SITE REPORT opens");
+            R.Check(GameState->LastShiftReport.bTargetMet && Str::Contains(GameState->LastTargetResult, "clods", ESearchCase::IgnoreCase),
+                    Str::Printf("the report settles the target in clods: \"%s\"", GameState->LastTargetResult.c_str()));
+            R.Shot("11_site_report");
+        }
+        if (R.AtTime(L + 4.5f))
+        {
+            GameState->ConfirmShiftReport();
+            R.NextStep();
+        }
+    }
+    else if (R.After(20.f))
+    {
+        R.Check(false, "Last Call never came");
+        R.NextStep();
+    }
+}
+
+void KevinTheft(AZorvAutoTest& R, AZorvCharacter* Pawn, UWorld* World, const AZorvGameState* GameState, const UZorvContentRegistry* Registry,
+                AZorvKevin* Kevin, bool bEntry)
+{
+    FPolish& S = Polish();
+    if (!Kevin)
+    {
+        R.Check(false, "Kevin");
+        R.NextStep();
+        return;
+    }
+    if (bEntry)
+    {
+        S.Mark = -1.f;
+        // Kevin only goes for what lies about the camp, so the find lies 9 m off the camp's
+        // centre on both axes, where the claim's own corner would be out of his reach.
+        const FVector P = PolishGroundZ(World, Pawn, AZorvKevin::CampCentreX - 900, AZorvKevin::CampCentreY - 900);
+        PlacePawnAndFace(Pawn, FVector(P.X + 520, P.Y, P.Z), P);
+        S.Find = AZorvItemActor::SpawnItem(World, FZorvItemInstance::MakeResource(Registry->FindResource(FName("BoneFragment")), 1.f),
+                                           P + FVector(0, 0, 30), FVector::ZeroVector);
+        Kevin->NextTheftAt = 0.0;
+        Kevin->bStoleThisShift = false;
+        const FVector K = Kevin->GetActorLocation();
+        UE_LOG(LogZorvane, Log, "AUTOTEST polish: Kevin at X=%.3f Y=%.3f Z=%.3f (mode %d, shown %d), the find at X=%.3f Y=%.3f Z=%.3f", K.X, K.Y, K.Z,
+               int32(Kevin->Mode), int32(Kevin->bShown), P.X, P.Y, P.Z);
+    }
+    const bool bCarrying = !Kevin->Carried.IsEmpty();
+    if (const AActor* Find = S.Find.Get())
+    {
+        AZorvAutoTest::LookAt(Pawn, Kevin->bShown || bCarrying || S.Mark > 0.f ? Find->GetActorLocation()
+                                                                                 : Pawn->GetActorLocation() + FVector(600, 0, 40));
+    }
+    else
+    {
+        AZorvAutoTest::LookAt(Pawn, Kevin->GetActorLocation());
+    }
+    if (S.Mark <= 0.f && (Kevin->Thefts > 0 || bCarrying))
+    {
+        S.Mark = R.StepTime;
+    }
+    const float Seen = S.Mark;
+    if (Seen > 0.f)
+    {
+        if (R.AtTime(Seen + 0.3f))
+        {
+            R.Shot("12_kevin_steals");
+        }
+        if (R.AtTime(Seen + 6.f))
+        {
+            R.Check(GameState->IsUnlocked(FName("Kevin.Stole")),
+                    Str::Printf("Kevin took the bone fragment 5 m from the crew after %.0f s alone (his first heist: 4 m, 15 s)", Seen));
+            R.NextStep();
+        }
+    }
+    else if (R.After(45.f))
+    {
+        R.Check(false, Str::Printf("Kevin never went for the find (mode %d)", int32(Kevin->Mode)));
+        R.NextStep();
+    }
+}
+
+void DurudaFirsts(AZorvAutoTest& R, const AZorvGameState* GameState)
+{
+    R.Check(RadioSaid(GameState, {"A whole barrow in one go"}), "Duruda on the first barrow tipped into the hopper");
+    R.Check(RadioSaid(GameState, {"ka-chunk"}), "Duruda's ka-chunk line for the first order out of the dispenser");
+    R.Check(RadioSaid(GameState, {"Company upgrade installed"}), "Duruda on the first company upgrade");
+    R.NextStep();
+}
 } // namespace
 
 bool AZorvAutoTest::StepPolish(AZorvCharacter* Character, AZorvPlayerController* Controller)
 {
-    (void)Controller;
     if (!Str::EqualsIgnoreCase(Scenario, "polish"))
     {
         return false;
@@ -377,6 +742,7 @@ bool AZorvAutoTest::StepPolish(AZorvCharacter* Character, AZorvPlayerController*
     const UZorvContentRegistry* Registry = UZorvContentRegistry::Get(this);
     AZorvComedyDirector* Director = AZorvComedyDirector::Get(this);
     AZorvKevin* Kevin = Director ? Cast<AZorvKevin>(Director->Kevin.Get()) : nullptr;
+    AZorvHUD* Hud = Controller ? Cast<AZorvHUD>(Controller->GetHUD()) : nullptr;
     const bool bEntry = LastSeenStep != Step;
     LastSeenStep = Step;
     switch (Step)
@@ -409,8 +775,26 @@ bool AZorvAutoTest::StepPolish(AZorvCharacter* Character, AZorvPlayerController*
     case 5:
         PourAndBarrow(*this, Character, World, GameState, Registry, Kevin, bEntry);
         break;
+    case 6:
+        Catalog(*this, Character, Controller, World, GameState, Registry, Hud, bEntry);
+        break;
+    case 7:
+        Dispenser(*this, Character, Controller, World, GameState, Registry);
+        break;
+    case 8:
+        PartsLine(*this, Character, Controller, World, GameState, Registry, Hud, bEntry);
+        break;
+    case 9:
+        ShiftEnd(*this, Character, World, GameState, Registry, bEntry);
+        break;
+    case 10:
+        KevinTheft(*this, Character, World, GameState, Registry, Kevin, bEntry);
+        break;
+    case 11:
+        DurudaFirsts(*this, GameState);
+        break;
     default:
-        static_assert(EndStep == 6, "the run ends after the last built step");
+        static_assert(EndStep == 12, "the run ends after the last step");
         Finish();
         break;
     }

@@ -109,11 +109,15 @@ add_test(NAME Scenario.polishtour
 set_tests_properties(Scenario.polishtour PROPERTIES TIMEOUT 600)
 # "polish": the first shift as a new worker meets it: the one camp hopper at full price, the
 # camp's sounds, the clock-in stamp, clods knocked loose and vacuumed, the pour, a whole barrow
-# tipped in one go with Kevin watching.
+# tipped in one go with Kevin watching, the catalog and the Hopper Sideboards, the dispenser's
+# flap, a page's parts line, the target met, Last Call, the whistle and the site report, Kevin's
+# first theft and Duruda's lines for the firsts.
 zorv_port(_port 29313)
 add_test(NAME Scenario.polish
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenario.sh $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_polish
-                 ${_port} polish "pass=12 fail=0" 00_camp_hopper 01_clocked_in 02_clods 03_vacuum 04_camp_pour 04b_barrow_tip 05_kevin_cameo)
+                 ${_port} polish "pass=27 fail=0" 00_camp_hopper 01_clocked_in 02_clods 03_vacuum 04_camp_pour 04b_barrow_tip 05_kevin_cameo
+                 06_catalog_first_page 07_catalog_hopper_sideboards 08_dispenser_flap 09_catalog_parts 10_last_call 11_site_report
+                 12_kevin_steals)
 set_tests_properties(Scenario.polish PROPERTIES TIMEOUT 600)
 # The wheelbarrow alone: "haul" digs into it, pushes it to the hopper and tips it in, spins it
 # over at a sprint, sets it right, crashes it into the hopper and bolts on the hopper's tiers;
