@@ -131,6 +131,31 @@ TSharedPtr<FRenderMesh> MakeSpark()
     return Mesh;
 }
 
+// The flames of a lit campfire standing on their own: five tongues of the fire, the tallest in
+// the middle and four smaller ones leaning out round it.
+TSharedPtr<FRenderMesh> MakeCampfireFlame()
+{
+    const FRenderMeshSection Tongue = MakeFireTongue()->Sections[0];
+    FRenderMeshSection Section;
+    ZorvMeshKit::AppendTransformed(Section, Tongue, FQuat::Identity, FVector(0.0, 0.0, 2.0));
+    for (int32 I = 0; I < 4; ++I)
+    {
+        const double A = I * 2.0 * Pi / 4.0 + 0.4;
+        const FVector Out(std::cos(A), std::sin(A), 0.0);
+        // Leaning 15 degrees outwards and three quarters the height.
+        const FQuat Lean(FVector(-Out.Y, Out.X, 0.0), 0.26);
+        FRenderMeshSection Small = Tongue;
+        for (FRenderVec3& P : Small.Positions)
+        {
+            P = {P.X * 0.8f, P.Y * 0.8f, P.Z * 0.72f};
+        }
+        ZorvMeshKit::AppendTransformed(Section, Small, Lean, Out * 11.0 + FVector(0.0, 0.0, 2.0));
+    }
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, std::move(Section));
+    return Mesh;
+}
+
 using ZorvMeshKit::MeshAsset;
 
 // A fire material: its colour and its opacity (translucent) or glow (unlit); with
@@ -155,6 +180,7 @@ FZorvContentRegistration MaterialAsset(const char* Path, EMaterialShader Shader,
 
 const FZorvContentRegistration GCampfire = MeshAsset("/Game/Zorvane/Art/Props/SM_Campfire", &MakeCampfire);
 const FZorvContentRegistration GFireTongue = MeshAsset("/Game/Zorvane/Art/Props/SM_FireTongue", &MakeFireTongue);
+const FZorvContentRegistration GCampfireFlame = MeshAsset("/Game/Zorvane/Art/Props/SM_CampfireFlame", &MakeCampfireFlame);
 const FZorvContentRegistration GSmokePuff = MeshAsset("/Game/Zorvane/Art/Props/SM_FireSmokePuff", &MakeSmokePuff);
 const FZorvContentRegistration GSpark = MeshAsset("/Game/Zorvane/Art/Props/SM_FireSpark", &MakeSpark);
 

@@ -3,6 +3,7 @@
 #include "Engine/Core/Crc.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
+#include "Engine/World/EngineUtils.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
@@ -10,6 +11,32 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 
 ZCLASS_IMPL(AZorvPlayerState)
+
+namespace
+{
+// A crewmate's controller lives only on the host, so on a client the record finds its worker
+// by the worker's own replicated link to it.
+AZorvCharacter* WorkerOf(const AZorvPlayerState* State)
+{
+    if (AZorvCharacter* Own = State->GetPawn<AZorvCharacter>())
+    {
+        return Own;
+    }
+    UWorld* World = State->GetWorld();
+    if (!World)
+    {
+        return nullptr;
+    }
+    for (AZorvCharacter* Character : TActorRange<AZorvCharacter>(World))
+    {
+        if (Character->GetPlayerState() == State)
+        {
+            return Character;
+        }
+    }
+    return nullptr;
+}
+} // namespace
 
 AZorvPlayerState::AZorvPlayerState() = default;
 
@@ -119,7 +146,7 @@ void AZorvPlayerState::SetLook(const FZorvLook& NewLook, bool bChosen)
 
 void AZorvPlayerState::OnRep_Look()
 {
-    if (AZorvCharacter* Character = GetPawn<AZorvCharacter>())
+    if (AZorvCharacter* Character = WorkerOf(this))
     {
         AZorvCharacter::ApplyLook(Character, Look);
     }
@@ -127,7 +154,7 @@ void AZorvPlayerState::OnRep_Look()
 
 void AZorvPlayerState::OnRep_PlayerName()
 {
-    if (AZorvCharacter* Character = GetPawn<AZorvCharacter>())
+    if (AZorvCharacter* Character = WorkerOf(this))
     {
         Character->bAppearanceApplied = false;
         AZorvCharacter::ApplyWorkerAppearance(Character);

@@ -38,6 +38,8 @@ double Flat(const FVector& A, const FVector& B) { return FVector::Dist2D(A, B); 
 
 namespace ZorvAutoTest
 {
+bool IsBodySimulating(const AZorvCharacter& Worker) { return BodiesOf(Worker).bSimulating; }
+
 bool CheckCrewmateRagdoll(AZorvAutoTest& R, AZorvCharacter* Crewmate, AZorvCharacter* TestCharacter, const FString& Label, const FString& ShotName,
                           float TimeLimitSeconds, bool bLookAt)
 {
@@ -87,7 +89,9 @@ bool CheckCrewmateRagdoll(AZorvAutoTest& R, AZorvCharacter* Crewmate, AZorvChara
     const USceneComponent* Root = Crewmate->GetRootComponent();
     const USkeletalMeshComponent* Mesh = Crewmate->Body.Get();
     const UCharacterMovementComponent* Move = Crewmate->GetCharacterMovement();
-    const bool bUpright = (!Root || Root->GetUpVector().Z > 0.99) && !BodiesOf(*Crewmate).bSimulating &&
+    // Getting up ends the ragdoll at once; its bodies then only blend back onto the animation for
+    // a moment, which is the animation showing again, not physics.
+    const bool bUpright = (!Root || Root->GetUpVector().Z > 0.99) && !Crewmate->bRagdolled &&
                           (!Mesh || Mesh->GetAttachParent() == Crewmate->Capsule.Get()) && Move && Move->MovementMode != MOVE_None;
     const double Gap = Flat(R.BodyLocation, Crewmate->GetActorLocation());
     const double Thrown = Flat(R.KnockLocation, R.BodyLocation) * 0.01;

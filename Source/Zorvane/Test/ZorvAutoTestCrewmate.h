@@ -11,6 +11,8 @@ class AZorvCharacter;
 
 namespace ZorvAutoTest
 {
+/// Whether any body of Worker's ragdoll simulates physics now.
+bool IsBodySimulating(const AZorvCharacter& Worker);
 /// One tick of a trial: Runner's DownAt (set to -1 before each hit), KnockLocation and
 /// BodyLocation keep its state. Label names the cause in the checks; ShotName is taken once,
 /// 0.6 s after the knock-down; TimeLimitSeconds bounds the wait for the fall. With bLookAt the

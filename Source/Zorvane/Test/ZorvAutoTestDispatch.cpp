@@ -152,7 +152,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"ui"}, &ZorvScenarios::Ui},
         {{"charedit"}, &ZorvScenarios::CharEdit},
         {{"shiftmphost", "shiftmpclient"}, nullptr},
-        {{"mphost", "mpclient"}, nullptr},
+        {{"mphost", "mpclient"}, &ZorvScenarios::CoopPair},
     };
     return Table;
 }
@@ -216,7 +216,7 @@ bool IsPlayable(FStringView Name)
                                                          "video", "videocheck", "aspect", "gate", "gatehost", "gateclient",
                                                          "gate4host", "gate4client", "hudhost", "hudclient", "pt1feel", "pt1pose", "haulmphost", "haulmpclient",
                                                          "campsave", "campsavecheck", "campv2", "comedy", "comedycheck", "haul", "haulview", "haulcart", "haulcartcheck",
-                                                         "frankie", "frankiecheck", "clicks"};
+                                                         "frankie", "frankiecheck", "clicks", "polishtour", "polish"};
     if (NameIn(Name, PlayedByFamilies))
     {
         return true;

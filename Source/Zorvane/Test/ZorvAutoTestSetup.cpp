@@ -453,6 +453,11 @@ AZorvPlaceable* SpawnKit(UWorld* World, const UZorvContentRegistry* Registry, FN
     return SpawnPlaceable(World, Registry, ToolId, FTransform(FRotator(0.0, YawDeg, 0.0), At), true);
 }
 
+AZorvPlaceable* SpawnFreshKitAt(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FTransform& Transform)
+{
+    return SpawnPlaceable(World, Registry, ToolId, Transform, true);
+}
+
 AZorvPlaceable* SpawnKitAt(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FTransform& Transform)
 {
     return SpawnPlaceable(World, Registry, ToolId, Transform, false);

@@ -148,6 +148,8 @@ struct FZorvKitGround
 /// placement (its kit set and marked just placed); none without the tool or its class.
 AZorvPlaceable* SpawnKit(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FVector& Point, float YawDeg,
                          const FZorvKitGround& Ground = {});
+/// As SpawnKit at a given transform, marked just placed.
+AZorvPlaceable* SpawnFreshKitAt(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FTransform& Transform);
 /// The same at a given transform, not marked just placed.
 AZorvPlaceable* SpawnKitAt(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FTransform& Transform);
 } // namespace ZorvAutoTest

@@ -53,6 +53,9 @@
 //                line's end
 //   "railmphost" / "railmpclient" the host lays track and pushes a cart; the joined client sees
 //                the track, the cart on it and the cart rolling along it
+//   "mphost" / "mpclient" two crew members on one site: shared ground and 0 m, digging, the host's
+//                bolted scaffold, lit dynamite, groundwork and bucket show seen by the client, the
+//                client knocked over by a blast and getting up, the departed client's kit kept
 //   "hoistmphost" / "hoistmpclient" the joined client cranks the host's skip down a shaft and
 //                rides its stage; it sees skip, ropes, stage, cage and a winched cart move
 //   "vehicle"    a site dumper loaded, driven, turned, braked, tipped and left
@@ -108,6 +111,7 @@ void Crew(FZorvScenarioContext& Context);
 void Gas(FZorvScenarioContext& Context);
 void Rail(FZorvScenarioContext& Context);
 void RailPair(FZorvScenarioContext& Context);
+void CoopPair(FZorvScenarioContext& Context);
 void HoistPair(FZorvScenarioContext& Context);
 void Vehicle(FZorvScenarioContext& Context);
 void Excavator(FZorvScenarioContext& Context);

@@ -306,6 +306,7 @@ TEST_F(ZorvCharacterNetTest, EveryoneWearsTheWorkerAndSeesTheOthersButNotHimself
     Renderer->Flush();
 }
 
+<<<<<<< HEAD
 // An idle client costs the link a move and a view a second; walking, it sends its 30 moves a
 // second again, and the host ends where it stopped.
 TEST_F(ZorvCharacterNetTest, AWorkerStandingStillSendsAboutOneMoveASecondAndWalkingSendsThemAll)
@@ -323,4 +324,20 @@ TEST_F(ZorvCharacterNetTest, AWorkerStandingStillSendsAboutOneMoveASecondAndWalk
     Pump(15);
     const FVector Own = CopyOn(0, HostWorkers[0])->GetActorLocation();
     EXPECT_TRUE(HostWorkers[0]->GetActorLocation().Equals(Own, 2.0)) << HostWorkers[0]->GetActorLocation().ToString() << " vs " << Own.ToString();
+=======
+TEST_F(ZorvCharacterNetTest, ALookChosenLaterReachesTheCrewmatesCopiesOfThatWorker)
+{
+    // Bob changes his look once the crew is on site: only the host holds his controller, so each
+    // client must find his worker by its own link to his record.
+    const FZorvLook Chosen = FZorvLook::Parse("hair=mullet;beard=full;hat=party");
+    ASSERT_NE(Chosen.FacialHair, FZorvLook().FacialHair);
+    HostWorkers[1]->GetPlayerState<AZorvPlayerState>()->SetLook(Chosen, true);
+    Pump(10);
+    for (const int32 J : {0, 2})
+    {
+        const AZorvCharacter* Copy = CopyOn(J, HostWorkers[1]);
+        EXPECT_EQ(Copy->AppliedLook.FacialHair, Chosen.FacialHair) << "on " << Names[J];
+        EXPECT_EQ(Copy->AppliedLook.Hat, Chosen.Hat) << "on " << Names[J];
+    }
+>>>>>>> mp68
 }

@@ -88,7 +88,42 @@ zorv_port(_port 29230)
 add_test(NAME Scenario.hoistmphost.hoistmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_hoistpair ${_port}
                  hoistmphost "pass=10 fail=0" hoistmpclient "pass=10 fail=0")
+<<<<<<< HEAD
 set_tests_properties(Scenario.hoistmphost.hoistmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
+=======
+set_tests_properties(Scenario.hoistmphost.hoistmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
+# Two crew members on one site: shared ground and 0 m, both digging, the host's bolted scaffold,
+# lit dynamite, groundwork and bucket show as the client sees them, the client knocked over by a
+# blast beside it and getting up at the server's spot, and its kit kept when it has gone. The
+# host's main step lasts "ZorvHostWait=" seconds at least and then waits for the get-up, so a
+# short wait keeps the pair quick without cutting a slow client short.
+zorv_port(_port 29310)
+add_test(NAME Scenario.mphost.mpclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_mppair ${_port}
+                 mphost "pass=11 fail=0" mpclient "pass=15 fail=0")
+set_tests_properties(Scenario.mphost.mpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS}
+                     ENVIRONMENT "ZORV_CREW_WAIT=20;ZORV_CREW_CLIENTS_AFTER=AUTOTEST start scenario=mphost;ZORV_CREW_CLIENTS_DELAY=5")
+# "polishtour": every art piece laid out in display groups beside the camp and photographed
+# group by group, then the audit that none shows an engine placeholder shape.
+zorv_port(_port 29312)
+add_test(NAME Scenario.polishtour
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenario.sh $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_polishtour
+                 ${_port} polishtour "pass=47 fail=0" 01_ladders 03_rails_carts 06_camp_dressing 07_camp_bits 10_explosives 11_finds
+                 13_storage 17_camp_scaffold 21_pump_room)
+set_tests_properties(Scenario.polishtour PROPERTIES TIMEOUT 600)
+# "polish": the first shift as a new worker meets it: the one camp hopper at full price, the
+# camp's sounds, the clock-in stamp, clods knocked loose and vacuumed, the pour, a whole barrow
+# tipped in one go with Kevin watching, the catalog and the Hopper Sideboards, the dispenser's
+# flap, a page's parts line, the target met, Last Call, the whistle and the site report, Kevin's
+# first theft and Duruda's lines for the firsts.
+zorv_port(_port 29313)
+add_test(NAME Scenario.polish
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenario.sh $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_polish
+                 ${_port} polish "pass=27 fail=0" 00_camp_hopper 01_clocked_in 02_clods 03_vacuum 04_camp_pour 04b_barrow_tip 05_kevin_cameo
+                 06_catalog_first_page 07_catalog_hopper_sideboards 08_dispenser_flap 09_catalog_parts 10_last_call 11_site_report
+                 12_kevin_steals)
+set_tests_properties(Scenario.polish PROPERTIES TIMEOUT 600)
+>>>>>>> mp68
 # The wheelbarrow alone: "haul" digs into it, pushes it to the hopper and tips it in, spins it
 # over at a sprint, sets it right, crashes it into the hopper and bolts on the hopper's tiers;
 # "haulview" checks the pusher's view of a full and a half barrow and the view after letting go.

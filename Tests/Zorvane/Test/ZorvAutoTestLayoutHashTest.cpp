@@ -2,6 +2,9 @@
 
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvTestSite.h"
+#include "Engine/Core/Crc.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Processing/ZorvConveyor.h"
 #include "Zorvane/Rails/ZorvRail.h"
 
 #include <gtest/gtest.h>
@@ -62,4 +65,35 @@ TEST(ZorvAutoTestLayoutHash, TrackFingerprintRoundsYawToTenthsAndCancelsTwins)
     // A knot 1 mm off changes the fingerprint.
     Rail->Knots[1].P.X += 0.1;
     EXPECT_NE(ZorvAutoTest::HashTrackLayout(Site.World, Segments, Pieces), 0u);
+}
+
+TEST(ZorvAutoTestLayoutHash, BeltsHashTheirKitWithoutRegardToCase)
+{
+    // The kit's text hash, worked out outside the game from its definition (the most significant
+    // bit first table, both bytes of each UTF-16 unit, a to z upper-cased, no final XOR).
+    EXPECT_EQ(FCrc::Strihash_DEPRECATED("Conveyor"), 0xB79D1040u);
+    EXPECT_EQ(FCrc::Strihash_DEPRECATED("cONVEYOR"), 0xB79D1040u);
+    EXPECT_EQ(FCrc::Strihash_DEPRECATED(""), 0u);
+
+    FZorvTestSite Site;
+    AZorvConveyor* Belt = Site.World->SpawnActor<AZorvConveyor>(AZorvConveyor::StaticClass(), FTransform(FVector(100, 200, 300)));
+    Belt->Knots = {FZorvSplineKnot{FVector(0, 0, 0), FVector(1000, 0, 0)}, FZorvSplineKnot{FVector(1000, 0, 0), FVector(1000, 0, 0)}};
+    // Without a kit a belt hashes as the rail at the same place, its kit's empty text mixed in.
+    const FVector At = Belt->GetActorLocation();
+    uint32 Expected = Combine(HashBlock(Round(At.X), Round(At.Y), Round(At.Z)), Hash64(0));
+    Expected = Combine(Expected, 0u);
+    for (const FZorvSplineKnot& K : Belt->Knots)
+    {
+        Expected = Combine(Combine(Expected, HashBlock(Round(K.P.X * 10), Round(K.P.Y * 10), Round(K.P.Z * 10))),
+                           HashBlock(Round(K.T.X * 10), Round(K.T.Y * 10), Round(K.T.Z * 10)));
+    }
+    int32 Segments = 0, Pieces = 0;
+    EXPECT_EQ(ZorvAutoTest::HashBeltLayout(Site.World, Segments, Pieces), Expected);
+    EXPECT_EQ(Segments, 1);
+    // Belts are no track.
+    EXPECT_EQ(ZorvAutoTest::HashTrackLayout(Site.World, Segments, Pieces), 0u);
+    EXPECT_EQ(Segments, 0);
+    // A kit changes the fingerprint.
+    Belt->SourceTool = Site.AddTool("Conveyor");
+    EXPECT_NE(ZorvAutoTest::HashBeltLayout(Site.World, Segments, Pieces), Expected);
 }
