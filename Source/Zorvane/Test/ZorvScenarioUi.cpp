@@ -47,6 +47,8 @@ struct FUiRun
     TArray<TWeakObjectPtr<AActor>> Tracked;
     FVector SavedLocation = FVector::ZeroVector;
     float SavedClock = 0.f;
+    /// Bought on the tick after its row was photographed, so the photo shows the row unbought.
+    TWeakObjectPtr<UZorvToolDef> PendingBuy;
 };
 
 FUiRun& RunOf(const AZorvAutoTest* Runner)
@@ -105,7 +107,7 @@ void SelectCatalogRow(AZorvHUD& Hud, int32 Row)
     Hud.CatalogSelectedTool = Tool ? Tool->ToolId : FName();
 }
 
-const UZorvToolDef* SelectedCatalogTool(const AZorvHUD& Hud)
+UZorvToolDef* SelectedCatalogTool(const AZorvHUD& Hud)
 {
     const int32 Row = Hud.CatalogSelection;
     return Row >= 0 && Row < int32(Hud.CatalogRows.size()) ? Hud.CatalogRows[size_t(Row)].Get() : nullptr;
@@ -127,11 +129,12 @@ struct FOldSave
     int32 SetDown = 0;
 };
 
-FOldSave ReplayOldSave(FZorvScenarioContext& C, FUiRun& Run)
+/// Replays the old save into Out; true when a hotbar of Slots slots kept that many of the four
+/// items and set the others down.
+bool OldSaveFits(FZorvScenarioContext& C, FUiRun& Run, const UZorvInventoryComponent& Inventory, int32 Slots, FOldSave& Out)
 {
-    FOldSave Out;
     ZorvAutoTest::ApplyOldFourSlotSave(C.World, C.Character, Run.Tracked, Out.Kept, Out.SetDown);
-    return Out;
+    return Inventory.NumSlots == Slots && Out.Kept == Slots && Out.SetDown == 4 - Slots;
 }
 
 /// One crew record of the shift report: a name, a badge, the shift's takings and the curve
@@ -262,9 +265,9 @@ void StepOldSave(FZorvScenarioContext& C, FUiRun& Run, UZorvInventoryComponent& 
     AZorvCharacter& Worker = *C.Character;
     if (C.bFirstTickOfStep)
     {
-        const FOldSave Old = ReplayOldSave(C, Run);
-        R.Check(Inventory.NumSlots == 2 && Old.Kept == 2 && Old.SetDown == 2,
-                Str::Printf("old 4-slot save on 2 slots: %d in the hotbar, %d set down at the feet (nothing lost)", Old.Kept, Old.SetDown));
+        FOldSave Old;
+        const bool bFits = OldSaveFits(C, Run, Inventory, 2, Old);
+        R.Check(bFits, Str::Printf("old 4-slot save on 2 slots: %d in the hotbar, %d set down at the feet (nothing lost)", Old.Kept, Old.SetDown));
         AZorvAutoTest::LookAt(&Worker, Worker.GetActorLocation() + Worker.GetActorForwardVector() * 120.0 - FVector(0, 0, 160));
     }
     if (R.AtTime(1.2f))
@@ -277,7 +280,7 @@ void StepOldSave(FZorvScenarioContext& C, FUiRun& Run, UZorvInventoryComponent& 
     }
 }
 
-void StepCatalog(FZorvScenarioContext& C, AZorvHUD& Hud, UZorvInventoryComponent& Inventory)
+void StepCatalog(FZorvScenarioContext& C, FUiRun& Run, AZorvHUD& Hud, UZorvInventoryComponent& Inventory)
 {
     AZorvAutoTest& R = C.Runner;
     AZorvCharacter& Worker = *C.Character;
@@ -289,6 +292,11 @@ void StepCatalog(FZorvScenarioContext& C, AZorvHUD& Hud, UZorvInventoryComponent
         return;
     }
     const FVector T = Terminal->GetActorLocation();
+    if (UZorvToolDef* Buy = Run.PendingBuy.Get())
+    {
+        C.Controller->PurchaseFromOpenTerminal(Buy);
+        Run.PendingBuy = nullptr;
+    }
     if (C.bFirstTickOfStep)
     {
         C.GameState->AddMoney(150000, "AutoTest");
@@ -302,10 +310,10 @@ void StepCatalog(FZorvScenarioContext& C, AZorvHUD& Hud, UZorvInventoryComponent
     }
     if (R.AtTime(1.6f))
     {
-        const UZorvToolDef* Selected = SelectedCatalogTool(Hud);
+        UZorvToolDef* Selected = SelectedCatalogTool(Hud);
         R.Check(Selected && Selected->ToolId == FName("Pickaxe"), "catalog shows one item at a time (the pickaxe, turning)");
         R.Shot("03_catalog");
-        C.Controller->PurchaseFromOpenTerminal(const_cast<UZorvToolDef*>(Selected));
+        Run.PendingBuy = Selected;
     }
     if (R.AtTime(2.1f))
     {
@@ -322,10 +330,10 @@ void StepCatalog(FZorvScenarioContext& C, AZorvHUD& Hud, UZorvInventoryComponent
     }
     if (R.AtTime(3.f))
     {
-        const UZorvToolDef* Selected = SelectedCatalogTool(Hud);
+        UZorvToolDef* Selected = SelectedCatalogTool(Hud);
         R.Check(Selected && Selected->ToolId == FName("UpgBelt1"), "catalog: the UPGRADES tab lists the Tool Belt card row");
         R.Shot("04_catalog_upgrades");
-        C.Controller->PurchaseFromOpenTerminal(const_cast<UZorvToolDef*>(Selected));
+        Run.PendingBuy = Selected;
     }
     if (R.AtTime(5.2f))
     {
@@ -377,9 +385,9 @@ void StepQuestReward(FZorvScenarioContext& C, FUiRun& Run, UZorvInventoryCompone
     AZorvCharacter& Worker = *C.Character;
     if (C.bFirstTickOfStep)
     {
-        const FOldSave Old = ReplayOldSave(C, Run);
-        R.Check(Inventory.NumSlots == 3 && Old.Kept == 3 && Old.SetDown == 1,
-                Str::Printf("old 4-slot save on 3 slots: %d kept, %d set down", Old.Kept, Old.SetDown));
+        FOldSave Old;
+        const bool bFits = OldSaveFits(C, Run, Inventory, 3, Old);
+        R.Check(bFits, Str::Printf("old 4-slot save on 3 slots: %d kept, %d set down", Old.Kept, Old.SetDown));
         C.GameState->GrantUnlock(FName("Hotbar.Q08"));
         FZorvItemInstance Pickaxe = ZorvAutoTest::MakeToolItem(C.Registry, FName("Pickaxe"));
         Pickaxe.Durability = Pickaxe.Tool ? Pickaxe.Tool->MaxDurability * 6 / 10 : 0;
@@ -780,7 +788,7 @@ void Ui(FZorvScenarioContext& C)
     case 1: StepNameTag(C, Run, *Hud); break;
     case 2: StepSwap(C, Run, *Inventory); break;
     case 3: StepOldSave(C, Run, *Inventory); break;
-    case 4: StepCatalog(C, *Hud, *Inventory); break;
+    case 4: StepCatalog(C, Run, *Hud, *Inventory); break;
     case 5: StepQuestReward(C, Run, *Inventory); break;
     case 6: StepPause(C, *Hud); break;
     case 7: StepJournal(C, *Hud); break;
