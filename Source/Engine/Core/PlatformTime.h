@@ -9,6 +9,9 @@ struct FPlatformTime
 {
     /// Seconds on the monotonic clock, with sub-microsecond resolution.
     static double Seconds();
+    /// Processor seconds the calling thread has used: its own work, without the time other
+    /// processes of a busy machine held the processor.
+    static double ThreadSeconds();
     /// The monotonic clock in cycles (nanoseconds on this platform).
     static uint64 Cycles64();
     /// Seconds per Cycles64 unit.

@@ -71,12 +71,7 @@ void RunExecCommands(UEngine* Engine, const TArray<FString>& Commands)
 
 // The game thread's own processor time: a frame's work without the time other processes of a
 // busy machine held the processor.
-double ThreadCpuSeconds()
-{
-    timespec Now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-    return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-}
+double ThreadCpuSeconds() { return FPlatformTime::ThreadSeconds(); }
 
 // The frame times of one reporting window: how many frames, their mean and the longest, on
 // the clock and in the game thread's processor time.

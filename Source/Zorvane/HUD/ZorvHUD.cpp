@@ -85,7 +85,7 @@ void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController*
     View.ReportTime = GameState.ShiftSummaryAt;
     View.WorldTime = WorldSeconds();
     View.RealTime = World ? World->GetRealTimeSeconds() : 0.0;
-    View.bHost = Controller->IsLocalController() && Controller->HasAuthority();
+    View.bHost = Controller->IsLocalController() && Controller->HasAuthority() && !ClientReportPreview;
     View.Winner = GameState.LastShiftReport.EmployeeOfShift;
     if (const AZorvComedyDirector* Director = AZorvComedyDirector::Get(this))
     {
@@ -144,7 +144,8 @@ void AZorvHUD::DrawHUD()
     {
         return;
     }
-    const double Start = FPlatformTime::Seconds();
+    // The HUD's own cost: the game thread's processor time, which a busy machine does not inflate.
+    const double Start = FPlatformTime::ThreadSeconds();
     UIContext.BeginFrame(this, Canvas);
     UIScale = UIContext.UIScale;
     PromptStackTop = PromptStackBottom = -1;
@@ -206,7 +207,7 @@ void AZorvHUD::DrawHUD()
     }
     UIContext.EndFrame();
 
-    const double Ms = (FPlatformTime::Seconds() - Start) * 1000.0;
+    const double Ms = (FPlatformTime::ThreadSeconds() - Start) * 1000.0;
     DrawMsTotal += Ms;
     DrawMsMax = std::max(DrawMsMax, Ms);
     ++DrawCount;

@@ -65,10 +65,14 @@ public:
     FZorvUIContext UIContext;
     /// The daily site report with its survey textures, drawn in place of the panels while open.
     FZorvDailyReport ShiftReportPanel;
+    /// Draws the report as a joined client sees it (no CLOCK IN, waiting for the host) on the
+    /// host's own machine too; the report's state is left alone.
+    bool ClientReportPreview = false;
     float UIScale = 1.0f;
     /// A pointer position in virtual units; while x is 0 or more it replaces the mouse.
     double PointerOverrideX = -1, PointerOverrideY = -1;
-    /// Draw-time statistics of DrawHUD, read by the self-tests.
+    /// Draw-time statistics of DrawHUD in the game thread's processor milliseconds, read by the
+    /// self-tests.
     double DrawMsTotal = 0;
     double DrawMsMax = 0;
     int32 DrawCount = 0;

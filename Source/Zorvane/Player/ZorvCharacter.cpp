@@ -439,7 +439,14 @@ void AZorvCharacter::TickNameTag()
     const FVector ToCamera = ViewLocation - NameTag->GetComponentLocation();
     const double Yaw = std::atan2(ToCamera.Y, ToCamera.X) * 180.0 / UE_PI;
     NameTag->SetWorldRotation(FRotator(0.0, Yaw, 0.0));
-    NameTag->SetHiddenInGame(ToCamera.SizeSquared() >= 9000000.0);
+    NameTag->SetHiddenInGame(!ShowsWorldNameTag(ToCamera.SizeSquared(), dynamic_cast<const IZorvWorkerBadge*>(WorkerState.Get()) != nullptr));
+}
+
+bool AZorvCharacter::ShowsWorldNameTag(double DistanceSquaredCm, bool bHasEmployeeRecord)
+{
+    // A crewmate with an employee record gets its tag from the HUD, which fades it and tests the
+    // line of sight; the text over its head would only print the name a second time.
+    return !bHasEmployeeRecord && DistanceSquaredCm < 9000000.0;
 }
 
 void AZorvCharacter::TickOwningClient(float DeltaSeconds)

@@ -613,6 +613,9 @@ public:
     int32 FitHotbar();
     void ThrowHeldItem(float Charge);
     static FLinearColor CrewColorFor(int32 EmployeeNumber);
+    /// Whether the name text over another worker's head shows to a camera DistanceSquaredCm
+    /// away: within 30 m, and only for a worker without an employee record (the HUD tags those).
+    static bool ShowsWorldNameTag(double DistanceSquaredCm, bool bHasEmployeeRecord);
     /// Clods of 12 litres shown for Litres.
     static int32 ClodCount(float Litres);
     /// Clods a bucket of CapacityLitres shows when full (at least 1).

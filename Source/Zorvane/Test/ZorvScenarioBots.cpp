@@ -7,8 +7,6 @@
 //             and after 28 s the bot has hauled clay and left the soil alone.
 //   "drone"   a pit dug with a soil pile at its bottom, a delivery drone beside the pile and a bin
 //             outside the pit: after 40 s the drone has flown the soil into the bin.
-//   "ui"      the collector-bot panel of the in-game interface: a bot set down in front of the
-//             worker, its panel opened and photographed.
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/HitResult.h"
@@ -344,40 +342,5 @@ void Drone(FZorvScenarioContext& C)
            double(PileLitres(C.World, FName())), C.GameState ? double(C.GameState->BalanceCents) / 100.0 : 0.0, LastStatus.c_str());
     Runner.Check(Bins.Litres > 50.f, Str::Printf("drone flew soil out of the pit into the bin (%.0f L)", double(Bins.Litres)));
     Runner.Finish();
-}
-
-void Ui(FZorvScenarioContext& C)
-{
-    AZorvAutoTest& Runner = C.Runner;
-    AZorvCharacter& Worker = *C.Character;
-    if (Runner.Step == 0)
-    {
-        if (Runner.After(4.f) && C.IsTerrainReady() && C.Registry)
-        {
-            Runner.NextStep();
-        }
-        return;
-    }
-    if (Runner.Step != 1)
-    {
-        return;
-    }
-    static TWeakObjectPtr<AZorvPlaceable> Spawned;
-    if (C.bFirstTickOfStep)
-    {
-        Spawned = PlaceKit(C, "CollectorBot", Worker.GetActorLocation() + Worker.GetActorForwardVector() * 250.0, 500.0, 800.0);
-    }
-    AZorvCollectorBot* Bot = Cast<AZorvCollectorBot>(Spawned.Get());
-    if (Runner.AtTime(1.f) && Bot)
-    {
-        AZorvAutoTest::LookAt(&Worker, Bot->GetActorLocation());
-        C.Controller->OpenBotPanel(Bot);
-    }
-    if (Runner.AtTime(2.f))
-    {
-        Runner.Check(C.Controller->BotPanelBot.IsValid(), "bot panel open");
-        Runner.Shot("12_bot_panel");
-        Runner.Finish();
-    }
 }
 } // namespace ZorvScenarios

@@ -325,6 +325,15 @@ TEST_F(ZorvContentSet, HoldsWhatTheScenariosCount)
     ASSERT_NE(Registry->FindTool("Charge"), nullptr);
     EXPECT_FALSE(Registry->FindTool("Charge")->bInCatalog);
 
+    // The shift report lists a new unlock by its catalog name.
+    for (const auto& [Id, Name] : {std::pair{"Spade2", "Steel Spade Mk II"}, std::pair{"BigBucket", "Steel Bucket"}})
+    {
+        const UZorvToolDef* Tool = Registry->FindTool(Id);
+        ASSERT_NE(Tool, nullptr) << Id;
+        EXPECT_EQ(Tool->DisplayName.ToString(), Name);
+        EXPECT_TRUE(Tool->bInCatalog) << Id;
+    }
+
     const int32 SlapAchievements = static_cast<int32>(std::count_if(
         Registry->Achievements.begin(), Registry->Achievements.end(),
         [](const TObjectPtr<UZorvAchievementDef>& A) { return Str::StartsWith(A->Flag.ToString(), "Slap.", ESearchCase::IgnoreCase); }));

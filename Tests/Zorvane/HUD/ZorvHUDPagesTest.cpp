@@ -406,6 +406,27 @@ TEST_F(ZorvHUDPageDrawTest, TheReportShowsTheLeadOrderAndTheNewItemsIcons)
     EXPECT_EQ(Icons, 1);
 }
 
+TEST_F(ZorvHUDPageDrawTest, TheClientsViewOfTheReportWaitsForTheHostAndLeavesItOpen)
+{
+    Site.GS->LastShiftReport.Day = 1;
+    Site.GS->bShiftReportOpen = true;
+    Site.GS->ShiftSummaryAt = Site.World->GetTimeSeconds() - 5;
+    for (const bool bPreview : {false, true})
+    {
+        SCOPED_TRACE(bPreview ? "as a client sees it" : "as the host");
+        Log.Records.clear();
+        Hud->ClientReportPreview = bPreview;
+        Hud->DrawShiftReport(*Site.GS, PC);
+        EXPECT_EQ(Log.FindText("CLOCK IN: DAY 2") != nullptr, !bPreview);
+        // The waiting line grows its dots with the clock.
+        const bool bWaits = std::any_of(Log.Records.begin(), Log.Records.end(), [](const FZorvDrawRecord& R) {
+            return Str::StartsWith(R.Text, "WAITING FOR THE FOREMAN TO CLOCK IN DAY 2");
+        });
+        EXPECT_EQ(bWaits, bPreview);
+        EXPECT_TRUE(Site.GS->bShiftReportOpen);
+    }
+}
+
 TEST_F(ZorvHUDPageDrawTest, WithoutOrdersTheJournalHasThreePagesAndTheFourthCloses)
 {
     PC->bJournalOpen = true;

@@ -269,6 +269,39 @@ TEST(ZorvCharacter, TheNameTagWaitsForTheBadgeAndCutsTheNameToTwentyCharacters)
     }
 }
 
+TEST(ZorvCharacter, TheTextOverAHeadShowsOnlyForWorkersTheHudDoesNotTag)
+{
+    struct FCase
+    {
+        const char* Name;
+        double X;
+        bool bRecord;
+        bool bShown;
+    };
+    const FCase Cases[] = {
+        {"crewmate with a record, near", 300.0, true, false},
+        {"extra worker without a record, near", 300.0, false, true},
+        {"extra worker without a record, 31 m off", 3100.0, false, false},
+    };
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.Name);
+        FWorkerSite S;
+        // The player's controller is the world's first, as a login makes it: the tags face its camera.
+        S.Site.World->AddController(S.PC);
+        AZorvCharacter* Other = S.Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(C.X, 0, 93), FRotator());
+        ASSERT_NE(Other, nullptr);
+        if (C.bRecord)
+        {
+            AZorvPlayerState* Bea = S.Site.AddPlayer("Bea");
+            Bea->EmployeeNumber = 2;
+            Other->WorkerState = Bea;
+        }
+        S.Run(0.1f);
+        EXPECT_EQ(!Other->NameTag->bHiddenInGame, C.bShown);
+    }
+}
+
 TEST(ZorvCharacter, WalkSpeedFallsWithTheLoad)
 {
     struct FCase
