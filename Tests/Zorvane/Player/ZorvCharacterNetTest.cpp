@@ -306,7 +306,6 @@ TEST_F(ZorvCharacterNetTest, EveryoneWearsTheWorkerAndSeesTheOthersButNotHimself
     Renderer->Flush();
 }
 
-<<<<<<< HEAD
 // An idle client costs the link a move and a view a second; walking, it sends its 30 moves a
 // second again, and the host ends where it stopped.
 TEST_F(ZorvCharacterNetTest, AWorkerStandingStillSendsAboutOneMoveASecondAndWalkingSendsThemAll)
@@ -324,7 +323,8 @@ TEST_F(ZorvCharacterNetTest, AWorkerStandingStillSendsAboutOneMoveASecondAndWalk
     Pump(15);
     const FVector Own = CopyOn(0, HostWorkers[0])->GetActorLocation();
     EXPECT_TRUE(HostWorkers[0]->GetActorLocation().Equals(Own, 2.0)) << HostWorkers[0]->GetActorLocation().ToString() << " vs " << Own.ToString();
-=======
+}
+
 TEST_F(ZorvCharacterNetTest, ALookChosenLaterReachesTheCrewmatesCopiesOfThatWorker)
 {
     // Bob changes his look once the crew is on site: only the host holds his controller, so each
@@ -339,5 +339,4 @@ TEST_F(ZorvCharacterNetTest, ALookChosenLaterReachesTheCrewmatesCopiesOfThatWork
         EXPECT_EQ(Copy->AppliedLook.FacialHair, Chosen.FacialHair) << "on " << Names[J];
         EXPECT_EQ(Copy->AppliedLook.Hat, Chosen.Hat) << "on " << Names[J];
     }
->>>>>>> mp68
 }

@@ -88,9 +88,6 @@ zorv_port(_port 29230)
 add_test(NAME Scenario.hoistmphost.hoistmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_hoistpair ${_port}
                  hoistmphost "pass=10 fail=0" hoistmpclient "pass=10 fail=0")
-<<<<<<< HEAD
-set_tests_properties(Scenario.hoistmphost.hoistmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
-=======
 set_tests_properties(Scenario.hoistmphost.hoistmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
 # Two crew members on one site: shared ground and 0 m, both digging, the host's bolted scaffold,
 # lit dynamite, groundwork and bucket show as the client sees them, the client knocked over by a
@@ -123,7 +120,6 @@ add_test(NAME Scenario.polish
                  06_catalog_first_page 07_catalog_hopper_sideboards 08_dispenser_flap 09_catalog_parts 10_last_call 11_site_report
                  12_kevin_steals)
 set_tests_properties(Scenario.polish PROPERTIES TIMEOUT 600)
->>>>>>> mp68
 # The wheelbarrow alone: "haul" digs into it, pushes it to the hopper and tips it in, spins it
 # over at a sprint, sets it right, crashes it into the hopper and bolts on the hopper's tiers;
 # "haulview" checks the pusher's view of a full and a half barrow and the view after letting go.
