@@ -799,7 +799,11 @@ void AZorvComedyDirector::AwardShift(int32 Day, const TArray<FZorvShiftSummaryLi
         List.push_back({"BEST ATTENDANCE", "Kevin (not an employee)", "Took one thing. Turned up every single day."});
     }
 
-    // 7. Frankie's nomination comes with Frankie.
+    // 7. Frankie is not on payroll, but he turned up: always right after the employee.
+    if (const IZorvFrankieLink* FrankieLink = FrankieOf(this); FrankieLink && FrankieLink->GetVisitsThisShift() >= 1)
+    {
+        List.insert(List.begin() + 1, FZorvAward{"ALSO NOMINATED", "FRANKIE (NOT AN EMPLOYEE)", ZorvComedy::FrankieNote(Day)});
+    }
 
     // 8.-10. Value, building and suggestions.
     if (const FZorvShiftSummaryLine* Top = TopLine([](const FZorvShiftSummaryLine& L) { return L.ValueCents; }); Top && Top->ValueCents >= 100)
@@ -845,14 +849,6 @@ void AZorvComedyDirector::AwardShift(int32 Day, const TArray<FZorvShiftSummaryLi
     // 15.-16.
     ShiftStats.clear();
     KevinTheftsAtShiftEnd = KevinThefts;
-    if (IZorvKevinLink* KevinLink = KevinOf(this))
-    {
-        KevinLink->NewShift();
-    }
-    if (IZorvFrankieLink* FrankieLink = FrankieOf(this))
-    {
-        FrankieLink->NewShift();
-    }
     ForceNetUpdate();
     UE_LOG(LogZorvane, Log, "[Comedy] shift %d ended: sign %d (record %d), %d awards, employee %s", Day, DaysWithoutIncident, RecordDays,
            int32(Awards.size()), Employee.c_str());
@@ -869,7 +865,15 @@ void AZorvComedyDirector::PlayShiftJingle(int32 NewDay)
     {
         PlaySfx("SFX_PAJingle", HornActor->GetActorLocation() + FVector(0, 0, 500), 0.9f, 7000.f);
     }
-    // Kevin's and Frankie's new shift come with them.
+    // The critters start their new shift with the jingle, after the awards have counted them.
+    if (IZorvKevinLink* KevinLink = KevinOf(this))
+    {
+        KevinLink->NewShift();
+    }
+    if (IZorvFrankieLink* FrankieLink = FrankieOf(this))
+    {
+        FrankieLink->NewShift();
+    }
 }
 
 bool AZorvComedyDirector::FileSuggestion(APawn* Worker)

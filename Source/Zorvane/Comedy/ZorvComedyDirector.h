@@ -6,9 +6,9 @@
 // slapstick incidents with sounds and flying hard hats, speaks on the crew radio as "Comedy",
 // plays named comedy cues for the whole crew, and writes and reads the comedy part of the site
 // save. Everything that changes state runs on the server; clients get the replicated counters
-// and the multicast cues. The floors below reach it through IZorvComedyLink. The critters
-// (Frankie, Kevin and his dumpster) come later: until then their spawn answers none and every
-// step that needs them is skipped. Game thread only.
+// and the multicast cues. The floors below reach it through IZorvComedyLink. It spawns the
+// critters (Frankie, Kevin and his dumpster) by class name and reaches them through their links;
+// where one is missing the step that needs it is skipped. Game thread only.
 
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/Object/WeakObjectPtr.h"
