@@ -10,6 +10,10 @@
 //                           Head along +x, about 50 cm high and 110 cm long.
 //   "SM_Frankie_Stick"      his gift stick: a gnawed, peeled branch 52 cm long with a side twig and
 //                           pale chewed ends, lying along x
+//   "SM_Frankie_Dam"        his stick dam in the Grotto (a set-piece prop): a low bank of dark mud
+//                           about 190 cm across (y) and 80 cm deep, heaped with three layers of
+//                           gnawed, peeled sticks with pale chewed ends, the top layer crossing the
+//                           lower ones, standing on z = 0 and about 50 cm high
 //   "SM_Frankie_Note"       his note: a folded sheet of ruled paper (20 x 26 cm) tented on its fold
 //   "SM_KevinDumpster"      his dumpster: a dark green steel bin 115 x 180 x 120 cm on four castors,
 //                           with a rim, lifting pockets on the sides and the front (+x) plain for
@@ -244,6 +248,46 @@ void BuildFrankieStick(FRenderMeshSection& S)
     ZorvMeshKit::AddRod(S, FVector(4, 0, 0.2), FVector(13, 8.5, 0.6), 0.9, 0.5, Wood, 6);
 }
 
+void BuildFrankieDam(FRenderMeshSection& S)
+{
+    // A mud bank packed with sticks. The sticks come from a fixed little sequence so that every
+    // machine builds the same dam.
+    const FLinearColor Mud(0.22f, 0.16f, 0.10f, 1.f);
+    const FLinearColor Wood(0.50f, 0.36f, 0.21f, 1.f);
+    const FLinearColor Grey(0.40f, 0.33f, 0.25f, 1.f);
+    const FLinearColor Chewed(0.86f, 0.76f, 0.55f, 1.f);
+    ZorvMeshKit::AddDome(S, FVector(0, 0, 0), 42.0, 30.0, 2.3, 18, 5, Mud);
+    uint32 Seed = 0x5eedDA41u;
+    auto Next = [&Seed]() {
+        Seed = Seed * 1664525u + 1013904223u;
+        return double((Seed >> 8) & 0xffff) / 65535.0;
+    };
+    struct FLayer
+    {
+        int32 Count;
+        double Z, Depth, Half, Skew;
+    };
+    // Lengthwise along the bank first, then a layer laid across it, then a loose top.
+    const FLayer Layers[] = {{9, 10.0, 34.0, 88.0, 0.25}, {8, 24.0, 26.0, 70.0, 1.1}, {6, 38.0, 14.0, 52.0, 0.6}};
+    for (const FLayer& L : Layers)
+    {
+        for (int32 I = 0; I < L.Count; ++I)
+        {
+            const double X = (Next() * 2.0 - 1.0) * L.Depth;
+            const double Y = (Next() * 2.0 - 1.0) * (L.Half * 0.35);
+            const double Angle = 1.5707963 + (Next() * 2.0 - 1.0) * L.Skew;
+            const double Length = L.Half * (0.55 + 0.45 * Next());
+            const FVector Along(std::cos(Angle), std::sin(Angle), (Next() - 0.5) * 0.12);
+            const FVector Mid(X, Y, L.Z + Next() * 5.0);
+            const FVector A = Mid - Along * Length * 0.5, B = Mid + Along * Length * 0.5;
+            const double R = 2.0 + 1.6 * Next();
+            ZorvMeshKit::AddRod(S, A, B, R, R * 0.85, (I % 3 == 0) ? Grey : Wood, 7);
+            ZorvMeshKit::AddRod(S, A - Along * 3.5, A, R * 0.35, R, Chewed, 7);
+            ZorvMeshKit::AddRod(S, B, B + Along * 3.5, R * 0.85, R * 0.3, Chewed, 7);
+        }
+    }
+}
+
 void BuildFrankieNote(FRenderMeshSection& S)
 {
     // A sheet folded once and set down tented on its fold, ruled lines on the outside.
@@ -312,6 +356,7 @@ void BuildDumpsterLid(FRenderMeshSection& S)
 const FZorvContentRegistration GKevin("/Game/Zorvane/Art/Critters/SKM_Kevin", &BuildKevin);
 const FZorvContentRegistration GFrankie("/Game/Zorvane/Art/Critters/SKM_Frankie", &BuildFrankie);
 const FZorvContentRegistration GFrankieStick = SectionAsset("/Game/Zorvane/Art/Comedy/SM_Frankie_Stick", &BuildFrankieStick);
+const FZorvContentRegistration GFrankieDam = SectionAsset("/Game/Zorvane/Art/Props/SM_Frankie_Dam", &BuildFrankieDam);
 const FZorvContentRegistration GFrankieNote = SectionAsset("/Game/Zorvane/Art/Comedy/SM_Frankie_Note", &BuildFrankieNote);
 const FZorvContentRegistration GDumpster = SectionAsset("/Game/Zorvane/Art/Comedy/SM_KevinDumpster", &BuildDumpster);
 const FZorvContentRegistration GDumpsterLid = SectionAsset("/Game/Zorvane/Art/Comedy/SM_KevinDumpster_Lid", &BuildDumpsterLid);

@@ -37,6 +37,7 @@
 #include "Zorvane/Save/ZorvSavedComedy.h"
 #include "Zorvane/Save/ZorvSavedItem.h"
 #include "Zorvane/ZorvLog.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +207,7 @@ void AZorvComedyDirector::BeginPlay()
 void AZorvComedyDirector::Tick(float DeltaSeconds)
 {
     AActor::Tick(DeltaSeconds);
+    TickFrankieDam(DeltaSeconds);
     if (!HasAuthority())
     {
         return;
@@ -216,6 +218,87 @@ void AZorvComedyDirector::Tick(float DeltaSeconds)
     TickSuggestionReplies();
     TickKevinSightings(DeltaSeconds);
     TickStartJingle(DeltaSeconds);
+}
+
+void AZorvComedyDirector::TickFrankieDam(float DeltaSeconds)
+{
+    DamTimer -= DeltaSeconds;
+    UWorld* World = GetWorld();
+    if (DamTimer > 0.f || !World)
+    {
+        return;
+    }
+    DamTimer = 2.f;
+    AActor* Dam = FrankieDam.Get();
+    if (!Dam)
+    {
+        if (DamSearches >= 3)
+        {
+            return;
+        }
+        ++DamSearches;
+        for (AActor* Actor : TActorRange<AActor>(World))
+        {
+            if (Actor->ActorHasTag(FName("FrankieDam")) && !Actor->IsActorBeingDestroyed())
+            {
+                Dam = Actor;
+                break;
+            }
+        }
+        if (!Dam)
+        {
+            // A level without the dam: look again a while later, three times in all.
+            DamTimer = 20.f;
+            return;
+        }
+        FrankieDam = Dam;
+    }
+    if (!bDamSettled)
+    {
+        // The level places the dam roughly; it rests on whatever ground the Grotto really has,
+        // looking past props and lamps in the way.
+        const FVector At = Dam->GetActorLocation();
+        FCollisionQueryParams Params{FName("ZorvFrankieDam")};
+        Params.AddIgnoredActor(uint64(Dam->GetUniqueID()) + 1);
+        for (int32 Trace = 0; Trace < 6; ++Trace)
+        {
+            FHitResult Hit;
+            if (!World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 300), At - FVector(0, 0, 900), ECC_WorldStatic, Params) || !Hit.bBlockingHit)
+            {
+                break;
+            }
+            AActor* HitActor = Hit.GetActor();
+            if (!Cast<AZorvTerrainActor>(HitActor))
+            {
+                if (!HitActor)
+                {
+                    break;
+                }
+                Params.AddIgnoredActor(uint64(HitActor->GetUniqueID()) + 1);
+                continue;
+            }
+            Dam->SetActorLocation(Hit.ImpactPoint - FVector(0, 0, 4));
+            bDamSettled = true;
+            UE_LOG(LogZorvane, Log, "[Comedy] Frankie's dam settled on the Grotto floor at z %.0f", Dam->GetActorLocation().Z);
+            break;
+        }
+    }
+    AZorvGameState* GS = SiteState(this);
+    if (!HasAuthority() || !GS || GS->IsUnlocked(FName("Frankie.Dam")))
+    {
+        return;
+    }
+    const FVector DamAt = Dam->GetActorLocation();
+    for (const TObjectPtr<APlayerState>& Player : GS->PlayerArray)
+    {
+        const APawn* Pawn = Player ? Player->GetPawn() : nullptr;
+        if (Pawn && FVector::Dist(Pawn->GetActorLocation(), DamAt) <= 1000.0)
+        {
+            GS->GrantUnlock(FName("Frankie.Dam"));
+            UE_LOG(LogZorvane, Log, "[Comedy] someone found Frankie's dam in the Grotto");
+            return;
+        }
+    }
 }
 
 void AZorvComedyDirector::CheckIncidents()

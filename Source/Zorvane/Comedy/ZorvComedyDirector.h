@@ -115,6 +115,12 @@ public:
     int32 KevinTheftsAtShiftEnd = 0;
     bool bStartJinglePlayed = false;
     float StartJingleDelay = 4.f;
+    /// Frankie's stick dam, the level's actor tagged "FrankieDam": looked for at most three
+    /// times, settled on the floor under it once per opening, on every machine.
+    TWeakObjectPtr<AActor> FrankieDam;
+    int32 DamSearches = 0;
+    float DamTimer = 0.f;
+    bool bDamSettled = false;
 
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
@@ -138,6 +144,9 @@ public:
     bool FileSuggestion(APawn* Worker);
     void TickSuggestionReplies();
     void TickClaySlips(float DeltaSeconds);
+    /// Every machine: finds and settles Frankie's dam; the server grants "Frankie.Dam" to the
+    /// crew once somebody comes within 10 m of it.
+    void TickFrankieDam(float DeltaSeconds);
     void SpawnCampPosters();
     void OnRep_Awards();
 
