@@ -2,6 +2,7 @@
 
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Net/NetTypes.h"
+#include "Engine/Physics/Character.h"
 #include "Engine/Physics/CharacterMover.h"
 #include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/World/Pawn.h"
@@ -97,7 +98,7 @@ void UCharacterMovementComponent::ClientMovedLocally(float DeltaSeconds, const F
         return;
     }
     ClientTimeSinceSend = 0.f;
-    ServerMove(ClientTimeStamp, ClientLastInput, Root->GetComponentLocation(), Velocity, uint8(MovementMode));
+    ServerMove(ClientTimeStamp, ClientLastInput, Root->GetComponentLocation(), Velocity, uint8(uint8(MovementMode) | (bWantsToCrouch ? CrouchMoveFlag : 0)));
 }
 
 bool UCharacterMovementComponent::ServerMove_Validate(double TimeStamp, const FVector& Input, const FVector& ClientLocation,
@@ -105,7 +106,7 @@ bool UCharacterMovementComponent::ServerMove_Validate(double TimeStamp, const FV
 {
     return std::isfinite(TimeStamp) && TimeStamp > 0.0 && TimeStamp < MaxNetTimeStamp && IsFiniteVector(Input) &&
            Input.SizeSquared() <= 1.0 + 1e-3 && IsFiniteVector(ClientLocation) && ClientLocation.GetAbsMax() < MaxNetCoordinate &&
-           IsFiniteVector(ClientVelocity) && ClientVelocity.Size() < MaxNetSpeed && ClientMode <= uint8(MOVE_Custom);
+           IsFiniteVector(ClientVelocity) && ClientVelocity.Size() < MaxNetSpeed && uint8(ClientMode & ~CrouchMoveFlag) <= uint8(MOVE_Custom);
 }
 
 void UCharacterMovementComponent::ServerMove_Implementation(double TimeStamp, const FVector& Input, const FVector& ClientLocation,
@@ -115,7 +116,6 @@ void UCharacterMovementComponent::ServerMove_Implementation(double TimeStamp, co
     // where the character went, from where its own copy stands, with its own mode and speed.
     (void)Input;
     (void)ClientVelocity;
-    (void)ClientMode;
     FCharacterMover* Mover = MoverOf(*this);
     const UWorld* World = GetWorld();
     if (!Mover || !World)
@@ -126,6 +126,13 @@ void UCharacterMovementComponent::ServerMove_Implementation(double TimeStamp, co
     {
         UE_LOG(LogNet, Verbose, "Dropped an out-of-order move of %s", GetName().c_str());
         return;
+    }
+    // Crouching is the player's wish, like the input. The host's copy crouches (where there is
+    // room) before the move is judged: the client's crouched move ends lower.
+    bWantsToCrouch = (ClientMode & CrouchMoveFlag) != 0;
+    if (ACharacter* Character = Cast<ACharacter>(GetPawnOwner()))
+    {
+        UPhysicsWorldSubsystem::ApplyCrouchWish(*Character, *Mover);
     }
     // The client's clock may not run ahead of the server's: every move spends server time
     // that has passed since the moves before it, at most MaxMoveSeconds of it banked.

@@ -101,6 +101,7 @@ void Gas(FZorvScenarioContext& Context);
 void Rail(FZorvScenarioContext& Context);
 void RailPair(FZorvScenarioContext& Context);
 void HoistPair(FZorvScenarioContext& Context);
+void ShiftPair(FZorvScenarioContext& Context);
 void Vehicle(FZorvScenarioContext& Context);
 void Excavator(FZorvScenarioContext& Context);
 void RailPlan(FZorvScenarioContext& Context);

@@ -88,6 +88,15 @@ add_test(NAME Scenario.hoistmphost.hoistmpclient
          COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_hoistpair ${_port}
                  hoistmphost "pass=10 fail=0" hoistmpclient "pass=10 fail=0")
 set_tests_properties(Scenario.hoistmphost.hoistmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
+# The end of a shift with a crew of two: the client crouches once it has joined, the host ends
+# the shift, the daily site report opens on both with both workers' lines, the sign, the awards
+# and the depth survey; only the host's report has CLOCK IN, and clicking it closes the report on
+# both and starts day 2.
+zorv_port(_port 29360)
+add_test(NAME Scenario.shiftmphost.shiftmpclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_shiftpair ${_port}
+                 shiftmphost "pass=5 fail=0" shiftmpclient "pass=6 fail=0")
+set_tests_properties(Scenario.shiftmphost.shiftmpclient PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_CREW_WAIT=180")
 # The wheelbarrow alone: "haul" digs into it, pushes it to the hopper and tips it in, spins it
 # over at a sprint, sets it right, crashes it into the hopper and bolts on the hopper's tiers;
 # "haulview" checks the pusher's view of a full and a half barrow and the view after letting go.
