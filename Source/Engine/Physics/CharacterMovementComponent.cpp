@@ -2,6 +2,7 @@
 
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Net/NetTypes.h"
+#include "Engine/Physics/Character.h"
 #include "Engine/Physics/CharacterMover.h"
 #include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/World/Pawn.h"
@@ -93,16 +94,18 @@ void UCharacterMovementComponent::ClientMovedLocally(float DeltaSeconds, const F
     ClientTimeSinceSend += DeltaSeconds;
     ClientLastInput = Input.GetClampedToMaxSize(1.0);
     const FVector Location = Root->GetComponentLocation();
+    // The crouch wish rides in the mode's top bit, so the host's copy crouches with it.
+    const uint8 Mode = uint8(uint8(MovementMode) | (bWantsToCrouch ? CrouchMoveFlag : 0));
     const bool bStill = ClientLastInput.IsNearlyZero() && Velocity.IsNearlyZero(1.0) && Location.Equals(ClientSentLocation, 0.5) &&
-                        uint8(MovementMode) == ClientSentMode;
+                        Mode == ClientSentMode;
     if (ClientTimeSinceSend < (bStill ? IdleMoveInterval : NetMoveInterval))
     {
         return;
     }
     ClientTimeSinceSend = 0.f;
     ClientSentLocation = Location;
-    ClientSentMode = uint8(MovementMode);
-    ServerMove(ClientTimeStamp, ClientLastInput, Location, Velocity, uint8(MovementMode));
+    ClientSentMode = Mode;
+    ServerMove(ClientTimeStamp, ClientLastInput, Location, Velocity, Mode);
 }
 
 bool UCharacterMovementComponent::ServerMove_Validate(double TimeStamp, const FVector& Input, const FVector& ClientLocation,
@@ -110,7 +113,7 @@ bool UCharacterMovementComponent::ServerMove_Validate(double TimeStamp, const FV
 {
     return std::isfinite(TimeStamp) && TimeStamp > 0.0 && TimeStamp < MaxNetTimeStamp && IsFiniteVector(Input) &&
            Input.SizeSquared() <= 1.0 + 1e-3 && IsFiniteVector(ClientLocation) && ClientLocation.GetAbsMax() < MaxNetCoordinate &&
-           IsFiniteVector(ClientVelocity) && ClientVelocity.Size() < MaxNetSpeed && ClientMode <= uint8(MOVE_Custom);
+           IsFiniteVector(ClientVelocity) && ClientVelocity.Size() < MaxNetSpeed && uint8(ClientMode & ~CrouchMoveFlag) <= uint8(MOVE_Custom);
 }
 
 void UCharacterMovementComponent::ServerMove_Implementation(double TimeStamp, const FVector& Input, const FVector& ClientLocation,
@@ -120,7 +123,6 @@ void UCharacterMovementComponent::ServerMove_Implementation(double TimeStamp, co
     // where the character went, from where its own copy stands, with its own mode and speed.
     (void)Input;
     (void)ClientVelocity;
-    (void)ClientMode;
     FCharacterMover* Mover = MoverOf(*this);
     const UWorld* World = GetWorld();
     if (!Mover || !World)
@@ -131,6 +133,13 @@ void UCharacterMovementComponent::ServerMove_Implementation(double TimeStamp, co
     {
         UE_LOG(LogNet, Verbose, "Dropped an out-of-order move of %s", GetName().c_str());
         return;
+    }
+    // Crouching is the player's wish, like the input. The host's copy crouches (where there is
+    // room) before the move is judged: the client's crouched move ends lower.
+    bWantsToCrouch = (ClientMode & CrouchMoveFlag) != 0;
+    if (ACharacter* Character = Cast<ACharacter>(GetPawnOwner()))
+    {
+        UPhysicsWorldSubsystem::ApplyCrouchWish(*Character, *Mover);
     }
     // The client's clock may not run ahead of the server's: every move spends server time
     // that has passed since the moves before it, at most MaxMoveSeconds of it banked.

@@ -90,8 +90,13 @@ public:
     /// mode of a remotely controlled character (a teleport, a push): tells its owner at once.
     void ServerSendCorrection();
 
+    /// Set in a move's ClientMode while the client's player wants to crouch: the host's copy
+    /// crouches with it, so what the host does for a crouched worker holds for a client's too.
+    static constexpr uint8 CrouchMoveFlag = 0x80;
+
     /// Owning client -> server: at client move time TimeStamp (s, rising), after Input, the
-    /// character stood at ClientLocation moving at ClientVelocity in ClientMode.
+    /// character stood at ClientLocation moving at ClientVelocity in ClientMode (the movement
+    /// mode, with CrouchMoveFlag while crouching).
     void ServerMove(double TimeStamp, FVector Input, FVector ClientLocation, FVector ClientVelocity, uint8 ClientMode);
     void ServerMove_Implementation(double TimeStamp, const FVector& Input, const FVector& ClientLocation,
                                    const FVector& ClientVelocity, uint8 ClientMode);

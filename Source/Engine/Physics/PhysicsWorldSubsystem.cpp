@@ -276,22 +276,7 @@ void UPhysicsWorldSubsystem::TickCharacters(float DeltaSeconds)
             Mover.SetVelocity(Movement->Velocity);
             bChangedByGame = true;
         }
-        if (Movement->bWantsToCrouch != Mover.IsCrouching())
-        {
-            if (Movement->bWantsToCrouch)
-            {
-                Mover.Crouch();
-            }
-            else
-            {
-                Mover.UnCrouch();
-            }
-            Character->bIsCrouched = Mover.IsCrouching();
-            if (UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(Root); Capsule && !Mover.GetBody().IsSet())
-            {
-                Capsule->SetCapsuleHalfHeight(float(Mover.GetHalfHeight()));
-            }
-        }
+        ApplyCrouchWish(*Character, Mover);
         const FVector Input = Character->ConsumeMovementInputVector();
         if (!bFollowsServer && !bMovedByRemoteClient)
         {
@@ -317,6 +302,28 @@ void UPhysicsWorldSubsystem::TickCharacters(float DeltaSeconds)
     for (auto It = Movers.begin(); It != Movers.end();)
     {
         It = It->second.Movement.Get() ? std::next(It) : Movers.erase(It);
+    }
+}
+
+void UPhysicsWorldSubsystem::ApplyCrouchWish(ACharacter& Character, FCharacterMover& Mover)
+{
+    const UCharacterMovementComponent* Movement = Character.GetCharacterMovement();
+    if (!Movement || Movement->bWantsToCrouch == Mover.IsCrouching())
+    {
+        return;
+    }
+    if (Movement->bWantsToCrouch)
+    {
+        Mover.Crouch();
+    }
+    else
+    {
+        Mover.UnCrouch();
+    }
+    Character.bIsCrouched = Mover.IsCrouching();
+    if (UCapsuleComponent* Capsule = Cast<UCapsuleComponent>(Character.GetRootComponent()); Capsule && !Mover.GetBody().IsSet())
+    {
+        Capsule->SetCapsuleHalfHeight(float(Mover.GetHalfHeight()));
     }
 }
 

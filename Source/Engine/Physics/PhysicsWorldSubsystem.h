@@ -14,6 +14,7 @@
 
 #include <map>
 
+class ACharacter;
 class FPhysicsScene;
 class FCharacterMover;
 class FProceduralMeshCollision;
@@ -51,6 +52,9 @@ public:
 
     /// Fills a world hit from a scene hit (actor and component from the body's owner).
     static void ToHitResult(const FPhysicsHit& In, FHitResult& Out);
+    /// Crouches or stands Mover as Character's movement wishes (where there is room), and
+    /// gives the character and its capsule the result.
+    static void ApplyCrouchWish(ACharacter& Character, FCharacterMover& Mover);
 
     // Engine use: components with bodies that simulate report here so their transforms follow.
     void AddSimulatedComponent(UPrimitiveComponent* Component);

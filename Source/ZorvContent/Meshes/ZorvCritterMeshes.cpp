@@ -10,6 +10,10 @@
 //                           Head along +x, about 50 cm high and 110 cm long.
 //   "SM_Frankie_Stick"      his gift stick: a gnawed, peeled branch 52 cm long with a side twig and
 //                           pale chewed ends, lying along x
+//   "SM_Frankie_Dam"        his stick dam in the Grotto (a set-piece prop): a low bank of dark mud
+//                           about 190 cm along y and 80 cm across, with three layers of gnawed
+//                           sticks with chewed ends lying on it, the middle layer crossing the
+//                           others, standing on z = 0 and about 40 cm high
 //   "SM_Frankie_Note"       his note: a folded sheet of ruled paper (20 x 26 cm) tented on its fold
 //   "SM_KevinDumpster"      his dumpster: a dark green steel bin 115 x 180 x 120 cm on four castors,
 //                           with a rim, lifting pockets on the sides and the front (+x) plain for
@@ -244,6 +248,56 @@ void BuildFrankieStick(FRenderMeshSection& S)
     ZorvMeshKit::AddRod(S, FVector(4, 0, 0.2), FVector(13, 8.5, 0.6), 0.9, 0.5, Wood, 6);
 }
 
+void BuildFrankieDam(FRenderMeshSection& S)
+{
+    // A mud bank along y packed with sticks lying on it. The sticks come from a fixed little
+    // sequence so that every machine builds the same dam.
+    const FLinearColor Mud(0.12f, 0.085f, 0.055f, 1.f);
+    const FLinearColor Wood(0.42f, 0.29f, 0.16f, 1.f);
+    const FLinearColor Grey(0.33f, 0.27f, 0.20f, 1.f);
+    const FLinearColor Chewed(0.70f, 0.58f, 0.38f, 1.f);
+    constexpr double Radius = 40.0, Height = 24.0, Stretch = 2.4;
+    ZorvMeshKit::AddDome(S, FVector(0, 0, 0), Radius, Height, Stretch, 20, 5, Mud);
+    // The bank's surface over (X, Y), 0 past its edge.
+    auto BankZ = [&](double X, double Y) {
+        const double Q = 1.0 - (X / Radius) * (X / Radius) - (Y / (Radius * Stretch)) * (Y / (Radius * Stretch));
+        return Q > 0.0 ? Height * std::sqrt(Q) : 0.0;
+    };
+    uint32 Seed = 0x5eedda41u;
+    auto Next = [&Seed]() {
+        Seed = Seed * 1664525u + 1013904223u;
+        return double((Seed >> 8) & 0xffff) / 65535.0;
+    };
+    // Each layer lies on the one below: along the bank first, then a few across it, then a
+    // loose top of short ones.
+    struct FLayer
+    {
+        int32 Count;
+        double Lift, Depth, Spread, Length, Skew;
+    };
+    const FLayer Layers[] = {{11, 0.0, 30.0, 60.0, 85.0, 0.2}, {7, 5.0, 22.0, 55.0, 60.0, 1.3}, {6, 10.0, 14.0, 40.0, 45.0, 0.5}};
+    for (const FLayer& L : Layers)
+    {
+        for (int32 I = 0; I < L.Count; ++I)
+        {
+            const double X = (Next() * 2.0 - 1.0) * L.Depth;
+            const double Y = (Next() * 2.0 - 1.0) * L.Spread;
+            const double Angle = 1.5707963 + (Next() * 2.0 - 1.0) * L.Skew;
+            const double Length = L.Length * (0.6 + 0.4 * Next());
+            const double R = 1.8 + 1.5 * Next();
+            const FVector Along(std::cos(Angle), std::sin(Angle), 0.0);
+            const FVector A2 = FVector(X, Y, 0) - Along * Length * 0.5, B2 = FVector(X, Y, 0) + Along * Length * 0.5;
+            // Resting on the bank at both ends, half sunk into the mud.
+            const FVector A(A2.X, A2.Y, BankZ(A2.X, A2.Y) + L.Lift + R * 0.4);
+            const FVector B(B2.X, B2.Y, BankZ(B2.X, B2.Y) + L.Lift + R * 0.4);
+            const FVector Dir = (B - A).GetSafeNormal();
+            ZorvMeshKit::AddRod(S, A, B, R, R * 0.85, (I % 3 == 0) ? Grey : Wood, 7);
+            ZorvMeshKit::AddRod(S, A - Dir * 2.0, A, R * 0.45, R, Chewed, 7);
+            ZorvMeshKit::AddRod(S, B, B + Dir * 2.0, R * 0.85, R * 0.4, Chewed, 7);
+        }
+    }
+}
+
 void BuildFrankieNote(FRenderMeshSection& S)
 {
     // A sheet folded once and set down tented on its fold, ruled lines on the outside.
@@ -312,6 +366,7 @@ void BuildDumpsterLid(FRenderMeshSection& S)
 const FZorvContentRegistration GKevin("/Game/Zorvane/Art/Critters/SKM_Kevin", &BuildKevin);
 const FZorvContentRegistration GFrankie("/Game/Zorvane/Art/Critters/SKM_Frankie", &BuildFrankie);
 const FZorvContentRegistration GFrankieStick = SectionAsset("/Game/Zorvane/Art/Comedy/SM_Frankie_Stick", &BuildFrankieStick);
+const FZorvContentRegistration GFrankieDam = SectionAsset("/Game/Zorvane/Art/Props/SM_Frankie_Dam", &BuildFrankieDam);
 const FZorvContentRegistration GFrankieNote = SectionAsset("/Game/Zorvane/Art/Comedy/SM_Frankie_Note", &BuildFrankieNote);
 const FZorvContentRegistration GDumpster = SectionAsset("/Game/Zorvane/Art/Comedy/SM_KevinDumpster", &BuildDumpster);
 const FZorvContentRegistration GDumpsterLid = SectionAsset("/Game/Zorvane/Art/Comedy/SM_KevinDumpster_Lid", &BuildDumpsterLid);

@@ -37,6 +37,7 @@
 #include "Zorvane/Save/ZorvSavedComedy.h"
 #include "Zorvane/Save/ZorvSavedItem.h"
 #include "Zorvane/ZorvLog.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +207,7 @@ void AZorvComedyDirector::BeginPlay()
 void AZorvComedyDirector::Tick(float DeltaSeconds)
 {
     AActor::Tick(DeltaSeconds);
+    TickFrankieDam(DeltaSeconds);
     if (!HasAuthority())
     {
         return;
@@ -216,6 +218,87 @@ void AZorvComedyDirector::Tick(float DeltaSeconds)
     TickSuggestionReplies();
     TickKevinSightings(DeltaSeconds);
     TickStartJingle(DeltaSeconds);
+}
+
+void AZorvComedyDirector::TickFrankieDam(float DeltaSeconds)
+{
+    DamTimer -= DeltaSeconds;
+    UWorld* World = GetWorld();
+    if (DamTimer > 0.f || !World)
+    {
+        return;
+    }
+    DamTimer = 2.f;
+    AActor* Dam = FrankieDam.Get();
+    if (!Dam)
+    {
+        if (DamSearches >= 3)
+        {
+            return;
+        }
+        ++DamSearches;
+        for (AActor* Actor : TActorRange<AActor>(World))
+        {
+            if (Actor->ActorHasTag(FName("FrankieDam")) && !Actor->IsActorBeingDestroyed())
+            {
+                Dam = Actor;
+                break;
+            }
+        }
+        if (!Dam)
+        {
+            // A level without the dam: look again a while later, three times in all.
+            DamTimer = 20.f;
+            return;
+        }
+        FrankieDam = Dam;
+    }
+    if (!bDamSettled)
+    {
+        // The level places the dam roughly; it rests on whatever ground the Grotto really has,
+        // looking past props and lamps in the way.
+        const FVector At = Dam->GetActorLocation();
+        FCollisionQueryParams Params{FName("ZorvFrankieDam")};
+        Params.AddIgnoredActor(uint64(Dam->GetUniqueID()) + 1);
+        for (int32 Trace = 0; Trace < 6; ++Trace)
+        {
+            FHitResult Hit;
+            if (!World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 300), At - FVector(0, 0, 900), ECC_WorldStatic, Params) || !Hit.bBlockingHit)
+            {
+                break;
+            }
+            AActor* HitActor = Hit.GetActor();
+            if (!Cast<AZorvTerrainActor>(HitActor))
+            {
+                if (!HitActor)
+                {
+                    break;
+                }
+                Params.AddIgnoredActor(uint64(HitActor->GetUniqueID()) + 1);
+                continue;
+            }
+            Dam->SetActorLocation(Hit.ImpactPoint - FVector(0, 0, 4));
+            bDamSettled = true;
+            UE_LOG(LogZorvane, Log, "[Comedy] Frankie's dam settled on the Grotto floor at z %.0f", Dam->GetActorLocation().Z);
+            break;
+        }
+    }
+    AZorvGameState* GS = SiteState(this);
+    if (!HasAuthority() || !GS || GS->IsUnlocked(FName("Frankie.Dam")))
+    {
+        return;
+    }
+    const FVector DamAt = Dam->GetActorLocation();
+    for (const TObjectPtr<APlayerState>& Player : GS->PlayerArray)
+    {
+        const APawn* Pawn = Player ? Player->GetPawn() : nullptr;
+        if (Pawn && FVector::Dist(Pawn->GetActorLocation(), DamAt) <= 1000.0)
+        {
+            GS->GrantUnlock(FName("Frankie.Dam"));
+            UE_LOG(LogZorvane, Log, "[Comedy] someone found Frankie's dam in the Grotto");
+            return;
+        }
+    }
 }
 
 void AZorvComedyDirector::CheckIncidents()
@@ -799,7 +882,11 @@ void AZorvComedyDirector::AwardShift(int32 Day, const TArray<FZorvShiftSummaryLi
         List.push_back({"BEST ATTENDANCE", "Kevin (not an employee)", "Took one thing. Turned up every single day."});
     }
 
-    // 7. Frankie's nomination comes with Frankie.
+    // 7. Frankie is not on payroll, but he turned up: always right after the employee.
+    if (const IZorvFrankieLink* FrankieLink = FrankieOf(this); FrankieLink && FrankieLink->GetVisitsThisShift() >= 1)
+    {
+        List.insert(List.begin() + 1, FZorvAward{"ALSO NOMINATED", "FRANKIE (NOT AN EMPLOYEE)", ZorvComedy::FrankieNote(Day)});
+    }
 
     // 8.-10. Value, building and suggestions.
     if (const FZorvShiftSummaryLine* Top = TopLine([](const FZorvShiftSummaryLine& L) { return L.ValueCents; }); Top && Top->ValueCents >= 100)
@@ -845,14 +932,6 @@ void AZorvComedyDirector::AwardShift(int32 Day, const TArray<FZorvShiftSummaryLi
     // 15.-16.
     ShiftStats.clear();
     KevinTheftsAtShiftEnd = KevinThefts;
-    if (IZorvKevinLink* KevinLink = KevinOf(this))
-    {
-        KevinLink->NewShift();
-    }
-    if (IZorvFrankieLink* FrankieLink = FrankieOf(this))
-    {
-        FrankieLink->NewShift();
-    }
     ForceNetUpdate();
     UE_LOG(LogZorvane, Log, "[Comedy] shift %d ended: sign %d (record %d), %d awards, employee %s", Day, DaysWithoutIncident, RecordDays,
            int32(Awards.size()), Employee.c_str());
@@ -869,7 +948,15 @@ void AZorvComedyDirector::PlayShiftJingle(int32 NewDay)
     {
         PlaySfx("SFX_PAJingle", HornActor->GetActorLocation() + FVector(0, 0, 500), 0.9f, 7000.f);
     }
-    // Kevin's and Frankie's new shift come with them.
+    // The critters start their new shift with the jingle, after the awards have counted them.
+    if (IZorvKevinLink* KevinLink = KevinOf(this))
+    {
+        KevinLink->NewShift();
+    }
+    if (IZorvFrankieLink* FrankieLink = FrankieOf(this))
+    {
+        FrankieLink->NewShift();
+    }
 }
 
 bool AZorvComedyDirector::FileSuggestion(APawn* Worker)

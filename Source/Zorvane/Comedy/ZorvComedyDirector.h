@@ -6,9 +6,9 @@
 // slapstick incidents with sounds and flying hard hats, speaks on the crew radio as "Comedy",
 // plays named comedy cues for the whole crew, and writes and reads the comedy part of the site
 // save. Everything that changes state runs on the server; clients get the replicated counters
-// and the multicast cues. The floors below reach it through IZorvComedyLink. The critters
-// (Frankie, Kevin and his dumpster) come later: until then their spawn answers none and every
-// step that needs them is skipped. Game thread only.
+// and the multicast cues. The floors below reach it through IZorvComedyLink. It spawns the
+// critters (Frankie, Kevin and his dumpster) by class name and reaches them through their links;
+// where one is missing the step that needs it is skipped. Game thread only.
 
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/Object/WeakObjectPtr.h"
@@ -115,6 +115,12 @@ public:
     int32 KevinTheftsAtShiftEnd = 0;
     bool bStartJinglePlayed = false;
     float StartJingleDelay = 4.f;
+    /// Frankie's stick dam, the level's actor tagged "FrankieDam": looked for at most three
+    /// times, settled on the floor under it once per opening, on every machine.
+    TWeakObjectPtr<AActor> FrankieDam;
+    int32 DamSearches = 0;
+    float DamTimer = 0.f;
+    bool bDamSettled = false;
 
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
@@ -138,6 +144,9 @@ public:
     bool FileSuggestion(APawn* Worker);
     void TickSuggestionReplies();
     void TickClaySlips(float DeltaSeconds);
+    /// Every machine: finds and settles Frankie's dam; the server grants "Frankie.Dam" to the
+    /// crew once somebody comes within 10 m of it.
+    void TickFrankieDam(float DeltaSeconds);
     void SpawnCampPosters();
     void OnRep_Awards();
 

@@ -28,7 +28,7 @@ public:
     virtual int32& SightingCount() = 0;
     /// Server: the scare reaction.
     virtual void Scare(const FVector& From, AActor* Instigator, const FString& Reason) = 0;
-    /// Server, at the shift's awards: he may take one more thing.
+    /// Server, at the shift's jingle: he may take one more thing.
     virtual void NewShift() = 0;
 };
 
@@ -53,8 +53,10 @@ public:
     virtual void WriteSaved(FZorvSavedComedy& OutSaved) const = 0;
     /// Server, after a load: back home and hidden, with the saved counters, next visit and props.
     virtual void ApplySaved(const FZorvSavedComedy& Saved) = 0;
-    /// Server, at the shift's awards: the shift's visit count starts again.
+    /// Server, at the shift's jingle: the shift's visit count starts again.
     virtual void NewShift() = 0;
+    /// Server: his visits since the shift began (the awards nominate him from one).
+    virtual int32 GetVisitsThisShift() const = 0;
     /// The props he left that still lie about.
     virtual int32 CountThingsLyingAbout() const = 0;
 };

@@ -21,6 +21,7 @@
 #include "Zorvane/Comedy/ZorvComedyProps.h"
 #include "Zorvane/Comedy/ZorvComedyText.h"
 #include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Critters/ZorvCritterBody.h"
 #include "Zorvane/Critters/ZorvCritterMotion.h"
 #include "Zorvane/Critters/ZorvFrankieBody.h"
 #include "Zorvane/Critters/ZorvFrankieGifts.h"
@@ -139,26 +140,11 @@ const char* const StandoffWords = "Frankie and Kevin are having a standoff at th
 
 AZorvFrankie::AZorvFrankie()
 {
-    PrimaryActorTick.bCanEverTick = true;
-    SetReplicates(true);
-    SetReplicateMovement(true);
-    NetUpdateFrequency = 20.f;
-    Root = CreateDefaultSubobject<USphereComponent>("Root");
-    Root->SetSphereRadius(32.f);
-    Root->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-    Root->SetCollisionObjectType(ECC_WorldDynamic);
-    // View and tool traces find him; he walks by his own traces, not by collision.
-    Root->SetCollisionResponseToAllChannels(ECR_Ignore);
-    Root->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
-    SetRootComponent(Root.Get());
-    Visual = CreateDefaultSubobject<USceneComponent>("Visual");
-    Visual->SetupAttachment(Root.Get());
-    Visual->SetRelativeLocation(FVector(0, 0, -FeetDrop));
-    Skin = CreateDefaultSubobject<UPoseableMeshComponent>("Skin");
-    Skin->SetupAttachment(Visual.Get());
-    CarryMesh = CreateDefaultSubobject<UStaticMeshComponent>("Carry");
-    CarryMesh->SetupAttachment(Visual.Get());
-    CarryMesh->SetHiddenInGame(true);
+    const FZorvCritterBody Body = FZorvCritterBody::Build(*this, 32.f, FeetDrop, "Carry");
+    Root = Body.Root;
+    Visual = Body.Visual;
+    Skin = Body.Skin;
+    CarryMesh = Body.CarryMesh;
     StickMesh = CreateDefaultSubobject<UStaticMeshComponent>("Stick");
     StickMesh->SetupAttachment(Visual.Get());
     StickMesh->SetHiddenInGame(true);

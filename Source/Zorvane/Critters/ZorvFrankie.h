@@ -170,6 +170,7 @@ public:
     void WriteSaved(FZorvSavedComedy& OutSaved) const override;
     void ApplySaved(const FZorvSavedComedy& Saved) override;
     void NewShift() override;
+    int32 GetVisitsThisShift() const override { return Plan.VisitsThisShift; }
     int32 CountThingsLyingAbout() const override;
 
 private:

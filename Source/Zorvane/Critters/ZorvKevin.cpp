@@ -17,6 +17,7 @@
 #include "Zorvane/Comedy/ZorvComedyDirector.h"
 #include "Zorvane/Comedy/ZorvComedyProps.h"
 #include "Zorvane/Core/ZorvGameState.h"
+#include "Zorvane/Critters/ZorvCritterBody.h"
 #include "Zorvane/Critters/ZorvCritterMotion.h"
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Critters/ZorvKevinDumpster.h"
@@ -117,26 +118,11 @@ FZorvKevinTunables& FZorvKevinTunables::Get()
 
 AZorvKevin::AZorvKevin()
 {
-    PrimaryActorTick.bCanEverTick = true;
-    SetReplicates(true);
-    SetReplicateMovement(true);
-    NetUpdateFrequency = 20.f;
-    Root = CreateDefaultSubobject<USphereComponent>("Root");
-    Root->SetSphereRadius(24.f);
-    Root->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-    Root->SetCollisionObjectType(ECC_WorldDynamic);
-    // Only the interaction ray finds him: he walks by his own traces, not by collision.
-    Root->SetCollisionResponseToAllChannels(ECR_Ignore);
-    Root->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
-    SetRootComponent(Root.Get());
-    Visual = CreateDefaultSubobject<USceneComponent>("Visual");
-    Visual->SetupAttachment(Root.Get());
-    Visual->SetRelativeLocation(FVector(0, 0, -FeetDrop));
-    Skin = CreateDefaultSubobject<UPoseableMeshComponent>("Skin");
-    Skin->SetupAttachment(Visual.Get());
-    CarryMesh = CreateDefaultSubobject<UStaticMeshComponent>("CarryMesh");
-    CarryMesh->SetupAttachment(Visual.Get());
-    CarryMesh->SetHiddenInGame(true);
+    const FZorvCritterBody Body = FZorvCritterBody::Build(*this, 24.f, FeetDrop, "CarryMesh");
+    Root = Body.Root;
+    Visual = Body.Visual;
+    Skin = Body.Skin;
+    CarryMesh = Body.CarryMesh;
 }
 
 void AZorvKevin::DeclareProperties(TPropertyBuilder<AZorvKevin>& P)

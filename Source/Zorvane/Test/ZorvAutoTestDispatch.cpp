@@ -151,7 +151,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"slapstick"}, nullptr},
         {{"ui"}, &ZorvScenarios::Ui},
         {{"charedit"}, &ZorvScenarios::CharEdit},
-        {{"shiftmphost", "shiftmpclient"}, nullptr},
+        {{"shiftmphost", "shiftmpclient"}, &ZorvScenarios::ShiftPair},
         {{"mphost", "mpclient"}, &ZorvScenarios::CoopPair},
     };
     return Table;

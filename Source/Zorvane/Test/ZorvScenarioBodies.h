@@ -113,6 +113,7 @@ void Rail(FZorvScenarioContext& Context);
 void RailPair(FZorvScenarioContext& Context);
 void CoopPair(FZorvScenarioContext& Context);
 void HoistPair(FZorvScenarioContext& Context);
+void ShiftPair(FZorvScenarioContext& Context);
 void Vehicle(FZorvScenarioContext& Context);
 void Excavator(FZorvScenarioContext& Context);
 void RailPlan(FZorvScenarioContext& Context);

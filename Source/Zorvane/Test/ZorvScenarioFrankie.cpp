@@ -1,13 +1,15 @@
 // "frankie" and "frankiecheck": Frankie on the real site. The first launch lets his own schedule
 // send him on a first visit (a gift by the player), sends a second one, files the stick he left,
 // sends him for a pickaxe Kevin took (a standoff at the dumpster, the pickaxe and a note left by
-// the player), has somebody suggest putting him on payroll and saves the site as "FrankieCheck".
+// the player), has somebody suggest putting him on payroll, ends the shift (the awards nominate
+// him), goes down to his stick dam in the Grotto and saves the site as "FrankieCheck".
 // The check launch, on that saved site, finds his record, his note, his gifts, his flags and him
 // between visits, and reads the note.
 
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/HitResult.h"
 #include "Engine/Render/Components/PoseableMeshComponent.h"
+#include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
@@ -24,6 +26,7 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestHelpers.h"
@@ -32,6 +35,7 @@
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -161,7 +165,6 @@ FName ToolIdOf(const FZorvItemInstance& Item)
 
 bool AZorvAutoTest::StepFrankie(AZorvCharacter* Character, AZorvPlayerController* Controller)
 {
-    (void)Controller;
     UWorld* World = GetWorld();
     AZorvGameState* GS = World ? Cast<AZorvGameState>(World->GetGameState()) : nullptr;
     AZorvComedyDirector* Director = AZorvComedyDirector::Get(this);
@@ -212,8 +215,9 @@ bool AZorvAutoTest::StepFrankie(AZorvCharacter* Character, AZorvPlayerController
             Check(bPick && bOther, "the pickaxe he brought back and his gift are still there (saved items)");
             Check(Frankie->Mode == EMode::Away && !Frankie->bShown && !Frankie->IsCarrying(),
                   "Frankie is between visits after the load (hidden, empty-handed)");
-            Check(GS->IsUnlocked(FName("Frankie.Met")) && GS->IsUnlocked(FName("Frankie.Gift")) && GS->IsUnlocked(FName("Frankie.Returned")),
-                  "his flags survived (met, gift, returned: the radio lines and achievements don't repeat)");
+            Check(GS->IsUnlocked(FName("Frankie.Met")) && GS->IsUnlocked(FName("Frankie.Gift")) && GS->IsUnlocked(FName("Frankie.Returned")) &&
+                      GS->IsUnlocked(FName("Frankie.Dam")),
+                  "his flags survived (met, gift, returned, dam: the radio lines and achievements don't repeat)");
             if (Note)
             {
                 StandAt(Character, GroundAt(World, Note->GetActorLocation() + Note->GetActorForwardVector() * 115.0 + Note->GetActorRightVector() * 25.0),
@@ -592,7 +596,92 @@ bool AZorvAutoTest::StepFrankie(AZorvCharacter* Character, AZorvPlayerController
         }
         return true;
     }
-    if (Step == 5 && After(0.5f))
+    if (Step == 5)
+    {
+        // The end of the shift: the awards nominate the visitor who is not on payroll.
+        if (bFirstTick)
+        {
+            StandAt(Character, GroundAt(World, FVector(-3900, 0, 0)), FVector(-3000, 0, 100));
+            R.Saved = GS->Day;
+            Character->NoteShownAt = -100.0;
+            GS->ShiftSecondsRemaining = 0.05f;
+        }
+        if (AtTime(2.2f))
+        {
+            Shot("14_awards");
+            FString Text;
+            for (const FZorvAward& Award : Director->Awards)
+            {
+                Text += Str::Printf("[%s: %s] ", Award.Title.c_str(), Award.Winner.c_str());
+            }
+            Check(Director->Awards.size() >= 2 && Str::EqualsIgnoreCase(Director->Awards[1].Winner, "FRANKIE (NOT AN EMPLOYEE)"),
+                  Str::Printf("the shift's awards nominate FRANKIE (NOT AN EMPLOYEE): %s", Text.c_str()));
+            Check(GS->Day == R.Saved + 1 && Frankie->GetVisitsThisShift() == 0, "a new shift: a few more visits allowed");
+        }
+        if (AtTime(2.6f))
+        {
+            GS->ConfirmShiftReport();
+        }
+        if (After(3.f))
+        {
+            Advance();
+        }
+        return true;
+    }
+    if (Step == 6)
+    {
+        // His stick dam in the Grotto: resting on the cave floor, and found by coming near.
+        AActor* Dam = nullptr;
+        for (AActor* Actor : TActorRange<AActor>(World))
+        {
+            if (Actor->ActorHasTag(FName("FrankieDam")))
+            {
+                Dam = Actor;
+                break;
+            }
+        }
+        if (bFirstTick)
+        {
+            Character->NoteShownAt = -100.0;
+            if (Controller)
+            {
+                Controller->ServerCheat("visit", "grotto");
+            }
+        }
+        if (R.A < 0.f && (GS->IsUnlocked(FName("Frankie.Dam")) || After(20.f)))
+        {
+            R.A = StepTime;
+            const UStaticMeshComponent* Mesh = Dam ? Dam->FindComponentByClass<UStaticMeshComponent>() : nullptr;
+            Check(Mesh && Mesh->GetStaticMesh() && Str::EqualsIgnoreCase(Mesh->GetStaticMesh()->GetName(), "SM_Frankie_Dam"),
+                  "Frankie's stick dam is in the Grotto");
+            if (Dam)
+            {
+                const FVector Y = Dam->GetActorLocation();
+                FHitResult Hit;
+                FCollisionQueryParams Params{FName("FrankieDamTest")};
+                Params.AddIgnoredActor(uint64(Dam->GetUniqueID()) + 1);
+                const bool bHit = World->LineTraceSingleByChannel(Hit, Y + FVector(0, 0, 50), Y - FVector(0, 0, 300), ECC_WorldStatic, Params);
+                Check(bHit && std::abs(Hit.ImpactPoint.Z - Y.Z) < 30.0 && Y.Z < -6000.0,
+                      Str::Printf("standing on the cave floor at %.1f m (%.0f cm off it)", -Y.Z / 100.0, bHit ? Hit.ImpactPoint.Z - Y.Z : -1.0));
+                StandAt(Character, GroundAt(World, Y + FVector(250, 110, 80)), Y + FVector(0, 0, 70));
+            }
+            Check(GS->IsUnlocked(FName("Frankie.Dam")), Str::Printf("finding it grants Frankie.Dam (%.1f s after arriving)", StepTime));
+        }
+        if (R.A >= 0.f && Dam)
+        {
+            LookAt(Character, Dam->GetActorLocation() + FVector(0, 0, 75));
+        }
+        if (R.A >= 0.f && AtTime(R.A + 1.5f))
+        {
+            Shot("16_dam_in_the_grotto");
+        }
+        if (R.A >= 0.f && After(R.A + 2.f))
+        {
+            Advance();
+        }
+        return true;
+    }
+    if (Step == 7 && After(0.5f))
     {
         AZorvGameMode* GameMode = World->GetAuthGameMode<AZorvGameMode>();
         const TOptional<FZorvSaveSlot> Slot = FZorvSaveSlot::Make("FrankieCheck");

@@ -198,6 +198,22 @@ TEST_F(NetCharacterMovementTest, ClientMoveThroughAWallIsCorrected)
     EXPECT_TRUE(ClientLocation().Equals(Before, 1.0)) << ClientLocation().ToString();
 }
 
+TEST_F(NetCharacterMovementTest, TheClientsCrouchReachesTheHostsCopy)
+{
+    ServerMovement().bCanCrouch = true;
+    ClientMovement().bCanCrouch = true;
+    Pump(10);
+    ASSERT_FALSE(ServerWalker->bIsCrouched);
+    ClientWalker->Crouch();
+    Pump(10);
+    EXPECT_TRUE(ServerWalker->bIsCrouched);
+    EXPECT_TRUE(ServerMovement().bWantsToCrouch);
+    ClientWalker->UnCrouch();
+    Pump(10);
+    EXPECT_FALSE(ServerWalker->bIsCrouched);
+    EXPECT_EQ(ServerMovement().GetNumRefusedClientMoves(), 0);
+}
+
 TEST_F(NetCharacterMovementTest, GarbageMovesAreDroppedAndTheHostCarriesOn)
 {
     SilenceClient();

@@ -10,6 +10,7 @@
 #include "Engine/World/Pawn.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Comedy/ZorvComedyDirector.h"
+#include "Zorvane/Comedy/ZorvCritterLinks.h"
 #include "Zorvane/Comedy/ZorvComedyText.h"
 #include "Zorvane/Comedy/ZorvFlyingHat.h"
 #include "Zorvane/Comedy/ZorvIncidentSign.h"
@@ -108,6 +109,64 @@ TEST(ZorvComedyDirector, AwardsComeInCatalogueOrderSixAtMost)
     EXPECT_EQ(S.Director->AwardsShift, 2);
     // The tallies start again for the next shift.
     EXPECT_EQ(S.Director->GetShiftStats(Dave).HatsLost, 0);
+}
+
+namespace
+{
+/// Frankie as the director sees him: visits this shift, and how often a new shift began.
+class AZorvTestFrankie : public AActor, public IZorvFrankieLink
+{
+    ZCLASS(AZorvTestFrankie, AActor, Zorvane)
+public:
+    AZorvTestFrankie() { SetRootComponent(CreateDefaultSubobject<USceneComponent>("Root")); }
+    void WriteSaved(FZorvSavedComedy&) const override {}
+    void ApplySaved(const FZorvSavedComedy&) override {}
+    void NewShift() override { ++NewShifts; }
+    int32 GetVisitsThisShift() const override { return Visits; }
+    int32 CountThingsLyingAbout() const override { return 0; }
+    int32 Visits = 0;
+    int32 NewShifts = 0;
+};
+ZCLASS_IMPL(AZorvTestFrankie)
+} // namespace
+
+TEST(ZorvComedyDirector, FrankieIsNominatedSecondWhenHeVisited)
+{
+    struct FCase
+    {
+        int32 Visits, Day;
+        const char* Note; // null: not nominated
+    } Cases[] = {{0, 2, nullptr},
+                 {1, 2, "Not on payroll. Left a stick. The stick has been logged. He has been thanked. He apologised."},
+                 {3, 4, "Not an employee. Turned up regardless. Said sorry the whole time."}};
+    for (const FCase& C : Cases)
+    {
+        FComedySite S;
+        AZorvTestFrankie* Frankie = S.Site.World->SpawnActor<AZorvTestFrankie>();
+        Frankie->Visits = C.Visits;
+        S.Director->Frankie = Frankie;
+        // Seven earned besides him: employee, clods, launched, incidents caused, value, building
+        // and attendance. He pushes the last of the six off.
+        S.Director->KevinThefts = 1;
+        S.Director->AwardShift(C.Day, {S.Line("Ana", 40.f, 1, 3, 25000, 4)}, "Ana", true);
+        ASSERT_EQ(S.Director->Awards.size(), 6u) << C.Visits;
+        if (C.Note)
+        {
+            EXPECT_EQ(S.Director->Awards[1].Title, "ALSO NOMINATED");
+            EXPECT_EQ(S.Director->Awards[1].Winner, "FRANKIE (NOT AN EMPLOYEE)");
+            EXPECT_EQ(S.Director->Awards[1].Note, C.Note);
+            EXPECT_EQ(S.Director->Awards[5].Title, "BEST ATTENDANCE");
+        }
+        else
+        {
+            EXPECT_EQ(S.Director->Awards[1].Title, "MOST CLODS MOVED");
+            EXPECT_EQ(S.Director->Awards[5].Title, "MOST VALUE DELIVERED");
+        }
+        // His shift count starts again with the jingle, after the awards counted it.
+        EXPECT_EQ(Frankie->NewShifts, 0);
+        S.Director->PlayShiftJingle(C.Day + 1);
+        EXPECT_EQ(Frankie->NewShifts, 1);
+    }
 }
 
 TEST(ZorvComedyDirector, TheCrusherAndTheHopperAreMachines)

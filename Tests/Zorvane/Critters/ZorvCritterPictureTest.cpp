@@ -1,6 +1,6 @@
 // Looking at the critters: with ZORV_CRITTER_SHOTS set to a folder, renders Kevin standing,
 // mid-stride and sitting up beside his dumpster with its lid open, and Frankie walking with
-// his stick and note (offscreen only).
+// his stick and note, and his stick dam (offscreen only).
 
 #include "Zorvane/Core/ZorvTestSite.h"
 #include "Zorvane/Core/ZorvTestGroundSlab.h"
@@ -72,9 +72,16 @@ TEST(ZorvCritterPictures, KevinAndHisDumpsterOnRequest)
         Shown->RegisterComponent();
         Shown->SetWorldLocation(FVector(260, Prop[11] == 'S' ? 300 : 380, 2));
     }
+    // His stick dam, as the Grotto shows it.
+    UStaticMeshComponent* Dam = NewObject<UStaticMeshComponent>(Bin);
+    Dam->SetStaticMesh(Cast<UStaticMesh>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Art/Props/SM_Frankie_Dam.SM_Frankie_Dam")));
+    Dam->RegisterComponent();
+    Dam->SetWorldLocationAndRotation(FVector(150, 760, 0), FRotator(0, 20, 0));
     FRenderScene Scene;
     FGameViewport::SetSiteAtmosphere(Scene);
     FWorldSceneGatherer::Gather(Site.World, Scene, false);
+    Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{430.f, 760.f, 130.f}, -20.f, 180.f, 50.f);
+    Pictures.Shoot(Scene, "frankie_dam.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{520.f, 0.f, 160.f}, -14.f, 180.f, 60.f);
     Pictures.Shoot(Scene, "kevin_dumpster.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{170.f, -420.f, 60.f}, -6.f, 90.f, 40.f);

@@ -120,6 +120,15 @@ add_test(NAME Scenario.polish
                  06_catalog_first_page 07_catalog_hopper_sideboards 08_dispenser_flap 09_catalog_parts 10_last_call 11_site_report
                  12_kevin_steals)
 set_tests_properties(Scenario.polish PROPERTIES TIMEOUT 600)
+# The end of a shift with a crew of two: the client crouches once it has joined, the host ends
+# the shift, the daily site report opens on both with both workers' lines, the sign, the awards
+# and the depth survey; only the host's report has CLOCK IN, and clicking it closes the report on
+# both and starts day 2.
+zorv_port(_port 29360)
+add_test(NAME Scenario.shiftmphost.shiftmpclient
+         COMMAND ${_zorv_run_crew} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_shiftpair ${_port}
+                 shiftmphost "pass=5 fail=0" shiftmpclient "pass=6 fail=0")
+set_tests_properties(Scenario.shiftmphost.shiftmpclient PROPERTIES TIMEOUT 600 PROCESSORS ${ZORV_CREW_SLOTS} ENVIRONMENT "ZORV_CREW_WAIT=180")
 # The wheelbarrow alone: "haul" digs into it, pushes it to the hopper and tips it in, spins it
 # over at a sprint, sets it right, crashes it into the hopper and bolts on the hopper's tiers;
 # "haulview" checks the pusher's view of a full and a half barrow and the view after letting go.
