@@ -1,11 +1,10 @@
-// Camp furniture under "/Game/Zorvane/Art/Props", each standing on its origin, +x its front, z up:
+// Camp furniture under "/Game/Zorvane/Art/Props" (the workbench and the scaffold frame are with the
+// camp's dressing), each standing on its origin, +x its front, z up:
 //   "SM_ClockInBoard"    the crew's clock-in board on two posts: a timber board of badge hooks
 //                        with a clock face on top and a little roof over it
-//   "SM_Workbench"       a heavy timber bench on steel legs with a vice, a shelf and a pegboard
 //   "SM_ElevatorCage"    a mine lift's cage: a steel frame with mesh sides, an open front gate
 //                        and the hoisting bow on its roof
 //   "SM_FloodlightTower" a towable light mast: a trailer on two wheels, a mast and four lamps
-//   "SM_ScaffoldFrame"   one bay of scaffold: two frames braced crosswise, a plank deck on top
 
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvContentModule.h"
@@ -45,34 +44,6 @@ void BuildClockInBoard(FRenderMeshSection& S)
     AddBeam(S, FVector(10, 0, 180), FVector(10, 0, 190), 0.8, InkBlack);
     AddBeam(S, FVector(10, 0, 180), FVector(10, 7, 180), 0.8, InkBlack);
     AddBox(S, FVector(4, 0, 199), FVector(14, 72, 2), RoofSheet);
-}
-
-void BuildWorkbench(FRenderMeshSection& S)
-{
-    for (double X : {-30.0, 30.0})
-    {
-        for (double Y : {-85.0, 85.0})
-        {
-            AddBox(S, FVector(X, Y, 43), FVector(3, 3, 43), DarkSteel);
-        }
-        AddBeam(S, FVector(X, -85, 20), FVector(X, 85, 20), 2, DarkSteel);
-    }
-    AddBox(S, FVector(0, 0, 90), FVector(38, 95, 4), WoodDark);
-    AddBox(S, FVector(0, 0, 22), FVector(33, 88, 1.5), Plank);
-    // The vice on the front corner, its screw and bar.
-    AddBox(S, FVector(34, 70, 99), FVector(6, 9, 5), MotorGreen);
-    AddRod(S, FVector(40, 70, 99), FVector(52, 70, 99), 1.2, 1.2, Steel);
-    AddBeam(S, FVector(52, 62, 99), FVector(52, 78, 99), 0.8, Steel);
-    // The pegboard at the back with a few tools on it.
-    for (double Y : {-90.0, 90.0})
-    {
-        AddBox(S, FVector(-36, Y, 120), FVector(2, 2, 30), DarkSteel);
-    }
-    AddBox(S, FVector(-36, 0, 130), FVector(1.2, 90, 28), BoardA);
-    AddBeam(S, FVector(-34, -50, 145), FVector(-34, -50, 118), 1.0, RedBright);
-    AddBox(S, FVector(-33, -50, 145), FVector(1.5, 6, 2), SteelDim);
-    AddBeam(S, FVector(-34, 10, 142), FVector(-34, 30, 122), 0.9, Yellow);
-    AddBeam(S, FVector(-34, 60, 140), FVector(-34, 60, 120), 0.7, SteelBright);
 }
 
 void BuildElevatorCage(FRenderMeshSection& S)
@@ -153,50 +124,8 @@ void BuildFloodlightTower(FRenderMeshSection& S)
     }
 }
 
-void BuildScaffoldFrame(FRenderMeshSection& S)
-{
-    const double HX = 100, HY = 50, H = 200;
-    // Two end frames: standards, a ledger top and bottom and a mid rail.
-    for (double X : {-HX, HX})
-    {
-        for (double Y : {-HY, HY})
-        {
-            AddRod(S, FVector(X, Y, 0), FVector(X, Y, H), 2.4, 2.4, Galvanised, 10);
-            AddBox(S, FVector(X, Y, 1), FVector(7, 7, 1), DarkSteel);
-        }
-        for (double Z : {10.0, 100.0, H - 4.0})
-        {
-            AddRod(S, FVector(X, -HY, Z), FVector(X, HY, Z), 2.0, 2.0, Galvanised, 8);
-        }
-    }
-    // Ledgers along the bay and the cross braces on its long sides.
-    for (double Y : {-HY, HY})
-    {
-        AddRod(S, FVector(-HX, Y, H - 4), FVector(HX, Y, H - 4), 2.0, 2.0, Galvanised, 8);
-        AddRod(S, FVector(-HX, Y, 10), FVector(HX, Y, 10), 2.0, 2.0, Galvanised, 8);
-        AddRod(S, FVector(-HX, Y, 12), FVector(HX, Y, H - 8), 1.6, 1.6, GalvanisedDull, 8);
-        AddRod(S, FVector(-HX, Y, H - 8), FVector(HX, Y, 12), 1.6, 1.6, GalvanisedDull, 8);
-        AddRod(S, FVector(-HX, Y, H + 100), FVector(HX, Y, H + 100), 1.8, 1.8, Yellow, 8);
-        for (double X : {-HX, HX})
-        {
-            AddRod(S, FVector(X, Y, H), FVector(X, Y, H + 100), 2.0, 2.0, Galvanised, 8);
-        }
-    }
-    // The plank deck, five boards with a gap between each, and toe boards.
-    for (int32 I = 0; I < 5; ++I)
-    {
-        AddBox(S, FVector(0, -40.0 + 20.0 * I, H + 2), FVector(HX + 6, 9.2, 2), I % 2 == 0 ? PlankA : PlankB);
-    }
-    for (double Y : {-HY - 2.0, HY + 2.0})
-    {
-        AddBox(S, FVector(0, Y, H + 10), FVector(HX, 1.2, 8), SafetyYellow);
-    }
-}
-
 const FZorvContentRegistration GClockInBoard = ZorvMeshKit::SectionAsset("/Game/Zorvane/Art/Props/SM_ClockInBoard", &BuildClockInBoard);
-const FZorvContentRegistration GWorkbench = ZorvMeshKit::SectionAsset("/Game/Zorvane/Art/Props/SM_Workbench", &BuildWorkbench);
 const FZorvContentRegistration GElevatorCage = ZorvMeshKit::SectionAsset("/Game/Zorvane/Art/Props/SM_ElevatorCage", &BuildElevatorCage);
 const FZorvContentRegistration GFloodlightTower =
     ZorvMeshKit::SectionAsset("/Game/Zorvane/Art/Props/SM_FloodlightTower", &BuildFloodlightTower);
-const FZorvContentRegistration GScaffoldFrame = ZorvMeshKit::SectionAsset("/Game/Zorvane/Art/Props/SM_ScaffoldFrame", &BuildScaffoldFrame);
 } // namespace

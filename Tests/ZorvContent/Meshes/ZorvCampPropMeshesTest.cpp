@@ -20,10 +20,8 @@ TEST(ZorvCampPropMeshes, EachStandsOnTheGroundAtTheSizeOfWhatItNames)
 {
     const FPropSize Props[] = {
         {"/Game/Zorvane/Art/Props/SM_ClockInBoard.SM_ClockInBoard", 201.0, 72.0},       // the roof over the clock
-        {"/Game/Zorvane/Art/Props/SM_Workbench.SM_Workbench", 158.0, 95.0},             // the pegboard; the top is 190 long
         {"/Game/Zorvane/Art/Props/SM_ElevatorCage.SM_ElevatorCage", 300.0, 73.0},       // the bow's eye over a 2.3 m cage
         {"/Game/Zorvane/Art/Props/SM_FloodlightTower.SM_FloodlightTower", 787.0, 103.0}, // lamps on a 7.4 m mast, pads 95 cm out
-        {"/Game/Zorvane/Art/Props/SM_ScaffoldFrame.SM_ScaffoldFrame", 301.8, 57.0},     // the guard rail a metre over the deck
     };
     for (const FPropSize& Prop : Props)
     {
