@@ -65,11 +65,11 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
                              "charedit", "video", "VideoCheck", "aspect", "gate", "GateHost", "gateclient", "gate4host",
                              "gate4client", "hudhost", "HUDCLIENT", "pt1feel", "PT1POSE", "rail", "railslope", "RailSlopeCheck", "campsave",
                              "CampSaveCheck", "campv2", "comedy", "ComedyCheck", "ragdoll", "Grab", "bot", "BotCfg", "drone", "ui", "Industry",
-                             "frankie", "clicks"})
+                             "frankie", "clicks", "physprops", "Cloth"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
-    for (const char* Name : {"machines", "cloth", "nosuch", "gate5host", "pt1pose2"})
+    for (const char* Name : {"machines", "slapstick", "nosuch", "gate5host", "pt1pose2"})
     {
         EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
