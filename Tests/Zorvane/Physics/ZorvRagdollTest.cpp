@@ -358,6 +358,36 @@ TEST(ZorvHangWatch, LogsAStallPast20sAndPast40sAndNoMore)
     EXPECT_EQ(Watch.GetDumps(), 2);
 }
 
+TEST(ZorvRagdoll, AClientExtrapolatesTheHostsPelvisByTheSamplesOwnAge)
+{
+    // The host's pelvis ran at 200 cm/s when sampled; the client's sits exactly on the sample.
+    struct FCase
+    {
+        const char* Name;
+        double AgeSeconds;
+        float ErrorCm;
+    };
+    const FCase Cases[] = {{"a fresh sample", 0.0, 0.f}, {"50 ms old", 0.05, 10.f}, {"100 ms old", 0.1, 20.f}, {"stale: a quarter second at most", 0.4, 50.f}};
+    FRagdollSite S;
+    AZorvCharacter& W = *S.Worker;
+    W.SetRole(ROLE_SimulatedProxy);
+    UZorvRagdollComponent& R = *W.Ragdoll;
+    const FVector Sampled(100, 200, 30);
+    for (const FCase& C : Cases)
+    {
+        R.ServerPelvis = Sampled;
+        R.ServerPelvisVel = FVector(200, 0, 0);
+        R.ServerPelvisSeq = W.GetKnockSeq();
+        R.ServerPelvisTime = W.GetKnockClock() - C.AgeSeconds;
+        R.LastServerPelvisTime = 1.0;
+        R.SyncPelvis(Sampled, R.ServerPelvisVel, 1.f / 60.f);
+        EXPECT_NEAR(R.NetError, C.ErrorCm, 0.01f) << C.Name;
+    }
+    R.ServerPelvisSeq = uint8(W.GetKnockSeq() + 1);
+    R.SyncPelvis(Sampled + FVector(0, 0, 500), FVector::ZeroVector, 1.f / 60.f);
+    EXPECT_EQ(R.NetError, 0.f) << "a sample of another knock-down is not compared";
+}
+
 TEST(ZorvRagdoll, PhysicalAnimationDrivesStayOffInANetworkedGame)
 {
     IConsoleVariable* PhysAnim = IConsoleManager::Get().FindConsoleObject("zorv.Ragdoll.PhysAnim")->AsVariable();
