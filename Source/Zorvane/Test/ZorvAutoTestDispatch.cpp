@@ -216,7 +216,7 @@ bool IsPlayable(FStringView Name)
                                                          "video", "videocheck", "aspect", "gate", "gatehost", "gateclient",
                                                          "gate4host", "gate4client", "hudhost", "hudclient", "pt1feel", "pt1pose", "haulmphost", "haulmpclient",
                                                          "campsave", "campsavecheck", "campv2", "comedy", "comedycheck", "haul", "haulview",
-                                                         "frankie", "frankiecheck", "clicks", "physprops", "cloth"};
+                                                         "frankie", "frankiecheck", "clicks", "pt1ui", "physprops", "cloth"};
     if (NameIn(Name, PlayedByFamilies))
     {
         return true;

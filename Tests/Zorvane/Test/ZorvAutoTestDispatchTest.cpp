@@ -65,7 +65,7 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
                              "charedit", "video", "VideoCheck", "aspect", "gate", "GateHost", "gateclient", "gate4host",
                              "gate4client", "hudhost", "HUDCLIENT", "pt1feel", "PT1POSE", "rail", "railslope", "RailSlopeCheck", "campsave",
                              "CampSaveCheck", "campv2", "comedy", "ComedyCheck", "ragdoll", "Grab", "bot", "BotCfg", "drone", "ui", "Industry",
-                             "frankie", "clicks", "physprops", "Cloth"})
+                             "frankie", "clicks", "Pt1Ui", "physprops", "Cloth"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
