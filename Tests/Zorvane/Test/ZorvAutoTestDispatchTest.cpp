@@ -1,4 +1,5 @@
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestFirstShift.h"
 
 #include "Engine/Core/StringUtil.h"
 
@@ -75,4 +76,24 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
     }
     ASSERT_NE(ZorvAutoTestDispatch::FindBuiltIn("TOUR"), nullptr);
     EXPECT_EQ(ZorvAutoTestDispatch::FindBuiltIn("TOUR"), ZorvAutoTestDispatch::FindBuiltIn("core"));
+}
+
+TEST(ZorvAutoTestFirstShift, AGrabbableNameReadsAsAPlayersWord)
+{
+    struct FCase
+    {
+        const char* Name;
+        const char* OwnerClass;
+        bool bPlaceable;
+        bool bGood;
+    };
+    const FCase Cases[] = {
+        {"barrel", "ZorvBreakable", false, true},   {"loose soil", "ZorvPileActor", false, true}, {"", "ZorvBreakable", false, false},
+        {"That", "Actor", false, false},            {"PileActor", "ZorvPileActor", false, false}, {"hardHat", "ZorvFlyingHat", false, false},
+        {"breakable", "ZorvBreakable", false, false}, {"Wheelbarrow", "ZorvWheelbarrow", true, true},
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(ZorvAutoTestFirstShift::IsPlayerName(C.Name, C.OwnerClass, C.bPlaceable), C.bGood) << '"' << C.Name << "\" of " << C.OwnerClass;
+    }
 }
