@@ -394,6 +394,17 @@ void UPhysicsRagdollComponent::SetAllUseCCD(bool bEnable)
     }
 }
 
+void UPhysicsRagdollComponent::SetAllMaxDepenetrationVelocity(double CmPerSecond)
+{
+    if (FPhysicsScene* Scene = GetPhysicsScene())
+    {
+        for (const FBody& Body : Bodies)
+        {
+            Scene->SetMaxDepenetrationVelocity(Body.Handle, CmPerSecond);
+        }
+    }
+}
+
 void UPhysicsRagdollComponent::TeleportAllBodiesBy(const FVector& Delta, bool bStopFalling)
 {
     FPhysicsScene* Scene = GetPhysicsScene();

@@ -71,6 +71,8 @@ public:
     void WakeAllBodies();
     void PutAllBodiesToSleep();
     void SetAllUseCCD(bool bEnable);
+    /// The fastest each body is pushed out of something it is found inside, cm/s (0: no cap).
+    void SetAllMaxDepenetrationVelocity(double CmPerSecond);
     /// Moves every body by Delta; with bStopFalling a downward velocity is zeroed.
     void TeleportAllBodiesBy(const FVector& Delta, bool bStopFalling);
     bool IsAnyBodySimulating() const;

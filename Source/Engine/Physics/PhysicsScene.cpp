@@ -189,6 +189,8 @@ struct FBodySlot
     FVector ComOffsetCm = FVector::ZeroVector;
     double LinearDamping = 0.0;
     double AngularDamping = 0.0;
+    /// Fastest it is pushed out of another body, cm/s (0: no cap).
+    double MaxDepenetrationCm = 0.0;
     /// Bodies this one never touches (indices of slots), undone when either goes.
     TArray<uint32> NoCollidePartners;
     /// Radius of the shape for continuous collision, m.
@@ -241,13 +243,44 @@ private:
     FPhysicsSceneImpl& Scene;
 };
 
+struct FPhysicsSceneImpl;
+/// The body's cap on the speed it is pushed out of another at, m/s (0: none).
+double PushCapOf(const FPhysicsSceneImpl& Scene, const btCollisionObject& Body);
+
+/// The impulse solver with one addition: the push that moves interpenetrating bodies apart (the
+/// split impulse: it moves a body without giving it speed) is held to each body's own cap, so a
+/// body found deep inside another comes out over several steps instead of jumping out at once.
+class FCappedPushSolver : public btSequentialImpulseConstraintSolver
+{
+public:
+    explicit FCappedPushSolver(const FPhysicsSceneImpl& InScene) : Scene(InScene) {}
+
+    btScalar solveGroupCacheFriendlyFinish(btCollisionObject** InBodies, int NumBodies, const btContactSolverInfo& Info) override
+    {
+        for (int I = 0; I < m_tmpSolverBodyPool.size(); ++I)
+        {
+            btSolverBody& Body = m_tmpSolverBodyPool[I];
+            const double Cap = Body.m_originalBody ? PushCapOf(Scene, *Body.m_originalBody) : 0.0;
+            const btScalar Push = Body.m_pushVelocity.length();
+            if (Cap > 0.0 && Push > btScalar(Cap))
+            {
+                Body.m_pushVelocity *= btScalar(Cap) / Push;
+            }
+        }
+        return btSequentialImpulseConstraintSolver::solveGroupCacheFriendlyFinish(InBodies, NumBodies, Info);
+    }
+
+private:
+    const FPhysicsSceneImpl& Scene;
+};
+
 struct FPhysicsSceneImpl
 {
     FPhysicsSceneSettings Settings;
     btDefaultCollisionConfiguration Config;
     btCollisionDispatcher Dispatcher{&Config};
     btDbvtBroadphase Broadphase;
-    btSequentialImpulseConstraintSolver Solver;
+    FCappedPushSolver Solver{*this};
     btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
     FSceneFilter Filter{*this};
     TArray<FBodySlot> Bodies;
@@ -456,6 +489,16 @@ struct FPhysicsSceneImpl
     void CollectContacts();
 };
 
+double PushCapOf(const FPhysicsSceneImpl& Scene, const btCollisionObject& Body)
+{
+    const int Index = Body.getUserIndex();
+    if (Index < 0 || size_t(Index) >= Scene.Bodies.size() || !Scene.Bodies[size_t(Index)].bUsed)
+    {
+        return 0.0;
+    }
+    return Scene.Bodies[size_t(Index)].MaxDepenetrationCm * CmToM;
+}
+
 bool FSceneFilter::needBroadphaseCollision(btBroadphaseProxy* P0, btBroadphaseProxy* P1) const
 {
     return Scene.ShouldCollide(static_cast<btCollisionObject*>(P0->m_clientObject), static_cast<btCollisionObject*>(P1->m_clientObject));
@@ -611,6 +654,7 @@ FPhysicsBodyHandle FPhysicsScene::CreateBody(const FPhysicsBodyDesc& Desc)
     S.ComOffsetCm = Desc.CenterOfMassOffsetCm;
     S.LinearDamping = Desc.LinearDamping;
     S.AngularDamping = Desc.AngularDamping;
+    S.MaxDepenetrationCm = 0.0;
 
     btRigidBody::btRigidBodyConstructionInfo Info(0, nullptr, nullptr);
     Info.m_friction = btScalar(Desc.Friction);
@@ -954,6 +998,14 @@ void FPhysicsScene::SetUseCCD(FPhysicsBodyHandle Body, bool bEnable)
     {
         S->bCCD = bEnable;
         Impl->Rebuild(*S, Impl->GetUserTransform(*S));
+    }
+}
+
+void FPhysicsScene::SetMaxDepenetrationVelocity(FPhysicsBodyHandle Body, double CmPerSecond)
+{
+    if (FBodySlot* S = Impl->Find(Body))
+    {
+        S->MaxDepenetrationCm = std::isfinite(CmPerSecond) ? std::max(CmPerSecond, 0.0) : 0.0;
     }
 }
 

@@ -209,6 +209,9 @@ public:
     void SetEnableGravity(FPhysicsBodyHandle Body, bool bEnable);
     void SetUseCCD(FPhysicsBodyHandle Body, bool bEnable);
     void SetNotifyRigidBodyCollision(FPhysicsBodyHandle Body, bool bNotify);
+    /// The fastest the body is pushed out of another it is found inside, cm/s; 0 (the default)
+    /// leaves it to the solver.
+    void SetMaxDepenetrationVelocity(FPhysicsBodyHandle Body, double CmPerSecond);
 
     FTransform GetBodyTransform(FPhysicsBodyHandle Body) const;
     /// Moves the body. A simulated body is teleported (velocities kept unless bResetVelocity);

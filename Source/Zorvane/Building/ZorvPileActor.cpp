@@ -35,6 +35,21 @@ AZorvPileActor* SpawnPiles(UWorld* World, UZorvResourceDef* Resource, float Litr
                            const FVector& Direction, float& OutLeft);
 } // namespace
 
+FString AZorvPileActor::GetGrabName(const UPrimitiveComponent* Component) const
+{
+    (void)Component;
+    if (!Resource)
+    {
+        return "loose clods";
+    }
+    FString Name = Resource->DisplayName.ToString();
+    for (char& C : Name)
+    {
+        C = (C >= 'A' && C <= 'Z') ? char(C - 'A' + 'a') : C;
+    }
+    return "loose " + Name;
+}
+
 AZorvPileActor::AZorvPileActor()
 {
     SetReplicates(true);

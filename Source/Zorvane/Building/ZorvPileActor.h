@@ -14,6 +14,7 @@
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvInteractable.h"
+#include "Zorvane/Physics/ZorvGrabbable.h"
 #include "Zorvane/Player/ZorvWorkerFixtures.h"
 
 class UMaterialInstanceDynamic;
@@ -22,11 +23,13 @@ class UStaticMeshComponent;
 class UWorld;
 class UZorvResourceDef;
 
-class AZorvPileActor : public AActor, public IZorvBulkContainer, public IZorvInteractable, public IZorvSpoilPile
+class AZorvPileActor : public AActor, public IZorvBulkContainer, public IZorvInteractable, public IZorvSpoilPile, public IZorvGrabbable
 {
     ZCLASS(AZorvPileActor, AActor, Zorvane)
 public:
     AZorvPileActor();
+    /// "loose soil": the resource's name in lower case; "loose clods" without one.
+    FString GetGrabName(const UPrimitiveComponent* Component) const override;
     static void DeclareProperties(TPropertyBuilder<AZorvPileActor>& P);
 
     /// Litres one pile holds at most.

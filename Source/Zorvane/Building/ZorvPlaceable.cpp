@@ -38,6 +38,12 @@ float ParseFloat(const TMap<FString, FString>& Settings, const char* Key, float 
 }
 } // namespace
 
+FString AZorvPlaceable::GetGrabName(const UPrimitiveComponent* Component) const
+{
+    (void)Component;
+    return SourceTool ? SourceTool->DisplayName.ToString() : FString();
+}
+
 AZorvPlaceable::AZorvPlaceable()
 {
     SetReplicates(true);

@@ -15,6 +15,7 @@
 #include "Engine/World/Actor.h"
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
+#include "Zorvane/Physics/ZorvGrabbable.h"
 
 class AZorvCharacter;
 class UBoxComponent;
@@ -23,11 +24,13 @@ class UStaticMesh;
 class UStaticMeshComponent;
 class UZorvToolDef;
 
-class AZorvPlaceable : public AActor, public IZorvInteractable
+class AZorvPlaceable : public AActor, public IZorvInteractable, public IZorvGrabbable
 {
     ZCLASS(AZorvPlaceable, AActor, Zorvane)
 public:
     AZorvPlaceable();
+    /// The kit's name ("Wheelbarrow"); empty without a source tool.
+    FString GetGrabName(const UPrimitiveComponent* Component) const override;
 
     static void DeclareProperties(TPropertyBuilder<AZorvPlaceable>& P);
 

@@ -156,6 +156,7 @@ void AZorvHUD::DrawHUD()
     HotbarWidth = 0;
     bCaptionShown = false;
     CaptionMessage.clear();
+    PromptShown.clear();
     if (PointerOverrideX >= 0)
     {
         UIContext.MouseX = PointerOverrideX;
@@ -647,6 +648,7 @@ void AZorvHUD::DrawFocusPrompts(const AZorvCharacter& Pawn, bool bSuppressed)
         }
     }
     DrawPromptLines(Prompt);
+    PromptShown = Prompt;
     FString FuseLine;
     FLinearColor FuseColour;
     if (const UZorvBlasterComponent* Blaster = Pawn.Blaster.Get(); Blaster && Blaster->GetHudText(FuseLine, FuseColour))

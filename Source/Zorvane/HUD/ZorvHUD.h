@@ -100,6 +100,8 @@ public:
     /// Edges of the prompt stack drawn this frame; -1 when none.
     float PromptStackTop = -1;
     float PromptStackBottom = -1;
+    /// The focus prompt's text as drawn this frame (empty when none was drawn).
+    FString PromptShown;
 
     /// The radio caption's shown line (the only panel that paces itself).
     FZorvRadioPacer Radio;

@@ -42,8 +42,15 @@ FVector AZorvBreakDebris::KickVelocity(const FVector& Piece, const FVector& From
     return Out.GetSafeNormal(UE_SMALL_NUMBER, FVector::UpVector) * (double(Strength) * Falloff);
 }
 
+FString AZorvBreakDebris::GetGrabName(const UPrimitiveComponent* Component) const
+{
+    (void)Component;
+    return GrabName;
+}
+
 TArray<TWeakObjectPtr<AActor>> AZorvBreakDebris::SpawnPieces(UWorld* World, const FTransform& BoxToWorld, const FVector& HalfExtent,
-                                                            const FLinearColor& Colour, const FVector& From, float Strength, float LifeSeconds)
+                                                            const FLinearColor& Colour, const FVector& From, float Strength, float LifeSeconds,
+                                                             const FString& GrabName)
 {
     TArray<TWeakObjectPtr<AActor>> Pieces;
     if (!World)
@@ -68,6 +75,7 @@ TArray<TWeakObjectPtr<AActor>> AZorvBreakDebris::SpawnPieces(UWorld* World, cons
                 {
                     continue;
                 }
+                Piece->GrabName = GrabName;
                 Piece->Box->SetBoxExtent(PieceHalf, false);
                 Piece->Box->SetMassOverrideInKg(FName(), 2.f);
                 if (Cube)

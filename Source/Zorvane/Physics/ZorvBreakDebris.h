@@ -8,11 +8,12 @@
 #include "Engine/Object/ObjectPtr.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/World/Actor.h"
+#include "Zorvane/Physics/ZorvGrabbable.h"
 
 class UBoxComponent;
 class UStaticMeshComponent;
 
-class AZorvBreakDebris : public AActor
+class AZorvBreakDebris : public AActor, public IZorvGrabbable
 {
     ZCLASS(AZorvBreakDebris, AActor, Zorvane)
 public:
@@ -25,6 +26,9 @@ public:
 
     TObjectPtr<UBoxComponent> Box;
     TObjectPtr<UStaticMeshComponent> Mesh;
+    /// What the grab prompt calls the fragment: "plank", "barrel stave" or "chunk of rock".
+    FString GrabName = "plank";
+    FString GetGrabName(const UPrimitiveComponent* Component) const override;
 
     /// The speed change (cm/s) a fragment at Piece gets from a kick of Strength at From:
     /// outwards, falling off linearly to nothing at the kick's reach.
@@ -33,5 +37,6 @@ public:
     /// Cuts the box BoxToWorld of half size HalfExtent into fragments tinted Colour, kicked
     /// from From with Strength, each living LifeSeconds. The fragments spawned.
     static TArray<TWeakObjectPtr<AActor>> SpawnPieces(UWorld* World, const FTransform& BoxToWorld, const FVector& HalfExtent,
-                                                      const FLinearColor& Colour, const FVector& From, float Strength, float LifeSeconds);
+                                                      const FLinearColor& Colour, const FVector& From, float Strength, float LifeSeconds,
+                                                      const FString& GrabName = "plank");
 };

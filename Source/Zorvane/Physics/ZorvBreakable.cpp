@@ -484,6 +484,9 @@ void AZorvBreakable::SpawnBreakDebris(const FVector& From, float Strength)
         FX->SpawnDebris(Mesh->GetComponentLocation(), FVector::UpVector, Info.DebrisColor, 18, 380.f, 0.8f);
     }
     Debris = AZorvBreakDebris::SpawnPieces(GetWorld(), Body->GetComponentTransform(), Body->GetScaledBoxExtent(), Info.DebrisColor,
-                                          From - FVector(0, 0, 40), std::clamp(Strength, 150.f, 1400.f), DebrisLifeSeconds);
+                                          From - FVector(0, 0, 40), std::clamp(Strength, 150.f, 1400.f), DebrisLifeSeconds,
+                                          Kind == EZorvBreakableKind::Crate    ? "plank"
+                                          : Kind == EZorvBreakableKind::Barrel ? "barrel stave"
+                                                                               : "chunk of rock");
     DebrisPieces = int32(Debris.size());
 }

@@ -314,6 +314,13 @@ FVector UZorvClothCape::ConeSide(const FVector& Off, const FVector& Dir)
     return Square.GetSafeNormal(UE_SMALL_NUMBER, FVector(1, 0, 0));
 }
 
+float UZorvClothCape::TakePeakParticleSpeed()
+{
+    const float Peak = PeakParticleSpeed;
+    PeakParticleSpeed = 0.f;
+    return Peak;
+}
+
 void UZorvClothCape::StepCloth(float Dt, const FTransform& Start, const FTransform& End, float Alpha)
 {
     if (Positions.size() != size_t(NumParticles) || RestLocal.size() != size_t(NumParticles))
@@ -333,6 +340,7 @@ void UZorvClothCape::StepCloth(float Dt, const FTransform& Start, const FTransfo
     {
         FVector& P = Positions[size_t(I)];
         const FVector V = (P - PrevPositions[size_t(I)]) / H;
+        PeakParticleSpeed = std::max(PeakParticleSpeed, float(V.Size()));
         FVector D = V * (Keep * H) + ((Wind - V) * AirDrag - FVector(0, 0, Gravity)) * (H * H);
         if (D.Size() > MaxStepMove)
         {

@@ -93,6 +93,10 @@ public:
     int32 WhipLogCount = 0;
     /// Steps taken by the last tick (tests read it).
     int32 LastSteps = 0;
+    /// The fastest a free particle moved into a step since the last TakePeakParticleSpeed, cm/s.
+    float PeakParticleSpeed = 0.f;
+    /// PeakParticleSpeed, which then starts again from 0.
+    float TakePeakParticleSpeed();
 
     /// A static mesh component showing a mesh whose name begins with "SM_Look_Cape" (any case).
     static bool IsCapeMesh(const UStaticMeshComponent* Piece);

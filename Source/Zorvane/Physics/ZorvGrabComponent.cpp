@@ -16,12 +16,14 @@
 #include "Engine/Physics/PhysicsRagdollComponent.h"
 #include "Engine/Physics/PhysicsScene.h"
 #include "Engine/Physics/PhysicsWorldSubsystem.h"
+#include "Engine/Physics/SphereComponent.h"
 #include "Engine/World/Pawn.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 #include "Zorvane/Physics/ZorvCrew.h"
 #include "Zorvane/Physics/ZorvGrabbable.h"
+#include "Zorvane/Physics/ZorvHangingLampComponent.h"
 #include "Zorvane/Physics/ZorvRagdollBody.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "Zorvane/ZorvLog.h"
@@ -133,9 +135,28 @@ FString UZorvGrabComponent::DescribeGrabbable(const UPrimitiveComponent* Compone
     {
         return Item->Item.DisplayName().ToString();
     }
+    TArray<UZorvHangingLampComponent*> Lamps;
+    Owner->GetComponents(Lamps);
+    if (std::any_of(Lamps.begin(), Lamps.end(), [Component](const UZorvHangingLampComponent* Lamp) { return Lamp->Lamp.Get() == Component; }))
+    {
+        return "work lamp";
+    }
     if (const IZorvGrabbable* Named = dynamic_cast<const IZorvGrabbable*>(Owner))
     {
-        return Named->GetGrabName(Component);
+        if (FString Name = Named->GetGrabName(Component); !Name.empty())
+        {
+            return Name;
+        }
+    }
+    // Things of higher floors the hands know by their class alone.
+    static const std::pair<const char*, const char*> ByClass[] = {
+        {"ZorvFlyingHat", "hard hat"}, {"ZorvStorageBin", "storage bin"}, {"ZorvWheelbarrow", "wheelbarrow"}};
+    for (const auto& [ClassName, Name] : ByClass)
+    {
+        if (Owner->GetClass()->GetName() == ClassName)
+        {
+            return Name;
+        }
     }
     return "that";
 }

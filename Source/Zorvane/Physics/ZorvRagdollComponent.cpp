@@ -258,6 +258,9 @@ bool UZorvRagdollComponent::BeginLimp()
     }
     UPhysicsRagdollComponent* B = Bodies.Get();
     B->SetAllUseCCD(true);
+    // A body that starts inside the ground or a wall slides out at a walking pace rather than
+    // being shot out of it.
+    B->SetAllMaxDepenetrationVelocity(MaxDepenetrationCm);
     B->SetAllBodiesSimulatePhysics(true);
     B->SetAllBodiesPhysicsBlendWeight(1.f);
     B->WakeAllBodies();

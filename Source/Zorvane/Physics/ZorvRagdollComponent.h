@@ -67,6 +67,9 @@ public:
     uint8 ServerPelvisSeq = 0;
     void OnRep_ServerPelvis();
 
+    /// The fastest a limp body is pushed out of something it is found inside, cm/s.
+    static constexpr double MaxDepenetrationCm = 250.0;
+
     // --- State (read by the knock-down watch and the self-tests) ---
     EZorvRagdollPhase Phase = EZorvRagdollPhase::Off;
     /// Seconds in the current phase.

@@ -858,6 +858,12 @@ void AZorvPlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& O
         OutRotation = LockerCamRotation;
         return;
     }
+    if (const AActor* Camera = TestViewTarget.Get())
+    {
+        OutLocation = Camera->GetActorLocation();
+        OutRotation = Camera->GetActorRotation();
+        return;
+    }
     if (AZorvCharacter* Worker = GetPawn<AZorvCharacter>())
     {
         Worker->CalcCamera(LastViewDeltaSeconds, OutLocation, OutRotation);

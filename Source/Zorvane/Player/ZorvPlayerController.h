@@ -130,6 +130,9 @@ public:
     static void DeclareProperties(TPropertyBuilder<AZorvPlayerController>& P);
     /// Above 0: the camera's field of view a self-test holds, in place of the player's setting.
     float TestFieldOfViewDeg = 0.f;
+    /// When set: a self-test's camera the player watches through (its place and facing), in
+    /// place of the worker's own view.
+    TWeakObjectPtr<AActor> TestViewTarget;
     bool bJournalOpen = false;
     bool bCrewBoardOpen = false;
     /// Set when the left button goes down to whether the mouse cursor showed then; cleared

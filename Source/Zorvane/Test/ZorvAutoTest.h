@@ -112,6 +112,9 @@ public:
     /// "ragdoll", "grab", "physprops" or "cloth" (any letter case).
     bool IsPhysicsScenario() const;
     bool StepPhysics(AZorvCharacter* Character, AZorvPlayerController* Controller);
+    /// "cloth": a cape on the worker standing, walking, sprinting, jumping, knocked down, far
+    /// away, switched off and on the Employee File preview (ZorvAutoTestCloth).
+    void StepCloth(AZorvCharacter* Character, AZorvPlayerController* Controller);
 
     // --- State ---
     /// The scenario name as typed after "ZorvAutoTest=".

@@ -1,4 +1,4 @@
-// "clicks": every mouse-driven screen of the in-game interface worked with real clicks through
+// "clicks" (and "pt1ui", whose steps are in ZorvAutoTestFirstShift): every mouse-driven screen of the in-game interface worked with real clicks through
 // the input hooks: the pause menu and the settings, RESUME with a held press that must not dig,
 // alt-tab pausing a solo site, a field note over the pause menu, the catalog terminal, the
 // collector-bot panel, the staff locker, the end-of-shift report and QUIT TO DESKTOP. A failed
@@ -30,6 +30,7 @@
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestFieldNotes.h"
+#include "Zorvane/Test/ZorvAutoTestFirstShift.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvAutoTestUi.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -95,8 +96,8 @@ FString JoinedStrings(const nlohmann::ordered_json& Array)
 
 bool AZorvAutoTest::StepPt1Ui(AZorvCharacter* Character, AZorvPlayerController* Controller)
 {
-    // "pt1ui" has no script yet: its name runs nothing until the time-out.
-    if (!Str::EqualsIgnoreCase(Scenario, "clicks"))
+    const bool bFirstShift = Str::EqualsIgnoreCase(Scenario, "pt1ui");
+    if (!bFirstShift && !Str::EqualsIgnoreCase(Scenario, "clicks"))
     {
         return false;
     }
@@ -113,6 +114,14 @@ bool AZorvAutoTest::StepPt1Ui(AZorvCharacter* Character, AZorvPlayerController* 
     {
         StepTime -= LastDeltaSeconds - 0.1f;
         LastDeltaSeconds = 0.1f;
+    }
+    if (bFirstShift)
+    {
+        if (Character && Controller)
+        {
+            ZorvAutoTestFirstShift::Tick(*this, *Character, *Controller);
+        }
+        return true;
     }
     const bool bEntered = Step != LastSeenStep;
     LastSeenStep = Step;

@@ -319,10 +319,14 @@ void StepCape(FZorvScenarioContext& C)
 }
 } // namespace
 
-/// The physics family: "physprops" plays here; "cloth" is not built yet and runs nothing until
-/// the time-out.
+/// The physics family: "cloth" has its own step function; "physprops" plays here.
 bool AZorvAutoTest::StepPhysics(AZorvCharacter* Character, AZorvPlayerController* Controller)
 {
+    if (Str::EqualsIgnoreCase(Scenario, "cloth") && Character)
+    {
+        StepCloth(Character, Controller);
+        return true;
+    }
     if (!Str::EqualsIgnoreCase(Scenario, "physprops") || !Character)
     {
         return false;

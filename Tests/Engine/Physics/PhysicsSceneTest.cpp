@@ -629,3 +629,37 @@ TEST(PhysicsScene, VelocityAtAPointCarriesTheSpin)
     EXPECT_NEAR(Centre.X, 100.0, 0.05);
     EXPECT_EQ(Scene.GetVelocityAtPoint(FPhysicsBodyHandle(), FVector::ZeroVector), FVector::ZeroVector);
 }
+
+TEST(PhysicsScene, ABodyInsideTheGroundIsPushedOutNoFasterThanItsCap)
+{
+    // A metre-wide box found 60 cm deep in a ground slab, for one 1/60 s step: the solver alone
+    // pushes a fifth of the depth a step, 720 cm/s.
+    struct FCase
+    {
+        const char* Name;
+        double CapCm;
+        double MinRiseCm;
+        double MaxRiseCm;
+    };
+    const FCase Cases[] = {{"no cap: out in a jump", 0.0, 10.0, 60.0}, {"250 cm/s: a walking pace", 250.0, 1.0, 250.0 / 60.0 + 0.5}};
+    for (const FCase& C : Cases)
+    {
+        FPhysicsScene Scene;
+        FPhysicsBodyDesc Ground;
+        Ground.Shape = FPhysicsShapeDesc::MakeBox(FVector(500, 500, 50));
+        Ground.Transform = FTransform(FVector(0, 0, -50));
+        Ground.Collision = Profile("BlockAll");
+        Ground.bStatic = true;
+        Scene.CreateBody(Ground);
+        FPhysicsBodyDesc D = ItemDesc(FVector(0, 0, 50.0 - 60.0));
+        D.Shape = FPhysicsShapeDesc::MakeBox(FVector(50, 50, 50));
+        D.bUseCCD = false;
+        const FPhysicsBodyHandle Box = Scene.CreateBody(D);
+        Scene.SetMaxDepenetrationVelocity(Box, C.CapCm);
+        Scene.Step(1.0 / 60.0);
+        const double Rise = Scene.GetBodyTransform(Box).Translation.Z - (50.0 - 60.0);
+        EXPECT_GT(Rise, C.MinRiseCm) << C.Name;
+        EXPECT_LT(Rise, C.MaxRiseCm) << C.Name;
+        EXPECT_LT(Scene.GetLinearVelocity(Box).Size(), 100.0) << C.Name << ": the push moves it without giving it speed";
+    }
+}

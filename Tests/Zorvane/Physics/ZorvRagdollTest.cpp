@@ -2,6 +2,7 @@
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Physics/CapsuleComponent.h"
+#include "Engine/Physics/SphereComponent.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Physics/PhysicsRagdollComponent.h"
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
@@ -12,7 +13,11 @@
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvItemTestContent.h"
+#include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Comedy/ZorvFlyingHat.h"
+#include "Zorvane/Physics/ZorvBreakable.h"
 #include "Zorvane/Physics/ZorvGrabComponent.h"
+#include "Zorvane/Physics/ZorvHangingLampComponent.h"
 #include "Zorvane/Physics/ZorvHangWatch.h"
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
@@ -356,6 +361,83 @@ TEST(ZorvHangWatch, LogsAStallPast20sAndPast40sAndNoMore)
     EXPECT_FALSE(Watch.Look(8, 42.0)) << "a new frame restarts the clock";
     EXPECT_FALSE(Watch.Look(8, 200.0)) << "two logs a run at most";
     EXPECT_EQ(Watch.GetDumps(), 2);
+}
+
+TEST(ZorvRagdoll, AClientExtrapolatesTheHostsPelvisByTheSamplesOwnAge)
+{
+    // The host's pelvis ran at 200 cm/s when sampled; the client's sits exactly on the sample.
+    struct FCase
+    {
+        const char* Name;
+        double AgeSeconds;
+        float ErrorCm;
+    };
+    const FCase Cases[] = {{"a fresh sample", 0.0, 0.f}, {"50 ms old", 0.05, 10.f}, {"100 ms old", 0.1, 20.f}, {"stale: a quarter second at most", 0.4, 50.f}};
+    FRagdollSite S;
+    AZorvCharacter& W = *S.Worker;
+    W.SetRole(ROLE_SimulatedProxy);
+    UZorvRagdollComponent& R = *W.Ragdoll;
+    const FVector Sampled(100, 200, 30);
+    for (const FCase& C : Cases)
+    {
+        R.ServerPelvis = Sampled;
+        R.ServerPelvisVel = FVector(200, 0, 0);
+        R.ServerPelvisSeq = W.GetKnockSeq();
+        R.ServerPelvisTime = W.GetKnockClock() - C.AgeSeconds;
+        R.LastServerPelvisTime = 1.0;
+        R.SyncPelvis(Sampled, R.ServerPelvisVel, 1.f / 60.f);
+        EXPECT_NEAR(R.NetError, C.ErrorCm, 0.01f) << C.Name;
+    }
+    R.ServerPelvisSeq = uint8(W.GetKnockSeq() + 1);
+    R.SyncPelvis(Sampled + FVector(0, 0, 500), FVector::ZeroVector, 1.f / 60.f);
+    EXPECT_EQ(R.NetError, 0.f) << "a sample of another knock-down is not compared";
+}
+
+TEST(ZorvGrab, ThePromptCallsEachThingByItsName)
+{
+    FRagdollSite S;
+    UWorld* World = S.Site.World;
+    const auto RootOf = [](const AActor* Actor) { return Actor ? Cast<UPrimitiveComponent>(Actor->GetRootComponent()) : nullptr; };
+    struct FCase
+    {
+        const char* What;
+        const UPrimitiveComponent* Component;
+        const char* Name;
+    };
+    TArray<FCase> Cases;
+    Cases.push_back(FCase{"a pile of soil", RootOf(AZorvPileActor::SpawnOrTopUp(World, S.Items.Soil, 30.f, FVector(300, 0, 20))), "loose soil"});
+    Cases.push_back(FCase{"a pile of nothing known", RootOf(World->SpawnActor<AZorvPileActor>(nullptr, FVector(300, 300, 20), FRotator())), "loose clods"});
+    AActor* Holder = World->SpawnActor<AActor>(nullptr, FVector(0, 300, 400), FRotator());
+    USceneComponent* Hook = NewObject<USceneComponent>(Holder, nullptr, FName("Root"));
+    Holder->SetRootComponent(Hook);
+    Hook->RegisterComponent();
+    const UZorvHangingLampComponent* Lamp = UZorvHangingLampComponent::AddHangingLamp(Holder, Hook, FVector::ZeroVector, 200.f);
+    ASSERT_TRUE(Lamp);
+    Cases.push_back(FCase{"a hanging lamp", Lamp->Lamp.Get(), "work lamp"});
+    struct FProp
+    {
+        EZorvBreakableKind Kind;
+        const char* Whole;
+        const char* Piece;
+    };
+    const FProp Props[] = {{EZorvBreakableKind::Crate, "crate", "plank"},
+                           {EZorvBreakableKind::Barrel, "barrel", "barrel stave"},
+                           {EZorvBreakableKind::Boulder, "boulder", "chunk of rock"}};
+    for (const FProp& P : Props)
+    {
+        AZorvBreakable* Prop = AZorvBreakable::SpawnBreakable(World, P.Kind, FTransform(FVector(-300, 300.0 * int32(P.Kind), 60)));
+        ASSERT_TRUE(Prop);
+        Cases.push_back(FCase{P.Whole, RootOf(Prop), P.Whole});
+        Prop->Break(Prop->GetActorLocation(), 200.f);
+        ASSERT_FALSE(Prop->Debris.empty());
+        Cases.push_back(FCase{P.Piece, RootOf(Prop->Debris[0].Get()), P.Piece});
+    }
+    Cases.push_back(FCase{"a hat knocked off", RootOf(AZorvFlyingHat::KnockOff(S.Worker, FVector(0, 200, 300))), "hard hat"});
+    for (const FCase& C : Cases)
+    {
+        ASSERT_TRUE(C.Component) << C.What;
+        EXPECT_EQ(UZorvGrabComponent::DescribeGrabbable(C.Component), C.Name) << C.What;
+    }
 }
 
 TEST(ZorvRagdoll, PhysicalAnimationDrivesStayOffInANetworkedGame)

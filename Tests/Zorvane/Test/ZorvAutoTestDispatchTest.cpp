@@ -1,4 +1,5 @@
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestFirstShift.h"
 
 #include "Engine/Core/StringUtil.h"
 
@@ -66,14 +67,34 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
                              "gate4client", "hudhost", "HUDCLIENT", "pt1feel", "PT1POSE", "rail", "railslope", "RailSlopeCheck", "campsave",
                              "CampSaveCheck", "campv2", "comedy", "ComedyCheck", "ragdoll", "Grab", "bot", "BotCfg", "drone", "ui", "Industry",
                              "frankie", "clicks", "persist", "PersistCheck", "perf", "LOAD", "haulcart", "HaulCartCheck", "Machines",
-                             "MPHOST", "mpclient", "PolishTour", "Polish"})
+                             "MPHOST", "mpclient", "PolishTour", "Polish", "Pt1Ui", "physprops", "Cloth", "ShiftMpHost"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
-    for (const char* Name : {"slapstick", "cloth", "nosuch", "gate5host", "pt1pose2"})
+    for (const char* Name : {"slapstick", "nosuch", "gate5host", "pt1pose2"})
     {
         EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
     ASSERT_NE(ZorvAutoTestDispatch::FindBuiltIn("TOUR"), nullptr);
     EXPECT_EQ(ZorvAutoTestDispatch::FindBuiltIn("TOUR"), ZorvAutoTestDispatch::FindBuiltIn("core"));
+}
+
+TEST(ZorvAutoTestFirstShift, AGrabbableNameReadsAsAPlayersWord)
+{
+    struct FCase
+    {
+        const char* Name;
+        const char* OwnerClass;
+        bool bPlaceable;
+        bool bGood;
+    };
+    const FCase Cases[] = {
+        {"barrel", "ZorvBreakable", false, true},   {"loose soil", "ZorvPileActor", false, true}, {"", "ZorvBreakable", false, false},
+        {"That", "Actor", false, false},            {"PileActor", "ZorvPileActor", false, false}, {"hardHat", "ZorvFlyingHat", false, false},
+        {"breakable", "ZorvBreakable", false, false}, {"Wheelbarrow", "ZorvWheelbarrow", true, true},
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(ZorvAutoTestFirstShift::IsPlayerName(C.Name, C.OwnerClass, C.bPlaceable), C.bGood) << '"' << C.Name << "\" of " << C.OwnerClass;
+    }
 }
