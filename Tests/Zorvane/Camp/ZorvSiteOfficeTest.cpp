@@ -17,7 +17,7 @@
 TEST(ZorvSiteOffice, ItStandsAsTenCampPartsAndSixLampsInItsFrameAndTakesThemAlongWhenItGoes)
 {
     FZorvTestSite Site;
-    AZorvSiteOffice* Office = Site.World->SpawnActor<AZorvSiteOffice>(FVector(-4887.0, -90.6, 0.0), FRotator(0.0, 30.0, 0.0));
+    AZorvSiteOffice* Office = Site.World->SpawnActor<AZorvSiteOffice>(FVector(-4600.0, 0.0, 0.0), FRotator(0.0, 30.0, 0.0));
     ASSERT_NE(Office, nullptr);
     Site.World->BeginPlay();
     const char* Expected[] = {"SM_Camp_OfficeFrame",    "SM_Camp_OfficeVeranda",   "SM_Camp_OfficeFrontWall", "SM_Camp_OfficeBackWall",
