@@ -148,3 +148,41 @@ TEST(ZorvSiteMap, TheSiteOfficeStandsRoundItsDoorWithThePosterOnItsWall)
     const FVector Facing = PosterEntry->Transform.Rotator().RotateVector(FVector(1.0, 0.0, 0.0));
     EXPECT_GT(Frame.InverseTransformVectorNoScale(Facing).X, 0.99);
 }
+
+TEST(ZorvSiteMap, TheCampsCounterAndHatchStandInsideTheOfficeRoundTheCampsMiddle)
+{
+    FMapData Map;
+    FString Error;
+    ASSERT_TRUE(FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_Site"), Map, Error)) << Error;
+    const FPlacedActor* Door = nullptr;
+    const FPlacedActor* Office = nullptr;
+    const FPlacedActor* Counter = nullptr;
+    const FPlacedActor* Hatch = nullptr;
+    for (const FPlacedActor& Actor : Map.Actors)
+    {
+        Door = Actor.Name == "OfficeDoor_Camp" ? &Actor : Door;
+        Office = Actor.Name == "SiteOffice_Camp" ? &Actor : Office;
+        Counter = Actor.Name == "Terminal_Catalog" ? &Actor : Counter;
+        Hatch = Actor.Name == "Dispenser_Camp" ? &Actor : Hatch;
+    }
+    ASSERT_TRUE(Door && Office && Counter && Hatch);
+    // The office's frame is the camp's middle, where a worker with no start is winched back.
+    EXPECT_LT(FVector::Dist(Office->Transform.GetLocation(), FVector(-4600.0, 0.0, 0.0)), 0.01);
+    FZorvTestSite Site;
+    const AZorvOfficeDoor* Built = Site.World->SpawnActor<AZorvOfficeDoor>(Door->Transform.GetLocation(), Door->Transform.Rotator());
+    ASSERT_NE(Built, nullptr);
+    // The counter (its own camp art) and the hatch 1.55 m along the +y wall, both facing into
+    // the room, clear of the front doorway.
+    const FVector CounterAt = Counter->Transform.GetLocation();
+    const FVector HatchAt = Hatch->Transform.GetLocation();
+    EXPECT_TRUE(Built->IsInsideOffice(CounterAt));
+    EXPECT_TRUE(Built->IsInsideOffice(HatchAt));
+    EXPECT_NEAR(FVector::Dist(CounterAt, HatchAt), 155.2, 0.1);
+    EXPECT_NEAR(Counter->Transform.Rotator().Yaw, -90.0, 0.01);
+    EXPECT_NEAR(Hatch->Transform.Rotator().Yaw, -90.0, 0.01);
+    EXPECT_NE(Counter->PropertiesJson.find("/Game/Zorvane/Art/Camp/SM_Camp_CatalogCounter.SM_Camp_CatalogCounter"), FString::npos);
+    for (const FVector& At : {CounterAt, HatchAt})
+    {
+        EXPECT_GT(std::fabs(At.Y), 250.0) << "the doorway and the crew's walk to the board stay clear";
+    }
+}
