@@ -98,20 +98,28 @@ TEST(ZorvSiteMap, EveryNamedPlaceUnderTheSiteIsAChamberThatSpansItsDepth)
     }
 }
 
+namespace
+{
+/// The last actor of the map with that name, or none.
+const FPlacedActor* FindPlaced(const FMapData& Map, const char* Name)
+{
+    const FPlacedActor* Found = nullptr;
+    for (const FPlacedActor& Actor : Map.Actors)
+    {
+        Found = Actor.Name == Name ? &Actor : Found;
+    }
+    return Found;
+}
+} // namespace
+
 TEST(ZorvSiteMap, TheSiteOfficeStandsRoundItsDoorWithThePosterOnItsWall)
 {
     FMapData Map;
     FString Error;
     ASSERT_TRUE(FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_Site"), Map, Error)) << Error;
-    const FPlacedActor* DoorEntry = nullptr;
-    const FPlacedActor* OfficeEntry = nullptr;
-    const FPlacedActor* PosterEntry = nullptr;
-    for (const FPlacedActor& Actor : Map.Actors)
-    {
-        DoorEntry = Actor.ClassPath == "/Script/Zorvane.ZorvOfficeDoor" ? &Actor : DoorEntry;
-        OfficeEntry = Actor.ClassPath == "/Script/Zorvane.ZorvSiteOffice" ? &Actor : OfficeEntry;
-        PosterEntry = Actor.Name == "SafetyPoster_Camp" ? &Actor : PosterEntry;
-    }
+    const FPlacedActor* DoorEntry = FindPlaced(Map, "OfficeDoor_Camp");
+    const FPlacedActor* OfficeEntry = FindPlaced(Map, "SiteOffice_Camp");
+    const FPlacedActor* PosterEntry = FindPlaced(Map, "SafetyPoster_Camp");
     ASSERT_NE(DoorEntry, nullptr);
     ASSERT_NE(OfficeEntry, nullptr);
     ASSERT_NE(PosterEntry, nullptr);
@@ -154,17 +162,10 @@ TEST(ZorvSiteMap, TheCampsCounterAndHatchStandInsideTheOfficeRoundTheCampsMiddle
     FMapData Map;
     FString Error;
     ASSERT_TRUE(FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_Site"), Map, Error)) << Error;
-    const FPlacedActor* Door = nullptr;
-    const FPlacedActor* Office = nullptr;
-    const FPlacedActor* Counter = nullptr;
-    const FPlacedActor* Hatch = nullptr;
-    for (const FPlacedActor& Actor : Map.Actors)
-    {
-        Door = Actor.Name == "OfficeDoor_Camp" ? &Actor : Door;
-        Office = Actor.Name == "SiteOffice_Camp" ? &Actor : Office;
-        Counter = Actor.Name == "Terminal_Catalog" ? &Actor : Counter;
-        Hatch = Actor.Name == "Dispenser_Camp" ? &Actor : Hatch;
-    }
+    const FPlacedActor* Door = FindPlaced(Map, "OfficeDoor_Camp");
+    const FPlacedActor* Office = FindPlaced(Map, "SiteOffice_Camp");
+    const FPlacedActor* Counter = FindPlaced(Map, "Terminal_Catalog");
+    const FPlacedActor* Hatch = FindPlaced(Map, "Dispenser_Camp");
     ASSERT_TRUE(Door && Office && Counter && Hatch);
     // The office's frame is the camp's middle, where a worker with no start is winched back.
     EXPECT_LT(FVector::Dist(Office->Transform.GetLocation(), FVector(-4600.0, 0.0, 0.0)), 0.01);
