@@ -155,29 +155,18 @@ TEST(ZorvSiteMap, TheSiteOfficeStandsRoundItsDoorWithThePosterOnItsWall)
     EXPECT_TRUE(Door->IsInsideOffice(PosterAt));
     const FVector Facing = PosterEntry->Transform.Rotator().RotateVector(FVector(1.0, 0.0, 0.0));
     EXPECT_GT(Frame.InverseTransformVectorNoScale(Facing).X, 0.99);
-}
 
-TEST(ZorvSiteMap, TheCampsCounterAndHatchStandInsideTheOfficeRoundTheCampsMiddle)
-{
-    FMapData Map;
-    FString Error;
-    ASSERT_TRUE(FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_Site"), Map, Error)) << Error;
-    const FPlacedActor* Door = FindPlaced(Map, "OfficeDoor_Camp");
-    const FPlacedActor* Office = FindPlaced(Map, "SiteOffice_Camp");
     const FPlacedActor* Counter = FindPlaced(Map, "Terminal_Catalog");
     const FPlacedActor* Hatch = FindPlaced(Map, "Dispenser_Camp");
-    ASSERT_TRUE(Door && Office && Counter && Hatch);
+    ASSERT_TRUE(Counter && Hatch);
     // The office's frame is the camp's middle, where a worker with no start is winched back.
-    EXPECT_LT(FVector::Dist(Office->Transform.GetLocation(), FVector(-4600.0, 0.0, 0.0)), 0.01);
-    FZorvTestSite Site;
-    const AZorvOfficeDoor* Built = Site.World->SpawnActor<AZorvOfficeDoor>(Door->Transform.GetLocation(), Door->Transform.Rotator());
-    ASSERT_NE(Built, nullptr);
+    EXPECT_LT(FVector::Dist(OfficeEntry->Transform.GetLocation(), FVector(-4600.0, 0.0, 0.0)), 0.01);
     // The counter (its own camp art) and the hatch 1.55 m along the +y wall, both facing into
     // the room, clear of the front doorway.
     const FVector CounterAt = Counter->Transform.GetLocation();
     const FVector HatchAt = Hatch->Transform.GetLocation();
-    EXPECT_TRUE(Built->IsInsideOffice(CounterAt));
-    EXPECT_TRUE(Built->IsInsideOffice(HatchAt));
+    EXPECT_TRUE(Door->IsInsideOffice(CounterAt));
+    EXPECT_TRUE(Door->IsInsideOffice(HatchAt));
     EXPECT_NEAR(FVector::Dist(CounterAt, HatchAt), 155.2, 0.1);
     EXPECT_NEAR(Counter->Transform.Rotator().Yaw, -90.0, 0.01);
     EXPECT_NEAR(Hatch->Transform.Rotator().Yaw, -90.0, 0.01);
