@@ -15,6 +15,8 @@
 //   "SM_Look_Locker"         a tall green staff locker with vent slots and a handle
 //   "SM_Dispenser"           a yellow hatch cabinet with a sloped roller rack and a stop
 //   "SM_Camp_HatchFlap"      the dark steel flap that hangs in the hatch
+//   "SM_Camp_CatalogCounter" the office's sales counter: green panelled front, plank top with the
+//                            open catalog, a brass bell and the order screen at the back
 //   "/Engine/BasicShapes/Cube" the plain metre cube
 // and the materials the camp's actors ask for (the pile tint, the prop paints).
 
@@ -361,6 +363,45 @@ void BuildHatchFlap(FRenderMeshSection& S)
     AddBox(S, FVector(2.2, 0, -2), FVector(0.4, 36, 1.5), Yellow); // the hinge strip
 }
 
+void BuildCatalogCounter(FRenderMeshSection& S)
+{
+    const FLinearColor CompanyGreen(0.14f, 0.3f, 0.2f, 1.f);
+    const FLinearColor PanelGreen(0.18f, 0.37f, 0.25f, 1.f);
+    const FLinearColor Brass(0.72f, 0.55f, 0.2f, 1.f);
+    const FLinearColor ScreenCyan(0.3f, 0.8f, 0.95f, 1.f);
+    AddBox(S, FVector(-2, 0, 5), FVector(26, 58, 5), DarkSteelDeepest); // kick plinth
+    AddBox(S, FVector(0, 0, 53), FVector(28, 60, 43), CompanyGreen);   // the carcass
+    for (const double Y : {-30.0, 30.0})
+    {
+        AddBox(S, FVector(28.6, Y, 53), FVector(0.8, 25, 33), PanelGreen); // raised front panels
+    }
+    AddBox(S, FVector(29.2, 0, 92), FVector(0.6, 58, 2), Yellow); // the company stripe under the top
+    AddBox(S, FVector(3, 0, 99), FVector(33, 64, 3), Timber);     // plank top, proud at the front
+    for (const double Y : {-63.0, -21.0, 21.0, 63.0})
+    {
+        AddBox(S, FVector(3, Y, 102.1), FVector(33, 0.4, 0.1), Ink); // plank joints
+    }
+    // The catalog lying open for the customer, a pencil beside it.
+    AddBox(S, FVector(14, -6, 102.6), FVector(12, 10, 0.6), Paper);
+    AddBox(S, FVector(14, 14.5, 102.6), FVector(12, 10, 0.6), OffWhite);
+    AddBox(S, FVector(14, 4.25, 102.4), FVector(12.5, 0.5, 0.4), Ink);
+    for (const double X : {8.0, 12.0, 16.0, 20.0})
+    {
+        AddBox(S, FVector(X, -6, 103.25), FVector(0.5, 7, 0.05), Ink);
+    }
+    ZorvMeshKit::AddRod(S, FVector(10, 30, 102.8), FVector(22, 34, 102.8), 0.5, 0.5, Yellow, 6);
+    // The brass bell and its button.
+    ZorvMeshKit::AddDisc(S, FVector(20, 48, 102.5), 5.5, 1.0, 1.0, 12, DarkSteelDeepest);
+    ZorvMeshKit::AddDome(S, FVector(20, 48, 103), 5.0, 4.5, 1.0, 12, 3, Brass);
+    AddBox(S, FVector(20, 48, 108), FVector(0.7, 0.7, 1.0), Brass);
+    // The order screen on the back of the top, turned to the customer.
+    AddBox(S, FVector(-18, -32, 104), FVector(8, 8, 2), Grey);
+    AddBox(S, FVector(-18, -32, 122), FVector(9, 17, 14), Grey);
+    AddBox(S, FVector(-8.7, -32, 123), FVector(0.4, 14, 10), ScreenCyan);
+    AddBox(S, FVector(-8.4, -32, 127), FVector(0.2, 10, 0.6), Ink);
+    AddBox(S, FVector(-8.4, -34, 123), FVector(0.2, 8, 0.6), Ink);
+}
+
 const FZorvContentRegistration GCube = SectionAsset("/Engine/BasicShapes/Cube", [](FRenderMeshSection& S) { AddBox(S, FVector(0.0, 0.0, 0.0), FVector(50.0, 50.0, 50.0), OffWhite); });
 const FZorvContentRegistration GTerminal = SectionAsset("/Game/Zorvane/Art/Props/SM_Terminal", &BuildTerminal);
 const FZorvContentRegistration GHopper = SectionAsset("/Game/Zorvane/Art/Props/SM_SellHopper", &BuildHopper);
@@ -392,6 +433,7 @@ const FZorvContentRegistration GNote = SectionAsset("/Game/Zorvane/Art/Props/SM_
 const FZorvContentRegistration GLocker = SectionAsset("/Game/Zorvane/Art/Looks/SM_Look_Locker", &BuildLocker);
 const FZorvContentRegistration GDispenser = SectionAsset("/Game/Zorvane/Art/Machines/SM_Dispenser", &BuildDispenser);
 const FZorvContentRegistration GHatchFlap = SectionAsset("/Game/Zorvane/Art/Camp/SM_Camp_HatchFlap", &BuildHatchFlap);
+const FZorvContentRegistration GCatalogCounter = SectionAsset("/Game/Zorvane/Art/Camp/SM_Camp_CatalogCounter", &BuildCatalogCounter);
 
 // The pile's material: lit, rough, its colour the pile's (the instance tint).
 const FZorvContentRegistration GPileMaterial =

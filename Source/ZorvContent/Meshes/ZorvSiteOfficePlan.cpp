@@ -44,7 +44,10 @@ class FPlanWriter
 public:
     explicit FPlanWriter(TArray<FPiece>& InOut) : Out(InOut) {}
 
-    void Add(const FBox& Box, EPieceKind Kind, bool bCollides = true) { Out.push_back(FPiece{Box, Kind, bCollides}); }
+    void Add(const FBox& Box, EPieceKind Kind, bool bCollides = true) { Out.push_back(FPiece{Box, Kind, bCollides, Part}); }
+
+    /// The part the pieces added from now on belong to.
+    EOfficePart Part = EOfficePart::Frame;
 
     /// A box in a wall's own axes: across the wall from N0 to N1, along it from U0 to U1.
     static FBox WallBox(bool bAcrossX, double N0, double N1, double U0, double U1, double Z0, double Z1)
@@ -115,20 +118,26 @@ TArray<FPiece> MakePieces()
     const FGap BackDoors{-80.0, 80.0, FloorTop, 230.0};
 
     // Floor, veranda deck and the two steps down to the yard.
+    W.Part = EOfficePart::Frame;
     W.Add(Make(BackOuter, FrontOuter, -SideOuter, SideOuter, -30.0, FloorTop), EPieceKind::Floor);
+    W.Part = EOfficePart::Veranda;
     W.Add(Make(FrontOuter, VerandaEnd, -VerandaHalf, VerandaHalf, -30.0, FloorTop), EPieceKind::Floor);
     W.Add(Make(VerandaEnd, VerandaEnd + 34.0, -110.0, 110.0, -30.0, FloorTop * 2.0 / 3.0), EPieceKind::Timber);
     W.Add(Make(VerandaEnd + 34.0, VerandaEnd + 68.0, -110.0, 110.0, -30.0, FloorTop / 3.0), EPieceKind::Timber);
 
+    W.Part = EOfficePart::FrontWall;
     // Front wall: the door gap (the door actor's leaf and blocker fill it) between two windows.
     W.Wall(true, FrontInner, FrontOuter, -SideOuter, SideOuter, {FrontWindowL, {-DoorHalfGap, DoorHalfGap, FloorTop, DoorTop}, FrontWindowR});
     W.Window(true, FrontInner, FrontOuter, 1.0, FrontWindowL);
     W.Window(true, FrontInner, FrontOuter, 1.0, FrontWindowR);
     // Side walls, a window each.
+    W.Part = EOfficePart::WallLeft;
     W.Wall(false, -SideOuter, -SideInner, BackInner, FrontInner, {SideWindow});
     W.Window(false, -SideOuter, -SideInner, -1.0, SideWindow);
+    W.Part = EOfficePart::WallRight;
     W.Wall(false, SideInner, SideOuter, BackInner, FrontInner, {SideWindow});
     W.Window(false, SideInner, SideOuter, 1.0, SideWindow);
+    W.Part = EOfficePart::BackWall;
     // Back wall with the double doors to the back lot, kept locked: the leaves stop a worker.
     W.Wall(true, BackOuter, BackInner, -SideOuter, SideOuter, {BackDoors});
     W.Add(Make(BackOuter + 3.0, BackInner - 3.0, -80.0, 0.0, FloorTop, 230.0), EPieceKind::Paint);
@@ -143,11 +152,13 @@ TArray<FPiece> MakePieces()
         W.Add(Make(BackOuter - 4.0, BackOuter, Y - 2.0, Y + 2.0, 100.0, 130.0), EPieceKind::Steel, false);
     }
 
+    W.Part = EOfficePart::Roof;
     // Ceiling boards. Only drawn: nobody reaches it, and what settles on the ground inside
     // (the crew locker) looks down through the roof onto the floor.
     W.Add(Make(BackOuter, FrontOuter, -SideOuter, SideOuter, WallTop, WallTop + 14.0), EPieceKind::Floor, false);
 
     // Corner posts, door trims, the veranda's posts and rails.
+    W.Part = EOfficePart::Frame;
     for (const double X : {BackOuter - 2.0, FrontOuter + 2.0})
     {
         for (const double Y : {-SideOuter - 2.0, SideOuter + 2.0})
@@ -156,6 +167,7 @@ TArray<FPiece> MakePieces()
             W.Add(Make(X - 16.0, X + 16.0, Y - 16.0, Y + 16.0, -10.0, 6.0), EPieceKind::Concrete, false);
         }
     }
+    W.Part = EOfficePart::FrontWall;
     for (const double Face : {FrontOuter, FrontInner - 4.0})
     {
         W.Add(Make(Face, Face + 4.0, -DoorHalfGap - 8.0, -DoorHalfGap, FloorTop, DoorTop + 8.0), EPieceKind::Trim, false);
@@ -164,6 +176,7 @@ TArray<FPiece> MakePieces()
     }
     W.Add(Make(FrontOuter, FrontOuter + 4.0, -115.0, 115.0, 262.0, 300.0), EPieceKind::Paint, false);
     W.Add(Make(FrontOuter + 4.0, FrontOuter + 5.0, -105.0, 105.0, 276.0, 286.0), EPieceKind::Trim, false);
+    W.Part = EOfficePart::Veranda;
     for (const double Y : {-VerandaHalf + 7.0, VerandaHalf - 7.0})
     {
         W.Add(Make(VerandaEnd - 14.0, VerandaEnd - 2.0, Y - 6.0, Y + 6.0, FloorTop, WallTop), EPieceKind::Timber);
@@ -185,6 +198,7 @@ TArray<FPiece> MakePieces()
         W.Add(Make(VerandaEnd - 12.0, VerandaEnd - 2.0, Inner, Y, FloorTop, 98.0), EPieceKind::Fitting, true);
     }
 
+    W.Part = EOfficePart::Stockroom;
     // The stockroom in the back corner on the +y side, a doorway from the room.
     // Shallow enough that the walk along the back of the room to the clock-in board passes it.
     W.Wall(true, -452.0, -440.0, 250.0, SideInner, {{300.0, 390.0, FloorTop, 230.0}});
@@ -202,6 +216,7 @@ TArray<FPiece> MakePieces()
     W.Add(Make(BackInner + 8.0, BackInner + 34.0, 300.0, 340.0, 144.0, 170.0), EPieceKind::Concrete, false);
     W.Add(Make(BackInner + 2.0, BackInner + 42.0, 262.0, 432.0, FloorTop, 230.0), EPieceKind::Fitting, true);
 
+    W.Part = EOfficePart::Desk;
     // The foreman's desk against the -y wall at the back.
     W.Add(Make(-470.0, -330.0, -438.0, -372.0, 92.0, 97.0), EPieceKind::Timber);
     for (const double X : {-466.0, -338.0})
@@ -214,6 +229,7 @@ TArray<FPiece> MakePieces()
     W.Add(Make(-440.0, -400.0, -425.0, -395.0, 97.0, 130.0), EPieceKind::Steel, false);
     W.Add(Make(-380.0, -350.0, -420.0, -392.0, 97.0, 101.0), EPieceKind::Trim, false);
 
+    W.Part = EOfficePart::ClockBoard;
     // The clock-in board on the back wall: felt behind the poster, the time clock to its right
     // (towards the back doors), the card rack to its left.
     const FVector Poster = PosterSpot();
@@ -230,11 +246,17 @@ TArray<FPiece> MakePieces()
         W.Add(Make(BackInner + 1.0, BackInner + 4.0, Poster.Y - 88.0, Poster.Y - 80.0, Z + 3.0, Z + 13.0), EPieceKind::Trim, false);
     }
 
-    // Lamps under the ceiling and over the door outside.
+    // Lamp fittings under the ceiling, the stockroom's bulb, the veranda's lamp under its roof
+    // and the lamp over the door outside (each a little above its light).
+    W.Part = EOfficePart::Roof;
     for (const FVector& Lamp : {FVector(-150.0, -180.0, WallTop), FVector(-150.0, 180.0, WallTop), FVector(120.0, 0.0, WallTop)})
     {
         W.Add(Make(Lamp.X - 30.0, Lamp.X + 30.0, Lamp.Y - 8.0, Lamp.Y + 8.0, Lamp.Z - 6.0, Lamp.Z), EPieceKind::Fitting, false);
     }
+    W.Add(Make(-488.0, -472.0, 337.0, 353.0, WallTop - 12.0, WallTop), EPieceKind::Fitting, false);
+    W.Add(Make(352.0, 368.0, -172.0, -156.0, WallTop - 6.0, WallTop + 6.0), EPieceKind::Fitting, false);
+    W.Add(Make(358.0, 362.0, -166.0, -162.0, WallTop + 6.0, 392.0), EPieceKind::Steel, false);
+    W.Part = EOfficePart::FrontWall;
     W.Add(Make(FrontOuter, FrontOuter + 12.0, 84.0, 100.0, 250.0, 268.0), EPieceKind::Fitting, false);
     return Pieces;
 }
@@ -326,11 +348,24 @@ const TArray<FPiece>& Pieces()
     return All;
 }
 
-void BuildShell(FRenderMeshSection& S)
+void BuildPart(EOfficePart Part, FRenderMeshSection& S)
 {
     for (const FPiece& Piece : Pieces())
     {
-        AddPiece(S, Piece);
+        if (Piece.Part == Part)
+        {
+            AddPiece(S, Piece);
+        }
+    }
+    if (Part == EOfficePart::FrontWall)
+    {
+        // A red stripe on the sign board over the door.
+        AddBox(S, FVector(FrontOuter + 5.2, 0.0, 268.0), FVector(0.2, 105.0, 2.0), SignRed);
+        return;
+    }
+    if (Part != EOfficePart::Roof)
+    {
+        return;
     }
     // Gable roof of corrugated sheet, the ridge along x, carried out over the veranda.
     const double EaveY = SideOuter + 28.0, EaveZ = WallTop - 6.0, RidgeZ = 430.0;
@@ -348,8 +383,30 @@ void BuildShell(FRenderMeshSection& S)
     AddBox(S, FVector(0.5 * (RoofBack + RoofFront), 0.0, RidgeZ + 7.0), FVector(0.5 * (RoofFront - RoofBack), 9.0, 3.0), SteelGrey);
     AddGable(S, FrontInner, FrontOuter, SideOuter, WallTop, RidgeZ - 6.0);
     AddGable(S, BackOuter, BackInner, SideOuter, WallTop, RidgeZ - 6.0);
-    // A red stripe on the sign board over the door.
-    AddBox(S, FVector(FrontOuter + 5.2, 0.0, 268.0), FVector(0.2, 105.0, 2.0), SignRed);
+}
+
+void BuildShell(FRenderMeshSection& S)
+{
+    for (int32 Part = 0; Part < int32(EOfficePart::Count); ++Part)
+    {
+        BuildPart(EOfficePart(Part), S);
+    }
+}
+
+const char* PartMeshName(EOfficePart Part)
+{
+    static const char* const Names[] = {"SM_Camp_OfficeFrame",    "SM_Camp_OfficeVeranda",   "SM_Camp_OfficeFrontWall", "SM_Camp_OfficeBackWall",
+                                        "SM_Camp_OfficeWallLeft", "SM_Camp_OfficeWallRight", "SM_Camp_OfficeStockroom", "SM_Camp_OfficeDesk",
+                                        "SM_Camp_OfficeClockBoard", "SM_Camp_OfficeRoof"};
+    static_assert(sizeof(Names) / sizeof(Names[0]) == size_t(EOfficePart::Count));
+    return Part < EOfficePart::Count ? Names[int32(Part)] : "";
+}
+
+const TArray<FVector>& LampSpots()
+{
+    static const TArray<FVector> Spots = {FVector(-150.0, -180.0, 300.0), FVector(-150.0, 180.0, 300.0), FVector(120.0, 0.0, 300.0),
+                                          FVector(-480.0, 345.0, 290.0),  FVector(320.0, 92.0, 250.0),   FVector(360.0, -164.0, 305.0)};
+    return Spots;
 }
 
 void BuildDoorLeaf(FRenderMeshSection& S)

@@ -32,12 +32,29 @@ enum class EPieceKind : uint8
     Fitting,    ///< small fittings (lamps, the time clock)
 };
 
+/// The parts the office stands as, each drawn as its own mesh "SM_Camp_Office<part>".
+enum class EOfficePart : uint8
+{
+    Frame,      ///< the room's floor, its foundation blocks and corner posts
+    Veranda,    ///< the deck, the steps, the veranda's posts and rails
+    FrontWall,  ///< the front wall with its windows, the door frame and the sign board
+    BackWall,   ///< the back wall with the locked double doors
+    WallLeft,   ///< the side wall at -y with its window
+    WallRight,  ///< the side wall at +y with its window
+    Stockroom,  ///< the stockroom's wall and shelving in the back corner
+    Desk,       ///< the foreman's desk
+    ClockBoard, ///< the clock-in board, the time clock and the card rack
+    Roof,       ///< the ceiling, its lamps, the gables and the corrugated roof
+    Count
+};
+
 /// One axis-aligned solid of the building.
 struct FPiece
 {
     FBox Box;
     EPieceKind Kind = EPieceKind::Timber;
     bool bCollides = true;
+    EOfficePart Part = EOfficePart::Frame;
 };
 
 constexpr double FloorTop = 20.0;    ///< top of the office floor and the veranda
@@ -63,8 +80,15 @@ inline FVector PosterSpot() { return FVector(BackInner + 6.0, -220.0, 170.0); }
 /// Every solid of the building, in a fixed order.
 const TArray<FPiece>& Pieces();
 /// The building's look: the pieces drawn by kind, plus the roof, ridge and trims that only
-/// show.
+/// show; every part together.
 void BuildShell(FRenderMeshSection& Section);
+/// One part of the building's look, in the office frame.
+void BuildPart(EOfficePart Part, FRenderMeshSection& Section);
+/// The asset name of a part's mesh, "SM_Camp_Office" and the part ("SM_Camp_OfficeRoof").
+const char* PartMeshName(EOfficePart Part);
+/// Where the office's lamps hang, office frame: two over the room's back half, one over its
+/// front half, one in the stockroom, one over the door outside and one under the veranda roof.
+const TArray<FVector>& LampSpots();
 /// The front door's leaf in its hinge frame: a panelled timber door from the hinge along +y,
 /// 117 cm wide, 218 cm tall, 8 cm thick, with a small window and a handle on each face.
 void BuildDoorLeaf(FRenderMeshSection& Section);

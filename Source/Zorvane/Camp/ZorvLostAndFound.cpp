@@ -22,10 +22,10 @@ ZCLASS_IMPL(AZorvLostAndFound)
 
 namespace
 {
-// Where the bin stands: office frame (-150, -395) of the office at (-4887, -90.6), turned so
-// its front faces into the room.
-constexpr double SpotX = -5037.0;
-constexpr double SpotY = -485.6;
+// Where the bin stands: office frame (-60, -395) of the office at (-4600, 0), against the -y
+// wall between the crew locker and the front, turned so its front faces into the room.
+constexpr double SpotX = -4660.0;
+constexpr double SpotY = -395.0;
 constexpr double SpotYaw = 90.0;
 
 bool SameItem(const FZorvItemInstance& A, const FZorvItemInstance& B)

@@ -4,11 +4,13 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Physics/BoxComponent.h"
-#include "Engine/Render/Components/PointLightComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/SceneComponent.h"
+#include "Engine/World/World.h"
 #include "ZorvContent/Meshes/ZorvSiteOfficePlan.h"
+#include "Zorvane/Camp/ZorvOfficeLamp.h"
+#include "Zorvane/Camp/ZorvOfficePiece.h"
 #include "Zorvane/ZorvLog.h"
 
 ZCLASS_IMPL(AZorvSiteOffice)
@@ -17,8 +19,6 @@ AZorvSiteOffice::AZorvSiteOffice()
 {
     USceneComponent* Root = CreateDefaultSubobject<USceneComponent>("Root");
     SetRootComponent(Root);
-    Shell = CreateDefaultSubobject<UStaticMeshComponent>("Shell");
-    Shell->SetupAttachment(Root);
     int32 Index = 0;
     for (const ZorvSiteOffice::FPiece& Piece : ZorvSiteOffice::Pieces())
     {
@@ -33,29 +33,77 @@ AZorvSiteOffice::AZorvSiteOffice()
         Box->SetCollisionProfileName(FName("BlockAll"));
         Solids.push_back(Box);
     }
-    const FVector LampSpots[3] = {FVector(-150.0, -180.0, 300.0), FVector(-150.0, 180.0, 300.0), FVector(320.0, 92.0, 250.0)};
-    for (int32 Lamp = 0; Lamp < 3; ++Lamp)
-    {
-        UPointLightComponent* Light = CreateDefaultSubobject<UPointLightComponent>(FName(Str::Printf("Lamp%d", Lamp)));
-        Light->SetupAttachment(Root);
-        Light->SetRelativeLocation(LampSpots[Lamp]);
-        Light->SetLightColor(FLinearColor(1.f, 0.86f, 0.66f, 1.f));
-        Light->SetAttenuationRadius(Lamp < 2 ? 650.f : 500.f);
-        Light->SetIntensity(Lamp < 2 ? 5.f : 3.f);
-        Lamps.push_back(Light);
-    }
     Tags.push_back("CampOffice");
 }
 
 void AZorvSiteOffice::BeginPlay()
 {
     Super::BeginPlay();
-    if (UStaticMesh* Mesh = Cast<UStaticMesh>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Art/Props/SM_SiteOffice.SM_SiteOffice")))
+    UWorld* World = GetWorld();
+    if (!World)
     {
-        Shell->SetStaticMesh(Mesh);
+        return;
     }
-    else
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    const FTransform Frame = GetActorTransform();
+    int32 Missing = 0;
+    for (int32 Index = 0; Index < int32(ZorvSiteOffice::EOfficePart::Count); ++Index)
     {
-        UE_LOG(LogZorvane, Warning, "Site office: its building mesh SM_SiteOffice is missing; only its walls' collision stands");
+        const char* Name = ZorvSiteOffice::PartMeshName(ZorvSiteOffice::EOfficePart(Index));
+        AZorvOfficePiece* Part = World->SpawnActor<AZorvOfficePiece>(AZorvOfficePiece::StaticClass(), Frame, Params);
+        if (!Part)
+        {
+            continue;
+        }
+        Part->AttachToActor(this, FAttachmentTransformRules::KeepWorldTransform);
+        if (UStaticMesh* Mesh = Cast<UStaticMesh>(FAssetRegistry::Get().LoadObjectByPath(Str::Printf("/Game/Zorvane/Art/Camp/%s.%s", Name, Name))))
+        {
+            Part->Mesh->SetStaticMesh(Mesh);
+        }
+        else
+        {
+            ++Missing;
+        }
+        Parts.push_back(Part);
     }
+    if (Missing > 0)
+    {
+        UE_LOG(LogZorvane, Warning, "Site office: %d of its parts' meshes are missing; only its walls' collision stands there", Missing);
+    }
+    const TArray<FVector>& Spots = ZorvSiteOffice::LampSpots();
+    for (int32 Index = 0; Index < int32(Spots.size()); ++Index)
+    {
+        AZorvOfficeLamp* Lamp = World->SpawnActor<AZorvOfficeLamp>(AZorvOfficeLamp::StaticClass(), FTransform(Frame.TransformPosition(Spots[Index])), Params);
+        if (!Lamp)
+        {
+            continue;
+        }
+        // The room's three and the stockroom's light the inside; the door's and the veranda's
+        // the porch.
+        Lamp->SetIndoors(Index < 4);
+        Lamp->AttachToActor(this, FAttachmentTransformRules::KeepWorldTransform);
+        Lamps.push_back(Lamp);
+    }
+}
+
+void AZorvSiteOffice::EndPlay(EEndPlayReason Reason)
+{
+    for (const TWeakObjectPtr<AZorvOfficePiece>& Part : Parts)
+    {
+        if (AZorvOfficePiece* Live = Part.Get())
+        {
+            Live->Destroy();
+        }
+    }
+    for (const TWeakObjectPtr<AZorvOfficeLamp>& Lamp : Lamps)
+    {
+        if (AZorvOfficeLamp* Live = Lamp.Get())
+        {
+            Live->Destroy();
+        }
+    }
+    Parts.clear();
+    Lamps.clear();
+    Super::EndPlay(Reason);
 }

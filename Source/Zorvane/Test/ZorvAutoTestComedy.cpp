@@ -63,6 +63,7 @@ struct FComedyRun
     TWeakObjectPtr<AZorvItemActor> Ammonite;
     TWeakObjectPtr<AZorvCharacter> Crewmate;
     FVector HatPoint = FVector::ZeroVector;
+    bool bGrottoVisited = false;
     /// The step seen on the last call: the family keeps its own, the runner's book is the
     /// dispatch's.
     int32 LastStep = -1;
@@ -761,15 +762,36 @@ void StepClay(FComedyTick& T)
     }
 }
 
+/// The sump under the Grotto visit's landing spot, west of the tour note; its floor 76.5 m down.
+const FVector GrottoSump(-2780.0, 2000.0, 0.0);
+constexpr double GrottoSumpDepthCm = 7650.0;
+
 void StepGrotto(FComedyTick& T)
 {
     AZorvAutoTest& Runner = T.Runner;
     FComedyRun& R = Run();
     AZorvKevin* Kevin = T.Kevin;
     AZorvCharacter* Pawn = T.Pawn;
-    if (T.bFirstTick && T.Controller)
+    if (T.bFirstTick)
     {
-        T.Controller->ConsoleCommand("ZorvVisit grotto", true);
+        // The Grotto's floor lies short of Kevin's first mark, 75 m: a sump dug into it where the
+        // visit lands takes the worker past the mark, as a crew sinking on below the Grotto would.
+        const double FloorZ = (T.GameState ? double(T.GameState->GetSiteZeroZ()) : 0.0) - GrottoSumpDepthCm;
+        ZorvAutoTest::CarveBox(T.Terrain, FVector(GrottoSump.X - 200.0, GrottoSump.Y - 220.0, FloorZ), FVector(GrottoSump.X + 200.0, GrottoSump.Y + 220.0, -7300.0));
+        R.bGrottoVisited = false;
+    }
+    if (!R.bGrottoVisited)
+    {
+        // The worker lands on the sump's floor once its colliders are rebuilt.
+        if (!ZorvAutoTest::IsTerrainCollisionCurrent(T.World, T.Terrain) && !Runner.PastTime(10.f))
+        {
+            return;
+        }
+        R.bGrottoVisited = true;
+        if (T.Controller)
+        {
+            T.Controller->ConsoleCommand("ZorvVisit grotto", true);
+        }
     }
     if (!Kevin)
     {

@@ -156,7 +156,9 @@ void StepHost(FZorvScenarioContext& C)
             break;
         }
         const FVector H = Hopper->GetActorLocation();
-        const FVector Near[3] = {H + FVector(-420, 0, 0), H + FVector(-420, 800, 0), H + FVector(-420, -800, 0)};
+        // The cage's shaft goes on the hopper's far side: on its near side, 8 m along, stand the
+        // office's steps.
+        const FVector Near[3] = {H + FVector(-420, 0, 0), H + FVector(-420, 800, 0), H + FVector(420, -800, 0)};
         const float Depth[3] = {SkipShaftCm, StageShaftCm, CageShaftCm};
         for (int32 I = 0; I < 3; ++I)
         {

@@ -195,12 +195,13 @@ TEST(ZorvTerminal, ThePurchaseAtTheCampComesDownTheBuiltInChuteOfTheCampsDispens
     EXPECT_EQ(S.Buy(S.Light), "Tripod Work Light is rolling out of the dispenser.");
     const AZorvItemActor* Item = Dispenser->LastDispensed.Get();
     ASSERT_NE(Item, nullptr);
-    // A kit without a mesh is a 50 x 15 x 15 cm box: laid long side down the rack (-4250, 900
-    // is the camp's spot, turned by nothing) and sent down the slope at 60 cm/s.
+    // A kit without a mesh is a 50 x 15 x 15 cm box: laid long side down the rack and sent down
+    // the slope at 60 cm/s. The camp's hatch stands in the office at (-4450, 355, 20) against
+    // the +y wall, turned to face -y: the rack's (x, y) in its own frame is (y, -x) in the world.
     ASSERT_EQ(Item->Box->GetScaledBoxExtent(), FVector(25.0, 7.5, 7.5));
-    const FVector Slope = FVector(150, 0, -75).GetSafeNormal();
-    const FVector Normal = FVector(75, 0, 150).GetSafeNormal();
-    const FVector Expected = FVector(-4250, 900, 0) + FVector(-51, 0, 101) + Slope * 25.0 + Normal * (14.0 + 7.5);
+    const FVector Slope = FVector(0, -150, -75).GetSafeNormal();
+    const FVector Normal = FVector(0, -75, 150).GetSafeNormal();
+    const FVector Expected = FVector(-4450, 355, 20) + FVector(0, 51, 101) + Slope * 25.0 + Normal * (14.0 + 7.5);
     EXPECT_NEAR(FVector::Dist(Item->GetActorLocation(), Expected), 0.0, 0.01);
     EXPECT_NEAR(FVector::DotProduct(Item->GetActorForwardVector(), Slope), 1.0, 1e-6);
     EXPECT_NEAR(FVector::Dist(Item->Box->GetPhysicsLinearVelocity(), Slope * 60.0), 0.0, 1e-3);

@@ -98,20 +98,28 @@ TEST(ZorvSiteMap, EveryNamedPlaceUnderTheSiteIsAChamberThatSpansItsDepth)
     }
 }
 
+namespace
+{
+/// The last actor of the map with that name, or none.
+const FPlacedActor* FindPlaced(const FMapData& Map, const char* Name)
+{
+    const FPlacedActor* Found = nullptr;
+    for (const FPlacedActor& Actor : Map.Actors)
+    {
+        Found = Actor.Name == Name ? &Actor : Found;
+    }
+    return Found;
+}
+} // namespace
+
 TEST(ZorvSiteMap, TheSiteOfficeStandsRoundItsDoorWithThePosterOnItsWall)
 {
     FMapData Map;
     FString Error;
     ASSERT_TRUE(FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_Site"), Map, Error)) << Error;
-    const FPlacedActor* DoorEntry = nullptr;
-    const FPlacedActor* OfficeEntry = nullptr;
-    const FPlacedActor* PosterEntry = nullptr;
-    for (const FPlacedActor& Actor : Map.Actors)
-    {
-        DoorEntry = Actor.ClassPath == "/Script/Zorvane.ZorvOfficeDoor" ? &Actor : DoorEntry;
-        OfficeEntry = Actor.ClassPath == "/Script/Zorvane.ZorvSiteOffice" ? &Actor : OfficeEntry;
-        PosterEntry = Actor.Name == "SafetyPoster_Camp" ? &Actor : PosterEntry;
-    }
+    const FPlacedActor* DoorEntry = FindPlaced(Map, "OfficeDoor_Camp");
+    const FPlacedActor* OfficeEntry = FindPlaced(Map, "SiteOffice_Camp");
+    const FPlacedActor* PosterEntry = FindPlaced(Map, "SafetyPoster_Camp");
     ASSERT_NE(DoorEntry, nullptr);
     ASSERT_NE(OfficeEntry, nullptr);
     ASSERT_NE(PosterEntry, nullptr);
@@ -147,4 +155,24 @@ TEST(ZorvSiteMap, TheSiteOfficeStandsRoundItsDoorWithThePosterOnItsWall)
     EXPECT_TRUE(Door->IsInsideOffice(PosterAt));
     const FVector Facing = PosterEntry->Transform.Rotator().RotateVector(FVector(1.0, 0.0, 0.0));
     EXPECT_GT(Frame.InverseTransformVectorNoScale(Facing).X, 0.99);
+
+    const FPlacedActor* Counter = FindPlaced(Map, "Terminal_Catalog");
+    const FPlacedActor* Hatch = FindPlaced(Map, "Dispenser_Camp");
+    ASSERT_TRUE(Counter && Hatch);
+    // The office's frame is the camp's middle, where a worker with no start is winched back.
+    EXPECT_LT(FVector::Dist(OfficeEntry->Transform.GetLocation(), FVector(-4600.0, 0.0, 0.0)), 0.01);
+    // The counter (its own camp art) and the hatch 1.55 m along the +y wall, both facing into
+    // the room, clear of the front doorway.
+    const FVector CounterAt = Counter->Transform.GetLocation();
+    const FVector HatchAt = Hatch->Transform.GetLocation();
+    EXPECT_TRUE(Door->IsInsideOffice(CounterAt));
+    EXPECT_TRUE(Door->IsInsideOffice(HatchAt));
+    EXPECT_NEAR(FVector::Dist(CounterAt, HatchAt), 155.2, 0.1);
+    EXPECT_NEAR(Counter->Transform.Rotator().Yaw, -90.0, 0.01);
+    EXPECT_NEAR(Hatch->Transform.Rotator().Yaw, -90.0, 0.01);
+    EXPECT_NE(Counter->PropertiesJson.find("/Game/Zorvane/Art/Camp/SM_Camp_CatalogCounter.SM_Camp_CatalogCounter"), FString::npos);
+    for (const FVector& At : {CounterAt, HatchAt})
+    {
+        EXPECT_GT(std::fabs(At.Y), 250.0) << "the doorway and the crew's walk to the board stay clear";
+    }
 }

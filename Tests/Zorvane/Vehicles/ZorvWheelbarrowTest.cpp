@@ -146,6 +146,20 @@ TEST(ZorvWheelbarrow, TheLoadShowsAsClodsAndABinShowsAHeap)
     EXPECT_TRUE(Bin->Fill->IsVisible());
 }
 
+TEST(ZorvWheelbarrow, ABinStaysWhereItIsSetWhileAParkedBarrowFalls)
+{
+    FBarrowSite S;
+    // Both set 60 cm above the slab; only the barrow is a body of its own.
+    AZorvStorageBin* Bin = S.Site.World->SpawnActor<AZorvStorageBin>(nullptr, FVector(900, 0, 110), FRotator());
+    ASSERT_TRUE(Bin && Bin->PhysBox);
+    S.Barrow->SetActorLocation(FVector(120, 0, 90));
+    S.Tick(1.5f);
+    EXPECT_NEAR(Bin->GetActorLocation().Z, 110.0, 0.01);
+    EXPECT_LT(S.Barrow->GetActorLocation().Z, 60.0) << "the parked barrow drops onto the slab";
+    EXPECT_FALSE(Bin->PhysBox->IsSimulatingPhysics());
+    EXPECT_EQ(Bin->PhysBox->GetCollisionProfileName(), FName("BlockAll"));
+}
+
 TEST(ZorvWheelbarrow, ACaughtClodKeepsItsColourOnTheWire)
 {
     const FLinearColor Soil = FLinearColor::FromSRGBColor(FColor(120, 80, 40, 255));
