@@ -615,7 +615,7 @@ void AZorvMenuController::TickMenu(float DeltaSeconds, float MouseX, float Mouse
         }
     }
     IdleSeconds += DeltaSeconds;
-    if (!bIdle && Page == EZorvMenuPage::Main && IdleSeconds > IdleAfterSeconds && SelfTestName.empty())
+    if (!bIdle && Page == EZorvMenuPage::Main && IdleSeconds > IdleAfterSeconds && (SelfTestName.empty() || bTestAllowScreensaver))
     {
         bIdle = true;
     }

@@ -182,6 +182,8 @@ public:
     /// This visit's self-test automation, from IZorvMenuAutomation::Factory when the controller
     /// began play in a self-test; null otherwise. Ticked after every menu frame.
     TUniquePtr<IZorvMenuAutomation> Automation;
+    /// Lets the idle screensaver start although a self-test runs (the test asks for it).
+    bool bTestAllowScreensaver = false;
     /// Slots whose shredding is under way: hidden from the list until the store answers.
     TArray<FString> ShreddingSlots;
 

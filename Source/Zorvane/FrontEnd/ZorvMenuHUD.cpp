@@ -42,6 +42,7 @@ void AZorvMenuHUD::DrawHUD()
     const double Now = FPlatformTime::Seconds();
     FrameSeconds = LastFrameRealTime < 0 ? 0.016f : float(std::clamp(Now - LastFrameRealTime, 0.0, 0.1));
     LastFrameRealTime = Now;
+    DrawnFrames += 1;
     // The attract camera's fade darkens the site under the menu, never the menu itself.
     const AZorvMenuController* Menu = GetMenuController();
     const AZorvAttractDirector* Site = Menu ? Menu->Director.Get() : nullptr;

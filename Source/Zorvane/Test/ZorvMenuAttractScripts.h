@@ -4,6 +4,12 @@
 //   "aspectmenu"  the title, the main menu, NEW SITE, the VIDEO tab and the employee file shot
 //                 under the game viewport's size ("1920x1080_00_title"), so runs at different
 //                 window sizes give comparable sets of pictures.
+//   "menu"        the whole front end, menu side: the attract site and its machines, the fonts,
+//                 the title, gamepad and keyboard focus, the frame time, the six camera shots,
+//                 the pits digging on and backfilling, SITES, JOIN with a bad address, a relaxed
+//                 NEW SITE; back from the site, CONTINUE offers it with its name, settings,
+//                 thumbnail and seed, the screensaver starts, a join where nobody hosts fails
+//                 clearly, and a click on CONTINUE loads the site again.
 //   "menuquiet"   listens to the main menu for 100 s: the attract site behind it plays no
 //                 gameplay sound, keeps a soft ambient bed, keeps its loops quiet and digs only
 //                 softly and now and then.
@@ -18,6 +24,8 @@ namespace ZorvMenuScripts
 {
 /// One tick of "aspectmenu".
 void StepAspectMenu(FZorvMenuAutoTest& Run, float DeltaSeconds);
+/// One tick of "menu" on the menu (both visits, by the run's stage).
+void StepMenu(FZorvMenuAutoTest& Run, float DeltaSeconds);
 /// One tick of "menuquiet".
 void StepMenuQuiet(FZorvMenuAutoTest& Run, float DeltaSeconds);
 } // namespace ZorvMenuScripts

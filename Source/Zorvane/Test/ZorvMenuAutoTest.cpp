@@ -85,6 +85,10 @@ void FZorvMenuAutoTest::Tick(float DeltaSeconds)
     {
         ZorvMenuScripts::StepLanJoin(*this, DeltaSeconds);
     }
+    else if (Str::EqualsIgnoreCase(Scenario, "menu"))
+    {
+        ZorvMenuScripts::StepMenu(*this, DeltaSeconds);
+    }
     else if (Str::EqualsIgnoreCase(Scenario, "aspectmenu"))
     {
         ZorvMenuScripts::StepAspectMenu(*this, DeltaSeconds);
