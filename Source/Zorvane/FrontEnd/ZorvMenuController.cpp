@@ -4,6 +4,8 @@
 #include "Zorvane/Notes/ZorvFieldNotes.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvLookPreview.h"
+#include "Zorvane/FrontEnd/ZorvAttract.h"
+#include "Zorvane/FrontEnd/ZorvAttractDirector.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 
 #include "Engine/Core/Crc.h"
@@ -292,6 +294,17 @@ void AZorvMenuController::PlayerTick(float DeltaTime)
     }
 }
 
+void AZorvMenuController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const
+{
+    if (const AActor* Target = ViewTarget.Get())
+    {
+        OutLocation = Target->GetActorLocation();
+        OutRotation = Target->GetActorRotation();
+        return;
+    }
+    APlayerController::GetPlayerViewPoint(OutLocation, OutRotation);
+}
+
 void AZorvMenuController::PollKeys()
 {
     // Every press since the last frame, in the order it came, so a tap shorter than a frame
@@ -565,8 +578,15 @@ void AZorvMenuController::TickMenu(float DeltaSeconds, float MouseX, float Mouse
     // An applied video mode nobody kept goes back by itself.
     FZorvVideoSettings::Get().Tick();
     const UWorld* World = GetWorld();
-    // No attract site is built behind the menu yet: the title waits for 3 s of game time.
-    if (TitleClock >= 0 || (World && World->GetTimeSeconds() > 3.0))
+    if (!Director.Get())
+    {
+        Director = AZorvAttractDirector::Find(World);
+    }
+    AZorvAttractDirector* Site = Director.Get();
+    // The title rises once the working site behind it stands; a menu map without one waits
+    // 3 s of game time instead.
+    const bool bSiteReady = Site ? Site->bReady : (World && World->GetTimeSeconds() > 3.0);
+    if (TitleClock >= 0 || bSiteReady)
     {
         TitleClock = TitleClock < 0 ? 0.f : TitleClock + DeltaSeconds;
     }
@@ -595,11 +615,20 @@ void AZorvMenuController::TickMenu(float DeltaSeconds, float MouseX, float Mouse
         }
     }
     IdleSeconds += DeltaSeconds;
-    if (!bIdle && Page == EZorvMenuPage::Main && IdleSeconds > IdleAfterSeconds && SelfTestName.empty())
+    if (!bIdle && Page == EZorvMenuPage::Main && IdleSeconds > IdleAfterSeconds && (SelfTestName.empty() || bTestAllowScreensaver))
     {
         bIdle = true;
     }
     const float Target = bIdle ? 1.f : 0.f;
+    if (Site)
+    {
+        // The horizon shot belongs to the title and the screensaver.
+        Site->bTitleMode = Page == EZorvMenuPage::Title || bIdle;
+        if (Page == EZorvMenuPage::Locker)
+        {
+            Site->PreviewZoom = LookEditor.HeadZoom;
+        }
+    }
     JoinStartAddress();
     TickSessions(DeltaSeconds);
     IdleFade += std::clamp(2.5f * DeltaSeconds, 0.f, 1.f) * (Target - IdleFade);
@@ -841,21 +870,39 @@ void AZorvMenuController::EnterLockerPage()
     ZorvProfile::SetSeenFile(true);
     bShowHrMemo = false;
     AZorvLookPreview* Preview = LookPreview.Get();
+    AZorvAttractDirector* Site = Director.Get() ? Director.Get() : AZorvAttractDirector::Find(GetWorld());
     if (!Preview && GetWorld())
     {
-        // The figure stands left of the form, facing the view.
-        FVector Eye;
-        FRotator View;
-        GetPlayerViewPoint(Eye, View);
-        const FRotator Flat(0.0, View.Yaw, 0.0);
-        const FVector At = Eye + Flat.Vector() * 330.0 - Flat.GetRightVector() * 95.0 - FVector(0, 0, 100);
+        FVector At;
+        float FrontYaw = 0.f;
+        if (Site)
+        {
+            // The figure stands on the attract ground, where the site's camera frames it.
+            At = ZorvAttract::PreviewSpot(ZorvAttract::GroundOf(this));
+            FrontYaw = ZorvAttract::PreviewYawDegrees();
+        }
+        else
+        {
+            // The figure stands left of the form, facing the view.
+            FVector Eye;
+            FRotator View;
+            GetPlayerViewPoint(Eye, View);
+            const FRotator Flat(0.0, View.Yaw, 0.0);
+            At = Eye + Flat.Vector() * 330.0 - Flat.GetRightVector() * 95.0 - FVector(0, 0, 100);
+            FrontYaw = float(View.Yaw + 180.0);
+        }
         Preview = GetWorld()->SpawnActor<AZorvLookPreview>(nullptr, At, FRotator());
         if (Preview)
         {
-            Preview->FrontYaw = float(View.Yaw + 180.0);
+            Preview->FrontYaw = FrontYaw;
             Preview->CurrentYaw = Preview->FrontYaw;
         }
         LookPreview = Preview;
+    }
+    if (Site)
+    {
+        Site->PreviewZoom = 0.f;
+        Site->SetPreviewTarget(Preview);
     }
     if (Preview)
     {
@@ -884,6 +931,10 @@ void AZorvMenuController::LeaveLockerPage()
     if (AZorvLookPreview* Preview = LookPreview.Get())
     {
         Preview->SetActorHiddenInGame(true);
+    }
+    if (AZorvAttractDirector* Site = Director.Get())
+    {
+        Site->SetPreviewTarget(nullptr);
     }
 }
 

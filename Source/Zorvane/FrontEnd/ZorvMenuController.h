@@ -44,6 +44,7 @@ struct FZorvMenuSiteStore
     static FZorvMenuSiteStore OnDisk();
 };
 
+class AZorvAttractDirector;
 class AZorvLookPreview;
 
 class AZorvMenuController : public APlayerController
@@ -58,6 +59,13 @@ public:
 
     void BeginPlay() override;
     void PlayerTick(float DeltaTime) override;
+    /// The view target's eye when one is set (the attract site's camera), else the pawn's.
+    void GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const override;
+
+    /// What the player looks through: the attract director's camera once the site stands.
+    TWeakObjectPtr<AActor> ViewTarget;
+    /// The working site behind the menu; found on the first frames (null on a bare menu map).
+    TWeakObjectPtr<AZorvAttractDirector> Director;
 
     /// One key press (or release) reaching the front end; true when it consumed the key.
     /// Releases and analogue axes are never consumed.
@@ -174,6 +182,8 @@ public:
     /// This visit's self-test automation, from IZorvMenuAutomation::Factory when the controller
     /// began play in a self-test; null otherwise. Ticked after every menu frame.
     TUniquePtr<IZorvMenuAutomation> Automation;
+    /// Lets the idle screensaver start although a self-test runs (the test asks for it).
+    bool bTestAllowScreensaver = false;
     /// Slots whose shredding is under way: hidden from the list until the store answers.
     TArray<FString> ShreddingSlots;
 

@@ -1,5 +1,9 @@
 #include "Zorvane/FrontEnd/ZorvMenuHUD.h"
 
+#include "Zorvane/FrontEnd/ZorvAttractCamera.h"
+#include "Zorvane/FrontEnd/ZorvAttractDirector.h"
+#include "Zorvane/FrontEnd/ZorvMenuController.h"
+
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Render/Canvas.h"
 #include "Zorvane/UI/ZorvDrawLog.h"
@@ -38,6 +42,15 @@ void AZorvMenuHUD::DrawHUD()
     const double Now = FPlatformTime::Seconds();
     FrameSeconds = LastFrameRealTime < 0 ? 0.016f : float(std::clamp(Now - LastFrameRealTime, 0.0, 0.1));
     LastFrameRealTime = Now;
+    DrawnFrames += 1;
+    // The attract camera's fade darkens the site under the menu, never the menu itself.
+    const AZorvMenuController* Menu = GetMenuController();
+    const AZorvAttractDirector* Site = Menu ? Menu->Director.Get() : nullptr;
+    const AZorvAttractCamera* SiteCamera = Site ? Site->Camera.Get() : nullptr;
+    if (SiteCamera && SiteCamera->FadeAlpha > 0.003f)
+    {
+        Canvas->DrawRect(0.f, 0.f, Canvas->ClipX, Canvas->ClipY, FRenderColor{0.f, 0.f, 0.f, SiteCamera->FadeAlpha});
+    }
     UIContext.BeginFrame(this, Canvas);
     DrawMenu();
     UIContext.EndFrame();

@@ -31,6 +31,8 @@ public:
     TMap<FString, float, FStrCaseInsensitiveHash, FStrCaseInsensitiveEqual> HoverValues;
     /// This HUD's frame time in seconds, clamped to 0..0.1 (0.016 on the first frame).
     float FrameSeconds = 0.016f;
+    /// Frames this HUD has drawn.
+    int32 DrawnFrames = 0;
 
     // --- Hot tests and hit boxes ---
 

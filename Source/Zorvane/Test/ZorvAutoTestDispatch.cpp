@@ -100,7 +100,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"systems"}, &ZorvScenarios::Systems},
         {{"industry"}, &ZorvScenarios::Industry},
         {{"vehicle"}, &ZorvScenarios::Vehicle},
-        {{"menu"}, nullptr},
+        {{"menu"}, &ZorvScenarios::Menu},
         {{"lanjoin"}, &ZorvScenarios::LanJoin},
         {{"saves"}, &ZorvScenarios::Saves},
         {{"supplies"}, &ZorvScenarios::Supplies},

@@ -7,6 +7,7 @@
 #include "Zorvane/Test/ZorvAutoTestFieldNoteTicker.h"
 #include "Zorvane/Test/ZorvAutoTestHelpers.h"
 #include "Zorvane/Test/ZorvAutoTestProtocol.h"
+#include "Zorvane/Test/ZorvMenuAttractScripts.h"
 #include "Zorvane/Test/ZorvMenuOnlineScripts.h"
 #include "Zorvane/Test/ZorvMenuScripts.h"
 #include "Zorvane/FrontEnd/ZorvMenuController.h"
@@ -83,6 +84,18 @@ void FZorvMenuAutoTest::Tick(float DeltaSeconds)
     else if (Str::EqualsIgnoreCase(Scenario, "lanjoin"))
     {
         ZorvMenuScripts::StepLanJoin(*this, DeltaSeconds);
+    }
+    else if (Str::EqualsIgnoreCase(Scenario, "menu"))
+    {
+        ZorvMenuScripts::StepMenu(*this, DeltaSeconds);
+    }
+    else if (Str::EqualsIgnoreCase(Scenario, "aspectmenu"))
+    {
+        ZorvMenuScripts::StepAspectMenu(*this, DeltaSeconds);
+    }
+    else if (Str::EqualsIgnoreCase(Scenario, "menuquiet"))
+    {
+        ZorvMenuScripts::StepMenuQuiet(*this, DeltaSeconds);
     }
     // "menu", "lanjoin" and the other front-end scenarios have no script here yet: they end by
     // the time-out.

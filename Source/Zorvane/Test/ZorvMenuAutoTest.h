@@ -59,4 +59,19 @@ public:
     float StageTime = 0.f;
     /// A script that runs on the menu alone has logged its start line.
     bool bStarted = false;
+
+    // --- "menu" ---
+    /// Frame times measured on the main menu (the game thread's own, and what drawing took).
+    double FrameSeconds = 0.0;
+    double WorstFrameSeconds = 0.0;
+    double DrawMs = 0.0;
+    int32 FrameCount = 0;
+    double LastFrameAt = -1.0;
+    double LastDrawTotal = 0.0;
+    /// 0 while measuring, 1 to 4 for the focus checks, 5 when they are done.
+    int32 FocusPhase = 0;
+    /// The menu HUD's drawn frames when the last focus check ran.
+    int32 FocusHudFrame = 0;
+    /// The attract site's bites when the script first saw it built.
+    int32 BitesAtStart = 0;
 };

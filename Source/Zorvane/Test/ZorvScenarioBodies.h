@@ -82,6 +82,8 @@ void Tnt(FZorvScenarioContext& Context);
 void Showcase(FZorvScenarioContext& Context);
 void Deep(FZorvScenarioContext& Context);
 void LanJoin(FZorvScenarioContext& Context);
+/// "menu" on the site: the two visits of the front-end walk.
+void Menu(FZorvScenarioContext& Context);
 void LoadCheck(FZorvScenarioContext& Context);
 void Persist(FZorvScenarioContext& Context);
 void FrameRate(FZorvScenarioContext& Context);

@@ -217,6 +217,31 @@ add_test(NAME Scenario.steammenu
                  "pass=4 fail=0" 00_join 01_sites)
 set_tests_properties(Scenario.steammenu PROPERTIES TIMEOUT 600
                      ENVIRONMENT "ZORV_SCENARIO_MAP=L_Menu;ZORV_SCENARIO_RES=960x540;ZORV_SCENARIO_FPS=20;ZORV_SCENARIO_ARGS=-nosteam;ZORV_SCENARIO_EXIT=menu quit")
+# The front end at the window's size: the title over the working site behind it, the main
+# menu, NEW SITE, the VIDEO tab and the employee file, shot under the size's name.
+zorv_port(_port 29300)
+add_test(NAME Scenario.aspectmenu
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_aspectmenu ${_port} aspectmenu
+                 "pass=1 fail=0" 1280x720_00_title 1280x720_01_main 1280x720_02_newsite 1280x720_03_settings_video 1280x720_04_employee_file)
+set_tests_properties(Scenario.aspectmenu PROPERTIES TIMEOUT 600
+                     ENVIRONMENT "ZORV_SCENARIO_MAP=L_Menu;ZORV_SCENARIO_RES=1280x720;ZORV_SCENARIO_EXIT=menu quit")
+# The whole front end in one process: the working site behind the title and its machines, the
+# fonts, focus by gamepad and keys, the six camera shots, SITES, JOIN with a bad address and a
+# relaxed NEW SITE; on the site it saves and quits to the menu, which offers the site under
+# CONTINUE, falls idle into the screensaver, fails clearly to join where nobody hosts (the
+# network's 15 s on the real clock) and continues the site with a click.
+zorv_port(_port 29302)
+add_test(NAME Scenario.menu
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_menu ${_port} menu
+                 "pass=35 fail=0" 00_title_rising 01_title 02_main 02a_focus_main 02b_focus_settings 04_sites 05_join 06_join_error
+                 07_newsite 08_settings 09_continue 10_sites_thumbnail 11_screensaver 12_join_failed)
+set_tests_properties(Scenario.menu PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_MAP=L_Menu;ZORV_SCENARIO_RES=960x540")
+# A hundred seconds of the main menu: the machines of the site behind it work on without a
+# sound of play, under a soft ambient bed, with quiet loops and a soft far-off dig now and then.
+zorv_port(_port 29301)
+add_test(NAME Scenario.menuquiet
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_menuquiet ${_port} menuquiet "pass=5 fail=0")
+set_tests_properties(Scenario.menuquiet PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_MAP=L_Menu;ZORV_SCENARIO_EXIT=menu quit")
 # Hosting as the crew needs it: a listen server, the LAN advertisement with its join address,
 # the crew board's join line, the save key, and the friends' invite explaining itself when the
 # friends' service is off.
