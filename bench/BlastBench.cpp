@@ -120,6 +120,7 @@ void RunBlasts(benchmark::State& State, const char* ToolId)
     int64 Blast = 0;
     double DetonateCpuSum = 0.0, LandCpuSum = 0.0, WorstCpu = 0.0;
     double CallSum = 0.0, LandSum = 0.0, SpillSum = 0.0, SwapSum = 0.0, Worst = 0.0, Litres = 0.0;
+    TArray<double> Rubble;
     for (auto _ : State)
     {
         // Fresh ground on a grid in the meadow past the camp, each blast beyond the knock-back of
@@ -156,9 +157,16 @@ void RunBlasts(benchmark::State& State, const char* ToolId)
         }
         // The rubble settles before the next blast (not counted): until the frames are back near
         // an idle one, else the next landing frame would be charged with this blast's rubble.
+        // Those frames are the rubble's: the piles scattering, bouncing and coming to rest, timed
+        // whole (with the idle part) for the first two seconds of game time after the spill.
         for (int32 Frame = 0, Quiet = 0; Frame < 600 && Quiet < 5; ++Frame)
         {
-            Quiet = FrameSeconds(World) < 1.5 * IdleFrame + 0.0005 ? Quiet + 1 : 0;
+            const double Seconds = FrameSeconds(World);
+            if (Frame < 40)
+            {
+                Rubble.push_back(Seconds);
+            }
+            Quiet = Seconds < 1.5 * IdleFrame + 0.0005 ? Quiet + 1 : 0;
             Terrain->SwapInFinishedMeshes();
         }
         State.SetIterationTime(Call + Land);
@@ -186,6 +194,15 @@ void RunBlasts(benchmark::State& State, const char* ToolId)
     State.counters["swap_us"] = 1e6 * SwapSum / N;
     State.counters["litres"] = Litres / N;
     State.counters["idle_frame_us"] = 1e6 * IdleFrame;
+    std::sort(Rubble.begin(), Rubble.end());
+    if (!Rubble.empty())
+    {
+        const auto At = [&Rubble](double Q) { return 1e6 * Rubble[std::min(Rubble.size() - 1, size_t(Q * double(Rubble.size())))]; };
+        State.counters["rubble_frame_p10_us"] = At(0.1);
+        State.counters["rubble_frame_median_us"] = At(0.5);
+        State.counters["rubble_frame_p90_us"] = At(0.9);
+        State.counters["rubble_frame_max_us"] = 1e6 * Rubble.back();
+    }
 }
 void BM_SinkingRoundBlastOnTheSite(benchmark::State& State) { RunBlasts(State, "SinkingRound"); }
 void BM_DynamiteBundleBlastOnTheSite(benchmark::State& State) { RunBlasts(State, "DynamiteBundle"); }

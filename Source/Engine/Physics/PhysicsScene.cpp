@@ -398,8 +398,13 @@ struct FPhysicsSceneImpl
         }
         else
         {
+            // A kinematic body only moves when it is placed (SetBodyTransform wakes it and
+            // refreshes its bounds), so it may fall asleep when left alone: a sleeping one is
+            // skipped by the per-step bounds, kinematic-state and island passes, and it stops
+            // waking every body that touches it. Hundreds of resting piles are kinematic.
             Flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-            R.forceActivationState(DISABLE_DEACTIVATION);
+            R.forceActivationState(ACTIVE_TAG);
+            R.setDeactivationTime(0);
         }
         if (S.bNotify)
         {
@@ -1042,7 +1047,7 @@ void FPhysicsScene::SetBodyTransform(FPhysicsBodyHandle Body, const FTransform& 
     {
         Impl->World.updateSingleAabb(S->Rigid.get());
     }
-    if (S->bSimulate)
+    if (S->bSimulate || S->Rigid->isKinematicObject())
     {
         S->Rigid->activate(true);
     }

@@ -69,6 +69,8 @@ public:
 
     /// Ignore the parent's location / rotation / scale (the relative value is then a world value).
     void SetAbsolute(bool bNewAbsoluteLocation, bool bNewAbsoluteRotation, bool bNewAbsoluteScale);
+    /// True when the component keeps its rotation in world space instead of its parent's.
+    bool IsUsingAbsoluteRotation() const { return bAbsoluteRotation; }
 
     // --- Sockets ---
     /// Adds or replaces a named socket at a transform relative to this component.

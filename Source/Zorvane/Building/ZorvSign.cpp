@@ -1,7 +1,9 @@
 #include "Zorvane/Building/ZorvSign.h"
 
+#include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Object/Class.h"
+#include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/ZorvLog.h"
@@ -107,13 +109,33 @@ AZorvSign::AZorvSign()
     Mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
     RootComponent = Mesh.Get();
     Mesh->SetCollisionProfileName(FName("BlockAll"));
+    // The self-tests and the tours find the site's signs by this tag.
+    Tags.push_back(FName("ZorvSign"));
 }
 
 void AZorvSign::DeclareProperties(TPropertyBuilder<AZorvSign>& P)
 {
-    ZPROP(P, Settle);
-    ZPROP(P, Feet);
-    ZPROP(P, SettleOffset);
+    ZPROP(P, SignMesh).Edit();
+    ZPROP(P, Settle).Edit();
+    ZPROP(P, Feet).Edit();
+    ZPROP(P, SettleOffset).Edit();
+}
+
+bool AZorvSign::ApplySignMesh()
+{
+    if (SignMesh.IsNone() || !Mesh)
+    {
+        return false;
+    }
+    const FString Name = SignMesh.ToString();
+    UStaticMesh* Found = Cast<UStaticMesh>(FAssetRegistry::Get().LoadObjectByPath("/Game/Zorvane/Art/Signs/" + Name + "." + Name));
+    if (!Found)
+    {
+        UE_LOG(LogZorvane, Warning, "Sign %s: no sign art %s", GetName().c_str(), Name.c_str());
+        return false;
+    }
+    Mesh->SetStaticMesh(Found);
+    return true;
 }
 
 void AZorvSign::SettleOn(const ZorvSign::FDensity& Density, const FTransform& TerrainToWorld)
@@ -161,6 +183,12 @@ bool AZorvSign::ApplySettle()
 
 void AZorvSign::BeginPlay()
 {
+    // A map that gives the sign its own tags replaces the ones it was built with.
+    if (std::find(Tags.begin(), Tags.end(), FName("ZorvSign")) == Tags.end())
+    {
+        Tags.push_back(FName("ZorvSign"));
+    }
+    ApplySignMesh();
     AActor::BeginPlay();
     if (ApplySettle())
     {

@@ -54,6 +54,9 @@ public:
     static constexpr float GiveUpSeconds = 60.f;
 
     TObjectPtr<UStaticMeshComponent> Mesh;
+    /// The sign's art by name, under /Game/Zorvane/Art/Signs (the site map chooses it); none
+    /// keeps whatever mesh the component was given.
+    FName SignMesh;
     EZorvSignSettle Settle = EZorvSignSettle::Ground;
     /// Feet as offsets in the sign's own X and Y, cm; empty: one foot at the origin.
     TArray<FVector2D> Feet;
@@ -68,6 +71,9 @@ public:
     bool ApplySettle();
     /// Moves the sign as ApplySettle does, on a density given (the settle's own step).
     void SettleOn(const ZorvSign::FDensity& Density, const FTransform& TerrainToWorld);
+
+    /// Puts the named sign art on Mesh; false when there is no name or it does not load.
+    bool ApplySignMesh();
 
     void BeginPlay() override;
     void Tick(float DeltaSeconds) override;

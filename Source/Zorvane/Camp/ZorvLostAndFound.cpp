@@ -51,8 +51,9 @@ AZorvLostAndFound::AZorvLostAndFound()
     Body->SetBoxExtent(FVector(36.0, 56.0, 38.0), false);
     Body->SetCollisionProfileName(FName("BlockAll"));
     Label = CreateDefaultSubobject<UTextRenderComponent>("Label");
-    Label->SetupAttachment(Root.Get());
-    // On the face of the name board behind the bin.
+    // On the face of the name board behind the bin, carried by the bin's mesh so the words sit
+    // on it wherever the bin goes (the mesh stands at the root's own place).
+    Label->SetupAttachment(Mesh.Get());
     Label->SetRelativeLocation(FVector(-26.5, 0.0, 135.0));
     Label->SetHorizontalAlignment(EHorizTextAligment::Center);
     Label->SetVerticalAlignment(EVerticalTextAligment::Center);

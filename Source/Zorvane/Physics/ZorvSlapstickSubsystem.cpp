@@ -358,18 +358,27 @@ void UZorvSlapstickSubsystem::Tick(float DeltaSeconds)
 void UZorvSlapstickSubsystem::UpdateVehicleHits()
 {
     UWorld* World = GetWorld();
-    TArray<AActor*> Candidates;
+    // Most frames nothing drives: the moving vehicles and carts are found first, and only when
+    // there is one are the workers they could hit gathered. A site with hundreds of piles and
+    // props pays one cast an actor a frame instead of three.
     TArray<AActor*> Movers;
-    // One walk over the world's actors gathers both lists.
+    for (AActor* Actor : TActorRange<AActor>(World))
+    {
+        if (const IZorvSlapstickMover* Mover = dynamic_cast<IZorvSlapstickMover*>(Actor); Mover && Mover->IsSlapstickMoving() && !IsCandidate(Actor, true))
+        {
+            Movers.push_back(Actor);
+        }
+    }
+    if (Movers.empty())
+    {
+        return;
+    }
+    TArray<AActor*> Candidates;
     for (AActor* Actor : TActorRange<AActor>(World))
     {
         if (IsCandidate(Actor, true))
         {
             Candidates.push_back(Actor);
-        }
-        else if (dynamic_cast<IZorvSlapstickMover*>(Actor))
-        {
-            Movers.push_back(Actor);
         }
     }
     if (Candidates.empty())
@@ -379,10 +388,6 @@ void UZorvSlapstickSubsystem::UpdateVehicleHits()
     for (AActor* Actor : Movers)
     {
         const IZorvSlapstickMover* Mover = dynamic_cast<IZorvSlapstickMover*>(Actor);
-        if (!Mover->IsSlapstickMoving())
-        {
-            continue;
-        }
         const bool bCart = Mover->IsSlapstickCart();
         CheckVehicleHit(Actor, Mover->GetSlapstickVelocity(), bCart ? CartMinSpeed : VehicleMinSpeed,
                         bCart ? EZorvSlapCause::Cart : EZorvSlapCause::Vehicle, Mover->GetSlapstickInstigator(), Mover->GetSlapstickName(),

@@ -11,7 +11,6 @@
         return false;                                                                               \
     }
 
-ZORV_UNBUILT_FAMILY(StepSigns)
 ZORV_UNBUILT_FAMILY(StepProcessing)
 ZORV_UNBUILT_FAMILY(StepStoreShots)
 ZORV_UNBUILT_FAMILY(StepPt1Props)

@@ -20,7 +20,8 @@ struct FZorvCritterPuppet
     bool bItemShown = false;
 };
 
-/// One sign the signs tour visits: its name and the point whose height decides the order.
+/// One sign the signs tour visits: its name and the point it looks at, whose height decides the
+/// order.
 struct FZorvSignVisit
 {
     FString Name;
@@ -28,6 +29,14 @@ struct FZorvSignVisit
     /// The height band of the point, worked out by ZorvAutoTestSigns::AssignHeightBands before
     /// sorting: 0 for the highest band, one more for each band below.
     int32 HeightBand = 0;
+    /// The part of the sign to look at.
+    TWeakObjectPtr<USceneComponent> Component;
+    /// The way the sign faces, horizontal and of length 1 (zero when it has no horizontal part).
+    FVector Facing = FVector::ZeroVector;
+    /// How big the sign is, cm: the viewing distance grows with it.
+    float Size = 0.f;
+    /// The point lies more than 300 cm below height 0: an underground sign.
+    bool bDeep = false;
 };
 
 namespace ZorvAutoTest

@@ -663,3 +663,25 @@ TEST(PhysicsScene, ABodyInsideTheGroundIsPushedOutNoFasterThanItsCap)
         EXPECT_LT(Scene.GetLinearVelocity(Box).Size(), 100.0) << C.Name << ": the push moves it without giving it speed";
     }
 }
+
+// A box resting on a kinematic slab that nobody moves falls asleep; moving the slab wakes it.
+// While a still kinematic body stayed awake for good, it woke everything touching it on every
+// step, and a heap of resting piles (kinematic) kept each new pile on them awake.
+TEST(PhysicsScene, AStillKinematicBodyLetsWhatRestsOnItSleepAndMovingItWakesThem)
+{
+    FPhysicsScene Scene;
+    FPhysicsBodyDesc SlabDesc;
+    SlabDesc.Shape = FPhysicsShapeDesc::MakeBox(FVector(200, 200, 10));
+    SlabDesc.Transform = FTransform(FVector(0, 0, -10));
+    SlabDesc.Collision = Profile("BlockAll");
+    const FPhysicsBodyHandle Slab = Scene.CreateBody(SlabDesc);
+    FPhysicsBodyDesc D = ItemDesc(FVector(0, 0, 16));
+    D.bUseCCD = false;
+    const FPhysicsBodyHandle Box = Scene.CreateBody(D);
+    StepSeconds(Scene, 6.0);
+    EXPECT_NEAR(Scene.GetBodyTransform(Box).Translation.Z, 15.0, 1.5);
+    EXPECT_FALSE(Scene.IsBodyAwake(Box));
+    Scene.SetBodyTransform(Slab, FTransform(FVector(0, 0, -8)), true);
+    Scene.Step(1.0 / 60.0);
+    EXPECT_TRUE(Scene.IsBodyAwake(Box));
+}

@@ -9,7 +9,13 @@
 
 namespace
 {
-FZorvSignVisit Sign(const char* Name, double HeightCm) { return FZorvSignVisit{Name, FVector(0, 0, HeightCm), 0}; }
+FZorvSignVisit Sign(const char* Name, double HeightCm)
+{
+    FZorvSignVisit Visit;
+    Visit.Name = Name;
+    Visit.ReferencePoint = FVector(0, 0, HeightCm);
+    return Visit;
+}
 
 TArray<FString> VisitOrder(TArray<FZorvSignVisit> Visits)
 {

@@ -240,7 +240,8 @@ TEST_F(FZorvAutoTestRun, LookingTurnsTheControllerAndNeedsOne)
 }
 
 // The families by name keep their own steps; the step bookkeeping comes after them, so only
-// the later phases see the first tick of a step.
+// the later phases see the first tick of a step. The signs tour keeps its book itself: it
+// stores the step it saw on every call, so it stands at step 0 after its first tick.
 TEST_F(FZorvAutoTestRun, OnlyThePhasesAfterTheFamiliesKeepTheStepBook)
 {
     struct FCase
@@ -248,7 +249,7 @@ TEST_F(FZorvAutoTestRun, OnlyThePhasesAfterTheFamiliesKeepTheStepBook)
         const char* Line;
         int32 LastSeenStep;
     };
-    for (const FCase& Case : {FCase{"-ZorvAutoTest=comedy", -1}, FCase{"-ZorvAutoTest=SIGNS", -1}, FCase{"-ZorvAutoTest=online", 0},
+    for (const FCase& Case : {FCase{"-ZorvAutoTest=comedy", -1}, FCase{"-ZorvAutoTest=SIGNS", 0}, FCase{"-ZorvAutoTest=online", 0},
                               FCase{"-ZorvAutoTest=ragdoll", 0}, FCase{"-ZorvAutoTest=nosuch", 0}})
     {
         for (TActorIterator<AZorvAutoTest> It(Site.World); It; ++It)
