@@ -9,13 +9,17 @@
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Data/ZorvWorkOrderDef.h"
+#include "Zorvane/Items/ZorvBulkContainer.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Processing/ZorvConveyor.h"
+#include "Zorvane/Rails/ZorvLineEnd.h"
 #include "Zorvane/HUD/ZorvHUD.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ZorvAutoTest
 {
@@ -111,6 +115,98 @@ int32 CountLooseItems(const UWorld* World, FName ToolId)
         }
     }
     return Count;
+}
+
+float TrackedBeltLitres(const FZorvBeltTier& Tier)
+{
+    const IZorvBulkContainer* Collector = dynamic_cast<const IZorvBulkContainer*>(Tier.Collector.Get());
+    return (Collector ? Collector->GetBulkLitres() : 0.f) + Tier.BaseLitres;
+}
+
+float BeltPassedLitres(const UWorld* World, const FZorvBeltTier& Tier, int32 Slot)
+{
+    const AZorvConveyor* Belt = Slot == 0 ? Tier.First.Get() : Tier.Second.Get();
+    if (Slot == 2)
+    {
+        const AZorvConveyor* Second = Belt;
+        Belt = nullptr;
+        if (Second && World)
+        {
+            const FVector Beyond = Second->GetActorLocation() + FVector(200.0, 0.0, 0.0);
+            for (const AZorvConveyor* Other : TActorRange<AZorvConveyor>(World))
+            {
+                Belt = FVector::Dist(Other->GetActorLocation(), Beyond) < 5.0 ? Other : Belt;
+            }
+        }
+    }
+    return Belt ? Belt->DeliveredLitres : 0.f;
+}
+
+AZorvConveyor* FindBeltNear(const UWorld* World, const FVector& Reference, double OffsetY)
+{
+    if (!World)
+    {
+        return nullptr;
+    }
+    const FVector At = Reference + FVector(0.0, OffsetY, 0.0);
+    for (AZorvConveyor* Belt : TActorRange<AZorvConveyor>(World))
+    {
+        const FVector Off = Belt->GetActorLocation() - At;
+        if (std::abs(Off.X) < 30.0 && std::abs(Off.Y) < 30.0)
+        {
+            return Belt;
+        }
+    }
+    return nullptr;
+}
+
+void TransferBulk(IZorvBulkContainer* Source, AZorvConveyor* Belt)
+{
+    UZorvResourceDef* Held = Source ? Source->GetBulkResource() : nullptr;
+    if (!Held || !Belt || !Belt->CanAcceptBulk(Held))
+    {
+        return;
+    }
+    UZorvResourceDef* Taken = Held;
+    const float Litres = Source->TakeBulk(Taken, 15.f, nullptr);
+    const float Left = Litres - Belt->AddBulk(Taken, Litres, nullptr);
+    if (Left > 0.f)
+    {
+        Source->AddBulk(Taken, Left, nullptr);
+    }
+}
+
+void CollectBeltChain(AZorvConveyor* First, TArray<AZorvConveyor*>& Out)
+{
+    Out.clear();
+    for (AZorvConveyor* Belt = First; Belt;)
+    {
+        if (Out.size() >= 20 || std::find(Out.begin(), Out.end(), Belt) != Out.end())
+        {
+            return;
+        }
+        Out.push_back(Belt);
+        TArray<FZorvLineLink> Links;
+        Belt->GetLinksAtEnd(true, Links);
+        AZorvSplineSegment* Next = nullptr;
+        for (const FZorvLineLink& Link : Links)
+        {
+            Next = !Link.bAtEnd && Link.Segment.Get() ? Link.Segment.Get() : Next;
+        }
+        Belt = Cast<AZorvConveyor>(Next);
+    }
+}
+
+FString ExpectValue(const TMap<FString, FString>& Record, const FString& Key)
+{
+    const auto Found = Record.find(Key);
+    return Found != Record.end() ? Found->second : FString();
+}
+
+int32 CountOfKey(const TMap<FString, int32>& Counts, const FString& Key)
+{
+    const auto Found = Counts.find(Key);
+    return Found != Counts.end() ? Found->second : 0;
 }
 
 AZorvSellHopper* FindSellHopper(const UWorld* World)

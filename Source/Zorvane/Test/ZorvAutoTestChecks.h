@@ -7,6 +7,7 @@
 
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Name.h"
+#include "Engine/Object/WeakObjectPtr.h"
 
 class AActor;
 class AZorvGameState;
@@ -15,7 +16,9 @@ class UWorld;
 class UZorvContentRegistry;
 class UZorvToolDef;
 class UZorvWorkOrderDef;
+class AZorvConveyor;
 class AZorvSellHopper;
+class IZorvBulkContainer;
 class AZorvSiteTerrain;
 struct FZorvRadioLogEntry;
 
@@ -26,6 +29,16 @@ struct FZorvLookBookView
     FString Name;
     FVector Camera = FVector::ZeroVector;
     FVector Target = FVector::ZeroVector;
+};
+
+/// One tier of the belts tour's throughput test: the container the tier's belts fill, its first
+/// and second belt, and the litres counted before the container was last emptied.
+struct FZorvBeltTier
+{
+    TWeakObjectPtr<AActor> Collector;
+    TWeakObjectPtr<AZorvConveyor> First;
+    TWeakObjectPtr<AZorvConveyor> Second;
+    float BaseLitres = 0.f;
 };
 
 namespace ZorvAutoTest
@@ -50,6 +63,25 @@ bool IsListedInCatalog(const AZorvHUD* Hud, const UZorvToolDef* Tool);
 bool IsInCatalogNews(const AZorvGameState* GameState, FStringView DisplayName);
 /// Loose items in the world holding a tool of that id (resource stacks do not count).
 int32 CountLooseItems(const UWorld* World, FName ToolId);
+/// The litres the tier's collecting container holds (0 once it is gone) plus its base amount.
+float TrackedBeltLitres(const FZorvBeltTier& Tier);
+/// The litres a belt of the tier has passed on at its end: the first belt (Slot 0), the second
+/// (1), or the last belt lying within 5 cm of the second one's location 200 cm along +X (2);
+/// 0 when that belt is missing.
+float BeltPassedLitres(const UWorld* World, const FZorvBeltTier& Tier, int32 Slot);
+/// The first belt whose location lies less than 30 cm from Reference moved OffsetY along Y, in
+/// both X and Y (height ignored); none when there is none.
+AZorvConveyor* FindBeltNear(const UWorld* World, const FVector& Reference, double OffsetY);
+/// Feeds a belt from a container by hand: up to 15 L of what Source holds, offered to the belt
+/// when it takes that resource; what the belt leaves goes back into Source.
+void TransferBulk(IZorvBulkContainer* Source, AZorvConveyor* Belt);
+/// The belts from First onward, each followed by the last belt whose start meets its end: at
+/// most 20, and a belt met again (a loop) ends the chain. Out is emptied first.
+void CollectBeltChain(AZorvConveyor* First, TArray<AZorvConveyor*>& Out);
+/// The value stored under Key in a parsed expectation record; empty when the key is missing.
+FString ExpectValue(const TMap<FString, FString>& Record, const FString& Key);
+/// The number stored under Key in a count map; 0 when absent.
+int32 CountOfKey(const TMap<FString, int32>& Counts, const FString& Key);
 /// The first sell hopper of the world, or none.
 AZorvSellHopper* FindSellHopper(const UWorld* World);
 /// What the dressing of the dug ground holds: wall-dressing instances, the components that

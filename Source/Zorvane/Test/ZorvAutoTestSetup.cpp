@@ -13,6 +13,12 @@
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/HUD.h"
 #include "Engine/World/World.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Zorvane/Haulage/ZorvHangingStage.h"
+#include "Zorvane/Haulage/ZorvHeadframe.h"
+#include "Zorvane/Haulage/ZorvHoistWinch.h"
+#include "Zorvane/Rails/ZorvRail.h"
+#include "Zorvane/Rails/ZorvSplinePlanner.h"
 #include "Zorvane/Scaffold/ZorvBuilderComponent.h"
 #include "Zorvane/Scaffold/ZorvScaffold.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
@@ -100,6 +106,13 @@ void GiveTool(const UZorvContentRegistry* Registry, AZorvCharacter* Character, F
     HoldItem(Character, Slot, MakeToolItem(Registry, ToolId));
 }
 
+void LoadCharges(const UZorvContentRegistry* Registry, AZorvCharacter* Character, FName ToolId, int32 Count)
+{
+    FZorvItemInstance Charges = MakeToolItem(Registry, ToolId);
+    Charges.Durability = Count;
+    HoldItem(Character, 3, Charges);
+}
+
 FVector SurfacePoint(const UWorld* World, double X, double Y)
 {
     return ProbeGround(World, FName(), EZorvProbeQuery::StaticChannel, EZorvProbeIgnore::Nothing, FVector(X, Y, 3000.0), FVector(X, Y, -3000.0))
@@ -182,6 +195,90 @@ void OpenTerminalAt(AZorvCharacter* Character, AZorvPlayerController* Controller
     {
         Controller->OpenTerminal(Terminal);
     }
+}
+
+void StandAtWinch(AZorvCharacter* Character, const AZorvHeadframe* Frame)
+{
+    const AZorvHoistWinch* Winch = Frame ? Frame->Winch.Get() : nullptr;
+    if (!Character || !Winch)
+    {
+        return;
+    }
+    const FVector W = Winch->GetActorLocation();
+    PlacePawn(Character, FVector(W.X - 120.0, W.Y, W.Z + 100.0));
+    AZorvAutoTest::LookAt(Character, FVector(W.X, W.Y, W.Z + 75.0));
+    Character->UpdateFocus();
+}
+
+void UseHangingStage(AZorvCharacter* Character, const AZorvHangingStage* Stage)
+{
+    if (!Character || !Stage)
+    {
+        return;
+    }
+    AZorvAutoTest::LookAt(Character, Stage->GetActorLocation() + FVector(70.0, 0.0, 0.0));
+    Character->UpdateFocus();
+    Character->HandleInteract();
+}
+
+void AimPlanner(AZorvCharacter* Character, const FVector& Point)
+{
+    UZorvBuilderComponent* Builder = UZorvBuilderComponent::Of(Character);
+    if (!Builder || !Builder->Planner)
+    {
+        return;
+    }
+    Builder->Planner->bAimOverride = true;
+    Builder->Planner->AimOverride = Point;
+}
+
+void ClickPlanner(AZorvCharacter* Character, const FVector& Point, EZorvPlannerLog Log)
+{
+    AimPlanner(Character, Point);
+    UZorvBuilderComponent* Builder = UZorvBuilderComponent::Of(Character);
+    if (!Builder || !Builder->Planner)
+    {
+        return;
+    }
+    UZorvSplinePlanner& Planner = *Builder->Planner;
+    Planner.OnClick(Builder);
+    const FString Line =
+        PlannerRefusalLine(Log, Point, Planner.Start.bSet, Planner.Plan.Points, Planner.Plan.bOk, Planner.Plan.Error.ToString());
+    if (!Line.empty())
+    {
+        UE_LOG(LogZorvane, Display, "%s", Line.c_str());
+    }
+}
+
+FString PlannerRefusalLine(EZorvPlannerLog Log, const FVector& Click, bool bHasStart, const TArray<FVector>& PlanPoints, bool bPlanOk,
+                           const FString& Reason)
+{
+    const bool bNeedsStart = Log == EZorvPlannerLog::RailPlan;
+    if (Log == EZorvPlannerLog::None || bPlanOk || PlanPoints.empty() || (bNeedsStart && !bHasStart))
+    {
+        return FString();
+    }
+    const char* Scenario = Log == EZorvPlannerLog::RailPlan ? "railplan" : Log == EZorvPlannerLog::BeltPlan ? "beltplan" : "railmphost";
+    FString Line = Str::Printf("AUTOTEST %s: click at %s refused: %s", Scenario, Click.ToString().c_str(), Reason.c_str());
+    if (Log == EZorvPlannerLog::RailPairHost)
+    {
+        return Line;
+    }
+    Line += " (knot z:";
+    for (const FVector& Knot : PlanPoints)
+    {
+        Line += Str::Printf(" %.0f", Knot.Z);
+    }
+    return Line + ")";
+}
+
+FVector SegmentEnd(const AZorvSplineSegment* Segment, bool bAtEnd)
+{
+    if (!Segment)
+    {
+        return FVector::ZeroVector;
+    }
+    return Segment->GetLocationAtDistance(bAtEnd ? Segment->GetLength() : 0.f);
 }
 
 AZorvCharacter* SpawnCrewWorker(UWorld* World, const FVector& Location, float YawDeg)
@@ -461,5 +558,47 @@ AZorvPlaceable* SpawnFreshKitAt(UWorld* World, const UZorvContentRegistry* Regis
 AZorvPlaceable* SpawnKitAt(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FTransform& Transform)
 {
     return SpawnPlaceable(World, Registry, ToolId, Transform, false);
+}
+AZorvRail* SpawnRailOnSlope(UWorld* World, const UZorvContentRegistry* Registry, const FVector& Point, float YawDeg)
+{
+    FTransform At;
+    FText Why;
+    if (!AZorvRail::CheckTrackSlope(World, Point, YawDeg, At, Why))
+    {
+        UE_LOG(LogZorvane, Display, "AUTOTEST railslope: rail refused at %s: %s", Point.ToString().c_str(), Why.ToString().c_str());
+        return nullptr;
+    }
+    AZorvPlaceable* Kit = SpawnKitAt(World, Registry, FName("Rail"), At);
+    if (!Kit)
+    {
+        UE_LOG(LogZorvane, Display, "AUTOTEST railslope: no tool %s", "Rail");
+    }
+    return Cast<AZorvRail>(Kit);
+}
+
+void SpawnMachineMesh(AZorvAutoTest& Runner, UWorld* World, const FString& Path, const FVector& Ground, float YawDeg,
+                      TArray<TWeakObjectPtr<AActor>>& MachinesSpawned)
+{
+    UStaticMesh* Mesh = Cast<UStaticMesh>(FSoftObjectPath(Path).TryLoad());
+    Runner.Check(Mesh != nullptr, Str::Printf("machines: mesh %s loads", Path.c_str()));
+    if (!Mesh || !World)
+    {
+        return;
+    }
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    const FRotator Facing(0.0, YawDeg, 0.0);
+    AActor* Prop = World->SpawnActor<AActor>(AActor::StaticClass(), Ground, Facing, Params);
+    if (!Prop)
+    {
+        return;
+    }
+    UStaticMeshComponent* Shown = NewObject<UStaticMeshComponent>(Prop, nullptr, FName("Mesh"));
+    Shown->SetMobility(EComponentMobility::Movable);
+    Shown->SetStaticMesh(Mesh);
+    Prop->SetRootComponent(Shown);
+    Shown->RegisterComponent();
+    Shown->SetWorldLocationAndRotation(Ground, Facing);
+    MachinesSpawned.push_back(Prop);
 }
 } // namespace ZorvAutoTest

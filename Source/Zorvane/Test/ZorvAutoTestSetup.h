@@ -16,6 +16,11 @@ class AZorvGameState;
 class AZorvPlayerController;
 class AZorvPlaceable;
 class AZorvScaffoldPiece;
+class AZorvAutoTest;
+class AZorvHangingStage;
+class AZorvHeadframe;
+class AZorvRail;
+class AZorvSplineSegment;
 class UWorld;
 class UZorvContentRegistry;
 class UZorvToolDef;
@@ -48,6 +53,9 @@ FZorvItemInstance MakeFilledItem(const UZorvContentRegistry* Registry, FName Too
 void HoldItem(AZorvCharacter* Character, int32 Slot, const FZorvItemInstance& Item);
 /// HoldItem of a fresh item of ToolId.
 void GiveTool(const UZorvContentRegistry* Registry, AZorvCharacter* Character, FName ToolId, int32 Slot);
+/// Holds Count charges of the explosive ToolId in hotbar slot 3: a fresh item whose durability
+/// is the charge count. An unknown id still gives that count on an item without a tool.
+void LoadCharges(const UZorvContentRegistry* Registry, AZorvCharacter* Character, FName ToolId, int32 Count);
 
 // --- Standing the worker ---
 /// The surface under (x, y): a world-static trace from 3000 cm above to 3000 cm below height 0;
@@ -65,6 +73,12 @@ void StandCharacterAt(AZorvCharacter* Character, const FVector& Point, float Yaw
 void SetGravityScale(AZorvCharacter* Character, float Scale);
 /// The worker's feet: its location height minus the capsule's scaled half height.
 double PawnFeetZ(const AZorvCharacter* Character);
+/// Stands the worker 120 cm on the -X side of the headframe's winch W, 100 cm up, looking at
+/// W + 75 cm, and refreshes what it would interact with. Nothing without a frame or winch.
+void StandAtWinch(AZorvCharacter* Character, const AZorvHeadframe* Frame);
+/// Looks at the stage's point 70 cm along +X, refreshes the focus and presses interact.
+/// Nothing without a stage.
+void UseHangingStage(AZorvCharacter* Character, const AZorvHangingStage* Stage);
 /// Stands the worker 170 cm in front of the terminal, 100 cm up, looking 120 cm above its
 /// base, and opens it through the controller.
 void OpenTerminalAt(AZorvCharacter* Character, AZorvPlayerController* Controller, AActor* Terminal);
@@ -88,6 +102,30 @@ void FirePrimary(AZorvCharacter* Character);
 /// spoil sack is emptied afterwards and the swing is logged.
 float MeasuredSwing(UWorld* World, AZorvGameState* GameState, AZorvCharacter* Character, UZorvToolDef* Tool, const FVector& PadPoint, int32 Row,
                     int32 Column);
+
+// --- Line planner ---
+/// Which scenario's refusal line a planner click writes.
+enum class EZorvPlannerLog : uint8
+{
+    /// Nothing (the belt pair).
+    None,
+    /// "railplan", with the knot heights, only once a line is started.
+    RailPlan,
+    /// "beltplan", with the knot heights, started or not.
+    BeltPlan,
+    /// "railmphost", without the heights, started or not.
+    RailPairHost,
+};
+/// Aims the worker's line planner at Point instead of its view.
+void AimPlanner(AZorvCharacter* Character, const FVector& Point);
+/// AimPlanner, then one click of the planner; a click whose plan fails is logged as Log says.
+void ClickPlanner(AZorvCharacter* Character, const FVector& Point, EZorvPlannerLog Log);
+/// The refusal line of a planner click: empty when Log writes nothing or the plan is good (or
+/// has no points, or no start where Log needs one).
+FString PlannerRefusalLine(EZorvPlannerLog Log, const FVector& Click, bool bHasStart, const TArray<FVector>& PlanPoints, bool bPlanOk,
+                           const FString& Reason);
+/// The world point at a segment's start or (bAtEnd) at its full length; zero without one.
+FVector SegmentEnd(const AZorvSplineSegment* Segment, bool bAtEnd);
 
 // --- Crew charts ---
 /// A crewmate's shift curve that reaches Final on day Days: 13 values, v(i) = floor(Final x
@@ -152,4 +190,12 @@ AZorvPlaceable* SpawnKit(UWorld* World, const UZorvContentRegistry* Registry, FN
 AZorvPlaceable* SpawnFreshKitAt(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FTransform& Transform);
 /// The same at a given transform, not marked just placed.
 AZorvPlaceable* SpawnKitAt(UWorld* World, const UZorvContentRegistry* Registry, FName ToolId, const FTransform& Transform);
+/// A straight "Rail" piece where the slope check puts one at Point turned to YawDeg; none
+/// (logged with the reason, or the missing tool) when the check refuses or nothing spawns.
+AZorvRail* SpawnRailOnSlope(UWorld* World, const UZorvContentRegistry* Registry, const FVector& Point, float YawDeg);
+/// Loads the static mesh at Path, records the check "machines: mesh <Path> loads" and, when it
+/// loaded, stands a movable mesh actor showing it at Ground facing YawDeg and adds it to
+/// MachinesSpawned.
+void SpawnMachineMesh(AZorvAutoTest& Runner, UWorld* World, const FString& Path, const FVector& Ground, float YawDeg,
+                      TArray<TWeakObjectPtr<AActor>>& MachinesSpawned);
 } // namespace ZorvAutoTest

@@ -129,27 +129,10 @@ template <typename T> void PlacePlant(FZorvScenarioContext& C, const char* ToolI
 
 void PlaceProp(FZorvScenarioContext& C, const FPropRow& Row)
 {
-    UStaticMesh* Mesh = Cast<UStaticMesh>(FSoftObjectPath(Row.Path).TryLoad());
-    C.Runner.Check(Mesh != nullptr, Str::Printf("machines: mesh %s loads", Row.Path));
-    if (!Mesh)
-    {
-        return;
-    }
-    const FVector At = Snap(C.World, Row.X, Row.Y);
-    FActorSpawnParameters Params;
-    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
-    AActor* Prop = C.World->SpawnActor<AActor>(AActor::StaticClass(), At, FRotator(0.0, Row.Yaw, 0.0), Params);
-    if (!Prop)
-    {
-        return;
-    }
-    UStaticMeshComponent* Shown = NewObject<UStaticMeshComponent>(Prop, nullptr, FName("Mesh"));
-    Shown->SetMobility(EComponentMobility::Movable);
-    Shown->SetStaticMesh(Mesh);
-    Prop->SetRootComponent(Shown);
-    Shown->RegisterComponent();
-    Shown->SetWorldLocationAndRotation(At, FRotator(0.0, Row.Yaw, 0.0));
-    Keep(Run(), Prop);
+    FMachinesRun& S = Run();
+    const size_t Before = S.Spawned.size();
+    ZorvAutoTest::SpawnMachineMesh(C.Runner, C.World, Row.Path, Snap(C.World, Row.X, Row.Y), float(Row.Yaw), S.Spawned);
+    S.SpawnedCount += int32(S.Spawned.size() - Before);
 }
 
 void LayOut(FZorvScenarioContext& C)

@@ -60,7 +60,7 @@ void Rail(FZorvScenarioContext& C)
         }
         const AZorvRail* First = GRail.Rails[0].Get();
         const AZorvRail* Last = GRail.Rails[2].Get();
-        const double Run = First && Last ? FVector::Dist2D(First->GetLocationAtDistance(0.f), Last->GetLocationAtDistance(Last->GetLength())) : 0.0;
+        const double Run = First && Last ? FVector::Dist2D(ZorvAutoTest::SegmentEnd(First, false), ZorvAutoTest::SegmentEnd(Last, true)) : 0.0;
         Runner.Check(bAllLaid && std::fabs(Run - 600.0) < 15.0, Str::Printf("rail: three pieces lie end to end (%.0f cm of track)", Run));
         AZorvMineCart* Cart = First ? C.World->SpawnActor<AZorvMineCart>(AZorvMineCart::StaticClass(),
                                                                            FTransform(First->GetTrackSurfaceAtDistance(60.f)))

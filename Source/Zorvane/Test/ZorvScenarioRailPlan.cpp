@@ -96,7 +96,7 @@ void LayAndSave(FZorvScenarioContext& C)
     {
         TArray<AZorvRail*> Rails = AllRails(C.World);
         const AZorvRail* First = Rails.empty() ? nullptr : Rails[0];
-        const FVector End = First ? First->GetLocationAtDistance(First->GetLength()) : GPlanStart;
+        const FVector End = First ? ZorvAutoTest::SegmentEnd(First, true) : GPlanStart;
         const FVector Dir = First ? First->GetDirectionAtDistance(First->GetLength()) : FVector(1, 0, 0);
         const bool bLaid = Builder && Builder->SplineCommit(End, Dir, End + FVector(600, 0, 0), false);
         Rails = AllRails(C.World);

@@ -83,17 +83,10 @@ AZorvPlaceable* SpawnKit(const FZorvScenarioContext& C, const char* ToolId, cons
 /// A straight 2 m piece where the slope check puts it, or none when the check refuses.
 AZorvRail* LayRailPiece(const FZorvScenarioContext& C, const FVector& Point, float YawDeg)
 {
-    FTransform At;
-    FText Why;
-    if (!AZorvRail::CheckTrackSlope(C.World, Point, YawDeg, At, Why))
-    {
-        UE_LOG(LogZorvane, Display, "AUTOTEST railslope: rail refused at %s: %s", Point.ToString().c_str(), Why.ToString().c_str());
-        return nullptr;
-    }
-    return Cast<AZorvRail>(SpawnKit(C, "Rail", At));
+    return ZorvAutoTest::SpawnRailOnSlope(C.World, C.Registry, Point, YawDeg);
 }
 
-FVector EndOf(const AZorvRail* Rail) { return Rail->GetLocationAtDistance(Rail->GetLength()); }
+FVector EndOf(const AZorvRail* Rail) { return ZorvAutoTest::SegmentEnd(Rail, true); }
 
 /// Up to Count pieces one after another from Start heading YawDeg; the first refusal stops it.
 TArray<TWeakObjectPtr<AZorvRail>> LayLine(const FZorvScenarioContext& C, FVector Start, float YawDeg, int32 Count)

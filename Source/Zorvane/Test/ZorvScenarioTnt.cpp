@@ -32,6 +32,7 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
+#include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvOp.h"
@@ -91,19 +92,6 @@ void CarveBox(AZorvTerrainActor* Terrain, const FVector& Centre, const FVector& 
     Op.MaxLitres = 0.f;
     Op.Center = Terrain->GetActorTransform().InverseTransformPosition(Centre);
     Terrain->ApplyOpAuthority(Op);
-}
-
-void GiveChargeStack(AZorvCharacter* Character, const UZorvContentRegistry* Registry, const char* ToolId, int32 Count)
-{
-    UZorvToolDef* Tool = Registry ? Registry->FindTool(FName(ToolId)) : nullptr;
-    if (!Character || !Character->Inventory || !Tool)
-    {
-        return;
-    }
-    FZorvItemInstance Item = FZorvItemInstance::MakeTool(Tool);
-    Item.Durability = Count;
-    Character->Inventory->SetSlot(3, Item);
-    Character->Inventory->SetActiveSlot(3);
 }
 
 // The scenario's own names for the harness's queries.
@@ -290,7 +278,7 @@ void StepThrow(FZorvScenarioContext& C)
     if (C.bFirstTickOfStep)
     {
         PlaceCharacter(&Player, GroundPoint(C.World, GA.X - 400, GA.Y), 0);
-        GiveChargeStack(&Player, C.Registry, "Dynamite", 3);
+        ZorvAutoTest::LoadCharges(C.Registry, &Player, FName("Dynamite"), 3);
         Player.Sack.clear();
         GVolumeAtStart = C.GameState->TotalExcavatedM3;
         GStickPos = FVector::ZeroVector;
@@ -457,7 +445,7 @@ void StepShaped(FZorvScenarioContext& C)
     if (C.bFirstTickOfStep)
     {
         PlaceCharacter(&Player, GBF + FVector(0, -60, 0), 90);
-        GiveChargeStack(&Player, C.Registry, "ShapedCharge", 2);
+        ZorvAutoTest::LoadCharges(C.Registry, &Player, FName("ShapedCharge"), 2);
         GTracked = nullptr;
         GBangTime = 0.0;
     }
@@ -559,7 +547,7 @@ void StepRound(FZorvScenarioContext& C)
     if (C.bFirstTickOfStep)
     {
         PlaceCharacter(&Player, GCF + FVector(-120, -120, 0), 45);
-        GiveChargeStack(&Player, C.Registry, "SinkingRound", 1);
+        ZorvAutoTest::LoadCharges(C.Registry, &Player, FName("SinkingRound"), 1);
         GTracked = nullptr;
         GBangTime = 0.0;
         GVolumeAtStart = C.GameState->TotalExcavatedM3;
@@ -677,7 +665,7 @@ void StepReturnToSender(FZorvScenarioContext& C)
         {
             PlaceCharacter(Dave, GroundPoint(C.World, P.X + 320, P.Y), 180);
         }
-        GiveChargeStack(&Player, C.Registry, "Dynamite", 2);
+        ZorvAutoTest::LoadCharges(C.Registry, &Player, FName("Dynamite"), 2);
     }
     if (Dave && Runner.StepTime < 1.6f)
     {

@@ -84,3 +84,65 @@ TEST(ZorvAutoTestSetup, KitSpawnersPlaceAFreshKitOrNone)
     EXPECT_EQ(ZorvAutoTest::SpawnKit(Site.World, Site.Registry, FName("NoSuchKit"), Point, 0.f), nullptr);
     EXPECT_EQ(ZorvAutoTest::SpawnKit(Site.World, nullptr, FName("WorkLight"), Point, 0.f), nullptr);
 }
+
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+
+TEST(ZorvAutoTestSetup, LoadChargesHoldsTheCountInSlotThreeEvenForAnUnknownCharge)
+{
+    FZorvTestSite Site;
+    UZorvToolDef* Dynamite = Site.AddTool("Dynamite");
+    Dynamite->MaxDurability = 10;
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 93), FRotator::ZeroRotator);
+    ASSERT_TRUE(Worker && Worker->Inventory);
+    // A self-test's four-slot hotbar, as the blasting tour has it.
+    Worker->Inventory->SetSlotCount(4);
+    struct FCase
+    {
+        const char* Id;
+        int32 Count;
+        const UZorvToolDef* Tool;
+    };
+    for (const FCase& Case : {FCase{"Dynamite", 3, Dynamite}, FCase{"NoSuchCharge", 2, nullptr}})
+    {
+        Worker->Inventory->SetActiveSlot(0);
+        ZorvAutoTest::LoadCharges(Site.Registry, Worker, FName(Case.Id), Case.Count);
+        EXPECT_EQ(Worker->Inventory->ActiveSlot, 3) << Case.Id;
+        const FZorvItemInstance& Held = Worker->Inventory->GetSlot(3);
+        EXPECT_EQ(Held.Tool.Get(), Case.Tool) << Case.Id;
+        EXPECT_EQ(Held.Durability, Case.Count) << Case.Id;
+    }
+    ZorvAutoTest::LoadCharges(Site.Registry, nullptr, FName("Dynamite"), 1);
+}
+
+TEST(ZorvAutoTestSetup, PlannerRefusalLinesNameTheScenarioAndTheKnotHeights)
+{
+    using ZorvAutoTest::EZorvPlannerLog;
+    const FVector Click(100, 200, 30);
+    const TArray<FVector> Knots{{0, 0, 12.4}, {100, 200, -7.6}};
+    const FString At = Click.ToString();
+    struct FCase
+    {
+        EZorvPlannerLog Log;
+        bool bHasStart;
+        TArray<FVector> Points;
+        bool bOk;
+        FString Line;
+    };
+    const FCase Cases[] = {
+        {EZorvPlannerLog::RailPlan, true, Knots, false, "AUTOTEST railplan: click at " + At + " refused: Too steep (knot z: 12 -8)"},
+        // The track scenario logs only once a line is started; the belt one and the pair host always.
+        {EZorvPlannerLog::RailPlan, false, Knots, false, ""},
+        {EZorvPlannerLog::BeltPlan, false, Knots, false, "AUTOTEST beltplan: click at " + At + " refused: Too steep (knot z: 12 -8)"},
+        {EZorvPlannerLog::RailPairHost, false, Knots, false, "AUTOTEST railmphost: click at " + At + " refused: Too steep"},
+        {EZorvPlannerLog::None, true, Knots, false, ""},
+        // An accepted click and a plan without points say nothing.
+        {EZorvPlannerLog::BeltPlan, true, Knots, true, ""},
+        {EZorvPlannerLog::BeltPlan, true, {}, false, ""},
+    };
+    for (const FCase& Case : Cases)
+    {
+        EXPECT_EQ(ZorvAutoTest::PlannerRefusalLine(Case.Log, Click, Case.bHasStart, Case.Points, Case.bOk, "Too steep"), Case.Line)
+            << int32(Case.Log) << " " << Case.bHasStart;
+    }
+}
