@@ -19,6 +19,7 @@
 #include "Zorvane/Player/ZorvLookPreview.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
+#include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -161,13 +162,6 @@ void TrackClothExtremes(UZorvClothCape* Cape)
     GRun.PeakSpeed = std::max(GRun.PeakSpeed, Cape->TakePeakParticleSpeed());
 }
 
-void ShowHud(AZorvPlayerController* Controller, bool bShow)
-{
-    if (AHUD* Hud = Controller ? Controller->GetHUD() : nullptr)
-    {
-        Hud->bShowHUD = bShow;
-    }
-}
 
 void SetClothCapes(int32 Value)
 {
@@ -232,7 +226,7 @@ void AZorvAutoTest::StepCloth(AZorvCharacter* Character, AZorvPlayerController* 
             Root->SetWorldLocation(CameraAt);
             GRun.Camera = Camera;
         }
-        ShowHud(Controller, false);
+        ZorvAutoTest::ShowHud(Controller, false);
         GRun.PeakSpeed = 0.f;
         GRun.Apex = 0.0;
         GRun.bNonFinite = false;
@@ -452,7 +446,7 @@ void AZorvAutoTest::StepCloth(AZorvCharacter* Character, AZorvPlayerController* 
         {
             const UZorvClothCape* PreviewCape = FindClothCape(Preview);
             Check(PreviewCape && PreviewCape->bClothOn, "the Employee File preview wears the cape as cloth");
-            ShowHud(Controller, true);
+            ZorvAutoTest::ShowHud(Controller, true);
             if (Character)
             {
                 Character->SetThirdPersonView(false);

@@ -35,10 +35,12 @@
 #include "Zorvane/Player/ZorvLookComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Scaffold/ZorvScaffoldPiece.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestHelpers.h"
 #include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/ZorvLog.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +127,36 @@ void SetGravityScale(AZorvCharacter* Character, float Scale)
     {
         Move->GravityScale = Scale;
     }
+}
+
+void ShowHud(AZorvPlayerController* Controller, bool bShow)
+{
+    if (AHUD* Hud = Controller ? Controller->GetHUD() : nullptr)
+    {
+        Hud->bShowHUD = bShow;
+    }
+}
+
+bool ReadyForTour(UWorld* World, AZorvCharacter* Character, AZorvPlayerController* Controller)
+{
+    AZorvTerrainActor* Terrain = World ? AZorvTerrainActor::FindTerrainActor(World) : nullptr;
+    AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
+    if (!Terrain || !Terrain->VoxelWorld || !GameState || !Character)
+    {
+        return false;
+    }
+    GameState->bRelaxed = true;
+    if (AZorvSiteTerrain* Site = Cast<AZorvSiteTerrain>(Terrain))
+    {
+        Site->bRockfallsEnabled = false;
+    }
+    ShowHud(Controller, false);
+    SetGravityScale(Character, 0.f);
+    if (Character->Inventory)
+    {
+        Character->Inventory->SetActiveSlot(3);
+    }
+    return true;
 }
 
 void PlacePawn(AZorvCharacter* Character, const FVector& Point, const TOptional<FVector>& Target)

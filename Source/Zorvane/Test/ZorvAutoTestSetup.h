@@ -71,6 +71,12 @@ void TeleportAndLook(AZorvCharacter* Character, const FVector& Place, const FVec
 void StandCharacterAt(AZorvCharacter* Character, const FVector& Point, float YawDeg);
 /// Sets the gravity scale of the worker's movement (0: it floats where it is put).
 void SetGravityScale(AZorvCharacter* Character, float Scale);
+/// Shows or hides the controller's HUD (nothing without one).
+void ShowHud(AZorvPlayerController* Controller, bool bShow);
+/// Readies the site for a camera tour once its ground and game state stand: a relaxed shift, no
+/// rockfalls, no HUD, the worker floating with hotbar slot 3 in hand. False, with nothing done,
+/// until the terrain's voxel world and the game state exist.
+bool ReadyForTour(UWorld* World, AZorvCharacter* Character, AZorvPlayerController* Controller);
 /// The worker's feet: its location height minus the capsule's scaled half height.
 double PawnFeetZ(const AZorvCharacter* Character);
 /// Stands the worker 120 cm on the -X side of the headframe's winch W, 100 cm up, looking at

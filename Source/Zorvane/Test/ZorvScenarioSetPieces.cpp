@@ -22,6 +22,7 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
+#include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
 #include "Zorvane/Test/ZorvAutoTestSetPieces.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -159,21 +160,7 @@ double NearestTagged(UWorld* World, const FVector& From, FName Tag)
     return Nearest;
 }
 
-void SetGravity(AZorvCharacter* Pawn, float Scale)
-{
-    if (UCharacterMovementComponent* Move = Pawn->GetCharacterMovement())
-    {
-        Move->GravityScale = Scale;
-    }
-}
 
-void ShowHud(AZorvPlayerController* Controller, bool bShow)
-{
-    if (AHUD* Hud = Controller ? Controller->GetHUD() : nullptr)
-    {
-        Hud->bShowHUD = bShow;
-    }
-}
 } // namespace
 
 namespace ZorvAutoTestSetPieces
@@ -197,7 +184,6 @@ bool AZorvAutoTest::StepSetPieces(AZorvCharacter* Character, AZorvPlayerControll
     }
     UWorld* World = GetWorld();
     AZorvTerrainActor* Terrain = World ? AZorvTerrainActor::FindTerrainActor(World) : nullptr;
-    AZorvGameState* GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
     if (!Character || !Controller || !World)
     {
         return true;
@@ -207,20 +193,9 @@ bool AZorvAutoTest::StepSetPieces(AZorvCharacter* Character, AZorvPlayerControll
     LastSeenStep = Step;
     if (Step == 0)
     {
-        if (!After(4.f) || !Terrain || !Terrain->VoxelWorld || !GameState)
+        if (!After(4.f) || !ZorvAutoTest::ReadyForTour(World, Character, Controller))
         {
             return true;
-        }
-        GameState->bRelaxed = true;
-        if (AZorvSiteTerrain* Site = Cast<AZorvSiteTerrain>(Terrain))
-        {
-            Site->bRockfallsEnabled = false;
-        }
-        ShowHud(Controller, false);
-        SetGravity(Character, 0.f);
-        if (Character->Inventory)
-        {
-            Character->Inventory->SetActiveSlot(3);
         }
         CheckDressing(*this, World);
         CheckNotes(*this, World);
@@ -258,7 +233,7 @@ bool AZorvAutoTest::StepSetPieces(AZorvCharacter* Character, AZorvPlayerControll
         const FSetPiece& Piece = SetPieces[Step - FirstVisitStep];
         if (bEntry)
         {
-            SetGravity(Character, 1.f);
+            ZorvAutoTest::SetGravityScale(Character, 1.f);
             Controller->ConsoleCommand(Str::Printf("ZorvVisit %s", Piece.Visit), true);
         }
         if (AtTime(1.5f))
@@ -275,8 +250,8 @@ bool AZorvAutoTest::StepSetPieces(AZorvCharacter* Character, AZorvPlayerControll
         }
         return true;
     }
-    SetGravity(Character, 1.f);
-    ShowHud(Controller, true);
+    ZorvAutoTest::SetGravityScale(Character, 1.f);
+    ZorvAutoTest::ShowHud(Controller, true);
     Finish();
     return true;
 }

@@ -27,6 +27,7 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
+#include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvAutoTestSigns.h"
 #include "Zorvane/Test/ZorvAutoTestUi.h"
 #include "Zorvane/ZorvLog.h"
@@ -47,21 +48,7 @@ const FName KitTag("ZorvSign");
 
 bool IsKitSign(const AActor* Actor) { return std::find(Actor->Tags.begin(), Actor->Tags.end(), KitTag) != Actor->Tags.end(); }
 
-void SetGravity(AZorvCharacter* Pawn, float Scale)
-{
-    if (UCharacterMovementComponent* Move = Pawn->GetCharacterMovement())
-    {
-        Move->GravityScale = Scale;
-    }
-}
 
-void ShowHud(AZorvPlayerController* Controller, bool bShow)
-{
-    if (AHUD* Hud = Controller ? Controller->GetHUD() : nullptr)
-    {
-        Hud->bShowHUD = bShow;
-    }
-}
 
 bool HasMesh(const UStaticMeshComponent* Mesh) { return Mesh && Mesh->GetStaticMesh(); }
 
@@ -198,22 +185,9 @@ bool AZorvAutoTest::StepSigns(AZorvCharacter* Character, AZorvPlayerController* 
     const int32 N = int32(GVisits.size());
     if (Step == 0)
     {
-        AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
-        AZorvGameState* GameState = World->GetGameState<AZorvGameState>();
-        if (!After(4.f) || !Terrain || !Terrain->VoxelWorld || !GameState)
+        if (!After(4.f) || !ZorvAutoTest::ReadyForTour(World, Character, Controller))
         {
             return true;
-        }
-        GameState->bRelaxed = true;
-        if (AZorvSiteTerrain* Site = Cast<AZorvSiteTerrain>(Terrain))
-        {
-            Site->bRockfallsEnabled = false;
-        }
-        ShowHud(Controller, false);
-        SetGravity(Character, 0.f);
-        if (Character->Inventory)
-        {
-            Character->Inventory->SetActiveSlot(3);
         }
         CheckSignsAtStart(*this, World);
         NextStep();
@@ -383,8 +357,8 @@ bool AZorvAutoTest::StepSigns(AZorvCharacter* Character, AZorvPlayerController* 
         FString List;
         const int32 Floating = ZorvAutoTestSigns::CountWorldText(World, OnMeshes, NameTags, List);
         Check(Floating == 0, Str::Printf("still no floating world text at the end (%d)%s%s", Floating, List.empty() ? "" : ": ", List.c_str()));
-        SetGravity(Character, 1.f);
-        ShowHud(Controller, true);
+        ZorvAutoTest::SetGravityScale(Character, 1.f);
+        ZorvAutoTest::ShowHud(Controller, true);
         Finish();
     }
     return true;

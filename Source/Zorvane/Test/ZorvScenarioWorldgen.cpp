@@ -23,6 +23,7 @@
 #include "Zorvane/Save/ZorvSiteInfo.h"
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
+#include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/Test/ZorvAutoTestQueries.h"
@@ -311,13 +312,6 @@ void Teleport(AZorvCharacter& Character, const FVector& To)
     Character.SetActorLocation(To, false, nullptr, ETeleportType::TeleportPhysics);
 }
 
-void ShowHud(AZorvPlayerController* Controller, bool bShow)
-{
-    if (AHUD* Hud = Controller ? Controller->GetHUD() : nullptr)
-    {
-        Hud->bShowHUD = bShow;
-    }
-}
 
 void ShowViewModel(AZorvCharacter& Character, bool bShow)
 {
@@ -438,7 +432,7 @@ void Worldgen(FZorvScenarioContext& C)
         }
         RunGeneratorChecks(C, *Site);
         CutPitAndGallery(C, *Site);
-        ShowHud(C.Controller, false);
+        ZorvAutoTest::ShowHud(C.Controller, false);
         ShowViewModel(Character, false);
         Runner.NextStep();
         return;
