@@ -52,6 +52,11 @@ void UPhysicalAnimationComponent::SetBodies(UPhysicsRagdollComponent* InBodies, 
 {
     Bodies = InBodies;
     TargetPose = InBodies ? std::move(InTargetPose) : UPhysicsRagdollComponent::FBoneWorldFn();
+    if (!InBodies)
+    {
+        // Settings name bodies of one binding; the next binding says its own.
+        Drives.clear();
+    }
 }
 
 void UPhysicalAnimationComponent::ApplyPhysicalAnimationSettingsBelow(FName Bone, const FPhysicalAnimationData& Data, bool bIncludeSelf)

@@ -38,7 +38,7 @@ public:
     UPhysicalAnimationComponent();
 
     /// Binds the drives to Bodies with the animated bone transforms of TargetPose; null Bodies
-    /// unbinds them (the bodies then move freely). Drive settings are kept across bindings.
+    /// unbinds them and drops their settings (the bodies then move freely).
     void SetBodies(UPhysicsRagdollComponent* InBodies, UPhysicsRagdollComponent::FBoneWorldFn InTargetPose);
     UPhysicsRagdollComponent* GetBodies() const { return Bodies.Get(); }
 
