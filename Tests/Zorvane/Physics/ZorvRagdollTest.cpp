@@ -561,6 +561,40 @@ TEST(ZorvRagdoll, TheFlailDrivesFollowTheSineAndFadeOverAQuarterSecondOfLimp)
     EXPECT_EQ(Drives->GetBodies(), nullptr) << "released";
 }
 
+TEST(ZorvRagdoll, AFlinchWithDrivesShowsInFullAndStiffensAsItEnds)
+{
+    FPhysAnimSetting Setting("1");
+    FRagdollSite S;
+    AZorvCharacter* Mate = S.SpawnMate(FVector(300, 0, 93));
+    S.Run(0.2f);
+    UZorvRagdollComponent& R = *Mate->Ragdoll;
+    UPhysicalAnimationComponent* Drives = R.GetPhysAnim();
+    ASSERT_TRUE(Drives);
+    Mate->Stagger(FVector(400, 0, 0));
+    S.Run(1.f / 60.f);
+    ASSERT_EQ(R.Phase, EZorvRagdollPhase::HitReact);
+    ASSERT_TRUE(R.bDrivesOn);
+    FPhysicalAnimationData Chest;
+    ASSERT_TRUE(Drives->GetDriveSettings(FName("spine_01"), Chest)) << "the top bone itself is driven";
+    EXPECT_DOUBLE_EQ(Chest.OrientationStrength, 1600.0);
+    EXPECT_DOUBLE_EQ(Chest.AngularVelocityStrength, 120.0);
+    EXPECT_FALSE(Drives->GetDriveSettings(FName("thigh_l"), Chest));
+    const UPhysicsRagdollComponent& B = *R.GetBodies();
+    const int32 Spine = B.FindBody(FName("spine_01"));
+    EXPECT_FLOAT_EQ(B.GetBodyBlendWeight(Spine), 1.f) << "driven bodies show in full";
+    EXPECT_NEAR(Drives->GetStrengthMultiplyer(), 0.7, 1e-6);
+    // 27 frames in: a = 0.45 / 0.75 = 0.6, strength 0.7 + 2.5 x 0.4 = 1.7; u = 0.5, weight 1 - 0.75 + 0.25.
+    S.Run(26.f / 60.f);
+    ASSERT_EQ(R.Phase, EZorvRagdollPhase::HitReact);
+    EXPECT_NEAR(R.PhaseTime, 0.45f, 1e-4f);
+    EXPECT_NEAR(Drives->GetStrengthMultiplyer(), 1.7, 1e-3);
+    EXPECT_NEAR(B.GetBodyBlendWeight(Spine), 0.5f, 1e-3f);
+    S.Run(0.35f);
+    EXPECT_EQ(R.Phase, EZorvRagdollPhase::Off);
+    EXPECT_FALSE(R.bDrivesOn);
+    EXPECT_EQ(Drives->GetBodies(), nullptr);
+}
+
 // --- Grab and carry ---
 
 TEST(ZorvGrab, WhatMayBeGrabbed)
