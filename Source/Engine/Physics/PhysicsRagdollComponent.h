@@ -38,6 +38,8 @@ public:
     FPhysicsBodyHandle GetBoneBody(FName Bone) const override;
     /// The body's parent body by its joint, -1 for the root body.
     int32 GetParentBody(int32 Index) const;
+    /// Whether the body hangs below Ancestor's body (a body counts as below itself).
+    bool IsBelow(int32 Index, int32 Ancestor) const;
 
     // --- Simulation: the whole body, or a bone and everything hanging below it ---
     void SetAllBodiesSimulatePhysics(bool bSimulate);
@@ -93,7 +95,6 @@ private:
         double SetupAngularDamping = 0.6;
     };
     class FPhysicsScene* GetPhysicsScene() const;
-    bool IsBelow(int32 Index, int32 Ancestor) const;
     void RefreshSimulatingFlag();
 
     TArray<FBody> Bodies;

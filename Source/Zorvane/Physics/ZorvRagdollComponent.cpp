@@ -5,6 +5,7 @@
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Physics/PhysicalAnimationComponent.h"
 #include "Engine/Physics/PhysicsAsset.h"
 #include "Engine/Physics/PhysicsRagdollComponent.h"
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
@@ -75,9 +76,8 @@ UPhysicsAsset* ZorvRagdoll::GetWorkerPhysicsAsset()
 
 bool ZorvRagdoll::ArePhysAnimDrivesAllowed(ENetMode NetMode)
 {
-    static const bool bSwitchOff = FParse::Param(FCommandLine::Get(), "ZorvNoPhysAnim");
     // The drives hang clients of a networked game: they stay off there whatever the variable says.
-    return NetMode == NM_Standalone && CVarPhysAnim.GetValueOnGameThread() != 0 && !bSwitchOff;
+    return NetMode == NM_Standalone && CVarPhysAnim.GetValueOnGameThread() != 0 && !FParse::Param(FCommandLine::Get(), "ZorvNoPhysAnim");
 }
 
 FVector ZorvRagdoll::LaunchSpin(const FVector& Impulse, const FVector& Right, const FVector& Jitter)
@@ -139,8 +139,68 @@ void UZorvRagdollComponent::BeginPlay()
     {
         UE_LOG(LogZorvane, Display, "[HangWatch] watching the game thread");
     }
-    // The drives of physical animation are not built: the body is a plain ragdoll everywhere,
-    // which is also the only thing allowed in a networked game (ArePhysAnimDrivesAllowed).
+    AActor* Owner = GetOwner();
+    USkeletalMeshComponent* Mesh = GetMesh();
+    // The drives hang clients of a networked game, so only a standalone game may have them, and
+    // only when asked for.
+    if (!Owner || !Mesh || !ZorvRagdoll::ArePhysAnimDrivesAllowed(GetNetMode()))
+    {
+        return;
+    }
+    UPhysicalAnimationComponent* Drives = NewObject<UPhysicalAnimationComponent>(Owner, nullptr, FName("PhysicalAnimation"));
+    Drives->RegisterComponent();
+    Drives->TickAfter(*Mesh);
+    PhysAnim = Drives;
+}
+
+UPhysicalAnimationComponent* UZorvRagdollComponent::GetPhysAnim() const
+{
+    return PhysAnim.Get();
+}
+
+std::function<bool(FName, FTransform&)> UZorvRagdollComponent::AnimatedBoneWorld() const
+{
+    const USkeletalMeshComponent* Mesh = GetMesh();
+    return [Mesh](FName Bone, FTransform& Out) {
+        const int32 Index = Mesh ? Mesh->GetBoneIndex(Bone) : -1;
+        if (Index < 0)
+        {
+            return false;
+        }
+        Out = Mesh->GetAnimatedBoneTransformComponentSpace(Index) * Mesh->GetComponentTransform();
+        return true;
+    };
+}
+
+void UZorvRagdollComponent::ApplyDrives()
+{
+    UPhysicalAnimationComponent* Drives = PhysAnim.Get();
+    if (!Drives)
+    {
+        return;
+    }
+    Drives->SetBodies(Bodies.Get(), AnimatedBoneWorld());
+    Drives->SetStrengthMultiplyer(1.0);
+    bDrivesOn = true;
+}
+
+void UZorvRagdollComponent::ReleaseDrives()
+{
+    UPhysicalAnimationComponent* Drives = PhysAnim.Get();
+    if (!Drives)
+    {
+        return;
+    }
+    Drives->SetBodies(nullptr, {});
+    bDrivesOn = false;
+}
+
+void UZorvRagdollComponent::SetDriveStrength(float Strength)
+{
+    if (UPhysicalAnimationComponent* Drives = PhysAnim.Get(); Drives && bDrivesOn)
+    {
+        Drives->SetStrengthMultiplyer(double(Strength));
+    }
 }
 
 void UZorvRagdollComponent::EndPlay(EEndPlayReason Reason)
@@ -203,18 +263,7 @@ bool UZorvRagdollComponent::EnsureBodies()
     }
     if (!B->HasBodies())
     {
-        const FTransform MeshWorld = Mesh->GetComponentTransform();
-        B->CreateBodies(*Asset,
-                        [Mesh, &MeshWorld](FName Bone, FTransform& Out) {
-                            const int32 Index = Mesh->GetBoneIndex(Bone);
-                            if (Index < 0)
-                            {
-                                return false;
-                            }
-                            Out = Mesh->GetAnimatedBoneTransformComponentSpace(Index) * MeshWorld;
-                            return true;
-                        },
-                        FName("Ragdoll"));
+        B->CreateBodies(*Asset, AnimatedBoneWorld(), FName("Ragdoll"));
         PelvisBody = B->FindBody(PelvisBone);
     }
     return B->HasBodies();
@@ -264,9 +313,10 @@ bool UZorvRagdollComponent::BeginLimp()
     B->SetAllBodiesSimulatePhysics(true);
     B->SetAllBodiesPhysicsBlendWeight(1.f);
     B->WakeAllBodies();
+    bClearDrivesPending = true;
     bFlailStartPending = false;
     SetSettledDamping(false, true);
-    PhaseTime = FlailTime = SlowTime = 0.f;
+    PhaseTime = FlailTime = SlowTime = DriveFade = 0.f;
     BuriedChecks = 0;
     StillCount = 0;
     bHasLastPelvis = false;
@@ -339,10 +389,24 @@ void UZorvRagdollComponent::StartFlail(const FVector& Impulse)
     {
         FlailAxis = FVector(-D.Y, D.X, 0.0);
     }
+    UPhysicalAnimationComponent* Drives = PhysAnim.Get();
+    if (!Drives)
+    {
+        return;
+    }
+    // The limbs swing in the shape of the animation, held loosely about the hips.
+    ApplyDrives();
+    FPhysicalAnimationData Flail;
+    Flail.bIsLocalSimulation = true;
+    Flail.OrientationStrength = 420.0;
+    Flail.AngularVelocityStrength = 30.0;
+    Drives->ApplyPhysicalAnimationSettingsBelow(PelvisBone, Flail, false);
+    Drives->SetStrengthMultiplyer(1.0);
 }
 
 void UZorvRagdollComponent::GoLimp()
 {
+    DriveFade = bDrivesOn ? 1.f : 0.f;
     Phase = EZorvRagdollPhase::Limp;
     PhaseTime = SlowTime = 0.f;
     StillCount = 0;
@@ -367,6 +431,7 @@ bool UZorvRagdollComponent::BeginGetUp()
 
 void UZorvRagdollComponent::EndRagdollNow()
 {
+    ReleaseDrives();
     if (UPhysicsRagdollComponent* B = Bodies.Get())
     {
         B->DestroyBodies();
@@ -417,6 +482,14 @@ void UZorvRagdollComponent::TickComponent(float DeltaTime, ELevelTick, FActorCom
     if (Phase == EZorvRagdollPhase::Off)
     {
         return;
+    }
+    if (bClearDrivesPending)
+    {
+        bClearDrivesPending = false;
+        if (Phase == EZorvRagdollPhase::Flail || Phase == EZorvRagdollPhase::Limp || Phase == EZorvRagdollPhase::Settled)
+        {
+            ReleaseDrives();
+        }
     }
     if (bFlailStartPending)
     {
@@ -493,6 +566,7 @@ void UZorvRagdollComponent::TickBody(float DeltaTime)
         const float Speed = float(V.Size());
         const bool bImpact = PhaseTime > 0.15f && LastPelvisSpeed - Speed > 350.f;
         LastPelvisSpeed = Speed;
+        SetDriveStrength(0.55f + 0.45f * std::sin(16.f * PhaseTime));
         KickTimer -= DeltaTime;
         if (KickTimer <= 0.f && !bContact && !bImpact)
         {
@@ -529,6 +603,16 @@ void UZorvRagdollComponent::TickBody(float DeltaTime)
         }
         else
         {
+            // The drives of a flail let go over a quarter of a second once the body lies down.
+            if (DriveFade > 0.f)
+            {
+                DriveFade = std::max(DriveFade - 4.f * DeltaTime, 0.f);
+                SetDriveStrength(0.6f * DriveFade);
+                if (DriveFade <= 0.f)
+                {
+                    ReleaseDrives();
+                }
+            }
             FHitResult Drag;
             FCollisionQueryParams DragParams(FName("ZorvRagdollDrag"), false, OwnerId);
             const bool bGround = World->LineTraceSingleByChannel(Drag, P, P - FVector(0, 0, 45), ECC_WorldStatic, DragParams);
@@ -553,7 +637,7 @@ void UZorvRagdollComponent::TickBody(float DeltaTime)
                 StillPelvis = P;
                 StillHead = HeadAt;
             }
-            if (StillCount > 2)
+            if (StillCount > 2 && DriveFade <= 0.f)
             {
                 SetSettledDamping(true);
                 B->PutAllBodiesToSleep();
@@ -783,6 +867,16 @@ void UZorvRagdollComponent::StartHitReact(const FVector& Push, FName Bone)
         {
             return;
         }
+        if (UPhysicalAnimationComponent* Drives = PhysAnim.Get())
+        {
+            ReleaseDrives();
+            ApplyDrives();
+            FPhysicalAnimationData Flinch;
+            Flinch.bIsLocalSimulation = true;
+            Flinch.OrientationStrength = 1600.0;
+            Flinch.AngularVelocityStrength = 120.0;
+            Drives->ApplyPhysicalAnimationSettingsBelow(Spine01Bone, Flinch, true);
+        }
         Bodies->SetAllBodiesSimulatePhysics(false);
         Bodies->SetAllBodiesBelowSimulatePhysics(Spine01Bone, true, true);
     }
@@ -796,7 +890,8 @@ void UZorvRagdollComponent::StartHitReact(const FVector& Push, FName Bone)
         return;
     }
     B->SetAllBodiesPhysicsBlendWeight(0.f);
-    B->SetAllBodiesBelowPhysicsBlendWeight(Spine01Bone, 0.65f, true);
+    // Driven bodies keep the animated shape themselves and may show in full.
+    B->SetAllBodiesBelowPhysicsBlendWeight(Spine01Bone, bDrivesOn ? 1.f : 0.65f, true);
     int32 At = B->FindBody(Bone.IsNone() ? FName("spine_04") : Bone);
     if (At < 0)
     {
@@ -806,6 +901,7 @@ void UZorvRagdollComponent::StartHitReact(const FVector& Push, FName Bone)
     const FVector Kick = Push.GetSafeNormal() * std::clamp(1.1 * Push.Size(), 300.0, 800.0);
     B->AddBodyVelocity(At, Kick);
     B->AddBodyVelocity(B->FindBody(HeadBone), Kick * 0.7);
+    SetDriveStrength(0.7f);
     ++HitReactCount;
     Phase = EZorvRagdollPhase::HitReact;
     PhaseTime = 0.f;
@@ -827,18 +923,11 @@ void UZorvRagdollComponent::TickHitReact()
         const float U = (A - 0.2f) / 0.8f;
         W = 1.f - (3.f * U * U - 2.f * U * U * U);
     }
-    B->SetAllBodiesBelowPhysicsBlendWeight(Spine01Bone, 0.65f * W, true);
+    B->SetAllBodiesBelowPhysicsBlendWeight(Spine01Bone, bDrivesOn ? W : 0.65f * W, true);
+    // The drives stiffen as the flinch ends, pulling the chest back into the animation.
+    SetDriveStrength(A < 0.2f ? 0.7f : 0.7f + 2.5f * (A - 0.2f));
     // The hips and legs stay with the animation; the simulated chest hangs on them.
-    const FTransform MeshWorld = Mesh->GetComponentTransform();
-    B->MoveKinematicBodies([Mesh, &MeshWorld](FName Bone, FTransform& Out) {
-        const int32 Index = Mesh->GetBoneIndex(Bone);
-        if (Index < 0)
-        {
-            return false;
-        }
-        Out = Mesh->GetAnimatedBoneTransformComponentSpace(Index) * MeshWorld;
-        return true;
-    });
+    B->MoveKinematicBodies(AnimatedBoneWorld());
     PoseMesh();
 }
 

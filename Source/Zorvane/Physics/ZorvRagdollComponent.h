@@ -8,15 +8,19 @@
 // and clients pull their own body towards it; the host also follows the item a knock-down flung
 // out of the worker's hands until it lands. Game thread only.
 
+#include "Engine/Core/Math/Transform.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/World/ActorComponent.h"
 #include "Zorvane/Physics/ZorvRagdollPhase.h"
 
+#include <functional>
+
 class AActor;
 class AZorvItemActor;
 class AZorvTerrainActor;
 class IZorvRagdollBody;
+class UPhysicalAnimationComponent;
 class UPhysicsAsset;
 class UPhysicsRagdollComponent;
 class USkeletalMeshComponent;
@@ -88,6 +92,10 @@ public:
     /// Local world time the current knock-down's first sample arrived, 0 until then.
     double LastServerPelvisTime = 0.0;
     FVector FlailAxis = FVector(0, 1, 0);
+    /// Remaining physical-animation strength after going limp (1 or 0 at the switch to Limp).
+    float DriveFade = 0.f;
+    /// The physical-animation component is bound to the body and driving it.
+    bool bDrivesOn = false;
     TArray<FZorvFlungItem> FlungItems;
     TWeakObjectPtr<AZorvItemActor> LastFlungItem;
     float SpilledLitres = 0.f;
@@ -100,6 +108,9 @@ public:
     bool GetPelvisLocation(FVector& Out) const;
     /// The bodies, made on the first knock-down (null before).
     UPhysicsRagdollComponent* GetBodies() const;
+    /// The physical-animation drives, made by BeginPlay only where they are allowed (see
+    /// ArePhysAnimDrivesAllowed); null everywhere else.
+    UPhysicalAnimationComponent* GetPhysAnim() const;
 
     // --- Driven by the worker's knock state ---
     /// The body goes limp: bodies are made where the animated body stands and all simulate.
@@ -151,8 +162,15 @@ private:
     void StartHitReact(const FVector& Push, FName Bone);
     void TickHitReact();
     void TickGetUpBlend();
+    /// Binds the drives to the body at full strength, and unbinds them; both need PhysAnim.
+    void ApplyDrives();
+    void ReleaseDrives();
+    void SetDriveStrength(float Strength);
+    /// Where the animation puts each bone in the world now.
+    std::function<bool(FName, FTransform&)> AnimatedBoneWorld() const;
 
     TWeakObjectPtr<UPhysicsRagdollComponent> Bodies;
+    TWeakObjectPtr<UPhysicalAnimationComponent> PhysAnim;
     TWeakObjectPtr<AZorvTerrainActor> TerrainCache;
     FRandomStream Random{0x5A11};
     int32 PelvisBody = -1;
@@ -167,6 +185,7 @@ private:
     FVector StillPelvis = FVector::ZeroVector;
     FVector StillHead = FVector::ZeroVector;
     bool bSettledDamping = false;
+    bool bClearDrivesPending = false;
     float NetSendTimer = 0.f;
     bool bFlailStartPending = false;
     FVector FlailImpulse = FVector::ZeroVector;

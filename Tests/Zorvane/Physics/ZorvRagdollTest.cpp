@@ -1,9 +1,11 @@
 #include "../../ZorvTerrain/ZorvGroundFixtures.h"
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Engine/Physics/SphereComponent.h"
 #include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Physics/PhysicalAnimationComponent.h"
 #include "Engine/Physics/PhysicsRagdollComponent.h"
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/World/World.h"
@@ -451,6 +453,146 @@ TEST(ZorvRagdoll, PhysicalAnimationDrivesStayOffInANetworkedGame)
     EXPECT_FALSE(ZorvRagdoll::ArePhysAnimDrivesAllowed(NM_Client));
     EXPECT_FALSE(ZorvRagdoll::ArePhysAnimDrivesAllowed(NM_DedicatedServer));
     PhysAnim->Set("0");
+}
+
+namespace
+{
+/// Sets "zorv.Ragdoll.PhysAnim" (and the command line) for one test and puts both back after it.
+struct FPhysAnimSetting
+{
+    IConsoleVariable* Variable = IConsoleManager::Get().FindConsoleObject("zorv.Ragdoll.PhysAnim")->AsVariable();
+    FString SavedLine = FCommandLine::Get();
+    FPhysAnimSetting(const char* Value, const char* Switches = "")
+    {
+        Variable->Set(Value);
+        FCommandLine::Set(SavedLine + " " + Switches);
+    }
+    ~FPhysAnimSetting()
+    {
+        Variable->Set("0");
+        FCommandLine::Set(SavedLine);
+    }
+};
+} // namespace
+
+TEST(ZorvRagdoll, ThePhysicalAnimationComponentIsMadeOnlyInAStandaloneGameThatAsksForIt)
+{
+    struct FCase
+    {
+        const char* Name;
+        const char* Value;
+        const char* Switches;
+        ENetMode NetMode;
+        bool bMade;
+    };
+    const FCase Cases[] = {
+        {"off by default", "0", "", NM_Standalone, false},
+        {"asked for", "1", "", NM_Standalone, true},
+        {"the switch wins", "1", "-ZorvNoPhysAnim", NM_Standalone, false},
+        {"never on a networked host", "1", "", NM_ListenServer, false},
+        {"never on a client", "1", "", NM_Client, false},
+    };
+    for (const FCase& C : Cases)
+    {
+        FPhysAnimSetting Setting(C.Value, C.Switches);
+        FZorvTestSite Site(C.NetMode);
+        AZorvCharacter* W = Site.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 0, 93), FRotator());
+        Site.World->BeginPlay();
+        UPhysicalAnimationComponent* Made = W->Ragdoll->GetPhysAnim();
+        EXPECT_EQ(Made != nullptr, C.bMade) << C.Name;
+        EXPECT_EQ(W->FindComponentByClass<UPhysicalAnimationComponent>() != nullptr, C.bMade) << C.Name;
+        if (Made)
+        {
+            EXPECT_EQ(Made->GetName(), "PhysicalAnimation");
+            EXPECT_EQ(Made->GetBodies(), nullptr) << "bound only by a flail or a flinch";
+        }
+    }
+}
+
+TEST(ZorvRagdoll, TheFlailDrivesFollowTheSineAndFadeOverAQuarterSecondOfLimp)
+{
+    FPhysAnimSetting Setting("1");
+    FRagdollSite S;
+    AZorvCharacter& W = *S.Worker;
+    UZorvRagdollComponent& R = *W.Ragdoll;
+    UPhysicalAnimationComponent* Drives = R.GetPhysAnim();
+    ASSERT_TRUE(Drives);
+    W.KnockDown(FVector(0, 0, 900), 4.f, false);
+    ASSERT_EQ(R.Phase, EZorvRagdollPhase::Flail);
+    S.Run(1.f / 60.f);
+    ASSERT_TRUE(R.bDrivesOn);
+    EXPECT_EQ(Drives->GetBodies(), R.GetBodies());
+    FPhysicalAnimationData Arm;
+    ASSERT_TRUE(Drives->GetDriveSettings(FName("upperarm_l"), Arm));
+    EXPECT_TRUE(Arm.bIsLocalSimulation);
+    EXPECT_DOUBLE_EQ(Arm.OrientationStrength, 420.0);
+    EXPECT_DOUBLE_EQ(Arm.AngularVelocityStrength, 30.0);
+    EXPECT_DOUBLE_EQ(Arm.PositionStrength, 0.0);
+    EXPECT_FALSE(Drives->GetDriveSettings(FName("pelvis"), Arm)) << "the hips themselves hang free";
+    // 0.55 + 0.45 sin(16 / 60) = 0.55 + 0.45 x 0.263518 = 0.668583
+    EXPECT_NEAR(Drives->GetStrengthMultiplyer(), 0.668583, 1e-4);
+
+    for (int32 Frame = 0; Frame < 150 && R.Phase == EZorvRagdollPhase::Flail; ++Frame)
+    {
+        S.Run(1.f / 60.f);
+    }
+    ASSERT_EQ(R.Phase, EZorvRagdollPhase::Limp);
+    EXPECT_FLOAT_EQ(R.DriveFade, 1.f) << "limp with the drives on: full strength left to fade";
+    EXPECT_TRUE(R.bDrivesOn);
+    int32 Frames = 0;
+    for (; Frames < 60 && R.DriveFade >= 1.f; ++Frames)
+    {
+        S.Run(1.f / 60.f);
+    }
+    // The fade starts on the first tick from 0.6 s into Limp: 1 - 4/60, strength 0.6 of it.
+    EXPECT_NEAR(R.PhaseTime, 0.6f, 1.f / 60.f + 1e-4f);
+    EXPECT_NEAR(R.DriveFade, 1.f - 4.f / 60.f, 1e-5f);
+    EXPECT_NEAR(Drives->GetStrengthMultiplyer(), 0.6 * (1.0 - 4.0 / 60.0), 1e-5);
+    EXPECT_EQ(R.Phase, EZorvRagdollPhase::Limp) << "no settling while the drives fade";
+    Frames = 0;
+    for (; Frames < 30 && R.bDrivesOn; ++Frames)
+    {
+        S.Run(1.f / 60.f);
+    }
+    EXPECT_GE(Frames, 14) << "a quarter of a second at 4 a second";
+    EXPECT_LE(Frames, 15);
+    EXPECT_FALSE(R.bDrivesOn);
+    EXPECT_FLOAT_EQ(R.DriveFade, 0.f);
+    EXPECT_EQ(Drives->GetBodies(), nullptr) << "released";
+}
+
+TEST(ZorvRagdoll, AFlinchWithDrivesShowsInFullAndStiffensAsItEnds)
+{
+    FPhysAnimSetting Setting("1");
+    FRagdollSite S;
+    AZorvCharacter* Mate = S.SpawnMate(FVector(300, 0, 93));
+    S.Run(0.2f);
+    UZorvRagdollComponent& R = *Mate->Ragdoll;
+    UPhysicalAnimationComponent* Drives = R.GetPhysAnim();
+    ASSERT_TRUE(Drives);
+    Mate->Stagger(FVector(400, 0, 0));
+    S.Run(1.f / 60.f);
+    ASSERT_EQ(R.Phase, EZorvRagdollPhase::HitReact);
+    ASSERT_TRUE(R.bDrivesOn);
+    FPhysicalAnimationData Chest;
+    ASSERT_TRUE(Drives->GetDriveSettings(FName("spine_01"), Chest)) << "the top bone itself is driven";
+    EXPECT_DOUBLE_EQ(Chest.OrientationStrength, 1600.0);
+    EXPECT_DOUBLE_EQ(Chest.AngularVelocityStrength, 120.0);
+    EXPECT_FALSE(Drives->GetDriveSettings(FName("thigh_l"), Chest));
+    const UPhysicsRagdollComponent& B = *R.GetBodies();
+    const int32 Spine = B.FindBody(FName("spine_01"));
+    EXPECT_FLOAT_EQ(B.GetBodyBlendWeight(Spine), 1.f) << "driven bodies show in full";
+    EXPECT_NEAR(Drives->GetStrengthMultiplyer(), 0.7, 1e-6);
+    // 27 frames in: a = 0.45 / 0.75 = 0.6, strength 0.7 + 2.5 x 0.4 = 1.7; u = 0.5, weight 1 - 0.75 + 0.25.
+    S.Run(26.f / 60.f);
+    ASSERT_EQ(R.Phase, EZorvRagdollPhase::HitReact);
+    EXPECT_NEAR(R.PhaseTime, 0.45f, 1e-4f);
+    EXPECT_NEAR(Drives->GetStrengthMultiplyer(), 1.7, 1e-3);
+    EXPECT_NEAR(B.GetBodyBlendWeight(Spine), 0.5f, 1e-3f);
+    S.Run(0.35f);
+    EXPECT_EQ(R.Phase, EZorvRagdollPhase::Off);
+    EXPECT_FALSE(R.bDrivesOn);
+    EXPECT_EQ(Drives->GetBodies(), nullptr);
 }
 
 // --- Grab and carry ---
