@@ -75,6 +75,11 @@ public:
     float FlameTime = 0.f;
     float FlamePhase = 0.f; ///< [0, 1), from the fire's place
     const FZorvFirePose& GetLastPose() const { return LastPose; }
+    /// Of the last drawn pose: the licks big enough to see, the smoke puffs both sized and
+    /// not yet faded, the sparks still glowing.
+    int32 CountLiveLicks() const;
+    int32 CountLivePuffs() const;
+    int32 CountLiveSparks() const;
 
     /// Candelas the renderer's local-light intensity unit stands for.
     static constexpr float CandelasPerLightUnit = 325.f;
