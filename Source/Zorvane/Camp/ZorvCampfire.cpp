@@ -300,19 +300,19 @@ template <int32 N> int32 CountAbove(const float (&Values)[N], float Floor)
 }
 } // namespace
 
-int32 AZorvCampfire::CountLiveLicks() const { return CountAbove(LastPose.LickSizes, LiveSize); }
+int32 FZorvFirePose::CountLiveLicks() const { return CountAbove(LickSizes, LiveSize); }
 
-int32 AZorvCampfire::CountLivePuffs() const
+int32 FZorvFirePose::CountLivePuffs() const
 {
     int32 Count = 0;
-    for (int32 I = 0; I < FZorvFirePose::NumSmoke; ++I)
+    for (int32 I = 0; I < NumSmoke; ++I)
     {
-        Count += LastPose.SmokeSizes[I] > LiveSize && LastPose.SmokeOpacity[I] > LiveOpacity ? 1 : 0;
+        Count += SmokeSizes[I] > LiveSize && SmokeOpacity[I] > LiveOpacity ? 1 : 0;
     }
     return Count;
 }
 
-int32 AZorvCampfire::CountLiveSparks() const { return CountAbove(LastPose.SparkSizes, LiveSize); }
+int32 FZorvFirePose::CountLiveSparks() const { return CountAbove(SparkSizes, LiveSize); }
 
 bool AZorvCampfire::IsOnScreen() const
 {

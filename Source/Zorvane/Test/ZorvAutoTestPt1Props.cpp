@@ -13,6 +13,7 @@
 #include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/PointLightComponent.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
@@ -119,11 +120,17 @@ void LookFromCardSpot(AZorvCharacter* Pawn, const UWorld* World)
     PlaceCameraAt(Pawn, Eye, Eye + 300 * ViewDir(-16, 20));
 }
 
+/// The first-person tool with its children, and the arms that hold it: a floating camera shows
+/// neither.
 void ShowViewModel(AZorvCharacter* Pawn, bool bShow)
 {
     if (Pawn && Pawn->ViewModel)
     {
         Pawn->ViewModel->SetVisibility(bShow, true);
+    }
+    if (Pawn && Pawn->ViewArms)
+    {
+        Pawn->ViewArms->SetVisibility(bShow, true);
     }
 }
 
