@@ -287,6 +287,33 @@ void AZorvCampfire::Tick(float DeltaSeconds)
     WriteInstances(Sparks.Get(), LastPose.Sparks, LastPose.SparkLife);
 }
 
+namespace
+{
+/// A lick, puff or spark this small (in mesh scale) is only a speck on screen.
+constexpr float LiveSize = 0.05f;
+/// A puff this faint no longer reads as smoke.
+constexpr float LiveOpacity = 0.02f;
+
+template <int32 N> int32 CountAbove(const float (&Values)[N], float Floor)
+{
+    return int32(std::count_if(Values, Values + N, [Floor](float V) { return V > Floor; }));
+}
+} // namespace
+
+int32 FZorvFirePose::CountLiveLicks() const { return CountAbove(LickSizes, LiveSize); }
+
+int32 FZorvFirePose::CountLivePuffs() const
+{
+    int32 Count = 0;
+    for (int32 I = 0; I < NumSmoke; ++I)
+    {
+        Count += SmokeSizes[I] > LiveSize && SmokeOpacity[I] > LiveOpacity ? 1 : 0;
+    }
+    return Count;
+}
+
+int32 FZorvFirePose::CountLiveSparks() const { return CountAbove(SparkSizes, LiveSize); }
+
 bool AZorvCampfire::IsOnScreen() const
 {
     return (Base && Base->WasRecentlyRendered(OnScreenTolerance)) || (FlameCore && FlameCore->WasRecentlyRendered(OnScreenTolerance));

@@ -35,6 +35,13 @@ struct FZorvFirePose
     float SmokeOpacity[NumSmoke] = {};
     float SparkSizes[NumSparks] = {};
     float SparkLife[NumSparks] = {}; ///< remaining life, 1 at birth
+
+    /// The licks big enough to see (size above 0.05).
+    int32 CountLiveLicks() const;
+    /// The smoke puffs both sized (above 0.05) and not yet faded (opacity above 0.02).
+    int32 CountLivePuffs() const;
+    /// The sparks still big enough to glow (size above 0.05).
+    int32 CountLiveSparks() const;
 };
 
 class AZorvCampfire : public AActor
@@ -75,6 +82,10 @@ public:
     float FlameTime = 0.f;
     float FlamePhase = 0.f; ///< [0, 1), from the fire's place
     const FZorvFirePose& GetLastPose() const { return LastPose; }
+    /// The live licks, puffs and sparks of the last drawn pose.
+    int32 CountLiveLicks() const { return LastPose.CountLiveLicks(); }
+    int32 CountLivePuffs() const { return LastPose.CountLivePuffs(); }
+    int32 CountLiveSparks() const { return LastPose.CountLiveSparks(); }
 
     /// Candelas the renderer's local-light intensity unit stands for.
     static constexpr float CandelasPerLightUnit = 325.f;

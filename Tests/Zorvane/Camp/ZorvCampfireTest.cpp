@@ -6,7 +6,9 @@
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/World/World.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <gtest/gtest.h>
 
 TEST(ZorvCampfire, FlickerStaysWithinItsBounds)
@@ -122,4 +124,22 @@ TEST(ZorvCampfire, AnUnseenFireOnlyFlickersItsLight)
 
     World->EndWorld(EEndPlayReason::Quit, true);
     FObjectTable::Get().PurgeGarbage();
+}
+
+TEST(ZorvCampfire, OnlyVisibleLicksPuffsAndSparksCountAsLive)
+{
+    FZorvFirePose Pose;
+    // Licks: two specks at or under 0.05, three visible.
+    const float Licks[] = {0.f, 0.05f, 0.051f, 0.3f, 0.6f};
+    std::copy(std::begin(Licks), std::end(Licks), Pose.LickSizes);
+    // Puffs: sized and showing (2), sized but at the fade floor (1), showing but a speck (1).
+    Pose.SmokeSizes[0] = 0.5f, Pose.SmokeOpacity[0] = 0.34f;
+    Pose.SmokeSizes[1] = 0.2f, Pose.SmokeOpacity[1] = 0.03f;
+    Pose.SmokeSizes[2] = 0.5f, Pose.SmokeOpacity[2] = 0.02f;
+    Pose.SmokeSizes[3] = 0.04f, Pose.SmokeOpacity[3] = 0.34f;
+    Pose.SparkSizes[4] = 1.3f;
+    Pose.SparkSizes[5] = 0.01f;
+    EXPECT_EQ(Pose.CountLiveLicks(), 3);
+    EXPECT_EQ(Pose.CountLivePuffs(), 2);
+    EXPECT_EQ(Pose.CountLiveSparks(), 1);
 }
