@@ -125,6 +125,24 @@ UObject* BuildArmLift(UObject* Package, FName AssetName)
                           {"spine_05", {I, AboutX(-2), AboutX(-4), AboutX(-5), AboutX(-5), AboutX(-5)}}});
 }
 
+// Falling: arms wheeling overhead out of step with each other and legs kicking, a loop that a
+// thrown worker's limbs are pulled along by while he flails through the air.
+UObject* BuildFallLoop(UObject* Package, FName AssetName)
+{
+    const FQuat I = FQuat::Identity;
+    return MakeAnimation(Package, AssetName, 0.8f, true,
+                         {{"upperarm_r", {AboutX(-150), AboutX(-60), AboutX(20), AboutX(-60), AboutX(-150)}},
+                          {"upperarm_l", {AboutX(20), AboutX(-60), AboutX(-150), AboutX(-60), AboutX(20)}},
+                          {"lowerarm_r", {AboutX(30), AboutX(60), AboutX(30), AboutX(10), AboutX(30)}},
+                          {"lowerarm_l", {AboutX(10), AboutX(30), AboutX(60), AboutX(30), AboutX(10)}},
+                          {"thigh_r", {AboutX(35), AboutX(5), AboutX(-20), AboutX(5), AboutX(35)}},
+                          {"thigh_l", {AboutX(-20), AboutX(5), AboutX(35), AboutX(5), AboutX(-20)}},
+                          {"calf_r", {AboutX(-50), AboutX(-20), AboutX(-10), AboutX(-20), AboutX(-50)}},
+                          {"calf_l", {AboutX(-10), AboutX(-20), AboutX(-50), AboutX(-20), AboutX(-10)}},
+                          {"spine_03", {AboutX(-10), I, AboutX(-10), I, AboutX(-10)}}});
+}
+
+const FZorvContentRegistration GFallLoop("/Game/Characters/Mannequins/Anims/Unarmed/Jump/MM_Fall_Loop", &BuildFallLoop);
 const FZorvContentRegistration GChargedAttack("/Game/Characters/Mannequins/Anims/Unarmed/Attack/MM_ChargedAttack", &BuildChargedAttack);
 const FZorvContentRegistration GAttack01("/Game/Characters/Mannequins/Anims/Unarmed/Attack/MM_Attack_01", &BuildPushAttack);
 const FZorvContentRegistration GAttack02("/Game/Characters/Mannequins/Anims/Unarmed/Attack/MM_Attack_02", &BuildOneHandAttack);

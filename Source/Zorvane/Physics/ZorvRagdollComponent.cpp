@@ -5,6 +5,8 @@
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Render/Components/AnimSequence.h"
+#include "Engine/Render/Components/AnimMontage.h"
 #include "Engine/Physics/PhysicalAnimationComponent.h"
 #include "Engine/Physics/PhysicsAsset.h"
 #include "Engine/Physics/PhysicsRagdollComponent.h"
@@ -35,6 +37,8 @@ ZNET_FUNCTION(UZorvRagdollComponent, MulticastFlingFX, Multicast, Unreliable, (c
 
 namespace
 {
+const char* const FallLoopPath = "/Game/Characters/Mannequins/Anims/Unarmed/Jump/MM_Fall_Loop.MM_Fall_Loop";
+
 TAutoConsoleVariable<int32> CVarFlail("zorv.Ragdoll.Flail", 1, "Launched ragdolls flail their limbs while airborne (0 = limp all the way).");
 TAutoConsoleVariable<int32> CVarGetUpBlend("zorv.Ragdoll.GetUpBlend", 1, "Blend the lying body into the animated one on get-up (0 = snap).");
 TAutoConsoleVariable<int32> CVarHitReact("zorv.Ragdoll.HitReact", 1, "Staggers and bonks briefly ragdoll the upper body (Physical Animation).");
@@ -402,10 +406,32 @@ void UZorvRagdollComponent::StartFlail(const FVector& Impulse)
     Flail.AngularVelocityStrength = 30.0;
     Drives->ApplyPhysicalAnimationSettingsBelow(PelvisBone, Flail, false);
     Drives->SetStrengthMultiplyer(1.0);
+    // The shape the drives pull towards: the fall loop, unless the body already plays a clip.
+    USkeletalMeshComponent* Mesh = GetMesh();
+    if (Mesh && !Mesh->IsMontagePlaying())
+    {
+        if (auto* Fall = Cast<UAnimSequence>(FSoftObjectPath(FallLoopPath).TryLoad()))
+        {
+            UAnimMontage* Loop = UAnimMontage::CreateSlotAnimationAsDynamicMontage(Fall, FName("DefaultSlot"), 0.05f, 0.2f, 20);
+            Mesh->PlayMontage(Loop, 2.2f);
+            FlailMontage = Loop;
+        }
+    }
+}
+
+void UZorvRagdollComponent::StopFlailMontage()
+{
+    USkeletalMeshComponent* Mesh = GetMesh();
+    if (UAnimMontage* Loop = FlailMontage.Get(); Loop && Mesh && Mesh->IsMontagePlaying(Loop))
+    {
+        Mesh->StopMontage();
+    }
+    FlailMontage.Reset();
 }
 
 void UZorvRagdollComponent::GoLimp()
 {
+    StopFlailMontage();
     DriveFade = bDrivesOn ? 1.f : 0.f;
     Phase = EZorvRagdollPhase::Limp;
     PhaseTime = SlowTime = 0.f;
@@ -431,6 +457,7 @@ bool UZorvRagdollComponent::BeginGetUp()
 
 void UZorvRagdollComponent::EndRagdollNow()
 {
+    StopFlailMontage();
     ReleaseDrives();
     if (UPhysicsRagdollComponent* B = Bodies.Get())
     {

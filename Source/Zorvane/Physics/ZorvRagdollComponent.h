@@ -20,6 +20,7 @@ class AActor;
 class AZorvItemActor;
 class AZorvTerrainActor;
 class IZorvRagdollBody;
+class UAnimMontage;
 class UPhysicalAnimationComponent;
 class UPhysicsAsset;
 class UPhysicsRagdollComponent;
@@ -154,6 +155,8 @@ private:
     void NoteLaunch(const FVector& Impulse);
     void StartFlail(const FVector& Impulse);
     void GoLimp();
+    /// Stops the fall loop StartFlail put on the body mesh, if it still plays.
+    void StopFlailMontage();
     void SetSettledDamping(bool bOn, bool bForce = false);
     void ScaleAllVelocities(double Factor);
     void UnstickFromGround();
@@ -171,6 +174,8 @@ private:
 
     TWeakObjectPtr<UPhysicsRagdollComponent> Bodies;
     TWeakObjectPtr<UPhysicalAnimationComponent> PhysAnim;
+    /// The fall loop playing on the body mesh while the drives pull the limbs along; none else.
+    TWeakObjectPtr<UAnimMontage> FlailMontage;
     TWeakObjectPtr<AZorvTerrainActor> TerrainCache;
     FRandomStream Random{0x5A11};
     int32 PelvisBody = -1;

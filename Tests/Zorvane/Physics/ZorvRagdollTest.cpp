@@ -30,6 +30,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Engine/Render/Components/AnimMontage.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -522,6 +525,11 @@ TEST(ZorvRagdoll, TheFlailDrivesFollowTheSineAndFadeOverAQuarterSecondOfLimp)
     S.Run(1.f / 60.f);
     ASSERT_TRUE(R.bDrivesOn);
     EXPECT_EQ(Drives->GetBodies(), R.GetBodies());
+    const USkeletalMeshComponent* Body = W.GetRagdollMesh();
+    ASSERT_TRUE(Body);
+    ASSERT_TRUE(Body->GetCurrentMontage()) << "the limbs follow the fall loop";
+    EXPECT_TRUE(Body->IsMontagePlaying());
+    EXPECT_EQ(Body->GetCurrentMontage()->LoopCount, 20);
     FPhysicalAnimationData Arm;
     ASSERT_TRUE(Drives->GetDriveSettings(FName("upperarm_l"), Arm));
     EXPECT_TRUE(Arm.bIsLocalSimulation);
@@ -537,6 +545,7 @@ TEST(ZorvRagdoll, TheFlailDrivesFollowTheSineAndFadeOverAQuarterSecondOfLimp)
         S.Run(1.f / 60.f);
     }
     ASSERT_EQ(R.Phase, EZorvRagdollPhase::Limp);
+    EXPECT_FALSE(Body->IsMontagePlaying()) << "the fall loop stops as he goes limp";
     EXPECT_FLOAT_EQ(R.DriveFade, 1.f) << "limp with the drives on: full strength left to fade";
     EXPECT_TRUE(R.bDrivesOn);
     int32 Frames = 0;
