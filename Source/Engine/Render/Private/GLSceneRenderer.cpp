@@ -148,7 +148,6 @@ FGLSceneRenderer::~FGLSceneRenderer()
     for (auto& [Key, Group] : InstanceGroups)
     {
         glDeleteBuffers(1, &Group.ViewBuffer);
-        glDeleteBuffers(1, &Group.CasterBuffer);
         glDeleteBuffers(2, Group.CascadeBuffer);
     }
     if (BoxVao)
@@ -426,19 +425,7 @@ FGLSceneRenderer::FGpuSection FGLSceneRenderer::MakeSection(const TArray<FGpuVer
     glGenBuffers(1, &Out.Ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Out.Ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Indices.size() * sizeof(uint32)), Indices.data(), GL_STATIC_DRAW);
-    const GLsizei Stride = sizeof(FGpuVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Color)));
-    for (int32 Ch = 0; Ch < 4; ++Ch)
-    {
-        glEnableVertexAttribArray(GLuint(3 + Ch));
-        glVertexAttribPointer(GLuint(3 + Ch), 2, GL_FLOAT, GL_FALSE, Stride,
-                              reinterpret_cast<void*>(offsetof(FGpuVertex, UV) + size_t(Ch) * 2 * sizeof(float)));
-    }
+    PointVertexAttributes(4);
     glBindVertexArray(0);
     Out.NumIndices = int32(Indices.size());
     return Out;
@@ -848,6 +835,23 @@ bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
     return true;
 }
 
+void FGLSceneRenderer::PointVertexAttributes(int32 UvChannels)
+{
+    const GLsizei Stride = sizeof(FGpuVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Color)));
+    for (int32 Ch = 0; Ch < UvChannels; ++Ch)
+    {
+        glEnableVertexAttribArray(GLuint(3 + Ch));
+        glVertexAttribPointer(GLuint(3 + Ch), 2, GL_FLOAT, GL_FALSE, Stride,
+                              reinterpret_cast<void*>(offsetof(FGpuVertex, UV) + size_t(Ch) * 2 * sizeof(float)));
+    }
+}
+
 void FGLSceneRenderer::BindInstanceStream(const FGpuSection& Section, GLuint Buffer)
 {
     if (!Section.InstanceVao)
@@ -855,15 +859,8 @@ void FGLSceneRenderer::BindInstanceStream(const FGpuSection& Section, GLuint Buf
         glGenVertexArrays(1, &Section.InstanceVao);
         glBindVertexArray(Section.InstanceVao);
         glBindBuffer(GL_ARRAY_BUFFER, Section.Vbo);
-        const GLsizei Stride = sizeof(FGpuVertex);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, Color)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, Stride, reinterpret_cast<void*>(offsetof(FGpuVertex, UV)));
+        // The copies' columns start at 4, so the instanced draw reads one texture channel.
+        PointVertexAttributes(1);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Section.Ebo);
         for (GLuint L = 4; L < 15; ++L)
         {
@@ -993,12 +990,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         }
         if (!Group.Casters.empty())
         {
-            if (!Group.CasterBuffer)
-            {
-                glGenBuffers(1, &Group.CasterBuffer);
-            }
-            glBindBuffer(GL_ARRAY_BUFFER, Group.CasterBuffer);
-            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Group.Casters.size() * sizeof(FRenderInstance)), Group.Casters.data(), GL_STREAM_DRAW);
+            // Streamed per cascade by the shadow pass, with only the copies that cascade needs.
             SphereAround(Group.Casters, Group.CasterCenter, Group.CasterRadius);
             Group.CasterHash = HashWords(Group.Casters.data(), Group.Casters.size() * sizeof(FRenderInstance), Key);
             OutCasters.push_back({&P, Gpu, 0.0f, nullptr, 1e30f, &Group});
@@ -1012,7 +1004,6 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             if (FrameCounter - It->second.LastUsedFrame > 120)
             {
                 glDeleteBuffers(1, &It->second.ViewBuffer);
-                glDeleteBuffers(1, &It->second.CasterBuffer);
                 glDeleteBuffers(2, It->second.CascadeBuffer);
                 It = InstanceGroups.erase(It);
             }

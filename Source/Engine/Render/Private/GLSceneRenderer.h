@@ -87,7 +87,7 @@ private:
     /// may fall in view.
     struct FInstanceGroup
     {
-        GLuint ViewBuffer = 0, CasterBuffer = 0;
+        GLuint ViewBuffer = 0;
         TArray<FRenderInstance> View, Casters;
         /// The caster copies whose shadow can land in view, per sun cascade, and their stream.
         GLuint CascadeBuffer[2] = {0, 0};
@@ -117,6 +117,9 @@ private:
                          TArray<FDrawItem>& OutOpaque, TArray<FDrawItem>& OutCasters, FRenderFrameStats& Stats);
     /// Binds a section's vertices with a stream of FRenderInstance copies beside them (its
     /// instance vertex array is made on first use).
+    /// Points attributes 0 to 2 (position, normal, colour) and 3 onwards (UvChannels texture
+    /// coordinates) of the bound vertex array at the bound FGpuVertex buffer, and enables them.
+    static void PointVertexAttributes(int32 UvChannels);
     static void BindInstanceStream(const FGpuSection& Section, GLuint Buffer);
     /// The instanced program of a scene program index, built on first use; false when it cannot be.
     bool EnsureInstancedProgram(int32 Index);
