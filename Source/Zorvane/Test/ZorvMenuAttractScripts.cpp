@@ -26,6 +26,7 @@
 #include "Zorvane/Test/ZorvMenuAutoTest.h"
 #include "Zorvane/ZorvLog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -318,6 +319,7 @@ void MenuFirstVisit(FZorvMenuAutoTest& Run, float DeltaSeconds)
         // Six windows of 3.5 s, each cut to one shot: collector, belt, shaft, pit, drone, horizon.
         const float W = std::fmod(T, 3.5f);
         const int32 Index = int32(std::floor(T / 3.5f)) + 1;
+        Run.MostHauling = std::max(Run.MostHauling, HaulingBots(World));
         if (Site && Index <= 6 && T <= 21.f)
         {
             const int32 Shot = Index % 6;
@@ -362,8 +364,7 @@ void MenuFirstVisit(FZorvMenuAutoTest& Run, float DeltaSeconds)
                 Check(Site->BitesDug > Run.BitesAtStart + 10,
                       Str::Printf("the pit is being dug live (%d bites, %.0f L)", Site->BitesDug - Run.BitesAtStart, Site->LitresDug));
                 Check(Site->FedLitres > 50.f, Str::Printf("belts carry parcels (%.0f L fed)", Site->FedLitres));
-                const int32 Hauling = HaulingBots(World);
-                Check(Hauling >= 1, Str::Printf("%d machines hauling", Hauling));
+                Check(Run.MostHauling >= 1, Str::Printf("%d machines hauling", Run.MostHauling));
                 Site->StepIndex = int32(Site->ExcavationSteps.size());
             }
             Menu.SetPage(EZorvMenuPage::Sites);

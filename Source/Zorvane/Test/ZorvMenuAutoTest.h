@@ -74,4 +74,7 @@ public:
     int32 FocusHudFrame = 0;
     /// The attract site's bites when the script first saw it built.
     int32 BitesAtStart = 0;
+    /// The most collector bots seen hauling at once during the shot cycle: a bot spends
+    /// seconds between loads searching, so one look at the end could find them all between.
+    int32 MostHauling = 0;
 };
