@@ -31,7 +31,6 @@
 #include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/ZorvLog.h"
 
-#include <ctime>
 #include <unistd.h>
 
 namespace
@@ -81,19 +80,12 @@ double DrawnSeconds()
     return Viewport ? Viewport->GetRenderer().GetDrawSeconds() : 0.0;
 }
 
-double ThreadCpuSeconds()
-{
-    timespec Now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
-    return double(Now.tv_sec) + double(Now.tv_nsec) * 1e-9;
-}
-
 /// The frame that just ended, on both clocks.
 FMeasuredFrame TickClock(FFrameRateRun& S)
 {
     FMeasuredFrame Frame;
     Frame.Real = S.Clock.Tick(FPlatformTime::Seconds(), DrawnSeconds());
-    Frame.CpuSeconds = S.CpuClock.Tick(ThreadCpuSeconds(), 0.0).GameThreadSeconds;
+    Frame.CpuSeconds = S.CpuClock.Tick(FPlatformTime::ThreadSeconds(), 0.0).GameThreadSeconds;
     return Frame;
 }
 
