@@ -54,21 +54,6 @@ void AddRingYZ(FRenderMeshSection& S, const FVector& Centre, double Radius, doub
 }
 
 
-FZorvContentRegistration MaterialAsset(const char* Path, EMaterialShader Shader, FRenderColor Color, float Roughness)
-{
-    return FZorvContentRegistration(Path,
-                                    [Path = FString(Path), Shader, Color, Roughness](UObject* Package, FName Name) -> UObject*
-                                    {
-                                        auto Material = std::make_shared<FRenderMaterial>(Path, Shader);
-                                        Material->SetVectorParameterValue("Color", Color);
-                                        Material->SetScalarParameterValue("Roughness", Roughness);
-                                        if (Shader == EMaterialShader::Unlit)
-                                        {
-                                            Material->SetScalarParameterValue("EmissiveScale", 1.5f);
-                                        }
-                                        return UMaterialInterface::Create(Package, Name, std::move(Material));
-                                    });
-}
 
 void BuildTerminal(FRenderMeshSection& S)
 {
@@ -437,13 +422,13 @@ const FZorvContentRegistration GCatalogCounter = SectionAsset("/Game/Zorvane/Art
 
 // The pile's material: lit, rough, its colour the pile's (the instance tint).
 const FZorvContentRegistration GPileMaterial =
-    MaterialAsset("/Game/Zorvane/Terrain/M_Pile", EMaterialShader::VertexColor, FRenderColor{1.f, 1.f, 1.f, 1.f}, 0.95f);
+    ZorvMeshKit::MaterialAsset("/Game/Zorvane/Terrain/M_Pile", EMaterialShader::VertexColor, FRenderColor{1.f, 1.f, 1.f, 1.f}, 0.95f);
 const FZorvContentRegistration GSteelDark =
-    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_SteelDark", EMaterialShader::VertexColor, FRenderColor{0.16f, 0.17f, 0.19f, 1.f}, 0.5f);
+    ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_SteelDark", EMaterialShader::VertexColor, FRenderColor{0.16f, 0.17f, 0.19f, 1.f}, 0.5f);
 const FZorvContentRegistration GSteelBare =
-    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_SteelBare", EMaterialShader::VertexColor, FRenderColor{0.55f, 0.57f, 0.6f, 1.f}, 0.35f);
+    ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_SteelBare", EMaterialShader::VertexColor, FRenderColor{0.55f, 0.57f, 0.6f, 1.f}, 0.35f);
 const FZorvContentRegistration GSafetyYellow =
-    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_SafetyYellow", EMaterialShader::VertexColor, FRenderColor{0.95f, 0.72f, 0.08f, 1.f}, 0.6f);
+    ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_SafetyYellow", EMaterialShader::VertexColor, FRenderColor{0.95f, 0.72f, 0.08f, 1.f}, 0.6f);
 const FZorvContentRegistration GEmissiveAmber =
-    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_EmissiveAmber", EMaterialShader::Unlit, FRenderColor{1.f, 0.6f, 0.12f, 1.f}, 1.f);
+    ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_EmissiveAmber", EMaterialShader::Unlit, FRenderColor{1.f, 0.6f, 0.12f, 1.f}, 1.f, "EmissiveScale", 1.5f);
 } // namespace

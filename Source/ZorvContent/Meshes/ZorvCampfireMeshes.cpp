@@ -158,25 +158,6 @@ TSharedPtr<FRenderMesh> MakeCampfireFlame()
 
 using ZorvMeshKit::MeshAsset;
 
-// A fire material: its colour and its opacity (translucent) or glow (unlit); with
-// bScalarPerInstance each instance scales that value by its own first custom float.
-FZorvContentRegistration MaterialAsset(const char* Path, EMaterialShader Shader, FRenderColor Color, float Scalar, bool bScalarPerInstance = false)
-{
-    return FZorvContentRegistration(Path,
-                                    [Path = FString(Path), Shader, Color, Scalar, bScalarPerInstance](UObject* Package, FName Name) -> UObject*
-                                    {
-                                        auto Material = std::make_shared<FRenderMaterial>(Path, Shader);
-                                        const char* Key = Shader == EMaterialShader::Translucent ? "Opacity" : "EmissiveScale";
-                                        Material->SetVectorParameterValue("Color", Color);
-                                        Material->SetScalarParameterValue(Key, Scalar);
-                                        Material->SetScalarParameterValue("Roughness", 1.0f);
-                                        if (bScalarPerInstance)
-                                        {
-                                            Material->InstanceDataScalars.push_back({Key, 0});
-                                        }
-                                        return UMaterialInterface::Create(Package, Name, std::move(Material));
-                                    });
-}
 
 const FZorvContentRegistration GCampfire = MeshAsset("/Game/Zorvane/Art/Props/SM_Campfire", &MakeCampfire);
 const FZorvContentRegistration GFireTongue = MeshAsset("/Game/Zorvane/Art/Props/SM_FireTongue", &MakeFireTongue);
@@ -187,11 +168,11 @@ const FZorvContentRegistration GSpark = MeshAsset("/Game/Zorvane/Art/Props/SM_Fi
 // Embers and flames give off their own light; smoke is a thin grey veil, each puff as opaque
 // as its own custom float says; a spark glows by the life it has left.
 const FZorvContentRegistration GEmbers =
-    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireEmbers", EMaterialShader::Unlit, FRenderColor{1.f, 0.45f, 0.15f, 1.f}, 1.6f);
+    ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireEmbers", EMaterialShader::Unlit, FRenderColor{1.f, 0.45f, 0.15f, 1.f}, 1.0f, "EmissiveScale", 1.6f);
 const FZorvContentRegistration GFlame =
-    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireFlame", EMaterialShader::Unlit, FRenderColor{1.f, 0.55f, 0.22f, 1.f}, 1.5f);
+    ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireFlame", EMaterialShader::Unlit, FRenderColor{1.f, 0.55f, 0.22f, 1.f}, 1.0f, "EmissiveScale", 1.5f);
 const FZorvContentRegistration GSmoke =
-    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireSmoke", EMaterialShader::Translucent, FRenderColor{0.22f, 0.21f, 0.2f, 1.f}, 1.0f, true);
+    ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireSmoke", EMaterialShader::Translucent, FRenderColor{0.22f, 0.21f, 0.2f, 1.f}, 1.0f, "Opacity", 1.0f, true);
 const FZorvContentRegistration GSparkMaterial =
-    MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireSpark", EMaterialShader::Unlit, FRenderColor{1.f, 0.7f, 0.3f, 1.f}, 4.0f, true);
+    ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/PropMaterials/MI_FireSpark", EMaterialShader::Unlit, FRenderColor{1.f, 0.7f, 0.3f, 1.f}, 1.0f, "EmissiveScale", 4.0f, true);
 } // namespace

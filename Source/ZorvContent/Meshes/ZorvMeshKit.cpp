@@ -1,5 +1,6 @@
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 
+#include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/StaticMesh.h"
 
 #include <algorithm>
@@ -210,6 +211,28 @@ FZorvContentRegistration ZorvMeshKit::SectionAsset(const char* Path, std::functi
         Mesh->SetSection(0, std::move(S));
         return Mesh;
     });
+}
+
+FZorvContentRegistration ZorvMeshKit::MaterialAsset(const char* Path, EMaterialShader Shader, FRenderColor Color, float Roughness,
+                                                    const char* Key, float Scalar, bool bScalarPerInstance)
+{
+    return FZorvContentRegistration(Path,
+                                    [Path = FString(Path), Shader, Color, Roughness, Key = FString(Key ? Key : ""), Scalar,
+                                     bScalarPerInstance](UObject* Package, FName Name) -> UObject*
+                                    {
+                                        auto Material = std::make_shared<FRenderMaterial>(Path, Shader);
+                                        Material->SetVectorParameterValue("Color", Color);
+                                        Material->SetScalarParameterValue("Roughness", Roughness);
+                                        if (!Key.empty())
+                                        {
+                                            Material->SetScalarParameterValue(Key, Scalar);
+                                            if (bScalarPerInstance)
+                                            {
+                                                Material->InstanceDataScalars.push_back({Key, 0});
+                                            }
+                                        }
+                                        return UMaterialInterface::Create(Package, Name, std::move(Material));
+                                    });
 }
 
 void ZorvMeshKit::AddLadderFrame(FRenderMeshSection& S, const FLadderFrame& F, const FLinearColor& StileColor, const FLinearColor& RungColor)

@@ -6,6 +6,7 @@
 #include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Core/Math/Quat.h"
 #include "Engine/Core/Math/Vector.h"
+#include "Engine/Render/RenderMaterial.h"
 #include "Engine/Render/RenderMesh.h"
 #include "ZorvContent/ZorvContentModule.h"
 
@@ -50,6 +51,11 @@ void AddBeamRing(FRenderMeshSection& Section, const FVector& Centre, const FVect
 FZorvContentRegistration MeshAsset(const char* Path, std::function<TSharedPtr<FRenderMesh>()> Make);
 /// The same for a mesh of one section that Build fills.
 FZorvContentRegistration SectionAsset(const char* Path, std::function<void(FRenderMeshSection&)> Build);
+/// Registers the material asset at Path: its shader, "Color" and "Roughness", and when Key is
+/// given that scalar ("EmissiveScale", "Opacity") set to Scalar; with bScalarPerInstance each
+/// instance scales it by its own first custom float.
+FZorvContentRegistration MaterialAsset(const char* Path, EMaterialShader Shader, FRenderColor Color, float Roughness,
+                                       const char* Key = nullptr, float Scalar = 0.f, bool bScalarPerInstance = false);
 
 /// A straight ladder standing on its origin, across y: two stiles either side of y = 0 and
 /// rungs from FirstRung up every Pitch cm. The defaults are the aluminium ladder's frame, which

@@ -211,23 +211,10 @@ const FZorvContentRegistration GRail1 = Mesh("/Game/Zorvane/Art/Props/SM_Scaf_Ra
 const FZorvContentRegistration GBolt = Mesh("/Game/Zorvane/Art/Props/SM_Scaf_Bolt", &BuildBolt);
 const FZorvContentRegistration GHammer = Mesh("/Game/Zorvane/Art/Props/SM_ScaffoldHammer", &BuildHammer);
 
-FZorvContentRegistration Material(const char* Path, EMaterialShader Shader, FRenderColor Color, const char* Scalar, float Value)
-{
-    return FZorvContentRegistration(Path,
-                                    [Path = FString(Path), Shader, Color, Scalar, Value](UObject* Package, FName Name) -> UObject*
-                                    {
-                                        auto M = std::make_shared<FRenderMaterial>(Path, Shader);
-                                        M->SetVectorParameterValue("Color", Color);
-                                        M->SetScalarParameterValue(Scalar, Value);
-                                        M->SetScalarParameterValue("Roughness", 0.6f);
-                                        return UMaterialInterface::Create(Package, Name, std::move(M));
-                                    });
-}
-
 // The hologram: a see-through tint the builder and the pieces set with "Color".
-const FZorvContentRegistration GHolo = Material("/Game/Zorvane/Art/PropMaterials/M_ScaffoldHolo", EMaterialShader::Translucent,
-                                                FRenderColor{0.1f, 0.9f, 0.25f, 1.f}, "Opacity", 0.5f);
+const FZorvContentRegistration GHolo = ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/PropMaterials/M_ScaffoldHolo", EMaterialShader::Translucent,
+                                                FRenderColor{0.1f, 0.9f, 0.25f, 1.f}, 0.6f, "Opacity", 0.5f);
 // The bolts glow in their state's colour.
-const FZorvContentRegistration GBoltMaterial = Material("/Game/Zorvane/Art/PropMaterials/M_ScaffoldBolt", EMaterialShader::Unlit,
-                                                        FRenderColor{0.2f, 0.85f, 1.f, 1.f}, "EmissiveScale", 1.0f);
+const FZorvContentRegistration GBoltMaterial = ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/PropMaterials/M_ScaffoldBolt", EMaterialShader::Unlit,
+                                                        FRenderColor{0.2f, 0.85f, 1.f, 1.f}, 0.6f, "EmissiveScale", 1.0f);
 } // namespace

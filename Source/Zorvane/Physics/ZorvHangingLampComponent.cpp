@@ -101,6 +101,13 @@ void UZorvHangingLampComponent::BeginPlay()
         Shade->SetStaticMesh(LampMesh);
         Shade->SetCollisionProfileName(FName("NoCollision"));
         Shade->SetCastShadow(false);
+        // The bulb glows on its own: the lamp's light sits under it and would leave its glass dark.
+        const int32 BulbSlot = LampMesh->FindMaterialSlot(FName("Bulb"));
+        UMaterialInterface* Glow = BulbSlot >= 0 ? Cast<UMaterialInterface>(FSoftObjectPath(BulbMaterialPath).TryLoad()) : nullptr;
+        if (Glow)
+        {
+            Shade->SetMaterial(BulbSlot, Glow);
+        }
     }
     Shade->SetupAttachment(Lamp.Get());
     Shade->SetRelativeLocation(LampMesh ? FVector::ZeroVector : FVector(0, 0, -6));

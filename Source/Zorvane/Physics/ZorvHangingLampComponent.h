@@ -22,6 +22,7 @@ public:
     static void DeclareProperties(TPropertyBuilder<UZorvHangingLampComponent>& P);
 
     static constexpr const char* LampMeshPath = "/Game/Zorvane/Art/Props/SM_HangingLamp.SM_HangingLamp";
+    static constexpr const char* BulbMaterialPath = "/Game/Zorvane/Art/PropMaterials/MI_LampBulb.MI_LampBulb";
 
     /// From the hook down to the lamp body's centre, cm.
     float DropCm = 220.f;

@@ -171,8 +171,7 @@ TEST_F(HaulageKitMeshes, AKitShowsItselfOnTheGroundAndInTheCatalog)
 TEST_F(HaulageKitMeshes, EveryKitShowsInBothHalvesOfItsPicture)
 {
     const char* Folder = std::getenv("ZORV_KIT_SHOTS");
-    IRenderer* Renderer = ZorvUITest::Offscreen();
-    if (!Renderer)
+    if (!ZorvUITest::Offscreen())
     {
         GTEST_SKIP() << "no offscreen renderer here";
     }
@@ -189,15 +188,7 @@ TEST_F(HaulageKitMeshes, EveryKitShowsInBothHalvesOfItsPicture)
             Scene.Primitives.push_back(P);
         }
         Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{0, 180, 62}, -18.f, -90.f, 60.f);
-        if (Folder && Mesh)
-        {
-            Renderer->RequestScreenshot(FString(Folder) + "/" + File);
-        }
-        UCanvas Canvas;
-        Canvas.Reset(320, 180);
-        Renderer->RenderFrame(Scene, &Canvas);
-        Renderer->Flush();
-        return Renderer->ReadLastFrame();
+        return ZorvUITest::RenderScene(Scene, Folder && Mesh ? FString(Folder) + "/" + File : FString());
     };
     const TOptional<FImage> Stage = Shoot(nullptr, "");
     ASSERT_TRUE(Stage.has_value() && Stage->IsValid());

@@ -64,6 +64,26 @@ inline IRenderer* Offscreen()
     return Renderer.get();
 }
 
+/// Draws Scene on the shared offscreen renderer at 320 x 180 and reads it back, writing the
+/// picture to ShotPath too when one is given; empty without a renderer.
+inline TOptional<FImage> RenderScene(const FRenderScene& Scene, const FString& ShotPath = FString())
+{
+    IRenderer* Renderer = Offscreen();
+    if (!Renderer)
+    {
+        return {};
+    }
+    if (!ShotPath.empty())
+    {
+        Renderer->RequestScreenshot(ShotPath);
+    }
+    UCanvas Canvas;
+    Canvas.Reset(320, 180);
+    Renderer->RenderFrame(Scene, &Canvas);
+    Renderer->Flush();
+    return Renderer->ReadLastFrame();
+}
+
 /// Draws only the canvas over a black frame and reads it back; empty without a renderer.
 inline TOptional<FImage> RenderCanvas(const UCanvas& Canvas)
 {
