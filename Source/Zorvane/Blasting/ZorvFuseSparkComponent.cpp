@@ -148,7 +148,9 @@ void UZorvFuseSparkComponent::TickComponent(float DeltaTime, ELevelTick TickType
         const float F = std::clamp(0.3f * std::sin(41.f * Time) * std::sin(23.f * Time + 1.3f) + R.FRandRange(0.f, 0.5f) + 0.3f, 0.15f, 1.f);
         if (Light)
         {
-            Light->SetIntensity(650.f * F);
+            // This renderer's unitless scale, as the beacons': at 650 a lit stick in hand
+            // washed the whole view out to yellow.
+            Light->SetIntensity(650.f * 0.01f * F);
         }
         if (Core)
         {

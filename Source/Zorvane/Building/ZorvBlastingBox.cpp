@@ -252,7 +252,9 @@ void AZorvBlastingBox::Tick(float DeltaSeconds)
     const float Left = GetSecondsToFire();
     SetLedText(CountdownLedText(Left), 1);
     const float E = 3.f * Left;
-    Beacon->SetIntensity(E - std::floor(E) >= 0.5f ? 300.f : 6000.f);
+    // In this renderer's unitless scale, as the bots' beacons: the full figures lit the box's
+    // whole surroundings white on every flash.
+    Beacon->SetIntensity(E - std::floor(E) >= 0.5f ? 300.f * 0.01f : 6000.f * 0.01f);
     LedTimer = 0.f;
 }
 

@@ -155,14 +155,16 @@ void AZorvCollectorBot::Tick(float DeltaSeconds)
 void AZorvCollectorBot::TickBeacon(float DeltaSeconds)
 {
     BeaconPhase += 6.f * DeltaSeconds;
+    // Scaled to this renderer's unitless lights as the terminal's and dispenser's are: at the
+    // full figures a working bot washed its whole pit out to white.
     float Intensity = 0.f;
     if (State == EZorvBotState::Blocked)
     {
-        Intensity = 600.f;
+        Intensity = 600.f * 0.01f;
     }
     else if (State != EZorvBotState::Idle)
     {
-        Intensity = std::sin(BeaconPhase) > 0.f ? 2500.f : 0.f;
+        Intensity = std::sin(BeaconPhase) > 0.f ? 2500.f * 0.01f : 0.f;
     }
     if (Beacon)
     {
