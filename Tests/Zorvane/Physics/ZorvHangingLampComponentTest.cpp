@@ -10,6 +10,7 @@
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/Render/RenderMaterial.h"
+#include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/Render/Renderer.h"
 #include "Zorvane/UI/ZorvUITestSupport.h"
 #include "Zorvane/Core/ZorvTestSite.h"
@@ -65,6 +66,22 @@ TEST(ZorvHangingLamp, ABumpedLampSwingsAboutItsHookAndKeepsItsDrop)
     EXPECT_LT(Widest, 45.f);
     EXPECT_NE(Lamp->Light.Get(), nullptr);
     EXPECT_NE(Lamp->Cable.Get(), nullptr);
+    // The frame the renderer gets shows the lamp where its body swings.
+    FRenderScene Scene;
+    FWorldSceneGatherer::Gather(Site.World, Scene, false);
+    const FVector Body = Lamp->Lamp->GetComponentLocation();
+    int32 Drawn = 0;
+    for (const FRenderPrimitive& P : Scene.Primitives)
+    {
+        if (P.Mesh == Lamp->Shade->GetStaticMesh()->GetRenderMesh())
+        {
+            Drawn += 1;
+            const FRenderVec3 At = P.LocalToWorld.TransformPoint(FRenderVec3{0, 0, 0});
+            EXPECT_NEAR(At.X, Body.X, 1.0);
+            EXPECT_NEAR(At.Z, Body.Z, 1.0);
+        }
+    }
+    EXPECT_EQ(Drawn, 1);
 }
 
 // The lamp drawn alone in the dark, lit only by its own bulb's light: seen from below, the shade
