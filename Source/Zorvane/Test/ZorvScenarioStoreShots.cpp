@@ -233,10 +233,14 @@ void Prepare(const FZorvStoreContext& Context, AZorvGameState* GameState, AZorvS
 void Dig(AZorvAutoTest& R, const FZorvStoreContext& Context)
 {
     FZorvStoreState& S = State();
-    const bool bShaft = DigShaftSwings(Context, S.Shaft, 24);
-    const bool bHeadframe = DigShaftSwings(Context, S.HeadframeShaft, 16);
-    const bool bTrench = DigShaftSwings(Context, S.Trench, 20);
-    const bool bStrata = CutStrata(Context, S.Strata, 6);
+    // The swings a tick are counted for a sixtieth of a second: a longer game step swings as
+    // many more, so the holes come out the same (each follows its own stream) in fewer frames,
+    // and the ground is re-meshed once for the lot.
+    const int32 Pace = std::max(1, int32(std::lround(R.LastDeltaSeconds * 60.f)));
+    const bool bShaft = DigShaftSwings(Context, S.Shaft, 24 * Pace);
+    const bool bHeadframe = DigShaftSwings(Context, S.HeadframeShaft, 16 * Pace);
+    const bool bTrench = DigShaftSwings(Context, S.Trench, 20 * Pace);
+    const bool bStrata = CutStrata(Context, S.Strata, 6 * Pace);
     if (!(bShaft && bHeadframe && bTrench && bStrata))
     {
         return;
