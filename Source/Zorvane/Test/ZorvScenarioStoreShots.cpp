@@ -38,6 +38,7 @@
 #include "Zorvane/Shift/ZorvDayNight.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
+#include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvAutoTestStore.h"
 #include "Zorvane/ZorvLog.h"
@@ -450,7 +451,9 @@ void BuildSite(AZorvAutoTest& R, const FZorvStoreContext& Context)
         Dig(R, Context);
         break;
     case 2:
-        if (R.StepTime >= State().PhaseTime + 3.f)
+        // The headframe, the crew and the belt stand on ground traced through its colliders,
+        // which the dug chunks get on workers: a loaded machine may need longer than 3 s.
+        if (R.StepTime >= State().PhaseTime + 3.f && ZorvAutoTest::IsTerrainCollisionCurrent(Context.World, Context.Terrain))
         {
             Dress(R, Context, GameState);
         }
