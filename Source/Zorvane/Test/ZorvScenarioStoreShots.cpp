@@ -189,6 +189,16 @@ FZorvStorePitSpec MakePit(const FZorvStoreContext& Context, const FVector& Centr
     return Pit;
 }
 
+/// A pile of clay let go at Point: a pile laid by hand rests where it is put, so it is woken to
+/// fall onto the ground below instead of hanging in the air.
+void DropClayPile(const FZorvStoreContext& Context, UZorvResourceDef* Clay, float Litres, const FVector& Point)
+{
+    if (AZorvPileActor::SpawnOrTopUp(Context.World, Clay, Litres, Point))
+    {
+        AZorvPileActor::WakePilesNear(Context.World, Point, 30.f);
+    }
+}
+
 // --- Step 0: the site ---
 
 void Prepare(const FZorvStoreContext& Context, AZorvGameState* GameState, AZorvSiteTerrain* Site)
@@ -344,7 +354,7 @@ void Dress(AZorvAutoTest& R, const FZorvStoreContext& Context, AZorvGameState* G
         for (int32 I = 0; I < 6; ++I)
         {
             const FVector2D P = Polar(I % 2 == 0 ? 255.0 : 280.0, 185.0 + 52.0 * I);
-            AZorvPileActor::SpawnOrTopUp(Context.World, Clay, 35.f + 10.f * float(I % 3), At(C, P.X, P.Y, S.GroundZ + 60.0));
+            DropClayPile(Context, Clay, 35.f + 10.f * float(I % 3), At(C, P.X, P.Y, S.GroundZ + 60.0));
         }
     }
     S.Crew.clear();
@@ -739,7 +749,7 @@ void StepFirstPerson(AZorvAutoTest& R, const FZorvStoreContext& Context, bool bE
                 for (int32 I = 0; I < 7; ++I)
                 {
                     const double Forward = 130.0 + 25.0 * (I % 3), Side = 24.0 * I - 70.0;
-                    AZorvPileActor::SpawnOrTopUp(Context.World, Clay, 16.f, P + Forward * D + Side * FVector(-D.Y, D.X, 0));
+                    DropClayPile(Context, Clay, 16.f, P + Forward * D + Side * FVector(-D.Y, D.X, 0));
                 }
             }
         }
