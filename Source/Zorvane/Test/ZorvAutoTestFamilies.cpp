@@ -12,7 +12,6 @@
     }
 
 ZORV_UNBUILT_FAMILY(StepProcessing)
-ZORV_UNBUILT_FAMILY(StepStoreShots)
 ZORV_UNBUILT_FAMILY(StepCritters3)
 
 #undef ZORV_UNBUILT_FAMILY

@@ -108,6 +108,18 @@ add_test(NAME Scenario.polishtour
                  ${_port} polishtour "pass=47 fail=0" 01_ladders 03_rails_carts 06_camp_dressing 07_camp_bits 10_explosives 11_finds
                  13_storage 17_camp_scaffold 21_pump_room)
 set_tests_properties(Scenario.polishtour PROPERTIES TIMEOUT 600)
+# "storeshots": the store and key-art pictures on a site it digs and dresses itself (shaft,
+# headframe pit and trench by tool swings, a terraced cut by charges and a mattock, lights, clay,
+# a crew of five and a belt over the trench), shot at their hours of day. The two critter scenes
+# wait on Frankie's own walk and are left out of the list of shots that must exist.
+zorv_port(_port 29430)
+add_test(NAME Scenario.storeshots
+         COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_storeshots ${_port} storeshots
+                 "pass=3 fail=0" 01_hero_0 01_hero_1 01_hero_2 01_hero_3 90_keyart_wide_0 90_keyart_wide_1 90_keyart_wide_2
+                 02_fp_dig_a 02_fp_dig_d 03_fp_vacuum_a 04_camp_morning 05_kevin_at_home 11_strata_pit 13_lowdown_crew 14_marjorie_crew
+                 07_fling_a 08_tnt_a 08_tnt_d 10_smelting_line 10b_smelter_glow 09_belt_over_trench 98_check_shaft
+                 98_check_headframe_shaft 98_check_trench 98_check_strata)
+set_tests_properties(Scenario.storeshots PROPERTIES TIMEOUT 600)
 # "polish": the first shift as a new worker meets it: the one camp hopper at full price, the
 # camp's sounds, the clock-in stamp, clods knocked loose and vacuumed, the pour, a whole barrow
 # tipped in one go with Kevin watching, the catalog and the Hopper Sideboards, the dispenser's

@@ -264,3 +264,20 @@ TEST_F(FZorvAutoTestRun, OnlyThePhasesAfterTheFamiliesKeepTheStepBook)
         EXPECT_EQ(Runner->PassCount + Runner->FailCount, 0) << Case.Line;
     }
 }
+
+TEST_F(FZorvAutoTestRun, TheStorePicturesRunForTheirNameInAnyLetterCaseAndWaitForTheSite)
+{
+    AZorvAutoTest* Runner = Start("-ZorvAutoTest=polishtour");
+    ASSERT_NE(Runner, nullptr);
+    EXPECT_FALSE(Runner->StepStoreShots(Character, Controller));
+    EXPECT_EQ(Runner->LastSeenStep, -1);
+
+    Runner->Scenario = "STORESHOTS";
+    Runner->StepTime = 7.f;
+    EXPECT_TRUE(Runner->StepStoreShots(Character, Controller));
+    EXPECT_EQ(Runner->LastSeenStep, 0);
+    // The test site has no dug-site terrain: the build-up waits, nothing is checked or shot.
+    EXPECT_EQ(Runner->Step, 0);
+    EXPECT_EQ(Runner->PassCount + Runner->FailCount, 0);
+    EXPECT_TRUE(Log.Matching("AUTOTEST storeshots").empty());
+}
