@@ -99,7 +99,9 @@ void AZorvCharacter::ThrowHeldItem(float Charge)
     {
         if (UZorvSlapstickSubsystem* Slapstick = UZorvSlapstickSubsystem::Get(this))
         {
-            Slapstick->TrackFlyingItem(Thrown, this, true);
+            // A lit stick leaves through the blaster above: whatever is thrown here is unlit
+            // and hits by its weight.
+            Slapstick->TrackFlyingItem(Thrown, this, false);
         }
     }
     MulticastSfx(EZorvSfx::Drop, Start);

@@ -28,6 +28,7 @@
 #include "Zorvane/Items/ZorvSiteFinds.h"
 #include "Zorvane/Items/ZorvWorkerSite.h"
 #include "Zorvane/Physics/ZorvBreakable.h"
+#include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
@@ -464,11 +465,18 @@ void AZorvCharacter::UsePrimaryTool(FZorvItemInstance& Item, const FHitResult& H
         Inventory->MarkChanged();
         return;
     }
-    if (bExplosive && Tool->MaxDurability > 0)
+    if (bExplosive)
     {
-        if (--Item.Durability <= 0)
+        if (Tool->MaxDurability > 0 && --Item.Durability <= 0)
         {
             EmptyItem(Item);
+        }
+        Inventory->MarkChanged();
+        // A charge that broke the ground throws whoever stands in its reach, its setter too.
+        if (UZorvSlapstickSubsystem* Slapstick = UZorvSlapstickSubsystem::Get(this))
+        {
+            Slapstick->ApplyBlast(Hit.ImpactPoint, std::max(Tool->BrushRadiusCm, 100.f), this, Hit.ImpactNormal, Tool->DisplayName.ToString(), nullptr,
+                                  false);
         }
     }
 

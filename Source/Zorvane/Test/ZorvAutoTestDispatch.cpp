@@ -148,7 +148,7 @@ const TArray<FZorvScenarioEntry>& BuiltInScenarios()
         {{"persist", "persistcheck"}, &ZorvScenarios::Persist},
         {{"loadcheck"}, &ZorvScenarios::LoadCheck},
         {{"tnt"}, &ZorvScenarios::Tnt},
-        {{"slapstick"}, nullptr},
+        {{"slapstick"}, &ZorvScenarios::Slapstick},
         {{"ui"}, &ZorvScenarios::Ui},
         {{"charedit"}, &ZorvScenarios::CharEdit},
         {{"shiftmphost", "shiftmpclient"}, &ZorvScenarios::ShiftPair},

@@ -39,6 +39,7 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestHelpers.h"
 #include "Zorvane/Test/ZorvAutoTestProbes.h"
+#include "Zorvane/Vehicles/ZorvVehicle.h"
 #include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
@@ -311,6 +312,18 @@ FVector SegmentEnd(const AZorvSplineSegment* Segment, bool bAtEnd)
         return FVector::ZeroVector;
     }
     return Segment->GetLocationAtDistance(bAtEnd ? Segment->GetLength() : 0.f);
+}
+
+void DriveVehicle(AZorvVehicle* Vehicle, float Throttle, float Steer, bool bBrake)
+{
+    if (!Vehicle)
+    {
+        return;
+    }
+    Vehicle->LocalThrottle = Throttle;
+    Vehicle->LocalSteer = Steer;
+    Vehicle->bLocalBrake = bBrake;
+    Vehicle->ServerSetInput(Throttle, Steer, bBrake);
 }
 
 AZorvCharacter* SpawnCrewWorker(UWorld* World, const FVector& Location, float YawDeg)

@@ -20,6 +20,7 @@ class AZorvAutoTest;
 class AZorvHangingStage;
 class AZorvHeadframe;
 class AZorvRail;
+class AZorvVehicle;
 class AZorvSplineSegment;
 class UWorld;
 class UZorvContentRegistry;
@@ -88,6 +89,11 @@ void UseHangingStage(AZorvCharacter* Character, const AZorvHangingStage* Stage);
 /// Stands the worker 170 cm in front of the terminal, 100 cm up, looking 120 cm above its
 /// base, and opens it through the controller.
 void OpenTerminalAt(AZorvCharacter* Character, AZorvPlayerController* Controller, AActor* Terminal);
+
+// --- Driving ---
+/// The pedals as the driving player holds them: the machine's own input values (which it resends
+/// every 0.1 s) and the server call they make. Nothing without a vehicle.
+void DriveVehicle(AZorvVehicle* Vehicle, float Throttle, float Steer, bool bBrake);
 
 // --- Extra workers ---
 /// Spawns a worker without a controller at Location facing Yaw (even where it collides),

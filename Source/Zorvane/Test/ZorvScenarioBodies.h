@@ -71,6 +71,8 @@
 //                riding on a joined client's machine
 //   "charedit"   the look from the menu's employee file worn on site, look texts, six line-ups
 //                of three crewmates, locker unlocks, a save and load of a look, the locker
+//   "slapstick"  Dave floored by a pushed cart, a driven dumper, a charge, a thrown bucket, a 9 m
+//                fall and a toss; a pickaxe staggers him; the modes, the follow camera, the tally
 // Game thread only.
 
 struct FZorvScenarioContext;
@@ -133,6 +135,8 @@ void Groundwork(FZorvScenarioContext& Context);
 void CharEdit(FZorvScenarioContext& Context);
 void Systems(FZorvScenarioContext& Context);
 void Industry(FZorvScenarioContext& Context);
+/// "slapstick": Dave knocked over six ways and staggered once, the modes, the stats and flags.
+void Slapstick(FZorvScenarioContext& Context);
 } // namespace ZorvScenarios
 
 #include "Engine/Core/Math/MathFwd.h"

@@ -16,6 +16,7 @@
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 #include "Zorvane/Vehicles/ZorvExcavator.h"
 #include "Zorvane/Vehicles/ZorvVehicle.h"
@@ -65,16 +66,6 @@ AZorvExcavator* FirstExcavator(UWorld* World)
 
 FString Where(const FVector& V) { return Str::Printf("X=%3.3f Y=%3.3f Z=%3.3f", V.X, V.Y, V.Z); }
 
-/// The pedals as the driving player holds them: his machine's own input values (which it resends
-/// every 0.1 s) and the server call they make.
-void Drive(AZorvVehicle* Vehicle, float Throttle, float Steer, bool bBrake)
-{
-    Vehicle->LocalThrottle = Throttle;
-    Vehicle->LocalSteer = Steer;
-    Vehicle->bLocalBrake = bBrake;
-    Vehicle->ServerSetInput(Throttle, Steer, bBrake);
-}
-
 bool Ready(FZorvScenarioContext& C) { return C.Runner.PastTime(4.0f) && C.IsTerrainReady() && C.Registry; }
 } // namespace
 
@@ -121,7 +112,7 @@ void Vehicle(FZorvScenarioContext& C)
     }
     if (T > 2.2f && T < 8.0f)
     {
-        Drive(Dumper, 1.0f, T > 5.0f ? 0.4f : 0.f, false);
+        ZorvAutoTest::DriveVehicle(Dumper, 1.0f, T > 5.0f ? 0.4f : 0.f, false);
     }
     if (Runner.AtTime(6.0f))
     {
@@ -129,7 +120,7 @@ void Vehicle(FZorvScenarioContext& C)
     }
     if (T > 8.0f && T < 10.0f)
     {
-        Drive(Dumper, 0.f, 0.f, true);
+        ZorvAutoTest::DriveVehicle(Dumper, 0.f, 0.f, true);
     }
     if (Runner.AtTime(10.0f))
     {

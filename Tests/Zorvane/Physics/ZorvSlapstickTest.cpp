@@ -5,6 +5,8 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvTestGroundSlab.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Items/ZorvItemTestContent.h"
 #include "Zorvane/Physics/ZorvSlapstick.h"
 #include "Zorvane/Physics/ZorvSlapstickMover.h"
 #include "Zorvane/Physics/ZorvSlapstickSubsystem.h"
@@ -151,6 +153,27 @@ TEST(ZorvSlapstick, ThrownItemsKnockFromFourKiloAndLitSticksNever)
     const FVector Push = ZorvSlapstick::StaggerPush(FVector(1100, 0, 0));
     EXPECT_NEAR(Push.X, 550.0, 1e-9);
     EXPECT_NEAR(Push.Z, 100.0, 1e-9);
+}
+
+// A thrown bucket of soil is no lit stick: heavy enough, it knocks the crewmate it hits down.
+TEST(ZorvSlapstick, AThrownHeavyBucketIsFollowedUnlitAndKnocksDown)
+{
+    FSlapSite S;
+    UZorvToolDef* Bucket = FZorvItemTestContent::MakeTool("Bucket", "Bucket", EZorvToolClass::Container, 40.f);
+    UZorvResourceDef* Soil = FZorvItemTestContent::MakeResource("Soil", "Soil", 10);
+    Soil->WeightPerUnit = 2.f;
+    const FZorvItemInstance Load = FZorvItemTestContent::Filled(Bucket, Soil, 20.f);
+    ASSERT_GE(Load.Weight(), 4.f);
+    S.Ann->Inventory->SetSlot(S.Ann->Inventory->ActiveSlot, Load);
+    S.Ann->ThrowHeldItem(0.f);
+    UZorvSlapstickSubsystem* Slap = S.Slapstick();
+    ASSERT_EQ(Slap->GetFlyingItems().size(), 1u);
+    EXPECT_FALSE(Slap->GetFlyingItems()[0].bLitCharge);
+    for (int32 Tick = 0; Tick < 60 && !S.Dave->Knock.bDown; ++Tick)
+    {
+        S.Run(1.f / 60.f);
+    }
+    EXPECT_TRUE(S.Dave->Knock.bDown);
 }
 
 TEST(ZorvSlapstick, ADriverKnocksDownFrom300ByTheModesRules)

@@ -1011,6 +1011,34 @@ TEST(ZorvToolUse, AStrokeReachesAsFarAsTheToolsOwnRangeWhateverTheUpgrades)
     EXPECT_EQ(S.AppliedOps.size(), 1u);
 }
 
+// An explosive without a charge kind (the old mining charge) goes off where it is aimed: the
+// crater, the charge used up, and a blast of its radius that throws the workers it reaches.
+TEST(ZorvToolUse, AnOldMiningChargeBlowsItsCraterAndThrowsTheWorkersItReaches)
+{
+    FDigSite S;
+    UZorvToolDef* Charge = MakeTool(EZorvToolClass::Explosive, 150.f);
+    Charge->MaxDurability = 1;
+    Charge->Power = 200.f;
+    FActorSpawnParameters Params;
+    Params.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+    // 220 cm past the impact: inside twice the radius; 600 cm: beyond it.
+    AZorvCharacter* Near = S.Site.World->SpawnActor<AZorvCharacter>(FVector(300, 0, 93), FRotator(), Params);
+    AZorvCharacter* Far = S.Site.World->SpawnActor<AZorvCharacter>(FVector(680, 0, 93), FRotator(), Params);
+    ASSERT_TRUE(Near && Far);
+    S.Run(0.2f);
+    const int32 IncidentsBefore = S.Site.GS->Incidents;
+    FZorvItemInstance Item = FZorvItemInstance::MakeTool(Charge);
+    Item.Durability = 1;
+    S.Worker->Inventory->SetSlot(S.Worker->Inventory->ActiveSlot, Item);
+    S.Stroke();
+    ASSERT_EQ(S.AppliedOps.size(), 1u);
+    EXPECT_EQ(S.AppliedOps[0].Radius, 150.f);
+    EXPECT_TRUE(S.Worker->Inventory->GetActiveItem().IsEmpty()) << "its one charge is spent";
+    EXPECT_TRUE(Near->Knock.bDown);
+    EXPECT_FALSE(Far->Knock.bDown);
+    EXPECT_GE(S.Site.GS->Incidents, IncidentsBefore + 1);
+}
+
 TEST(ZorvToolUse, ASackIsEmptiedIntoTheNearSideOfALongContainer)
 {
     // Two bins with their middle 5.6 m ahead, beyond the sack's 5 m from the camera: one 6 m
