@@ -40,6 +40,8 @@ struct FWalkSite
     void StandAt(const FZorvCritterWalker& Walker, const FVector& Feet) { Critter->SetActorLocation(Feet + FVector(0, 0, Walker.Settings.FeetDrop)); }
     FVector Feet(const FZorvCritterWalker& Walker) const { return Critter->GetActorLocation() - FVector(0, 0, Walker.Settings.FeetDrop); }
 };
+
+FZorvCritterWalker WalkerOf(bool bFrankie) { return FZorvCritterWalker(bFrankie ? AZorvFrankie::WalkSettings() : AZorvKevin::WalkSettings()); }
 } // namespace
 
 TEST(ZorvCritterWalker, EachTurnsAtHisOwnRateAndShufflesRoundFacingAway)
@@ -80,7 +82,7 @@ TEST(ZorvCritterWalker, FrankieStepsOffDropsKevinWillNotAndAWallBlocksBoth)
         {
             FWalkSite S;
             S.Block(FVector(-490, 0, C.Ledge * 0.5), FVector(500, 300, C.Ledge * 0.5));
-            FZorvCritterWalker Walker(bFrankie ? AZorvFrankie::WalkSettings() : AZorvKevin::WalkSettings());
+            FZorvCritterWalker Walker = WalkerOf(bFrankie);
             S.StandAt(Walker, FVector(0, 0, C.Ledge));
             float Yaw = 0.f;
             Walker.StepToward(*S.Critter, Yaw, FVector(1000, 0, 0), 100.f, 0.5f);
@@ -97,7 +99,7 @@ TEST(ZorvCritterWalker, FrankieStepsOffDropsKevinWillNotAndAWallBlocksBoth)
     {
         FWalkSite S;
         S.Block(FVector(60, 0, 100), FVector(10, 300, 100));
-        FZorvCritterWalker Walker(bFrankie ? AZorvFrankie::WalkSettings() : AZorvKevin::WalkSettings());
+        FZorvCritterWalker Walker = WalkerOf(bFrankie);
         S.StandAt(Walker, FVector(0, 0, 0));
         float Yaw = 0.f;
         for (int32 I = 0; I < 3; ++I)
@@ -120,7 +122,7 @@ TEST(ZorvCritterWalker, BoxedInHeCountsHisStuckTimeAndTriesDetoursAndAGoalMovedA
         S.Block(FVector(-70, 0, 75), FVector(10, 80, 75));
         S.Block(FVector(0, 70, 75), FVector(80, 10, 75));
         S.Block(FVector(0, -70, 75), FVector(80, 10, 75));
-        FZorvCritterWalker Walker(bFrankie ? AZorvFrankie::WalkSettings() : AZorvKevin::WalkSettings());
+        FZorvCritterWalker Walker = WalkerOf(bFrankie);
         // Near the east wall: his first step is already refused.
         S.StandAt(Walker, FVector(30, 0, 0));
         float Yaw = 0.f;
