@@ -13,15 +13,8 @@
 
 namespace
 {
-constexpr double RadToDeg = 57.29577951308232;
-
-float YawOf(const FVector& V) { return float(std::atan2(V.Y, V.X) * RadToDeg); }
-
-float NormaliseYaw(float A)
-{
-    A = std::fmod(A + 180.f, 360.f);
-    return (A < 0.f ? A + 360.f : A) - 180.f;
-}
+using ZorvCritters::NormaliseYaw;
+using ZorvCritters::YawOf;
 
 FCollisionQueryParams CritterParams(const char* Tag, const AActor& Critter)
 {

@@ -48,19 +48,10 @@ namespace
 {
 using EMode = EZorvFrankieMode;
 using EVisit = EZorvFrankieVisit;
-constexpr double RadToDeg = 57.29577951308232;
 constexpr float GreetSeconds = 2.2f;
 
-float YawOf(const FVector& V)
-{
-    return float(std::atan2(V.Y, V.X) * RadToDeg);
-}
-
-float NormaliseYaw(float A)
-{
-    A = std::fmod(A + 180.f, 360.f);
-    return (A < 0.f ? A + 360.f : A) - 180.f;
-}
+using ZorvCritters::NormaliseYaw;
+using ZorvCritters::YawOf;
 
 FVector Flat(const FVector& V)
 {
