@@ -96,6 +96,19 @@ FName RiverTagName()
     static const FName Tag("Pt1River");
     return Tag;
 }
+
+EZorvRiverSample ClassifyRiverSample(bool bOnBackdrop, double HitZ, double WaterZ)
+{
+    if (!bOnBackdrop)
+    {
+        return EZorvRiverSample::Neither;
+    }
+    if (HitZ < WaterZ - 2.0)
+    {
+        return EZorvRiverSample::Water;
+    }
+    return HitZ < WaterZ + 30.0 ? EZorvRiverSample::Bank : EZorvRiverSample::Neither;
+}
 } // namespace ZorvAutoTestPt1Props
 
 namespace
@@ -710,8 +723,7 @@ struct FRiverScan
 constexpr double RiverSampleCm = 25.0;
 constexpr double RiverScanHalfCm = 2600.0;
 
-/// One row straight across the river, Along cm down it. Only the backdrop's ground counts: a
-/// bed more than 2 cm under the water line is water, dry ground less than 30 cm above it bank.
+/// One row straight across the river, Along cm down it.
 void ScanRiverRow(const UWorld* World, const AZorvBackdrop& Backdrop, const AZorvCharacter* Pawn, double Along, bool bKeepOffsets,
                   FRiverScan& Scan)
 {
@@ -724,11 +736,9 @@ void ScanRiverRow(const UWorld* World, const AZorvBackdrop& Backdrop, const AZor
         const double Offset = -RiverScanHalfCm + RiverSampleCm * I;
         const FVector P = RiverPointLocal(Backdrop, Along, Offset);
         FHitResult Hit;
-        if (!World->LineTraceSingleByChannel(Hit, Raised(P, 3000), Raised(P, -3000), ECC_WorldStatic, Params) || Hit.GetActor() != &Backdrop)
-        {
-            continue;
-        }
-        if (Hit.ImpactPoint.Z < W - 2.0)
+        const bool bHit = World->LineTraceSingleByChannel(Hit, Raised(P, 3000), Raised(P, -3000), ECC_WorldStatic, Params);
+        const EZorvRiverSample Sample = ClassifyRiverSample(bHit && Hit.GetActor() == &Backdrop, Hit.ImpactPoint.Z, W);
+        if (Sample == EZorvRiverSample::Water)
         {
             Scan.WaterSamples += 1;
             if (bKeepOffsets)
@@ -738,7 +748,7 @@ void ScanRiverRow(const UWorld* World, const AZorvBackdrop& Backdrop, const AZor
                 Scan.bFoundWater = true;
             }
         }
-        else if (Hit.ImpactPoint.Z < W + 30.0)
+        else if (Sample == EZorvRiverSample::Bank)
         {
             Scan.BankSamples += 1;
         }

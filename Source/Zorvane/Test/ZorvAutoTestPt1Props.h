@@ -3,6 +3,7 @@
 // ("pt1river"): the worker floats as a camera, its eye put where a view wants it. Game thread
 // only.
 
+#include "Engine/Core/CoreTypes.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Name.h"
 
@@ -10,6 +11,17 @@ class AZorvBackdrop;
 class AZorvCharacter;
 class AZorvDayNight;
 class UWorld;
+
+/// What one probe of the river's width found.
+enum class EZorvRiverSample : uint8
+{
+    /// Something other than the backdrop's ground, or dry ground 30 cm or more above the water.
+    Neither,
+    /// The river's bed more than 2 cm under the water line.
+    Water,
+    /// Dry ground, from 2 cm under the water line to less than 30 cm above it.
+    Bank,
+};
 
 namespace ZorvAutoTestPt1Props
 {
@@ -29,4 +41,7 @@ FVector ViewDir(double PitchDeg, double YawDeg);
 FVector RiverPointLocal(const AZorvBackdrop& Backdrop, double Along, double Across);
 /// The tag of the river's width probes, "Pt1River", which also names them in the trace counts.
 FName RiverTagName();
+/// A width probe's hit at HitZ (world cm) against the water line at WaterZ: only the backdrop's
+/// own ground (bOnBackdrop) counts.
+EZorvRiverSample ClassifyRiverSample(bool bOnBackdrop, double HitZ, double WaterZ);
 } // namespace ZorvAutoTestPt1Props

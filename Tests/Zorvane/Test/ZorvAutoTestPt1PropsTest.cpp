@@ -1,5 +1,6 @@
 // The camera helpers of the props and river tours: the ground under a view point is the ground,
-// never the floating camera standing over it, and a river point is read in the backdrop's frame.
+// never the floating camera standing over it, a river point is read in the backdrop's frame, and
+// a width probe is water, bank or neither.
 
 #include "../Core/ZorvTestSite.h"
 #include "Zorvane/Core/ZorvTestGroundSlab.h"
@@ -36,4 +37,24 @@ TEST(ZorvAutoTestPt1Props, ARiverPointIsAcrossAndAlongInTheBackdropsFrame)
     EXPECT_NEAR(P.X, 900.0, 1e-3);
     EXPECT_NEAR(P.Y, 9650.0, 1e-3);
     EXPECT_NEAR(P.Z, 20.0, 1e-3);
+}
+
+TEST(ZorvAutoTestPt1Props, OnlyTheBackdropsGroundIsWaterOrBank)
+{
+    struct FCase
+    {
+        bool bOnBackdrop;
+        double HitZ;
+        EZorvRiverSample Sample;
+    };
+    // The water line at -75 cm.
+    const FCase Cases[] = {
+        {true, -160.0, EZorvRiverSample::Water},  {true, -77.5, EZorvRiverSample::Water}, {true, -77.0, EZorvRiverSample::Bank},
+        {true, -50.0, EZorvRiverSample::Bank},    {true, -45.5, EZorvRiverSample::Bank},  {true, -45.0, EZorvRiverSample::Neither},
+        {false, -160.0, EZorvRiverSample::Neither}, {false, -60.0, EZorvRiverSample::Neither},
+    };
+    for (const FCase& C : Cases)
+    {
+        EXPECT_EQ(ZorvAutoTestPt1Props::ClassifyRiverSample(C.bOnBackdrop, C.HitZ, -75.0), C.Sample) << C.bOnBackdrop << " " << C.HitZ;
+    }
 }
