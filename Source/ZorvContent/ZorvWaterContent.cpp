@@ -1,5 +1,5 @@
-// The water of the site: the flat plane a still water surface is drawn on, and the water
-// material of the grotto's lake.
+// The water of the site: the flat plane a still water surface is drawn on, the water material
+// of the grotto's lake and the river's water beyond the site's east edge.
 
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/StaticMesh.h"
@@ -44,17 +44,31 @@ UObject* BuildPlane(UObject* Package, FName Name)
     return UStaticMesh::Create(Package, Name, Mesh);
 }
 
-/// Dark green-blue still water, a little translucent, glossy.
-UObject* BuildWater(UObject* Package, FName Name)
+/// A translucent, non-metallic water surface of the given tint, opacity and roughness.
+UObject* MakeWater(UObject* Package, FName Name, const char* Path, const FRenderColor& Tint, float Opacity, float Roughness)
 {
-    auto Material = std::make_shared<FRenderMaterial>("/Game/Zorvane/Terrain/M_Water", EMaterialShader::Translucent);
-    Material->Vectors["Color"] = FRenderColor{0.10f, 0.28f, 0.34f, 1.0f};
-    Material->Scalars["Opacity"] = 0.82f;
-    Material->Scalars["Roughness"] = 0.08f;
+    auto Material = std::make_shared<FRenderMaterial>(Path, EMaterialShader::Translucent);
+    Material->Vectors["Color"] = Tint;
+    Material->Scalars["Opacity"] = Opacity;
+    Material->Scalars["Roughness"] = Roughness;
     Material->Scalars["Metallic"] = 0.0f;
     return UMaterialInterface::Create(Package, Name, Material);
 }
 
+/// Dark green-blue still water, a little translucent, glossy.
+UObject* BuildWater(UObject* Package, FName Name)
+{
+    return MakeWater(Package, Name, "/Game/Zorvane/Terrain/M_Water", FRenderColor{0.10f, 0.28f, 0.34f, 1.0f}, 0.82f, 0.08f);
+}
+
+/// The river: shallow running water over a stony bed, greener and cloudier than the lake's
+/// still water, its surface broken enough by the current that the sky's glint spreads.
+UObject* BuildRiver(UObject* Package, FName Name)
+{
+    return MakeWater(Package, Name, "/Game/Zorvane/Terrain/M_River", FRenderColor{0.06f, 0.15f, 0.14f, 1.0f}, 0.88f, 0.24f);
+}
+
 const FZorvContentRegistration GPlane("/Engine/BasicShapes/Plane", &BuildPlane);
 const FZorvContentRegistration GWater("/Game/Zorvane/Terrain/M_Water", &BuildWater);
+const FZorvContentRegistration GRiver("/Game/Zorvane/Terrain/M_River", &BuildRiver);
 } // namespace

@@ -29,6 +29,7 @@ namespace ZorvCritters
 namespace
 {
 constexpr double DegToRad = 0.017453292519943295;
+constexpr double RadToDeg = 57.29577951308232;
 
 // The invisible blocking geometry of one world, found once and reused by every critter query.
 struct FHiddenBlockerCache
@@ -82,6 +83,14 @@ FVector YawVector(float YawDeg)
 {
     const double R = double(YawDeg) * DegToRad;
     return FVector(std::cos(R), std::sin(R), 0);
+}
+
+float YawOf(const FVector& V) { return float(std::atan2(V.Y, V.X) * RadToDeg); }
+
+float NormaliseYaw(float YawDeg)
+{
+    const float A = std::fmod(YawDeg + 180.f, 360.f);
+    return (A < 0.f ? A + 360.f : A) - 180.f;
 }
 
 void IgnoreActor(const AActor* Actor, FCollisionQueryParams& Params)

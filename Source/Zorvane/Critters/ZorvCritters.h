@@ -87,4 +87,8 @@ void FitCarriedSize(float Size, bool bNeverDrag, FVector& OutOffset, FVector& Ou
 FQuat AlignLongestAxis(const FVector& Extents, const FVector& Primary, const FVector& Secondary);
 /// The horizontal unit vector at Yaw degrees.
 FVector YawVector(float YawDeg);
+/// The yaw in degrees (-180..180) of V's horizontal direction; 0 for a vertical or zero V.
+float YawOf(const FVector& V);
+/// YawDeg brought into -180..180 degrees.
+float NormaliseYaw(float YawDeg);
 } // namespace ZorvCritters

@@ -48,19 +48,10 @@ namespace
 {
 using EMode = EZorvFrankieMode;
 using EVisit = EZorvFrankieVisit;
-constexpr double RadToDeg = 57.29577951308232;
 constexpr float GreetSeconds = 2.2f;
 
-float YawOf(const FVector& V)
-{
-    return float(std::atan2(V.Y, V.X) * RadToDeg);
-}
-
-float NormaliseYaw(float A)
-{
-    A = std::fmod(A + 180.f, 360.f);
-    return (A < 0.f ? A + 360.f : A) - 180.f;
-}
+using ZorvCritters::NormaliseYaw;
+using ZorvCritters::YawOf;
 
 FVector Flat(const FVector& V)
 {
@@ -138,7 +129,27 @@ FVector BoundsAtMouth(const FVector& Mouth, const FQuat& Rotation, const FVector
 const char* const StandoffWords = "Frankie and Kevin are having a standoff at the dumpster. Frankie has apologised twice. Kevin has not.";
 } // namespace
 
+FZorvCritterWalkSettings AZorvFrankie::WalkSettings()
+{
+    return {
+        .WalkTag = "ZorvFrankieWalk",
+        .GroundTag = "ZorvFrankieGround",
+        .FeetDrop = FeetDrop,
+        .ArriveCm = ArriveCm,
+        .TurnDegreesPerSecond = 300.f,
+        .ProbeHeightCm = 35.0,
+        .ProbeLeadCm = 28.0,
+        .GroundDownCm = 200.f,
+        .MaxRise = MaxRise,
+        .MaxDrop = MaxDrop,
+        .DetourRadiusCm = 35.f,
+        .DetourAfterSeconds = 0.35f,
+        .DetourGiveUpSeconds = 0.5f,
+    };
+}
+
 AZorvFrankie::AZorvFrankie()
+    : Walker(WalkSettings())
 {
     const FZorvCritterBody Body = FZorvCritterBody::Build(*this, 32.f, FeetDrop, "Carry");
     Root = Body.Root;
@@ -266,13 +277,8 @@ void AZorvFrankie::SyncMode()
 
 void AZorvFrankie::ResetWalk()
 {
-    WalkGoal = FVector(1e9, 1e9, 1e9);
-    BestDistance = 1e9;
-    StuckSeconds = 0.f;
-    bBlocked = false;
-    BlockedSeconds = 0.f;
-    bOnDetour = false;
-    DetoursTried = 0;
+    Walker.Reset();
+    Walker.ClearBlocked();
 }
 
 bool AZorvFrankie::RefreshSeen(float DeltaSeconds)
@@ -383,8 +389,8 @@ void AZorvFrankie::TickBehaviour(float Dt)
     // The walking modes ask whether he is watched only when they might need a shortcut.
     if ((Mode == EMode::Arrive || Mode == EMode::ToDumpster || Mode == EMode::Deliver) && !Senses.bArrived)
     {
-        Senses.StuckSeconds = StuckSeconds;
-        Senses.bSeen = StuckSeconds > 3.f || T - ModeStart > 10.0 ? RefreshSeen(Dt) : true;
+        Senses.StuckSeconds = Walker.StuckSeconds;
+        Senses.bSeen = Walker.StuckSeconds > 3.f || T - ModeStart > 10.0 ? RefreshSeen(Dt) : true;
     }
     const TArray<EZorvFrankieCue> Cues = Script.Step(T, Dt, Senses);
     const uint8 SeqBefore = ModeSeq;
@@ -1047,111 +1053,12 @@ void AZorvFrankie::DeliverGift()
 
 bool AZorvFrankie::TraceGround(const FVector& Point, float Up, float Down, FVector& OutGround) const
 {
-    const UWorld* World = GetWorld();
-    if (!World)
-    {
-        return false;
-    }
-    const FCollisionQueryParams Params = FrankieParams("ZorvFrankieGround", this);
-    FHitResult Hit;
-    if (World->LineTraceSingleByObjectType(Hit, Point + FVector(0, 0, Up), Point - FVector(0, 0, Down), FCollisionObjectQueryParams::AllStaticObjects(), Params) &&
-        Hit.bBlockingHit && Hit.ImpactNormal.Z > ZorvCritters::MinGroundNormalZ)
-    {
-        OutGround = Hit.ImpactPoint;
-        return true;
-    }
-    return false;
+    return Walker.TraceGround(*this, Point, Up, Down, OutGround);
 }
 
-bool AZorvFrankie::StepToward(const FVector& Goal, float Speed, float Dt)
-{
-    const FVector Feet = GetFeet();
-    const double G = FVector::Dist2D(Feet, Goal);
-    if (G < ArriveCm)
-    {
-        bBlocked = false;
-        BlockedSeconds = 0.f;
-        return true;
-    }
-    const float Want = YawOf(Goal - Feet);
-    FacingYaw = NormaliseYaw(FacingYaw + std::clamp(NormaliseYaw(Want - FacingYaw), -300.f * Dt, 300.f * Dt));
-    const FVector F = ZorvCritters::YawVector(FacingYaw);
-    const FVector ToGoal = Flat(Goal - Feet) / G;
-    const double Step = std::min(std::clamp(double(F | ToGoal), 0.15, 1.0) * Speed * Dt, G);
-    const FVector NewPoint = Feet + F * Step;
-    bool bStuck = false;
-    const UWorld* World = GetWorld();
-    const FCollisionQueryParams Params = FrankieParams("ZorvFrankieWalk", this);
-    FHitResult Hit;
-    if (World && World->LineTraceSingleByObjectType(Hit, Feet + FVector(0, 0, 35), NewPoint + F * 28.0 + FVector(0, 0, 35),
-                                                    FCollisionObjectQueryParams::AllStaticObjects(), Params) &&
-        Hit.bBlockingHit)
-    {
-        bStuck = true;
-    }
-    FVector Ground;
-    if (!bStuck && (!TraceGround(NewPoint, 80.f, 200.f, Ground) || Ground.Z - Feet.Z > MaxRise || Feet.Z - Ground.Z > MaxDrop))
-    {
-        bStuck = true;
-    }
-    if (bStuck)
-    {
-        bBlocked = true;
-        BlockedSeconds += Dt;
-        SetActorRotation(FRotator(0, FacingYaw, 0));
-        return false;
-    }
-    bBlocked = false;
-    BlockedSeconds = 0.f;
-    SetActorLocationAndRotation(Ground + FVector(0, 0, FeetDrop), FRotator(0, FacingYaw, 0));
-    return FVector::Dist2D(Ground, Goal) < ArriveCm;
-}
+bool AZorvFrankie::StepToward(const FVector& Goal, float Speed, float Dt) { return Walker.StepToward(*this, FacingYaw, Goal, Speed, Dt); }
 
-bool AZorvFrankie::WalkTo(const FVector& Goal, float Speed, float Dt)
-{
-    if (FVector::Dist2D(Goal, WalkGoal) > 60.0)
-    {
-        WalkGoal = Goal;
-        BestDistance = 1e9;
-        bOnDetour = false;
-        DetoursTried = 0;
-    }
-    const double L = FVector::Dist2D(GetActorLocation(), Goal);
-    if (L >= BestDistance - 25.0)
-    {
-        StuckSeconds += Dt;
-    }
-    else
-    {
-        BestDistance = L;
-        StuckSeconds = 0.f;
-    }
-    if (!bOnDetour)
-    {
-        if (StepToward(Goal, Speed, Dt))
-        {
-            return true;
-        }
-        if (BlockedSeconds > 0.35f)
-        {
-            const int32 N = DetoursTried++;
-            FVector Point;
-            if (ZorvCritters::FindDetourPoint(GetWorld(), GetFeet(), Goal, 35.f, float(MaxRise), float(MaxDrop), this, N, Point))
-            {
-                bOnDetour = true;
-                DetourPoint = Point;
-                bBlocked = false;
-                BlockedSeconds = 0.f;
-            }
-        }
-        return false;
-    }
-    if (StepToward(DetourPoint, Speed, Dt) || BlockedSeconds > 0.5f)
-    {
-        bOnDetour = false;
-    }
-    return false;
-}
+bool AZorvFrankie::WalkTo(const FVector& Goal, float Speed, float Dt) { return Walker.WalkTo(*this, FacingYaw, Goal, Speed, Dt); }
 
 FVector AZorvFrankie::FindEntryPoint(const FVector& Target, const FVector& Direction, bool& bOutUnseen) const
 {
@@ -1301,7 +1208,7 @@ void AZorvFrankie::TickLeave(float Dt, FZorvFrankieSenses& Senses)
         Senses.bArrived = true;
         return;
     }
-    if (StuckSeconds > 6.f)
+    if (Walker.StuckSeconds > 6.f)
     {
         SayBoxedIn();
         ++ExitAttempts;
@@ -1324,7 +1231,7 @@ void AZorvFrankie::SayBoxedIn()
     NextBoxedInAt = T + 9.0 + 5.0 * Random.FRand();
     SayToNearby(Lines[BoxedInCount % 3], 2500.f);
     PlaySound("SFX_Sorry", 0.7f, 1800.f);
-    UE_LOG(LogZorvane, Log, "[Frankie] boxed in (no way round for %.0f s): waiting, politely", double(StuckSeconds));
+    UE_LOG(LogZorvane, Log, "[Frankie] boxed in (no way round for %.0f s): waiting, politely", double(Walker.StuckSeconds));
 }
 
 // --- Drawn body ---

@@ -14,6 +14,7 @@
 #include "Engine/World/Actor.h"
 #include "Zorvane/Comedy/ZorvCritterLinks.h"
 #include "Zorvane/Critters/ZorvCritterRig.h"
+#include "Zorvane/Critters/ZorvCritterWalker.h"
 #include "Zorvane/Critters/ZorvCritters.h"
 #include "Zorvane/Critters/ZorvFrankieModeScript.h"
 #include "Zorvane/Critters/ZorvFrankieVisitPlan.h"
@@ -44,6 +45,8 @@ public:
     static constexpr double ArriveCm = 35.0;
     /// The ground he steps on may rise or drop this much (cm).
     static constexpr double MaxRise = 45.0, MaxDrop = 80.0;
+    /// His trot: a wide turn, probes at his shoulder height, steps up to 45 cm and down to 80.
+    static FZorvCritterWalkSettings WalkSettings();
     /// An apology or a thank-you at most this often (seconds).
     static constexpr double ThanksCooldown = 2.5;
 
@@ -82,14 +85,7 @@ public:
     mutable FRandomStream Random{0xF4A7};
 
     // --- Server: walking and leaving ---
-    FVector WalkGoal = FVector(1e9, 1e9, 1e9);
-    double BestDistance = 1e9;
-    float StuckSeconds = 0.f;
-    bool bBlocked = false;
-    float BlockedSeconds = 0.f;
-    bool bOnDetour = false;
-    FVector DetourPoint = FVector::ZeroVector;
-    int32 DetoursTried = 0;
+    FZorvCritterWalker Walker;
     FZorvCritterSpot ExitSpot;
     int32 ExitAttempts = 0;
     FVector DiveStart = FVector::ZeroVector;

@@ -34,7 +34,6 @@ ZCLASS_IMPL(AZorvKevin)
 
 namespace
 {
-constexpr double RadToDeg = 57.29577951308232;
 
 FRandomStream& KevinRandom()
 {
@@ -47,16 +46,8 @@ float R()
     return KevinRandom().FRand();
 }
 
-float YawOf(const FVector& V)
-{
-    return float(std::atan2(V.Y, V.X) * RadToDeg);
-}
-
-float NormaliseYaw(float A)
-{
-    A = std::fmod(A + 180.f, 360.f);
-    return (A < 0.f ? A + 360.f : A) - 180.f;
-}
+using ZorvCritters::NormaliseYaw;
+using ZorvCritters::YawOf;
 
 FVector Flat(const FVector& V)
 {
@@ -116,7 +107,27 @@ FZorvKevinTunables& FZorvKevinTunables::Get()
     return Tunables;
 }
 
+FZorvCritterWalkSettings AZorvKevin::WalkSettings()
+{
+    return {
+        .WalkTag = "ZorvKevinWalk",
+        .GroundTag = "ZorvKevinGround",
+        .FeetDrop = FeetDrop,
+        .ArriveCm = 30.0,
+        .TurnDegreesPerSecond = 540.f,
+        .ProbeHeightCm = 28.0,
+        .ProbeLeadCm = 22.0,
+        .GroundDownCm = 160.f,
+        .MaxRise = 40.0,
+        .MaxDrop = 70.0,
+        .DetourRadiusCm = 28.f,
+        .DetourAfterSeconds = 0.3f,
+        .DetourGiveUpSeconds = 0.4f,
+    };
+}
+
 AZorvKevin::AZorvKevin()
+    : Walker(WalkSettings())
 {
     const FZorvCritterBody Body = FZorvCritterBody::Build(*this, 24.f, FeetDrop, "CarryMesh");
     Root = Body.Root;
@@ -202,22 +213,7 @@ bool AZorvKevin::IsBodySeenAt(const FVector& Point, float AtYaw) const
 
 bool AZorvKevin::FindGroundUnder(const FVector& Point, float Up, float Down, FVector& OutGround) const
 {
-    const UWorld* World = GetWorld();
-    if (!World)
-    {
-        return false;
-    }
-    FCollisionQueryParams Params{FName("ZorvKevinGround")};
-    ZorvCritters::IgnoreActor(this, Params);
-    ZorvCritters::IgnoreHiddenBlockers(World, Params);
-    FHitResult Hit;
-    if (World->LineTraceSingleByObjectType(Hit, Point + FVector(0, 0, Up), Point - FVector(0, 0, Down), FCollisionObjectQueryParams::AllStaticObjects(), Params) &&
-        Hit.bBlockingHit && Hit.ImpactNormal.Z > ZorvCritters::MinGroundNormalZ)
-    {
-        OutGround = Hit.ImpactPoint;
-        return true;
-    }
-    return false;
+    return Walker.TraceGround(*this, Point, Up, Down, OutGround);
 }
 
 void AZorvKevin::BeginPlay()
@@ -268,15 +264,6 @@ void AZorvKevin::SetMode(EZorvKevinMode NewMode, double Seconds)
     ModeEnd = ModeStart + Seconds;
 }
 
-void AZorvKevin::ResetWalk()
-{
-    WalkGoal = FVector(1e9, 1e9, 1e9);
-    BestDistance = 1e9;
-    NoProgressSeconds = 0.f;
-    bOnDetour = false;
-    DetoursTried = 0;
-}
-
 void AZorvKevin::UpdateBrain(float Dt)
 {
     const double T = Now();
@@ -302,7 +289,7 @@ void AZorvKevin::UpdateBrain(float Dt)
         {
             SetMode(EZorvKevinMode::Idle, 2.5 + 4.5 * R());
         }
-        else if (BlockedSeconds > 1.2f)
+        else if (Walker.BlockedSeconds > 1.2f)
         {
             PickWanderTarget();
         }
@@ -373,11 +360,11 @@ void AZorvKevin::TickGoSteal(float Dt)
     {
         bArrived = WalkTo(Item->GetActorLocation(), 270.f, Dt);
     }
-    if (D < 320.0 && NoProgressSeconds > 1.f)
+    if (D < 320.0 && Walker.StuckSeconds > 1.f)
     {
         GrabTarget();
     }
-    else if (bWalks && NoProgressSeconds <= 4.f)
+    else if (bWalks && Walker.StuckSeconds <= 4.f)
     {
         if (bArrived || D < 55.0)
         {
@@ -411,7 +398,7 @@ void AZorvKevin::TickCarry(float Dt)
                 Bin->ClunkLid();
             }
         }
-        else if (NoProgressSeconds > 4.f)
+        else if (Walker.StuckSeconds > 4.f)
         {
             StartLeave(1.5f, EZorvKevinReappear::AtDumpster);
         }
@@ -430,7 +417,7 @@ void AZorvKevin::TickFlee(float Dt)
     FVector Away = Flat(GetActorLocation() - FleeFrom);
     Away = Away.Size() <= 0.0001 ? GetActorForwardVector() : Away.GetSafeNormal();
     StepToward(GetActorLocation() + Away * 300.0, 480.f, Dt);
-    if (Now() >= ModeEnd || BlockedSeconds > 0.6f)
+    if (Now() >= ModeEnd || Walker.BlockedSeconds > 0.6f)
     {
         if (IsNearCamp(GetActorLocation()))
         {
@@ -667,12 +654,12 @@ void AZorvKevin::TickLeave(float Dt)
         ForceNetUpdate();
         UE_LOG(LogZorvane, Log, "[Kevin] slips away (%s)", SlipWords(LeaveSpot.Kind));
     }
-    else if (NoProgressSeconds > 5.f)
+    else if (Walker.StuckSeconds > 5.f)
     {
         ++LeaveAttempts;
         LeaveSpot = FZorvCritterSpot();
         ReplanTimer = 0.f;
-        ResetWalk();
+        Walker.Reset();
     }
 }
 
@@ -702,7 +689,7 @@ void AZorvKevin::StartLeave(float Seconds, EZorvKevinReappear Kind)
     LeaveSpot = FZorvCritterSpot();
     LeaveAttempts = 0;
     ReplanTimer = 0.f;
-    ResetWalk();
+    Walker.Reset();
     UnseenSeconds = 0.f;
     bSeen = true;
     SeenCheckTimer = 0.f;
@@ -737,8 +724,7 @@ void AZorvKevin::AppearAt(const FVector& Point, float InYaw, EZorvKevinMode InMo
     bShown = true;
     ApplyShown();
     SetMode(InMode, Seconds);
-    bBlocked = false;
-    BlockedSeconds = 0.f;
+    Walker.ClearBlocked();
     bHasLastVisual = false;
     if (InMode == EZorvKevinMode::Sighting)
     {
@@ -796,106 +782,15 @@ void AZorvKevin::PickWanderTarget()
             continue;
         }
         WanderTarget = Ground;
-        bBlocked = false;
-        BlockedSeconds = 0.f;
+        Walker.ClearBlocked();
         return;
     }
     WanderTarget = Feet;
 }
 
-bool AZorvKevin::StepToward(const FVector& Goal, float Speed, float Dt)
-{
-    const double D = FVector::Dist2D(GetActorLocation(), Goal);
-    if (D < 30.0)
-    {
-        bBlocked = false;
-        BlockedSeconds = 0.f;
-        return true;
-    }
-    const float Want = YawOf(Goal - GetActorLocation());
-    Yaw += std::clamp(NormaliseYaw(Want - Yaw), -540.f * Dt, 540.f * Dt);
-    const FVector F = ZorvCritters::YawVector(Yaw);
-    const FVector ToGoal = Flat(Goal - GetActorLocation()) / D;
-    const double Step = std::min(std::max(0.15, std::min(1.0, F | ToGoal)) * Speed * Dt, D);
-    const FVector Feet = GetFootLocation();
-    const FVector NewPoint = Feet + F * Step;
+bool AZorvKevin::StepToward(const FVector& Goal, float Speed, float Dt) { return Walker.StepToward(*this, Yaw, Goal, Speed, Dt); }
 
-    bool bStuck = false;
-    const UWorld* World = GetWorld();
-    FCollisionQueryParams Params{FName("ZorvKevinWalk")};
-    ZorvCritters::IgnoreActor(this, Params);
-    ZorvCritters::IgnoreHiddenBlockers(World, Params);
-    FHitResult Hit;
-    if (World && World->LineTraceSingleByObjectType(Hit, Feet + FVector(0, 0, 28), NewPoint + F * 22.0 + FVector(0, 0, 28),
-                                                    FCollisionObjectQueryParams::AllStaticObjects(), Params) &&
-        Hit.bBlockingHit)
-    {
-        bStuck = true;
-    }
-    FVector Ground;
-    if (!bStuck && (!FindGroundUnder(NewPoint, 80.f, 160.f, Ground) || Ground.Z - Feet.Z > 40.0 || Feet.Z - Ground.Z > 70.0))
-    {
-        bStuck = true;
-    }
-    if (bStuck)
-    {
-        bBlocked = true;
-        BlockedSeconds += Dt;
-        SetActorRotation(FRotator(0, Yaw, 0));
-        return false;
-    }
-    bBlocked = false;
-    BlockedSeconds = 0.f;
-    SetActorLocationAndRotation(Ground + FVector(0, 0, FeetDrop), FRotator(0, Yaw, 0));
-    return FVector::Dist2D(GetActorLocation(), Goal) < 30.0;
-}
-
-bool AZorvKevin::WalkTo(const FVector& Goal, float Speed, float Dt)
-{
-    if (FVector::Dist2D(Goal, WalkGoal) > 60.0)
-    {
-        WalkGoal = Goal;
-        BestDistance = 1e9;
-        NoProgressSeconds = 0.f;
-        DetoursTried = 0;
-        bOnDetour = false;
-    }
-    const double D = FVector::Dist2D(GetActorLocation(), Goal);
-    if (D >= BestDistance - 25.0)
-    {
-        NoProgressSeconds += Dt;
-    }
-    else
-    {
-        BestDistance = D;
-        NoProgressSeconds = 0.f;
-    }
-    if (!bOnDetour)
-    {
-        if (StepToward(Goal, Speed, Dt))
-        {
-            return true;
-        }
-        if (BlockedSeconds > 0.3f)
-        {
-            const int32 N = DetoursTried++;
-            FVector Point;
-            if (ZorvCritters::FindDetourPoint(GetWorld(), GetFootLocation(), Goal, 28.f, 40.f, 70.f, this, N, Point))
-            {
-                bOnDetour = true;
-                DetourPoint = Point;
-                bBlocked = false;
-                BlockedSeconds = 0.f;
-            }
-        }
-        return false;
-    }
-    if (StepToward(DetourPoint, Speed, Dt) || BlockedSeconds > 0.4f)
-    {
-        bOnDetour = false;
-    }
-    return false;
-}
+bool AZorvKevin::WalkTo(const FVector& Goal, float Speed, float Dt) { return Walker.WalkTo(*this, Yaw, Goal, Speed, Dt); }
 
 void AZorvKevin::CheckHits()
 {
@@ -1007,7 +902,7 @@ void AZorvKevin::ConsiderStealing(float Dt)
     }
     Target = Item;
     SetMode(EZorvKevinMode::GoSteal, 0.0);
-    ResetWalk();
+    Walker.Reset();
     if (!bShown)
     {
         SetMode(EZorvKevinMode::Hidden, 1.0);
@@ -1093,7 +988,7 @@ void AZorvKevin::GrabTarget()
     OnRep_Carried();
     ++Thefts;
     SetMode(EZorvKevinMode::Carry, 0.0);
-    ResetWalk();
+    Walker.Reset();
     bStoleThisShift = true;
     NextTheftAt = Now() + TheftCooldownSeconds;
     Chitter();

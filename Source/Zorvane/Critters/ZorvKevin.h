@@ -13,6 +13,7 @@
 #include "Engine/World/Actor.h"
 #include "Zorvane/Comedy/ZorvCritterLinks.h"
 #include "Zorvane/Critters/ZorvCritterRig.h"
+#include "Zorvane/Critters/ZorvCritterWalker.h"
 #include "Zorvane/Critters/ZorvCritters.h"
 #include "Zorvane/Items/ZorvInteractable.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
@@ -74,6 +75,8 @@ public:
     /// radius the director counts camp time by) and above NearCampMinZ, never down a shaft.
     static constexpr double TheftRadiusCm = 2300.0;
     static constexpr double FeetDrop = 22.0, BodyHeight = 45.0, BodyLength = 85.0;
+    /// His scurry: a quick turn, low probes, steps up to 40 cm and down to 70.
+    static FZorvCritterWalkSettings WalkSettings();
     /// After a grab, no theft for this long; after a scare, for at least ScareTheftBlock.
     static constexpr double TheftCooldownSeconds = 1800.0, ScareTheftBlockSeconds = 90.0;
     static bool IsNearCamp(const FVector& Point);
@@ -98,16 +101,11 @@ public:
     bool bStoleThisShift = false;
     float TheftCheckTimer = 1.f;
     double NextChitterAt = 0.0;
-    bool bBlocked = false;
-    float BlockedSeconds = 0.f;
+    /// His walking: the blocked state, the walk's progress (its stuck time is his seconds
+    /// without progress) and its detours.
+    FZorvCritterWalker Walker;
     TWeakObjectPtr<AZorvItemActor> Target;
     TWeakObjectPtr<AActor> Watcher;
-    FVector WalkGoal = FVector(1e9, 1e9, 1e9);
-    double BestDistance = 1e9;
-    float NoProgressSeconds = 0.f;
-    bool bOnDetour = false;
-    FVector DetourPoint = FVector::ZeroVector;
-    int32 DetoursTried = 0;
     FZorvCritterSpot LeaveSpot;
     int32 LeaveAttempts = 0;
     float ReplanTimer = 0.f;
@@ -194,7 +192,6 @@ public:
 
 private:
     void SetMode(EZorvKevinMode NewMode, double Seconds);
-    void ResetWalk();
     void ApplyShown();
     void TickGoSteal(float Dt);
     void TickCarry(float Dt);

@@ -215,6 +215,11 @@ FZorvBackdropLayout AZorvBackdrop::MakeLayers()
     return Layout;
 }
 
+float AZorvBackdrop::RiverCentreAt(float AlongCm) const
+{
+    return Land ? Land->RiverCenterX(AlongCm) : Settings.RiverOffsetCm + SiteMaxXCm;
+}
+
 bool AZorvBackdrop::IsBuildPending() const { return PendingPlan.IsValid(); }
 
 void AZorvBackdrop::FinishBuild()

@@ -57,6 +57,9 @@ public:
 
     /// The land's shape for the site last built (null before Build).
     const FZorvBackdropLand* GetLand() const { return Land.get(); }
+    /// The across-offset (the backdrop's local x, cm) of the river's winding centre line at a
+    /// distance along it (local y, cm); before Build, the straight line at the river's offset.
+    float RiverCentreAt(float AlongCm) const;
 
 private:
     /// The scenery's instanced layers by group, each in its mesh order.

@@ -216,7 +216,7 @@ bool IsPlayable(FStringView Name)
                                                          "video", "videocheck", "aspect", "gate", "gatehost", "gateclient",
                                                          "gate4host", "gate4client", "hudhost", "hudclient", "pt1feel", "pt1pose", "haulmphost", "haulmpclient",
                                                          "campsave", "campsavecheck", "campv2", "comedy", "comedycheck", "haul", "haulview", "haulcart", "haulcartcheck",
-                                                         "frankie", "frankiecheck", "clicks", "polishtour", "storeshots", "polish", "pt1ui", "physprops", "cloth", "pt1props", "pt1card"};
+                                                         "frankie", "frankiecheck", "clicks", "polishtour", "storeshots", "polish", "pt1ui", "physprops", "cloth", "pt1props", "pt1card", "pt1river"};
     if (NameIn(Name, PlayedByFamilies))
     {
         return true;

@@ -1,8 +1,10 @@
 // "pt1props": a camera tour of the camp props with checks: the boundary fence (every rail ends
 // in a post), the one sell hopper at camp, the shovel in first person through its swing, a
 // dropped shovel, Kevin's dumpster lid, the campfire by day and by night, and the hotbar's tool
-// cards. "pt1card" sets up the same way and shows only the cards. The worker floats as the
-// camera throughout and the HUD stays hidden until the cards.
+// cards. "pt1card" sets up the same way and shows only the cards. "pt1river" measures the river
+// past the site (its water, its stony banks, the meadow above it and where a beaver goes in)
+// and photographs it at fixed hours. The worker floats as the camera throughout and the HUD
+// stays hidden until the cards.
 
 #include "Zorvane/Test/ZorvAutoTestPt1Props.h"
 
@@ -12,6 +14,7 @@
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/MaterialInterface.h"
+#include "Engine/Render/Components/MeshComponent.h"
 #include "Engine/Render/Components/PointLightComponent.h"
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
@@ -61,6 +64,9 @@ FVector Pt1GroundZ(const UWorld* World, const FVector& Point)
 {
     FHitResult Hit;
     FCollisionQueryParams Params{FName("Pt1Ground")};
+    // The floating camera stands over the very points it looks for the ground under: stood on,
+    // its own capsule would lift the next view by an eye height every frame.
+    ZorvCritters::IgnoreCrew(World, Params);
     const FVector Top = Point + FVector(0, 0, 3000);
     const FVector Bottom = Point - FVector(0, 0, 3000);
     if (World && World->LineTraceSingleByChannel(Hit, Top, Bottom, ECC_WorldStatic, Params))
@@ -79,6 +85,30 @@ void SetFixedHour(AZorvDayNight* DayNight, float Hour)
 }
 
 FVector ViewDir(double PitchDeg, double YawDeg) { return FRotator(PitchDeg, YawDeg, 0.0).Vector(); }
+
+FVector RiverPointLocal(const AZorvBackdrop& Backdrop, double Along, double Across)
+{
+    return Backdrop.GetActorTransform().TransformPosition(FVector(Backdrop.RiverCentreAt(float(Along)) + Across, Along, 0));
+}
+
+FName RiverTagName()
+{
+    static const FName Tag("Pt1River");
+    return Tag;
+}
+
+EZorvRiverSample ClassifyRiverSample(bool bOnBackdrop, double HitZ, double WaterZ)
+{
+    if (!bOnBackdrop)
+    {
+        return EZorvRiverSample::Neither;
+    }
+    if (HitZ < WaterZ - 2.0)
+    {
+        return EZorvRiverSample::Water;
+    }
+    return HitZ < WaterZ + 30.0 ? EZorvRiverSample::Bank : EZorvRiverSample::Neither;
+}
 } // namespace ZorvAutoTestPt1Props
 
 namespace
@@ -96,6 +126,8 @@ struct FPt1PropsRun
     float CoreHeight = 0.f;
     /// The viewport's offscreen frame interval before the campfire steps; 0 while not changed.
     int32 UsualFrameInterval = 0;
+    /// Where the beaver leaves the site into the river; the river tour's last view looks there.
+    FVector RiverExit = FVector::ZeroVector;
 };
 
 FPt1PropsRun& Run()
@@ -132,6 +164,27 @@ void ShowViewModel(AZorvCharacter* Pawn, bool bShow)
     {
         Pawn->ViewArms->SetVisibility(bShow, true);
     }
+}
+
+/// Both tours start alike: a relaxed site at 13:00, the worker a weightless camera with neither
+/// the HUD nor the first-person tool in the picture.
+void FloatAsCamera(AZorvCharacter* Pawn, AZorvPlayerController* Controller, UWorld* World, AZorvGameState& GameState)
+{
+    FPt1PropsRun& S = Run();
+    GameState.bRelaxed = true;
+    ZorvAutoTest::SetGravityScale(Pawn, 0.f);
+    if (UCharacterMovementComponent* Move = Pawn->GetCharacterMovement())
+    {
+        Move->Velocity = FVector::ZeroVector;
+    }
+    for (AZorvDayNight* DayNight : TActorRange<AZorvDayNight>(World))
+    {
+        S.DayNight = DayNight;
+        break;
+    }
+    SetFixedHour(S.DayNight.Get(), 13.f);
+    ZorvAutoTest::ShowHud(Controller, false);
+    ShowViewModel(Pawn, false);
 }
 
 bool NamedLike(const UObject* Object, const char* Name) { return Object && Str::EqualsIgnoreCase(Object->GetName(), Name); }
@@ -623,6 +676,212 @@ void ToolCards(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* Co
         R.NextStep();
     }
 }
+
+// --- The river tour ---
+
+/// The first backdrop of the world: the scenery the river runs through.
+AZorvBackdrop* FindBackdrop(UWorld* World)
+{
+    for (AZorvBackdrop* Backdrop : TActorRange<AZorvBackdrop>(World))
+    {
+        return Backdrop;
+    }
+    return nullptr;
+}
+
+/// The world height of the water line.
+double WaterHeight(const AZorvBackdrop& Backdrop)
+{
+    return Backdrop.GetActorTransform().TransformPosition(FVector(0, 0, Backdrop.Settings.WaterZ)).Z;
+}
+
+FString RiverMaterialName(const AZorvBackdrop& Backdrop)
+{
+    FString Name = "none";
+    TArray<UMeshComponent*> Parts;
+    Backdrop.GetComponents(Parts);
+    for (const UMeshComponent* Part : Parts)
+    {
+        if (NamedLike(Part, "Water") && Part->GetNumMaterials() > 0 && Part->GetMaterial(0))
+        {
+            Name = Part->GetMaterial(0)->GetName();
+        }
+    }
+    return Name;
+}
+
+/// The river's cross-sections, counted in 25 cm samples of the backdrop's own ground.
+struct FRiverScan
+{
+    int32 WaterSamples = 0;
+    int32 BankSamples = 0;
+    /// The outermost water samples of the row through the backdrop's origin, from the centre line.
+    double NearWater = 0.0, FarWater = 0.0;
+    bool bFoundWater = false;
+};
+
+constexpr double RiverSampleCm = 25.0;
+constexpr double RiverScanHalfCm = 2600.0;
+
+/// One row straight across the river, Along cm down it.
+void ScanRiverRow(const UWorld* World, const AZorvBackdrop& Backdrop, const AZorvCharacter* Pawn, double Along, bool bKeepOffsets,
+                  FRiverScan& Scan)
+{
+    const double W = WaterHeight(Backdrop);
+    FCollisionQueryParams Params{RiverTagName()};
+    ZorvCritters::IgnoreActor(Pawn, Params);
+    const int32 Samples = int32(2.0 * RiverScanHalfCm / RiverSampleCm) + 1;
+    for (int32 I = 0; I < Samples; ++I)
+    {
+        const double Offset = -RiverScanHalfCm + RiverSampleCm * I;
+        const FVector P = RiverPointLocal(Backdrop, Along, Offset);
+        FHitResult Hit;
+        const bool bHit = World->LineTraceSingleByChannel(Hit, Raised(P, 3000), Raised(P, -3000), ECC_WorldStatic, Params);
+        const EZorvRiverSample Sample = ClassifyRiverSample(bHit && Hit.GetActor() == &Backdrop, Hit.ImpactPoint.Z, W);
+        if (Sample == EZorvRiverSample::Water)
+        {
+            Scan.WaterSamples += 1;
+            if (bKeepOffsets)
+            {
+                Scan.NearWater = Scan.bFoundWater ? std::min(Scan.NearWater, Offset) : Offset;
+                Scan.FarWater = Scan.bFoundWater ? std::max(Scan.FarWater, Offset) : Offset;
+                Scan.bFoundWater = true;
+            }
+        }
+        else if (Sample == EZorvRiverSample::Bank)
+        {
+            Scan.BankSamples += 1;
+        }
+    }
+}
+
+/// The river measured once: its material, its width against its banks, the meadow above it and
+/// the beaver's way in. Keeps the exit point for the last view.
+void MeasureRiver(AZorvAutoTest& R, AZorvCharacter* Pawn, UWorld* World, const AZorvBackdrop& Backdrop)
+{
+    const FString Material = RiverMaterialName(Backdrop);
+    R.Check(Str::StartsWith(Material, "M_River", ESearchCase::IgnoreCase) || Str::StartsWith(Material, "MI_River", ESearchCase::IgnoreCase),
+            Str::Printf("the river water is the river material (%s)", Material.c_str()));
+
+    FRiverScan Scan;
+    for (const double Along : {-3000.0, 0.0, 2500.0})
+    {
+        ScanRiverRow(World, Backdrop, Pawn, Along, Along == 0.0, Scan);
+    }
+    const double W = WaterHeight(Backdrop);
+    // Samples of 25 cm over three rows; the bank samples over two banks as well.
+    const double Width = Scan.WaterSamples * (RiverSampleCm / 3.0);
+    const double Bank = Scan.BankSamples * (RiverSampleCm / 6.0);
+    UE_LOG(LogZorvane, Log, "AUTOTEST river: water %.0f cm wide (%.0f..%.0f at y 0), each stony bank %.0f cm, water z %.0f", Width, Scan.NearWater,
+           Scan.FarWater, Bank, W);
+    R.Check(Width >= 1400.0, Str::Printf("the river is wide water (%.0f cm across)", Width));
+    R.Check(Bank < 0.4 * Width, Str::Printf("its stony banks are narrower than the water (%.0f cm each vs %.0f)", Bank, Width));
+
+    const FTransform B = Backdrop.GetActorTransform();
+    const double Centre = Backdrop.RiverCentreAt(0.f);
+    const FVector Meadow = Pt1GroundZ(World, B.TransformPosition(FVector(Centre - 2600.0, 0, 0)));
+    UE_LOG(LogZorvane, Log, "AUTOTEST river: meadow at the fence side %.0f cm, %.0f cm above the water", Meadow.Z, Meadow.Z - W);
+
+    // Where the beaver leaves the site: the best river spot among the first few hiding spots
+    // near the site's edge facing the river.
+    const FVector Edge = Pt1GroundZ(World, B.TransformPosition(FVector(Centre - 3600.0, 0, 0)));
+    FZorvCritterSpot Spot;
+    bool bRiverSpot = false;
+    for (int32 Rank = 0; Rank < 4 && !bRiverSpot; ++Rank)
+    {
+        Spot = ZorvCritters::FindCrackSpot(World, Edge, nullptr, Rank);
+        bRiverSpot = Spot.bValid && Spot.Kind == EZorvCritterSpotKind::River;
+    }
+    const FVector Deeper = Pt1GroundZ(World, Spot.Location + 130.0 * Spot.Facing);
+    const double Knee = W - Spot.Location.Z, Dive = W - Deeper.Z;
+    R.Check(bRiverSpot && Knee > 8.0 && Knee < 40.0 && Dive > Knee + 10.0,
+            Str::Printf("the river exit: knee-deep where a beaver goes in (%.0f cm), deeper where he dives (%.0f cm)", Knee, Dive));
+    Run().RiverExit = Spot.Location;
+}
+
+/// The river's views: steps 1 to 9, each its shot, its hour, its eye and what it looks at.
+struct FRiverView
+{
+    const char* Shot;
+    float Hour;
+    FVector Eye, Target;
+};
+
+FRiverView RiverView(int32 Step, const UWorld* World, const AZorvBackdrop& Backdrop)
+{
+    const double W = WaterHeight(Backdrop), Half = Backdrop.Settings.RiverHalfWidthCm;
+    auto OnWater = [&](double Along, double Across) { return Raised(RiverPointLocal(Backdrop, Along, Across), W); };
+    auto Bankside = [&](double Along, double Across, double Height) { return Raised(Pt1GroundZ(World, RiverPointLocal(Backdrop, Along, Across)), Height); };
+    const FVector Exit = Run().RiverExit;
+    switch (Step)
+    {
+    case 1:
+    {
+        const FVector Eye = Raised(GroundAt(World, 6083, -6133), 165);
+        return {"river_0_note21", 13.f, Eye, Eye + 500 * ViewDir(-13, 312)};
+    }
+    case 2:
+        return {"river_1_fence", 13.f, Bankside(0, -2700, 165), OnWater(900, 0)};
+    case 3:
+        return {"river_2_close", 13.f, Bankside(-1800, -Half - 320, 150), OnWater(-1100, -0.2 * Half)};
+    case 4:
+        return {"river_3_over_water", 13.f, Raised(RiverPointLocal(Backdrop, -2900, -0.3 * Half), W + 240), OnWater(-600, 0)};
+    case 5:
+        return {"river_4_camp", 13.f, Raised(GroundAt(World, -4300, 200), 165), OnWater(200, 0)};
+    case 6:
+        return {"river_5_dig", 13.f, Raised(GroundAt(World, 3000, -400), 165), OnWater(-400, 0)};
+    case 7:
+        return {"river_6_dusk_fence", 19.3f, Bankside(0, -2700, 165), OnWater(900, 0)};
+    case 8:
+        return {"river_7_dusk_close", 19.3f, Bankside(-1800, -Half - 320, 150), OnWater(-1100, -0.2 * Half)};
+    default:
+        return {"river_8_critter_exit", 13.f, Raised(GroundAt(World, Exit.X - 380, Exit.Y - 330), 150), FVector(Exit.X + 60, Exit.Y, Exit.Z + 10)};
+    }
+}
+
+constexpr int32 LastRiverView = 9;
+
+void RiverTour(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* Controller, UWorld* World, AZorvGameState* GameState,
+               const AZorvTerrainActor* Terrain, bool bEntry)
+{
+    AZorvBackdrop* Backdrop = FindBackdrop(World);
+    if (R.Step == 0)
+    {
+        // The backdrop's ground is worked out on the workers: its probes wait until it is in.
+        if (R.After(4.f) && Terrain && Terrain->VoxelWorld && GameState && Backdrop && !Backdrop->IsBuildPending())
+        {
+            FloatAsCamera(Pawn, Controller, World, *GameState);
+            MeasureRiver(R, Pawn, World, *Backdrop);
+            R.NextStep();
+        }
+        return;
+    }
+    if (R.Step > LastRiverView)
+    {
+        ZorvAutoTest::ShowHud(Controller, true);
+        R.Finish();
+        return;
+    }
+    if (!Backdrop)
+    {
+        R.Finish();
+        return;
+    }
+    const FRiverView View = RiverView(R.Step, World, *Backdrop);
+    if (bEntry)
+    {
+        SetFixedHour(Run().DayNight.Get(), View.Hour);
+    }
+    PlaceCameraAt(Pawn, View.Eye, View.Target);
+    if (R.AtTime(1.4f))
+    {
+        R.Shot(View.Shot);
+    }
+    if (R.After(1.6f))
+    {
+        R.NextStep();
+    }
+}
 } // namespace
 
 bool AZorvAutoTest::StepPt1Props(AZorvCharacter* Character, AZorvPlayerController* Controller)
@@ -642,29 +901,15 @@ bool AZorvAutoTest::StepPt1Props(AZorvCharacter* Character, AZorvPlayerControlle
     LastSeenStep = Step;
     if (Str::EqualsIgnoreCase(Scenario, "pt1river"))
     {
-        // The river tour is not played yet: its name runs nothing until the time-out.
+        RiverTour(*this, Character, Controller, World, GameState, Terrain, bEntry);
         return true;
     }
-    FPt1PropsRun& S = Run();
     switch (Step)
     {
     case 0:
         if (After(4.f) && Terrain && Terrain->VoxelWorld && GameState && Registry)
         {
-            GameState->bRelaxed = true;
-            ZorvAutoTest::SetGravityScale(Character, 0.f);
-            if (UCharacterMovementComponent* Move = Character->GetCharacterMovement())
-            {
-                Move->Velocity = FVector::ZeroVector;
-            }
-            for (AZorvDayNight* DayNight : TActorRange<AZorvDayNight>(World))
-            {
-                S.DayNight = DayNight;
-                break;
-            }
-            SetFixedHour(S.DayNight.Get(), 13.f);
-            ZorvAutoTest::ShowHud(Controller, false);
-            ShowViewModel(Character, false);
+            FloatAsCamera(Character, Controller, World, *GameState);
             if (bCard)
             {
                 Step = CardStep;

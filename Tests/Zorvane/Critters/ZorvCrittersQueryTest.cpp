@@ -190,3 +190,16 @@ TEST(ZorvCritters, CarryFitHoldsSmallThingsAndDragsLongOnes)
     EXPECT_NEAR(Long.Y, 1.0, 1e-6);
     EXPECT_NEAR(Thin.Z, 1.0, 1e-6);
 }
+
+TEST(ZorvCritters, YawsOfDirectionsAndYawsBroughtIntoAHalfTurnEachWay)
+{
+    EXPECT_FLOAT_EQ(ZorvCritters::YawOf(FVector(0, 5, 0)), 90.f);
+    EXPECT_FLOAT_EQ(ZorvCritters::YawOf(FVector(-2, 0, 7)), 180.f);
+    EXPECT_FLOAT_EQ(ZorvCritters::YawOf(FVector(3, -3, 0)), -45.f);
+    EXPECT_FLOAT_EQ(ZorvCritters::YawOf(FVector(0, 0, 1)), 0.f);
+    const float Cases[][2] = {{190.f, -170.f}, {-190.f, 170.f}, {725.f, 5.f}, {180.f, -180.f}, {-180.f, -180.f}, {-45.f, -45.f}};
+    for (const auto& C : Cases)
+    {
+        EXPECT_FLOAT_EQ(ZorvCritters::NormaliseYaw(C[0]), C[1]) << C[0];
+    }
+}

@@ -67,11 +67,11 @@ TEST(ZorvAutoTestDispatch, OnlyBuiltBodiesPlay)
                              "gate4client", "hudhost", "HUDCLIENT", "pt1feel", "PT1POSE", "rail", "railslope", "RailSlopeCheck", "campsave",
                              "CampSaveCheck", "campv2", "comedy", "ComedyCheck", "ragdoll", "Grab", "bot", "BotCfg", "drone", "ui", "Industry",
                              "frankie", "clicks", "persist", "PersistCheck", "perf", "LOAD", "haulcart", "HaulCartCheck", "Machines",
-                             "MPHOST", "mpclient", "PolishTour", "Polish", "Pt1Ui", "physprops", "Cloth", "ShiftMpHost", "Pt1Props", "pt1card", "StoreShots", "Slapstick"})
+                             "MPHOST", "mpclient", "PolishTour", "Polish", "Pt1Ui", "physprops", "Cloth", "ShiftMpHost", "Pt1Props", "pt1card", "StoreShots", "Slapstick", "PT1River"})
     {
         EXPECT_TRUE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
-    for (const char* Name : {"nosuch", "gate5host", "pt1pose2", "pt1river"})
+    for (const char* Name : {"nosuch", "gate5host", "pt1pose2", "pt1river2"})
     {
         EXPECT_FALSE(ZorvAutoTestDispatch::IsPlayable(Name)) << Name;
     }
