@@ -472,3 +472,41 @@ TEST(SceneRenderer, LowQualityLightsWithTheNearestEightLampsAtHalfSize)
         EXPECT_LT(PixelAt(Frame, FX, FY).Sum(), 10);
     }
 }
+
+TEST(SceneRenderer, AMaterialsTextureRepeatsAcrossASurfaceWhoseCoordinatesRunPastOne)
+{
+    // A black-and-white texture two texels wide across a quad whose U runs 0 to 2: the stripes
+    // come round again in the right half instead of the edge texel smearing over it.
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    FRenderMeshSection S;
+    S.Positions = {{0, -400, -150}, {0, 400, -150}, {0, 400, 150}, {0, -400, 150}};
+    S.Normals.assign(4, {-1, 0, 0});
+    S.UV[0] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+    S.Triangles = {0, 1, 2, 0, 2, 3};
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, S);
+    FImage Stripes(2, 1);
+    for (int32 X = 0; X < 2; ++X)
+    {
+        uint8* P = Stripes.At(X, 0);
+        P[0] = P[1] = P[2] = X == 0 ? 0 : 255;
+        P[3] = 255;
+    }
+    auto Material = Unlit();
+    Material->SetTextureParameterValue("BaseTexture", std::make_shared<FRenderTexture>(std::move(Stripes), false));
+    Scene.Primitives.push_back(Place(Mesh, Material, FRenderMatrix::Identity()));
+    Renderer->RenderFrame(Scene, nullptr);
+    const FImage Frame = *Renderer->ReadLastFrame();
+    // Screen x = 160 + y / 500 x 160 on the quad's plane; U = (y + 400) / 400.
+    struct FCase
+    {
+        int32 X;
+        bool bWhite;
+    };
+    for (const FCase& C : {FCase{64, false}, FCase{128, true}, FCase{192, false}, FCase{256, true}})
+    {
+        const int32 Sum = PixelAt(Frame, C.X, 90).Sum();
+        EXPECT_EQ(Sum > 300, C.bWhite) << "x " << C.X << " sum " << Sum;
+    }
+}

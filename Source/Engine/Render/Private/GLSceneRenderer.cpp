@@ -137,6 +137,10 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         glDeleteSamplers(1, &TexelSampler);
     }
+    if (MaterialSamplers[0])
+    {
+        glDeleteSamplers(2, MaterialSamplers);
+    }
     for (auto& [Id, Mesh] : Meshes)
     {
         FreeMesh(Mesh);
@@ -192,6 +196,14 @@ bool FGLSceneRenderer::Init(FString& OutError)
     glSamplerParameteri(TexelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenSamplers(2, MaterialSamplers);
+    for (int32 Linear = 0; Linear < 2; ++Linear)
+    {
+        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_MIN_FILTER, Linear ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_MAG_FILTER, Linear ? GL_LINEAR : GL_NEAREST);
+        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
     for (int32 Program = 0; Program < NumScenePrograms; ++Program)
     {
         const int32 Kind = Program % NumMaterialShaders;
@@ -1423,7 +1435,8 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             SceneProgram.Set("uEmissiveScale", M.GetScalar("EmissiveScale", 1.0f));
             SceneProgram.Set("uOpacity", M.GetScalar("Opacity", 1.0f));
             SceneProgram.Set("uRoughness", M.GetScalar("Roughness", 0.7f));
-            const GLuint Tex = Textures.Get(M.GetTexture("BaseTexture"));
+            const TSharedPtr<FRenderTexture> Base = M.GetTexture("BaseTexture");
+            const GLuint Tex = Textures.Get(Base);
             SceneProgram.Set("uHasBaseTexture", Tex ? 1 : 0);
             // A material with a pan tiling slides its base texture along U at "Speed" cm/s, one
             // repeat every "PanTilingCm": a running belt's ribs travel with it.
@@ -1432,6 +1445,9 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             SceneProgram.Set2("uUVPan", float(-Pan), 0.0f);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, Tex);
+            // A material's texture tiles across its surface (the belt's ribs repeat along it and
+            // pan); the texture itself keeps the clamped edges the canvas's atlases need.
+            glBindSampler(0, Tex ? MaterialSamplers[Base->IsLinearFilter() ? 1 : 0] : 0);
             int32 Triangles = S.NumIndices / 3;
             if (Item.Instanced)
             {
@@ -1460,6 +1476,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
         }
         Stats.PrimitivesDrawn += bDrew ? 1 : 0;
     }
+    glBindSampler(0, 0);
     (void)Scene;
 }
 

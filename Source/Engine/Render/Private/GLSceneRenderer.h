@@ -222,6 +222,8 @@ private:
     /// Reads the scene's picture pixel by pixel (the tone pass's edge finding) while the
     /// picture itself is filtered for scaling up.
     GLuint TexelSampler = 0;
+    /// Materials' textures repeat across a surface: nearest [0] and linear [1] filtered.
+    GLuint MaterialSamplers[2] = {0, 0};
     uint32 ToneFrame = 0; ///< frames through the tone pass: the film grain's seed
     GLuint EmptyVao = 0;
     /// A unit cube (0..1 on each axis) for the visibility queries.
