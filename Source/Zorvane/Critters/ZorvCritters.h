@@ -87,4 +87,8 @@ void FitCarriedSize(float Size, bool bNeverDrag, FVector& OutOffset, FVector& Ou
 FQuat AlignLongestAxis(const FVector& Extents, const FVector& Primary, const FVector& Secondary);
 /// The horizontal unit vector at Yaw degrees.
 FVector YawVector(float YawDeg);
+/// Where to put the origin of a mesh whose local box (BoxMin, BoxMax) is turned by Rotation and
+/// scaled by Scale so that it hangs at Point: centred on it sideways and vertically, its rear
+/// end min(half its depth, 2.5 cm) behind it along x and the rest in front (an item in a mouth).
+FVector RotatedBoundsOffset(const FVector& Point, const FVector& BoxMin, const FVector& BoxMax, const FQuat& Rotation, float Scale);
 } // namespace ZorvCritters
