@@ -18,6 +18,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -256,13 +257,12 @@ float TailTipHighestAbove(const UPoseableMeshComponent* Skin, double Height)
     return TailTipHighestOf(BoneLocation(Skin, "tail2").Z, BoneLocation(Skin, "tail3").Z, Height);
 }
 
-FVector GroundAt(const UWorld* World, const FVector& P)
+namespace
 {
-    if (!World)
-    {
-        return P;
-    }
-    FCollisionQueryParams Params(FName("Critters3Ground"), false);
+// A query that looks through the crew, Frankie and Kevin.
+FCollisionQueryParams PastCrewAndCritters(const UWorld* World, const char* Tag)
+{
+    FCollisionQueryParams Params(FName(Tag), false);
     ZorvCritters::IgnoreCrew(World, Params);
     for (AZorvFrankie* Frankie : TActorRange<AZorvFrankie>(const_cast<UWorld*>(World)))
     {
@@ -272,12 +272,46 @@ FVector GroundAt(const UWorld* World, const FVector& P)
     {
         ZorvCritters::IgnoreActor(Kevin, Params);
     }
+    return Params;
+}
+
+// The "Critters3Ground" trace: the hit, if any.
+TOptional<FHitResult> TraceGround(const UWorld* World, const FVector& P)
+{
+    if (!World)
+    {
+        return {};
+    }
+    const FCollisionQueryParams Params = PastCrewAndCritters(World, "Critters3Ground");
     FHitResult Hit;
     if (World->LineTraceSingleByChannel(Hit, P + FVector(0, 0, 400), P - FVector(0, 0, 1200), ECC_WorldStatic, Params) && Hit.bBlockingHit)
     {
-        return Hit.ImpactPoint;
+        return Hit;
     }
-    return P;
+    return {};
+}
+} // namespace
+
+bool IsSightBlocked(const UWorld* World, const FVector& Target, const FVector& Camera)
+{
+    FHitResult Hit;
+    return World && World->LineTraceSingleByChannel(Hit, Target, Camera, ECC_Visibility, PastCrewAndCritters(World, "Critters3Sight")) && Hit.bBlockingHit;
+}
+
+FVector GroundAt(const UWorld* World, const FVector& P)
+{
+    const TOptional<FHitResult> Hit = TraceGround(World, P);
+    return Hit ? Hit->ImpactPoint : P;
+}
+
+TOptional<FVector> OpenGroundAt(const UWorld* World, const FVector& P)
+{
+    const TOptional<FHitResult> Hit = TraceGround(World, P);
+    if (!Hit || !Cast<AZorvTerrainActor>(Hit->GetActor()))
+    {
+        return {};
+    }
+    return Hit->ImpactPoint;
 }
 
 FVector DirectionOf(float PitchDeg, float YawDeg)
@@ -321,8 +355,8 @@ void OrbitShot(AZorvCharacter* Pawn, AZorvAutoTest& Runner, const TSharedPtr<FZo
     PlaceCamera(Pawn, Runner, T + Dir * double(Distance), T, FovDeg);
 }
 
-FZorvShadeSpot FindShadeSpot(const FVector& Stage, const FVector& Side, const FVector& Along, const TFunction<FVector(const FVector&)>& Ground,
-                             const TFunction<bool(const FVector&)>& IsShaded)
+FZorvShadeSpot FindShadeSpot(const FVector& Stage, const FVector& Side, const FVector& Along,
+                             const TFunction<TOptional<FVector>(const FVector&)>& Ground, const TFunction<bool(const FVector&)>& IsShaded)
 {
     constexpr double DegToRad = 3.14159265358979 / 180.0;
     for (int32 Radius = 200; Radius <= 3000; Radius += 100)
@@ -330,11 +364,12 @@ FZorvShadeSpot FindShadeSpot(const FVector& Stage, const FVector& Side, const FV
         for (int32 Angle = 0; Angle < 360; Angle += 10)
         {
             const double A = double(Angle) * DegToRad;
-            const FVector G = Ground(Stage + FVector(std::cos(A), std::sin(A), 0.0) * double(Radius));
-            if (std::fabs(G.Z - Stage.Z) > 150.0)
+            const TOptional<FVector> Found = Ground(Stage + FVector(std::cos(A), std::sin(A), 0.0) * double(Radius));
+            if (!Found || std::fabs(Found->Z - Stage.Z) > 150.0)
             {
                 continue;
             }
+            const FVector G = *Found;
             bool bAll = true;
             for (int32 I = 0; I < 6 && bAll; ++I)
             {

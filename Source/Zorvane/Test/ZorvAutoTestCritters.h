@@ -90,6 +90,9 @@ FVector BoneLocation(const UPoseableMeshComponent* Skin, const char* Bone);
 /// The ground under P: the "Critters3Ground" trace from 400 cm above to 1200 cm below, through
 /// the characters, Frankie and Kevin; P itself when nothing is hit.
 FVector GroundAt(const UWorld* World, const FVector& P);
+/// Whether a visibility trace from Target to Camera hits anything but the characters and the
+/// critters: a camera there would not see Target.
+bool IsSightBlocked(const UWorld* World, const FVector& Target, const FVector& Camera);
 /// Puts the pawn's camera on Point looking at Target with a field of view of FovDeg.
 void PlaceCamera(AZorvCharacter* Pawn, AZorvAutoTest& Runner, const FVector& Point, const FVector& Target, float FovDeg);
 /// The camera on an orbit about the puppet: YawOffset from its facing, Pitch up, Distance away,
@@ -107,11 +110,15 @@ struct FZorvShadeSpot
     float RadiusCm = -1.f;
 };
 /// Searches rings of 200, 300 .. 3000 cm about Stage, 10 degrees apart from angle 0: a
-/// candidate is the ground under the ring point, skipped when more than 150 cm above or below
-/// Stage, and taken when all six of its probes (three across the shadow by two along it, 20 cm
-/// up) are shaded. Side and Along are the horizontal unit vectors across and along the shadow.
-FZorvShadeSpot FindShadeSpot(const FVector& Stage, const FVector& Side, const FVector& Along, const TFunction<FVector(const FVector&)>& Ground,
-                             const TFunction<bool(const FVector&)>& IsShaded);
+/// candidate is the open ground under the ring point (Ground gives none for a floor indoors),
+/// skipped when more than 150 cm above or below Stage, and taken when all six of its probes
+/// (three across the shadow by two along it, 20 cm up) are shaded. Side and Along are the
+/// horizontal unit vectors across and along the shadow.
+FZorvShadeSpot FindShadeSpot(const FVector& Stage, const FVector& Side, const FVector& Along,
+                             const TFunction<TOptional<FVector>(const FVector&)>& Ground, const TFunction<bool(const FVector&)>& IsShaded);
+/// GroundAt when what it finds is the terrain itself, open ground a critter stands on outdoors;
+/// none on a building's floor or a prop.
+TOptional<FVector> OpenGroundAt(const UWorld* World, const FVector& P);
 /// Whether a hit on Component of Owner stops sunlight: a visible shadow-casting mesh of a shown
 /// actor, or a collision shape (never drawn) of a shown actor that draws a shadow-casting mesh,
 /// itself or through the actors attached to it.

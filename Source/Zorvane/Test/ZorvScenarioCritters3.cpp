@@ -229,12 +229,16 @@ FString SkinMeshName(const UPoseableMeshComponent* Skin)
     return Mesh ? Mesh->GetName() : FString();
 }
 
+// The camera points stand as low as 40 cm over the ground, which puts the worker's capsule
+// half into it: a flying capsule would be pushed back out and drift off its mark, so the
+// worker floats without any movement of its own and goes only where the cameras put it.
 void FreeTheView(AZorvCharacter* Pawn)
 {
     ZorvAutoTest::SetGravityScale(Pawn, 0.f);
     if (UCharacterMovementComponent* Move = Pawn->GetCharacterMovement())
     {
-        Move->SetMovementMode(MOVE_Flying);
+        Move->Velocity = FVector::ZeroVector;
+        Move->SetMovementMode(MOVE_None);
     }
     if (Pawn->ViewModel)
     {
@@ -244,7 +248,7 @@ void FreeTheView(AZorvCharacter* Pawn)
 
 // --- Steps ---
 
-void StepSetUp(AZorvAutoTest& Runner, AZorvCharacter* Pawn)
+void StepSetUp(AZorvAutoTest& Runner, AZorvCharacter* Pawn, AZorvPlayerController* Controller)
 {
     FCritters3Run& Rn = Run();
     UWorld* World = Runner.GetWorld();
@@ -269,6 +273,8 @@ void StepSetUp(AZorvAutoTest& Runner, AZorvCharacter* Pawn)
         break;
     }
     FreeTheView(Pawn);
+    // The pictures are of the animals: no panels over them.
+    ZorvAutoTest::ShowHud(Controller, false);
     Kevin->AppearAt(GroundAt(World, Dumpster->GetActorLocation() + FVector(2500, 2500, 0)), 0.f, EZorvKevinMode::Idle, 400.f);
     const FVector Forward = Dumpster->GetActorForwardVector();
     Rn.D = Forward.SizeSquared() < 1e-8 ? FVector(1, 0, 0) : Forward.GetSafeNormal();
@@ -346,9 +352,10 @@ void StepShadeSearch(AZorvAutoTest& Runner)
     const FVector Side = Up ^ Along;
     UE_LOG(LogZorvane, Display, "AUTOTEST critters3 sun travels %s, stage spot %s", L.ToString().c_str(), Rn.S.ToString().c_str());
     const FZorvShadeSpot Spot = FindShadeSpot(
-        Rn.S, Side, Along, [World](const FVector& P) { return GroundAt(World, P); },
+        Rn.S, Side, Along, [World](const FVector& P) { return OpenGroundAt(World, P); },
         [World, &L](const FVector& Probe) { return IsProbeShaded(World, Probe, L); });
     Runner.Check(Spot.bFound, Str::Printf("shade found near camp at 11:00 (%.1f m from the spot)", Spot.bFound ? Spot.RadiusCm / 100.f : -1.f));
+    UE_LOG(LogZorvane, Display, "AUTOTEST critters3 shade spot %s", Spot.Point.ToString().c_str());
     Rn.bShade = Spot.bFound;
     Rn.Shade = Spot.Point;
     if (Spot.bFound)
@@ -370,7 +377,15 @@ void StepShadeAndNight(AZorvAutoTest& Runner, AZorvCharacter* Pawn)
             if (Rn.bShade)
             {
                 const FVector T = Rn.Shade + FVector(0, 0, 22);
-                const FVector Out = FlatUnit(ActorForward(Rn.Frankie) + ActorForward(Rn.Kevin));
+                FVector Out = FlatUnit(ActorForward(Rn.Frankie) + ActorForward(Rn.Kevin));
+                // Shade lies beside what throws it: a camera that would stand in the wall
+                // goes round to the open side, and the two turn about to face it there.
+                if (IsSightBlocked(Runner.GetWorld(), T, T + Out * 260.0 + FVector(0, 0, 75)))
+                {
+                    Out = -Out;
+                    PlacePuppet(Rn.Frankie, Rn.Frankie->Spot, ActorYaw(Rn.Frankie) + 180.f);
+                    PlacePuppet(Rn.Kevin, Rn.Kevin->Spot, ActorYaw(Rn.Kevin) + 180.f);
+                }
                 PlaceCamera(Pawn, Runner, T + Out * 260.0 + FVector(0, 0, 75), T, 55.f);
             }
             return;
@@ -715,7 +730,6 @@ void StepStandoff(AZorvAutoTest& Runner, AZorvCharacter* Pawn, bool bEntered, AZ
 
 bool AZorvAutoTest::StepCritters3(AZorvCharacter* Character, AZorvPlayerController* Controller)
 {
-    (void)Controller;
     if (Str::CompareIgnoreCase(Scenario, "critters3") != 0)
     {
         return false;
@@ -737,7 +751,7 @@ bool AZorvAutoTest::StepCritters3(AZorvCharacter* Character, AZorvPlayerControll
     AZorvFrankie* Frankie = AZorvFrankie::Find(this);
     switch (Step)
     {
-    case 0: StepSetUp(*this, Character); break;
+    case 0: StepSetUp(*this, Character, Controller); break;
     case 1: StepCampPictures(*this, Character, bEntered); break;
     case 2: StepShadeSearch(*this); break;
     case 3: StepShadeAndNight(*this, Character); break;
