@@ -385,9 +385,9 @@ FZorvShadeSpot FindShadeSpot(const FVector& Stage, const FVector& Side, const FV
     return FZorvShadeSpot();
 }
 
-bool BlocksSunlight(const UPrimitiveComponent* Component, const AActor* Owner)
+bool BlocksSunlight(const USceneComponent* Component, const AActor* Owner)
 {
-    if (!Component || (Owner && Owner->IsHidden()))
+    if ((!Component && !Owner) || (Owner && Owner->IsHidden()))
     {
         return false;
     }
@@ -395,8 +395,9 @@ bool BlocksSunlight(const UPrimitiveComponent* Component, const AActor* Owner)
     {
         return Mesh->IsVisible() && Mesh->bCastShadow;
     }
-    // A collision shape is never drawn: it stands for the drawn body of its actor (the dumpster's
-    // bin) or of the actors hung on it (the site office's wall pieces), which throws the shadow.
+    // A collision shape (or a body hit without a component) is never drawn: it stands for the
+    // drawn body of its actor (the dumpster's bin) or of the actors hung on it (the site office's
+    // wall pieces), which throws the shadow.
     TArray<AActor*> Bodies;
     if (Owner)
     {

@@ -15,7 +15,7 @@ class AZorvAutoTest;
 class AZorvCharacter;
 class AActor;
 class UPoseableMeshComponent;
-class UPrimitiveComponent;
+class USceneComponent;
 class UStaticMesh;
 class UStaticMeshComponent;
 class UWorld;
@@ -120,9 +120,9 @@ FZorvShadeSpot FindShadeSpot(const FVector& Stage, const FVector& Side, const FV
 /// none on a building's floor or a prop.
 TOptional<FVector> OpenGroundAt(const UWorld* World, const FVector& P);
 /// Whether a hit on Component of Owner stops sunlight: a visible shadow-casting mesh of a shown
-/// actor, or a collision shape (never drawn) of a shown actor that draws a shadow-casting mesh,
-/// itself or through the actors attached to it.
-bool BlocksSunlight(const UPrimitiveComponent* Component, const AActor* Owner);
+/// actor, or a collision shape (never drawn; or no component) of a shown actor that draws a
+/// shadow-casting mesh, itself or through the actors attached to it.
+bool BlocksSunlight(const USceneComponent* Component, const AActor* Owner);
 /// Whether a sunbeam to Probe is blocked: a visibility trace toward the sun (SunDir is the way
 /// the light travels) whose hit stops sunlight (BlocksSunlight); any other hit is looked through
 /// from 5 cm beyond it, six traces at most. Characters are looked through.
