@@ -194,13 +194,20 @@ void FZorvCritterRig::SettleTail(float Weight)
         }
         else if (Weight > 0.01f && H > Rest + 0.5f)
         {
-            // Sitting up: lay the tail down onto its rest, as far as the weight says.
-            if (EndHeightAt(100.f) > Rest)
+            // Sitting up: lay the tail down onto its rest, as far as the weight says. The
+            // first 10 degree step that reaches the rest brackets the turn: a long segment
+            // swung the whole 100 degrees passes straight down and comes back up above it.
+            float Hi = 10.f;
+            while (Hi <= 100.f && EndHeightAt(Hi) > Rest)
+            {
+                Hi += 10.f;
+            }
+            if (Hi > 100.f)
             {
                 Delta = Kept;
                 continue;
             }
-            float Lo = 0.f, Hi = 100.f;
+            float Lo = Hi - 10.f;
             for (int32 Step = 0; Step < 14; ++Step)
             {
                 const float Mid = 0.5f * (Lo + Hi);

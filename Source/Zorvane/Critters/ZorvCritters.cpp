@@ -93,6 +93,19 @@ float NormaliseYaw(float YawDeg)
     return (A < 0.f ? A + 360.f : A) - 180.f;
 }
 
+FVector RotatedBoundsOffset(const FVector& Point, const FVector& BoxMin, const FVector& BoxMax, const FQuat& Rotation, float Scale)
+{
+    FVector Lo(1e30, 1e30, 1e30), Hi(-1e30, -1e30, -1e30);
+    for (int32 I = 0; I < 8; ++I)
+    {
+        const FVector Corner((I & 1) ? BoxMax.X : BoxMin.X, (I & 2) ? BoxMax.Y : BoxMin.Y, (I & 4) ? BoxMax.Z : BoxMin.Z);
+        const FVector C = Rotation.RotateVector(Corner * double(Scale));
+        Lo = FVector(std::min(Lo.X, C.X), std::min(Lo.Y, C.Y), std::min(Lo.Z, C.Z));
+        Hi = FVector(std::max(Hi.X, C.X), std::max(Hi.Y, C.Y), std::max(Hi.Z, C.Z));
+    }
+    return FVector(Point.X - Lo.X - std::min(0.5 * (Hi.X - Lo.X), 2.5), Point.Y - 0.5 * (Lo.Y + Hi.Y), Point.Z - 0.5 * (Lo.Z + Hi.Z));
+}
+
 void IgnoreActor(const AActor* Actor, FCollisionQueryParams& Params)
 {
     if (Actor)

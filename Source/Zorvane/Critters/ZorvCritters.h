@@ -91,4 +91,8 @@ FVector YawVector(float YawDeg);
 float YawOf(const FVector& V);
 /// YawDeg brought into -180..180 degrees.
 float NormaliseYaw(float YawDeg);
+/// Where to put the origin of a mesh whose local box (BoxMin, BoxMax) is turned by Rotation and
+/// scaled by Scale so that it hangs at Point: centred on it sideways and vertically, its rear
+/// end min(half its depth, 2.5 cm) behind it along x and the rest in front (an item in a mouth).
+FVector RotatedBoundsOffset(const FVector& Point, const FVector& BoxMin, const FVector& BoxMax, const FQuat& Rotation, float Scale);
 } // namespace ZorvCritters

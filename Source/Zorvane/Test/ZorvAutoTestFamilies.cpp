@@ -12,6 +12,5 @@
     }
 
 ZORV_UNBUILT_FAMILY(StepProcessing)
-ZORV_UNBUILT_FAMILY(StepCritters3)
 
 #undef ZORV_UNBUILT_FAMILY

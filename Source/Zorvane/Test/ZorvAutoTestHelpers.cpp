@@ -50,6 +50,7 @@ void HidePuppetItem(const TSharedPtr<FZorvCritterPuppet>& Puppet)
         Item->SetVisibility(false, false);
     }
     Puppet->bItemShown = false;
+    Puppet->Pose.Carry = 0.f;
 }
 } // namespace ZorvAutoTestCritters
 

@@ -7,17 +7,39 @@
 #include "Engine/Core/Math/Rotator.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Object/WeakObjectPtr.h"
+#include "Zorvane/Critters/ZorvCritterRig.h"
 
 class AActor;
 class AZorvCharacter;
 class USceneComponent;
+class UPoseableMeshComponent;
+class UStaticMeshComponent;
 
-/// One critter puppet as the critter self-tests build it and share it: the component that shows
-/// the puppet's held item, and whether that item is shown.
+/// One critter puppet as the critter self-tests build it and share it: a bare actor wearing a
+/// critter's skeletal mesh on the walking rig, the component that shows the puppet's held item
+/// and whether that item is shown, the rig's gait and pose inputs, where it was last stood and
+/// its tail measured against that ground (ZorvAutoTestCritters builds and poses it).
 struct FZorvCritterPuppet
 {
     TWeakObjectPtr<USceneComponent> ItemComponent;
     bool bItemShown = false;
+
+    TWeakObjectPtr<AActor> Actor;
+    TWeakObjectPtr<UPoseableMeshComponent> Skin;
+    /// The held item's mesh component; the same component as ItemComponent.
+    TWeakObjectPtr<UStaticMeshComponent> Held;
+    FZorvCritterRig Rig;
+    FZorvCritterGait Gait = FZorvCritterGait::Frankie();
+    FZorvCritterPose Pose;
+    bool bKevin = false;
+    /// The ground point where the puppet was last placed, cm.
+    FVector Spot = FVector::ZeroVector;
+    /// The held item's rotation and uniform scale relative to the actor.
+    FQuat HeldRotation = FQuat::Identity;
+    float HeldScale = 1.f;
+    /// Running lowest point of the tail and highest tail tip above Spot's height, cm.
+    float TailLowest = 1e9f;
+    float TailHighest = -1e9f;
 };
 
 /// One sign the signs tour visits: its name and the point it looks at, whose height decides the
@@ -62,7 +84,7 @@ void DrawOffscreenOnlyWhenAsked();
 namespace ZorvAutoTestCritters
 {
 /// Hides the puppet's held item (without its children) while the component lives and clears
-/// the item-shown flag in any case. Nothing for an empty pointer.
+/// the item-shown flag and the hold input in any case. Nothing for an empty pointer.
 void HidePuppetItem(const TSharedPtr<FZorvCritterPuppet>& Puppet);
 } // namespace ZorvAutoTestCritters
 

@@ -92,3 +92,21 @@ TEST(ZorvCritterRig, PickAxisSignTurnsTowardTheReference)
     EXPECT_EQ(FZorvCritterRig::PickAxisSign(FVector(0, 0, 1), FVector(1, 0, 0), FVector(0, 1, 0)), FVector(0, 0, 1));
     EXPECT_EQ(FZorvCritterRig::PickAxisSign(FVector(0, 0, 1), FVector(1, 0, 0), FVector(0, -1, 0)), FVector(0, 0, -1));
 }
+
+TEST(ZorvCritterRigTail, SittingKevinLaysHisWholeTailFlatNotJustItsTip)
+{
+    // Kevin's first tail segment is 12.4 cm long and hangs 25 degrees down from an 18.7 cm high
+    // base once he sits: swung the full 100 degrees it passes straight down and comes back up
+    // above its 8 cm rest, and must still be laid down (about 34 degrees) rather than left high
+    // with the next segment diving steeply to the ground.
+    FRiggedKevin K;
+    ASSERT_TRUE(K.Rig.Bind(K.Mesh));
+    FZorvCritterPose Pose;
+    Pose.Sit = 1.f;
+    K.Rig.Pose(Pose, FZorvCritterGait::Kevin(), 0.05f);
+    auto Z = [&K](const char* Bone) { return K.Mesh->GetBoneTransformComponentSpace(K.Mesh->GetBoneIndex(FName(Bone))).GetLocation().Z; };
+    EXPECT_NEAR(Z("tail2"), 8.0, 0.5);
+    EXPECT_NEAR(Z("tail3"), 8.0, 0.5);
+    // The tail's line carried on past tail3 (0.6 of its last joint gap) stays off the ground.
+    EXPECT_GE(Z("tail3") + 0.6 * (Z("tail3") - Z("tail2")), 7.5);
+}
