@@ -33,6 +33,35 @@ TSharedPtr<FRenderMaterial> Unlit()
 {
     return std::make_shared<FRenderMaterial>("M_TestUnlit", EMaterialShader::Unlit);
 }
+
+/// Adds a head lamp's 800 lumens in a 55 degree cone at LampAt shining along +X, and the mine's
+/// exposure range, then lets the eye adapt for six seconds of frames.
+void LightByAHeadLampInTheMine(IRenderer& Renderer, FRenderScene& Scene, const FRenderVec3& LampAt)
+{
+    FRenderLocalLight Lamp;
+    Lamp.Type = ELocalLightType::Spot;
+    Lamp.Units = ELightUnits::Lumens;
+    Lamp.Position = LampAt;
+    Lamp.Direction = {1, 0, 0};
+    Lamp.Intensity = 800;
+    Lamp.RadiusCm = 2600;
+    Lamp.InnerConeDeg = 20;
+    Lamp.OuterConeDeg = 55;
+    Lamp.Color = {1.f, 0.54f, 0.2f, 1};
+    Scene.LocalLights.push_back(Lamp);
+    FRenderPostVolume Mine;
+    Mine.Name = "Mine";
+    Mine.BlendWeight = 1;
+    Mine.Settings.bOverride_AutoExposureMinBrightness = Mine.Settings.bOverride_AutoExposureMaxBrightness = true;
+    Mine.Settings.AutoExposureMinBrightness = -2;
+    Mine.Settings.AutoExposureMaxBrightness = 8;
+    Scene.PostVolumes.push_back(Mine);
+    for (int32 Frame = 0; Frame < 12; ++Frame)
+    {
+        Scene.WorldSeconds = Frame * 0.5;
+        Renderer.RenderFrame(Scene, nullptr);
+    }
+}
 } // namespace
 
 TEST(SceneRenderer, UnlitTriangleCoversCentreAndLeavesCornersClear)
@@ -312,30 +341,8 @@ TEST(SceneRenderer, TheEyeAdaptsToALampLitWallInTheDarkWithoutClipping)
     Scene.Camera = FRenderCamera::FromRotation({-110, 0, 0}, 0, 0, 90);
     auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
     Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {0.45f, 0.32f, 0.2f, 1}), Lit, FRenderMatrix::Identity()));
-    // A head lamp's 800 lumens in a 55 degree cone, a metre from the rock face.
-    FRenderLocalLight Lamp;
-    Lamp.Type = ELocalLightType::Spot;
-    Lamp.Units = ELightUnits::Lumens;
-    Lamp.Position = {-100, 0, 0};
-    Lamp.Direction = {1, 0, 0};
-    Lamp.Intensity = 800;
-    Lamp.RadiusCm = 2600;
-    Lamp.InnerConeDeg = 20;
-    Lamp.OuterConeDeg = 55;
-    Lamp.Color = {1.f, 0.54f, 0.2f, 1};
-    Scene.LocalLights.push_back(Lamp);
-    FRenderPostVolume Mine;
-    Mine.Name = "Mine";
-    Mine.BlendWeight = 1;
-    Mine.Settings.bOverride_AutoExposureMinBrightness = Mine.Settings.bOverride_AutoExposureMaxBrightness = true;
-    Mine.Settings.AutoExposureMinBrightness = -2;
-    Mine.Settings.AutoExposureMaxBrightness = 8;
-    Scene.PostVolumes.push_back(Mine);
-    for (int32 Frame = 0; Frame < 12; ++Frame)
-    {
-        Scene.WorldSeconds = Frame * 0.5;
-        Renderer->RenderFrame(Scene, nullptr);
-    }
+    // The head lamp a metre from the rock face.
+    LightByAHeadLampInTheMine(*Renderer, Scene, {-100, 0, 0});
     const FImage Frame = *Renderer->ReadLastFrame();
     // Some hundred lux on the face: the eye opens six or more stops from the sunlit reference.
     EXPECT_GT(Renderer->GetLastFrameStats().ExposureEV100, 3.f);
@@ -368,29 +375,7 @@ TEST(SceneRenderer, ALampsPoolOnANearPillarInTheDarkKeepsItsShadingAndFallsOff)
         Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(100, Band % 2 ? Dark : Light), Lit,
                                          FRenderMatrix::Transform({60, -6.f + 3.f * Band, 0}, 0, 0, 0, {1, 0.03f, 2})));
     }
-    FRenderLocalLight Lamp;
-    Lamp.Type = ELocalLightType::Spot;
-    Lamp.Units = ELightUnits::Lumens;
-    Lamp.Position = {0, 0, 0};
-    Lamp.Direction = {1, 0, 0};
-    Lamp.Intensity = 800;
-    Lamp.RadiusCm = 2600;
-    Lamp.InnerConeDeg = 20;
-    Lamp.OuterConeDeg = 55;
-    Lamp.Color = {1.f, 0.54f, 0.2f, 1};
-    Scene.LocalLights.push_back(Lamp);
-    FRenderPostVolume Mine;
-    Mine.Name = "Mine";
-    Mine.BlendWeight = 1;
-    Mine.Settings.bOverride_AutoExposureMinBrightness = Mine.Settings.bOverride_AutoExposureMaxBrightness = true;
-    Mine.Settings.AutoExposureMinBrightness = -2;
-    Mine.Settings.AutoExposureMaxBrightness = 8;
-    Scene.PostVolumes.push_back(Mine);
-    for (int32 Frame = 0; Frame < 12; ++Frame)
-    {
-        Scene.WorldSeconds = Frame * 0.5;
-        Renderer->RenderFrame(Scene, nullptr);
-    }
+    LightByAHeadLampInTheMine(*Renderer, Scene, {0, 0, 0});
     const FImage Frame = *Renderer->ReadLastFrame();
     if (const char* Shot = std::getenv("ZORV_LAMP_SHOT"))
     {
