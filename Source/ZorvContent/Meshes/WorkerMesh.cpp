@@ -287,12 +287,15 @@ UObject* BuildWorker(UObject* Package, FName AssetName)
                   {"lowerarm_l", {AboutX(15), AboutX(10), AboutX(25), AboutX(10), AboutX(15)}},
                   {"lowerarm_r", {AboutX(25), AboutX(10), AboutX(15), AboutX(10), AboutX(25)}},
                   {"pelvis", {I, AboutZ(4), I, AboutZ(-4), I}}});
-    // Carrying: arms forward and bent, holding something at the waist.
+    // Carrying a pail: the right arm hangs a little forward with the wrist cocked back so the
+    // pail's bail hangs straight down from the hand (the hand's bone tips the held pose 40
+    // degrees forward), the left arm bent as though to steady a load.
     AddAnimation(*Mesh, "Carry", 2.f, true,
                  {{"upperarm_l", {AboutX(35), AboutX(37), AboutX(35)}},
-                  {"upperarm_r", {AboutX(35), AboutX(37), AboutX(35)}},
+                  {"upperarm_r", {AboutX(8), AboutX(9), AboutX(8)}},
                   {"lowerarm_l", {AboutX(55), AboutX(55), AboutX(55)}},
-                  {"lowerarm_r", {AboutX(55), AboutX(55), AboutX(55)}},
+                  {"lowerarm_r", {AboutX(6), AboutX(6), AboutX(6)}},
+                  {"hand_r", {AboutY(-54), AboutY(-55), AboutY(-54)}},
                   {"spine_05", {AboutX(-4), AboutX(-5), AboutX(-4)}}});
     return Mesh;
 }

@@ -341,4 +341,18 @@ TEST(ZorvWorkerMesh, HeldToolsLieAlongTheForearm)
     // The shovel's blade (112 cm out) stays above the ground from the hanging hand.
     const FVector Blade = Ref[size_t(HandIndex)].GetLocation() + Long * 112.0;
     EXPECT_GT(Blade.Z, -3.0) << Blade.ToString();
+    // Standing with a pail (the carry loop), its bail hangs straight down from the hand and the
+    // pail, 46 cm below, clears the ground.
+    UWorld* World = UWorld::CreateWorld(nullptr, "L_MeshCarry", NM_Standalone);
+    USkeletalMeshComponent* Body = NewObject<USkeletalMeshComponent>(World->SpawnActor<AActor>());
+    Body->SetSkeletalMesh(Worker);
+    Body->SetBaseAnimation(Worker->FindAnimation(FName("Carry")));
+    Body->TickAnimation(0.f);
+    const FTransform Carry = Body->GetBoneTransformComponentSpace(Body->GetBoneIndex(FName("hand_r")));
+    const FQuat Pail = Carry.GetRotation() * FQuat(FRotator(84.5, 149.2, -26.3));
+    EXPECT_GT(Pail.RotateVector(FVector(0, 0, 1)).Z, 0.97) << "the pail hangs upright: " << Pail.RotateVector(FVector(0, 0, 1)).ToString();
+    const FVector Floor = Carry.GetLocation() - Pail.RotateVector(FVector(0, 0, 46));
+    EXPECT_GT(Floor.Z, 5.0) << Floor.ToString();
+    World->EndWorld(EEndPlayReason::Quit, true);
+    FObjectTable::Get().PurgeGarbage();
 }
