@@ -356,3 +356,19 @@ TEST(ZorvWorkerMesh, HeldToolsLieAlongTheForearm)
     World->EndWorld(EEndPlayReason::Quit, true);
     FObjectTable::Get().PurgeGarbage();
 }
+
+// The pails the worker carries stand on their floors at the origin, their bails' grips 46 cm up:
+// the held poses hang them from the hand by that point and heap their spoil up from the floor.
+TEST(ZorvWorkerMesh, ThePailsStandOnTheirFloorsWithTheGripUpTheBail)
+{
+    for (const char* Name : {"SM_Bucket", "SM_BigBucket"})
+    {
+        const UStaticMesh* Pail = Cast<UStaticMesh>(FSoftObjectPath(Str::Printf("/Game/Zorvane/Art/Props/%s.%s", Name, Name)).TryLoad());
+        ASSERT_NE(Pail, nullptr) << Name;
+        FRenderVec3 Min, Max;
+        Pail->GetRenderMesh()->GetLocalBounds(Min, Max);
+        EXPECT_NEAR(Min.Z, 0.0, 0.6) << Name;
+        EXPECT_NEAR(Max.Z, 46.5, 1.0) << Name;
+        EXPECT_GT(std::min(Max.X - Min.X, Max.Y - Min.Y), 26.0) << Name << " holds a 26 cm bed of spoil";
+    }
+}
