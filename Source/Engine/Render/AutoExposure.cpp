@@ -33,13 +33,20 @@ bool FAutoExposure::NeedsMetering(const FPostProcessSettings& Post)
     return Hi - Lo > 1e-3f;
 }
 
-float FAutoExposure::TargetEV100(float MeanLight, const FPostProcessSettings& Post)
+float FAutoExposure::TargetEV100(float MeanLight, const FPostProcessSettings& Post, float BrightLight)
 {
     float Lo = 0, Hi = 0;
     Range(Post, Lo, Hi);
     // A black frame asks for the brightest exposure allowed.
     const float Mean = std::isfinite(MeanLight) ? std::max(MeanLight, 1e-8f) : MeteredMean;
-    return std::clamp(LightUnits::ReferenceEV100 + std::log2(Mean / MeteredMean), Lo, Hi);
+    float EV100 = LightUnits::ReferenceEV100 + std::log2(Mean / MeteredMean);
+    // The average alone would lift a lamp's pool in a black frame far past white; the bright end
+    // sets the least the exposure may close to.
+    if (std::isfinite(BrightLight) && BrightLight > 0.0f)
+    {
+        EV100 = std::max(EV100, LightUnits::ReferenceEV100 + std::log2(BrightLight / HighlightKey));
+    }
+    return std::clamp(EV100, Lo, Hi);
 }
 
 float FAutoExposure::ExposureScale(float EV100, const FPostProcessSettings& Post)
@@ -48,9 +55,9 @@ float FAutoExposure::ExposureScale(float EV100, const FPostProcessSettings& Post
     return std::exp2(std::clamp(LightUnits::ReferenceEV100 - EV100 + Bias, -30.0f, 30.0f));
 }
 
-float FAutoExposure::Advance(float MeanLight, const FPostProcessSettings& Post, float DeltaSeconds)
+float FAutoExposure::Advance(float MeanLight, const FPostProcessSettings& Post, float DeltaSeconds, float BrightLight)
 {
-    const float Target = TargetEV100(MeanLight, Post);
+    const float Target = TargetEV100(MeanLight, Post, BrightLight);
     if (!std::isfinite(CurrentEV100) || !std::isfinite(DeltaSeconds) || DeltaSeconds <= 0.0f)
     {
         CurrentEV100 = Target;

@@ -1,7 +1,9 @@
 // The worker's hand tools for digging and finishing the ground, held at the grip (the origin)
-// with the working end towards +x and z up:
+// with the working end towards +x and z up, all but the pail:
 //   "SM_Shovel"          a wooden shaft with a D-grip behind and a steel blade ahead, ~105 cm
-//   "SM_Bucket"          a galvanised pail, wider at the rim, with a wire handle over it
+//   "SM_Bucket"          a galvanised pail standing on its floor at the origin, wider at the rim,
+//                        its wire bail rising to the grip 46 cm up: the hand holds it there, and
+//                        the spoil in it heaps up from its floor
 //   "SM_GardenRake"      a shaft ending in a narrow steel head with ten teeth pointing down
 //   "SM_LandscapeRake"   the same with a wide aluminium head and sixteen teeth
 //   "SM_PlateCompactor"  a heavy steel plate under a red engine block and a guide handle
@@ -58,10 +60,10 @@ UObject* BuildShovel(UObject* Package, FName AssetName)
 UObject* BuildBucket(UObject* Package, FName AssetName)
 {
     FRenderMeshSection S;
-    // The pail hangs below the hand: a ring of tapered staves wider at the rim, and a floor.
+    // A ring of tapered staves wider at the rim, and a floor.
     constexpr int32 Staves = 14;
-    constexpr double Bottom = -34.0;
-    constexpr double Top = -6.0;
+    constexpr double Bottom = 0.0;
+    constexpr double Top = 28.0;
     for (int32 I = 0; I < Staves; ++I)
     {
         const double A0 = 2.0 * UE_DOUBLE_PI * double(I) / Staves;
@@ -72,13 +74,14 @@ UObject* BuildBucket(UObject* Package, FName AssetName)
         ZorvMeshKit::AddHexahedron(S, Stave, I % 2 ? Zinc : Steel);
     }
     ZorvMeshKit::AddDisc(S, FVector(0, 0, Bottom + 0.5), 10.6, 1.0, 1.0, Staves, Steel);
-    // A rolled rim and the wire handle arching over it to the hand.
-    ZorvMeshKit::AddBox(S, FVector(0, 13.8, Top), FVector(1.2, 0.8, 1.0), DarkSteel);
-    ZorvMeshKit::AddBox(S, FVector(0, -13.8, Top), FVector(1.2, 0.8, 1.0), DarkSteel);
-    ZorvMeshKit::AddBox(S, FVector(0, 13.8, -3), FVector(0.4, 0.4, 3.0), DarkSteel);
-    ZorvMeshKit::AddBox(S, FVector(0, -13.8, -3), FVector(0.4, 0.4, 3.0), DarkSteel);
-    ZorvMeshKit::AddBox(S, FVector(0, 0, 0), FVector(0.4, 13.8, 0.4), DarkSteel);
-    ZorvMeshKit::AddBox(S, FVector(0, 0, 0.3), FVector(1.2, 4.5, 1.2), Grip);
+    // The ears on the rim and the wire bail rising from them to the wooden grip.
+    for (const double Y : {13.8, -13.8})
+    {
+        ZorvMeshKit::AddBox(S, FVector(0, Y, Top), FVector(1.2, 0.8, 1.0), DarkSteel);
+        ZorvMeshKit::AddBeam(S, FVector(0, Y, Top + 1.0), FVector(0, Y * 0.35, 45.6), 0.4, DarkSteel);
+    }
+    ZorvMeshKit::AddBox(S, FVector(0, 0, 45.6), FVector(0.4, 4.9, 0.4), DarkSteel);
+    ZorvMeshKit::AddBox(S, FVector(0, 0, 46.0), FVector(1.2, 4.5, 1.2), Grip);
     return Finish(Package, AssetName, std::move(S));
 }
 

@@ -5,7 +5,8 @@
 //   breakers             a T handle over a body and a long chisel
 //   drills               a pistol-grip body with a spiral bit; the thermal lance a long tube and a hot tip
 //   scanners             a hand-held box with a screen and an antenna
-//   the big bucket, the air canister, the recall beacon, dynamite, the charges and the packed
+//   the big bucket (standing on its floor at the origin with its bail's grip 46 cm up, as the
+//   pail), the air canister, the recall beacon, dynamite, the charges and the packed
 //   mining bot ("SM_DrillRig"), each as its own shape (the processing machines are built full size
 //   in ZorvMachineMeshes.cpp)
 // Also the bucket's dressing "SM_BucketFill" (the flat bed of spoil in a bucket, 26 cm across).
@@ -252,14 +253,17 @@ UObject* BuildScanner2(UObject* P, FName N) { return ScannerMesh(P, N, FLinearCo
 
 UObject* BuildBigBucket(UObject* Package, FName AssetName)
 {
-    // A wide builder's tub in black rubber with two grips, hanging below the hand.
+    // A wide builder's tub in black rubber with two grips and a steel bail to the hand.
     FRenderMeshSection S;
     const FLinearColor Rubber(0.1f, 0.1f, 0.11f, 1);
-    AlongZ(S, FVector(0, 0, -40), 13.0, 17.0, 32.0, Rubber, 16);
-    AlongZ(S, FVector(0, 0, -9), 17.8, 17.8, 1.8, FLinearColor(0.16f, 0.16f, 0.17f, 1), 16);
-    ZorvMeshKit::AddBox(S, FVector(0, 18.5, -8), FVector(4, 1.2, 1.2), Rubber);
-    ZorvMeshKit::AddBox(S, FVector(0, -18.5, -8), FVector(4, 1.2, 1.2), Rubber);
-    ZorvMeshKit::AddBox(S, FVector(0, 0, -4), FVector(0.6, 18.0, 0.6), Steel);
+    AlongZ(S, FVector(0, 0, 0), 13.0, 17.0, 32.0, Rubber, 16);
+    AlongZ(S, FVector(0, 0, 31), 17.8, 17.8, 1.8, FLinearColor(0.16f, 0.16f, 0.17f, 1), 16);
+    for (const double Y : {18.5, -18.5})
+    {
+        ZorvMeshKit::AddBox(S, FVector(0, Y, 32), FVector(4, 1.2, 1.2), Rubber);
+        ZorvMeshKit::AddBeam(S, FVector(0, Y, 33), FVector(0, Y * 0.3, 45.5), 0.5, Steel);
+    }
+    ZorvMeshKit::AddBox(S, FVector(0, 0, 46), FVector(0.8, 5.6, 0.8), Steel);
     return Finish(Package, AssetName, std::move(S));
 }
 

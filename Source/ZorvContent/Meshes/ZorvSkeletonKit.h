@@ -1,7 +1,7 @@
 #pragma once
 // The builders of the low-poly skeletal figures (the worker, the critters): bones placed by
-// their component-space position in the reference pose, and box parts bound rigidly to one bone
-// each, one mesh section per material slot. Used while building content; game thread only.
+// their component-space position in the reference pose, and parts (boxes and the mesh kit's other
+// solids) bound rigidly to one bone each, one mesh section per material slot. Used while building content; game thread only.
 
 #include "Engine/Core/Math/Quat.h"
 #include "Engine/Core/Math/Transform.h"
@@ -9,6 +9,7 @@
 #include "ZorvContent/Meshes/ZorvMeshKit.h"
 #include "ZorvContent/ZorvMeshColours.h"
 
+#include <functional>
 #include <initializer_list>
 
 namespace ZorvSkeletonKit
@@ -54,6 +55,14 @@ struct FPartBuilder
     {
         FSkeletalSection& S = Mesh.Sections[size_t(Slot)];
         ZorvMeshKit::AddTaperedBox(S.Mesh, Center, Extent, Taper, Shade, &S.VertexBones, Bone);
+    }
+    /// Any solid of the mesh kit (a dome, a rod, a hexahedron) that Build writes into the slot's
+    /// section; every vertex it adds rides on Bone.
+    void Solid(int32 Slot, int32 Bone, const std::function<void(FRenderMeshSection&)>& Build)
+    {
+        FSkeletalSection& S = Mesh.Sections[size_t(Slot)];
+        Build(S.Mesh);
+        S.VertexBones.resize(S.Mesh.Positions.size(), Bone);
     }
 };
 

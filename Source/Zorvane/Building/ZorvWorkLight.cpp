@@ -17,7 +17,8 @@ AZorvWorkLight::AZorvWorkLight()
     Light->SetAbsolute(false, false, true);
     Light->SetRelativeLocation(FVector(10.0, 0.0, 165.0));
     Light->SetRelativeRotation(FRotator(-20.0, 0.0, 0.0));
-    Light->SetIntensity(Lumens * LumensToIntensity);
+    Light->SetIntensityUnits(ELightUnits::Lumens);
+    Light->SetIntensity(Lumens);
     Light->SetInnerConeAngle(30.f);
     Light->SetOuterConeAngle(60.f);
     Light->SetAttenuationRadius(3200.f);

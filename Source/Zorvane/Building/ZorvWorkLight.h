@@ -12,8 +12,8 @@ class AZorvWorkLight : public AZorvPlaceable
 public:
     AZorvWorkLight();
 
-    /// Spot lights carry lumens at this scale in the renderer's light units (as the head lamp).
-    static constexpr float LumensToIntensity = 0.01f;
+    /// Its output, given in lumens as the head lamp's is, so the two light a mine wall in one
+    /// measure and the eye that adapts to the one is not blinded by the other.
     static constexpr float Lumens = 3200.f;
 
     TObjectPtr<USpotLightComponent> Light;

@@ -10,12 +10,6 @@
 
 ZCLASS_IMPL(AZorvSetPieceProp)
 
-namespace
-{
-// Lumens to the renderer's light scale, as the game's other lamps use it.
-constexpr float LumensToIntensity = 0.01f;
-} // namespace
-
 AZorvSetPieceProp::AZorvSetPieceProp()
 {
     SetReplicates(false);
@@ -64,7 +58,10 @@ void AZorvSetPieceProp::BeginPlay()
         Light->SetupAttachment(Mesh.Get());
         Light->SetRelativeLocation(LightOffset);
         Light->SetMobility(EComponentMobility::Movable);
-        Light->SetIntensity(LightLumens * LumensToIntensity);
+        // In lumens, as the head lamp: deep down the eye opens for the lamp, and a practical
+        // lamp given in any other measure would burn the room white.
+        Light->SetIntensityUnits(ELightUnits::Lumens);
+        Light->SetIntensity(LightLumens);
         Light->SetAttenuationRadius(LightRadiusCm);
         Light->SetLightColor(FLinearColor(FLinearColor::SRGBToLinear(float(LightColor.X)), FLinearColor::SRGBToLinear(float(LightColor.Y)),
                                           FLinearColor::SRGBToLinear(float(LightColor.Z)), 1.0f));

@@ -66,3 +66,23 @@ TEST(AutoExposure, TheEyeAdaptsInsideTheRangeAtItsSpeeds)
     Eye.Advance(0.0001f, Mine, std::nanf(""));
     EXPECT_NEAR(Eye.CurrentEV100, 3.9754f, 1e-3f);
 }
+
+TEST(AutoExposure, TheBrightEndOfADarkFrameClosesTheEye)
+{
+    const FPostProcessSettings Mine = Underground();
+    // A lamp's pool on an eighth of a black frame: the mean alone opens to EV 4.3; the pool's
+    // bright end 0.001 shown at 0.35 of white asks for EV 14 + log2(0.001 / 0.35) = 5.5488.
+    EXPECT_NEAR(FAutoExposure::TargetEV100(0.000125f, Mine), 4.2973f, 1e-3f);
+    EXPECT_NEAR(FAutoExposure::TargetEV100(0.000125f, Mine, 0.001f), 5.5488f, 1e-3f);
+    // An evenly lit frame keeps its average: its bright end is not far above its mean.
+    EXPECT_NEAR(FAutoExposure::TargetEV100(0.001f, Mine, 0.0015f), 7.2973f, 1e-3f);
+    // Still held inside the range: the sky at the top of a shaft cannot close it past EV 8.
+    EXPECT_NEAR(FAutoExposure::TargetEV100(0.03f, Mine, 0.5f), 8.f, 1e-4f);
+    // A bright end that is not measured or not a number changes nothing.
+    for (const float Bright : {0.f, -1.f, std::nanf("")})
+    {
+        EXPECT_NEAR(FAutoExposure::TargetEV100(0.001f, Mine, Bright), 7.2973f, 1e-3f) << Bright;
+    }
+    FAutoExposure Eye;
+    EXPECT_NEAR(Eye.Advance(0.000125f, Mine, 0.f, 0.001f), std::exp2(14.f - 5.5488f), 0.1f);
+}

@@ -33,6 +33,35 @@ TSharedPtr<FRenderMaterial> Unlit()
 {
     return std::make_shared<FRenderMaterial>("M_TestUnlit", EMaterialShader::Unlit);
 }
+
+/// Adds a head lamp's 800 lumens in a 55 degree cone at LampAt shining along +X, and the mine's
+/// exposure range, then lets the eye adapt for six seconds of frames.
+void LightByAHeadLampInTheMine(IRenderer& Renderer, FRenderScene& Scene, const FRenderVec3& LampAt)
+{
+    FRenderLocalLight Lamp;
+    Lamp.Type = ELocalLightType::Spot;
+    Lamp.Units = ELightUnits::Lumens;
+    Lamp.Position = LampAt;
+    Lamp.Direction = {1, 0, 0};
+    Lamp.Intensity = 800;
+    Lamp.RadiusCm = 2600;
+    Lamp.InnerConeDeg = 20;
+    Lamp.OuterConeDeg = 55;
+    Lamp.Color = {1.f, 0.54f, 0.2f, 1};
+    Scene.LocalLights.push_back(Lamp);
+    FRenderPostVolume Mine;
+    Mine.Name = "Mine";
+    Mine.BlendWeight = 1;
+    Mine.Settings.bOverride_AutoExposureMinBrightness = Mine.Settings.bOverride_AutoExposureMaxBrightness = true;
+    Mine.Settings.AutoExposureMinBrightness = -2;
+    Mine.Settings.AutoExposureMaxBrightness = 8;
+    Scene.PostVolumes.push_back(Mine);
+    for (int32 Frame = 0; Frame < 12; ++Frame)
+    {
+        Scene.WorldSeconds = Frame * 0.5;
+        Renderer.RenderFrame(Scene, nullptr);
+    }
+}
 } // namespace
 
 TEST(SceneRenderer, UnlitTriangleCoversCentreAndLeavesCornersClear)
@@ -312,30 +341,8 @@ TEST(SceneRenderer, TheEyeAdaptsToALampLitWallInTheDarkWithoutClipping)
     Scene.Camera = FRenderCamera::FromRotation({-110, 0, 0}, 0, 0, 90);
     auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
     Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {0.45f, 0.32f, 0.2f, 1}), Lit, FRenderMatrix::Identity()));
-    // A head lamp's 800 lumens in a 55 degree cone, a metre from the rock face.
-    FRenderLocalLight Lamp;
-    Lamp.Type = ELocalLightType::Spot;
-    Lamp.Units = ELightUnits::Lumens;
-    Lamp.Position = {-100, 0, 0};
-    Lamp.Direction = {1, 0, 0};
-    Lamp.Intensity = 800;
-    Lamp.RadiusCm = 2600;
-    Lamp.InnerConeDeg = 20;
-    Lamp.OuterConeDeg = 55;
-    Lamp.Color = {1.f, 0.54f, 0.2f, 1};
-    Scene.LocalLights.push_back(Lamp);
-    FRenderPostVolume Mine;
-    Mine.Name = "Mine";
-    Mine.BlendWeight = 1;
-    Mine.Settings.bOverride_AutoExposureMinBrightness = Mine.Settings.bOverride_AutoExposureMaxBrightness = true;
-    Mine.Settings.AutoExposureMinBrightness = -2;
-    Mine.Settings.AutoExposureMaxBrightness = 8;
-    Scene.PostVolumes.push_back(Mine);
-    for (int32 Frame = 0; Frame < 12; ++Frame)
-    {
-        Scene.WorldSeconds = Frame * 0.5;
-        Renderer->RenderFrame(Scene, nullptr);
-    }
+    // The head lamp a metre from the rock face.
+    LightByAHeadLampInTheMine(*Renderer, Scene, {-100, 0, 0});
     const FImage Frame = *Renderer->ReadLastFrame();
     // Some hundred lux on the face: the eye opens six or more stops from the sunlit reference.
     EXPECT_GT(Renderer->GetLastFrameStats().ExposureEV100, 3.f);
@@ -348,6 +355,46 @@ TEST(SceneRenderer, TheEyeAdaptsToALampLitWallInTheDarkWithoutClipping)
     int32 EX, EY;
     RenderTest::ProjectToPixel(Scene.Camera, {0, 105, 0}, 320, 180, EX, EY);
     EXPECT_LT(PixelAt(Frame, EX, EY).Sum() + 60, Middle.Sum());
+}
+
+// Digging at a pillar of rock 60 cm ahead in a black mine: the head lamp lights a strip an
+// eighth of the frame wide, the rest is darkness. An average-metered eye would open until the
+// strip's mean sat at the frame's mid grey and burn its middle to flat white-orange; the pool
+// must stay warm and shaded with its banding readable, and fall off up the pillar. With
+// ZORV_LAMP_SHOT set to a file name the picture is written there.
+TEST(SceneRenderer, ALampsPoolOnANearPillarInTheDarkKeepsItsShadingAndFallsOff)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Camera = FRenderCamera::FromRotation({0, 0, 0}, 0, 0, 90);
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    // Five bands 3 cm wide, light and dark rock in turn, 2 m tall.
+    const FRenderColor Light{0.45f, 0.32f, 0.2f, 1}, Dark{0.22f, 0.16f, 0.1f, 1};
+    for (int32 Band = 0; Band < 5; ++Band)
+    {
+        Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(100, Band % 2 ? Dark : Light), Lit,
+                                         FRenderMatrix::Transform({60, -6.f + 3.f * Band, 0}, 0, 0, 0, {1, 0.03f, 2})));
+    }
+    LightByAHeadLampInTheMine(*Renderer, Scene, {0, 0, 0});
+    const FImage Frame = *Renderer->ReadLastFrame();
+    if (const char* Shot = std::getenv("ZORV_LAMP_SHOT"))
+    {
+        FImageUtils::SavePngFile(Frame, Shot);
+    }
+    int32 LX, DX, Y;
+    RenderTest::ProjectToPixel(Scene.Camera, {60, 0, 0}, 320, 180, LX, Y);     // a light band, on the axis
+    RenderTest::ProjectToPixel(Scene.Camera, {60, -3, 0}, 320, 180, DX, Y);    // the dark band beside it
+    const FPixel Middle = PixelAt(Frame, LX, Y);
+    const FPixel Beside = PixelAt(Frame, DX, Y);
+    EXPECT_LT(Middle.R, 235) << "the pool's middle is burnt out";
+    EXPECT_GT(Middle.R, 120) << "the pool is lit";
+    EXPECT_GT(Middle.R, Middle.G + 30) << "the warm lamp on brown rock stays warm, not yellow-white";
+    EXPECT_GT(Middle.Sum(), Beside.Sum() + 60) << "the banding reads: " << Middle.Sum() << " beside " << Beside.Sum();
+    // Up the pillar, 50 cm above the axis and outside the lamp's inner cone, the light falls off.
+    int32 UX, UY;
+    RenderTest::ProjectToPixel(Scene.Camera, {60, 0, 30}, 320, 180, UX, UY);
+    EXPECT_LT(PixelAt(Frame, UX, UY).Sum() + 90, Middle.Sum());
+    EXPECT_LT(PixelAt(Frame, 40, 90).Sum(), 15) << "beyond the pillar the mine is dark";
 }
 
 // Looking along +X at a slab, the sun behind the camera and a little to its left: the light

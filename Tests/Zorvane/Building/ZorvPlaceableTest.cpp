@@ -7,6 +7,9 @@
 #include "Zorvane/Building/ZorvAirStation.h"
 #include "Zorvane/Building/ZorvLadder.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
+#include "Zorvane/Building/ZorvWorkLight.h"
+#include "Engine/Render/Components/SpotLightComponent.h"
+#include "Engine/Render/LightUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -142,4 +145,24 @@ TEST(ZorvPlaceable, ALaddersClimbVolumeWrapsItsThreeMetresFromJustBelowTheFeet)
     {
         EXPECT_EQ(Ladder->OverlapsCapsule(C.Centre, 34.f, 92.f), C.bClimbs) << C.Centre.X << ", " << C.Centre.Y << ", " << C.Centre.Z;
     }
+}
+
+// The tripod work light and the head lamp light a mine wall in one measure: at a metre the
+// 3200-lumen flood in its 60 degree cone throws about three times the 800-lumen lamp's light in
+// its 55 degree cone (1019 against 299 candelas), not thousands of times, which the eye that
+// opens for the lamp would see as a wall burnt white.
+TEST(ZorvPlaceable, AWorkLightLightsInTheHeadLampsMeasure)
+{
+    FZorvTestSite Site;
+    Site.World->BeginPlay();
+    AZorvWorkLight* Flood = Place<AZorvWorkLight>(Site, nullptr, FVector(0, 0, 0), true);
+    ASSERT_NE(Flood, nullptr);
+    AZorvCharacter* Worker = Site.World->SpawnActor<AZorvCharacter>();
+    ASSERT_NE(Worker, nullptr);
+    const USpotLightComponent* Lamp = Worker->HeadLamp.Get();
+    const USpotLightComponent* Light = Flood->Light.Get();
+    const float LampAt1m = LightUnits::SceneLightAtOneMetre(Lamp->Intensity, Lamp->IntensityUnits, true, Lamp->OuterConeAngle);
+    const float FloodAt1m = LightUnits::SceneLightAtOneMetre(Light->Intensity, Light->IntensityUnits, true, Light->OuterConeAngle);
+    EXPECT_EQ(Light->IntensityUnits, ELightUnits::Lumens);
+    EXPECT_NEAR(FloodAt1m / LampAt1m, 1018.6f / 298.6f, 0.05f);
 }

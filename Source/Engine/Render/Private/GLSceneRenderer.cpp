@@ -1807,10 +1807,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     float Exposure = FAutoExposure::ExposureScale(EV100, Post);
     if (FAutoExposure::NeedsMetering(Post))
     {
-        const float Mean = MeterFrame(Hdr);
+        float Bright = 0.0f;
+        const float Mean = MeterFrame(Hdr, Bright);
         const double Now = Scene.WorldSeconds;
         const float Step = AdaptedAtSeconds >= 0.0 ? float(Now - AdaptedAtSeconds) : 0.0f;
-        Exposure = Adaptation.Advance(Mean, Post, Step);
+        Exposure = Adaptation.Advance(Mean, Post, Step, Bright);
         EV100 = Adaptation.CurrentEV100;
         AdaptedAtSeconds = Now;
         glBindFramebuffer(GL_FRAMEBUFFER, ToneFramebuffer);
@@ -1856,7 +1857,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
 }
 
-float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr)
+float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, float& OutBright)
 {
     if (!MeterFramebuffer)
     {
@@ -1883,9 +1884,15 @@ float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr)
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RED, GL_FLOAT, Cells);
     double Sum = 0.0;
-    for (const float Cell : Cells)
+    for (float& Cell : Cells)
     {
-        Sum += std::isfinite(Cell) ? double(std::max(Cell, 0.0f)) : 0.0;
+        Cell = std::isfinite(Cell) ? std::max(Cell, 0.0f) : 0.0f;
+        Sum += double(Cell);
     }
-    return float(Sum / double(MeterWidth * MeterHeight));
+    // A bright twentieth of the frame: more than a lamp's hot spot or a glimpse of sky.
+    constexpr int32 NumCells = MeterWidth * MeterHeight;
+    float* const BrightEnd = Cells + (NumCells - NumCells / 20);
+    std::nth_element(Cells, BrightEnd, Cells + NumCells);
+    OutBright = *BrightEnd;
+    return float(Sum / double(NumCells));
 }

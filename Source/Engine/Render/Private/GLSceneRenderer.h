@@ -217,8 +217,9 @@ private:
     GLuint MeterFramebuffer = 0, MeterColor = 0;
     FAutoExposure Adaptation;
     double AdaptedAtSeconds = -1.0;
-    /// The mean scene light of the frame just drawn into Hdr (scene units, before exposure).
-    float MeterFrame(const FHdrTarget& Hdr);
+    /// The mean scene light of the frame just drawn into Hdr (scene units, before exposure),
+    /// and in OutBright the light of its bright end: the cell the brightest twentieth begins at.
+    float MeterFrame(const FHdrTarget& Hdr, float& OutBright);
     /// Reads the scene's picture pixel by pixel (the tone pass's edge finding) while the
     /// picture itself is filtered for scaling up.
     GLuint TexelSampler = 0;
