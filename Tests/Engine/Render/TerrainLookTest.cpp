@@ -313,3 +313,37 @@ TEST(TerrainLook, GroundHiddenUnderTheSurfaceIsLeftOutUntilItShows)
     const uint8* P = Last.At(X, Y);
     EXPECT_GT(P[1], P[0] + 40) << "the green buried block shows";
 }
+
+// An answer that ground is hidden holds only for the view it was asked from: after a jump (a
+// self-test's picture from a new place, a respawn, a quick turn) the very first frame draws the
+// ground that the new view sees, instead of leaving a hole where the sky shows through.
+TEST(TerrainLook, GroundHiddenFromAnOldViewShowsOnTheFirstFrameAfterTheCameraJumps)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    auto Ground = std::make_shared<FRenderMaterial>("M_Terrain", EMaterialShader::Terrain);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Sky.AmbientIntensity = 1.0f;
+    FRenderPrimitive Slab;
+    Slab.Mesh = RenderTest::MakeQuadFacingMinusX(1500.0f, {0.5f, 0.4f, 0.3f, 1});
+    Slab.Materials = {Ground};
+    Slab.LocalToWorld = FRenderMatrix::Translation({750, 750, 0}) * FRenderMatrix::Rotation(90, 0, 0);
+    FRenderPrimitive Buried;
+    Buried.Mesh = RenderTest::MakeCube({0.2f, 0.8f, 0.2f, 1});
+    Buried.Materials = {Ground};
+    Buried.LocalToWorld = FRenderMatrix::Translation({750, 750, -2400}) * FRenderMatrix::Scale({2, 2, 2});
+    Scene.Primitives = {Slab, Buried};
+    Scene.Camera = FRenderCamera::FromRotation({750, 750, 600}, -89, 0, 60);
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        Renderer->RenderFrame(Scene, nullptr);
+    }
+    ASSERT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 1);
+    Scene.Camera = FRenderCamera::FromRotation({750, 750, -1500}, -89, 0, 60);
+    Renderer->RenderFrame(Scene, nullptr);
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 0);
+    int32 X = 0, Y = 0;
+    RenderTest::ProjectToPixel(Scene.Camera, {750, 750, -2300}, 320, 180, X, Y);
+    const FImage Last = *Renderer->ReadLastFrame();
+    const uint8* P = Last.At(X, Y);
+    EXPECT_GT(P[1], P[0] + 40) << "the green buried block shows on the first frame";
+}

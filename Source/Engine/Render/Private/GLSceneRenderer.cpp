@@ -453,7 +453,7 @@ void FGLSceneRenderer::FreeBatch(FBatch& Batch)
     }
 }
 
-void FGLSceneRenderer::QueryBatchVisibility(const TArray<FDrawItem>& Items)
+void FGLSceneRenderer::QueryBatchVisibility(const TArray<FDrawItem>& Items, const FRenderCamera& Camera)
 {
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
@@ -478,6 +478,8 @@ void FGLSceneRenderer::QueryBatchVisibility(const TArray<FDrawItem>& Items)
         glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr);
         glEndQuery(GL_ANY_SAMPLES_PASSED);
         Batch->bQueryPending = true;
+        Batch->QueryEye = Camera.Location;
+        Batch->QueryForward = Camera.Forward.Normalized();
     }
     glBindVertexArray(0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -1624,6 +1626,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                 glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT, &AnySamples);
                 Batch.bHidden = AnySamples == 0;
                 Batch.bQueryPending = false;
+                Batch.AnswerEye = Batch.QueryEye;
+                Batch.AnswerForward = Batch.QueryForward;
             }
         }
         // A camera inside or at the edge of the box always draws it (its own faces would be
@@ -1633,7 +1637,9 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         const FRenderVec3 C = Camera.Location;
         const bool bCameraInside = C.X > Lo.X - Margin && C.X < Hi.X + Margin && C.Y > Lo.Y - Margin && C.Y < Hi.Y + Margin &&
                                    C.Z > Lo.Z - Margin && C.Z < Hi.Z + Margin;
-        if (Batch.bHidden && !bCameraInside)
+        const bool bSameView = (C - Batch.AnswerEye).Length() < OcclusionViewMoveCm &&
+                               Camera.Forward.Normalized().Dot(Batch.AnswerForward) > OcclusionViewTurnCos;
+        if (Batch.bHidden && !bCameraInside && bSameView)
         {
             Stats.PrimitivesOccluded++;
             continue;
@@ -1763,7 +1769,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glDisable(GL_CULL_FACE);
     // Ground batches hidden behind what was drawn (cells under the surface seen from above)
     // are left out next frame; each is asked again every frame, drawn or not.
-    QueryBatchVisibility(BatchesInView);
+    QueryBatchVisibility(BatchesInView, Camera);
 
     // The sky after the opaque ground, at the far plane, so only pixels nothing covers pay for it.
     glDepthFunc(GL_LEQUAL);

@@ -81,6 +81,10 @@ private:
         GLuint Query = 0;
         bool bQueryPending = false;
         bool bHidden = false;
+        /// The view the last query was asked from (and the pending one's): an answer holds only
+        /// for a camera still about there, since after a cut or a jump (a self-test's picture
+        /// drawn from a new place) a box hidden from the old view may stand in plain sight.
+        FRenderVec3 QueryEye, QueryForward, AnswerEye, AnswerForward;
     };
     /// The copies of every instanced primitive of one mesh whose materials have the same
     /// content, drawn in one call per section: those in view this frame, and those whose shadow
@@ -131,6 +135,10 @@ private:
     /// level of detail, becomes one vertex buffer and one draw call. Rebuilt only when a
     /// member's mesh, place or look changes.
     static constexpr float BatchCellCm = 1600.0f;
+    /// How far the camera may move (cm) and turn (cosine of the angle) from where a batch's
+    /// occlusion answer was asked and still trust it.
+    static constexpr float OcclusionViewMoveCm = 150.0f;
+    static constexpr float OcclusionViewTurnCos = 0.94f;
     static constexpr float InstanceCellCm = 400.0f;
     /// Gathers the batchable primitives into cells and returns the frame's batch draw items
     /// (their primitives live in BatchPrimitives until the next frame).
@@ -156,7 +164,7 @@ private:
     static void FreeMesh(FGpuMesh& Mesh);
     static void FreeBatch(FBatch& Batch);
     /// Asks, for each batch in view, whether its box shows any pixel behind what is drawn.
-    void QueryBatchVisibility(const TArray<FDrawItem>& Items);
+    void QueryBatchVisibility(const TArray<FDrawItem>& Items, const FRenderCamera& Camera);
     struct FGpuVertex
     {
         float Position[3];
