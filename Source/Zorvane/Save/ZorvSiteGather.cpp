@@ -29,6 +29,8 @@
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace
 {
@@ -219,7 +221,7 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
     Stats.DugChunks = GatherTerrain(World, Site, Slot, Session, Record, Stats.EncodedNow, Stats.bTerrainFailed);
     const double TerrainEnd = NowMs();
 
-    Site.WriteCompanyRecord(Record);
+    Site.WriteCompanyRecord(Record, true);
     if (World)
     {
         for (AZorvPileActor* Pile : TActorRange<AZorvPileActor>(World))
@@ -266,7 +268,7 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
 }
 
 bool SaveSite(UWorld* World, const IZorvSiteRecord* Site, const FZorvSaveSlot& Slot, FZorvSiteSession& Session, bool bThumbnail, bool bQueued,
-              ZorvSiteSave::FOnSaved OnSaved, double* OutMs)
+              ZorvSiteSave::FOnSaved OnSaved, double* OutMs, ZorvSiteSave::FOnWrittenOnWorker OnWorker)
 {
     if (!Site)
     {
@@ -288,24 +290,82 @@ bool SaveSite(UWorld* World, const IZorvSiteRecord* Site, const FZorvSaveSlot& S
         }
         return false;
     }
-    ZorvSiteSave::FZorvWriteStats Written;
-    const bool bWritten = ZorvSiteSave::WriteRecord(World, Slot, *Record, bQueued, bThumbnail, std::move(OnSaved), &Written);
-    const double End = NowMs();
+    // The save's line, once its size is known: at once for a file written now, on the writer's
+    // worker for a queued one (whose serialisation runs there).
+    struct FLine
+    {
+        FString Slot;
+        int32 TerrainBytes = 0;
+        int32 Piles = 0;
+        int32 Items = 0;
+        int32 Placeables = 0;
+        int32 Lines = 0;
+        int32 Players = 0;
+        FZorvGatherStats Gathered;
+        bool bQueued = false;
+        double GameThreadMs = 0.0;
+        ZorvSiteSave::FZorvWriteStats Written;
+        void Log(const ZorvSiteSave::FZorvWriteStats& Made) const
+        {
+            UE_LOG(LogZorvane, Log,
+                   "Saved '%s': %d bytes (terrain %d bytes, %d chunks (%d encoded now), %d piles, %d items, %d placeables, %d lines, %d players) in %.1f ms on the "
+                   "game thread: terrain %.1f, world %.1f, serialise %.1f, %s %.1f, thumbnail request %.1f",
+                   Slot.c_str(), Made.Bytes, TerrainBytes, Gathered.DugChunks, Gathered.EncodedNow, Piles, Items, Placeables, Lines, Players, GameThreadMs,
+                   Gathered.TerrainMs, Gathered.WorldMs, Made.SerialiseMs, bQueued ? "file write queued" : "file write", Written.WriteMs, Written.ThumbnailMs);
+        }
+    };
+    auto Line = std::make_shared<FLine>();
+    Line->Slot = Slot.Name();
+    Line->TerrainBytes = static_cast<int32>(Record->TerrainBytes.size());
+    Line->Piles = static_cast<int32>(Record->Piles.size());
+    Line->Items = static_cast<int32>(Record->Items.size());
+    Line->Placeables = static_cast<int32>(Record->Placeables.size());
+    Line->Lines = static_cast<int32>(Record->Lines.size());
+    Line->Players = static_cast<int32>(Record->Players.size());
+    Line->Gathered = Stats;
+    Line->bQueued = bQueued;
+    bool bWritten = true;
+    if (bQueued)
+    {
+        // The worker logs once the record is serialised; the game thread's figures are set
+        // before the writer can get there, since the pipe only starts on what it was handed.
+        auto Ready = std::make_shared<std::atomic<bool>>(false);
+        auto Made = std::make_shared<ZorvSiteSave::FZorvWriteStats>();
+        auto Serialised = [Line, Ready, Made](const ZorvSiteSave::FZorvWriteStats& Stats) {
+            *Made = Stats;
+            if (Ready->exchange(true))
+            {
+                Line->Log(*Made);
+            }
+        };
+        ZorvSiteSave::QueueRecord(World, Slot, Record, bThumbnail, std::move(OnSaved), std::move(Serialised), std::move(OnWorker), &Line->Written);
+        Line->GameThreadMs = NowMs() - Start;
+        if (Ready->exchange(true))
+        {
+            Line->Log(*Made);
+        }
+    }
+    else
+    {
+        bWritten = ZorvSiteSave::WriteRecord(World, Slot, *Record, false, bThumbnail, std::move(OnSaved), &Line->Written);
+        Line->GameThreadMs = NowMs() - Start;
+        if (OnWorker)
+        {
+            OnWorker(bWritten);
+        }
+        if (bWritten)
+        {
+            Line->Log(Line->Written);
+        }
+        Record->MarkAsGarbage();
+    }
     if (bWritten)
     {
         Session.DugChunksBySlot[Slot.Name()] = Stats.DugChunks;
-        UE_LOG(LogZorvane, Log,
-               "Saved '%s': %d bytes (terrain %d bytes, %d chunks (%d encoded now), %d piles, %d items, %d placeables, %d lines, %d players) in %.1f ms on the game "
-               "thread: terrain %.1f, world %.1f, serialise %.1f, %s %.1f, thumbnail request %.1f",
-               Slot.Name().c_str(), Written.Bytes, static_cast<int32>(Record->TerrainBytes.size()), Stats.DugChunks, Stats.EncodedNow,
-               static_cast<int32>(Record->Piles.size()), static_cast<int32>(Record->Items.size()), static_cast<int32>(Record->Placeables.size()),
-               static_cast<int32>(Record->Lines.size()), static_cast<int32>(Record->Players.size()), End - Start, Stats.TerrainMs, Stats.WorldMs, Written.SerialiseMs,
-               bQueued ? "file write queued" : "file write", Written.WriteMs, Written.ThumbnailMs);
     }
-    Record->MarkAsGarbage();
     if (OutMs)
     {
-        *OutMs = End - Start;
+        *OutMs = Line->GameThreadMs;
     }
     return bWritten;
 }
