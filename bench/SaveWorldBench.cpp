@@ -13,6 +13,7 @@
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Building/ZorvPileActor.h"
@@ -110,6 +111,12 @@ void BM_SaveWorldBusySite(benchmark::State& State)
         ZorvSaveWriter::WaitForPendingWrite();
         State.ResumeTiming();
     }
+    // One gathering more, for the split of the game thread's time between its two phases.
+    UZorvSaveGame* Probe = NewObject<UZorvSaveGame>();
+    const ZorvSiteGather::FZorvGatherStats Phases = ZorvSiteGather::Gather(World, *GS, Slot, Session, *Probe);
+    Probe->MarkAsGarbage();
+    State.counters["terrain_ms"] = Phases.TerrainMs;
+    State.counters["world_ms"] = Phases.WorldMs;
     State.counters["chunks"] = Terrain->GetModifiedChunkCount();
     State.counters["game_thread_ms"] = GameThreadMs;
     State.counters["actors"] = double(World->GetActors().size());
