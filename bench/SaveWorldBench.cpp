@@ -1,5 +1,7 @@
 // The game-thread time of one site save as the autosave runs it: gathering a busy site (300 dug
-// terrain chunks, 500 piles, 100 loose items), serialising it and queueing the file write.
+// terrain chunks, 500 piles, 100 loose items), serialising it and queueing the file write. The
+// played variant is the site after ten minutes of a crew of four: a depth survey of 12,000
+// dug cells and 3,000 other actors (props, lights, sounds, critters) beside the saved ones.
 #include "../Tests/ZorvTerrain/ZorvGroundFixtures.h"
 
 #include "Engine/Core/FileManager.h"
@@ -11,9 +13,11 @@
 #include "Zorvane/Data/ZorvResourceDef.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvItemActor.h"
+#include "Zorvane/Save/ZorvSaveGame.h"
 #include "Zorvane/Save/ZorvSaveWriter.h"
 #include "Zorvane/Save/ZorvSiteGather.h"
 #include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Site/ZorvDepthSurvey.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <benchmark/benchmark.h>
@@ -27,6 +31,7 @@ using namespace ZorvGroundFixtures;
 
 void BM_SaveWorldBusySite(benchmark::State& State)
 {
+    const bool bPlayed = State.range(0) != 0;
     FString Folder = "/tmp/zorv_saveworld_bench_XXXXXX";
     if (!::mkdtemp(Folder.data()))
     {
@@ -80,6 +85,21 @@ void BM_SaveWorldBusySite(benchmark::State& State)
         AZorvItemActor::SpawnItem(World, FZorvItemInstance::MakeTool(Shovel), FVector(53.0 * I, -20.0, 300.0), FVector::ZeroVector);
     }
 
+    if (bPlayed)
+    {
+        GS->DepthSurvey = std::make_shared<FZorvDepthSurvey>();
+        for (int32 I = 0; I < 12000; ++I)
+        {
+            const FZorvDepthSurvey::FCellKey Key(I % 120 - 60, I / 120 - 50);
+            GS->DepthSurvey->Cells[Key] = FZorvSurveySpan{float(I % 7), -100.f - float(I % 613), -12.5f * float(I % 5)};
+        }
+        GS->DepthSurvey->MarkBaseline();
+        for (int32 I = 0; I < 3000; ++I)
+        {
+            World->SpawnActor<AActor>(FVector(17.0 * I, 5.0 * I, 0.0), FRotator::ZeroRotator);
+        }
+    }
+
     FZorvSiteSession Session;
     Session.SiteName = "SITE 23 · GRAVEL HOLLOW";
     const FZorvSaveSlot Slot = *FZorvSaveSlot::Make("Bench");
@@ -91,13 +111,20 @@ void BM_SaveWorldBusySite(benchmark::State& State)
         ZorvSaveWriter::WaitForPendingWrite();
         State.ResumeTiming();
     }
+    // One gathering more, for the split of the game thread's time between its two phases.
+    UZorvSaveGame* Probe = NewObject<UZorvSaveGame>();
+    const ZorvSiteGather::FZorvGatherStats Phases = ZorvSiteGather::Gather(World, *GS, Slot, Session, *Probe);
+    Probe->MarkAsGarbage();
+    State.counters["terrain_ms"] = Phases.TerrainMs;
+    State.counters["world_ms"] = Phases.WorldMs;
     State.counters["chunks"] = Terrain->GetModifiedChunkCount();
     State.counters["game_thread_ms"] = GameThreadMs;
+    State.counters["actors"] = double(World->GetActors().size());
 
     World->EndWorld(EEndPlayReason::Quit, true);
     FLog::SetConsoleEnabled(true);
     FPaths::SetProjectSavedDir(PreviousSaved);
     std::filesystem::remove_all(Folder);
 }
-BENCHMARK(BM_SaveWorldBusySite)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SaveWorldBusySite)->ArgName("played")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace

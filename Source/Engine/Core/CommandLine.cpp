@@ -173,6 +173,25 @@ TArray<FString> FCommandLine::Tokenize(FStringView Line)
     return Words;
 }
 
+namespace
+{
+// The game asks the same line (the process's own) for its switches from code that runs every
+// frame: its words are kept per thread and made again only when another line is asked.
+const TArray<FString>& WordsOf(FStringView Line)
+{
+    thread_local FString KeptLine;
+    thread_local TArray<FString> KeptWords;
+    thread_local bool bKept = false;
+    if (!bKept || FStringView(KeptLine) != Line)
+    {
+        KeptLine = FString(Line);
+        KeptWords = FCommandLine::Tokenize(Line);
+        bKept = true;
+    }
+    return KeptWords;
+}
+} // namespace
+
 namespace FParse
 {
 bool Value(FStringView Line, FStringView Match, FString& Out)
@@ -181,7 +200,7 @@ bool Value(FStringView Line, FStringView Match, FString& Out)
     {
         return false;
     }
-    for (const FString& Word : FCommandLine::Tokenize(Line))
+    for (const FString& Word : WordsOf(Line))
     {
         FStringView View(Word);
         if (!View.empty() && View[0] == '-')
@@ -212,7 +231,7 @@ bool Param(FStringView Line, FStringView Name)
     {
         return false;
     }
-    for (const FString& Word : FCommandLine::Tokenize(Line))
+    for (const FString& Word : WordsOf(Line))
     {
         if (Word.size() == Name.size() + 1 && Word[0] == '-' && Str::EqualsIgnoreCase(FStringView(Word).substr(1), Name))
         {
@@ -224,7 +243,7 @@ bool Param(FStringView Line, FStringView Name)
 
 FString FirstFreeArgument(FStringView Line)
 {
-    for (const FString& Word : FCommandLine::Tokenize(Line))
+    for (const FString& Word : WordsOf(Line))
     {
         if (!IsOptionWord(Word))
         {

@@ -472,7 +472,12 @@ bool AZorvGameMode::SaveSite(bool bNotify)
     {
         UE_LOG(LogZorvane, Log, "SaveSite: skipped, the exit save of '%s' is final.", SlotName.Name().c_str());
         // The site on disk is the exit save's: report that, so a failed exit save is never
-        // passed off as saved.
+        // passed off as saved. Its write may still be on the writer.
+        if (ExitSaveWritten)
+        {
+            ZorvSaveWriter::WaitForPendingWrite();
+            bExitSaveSucceeded = ExitSaveWritten->load() == 1;
+        }
         return bExitSaveSucceeded;
     }
     const bool bSaved = SaveWorld(SlotName, true, true);
@@ -498,8 +503,38 @@ void AZorvGameMode::SaveOnExit(const FString& ReasonText)
         return;
     }
     bExitSaveDone = true;
-    const bool bSaved = SaveWorld(SlotName, false, false);
+    // The file write would hold the game thread for as long as the disk takes (tens of
+    // milliseconds, far more on a busy disk), so it goes to the save writer like any other save;
+    // the process's exit waits for the writer, and the line below is logged once the file is in
+    // place (or is not).
+    auto Written = std::make_shared<std::atomic<int32>>(-1);
+    const FString Reason = ReasonText;
+    const FString Slot = SlotName.Name();
+    ExitSaveReport = [Written, Reason, Slot](bool bWritten) {
+        Written->store(bWritten ? 1 : 0);
+        UE_LOG(LogZorvane, Log, "Exit save (%s): site '%s' %s", Reason.c_str(), Slot.c_str(), bWritten ? "saved" : "NOT saved");
+    };
+    const bool bSaved = SaveWorld(SlotName, false, true);
+    // SaveWorld takes the report along with a queued write; one left here was never handed on.
+    const bool bHandedOn = !ExitSaveReport;
+    ExitSaveReport = nullptr;
     bExitSaveSucceeded = bSaved;
+    if (bSaved && bHandedOn)
+    {
+        ExitSaveWritten = Written;
+        // Once the site's world has ended, the exit save is on the disk: whatever comes next
+        // (the menu, another session, the process's end) finds it there.
+        UWorld* World = GetWorld();
+        auto Handle = std::make_shared<FDelegateHandle>();
+        *Handle = FWorldDelegates::OnWorldCleanup.AddLambda([World, Handle](UWorld* Cleaned, bool, bool) {
+            if (Cleaned == World)
+            {
+                ZorvSaveWriter::WaitForPendingWrite();
+                FWorldDelegates::OnWorldCleanup.Remove(*Handle);
+            }
+        });
+        return;
+    }
     UE_LOG(LogZorvane, Log, "Exit save (%s): site '%s' %s", ReasonText.c_str(), SlotName.Name().c_str(), bSaved ? "saved" : "NOT saved");
 }
 
@@ -519,8 +554,10 @@ bool AZorvGameMode::SaveWorld(const FZorvSaveSlot& Slot, bool bWithThumbnail, bo
             GameMode->TellCrew(ZorvSiteSave::SaveFailedMessage(GameMode->Session.SiteName));
         }
     };
-    const bool bSaved = ZorvSiteGather::SaveSite(GetWorld(), GetGameState<AZorvGameState>(), Slot, Session, bWithThumbnail,
-                                                 bQueueWrite, std::move(OnSaved), &LastSaveMs);
+    ZorvSiteSave::FOnWrittenOnWorker OnWorker = std::move(ExitSaveReport);
+    ExitSaveReport = nullptr;
+    const bool bSaved = ZorvSiteGather::SaveSite(GetWorld(), GetGameState<AZorvGameState>(), Slot, Session, bWithThumbnail, bQueueWrite,
+                                                 std::move(OnSaved), &LastSaveMs, std::move(OnWorker));
     if (!bSaved)
     {
         TellCrew(ZorvSiteSave::SaveFailedMessage(Session.SiteName));

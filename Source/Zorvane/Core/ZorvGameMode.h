@@ -32,6 +32,8 @@
 #include "Zorvane/Save/ZorvSiteSession.h"
 #include "Zorvane/Site/ZorvSiteGen.h"
 
+#include <atomic>
+
 class AZorvCharacter;
 class AZorvGameState;
 class UZorvContentRegistry;
@@ -80,8 +82,14 @@ public:
     float AutosaveCountdown = 0.f;
     /// The exit save has run; no other save of this session follows.
     bool bExitSaveDone = false;
-    /// The exit save reached the disk.
+    /// The exit save reached the disk (or, while its write is queued, was handed to the writer).
     bool bExitSaveSucceeded = false;
+    /// The queued exit save's result once the writer has run it: -1 until then, 1 on the disk,
+    /// 0 not. Empty without a queued exit save.
+    TSharedPtr<std::atomic<int32>> ExitSaveWritten;
+    /// Handed from SaveOnExit to the next SaveWorld, which passes it on to the writer's worker
+    /// with the write's result.
+    TFunction<void(bool bWritten)> ExitSaveReport;
     /// Whether InitGame asked for a new site (option new or -ZorvNewGame).
     bool bNewSiteWanted = false;
 
@@ -106,7 +114,8 @@ public:
     /// The game state's deepest depth, for the co-op advert (0 without a game state).
     float GetDeepestMetres() const override;
     /// The final save of the session (ReasonText names the exit event for the log). Runs once,
-    /// only after StartPlay and on the server; writes the file at once, without a thumbnail.
+    /// only after StartPlay and on the server; gathers at once, without a thumbnail, and queues
+    /// the file on the save writer, which the process's exit waits for.
     void SaveOnExit(const FString& ReasonText);
     /// Gathers the site into a save record for Slot and writes it: queued on the save writer
     /// (bQueueWrite) or at once; bWithThumbnail asks for a picture. False for a failed gather

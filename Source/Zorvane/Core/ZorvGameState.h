@@ -427,7 +427,7 @@ public:
 
     // --- The company's part of a site save (see IZorvSiteRecord; ZorvGameStateRecord.cpp) ---
     const FZorvSiteGen& GetSiteGen() const override { return SiteGen; }
-    void WriteCompanyRecord(UZorvSaveGame& Record) const override;
+    void WriteCompanyRecord(UZorvSaveGame& Record, bool bPackLater = false) const override;
     void ReadCompanyRecord(const UZorvSaveGame& Record) override;
 
     // --- The site's ground (see IZorvSiteGround; ZorvGameStateGround.cpp) ---

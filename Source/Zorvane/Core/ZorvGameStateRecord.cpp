@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-void AZorvGameState::WriteCompanyRecord(UZorvSaveGame& Record) const
+void AZorvGameState::WriteCompanyRecord(UZorvSaveGame& Record, bool bPackLater) const
 {
     Record.bRelaxed = bRelaxed;
     Record.BalanceCents = BalanceCents;
@@ -39,9 +39,19 @@ void AZorvGameState::WriteCompanyRecord(UZorvSaveGame& Record) const
     Record.bSiteZeroSet = bSiteZeroSet;
     Record.ShiftDeepestM = ShiftDeepestM;
     Record.DayStartDeepestM = DayStartDeepestM;
-    if (DepthSurvey)
+    if (DepthSurvey && !bPackLater)
     {
         DepthSurvey->SaveBlob(Record.DepthSurvey);
+    }
+    else if (DepthSurvey)
+    {
+        // The records are copied now; their compression, the bulk of the work on a well-dug
+        // site, is left to whoever serialises the record.
+        TArray<uint8> Cells;
+        DepthSurvey->SaveRecords(Cells);
+        Record.AddFinishStep([Cells = std::move(Cells), CellCm = DepthSurvey->CellCm](UZorvSaveGame& Finished) {
+            FZorvDepthSurvey::PackBlob(Cells, CellCm, Finished.DepthSurvey);
+        });
     }
     Record.ShiftTargetLitres = ShiftTargetLitres;
     Record.ShiftHopperLitres = ShiftHopperLitres;

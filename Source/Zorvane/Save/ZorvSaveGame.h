@@ -93,6 +93,15 @@ public:
     /// What the camp's lost-and-found keeps, oldest first. Records from before it load with none.
     TArray<FZorvSavedLostItem> LostAndFound;
 
+    /// Not saved: the last touches of a gathered record, made from copies taken while gathering
+    /// (a survey's compression, say), so the game thread hands them over instead of doing them.
+    /// They run just before the record is serialised, on whichever thread serialises it.
+    using FFinishStep = TFunction<void(UZorvSaveGame& Record)>;
+    TArray<FFinishStep> FinishSteps;
+    void AddFinishStep(FFinishStep Step) { FinishSteps.push_back(std::move(Step)); }
+    /// Runs and drops the finishing steps, in the order they were added.
+    void RunFinishSteps();
+
     static void DeclareProperties(TPropertyBuilder<UZorvSaveGame>& P)
     {
         ZPROP(P, Version);

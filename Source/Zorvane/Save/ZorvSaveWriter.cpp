@@ -24,11 +24,38 @@ FPipe& WriterPipe()
     static FPipe Pipe("ZorvSaveWriter");
     return Pipe;
 }
+
+// An orderly exit blocks until the last queued save is on the disk. The engine ends the world
+// (where the exit save can be queued) after its pre-exit notice, so the wait runs at the exit
+// notice too, while the engine's services still exist.
+void RegisterExitWait()
+{
+    if (!GExitHookRegistered)
+    {
+        GExitHookRegistered = true;
+        FCoreDelegates::OnPreExit.AddStatic(&ZorvSaveWriter::WaitForPendingWrite);
+        FCoreDelegates::OnExit.AddStatic(&ZorvSaveWriter::WaitForPendingWrite);
+    }
+}
 } // namespace
 
 namespace ZorvSaveWriter
 {
 void QueueWrite(const FString& Path, TArray<uint8>&& Bytes, FOnWritten OnWritten, FOnFinished OnFinished)
+{
+    // The task body must be copyable; a shared holder keeps the moved bytes without a copy.
+    auto Held = std::make_shared<TArray<uint8>>(std::move(Bytes));
+    Bytes.clear();
+    QueueMadeWrite(
+        Path,
+        [Held](TArray<uint8>& OutBytes) {
+            OutBytes.swap(*Held);
+            return true;
+        },
+        std::move(OnWritten), std::move(OnFinished));
+}
+
+void QueueMadeWrite(const FString& Path, FMakeBytes MakeBytes, FOnWritten OnWritten, FOnFinished OnFinished)
 {
     if (!IsInGameThread())
     {
@@ -36,26 +63,24 @@ void QueueWrite(const FString& Path, TArray<uint8>&& Bytes, FOnWritten OnWritten
         FLog::Flush();
         std::abort();
     }
-    if (!GExitHookRegistered)
-    {
-        GExitHookRegistered = true;
-        FCoreDelegates::OnPreExit.AddStatic(&WaitForPendingWrite);
-    }
+    RegisterExitWait();
     const double QueuedAt = FPlatformTime::Seconds();
-    // The task body must be copyable; a shared holder keeps the moved bytes without a copy.
     struct FWrite
     {
         FString Path;
-        TArray<uint8> Bytes;
+        FMakeBytes MakeBytes;
         FOnWritten OnWritten;
         FOnFinished OnFinished;
         double QueuedAt = 0.0;
     };
-    auto Write = std::make_shared<FWrite>(FWrite{Path, std::move(Bytes), std::move(OnWritten), std::move(OnFinished), QueuedAt});
-    Bytes.clear();
+    auto Write = std::make_shared<FWrite>(FWrite{Path, std::move(MakeBytes), std::move(OnWritten), std::move(OnFinished), QueuedAt});
     GPendingWrite = WriterPipe().Launch("ZorvSaveWrite", [Write] {
         const double Start = FPlatformTime::Seconds();
-        const bool bWritten = ReplaceFile(Write->Path, Write->Bytes);
+        TArray<uint8> Bytes;
+        const bool bMade = Write->MakeBytes && Write->MakeBytes(Bytes);
+        // What made the bytes is done with; its holdings go here, on the worker.
+        Write->MakeBytes = nullptr;
+        const bool bWritten = bMade && ReplaceFile(Write->Path, Bytes);
         if (bWritten && Write->OnWritten)
         {
             Write->OnWritten();
@@ -66,11 +91,8 @@ void QueueWrite(const FString& Path, TArray<uint8>&& Bytes, FOnWritten OnWritten
         }
         const double End = FPlatformTime::Seconds();
         UE_LOG(LogZorvane, Log, "Save file %s %s: %d bytes, %.1f ms on a worker (%.1f ms after it was queued)",
-               FPaths::GetCleanFilename(Write->Path).c_str(), bWritten ? "written" : "NOT written", int32(Write->Bytes.size()),
-               (End - Start) * 1000.0, (End - Write->QueuedAt) * 1000.0);
-        // The bytes are no longer needed; free them on the worker rather than on whichever
-        // thread drops the last reference.
-        TArray<uint8>().swap(Write->Bytes);
+               FPaths::GetCleanFilename(Write->Path).c_str(), bWritten ? "written" : "NOT written", int32(Bytes.size()), (End - Start) * 1000.0,
+               (End - Write->QueuedAt) * 1000.0);
     });
 }
 
@@ -82,11 +104,7 @@ void QueueTask(TFunction<void()> Work)
         FLog::Flush();
         std::abort();
     }
-    if (!GExitHookRegistered)
-    {
-        GExitHookRegistered = true;
-        FCoreDelegates::OnPreExit.AddStatic(&WaitForPendingWrite);
-    }
+    RegisterExitWait();
     GPendingWrite = WriterPipe().Launch("ZorvSaveTask", [Work = std::move(Work)] { Work(); });
 }
 

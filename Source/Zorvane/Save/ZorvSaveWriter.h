@@ -27,6 +27,15 @@ using FOnFinished = TFunction<void(bool bWritten)>;
 /// Game thread only: calling from another thread is a programming error and stops the process.
 void QueueWrite(const FString& Path, TArray<uint8>&& Bytes, FOnWritten OnWritten = {}, FOnFinished OnFinished = {});
 
+/// Makes a file's bytes on the writer's worker, just before the file is replaced; false when it
+/// could not (nothing is written then). It must touch only data it owns.
+using FMakeBytes = TFunction<bool(TArray<uint8>& OutBytes)>;
+
+/// As QueueWrite, but the bytes are made on the writer's worker by MakeBytes, so that the game
+/// thread hands over what it gathered and goes on at once. A MakeBytes that fails counts as a
+/// write that did not reach the disk: OnWritten is skipped and OnFinished hears false.
+void QueueMadeWrite(const FString& Path, FMakeBytes MakeBytes, FOnWritten OnWritten = {}, FOnFinished OnFinished = {});
+
 /// Queues Work to run on the writer's worker after every write queued so far (deleting a
 /// slot's files, say), and returns at once; later writes wait for it. Work must touch only
 /// data it owns. Game thread only.

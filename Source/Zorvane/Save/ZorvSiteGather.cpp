@@ -3,7 +3,6 @@
 #include "Engine/Core/Log.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Object/Class.h"
-#include "Engine/World/EngineUtils.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/SceneComponent.h"
 #include "Engine/World/World.h"
@@ -29,6 +28,8 @@
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace
 {
@@ -105,9 +106,111 @@ int32 GatherTerrain(UWorld* World, const IZorvSiteRecord& Site, const FZorvSaveS
     return Dug;
 }
 
-void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
+// What a save keeps of the site's actors, found in one walk of the world's actors (engine
+// actor order within each kind): a site of a crew's evening holds thousands of actors the save
+// has no use for, so each class is judged once, not once per kind it might be.
+struct FSiteActors
 {
-    for (AZorvPlaceable* Placeable : TActorRange<AZorvPlaceable>(World))
+    TArray<AZorvPileActor*> Piles;
+    TArray<AZorvItemActor*> Items;
+    AZorvLostAndFound* LostAndFound = nullptr;
+    TArray<AZorvPlaceable*> Placeables;
+    TArray<AZorvVehicle*> Vehicles;
+    TArray<AZorvSplineSegment*> Lines;
+    AZorvSellHopper* Hopper = nullptr;
+    IZorvComedyLink* Comedy = nullptr;
+};
+
+enum ESiteActorKind : uint8
+{
+    KindPile = 1 << 0,
+    KindItem = 1 << 1,
+    KindLostAndFound = 1 << 2,
+    KindPlaceable = 1 << 3,
+    KindVehicle = 1 << 4,
+    KindLine = 1 << 5,
+    KindHopper = 1 << 6,
+    KindComedy = 1 << 7,
+};
+
+uint8 KindsOf(const UClass* Class)
+{
+    static UClass* const ComedyClass = UClass::FindClass(IZorvComedyLink::DirectorClassName);
+    uint8 Kinds = 0;
+    Kinds |= Class->IsChildOf(AZorvPileActor::StaticClass()) ? KindPile : 0;
+    Kinds |= Class->IsChildOf(AZorvItemActor::StaticClass()) ? KindItem : 0;
+    Kinds |= Class->IsChildOf(AZorvLostAndFound::StaticClass()) ? KindLostAndFound : 0;
+    Kinds |= Class->IsChildOf(AZorvPlaceable::StaticClass()) ? KindPlaceable : 0;
+    Kinds |= Class->IsChildOf(AZorvVehicle::StaticClass()) ? KindVehicle : 0;
+    Kinds |= Class->IsChildOf(AZorvSplineSegment::StaticClass()) ? KindLine : 0;
+    Kinds |= Class->IsChildOf(AZorvSellHopper::StaticClass()) ? KindHopper : 0;
+    Kinds |= ComedyClass && Class->IsChildOf(ComedyClass) ? KindComedy : 0;
+    return Kinds;
+}
+
+FSiteActors FindSiteActors(const UWorld* World)
+{
+    FSiteActors Found;
+    if (!World)
+    {
+        return Found;
+    }
+    TMap<const UClass*, uint8> KindsByClass;
+    for (AActor* Actor : World->GetActors())
+    {
+        if (!Actor || Actor->IsActorBeingDestroyed() || !Actor->GetClass())
+        {
+            continue;
+        }
+        auto Known = KindsByClass.find(Actor->GetClass());
+        if (Known == KindsByClass.end())
+        {
+            Known = KindsByClass.emplace(Actor->GetClass(), KindsOf(Actor->GetClass())).first;
+        }
+        const uint8 Kinds = Known->second;
+        if (Kinds == 0)
+        {
+            continue;
+        }
+        if (Kinds & KindPile)
+        {
+            Found.Piles.push_back(static_cast<AZorvPileActor*>(Actor));
+        }
+        if (Kinds & KindItem)
+        {
+            Found.Items.push_back(static_cast<AZorvItemActor*>(Actor));
+        }
+        if ((Kinds & KindLostAndFound) && !Found.LostAndFound)
+        {
+            Found.LostAndFound = static_cast<AZorvLostAndFound*>(Actor);
+        }
+        if (Kinds & KindPlaceable)
+        {
+            Found.Placeables.push_back(static_cast<AZorvPlaceable*>(Actor));
+        }
+        if (Kinds & KindVehicle)
+        {
+            Found.Vehicles.push_back(static_cast<AZorvVehicle*>(Actor));
+        }
+        if (Kinds & KindLine)
+        {
+            Found.Lines.push_back(static_cast<AZorvSplineSegment*>(Actor));
+        }
+        if ((Kinds & KindHopper) && !Found.Hopper)
+        {
+            Found.Hopper = static_cast<AZorvSellHopper*>(Actor);
+        }
+        if ((Kinds & KindComedy) && !Found.Comedy)
+        {
+            Found.Comedy = dynamic_cast<IZorvComedyLink*>(Actor);
+        }
+    }
+    return Found;
+}
+
+void GatherPlaceables(const FSiteActors& Site, UZorvSaveGame& Record)
+{
+    for (AZorvPlaceable* Placeable : Site.Placeables)
     {
         // Laid lines keep their own record (their knots), written by GatherLines.
         if (!Placeable->SourceTool || Cast<AZorvSplineSegment>(Placeable))
@@ -147,7 +250,7 @@ void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
     }
     // Vehicles are pawns, not placeables, but they are kept the same way: kit, place, load and
     // their own settings text (the excavator's bucket, the bucket cart's racks).
-    for (AZorvVehicle* Vehicle : TActorRange<AZorvVehicle>(World))
+    for (AZorvVehicle* Vehicle : Site.Vehicles)
     {
         if (!Vehicle->SourceTool)
         {
@@ -169,9 +272,9 @@ void GatherPlaceables(UWorld* World, UZorvSaveGame& Record)
 
 // Every laid line segment with a curve; its settings text carries the knots in its own frame. A
 // cage's stub is the cage's own part: the cage lays it again when it comes back.
-void GatherLines(UWorld* World, UZorvSaveGame& Record)
+void GatherLines(const FSiteActors& Site, UZorvSaveGame& Record)
 {
-    for (AZorvSplineSegment* Segment : TActorRange<AZorvSplineSegment>(World))
+    for (AZorvSplineSegment* Segment : Site.Lines)
     {
         if (Segment->Knots.size() < 2 || Cast<AZorvLiftRail>(Segment))
         {
@@ -190,9 +293,10 @@ void GatherLines(UWorld* World, UZorvSaveGame& Record)
 }
 
 // What the site's hopper was handed and has not paid for yet is sold after the load.
-void GatherHopperQueue(UWorld* World, UZorvSaveGame& Record)
+void GatherHopperQueue(const FSiteActors& Site, UZorvSaveGame& Record)
 {
-    for (const AZorvSellHopper* Hopper : TActorRange<AZorvSellHopper>(World))
+    // A site has one hopper.
+    if (const AZorvSellHopper* Hopper = Site.Hopper)
     {
         for (const FZorvHopperLoad& Load : Hopper->SellQueue)
         {
@@ -202,7 +306,6 @@ void GatherHopperQueue(UWorld* World, UZorvSaveGame& Record)
             }
         }
         Record.HopperSaleRemainder = Hopper->SaleRemainder;
-        return; // a site has one hopper
     }
 }
 } // namespace
@@ -219,10 +322,11 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
     Stats.DugChunks = GatherTerrain(World, Site, Slot, Session, Record, Stats.EncodedNow, Stats.bTerrainFailed);
     const double TerrainEnd = NowMs();
 
-    Site.WriteCompanyRecord(Record);
+    Site.WriteCompanyRecord(Record, true);
     if (World)
     {
-        for (AZorvPileActor* Pile : TActorRange<AZorvPileActor>(World))
+        const FSiteActors Found = FindSiteActors(World);
+        for (AZorvPileActor* Pile : Found.Piles)
         {
             if (Pile->Resource && Pile->Litres > 0.f)
             {
@@ -234,7 +338,7 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
                 Record.Piles.push_back(Saved);
             }
         }
-        for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(World))
+        for (AZorvItemActor* Item : Found.Items)
         {
             if (!Item->Item.IsEmpty())
             {
@@ -244,18 +348,18 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
                 Record.Items.push_back(Saved);
             }
         }
-        if (const AZorvLostAndFound* Lost = AZorvLostAndFound::Find(World))
+        if (const AZorvLostAndFound* Lost = Found.LostAndFound)
         {
             for (const FZorvLostItem& Entry : Lost->Held)
             {
                 Record.LostAndFound.push_back(FZorvSavedLostItem{FZorvSavedItem::FromItem(Entry.Item), Entry.Count});
             }
         }
-        GatherPlaceables(World, Record);
-        GatherLines(World, Record);
-        GatherHopperQueue(World, Record);
+        GatherPlaceables(Found, Record);
+        GatherLines(Found, Record);
+        GatherHopperQueue(Found, Record);
         Session.Crew.WriteInto(World, Record);
-        if (const IZorvComedyLink* Comedy = IZorvComedyLink::Find(World))
+        if (const IZorvComedyLink* Comedy = Found.Comedy)
         {
             Comedy->SaveState(Record.Comedy);
         }
@@ -266,7 +370,7 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
 }
 
 bool SaveSite(UWorld* World, const IZorvSiteRecord* Site, const FZorvSaveSlot& Slot, FZorvSiteSession& Session, bool bThumbnail, bool bQueued,
-              ZorvSiteSave::FOnSaved OnSaved, double* OutMs)
+              ZorvSiteSave::FOnSaved OnSaved, double* OutMs, ZorvSiteSave::FOnWrittenOnWorker OnWorker)
 {
     if (!Site)
     {
@@ -288,24 +392,82 @@ bool SaveSite(UWorld* World, const IZorvSiteRecord* Site, const FZorvSaveSlot& S
         }
         return false;
     }
-    ZorvSiteSave::FZorvWriteStats Written;
-    const bool bWritten = ZorvSiteSave::WriteRecord(World, Slot, *Record, bQueued, bThumbnail, std::move(OnSaved), &Written);
-    const double End = NowMs();
+    // The save's line, once its size is known: at once for a file written now, on the writer's
+    // worker for a queued one (whose serialisation runs there).
+    struct FLine
+    {
+        FString Slot;
+        int32 TerrainBytes = 0;
+        int32 Piles = 0;
+        int32 Items = 0;
+        int32 Placeables = 0;
+        int32 Lines = 0;
+        int32 Players = 0;
+        FZorvGatherStats Gathered;
+        bool bQueued = false;
+        double GameThreadMs = 0.0;
+        ZorvSiteSave::FZorvWriteStats Written;
+        void Log(const ZorvSiteSave::FZorvWriteStats& Made) const
+        {
+            UE_LOG(LogZorvane, Log,
+                   "Saved '%s': %d bytes (terrain %d bytes, %d chunks (%d encoded now), %d piles, %d items, %d placeables, %d lines, %d players) in %.1f ms on the "
+                   "game thread: terrain %.1f, world %.1f, serialise %.1f, %s %.1f, thumbnail request %.1f",
+                   Slot.c_str(), Made.Bytes, TerrainBytes, Gathered.DugChunks, Gathered.EncodedNow, Piles, Items, Placeables, Lines, Players, GameThreadMs,
+                   Gathered.TerrainMs, Gathered.WorldMs, Made.SerialiseMs, bQueued ? "file write queued" : "file write", Written.WriteMs, Written.ThumbnailMs);
+        }
+    };
+    auto Line = std::make_shared<FLine>();
+    Line->Slot = Slot.Name();
+    Line->TerrainBytes = static_cast<int32>(Record->TerrainBytes.size());
+    Line->Piles = static_cast<int32>(Record->Piles.size());
+    Line->Items = static_cast<int32>(Record->Items.size());
+    Line->Placeables = static_cast<int32>(Record->Placeables.size());
+    Line->Lines = static_cast<int32>(Record->Lines.size());
+    Line->Players = static_cast<int32>(Record->Players.size());
+    Line->Gathered = Stats;
+    Line->bQueued = bQueued;
+    bool bWritten = true;
+    if (bQueued)
+    {
+        // The worker logs once the record is serialised; the game thread's figures are set
+        // before the writer can get there, since the pipe only starts on what it was handed.
+        auto Ready = std::make_shared<std::atomic<bool>>(false);
+        auto Made = std::make_shared<ZorvSiteSave::FZorvWriteStats>();
+        auto Serialised = [Line, Ready, Made](const ZorvSiteSave::FZorvWriteStats& Stats) {
+            *Made = Stats;
+            if (Ready->exchange(true))
+            {
+                Line->Log(*Made);
+            }
+        };
+        ZorvSiteSave::QueueRecord(World, Slot, Record, bThumbnail, std::move(OnSaved), std::move(Serialised), std::move(OnWorker), &Line->Written);
+        Line->GameThreadMs = NowMs() - Start;
+        if (Ready->exchange(true))
+        {
+            Line->Log(*Made);
+        }
+    }
+    else
+    {
+        bWritten = ZorvSiteSave::WriteRecord(World, Slot, *Record, false, bThumbnail, std::move(OnSaved), &Line->Written);
+        Line->GameThreadMs = NowMs() - Start;
+        if (OnWorker)
+        {
+            OnWorker(bWritten);
+        }
+        if (bWritten)
+        {
+            Line->Log(Line->Written);
+        }
+        Record->MarkAsGarbage();
+    }
     if (bWritten)
     {
         Session.DugChunksBySlot[Slot.Name()] = Stats.DugChunks;
-        UE_LOG(LogZorvane, Log,
-               "Saved '%s': %d bytes (terrain %d bytes, %d chunks (%d encoded now), %d piles, %d items, %d placeables, %d lines, %d players) in %.1f ms on the game "
-               "thread: terrain %.1f, world %.1f, serialise %.1f, %s %.1f, thumbnail request %.1f",
-               Slot.Name().c_str(), Written.Bytes, static_cast<int32>(Record->TerrainBytes.size()), Stats.DugChunks, Stats.EncodedNow,
-               static_cast<int32>(Record->Piles.size()), static_cast<int32>(Record->Items.size()), static_cast<int32>(Record->Placeables.size()),
-               static_cast<int32>(Record->Lines.size()), static_cast<int32>(Record->Players.size()), End - Start, Stats.TerrainMs, Stats.WorldMs, Written.SerialiseMs,
-               bQueued ? "file write queued" : "file write", Written.WriteMs, Written.ThumbnailMs);
     }
-    Record->MarkAsGarbage();
     if (OutMs)
     {
-        *OutMs = End - Start;
+        *OutMs = Line->GameThreadMs;
     }
     return bWritten;
 }

@@ -31,7 +31,8 @@ struct FZorvGatherStats
     bool bTerrainFailed = false;
 };
 
-/// Fills Record (fresh, at its defaults) from the site. The slot's file is asked for its dug
+/// Fills Record (fresh, at its defaults) from the site, leaving the packing of what it copied to
+/// Record's finishing steps (UZorvSaveGame::RunFinishSteps, which serialising runs). The slot's file is asked for its dug
 /// ground only when the live terrain shows none and this session knows that file holds dug
 /// ground of this site (Session.DugChunksBySlot above 0): a new site started in a slot that
 /// held another site never inherits that site's ground.
@@ -40,8 +41,10 @@ FZorvGatherStats Gather(UWorld* World, const IZorvSiteRecord& Site, const FZorvS
 
 /// Gathers the site and writes it to Slot; a written file's dug ground is noted in Session.
 /// False without the site's record, for a failed serialisation or a failed immediate write; a
-/// queued write reports through OnSaved (may be empty). OutMs (may be null) gets the
-/// game-thread time in milliseconds.
+/// queued write reports through OnSaved (may be empty) on the game thread, and through OnWorker
+/// (may be empty) on the writer's worker as soon as it is done (a file written now: before the
+/// call returns). A queued record is serialised on the writer's worker. OutMs (may be null)
+/// gets the game-thread time in milliseconds.
 bool SaveSite(UWorld* World, const IZorvSiteRecord* Site, const FZorvSaveSlot& Slot, FZorvSiteSession& Session, bool bThumbnail, bool bQueued,
-              ZorvSiteSave::FOnSaved OnSaved = {}, double* OutMs = nullptr);
+              ZorvSiteSave::FOnSaved OnSaved = {}, double* OutMs = nullptr, ZorvSiteSave::FOnWrittenOnWorker OnWorker = {});
 } // namespace ZorvSiteGather

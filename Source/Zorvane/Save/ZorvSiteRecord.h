@@ -16,8 +16,10 @@ public:
 
     /// The site generation record the site was started from.
     virtual const FZorvSiteGen& GetSiteGen() const = 0;
-    /// Writes the company, shift, order and depth state into Record.
-    virtual void WriteCompanyRecord(UZorvSaveGame& Record) const = 0;
+    /// Writes the company, shift, order and depth state into Record. bPackLater leaves the
+    /// costly packing of what was copied (the depth survey's compression) to the record's
+    /// finishing steps (UZorvSaveGame::RunFinishSteps), which the save runs where it serialises.
+    virtual void WriteCompanyRecord(UZorvSaveGame& Record, bool bPackLater = false) const = 0;
     /// Restores the company, shift, order and depth state from Record, bringing an older record
     /// up to date (and telling the crew of any refund that brings).
     virtual void ReadCompanyRecord(const UZorvSaveGame& Record) = 0;

@@ -41,6 +41,22 @@ struct FZorvWriteStats
 bool WriteRecord(UWorld* World, const FZorvSaveSlot& Slot, UZorvSaveGame& Record, bool bQueued, bool bThumbnail, FOnSaved OnSaved = {},
                  FZorvWriteStats* OutStats = nullptr);
 
+/// Called on the writer's worker once a queued record is serialised, with its size and the
+/// worker's serialise time (SerialiseMs); the other phases are 0.
+using FOnSerialised = TFunction<void(const FZorvWriteStats& Stats)>;
+/// Called on the writer's worker after a queued record's write with whether it reached the disk.
+using FOnWrittenOnWorker = TFunction<void(bool bWritten)>;
+
+/// As WriteRecord with a queued write, but Record is handed over: its finishing steps, its
+/// serialisation and sealing run on the writer's worker just before the file is replaced, so
+/// the game thread only queues. The caller must not touch Record again; it is let go on the
+/// game thread once it is serialised. The summary is made now from the record as gathered.
+/// OnSaved hears the result on the game thread, OnWorker (may be empty) on the worker first;
+/// a failed serialisation is a save that did not reach the disk. OutStats gets the game
+/// thread's queueing and thumbnail times.
+void QueueRecord(UWorld* World, const FZorvSaveSlot& Slot, UZorvSaveGame* Record, bool bThumbnail, FOnSaved OnSaved = {},
+                 FOnSerialised OnSerialised = {}, FOnWrittenOnWorker OnWorker = {}, FZorvWriteStats* OutStats = nullptr);
+
 /// What the crew is told when a save did not reach the disk.
 FString SaveFailedMessage(FStringView SiteName);
 } // namespace ZorvSiteSave

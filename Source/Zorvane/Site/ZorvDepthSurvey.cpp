@@ -420,20 +420,38 @@ void FZorvDepthSurvey::GetCells(TArray<FZorvSurveyCell>& OutCells) const
 
 void FZorvDepthSurvey::SaveBlob(TArray<uint8>& OutBytes) const
 {
-    OutBytes.clear();
     TArray<uint8> Raw;
+    SaveRecords(Raw);
+    PackBlob(Raw, CellCm, OutBytes);
+}
+
+void FZorvDepthSurvey::SaveRecords(TArray<uint8>& OutRecords) const
+{
+    TArray<uint8>& Raw = OutRecords;
+    Raw.clear();
     Raw.reserve(4 + Cells.size() * RecordBytes);
     Put<int32>(Raw, static_cast<int32>(Cells.size()));
+    // Both maps are sorted by the same key: one walk of the baseline beside the cells.
+    auto Base = Baseline.begin();
     for (const auto& [Key, Span] : Cells)
     {
-        const auto Base = Baseline.find(Key);
+        while (Base != Baseline.end() && Base->first < Key)
+        {
+            ++Base;
+        }
+        const bool bHasBase = Base != Baseline.end() && Base->first == Key;
         Put<int32>(Raw, Key.first);
         Put<int32>(Raw, Key.second);
         Put<float>(Raw, Span.SurfaceCm);
         Put<float>(Raw, Span.BottomCm);
         Put<float>(Raw, Span.TopCm);
-        Put<float>(Raw, Base != Baseline.end() ? Base->second : NoBaseline);
+        Put<float>(Raw, bHasBase ? Base->second : NoBaseline);
     }
+}
+
+void FZorvDepthSurvey::PackBlob(const TArray<uint8>& Raw, float CellCm, TArray<uint8>& OutBytes)
+{
+    OutBytes.clear();
     TArray<uint8> Compressed;
     if (!FCompression::CompressMemory(Compressed, Raw.data(), static_cast<int64>(Raw.size())) || Compressed.empty())
     {

@@ -64,6 +64,10 @@ public:
     /// The "ZVS1" blob: 20-byte header and the zlib-compressed records; empty when compression
     /// fails.
     void SaveBlob(TArray<uint8>& OutBytes) const;
+    /// SaveBlob in two halves: the records as they stand (quick, where the survey lives), then
+    /// their compression into the blob (any thread, on the records alone).
+    void SaveRecords(TArray<uint8>& OutRecords) const;
+    static void PackBlob(const TArray<uint8>& Records, float CellCm, TArray<uint8>& OutBytes);
     /// Installs a "ZVS1" blob of version 1 or 2. Every size is checked before it is used; false
     /// for anything damaged, leaving an empty survey with its old cell size.
     bool LoadBlob(const TArray<uint8>& Bytes);

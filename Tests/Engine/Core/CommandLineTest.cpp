@@ -54,3 +54,24 @@ TEST(CommandLine, SetFromArgvRequotes)
     EXPECT_EQ(FCommandLine::GetArgs(), (TArray<FString>{"map", "-x=q r"}));
     FCommandLine::Set("");
 }
+
+// Lines asked one after the other, and one line changed in place between two asks, each answer
+// for the words they hold then.
+TEST(CommandLine, EachLineIsReadForItsOwnWords)
+{
+    FString Line = "-nullrhi -ZorvSlots=6";
+    const FString Other = "-ZorvSlots=9 -offscreen";
+    int32 Slots = 0;
+    EXPECT_TRUE(FParse::Param(Line, "nullrhi"));
+    EXPECT_FALSE(FParse::Param(Other, "nullrhi"));
+    EXPECT_TRUE(FParse::Value(Other, "ZorvSlots=", Slots));
+    EXPECT_EQ(Slots, 9);
+    EXPECT_TRUE(FParse::Value(Line, "ZorvSlots=", Slots));
+    EXPECT_EQ(Slots, 6);
+    Line[Line.size() - 1] = '7';
+    EXPECT_TRUE(FParse::Value(Line, "ZorvSlots=", Slots));
+    EXPECT_EQ(Slots, 7);
+    Line = "-offscreen";
+    EXPECT_FALSE(FParse::Param(Line, "nullrhi"));
+    EXPECT_EQ(FParse::FirstFreeArgument("L_Site?listen -nullrhi"), "L_Site?listen");
+}

@@ -294,7 +294,7 @@ TEST_F(ZorvGameModeTest, ExitSaveRunsOnceAndEndsSaving)
     ASSERT_EQ(GameMode->Saves.size(), 1u);
     EXPECT_EQ(GameMode->Saves[0].Slot, "Autosave");
     EXPECT_FALSE(GameMode->Saves[0].bThumbnail);
-    EXPECT_FALSE(GameMode->Saves[0].bQueued) << "the exit save is written at once";
+    EXPECT_TRUE(GameMode->Saves[0].bQueued) << "the exit save's file goes to the save writer, which the exit waits for";
 
     EXPECT_TRUE(GameMode->SaveSite(true)) << "a save after the exit save is skipped but not a failure";
     GameMode->Tick(1000.f);

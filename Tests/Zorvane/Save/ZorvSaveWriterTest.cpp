@@ -6,7 +6,9 @@
 #include "Zorvane/Save/ZorvSiteList.h"
 #include "Zorvane/Save/ZorvSiteSummary.h"
 
+#include "Engine/Core/CoreDelegates.h"
 #include "Engine/Core/FileManager.h"
+#include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
 
@@ -305,4 +307,57 @@ TEST_F(FZorvSaveWriterTest, AMissingSaveFileIsPutBackFromWhatTheSlotStillHolds)
         }
         EXPECT_EQ(Files.FileExists(Path + ".bak"), Case.bBackup) << "the previous save stays where it was";
     }
+}
+
+// The bytes of a made write are made on the writer's worker, in queue order with the plain
+// writes; bytes that cannot be made are a write that did not reach the disk.
+TEST_F(FZorvSaveWriterTest, MadeWritesMakeTheirBytesOnTheWorkerAndAFailedMakeWritesNothing)
+{
+    FZorvLogLines Log;
+    const FString Path = ZorvSaveSlot::SaveFilePath("Made");
+    std::atomic<int32> MadeOnGameThread{-1};
+    std::atomic<int32> Written{0};
+    ZorvSaveWriter::QueueWrite(Path, Bytes("plain"));
+    ZorvSaveWriter::QueueMadeWrite(
+        Path,
+        [&MadeOnGameThread](TArray<uint8>& Out) {
+            MadeOnGameThread = IsInGameThread() ? 1 : 0;
+            Out = Bytes("made");
+            return true;
+        },
+        [&Written] { ++Written; });
+    TOptional<bool> Finished;
+    ZorvSaveWriter::QueueMadeWrite(
+        Path, [](TArray<uint8>& Out) { Out = Bytes("half"); return false; }, [&Written] { ++Written; },
+        [&Finished](bool bWritten) { Finished = bWritten; });
+    ZorvSaveWriter::WaitForPendingWrite();
+
+    EXPECT_EQ(MadeOnGameThread.load(), 0);
+    EXPECT_EQ(ReadText(Path), "made");
+    EXPECT_EQ(ReadText(Path + ".bak"), "plain");
+    EXPECT_EQ(Written.load(), 1) << "the failed make wrote nothing and skipped its summary";
+    ASSERT_TRUE(Finished.has_value());
+    EXPECT_FALSE(*Finished);
+    EXPECT_EQ(Log.Matching("Save file Zorvane_Made.sav NOT written: ").size(), 1u);
+}
+
+// The engine ends the world (and queues the exit save there) after its pre-exit notice: its exit
+// notice still finds the save on the disk.
+TEST_F(FZorvSaveWriterTest, TheEnginesExitNoticeWaitsForTheLastQueuedSave)
+{
+    const FString Path = ZorvSaveSlot::SaveFilePath("Exit");
+    ZorvSaveWriter::SetStepHookForTests([](ZorvSaveWriter::EZorvSaveStep Step) {
+        if (Step == ZorvSaveWriter::EZorvSaveStep::Started)
+        {
+            ::usleep(150000); // a slow disk
+        }
+        return true;
+    });
+    ZorvSaveWriter::QueueWrite(Path, Bytes("exit save"));
+    FCoreDelegates::OnExit.Broadcast();
+    const bool bThere = FFileManager::Get().FileExists(Path);
+    ZorvSaveWriter::WaitForPendingWrite();
+    ZorvSaveWriter::SetStepHookForTests({});
+    EXPECT_TRUE(bThere);
+    EXPECT_EQ(ReadText(Path), "exit save");
 }

@@ -1,6 +1,7 @@
 #include "Zorvane/Save/ZorvSiteSave.h"
 
 #include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Engine/Object/WeakObjectPtr.h"
 #include "Zorvane/Save/ZorvSaveCheck.h"
 #include "Zorvane/Save/ZorvSaveSlot.h"
 #include "Zorvane/Save/ZorvSaveTestSupport.h"
@@ -167,4 +168,43 @@ TEST_F(FZorvSiteSaveTest, ASealedSaveWithoutItsCheckIsDamagedNotAnEarlierBuildsF
         EXPECT_EQ(Damaged, Case.Balance < 0 ? 1u : 0u);
         EXPECT_EQ(Problem, Case.Balance < 0 ? "damaged (the check at its end is missing)" : "");
     }
+}
+
+// A queued record is handed over: its finishing steps and its serialisation run on the writer's
+// worker, the file is the one an immediate write of the same record makes, and the record is let
+// go on the game thread afterwards.
+TEST_F(FZorvSiteSaveTest, AQueuedRecordIsFinishedAndSerialisedOnTheWorkerIntoTheSameFile)
+{
+    std::atomic<int32> FinishedOnGameThread{-1};
+    const auto Make = [&FinishedOnGameThread] {
+        UZorvSaveGame* Record = MakeRecord("SITE 9 \xC2\xB7 COLD SPRING", 4);
+        Record->SavedAtUtc = "2026-12-27T23:00:00.000Z";
+        Record->AddFinishStep([&FinishedOnGameThread](UZorvSaveGame& Finished) {
+            FinishedOnGameThread = IsInGameThread() ? 1 : 0;
+            Finished.DepthSurvey = {'Z', 'V', 'S', '1'};
+        });
+        return Record;
+    };
+    UZorvSaveGame* Now = Make();
+    ASSERT_TRUE(ZorvSiteSave::WriteRecord(nullptr, TestSlot("Now"), *Now, false, false));
+    EXPECT_EQ(FinishedOnGameThread.load(), 1);
+    Now->MarkAsGarbage();
+
+    UZorvSaveGame* Handed = Make();
+    TWeakObjectPtr<UZorvSaveGame> Watch(Handed);
+    TOptional<bool> Saved;
+    int32 SerialisedBytes = 0;
+    ZorvSiteSave::QueueRecord(nullptr, TestSlot("Later"), Handed, false, [&Saved](bool bSaved) { Saved = bSaved; },
+                              [&SerialisedBytes](const ZorvSiteSave::FZorvWriteStats& Made) { SerialisedBytes = Made.Bytes; });
+    Settle();
+    EXPECT_EQ(FinishedOnGameThread.load(), 0);
+    ASSERT_TRUE(Saved.has_value());
+    EXPECT_TRUE(*Saved);
+    const TArray<uint8> Written = ReadBytes(ZorvSaveSlot::SaveFilePath("Later"));
+    EXPECT_EQ(Written, ReadBytes(ZorvSaveSlot::SaveFilePath("Now")));
+    EXPECT_EQ(SerialisedBytes, int32(Written.size()));
+    FZorvSiteInfo Info;
+    ASSERT_TRUE(ZorvSiteSummary::ReadSummary("Later", Info));
+    EXPECT_EQ(Info.Day, 4);
+    EXPECT_FALSE(Watch.Get()) << "the handed-over record is let go once it is serialised";
 }

@@ -271,13 +271,14 @@ void USkeletalMeshComponent::EvaluatePose()
     BlendPhysicsPose();
 }
 
-void USkeletalMeshComponent::Skin()
+void USkeletalMeshComponent::SkinPending() const
 {
     const USkeletalMesh* Mesh = SkeletalMesh.Get();
-    if (!Mesh || !Skinned)
+    if (!bSkinPending || !Mesh || !Skinned)
     {
         return;
     }
+    bSkinPending = false;
     const TArray<FTransform> Ref = Mesh->ComputeRefPose();
     // One matrix per bone takes a reference-pose vertex to where the bone has moved it.
     TArray<FTransform> Delta(Ref.size());
@@ -336,5 +337,6 @@ FTransform USkeletalMeshComponent::GetSocketTransform(FName SocketName, ERelativ
 
 TSharedPtr<FRenderMesh> USkeletalMeshComponent::GetRenderMesh() const
 {
+    SkinPending();
     return Skinned;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Shows a skeletal mesh posed by a looping animation with one montage on top (the slot
-// "DefaultSlot"), skinned on the CPU into the mesh the renderer draws. Bones serve as sockets:
+// "DefaultSlot"), skinned on the CPU into the mesh the renderer draws. The skinning is done when
+// the mesh is asked for (GetRenderMesh), once per new pose: a machine that draws nothing (a
+// server without a renderer) never skins, while bones, sockets and bodies follow every pose. Bones serve as sockets:
 // anything attached to the component under a bone's name follows that bone. Materials are also
 // found by the slot names of the mesh ("M_Skin", "M_HiVis", ...). Game thread only.
 
@@ -63,9 +65,11 @@ public:
     void TickComponent(float DeltaTime, ELevelTick TickType, FActorComponentTickFunction* ThisTickFunction) override;
 
 protected:
-    /// Skins the mesh from ComponentPose and moves what hangs on its bones.
+    /// Skins the mesh from ComponentPose (when it is next asked for) and moves what hangs on its
+    /// bones.
     void ApplyPose();
-    void Skin();
+    /// The skinned mesh is out of date with ComponentPose; the next GetRenderMesh skins it.
+    void Skin() { bSkinPending = true; }
     TArray<FTransform> ComponentPose;
 
 private:
@@ -85,4 +89,7 @@ private:
     TArray<FTransform> PhysicsPose;
     TArray<float> PhysicsWeights;
     TSharedPtr<FRenderMesh> Skinned;
+    mutable bool bSkinPending = false;
+    /// Brings Skinned up to ComponentPose when a pose is pending.
+    void SkinPending() const;
 };
