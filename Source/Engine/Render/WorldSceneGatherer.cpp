@@ -266,6 +266,10 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             bool bStamped = false;
             for (int32 I = 0; I < Instanced->GetInstanceCount(); ++I)
             {
+                if (Instanced->IsInstanceHidden(I))
+                {
+                    continue;
+                }
                 const FTransform Placed = Instanced->GetInstanceWorldTransform(I);
                 if (CullOrigin || (View && !bStamped))
                 {
