@@ -907,14 +907,31 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         Key = HashBytes(&P->Fade.StartCm, sizeof(P->Fade.StartCm), Key);
         Key = HashBytes(&P->Fade.EndCm, sizeof(P->Fade.EndCm), Key);
         Key = HashBytes(&P->MaxDrawDistanceCm, sizeof(P->MaxDrawDistanceCm), Key);
-        FInstanceGroup& Group = InstanceGroups[Key];
-        if (Group.LastUsedFrame != FrameCounter)
+        auto GroupFor = [&](uint64 GroupKey, const TSharedPtr<FRenderMesh>& Mesh) -> FInstanceGroup& {
+            FInstanceGroup& Group = InstanceGroups[GroupKey];
+            if (Group.LastUsedFrame != FrameCounter)
+            {
+                Group.LastUsedFrame = FrameCounter;
+                Group.View.clear();
+                Group.Casters.clear();
+                Group.First = P;
+                Group.Mesh = Mesh;
+                Order.push_back(GroupKey);
+            }
+            return Group;
+        };
+        FInstanceGroup& Near = GroupFor(Key, P->Mesh);
+        // At the cheaper levels the far copies of a mesh with a stand-in draw from the stand-in,
+        // as a group of their own.
+        const bool bStandIn = InstanceLodShare > 0.0f && P->LodMesh && !P->LodMesh->Sections.empty() && P->LodDistanceCm > 0.0f;
+        const float StandInFrom = P->LodDistanceCm * InstanceLodShare;
+        FInstanceGroup* Far = nullptr;
+        if (bStandIn)
         {
-            Group.LastUsedFrame = FrameCounter;
-            Group.View.clear();
-            Group.Casters.clear();
-            Group.First = P;
-            Order.push_back(Key);
+            const uint64 LodId = P->LodMesh->GetId(), LodRevision = P->LodMesh->GetRevision();
+            uint64 FarKey = HashBytes(&LodId, sizeof(LodId), Key);
+            FarKey = HashBytes(&LodRevision, sizeof(LodRevision), FarKey);
+            Far = &GroupFor(FarKey, P->LodMesh);
         }
         const float MaxDraw = P->MaxDrawDistanceCm * ViewDistanceShare;
         const float FadeEnd = P->Fade.EndCm * ViewDistanceShare, FadeMid = P->Fade.MidpointCm() * ViewDistanceShare;
@@ -926,6 +943,9 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                 Stats.PrimitivesCulled++;
                 continue;
             }
+            const bool bFar = Far && Gap > StandInFrom;
+            FInstanceGroup& Group = bFar ? *Far : Near;
+            Stats.LodPrimitives += bFar ? 1 : 0;
             if (P->bCastShadow && (!P->Fade.IsSet() || Gap <= FadeMid))
             {
                 Group.Casters.push_back(Copy);
@@ -947,7 +967,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         FInstanceGroup& Group = InstanceGroups[Key];
         const FRenderPrimitive& First = *Group.First;
         FRenderPrimitive& P = InstancePrimitives.emplace_back();
-        P.Mesh = First.Mesh;
+        P.Mesh = Group.Mesh;
         P.Materials = First.Materials;
         std::copy(std::begin(First.CustomData), std::end(First.CustomData), std::begin(P.CustomData));
         P.bCastShadow = First.bCastShadow;
@@ -959,7 +979,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             continue;
         }
         // Each section's program is built before the frame's uniforms are set.
-        for (size_t Section = 0; Section < First.Mesh->Sections.size(); ++Section)
+        for (size_t Section = 0; Section < P.Mesh->Sections.size(); ++Section)
         {
             const int32 Index = SceneProgramBase + std::clamp(int32(MaterialFor(First, Section).Shader), 0, NumMaterialShaders - 1);
             EnsureInstancedProgram(Index);
@@ -968,7 +988,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                 EnsureInstancedProgram(Index + NumMaterialShaders);
             }
         }
-        const FGpuMesh* Gpu = Upload(First.Mesh);
+        const FGpuMesh* Gpu = Upload(P.Mesh);
         if (!Group.View.empty())
         {
             if (!Group.ViewBuffer)
@@ -1470,6 +1490,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
     SceneProgramBase = Quality.bCheapShading ? NumMaterialShaders * 2 : 0;
     ViewDistanceShare = Quality.ViewDistanceShare;
+    InstanceLodShare = Quality.InstanceLodShare;
     if (!EnsureShadowMaps(Quality.ShadowMapSize))
     {
         UE_LOG(LogRender, Error, "Shadow maps of %d texels could not be made.", Quality.ShadowMapSize);
