@@ -938,7 +938,8 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         for (const FRenderInstance& Copy : *P->Instances)
         {
             const float Gap = (Copy.Center - Camera.Location).Length() - Copy.Radius;
-            if ((P->MaxDrawDistanceCm > 0 && Gap > MaxDraw) || (P->Fade.IsSet() && Gap >= FadeEnd) || Gap > FogCullDistanceCm)
+            if ((P->MaxDrawDistanceCm > 0 && Gap > MaxDraw) || (P->Fade.IsSet() && Gap >= FadeEnd) || Gap > FogCullDistanceCm ||
+                Copy.Radius < SmallRadiusPerCm * (Gap + Copy.Radius))
             {
                 Stats.PrimitivesCulled++;
                 continue;
@@ -1521,6 +1522,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
 
     const FRenderCamera& Camera = Scene.Camera;
+    // A sphere of radius r at distance d is 2 r / d x SceneWidth / (2 tan(fov / 2)) pixels wide.
+    SmallRadiusPerCm = Quality.MinScreenPixels > 0.0f ? Quality.MinScreenPixels *
+                                                            std::tan(std::clamp(Camera.HorizontalFovDeg, 5.0f, 170.0f) * 0.5f * UE_PI / 180.0f) /
+                                                            float(std::max(SceneWidth, 1))
+                                                      : 0.0f;
     const float Aspect = float(Width) / float(std::max(Height, 1));
     ViewAspect = Aspect;
     const FRenderMatrix View = FRenderMatrix::LookAlong(Camera.Location, Camera.Forward, Camera.Up);
@@ -1560,7 +1566,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         const float DistSq = (Center - Camera.Location).Dot(Center - Camera.Location);
         const float Gap = std::sqrt(DistSq) - Radius;
         if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm * ViewDistanceShare) ||
-            (P.Fade.IsSet() && Gap >= P.Fade.EndCm * ViewDistanceShare) || Gap > FogCullDistance)
+            (P.Fade.IsSet() && Gap >= P.Fade.EndCm * ViewDistanceShare) || Gap > FogCullDistance || Radius < SmallRadiusPerCm * (Gap + Radius))
         {
             Stats.PrimitivesCulled++;
             continue;
@@ -1650,10 +1656,14 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     bShadowsThisFrame = Scene.bSunEnabled && Scene.Sun.bCastShadows && !Casters.empty();
     const float ShadowDistance = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 1.5f * Quality.ShadowDistanceShare;
-    const float CascadeSplit = std::min(1500.0f, ShadowDistance * 0.3f);
+    // With one cascade the wide one serves every distance (the shaders never read the near one).
+    const float CascadeSplit = Quality.ShadowCascades >= 2 ? std::min(1500.0f, ShadowDistance * 0.3f) : 0.0f;
     if (bShadowsThisFrame)
     {
-        RenderShadowMap(Scene, Casters, 0, CascadeSplit, CascadeSplit, ShadowMatrix[0], Stats);
+        if (Quality.ShadowCascades >= 2)
+        {
+            RenderShadowMap(Scene, Casters, 0, CascadeSplit, CascadeSplit, ShadowMatrix[0], Stats);
+        }
         RenderShadowMap(Scene, Casters, 1, ShadowDistance, CascadeSplit, ShadowMatrix[1], Stats);
     }
 

@@ -213,6 +213,9 @@ private:
     float ViewDistanceShare = 1.0f;
     /// The quality level's share of instanced copies' stand-in distances (0: no stand-ins).
     float InstanceLodShare = 0.0f;
+    /// A piece whose bounding radius is below this share of its distance from the camera is
+    /// narrower on screen than the quality level's least width, and is left out (0: none is).
+    float SmallRadiusPerCm = 0.0f;
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;
