@@ -178,6 +178,48 @@ BENCHMARK(BM_OffscreenDefaultSiteFrameAtQuality)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// The site's frame as the game plays it at the quality level given, 1280 x 720 with the HUD:
+// the world ticks a twentieth of a second before each frame, so the clock, the sun and whatever
+// moves change what the frame draws and the shadow cascades are drawn again, as in play. The
+// process's processor time a frame holds the tick too; draw_ms is the drawing alone.
+void BM_OffscreenDefaultSitePlayedFrameAtQuality(benchmark::State& State)
+{
+    FDefaultSite& Site = DefaultSite();
+    if (!Site.Error.empty())
+    {
+        State.SkipWithError(Site.Error.c_str());
+        return;
+    }
+    IRenderer& Renderer = Site.Viewport->GetRenderer();
+    Renderer.SetResolution(1280, 720, EWindowMode::Windowed);
+    Site.Viewport->bDrawHUD = true;
+    IConsoleManager& Console = IConsoleManager::Get();
+    Console.ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
+    Console.ProcessConsoleCommand(Str::Printf("r.Quality %d", int32(State.range(0))), nullptr, ECVF_SetByCode);
+    UWorld* World = Site.Engine->GetCurrentWorld();
+    Site.Engine->Tick(0.05f);
+    Site.Viewport->Draw(World);
+    const double CpuBefore = ProcessCpuSeconds();
+    const double DrawBefore = Renderer.GetDrawSeconds();
+    int32 ShadowMaps = 0;
+    for (auto _ : State)
+    {
+        Site.Engine->Tick(0.05f);
+        Site.Viewport->Draw(World);
+        ShadowMaps += Renderer.GetLastFrameStats().ShadowMapsDrawn;
+    }
+    const double Frames = double(std::max<int64>(State.iterations(), 1));
+    State.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - CpuBefore) / Frames;
+    State.counters["draw_ms"] = 1000.0 * (Renderer.GetDrawSeconds() - DrawBefore) / Frames;
+    State.counters["shadow_maps"] = double(ShadowMaps) / Frames;
+    const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
+    State.counters["triangles"] = Stats.TrianglesDrawn;
+    State.counters["shadow_triangles"] = Stats.ShadowTriangles;
+    Console.ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
+    Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
+}
+BENCHMARK(BM_OffscreenDefaultSitePlayedFrameAtQuality)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The main menu's whole frame (the scene behind it and the menu HUD) at the quality level and
 // size given.
 void BM_OffscreenMenuFrameAtQuality(benchmark::State& State)

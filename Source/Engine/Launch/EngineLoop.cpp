@@ -27,6 +27,8 @@
 #include <ctime>
 #include <thread>
 
+#include <sys/resource.h>
+
 DEFINE_LOG_CATEGORY_STATIC(LogEngineLoop, Log, All)
 
 namespace
@@ -73,32 +75,53 @@ void RunExecCommands(UEngine* Engine, const TArray<FString>& Commands)
 // busy machine held the processor.
 double ThreadCpuSeconds() { return FPlatformTime::ThreadSeconds(); }
 
-// The frame times of one reporting window: how many frames, their mean and the longest, on
-// the clock and in the game thread's processor time.
+// The processor time of the whole process so far: the game thread and every thread it keeps
+// busy (the software rasteriser's pool, the task workers).
+double ProcessCpuSeconds()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) + 1e-6 * double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec);
+}
+
+// The frame times of one reporting window: how many frames, their mean, median and the longest,
+// on the clock and in the game thread's processor time, and the whole process's processor time
+// a frame (on a machine without a GPU most of a frame is drawn on the rasteriser's threads).
 struct FFrameTimes
 {
     double WindowStart = -1.0;
+    double ProcessCpuStart = 0.0;
     int64 Count = 0;
     double Sum = 0.0;
     double Longest = 0.0;
     double LongestCpu = 0.0;
+    TArray<double> Frames;
 
     void Add(double Seconds, double CpuSeconds, double Now, double Window)
     {
         if (WindowStart < 0.0)
         {
             WindowStart = Now;
+            ProcessCpuStart = ProcessCpuSeconds();
         }
         ++Count;
         Sum += Seconds;
         Longest = std::max(Longest, Seconds);
         LongestCpu = std::max(LongestCpu, CpuSeconds);
+        Frames.push_back(Seconds);
         if (Now - WindowStart >= Window)
         {
-            UE_LOG(LogEngineLoop, Log, "Frame times: %lld frames in %.1f s, mean %.2f ms, longest %.2f ms (%.2f ms of processor time).",
-                   static_cast<long long>(Count), Now - WindowStart, Sum / double(Count) * 1000.0, Longest * 1000.0, LongestCpu * 1000.0);
+            const double ProcessCpu = ProcessCpuSeconds();
+            std::nth_element(Frames.begin(), Frames.begin() + std::ptrdiff_t(Frames.size() / 2), Frames.end());
+            const double Median = Frames[Frames.size() / 2];
+            UE_LOG(LogEngineLoop, Log,
+                   "Frame times: %lld frames in %.1f s, mean %.2f ms, longest %.2f ms (%.2f ms of processor time); median %.2f ms, "
+                   "the process %.2f ms of processor time a frame.",
+                   static_cast<long long>(Count), Now - WindowStart, Sum / double(Count) * 1000.0, Longest * 1000.0, LongestCpu * 1000.0,
+                   Median * 1000.0, (ProcessCpu - ProcessCpuStart) / double(Count) * 1000.0);
             *this = FFrameTimes();
             WindowStart = Now;
+            ProcessCpuStart = ProcessCpu;
         }
     }
 };

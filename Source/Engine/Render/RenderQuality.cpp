@@ -14,6 +14,9 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.ShadowMapSize = 1024;
         Q.ShadowDistanceShare = 0.6f;
         Q.ViewDistanceShare = 0.6f;
+        Q.InstanceLodShare = 1.0f;
+        Q.MinScreenPixels = 2.0f;
+        Q.ShadowCascades = 1;
         Q.MaxLocalLights = 8;
         Q.bCheapShading = true;
         Q.bSmoothEdges = false;
@@ -23,6 +26,8 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.ShadowMapSize = 1024;
         Q.ShadowDistanceShare = 0.8f;
         Q.ViewDistanceShare = 0.8f;
+        Q.InstanceLodShare = 2.0f;
+        Q.MinScreenPixels = 1.0f;
         Q.MaxLocalLights = 12;
         Q.bCheapShading = true;
         Q.bSmoothEdges = false;

@@ -20,6 +20,16 @@ struct FRenderQuality
     float ShadowDistanceShare = 1.0f;
     /// Share of every small mesh's fade and draw distance (grass, pebbles, dressing; 0 to 1).
     float ViewDistanceShare = 1.0f;
+    /// Copies of an instanced mesh with a coarser stand-in (the backdrop's pines) are drawn from
+    /// it beyond their stand-in distance times this share; 0: always the full mesh, as EPIC and
+    /// HIGH draw them.
+    float InstanceLodShare = 0.0f;
+    /// Small pieces (stones, bushes, boulders, props) narrower on screen than this many of the
+    /// lit scene's pixels are left out, with their shadows: on a software rasteriser a triangle
+    /// costs a block of pixels however few it covers. 0: every piece in view is drawn.
+    float MinScreenPixels = 0.0f;
+    /// Sun shadow cascades drawn: 2 (a sharp near one and a wide far one) or 1 (the wide one).
+    int32 ShadowCascades = 2;
     /// Most local lights (lamps, work lights) a frame lights with, the nearest to the camera.
     int32 MaxLocalLights = 16;
     /// Cheap shading: one shadow compare instead of four, one grain reading of the ground's

@@ -62,7 +62,9 @@ struct FRenderPrimitive
     /// no fade by default). Its shadow, which cannot thin out, ends halfway through the band.
     FRenderDistanceFade Fade;
     /// A coarser mesh drawn instead of Mesh when the bounds lie farther than LodDistanceCm from
-    /// the camera (its sections wear the same material slots); null: always Mesh.
+    /// the camera (its sections wear the same material slots); null: always Mesh. Instanced
+    /// copies take it one by one, and only at the quality levels that ask for it
+    /// (FRenderQuality::InstanceLodShare, which scales the distance).
     TSharedPtr<FRenderMesh> LodMesh;
     float LodDistanceCm = 0;
     /// One of many copies of a small mesh (an instanced component's): the renderer may merge

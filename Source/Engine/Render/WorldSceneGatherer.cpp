@@ -251,6 +251,8 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                 const UMaterialInterface* Slot0 = Instanced->GetMaterial(0);
                 P.Materials.push_back(Slot0 ? Slot0->GetRenderMaterial() : nullptr);
                 P.Instances = std::move(Copies);
+                P.LodMesh = Instanced->LodRenderMesh;
+                P.LodDistanceCm = Instanced->LodDistanceCm;
                 P.bCastShadow = Instanced->bCastShadow;
                 P.MaxDrawDistanceCm = DrawDistance;
                 P.Fade = Fade;
@@ -266,6 +268,10 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             bool bStamped = false;
             for (int32 I = 0; I < Instanced->GetInstanceCount(); ++I)
             {
+                if (Instanced->IsInstanceHidden(I))
+                {
+                    continue;
+                }
                 const FTransform Placed = Instanced->GetInstanceWorldTransform(I);
                 if (CullOrigin || (View && !bStamped))
                 {

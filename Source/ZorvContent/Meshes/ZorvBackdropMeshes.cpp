@@ -11,8 +11,10 @@ namespace
 {
 constexpr double Pi = 3.14159265358979;
 
-// A closed cone (or a cylinder when TopRadius = BottomRadius) around the Z axis.
-void AddCone(FRenderMeshSection& Section, double BaseZ, double Height, double BottomRadius, double TopRadius, int32 Segments, const FRenderColor& Color)
+// A cone (or a cylinder when TopRadius = BottomRadius) around the Z axis, closed at both ends
+// unless bCaps is off.
+void AddCone(FRenderMeshSection& Section, double BaseZ, double Height, double BottomRadius, double TopRadius, int32 Segments, const FRenderColor& Color,
+             bool bCaps = true)
 {
     const uint32 First = uint32(Section.Positions.size());
     const double Slope = (BottomRadius - TopRadius) / std::max(Height, 1e-3);
@@ -36,7 +38,7 @@ void AddCone(FRenderMeshSection& Section, double BaseZ, double Height, double Bo
         Section.Triangles.insert(Section.Triangles.end(), {B0, B1, T1, B0, T1, T0});
     }
     // Caps: the bottom and, for a cut cone, the top.
-    for (int32 Cap = 0; Cap < 2; ++Cap)
+    for (int32 Cap = 0; Cap < 2 && bCaps; ++Cap)
     {
         const double Z = Cap == 0 ? BaseZ : BaseZ + Height;
         const double R = Cap == 0 ? BottomRadius : TopRadius;
@@ -88,6 +90,20 @@ TSharedPtr<FRenderMesh> MakePine(double Height, int32 Tiers, double Spread, floa
     return Mesh;
 }
 
+// The same pine as seen from 40 m and more, where its tiers blur into one dark spire: two
+// rounded cones of needles over a bare trunk, open underneath (nobody far off sees under a
+// pine), a sixth of the full tree's triangles.
+TSharedPtr<FRenderMesh> MakeFarPine(double Height, double Spread, float Shade)
+{
+    FRenderMeshSection Section;
+    AddCone(Section, 0.0, Height * 0.3, 20.0, 14.0, 4, FRenderColor{0.23f, 0.15f, 0.09f, 1.f}, false);
+    AddCone(Section, Height * 0.18, Height * 0.5, Spread * 0.95, Spread * 0.35, 6, FRenderColor{0.06f * Shade, 0.205f * Shade, 0.08f * Shade, 1.f}, false);
+    AddCone(Section, Height * 0.55, Height * 0.45, Spread * 0.6, 0.0, 6, FRenderColor{0.06f * Shade, 0.225f * Shade, 0.08f * Shade, 1.f}, false);
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, std::move(Section));
+    return Mesh;
+}
+
 // A wooden power pole 8.3 m tall with a crossarm, two side insulators and one on top, where
 // the three wires hang.
 TSharedPtr<FRenderMesh> MakePowerPole()
@@ -123,6 +139,9 @@ using ZorvMeshKit::MeshAsset;
 const FZorvContentRegistration GPineA = MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_A", [] { return MakePine(1400.0, 5, 330.0, 1.f); });
 const FZorvContentRegistration GPineB = MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_B", [] { return MakePine(1800.0, 6, 360.0, 0.85f); });
 const FZorvContentRegistration GPineC = MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_C", [] { return MakePine(1100.0, 4, 300.0, 1.15f); });
+const FZorvContentRegistration GFarPineA = MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_A_Far", [] { return MakeFarPine(1400.0, 330.0, 1.f); });
+const FZorvContentRegistration GFarPineB = MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_B_Far", [] { return MakeFarPine(1800.0, 360.0, 0.85f); });
+const FZorvContentRegistration GFarPineC = MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_C_Far", [] { return MakeFarPine(1100.0, 300.0, 1.15f); });
 const FZorvContentRegistration GPole = MeshAsset("/Game/Zorvane/Art/Props/SM_PowerPole", &MakePowerPole);
 const FZorvContentRegistration GCylinder = MeshAsset("/Engine/BasicShapes/Cylinder", &MakeCylinder);
 } // namespace

@@ -165,6 +165,17 @@ FZorvBackdropLayout AZorvBackdrop::MakeLayers()
     // this order of layers.
     Layers = FSceneryLayers();
     Layers.Pines = Group("Foliage", {"SM_Pine_A", "SM_Pine_B", "SM_Pine_C"}, 0, 0, true);
+    // On the cheaper quality levels the far forest is drawn from plain spires (the renderer
+    // scales the distance by the level; EPIC and HIGH draw every pine whole).
+    for (size_t I = 0; I < Layers.Pines.size(); ++I)
+    {
+        const char* Far[] = {"SM_Pine_A_Far", "SM_Pine_B_Far", "SM_Pine_C_Far"};
+        if (const UStaticMesh* Spire = I < 3 ? Load("Foliage", Far[I]) : nullptr)
+        {
+            Layers.Pines[I]->LodRenderMesh = Spire->GetRenderMesh();
+            Layers.Pines[I]->LodDistanceCm = FarPineFromCm;
+        }
+    }
     Layers.Grass = Group("Foliage", {"SM_GrassClump_A", "SM_GrassClump_C", "SM_GrassClump_B"}, 3200, 5200, false);
     Layers.Boulders = Group("Nature", {"SM_Boulder_A", "SM_Boulder_B", "SM_Boulder_C"}, 0, 90000, true);
     Layers.CliffChunks = Group("Nature", {"SM_CliffChunk_A"}, 0, 0, true);

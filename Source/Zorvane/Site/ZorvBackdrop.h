@@ -45,6 +45,8 @@ public:
     UInstancedStaticMeshComponent* AddInstancedLayer(UStaticMesh* LayerMesh, int32 CullStart, int32 CullEnd, bool bShadows);
 
     FZorvBackdropSettings Settings;
+    /// From how far the pines are drawn as plain spires at LOW (cm; MEDIUM doubles it).
+    static constexpr float FarPineFromCm = 4000.f;
     /// The site's maximum X (cm); Build sets it from the site it builds.
     float SiteMaxXCm = 6400.f;
 

@@ -231,6 +231,129 @@ void AZorvSiteTerrain::ShowChunkNodes(const FIntVector& ChunkCoord)
             DirtyNodeColliders[Resource].insert(ChunkCoord);
         }
     }
+    UpdateNodeSealsNear({ChunkCoord});
+}
+
+namespace
+{
+/// The voxel box whose samples decide whether a find is sealed: the corners of every cell the
+/// find's bounding sphere touches, widened by one voxel.
+struct FNodeVoxelBox
+{
+    FIntVector Lo, Hi;
+};
+
+FNodeVoxelBox NodeVoxelBox(const FVector& Position, double RadiusCm)
+{
+    constexpr double Voxel = 25.0;
+    auto Low = [&](double C) { return static_cast<int32>(std::floor((C - RadiusCm) / Voxel)) - 1; };
+    auto High = [&](double C) { return static_cast<int32>(std::ceil((C + RadiusCm) / Voxel)) + 1; };
+    return {FIntVector(Low(Position.X), Low(Position.Y), Low(Position.Z)), FIntVector(High(Position.X), High(Position.Y), High(Position.Z))};
+}
+
+/// The find's bounding radius as drawn: its mesh's half diagonal at its instance's scale.
+double NodeRadiusCm(const FZorvResourceNode& Node, const UStaticMesh* Mesh)
+{
+    const UZorvResourceDef* Resource = Node.Resource.Get();
+    const float Side = LargestSide(Mesh);
+    const float Scale = ZorvFinds::InstanceScale(Resource && Resource->Rarity >= EZorvRarity::Rare, Node.Size, Side);
+    return 0.5 * std::sqrt(3.0) * double(Side) * double(Scale);
+}
+
+/// The box of a find drawn by its resource's node mesh among Meshes.
+template <typename FMeshMap> FNodeVoxelBox NodeVoxelBox(const FZorvResourceNode& Node, const FMeshMap& Meshes)
+{
+    const auto Mesh = Meshes.find(Node.Resource.Get());
+    return NodeVoxelBox(Node.Position, NodeRadiusCm(Node, Mesh != Meshes.end() && Mesh->second ? Mesh->second->GetStaticMesh() : nullptr));
+}
+} // namespace
+
+bool AZorvSiteTerrain::IsNodeSealed(const FZorvResourceNode& Node) const
+{
+    if (!VoxelWorld)
+    {
+        return false;
+    }
+    const FNodeVoxelBox Box = NodeVoxelBox(Node, NodeISMs);
+    for (int32 Z = Box.Lo.Z; Z <= Box.Hi.Z; ++Z)
+    {
+        for (int32 Y = Box.Lo.Y; Y <= Box.Hi.Y; ++Y)
+        {
+            for (int32 X = Box.Lo.X; X <= Box.Hi.X; ++X)
+            {
+                if (!VoxelWorld->IsSolid(X, Y, Z))
+                {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void AZorvSiteTerrain::UpdateNodeSeal(const FZorvResourceNode& Node)
+{
+    UInstancedStaticMeshComponent* Mesh = Node.InstanceIndex >= 0 ? GetNodeMeshComponent(Node.Resource.Get()) : nullptr;
+    if (Mesh)
+    {
+        // A find out of the ground is gone from view whatever the rock round it does.
+        Mesh->SetInstanceHidden(Node.InstanceIndex, !Node.bInGround || IsNodeSealed(Node));
+    }
+}
+
+void AZorvSiteTerrain::UpdateNodeSealsNear(const TArray<FIntVector>& Chunks)
+{
+    constexpr int32 ChunkVoxels = 32;
+    TSet<FIntVector, FZorvChunkCoordHash> Changed(Chunks.begin(), Chunks.end());
+    TSet<FIntVector, FZorvChunkCoordHash> Around;
+    for (const FIntVector& C : Chunks)
+    {
+        for (int32 DZ = -1; DZ <= 1; ++DZ)
+        {
+            for (int32 DY = -1; DY <= 1; ++DY)
+            {
+                for (int32 DX = -1; DX <= 1; ++DX)
+                {
+                    Around.insert(FIntVector(C.X + DX, C.Y + DY, C.Z + DZ));
+                }
+            }
+        }
+    }
+    for (const FIntVector& Chunk : Around)
+    {
+        const auto Found = NodeChunks.find(Chunk);
+        if (Found == NodeChunks.end())
+        {
+            continue;
+        }
+        for (const FZorvResourceNode& Node : Found->second)
+        {
+            if (Node.InstanceIndex < 0)
+            {
+                continue;
+            }
+            bool bReaches = Changed.count(Chunk) > 0;
+            if (!bReaches)
+            {
+                // A neighbour's find counts when its box crosses into a changed chunk.
+                const FNodeVoxelBox Box = NodeVoxelBox(Node, NodeISMs);
+                for (int32 X = FloorDiv(Box.Lo.X, ChunkVoxels); X <= FloorDiv(Box.Hi.X, ChunkVoxels) && !bReaches; ++X)
+                {
+                    for (int32 Y = FloorDiv(Box.Lo.Y, ChunkVoxels); Y <= FloorDiv(Box.Hi.Y, ChunkVoxels) && !bReaches; ++Y)
+                    {
+                        for (int32 Z = FloorDiv(Box.Lo.Z, ChunkVoxels); Z <= FloorDiv(Box.Hi.Z, ChunkVoxels) && !bReaches; ++Z)
+                        {
+                            bReaches = Changed.count(FIntVector(X, Y, Z)) > 0;
+                        }
+                    }
+                }
+            }
+            if (bReaches)
+            {
+                UpdateNodeSeal(Node);
+            }
+        }
+    }
 }
 
 void AZorvSiteTerrain::RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAllowDrops)
@@ -261,6 +384,7 @@ void AZorvSiteTerrain::RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAll
         if (Mesh)
         {
             Mesh->UpdateInstanceTransform(Node.InstanceIndex, NodeTransform(Node, 0.001f), false, true);
+            Mesh->SetInstanceHidden(Node.InstanceIndex, true);
             DirtyNodeColliders[Node.Resource.Get()].insert(ChunkCoord);
         }
         if (bAllowDrops && bServer && Node.Resource)

@@ -460,6 +460,7 @@ void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Resul
         RefreshChunkNodes(Chunk, true);
         PlaceChunkGasPocket(Chunk);
     }
+    UpdateNodeSealsNear(Result.ChangedChunks);
     const bool bGroundwork = Op.Mode == EZorvOpMode::Smooth || Op.Mode == EZorvOpMode::Flatten;
     if (!bGroundwork)
     {
@@ -506,6 +507,7 @@ void AZorvSiteTerrain::OnSnapshotLoaded()
     {
         RefreshChunkNodes(Chunk, false);
     }
+    UpdateNodeSealsNear(Placed);
     BreachDugOutPockets();
 }
 

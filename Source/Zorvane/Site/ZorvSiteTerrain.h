@@ -122,6 +122,10 @@ public:
     UInstancedStaticMeshComponent* GetNodeMeshComponent(UZorvResourceDef* Resource);
     /// The nodes still in the ground, over every chunk.
     int32 CountNodesInGround() const;
+    /// Whether rock still closes round a find on every side: every voxel at the corners of the
+    /// cells its bounds touch, and one more all round (the coarser far meshes), is solid, so no
+    /// ground surface passes through it and nothing of it can be seen.
+    bool IsNodeSealed(const FZorvResourceNode& Node) const;
     /// The geology material of a voxel material byte (0 is air): the content registry's
     /// GeoMaterials[byte - 1]; null beyond the list or without a registry.
     static UZorvGeoMaterial* GeoMaterialAt(const UObject* WorldContext, uint8 MaterialByte);
@@ -286,6 +290,12 @@ private:
     void PlaceNodesOfChunks(const TArray<FIntVector>& Chunks);
     /// Makes the mesh instances of a chunk's finds still in the ground that have none yet.
     void ShowChunkNodes(const FIntVector& ChunkCoord);
+    /// Hides the mesh instance of a find sealed in rock and shows it once digging opens the
+    /// rock round it: buried finds cost no drawing and no shadow.
+    void UpdateNodeSeal(const FZorvResourceNode& Node);
+    /// UpdateNodeSeal for the shown finds whose cells reach into any of these chunks (their
+    /// own finds and their neighbours' near the shared faces).
+    void UpdateNodeSealsNear(const TArray<FIntVector>& Chunks);
 
     /// The colliders of each node mesh component, one a chunk (queries only, blocking
     /// Visibility), and the chunks of each whose nodes changed since they were built: a find

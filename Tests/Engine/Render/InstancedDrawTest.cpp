@@ -90,3 +90,99 @@ TEST(InstancedDraw, CopiesOutOfViewOrBeyondTheirDrawDistanceAreLeftOut)
     EXPECT_EQ(Renderer->GetLastFrameStats().DrawCalls, 1);
 }
 } // namespace
+
+namespace
+{
+// At LOW and MEDIUM the far copies of a mesh with a stand-in draw from it, in a call of their
+// own, from the stand-in distance times the level's share; HIGH and EPIC draw every copy whole.
+TEST(InstancedDraw, FarCopiesTakeTheirStandInAtTheCheaperLevels)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    const TSharedPtr<FRenderMesh> Cube = RenderTest::MakeCube({1, 1, 1, 1}); // 12 triangles
+    auto StandIn = std::make_shared<FRenderMesh>();
+    FRenderMeshSection Half = Cube->Sections[0];
+    Half.Triangles.resize(6); // two of them
+    StandIn->SetSection(0, std::move(Half));
+    struct FCase
+    {
+        int32 Quality;
+        int32 Triangles, DrawCalls, StandIns;
+    };
+    // Copies 500, 1700 and 3500 cm from the camera; the stand-in from 1000 cm (LOW) or 2000 (MEDIUM).
+    const FCase Cases[] = {{0, 12 + 2 + 2, 2, 2}, {1, 12 + 12 + 2, 2, 1}, {2, 36, 1, 0}, {3, 36, 1, 0}};
+    for (const FCase& Case : Cases)
+    {
+        FRenderScene Scene = RenderTest::DarkScene();
+        Scene.Quality = Case.Quality;
+        FRenderPrimitive P;
+        P.Mesh = Cube;
+        P.LodMesh = StandIn;
+        P.LodDistanceCm = 1000.0f;
+        P.bCastShadow = false;
+        P.Materials = {std::make_shared<FRenderMaterial>("M_Paint", EMaterialShader::Unlit)};
+        auto Copies = std::make_shared<TArray<FRenderInstance>>();
+        for (const float X : {50.0f, 1250.0f, 3050.0f})
+        {
+            FRenderInstance& Copy = Copies->emplace_back();
+            Copy.LocalToWorld = FRenderMatrix::Translation({X, 0, 0});
+            Copy.SetBoundsFromMesh({-50, -50, -50}, {50, 50, 50});
+        }
+        P.Instances = std::move(Copies);
+        Scene.Primitives.push_back(std::move(P));
+        Renderer->RenderFrame(Scene, nullptr);
+        const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
+        EXPECT_EQ(Stats.TrianglesDrawn, Case.Triangles) << "quality " << Case.Quality;
+        EXPECT_EQ(Stats.DrawCalls, Case.DrawCalls) << "quality " << Case.Quality;
+        EXPECT_EQ(Stats.LodPrimitives, Case.StandIns) << "quality " << Case.Quality;
+        EXPECT_EQ(Stats.InstancesDrawn, 3) << "quality " << Case.Quality;
+    }
+}
+} // namespace
+
+namespace
+{
+// LOW leaves out pieces narrower than two of its lit pixels and MEDIUM those narrower than one,
+// copies and single meshes alike; HIGH draws all. LOW draws one shadow cascade, the others two.
+TEST(InstancedDraw, PiecesTooSmallToSeeAreLeftOutAtTheCheaperLevels)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    const TSharedPtr<FRenderMesh> Cube = RenderTest::MakeCube({1, 1, 1, 1}); // 12 triangles, 86.6 cm round
+    struct FCase
+    {
+        int32 Quality;
+        int32 Triangles, ShadowMaps;
+    };
+    // A 320-pixel frame with a 90 degree view lit at 160 (LOW) or 240 (MEDIUM) pixels: a cube
+    // is two pixels wide 6,928 cm off at LOW and one pixel 20,785 cm off at MEDIUM. Copies 30,
+    // 100 and 300 m away, a single cube 100 m away.
+    const FCase Cases[] = {{0, 12, 1}, {1, 36, 2}, {2, 48, 2}};
+    for (const FCase& Case : Cases)
+    {
+        FRenderScene Scene = RenderTest::DarkScene();
+        Scene.Quality = Case.Quality;
+        Scene.bSunEnabled = true;
+        const auto Paint = std::make_shared<FRenderMaterial>("M_Paint", EMaterialShader::Unlit);
+        FRenderPrimitive P;
+        P.Mesh = Cube;
+        P.Materials = {Paint};
+        auto Copies = std::make_shared<TArray<FRenderInstance>>();
+        for (const float X : {2500.0f, 9500.0f, 29500.0f})
+        {
+            FRenderInstance& Copy = Copies->emplace_back();
+            Copy.LocalToWorld = FRenderMatrix::Translation({X, 0, 0});
+            Copy.SetBoundsFromMesh({-50, -50, -50}, {50, 50, 50});
+        }
+        P.Instances = std::move(Copies);
+        Scene.Primitives.push_back(std::move(P));
+        FRenderPrimitive Single;
+        Single.Mesh = Cube;
+        Single.Materials = {Paint};
+        Single.LocalToWorld = FRenderMatrix::Translation({9500.0f, 300.0f, 0});
+        Scene.Primitives.push_back(std::move(Single));
+        Renderer->RenderFrame(Scene, nullptr);
+        const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
+        EXPECT_EQ(Stats.TrianglesDrawn, Case.Triangles) << "quality " << Case.Quality;
+        EXPECT_EQ(Stats.ShadowMapsDrawn, Case.ShadowMaps) << "quality " << Case.Quality;
+    }
+}
+} // namespace

@@ -11,11 +11,13 @@ TEST(RenderQuality, EachLevelHasItsOwnCostsAndOutsideLevelsTakeTheNearest)
         int32 ShadowMapSize, MaxLocalLights;
         float ShadowShare, ViewShare;
         bool bCheap, bSmooth;
+        float LodShare, MinPixels;
+        int32 Cascades;
     };
     const FRow Rows[] = {
-        {-4, 0, 50.f, 1024, 8, 0.6f, 0.6f, true, false},   {0, 0, 50.f, 1024, 8, 0.6f, 0.6f, true, false},
-        {1, 1, 75.f, 1024, 12, 0.8f, 0.8f, true, false},   {2, 2, 100.f, 2048, 16, 1.f, 1.f, false, true},
-        {3, 3, 100.f, 2048, 16, 1.f, 1.f, false, true},    {9, 3, 100.f, 2048, 16, 1.f, 1.f, false, true},
+        {-4, 0, 50.f, 1024, 8, 0.6f, 0.6f, true, false, 1.f, 2.f, 1},  {0, 0, 50.f, 1024, 8, 0.6f, 0.6f, true, false, 1.f, 2.f, 1},
+        {1, 1, 75.f, 1024, 12, 0.8f, 0.8f, true, false, 2.f, 1.f, 2},  {2, 2, 100.f, 2048, 16, 1.f, 1.f, false, true, 0.f, 0.f, 2},
+        {3, 3, 100.f, 2048, 16, 1.f, 1.f, false, true, 0.f, 0.f, 2},   {9, 3, 100.f, 2048, 16, 1.f, 1.f, false, true, 0.f, 0.f, 2},
     };
     for (const FRow& Row : Rows)
     {
@@ -29,5 +31,8 @@ TEST(RenderQuality, EachLevelHasItsOwnCostsAndOutsideLevelsTakeTheNearest)
         EXPECT_FLOAT_EQ(Q.ViewDistanceShare, Row.ViewShare);
         EXPECT_EQ(Q.bCheapShading, Row.bCheap);
         EXPECT_EQ(Q.bSmoothEdges, Row.bSmooth);
+        EXPECT_FLOAT_EQ(Q.InstanceLodShare, Row.LodShare);
+        EXPECT_FLOAT_EQ(Q.MinScreenPixels, Row.MinPixels);
+        EXPECT_EQ(Q.ShadowCascades, Row.Cascades);
     }
 }

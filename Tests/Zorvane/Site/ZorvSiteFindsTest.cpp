@@ -1,6 +1,7 @@
 // Finds in the ground, gas pockets and spilled material on a small site of the game's content.
 
 #include "Engine/Object/ObjectTable.h"
+#include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvContentEnums.h"
@@ -723,3 +724,70 @@ TEST_F(ZorvSiteFindsTest, EachOpenedChunkTracesItsFindsOnItsOwnCollider)
     }
     EXPECT_GT(ResourcesInSeveralChunks, 0);
 }
+
+namespace
+{
+// A find sealed in rock is not drawn; digging that opens the rock round it shows it, prying
+// it out hides it again. On a whole site the drawn finds are exactly the unsealed ones.
+TEST_F(ZorvSiteFindsTest, FindsSealedInRockAreNotDrawnUntilDiggingOpensThem)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(7, 0);
+    UZorvResourceDef* Gear = Registry->GeoMaterials[0]->Drops.empty() ? nullptr : Registry->GeoMaterials[0]->Drops[0].Resource.Get();
+    ASSERT_NE(Gear, nullptr);
+    // 24 m down; the gear is 13 cm across at most, so its cells' corners run from voxel -98 to
+    // -94 upwards (-2450 to -2350 cm) once widened by a voxel.
+    FZorvResourceNode Node;
+    Node.Position = FVector(800, 800, -2400);
+    Node.Resource = Gear;
+    // Its voxel (32, 32, -96) lies in chunk (1, 1, -3), where the digs land; it is kept by the
+    // chunk across the corner, (0, 0, -4), whose finds count when their cells reach over.
+    const FIntVector Chunk(0, 0, -4);
+    Terrain->NodeChunks[Chunk].push_back(Node);
+    Terrain->OnChunkMeshed(Chunk, true);
+    const FZorvResourceNode& Held = Terrain->NodeChunks.at(Chunk).back();
+    ASSERT_GE(Held.InstanceIndex, 0);
+    UInstancedStaticMeshComponent* Mesh = Terrain->GetNodeMeshComponent(Gear);
+    EXPECT_TRUE(Terrain->IsNodeSealed(Held));
+    EXPECT_TRUE(Mesh->IsInstanceHidden(Held.InstanceIndex));
+    auto Dig = [&](double Z, float Radius) {
+        FZorvOp Op;
+        Op.Center = FVector(800, 800, Z);
+        Op.Radius = Radius;
+        Op.Strength = 254.f;
+        Op.Power = 1000.f;
+        Op.Tier = 99;
+        Terrain->ApplyOpAuthority(Op);
+    };
+    // A hole whose floor stays 50 cm above the box leaves it sealed.
+    Dig(-2250.0, 50.f);
+    EXPECT_TRUE(Terrain->IsNodeSealed(Held));
+    EXPECT_TRUE(Mesh->IsInstanceHidden(Held.InstanceIndex));
+    // One reaching the box's top row opens it, though the find's own voxel still holds it.
+    Dig(-2340.0, 30.f);
+    ASSERT_TRUE(Held.bInGround);
+    EXPECT_FALSE(Terrain->IsNodeSealed(Held));
+    EXPECT_FALSE(Mesh->IsInstanceHidden(Held.InstanceIndex));
+    EXPECT_TRUE(Terrain->PryNodeOut(Node.Position));
+    EXPECT_TRUE(Mesh->IsInstanceHidden(Held.InstanceIndex));
+
+    // A whole site: most finds of the opened chunks lie sealed under the surface.
+    AZorvSiteTerrain* Site = PlaceTerrain(42);
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    int32 Shown = 0, Sealed = 0;
+    for (const auto& [Where, Nodes] : Site->NodeChunks)
+    {
+        for (const FZorvResourceNode& Each : Nodes)
+        {
+            if (Each.InstanceIndex < 0)
+            {
+                continue;
+            }
+            const bool bSealed = Site->IsNodeSealed(Each);
+            EXPECT_EQ(Site->GetNodeMeshComponent(Each.Resource.Get())->IsInstanceHidden(Each.InstanceIndex), bSealed || !Each.bInGround);
+            Sealed += bSealed ? 1 : 0;
+            Shown += bSealed ? 0 : 1;
+        }
+    }
+    EXPECT_GT(Sealed, 4 * Shown) << Shown << " shown";
+}
+} // namespace

@@ -45,6 +45,8 @@ void UInstancedStaticMeshComponent::ClearInstances()
     bRenderInstancesDirty = true;
     Instances.clear();
     CustomData.clear();
+    Hidden.clear();
+    NumHidden = 0;
 }
 
 int32 UInstancedStaticMeshComponent::AddInstances(const TArray<FTransform>& Transforms, bool bWorldSpace)
@@ -58,6 +60,7 @@ int32 UInstancedStaticMeshComponent::AddInstances(const TArray<FTransform>& Tran
         Instances.push_back(bWorldSpace ? Transform : Transform * ToWorld);
     }
     CustomData.resize(Instances.size() * size_t(NumCustomDataFloats), 0.0f);
+    Hidden.resize(Instances.size(), 0);
     return First;
 }
 
@@ -76,6 +79,23 @@ bool UInstancedStaticMeshComponent::UpdateInstanceTransform(int32 Index, const F
 FTransform UInstancedStaticMeshComponent::GetInstanceWorldTransform(int32 Index) const
 {
     return Index >= 0 && Index < int32(Instances.size()) ? Instances[size_t(Index)] : FTransform::Identity;
+}
+
+void UInstancedStaticMeshComponent::SetInstanceHidden(int32 Index, bool bHidden)
+{
+    if (Index < 0 || Index >= int32(Instances.size()) || IsInstanceHidden(Index) == bHidden)
+    {
+        return;
+    }
+    Hidden[size_t(Index)] = bHidden ? 1 : 0;
+    NumHidden += bHidden ? 1 : -1;
+    bMergedDirty = true;
+    bRenderInstancesDirty = true;
+}
+
+bool UInstancedStaticMeshComponent::IsInstanceHidden(int32 Index) const
+{
+    return Index >= 0 && Index < int32(Hidden.size()) && Hidden[size_t(Index)] != 0;
 }
 
 void UInstancedStaticMeshComponent::SetCustomDataValue(int32 InstanceIndex, int32 DataIndex, float Value, bool bMarkRenderStateDirty)
@@ -166,6 +186,10 @@ const TArray<TSharedPtr<FRenderMesh>>& UInstancedStaticMeshComponent::GetMergedR
     TSortedMap<std::pair<int64, int64>, TArray<int32>> Clusters;
     for (int32 I = 0; I < int32(Instances.size()); ++I)
     {
+        if (IsInstanceHidden(I))
+        {
+            continue;
+        }
         const FVector L = Instances[size_t(I)].GetTranslation();
         Clusters[{int64(std::floor(L.X / MergeClusterCm)), int64(std::floor(L.Y / MergeClusterCm))}].push_back(I);
     }
@@ -267,10 +291,14 @@ TSharedPtr<const TArray<FRenderInstance>> UInstancedStaticMeshComponent::GetRend
         Mesh->GetRevisionBounds(Min, Max);
     }
     auto List = std::make_shared<TArray<FRenderInstance>>();
-    List->resize(Instances.size());
+    List->reserve(size_t(GetShownInstanceCount()));
     for (int32 I = 0; I < int32(Instances.size()); ++I)
     {
-        FRenderInstance& Out = (*List)[size_t(I)];
+        if (IsInstanceHidden(I))
+        {
+            continue;
+        }
+        FRenderInstance& Out = List->emplace_back();
         Out.LocalToWorld = RenderConvert::ToRender(Instances[size_t(I)]);
         Out.SetBoundsFromMesh(Min, Max);
         if (NumCustomDataFloats >= 3)

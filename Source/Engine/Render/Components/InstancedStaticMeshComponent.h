@@ -33,6 +33,13 @@ public:
     bool UpdateInstanceTransform(int32 Index, const FTransform& Transform, bool bWorldSpace, bool bMarkRenderStateDirty = false);
     /// The instance's world transform; identity for an index out of range.
     FTransform GetInstanceWorldTransform(int32 Index) const;
+    /// Hides or shows one instance: a hidden one keeps its index, transform and floats but is
+    /// not drawn, nor does it cast a shadow (a find still sealed in rock). Out-of-range
+    /// indices are ignored; a new instance is shown.
+    void SetInstanceHidden(int32 Index, bool bHidden);
+    bool IsInstanceHidden(int32 Index) const;
+    /// How many instances are drawn (not hidden).
+    int32 GetShownInstanceCount() const { return int32(Instances.size()) - NumHidden; }
     /// Sets one float of one instance; out-of-range indices are ignored. bMarkRenderStateDirty
     /// asks for the change to be drawn (the gatherer reads the floats every frame anyway).
     void SetCustomDataValue(int32 InstanceIndex, int32 DataIndex, float Value, bool bMarkRenderStateDirty = false);
@@ -79,6 +86,8 @@ public:
 private:
     TArray<FTransform> Instances; ///< world space
     TArray<float> CustomData;     ///< NumCustomDataFloats per instance
+    TArray<uint8> Hidden;         ///< 1 per hidden instance, as long as Instances
+    int32 NumHidden = 0;
     int32 NumCustomDataFloats = 0;
     mutable TArray<TSharedPtr<FRenderMaterial>> InstanceMaterials;
     mutable TArray<TSharedPtr<FRenderMesh>> MergedMeshes;

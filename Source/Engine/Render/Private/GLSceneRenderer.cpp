@@ -921,25 +921,46 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         Key = HashBytes(&P->Fade.StartCm, sizeof(P->Fade.StartCm), Key);
         Key = HashBytes(&P->Fade.EndCm, sizeof(P->Fade.EndCm), Key);
         Key = HashBytes(&P->MaxDrawDistanceCm, sizeof(P->MaxDrawDistanceCm), Key);
-        FInstanceGroup& Group = InstanceGroups[Key];
-        if (Group.LastUsedFrame != FrameCounter)
+        auto GroupFor = [&](uint64 GroupKey, const TSharedPtr<FRenderMesh>& Mesh) -> FInstanceGroup& {
+            FInstanceGroup& Group = InstanceGroups[GroupKey];
+            if (Group.LastUsedFrame != FrameCounter)
+            {
+                Group.LastUsedFrame = FrameCounter;
+                Group.View.clear();
+                Group.Casters.clear();
+                Group.First = P;
+                Group.Mesh = Mesh;
+                Order.push_back(GroupKey);
+            }
+            return Group;
+        };
+        FInstanceGroup& Near = GroupFor(Key, P->Mesh);
+        // At the cheaper levels the far copies of a mesh with a stand-in draw from the stand-in,
+        // as a group of their own.
+        const bool bStandIn = InstanceLodShare > 0.0f && P->LodMesh && !P->LodMesh->Sections.empty() && P->LodDistanceCm > 0.0f;
+        const float StandInFrom = P->LodDistanceCm * InstanceLodShare;
+        FInstanceGroup* Far = nullptr;
+        if (bStandIn)
         {
-            Group.LastUsedFrame = FrameCounter;
-            Group.View.clear();
-            Group.Casters.clear();
-            Group.First = P;
-            Order.push_back(Key);
+            const uint64 LodId = P->LodMesh->GetId(), LodRevision = P->LodMesh->GetRevision();
+            uint64 FarKey = HashBytes(&LodId, sizeof(LodId), Key);
+            FarKey = HashBytes(&LodRevision, sizeof(LodRevision), FarKey);
+            Far = &GroupFor(FarKey, P->LodMesh);
         }
         const float MaxDraw = P->MaxDrawDistanceCm * ViewDistanceShare;
         const float FadeEnd = P->Fade.EndCm * ViewDistanceShare, FadeMid = P->Fade.MidpointCm() * ViewDistanceShare;
         for (const FRenderInstance& Copy : *P->Instances)
         {
             const float Gap = (Copy.Center - Camera.Location).Length() - Copy.Radius;
-            if ((P->MaxDrawDistanceCm > 0 && Gap > MaxDraw) || (P->Fade.IsSet() && Gap >= FadeEnd) || Gap > FogCullDistanceCm)
+            if ((P->MaxDrawDistanceCm > 0 && Gap > MaxDraw) || (P->Fade.IsSet() && Gap >= FadeEnd) || Gap > FogCullDistanceCm ||
+                Copy.Radius < SmallRadiusPerCm * (Gap + Copy.Radius))
             {
                 Stats.PrimitivesCulled++;
                 continue;
             }
+            const bool bFar = Far && Gap > StandInFrom;
+            FInstanceGroup& Group = bFar ? *Far : Near;
+            Stats.LodPrimitives += bFar ? 1 : 0;
             if (P->bCastShadow && (!P->Fade.IsSet() || Gap <= FadeMid))
             {
                 Group.Casters.push_back(Copy);
@@ -961,7 +982,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         FInstanceGroup& Group = InstanceGroups[Key];
         const FRenderPrimitive& First = *Group.First;
         FRenderPrimitive& P = InstancePrimitives.emplace_back();
-        P.Mesh = First.Mesh;
+        P.Mesh = Group.Mesh;
         P.Materials = First.Materials;
         std::copy(std::begin(First.CustomData), std::end(First.CustomData), std::begin(P.CustomData));
         P.bCastShadow = First.bCastShadow;
@@ -973,7 +994,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             continue;
         }
         // Each section's program is built before the frame's uniforms are set.
-        for (size_t Section = 0; Section < First.Mesh->Sections.size(); ++Section)
+        for (size_t Section = 0; Section < P.Mesh->Sections.size(); ++Section)
         {
             const int32 Index = SceneProgramBase + std::clamp(int32(MaterialFor(First, Section).Shader), 0, NumMaterialShaders - 1);
             EnsureInstancedProgram(Index);
@@ -982,7 +1003,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                 EnsureInstancedProgram(Index + NumMaterialShaders);
             }
         }
-        const FGpuMesh* Gpu = Upload(First.Mesh);
+        const FGpuMesh* Gpu = Upload(P.Mesh);
         if (!Group.View.empty())
         {
             if (!Group.ViewBuffer)
@@ -1489,6 +1510,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
     SceneProgramBase = Quality.bCheapShading ? NumMaterialShaders * 2 : 0;
     ViewDistanceShare = Quality.ViewDistanceShare;
+    InstanceLodShare = Quality.InstanceLodShare;
     if (!EnsureShadowMaps(Quality.ShadowMapSize))
     {
         UE_LOG(LogRender, Error, "Shadow maps of %d texels could not be made.", Quality.ShadowMapSize);
@@ -1519,6 +1541,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
 
     const FRenderCamera& Camera = Scene.Camera;
+    // A sphere of radius r at distance d is 2 r / d x SceneWidth / (2 tan(fov / 2)) pixels wide.
+    SmallRadiusPerCm = Quality.MinScreenPixels > 0.0f ? Quality.MinScreenPixels *
+                                                            std::tan(std::clamp(Camera.HorizontalFovDeg, 5.0f, 170.0f) * 0.5f * UE_PI / 180.0f) /
+                                                            float(std::max(SceneWidth, 1))
+                                                      : 0.0f;
     const float Aspect = float(Width) / float(std::max(Height, 1));
     ViewAspect = Aspect;
     const FRenderMatrix View = FRenderMatrix::LookAlong(Camera.Location, Camera.Forward, Camera.Up);
@@ -1558,7 +1585,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         const float DistSq = (Center - Camera.Location).Dot(Center - Camera.Location);
         const float Gap = std::sqrt(DistSq) - Radius;
         if ((P.MaxDrawDistanceCm > 0 && Gap > P.MaxDrawDistanceCm * ViewDistanceShare) ||
-            (P.Fade.IsSet() && Gap >= P.Fade.EndCm * ViewDistanceShare) || Gap > FogCullDistance)
+            (P.Fade.IsSet() && Gap >= P.Fade.EndCm * ViewDistanceShare) || Gap > FogCullDistance || Radius < SmallRadiusPerCm * (Gap + Radius))
         {
             Stats.PrimitivesCulled++;
             continue;
@@ -1652,10 +1679,14 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     bShadowsThisFrame = Scene.bSunEnabled && Scene.Sun.bCastShadows && !Casters.empty();
     const float ShadowDistance = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 1.5f * Quality.ShadowDistanceShare;
-    const float CascadeSplit = std::min(1500.0f, ShadowDistance * 0.3f);
+    // With one cascade the wide one serves every distance (the shaders never read the near one).
+    const float CascadeSplit = Quality.ShadowCascades >= 2 ? std::min(1500.0f, ShadowDistance * 0.3f) : 0.0f;
     if (bShadowsThisFrame)
     {
-        RenderShadowMap(Scene, Casters, 0, CascadeSplit, CascadeSplit, ShadowMatrix[0], Stats);
+        if (Quality.ShadowCascades >= 2)
+        {
+            RenderShadowMap(Scene, Casters, 0, CascadeSplit, CascadeSplit, ShadowMatrix[0], Stats);
+        }
         RenderShadowMap(Scene, Casters, 1, ShadowDistance, CascadeSplit, ShadowMatrix[1], Stats);
     }
 

@@ -101,6 +101,9 @@ private:
         uint64 CasterHash = 0;
         uint64 LastUsedFrame = 0;
         const FRenderPrimitive* First = nullptr;
+        /// What the copies are drawn from: the first primitive's mesh, or its coarser stand-in
+        /// for the group of its far copies.
+        TSharedPtr<FRenderMesh> Mesh;
     };
     struct FDrawItem
     {
@@ -216,6 +219,11 @@ private:
     TArray<TPair<FRenderVec3, float>> FrameLightReach;
     /// The quality level's share of every fade and draw distance this frame.
     float ViewDistanceShare = 1.0f;
+    /// The quality level's share of instanced copies' stand-in distances (0: no stand-ins).
+    float InstanceLodShare = 0.0f;
+    /// A piece whose bounding radius is below this share of its distance from the camera is
+    /// narrower on screen than the quality level's least width, and is left out (0: none is).
+    float SmallRadiusPerCm = 0.0f;
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;

@@ -313,3 +313,47 @@ TEST(WorldSceneGatherer, InstancesFadeOutBetweenTheirCullDistances)
     }
 }
 } // namespace
+
+namespace
+{
+// A hidden instance keeps its place in the list but is drawn by none of the three ways an
+// instanced component reaches the frame: one instanced call, merged squares, one by one.
+TEST(WorldSceneGatherer, HiddenInstancesAreLeftOutOfTheFrame)
+{
+    FWorldFixture F;
+    ASSERT_TRUE(F.Actor);
+    UInstancedStaticMeshComponent* Copies = MakeMergedGrass(F);
+    Copies->AddInstances({FTransform(FVector(500, 0, 0)), FTransform(FVector(500, 100, 0)), FTransform(FVector(500, 200, 0))}, true);
+    const size_t CubeVertices = Copies->GetStaticMesh()->GetRenderMesh()->Sections[0].Positions.size();
+    Copies->SetInstanceHidden(1, true);
+    Copies->SetInstanceHidden(1, true); // twice counts once
+    Copies->SetInstanceHidden(7, true); // out of range: ignored
+    EXPECT_TRUE(Copies->IsInstanceHidden(1));
+    EXPECT_FALSE(Copies->IsInstanceHidden(0));
+    EXPECT_EQ(Copies->GetShownInstanceCount(), 2);
+    EXPECT_FLOAT_EQ(float(Copies->GetInstanceWorldTransform(1).GetTranslation().Y), 100.f) << "the hidden copy keeps its place";
+    FRenderScene Scene;
+    // Merged: the square holds the two shown copies.
+    FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+    ASSERT_EQ(Scene.Primitives.size(), 1u);
+    EXPECT_EQ(Scene.Primitives[0].Mesh->Sections[0].Positions.size(), 2 * CubeVertices);
+    // One instanced call: the copies at y = 0 and y = 200 only.
+    Copies->bMergeInstances = false;
+    FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+    ASSERT_EQ(Scene.Primitives.size(), 1u);
+    ASSERT_TRUE(Scene.Primitives[0].Instances);
+    ASSERT_EQ(Scene.Primitives[0].Instances->size(), 2u);
+    EXPECT_NEAR((*Scene.Primitives[0].Instances)[0].Center.Y, 0.f, 1.f);
+    EXPECT_NEAR((*Scene.Primitives[0].Instances)[1].Center.Y, 200.f, 1.f);
+    // One by one (a translucent material): two primitives.
+    auto Veil = std::make_shared<FRenderMaterial>("M_Veil", EMaterialShader::Translucent);
+    Copies->SetMaterial(0, UMaterialInterface::Create(F.Actor, FName("M_Veil"), Veil));
+    FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+    EXPECT_EQ(Scene.Primitives.size(), 2u);
+    // Shown again, all three are drawn.
+    Copies->SetInstanceHidden(1, false);
+    EXPECT_EQ(Copies->GetShownInstanceCount(), 3);
+    FWorldSceneGatherer::Gather(F.World, Scene, false, 90.f);
+    EXPECT_EQ(Scene.Primitives.size(), 3u);
+}
+} // namespace
