@@ -56,3 +56,66 @@ TEST(ZorvChamberShape, GroundDistanceIsExactWithinReachAndOnTheSameSideBeyond)
     EXPECT_GT(FarOutside, 1000);
     EXPECT_GT(FarInside, 1000);
 }
+
+// Bounds of a block of voxels from its centre hold at every voxel of the block, for a rough
+// cave, a smooth one, a box and a chamber without volume; and they settle most blocks well away
+// from the walls, inside as outside.
+TEST(ZorvChamberShape, BoundsFromABlocksCentreHoldAtEveryVoxelOfIt)
+{
+    FZorvChamber Rough;
+    Rough.Center = FVector(-2300, 2200, -7050);
+    Rough.HalfExtents = FVector(900, 600, 380);
+    Rough.Shape = 1;
+    Rough.Roughness = 60;
+    Rough.Tag = FName("Grotto");
+    FZorvChamber Smooth = Rough;
+    Smooth.HalfExtents = FVector(300, 250, 200);
+    Smooth.Roughness = 0;
+    Smooth.Tag = FName("Pocket");
+    FZorvChamber Box = Rough;
+    Box.Shape = 0;
+    Box.Roughness = 0;
+    FZorvChamber Flat = Box;
+    Flat.HalfExtents.Y = 0;
+    const FVector Noise(-417.5, 233.25, 98.0);
+    int32 Outside = 0;
+    int32 Inside = 0;
+    for (const FZorvChamber& Chamber : {Rough, Smooth, Box, Flat})
+    {
+        const FZorvChamberShape Shape(Chamber, Noise, 1234567);
+        int32 Broken = 0;
+        for (int32 Size : {2, 4, 16})
+        {
+            const double Half = 12.5 * (Size - 1);
+            const double Radius = 1.7320508075688772 * Half + 0.01;
+            for (int32 K = -9; K <= 9; ++K)
+            {
+                for (int32 J = -9; J <= 9; ++J)
+                {
+                    for (int32 I = -9; I <= 9; ++I)
+                    {
+                        // Blocks on the voxel grid, from deep inside to beyond reach outside.
+                        const FVector Corner(25.0 * std::floor((Chamber.Center.X + 150.0 * I) / 25.0), 25.0 * std::floor((Chamber.Center.Y + 110.0 * J) / 25.0),
+                                             25.0 * std::floor((Chamber.Center.Z + 70.0 * K) / 25.0));
+                        double Low = 0.0;
+                        double High = 0.0;
+                        Shape.GroundDistanceBounds(Corner + FVector(Half, Half, Half), Radius, Low, High);
+                        Outside += Low >= 100.0 ? 1 : 0;
+                        Inside += High <= -100.0 ? 1 : 0;
+                        // Four voxels a side, from corner to corner.
+                        for (int32 V = 0; V < 64; ++V)
+                        {
+                            const auto Step = [Size](int32 A) { return static_cast<double>((A * (Size - 1)) / 3); };
+                            const FVector P = Corner + 25.0 * FVector(Step(V & 3), Step((V >> 2) & 3), Step(V >> 4));
+                            const double D = Shape.GroundDistance(P);
+                            Broken += (D < Low || D > High) ? 1 : 0;
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(Broken, 0) << Chamber.Tag.ToString() << " " << Chamber.Shape;
+    }
+    EXPECT_GT(Outside, 20000) << Outside << " " << Inside;
+    EXPECT_GT(Inside, 1000);
+}

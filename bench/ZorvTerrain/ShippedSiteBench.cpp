@@ -207,6 +207,18 @@ void BM_ShippedSiteChamberChunks(benchmark::State& State)
             Hash = HashBytes(Hash, Material.data(), Material.size());
         }
     }
+    // The same chunks of the same ground without its chambers: what cutting them adds.
+    FZorvTerrainConfig Open = Gen.Config;
+    Open.Chambers.clear();
+    const FZorvTerrainGenerator OpenGen(Open);
+    TArray<double> OpenTimes;
+    for (const FIntVector& C : Touching)
+    {
+        const double Start = Seconds();
+        OpenGen.FillChunk(C, Density.data(), Material.data());
+        OpenTimes.push_back(Seconds() - Start);
+    }
+    State.counters["open_median_ms"] = 1000.0 * Percentile(OpenTimes, 0.5);
     State.counters["chunks"] = static_cast<double>(Touching.size());
     State.counters["median_ms"] = 1000.0 * Percentile(Times, 0.5);
     State.counters["p90_ms"] = 1000.0 * Percentile(Times, 0.9);

@@ -66,6 +66,66 @@ FZorvChamberShape::FZorvChamberShape(const FZorvChamber& Chamber, const FVector&
     }
 }
 
+double FZorvChamberShape::Outline(double DX, double DY, double DZ, double AX, double AY, double AZ) const
+{
+    const double EX = DX / EllipseX;
+    const double EY = DY / EllipseY;
+    const double EZ = (DZ + EllipseDrop) / EllipseZ;
+    const double Ellipsoid = (std::sqrt(EX * EX + EY * EY + EZ * EZ) - 1.0) * EllipseLeast;
+    const double RoundedBox = BoxDist(AX - InnerHalf.X, AY - InnerHalf.Y, AZ - InnerHalf.Z) - CornerCm;
+    double L = std::max(Ellipsoid, RoundedBox);
+
+    for (const FBulge& B : Bulges)
+    {
+        const double BX = (DX - B.OffsetX) / B.Across;
+        const double BY = (DY - B.OffsetY) / B.Across;
+        const double BZ = (DZ - B.OffsetZ) / B.Tall;
+        const double U = (std::sqrt(BX * BX + BY * BY + BZ * BZ) - 1.0) * B.Least;
+        const double W = FMath::Clamp((U - L) / 140.0 + 0.5, 0.0, 1.0);
+        L = (L - U) * W + U - 70.0 * W * (1.0 - W);
+    }
+    return L;
+}
+
+void FZorvChamberShape::GroundDistanceBounds(const FVector& PointCm, double RadiusCm, double& OutLowCm, double& OutHighCm) const
+{
+    // Every piece of the shape changes by at most the distance moved: the box distances, the
+    // ellipsoids scaled by their smallest radius, and the smooth union (its slope is a blend of
+    // its two sides' slopes). A centimetre covers the rounding of the doubles and the float.
+    constexpr double Slack = 1.0;
+    if (!bHasVolume)
+    {
+        OutLowCm = OutHighCm = NowhereCm;
+        return;
+    }
+    const FVector& H = HalfExtents;
+    const double DX = PointCm.X - Center.X;
+    const double DY = PointCm.Y - Center.Y;
+    const double DZ = PointCm.Z - Center.Z;
+    const double AX = std::abs(DX);
+    const double AY = std::abs(DY);
+    const double AZ = std::abs(DZ);
+    if (!bCave)
+    {
+        const double D = BoxDist(AX - H.X, AY - H.Y, AZ - H.Z);
+        OutLowCm = D - RadiusCm - Slack;
+        OutHighCm = D + RadiusCm + Slack;
+        return;
+    }
+    const double L = Outline(DX, DY, DZ, AX, AY, AZ);
+    const double Floor = -H.Z - DZ;
+    // The noise moves the outline by less than its reach either way; the floor is flat.
+    OutLowCm = std::max(Floor, L - NoiseReachCm) - RadiusCm - Slack;
+    OutHighCm = std::max(Floor, L + NoiseReachCm) + RadiusCm + Slack;
+    // Where the padded box may lie beyond reach, the answer there is that box's distance.
+    const double Bound = BoxDist(AX - PaddedHalf.X, AY - PaddedHalf.Y, AZ - PaddedHalf.Z);
+    if (Bound + RadiusCm + Slack > GroundReachCm)
+    {
+        OutLowCm = std::min(OutLowCm, GroundReachCm);
+        OutHighCm = std::max(OutHighCm, Bound + RadiusCm + Slack);
+    }
+}
+
 float FZorvChamberShape::SignedDistance(const FVector& PointCm) const
 {
     return Distance(PointCm, false);
@@ -101,23 +161,7 @@ float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
         return static_cast<float>(Bound);
     }
 
-    const double EX = DX / EllipseX;
-    const double EY = DY / EllipseY;
-    const double EZ = (DZ + EllipseDrop) / EllipseZ;
-    const double Ellipsoid = (std::sqrt(EX * EX + EY * EY + EZ * EZ) - 1.0) * EllipseLeast;
-    const double RoundedBox = BoxDist(AX - InnerHalf.X, AY - InnerHalf.Y, AZ - InnerHalf.Z) - CornerCm;
-    double L = std::max(Ellipsoid, RoundedBox);
-
-    for (const FBulge& B : Bulges)
-    {
-        const double BX = (DX - B.OffsetX) / B.Across;
-        const double BY = (DY - B.OffsetY) / B.Across;
-        const double BZ = (DZ - B.OffsetZ) / B.Tall;
-        const double U = (std::sqrt(BX * BX + BY * BY + BZ * BZ) - 1.0) * B.Least;
-        const double W = FMath::Clamp((U - L) / 140.0 + 0.5, 0.0, 1.0);
-        L = (L - U) * W + U - 70.0 * W * (1.0 - W);
-    }
-
+    double L = Outline(DX, DY, DZ, AX, AY, AZ);
     const double Floor = -H.Z - DZ;
     if (Roughness > 0.0f)
     {

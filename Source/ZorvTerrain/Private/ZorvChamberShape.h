@@ -28,8 +28,17 @@ struct FZorvChamberShape
     /// How far from its wall a chamber can still change a voxel, cm.
     static constexpr double GroundReachCm = 150.0;
 
+    /// Bounds on what GroundDistance answers anywhere within RadiusCm of PointCm, cm, with room
+    /// for rounding: OutLowCm <= GroundDistance(P) <= OutHighCm. The outline and the floor change
+    /// by no more than the step taken, and the wall noise by no more than its reach, so one
+    /// point answers for a whole block of voxels.
+    void GroundDistanceBounds(const FVector& PointCm, double RadiusCm, double& OutLowCm, double& OutHighCm) const;
+
 private:
     float Distance(const FVector& PointCm, bool bNearOnly) const;
+    /// The cave's smooth outline (ellipsoid, rounded box and bulges) before the wall noise and
+    /// the floor, from the point's offsets D from the centre and their magnitudes A.
+    double Outline(double DX, double DY, double DZ, double AX, double AY, double AZ) const;
 
 public:
     /// One of the four bulges of a cave.

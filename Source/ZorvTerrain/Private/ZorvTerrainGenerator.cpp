@@ -1642,54 +1642,118 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
 {
     // A chamber only ever lowers a density (the smaller of the ground's and its own), so the
     // ground as it lies without chambers holds the geology of every voxel a chamber leaves
-    // solid. Only voxels within 151 cm of a near chamber's padded box are weighed again: from
-    // everywhere else every chamber lies more than six voxel lengths away, where it can neither
-    // cut (density saturates at four) nor line (three).
+    // solid. A chamber 100 cm or more from a voxel changes nothing there: the density has
+    // saturated at four voxel lengths and a lining reaches three. One 100 cm or more inside
+    // empties it whatever else is near. The chunk is taken in blocks, each weighed against its
+    // chambers at its centre: a block all on one side of a chamber's wall leaves the chamber
+    // out or is emptied in one go; the others are split and only the voxels near a wall are
+    // weighed one by one.
     constexpr int32 N = FZorvVoxelChunk::Size;
+    constexpr double SaturatedCm = 100.0;
     const FIntVector Origin = ChunkCoord * N;
-    FIntVector Lo(N, N, N);
-    FIntVector Hi(-1, -1, -1);
-    for (const int32 Index : Near)
+    struct FCutter
     {
-        const FZorvChamber& Chamber = Config.Chambers[Index];
-        const double Pad = Chamber.GetPadCm();
-        for (int32 Axis = 0; Axis < 3; ++Axis)
+        const FZorvTerrainGenerator& Gen;
+        const FIntVector& Origin;
+        const float* Heights;
+        int8* Density;
+        uint8* Material;
+
+        void Empty(int32 LX, int32 LY, int32 LZ, int32 Size) const
         {
-            const double Half = Chamber.HalfExtents[Axis] + Pad;
-            const double From = (Chamber.Center[Axis] - Half - 151.0) / 25.0 - Origin[Axis];
-            const double To = (Chamber.Center[Axis] + Half + 151.0) / 25.0 - Origin[Axis];
-            Lo[Axis] = std::min(Lo[Axis], static_cast<int32>(std::max(std::floor(From), 0.0)));
-            Hi[Axis] = std::max(Hi[Axis], static_cast<int32>(std::min(std::ceil(To), N - 1.0)));
-        }
-    }
-    for (int32 LZ = Lo.Z; LZ <= Hi.Z; ++LZ)
-    {
-        const int32 Z = Origin.Z + LZ;
-        for (int32 LY = Lo.Y; LY <= Hi.Y; ++LY)
-        {
-            for (int32 LX = Lo.X; LX <= Hi.X; ++LX)
+            for (int32 Z = LZ; Z < LZ + Size; ++Z)
             {
-                const int32 I = FZorvVoxelChunk::LocalIndex(LX, LY, LZ);
-                if (OutDensity[I] == -127)
+                for (int32 Y = LY; Y < LY + Size; ++Y)
                 {
-                    // Air already: a chamber cannot make it any emptier.
-                    continue;
-                }
-                float Smallest = FLT_MAX;
-                uint8 Lining = 0;
-                const int32 D = DensityAt(Origin.X + LX, Origin.Y + LY, Z, Heights[LY * N + LX], Near.data(), static_cast<int32>(Near.size()),
-                                          Smallest, Lining);
-                OutDensity[I] = static_cast<int8>(D);
-                if (D <= -64)
-                {
-                    OutMaterial[I] = 0;
-                }
-                else if (Lining != 0 && Smallest < 3.0f)
-                {
-                    OutMaterial[I] = Lining;
+                    const int32 I = FZorvVoxelChunk::LocalIndex(LX, Y, Z);
+                    std::memset(Density + I, -127, Size);
+                    std::memset(Material + I, 0, Size);
                 }
             }
         }
+
+        void Weigh(int32 LX, int32 LY, int32 LZ, int32 Size, const int32* List, int32 Num) const
+        {
+            for (int32 Z = LZ; Z < LZ + Size; ++Z)
+            {
+                for (int32 Y = LY; Y < LY + Size; ++Y)
+                {
+                    for (int32 X = LX; X < LX + Size; ++X)
+                    {
+                        const int32 I = FZorvVoxelChunk::LocalIndex(X, Y, Z);
+                        if (Density[I] == -127)
+                        {
+                            // Air already: a chamber cannot make it any emptier.
+                            continue;
+                        }
+                        float Smallest = FLT_MAX;
+                        uint8 Lining = 0;
+                        const int32 D = Gen.DensityAt(Origin.X + X, Origin.Y + Y, Origin.Z + Z, Heights[Y * N + X], List, Num, Smallest, Lining);
+                        Density[I] = static_cast<int8>(D);
+                        if (D <= -64)
+                        {
+                            Material[I] = 0;
+                        }
+                        else if (Lining != 0 && Smallest < 3.0f)
+                        {
+                            Material[I] = Lining;
+                        }
+                    }
+                }
+            }
+        }
+
+        /// Room for the lists of the chambers still reaching a block, one list a level.
+        int32* Lists;
+        int32 NumNear;
+
+        void Cut(int32 LX, int32 LY, int32 LZ, int32 Size, int32 Level, const int32* List, int32 Num) const
+        {
+            // The block's voxels lie within Radius of its centre.
+            const double Half = 12.5 * (Size - 1);
+            const FVector Centre(25.0 * (Origin.X + LX) + Half, 25.0 * (Origin.Y + LY) + Half, 25.0 * (Origin.Z + LZ) + Half);
+            const double Radius = 1.7320508075688772 * Half + 0.01;
+            int32* Reaching = Lists + Level * NumNear;
+            int32 NumReaching = 0;
+            for (int32 C = 0; C < Num; ++C)
+            {
+                double Low = 0.0;
+                double High = 0.0;
+                Gen.ChamberShapes[List[C]].GroundDistanceBounds(Centre, Radius, Low, High);
+                if (High <= -SaturatedCm)
+                {
+                    Empty(LX, LY, LZ, Size);
+                    return;
+                }
+                if (Low < SaturatedCm)
+                {
+                    Reaching[NumReaching++] = List[C];
+                }
+            }
+            if (NumReaching == 0)
+            {
+                return;
+            }
+            if (Size <= 2)
+            {
+                Weigh(LX, LY, LZ, Size, Reaching, NumReaching);
+                return;
+            }
+            const int32 Sub = Size / 2;
+            for (int32 K = 0; K < 8; ++K)
+            {
+                Cut(LX + (K & 1) * Sub, LY + ((K >> 1) & 1) * Sub, LZ + (K >> 2) * Sub, Sub, Level + 1, Reaching, NumReaching);
+            }
+        }
+    };
+    // Blocks of 16, 8, 4 and 2 voxels a side.
+    const int32 NumNear = static_cast<int32>(Near.size());
+    thread_local TArray<int32> Lists;
+    Lists.resize(static_cast<size_t>(4) * NumNear);
+    const FCutter Cutter{*this, Origin, Heights, OutDensity, OutMaterial, Lists.data(), NumNear};
+    for (int32 K = 0; K < 8; ++K)
+    {
+        Cutter.Cut((K & 1) * 16, ((K >> 1) & 1) * 16, (K >> 2) * 16, 16, 0, Near.data(), NumNear);
     }
 }
 
