@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 // The ground's distance of a rough cave, on a grid through the cave, its wall, its floor and the
 // ground around it: exactly the signed distance wherever that lies within reach of the wall,
@@ -118,4 +119,34 @@ TEST(ZorvChamberShape, BoundsFromABlocksCentreHoldAtEveryVoxelOfIt)
     }
     EXPECT_GT(Outside, 20000) << Outside << " " << Inside;
     EXPECT_GT(Inside, 1000);
+}
+
+// The batched distances are the single ones bit for bit, over a line of points through a rough
+// cave's wall, floor and inside (more than one batch, with a remainder).
+TEST(ZorvChamberShape, BatchedGroundDistancesAreTheSingleOnes)
+{
+    FZorvChamber Cave;
+    Cave.Center = FVector(2600, -2200, -28000);
+    Cave.HalfExtents = FVector(600, 500, 350);
+    Cave.Shape = 1;
+    Cave.Roughness = 50;
+    Cave.Tag = FName("ThePour");
+    const FZorvChamberShape Shape(Cave, FVector(31.5, -77.25, 12.0), 7654321);
+    TArray<FVector> Points;
+    for (int32 I = 0; I < 203; ++I)
+    {
+        Points.push_back(Cave.Center + FVector(-900.0 + 9.0 * I, 0.5 * I - 40.0, -420.0 + 4.0 * I));
+    }
+    TArray<float> Batched(Points.size());
+    Shape.GroundDistances(Points.data(), static_cast<int32>(Points.size()), Batched.data());
+    int32 Mismatches = 0;
+    int32 Walls = 0;
+    for (size_t I = 0; I < Points.size(); ++I)
+    {
+        const float Single = Shape.GroundDistance(Points[I]);
+        Mismatches += std::memcmp(&Single, &Batched[I], sizeof(float)) != 0 ? 1 : 0;
+        Walls += std::abs(Single) < 100.0f ? 1 : 0;
+    }
+    EXPECT_EQ(Mismatches, 0);
+    EXPECT_GT(Walls, 20);
 }

@@ -158,21 +158,26 @@ void MeshChunks(benchmark::State& State, const FShippedGround& Ground, const TAr
         ZorvTerrain::GatherBlockForMeshing(Voxels, Chunks[I], Blocks[I].Density, Blocks[I].Material, Blocks[I].SurfaceCm);
     }
     FZorvChunkMeshData Out;
-    uint32 Hash = 2166136261u;
-    int32 Vertices = 0;
     for (auto _ : State)
     {
-        Hash = 2166136261u;
-        Vertices = 0;
         for (size_t I = 0; I < Chunks.size(); ++I)
         {
             Context.ChunkCoord = Chunks[I];
             ZorvTerrain::MeshChunk(Blocks[I].Density, Blocks[I].Material, Context, Blocks[I].SurfaceCm, Out);
-            Hash = HashBytes(Hash, Out.Positions.data(), Out.Positions.size() * sizeof(FVector));
-            Hash = HashBytes(Hash, Out.Colors.data(), Out.Colors.size() * sizeof(FColor));
-            Hash = HashBytes(Hash, Out.UV1.data(), Out.UV1.size() * sizeof(FVector2D));
-            Vertices += static_cast<int32>(Out.Positions.size());
+            benchmark::DoNotOptimize(Out.Positions.data());
         }
+    }
+    // The bytes once more, untimed: hashing them a byte at a time costs a fifth of the meshing.
+    uint32 Hash = 2166136261u;
+    int32 Vertices = 0;
+    for (size_t I = 0; I < Chunks.size(); ++I)
+    {
+        Context.ChunkCoord = Chunks[I];
+        ZorvTerrain::MeshChunk(Blocks[I].Density, Blocks[I].Material, Context, Blocks[I].SurfaceCm, Out);
+        Hash = HashBytes(Hash, Out.Positions.data(), Out.Positions.size() * sizeof(FVector));
+        Hash = HashBytes(Hash, Out.Colors.data(), Out.Colors.size() * sizeof(FColor));
+        Hash = HashBytes(Hash, Out.UV1.data(), Out.UV1.size() * sizeof(FVector2D));
+        Vertices += static_cast<int32>(Out.Positions.size());
     }
     State.counters["chunks"] = static_cast<double>(Chunks.size());
     State.counters["vertices"] = Vertices;
@@ -228,7 +233,7 @@ void BM_ShippedSiteChamberChunks(benchmark::State& State)
 BENCHMARK(BM_ShippedSiteChamberChunks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The top chunks around the claim, meshed on one core as the site's first meshing does
-// (gathered beforehand): the time of all sixteen.
+// (gathered beforehand): the time of all sixteen (the bench's hash of their bytes untimed).
 void BM_ShippedSiteSurfaceChunkMesh(benchmark::State& State)
 {
     FShippedGround& Ground = ShippedGround(State);

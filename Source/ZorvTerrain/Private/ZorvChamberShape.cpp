@@ -136,7 +136,7 @@ float FZorvChamberShape::GroundDistance(const FVector& PointCm) const
     return Distance(PointCm, true);
 }
 
-float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
+bool FZorvChamberShape::Settle(const FVector& PointCm, bool bNearOnly, float& OutCm, FNoisy& Out) const
 {
     const FVector& H = HalfExtents;
     const double DX = PointCm.X - Center.X;
@@ -147,21 +147,24 @@ float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
     const double AZ = std::abs(DZ);
     if (!bHasVolume)
     {
-        return NowhereCm;
+        OutCm = NowhereCm;
+        return true;
     }
     if (!bCave)
     {
-        return static_cast<float>(BoxDist(AX - H.X, AY - H.Y, AZ - H.Z));
+        OutCm = static_cast<float>(BoxDist(AX - H.X, AY - H.Y, AZ - H.Z));
+        return true;
     }
 
     const double Bound = BoxDist(AX - PaddedHalf.X, AY - PaddedHalf.Y, AZ - PaddedHalf.Z);
     if (Bound > GroundReachCm)
     {
         // Far outside: nothing of the cave's shape can come closer than its padded box.
-        return static_cast<float>(Bound);
+        OutCm = static_cast<float>(Bound);
+        return true;
     }
 
-    double L = Outline(DX, DY, DZ, AX, AY, AZ);
+    const double L = Outline(DX, DY, DZ, AX, AY, AZ);
     const double Floor = -H.Z - DZ;
     if (Roughness > 0.0f)
     {
@@ -169,27 +172,94 @@ float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
         {
             // The flat floor is the wall here, whatever the noise does to the rest: the same
             // answer without the noise.
-            return static_cast<float>(Floor);
+            OutCm = static_cast<float>(Floor);
+            return true;
         }
         if (bNearOnly && L - NoiseReachCm > GroundReachCm)
         {
             // Outside, beyond reach whatever the noise adds.
-            return static_cast<float>(std::max(Floor, L - NoiseReachCm));
+            OutCm = static_cast<float>(std::max(Floor, L - NoiseReachCm));
+            return true;
         }
         if (bNearOnly && L + NoiseReachCm < -GroundReachCm && Floor < -GroundReachCm)
         {
             // Inside, beyond reach of the wall and the floor.
-            return static_cast<float>(std::max(Floor, L + NoiseReachCm));
+            OutCm = static_cast<float>(std::max(Floor, L + NoiseReachCm));
+            return true;
         }
     }
-    if (Roughness > 0.0f)
+    if (Roughness <= 0.0f)
     {
-        const FVector N(NoiseBase.X + PointCm.X / 240.0 + NoiseK, NoiseBase.Y + PointCm.Y / 240.0 + NoiseK,
-                        NoiseBase.Z + PointCm.Z / 240.0 + NoiseK);
-        const float G0 = FMath::PerlinNoise3D(N);
-        const float G1 = FMath::PerlinNoise3D(FVector(2.3 * N.X + 5.2, 2.3 * N.Y - 1.7, 2.3 * N.Z + 3.3));
-        const double F = FMath::Clamp((DZ + H.Z - 25.0) / 160.0, 0.0, 1.0);
-        L += F * (0.65 * G0 + 0.35 * G1) * Roughness;
+        OutCm = static_cast<float>(std::max(Floor, L));
+        return true;
     }
-    return static_cast<float>(std::max(Floor, L));
+    Out.L = L;
+    Out.Floor = Floor;
+    Out.Fade = FMath::Clamp((DZ + H.Z - 25.0) / 160.0, 0.0, 1.0);
+    Out.Noise = FVector(NoiseBase.X + PointCm.X / 240.0 + NoiseK, NoiseBase.Y + PointCm.Y / 240.0 + NoiseK, NoiseBase.Z + PointCm.Z / 240.0 + NoiseK);
+    return false;
+}
+
+FVector FZorvChamberShape::FNoisy::Octave() const
+{
+    return FVector(2.3 * Noise.X + 5.2, 2.3 * Noise.Y - 1.7, 2.3 * Noise.Z + 3.3);
+}
+
+float FZorvChamberShape::Finish(const FNoisy& Noisy, float G0, float G1) const
+{
+    double L = Noisy.L;
+    L += Noisy.Fade * (0.65 * G0 + 0.35 * G1) * Roughness;
+    return static_cast<float>(std::max(Noisy.Floor, L));
+}
+
+float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
+{
+    float Cm = 0.0f;
+    FNoisy Noisy;
+    if (Settle(PointCm, bNearOnly, Cm, Noisy))
+    {
+        return Cm;
+    }
+    return Finish(Noisy, FMath::PerlinNoise3D(Noisy.Noise), FMath::PerlinNoise3D(Noisy.Octave()));
+}
+
+void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, float* OutCm) const
+{
+    constexpr int32 Batch = 64;
+    for (int32 First = 0; First < Count; First += Batch)
+    {
+        const int32 Num = std::min(Batch, Count - First);
+        FNoisy Noisy[Batch];
+        int32 At[Batch];
+        float X0[Batch], Y0[Batch], Z0[Batch], X1[Batch], Y1[Batch], Z1[Batch];
+        int32 NumNoisy = 0;
+        for (int32 I = 0; I < Num; ++I)
+        {
+            FNoisy& N = Noisy[NumNoisy];
+            if (Settle(PointsCm[First + I], true, OutCm[First + I], N))
+            {
+                continue;
+            }
+            // The lookups as the single noise takes them: each coordinate rounded to a float.
+            const FVector Octave = N.Octave();
+            X0[NumNoisy] = static_cast<float>(N.Noise.X);
+            Y0[NumNoisy] = static_cast<float>(N.Noise.Y);
+            Z0[NumNoisy] = static_cast<float>(N.Noise.Z);
+            X1[NumNoisy] = static_cast<float>(Octave.X);
+            Y1[NumNoisy] = static_cast<float>(Octave.Y);
+            Z1[NumNoisy] = static_cast<float>(Octave.Z);
+            At[NumNoisy++] = First + I;
+        }
+        if (NumNoisy == 0)
+        {
+            continue;
+        }
+        float G0[Batch], G1[Batch];
+        FMath::PerlinNoise3DMany(X0, Y0, Z0, NumNoisy, G0);
+        FMath::PerlinNoise3DMany(X1, Y1, Z1, NumNoisy, G1);
+        for (int32 J = 0; J < NumNoisy; ++J)
+        {
+            OutCm[At[J]] = Finish(Noisy[J], G0[J], G1[J]);
+        }
+    }
 }

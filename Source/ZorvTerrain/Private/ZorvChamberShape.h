@@ -34,8 +34,29 @@ struct FZorvChamberShape
     /// point answers for a whole block of voxels.
     void GroundDistanceBounds(const FVector& PointCm, double RadiusCm, double& OutLowCm, double& OutHighCm) const;
 
+    /// GroundDistance of Count points into OutCm, the same floats; the wall noise of the points
+    /// that need it is looked up for all of them together.
+    void GroundDistances(const FVector* PointsCm, int32 Count, float* OutCm) const;
+
 private:
+    /// A point of a rough cave whose answer waits for the wall noise.
+    struct FNoisy
+    {
+        double L = 0.0;
+        double Floor = 0.0;
+        /// How much of the noise shows (none at the floor).
+        double Fade = 0.0;
+        /// The first octave's lookup.
+        FVector Noise = FVector(0, 0, 0);
+        /// The second octave's lookup.
+        FVector Octave() const;
+    };
     float Distance(const FVector& PointCm, bool bNearOnly) const;
+    /// The answer in OutCm where it needs no noise (true); otherwise false and what the noise
+    /// finishes in Out.
+    bool Settle(const FVector& PointCm, bool bNearOnly, float& OutCm, FNoisy& Out) const;
+    /// The answer from the noise's two octaves G0 and G1.
+    float Finish(const FNoisy& Noisy, float G0, float G1) const;
     /// The cave's smooth outline (ellipsoid, rounded box and bulges) before the wall noise and
     /// the floor, from the point's offsets D from the centre and their magnitudes A.
     double Outline(double DX, double DY, double DZ, double AX, double AY, double AZ) const;

@@ -1454,8 +1454,6 @@ void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Coun
 int32 FZorvTerrainGenerator::DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest,
                                        uint8& OutLining) const
 {
-    const float Below = H - 25.0f * static_cast<float>(Z);
-    float F = Below * 0.04f;
     if (NumChambers > 0)
     {
         const FVector P(25.0 * X, 25.0 * Y, 25.0 * Z);
@@ -1469,18 +1467,26 @@ int32 FZorvTerrainGenerator::DensityAt(int32 X, int32 Y, int32 Z, float H, const
                 OutLining = Config.Chambers[Index].LiningMaterial;
             }
         }
-        F = std::min(F, OutSmallest);
+        return ChamberDensity(H, Z, OutSmallest);
     }
-    if (NumChambers == 0 && Below >= 100.0f)
+    const float Below = H - 25.0f * static_cast<float>(Z);
+    if (Below >= 100.0f)
     {
         // A metre or more into the ground (or above it) the density has long saturated;
         // the rounding below would give exactly these values.
         return 127;
     }
-    if (NumChambers == 0 && Below <= -100.0f)
+    if (Below <= -100.0f)
     {
         return -127;
     }
+    return FMath::Clamp(static_cast<int32>(std::floor(32.0f * (Below * 0.04f) + 0.5f)), -127, 127);
+}
+
+int32 FZorvTerrainGenerator::ChamberDensity(float H, int32 Z, float Smallest)
+{
+    const float Below = H - 25.0f * static_cast<float>(Z);
+    const float F = std::min(Below * 0.04f, Smallest);
     return FMath::Clamp(static_cast<int32>(std::floor(32.0f * F + 0.5f)), -127, 127);
 }
 
@@ -1646,18 +1652,30 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     // saturated at four voxel lengths and a lining reaches three. One 100 cm or more inside
     // empties it whatever else is near. The chunk is taken in blocks, each weighed against its
     // chambers at its centre: a block all on one side of a chamber's wall leaves the chamber
-    // out or is emptied in one go; the others are split and only the voxels near a wall are
-    // weighed one by one.
+    // out or is emptied in one go; the others are split, and the voxels of the smallest blocks
+    // still near a wall are weighed against those chambers one by one, a chamber at a time.
     constexpr int32 N = FZorvVoxelChunk::Size;
     constexpr double SaturatedCm = 100.0;
     const FIntVector Origin = ChunkCoord * N;
+    const int32 NumNear = static_cast<int32>(Near.size());
+    // Per near chamber (by its place in Near), the voxels it is weighed at; the voxels weighed.
+    thread_local TArray<TArray<int32>> Weighed;
+    thread_local TArray<int32> Touched;
+    Weighed.resize(std::max<size_t>(Weighed.size(), Near.size()));
+    for (int32 C = 0; C < NumNear; ++C)
+    {
+        Weighed[C].clear();
+    }
+    Touched.clear();
     struct FCutter
     {
         const FZorvTerrainGenerator& Gen;
         const FIntVector& Origin;
-        const float* Heights;
+        const TArray<int32>& Near;
         int8* Density;
         uint8* Material;
+        /// Room for the lists of the chambers still reaching a block, one list a level.
+        int32* Lists;
 
         void Empty(int32 LX, int32 LY, int32 LZ, int32 Size) const
         {
@@ -1672,7 +1690,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             }
         }
 
-        void Weigh(int32 LX, int32 LY, int32 LZ, int32 Size, const int32* List, int32 Num) const
+        void Gather(int32 LX, int32 LY, int32 LZ, int32 Size, const int32* List, int32 Num) const
         {
             for (int32 Z = LZ; Z < LZ + Size; ++Z)
             {
@@ -1686,40 +1704,30 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
                             // Air already: a chamber cannot make it any emptier.
                             continue;
                         }
-                        float Smallest = FLT_MAX;
-                        uint8 Lining = 0;
-                        const int32 D = Gen.DensityAt(Origin.X + X, Origin.Y + Y, Origin.Z + Z, Heights[Y * N + X], List, Num, Smallest, Lining);
-                        Density[I] = static_cast<int8>(D);
-                        if (D <= -64)
+                        Touched.push_back(I);
+                        for (int32 C = 0; C < Num; ++C)
                         {
-                            Material[I] = 0;
-                        }
-                        else if (Lining != 0 && Smallest < 3.0f)
-                        {
-                            Material[I] = Lining;
+                            Weighed[List[C]].push_back(I);
                         }
                     }
                 }
             }
         }
 
-        /// Room for the lists of the chambers still reaching a block, one list a level.
-        int32* Lists;
-        int32 NumNear;
-
+        /// List holds places in Near.
         void Cut(int32 LX, int32 LY, int32 LZ, int32 Size, int32 Level, const int32* List, int32 Num) const
         {
             // The block's voxels lie within Radius of its centre.
             const double Half = 12.5 * (Size - 1);
             const FVector Centre(25.0 * (Origin.X + LX) + Half, 25.0 * (Origin.Y + LY) + Half, 25.0 * (Origin.Z + LZ) + Half);
             const double Radius = 1.7320508075688772 * Half + 0.01;
-            int32* Reaching = Lists + Level * NumNear;
+            int32* Reaching = Lists + Level * static_cast<int32>(Near.size());
             int32 NumReaching = 0;
             for (int32 C = 0; C < Num; ++C)
             {
                 double Low = 0.0;
                 double High = 0.0;
-                Gen.ChamberShapes[List[C]].GroundDistanceBounds(Centre, Radius, Low, High);
+                Gen.ChamberShapes[Near[List[C]]].GroundDistanceBounds(Centre, Radius, Low, High);
                 if (High <= -SaturatedCm)
                 {
                     Empty(LX, LY, LZ, Size);
@@ -1736,7 +1744,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             }
             if (Size <= 2)
             {
-                Weigh(LX, LY, LZ, Size, Reaching, NumReaching);
+                Gather(LX, LY, LZ, Size, Reaching, NumReaching);
                 return;
             }
             const int32 Sub = Size / 2;
@@ -1747,13 +1755,74 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         }
     };
     // Blocks of 16, 8, 4 and 2 voxels a side.
-    const int32 NumNear = static_cast<int32>(Near.size());
     thread_local TArray<int32> Lists;
-    Lists.resize(static_cast<size_t>(4) * NumNear);
-    const FCutter Cutter{*this, Origin, Heights, OutDensity, OutMaterial, Lists.data(), NumNear};
+    Lists.resize(static_cast<size_t>(5) * NumNear);
+    int32* All = Lists.data() + static_cast<size_t>(4) * NumNear;
+    for (int32 C = 0; C < NumNear; ++C)
+    {
+        All[C] = C;
+    }
+    const FCutter Cutter{*this, Origin, Near, OutDensity, OutMaterial, Lists.data()};
     for (int32 K = 0; K < 8; ++K)
     {
-        Cutter.Cut((K & 1) * 16, ((K >> 1) & 1) * 16, (K >> 2) * 16, 16, 0, Near.data(), NumNear);
+        Cutter.Cut((K & 1) * 16, ((K >> 1) & 1) * 16, (K >> 2) * 16, 16, 0, All, NumNear);
+    }
+    if (Touched.empty())
+    {
+        return;
+    }
+
+    // The nearest chamber of each voxel weighed and its lining, the chambers taken in the
+    // order DensityAt takes them, so that the first of equals wins as it does there.
+    thread_local float Smallest[FZorvVoxelChunk::NumVoxels];
+    thread_local uint8 Lining[FZorvVoxelChunk::NumVoxels];
+    for (const int32 I : Touched)
+    {
+        Smallest[I] = FLT_MAX;
+        Lining[I] = 0;
+    }
+    thread_local TArray<FVector> Points;
+    thread_local TArray<float> Cm;
+    for (int32 C = 0; C < NumNear; ++C)
+    {
+        const TArray<int32>& Voxels = Weighed[C];
+        if (Voxels.empty())
+        {
+            continue;
+        }
+        const int32 Count = static_cast<int32>(Voxels.size());
+        Points.resize(Count);
+        Cm.resize(Count);
+        for (int32 J = 0; J < Count; ++J)
+        {
+            const int32 I = Voxels[J];
+            Points[J] = FVector(25.0 * (Origin.X + (I & (N - 1))), 25.0 * (Origin.Y + ((I >> 5) & (N - 1))), 25.0 * (Origin.Z + (I >> 10)));
+        }
+        ChamberShapes[Near[C]].GroundDistances(Points.data(), Count, Cm.data());
+        const uint8 ChamberLining = Config.Chambers[Near[C]].LiningMaterial;
+        for (int32 J = 0; J < Count; ++J)
+        {
+            const int32 I = Voxels[J];
+            const float Distance = Cm[J] * 0.04f;
+            if (Distance < Smallest[I])
+            {
+                Smallest[I] = Distance;
+                Lining[I] = ChamberLining;
+            }
+        }
+    }
+    for (const int32 I : Touched)
+    {
+        const int32 D = ChamberDensity(Heights[I & (N * N - 1)], Origin.Z + (I >> 10), Smallest[I]);
+        OutDensity[I] = static_cast<int8>(D);
+        if (D <= -64)
+        {
+            OutMaterial[I] = 0;
+        }
+        else if (Lining[I] != 0 && Smallest[I] < 3.0f)
+        {
+            OutMaterial[I] = Lining[I];
+        }
     }
 }
 
