@@ -137,16 +137,29 @@ TEST(ZorvChamberShape, BatchedGroundDistancesAreTheSingleOnes)
     {
         Points.push_back(Cave.Center + FVector(-900.0 + 9.0 * I, 0.5 * I - 40.0, -420.0 + 4.0 * I));
     }
-    TArray<float> Batched(Points.size());
-    Shape.GroundDistances(Points.data(), static_cast<int32>(Points.size()), Batched.data());
+    TArray<float> Batched(Points.size()), Near(Points.size());
+    Shape.GroundDistances(Points.data(), static_cast<int32>(Points.size()), FZorvChamberShape::GroundReachCm, Batched.data());
+    // Nearer: exact within a metre, beyond it on the same side.
+    Shape.GroundDistances(Points.data(), static_cast<int32>(Points.size()), 100.0, Near.data());
     int32 Mismatches = 0;
     int32 Walls = 0;
+    int32 Beyond = 0;
     for (size_t I = 0; I < Points.size(); ++I)
     {
         const float Single = Shape.GroundDistance(Points[I]);
         Mismatches += std::memcmp(&Single, &Batched[I], sizeof(float)) != 0 ? 1 : 0;
         Walls += std::abs(Single) < 100.0f ? 1 : 0;
+        if (std::abs(Single) <= 100.0f)
+        {
+            Mismatches += std::memcmp(&Single, &Near[I], sizeof(float)) != 0 ? 1 : 0;
+        }
+        else
+        {
+            Beyond += Near[I] != Single ? 1 : 0;
+            Mismatches += (Single > 0.0f ? Near[I] > 100.0f : Near[I] < -100.0f) ? 0 : 1;
+        }
     }
     EXPECT_EQ(Mismatches, 0);
     EXPECT_GT(Walls, 20);
+    EXPECT_GT(Beyond, 5);
 }

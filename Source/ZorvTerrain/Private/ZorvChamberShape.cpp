@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -136,7 +137,7 @@ float FZorvChamberShape::GroundDistance(const FVector& PointCm) const
     return Distance(PointCm, true);
 }
 
-bool FZorvChamberShape::Settle(const FVector& PointCm, bool bNearOnly, float& OutCm, FNoisy& Out) const
+bool FZorvChamberShape::Settle(const FVector& PointCm, double BeyondCm, float& OutCm, FNoisy& Out) const
 {
     const FVector& H = HalfExtents;
     const double DX = PointCm.X - Center.X;
@@ -175,13 +176,13 @@ bool FZorvChamberShape::Settle(const FVector& PointCm, bool bNearOnly, float& Ou
             OutCm = static_cast<float>(Floor);
             return true;
         }
-        if (bNearOnly && L - NoiseReachCm > GroundReachCm)
+        if (L - NoiseReachCm > BeyondCm)
         {
             // Outside, beyond reach whatever the noise adds.
             OutCm = static_cast<float>(std::max(Floor, L - NoiseReachCm));
             return true;
         }
-        if (bNearOnly && L + NoiseReachCm < -GroundReachCm && Floor < -GroundReachCm)
+        if (L + NoiseReachCm < -BeyondCm && Floor < -BeyondCm)
         {
             // Inside, beyond reach of the wall and the floor.
             OutCm = static_cast<float>(std::max(Floor, L + NoiseReachCm));
@@ -216,15 +217,16 @@ float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
 {
     float Cm = 0.0f;
     FNoisy Noisy;
-    if (Settle(PointCm, bNearOnly, Cm, Noisy))
+    if (Settle(PointCm, bNearOnly ? GroundReachCm : std::numeric_limits<double>::infinity(), Cm, Noisy))
     {
         return Cm;
     }
     return Finish(Noisy, FMath::PerlinNoise3D(Noisy.Noise), FMath::PerlinNoise3D(Noisy.Octave()));
 }
 
-void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, float* OutCm) const
+void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm) const
 {
+    BeyondCm = std::min(BeyondCm, GroundReachCm);
     constexpr int32 Batch = 64;
     for (int32 First = 0; First < Count; First += Batch)
     {
@@ -236,7 +238,7 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, fl
         for (int32 I = 0; I < Num; ++I)
         {
             FNoisy& N = Noisy[NumNoisy];
-            if (Settle(PointsCm[First + I], true, OutCm[First + I], N))
+            if (Settle(PointsCm[First + I], BeyondCm, OutCm[First + I], N))
             {
                 continue;
             }

@@ -34,9 +34,11 @@ struct FZorvChamberShape
     /// point answers for a whole block of voxels.
     void GroundDistanceBounds(const FVector& PointCm, double RadiusCm, double& OutLowCm, double& OutHighCm) const;
 
-    /// GroundDistance of Count points into OutCm, the same floats; the wall noise of the points
-    /// that need it is looked up for all of them together.
-    void GroundDistances(const FVector* PointsCm, int32 Count, float* OutCm) const;
+    /// GroundDistance of Count points into OutCm, the wall noise of the points that need it
+    /// looked up for all of them together: the same floats wherever they lie within BeyondCm
+    /// (at most GroundReachCm) of the wall, elsewhere a value on the same side beyond BeyondCm.
+    /// The same floats throughout for BeyondCm = GroundReachCm.
+    void GroundDistances(const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm) const;
 
 private:
     /// A point of a rough cave whose answer waits for the wall noise.
@@ -53,8 +55,9 @@ private:
     };
     float Distance(const FVector& PointCm, bool bNearOnly) const;
     /// The answer in OutCm where it needs no noise (true); otherwise false and what the noise
-    /// finishes in Out.
-    bool Settle(const FVector& PointCm, bool bNearOnly, float& OutCm, FNoisy& Out) const;
+    /// finishes in Out. The noise is skipped where the answer lies beyond BeyondCm whatever it
+    /// adds (a value on the same side beyond BeyondCm is answered there).
+    bool Settle(const FVector& PointCm, double BeyondCm, float& OutCm, FNoisy& Out) const;
     /// The answer from the noise's two octaves G0 and G1.
     float Finish(const FNoisy& Noisy, float G0, float G1) const;
     /// The cave's smooth outline (ellipsoid, rounded box and bulges) before the wall noise and

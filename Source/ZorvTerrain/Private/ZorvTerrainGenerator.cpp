@@ -1798,7 +1798,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             const int32 I = Voxels[J];
             Points[J] = FVector(25.0 * (Origin.X + (I & (N - 1))), 25.0 * (Origin.Y + ((I >> 5) & (N - 1))), 25.0 * (Origin.Z + (I >> 10)));
         }
-        ChamberShapes[Near[C]].GroundDistances(Points.data(), Count, Cm.data());
+        ChamberShapes[Near[C]].GroundDistances(Points.data(), Count, SaturatedCm, Cm.data());
         const uint8 ChamberLining = Config.Chambers[Near[C]].LiningMaterial;
         for (int32 J = 0; J < Count; ++J)
         {
