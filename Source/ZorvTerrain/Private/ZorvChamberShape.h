@@ -58,6 +58,14 @@ private:
     /// finishes in Out. The noise is skipped where the answer lies beyond BeyondCm whatever it
     /// adds (a value on the same side beyond BeyondCm is answered there).
     bool Settle(const FVector& PointCm, double BeyondCm, float& OutCm, FNoisy& Out) const;
+    /// Settle's answer where the outline is not needed: a box, no volume, beyond the padded box.
+    bool SettleBox(const FVector& PointCm, float& OutCm) const;
+    /// The rest of Settle, from the cave's outline L at the point.
+    bool SettleOutline(const FVector& PointCm, double L, double BeyondCm, float& OutCm, FNoisy& Out) const;
+    /// The outline at a point; OutlinesAt the outlines at PointsCm[Which[I]] for I < Count into
+    /// OutL[I], the same doubles, two at a time.
+    double OutlineAt(const FVector& PointCm) const;
+    void OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const;
     /// The answer from the noise's two octaves G0 and G1.
     float Finish(const FNoisy& Noisy, float G0, float G1) const;
     /// The cave's smooth outline (ellipsoid, rounded box and bulges) before the wall noise and
