@@ -2310,9 +2310,9 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, in
 {
     // FinishFoldedBottomM's operations, in its order and its precisions, on four columns' noise
     // (single precision) and two columns' shift (double) at a time. A stratum kept off a
-    // chamber or held below a rise limit is left to the single form.
+    // chamber that reaches these columns, or held below a rise limit, is left to the single form.
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
-    if (!ChamberKeeps[StratumIndex].empty() || S.MaxRiseM < 100.0f)
+    if (KeepsReach(Columns, Count, StratumIndex) || S.MaxRiseM < 100.0f)
     {
         return 0;
     }
@@ -2367,6 +2367,42 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, in
     return I;
 }
 #endif
+
+bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* Columns, int32 Count, int32 StratumIndex) const
+{
+    // A keep leaves a column alone where its blend has run out (T = 1 gives K = 0 exactly), and
+    // a column lies no nearer a footprint than the box around all the columns does: the same
+    // subtractions and square root on smaller values. Where that holds for every keep, the
+    // bottoms are those of a stratum without keeps.
+    const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
+    if (Keeps.empty() || Count <= 0)
+    {
+        return false;
+    }
+    double MinX = Columns[0].XM, MaxX = Columns[0].XM, MinY = Columns[0].YM, MaxY = Columns[0].YM;
+    for (int32 I = 1; I < Count; ++I)
+    {
+        MinX = std::min(MinX, Columns[I].XM);
+        MaxX = std::max(MaxX, Columns[I].XM);
+        MinY = std::min(MinY, Columns[I].YM);
+        MaxY = std::max(MaxY, Columns[I].YM);
+    }
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    const FZorvStrataFolds& Folds = Config.Folds;
+    const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
+    for (const FZorvChamberKeep& Keep : Keeps)
+    {
+        const FBox2D& Box = ChamberFootprints[Keep.FootprintIndex].Footprint;
+        const double DX = std::max({Box.Min.X - MaxX, 0.0, MinX - Box.Max.X});
+        const double DY = std::max({Box.Min.Y - MaxY, 0.0, MinY - Box.Max.Y});
+        const double R = std::sqrt(DX * DX + DY * DY);
+        if (!((R - Folds.ChamberKeepM) / E >= 1.0))
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                                                  float SwellNoise) const
