@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 // The ground's distance of a rough cave, on a grid through the cave, its wall, its floor and the
 // ground around it: exactly the signed distance wherever that lies within reach of the wall,
@@ -55,4 +56,110 @@ TEST(ZorvChamberShape, GroundDistanceIsExactWithinReachAndOnTheSameSideBeyond)
     EXPECT_GT(Exact, 1000);
     EXPECT_GT(FarOutside, 1000);
     EXPECT_GT(FarInside, 1000);
+}
+
+// Bounds of a block of voxels from its centre hold at every voxel of the block, for a rough
+// cave, a smooth one, a box and a chamber without volume; and they settle most blocks well away
+// from the walls, inside as outside.
+TEST(ZorvChamberShape, BoundsFromABlocksCentreHoldAtEveryVoxelOfIt)
+{
+    FZorvChamber Rough;
+    Rough.Center = FVector(-2300, 2200, -7050);
+    Rough.HalfExtents = FVector(900, 600, 380);
+    Rough.Shape = 1;
+    Rough.Roughness = 60;
+    Rough.Tag = FName("Grotto");
+    FZorvChamber Smooth = Rough;
+    Smooth.HalfExtents = FVector(300, 250, 200);
+    Smooth.Roughness = 0;
+    Smooth.Tag = FName("Pocket");
+    FZorvChamber Box = Rough;
+    Box.Shape = 0;
+    Box.Roughness = 0;
+    FZorvChamber Flat = Box;
+    Flat.HalfExtents.Y = 0;
+    const FVector Noise(-417.5, 233.25, 98.0);
+    int32 Outside = 0;
+    int32 Inside = 0;
+    for (const FZorvChamber& Chamber : {Rough, Smooth, Box, Flat})
+    {
+        const FZorvChamberShape Shape(Chamber, Noise, 1234567);
+        int32 Broken = 0;
+        for (int32 Size : {2, 4, 16})
+        {
+            const double Half = 12.5 * (Size - 1);
+            const double Radius = 1.7320508075688772 * Half + 0.01;
+            for (int32 K = -9; K <= 9; ++K)
+            {
+                for (int32 J = -9; J <= 9; ++J)
+                {
+                    for (int32 I = -9; I <= 9; ++I)
+                    {
+                        // Blocks on the voxel grid, from deep inside to beyond reach outside.
+                        const FVector Corner(25.0 * std::floor((Chamber.Center.X + 150.0 * I) / 25.0), 25.0 * std::floor((Chamber.Center.Y + 110.0 * J) / 25.0),
+                                             25.0 * std::floor((Chamber.Center.Z + 70.0 * K) / 25.0));
+                        double Low = 0.0;
+                        double High = 0.0;
+                        Shape.GroundDistanceBounds(Corner + FVector(Half, Half, Half), Radius, Low, High);
+                        Outside += Low >= 100.0 ? 1 : 0;
+                        Inside += High <= -100.0 ? 1 : 0;
+                        // Four voxels a side, from corner to corner.
+                        for (int32 V = 0; V < 64; ++V)
+                        {
+                            const auto Step = [Size](int32 A) { return static_cast<double>((A * (Size - 1)) / 3); };
+                            const FVector P = Corner + 25.0 * FVector(Step(V & 3), Step((V >> 2) & 3), Step(V >> 4));
+                            const double D = Shape.GroundDistance(P);
+                            Broken += (D < Low || D > High) ? 1 : 0;
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(Broken, 0) << Chamber.Tag.ToString() << " " << Chamber.Shape;
+    }
+    EXPECT_GT(Outside, 20000) << Outside << " " << Inside;
+    EXPECT_GT(Inside, 1000);
+}
+
+// The batched distances are the single ones bit for bit, over a line of points through a rough
+// cave's wall, floor and inside (more than one batch, with a remainder).
+TEST(ZorvChamberShape, BatchedGroundDistancesAreTheSingleOnes)
+{
+    FZorvChamber Cave;
+    Cave.Center = FVector(2600, -2200, -28000);
+    Cave.HalfExtents = FVector(600, 500, 350);
+    Cave.Shape = 1;
+    Cave.Roughness = 50;
+    Cave.Tag = FName("ThePour");
+    const FZorvChamberShape Shape(Cave, FVector(31.5, -77.25, 12.0), 7654321);
+    TArray<FVector> Points;
+    for (int32 I = 0; I < 203; ++I)
+    {
+        Points.push_back(Cave.Center + FVector(-900.0 + 9.0 * I, 0.5 * I - 40.0, -420.0 + 4.0 * I));
+    }
+    TArray<float> Batched(Points.size()), Near(Points.size());
+    Shape.GroundDistances(Points.data(), static_cast<int32>(Points.size()), FZorvChamberShape::GroundReachCm, Batched.data());
+    // Nearer: exact within a metre, beyond it on the same side.
+    Shape.GroundDistances(Points.data(), static_cast<int32>(Points.size()), 100.0, Near.data());
+    int32 Mismatches = 0;
+    int32 Walls = 0;
+    int32 Beyond = 0;
+    for (size_t I = 0; I < Points.size(); ++I)
+    {
+        const float Single = Shape.GroundDistance(Points[I]);
+        Mismatches += std::memcmp(&Single, &Batched[I], sizeof(float)) != 0 ? 1 : 0;
+        Walls += std::abs(Single) < 100.0f ? 1 : 0;
+        if (std::abs(Single) <= 100.0f)
+        {
+            Mismatches += std::memcmp(&Single, &Near[I], sizeof(float)) != 0 ? 1 : 0;
+        }
+        else
+        {
+            Beyond += Near[I] != Single ? 1 : 0;
+            Mismatches += (Single > 0.0f ? Near[I] > 100.0f : Near[I] < -100.0f) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(Mismatches, 0);
+    EXPECT_GT(Walls, 20);
+    EXPECT_GT(Beyond, 5);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 using namespace ZorvTerrainTestFixtures;
 
@@ -302,4 +303,46 @@ TEST(ZorvChamber, AChamberWithoutVolumeCutsNothing)
         B.FillChunk(Coord, DB, MB);
         EXPECT_EQ(DA, DB) << Coord.Z;
     }
+}
+
+// Rows of neighbouring columns from over a chamber out to where its keeps have run out: the
+// batched bottoms are the single ones bit for bit, held by the keeps near the chamber and the
+// free strata's far from it.
+TEST(ZorvStrata, BatchedBottomsNearAndFarFromAKeptChamber)
+{
+    FZorvTerrainConfig Config = MakeLayeredConfig();
+    Config.Chambers = {MakeCave("Keep")};
+    const FZorvTerrainGenerator Gen(Config);
+    FZorvTerrainConfig FreeConfig = MakeLayeredConfig();
+    const FZorvTerrainGenerator Free(FreeConfig);
+    TArray<double> X, Y;
+    for (int32 I = 0; I < 96; ++I)
+    {
+        // Eight rows of twelve, the rows 11 m apart eastwards from the chamber.
+        X.push_back(100.0 + 1100.0 * (I / 12) + 37.0 * (I % 12));
+        Y.push_back(200.0 + 23.0 * (I % 12));
+    }
+    const int32 Count = static_cast<int32>(X.size());
+    int32 Mismatches = 0;
+    int32 Held = 0;
+    int32 FreeFar = 0;
+    TArray<float> Bottoms(Count);
+    for (int32 K = 0; K < static_cast<int32>(Config.Strata.size()); ++K)
+    {
+        for (int32 Row = 0; Row < 8; ++Row)
+        {
+            Gen.GetFoldedStratumBottomsM(X.data() + 12 * Row, Y.data() + 12 * Row, 12, K, Bottoms.data() + 12 * Row);
+        }
+        for (int32 I = 0; I < Count; ++I)
+        {
+            const float Single = Gen.GetFoldedStratumBottomM(X[I], Y[I], K);
+            const float Unkept = Free.GetFoldedStratumBottomM(X[I], Y[I], K);
+            Mismatches += std::memcmp(&Single, &Bottoms[I], sizeof(float)) != 0 ? 1 : 0;
+            Held += (I < 12 && Single != Unkept) ? 1 : 0;
+            FreeFar += (I >= 84 && Single == Unkept) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(Mismatches, 0);
+    EXPECT_GT(Held, 12);
+    EXPECT_EQ(FreeFar, 12 * static_cast<int32>(Config.Strata.size()));
 }

@@ -547,3 +547,80 @@ TEST(ZorvTerrainGenerator, BatchedQueriesGiveTheSingleAnswersBitForBit)
         }
     }
 }
+
+TEST(ZorvTerrainGenerator, ChamberChunksAgreeWithTheColumnSamplerAtEveryVoxel)
+{
+    // A rough lined cave overlapping a lined box, a smooth cave beside them and a chamber
+    // without volume, in layered ground with veins: every chunk any of them reaches, with its
+    // walls, floors, the overlap and the saturated ground inside and around them.
+    FZorvTerrainConfig Config = MakeChamberConfig();
+    Config.Strata = {{4, 1.5f, 1000.0f}, {5, 6.0f, 4.0f}, {6, 20.0f, 1000.0f}};
+    Config.DeepMaterial = 7;
+    FZorvVein Vein;
+    Vein.PaletteIndex = 8;
+    Vein.MinDepthM = 0.0f;
+    Vein.MaxDepthM = 40.0f;
+    Vein.Threshold = 0.6f;
+    Config.Veins = {Vein};
+    Config.Chambers[0].Roughness = 60.0f;
+    Config.Chambers[1].Center = FVector(250, 150, -1250);
+    Config.Chambers[1].LiningMaterial = 3;
+    FZorvChamber Smooth;
+    Smooth.Center = FVector(-700, -500, -700);
+    Smooth.HalfExtents = FVector(250, 200, 160);
+    Smooth.Shape = 1;
+    Smooth.Tag = FName("Pocket");
+    FZorvChamber Flat;
+    Flat.Center = FVector(0, 0, -1000);
+    Flat.HalfExtents = FVector(300, 0, 300);
+    Config.Chambers.push_back(Smooth);
+    Config.Chambers.push_back(Flat);
+    const FZorvTerrainGenerator Gen(Config);
+    int32 Chunks = 0;
+    int32 Cut = 0;
+    int32 Lined = 0;
+    TArray<int8> Density;
+    TArray<uint8> Material;
+    TArray<int32> Near, XV(1024), YV(1024);
+    TArray<int8> Columns(FZorvVoxelChunk::NumVoxels);
+    TArray<uint8> ColumnMaterials(FZorvVoxelChunk::NumVoxels);
+    for (int32 CZ = -3; CZ <= -1; ++CZ)
+    {
+        for (int32 CY = -2; CY <= 1; ++CY)
+        {
+            for (int32 CX = -2; CX <= 1; ++CX)
+            {
+                const FIntVector C(CX, CY, CZ);
+                Near.clear();
+                Gen.CollectChambersNear(C * 32, C * 32 + FIntVector(31, 31, 31), Near);
+                if (Near.empty())
+                {
+                    continue;
+                }
+                ++Chunks;
+                Gen.FillChunk(C, Density, Material);
+                for (int32 I = 0; I < 1024; ++I)
+                {
+                    XV[I] = 32 * CX + (I & 31);
+                    YV[I] = 32 * CY + (I >> 5);
+                }
+                Gen.SampleColumns(XV.data(), YV.data(), 1024, 32 * CZ, 32, Columns.data(), ColumnMaterials.data());
+                int32 Mismatches = 0;
+                for (int32 I = 0; I < FZorvVoxelChunk::NumVoxels; ++I)
+                {
+                    const int32 Column = I & 1023;
+                    const int32 LZ = I >> 10;
+                    const int8 D = Columns[Column * 32 + LZ];
+                    const uint8 M = ColumnMaterials[Column * 32 + LZ];
+                    Mismatches += (D != Density[I] || M != Material[I]) ? 1 : 0;
+                    Cut += (D == -127 && 25 * (32 * CZ + LZ) < -200) ? 1 : 0;
+                    Lined += (M == 2 || M == 3) ? 1 : 0;
+                }
+                EXPECT_EQ(Mismatches, 0) << CX << "," << CY << "," << CZ;
+            }
+        }
+    }
+    EXPECT_GE(Chunks, 20);
+    EXPECT_GT(Cut, 2000);
+    EXPECT_GT(Lined, 10000);
+}

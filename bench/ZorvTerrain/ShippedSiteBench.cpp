@@ -158,21 +158,26 @@ void MeshChunks(benchmark::State& State, const FShippedGround& Ground, const TAr
         ZorvTerrain::GatherBlockForMeshing(Voxels, Chunks[I], Blocks[I].Density, Blocks[I].Material, Blocks[I].SurfaceCm);
     }
     FZorvChunkMeshData Out;
-    uint32 Hash = 2166136261u;
-    int32 Vertices = 0;
     for (auto _ : State)
     {
-        Hash = 2166136261u;
-        Vertices = 0;
         for (size_t I = 0; I < Chunks.size(); ++I)
         {
             Context.ChunkCoord = Chunks[I];
             ZorvTerrain::MeshChunk(Blocks[I].Density, Blocks[I].Material, Context, Blocks[I].SurfaceCm, Out);
-            Hash = HashBytes(Hash, Out.Positions.data(), Out.Positions.size() * sizeof(FVector));
-            Hash = HashBytes(Hash, Out.Colors.data(), Out.Colors.size() * sizeof(FColor));
-            Hash = HashBytes(Hash, Out.UV1.data(), Out.UV1.size() * sizeof(FVector2D));
-            Vertices += static_cast<int32>(Out.Positions.size());
+            benchmark::DoNotOptimize(Out.Positions.data());
         }
+    }
+    // The bytes once more, untimed: hashing them a byte at a time costs a fifth of the meshing.
+    uint32 Hash = 2166136261u;
+    int32 Vertices = 0;
+    for (size_t I = 0; I < Chunks.size(); ++I)
+    {
+        Context.ChunkCoord = Chunks[I];
+        ZorvTerrain::MeshChunk(Blocks[I].Density, Blocks[I].Material, Context, Blocks[I].SurfaceCm, Out);
+        Hash = HashBytes(Hash, Out.Positions.data(), Out.Positions.size() * sizeof(FVector));
+        Hash = HashBytes(Hash, Out.Colors.data(), Out.Colors.size() * sizeof(FColor));
+        Hash = HashBytes(Hash, Out.UV1.data(), Out.UV1.size() * sizeof(FVector2D));
+        Vertices += static_cast<int32>(Out.Positions.size());
     }
     State.counters["chunks"] = static_cast<double>(Chunks.size());
     State.counters["vertices"] = Vertices;
@@ -207,6 +212,18 @@ void BM_ShippedSiteChamberChunks(benchmark::State& State)
             Hash = HashBytes(Hash, Material.data(), Material.size());
         }
     }
+    // The same chunks of the same ground without its chambers: what cutting them adds.
+    FZorvTerrainConfig Open = Gen.Config;
+    Open.Chambers.clear();
+    const FZorvTerrainGenerator OpenGen(Open);
+    TArray<double> OpenTimes;
+    for (const FIntVector& C : Touching)
+    {
+        const double Start = Seconds();
+        OpenGen.FillChunk(C, Density.data(), Material.data());
+        OpenTimes.push_back(Seconds() - Start);
+    }
+    State.counters["open_median_ms"] = 1000.0 * Percentile(OpenTimes, 0.5);
     State.counters["chunks"] = static_cast<double>(Touching.size());
     State.counters["median_ms"] = 1000.0 * Percentile(Times, 0.5);
     State.counters["p90_ms"] = 1000.0 * Percentile(Times, 0.9);
@@ -216,7 +233,7 @@ void BM_ShippedSiteChamberChunks(benchmark::State& State)
 BENCHMARK(BM_ShippedSiteChamberChunks)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The top chunks around the claim, meshed on one core as the site's first meshing does
-// (gathered beforehand): the time of all sixteen.
+// (gathered beforehand): the time of all sixteen (the bench's hash of their bytes untimed).
 void BM_ShippedSiteSurfaceChunkMesh(benchmark::State& State)
 {
     FShippedGround& Ground = ShippedGround(State);

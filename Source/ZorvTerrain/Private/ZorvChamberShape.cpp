@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -66,41 +71,8 @@ FZorvChamberShape::FZorvChamberShape(const FZorvChamber& Chamber, const FVector&
     }
 }
 
-float FZorvChamberShape::SignedDistance(const FVector& PointCm) const
+double FZorvChamberShape::Outline(double DX, double DY, double DZ, double AX, double AY, double AZ) const
 {
-    return Distance(PointCm, false);
-}
-
-float FZorvChamberShape::GroundDistance(const FVector& PointCm) const
-{
-    return Distance(PointCm, true);
-}
-
-float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
-{
-    const FVector& H = HalfExtents;
-    const double DX = PointCm.X - Center.X;
-    const double DY = PointCm.Y - Center.Y;
-    const double DZ = PointCm.Z - Center.Z;
-    const double AX = std::abs(DX);
-    const double AY = std::abs(DY);
-    const double AZ = std::abs(DZ);
-    if (!bHasVolume)
-    {
-        return NowhereCm;
-    }
-    if (!bCave)
-    {
-        return static_cast<float>(BoxDist(AX - H.X, AY - H.Y, AZ - H.Z));
-    }
-
-    const double Bound = BoxDist(AX - PaddedHalf.X, AY - PaddedHalf.Y, AZ - PaddedHalf.Z);
-    if (Bound > GroundReachCm)
-    {
-        // Far outside: nothing of the cave's shape can come closer than its padded box.
-        return static_cast<float>(Bound);
-    }
-
     const double EX = DX / EllipseX;
     const double EY = DY / EllipseY;
     const double EZ = (DZ + EllipseDrop) / EllipseZ;
@@ -117,7 +89,88 @@ float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
         const double W = FMath::Clamp((U - L) / 140.0 + 0.5, 0.0, 1.0);
         L = (L - U) * W + U - 70.0 * W * (1.0 - W);
     }
+    return L;
+}
 
+void FZorvChamberShape::GroundDistanceBounds(const FVector& PointCm, double RadiusCm, double& OutLowCm, double& OutHighCm) const
+{
+    // Every piece of the shape changes by at most the distance moved: the box distances, the
+    // ellipsoids scaled by their smallest radius, and the smooth union (its slope is a blend of
+    // its two sides' slopes). A centimetre covers the rounding of the doubles and the float.
+    constexpr double Slack = 1.0;
+    if (!bHasVolume)
+    {
+        OutLowCm = OutHighCm = NowhereCm;
+        return;
+    }
+    const FVector& H = HalfExtents;
+    const double DX = PointCm.X - Center.X;
+    const double DY = PointCm.Y - Center.Y;
+    const double DZ = PointCm.Z - Center.Z;
+    const double AX = std::abs(DX);
+    const double AY = std::abs(DY);
+    const double AZ = std::abs(DZ);
+    if (!bCave)
+    {
+        const double D = BoxDist(AX - H.X, AY - H.Y, AZ - H.Z);
+        OutLowCm = D - RadiusCm - Slack;
+        OutHighCm = D + RadiusCm + Slack;
+        return;
+    }
+    const double L = Outline(DX, DY, DZ, AX, AY, AZ);
+    const double Floor = -H.Z - DZ;
+    // The noise moves the outline by less than its reach either way; the floor is flat.
+    OutLowCm = std::max(Floor, L - NoiseReachCm) - RadiusCm - Slack;
+    OutHighCm = std::max(Floor, L + NoiseReachCm) + RadiusCm + Slack;
+    // Where the padded box may lie beyond reach, the answer there is that box's distance.
+    const double Bound = BoxDist(AX - PaddedHalf.X, AY - PaddedHalf.Y, AZ - PaddedHalf.Z);
+    if (Bound + RadiusCm + Slack > GroundReachCm)
+    {
+        OutLowCm = std::min(OutLowCm, GroundReachCm);
+        OutHighCm = std::max(OutHighCm, Bound + RadiusCm + Slack);
+    }
+}
+
+float FZorvChamberShape::SignedDistance(const FVector& PointCm) const
+{
+    return Distance(PointCm, false);
+}
+
+float FZorvChamberShape::GroundDistance(const FVector& PointCm) const
+{
+    return Distance(PointCm, true);
+}
+
+bool FZorvChamberShape::SettleBox(const FVector& PointCm, float& OutCm) const
+{
+    const FVector& H = HalfExtents;
+    const double AX = std::abs(PointCm.X - Center.X);
+    const double AY = std::abs(PointCm.Y - Center.Y);
+    const double AZ = std::abs(PointCm.Z - Center.Z);
+    if (!bHasVolume)
+    {
+        OutCm = NowhereCm;
+        return true;
+    }
+    if (!bCave)
+    {
+        OutCm = static_cast<float>(BoxDist(AX - H.X, AY - H.Y, AZ - H.Z));
+        return true;
+    }
+    const double Bound = BoxDist(AX - PaddedHalf.X, AY - PaddedHalf.Y, AZ - PaddedHalf.Z);
+    if (Bound > GroundReachCm)
+    {
+        // Far outside: nothing of the cave's shape can come closer than its padded box.
+        OutCm = static_cast<float>(Bound);
+        return true;
+    }
+    return false;
+}
+
+bool FZorvChamberShape::SettleOutline(const FVector& PointCm, double L, double BeyondCm, float& OutCm, FNoisy& Out) const
+{
+    const FVector& H = HalfExtents;
+    const double DZ = PointCm.Z - Center.Z;
     const double Floor = -H.Z - DZ;
     if (Roughness > 0.0f)
     {
@@ -125,27 +178,184 @@ float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
         {
             // The flat floor is the wall here, whatever the noise does to the rest: the same
             // answer without the noise.
-            return static_cast<float>(Floor);
+            OutCm = static_cast<float>(Floor);
+            return true;
         }
-        if (bNearOnly && L - NoiseReachCm > GroundReachCm)
+        if (L - NoiseReachCm > BeyondCm)
         {
             // Outside, beyond reach whatever the noise adds.
-            return static_cast<float>(std::max(Floor, L - NoiseReachCm));
+            OutCm = static_cast<float>(std::max(Floor, L - NoiseReachCm));
+            return true;
         }
-        if (bNearOnly && L + NoiseReachCm < -GroundReachCm && Floor < -GroundReachCm)
+        if (L + NoiseReachCm < -BeyondCm && Floor < -BeyondCm)
         {
             // Inside, beyond reach of the wall and the floor.
-            return static_cast<float>(std::max(Floor, L + NoiseReachCm));
+            OutCm = static_cast<float>(std::max(Floor, L + NoiseReachCm));
+            return true;
         }
     }
-    if (Roughness > 0.0f)
+    if (Roughness <= 0.0f)
     {
-        const FVector N(NoiseBase.X + PointCm.X / 240.0 + NoiseK, NoiseBase.Y + PointCm.Y / 240.0 + NoiseK,
-                        NoiseBase.Z + PointCm.Z / 240.0 + NoiseK);
-        const float G0 = FMath::PerlinNoise3D(N);
-        const float G1 = FMath::PerlinNoise3D(FVector(2.3 * N.X + 5.2, 2.3 * N.Y - 1.7, 2.3 * N.Z + 3.3));
-        const double F = FMath::Clamp((DZ + H.Z - 25.0) / 160.0, 0.0, 1.0);
-        L += F * (0.65 * G0 + 0.35 * G1) * Roughness;
+        OutCm = static_cast<float>(std::max(Floor, L));
+        return true;
     }
-    return static_cast<float>(std::max(Floor, L));
+    Out.L = L;
+    Out.Floor = Floor;
+    Out.Fade = FMath::Clamp((DZ + H.Z - 25.0) / 160.0, 0.0, 1.0);
+    Out.Noise = FVector(NoiseBase.X + PointCm.X / 240.0 + NoiseK, NoiseBase.Y + PointCm.Y / 240.0 + NoiseK, NoiseBase.Z + PointCm.Z / 240.0 + NoiseK);
+    return false;
+}
+
+double FZorvChamberShape::OutlineAt(const FVector& PointCm) const
+{
+    const double DX = PointCm.X - Center.X;
+    const double DY = PointCm.Y - Center.Y;
+    const double DZ = PointCm.Z - Center.Z;
+    return Outline(DX, DY, DZ, std::abs(DX), std::abs(DY), std::abs(DZ));
+}
+
+void FZorvChamberShape::OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const
+{
+    int32 I = 0;
+#if defined(__SSE2__)
+    // Two points at a time, each lane the operations of Outline in its order: std::max(A, B) is
+    // _mm_max_pd(B, A) and std::min(A, B) is _mm_min_pd(B, A), ties and all.
+    const auto Max = [](__m128d A, __m128d B) { return _mm_max_pd(B, A); };
+    const auto Min = [](__m128d A, __m128d B) { return _mm_min_pd(B, A); };
+    const __m128d Zero = _mm_setzero_pd();
+    const __m128d One = _mm_set1_pd(1.0);
+    const __m128d SignBit = _mm_set1_pd(-0.0);
+    const auto BoxDist2 = [&](__m128d QX, __m128d QY, __m128d QZ) {
+        const __m128d OX = Max(QX, Zero);
+        const __m128d OY = Max(QY, Zero);
+        const __m128d OZ = Max(QZ, Zero);
+        const __m128d Length = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(OX, OX), _mm_mul_pd(OY, OY)), _mm_mul_pd(OZ, OZ)));
+        return _mm_add_pd(Length, Min(Max(Max(QX, QY), QZ), Zero));
+    };
+    const auto Length3 = [](__m128d X, __m128d Y, __m128d Z) {
+        return _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(X, X), _mm_mul_pd(Y, Y)), _mm_mul_pd(Z, Z)));
+    };
+    for (; I + 2 <= Count; I += 2)
+    {
+        const FVector& P0 = PointsCm[Which[I]];
+        const FVector& P1 = PointsCm[Which[I + 1]];
+        const __m128d DX = _mm_sub_pd(_mm_setr_pd(P0.X, P1.X), _mm_set1_pd(Center.X));
+        const __m128d DY = _mm_sub_pd(_mm_setr_pd(P0.Y, P1.Y), _mm_set1_pd(Center.Y));
+        const __m128d DZ = _mm_sub_pd(_mm_setr_pd(P0.Z, P1.Z), _mm_set1_pd(Center.Z));
+        const __m128d AX = _mm_andnot_pd(SignBit, DX);
+        const __m128d AY = _mm_andnot_pd(SignBit, DY);
+        const __m128d AZ = _mm_andnot_pd(SignBit, DZ);
+        const __m128d EX = _mm_div_pd(DX, _mm_set1_pd(EllipseX));
+        const __m128d EY = _mm_div_pd(DY, _mm_set1_pd(EllipseY));
+        const __m128d EZ = _mm_div_pd(_mm_add_pd(DZ, _mm_set1_pd(EllipseDrop)), _mm_set1_pd(EllipseZ));
+        const __m128d Ellipsoid = _mm_mul_pd(_mm_sub_pd(Length3(EX, EY, EZ), One), _mm_set1_pd(EllipseLeast));
+        const __m128d RoundedBox = _mm_sub_pd(BoxDist2(_mm_sub_pd(AX, _mm_set1_pd(InnerHalf.X)), _mm_sub_pd(AY, _mm_set1_pd(InnerHalf.Y)),
+                                                       _mm_sub_pd(AZ, _mm_set1_pd(InnerHalf.Z))),
+                                              _mm_set1_pd(static_cast<double>(CornerCm)));
+        __m128d L = Max(Ellipsoid, RoundedBox);
+        for (const FBulge& B : Bulges)
+        {
+            const __m128d Across = _mm_set1_pd(B.Across);
+            const __m128d BX = _mm_div_pd(_mm_sub_pd(DX, _mm_set1_pd(B.OffsetX)), Across);
+            const __m128d BY = _mm_div_pd(_mm_sub_pd(DY, _mm_set1_pd(B.OffsetY)), Across);
+            const __m128d BZ = _mm_div_pd(_mm_sub_pd(DZ, _mm_set1_pd(B.OffsetZ)), _mm_set1_pd(B.Tall));
+            const __m128d U = _mm_mul_pd(_mm_sub_pd(Length3(BX, BY, BZ), One), _mm_set1_pd(B.Least));
+            // FMath::Clamp(V, 0, 1): V below 0 gives 0, else the smaller of V and 1.
+            const __m128d V = _mm_add_pd(_mm_div_pd(_mm_sub_pd(U, L), _mm_set1_pd(140.0)), _mm_set1_pd(0.5));
+            const __m128d W = _mm_max_pd(Zero, _mm_min_pd(V, One));
+            L = _mm_sub_pd(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(L, U), W), U), _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(70.0), W), _mm_sub_pd(One, W)));
+        }
+        alignas(16) double Out[2];
+        _mm_store_pd(Out, L);
+        OutL[I] = Out[0];
+        OutL[I + 1] = Out[1];
+    }
+#endif
+    for (; I < Count; ++I)
+    {
+        OutL[I] = OutlineAt(PointsCm[Which[I]]);
+    }
+}
+
+bool FZorvChamberShape::Settle(const FVector& PointCm, double BeyondCm, float& OutCm, FNoisy& Out) const
+{
+    return SettleBox(PointCm, OutCm) || SettleOutline(PointCm, OutlineAt(PointCm), BeyondCm, OutCm, Out);
+}
+
+FVector FZorvChamberShape::FNoisy::Octave() const
+{
+    return FVector(2.3 * Noise.X + 5.2, 2.3 * Noise.Y - 1.7, 2.3 * Noise.Z + 3.3);
+}
+
+float FZorvChamberShape::Finish(const FNoisy& Noisy, float G0, float G1) const
+{
+    double L = Noisy.L;
+    L += Noisy.Fade * (0.65 * G0 + 0.35 * G1) * Roughness;
+    return static_cast<float>(std::max(Noisy.Floor, L));
+}
+
+float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
+{
+    float Cm = 0.0f;
+    FNoisy Noisy;
+    if (Settle(PointCm, bNearOnly ? GroundReachCm : std::numeric_limits<double>::infinity(), Cm, Noisy))
+    {
+        return Cm;
+    }
+    return Finish(Noisy, FMath::PerlinNoise3D(Noisy.Noise), FMath::PerlinNoise3D(Noisy.Octave()));
+}
+
+void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm) const
+{
+    BeyondCm = std::min(BeyondCm, GroundReachCm);
+    constexpr int32 Batch = 64;
+    for (int32 First = 0; First < Count; First += Batch)
+    {
+        const int32 Num = std::min(Batch, Count - First);
+        // The points the padded box leaves open, their outlines worked out together.
+        int32 Open[Batch];
+        int32 NumOpen = 0;
+        for (int32 I = First; I < First + Num; ++I)
+        {
+            if (!SettleBox(PointsCm[I], OutCm[I]))
+            {
+                Open[NumOpen++] = I;
+            }
+        }
+        double L[Batch];
+        OutlinesAt(PointsCm, Open, NumOpen, L);
+        FNoisy Noisy[Batch];
+        int32 At[Batch];
+        float X0[Batch], Y0[Batch], Z0[Batch], X1[Batch], Y1[Batch], Z1[Batch];
+        int32 NumNoisy = 0;
+        for (int32 K = 0; K < NumOpen; ++K)
+        {
+            const int32 I = Open[K];
+            FNoisy& N = Noisy[NumNoisy];
+            if (SettleOutline(PointsCm[I], L[K], BeyondCm, OutCm[I], N))
+            {
+                continue;
+            }
+            // The lookups as the single noise takes them: each coordinate rounded to a float.
+            const FVector Octave = N.Octave();
+            X0[NumNoisy] = static_cast<float>(N.Noise.X);
+            Y0[NumNoisy] = static_cast<float>(N.Noise.Y);
+            Z0[NumNoisy] = static_cast<float>(N.Noise.Z);
+            X1[NumNoisy] = static_cast<float>(Octave.X);
+            Y1[NumNoisy] = static_cast<float>(Octave.Y);
+            Z1[NumNoisy] = static_cast<float>(Octave.Z);
+            At[NumNoisy++] = I;
+        }
+        if (NumNoisy == 0)
+        {
+            continue;
+        }
+        float G0[Batch], G1[Batch];
+        FMath::PerlinNoise3DMany(X0, Y0, Z0, NumNoisy, G0);
+        FMath::PerlinNoise3DMany(X1, Y1, Z1, NumNoisy, G1);
+        for (int32 J = 0; J < NumNoisy; ++J)
+        {
+            OutCm[At[J]] = Finish(Noisy[J], G0[J], G1[J]);
+        }
+    }
 }

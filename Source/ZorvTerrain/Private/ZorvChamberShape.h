@@ -28,8 +28,49 @@ struct FZorvChamberShape
     /// How far from its wall a chamber can still change a voxel, cm.
     static constexpr double GroundReachCm = 150.0;
 
+    /// Bounds on what GroundDistance answers anywhere within RadiusCm of PointCm, cm, with room
+    /// for rounding: OutLowCm <= GroundDistance(P) <= OutHighCm. The outline and the floor change
+    /// by no more than the step taken, and the wall noise by no more than its reach, so one
+    /// point answers for a whole block of voxels.
+    void GroundDistanceBounds(const FVector& PointCm, double RadiusCm, double& OutLowCm, double& OutHighCm) const;
+
+    /// GroundDistance of Count points into OutCm, the wall noise of the points that need it
+    /// looked up for all of them together: the same floats wherever they lie within BeyondCm
+    /// (at most GroundReachCm) of the wall, elsewhere a value on the same side beyond BeyondCm.
+    /// The same floats throughout for BeyondCm = GroundReachCm.
+    void GroundDistances(const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm) const;
+
 private:
+    /// A point of a rough cave whose answer waits for the wall noise.
+    struct FNoisy
+    {
+        double L = 0.0;
+        double Floor = 0.0;
+        /// How much of the noise shows (none at the floor).
+        double Fade = 0.0;
+        /// The first octave's lookup.
+        FVector Noise = FVector(0, 0, 0);
+        /// The second octave's lookup.
+        FVector Octave() const;
+    };
     float Distance(const FVector& PointCm, bool bNearOnly) const;
+    /// The answer in OutCm where it needs no noise (true); otherwise false and what the noise
+    /// finishes in Out. The noise is skipped where the answer lies beyond BeyondCm whatever it
+    /// adds (a value on the same side beyond BeyondCm is answered there).
+    bool Settle(const FVector& PointCm, double BeyondCm, float& OutCm, FNoisy& Out) const;
+    /// Settle's answer where the outline is not needed: a box, no volume, beyond the padded box.
+    bool SettleBox(const FVector& PointCm, float& OutCm) const;
+    /// The rest of Settle, from the cave's outline L at the point.
+    bool SettleOutline(const FVector& PointCm, double L, double BeyondCm, float& OutCm, FNoisy& Out) const;
+    /// The outline at a point; OutlinesAt the outlines at PointsCm[Which[I]] for I < Count into
+    /// OutL[I], the same doubles, two at a time.
+    double OutlineAt(const FVector& PointCm) const;
+    void OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const;
+    /// The answer from the noise's two octaves G0 and G1.
+    float Finish(const FNoisy& Noisy, float G0, float G1) const;
+    /// The cave's smooth outline (ellipsoid, rounded box and bulges) before the wall noise and
+    /// the floor, from the point's offsets D from the centre and their magnitudes A.
+    double Outline(double DX, double DY, double DZ, double AX, double AY, double AZ) const;
 
 public:
     /// One of the four bulges of a cave.

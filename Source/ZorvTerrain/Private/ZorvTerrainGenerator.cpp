@@ -1454,8 +1454,6 @@ void FZorvTerrainGenerator::SampleRun(int32 X, int32 Y, int32 StartZ, int32 Coun
 int32 FZorvTerrainGenerator::DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest,
                                        uint8& OutLining) const
 {
-    const float Below = H - 25.0f * static_cast<float>(Z);
-    float F = Below * 0.04f;
     if (NumChambers > 0)
     {
         const FVector P(25.0 * X, 25.0 * Y, 25.0 * Z);
@@ -1469,18 +1467,26 @@ int32 FZorvTerrainGenerator::DensityAt(int32 X, int32 Y, int32 Z, float H, const
                 OutLining = Config.Chambers[Index].LiningMaterial;
             }
         }
-        F = std::min(F, OutSmallest);
+        return ChamberDensity(H, Z, OutSmallest);
     }
-    if (NumChambers == 0 && Below >= 100.0f)
+    const float Below = H - 25.0f * static_cast<float>(Z);
+    if (Below >= 100.0f)
     {
         // A metre or more into the ground (or above it) the density has long saturated;
         // the rounding below would give exactly these values.
         return 127;
     }
-    if (NumChambers == 0 && Below <= -100.0f)
+    if (Below <= -100.0f)
     {
         return -127;
     }
+    return FMath::Clamp(static_cast<int32>(std::floor(32.0f * (Below * 0.04f) + 0.5f)), -127, 127);
+}
+
+int32 FZorvTerrainGenerator::ChamberDensity(float H, int32 Z, float Smallest)
+{
+    const float Below = H - 25.0f * static_cast<float>(Z);
+    const float F = std::min(Below * 0.04f, Smallest);
     return FMath::Clamp(static_cast<int32>(std::floor(32.0f * F + 0.5f)), -127, 127);
 }
 
@@ -1642,53 +1648,180 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
 {
     // A chamber only ever lowers a density (the smaller of the ground's and its own), so the
     // ground as it lies without chambers holds the geology of every voxel a chamber leaves
-    // solid. Only voxels within 151 cm of a near chamber's padded box are weighed again: from
-    // everywhere else every chamber lies more than six voxel lengths away, where it can neither
-    // cut (density saturates at four) nor line (three).
+    // solid. A chamber 100 cm or more from a voxel changes nothing there: the density has
+    // saturated at four voxel lengths and a lining reaches three. One 100 cm or more inside
+    // empties it whatever else is near. The chunk is taken in blocks, each weighed against its
+    // chambers at its centre: a block all on one side of a chamber's wall leaves the chamber
+    // out or is emptied in one go; the others are split, and the voxels of the smallest blocks
+    // still near a wall are weighed against those chambers one by one, a chamber at a time.
     constexpr int32 N = FZorvVoxelChunk::Size;
+    constexpr double SaturatedCm = 100.0;
     const FIntVector Origin = ChunkCoord * N;
-    FIntVector Lo(N, N, N);
-    FIntVector Hi(-1, -1, -1);
-    for (const int32 Index : Near)
+    const int32 NumNear = static_cast<int32>(Near.size());
+    // Per near chamber (by its place in Near), the voxels it is weighed at; the voxels weighed.
+    thread_local TArray<TArray<int32>> Weighed;
+    thread_local TArray<int32> Touched;
+    Weighed.resize(std::max<size_t>(Weighed.size(), Near.size()));
+    for (int32 C = 0; C < NumNear; ++C)
     {
-        const FZorvChamber& Chamber = Config.Chambers[Index];
-        const double Pad = Chamber.GetPadCm();
-        for (int32 Axis = 0; Axis < 3; ++Axis)
-        {
-            const double Half = Chamber.HalfExtents[Axis] + Pad;
-            const double From = (Chamber.Center[Axis] - Half - 151.0) / 25.0 - Origin[Axis];
-            const double To = (Chamber.Center[Axis] + Half + 151.0) / 25.0 - Origin[Axis];
-            Lo[Axis] = std::min(Lo[Axis], static_cast<int32>(std::max(std::floor(From), 0.0)));
-            Hi[Axis] = std::max(Hi[Axis], static_cast<int32>(std::min(std::ceil(To), N - 1.0)));
-        }
+        Weighed[C].clear();
     }
-    for (int32 LZ = Lo.Z; LZ <= Hi.Z; ++LZ)
+    Touched.clear();
+    struct FCutter
     {
-        const int32 Z = Origin.Z + LZ;
-        for (int32 LY = Lo.Y; LY <= Hi.Y; ++LY)
+        const FZorvTerrainGenerator& Gen;
+        const FIntVector& Origin;
+        const TArray<int32>& Near;
+        int8* Density;
+        uint8* Material;
+        /// Room for the lists of the chambers still reaching a block, one list a level.
+        int32* Lists;
+
+        void Empty(int32 LX, int32 LY, int32 LZ, int32 Size) const
         {
-            for (int32 LX = Lo.X; LX <= Hi.X; ++LX)
+            for (int32 Z = LZ; Z < LZ + Size; ++Z)
             {
-                const int32 I = FZorvVoxelChunk::LocalIndex(LX, LY, LZ);
-                if (OutDensity[I] == -127)
+                for (int32 Y = LY; Y < LY + Size; ++Y)
                 {
-                    // Air already: a chamber cannot make it any emptier.
-                    continue;
-                }
-                float Smallest = FLT_MAX;
-                uint8 Lining = 0;
-                const int32 D = DensityAt(Origin.X + LX, Origin.Y + LY, Z, Heights[LY * N + LX], Near.data(), static_cast<int32>(Near.size()),
-                                          Smallest, Lining);
-                OutDensity[I] = static_cast<int8>(D);
-                if (D <= -64)
-                {
-                    OutMaterial[I] = 0;
-                }
-                else if (Lining != 0 && Smallest < 3.0f)
-                {
-                    OutMaterial[I] = Lining;
+                    const int32 I = FZorvVoxelChunk::LocalIndex(LX, Y, Z);
+                    std::memset(Density + I, -127, Size);
+                    std::memset(Material + I, 0, Size);
                 }
             }
+        }
+
+        void Gather(int32 LX, int32 LY, int32 LZ, int32 Size, const int32* List, int32 Num) const
+        {
+            for (int32 Z = LZ; Z < LZ + Size; ++Z)
+            {
+                for (int32 Y = LY; Y < LY + Size; ++Y)
+                {
+                    for (int32 X = LX; X < LX + Size; ++X)
+                    {
+                        const int32 I = FZorvVoxelChunk::LocalIndex(X, Y, Z);
+                        if (Density[I] == -127)
+                        {
+                            // Air already: a chamber cannot make it any emptier.
+                            continue;
+                        }
+                        Touched.push_back(I);
+                        for (int32 C = 0; C < Num; ++C)
+                        {
+                            Weighed[List[C]].push_back(I);
+                        }
+                    }
+                }
+            }
+        }
+
+        /// List holds places in Near.
+        void Cut(int32 LX, int32 LY, int32 LZ, int32 Size, int32 Level, const int32* List, int32 Num) const
+        {
+            // The block's voxels lie within Radius of its centre.
+            const double Half = 12.5 * (Size - 1);
+            const FVector Centre(25.0 * (Origin.X + LX) + Half, 25.0 * (Origin.Y + LY) + Half, 25.0 * (Origin.Z + LZ) + Half);
+            const double Radius = 1.7320508075688772 * Half + 0.01;
+            int32* Reaching = Lists + Level * static_cast<int32>(Near.size());
+            int32 NumReaching = 0;
+            for (int32 C = 0; C < Num; ++C)
+            {
+                double Low = 0.0;
+                double High = 0.0;
+                Gen.ChamberShapes[Near[List[C]]].GroundDistanceBounds(Centre, Radius, Low, High);
+                if (High <= -SaturatedCm)
+                {
+                    Empty(LX, LY, LZ, Size);
+                    return;
+                }
+                if (Low < SaturatedCm)
+                {
+                    Reaching[NumReaching++] = List[C];
+                }
+            }
+            if (NumReaching == 0)
+            {
+                return;
+            }
+            if (Size <= 2)
+            {
+                Gather(LX, LY, LZ, Size, Reaching, NumReaching);
+                return;
+            }
+            const int32 Sub = Size / 2;
+            for (int32 K = 0; K < 8; ++K)
+            {
+                Cut(LX + (K & 1) * Sub, LY + ((K >> 1) & 1) * Sub, LZ + (K >> 2) * Sub, Sub, Level + 1, Reaching, NumReaching);
+            }
+        }
+    };
+    // Blocks of 16, 8, 4 and 2 voxels a side.
+    thread_local TArray<int32> Lists;
+    Lists.resize(static_cast<size_t>(5) * NumNear);
+    int32* All = Lists.data() + static_cast<size_t>(4) * NumNear;
+    for (int32 C = 0; C < NumNear; ++C)
+    {
+        All[C] = C;
+    }
+    const FCutter Cutter{*this, Origin, Near, OutDensity, OutMaterial, Lists.data()};
+    for (int32 K = 0; K < 8; ++K)
+    {
+        Cutter.Cut((K & 1) * 16, ((K >> 1) & 1) * 16, (K >> 2) * 16, 16, 0, All, NumNear);
+    }
+    if (Touched.empty())
+    {
+        return;
+    }
+
+    // The nearest chamber of each voxel weighed and its lining, the chambers taken in the
+    // order DensityAt takes them, so that the first of equals wins as it does there.
+    thread_local float Smallest[FZorvVoxelChunk::NumVoxels];
+    thread_local uint8 Lining[FZorvVoxelChunk::NumVoxels];
+    for (const int32 I : Touched)
+    {
+        Smallest[I] = FLT_MAX;
+        Lining[I] = 0;
+    }
+    thread_local TArray<FVector> Points;
+    thread_local TArray<float> Cm;
+    for (int32 C = 0; C < NumNear; ++C)
+    {
+        const TArray<int32>& Voxels = Weighed[C];
+        if (Voxels.empty())
+        {
+            continue;
+        }
+        const int32 Count = static_cast<int32>(Voxels.size());
+        Points.resize(Count);
+        Cm.resize(Count);
+        for (int32 J = 0; J < Count; ++J)
+        {
+            const int32 I = Voxels[J];
+            Points[J] = FVector(25.0 * (Origin.X + (I & (N - 1))), 25.0 * (Origin.Y + ((I >> 5) & (N - 1))), 25.0 * (Origin.Z + (I >> 10)));
+        }
+        ChamberShapes[Near[C]].GroundDistances(Points.data(), Count, SaturatedCm, Cm.data());
+        const uint8 ChamberLining = Config.Chambers[Near[C]].LiningMaterial;
+        for (int32 J = 0; J < Count; ++J)
+        {
+            const int32 I = Voxels[J];
+            const float Distance = Cm[J] * 0.04f;
+            if (Distance < Smallest[I])
+            {
+                Smallest[I] = Distance;
+                Lining[I] = ChamberLining;
+            }
+        }
+    }
+    for (const int32 I : Touched)
+    {
+        const int32 D = ChamberDensity(Heights[I & (N * N - 1)], Origin.Z + (I >> 10), Smallest[I]);
+        OutDensity[I] = static_cast<int8>(D);
+        if (D <= -64)
+        {
+            OutMaterial[I] = 0;
+        }
+        else if (Lining[I] != 0 && Smallest[I] < 3.0f)
+        {
+            OutMaterial[I] = Lining[I];
         }
     }
 }
@@ -2177,9 +2310,9 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, in
 {
     // FinishFoldedBottomM's operations, in its order and its precisions, on four columns' noise
     // (single precision) and two columns' shift (double) at a time. A stratum kept off a
-    // chamber or held below a rise limit is left to the single form.
+    // chamber that reaches these columns, or held below a rise limit, is left to the single form.
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
-    if (!ChamberKeeps[StratumIndex].empty() || S.MaxRiseM < 100.0f)
+    if (KeepsReach(Columns, Count, StratumIndex) || S.MaxRiseM < 100.0f)
     {
         return 0;
     }
@@ -2234,6 +2367,42 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, in
     return I;
 }
 #endif
+
+bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* Columns, int32 Count, int32 StratumIndex) const
+{
+    // A keep leaves a column alone where its blend has run out (T = 1 gives K = 0 exactly), and
+    // a column lies no nearer a footprint than the box around all the columns does: the same
+    // subtractions and square root on smaller values. Where that holds for every keep, the
+    // bottoms are those of a stratum without keeps.
+    const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
+    if (Keeps.empty() || Count <= 0)
+    {
+        return false;
+    }
+    double MinX = Columns[0].XM, MaxX = Columns[0].XM, MinY = Columns[0].YM, MaxY = Columns[0].YM;
+    for (int32 I = 1; I < Count; ++I)
+    {
+        MinX = std::min(MinX, Columns[I].XM);
+        MaxX = std::max(MaxX, Columns[I].XM);
+        MinY = std::min(MinY, Columns[I].YM);
+        MaxY = std::max(MaxY, Columns[I].YM);
+    }
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    const FZorvStrataFolds& Folds = Config.Folds;
+    const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
+    for (const FZorvChamberKeep& Keep : Keeps)
+    {
+        const FBox2D& Box = ChamberFootprints[Keep.FootprintIndex].Footprint;
+        const double DX = std::max({Box.Min.X - MaxX, 0.0, MinX - Box.Max.X});
+        const double DY = std::max({Box.Min.Y - MaxY, 0.0, MinY - Box.Max.Y});
+        const double R = std::sqrt(DX * DX + DY * DY);
+        if (!((R - Folds.ChamberKeepM) / E >= 1.0))
+        {
+            return true;
+        }
+    }
+    return false;
+}
 
 float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                                                  float SwellNoise) const

@@ -179,11 +179,14 @@ private:
     /// its noise: the fold's three octaves and the swell's.
     /// FinishFoldedBottomM of the first columns of a batch, several at a time, into OutM[I]
     /// from their noise at [I]: the same values. Returns how many it did (the rest, or all for
-    /// a stratum with chamber keeps or a rise limit, are left to FinishFoldedBottomM).
+    /// a stratum with a rise limit or chamber keeps that reach one of the columns, are left to
+    /// FinishFoldedBottomM).
     int32 FinishFoldedBottomsM(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2, const float* Noise3,
                                const float* SwellNoise, float* OutM) const;
     float FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                               float SwellNoise) const;
+    /// Whether one of the stratum's chamber keeps may move the bottom of one of the columns.
+    bool KeepsReach(const FFoldColumn* Columns, int32 Count, int32 StratumIndex) const;
     void InitColumn(int32 X, int32 Y, FColumn& Column) const;
     /// Count voxels of one column from StartZ in steps of Step, written OutStride apart.
     void SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
@@ -213,6 +216,9 @@ private:
     /// The density of one voxel under a column of surface height H, weighing the listed
     /// chambers; also the nearest chamber's scaled distance and its lining.
     int32 DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest, uint8& OutLining) const;
+    /// The density of voxel z under a column of surface height H given the smallest scaled
+    /// distance of the chambers weighed there.
+    static int32 ChamberDensity(float H, int32 Z, float Smallest);
     bool IsTopLayerShown(int32 X, int32 Y) const;
     /// IsTopLayerShown of Count columns into OutShown (1 shown, 0 not), the noise of neighbouring
     /// columns worked out together.
