@@ -77,7 +77,12 @@ double Percentile(const TArray<double>& Sorted, int32 Per100)
     return Sorted.empty() ? 0.0 : Sorted[std::min(Sorted.size() - 1, Sorted.size() * size_t(Per100) / 100)];
 }
 
-constexpr int32 DigFrames = 600;
+/// Frames of digging; ZORV_DIG_BENCH_FRAMES asks for more (profiles).
+int32 DigFrames()
+{
+    const char* Asked = std::getenv("ZORV_DIG_BENCH_FRAMES");
+    return Asked ? std::max(1, std::atoi(Asked)) : 600;
+}
 } // namespace
 
 static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
@@ -154,11 +159,12 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
         const int32 ActorsBefore = int32(World->GetActors().size());
         TArray<double> WallMs, CpuMs;
         int64 Strokes = 0, Tips = 0;
+        const int32 Frames = DigFrames();
         for (auto _ : State)
         {
             WallMs.clear();
             CpuMs.clear();
-            for (int32 Frame = 0; Frame < DigFrames; ++Frame)
+            for (int32 Frame = 0; Frame < Frames; ++Frame)
             {
                 const auto Start = std::chrono::steady_clock::now();
                 const double Cpu0 = DigThreadCpuSeconds();
@@ -195,11 +201,29 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
                 }
                 Engine->Tick(1.f / 60.f);
                 CpuMs.push_back(1e3 * (DigThreadCpuSeconds() - Cpu0));
+                if (std::getenv("ZORV_DIG_BENCH_FRAMES") && CpuMs.back() > 4.0)
+                {
+                    timespec Now{};
+                    clock_gettime(CLOCK_MONOTONIC, &Now);
+                    std::fprintf(stderr, "slowframe %.6f %.3f\n", double(Now.tv_sec) + 1e-9 * double(Now.tv_nsec), CpuMs.back());
+                }
                 WallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
             }
         }
         std::sort(WallMs.begin(), WallMs.end());
         std::sort(CpuMs.begin(), CpuMs.end());
+        if (std::getenv("ZORV_DIG_BENCH_FRAMES"))
+        {
+            TMap<FString, int32> Kinds;
+            for (AActor* Actor : World->GetActors())
+            {
+                ++Kinds[Actor->GetClass()->GetName()];
+            }
+            for (const auto& [Kind, Count] : Kinds)
+            {
+                std::fprintf(stderr, "actors %s %d\n", Kind.c_str(), Count);
+            }
+        }
         int32 Grounded = 0;
         for (AZorvCharacter* Worker : Crew)
         {
