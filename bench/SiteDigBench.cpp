@@ -212,18 +212,6 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
         }
         std::sort(WallMs.begin(), WallMs.end());
         std::sort(CpuMs.begin(), CpuMs.end());
-        if (std::getenv("ZORV_DIG_BENCH_FRAMES"))
-        {
-            TMap<FString, int32> Kinds;
-            for (AActor* Actor : World->GetActors())
-            {
-                ++Kinds[Actor->GetClass()->GetName()];
-            }
-            for (const auto& [Kind, Count] : Kinds)
-            {
-                std::fprintf(stderr, "actors %s %d\n", Kind.c_str(), Count);
-            }
-        }
         int32 Grounded = 0;
         for (AZorvCharacter* Worker : Crew)
         {
