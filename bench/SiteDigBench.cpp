@@ -5,7 +5,9 @@
 // full, onto piles; finds fall out where a stroke opens them. The counters give the game
 // thread's frame median, 99th percentile and slowest frame, as wall time and as the game
 // thread's own CPU time (on a busy machine the wall clock also counts the time the thread was
-// not given a core).
+// not given a core). ZORV_DIG_BENCH_FRAMES=N digs for N frames instead of 600 and prints each
+// frame above 4 ms of CPU with its monotonic end time (to pick those frames out of a profile);
+// ZORV_DIG_BENCH_LOG=1 keeps the game's log on.
 
 #include "BenchSite.h"
 #include "Engine/Core/CommandLine.h"
