@@ -213,9 +213,8 @@ public:
     bool IsGrassBuildPending() const { return !PendingGrassCells.empty(); }
     /// The grass cells waiting for a build.
     const TSet<FIntPoint>& GetPendingGrassCells() const { return PendingGrassCells; }
-    /// How long one tick rebuilds grass cells before it leaves the rest to the next (ms); one
-    /// cell is always built.
-    static constexpr double GrassBuildBudgetMs = 2.0;
+    /// How long one tick rebuilds grass cells before it leaves the rest to the next (ms).
+    static constexpr double GrassBuildBudgetMs = 6.0;
     /// Clump instances in GrassA, GrassB and GrassC together.
     int32 CountGrassClumps() const;
     /// Scatter instances of every cell together.

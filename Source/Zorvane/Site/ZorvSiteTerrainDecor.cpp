@@ -161,25 +161,20 @@ void AZorvSiteTerrain::BuildPendingGrass()
         }
         GrassMarginCm = ZorvGroundScatter::Margin(Largest);
     }
-    // A whole site's grass takes seconds: a tick rebuilds cells for a millisecond or two (at
+    // A whole site's grass takes seconds: a tick rebuilds cells for a few milliseconds (at
     // least one) and leaves the rest to the next, so the game and its connections never stall.
-    // A cell is only begun when one as slow as the slowest so far still fits: a crew digging
-    // queues a few cells a stroke, and running past the budget by a whole cell is a hitch.
     const double Start = FPlatformTime::Seconds();
     TArray<FIntPoint> Cells(PendingGrassCells.begin(), PendingGrassCells.end());
     std::sort(Cells.begin(), Cells.end(), [](const FIntPoint& A, const FIntPoint& B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; });
     int32 Built = 0;
-    double Slowest = 0.0;
     for (const FIntPoint& Cell : Cells)
     {
-        const double Before = FPlatformTime::Seconds();
-        if (Built > 0 && (Before - Start + Slowest) * 1000.0 > GrassBuildBudgetMs)
+        if (Built > 0 && (FPlatformTime::Seconds() - Start) * 1000.0 >= GrassBuildBudgetMs)
         {
             break;
         }
         PendingGrassCells.erase(Cell);
         ScatterGrassCell(Cell);
-        Slowest = std::max(Slowest, FPlatformTime::Seconds() - Before);
         ++Built;
     }
     GrassCellsThisBuild += Built;
