@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <thread>
@@ -261,6 +262,52 @@ TEST_F(ZorvTerrainActorTest, ChunksCollideAndTheirCollidersFollowDigs)
     ASSERT_TRUE(Terrain->AreCollidersCurrent());
     ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(400, 300, 500), FVector(400, 300, -500), ECC_Visibility));
     EXPECT_LT(Hit.ImpactPoint.Z, -80.0);
+}
+
+TEST_F(ZorvTerrainActorTest, ADugHoleKeepsGroundUnderItAndBesideItWhileItsColliderIsRebuilt)
+{
+    MakeWorld();
+    SpawnTerrain();
+    for (int32 I = 0; I < 2; ++I)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    ASSERT_TRUE(Terrain->AreCollidersCurrent());
+    // What stands in the hole and what stands beside it (the dig reaches 100 cm from its centre).
+    const auto GroundZ = [this](double X) -> double {
+        FHitResult Hit;
+        return World->LineTraceSingleByChannel(Hit, FVector(X, 300, 500), FVector(X, 300, -500), ECC_Visibility) ? Hit.ImpactPoint.Z : 1e9;
+    };
+    {
+        // The workers are busy: neither the mesh nor its collider can be rebuilt, and frames go
+        // on over the old collider, which still holds what stood on the ground.
+        FZorvWorkersHeld Held;
+        FZorvOp Op = StrongDig(FVector(400, 300, 0), 100);
+        Terrain->ApplyOpAuthority(Op);
+        for (int32 I = 0; I < 5; ++I)
+        {
+            World->Tick(LEVELTICK_All, 1.f / 60.f);
+            EXPECT_NEAR(GroundZ(400), 0.0, 2.0);
+            EXPECT_NEAR(GroundZ(560), 0.0, 2.0);
+        }
+        EXPECT_FALSE(Terrain->AreCollidersCurrent());
+    }
+    // Every frame until the new collider is in has ground in the hole: the old surface or the
+    // new floor, never nothing; beside the hole the ground stays where it was.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!Terrain->AreCollidersCurrent() && std::chrono::steady_clock::now() < Deadline)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        const double InHole = GroundZ(400);
+        EXPECT_TRUE(std::abs(InHole) < 2.0 || (InHole < -80.0 && InHole > -200.0)) << InHole;
+        EXPECT_NEAR(GroundZ(560), 0.0, 2.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(Terrain->AreCollidersCurrent());
+    EXPECT_LT(GroundZ(400), -80.0);
+    EXPECT_GT(GroundZ(400), -200.0);
+    EXPECT_NEAR(GroundZ(560), 0.0, 2.0);
 }
 
 namespace

@@ -489,7 +489,10 @@ void AZorvSiteTerrain::RebuildNodeColliders()
                 Made->SetCollisionResponseToAllChannels(ECR_Ignore);
                 Made->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
                 Made->SetupAttachment(Mesh->second.Get());
-                Made->SetTriangleMeshCollision(Positions, Indices, false);
+                // Cooked on a worker like every later rebuild: a freshly opened chunk full of
+                // finds would otherwise cost the host's frame a Bullet tree build. The collider
+                // only answers traces, so nothing stands on it while it cooks.
+                Made->SetTriangleMeshCollision(Positions, Indices, true);
                 Made->RegisterComponent();
                 Slot = Made;
             }

@@ -1,0 +1,243 @@
+// The host's frame on the shipped site while the whole crew digs: L_Site seed 42 opened as a
+// listen server, the host's worker and three more each at a spot of their own, every one
+// holding the company shovel and stroking the ground in front of it as often as the shovel
+// allows, round and round so the hole deepens. Spoil goes into the sacks and, once they are
+// full, onto piles; finds fall out where a stroke opens them. The counters give the game
+// thread's frame median, 99th percentile and slowest frame, as wall time and as the game
+// thread's own CPU time (on a busy machine the wall clock also counts the time the thread was
+// not given a core). ZORV_DIG_BENCH_FRAMES=N digs for N frames instead of 600 and prints each
+// frame above 4 ms of CPU with its monotonic end time (to pick those frames out of a profile);
+// ZORV_DIG_BENCH_LOG=1 keeps the game's log on.
+
+#include "BenchSite.h"
+#include "Engine/Core/CommandLine.h"
+#include "Engine/Core/Log.h"
+#include "Engine/Core/Paths.h"
+#include "Engine/Core/StringUtil.h"
+#include "Engine/Object/ObjectTable.h"
+#include "Engine/Physics/CollisionTypes.h"
+#include "Engine/Physics/HitResult.h"
+#include "Engine/World/Controller.h"
+#include "Engine/World/Engine.h"
+#include "Engine/World/EngineUtils.h"
+#include "Engine/World/PlayerController.h"
+#include "Engine/World/World.h"
+#include "Zorvane/Data/ZorvToolDef.h"
+#include "Zorvane/Items/ZorvInventoryComponent.h"
+#include "Zorvane/Items/ZorvItemInstance.h"
+#include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
+#include "ZorvTerrain/Public/ZorvTerrainConfig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+namespace
+{
+double DigThreadCpuSeconds()
+{
+    timespec T{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+    return double(T.tv_sec) + 1e-9 * double(T.tv_nsec);
+}
+
+/// A UDP port on 127.0.0.1 nothing holds right now, so the host never meets another game.
+int32 DigFreeLoopbackPort()
+{
+    const int Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (Socket < 0)
+    {
+        return 0;
+    }
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Length = sizeof(Address);
+    int32 Port = 0;
+    if (::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0 &&
+        ::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length) == 0)
+    {
+        Port = ntohs(Address.sin_port);
+    }
+    ::close(Socket);
+    return Port;
+}
+
+double Percentile(const TArray<double>& Sorted, int32 Per100)
+{
+    return Sorted.empty() ? 0.0 : Sorted[std::min(Sorted.size() - 1, Sorted.size() * size_t(Per100) / 100)];
+}
+
+/// Frames of digging; ZORV_DIG_BENCH_FRAMES asks for more (profiles).
+int32 DigFrames()
+{
+    const char* Asked = std::getenv("ZORV_DIG_BENCH_FRAMES");
+    return Asked ? std::max(1, std::atoi(Asked)) : 600;
+}
+} // namespace
+
+static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
+{
+    FString Folder = "/tmp/zorv_site_dig_bench_XXXXXX";
+    if (!::mkdtemp(Folder.data()))
+    {
+        State.SkipWithError("no temporary folder");
+        return;
+    }
+    const FString PreviousSaved = FPaths::ProjectSavedDir();
+    const FString PreviousLine = FCommandLine::Get();
+    FPaths::SetProjectSavedDir(Folder + "/Saved");
+    FCommandLine::Set(Str::Printf("zorv_bench -NetBindAddress=127.0.0.1 -NetPort=%d", DigFreeLoopbackPort()));
+    FLog::SetConsoleEnabled(std::getenv("ZORV_DIG_BENCH_LOG") != nullptr);
+
+    UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("DigBenchEngine"));
+    Engine->Init();
+    FString Error;
+    UWorld* World = Engine->LoadMap("L_Site?listen?new?seed=42", Error) ? Engine->GetCurrentWorld() : nullptr;
+    APlayerController* Host = World ? World->GetFirstPlayerController() : nullptr;
+    AZorvCharacter* HostWorker = Host ? Cast<AZorvCharacter>(Host->GetPawn()) : nullptr;
+    UZorvToolDef* Shovel = BenchShippedContent()->FindTool(FName("Shovel"));
+    if (!HostWorker || !Shovel)
+    {
+        FLog::SetConsoleEnabled(true);
+        State.SkipWithError(("L_Site did not open with a host worker and a shovel: " + Error).c_str());
+    }
+    else
+    {
+        for (int32 I = 0; I < 120; ++I)
+        {
+            Engine->Tick(1.f / 60.f);
+        }
+        AZorvSiteTerrain* Terrain = nullptr;
+        for (AZorvSiteTerrain* Found : TActorRange<AZorvSiteTerrain>(World))
+        {
+            Terrain = Found;
+        }
+        // Four spots in the open ground round the claim's centre, a few metres apart.
+        const FZorvTerrainConfig& Site = Terrain->Config;
+        const FVector Centre = Terrain->GetActorTransform().TransformPosition(
+            FVector(25.0 * Site.ClaimCenterVoxel.X, 25.0 * Site.ClaimCenterVoxel.Y, double(Site.SurfaceBaseZ)));
+        const FVector Offsets[] = {FVector(350, 0, 0), FVector(0, 350, 0), FVector(-350, 0, 0), FVector(0, -350, 0)};
+        TArray<AZorvCharacter*> Crew;
+        for (const FVector& Offset : Offsets)
+        {
+            FHitResult Ground;
+            FCollisionQueryParams Params(FName("DigBenchSpot"), false);
+            const FVector Above = Centre + Offset + FVector(0, 0, 2000);
+            const FVector At = World->LineTraceSingleByChannel(Ground, Above, Above - FVector(0, 0, 6000), ECC_WorldStatic, Params)
+                                   ? Ground.ImpactPoint + FVector(0, 0, 100)
+                                   : Centre + Offset + FVector(0, 0, 100);
+            AZorvCharacter* Worker = Crew.empty() ? HostWorker : World->SpawnActor<AZorvCharacter>(nullptr, At, FRotator());
+            if (Worker == HostWorker)
+            {
+                Worker->SetActorLocation(At, false, nullptr, ETeleportType::TeleportPhysics);
+            }
+            else if (Worker)
+            {
+                World->SpawnActor<AController>()->Possess(Worker);
+            }
+            if (Worker)
+            {
+                Worker->Inventory->SetSlot(Worker->Inventory->ActiveSlot, FZorvItemInstance::MakeTool(Shovel));
+                Crew.push_back(Worker);
+            }
+        }
+        for (int32 I = 0; I < 60; ++I)
+        {
+            Engine->Tick(1.f / 60.f);
+        }
+        const uint32 SeqBefore = Terrain ? Terrain->LastChangedSeq : 0;
+        const int32 ActorsBefore = int32(World->GetActors().size());
+        TArray<double> WallMs, CpuMs;
+        int64 Strokes = 0, Tips = 0;
+        const int32 Frames = DigFrames();
+        for (auto _ : State)
+        {
+            WallMs.clear();
+            CpuMs.clear();
+            for (int32 Frame = 0; Frame < Frames; ++Frame)
+            {
+                const auto Start = std::chrono::steady_clock::now();
+                const double Cpu0 = DigThreadCpuSeconds();
+                for (size_t I = 0; I < Crew.size(); ++I)
+                {
+                    AZorvCharacter* Worker = Crew[I];
+                    if (Worker->NextPrimaryTime > Worker->GetNow())
+                    {
+                        continue;
+                    }
+                    const FVector Eye = Worker->GetServerCameraLocation();
+                    const FVector Feet = Worker->GetActorLocation();
+                    if (Worker->GetSackCapacity() > 0.f && Worker->GetSackLitres() >= Worker->GetSackCapacity() - 0.5f)
+                    {
+                        // A full sack is tipped out on the floor beside the hole: a pile.
+                        const double Side = 1.3 * double(Strokes + int64(I));
+                        const FVector Toward(Feet.X + 150.0 * std::cos(Side), Feet.Y + 150.0 * std::sin(Side), Feet.Z - 200.0);
+                        FHitResult Floor;
+                        FCollisionQueryParams Params(FName("DigBenchFloor"), false, uint64(Worker->GetUniqueID()) + 1);
+                        if (World->LineTraceSingleByChannel(Floor, Eye, Toward, ECC_WorldStatic, Params))
+                        {
+                            Worker->ServerSackAction_Implementation(nullptr, Floor.ImpactPoint);
+                            ++Tips;
+                        }
+                        Worker->NextPrimaryTime = Worker->GetNow() + 0.5;
+                        continue;
+                    }
+                    // Each stroke bites a little further round a ring a metre ahead and below,
+                    // so the hole widens and deepens where the worker stands.
+                    const double Angle = 0.7 * double(Strokes + int64(I));
+                    const FVector Aim(Feet.X + 110.0 * std::cos(Angle), Feet.Y + 110.0 * std::sin(Angle), Feet.Z - 120.0);
+                    Worker->ServerPrimary_Implementation(Eye, (Aim - Eye).GetSafeNormal());
+                    ++Strokes;
+                }
+                Engine->Tick(1.f / 60.f);
+                CpuMs.push_back(1e3 * (DigThreadCpuSeconds() - Cpu0));
+                if (std::getenv("ZORV_DIG_BENCH_FRAMES") && CpuMs.back() > 4.0)
+                {
+                    timespec Now{};
+                    clock_gettime(CLOCK_MONOTONIC, &Now);
+                    std::fprintf(stderr, "slowframe %.6f %.3f\n", double(Now.tv_sec) + 1e-9 * double(Now.tv_nsec), CpuMs.back());
+                }
+                WallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
+            }
+        }
+        std::sort(WallMs.begin(), WallMs.end());
+        std::sort(CpuMs.begin(), CpuMs.end());
+        int32 Grounded = 0;
+        for (AZorvCharacter* Worker : Crew)
+        {
+            Grounded += Worker->GetCharacterMovement()->IsMovingOnGround() ? 1 : 0;
+        }
+        State.counters["workers"] = double(Crew.size());
+        State.counters["grounded"] = Grounded;
+        State.counters["strokes"] = double(Strokes) / double(State.iterations());
+        State.counters["tips"] = double(Tips);
+        State.counters["edits"] = Terrain ? double(Terrain->LastChangedSeq - SeqBefore) : 0.0;
+        State.counters["new_actors"] = double(int32(World->GetActors().size()) - ActorsBefore);
+        State.counters["median_ms"] = Percentile(WallMs, 50);
+        State.counters["p99_ms"] = Percentile(WallMs, 99);
+        State.counters["max_ms"] = WallMs.empty() ? 0.0 : WallMs.back();
+        State.counters["cpu_median_ms"] = Percentile(CpuMs, 50);
+        State.counters["cpu_p99_ms"] = Percentile(CpuMs, 99);
+        State.counters["cpu_max_ms"] = CpuMs.empty() ? 0.0 : CpuMs.back();
+    }
+    Engine->Shutdown();
+    Engine->MarkAsGarbage();
+    FObjectTable::Get().PurgeGarbage();
+    FLog::SetConsoleEnabled(true);
+    FCommandLine::Set(PreviousLine);
+    FPaths::SetProjectSavedDir(PreviousSaved);
+    std::filesystem::remove_all(Folder);
+}
+BENCHMARK(BM_ZorvSiteFourWorkersDigging)->Unit(benchmark::kMillisecond)->Iterations(1);
