@@ -86,7 +86,8 @@ bool PrefixIn(FStringView Name, const TArray<const char*>& Prefixes)
 }
 } // namespace
 
-bool FZorvScenarioContext::IsTerrainReady() const { return Terrain && Terrain->VoxelWorld; }
+// Ready means every room below the surface has streamed in too: a step may look into any.
+bool FZorvScenarioContext::IsTerrainReady() const { return Terrain && Terrain->VoxelWorld && Terrain->GetNumStreamingChunks() == 0; }
 
 namespace ZorvAutoTestDispatch
 {
