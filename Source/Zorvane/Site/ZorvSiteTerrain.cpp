@@ -486,23 +486,18 @@ void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Resul
 
 void AZorvSiteTerrain::OnSnapshotLoaded()
 {
+    // Only ground that differs from the generated can have let go of a find: a find is placed in
+    // generated rock that holds it, so the finds of the untouched site need no second look.
+    TArray<FIntVector> Modified;
     if (VoxelWorld)
     {
-        TArray<FIntVector> Modified;
         VoxelWorld->GetModifiedChunkCoords(Modified);
         for (const FIntVector& Chunk : Modified)
         {
             PlaceChunkNodes(Chunk);
         }
     }
-    TArray<FIntVector> Placed;
-    Placed.reserve(NodeChunks.size());
-    for (const auto& [Chunk, Nodes] : NodeChunks)
-    {
-        (void)Nodes;
-        Placed.push_back(Chunk);
-    }
-    for (const FIntVector& Chunk : Placed)
+    for (const FIntVector& Chunk : Modified)
     {
         RefreshChunkNodes(Chunk, false);
     }
