@@ -308,7 +308,7 @@ void AZorvTerrainActor::InitializeTerrain()
     TArray<FIntVector> Surface;
     for (const FIntVector& Coord : Coords)
     {
-        (Generator.IsChunkBelowSurface(Coord) ? Deep : Surface).push_back(Coord);
+        (bStreamBelowSurface && Generator.IsChunkBelowSurface(Coord) ? Deep : Surface).push_back(Coord);
     }
     std::stable_sort(Deep.begin(), Deep.end(), [](const FIntVector& A, const FIntVector& B) { return A.Z > B.Z; });
     TArray<TUniquePtr<FZorvVoxelChunk>> NewChunks(Surface.size());

@@ -53,6 +53,9 @@ public:
     TArray<FZorvVoxelMaterialInfo> Palette;
     /// Material put on every chunk mesh; none leaves the renderer's default.
     TObjectPtr<UMaterialInterface> TerrainMaterial;
+    /// Whether the chunks below the surface stream in after the start (true) or are built with
+    /// the surface before InitializeTerrain returns, all in one pass as one list.
+    bool bStreamBelowSurface = true;
     /// Depth bands (X top, Y bottom, metres below the generated surface) in which freshly dug
     /// ground looks wet.
     TArray<FVector2D> WetBandsM = {FVector2D(3.8, 4.3), FVector2D(17.5, 18.5)};

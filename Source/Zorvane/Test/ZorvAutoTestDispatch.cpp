@@ -86,8 +86,7 @@ bool PrefixIn(FStringView Name, const TArray<const char*>& Prefixes)
 }
 } // namespace
 
-// Ready means every room below the surface has streamed in too: a step may look into any.
-bool FZorvScenarioContext::IsTerrainReady() const { return Terrain && Terrain->VoxelWorld && Terrain->GetNumStreamingChunks() == 0; }
+bool FZorvScenarioContext::IsTerrainReady() const { return Terrain && Terrain->VoxelWorld; }
 
 namespace ZorvAutoTestDispatch
 {
@@ -167,6 +166,13 @@ FZorvScenarioContext MakeContext(AZorvAutoTest& Runner, AZorvCharacter* Characte
     Context.World = World;
     Context.GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
     Context.Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    // A self-test plays on the whole ground from its first step: the rooms below the surface and
+    // a joined site's dug chunks are built at once instead of coming in at the speed of the
+    // machine, so no step's outcome hangs on how busy the machine is.
+    if (Context.Terrain && Context.Terrain->GetNumStreamingChunks() > 0)
+    {
+        Context.Terrain->FinishStreaming();
+    }
     Context.Registry = UZorvContentRegistry::Get(&Runner);
     return Context;
 }
