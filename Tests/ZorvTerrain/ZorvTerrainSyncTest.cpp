@@ -2,7 +2,10 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/World/Pawn.h"
 #include "Engine/World/World.h"
+#include "ZorvWorkersHeld.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/Public/ZorvOpWire.h"
 #include "ZorvTerrain/Public/ZorvTerrainBlob.h"
@@ -10,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <mutex>
+#include <thread>
 
 using namespace ZorvGroundFixtures;
 
@@ -21,8 +27,12 @@ class AZorvSyncTestTerrain : public AZorvTerrainActor
 public:
     TArray<uint32> AppliedSeqs;
     int32 Snapshots = 0;
+    int32 Prepared = 0;
+    bool bSeedKnown = true;
+    bool CanInitialize() override { return bSeedKnown; }
     void PrepareGeneration() override
     {
+        ++Prepared;
         Config = MakeFlatTestConfig();
         Palette = MakeTestPalette();
     }
@@ -30,6 +40,15 @@ public:
     void OnSnapshotLoaded() override { ++Snapshots; }
 };
 ZCLASS_IMPL(AZorvSyncTestTerrain)
+
+// A player standing somewhere: a pawn with a place in the world.
+class AZorvSyncTestPawn : public APawn
+{
+    ZCLASS(AZorvSyncTestPawn, APawn, ZorvTerrain)
+public:
+    AZorvSyncTestPawn() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
+};
+ZCLASS_IMPL(AZorvSyncTestPawn)
 
 namespace
 {
@@ -522,4 +541,82 @@ TEST_F(ZorvTerrainSyncTest, EditsThatChangeNothingDoNotSplitTheHashReport)
     Sync->LastHashCheckTime -= 15.0;
     Sync->ServerReportHash_Implementation(SeqAfterDig - 1, Hash);
     EXPECT_EQ(Log.Count(": DIFFERENT (seq may differ)"), 1);
+}
+
+TEST_F(ZorvTerrainSyncTest, ASnapshotThatArrivesBeforeTheSeedWaitsForTheGroundItIsLaidOn)
+{
+    ServerEdit(0, 0);
+    ServerEdit(300, 0);
+    Client->Destroy();
+    Client = ClientWorld->SpawnActorDeferred<AZorvSyncTestTerrain>(nullptr, FTransform::Identity);
+    Client->SetRole(ROLE_SimulatedProxy);
+    Client->bSeedKnown = false;
+    Client->FinishSpawning(FTransform::Identity);
+    ASSERT_FALSE(Client->VoxelWorld);
+
+    // Asked for at once, the host's ground comes in full before the seed does.
+    SendSnapshot();
+    EXPECT_FALSE(Client->VoxelWorld);
+    EXPECT_FALSE(Client->bSynced);
+    EXPECT_EQ(Client->Prepared, 0);
+
+    Client->bSeedKnown = true;
+    ClientWorld->Tick(LEVELTICK_All, 1.f / 60.f);
+    ASSERT_TRUE(Client->VoxelWorld);
+    EXPECT_EQ(Client->Prepared, 1);
+    EXPECT_EQ(Client->VoxelWorld->Config.Seed, MakeFlatTestConfig().Seed);
+    EXPECT_TRUE(Client->bSynced);
+    EXPECT_EQ(Client->LastSeq, 2u);
+    EXPECT_EQ(Client->GetTerrainHash(), Server->GetTerrainHash());
+}
+
+namespace
+{
+TArray<FRenderVec3> ShownPositions(const AZorvTerrainActor& Terrain, const FIntVector& Coord)
+{
+    const UProceduralMeshComponent* Component = Terrain.FindChunkComponent(Coord);
+    const FRenderMeshSection* Section = Component ? Component->GetProcMeshSection(0) : nullptr;
+    return Section ? Section->Positions : TArray<FRenderVec3>();
+}
+
+bool ShowsTheGroundAsItIs(AZorvTerrainActor& Terrain, const FIntVector& Coord)
+{
+    const TArray<FRenderVec3> Shown = ShownPositions(Terrain, Coord);
+    Terrain.RemeshChunks({Coord});
+    const TArray<FRenderVec3> Rebuilt = ShownPositions(Terrain, Coord);
+    return Shown.size() == Rebuilt.size() && (Shown.empty() || std::memcmp(Shown.data(), Rebuilt.data(), Shown.size() * sizeof(FRenderVec3)) == 0);
+}
+} // namespace
+
+TEST_F(ZorvTerrainSyncTest, AJoinBuildsTheDugGroundAroundAPawnAtOnceAndTheRestOnTheWorkers)
+{
+    // Two pits at opposite corners of the site, a joining player standing in one of them.
+    ServerEdit(-1200, -1200);
+    ServerEdit(1200, 1200);
+    APawn* Player = ClientWorld->SpawnActor<AZorvSyncTestPawn>(FVector(1200, 1200, 50), FRotator::ZeroRotator);
+    ASSERT_NE(Player, nullptr);
+    ASSERT_EQ(Player->GetActorLocation(), FVector(1200, 1200, 50));
+    const FIntVector Near(1, 1, -1);
+    const FIntVector Far(-2, -2, -1);
+    {
+        FZorvWorkersHeld Held;
+        SendSnapshot();
+        ASSERT_TRUE(Client->bSynced);
+        EXPECT_EQ(Client->GetTerrainHash(), Server->GetTerrainHash());
+        EXPECT_GT(Client->GetNumStreamingChunks(), 0);
+        EXPECT_TRUE(Client->IsGroundReadyBetween(FVector(1200, 1200, 100), FVector(1200, 1200, -200)));
+        EXPECT_FALSE(Client->IsGroundReadyBetween(FVector(-1200, -1200, 100), FVector(-1200, -1200, -200)));
+        // The player's pit is meshed; the far one still shows the ground from before the dig.
+        EXPECT_TRUE(ShowsTheGroundAsItIs(*Client, Near));
+        EXPECT_FALSE(ShowsTheGroundAsItIs(*Client, Far));
+    }
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Client->GetNumStreamingChunks() > 0 && std::chrono::steady_clock::now() < Deadline)
+    {
+        ClientWorld->Tick(LEVELTICK_All, 1.f / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Client->GetNumStreamingChunks(), 0);
+    EXPECT_TRUE(Client->IsGroundReadyBetween(FVector(-1200, -1200, 100), FVector(-1200, -1200, -200)));
+    EXPECT_TRUE(ShowsTheGroundAsItIs(*Client, Far));
 }

@@ -24,40 +24,6 @@
 
 namespace
 {
-/// The site terrain with the properties L_Site gives it, on a new site of seed 42 as the game
-/// mode rolls it for "L_Site?new?seed=42"; null (and the bench skipped) when the map cannot be
-/// read.
-AZorvSiteTerrain* PlaceShippedSite(UWorld* World, benchmark::State& State)
-{
-    // The site's ground takes its seed and traits from the game state, as in the game.
-    AZorvGameState* Site = World->SpawnActor<AZorvGameState>();
-    Site->SiteGen = FZorvSiteGen::FromSeed(42);
-    World->SetGameState(Site);
-
-    FMapData Map;
-    FString Error;
-    if (!FMapLoader::ReadMapFile(FMapLoader::ResolveMapFile("L_Site"), Map, Error))
-    {
-        State.SkipWithError(("L_Site: " + Error).c_str());
-        return nullptr;
-    }
-    const auto Placed = std::find_if(Map.Actors.begin(), Map.Actors.end(),
-                                     [](const FPlacedActor& A) { return A.ClassPath == "/Script/Zorvane.ZorvSiteTerrain"; });
-    if (Placed == Map.Actors.end())
-    {
-        State.SkipWithError("L_Site places no site terrain");
-        return nullptr;
-    }
-    AZorvSiteTerrain* Terrain = World->SpawnActorDeferred<AZorvSiteTerrain>(nullptr, FTransform::Identity);
-    if (!Placed->PropertiesJson.empty() && !FJsonObjectConverter::JsonStringToObject(Placed->PropertiesJson, Terrain, Error))
-    {
-        State.SkipWithError(("L_Site's site terrain: " + Error).c_str());
-        return nullptr;
-    }
-    Terrain->ContentRegistry = BenchShippedContent();
-    return Terrain;
-}
-
 uint32 HashBytes(uint32 H, const void* Data, size_t Size)
 {
     const uint8* P = static_cast<const uint8*>(Data);
@@ -89,6 +55,13 @@ void BM_ShippedSiteInit(benchmark::State& State)
     BenchSiteInit(State, [&State](UWorld* World) { return PlaceShippedSite(World, State); });
 }
 BENCHMARK(BM_ShippedSiteInit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same, and every room below the surface built too: when the whole site is in.
+void BM_ShippedSiteInitWholeGround(benchmark::State& State)
+{
+    BenchSiteInit(State, [&State](UWorld* World) { return PlaceShippedSite(World, State); }, true);
+}
+BENCHMARK(BM_ShippedSiteInitWholeGround)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// The shipped site's voxel world alone (no actor), for the chunk benches.
 struct FShippedGround

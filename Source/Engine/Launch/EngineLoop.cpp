@@ -209,6 +209,8 @@ FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
 
 int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
 {
+    // How long a start takes to its first frame is what a player waits for; the log keeps it.
+    const double RunStart = FPlatformTime::Seconds();
     SetGameThreadToCurrent();
     GSignalExit.store(false);
     std::signal(SIGINT, OnSignal);
@@ -366,6 +368,8 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         GFrameCounter.fetch_add(1);
         if (Frames == 1)
         {
+            UE_LOG(LogEngineLoop, Log, "First frame done %.0f ms after the engine started (map loaded and ticked once).",
+                   (FPlatformTime::Seconds() - RunStart) * 1000.0);
             // After the first frame, so that the map has ticked once before the commands run.
             RunExecCommands(Engine, Options.ExecCommands);
         }

@@ -59,6 +59,8 @@ public:
     // Engine use: components with bodies that simulate report here so their transforms follow.
     void AddSimulatedComponent(UPrimitiveComponent* Component);
     void RemoveSimulatedComponent(UPrimitiveComponent* Component);
+    /// The components whose bodies simulate (entries may have gone).
+    const TArray<TWeakObjectPtr<UPrimitiveComponent>>& GetSimulatedComponents() const { return Simulated; }
     /// A component waits for a collider cook; the step swaps it in once done.
     void AddPendingCook(UPrimitiveComponent* Component);
 

@@ -6,6 +6,7 @@
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Core/Tasks/TaskPool.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/Render/RenderTexture.h"
@@ -15,7 +16,9 @@
 #include "Engine/Physics/ProceduralMeshCollision.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
+#include "Engine/World/Pawn.h"
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
+#include "ZorvTerrain/Private/ZorvGroundStream.h"
 #include "ZorvTerrain/Private/ZorvRemeshQueue.h"
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
@@ -25,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 ZCLASS_IMPL(AZorvTerrainActor)
 
@@ -189,7 +193,8 @@ AZorvTerrainActor::AZorvTerrainActor()
 
 AZorvTerrainActor::~AZorvTerrainActor()
 {
-    // The jobs still meshing read the world: they finish before it goes.
+    // The jobs still generating and meshing read the world: they finish before it goes.
+    GroundStream.reset();
     RemeshQueue.reset();
 }
 
@@ -223,6 +228,10 @@ void AZorvTerrainActor::BeginPlay()
 
 void AZorvTerrainActor::EndPlay(EEndPlayReason Reason)
 {
+    if (GroundStream)
+    {
+        GroundStream->Stop();
+    }
     if (RemeshQueue)
     {
         RemeshQueue->WaitForAll();
@@ -238,7 +247,14 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
         bInitPending = false;
         PrepareGeneration();
         InitializeTerrain();
+        if (bSnapshotHeld)
+        {
+            bSnapshotHeld = false;
+            InstallSnapshot(std::exchange(HeldSnapshot, TArray<uint8>()));
+        }
     }
+    TakeStreamedChunks();
+    BuildStreamingNearMovers();
     SwapInFinishedMeshes();
     // The snapshot travels in real seconds: a client stepping its game faster than real time
     // (fixed steps, a busy machine catching up) must not give up on a host that is merely slow.
@@ -285,10 +301,19 @@ void AZorvTerrainActor::InitializeTerrain()
 
     TArray<FIntVector> Coords;
     VoxelWorld->CollectSiteChunks(Coords);
-    TArray<TUniquePtr<FZorvVoxelChunk>> NewChunks(Coords.size());
+    // What can be seen from the open air or stood on is built before the first frame; the rooms
+    // and caves below the surface stream in on the workers afterwards, nearest the surface first.
     const FZorvTerrainGenerator& Generator = VoxelWorld->Generator;
-    ParallelFor(int32(Coords.size()), [&](int32 I) {
-        TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>(Coords[size_t(I)]);
+    TArray<FIntVector> Deep;
+    TArray<FIntVector> Surface;
+    for (const FIntVector& Coord : Coords)
+    {
+        (bStreamBelowSurface && Generator.IsChunkBelowSurface(Coord) ? Deep : Surface).push_back(Coord);
+    }
+    std::stable_sort(Deep.begin(), Deep.end(), [](const FIntVector& A, const FIntVector& B) { return A.Z > B.Z; });
+    TArray<TUniquePtr<FZorvVoxelChunk>> NewChunks(Surface.size());
+    ParallelFor(int32(Surface.size()), [&](int32 I) {
+        TUniquePtr<FZorvVoxelChunk> Chunk = std::make_unique<FZorvVoxelChunk>(Surface[size_t(I)]);
         Generator.FillChunk(Chunk->Coord, Chunk->Density, Chunk->Material);
         NewChunks[size_t(I)] = std::move(Chunk);
     });
@@ -299,11 +324,160 @@ void AZorvTerrainActor::InitializeTerrain()
 
     OnGroundGenerated();
     const double Generated = FPlatformTime::Seconds();
-    RemeshChunks(Coords);
+    RemeshChunks(Surface);
     const double Meshed = FPlatformTime::Seconds();
-    UE_LOG(LogZorvTerrain, Log, "Terrain init: %d chunks generated in %.0f ms, meshed in %.0f ms, %d mesh components.",
-           int32(Coords.size()), (Generated - Start) * 1000.0, (Meshed - Generated) * 1000.0,
-           int32(ChunkComponents.size()));
+    GroundStream = std::make_unique<FZorvGroundStream>(Generator);
+    GroundStream->Start(Deep, std::max(1, FTaskPool::Get().GetNumWorkers() / 2));
+    UE_LOG(LogZorvTerrain, Log,
+           "Terrain init: %d chunks generated in %.0f ms, meshed in %.0f ms, %d mesh components; %d chunks below the surface stream in.",
+           int32(Surface.size()), (Generated - Start) * 1000.0, (Meshed - Generated) * 1000.0, int32(ChunkComponents.size()),
+           int32(Deep.size()));
+}
+
+// --- Streaming ground ---
+
+void AZorvTerrainActor::TakeStreamedChunks()
+{
+    if (!GroundStream || GroundStream->NumPending() == 0)
+    {
+        return;
+    }
+    TArray<TUniquePtr<FZorvVoxelChunk>> Generated;
+    GroundStream->TakeGenerated(Generated);
+    if (Generated.empty())
+    {
+        return;
+    }
+    TArray<FIntVector> Stored;
+    {
+        FZorvGroundEditScope Edit(RemeshQueue->Gate);
+        for (TUniquePtr<FZorvVoxelChunk>& Chunk : Generated)
+        {
+            // A chunk an edit, a load or a hurried build stored meanwhile is newer than this copy.
+            if (!VoxelWorld->FindChunk(Chunk->Coord))
+            {
+                Stored.push_back(Chunk->Coord);
+                VoxelWorld->InsertChunk(std::move(Chunk));
+            }
+        }
+    }
+    RemeshQueue->Queue(Stored);
+}
+
+void AZorvTerrainActor::BuildStreamingNow(const TArray<FIntVector>& Coords)
+{
+    if (Coords.empty() || !VoxelWorld)
+    {
+        return;
+    }
+    TArray<FIntVector> Missing;
+    for (const FIntVector& Coord : Coords)
+    {
+        if (!VoxelWorld->FindChunk(Coord))
+        {
+            GroundStream->Withdraw(Coord);
+            Missing.push_back(Coord);
+        }
+    }
+    TArray<TUniquePtr<FZorvVoxelChunk>> NewChunks(Missing.size());
+    const FZorvTerrainGenerator& Generator = VoxelWorld->Generator;
+    ParallelFor(int32(Missing.size()), [&](int32 I) {
+        NewChunks[size_t(I)] = std::make_unique<FZorvVoxelChunk>(Missing[size_t(I)]);
+        Generator.FillChunk(Missing[size_t(I)], NewChunks[size_t(I)]->Density, NewChunks[size_t(I)]->Material);
+    });
+    if (!NewChunks.empty())
+    {
+        FZorvGroundEditScope Edit(RemeshQueue->Gate);
+        for (TUniquePtr<FZorvVoxelChunk>& Chunk : NewChunks)
+        {
+            VoxelWorld->InsertChunk(std::move(Chunk));
+        }
+    }
+    RemeshChunks(Coords);
+}
+
+void AZorvTerrainActor::ChunksCovering(const FVector& LocalA, const FVector& LocalB, TArray<FIntVector>& Out) const
+{
+    const FIntVector Min(FloorToInt(std::min(LocalA.X, LocalB.X)), FloorToInt(std::min(LocalA.Y, LocalB.Y)), FloorToInt(std::min(LocalA.Z, LocalB.Z)));
+    const FIntVector Max(FloorToInt(std::max(LocalA.X, LocalB.X)), FloorToInt(std::max(LocalA.Y, LocalB.Y)), FloorToInt(std::max(LocalA.Z, LocalB.Z)));
+    VoxelWorld->CollectChunksTouching(Min, Max, Out);
+}
+
+bool AZorvTerrainActor::IsGroundReadyBetween(const FVector& WorldA, const FVector& WorldB)
+{
+    if (!VoxelWorld || !GroundStream || GroundStream->NumPending() == 0)
+    {
+        return true;
+    }
+    TArray<FIntVector> Covering;
+    ChunksCovering(ToLocalVoxel(WorldA), ToLocalVoxel(WorldB), Covering);
+    bool bReady = true;
+    for (const FIntVector& Coord : Covering)
+    {
+        if (GroundStream->IsPending(Coord))
+        {
+            GroundStream->Hurry(Coord);
+            bReady = false;
+        }
+    }
+    return bReady;
+}
+
+int32 AZorvTerrainActor::GetNumStreamingChunks() const { return GroundStream ? GroundStream->NumPending() : 0; }
+
+void AZorvTerrainActor::FinishStreaming()
+{
+    if (!GroundStream)
+    {
+        return;
+    }
+    GroundStream->Stop();
+    TakeStreamedChunks();
+    FinishPendingRemesh();
+    // Whatever the stopped workers never reached is built here.
+    BuildStreamingNow(GroundStream->GetPending());
+}
+
+void AZorvTerrainActor::BuildStreamingNearMovers()
+{
+    if (!VoxelWorld || !GroundStream || GroundStream->NumPending() == 0 || !GetWorld())
+    {
+        return;
+    }
+    // A chunk of margin around each: a body falls or walks into the next chunk before the stream
+    // would have reached it.
+    constexpr double MarginVoxels = 32.0;
+    TArray<FVector> Movers;
+    for (TActorIterator<APawn> It(GetWorld()); It; ++It)
+    {
+        Movers.push_back(It->GetActorLocation());
+    }
+    if (UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(GetWorld()))
+    {
+        for (const TWeakObjectPtr<UPrimitiveComponent>& Weak : Physics->GetSimulatedComponents())
+        {
+            if (const UPrimitiveComponent* Body = Weak.Get())
+            {
+                Movers.push_back(Body->GetComponentLocation());
+            }
+        }
+    }
+    TArray<FIntVector> Covering;
+    for (const FVector& At : Movers)
+    {
+        const FVector Local = ToLocalVoxel(At);
+        ChunksCovering(Local - FVector(MarginVoxels), Local + FVector(MarginVoxels), Covering);
+    }
+    TArray<FIntVector> Now;
+    TSet<FIntVector, FZorvChunkCoordHash> Seen;
+    for (const FIntVector& Coord : Covering)
+    {
+        if (GroundStream->IsPending(Coord) && Seen.insert(Coord).second)
+        {
+            Now.push_back(Coord);
+        }
+    }
+    BuildStreamingNow(Now);
 }
 
 void AZorvTerrainActor::MakeChunkMaterial()
@@ -439,6 +613,10 @@ double AZorvTerrainActor::GetEditWaitSeconds() const { return RemeshQueue ? Reme
 void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built)
 {
     const FIntVector& Coord = Built.Coord;
+    if (GroundStream)
+    {
+        GroundStream->MarkShown(Coord);
+    }
     auto Found = ChunkComponents.find(Coord);
     UProceduralMeshComponent* Component = Found != ChunkComponents.end() ? Found->second.Get() : nullptr;
     if (!Built.bHasTriangles)
@@ -686,8 +864,20 @@ void AZorvTerrainActor::ReceiveSnapshotPart(int32 Index, const TArray<uint8>& By
         Blob.insert(Blob.end(), Part.begin(), Part.end());
     }
     SnapshotParts.clear();
+    if (!VoxelWorld && bInitPending)
+    {
+        // The host sends its ground while this machine still waits for the site's seed: the
+        // ground it is laid on has to be built from that seed first.
+        HeldSnapshot = std::move(Blob);
+        bSnapshotHeld = true;
+        return;
+    }
+    InstallSnapshot(Blob);
+}
 
-    if (!LoadTerrainBlob(Blob))
+void AZorvTerrainActor::InstallSnapshot(const TArray<uint8>& Blob)
+{
+    if (!InstallBlob(Blob, true))
     {
         UE_LOG(LogZorvTerrain, Error, "Client terrain snapshot failed to load.");
         RefuseSnapshot("failed to load");
@@ -696,8 +886,8 @@ void AZorvTerrainActor::ReceiveSnapshotPart(int32 Index, const TArray<uint8>& By
     bSynced = true;
     LastSeq = std::max(LastSeq, SnapshotSeq);
     FlushQueuedOps();
-    UE_LOG(LogZorvTerrain, Log, "Client terrain synced: %d bytes, seq %u, hash %08x.", int32(Blob.size()), SnapshotSeq,
-           GetTerrainHash());
+    UE_LOG(LogZorvTerrain, Log, "Client terrain synced: %d bytes, seq %u, hash %08x; %d chunks stream in.", int32(Blob.size()), SnapshotSeq,
+           GetTerrainHash(), GetNumStreamingChunks());
 }
 
 void AZorvTerrainActor::RefuseSnapshot(const FString& Why)
@@ -858,7 +1048,9 @@ bool AZorvTerrainActor::SaveTerrainBlob(TArray<uint8>& OutBlob)
     return true;
 }
 
-bool AZorvTerrainActor::LoadTerrainBlob(const TArray<uint8>& Blob)
+bool AZorvTerrainActor::LoadTerrainBlob(const TArray<uint8>& Blob) { return InstallBlob(Blob, false); }
+
+bool AZorvTerrainActor::InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshes)
 {
     if (!VoxelWorld)
     {
@@ -880,7 +1072,19 @@ bool AZorvTerrainActor::LoadTerrainBlob(const TArray<uint8>& Blob)
         const FIntVector Min(C.X * 32, C.Y * 32, C.Z * 32);
         VoxelWorld->CollectChunksTouching(Min, FIntVector(Min.X + 31, Min.Y + 31, Min.Z + 31), Touched);
     }
-    RemeshChunks(Touched);
+    if (bStreamMeshes && GroundStream)
+    {
+        // A joining player waits for none of the dug site's meshes and colliders but those
+        // around things that move; the rest are built on the workers and come in over the next
+        // frames, the old ground serving until then.
+        GroundStream->AddPending(Touched);
+        RemeshQueue->Queue(Touched);
+        BuildStreamingNearMovers();
+    }
+    else
+    {
+        RemeshChunks(Touched);
+    }
     OnSnapshotLoaded();
     return true;
 }

@@ -2127,9 +2127,14 @@ bool FZorvTerrainGenerator::IsChunkAboveGround(const FIntVector& ChunkCoord) con
     return static_cast<float>((32 * ChunkCoord.Z - 2) * 25) > SurfaceMaxZ + 100.0f;
 }
 
+bool FZorvTerrainGenerator::IsChunkBelowSurface(const FIntVector& ChunkCoord) const
+{
+    return static_cast<float>((32 * ChunkCoord.Z + 34) * 25) < SurfaceMinZ - 100.0f;
+}
+
 bool FZorvTerrainGenerator::IsChunkBuriedSolid(const FIntVector& ChunkCoord) const
 {
-    if (static_cast<float>((32 * ChunkCoord.Z + 34) * 25) >= SurfaceMinZ - 100.0f)
+    if (!IsChunkBelowSurface(ChunkCoord))
     {
         return false;
     }

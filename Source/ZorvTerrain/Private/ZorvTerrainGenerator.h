@@ -90,6 +90,9 @@ public:
     /// True when the chunk, with the two-voxel apron below it, lies more than 1 m above the
     /// highest natural surface: all air.
     bool IsChunkAboveGround(const FIntVector& ChunkCoord) const;
+    /// True when the chunk and its apron lie more than 1 m below the lowest natural surface:
+    /// nothing in it can be seen from the open air or stood on before a dig or a room opens it.
+    bool IsChunkBelowSurface(const FIntVector& ChunkCoord) const;
     /// True when the chunk and its apron lie more than 1 m below the lowest natural surface
     /// and out of reach of every chamber: solid throughout, without surface.
     bool IsChunkBuriedSolid(const FIntVector& ChunkCoord) const;

@@ -18,6 +18,7 @@
 class UMaterialInterface;
 class UProceduralMeshComponent;
 class FZorvRemeshQueue;
+class FZorvGroundStream;
 struct FZorvBuiltChunkMesh;
 class UWorld;
 
@@ -52,6 +53,9 @@ public:
     TArray<FZorvVoxelMaterialInfo> Palette;
     /// Material put on every chunk mesh; none leaves the renderer's default.
     TObjectPtr<UMaterialInterface> TerrainMaterial;
+    /// Whether the chunks below the surface stream in after the start (true) or are built with
+    /// the surface before InitializeTerrain returns, all in one pass as one list.
+    bool bStreamBelowSurface = true;
     /// Depth bands (X top, Y bottom, metres below the generated surface) in which freshly dug
     /// ground looks wet.
     TArray<FVector2D> WetBandsM = {FVector2D(3.8, 4.3), FVector2D(17.5, 18.5)};
@@ -63,8 +67,24 @@ public:
     void Tick(float DeltaSeconds) override;
 
     /// Creates the voxel world, generates the site's chunks and meshes them; does nothing when a
-    /// world exists.
+    /// world exists. The chunks that reach up to the surface are ready on return; the deep
+    /// rooms and caves under it stream in on worker threads over the next frames (see
+    /// IsGroundReadyBetween), the ones around a pawn or a simulating body at once.
     void InitializeTerrain();
+
+    // --- Streaming ground ---
+
+    /// Whether the meshes and colliders of every chunk that covers the box between two world
+    /// points are in; the chunks still streaming there are moved to the front of the line. A
+    /// query that has to meet the real ground (a settle trace) waits while this is false.
+    bool IsGroundReadyBetween(const FVector& WorldA, const FVector& WorldB);
+    /// Chunks whose mesh has not come in since the start or a join snapshot.
+    int32 GetNumStreamingChunks() const;
+    /// Builds every chunk still streaming now and shows it. Game thread.
+    void FinishStreaming();
+    /// Builds the streaming chunks around every pawn and every simulating body now, so nothing
+    /// that moves ever meets a chunk without its collider; Tick does it before the physics step.
+    void BuildStreamingNearMovers();
 
     // --- Edits ---
 
@@ -272,4 +292,21 @@ private:
     TMap<FIntVector, TObjectPtr<UProceduralMeshComponent>, FZorvChunkCoordHash> ChunkComponents;
     /// Made with the voxel world; destroyed before it (it waits for the jobs still reading it).
     TUniquePtr<FZorvRemeshQueue> RemeshQueue;
+    /// The chunks generated and meshed after the start; destroyed before the world.
+    TUniquePtr<FZorvGroundStream> GroundStream;
+    /// Stores the chunks the stream has generated and queues their meshes.
+    void TakeStreamedChunks();
+    /// Installs a blob; with bStreamMeshes (a join snapshot) only the chunks it touches around
+    /// things that move are re-meshed at once and the rest stream in on the workers.
+    bool InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshes);
+    /// Client: installs a complete snapshot and marks the terrain synced, or refuses it.
+    void InstallSnapshot(const TArray<uint8>& Blob);
+    /// Client: a snapshot that came in full before this machine could build its ground (it was
+    /// still waiting for the site's seed); installed once the ground is built.
+    TArray<uint8> HeldSnapshot;
+    bool bSnapshotHeld = false;
+    /// Generates (when not stored yet) and meshes the listed streaming chunks now.
+    void BuildStreamingNow(const TArray<FIntVector>& Coords);
+    /// The chunks whose meshes cover the box between two local voxel positions.
+    void ChunksCovering(const FVector& LocalA, const FVector& LocalB, TArray<FIntVector>& Out) const;
 };

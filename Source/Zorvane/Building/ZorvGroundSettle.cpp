@@ -3,6 +3,7 @@
 #include "Engine/Physics/HitResult.h"
 #include "Engine/World/World.h"
 #include "Zorvane/ZorvLog.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 bool FZorvGroundSettle::Update(AActor& Actor, double LiftCm)
 {
@@ -22,6 +23,13 @@ bool FZorvGroundSettle::SettleOnGround(AActor& Actor, double LiftCm, double Reac
         return false;
     }
     const FVector At = Actor.GetActorLocation();
+    // Under the surface the rooms stream in after the start: the trace has to meet the real
+    // floor, not pass through a room still coming to the one below it.
+    if (AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+        Terrain && !Terrain->IsGroundReadyBetween(At + FVector(0.0, 0.0, ReachAboveCm), At - FVector(0.0, 0.0, 3000.0)))
+    {
+        return false;
+    }
     FHitResult Hit;
     FCollisionQueryParams Params(FName("ZorvCampGround"), false, uint64(Actor.GetUniqueID()) + 1);
     if (!World->LineTraceSingleByChannel(Hit, At + FVector(0.0, 0.0, ReachAboveCm), At - FVector(0.0, 0.0, 3000.0), ECC_WorldStatic, Params))

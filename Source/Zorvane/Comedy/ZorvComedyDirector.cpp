@@ -258,9 +258,11 @@ void AZorvComedyDirector::TickFrankieDam(float DeltaSeconds)
         // The level places the dam roughly; it rests on whatever ground the Grotto really has,
         // looking past props and lamps in the way.
         const FVector At = Dam->GetActorLocation();
+        AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+        const bool bGroundIn = !Terrain || Terrain->IsGroundReadyBetween(At + FVector(0, 0, 300), At - FVector(0, 0, 900));
         FCollisionQueryParams Params{FName("ZorvFrankieDam")};
         Params.AddIgnoredActor(uint64(Dam->GetUniqueID()) + 1);
-        for (int32 Trace = 0; Trace < 6; ++Trace)
+        for (int32 Trace = 0; bGroundIn && Trace < 6; ++Trace)
         {
             FHitResult Hit;
             if (!World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 300), At - FVector(0, 0, 900), ECC_WorldStatic, Params) || !Hit.bBlockingHit)

@@ -598,7 +598,9 @@ void AZorvPlayerController::Tick(float DeltaSeconds)
     {
         return;
     }
-    if (!bTerrainSyncRequested && Terrain->VoxelWorld)
+    // The host's ground is asked for at once: it travels while this machine still builds its own
+    // from the site's seed, and goes in as soon as that is done.
+    if (!bTerrainSyncRequested)
     {
         bTerrainSyncRequested = true;
         ServerRequestTerrainSync();

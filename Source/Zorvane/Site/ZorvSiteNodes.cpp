@@ -10,6 +10,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/ParallelFor.h"
 #include "Engine/Object/SoftObjectPath.h"
+#include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
@@ -433,6 +434,19 @@ void AZorvSiteTerrain::RebuildNodeColliders()
     // Traces for prompts and prying hit the finds that stick out of the ground: each node mesh
     // gets a collider a chunk from the triangles of its nodes still in the ground there, queries
     // only and blocking nothing but visibility, so the worker still walks and digs through them.
+    // The triangles are gathered here; the colliders a chunk gets for the first time (the whole
+    // opened site at start) are cooked together across the workers, and a changed one cooks on
+    // a worker while its old one serves.
+    struct FNodeCollider
+    {
+        UZorvResourceDef* Resource = nullptr;
+        UInstancedStaticMeshComponent* Mesh = nullptr;
+        FIntVector Chunk;
+        TArray<FVector> Positions;
+        TArray<int32> Indices;
+        TSharedPtr<FPhysicsTriangleMesh> Cooked;
+    };
+    TArray<FNodeCollider> Fresh;
     TArray<FVector> Positions;
     TArray<int32> Indices;
     for (const auto& [Resource, Chunks] : DirtyNodeColliders)
@@ -476,33 +490,51 @@ void AZorvSiteTerrain::RebuildNodeColliders()
                 }
             }
             TObjectPtr<UPrimitiveComponent>& Slot = NodeColliders[Resource][Chunk];
-            if (!Slot)
-            {
-                if (Positions.empty())
-                {
-                    continue;
-                }
-                UPrimitiveComponent* Made = NewObject<UPrimitiveComponent>(
-                    this, nullptr, FName(Str::Printf("%s_Collision_%d_%d_%d", Mesh->second->GetName().c_str(), Chunk.X, Chunk.Y, Chunk.Z)));
-                Made->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
-                Made->SetCollisionObjectType(ECC_WorldStatic);
-                Made->SetCollisionResponseToAllChannels(ECR_Ignore);
-                Made->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
-                Made->SetupAttachment(Mesh->second.Get());
-                // Cooked on a worker like every later rebuild: a freshly opened chunk full of
-                // finds would otherwise cost the host's frame a Bullet tree build. The collider
-                // only answers traces, so nothing stands on it while it cooks.
-                Made->SetTriangleMeshCollision(Positions, Indices, true);
-                Made->RegisterComponent();
-                Slot = Made;
-            }
-            else
+            if (Slot)
             {
                 Slot->SetTriangleMeshCollision(Positions, Indices, true);
+            }
+            else if (!Positions.empty())
+            {
+                Fresh.push_back(FNodeCollider{Resource, Mesh->second.Get(), Chunk, std::move(Positions), std::move(Indices), nullptr});
+                Positions = TArray<FVector>();
+                Indices = TArray<int32>();
             }
         }
     }
     DirtyNodeColliders.clear();
+    // Many new colliders at once (the start, a join) are cooked together across the workers;
+    // the odd one a dig opens during play cooks on a worker by itself, so the host's frame never
+    // waits on a Bullet tree build. These colliders only answer traces: nothing stands on one
+    // while it cooks.
+    const bool bBatch = Fresh.size() >= 4;
+    if (bBatch)
+    {
+        ParallelFor(int32(Fresh.size()), [&Fresh](int32 I) {
+            FNodeCollider& Job = Fresh[size_t(I)];
+            Job.Cooked = FPhysicsTriangleMesh::Build(Job.Positions, Job.Indices);
+        });
+    }
+    for (FNodeCollider& Job : Fresh)
+    {
+        UPrimitiveComponent* Made = NewObject<UPrimitiveComponent>(
+            this, nullptr, FName(Str::Printf("%s_Collision_%d_%d_%d", Job.Mesh->GetName().c_str(), Job.Chunk.X, Job.Chunk.Y, Job.Chunk.Z)));
+        Made->SetCollisionEnabled(ECollisionEnabled::QueryOnly);
+        Made->SetCollisionObjectType(ECC_WorldStatic);
+        Made->SetCollisionResponseToAllChannels(ECR_Ignore);
+        Made->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
+        Made->SetupAttachment(Job.Mesh);
+        if (bBatch)
+        {
+            Made->SetCookedTriangleMeshCollision(std::move(Job.Cooked));
+        }
+        else
+        {
+            Made->SetTriangleMeshCollision(Job.Positions, Job.Indices, true);
+        }
+        Made->RegisterComponent();
+        NodeColliders[Job.Resource][Job.Chunk] = Made;
+    }
 }
 
 int32 AZorvSiteTerrain::CountNodesInGround() const

@@ -166,6 +166,13 @@ FZorvScenarioContext MakeContext(AZorvAutoTest& Runner, AZorvCharacter* Characte
     Context.World = World;
     Context.GameState = World ? World->GetGameState<AZorvGameState>() : nullptr;
     Context.Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    // A self-test plays on the whole ground from its first step: the rooms below the surface and
+    // a joined site's dug chunks are built at once instead of coming in at the speed of the
+    // machine, so no step's outcome hangs on how busy the machine is.
+    if (Context.Terrain && Context.Terrain->GetNumStreamingChunks() > 0)
+    {
+        Context.Terrain->FinishStreaming();
+    }
     Context.Registry = UZorvContentRegistry::Get(&Runner);
     return Context;
 }
