@@ -508,7 +508,9 @@ void AZorvSiteTerrain::OnSnapshotLoaded()
     {
         RefreshChunkNodes(Chunk, false);
     }
-    UpdateNodeSealsNear(Placed);
+    // Likewise a find's seal changes only where the ground was dug (and across those chunks'
+    // borders); the rest are worked out as their chunks are meshed.
+    UpdateNodeSealsNear(Modified);
     BreachDugOutPockets();
 }
 
