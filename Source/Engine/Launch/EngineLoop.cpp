@@ -6,11 +6,13 @@
 #include "Engine/Core/DateTime.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/Paths.h"
+#include "Engine/Core/PlatformMemory.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Ticker.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
+#include "Engine/Core/Tasks/Task.h"
 #include "Engine/Input/EnhancedInputLocalPlayerSubsystem.h"
 #include "Engine/Input/InputDeviceState.h"
 #include "Engine/Object/ObjectTable.h"
@@ -295,6 +297,12 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     double GameSeconds = 0.0;
     int64 Frames = 0;
     FFrameTimes FrameTimes;
+    // The heap keeps the pages of what it freed; after the site's start or a join's snapshot
+    // that is tens of megabytes the process no longer uses. A worker hands them back now and
+    // then, never the game thread, and never two at once.
+    constexpr double ReleaseFreedMemorySeconds = 20.0;
+    double LastReleaseFreedMemory = LastTime;
+    FTask ReleaseFreedMemoryTask;
     UE_LOG(LogEngineLoop, Log, "Engine loop running (%s, %s).",
            Options.FixedStepSeconds > 0.0 ? Str::Printf("fixed step %.4f s", Options.FixedStepSeconds).c_str() : "real-time step",
            bPaced ? Str::Printf("paced at %.0f fps", Options.TargetFramesPerSecond).c_str() : "unpaced");
@@ -363,6 +371,11 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
             Viewport->Draw(Engine->GetCurrentWorld());
         }
         RunPendingGameThreadTasks();
+        if (FrameStart - LastReleaseFreedMemory >= ReleaseFreedMemorySeconds && ReleaseFreedMemoryTask.IsCompleted())
+        {
+            LastReleaseFreedMemory = FrameStart;
+            ReleaseFreedMemoryTask = LaunchTask("ReleaseFreedMemory", [] { FPlatformMemory::ReleaseFreedMemory(); });
+        }
         GameSeconds += Delta;
         ++Frames;
         GFrameCounter.fetch_add(1);
@@ -391,6 +404,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     {
         IConsoleManager::Get().UnregisterConsoleObject(ScreenshotCommand);
     }
+    ReleaseFreedMemoryTask.Wait();
     UE_LOG(LogEngineLoop, Log, "Engine loop ended after %lld frames and %.2f s of game time.", static_cast<long long>(Frames), GameSeconds);
     // Completions queued by the last frame still reach the game thread before shut-down.
     RunPendingGameThreadTasks();

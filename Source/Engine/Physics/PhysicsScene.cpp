@@ -274,10 +274,25 @@ private:
     const FPhysicsSceneImpl& Scene;
 };
 
+// Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, every
+// slot written up front (about 4 MiB a scene). A site has a few hundred touching pairs at most;
+// past the pool Bullet takes what it needs from the heap, so a smaller pool changes nothing of
+// what is simulated.
+namespace
+{
+btDefaultCollisionConstructionInfo SmallCollisionPools()
+{
+    btDefaultCollisionConstructionInfo Info;
+    Info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    Info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return Info;
+}
+} // namespace
+
 struct FPhysicsSceneImpl
 {
     FPhysicsSceneSettings Settings;
-    btDefaultCollisionConfiguration Config;
+    btDefaultCollisionConfiguration Config{SmallCollisionPools()};
     btCollisionDispatcher Dispatcher{&Config};
     btDbvtBroadphase Broadphase;
     FCappedPushSolver Solver{*this};

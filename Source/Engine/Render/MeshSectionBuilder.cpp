@@ -67,6 +67,7 @@ bool FMeshSectionBuilder::Build(const FMeshSectionInput& Input, FRenderMeshSecti
     OutSection.Triangles.assign(Input.Triangles->begin(), Input.Triangles->end());
     if (CountOf(Input.Normals))
     {
+        OutSection.Normals.reserve(N);
         for (const FVector& V : *Input.Normals)
         {
             OutSection.Normals.push_back({float(V.X), float(V.Y), float(V.Z)});
@@ -76,6 +77,7 @@ bool FMeshSectionBuilder::Build(const FMeshSectionInput& Input, FRenderMeshSecti
     {
         if (CountOf(Input.UV[Ch]))
         {
+            OutSection.UV[Ch].reserve(N);
             for (const FVector2D& UV : *Input.UV[Ch])
             {
                 OutSection.UV[Ch].push_back({float(UV.X), float(UV.Y)});
@@ -84,6 +86,7 @@ bool FMeshSectionBuilder::Build(const FMeshSectionInput& Input, FRenderMeshSecti
     }
     if (Colors)
     {
+        OutSection.Colors.reserve(N);
         for (const FColor& C : *Colors)
         {
             OutSection.Colors.push_back(FromBytes(C));
@@ -91,6 +94,7 @@ bool FMeshSectionBuilder::Build(const FMeshSectionInput& Input, FRenderMeshSecti
     }
     else if (CountOf(Input.LinearColors))
     {
+        OutSection.Colors.reserve(N);
         for (const FLinearColor& C : *Input.LinearColors)
         {
             OutSection.Colors.push_back({C.R, C.G, C.B, C.A});
@@ -116,6 +120,7 @@ bool FMeshSectionBuilder::Build(const TArray<FVector3f>& Positions, const TArray
         OutSection.Positions.push_back({P.X, P.Y, P.Z});
     }
     OutSection.Triangles.assign(Triangles.begin(), Triangles.end());
+    OutSection.Normals.reserve(Normals.size());
     for (const FVector3f& V : Normals)
     {
         OutSection.Normals.push_back({V.X, V.Y, V.Z});
@@ -124,12 +129,14 @@ bool FMeshSectionBuilder::Build(const TArray<FVector3f>& Positions, const TArray
     {
         if (CountOf(UV[Ch]))
         {
+            OutSection.UV[Ch].reserve(N);
             for (const FVector2f& T : *UV[Ch])
             {
                 OutSection.UV[Ch].push_back({T.X, T.Y});
             }
         }
     }
+    OutSection.Colors.reserve(Colors.size());
     for (const FColor& C : Colors)
     {
         OutSection.Colors.push_back(FromBytes(C));

@@ -1,5 +1,6 @@
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Render/TerrainDetailTexture.h"
 #include "Engine/Core/Log.h"
@@ -661,7 +662,10 @@ void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built)
 void AZorvTerrainActor::SetChunkLodMesh(UProceduralMeshComponent& Component, FZorvBuiltChunkMesh& Built)
 {
     Component.LodRenderMesh.reset();
-    if (!Built.bLodBuilt)
+    // Only the renderer ever reads the distant view's stand-in: a process that draws nothing
+    // keeps none (the chunk's own section stays, for its collider, traces and grass).
+    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
+    if (!Built.bLodBuilt || bDrawsNothing)
     {
         return;
     }

@@ -55,6 +55,12 @@ int32 UInstancedStaticMeshComponent::AddInstances(const TArray<FTransform>& Tran
     bRenderInstancesDirty = true;
     const int32 First = int32(Instances.size());
     const FTransform& ToWorld = GetComponentTransform();
+    // A layer filled in one go (scenery, decor) keeps exactly its instances, no growth slack;
+    // later additions grow as usual.
+    if (Instances.empty())
+    {
+        Instances.reserve(Transforms.size());
+    }
     for (const FTransform& Transform : Transforms)
     {
         Instances.push_back(bWorldSpace ? Transform : Transform * ToWorld);
