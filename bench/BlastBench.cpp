@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -73,15 +72,6 @@ FBlastSite& BlastSite()
 {
     static FBlastSite Site;
     return Site;
-}
-
-// CPU seconds the calling thread has run: on a busy machine the wall clock also counts the
-// time the game thread was not given a core.
-double ThreadCpuSeconds()
-{
-    timespec T{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-    return double(T.tv_sec) + 1e-9 * double(T.tv_nsec);
 }
 
 double FrameSeconds(UWorld* World)
@@ -135,13 +125,13 @@ void RunBlasts(benchmark::State& State, const char* ToolId)
         Request.Tool = Tool;
         Request.Location = At;
         Request.Normal = FVector(0, 0, 1);
-        const double C0 = ThreadCpuSeconds();
+        const double C0 = FPlatformTime::ThreadSeconds();
         const double T0 = FPlatformTime::Seconds();
         Litres += ZorvBlast::Detonate(World, Request);
         const double Call = FPlatformTime::Seconds() - T0;
-        const double C1 = ThreadCpuSeconds();
+        const double C1 = FPlatformTime::ThreadSeconds();
         const double Land = std::max(0.0, FrameSeconds(World) - IdleFrame);
-        const double LandCpu = ThreadCpuSeconds() - C0;
+        const double LandCpu = FPlatformTime::ThreadSeconds() - C0;
         DetonateCpuSum += C1 - C0;
         LandCpuSum += LandCpu;
         WorstCpu = std::max(WorstCpu, LandCpu);

@@ -1,3 +1,4 @@
+#include "BenchNet.h"
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Paths.h"
@@ -14,10 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -111,29 +108,6 @@ BENCHMARK(BM_ZorvWorkerServerFrame)->Unit(benchmark::kMicrosecond);
 
 namespace
 {
-/// A UDP port on 127.0.0.1 that nothing holds right now, so the bench's host never meets a
-/// game or another bench on the default port. 0 when none could be had.
-int32 FreeLoopbackPort()
-{
-    const int Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (Socket < 0)
-    {
-        return 0;
-    }
-    sockaddr_in Address{};
-    Address.sin_family = AF_INET;
-    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t Length = sizeof(Address);
-    int32 Port = 0;
-    if (::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0 &&
-        ::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length) == 0)
-    {
-        Port = ntohs(Address.sin_port);
-    }
-    ::close(Socket);
-    return Port;
-}
-
 /// Steers a worker round and round about Centre: a circle a few metres across, pulled back
 /// towards the centre so it never wanders off.
 FVector CircleInput(const AZorvCharacter& Worker, const FVector& Centre, double Angle)
@@ -160,7 +134,7 @@ static void BM_ZorvSiteFourWorkersServerFrame(benchmark::State& State)
     const FString PreviousSaved = FPaths::ProjectSavedDir();
     const FString PreviousLine = FCommandLine::Get();
     FPaths::SetProjectSavedDir(Folder + "/Saved");
-    FCommandLine::Set(Str::Printf("zorv_bench -NetBindAddress=127.0.0.1 -NetPort=%d", FreeLoopbackPort()));
+    FCommandLine::Set(Str::Printf("zorv_bench -NetBindAddress=127.0.0.1 -NetPort=%d", ZorvBench::FreeLoopbackPort()));
     FLog::SetConsoleEnabled(false);
 
     UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("CrewBenchEngine"));

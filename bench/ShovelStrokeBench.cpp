@@ -26,20 +26,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <thread>
 
 namespace
 {
-// CPU seconds the calling thread has run: on a busy machine the wall clock also counts the
-// time the game thread was not given a core.
-double ThreadCpuSeconds()
-{
-    timespec T{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-    return double(T.tv_sec) + 1e-9 * double(T.tv_nsec);
-}
-
 // Strokes on the host; StrokesPerFrame strokes follow each other within one frame (two workers
 // digging side by side), the later ones meeting the re-mesh of the earlier one under way.
 void RunShovelStrokes(benchmark::State& State, int32 StrokesPerFrame)
@@ -103,11 +93,11 @@ void RunShovelStrokes(benchmark::State& State, int32 StrokesPerFrame)
             Worker->NextPrimaryTime = 0.0;
             Worker->Sack.clear();
             const FVector Camera = Worker->GetServerCameraLocation();
-            const double C0 = ThreadCpuSeconds();
+            const double C0 = FPlatformTime::ThreadSeconds();
             const double T0 = FPlatformTime::Seconds();
             Worker->ServerPrimary(Camera, (FVector(X + 80.0, 0, 0) - Camera).GetSafeNormal());
             Call += FPlatformTime::Seconds() - T0;
-            IterationCpu += ThreadCpuSeconds() - C0;
+            IterationCpu += FPlatformTime::ThreadSeconds() - C0;
             ++Stroke;
         }
         // Later frames, a millisecond apart, until the new meshes and colliders are in. The
@@ -117,11 +107,11 @@ void RunShovelStrokes(benchmark::State& State, int32 StrokesPerFrame)
         for (int32 Frame = 0; Frame < 500 && (Frame == 0 || !Terrain->AreCollidersCurrent()); ++Frame)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const double SC0 = ThreadCpuSeconds();
+            const double SC0 = FPlatformTime::ThreadSeconds();
             const double S0 = FPlatformTime::Seconds();
             Terrain->SwapInFinishedMeshes();
             const double S1 = FPlatformTime::Seconds();
-            IterationCpu += ThreadCpuSeconds() - SC0;
+            IterationCpu += FPlatformTime::ThreadSeconds() - SC0;
             World->Tick(LEVELTICK_All, 0.05f);
             const double S2 = FPlatformTime::Seconds();
             Swap += S1 - S0;

@@ -9,7 +9,9 @@
 // frame above 4 ms of CPU with its monotonic end time (to pick those frames out of a profile);
 // ZORV_DIG_BENCH_LOG=1 keeps the game's log on.
 
+#include "BenchNet.h"
 #include "BenchSite.h"
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/Paths.h"
@@ -31,11 +33,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -45,35 +42,6 @@
 
 namespace
 {
-double DigThreadCpuSeconds()
-{
-    timespec T{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
-    return double(T.tv_sec) + 1e-9 * double(T.tv_nsec);
-}
-
-/// A UDP port on 127.0.0.1 nothing holds right now, so the host never meets another game.
-int32 DigFreeLoopbackPort()
-{
-    const int Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (Socket < 0)
-    {
-        return 0;
-    }
-    sockaddr_in Address{};
-    Address.sin_family = AF_INET;
-    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t Length = sizeof(Address);
-    int32 Port = 0;
-    if (::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0 &&
-        ::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length) == 0)
-    {
-        Port = ntohs(Address.sin_port);
-    }
-    ::close(Socket);
-    return Port;
-}
-
 double Percentile(const TArray<double>& Sorted, int32 Per100)
 {
     return Sorted.empty() ? 0.0 : Sorted[std::min(Sorted.size() - 1, Sorted.size() * size_t(Per100) / 100)];
@@ -98,7 +66,7 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
     const FString PreviousSaved = FPaths::ProjectSavedDir();
     const FString PreviousLine = FCommandLine::Get();
     FPaths::SetProjectSavedDir(Folder + "/Saved");
-    FCommandLine::Set(Str::Printf("zorv_bench -NetBindAddress=127.0.0.1 -NetPort=%d", DigFreeLoopbackPort()));
+    FCommandLine::Set(Str::Printf("zorv_bench -NetBindAddress=127.0.0.1 -NetPort=%d", ZorvBench::FreeLoopbackPort()));
     FLog::SetConsoleEnabled(std::getenv("ZORV_DIG_BENCH_LOG") != nullptr);
 
     UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("DigBenchEngine"));
@@ -169,7 +137,7 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
             for (int32 Frame = 0; Frame < Frames; ++Frame)
             {
                 const auto Start = std::chrono::steady_clock::now();
-                const double Cpu0 = DigThreadCpuSeconds();
+                const double Cpu0 = FPlatformTime::ThreadSeconds();
                 for (size_t I = 0; I < Crew.size(); ++I)
                 {
                     AZorvCharacter* Worker = Crew[I];
@@ -202,7 +170,7 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
                     ++Strokes;
                 }
                 Engine->Tick(1.f / 60.f);
-                CpuMs.push_back(1e3 * (DigThreadCpuSeconds() - Cpu0));
+                CpuMs.push_back(1e3 * (FPlatformTime::ThreadSeconds() - Cpu0));
                 if (std::getenv("ZORV_DIG_BENCH_FRAMES") && CpuMs.back() > 4.0)
                 {
                     timespec Now{};

@@ -273,18 +273,18 @@ TEST(TerrainLook, HillsViewMatchesItsApprovedPictureWithinTolerance)
     EXPECT_LE(SumDiff / (BX * BY * 3), 4.0) << "blocks now: " << Table;
 }
 
-// Ground buried under a slab of ground is left out once a frame has shown it hidden, and comes
-// back once the camera goes under the slab.
-TEST(TerrainLook, GroundHiddenUnderTheSurfaceIsLeftOutUntilItShows)
+namespace
 {
-    ZORV_REQUIRE_OFFSCREEN(Renderer);
+// A slab of ground (the quad turned to face up, lying at z = 0 over x, y in 0..1500) over a
+// green block of ground buried 24 m under it, seen from 6 m above the slab looking down.
+FRenderScene SlabOverBuriedGround()
+{
     auto Ground = std::make_shared<FRenderMaterial>("M_Terrain", EMaterialShader::Terrain);
     FRenderScene Scene = RenderTest::DarkScene();
     Scene.Sky.AmbientIntensity = 1.0f;
     FRenderPrimitive Slab;
     Slab.Mesh = RenderTest::MakeQuadFacingMinusX(1500.0f, {0.5f, 0.4f, 0.3f, 1});
     Slab.Materials = {Ground};
-    // The quad turned to face up, lying at z = 0 over x, y in 0..1500.
     Slab.LocalToWorld = FRenderMatrix::Translation({750, 750, 0}) * FRenderMatrix::Rotation(90, 0, 0);
     FRenderPrimitive Buried;
     Buried.Mesh = RenderTest::MakeCube({0.2f, 0.8f, 0.2f, 1});
@@ -292,6 +292,16 @@ TEST(TerrainLook, GroundHiddenUnderTheSurfaceIsLeftOutUntilItShows)
     Buried.LocalToWorld = FRenderMatrix::Translation({750, 750, -2400}) * FRenderMatrix::Scale({2, 2, 2});
     Scene.Primitives = {Slab, Buried};
     Scene.Camera = FRenderCamera::FromRotation({750, 750, 600}, -89, 0, 60);
+    return Scene;
+}
+} // namespace
+
+// Ground buried under a slab of ground is left out once a frame has shown it hidden, and comes
+// back once the camera goes under the slab.
+TEST(TerrainLook, GroundHiddenUnderTheSurfaceIsLeftOutUntilItShows)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = SlabOverBuriedGround();
     for (int32 Frame = 0; Frame < 3; ++Frame)
     {
         Renderer->RenderFrame(Scene, nullptr);
@@ -320,19 +330,7 @@ TEST(TerrainLook, GroundHiddenUnderTheSurfaceIsLeftOutUntilItShows)
 TEST(TerrainLook, GroundHiddenFromAnOldViewShowsOnTheFirstFrameAfterTheCameraJumps)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
-    auto Ground = std::make_shared<FRenderMaterial>("M_Terrain", EMaterialShader::Terrain);
-    FRenderScene Scene = RenderTest::DarkScene();
-    Scene.Sky.AmbientIntensity = 1.0f;
-    FRenderPrimitive Slab;
-    Slab.Mesh = RenderTest::MakeQuadFacingMinusX(1500.0f, {0.5f, 0.4f, 0.3f, 1});
-    Slab.Materials = {Ground};
-    Slab.LocalToWorld = FRenderMatrix::Translation({750, 750, 0}) * FRenderMatrix::Rotation(90, 0, 0);
-    FRenderPrimitive Buried;
-    Buried.Mesh = RenderTest::MakeCube({0.2f, 0.8f, 0.2f, 1});
-    Buried.Materials = {Ground};
-    Buried.LocalToWorld = FRenderMatrix::Translation({750, 750, -2400}) * FRenderMatrix::Scale({2, 2, 2});
-    Scene.Primitives = {Slab, Buried};
-    Scene.Camera = FRenderCamera::FromRotation({750, 750, 600}, -89, 0, 60);
+    FRenderScene Scene = SlabOverBuriedGround();
     for (int32 Frame = 0; Frame < 3; ++Frame)
     {
         Renderer->RenderFrame(Scene, nullptr);
