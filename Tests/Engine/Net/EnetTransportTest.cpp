@@ -2,6 +2,7 @@
 // host's transport hold.
 
 #include "Engine/Net/EnetTransport.h"
+#include "TestPort.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -12,15 +13,6 @@
 
 namespace
 {
-/// A fixed test port moved into this build's band (ZORV_TEST_PORT_OFFSET, set by ctest), so two
-/// checkouts testing at once never share one.
-uint16 TestPort(uint16 Base)
-{
-    const char* Offset = std::getenv("ZORV_TEST_PORT_OFFSET");
-    const long Value = Offset ? std::strtol(Offset, nullptr, 10) : 0;
-    return uint16(Base + (Value > 0 && Value < 30000 ? Value : 0));
-}
-
 /// A bare ENet client, sending whatever a test makes it send.
 class FRawEnetClient
 {
@@ -116,7 +108,7 @@ TEST(EnetTransport, PacketsOverTheMessageCapAreNeverReassembled)
 {
     FEnetTransport Transport;
     FString Error;
-    const uint16 Port = TestPort(27791);
+    const uint16 Port = uint16(ZorvTest::TestPort(27791));
     ASSERT_TRUE(Transport.Listen("127.0.0.1", Port, 4, Error)) << Error;
     FRawEnetClient Client;
     ASSERT_TRUE(Client.Connect(Port));
@@ -154,7 +146,7 @@ TEST(EnetTransport, OneAddressGetsOnlyAFewPeers)
 {
     FEnetTransport Transport;
     FString Error;
-    const uint16 Port = TestPort(27792);
+    const uint16 Port = uint16(ZorvTest::TestPort(27792));
     ASSERT_TRUE(Transport.Listen("127.0.0.1", Port, NetLimits::MaxTransportPeers, Error)) << Error;
     TArray<TUniquePtr<FRawEnetClient>> Clients;
     for (int32 Index = 0; Index < NetLimits::MaxPeersPerAddress; ++Index)
@@ -189,7 +181,7 @@ TEST(EnetTransport, APeerThatOutrunsTheGameIsDisconnected)
 {
     FEnetTransport Transport;
     FString Error;
-    const uint16 Port = TestPort(27793);
+    const uint16 Port = uint16(ZorvTest::TestPort(27793));
     ASSERT_TRUE(Transport.Listen("127.0.0.1", Port, NetLimits::MaxTransportPeers, Error)) << Error;
     FRawEnetClient Client;
     ASSERT_TRUE(Client.Connect(Port));
@@ -226,7 +218,7 @@ TEST(EnetTransport, APeerThatOutrunsTheGameIsDisconnected)
 
 TEST(EnetTransport, AMessageSentBeforeTheConnectStandsArrivesAfterItWithTheSendersAddress)
 {
-    const uint16 Port = TestPort(27794);
+    const uint16 Port = uint16(ZorvTest::TestPort(27794));
     FEnetTransport Server;
     FString Error;
     ASSERT_TRUE(Server.Listen("127.0.0.1", Port, 8, Error)) << Error;

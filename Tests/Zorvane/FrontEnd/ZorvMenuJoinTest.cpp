@@ -10,6 +10,7 @@
 #include "Zorvane/FrontEnd/ZorvMenuController.h"
 #include "Zorvane/FrontEnd/ZorvMenuHUD.h"
 #include "Zorvane/UI/ZorvPalette.h"
+#include "TestPort.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ protected:
         Sessions = UZorvSessionSubsystem::Get(GameInstance);
         ASSERT_NE(Sessions, nullptr);
         // Searches the page starts go to a port of this test's own.
-        Sessions->GetLanSessions()->BeaconPort = 28542;
+        Sessions->GetLanSessions()->BeaconPort = ZorvTest::TestPort(28542);
         World = UWorld::CreateWorld(GameInstance, FName("MenuJoinTest"));
         World->BeginPlay();
         Menu = World->SpawnActor<AZorvMenuController>();
@@ -314,7 +315,7 @@ TEST(ZorvMenuStartJoin, ACommandLineAddressJoinsLikeATypedOneAndStaysForARetry)
         Engine->DefaultMap = "L_Menu";
         UZorvSessionSubsystem* Sessions = UZorvSessionSubsystem::Get(Engine->GetGameInstance());
         ASSERT_NE(Sessions, nullptr);
-        Sessions->GetLanSessions()->BeaconPort = 28543;
+        Sessions->GetLanSessions()->BeaconPort = ZorvTest::TestPort(28543);
         FString Error;
         ASSERT_TRUE(Engine->LoadStartMap(C.Address, Error)) << Error;
         const auto MenuOf = [Engine]() { return Cast<AZorvMenuController>(Engine->GetGameInstance()->GetFirstLocalPlayerController()); };

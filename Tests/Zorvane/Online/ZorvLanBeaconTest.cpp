@@ -3,6 +3,7 @@
 #include "Engine/Online/UdpSocket.h"
 #include "Zorvane/Online/ZorvLanBeacon.h"
 #include "Zorvane/Online/ZorvLanSessions.h"
+#include "TestPort.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -26,14 +27,6 @@ FZorvLanAdvert Advert()
     A.GamePort = 28540;
     A.SessionId = "abc123";
     return A;
-}
-
-/// A fixed test port moved into this build's band (ZORV_TEST_PORT_OFFSET, set by ctest).
-int32 TestPort(int32 Base)
-{
-    const char* Offset = std::getenv("ZORV_TEST_PORT_OFFSET");
-    const long Value = Offset ? std::strtol(Offset, nullptr, 10) : 0;
-    return Base + int32(Value > 0 && Value < 30000 ? Value : 0);
 }
 
 bool Read(const FString& Body, FZorvLanAdvert& Out)
@@ -125,7 +118,7 @@ void WaitForArrivalStamps()
 TEST(ZorvLanBeacon, ThePingIsTheRoundTripNotTheWaitBeforeReading)
 {
     WaitForArrivalStamps();
-    const int32 Port = TestPort(28543);
+    const int32 Port = ZorvTest::TestPort(28543);
     FZorvLanBeacon Host, Searcher;
     FString Error;
     ASSERT_TRUE(Host.OpenHost(Port, Error)) << Error;
@@ -252,7 +245,7 @@ int32 RepliesToQueries(FZorvLanBeacon& Host, const FUdpAddress& To, int32 Count)
 
 TEST(ZorvLanBeacon, OneAddressHearsAFewAnswersASecondHoweverManyQueriesItSends)
 {
-    const int32 Port = TestPort(28544);
+    const int32 Port = ZorvTest::TestPort(28544);
     FZorvLanBeacon Host;
     FString Error;
     ASSERT_TRUE(Host.OpenHost(Port, Error, "127.0.0.1")) << Error;
@@ -261,7 +254,7 @@ TEST(ZorvLanBeacon, OneAddressHearsAFewAnswersASecondHoweverManyQueriesItSends)
 
 TEST(ZorvLanBeacon, TheHostBindsTheNetBindAddress)
 {
-    const int32 Port = TestPort(28545);
+    const int32 Port = ZorvTest::TestPort(28545);
     FString Error;
     const FString Before = FCommandLine::Get();
     FCommandLine::Set("-NetBindAddress=127.0.0.1 -nullrhi");

@@ -1,9 +1,13 @@
 # Self-test scenarios of the front end, the video settings, the office gate and the feel of the
 # tools, each a headless game run judged by its result line (RunScenario.sh). Included from
-# Tests/CMakeLists.txt. Their ports start at 53200; the build folder's band is folded into the
-# room left below 65535.
+# Tests/CMakeLists.txt. Their bases start at 53200 and are moved above the kernel's ephemeral
+# range (61000 and up); the build folder's band is folded into the room left below 65535.
 function(zorv_high_port OUT BASE)
-  math(EXPR _p "${BASE} + (${_zorv_port_offset} % 12000)")
+  math(EXPR _band "(${_zorv_port_offset} + 13500) % 3700")
+  if(_band LESS 0)
+    math(EXPR _band "${_band} + 3700")
+  endif()
+  math(EXPR _p "${BASE} + 7800 + ${_band}")
   set(${OUT} ${_p} PARENT_SCOPE)
 endfunction()
 set(_zorv_run_scenario ${CMAKE_CURRENT_SOURCE_DIR}/Zorvane/Test/RunScenario.sh)
@@ -223,7 +227,7 @@ set_tests_properties(Scenario.pt1pose.candidates PROPERTIES TIMEOUT 600
 # The online side of the menu without leaving it: the JOIN page browses the LAN, the footer
 # names the network, SITES and back; with -nosteam the friends' service is never started. Ends
 # on the menu. Paced: the LAN search answers on the wall clock.
-zorv_high_port(_port 53260)
+zorv_high_port(_port 53280)
 add_test(NAME Scenario.steammenu
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_steammenu ${_port} steammenu
                  "pass=4 fail=0" 00_join 01_sites)
