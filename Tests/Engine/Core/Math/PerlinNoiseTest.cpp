@@ -94,6 +94,10 @@ TEST(PerlinNoiseTest, AlongZIsBitForBitTheSingleCall)
         {
             Z[I] = I < 100 ? -4.0f + 0.0731f * static_cast<float>(I) : 260.0f - 0.977f * static_cast<float>(I - 100);
         }
+        // A few samples past the integer floor's range, among samples of one cell.
+        Z[41] = 3.0e9f;
+        Z[42] = -2.5e9f;
+        Z[150] = 1.0e9f;
         float Out[200];
         FMath::PerlinNoise3DAlongZ(Column[0], Column[1], Z, 200, Out);
         for (int32 I = 0; I < 200; ++I)
