@@ -1219,6 +1219,9 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         {
             return false;
         }
+#if defined(__SSE2__)
+        Local.PrepareLanes();
+#endif
         for (int32 K = 0; K < Local.Num; ++K)
         {
             if (!(std::fabs(Local.Bottom[K]) < 1.0e30f) || !(std::fabs(Local.Base[K]) < 1.0e30f))
@@ -1379,7 +1382,19 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 // a vein samples.
                 OreReady |= 1 << L;
                 const FRunStrata& Local = Column.Strata;
-                for (int32 I = Column.First; I < Column.End; ++I)
+                int32 I = Column.First;
+#if defined(__SSE2__)
+                for (; I < Column.End && I + 4 <= Size; I += 4)
+                {
+                    int32 K[4];
+                    Local.Lanes4(_mm_loadu_ps(Column.Depth + I), K, VeinDepth[L] + I);
+                    for (int32 J = I; J < I + 4; ++J)
+                    {
+                        Ore[L][J] = -1;
+                    }
+                }
+#endif
+                for (; I < Column.End; ++I)
                 {
                     int32 K = 0;
                     while (K < Local.Num && Column.Depth[I] >= Local.Reach[K])
