@@ -1340,9 +1340,6 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         const float MinDepthM = Vein.MinDepthM;
         const float MaxDepthM = Vein.MaxDepthM;
         const bool bBounded = Vein.Threshold > 0.0f && Vein.Threshold < 1.0f;
-        const FFoldedVeinInputs Inputs(*this, Vein);
-        float NX[VeinLanes], NY[VeinLanes];
-        Inputs.Columns(X, Y, VeinLanes, NX, NY);
         float Lo[VeinLanes], Hi[VeinLanes];
         int32 Inside = 0;
         for (int32 L = 0; L < VeinLanes; ++L)
@@ -1352,8 +1349,15 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             // Lanes with no voxel within the vein's depths are left out.
             Inside |= ((Lanes & (1 << L)) != 0 && Lo[L] <= Hi[L]) ? 1 << L : 0;
         }
+        if (Inside == 0)
+        {
+            continue; // the vein lies above or below all of these columns
+        }
+        const FFoldedVeinInputs Inputs(*this, Vein);
+        float NX[VeinLanes], NY[VeinLanes];
+        Inputs.Columns(X, Y, VeinLanes, NX, NY);
         int32 Sample = Inside;
-        if (bBounded && Inside != 0)
+        if (bBounded)
         {
             float ZLo[VeinLanes], ZHi[VeinLanes];
             Inputs.Z(Lo, VeinLanes, ZLo);
