@@ -1153,6 +1153,15 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     // How many voxels from the bottom lie no shallower than Limit (all of them for a Limit
     // that is not a number): with the depths falling, the ones that do are the lowest.
     auto CountNotShallower = [&](float Limit) {
+        // Most limits lie above or below the whole column.
+        if (Depth[Size - 1] >= Limit)
+        {
+            return Size;
+        }
+        if (Depth[0] < Limit)
+        {
+            return 0;
+        }
         const __m128 V = _mm_set1_ps(Limit);
         auto Bits = [&](int32 Q) { return static_cast<uint32>(_mm_movemask_ps(_mm_cmpnlt_ps(DepthQuad[Q], V))) << (4 * Q); };
         static_assert(Size == 32);
