@@ -252,12 +252,22 @@ struct FRunStrata
 
     // False where the reaches cannot be relied on: a bound or bottom that is not a number, or
     // more strata reached than are held here.
-    bool Gather(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, float Deepest)
+    // Strata above FirstNeeded (Generator.FirstStratumNeeded of the run's shallowest voxel) are
+    // passed by every voxel of the run whatever their bottoms: they are taken as reached from
+    // the start and their bottoms are never looked up. Every voxel of the run then finds the
+    // stratum and the unfolded depth it finds with all of them gathered.
+    bool Gather(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, float Deepest, int32 FirstNeeded = 0)
     {
         const FZorvStratumShape* Shapes = Generator.StrataShapes.data();
         NumStrata = static_cast<int32>(Generator.StrataShapes.size());
         Num = 0;
         float Running = -std::numeric_limits<float>::infinity();
+        for (; Num < std::min(FirstNeeded, std::min(NumStrata, MaxLocal)); ++Num)
+        {
+            Reach[Num] = Running;
+            Bottom[Num] = 0.0f;
+            Base[Num] = Shapes[Num].BaseM;
+        }
         while (Num < NumStrata)
         {
             if (Num == MaxLocal)
@@ -487,15 +497,17 @@ void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& C
                      int32* OutStratum, float* OutUnfoldedDepthM)
 {
     float Deepest = DepthM[Voxels[0]];
+    float Shallowest = Deepest;
     bool bNumbers = !std::isnan(Deepest);
     for (int32 J = 1; J < NumVoxels; ++J)
     {
         const float D = DepthM[Voxels[J]];
         bNumbers = bNumbers && !std::isnan(D);
         Deepest = std::max(Deepest, D);
+        Shallowest = std::min(Shallowest, D);
     }
     FRunStrata Local;
-    const bool bExact = bNumbers && Local.Gather(Generator, Cache, Deepest);
+    const bool bExact = bNumbers && Local.Gather(Generator, Cache, Deepest, Generator.FirstStratumNeeded(Shallowest));
     const int32 NumLocal = Local.Num;
     const float* Reach = Local.Reach;
     if (!bExact)
@@ -703,6 +715,24 @@ FZorvTerrainGenerator::FZorvTerrainGenerator(const FZorvTerrainConfig& InConfig)
     const double ReachM = 0.25 * std::sqrt(RX * RX + RY * RY) + 0.25 * std::sqrt(static_cast<double>(Config.ClaimCenterVoxel.X) * Config.ClaimCenterVoxel.X +
                                                                                 static_cast<double>(Config.ClaimCenterVoxel.Y) * Config.ClaimCenterVoxel.Y);
     BuildFoldedTables(TanDip, static_cast<float>(ReachM));
+
+    // Where the strata's bands are moderate numbers (so that no bottom is ever NaN or huge and a
+    // column's gathered strata are never refused for one), the depth past which every stratum
+    // down to K is passed whatever its bottom: the deepest end of the bands of strata 0 ... K.
+    bool bTame = StrataShapes.size() <= 32;
+    for (const FZorvStratumShape& S : StrataShapes)
+    {
+        bTame = bTame && std::fabs(S.BaseM) < 1.0e29f && std::fabs(S.MaxDevM) < 1.0e29f && std::fabs(S.MinDepthM) < 1.0e29f;
+    }
+    if (bTame)
+    {
+        float Passed = -std::numeric_limits<float>::infinity();
+        for (const FZorvStratumShape& S : StrataShapes)
+        {
+            Passed = std::max(Passed, std::max(S.BaseM - S.MaxDevM, S.BaseM + S.MaxDevM));
+            StrataPassedM.push_back(Passed);
+        }
+    }
 }
 
 FZorvTerrainGenerator::~FZorvTerrainGenerator() = default;
@@ -1123,6 +1153,15 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     // How many voxels from the bottom lie no shallower than Limit (all of them for a Limit
     // that is not a number): with the depths falling, the ones that do are the lowest.
     auto CountNotShallower = [&](float Limit) {
+        // Most limits lie above or below the whole column.
+        if (Depth[Size - 1] >= Limit)
+        {
+            return Size;
+        }
+        if (Depth[0] < Limit)
+        {
+            return 0;
+        }
         const __m128 V = _mm_set1_ps(Limit);
         auto Bits = [&](int32 Q) { return static_cast<uint32>(_mm_movemask_ps(_mm_cmpnlt_ps(DepthQuad[Q], V))) << (4 * Q); };
         static_assert(Size == 32);
@@ -1185,10 +1224,13 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     int32 NumEnds = 0;
     if (First < End)
     {
-        if (!Local.Gather(*this, Column.Cache, Depth[First]))
+        if (!Local.Gather(*this, Column.Cache, Depth[First], FirstStratumNeeded(Depth[End - 1])))
         {
             return false;
         }
+#if defined(__SSE2__)
+        Local.PrepareLanes();
+#endif
         for (int32 K = 0; K < Local.Num; ++K)
         {
             if (!(std::fabs(Local.Bottom[K]) < 1.0e30f) || !(std::fabs(Local.Base[K]) < 1.0e30f))
@@ -1307,9 +1349,6 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         const float MinDepthM = Vein.MinDepthM;
         const float MaxDepthM = Vein.MaxDepthM;
         const bool bBounded = Vein.Threshold > 0.0f && Vein.Threshold < 1.0f;
-        const FFoldedVeinInputs Inputs(*this, Vein);
-        float NX[VeinLanes], NY[VeinLanes];
-        Inputs.Columns(X, Y, VeinLanes, NX, NY);
         float Lo[VeinLanes], Hi[VeinLanes];
         int32 Inside = 0;
         for (int32 L = 0; L < VeinLanes; ++L)
@@ -1319,8 +1358,15 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             // Lanes with no voxel within the vein's depths are left out.
             Inside |= ((Lanes & (1 << L)) != 0 && Lo[L] <= Hi[L]) ? 1 << L : 0;
         }
+        if (Inside == 0)
+        {
+            continue; // the vein lies above or below all of these columns
+        }
+        const FFoldedVeinInputs Inputs(*this, Vein);
+        float NX[VeinLanes], NY[VeinLanes];
+        Inputs.Columns(X, Y, VeinLanes, NX, NY);
         int32 Sample = Inside;
-        if (bBounded && Inside != 0)
+        if (bBounded)
         {
             float ZLo[VeinLanes], ZHi[VeinLanes];
             Inputs.Z(Lo, VeinLanes, ZLo);
@@ -1349,7 +1395,19 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 // a vein samples.
                 OreReady |= 1 << L;
                 const FRunStrata& Local = Column.Strata;
-                for (int32 I = Column.First; I < Column.End; ++I)
+                int32 I = Column.First;
+#if defined(__SSE2__)
+                for (; I < Column.End && I + 4 <= Size; I += 4)
+                {
+                    int32 K[4];
+                    Local.Lanes4(_mm_loadu_ps(Column.Depth + I), K, VeinDepth[L] + I);
+                    for (int32 J = I; J < I + 4; ++J)
+                    {
+                        Ore[L][J] = -1;
+                    }
+                }
+#endif
+                for (; I < Column.End; ++I)
                 {
                     int32 K = 0;
                     while (K < Local.Num && Column.Depth[I] >= Local.Reach[K])
@@ -1558,6 +1616,7 @@ void FZorvTerrainGenerator::SampleColumns(const int32* X, const int32* Y, int32 
     }
     thread_local TArray<FColumn> Columns;
     thread_local TArray<float> ColumnX, ColumnY, Heights, Deepest;
+    thread_local TArray<int32> First;
     thread_local TArray<FZorvColumnCache*> Pending;
     thread_local TArray<int8> Shown;
     Columns.resize(NumColumns);
@@ -1592,14 +1651,16 @@ void FZorvTerrainGenerator::SampleColumns(const int32* X, const int32* Y, int32 
     {
         // The lowest voxel of a column lies deepest.
         Deepest.resize(NumGround);
+        First.resize(NumGround);
         Pending.resize(NumGround);
         for (int32 G = 0; G < NumGround; ++G)
         {
             const int32 C = Ground[G];
             Deepest[G] = std::max((Heights[C] - 25.0f * static_cast<float>(StartZ)) * 0.01f, 0.0f);
+            First[G] = FirstStratumNeeded(std::max((Heights[C] - 25.0f * static_cast<float>(StartZ + Count - 1)) * 0.01f, 0.0f));
             Pending[G] = &Columns[C].Cache;
         }
-        FillStrataCaches(Pending.data(), Deepest.data(), NumGround);
+        FillStrataCaches(Pending.data(), Deepest.data(), First.data(), NumGround);
     }
     if (Config.SurfaceMaterial != 0 && NumGround > 0)
     {
@@ -1997,6 +2058,7 @@ void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const fl
     const float ClaimFloorZ = Config.SurfaceBaseZ - 100.0f * Config.ClaimColumnDepthM;
     int32 List[N * N];
     float Deepest[N * N];
+    int32 First[N * N];
     int32 Num = 0;
     for (int32 I = 0; I < N * N; ++I)
     {
@@ -2011,8 +2073,15 @@ void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const fl
             {
                 continue;
             }
-            // Depth falls as Z rises: the lowest such voxel is the deepest.
+            // Depth falls as Z rises: the lowest such voxel is the deepest, and the highest
+            // voxel that is not air (the column's ground is its lowest voxels) the shallowest.
             Deepest[Num] = std::max((Heights[I] - 25.0f * static_cast<float>(Z)) * 0.01f, 0.0f);
+            int32 Top = N - 1;
+            while (Top > LZ && Density[Top * N * N + I] <= -64)
+            {
+                --Top;
+            }
+            First[Num] = FirstStratumNeeded(std::max((Heights[I] - 25.0f * static_cast<float>(Z0 + Top)) * 0.01f, 0.0f));
             List[Num++] = I;
             break;
         }
@@ -2022,23 +2091,28 @@ void FZorvTerrainGenerator::PrepareStrata(int32 X0, int32 Y0, int32 Z0, const fl
     {
         Caches[J] = &Columns[List[J]].Cache;
     }
-    FillStrataCaches(Caches, Deepest, Num);
+    FillStrataCaches(Caches, Deepest, First, Num);
 }
 
-void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* Deepest, int32 Count) const
+void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* Deepest, int32* First, int32 Count) const
 {
     // A lookup at depth D lies past stratum K only if one at the deepest depth does, so the
-    // strata a column needs are the first ones down to the one its deepest lookup lies in.
-    // What a column's bottoms share (its fold coordinates) is worked out once for all strata.
+    // strata a column needs are the first ones down to the one its deepest lookup lies in; of
+    // those, the ones above First[J] none of its lookups reads. What a column's bottoms share
+    // (its fold coordinates) is worked out once for all strata.
     const int32 NumShapes = std::min(static_cast<int32>(StrataShapes.size()), 32);
     if (NumShapes == 0 || Count <= 0)
     {
         return;
     }
     thread_local TArray<FFoldColumn> Folds;
+    thread_local TArray<FFoldColumn> Batch;
     thread_local TArray<float> Bottom;
+    thread_local TArray<int32> InBatch;
     Folds.resize(Count);
+    Batch.resize(Count);
     Bottom.resize(Count);
+    InBatch.resize(Count);
     for (int32 J = 0; J < Count; ++J)
     {
         Folds[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
@@ -2047,23 +2121,53 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     for (int32 K = 0; K < NumShapes && Num > 0; ++K)
     {
         const FZorvStratumShape& S = StrataShapes[K];
-        FoldedBottomsOf(Folds.data(), Num, K, Bottom.data());
+        // The columns that read this bottom, side by side (a bottom does not depend on the
+        // columns worked out beside it).
+        int32 NumBatch = 0;
+        for (int32 J = 0; J < Num; ++J)
+        {
+            if (First[J] <= K)
+            {
+                Batch[NumBatch] = Folds[J];
+                InBatch[NumBatch++] = J;
+            }
+        }
+        FoldedBottomsOf(Batch.data(), NumBatch, K, Bottom.data());
+        for (int32 B = 0; B < NumBatch; ++B)
+        {
+            FZorvColumnCache& Cache = *Caches[InBatch[B]];
+            Cache.BottomM[K] = Bottom[B];
+            Cache.ValidMask |= 1u << K;
+        }
         int32 Next = 0;
         for (int32 J = 0; J < Num; ++J)
         {
             FZorvColumnCache& Cache = *Caches[J];
-            Cache.BottomM[K] = Bottom[J];
-            Cache.ValidMask |= 1u << K;
             const float D = Deepest[J];
-            if (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Bottom[J]))
+            // A column that skips this bottom lies past it at every depth it looks up.
+            if (First[J] > K || (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Cache.BottomM[K])))
             {
                 Deepest[Next] = D;
+                First[Next] = First[J];
                 Folds[Next] = Folds[J];
                 Caches[Next++] = &Cache;
             }
         }
         Num = Next;
     }
+}
+
+int32 FZorvTerrainGenerator::FirstStratumNeeded(float ShallowestM) const
+{
+    // Stratum K is passed by a lookup at least StrataPassedM[K] deep whatever the bottoms of
+    // strata 0 ... K: it lies no shallower than the bands they can take. Such a lookup lies in
+    // a stratum below K and reads no bottom above K's.
+    int32 K = 0;
+    while (K + 1 < static_cast<int32>(StrataPassedM.size()) && StrataPassedM[K + 1] <= ShallowestM)
+    {
+        ++K;
+    }
+    return K;
 }
 
 void FZorvTerrainGenerator::FillChunk(const FIntVector& ChunkCoord, TArray<int8>& OutDensity, TArray<uint8>& OutMaterial) const
@@ -2509,6 +2613,7 @@ void FZorvTerrainGenerator::GetStrataShiftsM(const FVector* PointsCm, int32 Coun
         return;
     }
     TArray<float> XCm(Count), YCm(Count), Surface(Count), Depth(Count), Deepest(Count);
+    TArray<int32> First(Count);
     TArray<FZorvColumnCache> Caches(Count);
     TArray<FZorvColumnCache*> Pending(Count);
     for (int32 I = 0; I < Count; ++I)
@@ -2521,10 +2626,11 @@ void FZorvTerrainGenerator::GetStrataShiftsM(const FVector* PointsCm, int32 Coun
     {
         Depth[I] = std::max(static_cast<float>((Surface[I] - PointsCm[I].Z) * 0.01), 0.0f);
         Deepest[I] = Depth[I];
+        First[I] = FirstStratumNeeded(Depth[I]);
         Caches[I] = FZorvColumnCache(XCm[I], YCm[I]);
         Pending[I] = &Caches[I];
     }
-    FillStrataCaches(Pending.data(), Deepest.data(), Count);
+    FillStrataCaches(Pending.data(), Deepest.data(), First.data(), Count);
     for (int32 I = 0; I < Count; ++I)
     {
         float U = Depth[I];

@@ -136,6 +136,10 @@ public:
     /// between the strata's base depths.
     int32 FindStratum(FZorvColumnCache& Cache, float DepthM, float& OutUnfoldedDepthM) const;
 
+    /// The first stratum whose bottom a stratum lookup at least ShallowestM metres deep may
+    /// read: the ones above it it passes whatever their bottoms (0 for NaN).
+    int32 FirstStratumNeeded(float ShallowestM) const;
+
     // --- Tables (read only after construction) ---
 
     /// A copy of the configuration.
@@ -235,9 +239,14 @@ private:
     /// Fills the strata caches of a chunk's columns (FillChunk without chambers) with every
     /// bottom its voxels will look up, from the columns' surface heights and the chunk's densities.
     void PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const;
-    /// Fills Caches[I] with every stratum bottom a lookup at a depth of at most Deepest[I] there
-    /// needs, stratum by stratum for all of them together. Both arrays are scratch: reordered.
-    void FillStrataCaches(FZorvColumnCache** Caches, float* Deepest, int32 Count) const;
+    /// Fills Caches[I] with every stratum bottom a lookup at a depth of at most Deepest[I] and no
+    /// shallower than the one First[I] (FirstStratumNeeded) was worked out for needs, stratum by
+    /// stratum for all of them together. The three arrays are scratch: reordered.
+    void FillStrataCaches(FZorvColumnCache** Caches, float* Deepest, int32* First, int32 Count) const;
+
+    /// Per stratum K, the depth (metres) from which a lookup passes strata 0 ... K whatever their
+    /// bottoms; empty where the strata's bands are not moderate numbers.
+    TArray<float> StrataPassedM;
 
     /// Indices of all chambers, for queries without a chunk to narrow them down.
     TArray<int32> AllChambers;

@@ -248,27 +248,6 @@ float FMath::PerlinNoise3D(float X, float Y, float Z)
                        LerpF(U, Grad3(H[6], Xf, Yf - 1.0f, Zf - 1.0f), Grad3(H[7], Xf - 1.0f, Yf - 1.0f, Zf - 1.0f))));
 }
 
-void FMath::PerlinNoise3DAlongZ(float X, float Y, const float* Z, int32 Count, float* Out)
-{
-    const FColumnLattice Column(X, Y);
-    float XY[8] = {};
-    float GZ[8] = {};
-    int32 CachedZi = -1;
-    for (int32 I = 0; I < Count; ++I)
-    {
-        const float FlZ = LatticeFloor(Z[I]);
-        const int32 Zi = Cell(FlZ);
-        if (Zi != CachedZi)
-        {
-            CachedZi = Zi;
-            Column.Corners(Zi, XY, GZ);
-        }
-        const float Zf = Z[I] - FlZ;
-        const float W = Fade(Zf);
-        Out[I] = LerpF(W, Column.LowerFace(XY, GZ, Zf), Column.UpperFace(XY, GZ, Zf - 1.0f));
-    }
-}
-
 #if defined(__SSE2__)
 namespace
 {
@@ -377,6 +356,114 @@ inline __m128 Grad3x4(const FGrad3x4& G, __m128 X, __m128 Y, __m128 Z)
 }
 } // namespace
 #endif
+
+void FMath::PerlinNoise3DAlongZ(float X, float Y, const float* Z, int32 Count, float* Out)
+{
+    const FColumnLattice Column(X, Y);
+    float XY[8] = {};
+    float GZ[8] = {};
+    int32 CachedZi = -1;
+    const auto Single = [&](int32 I) {
+        const float FlZ = LatticeFloor(Z[I]);
+        const int32 Zi = Cell(FlZ);
+        if (Zi != CachedZi)
+        {
+            CachedZi = Zi;
+            Column.Corners(Zi, XY, GZ);
+        }
+        const float Zf = Z[I] - FlZ;
+        const float W = Fade(Zf);
+        Out[I] = LerpF(W, Column.LowerFace(XY, GZ, Zf), Column.UpperFace(XY, GZ, Zf - 1.0f));
+    };
+    int32 I = 0;
+#if defined(__SSE2__)
+    // Four samples at a time: the same operations as the single form in the same order, lane by
+    // lane, each lane with its own cell's corners (most quads of a column share one). A quad
+    // outside the integer floor's range is taken one sample at a time; the last few samples are
+    // taken as a quad padded with copies of the last.
+    const __m128 U = _mm_set1_ps(Column.U);
+    const __m128 V = _mm_set1_ps(Column.V);
+    const __m128 One = _mm_set1_ps(1.0f);
+    alignas(16) float LaneXY[8][4];
+    alignas(16) float LaneGZ[8][4];
+    for (; I < Count; I += 4)
+    {
+        const int32 Num = std::min(4, Count - I);
+        alignas(16) float Zq[4];
+        for (int32 L = 0; L < 4; ++L)
+        {
+            Zq[L] = Z[I + std::min(L, Num - 1)];
+        }
+        const __m128 Zs = _mm_load_ps(Zq);
+        __m128 Floor;
+        alignas(16) int32 Cells[4];
+        if (!LatticeFloor4(Zs, Floor, Cells))
+        {
+            for (int32 J = I; J < I + Num; ++J)
+            {
+                Single(J);
+            }
+            continue;
+        }
+        __m128 CornerXY[8], CornerGZ[8];
+        if (Cells[1] == Cells[0] && Cells[2] == Cells[0] && Cells[3] == Cells[0])
+        {
+            if (Cells[0] != CachedZi)
+            {
+                CachedZi = Cells[0];
+                Column.Corners(CachedZi, XY, GZ);
+            }
+            for (int32 K = 0; K < 8; ++K)
+            {
+                CornerXY[K] = _mm_set1_ps(XY[K]);
+                CornerGZ[K] = _mm_set1_ps(GZ[K]);
+            }
+        }
+        else
+        {
+            for (int32 L = 0; L < 4; ++L)
+            {
+                if (Cells[L] != CachedZi)
+                {
+                    CachedZi = Cells[L];
+                    Column.Corners(CachedZi, XY, GZ);
+                }
+                for (int32 K = 0; K < 8; ++K)
+                {
+                    LaneXY[K][L] = XY[K];
+                    LaneGZ[K][L] = GZ[K];
+                }
+            }
+            for (int32 K = 0; K < 8; ++K)
+            {
+                CornerXY[K] = _mm_load_ps(LaneXY[K]);
+                CornerGZ[K] = _mm_load_ps(LaneGZ[K]);
+            }
+        }
+        const __m128 Zf = _mm_sub_ps(Zs, Floor);
+        const __m128 Zf1 = _mm_sub_ps(Zf, One);
+        const __m128 W = Fade4(Zf);
+        const auto Corner = [&](int32 K, __m128 T) { return _mm_add_ps(CornerXY[K], _mm_mul_ps(CornerGZ[K], T)); };
+        const __m128 Lower = Lerp4(V, Lerp4(U, Corner(0, Zf), Corner(1, Zf)), Lerp4(U, Corner(2, Zf), Corner(3, Zf)));
+        const __m128 Upper = Lerp4(V, Lerp4(U, Corner(4, Zf1), Corner(5, Zf1)), Lerp4(U, Corner(6, Zf1), Corner(7, Zf1)));
+        const __m128 Result = Lerp4(W, Lower, Upper);
+        if (Num == 4)
+        {
+            _mm_storeu_ps(Out + I, Result);
+        }
+        else
+        {
+            alignas(16) float Rq[4];
+            _mm_store_ps(Rq, Result);
+            std::copy(Rq, Rq + Num, Out + I);
+        }
+    }
+#endif
+    for (; I < Count; ++I)
+    {
+        Single(I);
+    }
+}
 
 namespace
 {

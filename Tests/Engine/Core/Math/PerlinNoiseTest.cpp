@@ -94,12 +94,23 @@ TEST(PerlinNoiseTest, AlongZIsBitForBitTheSingleCall)
         {
             Z[I] = I < 100 ? -4.0f + 0.0731f * static_cast<float>(I) : 260.0f - 0.977f * static_cast<float>(I - 100);
         }
-        float Out[200];
-        FMath::PerlinNoise3DAlongZ(Column[0], Column[1], Z, 200, Out);
-        for (int32 I = 0; I < 200; ++I)
+        // A few samples past the integer floor's range, among samples of one cell.
+        Z[41] = 3.0e9f;
+        Z[42] = -2.5e9f;
+        Z[150] = 1.0e9f;
+        // Whole runs and runs that end part way through a group of samples; nothing is written
+        // past a run's end.
+        for (const int32 Count : {200, 199, 3})
         {
-            const float Single = FMath::PerlinNoise3D(Column[0], Column[1], Z[I]);
-            EXPECT_EQ(std::memcmp(&Out[I], &Single, sizeof(float)), 0) << Column[0] << ", " << Column[1] << ", " << Z[I];
+            float Out[201];
+            Out[Count] = 7.0f;
+            FMath::PerlinNoise3DAlongZ(Column[0], Column[1], Z, Count, Out);
+            for (int32 I = 0; I < Count; ++I)
+            {
+                const float Single = FMath::PerlinNoise3D(Column[0], Column[1], Z[I]);
+                EXPECT_EQ(std::memcmp(&Out[I], &Single, sizeof(float)), 0) << Column[0] << ", " << Column[1] << ", " << Z[I];
+            }
+            EXPECT_EQ(Out[Count], 7.0f);
         }
     }
 }
