@@ -855,6 +855,12 @@ void AZorvCharacter::ApplyWorkerAppearance(AZorvCharacter* Character)
     const IZorvWorkerBadge* Badge = dynamic_cast<const IZorvWorkerBadge*>(PS);
     if (!Badge || Badge->GetBadgeNumber() == 0)
     {
+        // Nobody has chosen this worker's look: he comes dressed as every new hire does, hard
+        // hat on, on every machine that shows him, until a record with a look says otherwise.
+        if (!Character->LookComp->bHasLook)
+        {
+            ApplyLook(Character, FZorvLook());
+        }
         return;
     }
     Character->bAppearanceApplied = true;

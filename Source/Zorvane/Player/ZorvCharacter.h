@@ -417,7 +417,8 @@ public:
     /// Puts the worker body on and applies the look to body, pieces and hard hat.
     static void ApplyLook(AZorvCharacter* Character, const FZorvLook& Look);
     /// Once the player state carries a badge number: crew colour, name tag, worker mesh, hard
-    /// hat and look. Tried again every frame until then.
+    /// hat and look. Tried again every frame until then; meanwhile a worker that wears no look
+    /// yet (a crewmate nobody plays, or one whose record has not come) wears the default look.
     static void ApplyWorkerAppearance(AZorvCharacter* Character);
     /// Shows the body to its owner (third person) or the view model (first person).
     void SetThirdPersonView(bool bThirdPerson);
