@@ -182,6 +182,11 @@ AZorvCharacter::AZorvCharacter()
     ViewModelFill->SetCastShadow(false);
     ViewModelFill->SetCollisionProfileName(FName("NoCollision"));
     ViewModelFill->SetVisibility(false);
+    for (UMeshComponent* Held : {static_cast<UMeshComponent*>(ViewArms.Get()), static_cast<UMeshComponent*>(ViewModel.Get()),
+                                 static_cast<UMeshComponent*>(ViewModelFill.Get())})
+    {
+        Held->SetCustomPrimitiveDataFloat(NearestLightCustomData, FirstPersonNearestLightCm);
+    }
 
     HeldThirdPerson = CreateDefaultSubobject<UStaticMeshComponent>("HeldThirdPerson");
     HeldThirdPerson->SetupAttachment(Body, FName("hand_r"));
