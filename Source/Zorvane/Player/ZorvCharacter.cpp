@@ -182,6 +182,11 @@ AZorvCharacter::AZorvCharacter()
     ViewModelFill->SetCastShadow(false);
     ViewModelFill->SetCollisionProfileName(FName("NoCollision"));
     ViewModelFill->SetVisibility(false);
+    for (UMeshComponent* Held : {static_cast<UMeshComponent*>(ViewArms.Get()), static_cast<UMeshComponent*>(ViewModel.Get()),
+                                 static_cast<UMeshComponent*>(ViewModelFill.Get())})
+    {
+        Held->SetCustomPrimitiveDataFloat(NearestLightCustomData, FirstPersonNearestLightCm);
+    }
 
     HeldThirdPerson = CreateDefaultSubobject<UStaticMeshComponent>("HeldThirdPerson");
     HeldThirdPerson->SetupAttachment(Body, FName("hand_r"));
@@ -855,6 +860,12 @@ void AZorvCharacter::ApplyWorkerAppearance(AZorvCharacter* Character)
     const IZorvWorkerBadge* Badge = dynamic_cast<const IZorvWorkerBadge*>(PS);
     if (!Badge || Badge->GetBadgeNumber() == 0)
     {
+        // Nobody has chosen this worker's look: he comes dressed as every new hire does, hard
+        // hat on, on every machine that shows him, until a record with a look says otherwise.
+        if (!Character->LookComp->bHasLook)
+        {
+            ApplyLook(Character, FZorvLook());
+        }
         return;
     }
     Character->bAppearanceApplied = true;

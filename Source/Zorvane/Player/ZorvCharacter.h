@@ -74,6 +74,13 @@ public:
     static constexpr float CameraHeightCm = 66.f;
     /// Field of view of the first-person camera, degrees (the user setting replaces it).
     static constexpr float DefaultFieldOfViewDeg = 95.f;
+    /// The hands and the tool in first person are held half a metre from the head lamp and
+    /// the mine's fill light behind the eye: lit as they would be there, they burn to a pale
+    /// blank. Those lights count as no nearer than the walls around, about this far (cm).
+    static constexpr float FirstPersonNearestLightCm = 180.f;
+    /// The mesh custom data the scene's shading reads as the nearest (cm) a local light counts
+    /// as for that mesh.
+    static constexpr int32 NearestLightCustomData = 7;
     /// A view start a client sends must lie this close to the host's own camera, cm.
     static constexpr float MaxViewStartErrorCm = 150.f;
     /// The farthest a worker can reach with any tool or hand, cm (the longest tool range).
@@ -417,7 +424,8 @@ public:
     /// Puts the worker body on and applies the look to body, pieces and hard hat.
     static void ApplyLook(AZorvCharacter* Character, const FZorvLook& Look);
     /// Once the player state carries a badge number: crew colour, name tag, worker mesh, hard
-    /// hat and look. Tried again every frame until then.
+    /// hat and look. Tried again every frame until then; meanwhile a worker that wears no look
+    /// yet (a crewmate nobody plays, or one whose record has not come) wears the default look.
     static void ApplyWorkerAppearance(AZorvCharacter* Character);
     /// Shows the body to its owner (third person) or the view model (first person).
     void SetThirdPersonView(bool bThirdPerson);

@@ -331,6 +331,7 @@ void AZorvCharacter::EnsureHeapVisuals()
         C->SetCastShadow(!bFirstPerson);
         C->SetOnlyOwnerSee(bFirstPerson);
         C->SetOwnerNoSee(!bFirstPerson && HeldThirdPerson->bOwnerNoSee);
+        C->SetCustomPrimitiveDataFloat(NearestLightCustomData, bFirstPerson ? FirstPersonNearestLightCm : 0.f);
         C->SetVisibility(false);
         C->SetupAttachment(Parent);
         C->RegisterComponent();

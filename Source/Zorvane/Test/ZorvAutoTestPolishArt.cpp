@@ -169,7 +169,9 @@ void LayOut(AZorvAutoTest& R, AZorvCharacter* Pawn, const UZorvContentRegistry* 
         FVector Out = LampAt - Headframe->GetActorLocation();
         Out.Z = 0.0;
         Out = Out.SizeSquared() < 1e-8 ? FVector::ZeroVector : Out.GetSafeNormal();
-        Plan("02b_headframe_lamp", LampAt - FVector(0, 0, 8), FVector(230 * Out.X, 230 * Out.Y, -45), true);
+        // Close and from below: at a small frame the green shade seen level from 2.3 m is a few
+        // pixels lost against the pines; from here it hangs against the sky.
+        Plan("02b_headframe_lamp", LampAt - FVector(0, 0, 8), FVector(150 * Out.X, 150 * Out.Y, -110), true);
     }
     for (int32 I = 0; I < 4; ++I)
     {

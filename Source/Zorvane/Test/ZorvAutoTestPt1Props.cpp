@@ -518,6 +518,27 @@ void DrawFramesForFire(bool bWatch)
     }
 }
 
+// The interface is laid out for frames at least 540 pixels high: in a smaller one the hotbar
+// and its cards lie below the picture. The cards, the tour's last pictures, are shot in the
+// frame enlarged by a whole factor to that height; a self-test run draws only its pictures'
+// frames, so the larger frame costs three pictures' worth.
+constexpr int32 InterfaceFrameHeight = 540;
+
+void EnlargeFrameForCards()
+{
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    IRenderer* Renderer = Viewport ? &Viewport->GetRenderer() : nullptr;
+    const int32 W = Renderer ? Renderer->GetWidth() : 0, H = Renderer ? Renderer->GetHeight() : 0;
+    if (H <= 0 || H >= InterfaceFrameHeight)
+    {
+        return;
+    }
+    const int32 Factor = (InterfaceFrameHeight + H - 1) / H;
+    // A window of that size on the frame's desktop (a borderless one keeps the desktop's size).
+    Renderer->SetResolution(W * Factor, H * Factor, EWindowMode::Windowed);
+    UE_LOG(LogZorvane, Display, "AUTOTEST pt1props: the tool cards are shot at %dx%d", Renderer->GetWidth(), Renderer->GetHeight());
+}
+
 float CoreHeight(const AZorvCampfire& Fire)
 {
     return Fire.FlameCore && Fire.FlameCore->GetInstanceCount() > 0 ? float(Fire.FlameCore->GetInstanceWorldTransform(0).GetScale3D().Z) : 0.f;
@@ -636,6 +657,7 @@ void ToolCards(AZorvAutoTest& R, AZorvCharacter* Pawn, AZorvPlayerController* Co
 {
     if (bEntry)
     {
+        EnlargeFrameForCards();
         ZorvAutoTest::ShowHud(Controller, true);
         ShowViewModel(Pawn, true);
         LookFromCardSpot(Pawn, World);

@@ -307,6 +307,38 @@ TEST(SceneRenderer, SpotLightLightsOnlyInsideItsCone)
     EXPECT_LT(PixelAt(Frame, BX, BY).Sum(), 10);
 }
 
+// A piece's custom data 7 is the nearest a local light counts as for it: a lamp 20 cm from a
+// wall that holds it at 100 cm lights the wall as the same lamp 100 cm away does (25 times less
+// than at 20 cm), and a lamp already farther than that is left as it is.
+TEST(SceneRenderer, ALightNearerThanAPiecesNearestLightDistanceCountsAsThatFar)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    auto Centre = [&](float LampCm, float NearestCm) {
+        FRenderScene Scene = RenderTest::DarkScene();
+        FRenderPrimitive Wall = Place(RenderTest::MakeQuadFacingMinusX(800, {1, 1, 1, 1}), Lit, FRenderMatrix::Identity());
+        Wall.CustomData[7] = NearestCm;
+        Scene.Primitives.push_back(Wall);
+        FRenderLocalLight Lamp;
+        Lamp.Position = {-LampCm, 0, 0};
+        Lamp.RadiusCm = 5000;
+        Lamp.Intensity = 0.2f;
+        Scene.LocalLights.push_back(Lamp);
+        Renderer->RenderFrame(Scene, nullptr);
+        return PixelAt(*Renderer->ReadLastFrame(), 160, 90);
+    };
+    const FPixel Near = Centre(20, 0), Held = Centre(20, 100), AtArmsLength = Centre(100, 0);
+    EXPECT_GT(AtArmsLength.Sum(), 60);
+    EXPECT_LT(AtArmsLength.Sum(), 600);
+    EXPECT_GT(Near.Sum(), AtArmsLength.Sum() + 100);
+    EXPECT_NEAR(Held.R, AtArmsLength.R, 3);
+    EXPECT_NEAR(Held.G, AtArmsLength.G, 3);
+    EXPECT_NEAR(Held.B, AtArmsLength.B, 3);
+    const FPixel Far = Centre(300, 0), FarHeld = Centre(300, 100);
+    EXPECT_GT(Far.Sum(), 6);
+    EXPECT_EQ(FarHeld.Sum(), Far.Sum());
+}
+
 TEST(SceneRenderer, SunShadowFollowsTheCasterBetweenFrames)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);

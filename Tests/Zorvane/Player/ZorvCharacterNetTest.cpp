@@ -10,10 +10,13 @@
 #include "Zorvane/Physics/ZorvGrabComponent.h"
 #include "Zorvane/Physics/ZorvRagdollComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
+#include "Zorvane/Player/ZorvLookComponent.h"
 #include "Zorvane/Player/ZorvPlayerController.h"
 
 #include "Engine/Render/Canvas.h"
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
+#include "Engine/Render/Components/StaticMesh.h"
+#include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Zorvane/Core/ZorvTestGroundSlab.h"
@@ -339,4 +342,28 @@ TEST_F(ZorvCharacterNetTest, ALookChosenLaterReachesTheCrewmatesCopiesOfThatWork
         EXPECT_EQ(Copy->AppliedLook.FacialHair, Chosen.FacialHair) << "on " << Names[J];
         EXPECT_EQ(Copy->AppliedLook.Hat, Chosen.Hat) << "on " << Names[J];
     }
+}
+
+// A crewmate nobody plays has no record with a look: on the host and on every client he wears
+// what a new hire wears, the yellow hard hat on his head; the players' workers wear it too.
+TEST_F(ZorvCharacterNetTest, AWorkerWithoutAChosenLookWearsTheDefaultHardHatOnEveryMachine)
+{
+    AZorvCharacter* Mate = Host.World->SpawnActor<AZorvCharacter>(nullptr, FVector(0, 600, 110), FRotator());
+    ASSERT_NE(Mate, nullptr);
+    Pump(10);
+    auto HatOn = [](const AZorvCharacter* Worker) -> FString {
+        const UStaticMesh* Hat = Worker && Worker->LookComp ? Worker->LookComp->GetPieceMesh(EZorvLookSlot::Hat) : nullptr;
+        return Hat ? Hat->GetName() : FString("none");
+    };
+    const AZorvCharacter* Copies[4] = {Mate, CopyOn(0, Mate), CopyOn(1, Mate), CopyOn(2, Mate)};
+    for (int32 I = 0; I < 4; ++I)
+    {
+        ASSERT_NE(Copies[I], nullptr) << "copy " << I;
+        EXPECT_EQ(HatOn(Copies[I]), "SM_HardHat") << (I == 0 ? "on the host" : Names[I - 1]);
+        EXPECT_TRUE(Copies[I]->HardHat->GetAttachParent() == Copies[I]->Body.Get() && Copies[I]->HardHat->GetAttachSocketName() == FName("head"));
+        EXPECT_EQ(Copies[I]->AppliedLook.Hat, 0);
+    }
+    // Ann chose nothing either: the host and Bob see her in the same hat.
+    EXPECT_EQ(HatOn(HostWorkers[0]), "SM_HardHat");
+    EXPECT_EQ(HatOn(CopyOn(1, HostWorkers[0])), "SM_HardHat");
 }

@@ -19,6 +19,7 @@
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/Building/ZorvTerminal.h"
 #include "Engine/Input/InputMappingContext.h"
+#include "Engine/Render/Components/SkeletalMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
 #include "Engine/Render/Components/TextRenderComponent.h"
@@ -845,4 +846,31 @@ TEST(ZorvCharacter, MouseDownAndStickDownLookDownUnlessTheLookIsInverted)
     }
     Settings.InvertY = bWasInverted;
     Settings.MouseSensitivity = WasSensitivity;
+}
+
+// --- First-person light ---
+
+// The hands, the tool and the bucket's clods before the eye take the head lamp and the mine's
+// fill light as no nearer than the walls around (1.8 m); what others see of the worker is lit
+// as it stands.
+TEST(ZorvCharacter, TheFirstPersonPiecesTakeTheLampsAsNoNearerThanTheWalls)
+{
+    FWorkerSite S;
+    S.Worker->EnsureHeapVisuals();
+    const int32 Nearest = AZorvCharacter::NearestLightCustomData;
+    ASSERT_EQ(Nearest, 7);
+    ASSERT_NE(S.Worker->HeapFP[0], nullptr);
+    for (const UMeshComponent* Held : {static_cast<const UMeshComponent*>(S.Worker->ViewArms.Get()),
+                                       static_cast<const UMeshComponent*>(S.Worker->ViewModel.Get()),
+                                       static_cast<const UMeshComponent*>(S.Worker->ViewModelFill.Get()),
+                                       static_cast<const UMeshComponent*>(S.Worker->HeapFP[0].Get())})
+    {
+        EXPECT_EQ(Held->GetCustomPrimitiveDataFloat(Nearest), 180.f) << Held->GetName();
+    }
+    for (const UMeshComponent* Seen : {static_cast<const UMeshComponent*>(S.Worker->Body.Get()),
+                                       static_cast<const UMeshComponent*>(S.Worker->HeldThirdPerson.Get()),
+                                       static_cast<const UMeshComponent*>(S.Worker->HeapTP[0].Get())})
+    {
+        EXPECT_EQ(Seen->GetCustomPrimitiveDataFloat(Nearest), 0.f) << Seen->GetName();
+    }
 }

@@ -217,8 +217,11 @@ vec3 LocalLights(vec3 N, vec3 V, vec3 Albedo, float Shininess, float SpecScale)
         vec3 L = ToLight / max(Dist, 0.001);
         float Window = clamp(1.0 - pow(Dist / Radius, 4.0), 0.0, 1.0);
         // Inverse square in metres (a square centimetre added at the light's own point),
-        // windowed to reach zero at the radius.
-        float Falloff = Window * Window * 10000.0 / (Dist * Dist + 1.0);
+        // windowed to reach zero at the radius. A piece's custom data 7 is the nearest (cm) a
+        // light counts as for it: what is held a hand's breadth from the lamps at the eye is
+        // not lit as if pressed to them.
+        float Near = max(Dist, uCustom1.w);
+        float Falloff = Window * Window * 10000.0 / (Near * Near + 1.0);
         if (uLightColorType[I].w > 0.5)
         {
             float CosAngle = dot(-L, uLightDirCosOuter[I].xyz);
