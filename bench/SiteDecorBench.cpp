@@ -43,6 +43,7 @@ AZorvSiteTerrain* BuildSite(UWorld*& OutWorld, float GrassDensity)
     {
         OutWorld->Tick(LEVELTICK_All, 1.f / 60.f);
     }
+    Terrain->FinishPendingGrass();
     return Terrain;
 }
 

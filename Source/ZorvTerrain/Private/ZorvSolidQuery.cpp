@@ -1,5 +1,7 @@
 #include "ZorvTerrain/Public/ZorvSolidQuery.h"
 
+#include "ZorvTerrain/Public/ZorvGroundCopy.h"
+
 #include "Engine/World/SceneComponent.h"
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
@@ -16,10 +18,21 @@ constexpr double VoxelsPerCm = 0.04;
 
 FZorvSolidQuery::FZorvSolidQuery(const AZorvTerrainActor& Terrain) : World(Terrain.VoxelWorld.get())
 {
+    Generator = World ? &World->Generator : nullptr;
     if (const USceneComponent* Root = Terrain.GetRootComponent())
     {
         ToWorld = Root->GetComponentTransform();
     }
+    FindPlain();
+}
+
+FZorvSolidQuery::FZorvSolidQuery(const FZorvGroundCopy& InCopy) : Copy(&InCopy), Generator(InCopy.GetGenerator()), ToWorld(InCopy.GetTerrainTransform())
+{
+    FindPlain();
+}
+
+void FZorvSolidQuery::FindPlain()
+{
     const FQuat Rotation = ToWorld.GetRotation();
     bPlain = Rotation.X == 0.0 && Rotation.Y == 0.0 && Rotation.Z == 0.0 && Rotation.W == 1.0 && ToWorld.GetScale3D() == FVector(1.0, 1.0, 1.0);
 }
@@ -41,16 +54,23 @@ const int8* FZorvSolidQuery::Densities(const FIntVector& Coord)
 
 const int8* FZorvSolidQuery::Remember(int32 Slot, const FIntVector& Coord)
 {
-    const FZorvVoxelChunk* Chunk = World->FindChunk(Coord);
     SlotCoords[Slot] = Coord;
-    SlotDensities[Slot] = Chunk && int32(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
+    if (Copy)
+    {
+        SlotDensities[Slot] = Copy->Find(Coord);
+    }
+    else
+    {
+        const FZorvVoxelChunk* Chunk = World->FindChunk(Coord);
+        SlotDensities[Slot] = Chunk && int32(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
+    }
     bSlotFilled[Slot] = true;
     return SlotDensities[Slot];
 }
 
 bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
 {
-    if (!World)
+    if (!Generator)
     {
         return false;
     }
@@ -148,7 +168,7 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
                 else
                 {
                     uint8 Material = 0;
-                    World->Generator.SampleVoxel(IX + A, IY + B, IZ + C, Corner[At], Material);
+                    Generator->SampleVoxel(IX + A, IY + B, IZ + C, Corner[At], Material);
                 }
             }
         }

@@ -29,12 +29,16 @@ class UWorld;
 class UZorvContentRegistry;
 class UZorvGeoMaterial;
 class UZorvResourceDef;
+struct FZorvGrassCellInput;
+struct FZorvGrassCellResult;
 
 class AZorvSiteTerrain : public AZorvTerrainActor, public IZorvSiteFinds
 {
     ZCLASS(AZorvSiteTerrain, AZorvTerrainActor, Zorvane)
 public:
     AZorvSiteTerrain();
+    /// Waits for the grass builds still running: they read the voxel world's generator.
+    ~AZorvSiteTerrain() override;
     static void DeclareProperties(TPropertyBuilder<AZorvSiteTerrain>& P);
 
     // --- Editable defaults ---
@@ -207,18 +211,25 @@ public:
     void QueueGrassCell(const FIntPoint& Cell);
     /// After a remesh: queues the neighbouring cells that the chunk's dug ground reaches.
     void QueueNeighbourGrassCells(const FIntVector& ChunkCoord);
-    /// The next-tick build: rebuilds every pending cell.
+    /// The next-tick build: swaps the cells finished on the workers into their components and
+    /// starts the pending cells on the workers, from a copy of what each reads taken now.
     void BuildPendingGrass();
-    /// Rebuilds the grass and scatter of one cell from the current meshes.
+    /// Rebuilds the grass and scatter of one cell from the current meshes, at once on the
+    /// game thread (a build of the cell still running is dropped).
     void ScatterGrassCell(const FIntPoint& Cell);
+    /// Builds every pending cell and waits for the builds running, until no cell waits.
+    void FinishPendingGrass();
     /// The grass level setting's density; a change clears the grass and regrows it.
     void SetGrassDensity(float Value);
     /// Whether grass cells wait for a build.
-    bool IsGrassBuildPending() const { return !PendingGrassCells.empty(); }
+    bool IsGrassBuildPending() const { return !PendingGrassCells.empty() || !GrassJobs.empty(); }
     /// The grass cells waiting for a build.
     const TSet<FIntPoint>& GetPendingGrassCells() const { return PendingGrassCells; }
-    /// How long one tick rebuilds grass cells before it leaves the rest to the next (ms).
-    static constexpr double GrassBuildBudgetMs = 6.0;
+    /// How long one tick copies and swaps in grass cells before it leaves the rest to the
+    /// next (ms).
+    static constexpr double GrassBuildBudgetMs = 2.0;
+    /// Grass cells built on the workers at once at most.
+    static constexpr int32 MaxGrassJobs = 16;
     /// Clump instances in GrassA, GrassB and GrassC together.
     int32 CountGrassClumps() const;
     /// Scatter instances of every cell together.
@@ -251,10 +262,28 @@ private:
     /// Has the world run Build on the next tick unless bScheduled says it will already.
     void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)());
     UInstancedStaticMeshComponent* MakeDecorComponent(UStaticMesh* Mesh, float FadeStartCm, float CullCm, bool bShadow);
-    void UpdateGrassComponents(const FIntPoint& Cell, const TArray<FTransform> (&Clumps)[3], const TArray<TArray<FTransform>>& Scatter);
+    void UpdateGrassComponents(const FIntPoint& Cell, const FZorvGrassCellResult& Result);
+    /// Loads the clump meshes on the first build; false (and nothing pending) when one is missing.
+    bool LoadGrassMeshes();
+    /// Game thread: copies what the build of Cell reads.
+    void TakeGrassCellInput(const FIntPoint& Cell, FZorvGrassCellInput& Out);
+    /// Game thread: starts the pending cells that have no build running, in row order, until
+    /// the budget from Start is spent (at least one when none runs) or MaxGrassJobs run;
+    /// bAll ignores both limits.
+    void LaunchPendingGrass(double Start, bool bAll);
+    /// Game thread: swaps the finished builds into their cells, in the order they were started
+    /// (stopping at the first still running); bWait waits for every one. Builds of an older
+    /// density are dropped.
+    void SwapInFinishedGrass(bool bWait);
+    /// A cell's build on a worker.
+    struct FGrassJob;
 
     TMap<FIntPoint, TArray<TObjectPtr<UInstancedStaticMeshComponent>>> ScatterComponents;
     TSet<FIntPoint> PendingGrassCells;
+    /// The builds running or finished and not yet swapped in, in the order started.
+    TArray<TSharedPtr<FGrassJob>> GrassJobs;
+    /// Grows with every density change: a build started before is not shown.
+    uint32 GrassGeneration = 0;
     bool bGrassBuildScheduled = false;
     int32 GrassCellsThisBuild = 0;
     double GrassMsThisBuild = 0.0;

@@ -58,6 +58,11 @@ void Tick(FZorvTestSite& Site)
         }
         Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
     }
+    // The cells grow on the workers: a busy machine may need more frames than that.
+    if (AZorvSiteTerrain* Terrain = Cast<AZorvSiteTerrain>(AZorvTerrainActor::FindTerrainActor(Site.World)))
+    {
+        Terrain->FinishPendingGrass();
+    }
 }
 
 TArray<FVector> ClumpSpots(const AZorvSiteTerrain& Terrain)
