@@ -104,6 +104,19 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
         }
         return Sum > 0.0;
     };
+    if (Copy && !Copy->HoldsCell(IX, IY, IZ))
+    {
+        // Outside the copied box the stored ground is not known here: the generator answers,
+        // the same on every machine, and the miss is counted for the copy's taker to see.
+        ++Misses;
+        int8 Corner[8];
+        for (int32 At = 0; At < 8; ++At)
+        {
+            uint8 Material = 0;
+            Generator->SampleVoxel(IX + (At & 1), IY + ((At >> 1) & 1), IZ + (At >> 2), Corner[At], Material);
+        }
+        return Solid(Corner);
+    }
     // Most points have all eight corners inside one stored chunk, or (on ground level with a
     // chunk's floor) the lower four in one and the upper four in the chunk above: read them
     // straight from there.

@@ -28,6 +28,9 @@ public:
     explicit FZorvSolidQuery(const FZorvGroundCopy& Copy);
     /// Whether the trilinear density at a world position is above 0.
     bool IsSolidAt(const FVector& WorldPosition);
+    /// Points a query of a ground copy was asked about outside the copied box (answered by the
+    /// generator alone); 0 when the box was taken large enough.
+    int32 GetMisses() const { return Misses; }
     /// A world position in local voxel units (local cm x 0.04) of a terrain at TerrainTransform;
     /// a zero scale axis maps to 0.
     static FVector ToLocalVoxel(const FTransform& TerrainTransform, const FVector& WorldPosition);
@@ -47,6 +50,7 @@ private:
     FTransform ToWorld;
     // Identity rotation and unit scale: the local position is the offset from the origin.
     bool bPlain = false;
+    int32 Misses = 0;
 
     // The chunks met, one slot for each parity of the coordinate, so that the up to eight
     // chunks round a point never push each other out.

@@ -10,6 +10,36 @@ namespace
 constexpr float ChunkCm = 800.f;
 } // namespace
 
+void ZorvGrassCell::FindMeshFacts(const FRenderMeshSection& S, FZorvGrassMeshFacts& Out)
+{
+    const size_t NumVerts = S.Positions.size();
+    Out.bGrows = false;
+    if (S.UV[0].size() == NumVerts && S.Normals.size() == NumVerts)
+    {
+        for (size_t I = 0; I < NumVerts && !Out.bGrows; ++I)
+        {
+            Out.bGrows = S.UV[0][I].X >= 0.5f && std::fabs(S.Normals[I].Z) >= 0.86f;
+        }
+    }
+    Out.Min = NumVerts > 0 ? S.Positions[0] : FRenderVec3{0, 0, 0};
+    Out.Max = Out.Min;
+    for (const FRenderVec3& P : S.Positions)
+    {
+        Out.Min = {std::min(Out.Min.X, P.X), std::min(Out.Min.Y, P.Y), std::min(Out.Min.Z, P.Z)};
+        Out.Max = {std::max(Out.Max.X, P.X), std::max(Out.Max.Y, P.Y), std::max(Out.Max.Z, P.Z)};
+    }
+    // Vertices without a dug weight count as undug.
+    Out.DugPositions.clear();
+    const size_t Weighed = std::min(NumVerts, S.UV[1].size());
+    for (size_t I = 0; I < Weighed; ++I)
+    {
+        if (S.UV[1][I].Y >= 0.25f)
+        {
+            Out.DugPositions.push_back(S.Positions[I]);
+        }
+    }
+}
+
 bool ZorvGrassCell::IsPlain(const FTransform& Transform)
 {
     const FQuat& Turn = Transform.GetRotation();
@@ -22,8 +52,13 @@ void ZorvGrassCell::Build(const FZorvGrassCellInput& In, FZorvGrassCellResult& O
     {
         Kind.clear();
     }
-    Out.Scatter.assign(size_t(ZorvGroundScatter::NumKinds), TArray<FTransform>());
-    if (In.CellChunks.empty())
+    Out.Scatter.resize(size_t(ZorvGroundScatter::NumKinds));
+    for (TArray<FTransform>& Kind : Out.Scatter)
+    {
+        Kind.clear();
+    }
+    Out.GroundMisses = 0;
+    if (In.CellFacts.empty())
     {
         return;
     }
@@ -33,9 +68,21 @@ void ZorvGrassCell::Build(const FZorvGrassCellInput& In, FZorvGrassCellResult& O
     // transform (which turns by the identity exactly), without its arithmetic.
     const FVector Shift = ToWorld.GetTranslation();
     const auto Place = [&ToWorld, &Shift, bPlain](const FVector& Local) { return bPlain ? Local + Shift : ToWorld.TransformPosition(Local); };
-    // The union of the cell's meshes' bounds seen from above, and its vertices in world space,
-    // each taken there once.
+    // The union of the cell's meshes' bounds seen from above, and the growing meshes' vertices
+    // in world space, each taken there once.
     FVector2D Min(1e30, 1e30), Max(-1e30, -1e30);
+    if (bPlain)
+    {
+        // Moving is monotonic, so the moved bounds are the bounds of the moved vertices.
+        for (const FZorvGrassFactsChunk& Chunk : In.CellFacts)
+        {
+            const FVector Origin = FVector(Chunk.Coord.X, Chunk.Coord.Y, Chunk.Coord.Z) * double(ChunkCm);
+            Min.X = std::min(Min.X, Origin.X + double(Chunk.Facts->Min.X) + Shift.X);
+            Min.Y = std::min(Min.Y, Origin.Y + double(Chunk.Facts->Min.Y) + Shift.Y);
+            Max.X = std::max(Max.X, Origin.X + double(Chunk.Facts->Max.X) + Shift.X);
+            Max.Y = std::max(Max.Y, Origin.Y + double(Chunk.Facts->Max.Y) + Shift.Y);
+        }
+    }
     TArray<TArray<FVector>> WorldPositions(In.CellChunks.size());
     for (size_t C = 0; C < In.CellChunks.size(); ++C)
     {
@@ -44,28 +91,14 @@ void ZorvGrassCell::Build(const FZorvGrassCellInput& In, FZorvGrassCellResult& O
         const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
         TArray<FVector>& Positions = WorldPositions[C];
         Positions.resize(S.Positions.size());
-        if (bPlain)
-        {
-            // Moving is monotonic, so the moved bounds are the bounds of the moved vertices.
-            float LoX = S.Positions[0].X, LoY = S.Positions[0].Y, HiX = LoX, HiY = LoY;
-            for (size_t I = 0; I < S.Positions.size(); ++I)
-            {
-                const FRenderVec3& P = S.Positions[I];
-                Positions[I] = FVector(Origin.X + double(P.X) + Shift.X, Origin.Y + double(P.Y) + Shift.Y, Origin.Z + double(P.Z) + Shift.Z);
-                LoX = std::min(LoX, P.X);
-                LoY = std::min(LoY, P.Y);
-                HiX = std::max(HiX, P.X);
-                HiY = std::max(HiY, P.Y);
-            }
-            Min.X = std::min(Min.X, Origin.X + double(LoX) + Shift.X);
-            Min.Y = std::min(Min.Y, Origin.Y + double(LoY) + Shift.Y);
-            Max.X = std::max(Max.X, Origin.X + double(HiX) + Shift.X);
-            Max.Y = std::max(Max.Y, Origin.Y + double(HiY) + Shift.Y);
-            continue;
-        }
         for (size_t I = 0; I < S.Positions.size(); ++I)
         {
             const FRenderVec3& P = S.Positions[I];
+            if (bPlain)
+            {
+                Positions[I] = FVector(Origin.X + double(P.X) + Shift.X, Origin.Y + double(P.Y) + Shift.Y, Origin.Z + double(P.Z) + Shift.Z);
+                continue;
+            }
             const FVector W = Place(Origin + FVector(P.X, P.Y, P.Z));
             Positions[I] = W;
             Min.X = std::min(Min.X, W.X);
@@ -85,34 +118,19 @@ void ZorvGrassCell::Build(const FZorvGrassCellInput& In, FZorvGrassCellResult& O
         const FVector Hi = ToWorld.TransformPosition(FVector(Coord.X + 1, Coord.Y + 1, Coord.Z + 1) * double(ChunkCm) + FVector(60, 60, 60));
         return !(std::max(Lo.X, Hi.X) < Min.X || std::min(Lo.X, Hi.X) > Max.X || std::max(Lo.Y, Hi.Y) < Min.Y || std::min(Lo.Y, Hi.Y) > Max.Y);
     };
-    const auto AddDug = [&](const FIntVector& Coord, const FRenderVec3& P) {
-        const FVector W = Place(FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm) + FVector(P.X, P.Y, P.Z));
-        Dug.AddDugVertex(W.X, W.Y);
-    };
-    for (const FZorvGrassChunk& Chunk : In.CellChunks)
+    for (const TArray<FZorvGrassFactsChunk>* Chunks : {&In.CellFacts, &In.AroundChunks})
     {
-        if (!Reaches(Chunk.Coord))
+        for (const FZorvGrassFactsChunk& Chunk : *Chunks)
         {
-            continue;
-        }
-        // Vertices without a dug weight count as undug.
-        const FRenderMeshSection& S = Chunk.Section;
-        const size_t Weighed = std::min(S.Positions.size(), S.UV[1].size());
-        for (size_t I = 0; I < Weighed; ++I)
-        {
-            if (S.UV[1][I].Y >= 0.25f)
+            if (Chunk.Facts->DugPositions.empty() || !Reaches(Chunk.Coord))
             {
-                AddDug(Chunk.Coord, S.Positions[I]);
+                continue;
             }
-        }
-    }
-    for (const FZorvGrassDugChunk& Chunk : In.AroundChunks)
-    {
-        if (Reaches(Chunk.Coord))
-        {
-            for (const FRenderVec3& P : Chunk.DugPositions)
+            const FVector Origin = FVector(Chunk.Coord.X, Chunk.Coord.Y, Chunk.Coord.Z) * double(ChunkCm);
+            for (const FRenderVec3& P : Chunk.Facts->DugPositions)
             {
-                AddDug(Chunk.Coord, P);
+                const FVector W = Place(Origin + FVector(P.X, P.Y, P.Z));
+                Dug.AddDugVertex(W.X, W.Y);
             }
         }
     }
@@ -207,4 +225,5 @@ void ZorvGrassCell::Build(const FZorvGrassCellInput& In, FZorvGrassCellResult& O
             },
             [&] { Out.Scatter[size_t(K)].push_back(Transform); });
     }
+    Out.GroundMisses = Solid.GetMisses();
 }

@@ -23,11 +23,24 @@ struct FZorvGrassChunk
     FRenderMeshSection Section;
 };
 
-/// The dug vertices of a chunk beside the cell (chunk-local cm), in mesh order.
-struct FZorvGrassDugChunk
+/// What the grass needs to know of a chunk's mesh whatever the cell: worked out once for each
+/// mesh the chunk gets and shared by every cell that reads it.
+struct FZorvGrassMeshFacts
+{
+    /// Whether some vertex is top soil facing up or down (else no triangle of it grows grass).
+    bool bGrows = false;
+    /// The mesh's extent (chunk-local cm) as the first vertex starts it and the others widen it.
+    FRenderVec3 Min = {0, 0, 0}, Max = {0, 0, 0};
+    /// The vertices with a dug weight (chunk-local cm), in mesh order.
+    TArray<FRenderVec3> DugPositions;
+};
+
+/// A meshed chunk the cell reads the facts of: a chunk of the cell (its extent widens the
+/// cell's grid) or one round it (only its dug vertices matter).
+struct FZorvGrassFactsChunk
 {
     FIntVector Coord = FIntVector(0, 0, 0);
-    TArray<FRenderVec3> DugPositions;
+    TSharedPtr<const FZorvGrassMeshFacts> Facts;
 };
 
 /// Everything one cell's build reads, copied at one moment on the game thread.
@@ -45,10 +58,12 @@ struct FZorvGrassCellInput
     /// Per scatter kind: the larger horizontal half extent of its mesh, and whether it has one.
     float KindHalfExtents[ZorvGroundScatter::NumKinds] = {};
     bool bKindMeshes[ZorvGroundScatter::NumKinds] = {};
-    /// The cell's meshed chunks in the terrain's order.
+    /// The cell's meshed chunks in the terrain's order, and the meshes of those that may grow
+    /// grass (of all of them when the terrain is turned or scaled), in the same order.
+    TArray<FZorvGrassFactsChunk> CellFacts;
     TArray<FZorvGrassChunk> CellChunks;
-    /// The chunks round the cell whose dug vertices may reach its dug-distance grid.
-    TArray<FZorvGrassDugChunk> AroundChunks;
+    /// The chunks round the cell with dug vertices that may reach its dug-distance grid.
+    TArray<FZorvGrassFactsChunk> AroundChunks;
     /// The ground under the cell's meshes, for the probes below each candidate.
     FZorvGroundCopy Ground;
 };
@@ -59,10 +74,14 @@ struct FZorvGrassCellResult
 {
     TArray<FTransform> Clumps[3];
     TArray<TArray<FTransform>> Scatter;
+    /// Probes that fell outside the ground copy (0 when the copy was taken large enough).
+    int32 GroundMisses = 0;
 };
 
 namespace ZorvGrassCell
 {
+/// The facts of a chunk's mesh section. Any thread.
+void FindMeshFacts(const FRenderMeshSection& Section, FZorvGrassMeshFacts& Out);
 /// Grows the cell's grass and scatter from its copy. Any thread.
 void Build(const FZorvGrassCellInput& In, FZorvGrassCellResult& Out);
 /// Whether a transform neither turns nor scales.

@@ -11,6 +11,7 @@
 #include "Engine/Core/Math/IntPoint.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
+#include "Engine/Render/RenderMath.h"
 #include "Engine/World/TimerManager.h"
 #include "Zorvane/Items/ZorvSiteFinds.h"
 #include "Zorvane/Site/ZorvChunkKey.h"
@@ -29,8 +30,10 @@ class UWorld;
 class UZorvContentRegistry;
 class UZorvGeoMaterial;
 class UZorvResourceDef;
+struct FRenderMeshSection;
 struct FZorvGrassCellInput;
 struct FZorvGrassCellResult;
+struct FZorvGrassMeshFacts;
 
 class AZorvSiteTerrain : public AZorvTerrainActor, public IZorvSiteFinds
 {
@@ -227,7 +230,10 @@ public:
     const TSet<FIntPoint>& GetPendingGrassCells() const { return PendingGrassCells; }
     /// How long one tick copies and swaps in grass cells before it leaves the rest to the
     /// next (ms).
-    static constexpr double GrassBuildBudgetMs = 2.0;
+    static constexpr double GrassBuildBudgetMs = 1.0;
+    /// Probes of grass candidates that fell outside their cell's ground copy (0 unless the copy
+    /// was taken too small; the first is logged).
+    int32 GrassGroundMisses = 0;
     /// Grass cells built on the workers at once at most.
     static constexpr int32 MaxGrassJobs = 16;
     /// Clump instances in GrassA, GrassB and GrassC together.
@@ -265,29 +271,51 @@ private:
     void UpdateGrassComponents(const FIntPoint& Cell, const FZorvGrassCellResult& Result);
     /// Loads the clump meshes on the first build; false (and nothing pending) when one is missing.
     bool LoadGrassMeshes();
-    /// Game thread: copies what the build of Cell reads.
-    void TakeGrassCellInput(const FIntPoint& Cell, FZorvGrassCellInput& Out);
+    /// The chunks of each cell (in the terrain's order) and those round it near enough for
+    /// their dug ground to matter.
+    void GatherGrassChunks(const TArray<FIntPoint>& Cells, TArray<TArray<FIntVector>>& OutCell, TArray<TArray<FIntVector>>& OutAround) const;
+    /// Game thread: copies what the build of Cell reads, given its chunks and those round it.
+    void TakeGrassCellInput(const FIntPoint& Cell, const TArray<FIntVector>& CellCoords, const TArray<FIntVector>& Around,
+                            FZorvGrassCellInput& Out);
     /// Game thread: starts the pending cells that have no build running, in row order, until
     /// the budget from Start is spent (at least one when none runs) or MaxGrassJobs run;
     /// bAll ignores both limits.
     void LaunchPendingGrass(double Start, bool bAll);
     /// Game thread: swaps the finished builds into their cells, in the order they were started
-    /// (stopping at the first still running); bWait waits for every one. Builds of an older
-    /// density are dropped.
-    void SwapInFinishedGrass(bool bWait);
+    /// (stopping at the first still running, or once the budget from Start is spent after the
+    /// first); bWait waits for every one. Builds of an older density are dropped.
+    void SwapInFinishedGrass(double Start, bool bWait);
     /// A cell's build on a worker.
     struct FGrassJob;
+    /// The grass facts of a chunk's current mesh and its section 0 (null without a mesh).
+    TSharedPtr<const FZorvGrassMeshFacts> GrassFactsOf(const FIntVector& Coord, const FRenderMeshSection*& OutSection);
+    /// A spare build (its buffers kept from an earlier cell) or a new one.
+    TSharedPtr<FGrassJob> TakeSpareGrassJob();
+    /// Keeps a finished build's buffers for a later cell, up to MaxSpareGrassJobs.
+    void KeepSpareGrassJob(const TSharedPtr<FGrassJob>& Job);
 
     TMap<FIntPoint, TArray<TObjectPtr<UInstancedStaticMeshComponent>>> ScatterComponents;
     TSet<FIntPoint> PendingGrassCells;
     /// The builds running or finished and not yet swapped in, in the order started.
     TArray<TSharedPtr<FGrassJob>> GrassJobs;
+    TArray<TSharedPtr<FGrassJob>> SpareGrassJobs;
+    /// The grass facts of each chunk's mesh, kept for the mesh they were found in.
+    struct FGrassFactsEntry
+    {
+        uint64 MeshId = 0;
+        uint64 Revision = 0;
+        TSharedPtr<const FZorvGrassMeshFacts> Facts;
+    };
+    TMap<FIntVector, FGrassFactsEntry, ZorvChunkKey::FHasher> GrassFactsByChunk;
+    static constexpr int32 MaxSpareGrassJobs = 4;
     /// Grows with every density change: a build started before is not shown.
     uint32 GrassGeneration = 0;
     bool bGrassBuildScheduled = false;
     int32 GrassCellsThisBuild = 0;
     double GrassMsThisBuild = 0.0;
     bool bDressPlantMatTried = false;
+    /// A probe outside a cell's ground copy has been reported.
+    bool bGrassMissReported = false;
     float GrassMarginCm = 60.f;
     float ClumpHalfExtents[3] = {20.f, 20.f, 20.f};
     TArray<float> KindHalfExtents;

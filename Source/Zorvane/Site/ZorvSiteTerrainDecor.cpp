@@ -194,7 +194,7 @@ void AZorvSiteTerrain::BuildPendingGrass()
     // in the finished ones and copies for the next, for a few milliseconds at most, so the
     // game and its connections never stall on a whole site's grass.
     const double Start = FPlatformTime::Seconds();
-    SwapInFinishedGrass(false);
+    SwapInFinishedGrass(Start, false);
     LaunchPendingGrass(Start, false);
     GrassMsThisBuild += (FPlatformTime::Seconds() - Start) * 1000.0;
     if (IsGrassBuildPending())
@@ -219,7 +219,7 @@ void AZorvSiteTerrain::FinishPendingGrass()
     while (IsGrassBuildPending() && LoadGrassMeshes())
     {
         LaunchPendingGrass(FPlatformTime::Seconds(), true);
-        SwapInFinishedGrass(true);
+        SwapInFinishedGrass(FPlatformTime::Seconds(), true);
     }
 }
 
@@ -244,34 +244,78 @@ void AZorvSiteTerrain::LaunchPendingGrass(double Start, bool bAll)
         }
     }
     std::sort(Cells.begin(), Cells.end(), [](const FIntPoint& A, const FIntPoint& B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; });
-    for (const FIntPoint& Cell : Cells)
+    const auto OverBudget = [&] { return !bAll && !Running.empty() && (FPlatformTime::Seconds() - Start) * 1000.0 >= GrassBuildBudgetMs; };
+    if (Cells.empty() || OverBudget())
     {
-        if (!bAll && (int32(Running.size()) >= MaxGrassJobs ||
-                      (!Running.empty() && (FPlatformTime::Seconds() - Start) * 1000.0 >= GrassBuildBudgetMs)))
+        return;
+    }
+    if (!bAll)
+    {
+        Cells.resize(std::min(Cells.size(), size_t(std::max(MaxGrassJobs - int32(Running.size()), 0))));
+    }
+    TArray<TArray<FIntVector>> CellCoords, AroundCoords;
+    GatherGrassChunks(Cells, CellCoords, AroundCoords);
+    for (size_t I = 0; I < Cells.size(); ++I)
+    {
+        if (OverBudget())
         {
             break;
         }
+        const FIntPoint& Cell = Cells[I];
         PendingGrassCells.erase(Cell);
-        TSharedPtr<FGrassJob> Job = std::make_shared<FGrassJob>();
+        TSharedPtr<FGrassJob> Job = TakeSpareGrassJob();
         Job->Cell = Cell;
         Job->Generation = GrassGeneration;
-        TakeGrassCellInput(Cell, Job->Input);
+        TakeGrassCellInput(Cell, CellCoords[I], AroundCoords[I], Job->Input);
         FGrassJob* Raw = Job.get();
-        Job->Task = LaunchTask("ZorvGrassCell", [Raw] {
-            ZorvGrassCell::Build(Raw->Input, Raw->Result);
-            Raw->Input = FZorvGrassCellInput();
-        });
+        Job->Task = LaunchTask("ZorvGrassCell", [Raw] { ZorvGrassCell::Build(Raw->Input, Raw->Result); });
         GrassJobs.push_back(std::move(Job));
         Running.insert(Cell);
     }
 }
 
-void AZorvSiteTerrain::SwapInFinishedGrass(bool bWait)
+void AZorvSiteTerrain::GatherGrassChunks(const TArray<FIntPoint>& Cells, TArray<TArray<FIntVector>>& OutCell,
+                                         TArray<TArray<FIntVector>>& OutAround) const
+{
+    OutCell.assign(Cells.size(), TArray<FIntVector>());
+    OutAround.assign(Cells.size(), TArray<FIntVector>());
+    // Without a turn or a scale, chunks far from a cell cannot reach its dug-distance grid (a
+    // mesh stays within its box and apron; the grid reaches the margin beyond the cell's
+    // meshes), so their meshes are not even looked up. A chunk of slack is kept.
+    const bool bPlain = ZorvGrassCell::IsPlain(GetActorTransform());
+    const int32 Reach = 2 + int32(std::ceil((GrassMarginCm + 20.0 + 120.0) / ChunkCm));
+    // One walk of the terrain's chunks for every cell: a cell's chunks in the terrain's order
+    // are the grass's order.
+    for (const auto& [Coord, Look] : ChunkLooks)
+    {
+        (void)Look;
+        const FIntPoint Own = ZorvGroundScatter::CellOfChunk(Coord);
+        for (size_t I = 0; I < Cells.size(); ++I)
+        {
+            const FIntPoint& Cell = Cells[I];
+            if (Own == Cell)
+            {
+                OutCell[I].push_back(Coord);
+            }
+            else if (!bPlain || !(Coord.X < 2 * Cell.X - Reach || Coord.X > 2 * Cell.X + 1 + Reach || Coord.Y < 2 * Cell.Y - Reach ||
+                                  Coord.Y > 2 * Cell.Y + 1 + Reach))
+            {
+                OutAround[I].push_back(Coord);
+            }
+        }
+    }
+}
+
+void AZorvSiteTerrain::SwapInFinishedGrass(double Start, bool bWait)
 {
     size_t Taken = 0;
     for (; Taken < GrassJobs.size(); ++Taken)
     {
         FGrassJob& Job = *GrassJobs[Taken];
+        if (!bWait && Taken > 0 && (FPlatformTime::Seconds() - Start) * 1000.0 >= GrassBuildBudgetMs)
+        {
+            break;
+        }
         if (bWait)
         {
             Job.Task.Wait();
@@ -285,8 +329,30 @@ void AZorvSiteTerrain::SwapInFinishedGrass(bool bWait)
             UpdateGrassComponents(Job.Cell, Job.Result);
             ++GrassCellsThisBuild;
         }
+        KeepSpareGrassJob(GrassJobs[Taken]);
     }
     GrassJobs.erase(GrassJobs.begin(), GrassJobs.begin() + std::ptrdiff_t(Taken));
+}
+
+TSharedPtr<AZorvSiteTerrain::FGrassJob> AZorvSiteTerrain::TakeSpareGrassJob()
+{
+    if (SpareGrassJobs.empty())
+    {
+        return std::make_shared<FGrassJob>();
+    }
+    TSharedPtr<FGrassJob> Job = std::move(SpareGrassJobs.back());
+    SpareGrassJobs.pop_back();
+    return Job;
+}
+
+void AZorvSiteTerrain::KeepSpareGrassJob(const TSharedPtr<FGrassJob>& Job)
+{
+    // A copy taken into buffers used before costs no fresh pages; a few are kept for that.
+    if (SpareGrassJobs.size() < size_t(MaxSpareGrassJobs))
+    {
+        Job->Task = FTask();
+        SpareGrassJobs.push_back(Job);
+    }
 }
 
 void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
@@ -303,14 +369,40 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
             ++It;
         }
     }
-    FZorvGrassCellInput Input;
-    TakeGrassCellInput(Cell, Input);
-    FZorvGrassCellResult Result;
-    ZorvGrassCell::Build(Input, Result);
-    UpdateGrassComponents(Cell, Result);
+    TArray<TArray<FIntVector>> CellCoords, AroundCoords;
+    GatherGrassChunks({Cell}, CellCoords, AroundCoords);
+    const TSharedPtr<FGrassJob> Job = TakeSpareGrassJob();
+    TakeGrassCellInput(Cell, CellCoords[0], AroundCoords[0], Job->Input);
+    ZorvGrassCell::Build(Job->Input, Job->Result);
+    UpdateGrassComponents(Cell, Job->Result);
+    KeepSpareGrassJob(Job);
 }
 
-void AZorvSiteTerrain::TakeGrassCellInput(const FIntPoint& Cell, FZorvGrassCellInput& Out)
+TSharedPtr<const FZorvGrassMeshFacts> AZorvSiteTerrain::GrassFactsOf(const FIntVector& Coord, const FRenderMeshSection*& OutSection)
+{
+    const UProceduralMeshComponent* Component = FindChunkComponent(Coord);
+    const FRenderMesh* Mesh = Component ? Component->GetRenderMesh().get() : nullptr;
+    OutSection = Component ? Component->GetProcMeshSection(0) : nullptr;
+    if (!Mesh || !OutSection || OutSection->Positions.empty())
+    {
+        return nullptr;
+    }
+    // Most chunks a cell reads have not changed since the last cell read them (those far below
+    // it hardly ever): their vertices are walked once for each mesh they get.
+    FGrassFactsEntry& Known = GrassFactsByChunk[Coord];
+    if (!Known.Facts || Known.MeshId != Mesh->GetId() || Known.Revision != Mesh->GetRevision())
+    {
+        TSharedPtr<FZorvGrassMeshFacts> Facts = std::make_shared<FZorvGrassMeshFacts>();
+        ZorvGrassCell::FindMeshFacts(*OutSection, *Facts);
+        Known.MeshId = Mesh->GetId();
+        Known.Revision = Mesh->GetRevision();
+        Known.Facts = std::move(Facts);
+    }
+    return Known.Facts;
+}
+
+void AZorvSiteTerrain::TakeGrassCellInput(const FIntPoint& Cell, const TArray<FIntVector>& CellCoords, const TArray<FIntVector>& Around,
+                                          FZorvGrassCellInput& Out)
 {
     if (GroundKindMeshes.size() != size_t(ZorvGroundScatter::NumKinds))
     {
@@ -334,98 +426,79 @@ void AZorvSiteTerrain::TakeGrassCellInput(const FIntPoint& Cell, FZorvGrassCellI
         Out.KindHalfExtents[K] = KindHalfExtents[size_t(K)];
         Out.bKindMeshes[K] = GroundKindMeshes[size_t(K)] != nullptr;
     }
-    // Without a turn or a scale, chunks far from the cell cannot reach its dug-distance grid (a
-    // mesh stays within its box and apron; the grid reaches the margin beyond the cell's
-    // meshes), so their meshes are not even looked up. A chunk of slack is kept.
     const bool bPlain = ZorvGrassCell::IsPlain(Out.ToWorld);
-    const int32 Reach = 2 + int32(std::ceil((GrassMarginCm + 20.0 + 120.0) / ChunkCm));
-    // The cell's meshed chunks in the terrain's order (which is the grass's order), the box
-    // their meshes fill (terrain cm) and the other chunks near enough to matter.
-    TArray<FIntVector> Around;
+    // The cell's meshed chunks, the copies of those that may grow grass and the box those fill
+    // (terrain cm). The entries of an earlier copy keep their buffers: only the counts shrink.
     FVector Lo(1e30, 1e30, 1e30), Hi(-1e30, -1e30, -1e30);
+    FVector2D CellLo(1e30, 1e30), CellHi(-1e30, -1e30);
     FIntVector LoChunk(INT32_MAX, INT32_MAX, INT32_MAX), HiChunk(INT32_MIN, INT32_MIN, INT32_MIN);
-    for (const auto& [Coord, Look] : ChunkLooks)
+    Out.CellFacts.clear();
+    Out.AroundChunks.clear();
+    size_t NumCopied = 0;
+    for (const FIntVector& Coord : CellCoords)
     {
-        (void)Look;
-        if (bPlain && (Coord.X < 2 * Cell.X - Reach || Coord.X > 2 * Cell.X + 1 + Reach || Coord.Y < 2 * Cell.Y - Reach || Coord.Y > 2 * Cell.Y + 1 + Reach))
+        const FRenderMeshSection* S = nullptr;
+        TSharedPtr<const FZorvGrassMeshFacts> Facts = GrassFactsOf(Coord, S);
+        if (!Facts)
         {
             continue;
         }
-        if (ZorvGroundScatter::CellOfChunk(Coord) != Cell)
-        {
-            Around.push_back(Coord);
-            continue;
-        }
-        const UProceduralMeshComponent* Component = FindChunkComponent(Coord);
-        const FRenderMeshSection* S = Component ? Component->GetProcMeshSection(0) : nullptr;
-        if (!S || S->Positions.empty())
+        Out.CellFacts.push_back({Coord, Facts});
+        const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
+        CellLo = FVector2D(std::min(CellLo.X, Origin.X + Facts->Min.X), std::min(CellLo.Y, Origin.Y + Facts->Min.Y));
+        CellHi = FVector2D(std::max(CellHi.X, Origin.X + Facts->Max.X), std::max(CellHi.Y, Origin.Y + Facts->Max.Y));
+        // A turned or scaled terrain finds the cell's bounds from every vertex in world space.
+        if (!Facts->bGrows && bPlain)
         {
             continue;
         }
-        FZorvGrassChunk& Chunk = Out.CellChunks.emplace_back();
+        FZorvGrassChunk& Chunk = NumCopied < Out.CellChunks.size() ? Out.CellChunks[NumCopied] : Out.CellChunks.emplace_back();
+        ++NumCopied;
         Chunk.Coord = Coord;
         Chunk.Section.Positions = S->Positions;
         Chunk.Section.Triangles = S->Triangles;
         Chunk.Section.Normals = S->Normals;
         Chunk.Section.UV[0] = S->UV[0];
         Chunk.Section.UV[1] = S->UV[1];
-        FRenderVec3 Min, Max;
-        Component->GetRenderMesh()->GetRevisionBounds(Min, Max);
-        const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
-        Lo = Lo.ComponentMin(Origin + FVector(Min.X, Min.Y, Min.Z));
-        Hi = Hi.ComponentMax(Origin + FVector(Max.X, Max.Y, Max.Z));
+        Lo = Lo.ComponentMin(Origin + FVector(Facts->Min.X, Facts->Min.Y, Facts->Min.Z));
+        Hi = Hi.ComponentMax(Origin + FVector(Facts->Max.X, Facts->Max.Y, Facts->Max.Z));
         LoChunk = FIntVector(std::min(LoChunk.X, Coord.X), std::min(LoChunk.Y, Coord.Y), std::min(LoChunk.Z, Coord.Z));
         HiChunk = FIntVector(std::max(HiChunk.X, Coord.X), std::max(HiChunk.Y, Coord.Y), std::max(HiChunk.Z, Coord.Z));
     }
+    Out.CellChunks.resize(NumCopied);
     if (Out.CellChunks.empty())
     {
+        Out.Ground.Take(*this, FIntVector(0, 0, 0), FIntVector(-1, -1, -1));
         return;
     }
-    // The dug vertices of the chunks round the cell whose boxes (with the mesher's apron) may
+    // The chunks round the cell with dug vertices whose boxes (with the mesher's apron) may
     // reach the dug-distance grid: the cell's meshes grown by the margin and a square.
     const double Grow = GrassMarginCm + 20.0 + 60.0 + 1.0;
     for (const FIntVector& Coord : Around)
     {
         const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
-        if (bPlain && (Origin.X > Hi.X + Grow || Origin.X + ChunkCm < Lo.X - Grow || Origin.Y > Hi.Y + Grow || Origin.Y + ChunkCm < Lo.Y - Grow))
+        if (bPlain && (Origin.X > CellHi.X + Grow || Origin.X + ChunkCm < CellLo.X - Grow || Origin.Y > CellHi.Y + Grow ||
+                       Origin.Y + ChunkCm < CellLo.Y - Grow))
         {
             continue;
         }
-        const FRenderMeshSection* S = ChunkSection(*this, Coord);
-        if (!S)
+        const FRenderMeshSection* S = nullptr;
+        TSharedPtr<const FZorvGrassMeshFacts> Facts = GrassFactsOf(Coord, S);
+        if (Facts && !Facts->DugPositions.empty())
         {
-            continue;
-        }
-        FZorvGrassDugChunk Dug;
-        const size_t Weighed = std::min(S->Positions.size(), S->UV[1].size());
-        for (size_t I = 0; I < Weighed; ++I)
-        {
-            if (S->UV[1][I].Y >= 0.25f)
-            {
-                Dug.DugPositions.push_back(S->Positions[I]);
-            }
-        }
-        if (!Dug.DugPositions.empty())
-        {
-            Dug.Coord = Coord;
-            Out.AroundChunks.push_back(std::move(Dug));
+            Out.AroundChunks.push_back({Coord, std::move(Facts)});
         }
     }
-    // The ground the probes read: 32 cm round and 22 cm below a point of the meshes, with the
-    // voxel above each probe for the blend (and a centimetre for rounding). A turned or scaled
-    // terrain takes every chunk beside the cell's.
-    if (bPlain)
-    {
-        const auto ChunkOf = [](double Cm) { return int32(std::floor(Cm / double(ChunkCm))); };
-        LoChunk = FIntVector(ChunkOf(Lo.X - 33.0), ChunkOf(Lo.Y - 33.0), ChunkOf(Lo.Z - 23.0));
-        HiChunk = FIntVector(ChunkOf(Hi.X + 58.0), ChunkOf(Hi.Y + 58.0), ChunkOf(Hi.Z + 4.0));
-    }
-    else
-    {
-        LoChunk -= FIntVector(1, 1, 1);
-        HiChunk += FIntVector(1, 1, 1);
-    }
-    Out.Ground.Take(*this, LoChunk, HiChunk);
+    // The ground the probes read: 32 cm round and 22 cm below a point of the meshes, each with
+    // the voxels on its far side for the blend (and a centimetre for rounding). A turned or
+    // scaled terrain takes every chunk beside the cell's.
+    constexpr double VoxelsPerCm = 1.0 / 25.0;
+    const auto VoxelOf = [](double Cm) { return int32(std::floor(Cm * VoxelsPerCm)); };
+    const FIntVector LoVoxel = bPlain ? FIntVector(VoxelOf(Lo.X - 33.0), VoxelOf(Lo.Y - 33.0), VoxelOf(Lo.Z - 23.0))
+                                      : (LoChunk - FIntVector(1, 1, 1)) * 32;
+    const FIntVector HiVoxel = bPlain ? FIntVector(VoxelOf(Hi.X + 33.0) + 1, VoxelOf(Hi.Y + 33.0) + 1, VoxelOf(Hi.Z - 21.0) + 1)
+                                      : (HiChunk + FIntVector(2, 2, 2)) * 32 - FIntVector(1, 1, 1);
+    Out.Ground.Take(*this, LoVoxel, HiVoxel);
 }
 
 UInstancedStaticMeshComponent* AZorvSiteTerrain::MakeDecorComponent(UStaticMesh* Mesh, float FadeStartCm, float CullCm, bool bShadow)
@@ -449,6 +522,12 @@ void AZorvSiteTerrain::UpdateGrassComponents(const FIntPoint& Cell, const FZorvG
 {
     const TArray<FTransform>(&Clumps)[3] = Result.Clumps;
     const TArray<TArray<FTransform>>& Scatter = Result.Scatter;
+    GrassGroundMisses += Result.GroundMisses;
+    if (Result.GroundMisses > 0 && !bGrassMissReported)
+    {
+        bGrassMissReported = true;
+        UE_LOG(LogZorvane, Warning, "ZorvSiteTerrain: grass cell (%d, %d) probed %d points outside its ground copy", Cell.X, Cell.Y, Result.GroundMisses);
+    }
     if (!bDressPlantMatTried)
     {
         bDressPlantMatTried = true;
