@@ -56,7 +56,7 @@ float DugWeight(const FRenderMeshSection& S, size_t I) { return I < S.UV[1].size
 
 // --- Grass and ground scatter ---
 
-void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)())
+void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)(), float DelaySeconds)
 {
     if (bScheduled)
     {
@@ -64,12 +64,19 @@ void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool& bScheduled, vo
     }
     bScheduled = true;
     TWeakObjectPtr<AZorvSiteTerrain> Weak(this);
-    World.GetTimerManager().SetTimerForNextTick(this, [Weak, Build] {
+    auto Run = [Weak, Build] {
         if (AZorvSiteTerrain* Terrain = Weak.Get())
         {
             (Terrain->*Build)();
         }
-    });
+    };
+    if (DelaySeconds > 0.f)
+    {
+        FTimerHandle Handle;
+        World.GetTimerManager().SetTimer(Handle, this, std::move(Run), DelaySeconds, false, DelaySeconds);
+        return;
+    }
+    World.GetTimerManager().SetTimerForNextTick(this, std::move(Run));
 }
 
 void AZorvSiteTerrain::QueueGrassCell(const FIntVector& ChunkCoord) { QueueGrassCell(ZorvGroundScatter::CellOfChunk(ChunkCoord)); }
@@ -199,9 +206,12 @@ void AZorvSiteTerrain::BuildPendingGrass()
     GrassMsThisBuild += (FPlatformTime::Seconds() - Start) * 1000.0;
     if (IsGrassBuildPending())
     {
+        // A timer set for now from a timer's call runs again in the same tick (the manager
+        // runs every timer due), so the game thread would spin on the workers: the rest comes
+        // back a moment of world time later, on a later frame.
         if (UWorld* World = GetWorld())
         {
-            ScheduleNextTickBuild(*World, bGrassBuildScheduled, &AZorvSiteTerrain::BuildPendingGrass);
+            ScheduleNextTickBuild(*World, bGrassBuildScheduled, &AZorvSiteTerrain::BuildPendingGrass, GrassRetrySeconds);
         }
         return;
     }
