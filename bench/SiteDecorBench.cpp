@@ -1,5 +1,5 @@
 // The site's ground decoration: one grass cell's rebuild (clumps and the seventeen scatter
-// kinds), the dressing of one freshly dug chunk, the backdrop round the site (land ring, river
+// kinds) at once, the game thread's frames while the cells round a stroke regrow, the dressing of one freshly dug chunk, the backdrop round the site (land ring, river
 // and scenery), and the offscreen frame of the default site seen from its middle with the
 // grass on (density 4) and off (0), gathered as the game does. The "hash" counters sum up
 // everything built (every instance's transform and colour, every mesh stream), so a faster
@@ -43,6 +43,7 @@ AZorvSiteTerrain* BuildSite(UWorld*& OutWorld, float GrassDensity)
     {
         OutWorld->Tick(LEVELTICK_All, 1.f / 60.f);
     }
+    Terrain->FinishPendingGrass();
     return Terrain;
 }
 
@@ -136,6 +137,50 @@ void BM_SiteGrassCell(benchmark::State& State)
     World->EndWorld(EEndPlayReason::Quit, true);
 }
 BENCHMARK(BM_SiteGrassCell)->Unit(benchmark::kMillisecond);
+
+// The game thread's frames after a stroke on the open ground: a pit dug at one of a ring of
+// spots (the stroke's own re-mesh taken in untimed), then frames until the grass round it has
+// grown again. "frame_max_ms" is the slowest of those frames (the game thread's CPU time),
+// "grass_ms" all of them together, "frames" how many a stroke took.
+void BM_SiteGrassAfterStroke(benchmark::State& State)
+{
+    UWorld* World = nullptr;
+    AZorvSiteTerrain* Terrain = BuildSite(World, 4.f);
+    const float Ground = 100.f * Terrain->GetDepthBelowSurfaceM(FVector(0, 0, 0));
+    int32 Stroke = 0, Frames = 0;
+    double Slowest = 0.0, Total = 0.0;
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        const double Angle = 0.9 * double(Stroke);
+        FZorvOp Op;
+        Op.Mode = EZorvOpMode::Subtract;
+        Op.Center = FVector(1500.0 * std::cos(Angle), 1500.0 * std::sin(Angle), Ground - 60);
+        Op.Radius = 120.f;
+        Op.Strength = 254.f;
+        Op.Power = 200.f;
+        Op.Tier = 5;
+        Terrain->ApplyOpAuthority(Op);
+        Terrain->FinishPendingRemesh();
+        ++Stroke;
+        State.ResumeTiming();
+        for (int32 Frame = 0; Frame < 600 && Terrain->IsGrassBuildPending(); ++Frame)
+        {
+            const double Cpu0 = FPlatformTime::ThreadSeconds();
+            World->Tick(LEVELTICK_All, 1.f / 60.f);
+            const double Ms = 1e3 * (FPlatformTime::ThreadSeconds() - Cpu0);
+            Slowest = std::max(Slowest, Ms);
+            Total += Ms;
+            ++Frames;
+        }
+    }
+    State.counters["frame_max_ms"] = Slowest;
+    State.counters["grass_ms"] = Total / double(std::max<int64_t>(State.iterations(), 1));
+    State.counters["frames"] = double(Frames) / double(std::max<int64_t>(State.iterations(), 1));
+    State.counters["hash"] = double(HashGrass(*Terrain));
+    World->EndWorld(EEndPlayReason::Quit, true);
+}
+BENCHMARK(BM_SiteGrassAfterStroke)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(24);
 
 // The backdrop of the default site, built from the start each time as the site builds it once:
 // the build call, one frame of the game while the workers make the land, river and scenery,

@@ -1,12 +1,14 @@
 #include "ZorvGroundFixtures.h"
 
 #include "Engine/World/World.h"
+#include "ZorvTerrain/Public/ZorvGroundCopy.h"
 #include "ZorvTerrain/Public/ZorvSolidQuery.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ZorvGroundFixtures;
@@ -123,5 +125,70 @@ TEST(ZorvSolidQuery, ATerrainWithoutGroundIsAir)
     UWorld* World = UWorld::CreateWorld(nullptr, FName("SolidQueryEmpty"), NM_Standalone);
     AZorvTerrainActor* Terrain = World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, FTransform::Identity);
     EXPECT_FALSE(FZorvSolidQuery(*Terrain).IsSolidAt(FVector(0, 0, -500)));
+    World->EndWorld(EEndPlayReason::Quit, true);
+}
+
+// A copy of a box of ground answers as the ground did when it was taken, also after the world
+// is dug again, and counts the points asked about outside its box.
+TEST(ZorvSolidQuery, AGroundCopyAnswersAsTheGroundItWasTakenFrom)
+{
+    const FTransform Frame(FRotator(0, 0, 0), FVector(400, -200, 100));
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("SolidQueryCopy"), NM_Standalone);
+    World->BeginPlay();
+    AZorvTerrainActor* Terrain = World->SpawnActorDeferred<AZorvTerrainActor>(nullptr, Frame);
+    Terrain->Config = MakeTestConfig();
+    Terrain->Palette = MakeTestPalette();
+    Terrain->FinishSpawning(Frame);
+    ASSERT_TRUE(Terrain->VoxelWorld);
+    FZorvOp Dig = MakeToolDigOp(FVector(790, -10, -20), 150.f, 200.f);
+    Dig.Strength = 254;
+    Dig.Tier = 9;
+    Terrain->ApplyOpAuthority(Dig);
+
+    // Voxels -40 .. 60 by -40 .. 40 by -20 .. 10: across the chunk seams at 0 and 32 each way.
+    FZorvGroundCopy Copy;
+    Copy.Take(*Terrain, FIntVector(-40, -40, -20), FIntVector(60, 40, 10));
+    EXPECT_GT(Copy.Num(), 8);
+    // Points whose eight voxels lie in the box: local cm from voxel -40 to voxel 59 along x.
+    uint32 Draw = 777u;
+    const auto Next = [&Draw](double Lo, double Hi) {
+        Draw = Draw * 1664525u + 1013904223u;
+        return Lo + (Hi - Lo) * double(Draw >> 8) / double(1u << 24);
+    };
+    TArray<FVector> Inside;
+    for (int32 I = 0; I < 3000; ++I)
+    {
+        Inside.push_back(Frame.TransformPosition(FVector(Next(-999, 1474), Next(-999, 974), Next(-499, 249))));
+    }
+    TArray<bool> Before;
+    FZorvSolidQuery Live(*Terrain);
+    for (const FVector& P : Inside)
+    {
+        Before.push_back(Live.IsSolidAt(P));
+    }
+    const int32 SolidBefore = int32(std::count(Before.begin(), Before.end(), true));
+    EXPECT_GT(SolidBefore, 500);
+    EXPECT_LT(SolidBefore, 2900);
+
+    // Dug again where the copy lies: the world changes, the copy does not.
+    FZorvOp Again = MakeToolDigOp(FVector(100, 100, -100), 250.f, 200.f);
+    Again.Strength = 254;
+    Again.Tier = 9;
+    Terrain->ApplyOpAuthority(Again);
+    FZorvSolidQuery FromCopy(Copy), LiveAfter(*Terrain);
+    int32 Mismatches = 0, Changed = 0;
+    for (size_t I = 0; I < Inside.size(); ++I)
+    {
+        Mismatches += FromCopy.IsSolidAt(Inside[I]) != Before[I];
+        Changed += LiveAfter.IsSolidAt(Inside[I]) != Before[I];
+    }
+    EXPECT_EQ(Mismatches, 0);
+    EXPECT_EQ(FromCopy.GetMisses(), 0);
+    EXPECT_GT(Changed, 20) << "the second dig opened ground inside the box";
+
+    // Beyond the box each point is a miss.
+    FromCopy.IsSolidAt(Frame.TransformPosition(FVector(1600, 0, 0)));
+    FromCopy.IsSolidAt(Frame.TransformPosition(FVector(0, 0, -600)));
+    EXPECT_EQ(FromCopy.GetMisses(), 2);
     World->EndWorld(EEndPlayReason::Quit, true);
 }

@@ -1,5 +1,7 @@
 #include "ZorvTerrain/Public/ZorvSolidQuery.h"
 
+#include "ZorvTerrain/Public/ZorvGroundCopy.h"
+
 #include "Engine/World/SceneComponent.h"
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
 #include "ZorvTerrain/Private/ZorvVoxelChunk.h"
@@ -16,10 +18,21 @@ constexpr double VoxelsPerCm = 0.04;
 
 FZorvSolidQuery::FZorvSolidQuery(const AZorvTerrainActor& Terrain) : World(Terrain.VoxelWorld.get())
 {
+    Generator = World ? &World->Generator : nullptr;
     if (const USceneComponent* Root = Terrain.GetRootComponent())
     {
         ToWorld = Root->GetComponentTransform();
     }
+    FindPlain();
+}
+
+FZorvSolidQuery::FZorvSolidQuery(const FZorvGroundCopy& InCopy) : Copy(&InCopy), Generator(InCopy.GetGenerator()), ToWorld(InCopy.GetTerrainTransform())
+{
+    FindPlain();
+}
+
+void FZorvSolidQuery::FindPlain()
+{
     const FQuat Rotation = ToWorld.GetRotation();
     bPlain = Rotation.X == 0.0 && Rotation.Y == 0.0 && Rotation.Z == 0.0 && Rotation.W == 1.0 && ToWorld.GetScale3D() == FVector(1.0, 1.0, 1.0);
 }
@@ -41,16 +54,23 @@ const int8* FZorvSolidQuery::Densities(const FIntVector& Coord)
 
 const int8* FZorvSolidQuery::Remember(int32 Slot, const FIntVector& Coord)
 {
-    const FZorvVoxelChunk* Chunk = World->FindChunk(Coord);
     SlotCoords[Slot] = Coord;
-    SlotDensities[Slot] = Chunk && int32(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
+    if (Copy)
+    {
+        SlotDensities[Slot] = Copy->Find(Coord);
+    }
+    else
+    {
+        const FZorvVoxelChunk* Chunk = World->FindChunk(Coord);
+        SlotDensities[Slot] = Chunk && int32(Chunk->Density.size()) == FZorvVoxelChunk::NumVoxels ? Chunk->Density.data() : nullptr;
+    }
     bSlotFilled[Slot] = true;
     return SlotDensities[Slot];
 }
 
 bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
 {
-    if (!World)
+    if (!Generator)
     {
         return false;
     }
@@ -84,6 +104,19 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
         }
         return Sum > 0.0;
     };
+    if (Copy && !Copy->HoldsCell(IX, IY, IZ))
+    {
+        // Outside the copied box the stored ground is not known here: the generator answers,
+        // the same on every machine, and the miss is counted for the copy's taker to see.
+        ++Misses;
+        int8 Corner[8];
+        for (int32 At = 0; At < 8; ++At)
+        {
+            uint8 Material = 0;
+            Generator->SampleVoxel(IX + (At & 1), IY + ((At >> 1) & 1), IZ + (At >> 2), Corner[At], Material);
+        }
+        return Solid(Corner);
+    }
     // Most points have all eight corners inside one stored chunk, or (on ground level with a
     // chunk's floor) the lower four in one and the upper four in the chunk above: read them
     // straight from there.
@@ -148,7 +181,7 @@ bool FZorvSolidQuery::IsSolidAt(const FVector& WorldPosition)
                 else
                 {
                     uint8 Material = 0;
-                    World->Generator.SampleVoxel(IX + A, IY + B, IZ + C, Corner[At], Material);
+                    Generator->SampleVoxel(IX + A, IY + B, IZ + C, Corner[At], Material);
                 }
             }
         }

@@ -11,6 +11,7 @@
 #include "Engine/Core/Math/IntPoint.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Math/Vector2D.h"
+#include "Engine/Render/RenderMath.h"
 #include "Engine/World/TimerManager.h"
 #include "Zorvane/Items/ZorvSiteFinds.h"
 #include "Zorvane/Site/ZorvChunkKey.h"
@@ -29,12 +30,18 @@ class UWorld;
 class UZorvContentRegistry;
 class UZorvGeoMaterial;
 class UZorvResourceDef;
+struct FRenderMeshSection;
+struct FZorvGrassCellInput;
+struct FZorvGrassCellResult;
+struct FZorvGrassMeshFacts;
 
 class AZorvSiteTerrain : public AZorvTerrainActor, public IZorvSiteFinds
 {
     ZCLASS(AZorvSiteTerrain, AZorvTerrainActor, Zorvane)
 public:
     AZorvSiteTerrain();
+    /// Waits for the grass builds still running: they read the voxel world's generator.
+    ~AZorvSiteTerrain() override;
     static void DeclareProperties(TPropertyBuilder<AZorvSiteTerrain>& P);
 
     // --- Editable defaults ---
@@ -207,18 +214,30 @@ public:
     void QueueGrassCell(const FIntPoint& Cell);
     /// After a remesh: queues the neighbouring cells that the chunk's dug ground reaches.
     void QueueNeighbourGrassCells(const FIntVector& ChunkCoord);
-    /// The next-tick build: rebuilds every pending cell.
+    /// The next-tick build: swaps the cells finished on the workers into their components and
+    /// starts the pending cells on the workers, from a copy of what each reads taken now.
     void BuildPendingGrass();
-    /// Rebuilds the grass and scatter of one cell from the current meshes.
+    /// Rebuilds the grass and scatter of one cell from the current meshes, at once on the
+    /// game thread (a build of the cell still running is dropped).
     void ScatterGrassCell(const FIntPoint& Cell);
+    /// Builds every pending cell and waits for the builds running, until no cell waits.
+    void FinishPendingGrass();
     /// The grass level setting's density; a change clears the grass and regrows it.
     void SetGrassDensity(float Value);
     /// Whether grass cells wait for a build.
-    bool IsGrassBuildPending() const { return !PendingGrassCells.empty(); }
+    bool IsGrassBuildPending() const { return !PendingGrassCells.empty() || !GrassJobs.empty(); }
     /// The grass cells waiting for a build.
     const TSet<FIntPoint>& GetPendingGrassCells() const { return PendingGrassCells; }
-    /// How long one tick rebuilds grass cells before it leaves the rest to the next (ms).
-    static constexpr double GrassBuildBudgetMs = 6.0;
+    /// How long one tick copies and swaps in grass cells before it leaves the rest to the
+    /// next (ms).
+    static constexpr double GrassBuildBudgetMs = 1.0;
+    /// Probes of grass candidates that fell outside their cell's ground copy (0 unless the copy
+    /// was taken too small; the first is logged).
+    int32 GrassGroundMisses = 0;
+    /// World seconds after which a grass build that left work comes back (a later frame).
+    static constexpr float GrassRetrySeconds = 0.001f;
+    /// Grass cells built on the workers at once at most.
+    static constexpr int32 MaxGrassJobs = 16;
     /// Clump instances in GrassA, GrassB and GrassC together.
     int32 CountGrassClumps() const;
     /// Scatter instances of every cell together.
@@ -248,17 +267,58 @@ public:
     int32 FallenDressingPieces = 0;
 
 private:
-    /// Has the world run Build on the next tick unless bScheduled says it will already.
-    void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)());
+    /// Has the world run Build on the next tick (or DelaySeconds of world time later) unless
+    /// bScheduled says it will already.
+    void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)(), float DelaySeconds = 0.f);
     UInstancedStaticMeshComponent* MakeDecorComponent(UStaticMesh* Mesh, float FadeStartCm, float CullCm, bool bShadow);
-    void UpdateGrassComponents(const FIntPoint& Cell, const TArray<FTransform> (&Clumps)[3], const TArray<TArray<FTransform>>& Scatter);
+    void UpdateGrassComponents(const FIntPoint& Cell, const FZorvGrassCellResult& Result);
+    /// Loads the clump meshes on the first build; false (and nothing pending) when one is missing.
+    bool LoadGrassMeshes();
+    /// The chunks of each cell (in the terrain's order) and those round it near enough for
+    /// their dug ground to matter.
+    void GatherGrassChunks(const TArray<FIntPoint>& Cells, TArray<TArray<FIntVector>>& OutCell, TArray<TArray<FIntVector>>& OutAround) const;
+    /// Game thread: copies what the build of Cell reads, given its chunks and those round it.
+    void TakeGrassCellInput(const FIntPoint& Cell, const TArray<FIntVector>& CellCoords, const TArray<FIntVector>& Around,
+                            FZorvGrassCellInput& Out);
+    /// Game thread: starts the pending cells that have no build running, in row order, until
+    /// the budget from Start is spent (at least one when none runs) or MaxGrassJobs run;
+    /// bAll ignores both limits.
+    void LaunchPendingGrass(double Start, bool bAll);
+    /// Game thread: swaps the finished builds into their cells, in the order they were started
+    /// (stopping at the first still running, or once the budget from Start is spent after the
+    /// first); bWait waits for every one. Builds of an older density are dropped.
+    void SwapInFinishedGrass(double Start, bool bWait);
+    /// A cell's build on a worker.
+    struct FGrassJob;
+    /// The grass facts of a chunk's current mesh and its section 0 (null without a mesh).
+    TSharedPtr<const FZorvGrassMeshFacts> GrassFactsOf(const FIntVector& Coord, const FRenderMeshSection*& OutSection);
+    /// A spare build (its buffers kept from an earlier cell) or a new one.
+    TSharedPtr<FGrassJob> TakeSpareGrassJob();
+    /// Keeps a finished build's buffers for a later cell, up to MaxSpareGrassJobs.
+    void KeepSpareGrassJob(const TSharedPtr<FGrassJob>& Job);
 
     TMap<FIntPoint, TArray<TObjectPtr<UInstancedStaticMeshComponent>>> ScatterComponents;
     TSet<FIntPoint> PendingGrassCells;
+    /// The builds running or finished and not yet swapped in, in the order started.
+    TArray<TSharedPtr<FGrassJob>> GrassJobs;
+    TArray<TSharedPtr<FGrassJob>> SpareGrassJobs;
+    /// The grass facts of each chunk's mesh, kept for the mesh they were found in.
+    struct FGrassFactsEntry
+    {
+        uint64 MeshId = 0;
+        uint64 Revision = 0;
+        TSharedPtr<const FZorvGrassMeshFacts> Facts;
+    };
+    TMap<FIntVector, FGrassFactsEntry, ZorvChunkKey::FHasher> GrassFactsByChunk;
+    static constexpr int32 MaxSpareGrassJobs = 4;
+    /// Grows with every density change: a build started before is not shown.
+    uint32 GrassGeneration = 0;
     bool bGrassBuildScheduled = false;
     int32 GrassCellsThisBuild = 0;
     double GrassMsThisBuild = 0.0;
     bool bDressPlantMatTried = false;
+    /// A probe outside a cell's ground copy has been reported.
+    bool bGrassMissReported = false;
     float GrassMarginCm = 60.f;
     float ClumpHalfExtents[3] = {20.f, 20.f, 20.f};
     TArray<float> KindHalfExtents;

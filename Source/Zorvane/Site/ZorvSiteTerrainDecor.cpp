@@ -1,23 +1,24 @@
 // The site terrain's grass, ground scatter and wall dressing: rebuilt from the chunk meshes
-// after they are meshed, batched into one build per tick on the game thread.
+// after they are meshed, batched once a tick; the grass cells grow on the workers.
 
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/Tasks/Task.h"
 #include "Engine/Object/WeakObjectPtr.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/World/World.h"
-#include "ZorvTerrain/Public/ZorvSolidQuery.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/Site/ZorvDressing.h"
+#include "Zorvane/Site/ZorvGrassCell.h"
 #include "Zorvane/Site/ZorvGroundScatter.h"
 #include "Zorvane/ZorvLog.h"
 
@@ -55,7 +56,7 @@ float DugWeight(const FRenderMeshSection& S, size_t I) { return I < S.UV[1].size
 
 // --- Grass and ground scatter ---
 
-void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)())
+void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)(), float DelaySeconds)
 {
     if (bScheduled)
     {
@@ -63,12 +64,19 @@ void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool& bScheduled, vo
     }
     bScheduled = true;
     TWeakObjectPtr<AZorvSiteTerrain> Weak(this);
-    World.GetTimerManager().SetTimerForNextTick(this, [Weak, Build] {
+    auto Run = [Weak, Build] {
         if (AZorvSiteTerrain* Terrain = Weak.Get())
         {
             (Terrain->*Build)();
         }
-    });
+    };
+    if (DelaySeconds > 0.f)
+    {
+        FTimerHandle Handle;
+        World.GetTimerManager().SetTimer(Handle, this, std::move(Run), DelaySeconds, false, DelaySeconds);
+        return;
+    }
+    World.GetTimerManager().SetTimerForNextTick(this, std::move(Run));
 }
 
 void AZorvSiteTerrain::QueueGrassCell(const FIntVector& ChunkCoord) { QueueGrassCell(ZorvGroundScatter::CellOfChunk(ChunkCoord)); }
@@ -137,53 +145,73 @@ void AZorvSiteTerrain::QueueNeighbourGrassCells(const FIntVector& ChunkCoord)
     }
 }
 
+struct AZorvSiteTerrain::FGrassJob
+{
+    FIntPoint Cell = FIntPoint(0, 0);
+    /// GrassGeneration when the copy was taken.
+    uint32 Generation = 0;
+    FZorvGrassCellInput Input;
+    FZorvGrassCellResult Result;
+    FTask Task;
+};
+
+AZorvSiteTerrain::~AZorvSiteTerrain()
+{
+    for (const TSharedPtr<FGrassJob>& Job : GrassJobs)
+    {
+        Job->Task.Wait();
+    }
+}
+
+bool AZorvSiteTerrain::LoadGrassMeshes()
+{
+    if (!GrassMeshes.empty())
+    {
+        return true;
+    }
+    for (const char* Path : ZorvGroundScatter::ClumpPaths)
+    {
+        UStaticMesh* Mesh = LoadMeshQuietly(Path);
+        if (!Mesh)
+        {
+            GrassMeshes.clear();
+            PendingGrassCells.clear();
+            return false;
+        }
+        GrassMeshes.push_back(Mesh);
+    }
+    float Largest = 0.f;
+    for (int32 K = 0; K < 3; ++K)
+    {
+        ClumpHalfExtents[K] = HalfExtentOf(GrassMeshes[size_t(K)].Get());
+        Largest = std::max(Largest, ClumpHalfExtents[K]);
+    }
+    GrassMarginCm = ZorvGroundScatter::Margin(Largest);
+    return true;
+}
+
 void AZorvSiteTerrain::BuildPendingGrass()
 {
     bGrassBuildScheduled = false;
-    if (GrassMeshes.empty())
+    if (!LoadGrassMeshes())
     {
-        for (const char* Path : ZorvGroundScatter::ClumpPaths)
-        {
-            UStaticMesh* Mesh = LoadMeshQuietly(Path);
-            if (!Mesh)
-            {
-                GrassMeshes.clear();
-                PendingGrassCells.clear();
-                return;
-            }
-            GrassMeshes.push_back(Mesh);
-        }
-        float Largest = 0.f;
-        for (int32 K = 0; K < 3; ++K)
-        {
-            ClumpHalfExtents[K] = HalfExtentOf(GrassMeshes[size_t(K)].Get());
-            Largest = std::max(Largest, ClumpHalfExtents[K]);
-        }
-        GrassMarginCm = ZorvGroundScatter::Margin(Largest);
+        return;
     }
-    // A whole site's grass takes seconds: a tick rebuilds cells for a few milliseconds (at
-    // least one) and leaves the rest to the next, so the game and its connections never stall.
+    // The cells are grown on the workers from a copy of what they read; this tick only swaps
+    // in the finished ones and copies for the next, for a few milliseconds at most, so the
+    // game and its connections never stall on a whole site's grass.
     const double Start = FPlatformTime::Seconds();
-    TArray<FIntPoint> Cells(PendingGrassCells.begin(), PendingGrassCells.end());
-    std::sort(Cells.begin(), Cells.end(), [](const FIntPoint& A, const FIntPoint& B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; });
-    int32 Built = 0;
-    for (const FIntPoint& Cell : Cells)
-    {
-        if (Built > 0 && (FPlatformTime::Seconds() - Start) * 1000.0 >= GrassBuildBudgetMs)
-        {
-            break;
-        }
-        PendingGrassCells.erase(Cell);
-        ScatterGrassCell(Cell);
-        ++Built;
-    }
-    GrassCellsThisBuild += Built;
+    SwapInFinishedGrass(Start, false);
+    LaunchPendingGrass(Start, false);
     GrassMsThisBuild += (FPlatformTime::Seconds() - Start) * 1000.0;
-    if (!PendingGrassCells.empty())
+    if (IsGrassBuildPending())
     {
+        // A timer set for now from a timer's call runs again in the same tick (the manager
+        // runs every timer due), so the game thread would spin on the workers: the rest comes
+        // back a moment of world time later, on a later frame.
         if (UWorld* World = GetWorld())
         {
-            ScheduleNextTickBuild(*World, bGrassBuildScheduled, &AZorvSiteTerrain::BuildPendingGrass);
+            ScheduleNextTickBuild(*World, bGrassBuildScheduled, &AZorvSiteTerrain::BuildPendingGrass, GrassRetrySeconds);
         }
         return;
     }
@@ -196,7 +224,195 @@ void AZorvSiteTerrain::BuildPendingGrass()
     GrassMsThisBuild = 0.0;
 }
 
+void AZorvSiteTerrain::FinishPendingGrass()
+{
+    while (IsGrassBuildPending() && LoadGrassMeshes())
+    {
+        LaunchPendingGrass(FPlatformTime::Seconds(), true);
+        SwapInFinishedGrass(FPlatformTime::Seconds(), true);
+    }
+}
+
+void AZorvSiteTerrain::LaunchPendingGrass(double Start, bool bAll)
+{
+    TSet<FIntPoint> Running;
+    for (const TSharedPtr<FGrassJob>& Job : GrassJobs)
+    {
+        if (!Job->Task.IsCompleted())
+        {
+            Running.insert(Job->Cell);
+        }
+    }
+    // A cell queued again while its build runs waits for that build: the result it swaps in is
+    // a few frames old at most, and the next build reads the newer meshes.
+    TArray<FIntPoint> Cells;
+    for (const FIntPoint& Cell : PendingGrassCells)
+    {
+        if (!Running.count(Cell))
+        {
+            Cells.push_back(Cell);
+        }
+    }
+    std::sort(Cells.begin(), Cells.end(), [](const FIntPoint& A, const FIntPoint& B) { return A.Y != B.Y ? A.Y < B.Y : A.X < B.X; });
+    const auto OverBudget = [&] { return !bAll && !Running.empty() && (FPlatformTime::Seconds() - Start) * 1000.0 >= GrassBuildBudgetMs; };
+    if (Cells.empty() || OverBudget())
+    {
+        return;
+    }
+    if (!bAll)
+    {
+        Cells.resize(std::min(Cells.size(), size_t(std::max(MaxGrassJobs - int32(Running.size()), 0))));
+    }
+    TArray<TArray<FIntVector>> CellCoords, AroundCoords;
+    GatherGrassChunks(Cells, CellCoords, AroundCoords);
+    for (size_t I = 0; I < Cells.size(); ++I)
+    {
+        if (OverBudget())
+        {
+            break;
+        }
+        const FIntPoint& Cell = Cells[I];
+        PendingGrassCells.erase(Cell);
+        TSharedPtr<FGrassJob> Job = TakeSpareGrassJob();
+        Job->Cell = Cell;
+        Job->Generation = GrassGeneration;
+        TakeGrassCellInput(Cell, CellCoords[I], AroundCoords[I], Job->Input);
+        FGrassJob* Raw = Job.get();
+        Job->Task = LaunchTask("ZorvGrassCell", [Raw] { ZorvGrassCell::Build(Raw->Input, Raw->Result); });
+        GrassJobs.push_back(std::move(Job));
+        Running.insert(Cell);
+    }
+}
+
+void AZorvSiteTerrain::GatherGrassChunks(const TArray<FIntPoint>& Cells, TArray<TArray<FIntVector>>& OutCell,
+                                         TArray<TArray<FIntVector>>& OutAround) const
+{
+    OutCell.assign(Cells.size(), TArray<FIntVector>());
+    OutAround.assign(Cells.size(), TArray<FIntVector>());
+    // Without a turn or a scale, chunks far from a cell cannot reach its dug-distance grid (a
+    // mesh stays within its box and apron; the grid reaches the margin beyond the cell's
+    // meshes), so their meshes are not even looked up. A chunk of slack is kept.
+    const bool bPlain = ZorvGrassCell::IsPlain(GetActorTransform());
+    const int32 Reach = 2 + int32(std::ceil((GrassMarginCm + 20.0 + 120.0) / ChunkCm));
+    // One walk of the terrain's chunks for every cell: a cell's chunks in the terrain's order
+    // are the grass's order.
+    for (const auto& [Coord, Look] : ChunkLooks)
+    {
+        (void)Look;
+        const FIntPoint Own = ZorvGroundScatter::CellOfChunk(Coord);
+        for (size_t I = 0; I < Cells.size(); ++I)
+        {
+            const FIntPoint& Cell = Cells[I];
+            if (Own == Cell)
+            {
+                OutCell[I].push_back(Coord);
+            }
+            else if (!bPlain || !(Coord.X < 2 * Cell.X - Reach || Coord.X > 2 * Cell.X + 1 + Reach || Coord.Y < 2 * Cell.Y - Reach ||
+                                  Coord.Y > 2 * Cell.Y + 1 + Reach))
+            {
+                OutAround[I].push_back(Coord);
+            }
+        }
+    }
+}
+
+void AZorvSiteTerrain::SwapInFinishedGrass(double Start, bool bWait)
+{
+    size_t Taken = 0;
+    for (; Taken < GrassJobs.size(); ++Taken)
+    {
+        FGrassJob& Job = *GrassJobs[Taken];
+        if (!bWait && Taken > 0 && (FPlatformTime::Seconds() - Start) * 1000.0 >= GrassBuildBudgetMs)
+        {
+            break;
+        }
+        if (bWait)
+        {
+            Job.Task.Wait();
+        }
+        else if (!Job.Task.IsCompleted())
+        {
+            break;
+        }
+        if (Job.Generation == GrassGeneration)
+        {
+            UpdateGrassComponents(Job.Cell, Job.Result);
+            ++GrassCellsThisBuild;
+        }
+        KeepSpareGrassJob(GrassJobs[Taken]);
+    }
+    GrassJobs.erase(GrassJobs.begin(), GrassJobs.begin() + std::ptrdiff_t(Taken));
+}
+
+TSharedPtr<AZorvSiteTerrain::FGrassJob> AZorvSiteTerrain::TakeSpareGrassJob()
+{
+    if (SpareGrassJobs.empty())
+    {
+        return std::make_shared<FGrassJob>();
+    }
+    TSharedPtr<FGrassJob> Job = std::move(SpareGrassJobs.back());
+    SpareGrassJobs.pop_back();
+    return Job;
+}
+
+void AZorvSiteTerrain::KeepSpareGrassJob(const TSharedPtr<FGrassJob>& Job)
+{
+    // A copy taken into buffers used before costs no fresh pages; a few are kept for that.
+    if (SpareGrassJobs.size() < size_t(MaxSpareGrassJobs))
+    {
+        Job->Task = FTask();
+        SpareGrassJobs.push_back(Job);
+    }
+}
+
 void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
+{
+    for (auto It = GrassJobs.begin(); It != GrassJobs.end();)
+    {
+        if ((*It)->Cell == Cell)
+        {
+            (*It)->Task.Wait();
+            It = GrassJobs.erase(It);
+        }
+        else
+        {
+            ++It;
+        }
+    }
+    TArray<TArray<FIntVector>> CellCoords, AroundCoords;
+    GatherGrassChunks({Cell}, CellCoords, AroundCoords);
+    const TSharedPtr<FGrassJob> Job = TakeSpareGrassJob();
+    TakeGrassCellInput(Cell, CellCoords[0], AroundCoords[0], Job->Input);
+    ZorvGrassCell::Build(Job->Input, Job->Result);
+    UpdateGrassComponents(Cell, Job->Result);
+    KeepSpareGrassJob(Job);
+}
+
+TSharedPtr<const FZorvGrassMeshFacts> AZorvSiteTerrain::GrassFactsOf(const FIntVector& Coord, const FRenderMeshSection*& OutSection)
+{
+    const UProceduralMeshComponent* Component = FindChunkComponent(Coord);
+    const FRenderMesh* Mesh = Component ? Component->GetRenderMesh().get() : nullptr;
+    OutSection = Component ? Component->GetProcMeshSection(0) : nullptr;
+    if (!Mesh || !OutSection || OutSection->Positions.empty())
+    {
+        return nullptr;
+    }
+    // Most chunks a cell reads have not changed since the last cell read them (those far below
+    // it hardly ever): their vertices are walked once for each mesh they get.
+    FGrassFactsEntry& Known = GrassFactsByChunk[Coord];
+    if (!Known.Facts || Known.MeshId != Mesh->GetId() || Known.Revision != Mesh->GetRevision())
+    {
+        TSharedPtr<FZorvGrassMeshFacts> Facts = std::make_shared<FZorvGrassMeshFacts>();
+        ZorvGrassCell::FindMeshFacts(*OutSection, *Facts);
+        Known.MeshId = Mesh->GetId();
+        Known.Revision = Mesh->GetRevision();
+        Known.Facts = std::move(Facts);
+    }
+    return Known.Facts;
+}
+
+void AZorvSiteTerrain::TakeGrassCellInput(const FIntPoint& Cell, const TArray<FIntVector>& CellCoords, const TArray<FIntVector>& Around,
+                                          FZorvGrassCellInput& Out)
 {
     if (GroundKindMeshes.size() != size_t(ZorvGroundScatter::NumKinds))
     {
@@ -208,220 +424,91 @@ void AZorvSiteTerrain::ScatterGrassCell(const FIntPoint& Cell)
             KindHalfExtents[size_t(K)] = HalfExtentOf(GroundKindMeshes[size_t(K)].Get());
         }
     }
-    const FTransform ToWorld = GetActorTransform();
-    // Without a turn or a scale, chunks far from the cell cannot reach its dug-distance grid (a
-    // mesh stays within its box and apron; the grid reaches the margin beyond the cell's
-    // meshes), so their meshes are not even looked up. A chunk of slack is kept.
-    const FQuat& Turn = ToWorld.GetRotation();
-    const bool bPlain = Turn.X == 0.0 && Turn.Y == 0.0 && Turn.Z == 0.0 && Turn.W == 1.0 && ToWorld.GetScale3D() == FVector(1.0, 1.0, 1.0);
-    const int32 Reach = 2 + int32(std::ceil((GrassMarginCm + 20.0 + 120.0) / ChunkCm));
-    // Without a turn or a scale a local position only moves: the same values as the full
-    // transform (which turns by the identity exactly), without its arithmetic.
-    const FVector Shift = ToWorld.GetTranslation();
-    const auto Place = [&ToWorld, &Shift, bPlain](const FVector& Local) { return bPlain ? Local + Shift : ToWorld.TransformPosition(Local); };
-    // The cell's meshed chunks in the terrain's order (which is the grass's order), and the
-    // other chunks near enough to matter, whose meshes are looked up only once the cell's
-    // bounds are known.
-    struct FMeshed
+    Out.Cell = Cell;
+    Out.ToWorld = GetActorTransform();
+    Out.Seed = Config.Seed;
+    Out.GrassDensity = GrassDensity;
+    Out.MarginCm = GrassMarginCm;
+    Out.NoiseOffset = GrassNoiseOffset;
+    std::copy(std::begin(ClumpHalfExtents), std::end(ClumpHalfExtents), Out.ClumpHalfExtents);
+    for (int32 K = 0; K < ZorvGroundScatter::NumKinds; ++K)
     {
-        FIntVector Coord;
-        const FRenderMeshSection* Section;
-    };
-    TArray<FMeshed> CellChunks;
-    TArray<FIntVector> Around;
-    for (const auto& [Coord, Look] : ChunkLooks)
+        Out.KindHalfExtents[K] = KindHalfExtents[size_t(K)];
+        Out.bKindMeshes[K] = GroundKindMeshes[size_t(K)] != nullptr;
+    }
+    const bool bPlain = ZorvGrassCell::IsPlain(Out.ToWorld);
+    // The cell's meshed chunks, the copies of those that may grow grass and the box those fill
+    // (terrain cm). The entries of an earlier copy keep their buffers: only the counts shrink.
+    FVector Lo(1e30, 1e30, 1e30), Hi(-1e30, -1e30, -1e30);
+    FVector2D CellLo(1e30, 1e30), CellHi(-1e30, -1e30);
+    FIntVector LoChunk(INT32_MAX, INT32_MAX, INT32_MAX), HiChunk(INT32_MIN, INT32_MIN, INT32_MIN);
+    Out.CellFacts.clear();
+    Out.AroundChunks.clear();
+    size_t NumCopied = 0;
+    for (const FIntVector& Coord : CellCoords)
     {
-        (void)Look;
-        if (bPlain && (Coord.X < 2 * Cell.X - Reach || Coord.X > 2 * Cell.X + 1 + Reach || Coord.Y < 2 * Cell.Y - Reach || Coord.Y > 2 * Cell.Y + 1 + Reach))
+        const FRenderMeshSection* S = nullptr;
+        TSharedPtr<const FZorvGrassMeshFacts> Facts = GrassFactsOf(Coord, S);
+        if (!Facts)
         {
             continue;
         }
-        if (ZorvGroundScatter::CellOfChunk(Coord) != Cell)
-        {
-            Around.push_back(Coord);
-        }
-        else if (const FRenderMeshSection* Section = ChunkSection(*this, Coord))
-        {
-            CellChunks.push_back({Coord, Section});
-        }
-    }
-    // The union of the cell's meshes' bounds seen from above, and its vertices in world space,
-    // each taken there once.
-    FVector2D Min(1e30, 1e30), Max(-1e30, -1e30);
-    TArray<TArray<FVector>> WorldPositions(CellChunks.size());
-    for (size_t C = 0; C < CellChunks.size(); ++C)
-    {
-        const FIntVector& Coord = CellChunks[C].Coord;
-        const FRenderMeshSection& S = *CellChunks[C].Section;
+        Out.CellFacts.push_back({Coord, Facts});
         const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
-        TArray<FVector>& Out = WorldPositions[C];
-        Out.resize(S.Positions.size());
-        if (bPlain)
+        CellLo = FVector2D(std::min(CellLo.X, Origin.X + Facts->Min.X), std::min(CellLo.Y, Origin.Y + Facts->Min.Y));
+        CellHi = FVector2D(std::max(CellHi.X, Origin.X + Facts->Max.X), std::max(CellHi.Y, Origin.Y + Facts->Max.Y));
+        // A turned or scaled terrain finds the cell's bounds from every vertex in world space.
+        if (!Facts->bGrows && bPlain)
         {
-            // Moving is monotonic, so the moved bounds are the bounds of the moved vertices.
-            float LoX = S.Positions[0].X, LoY = S.Positions[0].Y, HiX = LoX, HiY = LoY;
-            for (size_t I = 0; I < S.Positions.size(); ++I)
-            {
-                const FRenderVec3& P = S.Positions[I];
-                Out[I] = FVector(Origin.X + double(P.X) + Shift.X, Origin.Y + double(P.Y) + Shift.Y, Origin.Z + double(P.Z) + Shift.Z);
-                LoX = std::min(LoX, P.X);
-                LoY = std::min(LoY, P.Y);
-                HiX = std::max(HiX, P.X);
-                HiY = std::max(HiY, P.Y);
-            }
-            Min.X = std::min(Min.X, Origin.X + double(LoX) + Shift.X);
-            Min.Y = std::min(Min.Y, Origin.Y + double(LoY) + Shift.Y);
-            Max.X = std::max(Max.X, Origin.X + double(HiX) + Shift.X);
-            Max.Y = std::max(Max.Y, Origin.Y + double(HiY) + Shift.Y);
             continue;
         }
-        for (size_t I = 0; I < S.Positions.size(); ++I)
-        {
-            const FRenderVec3& P = S.Positions[I];
-            const FVector W = Place(Origin + FVector(P.X, P.Y, P.Z));
-            Out[I] = W;
-            Min.X = std::min(Min.X, W.X);
-            Min.Y = std::min(Min.Y, W.Y);
-            Max.X = std::max(Max.X, W.X);
-            Max.Y = std::max(Max.Y, W.Y);
-        }
+        FZorvGrassChunk& Chunk = NumCopied < Out.CellChunks.size() ? Out.CellChunks[NumCopied] : Out.CellChunks.emplace_back();
+        ++NumCopied;
+        Chunk.Coord = Coord;
+        Chunk.Section.Positions = S->Positions;
+        Chunk.Section.Triangles = S->Triangles;
+        Chunk.Section.Normals = S->Normals;
+        Chunk.Section.UV[0] = S->UV[0];
+        Chunk.Section.UV[1] = S->UV[1];
+        Lo = Lo.ComponentMin(Origin + FVector(Facts->Min.X, Facts->Min.Y, Facts->Min.Z));
+        Hi = Hi.ComponentMax(Origin + FVector(Facts->Max.X, Facts->Max.Y, Facts->Max.Z));
+        LoChunk = FIntVector(std::min(LoChunk.X, Coord.X), std::min(LoChunk.Y, Coord.Y), std::min(LoChunk.Z, Coord.Z));
+        HiChunk = FIntVector(std::max(HiChunk.X, Coord.X), std::max(HiChunk.Y, Coord.Y), std::max(HiChunk.Z, Coord.Z));
     }
-    TArray<FTransform> Clumps[3];
-    TArray<TArray<FTransform>> Scatter(size_t(ZorvGroundScatter::NumKinds));
-    if (!CellChunks.empty())
+    Out.CellChunks.resize(NumCopied);
+    if (Out.CellChunks.empty())
     {
-        const double Grow = GrassMarginCm + 20.0;
-        Min -= FVector2D(Grow, Grow);
-        Max += FVector2D(Grow, Grow);
-        FZorvDugGrid Dug(Min, Max, GrassMarginCm);
-        const auto AddDugVertices = [&](const FIntVector& Coord, const FRenderMeshSection* Section) {
-            // A chunk's mesh stays within its box and the mesher's apron.
-            const FVector Lo = ToWorld.TransformPosition(FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm) - FVector(60, 60, 60));
-            const FVector Hi = ToWorld.TransformPosition(FVector(Coord.X + 1, Coord.Y + 1, Coord.Z + 1) * double(ChunkCm) + FVector(60, 60, 60));
-            if (std::max(Lo.X, Hi.X) < Min.X || std::min(Lo.X, Hi.X) > Max.X || std::max(Lo.Y, Hi.Y) < Min.Y || std::min(Lo.Y, Hi.Y) > Max.Y)
-            {
-                return;
-            }
-            const FRenderMeshSection* S = Section ? Section : ChunkSection(*this, Coord);
-            if (!S)
-            {
-                return;
-            }
-            const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
-            // Vertices without a dug weight count as undug.
-            const size_t Weighed = std::min(S->Positions.size(), S->UV[1].size());
-            for (size_t I = 0; I < Weighed; ++I)
-            {
-                if (S->UV[1][I].Y >= 0.25f)
-                {
-                    const FVector W = Place(Origin + FVector(S->Positions[I].X, S->Positions[I].Y, S->Positions[I].Z));
-                    Dug.AddDugVertex(W.X, W.Y);
-                }
-            }
-        };
-        for (const FMeshed& Chunk : CellChunks)
+        Out.Ground.Take(*this, FIntVector(0, 0, 0), FIntVector(-1, -1, -1));
+        return;
+    }
+    // The chunks round the cell with dug vertices whose boxes (with the mesher's apron) may
+    // reach the dug-distance grid: the cell's meshes grown by the margin and a square.
+    const double Grow = GrassMarginCm + 20.0 + 60.0 + 1.0;
+    for (const FIntVector& Coord : Around)
+    {
+        const FVector Origin = FVector(Coord.X, Coord.Y, Coord.Z) * double(ChunkCm);
+        if (bPlain && (Origin.X > CellHi.X + Grow || Origin.X + ChunkCm < CellLo.X - Grow || Origin.Y > CellHi.Y + Grow ||
+                       Origin.Y + ChunkCm < CellLo.Y - Grow))
         {
-            AddDugVertices(Chunk.Coord, Chunk.Section);
+            continue;
         }
-        // The other chunks' meshes are looked up only when their boxes reach the grid.
-        for (const FIntVector& Coord : Around)
+        const FRenderMeshSection* S = nullptr;
+        TSharedPtr<const FZorvGrassMeshFacts> Facts = GrassFactsOf(Coord, S);
+        if (Facts && !Facts->DugPositions.empty())
         {
-            AddDugVertices(Coord, nullptr);
-        }
-        const int32 Seed = Config.Seed;
-        // The cell's probes read the same few chunks over and over: resolve each once.
-        FZorvSolidQuery Solid(*this);
-        auto IsSolid = [&Solid](const FVector& P) { return Solid.IsSolidAt(P); };
-        const float GrassSpacing = 100.f / std::sqrt(GrassDensity);
-        FZorvGrowingSurface Surface;
-        size_t MostTriangles = 0;
-        for (const FMeshed& Chunk : CellChunks)
-        {
-            MostTriangles += Chunk.Section->Triangles.size() / 3;
-        }
-        Surface.Reserve(MostTriangles);
-        // Whether grass may grow at each vertex of a chunk: undug top soil facing up or down.
-        TArray<uint8> VertexGrows;
-        for (size_t C = 0; C < CellChunks.size(); ++C)
-        {
-            const FRenderMeshSection& S = *CellChunks[C].Section;
-            const TArray<FVector>& Corners = WorldPositions[C];
-            const size_t NumVerts = S.Positions.size();
-            if (S.UV[0].size() != NumVerts || S.Normals.size() != NumVerts)
-            {
-                continue;
-            }
-            VertexGrows.resize(NumVerts);
-            for (size_t I = 0; I < NumVerts; ++I)
-            {
-                VertexGrows[I] = S.UV[0][I].X >= 0.5f && std::fabs(S.Normals[I].Z) >= 0.86f;
-            }
-            for (size_t T = 0; T + 2 < S.Triangles.size(); T += 3)
-            {
-                const uint32 I0 = S.Triangles[T], I1 = S.Triangles[T + 1], I2 = S.Triangles[T + 2];
-                if (I0 >= NumVerts || I1 >= NumVerts || I2 >= NumVerts || !(VertexGrows[I0] & VertexGrows[I1] & VertexGrows[I2]))
-                {
-                    continue;
-                }
-                const FZorvGrowingSurface::FFrame Frame(Corners[I0], Corners[I1], Corners[I2]);
-                const FVector Cross = Frame.Cross();
-                if (std::fabs(Cross.Z) < 1.0)
-                {
-                    continue;
-                }
-                // At least 1 long and facing no steeper than 0.6 from up (the normal is turned
-                // to face up). A square length of 1 or more and a square z of 0.4 of it or more
-                // (z at least 0.63 of the length) pass whatever the rounding, without the root
-                // and the division; only the rest are worked out in full.
-                const double Square = Cross.X * Cross.X + Cross.Y * Cross.Y + Cross.Z * Cross.Z;
-                if (!(Square >= 1.0 && Cross.Z * Cross.Z >= 0.4 * Square))
-                {
-                    const double Length = Cross.Size();
-                    if (Length < 1.0 || std::fabs(Cross.Z) / Length < 0.6)
-                    {
-                        continue;
-                    }
-                }
-                Surface.Add(Frame);
-            }
-        }
-        // Each kind's candidates over all the growing triangles at once, in triangle order.
-        Surface.Finish();
-        const auto NormalOf = [&Surface](int32 Index) {
-            const FVector Cross = Surface.GetFrame(Index).Cross();
-            return FZorvGrowingSurface::FFrame::UpwardNormal(Cross, Cross.Size());
-        };
-        // A candidate is placed first and its probes read only when the placement keeps it.
-        int32 Clump = 0;
-        FTransform Transform;
-        for (TArray<FTransform>& Kind : Clumps)
-        {
-            Kind.reserve(size_t(Surface.Num() / 4));
-        }
-        Surface.Sample(
-            GrassSpacing, 0u, Seed, IsSolid,
-            [&](int32 Index, const FVector& P, uint32 State) {
-                return ZorvGroundScatter::PlaceClump(P, NormalOf(Index), State, GrassNoiseOffset, Dug, ClumpHalfExtents, Clump, Transform);
-            },
-            [&] { Clumps[Clump].push_back(Transform); });
-
-        for (int32 K = 0; K < ZorvGroundScatter::NumKinds; ++K)
-        {
-            if (!GroundKindMeshes[size_t(K)])
-            {
-                continue;
-            }
-            const FZorvScatterKind& Row = ZorvGroundScatter::Kinds[K];
-            const float Spacing = 100.f / std::sqrt((Row.bPatchy ? 2.2f : 1.f) * Row.Density);
-            Surface.Sample(
-                Spacing, ZorvGroundScatter::KindSalt(K), Seed, IsSolid,
-                [&](int32 Index, const FVector& P, uint32 State) {
-                    return ZorvGroundScatter::PlaceScatter(K, P, NormalOf(Index), State, GrassNoiseOffset, Dug, KindHalfExtents[size_t(K)], Transform);
-                },
-                [&] { Scatter[size_t(K)].push_back(Transform); });
+            Out.AroundChunks.push_back({Coord, std::move(Facts)});
         }
     }
-    UpdateGrassComponents(Cell, Clumps, Scatter);
+    // The ground the probes read: 32 cm round and 22 cm below a point of the meshes, each with
+    // the voxels on its far side for the blend (and a centimetre for rounding). A turned or
+    // scaled terrain takes every chunk beside the cell's.
+    constexpr double VoxelsPerCm = 1.0 / 25.0;
+    const auto VoxelOf = [](double Cm) { return int32(std::floor(Cm * VoxelsPerCm)); };
+    const FIntVector LoVoxel = bPlain ? FIntVector(VoxelOf(Lo.X - 33.0), VoxelOf(Lo.Y - 33.0), VoxelOf(Lo.Z - 23.0))
+                                      : (LoChunk - FIntVector(1, 1, 1)) * 32;
+    const FIntVector HiVoxel = bPlain ? FIntVector(VoxelOf(Hi.X + 33.0) + 1, VoxelOf(Hi.Y + 33.0) + 1, VoxelOf(Hi.Z - 21.0) + 1)
+                                      : (HiChunk + FIntVector(2, 2, 2)) * 32 - FIntVector(1, 1, 1);
+    Out.Ground.Take(*this, LoVoxel, HiVoxel);
 }
 
 UInstancedStaticMeshComponent* AZorvSiteTerrain::MakeDecorComponent(UStaticMesh* Mesh, float FadeStartCm, float CullCm, bool bShadow)
@@ -441,8 +528,16 @@ UInstancedStaticMeshComponent* AZorvSiteTerrain::MakeDecorComponent(UStaticMesh*
     return Component;
 }
 
-void AZorvSiteTerrain::UpdateGrassComponents(const FIntPoint& Cell, const TArray<FTransform> (&Clumps)[3], const TArray<TArray<FTransform>>& Scatter)
+void AZorvSiteTerrain::UpdateGrassComponents(const FIntPoint& Cell, const FZorvGrassCellResult& Result)
 {
+    const TArray<FTransform>(&Clumps)[3] = Result.Clumps;
+    const TArray<TArray<FTransform>>& Scatter = Result.Scatter;
+    GrassGroundMisses += Result.GroundMisses;
+    if (Result.GroundMisses > 0 && !bGrassMissReported)
+    {
+        bGrassMissReported = true;
+        UE_LOG(LogZorvane, Warning, "ZorvSiteTerrain: grass cell (%d, %d) probed %d points outside its ground copy", Cell.X, Cell.Y, Result.GroundMisses);
+    }
     if (!bDressPlantMatTried)
     {
         bDressPlantMatTried = true;
@@ -515,6 +610,8 @@ void AZorvSiteTerrain::SetGrassDensity(float Value)
         return;
     }
     GrassDensity = Value;
+    // Builds still running grow the old density: they are dropped when they finish.
+    ++GrassGeneration;
     for (auto* Map : {&GrassA, &GrassB, &GrassC})
     {
         for (auto& [Cell, Component] : *Map)

@@ -58,6 +58,11 @@ void Tick(FZorvTestSite& Site)
         }
         Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
     }
+    // The cells grow on the workers: a busy machine may need more frames than that.
+    if (AZorvSiteTerrain* Terrain = Cast<AZorvSiteTerrain>(AZorvTerrainActor::FindTerrainActor(Site.World)))
+    {
+        Terrain->FinishPendingGrass();
+    }
 }
 
 TArray<FVector> ClumpSpots(const AZorvSiteTerrain& Terrain)
@@ -139,6 +144,134 @@ TEST(ZorvSiteDecor, GrassOnUndugGroundDressingOnlyWhereDug)
     // Density 0 clears the grass and grows none.
     Terrain->SetGrassDensity(0.f);
     EXPECT_EQ(Terrain->CountGrassClumps(), 0);
+}
+
+// Every instance of the terrain's grass, scatter and dressing components, component by
+// component in the order made: where it stands, how it is turned and scaled.
+TArray<double> AllInstances(const AZorvSiteTerrain& Terrain)
+{
+    TArray<UInstancedStaticMeshComponent*> Layers;
+    Terrain.GetComponents(Layers);
+    TArray<double> Values;
+    for (const UInstancedStaticMeshComponent* Layer : Layers)
+    {
+        Values.push_back(double(Layer->GetInstanceCount()));
+        for (int32 I = 0; I < Layer->GetInstanceCount(); ++I)
+        {
+            const FTransform T = Layer->GetInstanceWorldTransform(I);
+            const FQuat Q = T.GetRotation();
+            Values.insert(Values.end(), {T.GetTranslation().X, T.GetTranslation().Y, T.GetTranslation().Z, Q.X, Q.Y, Q.Z, Q.W, T.GetScale3D().X});
+        }
+    }
+    return Values;
+}
+
+// A pit 2 m across dug by the host, its meshes taken in at once.
+void DigPit(AZorvSiteTerrain& Terrain, const FVector& Centre)
+{
+    FZorvOp Op;
+    Op.Mode = EZorvOpMode::Subtract;
+    Op.Center = Centre;
+    Op.Radius = 200.f;
+    Op.Strength = 254.f;
+    Op.Power = 200.f;
+    Op.Tier = 5;
+    Terrain.ApplyOpAuthority(Op);
+    Terrain.FinishPendingRemesh();
+}
+
+// Every cell of the test site rebuilt at once on the game thread: the grass the workers grew
+// must be this, instance by instance.
+void RebuildEveryCell(AZorvSiteTerrain& Terrain)
+{
+    for (int32 Y = -2; Y <= 1; ++Y)
+    {
+        for (int32 X = -2; X <= 1; ++X)
+        {
+            Terrain.ScatterGrassCell(FIntPoint(X, Y));
+        }
+    }
+}
+
+// A pit on the corner where four chunks and four cells meet: the cells round it regrow on the
+// workers, the same grass as before the workers grew it and the same as the game thread grows.
+TEST(ZorvSiteDecor, GrassBesideDugGroundIsTheSameOnTheWorkersAsOnTheGameThread)
+{
+    FZorvTestSite Site;
+    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
+    Site.World->BeginPlay();
+    AZorvSiteTerrain* Terrain = PlaceSite(Site);
+    ASSERT_TRUE(Terrain->VoxelWorld);
+    Tick(Site);
+    DigPit(*Terrain, FVector(0, 0, -60));
+    EXPECT_EQ(Terrain->GetPendingGrassCells().size(), size_t(4));
+    Tick(Site);
+    EXPECT_FALSE(Terrain->IsGrassBuildPending());
+    const TArray<FVector> Spots = ClumpSpots(*Terrain);
+    for (const FVector& P : Spots)
+    {
+        EXPECT_GT(FVector::Dist2D(P, FVector(0, 0, 0)), 170.0) << "no grass in the pit";
+    }
+    // Pinned: the grass round the pit as the game thread grew it before the workers did.
+    EXPECT_EQ(Terrain->CountGrassClumps(), 3727);
+    EXPECT_EQ(Terrain->CountGroundScatter(), 701);
+    EXPECT_EQ(FCrc::MemCrc32(Spots.data(), Spots.size() * sizeof(FVector), 0), 4061504039u);
+    EXPECT_EQ(Terrain->GrassGroundMisses, 0);
+    const TArray<double> Grown = AllInstances(*Terrain);
+    RebuildEveryCell(*Terrain);
+    EXPECT_EQ(AllInstances(*Terrain), Grown);
+}
+
+// A cell dug again while its build runs on a worker is built again from the newer meshes: the
+// grass ends as the game thread grows it from the last ground, with none in either pit.
+TEST(ZorvSiteDecor, ACellDugWhileItsGrassGrowsIsGrownAgain)
+{
+    FZorvTestSite Site;
+    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
+    Site.World->BeginPlay();
+    AZorvSiteTerrain* Terrain = PlaceSite(Site);
+    Tick(Site);
+    DigPit(*Terrain, FVector(350, 350, -60));
+    // The build starts from the first pit's meshes; the second pit is dug while it runs.
+    Terrain->BuildPendingGrass();
+    EXPECT_TRUE(Terrain->IsGrassBuildPending());
+    DigPit(*Terrain, FVector(1150, 350, -60));
+    EXPECT_TRUE(Terrain->GetPendingGrassCells().count(FIntPoint(0, 0)));
+    Tick(Site);
+    EXPECT_FALSE(Terrain->IsGrassBuildPending());
+    for (const FVector& P : ClumpSpots(*Terrain))
+    {
+        EXPECT_GT(FVector::Dist2D(P, FVector(350, 350, 0)), 170.0);
+        EXPECT_GT(FVector::Dist2D(P, FVector(1150, 350, 0)), 170.0) << "no grass left standing in the second pit";
+    }
+    const TArray<double> Grown = AllInstances(*Terrain);
+    RebuildEveryCell(*Terrain);
+    EXPECT_EQ(AllInstances(*Terrain), Grown);
+}
+
+// The grass level applies at once even while cells grow: a change clears the clumps there and
+// then, and builds started at the old level never show.
+TEST(ZorvSiteDecor, TheGrassLevelAppliesAtOnceWhileCellsGrow)
+{
+    FZorvTestSite Site;
+    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
+    Site.World->BeginPlay();
+    AZorvSiteTerrain* Terrain = PlaceSite(Site);
+    Tick(Site);
+    const TArray<FVector> Full = ClumpSpots(*Terrain);
+    const int32 Scatter = Terrain->CountGroundScatter();
+    ASSERT_EQ(Full.size(), size_t(3810));
+    Terrain->SetGrassDensity(1.6f);
+    EXPECT_EQ(Terrain->CountGrassClumps(), 0);
+    Terrain->BuildPendingGrass();
+    EXPECT_TRUE(Terrain->IsGrassBuildPending()) << "the cells at 1.6 grow on the workers";
+    Terrain->SetGrassDensity(0.f);
+    Tick(Site);
+    EXPECT_EQ(Terrain->CountGrassClumps(), 0) << "no build of the old level shows";
+    EXPECT_EQ(Terrain->CountGroundScatter(), Scatter);
+    Terrain->SetGrassDensity(4.f);
+    Tick(Site);
+    EXPECT_EQ(ClumpSpots(*Terrain), Full);
 }
 
 // The backdrop's land, river and scenery are made on the workers while the game ticks on; the
