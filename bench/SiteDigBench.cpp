@@ -7,7 +7,8 @@
 // thread's own CPU time (on a busy machine the wall clock also counts the time the thread was
 // not given a core). ZORV_DIG_BENCH_FRAMES=N digs for N frames instead of 600 and prints each
 // frame above 4 ms of CPU with its monotonic end time (to pick those frames out of a profile);
-// ZORV_DIG_BENCH_LOG=1 keeps the game's log on.
+// ZORV_DIG_BENCH_LOG=1 keeps the game's log on; ZORV_DIG_BENCH_IDLE=1 keeps the crew standing
+// with their shovels (the idle host, for profiles).
 
 #include "BenchNet.h"
 #include "BenchSite.h"
@@ -130,6 +131,7 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
         TArray<double> WallMs, CpuMs;
         int64 Strokes = 0, Tips = 0;
         const int32 Frames = DigFrames();
+        const bool bIdle = std::getenv("ZORV_DIG_BENCH_IDLE") != nullptr;
         for (auto _ : State)
         {
             WallMs.clear();
@@ -138,7 +140,7 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
             {
                 const auto Start = std::chrono::steady_clock::now();
                 const double Cpu0 = FPlatformTime::ThreadSeconds();
-                for (size_t I = 0; I < Crew.size(); ++I)
+                for (size_t I = 0; I < (bIdle ? 0 : Crew.size()); ++I)
                 {
                     AZorvCharacter* Worker = Crew[I];
                     if (Worker->NextPrimaryTime > Worker->GetNow())

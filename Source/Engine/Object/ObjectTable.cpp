@@ -34,6 +34,7 @@ void FObjectTable::Unregister(int32 Index)
     {
         return;
     }
+    ++Endings;
     FSlot& Slot = Slots[static_cast<size_t>(Index)];
     Slot.Object = nullptr;
     Slot.bGarbage = false;
@@ -63,6 +64,7 @@ void FObjectTable::MarkGarbage(UObject* Object)
     {
         return;
     }
+    ++Endings;
     // Pending holds handles, not pointers: an entry may be freed with another entry's tree.
     Pending.emplace_back(Object->InternalIndex, Slots[static_cast<size_t>(Object->InternalIndex)].Serial);
     TArray<UObject*> Stack{Object};
@@ -87,6 +89,7 @@ void FObjectTable::FreeTree(UObject* Object)
 {
     // Everything in the tree hears BeginDestroy before anything is deleted, so an object may
     // still look at its outer or inners while it lets go of them.
+    ++Endings;
     TArray<UObject*> Order{Object};
     for (size_t I = 0; I < Order.size(); ++I)
     {

@@ -37,6 +37,9 @@ public:
 
     /// Number of live objects (marked ones included until freed).
     int32 Num() const { return NumLive; }
+    /// Counts every marking for destruction and every freeing: while it stands still, no
+    /// handle to any object went stale, so a keeper of many handles need not look them over.
+    uint64 GetEndings() const { return Endings; }
 
     /// Visits every object in the table (marked ones included). Do not create or free objects
     /// from the visitor.
@@ -67,4 +70,5 @@ private:
     TArray<int32> FreeSlots;
     TArray<TPair<int32, uint32>> Pending;
     int32 NumLive = 0;
+    uint64 Endings = 0;
 };

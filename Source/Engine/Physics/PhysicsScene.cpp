@@ -289,6 +289,29 @@ btDefaultCollisionConstructionInfo SmallCollisionPools()
 }
 } // namespace
 
+// Bullet finds the kinematic bodies to save their motion for by walking every collision
+// object, the site's many hundreds of static chunk colliders too. The scene only ever flags a
+// body kinematic or static while it is out of the world (Rebuild), so Bullet's list of
+// non-static bodies holds every kinematic one; walking that list saves the same motions.
+class FSceneDynamicsWorld : public btDiscreteDynamicsWorld
+{
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void saveKinematicState(btScalar TimeStep) override
+    {
+        for (int I = 0; I < m_nonStaticRigidBodies.size(); ++I)
+        {
+            btRigidBody* Body = m_nonStaticRigidBodies[I];
+            if (Body->getActivationState() != ISLAND_SLEEPING && Body->isKinematicObject())
+            {
+                Body->saveKinematicState(TimeStep);
+            }
+        }
+    }
+};
+
 struct FPhysicsSceneImpl
 {
     FPhysicsSceneSettings Settings;
@@ -296,7 +319,7 @@ struct FPhysicsSceneImpl
     btCollisionDispatcher Dispatcher{&Config};
     btDbvtBroadphase Broadphase;
     FCappedPushSolver Solver{*this};
-    btDiscreteDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
+    FSceneDynamicsWorld World{&Dispatcher, &Broadphase, &Solver, &Config};
     FSceneFilter Filter{*this};
     TArray<FBodySlot> Bodies;
     TArray<uint32> FreeBodies;
@@ -1524,7 +1547,7 @@ void RunContact(const FPhysicsSceneImpl& Scene, btCollisionShape& Shape, const b
     Probe.setCollisionShape(&Shape);
     Probe.setWorldTransform(At);
     Probe.setUserIndex(-1);
-    const_cast<btDiscreteDynamicsWorld&>(Scene.World).contactTest(&Probe, *OutCallback);
+    const_cast<FSceneDynamicsWorld&>(Scene.World).contactTest(&Probe, *OutCallback);
 }
 
 bool RunSweep(const FPhysicsSceneImpl& Scene, const FQueryFilter& Filter, bool bMulti, const FVector& Start, const FVector& End,

@@ -1,6 +1,7 @@
 #include "Engine/Physics/ProceduralMeshCollision.h"
 
 #include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/CollisionMeshSource.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Physics/PrimitiveComponent.h"
@@ -56,7 +57,10 @@ UPrimitiveComponent* FProceduralMeshCollision::FindCollider(const USceneComponen
 
 void FProceduralMeshCollision::Update(UWorld& World)
 {
-    for (auto It = Entries.begin(); It != Entries.end();)
+    // A mesh can only have vanished when some object ended since the last look; the site's
+    // hundreds of chunk entries are not walked every step for nothing.
+    const uint64 Endings = FObjectTable::Get().GetEndings();
+    for (auto It = Endings != CheckedEndings ? Entries.begin() : Entries.end(); It != Entries.end();)
     {
         if (It->second.Mesh.Get())
         {
@@ -69,6 +73,7 @@ void FProceduralMeshCollision::Update(UWorld& World)
         }
         It = Entries.erase(It);
     }
+    CheckedEndings = Endings;
 
     // New sources come from the announcements of this world; those of other worlds wait for
     // their own, and the ones gone or no longer registered are dropped.

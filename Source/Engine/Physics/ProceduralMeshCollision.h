@@ -34,4 +34,6 @@ private:
         FDelegateHandle OnChanged;
     };
     std::map<int32, FEntry> Entries;
+    /// The object table's endings when the entries were last looked over for vanished meshes.
+    uint64 CheckedEndings = 0;
 };

@@ -52,12 +52,16 @@ void AActor::AddOwnedComponent(UActorComponent* Component)
     if (Component && std::find(OwnedComponents.begin(), OwnedComponents.end(), Component) == OwnedComponents.end())
     {
         OwnedComponents.push_back(Component);
+        FTickCandidates::Changed();
     }
 }
 
 void AActor::RemoveOwnedComponent(UActorComponent* Component)
 {
-    std::erase(OwnedComponents, Component);
+    if (std::erase(OwnedComponents, Component) > 0)
+    {
+        FTickCandidates::Changed();
+    }
     if (RootComponent.Get() == Component)
     {
         RootComponent = nullptr;

@@ -6,6 +6,8 @@
 #include "Engine/Core/Name.h"
 #include "Engine/Object/EnumInfo.h"
 
+#include <atomic>
+
 class AActor;
 class APawn;
 struct FHitResult;
@@ -157,10 +159,44 @@ struct FDetachmentTransformRules
 };
 
 /// Tick settings of an actor or component.
+/// Which objects a world walks for ticks changes only when an actor or component comes or goes,
+/// or when a "can ever tick" switch flips; every one of those bumps this count, so a world
+/// gathers its list of tick candidates again only when the count moved.
+struct FTickCandidates
+{
+    static uint64 Generation() { return Count.load(std::memory_order_relaxed); }
+    static void Changed() { Count.fetch_add(1, std::memory_order_relaxed); }
+
+private:
+    static inline std::atomic<uint64> Count{1};
+};
+
+/// A tick's "can ever tick" switch: read and written like a bool, and every flip is counted.
+class FTickSwitch
+{
+public:
+    FTickSwitch(bool bInValue = false) : bValue(bInValue) {}
+    FTickSwitch(const FTickSwitch& Other) : bValue(Other.bValue) {}
+    FTickSwitch& operator=(bool bInValue)
+    {
+        if (bInValue != bValue)
+        {
+            bValue = bInValue;
+            FTickCandidates::Changed();
+        }
+        return *this;
+    }
+    FTickSwitch& operator=(const FTickSwitch& Other) { return *this = Other.bValue; }
+    operator bool() const { return bValue; }
+
+private:
+    bool bValue;
+};
+
 struct FTickFunction
 {
     /// False: never ticks, whatever else is set. Set in constructors.
-    bool bCanEverTick = false;
+    FTickSwitch bCanEverTick = false;
     /// Whether ticking starts enabled once the owner begins play.
     bool bStartWithTickEnabled = true;
     /// Ticks while the game is paused.

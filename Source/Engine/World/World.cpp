@@ -100,6 +100,7 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform* Transform, const FAc
 void UWorld::AddActorInternal(AActor* Actor)
 {
     Actors.push_back(Actor);
+    FTickCandidates::Changed();
 }
 
 bool UWorld::DestroyActor(AActor* Actor, bool)
@@ -141,6 +142,7 @@ void UWorld::CleanupDestroyedActors()
     {
         std::erase_if(Actors, [](AActor* Actor) { return Actor->IsGarbage(); });
         bHasPendingKills = false;
+        FTickCandidates::Changed();
     }
     FObjectTable::Get().PurgeGarbage();
 }
@@ -175,30 +177,54 @@ bool ConsumeInterval(FTickFunction& Tick, float DeltaSeconds, float& Step)
 void UWorld::GatherTicks()
 {
     // One pass sorts the frame's ticks into their groups: actors in spawn order, each followed
-    // by its components. Actors spawned during the frame tick from the next frame on.
+    // by its components. Actors spawned during the frame tick from the next frame on. Most
+    // components never tick, so the walk goes over the ones that can, listed again only when
+    // an actor or component came or went or a "can ever tick" switch flipped.
+    if (TickCandidatesGeneration != FTickCandidates::Generation())
+    {
+        TickCandidatesGeneration = FTickCandidates::Generation();
+        TickCandidates.clear();
+        for (AActor* Actor : Actors)
+        {
+            if (Actor->PrimaryActorTick.bCanEverTick)
+            {
+                TickCandidates.push_back(FTickEntry{Actor, nullptr});
+            }
+            for (UActorComponent* Component : Actor->GetComponents())
+            {
+                if (Component->PrimaryComponentTick.bCanEverTick)
+                {
+                    TickCandidates.push_back(FTickEntry{Actor, Component});
+                }
+            }
+        }
+    }
     for (TArray<FTickEntry>& Bucket : TickBuckets)
     {
         Bucket.clear();
     }
-    for (AActor* Actor : Actors)
+    for (const FTickEntry& Entry : TickCandidates)
     {
+        AActor* Actor = Entry.Actor;
         if (Actor->IsActorBeingDestroyed() || !Actor->HasActorBegunPlay())
         {
             continue;
         }
-        const FActorTickFunction& Tick = Actor->PrimaryActorTick;
-        if (Tick.IsTickFunctionEnabled() && (!bPaused || Tick.bTickEvenWhenPaused) && Tick.TickGroup < TG_NumGroups)
+        if (!Entry.Component)
         {
-            TickBuckets[Tick.TickGroup].push_back(FTickEntry{Actor, nullptr});
-        }
-        for (UActorComponent* Component : Actor->GetComponents())
-        {
-            const FActorComponentTickFunction& CTick = Component->PrimaryComponentTick;
-            if (CTick.IsTickFunctionEnabled() && Component->HasBegunPlay() && !Component->IsGarbage() && (!bPaused || CTick.bTickEvenWhenPaused) &&
-                CTick.TickGroup < TG_NumGroups)
+            const FActorTickFunction& Tick = Actor->PrimaryActorTick;
+            if (Tick.IsTickFunctionEnabled() && (!bPaused || Tick.bTickEvenWhenPaused) && Tick.TickGroup < TG_NumGroups)
             {
-                TickBuckets[CTick.TickGroup].push_back(FTickEntry{Actor, Component});
+                TickBuckets[Tick.TickGroup].push_back(Entry);
             }
+            continue;
+        }
+        UActorComponent* Component = Entry.Component;
+        const FActorComponentTickFunction& CTick = Component->PrimaryComponentTick;
+        if (CTick.IsTickFunctionEnabled() && Component->HasBegunPlay() && !Component->IsGarbage() && (!bPaused || CTick.bTickEvenWhenPaused) &&
+            CTick.TickGroup < TG_NumGroups)
+        {
+            TickBuckets[CTick.TickGroup].push_back(Entry);
         }
     }
 }
@@ -348,6 +374,8 @@ void UWorld::EndWorld(EEndPlayReason Reason, bool bSessionEnded)
     Subsystems.Deinitialize();
     FWorldDelegates::OnWorldCleanup.Broadcast(this, bSessionEnded, true);
     Actors.clear();
+    TickCandidates.clear();
+    FTickCandidates::Changed();
     PlayerControllers.clear();
     MarkAsGarbage();
 }

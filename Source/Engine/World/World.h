@@ -231,6 +231,9 @@ private:
 
     TArray<AActor*> Actors;
     TArray<FTickEntry> TickBuckets[TG_NumGroups];
+    /// Every actor and component that can ever tick, in tick order, as of TickCandidatesGeneration.
+    TArray<FTickEntry> TickCandidates;
+    uint64 TickCandidatesGeneration = 0;
     TArray<TObjectPtr<APlayerController>> PlayerControllers;
     TObjectPtr<UGameInstance> OwningGameInstance;
     TObjectPtr<AGameModeBase> AuthorityGameMode;

@@ -383,7 +383,7 @@ void AZorvPileActor::OnRep_Contents()
     if (Look && Look->GetStaticMesh() && Look->GetStaticMesh()->GetRenderMesh())
     {
         FRenderVec3 Min, Max;
-        Look->GetStaticMesh()->GetRenderMesh()->GetLocalBounds(Min, Max);
+        Look->GetStaticMesh()->GetRenderMesh()->GetRevisionBounds(Min, Max);
         const FVector Origin((Min.X + Max.X) * 0.5, (Min.Y + Max.Y) * 0.5, (Min.Z + Max.Z) * 0.5);
         const double SphereRadius = 0.5 * FVector(Max.X - Min.X, Max.Y - Min.Y, Max.Z - Min.Z).Size();
         const double S = 0.861 * Radius / std::max(SphereRadius, 1.0);

@@ -224,6 +224,11 @@ FString UZorvSessionSubsystem::GetPauseJoinHint(const UObject* WorldContextObjec
 
 FString UZorvSessionSubsystem::GetJoinAddress(const UWorld* World)
 {
+    return Str::Printf("%s:%d", GetLocalIPv4().c_str(), GetJoinPort(World));
+}
+
+int32 UZorvSessionSubsystem::GetJoinPort(const UWorld* World)
+{
     int32 Port = DefaultGamePort;
     if (World && World->GetURL().Port >= 1)
     {
@@ -235,7 +240,7 @@ FString UZorvSessionSubsystem::GetJoinAddress(const UWorld* World)
     {
         Port = Net->GetListenPort();
     }
-    return Str::Printf("%s:%d", GetLocalIPv4().c_str(), Port);
+    return Port;
 }
 
 FString UZorvSessionSubsystem::GetLocalIPv4()

@@ -107,10 +107,7 @@ void UZorvSessionSubsystem::Initialize(FSubsystemCollectionBase& Collection)
     }
     Lan = std::make_unique<FZorvLanSessions>();
     Lan->BeaconPort = FZorvLanBeacon::PortFromCommandLine();
-    Lan->GamePort = [this]() {
-        const FString Address = GetJoinAddress(GetWorld());
-        return std::atoi(Address.c_str() + Address.rfind(':') + 1);
-    };
+    Lan->GamePort = [this]() { return GetJoinPort(GetWorld()); };
     Lan->OnCreateSessionComplete = [this](const FString& Name, bool bOk) { OnLanSessionCreated(Name, bOk); };
     Lan->OnDestroySessionComplete = [this](const FString& Name, bool bOk) { OnLanSessionDestroyed(Name, bOk); };
     Lan->OnFindSessionsComplete = [this](bool bOk, const TArray<FZorvSessionSearchResult>& R) { OnLanSearchComplete(bOk, R); };

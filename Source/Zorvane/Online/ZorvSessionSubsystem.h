@@ -78,6 +78,9 @@ public:
     static FString GetInviteHint();
     static FString GetPauseJoinHint(const UObject* WorldContextObject);
     static FString GetJoinAddress(const UWorld* World);
+    /// The port of GetJoinAddress alone: the LAN beacon answers with it every frame, and the
+    /// address's IP costs a walk of the machine's interfaces.
+    static int32 GetJoinPort(const UWorld* World);
     static FString GetLocalIPv4();
     /// Depth in whole metres as advertised: rounded down, never below 0.
     static int32 AdvertisedDepth(float DeepestM);

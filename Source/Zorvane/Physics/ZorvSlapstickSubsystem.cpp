@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 ZCLASS_IMPL(UZorvSlapstickSubsystem)
 
@@ -361,9 +363,21 @@ void UZorvSlapstickSubsystem::UpdateVehicleHits()
     // Most frames nothing drives: the moving vehicles and carts are found first, and only when
     // there is one are the workers they could hit gathered. A site with hundreds of piles and
     // props pays one cast an actor a frame instead of three.
+    // Whether an actor can be a mover is a matter of its type alone; a dug site's hundreds of
+    // piles and chunks of the same few types are cast once per type, not once a frame.
+    static std::unordered_map<const std::type_info*, bool> MoverTypes;
     TArray<AActor*> Movers;
     for (AActor* Actor : TActorRange<AActor>(World))
     {
+        auto [Known, bNew] = MoverTypes.try_emplace(&typeid(*Actor), false);
+        if (bNew)
+        {
+            Known->second = dynamic_cast<IZorvSlapstickMover*>(Actor) != nullptr;
+        }
+        if (!Known->second)
+        {
+            continue;
+        }
         if (const IZorvSlapstickMover* Mover = dynamic_cast<IZorvSlapstickMover*>(Actor); Mover && Mover->IsSlapstickMoving() && !IsCandidate(Actor, true))
         {
             Movers.push_back(Actor);

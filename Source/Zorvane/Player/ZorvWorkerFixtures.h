@@ -8,6 +8,8 @@
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
 
+#include <type_traits>
+
 class AActor;
 class UBoxComponent;
 class UWorld;
@@ -83,13 +85,16 @@ void Remove(AActor* Fixture);
 template <typename T> TArray<T*> All(const UWorld* World);
 /// The listed things of World (live ones); the typed form above filters them.
 TArray<AActor*> Listed(const UWorld* World);
+/// The same without the spoil piles: a dug site lists hundreds of piles, and the ladders, fans
+/// and barrows a worker looks for every frame are none of them.
+TArray<AActor*> ListedFixtures(const UWorld* World);
 /// Whether an upright capsule at Centre overlaps a climbable box (false without one).
 bool CapsuleOverlapsBox(const UBoxComponent* Box, const FVector& Centre, float RadiusCm, float HalfHeightCm);
 
 template <typename T> TArray<T*> All(const UWorld* World)
 {
     TArray<T*> Out;
-    for (AActor* Actor : Listed(World))
+    for (AActor* Actor : std::is_same_v<T, IZorvSpoilPile> ? Listed(World) : ListedFixtures(World))
     {
         if (T* Typed = dynamic_cast<T*>(Actor))
         {

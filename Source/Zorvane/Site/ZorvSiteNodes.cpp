@@ -49,8 +49,9 @@ float LargestSide(const UStaticMesh* Mesh)
     {
         return 100.f;
     }
+    // Asked for every find near every dug chunk: the node meshes' bounds are kept per revision.
     FRenderVec3 Min, Max;
-    Mesh->GetRenderMesh()->GetLocalBounds(Min, Max);
+    Mesh->GetRenderMesh()->GetRevisionBounds(Min, Max);
     return std::max({Max.X - Min.X, Max.Y - Min.Y, Max.Z - Min.Z});
 }
 

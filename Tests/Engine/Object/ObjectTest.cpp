@@ -62,6 +62,25 @@ TEST(ObjectTest, HandlesReadNullOnceMarkedAndTheObjectIsFreedAtPurge)
     Table.PurgeGarbage();
 }
 
+TEST(ObjectTest, EndingsCountEveryMarkingAndFreeingAndNothingElse)
+{
+    FObjectTable& Table = FObjectTable::Get();
+    Table.PurgeGarbage();
+    const uint64 Start = Table.GetEndings();
+    UObjectTestThing* Thing = NewObject<UObjectTestThing>();
+    TWeakObjectPtr<UObjectTestThing> Weak(Thing);
+    Thing->Count = 3;
+    EXPECT_TRUE(Weak.IsValid());
+    EXPECT_EQ(Table.GetEndings(), Start) << "making, reading and changing an object ends nothing";
+    Thing->MarkAsGarbage();
+    const uint64 Marked = Table.GetEndings();
+    EXPECT_GT(Marked, Start) << "a marked object's handles read null from here on";
+    Thing->MarkAsGarbage();
+    EXPECT_EQ(Table.GetEndings(), Marked) << "marking twice changes nothing";
+    Table.PurgeGarbage();
+    EXPECT_GT(Table.GetEndings(), Marked) << "freeing the thing and its part";
+}
+
 TEST(ObjectTest, ClassesAreFoundByPathNameAndCppName)
 {
     UClass* Class = UObjectTestDerived::StaticClass();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace
 {
 class WorldTest : public ::testing::Test
@@ -98,6 +100,56 @@ TEST_F(WorldTest, TickGroupsRunInOrderAndComponentsAfterTheirActor)
         "Tick:PostUpdateWork:Late",
     };
     EXPECT_EQ(JournalLinesStartingWith("Tick:"), Expected);
+}
+
+TEST_F(WorldTest, TicksFollowCanEverTickSwitchesAndComponentsThatComeAndGoDuringPlay)
+{
+    AWorldTestActor* A = Spawn("A");
+    AWorldTestActor* B = World->SpawnActorDeferred<AWorldTestActor>(nullptr, FTransform::Identity);
+    B->Label = "B";
+    B->PrimaryActorTick.bCanEverTick = false;
+    B->Part->PrimaryComponentTick.bCanEverTick = false;
+    B->FinishSpawning(FTransform::Identity);
+    World->Tick(LEVELTICK_All, 0.016f);
+    UWorldTestComponent* Extra = nullptr;
+    struct FStep
+    {
+        const char* What;
+        std::function<void()> Change;
+        TArray<FString> Ticks;
+    };
+    const FStep Steps[] = {
+        {"nothing changed", [] {}, {"Tick:PrePhysics:A", "Tick:DuringPhysics:A.Part"}},
+        {"B switched on after play began", [&] { B->PrimaryActorTick.bCanEverTick = true; },
+         {"Tick:PrePhysics:A", "Tick:PrePhysics:B", "Tick:DuringPhysics:A.Part"}},
+        {"B's part on through a copied tick function, A's part off", [&] {
+             B->Part->PrimaryComponentTick = A->Part->PrimaryComponentTick;
+             A->Part->PrimaryComponentTick.bCanEverTick = false;
+         },
+         {"Tick:PrePhysics:A", "Tick:PrePhysics:B", "Tick:DuringPhysics:B.Part"}},
+        {"a part added to A during play", [&] {
+             Extra = NewObject<UWorldTestComponent>(A, FName("Extra"));
+             Extra->RegisterComponent();
+         },
+         {"Tick:PrePhysics:A", "Tick:PrePhysics:B", "Tick:DuringPhysics:A.Part", "Tick:DuringPhysics:B.Part"}},
+        {"the added part destroyed, and A", [&] {
+             Extra->DestroyComponent();
+             A->Destroy();
+         },
+         {"Tick:PrePhysics:B", "Tick:DuringPhysics:B.Part"}},
+    };
+    for (const FStep& Step : Steps)
+    {
+        Step.Change();
+        WorldTestJournal::Journal().clear();
+        World->Tick(LEVELTICK_All, 0.016f);
+        TArray<FString> Seen = JournalLinesStartingWith("Tick:PrePhysics");
+        for (const FString& Line : JournalLinesStartingWith("Tick:DuringPhysics"))
+        {
+            Seen.push_back(Line);
+        }
+        EXPECT_EQ(Seen, Step.Ticks) << Step.What;
+    }
 }
 
 TEST_F(WorldTest, PauseStopsWorldTimeTimersAndTicksExceptThoseThatTickWhenPaused)

@@ -197,6 +197,13 @@ TEST_F(ZorvSessionSubsystemTest, RefusedAddressSaysWhyAndChangesNothing)
     EXPECT_TRUE(Sessions->JoinLabel.empty());
 }
 
+TEST(ZorvSessionHosting, TheJoinPortIsTheJoinAddresssPort)
+{
+    EXPECT_EQ(UZorvSessionSubsystem::GetJoinPort(nullptr), 7777) << "no world: the game's port";
+    const FString Address = UZorvSessionSubsystem::GetJoinAddress(nullptr);
+    EXPECT_EQ(Address, UZorvSessionSubsystem::GetLocalIPv4() + ":7777");
+}
+
 TEST(ZorvSessionHosting, AdvertisedDepthIsWholeMetresNeverBelowZero)
 {
     EXPECT_EQ(UZorvSessionSubsystem::AdvertisedDepth(12.9f), 12);

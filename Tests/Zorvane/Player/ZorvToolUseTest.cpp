@@ -785,6 +785,32 @@ public:
 } // namespace
 ZCLASS_IMPL(AZorvTestPile)
 
+TEST(ZorvToolUse, TheFixtureListKeepsItsOrderAndTheTypedListsLeaveThePilesOut)
+{
+    FDigSite S;
+    UWorld* World = S.Site.World;
+    AZorvTestBarrow* First = World->SpawnActor<AZorvTestBarrow>(nullptr, FVector(0, 0, 10), FRotator());
+    AZorvTestPile* Pile = World->SpawnActor<AZorvTestPile>(nullptr, FVector(50, 0, 10), FRotator());
+    AZorvTestBarrow* Second = World->SpawnActor<AZorvTestBarrow>(nullptr, FVector(100, 0, 10), FRotator());
+    AZorvTestPile* Gone = World->SpawnActor<AZorvTestPile>(nullptr, FVector(150, 0, 10), FRotator());
+    Gone->Destroy();
+    TArray<AActor*> Ours;
+    for (AActor* Actor : ZorvWorkerFixtures::Listed(World))
+    {
+        if (Actor == First || Actor == Pile || Actor == Second || Actor == Gone)
+        {
+            Ours.push_back(Actor);
+        }
+    }
+    EXPECT_EQ(Ours, (TArray<AActor*>{First, Pile, Second})) << "everything live, in the order it came";
+    for (AActor* Actor : ZorvWorkerFixtures::ListedFixtures(World))
+    {
+        EXPECT_EQ(dynamic_cast<IZorvSpoilPile*>(Actor), nullptr) << Actor->GetName();
+    }
+    EXPECT_EQ(ZorvWorkerFixtures::All<IZorvPushable>(World), (TArray<IZorvPushable*>{First, Second}));
+    EXPECT_EQ(ZorvWorkerFixtures::All<IZorvSpoilPile>(World), (TArray<IZorvSpoilPile*>{Pile}));
+}
+
 TEST(ZorvToolUse, ABucketOfSixtyLitresScoopsOnePileUpTo65_88Litres)
 {
     FDigSite S;
