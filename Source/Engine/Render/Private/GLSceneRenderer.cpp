@@ -1,5 +1,6 @@
 #include "Engine/Render/Private/GLSceneRenderer.h"
 
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Private/GLSceneShaders.h"
 #include "Engine/Render/LightUnits.h"
@@ -93,9 +94,7 @@ void SetSkyUniforms(FGLProgram& Program, const FRenderScene& Scene)
 // the whole picture's controls times the range's own, each control's A times its R, G and B.
 void SetToneGrade(FGLProgram& Program, const FPostProcessSettings& Post, uint32 Frame)
 {
-    const bool bGrade = !Post.IsNeutralGrade();
-    Program.Set("uGrade", bGrade ? 1 : 0);
-    if (bGrade)
+    if (!Post.IsNeutralGrade())
     {
         float Balance[9];
         PostProcess::WhiteBalanceMatrix(Post.WhiteTemp, Post.WhiteTint, Balance);
@@ -231,9 +230,10 @@ bool FGLSceneRenderer::Init(FString& OutError)
         OutError = "sky shader: " + Error;
         return false;
     }
-    if (!ToneProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::ToneFragment().c_str(), Error))
+    // The fullest tone program is built now, so a driver that cannot build it fails here.
+    if (!ToneProgramFor(true, 2, true, true))
     {
-        OutError = "tone map shader: " + Error;
+        OutError = "tone map shader did not build";
         return false;
     }
     if (!MeterProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::MeterFragment().c_str(), Error))
@@ -331,6 +331,29 @@ bool FGLSceneRenderer::EnsureShadowMaps(int32 Size)
         }
     }
     return true;
+}
+
+FGLProgram* FGLSceneRenderer::ToneProgramFor(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches)
+{
+    Upscale = std::clamp(Upscale, 0, 2);
+    const int32 Index = (bSmoothEdges ? 1 : 0) + 2 * Upscale + 6 * (bGrade ? 1 : 0) + 12 * (bFilmTouches ? 1 : 0);
+    if (bToneProgramFailed[Index])
+    {
+        return nullptr;
+    }
+    if (!bToneProgramBuilt[Index])
+    {
+        FString Error;
+        if (!TonePrograms[Index].Build(GLSceneShaders::FullscreenVertex().c_str(),
+                                       GLSceneShaders::ToneFragment(bSmoothEdges, Upscale, bGrade, bFilmTouches).c_str(), Error))
+        {
+            UE_LOG(LogRender, Error, "Tone map shader %d did not build: %s", Index, Error.c_str());
+            bToneProgramFailed[Index] = true;
+            return nullptr;
+        }
+        bToneProgramBuilt[Index] = true;
+    }
+    return &TonePrograms[Index];
 }
 
 void FGLSceneRenderer::FreeMesh(FGpuMesh& Mesh)
@@ -1507,6 +1530,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                               bool bFlipY)
 {
     ++FrameCounter;
+    const double GatherStart = PassTimer.bEnabled ? FPlatformTime::Seconds() : 0.0;
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
     SceneProgramBase = Quality.bCheapShading ? NumMaterialShaders * 2 : 0;
     ViewDistanceShare = Quality.ViewDistanceShare;
@@ -1681,6 +1705,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const float ShadowDistance = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 1.5f * Quality.ShadowDistanceShare;
     // With one cascade the wide one serves every distance (the shaders never read the near one).
     const float CascadeSplit = Quality.ShadowCascades >= 2 ? std::min(1500.0f, ShadowDistance * 0.3f) : 0.0f;
+    if (PassTimer.bEnabled)
+    {
+        Stats.GatherCpuMs = float((FPlatformTime::Seconds() - GatherStart) * 1000.0);
+    }
+    PassTimer.Begin();
     if (bShadowsThisFrame)
     {
         if (Quality.ShadowCascades >= 2)
@@ -1689,6 +1718,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
         RenderShadowMap(Scene, Casters, 1, ShadowDistance, CascadeSplit, ShadowMatrix[1], Stats);
     }
+    PassTimer.End(Stats.ShadowGpuMs);
+    PassTimer.Begin();
 
     glBindFramebuffer(GL_FRAMEBUFFER, Hdr.MsFramebuffer ? Hdr.MsFramebuffer : Hdr.Framebuffer);
     glViewport(0, 0, SceneWidth, SceneHeight);
@@ -1801,6 +1832,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     // Ground batches hidden behind what was drawn (cells under the surface seen from above)
     // are left out next frame; each is asked again every frame, drawn or not.
     QueryBatchVisibility(BatchesInView, Camera);
+    PassTimer.End(Stats.OpaqueGpuMs);
+    PassTimer.Begin();
 
     // The sky after the opaque ground, at the far plane, so only pixels nothing covers pay for it.
     glDepthFunc(GL_LEQUAL);
@@ -1823,6 +1856,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    PassTimer.End(Stats.SkyTranslucentGpuMs);
+    PassTimer.Begin();
 
     if (Hdr.MsFramebuffer)
     {
@@ -1860,22 +1895,28 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         AdaptedAtSeconds = Scene.WorldSeconds;
     }
     Stats.ExposureEV100 = EV100;
-    ToneProgram.Use();
-    ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f) * Exposure);
-    SetToneGrade(ToneProgram, Post, ++ToneFrame);
-    ToneProgram.Set("uHdr", 0);
-    ToneProgram.Set("uFlipY", bFlipY && !bToneAtSceneSize ? 1 : 0);
-    ToneProgram.Set("uSmoothEdges", Hdr.MsFramebuffer || !Quality.bSmoothEdges ? 0 : 1);
-    glUniform2f(ToneProgram.Location("uTexel"), 1.0f / float(SceneWidth), 1.0f / float(SceneHeight));
-    glUniform2f(ToneProgram.Location("uSourceSize"), float(SceneWidth), float(SceneHeight));
-    ToneProgram.Set("uUpscale", bScaled && !bToneAtSceneSize ? (Scene.bSharpUpscale && Quality.bSmoothEdges ? 2 : 1) : 0);
+    const bool bSmooth = !Hdr.MsFramebuffer && Quality.bSmoothEdges;
+    const int32 Upscale = bScaled && !bToneAtSceneSize ? (Scene.bSharpUpscale && Quality.bSmoothEdges ? 2 : 1) : 0;
+    const bool bFilmTouches = Post.VignetteIntensity > 0.0f || Post.FilmGrainIntensity > 0.0f;
+    FGLProgram* ToneProgram = ToneProgramFor(bSmooth, Upscale, !Post.IsNeutralGrade(), bFilmTouches);
+    if (!ToneProgram)
+    {
+        ToneProgram = ToneProgramFor(true, 2, true, true);
+    }
+    ToneProgram->Use();
+    ToneProgram->Set("uExposure", std::max(Scene.Exposure, 0.0f) * Exposure);
+    SetToneGrade(*ToneProgram, Post, ++ToneFrame);
+    ToneProgram->Set("uHdr", 0);
+    ToneProgram->Set("uFlipY", bFlipY && !bToneAtSceneSize ? 1 : 0);
+    glUniform2f(ToneProgram->Location("uTexel"), 1.0f / float(SceneWidth), 1.0f / float(SceneHeight));
+    glUniform2f(ToneProgram->Location("uSourceSize"), float(SceneWidth), float(SceneHeight));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     // Scaling up reads between the scene's pixels; at full size each frame pixel reads its own.
     const GLint Filter = bScaled && !bToneAtSceneSize ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter);
-    ToneProgram.Set("uHdrTexels", 4);
+    ToneProgram->Set("uHdrTexels", 4);
     glActiveTexture(GL_TEXTURE4);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     glBindSampler(4, TexelSampler);
@@ -1892,6 +1933,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
         glViewport(0, 0, Width, Height);
     }
+    PassTimer.End(Stats.PostGpuMs);
 }
 
 float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, float& OutBright)

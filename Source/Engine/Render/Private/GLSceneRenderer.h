@@ -4,6 +4,7 @@
 // height fog, exposure and a filmic curve.
 
 #include "Engine/Render/AutoExposure.h"
+#include "Engine/Render/Private/GLPassTimer.h"
 #include "Engine/Render/Private/GLProgram.h"
 #include "Engine/Render/Private/GLTextureCache.h"
 #include "Engine/Render/Renderer.h"
@@ -41,6 +42,8 @@ public:
     /// picture top row first (for render targets that are later sampled as textures).
     void Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
                 bool bFlipY = false);
+    /// Times the frame's passes into its stats when enabled.
+    FGLPassTimer PassTimer;
 
 private:
     struct FBatchMember
@@ -226,7 +229,14 @@ private:
     float SmallRadiusPerCm = 0.0f;
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
-    FGLProgram ToneProgram;
+    /// The tone map, one program for each combination of the parts a frame may use (see
+    /// GLSceneShaders::ToneFragment), built when first needed.
+    static constexpr int32 NumTonePrograms = 24;
+    FGLProgram TonePrograms[NumTonePrograms];
+    bool bToneProgramBuilt[NumTonePrograms] = {};
+    bool bToneProgramFailed[NumTonePrograms] = {};
+    /// The tone program with those parts; null (logged once) when it cannot be built.
+    FGLProgram* ToneProgramFor(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches);
     /// The frame's brightness, averaged into a small picture whose mean the exposure follows.
     FGLProgram MeterProgram;
     static constexpr int32 MeterWidth = 32, MeterHeight = 18;
