@@ -40,6 +40,8 @@ struct FRenderFrameStats
     /// Casters the cascades took in: in a cascade's box with a shadow that can reach the view
     /// (drawn this frame or reused).
     int32 ShadowCasters = 0;
+    /// Cascades whose still casters' layer was reused under moving casters drawn this frame.
+    int32 ShadowLayersReused = 0;
     /// Merged ground batches built or rebuilt this frame (a still scene rebuilds none).
     int32 BatchesBuilt = 0;
     /// The EV100 the frame was exposed for (the eye's adaptation, FAutoExposure).

@@ -484,6 +484,41 @@ TEST(SceneRenderer, ShadowMapsLeaveOutInstancedCopiesWhoseShadowCannotReachTheVi
     EXPECT_EQ(AllFrame.Pixels, FrontFrame.Pixels) << "and the picture is the same without them";
 }
 
+// A block sliding across the slab while another stands still: once it has moved, the map is the still casters' kept layer with only the moving block drawn over it,
+// and the picture is the one a map drawn whole gives.
+TEST(SceneRenderer, AMovingCasterIsDrawnOverTheKeptLayerOfTheStillOnes)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    // One cascade, so the figures below are one map's.
+    Scene.Quality = 0;
+    const auto& Lit = Reach.Lit;
+    auto Draw = [&](const TSharedPtr<FRenderMesh>& StillMesh, const TSharedPtr<FRenderMesh>& MovingMesh, float MovingY) {
+        Scene.Primitives = {Reach.Ground, Place(StillMesh, Lit, FRenderMatrix::Translation({200, 150, 60})),
+                            Place(MovingMesh, Lit, FRenderMatrix::Translation({150, MovingY, 60}))};
+        Renderer->RenderFrame(Scene, nullptr);
+        return std::make_pair(Renderer->GetLastFrameStats(), *Renderer->ReadLastFrame());
+    };
+    const TSharedPtr<FRenderMesh> Still = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Moving = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    Draw(Still, Moving, -200);
+    const auto [Second, SecondFrame] = Draw(Still, Moving, -190);
+    EXPECT_EQ(Second.ShadowLayersReused, 0) << "the block has just moved: the still layer is drawn without it";
+    const auto [Third, ThirdFrame] = Draw(Still, Moving, -180);
+    EXPECT_EQ(Third.ShadowMapsDrawn, 1);
+    EXPECT_EQ(Third.ShadowLayersReused, 1) << "the slab and the still block are not drawn again";
+    EXPECT_EQ(Third.ShadowTriangles, 12) << "only the moving block's twelve triangles are";
+    const auto [Fourth, FourthFrame] = Draw(Still, Moving, -170);
+    EXPECT_EQ(Fourth.ShadowLayersReused, 1);
+    EXPECT_EQ(Fourth.ShadowTriangles, 12);
+    // New meshes in the same places have no history: the whole map is drawn afresh.
+    const auto [Whole, WholeFrame] = Draw(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), -170);
+    EXPECT_EQ(Whole.ShadowLayersReused, 0);
+    EXPECT_GT(Whole.ShadowTriangles, 12);
+    EXPECT_EQ(FourthFrame.Pixels, WholeFrame.Pixels) << "the kept layer and the moving block make the same shadows as the whole map";
+    EXPECT_NE(ThirdFrame.Pixels, FourthFrame.Pixels) << "the block and its shadow moved";
+}
+
 // LOW lights with the eight lamps nearest the camera and draws the scene at half size, mapped
 // and then stretched to the frame: the lamp-lit half of the wall still shows lit, the far half
 // dark, as at EPIC.

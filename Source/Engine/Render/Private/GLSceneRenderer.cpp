@@ -175,6 +175,11 @@ FGLSceneRenderer::~FGLSceneRenderer()
             glDeleteFramebuffers(1, &ShadowFramebuffer[C]);
             glDeleteTextures(1, &ShadowDepth[C]);
         }
+        if (StillShadowFramebuffer[C])
+        {
+            glDeleteFramebuffers(1, &StillShadowFramebuffer[C]);
+            glDeleteTextures(1, &StillShadowDepth[C]);
+        }
     }
     if (DetailTexture)
     {
@@ -1259,8 +1264,11 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     uint64 Hash = 1469598103934665603ull;
     auto Mix = [&Hash](const void* Data, size_t Size) { Hash = HashBytes(Data, Size, Hash); };
     Mix(LightViewProjection.M, sizeof(LightViewProjection.M));
-    TArray<const FDrawItem*> Visible;
+    TArray<const FDrawItem*> Visible, Moving;
     TArray<const FDrawItem*> VisibleInstanced;
+    uint64 MovingHash = 1469598103934665603ull;
+    TMap<uint64, int32> MeshOccurrences;
+    TMap<uint64, FCasterTrack>& Tracks = CasterTracks[Cascade];
     for (const FDrawItem& Item : Casters)
     {
         FRenderVec3 Center;
@@ -1305,27 +1313,116 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
             Mix(&KeptHash, sizeof(KeptHash));
             continue;
         }
-        Visible.push_back(&Item);
+        // What a caster shows the map: its mesh, the mesh's revision and its place. One that
+        // changed lately (a walking worker, a swinging lamp) is drawn over a copy of the rest
+        // each frame, so the still majority is not drawn again for it.
         const uint64 Id = Item.Mesh->Id, Revision = Item.Mesh->Revision;
-        Mix(&Id, sizeof(Id));
-        Mix(&Revision, sizeof(Revision));
-        Mix(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M));
+        uint64 Shown = HashWords(&Revision, sizeof(Revision), Id);
+        Shown = HashWords(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M), Shown);
+        const int32 Occurrence = MeshOccurrences[Id]++;
+        FCasterTrack& Track = Tracks[HashWords(&Occurrence, sizeof(Occurrence), Id)];
+        if (Track.SeenFrame != 0 && Track.Shown != Shown)
+        {
+            Track.ChangedFrame = FrameCounter;
+        }
+        Track.Shown = Shown;
+        Track.SeenFrame = FrameCounter;
+        const bool bMoving = Track.ChangedFrame != 0 && FrameCounter - Track.ChangedFrame < MovingCasterFrames;
+        (bMoving ? Moving : Visible).push_back(&Item);
+        (bMoving ? MovingHash : Hash) = HashWords(&Shown, sizeof(Shown), bMoving ? MovingHash : Hash);
+    }
+    if (FrameCounter % 600 == 0)
+    {
+        for (auto It = Tracks.begin(); It != Tracks.end();)
+        {
+            It = FrameCounter - It->second.SeenFrame > 600 ? Tracks.erase(It) : std::next(It);
+        }
     }
     // From clip space [-1, 1] to shadow-map texture space [0, 1].
     const FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
     OutShadowMatrix = Bias * LightViewProjection;
-    Stats.ShadowCasters += int32(Visible.size() + VisibleInstanced.size());
-    if (bShadowMapValid[Cascade] && Hash == ShadowMapHash[Cascade])
+    Stats.ShadowCasters += int32(Visible.size() + Moving.size() + VisibleInstanced.size());
+    const uint64 Shown = HashWords(&MovingHash, sizeof(MovingHash), Hash);
+    if (bShadowMapValid[Cascade] && Shown == ShadowMapHash[Cascade])
     {
         return;
     }
-    ShadowMapHash[Cascade] = Hash;
+    ShadowMapHash[Cascade] = Shown;
     ++Stats.ShadowMapsDrawn;
     bShadowMapValid[Cascade] = true;
+    if (Moving.empty() || !EnsureStillShadowLayer(Cascade))
+    {
+        bStillLayerValid[Cascade] = false;
+        Visible.insert(Visible.end(), Moving.begin(), Moving.end());
+        DrawShadowCasters(ShadowFramebuffer[Cascade], Visible, VisibleInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats);
+        return;
+    }
+    // The still casters' layer is drawn again only when it changed; the map is a copy of it
+    // with the moving casters drawn over.
+    if (!bStillLayerValid[Cascade] || StillLayerHash[Cascade] != Hash)
+    {
+        DrawShadowCasters(StillShadowFramebuffer[Cascade], Visible, VisibleInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location,
+                          Stats);
+        StillLayerHash[Cascade] = Hash;
+        bStillLayerValid[Cascade] = true;
+    }
+    else
+    {
+        ++Stats.ShadowLayersReused;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, StillShadowFramebuffer[Cascade]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
+    glBlitFramebuffer(0, 0, ShadowSize, ShadowSize, 0, 0, ShadowSize, ShadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    DrawShadowCasters(ShadowFramebuffer[Cascade], Moving, {}, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats, false);
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
+bool FGLSceneRenderer::EnsureStillShadowLayer(int32 Cascade)
+{
+    if (StillShadowFramebuffer[Cascade] && StillShadowSize[Cascade] == ShadowSize)
+    {
+        return true;
+    }
+    if (StillShadowFramebuffer[Cascade])
+    {
+        glDeleteFramebuffers(1, &StillShadowFramebuffer[Cascade]);
+        glDeleteTextures(1, &StillShadowDepth[Cascade]);
+        StillShadowFramebuffer[Cascade] = StillShadowDepth[Cascade] = 0;
+    }
+    bStillLayerValid[Cascade] = false;
+    glGenTextures(1, &StillShadowDepth[Cascade]);
+    glBindTexture(GL_TEXTURE_2D, StillShadowDepth[Cascade]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &StillShadowFramebuffer[Cascade]);
+    glBindFramebuffer(GL_FRAMEBUFFER, StillShadowFramebuffer[Cascade]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, StillShadowDepth[Cascade], 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool bOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!bOk)
+    {
+        UE_LOG(LogRender, Warning, "The still shadow layer of %d texels could not be made; moving casters redraw the whole map.", ShadowSize);
+        glDeleteFramebuffers(1, &StillShadowFramebuffer[Cascade]);
+        glDeleteTextures(1, &StillShadowDepth[Cascade]);
+        StillShadowFramebuffer[Cascade] = StillShadowDepth[Cascade] = 0;
+        return false;
+    }
+    StillShadowSize[Cascade] = ShadowSize;
+    return true;
+}
+
+void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const FDrawItem*>& Items, const TArray<const FDrawItem*>& Instanced,
+                                         int32 Cascade, const FRenderMatrix& LightViewProjection, const FFrustumPlane* Planes,
+                                         const FShadowReach& Sweep, const FRenderVec3& Eye, FRenderFrameStats& Stats, bool bClear)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
     glViewport(0, 0, ShadowSize, ShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (bClear)
+    {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
@@ -1333,7 +1430,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     glPolygonOffset(1.5f, 2.0f);
     ShadowProgram.Use();
     ShadowProgram.Set("uLightViewProjection", LightViewProjection);
-    for (const FDrawItem* Item : Visible)
+    for (const FDrawItem* Item : Items)
     {
         ShadowProgram.Set("uModel", Item->Primitive->LocalToWorld);
         if (Item->Batch)
@@ -1346,7 +1443,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         {
             if (S.Vao && S.bVisible && S.NumIndices > 0 && !S.Clusters.empty())
             {
-                Stats.ShadowTriangles += DrawRuns(S, S.Clusters, &Item->Primitive->LocalToWorld, Planes, Camera.Location, 1e30f, &Sweep);
+                Stats.ShadowTriangles += DrawRuns(S, S.Clusters, &Item->Primitive->LocalToWorld, Planes, Eye, 1e30f, &Sweep);
                 ++Stats.ShadowDrawCalls;
             }
             else if (S.Vao && S.bVisible && S.NumIndices > 0)
@@ -1358,11 +1455,11 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
             }
         }
     }
-    if (!VisibleInstanced.empty())
+    if (!Instanced.empty())
     {
         InstancedShadowProgram.Use();
         InstancedShadowProgram.Set("uLightViewProjection", LightViewProjection);
-        for (const FDrawItem* Item : VisibleInstanced)
+        for (const FDrawItem* Item : Instanced)
         {
             FInstanceGroup* Group = Item->Instanced;
             const TArray<FRenderInstance>& Kept = Group->CascadeCasters[Cascade];

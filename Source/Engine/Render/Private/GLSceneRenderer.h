@@ -286,4 +286,27 @@ private:
     bool bShadowsThisFrame = false;
     bool bShadowMapValid[NumCascades] = {};
     uint64 ShadowMapHash[NumCascades] = {};
+    /// A caster's look in the map (mesh, revision, place) and the frames it was last seen and
+    /// last changed in: one changed within MovingCasterFrames counts as moving.
+    struct FCasterTrack
+    {
+        uint64 Shown = 0;
+        uint64 SeenFrame = 0;
+        uint64 ChangedFrame = 0;
+    };
+    static constexpr uint64 MovingCasterFrames = 60;
+    TMap<uint64, FCasterTrack> CasterTracks[NumCascades];
+    /// Each cascade's still casters alone, kept while only moving ones change: the map is then
+    /// this copied with the moving casters drawn over it. Made on first need.
+    GLuint StillShadowFramebuffer[NumCascades] = {}, StillShadowDepth[NumCascades] = {};
+    int32 StillShadowSize[NumCascades] = {};
+    bool bStillLayerValid[NumCascades] = {};
+    uint64 StillLayerHash[NumCascades] = {};
+    /// Makes cascade Cascade's still layer ShadowSize texels square; false when it cannot be.
+    bool EnsureStillShadowLayer(int32 Cascade);
+    /// Draws casters (single ones and instanced groups' kept copies) into a cascade's depth
+    /// target, cleared first unless told not.
+    void DrawShadowCasters(GLuint Framebuffer, const TArray<const FDrawItem*>& Items, const TArray<const FDrawItem*>& Instanced, int32 Cascade,
+                           const FRenderMatrix& LightViewProjection, const FFrustumPlane* Planes, const FShadowReach& Sweep,
+                           const FRenderVec3& Eye, FRenderFrameStats& Stats, bool bClear = true);
 };
