@@ -8,6 +8,7 @@
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Image/ImageUtils.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/World.h"
@@ -273,6 +274,14 @@ void BM_OffscreenFramePassesAtQuality(benchmark::State& State)
         Frames.push_back(Renderer.GetLastFrameStats());
     }
     Renderer.SetPassTiming(false);
+    // ZORV_BENCH_PICTURES names a folder for the last frame drawn, to look at what was timed.
+    if (const char* Folder = std::getenv("ZORV_BENCH_PICTURES"))
+    {
+        if (TOptional<FImage> Frame = Renderer.ReadLastFrame())
+        {
+            FImageUtils::SavePngFile(*Frame, Str::Printf("%s/%s_q%d.png", Folder, bMenu ? "menu" : "site", int32(State.range(1))));
+        }
+    }
     auto Median = [&Frames](float FRenderFrameStats::*Field) {
         TArray<float> Values;
         for (const FRenderFrameStats& Frame : Frames)

@@ -519,6 +519,37 @@ TEST(SceneRenderer, AMovingCasterIsDrawnOverTheKeptLayerOfTheStillOnes)
     EXPECT_NE(ThirdFrame.Pixels, FourthFrame.Pixels) << "the block and its shadow moved";
 }
 
+// At LOW the shadow map takes the sun in half-degree steps: a sun a tenth of a degree lower
+// keeps the map drawn for it, a whole degree lower draws it again; at EPIC every move does.
+TEST(SceneRenderer, AtLowTheShadowMapFollowsTheSunInHalfDegreeSteps)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Primitives = {Reach.Ground, Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Reach.Lit, FRenderMatrix::Translation({200, 0, 60}))};
+    // The sun 40.1 degrees high (a hair off the step's middle, 40.0), bearing due +X.
+    auto SunAt = [](float HeightDeg) {
+        const float H = HeightDeg * UE_PI / 180.0f;
+        return FRenderVec3{std::cos(H), 0.0f, -std::sin(H)};
+    };
+    struct FCase
+    {
+        int32 Quality;
+        float FromDeg, ToDeg;
+        int32 MapsDrawn;
+    };
+    const FCase Cases[] = {{0, 40.1f, 40.2f, 0}, {0, 40.1f, 41.1f, 1}, {3, 40.1f, 40.2f, 2}};
+    for (const FCase& Case : Cases)
+    {
+        Scene.Quality = Case.Quality;
+        Scene.Sun.Direction = SunAt(Case.FromDeg);
+        Renderer->RenderFrame(Scene, nullptr);
+        Scene.Sun.Direction = SunAt(Case.ToDeg);
+        Renderer->RenderFrame(Scene, nullptr);
+        EXPECT_EQ(Renderer->GetLastFrameStats().ShadowMapsDrawn, Case.MapsDrawn) << "quality " << Case.Quality << " to " << Case.ToDeg;
+    }
+}
+
 // LOW lights with the eight lamps nearest the camera and draws the scene at half size, mapped
 // and then stretched to the frame: the lamp-lit half of the wall still shows lit, the far half
 // dark, as at EPIC.

@@ -1187,6 +1187,21 @@ const FRenderMaterial& FGLSceneRenderer::MaterialFor(const FRenderPrimitive& Pri
     return *FRenderMaterial::Default();
 }
 
+FRenderVec3 FGLSceneRenderer::ShadowSunDirection(const FRenderVec3& Direction, float StepDeg)
+{
+    const FRenderVec3 Dir = Direction.Normalized();
+    if (!(StepDeg > 0.0f))
+    {
+        return Dir;
+    }
+    // Height and bearing each held to a whole step; shading still takes the sun as it is, and
+    // a half step (a quarter of a degree) moves a 10 m pine's shadow tip by a few centimetres.
+    const float Step = StepDeg * UE_PI / 180.0f;
+    const float Height = std::round(std::asin(std::clamp(Dir.Z, -1.0f, 1.0f)) / Step) * Step;
+    const float Bearing = std::round(std::atan2(Dir.Y, Dir.X) / Step) * Step;
+    return FRenderVec3{std::cos(Height) * std::cos(Bearing), std::cos(Height) * std::sin(Bearing), std::sin(Height)};
+}
+
 void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm,
                                        float ReadSplitCm, FRenderMatrix& OutShadowMatrix, FRenderFrameStats& Stats)
 {
@@ -1194,7 +1209,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     // camera out to SliceCm. Its size moves in whole steps and its corner in whole shadow
     // texels, so the shadows do not crawl or shimmer as the camera moves and turns.
     const FRenderCamera& Camera = Scene.Camera;
-    const FRenderVec3 Dir = Scene.Sun.Direction.Normalized();
+    const FRenderVec3 Dir = ShadowSunDirection(Scene.Sun.Direction, ShadowSunStepDeg);
     const FRenderVec3 Up = std::fabs(Dir.Z) > 0.95f ? FRenderVec3{1, 0, 0} : FRenderVec3{0, 0, 1};
     const FRenderMatrix View = FRenderMatrix::LookAlong({0, 0, 0}, Dir, Up);
     const FRenderVec3 Forward = Camera.Forward.Normalized();
@@ -1631,6 +1646,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
     SceneProgramBase = Quality.bCheapShading ? NumMaterialShaders * 2 : 0;
     ViewDistanceShare = Quality.ViewDistanceShare;
+    ShadowSunStepDeg = Quality.ShadowSunStepDeg;
     InstanceLodShare = Quality.InstanceLodShare;
     if (!EnsureShadowMaps(Quality.ShadowMapSize))
     {

@@ -220,6 +220,11 @@ private:
     int32 SceneProgramBase = 0;
     /// The frame's local lights as the shaders hold them: where each reaches (centre, radius).
     TArray<TPair<FRenderVec3, float>> FrameLightReach;
+    /// The quality level's step of the sun's direction for the shadow maps (0: exact).
+    float ShadowSunStepDeg = 0.0f;
+    /// The sun's direction held to whole steps of StepDeg in height and bearing (normalised;
+    /// exact when StepDeg is 0).
+    static FRenderVec3 ShadowSunDirection(const FRenderVec3& Direction, float StepDeg);
     /// The quality level's share of every fade and draw distance this frame.
     float ViewDistanceShare = 1.0f;
     /// The quality level's share of instanced copies' stand-in distances (0: no stand-ins).
