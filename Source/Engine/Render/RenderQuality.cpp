@@ -18,6 +18,7 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.MinScreenPixels = 2.0f;
         Q.ShadowCascades = 1;
         Q.ShadowSunStepDeg = 0.5f;
+        Q.bShadowAroundCamera = true;
         Q.MaxLocalLights = 8;
         Q.bCheapShading = true;
         Q.bSmoothEdges = false;

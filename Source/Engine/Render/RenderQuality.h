@@ -34,6 +34,11 @@ struct FRenderQuality
     /// its height and bearing, so a map of still ground is drawn again only every few seconds
     /// of a moving sun rather than every frame; 0: it follows the sun exactly.
     float ShadowSunStepDeg = 0.0f;
+    /// The shadow box is a square round the camera that stays put while the camera moves a few
+    /// metres, holding every caster in it whichever way the view looks, so that walking and
+    /// turning keep the map; off, the box fits the view and only casters whose shadow lands in
+    /// view are drawn (sharper, but drawn again whenever the view moves).
+    bool bShadowAroundCamera = false;
     /// Most local lights (lamps, work lights) a frame lights with, the nearest to the camera.
     int32 MaxLocalLights = 16;
     /// Cheap shading: one shadow compare instead of four, one grain reading of the ground's

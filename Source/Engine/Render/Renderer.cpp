@@ -201,7 +201,7 @@ public:
         }
         const double Start = FPlatformTime::Seconds();
         FRenderFrameStats TargetStats;
-        Scene.Render(InScene, Framebuffer, Target->GetWidth(), Target->GetHeight(), TargetStats, true);
+        Scene.Render(InScene, Framebuffer, Target->GetWidth(), Target->GetHeight(), TargetStats, true, 1);
         if (Canvas)
         {
             CanvasRenderer.Render(*Canvas, Framebuffer, Target->GetWidth(), Target->GetHeight(), true);

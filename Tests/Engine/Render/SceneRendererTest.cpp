@@ -550,6 +550,43 @@ TEST(SceneRenderer, AtLowTheShadowMapFollowsTheSunInHalfDegreeSteps)
     }
 }
 
+// At LOW the shadow box lies round the camera and stays put while it wanders: turning right
+// round and stepping 3 m keep the map, 12 m away it is drawn again. A preview drawn into a
+// texture between two frames keeps maps of its own and leaves the frame's as they were.
+TEST(SceneRenderer, AtLowTheShadowMapStaysWhileTheCameraTurnsAndWandersAndPreviewsKeepTheirOwn)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Quality = 0;
+    Scene.Primitives = {Reach.Ground, Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Reach.Lit, FRenderMatrix::Translation({200, 0, 60}))};
+    struct FStep
+    {
+        FRenderVec3 Eye;
+        float YawDeg;
+        bool bPreviewBefore;
+        int32 MapsDrawn;
+    };
+    const FStep Steps[] = {{{-500, 0, 200}, 0, false, 1},   {{-500, 0, 200}, 180, false, 0}, {{-200, 0, 200}, 90, true, 0},
+                           {{-200, 0, 200}, 90, false, 0}, {{700, 0, 200}, 0, false, 1}};
+    const TSharedPtr<FRenderTexture> Preview = FRenderTexture::CreateRenderTarget(64, 32);
+    // A first frame from far off, so the first step's map is drawn for that step.
+    Scene.Camera = FRenderCamera::FromRotation({-5000, 3000, 200}, -20, 0, 90);
+    Renderer->RenderFrame(Scene, nullptr);
+    for (const FStep& Step : Steps)
+    {
+        if (Step.bPreviewBefore)
+        {
+            FRenderScene Other = Scene;
+            Other.Camera = FRenderCamera::FromRotation({-300, 600, 150}, -10, -60, 60);
+            Renderer->RenderToTexture(Other, nullptr, Preview);
+        }
+        Scene.Camera = FRenderCamera::FromRotation(Step.Eye, -20, Step.YawDeg, 90);
+        Renderer->RenderFrame(Scene, nullptr);
+        EXPECT_EQ(Renderer->GetLastFrameStats().ShadowMapsDrawn, Step.MapsDrawn) << "at " << Step.Eye.X << " facing " << Step.YawDeg;
+    }
+}
+
 // LOW lights with the eight lamps nearest the camera and draws the scene at half size, mapped
 // and then stretched to the frame: the lamp-lit half of the wall still shows lit, the far half
 // dark, as at EPIC.

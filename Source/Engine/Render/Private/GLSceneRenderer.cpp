@@ -168,17 +168,22 @@ FGLSceneRenderer::~FGLSceneRenderer()
         glDeleteFramebuffers(1, &MeterFramebuffer);
         glDeleteTextures(1, &MeterColor);
     }
-    for (int32 C = 0; C < NumCascades; ++C)
+    // The frame's shadow maps and the previews' both.
+    for (const int32 View : {ActiveShadowView, 1 - ActiveShadowView})
     {
-        if (ShadowFramebuffer[C])
+        UseShadowView(View);
+        for (int32 C = 0; C < NumCascades; ++C)
         {
-            glDeleteFramebuffers(1, &ShadowFramebuffer[C]);
-            glDeleteTextures(1, &ShadowDepth[C]);
-        }
-        if (StillShadowFramebuffer[C])
-        {
-            glDeleteFramebuffers(1, &StillShadowFramebuffer[C]);
-            glDeleteTextures(1, &StillShadowDepth[C]);
+            if (ShadowFramebuffer[C])
+            {
+                glDeleteFramebuffers(1, &ShadowFramebuffer[C]);
+                glDeleteTextures(1, &ShadowDepth[C]);
+            }
+            if (StillShadowFramebuffer[C])
+            {
+                glDeleteFramebuffers(1, &StillShadowFramebuffer[C]);
+                glDeleteTextures(1, &StillShadowDepth[C]);
+            }
         }
     }
     if (DetailTexture)
@@ -1240,6 +1245,28 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         }
     }
     const float Step = 256.0f;
+    if (bShadowAroundCamera)
+    {
+        // The box holds everything within the slice of the camera, whichever way it looks, and
+        // stays put while the camera wanders less than AroundCameraSlackCm from where the box was
+        // last centred: a walk or a turn keeps the map, which is drawn again only every few
+        // metres.
+        const FRenderVec3 Eye = View.TransformPoint(Camera.Location);
+        FRenderVec3& Anchor = ShadowAnchor[Cascade];
+        const bool bKeep = bShadowAnchorValid[Cascade] && ShadowAnchorSlice[Cascade] == SliceCm && ShadowAnchorDir[Cascade].Dot(Dir) > 0.999999f &&
+                           std::fabs(Eye.X - Anchor.X) <= AroundCameraSlackCm && std::fabs(Eye.Y - Anchor.Y) <= AroundCameraSlackCm &&
+                           std::fabs(Eye.Z - Anchor.Z) <= AroundCameraSlackCm;
+        if (!bKeep)
+        {
+            Anchor = Eye;
+            ShadowAnchorSlice[Cascade] = SliceCm;
+            ShadowAnchorDir[Cascade] = Dir;
+            bShadowAnchorValid[Cascade] = true;
+        }
+        const float Half = SliceCm + AroundCameraSlackCm;
+        Lo[0] = Anchor.X - Half, Lo[1] = Anchor.Y - Half, Lo[2] = Anchor.Z - Half;
+        Hi[0] = Anchor.X + Half, Hi[1] = Anchor.Y + Half, Hi[2] = Anchor.Z + Half;
+    }
     const float Size = std::ceil(std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]) / Step) * Step + Step;
     const float Texel = Size / float(ShadowSize);
     const float CX = std::floor((Lo[0] + Hi[0]) * 0.5f / Texel) * Texel, CY = std::floor((Lo[1] + Hi[1]) * 0.5f / Texel) * Texel;
@@ -1273,6 +1300,11 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     Sweep.Dir = Dir;
     Sweep.Length = ZHi - ZLo;
     Sweep.Margin = Texel * 6.0f;
+    if (bShadowAroundCamera)
+    {
+        // Every caster in the box is drawn, so that turning the view needs no new map.
+        Sweep.NumPlanes = 0;
+    }
 
     // The map is drawn again only when something it shows changed: a still camera over still
     // ground (menus, previews, a paused site) reuses the last one.
@@ -1280,7 +1312,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     auto Mix = [&Hash](const void* Data, size_t Size) { Hash = HashBytes(Data, Size, Hash); };
     Mix(LightViewProjection.M, sizeof(LightViewProjection.M));
     TArray<const FDrawItem*> Visible, Moving;
-    TArray<const FDrawItem*> VisibleInstanced;
+    TArray<const FDrawItem*> VisibleInstanced, MovingInstanced;
     uint64 MovingHash = 1469598103934665603ull;
     TMap<uint64, int32> MeshOccurrences;
     TMap<uint64, FCasterTrack>& Tracks = CasterTracks[Cascade];
@@ -1319,13 +1351,12 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
             {
                 continue;
             }
-            VisibleInstanced.push_back(&Item);
             // The copies themselves are what moves: their stream's hash stands for them all.
-            const uint64 Id = Item.Mesh->Id, Revision = Item.Mesh->Revision;
-            const uint64 KeptHash = HashWords(Kept.data(), Kept.size() * sizeof(FRenderInstance), Group.CasterHash);
-            Mix(&Id, sizeof(Id));
-            Mix(&Revision, sizeof(Revision));
-            Mix(&KeptHash, sizeof(KeptHash));
+            const uint64 Revision = Item.Mesh->Revision;
+            const uint64 Shown = HashWords(Kept.data(), Kept.size() * sizeof(FRenderInstance), HashWords(&Revision, sizeof(Revision), Group.CasterHash));
+            const bool bMoving = IsMovingCaster(Tracks, MeshOccurrences, Item.Mesh->Id ^ 0x9E3779B97F4A7C15ull, Shown);
+            (bMoving ? MovingInstanced : VisibleInstanced).push_back(&Item);
+            (bMoving ? MovingHash : Hash) = HashWords(&Shown, sizeof(Shown), bMoving ? MovingHash : Hash);
             continue;
         }
         // What a caster shows the map: its mesh, the mesh's revision and its place. One that
@@ -1334,15 +1365,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         const uint64 Id = Item.Mesh->Id, Revision = Item.Mesh->Revision;
         uint64 Shown = HashWords(&Revision, sizeof(Revision), Id);
         Shown = HashWords(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M), Shown);
-        const int32 Occurrence = MeshOccurrences[Id]++;
-        FCasterTrack& Track = Tracks[HashWords(&Occurrence, sizeof(Occurrence), Id)];
-        if (Track.SeenFrame != 0 && Track.Shown != Shown)
-        {
-            Track.ChangedFrame = FrameCounter;
-        }
-        Track.Shown = Shown;
-        Track.SeenFrame = FrameCounter;
-        const bool bMoving = Track.ChangedFrame != 0 && FrameCounter - Track.ChangedFrame < MovingCasterFrames;
+        const bool bMoving = IsMovingCaster(Tracks, MeshOccurrences, Id, Shown);
         (bMoving ? Moving : Visible).push_back(&Item);
         (bMoving ? MovingHash : Hash) = HashWords(&Shown, sizeof(Shown), bMoving ? MovingHash : Hash);
     }
@@ -1356,7 +1379,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     // From clip space [-1, 1] to shadow-map texture space [0, 1].
     const FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
     OutShadowMatrix = Bias * LightViewProjection;
-    Stats.ShadowCasters += int32(Visible.size() + Moving.size() + VisibleInstanced.size());
+    Stats.ShadowCasters += int32(Visible.size() + Moving.size() + VisibleInstanced.size() + MovingInstanced.size());
     const uint64 Shown = HashWords(&MovingHash, sizeof(MovingHash), Hash);
     if (bShadowMapValid[Cascade] && Shown == ShadowMapHash[Cascade])
     {
@@ -1365,10 +1388,11 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     ShadowMapHash[Cascade] = Shown;
     ++Stats.ShadowMapsDrawn;
     bShadowMapValid[Cascade] = true;
-    if (Moving.empty() || !EnsureStillShadowLayer(Cascade))
+    if ((Moving.empty() && MovingInstanced.empty()) || !EnsureStillShadowLayer(Cascade))
     {
         bStillLayerValid[Cascade] = false;
         Visible.insert(Visible.end(), Moving.begin(), Moving.end());
+        VisibleInstanced.insert(VisibleInstanced.end(), MovingInstanced.begin(), MovingInstanced.end());
         DrawShadowCasters(ShadowFramebuffer[Cascade], Visible, VisibleInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats);
         return;
     }
@@ -1388,7 +1412,21 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     glBindFramebuffer(GL_READ_FRAMEBUFFER, StillShadowFramebuffer[Cascade]);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
     glBlitFramebuffer(0, 0, ShadowSize, ShadowSize, 0, 0, ShadowSize, ShadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    DrawShadowCasters(ShadowFramebuffer[Cascade], Moving, {}, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats, false);
+    DrawShadowCasters(ShadowFramebuffer[Cascade], Moving, MovingInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats, false);
+}
+
+bool FGLSceneRenderer::IsMovingCaster(TMap<uint64, FCasterTrack>& Tracks, TMap<uint64, int32>& Occurrences, uint64 Id, uint64 Shown) const
+{
+    // Several casters may share a mesh: each is told apart by its place among them this frame.
+    const int32 Occurrence = Occurrences[Id]++;
+    FCasterTrack& Track = Tracks[HashWords(&Occurrence, sizeof(Occurrence), Id)];
+    if (Track.SeenFrame != 0 && Track.Shown != Shown)
+    {
+        Track.ChangedFrame = FrameCounter;
+    }
+    Track.Shown = Shown;
+    Track.SeenFrame = FrameCounter;
+    return Track.ChangedFrame != 0 && FrameCounter - Track.ChangedFrame < MovingCasterFrames;
 }
 
 bool FGLSceneRenderer::EnsureStillShadowLayer(int32 Cascade)
@@ -1638,15 +1676,42 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
     (void)Scene;
 }
 
+void FGLSceneRenderer::UseShadowView(int32 View)
+{
+    if (View == ActiveShadowView)
+    {
+        return;
+    }
+    ActiveShadowView = View;
+    FShadowViewState& O = OtherShadowView;
+    std::swap(O.Framebuffer, ShadowFramebuffer);
+    std::swap(O.Depth, ShadowDepth);
+    std::swap(O.Size, ShadowSize);
+    std::swap(O.bValid, bShadowMapValid);
+    std::swap(O.Hash, ShadowMapHash);
+    std::swap(O.Tracks, CasterTracks);
+    std::swap(O.StillFramebuffer, StillShadowFramebuffer);
+    std::swap(O.StillDepth, StillShadowDepth);
+    std::swap(O.StillSize, StillShadowSize);
+    std::swap(O.bStillValid, bStillLayerValid);
+    std::swap(O.StillHash, StillLayerHash);
+    std::swap(O.Anchor, ShadowAnchor);
+    std::swap(O.AnchorDir, ShadowAnchorDir);
+    std::swap(O.AnchorSlice, ShadowAnchorSlice);
+    std::swap(O.bAnchorValid, bShadowAnchorValid);
+}
+
 void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
-                              bool bFlipY)
+                              bool bFlipY, int32 ShadowView)
 {
     ++FrameCounter;
+    UseShadowView(ShadowView == 0 ? 0 : 1);
     const double GatherStart = PassTimer.bEnabled ? FPlatformTime::Seconds() : 0.0;
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
     SceneProgramBase = Quality.bCheapShading ? NumMaterialShaders * 2 : 0;
     ViewDistanceShare = Quality.ViewDistanceShare;
     ShadowSunStepDeg = Quality.ShadowSunStepDeg;
+    bShadowAroundCamera = Quality.bShadowAroundCamera;
     InstanceLodShare = Quality.InstanceLodShare;
     if (!EnsureShadowMaps(Quality.ShadowMapSize))
     {

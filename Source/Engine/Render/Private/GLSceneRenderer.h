@@ -40,8 +40,11 @@ public:
     EAntiAliasing AntiAliasing = EAntiAliasing::Auto;
     /// Renders into TargetFramebuffer (Width x Height), overwriting it. bFlipY writes the
     /// picture top row first (for render targets that are later sampled as textures).
+    /// ShadowView 0 is the frame's, 1 every picture drawn into a texture (previews): each keeps
+    /// its own shadow maps, so a preview drawn every frame does not make the frame's maps be
+    /// drawn again.
     void Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
-                bool bFlipY = false);
+                bool bFlipY = false, int32 ShadowView = 0);
     /// Times the frame's passes into its stats when enabled.
     FGLPassTimer PassTimer;
 
@@ -220,6 +223,14 @@ private:
     int32 SceneProgramBase = 0;
     /// The frame's local lights as the shaders hold them: where each reaches (centre, radius).
     TArray<TPair<FRenderVec3, float>> FrameLightReach;
+    /// The quality level's shadow box: around the camera, kept while it wanders (see
+    /// FRenderQuality::bShadowAroundCamera); where each cascade's box was last centred (light
+    /// space), for which slice and sun.
+    bool bShadowAroundCamera = false;
+    static constexpr float AroundCameraSlackCm = 512.0f;
+    FRenderVec3 ShadowAnchor[2], ShadowAnchorDir[2];
+    float ShadowAnchorSlice[2] = {0, 0};
+    bool bShadowAnchorValid[2] = {false, false};
     /// The quality level's step of the sun's direction for the shadow maps (0: exact).
     float ShadowSunStepDeg = 0.0f;
     /// The sun's direction held to whole steps of StepDeg in height and bearing (normalised;
@@ -299,14 +310,37 @@ private:
         uint64 SeenFrame = 0;
         uint64 ChangedFrame = 0;
     };
-    static constexpr uint64 MovingCasterFrames = 60;
+    static constexpr uint64 MovingCasterFrames = 10;
     TMap<uint64, FCasterTrack> CasterTracks[NumCascades];
+    /// Records what caster Id (the Occurrences-th of that id this frame) shows the map and says
+    /// whether it changed within MovingCasterFrames.
+    bool IsMovingCaster(TMap<uint64, FCasterTrack>& Tracks, TMap<uint64, int32>& Occurrences, uint64 Id, uint64 Shown) const;
     /// Each cascade's still casters alone, kept while only moving ones change: the map is then
     /// this copied with the moving casters drawn over it. Made on first need.
     GLuint StillShadowFramebuffer[NumCascades] = {}, StillShadowDepth[NumCascades] = {};
     int32 StillShadowSize[NumCascades] = {};
     bool bStillLayerValid[NumCascades] = {};
     uint64 StillLayerHash[NumCascades] = {};
+    /// The shadow maps and what they were drawn for, of the view not being drawn (see Render's
+    /// ShadowView); UseShadowView swaps them with the renderer's own.
+    struct FShadowViewState
+    {
+        GLuint Framebuffer[NumCascades] = {}, Depth[NumCascades] = {};
+        int32 Size = 0;
+        bool bValid[NumCascades] = {};
+        uint64 Hash[NumCascades] = {};
+        TMap<uint64, FCasterTrack> Tracks[NumCascades];
+        GLuint StillFramebuffer[NumCascades] = {}, StillDepth[NumCascades] = {};
+        int32 StillSize[NumCascades] = {};
+        bool bStillValid[NumCascades] = {};
+        uint64 StillHash[NumCascades] = {};
+        FRenderVec3 Anchor[NumCascades], AnchorDir[NumCascades];
+        float AnchorSlice[NumCascades] = {};
+        bool bAnchorValid[NumCascades] = {};
+    };
+    FShadowViewState OtherShadowView;
+    int32 ActiveShadowView = 0;
+    void UseShadowView(int32 View);
     /// Makes cascade Cascade's still layer ShadowSize texels square; false when it cannot be.
     bool EnsureStillShadowLayer(int32 Cascade);
     /// Draws casters (single ones and instanced groups' kept copies) into a cascade's depth
