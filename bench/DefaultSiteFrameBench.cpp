@@ -8,6 +8,7 @@
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Image/ImageUtils.h"
 #include "Engine/Render/GameViewport.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/World.h"
@@ -240,6 +241,72 @@ void BM_OffscreenMenuFrameAtQuality(benchmark::State& State)
     Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
 }
 BENCHMARK(BM_OffscreenMenuFrameAtQuality)->Args({0, 1280, 720})->Args({3, 1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Where the frame's time goes at the quality level given, 1280 x 720 with the HUD: the site as
+// played (first argument 0: ticked a twentieth of a second before each frame) or the main menu
+// (1). Each pass is timed on the device (which makes the passes wait for each other, so the
+// frame itself runs a little slower than in the other benches); the counters are medians of the
+// frames' milliseconds.
+void BM_OffscreenFramePassesAtQuality(benchmark::State& State)
+{
+    const bool bMenu = State.range(0) != 0;
+    FDefaultSite& Site = bMenu ? MainMenu() : DefaultSite();
+    if (!Site.Error.empty())
+    {
+        State.SkipWithError(Site.Error.c_str());
+        return;
+    }
+    IRenderer& Renderer = Site.Viewport->GetRenderer();
+    Renderer.SetResolution(1280, 720, EWindowMode::Windowed);
+    Site.Viewport->bDrawHUD = true;
+    IConsoleManager& Console = IConsoleManager::Get();
+    Console.ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
+    Console.ProcessConsoleCommand(Str::Printf("r.Quality %d", int32(State.range(1))), nullptr, ECVF_SetByCode);
+    UWorld* World = Site.Engine->GetCurrentWorld();
+    Renderer.SetPassTiming(true);
+    Site.Engine->Tick(0.05f);
+    Site.Viewport->Draw(World);
+    TArray<FRenderFrameStats> Frames;
+    for (auto _ : State)
+    {
+        Site.Engine->Tick(0.05f);
+        Site.Viewport->Draw(World);
+        Frames.push_back(Renderer.GetLastFrameStats());
+    }
+    Renderer.SetPassTiming(false);
+    // ZORV_BENCH_PICTURES names a folder for the last frame drawn, to look at what was timed.
+    if (const char* Folder = std::getenv("ZORV_BENCH_PICTURES"))
+    {
+        if (TOptional<FImage> Frame = Renderer.ReadLastFrame())
+        {
+            FImageUtils::SavePngFile(*Frame, Str::Printf("%s/%s_q%d.png", Folder, bMenu ? "menu" : "site", int32(State.range(1))));
+        }
+    }
+    auto Median = [&Frames](float FRenderFrameStats::*Field) {
+        TArray<float> Values;
+        for (const FRenderFrameStats& Frame : Frames)
+        {
+            Values.push_back(Frame.*Field);
+        }
+        std::sort(Values.begin(), Values.end());
+        return Values.empty() ? 0.0 : double(Values[Values.size() / 2]);
+    };
+    State.counters["gather_cpu_ms"] = Median(&FRenderFrameStats::GatherCpuMs);
+    State.counters["shadow_ms"] = Median(&FRenderFrameStats::ShadowGpuMs);
+    State.counters["opaque_ms"] = Median(&FRenderFrameStats::OpaqueGpuMs);
+    State.counters["sky_translucent_ms"] = Median(&FRenderFrameStats::SkyTranslucentGpuMs);
+    State.counters["post_ms"] = Median(&FRenderFrameStats::PostGpuMs);
+    State.counters["canvas_ms"] = Median(&FRenderFrameStats::CanvasGpuMs);
+    State.counters["present_ms"] = Median(&FRenderFrameStats::PresentMs);
+    const FRenderFrameStats& Last = Renderer.GetLastFrameStats();
+    State.counters["triangles"] = Last.TrianglesDrawn;
+    State.counters["shadow_triangles"] = Last.ShadowTriangles;
+    State.counters["shadow_maps"] = Last.ShadowMapsDrawn;
+    State.counters["canvas_triangles"] = Last.CanvasTriangles;
+    Console.ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
+    Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
+}
+BENCHMARK(BM_OffscreenFramePassesAtQuality)->Args({0, 0})->Args({1, 0})->Args({0, 3})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OffscreenDefaultSiteFrameAtRenderScale(benchmark::State& State)
 {

@@ -17,6 +17,8 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.InstanceLodShare = 1.0f;
         Q.MinScreenPixels = 2.0f;
         Q.ShadowCascades = 1;
+        Q.ShadowSunStepDeg = 0.5f;
+        Q.bShadowAroundCamera = true;
         Q.MaxLocalLights = 8;
         Q.bCheapShading = true;
         Q.bSmoothEdges = false;
@@ -28,6 +30,7 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.ViewDistanceShare = 0.8f;
         Q.InstanceLodShare = 2.0f;
         Q.MinScreenPixels = 1.0f;
+        Q.ShadowSunStepDeg = 0.25f;
         Q.MaxLocalLights = 12;
         Q.bCheapShading = true;
         Q.bSmoothEdges = false;

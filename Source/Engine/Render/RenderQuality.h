@@ -30,6 +30,15 @@ struct FRenderQuality
     float MinScreenPixels = 0.0f;
     /// Sun shadow cascades drawn: 2 (a sharp near one and a wide far one) or 1 (the wide one).
     int32 ShadowCascades = 2;
+    /// The sun's direction as the shadow map takes it moves in steps of this many degrees of
+    /// its height and bearing, so a map of still ground is drawn again only every few seconds
+    /// of a moving sun rather than every frame; 0: it follows the sun exactly.
+    float ShadowSunStepDeg = 0.0f;
+    /// The shadow box is a square round the camera that stays put while the camera moves a few
+    /// metres, holding every caster in it whichever way the view looks, so that walking and
+    /// turning keep the map; off, the box fits the view and only casters whose shadow lands in
+    /// view are drawn (sharper, but drawn again whenever the view moves).
+    bool bShadowAroundCamera = false;
     /// Most local lights (lamps, work lights) a frame lights with, the nearest to the camera.
     int32 MaxLocalLights = 16;
     /// Cheap shading: one shadow compare instead of four, one grain reading of the ground's

@@ -4,6 +4,7 @@
 #include "Engine/Render/Private/BackgroundWriter.h"
 #include "Engine/Render/Private/GL.h"
 #include "Engine/Render/Private/GLCanvasRenderer.h"
+#include "Engine/Render/Private/GLPassTimer.h"
 #include "Engine/Render/Private/GLFrameCapture.h"
 #include "Engine/Render/Private/GLSceneRenderer.h"
 #include "Engine/Render/Private/RenderDevice.h"
@@ -134,7 +135,9 @@ public:
         Scene.Render(InScene, Frame, W, H, Stats);
         if (Canvas)
         {
+            PassTimer.Begin();
             Stats.CanvasTriangles = CanvasRenderer.Render(*Canvas, Frame, W, H);
+            PassTimer.End(Stats.CanvasGpuMs);
         }
         // Offscreen the present waits for the whole frame anyway; when a capture is served,
         // waiting for the drawing first costs nothing more and leaves the capture's own blits
@@ -156,7 +159,17 @@ public:
         const double CollectEnd = FPlatformTime::Seconds();
         Device->Present();
         const double End = FPlatformTime::Seconds();
+        if (PassTimer.bEnabled)
+        {
+            Stats.PresentMs = float((End - CollectEnd) * 1000.0);
+        }
         DrawSeconds += (CaptureStart - Start) + (CollectEnd - CaptureEnd) + (bSplitCapture ? 0.0 : End - CollectEnd);
+    }
+
+    void SetPassTiming(bool bEnabled) override
+    {
+        PassTimer.bEnabled = bEnabled;
+        Scene.PassTimer.bEnabled = bEnabled;
     }
 
     void RequestScreenshot(const FString& Path) override
@@ -188,7 +201,7 @@ public:
         }
         const double Start = FPlatformTime::Seconds();
         FRenderFrameStats TargetStats;
-        Scene.Render(InScene, Framebuffer, Target->GetWidth(), Target->GetHeight(), TargetStats, true);
+        Scene.Render(InScene, Framebuffer, Target->GetWidth(), Target->GetHeight(), TargetStats, true, 1);
         if (Canvas)
         {
             CanvasRenderer.Render(*Canvas, Framebuffer, Target->GetWidth(), Target->GetHeight(), true);
@@ -297,6 +310,7 @@ private:
     FGLTextureCache Textures;
     FGLSceneRenderer Scene;
     FGLCanvasRenderer CanvasRenderer;
+    FGLPassTimer PassTimer;
     FGLFrameCapture Capture;
     FRenderFrameStats Stats;
     int32 FramesSinceCollect = 0;

@@ -40,10 +40,23 @@ struct FRenderFrameStats
     /// Casters the cascades took in: in a cascade's box with a shadow that can reach the view
     /// (drawn this frame or reused).
     int32 ShadowCasters = 0;
+    /// Cascades whose still casters' layer was reused under moving casters drawn this frame.
+    int32 ShadowLayersReused = 0;
     /// Merged ground batches built or rebuilt this frame (a still scene rebuilds none).
     int32 BatchesBuilt = 0;
     /// The EV100 the frame was exposed for (the eye's adaptation, FAutoExposure).
     float ExposureEV100 = 0.0f;
+    /// Where the frame's time went, when the renderer was asked to time its passes
+    /// (SetPassTiming): the game thread's gathering and uploads (CPU ms), then the device's time
+    /// (ms) for the shadow cascades, the opaque scene, the sky and translucent things, the post
+    /// chain (resolve, metering, tone map, scaling up), the canvas and the present.
+    float GatherCpuMs = 0.0f;
+    float ShadowGpuMs = 0.0f;
+    float OpaqueGpuMs = 0.0f;
+    float SkyTranslucentGpuMs = 0.0f;
+    float PostGpuMs = 0.0f;
+    float CanvasGpuMs = 0.0f;
+    float PresentMs = 0.0f;
 };
 
 class IRenderer
@@ -79,6 +92,9 @@ public:
     /// Draws the scene, then the canvas on top (when given), serves pending captures and
     /// screenshots, and presents. The canvas should have been Reset to GetWidth x GetHeight.
     virtual void RenderFrame(const FRenderScene& Scene, const UCanvas* Canvas) = 0;
+    /// Times each pass of the frames that follow into their FRenderFrameStats (each pass then
+    /// waits for the device, so this is for benches and frame-time logs). Nothing in Null.
+    virtual void SetPassTiming(bool /*bEnabled*/) {}
 
     /// Writes the next rendered frame (with its canvas) as a PNG file at Path; the encoding
     /// and the file write run on a background thread. A failed write logs a warning.

@@ -516,6 +516,109 @@ TEST(SceneRenderer, ShadowMapsLeaveOutInstancedCopiesWhoseShadowCannotReachTheVi
     EXPECT_EQ(AllFrame.Pixels, FrontFrame.Pixels) << "and the picture is the same without them";
 }
 
+// A block sliding across the slab while another stands still: once it has moved, the map is the still casters' kept layer with only the moving block drawn over it,
+// and the picture is the one a map drawn whole gives.
+TEST(SceneRenderer, AMovingCasterIsDrawnOverTheKeptLayerOfTheStillOnes)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    // One cascade, so the figures below are one map's.
+    Scene.Quality = 0;
+    const auto& Lit = Reach.Lit;
+    auto Draw = [&](const TSharedPtr<FRenderMesh>& StillMesh, const TSharedPtr<FRenderMesh>& MovingMesh, float MovingY) {
+        Scene.Primitives = {Reach.Ground, Place(StillMesh, Lit, FRenderMatrix::Translation({200, 150, 60})),
+                            Place(MovingMesh, Lit, FRenderMatrix::Translation({150, MovingY, 60}))};
+        Renderer->RenderFrame(Scene, nullptr);
+        return std::make_pair(Renderer->GetLastFrameStats(), *Renderer->ReadLastFrame());
+    };
+    const TSharedPtr<FRenderMesh> Still = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Moving = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    Draw(Still, Moving, -200);
+    const auto [Second, SecondFrame] = Draw(Still, Moving, -190);
+    EXPECT_EQ(Second.ShadowLayersReused, 0) << "the block has just moved: the still layer is drawn without it";
+    const auto [Third, ThirdFrame] = Draw(Still, Moving, -180);
+    EXPECT_EQ(Third.ShadowMapsDrawn, 1);
+    EXPECT_EQ(Third.ShadowLayersReused, 1) << "the slab and the still block are not drawn again";
+    EXPECT_EQ(Third.ShadowTriangles, 12) << "only the moving block's twelve triangles are";
+    const auto [Fourth, FourthFrame] = Draw(Still, Moving, -170);
+    EXPECT_EQ(Fourth.ShadowLayersReused, 1);
+    EXPECT_EQ(Fourth.ShadowTriangles, 12);
+    // New meshes in the same places have no history: the whole map is drawn afresh.
+    const auto [Whole, WholeFrame] = Draw(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), -170);
+    EXPECT_EQ(Whole.ShadowLayersReused, 0);
+    EXPECT_GT(Whole.ShadowTriangles, 12);
+    EXPECT_EQ(FourthFrame.Pixels, WholeFrame.Pixels) << "the kept layer and the moving block make the same shadows as the whole map";
+    EXPECT_NE(ThirdFrame.Pixels, FourthFrame.Pixels) << "the block and its shadow moved";
+}
+
+// At LOW the shadow map takes the sun in half-degree steps: a sun a tenth of a degree lower
+// keeps the map drawn for it, a whole degree lower draws it again; at EPIC every move does.
+TEST(SceneRenderer, AtLowTheShadowMapFollowsTheSunInHalfDegreeSteps)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Primitives = {Reach.Ground, Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Reach.Lit, FRenderMatrix::Translation({200, 0, 60}))};
+    // The sun 40.1 degrees high (a hair off the step's middle, 40.0), bearing due +X.
+    auto SunAt = [](float HeightDeg) {
+        const float H = HeightDeg * UE_PI / 180.0f;
+        return FRenderVec3{std::cos(H), 0.0f, -std::sin(H)};
+    };
+    struct FCase
+    {
+        int32 Quality;
+        float FromDeg, ToDeg;
+        int32 MapsDrawn;
+    };
+    const FCase Cases[] = {{0, 40.1f, 40.2f, 0}, {0, 40.1f, 41.1f, 1}, {3, 40.1f, 40.2f, 2}};
+    for (const FCase& Case : Cases)
+    {
+        Scene.Quality = Case.Quality;
+        Scene.Sun.Direction = SunAt(Case.FromDeg);
+        Renderer->RenderFrame(Scene, nullptr);
+        Scene.Sun.Direction = SunAt(Case.ToDeg);
+        Renderer->RenderFrame(Scene, nullptr);
+        EXPECT_EQ(Renderer->GetLastFrameStats().ShadowMapsDrawn, Case.MapsDrawn) << "quality " << Case.Quality << " to " << Case.ToDeg;
+    }
+}
+
+// At LOW the shadow box lies round the camera and stays put while it wanders: turning right
+// round and stepping 3 m keep the map, 12 m away it is drawn again. A preview drawn into a
+// texture between two frames keeps maps of its own and leaves the frame's as they were.
+TEST(SceneRenderer, AtLowTheShadowMapStaysWhileTheCameraTurnsAndWandersAndPreviewsKeepTheirOwn)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Quality = 0;
+    Scene.Primitives = {Reach.Ground, Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Reach.Lit, FRenderMatrix::Translation({200, 0, 60}))};
+    struct FStep
+    {
+        FRenderVec3 Eye;
+        float YawDeg;
+        bool bPreviewBefore;
+        int32 MapsDrawn;
+    };
+    const FStep Steps[] = {{{-500, 0, 200}, 0, false, 1},   {{-500, 0, 200}, 180, false, 0}, {{-200, 0, 200}, 90, true, 0},
+                           {{-200, 0, 200}, 90, false, 0}, {{700, 0, 200}, 0, false, 1}};
+    const TSharedPtr<FRenderTexture> Preview = FRenderTexture::CreateRenderTarget(64, 32);
+    // A first frame from far off, so the first step's map is drawn for that step.
+    Scene.Camera = FRenderCamera::FromRotation({-5000, 3000, 200}, -20, 0, 90);
+    Renderer->RenderFrame(Scene, nullptr);
+    for (const FStep& Step : Steps)
+    {
+        if (Step.bPreviewBefore)
+        {
+            FRenderScene Other = Scene;
+            Other.Camera = FRenderCamera::FromRotation({-300, 600, 150}, -10, -60, 60);
+            Renderer->RenderToTexture(Other, nullptr, Preview);
+        }
+        Scene.Camera = FRenderCamera::FromRotation(Step.Eye, -20, Step.YawDeg, 90);
+        Renderer->RenderFrame(Scene, nullptr);
+        EXPECT_EQ(Renderer->GetLastFrameStats().ShadowMapsDrawn, Step.MapsDrawn) << "at " << Step.Eye.X << " facing " << Step.YawDeg;
+    }
+}
+
 // LOW lights with the eight lamps nearest the camera and draws the scene at half size, mapped
 // and then stretched to the frame: the lamp-lit half of the wall still shows lit, the far half
 // dark, as at EPIC.

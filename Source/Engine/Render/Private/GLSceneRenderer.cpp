@@ -1,5 +1,6 @@
 #include "Engine/Render/Private/GLSceneRenderer.h"
 
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Private/GLSceneShaders.h"
 #include "Engine/Render/LightUnits.h"
@@ -93,9 +94,7 @@ void SetSkyUniforms(FGLProgram& Program, const FRenderScene& Scene)
 // the whole picture's controls times the range's own, each control's A times its R, G and B.
 void SetToneGrade(FGLProgram& Program, const FPostProcessSettings& Post, uint32 Frame)
 {
-    const bool bGrade = !Post.IsNeutralGrade();
-    Program.Set("uGrade", bGrade ? 1 : 0);
-    if (bGrade)
+    if (!Post.IsNeutralGrade())
     {
         float Balance[9];
         PostProcess::WhiteBalanceMatrix(Post.WhiteTemp, Post.WhiteTint, Balance);
@@ -169,12 +168,22 @@ FGLSceneRenderer::~FGLSceneRenderer()
         glDeleteFramebuffers(1, &MeterFramebuffer);
         glDeleteTextures(1, &MeterColor);
     }
-    for (int32 C = 0; C < NumCascades; ++C)
+    // The frame's shadow maps and the previews' both.
+    for (const int32 View : {ActiveShadowView, 1 - ActiveShadowView})
     {
-        if (ShadowFramebuffer[C])
+        UseShadowView(View);
+        for (int32 C = 0; C < NumCascades; ++C)
         {
-            glDeleteFramebuffers(1, &ShadowFramebuffer[C]);
-            glDeleteTextures(1, &ShadowDepth[C]);
+            if (ShadowFramebuffer[C])
+            {
+                glDeleteFramebuffers(1, &ShadowFramebuffer[C]);
+                glDeleteTextures(1, &ShadowDepth[C]);
+            }
+            if (StillShadowFramebuffer[C])
+            {
+                glDeleteFramebuffers(1, &StillShadowFramebuffer[C]);
+                glDeleteTextures(1, &StillShadowDepth[C]);
+            }
         }
     }
     if (DetailTexture)
@@ -231,9 +240,10 @@ bool FGLSceneRenderer::Init(FString& OutError)
         OutError = "sky shader: " + Error;
         return false;
     }
-    if (!ToneProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::ToneFragment().c_str(), Error))
+    // The fullest tone program is built now, so a driver that cannot build it fails here.
+    if (!ToneProgramFor(true, 2, true, true))
     {
-        OutError = "tone map shader: " + Error;
+        OutError = "tone map shader did not build";
         return false;
     }
     if (!MeterProgram.Build(GLSceneShaders::FullscreenVertex().c_str(), GLSceneShaders::MeterFragment().c_str(), Error))
@@ -331,6 +341,29 @@ bool FGLSceneRenderer::EnsureShadowMaps(int32 Size)
         }
     }
     return true;
+}
+
+FGLProgram* FGLSceneRenderer::ToneProgramFor(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches)
+{
+    Upscale = std::clamp(Upscale, 0, 2);
+    const int32 Index = (bSmoothEdges ? 1 : 0) + 2 * Upscale + 6 * (bGrade ? 1 : 0) + 12 * (bFilmTouches ? 1 : 0);
+    if (bToneProgramFailed[Index])
+    {
+        return nullptr;
+    }
+    if (!bToneProgramBuilt[Index])
+    {
+        FString Error;
+        if (!TonePrograms[Index].Build(GLSceneShaders::FullscreenVertex().c_str(),
+                                       GLSceneShaders::ToneFragment(bSmoothEdges, Upscale, bGrade, bFilmTouches).c_str(), Error))
+        {
+            UE_LOG(LogRender, Error, "Tone map shader %d did not build: %s", Index, Error.c_str());
+            bToneProgramFailed[Index] = true;
+            return nullptr;
+        }
+        bToneProgramBuilt[Index] = true;
+    }
+    return &TonePrograms[Index];
 }
 
 void FGLSceneRenderer::FreeMesh(FGpuMesh& Mesh)
@@ -1159,6 +1192,21 @@ const FRenderMaterial& FGLSceneRenderer::MaterialFor(const FRenderPrimitive& Pri
     return *FRenderMaterial::Default();
 }
 
+FRenderVec3 FGLSceneRenderer::ShadowSunDirection(const FRenderVec3& Direction, float StepDeg)
+{
+    const FRenderVec3 Dir = Direction.Normalized();
+    if (!(StepDeg > 0.0f))
+    {
+        return Dir;
+    }
+    // Height and bearing each held to a whole step; shading still takes the sun as it is, and
+    // a half step (a quarter of a degree) moves a 10 m pine's shadow tip by a few centimetres.
+    const float Step = StepDeg * UE_PI / 180.0f;
+    const float Height = std::round(std::asin(std::clamp(Dir.Z, -1.0f, 1.0f)) / Step) * Step;
+    const float Bearing = std::round(std::atan2(Dir.Y, Dir.X) / Step) * Step;
+    return FRenderVec3{std::cos(Height) * std::cos(Bearing), std::cos(Height) * std::sin(Bearing), std::sin(Height)};
+}
+
 void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm,
                                        float ReadSplitCm, FRenderMatrix& OutShadowMatrix, FRenderFrameStats& Stats)
 {
@@ -1166,7 +1214,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     // camera out to SliceCm. Its size moves in whole steps and its corner in whole shadow
     // texels, so the shadows do not crawl or shimmer as the camera moves and turns.
     const FRenderCamera& Camera = Scene.Camera;
-    const FRenderVec3 Dir = Scene.Sun.Direction.Normalized();
+    const FRenderVec3 Dir = ShadowSunDirection(Scene.Sun.Direction, ShadowSunStepDeg);
     const FRenderVec3 Up = std::fabs(Dir.Z) > 0.95f ? FRenderVec3{1, 0, 0} : FRenderVec3{0, 0, 1};
     const FRenderMatrix View = FRenderMatrix::LookAlong({0, 0, 0}, Dir, Up);
     const FRenderVec3 Forward = Camera.Forward.Normalized();
@@ -1197,6 +1245,28 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         }
     }
     const float Step = 256.0f;
+    if (bShadowAroundCamera)
+    {
+        // The box holds everything within the slice of the camera, whichever way it looks, and
+        // stays put while the camera wanders less than AroundCameraSlackCm from where the box was
+        // last centred: a walk or a turn keeps the map, which is drawn again only every few
+        // metres.
+        const FRenderVec3 Eye = View.TransformPoint(Camera.Location);
+        FRenderVec3& Anchor = ShadowAnchor[Cascade];
+        const bool bKeep = bShadowAnchorValid[Cascade] && ShadowAnchorSlice[Cascade] == SliceCm && ShadowAnchorDir[Cascade].Dot(Dir) > 0.999999f &&
+                           std::fabs(Eye.X - Anchor.X) <= AroundCameraSlackCm && std::fabs(Eye.Y - Anchor.Y) <= AroundCameraSlackCm &&
+                           std::fabs(Eye.Z - Anchor.Z) <= AroundCameraSlackCm;
+        if (!bKeep)
+        {
+            Anchor = Eye;
+            ShadowAnchorSlice[Cascade] = SliceCm;
+            ShadowAnchorDir[Cascade] = Dir;
+            bShadowAnchorValid[Cascade] = true;
+        }
+        const float Half = SliceCm + AroundCameraSlackCm;
+        Lo[0] = Anchor.X - Half, Lo[1] = Anchor.Y - Half, Lo[2] = Anchor.Z - Half;
+        Hi[0] = Anchor.X + Half, Hi[1] = Anchor.Y + Half, Hi[2] = Anchor.Z + Half;
+    }
     const float Size = std::ceil(std::max(Hi[0] - Lo[0], Hi[1] - Lo[1]) / Step) * Step + Step;
     const float Texel = Size / float(ShadowSize);
     const float CX = std::floor((Lo[0] + Hi[0]) * 0.5f / Texel) * Texel, CY = std::floor((Lo[1] + Hi[1]) * 0.5f / Texel) * Texel;
@@ -1230,14 +1300,22 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     Sweep.Dir = Dir;
     Sweep.Length = ZHi - ZLo;
     Sweep.Margin = Texel * 6.0f;
+    if (bShadowAroundCamera)
+    {
+        // Every caster in the box is drawn, so that turning the view needs no new map.
+        Sweep.NumPlanes = 0;
+    }
 
     // The map is drawn again only when something it shows changed: a still camera over still
     // ground (menus, previews, a paused site) reuses the last one.
     uint64 Hash = 1469598103934665603ull;
     auto Mix = [&Hash](const void* Data, size_t Size) { Hash = HashBytes(Data, Size, Hash); };
     Mix(LightViewProjection.M, sizeof(LightViewProjection.M));
-    TArray<const FDrawItem*> Visible;
-    TArray<const FDrawItem*> VisibleInstanced;
+    TArray<const FDrawItem*> Visible, Moving;
+    TArray<const FDrawItem*> VisibleInstanced, MovingInstanced;
+    uint64 MovingHash = 1469598103934665603ull;
+    TMap<uint64, int32> MeshOccurrences;
+    TMap<uint64, FCasterTrack>& Tracks = CasterTracks[Cascade];
     for (const FDrawItem& Item : Casters)
     {
         FRenderVec3 Center;
@@ -1273,36 +1351,131 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
             {
                 continue;
             }
-            VisibleInstanced.push_back(&Item);
             // The copies themselves are what moves: their stream's hash stands for them all.
-            const uint64 Id = Item.Mesh->Id, Revision = Item.Mesh->Revision;
-            const uint64 KeptHash = HashWords(Kept.data(), Kept.size() * sizeof(FRenderInstance), Group.CasterHash);
-            Mix(&Id, sizeof(Id));
-            Mix(&Revision, sizeof(Revision));
-            Mix(&KeptHash, sizeof(KeptHash));
+            const uint64 Revision = Item.Mesh->Revision;
+            const uint64 Shown = HashWords(Kept.data(), Kept.size() * sizeof(FRenderInstance), HashWords(&Revision, sizeof(Revision), Group.CasterHash));
+            const bool bMoving = IsMovingCaster(Tracks, MeshOccurrences, Item.Mesh->Id ^ 0x9E3779B97F4A7C15ull, Shown);
+            (bMoving ? MovingInstanced : VisibleInstanced).push_back(&Item);
+            (bMoving ? MovingHash : Hash) = HashWords(&Shown, sizeof(Shown), bMoving ? MovingHash : Hash);
             continue;
         }
-        Visible.push_back(&Item);
+        // What a caster shows the map: its mesh, the mesh's revision and its place. One that
+        // changed lately (a walking worker, a swinging lamp) is drawn over a copy of the rest
+        // each frame, so the still majority is not drawn again for it.
         const uint64 Id = Item.Mesh->Id, Revision = Item.Mesh->Revision;
-        Mix(&Id, sizeof(Id));
-        Mix(&Revision, sizeof(Revision));
-        Mix(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M));
+        uint64 Shown = HashWords(&Revision, sizeof(Revision), Id);
+        Shown = HashWords(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M), Shown);
+        const bool bMoving = IsMovingCaster(Tracks, MeshOccurrences, Id, Shown);
+        (bMoving ? Moving : Visible).push_back(&Item);
+        (bMoving ? MovingHash : Hash) = HashWords(&Shown, sizeof(Shown), bMoving ? MovingHash : Hash);
+    }
+    if (FrameCounter % 600 == 0)
+    {
+        for (auto It = Tracks.begin(); It != Tracks.end();)
+        {
+            It = FrameCounter - It->second.SeenFrame > 600 ? Tracks.erase(It) : std::next(It);
+        }
     }
     // From clip space [-1, 1] to shadow-map texture space [0, 1].
     const FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
     OutShadowMatrix = Bias * LightViewProjection;
-    Stats.ShadowCasters += int32(Visible.size() + VisibleInstanced.size());
-    if (bShadowMapValid[Cascade] && Hash == ShadowMapHash[Cascade])
+    Stats.ShadowCasters += int32(Visible.size() + Moving.size() + VisibleInstanced.size() + MovingInstanced.size());
+    const uint64 Shown = HashWords(&MovingHash, sizeof(MovingHash), Hash);
+    if (bShadowMapValid[Cascade] && Shown == ShadowMapHash[Cascade])
     {
         return;
     }
-    ShadowMapHash[Cascade] = Hash;
+    ShadowMapHash[Cascade] = Shown;
     ++Stats.ShadowMapsDrawn;
     bShadowMapValid[Cascade] = true;
+    if ((Moving.empty() && MovingInstanced.empty()) || !EnsureStillShadowLayer(Cascade))
+    {
+        bStillLayerValid[Cascade] = false;
+        Visible.insert(Visible.end(), Moving.begin(), Moving.end());
+        VisibleInstanced.insert(VisibleInstanced.end(), MovingInstanced.begin(), MovingInstanced.end());
+        DrawShadowCasters(ShadowFramebuffer[Cascade], Visible, VisibleInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats);
+        return;
+    }
+    // The still casters' layer is drawn again only when it changed; the map is a copy of it
+    // with the moving casters drawn over.
+    if (!bStillLayerValid[Cascade] || StillLayerHash[Cascade] != Hash)
+    {
+        DrawShadowCasters(StillShadowFramebuffer[Cascade], Visible, VisibleInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location,
+                          Stats);
+        StillLayerHash[Cascade] = Hash;
+        bStillLayerValid[Cascade] = true;
+    }
+    else
+    {
+        ++Stats.ShadowLayersReused;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, StillShadowFramebuffer[Cascade]);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
+    glBlitFramebuffer(0, 0, ShadowSize, ShadowSize, 0, 0, ShadowSize, ShadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    DrawShadowCasters(ShadowFramebuffer[Cascade], Moving, MovingInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats, false);
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
+bool FGLSceneRenderer::IsMovingCaster(TMap<uint64, FCasterTrack>& Tracks, TMap<uint64, int32>& Occurrences, uint64 Id, uint64 Shown) const
+{
+    // Several casters may share a mesh: each is told apart by its place among them this frame.
+    const int32 Occurrence = Occurrences[Id]++;
+    FCasterTrack& Track = Tracks[HashWords(&Occurrence, sizeof(Occurrence), Id)];
+    if (Track.SeenFrame != 0 && Track.Shown != Shown)
+    {
+        Track.ChangedFrame = FrameCounter;
+    }
+    Track.Shown = Shown;
+    Track.SeenFrame = FrameCounter;
+    return Track.ChangedFrame != 0 && FrameCounter - Track.ChangedFrame < MovingCasterFrames;
+}
+
+bool FGLSceneRenderer::EnsureStillShadowLayer(int32 Cascade)
+{
+    if (StillShadowFramebuffer[Cascade] && StillShadowSize[Cascade] == ShadowSize)
+    {
+        return true;
+    }
+    if (StillShadowFramebuffer[Cascade])
+    {
+        glDeleteFramebuffers(1, &StillShadowFramebuffer[Cascade]);
+        glDeleteTextures(1, &StillShadowDepth[Cascade]);
+        StillShadowFramebuffer[Cascade] = StillShadowDepth[Cascade] = 0;
+    }
+    bStillLayerValid[Cascade] = false;
+    glGenTextures(1, &StillShadowDepth[Cascade]);
+    glBindTexture(GL_TEXTURE_2D, StillShadowDepth[Cascade]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &StillShadowFramebuffer[Cascade]);
+    glBindFramebuffer(GL_FRAMEBUFFER, StillShadowFramebuffer[Cascade]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, StillShadowDepth[Cascade], 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool bOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!bOk)
+    {
+        UE_LOG(LogRender, Warning, "The still shadow layer of %d texels could not be made; moving casters redraw the whole map.", ShadowSize);
+        glDeleteFramebuffers(1, &StillShadowFramebuffer[Cascade]);
+        glDeleteTextures(1, &StillShadowDepth[Cascade]);
+        StillShadowFramebuffer[Cascade] = StillShadowDepth[Cascade] = 0;
+        return false;
+    }
+    StillShadowSize[Cascade] = ShadowSize;
+    return true;
+}
+
+void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const FDrawItem*>& Items, const TArray<const FDrawItem*>& Instanced,
+                                         int32 Cascade, const FRenderMatrix& LightViewProjection, const FFrustumPlane* Planes,
+                                         const FShadowReach& Sweep, const FRenderVec3& Eye, FRenderFrameStats& Stats, bool bClear)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, Framebuffer);
     glViewport(0, 0, ShadowSize, ShadowSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (bClear)
+    {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
@@ -1310,7 +1483,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     glPolygonOffset(1.5f, 2.0f);
     ShadowProgram.Use();
     ShadowProgram.Set("uLightViewProjection", LightViewProjection);
-    for (const FDrawItem* Item : Visible)
+    for (const FDrawItem* Item : Items)
     {
         ShadowProgram.Set("uModel", Item->Primitive->LocalToWorld);
         if (Item->Batch)
@@ -1323,7 +1496,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
         {
             if (S.Vao && S.bVisible && S.NumIndices > 0 && !S.Clusters.empty())
             {
-                Stats.ShadowTriangles += DrawRuns(S, S.Clusters, &Item->Primitive->LocalToWorld, Planes, Camera.Location, 1e30f, &Sweep);
+                Stats.ShadowTriangles += DrawRuns(S, S.Clusters, &Item->Primitive->LocalToWorld, Planes, Eye, 1e30f, &Sweep);
                 ++Stats.ShadowDrawCalls;
             }
             else if (S.Vao && S.bVisible && S.NumIndices > 0)
@@ -1335,11 +1508,11 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
             }
         }
     }
-    if (!VisibleInstanced.empty())
+    if (!Instanced.empty())
     {
         InstancedShadowProgram.Use();
         InstancedShadowProgram.Set("uLightViewProjection", LightViewProjection);
-        for (const FDrawItem* Item : VisibleInstanced)
+        for (const FDrawItem* Item : Instanced)
         {
             FInstanceGroup* Group = Item->Instanced;
             const TArray<FRenderInstance>& Kept = Group->CascadeCasters[Cascade];
@@ -1503,13 +1676,42 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
     (void)Scene;
 }
 
+void FGLSceneRenderer::UseShadowView(int32 View)
+{
+    if (View == ActiveShadowView)
+    {
+        return;
+    }
+    ActiveShadowView = View;
+    FShadowViewState& O = OtherShadowView;
+    std::swap(O.Framebuffer, ShadowFramebuffer);
+    std::swap(O.Depth, ShadowDepth);
+    std::swap(O.Size, ShadowSize);
+    std::swap(O.bValid, bShadowMapValid);
+    std::swap(O.Hash, ShadowMapHash);
+    std::swap(O.Tracks, CasterTracks);
+    std::swap(O.StillFramebuffer, StillShadowFramebuffer);
+    std::swap(O.StillDepth, StillShadowDepth);
+    std::swap(O.StillSize, StillShadowSize);
+    std::swap(O.bStillValid, bStillLayerValid);
+    std::swap(O.StillHash, StillLayerHash);
+    std::swap(O.Anchor, ShadowAnchor);
+    std::swap(O.AnchorDir, ShadowAnchorDir);
+    std::swap(O.AnchorSlice, ShadowAnchorSlice);
+    std::swap(O.bAnchorValid, bShadowAnchorValid);
+}
+
 void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
-                              bool bFlipY)
+                              bool bFlipY, int32 ShadowView)
 {
     ++FrameCounter;
+    UseShadowView(ShadowView == 0 ? 0 : 1);
+    const double GatherStart = PassTimer.bEnabled ? FPlatformTime::Seconds() : 0.0;
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
     SceneProgramBase = Quality.bCheapShading ? NumMaterialShaders * 2 : 0;
     ViewDistanceShare = Quality.ViewDistanceShare;
+    ShadowSunStepDeg = Quality.ShadowSunStepDeg;
+    bShadowAroundCamera = Quality.bShadowAroundCamera;
     InstanceLodShare = Quality.InstanceLodShare;
     if (!EnsureShadowMaps(Quality.ShadowMapSize))
     {
@@ -1681,6 +1883,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const float ShadowDistance = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 1.5f * Quality.ShadowDistanceShare;
     // With one cascade the wide one serves every distance (the shaders never read the near one).
     const float CascadeSplit = Quality.ShadowCascades >= 2 ? std::min(1500.0f, ShadowDistance * 0.3f) : 0.0f;
+    if (PassTimer.bEnabled)
+    {
+        Stats.GatherCpuMs = float((FPlatformTime::Seconds() - GatherStart) * 1000.0);
+    }
+    PassTimer.Begin();
     if (bShadowsThisFrame)
     {
         if (Quality.ShadowCascades >= 2)
@@ -1689,6 +1896,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
         RenderShadowMap(Scene, Casters, 1, ShadowDistance, CascadeSplit, ShadowMatrix[1], Stats);
     }
+    PassTimer.End(Stats.ShadowGpuMs);
+    PassTimer.Begin();
 
     glBindFramebuffer(GL_FRAMEBUFFER, Hdr.MsFramebuffer ? Hdr.MsFramebuffer : Hdr.Framebuffer);
     glViewport(0, 0, SceneWidth, SceneHeight);
@@ -1801,6 +2010,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     // Ground batches hidden behind what was drawn (cells under the surface seen from above)
     // are left out next frame; each is asked again every frame, drawn or not.
     QueryBatchVisibility(BatchesInView, Camera);
+    PassTimer.End(Stats.OpaqueGpuMs);
+    PassTimer.Begin();
 
     // The sky after the opaque ground, at the far plane, so only pixels nothing covers pay for it.
     glDepthFunc(GL_LEQUAL);
@@ -1823,6 +2034,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    PassTimer.End(Stats.SkyTranslucentGpuMs);
+    PassTimer.Begin();
 
     if (Hdr.MsFramebuffer)
     {
@@ -1860,22 +2073,28 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         AdaptedAtSeconds = Scene.WorldSeconds;
     }
     Stats.ExposureEV100 = EV100;
-    ToneProgram.Use();
-    ToneProgram.Set("uExposure", std::max(Scene.Exposure, 0.0f) * Exposure);
-    SetToneGrade(ToneProgram, Post, ++ToneFrame);
-    ToneProgram.Set("uHdr", 0);
-    ToneProgram.Set("uFlipY", bFlipY && !bToneAtSceneSize ? 1 : 0);
-    ToneProgram.Set("uSmoothEdges", Hdr.MsFramebuffer || !Quality.bSmoothEdges ? 0 : 1);
-    glUniform2f(ToneProgram.Location("uTexel"), 1.0f / float(SceneWidth), 1.0f / float(SceneHeight));
-    glUniform2f(ToneProgram.Location("uSourceSize"), float(SceneWidth), float(SceneHeight));
-    ToneProgram.Set("uUpscale", bScaled && !bToneAtSceneSize ? (Scene.bSharpUpscale && Quality.bSmoothEdges ? 2 : 1) : 0);
+    const bool bSmooth = !Hdr.MsFramebuffer && Quality.bSmoothEdges;
+    const int32 Upscale = bScaled && !bToneAtSceneSize ? (Scene.bSharpUpscale && Quality.bSmoothEdges ? 2 : 1) : 0;
+    const bool bFilmTouches = Post.VignetteIntensity > 0.0f || Post.FilmGrainIntensity > 0.0f;
+    FGLProgram* ToneProgram = ToneProgramFor(bSmooth, Upscale, !Post.IsNeutralGrade(), bFilmTouches);
+    if (!ToneProgram)
+    {
+        ToneProgram = ToneProgramFor(true, 2, true, true);
+    }
+    ToneProgram->Use();
+    ToneProgram->Set("uExposure", std::max(Scene.Exposure, 0.0f) * Exposure);
+    SetToneGrade(*ToneProgram, Post, ++ToneFrame);
+    ToneProgram->Set("uHdr", 0);
+    ToneProgram->Set("uFlipY", bFlipY && !bToneAtSceneSize ? 1 : 0);
+    glUniform2f(ToneProgram->Location("uTexel"), 1.0f / float(SceneWidth), 1.0f / float(SceneHeight));
+    glUniform2f(ToneProgram->Location("uSourceSize"), float(SceneWidth), float(SceneHeight));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     // Scaling up reads between the scene's pixels; at full size each frame pixel reads its own.
     const GLint Filter = bScaled && !bToneAtSceneSize ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, Filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, Filter);
-    ToneProgram.Set("uHdrTexels", 4);
+    ToneProgram->Set("uHdrTexels", 4);
     glActiveTexture(GL_TEXTURE4);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     glBindSampler(4, TexelSampler);
@@ -1892,6 +2111,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
         glViewport(0, 0, Width, Height);
     }
+    PassTimer.End(Stats.PostGpuMs);
 }
 
 float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, float& OutBright)

@@ -4,6 +4,7 @@
 // height fog, exposure and a filmic curve.
 
 #include "Engine/Render/AutoExposure.h"
+#include "Engine/Render/Private/GLPassTimer.h"
 #include "Engine/Render/Private/GLProgram.h"
 #include "Engine/Render/Private/GLTextureCache.h"
 #include "Engine/Render/Renderer.h"
@@ -39,8 +40,13 @@ public:
     EAntiAliasing AntiAliasing = EAntiAliasing::Auto;
     /// Renders into TargetFramebuffer (Width x Height), overwriting it. bFlipY writes the
     /// picture top row first (for render targets that are later sampled as textures).
+    /// ShadowView 0 is the frame's, 1 every picture drawn into a texture (previews): each keeps
+    /// its own shadow maps, so a preview drawn every frame does not make the frame's maps be
+    /// drawn again.
     void Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
-                bool bFlipY = false);
+                bool bFlipY = false, int32 ShadowView = 0);
+    /// Times the frame's passes into its stats when enabled.
+    FGLPassTimer PassTimer;
 
 private:
     struct FBatchMember
@@ -217,6 +223,19 @@ private:
     int32 SceneProgramBase = 0;
     /// The frame's local lights as the shaders hold them: where each reaches (centre, radius).
     TArray<TPair<FRenderVec3, float>> FrameLightReach;
+    /// The quality level's shadow box: around the camera, kept while it wanders (see
+    /// FRenderQuality::bShadowAroundCamera); where each cascade's box was last centred (light
+    /// space), for which slice and sun.
+    bool bShadowAroundCamera = false;
+    static constexpr float AroundCameraSlackCm = 512.0f;
+    FRenderVec3 ShadowAnchor[2], ShadowAnchorDir[2];
+    float ShadowAnchorSlice[2] = {0, 0};
+    bool bShadowAnchorValid[2] = {false, false};
+    /// The quality level's step of the sun's direction for the shadow maps (0: exact).
+    float ShadowSunStepDeg = 0.0f;
+    /// The sun's direction held to whole steps of StepDeg in height and bearing (normalised;
+    /// exact when StepDeg is 0).
+    static FRenderVec3 ShadowSunDirection(const FRenderVec3& Direction, float StepDeg);
     /// The quality level's share of every fade and draw distance this frame.
     float ViewDistanceShare = 1.0f;
     /// The quality level's share of instanced copies' stand-in distances (0: no stand-ins).
@@ -226,7 +245,14 @@ private:
     float SmallRadiusPerCm = 0.0f;
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
-    FGLProgram ToneProgram;
+    /// The tone map, one program for each combination of the parts a frame may use (see
+    /// GLSceneShaders::ToneFragment), built when first needed.
+    static constexpr int32 NumTonePrograms = 24;
+    FGLProgram TonePrograms[NumTonePrograms];
+    bool bToneProgramBuilt[NumTonePrograms] = {};
+    bool bToneProgramFailed[NumTonePrograms] = {};
+    /// The tone program with those parts; null (logged once) when it cannot be built.
+    FGLProgram* ToneProgramFor(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches);
     /// The frame's brightness, averaged into a small picture whose mean the exposure follows.
     FGLProgram MeterProgram;
     static constexpr int32 MeterWidth = 32, MeterHeight = 18;
@@ -276,4 +302,50 @@ private:
     bool bShadowsThisFrame = false;
     bool bShadowMapValid[NumCascades] = {};
     uint64 ShadowMapHash[NumCascades] = {};
+    /// A caster's look in the map (mesh, revision, place) and the frames it was last seen and
+    /// last changed in: one changed within MovingCasterFrames counts as moving.
+    struct FCasterTrack
+    {
+        uint64 Shown = 0;
+        uint64 SeenFrame = 0;
+        uint64 ChangedFrame = 0;
+    };
+    static constexpr uint64 MovingCasterFrames = 10;
+    TMap<uint64, FCasterTrack> CasterTracks[NumCascades];
+    /// Records what caster Id (the Occurrences-th of that id this frame) shows the map and says
+    /// whether it changed within MovingCasterFrames.
+    bool IsMovingCaster(TMap<uint64, FCasterTrack>& Tracks, TMap<uint64, int32>& Occurrences, uint64 Id, uint64 Shown) const;
+    /// Each cascade's still casters alone, kept while only moving ones change: the map is then
+    /// this copied with the moving casters drawn over it. Made on first need.
+    GLuint StillShadowFramebuffer[NumCascades] = {}, StillShadowDepth[NumCascades] = {};
+    int32 StillShadowSize[NumCascades] = {};
+    bool bStillLayerValid[NumCascades] = {};
+    uint64 StillLayerHash[NumCascades] = {};
+    /// The shadow maps and what they were drawn for, of the view not being drawn (see Render's
+    /// ShadowView); UseShadowView swaps them with the renderer's own.
+    struct FShadowViewState
+    {
+        GLuint Framebuffer[NumCascades] = {}, Depth[NumCascades] = {};
+        int32 Size = 0;
+        bool bValid[NumCascades] = {};
+        uint64 Hash[NumCascades] = {};
+        TMap<uint64, FCasterTrack> Tracks[NumCascades];
+        GLuint StillFramebuffer[NumCascades] = {}, StillDepth[NumCascades] = {};
+        int32 StillSize[NumCascades] = {};
+        bool bStillValid[NumCascades] = {};
+        uint64 StillHash[NumCascades] = {};
+        FRenderVec3 Anchor[NumCascades], AnchorDir[NumCascades];
+        float AnchorSlice[NumCascades] = {};
+        bool bAnchorValid[NumCascades] = {};
+    };
+    FShadowViewState OtherShadowView;
+    int32 ActiveShadowView = 0;
+    void UseShadowView(int32 View);
+    /// Makes cascade Cascade's still layer ShadowSize texels square; false when it cannot be.
+    bool EnsureStillShadowLayer(int32 Cascade);
+    /// Draws casters (single ones and instanced groups' kept copies) into a cascade's depth
+    /// target, cleared first unless told not.
+    void DrawShadowCasters(GLuint Framebuffer, const TArray<const FDrawItem*>& Items, const TArray<const FDrawItem*>& Instanced, int32 Cascade,
+                           const FRenderMatrix& LightViewProjection, const FFrustumPlane* Planes, const FShadowReach& Sweep,
+                           const FRenderVec3& Eye, FRenderFrameStats& Stats, bool bClear = true);
 };

@@ -1,7 +1,9 @@
 #include "Engine/Render/Private/GLSceneShaders.h"
 
+#include "Engine/Core/StringUtil.h"
 #include "Engine/Render/RenderDistanceFade.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -454,19 +456,15 @@ void main()
 }
 )";
 
-const char* ToneFragmentSource = R"(#version 330 core
+const char* ToneFragmentSource = R"(
 in vec2 vNdc;
 uniform sampler2D uHdr;
 // The same picture read pixel by pixel (for finding edges).
 uniform sampler2D uHdrTexels;
 uniform float uExposure;
 uniform int uFlipY;
-uniform int uSmoothEdges;
 uniform vec2 uTexel;
-// 0: the scene is at the frame's size; 1: scaled up by blending; 2: scaled up with sharp edges.
-uniform int uUpscale;
 uniform vec2 uSourceSize;
-uniform int uGrade;
 uniform mat3 uWhiteBalance;
 uniform vec3 uSatS, uConS, uGamS, uGainS;
 uniform vec3 uSatM, uConM, uGamM, uGainM;
@@ -486,7 +484,7 @@ vec3 GradeRange(vec3 C, float Y, vec3 Sat, vec3 Con, vec3 Gam, vec3 Gain)
 }
 // The colour grade on the exposed scene light: white balance, then the shadows' controls below
 // about 0.09, the highlights' above 0.5 and the midtones' between, each range fading into the next.
-vec3 Grade(vec3 C)
+vec3 GradeColour(vec3 C)
 {
     C = max(uWhiteBalance * C, vec3(0.0));
     float Y = dot(C, vec3(0.2126, 0.7152, 0.0722));
@@ -512,7 +510,7 @@ vec3 EncodeSrgb(vec3 C)
 vec3 Exposed(vec3 Light)
 {
     vec3 C = Light * uExposure;
-    if (uGrade != 0) C = Grade(C);
+    if (Grade != 0) C = GradeColour(C);
     return Filmic(C);
 }
 vec3 Mapped(vec2 UV) { return Exposed(texture(uHdr, UV).rgb); }
@@ -539,14 +537,14 @@ vec3 SharpSample(vec2 UV)
     return max(C / (WC + WN + WS + WW + WE), vec3(0.0));
 }
 // The mapped picture at UV, reconstructed sharply when the scene is scaled up with sharp edges.
-vec3 Reconstructed(vec2 UV) { return uUpscale == 2 ? Exposed(SharpSample(UV)) : Mapped(UV); }
+vec3 Reconstructed(vec2 UV) { return Upscale == 2 ? Exposed(SharpSample(UV)) : Mapped(UV); }
 float Luma(vec3 C) { return dot(C, vec3(0.299, 0.587, 0.114)); }
 void main()
 {
     vec2 UV = vNdc * 0.5 + 0.5;
     if (uFlipY != 0) UV.y = 1.0 - UV.y;
     vec3 C = Reconstructed(UV);
-    if (uSmoothEdges != 0)
+    if (SmoothEdges != 0)
     {
         // Edge smoothing on the mapped picture: find the local edge from the four neighbours'
         // brightness and blend two samples taken along it (a small FXAA).
@@ -568,14 +566,14 @@ void main()
             C = (LB < Lo || LB > Hi) ? A : B;
         }
     }
-    if (uVignette > 0.0)
+    if (FilmTouches != 0 && uVignette > 0.0)
     {
         // Darker towards the corners, by the square of the distance from the centre.
         vec2 R = vNdc * vec2(1.0, uTexel.x / uTexel.y);
         C *= 1.0 - uVignette * clamp(dot(R, R) * 0.5, 0.0, 1.0);
     }
     vec3 Out = EncodeSrgb(C);
-    if (uGrain > 0.0)
+    if (FilmTouches != 0 && uGrain > 0.0)
     {
         // Film grain: a different speck pattern every frame, strongest in the midtones.
         vec2 P = floor(gl_FragCoord.xy) + vec2(uGrainSeed * 17.0, uGrainSeed * 29.0);
@@ -634,5 +632,14 @@ FString GLSceneShaders::ShadowVertex(bool bInstanced)
 FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }
 FString GLSceneShaders::FullscreenVertex() { return FullscreenVertexSource; }
 FString GLSceneShaders::SkyFragment() { return WithSky(SkyFragmentSource); }
-FString GLSceneShaders::ToneFragment() { return ToneFragmentSource; }
+FString GLSceneShaders::ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches)
+{
+    // Each switch is a constant of its own program: a software rasteriser runs both sides of a
+    // branch on a uniform for every pixel, and the edge smoothing's taps alone cost several
+    // times the rest of the pass.
+    return Str::Printf("#version 330 core\n#define SmoothEdges %d\n// 0: the scene is at the frame's size; 1: scaled up by blending; "
+                       "2: scaled up with sharp edges.\n#define Upscale %d\n#define Grade %d\n#define FilmTouches %d\n",
+                       bSmoothEdges ? 1 : 0, std::clamp(Upscale, 0, 2), bGrade ? 1 : 0, bFilmTouches ? 1 : 0) +
+           ToneFragmentSource;
+}
 FString GLSceneShaders::MeterFragment() { return MeterFragmentSource; }

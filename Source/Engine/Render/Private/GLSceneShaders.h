@@ -19,7 +19,9 @@ FString ShadowVertex(bool bInstanced = false);
 FString ShadowFragment();
 FString FullscreenVertex();
 FString SkyFragment();
-FString ToneFragment();
+/// The tone map with only the parts a frame uses: edge smoothing, how the scene is scaled up
+/// (0: not, 1: blended, 2: sharp), the colour grade, and the vignette and film grain.
+FString ToneFragment(bool bSmoothEdges, int32 Upscale, bool bGrade, bool bFilmTouches);
 /// The exposure meter: the mean brightness of the frame over a small grid of cells.
 FString MeterFragment();
 } // namespace GLSceneShaders

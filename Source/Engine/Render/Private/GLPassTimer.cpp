@@ -1,0 +1,40 @@
+#include "Engine/Render/Private/GLPassTimer.h"
+
+FGLPassTimer::~FGLPassTimer()
+{
+    if (Query)
+    {
+        glDeleteQueries(1, &Query);
+    }
+}
+
+void FGLPassTimer::Begin()
+{
+    if (!bEnabled || bRunning)
+    {
+        return;
+    }
+    if (!Query)
+    {
+        glGenQueries(1, &Query);
+    }
+    glFinish();
+    glBeginQuery(GL_TIME_ELAPSED, Query);
+    bRunning = true;
+}
+
+void FGLPassTimer::End(float& Ms)
+{
+    if (!bRunning)
+    {
+        return;
+    }
+    // A software rasteriser bins a pass's triangles and shades them only when the frame is
+    // flushed: finishing here keeps each pass's pixels in its own figure.
+    glFinish();
+    glEndQuery(GL_TIME_ELAPSED);
+    bRunning = false;
+    GLuint64 Nanoseconds = 0;
+    glGetQueryObjectui64v(Query, GL_QUERY_RESULT, &Nanoseconds);
+    Ms += float(double(Nanoseconds) * 1e-6);
+}
