@@ -112,6 +112,21 @@ void DrawFrames(benchmark::State& State, FDefaultSite& Site)
     State.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - CpuBefore) / double(std::max<int64>(State.iterations(), 1));
 }
 
+// With ZORV_TIME_PASSES=1 the renderer times each pass of its last frame (waiting for each to
+// finish): the scene's cost split by pass, wall and process CPU milliseconds.
+void AddPassCounters(benchmark::State& State, const FRenderFrameStats& Stats)
+{
+    const char* Names[FRenderFrameStats::NumPasses] = {"shadow", "depth", "opaque", "sky", "translucent", "tone"};
+    for (int32 Pass = 0; Pass < FRenderFrameStats::NumPasses; ++Pass)
+    {
+        if (Stats.PassWallMs[Pass] > 0.0f)
+        {
+            State.counters[FString(Names[Pass]) + "_ms"] = Stats.PassWallMs[Pass];
+            State.counters[FString(Names[Pass]) + "_cpu_ms"] = Stats.PassCpuMs[Pass];
+        }
+    }
+}
+
 void BM_OffscreenDefaultSiteFrame(benchmark::State& State)
 {
     FDefaultSite& Site = DefaultSite();
@@ -166,6 +181,7 @@ void BM_OffscreenDefaultSiteFrameAtQuality(benchmark::State& State)
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["draw_calls"] = Stats.DrawCalls;
     State.counters["local_lights"] = Stats.LocalLightsUsed;
+    AddPassCounters(State, Stats);
     Console.ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
     Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
 }
@@ -215,6 +231,7 @@ void BM_OffscreenDefaultSitePlayedFrameAtQuality(benchmark::State& State)
     const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["shadow_triangles"] = Stats.ShadowTriangles;
+    AddPassCounters(State, Stats);
     Console.ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
     Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
 }

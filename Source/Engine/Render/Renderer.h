@@ -25,6 +25,8 @@ struct FRenderFrameStats
     /// Ground batches in view but left out because the last frame showed them fully hidden.
     int32 PrimitivesOccluded = 0;
     int32 TrianglesDrawn = 0;
+    /// Triangles of the opaque scene's depth pass, drawn before it is lit (FRenderQuality::bDepthPrepass).
+    int32 DepthTriangles = 0;
     int32 DrawCalls = 0;
     /// Copies drawn by instanced draw calls (each call draws many; counted once per section).
     int32 InstancesDrawn = 0;
@@ -44,6 +46,21 @@ struct FRenderFrameStats
     int32 BatchesBuilt = 0;
     /// The EV100 the frame was exposed for (the eye's adaptation, FAutoExposure).
     float ExposureEV100 = 0.0f;
+    /// What each pass of the scene cost, wall and process CPU milliseconds (the rasteriser's
+    /// threads included), when the renderer was asked to time its passes (ZORV_TIME_PASSES=1 in
+    /// the environment: each pass then waits for the last to finish); zero otherwise.
+    enum EPass
+    {
+        PassShadow,
+        PassDepth,
+        PassOpaque,
+        PassSky,
+        PassTranslucent,
+        PassTone,
+        NumPasses
+    };
+    float PassWallMs[NumPasses] = {};
+    float PassCpuMs[NumPasses] = {};
 };
 
 class IRenderer

@@ -1,5 +1,6 @@
 #include "Engine/Render/Private/GLSceneRenderer.h"
 
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Private/GLSceneShaders.h"
 #include "Engine/Render/LightUnits.h"
@@ -9,10 +10,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace
 {
+double ProcessCpuSeconds()
+{
+    rusage Usage{};
+    getrusage(RUSAGE_SELF, &Usage);
+    return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) + 1e-6 * double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec);
+}
+
 // The six planes of a view-projection matrix, pointing inwards.
 void ExtractPlanes(const FRenderMatrix& M, FFrustumPlane Out[6])
 {
@@ -187,9 +197,28 @@ FGLSceneRenderer::~FGLSceneRenderer()
     }
 }
 
+void FGLSceneRenderer::MarkPass(FRenderFrameStats& Stats, int32 Pass)
+{
+    if (!bTimePasses)
+    {
+        return;
+    }
+    glFinish();
+    const double Wall = FPlatformTime::Seconds(), Cpu = ProcessCpuSeconds();
+    if (Pass >= 0 && Pass < FRenderFrameStats::NumPasses)
+    {
+        Stats.PassWallMs[Pass] += float(1000.0 * (Wall - PassStartWall));
+        Stats.PassCpuMs[Pass] += float(1000.0 * (Cpu - PassStartCpu));
+    }
+    PassStartWall = Wall;
+    PassStartCpu = Cpu;
+}
+
 bool FGLSceneRenderer::Init(FString& OutError)
 {
     FString Error;
+    const char* TimePasses = std::getenv("ZORV_TIME_PASSES");
+    bTimePasses = TimePasses && TimePasses[0] == '1';
     // Whole scene pixels for the tone pass's edge finding, whatever the picture's own filter.
     glGenSamplers(1, &TexelSampler);
     glSamplerParameteri(TexelSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -209,10 +238,20 @@ bool FGLSceneRenderer::Init(FString& OutError)
         const int32 Kind = Program % NumMaterialShaders;
         const bool bFade = (Program / NumMaterialShaders) % 2 == 1;
         const bool bCheap = Program >= NumMaterialShaders * 2;
-        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(),
-                                          Error))
+        // The cheap programs are the ones drawn over a depth pass: they place vertices as it does.
+        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex(false, bCheap).c_str(),
+                                          GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
         {
             OutError = "scene shader: " + Error;
+            return false;
+        }
+    }
+    for (int32 Program = 0; Program < 4; ++Program)
+    {
+        if (!DepthPrograms[Program].Build(GLSceneShaders::SceneVertex(Program >= 2, true).c_str(),
+                                          GLSceneShaders::DepthFragment(Program % 2 == 1).c_str(), Error))
+        {
+            OutError = "depth shader: " + Error;
             return false;
         }
     }
@@ -838,7 +877,7 @@ bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
     const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
     const bool bCheap = Index >= NumMaterialShaders * 2;
     FString Error;
-    if (!InstancedPrograms[Index].Build(GLSceneShaders::SceneVertex(true).c_str(), GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(),
+    if (!InstancedPrograms[Index].Build(GLSceneShaders::SceneVertex(true, bCheap).c_str(), GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(),
                                         Error))
     {
         UE_LOG(LogRender, Error, "Instanced scene shader %d: %s", Index, Error.c_str());
@@ -1368,7 +1407,108 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats)
+bool FGLSceneRenderer::DrawsSection(const FDrawItem& Item, size_t SectionIndex, bool bTranslucent)
+{
+    const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
+    if (!S.Vao || !S.bVisible || S.NumIndices == 0)
+    {
+        return false;
+    }
+    return (MaterialFor(*Item.Primitive, SectionIndex).Shader == EMaterialShader::Translucent) == bTranslucent;
+}
+
+bool FGLSceneRenderer::FadesSection(const FDrawItem& Item, const FRenderMaterial& M, float& OutStart, float& OutEnd) const
+{
+    // Translucent surfaces blend and never take the screen-door fade; nor does a piece wholly
+    // nearer than where its fade starts, which then keeps every pixel anyway: the program
+    // without the fade's discard lets the rasteriser drop hidden pixels before shading them (a
+    // near meadow is many blades deep).
+    const FRenderPrimitive& P = *Item.Primitive;
+    OutStart = ViewDistanceShare * P.Fade.StartCm;
+    OutEnd = ViewDistanceShare * P.Fade.EndCm;
+    return P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < OutStart);
+}
+
+void FGLSceneRenderer::CullFor(const FRenderMaterial& M)
+{
+    // One-sided materials (closed ground) lose their back faces before shading: half the work,
+    // and no back face can win a depth tie along a crest.
+    if (M.bTwoSided)
+    {
+        glDisable(GL_CULL_FACE);
+    }
+    else
+    {
+        glEnable(GL_CULL_FACE);
+    }
+}
+
+int32 FGLSceneRenderer::DrawSection(const FDrawItem& Item, const FGpuSection& S, const FRenderScene& Scene, int32& OutCopies) const
+{
+    OutCopies = 0;
+    if (Item.Instanced)
+    {
+        OutCopies = int32(Item.Instanced->View.size());
+        BindInstanceStream(S, Item.Instanced->ViewBuffer);
+        glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr, OutCopies);
+        return S.NumIndices / 3 * OutCopies;
+    }
+    if (Item.Batch)
+    {
+        return DrawBatchRuns(*Item.Batch, ViewPlanes);
+    }
+    if (!S.Clusters.empty())
+    {
+        return DrawRuns(S, S.Clusters, &Item.Primitive->LocalToWorld, ViewPlanes, Scene.Camera.Location, FogCullDistanceCm);
+    }
+    glBindVertexArray(S.Vao);
+    glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
+    return S.NumIndices / 3;
+}
+
+void FGLSceneRenderer::DrawDepth(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderFrameStats& Stats)
+{
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    const FGLProgram* Current = nullptr;
+    const FDrawItem* PlacedFor[4] = {};
+    for (const FDrawItem& Item : Items)
+    {
+        for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
+        {
+            if (!DrawsSection(Item, SectionIndex, false))
+            {
+                continue;
+            }
+            const FRenderMaterial& M = MaterialFor(*Item.Primitive, SectionIndex);
+            CullFor(M);
+            float Fade = 0, FadeEnd = 0;
+            const bool bFade = FadesSection(Item, M, Fade, FadeEnd);
+            const int32 Kind = (Item.Instanced ? 2 : 0) + (bFade ? 1 : 0);
+            FGLProgram& Program = DepthPrograms[Kind];
+            if (Current != &Program)
+            {
+                Program.Use();
+                Current = &Program;
+            }
+            if (PlacedFor[Kind] != &Item)
+            {
+                PlacedFor[Kind] = &Item;
+                Program.Set("uModel", Item.Primitive->LocalToWorld);
+                if (bFade)
+                {
+                    Program.Set2("uFade", Fade, FadeEnd);
+                }
+            }
+            int32 Copies = 0;
+            Stats.DepthTriangles += DrawSection(Item, Item.Mesh->Sections[SectionIndex], Scene, Copies);
+            Stats.DrawCalls++;
+        }
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats,
+                                 bool bOverDepth)
 {
     // The program in use, and the item each program last took its placement from.
     const FGLProgram* Current = nullptr;
@@ -1379,32 +1519,16 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
         bool bDrew = false;
         for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
         {
+            if (!DrawsSection(Item, SectionIndex, bTranslucent))
+            {
+                continue;
+            }
             const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
-            if (!S.Vao || !S.bVisible || S.NumIndices == 0)
-            {
-                continue;
-            }
             const FRenderMaterial& M = MaterialFor(P, SectionIndex);
-            if ((M.Shader == EMaterialShader::Translucent) != bTranslucent)
-            {
-                continue;
-            }
-            // One-sided materials (closed ground) lose their back faces before shading: half
-            // the work, and no back face can win a depth tie along a crest.
-            if (M.bTwoSided)
-            {
-                glDisable(GL_CULL_FACE);
-            }
-            else
-            {
-                glEnable(GL_CULL_FACE);
-            }
-            // Translucent surfaces blend and never take the screen-door fade; nor does a piece
-            // wholly nearer than where its fade starts, which then keeps every pixel anyway: the
-            // program without the fade's discard lets the rasteriser drop hidden pixels before
-            // shading them (a near meadow is many blades deep).
-            const float Fade = ViewDistanceShare * P.Fade.StartCm, FadeEnd = ViewDistanceShare * P.Fade.EndCm;
-            const bool bFade = P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < Fade);
+            CullFor(M);
+            // Over a laid-down depth the fade's holes are already in it.
+            float Fade = 0, FadeEnd = 0;
+            const bool bFade = FadesSection(Item, M, Fade, FadeEnd) && !bOverDepth;
             const int32 Index = SceneProgramBase + std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
             if (Item.Instanced && !bInstancedProgramBuilt[Index])
             {
@@ -1471,36 +1595,15 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             // A material's texture tiles across its surface (the belt's ribs repeat along it and
             // pan); the texture itself keeps the clamped edges the canvas's atlases need.
             glBindSampler(0, Tex ? MaterialSamplers[Base->IsLinearFilter() ? 1 : 0] : 0);
-            int32 Triangles = S.NumIndices / 3;
-            if (Item.Instanced)
-            {
-                const int32 Copies = int32(Item.Instanced->View.size());
-                BindInstanceStream(S, Item.Instanced->ViewBuffer);
-                glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr, Copies);
-                Triangles *= Copies;
-                Stats.InstancesDrawn += Copies;
-            }
-            else if (Item.Batch)
-            {
-                Triangles = DrawBatchRuns(*Item.Batch, ViewPlanes);
-            }
-            else if (!S.Clusters.empty())
-            {
-                Triangles = DrawRuns(S, S.Clusters, &P.LocalToWorld, ViewPlanes, Scene.Camera.Location, FogCullDistanceCm);
-            }
-            else
-            {
-                glBindVertexArray(S.Vao);
-                glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
-            }
+            int32 Copies = 0;
+            Stats.TrianglesDrawn += DrawSection(Item, S, Scene, Copies);
+            Stats.InstancesDrawn += Copies;
             Stats.DrawCalls++;
-            Stats.TrianglesDrawn += Triangles;
             bDrew = true;
         }
         Stats.PrimitivesDrawn += bDrew ? 1 : 0;
     }
     glBindSampler(0, 0);
-    (void)Scene;
 }
 
 void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
@@ -1677,6 +1780,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     std::sort(Opaque.begin(), Opaque.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
     std::sort(Translucent.begin(), Translucent.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq > B.DistanceSq; });
 
+    MarkPass(Stats, -1);
     bShadowsThisFrame = Scene.bSunEnabled && Scene.Sun.bCastShadows && !Casters.empty();
     const float ShadowDistance = std::max(Scene.Sun.ShadowExtentCm, 100.0f) * 1.5f * Quality.ShadowDistanceShare;
     // With one cascade the wide one serves every distance (the shaders never read the near one).
@@ -1689,6 +1793,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
         RenderShadowMap(Scene, Casters, 1, ShadowDistance, CascadeSplit, ShadowMatrix[1], Stats);
     }
+    MarkPass(Stats, FRenderFrameStats::PassShadow);
 
     glBindFramebuffer(GL_FRAMEBUFFER, Hdr.MsFramebuffer ? Hdr.MsFramebuffer : Hdr.Framebuffer);
     glViewport(0, 0, SceneWidth, SceneHeight);
@@ -1796,11 +1901,28 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         Program.Set("uFogEnd", Scene.Fog.EndDistanceCm);
     }
 
-    DrawItems(Scene, Opaque, false, Stats);
+    if (Quality.bDepthPrepass)
+    {
+        for (FGLProgram& Program : DepthPrograms)
+        {
+            Program.Use();
+            Program.Set("uViewProjection", ViewProjection);
+            Program.Set("uCameraPos", Camera.Location);
+        }
+        DrawDepth(Scene, Opaque, Stats);
+        MarkPass(Stats, FRenderFrameStats::PassDepth);
+        // Each pixel is lit once, by the surface whose depth won.
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+    }
+    DrawItems(Scene, Opaque, false, Stats, Quality.bDepthPrepass);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
     // Ground batches hidden behind what was drawn (cells under the surface seen from above)
     // are left out next frame; each is asked again every frame, drawn or not.
     QueryBatchVisibility(BatchesInView, Camera);
+    MarkPass(Stats, FRenderFrameStats::PassOpaque);
 
     // The sky after the opaque ground, at the far plane, so only pixels nothing covers pay for it.
     glDepthFunc(GL_LEQUAL);
@@ -1814,6 +1936,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
+    MarkPass(Stats, FRenderFrameStats::PassSky);
     if (!Translucent.empty())
     {
         glEnable(GL_BLEND);
@@ -1830,6 +1953,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Hdr.Framebuffer);
         glBlitFramebuffer(0, 0, SceneWidth, SceneHeight, 0, 0, SceneWidth, SceneHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
+    MarkPass(Stats, FRenderFrameStats::PassTranslucent);
     // At the cheaper levels a scaled scene is mapped at its own size and then stretched to the
     // frame by a filtered copy: the tone pass's grade and curve run for a quarter of the pixels.
     const bool bToneAtSceneSize = bScaled && !Quality.bSmoothEdges && Hdr.LdrFramebuffer;
@@ -1892,6 +2016,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glBindFramebuffer(GL_FRAMEBUFFER, TargetFramebuffer);
         glViewport(0, 0, Width, Height);
     }
+    MarkPass(Stats, FRenderFrameStats::PassTone);
 }
 
 float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, float& OutBright)

@@ -200,7 +200,23 @@ private:
     /// only casters whose shadow reaches those pixels are drawn.
     void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm, float ReadSplitCm,
                          FRenderMatrix& OutShadowMatrix, FRenderFrameStats& Stats);
-    void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats);
+    /// bOverDepth: the opaque items' depth is already laid down (DrawDepth), so they are lit
+    /// with an equal-depth test and without the distance fade's discard.
+    void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats,
+                   bool bOverDepth = false);
+    /// Lays down the depth of the opaque items alone (their distance fades' holes included).
+    void DrawDepth(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderFrameStats& Stats);
+    /// Whether DrawItems and DrawDepth draw section S of Item in this pass (opaque or translucent).
+    static bool DrawsSection(const FDrawItem& Item, size_t SectionIndex, bool bTranslucent);
+    /// Whether a section of Item is drawn with the distance fade (the fade is set and the piece
+    /// reaches past where it starts), and the fade's start and end this frame.
+    bool FadesSection(const FDrawItem& Item, const FRenderMaterial& M, float& OutStart, float& OutEnd) const;
+    /// Culls a section's faces as its material asks (one-sided or both sides).
+    static void CullFor(const FRenderMaterial& M);
+    /// Issues the draw call of one section of Item with the program and uniforms bound: every
+    /// copy of an instanced group, the runs of a batch or a cut-up section in view, or the whole
+    /// section; returns the triangles drawn (OutCopies: the instanced copies).
+    int32 DrawSection(const FDrawItem& Item, const FGpuSection& S, const FRenderScene& Scene, int32& OutCopies) const;
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
 
     FGLTextureCache& Textures;
@@ -224,6 +240,8 @@ private:
     /// A piece whose bounding radius is below this share of its distance from the camera is
     /// narrower on screen than the quality level's least width, and is left out (0: none is).
     float SmallRadiusPerCm = 0.0f;
+    /// The depth pass's programs: [instanced * 2 + distance fade].
+    FGLProgram DepthPrograms[4];
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;
@@ -271,6 +289,13 @@ private:
     /// Samples per pixel of the scene target: 4 where the context offers multisampling, else 1
     /// and the tone map smooths edges itself.
     int32 Samples = 1;
+    /// Whether each pass is timed (ZORV_TIME_PASSES=1): the pass waits for the one before to
+    /// finish, and its wall and process CPU time go into the frame's stats.
+    bool bTimePasses = false;
+    double PassStartWall = 0.0, PassStartCpu = 0.0;
+    /// Waits for the GL to finish what it was given and books the time since the last mark to
+    /// Pass (a negative Pass only starts the clock).
+    void MarkPass(FRenderFrameStats& Stats, int32 Pass);
     FRenderMatrix ShadowMatrix[NumCascades];
     float ShadowTexelCm[NumCascades] = {};
     bool bShadowsThisFrame = false;

@@ -402,6 +402,21 @@ void main()
 }
 )";
 
+// The depth of the scene's opaque surfaces alone, laid down before they are lit so that each
+// pixel is shaded once, by the surface that ends up in it. A thinned-out (distance-faded) surface
+// leaves its holes here, so the lit pass can skip the fade's discard and keep the rasteriser's
+// early depth rejection.
+const char* DepthFragmentSource = R"(
+in vec3 vWorldPos;
+uniform vec3 uCameraPos;
+void main()
+{
+#ifdef DistanceFade
+    if (!DistanceFadeKeeps(DistanceFadeOpacity(uFade, length(uCameraPos - vWorldPos)), gl_FragCoord.xy)) discard;
+#endif
+}
+)";
+
 const char* ShadowVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
@@ -608,18 +623,29 @@ void main()
 )";
 
 FString WithSky(const char* Body) { return FString("#version 330 core\n") + SkyFunction + Body; }
+FString FadeSource(bool bDistanceFade)
+{
+    return bDistanceFade ? "#define DistanceFade 1\nuniform vec2 uFade; // start, end (cm)\n" + FRenderDistanceFade::ShaderSource() : FString();
+}
 } // namespace
 
-FString GLSceneShaders::SceneVertex(bool bInstanced)
+FString GLSceneShaders::SceneVertex(bool bInstanced, bool bInvariantPosition)
 {
-    return FString("#version 330 core\n") + (bInstanced ? FString("#define Instanced 1\n") + InstanceStreamSource : FString()) + SceneVertexSource;
+    // The depth pass and the lit pass after it place every vertex by the same sums, to the bit,
+    // or the lit pass's equal-depth test would leave holes.
+    return FString("#version 330 core\n") + (bInvariantPosition ? "invariant gl_Position;\n" : "") +
+           (bInstanced ? FString("#define Instanced 1\n") + InstanceStreamSource : FString()) + SceneVertexSource;
+}
+FString GLSceneShaders::DepthFragment(bool bDistanceFade)
+{
+    return FString("#version 330 core\n") + FadeSource(bDistanceFade) + DepthFragmentSource;
 }
 FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade, bool bCheap)
 {
     // One program per material shader, its kind a constant: a software rasteriser runs both
     // sides of every branch for every pixel, so the kinds' paths a pixel does not take must not
     // be in its program at all. The distance fade is a variant of its own for the same reason.
-    const FString Fade = bDistanceFade ? "#define DistanceFade 1\nuniform vec2 uFade; // start, end (cm)\n" + FRenderDistanceFade::ShaderSource() : FString();
+    const FString Fade = FadeSource(bDistanceFade);
     return FString("#version 330 core\n#define MaterialShader ") + std::to_string(MaterialShader) +
            " // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent\n" + (bCheap ? "#define CheapShading 1\n" : "") + SkyFunction + Fade +
            SceneFragmentSource;
