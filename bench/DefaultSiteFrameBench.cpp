@@ -116,7 +116,7 @@ void DrawFrames(benchmark::State& State, FDefaultSite& Site)
 // finish): the scene's cost split by pass, wall and process CPU milliseconds.
 void AddPassCounters(benchmark::State& State, const FRenderFrameStats& Stats)
 {
-    const char* Names[FRenderFrameStats::NumPasses] = {"shadow", "depth", "opaque", "sky", "translucent", "tone"};
+    const char* Names[FRenderFrameStats::NumPasses] = {"shadow", "opaque", "sky", "translucent", "tone"};
     for (int32 Pass = 0; Pass < FRenderFrameStats::NumPasses; ++Pass)
     {
         if (Stats.PassWallMs[Pass] > 0.0f)

@@ -19,7 +19,6 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.ShadowCascades = 1;
         Q.MaxLocalLights = 8;
         Q.bCheapShading = true;
-        Q.bDepthPrepass = true;
         Q.bSmoothEdges = false;
         break;
     case 1:

@@ -35,9 +35,6 @@ struct FRenderQuality
     /// Cheap shading: one shadow compare instead of four, one grain reading of the ground's
     /// detail picture instead of six, no highlights from the sun or the lamps.
     bool bCheapShading = false;
-    /// The opaque scene's depth is drawn first and then lit with an equal-depth test, so every
-    /// pixel is shaded once however many surfaces (grass blades, stones) lie over each other.
-    bool bDepthPrepass = false;
     /// The tone pass smooths edges (when the scene has no multisampling) and rebuilds a scaled
     /// scene with sharp edges; off, it reads the scene once per pixel.
     bool bSmoothEdges = true;

@@ -25,8 +25,6 @@ struct FRenderFrameStats
     /// Ground batches in view but left out because the last frame showed them fully hidden.
     int32 PrimitivesOccluded = 0;
     int32 TrianglesDrawn = 0;
-    /// Triangles of the opaque scene's depth pass, drawn before it is lit (FRenderQuality::bDepthPrepass).
-    int32 DepthTriangles = 0;
     int32 DrawCalls = 0;
     /// Copies drawn by instanced draw calls (each call draws many; counted once per section).
     int32 InstancesDrawn = 0;
@@ -52,7 +50,6 @@ struct FRenderFrameStats
     enum EPass
     {
         PassShadow,
-        PassDepth,
         PassOpaque,
         PassSky,
         PassTranslucent,

@@ -238,20 +238,10 @@ bool FGLSceneRenderer::Init(FString& OutError)
         const int32 Kind = Program % NumMaterialShaders;
         const bool bFade = (Program / NumMaterialShaders) % 2 == 1;
         const bool bCheap = Program >= NumMaterialShaders * 2;
-        // The cheap programs are the ones drawn over a depth pass: they place vertices as it does.
-        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex(false, bCheap).c_str(),
-                                          GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
+        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex(false, bCheap).c_str(), GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(),
+                                          Error))
         {
             OutError = "scene shader: " + Error;
-            return false;
-        }
-    }
-    for (int32 Program = 0; Program < 4; ++Program)
-    {
-        if (!DepthPrograms[Program].Build(GLSceneShaders::SceneVertex(Program >= 2, true).c_str(),
-                                          GLSceneShaders::DepthFragment(Program % 2 == 1).c_str(), Error))
-        {
-            OutError = "depth shader: " + Error;
             return false;
         }
     }
@@ -1407,108 +1397,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-bool FGLSceneRenderer::DrawsSection(const FDrawItem& Item, size_t SectionIndex, bool bTranslucent)
-{
-    const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
-    if (!S.Vao || !S.bVisible || S.NumIndices == 0)
-    {
-        return false;
-    }
-    return (MaterialFor(*Item.Primitive, SectionIndex).Shader == EMaterialShader::Translucent) == bTranslucent;
-}
-
-bool FGLSceneRenderer::FadesSection(const FDrawItem& Item, const FRenderMaterial& M, float& OutStart, float& OutEnd) const
-{
-    // Translucent surfaces blend and never take the screen-door fade; nor does a piece wholly
-    // nearer than where its fade starts, which then keeps every pixel anyway: the program
-    // without the fade's discard lets the rasteriser drop hidden pixels before shading them (a
-    // near meadow is many blades deep).
-    const FRenderPrimitive& P = *Item.Primitive;
-    OutStart = ViewDistanceShare * P.Fade.StartCm;
-    OutEnd = ViewDistanceShare * P.Fade.EndCm;
-    return P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < OutStart);
-}
-
-void FGLSceneRenderer::CullFor(const FRenderMaterial& M)
-{
-    // One-sided materials (closed ground) lose their back faces before shading: half the work,
-    // and no back face can win a depth tie along a crest.
-    if (M.bTwoSided)
-    {
-        glDisable(GL_CULL_FACE);
-    }
-    else
-    {
-        glEnable(GL_CULL_FACE);
-    }
-}
-
-int32 FGLSceneRenderer::DrawSection(const FDrawItem& Item, const FGpuSection& S, const FRenderScene& Scene, int32& OutCopies) const
-{
-    OutCopies = 0;
-    if (Item.Instanced)
-    {
-        OutCopies = int32(Item.Instanced->View.size());
-        BindInstanceStream(S, Item.Instanced->ViewBuffer);
-        glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr, OutCopies);
-        return S.NumIndices / 3 * OutCopies;
-    }
-    if (Item.Batch)
-    {
-        return DrawBatchRuns(*Item.Batch, ViewPlanes);
-    }
-    if (!S.Clusters.empty())
-    {
-        return DrawRuns(S, S.Clusters, &Item.Primitive->LocalToWorld, ViewPlanes, Scene.Camera.Location, FogCullDistanceCm);
-    }
-    glBindVertexArray(S.Vao);
-    glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
-    return S.NumIndices / 3;
-}
-
-void FGLSceneRenderer::DrawDepth(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderFrameStats& Stats)
-{
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    const FGLProgram* Current = nullptr;
-    const FDrawItem* PlacedFor[4] = {};
-    for (const FDrawItem& Item : Items)
-    {
-        for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
-        {
-            if (!DrawsSection(Item, SectionIndex, false))
-            {
-                continue;
-            }
-            const FRenderMaterial& M = MaterialFor(*Item.Primitive, SectionIndex);
-            CullFor(M);
-            float Fade = 0, FadeEnd = 0;
-            const bool bFade = FadesSection(Item, M, Fade, FadeEnd);
-            const int32 Kind = (Item.Instanced ? 2 : 0) + (bFade ? 1 : 0);
-            FGLProgram& Program = DepthPrograms[Kind];
-            if (Current != &Program)
-            {
-                Program.Use();
-                Current = &Program;
-            }
-            if (PlacedFor[Kind] != &Item)
-            {
-                PlacedFor[Kind] = &Item;
-                Program.Set("uModel", Item.Primitive->LocalToWorld);
-                if (bFade)
-                {
-                    Program.Set2("uFade", Fade, FadeEnd);
-                }
-            }
-            int32 Copies = 0;
-            Stats.DepthTriangles += DrawSection(Item, Item.Mesh->Sections[SectionIndex], Scene, Copies);
-            Stats.DrawCalls++;
-        }
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-}
-
-void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats,
-                                 bool bOverDepth)
+void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats)
 {
     // The program in use, and the item each program last took its placement from.
     const FGLProgram* Current = nullptr;
@@ -1519,16 +1408,32 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
         bool bDrew = false;
         for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
         {
-            if (!DrawsSection(Item, SectionIndex, bTranslucent))
+            const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
+            if (!S.Vao || !S.bVisible || S.NumIndices == 0)
             {
                 continue;
             }
-            const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
             const FRenderMaterial& M = MaterialFor(P, SectionIndex);
-            CullFor(M);
-            // Over a laid-down depth the fade's holes are already in it.
-            float Fade = 0, FadeEnd = 0;
-            const bool bFade = FadesSection(Item, M, Fade, FadeEnd) && !bOverDepth;
+            if ((M.Shader == EMaterialShader::Translucent) != bTranslucent)
+            {
+                continue;
+            }
+            // One-sided materials (closed ground) lose their back faces before shading: half
+            // the work, and no back face can win a depth tie along a crest.
+            if (M.bTwoSided)
+            {
+                glDisable(GL_CULL_FACE);
+            }
+            else
+            {
+                glEnable(GL_CULL_FACE);
+            }
+            // Translucent surfaces blend and never take the screen-door fade; nor does a piece
+            // wholly nearer than where its fade starts, which then keeps every pixel anyway: the
+            // program without the fade's discard lets the rasteriser drop hidden pixels before
+            // shading them (a near meadow is many blades deep).
+            const float Fade = ViewDistanceShare * P.Fade.StartCm, FadeEnd = ViewDistanceShare * P.Fade.EndCm;
+            const bool bFade = P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < Fade);
             const int32 Index = SceneProgramBase + std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
             if (Item.Instanced && !bInstancedProgramBuilt[Index])
             {
@@ -1559,18 +1464,30 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                     Center = Item.Instanced->ViewCenter;
                     Radius = Item.Instanced->ViewRadius;
                 }
-                GLint Reaching[FRenderScene::MaxLocalLights] = {};
+                // They are handed over packed, in the frame's order, so each pixel reads its
+                // lights straight rather than through a table of indices.
+                float Reaching[4][FRenderScene::MaxLocalLights * 4] = {};
                 int32 NumReaching = 0;
                 for (int32 L = 0; L < int32(FrameLightReach.size()); ++L)
                 {
                     const float Reach = FrameLightReach[size_t(L)].second + Radius;
                     if ((FrameLightReach[size_t(L)].first - Center).Dot(FrameLightReach[size_t(L)].first - Center) < Reach * Reach)
                     {
-                        Reaching[NumReaching++] = L;
+                        for (int32 Array = 0; Array < 4; ++Array)
+                        {
+                            std::copy_n(&FrameLights[Array][L * 4], 4, &Reaching[Array][NumReaching * 4]);
+                        }
+                        ++NumReaching;
                     }
                 }
                 SceneProgram.Set("uNumLights", NumReaching);
-                glUniform1iv(SceneProgram.Location("uLightIndex"), FRenderScene::MaxLocalLights, Reaching);
+                if (NumReaching > 0)
+                {
+                    glUniform4fv(SceneProgram.Location("uLightPosRadius"), NumReaching, Reaching[0]);
+                    glUniform4fv(SceneProgram.Location("uLightColorType"), NumReaching, Reaching[1]);
+                    glUniform4fv(SceneProgram.Location("uLightDirCosOuter"), NumReaching, Reaching[2]);
+                    glUniform4fv(SceneProgram.Location("uLightCosInner"), NumReaching, Reaching[3]);
+                }
                 if (bFade)
                 {
                     SceneProgram.Set2("uFade", Fade, FadeEnd);
@@ -1595,15 +1512,36 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             // A material's texture tiles across its surface (the belt's ribs repeat along it and
             // pan); the texture itself keeps the clamped edges the canvas's atlases need.
             glBindSampler(0, Tex ? MaterialSamplers[Base->IsLinearFilter() ? 1 : 0] : 0);
-            int32 Copies = 0;
-            Stats.TrianglesDrawn += DrawSection(Item, S, Scene, Copies);
-            Stats.InstancesDrawn += Copies;
+            int32 Triangles = S.NumIndices / 3;
+            if (Item.Instanced)
+            {
+                const int32 Copies = int32(Item.Instanced->View.size());
+                BindInstanceStream(S, Item.Instanced->ViewBuffer);
+                glDrawElementsInstanced(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr, Copies);
+                Triangles *= Copies;
+                Stats.InstancesDrawn += Copies;
+            }
+            else if (Item.Batch)
+            {
+                Triangles = DrawBatchRuns(*Item.Batch, ViewPlanes);
+            }
+            else if (!S.Clusters.empty())
+            {
+                Triangles = DrawRuns(S, S.Clusters, &P.LocalToWorld, ViewPlanes, Scene.Camera.Location, FogCullDistanceCm);
+            }
+            else
+            {
+                glBindVertexArray(S.Vao);
+                glDrawElements(GL_TRIANGLES, S.NumIndices, GL_UNSIGNED_INT, nullptr);
+            }
             Stats.DrawCalls++;
+            Stats.TrianglesDrawn += Triangles;
             bDrew = true;
         }
         Stats.PrimitivesDrawn += bDrew ? 1 : 0;
     }
     glBindSampler(0, 0);
+    (void)Scene;
 }
 
 void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
@@ -1822,7 +1760,6 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     std::stable_sort(Lights.begin(), Lights.end(), [&](const FRenderLocalLight* A, const FRenderLocalLight* B) { return DistanceTo(A) < DistanceTo(B); });
     const int32 NumLights = std::min<int32>(int32(Lights.size()), std::min(FRenderScene::MaxLocalLights, Quality.MaxLocalLights));
     FrameLightReach.clear();
-    float PosRadius[16 * 4] = {}, ColorType[16 * 4] = {}, DirCos[16 * 4] = {}, CosInner[16] = {};
     for (int32 I = 0; I < NumLights; ++I)
     {
         const FRenderLocalLight& L = *Lights[size_t(I)];
@@ -1837,13 +1774,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                                     {L.Color.R * AtOneMetre, L.Color.G * AtOneMetre, L.Color.B * AtOneMetre, bSpot ? 1.0f : 0.0f},
                                     {D.X, D.Y, D.Z, std::cos(Outer * Rad)},
                                     {std::cos(Inner * Rad), 0, 0, 0}};
-        for (int32 K = 0; K < 4; ++K)
+        for (int32 Array = 0; Array < 4; ++Array)
         {
-            PosRadius[I * 4 + K] = Values[0][K];
-            ColorType[I * 4 + K] = Values[1][K];
-            DirCos[I * 4 + K] = Values[2][K];
+            std::copy_n(Values[Array], 4, &FrameLights[Array][I * 4]);
         }
-        CosInner[I] = Values[3][0];
         FrameLightReach.push_back({L.Position, L.RadiusCm});
     }
     Stats.LocalLightsUsed = NumLights;
@@ -1888,10 +1822,6 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         Program.Set("uShadowMap0", 1);
         Program.Set("uShadowMap1", 2);
         Program.Set("uDetail", 3);
-        glUniform4fv(Program.Location("uLightPosRadius"), 16, PosRadius);
-        glUniform4fv(Program.Location("uLightColorType"), 16, ColorType);
-        glUniform4fv(Program.Location("uLightDirCosOuter"), 16, DirCos);
-        glUniform1fv(Program.Location("uLightCosInner"), 16, CosInner);
 
         Program.Set("uFogEnabled", Scene.Fog.bEnabled ? 1 : 0);
         Program.Set("uFogColor", ToVec(Scene.Fog.Color));
@@ -1901,23 +1831,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         Program.Set("uFogEnd", Scene.Fog.EndDistanceCm);
     }
 
-    if (Quality.bDepthPrepass)
-    {
-        for (FGLProgram& Program : DepthPrograms)
-        {
-            Program.Use();
-            Program.Set("uViewProjection", ViewProjection);
-            Program.Set("uCameraPos", Camera.Location);
-        }
-        DrawDepth(Scene, Opaque, Stats);
-        MarkPass(Stats, FRenderFrameStats::PassDepth);
-        // Each pixel is lit once, by the surface whose depth won.
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-    }
-    DrawItems(Scene, Opaque, false, Stats, Quality.bDepthPrepass);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
+    DrawItems(Scene, Opaque, false, Stats);
     glDisable(GL_CULL_FACE);
     // Ground batches hidden behind what was drawn (cells under the surface seen from above)
     // are left out next frame; each is asked again every frame, drawn or not.

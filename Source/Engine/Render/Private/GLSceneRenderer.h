@@ -200,23 +200,7 @@ private:
     /// only casters whose shadow reaches those pixels are drawn.
     void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm, float ReadSplitCm,
                          FRenderMatrix& OutShadowMatrix, FRenderFrameStats& Stats);
-    /// bOverDepth: the opaque items' depth is already laid down (DrawDepth), so they are lit
-    /// with an equal-depth test and without the distance fade's discard.
-    void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats,
-                   bool bOverDepth = false);
-    /// Lays down the depth of the opaque items alone (their distance fades' holes included).
-    void DrawDepth(const FRenderScene& Scene, const TArray<FDrawItem>& Items, FRenderFrameStats& Stats);
-    /// Whether DrawItems and DrawDepth draw section S of Item in this pass (opaque or translucent).
-    static bool DrawsSection(const FDrawItem& Item, size_t SectionIndex, bool bTranslucent);
-    /// Whether a section of Item is drawn with the distance fade (the fade is set and the piece
-    /// reaches past where it starts), and the fade's start and end this frame.
-    bool FadesSection(const FDrawItem& Item, const FRenderMaterial& M, float& OutStart, float& OutEnd) const;
-    /// Culls a section's faces as its material asks (one-sided or both sides).
-    static void CullFor(const FRenderMaterial& M);
-    /// Issues the draw call of one section of Item with the program and uniforms bound: every
-    /// copy of an instanced group, the runs of a batch or a cut-up section in view, or the whole
-    /// section; returns the triangles drawn (OutCopies: the instanced copies).
-    int32 DrawSection(const FDrawItem& Item, const FGpuSection& S, const FRenderScene& Scene, int32& OutCopies) const;
+    void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats);
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
 
     FGLTextureCache& Textures;
@@ -233,6 +217,9 @@ private:
     int32 SceneProgramBase = 0;
     /// The frame's local lights as the shaders hold them: where each reaches (centre, radius).
     TArray<TPair<FRenderVec3, float>> FrameLightReach;
+    /// And what the shaders take of each: centre and radius, colour and kind, beam direction and
+    /// outer cosine, inner cosine; four floats a light in each.
+    float FrameLights[4][16 * 4] = {};
     /// The quality level's share of every fade and draw distance this frame.
     float ViewDistanceShare = 1.0f;
     /// The quality level's share of instanced copies' stand-in distances (0: no stand-ins).
@@ -240,8 +227,6 @@ private:
     /// A piece whose bounding radius is below this share of its distance from the camera is
     /// narrower on screen than the quality level's least width, and is left out (0: none is).
     float SmallRadiusPerCm = 0.0f;
-    /// The depth pass's programs: [instanced * 2 + distance fade].
-    FGLProgram DepthPrograms[4];
     FGLProgram ShadowProgram;
     FGLProgram SkyProgram;
     FGLProgram ToneProgram;

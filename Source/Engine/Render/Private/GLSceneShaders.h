@@ -9,11 +9,9 @@ namespace GLSceneShaders
 {
 /// bInstanced: the variant that places, tints and bends each copy of an instanced draw by its
 /// own stream (FRenderInstance from location 4 on).
-/// bInvariantPosition: every program built with it places a vertex by exactly the same sums
-/// (the depth pass and the lit pass drawn over it with an equal-depth test).
-FString SceneVertex(bool bInstanced = false, bool bInvariantPosition = false);
-/// The depth pass's fragment stage: nothing but the distance fade's discard (bDistanceFade).
-FString DepthFragment(bool bDistanceFade);
+/// bCheap: the low-quality variant (FRenderQuality::bCheapShading), whose fragment stage finds
+/// the shadow lookups itself instead of taking them from the vertices.
+FString SceneVertex(bool bInstanced = false, bool bCheap = false);
 /// The lit scene program's fragment stage for one material shader (EMaterialShader as a number);
 /// bDistanceFade: the variant that thins the surface out between uFade's start and end distance
 /// (FRenderDistanceFade), kept apart so that nothing else pays for it. bCheap: the low-quality
