@@ -238,8 +238,8 @@ bool FGLSceneRenderer::Init(FString& OutError)
         const int32 Kind = Program % NumMaterialShaders;
         const bool bFade = (Program / NumMaterialShaders) % 2 == 1;
         const bool bCheap = Program >= NumMaterialShaders * 2;
-        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex(false, bCheap).c_str(), GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(),
-                                          Error))
+        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex(false, bCheap).c_str(),
+                                          GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
         {
             OutError = "scene shader: " + Error;
             return false;
@@ -867,8 +867,8 @@ bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
     const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
     const bool bCheap = Index >= NumMaterialShaders * 2;
     FString Error;
-    if (!InstancedPrograms[Index].Build(GLSceneShaders::SceneVertex(true, bCheap).c_str(), GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(),
-                                        Error))
+    if (!InstancedPrograms[Index].Build(GLSceneShaders::SceneVertex(true, bCheap).c_str(),
+                                        GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
     {
         UE_LOG(LogRender, Error, "Instanced scene shader %d: %s", Index, Error.c_str());
         bInstancedProgramFailed[Index] = true;
