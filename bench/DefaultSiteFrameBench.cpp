@@ -5,6 +5,7 @@
 // context picks by default (edge smoothing here). The render-scale variant draws the world alone
 // at a percentage of the frame through the upscaler, as the game's RENDER SCALE does.
 
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/Paths.h"
 #include "Engine/Core/StringUtil.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/resource.h>
 
 namespace
 {
@@ -78,12 +78,7 @@ struct FDefaultSite
     FString SavedDir;
 };
 
-double ProcessCpuSeconds()
-{
-    rusage Usage{};
-    getrusage(RUSAGE_SELF, &Usage);
-    return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) + 1e-6 * double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec);
-}
+double ProcessCpuSeconds() { return FPlatformTime::ProcessSeconds(); }
 
 FDefaultSite& DefaultSite()
 {

@@ -12,6 +12,9 @@ struct FPlatformTime
     /// Processor seconds the calling thread has used: its own work, without the time other
     /// processes of a busy machine held the processor.
     static double ThreadSeconds();
+    /// Processor seconds the whole process has used: every thread, the software rasteriser's
+    /// pool and the task workers with the caller.
+    static double ProcessSeconds();
     /// The monotonic clock in cycles (nanoseconds on this platform).
     static uint64 Cycles64();
     /// Seconds per Cycles64 unit.

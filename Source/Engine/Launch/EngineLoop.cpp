@@ -29,7 +29,6 @@
 #include <ctime>
 #include <thread>
 
-#include <sys/resource.h>
 
 DEFINE_LOG_CATEGORY_STATIC(LogEngineLoop, Log, All)
 
@@ -79,12 +78,7 @@ double ThreadCpuSeconds() { return FPlatformTime::ThreadSeconds(); }
 
 // The processor time of the whole process so far: the game thread and every thread it keeps
 // busy (the software rasteriser's pool, the task workers).
-double ProcessCpuSeconds()
-{
-    rusage Usage{};
-    getrusage(RUSAGE_SELF, &Usage);
-    return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) + 1e-6 * double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec);
-}
+double ProcessCpuSeconds() { return FPlatformTime::ProcessSeconds(); }
 
 // The frame times of one reporting window: how many frames, their mean, median and the longest,
 // on the clock and in the game thread's processor time, and the whole process's processor time

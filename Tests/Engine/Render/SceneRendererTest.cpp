@@ -692,3 +692,69 @@ TEST(SceneRenderer, AMaterialsTextureRepeatsAcrossASurfaceWhoseCoordinatesRunPas
         EXPECT_EQ(Sum > 300, C.bWhite) << "x " << C.X << " sum " << Sum;
     }
 }
+
+TEST(SceneRenderer, EachPieceIsLitByTheLightsThatReachItWhateverTheirPlaceInTheFrame)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    // Two walls 5 m apart, each with its own lamp: a blue one before the left wall, nearer to
+    // the camera's reach and so first in the frame, and a red one before the right wall, second.
+    // Only the red one reaches the right wall, so that wall's only light is the frame's second.
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(200, {1, 1, 1, 1}), Lit, FRenderMatrix::Translation({0, -250, 0})));
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(200, {1, 1, 1, 1}), Lit, FRenderMatrix::Translation({0, 250, 0})));
+    FRenderLocalLight Blue;
+    Blue.Position = {-100, -250, 0};
+    Blue.RadiusCm = 300;
+    Blue.Intensity = 4;
+    Blue.Color = {0, 0, 1, 1};
+    FRenderLocalLight Red = Blue;
+    Red.Position = {-100, 250, 0};
+    Red.RadiusCm = 280;
+    Red.Color = {1, 0, 0, 1};
+    Scene.LocalLights = {Red, Blue};
+    int32 LX, LY, RX, RY;
+    RenderTest::ProjectToPixel(Scene.Camera, {0, -250, 0}, 320, 180, LX, LY);
+    RenderTest::ProjectToPixel(Scene.Camera, {0, 250, 0}, 320, 180, RX, RY);
+    for (const int32 Quality : {3, 0})
+    {
+        SCOPED_TRACE(Quality);
+        Scene.Quality = Quality;
+        Renderer->RenderFrame(Scene, nullptr);
+        const FImage Frame = *Renderer->ReadLastFrame();
+        EXPECT_EQ(Renderer->GetLastFrameStats().LocalLightsUsed, 2);
+        const FPixel Left = PixelAt(Frame, LX, LY), Right = PixelAt(Frame, RX, RY);
+        EXPECT_GT(Left.B, 100);
+        EXPECT_LT(Left.R, 10);
+        EXPECT_GT(Right.R, 100);
+        EXPECT_LT(Right.B, 10);
+    }
+}
+
+TEST(SceneRenderer, TheCheapLevelsStillCastTheSunsShadow)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Camera = FRenderCamera::FromRotation({-600, 0, 500}, -40, 0, 90);
+    Scene.bSunEnabled = true;
+    Scene.Sun.Direction = {0, 0, -1};
+    Scene.Sky.AmbientIntensity = 0.1f;
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    FRenderPrimitive Ground = Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Transform({0, 0, -60}, 0, 0, 0, {20, 20, 0.2f}));
+    FRenderPrimitive Block = Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Transform({0, 75, 150}, 0, 0, 0, {1, 0.5f, 1}));
+    Scene.Primitives = {Ground, Block};
+    // A ground point straight under the block, seen past it; and the ground beside the block.
+    int32 X, Y, OX, OY;
+    RenderTest::ProjectToPixel(Scene.Camera, {0, 75, -40}, 320, 180, X, Y);
+    RenderTest::ProjectToPixel(Scene.Camera, {0, -300, -40}, 320, 180, OX, OY);
+    for (const int32 Quality : {1, 0})
+    {
+        SCOPED_TRACE(Quality);
+        Scene.Quality = Quality;
+        Renderer->RenderFrame(Scene, nullptr);
+        const FImage Frame = *Renderer->ReadLastFrame();
+        const int32 Shadowed = PixelAt(Frame, X, Y).Sum(), Open = PixelAt(Frame, OX, OY).Sum();
+        EXPECT_GT(Open, Shadowed + 60) << "in the shadow " << Shadowed << ", in the open " << Open;
+    }
+    Scene.Quality = 3;
+}

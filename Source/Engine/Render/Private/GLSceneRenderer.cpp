@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -218,8 +219,8 @@ bool FGLSceneRenderer::Init(FString& OutError)
         const int32 Kind = Program % NumMaterialShaders;
         const bool bFade = (Program / NumMaterialShaders) % 2 == 1;
         const bool bCheap = Program >= NumMaterialShaders * 2;
-        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex().c_str(), GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(),
-                                          Error))
+        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex(false, bCheap).c_str(),
+                                          GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
         {
             OutError = "scene shader: " + Error;
             return false;
@@ -871,8 +872,8 @@ bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
     const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
     const bool bCheap = Index >= NumMaterialShaders * 2;
     FString Error;
-    if (!InstancedPrograms[Index].Build(GLSceneShaders::SceneVertex(true).c_str(), GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(),
-                                        Error))
+    if (!InstancedPrograms[Index].Build(GLSceneShaders::SceneVertex(true, bCheap).c_str(),
+                                        GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
     {
         UE_LOG(LogRender, Error, "Instanced scene shader %d: %s", Index, Error.c_str());
         bInstancedProgramFailed[Index] = true;
@@ -1608,18 +1609,30 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                     Center = Item.Instanced->ViewCenter;
                     Radius = Item.Instanced->ViewRadius;
                 }
-                GLint Reaching[FRenderScene::MaxLocalLights] = {};
+                // They are handed over packed, in the frame's order, so each pixel reads its
+                // lights straight rather than through a table of indices.
+                float Reaching[4][FRenderScene::MaxLocalLights * 4] = {};
                 int32 NumReaching = 0;
                 for (int32 L = 0; L < int32(FrameLightReach.size()); ++L)
                 {
                     const float Reach = FrameLightReach[size_t(L)].second + Radius;
                     if ((FrameLightReach[size_t(L)].first - Center).Dot(FrameLightReach[size_t(L)].first - Center) < Reach * Reach)
                     {
-                        Reaching[NumReaching++] = L;
+                        for (int32 Array = 0; Array < 4; ++Array)
+                        {
+                            std::copy_n(&FrameLights[Array][L * 4], 4, &Reaching[Array][NumReaching * 4]);
+                        }
+                        ++NumReaching;
                     }
                 }
                 SceneProgram.Set("uNumLights", NumReaching);
-                glUniform1iv(SceneProgram.Location("uLightIndex"), FRenderScene::MaxLocalLights, Reaching);
+                if (NumReaching > 0)
+                {
+                    glUniform4fv(SceneProgram.Location("uLightPosRadius"), NumReaching, Reaching[0]);
+                    glUniform4fv(SceneProgram.Location("uLightColorType"), NumReaching, Reaching[1]);
+                    glUniform4fv(SceneProgram.Location("uLightDirCosOuter"), NumReaching, Reaching[2]);
+                    glUniform4fv(SceneProgram.Location("uLightCosInner"), NumReaching, Reaching[3]);
+                }
                 if (bFade)
                 {
                     SceneProgram.Set2("uFade", Fade, FadeEnd);
@@ -1926,7 +1939,6 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     std::stable_sort(Lights.begin(), Lights.end(), [&](const FRenderLocalLight* A, const FRenderLocalLight* B) { return DistanceTo(A) < DistanceTo(B); });
     const int32 NumLights = std::min<int32>(int32(Lights.size()), std::min(FRenderScene::MaxLocalLights, Quality.MaxLocalLights));
     FrameLightReach.clear();
-    float PosRadius[16 * 4] = {}, ColorType[16 * 4] = {}, DirCos[16 * 4] = {}, CosInner[16] = {};
     for (int32 I = 0; I < NumLights; ++I)
     {
         const FRenderLocalLight& L = *Lights[size_t(I)];
@@ -1941,13 +1953,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                                     {L.Color.R * AtOneMetre, L.Color.G * AtOneMetre, L.Color.B * AtOneMetre, bSpot ? 1.0f : 0.0f},
                                     {D.X, D.Y, D.Z, std::cos(Outer * Rad)},
                                     {std::cos(Inner * Rad), 0, 0, 0}};
-        for (int32 K = 0; K < 4; ++K)
+        for (int32 Array = 0; Array < 4; ++Array)
         {
-            PosRadius[I * 4 + K] = Values[0][K];
-            ColorType[I * 4 + K] = Values[1][K];
-            DirCos[I * 4 + K] = Values[2][K];
+            std::copy_n(Values[Array], 4, &FrameLights[Array][I * 4]);
         }
-        CosInner[I] = Values[3][0];
         FrameLightReach.push_back({L.Position, L.RadiusCm});
     }
     Stats.LocalLightsUsed = NumLights;
@@ -1992,10 +2001,6 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         Program.Set("uShadowMap0", 1);
         Program.Set("uShadowMap1", 2);
         Program.Set("uDetail", 3);
-        glUniform4fv(Program.Location("uLightPosRadius"), 16, PosRadius);
-        glUniform4fv(Program.Location("uLightColorType"), 16, ColorType);
-        glUniform4fv(Program.Location("uLightDirCosOuter"), 16, DirCos);
-        glUniform1fv(Program.Location("uLightCosInner"), 16, CosInner);
 
         Program.Set("uFogEnabled", Scene.Fog.bEnabled ? 1 : 0);
         Program.Set("uFogColor", ToVec(Scene.Fog.Color));

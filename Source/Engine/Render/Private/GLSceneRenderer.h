@@ -236,6 +236,9 @@ private:
     /// The sun's direction held to whole steps of StepDeg in height and bearing (normalised;
     /// exact when StepDeg is 0).
     static FRenderVec3 ShadowSunDirection(const FRenderVec3& Direction, float StepDeg);
+    /// And what the shaders take of each: centre and radius, colour and kind, beam direction and
+    /// outer cosine, inner cosine; four floats a light in each.
+    float FrameLights[4][16 * 4] = {};
     /// The quality level's share of every fade and draw distance this frame.
     float ViewDistanceShare = 1.0f;
     /// The quality level's share of instanced copies' stand-in distances (0: no stand-ins).

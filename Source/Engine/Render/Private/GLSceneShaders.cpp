@@ -18,9 +18,13 @@ uniform vec3 uSkyToSun;
 uniform vec3 uSkySunColor;
 vec3 SkyColor(vec3 Dir)
 {
-    vec3 C = Dir.z >= 0.0 ? mix(uHorizon, uZenith, pow(Dir.z, 0.5)) : mix(uHorizon, uGround, smoothstep(0.02, 0.45, -Dir.z));
+    vec3 C = Dir.z >= 0.0 ? mix(uHorizon, uZenith, sqrt(max(Dir.z, 0.0))) : mix(uHorizon, uGround, smoothstep(0.02, 0.45, -Dir.z));
     float S = max(dot(Dir, uSkyToSun), 0.0);
-    C += uSkySunColor * (pow(S, 900.0) * 6.0 + pow(S, 12.0) * 0.12);
+    // The wide glow's twelfth power by squaring: a software rasteriser pays a logarithm and an
+    // exponential for every pow.
+    float S3 = S * S * S, S12 = S3 * S3;
+    S12 *= S12;
+    C += uSkySunColor * (pow(S, 900.0) * 6.0 + S12 * 0.12);
     return C;
 }
 )";
@@ -86,8 +90,10 @@ out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUV0;
 out vec4 vLook;
+#ifndef CheapShading
 out vec4 vShadowPos0;
 out vec4 vShadowPos1;
+#endif
 flat out vec4 vSlots;
 flat out vec4 vScalars;
 void main()
@@ -121,10 +127,12 @@ void main()
     float Len = length(N);
     vNormal = Len > 1e-6 ? N / Len : vec3(0.0, 0.0, 1.0);
     vUV0 = aUV0;
+#ifndef CheapShading
     // The shadow lookup starts a little off the surface along its normal, so a face never
     // shadows itself however steeply the sun meets it.
     vShadowPos0 = uShadowMatrix0 * vec4(World.xyz + vNormal * uShadowNormalOffset.x, 1.0);
     vShadowPos1 = uShadowMatrix1 * vec4(World.xyz + vNormal * uShadowNormalOffset.y, 1.0);
+#endif
     gl_Position = uViewProjection * World;
 }
 )";
@@ -135,8 +143,18 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec2 vUV0;
 in vec4 vLook;                  // curvature, freshness, depth below the generated ground, wetness
+#ifdef CheapShading
+// On a software rasteriser the vertices are shaded and set up on one thread and the pixels
+// across all of them: with triangles this small the shadow lookups are found per pixel, from
+// the position and normal every pixel has anyway, instead of carried from the vertices.
+uniform mat4 uShadowMatrix0;
+uniform mat4 uShadowMatrix1;
+uniform vec2 uShadowNormalOffset;
+vec4 vShadowPos0, vShadowPos1;
+#else
 in vec4 vShadowPos0;
 in vec4 vShadowPos1;
+#endif
 flat in vec4 vSlots;
 flat in vec4 vScalars;           // an instanced copy's own scale of emissive scale, opacity, roughness
 uniform vec4 uColor;
@@ -163,11 +181,11 @@ uniform vec3 uSkyHorizon;
 uniform vec3 uSkyGround;
 uniform float uAmbient;
 uniform int uNumLights;
+// The frame's lights that can reach this primitive, the first uNumLights.
 uniform vec4 uLightPosRadius[16];
 uniform vec4 uLightColorType[16];
 uniform vec4 uLightDirCosOuter[16];
-uniform float uLightCosInner[16];
-uniform int uLightIndex[16];     // the frame's lights that can reach this primitive, the first uNumLights
+uniform vec4 uLightCosInner[16];  // x: the cosine of the beam's bright core
 uniform vec3 uCameraPos;
 uniform int uFogEnabled;
 uniform int uFogMatchSky;
@@ -176,6 +194,18 @@ uniform vec4 uFogParams;         // density, height falloff, fog height, start d
 uniform float uFogEnd;           // fully fogged at this distance (0: no such distance)
 uniform float uFogMaxOpacity;
 out vec4 oColor;
+
+// A stored colour (gamma 2.2) as light.
+vec3 ToLinear(vec3 C)
+{
+#ifdef CheapShading
+    // A cubic within a hundredth of the curve everywhere: on a software rasteriser each pow is
+    // a logarithm and an exponential, and the ground pays three per palette entry.
+    return C * (C * (C * 0.305306011 + 0.682171111) + 0.012522878);
+#else
+    return pow(C, vec3(2.2));
+#endif
+}
 
 float Pcf(sampler2DShadow Map, vec3 P)
 {
@@ -193,6 +223,10 @@ float Pcf(sampler2DShadow Map, vec3 P)
 float SunShadow(float Dist)
 {
     if (uShadows == 0) return 1.0;
+#ifdef CheapShading
+    vShadowPos0 = uShadowMatrix0 * vec4(vWorldPos + vNormal * uShadowNormalOffset.x, 1.0);
+    vShadowPos1 = uShadowMatrix1 * vec4(vWorldPos + vNormal * uShadowNormalOffset.y, 1.0);
+#endif
     if (Dist < uCascadeSplit)
     {
         vec3 P = vShadowPos0.xyz / vShadowPos0.w;
@@ -209,26 +243,28 @@ float SunShadow(float Dist)
 vec3 LocalLights(vec3 N, vec3 V, vec3 Albedo, float Shininess, float SpecScale)
 {
     vec3 Sum = vec3(0.0);
-    for (int K = 0; K < uNumLights; ++K)
+    for (int I = 0; I < uNumLights; ++I)
     {
-        int I = uLightIndex[K];
         vec3 ToLight = uLightPosRadius[I].xyz - vWorldPos;
-        float Dist = length(ToLight);
+        float DistSq = dot(ToLight, ToLight);
         float Radius = uLightPosRadius[I].w;
-        if (Dist >= Radius) continue;
-        vec3 L = ToLight / max(Dist, 0.001);
-        float Window = clamp(1.0 - pow(Dist / Radius, 4.0), 0.0, 1.0);
+        if (DistSq >= Radius * Radius) continue;
+        vec3 L = ToLight * inversesqrt(max(DistSq, 0.000001));
+        // The fourth power of the distance over the radius, by squaring (no pow: a software
+        // rasteriser pays a logarithm and an exponential for one).
+        float Share = DistSq / (Radius * Radius);
+        float Window = clamp(1.0 - Share * Share, 0.0, 1.0);
         // Inverse square in metres (a square centimetre added at the light's own point),
         // windowed to reach zero at the radius. A piece's custom data 7 is the nearest (cm) a
         // light counts as for it: what is held a hand's breadth from the lamps at the eye is
         // not lit as if pressed to them.
-        float Near = max(Dist, uCustom1.w);
-        float Falloff = Window * Window * 10000.0 / (Near * Near + 1.0);
+        float NearSq = max(DistSq, uCustom1.w * uCustom1.w);
+        float Falloff = Window * Window * 10000.0 / (NearSq + 1.0);
         if (uLightColorType[I].w > 0.5)
         {
             float CosAngle = dot(-L, uLightDirCosOuter[I].xyz);
             // A lamp's beam is brightest on its axis and fades smoothly to its outer edge.
-            float Cone = clamp((CosAngle - uLightDirCosOuter[I].w) / max(uLightCosInner[I] - uLightDirCosOuter[I].w, 0.0001), 0.0, 1.0);
+            float Cone = clamp((CosAngle - uLightDirCosOuter[I].w) / max(uLightCosInner[I].x - uLightDirCosOuter[I].w, 0.0001), 0.0, 1.0);
             Falloff *= Cone * Cone;
         }
         float NdotL = max(dot(N, L), 0.0);
@@ -285,7 +321,7 @@ vec3 TerrainAlbedo(vec3 N, out float Wet)
         float Weight = vColor[I];
         if (Weight <= 0.0) continue;
         ivec2 Entry = ivec2(clamp(int(vSlots[I] + 0.5), 0, 255), 0);
-        vec3 C = pow(texelFetch(uBaseTexture, Entry, 0).rgb, vec3(2.2));
+        vec3 C = ToLinear(texelFetch(uBaseTexture, Entry, 0).rgb);
         int Kind = bKinds ? clamp(int(texelFetch(uBaseTexture, Entry + ivec2(0, 1), 0).r * 3.0 + 0.5), 0, 3) : 0;
         float Grain = D[Kind] - 0.5;
         // How strongly each kind shows its grain: gravel most, clay least.
@@ -337,7 +373,7 @@ void main()
     if (uHasBaseTexture != 0 && MaterialShader != 1)
     {
         vec4 T = texture(uBaseTexture, vUV0 + uUVPan);
-        Base *= vec4(pow(T.rgb, vec3(2.2)), T.a);
+        Base *= vec4(ToLinear(T.rgb), T.a);
     }
     if (MaterialShader == 1 && uHasBaseTexture != 0)
     {
@@ -611,9 +647,10 @@ void main()
 FString WithSky(const char* Body) { return FString("#version 330 core\n") + SkyFunction + Body; }
 } // namespace
 
-FString GLSceneShaders::SceneVertex(bool bInstanced)
+FString GLSceneShaders::SceneVertex(bool bInstanced, bool bCheap)
 {
-    return FString("#version 330 core\n") + (bInstanced ? FString("#define Instanced 1\n") + InstanceStreamSource : FString()) + SceneVertexSource;
+    return FString("#version 330 core\n") + (bCheap ? "#define CheapShading 1\n" : "") +
+           (bInstanced ? FString("#define Instanced 1\n") + InstanceStreamSource : FString()) + SceneVertexSource;
 }
 FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade, bool bCheap)
 {

@@ -9,7 +9,9 @@ namespace GLSceneShaders
 {
 /// bInstanced: the variant that places, tints and bends each copy of an instanced draw by its
 /// own stream (FRenderInstance from location 4 on).
-FString SceneVertex(bool bInstanced = false);
+/// bCheap: the low-quality variant (FRenderQuality::bCheapShading), whose fragment stage finds
+/// the shadow lookups itself instead of taking them from the vertices.
+FString SceneVertex(bool bInstanced = false, bool bCheap = false);
 /// The lit scene program's fragment stage for one material shader (EMaterialShader as a number);
 /// bDistanceFade: the variant that thins the surface out between uFade's start and end distance
 /// (FRenderDistanceFade), kept apart so that nothing else pays for it. bCheap: the low-quality
