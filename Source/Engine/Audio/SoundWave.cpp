@@ -29,6 +29,34 @@ USoundWave* USoundWave::CreateFromPCM(UObject* Outer, FName Name, FSoundPCM InPC
     return Wave;
 }
 
+USoundWave* USoundWave::CreateOnWorker(UObject* Outer, FName Name, TFunction<FSoundPCM()> Make, bool bInLooping)
+{
+    USoundWave* Wave = NewObject<USoundWave>(Outer, Name);
+    Wave->bLooping = bInLooping;
+    // The task shares what it fills, so a sound dropped before its samples are in leaves it
+    // something to write into.
+    Wave->PendingPCM = std::make_shared<FSoundPCM>();
+    Wave->PendingTask = LaunchTask("MakeSoundPCM", [Target = Wave->PendingPCM, Make = std::move(Make)] { *Target = Make(); });
+    return Wave;
+}
+
+TSharedPtr<const FSoundPCM> USoundWave::GetPCM() const
+{
+    if (PendingPCM)
+    {
+        PendingTask.Wait();
+        if (PendingPCM->IsValid())
+        {
+            PCM = std::make_shared<const FSoundPCM>(std::move(*PendingPCM));
+        }
+        PendingPCM.reset();
+        PendingTask = FTask();
+    }
+    return PCM;
+}
+
+bool USoundWave::IsPCMReady() const { return !PendingPCM || PendingTask.IsCompleted(); }
+
 USoundWave* USoundWave::CreateFromEncoded(UObject* Outer, FName Name, const TArray<uint8>& Bytes, FString& OutError, bool bInLooping)
 {
     FSoundPCM Decoded;

@@ -49,8 +49,9 @@ float LargestSide(const UStaticMesh* Mesh)
     {
         return 100.f;
     }
+    // Asked for every find a chunk shows and seals: the bounds are worked out once per mesh.
     FRenderVec3 Min, Max;
-    Mesh->GetRenderMesh()->GetLocalBounds(Min, Max);
+    Mesh->GetRenderMesh()->GetRevisionBounds(Min, Max);
     return std::max({Max.X - Min.X, Max.Y - Min.Y, Max.Z - Min.Z});
 }
 
@@ -503,11 +504,12 @@ void AZorvSiteTerrain::RebuildNodeColliders()
         }
     }
     DirtyNodeColliders.clear();
-    // Many new colliders at once (the start, a join) are cooked together across the workers;
-    // the odd one a dig opens during play cooks on a worker by itself, so the host's frame never
-    // waits on a Bullet tree build. These colliders only answer traces: nothing stands on one
-    // while it cooks.
-    const bool bBatch = Fresh.size() >= 4;
+    // Many new colliders at once (a join, or a start that builds the whole site before play, as
+    // a self-test does so that its traces find the same finds on any machine) are cooked
+    // together across the workers; a host's new site cooks each on a worker by itself, as it does
+    // the odd one a dig opens during play, so neither its first frame nor a later one waits on a
+    // Bullet tree build. These colliders only answer traces: nothing stands on one while it cooks.
+    const bool bBatch = Fresh.size() >= 4 && (!bStreamBelowSurface || GetNetMode() == NM_Client);
     if (bBatch)
     {
         ParallelFor(int32(Fresh.size()), [&Fresh](int32 I) {
