@@ -53,10 +53,22 @@ public:
     TSharedPtr<const FSoundPCM> GetPCM() const override;
     /// False while samples made on a worker are still being made; GetPCM would wait for them.
     bool IsPCMReady() const;
+    /// While the samples are still being made: keeps OnReady to run on the game thread (at its
+    /// next RunPendingGameThreadTasks) once they are, and answers true. False when they are in
+    /// already (OnReady is not kept).
+    bool CallWhenPCMReady(TFunction<void()> OnReady) const;
 
 private:
+    /// Samples a worker is making, and who waits for them.
+    struct FPendingPCM
+    {
+        std::mutex Lock;
+        bool bDone = false;
+        FSoundPCM PCM;
+        TArray<TFunction<void()>> OnReady;
+    };
     mutable TSharedPtr<const FSoundPCM> PCM;
-    /// Samples a worker is making, and its task; both empty once the game thread took them.
-    mutable TSharedPtr<FSoundPCM> PendingPCM;
+    /// Both empty once the game thread took the samples.
+    mutable TSharedPtr<FPendingPCM> Pending;
     mutable FTask PendingTask;
 };

@@ -426,6 +426,40 @@ UInstancedStaticMeshComponent* AZorvSiteTerrain::GetNodeMeshComponent(UZorvResou
     return Mesh;
 }
 
+namespace
+{
+/// A find mesh's triangles, copied once per rebuild, so that a worker may gather from them.
+struct FNodeShape
+{
+    struct FSection
+    {
+        TArray<FRenderVec3> Positions;
+        TArray<uint32> Triangles;
+    };
+    TArray<FSection> Sections;
+};
+
+/// The collider triangles of the finds at Instances (each in the collider component's frame).
+void GatherNodeTriangles(const FNodeShape& Shape, const TArray<FTransform>& Instances, TArray<FVector>& Positions, TArray<int32>& Indices)
+{
+    for (const FTransform& Instance : Instances)
+    {
+        for (const FNodeShape::FSection& Section : Shape.Sections)
+        {
+            const int32 Base = static_cast<int32>(Positions.size());
+            for (const FRenderVec3& P : Section.Positions)
+            {
+                Positions.push_back(Instance.TransformPosition(FVector(P.X, P.Y, P.Z)));
+            }
+            for (const uint32 Index : Section.Triangles)
+            {
+                Indices.push_back(Base + static_cast<int32>(Index));
+            }
+        }
+    }
+}
+} // namespace
+
 void AZorvSiteTerrain::RebuildNodeColliders()
 {
     if (DirtyNodeColliders.empty())
@@ -435,19 +469,20 @@ void AZorvSiteTerrain::RebuildNodeColliders()
     // Traces for prompts and prying hit the finds that stick out of the ground: each node mesh
     // gets a collider a chunk from the triangles of its nodes still in the ground there, queries
     // only and blocking nothing but visibility, so the worker still walks and digs through them.
-    // The triangles are gathered here; the colliders a chunk gets for the first time (the whole
-    // opened site at start) are cooked together across the workers, and a changed one cooks on
+    // The finds' places are taken here; the colliders a chunk gets for the first time (the whole
+    // opened site at start) are gathered and cooked on the workers, and a changed one cooks on
     // a worker while its old one serves.
     struct FNodeCollider
     {
         UZorvResourceDef* Resource = nullptr;
         UInstancedStaticMeshComponent* Mesh = nullptr;
         FIntVector Chunk;
-        TArray<FVector> Positions;
-        TArray<int32> Indices;
+        TSharedPtr<const FNodeShape> Shape;
+        TArray<FTransform> Instances;
         TSharedPtr<FPhysicsTriangleMesh> Cooked;
     };
     TArray<FNodeCollider> Fresh;
+    TArray<FTransform> Instances;
     TArray<FVector> Positions;
     TArray<int32> Indices;
     for (const auto& [Resource, Chunks] : DirtyNodeColliders)
@@ -458,15 +493,22 @@ void AZorvSiteTerrain::RebuildNodeColliders()
             continue;
         }
         const UStaticMesh* Shape = Mesh->second->GetStaticMesh();
+        TSharedPtr<FNodeShape> Triangles = std::make_shared<FNodeShape>();
+        if (Shape && Shape->GetRenderMesh())
+        {
+            for (const FRenderMeshSection& Section : Shape->GetRenderMesh()->Sections)
+            {
+                Triangles->Sections.push_back({Section.Positions, Section.Triangles});
+            }
+        }
         const FTransform WorldToComponent = Mesh->second->GetComponentTransform().Inverse();
         for (const FIntVector& Chunk : Chunks)
         {
-            Positions.clear();
-            Indices.clear();
+            Instances.clear();
             // Rock that was never opened has no mesh, and nothing can trace to the finds in it;
             // they join the collider when their chunk is first meshed.
             const auto Nodes = NodeChunks.find(Chunk);
-            if (Nodes != NodeChunks.end() && FindChunkComponent(Chunk) && Shape && Shape->GetRenderMesh())
+            if (Nodes != NodeChunks.end() && FindChunkComponent(Chunk) && !Triangles->Sections.empty())
             {
                 for (const FZorvResourceNode& Node : Nodes->second)
                 {
@@ -475,31 +517,21 @@ void AZorvSiteTerrain::RebuildNodeColliders()
                         continue;
                     }
                     // The instance in the component's frame: its world transform brought back.
-                    const FTransform Instance = Mesh->second->GetInstanceWorldTransform(Node.InstanceIndex) * WorldToComponent;
-                    for (const FRenderMeshSection& Section : Shape->GetRenderMesh()->Sections)
-                    {
-                        const int32 Base = static_cast<int32>(Positions.size());
-                        for (const FRenderVec3& P : Section.Positions)
-                        {
-                            Positions.push_back(Instance.TransformPosition(FVector(P.X, P.Y, P.Z)));
-                        }
-                        for (const uint32 Index : Section.Triangles)
-                        {
-                            Indices.push_back(Base + static_cast<int32>(Index));
-                        }
-                    }
+                    Instances.push_back(Mesh->second->GetInstanceWorldTransform(Node.InstanceIndex) * WorldToComponent);
                 }
             }
             TObjectPtr<UPrimitiveComponent>& Slot = NodeColliders[Resource][Chunk];
             if (Slot)
             {
+                Positions.clear();
+                Indices.clear();
+                GatherNodeTriangles(*Triangles, Instances, Positions, Indices);
                 Slot->SetTriangleMeshCollision(Positions, Indices, true);
             }
-            else if (!Positions.empty())
+            else if (!Instances.empty())
             {
-                Fresh.push_back(FNodeCollider{Resource, Mesh->second.Get(), Chunk, std::move(Positions), std::move(Indices), nullptr});
-                Positions = TArray<FVector>();
-                Indices = TArray<int32>();
+                Fresh.push_back(FNodeCollider{Resource, Mesh->second.Get(), Chunk, Triangles, std::move(Instances), nullptr});
+                Instances = TArray<FTransform>();
             }
         }
     }
@@ -514,7 +546,10 @@ void AZorvSiteTerrain::RebuildNodeColliders()
     {
         ParallelFor(int32(Fresh.size()), [&Fresh](int32 I) {
             FNodeCollider& Job = Fresh[size_t(I)];
-            Job.Cooked = FPhysicsTriangleMesh::Build(Job.Positions, Job.Indices);
+            TArray<FVector> JobPositions;
+            TArray<int32> JobIndices;
+            GatherNodeTriangles(*Job.Shape, Job.Instances, JobPositions, JobIndices);
+            Job.Cooked = FPhysicsTriangleMesh::Build(JobPositions, JobIndices);
         });
     }
     for (FNodeCollider& Job : Fresh)
@@ -532,7 +567,13 @@ void AZorvSiteTerrain::RebuildNodeColliders()
         }
         else
         {
-            Made->SetTriangleMeshCollision(Job.Positions, Job.Indices, true);
+            Made->SetTriangleMeshCollisionCookedBy([Shape = std::move(Job.Shape), Places = std::move(Job.Instances)]
+                                                   {
+                                                       TArray<FVector> JobPositions;
+                                                       TArray<int32> JobIndices;
+                                                       GatherNodeTriangles(*Shape, Places, JobPositions, JobIndices);
+                                                       return FPhysicsTriangleMesh::Build(JobPositions, JobIndices);
+                                                   });
         }
         Made->RegisterComponent();
         NodeColliders[Job.Resource][Job.Chunk] = Made;

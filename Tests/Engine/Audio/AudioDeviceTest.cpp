@@ -2,6 +2,7 @@
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Audio/AudioStatics.h"
 #include "Engine/Audio/SoundFile.h"
+#include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
 
@@ -128,6 +129,47 @@ TEST_F(AudioDeviceTest, ASoundMadeOnAWorkerPlaysItsSamplesAndAnUnplayableOneStay
     EXPECT_TRUE(Broken->IsPCMReady());
     EXPECT_EQ(UAudioStatics::PlaySound2D(World, Broken, 1.0f), 0u);
     EXPECT_LT(PeakOf(Render(4096)), 1e-6f);
+}
+
+// A looping bed whose samples are still being made counts as playing and starts on the device
+// once they are in; one stopped meanwhile never starts.
+TEST_F(AudioDeviceTest, ABedStartsWhenItsSamplesAreMadeAndNotWhenStoppedBefore)
+{
+    ASSERT_NE(Device, nullptr);
+    for (const bool bStopFirst : {false, true})
+    {
+        std::atomic<bool> bRelease{false};
+        USoundWave* Bed = USoundWave::CreateOnWorker(nullptr, FName("WorkerBed"),
+                                                     [&bRelease]
+                                                     {
+                                                         while (!bRelease.load())
+                                                         {
+                                                             std::this_thread::yield();
+                                                         }
+                                                         return Tone(22050, 0.25f);
+                                                     },
+                                                     true);
+        UAudioComponent* Component = NewObject<UAudioComponent>(nullptr, FName("WorkerBedComponent"));
+        Component->SetSound(Bed);
+        Component->Play();
+        EXPECT_TRUE(Component->IsPlaying()) << bStopFirst;
+        EXPECT_EQ(Device->NumActiveSounds(), 0) << bStopFirst;
+        if (bStopFirst)
+        {
+            Component->Stop();
+        }
+        bRelease.store(true);
+        Bed->GetPCM(); // the samples are in; the start waits on the game thread's queue
+        RunPendingGameThreadTasks();
+        EXPECT_EQ(Component->IsPlaying(), !bStopFirst);
+        EXPECT_EQ(Device->NumActiveSounds(), bStopFirst ? 0 : 1);
+        if (!bStopFirst)
+        {
+            EXPECT_GT(PeakOf(Render(4096)), 0.1f);
+        }
+        Component->Stop();
+        EXPECT_EQ(Device->NumActiveSounds(), 0);
+    }
 }
 
 TEST_F(AudioDeviceTest, DistanceFadesAPositionalSoundAndMasterVolumeScalesAll)
