@@ -9,6 +9,7 @@
 #include "Engine/Core/SeedMix.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Core/Tasks/Task.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Physics/PrimitiveComponent.h"
@@ -22,6 +23,7 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Site/ZorvFinds.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +163,85 @@ void RollChunkNodes(const FNodeRollInputs& In, const FIntVector& ChunkCoord, TAr
 }
 } // namespace
 
+namespace
+{
+FNodeRollInputs RollInputsOf(const FZorvVoxelWorld* World, const UZorvContentRegistry* Registry, uint32 Seed, int32 Candidates, float FindsFactor,
+                             float DisplayScale)
+{
+    FNodeRollInputs In;
+    In.World = World;
+    In.Registry = Registry;
+    In.Seed = Seed;
+    In.Candidates = Candidates;
+    In.FindsFactor = FindsFactor;
+    In.DisplayScale = DisplayScale;
+    if (In.Registry)
+    {
+        for (const UZorvGeoMaterial* Geo : In.Registry->GeoMaterials)
+        {
+            In.BestChance = Geo ? std::max(In.BestChance, ZorvFinds::NodeChance(ZorvFinds::TotalPerCubicMetre(Geo->Drops), FindsFactor)) : In.BestChance;
+        }
+    }
+    return In;
+}
+
+bool SameRollInputs(const FNodeRollInputs& A, const FNodeRollInputs& B)
+{
+    return A.Registry == B.Registry && A.Seed == B.Seed && A.Candidates == B.Candidates && A.FindsFactor == B.FindsFactor &&
+           A.DisplayScale == B.DisplayScale && A.BestChance == B.BestChance;
+}
+} // namespace
+
+/// Every site chunk's finds, rolled on the workers on a voxel world of their own (the same
+/// layout as the terrain's), in the order the terrain places them.
+struct FZorvEarlyFindsRoll
+{
+    TUniquePtr<FZorvVoxelWorld> World;
+    FNodeRollInputs In;
+    TArray<FIntVector> Chunks;
+    TArray<TArray<FRolledNode>> Rolled;
+    FTask Task;
+};
+
+AZorvSiteTerrain::~AZorvSiteTerrain()
+{
+    // The rolls read the content registry, which may go with the terrain's world.
+    if (EarlyFindsRoll)
+    {
+        EarlyFindsRoll->Task.Wait();
+    }
+}
+
+void AZorvSiteTerrain::StartEarlyFindsRoll()
+{
+    if (EarlyFindsRoll)
+    {
+        EarlyFindsRoll->Task.Wait();
+    }
+    auto Roll = std::make_shared<FZorvEarlyFindsRoll>();
+    Roll->World = std::make_unique<FZorvVoxelWorld>(Config, Palette);
+    Roll->In = RollInputsOf(Roll->World.get(), GetRegistry(), static_cast<uint32>(Config.Seed), NodeCandidatesPerChunk, FindsFactor, NodeDisplayScale);
+    FZorvEarlyFindsRoll* Raw = Roll.get();
+    Roll->Task = LaunchTask("EarlyFindsRoll", [Raw] {
+        FIntVector Lo;
+        FIntVector Hi;
+        ZorvGroundQueries::GetSiteChunkRange(*Raw->World, Lo, Hi);
+        for (int32 Z = Lo.Z; Z <= Hi.Z; ++Z)
+        {
+            for (int32 Y = Lo.Y; Y <= Hi.Y; ++Y)
+            {
+                for (int32 X = Lo.X; X <= Hi.X; ++X)
+                {
+                    Raw->Chunks.push_back(FIntVector(X, Y, Z));
+                }
+            }
+        }
+        Raw->Rolled.resize(Raw->Chunks.size());
+        ParallelFor(int32(Raw->Chunks.size()), [Raw](int32 I) { RollChunkNodes(Raw->In, Raw->Chunks[size_t(I)], Raw->Rolled[size_t(I)]); });
+    });
+    EarlyFindsRoll = std::move(Roll);
+}
+
 void AZorvSiteTerrain::PlaceChunkNodes(const FIntVector& ChunkCoord) { PlaceNodesOfChunks({ChunkCoord}); }
 
 void AZorvSiteTerrain::PlaceNodesOfChunks(const TArray<FIntVector>& Chunks)
@@ -177,25 +258,31 @@ void AZorvSiteTerrain::PlaceNodesOfChunks(const TArray<FIntVector>& Chunks)
             Fresh.push_back(Chunk);
         }
     }
-    FNodeRollInputs In;
-    In.World = VoxelWorld.get();
-    In.Registry = GetRegistry();
-    In.Seed = static_cast<uint32>(Config.Seed);
-    In.Candidates = NodeCandidatesPerChunk;
-    In.FindsFactor = FindsFactor;
-    In.DisplayScale = NodeDisplayScale;
-    if (In.Registry)
-    {
-        for (const UZorvGeoMaterial* Geo : In.Registry->GeoMaterials)
-        {
-            In.BestChance = Geo ? std::max(In.BestChance, ZorvFinds::NodeChance(ZorvFinds::TotalPerCubicMetre(Geo->Drops), FindsFactor)) : In.BestChance;
-        }
-    }
+    const FNodeRollInputs In =
+        RollInputsOf(VoxelWorld.get(), GetRegistry(), static_cast<uint32>(Config.Seed), NodeCandidatesPerChunk, FindsFactor, NodeDisplayScale);
     // The rolls only read; the mesh instances are made here, chunk by chunk in the given order,
     // and only for chunks that have a mesh: rock that was never opened hides its finds, and
     // drawing the tens of thousands buried at start would cost gigabytes on the software renderer.
-    TArray<TArray<FRolledNode>> Rolled(Fresh.size());
-    ParallelFor(int32(Fresh.size()), [&](int32 I) { RollChunkNodes(In, Fresh[size_t(I)], Rolled[size_t(I)]); }, Fresh.size() < 8);
+    TArray<TArray<FRolledNode>> Rolled;
+    if (EarlyFindsRoll && Fresh.size() > 1)
+    {
+        // The whole site placed at once takes the rolls started with its layout; any other
+        // placement drops them.
+        EarlyFindsRoll->Task.Wait();
+        const TSharedPtr<FZorvEarlyFindsRoll> Early = std::move(EarlyFindsRoll);
+        const FZorvTerrainConfig& Layout = Early->World->Config;
+        if (SameRollInputs(Early->In, In) && Early->Chunks == Fresh && Layout.Seed == Config.Seed && Layout.SiteMinVoxel == Config.SiteMinVoxel &&
+            Layout.SiteMaxVoxel == Config.SiteMaxVoxel && Layout.GeneratorVersion == Config.GeneratorVersion)
+        {
+            Rolled = std::move(Early->Rolled);
+            bFindsRolledEarly = true;
+        }
+    }
+    if (Rolled.size() != Fresh.size())
+    {
+        Rolled.assign(Fresh.size(), {});
+        ParallelFor(int32(Fresh.size()), [&](int32 I) { RollChunkNodes(In, Fresh[size_t(I)], Rolled[size_t(I)]); }, Fresh.size() < 8);
+    }
     for (size_t I = 0; I < Fresh.size(); ++I)
     {
         TArray<FZorvResourceNode>& Nodes = NodeChunks[Fresh[I]];

@@ -264,6 +264,7 @@ void AZorvSiteTerrain::PrepareGeneration()
     Config = BuildSiteConfig(SiteGen);
 
     FindsFactor = SiteGen.Version >= 2 ? ZorvSitePresets::FindsFactorOf(SiteGen.Traits) : 1.0f;
+    StartEarlyFindsRoll();
 
     if (SiteGen.Version > 1)
     {

@@ -29,12 +29,14 @@ class UWorld;
 class UZorvContentRegistry;
 class UZorvGeoMaterial;
 class UZorvResourceDef;
+struct FZorvEarlyFindsRoll;
 
 class AZorvSiteTerrain : public AZorvTerrainActor, public IZorvSiteFinds
 {
     ZCLASS(AZorvSiteTerrain, AZorvTerrainActor, Zorvane)
 public:
     AZorvSiteTerrain();
+    ~AZorvSiteTerrain() override;
     static void DeclareProperties(TPropertyBuilder<AZorvSiteTerrain>& P);
 
     // --- Editable defaults ---
@@ -115,6 +117,8 @@ public:
 
     /// Places a chunk's nodes once, from the site seed and the generated ground.
     void PlaceChunkNodes(const FIntVector& ChunkCoord);
+    /// True when the whole site's finds came from the rolls started with its ground's layout.
+    bool WereFindsRolledEarly() const { return bFindsRolledEarly; }
     /// Takes out the chunk's nodes whose voxel has been dug open; with bAllowDrops, on the
     /// server, each falls out as one loose item of its resource.
     void RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAllowDrops);
@@ -248,6 +252,13 @@ public:
     int32 FallenDressingPieces = 0;
 
 private:
+    /// Rolls every site chunk's finds on the workers from the moment the ground's layout is
+    /// known, while the game thread builds the rest of the start; the placement of them all
+    /// takes the rolls (the same as rolled there, chunk by chunk).
+    void StartEarlyFindsRoll();
+    TSharedPtr<FZorvEarlyFindsRoll> EarlyFindsRoll;
+    bool bFindsRolledEarly = false;
+
     /// Has the world run Build on the next tick unless bScheduled says it will already.
     void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)());
     UInstancedStaticMeshComponent* MakeDecorComponent(UStaticMesh* Mesh, float FadeStartCm, float CullCm, bool bShadow);
