@@ -623,12 +623,12 @@ void AZorvSiteTerrain::RebuildNodeColliders()
         }
     }
     DirtyNodeColliders.clear();
-    // Many new colliders at once (a join, or a start that builds the whole site before play, as
-    // a self-test does so that its traces find the same finds on any machine) are cooked
-    // together across the workers; a host's new site cooks each on a worker by itself, as it does
-    // the odd one a dig opens during play, so neither its first frame nor a later one waits on a
-    // Bullet tree build. These colliders only answer traces: nothing stands on one while it cooks.
-    const bool bBatch = Fresh.size() >= 4 && (!bStreamBelowSurface || GetNetMode() == NM_Client);
+    // Many new colliders at once (the start, a join) are gathered and cooked together across
+    // the workers, each from its own triangles, so that the tick that asked for them ends with
+    // them in; the odd one a dig opens during play gathers and cooks on a worker by itself, so
+    // the host's frame never waits on a Bullet tree build. These colliders only answer traces:
+    // nothing stands on one while it cooks.
+    const bool bBatch = Fresh.size() >= 4;
     if (bBatch)
     {
         ParallelFor(int32(Fresh.size()), [&Fresh](int32 I) {
