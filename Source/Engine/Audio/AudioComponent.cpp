@@ -1,6 +1,7 @@
 #include "Engine/Audio/AudioComponent.h"
 
 #include "Engine/Audio/AudioDevice.h"
+#include "Engine/Object/WeakObjectPtr.h"
 
 ZCLASS_IMPL(UAudioComponent)
 
@@ -31,8 +32,37 @@ void UAudioComponent::Play(float StartTime)
     }
     bStarted = true;
     bPausedByCall = false;
+    if (!FAudioDevice::Get())
+    {
+        return;
+    }
+    // A bed loaded with its level would hold the loading thread until its samples are made.
+    if (const USoundWave* Wave = Cast<USoundWave>(Current))
+    {
+        const uint32 Serial = PlaySerial;
+        TWeakObjectPtr<UAudioComponent> Self(this);
+        if (Wave->CallWhenPCMReady([Self, Serial, StartTime]
+                                   {
+                                       UAudioComponent* Component = Self.Get();
+                                       if (Component && Component->bWaitingForSamples && Component->PlaySerial == Serial)
+                                       {
+                                           Component->bWaitingForSamples = false;
+                                           Component->StartOnDevice(StartTime);
+                                       }
+                                   }))
+        {
+            bWaitingForSamples = true;
+            return;
+        }
+    }
+    StartOnDevice(StartTime);
+}
+
+void UAudioComponent::StartOnDevice(float StartTime)
+{
+    USoundBase* Current = Sound.Get();
     FAudioDevice* Device = FAudioDevice::Get();
-    if (!Device)
+    if (!Current || !Device)
     {
         return;
     }
@@ -46,6 +76,10 @@ void UAudioComponent::Play(float StartTime)
         Request.Location = GetComponentLocation();
     }
     ActiveId = Device->Play(Request);
+    if (ActiveId != 0 && bPausedByCall)
+    {
+        Device->SetPaused(ActiveId, true);
+    }
 }
 
 void UAudioComponent::Stop()
@@ -58,8 +92,10 @@ void UAudioComponent::Stop()
         }
     }
     ActiveId = 0;
+    ++PlaySerial;
     bStarted = false;
     bPausedByCall = false;
+    bWaitingForSamples = false;
 }
 
 void UAudioComponent::SetPaused(bool bPause)
@@ -82,7 +118,7 @@ bool UAudioComponent::IsPlaying() const
         return false;
     }
     const FAudioDevice* Device = FAudioDevice::Get();
-    return !Device || Device->IsActive(ActiveId);
+    return !Device || bWaitingForSamples || Device->IsActive(ActiveId);
 }
 
 void UAudioComponent::SetVolumeMultiplier(float NewVolume)

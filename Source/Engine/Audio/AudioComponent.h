@@ -2,7 +2,8 @@
 // UAudioComponent: a sound that belongs to an actor and follows the component's place, the
 // way looping beds (a river, a diesel, an ambience) are played. Play starts it on the audio
 // device; without a device it still counts as playing until stopped, so what the game logs
-// is the same either way. Game thread only.
+// is the same either way. A sound still being made on a worker starts when it is made, the
+// component counting as playing meanwhile. Game thread only.
 
 #include "Engine/Audio/SoundAttenuation.h"
 #include "Engine/Audio/SoundWave.h"
@@ -42,8 +43,16 @@ public:
     void OnUnregister() override;
 
 private:
+    /// Hands the sound to the device.
+    void StartOnDevice(float StartTime);
+
     TObjectPtr<USoundBase> Sound;
     uint32 ActiveId = 0;
+    /// Counts the plays, so that a sound whose samples come in late starts only for the play
+    /// that waited for it.
+    uint32 PlaySerial = 0;
     bool bStarted = false;
     bool bPausedByCall = false;
+    /// Playing a sound whose samples are still being made: it starts on the device once they are.
+    bool bWaitingForSamples = false;
 };

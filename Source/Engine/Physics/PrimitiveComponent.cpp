@@ -98,7 +98,13 @@ void UPrimitiveComponent::SetTriangleMeshCollision(const TArray<FVector>& Positi
         return;
     }
     // The worker owns copies: the caller's arrays may change before the cook is done.
-    PendingCook = Async(EAsyncExecution::ThreadPool, [P = Positions, I = Indices] { return FPhysicsTriangleMesh::Build(P, I); });
+    SetTriangleMeshCollisionCookedBy([P = Positions, I = Indices] { return FPhysicsTriangleMesh::Build(P, I); });
+}
+
+void UPrimitiveComponent::SetTriangleMeshCollisionCookedBy(TFunction<TSharedPtr<FPhysicsTriangleMesh>()> Cook)
+{
+    bMeshCollision = true;
+    PendingCook = Async(EAsyncExecution::ThreadPool, std::move(Cook));
     if (UPhysicsWorldSubsystem* Subsystem = UPhysicsWorldSubsystem::Get(GetWorld()))
     {
         Subsystem->AddPendingCook(this);

@@ -75,6 +75,9 @@ public:
     /// nothing standing on it falls through. A newer call supersedes a cook still in flight. No
     /// valid triangle means no collision. Replaces any shape a subclass gives.
     void SetTriangleMeshCollision(const TArray<FVector>& PositionsCm, const TArray<int32>& Indices, bool bAsync);
+    /// The same, cooked on a worker by Cook, which may also gather the triangles there (it must
+    /// read nothing the game thread changes meanwhile); swapped in as an asynchronous cook is.
+    void SetTriangleMeshCollisionCookedBy(TFunction<TSharedPtr<FPhysicsTriangleMesh>()> Cook);
     /// The same with a collider already cooked (null: no collision); drops a cook in flight.
     void SetCookedTriangleMeshCollision(TSharedPtr<FPhysicsTriangleMesh> Mesh);
     bool IsCollisionCookPending() const { return PendingCook.IsValid(); }

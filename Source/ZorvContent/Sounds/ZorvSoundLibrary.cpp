@@ -807,13 +807,23 @@ const bool GSoundsRegistered = []
         Registrations.emplace_back((FString(ZorvSoundLibrary::AudioPath) + Name).c_str(),
                                    [Name](UObject* Package, FName AssetName) -> UObject*
                                    {
-                                       FSoundPCM PCM;
-                                       bool bLooping = false;
-                                       if (!ZorvSoundLibrary::Synthesise(Name, PCM, bLooping))
+                                       int32 Variant = 0;
+                                       const FSoundEntry* Entry = FindEntry(Name, Variant);
+                                       if (!Entry)
                                        {
                                            return nullptr;
                                        }
-                                       return USoundWave::CreateFromPCM(Package, AssetName, std::move(PCM), bLooping);
+                                       // A level loads dozens of cues at once: they are made on the
+                                       // workers, and a cue played before it is made waits for it.
+                                       return USoundWave::CreateOnWorker(Package, AssetName,
+                                                                         [Name]
+                                                                         {
+                                                                             FSoundPCM PCM;
+                                                                             bool bLooping = false;
+                                                                             ZorvSoundLibrary::Synthesise(Name, PCM, bLooping);
+                                                                             return PCM;
+                                                                         },
+                                                                         Entry->bLooping);
                                    });
     }
     return true;

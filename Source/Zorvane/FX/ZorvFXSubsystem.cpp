@@ -64,7 +64,11 @@ USoundBase* LoadCueSound(const FString& AssetName)
         // The registry has said why the asset could not be made (once).
         return nullptr;
     }
-    if (!Sound || !Sound->GetPCM())
+    // A sound still being made on a worker is taken as it is: asking for its samples now would
+    // wait for them.
+    const USoundWave* Wave = Cast<USoundWave>(Sound);
+    const bool bBeingMade = Wave && !Wave->IsPCMReady();
+    if (!Sound || (!bBeingMade && !Sound->GetPCM()))
     {
         static TSet<FString> Reported;
         if (Reported.insert(AssetName).second)

@@ -9,6 +9,7 @@
 #include "Engine/Core/SeedMix.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Core/Tasks/Task.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Physics/PrimitiveComponent.h"
@@ -22,6 +23,7 @@
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Site/ZorvFinds.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
+#include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +163,85 @@ void RollChunkNodes(const FNodeRollInputs& In, const FIntVector& ChunkCoord, TAr
 }
 } // namespace
 
+namespace
+{
+FNodeRollInputs RollInputsOf(const FZorvVoxelWorld* World, const UZorvContentRegistry* Registry, uint32 Seed, int32 Candidates, float FindsFactor,
+                             float DisplayScale)
+{
+    FNodeRollInputs In;
+    In.World = World;
+    In.Registry = Registry;
+    In.Seed = Seed;
+    In.Candidates = Candidates;
+    In.FindsFactor = FindsFactor;
+    In.DisplayScale = DisplayScale;
+    if (In.Registry)
+    {
+        for (const UZorvGeoMaterial* Geo : In.Registry->GeoMaterials)
+        {
+            In.BestChance = Geo ? std::max(In.BestChance, ZorvFinds::NodeChance(ZorvFinds::TotalPerCubicMetre(Geo->Drops), FindsFactor)) : In.BestChance;
+        }
+    }
+    return In;
+}
+
+bool SameRollInputs(const FNodeRollInputs& A, const FNodeRollInputs& B)
+{
+    return A.Registry == B.Registry && A.Seed == B.Seed && A.Candidates == B.Candidates && A.FindsFactor == B.FindsFactor &&
+           A.DisplayScale == B.DisplayScale && A.BestChance == B.BestChance;
+}
+} // namespace
+
+/// Every site chunk's finds, rolled on the workers on a voxel world of their own (the same
+/// layout as the terrain's), in the order the terrain places them.
+struct FZorvEarlyFindsRoll
+{
+    TUniquePtr<FZorvVoxelWorld> World;
+    FNodeRollInputs In;
+    TArray<FIntVector> Chunks;
+    TArray<TArray<FRolledNode>> Rolled;
+    FTask Task;
+};
+
+void AZorvSiteTerrain::WaitForEarlyFindsRoll()
+{
+    // The rolls read the content registry, which may go with the terrain's world.
+    if (EarlyFindsRoll)
+    {
+        EarlyFindsRoll->Task.Wait();
+    }
+}
+
+void AZorvSiteTerrain::StartEarlyFindsRoll()
+{
+    if (EarlyFindsRoll)
+    {
+        EarlyFindsRoll->Task.Wait();
+    }
+    auto Roll = std::make_shared<FZorvEarlyFindsRoll>();
+    Roll->World = std::make_unique<FZorvVoxelWorld>(Config, Palette);
+    Roll->In = RollInputsOf(Roll->World.get(), GetRegistry(), static_cast<uint32>(Config.Seed), NodeCandidatesPerChunk, FindsFactor, NodeDisplayScale);
+    FZorvEarlyFindsRoll* Raw = Roll.get();
+    Roll->Task = LaunchTask("EarlyFindsRoll", [Raw] {
+        FIntVector Lo;
+        FIntVector Hi;
+        ZorvGroundQueries::GetSiteChunkRange(*Raw->World, Lo, Hi);
+        for (int32 Z = Lo.Z; Z <= Hi.Z; ++Z)
+        {
+            for (int32 Y = Lo.Y; Y <= Hi.Y; ++Y)
+            {
+                for (int32 X = Lo.X; X <= Hi.X; ++X)
+                {
+                    Raw->Chunks.push_back(FIntVector(X, Y, Z));
+                }
+            }
+        }
+        Raw->Rolled.resize(Raw->Chunks.size());
+        ParallelFor(int32(Raw->Chunks.size()), [Raw](int32 I) { RollChunkNodes(Raw->In, Raw->Chunks[size_t(I)], Raw->Rolled[size_t(I)]); });
+    });
+    EarlyFindsRoll = std::move(Roll);
+}
+
 void AZorvSiteTerrain::PlaceChunkNodes(const FIntVector& ChunkCoord) { PlaceNodesOfChunks({ChunkCoord}); }
 
 void AZorvSiteTerrain::PlaceNodesOfChunks(const TArray<FIntVector>& Chunks)
@@ -177,25 +258,31 @@ void AZorvSiteTerrain::PlaceNodesOfChunks(const TArray<FIntVector>& Chunks)
             Fresh.push_back(Chunk);
         }
     }
-    FNodeRollInputs In;
-    In.World = VoxelWorld.get();
-    In.Registry = GetRegistry();
-    In.Seed = static_cast<uint32>(Config.Seed);
-    In.Candidates = NodeCandidatesPerChunk;
-    In.FindsFactor = FindsFactor;
-    In.DisplayScale = NodeDisplayScale;
-    if (In.Registry)
-    {
-        for (const UZorvGeoMaterial* Geo : In.Registry->GeoMaterials)
-        {
-            In.BestChance = Geo ? std::max(In.BestChance, ZorvFinds::NodeChance(ZorvFinds::TotalPerCubicMetre(Geo->Drops), FindsFactor)) : In.BestChance;
-        }
-    }
+    const FNodeRollInputs In =
+        RollInputsOf(VoxelWorld.get(), GetRegistry(), static_cast<uint32>(Config.Seed), NodeCandidatesPerChunk, FindsFactor, NodeDisplayScale);
     // The rolls only read; the mesh instances are made here, chunk by chunk in the given order,
     // and only for chunks that have a mesh: rock that was never opened hides its finds, and
     // drawing the tens of thousands buried at start would cost gigabytes on the software renderer.
-    TArray<TArray<FRolledNode>> Rolled(Fresh.size());
-    ParallelFor(int32(Fresh.size()), [&](int32 I) { RollChunkNodes(In, Fresh[size_t(I)], Rolled[size_t(I)]); }, Fresh.size() < 8);
+    TArray<TArray<FRolledNode>> Rolled;
+    if (EarlyFindsRoll && Fresh.size() > 1)
+    {
+        // The whole site placed at once takes the rolls started with its layout; any other
+        // placement drops them.
+        EarlyFindsRoll->Task.Wait();
+        const TSharedPtr<FZorvEarlyFindsRoll> Early = std::move(EarlyFindsRoll);
+        const FZorvTerrainConfig& Layout = Early->World->Config;
+        if (SameRollInputs(Early->In, In) && Early->Chunks == Fresh && Layout.Seed == Config.Seed && Layout.SiteMinVoxel == Config.SiteMinVoxel &&
+            Layout.SiteMaxVoxel == Config.SiteMaxVoxel && Layout.GeneratorVersion == Config.GeneratorVersion)
+        {
+            Rolled = std::move(Early->Rolled);
+            bFindsRolledEarly = true;
+        }
+    }
+    if (Rolled.size() != Fresh.size())
+    {
+        Rolled.assign(Fresh.size(), {});
+        ParallelFor(int32(Fresh.size()), [&](int32 I) { RollChunkNodes(In, Fresh[size_t(I)], Rolled[size_t(I)]); }, Fresh.size() < 8);
+    }
     for (size_t I = 0; I < Fresh.size(); ++I)
     {
         TArray<FZorvResourceNode>& Nodes = NodeChunks[Fresh[I]];
@@ -426,6 +513,40 @@ UInstancedStaticMeshComponent* AZorvSiteTerrain::GetNodeMeshComponent(UZorvResou
     return Mesh;
 }
 
+namespace
+{
+/// A find mesh's triangles, copied once per rebuild, so that a worker may gather from them.
+struct FNodeShape
+{
+    struct FSection
+    {
+        TArray<FRenderVec3> Positions;
+        TArray<uint32> Triangles;
+    };
+    TArray<FSection> Sections;
+};
+
+/// The collider triangles of the finds at Instances (each in the collider component's frame).
+void GatherNodeTriangles(const FNodeShape& Shape, const TArray<FTransform>& Instances, TArray<FVector>& Positions, TArray<int32>& Indices)
+{
+    for (const FTransform& Instance : Instances)
+    {
+        for (const FNodeShape::FSection& Section : Shape.Sections)
+        {
+            const int32 Base = static_cast<int32>(Positions.size());
+            for (const FRenderVec3& P : Section.Positions)
+            {
+                Positions.push_back(Instance.TransformPosition(FVector(P.X, P.Y, P.Z)));
+            }
+            for (const uint32 Index : Section.Triangles)
+            {
+                Indices.push_back(Base + static_cast<int32>(Index));
+            }
+        }
+    }
+}
+} // namespace
+
 void AZorvSiteTerrain::RebuildNodeColliders()
 {
     if (DirtyNodeColliders.empty())
@@ -435,19 +556,20 @@ void AZorvSiteTerrain::RebuildNodeColliders()
     // Traces for prompts and prying hit the finds that stick out of the ground: each node mesh
     // gets a collider a chunk from the triangles of its nodes still in the ground there, queries
     // only and blocking nothing but visibility, so the worker still walks and digs through them.
-    // The triangles are gathered here; the colliders a chunk gets for the first time (the whole
-    // opened site at start) are cooked together across the workers, and a changed one cooks on
+    // The finds' places are taken here; the colliders a chunk gets for the first time (the whole
+    // opened site at start) are gathered and cooked on the workers, and a changed one cooks on
     // a worker while its old one serves.
     struct FNodeCollider
     {
         UZorvResourceDef* Resource = nullptr;
         UInstancedStaticMeshComponent* Mesh = nullptr;
         FIntVector Chunk;
-        TArray<FVector> Positions;
-        TArray<int32> Indices;
+        TSharedPtr<const FNodeShape> Shape;
+        TArray<FTransform> Instances;
         TSharedPtr<FPhysicsTriangleMesh> Cooked;
     };
     TArray<FNodeCollider> Fresh;
+    TArray<FTransform> Instances;
     TArray<FVector> Positions;
     TArray<int32> Indices;
     for (const auto& [Resource, Chunks] : DirtyNodeColliders)
@@ -458,15 +580,22 @@ void AZorvSiteTerrain::RebuildNodeColliders()
             continue;
         }
         const UStaticMesh* Shape = Mesh->second->GetStaticMesh();
+        TSharedPtr<FNodeShape> Triangles = std::make_shared<FNodeShape>();
+        if (Shape && Shape->GetRenderMesh())
+        {
+            for (const FRenderMeshSection& Section : Shape->GetRenderMesh()->Sections)
+            {
+                Triangles->Sections.push_back({Section.Positions, Section.Triangles});
+            }
+        }
         const FTransform WorldToComponent = Mesh->second->GetComponentTransform().Inverse();
         for (const FIntVector& Chunk : Chunks)
         {
-            Positions.clear();
-            Indices.clear();
+            Instances.clear();
             // Rock that was never opened has no mesh, and nothing can trace to the finds in it;
             // they join the collider when their chunk is first meshed.
             const auto Nodes = NodeChunks.find(Chunk);
-            if (Nodes != NodeChunks.end() && FindChunkComponent(Chunk) && Shape && Shape->GetRenderMesh())
+            if (Nodes != NodeChunks.end() && FindChunkComponent(Chunk) && !Triangles->Sections.empty())
             {
                 for (const FZorvResourceNode& Node : Nodes->second)
                 {
@@ -475,45 +604,39 @@ void AZorvSiteTerrain::RebuildNodeColliders()
                         continue;
                     }
                     // The instance in the component's frame: its world transform brought back.
-                    const FTransform Instance = Mesh->second->GetInstanceWorldTransform(Node.InstanceIndex) * WorldToComponent;
-                    for (const FRenderMeshSection& Section : Shape->GetRenderMesh()->Sections)
-                    {
-                        const int32 Base = static_cast<int32>(Positions.size());
-                        for (const FRenderVec3& P : Section.Positions)
-                        {
-                            Positions.push_back(Instance.TransformPosition(FVector(P.X, P.Y, P.Z)));
-                        }
-                        for (const uint32 Index : Section.Triangles)
-                        {
-                            Indices.push_back(Base + static_cast<int32>(Index));
-                        }
-                    }
+                    Instances.push_back(Mesh->second->GetInstanceWorldTransform(Node.InstanceIndex) * WorldToComponent);
                 }
             }
             TObjectPtr<UPrimitiveComponent>& Slot = NodeColliders[Resource][Chunk];
             if (Slot)
             {
+                Positions.clear();
+                Indices.clear();
+                GatherNodeTriangles(*Triangles, Instances, Positions, Indices);
                 Slot->SetTriangleMeshCollision(Positions, Indices, true);
             }
-            else if (!Positions.empty())
+            else if (!Instances.empty())
             {
-                Fresh.push_back(FNodeCollider{Resource, Mesh->second.Get(), Chunk, std::move(Positions), std::move(Indices), nullptr});
-                Positions = TArray<FVector>();
-                Indices = TArray<int32>();
+                Fresh.push_back(FNodeCollider{Resource, Mesh->second.Get(), Chunk, Triangles, std::move(Instances), nullptr});
+                Instances = TArray<FTransform>();
             }
         }
     }
     DirtyNodeColliders.clear();
-    // Many new colliders at once (the start, a join) are cooked together across the workers;
-    // the odd one a dig opens during play cooks on a worker by itself, so the host's frame never
-    // waits on a Bullet tree build. These colliders only answer traces: nothing stands on one
-    // while it cooks.
+    // Many new colliders at once (the start, a join) are gathered and cooked together across
+    // the workers, each from its own triangles, so that the tick that asked for them ends with
+    // them in; the odd one a dig opens during play gathers and cooks on a worker by itself, so
+    // the host's frame never waits on a Bullet tree build. These colliders only answer traces:
+    // nothing stands on one while it cooks.
     const bool bBatch = Fresh.size() >= 4;
     if (bBatch)
     {
         ParallelFor(int32(Fresh.size()), [&Fresh](int32 I) {
             FNodeCollider& Job = Fresh[size_t(I)];
-            Job.Cooked = FPhysicsTriangleMesh::Build(Job.Positions, Job.Indices);
+            TArray<FVector> JobPositions;
+            TArray<int32> JobIndices;
+            GatherNodeTriangles(*Job.Shape, Job.Instances, JobPositions, JobIndices);
+            Job.Cooked = FPhysicsTriangleMesh::Build(JobPositions, JobIndices);
         });
     }
     for (FNodeCollider& Job : Fresh)
@@ -531,7 +654,13 @@ void AZorvSiteTerrain::RebuildNodeColliders()
         }
         else
         {
-            Made->SetTriangleMeshCollision(Job.Positions, Job.Indices, true);
+            Made->SetTriangleMeshCollisionCookedBy([Shape = std::move(Job.Shape), Places = std::move(Job.Instances)]
+                                                   {
+                                                       TArray<FVector> JobPositions;
+                                                       TArray<int32> JobIndices;
+                                                       GatherNodeTriangles(*Shape, Places, JobPositions, JobIndices);
+                                                       return FPhysicsTriangleMesh::Build(JobPositions, JobIndices);
+                                                   });
         }
         Made->RegisterComponent();
         NodeColliders[Job.Resource][Job.Chunk] = Made;

@@ -7,6 +7,7 @@
 #include "Engine/Core/SeedMix.h"
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/Task.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Object/SoftObjectPath.h"
 #include "Engine/Render/Components/MaterialInterface.h"
@@ -281,9 +282,20 @@ void AZorvSiteTerrain::PrepareGeneration()
         }
     }
 
-    const double SignatureStart = FPlatformTime::Seconds();
-    OwnSignature = ZorvGroundQueries::ComputeGroundSignature(Config);
-    const double SignatureMs = (FPlatformTime::Seconds() - SignatureStart) * 1000.0;
+    // The signature and the site's zero each sample the whole site; they are worked out side by
+    // side, the signature on a worker.
+    int32 Signature = 0;
+    double SignatureMs = 0.0;
+    const FTask SignatureTask = LaunchTask("GroundSignature", [Layout = Config, &Signature, &SignatureMs] {
+        const double SignatureStart = FPlatformTime::Seconds();
+        Signature = ZorvGroundQueries::ComputeGroundSignature(Layout);
+        SignatureMs = (FPlatformTime::Seconds() - SignatureStart) * 1000.0;
+    });
+    StartEarlyFindsRoll();
+    BuildGrottoLake();
+    ComputeSiteZero();
+    SignatureTask.Wait();
+    OwnSignature = Signature;
     if (!bClient)
     {
         SiteGen.Signature = OwnSignature;
@@ -300,8 +312,6 @@ void AZorvSiteTerrain::PrepareGeneration()
         CheckHostSignature(Ground ? Ground->GetSiteGen().Signature : 0);
     }
 
-    BuildGrottoLake();
-    ComputeSiteZero();
     if (UWorld* World = GetWorld())
     {
         const double BackdropStart = FPlatformTime::Seconds();

@@ -34,13 +34,15 @@ struct FRenderMeshSection;
 struct FZorvGrassCellInput;
 struct FZorvGrassCellResult;
 struct FZorvGrassMeshFacts;
+struct FZorvEarlyFindsRoll;
 
 class AZorvSiteTerrain : public AZorvTerrainActor, public IZorvSiteFinds
 {
     ZCLASS(AZorvSiteTerrain, AZorvTerrainActor, Zorvane)
 public:
     AZorvSiteTerrain();
-    /// Waits for the grass builds still running: they read the voxel world's generator.
+    /// Waits for the grass builds and the early finds roll still running: they read the voxel
+    /// world's generator and the content registry.
     ~AZorvSiteTerrain() override;
     static void DeclareProperties(TPropertyBuilder<AZorvSiteTerrain>& P);
 
@@ -122,6 +124,8 @@ public:
 
     /// Places a chunk's nodes once, from the site seed and the generated ground.
     void PlaceChunkNodes(const FIntVector& ChunkCoord);
+    /// True when the whole site's finds came from the rolls started with its ground's layout.
+    bool WereFindsRolledEarly() const { return bFindsRolledEarly; }
     /// Takes out the chunk's nodes whose voxel has been dug open; with bAllowDrops, on the
     /// server, each falls out as one loose item of its resource.
     void RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAllowDrops);
@@ -267,6 +271,14 @@ public:
     int32 FallenDressingPieces = 0;
 
 private:
+    /// Rolls every site chunk's finds on the workers from the moment the ground's layout is
+    /// known, while the game thread builds the rest of the start; the placement of them all
+    /// takes the rolls (the same as rolled there, chunk by chunk).
+    void StartEarlyFindsRoll();
+    void WaitForEarlyFindsRoll();
+    TSharedPtr<FZorvEarlyFindsRoll> EarlyFindsRoll;
+    bool bFindsRolledEarly = false;
+
     /// Has the world run Build on the next tick (or DelaySeconds of world time later) unless
     /// bScheduled says it will already.
     void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)(), float DelaySeconds = 0.f);

@@ -161,6 +161,7 @@ AZorvSiteTerrain::~AZorvSiteTerrain()
     {
         Job->Task.Wait();
     }
+    WaitForEarlyFindsRoll();
 }
 
 bool AZorvSiteTerrain::LoadGrassMeshes()

@@ -2,6 +2,7 @@
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Audio/AudioStatics.h"
 #include "Engine/Audio/SoundFile.h"
+#include "Engine/Core/Tasks/GameThreadQueue.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
 
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -91,6 +93,83 @@ TEST_F(AudioDeviceTest, LoopbackOutputMixesAPlayedSound)
     EXPECT_NE(Id, 0u);
     EXPECT_TRUE(Device->IsActive(Id));
     EXPECT_GT(PeakOf(Render(4096)), 0.1f);
+}
+
+// A sound made on a worker: the first play waits for its samples and hears them whole; one
+// whose samples come out unplayable stays silent and plays nothing, without a wait forever.
+TEST_F(AudioDeviceTest, ASoundMadeOnAWorkerPlaysItsSamplesAndAnUnplayableOneStaysSilent)
+{
+    ASSERT_NE(Device, nullptr);
+    std::atomic<bool> bRelease{false};
+    USoundWave* Wave = USoundWave::CreateOnWorker(nullptr, FName("WorkerTone"),
+                                                  [&bRelease]
+                                                  {
+                                                      while (!bRelease.load())
+                                                      {
+                                                          std::this_thread::yield();
+                                                      }
+                                                      return Tone(22050, 0.5f);
+                                                  });
+    ASSERT_NE(Wave, nullptr);
+    EXPECT_FALSE(Wave->IsPCMReady());
+    bRelease.store(true);
+    const uint32 Id = UAudioStatics::PlaySound2D(World, Wave, 1.0f);
+    EXPECT_NE(Id, 0u);
+    EXPECT_TRUE(Wave->IsPCMReady());
+    ASSERT_NE(Wave->GetPCM(), nullptr);
+    EXPECT_EQ(Wave->GetPCM()->Samples.size(), 11025u);
+    EXPECT_EQ(Wave->GetPCM()->Samples[100], Tone(22050, 0.5f).Samples[100]);
+    EXPECT_FLOAT_EQ(Wave->GetDuration(), 0.5f);
+    EXPECT_GT(PeakOf(Render(4096)), 0.1f);
+    Device->Stop(Id);
+
+    USoundWave* Broken = USoundWave::CreateOnWorker(nullptr, FName("WorkerNothing"), [] { return FSoundPCM(); });
+    ASSERT_NE(Broken, nullptr);
+    EXPECT_EQ(Broken->GetPCM(), nullptr);
+    EXPECT_TRUE(Broken->IsPCMReady());
+    EXPECT_EQ(UAudioStatics::PlaySound2D(World, Broken, 1.0f), 0u);
+    EXPECT_LT(PeakOf(Render(4096)), 1e-6f);
+}
+
+// A looping bed whose samples are still being made counts as playing and starts on the device
+// once they are in; one stopped meanwhile never starts.
+TEST_F(AudioDeviceTest, ABedStartsWhenItsSamplesAreMadeAndNotWhenStoppedBefore)
+{
+    ASSERT_NE(Device, nullptr);
+    for (const bool bStopFirst : {false, true})
+    {
+        std::atomic<bool> bRelease{false};
+        USoundWave* Bed = USoundWave::CreateOnWorker(nullptr, FName("WorkerBed"),
+                                                     [&bRelease]
+                                                     {
+                                                         while (!bRelease.load())
+                                                         {
+                                                             std::this_thread::yield();
+                                                         }
+                                                         return Tone(22050, 0.25f);
+                                                     },
+                                                     true);
+        UAudioComponent* Component = NewObject<UAudioComponent>(nullptr, FName("WorkerBedComponent"));
+        Component->SetSound(Bed);
+        Component->Play();
+        EXPECT_TRUE(Component->IsPlaying()) << bStopFirst;
+        EXPECT_EQ(Device->NumActiveSounds(), 0) << bStopFirst;
+        if (bStopFirst)
+        {
+            Component->Stop();
+        }
+        bRelease.store(true);
+        Bed->GetPCM(); // the samples are in; the start waits on the game thread's queue
+        RunPendingGameThreadTasks();
+        EXPECT_EQ(Component->IsPlaying(), !bStopFirst);
+        EXPECT_EQ(Device->NumActiveSounds(), bStopFirst ? 0 : 1);
+        if (!bStopFirst)
+        {
+            EXPECT_GT(PeakOf(Render(4096)), 0.1f);
+        }
+        Component->Stop();
+        EXPECT_EQ(Device->NumActiveSounds(), 0);
+    }
 }
 
 TEST_F(AudioDeviceTest, DistanceFadesAPositionalSoundAndMasterVolumeScalesAll)

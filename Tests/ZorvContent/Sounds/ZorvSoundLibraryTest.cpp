@@ -83,6 +83,30 @@ TEST(ZorvSoundLibraryTest, EverySoundIsAudibleUnclippedAndDeterministic)
     EXPECT_LT(TotalBytes, 6 * 1024 * 1024);
 }
 
+// The assets are made on the workers, all at once when a level loads them together: each gives
+// the samples and looping of its own synthesis, whichever thread made it.
+TEST(ZorvSoundLibraryTest, LoadedSoundsAreMadeOnTheWorkersWithTheSynthesisedSamples)
+{
+    TArray<USoundBase*> Loaded;
+    const TArray<FString> Names = ZorvSoundLibrary::GetSoundNames();
+    for (const FString& Name : Names)
+    {
+        Loaded.push_back(Cast<USoundBase>(FAssetRegistry::Get().LoadObjectByPath(FString(ZorvSoundLibrary::AudioPath) + Name + "." + Name)));
+    }
+    for (size_t I = 0; I < Names.size(); ++I)
+    {
+        ASSERT_NE(Loaded[I], nullptr) << Names[I];
+        FSoundPCM PCM;
+        bool bLooping = false;
+        ASSERT_TRUE(ZorvSoundLibrary::Synthesise(Names[I], PCM, bLooping));
+        const TSharedPtr<const FSoundPCM> Made = Loaded[I]->GetPCM();
+        ASSERT_NE(Made, nullptr) << Names[I];
+        EXPECT_EQ(Made->SampleRate, PCM.SampleRate) << Names[I];
+        EXPECT_EQ(Made->Samples, PCM.Samples) << Names[I];
+        EXPECT_EQ(Loaded[I]->bLooping, bLooping) << Names[I];
+    }
+}
+
 TEST(ZorvSoundLibraryTest, UnknownNamesAreRefused)
 {
     FSoundPCM PCM;

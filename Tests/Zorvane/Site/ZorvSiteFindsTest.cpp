@@ -185,6 +185,36 @@ TEST_F(ZorvSiteFindsTest, NodesArePlacedOncePerChunkAndFollowTheSeed)
     EXPECT_EQ(None->CountNodesInGround(), 0);
 }
 
+// The site's finds are rolled on the workers from the moment its layout is known; every chunk
+// gets exactly what its own roll gives it when placed alone.
+TEST_F(ZorvSiteFindsTest, TheEarlyRollsGiveEveryChunkTheFindsOfItsOwnRoll)
+{
+    AZorvSiteTerrain* Early = PlaceTerrain(42);
+    AZorvSiteTerrain* Alone = PlaceTerrain(42);
+    ASSERT_TRUE(Early->VoxelWorld && Alone->VoxelWorld);
+    EXPECT_TRUE(Early->WereFindsRolledEarly());
+    ASSERT_GT(Early->CountNodesInGround(), 100);
+    size_t Chunks = 0;
+    for (const auto& [Chunk, Nodes] : Early->NodeChunks)
+    {
+        Alone->NodeChunks.erase(Chunk);
+        Alone->PlaceChunkNodes(Chunk);
+        const TArray<FZorvResourceNode>& Own = Alone->NodeChunks.at(Chunk);
+        ASSERT_EQ(Nodes.size(), Own.size()) << Chunk.X << " " << Chunk.Y << " " << Chunk.Z;
+        for (size_t I = 0; I < Nodes.size(); ++I)
+        {
+            EXPECT_EQ(Nodes[I].Position, Own[I].Position);
+            EXPECT_EQ(Nodes[I].Rotation, Own[I].Rotation);
+            EXPECT_EQ(Nodes[I].Scale, Own[I].Scale);
+            EXPECT_EQ(Nodes[I].Size, Own[I].Size);
+            EXPECT_EQ(Nodes[I].Resource, Own[I].Resource);
+            EXPECT_TRUE(Nodes[I].bInGround);
+        }
+        ++Chunks;
+    }
+    EXPECT_EQ(Chunks, Early->NodeChunks.size());
+}
+
 TEST_F(ZorvSiteFindsTest, TheNearestNodeAndItsExposure)
 {
     AZorvSiteTerrain* Terrain = PlaceTerrain(7, 0);

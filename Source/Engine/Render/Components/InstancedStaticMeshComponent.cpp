@@ -6,6 +6,7 @@
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/ParallelFor.h"
 #include "Engine/Render/RenderConversions.h"
 
 ZCLASS_IMPL(UInstancedStaticMeshComponent)
@@ -200,10 +201,18 @@ const TArray<TSharedPtr<FRenderMesh>>& UInstancedStaticMeshComponent::GetMergedR
         Clusters[{int64(std::floor(L.X / MergeClusterCm)), int64(std::floor(L.Y / MergeClusterCm))}].push_back(I);
     }
     const bool bTinted = NumCustomDataFloats >= 3;
+    // The squares merge side by side on the workers (a field of grass is tens of thousands of
+    // instances, merged on the frame that first draws it); the meshes are made here, in order.
+    TArray<const TArray<int32>*> Squares;
     for (const auto& [Key, Members] : Clusters)
     {
         (void)Key;
-        auto Mesh = std::make_shared<FRenderMesh>();
+        Squares.push_back(&Members);
+        MergedMeshes.push_back(std::make_shared<FRenderMesh>());
+    }
+    ParallelFor(int32(Squares.size()), [&](int32 Square) {
+        const TArray<int32>& Members = *Squares[size_t(Square)];
+        FRenderMesh* Mesh = MergedMeshes[size_t(Square)].get();
         for (size_t SectionIndex = 0; SectionIndex < SourceMesh->Sections.size(); ++SectionIndex)
         {
             const FRenderMeshSection& From = SourceMesh->Sections[SectionIndex];
@@ -241,8 +250,7 @@ const TArray<TSharedPtr<FRenderMesh>>& UInstancedStaticMeshComponent::GetMergedR
             }
             Mesh->SetSection(int32(SectionIndex), std::move(To));
         }
-        MergedMeshes.push_back(std::move(Mesh));
-    }
+    }, Squares.size() < 2);
     return MergedMeshes;
 }
 
