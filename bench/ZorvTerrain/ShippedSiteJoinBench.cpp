@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <thread>
 
 namespace
@@ -146,7 +145,7 @@ void BM_ShippedSiteJoin(benchmark::State& State)
         InstallMs = Installed * 1000.0;
         FirstTickMs = (Ready - BeforeTicks) * 1000.0;
         // The rest of the dug site comes in over the next frames (not timed: counted).
-        bool bStreaming = std::getenv("JOIN_BENCH_NO_STREAM") == nullptr;
+        bool bStreaming = true;
         while (bStreaming)
         {
             bStreaming = false;
