@@ -2,6 +2,7 @@
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/World/Pawn.h"
 #include "Engine/World/World.h"
@@ -49,6 +50,24 @@ public:
     AZorvSyncTestPawn() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
 };
 ZCLASS_IMPL(AZorvSyncTestPawn)
+
+// A loose crate that falls unless the ground holds it up.
+class AZorvSyncTestCrate : public AActor
+{
+    ZCLASS(AZorvSyncTestCrate, AActor, ZorvTerrain)
+public:
+    AZorvSyncTestCrate()
+    {
+        Box = CreateDefaultSubobject<UBoxComponent>("Crate");
+        Box->SetBoxExtent(FVector(15, 15, 15));
+        Box->SetCollisionProfileName(FName("PhysicsActor"));
+        Box->SetSimulatePhysics(true);
+        Box->SetUseCCD(true);
+        RootComponent = Box;
+    }
+    UBoxComponent* Box = nullptr;
+};
+ZCLASS_IMPL(AZorvSyncTestCrate)
 
 namespace
 {
@@ -619,4 +638,59 @@ TEST_F(ZorvTerrainSyncTest, AJoinBuildsTheDugGroundAroundAPawnAtOnceAndTheRestOn
     ASSERT_EQ(Client->GetNumStreamingChunks(), 0);
     EXPECT_TRUE(Client->IsGroundReadyBetween(FVector(-1200, -1200, 100), FVector(-1200, -1200, -200)));
     EXPECT_TRUE(ShowsTheGroundAsItIs(*Client, Far));
+}
+
+TEST_F(ZorvTerrainSyncTest, AStreamedMeshWaitingItsTurnStillGivesACrateDroppedThereTheDugFloor)
+{
+    // Pits all over the site; the joining client shows one streamed mesh a frame.
+    TArray<FVector2D> Pits;
+    for (int32 Y = -1; Y <= 1; ++Y)
+    {
+        for (int32 X = -1; X <= 1; ++X)
+        {
+            Pits.emplace_back(1200.0 * X + 400.0, 1200.0 * Y + 400.0);
+            ServerEdit(Pits.back().X, Pits.back().Y);
+        }
+    }
+    Client->StreamShowBudgetMs = 0.0;
+    SendSnapshot();
+    ASSERT_TRUE(Client->bSynced);
+    // Wait until finished meshes queue for their turn, then drop the crate into a pit whose
+    // chunk is still waiting: it shows the ground from before the dig.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Client->GetNumStreamingChunks() > 0 &&
+           !(Client->GetNumHeldStreamMeshes() >= 8 && Client->GetNumHeldStreamMeshes() == Client->GetNumStreamingChunks()) &&
+           std::chrono::steady_clock::now() < Deadline)
+    {
+        ClientWorld->Tick(LEVELTICK_All, 1.f / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(Client->GetNumHeldStreamMeshes(), 8);
+    ASSERT_EQ(Client->GetNumHeldStreamMeshes(), Client->GetNumStreamingChunks()); // every one built, none shown
+    const FVector2D* Waiting = nullptr;
+    for (const FVector2D& Pit : Pits)
+    {
+        if (!Waiting && !Client->IsGroundReadyBetween(FVector(Pit.X, Pit.Y, 100), FVector(Pit.X, Pit.Y, -200)))
+        {
+            Waiting = &Pit;
+        }
+    }
+    ASSERT_NE(Waiting, nullptr);
+    double FloorZ = 0.0;
+    while (FloorZ > -300.0 && !Server->IsSolidAt(FVector(Waiting->X, Waiting->Y, FloorZ)))
+    {
+        FloorZ -= 1.0;
+    }
+    ASSERT_LT(FloorZ, -30.0); // the pit is deeper than the crate is tall
+    AZorvSyncTestCrate* Crate = ClientWorld->SpawnActor<AZorvSyncTestCrate>(FVector(Waiting->X, Waiting->Y, 60.0), FRotator::ZeroRotator);
+    ASSERT_NE(Crate, nullptr);
+    for (int32 Frame = 0; Frame < 120; ++Frame)
+    {
+        ClientWorld->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    // In the dug bowl (it rests on the slopes a little above the lowest point): neither on the
+    // old ground at 0, where it would sit at 15, nor fallen through.
+    EXPECT_LT(Crate->GetActorLocation().Z, -20.0);
+    EXPECT_GT(Crate->GetActorLocation().Z, FloorZ);
+    EXPECT_TRUE(Client->IsGroundReadyBetween(FVector(Waiting->X, Waiting->Y, 100), FVector(Waiting->X, Waiting->Y, -200)));
 }

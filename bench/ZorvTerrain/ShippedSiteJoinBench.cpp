@@ -103,9 +103,11 @@ void BM_ShippedSiteJoin(benchmark::State& State)
     const int32 NumPlayers = int32(State.range(0));
     double StreamedMs = 0.0;
     double ReadyMs = 0.0;
+    double SpawnMs = 0.0, InstallMs = 0.0, FirstTickMs = 0.0;
     for (auto _ : State)
     {
         const double Start = FPlatformTime::Seconds();
+        double Placed = 0.0, Installed = 0.0;
         TArray<FJoiner> Joiners(static_cast<size_t>(NumPlayers));
         for (FJoiner& J : Joiners)
         {
@@ -114,13 +116,18 @@ void BM_ShippedSiteJoin(benchmark::State& State)
             J.Terrain = PlaceShippedSite(J.World, State);
             J.Terrain->SetRole(ROLE_SimulatedProxy);
             J.World->SpawnActor<ACharacter>(Host->PlayerAt, FRotator::ZeroRotator);
+            const double BeforeSpawn = FPlatformTime::Seconds();
             J.Terrain->FinishSpawning(FTransform::Identity);
+            const double Spawned = FPlatformTime::Seconds();
+            Placed += Spawned - BeforeSpawn;
             J.Terrain->BeginSnapshot(Host->Seq, int32(Host->Parts.size()));
             for (int32 I = 0; I < int32(Host->Parts.size()); ++I)
             {
                 J.Terrain->ReceiveSnapshotPart(I, Host->Parts[size_t(I)]);
             }
+            Installed += FPlatformTime::Seconds() - Spawned;
         }
+        const double BeforeTicks = FPlatformTime::Seconds();
         // Each player's first frame: the ground around it with its colliders.
         for (FJoiner& J : Joiners)
         {
@@ -134,6 +141,9 @@ void BM_ShippedSiteJoin(benchmark::State& State)
         State.PauseTiming();
         const double Ready = FPlatformTime::Seconds();
         ReadyMs = (Ready - Start) * 1000.0;
+        SpawnMs = Placed * 1000.0;
+        InstallMs = Installed * 1000.0;
+        FirstTickMs = (Ready - BeforeTicks) * 1000.0;
         // The rest of the dug site comes in over the next frames (not timed: counted).
         bool bStreaming = true;
         while (bStreaming)
@@ -161,6 +171,9 @@ void BM_ShippedSiteJoin(benchmark::State& State)
     State.counters["snapshot_kib"] = double(Host->Bytes) / 1024.0;
     State.counters["ready_ms"] = ReadyMs;
     State.counters["whole_site_in_ms"] = StreamedMs;
+    State.counters["spawn_ms"] = SpawnMs;
+    State.counters["install_ms"] = InstallMs;
+    State.counters["first_tick_ms"] = FirstTickMs;
 }
 } // namespace
 BENCHMARK(BM_ShippedSiteJoin)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -537,7 +537,7 @@ void AZorvTerrainActor::QueueRemesh(const TArray<FIntVector>& Coords)
     }
 }
 
-bool AZorvTerrainActor::HasPendingRemesh() const { return RemeshQueue && RemeshQueue->NumPending() > 0; }
+bool AZorvTerrainActor::HasPendingRemesh() const { return (RemeshQueue && RemeshQueue->NumPending() > 0) || !HeldStreamMeshes.empty(); }
 
 bool AZorvTerrainActor::AreCollidersCurrent() const
 {
@@ -575,6 +575,7 @@ void AZorvTerrainActor::FinishPendingRemesh()
         RemeshQueue->WaitForAll();
         SwapInFinishedMeshes();
     }
+    ShowHeldStreamMeshes(-1.0);
 }
 
 void AZorvTerrainActor::FinishPendingColliders()
@@ -596,24 +597,57 @@ void AZorvTerrainActor::FinishPendingColliders()
 
 int32 AZorvTerrainActor::SwapInFinishedMeshes()
 {
-    if (!RemeshQueue || RemeshQueue->NumPending() == 0)
+    int32 Shown = 0;
+    if (RemeshQueue && RemeshQueue->NumPending() > 0)
+    {
+        TArray<FZorvBuiltChunkMesh> Finished;
+        RemeshQueue->TakeFinished(Finished);
+        for (FZorvBuiltChunkMesh& Built : Finished)
+        {
+            // An edit's chunks go in at once; a streaming chunk waits its turn behind the others.
+            if (GroundStream && GroundStream->IsPending(Built.Coord))
+            {
+                std::erase_if(HeldStreamMeshes, [&](const FZorvBuiltChunkMesh& Held) { return Held.Coord == Built.Coord; });
+                HeldStreamMeshes.push_back(std::move(Built));
+                continue;
+            }
+            ShowChunkMesh(Built);
+            ++Shown;
+        }
+    }
+    return Shown + ShowHeldStreamMeshes(StreamShowBudgetMs);
+}
+
+int32 AZorvTerrainActor::GetNumHeldStreamMeshes() const { return int32(HeldStreamMeshes.size()); }
+
+int32 AZorvTerrainActor::ShowHeldStreamMeshes(double BudgetMs)
+{
+    if (HeldStreamMeshes.empty())
     {
         return 0;
     }
-    TArray<FZorvBuiltChunkMesh> Finished;
-    RemeshQueue->TakeFinished(Finished);
-    for (FZorvBuiltChunkMesh& Built : Finished)
+    const double Start = FPlatformTime::Seconds();
+    size_t Shown = 0;
+    while (Shown < HeldStreamMeshes.size() && (BudgetMs < 0.0 || Shown == 0 || (FPlatformTime::Seconds() - Start) * 1000.0 < BudgetMs))
     {
-        ShowChunkMesh(Built);
+        FZorvBuiltChunkMesh Built = std::move(HeldStreamMeshes[Shown]);
+        ++Shown;
+        ShowChunkMesh(Built, false);
     }
-    return int32(Finished.size());
+    HeldStreamMeshes.erase(HeldStreamMeshes.begin(), HeldStreamMeshes.begin() + ptrdiff_t(Shown));
+    return int32(Shown);
 }
 
 double AZorvTerrainActor::GetEditWaitSeconds() const { return RemeshQueue ? RemeshQueue->Gate.GetEditWaitSeconds() : 0.0; }
 
-void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built)
+void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built, bool bDropHeld)
 {
     const FIntVector& Coord = Built.Coord;
+    if (bDropHeld && !HeldStreamMeshes.empty())
+    {
+        // This mesh is newer than a held one of the chunk, which must never follow it.
+        std::erase_if(HeldStreamMeshes, [&](const FZorvBuiltChunkMesh& Held) { return Held.Coord == Coord; });
+    }
     if (GroundStream)
     {
         GroundStream->MarkShown(Coord);

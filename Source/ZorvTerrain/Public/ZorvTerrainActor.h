@@ -115,8 +115,14 @@ public:
     /// time). Game thread.
     void FinishPendingColliders();
     /// Swaps in the queued re-meshes that are finished; returns how many chunks changed. Called
-    /// by Tick. Game thread.
+    /// by Tick. The meshes of chunks still streaming in (a join snapshot's dug site) wait in a
+    /// line and go in for at most StreamShowBudgetMs a call, so a join's first frames do not
+    /// take the whole site's meshes, colliders and finds at once. Game thread.
     int32 SwapInFinishedMeshes();
+    /// Game-thread milliseconds a tick spends showing streamed chunks' meshes (at least one).
+    double StreamShowBudgetMs = 4.0;
+    /// Streamed chunks' meshes built and waiting for their turn to be shown.
+    int32 GetNumHeldStreamMeshes() const;
     /// Total seconds edits on this machine waited for workers copying voxels out of the world.
     double GetEditWaitSeconds() const;
 
@@ -281,7 +287,8 @@ private:
     void MakeChunkMaterial();
     /// Puts a built mesh into its chunk's component (making the component when the mesh has
     /// triangles and there is none; clearing it when the mesh is empty) and calls OnChunkMeshed.
-    void ShowChunkMesh(FZorvBuiltChunkMesh& Built);
+    /// bDropHeld: forget a held streamed mesh of the chunk (it shows older ground).
+    void ShowChunkMesh(FZorvBuiltChunkMesh& Built, bool bDropHeld = true);
     /// Hands the chunk's coarse mesh (none: no stand-in) to its component for distant views.
     void SetChunkLodMesh(UProceduralMeshComponent& Component, FZorvBuiltChunkMesh& Built);
 
@@ -290,6 +297,11 @@ private:
     FVector ToLocalVoxel(const FVector& WorldPosition) const;
 
     TMap<FIntVector, TObjectPtr<UProceduralMeshComponent>, FZorvChunkCoordHash> ChunkComponents;
+    /// Finished meshes of streaming chunks not shown yet, oldest first (see SwapInFinishedMeshes).
+    /// A chunk shown by any other way drops its held mesh, which shows the same or older ground.
+    TArray<FZorvBuiltChunkMesh> HeldStreamMeshes;
+    /// Shows held streamed meshes, oldest first, for BudgetMs (below 0: all of them).
+    int32 ShowHeldStreamMeshes(double BudgetMs);
     /// Made with the voxel world; destroyed before it (it waits for the jobs still reading it).
     TUniquePtr<FZorvRemeshQueue> RemeshQueue;
     /// The chunks generated and meshed after the start; destroyed before the world.

@@ -141,7 +141,11 @@ void AZorvBackdrop::Build(const AZorvSiteTerrain* Terrain)
     TSharedPtr<const FZorvBackdropLand> Shape = Land;
     const int32 Seed = SiteSeed;
     SetActorTickInterval(0.f);
-    PendingPlan = Async(EAsyncExecution::TaskGraph, [Shape, Seed, Layout] { return ZorvBackdropPlan::Make(*Shape, Seed, Layout); });
+    PendingPlan = Async(EAsyncExecution::TaskGraph, [Shape, Seed, Layout] {
+        FZorvBackdropPlan Plan = ZorvBackdropPlan::Make(*Shape, Seed, Layout);
+        ZorvBackdropPlan::CookLand(Plan);
+        return Plan;
+    });
 }
 
 FZorvBackdropLayout AZorvBackdrop::MakeLayers()
@@ -249,9 +253,18 @@ void AZorvBackdrop::SwapInReadyPlan()
         return;
     }
     const double Start = FPlatformTime::Seconds();
-    const FZorvBackdropPlan& Plan = PendingPlan.Get();
+    FZorvBackdropPlan& Plan = PendingPlan.Get();
     const FZorvBackdropMesh& Ring = Plan.Ring;
-    Mesh->CreateMeshSection(0, Ring.Vertices, Ring.Triangles, Ring.Normals, Ring.UV0, Ring.Colors, {}, true);
+    // The land and its collider come built: a join's or a start's first frame never waits on
+    // the land's Bullet tree.
+    if (Plan.bLandBuilt)
+    {
+        Mesh->SetMeshSection(0, std::move(Plan.LandSection), true, std::move(Plan.LandCollision));
+    }
+    else
+    {
+        Mesh->CreateMeshSection(0, Ring.Vertices, Ring.Triangles, Ring.Normals, Ring.UV0, Ring.Colors, {}, true);
+    }
     if (UMaterialInterface* Material = LandMaterial.Get())
     {
         Mesh->SetMaterial(0, Material);

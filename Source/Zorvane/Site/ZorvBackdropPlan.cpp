@@ -2,6 +2,7 @@
 
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/Tasks/ParallelFor.h"
+#include "Engine/Render/MeshSectionBuilder.h"
 #include "Zorvane/Site/ZorvBackdropScatter.h"
 
 namespace
@@ -100,3 +101,31 @@ FZorvBackdropPlan Make(const FZorvBackdropLand& Land, int32 Seed, const FZorvBac
     return Plan;
 }
 } // namespace ZorvBackdropPlan
+
+void ZorvBackdropPlan::CookLand(FZorvBackdropPlan& Plan)
+{
+    static const TArray<FVector2D> NoUV;
+    const FZorvBackdropMesh& Ring = Plan.Ring;
+    FMeshSectionInput Input;
+    Input.Positions = &Ring.Vertices;
+    Input.Triangles = &Ring.Triangles;
+    Input.Normals = &Ring.Normals;
+    Input.UV[0] = &Ring.UV0;
+    Input.UV[1] = &NoUV;
+    Input.UV[2] = &NoUV;
+    Input.UV[3] = &NoUV;
+    Input.Colors = &Ring.Colors;
+    Plan.bLandBuilt = FMeshSectionBuilder::Build(Input, Plan.LandSection, "Land");
+    if (!Plan.bLandBuilt)
+    {
+        return;
+    }
+    // The triangles the physics layer would read back from the component's section.
+    TArray<FVector3f> Positions;
+    Positions.reserve(Plan.LandSection.Positions.size());
+    for (const FRenderVec3& P : Plan.LandSection.Positions)
+    {
+        Positions.emplace_back(P.X, P.Y, P.Z);
+    }
+    Plan.LandCollision = FPhysicsTriangleMesh::Build(Positions, Ring.Triangles);
+}

@@ -5,6 +5,8 @@
 // the plan is made for a layout of them. Pure; safe from any thread.
 
 #include "Engine/Core/Math/Transform.h"
+#include "Engine/Physics/PhysicsTriangleMesh.h"
+#include "Engine/Render/RenderMesh.h"
 #include "Zorvane/Site/ZorvBackdropLand.h"
 
 /// How many meshes each scenery group has (a missing mesh has no layer and takes no draws).
@@ -32,6 +34,11 @@ struct FZorvBackdropPlan
     TArray<FTransform> FenceSegments, FencePosts, Poles, Cables;
     /// Wall time the plan took, ms.
     double BuildMs = 0.0;
+    /// The land ring as the mesh component takes it and its collider, cooked from the section's
+    /// own positions (see CookLand); bLandBuilt false until then. Not part of Hash.
+    FRenderMeshSection LandSection;
+    TSharedPtr<FPhysicsTriangleMesh> LandCollision;
+    bool bLandBuilt = false;
 
     /// A hash of every mesh stream and instance list, equal for equal plans.
     uint32 Hash() const;
@@ -43,4 +50,7 @@ namespace ZorvBackdropPlan
 /// then the scenery on the site's two streams, in their fixed order of draws; the independent
 /// parts are made side by side on the workers.
 FZorvBackdropPlan Make(const FZorvBackdropLand& Land, int32 Seed, const FZorvBackdropLayout& Layout);
+/// Builds the land ring's section and cooks its collider (over a hundred thousand triangles),
+/// so the game thread only hands both to the land's component. Any thread.
+void CookLand(FZorvBackdropPlan& Plan);
 } // namespace ZorvBackdropPlan

@@ -627,8 +627,9 @@ void AZorvSiteTerrain::RebuildNodeColliders()
     // the workers, each from its own triangles, so that the tick that asked for them ends with
     // them in; the odd one a dig opens during play gathers and cooks on a worker by itself, so
     // the host's frame never waits on a Bullet tree build. These colliders only answer traces:
-    // nothing stands on one while it cooks.
-    const bool bBatch = Fresh.size() >= 4;
+    // nothing stands on one while it cooks. A joining player's first frames wait for nothing of
+    // these: on a client every new one cooks on a worker by itself while the dug site streams in.
+    const bool bBatch = Fresh.size() >= 4 && GetNetMode() != NM_Client;
     if (bBatch)
     {
         ParallelFor(int32(Fresh.size()), [&Fresh](int32 I) {
