@@ -40,8 +40,9 @@ void FTimerManager::SetTimer(FTimerHandle& InOutHandle, FTimerDelegate Delegate,
 FTimerHandle FTimerManager::SetTimerForNextTick(const UObject* Owner, TFunction<void()> Callback)
 {
     FTimerHandle Handle;
-    // Due now: the next Tick (a later time than now) calls it.
+    // Due now, but not in the pass under way when one is: the next Tick calls it.
     SetTimerInternal(Handle, Owner, std::move(Callback), 1.f, false, 0.f);
+    Timers[Handle.Handle].NotBeforeTick = TickCount + 1;
     return Handle;
 }
 
@@ -137,6 +138,7 @@ void FTimerManager::Reset()
 void FTimerManager::Tick(double Now)
 {
     CurrentTime = Now;
+    ++TickCount;
     // A looping timer far behind (a long hitch) is capped, so one frame cannot spin forever.
     constexpr int32 MaxCallsPerTimerPerTick = 100;
     TMap<uint64, int32> Calls;
@@ -147,7 +149,7 @@ void FTimerManager::Tick(double Now)
         const FTimer* Due = nullptr;
         for (const auto& [Id, Timer] : Timers)
         {
-            if (Timer.bPaused || Timer.ExpireTime > Now || Calls[Id] >= MaxCallsPerTimerPerTick)
+            if (Timer.bPaused || Timer.ExpireTime > Now || Timer.NotBeforeTick > TickCount || Calls[Id] >= MaxCallsPerTimerPerTick)
             {
                 continue;
             }

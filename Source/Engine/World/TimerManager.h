@@ -43,7 +43,8 @@ public:
     {
         SetTimerInternal(InOutHandle, nullptr, std::move(Callback), Rate, bLoop, FirstDelay);
     }
-    /// Calls Callback on the next timer pass (next frame), once.
+    /// Calls Callback on the next timer pass (next frame), once: set from inside a timer's own
+    /// callback it waits for the next frame's pass too, so a chain of them does a step a frame.
     FTimerHandle SetTimerForNextTick(const UObject* Owner, TFunction<void()> Callback);
     FTimerHandle SetTimerForNextTick(TFunction<void()> Callback) { return SetTimerForNextTick(nullptr, std::move(Callback)); }
 
@@ -84,6 +85,9 @@ private:
         bool bPaused = false;
         double PausedRemaining = 0.0;
         uint64 Order = 0;
+        /// The first pass (TickCount) that may call it: next-tick timers skip the pass they
+        /// were set in.
+        uint64 NotBeforeTick = 0;
     };
     void SetTimerInternal(FTimerHandle& InOutHandle, const UObject* Owner, TFunction<void()> Callback, float Rate, bool bLoop, float FirstDelay,
                           TFunction<bool()> IsBound = nullptr);
@@ -93,4 +97,6 @@ private:
     double CurrentTime = 0.0;
     uint64 NextHandle = 1;
     uint64 NextOrder = 1;
+    /// Timer passes so far (Tick calls).
+    uint64 TickCount = 0;
 };

@@ -238,8 +238,6 @@ public:
     /// Probes of grass candidates that fell outside their cell's ground copy (0 unless the copy
     /// was taken too small; the first is logged).
     int32 GrassGroundMisses = 0;
-    /// World seconds after which a grass build that left work comes back (a later frame).
-    static constexpr float GrassRetrySeconds = 0.001f;
     /// Grass cells built on the workers at once at most.
     static constexpr int32 MaxGrassJobs = 16;
     /// Clump instances in GrassA, GrassB and GrassC together.
@@ -279,9 +277,8 @@ private:
     TSharedPtr<FZorvEarlyFindsRoll> EarlyFindsRoll;
     bool bFindsRolledEarly = false;
 
-    /// Has the world run Build on the next tick (or DelaySeconds of world time later) unless
-    /// bScheduled says it will already.
-    void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)(), float DelaySeconds = 0.f);
+    /// Has the world run Build on the next tick unless bScheduled says it will already.
+    void ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)());
     UInstancedStaticMeshComponent* MakeDecorComponent(UStaticMesh* Mesh, float FadeStartCm, float CullCm, bool bShadow);
     void UpdateGrassComponents(const FIntPoint& Cell, const FZorvGrassCellResult& Result);
     /// Loads the clump meshes on the first build; false (and nothing pending) when one is missing.

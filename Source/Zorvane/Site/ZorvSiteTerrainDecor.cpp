@@ -56,7 +56,7 @@ float DugWeight(const FRenderMeshSection& S, size_t I) { return I < S.UV[1].size
 
 // --- Grass and ground scatter ---
 
-void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)(), float DelaySeconds)
+void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool& bScheduled, void (AZorvSiteTerrain::*Build)())
 {
     if (bScheduled)
     {
@@ -70,12 +70,6 @@ void AZorvSiteTerrain::ScheduleNextTickBuild(UWorld& World, bool& bScheduled, vo
             (Terrain->*Build)();
         }
     };
-    if (DelaySeconds > 0.f)
-    {
-        FTimerHandle Handle;
-        World.GetTimerManager().SetTimer(Handle, this, std::move(Run), DelaySeconds, false, DelaySeconds);
-        return;
-    }
     World.GetTimerManager().SetTimerForNextTick(this, std::move(Run));
 }
 
@@ -207,12 +201,10 @@ void AZorvSiteTerrain::BuildPendingGrass()
     GrassMsThisBuild += (FPlatformTime::Seconds() - Start) * 1000.0;
     if (IsGrassBuildPending())
     {
-        // A timer set for now from a timer's call runs again in the same tick (the manager
-        // runs every timer due), so the game thread would spin on the workers: the rest comes
-        // back a moment of world time later, on a later frame.
+        // The rest comes back on the next frame, while the workers grow what was started.
         if (UWorld* World = GetWorld())
         {
-            ScheduleNextTickBuild(*World, bGrassBuildScheduled, &AZorvSiteTerrain::BuildPendingGrass, GrassRetrySeconds);
+            ScheduleNextTickBuild(*World, bGrassBuildScheduled, &AZorvSiteTerrain::BuildPendingGrass);
         }
         return;
     }

@@ -251,6 +251,29 @@ TEST_F(WorldTest, TimersFireAtTheRightWorldTime)
     EXPECT_EQ(Looping.size(), 4u);
 }
 
+TEST_F(WorldTest, ANextTickTimerSetFromATimersCallbackWaitsForTheNextFrame)
+{
+    AWorldTestActor* Actor = Spawn("Timed");
+    FTimerManager& Timers = World->GetTimerManager();
+    // A chain that sets itself again for the next tick: one step a frame, never the whole chain
+    // in the frame it started.
+    TArray<int32> StepFrames;
+    int32 Frame = 0;
+    std::function<void()> Step = [&] {
+        StepFrames.push_back(Frame);
+        if (StepFrames.size() < 3)
+        {
+            Timers.SetTimerForNextTick(Actor, Step);
+        }
+    };
+    Timers.SetTimerForNextTick(Actor, Step);
+    for (Frame = 1; Frame <= 5; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, 0.05f);
+    }
+    EXPECT_EQ(StepFrames, (TArray<int32>{1, 2, 3}));
+}
+
 TEST_F(WorldTest, ALoopingTimerThatFellBehindCatchesUpAndPausedTimersWait)
 {
     AWorldTestActor* Actor = Spawn("Timed");

@@ -99,6 +99,9 @@ protected:
         {
             World->Tick(LEVELTICK_All, 1.f / 30.f);
         }
+        // The checks trace the hall's new walls: its ground is in, whatever else the workers
+        // are still doing for the new site.
+        Terrain->FinishPendingRemesh();
         return Surface;
     }
     // The warning is a roll (35 % for the hall's span): rolls the stability check at At up to
