@@ -604,9 +604,8 @@ int32 AZorvTerrainActor::SwapInFinishedMeshes()
         RemeshQueue->TakeFinished(Finished);
         for (FZorvBuiltChunkMesh& Built : Finished)
         {
-            // An edit's chunks go in at once, a chunk still streaming in when it was dug too; a
-            // streaming chunk waits its turn behind the others.
-            if (GroundStream && GroundStream->IsPending(Built.Coord) && !EditedStreamingChunks.contains(Built.Coord))
+            // An edit's chunks go in at once; a streaming chunk waits its turn behind the others.
+            if (GroundStream && GroundStream->IsPending(Built.Coord))
             {
                 std::erase_if(HeldStreamMeshes, [&](const FZorvBuiltChunkMesh& Held) { return Held.Coord == Built.Coord; });
                 HeldStreamMeshes.push_back(std::move(Built));
@@ -653,7 +652,6 @@ void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built, bool bDropHeld
     {
         GroundStream->MarkShown(Coord);
     }
-    EditedStreamingChunks.erase(Coord);
     auto Found = ChunkComponents.find(Coord);
     UProceduralMeshComponent* Component = Found != ChunkComponents.end() ? Found->second.Get() : nullptr;
     if (!Built.bHasTriangles)
@@ -769,16 +767,6 @@ FZorvOpResult AZorvTerrainActor::ApplyOpLocal(const FZorvOp& Op)
         Result = VoxelWorld->ApplyOp(Op);
     }
     RemeshQueue->Queue(Result.ChangedChunks);
-    if (GroundStream && GroundStream->NumPending() > 0)
-    {
-        for (const FIntVector& Coord : Result.ChangedChunks)
-        {
-            if (GroundStream->IsPending(Coord))
-            {
-                EditedStreamingChunks.insert(Coord);
-            }
-        }
-    }
     if (Op.Seq != 0 && Op.Seq > LastSeq)
     {
         LastSeq = Op.Seq;

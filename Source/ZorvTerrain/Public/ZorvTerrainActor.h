@@ -300,8 +300,6 @@ private:
     /// Finished meshes of streaming chunks not shown yet, oldest first (see SwapInFinishedMeshes).
     /// A chunk shown by any other way drops its held mesh, which shows the same or older ground.
     TArray<FZorvBuiltChunkMesh> HeldStreamMeshes;
-    /// Chunks dug while they were still streaming in: their meshes skip the line.
-    TSet<FIntVector, FZorvChunkCoordHash> EditedStreamingChunks;
     /// Shows held streamed meshes, oldest first, for BudgetMs (below 0: all of them).
     int32 ShowHeldStreamMeshes(double BudgetMs);
     /// Made with the voxel world; destroyed before it (it waits for the jobs still reading it).
