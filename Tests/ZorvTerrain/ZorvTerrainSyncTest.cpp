@@ -667,21 +667,24 @@ TEST_F(ZorvTerrainSyncTest, AStreamedMeshWaitingItsTurnStillGivesACrateDroppedTh
     }
     ASSERT_GE(Client->GetNumHeldStreamMeshes(), 8);
     ASSERT_EQ(Client->GetNumHeldStreamMeshes(), Client->GetNumStreamingChunks()); // every one built, none shown
+    // The first pit still waiting whose bowl is deeper than the crate is tall (the pits on
+    // higher ground are shallower below 0; which ones still wait depends on the workers).
     const FVector2D* Waiting = nullptr;
+    double FloorZ = 0.0;
     for (const FVector2D& Pit : Pits)
     {
-        if (!Waiting && !Client->IsGroundReadyBetween(FVector(Pit.X, Pit.Y, 100), FVector(Pit.X, Pit.Y, -200)))
+        double PitFloorZ = 0.0;
+        while (PitFloorZ > -300.0 && !Server->IsSolidAt(FVector(Pit.X, Pit.Y, PitFloorZ)))
+        {
+            PitFloorZ -= 1.0;
+        }
+        if (!Waiting && PitFloorZ < -30.0 && !Client->IsGroundReadyBetween(FVector(Pit.X, Pit.Y, 100), FVector(Pit.X, Pit.Y, -200)))
         {
             Waiting = &Pit;
+            FloorZ = PitFloorZ;
         }
     }
     ASSERT_NE(Waiting, nullptr);
-    double FloorZ = 0.0;
-    while (FloorZ > -300.0 && !Server->IsSolidAt(FVector(Waiting->X, Waiting->Y, FloorZ)))
-    {
-        FloorZ -= 1.0;
-    }
-    ASSERT_LT(FloorZ, -30.0); // the pit is deeper than the crate is tall
     AZorvSyncTestCrate* Crate = ClientWorld->SpawnActor<AZorvSyncTestCrate>(FVector(Waiting->X, Waiting->Y, 60.0), FRotator::ZeroRotator);
     ASSERT_NE(Crate, nullptr);
     for (int32 Frame = 0; Frame < 120; ++Frame)
