@@ -656,14 +656,15 @@ TEST_F(ZorvTerrainSyncTest, AStreamedMeshWaitingItsTurnStillGivesACrateDroppedTh
     SendSnapshot();
     ASSERT_TRUE(Client->bSynced);
     // Wait until finished meshes queue for their turn, then drop the crate into a pit whose
-    // chunk is still waiting: it shows the ground from before the dig.
+    // chunk is still waiting: it shows the ground from before the dig. Each tick shows one, so
+    // the ticks are spaced for the workers to build well ahead of them on a busy machine.
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (Client->GetNumStreamingChunks() > 0 &&
            !(Client->GetNumHeldStreamMeshes() >= 8 && Client->GetNumHeldStreamMeshes() == Client->GetNumStreamingChunks()) &&
            std::chrono::steady_clock::now() < Deadline)
     {
         ClientWorld->Tick(LEVELTICK_All, 1.f / 60.f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_GE(Client->GetNumHeldStreamMeshes(), 8);
     ASSERT_EQ(Client->GetNumHeldStreamMeshes(), Client->GetNumStreamingChunks()); // every one built, none shown
