@@ -78,7 +78,24 @@ struct FDefaultSite
     FString SavedDir;
 };
 
-double ProcessCpuSeconds() { return FPlatformTime::ProcessSeconds(); }
+// A bench's quality level with the software rasteriser's edge smoothing, put back to the tests'
+// usual (EPIC, no smoothing) when the bench ends.
+class FBenchQuality
+{
+public:
+    explicit FBenchQuality(int32 Level)
+    {
+        IConsoleManager::Get().ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
+        IConsoleManager::Get().ProcessConsoleCommand(Str::Printf("r.Quality %d", Level), nullptr, ECVF_SetByCode);
+    }
+    ~FBenchQuality()
+    {
+        IConsoleManager::Get().ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
+        IConsoleManager::Get().ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
+    }
+    FBenchQuality(const FBenchQuality&) = delete;
+    FBenchQuality& operator=(const FBenchQuality&) = delete;
+};
 
 FDefaultSite& DefaultSite()
 {
@@ -100,12 +117,12 @@ void DrawFrames(benchmark::State& State, FDefaultSite& Site)
 {
     UWorld* World = Site.Engine->GetCurrentWorld();
     Site.Viewport->Draw(World);
-    const double CpuBefore = ProcessCpuSeconds();
+    const double CpuBefore = FPlatformTime::ProcessSeconds();
     for (auto _ : State)
     {
         Site.Viewport->Draw(World);
     }
-    State.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - CpuBefore) / double(std::max<int64>(State.iterations(), 1));
+    State.counters["process_cpu_ms"] = 1000.0 * (FPlatformTime::ProcessSeconds() - CpuBefore) / double(std::max<int64>(State.iterations(), 1));
 }
 
 void BM_OffscreenDefaultSiteFrame(benchmark::State& State)
@@ -154,16 +171,12 @@ void BM_OffscreenDefaultSiteFrameAtQuality(benchmark::State& State)
     IRenderer& Renderer = Site.Viewport->GetRenderer();
     Renderer.SetResolution(int32(State.range(1)), int32(State.range(2)), EWindowMode::Windowed);
     Site.Viewport->bDrawHUD = State.range(3) != 0;
-    IConsoleManager& Console = IConsoleManager::Get();
-    Console.ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
-    Console.ProcessConsoleCommand(Str::Printf("r.Quality %d", int32(State.range(0))), nullptr, ECVF_SetByCode);
+    const FBenchQuality Quality(int32(State.range(0)));
     DrawFrames(State, Site);
     const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["draw_calls"] = Stats.DrawCalls;
     State.counters["local_lights"] = Stats.LocalLightsUsed;
-    Console.ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
-    Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
 }
 BENCHMARK(BM_OffscreenDefaultSiteFrameAtQuality)
     ->Args({0, 1280, 720, 1})
@@ -189,13 +202,11 @@ void BM_OffscreenDefaultSitePlayedFrameAtQuality(benchmark::State& State)
     IRenderer& Renderer = Site.Viewport->GetRenderer();
     Renderer.SetResolution(1280, 720, EWindowMode::Windowed);
     Site.Viewport->bDrawHUD = true;
-    IConsoleManager& Console = IConsoleManager::Get();
-    Console.ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
-    Console.ProcessConsoleCommand(Str::Printf("r.Quality %d", int32(State.range(0))), nullptr, ECVF_SetByCode);
+    const FBenchQuality Quality(int32(State.range(0)));
     UWorld* World = Site.Engine->GetCurrentWorld();
     Site.Engine->Tick(0.05f);
     Site.Viewport->Draw(World);
-    const double CpuBefore = ProcessCpuSeconds();
+    const double CpuBefore = FPlatformTime::ProcessSeconds();
     const double DrawBefore = Renderer.GetDrawSeconds();
     int32 ShadowMaps = 0;
     for (auto _ : State)
@@ -205,14 +216,12 @@ void BM_OffscreenDefaultSitePlayedFrameAtQuality(benchmark::State& State)
         ShadowMaps += Renderer.GetLastFrameStats().ShadowMapsDrawn;
     }
     const double Frames = double(std::max<int64>(State.iterations(), 1));
-    State.counters["process_cpu_ms"] = 1000.0 * (ProcessCpuSeconds() - CpuBefore) / Frames;
+    State.counters["process_cpu_ms"] = 1000.0 * (FPlatformTime::ProcessSeconds() - CpuBefore) / Frames;
     State.counters["draw_ms"] = 1000.0 * (Renderer.GetDrawSeconds() - DrawBefore) / Frames;
     State.counters["shadow_maps"] = double(ShadowMaps) / Frames;
     const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["shadow_triangles"] = Stats.ShadowTriangles;
-    Console.ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
-    Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
 }
 BENCHMARK(BM_OffscreenDefaultSitePlayedFrameAtQuality)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -228,12 +237,8 @@ void BM_OffscreenMenuFrameAtQuality(benchmark::State& State)
     }
     Menu.Viewport->GetRenderer().SetResolution(int32(State.range(1)), int32(State.range(2)), EWindowMode::Windowed);
     Menu.Viewport->bDrawHUD = true;
-    IConsoleManager& Console = IConsoleManager::Get();
-    Console.ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
-    Console.ProcessConsoleCommand(Str::Printf("r.Quality %d", int32(State.range(0))), nullptr, ECVF_SetByCode);
+    const FBenchQuality Quality(int32(State.range(0)));
     DrawFrames(State, Menu);
-    Console.ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
-    Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
 }
 BENCHMARK(BM_OffscreenMenuFrameAtQuality)->Args({0, 1280, 720})->Args({3, 1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -254,9 +259,7 @@ void BM_OffscreenFramePassesAtQuality(benchmark::State& State)
     IRenderer& Renderer = Site.Viewport->GetRenderer();
     Renderer.SetResolution(1280, 720, EWindowMode::Windowed);
     Site.Viewport->bDrawHUD = true;
-    IConsoleManager& Console = IConsoleManager::Get();
-    Console.ProcessConsoleCommand("r.AntiAliasingMethod 4", nullptr, ECVF_SetByCode);
-    Console.ProcessConsoleCommand(Str::Printf("r.Quality %d", int32(State.range(1))), nullptr, ECVF_SetByCode);
+    const FBenchQuality Quality(int32(State.range(1)));
     UWorld* World = Site.Engine->GetCurrentWorld();
     Renderer.SetPassTiming(true);
     Site.Engine->Tick(0.05f);
@@ -298,8 +301,6 @@ void BM_OffscreenFramePassesAtQuality(benchmark::State& State)
     State.counters["shadow_triangles"] = Last.ShadowTriangles;
     State.counters["shadow_maps"] = Last.ShadowMapsDrawn;
     State.counters["canvas_triangles"] = Last.CanvasTriangles;
-    Console.ProcessConsoleCommand("r.Quality 3", nullptr, ECVF_SetByCode);
-    Console.ProcessConsoleCommand("r.AntiAliasingMethod 0", nullptr, ECVF_SetByCode);
 }
 BENCHMARK(BM_OffscreenFramePassesAtQuality)->Args({0, 0})->Args({1, 0})->Args({0, 3})->Unit(benchmark::kMillisecond)->UseRealTime();
 

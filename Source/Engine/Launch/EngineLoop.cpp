@@ -76,10 +76,6 @@ void RunExecCommands(UEngine* Engine, const TArray<FString>& Commands)
 // busy machine held the processor.
 double ThreadCpuSeconds() { return FPlatformTime::ThreadSeconds(); }
 
-// The processor time of the whole process so far: the game thread and every thread it keeps
-// busy (the software rasteriser's pool, the task workers).
-double ProcessCpuSeconds() { return FPlatformTime::ProcessSeconds(); }
-
 // The frame times of one reporting window: how many frames, their mean, median and the longest,
 // on the clock and in the game thread's processor time, and the whole process's processor time
 // a frame (on a machine without a GPU most of a frame is drawn on the rasteriser's threads).
@@ -98,7 +94,7 @@ struct FFrameTimes
         if (WindowStart < 0.0)
         {
             WindowStart = Now;
-            ProcessCpuStart = ProcessCpuSeconds();
+            ProcessCpuStart = FPlatformTime::ProcessSeconds();
         }
         ++Count;
         Sum += Seconds;
@@ -107,7 +103,7 @@ struct FFrameTimes
         Frames.push_back(Seconds);
         if (Now - WindowStart >= Window)
         {
-            const double ProcessCpu = ProcessCpuSeconds();
+            const double ProcessCpu = FPlatformTime::ProcessSeconds();
             std::nth_element(Frames.begin(), Frames.begin() + std::ptrdiff_t(Frames.size() / 2), Frames.end());
             const double Median = Frames[Frames.size() / 2];
             UE_LOG(LogEngineLoop, Log,

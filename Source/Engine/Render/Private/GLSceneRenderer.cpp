@@ -320,23 +320,7 @@ bool FGLSceneRenderer::EnsureShadowMaps(int32 Size)
     ShadowSize = Size;
     for (int32 C = 0; C < NumCascades; ++C)
     {
-        glGenTextures(1, &ShadowDepth[C]);
-        glBindTexture(GL_TEXTURE_2D, ShadowDepth[C]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, &ShadowFramebuffer[C]);
-        glBindFramebuffer(GL_FRAMEBUFFER, ShadowFramebuffer[C]);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, ShadowDepth[C], 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        const bool bShadowOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!bShadowOk)
+        if (!MakeDepthTarget(ShadowSize, true, ShadowDepth[C], ShadowFramebuffer[C]))
         {
             return false;
         }
@@ -1430,6 +1414,35 @@ bool FGLSceneRenderer::IsMovingCaster(TMap<uint64, FCasterTrack>& Tracks, TMap<u
     return Track.ChangedFrame != 0 && FrameCounter - Track.ChangedFrame < MovingCasterFrames;
 }
 
+bool FGLSceneRenderer::MakeDepthTarget(int32 Size, bool bShadowCompare, GLuint& OutDepth, GLuint& OutFramebuffer)
+{
+    glGenTextures(1, &OutDepth);
+    glBindTexture(GL_TEXTURE_2D, OutDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, Size, Size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    if (bShadowCompare)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
+    else
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    glGenFramebuffers(1, &OutFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, OutFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, OutDepth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool bOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return bOk;
+}
+
 bool FGLSceneRenderer::EnsureStillShadowLayer(int32 Cascade)
 {
     if (StillShadowFramebuffer[Cascade] && StillShadowSize[Cascade] == ShadowSize)
@@ -1443,19 +1456,7 @@ bool FGLSceneRenderer::EnsureStillShadowLayer(int32 Cascade)
         StillShadowFramebuffer[Cascade] = StillShadowDepth[Cascade] = 0;
     }
     bStillLayerValid[Cascade] = false;
-    glGenTextures(1, &StillShadowDepth[Cascade]);
-    glBindTexture(GL_TEXTURE_2D, StillShadowDepth[Cascade]);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowSize, ShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glGenFramebuffers(1, &StillShadowFramebuffer[Cascade]);
-    glBindFramebuffer(GL_FRAMEBUFFER, StillShadowFramebuffer[Cascade]);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, StillShadowDepth[Cascade], 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const bool bOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!bOk)
+    if (!MakeDepthTarget(ShadowSize, false, StillShadowDepth[Cascade], StillShadowFramebuffer[Cascade]))
     {
         UE_LOG(LogRender, Warning, "The still shadow layer of %d texels could not be made; moving casters redraw the whole map.", ShadowSize);
         glDeleteFramebuffers(1, &StillShadowFramebuffer[Cascade]);

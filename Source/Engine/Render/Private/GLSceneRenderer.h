@@ -346,6 +346,10 @@ private:
     void UseShadowView(int32 View);
     /// Makes cascade Cascade's still layer ShadowSize texels square; false when it cannot be.
     bool EnsureStillShadowLayer(int32 Cascade);
+    /// Makes a Size-square depth texture and the framebuffer that draws into it (no colour):
+    /// filtered with depth comparison for the shaders' shadow lookups, or plain and nearest for
+    /// a layer copied into a map. False when the framebuffer is not complete (both are made).
+    static bool MakeDepthTarget(int32 Size, bool bShadowCompare, GLuint& OutDepth, GLuint& OutFramebuffer);
     /// Draws casters (single ones and instanced groups' kept copies) into a cascade's depth
     /// target, cleared first unless told not.
     void DrawShadowCasters(GLuint Framebuffer, const TArray<const FDrawItem*>& Items, const TArray<const FDrawItem*>& Instanced, int32 Cascade,
