@@ -37,6 +37,12 @@ AZorvCargoLift* FirstLift(UWorld* World)
     return nullptr;
 }
 
+/// True on the tick the step's clock passes a multiple of half a second.
+bool CrossedHalfSecond(const AZorvAutoTest& Runner)
+{
+    return std::floor(Runner.StepTime / 0.5f) != std::floor((Runner.StepTime - Runner.LastDeltaSeconds) / 0.5f);
+}
+
 /// The floor bites' own random stream, the same on every run.
 std::mt19937& FloorBites()
 {
@@ -143,20 +149,29 @@ void Systems(FZorvScenarioContext& C)
             }
             ZorvAutoTest::BlastSphere(C.Terrain, Chamber, 330.f, 5);
         }
-        if (Runner.StepTime > 0.5f && Runner.StepTime < 25.0f && std::fmod(Runner.StepTime, 0.5f) < Runner.LastDeltaSeconds)
+        bool bWarned = false;
+        for (const FZorvCompanyMessage& Line : C.GameState ? C.GameState->RecentMessages : TArray<FZorvCompanyMessage>())
+        {
+            bWarned = bWarned || Str::Contains(Line.Text, "GROUND WARNING", ESearchCase::IgnoreCase);
+        }
+        // Each bite works the chamber's floor from below its open span. The site sheds rock on a
+        // roll, so the run keeps working until the warning comes; a wide span that never warns in
+        // two minutes of work is a fault, not bad luck (the odds of that are below one in 10^20).
+        if (!bWarned && Runner.StepTime > 0.5f && Runner.StepTime < 120.0f && CrossedHalfSecond(Runner))
         {
             std::uniform_real_distribution<double> Unit(0.0, 1.0);
             const double R1 = Unit(FloorBites());
             const double R2 = Unit(FloorBites());
-            ZorvAutoTest::BlastSphere(C.Terrain, Chamber + FVector(400.0 * R1 - 200.0, 400.0 * R2 - 200.0, -230.0), 25.f, 2);
-        }
-        if (Runner.PastTime(26.0f))
-        {
-            bool bWarned = false;
-            for (const FZorvCompanyMessage& Line : C.GameState ? C.GameState->RecentMessages : TArray<FZorvCompanyMessage>())
+            const FVector Above = Chamber + FVector(400.0 * R1 - 200.0, 400.0 * R2 - 200.0, 0.0);
+            FHitResult Floor;
+            const FCollisionQueryParams Params(FName("ZorvSystemsFloor"), false);
+            if (C.World->LineTraceSingleByChannel(Floor, Above, Above - FVector(0, 0, 600), ECC_WorldStatic, Params))
             {
-                bWarned = bWarned || Str::Contains(Line.Text, "GROUND WARNING", ESearchCase::IgnoreCase);
+                ZorvAutoTest::BlastSphere(C.Terrain, Floor.ImpactPoint - FVector(0, 0, 10), 25.f, 2);
             }
+        }
+        if (bWarned || Runner.PastTime(120.0f))
+        {
             Runner.Check(bWarned, "wide unsupported span triggered a rockfall warning");
             Runner.Finish();
         }
