@@ -247,7 +247,9 @@ TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDe
     EXPECT_EQ(Notes->HeartbeatCounts["tick"], 1);
     Notes->UpdateHeartbeat(Now + Notes->HeartbeatSeconds + 1);
     EXPECT_EQ(Notes->HeartbeatCounts["start"], 1);
-    ASSERT_TRUE(PumpUntil([&] { return Notes->HeartbeatCodes.count("tick") == 1; }));
+    // The start and the tick travel on their own requests: both must be in before the end goes,
+    // or a slow start could still be on its way when the requests are counted.
+    ASSERT_TRUE(PumpUntil([&] { return Notes->HeartbeatCodes.count("start") == 1 && Notes->HeartbeatCodes.count("tick") == 1; }));
     EXPECT_EQ(Notes->HeartbeatCodes["tick"], 201);
     Site.Depth = 3;
     Site.bOnSite = false;
