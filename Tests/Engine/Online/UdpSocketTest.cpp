@@ -76,15 +76,16 @@ TEST(UdpSocket, ADatagramKeepsTheTimeItArrivedNotTheTimeItWasRead)
     ASSERT_TRUE(Send(Sender, "stamp", FUdpAddress::Loopback(Reader.GetLocalPort())));
     const double Sent = FUdpSocket::Now();
     // The reader looks only much later, as a busy frame would.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     FUdpDatagram Got;
     ASSERT_TRUE(ReceiveSoon(Reader, Got, 64));
     const double Read = FUdpSocket::Now();
-    ASSERT_GE(Read - Sent, 0.39);
+    ASSERT_GE(Read - Sent, 0.99);
     EXPECT_GE(Got.ReceivedAt, Before - 0.001);
-    // Loopback delivers within the send; the margin absorbs the two clocks' readings on a busy
-    // machine and stays well short of the 0.4 s the reader waited.
-    EXPECT_LE(Got.ReceivedAt, Sent + 0.2) << "read " << (Read - Got.ReceivedAt) << " s after its arrival";
+    // Loopback delivers within the send, though a loaded machine can hold the delivery back for
+    // a good fraction of a second; the margin allows that and stays half the second short of
+    // when the reader looked.
+    EXPECT_LE(Got.ReceivedAt, Sent + 0.5) << "read " << (Read - Got.ReceivedAt) << " s after its arrival";
 }
 
 TEST(UdpSocket, WhatTheSystemRefusesIsReportedAndLeavesTheSocketClosed)
