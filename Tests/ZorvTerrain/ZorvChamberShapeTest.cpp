@@ -163,3 +163,56 @@ TEST(ZorvChamberShape, BatchedGroundDistancesAreTheSingleOnes)
     EXPECT_GT(Walls, 20);
     EXPECT_GT(Beyond, 5);
 }
+
+// Close round a rough cave's wall and floor, where the wall noise decides and fades out, the
+// batched distances are the exact signed distances within a metre of the wall and beyond it on
+// the same side: the noise's reach and its fade towards the floor leave no voxel wrong.
+TEST(ZorvChamberShape, BatchedGroundDistancesAreExactRoundTheWallAndFloor)
+{
+    FZorvChamber Cave;
+    Cave.Center = FVector(-2300, 2200, -7050);
+    Cave.HalfExtents = FVector(900, 600, 380);
+    Cave.Shape = 1;
+    Cave.Roughness = 60;
+    Cave.Tag = FName("Grotto");
+    const FVector Noise(-417.5, 233.25, 98.0);
+    const FZorvChamberShape Shape(Cave, Noise, 1234567);
+    // A slab through the cave's side from below its floor to its middle, on the voxel grid.
+    TArray<FVector> Points;
+    for (int32 K = 0; K < 40; ++K)
+    {
+        for (int32 J = 0; J < 12; ++J)
+        {
+            for (int32 I = 0; I < 60; ++I)
+            {
+                Points.push_back(FVector(25.0 * std::floor((Cave.Center.X + 300.0) / 25.0 + I), 25.0 * std::floor(Cave.Center.Y / 25.0 + 3 * J),
+                                         25.0 * std::floor((Cave.Center.Z - 520.0) / 25.0 + K)));
+            }
+        }
+    }
+    TArray<float> Near(Points.size());
+    Shape.GroundDistances(Points.data(), static_cast<int32>(Points.size()), 100.0, Near.data());
+    int32 Wall = 0;
+    int32 Floor = 0;
+    int32 Beyond = 0;
+    int32 Wrong = 0;
+    for (size_t I = 0; I < Points.size(); ++I)
+    {
+        const float Signed = Shape.SignedDistance(Points[I]);
+        if (std::abs(Signed) <= 100.0f)
+        {
+            Wrong += std::memcmp(&Signed, &Near[I], sizeof(float)) != 0 ? 1 : 0;
+            // Within 185 cm of the floor the noise fades.
+            (Points[I].Z - Cave.Center.Z + Cave.HalfExtents.Z < 185.0 ? Floor : Wall) += 1;
+        }
+        else
+        {
+            Beyond += 1;
+            Wrong += (Signed > 0.0f ? Near[I] > 100.0f : Near[I] < -100.0f) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(Wrong, 0);
+    EXPECT_GT(Wall, 1000) << Wall << " " << Floor << " " << Beyond;
+    EXPECT_GT(Floor, 1000);
+    EXPECT_GT(Beyond, 1000);
+}

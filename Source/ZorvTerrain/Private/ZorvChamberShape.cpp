@@ -65,9 +65,14 @@ FZorvChamberShape::FZorvChamberShape(const FZorvChamber& Chamber, const FVector&
     {
         NoiseK = static_cast<float>(Chamber.ShapeHash(9, ChamberSeed) & 0x3FFu);
         NoiseBase = FVector(0.0009 * NoiseOffset.X, 0.0009 * NoiseOffset.Y, 0.0009 * NoiseOffset.Z);
-        // Each of the noise's corner gradients has two unit components, so neither octave leaves
-        // -2..2 and their blend by 0.65 and 0.35 does not either.
-        NoiseReachCm = 2.05 * Roughness + 1.0;
+        // The noise is a blend of its cell's eight corner terms g . d by weights that sum to one,
+        // and each term is at most |dx| + |dy| + |dz| (two unit components of g). Along one axis
+        // the weights give the near corners (1 - fade(f)) and the far ones fade(f), so that axis
+        // adds at most f + fade(f) (1 - 2f) <= 1/2 (fade lies below a half below f = 1/2 and
+        // above it above). Neither octave leaves -1.5..1.5, and their blend by 0.65 and 0.35
+        // does not either; a thousandth and a centimetre cover the rounding.
+        NoiseSpanCm = 1.5 * 1.001 * Roughness;
+        NoiseReachCm = NoiseSpanCm + 1.0;
     }
 }
 
@@ -119,9 +124,12 @@ void FZorvChamberShape::GroundDistanceBounds(const FVector& PointCm, double Radi
     }
     const double L = Outline(DX, DY, DZ, AX, AY, AZ);
     const double Floor = -H.Z - DZ;
-    // The noise moves the outline by less than its reach either way; the floor is flat.
-    OutLowCm = std::max(Floor, L - NoiseReachCm) - RadiusCm - Slack;
-    OutHighCm = std::max(Floor, L + NoiseReachCm) + RadiusCm + Slack;
+    // The noise moves the outline by less than its reach either way, less near the floor where
+    // it fades (the fade rises with height: the block's top shows the most of it); the floor is
+    // flat.
+    const double Reach = NoiseReach(DZ + RadiusCm);
+    OutLowCm = std::max(Floor, L - Reach) - RadiusCm - Slack;
+    OutHighCm = std::max(Floor, L + Reach) + RadiusCm + Slack;
     // Where the padded box may lie beyond reach, the answer there is that box's distance.
     const double Bound = BoxDist(AX - PaddedHalf.X, AY - PaddedHalf.Y, AZ - PaddedHalf.Z);
     if (Bound + RadiusCm + Slack > GroundReachCm)
@@ -172,31 +180,13 @@ bool FZorvChamberShape::SettleOutline(const FVector& PointCm, double L, double B
     const FVector& H = HalfExtents;
     const double DZ = PointCm.Z - Center.Z;
     const double Floor = -H.Z - DZ;
-    if (Roughness > 0.0f)
-    {
-        if (Floor >= L + NoiseReachCm)
-        {
-            // The flat floor is the wall here, whatever the noise does to the rest: the same
-            // answer without the noise.
-            OutCm = static_cast<float>(Floor);
-            return true;
-        }
-        if (L - NoiseReachCm > BeyondCm)
-        {
-            // Outside, beyond reach whatever the noise adds.
-            OutCm = static_cast<float>(std::max(Floor, L - NoiseReachCm));
-            return true;
-        }
-        if (L + NoiseReachCm < -BeyondCm && Floor < -BeyondCm)
-        {
-            // Inside, beyond reach of the wall and the floor.
-            OutCm = static_cast<float>(std::max(Floor, L + NoiseReachCm));
-            return true;
-        }
-    }
     if (Roughness <= 0.0f)
     {
         OutCm = static_cast<float>(std::max(Floor, L));
+        return true;
+    }
+    if (Roughness > 0.0f && SettleWithin(L, Floor, NoiseReach(DZ), BeyondCm, OutCm))
+    {
         return true;
     }
     Out.L = L;
@@ -204,6 +194,47 @@ bool FZorvChamberShape::SettleOutline(const FVector& PointCm, double L, double B
     Out.Fade = FMath::Clamp((DZ + H.Z - 25.0) / 160.0, 0.0, 1.0);
     Out.Noise = FVector(NoiseBase.X + PointCm.X / 240.0 + NoiseK, NoiseBase.Y + PointCm.Y / 240.0 + NoiseK, NoiseBase.Z + PointCm.Z / 240.0 + NoiseK);
     return false;
+}
+
+double FZorvChamberShape::NoiseReach(double DZ) const
+{
+    // The noise shows by its fade, which rises with height from the floor.
+    if (NoiseSpanCm <= 0.0)
+    {
+        return NoiseReachCm;
+    }
+    return FMath::Clamp((DZ + HalfExtents.Z - 25.0) / 160.0, 0.0, 1.0) * NoiseSpanCm + 1.0;
+}
+
+bool FZorvChamberShape::SettleWithin(double L, double Floor, double Reach, double BeyondCm, float& OutCm)
+{
+    if (Floor >= L + Reach)
+    {
+        // The flat floor is the wall here, whatever the noise does to the rest: the same answer
+        // without the noise.
+        OutCm = static_cast<float>(Floor);
+        return true;
+    }
+    if (L - Reach > BeyondCm)
+    {
+        // Outside, beyond reach whatever the noise adds.
+        OutCm = static_cast<float>(std::max(Floor, L - Reach));
+        return true;
+    }
+    if (L + Reach < -BeyondCm && Floor < -BeyondCm)
+    {
+        // Inside, beyond reach of the wall and the floor.
+        OutCm = static_cast<float>(std::max(Floor, L + Reach));
+        return true;
+    }
+    return false;
+}
+
+bool FZorvChamberShape::SettleFirstOctave(const FNoisy& Noisy, float G0, double BeyondCm, float& OutCm) const
+{
+    // With the first octave known only the second's share can still move the wall.
+    const double Seen = Noisy.L + Noisy.Fade * (0.65 * G0) * Roughness;
+    return SettleWithin(Seen, Noisy.Floor, Noisy.Fade * 0.35 * NoiseSpanCm + 1.0, BeyondCm, OutCm);
 }
 
 double FZorvChamberShape::OutlineAt(const FVector& PointCm) const
@@ -298,11 +329,17 @@ float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
 {
     float Cm = 0.0f;
     FNoisy Noisy;
-    if (Settle(PointCm, bNearOnly ? GroundReachCm : std::numeric_limits<double>::infinity(), Cm, Noisy))
+    const double BeyondCm = bNearOnly ? GroundReachCm : std::numeric_limits<double>::infinity();
+    if (Settle(PointCm, BeyondCm, Cm, Noisy))
     {
         return Cm;
     }
-    return Finish(Noisy, FMath::PerlinNoise3D(Noisy.Noise), FMath::PerlinNoise3D(Noisy.Octave()));
+    const float G0 = FMath::PerlinNoise3D(Noisy.Noise);
+    if (SettleFirstOctave(Noisy, G0, BeyondCm, Cm))
+    {
+        return Cm;
+    }
+    return Finish(Noisy, G0, FMath::PerlinNoise3D(Noisy.Octave()));
 }
 
 void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm) const
@@ -337,13 +374,9 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
                 continue;
             }
             // The lookups as the single noise takes them: each coordinate rounded to a float.
-            const FVector Octave = N.Octave();
             X0[NumNoisy] = static_cast<float>(N.Noise.X);
             Y0[NumNoisy] = static_cast<float>(N.Noise.Y);
             Z0[NumNoisy] = static_cast<float>(N.Noise.Z);
-            X1[NumNoisy] = static_cast<float>(Octave.X);
-            Y1[NumNoisy] = static_cast<float>(Octave.Y);
-            Z1[NumNoisy] = static_cast<float>(Octave.Z);
             At[NumNoisy++] = I;
         }
         if (NumNoisy == 0)
@@ -352,10 +385,26 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
         }
         float G0[Batch], G1[Batch];
         FMath::PerlinNoise3DMany(X0, Y0, Z0, NumNoisy, G0);
-        FMath::PerlinNoise3DMany(X1, Y1, Z1, NumNoisy, G1);
+        // The second octave only where the first leaves the answer open.
+        int32 Second[Batch];
+        int32 NumSecond = 0;
         for (int32 J = 0; J < NumNoisy; ++J)
         {
-            OutCm[At[J]] = Finish(Noisy[J], G0[J], G1[J]);
+            if (SettleFirstOctave(Noisy[J], G0[J], BeyondCm, OutCm[At[J]]))
+            {
+                continue;
+            }
+            const FVector Octave = Noisy[J].Octave();
+            X1[NumSecond] = static_cast<float>(Octave.X);
+            Y1[NumSecond] = static_cast<float>(Octave.Y);
+            Z1[NumSecond] = static_cast<float>(Octave.Z);
+            Second[NumSecond++] = J;
+        }
+        FMath::PerlinNoise3DMany(X1, Y1, Z1, NumSecond, G1);
+        for (int32 K = 0; K < NumSecond; ++K)
+        {
+            const int32 J = Second[K];
+            OutCm[At[J]] = Finish(Noisy[J], G0[J], G1[K]);
         }
     }
 }

@@ -66,6 +66,15 @@ private:
     /// OutL[I], the same doubles, two at a time.
     double OutlineAt(const FVector& PointCm) const;
     void OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const;
+    /// How far the wall noise can move the wall at a height DZ above the centre, cm (with room
+    /// for rounding): it fades out towards the floor.
+    double NoiseReach(double DZ) const;
+    /// The answer where the wall lies within Reach of L and the floor at Floor needs no more
+    /// (true), as Settle answers it.
+    static bool SettleWithin(double L, double Floor, double Reach, double BeyondCm, float& OutCm);
+    /// The answer where the first octave G0 leaves nothing the second could change within
+    /// BeyondCm (true); Finish must answer otherwise.
+    bool SettleFirstOctave(const FNoisy& Noisy, float G0, double BeyondCm, float& OutCm) const;
     /// The answer from the noise's two octaves G0 and G1.
     float Finish(const FNoisy& Noisy, float G0, float G1) const;
     /// The cave's smooth outline (ellipsoid, rounded box and bulges) before the wall noise and
@@ -111,6 +120,9 @@ public:
     FBulge Bulges[4];
     /// The wall noise's per-chamber offset and the site noise offset's share of its lookup.
     float NoiseK = 0.0f;
+    /// The most the wall noise can move a cave's wall, cm, where it shows in full (with room
+    /// for the noise's rounding, not for the distance's).
+    double NoiseSpanCm = 0.0;
     /// The most the wall noise can move a cave's wall, cm (with room for rounding).
     double NoiseReachCm = 0.0;
     FVector NoiseBase = FVector(0, 0, 0);
