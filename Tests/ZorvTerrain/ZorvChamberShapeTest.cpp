@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // The ground's distance of a rough cave, on a grid through the cave, its wall, its floor and the
 // ground around it: exactly the signed distance wherever that lies within reach of the wall,
@@ -215,4 +216,76 @@ TEST(ZorvChamberShape, BatchedGroundDistancesAreExactRoundTheWallAndFloor)
     EXPECT_GT(Wall, 1000) << Wall << " " << Floor << " " << Beyond;
     EXPECT_GT(Floor, 1000);
     EXPECT_GT(Beyond, 1000);
+}
+
+// The outlines worked out several points at a time are the single point's bit for bit, and so
+// are the distances made from them, for a smooth cave and a rough one: the centre, the
+// axes and the bulges' centres (zero lengths), signed zeros, points on the inner box's faces,
+// ties between the ellipsoid and the box, a point that is not a number, and every remainder of
+// a group.
+TEST(ZorvChamberShape, OutlinesSeveralAtATimeAreTheSingleOnesBitForBit)
+{
+    FZorvChamber Rough;
+    Rough.Center = FVector(2500, -1950, -30100);
+    Rough.HalfExtents = FVector(900, 600, 300);
+    Rough.Shape = 1;
+    Rough.Roughness = 50;
+    Rough.Tag = FName("TheFloor");
+    FZorvChamber Smooth = Rough;
+    Smooth.Roughness = 0;
+    Smooth.HalfExtents = FVector(333.3, 250.1, 199.9);
+    Smooth.Tag = FName("Pocket");
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    for (const FZorvChamber& Chamber : {Smooth, Rough})
+    {
+        const FZorvChamberShape Shape(Chamber, FVector(31.5, -77.25, 12.0), 7654321);
+        const FVector C = Shape.Center;
+        TArray<FVector> Points = {C, C + FVector(-0.0, 0.0, -0.0), C + FVector(Shape.InnerHalf.X, 0, 0), C - FVector(0, Shape.InnerHalf.Y, 0),
+                                  C + FVector(0, 0, Shape.InnerHalf.Z), C + Shape.InnerHalf, C - Shape.InnerHalf, C + FVector(NaN, 0, 0),
+                                  C + FVector(Shape.EllipseX, 0, -Shape.EllipseDrop), C + FVector(0, -Shape.EllipseY, 0)};
+        for (const FZorvChamberShape::FBulge& B : Shape.Bulges)
+        {
+            Points.push_back(C + FVector(B.OffsetX, B.OffsetY, B.OffsetZ));
+            Points.push_back(C + FVector(B.OffsetX + B.Across, B.OffsetY, B.OffsetZ + 1e-9));
+        }
+        for (int32 I = 0; I < 61; ++I)
+        {
+            // A line from inside the cave out through its wall, on the voxel grid and off it.
+            Points.push_back(C + FVector(-40.0 + 17.5 * I, 25.0 * (I % 7) - 75.0, I % 2 ? 12.5 * (I % 11) : -0.0));
+        }
+        const int32 Total = static_cast<int32>(Points.size());
+        // The outlines themselves, in a shuffled order.
+        TArray<int32> Which(Total);
+        for (int32 I = 0; I < Total; ++I)
+        {
+            Which[I] = (I * 37) % Total;
+        }
+        for (const int32 Count : {Total, Total - 1, Total - 2, Total - 3, 1, 2, 3, 5})
+        {
+            TArray<double> Outlines(Count + 1, 7.0);
+            Shape.OutlinesAt(Points.data(), Which.data(), Count, Outlines.data());
+            int32 Mismatches = 0;
+            for (int32 I = 0; I < Count; ++I)
+            {
+                const double Single = Shape.OutlineAt(Points[Which[I]]);
+                Mismatches += std::memcmp(&Single, &Outlines[I], sizeof(double)) != 0 ? 1 : 0;
+            }
+            EXPECT_EQ(Mismatches, 0) << Chamber.Tag.ToString() << " " << Count;
+            EXPECT_EQ(Outlines[Count], 7.0);
+        }
+        // And the distances made from them.
+        for (const int32 Count : {Total, Total - 1, Total - 2, Total - 3, 1, 2, 3, 5})
+        {
+            TArray<float> Batched(Count + 1, 7.0f);
+            Shape.GroundDistances(Points.data(), Count, FZorvChamberShape::GroundReachCm, Batched.data());
+            int32 Mismatches = 0;
+            for (int32 I = 0; I < Count; ++I)
+            {
+                const float Single = Shape.GroundDistance(Points[I]);
+                Mismatches += std::memcmp(&Single, &Batched[I], sizeof(float)) != 0 ? 1 : 0;
+            }
+            EXPECT_EQ(Mismatches, 0) << Chamber.Tag.ToString() << " " << Count;
+            EXPECT_EQ(Batched[Count], 7.0f);
+        }
+    }
 }

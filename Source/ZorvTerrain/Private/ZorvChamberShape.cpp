@@ -10,6 +10,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// Four-lane outlines where the processor has AVX2, chosen once at run time. Only IEEE adds,
+// subtracts, multiplies, divides, square roots and compares (fused multiply-add is not
+// enabled), so each lane gives exactly what the two-lane and the single outline give.
+#define ZORV_OUTLINE_WIDE 1
+#endif
 
 namespace
 {
@@ -25,6 +32,70 @@ double BoxDist(double QX, double QY, double QZ)
 // The shapes divide by the half sizes: a chamber with a zero, negative or broken one has no
 // inside, so it stands as far from every point as nothing could cut.
 constexpr float NowhereCm = 1.0e6f;
+
+#if defined(ZORV_OUTLINE_WIDE)
+#define ZORV_WIDE __attribute__((target("avx2")))
+// std::max(A, B) and std::min(A, B), ties and all.
+ZORV_WIDE inline __m256d Max4(__m256d A, __m256d B) { return _mm256_max_pd(B, A); }
+ZORV_WIDE inline __m256d Min4(__m256d A, __m256d B) { return _mm256_min_pd(B, A); }
+ZORV_WIDE inline __m256d Length4(__m256d X, __m256d Y, __m256d Z)
+{
+    return _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(X, X), _mm256_mul_pd(Y, Y)), _mm256_mul_pd(Z, Z)));
+}
+
+// FZorvChamberShape::Outline of PointsCm[Which[I]] for the first groups of four into OutL[I],
+// each lane the operations of Outline in its order; returns how many it did.
+ZORV_WIDE int32 OutlinesWide(const FZorvChamberShape& S, const FVector* PointsCm, const int32* Which, int32 Count, double* OutL)
+{
+    const __m256d Zero = _mm256_setzero_pd();
+    const __m256d One = _mm256_set1_pd(1.0);
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    int32 I = 0;
+    for (; I + 4 <= Count; I += 4)
+    {
+        const FVector& P0 = PointsCm[Which[I]];
+        const FVector& P1 = PointsCm[Which[I + 1]];
+        const FVector& P2 = PointsCm[Which[I + 2]];
+        const FVector& P3 = PointsCm[Which[I + 3]];
+        const __m256d DX = _mm256_sub_pd(_mm256_setr_pd(P0.X, P1.X, P2.X, P3.X), _mm256_set1_pd(S.Center.X));
+        const __m256d DY = _mm256_sub_pd(_mm256_setr_pd(P0.Y, P1.Y, P2.Y, P3.Y), _mm256_set1_pd(S.Center.Y));
+        const __m256d DZ = _mm256_sub_pd(_mm256_setr_pd(P0.Z, P1.Z, P2.Z, P3.Z), _mm256_set1_pd(S.Center.Z));
+        const __m256d EX = _mm256_div_pd(DX, _mm256_set1_pd(S.EllipseX));
+        const __m256d EY = _mm256_div_pd(DY, _mm256_set1_pd(S.EllipseY));
+        const __m256d EZ = _mm256_div_pd(_mm256_add_pd(DZ, _mm256_set1_pd(S.EllipseDrop)), _mm256_set1_pd(S.EllipseZ));
+        const __m256d Ellipsoid = _mm256_mul_pd(_mm256_sub_pd(Length4(EX, EY, EZ), One), _mm256_set1_pd(S.EllipseLeast));
+        // BoxDist of the offsets from the inner box's faces.
+        const __m256d QX = _mm256_sub_pd(_mm256_andnot_pd(SignBit, DX), _mm256_set1_pd(S.InnerHalf.X));
+        const __m256d QY = _mm256_sub_pd(_mm256_andnot_pd(SignBit, DY), _mm256_set1_pd(S.InnerHalf.Y));
+        const __m256d QZ = _mm256_sub_pd(_mm256_andnot_pd(SignBit, DZ), _mm256_set1_pd(S.InnerHalf.Z));
+        const __m256d Box = _mm256_add_pd(Length4(Max4(QX, Zero), Max4(QY, Zero), Max4(QZ, Zero)), Min4(Max4(Max4(QX, QY), QZ), Zero));
+        const __m256d RoundedBox = _mm256_sub_pd(Box, _mm256_set1_pd(static_cast<double>(S.CornerCm)));
+        __m256d L = Max4(Ellipsoid, RoundedBox);
+        for (const FZorvChamberShape::FBulge& B : S.Bulges)
+        {
+            const __m256d Across = _mm256_set1_pd(B.Across);
+            const __m256d BX = _mm256_div_pd(_mm256_sub_pd(DX, _mm256_set1_pd(B.OffsetX)), Across);
+            const __m256d BY = _mm256_div_pd(_mm256_sub_pd(DY, _mm256_set1_pd(B.OffsetY)), Across);
+            const __m256d BZ = _mm256_div_pd(_mm256_sub_pd(DZ, _mm256_set1_pd(B.OffsetZ)), _mm256_set1_pd(B.Tall));
+            const __m256d U = _mm256_mul_pd(_mm256_sub_pd(Length4(BX, BY, BZ), One), _mm256_set1_pd(B.Least));
+            // FMath::Clamp(V, 0, 1): V below 0 gives 0, else the smaller of V and 1.
+            const __m256d V = _mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(U, L), _mm256_set1_pd(140.0)), _mm256_set1_pd(0.5));
+            const __m256d W = _mm256_max_pd(Zero, _mm256_min_pd(V, One));
+            L = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(L, U), W), U),
+                              _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(70.0), W), _mm256_sub_pd(One, W)));
+        }
+        _mm256_storeu_pd(OutL + I, L);
+    }
+    return I;
+}
+#undef ZORV_WIDE
+
+bool HasWideOutlines()
+{
+    static const bool bWide = __builtin_cpu_supports("avx2");
+    return bWide;
+}
+#endif
 } // namespace
 
 FZorvChamberShape::FZorvChamberShape(const FZorvChamber& Chamber, const FVector& NoiseOffset, int32 ChamberSeed)
@@ -248,6 +319,12 @@ double FZorvChamberShape::OutlineAt(const FVector& PointCm) const
 void FZorvChamberShape::OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const
 {
     int32 I = 0;
+#if defined(ZORV_OUTLINE_WIDE)
+    if (HasWideOutlines())
+    {
+        I = OutlinesWide(*this, PointsCm, Which, Count, OutL);
+    }
+#endif
 #if defined(__SSE2__)
     // Two points at a time, each lane the operations of Outline in its order: std::max(A, B) is
     // _mm_max_pd(B, A) and std::min(A, B) is _mm_min_pd(B, A), ties and all.

@@ -40,6 +40,12 @@ struct FZorvChamberShape
     /// The same floats throughout for BeyondCm = GroundReachCm.
     void GroundDistances(const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm) const;
 
+    /// The cave's smooth outline at a point, cm (before the wall noise and the floor); OutlinesAt
+    /// the outlines at PointsCm[Which[I]] for I < Count into OutL[I], the same doubles, several
+    /// at a time.
+    double OutlineAt(const FVector& PointCm) const;
+    void OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const;
+
 private:
     /// A point of a rough cave whose answer waits for the wall noise.
     struct FNoisy
@@ -62,10 +68,6 @@ private:
     bool SettleBox(const FVector& PointCm, float& OutCm) const;
     /// The rest of Settle, from the cave's outline L at the point.
     bool SettleOutline(const FVector& PointCm, double L, double BeyondCm, float& OutCm, FNoisy& Out) const;
-    /// The outline at a point; OutlinesAt the outlines at PointsCm[Which[I]] for I < Count into
-    /// OutL[I], the same doubles, two at a time.
-    double OutlineAt(const FVector& PointCm) const;
-    void OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const;
     /// How far the wall noise can move the wall at a height DZ above the centre, cm (with room
     /// for rounding): it fades out towards the floor.
     double NoiseReach(double DZ) const;
