@@ -131,7 +131,12 @@ FZorvChamberShape::FZorvChamberShape(const FZorvChamber& Chamber, const FVector&
         B.OffsetX = 0.92 * H.X * std::cos(Theta);
         B.OffsetY = 0.92 * H.Y * std::sin(Theta);
         B.Least = std::min(B.Tall, B.Across);
+        B.InvAcross = 1.0 / B.Across;
+        B.InvTall = 1.0 / B.Tall;
     }
+    InvEllipseX = 1.0 / EllipseX;
+    InvEllipseY = 1.0 / EllipseY;
+    InvEllipseZ = 1.0 / EllipseZ;
     if (Roughness > 0.0f)
     {
         NoiseK = static_cast<float>(Chamber.ShapeHash(9, ChamberSeed) & 0x3FFu);
@@ -147,22 +152,26 @@ FZorvChamberShape::FZorvChamberShape(const FZorvChamber& Chamber, const FVector&
     }
 }
 
+template <bool bBound>
 double FZorvChamberShape::Outline(double DX, double DY, double DZ, double AX, double AY, double AZ) const
 {
-    const double EX = DX / EllipseX;
-    const double EY = DY / EllipseY;
-    const double EZ = (DZ + EllipseDrop) / EllipseZ;
+    // A bound needs no exact quotients: multiplying by the reciprocals moves each by a rounding
+    // at most, far inside the centimetre the bounds leave for rounding.
+    const auto Over = [](double A, double B, double InvB) { return bBound ? A * InvB : A / B; };
+    const double EX = Over(DX, EllipseX, InvEllipseX);
+    const double EY = Over(DY, EllipseY, InvEllipseY);
+    const double EZ = Over(DZ + EllipseDrop, EllipseZ, InvEllipseZ);
     const double Ellipsoid = (std::sqrt(EX * EX + EY * EY + EZ * EZ) - 1.0) * EllipseLeast;
     const double RoundedBox = BoxDist(AX - InnerHalf.X, AY - InnerHalf.Y, AZ - InnerHalf.Z) - CornerCm;
     double L = std::max(Ellipsoid, RoundedBox);
 
     for (const FBulge& B : Bulges)
     {
-        const double BX = (DX - B.OffsetX) / B.Across;
-        const double BY = (DY - B.OffsetY) / B.Across;
-        const double BZ = (DZ - B.OffsetZ) / B.Tall;
+        const double BX = Over(DX - B.OffsetX, B.Across, B.InvAcross);
+        const double BY = Over(DY - B.OffsetY, B.Across, B.InvAcross);
+        const double BZ = Over(DZ - B.OffsetZ, B.Tall, B.InvTall);
         const double U = (std::sqrt(BX * BX + BY * BY + BZ * BZ) - 1.0) * B.Least;
-        const double W = FMath::Clamp((U - L) / 140.0 + 0.5, 0.0, 1.0);
+        const double W = FMath::Clamp(Over(U - L, 140.0, 1.0 / 140.0) + 0.5, 0.0, 1.0);
         L = (L - U) * W + U - 70.0 * W * (1.0 - W);
     }
     return L;
@@ -193,12 +202,12 @@ void FZorvChamberShape::GroundDistanceBounds(const FVector& PointCm, double Radi
         OutHighCm = D + RadiusCm + Slack;
         return;
     }
-    const double L = Outline(DX, DY, DZ, AX, AY, AZ);
+    const double L = Outline<true>(DX, DY, DZ, AX, AY, AZ);
     const double Floor = -H.Z - DZ;
     // The noise moves the outline by less than its reach either way, less near the floor where
     // it fades (the fade rises with height: the block's top shows the most of it); the floor is
     // flat.
-    const double Reach = NoiseReach(DZ + RadiusCm);
+    const double Reach = NoiseSpanCm > 0.0 ? FadeAt(DZ + RadiusCm) * NoiseSpanCm + 1.0 : NoiseReachCm;
     OutLowCm = std::max(Floor, L - Reach) - RadiusCm - Slack;
     OutHighCm = std::max(Floor, L + Reach) + RadiusCm + Slack;
     // Where the padded box may lie beyond reach, the answer there is that box's distance.
@@ -256,25 +265,22 @@ bool FZorvChamberShape::SettleOutline(const FVector& PointCm, double L, double B
         OutCm = static_cast<float>(std::max(Floor, L));
         return true;
     }
-    if (Roughness > 0.0f && SettleWithin(L, Floor, NoiseReach(DZ), BeyondCm, OutCm))
+    // The noise shows by its fade, which rises with height from the floor.
+    const double Fade = FadeAt(DZ);
+    if (Roughness > 0.0f && SettleWithin(L, Floor, Fade * NoiseSpanCm + 1.0, BeyondCm, OutCm))
     {
         return true;
     }
     Out.L = L;
     Out.Floor = Floor;
-    Out.Fade = FMath::Clamp((DZ + H.Z - 25.0) / 160.0, 0.0, 1.0);
+    Out.Fade = Fade;
     Out.Noise = FVector(NoiseBase.X + PointCm.X / 240.0 + NoiseK, NoiseBase.Y + PointCm.Y / 240.0 + NoiseK, NoiseBase.Z + PointCm.Z / 240.0 + NoiseK);
     return false;
 }
 
-double FZorvChamberShape::NoiseReach(double DZ) const
+double FZorvChamberShape::FadeAt(double DZ) const
 {
-    // The noise shows by its fade, which rises with height from the floor.
-    if (NoiseSpanCm <= 0.0)
-    {
-        return NoiseReachCm;
-    }
-    return FMath::Clamp((DZ + HalfExtents.Z - 25.0) / 160.0, 0.0, 1.0) * NoiseSpanCm + 1.0;
+    return FMath::Clamp((DZ + HalfExtents.Z - 25.0) / 160.0, 0.0, 1.0);
 }
 
 bool FZorvChamberShape::SettleWithin(double L, double Floor, double Reach, double BeyondCm, float& OutCm)
@@ -313,7 +319,7 @@ double FZorvChamberShape::OutlineAt(const FVector& PointCm) const
     const double DX = PointCm.X - Center.X;
     const double DY = PointCm.Y - Center.Y;
     const double DZ = PointCm.Z - Center.Z;
-    return Outline(DX, DY, DZ, std::abs(DX), std::abs(DY), std::abs(DZ));
+    return Outline<false>(DX, DY, DZ, std::abs(DX), std::abs(DY), std::abs(DZ));
 }
 
 void FZorvChamberShape::OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const

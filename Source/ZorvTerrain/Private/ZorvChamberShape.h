@@ -68,9 +68,9 @@ private:
     bool SettleBox(const FVector& PointCm, float& OutCm) const;
     /// The rest of Settle, from the cave's outline L at the point.
     bool SettleOutline(const FVector& PointCm, double L, double BeyondCm, float& OutCm, FNoisy& Out) const;
-    /// How far the wall noise can move the wall at a height DZ above the centre, cm (with room
-    /// for rounding): it fades out towards the floor.
-    double NoiseReach(double DZ) const;
+    /// How much of the wall noise shows at a height DZ above the centre (0 at the floor, 1 from
+    /// 185 cm above it).
+    double FadeAt(double DZ) const;
     /// The answer where the wall lies within Reach of L and the floor at Floor needs no more
     /// (true), as Settle answers it.
     static bool SettleWithin(double L, double Floor, double Reach, double BeyondCm, float& OutCm);
@@ -80,7 +80,9 @@ private:
     /// The answer from the noise's two octaves G0 and G1.
     float Finish(const FNoisy& Noisy, float G0, float G1) const;
     /// The cave's smooth outline (ellipsoid, rounded box and bulges) before the wall noise and
-    /// the floor, from the point's offsets D from the centre and their magnitudes A.
+    /// the floor, from the point's offsets D from the centre and their magnitudes A; for a bound
+    /// (bBound) within a rounding of it, for less work.
+    template <bool bBound>
     double Outline(double DX, double DY, double DZ, double AX, double AY, double AZ) const;
 
 public:
@@ -96,6 +98,9 @@ public:
         double Tall = 1.0;
         /// The smaller of the two.
         double Least = 1.0;
+        /// The reciprocals of the radii.
+        double InvAcross = 1.0;
+        double InvTall = 1.0;
     };
 
     FVector Center = FVector(0, 0, 0);
@@ -117,6 +122,10 @@ public:
     double EllipseY = 1.0;
     double EllipseZ = 1.0;
     double EllipseLeast = 1.0;
+    /// The reciprocals of the ellipsoid's radii.
+    double InvEllipseX = 1.0;
+    double InvEllipseY = 1.0;
+    double InvEllipseZ = 1.0;
     /// How far the ellipsoid's centre lies below the chamber's, cm.
     double EllipseDrop = 0.0;
     FBulge Bulges[4];
