@@ -42,49 +42,124 @@ ZORV_WIDE inline __m256d Length4(__m256d X, __m256d Y, __m256d Z)
 {
     return _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(X, X), _mm256_mul_pd(Y, Y)), _mm256_mul_pd(Z, Z)));
 }
-
-// FZorvChamberShape::Outline of PointsCm[Which[I]] for the first groups of four into OutL[I],
-// each lane the operations of Outline in its order; returns how many it did.
-ZORV_WIDE int32 OutlinesWide(const FZorvChamberShape& S, const FVector* PointsCm, const int32* Which, int32 Count, double* OutL)
+// BoxDist.
+ZORV_WIDE inline __m256d BoxDistWide(__m256d QX, __m256d QY, __m256d QZ)
 {
     const __m256d Zero = _mm256_setzero_pd();
+    return _mm256_add_pd(Length4(Max4(QX, Zero), Max4(QY, Zero), Max4(QZ, Zero)), Min4(Max4(Max4(QX, QY), QZ), Zero));
+}
+// FMath::Clamp(V, 0, 1): V below 0 gives 0, else the smaller of V and 1.
+ZORV_WIDE inline __m256d Clamp01Wide(__m256d V) { return _mm256_max_pd(_mm256_setzero_pd(), _mm256_min_pd(V, _mm256_set1_pd(1.0))); }
+
+// FZorvChamberShape::Outline of four points from their offsets D from the centre, each lane the
+// operations of Outline in its order.
+ZORV_WIDE inline __m256d OutlineWide(const FZorvChamberShape& S, __m256d DX, __m256d DY, __m256d DZ)
+{
     const __m256d One = _mm256_set1_pd(1.0);
     const __m256d SignBit = _mm256_set1_pd(-0.0);
+    const __m256d EX = _mm256_div_pd(DX, _mm256_set1_pd(S.EllipseX));
+    const __m256d EY = _mm256_div_pd(DY, _mm256_set1_pd(S.EllipseY));
+    const __m256d EZ = _mm256_div_pd(_mm256_add_pd(DZ, _mm256_set1_pd(S.EllipseDrop)), _mm256_set1_pd(S.EllipseZ));
+    const __m256d Ellipsoid = _mm256_mul_pd(_mm256_sub_pd(Length4(EX, EY, EZ), One), _mm256_set1_pd(S.EllipseLeast));
+    const __m256d Box = BoxDistWide(_mm256_sub_pd(_mm256_andnot_pd(SignBit, DX), _mm256_set1_pd(S.InnerHalf.X)),
+                                    _mm256_sub_pd(_mm256_andnot_pd(SignBit, DY), _mm256_set1_pd(S.InnerHalf.Y)),
+                                    _mm256_sub_pd(_mm256_andnot_pd(SignBit, DZ), _mm256_set1_pd(S.InnerHalf.Z)));
+    const __m256d RoundedBox = _mm256_sub_pd(Box, _mm256_set1_pd(static_cast<double>(S.CornerCm)));
+    __m256d L = Max4(Ellipsoid, RoundedBox);
+    for (const FZorvChamberShape::FBulge& B : S.Bulges)
+    {
+        const __m256d Across = _mm256_set1_pd(B.Across);
+        const __m256d BX = _mm256_div_pd(_mm256_sub_pd(DX, _mm256_set1_pd(B.OffsetX)), Across);
+        const __m256d BY = _mm256_div_pd(_mm256_sub_pd(DY, _mm256_set1_pd(B.OffsetY)), Across);
+        const __m256d BZ = _mm256_div_pd(_mm256_sub_pd(DZ, _mm256_set1_pd(B.OffsetZ)), _mm256_set1_pd(B.Tall));
+        const __m256d U = _mm256_mul_pd(_mm256_sub_pd(Length4(BX, BY, BZ), One), _mm256_set1_pd(B.Least));
+        const __m256d W = Clamp01Wide(_mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(U, L), _mm256_set1_pd(140.0)), _mm256_set1_pd(0.5)));
+        L = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(L, U), W), U), _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(70.0), W), _mm256_sub_pd(One, W)));
+    }
+    return L;
+}
+
+ZORV_WIDE inline __m256d LoadWide(const FVector* P, double FVector::*Axis)
+{
+    return _mm256_setr_pd(P[0].*Axis, P[1].*Axis, P[2].*Axis, P[3].*Axis);
+}
+
+// FZorvChamberShape::Outline of PointsCm[Which[I]] for the first groups of four into OutL[I];
+// returns how many it did.
+ZORV_WIDE int32 OutlinesWide(const FZorvChamberShape& S, const FVector* PointsCm, const int32* Which, int32 Count, double* OutL)
+{
     int32 I = 0;
     for (; I + 4 <= Count; I += 4)
     {
-        const FVector& P0 = PointsCm[Which[I]];
-        const FVector& P1 = PointsCm[Which[I + 1]];
-        const FVector& P2 = PointsCm[Which[I + 2]];
-        const FVector& P3 = PointsCm[Which[I + 3]];
-        const __m256d DX = _mm256_sub_pd(_mm256_setr_pd(P0.X, P1.X, P2.X, P3.X), _mm256_set1_pd(S.Center.X));
-        const __m256d DY = _mm256_sub_pd(_mm256_setr_pd(P0.Y, P1.Y, P2.Y, P3.Y), _mm256_set1_pd(S.Center.Y));
-        const __m256d DZ = _mm256_sub_pd(_mm256_setr_pd(P0.Z, P1.Z, P2.Z, P3.Z), _mm256_set1_pd(S.Center.Z));
-        const __m256d EX = _mm256_div_pd(DX, _mm256_set1_pd(S.EllipseX));
-        const __m256d EY = _mm256_div_pd(DY, _mm256_set1_pd(S.EllipseY));
-        const __m256d EZ = _mm256_div_pd(_mm256_add_pd(DZ, _mm256_set1_pd(S.EllipseDrop)), _mm256_set1_pd(S.EllipseZ));
-        const __m256d Ellipsoid = _mm256_mul_pd(_mm256_sub_pd(Length4(EX, EY, EZ), One), _mm256_set1_pd(S.EllipseLeast));
-        // BoxDist of the offsets from the inner box's faces.
-        const __m256d QX = _mm256_sub_pd(_mm256_andnot_pd(SignBit, DX), _mm256_set1_pd(S.InnerHalf.X));
-        const __m256d QY = _mm256_sub_pd(_mm256_andnot_pd(SignBit, DY), _mm256_set1_pd(S.InnerHalf.Y));
-        const __m256d QZ = _mm256_sub_pd(_mm256_andnot_pd(SignBit, DZ), _mm256_set1_pd(S.InnerHalf.Z));
-        const __m256d Box = _mm256_add_pd(Length4(Max4(QX, Zero), Max4(QY, Zero), Max4(QZ, Zero)), Min4(Max4(Max4(QX, QY), QZ), Zero));
-        const __m256d RoundedBox = _mm256_sub_pd(Box, _mm256_set1_pd(static_cast<double>(S.CornerCm)));
-        __m256d L = Max4(Ellipsoid, RoundedBox);
-        for (const FZorvChamberShape::FBulge& B : S.Bulges)
-        {
-            const __m256d Across = _mm256_set1_pd(B.Across);
-            const __m256d BX = _mm256_div_pd(_mm256_sub_pd(DX, _mm256_set1_pd(B.OffsetX)), Across);
-            const __m256d BY = _mm256_div_pd(_mm256_sub_pd(DY, _mm256_set1_pd(B.OffsetY)), Across);
-            const __m256d BZ = _mm256_div_pd(_mm256_sub_pd(DZ, _mm256_set1_pd(B.OffsetZ)), _mm256_set1_pd(B.Tall));
-            const __m256d U = _mm256_mul_pd(_mm256_sub_pd(Length4(BX, BY, BZ), One), _mm256_set1_pd(B.Least));
-            // FMath::Clamp(V, 0, 1): V below 0 gives 0, else the smaller of V and 1.
-            const __m256d V = _mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(U, L), _mm256_set1_pd(140.0)), _mm256_set1_pd(0.5));
-            const __m256d W = _mm256_max_pd(Zero, _mm256_min_pd(V, One));
-            L = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(L, U), W), U),
-                              _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(70.0), W), _mm256_sub_pd(One, W)));
-        }
+        const FVector Four[4] = {PointsCm[Which[I]], PointsCm[Which[I + 1]], PointsCm[Which[I + 2]], PointsCm[Which[I + 3]]};
+        _mm256_storeu_pd(OutL + I, OutlineWide(S, _mm256_sub_pd(LoadWide(Four, &FVector::X), _mm256_set1_pd(S.Center.X)),
+                                               _mm256_sub_pd(LoadWide(Four, &FVector::Y), _mm256_set1_pd(S.Center.Y)),
+                                               _mm256_sub_pd(LoadWide(Four, &FVector::Z), _mm256_set1_pd(S.Center.Z))));
+    }
+    return I;
+}
+
+// What SettleBox and SettleOutline make of the first groups of four points of a rough cave
+// (Roughness above zero), each lane their operations in their order: Open[I] 0 and the answer
+// in OutCm[I] where they settle it, otherwise Open[I] 1 and what the noise needs (the outline,
+// the floor, the fade and the first octave's lookup). Returns how many it did.
+ZORV_WIDE int32 SettleRoughWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm, uint8* Open,
+                                double* OutL, double* OutFloor, double* OutFade, double* OutNX, double* OutNY, double* OutNZ)
+{
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    const __m256d Beyond = _mm256_set1_pd(BeyondCm);
+    const __m256d NegBeyond = _mm256_set1_pd(-BeyondCm);
+    int32 I = 0;
+    for (; I + 4 <= Count; I += 4)
+    {
+        const FVector* P = PointsCm + I;
+        const __m256d PX = LoadWide(P, &FVector::X);
+        const __m256d PY = LoadWide(P, &FVector::Y);
+        const __m256d PZ = LoadWide(P, &FVector::Z);
+        const __m256d DX = _mm256_sub_pd(PX, _mm256_set1_pd(S.Center.X));
+        const __m256d DY = _mm256_sub_pd(PY, _mm256_set1_pd(S.Center.Y));
+        const __m256d DZ = _mm256_sub_pd(PZ, _mm256_set1_pd(S.Center.Z));
+        // SettleBox: far outside the padded box.
+        const __m256d Bound = BoxDistWide(_mm256_sub_pd(_mm256_andnot_pd(SignBit, DX), _mm256_set1_pd(S.PaddedHalf.X)),
+                                          _mm256_sub_pd(_mm256_andnot_pd(SignBit, DY), _mm256_set1_pd(S.PaddedHalf.Y)),
+                                          _mm256_sub_pd(_mm256_andnot_pd(SignBit, DZ), _mm256_set1_pd(S.PaddedHalf.Z)));
+        const __m256d Far = _mm256_cmp_pd(Bound, _mm256_set1_pd(FZorvChamberShape::GroundReachCm), _CMP_GT_OQ);
+        // SettleOutline.
+        const __m256d L = OutlineWide(S, DX, DY, DZ);
+        const __m256d Floor = _mm256_sub_pd(_mm256_set1_pd(-S.HalfExtents.Z), DZ);
+        const __m256d Fade = Clamp01Wide(_mm256_div_pd(_mm256_sub_pd(_mm256_add_pd(DZ, _mm256_set1_pd(S.HalfExtents.Z)), _mm256_set1_pd(25.0)), _mm256_set1_pd(160.0)));
+        const __m256d Reach = _mm256_add_pd(_mm256_mul_pd(Fade, _mm256_set1_pd(S.NoiseSpanCm)), _mm256_set1_pd(1.0));
+        const __m256d Low = _mm256_sub_pd(L, Reach);
+        const __m256d High = _mm256_add_pd(L, Reach);
+        const __m256d OnFloor = _mm256_cmp_pd(Floor, High, _CMP_GE_OQ);
+        const __m256d Outside = _mm256_cmp_pd(Low, Beyond, _CMP_GT_OQ);
+        const __m256d Inside = _mm256_and_pd(_mm256_cmp_pd(High, NegBeyond, _CMP_LT_OQ), _mm256_cmp_pd(Floor, NegBeyond, _CMP_LT_OQ));
+        // The first rule that holds answers, in SettleWithin's order.
+        __m256d Answer = Max4(Floor, High);
+        Answer = _mm256_blendv_pd(Answer, Max4(Floor, Low), Outside);
+        Answer = _mm256_blendv_pd(Answer, Floor, OnFloor);
+        Answer = _mm256_blendv_pd(Answer, Bound, Far);
+        const int32 Settled = _mm256_movemask_pd(_mm256_or_pd(_mm256_or_pd(Far, OnFloor), _mm256_or_pd(Outside, Inside)));
+        alignas(16) float Cm[4];
+        _mm_store_ps(Cm, _mm256_cvtpd_ps(Answer));
         _mm256_storeu_pd(OutL + I, L);
+        _mm256_storeu_pd(OutFloor + I, Floor);
+        _mm256_storeu_pd(OutFade + I, Fade);
+        // The first octave's lookup, as SettleOutline adds it up.
+        const __m256d K = _mm256_set1_pd(static_cast<double>(S.NoiseK));
+        const __m256d By = _mm256_set1_pd(240.0);
+        _mm256_storeu_pd(OutNX + I, _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(S.NoiseBase.X), _mm256_div_pd(PX, By)), K));
+        _mm256_storeu_pd(OutNY + I, _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(S.NoiseBase.Y), _mm256_div_pd(PY, By)), K));
+        _mm256_storeu_pd(OutNZ + I, _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(S.NoiseBase.Z), _mm256_div_pd(PZ, By)), K));
+        for (int32 Lane = 0; Lane < 4; ++Lane)
+        {
+            const bool bSettled = (Settled >> Lane) & 1;
+            Open[I + Lane] = bSettled ? 0 : 1;
+            if (bSettled)
+            {
+                OutCm[I + Lane] = Cm[Lane];
+            }
+        }
     }
     return I;
 }
@@ -432,10 +507,39 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
     for (int32 First = 0; First < Count; First += Batch)
     {
         const int32 Num = std::min(Batch, Count - First);
+        FNoisy Noisy[Batch];
+        int32 At[Batch];
+        float X0[Batch], Y0[Batch], Z0[Batch], X1[Batch], Y1[Batch], Z1[Batch];
+        int32 NumNoisy = 0;
+        int32 Done = 0;
+#if defined(ZORV_OUTLINE_WIDE)
+        if (bHasVolume && bCave && Roughness > 0.0f && HasWideOutlines())
+        {
+            // A rough cave's points four at a time, up to the noise.
+            uint8 Keep[Batch];
+            double L[Batch], Floor[Batch], Fade[Batch], NX[Batch], NY[Batch], NZ[Batch];
+            Done = SettleRoughWide(*this, PointsCm + First, Num, BeyondCm, OutCm + First, Keep, L, Floor, Fade, NX, NY, NZ);
+            for (int32 J = 0; J < Done; ++J)
+            {
+                if (Keep[J])
+                {
+                    FNoisy& N = Noisy[NumNoisy];
+                    N.L = L[J];
+                    N.Floor = Floor[J];
+                    N.Fade = Fade[J];
+                    N.Noise = FVector(NX[J], NY[J], NZ[J]);
+                    X0[NumNoisy] = static_cast<float>(NX[J]);
+                    Y0[NumNoisy] = static_cast<float>(NY[J]);
+                    Z0[NumNoisy] = static_cast<float>(NZ[J]);
+                    At[NumNoisy++] = First + J;
+                }
+            }
+        }
+#endif
         // The points the padded box leaves open, their outlines worked out together.
         int32 Open[Batch];
         int32 NumOpen = 0;
-        for (int32 I = First; I < First + Num; ++I)
+        for (int32 I = First + Done; I < First + Num; ++I)
         {
             if (!SettleBox(PointsCm[I], OutCm[I]))
             {
@@ -444,10 +548,6 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
         }
         double L[Batch];
         OutlinesAt(PointsCm, Open, NumOpen, L);
-        FNoisy Noisy[Batch];
-        int32 At[Batch];
-        float X0[Batch], Y0[Batch], Z0[Batch], X1[Batch], Y1[Batch], Z1[Batch];
-        int32 NumNoisy = 0;
         for (int32 K = 0; K < NumOpen; ++K)
         {
             const int32 I = Open[K];
