@@ -59,8 +59,8 @@ TEST(ZorvChamberShape, GroundDistanceIsExactWithinReachAndOnTheSameSideBeyond)
     EXPECT_GT(FarInside, 1000);
 }
 
-// Bounds of a block of voxels from its centre hold at every voxel of the block, for a rough
-// cave, a smooth one, a box and a chamber without volume; and they settle most blocks well away
+// Bounds of a block of voxels from its centre hold at every voxel of the block, one block at a
+// time and several, for a rough cave, a smooth one, a box and a chamber without volume; and they settle most blocks well away
 // from the walls, inside as outside.
 TEST(ZorvChamberShape, BoundsFromABlocksCentreHoldAtEveryVoxelOfIt)
 {
@@ -102,6 +102,11 @@ TEST(ZorvChamberShape, BoundsFromABlocksCentreHoldAtEveryVoxelOfIt)
                         double Low = 0.0;
                         double High = 0.0;
                         Shape.GroundDistanceBounds(Corner + FVector(Half, Half, Half), Radius, Low, High);
+                        // The same block among others, bounded several at a time.
+                        const FVector Centre = Corner + FVector(Half, Half, Half);
+                        const FVector Row[5] = {Centre - FVector(50, 0, 0), Centre + FVector(0, 75, 0), Centre, Centre + FVector(0, 0, 25), Centre};
+                        double Lows[5], Highs[5];
+                        Shape.GroundDistanceBoundsMany(Row, 5, Radius, Lows, Highs);
                         Outside += Low >= 100.0 ? 1 : 0;
                         Inside += High <= -100.0 ? 1 : 0;
                         // Four voxels a side, from corner to corner.
@@ -111,6 +116,7 @@ TEST(ZorvChamberShape, BoundsFromABlocksCentreHoldAtEveryVoxelOfIt)
                             const FVector P = Corner + 25.0 * FVector(Step(V & 3), Step((V >> 2) & 3), Step(V >> 4));
                             const double D = Shape.GroundDistance(P);
                             Broken += (D < Low || D > High) ? 1 : 0;
+                            Broken += (D < Lows[2] || D > Highs[2] || D < Lows[4] || D > Highs[4]) ? 1 : 0;
                         }
                     }
                 }

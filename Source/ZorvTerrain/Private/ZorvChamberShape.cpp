@@ -32,6 +32,8 @@ double BoxDist(double QX, double QY, double QZ)
 // The shapes divide by the half sizes: a chamber with a zero, negative or broken one has no
 // inside, so it stands as far from every point as nothing could cut.
 constexpr float NowhereCm = 1.0e6f;
+// What the bounds leave for the rounding of the doubles and the float, cm.
+constexpr double BoundSlackCm = 1.0;
 
 #if defined(ZORV_OUTLINE_WIDE)
 #define ZORV_WIDE __attribute__((target("avx2")))
@@ -51,15 +53,23 @@ ZORV_WIDE inline __m256d BoxDistWide(__m256d QX, __m256d QY, __m256d QZ)
 // FMath::Clamp(V, 0, 1): V below 0 gives 0, else the smaller of V and 1.
 ZORV_WIDE inline __m256d Clamp01Wide(__m256d V) { return _mm256_max_pd(_mm256_setzero_pd(), _mm256_min_pd(V, _mm256_set1_pd(1.0))); }
 
+// A / B, or for a bound A times B's reciprocal InvB.
+template <bool bBound>
+ZORV_WIDE inline __m256d OverWide(__m256d A, double B, double InvB)
+{
+    return bBound ? _mm256_mul_pd(A, _mm256_set1_pd(InvB)) : _mm256_div_pd(A, _mm256_set1_pd(B));
+}
+
 // FZorvChamberShape::Outline of four points from their offsets D from the centre, each lane the
 // operations of Outline in its order.
+template <bool bBound>
 ZORV_WIDE inline __m256d OutlineWide(const FZorvChamberShape& S, __m256d DX, __m256d DY, __m256d DZ)
 {
     const __m256d One = _mm256_set1_pd(1.0);
     const __m256d SignBit = _mm256_set1_pd(-0.0);
-    const __m256d EX = _mm256_div_pd(DX, _mm256_set1_pd(S.EllipseX));
-    const __m256d EY = _mm256_div_pd(DY, _mm256_set1_pd(S.EllipseY));
-    const __m256d EZ = _mm256_div_pd(_mm256_add_pd(DZ, _mm256_set1_pd(S.EllipseDrop)), _mm256_set1_pd(S.EllipseZ));
+    const __m256d EX = OverWide<bBound>(DX, S.EllipseX, S.InvEllipseX);
+    const __m256d EY = OverWide<bBound>(DY, S.EllipseY, S.InvEllipseY);
+    const __m256d EZ = OverWide<bBound>(_mm256_add_pd(DZ, _mm256_set1_pd(S.EllipseDrop)), S.EllipseZ, S.InvEllipseZ);
     const __m256d Ellipsoid = _mm256_mul_pd(_mm256_sub_pd(Length4(EX, EY, EZ), One), _mm256_set1_pd(S.EllipseLeast));
     const __m256d Box = BoxDistWide(_mm256_sub_pd(_mm256_andnot_pd(SignBit, DX), _mm256_set1_pd(S.InnerHalf.X)),
                                     _mm256_sub_pd(_mm256_andnot_pd(SignBit, DY), _mm256_set1_pd(S.InnerHalf.Y)),
@@ -68,12 +78,11 @@ ZORV_WIDE inline __m256d OutlineWide(const FZorvChamberShape& S, __m256d DX, __m
     __m256d L = Max4(Ellipsoid, RoundedBox);
     for (const FZorvChamberShape::FBulge& B : S.Bulges)
     {
-        const __m256d Across = _mm256_set1_pd(B.Across);
-        const __m256d BX = _mm256_div_pd(_mm256_sub_pd(DX, _mm256_set1_pd(B.OffsetX)), Across);
-        const __m256d BY = _mm256_div_pd(_mm256_sub_pd(DY, _mm256_set1_pd(B.OffsetY)), Across);
-        const __m256d BZ = _mm256_div_pd(_mm256_sub_pd(DZ, _mm256_set1_pd(B.OffsetZ)), _mm256_set1_pd(B.Tall));
+        const __m256d BX = OverWide<bBound>(_mm256_sub_pd(DX, _mm256_set1_pd(B.OffsetX)), B.Across, B.InvAcross);
+        const __m256d BY = OverWide<bBound>(_mm256_sub_pd(DY, _mm256_set1_pd(B.OffsetY)), B.Across, B.InvAcross);
+        const __m256d BZ = OverWide<bBound>(_mm256_sub_pd(DZ, _mm256_set1_pd(B.OffsetZ)), B.Tall, B.InvTall);
         const __m256d U = _mm256_mul_pd(_mm256_sub_pd(Length4(BX, BY, BZ), One), _mm256_set1_pd(B.Least));
-        const __m256d W = Clamp01Wide(_mm256_add_pd(_mm256_div_pd(_mm256_sub_pd(U, L), _mm256_set1_pd(140.0)), _mm256_set1_pd(0.5)));
+        const __m256d W = Clamp01Wide(_mm256_add_pd(OverWide<bBound>(_mm256_sub_pd(U, L), 140.0, 1.0 / 140.0), _mm256_set1_pd(0.5)));
         L = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(L, U), W), U), _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(70.0), W), _mm256_sub_pd(One, W)));
     }
     return L;
@@ -92,9 +101,24 @@ ZORV_WIDE int32 OutlinesWide(const FZorvChamberShape& S, const FVector* PointsCm
     for (; I + 4 <= Count; I += 4)
     {
         const FVector Four[4] = {PointsCm[Which[I]], PointsCm[Which[I + 1]], PointsCm[Which[I + 2]], PointsCm[Which[I + 3]]};
-        _mm256_storeu_pd(OutL + I, OutlineWide(S, _mm256_sub_pd(LoadWide(Four, &FVector::X), _mm256_set1_pd(S.Center.X)),
+        _mm256_storeu_pd(OutL + I, OutlineWide<false>(S, _mm256_sub_pd(LoadWide(Four, &FVector::X), _mm256_set1_pd(S.Center.X)),
                                                _mm256_sub_pd(LoadWide(Four, &FVector::Y), _mm256_set1_pd(S.Center.Y)),
                                                _mm256_sub_pd(LoadWide(Four, &FVector::Z), _mm256_set1_pd(S.Center.Z))));
+    }
+    return I;
+}
+
+// Bounds on FZorvChamberShape::Outline (within a rounding of it) at the first groups of four
+// points into OutL; returns how many it did.
+ZORV_WIDE int32 OutlineBoundsWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, double* OutL)
+{
+    int32 I = 0;
+    for (; I + 4 <= Count; I += 4)
+    {
+        const FVector* P = PointsCm + I;
+        _mm256_storeu_pd(OutL + I, OutlineWide<true>(S, _mm256_sub_pd(LoadWide(P, &FVector::X), _mm256_set1_pd(S.Center.X)),
+                                                     _mm256_sub_pd(LoadWide(P, &FVector::Y), _mm256_set1_pd(S.Center.Y)),
+                                                     _mm256_sub_pd(LoadWide(P, &FVector::Z), _mm256_set1_pd(S.Center.Z))));
     }
     return I;
 }
@@ -125,7 +149,7 @@ ZORV_WIDE int32 SettleRoughWide(const FZorvChamberShape& S, const FVector* Point
                                           _mm256_sub_pd(_mm256_andnot_pd(SignBit, DZ), _mm256_set1_pd(S.PaddedHalf.Z)));
         const __m256d Far = _mm256_cmp_pd(Bound, _mm256_set1_pd(FZorvChamberShape::GroundReachCm), _CMP_GT_OQ);
         // SettleOutline.
-        const __m256d L = OutlineWide(S, DX, DY, DZ);
+        const __m256d L = OutlineWide<false>(S, DX, DY, DZ);
         const __m256d Floor = _mm256_sub_pd(_mm256_set1_pd(-S.HalfExtents.Z), DZ);
         const __m256d Fade = Clamp01Wide(_mm256_div_pd(_mm256_sub_pd(_mm256_add_pd(DZ, _mm256_set1_pd(S.HalfExtents.Z)), _mm256_set1_pd(25.0)), _mm256_set1_pd(160.0)));
         const __m256d Reach = _mm256_add_pd(_mm256_mul_pd(Fade, _mm256_set1_pd(S.NoiseSpanCm)), _mm256_set1_pd(1.0));
@@ -257,7 +281,7 @@ void FZorvChamberShape::GroundDistanceBounds(const FVector& PointCm, double Radi
     // Every piece of the shape changes by at most the distance moved: the box distances, the
     // ellipsoids scaled by their smallest radius, and the smooth union (its slope is a blend of
     // its two sides' slopes). A centimetre covers the rounding of the doubles and the float.
-    constexpr double Slack = 1.0;
+    constexpr double Slack = BoundSlackCm;
     if (!bHasVolume)
     {
         OutLowCm = OutHighCm = NowhereCm;
@@ -277,7 +301,39 @@ void FZorvChamberShape::GroundDistanceBounds(const FVector& PointCm, double Radi
         OutHighCm = D + RadiusCm + Slack;
         return;
     }
-    const double L = Outline<true>(DX, DY, DZ, AX, AY, AZ);
+    CaveBounds(PointCm, Outline<true>(DX, DY, DZ, AX, AY, AZ), RadiusCm, OutLowCm, OutHighCm);
+}
+
+void FZorvChamberShape::GroundDistanceBoundsMany(const FVector* PointsCm, int32 Count, double RadiusCm, double* OutLowCm, double* OutHighCm) const
+{
+    int32 I = 0;
+#if defined(ZORV_OUTLINE_WIDE)
+    if (bHasVolume && bCave && HasWideOutlines())
+    {
+        constexpr int32 Batch = 16;
+        for (; I + 4 <= Count; )
+        {
+            double L[Batch];
+            const int32 Num = OutlineBoundsWide(*this, PointsCm + I, std::min(Batch, Count - I), L);
+            for (int32 J = 0; J < Num; ++J)
+            {
+                CaveBounds(PointsCm[I + J], L[J], RadiusCm, OutLowCm[I + J], OutHighCm[I + J]);
+            }
+            I += Num;
+        }
+    }
+#endif
+    for (; I < Count; ++I)
+    {
+        GroundDistanceBounds(PointsCm[I], RadiusCm, OutLowCm[I], OutHighCm[I]);
+    }
+}
+
+void FZorvChamberShape::CaveBounds(const FVector& PointCm, double L, double RadiusCm, double& OutLowCm, double& OutHighCm) const
+{
+    constexpr double Slack = BoundSlackCm;
+    const FVector& H = HalfExtents;
+    const double DZ = PointCm.Z - Center.Z;
     const double Floor = -H.Z - DZ;
     // The noise moves the outline by less than its reach either way, less near the floor where
     // it fades (the fade rises with height: the block's top shows the most of it); the floor is
@@ -286,7 +342,7 @@ void FZorvChamberShape::GroundDistanceBounds(const FVector& PointCm, double Radi
     OutLowCm = std::max(Floor, L - Reach) - RadiusCm - Slack;
     OutHighCm = std::max(Floor, L + Reach) + RadiusCm + Slack;
     // Where the padded box may lie beyond reach, the answer there is that box's distance.
-    const double Bound = BoxDist(AX - PaddedHalf.X, AY - PaddedHalf.Y, AZ - PaddedHalf.Z);
+    const double Bound = BoxDist(std::abs(PointCm.X - Center.X) - PaddedHalf.X, std::abs(PointCm.Y - Center.Y) - PaddedHalf.Y, std::abs(DZ) - PaddedHalf.Z);
     if (Bound + RadiusCm + Slack > GroundReachCm)
     {
         OutLowCm = std::min(OutLowCm, GroundReachCm);

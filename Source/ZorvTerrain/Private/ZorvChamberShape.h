@@ -33,6 +33,9 @@ struct FZorvChamberShape
     /// by no more than the step taken, and the wall noise by no more than its reach, so one
     /// point answers for a whole block of voxels.
     void GroundDistanceBounds(const FVector& PointCm, double RadiusCm, double& OutLowCm, double& OutHighCm) const;
+    /// GroundDistanceBounds of Count points into OutLowCm[I] and OutHighCm[I], the outlines of
+    /// neighbouring points worked out together.
+    void GroundDistanceBoundsMany(const FVector* PointsCm, int32 Count, double RadiusCm, double* OutLowCm, double* OutHighCm) const;
 
     /// GroundDistance of Count points into OutCm, the wall noise of the points that need it
     /// looked up for all of them together: the same floats wherever they lie within BeyondCm
@@ -68,6 +71,8 @@ private:
     bool SettleBox(const FVector& PointCm, float& OutCm) const;
     /// The rest of Settle, from the cave's outline L at the point.
     bool SettleOutline(const FVector& PointCm, double L, double BeyondCm, float& OutCm, FNoisy& Out) const;
+    /// GroundDistanceBounds of a cave from a bound L on its outline at PointCm.
+    void CaveBounds(const FVector& PointCm, double L, double RadiusCm, double& OutLowCm, double& OutHighCm) const;
     /// How much of the wall noise shows at a height DZ above the centre (0 at the floor, 1 from
     /// 185 cm above it).
     double FadeAt(double DZ) const;
