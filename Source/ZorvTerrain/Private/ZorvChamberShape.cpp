@@ -405,7 +405,9 @@ bool FZorvChamberShape::SettleOutline(const FVector& PointCm, double L, double B
     Out.L = L;
     Out.Floor = Floor;
     Out.Fade = Fade;
-    Out.Noise = FVector(NoiseBase.X + PointCm.X / 240.0 + NoiseK, NoiseBase.Y + PointCm.Y / 240.0 + NoiseK, NoiseBase.Z + PointCm.Z / 240.0 + NoiseK);
+    Out.NoiseX = NoiseBase.X + PointCm.X / 240.0 + NoiseK;
+    Out.NoiseY = NoiseBase.Y + PointCm.Y / 240.0 + NoiseK;
+    Out.NoiseZ = NoiseBase.Z + PointCm.Z / 240.0 + NoiseK;
     return false;
 }
 
@@ -529,7 +531,7 @@ bool FZorvChamberShape::Settle(const FVector& PointCm, double BeyondCm, float& O
 
 FVector FZorvChamberShape::FNoisy::Octave() const
 {
-    return FVector(2.3 * Noise.X + 5.2, 2.3 * Noise.Y - 1.7, 2.3 * Noise.Z + 3.3);
+    return FVector(2.3 * NoiseX + 5.2, 2.3 * NoiseY - 1.7, 2.3 * NoiseZ + 3.3);
 }
 
 float FZorvChamberShape::Finish(const FNoisy& Noisy, float G0, float G1) const
@@ -548,7 +550,7 @@ float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
     {
         return Cm;
     }
-    const float G0 = FMath::PerlinNoise3D(Noisy.Noise);
+    const float G0 = FMath::PerlinNoise3D(Noisy.Noise());
     if (SettleFirstOctave(Noisy, G0, BeyondCm, Cm))
     {
         return Cm;
@@ -583,7 +585,9 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
                     N.L = L[J];
                     N.Floor = Floor[J];
                     N.Fade = Fade[J];
-                    N.Noise = FVector(NX[J], NY[J], NZ[J]);
+                    N.NoiseX = NX[J];
+                    N.NoiseY = NY[J];
+                    N.NoiseZ = NZ[J];
                     X0[NumNoisy] = static_cast<float>(NX[J]);
                     Y0[NumNoisy] = static_cast<float>(NY[J]);
                     Z0[NumNoisy] = static_cast<float>(NZ[J]);
@@ -613,9 +617,9 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
                 continue;
             }
             // The lookups as the single noise takes them: each coordinate rounded to a float.
-            X0[NumNoisy] = static_cast<float>(N.Noise.X);
-            Y0[NumNoisy] = static_cast<float>(N.Noise.Y);
-            Z0[NumNoisy] = static_cast<float>(N.Noise.Z);
+            X0[NumNoisy] = static_cast<float>(N.NoiseX);
+            Y0[NumNoisy] = static_cast<float>(N.NoiseY);
+            Z0[NumNoisy] = static_cast<float>(N.NoiseZ);
             At[NumNoisy++] = I;
         }
         if (NumNoisy == 0)

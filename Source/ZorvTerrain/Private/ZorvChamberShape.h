@@ -51,14 +51,17 @@ struct FZorvChamberShape
 
 private:
     /// A point of a rough cave whose answer waits for the wall noise.
+    /// Plain numbers left unset until Settle fills them: the batches make 64 at a time, most of
+    /// them never filled.
     struct FNoisy
     {
-        double L = 0.0;
-        double Floor = 0.0;
+        double L;
+        double Floor;
         /// How much of the noise shows (none at the floor).
-        double Fade = 0.0;
+        double Fade;
         /// The first octave's lookup.
-        FVector Noise = FVector(0, 0, 0);
+        double NoiseX, NoiseY, NoiseZ;
+        FVector Noise() const { return FVector(NoiseX, NoiseY, NoiseZ); }
         /// The second octave's lookup.
         FVector Octave() const;
     };
