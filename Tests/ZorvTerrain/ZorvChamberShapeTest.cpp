@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // The ground's distance of a rough cave, on a grid through the cave, its wall, its floor and the
 // ground around it: exactly the signed distance wherever that lies within reach of the wall,
@@ -58,8 +59,8 @@ TEST(ZorvChamberShape, GroundDistanceIsExactWithinReachAndOnTheSameSideBeyond)
     EXPECT_GT(FarInside, 1000);
 }
 
-// Bounds of a block of voxels from its centre hold at every voxel of the block, for a rough
-// cave, a smooth one, a box and a chamber without volume; and they settle most blocks well away
+// Bounds of a block of voxels from its centre hold at every voxel of the block, one block at a
+// time and several, for a rough cave, a smooth one, a box and a chamber without volume; and they settle most blocks well away
 // from the walls, inside as outside.
 TEST(ZorvChamberShape, BoundsFromABlocksCentreHoldAtEveryVoxelOfIt)
 {
@@ -101,6 +102,11 @@ TEST(ZorvChamberShape, BoundsFromABlocksCentreHoldAtEveryVoxelOfIt)
                         double Low = 0.0;
                         double High = 0.0;
                         Shape.GroundDistanceBounds(Corner + FVector(Half, Half, Half), Radius, Low, High);
+                        // The same block among others, bounded several at a time.
+                        const FVector Centre = Corner + FVector(Half, Half, Half);
+                        const FVector Row[5] = {Centre - FVector(50, 0, 0), Centre + FVector(0, 75, 0), Centre, Centre + FVector(0, 0, 25), Centre};
+                        double Lows[5], Highs[5];
+                        Shape.GroundDistanceBoundsMany(Row, 5, Radius, Lows, Highs);
                         Outside += Low >= 100.0 ? 1 : 0;
                         Inside += High <= -100.0 ? 1 : 0;
                         // Four voxels a side, from corner to corner.
@@ -110,6 +116,7 @@ TEST(ZorvChamberShape, BoundsFromABlocksCentreHoldAtEveryVoxelOfIt)
                             const FVector P = Corner + 25.0 * FVector(Step(V & 3), Step((V >> 2) & 3), Step(V >> 4));
                             const double D = Shape.GroundDistance(P);
                             Broken += (D < Low || D > High) ? 1 : 0;
+                            Broken += (D < Lows[2] || D > Highs[2] || D < Lows[4] || D > Highs[4]) ? 1 : 0;
                         }
                     }
                 }
@@ -162,4 +169,129 @@ TEST(ZorvChamberShape, BatchedGroundDistancesAreTheSingleOnes)
     EXPECT_EQ(Mismatches, 0);
     EXPECT_GT(Walls, 20);
     EXPECT_GT(Beyond, 5);
+}
+
+// Close round a rough cave's wall and floor, where the wall noise decides and fades out, the
+// batched distances are the exact signed distances within a metre of the wall and beyond it on
+// the same side: the noise's reach and its fade towards the floor leave no voxel wrong.
+TEST(ZorvChamberShape, BatchedGroundDistancesAreExactRoundTheWallAndFloor)
+{
+    FZorvChamber Cave;
+    Cave.Center = FVector(-2300, 2200, -7050);
+    Cave.HalfExtents = FVector(900, 600, 380);
+    Cave.Shape = 1;
+    Cave.Roughness = 60;
+    Cave.Tag = FName("Grotto");
+    const FVector Noise(-417.5, 233.25, 98.0);
+    const FZorvChamberShape Shape(Cave, Noise, 1234567);
+    // A slab through the cave's side from below its floor to its middle, on the voxel grid.
+    TArray<FVector> Points;
+    for (int32 K = 0; K < 40; ++K)
+    {
+        for (int32 J = 0; J < 12; ++J)
+        {
+            for (int32 I = 0; I < 60; ++I)
+            {
+                Points.push_back(FVector(25.0 * std::floor((Cave.Center.X + 300.0) / 25.0 + I), 25.0 * std::floor(Cave.Center.Y / 25.0 + 3 * J),
+                                         25.0 * std::floor((Cave.Center.Z - 520.0) / 25.0 + K)));
+            }
+        }
+    }
+    TArray<float> Near(Points.size());
+    Shape.GroundDistances(Points.data(), static_cast<int32>(Points.size()), 100.0, Near.data());
+    int32 Wall = 0;
+    int32 Floor = 0;
+    int32 Beyond = 0;
+    int32 Wrong = 0;
+    for (size_t I = 0; I < Points.size(); ++I)
+    {
+        const float Signed = Shape.SignedDistance(Points[I]);
+        if (std::abs(Signed) <= 100.0f)
+        {
+            Wrong += std::memcmp(&Signed, &Near[I], sizeof(float)) != 0 ? 1 : 0;
+            // Within 185 cm of the floor the noise fades.
+            (Points[I].Z - Cave.Center.Z + Cave.HalfExtents.Z < 185.0 ? Floor : Wall) += 1;
+        }
+        else
+        {
+            Beyond += 1;
+            Wrong += (Signed > 0.0f ? Near[I] > 100.0f : Near[I] < -100.0f) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(Wrong, 0);
+    EXPECT_GT(Wall, 1000) << Wall << " " << Floor << " " << Beyond;
+    EXPECT_GT(Floor, 1000);
+    EXPECT_GT(Beyond, 1000);
+}
+
+// The outlines worked out several points at a time are the single point's bit for bit, and so
+// are the distances made from them, for a smooth cave and a rough one: the centre, the
+// axes and the bulges' centres (zero lengths), signed zeros, points on the inner box's faces,
+// ties between the ellipsoid and the box, a point that is not a number, and every remainder of
+// a group.
+TEST(ZorvChamberShape, OutlinesSeveralAtATimeAreTheSingleOnesBitForBit)
+{
+    FZorvChamber Rough;
+    Rough.Center = FVector(2500, -1950, -30100);
+    Rough.HalfExtents = FVector(900, 600, 300);
+    Rough.Shape = 1;
+    Rough.Roughness = 50;
+    Rough.Tag = FName("TheFloor");
+    FZorvChamber Smooth = Rough;
+    Smooth.Roughness = 0;
+    Smooth.HalfExtents = FVector(333.3, 250.1, 199.9);
+    Smooth.Tag = FName("Pocket");
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    for (const FZorvChamber& Chamber : {Smooth, Rough})
+    {
+        const FZorvChamberShape Shape(Chamber, FVector(31.5, -77.25, 12.0), 7654321);
+        const FVector C = Shape.Center;
+        TArray<FVector> Points = {C, C + FVector(-0.0, 0.0, -0.0), C + FVector(Shape.InnerHalf.X, 0, 0), C - FVector(0, Shape.InnerHalf.Y, 0),
+                                  C + FVector(0, 0, Shape.InnerHalf.Z), C + Shape.InnerHalf, C - Shape.InnerHalf, C + FVector(NaN, 0, 0),
+                                  C + FVector(Shape.EllipseX, 0, -Shape.EllipseDrop), C + FVector(0, -Shape.EllipseY, 0)};
+        for (const FZorvChamberShape::FBulge& B : Shape.Bulges)
+        {
+            Points.push_back(C + FVector(B.OffsetX, B.OffsetY, B.OffsetZ));
+            Points.push_back(C + FVector(B.OffsetX + B.Across, B.OffsetY, B.OffsetZ + 1e-9));
+        }
+        for (int32 I = 0; I < 61; ++I)
+        {
+            // A line from inside the cave out through its wall, on the voxel grid and off it.
+            Points.push_back(C + FVector(-40.0 + 17.5 * I, 25.0 * (I % 7) - 75.0, I % 2 ? 12.5 * (I % 11) : -0.0));
+        }
+        const int32 Total = static_cast<int32>(Points.size());
+        // The outlines themselves, in a shuffled order.
+        TArray<int32> Which(Total);
+        for (int32 I = 0; I < Total; ++I)
+        {
+            Which[I] = (I * 37) % Total;
+        }
+        for (const int32 Count : {Total, Total - 1, Total - 2, Total - 3, 1, 2, 3, 5})
+        {
+            TArray<double> Outlines(Count + 1, 7.0);
+            Shape.OutlinesAt(Points.data(), Which.data(), Count, Outlines.data());
+            int32 Mismatches = 0;
+            for (int32 I = 0; I < Count; ++I)
+            {
+                const double Single = Shape.OutlineAt(Points[Which[I]]);
+                Mismatches += std::memcmp(&Single, &Outlines[I], sizeof(double)) != 0 ? 1 : 0;
+            }
+            EXPECT_EQ(Mismatches, 0) << Chamber.Tag.ToString() << " " << Count;
+            EXPECT_EQ(Outlines[Count], 7.0);
+        }
+        // And the distances made from them.
+        for (const int32 Count : {Total, Total - 1, Total - 2, Total - 3, 1, 2, 3, 5})
+        {
+            TArray<float> Batched(Count + 1, 7.0f);
+            Shape.GroundDistances(Points.data(), Count, FZorvChamberShape::GroundReachCm, Batched.data());
+            int32 Mismatches = 0;
+            for (int32 I = 0; I < Count; ++I)
+            {
+                const float Single = Shape.GroundDistance(Points[I]);
+                Mismatches += std::memcmp(&Single, &Batched[I], sizeof(float)) != 0 ? 1 : 0;
+            }
+            EXPECT_EQ(Mismatches, 0) << Chamber.Tag.ToString() << " " << Count;
+            EXPECT_EQ(Batched[Count], 7.0f);
+        }
+    }
 }

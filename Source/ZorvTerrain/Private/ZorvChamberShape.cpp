@@ -10,6 +10,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// Four-lane outlines where the processor has AVX2, chosen once at run time. Only IEEE adds,
+// subtracts, multiplies, divides, square roots and compares (fused multiply-add is not
+// enabled), so each lane gives exactly what the two-lane and the single outline give.
+#define ZORV_OUTLINE_WIDE 1
+#endif
 
 namespace
 {
@@ -25,6 +32,169 @@ double BoxDist(double QX, double QY, double QZ)
 // The shapes divide by the half sizes: a chamber with a zero, negative or broken one has no
 // inside, so it stands as far from every point as nothing could cut.
 constexpr float NowhereCm = 1.0e6f;
+// What the bounds leave for the rounding of the doubles and the float, cm.
+constexpr double BoundSlackCm = 1.0;
+
+#if defined(ZORV_OUTLINE_WIDE)
+#define ZORV_WIDE __attribute__((target("avx2")))
+// std::max(A, B) and std::min(A, B), ties and all.
+ZORV_WIDE inline __m256d Max4(__m256d A, __m256d B) { return _mm256_max_pd(B, A); }
+ZORV_WIDE inline __m256d Min4(__m256d A, __m256d B) { return _mm256_min_pd(B, A); }
+ZORV_WIDE inline __m256d Length4(__m256d X, __m256d Y, __m256d Z)
+{
+    return _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(X, X), _mm256_mul_pd(Y, Y)), _mm256_mul_pd(Z, Z)));
+}
+// BoxDist.
+ZORV_WIDE inline __m256d BoxDistWide(__m256d QX, __m256d QY, __m256d QZ)
+{
+    const __m256d Zero = _mm256_setzero_pd();
+    return _mm256_add_pd(Length4(Max4(QX, Zero), Max4(QY, Zero), Max4(QZ, Zero)), Min4(Max4(Max4(QX, QY), QZ), Zero));
+}
+// FMath::Clamp(V, 0, 1): V below 0 gives 0, else the smaller of V and 1.
+ZORV_WIDE inline __m256d Clamp01Wide(__m256d V) { return _mm256_max_pd(_mm256_setzero_pd(), _mm256_min_pd(V, _mm256_set1_pd(1.0))); }
+
+// A / B, or for a bound A times B's reciprocal InvB.
+template <bool bBound>
+ZORV_WIDE inline __m256d OverWide(__m256d A, double B, double InvB)
+{
+    return bBound ? _mm256_mul_pd(A, _mm256_set1_pd(InvB)) : _mm256_div_pd(A, _mm256_set1_pd(B));
+}
+
+// FZorvChamberShape::Outline of four points from their offsets D from the centre, each lane the
+// operations of Outline in its order.
+template <bool bBound>
+ZORV_WIDE inline __m256d OutlineWide(const FZorvChamberShape& S, __m256d DX, __m256d DY, __m256d DZ)
+{
+    const __m256d One = _mm256_set1_pd(1.0);
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    const __m256d EX = OverWide<bBound>(DX, S.EllipseX, S.InvEllipseX);
+    const __m256d EY = OverWide<bBound>(DY, S.EllipseY, S.InvEllipseY);
+    const __m256d EZ = OverWide<bBound>(_mm256_add_pd(DZ, _mm256_set1_pd(S.EllipseDrop)), S.EllipseZ, S.InvEllipseZ);
+    const __m256d Ellipsoid = _mm256_mul_pd(_mm256_sub_pd(Length4(EX, EY, EZ), One), _mm256_set1_pd(S.EllipseLeast));
+    const __m256d Box = BoxDistWide(_mm256_sub_pd(_mm256_andnot_pd(SignBit, DX), _mm256_set1_pd(S.InnerHalf.X)),
+                                    _mm256_sub_pd(_mm256_andnot_pd(SignBit, DY), _mm256_set1_pd(S.InnerHalf.Y)),
+                                    _mm256_sub_pd(_mm256_andnot_pd(SignBit, DZ), _mm256_set1_pd(S.InnerHalf.Z)));
+    const __m256d RoundedBox = _mm256_sub_pd(Box, _mm256_set1_pd(static_cast<double>(S.CornerCm)));
+    __m256d L = Max4(Ellipsoid, RoundedBox);
+    for (const FZorvChamberShape::FBulge& B : S.Bulges)
+    {
+        const __m256d BX = OverWide<bBound>(_mm256_sub_pd(DX, _mm256_set1_pd(B.OffsetX)), B.Across, B.InvAcross);
+        const __m256d BY = OverWide<bBound>(_mm256_sub_pd(DY, _mm256_set1_pd(B.OffsetY)), B.Across, B.InvAcross);
+        const __m256d BZ = OverWide<bBound>(_mm256_sub_pd(DZ, _mm256_set1_pd(B.OffsetZ)), B.Tall, B.InvTall);
+        const __m256d U = _mm256_mul_pd(_mm256_sub_pd(Length4(BX, BY, BZ), One), _mm256_set1_pd(B.Least));
+        const __m256d W = Clamp01Wide(_mm256_add_pd(OverWide<bBound>(_mm256_sub_pd(U, L), 140.0, 1.0 / 140.0), _mm256_set1_pd(0.5)));
+        L = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(L, U), W), U), _mm256_mul_pd(_mm256_mul_pd(_mm256_set1_pd(70.0), W), _mm256_sub_pd(One, W)));
+    }
+    return L;
+}
+
+ZORV_WIDE inline __m256d LoadWide(const FVector* P, double FVector::*Axis)
+{
+    return _mm256_setr_pd(P[0].*Axis, P[1].*Axis, P[2].*Axis, P[3].*Axis);
+}
+
+// FZorvChamberShape::Outline of PointsCm[Which[I]] for the first groups of four into OutL[I];
+// returns how many it did.
+ZORV_WIDE int32 OutlinesWide(const FZorvChamberShape& S, const FVector* PointsCm, const int32* Which, int32 Count, double* OutL)
+{
+    int32 I = 0;
+    for (; I + 4 <= Count; I += 4)
+    {
+        const FVector Four[4] = {PointsCm[Which[I]], PointsCm[Which[I + 1]], PointsCm[Which[I + 2]], PointsCm[Which[I + 3]]};
+        _mm256_storeu_pd(OutL + I, OutlineWide<false>(S, _mm256_sub_pd(LoadWide(Four, &FVector::X), _mm256_set1_pd(S.Center.X)),
+                                               _mm256_sub_pd(LoadWide(Four, &FVector::Y), _mm256_set1_pd(S.Center.Y)),
+                                               _mm256_sub_pd(LoadWide(Four, &FVector::Z), _mm256_set1_pd(S.Center.Z))));
+    }
+    return I;
+}
+
+// Bounds on FZorvChamberShape::Outline (within a rounding of it) at the first groups of four
+// points into OutL; returns how many it did.
+ZORV_WIDE int32 OutlineBoundsWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, double* OutL)
+{
+    int32 I = 0;
+    for (; I + 4 <= Count; I += 4)
+    {
+        const FVector* P = PointsCm + I;
+        _mm256_storeu_pd(OutL + I, OutlineWide<true>(S, _mm256_sub_pd(LoadWide(P, &FVector::X), _mm256_set1_pd(S.Center.X)),
+                                                     _mm256_sub_pd(LoadWide(P, &FVector::Y), _mm256_set1_pd(S.Center.Y)),
+                                                     _mm256_sub_pd(LoadWide(P, &FVector::Z), _mm256_set1_pd(S.Center.Z))));
+    }
+    return I;
+}
+
+// What SettleBox and SettleOutline make of the first groups of four points of a rough cave
+// (Roughness above zero), each lane their operations in their order: Open[I] 0 and the answer
+// in OutCm[I] where they settle it, otherwise Open[I] 1 and what the noise needs (the outline,
+// the floor, the fade and the first octave's lookup). Returns how many it did.
+ZORV_WIDE int32 SettleRoughWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm, uint8* Open,
+                                double* OutL, double* OutFloor, double* OutFade, double* OutNX, double* OutNY, double* OutNZ)
+{
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    const __m256d Beyond = _mm256_set1_pd(BeyondCm);
+    const __m256d NegBeyond = _mm256_set1_pd(-BeyondCm);
+    int32 I = 0;
+    for (; I + 4 <= Count; I += 4)
+    {
+        const FVector* P = PointsCm + I;
+        const __m256d PX = LoadWide(P, &FVector::X);
+        const __m256d PY = LoadWide(P, &FVector::Y);
+        const __m256d PZ = LoadWide(P, &FVector::Z);
+        const __m256d DX = _mm256_sub_pd(PX, _mm256_set1_pd(S.Center.X));
+        const __m256d DY = _mm256_sub_pd(PY, _mm256_set1_pd(S.Center.Y));
+        const __m256d DZ = _mm256_sub_pd(PZ, _mm256_set1_pd(S.Center.Z));
+        // SettleBox: far outside the padded box.
+        const __m256d Bound = BoxDistWide(_mm256_sub_pd(_mm256_andnot_pd(SignBit, DX), _mm256_set1_pd(S.PaddedHalf.X)),
+                                          _mm256_sub_pd(_mm256_andnot_pd(SignBit, DY), _mm256_set1_pd(S.PaddedHalf.Y)),
+                                          _mm256_sub_pd(_mm256_andnot_pd(SignBit, DZ), _mm256_set1_pd(S.PaddedHalf.Z)));
+        const __m256d Far = _mm256_cmp_pd(Bound, _mm256_set1_pd(FZorvChamberShape::GroundReachCm), _CMP_GT_OQ);
+        // SettleOutline.
+        const __m256d L = OutlineWide<false>(S, DX, DY, DZ);
+        const __m256d Floor = _mm256_sub_pd(_mm256_set1_pd(-S.HalfExtents.Z), DZ);
+        const __m256d Fade = Clamp01Wide(_mm256_div_pd(_mm256_sub_pd(_mm256_add_pd(DZ, _mm256_set1_pd(S.HalfExtents.Z)), _mm256_set1_pd(25.0)), _mm256_set1_pd(160.0)));
+        const __m256d Reach = _mm256_add_pd(_mm256_mul_pd(Fade, _mm256_set1_pd(S.NoiseSpanCm)), _mm256_set1_pd(1.0));
+        const __m256d Low = _mm256_sub_pd(L, Reach);
+        const __m256d High = _mm256_add_pd(L, Reach);
+        const __m256d OnFloor = _mm256_cmp_pd(Floor, High, _CMP_GE_OQ);
+        const __m256d Outside = _mm256_cmp_pd(Low, Beyond, _CMP_GT_OQ);
+        const __m256d Inside = _mm256_and_pd(_mm256_cmp_pd(High, NegBeyond, _CMP_LT_OQ), _mm256_cmp_pd(Floor, NegBeyond, _CMP_LT_OQ));
+        // The first rule that holds answers, in SettleWithin's order.
+        __m256d Answer = Max4(Floor, High);
+        Answer = _mm256_blendv_pd(Answer, Max4(Floor, Low), Outside);
+        Answer = _mm256_blendv_pd(Answer, Floor, OnFloor);
+        Answer = _mm256_blendv_pd(Answer, Bound, Far);
+        const int32 Settled = _mm256_movemask_pd(_mm256_or_pd(_mm256_or_pd(Far, OnFloor), _mm256_or_pd(Outside, Inside)));
+        alignas(16) float Cm[4];
+        _mm_store_ps(Cm, _mm256_cvtpd_ps(Answer));
+        _mm256_storeu_pd(OutL + I, L);
+        _mm256_storeu_pd(OutFloor + I, Floor);
+        _mm256_storeu_pd(OutFade + I, Fade);
+        // The first octave's lookup, as SettleOutline adds it up.
+        const __m256d K = _mm256_set1_pd(static_cast<double>(S.NoiseK));
+        const __m256d By = _mm256_set1_pd(240.0);
+        _mm256_storeu_pd(OutNX + I, _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(S.NoiseBase.X), _mm256_div_pd(PX, By)), K));
+        _mm256_storeu_pd(OutNY + I, _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(S.NoiseBase.Y), _mm256_div_pd(PY, By)), K));
+        _mm256_storeu_pd(OutNZ + I, _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(S.NoiseBase.Z), _mm256_div_pd(PZ, By)), K));
+        for (int32 Lane = 0; Lane < 4; ++Lane)
+        {
+            const bool bSettled = (Settled >> Lane) & 1;
+            Open[I + Lane] = bSettled ? 0 : 1;
+            if (bSettled)
+            {
+                OutCm[I + Lane] = Cm[Lane];
+            }
+        }
+    }
+    return I;
+}
+#undef ZORV_WIDE
+
+bool HasWideOutlines()
+{
+    static const bool bWide = __builtin_cpu_supports("avx2");
+    return bWide;
+}
+#endif
 } // namespace
 
 FZorvChamberShape::FZorvChamberShape(const FZorvChamber& Chamber, const FVector& NoiseOffset, int32 ChamberSeed)
@@ -60,33 +230,47 @@ FZorvChamberShape::FZorvChamberShape(const FZorvChamber& Chamber, const FVector&
         B.OffsetX = 0.92 * H.X * std::cos(Theta);
         B.OffsetY = 0.92 * H.Y * std::sin(Theta);
         B.Least = std::min(B.Tall, B.Across);
+        B.InvAcross = 1.0 / B.Across;
+        B.InvTall = 1.0 / B.Tall;
     }
+    InvEllipseX = 1.0 / EllipseX;
+    InvEllipseY = 1.0 / EllipseY;
+    InvEllipseZ = 1.0 / EllipseZ;
     if (Roughness > 0.0f)
     {
         NoiseK = static_cast<float>(Chamber.ShapeHash(9, ChamberSeed) & 0x3FFu);
         NoiseBase = FVector(0.0009 * NoiseOffset.X, 0.0009 * NoiseOffset.Y, 0.0009 * NoiseOffset.Z);
-        // Each of the noise's corner gradients has two unit components, so neither octave leaves
-        // -2..2 and their blend by 0.65 and 0.35 does not either.
-        NoiseReachCm = 2.05 * Roughness + 1.0;
+        // The noise is a blend of its cell's eight corner terms g . d by weights that sum to one,
+        // and each term is at most |dx| + |dy| + |dz| (two unit components of g). Along one axis
+        // the weights give the near corners (1 - fade(f)) and the far ones fade(f), so that axis
+        // adds at most f + fade(f) (1 - 2f) <= 1/2 (fade lies below a half below f = 1/2 and
+        // above it above). Neither octave leaves -1.5..1.5, and their blend by 0.65 and 0.35
+        // does not either; a thousandth and a centimetre cover the rounding.
+        NoiseSpanCm = 1.5 * 1.001 * Roughness;
+        NoiseReachCm = NoiseSpanCm + 1.0;
     }
 }
 
+template <bool bBound>
 double FZorvChamberShape::Outline(double DX, double DY, double DZ, double AX, double AY, double AZ) const
 {
-    const double EX = DX / EllipseX;
-    const double EY = DY / EllipseY;
-    const double EZ = (DZ + EllipseDrop) / EllipseZ;
+    // A bound needs no exact quotients: multiplying by the reciprocals moves each by a rounding
+    // at most, far inside the centimetre the bounds leave for rounding.
+    const auto Over = [](double A, double B, double InvB) { return bBound ? A * InvB : A / B; };
+    const double EX = Over(DX, EllipseX, InvEllipseX);
+    const double EY = Over(DY, EllipseY, InvEllipseY);
+    const double EZ = Over(DZ + EllipseDrop, EllipseZ, InvEllipseZ);
     const double Ellipsoid = (std::sqrt(EX * EX + EY * EY + EZ * EZ) - 1.0) * EllipseLeast;
     const double RoundedBox = BoxDist(AX - InnerHalf.X, AY - InnerHalf.Y, AZ - InnerHalf.Z) - CornerCm;
     double L = std::max(Ellipsoid, RoundedBox);
 
     for (const FBulge& B : Bulges)
     {
-        const double BX = (DX - B.OffsetX) / B.Across;
-        const double BY = (DY - B.OffsetY) / B.Across;
-        const double BZ = (DZ - B.OffsetZ) / B.Tall;
+        const double BX = Over(DX - B.OffsetX, B.Across, B.InvAcross);
+        const double BY = Over(DY - B.OffsetY, B.Across, B.InvAcross);
+        const double BZ = Over(DZ - B.OffsetZ, B.Tall, B.InvTall);
         const double U = (std::sqrt(BX * BX + BY * BY + BZ * BZ) - 1.0) * B.Least;
-        const double W = FMath::Clamp((U - L) / 140.0 + 0.5, 0.0, 1.0);
+        const double W = FMath::Clamp(Over(U - L, 140.0, 1.0 / 140.0) + 0.5, 0.0, 1.0);
         L = (L - U) * W + U - 70.0 * W * (1.0 - W);
     }
     return L;
@@ -97,7 +281,7 @@ void FZorvChamberShape::GroundDistanceBounds(const FVector& PointCm, double Radi
     // Every piece of the shape changes by at most the distance moved: the box distances, the
     // ellipsoids scaled by their smallest radius, and the smooth union (its slope is a blend of
     // its two sides' slopes). A centimetre covers the rounding of the doubles and the float.
-    constexpr double Slack = 1.0;
+    constexpr double Slack = BoundSlackCm;
     if (!bHasVolume)
     {
         OutLowCm = OutHighCm = NowhereCm;
@@ -117,13 +301,48 @@ void FZorvChamberShape::GroundDistanceBounds(const FVector& PointCm, double Radi
         OutHighCm = D + RadiusCm + Slack;
         return;
     }
-    const double L = Outline(DX, DY, DZ, AX, AY, AZ);
+    CaveBounds(PointCm, Outline<true>(DX, DY, DZ, AX, AY, AZ), RadiusCm, OutLowCm, OutHighCm);
+}
+
+void FZorvChamberShape::GroundDistanceBoundsMany(const FVector* PointsCm, int32 Count, double RadiusCm, double* OutLowCm, double* OutHighCm) const
+{
+    int32 I = 0;
+#if defined(ZORV_OUTLINE_WIDE)
+    if (bHasVolume && bCave && HasWideOutlines())
+    {
+        constexpr int32 Batch = 16;
+        for (; I + 4 <= Count; )
+        {
+            double L[Batch];
+            const int32 Num = OutlineBoundsWide(*this, PointsCm + I, std::min(Batch, Count - I), L);
+            for (int32 J = 0; J < Num; ++J)
+            {
+                CaveBounds(PointsCm[I + J], L[J], RadiusCm, OutLowCm[I + J], OutHighCm[I + J]);
+            }
+            I += Num;
+        }
+    }
+#endif
+    for (; I < Count; ++I)
+    {
+        GroundDistanceBounds(PointsCm[I], RadiusCm, OutLowCm[I], OutHighCm[I]);
+    }
+}
+
+void FZorvChamberShape::CaveBounds(const FVector& PointCm, double L, double RadiusCm, double& OutLowCm, double& OutHighCm) const
+{
+    constexpr double Slack = BoundSlackCm;
+    const FVector& H = HalfExtents;
+    const double DZ = PointCm.Z - Center.Z;
     const double Floor = -H.Z - DZ;
-    // The noise moves the outline by less than its reach either way; the floor is flat.
-    OutLowCm = std::max(Floor, L - NoiseReachCm) - RadiusCm - Slack;
-    OutHighCm = std::max(Floor, L + NoiseReachCm) + RadiusCm + Slack;
+    // The noise moves the outline by less than its reach either way, less near the floor where
+    // it fades (the fade rises with height: the block's top shows the most of it); the floor is
+    // flat.
+    const double Reach = NoiseSpanCm > 0.0 ? FadeAt(DZ + RadiusCm) * NoiseSpanCm + 1.0 : NoiseReachCm;
+    OutLowCm = std::max(Floor, L - Reach) - RadiusCm - Slack;
+    OutHighCm = std::max(Floor, L + Reach) + RadiusCm + Slack;
     // Where the padded box may lie beyond reach, the answer there is that box's distance.
-    const double Bound = BoxDist(AX - PaddedHalf.X, AY - PaddedHalf.Y, AZ - PaddedHalf.Z);
+    const double Bound = BoxDist(std::abs(PointCm.X - Center.X) - PaddedHalf.X, std::abs(PointCm.Y - Center.Y) - PaddedHalf.Y, std::abs(DZ) - PaddedHalf.Z);
     if (Bound + RadiusCm + Slack > GroundReachCm)
     {
         OutLowCm = std::min(OutLowCm, GroundReachCm);
@@ -172,38 +391,60 @@ bool FZorvChamberShape::SettleOutline(const FVector& PointCm, double L, double B
     const FVector& H = HalfExtents;
     const double DZ = PointCm.Z - Center.Z;
     const double Floor = -H.Z - DZ;
-    if (Roughness > 0.0f)
-    {
-        if (Floor >= L + NoiseReachCm)
-        {
-            // The flat floor is the wall here, whatever the noise does to the rest: the same
-            // answer without the noise.
-            OutCm = static_cast<float>(Floor);
-            return true;
-        }
-        if (L - NoiseReachCm > BeyondCm)
-        {
-            // Outside, beyond reach whatever the noise adds.
-            OutCm = static_cast<float>(std::max(Floor, L - NoiseReachCm));
-            return true;
-        }
-        if (L + NoiseReachCm < -BeyondCm && Floor < -BeyondCm)
-        {
-            // Inside, beyond reach of the wall and the floor.
-            OutCm = static_cast<float>(std::max(Floor, L + NoiseReachCm));
-            return true;
-        }
-    }
     if (Roughness <= 0.0f)
     {
         OutCm = static_cast<float>(std::max(Floor, L));
         return true;
     }
+    // The noise shows by its fade, which rises with height from the floor.
+    const double Fade = FadeAt(DZ);
+    if (Roughness > 0.0f && SettleWithin(L, Floor, Fade * NoiseSpanCm + 1.0, BeyondCm, OutCm))
+    {
+        return true;
+    }
     Out.L = L;
     Out.Floor = Floor;
-    Out.Fade = FMath::Clamp((DZ + H.Z - 25.0) / 160.0, 0.0, 1.0);
-    Out.Noise = FVector(NoiseBase.X + PointCm.X / 240.0 + NoiseK, NoiseBase.Y + PointCm.Y / 240.0 + NoiseK, NoiseBase.Z + PointCm.Z / 240.0 + NoiseK);
+    Out.Fade = Fade;
+    Out.NoiseX = NoiseBase.X + PointCm.X / 240.0 + NoiseK;
+    Out.NoiseY = NoiseBase.Y + PointCm.Y / 240.0 + NoiseK;
+    Out.NoiseZ = NoiseBase.Z + PointCm.Z / 240.0 + NoiseK;
     return false;
+}
+
+double FZorvChamberShape::FadeAt(double DZ) const
+{
+    return FMath::Clamp((DZ + HalfExtents.Z - 25.0) / 160.0, 0.0, 1.0);
+}
+
+bool FZorvChamberShape::SettleWithin(double L, double Floor, double Reach, double BeyondCm, float& OutCm)
+{
+    if (Floor >= L + Reach)
+    {
+        // The flat floor is the wall here, whatever the noise does to the rest: the same answer
+        // without the noise.
+        OutCm = static_cast<float>(Floor);
+        return true;
+    }
+    if (L - Reach > BeyondCm)
+    {
+        // Outside, beyond reach whatever the noise adds.
+        OutCm = static_cast<float>(std::max(Floor, L - Reach));
+        return true;
+    }
+    if (L + Reach < -BeyondCm && Floor < -BeyondCm)
+    {
+        // Inside, beyond reach of the wall and the floor.
+        OutCm = static_cast<float>(std::max(Floor, L + Reach));
+        return true;
+    }
+    return false;
+}
+
+bool FZorvChamberShape::SettleFirstOctave(const FNoisy& Noisy, float G0, double BeyondCm, float& OutCm) const
+{
+    // With the first octave known only the second's share can still move the wall.
+    const double Seen = Noisy.L + Noisy.Fade * (0.65 * G0) * Roughness;
+    return SettleWithin(Seen, Noisy.Floor, Noisy.Fade * 0.35 * NoiseSpanCm + 1.0, BeyondCm, OutCm);
 }
 
 double FZorvChamberShape::OutlineAt(const FVector& PointCm) const
@@ -211,12 +452,18 @@ double FZorvChamberShape::OutlineAt(const FVector& PointCm) const
     const double DX = PointCm.X - Center.X;
     const double DY = PointCm.Y - Center.Y;
     const double DZ = PointCm.Z - Center.Z;
-    return Outline(DX, DY, DZ, std::abs(DX), std::abs(DY), std::abs(DZ));
+    return Outline<false>(DX, DY, DZ, std::abs(DX), std::abs(DY), std::abs(DZ));
 }
 
 void FZorvChamberShape::OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const
 {
     int32 I = 0;
+#if defined(ZORV_OUTLINE_WIDE)
+    if (HasWideOutlines())
+    {
+        I = OutlinesWide(*this, PointsCm, Which, Count, OutL);
+    }
+#endif
 #if defined(__SSE2__)
     // Two points at a time, each lane the operations of Outline in its order: std::max(A, B) is
     // _mm_max_pd(B, A) and std::min(A, B) is _mm_min_pd(B, A), ties and all.
@@ -284,7 +531,7 @@ bool FZorvChamberShape::Settle(const FVector& PointCm, double BeyondCm, float& O
 
 FVector FZorvChamberShape::FNoisy::Octave() const
 {
-    return FVector(2.3 * Noise.X + 5.2, 2.3 * Noise.Y - 1.7, 2.3 * Noise.Z + 3.3);
+    return FVector(2.3 * NoiseX + 5.2, 2.3 * NoiseY - 1.7, 2.3 * NoiseZ + 3.3);
 }
 
 float FZorvChamberShape::Finish(const FNoisy& Noisy, float G0, float G1) const
@@ -298,11 +545,17 @@ float FZorvChamberShape::Distance(const FVector& PointCm, bool bNearOnly) const
 {
     float Cm = 0.0f;
     FNoisy Noisy;
-    if (Settle(PointCm, bNearOnly ? GroundReachCm : std::numeric_limits<double>::infinity(), Cm, Noisy))
+    const double BeyondCm = bNearOnly ? GroundReachCm : std::numeric_limits<double>::infinity();
+    if (Settle(PointCm, BeyondCm, Cm, Noisy))
     {
         return Cm;
     }
-    return Finish(Noisy, FMath::PerlinNoise3D(Noisy.Noise), FMath::PerlinNoise3D(Noisy.Octave()));
+    const float G0 = FMath::PerlinNoise3D(Noisy.Noise());
+    if (SettleFirstOctave(Noisy, G0, BeyondCm, Cm))
+    {
+        return Cm;
+    }
+    return Finish(Noisy, G0, FMath::PerlinNoise3D(Noisy.Octave()));
 }
 
 void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm) const
@@ -312,10 +565,41 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
     for (int32 First = 0; First < Count; First += Batch)
     {
         const int32 Num = std::min(Batch, Count - First);
+        FNoisy Noisy[Batch];
+        int32 At[Batch];
+        float X0[Batch], Y0[Batch], Z0[Batch], X1[Batch], Y1[Batch], Z1[Batch];
+        int32 NumNoisy = 0;
+        int32 Done = 0;
+#if defined(ZORV_OUTLINE_WIDE)
+        if (bHasVolume && bCave && Roughness > 0.0f && HasWideOutlines())
+        {
+            // A rough cave's points four at a time, up to the noise.
+            uint8 Keep[Batch];
+            double L[Batch], Floor[Batch], Fade[Batch], NX[Batch], NY[Batch], NZ[Batch];
+            Done = SettleRoughWide(*this, PointsCm + First, Num, BeyondCm, OutCm + First, Keep, L, Floor, Fade, NX, NY, NZ);
+            for (int32 J = 0; J < Done; ++J)
+            {
+                if (Keep[J])
+                {
+                    FNoisy& N = Noisy[NumNoisy];
+                    N.L = L[J];
+                    N.Floor = Floor[J];
+                    N.Fade = Fade[J];
+                    N.NoiseX = NX[J];
+                    N.NoiseY = NY[J];
+                    N.NoiseZ = NZ[J];
+                    X0[NumNoisy] = static_cast<float>(NX[J]);
+                    Y0[NumNoisy] = static_cast<float>(NY[J]);
+                    Z0[NumNoisy] = static_cast<float>(NZ[J]);
+                    At[NumNoisy++] = First + J;
+                }
+            }
+        }
+#endif
         // The points the padded box leaves open, their outlines worked out together.
         int32 Open[Batch];
         int32 NumOpen = 0;
-        for (int32 I = First; I < First + Num; ++I)
+        for (int32 I = First + Done; I < First + Num; ++I)
         {
             if (!SettleBox(PointsCm[I], OutCm[I]))
             {
@@ -324,10 +608,6 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
         }
         double L[Batch];
         OutlinesAt(PointsCm, Open, NumOpen, L);
-        FNoisy Noisy[Batch];
-        int32 At[Batch];
-        float X0[Batch], Y0[Batch], Z0[Batch], X1[Batch], Y1[Batch], Z1[Batch];
-        int32 NumNoisy = 0;
         for (int32 K = 0; K < NumOpen; ++K)
         {
             const int32 I = Open[K];
@@ -337,13 +617,9 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
                 continue;
             }
             // The lookups as the single noise takes them: each coordinate rounded to a float.
-            const FVector Octave = N.Octave();
-            X0[NumNoisy] = static_cast<float>(N.Noise.X);
-            Y0[NumNoisy] = static_cast<float>(N.Noise.Y);
-            Z0[NumNoisy] = static_cast<float>(N.Noise.Z);
-            X1[NumNoisy] = static_cast<float>(Octave.X);
-            Y1[NumNoisy] = static_cast<float>(Octave.Y);
-            Z1[NumNoisy] = static_cast<float>(Octave.Z);
+            X0[NumNoisy] = static_cast<float>(N.NoiseX);
+            Y0[NumNoisy] = static_cast<float>(N.NoiseY);
+            Z0[NumNoisy] = static_cast<float>(N.NoiseZ);
             At[NumNoisy++] = I;
         }
         if (NumNoisy == 0)
@@ -352,10 +628,26 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
         }
         float G0[Batch], G1[Batch];
         FMath::PerlinNoise3DMany(X0, Y0, Z0, NumNoisy, G0);
-        FMath::PerlinNoise3DMany(X1, Y1, Z1, NumNoisy, G1);
+        // The second octave only where the first leaves the answer open.
+        int32 Second[Batch];
+        int32 NumSecond = 0;
         for (int32 J = 0; J < NumNoisy; ++J)
         {
-            OutCm[At[J]] = Finish(Noisy[J], G0[J], G1[J]);
+            if (SettleFirstOctave(Noisy[J], G0[J], BeyondCm, OutCm[At[J]]))
+            {
+                continue;
+            }
+            const FVector Octave = Noisy[J].Octave();
+            X1[NumSecond] = static_cast<float>(Octave.X);
+            Y1[NumSecond] = static_cast<float>(Octave.Y);
+            Z1[NumSecond] = static_cast<float>(Octave.Z);
+            Second[NumSecond++] = J;
+        }
+        FMath::PerlinNoise3DMany(X1, Y1, Z1, NumSecond, G1);
+        for (int32 K = 0; K < NumSecond; ++K)
+        {
+            const int32 J = Second[K];
+            OutCm[At[J]] = Finish(Noisy[J], G0[J], G1[K]);
         }
     }
 }

@@ -33,6 +33,9 @@ struct FZorvChamberShape
     /// by no more than the step taken, and the wall noise by no more than its reach, so one
     /// point answers for a whole block of voxels.
     void GroundDistanceBounds(const FVector& PointCm, double RadiusCm, double& OutLowCm, double& OutHighCm) const;
+    /// GroundDistanceBounds of Count points into OutLowCm[I] and OutHighCm[I], the outlines of
+    /// neighbouring points worked out together.
+    void GroundDistanceBoundsMany(const FVector* PointsCm, int32 Count, double RadiusCm, double* OutLowCm, double* OutHighCm) const;
 
     /// GroundDistance of Count points into OutCm, the wall noise of the points that need it
     /// looked up for all of them together: the same floats wherever they lie within BeyondCm
@@ -40,16 +43,25 @@ struct FZorvChamberShape
     /// The same floats throughout for BeyondCm = GroundReachCm.
     void GroundDistances(const FVector* PointsCm, int32 Count, double BeyondCm, float* OutCm) const;
 
+    /// The cave's smooth outline at a point, cm (before the wall noise and the floor); OutlinesAt
+    /// the outlines at PointsCm[Which[I]] for I < Count into OutL[I], the same doubles, several
+    /// at a time.
+    double OutlineAt(const FVector& PointCm) const;
+    void OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const;
+
 private:
     /// A point of a rough cave whose answer waits for the wall noise.
+    /// Plain numbers left unset until Settle fills them: the batches make 64 at a time, most of
+    /// them never filled.
     struct FNoisy
     {
-        double L = 0.0;
-        double Floor = 0.0;
+        double L;
+        double Floor;
         /// How much of the noise shows (none at the floor).
-        double Fade = 0.0;
+        double Fade;
         /// The first octave's lookup.
-        FVector Noise = FVector(0, 0, 0);
+        double NoiseX, NoiseY, NoiseZ;
+        FVector Noise() const { return FVector(NoiseX, NoiseY, NoiseZ); }
         /// The second octave's lookup.
         FVector Octave() const;
     };
@@ -62,14 +74,23 @@ private:
     bool SettleBox(const FVector& PointCm, float& OutCm) const;
     /// The rest of Settle, from the cave's outline L at the point.
     bool SettleOutline(const FVector& PointCm, double L, double BeyondCm, float& OutCm, FNoisy& Out) const;
-    /// The outline at a point; OutlinesAt the outlines at PointsCm[Which[I]] for I < Count into
-    /// OutL[I], the same doubles, two at a time.
-    double OutlineAt(const FVector& PointCm) const;
-    void OutlinesAt(const FVector* PointsCm, const int32* Which, int32 Count, double* OutL) const;
+    /// GroundDistanceBounds of a cave from a bound L on its outline at PointCm.
+    void CaveBounds(const FVector& PointCm, double L, double RadiusCm, double& OutLowCm, double& OutHighCm) const;
+    /// How much of the wall noise shows at a height DZ above the centre (0 at the floor, 1 from
+    /// 185 cm above it).
+    double FadeAt(double DZ) const;
+    /// The answer where the wall lies within Reach of L and the floor at Floor needs no more
+    /// (true), as Settle answers it.
+    static bool SettleWithin(double L, double Floor, double Reach, double BeyondCm, float& OutCm);
+    /// The answer where the first octave G0 leaves nothing the second could change within
+    /// BeyondCm (true); Finish must answer otherwise.
+    bool SettleFirstOctave(const FNoisy& Noisy, float G0, double BeyondCm, float& OutCm) const;
     /// The answer from the noise's two octaves G0 and G1.
     float Finish(const FNoisy& Noisy, float G0, float G1) const;
     /// The cave's smooth outline (ellipsoid, rounded box and bulges) before the wall noise and
-    /// the floor, from the point's offsets D from the centre and their magnitudes A.
+    /// the floor, from the point's offsets D from the centre and their magnitudes A; for a bound
+    /// (bBound) within a rounding of it, for less work.
+    template <bool bBound>
     double Outline(double DX, double DY, double DZ, double AX, double AY, double AZ) const;
 
 public:
@@ -85,6 +106,9 @@ public:
         double Tall = 1.0;
         /// The smaller of the two.
         double Least = 1.0;
+        /// The reciprocals of the radii.
+        double InvAcross = 1.0;
+        double InvTall = 1.0;
     };
 
     FVector Center = FVector(0, 0, 0);
@@ -106,11 +130,18 @@ public:
     double EllipseY = 1.0;
     double EllipseZ = 1.0;
     double EllipseLeast = 1.0;
+    /// The reciprocals of the ellipsoid's radii.
+    double InvEllipseX = 1.0;
+    double InvEllipseY = 1.0;
+    double InvEllipseZ = 1.0;
     /// How far the ellipsoid's centre lies below the chamber's, cm.
     double EllipseDrop = 0.0;
     FBulge Bulges[4];
     /// The wall noise's per-chamber offset and the site noise offset's share of its lookup.
     float NoiseK = 0.0f;
+    /// The most the wall noise can move a cave's wall, cm, where it shows in full (with room
+    /// for the noise's rounding, not for the distance's).
+    double NoiseSpanCm = 0.0;
     /// The most the wall noise can move a cave's wall, cm (with room for rounding).
     double NoiseReachCm = 0.0;
     FVector NoiseBase = FVector(0, 0, 0);

@@ -1737,6 +1737,8 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         uint8* Material;
         /// Room for the lists of the chambers still reaching a block, one list a level.
         int32* Lists;
+        /// Room for the low and high bounds of eight blocks per chamber, one set a level.
+        double* Bounds;
 
         void Empty(int32 LX, int32 LY, int32 LZ, int32 Size) const
         {
@@ -1775,59 +1777,74 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             }
         }
 
-        /// List holds places in Near.
+        /// The eight blocks of half Size a side that make up the block of Size at (LX, LY, LZ),
+        /// weighed against the chambers of List (places in Near) at their centres together.
         void Cut(int32 LX, int32 LY, int32 LZ, int32 Size, int32 Level, const int32* List, int32 Num) const
         {
-            // The block's voxels lie within Radius of its centre.
-            const double Half = 12.5 * (Size - 1);
-            const FVector Centre(25.0 * (Origin.X + LX) + Half, 25.0 * (Origin.Y + LY) + Half, 25.0 * (Origin.Z + LZ) + Half);
-            const double Radius = 1.7320508075688772 * Half + 0.01;
-            int32* Reaching = Lists + Level * static_cast<int32>(Near.size());
-            int32 NumReaching = 0;
-            for (int32 C = 0; C < Num; ++C)
-            {
-                double Low = 0.0;
-                double High = 0.0;
-                Gen.ChamberShapes[Near[List[C]]].GroundDistanceBounds(Centre, Radius, Low, High);
-                if (High <= -SaturatedCm)
-                {
-                    Empty(LX, LY, LZ, Size);
-                    return;
-                }
-                if (Low < SaturatedCm)
-                {
-                    Reaching[NumReaching++] = List[C];
-                }
-            }
-            if (NumReaching == 0)
-            {
-                return;
-            }
-            if (Size <= 2)
-            {
-                Gather(LX, LY, LZ, Size, Reaching, NumReaching);
-                return;
-            }
             const int32 Sub = Size / 2;
+            // The blocks' voxels lie within Radius of their centres.
+            const double Half = 12.5 * (Sub - 1);
+            const double Radius = 1.7320508075688772 * Half + 0.01;
+            FVector Centres[8];
             for (int32 K = 0; K < 8; ++K)
             {
-                Cut(LX + (K & 1) * Sub, LY + ((K >> 1) & 1) * Sub, LZ + (K >> 2) * Sub, Sub, Level + 1, Reaching, NumReaching);
+                Centres[K] = FVector(25.0 * (Origin.X + LX + (K & 1) * Sub) + Half, 25.0 * (Origin.Y + LY + ((K >> 1) & 1) * Sub) + Half,
+                                     25.0 * (Origin.Z + LZ + (K >> 2) * Sub) + Half);
+            }
+            const int32 NumNear = static_cast<int32>(Near.size());
+            double* Low = Bounds + Level * 16 * NumNear;
+            double* High = Low + 8 * NumNear;
+            for (int32 C = 0; C < Num; ++C)
+            {
+                Gen.ChamberShapes[Near[List[C]]].GroundDistanceBoundsMany(Centres, 8, Radius, Low + 8 * C, High + 8 * C);
+            }
+            int32* Reaching = Lists + Level * NumNear;
+            for (int32 K = 0; K < 8; ++K)
+            {
+                const int32 BX = LX + (K & 1) * Sub;
+                const int32 BY = LY + ((K >> 1) & 1) * Sub;
+                const int32 BZ = LZ + (K >> 2) * Sub;
+                int32 NumReaching = 0;
+                bool bEmptied = false;
+                for (int32 C = 0; C < Num && !bEmptied; ++C)
+                {
+                    if (High[8 * C + K] <= -SaturatedCm)
+                    {
+                        Empty(BX, BY, BZ, Sub);
+                        bEmptied = true;
+                    }
+                    else if (Low[8 * C + K] < SaturatedCm)
+                    {
+                        Reaching[NumReaching++] = List[C];
+                    }
+                }
+                if (bEmptied || NumReaching == 0)
+                {
+                    continue;
+                }
+                if (Sub <= 2)
+                {
+                    Gather(BX, BY, BZ, Sub, Reaching, NumReaching);
+                }
+                else
+                {
+                    Cut(BX, BY, BZ, Sub, Level + 1, Reaching, NumReaching);
+                }
             }
         }
     };
     // Blocks of 16, 8, 4 and 2 voxels a side.
     thread_local TArray<int32> Lists;
+    thread_local TArray<double> Bounds;
     Lists.resize(static_cast<size_t>(5) * NumNear);
+    Bounds.resize(static_cast<size_t>(4 * 16) * NumNear);
     int32* All = Lists.data() + static_cast<size_t>(4) * NumNear;
     for (int32 C = 0; C < NumNear; ++C)
     {
         All[C] = C;
     }
-    const FCutter Cutter{*this, Origin, Near, OutDensity, OutMaterial, Lists.data()};
-    for (int32 K = 0; K < 8; ++K)
-    {
-        Cutter.Cut((K & 1) * 16, ((K >> 1) & 1) * 16, (K >> 2) * 16, 16, 0, All, NumNear);
-    }
+    const FCutter Cutter{*this, Origin, Near, OutDensity, OutMaterial, Lists.data(), Bounds.data()};
+    Cutter.Cut(0, 0, 0, N, 0, All, NumNear);
     if (Touched.empty())
     {
         return;

@@ -832,6 +832,21 @@ void PerlinNoise3DManyNarrow(const float* X, const float* Y, const float* Z, int
             int32 H[8][4];
             for (int32 L = 0; L < (bOneCell ? 1 : 4); ++L)
             {
+                // Points that straddle a cell wall mostly lie in two cells: a lane in the cell of
+                // an earlier one takes its hashes.
+                int32 Same = 0;
+                while (Same < L && !(Xi[Same] == Xi[L] && Yi[Same] == Yi[L] && Zi[Same] == Zi[L]))
+                {
+                    ++Same;
+                }
+                if (Same < L)
+                {
+                    for (int32 K = 0; K < 8; ++K)
+                    {
+                        H[K][L] = H[K][Same];
+                    }
+                    continue;
+                }
                 int32 Corner[8];
                 CornerHashes(Xi[L], Yi[L], Zi[L], Corner);
                 for (int32 K = 0; K < 8; ++K)

@@ -82,6 +82,30 @@ TEST(PerlinNoiseTest, BoundedContinuousAndRepeatable)
     }
 }
 
+// The reach callers give the noise: a blend of its corners' terms by weights that sum to one,
+// each axis adding at most a half, stays within -1.5 .. 1.5. Searched finely round the middle
+// of cells (where each axis adds the most) of many cells.
+TEST(PerlinNoiseTest, StaysWithinOneAndAHalf)
+{
+    float Most = 0.0f;
+    for (int32 Cell = 0; Cell < 300; ++Cell)
+    {
+        const float CX = static_cast<float>((Cell * 37) % 256) - 100.0f;
+        const float CY = static_cast<float>((Cell * 101) % 256) - 50.0f;
+        const float CZ = static_cast<float>((Cell * 13) % 256);
+        for (int32 I = 0; I < 1000; ++I)
+        {
+            const float X = CX + 0.2f + 0.6f * static_cast<float>(I % 10) / 9.0f;
+            const float Y = CY + 0.2f + 0.6f * static_cast<float>((I / 10) % 10) / 9.0f;
+            const float Z = CZ + 0.2f + 0.6f * static_cast<float>(I / 100) / 9.0f;
+            Most = std::max(Most, std::fabs(FMath::PerlinNoise3D(X, Y, Z)));
+        }
+    }
+    EXPECT_LE(Most, 1.5f);
+    // Not a bound that nothing comes near.
+    EXPECT_GT(Most, 0.8f);
+}
+
 TEST(PerlinNoiseTest, AlongZIsBitForBitTheSingleCall)
 {
     // Columns at and between lattice points, runs that cross cells both ways and stay in one,
