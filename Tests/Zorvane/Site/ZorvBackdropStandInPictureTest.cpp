@@ -45,7 +45,11 @@ TEST(ZorvBackdropStandIns, AFractionOfTheTrianglesAtAboutTheSameSize)
         EXPECT_NEAR(FarSize.Y / FullSize.Y, 1.0f, 0.3f) << Pair[1];
         EXPECT_NEAR(FarSize.Z / FullSize.Z, 1.0f, 0.3f) << Pair[1];
     }
+}
 
+TEST(ZorvBackdropStandIns, PicturesOnRequest)
+{
+    FZorvTestSite Site;
     FZorvPictureRenderer Pictures("ZORV_STANDIN_SHOTS", 1280, 720);
     if (!Pictures.Renderer)
     {
