@@ -16,6 +16,7 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.ViewDistanceShare = 0.6f;
         Q.InstanceLodShare = 1.0f;
         Q.MinScreenPixels = 2.0f;
+        Q.bCoarseScenery = true;
         Q.ShadowCascades = 1;
         Q.ShadowSunStepDeg = 0.5f;
         Q.bShadowAroundCamera = true;
@@ -30,6 +31,7 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.ViewDistanceShare = 0.8f;
         Q.InstanceLodShare = 2.0f;
         Q.MinScreenPixels = 1.0f;
+        Q.bCoarseScenery = true;
         Q.ShadowSunStepDeg = 0.25f;
         Q.MaxLocalLights = 12;
         Q.bCheapShading = true;

@@ -28,6 +28,9 @@ struct FRenderQuality
     /// lit scene's pixels are left out, with their shadows: on a software rasteriser a triangle
     /// costs a block of pixels however few it covers. 0: every piece in view is drawn.
     float MinScreenPixels = 0.0f;
+    /// Large scenery with a thinner version of itself (the backdrop's land out to the horizon)
+    /// is drawn from that version (FRenderPrimitive::CoarseMesh).
+    bool bCoarseScenery = false;
     /// Sun shadow cascades drawn: 2 (a sharp near one and a wide far one) or 1 (the wide one).
     int32 ShadowCascades = 2;
     /// The sun's direction as the shadow map takes it moves in steps of this many degrees of

@@ -67,6 +67,10 @@ struct FRenderPrimitive
     /// (FRenderQuality::InstanceLodShare, which scales the distance).
     TSharedPtr<FRenderMesh> LodMesh;
     float LodDistanceCm = 0;
+    /// A thinner mesh of the same surface with the same sections, drawn instead of Mesh (and
+    /// LodMesh), in view and in the shadows, at the quality levels that draw coarse scenery
+    /// (FRenderQuality::bCoarseScenery); null: Mesh at every level. Not for instanced copies.
+    TSharedPtr<FRenderMesh> CoarseMesh;
     /// One of many copies of a small mesh (an instanced component's): the renderer may merge
     /// it by place with the others wearing the same opaque material into one draw.
     bool bMergeable = false;

@@ -347,6 +347,7 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             FillFromMeshComponent(*MeshComponent, P);
             P.LodMesh = MeshComponent->LodRenderMesh;
             P.LodDistanceCm = MeshComponent->LodDistanceCm;
+            P.CoarseMesh = MeshComponent->CoarseRenderMesh;
             OutScene.Primitives.push_back(std::move(P));
         }
         else if (UPointLightComponent* Light = Cast<UPointLightComponent>(Component))

@@ -35,7 +35,13 @@ void AddCone(FRenderMeshSection& Section, double BaseZ, double Height, double Bo
     {
         const uint32 B0 = First + uint32(2 * S), T0 = B0 + 1;
         const uint32 B1 = First + uint32(2 * ((S + 1) % Segments)), T1 = B1 + 1;
-        Section.Triangles.insert(Section.Triangles.end(), {B0, B1, T1, B0, T1, T0});
+        Section.Triangles.insert(Section.Triangles.end(), {B0, B1, T1});
+        // A pointed cone's second triangle of each side would have no area: both top corners
+        // are the tip.
+        if (TopRadius > 0.0)
+        {
+            Section.Triangles.insert(Section.Triangles.end(), {B0, T1, T0});
+        }
     }
     // Caps: the bottom and, for a cut cone, the top.
     for (int32 Cap = 0; Cap < 2 && bCaps; ++Cap)

@@ -71,6 +71,33 @@ TSharedPtr<FRenderMesh> MakeBush(uint32 Seed, int32 Lumps, double Size, const FL
     return Finish(std::move(S));
 }
 
+// The same boulder as seen from 25 m and more: its big lump alone, in a third of the triangles.
+TSharedPtr<FRenderMesh> MakeFarBoulder(uint32 Seed, const FVector& Radii, const FLinearColor& Rock)
+{
+    FRenderMeshSection S;
+    const FLinearColor Moss(0.22f, 0.28f, 0.14f, 1.f);
+    const FLinearColor Top(Rock.R * 0.5f + Moss.R * 0.5f, Rock.G * 0.5f + Moss.G * 0.5f, Rock.B * 0.5f + Moss.B * 0.5f, 1.f);
+    ZorvNatureKit::AddLump(S, FVector(0, 0, Radii.Z * 0.55), Radii, 7, 4, Seed, 0.22f, Rock, -0.45f, &Top);
+    return Finish(std::move(S));
+}
+
+// The same bush as seen from 25 m and more, where its stems are hidden and its lumps run
+// together: its three biggest lumps, grown to cover the rest, in coarser facets.
+TSharedPtr<FRenderMesh> MakeFarBush(uint32 Seed, int32 Lumps, double Size, const FLinearColor& Leaf)
+{
+    FRenderMeshSection S;
+    for (int32 I = 0; I < 3 && I < Lumps; ++I)
+    {
+        const double A = I * 2.39996, R = Size * 0.3 * std::sqrt((I + 0.5) / 3.0);
+        const double Z = Size * (0.45 + 0.35 * Jitter(Seed, uint32(I)));
+        const double L = Size * (0.32 + 0.12 * Jitter(Seed + 1, uint32(I))) * 1.3;
+        const float Shade = 0.8f + 0.35f * Jitter(Seed + 2, uint32(I));
+        ZorvNatureKit::AddLump(S, FVector(R * std::cos(A), R * std::sin(A), Z), FVector(L, L, L * 0.8), 6, 3, Seed + uint32(I) * 7u, 0.3f,
+                               FLinearColor(Leaf.R * Shade, Leaf.G * Shade, Leaf.B * Shade, 1.f));
+    }
+    return Finish(std::move(S));
+}
+
 // A river stone, rounded by the water.
 TSharedPtr<FRenderMesh> MakeStone(uint32 Seed, const FVector& Radii, const FLinearColor& Color)
 {
@@ -118,6 +145,12 @@ const FZorvContentRegistration GBoulderB =
     MeshAsset(ZORV_NATURE "SM_Boulder_B", [] { return MakeBoulder(302u, FVector(60, 70, 70), FLinearColor(0.47f, 0.44f, 0.40f, 1.f)); });
 const FZorvContentRegistration GBoulderC =
     MeshAsset(ZORV_NATURE "SM_Boulder_C", [] { return MakeBoulder(303u, FVector(100, 55, 40), FLinearColor(0.38f, 0.37f, 0.36f, 1.f)); });
+const FZorvContentRegistration GFarBoulderA =
+    MeshAsset(ZORV_NATURE "SM_Boulder_A_Far", [] { return MakeFarBoulder(301u, FVector(80, 65, 55), FLinearColor(0.42f, 0.41f, 0.39f, 1.f)); });
+const FZorvContentRegistration GFarBoulderB =
+    MeshAsset(ZORV_NATURE "SM_Boulder_B_Far", [] { return MakeFarBoulder(302u, FVector(60, 70, 70), FLinearColor(0.47f, 0.44f, 0.40f, 1.f)); });
+const FZorvContentRegistration GFarBoulderC =
+    MeshAsset(ZORV_NATURE "SM_Boulder_C_Far", [] { return MakeFarBoulder(303u, FVector(100, 55, 40), FLinearColor(0.38f, 0.37f, 0.36f, 1.f)); });
 const FZorvContentRegistration GCliff = MeshAsset(ZORV_NATURE "SM_CliffChunk_A", &MakeCliffChunk);
 const FZorvContentRegistration GStoneA =
     MeshAsset(ZORV_NATURE "SM_Stone_A", [] { return MakeStone(311u, FVector(24, 18, 12), FLinearColor(0.50f, 0.48f, 0.45f, 1.f)); });
@@ -127,6 +160,10 @@ const FZorvContentRegistration GBushA =
     MeshAsset("/Game/Zorvane/Art/Foliage/SM_Bush_A", [] { return MakeBush(321u, 7, 110.0, FLinearColor(0.12f, 0.26f, 0.08f, 1.f)); });
 const FZorvContentRegistration GBushB =
     MeshAsset("/Game/Zorvane/Art/Foliage/SM_Bush_B", [] { return MakeBush(322u, 5, 80.0, FLinearColor(0.20f, 0.30f, 0.10f, 1.f)); });
+const FZorvContentRegistration GFarBushA =
+    MeshAsset("/Game/Zorvane/Art/Foliage/SM_Bush_A_Far", [] { return MakeFarBush(321u, 7, 110.0, FLinearColor(0.12f, 0.26f, 0.08f, 1.f)); });
+const FZorvContentRegistration GFarBushB =
+    MeshAsset("/Game/Zorvane/Art/Foliage/SM_Bush_B_Far", [] { return MakeFarBush(322u, 5, 80.0, FLinearColor(0.20f, 0.30f, 0.10f, 1.f)); });
 const FZorvContentRegistration GFenceSegment = MeshAsset("/Game/Zorvane/Art/Props/SM_FenceSegment", &MakeFenceSegment);
 const FZorvContentRegistration GFencePost = MeshAsset("/Game/Zorvane/Art/Props/SM_FencePost", &MakeFencePost);
 const FZorvContentRegistration GWetRock("/Game/Zorvane/Terrain/M_NatureRockWet", &BuildWetRock);

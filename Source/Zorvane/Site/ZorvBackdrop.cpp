@@ -171,19 +171,28 @@ FZorvBackdropLayout AZorvBackdrop::MakeLayers()
     Layers.Pines = Group("Foliage", {"SM_Pine_A", "SM_Pine_B", "SM_Pine_C"}, 0, 0, true);
     // On the cheaper quality levels the far forest is drawn from plain spires (the renderer
     // scales the distance by the level; EPIC and HIGH draw every pine whole).
-    for (size_t I = 0; I < Layers.Pines.size(); ++I)
-    {
-        const char* Far[] = {"SM_Pine_A_Far", "SM_Pine_B_Far", "SM_Pine_C_Far"};
-        if (const UStaticMesh* Spire = I < 3 ? Load("Foliage", Far[I]) : nullptr)
+    // Likewise the boulders and bushes beyond a few tens of metres, from their big lumps alone.
+    const auto StandIns = [&](const TArray<TObjectPtr<UInstancedStaticMeshComponent>>& Made, const char* Folder,
+                              std::initializer_list<const char*> Far, float FromCm) {
+        size_t I = 0;
+        for (const char* Name : Far)
         {
-            Layers.Pines[I]->LodRenderMesh = Spire->GetRenderMesh();
-            Layers.Pines[I]->LodDistanceCm = FarPineFromCm;
+            const UStaticMesh* StandIn = I < Made.size() ? Load(Folder, Name) : nullptr;
+            if (StandIn)
+            {
+                Made[I]->LodRenderMesh = StandIn->GetRenderMesh();
+                Made[I]->LodDistanceCm = FromCm;
+            }
+            ++I;
         }
-    }
+    };
+    StandIns(Layers.Pines, "Foliage", {"SM_Pine_A_Far", "SM_Pine_B_Far", "SM_Pine_C_Far"}, FarPineFromCm);
     Layers.Grass = Group("Foliage", {"SM_GrassClump_A", "SM_GrassClump_C", "SM_GrassClump_B"}, 3200, 5200, false);
     Layers.Boulders = Group("Nature", {"SM_Boulder_A", "SM_Boulder_B", "SM_Boulder_C"}, 0, 90000, true);
+    StandIns(Layers.Boulders, "Nature", {"SM_Boulder_A_Far", "SM_Boulder_B_Far", "SM_Boulder_C_Far"}, FarRockFromCm);
     Layers.CliffChunks = Group("Nature", {"SM_CliffChunk_A"}, 0, 0, true);
     Layers.Bushes = Group("Foliage", {"SM_Bush_A", "SM_Bush_B"}, 0, 60000, true);
+    StandIns(Layers.Bushes, "Foliage", {"SM_Bush_A_Far", "SM_Bush_B_Far"}, FarRockFromCm);
     UMaterialInterface* Wet = Cast<UMaterialInterface>(Registry.LoadObjectByPath("/Game/Zorvane/Terrain/M_NatureRockWet.M_NatureRockWet"));
     for (const char* Name : {"SM_Stone_A", "SM_Stone_B"})
     {
@@ -268,6 +277,15 @@ void AZorvBackdrop::SwapInReadyPlan()
     if (UMaterialInterface* Material = LandMaterial.Get())
     {
         Mesh->SetMaterial(0, Material);
+    }
+    // The cheaper quality levels draw the land from its coarse version: the same surface in a
+    // fraction of the triangles away from the site.
+    Mesh->CoarseRenderMesh = nullptr;
+    if (!Plan.CoarseLandSection.Positions.empty())
+    {
+        auto Coarse = std::make_shared<FRenderMesh>();
+        Coarse->SetSection(0, std::move(Plan.CoarseLandSection));
+        Mesh->CoarseRenderMesh = std::move(Coarse);
     }
     const FZorvBackdropMesh& River = Plan.Water;
     TArray<FProcMeshTangent> Tangents(River.Vertices.size());

@@ -47,6 +47,9 @@ public:
     FZorvBackdropSettings Settings;
     /// From how far the pines are drawn as plain spires at LOW (cm; MEDIUM doubles it).
     static constexpr float FarPineFromCm = 4000.f;
+    /// From how far the boulders and bushes are drawn from their big lumps at LOW (cm; MEDIUM
+    /// doubles it).
+    static constexpr float FarRockFromCm = 2500.f;
     /// The site's maximum X (cm); Build sets it from the site it builds.
     float SiteMaxXCm = 6400.f;
 

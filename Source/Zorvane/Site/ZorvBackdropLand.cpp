@@ -271,6 +271,84 @@ FZorvBackdropMesh FZorvBackdropLand::BuildLandRing() const
     return Out;
 }
 
+FZorvBackdropMesh FZorvBackdropLand::BuildCoarseLandRing(const FZorvBackdropMesh& Full) const
+{
+    const int32 N = std::max(Settings.AngularSegments, 16);
+    const int32 R = std::max(Settings.Rings, 4);
+    if (Full.Vertices.size() != size_t(N) * size_t(R) || Full.Colors.size() != Full.Vertices.size() || Full.Normals.size() != Full.Vertices.size() ||
+        Full.UV0.size() != Full.Vertices.size())
+    {
+        return Full;
+    }
+    auto At = [N](int32 I, int32 J) { return size_t(I) * size_t(N) + size_t(J % N); };
+    // A ring's distance from the site: where it comes nearest (the rings follow the site's
+    // edge, nearer along its sides than straight out from them).
+    TArray<float> Nearest(size_t(R), 1e30f);
+    for (int32 I = 0; I < R; ++I)
+    {
+        for (int32 J = 0; J < N; ++J)
+        {
+            const FVector& P = Full.Vertices[At(I, J)];
+            const float DX = std::max(std::fabs(float(P.X) - CX) - HX, 0.f), DY = std::max(std::fabs(float(P.Y) - CY) - HY, 0.f);
+            Nearest[size_t(I)] = std::min(Nearest[size_t(I)], std::sqrt(DX * DX + DY * DY));
+        }
+    }
+    auto DistanceOut = [&Nearest](int32 I) { return Nearest[size_t(I)]; };
+    // Rings kept (full index, step around): all next to the site, then each one a share of its
+    // distance beyond the last (as the camera inside the site sees them, about evenly spaced),
+    // with fewer vertices around far out, where a segment of the full ring is a sliver.
+    TArray<TPair<int32, int32>> Kept = {{0, 1}};
+    for (int32 I = 1; I < R; ++I)
+    {
+        const float D = DistanceOut(I), Last = DistanceOut(Kept.back().first);
+        if (D < CoarseExactWithinCm || D - Last >= CoarseRingGrowth * (Last + 1500.f) || I == R - 1)
+        {
+            const int32 Step = D < CoarseFullAroundWithinCm ? 1 : D < CoarseHalfAroundWithinCm ? 2 : 4;
+            Kept.push_back({I, N % Step == 0 ? Step : 1});
+        }
+    }
+
+    FZorvBackdropMesh Out;
+    TArray<int32> RingStart;
+    for (const auto& [I, Step] : Kept)
+    {
+        RingStart.push_back(int32(Out.Vertices.size()));
+        for (int32 J = 0; J < N; J += Step)
+        {
+            const size_t V = At(I, J);
+            Out.Vertices.push_back(Full.Vertices[V]);
+            Out.Normals.push_back(Full.Normals[V]);
+            Out.UV0.push_back(Full.UV0[V]);
+            Out.Colors.push_back(Full.Colors[V]);
+        }
+    }
+    // Each pair of rings zipped together by angle: the next triangle takes the next vertex of
+    // whichever ring's comes first (the inner one's on a tie), wound as the full ring's are, so
+    // every vertex of both rings lies on the edges between them and no gap opens.
+    for (size_t K = 1; K < Kept.size(); ++K)
+    {
+        const int32 SA = Kept[K - 1].second, SB = Kept[K].second;
+        const int32 PA = RingStart[K - 1], PB = RingStart[K];
+        const int32 CountA = N / SA, CountB = N / SB;
+        int32 JA = 0, JB = 0;
+        while (JA < N || JB < N)
+        {
+            if (JA < N && (JB >= N || JA + SA <= JB + SB))
+            {
+                Out.Triangles.insert(Out.Triangles.end(), {PA + JA / SA, PB + (JB / SB) % CountB, PA + ((JA + SA) / SA) % CountA});
+                JA += SA;
+            }
+            else
+            {
+                Out.Triangles.insert(Out.Triangles.end(), {PA + (JA / SA) % CountA, PB + JB / SB, PB + ((JB + SB) / SB) % CountB});
+                JB += SB;
+            }
+        }
+    }
+    FixWinding(Out.Vertices, Out.Triangles);
+    return Out;
+}
+
 FZorvBackdropMesh FZorvBackdropLand::BuildWater() const
 {
     FZorvBackdropMesh Out;

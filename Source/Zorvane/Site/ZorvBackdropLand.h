@@ -57,6 +57,19 @@ public:
     float LandHeightAt(float X, float Y, float& OutMountain) const;
 
     FZorvBackdropMesh BuildLandRing() const;
+    /// A thinner version of a land ring this land built (BuildLandRing), for the quality
+    /// levels that draw coarse scenery: a subset of its own vertices (same place, normal,
+    /// colour) in rings that thin out with distance from the site: every ring within
+    /// CoarseExactWithinCm of the site, so where the site meets it it is the full ring; then
+    /// each kept ring CoarseRingGrowth of its distance (plus 15 m) beyond the last; every vertex
+    /// around within CoarseFullAroundWithinCm, every second within CoarseHalfAroundWithinCm,
+    /// every fourth beyond. One unbroken mesh: where a ring of fewer vertices follows a fuller
+    /// one the two are stitched without gaps. A ring of another layout comes back as it is.
+    FZorvBackdropMesh BuildCoarseLandRing(const FZorvBackdropMesh& Full) const;
+    static constexpr float CoarseExactWithinCm = 150.f;
+    static constexpr float CoarseRingGrowth = 0.06f;
+    static constexpr float CoarseFullAroundWithinCm = 15000.f;
+    static constexpr float CoarseHalfAroundWithinCm = 80000.f;
     FZorvBackdropMesh BuildWater() const;
 
     const FZorvBackdropSettings Settings;

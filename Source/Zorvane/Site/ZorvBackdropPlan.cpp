@@ -68,6 +68,7 @@ FZorvBackdropPlan Make(const FZorvBackdropLand& Land, int32 Seed, const FZorvBac
         {
         case 0:
             Plan.Ring = Land.BuildLandRing();
+            Plan.CoarseRing = Land.BuildCoarseLandRing(Plan.Ring);
             break;
         case 1:
         {
@@ -105,17 +106,24 @@ FZorvBackdropPlan Make(const FZorvBackdropLand& Land, int32 Seed, const FZorvBac
 void ZorvBackdropPlan::CookLand(FZorvBackdropPlan& Plan)
 {
     static const TArray<FVector2D> NoUV;
+    const auto BuildSection = [](const FZorvBackdropMesh& Ring, FRenderMeshSection& Out, const char* Name) {
+        FMeshSectionInput Input;
+        Input.Positions = &Ring.Vertices;
+        Input.Triangles = &Ring.Triangles;
+        Input.Normals = &Ring.Normals;
+        Input.UV[0] = &Ring.UV0;
+        Input.UV[1] = &NoUV;
+        Input.UV[2] = &NoUV;
+        Input.UV[3] = &NoUV;
+        Input.Colors = &Ring.Colors;
+        return FMeshSectionBuilder::Build(Input, Out, Name);
+    };
     const FZorvBackdropMesh& Ring = Plan.Ring;
-    FMeshSectionInput Input;
-    Input.Positions = &Ring.Vertices;
-    Input.Triangles = &Ring.Triangles;
-    Input.Normals = &Ring.Normals;
-    Input.UV[0] = &Ring.UV0;
-    Input.UV[1] = &NoUV;
-    Input.UV[2] = &NoUV;
-    Input.UV[3] = &NoUV;
-    Input.Colors = &Ring.Colors;
-    Plan.bLandBuilt = FMeshSectionBuilder::Build(Input, Plan.LandSection, "Land");
+    Plan.bLandBuilt = BuildSection(Ring, Plan.LandSection, "Land");
+    if (!Plan.CoarseRing.Vertices.empty())
+    {
+        BuildSection(Plan.CoarseRing, Plan.CoarseLandSection, "CoarseLand"); // left empty when it cannot be built
+    }
     if (!Plan.bLandBuilt)
     {
         return;

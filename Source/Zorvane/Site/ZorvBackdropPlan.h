@@ -28,6 +28,9 @@ struct FZorvBackdropLayout
 struct FZorvBackdropPlan
 {
     FZorvBackdropMesh Ring;
+    /// The land ring's coarse version (FZorvBackdropLand::BuildCoarseLandRing), drawn at the
+    /// cheaper quality levels; not part of Hash, which it follows from Ring.
+    FZorvBackdropMesh CoarseRing;
     FZorvBackdropMesh Water;
     /// One instance list per layer of the group, in the layout's mesh order.
     TArray<TArray<FTransform>> Pines, Grass, Boulders, CliffChunks, Bushes, WetStones, DryStones;
@@ -37,6 +40,8 @@ struct FZorvBackdropPlan
     /// The land ring as the mesh component takes it and its collider, cooked from the section's
     /// own positions (see CookLand); bLandBuilt false until then. Not part of Hash.
     FRenderMeshSection LandSection;
+    /// The coarse ring as a render section.
+    FRenderMeshSection CoarseLandSection;
     TSharedPtr<FPhysicsTriangleMesh> LandCollision;
     bool bLandBuilt = false;
 

@@ -50,6 +50,10 @@ public:
     /// farther than LodDistanceCm from the camera; null: always the full mesh.
     TSharedPtr<FRenderMesh> LodRenderMesh;
     float LodDistanceCm = 0;
+    /// A thinner mesh of the same surface, drawn instead of the render mesh (and its stand-in)
+    /// wherever it is seen at the quality levels that draw coarse scenery
+    /// (FRenderQuality::bCoarseScenery); null: the render mesh at every level.
+    TSharedPtr<FRenderMesh> CoarseRenderMesh;
 
     /// World time at which a drawn frame last had this component in its view (the scene
     /// gatherer stamps it); -1000 until then. Headless runs never draw, so never stamp.

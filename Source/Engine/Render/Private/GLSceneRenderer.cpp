@@ -665,7 +665,7 @@ bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
     const EMaterialShader Shader = MaterialFor(P, 0).Shader;
     return P.Mesh->Sections.size() == 1 && P.Materials.size() <= 1 &&
            (Shader == EMaterialShader::Terrain || (P.bMergeable && Shader != EMaterialShader::Translucent)) && !P.Fade.IsSet() &&
-           (!P.LodMesh || P.LodMesh->Sections.size() == 1);
+           (!P.LodMesh || P.LodMesh->Sections.size() == 1) && !P.CoarseMesh;
 }
 
 void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera,
@@ -1727,6 +1727,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     ShadowSunStepDeg = Quality.ShadowSunStepDeg;
     bShadowAroundCamera = Quality.bShadowAroundCamera;
     InstanceLodShare = Quality.InstanceLodShare;
+    bCoarseScenery = Quality.bCoarseScenery;
     if (!EnsureShadowMaps(Quality.ShadowMapSize))
     {
         UE_LOG(LogRender, Error, "Shadow maps of %d texels could not be made.", Quality.ShadowMapSize);
@@ -1811,12 +1812,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             BatchMembers.push_back(&P);
             continue;
         }
-        FGpuMesh* Gpu = Upload(P.Mesh);
-        if (P.LodMesh && !P.LodMesh->Sections.empty() && Gap > P.LodDistanceCm)
-        {
-            Gpu = Upload(P.LodMesh);
-            Stats.LodPrimitives++;
-        }
+        const bool bCoarse = bCoarseScenery && P.CoarseMesh && P.CoarseMesh->Sections.size() == P.Mesh->Sections.size();
+        const bool bLod = !bCoarse && P.LodMesh && !P.LodMesh->Sections.empty() && Gap > P.LodDistanceCm;
+        FGpuMesh* Gpu = Upload(bCoarse ? P.CoarseMesh : bLod ? P.LodMesh : P.Mesh);
+        Stats.LodPrimitives += bCoarse || bLod ? 1 : 0;
         if (P.bCastShadow && (!P.Fade.IsSet() || Gap <= P.Fade.MidpointCm() * ViewDistanceShare))
         {
             Casters.push_back({&P, Gpu, DistSq});

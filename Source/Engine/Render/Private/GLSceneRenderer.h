@@ -164,7 +164,7 @@ private:
                           const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach = nullptr);
     /// Sections of at least this many triangles are cut into compact parts of at most TrianglesPerCluster.
     static constexpr size_t ClusterMinTriangles = 8192;
-    static constexpr size_t TrianglesPerCluster = 2048;
+    static constexpr size_t TrianglesPerCluster = 512;
     /// The section's triangle list reordered part by part, with each part's run and bounds in
     /// OutClusters; small sections come back as they are, without parts.
     static TArray<uint32> ClusterTriangles(const FRenderMeshSection& Section, TArray<FBatchMember>& OutClusters);
@@ -243,6 +243,8 @@ private:
     float ViewDistanceShare = 1.0f;
     /// The quality level's share of instanced copies' stand-in distances (0: no stand-ins).
     float InstanceLodShare = 0.0f;
+    /// The quality level draws large scenery from its coarse version (FRenderPrimitive::CoarseMesh).
+    bool bCoarseScenery = false;
     /// A piece whose bounding radius is below this share of its distance from the camera is
     /// narrower on screen than the quality level's least width, and is left out (0: none is).
     float SmallRadiusPerCm = 0.0f;
