@@ -47,6 +47,13 @@ uint32 PackLook(const uint8 Look[4])
 
 int32 FloorToInt(double V) { return int32(std::floor(V)); }
 
+// A process that draws nothing (-nullrhi) keeps no stream only the renderer reads.
+bool DrawsNothing()
+{
+    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
+    return bDrawsNothing;
+}
+
 // The terrain a host-only console command may edit, or null (logged with the command's name)
 // when this machine has no authority over one.
 AZorvTerrainActor* FindHostTerrain(UWorld* World, const char* Command, const char* Refusal)
@@ -298,6 +305,7 @@ void AZorvTerrainActor::InitializeTerrain()
         Context.WetBands.emplace_back(float(Band.X), float(Band.Y));
     }
     RemeshQueue = std::make_unique<FZorvRemeshQueue>(*VoxelWorld, std::move(Context));
+    RemeshQueue->bBuildsDrawnStreams = !DrawsNothing();
     MakeChunkMaterial();
 
     TArray<FIntVector> Coords;
@@ -697,9 +705,8 @@ void AZorvTerrainActor::SetChunkLodMesh(UProceduralMeshComponent& Component, FZo
 {
     Component.LodRenderMesh.reset();
     // Only the renderer ever reads the distant view's stand-in: a process that draws nothing
-    // keeps none (the chunk's own section stays, for its collider, traces and grass).
-    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
-    if (!Built.bLodBuilt || bDrawsNothing)
+    // keeps none (the chunk's own section keeps its positions and triangles, for its collider).
+    if (!Built.bLodBuilt || DrawsNothing())
     {
         return;
     }

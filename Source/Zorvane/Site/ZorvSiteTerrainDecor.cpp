@@ -52,6 +52,14 @@ const FRenderMeshSection* ChunkSection(const AZorvTerrainActor& Terrain, const F
 }
 
 float DugWeight(const FRenderMeshSection& S, size_t I) { return I < S.UV[1].size() ? S.UV[1][I].Y : 0.f; }
+
+// Grass and wall dressing are only ever seen, never saved or sent: a process that draws
+// nothing (-nullrhi) makes neither, and its chunk sections carry no shading streams for them.
+bool DrawsNothing()
+{
+    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
+    return bDrawsNothing;
+}
 } // namespace
 
 // --- Grass and ground scatter ---
@@ -88,11 +96,9 @@ void AZorvSiteTerrain::QueueGrassCell(const FIntPoint& Cell)
         return true;
     }();
     (void)bFollowsSettings;
-    // A process that draws nothing grows no grass: it is only seen, never saved or sent, and a
-    // headless host would spend seconds on it while its players wait.
-    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
+    // A headless host would spend seconds on grass while its players wait.
     UWorld* World = GetWorld();
-    if (!(GrassDensity > 0.f) || !World || bDrawsNothing)
+    if (!(GrassDensity > 0.f) || !World || DrawsNothing())
     {
         return;
     }
@@ -662,7 +668,7 @@ int32 AZorvSiteTerrain::CountGroundScatter() const
 void AZorvSiteTerrain::QueueDressing(const FIntVector& ChunkCoord)
 {
     UWorld* World = GetWorld();
-    if (!(DressingDensity > 0.f) || !World)
+    if (!(DressingDensity > 0.f) || !World || DrawsNothing())
     {
         return;
     }
