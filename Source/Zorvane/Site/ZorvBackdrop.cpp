@@ -3,6 +3,7 @@
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Audio/AudioComponent.h"
 #include "Engine/Audio/SoundAttenuation.h"
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/World/PlayerController.h"
@@ -19,8 +20,20 @@
 
 ZCLASS_IMPL(AZorvBackdrop)
 
+namespace
+{
+// The river and the scenery have no collision: a process that draws nothing (-nullrhi) keeps
+// neither, and of the land only what its collider is made of.
+bool DrawsNothing()
+{
+    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
+    return bDrawsNothing;
+}
+} // namespace
+
 AZorvBackdrop::AZorvBackdrop()
 {
+    bKeepsDrawnParts = !DrawsNothing();
     Mesh = CreateDefaultSubobject<UProceduralMeshComponent>("Land");
     Mesh->SetCollisionProfileName(FName("BlockAll"));
     // The land's collider is over a hundred thousand triangles: cooked on the workers.
@@ -257,8 +270,19 @@ void AZorvBackdrop::SwapInReadyPlan()
     const FZorvBackdropMesh& Ring = Plan.Ring;
     // The land and its collider come built: a join's or a start's first frame never waits on
     // the land's Bullet tree.
+    const bool bDrawn = bKeepsDrawnParts;
     if (Plan.bLandBuilt)
     {
+        if (!bDrawn)
+        {
+            FRenderMeshSection& Land = Plan.LandSection;
+            Land.Normals = {};
+            Land.Colors = {};
+            for (TArray<FRenderVec2>& UV : Land.UV)
+            {
+                UV = {};
+            }
+        }
         Mesh->SetMeshSection(0, std::move(Plan.LandSection), true, std::move(Plan.LandCollision));
     }
     else
@@ -269,6 +293,19 @@ void AZorvBackdrop::SwapInReadyPlan()
     {
         Mesh->SetMaterial(0, Material);
     }
+    if (bDrawn)
+    {
+        SwapInRiverAndScenery(Plan);
+    }
+    UE_LOG(LogZorvane, Log, "ZorvBackdrop: %s made in %.0f ms on the workers, swapped in in %.1f ms",
+           bDrawn ? "land, river and scenery" : "land (nothing is drawn here: no river or scenery)", Plan.BuildMs,
+           (FPlatformTime::Seconds() - Start) * 1000.0);
+    PendingPlan = TFuture<FZorvBackdropPlan>();
+    SetActorTickInterval(0.25f);
+}
+
+void AZorvBackdrop::SwapInRiverAndScenery(const FZorvBackdropPlan& Plan)
+{
     const FZorvBackdropMesh& River = Plan.Water;
     TArray<FProcMeshTangent> Tangents(River.Vertices.size());
     Water->CreateMeshSection(0, River.Vertices, River.Triangles, River.Normals, River.UV0, River.Colors, Tangents, false);
@@ -302,10 +339,6 @@ void AZorvBackdrop::SwapInReadyPlan()
     FillOne(Layers.FencePosts, Plan.FencePosts);
     FillOne(Layers.Poles, Plan.Poles);
     FillOne(Layers.Cables, Plan.Cables);
-    UE_LOG(LogZorvane, Log, "ZorvBackdrop: land, river and scenery made in %.0f ms on the workers, swapped in in %.1f ms", Plan.BuildMs,
-           (FPlatformTime::Seconds() - Start) * 1000.0);
-    PendingPlan = TFuture<FZorvBackdropPlan>();
-    SetActorTickInterval(0.25f);
 }
 
 UInstancedStaticMeshComponent* AZorvBackdrop::AddInstancedLayer(UStaticMesh* LayerMesh, int32 CullStart, int32 CullEnd, bool bShadows)
