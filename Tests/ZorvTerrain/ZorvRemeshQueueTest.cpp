@@ -130,7 +130,7 @@ TEST(ZorvRemeshQueue, AQueuedMeshIsTheWorldsOwnMeshOfTheGroundItRead)
     EXPECT_FALSE(Finished.back().bHasTriangles);
 }
 
-TEST(ZorvRemeshQueue, AProcessThatDrawsNothingGetsTheSameGroundWithoutItsShadingStreams)
+TEST(ZorvRemeshQueue, AProcessThatDrawsNothingGetsTheSameCollidersWithoutSections)
 {
     TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeFlatTestConfig());
     FZorvRemeshQueue Queue(*World, ContextOf(*World));
@@ -146,8 +146,7 @@ TEST(ZorvRemeshQueue, AProcessThatDrawsNothingGetsTheSameGroundWithoutItsShading
         EXPECT_EQ(Got.bHasTriangles, Want.bHasTriangles);
         EXPECT_EQ(std::memcmp(Got.Look, Want.Look, 4), 0);
         EXPECT_EQ(Got.bSectionBuilt, Want.bSectionBuilt);
-        EXPECT_TRUE(SameBytes(Got.Section.Positions, Want.Section.Positions));
-        EXPECT_TRUE(SameBytes(Got.Section.Triangles, Want.Section.Triangles));
+        EXPECT_TRUE(Got.Section.Positions.empty() && Got.Section.Triangles.empty());
         EXPECT_TRUE(Got.Section.Normals.empty() && Got.Section.Colors.empty());
         for (int32 C = 0; C < 4; ++C)
         {

@@ -92,6 +92,11 @@ void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& 
             Positions.emplace_back(P.X, P.Y, P.Z);
         }
         Out.Collision = FPhysicsTriangleMesh::Build(Positions, Mesh.Triangles);
+        if (!bBuildsDrawnStreams)
+        {
+            // Nothing else reads the section where nothing is drawn: the collider is all of it.
+            Out.Section = FRenderMeshSection();
+        }
     }
     Out.bLodBuilt = !Coarse.Triangles.empty() && BuildSection(Coarse, Name, true, Out.LodSection);
 }

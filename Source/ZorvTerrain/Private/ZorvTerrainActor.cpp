@@ -705,7 +705,7 @@ void AZorvTerrainActor::SetChunkLodMesh(UProceduralMeshComponent& Component, FZo
 {
     Component.LodRenderMesh.reset();
     // Only the renderer ever reads the distant view's stand-in: a process that draws nothing
-    // keeps none (the chunk's own section keeps its positions and triangles, for its collider).
+    // keeps none (nor the chunk's own section: its collider comes cooked).
     if (!Built.bLodBuilt || DrawsNothing())
     {
         return;

@@ -54,7 +54,7 @@ const FRenderMeshSection* ChunkSection(const AZorvTerrainActor& Terrain, const F
 float DugWeight(const FRenderMeshSection& S, size_t I) { return I < S.UV[1].size() ? S.UV[1][I].Y : 0.f; }
 
 // Grass and wall dressing are only ever seen, never saved or sent: a process that draws
-// nothing (-nullrhi) makes neither, and its chunk sections carry no shading streams for them.
+// nothing (-nullrhi) makes neither, and keeps no chunk sections for them.
 bool DrawsNothing()
 {
     static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
