@@ -3,7 +3,6 @@
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Audio/AudioComponent.h"
 #include "Engine/Audio/SoundAttenuation.h"
-#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/Math/Math.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/World/PlayerController.h"
@@ -13,6 +12,7 @@
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/Render/RenderSettings.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
 #include "Zorvane/Site/ZorvBackdropPlan.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
@@ -20,20 +20,11 @@
 
 ZCLASS_IMPL(AZorvBackdrop)
 
-namespace
-{
-// The river and the scenery have no collision: a process that draws nothing (-nullrhi) keeps
-// neither, and of the land only what its collider is made of.
-bool DrawsNothing()
-{
-    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
-    return bDrawsNothing;
-}
-} // namespace
 
 AZorvBackdrop::AZorvBackdrop()
 {
-    bKeepsDrawnParts = !DrawsNothing();
+    // The river and the scenery have no collision: a process that draws nothing keeps neither.
+    bKeepsDrawnParts = !ProcessDrawsNothing();
     Mesh = CreateDefaultSubobject<UProceduralMeshComponent>("Land");
     Mesh->SetCollisionProfileName(FName("BlockAll"));
     // The land's collider is over a hundred thousand triangles: cooked on the workers.

@@ -4,7 +4,7 @@
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 
 #include "Engine/Asset/AssetRegistry.h"
-#include "Engine/Core/CommandLine.h"
+#include "Engine/Render/RenderSettings.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/Tasks/Task.h"
 #include "Engine/Object/WeakObjectPtr.h"
@@ -53,13 +53,6 @@ const FRenderMeshSection* ChunkSection(const AZorvTerrainActor& Terrain, const F
 
 float DugWeight(const FRenderMeshSection& S, size_t I) { return I < S.UV[1].size() ? S.UV[1][I].Y : 0.f; }
 
-// Grass and wall dressing are only ever seen, never saved or sent: a process that draws
-// nothing (-nullrhi) makes neither, and keeps no chunk sections for them.
-bool DrawsNothing()
-{
-    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
-    return bDrawsNothing;
-}
 } // namespace
 
 // --- Grass and ground scatter ---
@@ -96,9 +89,10 @@ void AZorvSiteTerrain::QueueGrassCell(const FIntPoint& Cell)
         return true;
     }();
     (void)bFollowsSettings;
-    // A headless host would spend seconds on grass while its players wait.
+    // Grass is only ever seen, never saved or sent: a process that draws nothing grows none (a
+    // headless host would spend seconds on it while its players wait).
     UWorld* World = GetWorld();
-    if (!(GrassDensity > 0.f) || !World || DrawsNothing())
+    if (!(GrassDensity > 0.f) || !World || ProcessDrawsNothing())
     {
         return;
     }
@@ -668,7 +662,8 @@ int32 AZorvSiteTerrain::CountGroundScatter() const
 void AZorvSiteTerrain::QueueDressing(const FIntVector& ChunkCoord)
 {
     UWorld* World = GetWorld();
-    if (!(DressingDensity > 0.f) || !World || DrawsNothing())
+    // Like grass, the dressing is only ever seen.
+    if (!(DressingDensity > 0.f) || !World || ProcessDrawsNothing())
     {
         return;
     }
