@@ -130,6 +130,41 @@ TEST(ZorvRemeshQueue, AQueuedMeshIsTheWorldsOwnMeshOfTheGroundItRead)
     EXPECT_FALSE(Finished.back().bHasTriangles);
 }
 
+TEST(ZorvRemeshQueue, AProcessThatDrawsNothingGetsTheSameCollidersWithoutSections)
+{
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeFlatTestConfig());
+    FZorvRemeshQueue Queue(*World, ContextOf(*World));
+    Queue.bBuildsDrawnStreams = false;
+    const FZorvOpResult Dug = Edit(*World, Queue, MakeToolDigOp(FVector(790, 790, 0), 90.f, 200.f));
+    ASSERT_GE(Dug.ChangedChunks.size(), 4u);
+    int32 WithTriangles = 0;
+    for (const FIntVector& Coord : Dug.ChangedChunks)
+    {
+        const FZorvBuiltChunkMesh Want = ReferenceMesh(*World, Coord);
+        FZorvBuiltChunkMesh Got;
+        Queue.BuildChunk(Coord, Got);
+        EXPECT_EQ(Got.bHasTriangles, Want.bHasTriangles);
+        EXPECT_EQ(std::memcmp(Got.Look, Want.Look, 4), 0);
+        EXPECT_EQ(Got.bSectionBuilt, Want.bSectionBuilt);
+        EXPECT_TRUE(Got.Section.Positions.empty() && Got.Section.Triangles.empty());
+        EXPECT_TRUE(Got.Section.Normals.empty() && Got.Section.Colors.empty());
+        for (int32 C = 0; C < 4; ++C)
+        {
+            EXPECT_TRUE(Got.Section.UV[C].empty());
+        }
+        EXPECT_FALSE(Got.bLodBuilt);
+        EXPECT_TRUE(Got.LodSection.Positions.empty());
+        if (Want.bSectionBuilt)
+        {
+            ++WithTriangles;
+            EXPECT_FALSE(Want.Section.Normals.empty());
+            ASSERT_TRUE(Got.Collision != nullptr);
+            EXPECT_EQ(Got.Collision->GetNumTriangles(), Want.Section.NumTriangles());
+        }
+    }
+    EXPECT_GE(WithTriangles, 4);
+}
+
 TEST(ZorvRemeshQueue, OfTwoFinishedMeshesOfAChunkOnlyTheNewerIsTaken)
 {
     TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeFlatTestConfig());

@@ -16,7 +16,8 @@ class FPhysicsTriangleMesh
 public:
     /// Cooks a mesh from positions (cm, in the body's local space) and triangle corner indices
     /// (three per triangle). Triangles with an index out of range or no area are dropped (with
-    /// one warning per call); a trailing incomplete triangle is ignored. Returns null when no
+    /// one warning per call); a trailing incomplete triangle is ignored. The triangles keep
+    /// their order and exact corner positions; corners at equal positions share one vertex. Returns null when no
     /// triangle remains, which means "no collision here". Any thread.
     static TSharedPtr<FPhysicsTriangleMesh> Build(const TArray<FVector>& PositionsCm, const TArray<int32>& Indices);
     static TSharedPtr<FPhysicsTriangleMesh> Build(const TArray<FVector3f>& PositionsCm, const TArray<int32>& Indices);
@@ -28,6 +29,11 @@ public:
     FPhysicsTriangleMesh& operator=(const FPhysicsTriangleMesh&) = delete;
 
     int32 GetNumTriangles() const;
+    /// Vertices the collider keeps: one for each distinct corner position its triangles use.
+    int32 GetNumVertices() const;
+    /// Bytes of the vertex and corner-index copy the collider keeps (the library's tree not
+    /// counted): 12 a vertex, and 6 a triangle (12 when there are more than 65536 vertices).
+    int64 GetGeometryBytes() const;
     /// Local bounds, cm.
     FBox GetLocalBounds() const;
 

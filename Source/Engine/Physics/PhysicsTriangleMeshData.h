@@ -18,12 +18,15 @@ class FPhysicsTriangleMeshData
 {
 public:
     ~FPhysicsTriangleMeshData();
-    /// Builds the shape over Vertices and Indices, which must not change afterwards.
+    /// Builds the shape over Vertices and the indices, which must not change afterwards.
     void Finish();
+    int32 GetNumTriangles() const { return static_cast<int32>((ShortIndices.empty() ? Indices.size() : ShortIndices.size()) / 3); }
 
     /// Metres, three floats a vertex.
     TArray<float> Vertices;
+    /// Three corners a triangle: ShortIndices when every vertex index fits in 16 bits, else Indices.
     TArray<int32> Indices;
+    TArray<uint16> ShortIndices;
     FBox Bounds;
     btIndexedMesh IndexedMesh;
     TUniquePtr<btTriangleIndexVertexArray> MeshInterface;

@@ -1,5 +1,6 @@
 #include "Engine/Render/RenderSettings.h"
 
+#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/StringUtil.h"
 
 #include <cstdlib>
@@ -63,4 +64,10 @@ const char* ToString(ERenderMode Mode)
     case ERenderMode::Null: return "Null";
     }
     return "Unknown";
+}
+
+bool ProcessDrawsNothing()
+{
+    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
+    return bDrawsNothing;
 }

@@ -46,3 +46,8 @@ struct FRenderSettings
 
 /// "Window", "Offscreen" or "Null".
 const char* ToString(ERenderMode Mode);
+
+/// True when the process was started with "-nullrhi": it draws nothing, so what only the
+/// renderer reads (shading streams, stand-ins, grass, scenery) need not be made or kept. Any
+/// thread, once the command line is set.
+bool ProcessDrawsNothing();

@@ -9,12 +9,16 @@
 
 namespace
 {
-bool BuildSection(const FZorvChunkMeshData& Mesh, const FString& Name, FRenderMeshSection& Out)
+bool BuildSection(const FZorvChunkMeshData& Mesh, const FString& Name, bool bDrawnStreams, FRenderMeshSection& Out)
 {
     static const TArray<FVector2D> NoUVs;
     FMeshSectionInput Input;
     Input.Positions = &Mesh.Positions;
     Input.Triangles = &Mesh.Triangles;
+    if (!bDrawnStreams)
+    {
+        return FMeshSectionBuilder::Build(Input, Out, Name);
+    }
     Input.Normals = &Mesh.Normals;
     Input.UV[0] = &Mesh.UV0;
     Input.UV[1] = &Mesh.UV1;
@@ -72,8 +76,11 @@ void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& 
     const FString Name = Str::Printf("Chunk_%d_%d_%d", Coord.X, Coord.Y, Coord.Z);
     // The distant view's stand-in, from the same gathered voxels.
     FZorvChunkMeshData Coarse;
-    ZorvTerrain::MeshChunkCoarse(Density, Material, Mesh, Coarse);
-    Out.bSectionBuilt = BuildSection(Mesh, Name, Out.Section);
+    if (bBuildsDrawnStreams)
+    {
+        ZorvTerrain::MeshChunkCoarse(Density, Material, Mesh, Coarse);
+    }
+    Out.bSectionBuilt = BuildSection(Mesh, Name, bBuildsDrawnStreams, Out.Section);
     if (Out.bSectionBuilt)
     {
         // From the section's own float positions: exactly the triangles the physics layer would
@@ -85,8 +92,13 @@ void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& 
             Positions.emplace_back(P.X, P.Y, P.Z);
         }
         Out.Collision = FPhysicsTriangleMesh::Build(Positions, Mesh.Triangles);
+        if (!bBuildsDrawnStreams)
+        {
+            // Nothing else reads the section where nothing is drawn: the collider is all of it.
+            Out.Section = FRenderMeshSection();
+        }
     }
-    Out.bLodBuilt = !Coarse.Triangles.empty() && BuildSection(Coarse, Name, Out.LodSection);
+    Out.bLodBuilt = !Coarse.Triangles.empty() && BuildSection(Coarse, Name, true, Out.LodSection);
 }
 
 void FZorvRemeshQueue::Queue(const TArray<FIntVector>& Coords)

@@ -51,6 +51,10 @@ public:
 
     /// Held alone by the game thread around every change of the world.
     mutable FZorvGroundGate Gate;
+    /// False in a process that draws nothing: its chunks then come with their colliders and
+    /// empty sections (only the renderer and the look's grass and dressing read one), and no
+    /// distant-view stand-in is built. Set before the first chunk is built.
+    bool bBuildsDrawnStreams = true;
 
     /// Reads and meshes one chunk now, on the calling thread. Any thread but one holding the
     /// gate alone.

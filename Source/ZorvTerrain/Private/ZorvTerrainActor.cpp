@@ -1,6 +1,5 @@
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
-#include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Render/TerrainDetailTexture.h"
 #include "Engine/Core/Log.h"
@@ -10,6 +9,7 @@
 #include "Engine/Core/Tasks/TaskPool.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/Render/RenderSettings.h"
 #include "Engine/Render/RenderTexture.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Physics/PhysicsWorldSubsystem.h"
@@ -46,6 +46,7 @@ uint32 PackLook(const uint8 Look[4])
 }
 
 int32 FloorToInt(double V) { return int32(std::floor(V)); }
+
 
 // The terrain a host-only console command may edit, or null (logged with the command's name)
 // when this machine has no authority over one.
@@ -298,6 +299,7 @@ void AZorvTerrainActor::InitializeTerrain()
         Context.WetBands.emplace_back(float(Band.X), float(Band.Y));
     }
     RemeshQueue = std::make_unique<FZorvRemeshQueue>(*VoxelWorld, std::move(Context));
+    RemeshQueue->bBuildsDrawnStreams = !ProcessDrawsNothing();
     MakeChunkMaterial();
 
     TArray<FIntVector> Coords;
@@ -697,9 +699,8 @@ void AZorvTerrainActor::SetChunkLodMesh(UProceduralMeshComponent& Component, FZo
 {
     Component.LodRenderMesh.reset();
     // Only the renderer ever reads the distant view's stand-in: a process that draws nothing
-    // keeps none (the chunk's own section stays, for its collider, traces and grass).
-    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
-    if (!Built.bLodBuilt || bDrawsNothing)
+    // keeps none (nor the chunk's own section: its collider comes cooked).
+    if (!Built.bLodBuilt || ProcessDrawsNothing())
     {
         return;
     }

@@ -12,6 +12,7 @@
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/Render/RenderSettings.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
 #include "Zorvane/Site/ZorvBackdropPlan.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
@@ -19,8 +20,11 @@
 
 ZCLASS_IMPL(AZorvBackdrop)
 
+
 AZorvBackdrop::AZorvBackdrop()
 {
+    // The river and the scenery have no collision: a process that draws nothing keeps neither.
+    bKeepsDrawnParts = !ProcessDrawsNothing();
     Mesh = CreateDefaultSubobject<UProceduralMeshComponent>("Land");
     Mesh->SetCollisionProfileName(FName("BlockAll"));
     // The land's collider is over a hundred thousand triangles: cooked on the workers.
@@ -266,8 +270,19 @@ void AZorvBackdrop::SwapInReadyPlan()
     const FZorvBackdropMesh& Ring = Plan.Ring;
     // The land and its collider come built: a join's or a start's first frame never waits on
     // the land's Bullet tree.
+    const bool bDrawn = bKeepsDrawnParts;
     if (Plan.bLandBuilt)
     {
+        if (!bDrawn)
+        {
+            FRenderMeshSection& Land = Plan.LandSection;
+            Land.Normals = {};
+            Land.Colors = {};
+            for (TArray<FRenderVec2>& UV : Land.UV)
+            {
+                UV = {};
+            }
+        }
         Mesh->SetMeshSection(0, std::move(Plan.LandSection), true, std::move(Plan.LandCollision));
     }
     else
@@ -281,12 +296,25 @@ void AZorvBackdrop::SwapInReadyPlan()
     // The cheaper quality levels draw the land from its coarse version: the same surface in a
     // fraction of the triangles away from the site.
     Mesh->CoarseRenderMesh = nullptr;
-    if (!Plan.CoarseLandSection.Positions.empty())
+    if (bDrawn && !Plan.CoarseLandSection.Positions.empty())
     {
         auto Coarse = std::make_shared<FRenderMesh>();
         Coarse->SetSection(0, std::move(Plan.CoarseLandSection));
         Mesh->CoarseRenderMesh = std::move(Coarse);
     }
+    if (bDrawn)
+    {
+        SwapInRiverAndScenery(Plan);
+    }
+    UE_LOG(LogZorvane, Log, "ZorvBackdrop: %s made in %.0f ms on the workers, swapped in in %.1f ms",
+           bDrawn ? "land, river and scenery" : "land (nothing is drawn here: no river or scenery)", Plan.BuildMs,
+           (FPlatformTime::Seconds() - Start) * 1000.0);
+    PendingPlan = TFuture<FZorvBackdropPlan>();
+    SetActorTickInterval(0.25f);
+}
+
+void AZorvBackdrop::SwapInRiverAndScenery(const FZorvBackdropPlan& Plan)
+{
     const FZorvBackdropMesh& River = Plan.Water;
     TArray<FProcMeshTangent> Tangents(River.Vertices.size());
     Water->CreateMeshSection(0, River.Vertices, River.Triangles, River.Normals, River.UV0, River.Colors, Tangents, false);
@@ -320,10 +348,6 @@ void AZorvBackdrop::SwapInReadyPlan()
     FillOne(Layers.FencePosts, Plan.FencePosts);
     FillOne(Layers.Poles, Plan.Poles);
     FillOne(Layers.Cables, Plan.Cables);
-    UE_LOG(LogZorvane, Log, "ZorvBackdrop: land, river and scenery made in %.0f ms on the workers, swapped in in %.1f ms", Plan.BuildMs,
-           (FPlatformTime::Seconds() - Start) * 1000.0);
-    PendingPlan = TFuture<FZorvBackdropPlan>();
-    SetActorTickInterval(0.25f);
 }
 
 UInstancedStaticMeshComponent* AZorvBackdrop::AddInstancedLayer(UStaticMesh* LayerMesh, int32 CullStart, int32 CullEnd, bool bShadows)

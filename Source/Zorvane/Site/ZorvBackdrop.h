@@ -52,6 +52,10 @@ public:
     static constexpr float FarRockFromCm = 2500.f;
     /// The site's maximum X (cm); Build sets it from the site it builds.
     float SiteMaxXCm = 6400.f;
+    /// False in a process that draws nothing (-nullrhi): the river's mesh and the scenery's
+    /// instances are then left out, and the land keeps only its positions and triangles (its
+    /// collider is the same). Set before Build.
+    bool bKeepsDrawnParts = true;
 
     TObjectPtr<UProceduralMeshComponent> Mesh;
     TObjectPtr<UProceduralMeshComponent> Water;
@@ -78,6 +82,8 @@ private:
     FZorvBackdropLayout MakeLayers();
     /// Hands the finished plan to the land, water and layers; nothing while it is being made.
     void SwapInReadyPlan();
+    /// The river's mesh and the scenery's instances, which only the renderer reads.
+    void SwapInRiverAndScenery(const FZorvBackdropPlan& Plan);
 
     /// Shared with the plan being made, which may outlive the actor.
     TSharedPtr<const FZorvBackdropLand> Land;

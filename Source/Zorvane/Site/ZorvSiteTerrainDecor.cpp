@@ -4,7 +4,7 @@
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 
 #include "Engine/Asset/AssetRegistry.h"
-#include "Engine/Core/CommandLine.h"
+#include "Engine/Render/RenderSettings.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/Tasks/Task.h"
 #include "Engine/Object/WeakObjectPtr.h"
@@ -52,6 +52,7 @@ const FRenderMeshSection* ChunkSection(const AZorvTerrainActor& Terrain, const F
 }
 
 float DugWeight(const FRenderMeshSection& S, size_t I) { return I < S.UV[1].size() ? S.UV[1][I].Y : 0.f; }
+
 } // namespace
 
 // --- Grass and ground scatter ---
@@ -88,11 +89,10 @@ void AZorvSiteTerrain::QueueGrassCell(const FIntPoint& Cell)
         return true;
     }();
     (void)bFollowsSettings;
-    // A process that draws nothing grows no grass: it is only seen, never saved or sent, and a
-    // headless host would spend seconds on it while its players wait.
-    static const bool bDrawsNothing = FParse::Param(FCommandLine::Get(), "nullrhi");
+    // Grass is only ever seen, never saved or sent: a process that draws nothing grows none (a
+    // headless host would spend seconds on it while its players wait).
     UWorld* World = GetWorld();
-    if (!(GrassDensity > 0.f) || !World || bDrawsNothing)
+    if (!(GrassDensity > 0.f) || !World || ProcessDrawsNothing())
     {
         return;
     }
@@ -662,7 +662,8 @@ int32 AZorvSiteTerrain::CountGroundScatter() const
 void AZorvSiteTerrain::QueueDressing(const FIntVector& ChunkCoord)
 {
     UWorld* World = GetWorld();
-    if (!(DressingDensity > 0.f) || !World)
+    // Like grass, the dressing is only ever seen.
+    if (!(DressingDensity > 0.f) || !World || ProcessDrawsNothing())
     {
         return;
     }

@@ -9,6 +9,7 @@
 #include "Engine/Image/ImageUtils.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/Core/ScopedTempDir.h"
+#include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/Site/ZorvBackdrop.h"
@@ -327,6 +328,25 @@ TEST(ZorvSiteDecor, TheBackdropIsSwappedInWhileTheGameTicks)
     EXPECT_FALSE(Again->IsBuildPending());
     ASSERT_EQ(Again->Extra.size(), Backdrop->Extra.size());
     EXPECT_EQ(HashLayers(*Again, Filled), Crc);
+
+    // A backdrop of a process that draws nothing keeps the land's shape and collider only.
+    AZorvBackdrop* Undrawn = Cast<AZorvBackdrop>(Site.World->SpawnActor(AZorvBackdrop::StaticClass(), nullptr, FActorSpawnParameters()));
+    Undrawn->bKeepsDrawnParts = false;
+    ZorvBackdrop::Build(Undrawn, *Terrain);
+    Undrawn->FinishBuild();
+    const FRenderMeshSection* Bare = Undrawn->Mesh->GetProcMeshSection(0);
+    ASSERT_NE(Bare, nullptr);
+    EXPECT_EQ(Bare->Positions.size(), Ring->Positions.size());
+    EXPECT_EQ(Bare->Triangles, Ring->Triangles);
+    EXPECT_TRUE(Bare->Normals.empty() && Bare->Colors.empty() && Bare->UV[0].empty());
+    EXPECT_FALSE(Ring->Normals.empty());
+    ASSERT_TRUE(Undrawn->Mesh->GetCookedCollision() != nullptr);
+    ASSERT_TRUE(Backdrop->Mesh->GetCookedCollision() != nullptr);
+    EXPECT_EQ(Undrawn->Mesh->GetCookedCollision()->GetNumTriangles(), Backdrop->Mesh->GetCookedCollision()->GetNumTriangles());
+    const FRenderMeshSection* NoRiver = Undrawn->Water->GetProcMeshSection(0);
+    EXPECT_TRUE(NoRiver == nullptr || NoRiver->Positions.empty());
+    HashLayers(*Undrawn, Filled);
+    EXPECT_EQ(Filled, 0);
 }
 
 // Reads the width and height from a PNG's header.
