@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace
 {
@@ -171,16 +172,20 @@ void BM_ShippedSiteChamberChunks(benchmark::State& State)
     TArray<int8> Density(FZorvVoxelChunk::NumVoxels);
     TArray<uint8> Material(FZorvVoxelChunk::NumVoxels);
     TArray<double> Times;
+    // Each chunk's best time over the iterations too: on a shared, busy machine the other
+    // work only ever adds, so the best of a few passes is the steadier figure to compare.
+    TArray<double> Best(Touching.size(), std::numeric_limits<double>::infinity());
     uint32 Hash = 2166136261u;
     for (auto _ : State)
     {
         Times.clear();
         Hash = 2166136261u;
-        for (const FIntVector& C : Touching)
+        for (size_t I = 0; I < Touching.size(); ++I)
         {
             const double Start = Seconds();
-            Gen.FillChunk(C, Density.data(), Material.data());
+            Gen.FillChunk(Touching[I], Density.data(), Material.data());
             Times.push_back(Seconds() - Start);
+            Best[I] = std::min(Best[I], Times.back());
             Hash = HashBytes(Hash, Density.data(), Density.size());
             Hash = HashBytes(Hash, Material.data(), Material.size());
         }
@@ -190,13 +195,26 @@ void BM_ShippedSiteChamberChunks(benchmark::State& State)
     Open.Chambers.clear();
     const FZorvTerrainGenerator OpenGen(Open);
     TArray<double> OpenTimes;
-    for (const FIntVector& C : Touching)
+    TArray<double> OpenBest(Touching.size(), std::numeric_limits<double>::infinity());
+    constexpr int32 OpenPasses = 3;
+    for (int32 Pass = 0; Pass < OpenPasses; ++Pass)
     {
-        const double Start = Seconds();
-        OpenGen.FillChunk(C, Density.data(), Material.data());
-        OpenTimes.push_back(Seconds() - Start);
+        for (size_t I = 0; I < Touching.size(); ++I)
+        {
+            const double Start = Seconds();
+            OpenGen.FillChunk(Touching[I], Density.data(), Material.data());
+            const double Time = Seconds() - Start;
+            if (Pass == 0)
+            {
+                OpenTimes.push_back(Time); // the first pass alone, as the figure has always been taken
+            }
+            OpenBest[I] = std::min(OpenBest[I], Time);
+        }
     }
     State.counters["open_median_ms"] = 1000.0 * Percentile(OpenTimes, 0.5);
+    State.counters["open_best_median_ms"] = 1000.0 * Percentile(OpenBest, 0.5);
+    State.counters["best_median_ms"] = 1000.0 * Percentile(Best, 0.5);
+    State.counters["best_p90_ms"] = 1000.0 * Percentile(Best, 0.9);
     State.counters["chunks"] = static_cast<double>(Touching.size());
     State.counters["median_ms"] = 1000.0 * Percentile(Times, 0.5);
     State.counters["p90_ms"] = 1000.0 * Percentile(Times, 0.9);
