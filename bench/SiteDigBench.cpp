@@ -8,7 +8,9 @@
 // not given a core). ZORV_DIG_BENCH_FRAMES=N digs for N frames instead of 600 and prints each
 // frame above 4 ms of CPU with its monotonic end time (to pick those frames out of a profile);
 // ZORV_DIG_BENCH_LOG=1 keeps the game's log on; ZORV_DIG_BENCH_IDLE=1 keeps the crew standing
-// with their shovels (the idle host, for profiles).
+// with their shovels (the idle host, for profiles); ZORV_DIG_BENCH_PILES=1 prints every pile
+// still awake at the end with its time awake, its still time, speed and height. The counters
+// also give the piles and those still awake.
 
 #include "BenchNet.h"
 #include "BenchSite.h"
@@ -20,11 +22,13 @@
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/CollisionTypes.h"
 #include "Engine/Physics/HitResult.h"
+#include "Engine/Physics/SphereComponent.h"
 #include "Engine/World/Controller.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
+#include "Zorvane/Building/ZorvPileActor.h"
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
@@ -189,6 +193,20 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
         {
             Grounded += Worker->GetCharacterMovement()->IsMovingOnGround() ? 1 : 0;
         }
+        // Piles still simulating at the end: those near the crew should have come to rest.
+        int32 Piles = 0, AwakePiles = 0;
+        for (AZorvPileActor* Pile : TActorRange<AZorvPileActor>(World))
+        {
+            Piles += 1;
+            AwakePiles += Pile->bResting ? 0 : 1;
+            if (std::getenv("ZORV_DIG_BENCH_PILES") && !Pile->bResting)
+            {
+                std::fprintf(stderr, "pile awake %.2f still %.2f speed %.1f z %.0f\n", Pile->AwakeSeconds, Pile->StillSeconds,
+                             Pile->Ball->GetPhysicsLinearVelocity().Size(), Pile->GetActorLocation().Z);
+            }
+        }
+        State.counters["piles"] = Piles;
+        State.counters["awake_piles"] = AwakePiles;
         State.counters["workers"] = double(Crew.size());
         State.counters["grounded"] = Grounded;
         State.counters["strokes"] = double(Strokes) / double(State.iterations());

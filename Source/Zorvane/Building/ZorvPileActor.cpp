@@ -299,6 +299,15 @@ void AZorvPileActor::Wake()
         bResting = false;
         ForceNetUpdate();
     }
+    else if (Ball && Ball->IsSimulatingPhysics())
+    {
+        // Already awake: only a resting pile starts its time awake again, so a pile kept
+        // stirring by a worker digging beside it still comes to rest after RestAwakeSeconds.
+        const float Awake = AwakeSeconds;
+        SetAwake(true);
+        AwakeSeconds = Awake;
+        return;
+    }
     SetAwake(true);
 }
 

@@ -87,7 +87,9 @@ public:
     /// Piles of World (any state).
     static int32 CountPiles(const UWorld* World);
 
-    /// Server: starts simulating again (the ground under it changed).
+    /// Server: starts simulating again (the ground under it changed). A pile woken while
+    /// already awake keeps its time awake, so one kept stirring still rests after
+    /// RestAwakeSeconds.
     void Wake();
     /// Switches between simulating and resting on this machine.
     void SetAwake(bool bAwake);

@@ -192,8 +192,10 @@ TEST(ZorvPileActor, APileRestsWhenStillOrAfterFifteenSecondsAwake)
     {
         bool bFalls;
         float RestsAfter;
+        // Woken again every tick (a worker digging beside it): its time awake runs on.
+        bool bStirred = false;
     };
-    for (const FCase& C : {FCase{false, 0.9f}, FCase{true, 15.1f}})
+    for (const FCase& C : {FCase{false, 0.9f}, FCase{true, 15.1f}, FCase{false, 15.1f, true}})
     {
         FZorvTestSite Site;
         Site.World->BeginPlay();
@@ -208,11 +210,15 @@ TEST(ZorvPileActor, APileRestsWhenStillOrAfterFifteenSecondsAwake)
         float Time = 0.f;
         while (!Pile->bResting && Time < 20.f)
         {
+            if (C.bStirred)
+            {
+                Pile->Wake();
+            }
             Site.World->Tick(LEVELTICK_All, 0.1f);
             Time += 0.1f;
         }
         EXPECT_TRUE(Pile->bResting);
-        EXPECT_NEAR(Time, C.RestsAfter, 0.15f) << C.bFalls;
+        EXPECT_NEAR(Time, C.RestsAfter, 0.15f) << C.bFalls << C.bStirred;
         EXPECT_FALSE(Pile->Ball->IsSimulatingPhysics());
         EXPECT_EQ(Pile->NetDormancy, DORM_DormantAll);
     }
