@@ -924,8 +924,10 @@ void AZorvTerrainActor::InstallSnapshot(const TArray<uint8>& Blob)
     bSynced = true;
     LastSeq = std::max(LastSeq, SnapshotSeq);
     FlushQueuedOps();
-    UE_LOG(LogZorvTerrain, Log, "Client terrain synced: %d bytes, seq %u, hash %08x; %d chunks stream in.", int32(Blob.size()), SnapshotSeq,
-           GetTerrainHash(), GetNumStreamingChunks());
+    // No hash of the whole ground here: it would cost the join's frame a pass over every dug
+    // chunk, and the sync component's hash report compares host and client anyway.
+    UE_LOG(LogZorvTerrain, Log, "Client terrain synced: %d bytes, seq %u; %d chunks stream in.", int32(Blob.size()), SnapshotSeq,
+           GetNumStreamingChunks());
 }
 
 void AZorvTerrainActor::RefuseSnapshot(const FString& Why)
@@ -1104,11 +1106,24 @@ bool AZorvTerrainActor::InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshe
     {
         return false;
     }
+    // A dug site's chunks touch their neighbours' meshes many times over: each is listed once,
+    // in the order first met, through a set (a search of the list each time grows with its square).
     TArray<FIntVector> Touched;
+    TArray<FIntVector> Around;
+    TSet<FIntVector, FZorvChunkCoordHash> Listed;
+    Listed.reserve(Installed.size() * 4);
     for (const FIntVector& C : Installed)
     {
         const FIntVector Min(C.X * 32, C.Y * 32, C.Z * 32);
-        VoxelWorld->CollectChunksTouching(Min, FIntVector(Min.X + 31, Min.Y + 31, Min.Z + 31), Touched);
+        Around.clear();
+        VoxelWorld->CollectChunksTouching(Min, FIntVector(Min.X + 31, Min.Y + 31, Min.Z + 31), Around);
+        for (const FIntVector& Coord : Around)
+        {
+            if (Listed.insert(Coord).second)
+            {
+                Touched.push_back(Coord);
+            }
+        }
     }
     if (bStreamMeshes && GroundStream)
     {
