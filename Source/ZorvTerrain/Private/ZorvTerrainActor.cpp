@@ -257,6 +257,7 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
     TakeStreamedChunks();
     BuildStreamingNearMovers();
     SwapInFinishedMeshes();
+    LogGroundUnderPawns();
     // The snapshot travels in real seconds: a client stepping its game faster than real time
     // (fixed steps, a busy machine catching up) must not give up on a host that is merely slow.
     const double Now = SnapshotWaitClock ? SnapshotWaitClock() : FPlatformTime::Seconds();
@@ -422,6 +423,28 @@ bool AZorvTerrainActor::IsGroundReadyBetween(const FVector& WorldA, const FVecto
         }
     }
     return bReady;
+}
+
+void AZorvTerrainActor::LogGroundUnderPawns()
+{
+    if (bGroundUnderPawnsLogged || SnapshotInstalledAt < 0.0 || !GetWorld())
+    {
+        return;
+    }
+    int32 Pawns = 0;
+    bool bReady = true;
+    for (TActorIterator<APawn> It(GetWorld()); It; ++It)
+    {
+        const FVector At = It->GetActorLocation();
+        bReady = IsGroundReadyBetween(At + FVector(0, 0, 200), At - FVector(0, 0, 400)) && bReady;
+        ++Pawns;
+    }
+    if (Pawns > 0 && bReady)
+    {
+        bGroundUnderPawnsLogged = true;
+        UE_LOG(LogZorvTerrain, Log, "Client terrain: the ground under %d pawns is in, %.0f ms after the snapshot's install; %d chunks stream in.",
+               Pawns, (FPlatformTime::Seconds() - SnapshotInstalledAt) * 1000.0, GetNumStreamingChunks());
+    }
 }
 
 int32 AZorvTerrainActor::GetNumStreamingChunks() const { return GroundStream ? GroundStream->NumPending() : 0; }
@@ -922,6 +945,7 @@ void AZorvTerrainActor::InstallSnapshot(const TArray<uint8>& Blob)
         return;
     }
     bSynced = true;
+    SnapshotInstalledAt = FPlatformTime::Seconds();
     LastSeq = std::max(LastSeq, SnapshotSeq);
     FlushQueuedOps();
     // No hash of the whole ground here: it would cost the join's frame a pass over every dug
