@@ -2,7 +2,8 @@
 # Two processes on 127.0.0.1: a host opens L_Site on seed 42 and digs round holes at the middles
 # of the chunks under 12 x 12 columns, seven chunks down (about a thousand dug chunks, as the join
 # bench digs), then a client joins it. Prints the client's times from its connect to the
-# snapshot's install and to its first frame with the ground in under its worker.
+# snapshot's install and to its first frame with the ground in under its worker. CLIENT_RENDER
+# replaces the client's render options (-nullrhi: a client that draws nothing).
 # Usage: join_two_process.sh <zorvane executable> <scratch folder> [port]
 set -u
 GAME="$1"
@@ -25,12 +26,12 @@ for ((WAIT = 0; WAIT < 1200; ++WAIT)); do
   sleep 0.1
 done
 sleep 2
-timeout 120 "$GAME" "127.0.0.1:$PORT" -offscreen -resx=320 -resy=180 -NetName=Ann -ExitAfterSeconds=30 -saved="$DIR/client" \
+timeout 120 "$GAME" "127.0.0.1:$PORT" ${CLIENT_RENDER:--offscreen -resx=320 -resy=180} -NetName=Ann -ExitAfterSeconds=30 -saved="$DIR/client" \
   > "$DIR/client.out" 2>&1
 kill "$HOST" 2>/dev/null
 wait "$HOST" 2>/dev/null
 ms() { echo "$1" | sed -E 's/^\[([0-9.]+)-([0-9]+)\.([0-9]+)\.([0-9]+):([0-9]+)\].*/\2 \3 \4 \5/' | awk '{print (($1*60+$2)*60+$3)*1000+$4}'; }
-CONNECT=$(grep -m1 -E "Connecting to|Connected to" "$DIR/client.out")
+CONNECT=$(grep -m1 -E "LogNet: Log: Joining " "$DIR/client.out")
 SYNCED=$(grep -m1 "Client terrain synced" "$DIR/client.out")
 GROUND=$(grep -m1 "the ground under" "$DIR/client.out")
 echo "host: $(grep -m1 -o "Terrain sync to [^:]*: [0-9]* parts" "$DIR/host.out")"
