@@ -2,7 +2,9 @@
 // the host, and one or three players joining it. Each player builds its own ground from the
 // seed and installs the host's snapshot; the time runs until every player is synced with the
 // ground around it meshed and its colliders in (the first frame it can walk in), and the
-// counters give when the whole dug site had come in and how the snapshot travelled.
+// counters give when the whole dug site had come in and how the snapshot travelled. The *_cpu_ms
+// counters are the game thread's own CPU time in each step, which a busy machine stretches far
+// less than the wall time.
 
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Physics/Character.h"
@@ -17,10 +19,19 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <time.h>
 
 namespace
 {
 constexpr int32 DugChunks = 1000;
+
+// The calling thread's CPU seconds.
+double ThreadCpuSeconds()
+{
+    timespec Now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &Now);
+    return double(Now.tv_sec) + 1e-9 * double(Now.tv_nsec);
+}
 
 /// The host's site, dug once for every bench of this file: round holes at the middles of the
 /// chunks under 12 x 12 columns of the site, from the surface down, until 1000 chunks differ
@@ -104,10 +115,12 @@ void BM_ShippedSiteJoin(benchmark::State& State)
     double StreamedMs = 0.0;
     double ReadyMs = 0.0;
     double SpawnMs = 0.0, InstallMs = 0.0, FirstTickMs = 0.0;
+    double SpawnCpuMs = 0.0, InstallCpuMs = 0.0, FirstTickCpuMs = 0.0;
     for (auto _ : State)
     {
         const double Start = FPlatformTime::Seconds();
         double Placed = 0.0, Installed = 0.0;
+        double PlacedCpu = 0.0, InstalledCpu = 0.0;
         TArray<FJoiner> Joiners(static_cast<size_t>(NumPlayers));
         for (FJoiner& J : Joiners)
         {
@@ -117,17 +130,22 @@ void BM_ShippedSiteJoin(benchmark::State& State)
             J.Terrain->SetRole(ROLE_SimulatedProxy);
             J.World->SpawnActor<ACharacter>(Host->PlayerAt, FRotator::ZeroRotator);
             const double BeforeSpawn = FPlatformTime::Seconds();
+            const double BeforeSpawnCpu = ThreadCpuSeconds();
             J.Terrain->FinishSpawning(FTransform::Identity);
             const double Spawned = FPlatformTime::Seconds();
+            const double SpawnedCpu = ThreadCpuSeconds();
             Placed += Spawned - BeforeSpawn;
+            PlacedCpu += SpawnedCpu - BeforeSpawnCpu;
             J.Terrain->BeginSnapshot(Host->Seq, int32(Host->Parts.size()));
             for (int32 I = 0; I < int32(Host->Parts.size()); ++I)
             {
                 J.Terrain->ReceiveSnapshotPart(I, Host->Parts[size_t(I)]);
             }
             Installed += FPlatformTime::Seconds() - Spawned;
+            InstalledCpu += ThreadCpuSeconds() - SpawnedCpu;
         }
         const double BeforeTicks = FPlatformTime::Seconds();
+        const double BeforeTicksCpu = ThreadCpuSeconds();
         // Each player's first frame: the ground around it with its colliders.
         for (FJoiner& J : Joiners)
         {
@@ -138,12 +156,16 @@ void BM_ShippedSiteJoin(benchmark::State& State)
                 State.SkipWithError("a player was not ready after its first frame");
             }
         }
+        const double ReadyCpu = ThreadCpuSeconds();
         State.PauseTiming();
         const double Ready = FPlatformTime::Seconds();
         ReadyMs = (Ready - Start) * 1000.0;
         SpawnMs = Placed * 1000.0;
         InstallMs = Installed * 1000.0;
         FirstTickMs = (Ready - BeforeTicks) * 1000.0;
+        SpawnCpuMs = PlacedCpu * 1000.0;
+        InstallCpuMs = InstalledCpu * 1000.0;
+        FirstTickCpuMs = (ReadyCpu - BeforeTicksCpu) * 1000.0;
         // The rest of the dug site comes in over the next frames (not timed: counted).
         bool bStreaming = true;
         while (bStreaming)
@@ -174,6 +196,9 @@ void BM_ShippedSiteJoin(benchmark::State& State)
     State.counters["spawn_ms"] = SpawnMs;
     State.counters["install_ms"] = InstallMs;
     State.counters["first_tick_ms"] = FirstTickMs;
+    State.counters["spawn_cpu_ms"] = SpawnCpuMs;
+    State.counters["install_cpu_ms"] = InstallCpuMs;
+    State.counters["first_tick_cpu_ms"] = FirstTickCpuMs;
 }
 } // namespace
 BENCHMARK(BM_ShippedSiteJoin)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);

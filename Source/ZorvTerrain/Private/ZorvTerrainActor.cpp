@@ -258,6 +258,7 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
     TakeStreamedChunks();
     BuildStreamingNearMovers();
     SwapInFinishedMeshes();
+    LogGroundUnderPawns();
     // The snapshot travels in real seconds: a client stepping its game faster than real time
     // (fixed steps, a busy machine catching up) must not give up on a host that is merely slow.
     const double Now = SnapshotWaitClock ? SnapshotWaitClock() : FPlatformTime::Seconds();
@@ -424,6 +425,28 @@ bool AZorvTerrainActor::IsGroundReadyBetween(const FVector& WorldA, const FVecto
         }
     }
     return bReady;
+}
+
+void AZorvTerrainActor::LogGroundUnderPawns()
+{
+    if (bGroundUnderPawnsLogged || SnapshotInstalledAt < 0.0 || !GetWorld())
+    {
+        return;
+    }
+    int32 Pawns = 0;
+    bool bReady = true;
+    for (TActorIterator<APawn> It(GetWorld()); It; ++It)
+    {
+        const FVector At = It->GetActorLocation();
+        bReady = IsGroundReadyBetween(At + FVector(0, 0, 200), At - FVector(0, 0, 400)) && bReady;
+        ++Pawns;
+    }
+    if (Pawns > 0 && bReady)
+    {
+        bGroundUnderPawnsLogged = true;
+        UE_LOG(LogZorvTerrain, Log, "Client terrain: the ground under %d pawns is in, %.0f ms after the snapshot's install; %d chunks stream in.",
+               Pawns, (FPlatformTime::Seconds() - SnapshotInstalledAt) * 1000.0, GetNumStreamingChunks());
+    }
 }
 
 int32 AZorvTerrainActor::GetNumStreamingChunks() const { return GroundStream ? GroundStream->NumPending() : 0; }
@@ -923,10 +946,13 @@ void AZorvTerrainActor::InstallSnapshot(const TArray<uint8>& Blob)
         return;
     }
     bSynced = true;
+    SnapshotInstalledAt = FPlatformTime::Seconds();
     LastSeq = std::max(LastSeq, SnapshotSeq);
     FlushQueuedOps();
-    UE_LOG(LogZorvTerrain, Log, "Client terrain synced: %d bytes, seq %u, hash %08x; %d chunks stream in.", int32(Blob.size()), SnapshotSeq,
-           GetTerrainHash(), GetNumStreamingChunks());
+    // No hash of the whole ground here: it would cost the join's frame a pass over every dug
+    // chunk, and the sync component's hash report compares host and client anyway.
+    UE_LOG(LogZorvTerrain, Log, "Client terrain synced: %d bytes, seq %u; %d chunks stream in.", int32(Blob.size()), SnapshotSeq,
+           GetNumStreamingChunks());
 }
 
 void AZorvTerrainActor::RefuseSnapshot(const FString& Why)
@@ -1105,11 +1131,24 @@ bool AZorvTerrainActor::InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshe
     {
         return false;
     }
+    // A dug site's chunks touch their neighbours' meshes many times over: each is listed once,
+    // in the order first met, through a set (a search of the list each time grows with its square).
     TArray<FIntVector> Touched;
+    TArray<FIntVector> Around;
+    TSet<FIntVector, FZorvChunkCoordHash> Listed;
+    Listed.reserve(Installed.size() * 4);
     for (const FIntVector& C : Installed)
     {
         const FIntVector Min(C.X * 32, C.Y * 32, C.Z * 32);
-        VoxelWorld->CollectChunksTouching(Min, FIntVector(Min.X + 31, Min.Y + 31, Min.Z + 31), Touched);
+        Around.clear();
+        VoxelWorld->CollectChunksTouching(Min, FIntVector(Min.X + 31, Min.Y + 31, Min.Z + 31), Around);
+        for (const FIntVector& Coord : Around)
+        {
+            if (Listed.insert(Coord).second)
+            {
+                Touched.push_back(Coord);
+            }
+        }
     }
     if (bStreamMeshes && GroundStream)
     {

@@ -317,6 +317,13 @@ private:
     /// still waiting for the site's seed); installed once the ground is built.
     TArray<uint8> HeldSnapshot;
     bool bSnapshotHeld = false;
+    /// Client: the snapshot's install time (platform seconds, below 0 before it), and whether
+    /// the first frame with the ground in under every pawn has been logged since.
+    double SnapshotInstalledAt = -1.0;
+    bool bGroundUnderPawnsLogged = false;
+    /// Client: logs, once, the first frame after the install whose pawns all have the ground
+    /// under them meshed and with its colliders (the join's figure a player feels).
+    void LogGroundUnderPawns();
     /// Generates (when not stored yet) and meshes the listed streaming chunks now.
     void BuildStreamingNow(const TArray<FIntVector>& Coords);
     /// The chunks whose meshes cover the box between two local voxel positions.

@@ -246,8 +246,13 @@ public:
     int32 CountGroundScatter() const;
     /// Asks for the chunk to be dressed again on the next tick.
     void QueueDressing(const FIntVector& ChunkCoord);
-    /// The next-tick build: dresses every pending chunk.
+    /// The next-tick build: dresses the pending chunks nearest the players first, for
+    /// DressingBuildBudgetMs (at least one chunk), and leaves the rest to the next tick.
     void BuildPendingDressing();
+    /// Whether chunks wait for their dressing.
+    bool IsDressingBuildPending() const;
+    /// How long one tick dresses chunks before it leaves the rest to the next (ms).
+    double DressingBuildBudgetMs = 2.0;
     /// Rebuilds the dressing of one chunk from its current mesh.
     void DressChunk(const FIntVector& ChunkCoord);
     /// Pieces in all dressed chunks; the components that hold a piece and the turf lips.

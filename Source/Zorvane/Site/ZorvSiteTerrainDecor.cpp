@@ -15,6 +15,7 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Data/ZorvContentRegistry.h"
 #include "Engine/World/EngineUtils.h"
+#include "Engine/World/Pawn.h"
 #include "Zorvane/FX/ZorvFXSubsystem.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/Site/ZorvDressing.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_set>
 
 namespace
@@ -695,20 +697,56 @@ void AZorvSiteTerrain::BuildPendingDressing()
         return;
     }
     const double Start = FPlatformTime::Seconds();
-    const TSet<FIntVector> Chunks = std::move(PendingDressingChunks);
-    PendingDressingChunks.clear();
-    for (const FIntVector& Chunk : Chunks)
+    // A join or a start meshes hundreds of chunks at once: their dressing is built nearest the
+    // pawns first, for DressingBuildBudgetMs a tick, and the rest waits for the next ticks
+    // rather than stretching the first frame.
+    TArray<FIntVector> Chunks(PendingDressingChunks.begin(), PendingDressingChunks.end());
+    TArray<FVector> Players;
+    if (UWorld* World = GetWorld())
     {
-        DressChunk(Chunk);
+        for (TActorIterator<APawn> It(World); It; ++It)
+        {
+            Players.push_back(GetActorTransform().InverseTransformPosition(It->GetActorLocation()));
+        }
     }
-    if (Chunks.size() >= 9)
+    const auto Nearness = [&Players](const FIntVector& Chunk) {
+        const FVector Middle = (FVector(Chunk.X, Chunk.Y, Chunk.Z) + FVector(0.5)) * double(ChunkCm);
+        double Best = 0.0;
+        for (size_t I = 0; I < Players.size(); ++I)
+        {
+            const double D = FVector::DistSquared(Middle, Players[I]);
+            Best = I == 0 ? D : std::min(Best, D);
+        }
+        return Best;
+    };
+    std::sort(Chunks.begin(), Chunks.end(), [&](const FIntVector& A, const FIntVector& B) {
+        const double NA = Nearness(A), NB = Nearness(B);
+        return NA != NB ? NA < NB : std::tie(A.Z, A.Y, A.X) < std::tie(B.Z, B.Y, B.X);
+    });
+    size_t Dressed = 0;
+    while (Dressed < Chunks.size() && (Dressed == 0 || (FPlatformTime::Seconds() - Start) * 1000.0 < DressingBuildBudgetMs))
+    {
+        PendingDressingChunks.erase(Chunks[Dressed]);
+        DressChunk(Chunks[Dressed]);
+        ++Dressed;
+    }
+    if (!PendingDressingChunks.empty())
+    {
+        if (UWorld* World = GetWorld())
+        {
+            ScheduleNextTickBuild(*World, bDressingBuildScheduled, &AZorvSiteTerrain::BuildPendingDressing);
+        }
+    }
+    if (Dressed >= 9)
     {
         int32 Components = 0, TurfLips = 0;
         const int32 Total = CountDressing(Components, TurfLips);
-        UE_LOG(LogZorvane, Log, "ZorvSiteTerrain: dressing rebuilt for %d chunks (%d instances in %d components) in %.0f ms", int32(Chunks.size()),
-               Total, Components, (FPlatformTime::Seconds() - Start) * 1000.0);
+        UE_LOG(LogZorvane, Log, "ZorvSiteTerrain: dressing rebuilt for %d chunks (%d instances in %d components) in %.0f ms; %d wait", int32(Dressed),
+               Total, Components, (FPlatformTime::Seconds() - Start) * 1000.0, int32(PendingDressingChunks.size()));
     }
 }
+
+bool AZorvSiteTerrain::IsDressingBuildPending() const { return !PendingDressingChunks.empty(); }
 
 void AZorvSiteTerrain::DressChunk(const FIntVector& ChunkCoord)
 {

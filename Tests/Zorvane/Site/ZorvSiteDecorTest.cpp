@@ -11,6 +11,7 @@
 #include "Engine/Core/ScopedTempDir.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/Physics/Character.h"
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/Site/ZorvBackdrop.h"
 #include "Zorvane/Site/ZorvBackdropScatter.h"
@@ -145,6 +146,61 @@ TEST(ZorvSiteDecor, GrassOnUndugGroundDressingOnlyWhereDug)
     // Density 0 clears the grass and grows none.
     Terrain->SetGrassDensity(0.f);
     EXPECT_EQ(Terrain->CountGrassClumps(), 0);
+}
+
+// Many chunks dug at once (a join's snapshot) are dressed a few a tick, nearest the pawns
+// first, until every one is.
+TEST(ZorvSiteDecor, DressingOfManyChunksComesInNearestThePawnFirst)
+{
+    FZorvTestSite Site;
+    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
+    Site.World->BeginPlay();
+    AZorvSiteTerrain* Terrain = PlaceSite(Site);
+    ASSERT_TRUE(Terrain->VoxelWorld);
+    Tick(Site);
+    // Nothing left over: one chunk a tick from here on.
+    Terrain->DressingBuildBudgetMs = 0.0;
+    // Three pits in three chunk columns; the pawn stands over the one of the highest chunk
+    // coordinates, which a build in chunk order would dress last.
+    const FVector Pits[3] = {FVector(-450, -450, -60), FVector(350, -450, -60), FVector(350, 350, -60)};
+    Site.World->SpawnActor<ACharacter>(FVector(350, 350, 150), FRotator::ZeroRotator);
+    for (const FVector& Pit : Pits)
+    {
+        FZorvOp Op;
+        Op.Mode = EZorvOpMode::Subtract;
+        Op.Center = Pit;
+        Op.Radius = 200.f;
+        Op.Strength = 254.f;
+        Op.Power = 200.f;
+        Op.Tier = 5;
+        Terrain->ApplyOpAuthority(Op);
+    }
+    Terrain->FinishPendingRemesh();
+    const auto PiecesNear = [&](const FVector& Pit) {
+        int32 Count = 0;
+        for (const auto& Component : Terrain->DressingComponents)
+        {
+            for (int32 I = 0; I < Component->GetInstanceCount(); ++I)
+            {
+                Count += FVector::Dist2D(Component->GetInstanceWorldTransform(I).GetTranslation(), Pit) < 260.0 ? 1 : 0;
+            }
+        }
+        return Count;
+    };
+    Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+    EXPECT_TRUE(Terrain->IsDressingBuildPending());
+    EXPECT_GT(PiecesNear(Pits[2]), 0) << "the pawn's pit is dressed first";
+    EXPECT_EQ(PiecesNear(Pits[0]), 0);
+    EXPECT_EQ(PiecesNear(Pits[1]), 0);
+    for (int32 Frame = 0; Frame < 60 && Terrain->IsDressingBuildPending(); ++Frame)
+    {
+        Site.World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    EXPECT_FALSE(Terrain->IsDressingBuildPending());
+    for (const FVector& Pit : Pits)
+    {
+        EXPECT_GT(PiecesNear(Pit), 0) << "every pit is dressed in the end";
+    }
 }
 
 // Every instance of the terrain's grass, scatter and dressing components, component by
