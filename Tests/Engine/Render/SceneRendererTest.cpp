@@ -551,6 +551,40 @@ TEST(SceneRenderer, AMovingCasterIsDrawnOverTheKeptLayerOfTheStillOnes)
     EXPECT_NE(ThirdFrame.Pixels, FourthFrame.Pixels) << "the block and its shadow moved";
 }
 
+// A yard of still crates, four copies each of three meshes made one after another (neighbouring
+// ids), beside a block sliding across the slab: once the block has moved a while, only its
+// twelve triangles are drawn over the kept layer, however the crates' ids and places among
+// their copies fall.
+TEST(SceneRenderer, StillCopiesOfNeighbouringMeshesStayInTheKeptLayerWhileAnotherCasterMoves)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Quality = 0;
+    const auto& Lit = Reach.Lit;
+    TArray<FRenderPrimitive> Yard = {Reach.Ground};
+    for (int32 Kind = 0; Kind < 3; ++Kind)
+    {
+        const TSharedPtr<FRenderMesh> Crate = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+        for (int32 Copy = 0; Copy < 4; ++Copy)
+        {
+            Yard.push_back(Place(Crate, Lit, FRenderMatrix::Transform({300.0f + 120.0f * Copy, -300.0f + 250.0f * Kind, 30}, 0, 0, 0, {0.5f, 0.5f, 0.5f})));
+        }
+    }
+    const TSharedPtr<FRenderMesh> Block = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    FRenderFrameStats Last;
+    for (int32 Frame = 0; Frame < 14; ++Frame)
+    {
+        Scene.Primitives = Yard;
+        Scene.Primitives.push_back(Place(Block, Lit, FRenderMatrix::Translation({150, -200.0f + 10.0f * Frame, 60})));
+        Renderer->RenderFrame(Scene, nullptr);
+        Last = Renderer->GetLastFrameStats();
+    }
+    EXPECT_EQ(Last.ShadowMapsDrawn, 1);
+    EXPECT_EQ(Last.ShadowLayersReused, 1) << "the slab and the twelve crates are kept";
+    EXPECT_EQ(Last.ShadowTriangles, 12) << "only the sliding block is drawn again";
+}
+
 // At LOW the shadow map takes the sun in half-degree steps: a sun a tenth of a degree lower
 // keeps the map drawn for it, a whole degree lower draws it again; at EPIC every move does.
 TEST(SceneRenderer, AtLowTheShadowMapFollowsTheSunInHalfDegreeSteps)

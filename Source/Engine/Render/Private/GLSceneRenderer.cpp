@@ -1300,7 +1300,7 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     TArray<const FDrawItem*> VisibleInstanced, MovingInstanced;
     uint64 MovingHash = 1469598103934665603ull;
     TMap<uint64, int32> MeshOccurrences;
-    TMap<uint64, FCasterTrack>& Tracks = CasterTracks[Cascade];
+    FCasterTracks& Tracks = CasterTracks[Cascade];
     for (const FDrawItem& Item : Casters)
     {
         FRenderVec3 Center;
@@ -1400,11 +1400,11 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     DrawShadowCasters(ShadowFramebuffer[Cascade], Moving, MovingInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats, false);
 }
 
-bool FGLSceneRenderer::IsMovingCaster(TMap<uint64, FCasterTrack>& Tracks, TMap<uint64, int32>& Occurrences, uint64 Id, uint64 Shown) const
+bool FGLSceneRenderer::IsMovingCaster(FCasterTracks& Tracks, TMap<uint64, int32>& Occurrences, uint64 Id, uint64 Shown) const
 {
     // Several casters may share a mesh: each is told apart by its place among them this frame.
     const int32 Occurrence = Occurrences[Id]++;
-    FCasterTrack& Track = Tracks[HashWords(&Occurrence, sizeof(Occurrence), Id)];
+    FCasterTrack& Track = Tracks[FCasterKey{Id, Occurrence}];
     if (Track.SeenFrame != 0 && Track.Shown != Shown)
     {
         Track.ChangedFrame = FrameCounter;

@@ -314,10 +314,24 @@ private:
         uint64 ChangedFrame = 0;
     };
     static constexpr uint64 MovingCasterFrames = 10;
-    TMap<uint64, FCasterTrack> CasterTracks[NumCascades];
+    /// Which caster a track follows: its mesh id and its place among this frame's casters of
+    /// that mesh. Kept whole, since ids and places folded into one number meet: mesh 430's
+    /// second caster and mesh 431's first were one track, and both counted as moving forever.
+    struct FCasterKey
+    {
+        uint64 Id = 0;
+        int32 Occurrence = 0;
+        bool operator==(const FCasterKey& Other) const = default;
+    };
+    struct FCasterKeyHash
+    {
+        size_t operator()(const FCasterKey& Key) const { return size_t((Key.Id * 0x9E3779B97F4A7C15ull) ^ uint64(uint32(Key.Occurrence))); }
+    };
+    using FCasterTracks = TMap<FCasterKey, FCasterTrack, FCasterKeyHash>;
+    FCasterTracks CasterTracks[NumCascades];
     /// Records what caster Id (the Occurrences-th of that id this frame) shows the map and says
     /// whether it changed within MovingCasterFrames.
-    bool IsMovingCaster(TMap<uint64, FCasterTrack>& Tracks, TMap<uint64, int32>& Occurrences, uint64 Id, uint64 Shown) const;
+    bool IsMovingCaster(FCasterTracks& Tracks, TMap<uint64, int32>& Occurrences, uint64 Id, uint64 Shown) const;
     /// Each cascade's still casters alone, kept while only moving ones change: the map is then
     /// this copied with the moving casters drawn over it. Made on first need.
     GLuint StillShadowFramebuffer[NumCascades] = {}, StillShadowDepth[NumCascades] = {};
@@ -332,7 +346,7 @@ private:
         int32 Size = 0;
         bool bValid[NumCascades] = {};
         uint64 Hash[NumCascades] = {};
-        TMap<uint64, FCasterTrack> Tracks[NumCascades];
+        FCasterTracks Tracks[NumCascades];
         GLuint StillFramebuffer[NumCascades] = {}, StillDepth[NumCascades] = {};
         int32 StillSize[NumCascades] = {};
         bool bStillValid[NumCascades] = {};
