@@ -301,6 +301,21 @@ void BM_OffscreenFramePassesAtQuality(benchmark::State& State)
     State.counters["shadow_triangles"] = Last.ShadowTriangles;
     State.counters["shadow_maps"] = Last.ShadowMapsDrawn;
     State.counters["canvas_triangles"] = Last.CanvasTriangles;
+    // How often the shadow maps were drawn over their kept still layer rather than whole, and
+    // the median of the frames' shadow triangles (the last frame's alone may be a whole map).
+    double Reused = 0;
+    for (const FRenderFrameStats& Frame : Frames)
+    {
+        Reused += Frame.ShadowLayersReused;
+    }
+    State.counters["shadow_layers_reused"] = Frames.empty() ? 0.0 : Reused / double(Frames.size());
+    TArray<int32> ShadowTriangles;
+    for (const FRenderFrameStats& Frame : Frames)
+    {
+        ShadowTriangles.push_back(Frame.ShadowTriangles);
+    }
+    std::sort(ShadowTriangles.begin(), ShadowTriangles.end());
+    State.counters["shadow_triangles_median"] = ShadowTriangles.empty() ? 0.0 : double(ShadowTriangles[ShadowTriangles.size() / 2]);
 }
 BENCHMARK(BM_OffscreenFramePassesAtQuality)->Args({0, 0})->Args({1, 0})->Args({0, 3})->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -79,6 +79,9 @@ struct FRenderPrimitive
     /// wearing materials of the same content in one call per section, whichever component
     /// they came from. Only opaque, non-ground materials are drawn this way.
     TSharedPtr<const TArray<FRenderInstance>> Instances;
+    /// Which component the primitive came from (0: not known): the renderer follows a piece
+    /// from frame to frame by it, to tell a piece that moved from one that did not.
+    uint64 SourceId = 0;
 };
 
 struct FRenderCamera

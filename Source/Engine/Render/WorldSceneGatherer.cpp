@@ -27,6 +27,22 @@ TArray<FMaterialList>& SpareMaterialLists()
     return Spare;
 }
 
+// Marks the primitives a component adds, however its gathering ends, with the component they
+// came from, so the renderer can follow each piece from frame to frame.
+struct FSourceStamp
+{
+    TArray<FRenderPrimitive>& Primitives;
+    size_t First;
+    uint64 Source;
+    ~FSourceStamp()
+    {
+        for (size_t I = First; I < Primitives.size(); ++I)
+        {
+            Primitives[I].SourceId = Source;
+        }
+    }
+};
+
 FRenderPrimitive NewPrimitive()
 {
     FRenderPrimitive Fresh;
@@ -187,6 +203,7 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
         {
             continue;
         }
+        const FSourceStamp Stamp{OutScene.Primitives, OutScene.Primitives.size(), uint64(uint32(Component->GetUniqueID())) + 1};
         if (UInstancedStaticMeshComponent* Instanced = Cast<UInstancedStaticMeshComponent>(Component))
         {
             const UStaticMesh* Mesh = Instanced->GetStaticMesh();

@@ -182,10 +182,10 @@ AZorvCharacter::AZorvCharacter()
     ViewModelFill->SetCastShadow(false);
     ViewModelFill->SetCollisionProfileName(FName("NoCollision"));
     ViewModelFill->SetVisibility(false);
-    for (UMeshComponent* Held : {static_cast<UMeshComponent*>(ViewArms.Get()), static_cast<UMeshComponent*>(ViewModel.Get()),
-                                 static_cast<UMeshComponent*>(ViewModelFill.Get())})
+    ViewArms->SetCustomPrimitiveDataFloat(NearestLightCustomData, FirstPersonNearestLightCm);
+    for (UMeshComponent* Held : {static_cast<UMeshComponent*>(ViewModel.Get()), static_cast<UMeshComponent*>(ViewModelFill.Get())})
     {
-        Held->SetCustomPrimitiveDataFloat(NearestLightCustomData, FirstPersonNearestLightCm);
+        Held->SetCustomPrimitiveDataFloat(NearestLightCustomData, FirstPersonToolNearestLightCm);
     }
 
     HeldThirdPerson = CreateDefaultSubobject<UStaticMeshComponent>("HeldThirdPerson");

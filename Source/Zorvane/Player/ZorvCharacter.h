@@ -78,6 +78,10 @@ public:
     /// the mine's fill light behind the eye: lit as they would be there, they burn to a pale
     /// blank. Those lights count as no nearer than the walls around, about this far (cm).
     static constexpr float FirstPersonNearestLightCm = 180.f;
+    /// The held tool (and what its bucket holds) faces the lamps square on, where the walls
+    /// around take them at a slant: at the hands' distance its steel head burns near white in
+    /// the beam's middle. It takes them as no nearer than this (cm), so the steel reads as steel.
+    static constexpr float FirstPersonToolNearestLightCm = 320.f;
     /// The mesh custom data the scene's shading reads as the nearest (cm) a local light counts
     /// as for that mesh.
     static constexpr int32 NearestLightCustomData = 7;

@@ -551,6 +551,115 @@ TEST(SceneRenderer, AMovingCasterIsDrawnOverTheKeptLayerOfTheStillOnes)
     EXPECT_NE(ThirdFrame.Pixels, FourthFrame.Pixels) << "the block and its shadow moved";
 }
 
+// A yard of still crates, four copies each of three meshes made one after another (neighbouring
+// ids), beside a block sliding across the slab: once the block has moved a while, only its
+// twelve triangles are drawn over the kept layer, however the crates' ids and places among
+// their copies fall.
+TEST(SceneRenderer, StillCopiesOfNeighbouringMeshesStayInTheKeptLayerWhileAnotherCasterMoves)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Quality = 0;
+    const auto& Lit = Reach.Lit;
+    TArray<FRenderPrimitive> Yard = {Reach.Ground};
+    for (int32 Kind = 0; Kind < 3; ++Kind)
+    {
+        const TSharedPtr<FRenderMesh> Crate = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+        for (int32 Copy = 0; Copy < 4; ++Copy)
+        {
+            Yard.push_back(Place(Crate, Lit, FRenderMatrix::Transform({300.0f + 120.0f * Copy, -300.0f + 250.0f * Kind, 30}, 0, 0, 0, {0.5f, 0.5f, 0.5f})));
+        }
+    }
+    const TSharedPtr<FRenderMesh> Block = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    FRenderFrameStats Last;
+    for (int32 Frame = 0; Frame < 14; ++Frame)
+    {
+        Scene.Primitives = Yard;
+        Scene.Primitives.push_back(Place(Block, Lit, FRenderMatrix::Translation({150, -200.0f + 10.0f * Frame, 60})));
+        Renderer->RenderFrame(Scene, nullptr);
+        Last = Renderer->GetLastFrameStats();
+    }
+    EXPECT_EQ(Last.ShadowMapsDrawn, 1);
+    EXPECT_EQ(Last.ShadowLayersReused, 1) << "the slab and the twelve crates are kept";
+    EXPECT_EQ(Last.ShadowTriangles, 12) << "only the sliding block is drawn again";
+}
+
+// A crate put down in front of three crates of the same mesh, while a block slides: the three
+// are known by their components, so they stay in the kept layer, and the new crate is drawn
+// over it with the block until the layer is drawn again anyway.
+TEST(SceneRenderer, ACasterPutDownAmongStillOnesIsDrawnOverTheKeptLayer)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Quality = 0;
+    const auto& Lit = Reach.Lit;
+    const TSharedPtr<FRenderMesh> Crate = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Block = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    auto CrateAt = [&](float X, uint64 Source) {
+        FRenderPrimitive P = Place(Crate, Lit, FRenderMatrix::Transform({X, 300, 30}, 0, 0, 0, {0.5f, 0.5f, 0.5f}));
+        P.SourceId = Source;
+        return P;
+    };
+    FRenderFrameStats Last;
+    for (int32 Frame = 0; Frame < 14; ++Frame)
+    {
+        Scene.Primitives = {Reach.Ground};
+        if (Frame == 13)
+        {
+            Scene.Primitives.push_back(CrateAt(200, 9));
+        }
+        for (int32 Copy = 0; Copy < 3; ++Copy)
+        {
+            Scene.Primitives.push_back(CrateAt(400.0f + 150.0f * Copy, uint64(Copy + 1)));
+        }
+        Scene.Primitives.push_back(Place(Block, Lit, FRenderMatrix::Translation({150, -200.0f + 10.0f * Frame, 60})));
+        Renderer->RenderFrame(Scene, nullptr);
+        Last = Renderer->GetLastFrameStats();
+    }
+    EXPECT_EQ(Last.ShadowLayersReused, 1) << "the slab and the three crates are kept";
+    EXPECT_EQ(Last.ShadowTriangles, 24) << "the new crate and the sliding block are drawn over them";
+}
+
+// At LOW a camera drifting slowly past a row of instanced posts, some of them crossing the
+// distance where their stand-in takes over, keeps the posts' shadows: they are picked from an
+// eye held while the camera stays near it, so only the sliding block is drawn again.
+TEST(SceneRenderer, AtLowADriftingCameraKeepsTheInstancedCopiesInTheKeptLayer)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Quality = 0;
+    const auto& Lit = Reach.Lit;
+    FRenderPrimitive Posts;
+    Posts.Mesh = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    Posts.LodMesh = RenderTest::MakeCube({0.6f, 0.6f, 0.6f, 1});
+    Posts.LodDistanceCm = 700;
+    Posts.Materials = {Lit};
+    auto Copies = std::make_shared<TArray<FRenderInstance>>();
+    for (int32 I = 0; I < 12; ++I)
+    {
+        FRenderInstance& Copy = Copies->emplace_back();
+        Copy.LocalToWorld = FRenderMatrix::Transform({400.0f + 60.0f * I, 250, 30}, 0, 0, 0, {0.3f, 0.3f, 0.3f});
+        Copy.SetBoundsFromMesh({-50, -50, -50}, {50, 50, 50});
+    }
+    Posts.Instances = std::move(Copies);
+    const TSharedPtr<FRenderMesh> Block = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    const FRenderVec3 Start = Scene.Camera.Location;
+    FRenderFrameStats Last;
+    for (int32 Frame = 0; Frame < 14; ++Frame)
+    {
+        // 20 cm a frame towards the posts: 260 cm in all, so several cross the stand-in line.
+        Scene.Camera.Location = Start + FRenderVec3{20.0f * Frame, 0, 0};
+        Scene.Primitives = {Reach.Ground, Posts, Place(Block, Lit, FRenderMatrix::Translation({150, -200.0f + 10.0f * Frame, 60}))};
+        Renderer->RenderFrame(Scene, nullptr);
+        Last = Renderer->GetLastFrameStats();
+    }
+    EXPECT_GT(Last.LodPrimitives, 0) << "some posts are drawn by their stand-in";
+    EXPECT_EQ(Last.ShadowLayersReused, 1) << "the posts' shadows are kept";
+    EXPECT_EQ(Last.ShadowTriangles, 12) << "only the sliding block is drawn again";
+}
+
 // At LOW the shadow map takes the sun in half-degree steps: a sun a tenth of a degree lower
 // keeps the map drawn for it, a whole degree lower draws it again; at EPIC every move does.
 TEST(SceneRenderer, AtLowTheShadowMapFollowsTheSunInHalfDegreeSteps)

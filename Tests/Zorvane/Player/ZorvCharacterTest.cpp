@@ -850,9 +850,9 @@ TEST(ZorvCharacter, MouseDownAndStickDownLookDownUnlessTheLookIsInverted)
 
 // --- First-person light ---
 
-// The hands, the tool and the bucket's clods before the eye take the head lamp and the mine's
-// fill light as no nearer than the walls around (1.8 m); what others see of the worker is lit
-// as it stands.
+// The hands and the bucket's clods before the eye take the head lamp and the mine's fill light
+// as no nearer than the walls around (1.8 m), the held tool, square on to them, as no nearer
+// than 3.2 m; what others see of the worker is lit as it stands.
 TEST(ZorvCharacter, TheFirstPersonPiecesTakeTheLampsAsNoNearerThanTheWalls)
 {
     FWorkerSite S;
@@ -861,11 +861,14 @@ TEST(ZorvCharacter, TheFirstPersonPiecesTakeTheLampsAsNoNearerThanTheWalls)
     ASSERT_EQ(Nearest, 7);
     ASSERT_NE(S.Worker->HeapFP[0], nullptr);
     for (const UMeshComponent* Held : {static_cast<const UMeshComponent*>(S.Worker->ViewArms.Get()),
-                                       static_cast<const UMeshComponent*>(S.Worker->ViewModel.Get()),
-                                       static_cast<const UMeshComponent*>(S.Worker->ViewModelFill.Get()),
                                        static_cast<const UMeshComponent*>(S.Worker->HeapFP[0].Get())})
     {
         EXPECT_EQ(Held->GetCustomPrimitiveDataFloat(Nearest), 180.f) << Held->GetName();
+    }
+    for (const UMeshComponent* Tool : {static_cast<const UMeshComponent*>(S.Worker->ViewModel.Get()),
+                                       static_cast<const UMeshComponent*>(S.Worker->ViewModelFill.Get())})
+    {
+        EXPECT_EQ(Tool->GetCustomPrimitiveDataFloat(Nearest), 320.f) << Tool->GetName();
     }
     for (const UMeshComponent* Seen : {static_cast<const UMeshComponent*>(S.Worker->Body.Get()),
                                        static_cast<const UMeshComponent*>(S.Worker->HeldThirdPerson.Get()),

@@ -944,6 +944,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             if (Group.LastUsedFrame != FrameCounter)
             {
                 Group.LastUsedFrame = FrameCounter;
+                Group.Key = GroupKey;
                 Group.View.clear();
                 Group.Casters.clear();
                 Group.First = P;
@@ -967,11 +968,24 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         }
         const float MaxDraw = P->MaxDrawDistanceCm * ViewDistanceShare;
         const float FadeEnd = P->Fade.EndCm * ViewDistanceShare, FadeMid = P->Fade.MidpointCm() * ViewDistanceShare;
+        auto IsCulled = [&](float Gap, float Radius) {
+            return (P->MaxDrawDistanceCm > 0 && Gap > MaxDraw) || (P->Fade.IsSet() && Gap >= FadeEnd) || Gap > FogCullDistanceCm ||
+                   Radius < SmallRadiusPerCm * (Gap + Radius);
+        };
         for (const FRenderInstance& Copy : *P->Instances)
         {
             const float Gap = (Copy.Center - Camera.Location).Length() - Copy.Radius;
-            if ((P->MaxDrawDistanceCm > 0 && Gap > MaxDraw) || (P->Fade.IsSet() && Gap >= FadeEnd) || Gap > FogCullDistanceCm ||
-                Copy.Radius < SmallRadiusPerCm * (Gap + Copy.Radius))
+            const bool bViewCulled = IsCulled(Gap, Copy.Radius);
+            // The shadow's copies are picked from the caster eye, so they stay the same while
+            // the camera wanders about it.
+            const float CasterGap = bCasterEyeHeld ? (Copy.Center - CasterEye).Length() - Copy.Radius : Gap;
+            const bool bCasts = P->bCastShadow && !(bCasterEyeHeld ? IsCulled(CasterGap, Copy.Radius) : bViewCulled) &&
+                                (!P->Fade.IsSet() || CasterGap <= FadeMid);
+            if (bCasts)
+            {
+                (Far && CasterGap > StandInFrom ? *Far : Near).Casters.push_back(Copy);
+            }
+            if (bViewCulled)
             {
                 Stats.PrimitivesCulled++;
                 continue;
@@ -979,10 +993,6 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             const bool bFar = Far && Gap > StandInFrom;
             FInstanceGroup& Group = bFar ? *Far : Near;
             Stats.LodPrimitives += bFar ? 1 : 0;
-            if (P->bCastShadow && (!P->Fade.IsSet() || Gap <= FadeMid))
-            {
-                Group.Casters.push_back(Copy);
-            }
             if (SphereVisible(Planes, Copy.Center, Copy.Radius))
             {
                 Group.View.push_back(Copy);
@@ -1296,11 +1306,32 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     uint64 Hash = 1469598103934665603ull;
     auto Mix = [&Hash](const void* Data, size_t Size) { Hash = HashBytes(Data, Size, Hash); };
     Mix(LightViewProjection.M, sizeof(LightViewProjection.M));
-    TArray<const FDrawItem*> Visible, Moving;
-    TArray<const FDrawItem*> VisibleInstanced, MovingInstanced;
+    const uint64 LightViewHash = Hash;
+    // Each caster is still (kept in the layer), still but not yet in the layer (a new or newly
+    // settled piece, drawn over it until the layer is drawn again anyway) or moving.
+    TArray<const FDrawItem*> InLayer, Over, Moving;
+    TArray<const FDrawItem*> InLayerInstanced, OverInstanced, MovingInstanced;
+    TArray<TPair<FCasterKey, uint64>> StillShown;
     uint64 MovingHash = 1469598103934665603ull;
-    TMap<uint64, int32> MeshOccurrences;
-    TMap<uint64, FCasterTrack>& Tracks = CasterTracks[Cascade];
+    FCasterOccurrences Occurrences;
+    FCasterTracks& Tracks = CasterTracks[Cascade];
+    const FCasterShown& Layer = StillLayerShown[Cascade];
+    size_t LayerKept = 0;
+    auto Sort = [&](const FDrawItem& Item, const FCasterKey& Base, uint64 Shown, bool bInstanced) {
+        FCasterKey Key;
+        const bool bMoving = IsMovingCaster(Tracks, Occurrences, Base, Shown, Key);
+        (bMoving ? MovingHash : Hash) = HashWords(&Shown, sizeof(Shown), bMoving ? MovingHash : Hash);
+        if (bMoving)
+        {
+            (bInstanced ? MovingInstanced : Moving).push_back(&Item);
+            return;
+        }
+        StillShown.push_back({Key, Shown});
+        const auto Kept = Layer.find(Key);
+        const bool bInLayer = bStillLayerValid[Cascade] && Kept != Layer.end() && Kept->second == Shown;
+        LayerKept += bInLayer ? 1 : 0;
+        (bInLayer ? (bInstanced ? InLayerInstanced : InLayer) : (bInstanced ? OverInstanced : Over)).push_back(&Item);
+    };
     for (const FDrawItem& Item : Casters)
     {
         FRenderVec3 Center;
@@ -1336,23 +1367,22 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
             {
                 continue;
             }
-            // The copies themselves are what moves: their stream's hash stands for them all.
+            // The copies themselves are what moves: their stream's hash stands for them all. A
+            // group is known by its own key (mesh, looks and fade), which no other group shares.
             const uint64 Revision = Item.Mesh->Revision;
             const uint64 Shown = HashWords(Kept.data(), Kept.size() * sizeof(FRenderInstance), HashWords(&Revision, sizeof(Revision), Group.CasterHash));
-            const bool bMoving = IsMovingCaster(Tracks, MeshOccurrences, Item.Mesh->Id ^ 0x9E3779B97F4A7C15ull, Shown);
-            (bMoving ? MovingInstanced : VisibleInstanced).push_back(&Item);
-            (bMoving ? MovingHash : Hash) = HashWords(&Shown, sizeof(Shown), bMoving ? MovingHash : Hash);
+            Sort(Item, FCasterKey{0, Group.Key, 0, true}, Shown, true);
             continue;
         }
         // What a caster shows the map: its mesh, the mesh's revision and its place. One that
         // changed lately (a walking worker, a swinging lamp) is drawn over a copy of the rest
-        // each frame, so the still majority is not drawn again for it.
+        // each frame, so the still majority is not drawn again for it. It is known by the
+        // component it came from and its mesh, so a piece culled or spawned elsewhere in the
+        // list does not make the others look changed.
         const uint64 Id = Item.Mesh->Id, Revision = Item.Mesh->Revision;
         uint64 Shown = HashWords(&Revision, sizeof(Revision), Id);
         Shown = HashWords(Item.Primitive->LocalToWorld.M, sizeof(Item.Primitive->LocalToWorld.M), Shown);
-        const bool bMoving = IsMovingCaster(Tracks, MeshOccurrences, Id, Shown);
-        (bMoving ? Moving : Visible).push_back(&Item);
-        (bMoving ? MovingHash : Hash) = HashWords(&Shown, sizeof(Shown), bMoving ? MovingHash : Hash);
+        Sort(Item, FCasterKey{Item.Primitive->SourceId, Id, 0, false}, Shown, false);
     }
     if (FrameCounter % 600 == 0)
     {
@@ -1364,7 +1394,8 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     // From clip space [-1, 1] to shadow-map texture space [0, 1].
     const FRenderMatrix Bias = FRenderMatrix::Translation({0.5f, 0.5f, 0.5f}) * FRenderMatrix::Scale({0.5f, 0.5f, 0.5f});
     OutShadowMatrix = Bias * LightViewProjection;
-    Stats.ShadowCasters += int32(Visible.size() + Moving.size() + VisibleInstanced.size() + MovingInstanced.size());
+    const size_t NumStill = InLayer.size() + InLayerInstanced.size() + Over.size() + OverInstanced.size();
+    Stats.ShadowCasters += int32(NumStill + Moving.size() + MovingInstanced.size());
     const uint64 Shown = HashWords(&MovingHash, sizeof(MovingHash), Hash);
     if (bShadowMapValid[Cascade] && Shown == ShadowMapHash[Cascade])
     {
@@ -1373,38 +1404,61 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     ShadowMapHash[Cascade] = Shown;
     ++Stats.ShadowMapsDrawn;
     bShadowMapValid[Cascade] = true;
-    if ((Moving.empty() && MovingInstanced.empty()) || !EnsureStillShadowLayer(Cascade))
+    // The layer is drawn again when the light's box moved, when a piece it holds moved or is
+    // gone, or when too many still pieces wait outside it.
+    const size_t Waiting = Over.size() + OverInstanced.size();
+    const bool bLayerStale = !bStillLayerValid[Cascade] || StillLayerView[Cascade] != LightViewHash || LayerKept != Layer.size() ||
+                             Waiting > MaxCastersOverLayer;
+    auto Join = [](TArray<const FDrawItem*>& Into, const TArray<const FDrawItem*>& From) { Into.insert(Into.end(), From.begin(), From.end()); };
+    if ((Moving.empty() && MovingInstanced.empty() && bLayerStale) || !EnsureStillShadowLayer(Cascade))
     {
+        // Nothing moves: the map is drawn whole, and a layer is made once something does.
         bStillLayerValid[Cascade] = false;
-        Visible.insert(Visible.end(), Moving.begin(), Moving.end());
-        VisibleInstanced.insert(VisibleInstanced.end(), MovingInstanced.begin(), MovingInstanced.end());
-        DrawShadowCasters(ShadowFramebuffer[Cascade], Visible, VisibleInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats);
+        StillLayerShown[Cascade].clear();
+        Join(InLayer, Over);
+        Join(InLayer, Moving);
+        Join(InLayerInstanced, OverInstanced);
+        Join(InLayerInstanced, MovingInstanced);
+        DrawShadowCasters(ShadowFramebuffer[Cascade], InLayer, InLayerInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats);
         return;
     }
-    // The still casters' layer is drawn again only when it changed; the map is a copy of it
-    // with the moving casters drawn over.
-    if (!bStillLayerValid[Cascade] || StillLayerHash[Cascade] != Hash)
+    if (bLayerStale)
     {
-        DrawShadowCasters(StillShadowFramebuffer[Cascade], Visible, VisibleInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location,
+        Join(InLayer, Over);
+        Join(InLayerInstanced, OverInstanced);
+        Over.clear();
+        OverInstanced.clear();
+        DrawShadowCasters(StillShadowFramebuffer[Cascade], InLayer, InLayerInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location,
                           Stats);
-        StillLayerHash[Cascade] = Hash;
+        FCasterShown& Drawn = StillLayerShown[Cascade];
+        Drawn.clear();
+        for (const auto& [Key, Look] : StillShown)
+        {
+            Drawn[Key] = Look;
+        }
+        StillLayerView[Cascade] = LightViewHash;
         bStillLayerValid[Cascade] = true;
     }
     else
     {
         ++Stats.ShadowLayersReused;
     }
+    Join(Over, Moving);
+    Join(OverInstanced, MovingInstanced);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, StillShadowFramebuffer[Cascade]);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, ShadowFramebuffer[Cascade]);
     glBlitFramebuffer(0, 0, ShadowSize, ShadowSize, 0, 0, ShadowSize, ShadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    DrawShadowCasters(ShadowFramebuffer[Cascade], Moving, MovingInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats, false);
+    DrawShadowCasters(ShadowFramebuffer[Cascade], Over, OverInstanced, Cascade, LightViewProjection, Planes, Sweep, Camera.Location, Stats, false);
 }
 
-bool FGLSceneRenderer::IsMovingCaster(TMap<uint64, FCasterTrack>& Tracks, TMap<uint64, int32>& Occurrences, uint64 Id, uint64 Shown) const
+bool FGLSceneRenderer::IsMovingCaster(FCasterTracks& Tracks, FCasterOccurrences& Occurrences, const FCasterKey& Base, uint64 Shown,
+                                     FCasterKey& OutKey) const
 {
-    // Several casters may share a mesh: each is told apart by its place among them this frame.
-    const int32 Occurrence = Occurrences[Id]++;
-    FCasterTrack& Track = Tracks[HashWords(&Occurrence, sizeof(Occurrence), Id)];
+    // Several casters may share a mesh and a source: each is told apart by its place among
+    // them this frame.
+    OutKey = Base;
+    OutKey.Occurrence = Occurrences[Base]++;
+    FCasterTrack& Track = Tracks[OutKey];
     if (Track.SeenFrame != 0 && Track.Shown != Shown)
     {
         Track.ChangedFrame = FrameCounter;
@@ -1708,11 +1762,14 @@ void FGLSceneRenderer::UseShadowView(int32 View)
     std::swap(O.StillDepth, StillShadowDepth);
     std::swap(O.StillSize, StillShadowSize);
     std::swap(O.bStillValid, bStillLayerValid);
-    std::swap(O.StillHash, StillLayerHash);
+    std::swap(O.StillView, StillLayerView);
+    std::swap(O.StillShown, StillLayerShown);
     std::swap(O.Anchor, ShadowAnchor);
     std::swap(O.AnchorDir, ShadowAnchorDir);
     std::swap(O.AnchorSlice, ShadowAnchorSlice);
     std::swap(O.bAnchorValid, bShadowAnchorValid);
+    std::swap(O.CasterEye, CasterEye);
+    std::swap(O.bCasterEyeValid, bCasterEyeValid);
 }
 
 void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,
@@ -1758,6 +1815,15 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
 
     const FRenderCamera& Camera = Scene.Camera;
+    // Around the camera the shadow box stays put while the camera wanders a few metres, and so
+    // does the eye its casters are picked from: a slow camera (the title's, a walk) keeps its
+    // copies and stand-ins in the map, which is drawn again only when one really moved.
+    bCasterEyeHeld = bShadowAroundCamera;
+    if (!bCasterEyeHeld || !bCasterEyeValid || (Camera.Location - CasterEye).Length() > AroundCameraSlackCm)
+    {
+        CasterEye = Camera.Location;
+        bCasterEyeValid = true;
+    }
     // A sphere of radius r at distance d is 2 r / d x SceneWidth / (2 tan(fov / 2)) pixels wide.
     SmallRadiusPerCm = Quality.MinScreenPixels > 0.0f ? Quality.MinScreenPixels *
                                                             std::tan(std::clamp(Camera.HorizontalFovDeg, 5.0f, 170.0f) * 0.5f * UE_PI / 180.0f) /

@@ -105,6 +105,9 @@ private:
         FRenderVec3 ViewCenter, CasterCenter;
         float ViewRadius = 0, CasterRadius = 0;
         uint64 CasterHash = 0;
+        /// The group's key among InstanceGroups (its mesh, looks and fade): who it is from frame
+        /// to frame.
+        uint64 Key = 0;
         uint64 LastUsedFrame = 0;
         const FRenderPrimitive* First = nullptr;
         /// What the copies are drawn from: the first primitive's mesh, or its coarser stand-in
@@ -231,6 +234,11 @@ private:
     FRenderVec3 ShadowAnchor[2], ShadowAnchorDir[2];
     float ShadowAnchorSlice[2] = {0, 0};
     bool bShadowAnchorValid[2] = {false, false};
+    /// Where instanced copies are picked for the shadow maps from (distances, stand-ins): held
+    /// while the camera stays within AroundCameraSlackCm of it when the box is around the
+    /// camera (bCasterEyeHeld), else the camera itself.
+    FRenderVec3 CasterEye;
+    bool bCasterEyeValid = false, bCasterEyeHeld = false;
     /// The quality level's step of the sun's direction for the shadow maps (0: exact).
     float ShadowSunStepDeg = 0.0f;
     /// The sun's direction held to whole steps of StepDeg in height and bearing (normalised;
@@ -316,16 +324,45 @@ private:
         uint64 ChangedFrame = 0;
     };
     static constexpr uint64 MovingCasterFrames = 10;
-    TMap<uint64, FCasterTrack> CasterTracks[NumCascades];
-    /// Records what caster Id (the Occurrences-th of that id this frame) shows the map and says
-    /// whether it changed within MovingCasterFrames.
-    bool IsMovingCaster(TMap<uint64, FCasterTrack>& Tracks, TMap<uint64, int32>& Occurrences, uint64 Id, uint64 Shown) const;
+    /// Which caster a track follows: the component it came from (0: not known), its mesh (an
+    /// instanced group: the group's key) and its place among this frame's casters of both. Kept
+    /// whole, since ids and places folded into one number meet: mesh 430's second caster and
+    /// mesh 431's first were one track, and both counted as moving forever.
+    struct FCasterKey
+    {
+        uint64 Source = 0;
+        uint64 Mesh = 0;
+        int32 Occurrence = 0;
+        bool bGroup = false;
+        bool operator==(const FCasterKey& Other) const = default;
+    };
+    struct FCasterKeyHash
+    {
+        size_t operator()(const FCasterKey& Key) const
+        {
+            return size_t(((Key.Source * 0x9E3779B97F4A7C15ull) ^ Key.Mesh) * 0xBF58476D1CE4E5B9ull ^ uint64(uint32(Key.Occurrence)) ^
+                          (Key.bGroup ? 0x94D049BB133111EBull : 0));
+        }
+    };
+    using FCasterTracks = TMap<FCasterKey, FCasterTrack, FCasterKeyHash>;
+    using FCasterOccurrences = TMap<FCasterKey, int32, FCasterKeyHash>;
+    /// What each caster drawn into a still layer showed it.
+    using FCasterShown = TMap<FCasterKey, uint64, FCasterKeyHash>;
+    FCasterTracks CasterTracks[NumCascades];
+    /// Records what the caster Base names (the Occurrences-th of it this frame, its whole key in
+    /// OutKey) shows the map and says whether it changed within MovingCasterFrames.
+    bool IsMovingCaster(FCasterTracks& Tracks, FCasterOccurrences& Occurrences, const FCasterKey& Base, uint64 Shown, FCasterKey& OutKey) const;
+    /// Still pieces not yet in the layer (new, or settled since it was drawn) are drawn over it
+    /// until it is drawn again anyway, or until more than this many wait.
+    static constexpr size_t MaxCastersOverLayer = 48;
     /// Each cascade's still casters alone, kept while only moving ones change: the map is then
     /// this copied with the moving casters drawn over it. Made on first need.
     GLuint StillShadowFramebuffer[NumCascades] = {}, StillShadowDepth[NumCascades] = {};
     int32 StillShadowSize[NumCascades] = {};
     bool bStillLayerValid[NumCascades] = {};
-    uint64 StillLayerHash[NumCascades] = {};
+    /// The light's box each layer was drawn in, and what each of its casters showed it.
+    uint64 StillLayerView[NumCascades] = {};
+    FCasterShown StillLayerShown[NumCascades];
     /// The shadow maps and what they were drawn for, of the view not being drawn (see Render's
     /// ShadowView); UseShadowView swaps them with the renderer's own.
     struct FShadowViewState
@@ -334,14 +371,17 @@ private:
         int32 Size = 0;
         bool bValid[NumCascades] = {};
         uint64 Hash[NumCascades] = {};
-        TMap<uint64, FCasterTrack> Tracks[NumCascades];
+        FCasterTracks Tracks[NumCascades];
         GLuint StillFramebuffer[NumCascades] = {}, StillDepth[NumCascades] = {};
         int32 StillSize[NumCascades] = {};
         bool bStillValid[NumCascades] = {};
-        uint64 StillHash[NumCascades] = {};
+        uint64 StillView[NumCascades] = {};
+        FCasterShown StillShown[NumCascades];
         FRenderVec3 Anchor[NumCascades], AnchorDir[NumCascades];
         float AnchorSlice[NumCascades] = {};
         bool bAnchorValid[NumCascades] = {};
+        FRenderVec3 CasterEye;
+        bool bCasterEyeValid = false;
     };
     FShadowViewState OtherShadowView;
     int32 ActiveShadowView = 0;
