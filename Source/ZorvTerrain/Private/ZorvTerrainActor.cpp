@@ -29,6 +29,7 @@
 #include "ZorvTerrain/Public/ZorvSolidQuery.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -303,6 +304,7 @@ void AZorvTerrainActor::InitializeTerrain()
         return;
     }
     const double Start = FPlatformTime::Seconds();
+    InitStartSeconds = Start;
     VoxelWorld = std::make_unique<FZorvVoxelWorld>(Config, Palette);
     FZorvMeshContext Context;
     Context.Generator = &VoxelWorld->Generator;
@@ -341,13 +343,14 @@ void AZorvTerrainActor::InitializeTerrain()
         VoxelWorld->InsertChunk(std::move(Chunk));
     }
 
-    OnGroundGenerated();
     const double Generated = FPlatformTime::Seconds();
     // A self-test builds everything before play, colliders included, so its physics runs the
     // same on any machine.
     const TSet<FIntVector, FZorvChunkCoordHash> CanWait =
         bStreamBelowSurface ? CollidersThatCanWait(Surface) : TSet<FIntVector, FZorvChunkCoordHash>();
-    RemeshChunks(Surface, &CanWait);
+    // The workers mesh the surface while the game thread hands the generated ground to the
+    // subclass (both only read the world); the meshes go in after both are done.
+    RemeshChunks(Surface, &CanWait, [this] { OnGroundGenerated(); });
     const double Meshed = FPlatformTime::Seconds();
     GroundStream = std::make_unique<FZorvGroundStream>(Generator);
     GroundStream->LineUp(Deep);
@@ -517,6 +520,11 @@ void AZorvTerrainActor::TakeCookedColliders()
             Component->EnableSectionCollision(0, std::move(Entry.second));
         }
     }
+    if (!Cooked.empty() && ColliderWait->Num() == 0)
+    {
+        UE_LOG(LogZorvTerrain, Log, "Terrain: the far ground's colliders are all in, %.0f ms after its init began.",
+               (FPlatformTime::Seconds() - InitStartSeconds) * 1000.0);
+    }
 }
 
 void AZorvTerrainActor::FinishStreaming()
@@ -608,20 +616,52 @@ void AZorvTerrainActor::MakeChunkMaterial()
 
 // --- Meshing ---
 
-void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords) { RemeshChunks(Coords, nullptr); }
+void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords) { RemeshChunks(Coords, nullptr, nullptr); }
 
-void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords, const TSet<FIntVector, FZorvChunkCoordHash>* DeferColliders)
+void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords, const TSet<FIntVector, FZorvChunkCoordHash>* DeferColliders,
+                                     const TFunction<void()>& Meanwhile)
 {
     if (!VoxelWorld || Coords.empty())
     {
+        if (Meanwhile)
+        {
+            Meanwhile();
+        }
         return;
     }
     TArray<FZorvBuiltChunkMesh> Meshes(Coords.size());
     const FZorvRemeshQueue& Queue = *RemeshQueue;
-    ParallelFor(int32(Coords.size()), [&](int32 I) {
+    const auto Build = [&](int32 I) {
         const FIntVector& Coord = Coords[size_t(I)];
         Queue.BuildChunk(Coord, Meshes[size_t(I)], !DeferColliders || !DeferColliders->count(Coord));
-    });
+    };
+    if (!Meanwhile)
+    {
+        ParallelFor(int32(Coords.size()), Build);
+    }
+    else
+    {
+        // The workers take the chunks one by one from a shared count; the game thread joins
+        // them once its own work is done, and a helper that never started finds nothing left.
+        std::atomic<int32> Next{0};
+        const auto Work = [&] {
+            for (int32 I = Next.fetch_add(1); I < int32(Coords.size()); I = Next.fetch_add(1))
+            {
+                Build(I);
+            }
+        };
+        TArray<FTask> Helpers;
+        for (int32 W = std::min(FTaskPool::Get().GetNumWorkers(), int32(Coords.size())); W > 0; --W)
+        {
+            Helpers.push_back(LaunchTask("TerrainStartMesh", Work));
+        }
+        Meanwhile();
+        Work();
+        for (const FTask& Helper : Helpers)
+        {
+            Helper.Wait();
+        }
+    }
     for (FZorvBuiltChunkMesh& Built : Meshes)
     {
         RemeshQueue->MarkShown(Built);

@@ -318,11 +318,15 @@ private:
     TUniquePtr<FZorvColliderWait> ColliderWait;
     /// Ticks since InitializeTerrain; the work that waits for the first frame starts after one.
     int32 TicksSinceInit = 0;
+    /// When InitializeTerrain began (platform seconds), for the log.
+    double InitStartSeconds = 0.0;
     bool bAfterFirstFrameStarted = false;
     /// The start's surface chunks whose colliders can wait: none near an actor of the level.
     TSet<FIntVector, FZorvChunkCoordHash> CollidersThatCanWait(const TArray<FIntVector>& Surface) const;
-    /// Meshes the listed chunks now, the ones in DeferColliders without cooking their colliders.
-    void RemeshChunks(const TArray<FIntVector>& Coords, const TSet<FIntVector, FZorvChunkCoordHash>* DeferColliders);
+    /// Meshes the listed chunks now, the ones in DeferColliders without cooking their colliders;
+    /// Meanwhile (when set) runs on the game thread while the workers mesh, before any mesh goes in.
+    void RemeshChunks(const TArray<FIntVector>& Coords, const TSet<FIntVector, FZorvChunkCoordHash>* DeferColliders,
+                      const TFunction<void()>& Meanwhile);
     /// Cooks the colliders of the listed waiting chunks now and puts them in.
     void CookWaitingCollidersNow(const TArray<FIntVector>& Coords);
     /// Puts in the waiting colliders the workers have finished.

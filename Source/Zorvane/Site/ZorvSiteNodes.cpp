@@ -5,6 +5,7 @@
 
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Core/SeedMix.h"
 #include "Engine/Core/StringUtil.h"
@@ -22,6 +23,7 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Site/ZorvFinds.h"
+#include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
@@ -702,8 +704,12 @@ void AZorvSiteTerrain::RebuildNodeColliders()
     {
         // The start's batch, cooking since begin-play; what changed since is rebuilt below.
         const TSharedPtr<FZorvNodeColliderBatch> Early = std::move(EarlyNodeColliders);
+        const double Start = FPlatformTime::Seconds();
         Early->Cooking.Wait();
+        const double Cooked = FPlatformTime::Seconds();
         InstallNodeColliders(*Early);
+        UE_LOG(LogZorvane, Log, "Site finds: %d colliders cooked since begin-play (%.1f ms waited for), put in in %.1f ms.",
+               int32(Early->Fresh.size()), (Cooked - Start) * 1000.0, (FPlatformTime::Seconds() - Cooked) * 1000.0);
     }
     if (DirtyNodeColliders.empty())
     {
