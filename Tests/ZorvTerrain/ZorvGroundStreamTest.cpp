@@ -179,3 +179,83 @@ TEST_F(ZorvGroundStreamTest, ACrateInARoomStillStreamingLandsOnItsFloor)
     EXPECT_NE(Terrain->FindChunkComponent(FIntVector(0, 0, -3)), nullptr);
     EXPECT_TRUE(Terrain->IsGroundReadyBetween(Drop, FVector(400, 400, RoomFloorZ - 50.0)));
 }
+
+namespace
+{
+// A wider site, so that some of its surface lies far from the middle and from the level's
+// actors: twelve chunks across.
+class AZorvWideSiteTerrain : public AZorvTerrainActor
+{
+    ZCLASS(AZorvWideSiteTerrain, AZorvTerrainActor, ZorvTerrain)
+public:
+    void PrepareGeneration() override
+    {
+        Config = MakeFlatTestConfig();
+        Config.SiteMinVoxel = FIntVector(-192, -192, -96);
+        Config.SiteMaxVoxel = FIntVector(192, 192, 32);
+        Palette = MakeTestPalette();
+    }
+};
+
+// Something the level holds that is not the terrain: a plain marker with a place.
+class AZorvStreamTestMarker : public AActor
+{
+    ZCLASS(AZorvStreamTestMarker, AActor, ZorvTerrain)
+public:
+    AZorvStreamTestMarker() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
+};
+} // namespace
+ZCLASS_IMPL(AZorvWideSiteTerrain)
+ZCLASS_IMPL(AZorvStreamTestMarker)
+
+TEST_F(ZorvGroundStreamTest, TheFarGroundGetsItsCollidersAfterTheStartAndAtOnceWhereSomethingNeedsThem)
+{
+    // 44 m out, over 30 m from the middle and from the marker (the start cooks 16 m round each).
+    const FVector Marked(-4400, 4400, 0);
+    const FVector Checked(4400, 4400, 0);
+    const FVector Dropped(4400, -4400, 0);
+    const FVector Later(-4400, -4400, 0);
+    World->SpawnActor<AZorvStreamTestMarker>(Marked, FRotator::ZeroRotator);
+    AZorvWideSiteTerrain* Terrain = nullptr;
+    // The generated ground's height at a place (the site stands at the origin).
+    const auto SurfaceZ = [&Terrain](const FVector& At) { return 100.0 * Terrain->GetDepthBelowSurfaceM(FVector(At.X, At.Y, 0.0)); };
+    const auto TracedZ = [this](const FVector& At) -> double {
+        FHitResult Hit;
+        return World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 3000), At - FVector(0, 0, 3000), ECC_Visibility) ? Hit.ImpactPoint.Z : 1e9;
+    };
+    {
+        // No worker may cook: whatever has a collider now, the start or a request cooked it.
+        FZorvWorkersHeld Held;
+        Terrain = World->SpawnActorDeferred<AZorvWideSiteTerrain>(nullptr, FTransform::Identity);
+        Terrain->FinishSpawning(FTransform::Identity);
+        ASSERT_TRUE(Terrain->VoxelWorld);
+        ASSERT_GT(Terrain->GetNumCollidersWaiting(), 0);
+        World->Tick(LEVELTICK_All, 1.f / 60.f); // the first frame: the physics layer takes the colliders
+        EXPECT_NEAR(TracedZ(FVector(400, 300, 0)), 0.0, 2.0) << "the middle has its ground";
+        EXPECT_NEAR(TracedZ(Marked), SurfaceZ(Marked), 40.0) << "the ground round what the level holds";
+        EXPECT_EQ(TracedZ(Checked), 1e9) << "the far ground shows without its collider";
+        EXPECT_TRUE(Terrain->IsGroundReadyBetween(Checked + FVector(0, 0, 3000), Checked - FVector(0, 0, 3000)));
+        EXPECT_NEAR(TracedZ(Checked), SurfaceZ(Checked), 40.0) << "a ready-check cooks it at once";
+
+        // A crate let go over far ground stands on it, though no worker ever cooked there.
+        AZorvStreamTestCrate* Crate = World->SpawnActor<AZorvStreamTestCrate>(Dropped + FVector(0, 0, SurfaceZ(Dropped) + 100.0), FRotator::ZeroRotator);
+        ASSERT_NE(Crate, nullptr);
+        for (int32 Frame = 0; Frame < 120; ++Frame)
+        {
+            World->Tick(LEVELTICK_All, 1.f / 60.f);
+        }
+        EXPECT_NEAR(Crate->GetActorLocation().Z, SurfaceZ(Dropped) + 15.0, 40.0) << "two seconds of falling take it 20 m down";
+        EXPECT_GT(Terrain->GetNumCollidersWaiting(), 0);
+        EXPECT_EQ(TracedZ(Later), 1e9);
+    }
+    // The workers cook the rest once they are free.
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Terrain->GetNumCollidersWaiting() > 0 && std::chrono::steady_clock::now() < Deadline)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Terrain->GetNumCollidersWaiting(), 0);
+    EXPECT_EQ(Terrain->GetNumStreamingChunks(), 0);
+    EXPECT_NEAR(TracedZ(Later), SurfaceZ(Later), 40.0);
+}

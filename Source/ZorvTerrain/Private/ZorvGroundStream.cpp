@@ -14,10 +14,12 @@ FZorvGroundStream::~FZorvGroundStream() { Stop(); }
 
 void FZorvGroundStream::Start(const TArray<FIntVector>& Coords, int32 NumTasks)
 {
-    if (Coords.empty())
-    {
-        return;
-    }
+    LineUp(Coords);
+    Launch(NumTasks);
+}
+
+void FZorvGroundStream::LineUp(const TArray<FIntVector>& Coords)
+{
     {
         std::lock_guard<std::mutex> Lock(Shared->Mutex);
         for (const FIntVector& Coord : Coords)
@@ -26,9 +28,22 @@ void FZorvGroundStream::Start(const TArray<FIntVector>& Coords, int32 NumTasks)
         }
     }
     Pending.insert(Coords.begin(), Coords.end());
+}
+
+void FZorvGroundStream::Launch(int32 NumTasks)
+{
+    size_t Lined = 0;
+    {
+        std::lock_guard<std::mutex> Lock(Shared->Mutex);
+        Lined = Shared->Line.size();
+    }
+    if (Lined == 0)
+    {
+        return;
+    }
     // A few workers, not all of them: the meshes of what they make, and everything else the
     // game hands the pool, keep running beside them.
-    const int32 Count = std::clamp(NumTasks, 1, int32(Coords.size()));
+    const int32 Count = std::clamp(NumTasks, 1, int32(Lined));
     for (int32 T = 0; T < Count; ++T)
     {
         Tasks.push_back(LaunchTask("TerrainGroundStream", [S = Shared, Gen = &Generator] {

@@ -28,6 +28,10 @@ public:
     /// Game thread: generates Coords in the given order on up to NumTasks workers at once; every
     /// one of them is pending until MarkShown.
     void Start(const TArray<FIntVector>& Coords, int32 NumTasks);
+    /// Game thread: lines Coords up, pending from now on, for workers that Launch sets going.
+    void LineUp(const TArray<FIntVector>& Coords);
+    /// Game thread: sets up to NumTasks workers (at least one) generating the chunks lined up.
+    void Launch(int32 NumTasks);
     /// Game thread: the chunks generated since the last call, in no particular order.
     void TakeGenerated(TArray<TUniquePtr<FZorvVoxelChunk>>& Out);
     /// Game thread: moves a chunk still waiting for a worker to the front of the line.

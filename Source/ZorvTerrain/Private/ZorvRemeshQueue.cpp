@@ -36,7 +36,7 @@ FZorvRemeshQueue::FZorvRemeshQueue(const FZorvVoxelWorld& InWorld, FZorvMeshCont
 
 FZorvRemeshQueue::~FZorvRemeshQueue() { WaitForAll(); }
 
-void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& Out) const
+void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& Out, bool bCookCollider) const
 {
     Out = FZorvBuiltChunkMesh();
     Out.Coord = Coord;
@@ -91,7 +91,16 @@ void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& 
         {
             Positions.emplace_back(P.X, P.Y, P.Z);
         }
-        Out.Collision = FPhysicsTriangleMesh::Build(Positions, Mesh.Triangles);
+        if (bCookCollider)
+        {
+            Out.Collision = FPhysicsTriangleMesh::Build(Positions, Mesh.Triangles);
+        }
+        else
+        {
+            Out.bColliderDeferred = true;
+            Out.ColliderPositions = std::move(Positions);
+            Out.ColliderTriangles = std::move(Mesh.Triangles);
+        }
         if (!bBuildsDrawnStreams)
         {
             // Nothing else reads the section where nothing is drawn: the collider is all of it.

@@ -29,6 +29,11 @@ struct FZorvBuiltChunkMesh
     bool bSectionBuilt = false;
     /// The section's collider, cooked from its positions and triangles (null: none to cook).
     TSharedPtr<FPhysicsTriangleMesh> Collision;
+    /// Built without cooking its collider: what to cook it from (the section's positions and
+    /// triangles) travels with the mesh instead.
+    bool bColliderDeferred = false;
+    TArray<FVector3f> ColliderPositions;
+    TArray<int32> ColliderTriangles;
     /// The distant view's coarse section; bLodBuilt false when there is none.
     FRenderMeshSection LodSection;
     bool bLodBuilt = false;
@@ -57,8 +62,8 @@ public:
     bool bBuildsDrawnStreams = true;
 
     /// Reads and meshes one chunk now, on the calling thread. Any thread but one holding the
-    /// gate alone.
-    void BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& Out) const;
+    /// gate alone. Without bCookCollider the collider's inputs are kept in Out for a later cook.
+    void BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& Out, bool bCookCollider = true) const;
 
     /// Game thread: re-meshes the chunks on worker threads. A chunk whose earlier job has not
     /// begun reading yet gets no second job: that job will read the newer ground.

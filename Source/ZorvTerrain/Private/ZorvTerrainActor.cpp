@@ -19,6 +19,7 @@
 #include "Engine/World/World.h"
 #include "Engine/World/Pawn.h"
 #include "ZorvTerrain/Private/ZorvChunkMesher.h"
+#include "ZorvTerrain/Private/ZorvColliderWait.h"
 #include "ZorvTerrain/Private/ZorvGroundStream.h"
 #include "ZorvTerrain/Private/ZorvRemeshQueue.h"
 #include "ZorvTerrain/Private/ZorvTerrainGenerator.h"
@@ -28,6 +29,7 @@
 #include "ZorvTerrain/Public/ZorvSolidQuery.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -198,6 +200,7 @@ AZorvTerrainActor::~AZorvTerrainActor()
     // The jobs still generating and meshing read the world: they finish before it goes.
     GroundStream.reset();
     RemeshQueue.reset();
+    ColliderWait.reset();
 }
 
 void AZorvTerrainActor::DeclareProperties(TPropertyBuilder<AZorvTerrainActor>& P)
@@ -255,6 +258,15 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
             InstallSnapshot(std::exchange(HeldSnapshot, TArray<uint8>()));
         }
     }
+    if (VoxelWorld && !bAfterFirstFrameStarted && TicksSinceInit >= 1)
+    {
+        // The first frame is done: the deep ground's generation and the far ground's colliders
+        // go to the workers now, which had the first frame's own work to do until then.
+        bAfterFirstFrameStarted = true;
+        GroundStream->Launch(std::max(1, FTaskPool::Get().GetNumWorkers() / 2));
+        ColliderWait->Launch();
+    }
+    TakeCookedColliders();
     TakeStreamedChunks();
     BuildStreamingNearMovers();
     SwapInFinishedMeshes();
@@ -281,6 +293,10 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
             VoxelWorld->EncodeSettledRecords(WorldNow);
         }
     }
+    if (VoxelWorld)
+    {
+        ++TicksSinceInit;
+    }
 }
 
 void AZorvTerrainActor::InitializeTerrain()
@@ -290,6 +306,7 @@ void AZorvTerrainActor::InitializeTerrain()
         return;
     }
     const double Start = FPlatformTime::Seconds();
+    InitStartSeconds = Start;
     VoxelWorld = std::make_unique<FZorvVoxelWorld>(Config, Palette);
     FZorvMeshContext Context;
     Context.Generator = &VoxelWorld->Generator;
@@ -301,6 +318,9 @@ void AZorvTerrainActor::InitializeTerrain()
     }
     RemeshQueue = std::make_unique<FZorvRemeshQueue>(*VoxelWorld, std::move(Context));
     RemeshQueue->bBuildsDrawnStreams = !ProcessDrawsNothing();
+    ColliderWait = std::make_unique<FZorvColliderWait>();
+    TicksSinceInit = 0;
+    bAfterFirstFrameStarted = false;
     MakeChunkMaterial();
 
     TArray<FIntVector> Coords;
@@ -326,16 +346,21 @@ void AZorvTerrainActor::InitializeTerrain()
         VoxelWorld->InsertChunk(std::move(Chunk));
     }
 
-    OnGroundGenerated();
     const double Generated = FPlatformTime::Seconds();
-    RemeshChunks(Surface);
+    // A self-test builds everything before play, colliders included, so its physics runs the
+    // same on any machine.
+    const TSet<FIntVector, FZorvChunkCoordHash> CanWait =
+        bStreamBelowSurface ? CollidersThatCanWait(Surface) : TSet<FIntVector, FZorvChunkCoordHash>();
+    // The workers mesh the surface while the game thread hands the generated ground to the
+    // subclass (both only read the world); the meshes go in after both are done.
+    RemeshChunks(Surface, &CanWait, [this] { OnGroundGenerated(); });
     const double Meshed = FPlatformTime::Seconds();
     GroundStream = std::make_unique<FZorvGroundStream>(Generator);
-    GroundStream->Start(Deep, std::max(1, FTaskPool::Get().GetNumWorkers() / 2));
+    GroundStream->LineUp(Deep);
     UE_LOG(LogZorvTerrain, Log,
-           "Terrain init: %d chunks generated in %.0f ms, meshed in %.0f ms, %d mesh components; %d chunks below the surface stream in.",
+           "Terrain init: %d chunks generated in %.0f ms, meshed in %.0f ms, %d mesh components; %d chunks below the surface stream in, %d colliders cook after the first frame.",
            int32(Surface.size()), (Generated - Start) * 1000.0, (Meshed - Generated) * 1000.0, int32(ChunkComponents.size()),
-           int32(Deep.size()));
+           int32(Deep.size()), ColliderWait->Num());
 }
 
 // --- Streaming ground ---
@@ -409,12 +434,14 @@ void AZorvTerrainActor::ChunksCovering(const FVector& LocalA, const FVector& Loc
 
 bool AZorvTerrainActor::IsGroundReadyBetween(const FVector& WorldA, const FVector& WorldB)
 {
-    if (!VoxelWorld || !GroundStream || GroundStream->NumPending() == 0)
+    if (!VoxelWorld || !GroundStream || GetNumStreamingChunks() == 0)
     {
         return true;
     }
     TArray<FIntVector> Covering;
     ChunksCovering(ToLocalVoxel(WorldA), ToLocalVoxel(WorldB), Covering);
+    // A surface chunk that only waits for its collider has it cooked now: the asker is ready.
+    CookWaitingCollidersNow(Covering);
     bool bReady = true;
     for (const FIntVector& Coord : Covering)
     {
@@ -449,7 +476,81 @@ void AZorvTerrainActor::LogGroundUnderPawns()
     }
 }
 
-int32 AZorvTerrainActor::GetNumStreamingChunks() const { return GroundStream ? GroundStream->NumPending() : 0; }
+int32 AZorvTerrainActor::GetNumStreamingChunks() const { return (GroundStream ? GroundStream->NumPending() : 0) + GetNumCollidersWaiting(); }
+
+int32 AZorvTerrainActor::GetNumCollidersWaiting() const { return ColliderWait ? ColliderWait->Num() : 0; }
+
+TSet<FIntVector, FZorvChunkCoordHash> AZorvTerrainActor::CollidersThatCanWait(const TArray<FIntVector>& Surface) const
+{
+    // Whatever the level holds (the player starts, the camp, the set pieces, anything that
+    // will stand or fall) gets the ground round it with colliders before the first frame, and
+    // so does the site's middle, the terrain's own place, where the crew works.
+    TSet<FIntVector, FZorvChunkCoordHash> Near;
+    if (UWorld* World = GetWorld())
+    {
+        const double Margin = ColliderNearCm * VoxelsPerCm;
+        TArray<FIntVector> Covering;
+        for (TActorIterator<AActor> It(World); It; ++It)
+        {
+            if (!It->GetRootComponent())
+            {
+                continue;
+            }
+            const FVector Local = ToLocalVoxel(It->GetActorLocation());
+            Covering.clear();
+            ChunksCovering(Local - FVector(Margin), Local + FVector(Margin), Covering);
+            Near.insert(Covering.begin(), Covering.end());
+        }
+    }
+    TSet<FIntVector, FZorvChunkCoordHash> CanWait;
+    for (const FIntVector& Coord : Surface)
+    {
+        if (!Near.count(Coord))
+        {
+            CanWait.insert(Coord);
+        }
+    }
+    return CanWait;
+}
+
+void AZorvTerrainActor::CookWaitingCollidersNow(const TArray<FIntVector>& Coords)
+{
+    if (!ColliderWait || ColliderWait->Num() == 0 || Coords.empty())
+    {
+        return;
+    }
+    TArray<FZorvColliderWait::FCooked> Cooked;
+    ColliderWait->CookNow(Coords, Cooked);
+    for (FZorvColliderWait::FCooked& Entry : Cooked)
+    {
+        if (UProceduralMeshComponent* Component = FindChunkComponent(Entry.first))
+        {
+            Component->EnableSectionCollision(0, std::move(Entry.second));
+        }
+    }
+}
+
+void AZorvTerrainActor::TakeCookedColliders()
+{
+    if (!ColliderWait || ColliderWait->Num() == 0)
+    {
+        return;
+    }
+    TArray<FZorvColliderWait::FCooked> Cooked;
+    ColliderWait->TakeCooked(Cooked);
+    for (FZorvColliderWait::FCooked& Entry : Cooked)
+    {
+        if (UProceduralMeshComponent* Component = FindChunkComponent(Entry.first))
+        {
+            Component->EnableSectionCollision(0, std::move(Entry.second));
+        }
+    }
+    if (!Cooked.empty() && ColliderWait->Num() == 0)
+    {
+        UE_LOG(LogZorvTerrain, Log, "Terrain: the far ground's colliders are all in, %.0f ms after its init began.",
+               (FPlatformTime::Seconds() - InitStartSeconds) * 1000.0);
+    }
+}
 
 void AZorvTerrainActor::FinishStreaming()
 {
@@ -462,11 +563,12 @@ void AZorvTerrainActor::FinishStreaming()
     FinishPendingRemesh();
     // Whatever the stopped workers never reached is built here.
     BuildStreamingNow(GroundStream->GetPending());
+    CookWaitingCollidersNow(ColliderWait->GetWaiting());
 }
 
 void AZorvTerrainActor::BuildStreamingNearMovers()
 {
-    if (!VoxelWorld || !GroundStream || GroundStream->NumPending() == 0 || !GetWorld())
+    if (!VoxelWorld || !GroundStream || GetNumStreamingChunks() == 0 || !GetWorld())
     {
         return;
     }
@@ -494,6 +596,7 @@ void AZorvTerrainActor::BuildStreamingNearMovers()
         const FVector Local = ToLocalVoxel(At);
         ChunksCovering(Local - FVector(MarginVoxels), Local + FVector(MarginVoxels), Covering);
     }
+    CookWaitingCollidersNow(Covering);
     TArray<FIntVector> Now;
     TSet<FIntVector, FZorvChunkCoordHash> Seen;
     for (const FIntVector& Coord : Covering)
@@ -538,15 +641,52 @@ void AZorvTerrainActor::MakeChunkMaterial()
 
 // --- Meshing ---
 
-void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords)
+void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords) { RemeshChunks(Coords, nullptr, nullptr); }
+
+void AZorvTerrainActor::RemeshChunks(const TArray<FIntVector>& Coords, const TSet<FIntVector, FZorvChunkCoordHash>* DeferColliders,
+                                     const TFunction<void()>& Meanwhile)
 {
     if (!VoxelWorld || Coords.empty())
     {
+        if (Meanwhile)
+        {
+            Meanwhile();
+        }
         return;
     }
     TArray<FZorvBuiltChunkMesh> Meshes(Coords.size());
     const FZorvRemeshQueue& Queue = *RemeshQueue;
-    ParallelFor(int32(Coords.size()), [&](int32 I) { Queue.BuildChunk(Coords[size_t(I)], Meshes[size_t(I)]); });
+    const auto Build = [&](int32 I) {
+        const FIntVector& Coord = Coords[size_t(I)];
+        Queue.BuildChunk(Coord, Meshes[size_t(I)], !DeferColliders || !DeferColliders->count(Coord));
+    };
+    if (!Meanwhile)
+    {
+        ParallelFor(int32(Coords.size()), Build);
+    }
+    else
+    {
+        // The workers take the chunks one by one from a shared count; the game thread joins
+        // them once its own work is done, and a helper that never started finds nothing left.
+        std::atomic<int32> Next{0};
+        const auto Work = [&] {
+            for (int32 I = Next.fetch_add(1); I < int32(Coords.size()); I = Next.fetch_add(1))
+            {
+                Build(I);
+            }
+        };
+        TArray<FTask> Helpers;
+        for (int32 W = std::min(FTaskPool::Get().GetNumWorkers(), int32(Coords.size())); W > 0; --W)
+        {
+            Helpers.push_back(LaunchTask("TerrainStartMesh", Work));
+        }
+        Meanwhile();
+        Work();
+        for (const FTask& Helper : Helpers)
+        {
+            Helper.Wait();
+        }
+    }
     for (FZorvBuiltChunkMesh& Built : Meshes)
     {
         RemeshQueue->MarkShown(Built);
@@ -566,7 +706,7 @@ bool AZorvTerrainActor::HasPendingRemesh() const { return (RemeshQueue && Remesh
 
 bool AZorvTerrainActor::AreCollidersCurrent() const
 {
-    if (HasPendingRemesh())
+    if (HasPendingRemesh() || GetNumCollidersWaiting() > 0)
     {
         return false;
     }
@@ -605,6 +745,10 @@ void AZorvTerrainActor::FinishPendingRemesh()
 
 void AZorvTerrainActor::FinishPendingColliders()
 {
+    if (ColliderWait)
+    {
+        CookWaitingCollidersNow(ColliderWait->GetWaiting());
+    }
     UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(GetWorld());
     if (!Physics)
     {
@@ -679,6 +823,10 @@ void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built, bool bDropHeld
     }
     auto Found = ChunkComponents.find(Coord);
     UProceduralMeshComponent* Component = Found != ChunkComponents.end() ? Found->second.Get() : nullptr;
+    if (ColliderWait)
+    {
+        ColliderWait->Forget(Coord); // this mesh brings its own collider, or needs none
+    }
     if (!Built.bHasTriangles)
     {
         if (Component)
@@ -703,7 +851,11 @@ void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built, bool bDropHeld
     }
     if (Built.bSectionBuilt)
     {
-        Component->SetMeshSection(0, std::move(Built.Section), true, std::move(Built.Collision));
+        Component->SetMeshSection(0, std::move(Built.Section), !Built.bColliderDeferred, std::move(Built.Collision));
+        if (Built.bColliderDeferred && ColliderWait)
+        {
+            ColliderWait->Add(Coord, std::move(Built.ColliderPositions), std::move(Built.ColliderTriangles));
+        }
     }
     for (int32 L = 0; L < 4; ++L)
     {

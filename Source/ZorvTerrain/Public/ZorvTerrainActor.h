@@ -19,6 +19,7 @@ class UMaterialInterface;
 class UProceduralMeshComponent;
 class FZorvRemeshQueue;
 class FZorvGroundStream;
+class FZorvColliderWait;
 struct FZorvBuiltChunkMesh;
 class UWorld;
 
@@ -78,8 +79,15 @@ public:
     /// points are in; the chunks still streaming there are moved to the front of the line. A
     /// query that has to meet the real ground (a settle trace) waits while this is false.
     bool IsGroundReadyBetween(const FVector& WorldA, const FVector& WorldB);
-    /// Chunks whose mesh has not come in since the start or a join snapshot.
+    /// Chunks whose mesh, or whose collider, has not come in since the start or a join snapshot.
     int32 GetNumStreamingChunks() const;
+    /// Surface chunks shown without their collider yet: at the start the ground farther than
+    /// ColliderNearCm from every actor of the level gets its colliders cooked on the workers
+    /// after the first frame (anything coming near one, or a ready-check through it, has it
+    /// cooked at once).
+    int32 GetNumCollidersWaiting() const;
+    /// How near an actor of the level a surface chunk's collider is cooked before the first frame.
+    static constexpr double ColliderNearCm = 1600.0;
     /// Builds every chunk still streaming now and shows it. Game thread.
     void FinishStreaming();
     /// Builds the streaming chunks around every pawn and every simulating body now, so nothing
@@ -306,6 +314,23 @@ private:
     TUniquePtr<FZorvRemeshQueue> RemeshQueue;
     /// The chunks generated and meshed after the start; destroyed before the world.
     TUniquePtr<FZorvGroundStream> GroundStream;
+    /// Colliders of the start's far ground, cooking after the first frame.
+    TUniquePtr<FZorvColliderWait> ColliderWait;
+    /// Ticks since InitializeTerrain; the work that waits for the first frame starts after one.
+    int32 TicksSinceInit = 0;
+    /// When InitializeTerrain began (platform seconds), for the log.
+    double InitStartSeconds = 0.0;
+    bool bAfterFirstFrameStarted = false;
+    /// The start's surface chunks whose colliders can wait: none near an actor of the level.
+    TSet<FIntVector, FZorvChunkCoordHash> CollidersThatCanWait(const TArray<FIntVector>& Surface) const;
+    /// Meshes the listed chunks now, the ones in DeferColliders without cooking their colliders;
+    /// Meanwhile (when set) runs on the game thread while the workers mesh, before any mesh goes in.
+    void RemeshChunks(const TArray<FIntVector>& Coords, const TSet<FIntVector, FZorvChunkCoordHash>* DeferColliders,
+                      const TFunction<void()>& Meanwhile);
+    /// Cooks the colliders of the listed waiting chunks now and puts them in.
+    void CookWaitingCollidersNow(const TArray<FIntVector>& Coords);
+    /// Puts in the waiting colliders the workers have finished.
+    void TakeCookedColliders();
     /// Stores the chunks the stream has generated and queues their meshes.
     void TakeStreamedChunks();
     /// Installs a blob; with bStreamMeshes (a join snapshot) only the chunks it touches around

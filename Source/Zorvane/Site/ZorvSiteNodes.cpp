@@ -5,6 +5,7 @@
 
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/RandomStream.h"
 #include "Engine/Core/SeedMix.h"
 #include "Engine/Core/StringUtil.h"
@@ -22,6 +23,7 @@
 #include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Items/ZorvItemInstance.h"
 #include "Zorvane/Site/ZorvFinds.h"
+#include "Zorvane/ZorvLog.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
@@ -547,19 +549,11 @@ void GatherNodeTriangles(const FNodeShape& Shape, const TArray<FTransform>& Inst
 }
 } // namespace
 
-void AZorvSiteTerrain::RebuildNodeColliders()
+/// The new find colliders of one rebuild: each gathered and cooked from its own copy of the
+/// triangles, so that the cooking may run on workers while the game thread goes on.
+struct FZorvNodeColliderBatch
 {
-    if (DirtyNodeColliders.empty())
-    {
-        return;
-    }
-    // Traces for prompts and prying hit the finds that stick out of the ground: each node mesh
-    // gets a collider a chunk from the triangles of its nodes still in the ground there, queries
-    // only and blocking nothing but visibility, so the worker still walks and digs through them.
-    // The finds' places are taken here; the colliders a chunk gets for the first time (the whole
-    // opened site at start) are gathered and cooked on the workers, and a changed one cooks on
-    // a worker while its old one serves.
-    struct FNodeCollider
+    struct FCollider
     {
         UZorvResourceDef* Resource = nullptr;
         UInstancedStaticMeshComponent* Mesh = nullptr;
@@ -568,7 +562,48 @@ void AZorvSiteTerrain::RebuildNodeColliders()
         TArray<FTransform> Instances;
         TSharedPtr<FPhysicsTriangleMesh> Cooked;
     };
-    TArray<FNodeCollider> Fresh;
+    TArray<FCollider> Fresh;
+    /// Cooks every collider of the batch (set when the batch is cooked together).
+    FTask Cooking;
+    bool bCookedTogether = false;
+
+    void CookAll()
+    {
+        ParallelFor(int32(Fresh.size()), [this](int32 I) {
+            FCollider& Job = Fresh[size_t(I)];
+            TArray<FVector> JobPositions;
+            TArray<int32> JobIndices;
+            GatherNodeTriangles(*Job.Shape, Job.Instances, JobPositions, JobIndices);
+            Job.Cooked = FPhysicsTriangleMesh::Build(JobPositions, JobIndices);
+        });
+    }
+};
+
+void AZorvSiteTerrain::BeginPlay()
+{
+    AZorvTerrainActor::BeginPlay();
+    // The start's finds are placed with its meshes: their colliders cook on the workers from
+    // here, while the level's other actors begin play and the game thread readies the first
+    // frame, whose tick puts them in.
+    if (!DirtyNodeColliders.empty())
+    {
+        EarlyNodeColliders = CollectNodeColliders();
+        if (EarlyNodeColliders->bCookedTogether)
+        {
+            EarlyNodeColliders->Cooking = LaunchTask("FindColliders", [Batch = EarlyNodeColliders] { Batch->CookAll(); });
+        }
+    }
+}
+
+TSharedPtr<FZorvNodeColliderBatch> AZorvSiteTerrain::CollectNodeColliders()
+{
+    // Traces for prompts and prying hit the finds that stick out of the ground: each node mesh
+    // gets a collider a chunk from the triangles of its nodes still in the ground there, queries
+    // only and blocking nothing but visibility, so the worker still walks and digs through them.
+    // The finds' places are taken here; the colliders a chunk gets for the first time (the whole
+    // opened site at start) are gathered and cooked on the workers, and a changed one cooks on
+    // a worker while its old one serves.
+    TSharedPtr<FZorvNodeColliderBatch> Batch = std::make_shared<FZorvNodeColliderBatch>();
     TArray<FTransform> Instances;
     TArray<FVector> Positions;
     TArray<int32> Indices;
@@ -617,30 +652,25 @@ void AZorvSiteTerrain::RebuildNodeColliders()
             }
             else if (!Instances.empty())
             {
-                Fresh.push_back(FNodeCollider{Resource, Mesh->second.Get(), Chunk, Triangles, std::move(Instances), nullptr});
+                Batch->Fresh.push_back({Resource, Mesh->second.Get(), Chunk, Triangles, std::move(Instances), nullptr});
                 Instances = TArray<FTransform>();
             }
         }
     }
     DirtyNodeColliders.clear();
-    // Many new colliders at once (the start, a join) are gathered and cooked together across
-    // the workers, each from its own triangles, so that the tick that asked for them ends with
-    // them in; the odd one a dig opens during play gathers and cooks on a worker by itself, so
-    // the host's frame never waits on a Bullet tree build. These colliders only answer traces:
-    // nothing stands on one while it cooks. A joining player's first frames wait for nothing of
-    // these: on a client every new one cooks on a worker by itself while the dug site streams in.
-    const bool bBatch = Fresh.size() >= 4 && GetNetMode() != NM_Client;
-    if (bBatch)
-    {
-        ParallelFor(int32(Fresh.size()), [&Fresh](int32 I) {
-            FNodeCollider& Job = Fresh[size_t(I)];
-            TArray<FVector> JobPositions;
-            TArray<int32> JobIndices;
-            GatherNodeTriangles(*Job.Shape, Job.Instances, JobPositions, JobIndices);
-            Job.Cooked = FPhysicsTriangleMesh::Build(JobPositions, JobIndices);
-        });
-    }
-    for (FNodeCollider& Job : Fresh)
+    // Many new colliders at once (the start, a join) are cooked together across the workers,
+    // so that the tick that asked for them ends with them in; the odd one a dig opens during
+    // play gathers and cooks on a worker by itself, so the host's frame never waits on a Bullet
+    // tree build. These colliders only answer traces: nothing stands on one while it cooks. A
+    // joining player's first frames wait for nothing of these: on a client every new one cooks
+    // on a worker by itself while the dug site streams in.
+    Batch->bCookedTogether = Batch->Fresh.size() >= 4 && GetNetMode() != NM_Client;
+    return Batch;
+}
+
+void AZorvSiteTerrain::InstallNodeColliders(FZorvNodeColliderBatch& Batch)
+{
+    for (FZorvNodeColliderBatch::FCollider& Job : Batch.Fresh)
     {
         UPrimitiveComponent* Made = NewObject<UPrimitiveComponent>(
             this, nullptr, FName(Str::Printf("%s_Collision_%d_%d_%d", Job.Mesh->GetName().c_str(), Job.Chunk.X, Job.Chunk.Y, Job.Chunk.Z)));
@@ -649,7 +679,7 @@ void AZorvSiteTerrain::RebuildNodeColliders()
         Made->SetCollisionResponseToAllChannels(ECR_Ignore);
         Made->SetCollisionResponseToChannel(ECC_Visibility, ECR_Block);
         Made->SetupAttachment(Job.Mesh);
-        if (bBatch)
+        if (Batch.bCookedTogether)
         {
             Made->SetCookedTriangleMeshCollision(std::move(Job.Cooked));
         }
@@ -666,6 +696,31 @@ void AZorvSiteTerrain::RebuildNodeColliders()
         Made->RegisterComponent();
         NodeColliders[Job.Resource][Job.Chunk] = Made;
     }
+}
+
+void AZorvSiteTerrain::RebuildNodeColliders()
+{
+    if (EarlyNodeColliders)
+    {
+        // The start's batch, cooking since begin-play; what changed since is rebuilt below.
+        const TSharedPtr<FZorvNodeColliderBatch> Early = std::move(EarlyNodeColliders);
+        const double Start = FPlatformTime::Seconds();
+        Early->Cooking.Wait();
+        const double Cooked = FPlatformTime::Seconds();
+        InstallNodeColliders(*Early);
+        UE_LOG(LogZorvane, Log, "Site finds: %d colliders cooked since begin-play (%.1f ms waited for), put in in %.1f ms.",
+               int32(Early->Fresh.size()), (Cooked - Start) * 1000.0, (FPlatformTime::Seconds() - Cooked) * 1000.0);
+    }
+    if (DirtyNodeColliders.empty())
+    {
+        return;
+    }
+    const TSharedPtr<FZorvNodeColliderBatch> Batch = CollectNodeColliders();
+    if (Batch->bCookedTogether)
+    {
+        Batch->CookAll();
+    }
+    InstallNodeColliders(*Batch);
 }
 
 int32 AZorvSiteTerrain::CountNodesInGround() const

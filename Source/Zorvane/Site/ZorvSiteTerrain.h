@@ -35,6 +35,7 @@ struct FZorvGrassCellInput;
 struct FZorvGrassCellResult;
 struct FZorvGrassMeshFacts;
 struct FZorvEarlyFindsRoll;
+struct FZorvNodeColliderBatch;
 
 class AZorvSiteTerrain : public AZorvTerrainActor, public IZorvSiteFinds
 {
@@ -113,6 +114,7 @@ public:
     void OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntry) override;
     void OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Result) override;
     void OnSnapshotLoaded() override;
+    void BeginPlay() override;
     void Tick(float DeltaSeconds) override;
 
     /// Unreliable multicast of a rockfall warning at At (world cm): the Drop cue and falling
@@ -359,6 +361,12 @@ private:
     FVector ToWorld(const FVector& LocalPosition) const;
     /// Rebuilds the trace colliders of the node meshes whose nodes changed.
     void RebuildNodeColliders();
+    /// Takes the changed chunks' finds: rebuilds the colliders they have and lists the new ones.
+    TSharedPtr<FZorvNodeColliderBatch> CollectNodeColliders();
+    /// Makes the components of a batch's new colliders.
+    void InstallNodeColliders(FZorvNodeColliderBatch& Batch);
+    /// The start's new find colliders, cooking on the workers from begin-play to the first tick.
+    TSharedPtr<FZorvNodeColliderBatch> EarlyNodeColliders;
     /// PlaceChunkNodes for many chunks at once: the rolls run in parallel, the mesh instances
     /// are made afterwards in the order given.
     void PlaceNodesOfChunks(const TArray<FIntVector>& Chunks);

@@ -62,15 +62,38 @@ bool UProceduralMeshComponent::SetMeshSection(int32 SectionIndex, FRenderMeshSec
                GetName().c_str());
         return false;
     }
-    // A collider cooked from this section alone stands for the component's collision only
-    // when no other section collides.
-    bool bOnlyCollidingSection = bCreateCollision;
+    CookedCollision = bCreateCollision && IsOnlyCollidingSection(SectionIndex) ? std::move(InCookedCollision) : nullptr;
+    InstallSection(SectionIndex, std::move(Section), bCreateCollision);
+    return true;
+}
+
+bool UProceduralMeshComponent::IsOnlyCollidingSection(int32 SectionIndex) const
+{
+    // A collider cooked from one section alone stands for the component's collision only when
+    // no other section collides.
     for (size_t I = 0; I < SectionCollision.size(); ++I)
     {
-        bOnlyCollidingSection = bOnlyCollidingSection && (int32(I) == SectionIndex || !SectionCollision[I]);
+        if (int32(I) != SectionIndex && SectionCollision[I])
+        {
+            return false;
+        }
     }
-    CookedCollision = bOnlyCollidingSection ? std::move(InCookedCollision) : nullptr;
-    InstallSection(SectionIndex, std::move(Section), bCreateCollision);
+    return true;
+}
+
+bool UProceduralMeshComponent::EnableSectionCollision(int32 SectionIndex, TSharedPtr<FPhysicsTriangleMesh> InCookedCollision)
+{
+    if (SectionIndex < 0 || size_t(SectionIndex) >= Mesh->Sections.size())
+    {
+        return false;
+    }
+    if (size_t(SectionIndex) >= SectionCollision.size())
+    {
+        SectionCollision.resize(size_t(SectionIndex) + 1, false);
+    }
+    CookedCollision = IsOnlyCollidingSection(SectionIndex) ? std::move(InCookedCollision) : nullptr;
+    SectionCollision[size_t(SectionIndex)] = true;
+    OnMeshChanged.Broadcast(this);
     return true;
 }
 

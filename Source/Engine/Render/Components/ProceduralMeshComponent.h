@@ -45,6 +45,10 @@ public:
     /// section as it was; false then.
     bool SetMeshSection(int32 SectionIndex, FRenderMeshSection Section, bool bCreateCollision,
                         TSharedPtr<FPhysicsTriangleMesh> CookedCollision = nullptr);
+    /// Switches collision on for a section shown without it, with its collider cooked
+    /// beforehand as SetMeshSection takes one (null: the physics layer cooks it); the section's
+    /// render data stays as it is. False for a section that does not exist.
+    bool EnableSectionCollision(int32 SectionIndex, TSharedPtr<FPhysicsTriangleMesh> CookedCollision);
     void ClearMeshSection(int32 SectionIndex);
     void ClearAllMeshSections();
     void SetMeshSectionVisible(int32 SectionIndex, bool bNewVisibility);
@@ -73,6 +77,7 @@ public:
 
 private:
     void InstallSection(int32 SectionIndex, FRenderMeshSection&& Section, bool bCreateCollision);
+    bool IsOnlyCollidingSection(int32 SectionIndex) const;
 
     TSharedPtr<FRenderMesh> Mesh;
     TArray<bool> SectionCollision;
