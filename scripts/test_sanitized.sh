@@ -14,7 +14,12 @@ if [ "$PHASE" != test ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZORV_SANITIZE=ON \
       -DZORV_ENGINE_LINK_CHECKS=OFF -DZORV_GAME_LINK_CHECKS=OFF
   fi
-  cmake --build "$BUILD_DIR" -j"$(nproc)" --target EngineTests ZorvTerrainTests ZorvContentTests ZorvaneTests
+  # ZORV_SAN_LOAD_LIMIT: start no new compile while the machine's load is above it.
+  LOAD_LIMIT=()
+  if [ -n "${ZORV_SAN_LOAD_LIMIT:-}" ]; then
+    LOAD_LIMIT=(-- -l "$ZORV_SAN_LOAD_LIMIT")
+  fi
+  cmake --build "$BUILD_DIR" -j"$(nproc)" --target EngineTests ZorvTerrainTests ZorvContentTests ZorvaneTests "${LOAD_LIMIT[@]}"
 fi
 [ "$PHASE" != build ] || exit 0
 # Leaks are not what this run looks for (objects the tests make live until exit). The game's own
