@@ -72,6 +72,8 @@ function(zorv_precompile_modules)
         else()
           if(NOT _test_holder)
             zorv_pch_holder(ZorvPchTests ${ZORV_PCH_TEST_HEADERS})
+            # GoogleTest's own defines come with its target, as they do for the programs.
+            target_link_libraries(ZorvPchTests PRIVATE GTest::gtest)
             set(_test_holder TRUE)
           endif()
           target_precompile_headers(${_t} REUSE_FROM ZorvPchTests)
