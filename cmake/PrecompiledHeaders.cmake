@@ -21,10 +21,14 @@ set(ZORV_PCH_TEST_HEADERS ${ZORV_PCH_WORLD_HEADERS} <gtest/gtest.h>)
 # The engine floors the world stands on.
 set(ZORV_PCH_CORE_TARGETS EngineCore EngineObject EngineAsset EngineImage EngineAutomation)
 
-# Sources that build the plain way, each with its module: GCC 12 sees a string copy out of bounds
-# in the long shader texts once their headers come precompiled (a false alarm of -Warray-bounds
-# that follows the order the compiler reads things in), and the build stays free of warnings.
-set(ZORV_PCH_SKIPPED_SOURCES "EngineRender|Engine/Render/Private/GLSceneShaders.cpp")
+# Sources that build the plain way, each with its target: GCC 12 sees a string copy out of bounds
+# in their long string building once their headers come precompiled (a false alarm of
+# -Warray-bounds that follows the order the compiler reads things in), and the build stays free
+# of warnings.
+set(ZORV_PCH_SKIPPED_SOURCES
+    "EngineRender|Source/Engine/Render/Private/GLSceneShaders.cpp"
+    "ZorvaneTests|Tests/Zorvane/Notes/ZorvFieldNotesFormsTest.cpp"
+    "zorv_bench|bench/HUDBench.cpp")
 
 # A target that only holds one precompiled set for others to reuse.
 function(zorv_pch_holder NAME)
@@ -72,7 +76,9 @@ function(zorv_precompile_modules)
         else()
           if(NOT _test_holder)
             zorv_pch_holder(ZorvPchTests ${ZORV_PCH_TEST_HEADERS})
-            # GoogleTest's own defines come with its target, as they do for the programs.
+            # GoogleTest's own defines come with its target, as they do for the programs (its
+            # imported target is seen only where GoogleTest was looked up).
+            find_package(GTest REQUIRED)
             target_link_libraries(ZorvPchTests PRIVATE GTest::gtest)
             set(_test_holder TRUE)
           endif()
@@ -92,7 +98,7 @@ function(zorv_precompile_modules)
     list(GET _fields 0 _target)
     list(GET _fields 1 _source)
     if(TARGET ${_target})
-      set_source_files_properties(${CMAKE_SOURCE_DIR}/Source/${_source} TARGET_DIRECTORY ${_target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      set_source_files_properties(${CMAKE_SOURCE_DIR}/${_source} TARGET_DIRECTORY ${_target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
 endfunction()
