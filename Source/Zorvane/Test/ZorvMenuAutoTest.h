@@ -68,6 +68,10 @@ public:
     int32 FrameCount = 0;
     double LastFrameAt = -1.0;
     double LastDrawTotal = 0.0;
+    /// The same frames by the game thread's processor clock, which the frame-rate check reads:
+    /// other games on a busy machine stretch the real time between ticks, not the menu's work.
+    double CpuFrameSeconds = 0.0;
+    double LastCpuAt = -1.0;
     /// 0 while measuring, 1 to 4 for the focus checks, 5 when they are done.
     int32 FocusPhase = 0;
     /// The menu HUD's drawn frames when the last focus check ran.

@@ -5,6 +5,7 @@
 // The frames "savehitch" holds to its bound are the game thread's own: the real time between two
 // ticks less the drawing of the frame in between, which this engine does on the game thread.
 
+#include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/FileManager.h"
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StringUtil.h"
@@ -49,6 +50,8 @@ struct FSaveRobustRun
     bool bRemeasure = false;
     /// How often the viewport drew before the run drew every frame, put back once it is measured.
     int32 UsualFrameInterval = 1;
+    /// The quality level the frames were drawn at before the run, put back with the interval.
+    FString UsualQuality;
     FDateTime ThumbnailStamp;
     TArray<uint8> SavedBlob;
     int32 SavedSeed = 0;
@@ -132,6 +135,15 @@ void StepSaveHitch(FSaveTick& T)
         {
             S.UsualFrameInterval = Viewport->OffscreenFrameInterval;
             Viewport->OffscreenFrameInterval = 1;
+        }
+        // The drawing is taken out of every frame measured, so how finely it draws changes none
+        // of the figures: at the lowest quality (where a machine without a GPU starts anyway) the
+        // software rasteriser draws the busy site three to four times faster, and the run with it.
+        // The thumbnail still captures the whole frame.
+        if (IConsoleVariable* Quality = IConsoleManager::Get().FindConsoleVariable("r.Quality"))
+        {
+            S.UsualQuality = Quality->GetString();
+            Quality->Set("0", ECVF_SetByCode);
         }
         for (int32 I = 0; I <= 5; ++I)
         {
@@ -267,6 +279,11 @@ void StepSaveHitch(FSaveTick& T)
             if (FGameViewport* Viewport = FGameViewport::GetActive())
             {
                 Viewport->OffscreenFrameInterval = S.UsualFrameInterval;
+            }
+            IConsoleVariable* Quality = IConsoleManager::Get().FindConsoleVariable("r.Quality");
+            if (Quality && !S.UsualQuality.empty())
+            {
+                Quality->Set(S.UsualQuality.c_str(), ECVF_SetByCode);
             }
         }
         if (R.After(1.f))

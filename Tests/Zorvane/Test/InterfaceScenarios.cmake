@@ -251,9 +251,9 @@ add_test(NAME Scenario.menu
          COMMAND ${_zorv_run_scenario} $<TARGET_FILE:zorvane> ${CMAKE_BINARY_DIR}/TestSaved/Scenario_menu ${_port} menu
                  "pass=35 fail=0" 00_title_rising 01_title 02_main 02a_focus_main 02b_focus_settings 04_sites 05_join 06_join_error
                  07_newsite 08_settings 09_continue 10_sites_thumbnail 11_screensaver 12_join_failed)
-# It holds the menu's frame to 60 a second on the real clock (drawing left out), which other
-# games beside it on a loaded machine take away now and then: it runs alone, as "savehitch" does.
-set_tests_properties(Scenario.menu PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE ENVIRONMENT "ZORV_SCENARIO_MAP=L_Menu;ZORV_SCENARIO_RES=960x540")
+# It holds the menu's frame to 60 a second by the game thread's processor time, which other games
+# beside it on a loaded machine do not take away as they take the real clock: it runs beside them.
+set_tests_properties(Scenario.menu PROPERTIES TIMEOUT 600 ENVIRONMENT "ZORV_SCENARIO_MAP=L_Menu;ZORV_SCENARIO_RES=960x540")
 # A hundred seconds of the main menu: the machines of the site behind it work on without a
 # sound of play, under a soft ambient bed, with quiet loops and a soft far-off dig now and then.
 zorv_port(_port 29301)
