@@ -58,6 +58,8 @@ struct FEnetTransport::FState
     };
 
     bool bEnetAcquired = false;
+    /// Connected to a host rather than listening: its one peer may queue the larger backlog.
+    bool bHearsItsHost = false;
     ENetHost* Host = nullptr;
     std::thread Thread;
     std::atomic<bool> bStop{false};
@@ -168,7 +170,9 @@ struct FEnetTransport::FState
         Bytes = std::min(Bytes, NetLimits::MaxMessageBytes + 1);
         std::lock_guard<std::mutex> Lock(Mutex);
         FBacklog& Backlog = Backlogs[Peer];
-        if (Backlog.Events + 1 > NetLimits::MaxQueuedEventsPerPeer || Backlog.Bytes + Bytes > NetLimits::MaxQueuedBytesPerPeer)
+        const size_t MaxEvents = bHearsItsHost ? NetLimits::MaxQueuedEventsFromHost : NetLimits::MaxQueuedEventsPerPeer;
+        const size_t MaxBytes = bHearsItsHost ? NetLimits::MaxQueuedBytesFromHost : NetLimits::MaxQueuedBytesPerPeer;
+        if (Backlog.Events + 1 > MaxEvents || Backlog.Bytes + Bytes > MaxBytes)
         {
             return false;
         }
@@ -415,6 +419,7 @@ FNetPeerId FEnetTransport::Connect(const FString& Host, uint16 Port, FString& Ou
         OutError = "could not open a UDP socket";
         return 0;
     }
+    State->bHearsItsHost = true;
     CapHost(State->Host);
     const FNetPeerId Peer = State->NextReservedPeer++;
     {
@@ -498,6 +503,7 @@ void FEnetTransport::Shutdown()
     State->Events.clear();
     State->Backlogs.clear();
     State->Connects.clear();
+    State->bHearsItsHost = false;
     if (State->bEnetAcquired)
     {
         ReleaseEnet();

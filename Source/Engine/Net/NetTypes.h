@@ -63,6 +63,11 @@ inline constexpr size_t MaxEventsPerTick = 1024;
 /// them; a peer that sends faster than that is disconnected.
 inline constexpr size_t MaxQueuedEventsPerPeer = 4096;
 inline constexpr size_t MaxQueuedBytesPerPeer = 4 * 256 * 1024;
+/// What a client holds from its host, the one peer it hears: a join's burst (the ground's
+/// snapshot, several MiB on a dug site) arrives while the joiner's first frames are long, and
+/// the host's limit would drop the joiner before its site is built.
+inline constexpr size_t MaxQueuedEventsFromHost = 64 * 1024;
+inline constexpr size_t MaxQueuedBytesFromHost = 64 * 1024 * 1024;
 /// Largest message a peer accepts; anything longer is logged and dropped. Leaves room for a
 /// 32 KiB terrain snapshot part and a full frame of terrain ops.
 inline constexpr size_t MaxMessageBytes = 256 * 1024;

@@ -241,3 +241,52 @@ TEST(EnetTransport, AMessageSentBeforeTheConnectStandsArrivesAfterItWithTheSende
     EXPECT_EQ(Heard[1].Kind, FNetTransportEvent::EKind::Received);
     EXPECT_EQ(Heard[1].Bytes, (TArray<uint8>{7, 7, 7}));
 }
+
+TEST(EnetTransport, AJoinersTransportHoldsItsHostsBurstWhileTheGameIsBusy)
+{
+    const uint16 Port = uint16(ZorvTest::TestPort(27796));
+    FEnetTransport Server;
+    FString Error;
+    ASSERT_TRUE(Server.Listen("127.0.0.1", Port, 8, Error)) << Error;
+    FEnetTransport Client;
+    const FNetPeerId ToServer = Client.Connect("127.0.0.1", Port, Error);
+    ASSERT_NE(ToServer, 0u) << Error;
+    FNetPeerId ToClient = 0;
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ToClient == 0 && std::chrono::steady_clock::now() < Deadline)
+    {
+        TArray<FNetTransportEvent> Events;
+        Server.Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            ToClient = Event.Kind == FNetTransportEvent::EKind::Connected ? Event.Peer : ToClient;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_NE(ToClient, 0u);
+    // A dug site's snapshot: 3 MiB in 32 KiB parts, three times what a host holds for one
+    // joiner, sent while the joiner's game reads nothing (it is building its site).
+    constexpr size_t Parts = 96;
+    for (size_t Part = 0; Part < Parts; ++Part)
+    {
+        Server.Send(ToClient, ENetChannelType::Reliable, TArray<uint8>(32 * 1024, uint8(Part)));
+    }
+    Server.Flush();
+    size_t Received = 0;
+    bool bDropped = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto ReadBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Received < Parts && !bDropped && std::chrono::steady_clock::now() < ReadBy)
+    {
+        TArray<FNetTransportEvent> Events;
+        Client.Poll(Events);
+        for (const FNetTransportEvent& Event : Events)
+        {
+            Received += Event.Kind == FNetTransportEvent::EKind::Received && Event.Bytes.size() == 32 * 1024 ? 1 : 0;
+            bDropped |= Event.Kind == FNetTransportEvent::EKind::Disconnected || Event.Kind == FNetTransportEvent::EKind::TimedOut;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(bDropped);
+    EXPECT_EQ(Received, Parts);
+}
