@@ -67,6 +67,20 @@ void Tick(FZorvTestSite& Site)
     }
 }
 
+// A pit 4 m across dug by the host, its meshes taken in at once.
+void DigPit(AZorvSiteTerrain& Terrain, const FVector& Centre)
+{
+    FZorvOp Op;
+    Op.Mode = EZorvOpMode::Subtract;
+    Op.Center = Centre;
+    Op.Radius = 200.f;
+    Op.Strength = 254.f;
+    Op.Power = 200.f;
+    Op.Tier = 5;
+    Terrain.ApplyOpAuthority(Op);
+    Terrain.FinishPendingRemesh();
+}
+
 TArray<FVector> ClumpSpots(const AZorvSiteTerrain& Terrain)
 {
     TArray<FVector> Spots;
@@ -113,14 +127,7 @@ TEST(ZorvSiteDecor, GrassOnUndugGroundDressingOnlyWhereDug)
 
     // A pit: its walls are dressed, turf lips along the rim, and no grass grows in it.
     const FVector Pit(350, 350, -60);
-    FZorvOp Op;
-    Op.Mode = EZorvOpMode::Subtract;
-    Op.Center = Pit;
-    Op.Radius = 200.f;
-    Op.Strength = 254.f;
-    Op.Power = 200.f;
-    Op.Tier = 5;
-    Terrain->ApplyOpAuthority(Op);
+    DigPit(*Terrain, Pit);
     // The stroke stays inside chunk (0, 0) and far from its sides: only its own cell regrows.
     Terrain->FinishPendingRemesh();
     EXPECT_EQ(Terrain->GetPendingGrassCells(), TSet<FIntPoint>({FIntPoint(0, 0)}));
@@ -166,14 +173,7 @@ TEST(ZorvSiteDecor, DressingOfManyChunksComesInNearestThePawnFirst)
     Site.World->SpawnActor<ACharacter>(FVector(350, 350, 150), FRotator::ZeroRotator);
     for (const FVector& Pit : Pits)
     {
-        FZorvOp Op;
-        Op.Mode = EZorvOpMode::Subtract;
-        Op.Center = Pit;
-        Op.Radius = 200.f;
-        Op.Strength = 254.f;
-        Op.Power = 200.f;
-        Op.Tier = 5;
-        Terrain->ApplyOpAuthority(Op);
+        DigPit(*Terrain, Pit);
     }
     Terrain->FinishPendingRemesh();
     const auto PiecesNear = [&](const FVector& Pit) {
@@ -221,20 +221,6 @@ TArray<double> AllInstances(const AZorvSiteTerrain& Terrain)
         }
     }
     return Values;
-}
-
-// A pit 2 m across dug by the host, its meshes taken in at once.
-void DigPit(AZorvSiteTerrain& Terrain, const FVector& Centre)
-{
-    FZorvOp Op;
-    Op.Mode = EZorvOpMode::Subtract;
-    Op.Center = Centre;
-    Op.Radius = 200.f;
-    Op.Strength = 254.f;
-    Op.Power = 200.f;
-    Op.Tier = 5;
-    Terrain.ApplyOpAuthority(Op);
-    Terrain.FinishPendingRemesh();
 }
 
 // Every cell of the test site rebuilt at once on the game thread: the grass the workers grew
