@@ -3,6 +3,7 @@
 // meets a room without its floor.
 
 #include "ZorvGroundFixtures.h"
+#include "ZorvTestCrate.h"
 #include "ZorvWorkersHeld.h"
 
 #include "Engine/Physics/BoxComponent.h"
@@ -40,26 +41,8 @@ public:
         Palette = MakeTestPalette();
     }
 };
-
-// A loose crate that falls unless something holds it up.
-class AZorvStreamTestCrate : public AActor
-{
-    ZCLASS(AZorvStreamTestCrate, AActor, ZorvTerrain)
-public:
-    AZorvStreamTestCrate()
-    {
-        Box = CreateDefaultSubobject<UBoxComponent>("Crate");
-        Box->SetBoxExtent(FVector(15, 15, 15));
-        Box->SetCollisionProfileName(FName("PhysicsActor"));
-        Box->SetSimulatePhysics(true);
-        Box->SetUseCCD(true);
-        RootComponent = Box;
-    }
-    UBoxComponent* Box = nullptr;
-};
 } // namespace
 ZCLASS_IMPL(AZorvRoomSiteTerrain)
-ZCLASS_IMPL(AZorvStreamTestCrate)
 
 namespace
 {
@@ -168,7 +151,7 @@ TEST_F(ZorvGroundStreamTest, ACrateInARoomStillStreamingLandsOnItsFloor)
     AZorvRoomSiteTerrain* Terrain = SpawnTerrain();
     ASSERT_EQ(Terrain->FindChunkComponent(FIntVector(0, 0, -3)), nullptr);
     const FVector Drop(400, 400, RoomFloorZ + 120.0);
-    AZorvStreamTestCrate* Crate = World->SpawnActor<AZorvStreamTestCrate>(Drop, FRotator::ZeroRotator);
+    AZorvTestCrate* Crate = World->SpawnActor<AZorvTestCrate>(Drop, FRotator::ZeroRotator);
     ASSERT_NE(Crate, nullptr);
     for (int32 Frame = 0; Frame < 180; ++Frame)
     {
@@ -238,7 +221,7 @@ TEST_F(ZorvGroundStreamTest, TheFarGroundGetsItsCollidersAfterTheStartAndAtOnceW
         EXPECT_NEAR(TracedZ(Checked), SurfaceZ(Checked), 40.0) << "a ready-check cooks it at once";
 
         // A crate let go over far ground stands on it, though no worker ever cooked there.
-        AZorvStreamTestCrate* Crate = World->SpawnActor<AZorvStreamTestCrate>(Dropped + FVector(0, 0, SurfaceZ(Dropped) + 100.0), FRotator::ZeroRotator);
+        AZorvTestCrate* Crate = World->SpawnActor<AZorvTestCrate>(Dropped + FVector(0, 0, SurfaceZ(Dropped) + 100.0), FRotator::ZeroRotator);
         ASSERT_NE(Crate, nullptr);
         for (int32 Frame = 0; Frame < 120; ++Frame)
         {

@@ -1,4 +1,5 @@
 #include "ZorvGroundFixtures.h"
+#include "ZorvTestCrate.h"
 
 #include "Engine/Core/Log.h"
 #include "Engine/Core/StringUtil.h"
@@ -50,24 +51,6 @@ public:
     AZorvSyncTestPawn() { RootComponent = CreateDefaultSubobject<USceneComponent>("Root"); }
 };
 ZCLASS_IMPL(AZorvSyncTestPawn)
-
-// A loose crate that falls unless the ground holds it up.
-class AZorvSyncTestCrate : public AActor
-{
-    ZCLASS(AZorvSyncTestCrate, AActor, ZorvTerrain)
-public:
-    AZorvSyncTestCrate()
-    {
-        Box = CreateDefaultSubobject<UBoxComponent>("Crate");
-        Box->SetBoxExtent(FVector(15, 15, 15));
-        Box->SetCollisionProfileName(FName("PhysicsActor"));
-        Box->SetSimulatePhysics(true);
-        Box->SetUseCCD(true);
-        RootComponent = Box;
-    }
-    UBoxComponent* Box = nullptr;
-};
-ZCLASS_IMPL(AZorvSyncTestCrate)
 
 namespace
 {
@@ -686,7 +669,7 @@ TEST_F(ZorvTerrainSyncTest, AStreamedMeshWaitingItsTurnStillGivesACrateDroppedTh
         }
     }
     ASSERT_NE(Waiting, nullptr);
-    AZorvSyncTestCrate* Crate = ClientWorld->SpawnActor<AZorvSyncTestCrate>(FVector(Waiting->X, Waiting->Y, 60.0), FRotator::ZeroRotator);
+    AZorvTestCrate* Crate = ClientWorld->SpawnActor<AZorvTestCrate>(FVector(Waiting->X, Waiting->Y, 60.0), FRotator::ZeroRotator);
     ASSERT_NE(Crate, nullptr);
     for (int32 Frame = 0; Frame < 120; ++Frame)
     {

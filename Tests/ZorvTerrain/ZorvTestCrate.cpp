@@ -1,0 +1,3 @@
+#include "ZorvTestCrate.h"
+
+ZCLASS_IMPL(AZorvTestCrate)
