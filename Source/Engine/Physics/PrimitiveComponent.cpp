@@ -6,7 +6,19 @@
 #include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/World/Actor.h"
 
+#include <cstring>
+
 ZCLASS_IMPL(UPrimitiveComponent)
+
+namespace
+{
+/// The same doubles to the bit (a zero's sign too), so that what is made from either is the same.
+bool SameBits(const FTransform& A, const FTransform& B)
+{
+    return std::memcmp(&A.Rotation, &B.Rotation, sizeof(FQuat)) == 0 && std::memcmp(&A.Translation, &B.Translation, sizeof(FVector)) == 0 &&
+           std::memcmp(&A.Scale3D, &B.Scale3D, sizeof(FVector)) == 0;
+}
+} // namespace
 
 UPrimitiveComponent::UPrimitiveComponent()
 {
@@ -257,9 +269,31 @@ void UPrimitiveComponent::SyncFromPhysics()
         return;
     }
     const FTransform T = Physics.Get()->GetScene().GetBodyTransform(Body);
+    if (bHasSynced && SameBits(T, SyncedBodyTransform) && SameBits(GetComponentTransform(), SyncedWorldTransform) && !HasChildBodies())
+    {
+        return;
+    }
     bSyncingFromPhysics = true;
     SetWorldLocationAndRotation(T.Translation, T.Rotation.Rotator(), false, nullptr, ETeleportType::TeleportPhysics);
     bSyncingFromPhysics = false;
+    SyncedBodyTransform = T;
+    SyncedWorldTransform = GetComponentTransform();
+    bHasSynced = true;
+}
+
+bool UPrimitiveComponent::HasChildBodies() const
+{
+    // A child's body is placed again whenever its parent moves; skipping the parent's sync
+    // must not skip that.
+    for (const TObjectPtr<USceneComponent>& Child : GetAttachChildren())
+    {
+        const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Child.Get());
+        if (Primitive && Primitive->Body.IsSet())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 // --- Rigid body ---

@@ -116,6 +116,8 @@ protected:
     void RefreshBodyShape();
     void CreateBody();
     void DestroyBody();
+    /// True when an attached child has a physics body of its own.
+    bool HasChildBodies() const;
 
     FName CollisionProfileName = FName("BlockAllDynamic");
     FBodyCollisionSettings Collision;
@@ -135,4 +137,10 @@ protected:
     TSharedPtr<FPhysicsTriangleMesh> CollisionMesh;
     TFuture<TSharedPtr<FPhysicsTriangleMesh>> PendingCook;
     bool bSyncingFromPhysics = false;
+    /// The body's transform the last sync took, and the component's world transform it made:
+    /// while neither has changed (a body asleep between wakes) the next sync would only make
+    /// the same transform again.
+    FTransform SyncedBodyTransform;
+    FTransform SyncedWorldTransform;
+    bool bHasSynced = false;
 };

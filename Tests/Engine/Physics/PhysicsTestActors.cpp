@@ -4,6 +4,8 @@ ZCLASS_IMPL(APhysicsTestBox)
 ZCLASS_IMPL(APhysicsTestGround)
 ZCLASS_IMPL(APhysicsTestWalker)
 ZCLASS_IMPL(APhysicsTestChunkActor)
+ZCLASS_IMPL(UPhysicsTestTransformCounter)
+ZCLASS_IMPL(APhysicsTestCountedBox)
 
 APhysicsTestChunkActor::APhysicsTestChunkActor()
 {
@@ -24,6 +26,12 @@ APhysicsTestBox::APhysicsTestBox()
     Box->SetUseCCD(true);
     Box->SetCollisionResponseToChannel(ECC_Pawn, ECR_Ignore);
     RootComponent = Box;
+}
+
+APhysicsTestCountedBox::APhysicsTestCountedBox()
+{
+    Counter = CreateDefaultSubobject<UPhysicsTestTransformCounter>("Counter");
+    Counter->SetupAttachment(Box.Get());
 }
 
 APhysicsTestGround::APhysicsTestGround()

@@ -16,6 +16,28 @@ public:
     TObjectPtr<UBoxComponent> Box;
 };
 
+/// A child component that counts how often its world transform is worked out again.
+class UPhysicsTestTransformCounter : public USceneComponent
+{
+    ZCLASS(UPhysicsTestTransformCounter, USceneComponent, Engine)
+public:
+    void OnUpdateTransform(ETeleportType Teleport) override
+    {
+        USceneComponent::OnUpdateTransform(Teleport);
+        ++Updates;
+    }
+    int32 Updates = 0;
+};
+
+/// The loose box with a counting child (a visible mesh, say) attached to it.
+class APhysicsTestCountedBox : public APhysicsTestBox
+{
+    ZCLASS(APhysicsTestCountedBox, APhysicsTestBox, Engine)
+public:
+    APhysicsTestCountedBox();
+    TObjectPtr<UPhysicsTestTransformCounter> Counter;
+};
+
 class APhysicsTestGround : public AActor
 {
     ZCLASS(APhysicsTestGround, AActor, Engine)

@@ -87,6 +87,36 @@ TEST_F(PhysicsWorldTest, LooseBoxFallsOntoChunkAndTracesNameTheActor)
     EXPECT_NEAR(UPhysicsWorldSubsystem::Get(World)->GetScene().GetBodyTransform(Other->Box->GetBodyHandle()).Translation.X, -200.0, 1e-3);
 }
 
+TEST_F(PhysicsWorldTest, ABodyAsleepCostsItsComponentsNoTransformUpdatesUntilItMovesAgain)
+{
+    SpawnGround();
+    APhysicsTestCountedBox* Item = World->SpawnActor<APhysicsTestCountedBox>(nullptr, FVector(0, 0, 200), FRotator(0, 30, 0));
+    ASSERT_NE(Item, nullptr);
+    Item->Box->SetMassOverrideInKg(FName(), 5.f);
+    Frames(240);
+    ASSERT_FALSE(Item->Box->RigidBodyIsAwake());
+    const FTransform Rested = Item->Box->GetComponentTransform();
+    const int32 Asleep = Item->Counter->Updates;
+    Frames(30);
+    EXPECT_EQ(Item->Counter->Updates, Asleep);
+    EXPECT_TRUE(Item->Box->GetComponentTransform().Equals(Rested, 0.0));
+
+    // Knocked up, it moves again and its child with it.
+    Item->Box->AddImpulse(FVector(0, 0, 300), FName(), true);
+    Frames(10);
+    EXPECT_GE(Item->Counter->Updates, Asleep + 10);
+    EXPECT_GT(Item->GetActorLocation().Z, Rested.Translation.Z + 10.0);
+    EXPECT_TRUE(Item->Counter->GetComponentLocation().Equals(Item->GetActorLocation(), 1e-9));
+
+    // Put somewhere else once it sleeps again, it is simulated from there.
+    Frames(240);
+    ASSERT_FALSE(Item->Box->RigidBodyIsAwake());
+    Item->SetActorLocation(Rested.Translation + FVector(150, 0, 100), false, nullptr, ETeleportType::TeleportPhysics);
+    Frames(120);
+    EXPECT_NEAR(Item->GetActorLocation().X, Rested.Translation.X + 150.0, 5.0);
+    EXPECT_NEAR(Item->GetActorLocation().Z, Rested.Translation.Z, 1.5);
+}
+
 TEST_F(PhysicsWorldTest, CharacterWalksOnTheChunkAndLandsAfterAFall)
 {
     SpawnGround();
