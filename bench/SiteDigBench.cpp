@@ -6,7 +6,8 @@
 // thread's frame median, 99th percentile and slowest frame, as wall time and as the game
 // thread's own CPU time (on a busy machine the wall clock also counts the time the thread was
 // not given a core). ZORV_DIG_BENCH_FRAMES=N digs for N frames instead of 600 and prints each
-// frame above 4 ms of CPU with its monotonic end time (to pick those frames out of a profile);
+// frame above 4 ms of CPU with its monotonic start and end times and its CPU milliseconds (to
+// pick those frames out of a profile recorded with -k CLOCK_MONOTONIC: scripts/slow_frames.py);
 // ZORV_DIG_BENCH_LOG=1 keeps the game's log on; ZORV_DIG_BENCH_IDLE=1 keeps the crew standing
 // with their shovels (the idle host, for profiles); ZORV_DIG_BENCH_PILES=1 prints every pile
 // still awake at the end with its time awake, its still time, speed and height. The counters
@@ -143,6 +144,8 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
             for (int32 Frame = 0; Frame < Frames; ++Frame)
             {
                 const auto Start = std::chrono::steady_clock::now();
+                timespec Began{};
+                clock_gettime(CLOCK_MONOTONIC, &Began);
                 const double Cpu0 = FPlatformTime::ThreadSeconds();
                 for (size_t I = 0; I < (bIdle ? 0 : Crew.size()); ++I)
                 {
@@ -181,7 +184,8 @@ static void BM_ZorvSiteFourWorkersDigging(benchmark::State& State)
                 {
                     timespec Now{};
                     clock_gettime(CLOCK_MONOTONIC, &Now);
-                    std::fprintf(stderr, "slowframe %.6f %.3f\n", double(Now.tv_sec) + 1e-9 * double(Now.tv_nsec), CpuMs.back());
+                    std::fprintf(stderr, "slowframe %.6f %.6f %.3f\n", double(Began.tv_sec) + 1e-9 * double(Began.tv_nsec),
+                                 double(Now.tv_sec) + 1e-9 * double(Now.tv_nsec), CpuMs.back());
                 }
                 WallMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count());
             }
