@@ -88,6 +88,50 @@ TEST(ZorvVoxelWorld, InsertChunkReplacesTheStoredOne)
     EXPECT_EQ(Density, 77);
 }
 
+TEST(ZorvVoxelWorld, ABoxIsSolidThroughoutUntilOneOfItsVoxelsIsOpened)
+{
+    FZorvVoxelWorld World(MakeConfig(), MakePalette());
+    // Deep rock across the corner of four chunks, one of them stored.
+    const FIntVector Lo(29, -3, -70), Hi(34, 2, -66);
+    for (int32 Z = Lo.Z; Z <= Hi.Z; ++Z)
+    {
+        for (int32 Y = Lo.Y; Y <= Hi.Y; ++Y)
+        {
+            for (int32 X = Lo.X; X <= Hi.X; ++X)
+            {
+                ASSERT_TRUE(World.IsSolid(X, Y, Z)) << X << " " << Y << " " << Z;
+            }
+        }
+    }
+    World.GetOrCreateChunk(FIntVector(0, 0, -3));
+    EXPECT_TRUE(World.IsSolidThroughout(Lo, Hi));
+    EXPECT_TRUE(World.IsSolidThroughout(Hi, Hi));
+    EXPECT_FALSE(World.IsSolidThroughout(FIntVector(0, 0, 40), FIntVector(3, 3, 43))) << "air above the ground";
+
+    struct FCase
+    {
+        FIntVector Opened;
+        bool bStoredBefore;
+    };
+    // One open voxel anywhere in the box, in a stored chunk or in one the generator answers
+    // for until it is opened, and at the box's far corner.
+    const FCase Cases[] = {{FIntVector(31, 0, -68), true}, {FIntVector(34, 2, -66), false}, {FIntVector(29, -3, -70), false}};
+    for (const FCase& Case : Cases)
+    {
+        const FIntVector ChunkCoord = FZorvVoxelChunk::ChunkOf(Case.Opened);
+        EXPECT_EQ(World.FindChunk(ChunkCoord) != nullptr, Case.bStoredBefore) << ChunkCoord.X << " " << ChunkCoord.Y << " " << ChunkCoord.Z;
+        FZorvVoxelChunk* Chunk = World.GetOrCreateChunk(ChunkCoord);
+        int8& Density = Chunk->Density[FZorvVoxelChunk::LocalIndex(FZorvVoxelChunk::LocalOf(Case.Opened.X), FZorvVoxelChunk::LocalOf(Case.Opened.Y),
+                                                                     FZorvVoxelChunk::LocalOf(Case.Opened.Z))];
+        const int8 Was = Density;
+        Density = 0;
+        EXPECT_FALSE(World.IsSolidThroughout(Lo, Hi)) << Case.Opened.X << " " << Case.Opened.Y << " " << Case.Opened.Z;
+        EXPECT_TRUE(World.IsSolidThroughout(Lo, Case.Opened - FIntVector(1, 1, 1))) << "the box short of it is still closed";
+        Density = Was;
+        EXPECT_TRUE(World.IsSolidThroughout(Lo, Hi));
+    }
+}
+
 TEST(ZorvVoxelWorld, FindSurfaceBelow)
 {
     FZorvVoxelWorld World(MakeFlatConfig(), MakePalette());

@@ -59,6 +59,50 @@ bool FZorvVoxelWorld::IsSolid(int32 X, int32 Y, int32 Z) const
     return Density > 0;
 }
 
+bool FZorvVoxelWorld::IsSolidThroughout(const FIntVector& MinVoxel, const FIntVector& MaxVoxel) const
+{
+    using Chunk = FZorvVoxelChunk;
+    for (int32 CZ = Chunk::ChunkOf(MinVoxel.Z); CZ <= Chunk::ChunkOf(MaxVoxel.Z); ++CZ)
+    {
+        for (int32 CY = Chunk::ChunkOf(MinVoxel.Y); CY <= Chunk::ChunkOf(MaxVoxel.Y); ++CY)
+        {
+            for (int32 CX = Chunk::ChunkOf(MinVoxel.X); CX <= Chunk::ChunkOf(MaxVoxel.X); ++CX)
+            {
+                // The part of the box in this chunk.
+                const FIntVector Lo(std::max(MinVoxel.X, CX * Chunk::Size), std::max(MinVoxel.Y, CY * Chunk::Size),
+                                    std::max(MinVoxel.Z, CZ * Chunk::Size));
+                const FIntVector Hi(std::min(MaxVoxel.X, CX * Chunk::Size + Chunk::Size - 1), std::min(MaxVoxel.Y, CY * Chunk::Size + Chunk::Size - 1),
+                                    std::min(MaxVoxel.Z, CZ * Chunk::Size + Chunk::Size - 1));
+                const FZorvVoxelChunk* Stored = FindChunk(FIntVector(CX, CY, CZ));
+                for (int32 Z = Lo.Z; Z <= Hi.Z; ++Z)
+                {
+                    for (int32 Y = Lo.Y; Y <= Hi.Y; ++Y)
+                    {
+                        for (int32 X = Lo.X; X <= Hi.X; ++X)
+                        {
+                            int8 Density = 0;
+                            uint8 Material = 0;
+                            if (Stored)
+                            {
+                                Density = Stored->Density[Chunk::LocalIndex(Chunk::LocalOf(X), Chunk::LocalOf(Y), Chunk::LocalOf(Z))];
+                            }
+                            else
+                            {
+                                Generator.SampleVoxel(X, Y, Z, Density, Material);
+                            }
+                            if (Density <= 0)
+                            {
+                                return false;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
 FZorvVoxelChunk* FZorvVoxelWorld::FindChunk(const FIntVector& ChunkCoord)
 {
     const auto It = Chunks.find(ChunkCoord);

@@ -57,6 +57,9 @@ public:
     void GetVoxel(int32 X, int32 Y, int32 Z, int8& OutDensity, uint8& OutMaterial) const;
     /// Whether the voxel's density is greater than 0.
     bool IsSolid(int32 X, int32 Y, int32 Z) const;
+    /// True when every voxel of the box MinVoxel ... MaxVoxel (both inclusive) is solid, as
+    /// IsSolid says voxel by voxel; each stored chunk the box crosses is looked up once.
+    bool IsSolidThroughout(const FIntVector& MinVoxel, const FIntVector& MaxVoxel) const;
     /// The stored chunk at a chunk coordinate, or null.
     FZorvVoxelChunk* FindChunk(const FIntVector& ChunkCoord);
     const FZorvVoxelChunk* FindChunk(const FIntVector& ChunkCoord) const;

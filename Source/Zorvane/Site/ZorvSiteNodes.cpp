@@ -366,20 +366,7 @@ bool AZorvSiteTerrain::IsNodeSealed(const FZorvResourceNode& Node) const
         return false;
     }
     const FNodeVoxelBox Box = NodeVoxelBox(Node, NodeISMs);
-    for (int32 Z = Box.Lo.Z; Z <= Box.Hi.Z; ++Z)
-    {
-        for (int32 Y = Box.Lo.Y; Y <= Box.Hi.Y; ++Y)
-        {
-            for (int32 X = Box.Lo.X; X <= Box.Hi.X; ++X)
-            {
-                if (!VoxelWorld->IsSolid(X, Y, Z))
-                {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
+    return VoxelWorld->IsSolidThroughout(Box.Lo, Box.Hi);
 }
 
 void AZorvSiteTerrain::UpdateNodeSeal(const FZorvResourceNode& Node)
