@@ -575,6 +575,7 @@ void AZorvSiteTerrain::BeginPlay()
     if (!DirtyNodeColliders.empty())
     {
         EarlyNodeColliders = CollectNodeColliders();
+        ChooseNodeColliderCooking(*EarlyNodeColliders, StartCookedTogetherFrom);
         if (EarlyNodeColliders->bCookedTogether)
         {
             EarlyNodeColliders->Cooking = LaunchTask("FindColliders", [Batch = EarlyNodeColliders] { Batch->CookAll(); });
@@ -645,14 +646,19 @@ TSharedPtr<FZorvNodeColliderBatch> AZorvSiteTerrain::CollectNodeColliders()
         }
     }
     DirtyNodeColliders.clear();
-    // Many new colliders at once (the start, a join) are cooked together across the workers,
-    // so that the tick that asked for them ends with them in; the odd one a dig opens during
-    // play gathers and cooks on a worker by itself, so the host's frame never waits on a Bullet
-    // tree build. These colliders only answer traces: nothing stands on one while it cooks. A
-    // joining player's first frames wait for nothing of these: on a client every new one cooks
-    // on a worker by itself while the dug site streams in.
-    Batch->bCookedTogether = Batch->Fresh.size() >= 4 && GetNetMode() != NM_Client;
     return Batch;
+}
+
+void AZorvSiteTerrain::ChooseNodeColliderCooking(FZorvNodeColliderBatch& Batch, int32 TogetherFrom) const
+{
+    // Many new colliders at once (the start, a loaded site) are cooked together across the
+    // workers, so that the tick that asked for them ends with them in; the few that digs open
+    // during play, even with the whole crew digging at once, gather and cook on the workers one
+    // by one, so the host's frame never waits on Bullet tree builds. These colliders only
+    // answer traces: nothing stands on one while it cooks. A joining player's first frames wait
+    // for nothing of these: on a client every new one cooks on a worker by itself while the dug
+    // site streams in.
+    Batch.bCookedTogether = int32(Batch.Fresh.size()) >= TogetherFrom && GetNetMode() != NM_Client;
 }
 
 void AZorvSiteTerrain::InstallNodeColliders(FZorvNodeColliderBatch& Batch)
@@ -703,6 +709,7 @@ void AZorvSiteTerrain::RebuildNodeColliders()
         return;
     }
     const TSharedPtr<FZorvNodeColliderBatch> Batch = CollectNodeColliders();
+    ChooseNodeColliderCooking(*Batch, PlayCookedTogetherFrom);
     if (Batch->bCookedTogether)
     {
         Batch->CookAll();

@@ -1,6 +1,7 @@
 // Finds in the ground, gas pockets and spilled material on a small site of the game's content.
 
 #include "Engine/Object/ObjectTable.h"
+#include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
@@ -16,10 +17,14 @@
 #include "Zorvane/Building/ZorvSupportBeam.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "ZorvTerrain/Public/ZorvGroundQueries.h"
+#include "ZorvTerrain/ZorvWorkersHeld.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -708,6 +713,66 @@ TEST_F(ZorvSiteFindsTest, ASnapshotLoadTakesDugNodesOutWithoutDrops)
     EXPECT_EQ(Count<AZorvItemActor>(), Items) << "the load threw the dug finds out again";
 }
 } // namespace
+
+// A few chunks opening finds in one tick of play (a crew digging at once) do not hold that
+// tick while their colliders cook: each cooks on a worker and goes in when it is done.
+TEST_F(ZorvSiteFindsTest, FindsOpenedDuringPlayCookTheirCollidersOnTheWorkers)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    UZorvResourceDef* Gear = Registry->GeoMaterials[0]->Drops.empty() ? nullptr : Registry->GeoMaterials[0]->Drops[0].Resource.Get();
+    ASSERT_NE(Gear, nullptr);
+    TArray<FIntVector> Opened;
+    for (const auto& [Chunk, Look] : Terrain->ChunkLooks)
+    {
+        (void)Look;
+        if (Opened.size() < 6 && Terrain->FindChunkComponent(Chunk))
+        {
+            Opened.push_back(Chunk);
+        }
+    }
+    ASSERT_EQ(Opened.size(), 6u);
+    for (const FIntVector& Chunk : Opened)
+    {
+        FZorvResourceNode Node;
+        Node.Position = FVector(800.0 * Chunk.X + 400.0, 800.0 * Chunk.Y + 400.0, 800.0 * Chunk.Z + 400.0);
+        Node.Resource = Gear;
+        Terrain->NodeChunks[Chunk].push_back(Node);
+        Terrain->OnChunkMeshed(Chunk, true);
+    }
+    // The colliders hang under the resource's node mesh, one a chunk.
+    TArray<const UPrimitiveComponent*> Colliders;
+    {
+        // With the workers busy the tick could only cook them itself.
+        const FZorvWorkersHeld Busy;
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        for (const TObjectPtr<USceneComponent>& Child : Terrain->GetNodeMeshComponent(Gear)->GetAttachChildren())
+        {
+            if (const UPrimitiveComponent* Collider = Cast<UPrimitiveComponent>(Child.Get()))
+            {
+                Colliders.push_back(Collider);
+            }
+        }
+        ASSERT_EQ(Colliders.size(), Opened.size());
+        for (const UPrimitiveComponent* Collider : Colliders)
+        {
+            EXPECT_TRUE(Collider->IsCollisionCookPending()) << "cooking on a worker, not in the tick that asked";
+        }
+    }
+    const auto AnyPending = [&] {
+        return std::any_of(Colliders.begin(), Colliders.end(), [](const UPrimitiveComponent* C) { return C->IsCollisionCookPending(); });
+    };
+    for (int32 Tick = 0; Tick < 3000 && AnyPending(); ++Tick)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    for (const UPrimitiveComponent* Collider : Colliders)
+    {
+        EXPECT_FALSE(Collider->IsCollisionCookPending());
+        EXPECT_TRUE(Collider->GetBodyHandle().IsSet()) << "in once cooked";
+    }
+}
 
 // The traces that find the finds stick to a collider a chunk: finds of one resource in two
 // opened chunks are hit on two colliders, so a find dug out rebuilds only its own chunk's.
