@@ -575,7 +575,7 @@ void AZorvSiteTerrain::BeginPlay()
     if (!DirtyNodeColliders.empty())
     {
         EarlyNodeColliders = CollectNodeColliders();
-        ChooseNodeColliderCooking(*EarlyNodeColliders, StartCookedTogetherFrom);
+        ChooseStartNodeColliderCooking(*EarlyNodeColliders);
         if (EarlyNodeColliders->bCookedTogether)
         {
             EarlyNodeColliders->Cooking = LaunchTask("FindColliders", [Batch = EarlyNodeColliders] { Batch->CookAll(); });
@@ -649,16 +649,16 @@ TSharedPtr<FZorvNodeColliderBatch> AZorvSiteTerrain::CollectNodeColliders()
     return Batch;
 }
 
-void AZorvSiteTerrain::ChooseNodeColliderCooking(FZorvNodeColliderBatch& Batch, int32 TogetherFrom) const
+void AZorvSiteTerrain::ChooseStartNodeColliderCooking(FZorvNodeColliderBatch& Batch) const
 {
-    // Many new colliders at once (the start, a loaded site) are cooked together across the
-    // workers, so that the tick that asked for them ends with them in; the few that digs open
-    // during play, even with the whole crew digging at once, gather and cook on the workers one
-    // by one, so the host's frame never waits on Bullet tree builds. These colliders only
+    // The start's many new colliders are cooked together across the workers from begin-play, so
+    // that the first tick ends with them in. During play every new one (digs opening finds, the
+    // whole crew at once, the caves below meshed after the start) gathers and cooks on a worker
+    // by itself, so the host's frame never waits on Bullet tree builds. These colliders only
     // answer traces: nothing stands on one while it cooks. A joining player's first frames wait
     // for nothing of these: on a client every new one cooks on a worker by itself while the dug
     // site streams in.
-    Batch.bCookedTogether = int32(Batch.Fresh.size()) >= TogetherFrom && GetNetMode() != NM_Client;
+    Batch.bCookedTogether = Batch.Fresh.size() >= 4 && GetNetMode() != NM_Client;
 }
 
 void AZorvSiteTerrain::InstallNodeColliders(FZorvNodeColliderBatch& Batch)
@@ -708,13 +708,7 @@ void AZorvSiteTerrain::RebuildNodeColliders()
     {
         return;
     }
-    const TSharedPtr<FZorvNodeColliderBatch> Batch = CollectNodeColliders();
-    ChooseNodeColliderCooking(*Batch, PlayCookedTogetherFrom);
-    if (Batch->bCookedTogether)
-    {
-        Batch->CookAll();
-    }
-    InstallNodeColliders(*Batch);
+    InstallNodeColliders(*CollectNodeColliders());
 }
 
 int32 AZorvSiteTerrain::CountNodesInGround() const

@@ -363,12 +363,8 @@ private:
     void RebuildNodeColliders();
     /// Takes the changed chunks' finds: rebuilds the colliders they have and lists the new ones.
     TSharedPtr<FZorvNodeColliderBatch> CollectNodeColliders();
-    /// Whether a batch's new colliders are cooked together before the tick ends (TogetherFrom
-    /// of them or more) or each on a worker by itself.
-    void ChooseNodeColliderCooking(FZorvNodeColliderBatch& Batch, int32 TogetherFrom) const;
-    /// New find colliders cooked together at the start, and during play (a loaded site).
-    static constexpr int32 StartCookedTogetherFrom = 4;
-    static constexpr int32 PlayCookedTogetherFrom = 32;
+    /// Whether the start's new colliders are cooked together or each on a worker by itself.
+    void ChooseStartNodeColliderCooking(FZorvNodeColliderBatch& Batch) const;
     /// Makes the components of a batch's new colliders.
     void InstallNodeColliders(FZorvNodeColliderBatch& Batch);
     /// The start's new find colliders, cooking on the workers from begin-play to the first tick.

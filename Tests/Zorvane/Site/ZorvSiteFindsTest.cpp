@@ -714,8 +714,9 @@ TEST_F(ZorvSiteFindsTest, ASnapshotLoadTakesDugNodesOutWithoutDrops)
 }
 } // namespace
 
-// A few chunks opening finds in one tick of play (a crew digging at once) do not hold that
-// tick while their colliders cook: each cooks on a worker and goes in when it is done.
+// Many chunks opening finds in one tick of play (a crew digging at once, the caves below
+// meshed after the start) do not hold that tick while their colliders cook: each cooks on a
+// worker and goes in when it is done.
 TEST_F(ZorvSiteFindsTest, FindsOpenedDuringPlayCookTheirCollidersOnTheWorkers)
 {
     AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
@@ -726,12 +727,12 @@ TEST_F(ZorvSiteFindsTest, FindsOpenedDuringPlayCookTheirCollidersOnTheWorkers)
     for (const auto& [Chunk, Look] : Terrain->ChunkLooks)
     {
         (void)Look;
-        if (Opened.size() < 6 && Terrain->FindChunkComponent(Chunk))
+        if (Opened.size() < 40 && Terrain->FindChunkComponent(Chunk))
         {
             Opened.push_back(Chunk);
         }
     }
-    ASSERT_EQ(Opened.size(), 6u);
+    ASSERT_GE(Opened.size(), 20u);
     for (const FIntVector& Chunk : Opened)
     {
         FZorvResourceNode Node;
