@@ -14,6 +14,7 @@
 #include "Zorvane/UI/ZorvUIContext.h"
 
 class AZorvMenuController;
+class FRenderTexture;
 struct FZorvLookEditor;
 
 class AZorvMenuHUD : public AHUD
@@ -94,7 +95,25 @@ public:
     /// Black bars framing a 2.2:1 picture, eased in by T (0..1). Returns the bar height.
     float DrawLetterbox(float T);
     /// The game's name assembling itself: A the logo time, D the dock amount (0 centre, 1 top left).
+    /// The logo picture when there is one (DrawTitleLogo), else the lettered word: either rises
+    /// out of a cream line, only what is above the line showing while it moves.
     void DrawTitleWordmark(float A, float D);
+    /// The logo picture in three slices rising into place out of the reveal line, dust thrown
+    /// up from the line, then the company line. False (nothing drawn) without a logo picture
+    /// or a canvas; the picture is looked up once, on the first call.
+    bool DrawTitleLogo(float A, float D);
+    /// The logo picture; null when there is none (the lettered word stands in).
+    TSharedPtr<FRenderTexture> LogoTexture;
+    /// Whether the logo picture was looked up already.
+    bool bLogoLookedUp = false;
+    /// The logo picture's path.
+    static constexpr const char* LogoPath = "/Game/Zorvane/UI/T_Logo_Zorvane.T_Logo_Zorvane";
+    /// The lettered wordmark's size (virtual units) that makes a capital T's ink 0.09 of the
+    /// screen's height, and how far below the line box's top that ink starts (a fraction of
+    /// the size): measured on a T, again whenever the canvas height differs from WordmarkForHeight.
+    float WordmarkSize = 0;
+    float WordmarkInkTop = 0;
+    float WordmarkForHeight = -1;
     void DrawShiftBoard(const AZorvMenuController& Menu, float Alpha, bool bBehindPage);
     /// One row of the shift board; returns the row pitch used.
     float DrawBoardRow(FStringView Label, const FString& Id, float X, float Y, bool bEnabled, const TArray<FString>& SubLines,

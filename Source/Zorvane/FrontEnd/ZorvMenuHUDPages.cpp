@@ -3,10 +3,13 @@
 
 #include "Zorvane/FrontEnd/ZorvMenuHUD.h"
 
+#include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Render/Canvas.h"
+#include "ZorvContent/Icons/ZorvIconTexture.h"
 #include "Zorvane/Online/ZorvSessionSubsystem.h"
 #include "Zorvane/Settings/ZorvUserSettings.h"
 #include "Zorvane/FrontEnd/ZorvMenuController.h"
+#include "Zorvane/UI/ZorvFonts.h"
 #include "Zorvane/UI/ZorvMenuUI.h"
 #include "Zorvane/UI/ZorvPalette.h"
 #include "Zorvane/Site/ZorvSiteGen.h"
@@ -14,6 +17,7 @@
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -328,67 +332,188 @@ float AZorvMenuHUD::DrawLetterbox(float T)
     return Bar;
 }
 
+namespace
+{
+// A fraction in [0, 1) from the top 23 bits of a 32-bit number: the title's dust draws its
+// numbers this way from fixed integer sequences, so it falls the same way every time.
+float UnitOf(uint32 Bits)
+{
+    return std::bit_cast<float>(0x3F800000u | (Bits >> 9)) - 1.0f;
+}
+
+// The reveal line is a 540th of the screen's height thick, and never thinner than two pixels.
+float RevealLineThickness(float UIScale)
+{
+    return std::max(1080.f / 540.f, 2.f / std::max(UIScale, 0.01f));
+}
+
+// The company's line under the title mark, faded in by K: centred on CentreX while the mark
+// stands in the middle (D = 0), starting at StartX once it has docked (D = 1).
+void DrawCompanyLine(const FZorvUIContext& Ui, float K, float D, float CentreX, float StartX, float Y)
+{
+    const float Size = (0.022857144f - 0.0034285712f * D) * 1080.f;
+    const FString Company = "REDIVARU ZARORARUZA DO.  \xC2\xB7  SITE 7";
+    const float Width = Ui.MeasureText(Company, Size, EZorvUIFont::CondensedSemiBold, 300);
+    const float X = (CentreX - Width / 2) + (StartX - (CentreX - Width / 2)) * D;
+    Ui.FillRoundedRect(X - 0.7f * Size + 2, Y - 0.32f * Size + 3, Width + 1.4f * Size, 1.62f * Size, 3, {0, 0, 0, 0.3f * K});
+    Ui.FillRoundedRect(X - 0.7f * Size, Y - 0.32f * Size, Width + 1.4f * Size, 1.62f * Size, 3,
+                       Times(NightColour, std::min(0.86f * K, 1.f)));
+    Ui.DrawText(Company, X, Y, Size, Times(CreamColour, K), EZorvUIFont::CondensedSemiBold, 300);
+}
+} // namespace
+
 void AZorvMenuHUD::DrawTitleWordmark(float A, float D)
 {
-    // The text wordmark: no logo texture is drawn for the game yet.
+    if (DrawTitleLogo(A, D))
+    {
+        return;
+    }
+    if (!Canvas)
+    {
+        return;
+    }
+    // The lettered wordmark, laid out once as one run so its letters keep their spacing and
+    // kerning while each rises on its own.
     const float H = 1080.f, Wc = UIContext.ContentWidth();
+    const float S = std::max(UIContext.UIScale, 0.01f);
+    if (WordmarkForHeight != Canvas->ClipY)
+    {
+        // The capital's ink, measured on a T 200 pixels high, sets the size and where the ink
+        // sits in the line box; a font that lays nothing out falls back to typical proportions.
+        WordmarkForHeight = Canvas->ClipY;
+        FZorvGlyphRun T;
+        const bool bMeasured = ZorvFonts::LayoutGlyphs(ZorvFonts::MakeFontInfo(EZorvUIFont::AlfaSlab, 200), "T", 0, T) &&
+                               T.Glyphs[0].Height > 0;
+        const float InkPerSize = bMeasured ? T.Glyphs[0].Height / 200.f : 0.72f;
+        WordmarkSize = 0.09f * H / InkPerSize;
+        WordmarkInkTop = bMeasured ? T.Glyphs[0].Y / 200.f : 0.23f;
+    }
     const FString Word = "ZORVANE";
-    const float Size = 0.09f * H / 0.72f;
+    const float Size = WordmarkSize;
     const float Scale = 1.f - 0.45f * D;
-    const float Ink = 0.72f * Size * Scale;
-    const float WordW = UIContext.MeasureText(Word, Size * Scale, EZorvUIFont::AlfaSlab, 40);
+    const float Ink = 0.09f * H * Scale;
+    const FZorvFontInfo Font = ZorvFonts::MakeFontInfo(EZorvUIFont::AlfaSlab, Size * Scale * S);
+    FZorvGlyphRun Run;
+    ZorvFonts::LayoutGlyphs(Font, Word, ZorvFonts::SpacingPixels(Font, 40), Run);
+    const float WordW = Run.Width / S;
     const float CentreX = Wc / 2 + (0.075f * Wc + 0.275f * WordW / Scale - Wc / 2) * D;
     const float InkCentre = 0.4f * H + (std::max(BarHeight, 0.06f * H) + 0.075f * H + 0.275f * Ink - 0.4f * H) * D;
     const float Left = CentreX - WordW / 2;
-    const float Top = InkCentre - 0.64f * Size * Scale + 0.05f * Size * Scale;
+    const float Top = InkCentre - Ink / 2 - WordmarkInkTop * Size * Scale;
     const float BarY = InkCentre + Ink / 2;
-    const float Thick = std::max(H / 540.f, 2.f);
+    const float Thick = RevealLineThickness(S);
     const float Grow = 1.f - std::pow(1.f - Clamp01(A / 0.9f), 3.f);
-    const float Extra = 0.35f * Ink;
-    const float BarW = (WordW + 2 * Extra) * Grow;
-    if (A > 0)
+    const float BarW = (WordW + 2 * 0.35f * Ink) * Grow;
+    if (BarW > 0)
     {
         UIContext.FillRect(CentreX - BarW / 2, BarY, BarW, Thick, Times(CreamColour, 0.95f));
     }
-    float X = Left;
-    for (size_t I = 0; I < Word.size(); ++I)
+    // Each letter comes up from under the bar; whatever of it is still below the bar is cut
+    // away, shadows included, so the letters seem to rise out of it.
+    ZorvFonts::FZorvGlyphDrawOptions Rise;
+    Rise.ClipBottom = BarY * S;
+    Rise.VerticalOffset = [A, Ink, S](int32 I) {
+        return (1.f - ZorvMenuUI::EaseOutBezier((A - 0.55f - 0.07f * float(I)) * 1.25f)) * 1.15f * Ink * S;
+    };
+    const auto At = [S](float X, float Y) { return FVector2D(std::floor(double(X) * S + 0.5), std::floor(double(Y) * S + 0.5)); };
+    const float Shadow = 1.5f;
+    for (const FVector2D Off : {FVector2D(0, 2), FVector2D(-1.5, 3), FVector2D(1.5, 3), FVector2D(0, 4)})
     {
-        const FString Ch = Word.substr(I, 1);
-        const float Rise = 1.f - ZorvMenuUI::EaseOutBezier((A - 0.55f - 0.07f * float(I)) * 1.25f);
-        const float Drop = Rise * 1.15f * Ink;
-        const float ChW = UIContext.MeasureText(Ch, Size * Scale, EZorvUIFont::AlfaSlab, 40);
-        if (Rise < 0.999f)
-        {
-            // Letters below the bar are hidden, so they seem to rise out of it.
-            const float Y = Top + Drop;
-            if (Y < BarY)
-            {
-                const float Shadow = 1.5f;
-                for (const FVector2D Off : {FVector2D(0, 2), FVector2D(-1.5, 3), FVector2D(1.5, 3), FVector2D(0, 4)})
-                {
-                    UIContext.DrawText(Ch, X + float(Off.X) * Shadow, Y + float(Off.Y) * Shadow, Size * Scale, Times(NightColour, 0.95f),
-                                       EZorvUIFont::AlfaSlab, 40);
-                }
-                UIContext.DrawText(Ch, X, Y, Size * Scale, CreamColour, EZorvUIFont::AlfaSlab, 40);
-            }
-        }
-        X += ChW;
+        const FVector2D Origin = At(Left + float(Off.X) * Shadow, Top + float(Off.Y) * Shadow);
+        ZorvFonts::DrawGlyphRun(Canvas, Run, Origin, Times(NightColour, 0.95f), Rise);
     }
+    ZorvFonts::DrawGlyphRun(Canvas, Run, At(Left, Top), CreamColour, Rise);
     // The company line follows the lettered wordmark from 4 s of logo time.
     if (A >= 4.0f)
     {
-        const float K = Clamp01((A - 4.0f) * 1.25f);
-        const float LineSize = (0.022857144f - 0.0034285712f * D) * H;
-        const FString Company = "REDIVARU ZARORARUZA DO.  \xC2\xB7  SITE 7";
-        const float CW = UIContext.MeasureText(Company, LineSize, EZorvUIFont::CondensedSemiBold, 300);
-        const float LineY = BarY + Thick + 0.03f * H;
-        const float LineX = (CentreX - CW / 2) + ((Left + 0.04f * WordW) - (CentreX - CW / 2)) * D;
-        UIContext.FillRoundedRect(LineX - 0.7f * LineSize + 2, LineY - 0.32f * LineSize + 3, CW + 1.4f * LineSize, 1.62f * LineSize, 3,
-                                  {0, 0, 0, 0.3f * K});
-        UIContext.FillRoundedRect(LineX - 0.7f * LineSize, LineY - 0.32f * LineSize, CW + 1.4f * LineSize, 1.62f * LineSize, 3,
-                                  Times(NightColour, std::min(0.86f * K, 1.f)));
-        UIContext.DrawText(Company, LineX, LineY, LineSize, Times(CreamColour, K), EZorvUIFont::CondensedSemiBold, 300);
+        DrawCompanyLine(UIContext, Clamp01((A - 4.0f) * 1.25f), D, CentreX, Left + 0.04f * WordW, BarY + Thick + 0.03f * H);
     }
+}
+
+bool AZorvMenuHUD::DrawTitleLogo(float A, float D)
+{
+    if (!bLogoLookedUp)
+    {
+        bLogoLookedUp = true;
+        const UZorvIconTexture* Logo = Cast<UZorvIconTexture>(FAssetRegistry::Get().LoadObjectByPath(LogoPath));
+        LogoTexture = Logo ? Logo->Texture : nullptr;
+    }
+    if (!LogoTexture || !Canvas)
+    {
+        return false;
+    }
+    const float H = 1080.f, Wc = UIContext.ContentWidth();
+    const float S = std::max(UIContext.UIScale, 0.01f);
+    const float G = std::min(0.4f * std::min(1.7777778f * H, Wc), 1.2540011f * H) * (1.f - 0.45f * D);
+    const float M = 0.5741622f * G;
+    const float CentreX = Wc / 2 + (0.075f * Wc + G / 2 - Wc / 2) * D;
+    const float U = CentreX - G / 2;
+    const float RestTop = 0.38f * H - M / 2;
+    const float Top = RestTop + (std::max(BarHeight, 0.06f * H) + 0.05f * H - RestTop) * D;
+    const float LineY = Top + 0.93f * M;
+
+    // The reveal line grows to the right from just left of the logo and fades once the logo stands.
+    const float LineW = 1.08f * G * (1.f - std::pow(1.f - Clamp01(1.25f * A), 3.f));
+    const float LineAlpha = 0.9f * (1.f - D) * (1.f - Clamp01((A - 1.43f) / 0.6f));
+    if (LineW > 0)
+    {
+        UIContext.FillRect(U - 0.04f * G, LineY, LineW, RevealLineThickness(S), Times(CreamColour, LineAlpha));
+    }
+
+    // Three slices of the picture side by side, each rising a little after the one to its left.
+    // While a slice moves only its part above the line shows: the tile stops at the line and
+    // its texture range stops with it.
+    constexpr float SliceU[4] = {0.132f, 0.423f, 0.595f, 0.868f};
+    constexpr float TopV = 0.055f, BottomV = 0.922f;
+    FCanvasTileItem Tile;
+    Tile.Texture = LogoTexture;
+    Tile.BlendMode = ECanvasBlendMode::Translucent;
+    for (int32 I = 0; I < 3; ++I)
+    {
+        const float Placed = ZorvMenuUI::EaseOutBezier((A - 0.45f - 0.09f * float(I)) * 1.25f);
+        const float SliceTop = Top + (1.f - Placed) * 1.02f * M;
+        const float Lo = SliceTop;
+        const float Hi = Placed < 1.f ? std::min(SliceTop + M, LineY) : SliceTop + M;
+        if (!(Hi > Lo))
+        {
+            continue;
+        }
+        const float X0 = U + (SliceU[I] - 0.132f) / 0.736f * G;
+        const float X1 = U + (SliceU[I + 1] - 0.132f) / 0.736f * G;
+        Tile.X = X0 * S;
+        Tile.Y = Lo * S;
+        Tile.W = (X1 - X0) * S;
+        Tile.H = (Hi - Lo) * S;
+        Tile.U0 = SliceU[I];
+        Tile.U1 = SliceU[I + 1];
+        Tile.V0 = TopV + (Lo - SliceTop) / M * (BottomV - TopV);
+        Tile.V1 = TopV + (Hi - SliceTop) / M * (BottomV - TopV);
+        Canvas->DrawTile(Tile);
+    }
+
+    // Dust thrown up from the line as the slices break through it, falling back onto it.
+    if (A > 0.55f && A < 2.15f && D < 0.01f)
+    {
+        const float E = A - 0.55f;
+        const float DustAlpha = Clamp01(0.7f - 0.4375f * E);
+        uint32 Seed = 77;
+        for (int32 J = 0; J < 10; ++J)
+        {
+            const uint32 Next = Seed * 2007447089u - 151045484u;
+            const int32 Colour = std::min(int32(std::floor(4.f * UnitOf(Next))), 3);
+            const float Size = (UnitOf(Seed * 473723277u - 183681627u) + 1.f) * 0.0032f * H;
+            const float Rise = std::max((UnitOf(Seed * 3026498297u - 1653660526u) * 0.035f * H + 0.025f * H) * E - 0.06f * H * E * E, 0.f);
+            const float X = (UnitOf(Seed * 196314165u + 907633515u) * 0.06f + 0.05f + 0.09f * float(J)) * G + U;
+            UIContext.FillRect(X - Size / 2, LineY - Rise - Size / 2, Size, Size, Times(EarthColours[Colour], DustAlpha));
+            Seed = Next;
+        }
+    }
+
+    if (A >= 3.2f)
+    {
+        DrawCompanyLine(UIContext, Clamp01((A - 3.2f) * 1.25f), D, CentreX, U + 0.04f * G, Top + M + 0.012f * H);
+    }
+    return true;
 }
 
 float AZorvMenuHUD::DrawBoardRow(FStringView Label, const FString& Id, float X, float Y, bool bEnabled, const TArray<FString>& SubLines,

@@ -1,7 +1,9 @@
 #include "Zorvane/UI/ZorvUITestSupport.h"
 
 #include "Engine/World/World.h"
+#include "Engine/Render/Canvas.h"
 #include "Zorvane/FrontEnd/ZorvMenuHUD.h"
+#include "Zorvane/UI/ZorvFonts.h"
 #include "Zorvane/UI/ZorvMenuUI.h"
 #include "Zorvane/UI/ZorvPalette.h"
 
@@ -181,4 +183,165 @@ TEST_F(ZorvMenuHUDTest, TheLetteredWordmarksCompanyLineComesAtFourSeconds)
     EXPECT_NEAR(Line->Colour.A, 0.5f * ZorvPalette::Cream.A, 1e-3f) << "half faded in 0.4 s after";
     EXPECT_NEAR(Line->Size, 0.022857144f * 1080, 1e-2f);
     EXPECT_EQ(Line->Spacing, 300);
+}
+
+namespace
+{
+// The tiles drawn from one texture, as (top left, bottom right) corner pairs in drawing order.
+TArray<std::pair<FCanvasVertex, FCanvasVertex>> TilesOf(const UCanvas& Canvas, const TSharedPtr<FRenderTexture>& Texture)
+{
+    TArray<std::pair<FCanvasVertex, FCanvasVertex>> Out;
+    for (const FCanvasBatch& B : Canvas.GetBatches())
+    {
+        if (B.Texture != Texture)
+        {
+            continue;
+        }
+        for (uint32 I = B.FirstIndex; I < B.FirstIndex + B.NumIndices; I += 6)
+        {
+            const uint32 First = Canvas.GetIndices()[I];
+            Out.emplace_back(Canvas.GetVertices()[First], Canvas.GetVertices()[First + 2]);
+        }
+    }
+    return Out;
+}
+
+// The rectangle drawn at alpha Alpha (within 1e-4), or null.
+const FZorvDrawRecord* RectOfAlpha(const FZorvDrawLog& Log, float Alpha)
+{
+    for (const FZorvDrawRecord& R : Log.Records)
+    {
+        if (R.Kind == EZorvDrawKind::Rect && std::fabs(R.Colour.A - Alpha) < 1e-4f)
+        {
+            return &R;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(ZorvMenuHUDTest, RisingLettersShowOnlyWhatIsAboveTheBar)
+{
+    if (!ZorvFonts::MakeFontInfo(EZorvUIFont::AlfaSlab, 40).IsValid())
+    {
+        GTEST_SKIP() << "no font installed";
+    }
+    const ZorvUITest::FGlyphByGlyph Glyphs; // one tile a glyph, cut exactly where it is cut
+    // At 0.75 s of logo time the Z is a quarter into its rise, the later letters still under the bar.
+    Hud->DrawTitleWordmark(0.75f, 0);
+    const FZorvDrawRecord* Bar = RectOfAlpha(Log, 0.95f);
+    ASSERT_NE(Bar, nullptr);
+    EXPECT_EQ(Bar->H, 2) << "two pixels of a 1080-line screen";
+    int32 Below = 0, OnTheBar = 0;
+    for (const FCanvasVertex& V : Canvas.GetVertices())
+    {
+        Below += V.Y > Bar->Y + 1e-3f ? 1 : 0;
+        OnTheBar += std::fabs(V.Y - Bar->Y) <= 1e-3f ? 1 : 0;
+    }
+    EXPECT_EQ(Below, 2) << "only the bar's own lower corners lie below its top edge";
+    EXPECT_GE(OnTheBar, 2 + 2 * 5) << "the bar's upper corners and the rising Z cut at the bar, four shadows and the letter";
+    const size_t Rising = Canvas.GetVertices().size();
+
+    // Risen: every letter stands on the bar, nothing of the word below it.
+    Canvas.Reset(1920, 1080);
+    Log.Records.clear();
+    Hud->DrawTitleWordmark(3.5f, 0);
+    Bar = RectOfAlpha(Log, 0.95f);
+    ASSERT_NE(Bar, nullptr);
+    Below = 0;
+    for (const FCanvasVertex& V : Canvas.GetVertices())
+    {
+        Below += V.Y > Bar->Y + 1e-3f ? 1 : 0;
+    }
+    EXPECT_EQ(Below, 2);
+    EXPECT_EQ(Canvas.GetVertices().size(), 4 + 4 * 5 * 7u) << "the bar, and seven letters five times";
+    EXPECT_LT(Rising, Canvas.GetVertices().size()) << "the letters still under the bar were not drawn";
+}
+
+TEST_F(ZorvMenuHUDTest, LogoSlicesRiseOutOfTheRevealLineCutAtIt)
+{
+    Hud->LogoTexture = FRenderTexture::CreateTransient(64, 32);
+    Hud->bLogoLookedUp = true;
+    // 1920 x 1080, centred: logo 768 wide and 440.957 high from x 576, top 189.922, the reveal
+    // line 0.93 of the height down at 600.011.
+    const float Top = 189.92172f, M = 440.95657f, Line = 600.01129f;
+    const float SliceX[4] = {576, 879.65216f, 1059.1304f, 1344};
+    struct FCase
+    {
+        float A;
+        float LineWidth, LineAlpha; // the reveal line: 0 alpha when it is not drawn
+        int32 Slices;
+        bool bRisen;
+        int32 Motes;
+    };
+    const FCase Cases[] = {
+        {0.4f, 725.76f, 0.9f, 0, false, 0},   // the line grows; no slice has left the line yet
+        {0.7f, 827.82f, 0.9f, 3, false, 10},  // all three on their way up, cut at the line; dust thrown up
+        {1.73f, 829.44f, 0.45f, 3, true, 10}, // in place; the line half faded
+        {2.1f, 829.44f, 0, 3, true, 10},      // the line gone, the last of the dust
+        {2.2f, 829.44f, 0, 3, true, 0},       // the dust settled
+    };
+    for (const FCase& C : Cases)
+    {
+        Canvas.Reset(1920, 1080);
+        Log.Records.clear();
+        Hud->DrawTitleWordmark(C.A, 0);
+        const FZorvDrawRecord* Reveal = nullptr;
+        int32 Motes = 0;
+        for (const FZorvDrawRecord& R : Log.Records)
+        {
+            Reveal = R.Kind == EZorvDrawKind::Rect && std::fabs(R.Y - Line) < 1e-3f && R.H == 2 ? &R : Reveal;
+            // A mote is a square of 3.456 to 6.912 (0.0032 to 0.0064 of the height).
+            Motes += R.Kind == EZorvDrawKind::Rect && R.W == R.H && R.W > 3.4f && R.W < 7 ? 1 : 0;
+        }
+        EXPECT_EQ(Motes, C.Motes) << C.A;
+        if (C.LineAlpha > 0)
+        {
+            ASSERT_NE(Reveal, nullptr) << C.A;
+            EXPECT_NEAR(Reveal->X, 576 - 0.04f * 768, 1e-3f) << C.A;
+            EXPECT_NEAR(Reveal->W, C.LineWidth, 1e-2f) << C.A;
+            EXPECT_NEAR(Reveal->Colour.A, C.LineAlpha, 1e-4f) << C.A;
+        }
+        else
+        {
+            EXPECT_EQ(Reveal, nullptr) << C.A;
+        }
+        const auto Tiles = TilesOf(Canvas, Hud->LogoTexture);
+        ASSERT_EQ(Tiles.size(), size_t(C.Slices)) << C.A;
+        for (size_t I = 0; I < Tiles.size(); ++I)
+        {
+            const auto& [TL, BR] = Tiles[I];
+            EXPECT_NEAR(TL.X, SliceX[I], 1e-3f) << C.A << " slice " << I;
+            EXPECT_NEAR(BR.X, SliceX[I + 1], 1e-3f) << C.A << " slice " << I;
+            EXPECT_NEAR(TL.V, 0.055f, 1e-6f) << C.A << " slice " << I << ": its top shows from the start";
+            if (C.bRisen)
+            {
+                EXPECT_NEAR(TL.Y, Top, 1e-3f) << C.A << " slice " << I;
+                EXPECT_NEAR(BR.Y, Top + M, 1e-3f) << C.A << " slice " << I;
+                EXPECT_NEAR(BR.V, 0.922f, 1e-6f) << C.A << " slice " << I;
+                continue;
+            }
+            EXPECT_GT(TL.Y, Top + 1) << C.A << " slice " << I << " still rising";
+            EXPECT_NEAR(BR.Y, Line, 1e-3f) << C.A << " slice " << I << " cut at the line";
+            EXPECT_NEAR(BR.V, 0.055f + (Line - TL.Y) / M * 0.867f, 1e-5f) << C.A << " slice " << I << ": v cut in proportion";
+            if (I > 0)
+            {
+                EXPECT_GT(TL.Y, Tiles[I - 1].first.Y) << C.A << ": each slice a little behind the one to its left";
+            }
+        }
+    }
+}
+
+TEST_F(ZorvMenuHUDTest, TheLogosCompanyLineComesAtThreePointTwoSecondsUnderIt)
+{
+    const FString Company = "REDIVARU ZARORARUZA DO.  \xC2\xB7  SITE 7";
+    Hud->LogoTexture = FRenderTexture::CreateTransient(64, 32);
+    Hud->bLogoLookedUp = true;
+    Hud->DrawTitleWordmark(3.1f, 0);
+    EXPECT_EQ(Log.FindText(Company), nullptr);
+    Hud->DrawTitleWordmark(3.6f, 0);
+    const FZorvDrawRecord* Line = Log.FindText(Company);
+    ASSERT_NE(Line, nullptr);
+    EXPECT_NEAR(Line->Colour.A, 0.5f, 1e-3f);
+    EXPECT_NEAR(Line->Y, 189.92172f + 440.95657f + 0.012f * 1080, 1e-2f) << "just below the logo";
 }

@@ -110,6 +110,69 @@ TEST(ZorvFonts, ShadowedTextDrawsNothingWhenInvisible)
     }
 }
 
+TEST(ZorvFonts, AGlyphTileIsCutToTheBandWithItsTextureRangeCutToMatch)
+{
+    const ZorvUITest::FGlyphByGlyph Glyphs; // one tile a glyph, its corners as drawn
+    FZorvGlyphRun Run;
+    FZorvGlyph& G = Run.Glyphs.emplace_back();
+    G.X = 10;
+    G.Y = 20;
+    G.Width = 8;
+    G.Height = 40;
+    G.U0 = 0.1f;
+    G.U1 = 0.3f;
+    G.V0 = 0.2f;
+    G.V1 = 0.6f;
+    G.Atlas = FRenderTexture::CreateTransient(16, 16);
+    struct FCase
+    {
+        const char* Name;
+        float Height, Scale, Offset, ClipTop, ClipBottom;
+        bool bDrawn;
+        float X, Y, W, H, V0, V1; // the tile drawn, pixels and v range
+    };
+    // Origin (100, 200): unscaled, the glyph spans y 220..260.
+    const FCase Cases[] = {
+        {"no band", 40, 1, 0, -1e6f, 1e6f, true, 110, 220, 8, 40, 0.2f, 0.6f},
+        {"cut below", 40, 1, 0, -1e6f, 240, true, 110, 220, 8, 20, 0.2f, 0.4f},
+        {"cut above and below", 40, 1, 0, 230, 250, true, 110, 230, 8, 20, 0.3f, 0.5f},
+        {"cut above", 40, 1, 0, 250, 1e6f, true, 110, 250, 8, 10, 0.5f, 0.6f},
+        {"wholly below the band", 40, 1, 0, -1e6f, 220, false, 0, 0, 0, 0, 0, 0},
+        {"wholly above the band", 40, 1, 0, 260, 1e6f, false, 0, 0, 0, 0, 0, 0},
+        {"no height", 0, 1, 0, -1e6f, 1e6f, false, 0, 0, 0, 0, 0, 0},
+        // Offset and scale: t = (5 + 20) x 2 + 200 = 250, g = 80.
+        {"scaled and offset, cut below", 40, 2, 5, -1e6f, 290, true, 120, 250, 16, 40, 0.2f, 0.4f},
+    };
+    for (const FCase& C : Cases)
+    {
+        UCanvas Canvas(640, 480);
+        G.Height = C.Height;
+        ZorvFonts::FZorvGlyphDrawOptions Options;
+        Options.GlyphScale = C.Scale;
+        Options.ClipTop = C.ClipTop;
+        Options.ClipBottom = C.ClipBottom;
+        const float Offset = C.Offset;
+        Options.VerticalOffset = [Offset](int32) { return Offset; };
+        ZorvFonts::DrawGlyphRun(&Canvas, Run, {100, 200}, {1, 1, 1, 1}, Options);
+        if (!C.bDrawn)
+        {
+            EXPECT_TRUE(Canvas.IsEmpty()) << C.Name;
+            continue;
+        }
+        ASSERT_EQ(Canvas.GetVertices().size(), 4u) << C.Name;
+        const FCanvasVertex& TopLeft = Canvas.GetVertices()[0];
+        const FCanvasVertex& BottomRight = Canvas.GetVertices()[2];
+        EXPECT_NEAR(TopLeft.X, C.X, 1e-4f) << C.Name;
+        EXPECT_NEAR(TopLeft.Y, C.Y, 1e-4f) << C.Name;
+        EXPECT_NEAR(BottomRight.X - TopLeft.X, C.W, 1e-4f) << C.Name;
+        EXPECT_NEAR(BottomRight.Y - TopLeft.Y, C.H, 1e-4f) << C.Name;
+        EXPECT_NEAR(TopLeft.U, 0.1f, 1e-6f) << C.Name << ": u is never cut";
+        EXPECT_NEAR(BottomRight.U, 0.3f, 1e-6f) << C.Name;
+        EXPECT_NEAR(TopLeft.V, C.V0, 1e-6f) << C.Name;
+        EXPECT_NEAR(BottomRight.V, C.V1, 1e-6f) << C.Name;
+    }
+}
+
 TEST(ZorvUIText, MeasureEqualsDrawForEveryFontAndScale)
 {
     if (!HaveFonts())
