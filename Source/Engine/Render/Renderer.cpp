@@ -1,5 +1,6 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/StartTimes.h"
 #include "Engine/Image/ImageUtils.h"
 #include "Engine/Render/Private/BackgroundWriter.h"
 #include "Engine/Render/Private/GL.h"
@@ -99,6 +100,7 @@ public:
 
     bool Init(FString& OutError)
     {
+        FScopedStartSpan Span("renderer programs built");
         Device->MakeCurrent();
         if (!Scene.Init(OutError) || !CanvasRenderer.Init(OutError))
         {
@@ -132,9 +134,13 @@ public:
             return;
         }
         const GLuint Frame = Device->GetFrameFramebuffer();
-        Scene.Render(InScene, Frame, W, H, Stats);
+        {
+            FScopedStartSpan Span("scene rendered");
+            Scene.Render(InScene, Frame, W, H, Stats);
+        }
         if (Canvas)
         {
+            FScopedStartSpan Span("canvas rendered");
             PassTimer.Begin();
             Stats.CanvasTriangles = CanvasRenderer.Render(*Canvas, Frame, W, H);
             PassTimer.End(Stats.CanvasGpuMs);
@@ -159,6 +165,7 @@ public:
         const double CollectEnd = FPlatformTime::Seconds();
         Device->Present();
         const double End = FPlatformTime::Seconds();
+        FStartTimes::Note("frame presented", CollectEnd, End);
         if (PassTimer.bEnabled)
         {
             Stats.PresentMs = float((End - CollectEnd) * 1000.0);
@@ -260,6 +267,12 @@ public:
     const FRenderFrameStats& GetLastFrameStats() const override { return Stats; }
     double GetDrawSeconds() const override { return DrawSeconds; }
     void* GetNativeWindow() const override { return Device->GetNativeWindow(); }
+    void ReleaseContext() override
+    {
+        // What this thread queued goes to the device before another thread takes the context.
+        glFlush();
+        Device->ReleaseCurrent();
+    }
 
 private:
     // The framebuffer drawing into a render target's texture, made on first use and freed

@@ -10,8 +10,6 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <cstdlib>
-
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
 #endif
@@ -45,9 +43,7 @@ public:
 
     bool Init(const FRenderSettings& Settings, FString& OutError)
     {
-        // Software rasterising keeps frames identical from machine to machine; a caller who
-        // wants the GPU sets the variable to 0 before starting.
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        // The software rasteriser was asked for in the environment (FRenderDevice::PrepareEnvironment).
         auto GetPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!GetPlatformDisplay)
@@ -106,6 +102,13 @@ public:
         if (eglGetCurrentContext() != Context)
         {
             eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Context);
+        }
+    }
+    void ReleaseCurrent() override
+    {
+        if (eglGetCurrentContext() == Context)
+        {
+            eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         }
     }
     int32 GetWidth() const override { return Width; }

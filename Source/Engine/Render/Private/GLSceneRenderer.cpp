@@ -1,6 +1,7 @@
 #include "Engine/Render/Private/GLSceneRenderer.h"
 
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/StartTimes.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Private/GLSceneShaders.h"
 #include "Engine/Render/LightUnits.h"
@@ -373,6 +374,7 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
     {
         return &Gpu;
     }
+    FScopedStartSpan Span("meshes uploaded");
     FreeMesh(Gpu);
     Gpu.Source = Mesh;
     Gpu.Id = Mesh->GetId();
@@ -730,6 +732,7 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         Batch.LastUsedFrame = FrameCounter;
         if (Batch.Gpu.Sections.empty() || Batch.ContentHash != Hash)
         {
+            FScopedStartSpan Span("ground batches built");
             FreeMesh(Batch.Gpu);
             ++Stats.BatchesBuilt;
             Vertices.clear();
@@ -1777,7 +1780,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 {
     ++FrameCounter;
     UseShadowView(ShadowView == 0 ? 0 : 1);
-    const double GatherStart = PassTimer.bEnabled ? FPlatformTime::Seconds() : 0.0;
+    const double GatherStart = FPlatformTime::Seconds();
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
     SceneProgramBase = Quality.bCheapShading ? NumMaterialShaders * 2 : 0;
     ViewDistanceShare = Quality.ViewDistanceShare;
@@ -1966,9 +1969,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     {
         Stats.GatherCpuMs = float((FPlatformTime::Seconds() - GatherStart) * 1000.0);
     }
+    FStartTimes::Note("scene sorted and culled", GatherStart, FPlatformTime::Seconds());
     PassTimer.Begin();
     if (bShadowsThisFrame)
     {
+        FScopedStartSpan Span("shadow maps");
         if (Quality.ShadowCascades >= 2)
         {
             RenderShadowMap(Scene, Casters, 0, CascadeSplit, CascadeSplit, ShadowMatrix[0], Stats);
@@ -2076,7 +2081,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         Program.Set("uFogEnd", Scene.Fog.EndDistanceCm);
     }
 
-    DrawItems(Scene, Opaque, false, Stats);
+    {
+        FScopedStartSpan Span("opaque drawn");
+        DrawItems(Scene, Opaque, false, Stats);
+    }
     glDisable(GL_CULL_FACE);
     // Ground batches hidden behind what was drawn (cells under the surface seen from above)
     // are left out next frame; each is asked again every frame, drawn or not.
@@ -2147,6 +2155,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const bool bSmooth = !Hdr.MsFramebuffer && Quality.bSmoothEdges;
     const int32 Upscale = bScaled && !bToneAtSceneSize ? (Scene.bSharpUpscale && Quality.bSmoothEdges ? 2 : 1) : 0;
     const bool bFilmTouches = Post.VignetteIntensity > 0.0f || Post.FilmGrainIntensity > 0.0f;
+    FScopedStartSpan ToneSpan("tone mapped");
     FGLProgram* ToneProgram = ToneProgramFor(bSmooth, Upscale, !Post.IsNeutralGrade(), bFilmTouches);
     if (!ToneProgram)
     {
