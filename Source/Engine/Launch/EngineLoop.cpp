@@ -229,17 +229,18 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     }
     // Sound: the speakers in a window; headless runs mix into the loopback output, heard by no one.
     FAudioDevice::Startup(Options.Render.Mode == ERenderMode::Window ? EAudioOutput::Speakers : EAudioOutput::Loopback);
-    UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("Engine"));
-    Engine->Init();
-
-    const FString StartURL = Options.StartURL.empty() ? Engine->DefaultMap : Options.StartURL;
-    // Offscreen the renderer is made beside the map's load: nothing in the load draws, and the
-    // viewport only comes in once the map is there, as it would were it made after.
+    // Offscreen the renderer is made beside the engine's start and the map's load: nothing in
+    // them draws, and the viewport only comes in once the map is there, as it would were it made
+    // after. It starts once the audio device has set the environment it needs.
     TOptional<FRendererStart> OffscreenStart;
     if (Options.Render.Mode == ERenderMode::Offscreen)
     {
         OffscreenStart.emplace(Options.Render);
     }
+    UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("Engine"));
+    Engine->Init();
+
+    const FString StartURL = Options.StartURL.empty() ? Engine->DefaultMap : Options.StartURL;
     FString Error;
     bool bMapLoaded = false;
     {

@@ -10,6 +10,8 @@
 #include "Engine/Render/Private/GLSceneRenderer.h"
 #include "Engine/Render/Private/RenderDevice.h"
 
+#include <thread>
+
 DEFINE_LOG_CATEGORY(LogRender);
 
 namespace
@@ -102,7 +104,31 @@ public:
     {
         FScopedStartSpan Span("renderer programs built");
         Device->MakeCurrent();
-        if (!Scene.Init(OutError) || !CanvasRenderer.Init(OutError))
+        // The ground's detail texture is uploaded and mipmapped in a second context on a thread
+        // of its own while this one builds the programs: on the software rasteriser both are
+        // work for the processor, and neither waits for the other.
+        TUniquePtr<FRenderDevice::FSharedContext> Helper = Device->MakeSharedContext();
+        GLuint Detail = 0;
+        std::thread DetailThread;
+        if (Helper)
+        {
+            DetailThread = std::thread([&Helper, &Detail] {
+                if (Helper->MakeCurrent())
+                {
+                    Detail = FGLSceneRenderer::MakeDetailTexture();
+                    glFinish();
+                    Helper->ReleaseCurrent();
+                }
+            });
+        }
+        const bool bBuilt = Scene.Init(OutError) && CanvasRenderer.Init(OutError);
+        if (DetailThread.joinable())
+        {
+            DetailThread.join();
+        }
+        Helper.reset();
+        Scene.SetDetailTexture(Detail ? Detail : FGLSceneRenderer::MakeDetailTexture());
+        if (!bBuilt)
         {
             return false;
         }
@@ -340,7 +366,11 @@ TUniquePtr<IRenderer> IRenderer::Create(const FRenderSettings& Settings, FString
         UE_LOG(LogRender, Log, "Renderer: null (no rendering).");
         return std::make_unique<FNullRenderer>(Settings);
     }
-    TUniquePtr<FRenderDevice> Device = FRenderDevice::Create(Settings, OutError);
+    TUniquePtr<FRenderDevice> Device;
+    {
+        FScopedStartSpan Span("render device opened");
+        Device = FRenderDevice::Create(Settings, OutError);
+    }
     if (!Device)
     {
         return nullptr;

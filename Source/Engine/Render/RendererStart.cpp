@@ -2,6 +2,7 @@
 
 #include "Engine/Core/StartTimes.h"
 #include "Engine/Render/Private/RenderDevice.h"
+#include "Engine/Render/TerrainDetailTexture.h"
 
 FRendererStart::FRendererStart(const FRenderSettings& Settings)
 {
@@ -10,7 +11,14 @@ FRendererStart::FRendererStart(const FRenderSettings& Settings)
     FRenderDevice::PrepareEnvironment(Settings.Mode);
     Thread = std::thread([this, Settings] {
         FScopedStartSpan Span("renderer made beside the start");
+        // The ground's detail picture is painted on the processor, while this thread opens the
+        // device and builds the programs; the renderer's start uploads it once it is there.
+        std::thread Detail([] {
+            FScopedStartSpan DetailSpan("ground detail painted");
+            TerrainDetail::Image();
+        });
         Renderer = IRenderer::CreateWithFallback(Settings);
+        Detail.join();
         Renderer->ReleaseContext();
     });
 }

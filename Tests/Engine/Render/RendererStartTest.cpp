@@ -22,6 +22,12 @@ FImage DrawCube(IRenderer& Renderer)
     FRenderPrimitive Cube;
     Cube.Mesh = RenderTest::MakeCube({0.8f, 0.3f, 0.2f, 1.0f});
     Scene.Primitives.push_back(Cube);
+    // And a wall of ground behind it, which reads the ground's detail texture.
+    FRenderPrimitive Ground;
+    Ground.Mesh = RenderTest::MakeQuadFacingMinusX(600, {1, 0, 0, 0});
+    Ground.Materials = {std::make_shared<FRenderMaterial>("M_TestGround", EMaterialShader::Terrain)};
+    Ground.LocalToWorld = FRenderMatrix::Translation({200, 0, 0});
+    Scene.Primitives.push_back(Ground);
     UCanvas Canvas(Renderer.GetWidth(), Renderer.GetHeight());
     Canvas.DrawRect(10, 10, 40, 12, {0, 1, 0, 1});
     Renderer.RenderFrame(Scene, &Canvas);

@@ -289,9 +289,16 @@ bool FGLSceneRenderer::Init(FString& OutError)
     Samples = (MaxSamples >= 4 && bWant) ? 4 : 1;
     UE_LOG(LogRender, Log, "Scene anti-aliasing: %s.", Samples > 1 ? "4x multisampling" : "edge smoothing after the tone map");
 
+    return true;
+}
+
+GLuint FGLSceneRenderer::MakeDetailTexture()
+{
+    FScopedStartSpan Span("ground detail texture made");
     const FImage& Detail = TerrainDetail::Image();
-    glGenTextures(1, &DetailTexture);
-    glBindTexture(GL_TEXTURE_2D, DetailTexture);
+    GLuint Texture = 0;
+    glGenTextures(1, &Texture);
+    glBindTexture(GL_TEXTURE_2D, Texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Detail.Width, Detail.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Detail.Pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
@@ -299,7 +306,8 @@ bool FGLSceneRenderer::Init(FString& OutError)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    return true;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return Texture;
 }
 
 bool FGLSceneRenderer::EnsureShadowMaps(int32 Size)
@@ -339,6 +347,7 @@ FGLProgram* FGLSceneRenderer::ToneProgramFor(bool bSmoothEdges, int32 Upscale, b
     }
     if (!bToneProgramBuilt[Index])
     {
+        FScopedStartSpan Span("tone program built");
         FString Error;
         if (!TonePrograms[Index].Build(GLSceneShaders::FullscreenVertex().c_str(),
                                        GLSceneShaders::ToneFragment(bSmoothEdges, Upscale, bGrade, bFilmTouches).c_str(), Error))
@@ -858,6 +867,7 @@ bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
     const int32 Kind = Index % NumMaterialShaders;
     const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
     const bool bCheap = Index >= NumMaterialShaders * 2;
+    FScopedStartSpan Span("instanced program built");
     FString Error;
     if (!InstancedPrograms[Index].Build(GLSceneShaders::SceneVertex(true, bCheap).c_str(),
                                         GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
