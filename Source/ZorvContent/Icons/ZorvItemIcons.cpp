@@ -338,6 +338,14 @@ struct FToolIconsAhead
     bool bLaunched = false;
     TArray<FTask> Tasks;
     TArray<FImage> Pictures;
+    // A process may end before every picture was taken: the workers finish theirs first.
+    ~FToolIconsAhead()
+    {
+        for (const FTask& Task : Tasks)
+        {
+            Task.Wait();
+        }
+    }
 };
 
 FToolIconsAhead& ToolIconsAhead()
