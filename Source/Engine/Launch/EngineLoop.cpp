@@ -9,6 +9,7 @@
 #include "Engine/Core/PlatformMemory.h"
 #include "Engine/Core/Log.h"
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/StartTimes.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Core/Ticker.h"
 #include "Engine/Core/Tasks/GameThreadQueue.h"
@@ -18,6 +19,7 @@
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Audio/AudioDevice.h"
 #include "Engine/Render/GameViewport.h"
+#include "Engine/Render/RendererStart.h"
 #include "Engine/World/Engine.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
@@ -203,6 +205,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
 {
     // How long a start takes to its first frame is what a player waits for; the log keeps it.
     const double RunStart = FPlatformTime::Seconds();
+    FStartTimes::Begin();
     SetGameThreadToCurrent();
     GSignalExit.store(false);
     std::signal(SIGINT, OnSignal);
@@ -226,12 +229,25 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     }
     // Sound: the speakers in a window; headless runs mix into the loopback output, heard by no one.
     FAudioDevice::Startup(Options.Render.Mode == ERenderMode::Window ? EAudioOutput::Speakers : EAudioOutput::Loopback);
+    // Offscreen the renderer is made beside the engine's start and the map's load: nothing in
+    // them draws, and the viewport only comes in once the map is there, as it would were it made
+    // after. It starts once the audio device has set the environment it needs.
+    TOptional<FRendererStart> OffscreenStart;
+    if (Options.Render.Mode == ERenderMode::Offscreen)
+    {
+        OffscreenStart.emplace(Options.Render);
+    }
     UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("Engine"));
     Engine->Init();
 
     const FString StartURL = Options.StartURL.empty() ? Engine->DefaultMap : Options.StartURL;
     FString Error;
-    if (!Engine->LoadStartMap(StartURL, Error))
+    bool bMapLoaded = false;
+    {
+        FScopedStartSpan Span("start map loaded");
+        bMapLoaded = Engine->LoadStartMap(StartURL, Error);
+    }
+    if (!bMapLoaded)
     {
         UE_LOG(LogEngineLoop, Error, "Could not open the start map %s: %s", Str::StripControlChars(StartURL).c_str(), Error.c_str());
         Engine->Shutdown();
@@ -248,9 +264,10 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     {
         Viewport = std::make_unique<FGameViewport>(std::move(WindowRenderer));
     }
-    else if (Options.Render.Mode == ERenderMode::Offscreen)
+    else if (OffscreenStart)
     {
-        Viewport = FGameViewport::Create(Options.Render);
+        Viewport = std::make_unique<FGameViewport>(OffscreenStart->Take());
+        OffscreenStart.reset();
     }
     if (Viewport)
     {
@@ -351,13 +368,17 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
                 UnownedDevice.EndTick();
             }
         }
-        Engine->Tick(static_cast<float>(Delta));
+        {
+            FScopedStartSpan Span("game tick");
+            Engine->Tick(static_cast<float>(Delta));
+        }
         if (FAudioDevice* Audio = FAudioDevice::Get())
         {
             Audio->Tick(Engine->GetCurrentWorld(), static_cast<float>(Delta));
         }
         if (Viewport)
         {
+            FScopedStartSpan Span("frame drawn");
             Viewport->Draw(Engine->GetCurrentWorld());
         }
         RunPendingGameThreadTasks();
@@ -373,6 +394,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         {
             UE_LOG(LogEngineLoop, Log, "First frame done %.0f ms after the engine started (map loaded and ticked once).",
                    (FPlatformTime::Seconds() - RunStart) * 1000.0);
+            FStartTimes::LogAndStop(RunStart);
             // After the first frame, so that the map has ticked once before the commands run.
             RunExecCommands(Engine, Options.ExecCommands);
         }

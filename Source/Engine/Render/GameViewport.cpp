@@ -1,6 +1,7 @@
 #include "Engine/Render/GameViewport.h"
 
 #include "Engine/Core/ConsoleManager.h"
+#include "Engine/Core/StartTimes.h"
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/HUD.h"
@@ -146,7 +147,10 @@ bool FGameViewport::Draw(UWorld* World)
         {
             Scene.Camera = *ViewOverride; // what the gatherer stamps as seen is this view's
         }
-        FWorldSceneGatherer::Gather(World, Scene, !ViewOverride.has_value(), FieldOfViewDeg);
+        {
+            FScopedStartSpan Span("scene gathered");
+            FWorldSceneGatherer::Gather(World, Scene, !ViewOverride.has_value(), FieldOfViewDeg);
+        }
         if (ViewOverride)
         {
             Scene.Camera = *ViewOverride;
@@ -157,6 +161,7 @@ bool FGameViewport::Draw(UWorld* World)
     Canvas.Reset(Renderer->GetWidth(), Renderer->GetHeight());
     if (World)
     {
+        FScopedStartSpan Span("HUD drawn");
         for (TActorIterator<AHUD> It(World); It; ++It)
         {
             AHUD* HUD = *It;

@@ -1,5 +1,6 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/StartTimes.h"
 #include "Engine/Image/ImageUtils.h"
 #include "Engine/Render/Private/BackgroundWriter.h"
 #include "Engine/Render/Private/GL.h"
@@ -8,6 +9,8 @@
 #include "Engine/Render/Private/GLFrameCapture.h"
 #include "Engine/Render/Private/GLSceneRenderer.h"
 #include "Engine/Render/Private/RenderDevice.h"
+
+#include <thread>
 
 DEFINE_LOG_CATEGORY(LogRender);
 
@@ -99,8 +102,33 @@ public:
 
     bool Init(FString& OutError)
     {
+        FScopedStartSpan Span("renderer programs built");
         Device->MakeCurrent();
-        if (!Scene.Init(OutError) || !CanvasRenderer.Init(OutError))
+        // The ground's detail texture is uploaded and mipmapped in a second context on a thread
+        // of its own while this one builds the programs: on the software rasteriser both are
+        // work for the processor, and neither waits for the other.
+        TUniquePtr<FRenderDevice::FSharedContext> Helper = Device->MakeSharedContext();
+        GLuint Detail = 0;
+        std::thread DetailThread;
+        if (Helper)
+        {
+            DetailThread = std::thread([&Helper, &Detail] {
+                if (Helper->MakeCurrent())
+                {
+                    Detail = FGLSceneRenderer::MakeDetailTexture();
+                    glFinish();
+                    Helper->ReleaseCurrent();
+                }
+            });
+        }
+        const bool bBuilt = Scene.Init(OutError) && CanvasRenderer.Init(OutError);
+        if (DetailThread.joinable())
+        {
+            DetailThread.join();
+        }
+        Helper.reset();
+        Scene.SetDetailTexture(Detail ? Detail : FGLSceneRenderer::MakeDetailTexture());
+        if (!bBuilt)
         {
             return false;
         }
@@ -132,9 +160,13 @@ public:
             return;
         }
         const GLuint Frame = Device->GetFrameFramebuffer();
-        Scene.Render(InScene, Frame, W, H, Stats);
+        {
+            FScopedStartSpan Span("scene rendered");
+            Scene.Render(InScene, Frame, W, H, Stats);
+        }
         if (Canvas)
         {
+            FScopedStartSpan Span("canvas rendered");
             PassTimer.Begin();
             Stats.CanvasTriangles = CanvasRenderer.Render(*Canvas, Frame, W, H);
             PassTimer.End(Stats.CanvasGpuMs);
@@ -159,6 +191,7 @@ public:
         const double CollectEnd = FPlatformTime::Seconds();
         Device->Present();
         const double End = FPlatformTime::Seconds();
+        FStartTimes::Note("frame presented", CollectEnd, End);
         if (PassTimer.bEnabled)
         {
             Stats.PresentMs = float((End - CollectEnd) * 1000.0);
@@ -260,6 +293,12 @@ public:
     const FRenderFrameStats& GetLastFrameStats() const override { return Stats; }
     double GetDrawSeconds() const override { return DrawSeconds; }
     void* GetNativeWindow() const override { return Device->GetNativeWindow(); }
+    void ReleaseContext() override
+    {
+        // What this thread queued goes to the device before another thread takes the context.
+        glFlush();
+        Device->ReleaseCurrent();
+    }
 
 private:
     // The framebuffer drawing into a render target's texture, made on first use and freed
@@ -327,7 +366,11 @@ TUniquePtr<IRenderer> IRenderer::Create(const FRenderSettings& Settings, FString
         UE_LOG(LogRender, Log, "Renderer: null (no rendering).");
         return std::make_unique<FNullRenderer>(Settings);
     }
-    TUniquePtr<FRenderDevice> Device = FRenderDevice::Create(Settings, OutError);
+    TUniquePtr<FRenderDevice> Device;
+    {
+        FScopedStartSpan Span("render device opened");
+        Device = FRenderDevice::Create(Settings, OutError);
+    }
     if (!Device)
     {
         return nullptr;

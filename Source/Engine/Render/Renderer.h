@@ -1,8 +1,9 @@
 #pragma once
 // The renderer the engine loop talks to, chosen once at start by the render mode: a GL
 // renderer over a window or an offscreen frame, or the null renderer that accepts every call
-// and draws nothing. One renderer per process; all calls on the thread that created it (the
-// game thread: the renderer draws synchronously at the end of the frame).
+// and draws nothing. One renderer per process; all calls on one thread (the game thread: the
+// renderer draws synchronously at the end of the frame). A renderer made on another thread is
+// handed over once that thread let go of it (ReleaseContext; FRendererStart does both).
 
 #include "Engine/Image/Image.h"
 #include "Engine/Render/Canvas.h"
@@ -145,4 +146,9 @@ public:
 
     /// The SDL window (for input's relative mouse mode); null offscreen and in Null.
     virtual void* GetNativeWindow() const = 0;
+
+    /// Lets go of the GL context on the calling thread, which makes no further call; the
+    /// renderer's next call, on the thread that takes it over, makes the context current there.
+    /// Nothing in Null.
+    virtual void ReleaseContext() {}
 };

@@ -5,11 +5,13 @@
 // a rough lump, an ingot, a heap of concentrate, a cut crystal or a fossil in its own colours.
 
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/Task.h"
 #include "ZorvContent/Icons/ZorvIconPainter.h"
 #include "ZorvContent/Icons/ZorvIconTexture.h"
 #include "ZorvContent/ZorvContentModule.h"
 #include "ZorvContent/ZorvMeshColours.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -287,12 +289,12 @@ UObject* MakeIcon(UObject* Package, FName AssetName, FImage Image)
     return Icon;
 }
 
-UObject* BuildToolIcon(UObject* Package, FName AssetName, FStringView Id)
+FImage PaintToolIcon(FStringView Id)
 {
     FZorvIconPainter P(UZorvIconTexture::Size);
     DrawTool(P, KindOf(Id));
     P.Outline(InkBlack);
-    return MakeIcon(Package, AssetName, P.TakeImage());
+    return P.TakeImage();
 }
 
 UObject* BuildResourceIcon(UObject* Package, FName AssetName, FStringView Id)
@@ -328,17 +330,52 @@ const char* const ResourceIds[] = {
     "RustedGear", "Sand", "Sandstone", "Shale", "Soil", "Trilobite",
 };
 
+// The tool icons painted ahead (PaintToolIconsAhead): one task and one picture per entry of
+// ToolIds. The tasks are launched and taken on the game thread; each picture is written by its
+// task only, and read once that task is done.
+struct FToolIconsAhead
+{
+    bool bLaunched = false;
+    TArray<FTask> Tasks;
+    TArray<FImage> Pictures;
+    // A process may end before every picture was taken: the workers finish theirs first.
+    ~FToolIconsAhead()
+    {
+        for (const FTask& Task : Tasks)
+        {
+            Task.Wait();
+        }
+    }
+};
+
+FToolIconsAhead& ToolIconsAhead()
+{
+    static FToolIconsAhead Ahead;
+    return Ahead;
+}
+
+UObject* BuildToolIcon(UObject* Package, FName AssetName, size_t Index)
+{
+    FToolIconsAhead& Ahead = ToolIconsAhead();
+    if (Index < Ahead.Tasks.size() && Ahead.Tasks[Index].IsValid())
+    {
+        Ahead.Tasks[Index].Wait();
+        Ahead.Tasks[Index] = FTask();
+        return MakeIcon(Package, AssetName, std::move(Ahead.Pictures[Index]));
+    }
+    return MakeIcon(Package, AssetName, PaintToolIcon(ToolIds[Index]));
+}
+
 struct FRegisterAll
 {
     TArray<FZorvContentRegistration> Registrations;
     FRegisterAll()
     {
         Registrations.reserve(std::size(ToolIds) + std::size(ResourceIds));
-        for (const char* Id : ToolIds)
+        for (size_t Index = 0; Index < std::size(ToolIds); ++Index)
         {
-            const FString Path = FString("/Game/Zorvane/UI/Icons/T_Icon_") + Id;
-            const FString Key = Id;
-            Registrations.emplace_back(Path.c_str(), [Key](UObject* Package, FName Name) { return BuildToolIcon(Package, Name, Key); });
+            const FString Path = FString("/Game/Zorvane/UI/Icons/T_Icon_") + ToolIds[Index];
+            Registrations.emplace_back(Path.c_str(), [Index](UObject* Package, FName Name) { return BuildToolIcon(Package, Name, Index); });
         }
         for (const char* Id : ResourceIds)
         {
@@ -350,3 +387,25 @@ struct FRegisterAll
 };
 const FRegisterAll GItemIcons;
 } // namespace
+
+void UZorvIconTexture::PaintToolIconsAhead()
+{
+    FToolIconsAhead& Ahead = ToolIconsAhead();
+    if (Ahead.bLaunched)
+    {
+        return;
+    }
+    Ahead.bLaunched = true;
+    Ahead.Pictures.resize(std::size(ToolIds));
+    Ahead.Tasks.reserve(std::size(ToolIds));
+    for (size_t Index = 0; Index < std::size(ToolIds); ++Index)
+    {
+        Ahead.Tasks.push_back(LaunchTask("PaintToolIcon", [Index] { ToolIconsAhead().Pictures[Index] = PaintToolIcon(ToolIds[Index]); }));
+    }
+}
+
+int32 UZorvIconTexture::CountToolIconsPaintedAhead()
+{
+    const FToolIconsAhead& Ahead = ToolIconsAhead();
+    return int32(std::count_if(Ahead.Tasks.begin(), Ahead.Tasks.end(), [](const FTask& Task) { return Task.IsValid(); }));
+}

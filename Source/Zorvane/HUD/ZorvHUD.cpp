@@ -5,6 +5,7 @@
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Physics/CollisionTypes.h"
 #include "Engine/Physics/HitResult.h"
+#include "Engine/Render/RenderSettings.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Blasting/ZorvBlasterComponent.h"
@@ -134,6 +135,17 @@ void AZorvHUD::DrawShiftReport(AZorvGameState& GameState, AZorvPlayerController*
             const APawn* Pawn = Controller->GetPawn();
             FX->PlaySfx(EZorvSfx::Place, Pawn ? Pawn->GetActorLocation() : FVector::ZeroVector, 0.9f);
         }
+    }
+}
+
+void AZorvHUD::BeginPlay()
+{
+    AHUD::BeginPlay();
+    // The first frame takes every tool icon (below); their pictures are painted on the workers
+    // while the rest of the level begins play, where anything is drawn at all.
+    if (!ProcessDrawsNothing())
+    {
+        UZorvIconTexture::PaintToolIconsAhead();
     }
 }
 

@@ -57,6 +57,7 @@ class AZorvHUD : public AHUD, public IZorvScreenKeys
 public:
     AZorvHUD();
 
+    void BeginPlay() override;
     void NotifyHitBoxClick(FName BoxName) override;
     void DrawHUD() override;
     /// The pause menu's focus keys, the terminal's next and previous keys, the report's keys.

@@ -10,8 +10,6 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <cstdlib>
-
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
 #endif
@@ -45,9 +43,7 @@ public:
 
     bool Init(const FRenderSettings& Settings, FString& OutError)
     {
-        // Software rasterising keeps frames identical from machine to machine; a caller who
-        // wants the GPU sets the variable to 0 before starting.
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        // The software rasteriser was asked for in the environment (FRenderDevice::PrepareEnvironment).
         auto GetPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
         if (!GetPlatformDisplay)
@@ -66,7 +62,6 @@ public:
         ++GDisplayUsers;
         const EGLint ConfigAttribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
                                         EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
-        EGLConfig Config = nullptr;
         EGLint NumConfigs = 0;
         if (!eglChooseConfig(Display, ConfigAttribs, &Config, 1, &NumConfigs) || NumConfigs < 1)
         {
@@ -78,8 +73,6 @@ public:
             OutError = "EGL cannot bind the desktop GL API";
             return false;
         }
-        const EGLint ContextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
         Context = eglCreateContext(Display, Config, EGL_NO_CONTEXT, ContextAttribs);
         if (Context == EGL_NO_CONTEXT)
         {
@@ -107,6 +100,23 @@ public:
         {
             eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Context);
         }
+    }
+    void ReleaseCurrent() override
+    {
+        if (eglGetCurrentContext() == Context)
+        {
+            eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
+    }
+
+    TUniquePtr<FSharedContext> MakeSharedContext() override
+    {
+        const EGLContext Shared = eglCreateContext(Display, Config, Context, ContextAttribs);
+        if (Shared == EGL_NO_CONTEXT)
+        {
+            return nullptr;
+        }
+        return std::make_unique<FEglSharedContext>(Display, Shared);
     }
     int32 GetWidth() const override { return Width; }
     int32 GetHeight() const override { return Height; }
@@ -162,7 +172,33 @@ private:
         }
     }
 
+    class FEglSharedContext final : public FSharedContext
+    {
+    public:
+        FEglSharedContext(EGLDisplay InDisplay, EGLContext InContext)
+            : Display(InDisplay)
+            , Context(InContext)
+        {
+        }
+        ~FEglSharedContext() override { eglDestroyContext(Display, Context); }
+        bool MakeCurrent() override { return eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Context) == EGL_TRUE; }
+        void ReleaseCurrent() override
+        {
+            if (eglGetCurrentContext() == Context)
+            {
+                eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            }
+        }
+
+    private:
+        EGLDisplay Display;
+        EGLContext Context;
+    };
+
+    static constexpr EGLint ContextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                                EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
     EGLDisplay Display = EGL_NO_DISPLAY;
+    EGLConfig Config = nullptr;
     EGLContext Context = EGL_NO_CONTEXT;
     GLuint Framebuffer = 0;
     GLuint Color = 0;

@@ -1,6 +1,7 @@
 #include "Engine/Render/Private/GLSceneRenderer.h"
 
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Core/StartTimes.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Private/GLSceneShaders.h"
 #include "Engine/Render/LightUnits.h"
@@ -288,9 +289,16 @@ bool FGLSceneRenderer::Init(FString& OutError)
     Samples = (MaxSamples >= 4 && bWant) ? 4 : 1;
     UE_LOG(LogRender, Log, "Scene anti-aliasing: %s.", Samples > 1 ? "4x multisampling" : "edge smoothing after the tone map");
 
+    return true;
+}
+
+GLuint FGLSceneRenderer::MakeDetailTexture()
+{
+    FScopedStartSpan Span("ground detail texture made");
     const FImage& Detail = TerrainDetail::Image();
-    glGenTextures(1, &DetailTexture);
-    glBindTexture(GL_TEXTURE_2D, DetailTexture);
+    GLuint Texture = 0;
+    glGenTextures(1, &Texture);
+    glBindTexture(GL_TEXTURE_2D, Texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Detail.Width, Detail.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Detail.Pixels.data());
     glGenerateMipmap(GL_TEXTURE_2D);
@@ -298,7 +306,8 @@ bool FGLSceneRenderer::Init(FString& OutError)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    return true;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return Texture;
 }
 
 bool FGLSceneRenderer::EnsureShadowMaps(int32 Size)
@@ -338,6 +347,7 @@ FGLProgram* FGLSceneRenderer::ToneProgramFor(bool bSmoothEdges, int32 Upscale, b
     }
     if (!bToneProgramBuilt[Index])
     {
+        FScopedStartSpan Span("tone program built");
         FString Error;
         if (!TonePrograms[Index].Build(GLSceneShaders::FullscreenVertex().c_str(),
                                        GLSceneShaders::ToneFragment(bSmoothEdges, Upscale, bGrade, bFilmTouches).c_str(), Error))
@@ -373,6 +383,7 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
     {
         return &Gpu;
     }
+    FScopedStartSpan Span("meshes uploaded");
     FreeMesh(Gpu);
     Gpu.Source = Mesh;
     Gpu.Id = Mesh->GetId();
@@ -730,6 +741,7 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         Batch.LastUsedFrame = FrameCounter;
         if (Batch.Gpu.Sections.empty() || Batch.ContentHash != Hash)
         {
+            FScopedStartSpan Span("ground batches built");
             FreeMesh(Batch.Gpu);
             ++Stats.BatchesBuilt;
             Vertices.clear();
@@ -855,6 +867,7 @@ bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
     const int32 Kind = Index % NumMaterialShaders;
     const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
     const bool bCheap = Index >= NumMaterialShaders * 2;
+    FScopedStartSpan Span("instanced program built");
     FString Error;
     if (!InstancedPrograms[Index].Build(GLSceneShaders::SceneVertex(true, bCheap).c_str(),
                                         GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
@@ -1777,7 +1790,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 {
     ++FrameCounter;
     UseShadowView(ShadowView == 0 ? 0 : 1);
-    const double GatherStart = PassTimer.bEnabled ? FPlatformTime::Seconds() : 0.0;
+    const double GatherStart = FPlatformTime::Seconds();
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
     SceneProgramBase = Quality.bCheapShading ? NumMaterialShaders * 2 : 0;
     ViewDistanceShare = Quality.ViewDistanceShare;
@@ -1966,9 +1979,11 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     {
         Stats.GatherCpuMs = float((FPlatformTime::Seconds() - GatherStart) * 1000.0);
     }
+    FStartTimes::Note("scene sorted and culled", GatherStart, FPlatformTime::Seconds());
     PassTimer.Begin();
     if (bShadowsThisFrame)
     {
+        FScopedStartSpan Span("shadow maps");
         if (Quality.ShadowCascades >= 2)
         {
             RenderShadowMap(Scene, Casters, 0, CascadeSplit, CascadeSplit, ShadowMatrix[0], Stats);
@@ -2076,7 +2091,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         Program.Set("uFogEnd", Scene.Fog.EndDistanceCm);
     }
 
-    DrawItems(Scene, Opaque, false, Stats);
+    {
+        FScopedStartSpan Span("opaque drawn");
+        DrawItems(Scene, Opaque, false, Stats);
+    }
     glDisable(GL_CULL_FACE);
     // Ground batches hidden behind what was drawn (cells under the surface seen from above)
     // are left out next frame; each is asked again every frame, drawn or not.
@@ -2147,6 +2165,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     const bool bSmooth = !Hdr.MsFramebuffer && Quality.bSmoothEdges;
     const int32 Upscale = bScaled && !bToneAtSceneSize ? (Scene.bSharpUpscale && Quality.bSmoothEdges ? 2 : 1) : 0;
     const bool bFilmTouches = Post.VignetteIntensity > 0.0f || Post.FilmGrainIntensity > 0.0f;
+    FScopedStartSpan ToneSpan("tone mapped");
     FGLProgram* ToneProgram = ToneProgramFor(bSmooth, Upscale, !Post.IsNeutralGrade(), bFilmTouches);
     if (!ToneProgram)
     {

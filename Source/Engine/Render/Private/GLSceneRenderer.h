@@ -35,7 +35,14 @@ public:
     FGLSceneRenderer(FGLTextureCache& InTextures);
     ~FGLSceneRenderer();
 
+    /// Builds the programs and the fixed buffers. The ground's detail texture is not made here:
+    /// SetDetailTexture hands it over, made by MakeDetailTexture.
     bool Init(FString& OutError);
+    /// Makes the ground's detail texture, mipmapped and repeating, in the context current on the
+    /// calling thread: this renderer's, or one sharing its objects on another thread.
+    static GLuint MakeDetailTexture();
+    /// Takes the detail texture over (freed with the renderer). Its thread must have finished it.
+    void SetDetailTexture(GLuint Texture) { DetailTexture = Texture; }
     /// Read by Init: the anti-aliasing the settings ask for.
     EAntiAliasing AntiAliasing = EAntiAliasing::Auto;
     /// Renders into TargetFramebuffer (Width x Height), overwriting it. bFlipY writes the

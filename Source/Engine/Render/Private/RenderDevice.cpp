@@ -28,9 +28,20 @@ void FitRasterThreadsToCores()
 }
 } // namespace
 
-TUniquePtr<FRenderDevice> FRenderDevice::Create(const FRenderSettings& Settings, FString& OutError)
+void FRenderDevice::PrepareEnvironment(ERenderMode Mode)
 {
     FitRasterThreadsToCores();
+    if (Mode == ERenderMode::Offscreen)
+    {
+        // Software rasterising keeps frames identical from machine to machine; a caller who
+        // wants the GPU sets the variable to 0 before starting.
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    }
+}
+
+TUniquePtr<FRenderDevice> FRenderDevice::Create(const FRenderSettings& Settings, FString& OutError)
+{
+    PrepareEnvironment(Settings.Mode);
     switch (Settings.Mode)
     {
     case ERenderMode::Offscreen: return CreateEglOffscreenDevice(Settings, OutError);

@@ -1,6 +1,7 @@
 #pragma once
 // The GL context and the frame it draws into: a window's back buffer or an offscreen
-// framebuffer. Created and used on one thread (the one that renders).
+// framebuffer. Used on one thread at a time: the one that renders, which may take it over from
+// the thread that made it once that thread let go of the context (ReleaseCurrent).
 
 #include "Engine/Core/Math/IntPoint.h"
 #include "Engine/Render/RenderSettings.h"
@@ -13,10 +14,18 @@ public:
     /// Opens the device the settings ask for (Window or Offscreen); null with OutError set when
     /// it cannot.
     static TUniquePtr<FRenderDevice> Create(const FRenderSettings& Settings, FString& OutError);
+    /// Sets the process environment the GL libraries read for the mode (the software rasteriser
+    /// offscreen, its thread count). Create does it too; a caller that goes on to create the
+    /// device on another thread calls it first, on its own thread, so that no thread writes the
+    /// environment while another reads it.
+    static void PrepareEnvironment(ERenderMode Mode);
 
     /// Makes this device's GL context current on the calling thread (cheap when it already is).
     /// Every renderer entry point calls it, so several renderers can live in one process.
     virtual void MakeCurrent() = 0;
+    /// Lets go of the GL context on the calling thread (cheap when it is not current there), so
+    /// that another thread's MakeCurrent can take it.
+    virtual void ReleaseCurrent() = 0;
     virtual int32 GetWidth() const = 0;
     virtual int32 GetHeight() const = 0;
     /// The framebuffer the frame ends in (0 for a window's back buffer).
@@ -28,6 +37,19 @@ public:
     /// The desktop's size; (0, 0) when unknown.
     virtual FIntPoint GetDesktopSize() const = 0;
     virtual void SetVSync(bool bEnabled) = 0;
+    /// A second GL context that shares this one's objects (programs, textures, buffers; not
+    /// vertex arrays or framebuffers), for another thread to make objects in while this one
+    /// works. Made on the device's thread; null where the platform gives none.
+    class FSharedContext
+    {
+    public:
+        virtual ~FSharedContext() = default;
+        /// Makes the context current on the calling thread; false when it cannot be.
+        virtual bool MakeCurrent() = 0;
+        /// Lets go of it on the calling thread.
+        virtual void ReleaseCurrent() = 0;
+    };
+    virtual TUniquePtr<FSharedContext> MakeSharedContext() { return nullptr; }
     /// Shows the frame (swaps a window's buffers; nothing offscreen).
     virtual void Present() = 0;
     /// The SDL window, for input's relative mouse mode; null offscreen.

@@ -74,6 +74,13 @@ public:
             SDL_GL_MakeCurrent(Window, Context);
         }
     }
+    void ReleaseCurrent() override
+    {
+        if (SDL_GL_GetCurrentContext() == Context)
+        {
+            SDL_GL_MakeCurrent(Window, nullptr);
+        }
+    }
     int32 GetWidth() const override
     {
         int32 W = 0, H = 0;

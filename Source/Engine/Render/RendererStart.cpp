@@ -1,0 +1,44 @@
+#include "Engine/Render/RendererStart.h"
+
+#include "Engine/Core/StartTimes.h"
+#include "Engine/Render/Private/RenderDevice.h"
+#include "Engine/Render/TerrainDetailTexture.h"
+
+FRendererStart::FRendererStart(const FRenderSettings& Settings)
+{
+    // The GL libraries read the environment while the game thread may read it too; it is
+    // written here, before the thread starts, and never after.
+    FRenderDevice::PrepareEnvironment(Settings.Mode);
+    Thread = std::thread([this, Settings] {
+        FScopedStartSpan Span("renderer made beside the start");
+        // The ground's detail picture is painted on the processor, while this thread opens the
+        // device and builds the programs; the renderer's start uploads it once it is there.
+        std::thread Detail([] {
+            FScopedStartSpan DetailSpan("ground detail painted");
+            TerrainDetail::Image();
+        });
+        Renderer = IRenderer::CreateWithFallback(Settings);
+        Detail.join();
+        Renderer->ReleaseContext();
+    });
+}
+
+FRendererStart::~FRendererStart()
+{
+    // A renderer never taken is freed after the join, on this thread, which its destructor
+    // makes the context current on.
+    if (Thread.joinable())
+    {
+        Thread.join();
+    }
+}
+
+TUniquePtr<IRenderer> FRendererStart::Take()
+{
+    if (Thread.joinable())
+    {
+        FScopedStartSpan Span("renderer waited for");
+        Thread.join();
+    }
+    return std::move(Renderer);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// A renderer made on a thread of its own while the game thread goes on with the start: making
+// a GL context and building its shader programs on the software rasteriser takes about as long
+// as loading the start map, and neither needs the other.
+
+#include "Engine/Render/Renderer.h"
+
+#include <thread>
+
+class FRendererStart
+{
+public:
+    /// Starts making the renderer the settings ask for, falling back as
+    /// IRenderer::CreateWithFallback does, on a thread of its own. Game thread.
+    explicit FRendererStart(const FRenderSettings& Settings);
+    /// Waits for the thread; a renderer never taken is freed.
+    ~FRendererStart();
+    FRendererStart(const FRendererStart&) = delete;
+    FRendererStart& operator=(const FRendererStart&) = delete;
+
+    /// Waits until the renderer is made and hands it to the calling thread, which makes every
+    /// call on it from then on. Null after the first call.
+    TUniquePtr<IRenderer> Take();
+
+private:
+    TUniquePtr<IRenderer> Renderer;
+    std::thread Thread;
+};
