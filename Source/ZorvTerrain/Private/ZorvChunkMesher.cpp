@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -36,47 +38,59 @@ inline int32 RoundHalfUp(float V) { return FloorToInt(V + 0.5f); }
 inline float Clamp01(float V) { return V < 0.f ? 0.f : (V > 1.f ? 1.f : V); }
 inline float SmoothStep(float T) { return T * T * (3.f - 2.f * T); }
 
-// The edges of a cell whose two corners differ in solidity, in edge order.
+// The edges of a cell whose two corners differ in solidity, per axis. A crossing on an edge
+// along an axis lies at the edge's fraction t on that axis and at exactly 0 or 1 on the other
+// two, so a cell's sum of crossings per axis is the sum of that axis's crossed fractions plus the
+// number of crossed edges of the other axes that lie at 1.
 struct FCrossedEdges
 {
-    uint8 Count = 0;
-    uint8 Edge[12] = {};
+    uint8 Count = 0;          // crossed edges in all
+    uint8 AlongAxis[3] = {};  // bit e for the crossed edge e of the four along each axis
+    uint8 AtOne[3] = {};      // crossed edges of the other axes at coordinate 1, per axis
 };
 
-// The 64 voxels around a cell (k outermost, then j, then i, each -1..2), their scale (1 for the
-// cell's own corners, 0.35 for the rest) and the weight of a density before scaling; the
-// crossed edges of each corner mask.
+// The crossed edges of each corner mask, the weight of a neighbourhood voxel's density before
+// scaling, and lane masks selecting the lanes of a 4-bit set.
 struct FNeighbourTables
 {
-    int32 Offset[64];
-    float Scale[64];
     float BaseWeight[256]; // indexed by the density's byte
     FCrossedEdges Crossed[256];
+    alignas(16) uint32 LaneMask[16][4];
     FNeighbourTables()
     {
+        const int32* const Coord[3] = {CornerI, CornerJ, CornerK};
         for (int32 Mask = 0; Mask < 256; ++Mask)
         {
+            FCrossedEdges& Edges = Crossed[Mask];
             for (int32 E = 0; E < 12; ++E)
             {
-                if (((Mask >> EdgeA[E]) & 1) != ((Mask >> EdgeB[E]) & 1))
+                if (((Mask >> EdgeA[E]) & 1) == ((Mask >> EdgeB[E]) & 1))
                 {
-                    Crossed[Mask].Edge[Crossed[Mask].Count++] = uint8(E);
+                    continue;
+                }
+                ++Edges.Count;
+                const int32 EdgeAxis = E / 4; // edges 0-3 run along x, 4-7 along y, 8-11 along z
+                Edges.AlongAxis[EdgeAxis] |= uint8(1 << (E % 4));
+                for (int32 Axis = 0; Axis < 3; ++Axis)
+                {
+                    if (Axis != EdgeAxis)
+                    {
+                        Edges.AtOne[Axis] += uint8(Coord[Axis][EdgeA[E]]);
+                    }
                 }
             }
         }
-        int32 N = 0;
-        for (int32 K = -1; K <= 2; ++K)
-            for (int32 J = -1; J <= 2; ++J)
-                for (int32 I = -1; I <= 2; ++I, ++N)
-                {
-                    Offset[N] = K * Plane + J * Side + I;
-                    const bool bCorner = I >= 0 && I <= 1 && J >= 0 && J <= 1 && K >= 0 && K <= 1;
-                    Scale[N] = bCorner ? 1.f : 0.35f;
-                }
         for (int32 B = 0; B < 256; ++B)
         {
             const int32 Dv = int8(uint8(B));
             BaseWeight[B] = Dv > -8 ? float(48 - std::clamp(Dv, 0, 48)) : 0.f;
+        }
+        for (int32 Bits = 0; Bits < 16; ++Bits)
+        {
+            for (int32 L = 0; L < 4; ++L)
+            {
+                LaneMask[Bits][L] = (Bits >> L) & 1 ? ~0u : 0u;
+            }
         }
     }
 };
@@ -85,6 +99,38 @@ const FNeighbourTables& NeighbourTables()
     static const FNeighbourTables Tables;
     return Tables;
 }
+
+// Neighbourhood weights come from 64 voxels around each cell (k outermost, then j, then i, each
+// -1..2), scaled by 1 for the cell's own eight corners and by 0.35 for the rest.
+constexpr float OuterScale = 0.35f;
+
+// One voxel row (y, z) of the block as the neighbourhood sums read it, x from -2 at index 0; the
+// entries past x = 33 are padding that weighs nothing.
+struct alignas(16) FWeightRow
+{
+    static constexpr int32 Length = 40;
+    float Corner[Length];  // the voxel's weight at scale 1, an exact 0 where it weighs nothing
+    float Outer[Length];   // the same at the outer scale
+    int32 Slot[Length];    // its material's look slot, -1 for none
+    int32 Surface[Length]; // all bits set where it weighs and is the surface material
+    int32 Sum4[Length];    // the densities of entries c .. c + 3: cell x = c - 1's span along x
+    // Bit s where it weighs for slot s, with 16 for the surface material or 32 for any other.
+    uint8 Presence[Length + 8];
+};
+
+// The cells of a block row come in nine groups of four side by side (cells -1 .. 34 along x;
+// those past 31 are never used), each group's neighbourhood sums worked out lane by lane.
+constexpr int32 CellGroups = 9;
+constexpr int32 GroupedCells = 4 * CellGroups;
+
+// The neighbourhood sums of every cell of one block row, indexed by x + 1.
+struct FRowSums
+{
+    alignas(16) float Total[GroupedCells];
+    alignas(16) float Slot[GroupedCells][4];
+    alignas(16) float Surface[GroupedCells];
+    alignas(16) int32 Density[GroupedCells];
+};
 
 inline int32 CellIndex(int32 X, int32 Y, int32 Z) { return ((Z + 1) * CellSide + (Y + 1)) * CellSide + (X + 1); }
 
@@ -252,6 +298,147 @@ inline bool RowsUniform(const uint8* RowSolids, int32 Y0, int32 Z0, int32 Y1, in
            RowSolids[(Z3 + 2) * Side + (Y3 + 2)] == A;
 }
 
+// Fills one voxel row of the neighbourhood sums' table: Densities and Materials point at the
+// row's voxel x = -2.
+void FillWeightRow(const int8* Densities, const uint8* Materials, const FLookSlots& Slots, uint8 SurfaceMaterial,
+                   FWeightRow& Row)
+{
+    const FNeighbourTables& Tables = NeighbourTables();
+    for (int32 I = 0; I < Side; ++I)
+    {
+        const int32 Slot = Slots.SlotOf[Materials[I]];
+        // A voxel weighs only where its material has a slot; elsewhere it adds an exact zero.
+        const float Weight = Slot >= 0 ? Tables.BaseWeight[uint8(Densities[I])] : 0.f;
+        const bool bSurface = Weight > 0.f && SurfaceMaterial != 0 && Materials[I] == SurfaceMaterial;
+        Row.Corner[I] = Weight;
+        Row.Outer[I] = Weight * OuterScale;
+        Row.Slot[I] = Slot;
+        Row.Surface[I] = bSurface ? -1 : 0;
+        Row.Presence[I] = Weight > 0.f ? uint8((1 << Slot) | (bSurface ? 16 : 32)) : 0;
+    }
+    for (int32 I = Side; I < FWeightRow::Length; ++I)
+    {
+        Row.Corner[I] = 0.f;
+        Row.Outer[I] = 0.f;
+        Row.Slot[I] = -1;
+        Row.Surface[I] = 0;
+    }
+    std::fill(Row.Presence + Side, std::end(Row.Presence), uint8(0));
+    for (int32 I = 0; I < FWeightRow::Length; ++I)
+    {
+        int32 Sum = 0;
+        for (int32 K = I; K < std::min(I + 4, Side); ++K)
+        {
+            Sum += Densities[K];
+        }
+        Row.Sum4[I] = Sum;
+    }
+}
+
+// Whether entry I of the four along x (the neighbourhood's i = I - 1) in row R of the sixteen
+// (k = R / 4 - 1, j = R % 4 - 1) is one of a cell's own corners.
+inline bool IsCornerEntry(int32 R, int32 I)
+{
+    const auto Inner = [](int32 V) { return V == 1 || V == 2; };
+    return Inner(R >> 2) && Inner(R & 3) && Inner(I);
+}
+
+template <int32... G>
+inline void AddGroupWeights(__m128* Sums, const float* Weights, std::integer_sequence<int32, G...>)
+{
+    ((Sums[G] = _mm_add_ps(Sums[G], _mm_loadu_ps(Weights + 4 * G))), ...);
+}
+
+// The neighbourhood sums of the cells of one block row: Rows are the sixteen voxel rows around
+// it, (y + j, z + k) at (k + 1) x 4 + (j + 1). Each lane of a group is one cell and adds the
+// weights of its 64 voxels one after another in the neighbourhood's order, exactly as a cell on
+// its own would; a voxel that weighs nothing adds an exact zero, which leaves every sum (never -0)
+// as it was. ActiveGroups has bit g for the groups whose slot, surface and density sums are used.
+void SumRowNeighbourhoods(const FWeightRow* const* Rows, uint32 ActiveGroups, FRowSums& Sums)
+{
+    const FNeighbourTables& Tables = NeighbourTables();
+    // The totals of all nine groups at once: nine sums side by side keep the adders busy.
+    {
+        __m128 Total[CellGroups];
+        for (__m128& V : Total)
+        {
+            V = _mm_setzero_ps();
+        }
+        for (int32 R = 0; R < 16; ++R)
+        {
+            for (int32 I = 0; I < 4; ++I)
+            {
+                const float* Weights = (IsCornerEntry(R, I) ? Rows[R]->Corner : Rows[R]->Outer) + I;
+                AddGroupWeights(Total, Weights, std::make_integer_sequence<int32, CellGroups>());
+            }
+        }
+        for (int32 G = 0; G < CellGroups; ++G)
+        {
+            _mm_store_ps(Sums.Total + 4 * G, Total[G]);
+        }
+    }
+    for (uint32 Groups = ActiveGroups; Groups != 0; Groups &= Groups - 1)
+    {
+        const int32 G = __builtin_ctz(Groups);
+        const int32 First = 4 * G;
+        __m128i Density = _mm_setzero_si128();
+        uint64 Presence = 0;
+        for (int32 R = 0; R < 16; ++R)
+        {
+            Density = _mm_add_epi32(Density, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[R]->Sum4 + First)));
+            uint64 Eight;
+            std::memcpy(&Eight, Rows[R]->Presence + First, 8);
+            Presence |= Eight;
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(Sums.Density + First), Density);
+        // The group's cells read entries First .. First + 6 of each row.
+        Presence &= 0x00FFFFFFFFFFFFFFull;
+        Presence |= Presence >> 32;
+        Presence |= Presence >> 16;
+        Presence |= Presence >> 8;
+        const uint32 Kinds = uint32(Presence & 0xFF);
+        const uint32 SlotsPresent = Kinds & 15;
+        if ((SlotsPresent & (SlotsPresent - 1)) == 0 && (Kinds & 48) != 48)
+        {
+            // At most one slot weighs anywhere around these cells, and it is all surface material
+            // or none of it: that slot's sum and the surface sum add the very weights of the
+            // total, in the same order, and the other sums add only zeros.
+            const __m128 Lanes = _mm_load_ps(reinterpret_cast<const float*>(Tables.LaneMask[SlotsPresent]));
+            for (int32 C = First; C < First + 4; ++C)
+            {
+                _mm_store_ps(Sums.Slot[C], _mm_and_ps(_mm_set1_ps(Sums.Total[C]), Lanes));
+                Sums.Surface[C] = (Kinds & 16) ? Sums.Total[C] : 0.f;
+            }
+            continue;
+        }
+        __m128 Slot[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        __m128 Surface = _mm_setzero_ps();
+        for (int32 R = 0; R < 16; ++R)
+        {
+            const FWeightRow& Row = *Rows[R];
+            for (int32 I = 0; I < 4; ++I)
+            {
+                const int32 At = First + I;
+                const __m128 Weight = _mm_loadu_ps((IsCornerEntry(R, I) ? Row.Corner : Row.Outer) + At);
+                const __m128i SlotOf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row.Slot + At));
+                for (int32 S = 0; S < 4; ++S)
+                {
+                    const __m128 Mine = _mm_castsi128_ps(_mm_cmpeq_epi32(SlotOf, _mm_set1_epi32(S)));
+                    Slot[S] = _mm_add_ps(Slot[S], _mm_and_ps(Weight, Mine));
+                }
+                Surface = _mm_add_ps(Surface, _mm_and_ps(Weight, _mm_loadu_ps(reinterpret_cast<const float*>(Row.Surface + At))));
+            }
+        }
+        // Slot sums come out per slot across the four cells; each cell wants its four slots.
+        _MM_TRANSPOSE4_PS(Slot[0], Slot[1], Slot[2], Slot[3]);
+        for (int32 L = 0; L < 4; ++L)
+        {
+            _mm_store_ps(Sums.Slot[First + L], Slot[L]);
+        }
+        _mm_store_ps(Sums.Surface + First, Surface);
+    }
+}
+
 // What part of a mesh block holds, for the uniform test. The mesher makes triangles only where
 // solid meets air and ranks look materials only among densities -39 to 99, so a block of
 // nothing but densities of -40 and below (or of 100 and above) meshes to an empty mesh with
@@ -343,32 +530,6 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     uint8 RowSolids[Plane];
     CountRowSolids(D, RowSolids);
 
-    // Per tag, the lanes a voxel's weight is added to: its look slot's, and the total's and (for
-    // the surface material) the surface share's. A tag is a look slot + 1 (0 for none) and, in
-    // bit 3, whether it is the surface material; tags run 0 .. 12.
-    struct alignas(16) FTagLanes
-    {
-        __m128 Slot;
-        __m128 TotalAndSurface;
-    };
-    FTagLanes TagLanes[16];
-    for (int32 Tag = 0; Tag < 16; ++Tag)
-    {
-        const int32 Slot = (Tag & 7) - 1;
-        const bool bWeighs = Tag != 0;
-        const auto Lane = [](bool bOn) { return bOn ? -1 : 0; };
-        TagLanes[Tag].Slot = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs && Slot == 0), Lane(bWeighs && Slot == 1),
-                                                             Lane(bWeighs && Slot == 2), Lane(bWeighs && Slot == 3)));
-        TagLanes[Tag].TotalAndSurface = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs), Lane(bWeighs && (Tag & 8)), 0, 0));
-    }
-    // Per material, where its tag's lanes lie (in bytes from the first).
-    uint16 MaterialLanes[256];
-    for (int32 Mat = 0; Mat < 256; ++Mat)
-    {
-        const int32 Slot = Slots.SlotOf[Mat];
-        const int32 Tag = Slot < 0 ? 0 : ((Slot + 1) | ((Context.SurfaceMaterial != 0 && Mat == Context.SurfaceMaterial) << 3));
-        MaterialLanes[Mat] = uint16(Tag * sizeof(FTagLanes));
-    }
     const FNeighbourTables& Tables = NeighbourTables();
 
     const FIntVector C = Context.ChunkCoord;
@@ -410,6 +571,26 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
         const int32 Row = (Z + 1) * CellSide + (Y + 1);
         return CellRowReady[Row] ? CellVertex[size_t(Row) * CellSide + (X + 1)] : -1;
     };
+
+    // The voxel rows the neighbourhood sums read, filled on first use. A row of cells at z reads
+    // the voxel rows at z - 1 .. z + 2, and the rows of cells are visited upwards, so four planes
+    // of rows, each slot holding the plane z with (z + 2) mod 4, are enough.
+    thread_local TArray<FWeightRow> WeightRows;
+    WeightRows.resize(size_t(4) * Side);
+    int8 WeightRowZ[4][Side];
+    std::memset(WeightRowZ, 0x80, sizeof(WeightRowZ)); // no plane yet
+    const auto WeightRowAt = [&](int32 Ly, int32 Lz) -> const FWeightRow* {
+        const int32 Ring = (Lz + 2) & 3;
+        FWeightRow& Row = WeightRows[size_t(Ring) * Side + size_t(Ly + 2)];
+        if (WeightRowZ[Ring][Ly + 2] != Lz)
+        {
+            WeightRowZ[Ring][Ly + 2] = int8(Lz);
+            const int32 First = MeshBlockIndex(-2, Ly, Lz);
+            FillWeightRow(D + First, M + First, Slots, Context.SurfaceMaterial, Row);
+        }
+        return &Row;
+    };
+    FRowSums RowSums;
 
     // Generated density of each cell corner (local -1..32 on each axis), filled on first use;
     // rows of corners are marked unknown when first touched.
@@ -501,13 +682,34 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(Face + At), F);
                 }
             }
+            // The row's cells with a surface (bit x + 1), and their neighbourhood sums.
+            uint64 Active = 0;
             for (int32 X = -1; X <= 31; ++X)
             {
                 const uint32 Mask = uint32(Face[X + 1]) | (uint32(Face[X + 2]) << 1);
-                if (Mask == 0 || Mask == 0xFF)
+                Active |= uint64(Mask != 0 && Mask != 0xFF) << (X + 1);
+            }
+            if (Active == 0)
+            {
+                continue;
+            }
+            {
+                const FWeightRow* Rows[16];
+                for (int32 R = 0; R < 16; ++R)
                 {
-                    continue;
+                    Rows[R] = WeightRowAt(Y + (R & 3) - 1, Z + (R >> 2) - 1);
                 }
+                uint32 ActiveGroups = 0;
+                for (int32 G = 0; G < CellGroups; ++G)
+                {
+                    ActiveGroups |= uint32(((Active >> (4 * G)) & 15) != 0) << G;
+                }
+                SumRowNeighbourhoods(Rows, ActiveGroups, RowSums);
+            }
+            for (; Active != 0; Active &= Active - 1)
+            {
+                const int32 X = __builtin_ctzll(Active) - 1;
+                const uint32 Mask = uint32(Face[X + 1]) | (uint32(Face[X + 2]) << 1);
                 const int32 Base = MeshBlockIndex(X, Y, Z);
                 int32 Dc[8];
                 for (int32 K = 0; K < 8; ++K)
@@ -534,19 +736,19 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                                                      _mm_shuffle_ps(F0123, F4567, _MM_SHUFFLE(3, 2, 3, 2))));
                     _mm_store_ps(EdgeT + 8, Crossing(F0123, F4567));
                 }
-                double Sum[3] = {0.0, 0.0, 0.0};
+                // The crossed fractions of each axis summed in double precision: a fraction is 0
+                // or at least 1/256 (the densities are whole numbers of at most 255 apart), so
+                // its bits reach no lower than 2^-32, and twelve of them plus whole numbers
+                // below 16 fit a double's 53 bits. Every sum is exact and its order free.
                 const FCrossedEdges& Crossed = Tables.Crossed[Mask];
                 const int32 NumCrossings = Crossed.Count;
-                for (int32 C = 0; C < NumCrossings; ++C)
+                double Sum[3];
+                for (int32 Axis = 0; Axis < 3; ++Axis)
                 {
-                    const int32 E = Crossed.Edge[C];
-                    const int32 A = EdgeA[E];
-                    const int32 B = EdgeB[E];
-                    const float T = EdgeT[E];
-                    const float Ax = float(CornerI[A]), Ay = float(CornerJ[A]), Az = float(CornerK[A]);
-                    Sum[0] += double(Ax + (float(CornerI[B]) - Ax) * T);
-                    Sum[1] += double(Ay + (float(CornerJ[B]) - Ay) * T);
-                    Sum[2] += double(Az + (float(CornerK[B]) - Az) * T);
+                    const __m128 T = _mm_and_ps(_mm_load_ps(EdgeT + 4 * Axis),
+                                                _mm_load_ps(reinterpret_cast<const float*>(Tables.LaneMask[Crossed.AlongAxis[Axis]])));
+                    const __m128d Pairs = _mm_add_pd(_mm_cvtps_pd(T), _mm_cvtps_pd(_mm_movehl_ps(T, T)));
+                    Sum[Axis] = _mm_cvtsd_f64(_mm_add_sd(Pairs, _mm_unpackhi_pd(Pairs, Pairs))) + double(Crossed.AtOne[Axis]);
                 }
                 const FVector Position((Sum[0] / NumCrossings + X) * 25.0, (Sum[1] / NumCrossings + Y) * 25.0,
                                        (Sum[2] / NumCrossings + Z) * 25.0);
@@ -571,56 +773,14 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 }
 
                 // Neighbourhood: material weights and curvature over the 4 x 4 x 4 voxels around the
-                // cell. Voxels that weigh nothing add exact zeros, so the sums match a branchy loop.
-                // Only voxels of density -7 .. 47 whose material has a slot weigh anything; the
-                // others would add exact zeros, so skipping them leaves every sum as it was.
-                // The four slot sums share one vector and the total and surface sums another; a
-                // voxel adds its weight to the lanes its tag selects and an exact zero elsewhere.
-                __m128 SlotSums = _mm_setzero_ps();
-                __m128 TotalAndSurface = _mm_setzero_ps();
-                // The 64 densities side by side (16 rows of 4): their sum and which of them lie in
-                // -7 .. 47 come out of a few vector operations; the weights are then added for
-                // those voxels only, in the neighbourhood's order. The sums never hold -0, so the
-                // exact zeros the other voxels would add change nothing.
-                alignas(16) int8 Block[64];
-                uint8 MaterialBlock[64];
-                for (int32 R = 0; R < 16; ++R)
-                {
-                    std::memcpy(Block + 4 * R, D + Base + Tables.Offset[4 * R], 4);
-                    std::memcpy(MaterialBlock + 4 * R, M + Base + Tables.Offset[4 * R], 4);
-                }
-                int32 NeighbourSum = -64 * 128;
-                uint64 InRange = 0;
-                {
-                    const __m128i Bias = _mm_set1_epi8(char(0x80));
-                    const __m128i Low = _mm_set1_epi8(-8);
-                    const __m128i High = _mm_set1_epi8(48);
-                    for (int32 Q = 0; Q < 4; ++Q)
-                    {
-                        const __m128i V = _mm_load_si128(reinterpret_cast<const __m128i*>(Block + 16 * Q));
-                        const __m128i Sad = _mm_sad_epu8(_mm_xor_si128(V, Bias), _mm_setzero_si128());
-                        NeighbourSum += _mm_cvtsi128_si32(Sad) + _mm_cvtsi128_si32(_mm_srli_si128(Sad, 8));
-                        const __m128i In = _mm_and_si128(_mm_cmpgt_epi8(V, Low), _mm_cmplt_epi8(V, High));
-                        InRange |= uint64(uint32(_mm_movemask_epi8(In))) << (16 * Q);
-                    }
-                }
-                while (InRange != 0)
-                {
-                    const int32 N = __builtin_ctzll(InRange);
-                    InRange &= InRange - 1;
-                    // Densities outside -7 .. 47 weigh an exact zero, and so does a tag of 0.
-                    const FTagLanes& Lanes = *reinterpret_cast<const FTagLanes*>(
-                        reinterpret_cast<const char*>(TagLanes) + MaterialLanes[MaterialBlock[N]]);
-                    const __m128 W = _mm_set1_ps(Tables.BaseWeight[uint8(Block[N])] * Tables.Scale[N]);
-                    SlotSums = _mm_add_ps(SlotSums, _mm_and_ps(W, Lanes.Slot));
-                    TotalAndSurface = _mm_add_ps(TotalAndSurface, _mm_and_ps(W, Lanes.TotalAndSurface));
-                }
+                // cell, summed for the whole row above.
+                const int32 Cell = X + 1;
+                const __m128 SlotSums = _mm_load_ps(RowSums.Slot[Cell]);
                 float SlotWeight[4];
-                float TotalLanes[4];
                 _mm_storeu_ps(SlotWeight, SlotSums);
-                _mm_storeu_ps(TotalLanes, TotalAndSurface);
-                const float TotalWeight = TotalLanes[0];
-                const float SurfaceWeight = TotalLanes[1];
+                const float TotalWeight = RowSums.Total[Cell];
+                const float SurfaceWeight = RowSums.Surface[Cell];
+                const int32 NeighbourSum = RowSums.Density[Cell];
 
                 FColor Color(0, 0, 0, 0);
                 uint8 Bytes[4] = {0, 0, 0, 0};
