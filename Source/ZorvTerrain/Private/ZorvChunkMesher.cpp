@@ -298,23 +298,45 @@ inline bool RowsUniform(const uint8* RowSolids, int32 Y0, int32 Z0, int32 Y1, in
            RowSolids[(Z3 + 2) * Side + (Y3 + 2)] == A;
 }
 
+// What a voxel's material means for the neighbourhood sums of one chunk.
+struct FMaterialWeighing
+{
+    float Weighs[256];   // 1 where the material has a look slot, 0 where it adds nothing
+    int32 Slot[256];     // its look slot, -1 for none
+    int32 Surface[256];  // all bits set for the surface material (when it has a slot)
+    uint8 Presence[256]; // its bits of FWeightRow::Presence, 0 for none
+    FMaterialWeighing(const FLookSlots& Slots, uint8 SurfaceMaterial)
+    {
+        for (int32 Mat = 0; Mat < 256; ++Mat)
+        {
+            const int32 SlotOf = Slots.SlotOf[Mat];
+            const bool bSurface = SlotOf >= 0 && SurfaceMaterial != 0 && Mat == SurfaceMaterial;
+            Weighs[Mat] = SlotOf >= 0 ? 1.f : 0.f;
+            Slot[Mat] = SlotOf;
+            Surface[Mat] = bSurface ? -1 : 0;
+            Presence[Mat] = SlotOf >= 0 ? uint8((1 << SlotOf) | (bSurface ? 16 : 32)) : 0;
+        }
+    }
+};
+
 // Fills one voxel row of the neighbourhood sums' table: Densities and Materials point at the
 // row's voxel x = -2.
-void FillWeightRow(const int8* Densities, const uint8* Materials, const FLookSlots& Slots, uint8 SurfaceMaterial,
-                   FWeightRow& Row)
+void FillWeightRow(const int8* Densities, const uint8* Materials, const FMaterialWeighing& Weighing, FWeightRow& Row)
 {
     const FNeighbourTables& Tables = NeighbourTables();
+    alignas(16) int32 Padded[FWeightRow::Length + 4] = {};
     for (int32 I = 0; I < Side; ++I)
     {
-        const int32 Slot = Slots.SlotOf[Materials[I]];
-        // A voxel weighs only where its material has a slot; elsewhere it adds an exact zero.
-        const float Weight = Slot >= 0 ? Tables.BaseWeight[uint8(Densities[I])] : 0.f;
-        const bool bSurface = Weight > 0.f && SurfaceMaterial != 0 && Materials[I] == SurfaceMaterial;
+        const uint8 Mat = Materials[I];
+        // The base weight is 0 or more, so times 1 it stays as it is and times 0 it is an exact 0.
+        const float Weight = Tables.BaseWeight[uint8(Densities[I])] * Weighing.Weighs[Mat];
+        const int32 Weighs = -int32(Weight > 0.f);
         Row.Corner[I] = Weight;
         Row.Outer[I] = Weight * OuterScale;
-        Row.Slot[I] = Slot;
-        Row.Surface[I] = bSurface ? -1 : 0;
-        Row.Presence[I] = Weight > 0.f ? uint8((1 << Slot) | (bSurface ? 16 : 32)) : 0;
+        Row.Slot[I] = Weighing.Slot[Mat];
+        Row.Surface[I] = Weighing.Surface[Mat] & Weighs;
+        Row.Presence[I] = uint8(Weighing.Presence[Mat] & Weighs);
+        Padded[I] = Densities[I];
     }
     for (int32 I = Side; I < FWeightRow::Length; ++I)
     {
@@ -324,29 +346,76 @@ void FillWeightRow(const int8* Densities, const uint8* Materials, const FLookSlo
         Row.Surface[I] = 0;
     }
     std::fill(Row.Presence + Side, std::end(Row.Presence), uint8(0));
-    for (int32 I = 0; I < FWeightRow::Length; ++I)
+    for (int32 I = 0; I < FWeightRow::Length; I += 4)
     {
-        int32 Sum = 0;
-        for (int32 K = I; K < std::min(I + 4, Side); ++K)
-        {
-            Sum += Densities[K];
-        }
-        Row.Sum4[I] = Sum;
+        const auto At = [&](int32 K) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(Padded + I + K)); };
+        _mm_store_si128(reinterpret_cast<__m128i*>(Row.Sum4 + I),
+                        _mm_add_epi32(_mm_add_epi32(At(0), At(1)), _mm_add_epi32(At(2), At(3))));
     }
 }
 
-// Whether entry I of the four along x (the neighbourhood's i = I - 1) in row R of the sixteen
-// (k = R / 4 - 1, j = R % 4 - 1) is one of a cell's own corners.
-inline bool IsCornerEntry(int32 R, int32 I)
+// Row R of the sixteen around a cell (k = R / 4 - 1, j = R % 4 - 1) holds two of the cell's own
+// corners (its entries 1 and 2 along x, i = 0 and 1) when j and k are 0 or 1.
+inline bool HoldsCorners(int32 R)
 {
     const auto Inner = [](int32 V) { return V == 1 || V == 2; };
-    return Inner(R >> 2) && Inner(R & 3) && Inner(I);
+    return Inner(R >> 2) && Inner(R & 3);
+}
+
+// Calls Step(Weights, I) for the 64 voxels of a cell's neighbourhood in order: row R of the
+// sixteen, entry I of its four along x, with the weights at the voxel's scale.
+template <typename FStep>
+inline void ForNeighbourhood(const FWeightRow* const* Rows, FStep&& Step)
+{
+    for (int32 R = 0; R < 16; ++R)
+    {
+        const FWeightRow& Row = *Rows[R];
+        const float* Middle = HoldsCorners(R) ? Row.Corner : Row.Outer;
+        Step(Row, Row.Outer, 0);
+        Step(Row, Middle, 1);
+        Step(Row, Middle, 2);
+        Step(Row, Row.Outer, 3);
+    }
 }
 
 template <int32... G>
 inline void AddGroupWeights(__m128* Sums, const float* Weights, std::integer_sequence<int32, G...>)
 {
     ((Sums[G] = _mm_add_ps(Sums[G], _mm_loadu_ps(Weights + 4 * G))), ...);
+}
+
+// The slot sums of the present slots SlotIds (and the surface sum when bSurface) of the four
+// cells from First, each lane adding its cell's weights in the neighbourhood's order.
+template <int32 NumSlots, bool bSurface, int32... S>
+void SumGroupSplit(const FWeightRow* const* Rows, int32 First, const int32* SlotIds, __m128* SlotOut, __m128& SurfaceOut,
+                   std::integer_sequence<int32, S...>)
+{
+    __m128 Slot[NumSlots > 0 ? NumSlots : 1] = {};
+    const __m128i Ids[NumSlots > 0 ? NumSlots : 1] = {_mm_set1_epi32(SlotIds[S])...};
+    __m128 Surface = _mm_setzero_ps();
+    ForNeighbourhood(Rows, [&](const FWeightRow& Row, const float* Weights, int32 I) {
+        const __m128 Weight = _mm_loadu_ps(Weights + First + I);
+        if constexpr (NumSlots > 0)
+        {
+            const __m128i SlotOf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row.Slot + First + I));
+            ((Slot[S] = _mm_add_ps(Slot[S], _mm_and_ps(Weight, _mm_castsi128_ps(_mm_cmpeq_epi32(SlotOf, Ids[S]))))), ...);
+        }
+        if constexpr (bSurface)
+        {
+            Surface = _mm_add_ps(Surface, _mm_and_ps(Weight, _mm_loadu_ps(reinterpret_cast<const float*>(Row.Surface + First + I))));
+        }
+    });
+    ((SlotOut[SlotIds[S]] = Slot[S]), ...);
+    if constexpr (bSurface)
+    {
+        SurfaceOut = Surface;
+    }
+}
+
+template <int32 NumSlots, bool bSurface>
+void SumGroupSplit(const FWeightRow* const* Rows, int32 First, const int32* SlotIds, __m128* SlotOut, __m128& SurfaceOut)
+{
+    SumGroupSplit<NumSlots, bSurface>(Rows, First, SlotIds, SlotOut, SurfaceOut, std::make_integer_sequence<int32, NumSlots>());
 }
 
 // The neighbourhood sums of the cells of one block row: Rows are the sixteen voxel rows around
@@ -364,14 +433,9 @@ void SumRowNeighbourhoods(const FWeightRow* const* Rows, uint32 ActiveGroups, FR
         {
             V = _mm_setzero_ps();
         }
-        for (int32 R = 0; R < 16; ++R)
-        {
-            for (int32 I = 0; I < 4; ++I)
-            {
-                const float* Weights = (IsCornerEntry(R, I) ? Rows[R]->Corner : Rows[R]->Outer) + I;
-                AddGroupWeights(Total, Weights, std::make_integer_sequence<int32, CellGroups>());
-            }
-        }
+        ForNeighbourhood(Rows, [&Total](const FWeightRow&, const float* Weights, int32 I) {
+            AddGroupWeights(Total, Weights + I, std::make_integer_sequence<int32, CellGroups>());
+        });
         for (int32 G = 0; G < CellGroups; ++G)
         {
             _mm_store_ps(Sums.Total + 4 * G, Total[G]);
@@ -398,36 +462,45 @@ void SumRowNeighbourhoods(const FWeightRow* const* Rows, uint32 ActiveGroups, FR
         Presence |= Presence >> 8;
         const uint32 Kinds = uint32(Presence & 0xFF);
         const uint32 SlotsPresent = Kinds & 15;
-        if ((SlotsPresent & (SlotsPresent - 1)) == 0 && (Kinds & 48) != 48)
+        // Where at most one slot weighs anywhere around these cells, that slot's sum adds the
+        // very weights of the total in the same order, and the other slots' sums only zeros;
+        // where the weighing voxels are all surface material or none of them, the surface sum
+        // is likewise the total or zero. Only the other sums are added up lane by lane.
+        const bool bOneSlot = (SlotsPresent & (SlotsPresent - 1)) == 0;
+        const bool bMixedSurface = (Kinds & 48) == 48;
+        __m128 Slot[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        __m128 Surface = _mm_and_ps(_mm_load_ps(Sums.Total + First), _mm_castsi128_ps(_mm_set1_epi32((Kinds & 16) ? -1 : 0)));
+        if (bOneSlot)
         {
-            // At most one slot weighs anywhere around these cells, and it is all surface material
-            // or none of it: that slot's sum and the surface sum add the very weights of the
-            // total, in the same order, and the other sums add only zeros.
+            if (bMixedSurface)
+            {
+                SumGroupSplit<0, true>(Rows, First, nullptr, Slot, Surface);
+            }
             const __m128 Lanes = _mm_load_ps(reinterpret_cast<const float*>(Tables.LaneMask[SlotsPresent]));
             for (int32 C = First; C < First + 4; ++C)
             {
                 _mm_store_ps(Sums.Slot[C], _mm_and_ps(_mm_set1_ps(Sums.Total[C]), Lanes));
-                Sums.Surface[C] = (Kinds & 16) ? Sums.Total[C] : 0.f;
             }
+            _mm_store_ps(Sums.Surface + First, Surface);
             continue;
         }
-        __m128 Slot[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-        __m128 Surface = _mm_setzero_ps();
-        for (int32 R = 0; R < 16; ++R)
+        int32 SlotIds[4];
+        int32 NumSlots = 0;
+        for (int32 S = 0; S < 4; ++S)
         {
-            const FWeightRow& Row = *Rows[R];
-            for (int32 I = 0; I < 4; ++I)
+            if (SlotsPresent & (1u << S))
             {
-                const int32 At = First + I;
-                const __m128 Weight = _mm_loadu_ps((IsCornerEntry(R, I) ? Row.Corner : Row.Outer) + At);
-                const __m128i SlotOf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row.Slot + At));
-                for (int32 S = 0; S < 4; ++S)
-                {
-                    const __m128 Mine = _mm_castsi128_ps(_mm_cmpeq_epi32(SlotOf, _mm_set1_epi32(S)));
-                    Slot[S] = _mm_add_ps(Slot[S], _mm_and_ps(Weight, Mine));
-                }
-                Surface = _mm_add_ps(Surface, _mm_and_ps(Weight, _mm_loadu_ps(reinterpret_cast<const float*>(Row.Surface + At))));
+                SlotIds[NumSlots++] = S;
             }
+        }
+        switch (NumSlots * 2 + int32(bMixedSurface))
+        {
+        case 4: SumGroupSplit<2, false>(Rows, First, SlotIds, Slot, Surface); break;
+        case 5: SumGroupSplit<2, true>(Rows, First, SlotIds, Slot, Surface); break;
+        case 6: SumGroupSplit<3, false>(Rows, First, SlotIds, Slot, Surface); break;
+        case 7: SumGroupSplit<3, true>(Rows, First, SlotIds, Slot, Surface); break;
+        case 8: SumGroupSplit<4, false>(Rows, First, SlotIds, Slot, Surface); break;
+        default: SumGroupSplit<4, true>(Rows, First, SlotIds, Slot, Surface); break;
         }
         // Slot sums come out per slot across the four cells; each cell wants its four slots.
         _MM_TRANSPOSE4_PS(Slot[0], Slot[1], Slot[2], Slot[3]);
@@ -575,6 +648,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     // The voxel rows the neighbourhood sums read, filled on first use. A row of cells at z reads
     // the voxel rows at z - 1 .. z + 2, and the rows of cells are visited upwards, so four planes
     // of rows, each slot holding the plane z with (z + 2) mod 4, are enough.
+    const FMaterialWeighing Weighing(Slots, Context.SurfaceMaterial);
     thread_local TArray<FWeightRow> WeightRows;
     WeightRows.resize(size_t(4) * Side);
     int8 WeightRowZ[4][Side];
@@ -586,7 +660,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
         {
             WeightRowZ[Ring][Ly + 2] = int8(Lz);
             const int32 First = MeshBlockIndex(-2, Ly, Lz);
-            FillWeightRow(D + First, M + First, Slots, Context.SurfaceMaterial, Row);
+            FillWeightRow(D + First, M + First, Weighing, Row);
         }
         return &Row;
     };
