@@ -132,6 +132,26 @@ struct FRowSums
     alignas(16) int32 Density[GroupedCells];
 };
 
+// One block row's vertices, gathered before they are appended to the mesh together.
+struct FStagedVertices
+{
+    FVector Positions[CellSide];
+    FVector Normals[CellSide];
+    FColor Colors[CellSide];
+    FVector2D UV0[CellSide];
+    FVector2D UV1[CellSide];
+    FVector2D UV2[CellSide];
+    void AppendTo(FZorvChunkMeshData& Out, int32 Count) const
+    {
+        Out.Positions.insert(Out.Positions.end(), Positions, Positions + Count);
+        Out.Normals.insert(Out.Normals.end(), Normals, Normals + Count);
+        Out.Colors.insert(Out.Colors.end(), Colors, Colors + Count);
+        Out.UV0.insert(Out.UV0.end(), UV0, UV0 + Count);
+        Out.UV1.insert(Out.UV1.end(), UV1, UV1 + Count);
+        Out.UV2.insert(Out.UV2.end(), UV2, UV2 + Count);
+    }
+};
+
 inline int32 CellIndex(int32 X, int32 Y, int32 Z) { return ((Z + 1) * CellSide + (Y + 1)) * CellSide + (X + 1); }
 
 struct FLookSlots
@@ -665,6 +685,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
         return &Row;
     };
     FRowSums RowSums;
+    FStagedVertices Staged;
 
     // Generated density of each cell corner (local -1..32 on each axis), filled on first use;
     // rows of corners are marked unknown when first touched.
@@ -780,6 +801,9 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 }
                 SumRowNeighbourhoods(Rows, ActiveGroups, RowSums);
             }
+            // The row's vertices are staged and appended together.
+            const size_t RowStart = Out.Positions.size();
+            int32 RowCount = 0;
             for (; Active != 0; Active &= Active - 1)
             {
                 const int32 X = __builtin_ctzll(Active) - 1;
@@ -970,21 +994,23 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
 
                     if (Fresh > 0.f && !Context.WetBands.empty())
                     {
-                        WetVertex.push_back(int32(Out.Positions.size()));
+                        WetVertex.push_back(int32(RowStart + RowCount));
                         WetPoint.push_back(FVector(double(C.X) * 800.0 + Position.X, double(C.Y) * 800.0 + Position.Y, GlobalZ));
                         WetDepth.push_back(Depth);
                     }
                 }
 
                 const float SurfaceShare = TotalWeight > 0.f ? SurfaceWeight / TotalWeight * (1.f - Fresh) : 0.f;
-                CellVertex[size_t(CellIndex(X, Y, Z))] = int32(Out.Positions.size());
-                Out.Positions.push_back(Position);
-                Out.Normals.push_back(Normal);
-                Out.Colors.push_back(Color);
-                Out.UV0.push_back(FVector2D(SurfaceShare, 0.0));
-                Out.UV1.push_back(FVector2D(Curvature, Fresh));
-                Out.UV2.push_back(FVector2D(std::clamp(Depth, 0.f, 5.f), Wetness));
+                CellVertex[size_t(CellIndex(X, Y, Z))] = int32(RowStart + RowCount);
+                Staged.Positions[RowCount] = Position;
+                Staged.Normals[RowCount] = Normal;
+                Staged.Colors[RowCount] = Color;
+                Staged.UV0[RowCount] = FVector2D(SurfaceShare, 0.0);
+                Staged.UV1[RowCount] = FVector2D(Curvature, Fresh);
+                Staged.UV2[RowCount] = FVector2D(std::clamp(Depth, 0.f, 5.f), Wetness);
+                ++RowCount;
             }
+            Staged.AppendTo(Out, RowCount);
         }
     }
     if (Out.Positions.empty())
@@ -1013,19 +1039,32 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     // --- Faces ---
     // Each chunk emits the faces of the grid edges that start in its own 32^3 voxels; the edges
     // that reach its voxel 0 from -1 belong to the neighbour, so no face is emitted twice.
-    auto Emit = [&Out](int32 N, int32 B, int32 Cc, int32 Dd, bool bSolid) {
+    // A row's triangles are staged and appended together: at most two for each of its 32 x 3 edges.
+    int32 RowTriangles[32 * 3 * 6];
+    int32 NumRowIndices = 0;
+    auto Emit = [&](int32 N, int32 B, int32 Cc, int32 Dd, bool bSolid) {
         if (N < 0 || B < 0 || Cc < 0 || Dd < 0)
         {
             return;
         }
+        int32* Tri = RowTriangles + NumRowIndices;
+        Tri[0] = N;
+        Tri[3] = N;
         if (bSolid)
         {
-            Out.Triangles.insert(Out.Triangles.end(), {N, Cc, B, N, Dd, Cc});
+            Tri[1] = Cc;
+            Tri[2] = B;
+            Tri[4] = Dd;
+            Tri[5] = Cc;
         }
         else
         {
-            Out.Triangles.insert(Out.Triangles.end(), {N, B, Cc, N, Cc, Dd});
+            Tri[1] = B;
+            Tri[2] = Cc;
+            Tri[4] = Cc;
+            Tri[5] = Dd;
         }
+        NumRowIndices += 6;
     };
     for (int32 Z = 0; Z <= 31; ++Z)
     {
@@ -1035,6 +1074,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
             {
                 continue;
             }
+            NumRowIndices = 0;
             for (int32 X = 0; X <= 31; ++X)
             {
                 const int32 Pi = MeshBlockIndex(X, Y, Z);
@@ -1055,6 +1095,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                          VertexAt(X, Y, Z), VertexAt(X - 1, Y, Z), bSolid);
                 }
             }
+            Out.Triangles.insert(Out.Triangles.end(), RowTriangles, RowTriangles + NumRowIndices);
         }
     }
 }
