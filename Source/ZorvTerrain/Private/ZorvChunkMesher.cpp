@@ -173,14 +173,28 @@ void BuildLook(const int8* D, const uint8* M, const FZorvMeshContext& Context, F
         const int8* Row = D + RowStart;
         const __m128i Above = _mm_set1_epi8(-40);
         const __m128i Below = _mm_set1_epi8(100);
-        uint32 AnyInRange = 0;
+        // Which of the row's 36 voxels lie in range (bit x + 2), and whether its materials are all
+        // the first one's.
+        uint64 InRange = 0;
+        uint32 SameMaterial = 0;
+        const uint8* MaterialRow = M + RowStart;
+        const __m128i FirstMaterial = _mm_set1_epi8(char(MaterialRow[0]));
         for (const int32 At : {0, 16, 20})
         {
             const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + At));
-            AnyInRange |= uint32(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(V, Above), _mm_cmplt_epi8(V, Below))));
+            InRange |= uint64(uint32(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(V, Above), _mm_cmplt_epi8(V, Below)))))
+                       << At;
+            const __m128i Mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(MaterialRow + At));
+            SameMaterial |= uint32(_mm_movemask_epi8(_mm_cmpeq_epi8(Mv, FirstMaterial))) ^ 0xFFFFu;
         }
-        if (AnyInRange == 0)
+        if (InRange == 0)
         {
+            continue;
+        }
+        if (SameMaterial == 0)
+        {
+            // One material throughout: its count grows by the voxels in range.
+            Lanes[0][MaterialRow[0]] += __builtin_popcountll(InRange & ((1ull << Side) - 1));
             continue;
         }
         for (int32 I = RowStart; I < RowStart + Side; I += 4)
