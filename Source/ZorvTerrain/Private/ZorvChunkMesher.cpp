@@ -823,10 +823,32 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 const int32 X = __builtin_ctzll(Active) - 1;
                 const uint32 Mask = uint32(Face[X + 1]) | (uint32(Face[X + 2]) << 1);
                 const int32 Base = MeshBlockIndex(X, Y, Z);
-                int32 Dc[8];
-                for (int32 K = 0; K < 8; ++K)
+                // The eight corner densities, two along x at a time, widened side by side; their
+                // gradient and sum come out of whole-number products and sums.
+                alignas(16) int32 Dc[8];
+                __m128i Corners16;
+                alignas(16) int32 GradientAndSum[4];
                 {
-                    Dc[K] = D[Base + CornerOffset[K]];
+                    const int8* P = D + Base;
+                    const auto Pair = [](const int8* At) {
+                        uint16 Two;
+                        std::memcpy(&Two, At, 2);
+                        return uint64(Two);
+                    };
+                    const uint64 Eight = Pair(P) | (Pair(P + Side) << 16) | (Pair(P + Plane) << 32) |
+                                         (Pair(P + Plane + Side) << 48);
+                    const __m128i Bytes = _mm_cvtsi64_si128(int64(Eight));
+                    Corners16 = _mm_srai_epi16(_mm_unpacklo_epi8(Bytes, Bytes), 8);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(Dc), _mm_srai_epi32(_mm_unpacklo_epi16(Corners16, Corners16), 16));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(Dc + 4), _mm_srai_epi32(_mm_unpackhi_epi16(Corners16, Corners16), 16));
+                    const __m128i Gx = _mm_madd_epi16(Corners16, _mm_setr_epi16(-1, 1, -1, 1, -1, 1, -1, 1));
+                    const __m128i Gy = _mm_madd_epi16(Corners16, _mm_setr_epi16(-1, -1, 1, 1, -1, -1, 1, 1));
+                    const __m128i Gz = _mm_madd_epi16(Corners16, _mm_setr_epi16(-1, -1, -1, -1, 1, 1, 1, 1));
+                    const __m128i Ones = _mm_madd_epi16(Corners16, _mm_set1_epi16(1));
+                    const __m128i XY = _mm_add_epi32(_mm_unpacklo_epi32(Gx, Gy), _mm_unpackhi_epi32(Gx, Gy));
+                    const __m128i ZS = _mm_add_epi32(_mm_unpacklo_epi32(Gz, Ones), _mm_unpackhi_epi32(Gz, Ones));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(GradientAndSum),
+                                    _mm_add_epi32(_mm_unpacklo_epi64(XY, ZS), _mm_unpackhi_epi64(XY, ZS)));
                 }
 
                 // Position: mean of the surface crossings on the cell's edges. The crossing of every
@@ -835,8 +857,8 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 // is solid and the other not, so the two densities differ by a whole unit or more.
                 alignas(16) float EdgeT[12];
                 {
-                    const __m128 F0123 = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc)));
-                    const __m128 F4567 = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc + 4)));
+                    const __m128 F0123 = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(Dc)));
+                    const __m128 F4567 = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(Dc + 4)));
                     const __m128 Zero = _mm_setzero_ps();
                     const __m128 One = _mm_set1_ps(1.f);
                     const auto Crossing = [&](__m128 A, __m128 B) {
@@ -866,9 +888,9 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                                        (Sum[2] / NumCrossings + Z) * 25.0);
 
                 // Normal: the density gradient across the cell, pointing out of the ground.
-                const double Gx = double((Dc[1] + Dc[3] + Dc[5] + Dc[7]) - (Dc[0] + Dc[2] + Dc[4] + Dc[6]));
-                const double Gy = double((Dc[2] + Dc[3] + Dc[6] + Dc[7]) - (Dc[0] + Dc[1] + Dc[4] + Dc[5]));
-                const double Gz = double((Dc[4] + Dc[5] + Dc[6] + Dc[7]) - (Dc[0] + Dc[1] + Dc[2] + Dc[3]));
+                const double Gx = double(GradientAndSum[0]);
+                const double Gy = double(GradientAndSum[1]);
+                const double Gz = double(GradientAndSum[2]);
                 FVector Normal(0.0, 0.0, 1.0);
                 const double LenSq = Gx * Gx + Gy * Gy + Gz * Gz;
                 if (LenSq >= 1e-8)
@@ -900,21 +922,19 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 {
                     // The four shares side by side: 255 x weight / W rounded half up (all of them
                     // 0 or more, so cutting off the fraction is the floor).
-                    alignas(16) int32 Rounded[4];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(Rounded),
-                                    _mm_cvttps_epi32(_mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_set1_ps(255.f), SlotSums),
-                                                                           _mm_set1_ps(TotalWeight)),
-                                                                _mm_set1_ps(0.5f))));
-                    int32 ByteSum = 0;
+                    // Saturating packs clamp each share to 0 .. 255 as they narrow it to a byte.
+                    const __m128i Rounded = _mm_cvttps_epi32(
+                        _mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_set1_ps(255.f), SlotSums), _mm_set1_ps(TotalWeight)),
+                                   _mm_set1_ps(0.5f)));
+                    const __m128i Packed =
+                        _mm_packus_epi16(_mm_packs_epi32(Rounded, _mm_setzero_si128()), _mm_setzero_si128());
+                    const int32 ByteSum = _mm_cvtsi128_si32(_mm_sad_epu8(Packed, _mm_setzero_si128()));
+                    const uint32 Four = uint32(_mm_cvtsi128_si32(Packed));
+                    std::memcpy(Bytes, &Four, 4);
                     int32 Largest = 0;
-                    for (int32 S = 0; S < 4; ++S)
+                    for (int32 S = 1; S < 4; ++S)
                     {
-                        Bytes[S] = uint8(std::clamp(Rounded[S], 0, 255));
-                        ByteSum += Bytes[S];
-                        if (SlotWeight[S] > SlotWeight[Largest])
-                        {
-                            Largest = S;
-                        }
+                        Largest = SlotWeight[S] > SlotWeight[Largest] ? S : Largest;
                     }
                     Bytes[Largest] = uint8(std::clamp(int32(Bytes[Largest]) + 255 - ByteSum, 0, 255));
                 }
@@ -936,7 +956,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 Color.B = Bytes[2];
                 Color.A = Bytes[3];
 
-                const int32 CornerSum = Dc[0] + Dc[1] + Dc[2] + Dc[3] + Dc[4] + Dc[5] + Dc[6] + Dc[7];
+                const int32 CornerSum = GradientAndSum[3];
                 const float Curvature =
                     std::clamp(float(CornerSum) / 128.f - float(NeighbourSum) / 1024.f, -1.f, 1.f);
 
@@ -976,9 +996,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                             return Two;
                         };
                         const __m128i Generated8 = _mm_setr_epi32(Pair(0), Pair(1), Pair(2), Pair(3));
-                        const __m128i Actual8 =
-                            _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc + 4)));
+                        const __m128i Actual8 = Corners16;
                         const __m128i Diff = _mm_sub_epi16(Generated8, Actual8);
                         __m128i Abs = _mm_max_epi16(Diff, _mm_sub_epi16(_mm_setzero_si128(), Diff));
                         Abs = _mm_max_epi16(Abs, _mm_srli_si128(Abs, 8));
