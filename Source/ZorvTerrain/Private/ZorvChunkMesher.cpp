@@ -332,55 +332,76 @@ inline bool RowsUniform(const uint8* RowSolids, int32 Y0, int32 Z0, int32 Y1, in
            RowSolids[(Z3 + 2) * Side + (Y3 + 2)] == A;
 }
 
-// What a voxel's material means for the neighbourhood sums of one chunk.
+// What a voxel's material means for the neighbourhood sums of one chunk, packed per material:
+// its look slot (-1 for none) in the low byte, its bits of FWeightRow::Presence in the next, and
+// 1 in the third for the surface material (when it has a slot).
 struct FMaterialWeighing
 {
-    float Weighs[256];   // 1 where the material has a look slot, 0 where it adds nothing
-    int32 Slot[256];     // its look slot, -1 for none
-    int32 Surface[256];  // all bits set for the surface material (when it has a slot)
-    uint8 Presence[256]; // its bits of FWeightRow::Presence, 0 for none
+    uint32 Packed[256];
     FMaterialWeighing(const FLookSlots& Slots, uint8 SurfaceMaterial)
     {
         for (int32 Mat = 0; Mat < 256; ++Mat)
         {
             const int32 SlotOf = Slots.SlotOf[Mat];
             const bool bSurface = SlotOf >= 0 && SurfaceMaterial != 0 && Mat == SurfaceMaterial;
-            Weighs[Mat] = SlotOf >= 0 ? 1.f : 0.f;
-            Slot[Mat] = SlotOf;
-            Surface[Mat] = bSurface ? -1 : 0;
-            Presence[Mat] = SlotOf >= 0 ? uint8((1 << SlotOf) | (bSurface ? 16 : 32)) : 0;
+            const uint32 Presence = SlotOf >= 0 ? uint32((1 << SlotOf) | (bSurface ? 16 : 32)) : 0u;
+            Packed[Mat] = uint32(uint8(int8(SlotOf))) | (Presence << 8) | (uint32(bSurface) << 16);
         }
     }
 };
 
 // Fills one voxel row of the neighbourhood sums' table: Densities and Materials point at the
-// row's voxel x = -2.
+// row's voxel x = -2. Eight voxels at a time; the entries past the row weigh nothing.
 void FillWeightRow(const int8* Densities, const uint8* Materials, const FMaterialWeighing& Weighing, FWeightRow& Row)
 {
-    const FNeighbourTables& Tables = NeighbourTables();
-    alignas(16) int32 Padded[FWeightRow::Length + 4] = {};
+    constexpr int32 Length = FWeightRow::Length;
+    alignas(16) int8 Bytes[Length] = {};
+    alignas(16) uint32 Tags[Length];
+    std::memcpy(Bytes, Densities, Side);
     for (int32 I = 0; I < Side; ++I)
     {
-        const uint8 Mat = Materials[I];
-        // The base weight is 0 or more, so times 1 it stays as it is and times 0 it is an exact 0.
-        const float Weight = Tables.BaseWeight[uint8(Densities[I])] * Weighing.Weighs[Mat];
-        const int32 Weighs = -int32(Weight > 0.f);
-        Row.Corner[I] = Weight;
-        Row.Outer[I] = Weight * OuterScale;
-        Row.Slot[I] = Weighing.Slot[Mat];
-        Row.Surface[I] = Weighing.Surface[Mat] & Weighs;
-        Row.Presence[I] = uint8(Weighing.Presence[Mat] & Weighs);
-        Padded[I] = Densities[I];
+        Tags[I] = Weighing.Packed[Materials[I]];
     }
-    for (int32 I = Side; I < FWeightRow::Length; ++I)
+    for (int32 I = Side; I < Length; ++I)
     {
-        Row.Corner[I] = 0.f;
-        Row.Outer[I] = 0.f;
-        Row.Slot[I] = -1;
-        Row.Surface[I] = 0;
+        Tags[I] = 0xFFu; // no slot
     }
-    std::fill(Row.Presence + Side, std::end(Row.Presence), uint8(0));
-    for (int32 I = 0; I < FWeightRow::Length; I += 4)
+    alignas(16) int32 Padded[Length + 4] = {};
+    const __m128i Zero = _mm_setzero_si128();
+    for (int32 I = 0; I < Length; I += 8)
+    {
+        // The base weight 48 - clamp(d, 0, 48) where d > -8, else 0, in eight 16-bit lanes.
+        const __m128i Raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Bytes + I));
+        const __m128i D16 = _mm_srai_epi16(_mm_unpacklo_epi8(Raw, Raw), 8);
+        const __m128i Clamped = _mm_min_epi16(_mm_max_epi16(D16, Zero), _mm_set1_epi16(48));
+        const __m128i Base16 =
+            _mm_and_si128(_mm_sub_epi16(_mm_set1_epi16(48), Clamped), _mm_cmpgt_epi16(D16, _mm_set1_epi16(-8)));
+        __m128i PresenceHalves[2];
+        for (int32 H = 0; H < 2; ++H)
+        {
+            const int32 At = I + 4 * H;
+            const __m128i Tag = _mm_load_si128(reinterpret_cast<const __m128i*>(Tags + At));
+            const __m128i Slot = _mm_srai_epi32(_mm_slli_epi32(Tag, 24), 24);
+            const __m128i Base32 = H == 0 ? _mm_unpacklo_epi16(Base16, Zero) : _mm_unpackhi_epi16(Base16, Zero);
+            // A voxel weighs only where its material has a slot; elsewhere it adds an exact zero.
+            const __m128 Weight =
+                _mm_and_ps(_mm_cvtepi32_ps(Base32), _mm_castsi128_ps(_mm_cmpgt_epi32(Slot, _mm_set1_epi32(-1))));
+            const __m128i Weighs = _mm_castps_si128(_mm_cmpgt_ps(Weight, _mm_setzero_ps()));
+            _mm_store_ps(Row.Corner + At, Weight);
+            _mm_store_ps(Row.Outer + At, _mm_mul_ps(Weight, _mm_set1_ps(OuterScale)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(Row.Slot + At), Slot);
+            const __m128i SurfaceBit = _mm_and_si128(_mm_srli_epi32(Tag, 16), _mm_set1_epi32(1));
+            _mm_store_si128(reinterpret_cast<__m128i*>(Row.Surface + At),
+                            _mm_and_si128(_mm_sub_epi32(Zero, SurfaceBit), Weighs));
+            PresenceHalves[H] = _mm_and_si128(_mm_and_si128(_mm_srli_epi32(Tag, 8), _mm_set1_epi32(0xFF)), Weighs);
+            const __m128i D32 = _mm_srai_epi32(H == 0 ? _mm_unpacklo_epi16(D16, D16) : _mm_unpackhi_epi16(D16, D16), 16);
+            _mm_store_si128(reinterpret_cast<__m128i*>(Padded + At), D32);
+        }
+        const __m128i Presence8 = _mm_packus_epi16(_mm_packs_epi32(PresenceHalves[0], PresenceHalves[1]), Zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Row.Presence + I), Presence8);
+    }
+    std::fill(Row.Presence + Length, std::end(Row.Presence), uint8(0));
+    for (int32 I = 0; I < Length; I += 4)
     {
         const auto At = [&](int32 K) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(Padded + I + K)); };
         _mm_store_si128(reinterpret_cast<__m128i*>(Row.Sum4 + I),
