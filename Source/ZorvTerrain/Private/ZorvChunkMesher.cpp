@@ -56,8 +56,14 @@ struct FNeighbourTables
     float BaseWeight[256]; // indexed by the density's byte
     FCrossedEdges Crossed[256];
     alignas(16) uint32 LaneMask[16][4];
+    // The freshness of each deviation from the generated ground (0 .. 255 density units).
+    float Freshness[256];
     FNeighbourTables()
     {
+        for (int32 Deviation = 0; Deviation < 256; ++Deviation)
+        {
+            Freshness[Deviation] = SmoothStep(Clamp01((float(Deviation) - 5.f) / 15.f));
+        }
         const int32* const Coord[3] = {CornerI, CornerJ, CornerK};
         for (int32 Mask = 0; Mask < 256; ++Mask)
         {
@@ -794,7 +800,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
             // Solidity of the four voxels (y, z), (y + 1, z), (y, z + 1), (y + 1, z + 1) at each x,
             // spread to the corner bits of a cell's low-x face; a cell's mask is its two faces.
             // Sixteen x at a time (the last sixteen overlapping the middle ones).
-            uint8 Face[34];
+            alignas(16) uint8 Face[48] = {};
             {
                 const int8* R00 = D + MeshBlockIndex(-1, Y, Z);
                 const int8* R10 = R00 + Side;
@@ -813,12 +819,19 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 }
             }
             // The row's cells with a surface (bit x + 1), and their neighbourhood sums.
+            // A cell's mask is its low face's bits and its high face's shifted up by one (face
+            // bits are the even ones, so adding a byte to itself shifts it without carries).
             uint64 Active = 0;
-            for (int32 X = -1; X <= 31; ++X)
+            for (const int32 At : {0, 16, 32})
             {
-                const uint32 Mask = uint32(Face[X + 1]) | (uint32(Face[X + 2]) << 1);
-                Active |= uint64(Mask != 0 && Mask != 0xFF) << (X + 1);
+                const __m128i Low = _mm_load_si128(reinterpret_cast<const __m128i*>(Face + At));
+                const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Face + At + 1));
+                const __m128i Mask = _mm_or_si128(Low, _mm_add_epi8(High, High));
+                const __m128i Uniform = _mm_or_si128(_mm_cmpeq_epi8(Mask, _mm_setzero_si128()),
+                                                     _mm_cmpeq_epi8(Mask, _mm_set1_epi8(char(0xFF))));
+                Active |= uint64(uint32(_mm_movemask_epi8(Uniform)) ^ 0xFFFFu) << At;
             }
+            Active &= (1ull << CellSide) - 1; // cells -1 .. 31
             if (Active == 0)
             {
                 continue;
@@ -1025,7 +1038,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                         Abs = _mm_max_epi16(Abs, _mm_srli_si128(Abs, 2));
                         Deviation = int32(int16(_mm_cvtsi128_si32(Abs)));
                     }
-                    Fresh = SmoothStep(Clamp01((float(Deviation) - 5.f) / 15.f));
+                    Fresh = Tables.Freshness[Deviation];
 
                     const float Vx = std::clamp(float(Position.X * 0.04), -2.f, 32.999f);
                     const float Vy = std::clamp(float(Position.Y * 0.04), -2.f, 32.999f);
@@ -1128,21 +1141,34 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 continue;
             }
             NumRowIndices = 0;
-            for (int32 X = 0; X <= 31; ++X)
+            // Solidity of the row's 32 voxels and of their neighbours along each axis, a bit a voxel.
+            const int8* Row = D + MeshBlockIndex(0, Y, Z);
+            const auto SolidBits = [](const int8* At) {
+                const __m128i Zero = _mm_setzero_si128();
+                const uint32 Low = uint32(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(At)), Zero)));
+                const uint32 High =
+                    uint32(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(At + 16)), Zero)));
+                return Low | (High << 16);
+            };
+            const uint32 Solid = SolidBits(Row);
+            const uint32 CrossX = Solid ^ SolidBits(Row + 1);
+            const uint32 CrossY = Solid ^ SolidBits(Row + Side);
+            const uint32 CrossZ = Solid ^ SolidBits(Row + Plane);
+            for (uint32 Crossing = CrossX | CrossY | CrossZ; Crossing != 0; Crossing &= Crossing - 1)
             {
-                const int32 Pi = MeshBlockIndex(X, Y, Z);
-                const bool bSolid = D[Pi] > 0;
-                if ((D[Pi + 1] > 0) != bSolid)
+                const int32 X = __builtin_ctz(Crossing);
+                const bool bSolid = (Solid >> X) & 1;
+                if ((CrossX >> X) & 1)
                 {
                     Emit(VertexAt(X, Y - 1, Z - 1), VertexAt(X, Y, Z - 1),
                          VertexAt(X, Y, Z), VertexAt(X, Y - 1, Z), bSolid);
                 }
-                if ((D[Pi + Side] > 0) != bSolid)
+                if ((CrossY >> X) & 1)
                 {
                     Emit(VertexAt(X - 1, Y, Z - 1), VertexAt(X - 1, Y, Z),
                          VertexAt(X, Y, Z), VertexAt(X, Y, Z - 1), bSolid);
                 }
-                if ((D[Pi + Plane] > 0) != bSolid)
+                if ((CrossZ >> X) & 1)
                 {
                     Emit(VertexAt(X - 1, Y - 1, Z), VertexAt(X, Y - 1, Z),
                          VertexAt(X, Y, Z), VertexAt(X - 1, Y, Z), bSolid);
