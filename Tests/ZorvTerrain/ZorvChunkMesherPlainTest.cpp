@@ -58,6 +58,22 @@ FZorvTerrainConfig CaveConfig()
     return Config;
 }
 
+// Meshes a block both ways the mesher can add up neighbourhoods (four cells at a time, and eight
+// where the processor has 256-bit vectors) and holds each to the plain mesher.
+void ExpectPlainMeshBothWays(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvMeshContext& Context,
+                             const std::string& Where, FZorvChunkMeshData& OutPlain)
+{
+    ZorvTerrainTests::PlainMeshChunk(Density, Material, Context, OutPlain);
+    for (const bool bWide : {false, true})
+    {
+        ZorvTerrain::SetMeshWideLanesAllowed(bWide);
+        FZorvChunkMeshData Fast;
+        ZorvTerrain::MeshChunk(Density, Material, Context, Fast);
+        ExpectSameMesh(Fast, OutPlain, Where + (ZorvTerrain::AreMeshWideLanesUsed() ? ", eight wide" : ", four wide"));
+    }
+    ZorvTerrain::SetMeshWideLanesAllowed(true);
+}
+
 // A small deterministic stream for the wild blocks.
 struct FWildStream
 {
@@ -112,11 +128,11 @@ TEST(ZorvChunkMesherPlain, WorldChunksMeshAsThePlainMesherDoes)
                     TArray<int8> Density;
                     TArray<uint8> Material;
                     World->GatherMeshBlock(Context.ChunkCoord, Density, Material);
-                    FZorvChunkMeshData Fast, Plain;
-                    ZorvTerrain::MeshChunk(Density, Material, Context, Fast);
-                    ZorvTerrainTests::PlainMeshChunk(Density, Material, Context, Plain);
-                    ExpectSameMesh(Fast, Plain, std::string(Case.Name) + " chunk " + std::to_string(X) + " " +
-                                                    std::to_string(Y) + " " + std::to_string(Z));
+                    FZorvChunkMeshData Plain;
+                    ExpectPlainMeshBothWays(Density, Material, Context,
+                                            std::string(Case.Name) + " chunk " + std::to_string(X) + " " +
+                                                std::to_string(Y) + " " + std::to_string(Z),
+                                            Plain);
                     Vertices += int32(Plain.Positions.size());
                     for (size_t I = 0; I < Plain.UV1.size(); ++I)
                     {
@@ -185,10 +201,8 @@ TEST(ZorvChunkMesherPlain, WildBlocksMeshAsThePlainMesherDoes)
         FZorvMeshContext Context;
         Context.Palette = Case.bPalette ? &Palette : nullptr;
         Context.SurfaceMaterial = Case.SurfaceMaterial;
-        FZorvChunkMeshData Fast, Plain;
-        ZorvTerrain::MeshChunk(Density, Material, Context, Fast);
-        ZorvTerrainTests::PlainMeshChunk(Density, Material, Context, Plain);
-        ExpectSameMesh(Fast, Plain, Case.Name);
+        FZorvChunkMeshData Plain;
+        ExpectPlainMeshBothWays(Density, Material, Context, Case.Name, Plain);
         Vertices += int32(Plain.Positions.size());
     }
     EXPECT_GT(Vertices, 30000);

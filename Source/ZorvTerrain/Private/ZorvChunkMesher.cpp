@@ -5,12 +5,14 @@
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <xmmintrin.h>
 
 namespace
@@ -114,7 +116,7 @@ constexpr float OuterScale = 0.35f;
 // entries past x = 33 are padding that weighs nothing.
 struct alignas(16) FWeightRow
 {
-    static constexpr int32 Length = 40;
+    static constexpr int32 Length = 48; // room for the eight-wide groups' last reads
     float Corner[Length];  // the voxel's weight at scale 1, an exact 0 where it weighs nothing
     float Outer[Length];   // the same at the outer scale
     int32 Slot[Length];    // its material's look slot, -1 for none
@@ -126,8 +128,10 @@ struct alignas(16) FWeightRow
 
 // The cells of a block row come in nine groups of four side by side (cells -1 .. 34 along x;
 // those past 31 are never used), each group's neighbourhood sums worked out lane by lane.
+// On processors with 256-bit vectors the groups are five of eight (cells -1 .. 38).
 constexpr int32 CellGroups = 9;
-constexpr int32 GroupedCells = 4 * CellGroups;
+constexpr int32 WideCellGroups = 5;
+constexpr int32 GroupedCells = 8 * WideCellGroups;
 
 // The neighbourhood sums of every cell of one block row, indexed by x + 1.
 struct FRowSums
@@ -483,9 +487,14 @@ void SumGroupSplit(const FWeightRow* const* Rows, int32 First, const int32* Slot
 // it, (y + j, z + k) at (k + 1) x 4 + (j + 1). Each lane of a group is one cell and adds the
 // weights of its 64 voxels one after another in the neighbourhood's order, exactly as a cell on
 // its own would; a voxel that weighs nothing adds an exact zero, which leaves every sum (never -0)
-// as it was. ActiveGroups has bit g for the groups whose slot, surface and density sums are used.
-void SumRowNeighbourhoods(const FWeightRow* const* Rows, uint32 ActiveGroups, FRowSums& Sums)
+// as it was. Active has bit x + 1 for the cells whose slot, surface and density sums are used.
+void SumRowNeighbourhoods(const FWeightRow* const* Rows, uint64 Active, FRowSums& Sums)
 {
+    uint32 ActiveGroups = 0;
+    for (int32 G = 0; G < CellGroups; ++G)
+    {
+        ActiveGroups |= uint32(((Active >> (4 * G)) & 15) != 0) << G;
+    }
     const FNeighbourTables& Tables = NeighbourTables();
     // The totals of all nine groups at once: nine sums side by side keep the adders busy.
     {
@@ -573,6 +582,103 @@ void SumRowNeighbourhoods(const FWeightRow* const* Rows, uint32 ActiveGroups, FR
     }
 }
 
+// SumRowNeighbourhoods with eight cells a lane group in 256-bit vectors, for processors that
+// have them: every lane still adds its own cell's weights one after another in the same order,
+// so the sums are the same to the bit.
+__attribute__((target("avx2"))) void SumRowNeighbourhoodsWide(const FWeightRow* const* Rows, uint64 Active, FRowSums& Sums)
+{
+    {
+        __m256 T0 = _mm256_setzero_ps(), T1 = _mm256_setzero_ps(), T2 = _mm256_setzero_ps(), T3 = _mm256_setzero_ps(),
+               T4 = _mm256_setzero_ps();
+        for (int32 R = 0; R < 16; ++R)
+        {
+            const FWeightRow& Row = *Rows[R];
+            const float* Middle = HoldsCorners(R) ? Row.Corner : Row.Outer;
+            const float* const Entries[4] = {Row.Outer, Middle + 1, Middle + 2, Row.Outer + 3};
+            for (const float* Weights : Entries)
+            {
+                T0 = _mm256_add_ps(T0, _mm256_loadu_ps(Weights));
+                T1 = _mm256_add_ps(T1, _mm256_loadu_ps(Weights + 8));
+                T2 = _mm256_add_ps(T2, _mm256_loadu_ps(Weights + 16));
+                T3 = _mm256_add_ps(T3, _mm256_loadu_ps(Weights + 24));
+                T4 = _mm256_add_ps(T4, _mm256_loadu_ps(Weights + 32));
+            }
+        }
+        _mm256_storeu_ps(Sums.Total, T0);
+        _mm256_storeu_ps(Sums.Total + 8, T1);
+        _mm256_storeu_ps(Sums.Total + 16, T2);
+        _mm256_storeu_ps(Sums.Total + 24, T3);
+        _mm256_storeu_ps(Sums.Total + 32, T4);
+    }
+    const FNeighbourTables& Tables = NeighbourTables();
+    for (int32 G = 0; G < WideCellGroups; ++G)
+    {
+        if (((Active >> (8 * G)) & 0xFF) == 0)
+        {
+            continue;
+        }
+        const int32 First = 8 * G;
+        __m256i Density = _mm256_setzero_si256();
+        __m128i Presence = _mm_setzero_si128();
+        for (int32 R = 0; R < 16; ++R)
+        {
+            Density = _mm256_add_epi32(Density, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows[R]->Sum4 + First)));
+            Presence = _mm_or_si128(Presence, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[R]->Presence + First)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Sums.Density + First), Density);
+        // The group's cells read entries First .. First + 10 of each row.
+        Presence = _mm_and_si128(Presence, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0));
+        Presence = _mm_or_si128(Presence, _mm_srli_si128(Presence, 8));
+        Presence = _mm_or_si128(Presence, _mm_srli_si128(Presence, 4));
+        Presence = _mm_or_si128(Presence, _mm_srli_si128(Presence, 2));
+        Presence = _mm_or_si128(Presence, _mm_srli_si128(Presence, 1));
+        const uint32 Kinds = uint32(_mm_cvtsi128_si32(Presence)) & 0xFF;
+        const uint32 SlotsPresent = Kinds & 15;
+        const __m256 Total = _mm256_loadu_ps(Sums.Total + First);
+        if ((SlotsPresent & (SlotsPresent - 1)) == 0 && (Kinds & 48) != 48)
+        {
+            // As in SumRowNeighbourhoods: the one slot's sum and the surface sum are the total's.
+            const __m128 Lanes = _mm_load_ps(reinterpret_cast<const float*>(Tables.LaneMask[SlotsPresent]));
+            for (int32 C = First; C < First + 8; ++C)
+            {
+                _mm_store_ps(Sums.Slot[C], _mm_and_ps(_mm_set1_ps(Sums.Total[C]), Lanes));
+            }
+            _mm256_storeu_ps(Sums.Surface + First,
+                             _mm256_and_ps(Total, _mm256_castsi256_ps(_mm256_set1_epi32((Kinds & 16) ? -1 : 0))));
+            continue;
+        }
+        __m256 S0 = _mm256_setzero_ps(), S1 = _mm256_setzero_ps(), S2 = _mm256_setzero_ps(), S3 = _mm256_setzero_ps(),
+               Surface = _mm256_setzero_ps();
+        for (int32 R = 0; R < 16; ++R)
+        {
+            const FWeightRow& Row = *Rows[R];
+            const float* Middle = HoldsCorners(R) ? Row.Corner : Row.Outer;
+            const float* const Entries[4] = {Row.Outer, Middle, Middle, Row.Outer};
+            for (int32 I = 0; I < 4; ++I)
+            {
+                const int32 At = First + I;
+                const __m256 Weight = _mm256_loadu_ps(Entries[I] + At);
+                const __m256i SlotOf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row.Slot + At));
+                S0 = _mm256_add_ps(S0, _mm256_and_ps(Weight, _mm256_castsi256_ps(_mm256_cmpeq_epi32(SlotOf, _mm256_set1_epi32(0)))));
+                S1 = _mm256_add_ps(S1, _mm256_and_ps(Weight, _mm256_castsi256_ps(_mm256_cmpeq_epi32(SlotOf, _mm256_set1_epi32(1)))));
+                S2 = _mm256_add_ps(S2, _mm256_and_ps(Weight, _mm256_castsi256_ps(_mm256_cmpeq_epi32(SlotOf, _mm256_set1_epi32(2)))));
+                S3 = _mm256_add_ps(S3, _mm256_and_ps(Weight, _mm256_castsi256_ps(_mm256_cmpeq_epi32(SlotOf, _mm256_set1_epi32(3)))));
+                Surface = _mm256_add_ps(Surface, _mm256_and_ps(Weight, _mm256_loadu_ps(reinterpret_cast<const float*>(Row.Surface + At))));
+            }
+        }
+        alignas(32) float BySlot[4][8];
+        _mm256_store_ps(BySlot[0], S0);
+        _mm256_store_ps(BySlot[1], S1);
+        _mm256_store_ps(BySlot[2], S2);
+        _mm256_store_ps(BySlot[3], S3);
+        for (int32 L = 0; L < 8; ++L)
+        {
+            _mm_store_ps(Sums.Slot[First + L], _mm_setr_ps(BySlot[0][L], BySlot[1][L], BySlot[2][L], BySlot[3][L]));
+        }
+        _mm256_storeu_ps(Sums.Surface + First, Surface);
+    }
+}
+
 // What part of a mesh block holds, for the uniform test. The mesher makes triangles only where
 // solid meets air and ranks look materials only among densities -39 to 99, so a block of
 // nothing but densities of -40 and below (or of 100 and above) meshes to an empty mesh with
@@ -614,6 +720,19 @@ EBlockFill ClassifyStoredPart(const FZorvVoxelChunk& Chunk, int32 X0, int32 X1, 
 
 namespace ZorvTerrain
 {
+namespace
+{
+std::atomic<bool> GMeshWideLanesAllowed{true};
+}
+
+void SetMeshWideLanesAllowed(bool bAllowed) { GMeshWideLanesAllowed.store(bAllowed, std::memory_order_relaxed); }
+
+bool AreMeshWideLanesUsed()
+{
+    static const bool bProcessorHasThem = __builtin_cpu_supports("avx2");
+    return bProcessorHasThem && GMeshWideLanesAllowed.load(std::memory_order_relaxed);
+}
+
 void FillMeshSurfaceTable(const FZorvTerrainGenerator& Generator, const FIntVector& C, float* OutCm)
 {
     // Every column's surface height, worked out together.
@@ -726,6 +845,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
         return &Row;
     };
     FRowSums RowSums;
+    const bool bWideLanes = AreMeshWideLanesUsed();
     FStagedVertices Staged;
 
     // Generated density of each cell corner (local -1..32 on each axis), filled on first use;
@@ -842,12 +962,14 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 {
                     Rows[R] = WeightRowAt(Y + (R & 3) - 1, Z + (R >> 2) - 1);
                 }
-                uint32 ActiveGroups = 0;
-                for (int32 G = 0; G < CellGroups; ++G)
+                if (bWideLanes)
                 {
-                    ActiveGroups |= uint32(((Active >> (4 * G)) & 15) != 0) << G;
+                    SumRowNeighbourhoodsWide(Rows, Active, RowSums);
                 }
-                SumRowNeighbourhoods(Rows, ActiveGroups, RowSums);
+                else
+                {
+                    SumRowNeighbourhoods(Rows, Active, RowSums);
+                }
             }
             // The row's vertices are staged and appended together.
             const size_t RowStart = Out.Positions.size();
