@@ -108,16 +108,7 @@ TEST(ZorvChunkMeshBytes, TheSitesMeshesKeepTheirBytesUndugAndDug)
 // densest corner's material), and around a lined cave on a site with a top layer.
 TEST(ZorvChunkMeshBytes, MeshingAWorldsChunkGivesTheFullGathersMesh)
 {
-    FZorvTerrainConfig CaveSite = MakeTestConfig();
-    CaveSite.SurfaceMaterial = 2;
-    FZorvChamber Cave;
-    Cave.Center = FVector(300, 200, -900);
-    Cave.HalfExtents = FVector(500, 400, 300);
-    Cave.Shape = 1;
-    Cave.Roughness = 40.f;
-    Cave.LiningMaterial = 6;
-    Cave.Tag = FName("Gallery");
-    CaveSite.Chambers = {Cave};
+    const FZorvTerrainConfig CaveSite = MakeCaveTestConfig();
     struct FCase
     {
         const char* Name;

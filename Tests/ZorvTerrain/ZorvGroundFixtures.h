@@ -5,6 +5,7 @@
 
 #include "Engine/Core/RandomStream.h"
 #include "ZorvTerrain/Public/Tests/ZorvTerrainTests.h"
+#include "ZorvTerrain/Public/ZorvChamber.h"
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <cmath>
@@ -51,6 +52,23 @@ inline FZorvOp MakeAddSphere(const FVector& Point, float Radius, uint8 FillMater
     Op.Tier = 1;
     Op.FillMaterial = FillMaterial;
     return Op;
+}
+
+/// The test site with a top layer of material 2 and a lined cave, 10 by 8 by 6 m, its centre
+/// 9 m down near the origin.
+inline FZorvTerrainConfig MakeCaveTestConfig()
+{
+    FZorvTerrainConfig Config = MakeTestConfig();
+    Config.SurfaceMaterial = 2;
+    FZorvChamber Cave;
+    Cave.Center = FVector(300, 200, -900);
+    Cave.HalfExtents = FVector(500, 400, 300);
+    Cave.Shape = 1;
+    Cave.Roughness = 40.f;
+    Cave.LiningMaterial = 6;
+    Cave.Tag = FName("Gallery");
+    Config.Chambers = {Cave};
+    return Config;
 }
 
 inline TUniquePtr<FZorvVoxelWorld> MakeWorld(const FZorvTerrainConfig& Config)

@@ -5,11 +5,15 @@
 #include "ZorvTerrain/Public/ZorvVoxelWorld.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include <emmintrin.h>
+#include <immintrin.h>
+#include <xmmintrin.h>
 
 namespace
 {
@@ -36,47 +40,65 @@ inline int32 RoundHalfUp(float V) { return FloorToInt(V + 0.5f); }
 inline float Clamp01(float V) { return V < 0.f ? 0.f : (V > 1.f ? 1.f : V); }
 inline float SmoothStep(float T) { return T * T * (3.f - 2.f * T); }
 
-// The edges of a cell whose two corners differ in solidity, in edge order.
+// The edges of a cell whose two corners differ in solidity, per axis. A crossing on an edge
+// along an axis lies at the edge's fraction t on that axis and at exactly 0 or 1 on the other
+// two, so a cell's sum of crossings per axis is the sum of that axis's crossed fractions plus the
+// number of crossed edges of the other axes that lie at 1.
 struct FCrossedEdges
 {
-    uint8 Count = 0;
-    uint8 Edge[12] = {};
+    uint8 Count = 0;          // crossed edges in all
+    uint8 AlongAxis[3] = {};  // bit e for the crossed edge e of the four along each axis
+    uint8 AtOne[3] = {};      // crossed edges of the other axes at coordinate 1, per axis
 };
 
-// The 64 voxels around a cell (k outermost, then j, then i, each -1..2), their scale (1 for the
-// cell's own corners, 0.35 for the rest) and the weight of a density before scaling; the
-// crossed edges of each corner mask.
+// The crossed edges of each corner mask, the weight of a neighbourhood voxel's density before
+// scaling, and lane masks selecting the lanes of a 4-bit set.
 struct FNeighbourTables
 {
-    int32 Offset[64];
-    float Scale[64];
     float BaseWeight[256]; // indexed by the density's byte
     FCrossedEdges Crossed[256];
+    alignas(16) uint32 LaneMask[16][4];
+    // The freshness of each deviation from the generated ground (0 .. 255 density units).
+    float Freshness[256];
     FNeighbourTables()
     {
+        for (int32 Deviation = 0; Deviation < 256; ++Deviation)
+        {
+            Freshness[Deviation] = SmoothStep(Clamp01((float(Deviation) - 5.f) / 15.f));
+        }
+        const int32* const Coord[3] = {CornerI, CornerJ, CornerK};
         for (int32 Mask = 0; Mask < 256; ++Mask)
         {
+            FCrossedEdges& Edges = Crossed[Mask];
             for (int32 E = 0; E < 12; ++E)
             {
-                if (((Mask >> EdgeA[E]) & 1) != ((Mask >> EdgeB[E]) & 1))
+                if (((Mask >> EdgeA[E]) & 1) == ((Mask >> EdgeB[E]) & 1))
                 {
-                    Crossed[Mask].Edge[Crossed[Mask].Count++] = uint8(E);
+                    continue;
+                }
+                ++Edges.Count;
+                const int32 EdgeAxis = E / 4; // edges 0-3 run along x, 4-7 along y, 8-11 along z
+                Edges.AlongAxis[EdgeAxis] |= uint8(1 << (E % 4));
+                for (int32 Axis = 0; Axis < 3; ++Axis)
+                {
+                    if (Axis != EdgeAxis)
+                    {
+                        Edges.AtOne[Axis] += uint8(Coord[Axis][EdgeA[E]]);
+                    }
                 }
             }
         }
-        int32 N = 0;
-        for (int32 K = -1; K <= 2; ++K)
-            for (int32 J = -1; J <= 2; ++J)
-                for (int32 I = -1; I <= 2; ++I, ++N)
-                {
-                    Offset[N] = K * Plane + J * Side + I;
-                    const bool bCorner = I >= 0 && I <= 1 && J >= 0 && J <= 1 && K >= 0 && K <= 1;
-                    Scale[N] = bCorner ? 1.f : 0.35f;
-                }
         for (int32 B = 0; B < 256; ++B)
         {
             const int32 Dv = int8(uint8(B));
             BaseWeight[B] = Dv > -8 ? float(48 - std::clamp(Dv, 0, 48)) : 0.f;
+        }
+        for (int32 Bits = 0; Bits < 16; ++Bits)
+        {
+            for (int32 L = 0; L < 4; ++L)
+            {
+                LaneMask[Bits][L] = (Bits >> L) & 1 ? ~0u : 0u;
+            }
         }
     }
 };
@@ -85,6 +107,60 @@ const FNeighbourTables& NeighbourTables()
     static const FNeighbourTables Tables;
     return Tables;
 }
+
+// Neighbourhood weights come from 64 voxels around each cell (k outermost, then j, then i, each
+// -1..2), scaled by 1 for the cell's own eight corners and by 0.35 for the rest.
+constexpr float OuterScale = 0.35f;
+
+// One voxel row (y, z) of the block as the neighbourhood sums read it, x from -2 at index 0; the
+// entries past x = 33 are padding that weighs nothing.
+struct alignas(16) FWeightRow
+{
+    static constexpr int32 Length = 48; // room for the eight-wide groups' last reads
+    float Corner[Length];  // the voxel's weight at scale 1, an exact 0 where it weighs nothing
+    float Outer[Length];   // the same at the outer scale
+    int32 Slot[Length];    // its material's look slot, -1 for none
+    int32 Surface[Length]; // all bits set where it weighs and is the surface material
+    int32 Sum4[Length];    // the densities of entries c .. c + 3: cell x = c - 1's span along x
+    // Bit s where it weighs for slot s, with 16 for the surface material or 32 for any other.
+    uint8 Presence[Length + 8];
+};
+
+// The cells of a block row come in nine groups of four side by side (cells -1 .. 34 along x;
+// those past 31 are never used), each group's neighbourhood sums worked out lane by lane.
+// On processors with 256-bit vectors the groups are five of eight (cells -1 .. 38).
+constexpr int32 CellGroups = 9;
+constexpr int32 WideCellGroups = 5;
+constexpr int32 GroupedCells = 8 * WideCellGroups;
+
+// The neighbourhood sums of every cell of one block row, indexed by x + 1.
+struct FRowSums
+{
+    alignas(16) float Total[GroupedCells];
+    alignas(16) float Slot[GroupedCells][4];
+    alignas(16) float Surface[GroupedCells];
+    alignas(16) int32 Density[GroupedCells];
+};
+
+// One block row's vertices, gathered before they are appended to the mesh together.
+struct FStagedVertices
+{
+    FVector Positions[CellSide];
+    FVector Normals[CellSide];
+    FColor Colors[CellSide];
+    FVector2D UV0[CellSide];
+    FVector2D UV1[CellSide];
+    FVector2D UV2[CellSide];
+    void AppendTo(FZorvChunkMeshData& Out, int32 Count) const
+    {
+        Out.Positions.insert(Out.Positions.end(), Positions, Positions + Count);
+        Out.Normals.insert(Out.Normals.end(), Normals, Normals + Count);
+        Out.Colors.insert(Out.Colors.end(), Colors, Colors + Count);
+        Out.UV0.insert(Out.UV0.end(), UV0, UV0 + Count);
+        Out.UV1.insert(Out.UV1.end(), UV1, UV1 + Count);
+        Out.UV2.insert(Out.UV2.end(), UV2, UV2 + Count);
+    }
+};
 
 inline int32 CellIndex(int32 X, int32 Y, int32 Z) { return ((Z + 1) * CellSide + (Y + 1)) * CellSide + (X + 1); }
 
@@ -107,14 +183,28 @@ void BuildLook(const int8* D, const uint8* M, const FZorvMeshContext& Context, F
         const int8* Row = D + RowStart;
         const __m128i Above = _mm_set1_epi8(-40);
         const __m128i Below = _mm_set1_epi8(100);
-        uint32 AnyInRange = 0;
+        // Which of the row's 36 voxels lie in range (bit x + 2), and whether its materials are all
+        // the first one's.
+        uint64 InRange = 0;
+        uint32 SameMaterial = 0;
+        const uint8* MaterialRow = M + RowStart;
+        const __m128i FirstMaterial = _mm_set1_epi8(char(MaterialRow[0]));
         for (const int32 At : {0, 16, 20})
         {
             const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + At));
-            AnyInRange |= uint32(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(V, Above), _mm_cmplt_epi8(V, Below))));
+            InRange |= uint64(uint32(_mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(V, Above), _mm_cmplt_epi8(V, Below)))))
+                       << At;
+            const __m128i Mv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(MaterialRow + At));
+            SameMaterial |= uint32(_mm_movemask_epi8(_mm_cmpeq_epi8(Mv, FirstMaterial))) ^ 0xFFFFu;
         }
-        if (AnyInRange == 0)
+        if (InRange == 0)
         {
+            continue;
+        }
+        if (SameMaterial == 0)
+        {
+            // One material throughout: its count grows by the voxels in range.
+            Lanes[0][MaterialRow[0]] += __builtin_popcountll(InRange & ((1ull << Side) - 1));
             continue;
         }
         for (int32 I = RowStart; I < RowStart + Side; I += 4)
@@ -252,6 +342,343 @@ inline bool RowsUniform(const uint8* RowSolids, int32 Y0, int32 Z0, int32 Y1, in
            RowSolids[(Z3 + 2) * Side + (Y3 + 2)] == A;
 }
 
+// What a voxel's material means for the neighbourhood sums of one chunk, packed per material:
+// its look slot (-1 for none) in the low byte, its bits of FWeightRow::Presence in the next, and
+// 1 in the third for the surface material (when it has a slot).
+struct FMaterialWeighing
+{
+    uint32 Packed[256];
+    FMaterialWeighing(const FLookSlots& Slots, uint8 SurfaceMaterial)
+    {
+        for (int32 Mat = 0; Mat < 256; ++Mat)
+        {
+            const int32 SlotOf = Slots.SlotOf[Mat];
+            const bool bSurface = SlotOf >= 0 && SurfaceMaterial != 0 && Mat == SurfaceMaterial;
+            const uint32 Presence = SlotOf >= 0 ? uint32((1 << SlotOf) | (bSurface ? 16 : 32)) : 0u;
+            Packed[Mat] = uint32(uint8(int8(SlotOf))) | (Presence << 8) | (uint32(bSurface) << 16);
+        }
+    }
+};
+
+// Fills one voxel row of the neighbourhood sums' table: Densities and Materials point at the
+// row's voxel x = -2. Eight voxels at a time; the entries past the row weigh nothing.
+void FillWeightRow(const int8* Densities, const uint8* Materials, const FMaterialWeighing& Weighing, FWeightRow& Row)
+{
+    constexpr int32 Length = FWeightRow::Length;
+    alignas(16) int8 Bytes[Length] = {};
+    alignas(16) uint32 Tags[Length];
+    std::memcpy(Bytes, Densities, Side);
+    for (int32 I = 0; I < Side; ++I)
+    {
+        Tags[I] = Weighing.Packed[Materials[I]];
+    }
+    for (int32 I = Side; I < Length; ++I)
+    {
+        Tags[I] = 0xFFu; // no slot
+    }
+    alignas(16) int32 Padded[Length + 4] = {};
+    const __m128i Zero = _mm_setzero_si128();
+    for (int32 I = 0; I < Length; I += 8)
+    {
+        // The base weight 48 - clamp(d, 0, 48) where d > -8, else 0, in eight 16-bit lanes.
+        const __m128i Raw = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Bytes + I));
+        const __m128i D16 = _mm_srai_epi16(_mm_unpacklo_epi8(Raw, Raw), 8);
+        const __m128i Clamped = _mm_min_epi16(_mm_max_epi16(D16, Zero), _mm_set1_epi16(48));
+        const __m128i Base16 =
+            _mm_and_si128(_mm_sub_epi16(_mm_set1_epi16(48), Clamped), _mm_cmpgt_epi16(D16, _mm_set1_epi16(-8)));
+        __m128i PresenceHalves[2];
+        for (int32 H = 0; H < 2; ++H)
+        {
+            const int32 At = I + 4 * H;
+            const __m128i Tag = _mm_load_si128(reinterpret_cast<const __m128i*>(Tags + At));
+            const __m128i Slot = _mm_srai_epi32(_mm_slli_epi32(Tag, 24), 24);
+            const __m128i Base32 = H == 0 ? _mm_unpacklo_epi16(Base16, Zero) : _mm_unpackhi_epi16(Base16, Zero);
+            // A voxel weighs only where its material has a slot; elsewhere it adds an exact zero.
+            const __m128 Weight =
+                _mm_and_ps(_mm_cvtepi32_ps(Base32), _mm_castsi128_ps(_mm_cmpgt_epi32(Slot, _mm_set1_epi32(-1))));
+            const __m128i Weighs = _mm_castps_si128(_mm_cmpgt_ps(Weight, _mm_setzero_ps()));
+            _mm_store_ps(Row.Corner + At, Weight);
+            _mm_store_ps(Row.Outer + At, _mm_mul_ps(Weight, _mm_set1_ps(OuterScale)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(Row.Slot + At), Slot);
+            const __m128i SurfaceBit = _mm_and_si128(_mm_srli_epi32(Tag, 16), _mm_set1_epi32(1));
+            _mm_store_si128(reinterpret_cast<__m128i*>(Row.Surface + At),
+                            _mm_and_si128(_mm_sub_epi32(Zero, SurfaceBit), Weighs));
+            PresenceHalves[H] = _mm_and_si128(_mm_and_si128(_mm_srli_epi32(Tag, 8), _mm_set1_epi32(0xFF)), Weighs);
+            const __m128i D32 = _mm_srai_epi32(H == 0 ? _mm_unpacklo_epi16(D16, D16) : _mm_unpackhi_epi16(D16, D16), 16);
+            _mm_store_si128(reinterpret_cast<__m128i*>(Padded + At), D32);
+        }
+        const __m128i Presence8 = _mm_packus_epi16(_mm_packs_epi32(PresenceHalves[0], PresenceHalves[1]), Zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(Row.Presence + I), Presence8);
+    }
+    std::fill(Row.Presence + Length, std::end(Row.Presence), uint8(0));
+    for (int32 I = 0; I < Length; I += 4)
+    {
+        const auto At = [&](int32 K) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(Padded + I + K)); };
+        _mm_store_si128(reinterpret_cast<__m128i*>(Row.Sum4 + I),
+                        _mm_add_epi32(_mm_add_epi32(At(0), At(1)), _mm_add_epi32(At(2), At(3))));
+    }
+}
+
+// Row R of the sixteen around a cell (k = R / 4 - 1, j = R % 4 - 1) holds two of the cell's own
+// corners (its entries 1 and 2 along x, i = 0 and 1) when j and k are 0 or 1.
+inline bool HoldsCorners(int32 R)
+{
+    const auto Inner = [](int32 V) { return V == 1 || V == 2; };
+    return Inner(R >> 2) && Inner(R & 3);
+}
+
+// Calls Step(Weights, I) for the 64 voxels of a cell's neighbourhood in order: row R of the
+// sixteen, entry I of its four along x, with the weights at the voxel's scale.
+template <typename FStep>
+inline void ForNeighbourhood(const FWeightRow* const* Rows, FStep&& Step)
+{
+    for (int32 R = 0; R < 16; ++R)
+    {
+        const FWeightRow& Row = *Rows[R];
+        const float* Middle = HoldsCorners(R) ? Row.Corner : Row.Outer;
+        Step(Row, Row.Outer, 0);
+        Step(Row, Middle, 1);
+        Step(Row, Middle, 2);
+        Step(Row, Row.Outer, 3);
+    }
+}
+
+template <int32... G>
+inline void AddGroupWeights(__m128* Sums, const float* Weights, std::integer_sequence<int32, G...>)
+{
+    ((Sums[G] = _mm_add_ps(Sums[G], _mm_loadu_ps(Weights + 4 * G))), ...);
+}
+
+// The slot sums of the present slots SlotIds (and the surface sum when bSurface) of the four
+// cells from First, each lane adding its cell's weights in the neighbourhood's order.
+template <int32 NumSlots, bool bSurface, int32... S>
+void SumGroupSplit(const FWeightRow* const* Rows, int32 First, const int32* SlotIds, __m128* SlotOut, __m128& SurfaceOut,
+                   std::integer_sequence<int32, S...>)
+{
+    __m128 Slot[NumSlots > 0 ? NumSlots : 1] = {};
+    const __m128i Ids[NumSlots > 0 ? NumSlots : 1] = {_mm_set1_epi32(SlotIds[S])...};
+    __m128 Surface = _mm_setzero_ps();
+    ForNeighbourhood(Rows, [&](const FWeightRow& Row, const float* Weights, int32 I) {
+        const __m128 Weight = _mm_loadu_ps(Weights + First + I);
+        if constexpr (NumSlots > 0)
+        {
+            const __m128i SlotOf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row.Slot + First + I));
+            ((Slot[S] = _mm_add_ps(Slot[S], _mm_and_ps(Weight, _mm_castsi128_ps(_mm_cmpeq_epi32(SlotOf, Ids[S]))))), ...);
+        }
+        if constexpr (bSurface)
+        {
+            Surface = _mm_add_ps(Surface, _mm_and_ps(Weight, _mm_loadu_ps(reinterpret_cast<const float*>(Row.Surface + First + I))));
+        }
+    });
+    ((SlotOut[SlotIds[S]] = Slot[S]), ...);
+    if constexpr (bSurface)
+    {
+        SurfaceOut = Surface;
+    }
+}
+
+template <int32 NumSlots, bool bSurface>
+void SumGroupSplit(const FWeightRow* const* Rows, int32 First, const int32* SlotIds, __m128* SlotOut, __m128& SurfaceOut)
+{
+    SumGroupSplit<NumSlots, bSurface>(Rows, First, SlotIds, SlotOut, SurfaceOut, std::make_integer_sequence<int32, NumSlots>());
+}
+
+// The neighbourhood sums of the cells of one block row: Rows are the sixteen voxel rows around
+// it, (y + j, z + k) at (k + 1) x 4 + (j + 1). Each lane of a group is one cell and adds the
+// weights of its 64 voxels one after another in the neighbourhood's order, exactly as a cell on
+// its own would; a voxel that weighs nothing adds an exact zero, which leaves every sum (never -0)
+// as it was. Active has bit x + 1 for the cells whose slot, surface and density sums are used.
+void SumRowNeighbourhoods(const FWeightRow* const* Rows, uint64 Active, FRowSums& Sums)
+{
+    uint32 ActiveGroups = 0;
+    for (int32 G = 0; G < CellGroups; ++G)
+    {
+        ActiveGroups |= uint32(((Active >> (4 * G)) & 15) != 0) << G;
+    }
+    const FNeighbourTables& Tables = NeighbourTables();
+    // The totals of all nine groups at once: nine sums side by side keep the adders busy.
+    {
+        __m128 Total[CellGroups];
+        for (__m128& V : Total)
+        {
+            V = _mm_setzero_ps();
+        }
+        ForNeighbourhood(Rows, [&Total](const FWeightRow&, const float* Weights, int32 I) {
+            AddGroupWeights(Total, Weights + I, std::make_integer_sequence<int32, CellGroups>());
+        });
+        for (int32 G = 0; G < CellGroups; ++G)
+        {
+            _mm_store_ps(Sums.Total + 4 * G, Total[G]);
+        }
+    }
+    for (uint32 Groups = ActiveGroups; Groups != 0; Groups &= Groups - 1)
+    {
+        const int32 G = __builtin_ctz(Groups);
+        const int32 First = 4 * G;
+        __m128i Density = _mm_setzero_si128();
+        uint64 Presence = 0;
+        for (int32 R = 0; R < 16; ++R)
+        {
+            Density = _mm_add_epi32(Density, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[R]->Sum4 + First)));
+            uint64 Eight;
+            std::memcpy(&Eight, Rows[R]->Presence + First, 8);
+            Presence |= Eight;
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(Sums.Density + First), Density);
+        // The group's cells read entries First .. First + 6 of each row.
+        Presence &= 0x00FFFFFFFFFFFFFFull;
+        Presence |= Presence >> 32;
+        Presence |= Presence >> 16;
+        Presence |= Presence >> 8;
+        const uint32 Kinds = uint32(Presence & 0xFF);
+        const uint32 SlotsPresent = Kinds & 15;
+        // Where at most one slot weighs anywhere around these cells, that slot's sum adds the
+        // very weights of the total in the same order, and the other slots' sums only zeros;
+        // where the weighing voxels are all surface material or none of them, the surface sum
+        // is likewise the total or zero. Only the other sums are added up lane by lane.
+        const bool bOneSlot = (SlotsPresent & (SlotsPresent - 1)) == 0;
+        const bool bMixedSurface = (Kinds & 48) == 48;
+        __m128 Slot[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        __m128 Surface = _mm_and_ps(_mm_load_ps(Sums.Total + First), _mm_castsi128_ps(_mm_set1_epi32((Kinds & 16) ? -1 : 0)));
+        if (bOneSlot)
+        {
+            if (bMixedSurface)
+            {
+                SumGroupSplit<0, true>(Rows, First, nullptr, Slot, Surface);
+            }
+            const __m128 Lanes = _mm_load_ps(reinterpret_cast<const float*>(Tables.LaneMask[SlotsPresent]));
+            for (int32 C = First; C < First + 4; ++C)
+            {
+                _mm_store_ps(Sums.Slot[C], _mm_and_ps(_mm_set1_ps(Sums.Total[C]), Lanes));
+            }
+            _mm_store_ps(Sums.Surface + First, Surface);
+            continue;
+        }
+        int32 SlotIds[4];
+        int32 NumSlots = 0;
+        for (int32 S = 0; S < 4; ++S)
+        {
+            if (SlotsPresent & (1u << S))
+            {
+                SlotIds[NumSlots++] = S;
+            }
+        }
+        switch (NumSlots * 2 + int32(bMixedSurface))
+        {
+        case 4: SumGroupSplit<2, false>(Rows, First, SlotIds, Slot, Surface); break;
+        case 5: SumGroupSplit<2, true>(Rows, First, SlotIds, Slot, Surface); break;
+        case 6: SumGroupSplit<3, false>(Rows, First, SlotIds, Slot, Surface); break;
+        case 7: SumGroupSplit<3, true>(Rows, First, SlotIds, Slot, Surface); break;
+        case 8: SumGroupSplit<4, false>(Rows, First, SlotIds, Slot, Surface); break;
+        default: SumGroupSplit<4, true>(Rows, First, SlotIds, Slot, Surface); break;
+        }
+        // Slot sums come out per slot across the four cells; each cell wants its four slots.
+        _MM_TRANSPOSE4_PS(Slot[0], Slot[1], Slot[2], Slot[3]);
+        for (int32 L = 0; L < 4; ++L)
+        {
+            _mm_store_ps(Sums.Slot[First + L], Slot[L]);
+        }
+        _mm_store_ps(Sums.Surface + First, Surface);
+    }
+}
+
+// SumRowNeighbourhoods with eight cells a lane group in 256-bit vectors, for processors that
+// have them: every lane still adds its own cell's weights one after another in the same order,
+// so the sums are the same to the bit.
+__attribute__((target("avx2"))) void SumRowNeighbourhoodsWide(const FWeightRow* const* Rows, uint64 Active, FRowSums& Sums)
+{
+    {
+        __m256 T0 = _mm256_setzero_ps(), T1 = _mm256_setzero_ps(), T2 = _mm256_setzero_ps(), T3 = _mm256_setzero_ps(),
+               T4 = _mm256_setzero_ps();
+        for (int32 R = 0; R < 16; ++R)
+        {
+            const FWeightRow& Row = *Rows[R];
+            const float* Middle = HoldsCorners(R) ? Row.Corner : Row.Outer;
+            const float* const Entries[4] = {Row.Outer, Middle + 1, Middle + 2, Row.Outer + 3};
+            for (const float* Weights : Entries)
+            {
+                T0 = _mm256_add_ps(T0, _mm256_loadu_ps(Weights));
+                T1 = _mm256_add_ps(T1, _mm256_loadu_ps(Weights + 8));
+                T2 = _mm256_add_ps(T2, _mm256_loadu_ps(Weights + 16));
+                T3 = _mm256_add_ps(T3, _mm256_loadu_ps(Weights + 24));
+                T4 = _mm256_add_ps(T4, _mm256_loadu_ps(Weights + 32));
+            }
+        }
+        _mm256_storeu_ps(Sums.Total, T0);
+        _mm256_storeu_ps(Sums.Total + 8, T1);
+        _mm256_storeu_ps(Sums.Total + 16, T2);
+        _mm256_storeu_ps(Sums.Total + 24, T3);
+        _mm256_storeu_ps(Sums.Total + 32, T4);
+    }
+    const FNeighbourTables& Tables = NeighbourTables();
+    for (int32 G = 0; G < WideCellGroups; ++G)
+    {
+        if (((Active >> (8 * G)) & 0xFF) == 0)
+        {
+            continue;
+        }
+        const int32 First = 8 * G;
+        __m256i Density = _mm256_setzero_si256();
+        __m128i Presence = _mm_setzero_si128();
+        for (int32 R = 0; R < 16; ++R)
+        {
+            Density = _mm256_add_epi32(Density, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Rows[R]->Sum4 + First)));
+            Presence = _mm_or_si128(Presence, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Rows[R]->Presence + First)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(Sums.Density + First), Density);
+        // The group's cells read entries First .. First + 10 of each row.
+        Presence = _mm_and_si128(Presence, _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0));
+        Presence = _mm_or_si128(Presence, _mm_srli_si128(Presence, 8));
+        Presence = _mm_or_si128(Presence, _mm_srli_si128(Presence, 4));
+        Presence = _mm_or_si128(Presence, _mm_srli_si128(Presence, 2));
+        Presence = _mm_or_si128(Presence, _mm_srli_si128(Presence, 1));
+        const uint32 Kinds = uint32(_mm_cvtsi128_si32(Presence)) & 0xFF;
+        const uint32 SlotsPresent = Kinds & 15;
+        const __m256 Total = _mm256_loadu_ps(Sums.Total + First);
+        if ((SlotsPresent & (SlotsPresent - 1)) == 0 && (Kinds & 48) != 48)
+        {
+            // As in SumRowNeighbourhoods: the one slot's sum and the surface sum are the total's.
+            const __m128 Lanes = _mm_load_ps(reinterpret_cast<const float*>(Tables.LaneMask[SlotsPresent]));
+            for (int32 C = First; C < First + 8; ++C)
+            {
+                _mm_store_ps(Sums.Slot[C], _mm_and_ps(_mm_set1_ps(Sums.Total[C]), Lanes));
+            }
+            _mm256_storeu_ps(Sums.Surface + First,
+                             _mm256_and_ps(Total, _mm256_castsi256_ps(_mm256_set1_epi32((Kinds & 16) ? -1 : 0))));
+            continue;
+        }
+        __m256 S0 = _mm256_setzero_ps(), S1 = _mm256_setzero_ps(), S2 = _mm256_setzero_ps(), S3 = _mm256_setzero_ps(),
+               Surface = _mm256_setzero_ps();
+        for (int32 R = 0; R < 16; ++R)
+        {
+            const FWeightRow& Row = *Rows[R];
+            const float* Middle = HoldsCorners(R) ? Row.Corner : Row.Outer;
+            const float* const Entries[4] = {Row.Outer, Middle, Middle, Row.Outer};
+            for (int32 I = 0; I < 4; ++I)
+            {
+                const int32 At = First + I;
+                const __m256 Weight = _mm256_loadu_ps(Entries[I] + At);
+                const __m256i SlotOf = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Row.Slot + At));
+                S0 = _mm256_add_ps(S0, _mm256_and_ps(Weight, _mm256_castsi256_ps(_mm256_cmpeq_epi32(SlotOf, _mm256_set1_epi32(0)))));
+                S1 = _mm256_add_ps(S1, _mm256_and_ps(Weight, _mm256_castsi256_ps(_mm256_cmpeq_epi32(SlotOf, _mm256_set1_epi32(1)))));
+                S2 = _mm256_add_ps(S2, _mm256_and_ps(Weight, _mm256_castsi256_ps(_mm256_cmpeq_epi32(SlotOf, _mm256_set1_epi32(2)))));
+                S3 = _mm256_add_ps(S3, _mm256_and_ps(Weight, _mm256_castsi256_ps(_mm256_cmpeq_epi32(SlotOf, _mm256_set1_epi32(3)))));
+                Surface = _mm256_add_ps(Surface, _mm256_and_ps(Weight, _mm256_loadu_ps(reinterpret_cast<const float*>(Row.Surface + At))));
+            }
+        }
+        alignas(32) float BySlot[4][8];
+        _mm256_store_ps(BySlot[0], S0);
+        _mm256_store_ps(BySlot[1], S1);
+        _mm256_store_ps(BySlot[2], S2);
+        _mm256_store_ps(BySlot[3], S3);
+        for (int32 L = 0; L < 8; ++L)
+        {
+            _mm_store_ps(Sums.Slot[First + L], _mm_setr_ps(BySlot[0][L], BySlot[1][L], BySlot[2][L], BySlot[3][L]));
+        }
+        _mm256_storeu_ps(Sums.Surface + First, Surface);
+    }
+}
+
 // What part of a mesh block holds, for the uniform test. The mesher makes triangles only where
 // solid meets air and ranks look materials only among densities -39 to 99, so a block of
 // nothing but densities of -40 and below (or of 100 and above) meshes to an empty mesh with
@@ -293,6 +720,19 @@ EBlockFill ClassifyStoredPart(const FZorvVoxelChunk& Chunk, int32 X0, int32 X1, 
 
 namespace ZorvTerrain
 {
+namespace
+{
+std::atomic<bool> GMeshWideLanesAllowed{true};
+}
+
+void SetMeshWideLanesAllowed(bool bAllowed) { GMeshWideLanesAllowed.store(bAllowed, std::memory_order_relaxed); }
+
+bool AreMeshWideLanesUsed()
+{
+    static const bool bProcessorHasThem = __builtin_cpu_supports("avx2");
+    return bProcessorHasThem && GMeshWideLanesAllowed.load(std::memory_order_relaxed);
+}
+
 void FillMeshSurfaceTable(const FZorvTerrainGenerator& Generator, const FIntVector& C, float* OutCm)
 {
     // Every column's surface height, worked out together.
@@ -343,32 +783,6 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     uint8 RowSolids[Plane];
     CountRowSolids(D, RowSolids);
 
-    // Per tag, the lanes a voxel's weight is added to: its look slot's, and the total's and (for
-    // the surface material) the surface share's. A tag is a look slot + 1 (0 for none) and, in
-    // bit 3, whether it is the surface material; tags run 0 .. 12.
-    struct alignas(16) FTagLanes
-    {
-        __m128 Slot;
-        __m128 TotalAndSurface;
-    };
-    FTagLanes TagLanes[16];
-    for (int32 Tag = 0; Tag < 16; ++Tag)
-    {
-        const int32 Slot = (Tag & 7) - 1;
-        const bool bWeighs = Tag != 0;
-        const auto Lane = [](bool bOn) { return bOn ? -1 : 0; };
-        TagLanes[Tag].Slot = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs && Slot == 0), Lane(bWeighs && Slot == 1),
-                                                             Lane(bWeighs && Slot == 2), Lane(bWeighs && Slot == 3)));
-        TagLanes[Tag].TotalAndSurface = _mm_castsi128_ps(_mm_setr_epi32(Lane(bWeighs), Lane(bWeighs && (Tag & 8)), 0, 0));
-    }
-    // Per material, where its tag's lanes lie (in bytes from the first).
-    uint16 MaterialLanes[256];
-    for (int32 Mat = 0; Mat < 256; ++Mat)
-    {
-        const int32 Slot = Slots.SlotOf[Mat];
-        const int32 Tag = Slot < 0 ? 0 : ((Slot + 1) | ((Context.SurfaceMaterial != 0 && Mat == Context.SurfaceMaterial) << 3));
-        MaterialLanes[Mat] = uint16(Tag * sizeof(FTagLanes));
-    }
     const FNeighbourTables& Tables = NeighbourTables();
 
     const FIntVector C = Context.ChunkCoord;
@@ -410,6 +824,29 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
         const int32 Row = (Z + 1) * CellSide + (Y + 1);
         return CellRowReady[Row] ? CellVertex[size_t(Row) * CellSide + (X + 1)] : -1;
     };
+
+    // The voxel rows the neighbourhood sums read, filled on first use. A row of cells at z reads
+    // the voxel rows at z - 1 .. z + 2, and the rows of cells are visited upwards, so four planes
+    // of rows, each slot holding the plane z with (z + 2) mod 4, are enough.
+    const FMaterialWeighing Weighing(Slots, Context.SurfaceMaterial);
+    thread_local TArray<FWeightRow> WeightRows;
+    WeightRows.resize(size_t(4) * Side);
+    int8 WeightRowZ[4][Side];
+    std::memset(WeightRowZ, 0x80, sizeof(WeightRowZ)); // no plane yet
+    const auto WeightRowAt = [&](int32 Ly, int32 Lz) -> const FWeightRow* {
+        const int32 Ring = (Lz + 2) & 3;
+        FWeightRow& Row = WeightRows[size_t(Ring) * Side + size_t(Ly + 2)];
+        if (WeightRowZ[Ring][Ly + 2] != Lz)
+        {
+            WeightRowZ[Ring][Ly + 2] = int8(Lz);
+            const int32 First = MeshBlockIndex(-2, Ly, Lz);
+            FillWeightRow(D + First, M + First, Weighing, Row);
+        }
+        return &Row;
+    };
+    FRowSums RowSums;
+    const bool bWideLanes = AreMeshWideLanesUsed();
+    FStagedVertices Staged;
 
     // Generated density of each cell corner (local -1..32 on each axis), filled on first use;
     // rows of corners are marked unknown when first touched.
@@ -483,7 +920,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
             // Solidity of the four voxels (y, z), (y + 1, z), (y, z + 1), (y + 1, z + 1) at each x,
             // spread to the corner bits of a cell's low-x face; a cell's mask is its two faces.
             // Sixteen x at a time (the last sixteen overlapping the middle ones).
-            uint8 Face[34];
+            alignas(16) uint8 Face[48] = {};
             {
                 const int8* R00 = D + MeshBlockIndex(-1, Y, Z);
                 const int8* R10 = R00 + Side;
@@ -501,18 +938,73 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(Face + At), F);
                 }
             }
-            for (int32 X = -1; X <= 31; ++X)
+            // The row's cells with a surface (bit x + 1), and their neighbourhood sums.
+            // A cell's mask is its low face's bits and its high face's shifted up by one (face
+            // bits are the even ones, so adding a byte to itself shifts it without carries).
+            uint64 Active = 0;
+            for (const int32 At : {0, 16, 32})
             {
-                const uint32 Mask = uint32(Face[X + 1]) | (uint32(Face[X + 2]) << 1);
-                if (Mask == 0 || Mask == 0xFF)
+                const __m128i Low = _mm_load_si128(reinterpret_cast<const __m128i*>(Face + At));
+                const __m128i High = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Face + At + 1));
+                const __m128i Mask = _mm_or_si128(Low, _mm_add_epi8(High, High));
+                const __m128i Uniform = _mm_or_si128(_mm_cmpeq_epi8(Mask, _mm_setzero_si128()),
+                                                     _mm_cmpeq_epi8(Mask, _mm_set1_epi8(char(0xFF))));
+                Active |= uint64(uint32(_mm_movemask_epi8(Uniform)) ^ 0xFFFFu) << At;
+            }
+            Active &= (1ull << CellSide) - 1; // cells -1 .. 31
+            if (Active == 0)
+            {
+                continue;
+            }
+            {
+                const FWeightRow* Rows[16];
+                for (int32 R = 0; R < 16; ++R)
                 {
-                    continue;
+                    Rows[R] = WeightRowAt(Y + (R & 3) - 1, Z + (R >> 2) - 1);
                 }
-                const int32 Base = MeshBlockIndex(X, Y, Z);
-                int32 Dc[8];
-                for (int32 K = 0; K < 8; ++K)
+                if (bWideLanes)
                 {
-                    Dc[K] = D[Base + CornerOffset[K]];
+                    SumRowNeighbourhoodsWide(Rows, Active, RowSums);
+                }
+                else
+                {
+                    SumRowNeighbourhoods(Rows, Active, RowSums);
+                }
+            }
+            // The row's vertices are staged and appended together.
+            const size_t RowStart = Out.Positions.size();
+            int32 RowCount = 0;
+            for (; Active != 0; Active &= Active - 1)
+            {
+                const int32 X = __builtin_ctzll(Active) - 1;
+                const uint32 Mask = uint32(Face[X + 1]) | (uint32(Face[X + 2]) << 1);
+                const int32 Base = MeshBlockIndex(X, Y, Z);
+                // The eight corner densities, two along x at a time, widened side by side; their
+                // gradient and sum come out of whole-number products and sums.
+                alignas(16) int32 Dc[8];
+                __m128i Corners16;
+                alignas(16) int32 GradientAndSum[4];
+                {
+                    const int8* P = D + Base;
+                    const auto Pair = [](const int8* At) {
+                        uint16 Two;
+                        std::memcpy(&Two, At, 2);
+                        return uint64(Two);
+                    };
+                    const uint64 Eight = Pair(P) | (Pair(P + Side) << 16) | (Pair(P + Plane) << 32) |
+                                         (Pair(P + Plane + Side) << 48);
+                    const __m128i Bytes = _mm_cvtsi64_si128(int64(Eight));
+                    Corners16 = _mm_srai_epi16(_mm_unpacklo_epi8(Bytes, Bytes), 8);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(Dc), _mm_srai_epi32(_mm_unpacklo_epi16(Corners16, Corners16), 16));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(Dc + 4), _mm_srai_epi32(_mm_unpackhi_epi16(Corners16, Corners16), 16));
+                    const __m128i Gx = _mm_madd_epi16(Corners16, _mm_setr_epi16(-1, 1, -1, 1, -1, 1, -1, 1));
+                    const __m128i Gy = _mm_madd_epi16(Corners16, _mm_setr_epi16(-1, -1, 1, 1, -1, -1, 1, 1));
+                    const __m128i Gz = _mm_madd_epi16(Corners16, _mm_setr_epi16(-1, -1, -1, -1, 1, 1, 1, 1));
+                    const __m128i Ones = _mm_madd_epi16(Corners16, _mm_set1_epi16(1));
+                    const __m128i XY = _mm_add_epi32(_mm_unpacklo_epi32(Gx, Gy), _mm_unpackhi_epi32(Gx, Gy));
+                    const __m128i ZS = _mm_add_epi32(_mm_unpacklo_epi32(Gz, Ones), _mm_unpackhi_epi32(Gz, Ones));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(GradientAndSum),
+                                    _mm_add_epi32(_mm_unpacklo_epi64(XY, ZS), _mm_unpackhi_epi64(XY, ZS)));
                 }
 
                 // Position: mean of the surface crossings on the cell's edges. The crossing of every
@@ -521,8 +1013,8 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 // is solid and the other not, so the two densities differ by a whole unit or more.
                 alignas(16) float EdgeT[12];
                 {
-                    const __m128 F0123 = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc)));
-                    const __m128 F4567 = _mm_cvtepi32_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc + 4)));
+                    const __m128 F0123 = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(Dc)));
+                    const __m128 F4567 = _mm_cvtepi32_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(Dc + 4)));
                     const __m128 Zero = _mm_setzero_ps();
                     const __m128 One = _mm_set1_ps(1.f);
                     const auto Crossing = [&](__m128 A, __m128 B) {
@@ -534,27 +1026,27 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                                                      _mm_shuffle_ps(F0123, F4567, _MM_SHUFFLE(3, 2, 3, 2))));
                     _mm_store_ps(EdgeT + 8, Crossing(F0123, F4567));
                 }
-                double Sum[3] = {0.0, 0.0, 0.0};
+                // The crossed fractions of each axis summed in double precision: a fraction is 0
+                // or at least 1/256 (the densities are whole numbers of at most 255 apart), so
+                // its bits reach no lower than 2^-32, and twelve of them plus whole numbers
+                // below 16 fit a double's 53 bits. Every sum is exact and its order free.
                 const FCrossedEdges& Crossed = Tables.Crossed[Mask];
                 const int32 NumCrossings = Crossed.Count;
-                for (int32 C = 0; C < NumCrossings; ++C)
+                double Sum[3];
+                for (int32 Axis = 0; Axis < 3; ++Axis)
                 {
-                    const int32 E = Crossed.Edge[C];
-                    const int32 A = EdgeA[E];
-                    const int32 B = EdgeB[E];
-                    const float T = EdgeT[E];
-                    const float Ax = float(CornerI[A]), Ay = float(CornerJ[A]), Az = float(CornerK[A]);
-                    Sum[0] += double(Ax + (float(CornerI[B]) - Ax) * T);
-                    Sum[1] += double(Ay + (float(CornerJ[B]) - Ay) * T);
-                    Sum[2] += double(Az + (float(CornerK[B]) - Az) * T);
+                    const __m128 T = _mm_and_ps(_mm_load_ps(EdgeT + 4 * Axis),
+                                                _mm_load_ps(reinterpret_cast<const float*>(Tables.LaneMask[Crossed.AlongAxis[Axis]])));
+                    const __m128d Pairs = _mm_add_pd(_mm_cvtps_pd(T), _mm_cvtps_pd(_mm_movehl_ps(T, T)));
+                    Sum[Axis] = _mm_cvtsd_f64(_mm_add_sd(Pairs, _mm_unpackhi_pd(Pairs, Pairs))) + double(Crossed.AtOne[Axis]);
                 }
                 const FVector Position((Sum[0] / NumCrossings + X) * 25.0, (Sum[1] / NumCrossings + Y) * 25.0,
                                        (Sum[2] / NumCrossings + Z) * 25.0);
 
                 // Normal: the density gradient across the cell, pointing out of the ground.
-                const double Gx = double((Dc[1] + Dc[3] + Dc[5] + Dc[7]) - (Dc[0] + Dc[2] + Dc[4] + Dc[6]));
-                const double Gy = double((Dc[2] + Dc[3] + Dc[6] + Dc[7]) - (Dc[0] + Dc[1] + Dc[4] + Dc[5]));
-                const double Gz = double((Dc[4] + Dc[5] + Dc[6] + Dc[7]) - (Dc[0] + Dc[1] + Dc[2] + Dc[3]));
+                const double Gx = double(GradientAndSum[0]);
+                const double Gy = double(GradientAndSum[1]);
+                const double Gz = double(GradientAndSum[2]);
                 FVector Normal(0.0, 0.0, 1.0);
                 const double LenSq = Gx * Gx + Gy * Gy + Gz * Gz;
                 if (LenSq >= 1e-8)
@@ -571,56 +1063,14 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 }
 
                 // Neighbourhood: material weights and curvature over the 4 x 4 x 4 voxels around the
-                // cell. Voxels that weigh nothing add exact zeros, so the sums match a branchy loop.
-                // Only voxels of density -7 .. 47 whose material has a slot weigh anything; the
-                // others would add exact zeros, so skipping them leaves every sum as it was.
-                // The four slot sums share one vector and the total and surface sums another; a
-                // voxel adds its weight to the lanes its tag selects and an exact zero elsewhere.
-                __m128 SlotSums = _mm_setzero_ps();
-                __m128 TotalAndSurface = _mm_setzero_ps();
-                // The 64 densities side by side (16 rows of 4): their sum and which of them lie in
-                // -7 .. 47 come out of a few vector operations; the weights are then added for
-                // those voxels only, in the neighbourhood's order. The sums never hold -0, so the
-                // exact zeros the other voxels would add change nothing.
-                alignas(16) int8 Block[64];
-                uint8 MaterialBlock[64];
-                for (int32 R = 0; R < 16; ++R)
-                {
-                    std::memcpy(Block + 4 * R, D + Base + Tables.Offset[4 * R], 4);
-                    std::memcpy(MaterialBlock + 4 * R, M + Base + Tables.Offset[4 * R], 4);
-                }
-                int32 NeighbourSum = -64 * 128;
-                uint64 InRange = 0;
-                {
-                    const __m128i Bias = _mm_set1_epi8(char(0x80));
-                    const __m128i Low = _mm_set1_epi8(-8);
-                    const __m128i High = _mm_set1_epi8(48);
-                    for (int32 Q = 0; Q < 4; ++Q)
-                    {
-                        const __m128i V = _mm_load_si128(reinterpret_cast<const __m128i*>(Block + 16 * Q));
-                        const __m128i Sad = _mm_sad_epu8(_mm_xor_si128(V, Bias), _mm_setzero_si128());
-                        NeighbourSum += _mm_cvtsi128_si32(Sad) + _mm_cvtsi128_si32(_mm_srli_si128(Sad, 8));
-                        const __m128i In = _mm_and_si128(_mm_cmpgt_epi8(V, Low), _mm_cmplt_epi8(V, High));
-                        InRange |= uint64(uint32(_mm_movemask_epi8(In))) << (16 * Q);
-                    }
-                }
-                while (InRange != 0)
-                {
-                    const int32 N = __builtin_ctzll(InRange);
-                    InRange &= InRange - 1;
-                    // Densities outside -7 .. 47 weigh an exact zero, and so does a tag of 0.
-                    const FTagLanes& Lanes = *reinterpret_cast<const FTagLanes*>(
-                        reinterpret_cast<const char*>(TagLanes) + MaterialLanes[MaterialBlock[N]]);
-                    const __m128 W = _mm_set1_ps(Tables.BaseWeight[uint8(Block[N])] * Tables.Scale[N]);
-                    SlotSums = _mm_add_ps(SlotSums, _mm_and_ps(W, Lanes.Slot));
-                    TotalAndSurface = _mm_add_ps(TotalAndSurface, _mm_and_ps(W, Lanes.TotalAndSurface));
-                }
+                // cell, summed for the whole row above.
+                const int32 Cell = X + 1;
+                const __m128 SlotSums = _mm_load_ps(RowSums.Slot[Cell]);
                 float SlotWeight[4];
-                float TotalLanes[4];
                 _mm_storeu_ps(SlotWeight, SlotSums);
-                _mm_storeu_ps(TotalLanes, TotalAndSurface);
-                const float TotalWeight = TotalLanes[0];
-                const float SurfaceWeight = TotalLanes[1];
+                const float TotalWeight = RowSums.Total[Cell];
+                const float SurfaceWeight = RowSums.Surface[Cell];
+                const int32 NeighbourSum = RowSums.Density[Cell];
 
                 FColor Color(0, 0, 0, 0);
                 uint8 Bytes[4] = {0, 0, 0, 0};
@@ -628,21 +1078,19 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 {
                     // The four shares side by side: 255 x weight / W rounded half up (all of them
                     // 0 or more, so cutting off the fraction is the floor).
-                    alignas(16) int32 Rounded[4];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(Rounded),
-                                    _mm_cvttps_epi32(_mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_set1_ps(255.f), SlotSums),
-                                                                           _mm_set1_ps(TotalWeight)),
-                                                                _mm_set1_ps(0.5f))));
-                    int32 ByteSum = 0;
+                    // Saturating packs clamp each share to 0 .. 255 as they narrow it to a byte.
+                    const __m128i Rounded = _mm_cvttps_epi32(
+                        _mm_add_ps(_mm_div_ps(_mm_mul_ps(_mm_set1_ps(255.f), SlotSums), _mm_set1_ps(TotalWeight)),
+                                   _mm_set1_ps(0.5f)));
+                    const __m128i Packed =
+                        _mm_packus_epi16(_mm_packs_epi32(Rounded, _mm_setzero_si128()), _mm_setzero_si128());
+                    const int32 ByteSum = _mm_cvtsi128_si32(_mm_sad_epu8(Packed, _mm_setzero_si128()));
+                    const uint32 Four = uint32(_mm_cvtsi128_si32(Packed));
+                    std::memcpy(Bytes, &Four, 4);
                     int32 Largest = 0;
-                    for (int32 S = 0; S < 4; ++S)
+                    for (int32 S = 1; S < 4; ++S)
                     {
-                        Bytes[S] = uint8(std::clamp(Rounded[S], 0, 255));
-                        ByteSum += Bytes[S];
-                        if (SlotWeight[S] > SlotWeight[Largest])
-                        {
-                            Largest = S;
-                        }
+                        Largest = SlotWeight[S] > SlotWeight[Largest] ? S : Largest;
                     }
                     Bytes[Largest] = uint8(std::clamp(int32(Bytes[Largest]) + 255 - ByteSum, 0, 255));
                 }
@@ -664,7 +1112,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                 Color.B = Bytes[2];
                 Color.A = Bytes[3];
 
-                const int32 CornerSum = Dc[0] + Dc[1] + Dc[2] + Dc[3] + Dc[4] + Dc[5] + Dc[6] + Dc[7];
+                const int32 CornerSum = GradientAndSum[3];
                 const float Curvature =
                     std::clamp(float(CornerSum) / 128.f - float(NeighbourSum) / 1024.f, -1.f, 1.f);
 
@@ -704,9 +1152,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                             return Two;
                         };
                         const __m128i Generated8 = _mm_setr_epi32(Pair(0), Pair(1), Pair(2), Pair(3));
-                        const __m128i Actual8 =
-                            _mm_packs_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc)),
-                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dc + 4)));
+                        const __m128i Actual8 = Corners16;
                         const __m128i Diff = _mm_sub_epi16(Generated8, Actual8);
                         __m128i Abs = _mm_max_epi16(Diff, _mm_sub_epi16(_mm_setzero_si128(), Diff));
                         Abs = _mm_max_epi16(Abs, _mm_srli_si128(Abs, 8));
@@ -714,7 +1160,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
                         Abs = _mm_max_epi16(Abs, _mm_srli_si128(Abs, 2));
                         Deviation = int32(int16(_mm_cvtsi128_si32(Abs)));
                     }
-                    Fresh = SmoothStep(Clamp01((float(Deviation) - 5.f) / 15.f));
+                    Fresh = Tables.Freshness[Deviation];
 
                     const float Vx = std::clamp(float(Position.X * 0.04), -2.f, 32.999f);
                     const float Vy = std::clamp(float(Position.Y * 0.04), -2.f, 32.999f);
@@ -736,21 +1182,23 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
 
                     if (Fresh > 0.f && !Context.WetBands.empty())
                     {
-                        WetVertex.push_back(int32(Out.Positions.size()));
+                        WetVertex.push_back(int32(RowStart + RowCount));
                         WetPoint.push_back(FVector(double(C.X) * 800.0 + Position.X, double(C.Y) * 800.0 + Position.Y, GlobalZ));
                         WetDepth.push_back(Depth);
                     }
                 }
 
                 const float SurfaceShare = TotalWeight > 0.f ? SurfaceWeight / TotalWeight * (1.f - Fresh) : 0.f;
-                CellVertex[size_t(CellIndex(X, Y, Z))] = int32(Out.Positions.size());
-                Out.Positions.push_back(Position);
-                Out.Normals.push_back(Normal);
-                Out.Colors.push_back(Color);
-                Out.UV0.push_back(FVector2D(SurfaceShare, 0.0));
-                Out.UV1.push_back(FVector2D(Curvature, Fresh));
-                Out.UV2.push_back(FVector2D(std::clamp(Depth, 0.f, 5.f), Wetness));
+                CellVertex[size_t(CellIndex(X, Y, Z))] = int32(RowStart + RowCount);
+                Staged.Positions[RowCount] = Position;
+                Staged.Normals[RowCount] = Normal;
+                Staged.Colors[RowCount] = Color;
+                Staged.UV0[RowCount] = FVector2D(SurfaceShare, 0.0);
+                Staged.UV1[RowCount] = FVector2D(Curvature, Fresh);
+                Staged.UV2[RowCount] = FVector2D(std::clamp(Depth, 0.f, 5.f), Wetness);
+                ++RowCount;
             }
+            Staged.AppendTo(Out, RowCount);
         }
     }
     if (Out.Positions.empty())
@@ -779,19 +1227,32 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
     // --- Faces ---
     // Each chunk emits the faces of the grid edges that start in its own 32^3 voxels; the edges
     // that reach its voxel 0 from -1 belong to the neighbour, so no face is emitted twice.
-    auto Emit = [&Out](int32 N, int32 B, int32 Cc, int32 Dd, bool bSolid) {
+    // A row's triangles are staged and appended together: at most two for each of its 32 x 3 edges.
+    int32 RowTriangles[32 * 3 * 6];
+    int32 NumRowIndices = 0;
+    auto Emit = [&](int32 N, int32 B, int32 Cc, int32 Dd, bool bSolid) {
         if (N < 0 || B < 0 || Cc < 0 || Dd < 0)
         {
             return;
         }
+        int32* Tri = RowTriangles + NumRowIndices;
+        Tri[0] = N;
+        Tri[3] = N;
         if (bSolid)
         {
-            Out.Triangles.insert(Out.Triangles.end(), {N, Cc, B, N, Dd, Cc});
+            Tri[1] = Cc;
+            Tri[2] = B;
+            Tri[4] = Dd;
+            Tri[5] = Cc;
         }
         else
         {
-            Out.Triangles.insert(Out.Triangles.end(), {N, B, Cc, N, Cc, Dd});
+            Tri[1] = B;
+            Tri[2] = Cc;
+            Tri[4] = Cc;
+            Tri[5] = Dd;
         }
+        NumRowIndices += 6;
     };
     for (int32 Z = 0; Z <= 31; ++Z)
     {
@@ -801,26 +1262,41 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
             {
                 continue;
             }
-            for (int32 X = 0; X <= 31; ++X)
+            NumRowIndices = 0;
+            // Solidity of the row's 32 voxels and of their neighbours along each axis, a bit a voxel.
+            const int8* Row = D + MeshBlockIndex(0, Y, Z);
+            const auto SolidBits = [](const int8* At) {
+                const __m128i Zero = _mm_setzero_si128();
+                const uint32 Low = uint32(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(At)), Zero)));
+                const uint32 High =
+                    uint32(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(At + 16)), Zero)));
+                return Low | (High << 16);
+            };
+            const uint32 Solid = SolidBits(Row);
+            const uint32 CrossX = Solid ^ SolidBits(Row + 1);
+            const uint32 CrossY = Solid ^ SolidBits(Row + Side);
+            const uint32 CrossZ = Solid ^ SolidBits(Row + Plane);
+            for (uint32 Crossing = CrossX | CrossY | CrossZ; Crossing != 0; Crossing &= Crossing - 1)
             {
-                const int32 Pi = MeshBlockIndex(X, Y, Z);
-                const bool bSolid = D[Pi] > 0;
-                if ((D[Pi + 1] > 0) != bSolid)
+                const int32 X = __builtin_ctz(Crossing);
+                const bool bSolid = (Solid >> X) & 1;
+                if ((CrossX >> X) & 1)
                 {
                     Emit(VertexAt(X, Y - 1, Z - 1), VertexAt(X, Y, Z - 1),
                          VertexAt(X, Y, Z), VertexAt(X, Y - 1, Z), bSolid);
                 }
-                if ((D[Pi + Side] > 0) != bSolid)
+                if ((CrossY >> X) & 1)
                 {
                     Emit(VertexAt(X - 1, Y, Z - 1), VertexAt(X - 1, Y, Z),
                          VertexAt(X, Y, Z), VertexAt(X, Y, Z - 1), bSolid);
                 }
-                if ((D[Pi + Plane] > 0) != bSolid)
+                if ((CrossZ >> X) & 1)
                 {
                     Emit(VertexAt(X - 1, Y - 1, Z), VertexAt(X, Y - 1, Z),
                          VertexAt(X, Y, Z), VertexAt(X - 1, Y, Z), bSolid);
                 }
             }
+            Out.Triangles.insert(Out.Triangles.end(), RowTriangles, RowTriangles + NumRowIndices);
         }
     }
 }

@@ -99,6 +99,13 @@ void FillMeshSurfaceTable(const FZorvTerrainGenerator& Generator, const FIntVect
 void GatherBlockForMeshing(const FZorvVoxelWorld& World, const FIntVector& ChunkCoord, TArray<int8>& OutDensity,
                            TArray<uint8>& OutMaterial, TArray<float>& OutSurfaceCm);
 
+/// Whether the mesher may add up cell neighbourhoods eight cells at a time in 256-bit vectors on
+/// processors that have them (the default) or keeps to four at a time. Both give the same mesh
+/// to the byte; the tests mesh both ways. Not while a meshing pass runs.
+void SetMeshWideLanesAllowed(bool bAllowed);
+/// Whether meshing adds up neighbourhoods eight cells at a time on this processor now.
+bool AreMeshWideLanesUsed();
+
 /// Meshes a block with a one-voxel border (34 per side, 39304 entries, local voxel (x, y, z) at
 /// (z + 1) x 1156 + (y + 1) x 34 + (x + 1)). The block is widened by repeating its border and
 /// meshed without generator, palette or wet bands, as chunk (0, 0, 0).
