@@ -789,6 +789,11 @@ int32 AZorvTerrainActor::SwapInFinishedMeshes()
 
 int32 AZorvTerrainActor::GetNumHeldStreamMeshes() const { return int32(HeldStreamMeshes.size()); }
 
+bool AZorvTerrainActor::IsChunkRemeshQueued(const FIntVector& ChunkCoord) const
+{
+    return RemeshQueue && RemeshQueue->HasJobFor(ChunkCoord);
+}
+
 int32 AZorvTerrainActor::ShowHeldStreamMeshes(double BudgetMs)
 {
     if (HeldStreamMeshes.empty())
@@ -1043,6 +1048,7 @@ void AZorvTerrainActor::BeginSnapshot(uint32 InSnapshotSeq, int32 NumParts)
     SnapshotSeq = InSnapshotSeq;
     SnapshotNumParts = NumParts;
     SnapshotParts.clear();
+    SnapshotAnnouncedAt = FPlatformTime::Seconds();
     if (NumParts == 0)
     {
         bSynced = true;
@@ -1078,6 +1084,8 @@ void AZorvTerrainActor::ReceiveSnapshotPart(int32 Index, const TArray<uint8>& By
         Blob.insert(Blob.end(), Part.begin(), Part.end());
     }
     SnapshotParts.clear();
+    UE_LOG(LogZorvTerrain, Log, "Client terrain snapshot: all %d parts in, %.0f ms after its announcement.", SnapshotNumParts,
+           (FPlatformTime::Seconds() - SnapshotAnnouncedAt) * 1000.0);
     if (!VoxelWorld && bInitPending)
     {
         // The host sends its ground while this machine still waits for the site's seed: the
@@ -1306,10 +1314,13 @@ bool AZorvTerrainActor::InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshe
     {
         // A joining player waits for none of the dug site's meshes and colliders but those
         // around things that move; the rest are built on the workers and come in over the next
-        // frames, the old ground serving until then.
+        // frames, the old ground serving until then. The ground round the movers is built
+        // first, while every worker can help with it; only what is still pending after it is
+        // queued, so no chunk is meshed twice.
         GroundStream->AddPending(Touched);
-        RemeshQueue->Queue(Touched);
         BuildStreamingNearMovers();
+        std::erase_if(Touched, [this](const FIntVector& Coord) { return !GroundStream->IsPending(Coord); });
+        RemeshQueue->Queue(Touched);
     }
     else
     {
