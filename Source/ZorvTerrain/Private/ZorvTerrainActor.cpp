@@ -572,13 +572,17 @@ void AZorvTerrainActor::BuildStreamingNearMovers()
     {
         return;
     }
-    // A chunk of margin around each: a body falls or walks into the next chunk before the stream
-    // would have reached it.
-    constexpr double MarginVoxels = 32.0;
-    TArray<FVector> Movers;
+    // A chunk of margin around each pawn: a player walks into the next chunk, and looks into it,
+    // before the stream would have reached it.
+    constexpr double PawnMarginVoxels = 32.0;
+    // Two metres round a loose body: the ground it can fall or roll into over the next frames,
+    // with a frame's build to spare at any speed it reaches. A dug site's finds lie in its pits,
+    // and a chunk of margin round each would have most of the site built in a joiner's frame.
+    constexpr double BodyMarginVoxels = 8.0;
+    TArray<std::pair<FVector, double>> Movers;
     for (TActorIterator<APawn> It(GetWorld()); It; ++It)
     {
-        Movers.push_back(It->GetActorLocation());
+        Movers.emplace_back(It->GetActorLocation(), PawnMarginVoxels);
     }
     if (UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(GetWorld()))
     {
@@ -586,15 +590,15 @@ void AZorvTerrainActor::BuildStreamingNearMovers()
         {
             if (const UPrimitiveComponent* Body = Weak.Get())
             {
-                Movers.push_back(Body->GetComponentLocation());
+                Movers.emplace_back(Body->GetComponentLocation(), BodyMarginVoxels);
             }
         }
     }
     TArray<FIntVector> Covering;
-    for (const FVector& At : Movers)
+    for (const auto& [At, Margin] : Movers)
     {
         const FVector Local = ToLocalVoxel(At);
-        ChunksCovering(Local - FVector(MarginVoxels), Local + FVector(MarginVoxels), Covering);
+        ChunksCovering(Local - FVector(Margin), Local + FVector(Margin), Covering);
     }
     CookWaitingCollidersNow(Covering);
     TArray<FIntVector> Now;
@@ -1281,12 +1285,14 @@ bool AZorvTerrainActor::InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshe
     {
         InitializeTerrain();
     }
+    const double LoadStart = FPlatformTime::Seconds();
     TArray<FIntVector> Installed;
     bool bLoaded = false;
     {
         FZorvGroundEditScope Edit(RemeshQueue->Gate);
         bLoaded = VoxelWorld->LoadBlob(Blob, &Installed);
     }
+    const double Loaded = FPlatformTime::Seconds();
     if (!bLoaded)
     {
         return false;
@@ -1318,9 +1324,15 @@ bool AZorvTerrainActor::InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshe
         // first, while every worker can help with it; only what is still pending after it is
         // queued, so no chunk is meshed twice.
         GroundStream->AddPending(Touched);
+        const int32 NumTouched = int32(Touched.size());
+        const double Listed = FPlatformTime::Seconds();
         BuildStreamingNearMovers();
         std::erase_if(Touched, [this](const FIntVector& Coord) { return !GroundStream->IsPending(Coord); });
         RemeshQueue->Queue(Touched);
+        UE_LOG(LogZorvTerrain, Log,
+               "Terrain install: %d chunks loaded in %.0f ms, %d touched listed in %.0f ms, %d built round the movers in %.0f ms, %d queued.",
+               int32(Installed.size()), (Loaded - LoadStart) * 1000.0, NumTouched, (Listed - Loaded) * 1000.0,
+               NumTouched - int32(Touched.size()), (FPlatformTime::Seconds() - Listed) * 1000.0, int32(Touched.size()));
     }
     else
     {
