@@ -680,6 +680,24 @@ TEST_F(ZorvTerrainSyncTest, AJoinQueuesForTheWorkersOnlyTheDugGroundNotBuiltArou
     EXPECT_TRUE(Client->IsChunkRemeshQueued(FIntVector(-2, -2, -1)));
 }
 
+// A loose thing lying in a pit of the dug site gets the ground it can fall into at once, not
+// the chunks all round it: those come from the workers like the rest.
+TEST_F(ZorvTerrainSyncTest, AJoinBuildsAtOnceTheGroundALooseBodyCanReachNotEveryChunkRoundIt)
+{
+    ServerEdit(-1200, -1200);
+    AZorvTestCrate* Crate = ClientWorld->SpawnActor<AZorvTestCrate>(FVector(-1200, -1200, -20), FRotator::ZeroRotator);
+    ASSERT_NE(Crate, nullptr);
+    FZorvWorkersHeld Held;
+    SendSnapshot();
+    ASSERT_TRUE(Client->bSynced);
+    EXPECT_TRUE(ShowsTheGroundAsItIs(*Client, FIntVector(-2, -2, -1)));
+    EXPECT_TRUE(Client->IsGroundReadyBetween(FVector(-1200, -1200, 60), FVector(-1200, -1200, -100)));
+    for (const FIntVector& Neighbour : {FIntVector(-1, -2, -1), FIntVector(-2, -1, -1), FIntVector(-3, -2, -1), FIntVector(-2, -3, -1)})
+    {
+        EXPECT_TRUE(Client->IsChunkRemeshQueued(Neighbour)) << Neighbour.X << " " << Neighbour.Y << " " << Neighbour.Z;
+    }
+}
+
 TEST_F(ZorvTerrainSyncTest, AStreamedMeshWaitingItsTurnStillGivesACrateDroppedThereTheDugFloor)
 {
     // Pits all over the site; the joining client shows one streamed mesh a frame.
