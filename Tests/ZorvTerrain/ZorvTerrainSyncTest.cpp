@@ -505,6 +505,48 @@ TEST_F(ZorvTerrainSyncTest, TheServerSendsPartsAFewPerTickAndOneSnapshotPerPlaye
     EXPECT_EQ(Log.Count("Terrain sync to "), 1);
 }
 
+// The snapshot leaves at the component's own pace in real time: a host whose frames are long
+// (busy, or slow to draw) sends as much a second as a quick one, and a stall of a whole second
+// sends no more in one frame than the frame cap.
+TEST_F(ZorvTerrainSyncTest, TheSnapshotLeavesAtItsOwnPaceWhateverTheHostsFrameRate)
+{
+    struct FCase
+    {
+        const char* Label;
+        TArray<double> SecondsBeforeEachFrame; // the first frame starts the snapshot's clock
+        TArray<int32> PartsSentAfterEachFrame;
+    };
+    // 500 ticks of two parts a second; frame lengths that are exact in binary.
+    const double F64 = 1.0 / 64.0;
+    const double F1024 = 1.0 / 1024.0;
+    const FCase Cases[] = {
+        {"64 frames a second: 7 or 8 ticks a frame", {0, F64, F64, F64, F64, F64, F64, F64}, {2, 16, 32, 48, 64, 80, 94, 100}},
+        {"8 frames a second: 32 ticks a frame at most", {0, 0.125, 0.125}, {2, 66, 100}},
+        {"1024 frames a second: a tick each frame", {0, F1024, F1024, F1024, F1024}, {2, 4, 6, 8, 10}},
+        {"a stall of a second, then quick frames: no burst is owed", {0, 1.0, F1024, F1024}, {2, 66, 68, 70}},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Label);
+        AActor* Player = ServerWorld->SpawnActor<AActor>();
+        UZorvTerrainSyncComponent* Sync = NewObject<UZorvTerrainSyncComponent>(Player, nullptr, FName("TerrainSync"));
+        Sync->RegisterComponent();
+        double Clock = 3.0;
+        Sync->SendClock = [&Clock] { return Clock; };
+        Sync->StartSnapshot();
+        Sync->OutgoingParts.assign(100, TArray<uint8>(64, uint8(3)));
+        Sync->bSending = true;
+        for (size_t Frame = 0; Frame < Case.SecondsBeforeEachFrame.size(); ++Frame)
+        {
+            Clock += Case.SecondsBeforeEachFrame[Frame];
+            Sync->TickComponent(float(Case.SecondsBeforeEachFrame[Frame]), LEVELTICK_All, nullptr);
+            EXPECT_EQ(Sync->NextPart, Case.PartsSentAfterEachFrame[Frame]) << "frame " << Frame;
+        }
+        EXPECT_EQ(Sync->bSending, Sync->NextPart < 100);
+        Sync->SendClock = nullptr;
+    }
+}
+
 TEST_F(ZorvTerrainSyncTest, HashReportsAreComparedAtMostEvery15Seconds)
 {
     ServerEdit(0, 0);
@@ -621,6 +663,39 @@ TEST_F(ZorvTerrainSyncTest, AJoinBuildsTheDugGroundAroundAPawnAtOnceAndTheRestOn
     ASSERT_EQ(Client->GetNumStreamingChunks(), 0);
     EXPECT_TRUE(Client->IsGroundReadyBetween(FVector(-1200, -1200, 100), FVector(-1200, -1200, -200)));
     EXPECT_TRUE(ShowsTheGroundAsItIs(*Client, Far));
+}
+
+// The ground round a joining player is built before the rest of the dug site goes to the
+// workers, so the workers are free to help with it, and it is never meshed a second time there.
+TEST_F(ZorvTerrainSyncTest, AJoinQueuesForTheWorkersOnlyTheDugGroundNotBuiltAroundAPawn)
+{
+    ServerEdit(-1200, -1200);
+    ServerEdit(1200, 1200);
+    ClientWorld->SpawnActor<AZorvSyncTestPawn>(FVector(1200, 1200, 50), FRotator::ZeroRotator);
+    FZorvWorkersHeld Held;
+    SendSnapshot();
+    ASSERT_TRUE(Client->bSynced);
+    EXPECT_TRUE(ShowsTheGroundAsItIs(*Client, FIntVector(1, 1, -1)));
+    EXPECT_FALSE(Client->IsChunkRemeshQueued(FIntVector(1, 1, -1)));
+    EXPECT_TRUE(Client->IsChunkRemeshQueued(FIntVector(-2, -2, -1)));
+}
+
+// A loose thing lying in a pit of the dug site gets the ground it can fall into at once, not
+// the chunks all round it: those come from the workers like the rest.
+TEST_F(ZorvTerrainSyncTest, AJoinBuildsAtOnceTheGroundALooseBodyCanReachNotEveryChunkRoundIt)
+{
+    ServerEdit(-1200, -1200);
+    AZorvTestCrate* Crate = ClientWorld->SpawnActor<AZorvTestCrate>(FVector(-1200, -1200, -20), FRotator::ZeroRotator);
+    ASSERT_NE(Crate, nullptr);
+    FZorvWorkersHeld Held;
+    SendSnapshot();
+    ASSERT_TRUE(Client->bSynced);
+    EXPECT_TRUE(ShowsTheGroundAsItIs(*Client, FIntVector(-2, -2, -1)));
+    EXPECT_TRUE(Client->IsGroundReadyBetween(FVector(-1200, -1200, 60), FVector(-1200, -1200, -100)));
+    for (const FIntVector& Neighbour : {FIntVector(-1, -2, -1), FIntVector(-2, -1, -1), FIntVector(-3, -2, -1), FIntVector(-2, -3, -1)})
+    {
+        EXPECT_TRUE(Client->IsChunkRemeshQueued(Neighbour)) << Neighbour.X << " " << Neighbour.Y << " " << Neighbour.Z;
+    }
 }
 
 TEST_F(ZorvTerrainSyncTest, AStreamedMeshWaitingItsTurnStillGivesACrateDroppedThereTheDugFloor)

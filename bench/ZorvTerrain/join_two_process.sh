@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Two processes on 127.0.0.1: a host opens L_Site on seed 42 and digs round holes at the middles
-# of the chunks under 12 x 12 columns, seven chunks down (about a thousand dug chunks, as the join
-# bench digs), then a client joins it. Prints the client's times from its connect to the
-# snapshot's install and to its first frame with the ground in under its worker. CLIENT_RENDER
-# replaces the client's render options (-nullrhi: a client that draws nothing).
+# Two processes on 127.0.0.1 (or more): a host opens L_Site on seed 42 and digs round holes at
+# the middles of the chunks under 12 x 12 columns, seven chunks down (about a thousand dug
+# chunks, as the join bench digs), then CLIENTS clients (1 to 3, default 1) join it at once.
+# Prints each client's times from its connect to the snapshot's install and to its first frame
+# with the ground in under its worker, the host's send of each snapshot, and the slowest join.
+# CLIENT_RENDER replaces the clients' render options (-nullrhi: clients that draw nothing).
 # Usage: join_two_process.sh <zorvane executable> <scratch folder> [port]
 set -u
 GAME="$1"
 DIR="$2"
 PORT="${3:-29640}"
+CLIENTS="${CLIENTS:-1}"
+NAMES=(Ann Ben Cat)
 rm -rf "$DIR" && mkdir -p "$DIR"
 DIGS=""
 for ((LEVEL = 0; LEVEL < 7; ++LEVEL)); do
@@ -26,16 +29,32 @@ for ((WAIT = 0; WAIT < 1200; ++WAIT)); do
   sleep 0.1
 done
 sleep 2
-timeout 120 "$GAME" "127.0.0.1:$PORT" ${CLIENT_RENDER:--offscreen -resx=320 -resy=180} -NetName=Ann -ExitAfterSeconds=30 -saved="$DIR/client" \
-  > "$DIR/client.out" 2>&1
+JOINERS=()
+for ((I = 0; I < CLIENTS; ++I)); do
+  OUT="$DIR/client.out"
+  [ "$CLIENTS" -gt 1 ] && OUT="$DIR/client$I.out"
+  timeout 120 "$GAME" "127.0.0.1:$PORT" ${CLIENT_RENDER:--offscreen -resx=320 -resy=180} -NetName="${NAMES[$I]}" -ExitAfterSeconds=30 \
+    -saved="$DIR/client$I" > "$OUT" 2>&1 &
+  JOINERS+=($!)
+done
+wait "${JOINERS[@]}"
 kill "$HOST" 2>/dev/null
 wait "$HOST" 2>/dev/null
 ms() { echo "$1" | sed -E 's/^\[([0-9.]+)-([0-9]+)\.([0-9]+)\.([0-9]+):([0-9]+)\].*/\2 \3 \4 \5/' | awk '{print (($1*60+$2)*60+$3)*1000+$4}'; }
-CONNECT=$(grep -m1 -E "LogNet: Log: Joining " "$DIR/client.out")
-SYNCED=$(grep -m1 "Client terrain synced" "$DIR/client.out")
-GROUND=$(grep -m1 "the ground under" "$DIR/client.out")
-echo "host: $(grep -m1 -o "Terrain sync to [^:]*: [0-9]* parts" "$DIR/host.out")"
-echo "client: $SYNCED"
-echo "client: $GROUND"
-[ -n "$CONNECT" ] && [ -n "$SYNCED" ] && [ -n "$GROUND" ] || { echo "a line is missing; see $DIR"; exit 1; }
-echo "connect to install: $(( $(ms "$SYNCED") - $(ms "$CONNECT") )) ms; connect to ground under the worker: $(( $(ms "$GROUND") - $(ms "$CONNECT") )) ms"
+grep -o "Terrain sync to [^:]*: [0-9]* parts.*\|Terrain snapshot for [^:]*: all .*" "$DIR/host.out" | sed 's/^/host: /'
+SLOWEST=0
+for ((I = 0; I < CLIENTS; ++I)); do
+  OUT="$DIR/client.out"
+  [ "$CLIENTS" -gt 1 ] && OUT="$DIR/client$I.out"
+  CONNECT=$(grep -m1 -E "LogNet: Log: Joining " "$OUT")
+  SYNCED=$(grep -m1 "Client terrain synced" "$OUT")
+  GROUND=$(grep -m1 "the ground under" "$OUT")
+  echo "client: $SYNCED"
+  echo "client: $GROUND"
+  [ -n "$CONNECT" ] && [ -n "$SYNCED" ] && [ -n "$GROUND" ] || { echo "a line is missing; see $OUT"; exit 1; }
+  TO_GROUND=$(( $(ms "$GROUND") - $(ms "$CONNECT") ))
+  echo "${NAMES[$I]}: connect to install: $(( $(ms "$SYNCED") - $(ms "$CONNECT") )) ms; connect to ground under the worker: $TO_GROUND ms"
+  [ "$TO_GROUND" -gt "$SLOWEST" ] && SLOWEST=$TO_GROUND
+done
+[ "$CLIENTS" -gt 1 ] && echo "slowest of $CLIENTS clients, connect to ground under the worker: $SLOWEST ms"
+exit 0

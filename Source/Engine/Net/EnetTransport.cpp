@@ -318,6 +318,7 @@ struct FEnetTransport::FState
                 FNetTransportEvent Out;
                 Out.Kind = FNetTransportEvent::EKind::Disconnected;
                 Out.Peer = Id;
+                Out.bDroppedHere = true;
                 PushEvent(std::move(Out));
                 break;
             }

@@ -475,7 +475,9 @@ void FNetDriver::HandleEvent(FNetTransportEvent& Event)
         else
         {
             UE_LOG(LogNet, Log, "%s %s", Connection->PlayerName.empty() ? "A joining player" : Connection->PlayerName.c_str(),
-                   Event.Kind == EKind::TimedOut ? "timed out" : "disconnected");
+                   Event.Kind == EKind::TimedOut ? "timed out"
+                   : Event.bDroppedHere          ? "was dropped: it sent more than this host could hold"
+                                                 : "disconnected");
             DropConnection(*Connection, false);
         }
         return;
@@ -501,6 +503,12 @@ void FNetDriver::HandleEvent(FNetTransportEvent& Event)
             if (Event.Kind == EKind::TimedOut)
             {
                 RaiseFailure(ENetworkFailure::ConnectionTimeout, bWasPending ? "no answer from the host" : "the host stopped answering");
+            }
+            else if (Event.bDroppedHere)
+            {
+                // The host did nothing wrong: this game fell behind reading what it sent.
+                RaiseFailure(ENetworkFailure::ConnectionDropped,
+                             "this game dropped the host: more arrived from it than this game could hold while busy");
             }
             else
             {

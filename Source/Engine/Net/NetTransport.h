@@ -15,7 +15,7 @@ struct FNetTransportEvent
     enum class EKind : uint8
     {
         Connected,    ///< a peer connected (server: a new client; client: the server answered)
-        Disconnected, ///< a peer closed the connection
+        Disconnected, ///< the connection closed (by the peer, or by this side: see bDroppedHere)
         TimedOut,     ///< a peer stopped answering, or a connect attempt found nobody
         Received,     ///< a message arrived
     };
@@ -25,6 +25,9 @@ struct FNetTransportEvent
     TArray<uint8> Bytes;
     /// Connected: the peer's address (its IP, without the port) when the transport knows it.
     FString Address;
+    /// Disconnected: this transport dropped the peer itself, because more arrived from it than
+    /// the game had read and this side may hold; the peer never said goodbye.
+    bool bDroppedHere = false;
 };
 
 class INetTransport

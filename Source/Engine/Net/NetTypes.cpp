@@ -13,6 +13,7 @@ const char* LexToString(ENetworkFailure Failure)
     case ENetworkFailure::FailureReceived: return "FailureReceived";
     case ENetworkFailure::PendingConnectionFailure: return "PendingConnectionFailure";
     case ENetworkFailure::NetDriverListenFailure: return "NetDriverListenFailure";
+    case ENetworkFailure::ConnectionDropped: return "ConnectionDropped";
     }
     return "Unknown";
 }

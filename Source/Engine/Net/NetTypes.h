@@ -17,6 +17,7 @@ enum class ENetworkFailure : uint8
     FailureReceived,          ///< the server refused the connection with a reason (the error text)
     PendingConnectionFailure, ///< the connection never opened (bad address, refused at the socket)
     NetDriverListenFailure,   ///< the host could not open its port
+    ConnectionDropped,        ///< this side dropped an open connection: more arrived than it could hold
 };
 
 /// The failure kind's name ("ConnectionLost"), for log lines.

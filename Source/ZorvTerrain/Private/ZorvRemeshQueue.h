@@ -76,6 +76,12 @@ public:
     void WaitForAll();
     /// Jobs queued whose result has not been taken yet.
     int32 NumPending() const { return int32(Jobs.size()); }
+    /// Game thread: whether a job for the chunk is queued and its result not taken yet.
+    bool HasJobFor(const FIntVector& Coord) const
+    {
+        const auto Found = NewestJob.find(Coord);
+        return Found != NewestJob.end() && !Found->second.expired();
+    }
 
     /// Game thread: true, recording it, when Mesh shows newer ground than its chunk's
     /// component; false for a mesh of the same or older ground, which must not be shown.

@@ -572,13 +572,17 @@ void AZorvTerrainActor::BuildStreamingNearMovers()
     {
         return;
     }
-    // A chunk of margin around each: a body falls or walks into the next chunk before the stream
-    // would have reached it.
-    constexpr double MarginVoxels = 32.0;
-    TArray<FVector> Movers;
+    // A chunk of margin around each pawn: a player walks into the next chunk, and looks into it,
+    // before the stream would have reached it.
+    constexpr double PawnMarginVoxels = 32.0;
+    // Two metres round a loose body: the ground it can fall or roll into over the next frames,
+    // with a frame's build to spare at any speed it reaches. A dug site's finds lie in its pits,
+    // and a chunk of margin round each would have most of the site built in a joiner's frame.
+    constexpr double BodyMarginVoxels = 8.0;
+    TArray<std::pair<FVector, double>> Movers;
     for (TActorIterator<APawn> It(GetWorld()); It; ++It)
     {
-        Movers.push_back(It->GetActorLocation());
+        Movers.emplace_back(It->GetActorLocation(), PawnMarginVoxels);
     }
     if (UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(GetWorld()))
     {
@@ -586,15 +590,15 @@ void AZorvTerrainActor::BuildStreamingNearMovers()
         {
             if (const UPrimitiveComponent* Body = Weak.Get())
             {
-                Movers.push_back(Body->GetComponentLocation());
+                Movers.emplace_back(Body->GetComponentLocation(), BodyMarginVoxels);
             }
         }
     }
     TArray<FIntVector> Covering;
-    for (const FVector& At : Movers)
+    for (const auto& [At, Margin] : Movers)
     {
         const FVector Local = ToLocalVoxel(At);
-        ChunksCovering(Local - FVector(MarginVoxels), Local + FVector(MarginVoxels), Covering);
+        ChunksCovering(Local - FVector(Margin), Local + FVector(Margin), Covering);
     }
     CookWaitingCollidersNow(Covering);
     TArray<FIntVector> Now;
@@ -788,6 +792,11 @@ int32 AZorvTerrainActor::SwapInFinishedMeshes()
 }
 
 int32 AZorvTerrainActor::GetNumHeldStreamMeshes() const { return int32(HeldStreamMeshes.size()); }
+
+bool AZorvTerrainActor::IsChunkRemeshQueued(const FIntVector& ChunkCoord) const
+{
+    return RemeshQueue && RemeshQueue->HasJobFor(ChunkCoord);
+}
 
 int32 AZorvTerrainActor::ShowHeldStreamMeshes(double BudgetMs)
 {
@@ -1043,6 +1052,7 @@ void AZorvTerrainActor::BeginSnapshot(uint32 InSnapshotSeq, int32 NumParts)
     SnapshotSeq = InSnapshotSeq;
     SnapshotNumParts = NumParts;
     SnapshotParts.clear();
+    SnapshotAnnouncedAt = FPlatformTime::Seconds();
     if (NumParts == 0)
     {
         bSynced = true;
@@ -1078,6 +1088,8 @@ void AZorvTerrainActor::ReceiveSnapshotPart(int32 Index, const TArray<uint8>& By
         Blob.insert(Blob.end(), Part.begin(), Part.end());
     }
     SnapshotParts.clear();
+    UE_LOG(LogZorvTerrain, Log, "Client terrain snapshot: all %d parts in, %.0f ms after its announcement.", SnapshotNumParts,
+           (FPlatformTime::Seconds() - SnapshotAnnouncedAt) * 1000.0);
     if (!VoxelWorld && bInitPending)
     {
         // The host sends its ground while this machine still waits for the site's seed: the
@@ -1273,12 +1285,14 @@ bool AZorvTerrainActor::InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshe
     {
         InitializeTerrain();
     }
+    const double LoadStart = FPlatformTime::Seconds();
     TArray<FIntVector> Installed;
     bool bLoaded = false;
     {
         FZorvGroundEditScope Edit(RemeshQueue->Gate);
         bLoaded = VoxelWorld->LoadBlob(Blob, &Installed);
     }
+    const double Loaded = FPlatformTime::Seconds();
     if (!bLoaded)
     {
         return false;
@@ -1306,10 +1320,19 @@ bool AZorvTerrainActor::InstallBlob(const TArray<uint8>& Blob, bool bStreamMeshe
     {
         // A joining player waits for none of the dug site's meshes and colliders but those
         // around things that move; the rest are built on the workers and come in over the next
-        // frames, the old ground serving until then.
+        // frames, the old ground serving until then. The ground round the movers is built
+        // first, while every worker can help with it; only what is still pending after it is
+        // queued, so no chunk is meshed twice.
         GroundStream->AddPending(Touched);
-        RemeshQueue->Queue(Touched);
+        const int32 NumTouched = int32(Touched.size());
+        const double Listed = FPlatformTime::Seconds();
         BuildStreamingNearMovers();
+        std::erase_if(Touched, [this](const FIntVector& Coord) { return !GroundStream->IsPending(Coord); });
+        RemeshQueue->Queue(Touched);
+        UE_LOG(LogZorvTerrain, Log,
+               "Terrain install: %d chunks loaded in %.0f ms, %d touched listed in %.0f ms, %d built round the movers in %.0f ms, %d queued.",
+               int32(Installed.size()), (Loaded - LoadStart) * 1000.0, NumTouched, (Listed - Loaded) * 1000.0,
+               NumTouched - int32(Touched.size()), (FPlatformTime::Seconds() - Listed) * 1000.0, int32(Touched.size()));
     }
     else
     {

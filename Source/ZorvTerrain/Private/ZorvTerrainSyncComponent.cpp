@@ -1,11 +1,15 @@
 #include "ZorvTerrain/Public/ZorvTerrainSyncComponent.h"
 
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/World/Actor.h"
 #include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
 #include "ZorvTerrain/Private/ZorvTerrainModule.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
+
+#include <algorithm>
+#include <cmath>
 
 ZCLASS_IMPL(UZorvTerrainSyncComponent)
 
@@ -50,6 +54,8 @@ void UZorvTerrainSyncComponent::StartSnapshot()
     uint32 Seq = 0;
     NextPart = 0;
     bSending = false;
+    SendStartTime = -1.0;
+    SendTicksRun = 0;
     if (!Terrain->BuildSnapshotParts(OutgoingParts, Seq))
     {
         UE_LOG(LogZorvTerrain, Error, "Terrain sync to %s failed: the ground could not be saved; nothing announced.",
@@ -121,6 +127,29 @@ void UZorvTerrainSyncComponent::TickComponent(float DeltaTime, ELevelTick TickTy
     {
         return;
     }
+    for (int32 Ticks = TakeSendTicksDue(); Ticks > 0 && bSending; --Ticks)
+    {
+        SendTick();
+    }
+}
+
+int32 UZorvTerrainSyncComponent::TakeSendTicksDue()
+{
+    const double Now = SendClock ? SendClock() : FPlatformTime::Seconds();
+    if (SendStartTime < 0.0)
+    {
+        SendStartTime = Now;
+        SendTicksRun = 0;
+    }
+    const int64 Due = int64(std::floor(std::max(0.0, Now - SendStartTime) * SendTicksPerSecond)) + 1;
+    const int32 Ticks = int32(std::clamp<int64>(Due - SendTicksRun, 1, MaxSendTicksPerFrame));
+    // Ticks a long stall could not run this frame are not owed to later frames as a burst.
+    SendTicksRun = std::max(SendTicksRun + Ticks, Due);
+    return Ticks;
+}
+
+void UZorvTerrainSyncComponent::SendTick()
+{
     for (int32 Sent = 0; Sent < PartsPerTick && NextPart < int32(OutgoingParts.size()); ++Sent)
     {
         ClientSnapshotPart(NextPart, OutgoingParts[size_t(NextPart)]);
@@ -128,6 +157,8 @@ void UZorvTerrainSyncComponent::TickComponent(float DeltaTime, ELevelTick TickTy
     }
     if (NextPart >= int32(OutgoingParts.size()))
     {
+        UE_LOG(LogZorvTerrain, Log, "Terrain snapshot for %s: all %d parts handed to the connection in %.0f ms.", OwnerName().c_str(),
+               NextPart, ((SendClock ? SendClock() : FPlatformTime::Seconds()) - SendStartTime) * 1000.0);
         bSending = false;
         TArray<TArray<uint8>>().swap(OutgoingParts);
     }

@@ -131,6 +131,8 @@ public:
     double StreamShowBudgetMs = 4.0;
     /// Streamed chunks' meshes built and waiting for their turn to be shown.
     int32 GetNumHeldStreamMeshes() const;
+    /// Whether a re-mesh of the chunk is queued on the workers and not swapped in yet.
+    bool IsChunkRemeshQueued(const FIntVector& ChunkCoord) const;
     /// Total seconds edits on this machine waited for workers copying voxels out of the world.
     double GetEditWaitSeconds() const;
 
@@ -346,6 +348,9 @@ private:
     /// the first frame with the ground in under every pawn has been logged since.
     double SnapshotInstalledAt = -1.0;
     bool bGroundUnderPawnsLogged = false;
+    /// Client: when the snapshot was announced (platform seconds, below 0 before it), for the
+    /// log line that says how long its parts took to come in.
+    double SnapshotAnnouncedAt = -1.0;
     /// Client: logs, once, the first frame after the install whose pawns all have the ground
     /// under them meshed and with its colliders (the join's figure a player feels).
     void LogGroundUnderPawns();

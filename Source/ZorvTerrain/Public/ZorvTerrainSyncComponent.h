@@ -16,6 +16,14 @@ public:
 
     /// Server: how many snapshot parts are sent per tick of the component.
     int32 PartsPerTick = 2;
+    /// Server: while a snapshot is out the component ticks this often a second of real time,
+    /// whatever the host's frame rate: a frame runs the ticks that fell due since the last
+    /// (at least one), so a busy or slow host sends as fast as a quick one.
+    static constexpr double SendTicksPerSecond = 500.0;
+    /// The most ticks one frame runs, however long the host stalled: bounds the frame's copying.
+    static constexpr int32 MaxSendTicksPerFrame = 32;
+    /// Server: the clock the send ticks run on (tests set it); real seconds when unset.
+    TFunction<double()> SendClock;
 
     /// Server: cuts the terrain's snapshot for this player and announces it. A component sends
     /// at most one snapshot in its life this way; repeated requests are ignored. When the
@@ -60,6 +68,15 @@ public:
 
 private:
     FString OwnerName() const;
+    /// The send ticks this frame runs: one for the first frame of a snapshot, then those that
+    /// fell due on SendClock since (at least one, at most MaxSendTicksPerFrame).
+    int32 TakeSendTicksDue();
+    /// One tick of the component: up to PartsPerTick parts.
+    void SendTick();
+
+    /// When the current snapshot's first send tick ran (below 0: none yet), and how many ran.
+    double SendStartTime = -1.0;
+    int64 SendTicksRun = 0;
     /// Owning client: lets the terrain ask for its snapshot again and tell the player.
     void HookClientTerrain();
 };

@@ -199,6 +199,7 @@ TEST(EnetTransport, APeerThatOutrunsTheGameIsDisconnected)
     }
     size_t Received = 0;
     bool bDisconnected = false;
+    bool bDroppedHere = false;
     const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!bDisconnected && std::chrono::steady_clock::now() < Deadline)
     {
@@ -210,9 +211,11 @@ TEST(EnetTransport, APeerThatOutrunsTheGameIsDisconnected)
         {
             Received += Event.Kind == FNetTransportEvent::EKind::Received;
             bDisconnected |= Event.Kind == FNetTransportEvent::EKind::Disconnected;
+            bDroppedHere |= Event.Kind == FNetTransportEvent::EKind::Disconnected && Event.bDroppedHere;
         }
     }
     EXPECT_TRUE(bDisconnected);
+    EXPECT_TRUE(bDroppedHere); // this side dropped it: the peer never said goodbye
     EXPECT_LE(Received, NetLimits::MaxQueuedEventsPerPeer);
 }
 

@@ -2,6 +2,7 @@
 #include "NetTestSite.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,80 @@ TEST(NetHandshake, LeavingLogsOutAndHostClosingIsLost)
     Stayer.Driver->Tick(0.03);
     ASSERT_EQ(Stayer.Failures.size(), 1u);
     EXPECT_EQ(Stayer.Failures[0].first, ENetworkFailure::ConnectionLost);
+}
+
+// A client's transport that, when told to, drops its host itself, as one does when the host's
+// messages pile up faster than the game reads them.
+class FDroppingTransport final : public INetTransport
+{
+public:
+    explicit FDroppingTransport(TSharedPtr<FLoopbackNetwork> Wire) : Inner(std::move(Wire)) {}
+    bool Listen(const FString& Address, uint16 Port, int32 MaxPeers, FString& OutError) override
+    {
+        return Inner.Listen(Address, Port, MaxPeers, OutError);
+    }
+    FNetPeerId Connect(const FString& Host, uint16 Port, FString& OutError) override
+    {
+        HostPeer = Inner.Connect(Host, Port, OutError);
+        return HostPeer;
+    }
+    void Send(FNetPeerId Peer, ENetChannelType Channel, TArray<uint8> Bytes) override { Inner.Send(Peer, Channel, std::move(Bytes)); }
+    void Flush() override { Inner.Flush(); }
+    void Disconnect(FNetPeerId Peer) override { Inner.Disconnect(Peer); }
+    void Poll(TArray<FNetTransportEvent>& OutEvents, size_t MaxEvents = SIZE_MAX) override
+    {
+        Inner.Poll(OutEvents, MaxEvents);
+        if (std::exchange(bDropNow, false))
+        {
+            FNetTransportEvent Event;
+            Event.Kind = FNetTransportEvent::EKind::Disconnected;
+            Event.Peer = HostPeer;
+            Event.bDroppedHere = true;
+            OutEvents.push_back(std::move(Event));
+        }
+    }
+    void Shutdown() override { Inner.Shutdown(); }
+
+    bool bDropNow = false;
+
+private:
+    FLoopbackTransport Inner;
+    FNetPeerId HostPeer = 0;
+};
+
+TEST(NetHandshake, AClientThatDropsItsHostItselfSaysSoAndDoesNotBlameTheHost)
+{
+    TSharedPtr<FLoopbackNetwork> Wire = std::make_shared<FLoopbackNetwork>();
+    UObject* ServerRoot = NewObject<UObject>(nullptr, FName("NetTestSteadyHost"));
+    UObject* ClientRoot = NewObject<UObject>(nullptr, FName("NetTestSwampedClient"));
+    FString Error;
+    FNetDriverSettings Settings;
+    Settings.MapUrl = "/Game/Zorvane/Maps/L_Site";
+    FNetDriver Server(std::make_unique<FLoopbackTransport>(Wire), ServerRoot, Settings);
+    ASSERT_TRUE(Server.Listen(7777, Error)) << Error;
+    auto Transport = std::make_unique<FDroppingTransport>(Wire);
+    FDroppingTransport* ClientTransport = Transport.get();
+    FNetDriver Client(std::move(Transport), ClientRoot, Settings);
+    TArray<std::pair<ENetworkFailure, FString>> Failures;
+    Client.OnNetworkFailure = [&](ENetworkFailure Failure, const FString& Text) { Failures.emplace_back(Failure, Text); };
+    ASSERT_TRUE(Client.Connect("127.0.0.1", 7777, "Swamped", "", Error)) << Error;
+    for (int32 Frame = 0; Frame < 10 && !Client.IsConnectedToServer(); ++Frame)
+    {
+        Server.Tick(0.03);
+        Client.Tick(0.03);
+    }
+    ASSERT_TRUE(Client.IsConnectedToServer());
+    ClientTransport->bDropNow = true;
+    Client.Tick(0.03);
+    ASSERT_EQ(Failures.size(), 1u);
+    EXPECT_EQ(Failures[0].first, ENetworkFailure::ConnectionDropped);
+    EXPECT_EQ(Failures[0].second.find("closed"), FString::npos) << Failures[0].second;
+    EXPECT_NE(Failures[0].second.find("this game dropped the host"), FString::npos) << Failures[0].second;
+    EXPECT_FALSE(Client.IsConnectedToServer());
+    Client.Shutdown();
+    Server.Shutdown();
+    ServerRoot->MarkAsGarbage();
+    ClientRoot->MarkAsGarbage();
 }
 
 // --- Replication ---

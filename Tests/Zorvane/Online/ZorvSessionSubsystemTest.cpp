@@ -107,6 +107,9 @@ TEST(ZorvSessionIdentity, NetworkFailuresBecomeOneSentence)
          "The host's game doesn't accept this kind of player id. Both of you start ZORVANE the same way (both with Steam, or both without)."},
         {ENetworkFailure::FailureReceived, "kicked\x1b[2J", true, "", "The host turned the connection down: kicked[2J"},
         {ENetworkFailure::NetDriverListenFailure, "port busy", false, "", "Connection problem: port busy"},
+        // This machine dropped the host itself: never blamed on the host closing the site.
+        {ENetworkFailure::ConnectionDropped, "this game dropped the host", false, "",
+         "Connection problem: this game dropped the host"},
     };
     for (const FCase& C : Cases)
     {
