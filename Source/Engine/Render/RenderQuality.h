@@ -31,6 +31,11 @@ struct FRenderQuality
     /// Large scenery with a thinner version of itself (the backdrop's land out to the horizon)
     /// is drawn from that version (FRenderPrimitive::CoarseMesh).
     bool bCoarseScenery = false;
+    /// What the nearest geometry hides is left out of the frame: the near pieces are drawn first,
+    /// then the box of everything else (of each part of a large mesh, each cell of copies) is
+    /// tested against them and only what shows is drawn. The test waits for the rasteriser once
+    /// a frame, cheap on a software one, where hidden triangles cost as much as seen ones.
+    bool bOcclusionCulling = false;
     /// Sun shadow cascades drawn: 2 (a sharp near one and a wide far one) or 1 (the wide one).
     int32 ShadowCascades = 2;
     /// The sun's direction as the shadow map takes it moves in steps of this many degrees of
