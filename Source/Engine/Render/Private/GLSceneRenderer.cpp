@@ -1750,26 +1750,6 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
     (void)Scene;
 }
 
-bool FGLSceneRenderer::IsOccluder(const FDrawItem& Item, const FRenderVec3& Eye)
-{
-    if (Item.Instanced || (Item.Batch && bGroundRound))
-    {
-        return false;
-    }
-    for (const FGpuSection& S : Item.Mesh->Sections)
-    {
-        if (!S.Clusters.empty())
-        {
-            return false; // asked about part by part instead
-        }
-    }
-    FRenderVec3 Center;
-    float Radius = 0;
-    WorldSphere(Item.Batch ? FRenderMatrix{} : Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
-    const float Gap = (Center - Eye).Length() - Radius;
-    return Gap < OccluderNearCm || Radius >= OccluderWideShare * Gap;
-}
-
 void FGLSceneRenderer::StreamViewCopies(FInstanceGroup& Group)
 {
     if (!Group.ViewBuffer)
@@ -1795,16 +1775,31 @@ void FGLSceneRenderer::DrawOpaque(const FRenderScene& Scene, TArray<FDrawItem>& 
         DrawItems(Scene, Opaque, false, Stats);
         return;
     }
-    // The near pieces first, in their order; then the ground that shows in front of them, which
-    // hides much of the rest in turn; then the rest that shows in front of both.
-    TArray<FDrawItem> Occluders, Ground, Rest;
-    for (const FDrawItem& Item : Opaque)
+    // Nearest first, in rings: the nearest ring is drawn as it is, and each ring after it draws
+    // only what shows in front of the rings before it. The order stays the frame's, so that of
+    // two surfaces at one depth the same one wins as when everything is drawn.
+    const auto RingEnd = [&Opaque](size_t From, float EndCm) {
+        return size_t(std::lower_bound(Opaque.begin() + ptrdiff_t(From), Opaque.end(), EndCm * EndCm,
+                                       [](const FDrawItem& Item, float DistanceSq) { return Item.DistanceSq < DistanceSq; }) -
+                      Opaque.begin());
+    };
+    size_t End = RingEnd(0, OcclusionRingsCm[0]);
+    TArray<FDrawItem> Ring(Opaque.begin(), Opaque.begin() + ptrdiff_t(End));
+    for (const FDrawItem& Item : Ring)
     {
-        (IsOccluder(Item, Scene.Camera.Location) ? Occluders : Item.Batch && bGroundRound ? Ground : Rest).push_back(Item);
+        if (Item.Instanced)
+        {
+            StreamViewCopies(*Item.Instanced);
+        }
     }
-    DrawItems(Scene, Occluders, false, Stats);
-    DrawWhatShows(Scene, Ground, Stats);
-    DrawWhatShows(Scene, Rest, Stats);
+    DrawItems(Scene, Ring, false, Stats);
+    for (size_t Next = 1; End < Opaque.size(); ++Next)
+    {
+        const size_t Begin = End;
+        End = Next < std::size(OcclusionRingsCm) ? RingEnd(Begin, OcclusionRingsCm[Next]) : Opaque.size();
+        Ring.assign(Opaque.begin() + ptrdiff_t(Begin), Opaque.begin() + ptrdiff_t(End));
+        DrawWhatShows(Scene, Ring, Stats);
+    }
 }
 
 void FGLSceneRenderer::DrawWhatShows(const FRenderScene& Scene, TArray<FDrawItem>& Rest, FRenderFrameStats& Stats)

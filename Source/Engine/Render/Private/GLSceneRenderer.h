@@ -225,27 +225,22 @@ private:
     void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm, float ReadSplitCm,
                          FRenderMatrix& OutShadowMatrix, FRenderFrameStats& Stats);
     void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats);
-    /// Draws the opaque items, nearest first. With bOcclusion the near ones that can hide others
-    /// (IsOccluder) are drawn first; then every other item, each part of a large mesh and each
-    /// cell of an instanced group's copies is asked whether its box shows in front of them, and
-    /// only what shows is drawn. Streams the instanced groups' view copies.
+    /// Draws the opaque items, nearest first. With bOcclusion they are drawn ring by ring out
+    /// from the camera (OcclusionRingsCm): the nearest ring as it is, and of each later ring only
+    /// what shows in front of the rings before it (each item, each part of a large mesh, each
+    /// cell of an instanced group's copies). Streams the instanced groups' view copies.
     void DrawOpaque(const FRenderScene& Scene, TArray<FDrawItem>& Opaque, bool bOcclusion, FRenderFrameStats& Stats);
-    /// Whether an opaque item is drawn before the occlusion questions, to hide what lies behind
-    /// it: a single mesh or a ground batch, undivided, near the camera or wide in its view.
-    static bool IsOccluder(const FDrawItem& Item, const FRenderVec3& Eye);
     /// Asks whether each item (each part of a large mesh, each cell of copies) shows in front of
     /// what is drawn, then draws what does, in its order.
     void DrawWhatShows(const FRenderScene& Scene, TArray<FDrawItem>& Items, FRenderFrameStats& Stats);
     /// Streams an instanced group's view copies for its draw.
     static void StreamViewCopies(FInstanceGroup& Group);
-    /// The ground batches are asked about in a round of their own, before the rest.
-    static constexpr bool bGroundRound = true;
+    /// Where the rings of DrawOpaque end, by the distance the opaque items are sorted by (cm);
+    /// the last ring holds everything beyond. Each ring after the first waits for the
+    /// rasteriser once.
+    static constexpr float OcclusionRingsCm[] = {800.0f, 4000.0f};
     /// Asking costs about as much as drawing this many triangles: smaller things are drawn unasked.
     static constexpr int32 MinTrianglesToAsk = 64;
-    /// Things nearer than this (cm) or with a bounding radius of at least this share of their
-    /// distance hide the rest.
-    static constexpr float OccluderNearCm = 500.0f;
-    static constexpr float OccluderWideShare = 0.5f;
     /// An instanced group's copies in view are asked about by cells of this size (cm).
     static constexpr float CopyCellCm = 1600.0f;
     FGLOcclusionQueries Occlusion;
