@@ -31,10 +31,11 @@ struct FRenderQuality
     /// Large scenery with a thinner version of itself (the backdrop's land out to the horizon)
     /// is drawn from that version (FRenderPrimitive::CoarseMesh).
     bool bCoarseScenery = false;
-    /// What the nearest geometry hides is left out of the frame: the near pieces are drawn first,
-    /// then the box of everything else (of each part of a large mesh, each cell of copies) is
-    /// tested against them and only what shows is drawn. The test waits for the rasteriser once
-    /// a frame, cheap on a software one, where hidden triangles cost as much as seen ones.
+    /// What the nearer geometry hides is left out of the frame: the opaque pieces are drawn in
+    /// rings out from the camera, and of each ring after the first only what shows in front of
+    /// the rings before it is drawn (asked box by box: each piece, each part of a large mesh,
+    /// each cell of instanced copies). Each ring waits for the rasteriser once, cheap on a
+    /// software one, where a hidden triangle costs as much as a seen one.
     bool bOcclusionCulling = false;
     /// Sun shadow cascades drawn: 2 (a sharp near one and a wide far one) or 1 (the wide one).
     int32 ShadowCascades = 2;
