@@ -17,6 +17,7 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.InstanceLodShare = 1.0f;
         Q.MinScreenPixels = 2.0f;
         Q.bCoarseScenery = true;
+        Q.bOcclusionCulling = true;
         Q.ShadowCascades = 1;
         Q.ShadowSunStepDeg = 0.5f;
         Q.bShadowAroundCamera = true;
@@ -32,6 +33,7 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.InstanceLodShare = 2.0f;
         Q.MinScreenPixels = 1.0f;
         Q.bCoarseScenery = true;
+        Q.bOcclusionCulling = true;
         Q.ShadowSunStepDeg = 0.25f;
         Q.MaxLocalLights = 12;
         Q.bCheapShading = true;
