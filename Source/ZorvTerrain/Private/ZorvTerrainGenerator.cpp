@@ -401,93 +401,6 @@ struct FVeinColumnNoise
     float FlatZ(int32 VoxelZ) const { return static_cast<float>(25.0 * VoxelZ / S + OffsetZ + SeedZ); }
 };
 
-// A vein's noise inputs in folded ground as FVeinColumnNoise works them out (the same double
-// operations in the same order, each rounded to single precision at the end), for several
-// columns or depths at once.
-struct FFoldedVeinInputs
-{
-    double XDivisor = 1.0;
-    double XOffset = 0.0;
-    double XSeed = 0.0;
-    double YOffset = 0.0;
-    double YSeed = 0.0;
-    double S = 1.0;
-    double Flatten100 = 100.0;
-    double OffsetZ = 0.0;
-    double SeedZ = 0.0;
-    double Sin = 0.0;
-    double Cos = 1.0;
-
-    FFoldedVeinInputs(const FZorvTerrainGenerator& Generator, const FZorvVein& Vein)
-    {
-        const FVeinColumnNoise Column(Generator, Vein, 0, 0, true);
-        S = Column.S;
-        Flatten100 = Column.Flatten100;
-        OffsetZ = Column.OffsetZ;
-        SeedZ = Column.SeedZ;
-        const double O = static_cast<float>(Vein.SeedOffset);
-        XDivisor = std::max(Vein.Elongate, 0.1f) * S;
-        XOffset = Generator.NoiseOffset.X * 0.0013;
-        XSeed = 7.31 * O;
-        YOffset = Generator.NoiseOffset.Y * 0.0013;
-        YSeed = 3.17 * O;
-        Sin = Generator.FoldAxisSin;
-        Cos = Generator.FoldAxisCos;
-    }
-
-    // The X and Y inputs of Count columns (a multiple of two).
-    void Columns(const int32* VoxelX, const int32* VoxelY, int32 Count, float* OutX, float* OutY) const
-    {
-        for (int32 I = 0; I < Count; I += 2)
-        {
-#if defined(__SSE2__)
-            const __m128d PX = _mm_mul_pd(_mm_set1_pd(25.0), _mm_setr_pd(VoxelX[I], VoxelX[I + 1]));
-            const __m128d PY = _mm_mul_pd(_mm_set1_pd(25.0), _mm_setr_pd(VoxelY[I], VoxelY[I + 1]));
-            const __m128d VSin = _mm_set1_pd(Sin), VCos = _mm_set1_pd(Cos);
-            const __m128d Along = _mm_add_pd(_mm_mul_pd(PY, VSin), _mm_mul_pd(PX, VCos));
-            const __m128d Across = _mm_sub_pd(_mm_mul_pd(PY, VCos), _mm_mul_pd(PX, VSin));
-            const __m128d NX = _mm_add_pd(_mm_add_pd(_mm_div_pd(Along, _mm_set1_pd(XDivisor)), _mm_set1_pd(XOffset)), _mm_set1_pd(XSeed));
-            const __m128d NY = _mm_sub_pd(_mm_add_pd(_mm_div_pd(Across, _mm_set1_pd(S)), _mm_set1_pd(YOffset)), _mm_set1_pd(YSeed));
-            alignas(16) float X4[4], Y4[4];
-            _mm_store_ps(X4, _mm_cvtpd_ps(NX));
-            _mm_store_ps(Y4, _mm_cvtpd_ps(NY));
-            OutX[I] = X4[0];
-            OutX[I + 1] = X4[1];
-            OutY[I] = Y4[0];
-            OutY[I + 1] = Y4[1];
-#else
-            for (int32 J = I; J < I + 2; ++J)
-            {
-                const double PX = 25.0 * VoxelX[J];
-                const double PY = 25.0 * VoxelY[J];
-                OutX[J] = static_cast<float>((PY * Sin + PX * Cos) / XDivisor + XOffset + XSeed);
-                OutY[J] = static_cast<float>((PY * Cos - PX * Sin) / S + YOffset - YSeed);
-            }
-#endif
-        }
-    }
-
-    // The Z inputs at Count depths (a multiple of two).
-    void Z(const float* Depth, int32 Count, float* OutZ) const
-    {
-        for (int32 I = 0; I < Count; I += 2)
-        {
-#if defined(__SSE2__)
-            const __m128d D = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Depth + I))));
-            const __m128d Z = _mm_add_pd(_mm_add_pd(_mm_div_pd(_mm_mul_pd(_mm_set1_pd(Flatten100), D), _mm_set1_pd(S)), _mm_set1_pd(OffsetZ)),
-                                         _mm_set1_pd(SeedZ));
-            alignas(16) float Z4[4];
-            _mm_store_ps(Z4, _mm_cvtpd_ps(Z));
-            OutZ[I] = Z4[0];
-            OutZ[I + 1] = Z4[1];
-#else
-            OutZ[I] = static_cast<float>(Flatten100 * Depth[I] / S + OffsetZ + SeedZ);
-            OutZ[I + 1] = static_cast<float>(Flatten100 * Depth[I + 1] / S + OffsetZ + SeedZ);
-#endif
-        }
-    }
-};
-
 // FindStratumIn for the listed voxels of one column at once. A voxel is past stratum K when
 // D >= Lo && (D >= Hi || D >= Bottom), that is D >= max(Lo, min(Hi, Bottom)) where none is NaN;
 // the first stratum it is not past is then the number of running maxima of those thresholds it
@@ -571,6 +484,93 @@ float ZorvTerrain::InterpolateAmplitude(const TArray<FVector2D>& Points, float D
     }
     return static_cast<float>(Points.back().Y);
 }
+
+// A vein's noise inputs in folded ground as FVeinColumnNoise works them out (the same double
+// operations in the same order, each rounded to single precision at the end), for several
+// columns or depths at once.
+struct FZorvTerrainGenerator::FFoldedVeinInputs
+{
+    double XDivisor = 1.0;
+    double XOffset = 0.0;
+    double XSeed = 0.0;
+    double YOffset = 0.0;
+    double YSeed = 0.0;
+    double S = 1.0;
+    double Flatten100 = 100.0;
+    double OffsetZ = 0.0;
+    double SeedZ = 0.0;
+    double Sin = 0.0;
+    double Cos = 1.0;
+
+    FFoldedVeinInputs(const FZorvTerrainGenerator& Generator, const FZorvVein& Vein)
+    {
+        const FVeinColumnNoise Column(Generator, Vein, 0, 0, true);
+        S = Column.S;
+        Flatten100 = Column.Flatten100;
+        OffsetZ = Column.OffsetZ;
+        SeedZ = Column.SeedZ;
+        const double O = static_cast<float>(Vein.SeedOffset);
+        XDivisor = std::max(Vein.Elongate, 0.1f) * S;
+        XOffset = Generator.NoiseOffset.X * 0.0013;
+        XSeed = 7.31 * O;
+        YOffset = Generator.NoiseOffset.Y * 0.0013;
+        YSeed = 3.17 * O;
+        Sin = Generator.FoldAxisSin;
+        Cos = Generator.FoldAxisCos;
+    }
+
+    // The X and Y inputs of Count columns (a multiple of two).
+    void Columns(const int32* VoxelX, const int32* VoxelY, int32 Count, float* OutX, float* OutY) const
+    {
+        for (int32 I = 0; I < Count; I += 2)
+        {
+#if defined(__SSE2__)
+            const __m128d PX = _mm_mul_pd(_mm_set1_pd(25.0), _mm_setr_pd(VoxelX[I], VoxelX[I + 1]));
+            const __m128d PY = _mm_mul_pd(_mm_set1_pd(25.0), _mm_setr_pd(VoxelY[I], VoxelY[I + 1]));
+            const __m128d VSin = _mm_set1_pd(Sin), VCos = _mm_set1_pd(Cos);
+            const __m128d Along = _mm_add_pd(_mm_mul_pd(PY, VSin), _mm_mul_pd(PX, VCos));
+            const __m128d Across = _mm_sub_pd(_mm_mul_pd(PY, VCos), _mm_mul_pd(PX, VSin));
+            const __m128d NX = _mm_add_pd(_mm_add_pd(_mm_div_pd(Along, _mm_set1_pd(XDivisor)), _mm_set1_pd(XOffset)), _mm_set1_pd(XSeed));
+            const __m128d NY = _mm_sub_pd(_mm_add_pd(_mm_div_pd(Across, _mm_set1_pd(S)), _mm_set1_pd(YOffset)), _mm_set1_pd(YSeed));
+            alignas(16) float X4[4], Y4[4];
+            _mm_store_ps(X4, _mm_cvtpd_ps(NX));
+            _mm_store_ps(Y4, _mm_cvtpd_ps(NY));
+            OutX[I] = X4[0];
+            OutX[I + 1] = X4[1];
+            OutY[I] = Y4[0];
+            OutY[I + 1] = Y4[1];
+#else
+            for (int32 J = I; J < I + 2; ++J)
+            {
+                const double PX = 25.0 * VoxelX[J];
+                const double PY = 25.0 * VoxelY[J];
+                OutX[J] = static_cast<float>((PY * Sin + PX * Cos) / XDivisor + XOffset + XSeed);
+                OutY[J] = static_cast<float>((PY * Cos - PX * Sin) / S + YOffset - YSeed);
+            }
+#endif
+        }
+    }
+
+    // The Z inputs at Count depths (a multiple of two).
+    void Z(const float* Depth, int32 Count, float* OutZ) const
+    {
+        for (int32 I = 0; I < Count; I += 2)
+        {
+#if defined(__SSE2__)
+            const __m128d D = _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Depth + I))));
+            const __m128d Z = _mm_add_pd(_mm_add_pd(_mm_div_pd(_mm_mul_pd(_mm_set1_pd(Flatten100), D), _mm_set1_pd(S)), _mm_set1_pd(OffsetZ)),
+                                         _mm_set1_pd(SeedZ));
+            alignas(16) float Z4[4];
+            _mm_store_ps(Z4, _mm_cvtpd_ps(Z));
+            OutZ[I] = Z4[0];
+            OutZ[I + 1] = Z4[1];
+#else
+            OutZ[I] = static_cast<float>(Flatten100 * Depth[I] / S + OffsetZ + SeedZ);
+            OutZ[I + 1] = static_cast<float>(Flatten100 * Depth[I + 1] / S + OffsetZ + SeedZ);
+#endif
+        }
+    }
+};
 
 // What one column's voxels share: its surface height, its strata cache and whether the top
 // layer shows there (worked out on first need).
@@ -1329,8 +1329,8 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     return true;
 }
 
-void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, uint8* const* OutMaterial,
-                                          int32 OutStride) const
+void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, const FFoldedVeinInputs* VeinInputs,
+                                          uint8* const* OutMaterial, int32 OutStride) const
 {
     // The veins, as GeologyRun tries them: from the last (the last that passes wins, and a
     // voxel a later vein has claimed is not sampled again), each first ruled out over a
@@ -1362,7 +1362,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         {
             continue; // the vein lies above or below all of these columns
         }
-        const FFoldedVeinInputs Inputs(*this, Vein);
+        const FFoldedVeinInputs& Inputs = VeinInputs[Config.Veins.rend() - It - 1];
         float NX[VeinLanes], NY[VeinLanes];
         Inputs.Columns(X, Y, VeinLanes, NX, NY);
         int32 Sample = Inside;
@@ -2012,6 +2012,13 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     {
         Materials.Fill(Config);
     }
+    // Each vein's lookup, made once for the chunk's groups of columns.
+    thread_local TArray<FFoldedVeinInputs> VeinInputs;
+    VeinInputs.clear();
+    for (const FZorvVein& Vein : Config.Veins)
+    {
+        VeinInputs.emplace_back(*this, Vein);
+    }
     static_assert((N * N) % VeinLanes == 0);
     for (int32 Group = 0; Group < N * N; Group += VeinLanes)
     {
@@ -2056,7 +2063,7 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
         }
         if (Lanes != 0)
         {
-            LayeredVeins(GroupX, GroupY, Lanes, Open, GroupOut, 1);
+            LayeredVeins(GroupX, GroupY, Lanes, Open, VeinInputs.data(), GroupOut, 1);
         }
     }
     ColumnsToLayers(ColumnMajor, OutMaterial);
@@ -2122,17 +2129,22 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     {
         return;
     }
-    thread_local TArray<FFoldColumn> Folds;
-    thread_local TArray<FFoldColumn> Batch;
+    // The columns are made once and then only pointed at: they are moved about stratum by
+    // stratum, and a pointer is an eighth of a column's size.
+    thread_local TArray<FFoldColumn> Made;
+    thread_local TArray<const FFoldColumn*> Folds;
+    thread_local TArray<const FFoldColumn*> Batch;
     thread_local TArray<float> Bottom;
     thread_local TArray<int32> InBatch;
+    Made.resize(Count);
     Folds.resize(Count);
     Batch.resize(Count);
     Bottom.resize(Count);
     InBatch.resize(Count);
     for (int32 J = 0; J < Count; ++J)
     {
-        Folds[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+        Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+        Folds[J] = &Made[J];
     }
     int32 Num = Count;
     for (int32 K = 0; K < NumShapes && Num > 0; ++K)
@@ -2351,18 +2363,20 @@ void FZorvTerrainGenerator::GetFoldedStratumBottomsM(const double* XCm, const do
 {
     constexpr int32 Batch = 64;
     FFoldColumn Columns[Batch];
+    const FFoldColumn* Pointers[Batch];
     for (int32 Start = 0; Start < Count; Start += Batch)
     {
         const int32 N = std::min(Batch, Count - Start);
         for (int32 I = 0; I < N; ++I)
         {
             Columns[I] = MakeFoldColumn(XCm[Start + I], YCm[Start + I]);
+            Pointers[I] = &Columns[I];
         }
-        FoldedBottomsOf(Columns, N, StratumIndex, OutM + Start);
+        FoldedBottomsOf(Pointers, N, StratumIndex, OutM + Start);
     }
 }
 
-void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, float* OutM) const
+void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex, float* OutM) const
 {
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const double C = S.BaseM / 150.0 + FoldOffset.Z;
@@ -2376,7 +2390,7 @@ void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* Columns, int32 Co
         const int32 N = std::min(Batch, Count - Start);
         for (int32 I = 0; I < N; ++I)
         {
-            const FFoldColumn& Column = Columns[Start + I];
+            const FFoldColumn& Column = *Columns[Start + I];
             for (int32 O = 0; O < 3; ++O)
             {
                 NX[O][I] = Column.NX[O];
@@ -2404,7 +2418,7 @@ void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* Columns, int32 Co
 #endif
         for (; I < N; ++I)
         {
-            const FFoldColumn& Column = Columns[Start + I];
+            const FFoldColumn& Column = *Columns[Start + I];
             OutM[Start + I] = FinishFoldedBottomM(Column.XM, Column.YM, Column.Dip, StratumIndex, Octave[0][I], Octave[1][I], Octave[2][I], Swell[I]);
         }
     }
@@ -2431,7 +2445,7 @@ inline __m128 ClampPS(__m128 V, __m128 Lo, __m128 Hi)
 }
 } // namespace
 
-int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2,
+int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2,
                                                   const float* Noise3, const float* SwellNoise, float* OutM) const
 {
     // FinishFoldedBottomM's operations, in its order and its precisions, on four columns' noise
@@ -2457,8 +2471,8 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, in
         const __m128 Swell = _mm_mul_ps(ClampPS(_mm_mul_ps(_mm_set1_ps(2.0f), _mm_loadu_ps(SwellNoise + I)), Lo13, Hi13), _mm_set1_ps(S.SwellM));
         for (int32 Half = 0; Half < 2; ++Half)
         {
-            const FFoldColumn& C0 = Columns[I + 2 * Half];
-            const FFoldColumn& C1 = Columns[I + 2 * Half + 1];
+            const FFoldColumn& C0 = *Columns[I + 2 * Half];
+            const FFoldColumn& C1 = *Columns[I + 2 * Half + 1];
             const __m128d XM = _mm_setr_pd(C0.XM, C1.XM), YM = _mm_setr_pd(C0.YM, C1.YM), Dip = _mm_setr_pd(C0.Dip, C1.Dip);
             const __m128 NoisePair = Half == 0 ? Noise : _mm_movehl_ps(Noise, Noise);
             __m128d Shift = _mm_add_pd(_mm_mul_pd(Dip, DipWeight), _mm_mul_pd(_mm_cvtps_pd(NoisePair), Amp));
@@ -2494,7 +2508,7 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, in
 }
 #endif
 
-bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* Columns, int32 Count, int32 StratumIndex) const
+bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex) const
 {
     // A keep leaves a column alone where its blend has run out (T = 1 gives K = 0 exactly), and
     // a column lies no nearer a footprint than the box around all the columns does: the same
@@ -2505,13 +2519,13 @@ bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* Columns, int32 Count, 
     {
         return false;
     }
-    double MinX = Columns[0].XM, MaxX = Columns[0].XM, MinY = Columns[0].YM, MaxY = Columns[0].YM;
+    double MinX = Columns[0]->XM, MaxX = Columns[0]->XM, MinY = Columns[0]->YM, MaxY = Columns[0]->YM;
     for (int32 I = 1; I < Count; ++I)
     {
-        MinX = std::min(MinX, Columns[I].XM);
-        MaxX = std::max(MaxX, Columns[I].XM);
-        MinY = std::min(MinY, Columns[I].YM);
-        MaxY = std::max(MaxY, Columns[I].YM);
+        MinX = std::min(MinX, Columns[I]->XM);
+        MaxX = std::max(MaxX, Columns[I]->XM);
+        MinY = std::min(MinY, Columns[I]->YM);
+        MaxY = std::max(MaxY, Columns[I]->YM);
     }
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const FZorvStrataFolds& Folds = Config.Folds;
