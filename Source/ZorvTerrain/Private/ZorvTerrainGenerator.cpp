@@ -401,6 +401,21 @@ struct FVeinColumnNoise
     float FlatZ(int32 VoxelZ) const { return static_cast<float>(25.0 * VoxelZ / S + OffsetZ + SeedZ); }
 };
 
+// The smallest and largest of the listed values (at least one); false where one is NaN.
+bool RangeOfListed(const float* Values, const int32* Listed, int32 Count, float& OutLo, float& OutHi)
+{
+    OutLo = OutHi = Values[Listed[0]];
+    bool bNumbers = !std::isnan(OutLo);
+    for (int32 J = 1; J < Count; ++J)
+    {
+        const float V = Values[Listed[J]];
+        bNumbers = bNumbers && !std::isnan(V);
+        OutHi = std::max(OutHi, V);
+        OutLo = std::min(OutLo, V);
+    }
+    return bNumbers;
+}
+
 // FindStratumIn for the listed voxels of one column at once. A voxel is past stratum K when
 // D >= Lo && (D >= Hi || D >= Bottom), that is D >= max(Lo, min(Hi, Bottom)) where none is NaN;
 // the first stratum it is not past is then the number of running maxima of those thresholds it
@@ -409,16 +424,8 @@ struct FVeinColumnNoise
 void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, const float* DepthM, const int32* Voxels, int32 NumVoxels,
                      int32* OutStratum, float* OutUnfoldedDepthM)
 {
-    float Deepest = DepthM[Voxels[0]];
-    float Shallowest = Deepest;
-    bool bNumbers = !std::isnan(Deepest);
-    for (int32 J = 1; J < NumVoxels; ++J)
-    {
-        const float D = DepthM[Voxels[J]];
-        bNumbers = bNumbers && !std::isnan(D);
-        Deepest = std::max(Deepest, D);
-        Shallowest = std::min(Shallowest, D);
-    }
+    float Shallowest, Deepest;
+    const bool bNumbers = RangeOfListed(DepthM, Voxels, NumVoxels, Shallowest, Deepest);
     FRunStrata Local;
     const bool bExact = bNumbers && Local.Gather(Generator, Cache, Deepest, Generator.FirstStratumNeeded(Shallowest));
     const int32 NumLocal = Local.Num;
@@ -985,16 +992,8 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
     float Noise[GeologyRunMax];
     int32 Sampled[GeologyRunMax];
     // The run's range of vein depths, to rule a vein out before looking at its voxels.
-    float RunShallowest = VeinDepth[Open[0]];
-    float RunDeepest = RunShallowest;
-    bool bRunRange = !std::isnan(RunShallowest);
-    for (int32 K = 1; K < NumOpen; ++K)
-    {
-        const float Depth = VeinDepth[Open[K]];
-        bRunRange = bRunRange && !std::isnan(Depth);
-        RunShallowest = std::min(RunShallowest, Depth);
-        RunDeepest = std::max(RunDeepest, Depth);
-    }
+    float RunShallowest, RunDeepest;
+    const bool bRunRange = RangeOfListed(VeinDepth, Open, NumOpen, RunShallowest, RunDeepest);
     // The last vein that passes wins, so they are tried from the last, and a voxel a later vein
     // has claimed is not sampled again. Along one column only the noise's Z input changes.
     for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
@@ -1366,6 +1365,11 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         float NX[VeinLanes], NY[VeinLanes];
         Inputs.Columns(X, Y, VeinLanes, NX, NY);
         int32 Sample = Inside;
+        // Per lane, the noise inputs beyond which the bound still holds: only the voxels between
+        // them are sampled.
+        float OpenLo[VeinLanes], OpenHi[VeinLanes];
+        std::fill(OpenLo, OpenLo + VeinLanes, -std::numeric_limits<float>::infinity());
+        std::fill(OpenHi, OpenHi + VeinLanes, std::numeric_limits<float>::infinity());
         if (bBounded)
         {
             float ZLo[VeinLanes], ZHi[VeinLanes];
@@ -1380,7 +1384,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 }
             }
             const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
-            Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit));
+            Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit, OpenLo, OpenHi));
         }
         for (int32 L = 0; L < VeinLanes; ++L)
         {
@@ -1422,13 +1426,12 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             float SampledDepth[Size + 1];
             for (int32 I = Column.First; I < Column.End; ++I)
             {
+                // Written whether taken or not, and counted only when taken: the choice is too
+                // even to guess.
                 const float Depth = VeinDepth[L][I];
-                if (Ore[L][I] >= 0 || Depth < MinDepthM || Depth > MaxDepthM)
-                {
-                    continue;
-                }
                 SampledDepth[Num] = Depth;
-                Sampled[Num++] = I;
+                Sampled[Num] = I;
+                Num += (Ore[L][I] < 0 && !(Depth < MinDepthM) && !(Depth > MaxDepthM)) ? 1 : 0;
             }
             if (Num == 0)
             {
@@ -1436,6 +1439,15 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             }
             SampledDepth[Num] = 0.0f;
             Inputs.Z(SampledDepth, (Num + 1) & ~1, NoiseZ);
+            // Those whose noise input lies where the bound has not settled it.
+            int32 Kept = 0;
+            for (int32 J = 0; J < Num; ++J)
+            {
+                NoiseZ[Kept] = NoiseZ[J];
+                Sampled[Kept] = Sampled[J];
+                Kept += (NoiseZ[J] >= OpenLo[L] && NoiseZ[J] <= OpenHi[L]) ? 1 : 0;
+            }
+            Num = Kept;
             FMath::PerlinNoise3DAlongZ(NX[L], NY[L], NoiseZ, Num, Noise);
             for (int32 J = 0; J < Num; ++J)
             {
@@ -2449,13 +2461,15 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
                                                   const float* Noise3, const float* SwellNoise, float* OutM) const
 {
     // FinishFoldedBottomM's operations, in its order and its precisions, on four columns' noise
-    // (single precision) and two columns' shift (double) at a time. A stratum kept off a
-    // chamber that reaches these columns, or held below a rise limit, is left to the single form.
+    // (single precision) and two columns' shift (double) at a time; the keeps off chambers that
+    // reach these columns one column at a time, as the single form takes them. A stratum held
+    // below a rise limit is left to the single form.
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
-    if (KeepsReach(Columns, Count, StratumIndex) || S.MaxRiseM < 100.0f)
+    if (S.MaxRiseM < 100.0f)
     {
         return 0;
     }
+    const bool bKeeps = KeepsReach(Columns, Count, StratumIndex);
     const __m128 Lo13 = _mm_set1_ps(-1.3f), Hi13 = _mm_set1_ps(1.3f);
     const __m128d DipWeight = _mm_set1_pd(S.DipWeight), Amp = _mm_set1_pd(S.AmpM), FaultWeight = _mm_set1_pd(S.FaultWeight);
     const __m128d RiseBias = _mm_set1_pd(S.RiseBiasM), Base = _mm_set1_pd(S.BaseM), MinDepth = _mm_set1_pd(S.MinDepthM);
@@ -2494,6 +2508,14 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
                 Shift = _mm_add_pd(Shift, _mm_cvtps_pd(Half == 0 ? Swell : _mm_movehl_ps(Swell, Swell)));
             }
             Shift = _mm_add_pd(Shift, RiseBias);
+            if (bKeeps)
+            {
+                alignas(16) double Kept[2];
+                _mm_store_pd(Kept, Shift);
+                Kept[0] = KeepOffChambers(C0.XM, C0.YM, StratumIndex, Kept[0]);
+                Kept[1] = KeepOffChambers(C1.XM, C1.YM, StratumIndex, Kept[1]);
+                Shift = _mm_load_pd(Kept);
+            }
             const __m128d Bottom = _mm_add_pd(Base, ClampPD(Shift, MinusMaxDev, MaxDev));
             // std::max(Bottom, MinDepth): MinDepth only where Bottom lies below it.
             const __m128d Below = _mm_cmplt_pd(Bottom, MinDepth);
@@ -2548,7 +2570,6 @@ float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Di
                                                  float SwellNoise) const
 {
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
-    const FZorvStrataFolds& Folds = Config.Folds;
     float Noise = 1.364f * Noise1 + 0.616f * Noise2 + 0.22f * Noise3;
     Noise = FMath::Clamp(Noise, -1.3f, 1.3f);
 
@@ -2567,38 +2588,46 @@ float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Di
         Shift += FMath::Clamp(2.0f * SwellNoise, -1.3f, 1.3f) * S.SwellM;
     }
     Shift += S.RiseBiasM;
-
-    const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
-    if (!Keeps.empty())
-    {
-        const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
-        for (const FZorvChamberKeep& Keep : Keeps)
-        {
-            const double R = DistanceToBox2D(XM, YM, ChamberFootprints[Keep.FootprintIndex].Footprint);
-            const double T = FMath::Clamp((R - Folds.ChamberKeepM) / E, 0.0, 1.0);
-            const double K = 1.0 - T * T * (3.0 - 2.0 * T);
-            if (K <= 0.0)
-            {
-                continue;
-            }
-            double Target = 0.0;
-            if (Keep.Side == 1)
-            {
-                Target = Keep.OffsetM - SoftPlus(static_cast<float>(Keep.OffsetM - Shift));
-            }
-            else if (Keep.Side == 2)
-            {
-                Target = Keep.OffsetM + SoftPlus(static_cast<float>(Shift - Keep.OffsetM));
-            }
-            Shift += (Target - Shift) * K;
-        }
-    }
+    Shift = KeepOffChambers(XM, YM, StratumIndex, Shift);
     if (S.MaxRiseM < 100.0f)
     {
         Shift = SoftPlus(static_cast<float>(Shift + S.MaxRiseM)) - S.MaxRiseM;
     }
     const double Bottom = S.BaseM + FMath::Clamp(Shift, -static_cast<double>(S.MaxDevM), static_cast<double>(S.MaxDevM));
     return static_cast<float>(std::max(Bottom, static_cast<double>(S.MinDepthM)));
+}
+
+double FZorvTerrainGenerator::KeepOffChambers(double XM, double YM, int32 StratumIndex, double Shift) const
+{
+    const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
+    if (Keeps.empty())
+    {
+        return Shift;
+    }
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    const FZorvStrataFolds& Folds = Config.Folds;
+    const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
+    for (const FZorvChamberKeep& Keep : Keeps)
+    {
+        const double R = DistanceToBox2D(XM, YM, ChamberFootprints[Keep.FootprintIndex].Footprint);
+        const double T = FMath::Clamp((R - Folds.ChamberKeepM) / E, 0.0, 1.0);
+        const double K = 1.0 - T * T * (3.0 - 2.0 * T);
+        if (K <= 0.0)
+        {
+            continue;
+        }
+        double Target = 0.0;
+        if (Keep.Side == 1)
+        {
+            Target = Keep.OffsetM - SoftPlus(static_cast<float>(Keep.OffsetM - Shift));
+        }
+        else if (Keep.Side == 2)
+        {
+            Target = Keep.OffsetM + SoftPlus(static_cast<float>(Shift - Keep.OffsetM));
+        }
+        Shift += (Target - Shift) * K;
+    }
+    return Shift;
 }
 
 float FZorvTerrainGenerator::GetCachedStratumBottomM(FZorvColumnCache& Cache, int32 StratumIndex) const

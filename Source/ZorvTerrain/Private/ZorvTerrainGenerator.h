@@ -193,6 +193,9 @@ private:
                                const float* SwellNoise, float* OutM) const;
     float FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                               float SwellNoise) const;
+    /// A folded bottom's shift (metres) at (XM, YM) once the stratum's chamber keeps have drawn it
+    /// off the chambers they reach.
+    double KeepOffChambers(double XM, double YM, int32 StratumIndex, double Shift) const;
     /// Whether one of the stratum's chamber keeps may move the bottom of one of the columns.
     bool KeepsReach(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex) const;
     void InitColumn(int32 X, int32 Y, FColumn& Column) const;
