@@ -526,6 +526,41 @@ struct FZorvTerrainGenerator::FFoldedVeinInputs
         Cos = Generator.FoldAxisCos;
     }
 
+    // The Z input at one depth, as Z works it out.
+    float ZAt(float Depth) const { return static_cast<float>(Flatten100 * Depth / S + OffsetZ + SeedZ); }
+
+    // Depths OutLo and OutHi such that every depth below OutLo has its Z input below ZLo and
+    // every depth above OutHi above ZHi (the whole line where a bound is not finite or not
+    // found). The input rises with the depth (each step rounds monotonically), so the bounds are
+    // the input undone and moved out until shown to lie outside.
+    void DepthsWithin(float ZLo, float ZHi, float& OutLo, float& OutHi) const
+    {
+        OutLo = -std::numeric_limits<float>::infinity();
+        OutHi = std::numeric_limits<float>::infinity();
+        auto Undo = [this](float Z) { return static_cast<float>((static_cast<double>(Z) - SeedZ - OffsetZ) * S / Flatten100); };
+        auto Find = [&](float Z, float Sign, float& Out) {
+            const float Guess = Undo(Z);
+            float Step = std::fabs(Guess) * 1.0e-6f + 1.0e-6f;
+            for (int32 Try = 0; Try < 24 && std::isfinite(Guess); ++Try, Step *= 4.0f)
+            {
+                const float D = Guess + Sign * Step;
+                if (Sign < 0.0f ? ZAt(D) < Z : ZAt(D) > Z)
+                {
+                    Out = D;
+                    return;
+                }
+            }
+        };
+        if (std::isfinite(ZLo))
+        {
+            Find(ZLo, -1.0f, OutLo);
+        }
+        if (std::isfinite(ZHi))
+        {
+            Find(ZHi, 1.0f, OutHi);
+        }
+    }
+
     // The X and Y inputs of Count columns (a multiple of two).
     void Columns(const int32* VoxelX, const int32* VoxelY, int32 Count, float* OutX, float* OutY) const
     {
@@ -1365,8 +1400,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         float NX[VeinLanes], NY[VeinLanes];
         Inputs.Columns(X, Y, VeinLanes, NX, NY);
         int32 Sample = Inside;
-        // Per lane, the noise inputs beyond which the bound still holds: only the voxels between
-        // them are sampled.
+        // Per lane, the noise inputs beyond which the bound still holds.
         float OpenLo[VeinLanes], OpenHi[VeinLanes];
         std::fill(OpenLo, OpenLo + VeinLanes, -std::numeric_limits<float>::infinity());
         std::fill(OpenHi, OpenHi + VeinLanes, std::numeric_limits<float>::infinity());
@@ -1422,6 +1456,12 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                     Ore[L][I] = -1;
                 }
             }
+            // Only the voxels whose noise input lies where the bound has not settled it are
+            // sampled: those at the depths that give inputs in the lane's open span.
+            float SpanShallowest, SpanDeepest;
+            Inputs.DepthsWithin(OpenLo[L], OpenHi[L], SpanShallowest, SpanDeepest);
+            const float Shallowest = std::max(MinDepthM, SpanShallowest);
+            const float Deepest = std::min(MaxDepthM, SpanDeepest);
             int32 Num = 0;
             float SampledDepth[Size + 1];
             for (int32 I = Column.First; I < Column.End; ++I)
@@ -1431,7 +1471,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 const float Depth = VeinDepth[L][I];
                 SampledDepth[Num] = Depth;
                 Sampled[Num] = I;
-                Num += (Ore[L][I] < 0 && !(Depth < MinDepthM) && !(Depth > MaxDepthM)) ? 1 : 0;
+                Num += (Ore[L][I] < 0 && !(Depth < Shallowest) && !(Depth > Deepest)) ? 1 : 0;
             }
             if (Num == 0)
             {
@@ -1439,15 +1479,6 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             }
             SampledDepth[Num] = 0.0f;
             Inputs.Z(SampledDepth, (Num + 1) & ~1, NoiseZ);
-            // Those whose noise input lies where the bound has not settled it.
-            int32 Kept = 0;
-            for (int32 J = 0; J < Num; ++J)
-            {
-                NoiseZ[Kept] = NoiseZ[J];
-                Sampled[Kept] = Sampled[J];
-                Kept += (NoiseZ[J] >= OpenLo[L] && NoiseZ[J] <= OpenHi[L]) ? 1 : 0;
-            }
-            Num = Kept;
             FMath::PerlinNoise3DAlongZ(NX[L], NY[L], NoiseZ, Num, Noise);
             for (int32 J = 0; J < Num; ++J)
             {
