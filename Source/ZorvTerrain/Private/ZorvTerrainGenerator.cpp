@@ -245,8 +245,10 @@ struct FRunStrata
 {
     static constexpr int32 MaxLocal = 32;
     float Reach[MaxLocal];
-    float Bottom[MaxLocal];
-    float Base[MaxLocal];
+    // Stratum K's bottom and base depth at [K + 1], between zeros at [0] and [Num + 1]: what the
+    // stratum above the first and below the last gathered one stand for.
+    float BottomAt[MaxLocal + 2];
+    float BaseAt[MaxLocal + 2];
     int32 Num = 0;
     int32 NumStrata = 0;
 
@@ -261,12 +263,14 @@ struct FRunStrata
         const FZorvStratumShape* Shapes = Generator.StrataShapes.data();
         NumStrata = static_cast<int32>(Generator.StrataShapes.size());
         Num = 0;
+        BottomAt[0] = 0.0f;
+        BaseAt[0] = 0.0f;
         float Running = -std::numeric_limits<float>::infinity();
         for (; Num < std::min(FirstNeeded, std::min(NumStrata, MaxLocal)); ++Num)
         {
             Reach[Num] = Running;
-            Bottom[Num] = 0.0f;
-            Base[Num] = Shapes[Num].BaseM;
+            BottomAt[Num + 1] = 0.0f;
+            BaseAt[Num + 1] = Shapes[Num].BaseM;
         }
         while (Num < NumStrata)
         {
@@ -284,16 +288,21 @@ struct FRunStrata
             }
             Running = std::max(Running, std::max(Lo, std::min(Hi, B)));
             Reach[Num] = Running;
-            Bottom[Num] = B;
-            Base[Num] = S.BaseM;
+            BottomAt[Num + 1] = B;
+            BaseAt[Num + 1] = S.BaseM;
             ++Num;
             if (!(Deepest >= Running))
             {
                 break; // no voxel of the run gets past this stratum
             }
         }
+        BottomAt[Num + 1] = 0.0f;
+        BaseAt[Num + 1] = 0.0f;
         return true;
     }
+
+    float Bottom(int32 K) const { return BottomAt[K + 1]; }
+    float Base(int32 K) const { return BaseAt[K + 1]; }
 
     // The unfolded depth of a voxel at depth D in stratum K, as FindStratumIn works it out.
     float Unfolded(int32 K, float D) const
@@ -302,33 +311,18 @@ struct FRunStrata
         float B = 0.0f;
         if (K >= 1)
         {
-            A = Base[K - 1];
-            B = std::min(Bottom[K - 1], D);
+            A = BaseAt[K];
+            B = std::min(BottomAt[K], D);
         }
         if (K < NumStrata)
         {
-            const float T = FMath::Clamp((D - B) / std::max(std::max(Bottom[K], D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
-            return A + (Base[K] - A) * T;
+            const float T = FMath::Clamp((D - B) / std::max(std::max(BottomAt[K + 1], D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
+            return A + (BaseAt[K + 1] - A) * T;
         }
         return D - B + A;
     }
 
 #if defined(__SSE2__)
-    // Per stratum K (0 ... Num): its base depth and bottom, and those of the one above (0 for
-    // the first); for Lanes4, filled by PrepareLanes after Gather.
-    float BaseOf[MaxLocal + 1], BottomOf[MaxLocal + 1], BaseBelow[MaxLocal + 1], BottomBelow[MaxLocal + 1];
-
-    void PrepareLanes()
-    {
-        for (int32 K = 0; K <= Num; ++K)
-        {
-            BaseOf[K] = K < Num ? Base[K] : 0.0f;
-            BottomOf[K] = K < Num ? Bottom[K] : 0.0f;
-            BaseBelow[K] = K >= 1 ? Base[K - 1] : 0.0f;
-            BottomBelow[K] = K >= 1 ? Bottom[K - 1] : 0.0f;
-        }
-    }
-
     // The strata and unfolded depths of four voxels at depths D at once, with no NaN anywhere:
     // the vector min and max below then pick what std::min, std::max and FMath::Clamp pick
     // (their arguments in the order that keeps the choice between equal values, signed zeros
@@ -342,11 +336,11 @@ struct FRunStrata
         }
         alignas(16) int32 K[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(K), K4);
-        const __m128 A = _mm_setr_ps(BaseBelow[K[0]], BaseBelow[K[1]], BaseBelow[K[2]], BaseBelow[K[3]]);
+        const __m128 A = _mm_setr_ps(BaseAt[K[0]], BaseAt[K[1]], BaseAt[K[2]], BaseAt[K[3]]);
         const __m128 Above = _mm_castsi128_ps(_mm_cmpgt_epi32(K4, _mm_setzero_si128()));
-        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, _mm_setr_ps(BottomBelow[K[0]], BottomBelow[K[1]], BottomBelow[K[2]], BottomBelow[K[3]])));
-        const __m128 BottomK = _mm_setr_ps(BottomOf[K[0]], BottomOf[K[1]], BottomOf[K[2]], BottomOf[K[3]]);
-        const __m128 BaseK = _mm_setr_ps(BaseOf[K[0]], BaseOf[K[1]], BaseOf[K[2]], BaseOf[K[3]]);
+        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, _mm_setr_ps(BottomAt[K[0]], BottomAt[K[1]], BottomAt[K[2]], BottomAt[K[3]])));
+        const __m128 BottomK = _mm_setr_ps(BottomAt[K[0] + 1], BottomAt[K[1] + 1], BottomAt[K[2] + 1], BottomAt[K[3] + 1]);
+        const __m128 BaseK = _mm_setr_ps(BaseAt[K[0] + 1], BaseAt[K[1] + 1], BaseAt[K[2] + 1], BaseAt[K[3] + 1]);
         const __m128 Span = _mm_max_ps(_mm_set1_ps(0.01f), _mm_sub_ps(_mm_max_ps(_mm_add_ps(D, _mm_set1_ps(0.001f)), BottomK), B));
         const __m128 Q = _mm_div_ps(_mm_sub_ps(D, B), Span);
         const __m128 T = _mm_andnot_ps(_mm_cmplt_ps(Q, _mm_setzero_ps()), _mm_min_ps(Q, _mm_set1_ps(1.0f)));
@@ -441,7 +435,6 @@ void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& C
     }
     int32 J = 0;
 #if defined(__SSE2__)
-    Local.PrepareLanes();
     for (; J + 4 <= NumVoxels; J += 4)
     {
         const int32 Index[4] = {Voxels[J], Voxels[J + 1], Voxels[J + 2], Voxels[J + 3]};
@@ -1262,12 +1255,9 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         {
             return false;
         }
-#if defined(__SSE2__)
-        Local.PrepareLanes();
-#endif
         for (int32 K = 0; K < Local.Num; ++K)
         {
-            if (!(std::fabs(Local.Bottom[K]) < 1.0e30f) || !(std::fabs(Local.Base[K]) < 1.0e30f))
+            if (!(std::fabs(Local.Bottom(K)) < 1.0e30f) || !(std::fabs(Local.Base(K)) < 1.0e30f))
             {
                 return false;
             }
@@ -1335,7 +1325,7 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         {
             continue;
         }
-        if (K < NumStrata && Local.Bottom[K] < Depth[RunStart] + 0.001f)
+        if (K < NumStrata && Local.Bottom(K) < Depth[RunStart] + 0.001f)
         {
             for (int32 I = RunStart; I < RunEnd; ++I)
             {
