@@ -1367,6 +1367,13 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     float NoiseZ[Size + 1];
     float Noise[Size];
     int32 Sampled[Size];
+    // The columns' ranges side by side, read by every vein.
+    float ColumnShallowest[VeinLanes], ColumnDeepest[VeinLanes];
+    for (int32 L = 0; L < VeinLanes; ++L)
+    {
+        ColumnShallowest[L] = Columns[L].Shallowest;
+        ColumnDeepest[L] = Columns[L].Deepest;
+    }
     for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
     {
         const FZorvVein& Vein = *It;
@@ -1377,8 +1384,8 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         int32 Inside = 0;
         for (int32 L = 0; L < VeinLanes; ++L)
         {
-            Lo[L] = std::max(Columns[L].Shallowest, MinDepthM);
-            Hi[L] = std::min(Columns[L].Deepest, MaxDepthM);
+            Lo[L] = std::max(ColumnShallowest[L], MinDepthM);
+            Hi[L] = std::min(ColumnDeepest[L], MaxDepthM);
             // Lanes with no voxel within the vein's depths are left out.
             Inside |= ((Lanes & (1 << L)) != 0 && Lo[L] <= Hi[L]) ? 1 << L : 0;
         }
