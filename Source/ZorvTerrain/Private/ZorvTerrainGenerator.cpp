@@ -1277,11 +1277,23 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         auto Pick = [](__m128i Mask, __m128i A, __m128i B) { return _mm_or_si128(_mm_and_si128(Mask, A), _mm_andnot_si128(Mask, B)); };
         const __m128i Surface = _mm_set1_epi8(static_cast<char>(SurfaceMaterial));
         const __m128i Bedrock = _mm_set1_epi8(static_cast<char>(255));
+        // The ends fall with K: the strata every voxel is past pick the same material for all
+        // of them (the last one's), and those no voxel is past pick nothing.
+        int32 FirstPick = 0;
+        int32 EndPick = NumEnds;
+        while (FirstPick < NumEnds && Ends[FirstPick] >= Size)
+        {
+            ++FirstPick;
+        }
+        while (EndPick > FirstPick && Ends[EndPick - 1] <= 0)
+        {
+            --EndPick;
+        }
         for (int32 Half = 0; Half < 2; ++Half)
         {
             const __m128i I = Index[Half];
-            __m128i M = Materials.Of[0];
-            for (int32 K = 0; K < NumEnds; ++K)
+            __m128i M = Materials.Of[FirstPick];
+            for (int32 K = FirstPick; K < EndPick; ++K)
             {
                 M = Pick(Below(I, Ends[K]), Materials.Of[K + 1], M);
             }
