@@ -245,8 +245,10 @@ struct FRunStrata
 {
     static constexpr int32 MaxLocal = 32;
     float Reach[MaxLocal];
-    float Bottom[MaxLocal];
-    float Base[MaxLocal];
+    // Stratum K's bottom and base depth at [K + 1], between zeros at [0] and [Num + 1]: what the
+    // stratum above the first and below the last gathered one stand for.
+    float BottomAt[MaxLocal + 2];
+    float BaseAt[MaxLocal + 2];
     int32 Num = 0;
     int32 NumStrata = 0;
 
@@ -261,12 +263,14 @@ struct FRunStrata
         const FZorvStratumShape* Shapes = Generator.StrataShapes.data();
         NumStrata = static_cast<int32>(Generator.StrataShapes.size());
         Num = 0;
+        BottomAt[0] = 0.0f;
+        BaseAt[0] = 0.0f;
         float Running = -std::numeric_limits<float>::infinity();
         for (; Num < std::min(FirstNeeded, std::min(NumStrata, MaxLocal)); ++Num)
         {
             Reach[Num] = Running;
-            Bottom[Num] = 0.0f;
-            Base[Num] = Shapes[Num].BaseM;
+            BottomAt[Num + 1] = 0.0f;
+            BaseAt[Num + 1] = Shapes[Num].BaseM;
         }
         while (Num < NumStrata)
         {
@@ -284,16 +288,21 @@ struct FRunStrata
             }
             Running = std::max(Running, std::max(Lo, std::min(Hi, B)));
             Reach[Num] = Running;
-            Bottom[Num] = B;
-            Base[Num] = S.BaseM;
+            BottomAt[Num + 1] = B;
+            BaseAt[Num + 1] = S.BaseM;
             ++Num;
             if (!(Deepest >= Running))
             {
                 break; // no voxel of the run gets past this stratum
             }
         }
+        BottomAt[Num + 1] = 0.0f;
+        BaseAt[Num + 1] = 0.0f;
         return true;
     }
+
+    float Bottom(int32 K) const { return BottomAt[K + 1]; }
+    float Base(int32 K) const { return BaseAt[K + 1]; }
 
     // The unfolded depth of a voxel at depth D in stratum K, as FindStratumIn works it out.
     float Unfolded(int32 K, float D) const
@@ -302,33 +311,18 @@ struct FRunStrata
         float B = 0.0f;
         if (K >= 1)
         {
-            A = Base[K - 1];
-            B = std::min(Bottom[K - 1], D);
+            A = BaseAt[K];
+            B = std::min(BottomAt[K], D);
         }
         if (K < NumStrata)
         {
-            const float T = FMath::Clamp((D - B) / std::max(std::max(Bottom[K], D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
-            return A + (Base[K] - A) * T;
+            const float T = FMath::Clamp((D - B) / std::max(std::max(BottomAt[K + 1], D + 0.001f) - B, 0.01f), 0.0f, 1.0f);
+            return A + (BaseAt[K + 1] - A) * T;
         }
         return D - B + A;
     }
 
 #if defined(__SSE2__)
-    // Per stratum K (0 ... Num): its base depth and bottom, and those of the one above (0 for
-    // the first); for Lanes4, filled by PrepareLanes after Gather.
-    float BaseOf[MaxLocal + 1], BottomOf[MaxLocal + 1], BaseBelow[MaxLocal + 1], BottomBelow[MaxLocal + 1];
-
-    void PrepareLanes()
-    {
-        for (int32 K = 0; K <= Num; ++K)
-        {
-            BaseOf[K] = K < Num ? Base[K] : 0.0f;
-            BottomOf[K] = K < Num ? Bottom[K] : 0.0f;
-            BaseBelow[K] = K >= 1 ? Base[K - 1] : 0.0f;
-            BottomBelow[K] = K >= 1 ? Bottom[K - 1] : 0.0f;
-        }
-    }
-
     // The strata and unfolded depths of four voxels at depths D at once, with no NaN anywhere:
     // the vector min and max below then pick what std::min, std::max and FMath::Clamp pick
     // (their arguments in the order that keeps the choice between equal values, signed zeros
@@ -342,11 +336,11 @@ struct FRunStrata
         }
         alignas(16) int32 K[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(K), K4);
-        const __m128 A = _mm_setr_ps(BaseBelow[K[0]], BaseBelow[K[1]], BaseBelow[K[2]], BaseBelow[K[3]]);
+        const __m128 A = _mm_setr_ps(BaseAt[K[0]], BaseAt[K[1]], BaseAt[K[2]], BaseAt[K[3]]);
         const __m128 Above = _mm_castsi128_ps(_mm_cmpgt_epi32(K4, _mm_setzero_si128()));
-        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, _mm_setr_ps(BottomBelow[K[0]], BottomBelow[K[1]], BottomBelow[K[2]], BottomBelow[K[3]])));
-        const __m128 BottomK = _mm_setr_ps(BottomOf[K[0]], BottomOf[K[1]], BottomOf[K[2]], BottomOf[K[3]]);
-        const __m128 BaseK = _mm_setr_ps(BaseOf[K[0]], BaseOf[K[1]], BaseOf[K[2]], BaseOf[K[3]]);
+        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, _mm_setr_ps(BottomAt[K[0]], BottomAt[K[1]], BottomAt[K[2]], BottomAt[K[3]])));
+        const __m128 BottomK = _mm_setr_ps(BottomAt[K[0] + 1], BottomAt[K[1] + 1], BottomAt[K[2] + 1], BottomAt[K[3] + 1]);
+        const __m128 BaseK = _mm_setr_ps(BaseAt[K[0] + 1], BaseAt[K[1] + 1], BaseAt[K[2] + 1], BaseAt[K[3] + 1]);
         const __m128 Span = _mm_max_ps(_mm_set1_ps(0.01f), _mm_sub_ps(_mm_max_ps(_mm_add_ps(D, _mm_set1_ps(0.001f)), BottomK), B));
         const __m128 Q = _mm_div_ps(_mm_sub_ps(D, B), Span);
         const __m128 T = _mm_andnot_ps(_mm_cmplt_ps(Q, _mm_setzero_ps()), _mm_min_ps(Q, _mm_set1_ps(1.0f)));
@@ -401,10 +395,100 @@ struct FVeinColumnNoise
     float FlatZ(int32 VoxelZ) const { return static_cast<float>(25.0 * VoxelZ / S + OffsetZ + SeedZ); }
 };
 
+// The smallest and largest of the listed values (at least one); false where one is NaN.
+bool RangeOfListed(const float* Values, const int32* Listed, int32 Count, float& OutLo, float& OutHi)
+{
+    OutLo = OutHi = Values[Listed[0]];
+    bool bNumbers = !std::isnan(OutLo);
+    for (int32 J = 1; J < Count; ++J)
+    {
+        const float V = Values[Listed[J]];
+        bNumbers = bNumbers && !std::isnan(V);
+        OutHi = std::max(OutHi, V);
+        OutLo = std::min(OutLo, V);
+    }
+    return bNumbers;
+}
+
+// FindStratumIn for the listed voxels of one column at once. A voxel is past stratum K when
+// D >= Lo && (D >= Hi || D >= Bottom), that is D >= max(Lo, min(Hi, Bottom)) where none is NaN;
+// the first stratum it is not past is then the number of running maxima of those thresholds it
+// reaches. Only the strata the deepest voxel reaches are looked at; the unfolded depth is
+// worked out exactly as FindStratumIn does it.
+void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, const float* DepthM, const int32* Voxels, int32 NumVoxels,
+                     int32* OutStratum, float* OutUnfoldedDepthM)
+{
+    float Shallowest, Deepest;
+    const bool bNumbers = RangeOfListed(DepthM, Voxels, NumVoxels, Shallowest, Deepest);
+    FRunStrata Local;
+    const bool bExact = bNumbers && Local.Gather(Generator, Cache, Deepest, Generator.FirstStratumNeeded(Shallowest));
+    const int32 NumLocal = Local.Num;
+    const float* Reach = Local.Reach;
+    if (!bExact)
+    {
+        for (int32 J = 0; J < NumVoxels; ++J)
+        {
+            const int32 I = Voxels[J];
+            OutStratum[I] = FindStratumIn(Generator, Cache, DepthM[I], OutUnfoldedDepthM[I]);
+        }
+        return;
+    }
+    int32 J = 0;
+#if defined(__SSE2__)
+    for (; J + 4 <= NumVoxels; J += 4)
+    {
+        const int32 Index[4] = {Voxels[J], Voxels[J + 1], Voxels[J + 2], Voxels[J + 3]};
+        int32 K[4];
+        float Unfolded[4];
+        Local.Lanes4(_mm_setr_ps(DepthM[Index[0]], DepthM[Index[1]], DepthM[Index[2]], DepthM[Index[3]]), K, Unfolded);
+        for (int32 L = 0; L < 4; ++L)
+        {
+            OutUnfoldedDepthM[Index[L]] = Unfolded[L];
+            OutStratum[Index[L]] = K[L];
+        }
+    }
+#endif
+    for (; J < NumVoxels; ++J)
+    {
+        const int32 I = Voxels[J];
+        const float D = DepthM[I];
+        int32 K = 0;
+        while (K < NumLocal && D >= Reach[K])
+        {
+            ++K;
+        }
+        OutUnfoldedDepthM[I] = Local.Unfolded(K, D);
+        OutStratum[I] = K;
+    }
+}
+} // namespace
+
+float ZorvTerrain::InterpolateAmplitude(const TArray<FVector2D>& Points, float DepthM)
+{
+    if (Points.empty())
+    {
+        return 0.0f;
+    }
+    const double X = DepthM;
+    if (X <= Points[0].X)
+    {
+        return static_cast<float>(Points[0].Y);
+    }
+    for (size_t K = 1; K < Points.size(); ++K)
+    {
+        if (X <= Points[K].X)
+        {
+            const double T = (X - Points[K - 1].X) / std::max(Points[K].X - Points[K - 1].X, 0.001);
+            return static_cast<float>(Points[K - 1].Y + (Points[K].Y - Points[K - 1].Y) * T);
+        }
+    }
+    return static_cast<float>(Points.back().Y);
+}
+
 // A vein's noise inputs in folded ground as FVeinColumnNoise works them out (the same double
 // operations in the same order, each rounded to single precision at the end), for several
 // columns or depths at once.
-struct FFoldedVeinInputs
+struct FZorvTerrainGenerator::FFoldedVeinInputs
 {
     double XDivisor = 1.0;
     double XOffset = 0.0;
@@ -433,6 +517,41 @@ struct FFoldedVeinInputs
         YSeed = 3.17 * O;
         Sin = Generator.FoldAxisSin;
         Cos = Generator.FoldAxisCos;
+    }
+
+    // The Z input at one depth, as Z works it out.
+    float ZAt(float Depth) const { return static_cast<float>(Flatten100 * Depth / S + OffsetZ + SeedZ); }
+
+    // Depths OutLo and OutHi such that every depth below OutLo has its Z input below ZLo and
+    // every depth above OutHi above ZHi (the whole line where a bound is not finite or not
+    // found). The input rises with the depth (each step rounds monotonically), so the bounds are
+    // the input undone and moved out until shown to lie outside.
+    void DepthsWithin(float ZLo, float ZHi, float& OutLo, float& OutHi) const
+    {
+        OutLo = -std::numeric_limits<float>::infinity();
+        OutHi = std::numeric_limits<float>::infinity();
+        auto Undo = [this](float Z) { return static_cast<float>((static_cast<double>(Z) - SeedZ - OffsetZ) * S / Flatten100); };
+        auto Find = [&](float Z, float Sign, float& Out) {
+            const float Guess = Undo(Z);
+            float Step = std::fabs(Guess) * 1.0e-6f + 1.0e-6f;
+            for (int32 Try = 0; Try < 24 && std::isfinite(Guess); ++Try, Step *= 4.0f)
+            {
+                const float D = Guess + Sign * Step;
+                if (Sign < 0.0f ? ZAt(D) < Z : ZAt(D) > Z)
+                {
+                    Out = D;
+                    return;
+                }
+            }
+        };
+        if (std::isfinite(ZLo))
+        {
+            Find(ZLo, -1.0f, OutLo);
+        }
+        if (std::isfinite(ZHi))
+        {
+            Find(ZHi, 1.0f, OutHi);
+        }
     }
 
     // The X and Y inputs of Count columns (a multiple of two).
@@ -487,90 +606,6 @@ struct FFoldedVeinInputs
         }
     }
 };
-
-// FindStratumIn for the listed voxels of one column at once. A voxel is past stratum K when
-// D >= Lo && (D >= Hi || D >= Bottom), that is D >= max(Lo, min(Hi, Bottom)) where none is NaN;
-// the first stratum it is not past is then the number of running maxima of those thresholds it
-// reaches. Only the strata the deepest voxel reaches are looked at; the unfolded depth is
-// worked out exactly as FindStratumIn does it.
-void FindStrataOfRun(const FZorvTerrainGenerator& Generator, FZorvColumnCache& Cache, const float* DepthM, const int32* Voxels, int32 NumVoxels,
-                     int32* OutStratum, float* OutUnfoldedDepthM)
-{
-    float Deepest = DepthM[Voxels[0]];
-    float Shallowest = Deepest;
-    bool bNumbers = !std::isnan(Deepest);
-    for (int32 J = 1; J < NumVoxels; ++J)
-    {
-        const float D = DepthM[Voxels[J]];
-        bNumbers = bNumbers && !std::isnan(D);
-        Deepest = std::max(Deepest, D);
-        Shallowest = std::min(Shallowest, D);
-    }
-    FRunStrata Local;
-    const bool bExact = bNumbers && Local.Gather(Generator, Cache, Deepest, Generator.FirstStratumNeeded(Shallowest));
-    const int32 NumLocal = Local.Num;
-    const float* Reach = Local.Reach;
-    if (!bExact)
-    {
-        for (int32 J = 0; J < NumVoxels; ++J)
-        {
-            const int32 I = Voxels[J];
-            OutStratum[I] = FindStratumIn(Generator, Cache, DepthM[I], OutUnfoldedDepthM[I]);
-        }
-        return;
-    }
-    int32 J = 0;
-#if defined(__SSE2__)
-    Local.PrepareLanes();
-    for (; J + 4 <= NumVoxels; J += 4)
-    {
-        const int32 Index[4] = {Voxels[J], Voxels[J + 1], Voxels[J + 2], Voxels[J + 3]};
-        int32 K[4];
-        float Unfolded[4];
-        Local.Lanes4(_mm_setr_ps(DepthM[Index[0]], DepthM[Index[1]], DepthM[Index[2]], DepthM[Index[3]]), K, Unfolded);
-        for (int32 L = 0; L < 4; ++L)
-        {
-            OutUnfoldedDepthM[Index[L]] = Unfolded[L];
-            OutStratum[Index[L]] = K[L];
-        }
-    }
-#endif
-    for (; J < NumVoxels; ++J)
-    {
-        const int32 I = Voxels[J];
-        const float D = DepthM[I];
-        int32 K = 0;
-        while (K < NumLocal && D >= Reach[K])
-        {
-            ++K;
-        }
-        OutUnfoldedDepthM[I] = Local.Unfolded(K, D);
-        OutStratum[I] = K;
-    }
-}
-} // namespace
-
-float ZorvTerrain::InterpolateAmplitude(const TArray<FVector2D>& Points, float DepthM)
-{
-    if (Points.empty())
-    {
-        return 0.0f;
-    }
-    const double X = DepthM;
-    if (X <= Points[0].X)
-    {
-        return static_cast<float>(Points[0].Y);
-    }
-    for (size_t K = 1; K < Points.size(); ++K)
-    {
-        if (X <= Points[K].X)
-        {
-            const double T = (X - Points[K - 1].X) / std::max(Points[K].X - Points[K - 1].X, 0.001);
-            return static_cast<float>(Points[K - 1].Y + (Points[K].Y - Points[K - 1].Y) * T);
-        }
-    }
-    return static_cast<float>(Points.back().Y);
-}
 
 // What one column's voxels share: its surface height, its strata cache and whether the top
 // layer shows there (worked out on first need).
@@ -985,16 +1020,8 @@ void FZorvTerrainGenerator::GeologyRun(int32 X, int32 Y, int32 StartZ, int32 Cou
     float Noise[GeologyRunMax];
     int32 Sampled[GeologyRunMax];
     // The run's range of vein depths, to rule a vein out before looking at its voxels.
-    float RunShallowest = VeinDepth[Open[0]];
-    float RunDeepest = RunShallowest;
-    bool bRunRange = !std::isnan(RunShallowest);
-    for (int32 K = 1; K < NumOpen; ++K)
-    {
-        const float Depth = VeinDepth[Open[K]];
-        bRunRange = bRunRange && !std::isnan(Depth);
-        RunShallowest = std::min(RunShallowest, Depth);
-        RunDeepest = std::max(RunDeepest, Depth);
-    }
+    float RunShallowest, RunDeepest;
+    const bool bRunRange = RangeOfListed(VeinDepth, Open, NumOpen, RunShallowest, RunDeepest);
     // The last vein that passes wins, so they are tried from the last, and a voxel a later vein
     // has claimed is not sampled again. Along one column only the noise's Z input changes.
     for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
@@ -1228,12 +1255,9 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         {
             return false;
         }
-#if defined(__SSE2__)
-        Local.PrepareLanes();
-#endif
         for (int32 K = 0; K < Local.Num; ++K)
         {
-            if (!(std::fabs(Local.Bottom[K]) < 1.0e30f) || !(std::fabs(Local.Base[K]) < 1.0e30f))
+            if (!(std::fabs(Local.Bottom(K)) < 1.0e30f) || !(std::fabs(Local.Base(K)) < 1.0e30f))
             {
                 return false;
             }
@@ -1253,11 +1277,23 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         auto Pick = [](__m128i Mask, __m128i A, __m128i B) { return _mm_or_si128(_mm_and_si128(Mask, A), _mm_andnot_si128(Mask, B)); };
         const __m128i Surface = _mm_set1_epi8(static_cast<char>(SurfaceMaterial));
         const __m128i Bedrock = _mm_set1_epi8(static_cast<char>(255));
+        // The ends fall with K: the strata every voxel is past pick the same material for all
+        // of them (the last one's), and those no voxel is past pick nothing.
+        int32 FirstPick = 0;
+        int32 EndPick = NumEnds;
+        while (FirstPick < NumEnds && Ends[FirstPick] >= Size)
+        {
+            ++FirstPick;
+        }
+        while (EndPick > FirstPick && Ends[EndPick - 1] <= 0)
+        {
+            --EndPick;
+        }
         for (int32 Half = 0; Half < 2; ++Half)
         {
             const __m128i I = Index[Half];
-            __m128i M = Materials.Of[0];
-            for (int32 K = 0; K < NumEnds; ++K)
+            __m128i M = Materials.Of[FirstPick];
+            for (int32 K = FirstPick; K < EndPick; ++K)
             {
                 M = Pick(Below(I, Ends[K]), Materials.Of[K + 1], M);
             }
@@ -1301,7 +1337,7 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         {
             continue;
         }
-        if (K < NumStrata && Local.Bottom[K] < Depth[RunStart] + 0.001f)
+        if (K < NumStrata && Local.Bottom(K) < Depth[RunStart] + 0.001f)
         {
             for (int32 I = RunStart; I < RunEnd; ++I)
             {
@@ -1329,8 +1365,8 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     return true;
 }
 
-void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, uint8* const* OutMaterial,
-                                          int32 OutStride) const
+void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, const FFoldedVeinInputs* VeinInputs,
+                                          uint8* const* OutMaterial, int32 OutStride) const
 {
     // The veins, as GeologyRun tries them: from the last (the last that passes wins, and a
     // voxel a later vein has claimed is not sampled again), each first ruled out over a
@@ -1343,6 +1379,13 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     float NoiseZ[Size + 1];
     float Noise[Size];
     int32 Sampled[Size];
+    // The columns' ranges side by side, read by every vein.
+    float ColumnShallowest[VeinLanes], ColumnDeepest[VeinLanes];
+    for (int32 L = 0; L < VeinLanes; ++L)
+    {
+        ColumnShallowest[L] = Columns[L].Shallowest;
+        ColumnDeepest[L] = Columns[L].Deepest;
+    }
     for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
     {
         const FZorvVein& Vein = *It;
@@ -1353,8 +1396,8 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         int32 Inside = 0;
         for (int32 L = 0; L < VeinLanes; ++L)
         {
-            Lo[L] = std::max(Columns[L].Shallowest, MinDepthM);
-            Hi[L] = std::min(Columns[L].Deepest, MaxDepthM);
+            Lo[L] = std::max(ColumnShallowest[L], MinDepthM);
+            Hi[L] = std::min(ColumnDeepest[L], MaxDepthM);
             // Lanes with no voxel within the vein's depths are left out.
             Inside |= ((Lanes & (1 << L)) != 0 && Lo[L] <= Hi[L]) ? 1 << L : 0;
         }
@@ -1362,10 +1405,14 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
         {
             continue; // the vein lies above or below all of these columns
         }
-        const FFoldedVeinInputs Inputs(*this, Vein);
+        const FFoldedVeinInputs& Inputs = VeinInputs[Config.Veins.rend() - It - 1];
         float NX[VeinLanes], NY[VeinLanes];
         Inputs.Columns(X, Y, VeinLanes, NX, NY);
         int32 Sample = Inside;
+        // Per lane, the noise inputs beyond which the bound still holds.
+        float OpenLo[VeinLanes], OpenHi[VeinLanes];
+        std::fill(OpenLo, OpenLo + VeinLanes, -std::numeric_limits<float>::infinity());
+        std::fill(OpenHi, OpenHi + VeinLanes, std::numeric_limits<float>::infinity());
         if (bBounded)
         {
             float ZLo[VeinLanes], ZHi[VeinLanes];
@@ -1380,7 +1427,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 }
             }
             const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
-            Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit));
+            Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit, OpenLo, OpenHi));
         }
         for (int32 L = 0; L < VeinLanes; ++L)
         {
@@ -1418,17 +1465,22 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                     Ore[L][I] = -1;
                 }
             }
+            // Only the voxels whose noise input lies where the bound has not settled it are
+            // sampled: those at the depths that give inputs in the lane's open span.
+            float SpanShallowest, SpanDeepest;
+            Inputs.DepthsWithin(OpenLo[L], OpenHi[L], SpanShallowest, SpanDeepest);
+            const float Shallowest = std::max(MinDepthM, SpanShallowest);
+            const float Deepest = std::min(MaxDepthM, SpanDeepest);
             int32 Num = 0;
             float SampledDepth[Size + 1];
             for (int32 I = Column.First; I < Column.End; ++I)
             {
+                // Written whether taken or not, and counted only when taken: the choice is too
+                // even to guess.
                 const float Depth = VeinDepth[L][I];
-                if (Ore[L][I] >= 0 || Depth < MinDepthM || Depth > MaxDepthM)
-                {
-                    continue;
-                }
                 SampledDepth[Num] = Depth;
-                Sampled[Num++] = I;
+                Sampled[Num] = I;
+                Num += (Ore[L][I] < 0 && !(Depth < Shallowest) && !(Depth > Deepest)) ? 1 : 0;
             }
             if (Num == 0)
             {
@@ -2012,6 +2064,13 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     {
         Materials.Fill(Config);
     }
+    // Each vein's lookup, made once for the chunk's groups of columns.
+    thread_local TArray<FFoldedVeinInputs> VeinInputs;
+    VeinInputs.clear();
+    for (const FZorvVein& Vein : Config.Veins)
+    {
+        VeinInputs.emplace_back(*this, Vein);
+    }
     static_assert((N * N) % VeinLanes == 0);
     for (int32 Group = 0; Group < N * N; Group += VeinLanes)
     {
@@ -2056,7 +2115,7 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
         }
         if (Lanes != 0)
         {
-            LayeredVeins(GroupX, GroupY, Lanes, Open, GroupOut, 1);
+            LayeredVeins(GroupX, GroupY, Lanes, Open, VeinInputs.data(), GroupOut, 1);
         }
     }
     ColumnsToLayers(ColumnMajor, OutMaterial);
@@ -2122,17 +2181,22 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     {
         return;
     }
-    thread_local TArray<FFoldColumn> Folds;
-    thread_local TArray<FFoldColumn> Batch;
+    // The columns are made once and then only pointed at: they are moved about stratum by
+    // stratum, and a pointer is an eighth of a column's size.
+    thread_local TArray<FFoldColumn> Made;
+    thread_local TArray<const FFoldColumn*> Folds;
+    thread_local TArray<const FFoldColumn*> Batch;
     thread_local TArray<float> Bottom;
     thread_local TArray<int32> InBatch;
+    Made.resize(Count);
     Folds.resize(Count);
     Batch.resize(Count);
     Bottom.resize(Count);
     InBatch.resize(Count);
     for (int32 J = 0; J < Count; ++J)
     {
-        Folds[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+        Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+        Folds[J] = &Made[J];
     }
     int32 Num = Count;
     for (int32 K = 0; K < NumShapes && Num > 0; ++K)
@@ -2351,18 +2415,20 @@ void FZorvTerrainGenerator::GetFoldedStratumBottomsM(const double* XCm, const do
 {
     constexpr int32 Batch = 64;
     FFoldColumn Columns[Batch];
+    const FFoldColumn* Pointers[Batch];
     for (int32 Start = 0; Start < Count; Start += Batch)
     {
         const int32 N = std::min(Batch, Count - Start);
         for (int32 I = 0; I < N; ++I)
         {
             Columns[I] = MakeFoldColumn(XCm[Start + I], YCm[Start + I]);
+            Pointers[I] = &Columns[I];
         }
-        FoldedBottomsOf(Columns, N, StratumIndex, OutM + Start);
+        FoldedBottomsOf(Pointers, N, StratumIndex, OutM + Start);
     }
 }
 
-void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, float* OutM) const
+void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex, float* OutM) const
 {
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const double C = S.BaseM / 150.0 + FoldOffset.Z;
@@ -2376,7 +2442,7 @@ void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* Columns, int32 Co
         const int32 N = std::min(Batch, Count - Start);
         for (int32 I = 0; I < N; ++I)
         {
-            const FFoldColumn& Column = Columns[Start + I];
+            const FFoldColumn& Column = *Columns[Start + I];
             for (int32 O = 0; O < 3; ++O)
             {
                 NX[O][I] = Column.NX[O];
@@ -2404,7 +2470,7 @@ void FZorvTerrainGenerator::FoldedBottomsOf(const FFoldColumn* Columns, int32 Co
 #endif
         for (; I < N; ++I)
         {
-            const FFoldColumn& Column = Columns[Start + I];
+            const FFoldColumn& Column = *Columns[Start + I];
             OutM[Start + I] = FinishFoldedBottomM(Column.XM, Column.YM, Column.Dip, StratumIndex, Octave[0][I], Octave[1][I], Octave[2][I], Swell[I]);
         }
     }
@@ -2431,17 +2497,19 @@ inline __m128 ClampPS(__m128 V, __m128 Lo, __m128 Hi)
 }
 } // namespace
 
-int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2,
+int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2,
                                                   const float* Noise3, const float* SwellNoise, float* OutM) const
 {
     // FinishFoldedBottomM's operations, in its order and its precisions, on four columns' noise
-    // (single precision) and two columns' shift (double) at a time. A stratum kept off a
-    // chamber that reaches these columns, or held below a rise limit, is left to the single form.
+    // (single precision) and two columns' shift (double) at a time; the keeps off chambers that
+    // reach these columns one column at a time, as the single form takes them. A stratum held
+    // below a rise limit is left to the single form.
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
-    if (KeepsReach(Columns, Count, StratumIndex) || S.MaxRiseM < 100.0f)
+    if (S.MaxRiseM < 100.0f)
     {
         return 0;
     }
+    const bool bKeeps = KeepsReach(Columns, Count, StratumIndex);
     const __m128 Lo13 = _mm_set1_ps(-1.3f), Hi13 = _mm_set1_ps(1.3f);
     const __m128d DipWeight = _mm_set1_pd(S.DipWeight), Amp = _mm_set1_pd(S.AmpM), FaultWeight = _mm_set1_pd(S.FaultWeight);
     const __m128d RiseBias = _mm_set1_pd(S.RiseBiasM), Base = _mm_set1_pd(S.BaseM), MinDepth = _mm_set1_pd(S.MinDepthM);
@@ -2457,8 +2525,8 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, in
         const __m128 Swell = _mm_mul_ps(ClampPS(_mm_mul_ps(_mm_set1_ps(2.0f), _mm_loadu_ps(SwellNoise + I)), Lo13, Hi13), _mm_set1_ps(S.SwellM));
         for (int32 Half = 0; Half < 2; ++Half)
         {
-            const FFoldColumn& C0 = Columns[I + 2 * Half];
-            const FFoldColumn& C1 = Columns[I + 2 * Half + 1];
+            const FFoldColumn& C0 = *Columns[I + 2 * Half];
+            const FFoldColumn& C1 = *Columns[I + 2 * Half + 1];
             const __m128d XM = _mm_setr_pd(C0.XM, C1.XM), YM = _mm_setr_pd(C0.YM, C1.YM), Dip = _mm_setr_pd(C0.Dip, C1.Dip);
             const __m128 NoisePair = Half == 0 ? Noise : _mm_movehl_ps(Noise, Noise);
             __m128d Shift = _mm_add_pd(_mm_mul_pd(Dip, DipWeight), _mm_mul_pd(_mm_cvtps_pd(NoisePair), Amp));
@@ -2480,6 +2548,14 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, in
                 Shift = _mm_add_pd(Shift, _mm_cvtps_pd(Half == 0 ? Swell : _mm_movehl_ps(Swell, Swell)));
             }
             Shift = _mm_add_pd(Shift, RiseBias);
+            if (bKeeps)
+            {
+                alignas(16) double Kept[2];
+                _mm_store_pd(Kept, Shift);
+                Kept[0] = KeepOffChambers(C0.XM, C0.YM, StratumIndex, Kept[0]);
+                Kept[1] = KeepOffChambers(C1.XM, C1.YM, StratumIndex, Kept[1]);
+                Shift = _mm_load_pd(Kept);
+            }
             const __m128d Bottom = _mm_add_pd(Base, ClampPD(Shift, MinusMaxDev, MaxDev));
             // std::max(Bottom, MinDepth): MinDepth only where Bottom lies below it.
             const __m128d Below = _mm_cmplt_pd(Bottom, MinDepth);
@@ -2494,7 +2570,7 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* Columns, in
 }
 #endif
 
-bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* Columns, int32 Count, int32 StratumIndex) const
+bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex) const
 {
     // A keep leaves a column alone where its blend has run out (T = 1 gives K = 0 exactly), and
     // a column lies no nearer a footprint than the box around all the columns does: the same
@@ -2505,13 +2581,13 @@ bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* Columns, int32 Count, 
     {
         return false;
     }
-    double MinX = Columns[0].XM, MaxX = Columns[0].XM, MinY = Columns[0].YM, MaxY = Columns[0].YM;
+    double MinX = Columns[0]->XM, MaxX = Columns[0]->XM, MinY = Columns[0]->YM, MaxY = Columns[0]->YM;
     for (int32 I = 1; I < Count; ++I)
     {
-        MinX = std::min(MinX, Columns[I].XM);
-        MaxX = std::max(MaxX, Columns[I].XM);
-        MinY = std::min(MinY, Columns[I].YM);
-        MaxY = std::max(MaxY, Columns[I].YM);
+        MinX = std::min(MinX, Columns[I]->XM);
+        MaxX = std::max(MaxX, Columns[I]->XM);
+        MinY = std::min(MinY, Columns[I]->YM);
+        MaxY = std::max(MaxY, Columns[I]->YM);
     }
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const FZorvStrataFolds& Folds = Config.Folds;
@@ -2534,7 +2610,6 @@ float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Di
                                                  float SwellNoise) const
 {
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
-    const FZorvStrataFolds& Folds = Config.Folds;
     float Noise = 1.364f * Noise1 + 0.616f * Noise2 + 0.22f * Noise3;
     Noise = FMath::Clamp(Noise, -1.3f, 1.3f);
 
@@ -2553,38 +2628,46 @@ float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Di
         Shift += FMath::Clamp(2.0f * SwellNoise, -1.3f, 1.3f) * S.SwellM;
     }
     Shift += S.RiseBiasM;
-
-    const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
-    if (!Keeps.empty())
-    {
-        const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
-        for (const FZorvChamberKeep& Keep : Keeps)
-        {
-            const double R = DistanceToBox2D(XM, YM, ChamberFootprints[Keep.FootprintIndex].Footprint);
-            const double T = FMath::Clamp((R - Folds.ChamberKeepM) / E, 0.0, 1.0);
-            const double K = 1.0 - T * T * (3.0 - 2.0 * T);
-            if (K <= 0.0)
-            {
-                continue;
-            }
-            double Target = 0.0;
-            if (Keep.Side == 1)
-            {
-                Target = Keep.OffsetM - SoftPlus(static_cast<float>(Keep.OffsetM - Shift));
-            }
-            else if (Keep.Side == 2)
-            {
-                Target = Keep.OffsetM + SoftPlus(static_cast<float>(Shift - Keep.OffsetM));
-            }
-            Shift += (Target - Shift) * K;
-        }
-    }
+    Shift = KeepOffChambers(XM, YM, StratumIndex, Shift);
     if (S.MaxRiseM < 100.0f)
     {
         Shift = SoftPlus(static_cast<float>(Shift + S.MaxRiseM)) - S.MaxRiseM;
     }
     const double Bottom = S.BaseM + FMath::Clamp(Shift, -static_cast<double>(S.MaxDevM), static_cast<double>(S.MaxDevM));
     return static_cast<float>(std::max(Bottom, static_cast<double>(S.MinDepthM)));
+}
+
+double FZorvTerrainGenerator::KeepOffChambers(double XM, double YM, int32 StratumIndex, double Shift) const
+{
+    const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
+    if (Keeps.empty())
+    {
+        return Shift;
+    }
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    const FZorvStrataFolds& Folds = Config.Folds;
+    const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
+    for (const FZorvChamberKeep& Keep : Keeps)
+    {
+        const double R = DistanceToBox2D(XM, YM, ChamberFootprints[Keep.FootprintIndex].Footprint);
+        const double T = FMath::Clamp((R - Folds.ChamberKeepM) / E, 0.0, 1.0);
+        const double K = 1.0 - T * T * (3.0 - 2.0 * T);
+        if (K <= 0.0)
+        {
+            continue;
+        }
+        double Target = 0.0;
+        if (Keep.Side == 1)
+        {
+            Target = Keep.OffsetM - SoftPlus(static_cast<float>(Keep.OffsetM - Shift));
+        }
+        else if (Keep.Side == 2)
+        {
+            Target = Keep.OffsetM + SoftPlus(static_cast<float>(Shift - Keep.OffsetM));
+        }
+        Shift += (Target - Shift) * K;
+    }
+    return Shift;
 }
 
 float FZorvTerrainGenerator::GetCachedStratumBottomM(FZorvColumnCache& Cache, int32 StratumIndex) const

@@ -171,6 +171,7 @@ public:
 private:
     struct FColumn;
     struct FFoldColumn;
+    struct FFoldedVeinInputs;
     struct FOpenColumn;
     struct FStrataMaterials;
 
@@ -181,19 +182,22 @@ private:
     /// What a column's folded bottoms share between strata, from its map position in cm.
     FFoldColumn MakeFoldColumn(double XCm, double YCm) const;
     /// GetFoldedStratumBottomsM from the columns' shared fold coordinates.
-    void FoldedBottomsOf(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, float* OutM) const;
+    void FoldedBottomsOf(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex, float* OutM) const;
     /// A folded bottom from its column (metres, and its dip distance from the claim centre) and
     /// its noise: the fold's three octaves and the swell's.
     /// FinishFoldedBottomM of the first columns of a batch, several at a time, into OutM[I]
     /// from their noise at [I]: the same values. Returns how many it did (the rest, or all for
     /// a stratum with a rise limit or chamber keeps that reach one of the columns, are left to
     /// FinishFoldedBottomM).
-    int32 FinishFoldedBottomsM(const FFoldColumn* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2, const float* Noise3,
+    int32 FinishFoldedBottomsM(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2, const float* Noise3,
                                const float* SwellNoise, float* OutM) const;
     float FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                               float SwellNoise) const;
+    /// A folded bottom's shift (metres) at (XM, YM) once the stratum's chamber keeps have drawn it
+    /// off the chambers they reach.
+    double KeepOffChambers(double XM, double YM, int32 StratumIndex, double Shift) const;
     /// Whether one of the stratum's chamber keeps may move the bottom of one of the columns.
-    bool KeepsReach(const FFoldColumn* Columns, int32 Count, int32 StratumIndex) const;
+    bool KeepsReach(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex) const;
     void InitColumn(int32 X, int32 Y, FColumn& Column) const;
     /// Count voxels of one column from StartZ in steps of Step, written OutStride apart.
     void SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,
@@ -218,8 +222,10 @@ private:
     static constexpr int32 VeinLanes = 8;
     /// The veins of up to VeinLanes columns OpenLayeredColumn has opened (bit L of Lanes for
     /// column (X[L], Y[L]), whose voxels lie at OutMaterial[L], OutStride apart): the same
-    /// materials GeologyRun gives them.
-    void LayeredVeins(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, uint8* const* OutMaterial, int32 OutStride) const;
+    /// materials GeologyRun gives them. Inputs holds each vein's noise lookup, in the order of
+    /// Config.Veins.
+    void LayeredVeins(const int32* X, const int32* Y, int32 Lanes, const FOpenColumn* Columns, const FFoldedVeinInputs* Inputs, uint8* const* OutMaterial,
+                      int32 OutStride) const;
     /// The density of one voxel under a column of surface height H, weighing the listed
     /// chambers; also the nearest chamber's scaled distance and its lining.
     int32 DensityAt(int32 X, int32 Y, int32 Z, float H, const int32* ChamberList, int32 NumChambers, float& OutSmallest, uint8& OutLining) const;

@@ -950,13 +950,26 @@ ZORV_WIDE inline __m256 FaceWide(const __m256* XY, const __m256* GZ, int32 First
     return Lerp8(VV, Lerp8(VU, T0, T1), Lerp8(VU, T2, T3));
 }
 
-// StaysBelow4 for eight columns: each lane the same operations, on eight lanes at once.
-ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit)
+// StaysBelow4 for eight columns: each lane the same operations, on eight lanes at once. With
+// OpenLo and OpenHi, each lane that is not shown to stay below also gets the range of Z outside
+// which it is: the span of the pieces of its cells the bound could not settle.
+ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo, const float* ZHi, float Limit, float* OpenLo = nullptr,
+                               float* OpenHi = nullptr)
 {
     const float Below = Limit - StaysBelowMargin;
     alignas(32) float LaneX[8], LaneY[8], FlLo[8], FlHi[8];
     float First, Last;
     int32 Open = OpenLanes(X, Y, ZLo, ZHi, 8, LaneX, LaneY, FlLo, FlHi, First, Last);
+    const bool bSpans = OpenLo != nullptr && OpenHi != nullptr;
+    if (bSpans)
+    {
+        // Lanes that cannot be bounded are open throughout.
+        for (int32 L = 0; L < 8; ++L)
+        {
+            OpenLo[L] = -std::numeric_limits<float>::infinity();
+            OpenHi[L] = std::numeric_limits<float>::infinity();
+        }
+    }
     if (Open == 0)
     {
         return 0;
@@ -966,6 +979,11 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     {
         return 0; // not reached: every lane is moderate
     }
+    // The lanes whose cells are still looked at: those not yet refused, or all that can be
+    // bounded when their open spans are wanted.
+    const int32 Bounded = Open;
+    __m256 SpanLo = _mm256_set1_ps(std::numeric_limits<float>::infinity());
+    __m256 SpanHi = _mm256_set1_ps(-std::numeric_limits<float>::infinity());
     alignas(32) int32 CellX[8], CellY[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(CellX), AX.Cell);
     _mm256_store_si256(reinterpret_cast<__m256i*>(CellY), AY.Cell);
@@ -986,7 +1004,7 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     {
         const __m256 VFl = _mm256_set1_ps(Fl);
         const int32 InRange =
-            Open & _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(VFlLo, VFl, _CMP_LE_OQ), _mm256_cmp_ps(VFl, VFlHi, _CMP_LE_OQ)));
+            (bSpans ? Bounded : Open) & _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(VFlLo, VFl, _CMP_LE_OQ), _mm256_cmp_ps(VFl, VFlHi, _CMP_LE_OQ)));
         if (InRange == 0)
         {
             continue;
@@ -1046,16 +1064,48 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
             FW[J] = Fade8(Pt[J]);
         }
         __m256 AllBelow = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        const __m256 Closing = _mm256_castsi256_ps(_mm256_cmpgt_epi32(
+            _mm256_and_si256(_mm256_set1_epi32(Closer), _mm256_setr_epi32(1, 2, 4, 8, 16, 32, 64, 128)), _mm256_setzero_si256()));
         for (int32 J = 0; J < 4; ++J)
         {
             const __m256 Most = _mm256_max_ps(_mm256_max_ps(Lerp8(FW[J], FA[J], FB[J]), Lerp8(FW[J + 1], FA[J], FB[J])),
                                               _mm256_max_ps(Lerp8(FW[J], FA[J + 1], FB[J + 1]), Lerp8(FW[J + 1], FA[J + 1], FB[J + 1])));
-            AllBelow = _mm256_and_ps(AllBelow, _mm256_cmp_ps(Most, VBelow, _CMP_LE_OQ));
+            const __m256 PieceBelow = _mm256_cmp_ps(Most, VBelow, _CMP_LE_OQ);
+            AllBelow = _mm256_and_ps(AllBelow, PieceBelow);
+            if (bSpans)
+            {
+                // The piece runs from Fl + Pt[J] to Fl + Pt[J + 1] (the sums rounded: the margin
+                // added at the end covers that).
+                const __m256 Unsettled = _mm256_andnot_ps(PieceBelow, Closing);
+                SpanLo = _mm256_blendv_ps(SpanLo, _mm256_min_ps(SpanLo, _mm256_add_ps(VFl, Pt[J])), Unsettled);
+                SpanHi = _mm256_blendv_ps(SpanHi, _mm256_max_ps(SpanHi, _mm256_add_ps(VFl, Pt[J + 1])), Unsettled);
+            }
         }
         Open &= ~(Closer & ~_mm256_movemask_ps(AllBelow));
-        if (Open == 0)
+        if (Open == 0 && !bSpans)
         {
             return 0;
+        }
+    }
+    if (bSpans)
+    {
+        // Widened by far more than the rounding of the sums (half a unit in the last place), so
+        // that every Z outside lies in a piece the bound settled.
+        const __m256 Abs = _mm256_set1_ps(-0.0f);
+        const __m256 Slack = _mm256_set1_ps(1.0f / 524288.0f);
+        const __m256 Floor = _mm256_set1_ps(1.0e-5f);
+        const __m256 Lo = _mm256_sub_ps(SpanLo, _mm256_add_ps(_mm256_mul_ps(_mm256_andnot_ps(Abs, SpanLo), Slack), Floor));
+        const __m256 Hi = _mm256_add_ps(SpanHi, _mm256_add_ps(_mm256_mul_ps(_mm256_andnot_ps(Abs, SpanHi), Slack), Floor));
+        alignas(32) float LoOut[8], HiOut[8];
+        _mm256_store_ps(LoOut, Lo);
+        _mm256_store_ps(HiOut, Hi);
+        for (int32 L = 0; L < 8; ++L)
+        {
+            if ((Bounded & ~Open & (1 << L)) != 0)
+            {
+                OpenLo[L] = LoOut[L];
+                OpenHi[L] = HiOut[L];
+            }
         }
     }
     return Open;
@@ -1202,20 +1252,33 @@ ZORV_WIDE int32 PerlinNoise2DManyWide(const float* X, const float* Y, int32 Coun
 #endif
 } // namespace
 
-uint32 FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(const float* X, const float* Y, const float* ZLo, const float* ZHi, int32 Count, float Limit)
+uint32 FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(const float* X, const float* Y, const float* ZLo, const float* ZHi, int32 Count, float Limit,
+                                                    float* OutOpenLo, float* OutOpenHi)
 {
     Count = std::min(Count, 32);
     uint32 Mask = 0;
     int32 I = 0;
+    const bool bSpans = OutOpenLo != nullptr && OutOpenHi != nullptr;
 #if defined(ZORV_NOISE_WIDE)
     if (HasWideNoise())
     {
         for (; I + 8 <= Count; I += 8)
         {
-            Mask |= static_cast<uint32>(StaysBelowWide(X + I, Y + I, ZLo + I, ZHi + I, Limit)) << I;
+            Mask |= static_cast<uint32>(StaysBelowWide(X + I, Y + I, ZLo + I, ZHi + I, Limit, bSpans ? OutOpenLo + I : nullptr,
+                                                       bSpans ? OutOpenHi + I : nullptr))
+                    << I;
         }
     }
 #endif
+    if (bSpans)
+    {
+        // The columns the narrower bounds take are open throughout where they fail.
+        for (int32 J = I; J < Count; ++J)
+        {
+            OutOpenLo[J] = -std::numeric_limits<float>::infinity();
+            OutOpenHi[J] = std::numeric_limits<float>::infinity();
+        }
+    }
     for (; I + 4 <= Count; I += 4)
     {
         Mask |= static_cast<uint32>(StaysBelow4(X + I, Y + I, ZLo + I, ZHi + I, Limit)) << I;

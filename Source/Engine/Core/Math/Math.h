@@ -477,7 +477,12 @@ struct FMath
     /// PerlinNoise3DAlongZStaysAtOrBelow of Count columns (X[I], Y[I]) over [ZLo[I], ZHi[I]]
     /// at once (at most 32): bit I set where column I's answer is true. Each column gets exactly
     /// the single call's answer; neighbouring columns share the work of the Z cells they cross.
-    static uint32 PerlinNoise3DAlongZStaysAtOrBelowMany(const float* X, const float* Y, const float* ZLo, const float* ZHi, int32 Count, float Limit);
+    /// With OutOpenLo and OutOpenHi, each column whose bit is clear also gets a span of Z
+    /// outside which its noise is still shown to stay at or below Limit (rounding included):
+    /// only its samples within [OutOpenLo[I], OutOpenHi[I]] can pass Limit. The span is the
+    /// whole line where nothing narrower is shown.
+    static uint32 PerlinNoise3DAlongZStaysAtOrBelowMany(const float* X, const float* Y, const float* ZLo, const float* ZHi, int32 Count, float Limit,
+                                                        float* OutOpenLo = nullptr, float* OutOpenHi = nullptr);
     /// PerlinNoise2D(X[I], Y[I]) and PerlinNoise3D(X[I], Y[I], Z[I]) for I < Count into Out[I],
     /// each value bit for bit the single call's, four points at a time in vector registers (the
     /// same operations in the same order). Fastest when neighbouring points share a lattice cell.

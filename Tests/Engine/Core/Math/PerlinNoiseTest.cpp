@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -286,4 +287,77 @@ TEST(PerlinNoiseTest, ManyColumnsAtOnceGiveEachColumnsOwnAnswer)
         }
     }
     EXPECT_GT(Shown, Groups * 2);
+}
+
+TEST(PerlinNoiseTest, AnOpenSpanHoldsEverySampleThatCanPassTheLimit)
+{
+    // Rows of eight neighbouring columns (the eight-wide path) and of five (the narrower ones),
+    // over ranges of one to three cells: the answers are those without spans, and wherever a
+    // column is not shown to stay below, dense samples along its range, and the floats just
+    // outside its span, pass the limit only within the span. The spans must leave a good share
+    // of those ranges out, or they save nothing.
+    uint32 State = 9090u;
+    auto Next = [&State]() {
+        State = State * 1664525u + 1013904223u;
+        return static_cast<float>(State >> 8) / 16777216.0f;
+    };
+    int32 Open = 0;
+    int32 Narrowed = 0;
+    int32 Passing = 0;
+    constexpr int32 Rows = 1200;
+    for (int32 R = 0; R < Rows; ++R)
+    {
+        const float Limit = R % 3 == 0 ? 0.24f : (R % 3 == 1 ? 0.5f : 0.62f);
+        const int32 Count = R % 5 == 4 ? 5 : 8;
+        const float BaseX = 300.0f * Next() - 150.0f;
+        const float BaseY = 300.0f * Next() - 150.0f;
+        float X[8], Y[8], ZLo[8], ZHi[8], SpanLo[8], SpanHi[8];
+        for (int32 L = 0; L < Count; ++L)
+        {
+            X[L] = BaseX + 0.05f * static_cast<float>(L);
+            Y[L] = BaseY + 0.02f * static_cast<float>(L);
+            ZLo[L] = 400.0f * Next() - 200.0f;
+            ZHi[L] = ZLo[L] + 3.0f * Next();
+        }
+        const uint32 Mask = FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(X, Y, ZLo, ZHi, Count, Limit, SpanLo, SpanHi);
+        ASSERT_EQ(Mask, FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(X, Y, ZLo, ZHi, Count, Limit)) << "row " << R;
+        for (int32 L = 0; L < Count; ++L)
+        {
+            if ((Mask & (1u << L)) != 0)
+            {
+                continue;
+            }
+            ++Open;
+            Narrowed += (std::max(SpanLo[L], ZLo[L]) - ZLo[L]) + (ZHi[L] - std::min(SpanHi[L], ZHi[L])) > 0.25f * (ZHi[L] - ZLo[L]) ? 1 : 0;
+            TArray<float> Z;
+            for (int32 I = 0; I <= 600; ++I)
+            {
+                Z.push_back(I == 600 ? ZHi[L] : ZLo[L] + (ZHi[L] - ZLo[L]) * (static_cast<float>(I) / 600.0f));
+            }
+            float Below = SpanLo[L];
+            float Above = SpanHi[L];
+            for (int32 Step = 0; Step < 16; ++Step)
+            {
+                Below = std::nextafter(Below, -std::numeric_limits<float>::infinity());
+                Above = std::nextafter(Above, std::numeric_limits<float>::infinity());
+                Z.push_back(Below);
+                Z.push_back(Above);
+            }
+            for (const float V : Z)
+            {
+                if (!(V >= ZLo[L] && V <= ZHi[L]))
+                {
+                    continue;
+                }
+                const float Noise = FMath::PerlinNoise3D(X[L], Y[L], V);
+                const bool bInSpan = V >= SpanLo[L] && V <= SpanHi[L];
+                Passing += (Noise > Limit) ? 1 : 0;
+                ASSERT_TRUE(bInSpan || Noise <= Limit) << "row " << R << " lane " << L << " at " << V << ": " << Noise << " outside " << SpanLo[L]
+                                                       << " .. " << SpanHi[L];
+            }
+        }
+    }
+    EXPECT_GT(Passing, 1000);
+    EXPECT_GT(Open, Rows);
+    EXPECT_GT(Narrowed, Open / 4);
 }
