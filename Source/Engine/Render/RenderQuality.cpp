@@ -15,6 +15,7 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.ShadowDistanceShare = 0.6f;
         Q.ViewDistanceShare = 0.6f;
         Q.InstanceLodShare = 1.0f;
+        Q.GroundLodShare = 0.5f;
         Q.MinScreenPixels = 2.0f;
         Q.bCoarseScenery = true;
         Q.bOcclusionCulling = true;

@@ -24,6 +24,10 @@ struct FRenderQuality
     /// it beyond their stand-in distance times this share; 0: always the full mesh, as EPIC and
     /// HIGH draw them.
     float InstanceLodShare = 0.0f;
+    /// Merged ground cells with a coarser stand-in (the voxel ground's half-resolution chunks)
+    /// change to it from their stand-in distance times this share; 1: at the distance the ground
+    /// asks for.
+    float GroundLodShare = 1.0f;
     /// Small pieces (stones, bushes, boulders, props) narrower on screen than this many of the
     /// lit scene's pixels are left out, with their shadows: on a software rasteriser a triangle
     /// costs a block of pixels however few it covers. 0: every piece in view is drawn.

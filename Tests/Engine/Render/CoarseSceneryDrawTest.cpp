@@ -43,4 +43,46 @@ TEST(CoarseSceneryDraw, TheCheaperLevelsDrawTheCoarseVersionInViewAndInTheShadow
         }
     }
 }
+
+// Merged ground cells change to the ground's coarser stand-in from half its distance at LOW and
+// from the distance itself at the other levels: a cell 14 m off is coarse at LOW only, one 3 m
+// off fine and one 22 m off coarse at every level.
+TEST(CoarseSceneryDraw, LowDrawsTheGroundsStandInFromHalfItsDistance)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    const TSharedPtr<FRenderMesh> Cube = RenderTest::MakeCube({1, 1, 1, 1}); // 12 triangles, 86.6 cm round
+    auto StandIn = std::make_shared<FRenderMesh>();
+    FRenderMeshSection Part = Cube->Sections[0];
+    Part.Triangles.resize(3 * 4); // four of them
+    StandIn->SetSection(0, std::move(Part));
+    const auto Ground = std::make_shared<FRenderMaterial>("M_Terrain", EMaterialShader::Terrain);
+    struct FCase
+    {
+        int32 Quality;
+        int32 Triangles, Coarse;
+    };
+    const FCase Cases[] = {{0, 12 + 4 + 4, 2}, {1, 12 + 12 + 4, 1}, {2, 12 + 12 + 4, 1}, {3, 12 + 12 + 4, 1}};
+    for (const FCase& Case : Cases)
+    {
+        FRenderScene Scene = RenderTest::DarkScene();
+        Scene.Quality = Case.Quality;
+        // The camera stands at x -500; the chunks' nearest points lie 283, 1362 and 2246 cm off,
+        // each in a cell of its own, side by side across the view so that none hides another.
+        for (const float X : {-200.0f, 900.0f, 1700.0f})
+        {
+            FRenderPrimitive P;
+            P.Mesh = Cube;
+            P.LodMesh = StandIn;
+            P.LodDistanceCm = 1600.0f;
+            P.bCastShadow = false;
+            P.LocalToWorld = FRenderMatrix::Translation({X, X * 0.5f, 0});
+            P.Materials = {Ground};
+            Scene.Primitives.push_back(std::move(P));
+        }
+        Renderer->RenderFrame(Scene, nullptr);
+        const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
+        EXPECT_EQ(Stats.TrianglesDrawn, Case.Triangles) << "quality " << Case.Quality;
+        EXPECT_EQ(Stats.LodPrimitives, Case.Coarse) << "quality " << Case.Quality;
+    }
+}
 } // namespace

@@ -726,7 +726,7 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         // The whole cell changes detail at once, by the distance to its nearest point.
         const FRenderVec3 Near{std::clamp(Camera.Location.X, Cell.Min.X, Cell.Max.X), std::clamp(Camera.Location.Y, Cell.Min.Y, Cell.Max.Y),
                                std::clamp(Camera.Location.Z, Cell.Min.Z, Cell.Max.Z)};
-        const bool bLod = Cell.bAllHaveLod && (Near - Camera.Location).Length() > Cell.LodDistance;
+        const bool bLod = Cell.bAllHaveLod && (Near - Camera.Location).Length() > Cell.LodDistance * GroundLodShare;
         const uint64 Key = CellKey * 2 + (bLod ? 1 : 0);
         uint64 Hash = 1469598103934665603ull;
         auto Mix = [&Hash](const void* Data, size_t Size) { Hash = HashBytes(Data, Size, Hash); };
@@ -2004,6 +2004,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     ShadowSunStepDeg = Quality.ShadowSunStepDeg;
     bShadowAroundCamera = Quality.bShadowAroundCamera;
     InstanceLodShare = Quality.InstanceLodShare;
+    GroundLodShare = Quality.GroundLodShare;
     bCoarseScenery = Quality.bCoarseScenery;
     if (!EnsureShadowMaps(Quality.ShadowMapSize))
     {

@@ -294,6 +294,8 @@ private:
     float ViewDistanceShare = 1.0f;
     /// The quality level's share of instanced copies' stand-in distances (0: no stand-ins).
     float InstanceLodShare = 0.0f;
+    /// The quality level's share of merged ground cells' stand-in distance.
+    float GroundLodShare = 1.0f;
     /// The quality level draws large scenery from its coarse version (FRenderPrimitive::CoarseMesh).
     bool bCoarseScenery = false;
     /// A piece whose bounding radius is below this share of its distance from the camera is
