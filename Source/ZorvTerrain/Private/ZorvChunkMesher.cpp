@@ -920,7 +920,7 @@ void MeshChunk(const TArray<int8>& Density, const TArray<uint8>& Material, const
             // Solidity of the four voxels (y, z), (y + 1, z), (y, z + 1), (y + 1, z + 1) at each x,
             // spread to the corner bits of a cell's low-x face; a cell's mask is its two faces.
             // Sixteen x at a time (the last sixteen overlapping the middle ones).
-            alignas(16) uint8 Face[48] = {};
+            alignas(16) uint8 Face[64] = {}; // the last unaligned load reads one byte past the 48 the cells use
             {
                 const int8* R00 = D + MeshBlockIndex(-1, Y, Z);
                 const int8* R10 = R00 + Side;

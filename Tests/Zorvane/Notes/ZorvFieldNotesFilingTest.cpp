@@ -234,6 +234,13 @@ TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDe
     FFakeSite Site;
     const IZorvFieldNotesWorld* Previous = UZorvFieldNotes::WorldReader();
     UZorvFieldNotes::SetWorldReader(&Site);
+    // Put back on every way out: a failed check returns early, and the tear-down's end
+    // heartbeat would otherwise read this test's site after it is gone.
+    struct FReaderBack
+    {
+        const IZorvFieldNotesWorld* Reader;
+        ~FReaderBack() { UZorvFieldNotes::SetWorldReader(Reader); }
+    } ReaderBack{Previous};
     Notes->UploadKey = "hb-key";
     const double Now = FPlatformTime::Seconds();
     Notes->UpdateHeartbeat(Now);
@@ -249,7 +256,9 @@ TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDe
     EXPECT_EQ(Notes->HeartbeatCounts["start"], 1);
     // The start and the tick travel on their own requests: both must be in before the end goes,
     // or a slow start could still be on its way when the requests are counted.
-    ASSERT_TRUE(PumpUntil([&] { return Notes->HeartbeatCodes.count("start") == 1 && Notes->HeartbeatCodes.count("tick") == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return Notes->HeartbeatCodes.count("start") == 1 && Notes->HeartbeatCodes.count("tick") == 1; }))
+        << "answers: start " << Notes->HeartbeatCodes.count("start") << ", tick " << Notes->HeartbeatCodes.count("tick")
+        << "; the stub heard " << Stub.Requests().size() << " requests";
     EXPECT_EQ(Notes->HeartbeatCodes["tick"], 201);
     Site.Depth = 3;
     Site.bOnSite = false;
@@ -277,7 +286,6 @@ TEST_F(ZorvFieldNotesFilingTest, HeartbeatsGoOnlyForASignedInTesterAndCarryTheDe
     EXPECT_EQ(End["minutes"], 5.5);
     EXPECT_EQ(End["session"], Tick["session"]);
     EXPECT_NE(Sent[1].Body.find("\"depth_m\":12.3,"), FString::npos);
-    UZorvFieldNotes::SetWorldReader(Previous);
 }
 } // namespace
 
