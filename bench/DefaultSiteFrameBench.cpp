@@ -177,9 +177,6 @@ void BM_OffscreenDefaultSiteFrameAtQuality(benchmark::State& State)
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["draw_calls"] = Stats.DrawCalls;
     State.counters["local_lights"] = Stats.LocalLightsUsed;
-    State.counters["occluded"] = Stats.PrimitivesOccluded;
-    State.counters["parts_occluded"] = Stats.PartsOccluded;
-    State.counters["occlusion_queries"] = Stats.OcclusionQueries;
 }
 BENCHMARK(BM_OffscreenDefaultSiteFrameAtQuality)
     ->Args({0, 1280, 720, 1})
@@ -225,8 +222,6 @@ void BM_OffscreenDefaultSitePlayedFrameAtQuality(benchmark::State& State)
     const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
     State.counters["triangles"] = Stats.TrianglesDrawn;
     State.counters["shadow_triangles"] = Stats.ShadowTriangles;
-    State.counters["occluded"] = Stats.PrimitivesOccluded;
-    State.counters["parts_occluded"] = Stats.PartsOccluded;
 }
 BENCHMARK(BM_OffscreenDefaultSitePlayedFrameAtQuality)->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

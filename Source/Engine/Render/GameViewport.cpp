@@ -60,10 +60,6 @@ TAutoConsoleVariable<int32> CVarQuality("r.Quality", 3,
                                         "The overall quality level the scene is drawn at: 0 LOW, 1 MEDIUM (both for machines "
                                         "without a GPU: fewer pixels lit, cheaper shading and shadows), 2 HIGH, 3 EPIC.");
 
-TAutoConsoleVariable<int32> CVarOcclusionCulling("r.OcclusionCulling", 1,
-                                                 "1: at the levels that do so (LOW, MEDIUM) what the nearest geometry hides is left "
-                                                 "out of the frame; 0: everything in view is drawn.");
-
 TAutoConsoleVariable<int32> CVarLogFrameStats("r.LogFrameStats", 0,
                                               "N above 0: every Nth drawn frame logs what it drew (primitives, triangles, draw calls, "
                                               "shadow cascades); 0: nothing is logged.");
@@ -71,10 +67,9 @@ TAutoConsoleVariable<int32> CVarLogFrameStats("r.LogFrameStats", 0,
 void LogFrameStats(const FRenderFrameStats& S, uint64 Frame)
 {
     UE_LOG(LogRender, Log,
-           "Frame %llu: %d primitives drawn, %d culled, %d hidden (and %d parts) behind nearer ones, %d at coarser detail; %d triangles "
-           "in %d draw calls; "
+           "Frame %llu: %d primitives drawn, %d culled, %d ground cells hidden, %d at coarser detail; %d triangles in %d draw calls; "
            "shadows: %d cascades drawn, %d casters, %d triangles in %d draw calls; %d batches built; %d canvas triangles",
-           static_cast<unsigned long long>(Frame), S.PrimitivesDrawn, S.PrimitivesCulled, S.PrimitivesOccluded, S.PartsOccluded, S.LodPrimitives,
+           static_cast<unsigned long long>(Frame), S.PrimitivesDrawn, S.PrimitivesCulled, S.PrimitivesOccluded, S.LodPrimitives,
            S.TrianglesDrawn, S.DrawCalls, S.ShadowMapsDrawn, S.ShadowCasters, S.ShadowTriangles, S.ShadowDrawCalls, S.BatchesBuilt,
            S.CanvasTriangles);
 }
@@ -148,7 +143,6 @@ bool FGameViewport::Draw(UWorld* World)
         Scene.ScreenPercentage = std::isfinite(Percentage) ? std::clamp(Percentage, 10.0f, 100.0f) : 100.0f;
         Scene.bSharpUpscale = CVarAntiAliasingMethod.GetValueOnGameThread() == 4;
         Scene.Quality = std::clamp(CVarQuality.GetValueOnGameThread(), 0, 3);
-        Scene.bOcclusionCulling = CVarOcclusionCulling.GetValueOnGameThread() != 0;
         if (ViewOverride)
         {
             Scene.Camera = *ViewOverride; // what the gatherer stamps as seen is this view's

@@ -18,7 +18,6 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.GroundLodShare = 0.5f;
         Q.MinScreenPixels = 2.0f;
         Q.bCoarseScenery = true;
-        Q.bOcclusionCulling = true;
         Q.ShadowCascades = 1;
         Q.ShadowSunStepDeg = 0.5f;
         Q.bShadowAroundCamera = true;
@@ -34,7 +33,6 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.InstanceLodShare = 2.0f;
         Q.MinScreenPixels = 1.0f;
         Q.bCoarseScenery = true;
-        Q.bOcclusionCulling = true;
         Q.ShadowSunStepDeg = 0.25f;
         Q.MaxLocalLights = 12;
         Q.bCheapShading = true;

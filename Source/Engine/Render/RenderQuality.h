@@ -35,12 +35,6 @@ struct FRenderQuality
     /// Large scenery with a thinner version of itself (the backdrop's land out to the horizon)
     /// is drawn from that version (FRenderPrimitive::CoarseMesh).
     bool bCoarseScenery = false;
-    /// What the nearer geometry hides is left out of the frame: the opaque pieces are drawn in
-    /// rings out from the camera, and of each ring after the first only what shows in front of
-    /// the rings before it is drawn (asked box by box: each piece, each part of a large mesh,
-    /// each cell of instanced copies). Each ring waits for the rasteriser once, cheap on a
-    /// software one, where a hidden triangle costs as much as a seen one.
-    bool bOcclusionCulling = false;
     /// Sun shadow cascades drawn: 2 (a sharp near one and a wide far one) or 1 (the wide one).
     int32 ShadowCascades = 2;
     /// The sun's direction as the shadow map takes it moves in steps of this many degrees of

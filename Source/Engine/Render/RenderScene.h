@@ -195,10 +195,6 @@ struct FRenderScene
     /// The overall quality level the scene is drawn at, 0 (LOW) to 3 (EPIC): what each level
     /// costs is FRenderQuality::ForLevel's.
     int32 Quality = 3;
-    /// Whether what the nearest geometry hides may be left out, at the levels that do so
-    /// (FRenderQuality::bOcclusionCulling); off, everything in view is drawn (to check a frame
-    /// against, or to look for a hole).
-    bool bOcclusionCulling = true;
 
     static constexpr int32 MaxLocalLights = 16;
 };

@@ -23,14 +23,8 @@ struct FRenderFrameStats
 {
     int32 PrimitivesDrawn = 0;
     int32 PrimitivesCulled = 0;
-    /// Things in view left out as hidden: ground batches the last frame showed fully hidden, and,
-    /// at the levels that cull by occlusion, what the nearer geometry hides this frame.
+    /// Ground batches in view but left out because the last frame showed them fully hidden.
     int32 PrimitivesOccluded = 0;
-    /// Parts of what was drawn left out as hidden this frame: runs of a large mesh's or a
-    /// batch's triangles and instanced copies.
-    int32 PartsOccluded = 0;
-    /// Boxes asked this frame whether they show in front of the nearer geometry.
-    int32 OcclusionQueries = 0;
     int32 TrianglesDrawn = 0;
     int32 DrawCalls = 0;
     /// Copies drawn by instanced draw calls (each call draws many; counted once per section).

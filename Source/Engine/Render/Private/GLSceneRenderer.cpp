@@ -78,19 +78,6 @@ void WorldSphere(const FRenderMatrix& LocalToWorld, const FRenderVec3& Min, cons
     OutRadius = LocalRadius * std::max(SX, std::max(SY, SZ));
 }
 
-// The world box around a local box placed by LocalToWorld.
-void WorldBox(const FRenderMatrix& LocalToWorld, const FRenderVec3& Min, const FRenderVec3& Max, FRenderVec3& OutMin, FRenderVec3& OutMax)
-{
-    OutMin = {1e30f, 1e30f, 1e30f};
-    OutMax = {-1e30f, -1e30f, -1e30f};
-    for (int32 Corner = 0; Corner < 8; ++Corner)
-    {
-        const FRenderVec3 P = LocalToWorld.TransformPoint({Corner & 1 ? Max.X : Min.X, Corner & 2 ? Max.Y : Min.Y, Corner & 4 ? Max.Z : Min.Z});
-        OutMin = {std::min(OutMin.X, P.X), std::min(OutMin.Y, P.Y), std::min(OutMin.Z, P.Z)};
-        OutMax = {std::max(OutMax.X, P.X), std::max(OutMax.Y, P.Y), std::max(OutMax.Z, P.Z)};
-    }
-}
-
 FRenderVec3 ToVec(const FRenderColor& C, float Scale = 1.0f)
 {
     return {C.R * Scale, C.G * Scale, C.B * Scale};
@@ -167,6 +154,12 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         glDeleteBuffers(1, &Group.ViewBuffer);
         glDeleteBuffers(2, Group.CascadeBuffer);
+    }
+    if (BoxVao)
+    {
+        glDeleteVertexArrays(1, &BoxVao);
+        glDeleteBuffers(1, &BoxVbo);
+        glDeleteBuffers(1, &BoxEbo);
     }
     for (FHdrTarget& Target : HdrTargets)
     {
@@ -261,10 +254,21 @@ bool FGLSceneRenderer::Init(FString& OutError)
         return false;
     }
     glGenVertexArrays(1, &EmptyVao);
-    if (!Occlusion.Init(Error))
     {
-        OutError = "occlusion box shader: " + Error;
-        return false;
+        const float Corners[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+        const uint32 Faces[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                  2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+        glGenVertexArrays(1, &BoxVao);
+        glBindVertexArray(BoxVao);
+        glGenBuffers(1, &BoxVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, BoxVbo);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(Corners), Corners, GL_STATIC_DRAW);
+        glGenBuffers(1, &BoxEbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, BoxEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(Faces), Faces, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+        glBindVertexArray(0);
     }
 
     if (!EnsureShadowMaps(FRenderQuality::ForLevel(3).ShadowMapSize))
@@ -480,7 +484,12 @@ void FGLSceneRenderer::FreeBatch(FBatch& Batch)
 
 void FGLSceneRenderer::QueryBatchVisibility(const TArray<FDrawItem>& Items, const FRenderCamera& Camera)
 {
-    Occlusion.BeginBoxes(ViewProjection, Camera.Location, Camera.NearCm);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    ShadowProgram.Use();
+    ShadowProgram.Set("uLightViewProjection", ViewProjection);
+    glBindVertexArray(BoxVao);
     for (const FDrawItem& Item : Items)
     {
         FBatch* Batch = Item.Batch;
@@ -492,15 +501,18 @@ void FGLSceneRenderer::QueryBatchVisibility(const TArray<FDrawItem>& Items, cons
         {
             glGenQueries(1, &Batch->Query);
         }
+        const FRenderVec3 Min = Batch->Gpu.BoundsMin, Size = Batch->Gpu.BoundsMax - Batch->Gpu.BoundsMin;
+        ShadowProgram.Set("uModel", FRenderMatrix::Translation(Min) * FRenderMatrix::Scale(Size));
         glBeginQuery(GL_ANY_SAMPLES_PASSED, Batch->Query);
-        Occlusion.DrawBox(FRenderMatrix{}, Batch->Gpu.BoundsMin, Batch->Gpu.BoundsMax);
+        glDrawElements(GL_TRIANGLES, 36, GL_UNSIGNED_INT, nullptr);
         glEndQuery(GL_ANY_SAMPLES_PASSED);
         Batch->bQueryPending = true;
         Batch->QueryEye = Camera.Location;
         Batch->QueryForward = Camera.Forward.Normalized();
-        Batch->QueryContent = Batch->ContentHash;
     }
-    Occlusion.EndBoxes();
+    glBindVertexArray(0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
 }
 
 bool FShadowReach::Reaches(const FRenderVec3& Center, float Radius) const
@@ -539,41 +551,27 @@ bool FShadowReach::Reaches(const FRenderVec3& Center, float Radius) const
     return true;
 }
 
-namespace
-{
-// The largest of a placement's three axis scales.
-float LargestScale(const FRenderMatrix* Transform)
-{
-    return Transform ? std::max(Transform->TransformVector({1, 0, 0}).Length(),
-                                std::max(Transform->TransformVector({0, 1, 0}).Length(), Transform->TransformVector({0, 0, 1}).Length()))
-                     : 1.0f;
-}
-} // namespace
-
-bool FGLSceneRenderer::RunInView(const FBatchMember& Run, const FRenderMatrix* Transform, float Scale, const FFrustumPlane* Planes,
-                                 const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach)
-{
-    const FRenderVec3 Center = Transform ? Transform->TransformPoint(Run.Center) : Run.Center;
-    const float Radius = Run.Radius * Scale;
-    return SphereVisible(Planes, Center, Radius) && (Center - Eye).Length() - Radius <= MaxGapCm && (!Reach || Reach->Reaches(Center, Radius));
-}
-
 int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember>& Runs, const FRenderMatrix* Transform,
-                                 const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach,
-                                 const uint8* Shown)
+                                 const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach)
 {
     if (!S.Vao)
     {
         return 0;
     }
-    const float Scale = LargestScale(Transform);
+    float Scale = 1.0f;
+    if (Transform)
+    {
+        Scale = std::max(Transform->TransformVector({1, 0, 0}).Length(),
+                         std::max(Transform->TransformVector({0, 1, 0}).Length(), Transform->TransformVector({0, 0, 1}).Length()));
+    }
     TArray<GLsizei> Counts;
     TArray<const void*> Offsets;
     int32 Triangles = 0;
-    for (size_t Run = 0; Run < Runs.size(); ++Run)
+    for (const FBatchMember& M : Runs)
     {
-        const FBatchMember& M = Runs[Run];
-        if ((Shown && !Shown[Run]) || !RunInView(M, Transform, Scale, Planes, Eye, MaxGapCm, Reach))
+        const FRenderVec3 Center = Transform ? Transform->TransformPoint(M.Center) : M.Center;
+        const float Radius = M.Radius * Scale;
+        if (!SphereVisible(Planes, Center, Radius) || (Center - Eye).Length() - Radius > MaxGapCm || (Reach && !Reach->Reaches(Center, Radius)))
         {
             continue;
         }
@@ -599,9 +597,9 @@ int32 FGLSceneRenderer::DrawRuns(const FGpuSection& S, const TArray<FBatchMember
     return Triangles;
 }
 
-int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach, const uint8* Shown)
+int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach)
 {
-    return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f, Reach, Shown);
+    return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f, Reach);
 }
 
 TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Section, TArray<FBatchMember>& OutClusters)
@@ -668,8 +666,6 @@ TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Sect
         }
         Cluster.Center = (Lo + Hi) * 0.5f;
         Cluster.Radius = (Hi - Lo).Length() * 0.5f;
-        Cluster.BoxMin = Lo;
-        Cluster.BoxMax = Hi;
         OutClusters.push_back(Cluster);
     }
     return Out;
@@ -765,7 +761,6 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
                 FRenderVec3 Min, Max;
                 Mesh.GetRevisionBounds(Min, Max);
                 WorldSphere(P->LocalToWorld, Min, Max, Member.Center, Member.Radius);
-                WorldBox(P->LocalToWorld, Min, Max, Member.BoxMin, Member.BoxMax);
                 Members.push_back(Member);
                 const uint32 Base = uint32(Vertices.size());
                 const bool bGround = MaterialFor(*P, 0).Shader == EMaterialShader::Terrain;
@@ -782,8 +777,6 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
             Batch.Gpu.BoundsMin = Cell.Min;
             Batch.Gpu.BoundsMax = Cell.Max;
             Batch.ContentHash = Hash;
-            // What was seen of the old content says nothing of the new (a dug cell's fresh walls).
-            Batch.bHidden = false;
         }
         FRenderPrimitive& BP = BatchPrimitives.emplace_back();
         BP.Materials = Cell.First->Materials;
@@ -1054,7 +1047,12 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         const FGpuMesh* Gpu = Upload(P.Mesh);
         if (!Group.View.empty())
         {
-            // The copies are streamed when drawn, once the ones hidden behind nearer things are out.
+            if (!Group.ViewBuffer)
+            {
+                glGenBuffers(1, &Group.ViewBuffer);
+            }
+            glBindBuffer(GL_ARRAY_BUFFER, Group.ViewBuffer);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Group.View.size() * sizeof(FRenderInstance)), Group.View.data(), GL_STREAM_DRAW);
             SphereAround(Group.View, Group.ViewCenter, Group.ViewRadius);
             const float Gap = (Group.ViewCenter - Camera.Location).Length();
             // Nearest first among the opaque: the group sorts by its nearest copy.
@@ -1621,13 +1619,9 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
     {
         const FRenderPrimitive& P = *Item.Primitive;
         bool bDrew = false;
-        // Where each parted section's flags start: the sections' runs one after another.
-        int32 RunsAt = Item.RunsShownAt;
         for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
         {
             const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
-            const uint8* Shown = RunsAt >= 0 ? &RunsShown[size_t(RunsAt)] : nullptr;
-            RunsAt += RunsAt >= 0 ? int32(Item.Batch ? Item.Batch->Members.size() : S.Clusters.size()) : 0;
             if (!S.Vao || !S.bVisible || S.NumIndices == 0)
             {
                 continue;
@@ -1742,11 +1736,11 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             }
             else if (Item.Batch)
             {
-                Triangles = DrawBatchRuns(*Item.Batch, ViewPlanes, nullptr, Shown);
+                Triangles = DrawBatchRuns(*Item.Batch, ViewPlanes);
             }
             else if (!S.Clusters.empty())
             {
-                Triangles = DrawRuns(S, S.Clusters, &P.LocalToWorld, ViewPlanes, Scene.Camera.Location, FogCullDistanceCm, nullptr, Shown);
+                Triangles = DrawRuns(S, S.Clusters, &P.LocalToWorld, ViewPlanes, Scene.Camera.Location, FogCullDistanceCm);
             }
             else
             {
@@ -1761,207 +1755,6 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
     }
     glBindSampler(0, 0);
     (void)Scene;
-}
-
-void FGLSceneRenderer::StreamViewCopies(FInstanceGroup& Group)
-{
-    if (!Group.ViewBuffer)
-    {
-        glGenBuffers(1, &Group.ViewBuffer);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, Group.ViewBuffer);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Group.View.size() * sizeof(FRenderInstance)), Group.View.data(), GL_STREAM_DRAW);
-}
-
-void FGLSceneRenderer::DrawOpaque(const FRenderScene& Scene, TArray<FDrawItem>& Opaque, bool bOcclusion, FRenderFrameStats& Stats)
-{
-    RunsShown.clear();
-    if (!bOcclusion)
-    {
-        for (const FDrawItem& Item : Opaque)
-        {
-            if (Item.Instanced)
-            {
-                StreamViewCopies(*Item.Instanced);
-            }
-        }
-        DrawItems(Scene, Opaque, false, Stats);
-        return;
-    }
-    // Nearest first, in rings: the nearest ring is drawn as it is, and each ring after it draws
-    // only what shows in front of the rings before it. The order stays the frame's, so that of
-    // two surfaces at one depth the same one wins as when everything is drawn.
-    const auto RingEnd = [&Opaque](size_t From, float EndCm) {
-        return size_t(std::lower_bound(Opaque.begin() + ptrdiff_t(From), Opaque.end(), EndCm * EndCm,
-                                       [](const FDrawItem& Item, float DistanceSq) { return Item.DistanceSq < DistanceSq; }) -
-                      Opaque.begin());
-    };
-    size_t End = RingEnd(0, OcclusionRingsCm[0]);
-    TArray<FDrawItem> Ring(Opaque.begin(), Opaque.begin() + ptrdiff_t(End));
-    for (const FDrawItem& Item : Ring)
-    {
-        if (Item.Instanced)
-        {
-            StreamViewCopies(*Item.Instanced);
-        }
-    }
-    DrawItems(Scene, Ring, false, Stats);
-    for (size_t Next = 1; End < Opaque.size(); ++Next)
-    {
-        const size_t Begin = End;
-        End = Next < std::size(OcclusionRingsCm) ? RingEnd(Begin, OcclusionRingsCm[Next]) : Opaque.size();
-        Ring.assign(Opaque.begin() + ptrdiff_t(Begin), Opaque.begin() + ptrdiff_t(End));
-        DrawWhatShows(Scene, Ring, Stats);
-    }
-}
-
-void FGLSceneRenderer::DrawWhatShows(const FRenderScene& Scene, TArray<FDrawItem>& Rest, FRenderFrameStats& Stats)
-{
-    if (Rest.empty())
-    {
-        return;
-    }
-    const FRenderVec3 Eye = Scene.Camera.Location;
-    // Each item's box, or its parts' and cells' boxes, is asked whether it shows.
-    struct FAsked
-    {
-        int32 Ticket = FGLOcclusionQueries::AlwaysShows;
-        /// Instanced: the first of its cells' tickets in CopyTickets; otherwise the first of its
-        /// runs' tickets in RunTickets. -1: none asked.
-        int32 First = -1;
-    };
-    TArray<FAsked> Asked(Rest.size());
-    TArray<int32> RunTickets, CopyTickets;
-    TMap<uint64, int32> Cells;
-    TArray<int32> CellTickets;
-    TArray<FRenderVec3> CellMin, CellMax;
-    TArray<TArray<int32>> CopyCells(Rest.size());
-    Occlusion.BeginBoxes(ViewProjection, Eye, Scene.Camera.NearCm);
-    for (size_t I = 0; I < Rest.size(); ++I)
-    {
-        FDrawItem& Item = Rest[I];
-        int32 Triangles = 0;
-        for (const FGpuSection& S : Item.Mesh->Sections)
-        {
-            Triangles += S.bVisible ? S.NumIndices / 3 : 0;
-        }
-        if (Item.Instanced)
-        {
-            const TArray<FRenderInstance>& View = Item.Instanced->View;
-            if (int64(Triangles) * int64(View.size()) < MinTrianglesToAsk)
-            {
-                continue;
-            }
-            // The copies by cells of the world, each cell's box around its copies' spheres.
-            Cells.clear();
-            CellMin.clear();
-            CellMax.clear();
-            TArray<int32>& Cell = CopyCells[I];
-            Cell.resize(View.size());
-            for (size_t C = 0; C < View.size(); ++C)
-            {
-                const FRenderInstance& Copy = View[C];
-                const int64 CX = int64(std::floor(Copy.Center.X / CopyCellCm)), CY = int64(std::floor(Copy.Center.Y / CopyCellCm)),
-                            CZ = int64(std::floor(Copy.Center.Z / CopyCellCm));
-                const uint64 Key = uint64(CX & 0xFFFFF) | (uint64(CY & 0xFFFFF) << 20) | (uint64(CZ & 0xFFFFF) << 40);
-                const auto [It, bNew] = Cells.try_emplace(Key, int32(CellMin.size()));
-                if (bNew)
-                {
-                    CellMin.push_back({1e30f, 1e30f, 1e30f});
-                    CellMax.push_back({-1e30f, -1e30f, -1e30f});
-                }
-                const int32 Index = It->second;
-                Cell[C] = Index;
-                const float R = Copy.Radius;
-                FRenderVec3& Lo = CellMin[size_t(Index)];
-                FRenderVec3& Hi = CellMax[size_t(Index)];
-                Lo = {std::min(Lo.X, Copy.Center.X - R), std::min(Lo.Y, Copy.Center.Y - R), std::min(Lo.Z, Copy.Center.Z - R)};
-                Hi = {std::max(Hi.X, Copy.Center.X + R), std::max(Hi.Y, Copy.Center.Y + R), std::max(Hi.Z, Copy.Center.Z + R)};
-            }
-            Asked[I].First = int32(CopyTickets.size());
-            for (size_t C = 0; C < CellMin.size(); ++C)
-            {
-                CopyTickets.push_back(Occlusion.Ask(FRenderMatrix{}, CellMin[C], CellMax[C]));
-            }
-            continue;
-        }
-        if (Triangles < MinTrianglesToAsk)
-        {
-            continue;
-        }
-        const FRenderMatrix Place = Item.Batch ? FRenderMatrix{} : Item.Primitive->LocalToWorld;
-        Asked[I].Ticket = Occlusion.Ask(Place, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax);
-        // A large mesh's parts, and a batch's members, are each asked too.
-        const float Scale = LargestScale(&Place);
-        Asked[I].First = int32(RunTickets.size());
-        for (const FGpuSection& S : Item.Mesh->Sections)
-        {
-            const TArray<FBatchMember>& Runs = Item.Batch ? Item.Batch->Members : S.Clusters;
-            for (const FBatchMember& Run : Runs)
-            {
-                const bool bAsk = Runs.size() > 1 && RunInView(Run, &Place, Scale, ViewPlanes, Eye, Item.Batch ? 1e30f : FogCullDistanceCm, nullptr);
-                RunTickets.push_back(bAsk ? Occlusion.Ask(Place, Run.BoxMin, Run.BoxMax) : FGLOcclusionQueries::AlwaysShows);
-            }
-        }
-    }
-    Stats.OcclusionQueries += Occlusion.NumAsked();
-    Occlusion.EndBoxes();
-
-    // Then what shows is drawn, in its order (the first answer waits for the rasteriser).
-    TArray<FDrawItem> Shown;
-    Shown.reserve(Rest.size());
-    for (size_t I = 0; I < Rest.size(); ++I)
-    {
-        FDrawItem& Item = Rest[I];
-        if (Item.Instanced)
-        {
-            TArray<FRenderInstance>& View = Item.Instanced->View;
-            const TArray<int32>& Cell = CopyCells[I];
-            if (!Cell.empty())
-            {
-                size_t Kept = 0;
-                for (size_t C = 0; C < View.size(); ++C)
-                {
-                    if (Occlusion.Shows(CopyTickets[size_t(Asked[I].First + Cell[C])]))
-                    {
-                        View[Kept++] = View[C];
-                    }
-                }
-                Stats.PartsOccluded += int32(View.size() - Kept);
-                View.resize(Kept);
-            }
-            if (View.empty())
-            {
-                ++Stats.PrimitivesOccluded;
-                continue;
-            }
-            StreamViewCopies(*Item.Instanced);
-            Shown.push_back(Item);
-            continue;
-        }
-        if (!Occlusion.Shows(Asked[I].Ticket))
-        {
-            ++Stats.PrimitivesOccluded;
-            continue;
-        }
-        int32 Ticket = Asked[I].First;
-        bool bParted = false;
-        const int32 RunsAt = int32(RunsShown.size());
-        for (const FGpuSection& S : Item.Mesh->Sections)
-        {
-            const size_t NumRuns = Ticket < 0 ? 0 : Item.Batch ? Item.Batch->Members.size() : S.Clusters.size();
-            for (size_t Run = 0; Run < NumRuns; ++Run)
-            {
-                const bool bShows = Occlusion.Shows(RunTickets[size_t(Ticket++)]);
-                RunsShown.push_back(bShows ? 1 : 0);
-                Stats.PartsOccluded += bShows ? 0 : 1;
-                bParted = bParted || !bShows;
-            }
-        }
-        Item.RunsShownAt = bParted ? RunsAt : -1;
-        Shown.push_back(Item);
-    }
-    DrawItems(Scene, Shown, false, Stats);
 }
 
 void FGLSceneRenderer::UseShadowView(int32 View)
@@ -2153,7 +1946,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             {
                 GLint AnySamples = 1;
                 glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT, &AnySamples);
-                Batch.bHidden = AnySamples == 0 && Batch.QueryContent == Batch.ContentHash;
+                Batch.bHidden = AnySamples == 0;
                 Batch.bQueryPending = false;
                 Batch.AnswerEye = Batch.QueryEye;
                 Batch.AnswerForward = Batch.QueryForward;
@@ -2168,7 +1961,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                                    C.Z > Lo.Z - Margin && C.Z < Hi.Z + Margin;
         const bool bSameView = (C - Batch.AnswerEye).Length() < OcclusionViewMoveCm &&
                                Camera.Forward.Normalized().Dot(Batch.AnswerForward) > OcclusionViewTurnCos;
-        if (Batch.bHidden && !bCameraInside && bSameView && Scene.bOcclusionCulling)
+        if (Batch.bHidden && !bCameraInside && bSameView)
         {
             Stats.PrimitivesOccluded++;
             continue;
@@ -2301,7 +2094,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
 
     {
         FScopedStartSpan Span("opaque drawn");
-        DrawOpaque(Scene, Opaque, Quality.bOcclusionCulling && Scene.bOcclusionCulling, Stats);
+        DrawItems(Scene, Opaque, false, Stats);
     }
     glDisable(GL_CULL_FACE);
     // Ground batches hidden behind what was drawn (cells under the surface seen from above)

@@ -4,7 +4,6 @@
 // height fog, exposure and a filmic curve.
 
 #include "Engine/Render/AutoExposure.h"
-#include "Engine/Render/Private/GLOcclusionQueries.h"
 #include "Engine/Render/Private/GLPassTimer.h"
 #include "Engine/Render/Private/GLProgram.h"
 #include "Engine/Render/Private/GLTextureCache.h"
@@ -62,8 +61,6 @@ private:
         uint32 FirstIndex = 0, NumIndices = 0;
         FRenderVec3 Center;
         float Radius = 0;
-        /// The box the run's triangles lie in (in the frame its section is placed by).
-        FRenderVec3 BoxMin, BoxMax;
     };
     struct FGpuSection
     {
@@ -101,9 +98,6 @@ private:
         /// for a camera still about there, since after a cut or a jump (a self-test's picture
         /// drawn from a new place) a box hidden from the old view may stand in plain sight.
         FRenderVec3 QueryEye, QueryForward, AnswerEye, AnswerForward;
-        /// The content the pending query was asked about: an answer about a batch since rebuilt
-        /// (a dug cell's fresh walls) says nothing of it.
-        uint64 QueryContent = 0;
     };
     /// The copies of every instanced primitive of one mesh whose materials have the same
     /// content, drawn in one call per section: those in view this frame, and those whose shadow
@@ -138,9 +132,6 @@ private:
         float FarthestCm = 1e30f;
         /// An instanced group: its view copies are drawn (its caster copies in the shadow pass).
         FInstanceGroup* Instanced = nullptr;
-        /// Where the runs of its parted sections start in RunsShown, section after section: only
-        /// those marked are drawn. -1: every run in view is.
-        int32 RunsShownAt = -1;
     };
     /// Sorts the frame's instanced primitives into groups, culls their copies one by one,
     /// streams each group's copies and returns its draw items (their primitives live in
@@ -175,18 +166,12 @@ private:
     static bool IsBatchable(const FRenderPrimitive& P);
     /// Draws the runs of a batch's members that lie inside Planes, in one call; returns the
     /// triangles drawn.
-    static int32 DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach = nullptr,
-                               const uint8* Shown = nullptr);
-    /// Whether a run (placed by Transform when given, Scale its largest axis scale) lies inside
-    /// Planes and nearer to Eye than MaxGapCm (and, given Reach, casts a shadow that reaches the
-    /// view).
-    static bool RunInView(const FBatchMember& Run, const FRenderMatrix* Transform, float Scale, const FFrustumPlane* Planes,
-                          const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach);
-    /// Draws, in one call, the runs of a section that are in view (RunInView) and, given Shown
-    /// (one flag a run), marked; returns the triangles drawn.
+    static int32 DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* Planes, const FShadowReach* Reach = nullptr);
+    /// Draws, in one call, the runs of a section whose bounds (placed by Transform when given)
+    /// lie inside Planes and nearer to Eye than MaxGapCm (and, given Reach, whose shadow reaches
+    /// the view); returns the triangles drawn.
     static int32 DrawRuns(const FGpuSection& S, const TArray<FBatchMember>& Runs, const FRenderMatrix* Transform,
-                          const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach = nullptr,
-                          const uint8* Shown = nullptr);
+                          const FFrustumPlane* Planes, const FRenderVec3& Eye, float MaxGapCm, const FShadowReach* Reach = nullptr);
     /// Sections of at least this many triangles are cut into compact parts of at most TrianglesPerCluster.
     static constexpr size_t ClusterMinTriangles = 8192;
     static constexpr size_t TrianglesPerCluster = 512;
@@ -232,27 +217,6 @@ private:
     void RenderShadowMap(const FRenderScene& Scene, const TArray<FDrawItem>& Casters, int32 Cascade, float SliceCm, float ReadSplitCm,
                          FRenderMatrix& OutShadowMatrix, FRenderFrameStats& Stats);
     void DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats);
-    /// Draws the opaque items, nearest first. With bOcclusion they are drawn ring by ring out
-    /// from the camera (OcclusionRingsCm): the nearest ring as it is, and of each later ring only
-    /// what shows in front of the rings before it (each item, each part of a large mesh, each
-    /// cell of an instanced group's copies). Streams the instanced groups' view copies.
-    void DrawOpaque(const FRenderScene& Scene, TArray<FDrawItem>& Opaque, bool bOcclusion, FRenderFrameStats& Stats);
-    /// Asks whether each item (each part of a large mesh, each cell of copies) shows in front of
-    /// what is drawn, then draws what does, in its order.
-    void DrawWhatShows(const FRenderScene& Scene, TArray<FDrawItem>& Items, FRenderFrameStats& Stats);
-    /// Streams an instanced group's view copies for its draw.
-    static void StreamViewCopies(FInstanceGroup& Group);
-    /// Where the rings of DrawOpaque end, by the distance the opaque items are sorted by (cm);
-    /// the last ring holds everything beyond. Each ring after the first waits for the
-    /// rasteriser once.
-    static constexpr float OcclusionRingsCm[] = {800.0f, 4000.0f};
-    /// Asking costs about as much as drawing this many triangles: smaller things are drawn unasked.
-    static constexpr int32 MinTrianglesToAsk = 64;
-    /// An instanced group's copies in view are asked about by cells of this size (cm).
-    static constexpr float CopyCellCm = 1600.0f;
-    FGLOcclusionQueries Occlusion;
-    /// The frame's flags of which parted sections' runs are drawn (FDrawItem::RunsShownAt).
-    TArray<uint8> RunsShown;
     static const FRenderMaterial& MaterialFor(const FRenderPrimitive& Primitive, size_t Slot);
 
     FGLTextureCache& Textures;
@@ -327,6 +291,8 @@ private:
     GLuint MaterialSamplers[2] = {0, 0};
     uint32 ToneFrame = 0; ///< frames through the tone pass: the film grain's seed
     GLuint EmptyVao = 0;
+    /// A unit cube (0..1 on each axis) for the visibility queries.
+    GLuint BoxVao = 0, BoxVbo = 0, BoxEbo = 0;
     /// The ground's detail picture, mipmapped and repeating.
     GLuint DetailTexture = 0;
     TArray<FHdrTarget> HdrTargets;
