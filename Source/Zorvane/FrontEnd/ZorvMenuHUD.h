@@ -103,9 +103,9 @@ public:
     /// or a canvas; the picture is looked up once, on the first call.
     bool DrawTitleLogo(float A, float D);
     /// The logo picture; null when there is none (the lettered word stands in).
-    TSharedPtr<FRenderTexture> LogoTexture;
+    TSharedPtr<FRenderTexture> LogoTex;
     /// Whether the logo picture was looked up already.
-    bool bLogoLookedUp = false;
+    bool bLogoTried = false;
     /// The logo picture's path.
     static constexpr const char* LogoPath = "/Game/Zorvane/UI/T_Logo_Zorvane.T_Logo_Zorvane";
     /// The lettered wordmark's size (virtual units) that makes a capital T's ink 0.09 of the

@@ -432,13 +432,13 @@ void AZorvMenuHUD::DrawTitleWordmark(float A, float D)
 
 bool AZorvMenuHUD::DrawTitleLogo(float A, float D)
 {
-    if (!bLogoLookedUp)
+    if (!bLogoTried)
     {
-        bLogoLookedUp = true;
+        bLogoTried = true;
         const UZorvIconTexture* Logo = Cast<UZorvIconTexture>(FAssetRegistry::Get().LoadObjectByPath(LogoPath));
-        LogoTexture = Logo ? Logo->Texture : nullptr;
+        LogoTex = Logo ? Logo->Texture : nullptr;
     }
-    if (!LogoTexture || !Canvas)
+    if (!LogoTex || !Canvas)
     {
         return false;
     }
@@ -466,7 +466,7 @@ bool AZorvMenuHUD::DrawTitleLogo(float A, float D)
     constexpr float SliceU[4] = {0.132f, 0.423f, 0.595f, 0.868f};
     constexpr float TopV = 0.055f, BottomV = 0.922f;
     FCanvasTileItem Tile;
-    Tile.Texture = LogoTexture;
+    Tile.Texture = LogoTex;
     Tile.BlendMode = ECanvasBlendMode::Translucent;
     for (int32 I = 0; I < 3; ++I)
     {

@@ -260,8 +260,8 @@ TEST_F(ZorvMenuHUDTest, RisingLettersShowOnlyWhatIsAboveTheBar)
 
 TEST_F(ZorvMenuHUDTest, LogoSlicesRiseOutOfTheRevealLineCutAtIt)
 {
-    Hud->LogoTexture = FRenderTexture::CreateTransient(64, 32);
-    Hud->bLogoLookedUp = true;
+    Hud->LogoTex = FRenderTexture::CreateTransient(64, 32);
+    Hud->bLogoTried = true;
     // 1920 x 1080, centred: logo 768 wide and 440.957 high from x 576, top 189.922, the reveal
     // line 0.93 of the height down at 600.011.
     const float Top = 189.92172f, M = 440.95657f, Line = 600.01129f;
@@ -306,7 +306,7 @@ TEST_F(ZorvMenuHUDTest, LogoSlicesRiseOutOfTheRevealLineCutAtIt)
         {
             EXPECT_EQ(Reveal, nullptr) << C.A;
         }
-        const auto Tiles = TilesOf(Canvas, Hud->LogoTexture);
+        const auto Tiles = TilesOf(Canvas, Hud->LogoTex);
         ASSERT_EQ(Tiles.size(), size_t(C.Slices)) << C.A;
         for (size_t I = 0; I < Tiles.size(); ++I)
         {
@@ -335,8 +335,8 @@ TEST_F(ZorvMenuHUDTest, LogoSlicesRiseOutOfTheRevealLineCutAtIt)
 TEST_F(ZorvMenuHUDTest, TheLogosCompanyLineComesAtThreePointTwoSecondsUnderIt)
 {
     const FString Company = "REDIVARU ZARORARUZA DO.  \xC2\xB7  SITE 7";
-    Hud->LogoTexture = FRenderTexture::CreateTransient(64, 32);
-    Hud->bLogoLookedUp = true;
+    Hud->LogoTex = FRenderTexture::CreateTransient(64, 32);
+    Hud->bLogoTried = true;
     Hud->DrawTitleWordmark(3.1f, 0);
     EXPECT_EQ(Log.FindText(Company), nullptr);
     Hud->DrawTitleWordmark(3.6f, 0);
