@@ -1,5 +1,6 @@
 #include "Engine/Physics/CharacterMovementComponent.h"
 
+#include "Engine/Core/PlatformTime.h"
 #include "Engine/Net/NetFunction.h"
 #include "Engine/Net/NetTypes.h"
 #include "Engine/Physics/Character.h"
@@ -142,11 +143,18 @@ void UCharacterMovementComponent::ServerMove_Implementation(double TimeStamp, co
         UPhysicsWorldSubsystem::ApplyCrouchWish(*Character, *Mover);
     }
     // The client's clock may not run ahead of the server's: every move spends server time
-    // that has passed since the moves before it, at most MaxMoveSeconds of it banked.
+    // that has passed since the moves before it, at most MaxMoveSeconds of it banked. Time
+    // passed is the greater of the world's and the wall clock's: a host whose frames run long
+    // (its world steps less than the time its frames take) would otherwise refuse a client
+    // that walks at its own honest pace and pull it back again and again.
     const double Now = World->GetTimeSeconds();
-    const double Passed = ServerLastArrival < 0.0 ? MaxMoveSeconds : FMath::Max(0.0, Now - ServerLastArrival);
+    const double WallNow = FPlatformTime::Seconds();
+    const double Passed = ServerLastArrival < 0.0
+                              ? MaxMoveSeconds
+                              : FMath::Max(0.0, FMath::Max(Now - ServerLastArrival, WallNow - ServerLastWallArrival));
     ServerTimeCredit = FMath::Min(MaxMoveSeconds, ServerTimeCredit + Passed);
     ServerLastArrival = Now;
+    ServerLastWallArrival = WallNow;
     const double ClientSeconds = ServerLastTimeStamp < 0.0 ? TimeStamp : TimeStamp - ServerLastTimeStamp;
     if (ClientSeconds < MinMoveSeconds)
     {

@@ -126,6 +126,7 @@ private:
     // Server.
     double ServerLastTimeStamp = -1.0;
     double ServerLastArrival = -1.0;
+    double ServerLastWallArrival = -1.0;
     double ServerTimeCredit = 0.0;
     double ServerLastCorrectionTime = -1.0;
     int32 NumAcceptedClientMoves = 0;

@@ -32,6 +32,7 @@ struct FOfficeWalk
     TWeakObjectPtr<AZorvCharacter> Worker;
     int32 Next = 0;
     TArray<FVector> Points;
+    FVector LastLocation = FVector::ZeroVector;
 };
 
 FOfficeWalk& Walk()
@@ -198,6 +199,16 @@ bool WalkOutOfOffice(AZorvAutoTest& Runner, AZorvCharacter* Worker, const FVecto
     }
     (void)Runner;
     FOfficeWalk& W = Walk();
+    const FVector Here = Worker->GetActorLocation();
+    // A host that corrects the worker's move puts it back where the host last had it, perhaps
+    // in the office again: the walk lines up with the door afresh from there.
+    const bool bPutBack = W.Worker.Get() == Worker && FVector::Dist(Here, W.LastLocation) > 150.0 && Door->IsInsideOffice(Here);
+    W.LastLocation = Here;
+    if (bPutBack)
+    {
+        UE_LOG(LogZorvane, Log, "AUTOTEST lanjoin: the host put the worker back at (%.0f, %.0f, %.0f); walking out again", Here.X, Here.Y, Here.Z);
+        W.Worker = nullptr;
+    }
     if (W.Worker.Get() != Worker)
     {
         W.Worker = Worker;

@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 /// A wall of the map: a static blocking box.
 class ANetMoveTestWall : public AActor
@@ -157,6 +159,25 @@ TEST_F(NetCharacterMovementTest, ClientWalkingForwardIsAcceptedAndTheServerFollo
     ASSERT_NE(Seen, nullptr);
     EXPECT_EQ(Seen->GetLocalRole(), ROLE_SimulatedProxy);
     EXPECT_TRUE(Seen->GetActorLocation().Equals(ServerWalker->GetActorLocation(), 0.1)) << Seen->GetActorLocation().ToString();
+}
+
+TEST_F(NetCharacterMovementTest, AHostWhoseFramesRunLongTakesTheClientsHonestWalk)
+{
+    // The host's frames take longer than they step its world (a loaded machine at a fixed
+    // step): each frame moves its clock half as far as the client's and the wall clock's. The
+    // client's walk at its own pace is within the time that really passed, so none is refused.
+    const FVector Start = ClientLocation();
+    for (int32 Frame = 0; Frame < 15; ++Frame)
+    {
+        ServerWorld->Tick(LEVELTICK_All, FrameSeconds * 0.5f);
+        std::this_thread::sleep_for(std::chrono::duration<double>(FrameSeconds));
+        ClientWalker->AddMovementInput(FVector(0, -1, 0));
+        ClientWorld->Tick(LEVELTICK_All, FrameSeconds);
+    }
+    Pump(10);
+    EXPECT_LT(ClientLocation().Y, Start.Y - 150.0);
+    EXPECT_EQ(ServerMovement().GetNumRefusedClientMoves(), 0);
+    EXPECT_TRUE(ServerLocation().Equals(ClientLocation(), 1.0)) << ServerLocation().ToString() << " vs " << ClientLocation().ToString();
 }
 
 TEST_F(NetCharacterMovementTest, ClientClaimingTenTimesItsSpeedIsCorrected)
