@@ -229,8 +229,9 @@ void ProcessingCrew(FZorvScenarioContext& C)
             }
             return;
         }
-        // The client looks meanwhile; the site stays open until it has gone.
-        if (Runner.Step == 1 && Runner.After(60.f))
+        // The client looks meanwhile; the site stays open until it has gone (or a minute has
+        // passed: a loaded host's minute can outlast the client's whole look).
+        if (Runner.Step == 1 && (Runner.After(60.f) || ZorvAutoTestGate::CountCrew(C.GameState, Clocked) < 2))
         {
             Runner.Finish();
         }
