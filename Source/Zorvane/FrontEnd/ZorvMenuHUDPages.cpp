@@ -416,13 +416,50 @@ void AZorvMenuHUD::DrawTitleWordmark(float A, float D)
         return (1.f - ZorvMenuUI::EaseOutBezier((A - 0.55f - 0.07f * float(I)) * 1.25f)) * 1.15f * Ink * S;
     };
     const auto At = [S](float X, float Y) { return FVector2D(std::floor(double(X) * S + 0.5), std::floor(double(Y) * S + 0.5)); };
+    // Four copies a little lower and to each side give the letters their thickness.
     const float Shadow = 1.5f;
     for (const FVector2D Off : {FVector2D(0, 2), FVector2D(-1.5, 3), FVector2D(1.5, 3), FVector2D(0, 4)})
     {
         const FVector2D Origin = At(Left + float(Off.X) * Shadow, Top + float(Off.Y) * Shadow);
-        ZorvFonts::DrawGlyphRun(Canvas, Run, Origin, Times(NightColour, 0.95f), Rise);
+        ZorvFonts::DrawGlyphRun(Canvas, Run, Origin, Times(CreamColour, 0.95f), Rise);
     }
     ZorvFonts::DrawGlyphRun(Canvas, Run, At(Left, Top), CreamColour, Rise);
+    // Once the word stands its tail takes on the ground: the letters from the fifth on are
+    // laid over with four bands of earth, a quarter of the ink each, while the first three are
+    // drawn once more in cream.
+    const float Strata = Clamp01((A - 1.52f) / 0.45f);
+    if (Strata > 0.f)
+    {
+        ZorvFonts::FZorvGlyphDrawOptions Head = Rise;
+        Head.Filter = [](int32 I) { return I < 3; };
+        ZorvFonts::DrawGlyphRun(Canvas, Run, At(Left, Top), Times(CreamColour, Strata), Head);
+        const float InkTop = InkCentre - Ink / 2;
+        for (int32 Band = 0; Band < 4; ++Band)
+        {
+            ZorvFonts::FZorvGlyphDrawOptions Layer = Rise;
+            Layer.Filter = [](int32 I) { return I >= 4; };
+            Layer.ClipTop = (InkTop + 0.25f * Ink * float(Band)) * S;
+            Layer.ClipBottom = std::min((InkTop + 0.25f * Ink * float(Band + 1)) * S, Rise.ClipBottom);
+            ZorvFonts::DrawGlyphRun(Canvas, Run, At(Left, Top), Times(EarthColours[Band], Strata), Layer);
+        }
+    }
+    // Grit shaken loose as the letters come through the bar falls away below it.
+    if (A > 0.7f && A < 2.3f && D < 0.01f)
+    {
+        const float E = A - 0.7f;
+        const float GritAlpha = Clamp01(0.5f - 0.3125f * E);
+        const float GritSize = (0.0035f + 0.00525f * E) * H;
+        uint32 Seed = 77;
+        for (int32 I = 0; I < 6; ++I)
+        {
+            const uint32 Next = Seed * 473723277u - 183681627u;
+            const int32 Colour = std::min(int32(std::floor(3.f * UnitOf(Next))), 2);
+            const float X = ((UnitOf(Seed * 196314165u + 907633515u) + 1.f) * 0.08f + 0.15f * float(I)) * WordW + Left;
+            const float Fall = ((UnitOf(Seed * 3026498297u - 1653660526u) + 1.f) * 0.015f * H * E + 0.02f * H) * E;
+            UIContext.FillRect(X - GritSize / 2, BarY + Fall - GritSize / 2, GritSize, GritSize, Times(EarthColours[Colour], GritAlpha));
+            Seed = Next;
+        }
+    }
     // The company line follows the lettered wordmark from 4 s of logo time.
     if (A >= 4.0f)
     {

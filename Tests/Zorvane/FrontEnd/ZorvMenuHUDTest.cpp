@@ -206,6 +206,26 @@ TArray<std::pair<FCanvasVertex, FCanvasVertex>> TilesOf(const UCanvas& Canvas, c
     return Out;
 }
 
+// The corners of every glyph tile in drawing order: the quads that span a range of their
+// texture (a filled rectangle reads one white texel at all four corners).
+TArray<FCanvasVertex> GlyphVertices(const UCanvas& Canvas)
+{
+    TArray<FCanvasVertex> Out;
+    for (const FCanvasBatch& B : Canvas.GetBatches())
+    {
+        for (uint32 I = B.FirstIndex; I < B.FirstIndex + B.NumIndices; I += 6)
+        {
+            const uint32 First = Canvas.GetIndices()[I];
+            const FCanvasVertex* Quad = &Canvas.GetVertices()[First];
+            if (Quad[0].U != Quad[2].U || Quad[0].V != Quad[2].V)
+            {
+                Out.insert(Out.end(), Quad, Quad + 4);
+            }
+        }
+    }
+    return Out;
+}
+
 // The rectangle drawn at alpha Alpha (within 1e-4), or null.
 const FZorvDrawRecord* RectOfAlpha(const FZorvDrawLog& Log, float Alpha)
 {
@@ -233,14 +253,14 @@ TEST_F(ZorvMenuHUDTest, RisingLettersShowOnlyWhatIsAboveTheBar)
     ASSERT_NE(Bar, nullptr);
     EXPECT_EQ(Bar->H, 2) << "two pixels of a 1080-line screen";
     int32 Below = 0, OnTheBar = 0;
-    for (const FCanvasVertex& V : Canvas.GetVertices())
+    for (const FCanvasVertex& V : GlyphVertices(Canvas))
     {
         Below += V.Y > Bar->Y + 1e-3f ? 1 : 0;
         OnTheBar += std::fabs(V.Y - Bar->Y) <= 1e-3f ? 1 : 0;
     }
-    EXPECT_EQ(Below, 2) << "only the bar's own lower corners lie below its top edge";
-    EXPECT_GE(OnTheBar, 2 + 2 * 5) << "the bar's upper corners and the rising Z cut at the bar, four shadows and the letter";
-    const size_t Rising = Canvas.GetVertices().size();
+    EXPECT_EQ(Below, 0) << "no letter shows below the bar's top edge";
+    EXPECT_GE(OnTheBar, 2 * 5) << "the rising Z cut at the bar, four shadows and the letter";
+    const size_t Rising = GlyphVertices(Canvas).size();
 
     // Risen: every letter stands on the bar, nothing of the word below it.
     Canvas.Reset(1920, 1080);
@@ -249,13 +269,79 @@ TEST_F(ZorvMenuHUDTest, RisingLettersShowOnlyWhatIsAboveTheBar)
     Bar = RectOfAlpha(Log, 0.95f);
     ASSERT_NE(Bar, nullptr);
     Below = 0;
-    for (const FCanvasVertex& V : Canvas.GetVertices())
+    for (const FCanvasVertex& V : GlyphVertices(Canvas))
     {
         Below += V.Y > Bar->Y + 1e-3f ? 1 : 0;
     }
-    EXPECT_EQ(Below, 2);
-    EXPECT_EQ(Canvas.GetVertices().size(), 4 + 4 * 5 * 7u) << "the bar, and seven letters five times";
-    EXPECT_LT(Rising, Canvas.GetVertices().size()) << "the letters still under the bar were not drawn";
+    EXPECT_EQ(Below, 0);
+    EXPECT_EQ(GlyphVertices(Canvas).size(), 4 * (5 * 7 + 3 + 4 * 3u))
+        << "seven letters five times, the first three once more and the last three in four bands";
+    EXPECT_LT(Rising, GlyphVertices(Canvas).size()) << "the letters still under the bar were not drawn";
+}
+
+TEST_F(ZorvMenuHUDTest, TheWordmarksTailTakesOnTheStrataAndGritFallsFromTheBar)
+{
+    if (!ZorvFonts::MakeFontInfo(EZorvUIFont::AlfaSlab, 40).IsValid())
+    {
+        GTEST_SKIP() << "no font installed";
+    }
+    const ZorvUITest::FGlyphByGlyph Glyphs;
+    // The glyph tiles of a frame by colour: the strata come in from 1.52 s over 0.45 s.
+    // The canvas keeps its colours encoded for the screen.
+    const auto Encoded = [](float L) { return L <= 0.0031308f ? 12.92f * L : 1.055f * std::pow(L, 1.f / 2.4f) - 0.055f; };
+    const auto TilesOfColour = [this, &Encoded](const FLinearColor& C) {
+        int32 N = 0;
+        const TArray<FCanvasVertex> Corners = GlyphVertices(Canvas);
+        for (size_t I = 0; I < Corners.size(); I += 4)
+        {
+            const FRenderColor& V = Corners[I].Color;
+            N += std::fabs(V.R - Encoded(C.R)) < 2e-3f && std::fabs(V.G - Encoded(C.G)) < 2e-3f && std::fabs(V.B - Encoded(C.B)) < 2e-3f &&
+                         std::fabs(V.A - C.A) < 2e-3f
+                     ? 1
+                     : 0;
+        }
+        return N;
+    };
+    const FLinearColor Earth[4] = {{0.1022f, 0.0545f, 0.0319f, 1}, {0.3916f, 0.1274f, 0.0612f, 1}, {0.5841f, 0.3916f, 0.1845f, 1},
+                                   {0.0762f, 0.0802f, 0.0976f, 1}};
+    struct FCase
+    {
+        float A;
+        float StrataAlpha; // 0: no strata drawn
+        int32 Grit;        // earth squares below the bar
+    };
+    const FCase Cases[] = {{0.6f, 0, 0}, {1.0f, 0, 6}, {1.745f, 0.5f, 6}, {2.4f, 1, 0}};
+    for (const FCase& C : Cases)
+    {
+        SCOPED_TRACE(C.A);
+        Canvas.Reset(1920, 1080);
+        Log.Records.clear();
+        Hud->DrawTitleWordmark(C.A, 0);
+        for (int32 Band = 0; Band < 4; ++Band)
+        {
+            FLinearColor Colour = Earth[Band];
+            Colour.A = C.StrataAlpha;
+            EXPECT_EQ(TilesOfColour(Colour), C.StrataAlpha > 0 ? 3 : 0) << "band " << Band << ": one cut of each of A, N and E";
+        }
+        const FZorvDrawRecord* Bar = RectOfAlpha(Log, 0.95f);
+        ASSERT_NE(Bar, nullptr);
+        int32 Grit = 0;
+        for (const FZorvDrawRecord& R : Log.Records)
+        {
+            Grit += R.Kind == EZorvDrawKind::Rect && R.Y > Bar->Y && R.W == R.H ? 1 : 0;
+        }
+        EXPECT_EQ(Grit, C.Grit);
+    }
+    // Docked, no grit falls.
+    Canvas.Reset(1920, 1080);
+    Log.Records.clear();
+    Hud->DrawTitleWordmark(1.0f, 0.5f);
+    const FZorvDrawRecord* Bar = RectOfAlpha(Log, 0.95f);
+    ASSERT_NE(Bar, nullptr);
+    for (const FZorvDrawRecord& R : Log.Records)
+    {
+        EXPECT_FALSE(R.Kind == EZorvDrawKind::Rect && R.Y > Bar->Y && R.W == R.H);
+    }
 }
 
 TEST_F(ZorvMenuHUDTest, LogoSlicesRiseOutOfTheRevealLineCutAtIt)
