@@ -21,9 +21,28 @@ FZorvIconPainter::FZorvIconPainter(int32 Size)
 {
 }
 
+FZorvIconPainter::FZorvIconPainter(int32 Width, int32 Height)
+    : Image(Width, Height, 0, 0, 0, 0)
+{
+}
+
+void FZorvIconPainter::SetBand(float MinY, float MaxY)
+{
+    BandMinY = MinY;
+    BandMaxY = MaxY;
+}
+
+void FZorvIconPainter::ClearBand()
+{
+    BandMinY = -1.0e9f;
+    BandMaxY = 1.0e9f;
+}
+
 template <typename FInside>
 void FZorvIconPainter::Cover(float MinX, float MinY, float MaxX, float MaxY, const FLinearColor& Colour, FInside Inside)
 {
+    MinY = std::max(MinY, BandMinY);
+    MaxY = std::min(MaxY, BandMaxY);
     const int32 X0 = std::max(0, int32(std::floor(MinX))), Y0 = std::max(0, int32(std::floor(MinY)));
     const int32 X1 = std::min(Image.Width - 1, int32(std::ceil(MaxX))), Y1 = std::min(Image.Height - 1, int32(std::ceil(MaxY)));
     const float R = SrgbOf(Colour.R), G = SrgbOf(Colour.G), B = SrgbOf(Colour.B);
@@ -34,7 +53,8 @@ void FZorvIconPainter::Cover(float MinX, float MinY, float MaxX, float MaxY, con
             int32 Hits = 0;
             for (int32 S = 0; S < 16; ++S)
             {
-                Hits += Inside(X + (S % 4 + 0.5f) / 4, Y + (S / 4 + 0.5f) / 4) ? 1 : 0;
+                const float SY = Y + (S / 4 + 0.5f) / 4;
+                Hits += SY >= BandMinY && SY < BandMaxY && Inside(X + (S % 4 + 0.5f) / 4, SY) ? 1 : 0;
             }
             if (Hits == 0)
             {

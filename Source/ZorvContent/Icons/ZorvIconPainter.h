@@ -2,6 +2,7 @@
 // FZorvIconPainter: the little rasteriser the item icons are drawn with. Shapes are given in
 // icon pixels (0..64, y down) and covered at 4 x 4 samples a pixel, so edges come out smooth;
 // each shape is laid over what is there. Deterministic: the same calls give the same bytes.
+// Larger pictures (the title logo) are painted the same way on a wider canvas.
 
 #include "Engine/Core/Math/LinearColor.h"
 #include "Engine/Core/Math/Vector2D.h"
@@ -11,6 +12,11 @@ class FZorvIconPainter
 {
 public:
     explicit FZorvIconPainter(int32 Size);
+    FZorvIconPainter(int32 Width, int32 Height);
+
+    /// Later shapes cover only samples with MinY <= y < MaxY; ClearBand lifts it.
+    void SetBand(float MinY, float MaxY);
+    void ClearBand();
 
     /// A stroke from A to B, Width thick, with round ends.
     void Line(FVector2D A, FVector2D B, float Width, const FLinearColor& Colour);
@@ -26,4 +32,6 @@ public:
 private:
     template <typename FInside> void Cover(float MinX, float MinY, float MaxX, float MaxY, const FLinearColor& Colour, FInside Inside);
     FImage Image;
+    float BandMinY = -1.0e9f;
+    float BandMaxY = 1.0e9f;
 };

@@ -281,12 +281,7 @@ void DrawResource(FZorvIconPainter& P, FStringView Id)
 
 UObject* MakeIcon(UObject* Package, FName AssetName, FImage Image)
 {
-    UZorvIconTexture* Icon = NewObject<UZorvIconTexture>(Package, nullptr, AssetName);
-    if (Icon)
-    {
-        Icon->Texture = std::make_shared<FRenderTexture>(std::move(Image));
-    }
-    return Icon;
+    return UZorvIconTexture::Make(Package, AssetName, std::move(Image));
 }
 
 FImage PaintToolIcon(FStringView Id)

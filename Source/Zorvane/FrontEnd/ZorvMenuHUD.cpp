@@ -6,6 +6,8 @@
 
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Render/Canvas.h"
+#include "Engine/Render/RenderSettings.h"
+#include "ZorvContent/Icons/ZorvTitleLogo.h"
 #include "Zorvane/UI/ZorvDrawLog.h"
 #include "Zorvane/UI/ZorvFonts.h"
 #include "Zorvane/UI/ZorvMenuUI.h"
@@ -31,6 +33,16 @@ FLinearColor Black(float Alpha)
 } // namespace
 
 AZorvMenuHUD::AZorvMenuHUD() = default;
+
+void AZorvMenuHUD::BeginPlay()
+{
+    AHUD::BeginPlay();
+    // The title takes the logo 1.5 s in, once the letterbox has closed; it is painted meanwhile.
+    if (!ProcessDrawsNothing())
+    {
+        ZorvTitleLogo::PaintAhead();
+    }
+}
 
 void AZorvMenuHUD::DrawHUD()
 {

@@ -23,6 +23,8 @@ class AZorvMenuHUD : public AHUD
 public:
     AZorvMenuHUD();
 
+    /// Where anything is drawn, starts painting the title logo on a worker.
+    void BeginPlay() override;
     /// The frame: begins the UI frame, draws the pages (DrawMenu), ends the frame.
     void DrawHUD() override;
 

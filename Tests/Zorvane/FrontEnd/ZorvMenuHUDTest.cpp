@@ -20,6 +20,9 @@ protected:
         Hud = World->SpawnActor<AZorvMenuHUD>();
         ASSERT_NE(Hud, nullptr);
         Hud->Canvas = &Canvas;
+        // The lettered wordmark unless a test hands the HUD a logo.
+        Hud->bLogoTried = true;
+        Hud->LogoTex = nullptr;
         Hud->UIContext.BeginFrame(Hud, &Canvas);
     }
     void TearDown() override
