@@ -9,6 +9,7 @@
 #include "Engine/Render/Private/GLFrameCapture.h"
 #include "Engine/Render/Private/GLSceneRenderer.h"
 #include "Engine/Render/Private/RenderDevice.h"
+#include "Engine/Render/RenderWarmUp.h"
 
 #include <thread>
 
@@ -153,6 +154,7 @@ public:
     {
         const double Start = FPlatformTime::Seconds();
         Device->MakeCurrent();
+        bDrewFrame = true;
         Stats = {};
         const int32 W = Device->GetWidth(), H = Device->GetHeight();
         if (W <= 0 || H <= 0)
@@ -197,6 +199,33 @@ public:
             Stats.PresentMs = float((End - CollectEnd) * 1000.0);
         }
         DrawSeconds += (CaptureStart - Start) + (CollectEnd - CaptureEnd) + (bSplitCapture ? 0.0 : End - CollectEnd);
+    }
+
+    void WarmUp(const FRenderWarmUp& Pictures) override
+    {
+        if (bDrewFrame)
+        {
+            return;
+        }
+        FScopedStartSpan Span("renderer warmed");
+        Device->MakeCurrent();
+        const GLuint Frame = Device->GetFrameFramebuffer();
+        const int32 W = std::min(FRenderWarmUp::Width, Device->GetWidth()), H = std::min(FRenderWarmUp::Height, Device->GetHeight());
+        if (W <= 0 || H <= 0)
+        {
+            return;
+        }
+        Scene.WarmUp(Pictures.Pictures, Frame, W, H);
+        CanvasRenderer.Render(Pictures.Canvas, Frame, W, H);
+        // The corner is cleared again, as a frame never drawn into reads.
+        glBindFramebuffer(GL_FRAMEBUFFER, Frame);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, W, H);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glFinish();
     }
 
     void SetPassTiming(bool bEnabled) override
@@ -354,6 +383,8 @@ private:
     FRenderFrameStats Stats;
     int32 FramesSinceCollect = 0;
     double DrawSeconds = 0.0;
+    /// A frame was drawn: warming up would now change what the next one shows.
+    bool bDrewFrame = false;
     // Declared last so it is destroyed first, after its last jobs ran.
     FBackgroundWriter Writer;
 };

@@ -9,6 +9,9 @@ FRendererStart::FRendererStart(const FRenderSettings& Settings)
     // The GL libraries read the environment while the game thread may read it too; it is
     // written here, before the thread starts, and never after.
     FRenderDevice::PrepareEnvironment(Settings.Mode);
+    // The first frames draw at the scene's default quality unless the player's settings say
+    // otherwise, which are not read yet.
+    WarmUp = FRenderWarmUp::Make(FRenderScene{}.Quality);
     Thread = std::thread([this, Settings] {
         FScopedStartSpan Span("renderer made beside the start");
         // The ground's detail picture is painted on the processor, while this thread opens the
@@ -19,6 +22,8 @@ FRendererStart::FRendererStart(const FRenderSettings& Settings)
         });
         Renderer = IRenderer::CreateWithFallback(Settings);
         Detail.join();
+        Renderer->WarmUp(WarmUp);
+        WarmUp = {};
         Renderer->ReleaseContext();
     });
 }

@@ -1,9 +1,11 @@
 #pragma once
 // A renderer made on a thread of its own while the game thread goes on with the start: making
-// a GL context and building its shader programs on the software rasteriser takes about as long
-// as loading the start map, and neither needs the other.
+// a GL context, building its shader programs and warming the software rasteriser with a
+// scratch picture (FRenderWarmUp) take about as long as loading the start map, and neither
+// needs the other.
 
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/RenderWarmUp.h"
 
 #include <thread>
 
@@ -24,5 +26,7 @@ public:
 
 private:
     TUniquePtr<IRenderer> Renderer;
+    /// What the thread draws to warm the renderer before handing it over (FRenderWarmUp).
+    FRenderWarmUp WarmUp;
     std::thread Thread;
 };

@@ -79,3 +79,49 @@ TEST(RendererStart, ARendererNeverTakenIsFreedWithItsStart)
     Shared->RenderFrame(RenderTest::DarkScene(), nullptr);
     EXPECT_TRUE(Shared->ReadLastFrame().has_value());
 }
+
+// Warming draws scratch pictures through every pass and then forgets them: frame after frame,
+// a warmed renderer draws what one never warmed draws, down to the film grain's seed, the eye's
+// adaptation and the shadow maps, and the frame holds nothing of the scratch pictures before.
+TEST(RendererStart, AWarmedRendererDrawsTheFramesAColdOneDraws)
+{
+    FString Reason;
+    if (!RenderTest::Offscreen(Reason))
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Reason;
+    }
+    FString Error;
+    TUniquePtr<IRenderer> Cold = IRenderer::Create(Offscreen320x180(), Error);
+    ASSERT_TRUE(Cold) << Error;
+    TUniquePtr<IRenderer> Warm = IRenderer::Create(Offscreen320x180(), Error);
+    ASSERT_TRUE(Warm) << Error;
+    Warm->WarmUp(FRenderWarmUp::Make(3));
+    TOptional<FImage> ColdBefore = Cold->ReadLastFrame(), WarmBefore = Warm->ReadLastFrame();
+    ASSERT_TRUE(ColdBefore && WarmBefore);
+    EXPECT_TRUE(WarmBefore->Pixels == ColdBefore->Pixels) << "the scratch corner is cleared";
+
+    // The richest of the scratch pictures seen from elsewhere: every kind of piece, metered,
+    // graded, with grain, shadows and a canvas.
+    FRenderWarmUp Shown = FRenderWarmUp::Make(3);
+    FRenderScene Scene = Shown.Pictures.back();
+    Scene.Camera = FRenderCamera::FromRotation({100, -60, 180}, -12.0f, 8.0f);
+    UCanvas Canvas(320, 180);
+    Canvas.DrawTile({10, 10, 60, 20, 0, 0, 1, 1, {0.2f, 0.8f, 0.3f, 0.7f}, Shown.Canvas.GetBatches().front().Texture});
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        Scene.WorldSeconds = 0.25 * Frame;
+        Cold->RenderFrame(Scene, &Canvas);
+        Warm->RenderFrame(Scene, &Canvas);
+        TOptional<FImage> Expected = Cold->ReadLastFrame(), Got = Warm->ReadLastFrame();
+        ASSERT_TRUE(Expected && Got);
+        EXPECT_TRUE(Got->Pixels == Expected->Pixels) << "frame " << Frame;
+        EXPECT_EQ(Warm->GetLastFrameStats().ShadowMapsDrawn, Cold->GetLastFrameStats().ShadowMapsDrawn) << "frame " << Frame;
+        EXPECT_EQ(Warm->GetLastFrameStats().ExposureEV100, Cold->GetLastFrameStats().ExposureEV100) << "frame " << Frame;
+    }
+    EXPECT_GT(Cold->GetLastFrameStats().InstancesDrawn, 0) << "the scene draws instanced copies";
+    // Warming a renderer that drew a frame would change its next one: it is left alone.
+    Warm->WarmUp(FRenderWarmUp::Make(3));
+    Cold->RenderFrame(Scene, &Canvas);
+    Warm->RenderFrame(Scene, &Canvas);
+    EXPECT_TRUE(Warm->ReadLastFrame()->Pixels == Cold->ReadLastFrame()->Pixels);
+}
