@@ -98,18 +98,19 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
     Volume.Settings.AutoExposureMaxBrightness = 14.0f;
     Scene.PostVolumes.push_back(Volume);
 
-    // The pieces stand in a grid across the view, each in its own place (one cell of merged
-    // ground or props each), casting shadows on the floor below. One piece for each way a piece
-    // is drawn differently: which program, with or without the distance fade, instanced or not,
-    // and whether it samples a texture.
-    int32 Slot = 0;
-    auto Place = [&Scene, &Slot](FRenderPrimitive Piece) -> FRenderPrimitive& {
-        const float Column = float(Slot % 6), Row = float(Slot / 6);
-        ++Slot;
-        Piece.LocalToWorld = FRenderMatrix::Translation({500, -250.0f + 100.0f * Column, 40.0f + 60.0f * Row});
-        Scene.Primitives.push_back(std::move(Piece));
-        return Scene.Primitives.back();
-    };
+    // The floor every picture stands its piece on, casting its shadow onto it; it draws the
+    // plain ground, the shadow maps and the visibility query of a merged batch.
+    FRenderPrimitive Floor;
+    Floor.Mesh = MakeBox(1000.0f, {0.4f, 0.4f, 0.35f, 1.0f});
+    Floor.Materials = {MakeMaterial(EMaterialShader::Terrain, nullptr, false)};
+    Floor.LocalToWorld = FRenderMatrix::Translation({500, 0, -480});
+    Scene.Primitives.push_back(Floor);
+
+    // One picture a piece, the commonest first, so that a start with little time to spare
+    // warms what matters most: each way a piece is drawn differently (which program, with or
+    // without the distance fade, instanced or not, whether it samples a texture) that a site's
+    // first frames show. Each costs the start a few milliseconds (far more the first time a
+    // machine compiles it); a textured prop compiles when one first shows.
     const TSharedPtr<FRenderMesh> Box = MakeBox(30.0f, {0.6f, 0.5f, 0.4f, 1.0f});
     FRenderDistanceFade Fade;
     // The camera stands inside the fade's band.
@@ -122,20 +123,16 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
         bool bFade;
         bool bInstanced;
     };
-    // Each costs the start a few milliseconds (far more the first time a machine compiles it),
-    // so only what a site's first frames draw is here: textured ground, plain props, props and
-    // copies that thin out. A textured prop compiles when one first shows.
     const FKind Kinds[] = {
-        {EMaterialShader::Terrain, nullptr, false, false},
         {EMaterialShader::Terrain, Nearest, false, false},
         {EMaterialShader::VertexColor, nullptr, false, false},
-        {EMaterialShader::VertexColor, nullptr, true, false},
+        {EMaterialShader::VertexColor, nullptr, true, true},
+        {EMaterialShader::VertexColor, nullptr, false, true},
         {EMaterialShader::Unlit, nullptr, false, false},
         {EMaterialShader::Translucent, nullptr, false, false},
-        {EMaterialShader::VertexColor, nullptr, false, true},
-        {EMaterialShader::VertexColor, nullptr, true, true},
         {EMaterialShader::Unlit, nullptr, false, true},
         {EMaterialShader::Unlit, nullptr, true, true},
+        {EMaterialShader::VertexColor, nullptr, true, false},
     };
     for (const FKind& Kind : Kinds)
     {
@@ -144,11 +141,13 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
         const bool bGround = Kind.Shader == EMaterialShader::Terrain;
         Piece.Mesh = bGround ? MakeBox(30.0f, {0.5f, 0.4f, 0.3f, 1.0f}) : Box;
         Piece.Materials = {MakeMaterial(Kind.Shader, Kind.Texture, !bGround)};
+        Piece.LocalToWorld = FRenderMatrix::Translation({500, 0, 60});
+        // Only copies cast a shadow of their own kind; the others leave the maps as they were.
+        Piece.bCastShadow = Kind.bInstanced;
         if (Kind.bFade)
         {
             Piece.Fade = Fade;
         }
-        FRenderPrimitive& Placed = Place(Piece);
         if (Kind.bInstanced)
         {
             // Copies drawn by one instanced call.
@@ -158,20 +157,16 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
             for (int32 I = 0; I < 3; ++I)
             {
                 FRenderInstance Copy;
-                Copy.LocalToWorld = FRenderMatrix::Translation({20.0f * float(I), 0, 0}) * Placed.LocalToWorld;
+                Copy.LocalToWorld = FRenderMatrix::Translation({500, -40.0f + 40.0f * float(I), 60});
                 Copy.SetBoundsFromMesh(Min, Max);
                 Copies->push_back(Copy);
             }
-            Placed.Instances = Copies;
+            Piece.Instances = Copies;
         }
+        FRenderScene Picture = Scene;
+        Picture.Primitives.push_back(std::move(Piece));
+        Out.Pictures.push_back(std::move(Picture));
     }
-    // The floor everything stands on and casts its shadow onto.
-    FRenderPrimitive Floor;
-    Floor.Mesh = MakeBox(1000.0f, {0.4f, 0.4f, 0.35f, 1.0f});
-    Floor.Materials = {MakeMaterial(EMaterialShader::Terrain, nullptr, false)};
-    Floor.LocalToWorld = FRenderMatrix::Translation({500, 0, -480});
-    Scene.Primitives.push_back(Floor);
-    Out.Pictures.push_back(Scene);
 
     // The tone pass with a colour grade and film touches (vignette, grain), under an eye that
     // stays put, so nothing is metered.

@@ -23,8 +23,9 @@ struct FRenderWarmUp
     static constexpr int32 Width = 64;
     static constexpr int32 Height = 36;
 
-    /// The scene pictures, drawn in order: the first holds every kind of piece, metered and not
-    /// graded; the second the same pieces graded, with film touches, at a fixed exposure.
+    /// The scene pictures, drawn in order, commonest first: each one kind of piece on a floor,
+    /// metered and not graded; the last the floor alone, graded, with film touches, at a fixed
+    /// exposure.
     TArray<FRenderScene> Pictures;
     /// Tiles of every blend mode, textured with nearest and linear filtering.
     UCanvas Canvas;

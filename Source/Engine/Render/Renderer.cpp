@@ -133,8 +133,17 @@ public:
         {
             return false;
         }
-        Capture.Prepare(Device->GetFrameFramebuffer(), Device->GetWidth(), Device->GetHeight());
         return true;
+    }
+
+    /// Readies the capture path once (FGLFrameCapture::Prepare).
+    void PrepareCapture()
+    {
+        if (!bCapturePrepared)
+        {
+            bCapturePrepared = true;
+            Capture.Prepare(Device->GetFrameFramebuffer(), Device->GetWidth(), Device->GetHeight());
+        }
     }
 
     ERenderMode GetMode() const override { return Mode; }
@@ -152,8 +161,15 @@ public:
 
     void RenderFrame(const FRenderScene& InScene, const UCanvas* Canvas) override
     {
-        const double Start = FPlatformTime::Seconds();
         Device->MakeCurrent();
+        // A start with no time to ready the capture path leaves it to the second frame, so the
+        // first is drawn as soon as it can be and the first picture the game takes (a save's
+        // thumbnail) still costs its frame no more than any later one.
+        if (bDrewFrame)
+        {
+            PrepareCapture();
+        }
+        const double Start = FPlatformTime::Seconds();
         bDrewFrame = true;
         Stats = {};
         const int32 W = Device->GetWidth(), H = Device->GetHeight();
@@ -201,7 +217,7 @@ public:
         DrawSeconds += (CaptureStart - Start) + (CollectEnd - CaptureEnd) + (bSplitCapture ? 0.0 : End - CollectEnd);
     }
 
-    void WarmUp(const FRenderWarmUp& Pictures) override
+    void WarmUp(const FRenderWarmUp& Pictures, const TFunction<bool()>& ShouldStop) override
     {
         if (bDrewFrame)
         {
@@ -215,8 +231,16 @@ public:
         {
             return;
         }
-        Scene.WarmUp(Pictures.Pictures, Frame, W, H);
-        CanvasRenderer.Render(Pictures.Canvas, Frame, W, H);
+        const auto Stop = [&ShouldStop] { return ShouldStop && ShouldStop(); };
+        Scene.WarmUp(Pictures.Pictures, Frame, W, H, Stop);
+        if (!Stop())
+        {
+            CanvasRenderer.Render(Pictures.Canvas, Frame, W, H);
+        }
+        if (!Stop())
+        {
+            PrepareCapture();
+        }
         // The corner is cleared again, as a frame never drawn into reads.
         glBindFramebuffer(GL_FRAMEBUFFER, Frame);
         glEnable(GL_SCISSOR_TEST);
@@ -385,6 +409,7 @@ private:
     double DrawSeconds = 0.0;
     /// A frame was drawn: warming up would now change what the next one shows.
     bool bDrewFrame = false;
+    bool bCapturePrepared = false;
     // Declared last so it is destroyed first, after its last jobs ran.
     FBackgroundWriter Writer;
 };

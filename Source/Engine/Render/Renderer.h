@@ -152,8 +152,11 @@ public:
     /// Draws the warm-up's pictures and canvas into a corner of the frame, so the first frames
     /// find every program compiled for the states they draw under, then forgets them: the next
     /// frame draws the picture a renderer never warmed would, and the frame holds what it held
-    /// before. Only a renderer that has drawn no frame yet is warmed. Nothing in Null.
-    virtual void WarmUp(const FRenderWarmUp& /*Pictures*/) {}
+    /// before. ShouldStop is asked before each picture: once it answers true the rest is left
+    /// for the frames that need it. The capture path is readied last (or, when there was no
+    /// time for it, by the second frame drawn). Only a renderer that has drawn no frame yet is
+    /// warmed. Nothing in Null.
+    virtual void WarmUp(const FRenderWarmUp& /*Pictures*/, const TFunction<bool()>& /*ShouldStop*/) {}
 
     /// Lets go of the GL context on the calling thread, which makes no further call; the
     /// renderer's next call, on the thread that takes it over, makes the context current there.

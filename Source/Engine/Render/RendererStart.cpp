@@ -22,7 +22,9 @@ FRendererStart::FRendererStart(const FRenderSettings& Settings)
         });
         Renderer = IRenderer::CreateWithFallback(Settings);
         Detail.join();
-        Renderer->WarmUp(WarmUp);
+        // The warm-up fills the time the map's load leaves: the renderer is never handed over
+        // later for it than one picture's drawing.
+        Renderer->WarmUp(WarmUp, [this] { return bWanted.load(); });
         WarmUp = {};
         Renderer->ReleaseContext();
     });
@@ -30,6 +32,7 @@ FRendererStart::FRendererStart(const FRenderSettings& Settings)
 
 FRendererStart::~FRendererStart()
 {
+    bWanted = true;
     // A renderer never taken is freed after the join, on this thread, which its destructor
     // makes the context current on.
     if (Thread.joinable())
@@ -40,6 +43,7 @@ FRendererStart::~FRendererStart()
 
 TUniquePtr<IRenderer> FRendererStart::Take()
 {
+    bWanted = true;
     if (Thread.joinable())
     {
         FScopedStartSpan Span("renderer waited for");

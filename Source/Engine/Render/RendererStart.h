@@ -7,6 +7,7 @@
 #include "Engine/Render/Renderer.h"
 #include "Engine/Render/RenderWarmUp.h"
 
+#include <atomic>
 #include <thread>
 
 class FRendererStart
@@ -21,12 +22,15 @@ public:
     FRendererStart& operator=(const FRendererStart&) = delete;
 
     /// Waits until the renderer is made and hands it to the calling thread, which makes every
-    /// call on it from then on. Null after the first call.
+    /// call on it from then on; a warm-up still under way stops after the picture it is
+    /// drawing. Null after the first call.
     TUniquePtr<IRenderer> Take();
 
 private:
     TUniquePtr<IRenderer> Renderer;
-    /// What the thread draws to warm the renderer before handing it over (FRenderWarmUp).
+    /// What the thread draws to warm the renderer before handing it over (FRenderWarmUp), for
+    /// as long as the game does not yet want the renderer.
     FRenderWarmUp WarmUp;
+    std::atomic<bool> bWanted{false};
     std::thread Thread;
 };

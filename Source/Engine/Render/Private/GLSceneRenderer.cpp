@@ -1817,7 +1817,8 @@ void FGLSceneRenderer::ResetOtherShadowView()
 
 // --- Warming the rasteriser ---
 
-void FGLSceneRenderer::WarmUp(const TArray<FRenderScene>& Pictures, GLuint TargetFramebuffer, int32 Width, int32 Height)
+void FGLSceneRenderer::WarmUp(const TArray<FRenderScene>& Pictures, GLuint TargetFramebuffer, int32 Width, int32 Height,
+                              const TFunction<bool()>& ShouldStop)
 {
     if (FrameCounter != 0)
     {
@@ -1828,6 +1829,10 @@ void FGLSceneRenderer::WarmUp(const TArray<FRenderScene>& Pictures, GLuint Targe
     // away afterwards (a preview makes them again when it first draws).
     for (const FRenderScene& Picture : Pictures)
     {
+        if (ShouldStop())
+        {
+            break;
+        }
         FRenderFrameStats Stats;
         Render(Picture, TargetFramebuffer, Width, Height, Stats, false, 1);
     }

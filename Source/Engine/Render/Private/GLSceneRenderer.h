@@ -61,8 +61,10 @@ public:
     /// history, targets, the eye's adaptation, the frame count), so the next frame draws exactly
     /// as this renderer's first would have. What was built on the way stays: the programs made
     /// on first use and the exposure meter's target. Only on a renderer that has drawn nothing
-    /// yet (otherwise nothing is done); the target's pixels are left as they are.
-    void WarmUp(const TArray<FRenderScene>& Pictures, GLuint TargetFramebuffer, int32 Width, int32 Height);
+    /// yet (otherwise nothing is done); the target's pixels are left as they are. ShouldStop is
+    /// asked before each picture; once it answers true the rest are not drawn.
+    void WarmUp(const TArray<FRenderScene>& Pictures, GLuint TargetFramebuffer, int32 Width, int32 Height,
+                const TFunction<bool()>& ShouldStop);
 
 private:
     struct FBatchMember
