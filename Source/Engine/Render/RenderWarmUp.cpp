@@ -90,12 +90,20 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
     Spot.Position = {300, 100, 200};
     Spot.Direction = {0, 0, -1};
     Scene.LocalLights.push_back(Spot);
-    // The eye adapts, so the frame is metered.
+    // The eye adapts, so the frame is metered, and the tone pass grades the picture and adds
+    // film touches (vignette, grain), as a site's volumes have it.
     FRenderPostVolume Volume;
-    Volume.Settings.bOverride_AutoExposureMinBrightness = true;
-    Volume.Settings.AutoExposureMinBrightness = -2.0f;
-    Volume.Settings.bOverride_AutoExposureMaxBrightness = true;
-    Volume.Settings.AutoExposureMaxBrightness = 14.0f;
+    FPostProcessSettings& Post = Volume.Settings;
+    Post.bOverride_AutoExposureMinBrightness = true;
+    Post.AutoExposureMinBrightness = -2.0f;
+    Post.bOverride_AutoExposureMaxBrightness = true;
+    Post.AutoExposureMaxBrightness = 14.0f;
+    Post.bOverride_WhiteTemp = true;
+    Post.WhiteTemp = 5500.0f;
+    Post.bOverride_VignetteIntensity = true;
+    Post.VignetteIntensity = 0.4f;
+    Post.bOverride_FilmGrainIntensity = true;
+    Post.FilmGrainIntensity = 0.1f;
     Scene.PostVolumes.push_back(Volume);
 
     // The floor every picture stands its piece on, casting its shadow onto it; it draws the
@@ -168,18 +176,9 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
         Out.Pictures.push_back(std::move(Picture));
     }
 
-    // The tone pass with a colour grade and film touches (vignette, grain), under an eye that
-    // stays put, so nothing is metered.
-    FRenderScene Graded = Scene;
-    FPostProcessSettings& Post = Graded.PostVolumes[0].Settings;
-    Post.AutoExposureMaxBrightness = Post.AutoExposureMinBrightness;
-    Post.bOverride_WhiteTemp = true;
-    Post.WhiteTemp = 5500.0f;
-    Post.bOverride_VignetteIntensity = true;
-    Post.VignetteIntensity = 0.4f;
-    Post.bOverride_FilmGrainIntensity = true;
-    Post.FilmGrainIntensity = 0.1f;
-    Out.Pictures.push_back(std::move(Graded));
+    // And the plain tone pass, without grade or film touches.
+    Scene.PostVolumes[0].Settings = FPostProcessSettings{};
+    Out.Pictures.push_back(std::move(Scene));
 
     Out.Canvas.Reset(Width, Height);
     for (const ECanvasBlendMode Mode : {ECanvasBlendMode::Opaque, ECanvasBlendMode::Translucent, ECanvasBlendMode::AlphaOnly,

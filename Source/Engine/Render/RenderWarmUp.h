@@ -24,8 +24,8 @@ struct FRenderWarmUp
     static constexpr int32 Height = 36;
 
     /// The scene pictures, drawn in order, commonest first: each one kind of piece on a floor,
-    /// metered and not graded; the last the floor alone, graded, with film touches, at a fixed
-    /// exposure.
+    /// metered, graded and with film touches; the last the floor alone under the plain tone
+    /// pass at a fixed exposure.
     TArray<FRenderScene> Pictures;
     /// Tiles of every blend mode, textured with nearest and linear filtering.
     UCanvas Canvas;

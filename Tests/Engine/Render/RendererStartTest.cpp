@@ -80,12 +80,13 @@ TEST(RendererStart, ARendererNeverTakenIsFreedWithItsStart)
     EXPECT_TRUE(Shared->ReadLastFrame().has_value());
 }
 
-// Every kind of piece the warm-up holds, side by side under its graded picture: metered
-// nowhere, graded, with grain, shadows and instanced copies.
+// Every kind of piece the warm-up holds, side by side on its floor: metered, graded, with
+// grain, shadows and instanced copies.
 FRenderScene AllWarmUpPieces()
 {
     const FRenderWarmUp Pieces = FRenderWarmUp::Make(3);
     FRenderScene Scene = Pieces.Pictures.back();
+    Scene.PostVolumes = Pieces.Pictures.front().PostVolumes;
     float Y = -160.0f;
     for (size_t I = 0; I + 1 < Pieces.Pictures.size(); ++I)
     {
