@@ -9,6 +9,7 @@
 #include "Engine/Render/Private/GLFrameCapture.h"
 #include "Engine/Render/Private/GLSceneRenderer.h"
 #include "Engine/Render/Private/RenderDevice.h"
+#include "Engine/Render/RenderWarmUp.h"
 
 #include <thread>
 
@@ -132,8 +133,17 @@ public:
         {
             return false;
         }
-        Capture.Prepare(Device->GetFrameFramebuffer(), Device->GetWidth(), Device->GetHeight());
         return true;
+    }
+
+    /// Readies the capture path once (FGLFrameCapture::Prepare).
+    void PrepareCapture()
+    {
+        if (!bCapturePrepared)
+        {
+            bCapturePrepared = true;
+            Capture.Prepare(Device->GetFrameFramebuffer(), Device->GetWidth(), Device->GetHeight());
+        }
     }
 
     ERenderMode GetMode() const override { return Mode; }
@@ -151,8 +161,16 @@ public:
 
     void RenderFrame(const FRenderScene& InScene, const UCanvas* Canvas) override
     {
-        const double Start = FPlatformTime::Seconds();
         Device->MakeCurrent();
+        // A start with no time to ready the capture path leaves it to the second frame, so the
+        // first is drawn as soon as it can be and the first picture the game takes (a save's
+        // thumbnail) still costs its frame no more than any later one.
+        if (bDrewFrame)
+        {
+            PrepareCapture();
+        }
+        const double Start = FPlatformTime::Seconds();
+        bDrewFrame = true;
         Stats = {};
         const int32 W = Device->GetWidth(), H = Device->GetHeight();
         if (W <= 0 || H <= 0)
@@ -197,6 +215,41 @@ public:
             Stats.PresentMs = float((End - CollectEnd) * 1000.0);
         }
         DrawSeconds += (CaptureStart - Start) + (CollectEnd - CaptureEnd) + (bSplitCapture ? 0.0 : End - CollectEnd);
+    }
+
+    void WarmUp(const FRenderWarmUp& Pictures, const TFunction<bool()>& ShouldStop) override
+    {
+        if (bDrewFrame)
+        {
+            return;
+        }
+        FScopedStartSpan Span("renderer warmed");
+        Device->MakeCurrent();
+        const GLuint Frame = Device->GetFrameFramebuffer();
+        const int32 W = std::min(FRenderWarmUp::Width, Device->GetWidth()), H = std::min(FRenderWarmUp::Height, Device->GetHeight());
+        if (W <= 0 || H <= 0)
+        {
+            return;
+        }
+        const auto Stop = [&ShouldStop] { return ShouldStop && ShouldStop(); };
+        Scene.WarmUp(Pictures.Pictures, Frame, W, H, Stop);
+        if (!Stop())
+        {
+            CanvasRenderer.Render(Pictures.Canvas, Frame, W, H);
+        }
+        if (!Stop())
+        {
+            PrepareCapture();
+        }
+        // The corner is cleared again, as a frame never drawn into reads.
+        glBindFramebuffer(GL_FRAMEBUFFER, Frame);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, W, H);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glFinish();
     }
 
     void SetPassTiming(bool bEnabled) override
@@ -354,6 +407,9 @@ private:
     FRenderFrameStats Stats;
     int32 FramesSinceCollect = 0;
     double DrawSeconds = 0.0;
+    /// A frame was drawn: warming up would now change what the next one shows.
+    bool bDrewFrame = false;
+    bool bCapturePrepared = false;
     // Declared last so it is destroyed first, after its last jobs ran.
     FBackgroundWriter Writer;
 };

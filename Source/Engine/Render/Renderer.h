@@ -14,6 +14,8 @@
 
 DECLARE_LOG_CATEGORY_EXTERN(LogRender, Log, All)
 
+struct FRenderWarmUp;
+
 /// Receives a captured frame: RGBA8, opaque, rows top to bottom. Called on the game thread from
 /// a later RenderFrame (the read-back does not stall the frame that was captured).
 using FFrameCaptureCallback = TFunction<void(FImage&& Pixels)>;
@@ -146,6 +148,15 @@ public:
 
     /// The SDL window (for input's relative mouse mode); null offscreen and in Null.
     virtual void* GetNativeWindow() const = 0;
+
+    /// Draws the warm-up's pictures and canvas into a corner of the frame, so the first frames
+    /// find every program compiled for the states they draw under, then forgets them: the next
+    /// frame draws the picture a renderer never warmed would, and the frame holds what it held
+    /// before. ShouldStop is asked before each picture: once it answers true the rest is left
+    /// for the frames that need it. The capture path is readied last (or, when there was no
+    /// time for it, by the second frame drawn). Only a renderer that has drawn no frame yet is
+    /// warmed. Nothing in Null.
+    virtual void WarmUp(const FRenderWarmUp& /*Pictures*/, const TFunction<bool()>& /*ShouldStop*/) {}
 
     /// Lets go of the GL context on the calling thread, which makes no further call; the
     /// renderer's next call, on the thread that takes it over, makes the context current there.

@@ -1,10 +1,13 @@
 #pragma once
 // A renderer made on a thread of its own while the game thread goes on with the start: making
-// a GL context and building its shader programs on the software rasteriser takes about as long
-// as loading the start map, and neither needs the other.
+// a GL context, building its shader programs and warming the software rasteriser with a
+// scratch picture (FRenderWarmUp) take about as long as loading the start map, and neither
+// needs the other.
 
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/RenderWarmUp.h"
 
+#include <atomic>
 #include <thread>
 
 class FRendererStart
@@ -19,10 +22,15 @@ public:
     FRendererStart& operator=(const FRendererStart&) = delete;
 
     /// Waits until the renderer is made and hands it to the calling thread, which makes every
-    /// call on it from then on. Null after the first call.
+    /// call on it from then on; a warm-up still under way stops after the picture it is
+    /// drawing. Null after the first call.
     TUniquePtr<IRenderer> Take();
 
 private:
     TUniquePtr<IRenderer> Renderer;
+    /// What the thread draws to warm the renderer before handing it over (FRenderWarmUp), for
+    /// as long as the game does not yet want the renderer.
+    FRenderWarmUp WarmUp;
+    std::atomic<bool> bWanted{false};
     std::thread Thread;
 };

@@ -695,7 +695,17 @@ void AZorvSiteTerrain::RebuildNodeColliders()
 {
     if (EarlyNodeColliders)
     {
-        // The start's batch, cooking since begin-play; what changed since is rebuilt below.
+        // The start's batch, cooking since begin-play. The first frame is drawn while it cooks
+        // on: these colliders answer only the traces for prompts and prying, which nothing
+        // needs before the frame after it, whose tick puts them in (waiting if it must), and
+        // always that tick, so a self-test's run is the same on every machine. What changed
+        // meanwhile waits with them: a chunk's collider is made once, by the batch.
+        if (!bEarlyNodeCollidersDeferred)
+        {
+            bEarlyNodeCollidersDeferred = true;
+            return;
+        }
+        // What changed since is rebuilt below.
         const TSharedPtr<FZorvNodeColliderBatch> Early = std::move(EarlyNodeColliders);
         const double Start = FPlatformTime::Seconds();
         Early->Cooking.Wait();

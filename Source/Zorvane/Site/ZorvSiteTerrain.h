@@ -367,8 +367,10 @@ private:
     void ChooseStartNodeColliderCooking(FZorvNodeColliderBatch& Batch) const;
     /// Makes the components of a batch's new colliders.
     void InstallNodeColliders(FZorvNodeColliderBatch& Batch);
-    /// The start's new find colliders, cooking on the workers from begin-play to the first tick.
+    /// The start's new find colliders, cooking on the workers from begin-play to the second tick.
     TSharedPtr<FZorvNodeColliderBatch> EarlyNodeColliders;
+    /// The first tick with the start's colliders cooking has gone by without them.
+    bool bEarlyNodeCollidersDeferred = false;
     /// PlaceChunkNodes for many chunks at once: the rolls run in parallel, the mesh instances
     /// are made afterwards in the order given.
     void PlaceNodesOfChunks(const TArray<FIntVector>& Chunks);

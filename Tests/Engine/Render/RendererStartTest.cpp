@@ -79,3 +79,81 @@ TEST(RendererStart, ARendererNeverTakenIsFreedWithItsStart)
     Shared->RenderFrame(RenderTest::DarkScene(), nullptr);
     EXPECT_TRUE(Shared->ReadLastFrame().has_value());
 }
+
+// Every kind of piece the warm-up holds, side by side on its floor: metered, graded, with
+// grain, shadows and instanced copies.
+FRenderScene AllWarmUpPieces()
+{
+    const FRenderWarmUp Pieces = FRenderWarmUp::Make(3);
+    FRenderScene Scene = Pieces.Pictures.back();
+    Scene.PostVolumes = Pieces.Pictures.front().PostVolumes;
+    float Y = -160.0f;
+    for (size_t I = 0; I + 1 < Pieces.Pictures.size(); ++I)
+    {
+        FRenderPrimitive Piece = Pieces.Pictures[I].Primitives.back();
+        Piece.LocalToWorld = FRenderMatrix::Translation({500, Y, 60});
+        Piece.bCastShadow = true;
+        Y += 40.0f;
+        Scene.Primitives.push_back(Piece);
+    }
+    Scene.Camera = FRenderCamera::FromRotation({100, -60, 180}, -12.0f, 8.0f);
+    return Scene;
+}
+
+// Warming draws scratch pictures through every pass and then forgets them: frame after frame,
+// a warmed renderer draws what one never warmed draws, down to the film grain's seed, the eye's
+// adaptation and the shadow maps, and the frame holds nothing of the scratch pictures before.
+// So does one whose warm-up was stopped after its first pictures.
+TEST(RendererStart, AWarmedRendererDrawsTheFramesAColdOneDraws)
+{
+    FString Reason;
+    if (!RenderTest::Offscreen(Reason))
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Reason;
+    }
+    const FRenderScene Scene = AllWarmUpPieces();
+    const FRenderWarmUp WarmUp = FRenderWarmUp::Make(3);
+    UCanvas Canvas(320, 180);
+    Canvas.DrawTile({10, 10, 60, 20, 0, 0, 1, 1, {0.2f, 0.8f, 0.3f, 0.7f}, WarmUp.Canvas.GetBatches().front().Texture});
+    FString Error;
+    TUniquePtr<IRenderer> Cold = IRenderer::Create(Offscreen320x180(), Error);
+    ASSERT_TRUE(Cold) << Error;
+    TOptional<FImage> ColdBefore = Cold->ReadLastFrame();
+    ASSERT_TRUE(ColdBefore);
+    TArray<FImage> Expected;
+    for (int32 Frame = 0; Frame < 3; ++Frame)
+    {
+        FRenderScene At = Scene;
+        At.WorldSeconds = 0.25 * Frame;
+        Cold->RenderFrame(At, &Canvas);
+        Expected.push_back(*Cold->ReadLastFrame());
+    }
+    EXPECT_GT(Cold->GetLastFrameStats().InstancesDrawn, 0) << "the scene draws instanced copies";
+    EXPECT_GT(Cold->GetLastFrameStats().ShadowMapsDrawn + Cold->GetLastFrameStats().ShadowCasters, 0);
+    Cold.reset();
+
+    for (const int32 PicturesAllowed : {1000, 2})
+    {
+        TUniquePtr<IRenderer> Warm = IRenderer::Create(Offscreen320x180(), Error);
+        ASSERT_TRUE(Warm) << Error;
+        int32 Asked = 0;
+        Warm->WarmUp(WarmUp, [&Asked, PicturesAllowed] { return ++Asked > PicturesAllowed; });
+        EXPECT_GT(Asked, 2);
+        TOptional<FImage> WarmBefore = Warm->ReadLastFrame();
+        ASSERT_TRUE(WarmBefore);
+        EXPECT_TRUE(WarmBefore->Pixels == ColdBefore->Pixels) << "the scratch corner is cleared";
+        for (int32 Frame = 0; Frame < 3; ++Frame)
+        {
+            FRenderScene At = Scene;
+            At.WorldSeconds = 0.25 * Frame;
+            Warm->RenderFrame(At, &Canvas);
+            TOptional<FImage> Got = Warm->ReadLastFrame();
+            ASSERT_TRUE(Got);
+            EXPECT_TRUE(Got->Pixels == Expected[size_t(Frame)].Pixels) << "frame " << Frame << ", " << PicturesAllowed << " pictures";
+        }
+        // Warming a renderer that drew a frame would change its next one: it is left alone.
+        const int32 AskedBefore = Asked;
+        Warm->WarmUp(WarmUp, [&Asked] { return ++Asked > 1000; });
+        EXPECT_EQ(Asked, AskedBefore);
+    }
+}

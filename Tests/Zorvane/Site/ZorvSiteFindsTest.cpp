@@ -780,6 +780,8 @@ TEST_F(ZorvSiteFindsTest, FindsOpenedDuringPlayCookTheirCollidersOnTheWorkers)
 TEST_F(ZorvSiteFindsTest, EachOpenedChunkTracesItsFindsOnItsOwnCollider)
 {
     AZorvSiteTerrain* Terrain = PlaceTerrain(42);
+    // The start's colliders are in from the second tick.
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
     World->Tick(LEVELTICK_All, 1.f / 60.f);
     TMap<UZorvResourceDef*, TMap<FIntVector, const UObject*, ZorvChunkKey::FHasher>> HitBy;
     int32 Hits = 0;
@@ -822,6 +824,34 @@ TEST_F(ZorvSiteFindsTest, EachOpenedChunkTracesItsFindsOnItsOwnCollider)
         ResourcesInSeveralChunks += ByChunk.size() > 1 ? 1 : 0;
     }
     EXPECT_GT(ResourcesInSeveralChunks, 0);
+}
+
+// The first frame is drawn while the start's find colliders cook: its tick leaves them out
+// and the next one always puts them all in, whether or not they were done by then.
+TEST_F(ZorvSiteFindsTest, TheStartsFindCollidersAreInFromTheSecondTick)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42);
+    const auto FindsHit = [&] {
+        int32 Hits = 0;
+        for (const auto& [Chunk, Nodes] : Terrain->NodeChunks)
+        {
+            for (const FZorvResourceNode& Node : Nodes)
+            {
+                FHitResult Hit;
+                if (Node.bInGround && Node.InstanceIndex >= 0 &&
+                    World->LineTraceSingleByChannel(Hit, Node.Position + FVector(0, 0, 60), Node.Position - FVector(0, 0, 60), ECC_Visibility) &&
+                    Terrain->IsNodeMeshComponent(Hit.Component.Get()))
+                {
+                    ++Hits;
+                }
+            }
+        }
+        return Hits;
+    };
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    EXPECT_EQ(FindsHit(), 0) << "left out of the first frame's tick";
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    EXPECT_EQ(FindsHit(), 61) << "all in from the second";
 }
 
 namespace

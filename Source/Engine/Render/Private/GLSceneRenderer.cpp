@@ -142,28 +142,12 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         glDeleteSamplers(2, MaterialSamplers);
     }
-    for (auto& [Id, Mesh] : Meshes)
-    {
-        FreeMesh(Mesh);
-    }
-    for (auto& [Key, Batch] : Batches)
-    {
-        FreeBatch(Batch);
-    }
-    for (auto& [Key, Group] : InstanceGroups)
-    {
-        glDeleteBuffers(1, &Group.ViewBuffer);
-        glDeleteBuffers(2, Group.CascadeBuffer);
-    }
+    FreeDrawnObjects();
     if (BoxVao)
     {
         glDeleteVertexArrays(1, &BoxVao);
         glDeleteBuffers(1, &BoxVbo);
         glDeleteBuffers(1, &BoxEbo);
-    }
-    for (FHdrTarget& Target : HdrTargets)
-    {
-        FreeTarget(Target);
     }
     if (MeterFramebuffer)
     {
@@ -1783,6 +1767,90 @@ void FGLSceneRenderer::UseShadowView(int32 View)
     std::swap(O.bAnchorValid, bShadowAnchorValid);
     std::swap(O.CasterEye, CasterEye);
     std::swap(O.bCasterEyeValid, bCasterEyeValid);
+}
+
+void FGLSceneRenderer::FreeDrawnObjects()
+{
+    for (auto& [Id, Mesh] : Meshes)
+    {
+        FreeMesh(Mesh);
+    }
+    Meshes.clear();
+    for (auto& [Key, Batch] : Batches)
+    {
+        FreeBatch(Batch);
+    }
+    Batches.clear();
+    for (auto& [Key, Group] : InstanceGroups)
+    {
+        glDeleteBuffers(1, &Group.ViewBuffer);
+        glDeleteBuffers(2, Group.CascadeBuffer);
+    }
+    InstanceGroups.clear();
+    BatchPrimitives.clear();
+    InstancePrimitives.clear();
+    for (FHdrTarget& Target : HdrTargets)
+    {
+        FreeTarget(Target);
+    }
+    HdrTargets.clear();
+}
+
+void FGLSceneRenderer::ResetOtherShadowView()
+{
+    FShadowViewState& O = OtherShadowView;
+    for (int32 C = 0; C < NumCascades; ++C)
+    {
+        if (O.Framebuffer[C])
+        {
+            glDeleteFramebuffers(1, &O.Framebuffer[C]);
+            glDeleteTextures(1, &O.Depth[C]);
+        }
+        if (O.StillFramebuffer[C])
+        {
+            glDeleteFramebuffers(1, &O.StillFramebuffer[C]);
+            glDeleteTextures(1, &O.StillDepth[C]);
+        }
+    }
+    O = FShadowViewState{};
+}
+
+// --- Warming the rasteriser ---
+
+void FGLSceneRenderer::WarmUp(const TArray<FRenderScene>& Pictures, GLuint TargetFramebuffer, int32 Width, int32 Height,
+                              const TFunction<bool()>& ShouldStop)
+{
+    if (FrameCounter != 0)
+    {
+        return;
+    }
+    // The pictures are drawn as the previews are, with the second view's shadow maps: the
+    // frame's own maps keep the state a new renderer's have, and the second view's are thrown
+    // away afterwards (a preview makes them again when it first draws).
+    for (const FRenderScene& Picture : Pictures)
+    {
+        if (ShouldStop())
+        {
+            break;
+        }
+        FRenderFrameStats Stats;
+        Render(Picture, TargetFramebuffer, Width, Height, Stats, false, 1);
+    }
+    glFinish();
+    UseShadowView(0);
+    ResetOtherShadowView();
+    FreeDrawnObjects();
+    for (int32 C = 0; C < NumCascades; ++C)
+    {
+        ShadowMatrix[C] = FRenderMatrix{};
+        ShadowTexelCm[C] = 0.0f;
+    }
+    FrameCounter = 0;
+    FramesSinceCollect = 0;
+    ToneFrame = 0;
+    Adaptation = FAutoExposure{};
+    AdaptedAtSeconds = -1.0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffer, int32 Width, int32 Height, FRenderFrameStats& Stats,

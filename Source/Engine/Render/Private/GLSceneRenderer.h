@@ -54,6 +54,17 @@ public:
                 bool bFlipY = false, int32 ShadowView = 0);
     /// Times the frame's passes into its stats when enabled.
     FGLPassTimer PassTimer;
+    /// Draws each of Pictures into TargetFramebuffer (Width x Height, a corner of it is enough)
+    /// through the frame's own passes, so that the rasteriser compiles the code every program
+    /// needs under every state those passes set before a real frame asks for it; then forgets
+    /// everything the pictures left behind (meshes, batches, copies, shadow maps and their
+    /// history, targets, the eye's adaptation, the frame count), so the next frame draws exactly
+    /// as this renderer's first would have. What was built on the way stays: the programs made
+    /// on first use and the exposure meter's target. Only on a renderer that has drawn nothing
+    /// yet (otherwise nothing is done); the target's pixels are left as they are. ShouldStop is
+    /// asked before each picture; once it answers true the rest are not drawn.
+    void WarmUp(const TArray<FRenderScene>& Pictures, GLuint TargetFramebuffer, int32 Width, int32 Height,
+                const TFunction<bool()>& ShouldStop);
 
 private:
     struct FBatchMember
@@ -395,6 +406,11 @@ private:
     FShadowViewState OtherShadowView;
     int32 ActiveShadowView = 0;
     void UseShadowView(int32 View);
+    /// Frees the shadow maps and layers of the view not being drawn and forgets what they showed.
+    void ResetOtherShadowView();
+    /// Frees what the frames drawn so far uploaded and made: meshes, batches, instanced copies'
+    /// streams and the HDR targets.
+    void FreeDrawnObjects();
     /// Makes cascade Cascade's still layer ShadowSize texels square; false when it cannot be.
     bool EnsureStillShadowLayer(int32 Cascade);
     /// Makes a Size-square depth texture and the framebuffer that draws into it (no colour):

@@ -1,0 +1,35 @@
+#pragma once
+// Scratch pictures that warm a new renderer before its first frame. The software rasteriser
+// compiles the code of each program for each state it is drawn under (blending, depth writes,
+// the targets' formats, the textures it samples, a visibility query) the first time a draw
+// needs it, and a site's first frame would otherwise pay for all of them at once (the first
+// time a machine compiles them, seconds). These pictures hold one small piece of each kind the
+// scene renderer draws differently that a site's first frames show: ground with and without a
+// texture (merged into batches), lit and unlit props, props that thin out with distance,
+// instanced copies, translucent ones, with the sun's shadows, fog, the sky, local lights, the
+// exposure meter, the tone pass plain and graded, and a canvas with every blend mode. Drawn
+// into a corner of the frame by IRenderer::WarmUp, they leave no trace in what the renderer
+// draws next.
+//
+// Made on the thread that starts the renderer, before the renderer's own thread, so the meshes
+// and textures always take the same ids at the same point of a start.
+
+#include "Engine/Render/Canvas.h"
+#include "Engine/Render/RenderScene.h"
+
+struct FRenderWarmUp
+{
+    /// The size drawn at (pixels): the programs' code does not depend on it.
+    static constexpr int32 Width = 64;
+    static constexpr int32 Height = 36;
+
+    /// The scene pictures, drawn in order, commonest first: each one kind of piece on a floor,
+    /// metered, graded and with film touches; the last the floor alone under the plain tone
+    /// pass at a fixed exposure.
+    TArray<FRenderScene> Pictures;
+    /// Tiles of every blend mode, textured with nearest and linear filtering.
+    UCanvas Canvas;
+
+    /// The pictures for frames drawn at Quality (FRenderScene::Quality, 0 to 3).
+    static FRenderWarmUp Make(int32 Quality);
+};
