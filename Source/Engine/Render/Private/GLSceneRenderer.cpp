@@ -142,6 +142,10 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         glDeleteSamplers(2, MaterialSamplers);
     }
+    if (CheapDetailSampler)
+    {
+        glDeleteSamplers(1, &CheapDetailSampler);
+    }
     for (auto& [Id, Mesh] : Meshes)
     {
         FreeMesh(Mesh);
@@ -215,13 +219,14 @@ bool FGLSceneRenderer::Init(FString& OutError)
         glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_WRAP_S, GL_REPEAT);
         glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
+    glGenSamplers(1, &CheapDetailSampler);
+    glSamplerParameteri(CheapDetailSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(CheapDetailSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(CheapDetailSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(CheapDetailSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
     for (int32 Program = 0; Program < NumScenePrograms; ++Program)
     {
-        const int32 Kind = Program % NumMaterialShaders;
-        const bool bFade = (Program / NumMaterialShaders) % 2 == 1;
-        const bool bCheap = Program >= NumMaterialShaders * 2;
-        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex(false, bCheap).c_str(),
-                                          GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
+        if (!BuildSceneProgram(ScenePrograms[Program], Program, false, Error))
         {
             OutError = "scene shader: " + Error;
             return false;
@@ -856,7 +861,47 @@ void SphereAround(const TArray<FRenderInstance>& Copies, FRenderVec3& OutCenter,
     OutCenter = (Lo + Hi) * 0.5f;
     OutRadius = Copies.empty() ? 0.0f : (Hi - Lo).Length() * 0.5f;
 }
+
+// The copies in the order their nearest points lie from Eye, nearest first (ties keep their
+// order): a copy behind one already drawn loses its hidden pixels to the depth test before
+// they are shaded, which in a stand of trees many deep is most of them.
+void SortNearestFirst(TArray<FRenderInstance>& Copies, const FRenderVec3& Eye)
+{
+    TArray<std::pair<float, uint32>> Keys(Copies.size());
+    bool bSorted = true;
+    for (size_t I = 0; I < Copies.size(); ++I)
+    {
+        Keys[I] = {(Copies[I].Center - Eye).Length() - Copies[I].Radius, uint32(I)};
+        bSorted = bSorted && (I == 0 || !(Keys[I].first < Keys[I - 1].first));
+    }
+    if (bSorted)
+    {
+        return;
+    }
+    std::sort(Keys.begin(), Keys.end());
+    TArray<FRenderInstance> Sorted;
+    Sorted.reserve(Copies.size());
+    for (const auto& [Gap, Index] : Keys)
+    {
+        Sorted.push_back(Copies[Index]);
+    }
+    Copies = std::move(Sorted);
+}
 } // namespace
+
+int32 FGLSceneRenderer::ShadingFor(const FRenderQuality& Quality)
+{
+    return !Quality.bCheapShading ? 0 : Quality.ShadowCascades >= 2 ? 1 : 2;
+}
+
+bool FGLSceneRenderer::BuildSceneProgram(FGLProgram& Program, int32 Index, bool bInstanced, FString& OutError)
+{
+    const int32 Kind = Index % NumMaterialShaders;
+    const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
+    const int32 Shading = Index / ProgramsPerShading;
+    return Program.Build(GLSceneShaders::SceneVertex(bInstanced, Shading > 0, Kind).c_str(),
+                         GLSceneShaders::SceneFragment(Kind, bFade, Shading > 0, Shading == 2).c_str(), OutError);
+}
 
 bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
 {
@@ -864,13 +909,9 @@ bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
     {
         return bInstancedProgramBuilt[Index];
     }
-    const int32 Kind = Index % NumMaterialShaders;
-    const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
-    const bool bCheap = Index >= NumMaterialShaders * 2;
     FScopedStartSpan Span("instanced program built");
     FString Error;
-    if (!InstancedPrograms[Index].Build(GLSceneShaders::SceneVertex(true, bCheap).c_str(),
-                                        GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
+    if (!BuildSceneProgram(InstancedPrograms[Index], Index, true, Error))
     {
         UE_LOG(LogRender, Error, "Instanced scene shader %d: %s", Index, Error.c_str());
         bInstancedProgramFailed[Index] = true;
@@ -1047,6 +1088,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         const FGpuMesh* Gpu = Upload(P.Mesh);
         if (!Group.View.empty())
         {
+            SortNearestFirst(Group.View, Camera.Location);
             if (!Group.ViewBuffer)
             {
                 glGenBuffers(1, &Group.ViewBuffer);
@@ -1792,7 +1834,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     UseShadowView(ShadowView == 0 ? 0 : 1);
     const double GatherStart = FPlatformTime::Seconds();
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
-    SceneProgramBase = Quality.bCheapShading ? NumMaterialShaders * 2 : 0;
+    SceneProgramBase = ShadingFor(Quality) * ProgramsPerShading;
     ViewDistanceShare = Quality.ViewDistanceShare;
     ShadowSunStepDeg = Quality.ShadowSunStepDeg;
     bShadowAroundCamera = Quality.bShadowAroundCamera;
@@ -2048,15 +2090,16 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glBindTexture(GL_TEXTURE_2D, ShadowDepth[1]);
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, DetailTexture);
+    glBindSampler(3, SceneProgramBase > 0 ? CheapDetailSampler : 0);
 
     // Every kind's program gets the frame's camera, light, shadows and fog.
     // The post volumes blended once for the frame: the sky-light scale here, the grade below.
     const FPostProcessSettings Post = PostProcess::Blend(Scene.PostVolumes);
-    for (int32 Each = 0; Each < NumMaterialShaders * 4; ++Each)
+    for (int32 Each = 0; Each < ProgramsPerShading * 2; ++Each)
     {
         // The frame's programs, then their instanced twins that are built.
-        const int32 Index = SceneProgramBase + Each % (NumMaterialShaders * 2);
-        const bool bInstanced = Each >= NumMaterialShaders * 2;
+        const int32 Index = SceneProgramBase + Each % ProgramsPerShading;
+        const bool bInstanced = Each >= ProgramsPerShading;
         if (bInstanced && !bInstancedProgramBuilt[Index])
         {
             continue;
@@ -2124,6 +2167,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glBindSampler(3, 0);
     PassTimer.End(Stats.SkyTranslucentGpuMs);
     PassTimer.Begin();
 
