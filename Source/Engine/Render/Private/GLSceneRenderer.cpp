@@ -78,6 +78,18 @@ void WorldSphere(const FRenderMatrix& LocalToWorld, const FRenderVec3& Min, cons
     OutRadius = LocalRadius * std::max(SX, std::max(SY, SZ));
 }
 
+// A sampler object filtering with Min and Mag, wrapping with Wrap across both axes.
+GLuint MakeSampler(GLint Min, GLint Mag, GLint Wrap)
+{
+    GLuint Sampler = 0;
+    glGenSamplers(1, &Sampler);
+    glSamplerParameteri(Sampler, GL_TEXTURE_MIN_FILTER, Min);
+    glSamplerParameteri(Sampler, GL_TEXTURE_MAG_FILTER, Mag);
+    glSamplerParameteri(Sampler, GL_TEXTURE_WRAP_S, Wrap);
+    glSamplerParameteri(Sampler, GL_TEXTURE_WRAP_T, Wrap);
+    return Sampler;
+}
+
 FRenderVec3 ToVec(const FRenderColor& C, float Scale = 1.0f)
 {
     return {C.R * Scale, C.G * Scale, C.B * Scale};
@@ -138,13 +150,12 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         glDeleteSamplers(1, &TexelSampler);
     }
-    if (MaterialSamplers[0])
+    for (GLuint Sampler : {MaterialSamplers[0], MaterialSamplers[1], CheapDetailSampler, NearestShadowSampler})
     {
-        glDeleteSamplers(2, MaterialSamplers);
-    }
-    if (CheapDetailSampler)
-    {
-        glDeleteSamplers(1, &CheapDetailSampler);
+        if (Sampler)
+        {
+            glDeleteSamplers(1, &Sampler);
+        }
     }
     for (auto& [Id, Mesh] : Meshes)
     {
@@ -206,24 +217,15 @@ bool FGLSceneRenderer::Init(FString& OutError)
 {
     FString Error;
     // Whole scene pixels for the tone pass's edge finding, whatever the picture's own filter.
-    glGenSamplers(1, &TexelSampler);
-    glSamplerParameteri(TexelSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glSamplerParameteri(TexelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenSamplers(2, MaterialSamplers);
+    TexelSampler = MakeSampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
     for (int32 Linear = 0; Linear < 2; ++Linear)
     {
-        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_MIN_FILTER, Linear ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_MAG_FILTER, Linear ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_WRAP_T, GL_REPEAT);
+        MaterialSamplers[Linear] = MakeSampler(Linear ? GL_LINEAR : GL_NEAREST, Linear ? GL_LINEAR : GL_NEAREST, GL_REPEAT);
     }
-    glGenSamplers(1, &CheapDetailSampler);
-    glSamplerParameteri(CheapDetailSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    glSamplerParameteri(CheapDetailSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glSamplerParameteri(CheapDetailSampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glSamplerParameteri(CheapDetailSampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    CheapDetailSampler = MakeSampler(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT);
+    NearestShadowSampler = MakeSampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(NearestShadowSampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(NearestShadowSampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     for (int32 Program = 0; Program < NumScenePrograms; ++Program)
     {
         if (!BuildSceneProgram(ScenePrograms[Program], Program, false, Error))
@@ -862,31 +864,6 @@ void SphereAround(const TArray<FRenderInstance>& Copies, FRenderVec3& OutCenter,
     OutRadius = Copies.empty() ? 0.0f : (Hi - Lo).Length() * 0.5f;
 }
 
-// The copies in the order their nearest points lie from Eye, nearest first (ties keep their
-// order): a copy behind one already drawn loses its hidden pixels to the depth test before
-// they are shaded, which in a stand of trees many deep is most of them.
-void SortNearestFirst(TArray<FRenderInstance>& Copies, const FRenderVec3& Eye)
-{
-    TArray<std::pair<float, uint32>> Keys(Copies.size());
-    bool bSorted = true;
-    for (size_t I = 0; I < Copies.size(); ++I)
-    {
-        Keys[I] = {(Copies[I].Center - Eye).Length() - Copies[I].Radius, uint32(I)};
-        bSorted = bSorted && (I == 0 || !(Keys[I].first < Keys[I - 1].first));
-    }
-    if (bSorted)
-    {
-        return;
-    }
-    std::sort(Keys.begin(), Keys.end());
-    TArray<FRenderInstance> Sorted;
-    Sorted.reserve(Copies.size());
-    for (const auto& [Gap, Index] : Keys)
-    {
-        Sorted.push_back(Copies[Index]);
-    }
-    Copies = std::move(Sorted);
-}
 } // namespace
 
 int32 FGLSceneRenderer::ShadingFor(const FRenderQuality& Quality)
@@ -1088,7 +1065,9 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         const FGpuMesh* Gpu = Upload(P.Mesh);
         if (!Group.View.empty())
         {
-            SortNearestFirst(Group.View, Camera.Location);
+            // Nearest first: a copy behind one already drawn loses its hidden pixels to the depth
+            // test before they are shaded, which in a stand of trees many deep is most of them.
+            FRenderInstance::SortNearestFirst(Group.View, Camera.Location);
             if (!Group.ViewBuffer)
             {
                 glGenBuffers(1, &Group.ViewBuffer);
@@ -2088,6 +2067,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glBindTexture(GL_TEXTURE_2D, ShadowDepth[0]);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, ShadowDepth[1]);
+    for (const GLuint Unit : {1u, 2u})
+    {
+        glBindSampler(Unit, Quality.bNearestShadowTexel ? NearestShadowSampler : 0);
+    }
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, DetailTexture);
     glBindSampler(3, SceneProgramBase > 0 ? CheapDetailSampler : 0);
@@ -2167,7 +2150,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    glBindSampler(3, 0);
+    for (const GLuint Unit : {1u, 2u, 3u})
+    {
+        glBindSampler(Unit, 0);
+    }
     PassTimer.End(Stats.SkyTranslucentGpuMs);
     PassTimer.Begin();
 

@@ -243,6 +243,8 @@ private:
     /// The ground's detail picture read from its nearest mip level alone (half the texels of
     /// reading two and blending), for the cheap shadings.
     GLuint CheapDetailSampler = 0;
+    /// The shadow maps compared at their nearest texel alone (FRenderQuality::bNearestShadowTexel).
+    GLuint NearestShadowSampler = 0;
     /// The frame's local lights as the shaders hold them: where each reaches (centre, radius).
     TArray<TPair<FRenderVec3, float>> FrameLightReach;
     /// The quality level's shadow box: around the camera, kept while it wanders (see
