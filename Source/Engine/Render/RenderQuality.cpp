@@ -9,7 +9,7 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
     switch (Q.Level)
     {
     case 0:
-        // A 1280 x 720 frame lit at 640 x 360: a quarter of the pixels, one shadow tap each.
+        // A 1280 x 720 frame lit at 640 x 360: a quarter of the pixels, one shadow texel each.
         Q.ScenePercentage = 50.0f;
         Q.ShadowMapSize = 1024;
         Q.ShadowDistanceShare = 0.6f;
@@ -23,6 +23,7 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.bShadowAroundCamera = true;
         Q.MaxLocalLights = 8;
         Q.bCheapShading = true;
+        Q.bNearestShadowTexel = true;
         Q.bSmoothEdges = false;
         break;
     case 1:

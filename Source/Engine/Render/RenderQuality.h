@@ -51,6 +51,9 @@ struct FRenderQuality
     /// Cheap shading: one shadow compare instead of four, one grain reading of the ground's
     /// detail picture instead of six, no highlights from the sun or the lamps.
     bool bCheapShading = false;
+    /// Each shadow compare reads the one texel of the map nearest the point instead of blending
+    /// the four round it: shadow edges step texel by texel instead of shading off over one.
+    bool bNearestShadowTexel = false;
     /// The tone pass smooths edges (when the scene has no multisampling) and rebuilds a scaled
     /// scene with sharp edges; off, it reads the scene once per pixel.
     bool bSmoothEdges = true;

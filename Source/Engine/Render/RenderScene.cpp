@@ -66,6 +66,30 @@ void PlacedSphere(const FRenderMatrix& Frame, const FRenderVec3& Min, const FRen
 }
 } // namespace
 
+void FRenderInstance::SortNearestFirst(TArray<FRenderInstance>& Copies, const FRenderVec3& Eye)
+{
+    TArray<std::pair<float, uint32>> Keys(Copies.size());
+    bool bSorted = true;
+    for (size_t I = 0; I < Copies.size(); ++I)
+    {
+        Keys[I] = {(Copies[I].Center - Eye).Length() - Copies[I].Radius, uint32(I)};
+        bSorted = bSorted && (I == 0 || !(Keys[I].first < Keys[I - 1].first));
+    }
+    if (bSorted)
+    {
+        return;
+    }
+    // The index as the second key keeps equally near copies in their order.
+    std::sort(Keys.begin(), Keys.end());
+    TArray<FRenderInstance> Sorted;
+    Sorted.reserve(Copies.size());
+    for (const auto& [Gap, Index] : Keys)
+    {
+        Sorted.push_back(Copies[Index]);
+    }
+    Copies = std::move(Sorted);
+}
+
 void FRenderInstance::SetBoundsFromMesh(const FRenderVec3& MeshMin, const FRenderVec3& MeshMax)
 {
     PlacedSphere(LocalToWorld, MeshMin, MeshMax, Center, Radius);

@@ -41,6 +41,9 @@ struct FRenderInstance
                  float CrossY, float CrossZ, const FRenderVec3& MeshMin, const FRenderVec3& MeshMax);
     /// Bounds of an unbent copy of a mesh with that local box, placed by LocalToWorld.
     void SetBoundsFromMesh(const FRenderVec3& MeshMin, const FRenderVec3& MeshMax);
+    /// Puts the copies in the order of how near their bounds come to Eye, nearest first; copies
+    /// as near as each other keep their order.
+    static void SortNearestFirst(TArray<FRenderInstance>& Copies, const FRenderVec3& Eye);
 };
 static_assert(sizeof(FRenderInstance) == 48 * sizeof(float), "the instance stream's layout");
 

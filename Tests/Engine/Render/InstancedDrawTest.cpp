@@ -1,6 +1,9 @@
 #include "RenderTestUtil.h"
 
 #include "Engine/Image/Image.h"
+#include "PictureJudge.h"
+
+#include <iterator>
 
 namespace
 {
@@ -184,5 +187,77 @@ TEST(InstancedDraw, PiecesTooSmallToSeeAreLeftOutAtTheCheaperLevels)
         EXPECT_EQ(Stats.TrianglesDrawn, Case.Triangles) << "quality " << Case.Quality;
         EXPECT_EQ(Stats.ShadowMapsDrawn, Case.ShadowMaps) << "quality " << Case.Quality;
     }
+}
+} // namespace
+
+namespace
+{
+FRenderInstance CopyAt(const FRenderVec3& At, float Radius)
+{
+    FRenderInstance Copy;
+    Copy.LocalToWorld = FRenderMatrix::Translation(At);
+    Copy.Center = At;
+    Copy.Radius = Radius;
+    return Copy;
+}
+
+// Copies go nearest first by how near their bounds come to the eye, not their centres: a big
+// copy whose centre lies farther can come first; copies as near as each other keep their order.
+TEST(InstancedDraw, CopiesSortNearestFirstByTheirBoundsAndEquallyNearOnesKeepTheirOrder)
+{
+    const FRenderVec3 Eye{0, 0, 0};
+    // Nearest points: 900, 300, 100 (a big copy centred at 600), 300 again (behind, the other
+    // way), 50.
+    TArray<FRenderInstance> Copies = {CopyAt({1000, 0, 0}, 100), CopyAt({400, 0, 0}, 100), CopyAt({600, 0, 0}, 500),
+                                      CopyAt({-400, 0, 0}, 100), CopyAt({0, 60, 0}, 10)};
+    FRenderInstance::SortNearestFirst(Copies, Eye);
+    const float Expected[][2] = {{0, 60}, {600, 0}, {400, 0}, {-400, 0}, {1000, 0}};
+    ASSERT_EQ(Copies.size(), std::size(Expected));
+    for (size_t I = 0; I < Copies.size(); ++I)
+    {
+        EXPECT_FLOAT_EQ(Copies[I].Center.X, Expected[I][0]) << "place " << I;
+        EXPECT_FLOAT_EQ(Copies[I].Center.Y, Expected[I][1]) << "place " << I;
+    }
+}
+
+// However the copies are listed, the picture is the same: drawing them nearest first only
+// spares the shading of what the nearer ones hide. A row of tinted, lit blocks running away
+// from the camera, each peeking out above the one before, at EPIC and at LOW.
+TEST(InstancedDraw, ARowOfCopiesListedFarToNearDrawsTheSamePictureAsNearToFar)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.bSunEnabled = true;
+    Scene.Sky.AmbientIntensity = 0.3f;
+    auto Row = [](bool bFarFirst) {
+        FRenderPrimitive P;
+        P.Mesh = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+        P.Materials = {std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor)};
+        auto Copies = std::make_shared<TArray<FRenderInstance>>();
+        for (int32 I = 0; I < 10; ++I)
+        {
+            const int32 K = bFarFirst ? 9 - I : I;
+            FRenderInstance& Copy = Copies->emplace_back();
+            Copy.LocalToWorld = FRenderMatrix::Translation({120.0f * float(K), 15.0f * float(K % 3) - 15.0f, 18.0f * float(K) - 80.0f});
+            Copy.Tint = {0.3f + 0.07f * float(K), 1.0f - 0.08f * float(K), 0.5f, 1};
+            Copy.SetBoundsFromMesh({-50, -50, -50}, {50, 50, 50});
+        }
+        P.Instances = std::move(Copies);
+        return P;
+    };
+    for (const int32 Quality : {3, 0})
+    {
+        SCOPED_TRACE(Quality);
+        Scene.Quality = Quality;
+        Scene.Primitives = {Row(false)};
+        Renderer->RenderFrame(Scene, nullptr);
+        const FImage NearFirst = *Renderer->ReadLastFrame();
+        Scene.Primitives = {Row(true)};
+        Renderer->RenderFrame(Scene, nullptr);
+        const FImage FarFirst = *Renderer->ReadLastFrame();
+        EXPECT_EQ(NearFirst.Pixels, FarFirst.Pixels);
+        EXPECT_GT(PictureJudge::Spread(NearFirst), 60) << "the blocks show";
+    }
+    Scene.Quality = 3;
 }
 } // namespace

@@ -220,34 +220,39 @@ TEST(TerrainLook, MaterialsWearTheLookOfTheirClassAndName)
     }
 }
 
-// A tolerant picture comparison: the hills view shrunk to 8 x 6 blocks of mean colour, against
-// the blocks it gave when its look was last approved. Small changes (filtering, rounding, a
-// driver's last bit) stay within the tolerance; a lost sun, lost grain or wrong fog do not.
-TEST(TerrainLook, HillsViewMatchesItsApprovedPictureWithinTolerance)
+namespace
 {
-    ZORV_REQUIRE_OFFSCREEN(Renderer);
-    Renderer->RenderFrame(HillScene(), nullptr);
-    const FImage Frame = *Renderer->ReadLastFrame();
-    constexpr int32 BX = 8, BY = 6;
-    // RGB of each block, rows top to bottom: the valley's light haze leaves the far hills
-    // clearer against the sky.
-    static const int32 Approved[BY][BX][3] = {
-        {{192, 206, 220}, {190, 205, 220}, {189, 204, 220}, {188, 203, 219}, {188, 203, 219}, {189, 204, 220}, {190, 205, 220}, {192, 206, 220}},
-        {{200, 210, 221}, {199, 210, 221}, {198, 209, 221}, {197, 209, 221}, {197, 209, 221}, {198, 209, 221}, {199, 210, 221}, {200, 210, 221}},
-        {{204, 209, 215}, {208, 211, 216}, {204, 206, 211}, {199, 201, 207}, {200, 202, 208}, {206, 208, 213}, {207, 210, 216}, {206, 211, 216}},
-        {{115, 103, 98}, {176, 157, 148}, {174, 161, 158}, {175, 165, 165}, {167, 158, 159}, {176, 164, 161}, {182, 166, 159}, {178, 158, 147}},
-        {{88, 71, 58}, {141, 111, 87}, {157, 142, 139}, {147, 136, 136}, {165, 152, 150}, {154, 140, 137}, {152, 121, 94}, {161, 129, 102}},
-        {{92, 67, 42}, {147, 120, 101}, {159, 142, 136}, {160, 147, 143}, {128, 114, 112}, {154, 136, 129}, {150, 129, 117}, {147, 115, 84}}};
-    int32 WorstDiff = 0;
-    double SumDiff = 0;
+// RGB of each of the hills view's 8 x 6 blocks of mean colour, rows top to bottom, as they were
+// when its look was last approved: the valley's light haze leaves the far hills clearer against
+// the sky.
+constexpr int32 BlocksX = 8, BlocksY = 6;
+const int32 ApprovedHillBlocks[BlocksY][BlocksX][3] = {
+    {{192, 206, 220}, {190, 205, 220}, {189, 204, 220}, {188, 203, 219}, {188, 203, 219}, {189, 204, 220}, {190, 205, 220}, {192, 206, 220}},
+    {{200, 210, 221}, {199, 210, 221}, {198, 209, 221}, {197, 209, 221}, {197, 209, 221}, {198, 209, 221}, {199, 210, 221}, {200, 210, 221}},
+    {{204, 209, 215}, {208, 211, 216}, {204, 206, 211}, {199, 201, 207}, {200, 202, 208}, {206, 208, 213}, {207, 210, 216}, {206, 211, 216}},
+    {{115, 103, 98}, {176, 157, 148}, {174, 161, 158}, {175, 165, 165}, {167, 158, 159}, {176, 164, 161}, {182, 166, 159}, {178, 158, 147}},
+    {{88, 71, 58}, {141, 111, 87}, {157, 142, 139}, {147, 136, 136}, {165, 152, 150}, {154, 140, 137}, {152, 121, 94}, {161, 129, 102}},
+    {{92, 67, 42}, {147, 120, 101}, {159, 142, 136}, {160, 147, 143}, {128, 114, 112}, {154, 136, 129}, {150, 129, 117}, {147, 115, 84}}};
+
+// How far the frame's blocks lie from the approved ones: the worst channel's difference and the
+// mean over all of them, with the frame's own blocks as a table to approve anew.
+struct FBlockDiff
+{
+    int32 Worst = 0;
+    double Mean = 0;
     FString Table;
-    for (int32 J = 0; J < BY; ++J)
+};
+FBlockDiff CompareHillBlocks(const FImage& Frame)
+{
+    FBlockDiff Diff;
+    double SumDiff = 0;
+    for (int32 J = 0; J < BlocksY; ++J)
     {
-        for (int32 I = 0; I < BX; ++I)
+        for (int32 I = 0; I < BlocksX; ++I)
         {
             double Sum[3] = {};
-            const int32 X0 = I * Frame.Width / BX, X1 = (I + 1) * Frame.Width / BX;
-            const int32 Y0 = J * Frame.Height / BY, Y1 = (J + 1) * Frame.Height / BY;
+            const int32 X0 = I * Frame.Width / BlocksX, X1 = (I + 1) * Frame.Width / BlocksX;
+            const int32 Y0 = J * Frame.Height / BlocksY, Y1 = (J + 1) * Frame.Height / BlocksY;
             for (int32 Y = Y0; Y < Y1; ++Y)
             {
                 for (int32 X = X0; X < X1; ++X)
@@ -258,19 +263,46 @@ TEST(TerrainLook, HillsViewMatchesItsApprovedPictureWithinTolerance)
                     }
                 }
             }
-            Table += "{";
+            Diff.Table += "{";
             for (int32 C = 0; C < 3; ++C)
             {
                 const int32 Mean = int32(std::lround(Sum[C] / double((X1 - X0) * (Y1 - Y0))));
-                const int32 Diff = std::abs(Mean - Approved[J][I][C]);
-                WorstDiff = std::max(WorstDiff, Diff);
-                SumDiff += Diff;
-                Table += std::to_string(Mean) + (C < 2 ? ", " : "}, ");
+                const int32 D = std::abs(Mean - ApprovedHillBlocks[J][I][C]);
+                Diff.Worst = std::max(Diff.Worst, D);
+                SumDiff += D;
+                Diff.Table += std::to_string(Mean) + (C < 2 ? ", " : "}, ");
             }
         }
     }
-    EXPECT_LE(WorstDiff, 16) << "blocks now: " << Table;
-    EXPECT_LE(SumDiff / (BX * BY * 3), 4.0) << "blocks now: " << Table;
+    Diff.Mean = SumDiff / (BlocksX * BlocksY * 3);
+    return Diff;
+}
+} // namespace
+
+// A tolerant picture comparison: the hills view shrunk to 8 x 6 blocks of mean colour, against
+// the blocks it gave when its look was last approved. Small changes (filtering, rounding, a
+// driver's last bit) stay within the tolerance; a lost sun, lost grain or wrong fog do not.
+TEST(TerrainLook, HillsViewMatchesItsApprovedPictureWithinTolerance)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    Renderer->RenderFrame(HillScene(), nullptr);
+    const FBlockDiff Diff = CompareHillBlocks(*Renderer->ReadLastFrame());
+    EXPECT_LE(Diff.Worst, 16) << "blocks now: " << Diff.Table;
+    EXPECT_LE(Diff.Mean, 4.0) << "blocks now: " << Diff.Table;
+}
+
+// LOW's cheap ground (each chunk's palette read once a vertex, the grain from the one side a
+// face turns to and from one mip level, shadows at their nearest texel, a quarter of the
+// pixels) is the same ground: soil and rock keep their colours block by block.
+TEST(TerrainLook, HillsViewAtLowKeepsTheApprovedColoursWithinALooserTolerance)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = HillScene();
+    Scene.Quality = 0;
+    Renderer->RenderFrame(Scene, nullptr);
+    const FBlockDiff Diff = CompareHillBlocks(*Renderer->ReadLastFrame());
+    EXPECT_LE(Diff.Worst, 24) << "blocks now: " << Diff.Table;
+    EXPECT_LE(Diff.Mean, 6.0) << "blocks now: " << Diff.Table;
 }
 
 namespace

@@ -78,6 +78,18 @@ void WorldSphere(const FRenderMatrix& LocalToWorld, const FRenderVec3& Min, cons
     OutRadius = LocalRadius * std::max(SX, std::max(SY, SZ));
 }
 
+// A sampler object filtering with Min and Mag, wrapping with Wrap across both axes.
+GLuint MakeSampler(GLint Min, GLint Mag, GLint Wrap)
+{
+    GLuint Sampler = 0;
+    glGenSamplers(1, &Sampler);
+    glSamplerParameteri(Sampler, GL_TEXTURE_MIN_FILTER, Min);
+    glSamplerParameteri(Sampler, GL_TEXTURE_MAG_FILTER, Mag);
+    glSamplerParameteri(Sampler, GL_TEXTURE_WRAP_S, Wrap);
+    glSamplerParameteri(Sampler, GL_TEXTURE_WRAP_T, Wrap);
+    return Sampler;
+}
+
 FRenderVec3 ToVec(const FRenderColor& C, float Scale = 1.0f)
 {
     return {C.R * Scale, C.G * Scale, C.B * Scale};
@@ -138,9 +150,12 @@ FGLSceneRenderer::~FGLSceneRenderer()
     {
         glDeleteSamplers(1, &TexelSampler);
     }
-    if (MaterialSamplers[0])
+    for (GLuint Sampler : {MaterialSamplers[0], MaterialSamplers[1], CheapDetailSampler, NearestShadowSampler})
     {
-        glDeleteSamplers(2, MaterialSamplers);
+        if (Sampler)
+        {
+            glDeleteSamplers(1, &Sampler);
+        }
     }
     FreeDrawnObjects();
     if (BoxVao)
@@ -186,26 +201,18 @@ bool FGLSceneRenderer::Init(FString& OutError)
 {
     FString Error;
     // Whole scene pixels for the tone pass's edge finding, whatever the picture's own filter.
-    glGenSamplers(1, &TexelSampler);
-    glSamplerParameteri(TexelSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glSamplerParameteri(TexelSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(TexelSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glGenSamplers(2, MaterialSamplers);
+    TexelSampler = MakeSampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
     for (int32 Linear = 0; Linear < 2; ++Linear)
     {
-        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_MIN_FILTER, Linear ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_MAG_FILTER, Linear ? GL_LINEAR : GL_NEAREST);
-        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glSamplerParameteri(MaterialSamplers[Linear], GL_TEXTURE_WRAP_T, GL_REPEAT);
+        MaterialSamplers[Linear] = MakeSampler(Linear ? GL_LINEAR : GL_NEAREST, Linear ? GL_LINEAR : GL_NEAREST, GL_REPEAT);
     }
+    CheapDetailSampler = MakeSampler(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT);
+    NearestShadowSampler = MakeSampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(NearestShadowSampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(NearestShadowSampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     for (int32 Program = 0; Program < NumScenePrograms; ++Program)
     {
-        const int32 Kind = Program % NumMaterialShaders;
-        const bool bFade = (Program / NumMaterialShaders) % 2 == 1;
-        const bool bCheap = Program >= NumMaterialShaders * 2;
-        if (!ScenePrograms[Program].Build(GLSceneShaders::SceneVertex(false, bCheap).c_str(),
-                                          GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
+        if (!BuildSceneProgram(ScenePrograms[Program], Program, false, Error))
         {
             OutError = "scene shader: " + Error;
             return false;
@@ -840,7 +847,22 @@ void SphereAround(const TArray<FRenderInstance>& Copies, FRenderVec3& OutCenter,
     OutCenter = (Lo + Hi) * 0.5f;
     OutRadius = Copies.empty() ? 0.0f : (Hi - Lo).Length() * 0.5f;
 }
+
 } // namespace
+
+int32 FGLSceneRenderer::ShadingFor(const FRenderQuality& Quality)
+{
+    return !Quality.bCheapShading ? 0 : Quality.ShadowCascades >= 2 ? 1 : 2;
+}
+
+bool FGLSceneRenderer::BuildSceneProgram(FGLProgram& Program, int32 Index, bool bInstanced, FString& OutError)
+{
+    const int32 Kind = Index % NumMaterialShaders;
+    const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
+    const int32 Shading = Index / ProgramsPerShading;
+    return Program.Build(GLSceneShaders::SceneVertex(bInstanced, Shading > 0, Kind).c_str(),
+                         GLSceneShaders::SceneFragment(Kind, bFade, Shading > 0, Shading == 2).c_str(), OutError);
+}
 
 bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
 {
@@ -848,13 +870,9 @@ bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
     {
         return bInstancedProgramBuilt[Index];
     }
-    const int32 Kind = Index % NumMaterialShaders;
-    const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
-    const bool bCheap = Index >= NumMaterialShaders * 2;
     FScopedStartSpan Span("instanced program built");
     FString Error;
-    if (!InstancedPrograms[Index].Build(GLSceneShaders::SceneVertex(true, bCheap).c_str(),
-                                        GLSceneShaders::SceneFragment(Kind, bFade, bCheap).c_str(), Error))
+    if (!BuildSceneProgram(InstancedPrograms[Index], Index, true, Error))
     {
         UE_LOG(LogRender, Error, "Instanced scene shader %d: %s", Index, Error.c_str());
         bInstancedProgramFailed[Index] = true;
@@ -1031,6 +1049,9 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         const FGpuMesh* Gpu = Upload(P.Mesh);
         if (!Group.View.empty())
         {
+            // Nearest first: a copy behind one already drawn loses its hidden pixels to the depth
+            // test before they are shaded, which in a stand of trees many deep is most of them.
+            FRenderInstance::SortNearestFirst(Group.View, Camera.Location);
             if (!Group.ViewBuffer)
             {
                 glGenBuffers(1, &Group.ViewBuffer);
@@ -1860,7 +1881,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     UseShadowView(ShadowView == 0 ? 0 : 1);
     const double GatherStart = FPlatformTime::Seconds();
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
-    SceneProgramBase = Quality.bCheapShading ? NumMaterialShaders * 2 : 0;
+    SceneProgramBase = ShadingFor(Quality) * ProgramsPerShading;
     ViewDistanceShare = Quality.ViewDistanceShare;
     ShadowSunStepDeg = Quality.ShadowSunStepDeg;
     bShadowAroundCamera = Quality.bShadowAroundCamera;
@@ -2114,17 +2135,22 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     glBindTexture(GL_TEXTURE_2D, ShadowDepth[0]);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, ShadowDepth[1]);
+    for (const GLuint Unit : {1u, 2u})
+    {
+        glBindSampler(Unit, Quality.bNearestShadowTexel ? NearestShadowSampler : 0);
+    }
     glActiveTexture(GL_TEXTURE3);
     glBindTexture(GL_TEXTURE_2D, DetailTexture);
+    glBindSampler(3, SceneProgramBase > 0 ? CheapDetailSampler : 0);
 
     // Every kind's program gets the frame's camera, light, shadows and fog.
     // The post volumes blended once for the frame: the sky-light scale here, the grade below.
     const FPostProcessSettings Post = PostProcess::Blend(Scene.PostVolumes);
-    for (int32 Each = 0; Each < NumMaterialShaders * 4; ++Each)
+    for (int32 Each = 0; Each < ProgramsPerShading * 2; ++Each)
     {
         // The frame's programs, then their instanced twins that are built.
-        const int32 Index = SceneProgramBase + Each % (NumMaterialShaders * 2);
-        const bool bInstanced = Each >= NumMaterialShaders * 2;
+        const int32 Index = SceneProgramBase + Each % ProgramsPerShading;
+        const bool bInstanced = Each >= ProgramsPerShading;
         if (bInstanced && !bInstancedProgramBuilt[Index])
         {
             continue;
@@ -2191,6 +2217,10 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         DrawItems(Scene, Translucent, true, Stats);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+    }
+    for (const GLuint Unit : {1u, 2u, 3u})
+    {
+        glBindSampler(Unit, 0);
     }
     PassTimer.End(Stats.SkyTranslucentGpuMs);
     PassTimer.Begin();

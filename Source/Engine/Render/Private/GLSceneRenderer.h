@@ -9,6 +9,8 @@
 #include "Engine/Render/Private/GLTextureCache.h"
 #include "Engine/Render/Renderer.h"
 
+struct FRenderQuality;
+
 /// A plane A x + B y + C z + D = 0 with its normal pointing into the kept side.
 struct FFrustumPlane
 {
@@ -232,16 +234,28 @@ private:
 
     FGLTextureCache& Textures;
     /// The lit scene program, one per material shader (EMaterialShader's order), then the same
-    /// with the distance fade; then all of those again with the low-quality shading.
+    /// with the distance fade; then all of those again for each cheaper shading: the
+    /// low-quality shading, and the same reading only the wide sun cascade.
     static constexpr int32 NumMaterialShaders = 4;
-    static constexpr int32 NumScenePrograms = NumMaterialShaders * 4;
+    static constexpr int32 NumShadings = 3;
+    static constexpr int32 ProgramsPerShading = NumMaterialShaders * 2;
+    static constexpr int32 NumScenePrograms = ProgramsPerShading * NumShadings;
+    /// The shading a quality level's frames use: 0 full, 1 cheap, 2 cheap with one cascade.
+    static int32 ShadingFor(const FRenderQuality& Quality);
+    /// Builds scene program Index's vertex and fragment stages, instanced or not.
+    static bool BuildSceneProgram(FGLProgram& Program, int32 Index, bool bInstanced, FString& OutError);
     /// The same programs for instanced draws (same index), built when first needed.
     FGLProgram InstancedPrograms[NumScenePrograms];
     bool bInstancedProgramBuilt[NumScenePrograms] = {};
     bool bInstancedProgramFailed[NumScenePrograms] = {};
     FGLProgram ScenePrograms[NumScenePrograms];
-    /// The programs of the frame being drawn: the first or the second half of ScenePrograms.
+    /// The programs of the frame being drawn: the first of its shading's in ScenePrograms.
     int32 SceneProgramBase = 0;
+    /// The ground's detail picture read from its nearest mip level alone (half the texels of
+    /// reading two and blending), for the cheap shadings.
+    GLuint CheapDetailSampler = 0;
+    /// The shadow maps compared at their nearest texel alone (FRenderQuality::bNearestShadowTexel).
+    GLuint NearestShadowSampler = 0;
     /// The frame's local lights as the shaders hold them: where each reaches (centre, radius).
     TArray<TPair<FRenderVec3, float>> FrameLightReach;
     /// The quality level's shadow box: around the camera, kept while it wanders (see

@@ -96,6 +96,29 @@ out vec4 vShadowPos1;
 #endif
 flat out vec4 vSlots;
 flat out vec4 vScalars;
+#ifdef TerrainPalette
+// The ground's four look materials as the cheap shading takes them: each entry's colour as light
+// and which channel of the detail picture grains it, how strongly. They are the same for every
+// pixel of a chunk, so they are read once a vertex rather than eight texels a pixel.
+uniform sampler2D uBaseTexture;
+flat out mat4 vPalette;
+flat out mat4 vGrainMix;
+void ReadPalette(vec4 Slots)
+{
+    bool bKinds = textureSize(uBaseTexture, 0).y > 1;
+    for (int I = 0; I < 4; ++I)
+    {
+        ivec2 Entry = ivec2(clamp(int(Slots[I] + 0.5), 0, 255), 0);
+        vec3 C = texelFetch(uBaseTexture, Entry, 0).rgb;
+        // A cubic within a hundredth of the gamma 2.2 curve (as the cheap pixels take colours).
+        vPalette[I] = vec4(C * (C * (C * 0.305306011 + 0.682171111) + 0.012522878), 1.0);
+        int Kind = bKinds ? clamp(int(texelFetch(uBaseTexture, Entry + ivec2(0, 1), 0).r * 3.0 + 0.5), 0, 3) : 0;
+        // How strongly each kind shows its grain: gravel most, clay least.
+        float Contrast = Kind == 0 ? 1.1 : Kind == 1 ? 0.6 : Kind == 2 ? 1.2 : 1.6;
+        vGrainMix[I] = vec4(equal(ivec4(Kind), ivec4(0, 1, 2, 3))) * Contrast;
+    }
+}
+#endif
 void main()
 {
 #ifdef Instanced
@@ -122,6 +145,9 @@ void main()
     vColor = aColor;
     vScalars = vec4(1.0);
     vLook = vec4(aUV1, aUV2);
+#ifdef TerrainPalette
+    ReadPalette(vSlots);
+#endif
 #endif
     vWorldPos = World.xyz;
     float Len = length(N);
@@ -151,6 +177,10 @@ uniform mat4 uShadowMatrix0;
 uniform mat4 uShadowMatrix1;
 uniform vec2 uShadowNormalOffset;
 vec4 vShadowPos0, vShadowPos1;
+#if MaterialShader == 1
+flat in mat4 vPalette;
+flat in mat4 vGrainMix;
+#endif
 #else
 in vec4 vShadowPos0;
 in vec4 vShadowPos1;
@@ -224,14 +254,18 @@ float SunShadow(float Dist)
 {
     if (uShadows == 0) return 1.0;
 #ifdef CheapShading
+#ifndef OneCascade
     vShadowPos0 = uShadowMatrix0 * vec4(vWorldPos + vNormal * uShadowNormalOffset.x, 1.0);
+#endif
     vShadowPos1 = uShadowMatrix1 * vec4(vWorldPos + vNormal * uShadowNormalOffset.y, 1.0);
 #endif
+#ifndef OneCascade
     if (Dist < uCascadeSplit)
     {
         vec3 P = vShadowPos0.xyz / vShadowPos0.w;
         if (max(abs(P.x * 2.0 - 1.0), abs(P.y * 2.0 - 1.0)) < 0.98 && P.z < 1.0) return Pcf(uShadowMap0, P);
     }
+#endif
     vec3 P = vShadowPos1.xyz / vShadowPos1.w;
     vec2 Edge = abs(P.xy * 2.0 - 1.0);
     // Shadows fade out towards the far cascade's border instead of ending on a line.
@@ -313,9 +347,17 @@ vec3 TerrainAlbedo(vec3 N, out float Wet)
     // caught alone would stand out as a speck.
     float Near = clamp(1.2 - length(uCameraPos - vWorldPos) / 2500.0, 0.3, 1.0);
     D = mix(vec4(0.5), D, Near);
-    bool bKinds = textureSize(uBaseTexture, 0).y > 1;
     vec3 Ground = vec3(0.0);
     float Total = 0.0;
+#if defined(CheapShading) && MaterialShader == 1
+    for (int I = 0; I < 4; ++I)
+    {
+        float Weight = max(vColor[I], 0.0);
+        Ground += Weight * vPalette[I].rgb * clamp(1.0 + dot(D - vec4(0.5), vGrainMix[I]), 0.25, 1.8);
+        Total += Weight;
+    }
+#else
+    bool bKinds = textureSize(uBaseTexture, 0).y > 1;
     for (int I = 0; I < 4; ++I)
     {
         float Weight = vColor[I];
@@ -330,6 +372,7 @@ vec3 TerrainAlbedo(vec3 N, out float Wet)
         Ground += Weight * C;
         Total += Weight;
     }
+#endif
     Ground /= max(Total, 0.001);
     Ground *= uColor.rgb;
     // Broad patches keep large flats from looking printed.
@@ -647,19 +690,21 @@ void main()
 FString WithSky(const char* Body) { return FString("#version 330 core\n") + SkyFunction + Body; }
 } // namespace
 
-FString GLSceneShaders::SceneVertex(bool bInstanced, bool bCheap)
+FString GLSceneShaders::SceneVertex(bool bInstanced, bool bCheap, int32 MaterialShader)
 {
     return FString("#version 330 core\n") + (bCheap ? "#define CheapShading 1\n" : "") +
+           (bCheap && !bInstanced && MaterialShader == 1 ? "#define TerrainPalette 1\n" : "") +
            (bInstanced ? FString("#define Instanced 1\n") + InstanceStreamSource : FString()) + SceneVertexSource;
 }
-FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade, bool bCheap)
+FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade, bool bCheap, bool bOneCascade)
 {
     // One program per material shader, its kind a constant: a software rasteriser runs both
     // sides of every branch for every pixel, so the kinds' paths a pixel does not take must not
     // be in its program at all. The distance fade is a variant of its own for the same reason.
     const FString Fade = bDistanceFade ? "#define DistanceFade 1\nuniform vec2 uFade; // start, end (cm)\n" + FRenderDistanceFade::ShaderSource() : FString();
     return FString("#version 330 core\n#define MaterialShader ") + std::to_string(MaterialShader) +
-           " // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent\n" + (bCheap ? "#define CheapShading 1\n" : "") + SkyFunction + Fade +
+           " // 0 vertex colour, 1 terrain, 2 unlit, 3 translucent\n" + (bCheap ? "#define CheapShading 1\n" : "") +
+           (bCheap && bOneCascade ? "#define OneCascade 1\n" : "") + SkyFunction + Fade +
            SceneFragmentSource;
 }
 FString GLSceneShaders::ShadowVertex(bool bInstanced)
