@@ -6,6 +6,7 @@
 #include "Engine/Physics/BoxComponent.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
 #include "Engine/World/Pawn.h"
+#include "Engine/World/PlayerController.h"
 #include "Engine/World/World.h"
 #include "ZorvWorkersHeld.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
@@ -503,6 +504,63 @@ TEST_F(ZorvTerrainSyncTest, TheServerSendsPartsAFewPerTickAndOneSnapshotPerPlaye
 
     Sync->StartSnapshot(); // a second request of the same player
     EXPECT_EQ(Log.Count("Terrain sync to "), 1);
+}
+
+// A joined player's snapshot is cut and announced on the host's first tick of its controller,
+// before the client asks; the host's own player, a controller the net layer does not send to a
+// client, another actor and a client's copy of a controller get none until asked.
+TEST_F(ZorvTerrainSyncTest, AJoinedPlayersSnapshotStartsOnItsFirstTickWithoutBeingAskedFor)
+{
+    ServerEdit(0, 0);
+    struct FCase
+    {
+        const char* Label;
+        bool bClientWorld;
+        bool bController;
+        bool bLocal;
+        bool bReplicated;
+        bool bStarts;
+    };
+    const FCase Cases[] = {
+        {"a joined player's controller on the host", false, true, false, true, true},
+        {"the host's own player", false, true, true, true, false},
+        {"a controller the host does not replicate", false, true, false, false, false},
+        {"a replicated actor that is no controller", false, false, false, true, false},
+        {"a client's copy of a joined controller", true, true, false, true, false},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Label);
+        UWorld* World = Case.bClientWorld ? ClientWorld : ServerWorld;
+        AActor* Player = nullptr;
+        if (Case.bController)
+        {
+            APlayerController* Controller = World->SpawnActor<APlayerController>();
+            Controller->SetIsLocalPlayerController(Case.bLocal);
+            Player = Controller;
+        }
+        else
+        {
+            Player = World->SpawnActor<AActor>();
+        }
+        Player->SetReplicates(Case.bReplicated);
+        if (Case.bClientWorld)
+        {
+            Player->SetRole(ROLE_SimulatedProxy);
+        }
+        UZorvTerrainSyncComponent* Sync = NewObject<UZorvTerrainSyncComponent>(Player, nullptr, FName("TerrainSync"));
+        Sync->RegisterComponent();
+        FLogCapture Log;
+        Sync->TickComponent(0.016f, LEVELTICK_All, nullptr);
+        Sync->TickComponent(0.016f, LEVELTICK_All, nullptr);
+        EXPECT_EQ(Sync->bSnapshotStarted, Case.bStarts);
+        EXPECT_EQ(Log.Count("Terrain sync to " + Player->GetName() + ": 1 parts at seq 1."), Case.bStarts ? 1 : 0);
+        if (Case.bStarts)
+        {
+            Sync->StartSnapshot(); // the client's own request, arriving later
+            EXPECT_EQ(Log.Count("Terrain sync to "), 1) << "the request is a repeat of the snapshot already sent";
+        }
+    }
 }
 
 // The snapshot leaves at the component's own pace in real time: a host whose frames are long

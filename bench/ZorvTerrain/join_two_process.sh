@@ -5,12 +5,14 @@
 # Prints each client's times from its connect to the snapshot's install and to its first frame
 # with the ground in under its worker, the host's send of each snapshot, and the slowest join.
 # CLIENT_RENDER replaces the clients' render options (-nullrhi: clients that draw nothing).
+# CLIENT_SECONDS is how long each client stays (default 30; the join is over in a few seconds).
 # Usage: join_two_process.sh <zorvane executable> <scratch folder> [port]
 set -u
 GAME="$1"
 DIR="$2"
 PORT="${3:-29640}"
 CLIENTS="${CLIENTS:-1}"
+CLIENT_SECONDS="${CLIENT_SECONDS:-30}"
 NAMES=(Ann Ben Cat)
 rm -rf "$DIR" && mkdir -p "$DIR"
 DIGS=""
@@ -33,7 +35,7 @@ JOINERS=()
 for ((I = 0; I < CLIENTS; ++I)); do
   OUT="$DIR/client.out"
   [ "$CLIENTS" -gt 1 ] && OUT="$DIR/client$I.out"
-  timeout 120 "$GAME" "127.0.0.1:$PORT" ${CLIENT_RENDER:--offscreen -resx=320 -resy=180} -NetName="${NAMES[$I]}" -ExitAfterSeconds=30 \
+  timeout 120 "$GAME" "127.0.0.1:$PORT" ${CLIENT_RENDER:--offscreen -resx=320 -resy=180} -NetName="${NAMES[$I]}" -ExitAfterSeconds="$CLIENT_SECONDS" \
     -saved="$DIR/client$I" > "$OUT" 2>&1 &
   JOINERS+=($!)
 done

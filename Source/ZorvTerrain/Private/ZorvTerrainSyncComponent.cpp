@@ -43,6 +43,14 @@ FString UZorvTerrainSyncComponent::OwnerName() const
     return Owner ? Owner->GetName() : FString("None");
 }
 
+bool UZorvTerrainSyncComponent::IsJoinedPlayersController() const
+{
+    const APlayerController* Player = Cast<APlayerController>(GetOwner());
+    const ENetMode Mode = GetNetMode();
+    return Player && Player->HasAuthority() && !Player->IsLocalController() && Player->GetIsReplicated() &&
+           (Mode == NM_ListenServer || Mode == NM_DedicatedServer);
+}
+
 void UZorvTerrainSyncComponent::StartSnapshot()
 {
     AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld());
@@ -123,6 +131,14 @@ void UZorvTerrainSyncComponent::TickComponent(float DeltaTime, ELevelTick TickTy
 {
     UActorComponent::TickComponent(DeltaTime, TickType, ThisTickFunction);
     HookClientTerrain();
+    if (!bOfferedOnJoin && !bSnapshotStarted && IsJoinedPlayersController())
+    {
+        // The client loaded the map before it was logged in, so its terrain can take the parts
+        // now: they travel while it builds its own ground from the seed. Its own request leaves
+        // only with the end of the frame that builds that ground, and is a repeat by then.
+        bOfferedOnJoin = true;
+        StartSnapshot();
+    }
     if (!bSending)
     {
         return;

@@ -2,7 +2,9 @@
 // UZorvTerrainSyncComponent: the per-player half of terrain synchronisation, carried by every
 // player controller as "TerrainSync". On the server it cuts the join snapshot for its player and
 // sends it a few parts per tick, and compares that player's hash reports with the server's
-// ground; on the owning client it hands announcements and parts to the terrain actor.
+// ground; on the owning client it hands announcements and parts to the terrain actor. A joined
+// player's snapshot starts on the host's first tick of that player's controller, without
+// waiting for the client to ask: it travels while the joiner still builds its own ground.
 
 #include "Engine/Core/CoreTypes.h"
 #include "Engine/World/ActorComponent.h"
@@ -24,6 +26,10 @@ public:
     static constexpr int32 MaxSendTicksPerFrame = 32;
     /// Server: the clock the send ticks run on (tests set it); real seconds when unset.
     TFunction<double()> SendClock;
+
+    /// Server: whether the component's owner is a joined player's controller on this host (a
+    /// remote player, logged in and replicated to its client): its snapshot can go at once.
+    bool IsJoinedPlayersController() const;
 
     /// Server: cuts the terrain's snapshot for this player and announces it. A component sends
     /// at most one snapshot in its life this way; repeated requests are ignored. When the
@@ -61,6 +67,9 @@ public:
     bool bSending = false;
     /// A snapshot was started for this component; never resets.
     bool bSnapshotStarted = false;
+    /// The snapshot was offered on the joined player's first tick here (at most once; a host
+    /// without a terrain then leaves it to the client's request).
+    bool bOfferedOnJoin = false;
     /// Snapshots cut again on this player's request.
     int32 SnapshotRestarts = 0;
     /// World time (s) when a hash report of this player was last compared.

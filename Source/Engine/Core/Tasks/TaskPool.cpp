@@ -157,7 +157,7 @@ void FTaskPool::EnqueueCopies(const TFunction<void()>& Job, int32 Count)
         }
         for (int32 Index = 0; Index < Count; ++Index)
         {
-            Queue.push_back(Job);
+            Queue.push_front(Job);
         }
     }
     if (Count == 1)

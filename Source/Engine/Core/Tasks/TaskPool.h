@@ -42,7 +42,10 @@ public:
     /// Queues a job to run once on some worker.
     void Enqueue(TFunction<void()> Job);
     /// Queues Count runs of the same job at once, waking the workers together (cheaper than
-    /// Count calls of Enqueue when a parallel loop fans out).
+    /// Count calls of Enqueue when a parallel loop fans out). They go ahead of the jobs already
+    /// queued: a parallel loop's caller waits for its helpers, while queued background work
+    /// (ground streaming in, colliders cooking) waits for nobody and must not leave the caller
+    /// to run the whole loop alone.
     void EnqueueCopies(const TFunction<void()>& Job, int32 Count);
 
     /// True on one of this pool's worker threads.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 TEST(Task, LaunchedTaskRunsAndCanBeWaitedFor)
@@ -38,6 +39,34 @@ TEST(Task, WaitRunsAQueuedTaskWhenEveryWorkerIsBusy)
     bRelease = true;
     bRelease.notify_all();
     Blocker.Wait();
+    FTaskPool::Get().Start(FTaskPool::DefaultNumWorkers());
+}
+
+// A parallel loop's helpers jump the queue: background jobs queued before the loop run after
+// them, so a caller whose workers are busy with such jobs does not run its loop alone.
+TEST(TaskPool, ALoopsHelpersGoAheadOfQueuedBackgroundJobs)
+{
+    FTaskPool::Get().Start(1);
+    std::atomic<bool> bRelease{false};
+    FTask Blocker = LaunchTask("Blocker", [&] { bRelease.wait(false); });
+    std::mutex Lock;
+    TArray<int32> Order;
+    auto Note = [&](int32 What) {
+        std::lock_guard Guard(Lock);
+        Order.push_back(What);
+    };
+    TArray<FTask> Background;
+    for (int32 I = 0; I < 3; ++I)
+    {
+        Background.push_back(LaunchTask("Background", [&Note, I] { Note(I); }));
+    }
+    FTaskPool::Get().EnqueueCopies([&] { Note(100); }, 2);
+    bRelease = true;
+    bRelease.notify_all();
+    Blocker.Wait();
+    // The one worker drains the queue in its order (a wait here would run a task itself).
+    FTaskPool::Get().Shutdown();
+    EXPECT_EQ(Order, (TArray<int32>{100, 100, 0, 1, 2}));
     FTaskPool::Get().Start(FTaskPool::DefaultNumWorkers());
 }
 
