@@ -66,6 +66,26 @@ void PlacedSphere(const FRenderMatrix& Frame, const FRenderVec3& Min, const FRen
 }
 } // namespace
 
+void FRenderInstance::SortNearestFirst(TArray<FRenderInstance>& Copies, const FRenderVec3& Eye)
+{
+    // The distances are worked out once, not at every comparison.
+    TArray<TPair<float, uint32>> Order;
+    Order.reserve(Copies.size());
+    for (size_t I = 0; I < Copies.size(); ++I)
+    {
+        const FRenderVec3 To = Copies[I].Center - Eye;
+        Order.push_back({To.Dot(To), uint32(I)});
+    }
+    std::sort(Order.begin(), Order.end());
+    TArray<FRenderInstance> Sorted;
+    Sorted.reserve(Copies.size());
+    for (const auto& [DistanceSq, Index] : Order)
+    {
+        Sorted.push_back(Copies[Index]);
+    }
+    Copies = std::move(Sorted);
+}
+
 void FRenderInstance::SetBoundsFromMesh(const FRenderVec3& MeshMin, const FRenderVec3& MeshMax)
 {
     PlacedSphere(LocalToWorld, MeshMin, MeshMax, Center, Radius);

@@ -41,6 +41,10 @@ struct FRenderInstance
                  float CrossY, float CrossZ, const FRenderVec3& MeshMin, const FRenderVec3& MeshMax);
     /// Bounds of an unbent copy of a mesh with that local box, placed by LocalToWorld.
     void SetBoundsFromMesh(const FRenderVec3& MeshMin, const FRenderVec3& MeshMax);
+    /// Puts the copies in order of their centres' distance from Eye, nearest first (equally far
+    /// ones keep their order): drawn so, a copy hidden behind nearer ones fails the depth test
+    /// before its pixels are shaded, which on a software rasteriser is most of a forest's cost.
+    static void SortNearestFirst(TArray<FRenderInstance>& Copies, const FRenderVec3& Eye);
 };
 static_assert(sizeof(FRenderInstance) == 48 * sizeof(float), "the instance stream's layout");
 

@@ -186,3 +186,31 @@ TEST(InstancedDraw, PiecesTooSmallToSeeAreLeftOutAtTheCheaperLevels)
     }
 }
 } // namespace
+
+TEST(InstancedDraw, CopiesAreStreamedNearestFirstAndEquallyFarOnesKeepTheirOrder)
+{
+    // Copies named by their Scalars[3], at these centres, seen from (100, 0, 0).
+    const struct
+    {
+        FRenderVec3 Center;
+        float Name;
+    } Cases[] = {
+        {{5000, 0, 0}, 0}, {{100, 300, 0}, 1}, {{-900, 0, 0}, 2}, {{100, 0, 40}, 3}, {{100, -300, 0}, 4}, {{100, 0, 2000}, 5},
+    };
+    TArray<FRenderInstance> Copies;
+    for (const auto& Case : Cases)
+    {
+        FRenderInstance Copy;
+        Copy.Center = Case.Center;
+        Copy.Radius = 50;
+        Copy.Scalars[3] = Case.Name;
+        Copies.push_back(Copy);
+    }
+    FRenderInstance::SortNearestFirst(Copies, {100, 0, 0});
+    const float Expected[] = {3, 1, 4, 2, 5, 0};
+    ASSERT_EQ(Copies.size(), std::size(Expected));
+    for (size_t I = 0; I < Copies.size(); ++I)
+    {
+        EXPECT_EQ(Copies[I].Scalars[3], Expected[I]) << "place " << I;
+    }
+}

@@ -1047,6 +1047,8 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         const FGpuMesh* Gpu = Upload(P.Mesh);
         if (!Group.View.empty())
         {
+            // Nearest first within the group too: the near trunks of a forest hide the far ones.
+            FRenderInstance::SortNearestFirst(Group.View, Camera.Location);
             if (!Group.ViewBuffer)
             {
                 glGenBuffers(1, &Group.ViewBuffer);
