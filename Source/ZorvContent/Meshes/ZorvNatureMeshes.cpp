@@ -106,6 +106,16 @@ TSharedPtr<FRenderMesh> MakeStone(uint32 Seed, const FVector& Radii, const FLine
     return Finish(std::move(S));
 }
 
+// The same stone as seen from 15 m and more, where it is a few pixels across: five facets
+// round and three bands high, under half of the triangles, so the hundreds along the river cost
+// the rasteriser a block each instead of several.
+TSharedPtr<FRenderMesh> MakeFarStone(uint32 Seed, const FVector& Radii, const FLinearColor& Color)
+{
+    FRenderMeshSection S;
+    ZorvNatureKit::AddLump(S, FVector(0, 0, Radii.Z * 0.5), Radii, 5, 3, Seed, 0.1f, Color, -0.5f);
+    return Finish(std::move(S));
+}
+
 // One 2 m length of rail fence along +x from its own post at the origin: two split rails.
 TSharedPtr<FRenderMesh> MakeFenceSegment()
 {
@@ -156,6 +166,10 @@ const FZorvContentRegistration GStoneA =
     MeshAsset(ZORV_NATURE "SM_Stone_A", [] { return MakeStone(311u, FVector(24, 18, 12), FLinearColor(0.50f, 0.48f, 0.45f, 1.f)); });
 const FZorvContentRegistration GStoneB =
     MeshAsset(ZORV_NATURE "SM_Stone_B", [] { return MakeStone(312u, FVector(18, 20, 15), FLinearColor(0.44f, 0.43f, 0.42f, 1.f)); });
+const FZorvContentRegistration GFarStoneA =
+    MeshAsset(ZORV_NATURE "SM_Stone_A_Far", [] { return MakeFarStone(311u, FVector(24, 18, 12), FLinearColor(0.50f, 0.48f, 0.45f, 1.f)); });
+const FZorvContentRegistration GFarStoneB =
+    MeshAsset(ZORV_NATURE "SM_Stone_B_Far", [] { return MakeFarStone(312u, FVector(18, 20, 15), FLinearColor(0.44f, 0.43f, 0.42f, 1.f)); });
 const FZorvContentRegistration GBushA =
     MeshAsset("/Game/Zorvane/Art/Foliage/SM_Bush_A", [] { return MakeBush(321u, 7, 110.0, FLinearColor(0.12f, 0.26f, 0.08f, 1.f)); });
 const FZorvContentRegistration GBushB =

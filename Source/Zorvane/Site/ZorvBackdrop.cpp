@@ -210,6 +210,8 @@ FZorvBackdropLayout AZorvBackdrop::MakeLayers()
             }
         }
     }
+    StandIns(Layers.DryStones, "Nature", {"SM_Stone_A_Far", "SM_Stone_B_Far"}, FarStoneFromCm);
+    StandIns(Layers.WetStones, "Nature", {"SM_Stone_A_Far", "SM_Stone_B_Far"}, FarStoneFromCm);
     if (UStaticMesh* Segment = Load("Props", "SM_FenceSegment"))
     {
         Layers.FenceSegments = AddInstancedLayer(Segment, 0, 60000, true);

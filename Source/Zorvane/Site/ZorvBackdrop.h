@@ -50,6 +50,9 @@ public:
     /// From how far the boulders and bushes are drawn from their big lumps at LOW (cm; MEDIUM
     /// doubles it).
     static constexpr float FarRockFromCm = 2500.f;
+    /// From how far the river stones are drawn from their coarse facets at LOW (cm; MEDIUM
+    /// doubles it): a few pixels across there, and hundreds of them line the river.
+    static constexpr float FarStoneFromCm = 1500.f;
     /// The site's maximum X (cm); Build sets it from the site it builds.
     float SiteMaxXCm = 6400.f;
     /// False in a process that draws nothing (-nullrhi): the river's mesh and the scenery's

@@ -26,6 +26,8 @@ const char* const Pairs[][2] = {
     {"/Game/Zorvane/Art/Nature/SM_Boulder_C", "/Game/Zorvane/Art/Nature/SM_Boulder_C_Far"},
     {"/Game/Zorvane/Art/Foliage/SM_Bush_A", "/Game/Zorvane/Art/Foliage/SM_Bush_A_Far"},
     {"/Game/Zorvane/Art/Foliage/SM_Bush_B", "/Game/Zorvane/Art/Foliage/SM_Bush_B_Far"},
+    {"/Game/Zorvane/Art/Nature/SM_Stone_A", "/Game/Zorvane/Art/Nature/SM_Stone_A_Far"},
+    {"/Game/Zorvane/Art/Nature/SM_Stone_B", "/Game/Zorvane/Art/Nature/SM_Stone_B_Far"},
 };
 } // namespace
 

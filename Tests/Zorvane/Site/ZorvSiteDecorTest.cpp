@@ -11,6 +11,7 @@
 #include "Engine/Core/ScopedTempDir.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Render/Components/ProceduralMeshComponent.h"
+#include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Physics/Character.h"
 #include "Engine/World/EngineUtils.h"
 #include "Zorvane/Site/ZorvBackdrop.h"
@@ -362,6 +363,19 @@ TEST(ZorvSiteDecor, TheBackdropIsSwappedInWhileTheGameTicks)
     int32 Filled = 0;
     const uint32 Crc = HashLayers(*Backdrop, Filled);
     EXPECT_EQ(Filled, int32(Backdrop->Extra.size())) << "every scenery layer has its pieces";
+    // The river stones, dry and wet, are drawn from coarser stand-ins from FarStoneFromCm at the
+    // cheaper levels, as the pines, boulders and bushes are from theirs.
+    int32 StoneStandIns = 0;
+    for (const auto& Layer : Backdrop->Extra)
+    {
+        if (Layer->LodRenderMesh && Layer->LodDistanceCm == AZorvBackdrop::FarStoneFromCm)
+        {
+            ++StoneStandIns;
+            EXPECT_LT(Layer->LodRenderMesh->NumTriangles() * 2, Layer->GetStaticMesh()->GetRenderMesh()->NumTriangles());
+            EXPECT_GT(Layer->GetInstanceCount(), 0);
+        }
+    }
+    EXPECT_EQ(StoneStandIns, 4) << "two stone meshes, each dry and wet";
 
     // A second build waited for at once lays out the same scenery.
     AZorvBackdrop* Again = Cast<AZorvBackdrop>(Site.World->SpawnActor(AZorvBackdrop::StaticClass(), nullptr, FActorSpawnParameters()));
