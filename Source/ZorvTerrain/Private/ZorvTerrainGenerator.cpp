@@ -338,20 +338,51 @@ struct FRunStrata
         _mm_store_si128(reinterpret_cast<__m128i*>(K), K4);
         const __m128 A = _mm_setr_ps(BaseAt[K[0]], BaseAt[K[1]], BaseAt[K[2]], BaseAt[K[3]]);
         const __m128 Above = _mm_castsi128_ps(_mm_cmpgt_epi32(K4, _mm_setzero_si128()));
-        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, _mm_setr_ps(BottomAt[K[0]], BottomAt[K[1]], BottomAt[K[2]], BottomAt[K[3]])));
+        const __m128 BottomAbove = _mm_setr_ps(BottomAt[K[0]], BottomAt[K[1]], BottomAt[K[2]], BottomAt[K[3]]);
         const __m128 BottomK = _mm_setr_ps(BottomAt[K[0] + 1], BottomAt[K[1] + 1], BottomAt[K[2] + 1], BottomAt[K[3] + 1]);
         const __m128 BaseK = _mm_setr_ps(BaseAt[K[0] + 1], BaseAt[K[1] + 1], BaseAt[K[2] + 1], BaseAt[K[3] + 1]);
+        const __m128 InStratum = _mm_castsi128_ps(_mm_cmplt_epi32(K4, _mm_set1_epi32(NumStrata)));
+        _mm_storeu_ps(OutUnfolded, UnfoldedOf(D, A, Above, BottomAbove, BottomK, BaseK, InStratum));
+        for (int32 L = 0; L < 4; ++L)
+        {
+            OutK[L] = K[L];
+        }
+    }
+
+    // Unfolded of Count voxels at depths D that all lie in stratum K into OutUnfolded, four at a
+    // time as Lanes4 works them out, the stratum's numbers taken once for all of them.
+    void UnfoldedInStratum(int32 K, const float* D, int32 Count, float* OutUnfolded) const
+    {
+        const __m128 A = _mm_set1_ps(BaseAt[K]);
+        const __m128 Above = _mm_castsi128_ps(_mm_set1_epi32(K >= 1 ? -1 : 0));
+        const __m128 BottomAbove = _mm_set1_ps(BottomAt[K]);
+        const __m128 BottomK = _mm_set1_ps(BottomAt[K + 1]);
+        const __m128 BaseK = _mm_set1_ps(BaseAt[K + 1]);
+        const __m128 InStratum = _mm_castsi128_ps(_mm_set1_epi32(K < NumStrata ? -1 : 0));
+        int32 I = 0;
+        for (; I + 4 <= Count; I += 4)
+        {
+            _mm_storeu_ps(OutUnfolded + I, UnfoldedOf(_mm_loadu_ps(D + I), A, Above, BottomAbove, BottomK, BaseK, InStratum));
+        }
+        for (; I < Count; ++I)
+        {
+            OutUnfolded[I] = Unfolded(K, D[I]);
+        }
+    }
+
+private:
+    // Unfolded's steps on four lanes from each lane's stratum numbers: base and bottom of the
+    // stratum above (A and BottomAbove, used where Above), its own bottom and base, and whether
+    // it is a stratum at all (InStratum) or the ground below the last.
+    static __m128 UnfoldedOf(__m128 D, __m128 A, __m128 Above, __m128 BottomAbove, __m128 BottomK, __m128 BaseK, __m128 InStratum)
+    {
+        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, BottomAbove));
         const __m128 Span = _mm_max_ps(_mm_set1_ps(0.01f), _mm_sub_ps(_mm_max_ps(_mm_add_ps(D, _mm_set1_ps(0.001f)), BottomK), B));
         const __m128 Q = _mm_div_ps(_mm_sub_ps(D, B), Span);
         const __m128 T = _mm_andnot_ps(_mm_cmplt_ps(Q, _mm_setzero_ps()), _mm_min_ps(Q, _mm_set1_ps(1.0f)));
         const __m128 Inside = _mm_add_ps(A, _mm_mul_ps(_mm_sub_ps(BaseK, A), T));
         const __m128 Past = _mm_add_ps(_mm_sub_ps(D, B), A);
-        const __m128 InStratum = _mm_castsi128_ps(_mm_cmplt_epi32(K4, _mm_set1_epi32(NumStrata)));
-        _mm_storeu_ps(OutUnfolded, _mm_or_ps(_mm_and_ps(InStratum, Inside), _mm_andnot_ps(InStratum, Past)));
-        for (int32 L = 0; L < 4; ++L)
-        {
-            OutK[L] = K[L];
-        }
+        return _mm_or_ps(_mm_and_ps(InStratum, Inside), _mm_andnot_ps(InStratum, Past));
     }
 #endif
 };
@@ -650,8 +681,22 @@ struct FZorvTerrainGenerator::FOpenColumn
     int32 End = 0;
     float Depth[Size];
     FRunStrata Strata;
+    /// Per gathered stratum K, how many voxels from the bottom lie past it: voxel I lies in the
+    /// stratum K where Ends[K] <= I < Ends[K - 1].
+    int32 Ends[FRunStrata::MaxLocal];
     float Shallowest = 0.0f;
     float Deepest = 0.0f;
+
+    /// The stratum voxel I lies in.
+    int32 StratumOf(int32 I) const
+    {
+        int32 K = 0;
+        while (K < Strata.Num && I < Ends[K])
+        {
+            ++K;
+        }
+        return K;
+    }
 };
 
 // What one column's fold noise shares between strata: the fold coordinates of the three
@@ -1247,7 +1292,7 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     // in stratum K where Reach[K - 1] <= Depth[I] < Reach[K]: below the first Ends[K - 1]
     // voxels and among the first Ends[K].
     FRunStrata& Local = Out.Strata;
-    int32 Ends[FRunStrata::MaxLocal];
+    int32* Ends = Out.Ends;
     int32 NumEnds = 0;
     if (First < End)
     {
@@ -1325,11 +1370,7 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     // bound it; otherwise every voxel of the run is looked at.
     float Shallowest = std::numeric_limits<float>::infinity();
     float Deepest = -std::numeric_limits<float>::infinity();
-    int32 K = 0;
-    while (K < NumEnds && First < Ends[K])
-    {
-        ++K;
-    }
+    int32 K = Out.StratumOf(First);
     for (int32 RunStart = First; RunStart < End; --K)
     {
         const int32 RunEnd = K > 0 ? std::min(End, Ends[K - 1]) : End;
@@ -1441,29 +1482,28 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 // The stratum and unfolded depth of each open voxel, worked out only now that
                 // a vein samples.
                 OreReady |= 1 << L;
+                // The voxels are taken as the runs of one stratum each that the column was
+                // opened with, from the deepest up.
                 const FRunStrata& Local = Column.Strata;
-                int32 I = Column.First;
+                int32 K = Column.StratumOf(Column.First);
+                for (int32 RunStart = Column.First; RunStart < Column.End; --K)
+                {
+                    const int32 RunEnd = K > 0 ? std::min(Column.End, Column.Ends[K - 1]) : Column.End;
+                    if (RunEnd <= RunStart)
+                    {
+                        continue;
+                    }
 #if defined(__SSE2__)
-                for (; I < Column.End && I + 4 <= Size; I += 4)
-                {
-                    int32 K[4];
-                    Local.Lanes4(_mm_loadu_ps(Column.Depth + I), K, VeinDepth[L] + I);
-                    for (int32 J = I; J < I + 4; ++J)
+                    Local.UnfoldedInStratum(K, Column.Depth + RunStart, RunEnd - RunStart, VeinDepth[L] + RunStart);
+#else
+                    for (int32 I = RunStart; I < RunEnd; ++I)
                     {
-                        Ore[L][J] = -1;
+                        VeinDepth[L][I] = Local.Unfolded(K, Column.Depth[I]);
                     }
-                }
 #endif
-                for (; I < Column.End; ++I)
-                {
-                    int32 K = 0;
-                    while (K < Local.Num && Column.Depth[I] >= Local.Reach[K])
-                    {
-                        ++K;
-                    }
-                    VeinDepth[L][I] = Local.Unfolded(K, Column.Depth[I]);
-                    Ore[L][I] = -1;
+                    RunStart = RunEnd;
                 }
+                std::fill(Ore[L] + Column.First, Ore[L] + Column.End, -1);
             }
             // Only the voxels whose noise input lies where the bound has not settled it are
             // sampled: those at the depths that give inputs in the lane's open span.
@@ -2037,19 +2077,34 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     }
     if (Config.SurfaceMaterial != 0)
     {
-        // Whether the top layer shows, for every column at once (the runs would ask one by one).
+        // Whether the top layer shows, for the columns that may ask, all at once (the runs would
+        // ask one by one). A column's shallowest ground voxel is its highest one: where even
+        // that lies at or below the layer's depth, no voxel of it asks.
         int32 ColumnX[N * N];
         int32 ColumnY[N * N];
+        int32 Asking[N * N];
         int8 Shown[N * N];
+        int32 NumAsking = 0;
+        const float SurfaceLayerM = Config.SurfaceLayerM;
         for (int32 I = 0; I < N * N; ++I)
         {
-            ColumnX[I] = X0 + (I & (N - 1));
-            ColumnY[I] = Y0 + I / N;
+            if (NumGround[I] == 0)
+            {
+                continue;
+            }
+            const float Shallowest = std::max((Heights[I] - 25.0f * static_cast<float>(Z0 + NumGround[I] - 1)) * 0.01f, 0.0f);
+            if (Shallowest >= SurfaceLayerM)
+            {
+                continue;
+            }
+            ColumnX[NumAsking] = X0 + (I & (N - 1));
+            ColumnY[NumAsking] = Y0 + I / N;
+            Asking[NumAsking++] = I;
         }
-        TopLayersShown(ColumnX, ColumnY, N * N, Shown);
-        for (int32 I = 0; I < N * N; ++I)
+        TopLayersShown(ColumnX, ColumnY, NumAsking, Shown);
+        for (int32 J = 0; J < NumAsking; ++J)
         {
-            Columns[I].TopLayer = Shown[I];
+            Columns[Asking[J]].TopLayer = Shown[J];
         }
     }
     const bool bFoldedStrata = Config.GeneratorVersion >= 2 && !StrataShapes.empty();
