@@ -32,6 +32,10 @@ float SoftPlus(float V)
 
 float Smooth01(float T) { return T * T * (3.0f - 2.0f * T); }
 
+// A folded bottom's shift held below its stratum's rise limit: a soft maximum, in single
+// precision.
+double LimitRise(const FZorvStratumShape& S, double Shift) { return SoftPlus(static_cast<float>(Shift + S.MaxRiseM)) - S.MaxRiseM; }
+
 float DegToRadF(float Deg) { return Deg * (UE_PI / 180.0f); }
 
 FVector DrawNoiseOffset(int32 Seed)
@@ -1860,7 +1864,8 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
                             continue;
                         }
                         Touched.push_back(I);
-                        for (int32 C = 0; C < Num; ++C)
+                        // With one chamber near, the voxels touched are the ones it weighs.
+                        for (int32 C = 0; C < Num && Near.size() > 1; ++C)
                         {
                             Weighed[List[C]].push_back(I);
                         }
@@ -1942,24 +1947,22 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         return;
     }
 
-    // The nearest chamber of each voxel weighed and its lining, the chambers taken in the
-    // order DensityAt takes them, so that the first of equals wins as it does there.
-    thread_local float Smallest[FZorvVoxelChunk::NumVoxels];
-    thread_local uint8 Lining[FZorvVoxelChunk::NumVoxels];
-    for (const int32 I : Touched)
-    {
-        Smallest[I] = FLT_MAX;
-        Lining[I] = 0;
-    }
+    // A voxel's density and material from the nearest chamber's scaled distance and lining.
+    const auto Finish = [&](int32 I, float Smallest, uint8 Lining) {
+        const int32 D = ChamberDensity(Heights[I & (N * N - 1)], Origin.Z + (I >> 10), Smallest);
+        OutDensity[I] = static_cast<int8>(D);
+        if (D <= -64)
+        {
+            OutMaterial[I] = 0;
+        }
+        else if (Lining != 0 && Smallest < 3.0f)
+        {
+            OutMaterial[I] = Lining;
+        }
+    };
     thread_local TArray<FVector> Points;
     thread_local TArray<float> Cm;
-    for (int32 C = 0; C < NumNear; ++C)
-    {
-        const TArray<int32>& Voxels = Weighed[C];
-        if (Voxels.empty())
-        {
-            continue;
-        }
+    const auto Distances = [&](int32 C, const TArray<int32>& Voxels) {
         const int32 Count = static_cast<int32>(Voxels.size());
         Points.resize(Count);
         Cm.resize(Count);
@@ -1969,7 +1972,42 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             Points[J] = FVector(25.0 * (Origin.X + (I & (N - 1))), 25.0 * (Origin.Y + ((I >> 5) & (N - 1))), 25.0 * (Origin.Z + (I >> 10)));
         }
         ChamberShapes[Near[C]].GroundDistances(Points.data(), Count, SaturatedCm, Cm.data());
+    };
+    if (NumNear == 1)
+    {
+        // One chamber: each voxel's nearest is that one wherever its distance is below the
+        // largest float, as the comparison below finds it.
+        Distances(0, Touched);
+        const uint8 ChamberLining = Config.Chambers[Near[0]].LiningMaterial;
+        const int32 Count = static_cast<int32>(Touched.size());
+        for (int32 J = 0; J < Count; ++J)
+        {
+            const float Distance = Cm[J] * 0.04f;
+            const bool bNearer = Distance < FLT_MAX;
+            Finish(Touched[J], bNearer ? Distance : FLT_MAX, bNearer ? ChamberLining : 0);
+        }
+        return;
+    }
+
+    // The nearest chamber of each voxel weighed and its lining, the chambers taken in the
+    // order DensityAt takes them, so that the first of equals wins as it does there.
+    thread_local float Smallest[FZorvVoxelChunk::NumVoxels];
+    thread_local uint8 Lining[FZorvVoxelChunk::NumVoxels];
+    for (const int32 I : Touched)
+    {
+        Smallest[I] = FLT_MAX;
+        Lining[I] = 0;
+    }
+    for (int32 C = 0; C < NumNear; ++C)
+    {
+        const TArray<int32>& Voxels = Weighed[C];
+        if (Voxels.empty())
+        {
+            continue;
+        }
+        Distances(C, Voxels);
         const uint8 ChamberLining = Config.Chambers[Near[C]].LiningMaterial;
+        const int32 Count = static_cast<int32>(Voxels.size());
         for (int32 J = 0; J < Count; ++J)
         {
             const int32 I = Voxels[J];
@@ -1983,16 +2021,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     }
     for (const int32 I : Touched)
     {
-        const int32 D = ChamberDensity(Heights[I & (N * N - 1)], Origin.Z + (I >> 10), Smallest[I]);
-        OutDensity[I] = static_cast<int8>(D);
-        if (D <= -64)
-        {
-            OutMaterial[I] = 0;
-        }
-        else if (Lining[I] != 0 && Smallest[I] < 3.0f)
-        {
-            OutMaterial[I] = Lining[I];
-        }
+        Finish(I, Smallest[I], Lining[I]);
     }
 }
 
@@ -2557,14 +2586,10 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
 {
     // FinishFoldedBottomM's operations, in its order and its precisions, on four columns' noise
     // (single precision) and two columns' shift (double) at a time; the keeps off chambers that
-    // reach these columns one column at a time, as the single form takes them. A stratum held
-    // below a rise limit is left to the single form.
+    // reach these columns and the rise limit one column at a time, as the single form takes them.
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
-    if (S.MaxRiseM < 100.0f)
-    {
-        return 0;
-    }
     const bool bKeeps = KeepsReach(Columns, Count, StratumIndex);
+    const bool bRise = S.MaxRiseM < 100.0f;
     const __m128 Lo13 = _mm_set1_ps(-1.3f), Hi13 = _mm_set1_ps(1.3f);
     const __m128d DipWeight = _mm_set1_pd(S.DipWeight), Amp = _mm_set1_pd(S.AmpM), FaultWeight = _mm_set1_pd(S.FaultWeight);
     const __m128d RiseBias = _mm_set1_pd(S.RiseBiasM), Base = _mm_set1_pd(S.BaseM), MinDepth = _mm_set1_pd(S.MinDepthM);
@@ -2603,12 +2628,20 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
                 Shift = _mm_add_pd(Shift, _mm_cvtps_pd(Half == 0 ? Swell : _mm_movehl_ps(Swell, Swell)));
             }
             Shift = _mm_add_pd(Shift, RiseBias);
-            if (bKeeps)
+            if (bKeeps || bRise)
             {
                 alignas(16) double Kept[2];
                 _mm_store_pd(Kept, Shift);
-                Kept[0] = KeepOffChambers(C0.XM, C0.YM, StratumIndex, Kept[0]);
-                Kept[1] = KeepOffChambers(C1.XM, C1.YM, StratumIndex, Kept[1]);
+                if (bKeeps)
+                {
+                    Kept[0] = KeepOffChambers(C0.XM, C0.YM, StratumIndex, Kept[0]);
+                    Kept[1] = KeepOffChambers(C1.XM, C1.YM, StratumIndex, Kept[1]);
+                }
+                if (bRise)
+                {
+                    Kept[0] = LimitRise(S, Kept[0]);
+                    Kept[1] = LimitRise(S, Kept[1]);
+                }
                 Shift = _mm_load_pd(Kept);
             }
             const __m128d Bottom = _mm_add_pd(Base, ClampPD(Shift, MinusMaxDev, MaxDev));
@@ -2686,7 +2719,7 @@ float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Di
     Shift = KeepOffChambers(XM, YM, StratumIndex, Shift);
     if (S.MaxRiseM < 100.0f)
     {
-        Shift = SoftPlus(static_cast<float>(Shift + S.MaxRiseM)) - S.MaxRiseM;
+        Shift = LimitRise(S, Shift);
     }
     const double Bottom = S.BaseM + FMath::Clamp(Shift, -static_cast<double>(S.MaxDevM), static_cast<double>(S.MaxDevM));
     return static_cast<float>(std::max(Bottom, static_cast<double>(S.MinDepthM)));

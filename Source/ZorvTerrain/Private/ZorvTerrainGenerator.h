@@ -183,14 +183,13 @@ private:
     FFoldColumn MakeFoldColumn(double XCm, double YCm) const;
     /// GetFoldedStratumBottomsM from the columns' shared fold coordinates.
     void FoldedBottomsOf(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex, float* OutM) const;
-    /// A folded bottom from its column (metres, and its dip distance from the claim centre) and
-    /// its noise: the fold's three octaves and the swell's.
     /// FinishFoldedBottomM of the first columns of a batch, several at a time, into OutM[I]
-    /// from their noise at [I]: the same values. Returns how many it did (the rest, or all for
-    /// a stratum with a rise limit or chamber keeps that reach one of the columns, are left to
-    /// FinishFoldedBottomM).
+    /// from their noise at [I]: the same values. Returns how many it did (the last few are left
+    /// to FinishFoldedBottomM).
     int32 FinishFoldedBottomsM(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2, const float* Noise3,
                                const float* SwellNoise, float* OutM) const;
+    /// A folded bottom from its column (metres, and its dip distance from the claim centre) and
+    /// its noise: the fold's three octaves and the swell's.
     float FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                               float SwellNoise) const;
     /// A folded bottom's shift (metres) at (XM, YM) once the stratum's chamber keeps have drawn it
