@@ -255,6 +255,9 @@ struct FRunStrata
     float BaseAt[MaxLocal + 2];
     int32 Num = 0;
     int32 NumStrata = 0;
+    // How many of the first strata were taken as reached without their bottoms (every voxel of
+    // the run is past them; their bottoms stand at 0).
+    int32 Passed = 0;
 
     // False where the reaches cannot be relied on: a bound or bottom that is not a number, or
     // more strata reached than are held here.
@@ -276,6 +279,7 @@ struct FRunStrata
             BottomAt[Num + 1] = 0.0f;
             BaseAt[Num + 1] = Shapes[Num].BaseM;
         }
+        Passed = Num;
         while (Num < NumStrata)
         {
             if (Num == MaxLocal)
@@ -694,7 +698,7 @@ struct FZorvTerrainGenerator::FOpenColumn
     /// The stratum voxel I lies in.
     int32 StratumOf(int32 I) const
     {
-        int32 K = 0;
+        int32 K = Strata.Passed;
         while (K < Strata.Num && I < Ends[K])
         {
             ++K;
@@ -1304,7 +1308,13 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         {
             return false;
         }
-        for (int32 K = 0; K < Local.Num; ++K)
+        // The strata taken as reached lie above every voxel, and only tame strata are taken so
+        // (their bottoms stand at 0).
+        for (int32 K = 0; K < Local.Passed; ++K)
+        {
+            Ends[K] = Size;
+        }
+        for (int32 K = Local.Passed; K < Local.Num; ++K)
         {
             if (!(std::fabs(Local.Bottom(K)) < 1.0e30f) || !(std::fabs(Local.Base(K)) < 1.0e30f))
             {
@@ -1328,7 +1338,7 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         const __m128i Bedrock = _mm_set1_epi8(static_cast<char>(255));
         // The ends fall with K: the strata every voxel is past pick the same material for all
         // of them (the last one's), and those no voxel is past pick nothing.
-        int32 FirstPick = 0;
+        int32 FirstPick = std::min(Local.Passed, NumEnds);
         int32 EndPick = NumEnds;
         while (FirstPick < NumEnds && Ends[FirstPick] >= Size)
         {
