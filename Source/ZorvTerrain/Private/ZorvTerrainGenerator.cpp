@@ -2281,12 +2281,10 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     thread_local TArray<const FFoldColumn*> Folds;
     thread_local TArray<const FFoldColumn*> Batch;
     thread_local TArray<float> Bottom;
-    thread_local TArray<int32> InBatch;
     Made.resize(Count);
     Folds.resize(Count);
     Batch.resize(Count);
     Bottom.resize(Count);
-    InBatch.resize(Count);
     for (int32 J = 0; J < Count; ++J)
     {
         Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
@@ -2303,24 +2301,28 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
         {
             if (First[J] <= K)
             {
-                Batch[NumBatch] = Folds[J];
-                InBatch[NumBatch++] = J;
+                Batch[NumBatch++] = Folds[J];
             }
         }
         FoldedBottomsOf(Batch.data(), NumBatch, K, Bottom.data());
-        for (int32 B = 0; B < NumBatch; ++B)
-        {
-            FZorvColumnCache& Cache = *Caches[InBatch[B]];
-            Cache.BottomM[K] = Bottom[B];
-            Cache.ValidMask |= 1u << K;
-        }
+        // The batch holds the columns that read this bottom in their order here: each one's
+        // bottom is stored and weighed as it comes.
         int32 Next = 0;
+        int32 B = 0;
         for (int32 J = 0; J < Num; ++J)
         {
             FZorvColumnCache& Cache = *Caches[J];
             const float D = Deepest[J];
             // A column that skips this bottom lies past it at every depth it looks up.
-            if (First[J] > K || (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Cache.BottomM[K])))
+            bool bPast = true;
+            if (First[J] <= K)
+            {
+                const float Below = Bottom[B++];
+                Cache.BottomM[K] = Below;
+                Cache.ValidMask |= 1u << K;
+                bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Below);
+            }
+            if (bPast)
             {
                 Deepest[Next] = D;
                 First[Next] = First[J];
