@@ -2600,7 +2600,8 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
     // (single precision) and two columns' shift (double) at a time; the keeps off chambers that
     // reach these columns and the rise limit one column at a time, as the single form takes them.
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
-    const bool bKeeps = KeepsReach(Columns, Count, StratumIndex);
+    const uint64 Reaching = KeepsReach(Columns, Count, StratumIndex);
+    const bool bKeeps = Reaching != 0;
     const bool bRise = S.MaxRiseM < 100.0f;
     const __m128 Lo13 = _mm_set1_ps(-1.3f), Hi13 = _mm_set1_ps(1.3f);
     const __m128d DipWeight = _mm_set1_pd(S.DipWeight), Amp = _mm_set1_pd(S.AmpM), FaultWeight = _mm_set1_pd(S.FaultWeight);
@@ -2646,8 +2647,8 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
                 _mm_store_pd(Kept, Shift);
                 if (bKeeps)
                 {
-                    Kept[0] = KeepOffChambers(C0.XM, C0.YM, StratumIndex, Kept[0]);
-                    Kept[1] = KeepOffChambers(C1.XM, C1.YM, StratumIndex, Kept[1]);
+                    Kept[0] = KeepOffChambers(C0.XM, C0.YM, StratumIndex, Kept[0], Reaching);
+                    Kept[1] = KeepOffChambers(C1.XM, C1.YM, StratumIndex, Kept[1], Reaching);
                 }
                 if (bRise)
                 {
@@ -2670,16 +2671,17 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
 }
 #endif
 
-bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex) const
+uint64 FZorvTerrainGenerator::KeepsReach(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex) const
 {
     // A keep leaves a column alone where its blend has run out (T = 1 gives K = 0 exactly), and
     // a column lies no nearer a footprint than the box around all the columns does: the same
     // subtractions and square root on smaller values. Where that holds for every keep, the
-    // bottoms are those of a stratum without keeps.
+    // bottoms are those of a stratum without keeps; where it holds for some, those can be
+    // left out.
     const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
     if (Keeps.empty() || Count <= 0)
     {
-        return false;
+        return 0;
     }
     double MinX = Columns[0]->XM, MaxX = Columns[0]->XM, MinY = Columns[0]->YM, MaxY = Columns[0]->YM;
     for (int32 I = 1; I < Count; ++I)
@@ -2692,18 +2694,19 @@ bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* const* Columns, int32 
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const FZorvStrataFolds& Folds = Config.Folds;
     const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
-    for (const FZorvChamberKeep& Keep : Keeps)
+    uint64 Reaching = 0;
+    for (int32 J = 0; J < static_cast<int32>(Keeps.size()); ++J)
     {
-        const FBox2D& Box = ChamberFootprints[Keep.FootprintIndex].Footprint;
+        const FBox2D& Box = ChamberFootprints[Keeps[J].FootprintIndex].Footprint;
         const double DX = std::max({Box.Min.X - MaxX, 0.0, MinX - Box.Max.X});
         const double DY = std::max({Box.Min.Y - MaxY, 0.0, MinY - Box.Max.Y});
         const double R = std::sqrt(DX * DX + DY * DY);
         if (!((R - Folds.ChamberKeepM) / E >= 1.0))
         {
-            return true;
+            Reaching |= KeepBit(J);
         }
     }
-    return false;
+    return Reaching;
 }
 
 float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
@@ -2737,7 +2740,7 @@ float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Di
     return static_cast<float>(std::max(Bottom, static_cast<double>(S.MinDepthM)));
 }
 
-double FZorvTerrainGenerator::KeepOffChambers(double XM, double YM, int32 StratumIndex, double Shift) const
+double FZorvTerrainGenerator::KeepOffChambers(double XM, double YM, int32 StratumIndex, double Shift, uint64 Reaching) const
 {
     const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
     if (Keeps.empty())
@@ -2747,8 +2750,13 @@ double FZorvTerrainGenerator::KeepOffChambers(double XM, double YM, int32 Stratu
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const FZorvStrataFolds& Folds = Config.Folds;
     const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
-    for (const FZorvChamberKeep& Keep : Keeps)
+    for (int32 J = 0; J < static_cast<int32>(Keeps.size()); ++J)
     {
+        if ((Reaching & KeepBit(J)) == 0)
+        {
+            continue;
+        }
+        const FZorvChamberKeep& Keep = Keeps[J];
         const double R = DistanceToBox2D(XM, YM, ChamberFootprints[Keep.FootprintIndex].Footprint);
         const double T = FMath::Clamp((R - Folds.ChamberKeepM) / E, 0.0, 1.0);
         const double K = 1.0 - T * T * (3.0 - 2.0 * T);
