@@ -36,6 +36,37 @@ float Smooth01(float T) { return T * T * (3.0f - 2.0f * T); }
 // precision.
 double LimitRise(const FZorvStratumShape& S, double Shift) { return SoftPlus(static_cast<float>(Shift + S.MaxRiseM)) - S.MaxRiseM; }
 
+// For each mask of four lanes, the lanes it sets in order (0 in the spare slots) and how many.
+struct FTakenLanes
+{
+    struct FQuad
+    {
+        int32 Lane[4];
+        int32 Count;
+    };
+    FQuad Of[16];
+    constexpr FTakenLanes() : Of()
+    {
+        for (int32 Mask = 0; Mask < 16; ++Mask)
+        {
+            int32 Count = 0;
+            for (int32 Lane = 0; Lane < 4; ++Lane)
+            {
+                Of[Mask].Lane[Lane] = 0;
+            }
+            for (int32 Lane = 0; Lane < 4; ++Lane)
+            {
+                if ((Mask >> Lane) & 1)
+                {
+                    Of[Mask].Lane[Count++] = Lane;
+                }
+            }
+            Of[Mask].Count = Count;
+        }
+    }
+};
+constexpr FTakenLanes TakenLanes;
+
 float DegToRadF(float Deg) { return Deg * (UE_PI / 180.0f); }
 
 FVector DrawNoiseOffset(int32 Seed)
@@ -1433,7 +1464,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     int32 OreReady = 0;
     float NoiseZ[Size + 1];
     float Noise[Size];
-    int32 Sampled[Size];
+    int32 Sampled[Size + 4];
     // The columns' ranges side by side, read by every vein.
     float ColumnShallowest[VeinLanes], ColumnDeepest[VeinLanes];
     for (int32 L = 0; L < VeinLanes; ++L)
@@ -1499,6 +1530,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 // The voxels are taken as the runs of one stratum each that the column was
                 // opened with, from the deepest up.
                 const FRunStrata& Local = Column.Strata;
+                std::fill(VeinDepth[L], VeinDepth[L] + Size, 0.0f);
                 int32 K = Column.StratumOf(Column.First);
                 for (int32 RunStart = Column.First; RunStart < Column.End; --K)
                 {
@@ -1517,7 +1549,8 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
 #endif
                     RunStart = RunEnd;
                 }
-                std::fill(Ore[L] + Column.First, Ore[L] + Column.End, -1);
+                // The whole column, so that a quad reaching past the open voxels reads numbers.
+                std::fill(Ore[L], Ore[L] + Size, -1);
             }
             // Only the voxels whose noise input lies where the bound has not settled it are
             // sampled: those at the depths that give inputs in the lane's open span.
@@ -1526,7 +1559,31 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             const float Shallowest = std::max(MinDepthM, SpanShallowest);
             const float Deepest = std::min(MaxDepthM, SpanDeepest);
             int32 Num = 0;
-            float SampledDepth[Size + 1];
+            float SampledDepth[Size + 4];
+#if defined(__SSE2__)
+            // Four voxels at a time, the lanes a quad takes appended in order through a table
+            // (the spare slots written and left uncounted: the choice is too even to guess).
+            const __m128 VShallowest = _mm_set1_ps(Shallowest);
+            const __m128 VDeepest = _mm_set1_ps(Deepest);
+            const __m128i FirstLess = _mm_set1_epi32(Column.First - 1);
+            const __m128i End = _mm_set1_epi32(Column.End);
+            for (int32 I = Column.First & ~3; I < Column.End; I += 4)
+            {
+                const __m128i Index = _mm_add_epi32(_mm_set1_epi32(I), _mm_setr_epi32(0, 1, 2, 3));
+                const __m128i InRun = _mm_and_si128(_mm_cmpgt_epi32(Index, FirstLess), _mm_cmplt_epi32(Index, End));
+                const __m128i Open = _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Ore[L] + I)), _mm_setzero_si128());
+                const __m128 Depth = _mm_loadu_ps(VeinDepth[L] + I);
+                const __m128 Within = _mm_and_ps(_mm_cmpnlt_ps(Depth, VShallowest), _mm_cmpngt_ps(Depth, VDeepest));
+                const int32 Mask = _mm_movemask_ps(_mm_and_ps(_mm_castsi128_ps(_mm_and_si128(InRun, Open)), Within));
+                const FTakenLanes::FQuad& Taken = TakenLanes.Of[Mask];
+                for (int32 K = 0; K < 4; ++K)
+                {
+                    Sampled[Num + K] = I + Taken.Lane[K];
+                    SampledDepth[Num + K] = VeinDepth[L][I + Taken.Lane[K]];
+                }
+                Num += Taken.Count;
+            }
+#else
             for (int32 I = Column.First; I < Column.End; ++I)
             {
                 // Written whether taken or not, and counted only when taken: the choice is too
@@ -1536,6 +1593,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 Sampled[Num] = I;
                 Num += (Ore[L][I] < 0 && !(Depth < Shallowest) && !(Depth > Deepest)) ? 1 : 0;
             }
+#endif
             if (Num == 0)
             {
                 continue;
