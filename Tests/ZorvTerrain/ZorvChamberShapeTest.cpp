@@ -295,3 +295,64 @@ TEST(ZorvChamberShape, OutlinesSeveralAtATimeAreTheSingleOnesBitForBit)
         }
     }
 }
+
+// A box chamber's distances worked out several points at a time are the single point's bit for
+// bit: the centre and signed zeros, points on its faces, edges and corners, just inside and
+// outside them, far away on every axis, a point that is not a number, and every remainder of a
+// group of four.
+TEST(ZorvChamberShape, BoxDistancesSeveralAtATimeAreTheSingleOnesBitForBit)
+{
+    FZorvChamber Box;
+    Box.Center = FVector(-2150, 900, -1720);
+    Box.HalfExtents = FVector(700, 150, 180);
+    const FZorvChamberShape Shape(Box, FVector(31.5, -77.25, 12.0), 7654321);
+    const FVector C = Box.Center;
+    const FVector H = Box.HalfExtents;
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    TArray<FVector> Points = {C,
+                              C + FVector(-0.0, 0.0, -0.0),
+                              C + FVector(H.X, 0, 0),
+                              C - FVector(0, H.Y, 0),
+                              C + FVector(0, 0, H.Z),
+                              C + H,
+                              C - H,
+                              C + FVector(H.X, -H.Y, 0),
+                              C + FVector(H.X + 1e-9, 0, H.Z - 1e-9),
+                              C + FVector(NaN, 0, 0),
+                              C + FVector(0, 3.0 * H.Y, 0),
+                              C - FVector(0, 0, 40.0 * H.Z)};
+    for (int32 I = 0; I < 61; ++I)
+    {
+        // A line from inside the box out through a face, an edge and a corner, on the voxel grid.
+        Points.push_back(FVector(25.0 * std::floor((C.X + 600.0) / 25.0 + I), 25.0 * std::floor((C.Y + 100.0) / 25.0 + (I / 3)),
+                                 25.0 * std::floor((C.Z - 150.0) / 25.0 + (I % 17))));
+    }
+    const int32 Total = static_cast<int32>(Points.size());
+    int32 Inside = 0;
+    int32 Outside = 0;
+    for (const FVector& P : Points)
+    {
+        const float Single = Shape.SignedDistance(P);
+        Inside += Single < 0.0f ? 1 : 0;
+        Outside += Single > 0.0f ? 1 : 0;
+    }
+    EXPECT_GT(Inside, 3);
+    EXPECT_GT(Outside, 20);
+    for (const int32 Count : {Total, Total - 1, Total - 2, Total - 3, 1, 2, 3, 5})
+    {
+        TArray<float> Batched(Count + 1, 7.0f);
+        Shape.GroundDistances(Points.data(), Count, 100.0, Batched.data());
+        int32 Mismatches = 0;
+        for (int32 I = 0; I < Count; ++I)
+        {
+            const float Single = Shape.SignedDistance(Points[I]);
+            Mismatches += std::memcmp(&Single, &Batched[I], sizeof(float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(Mismatches, 0) << Count;
+        EXPECT_EQ(Batched[Count], 7.0f);
+    }
+    // At the centre, on a face and 100 cm straight outside it.
+    EXPECT_EQ(Shape.SignedDistance(C), -150.0f);
+    EXPECT_EQ(Shape.SignedDistance(C + FVector(0, H.Y, 0)), 0.0f);
+    EXPECT_EQ(Shape.SignedDistance(C + FVector(0, H.Y + 100.0, 0)), 100.0f);
+}

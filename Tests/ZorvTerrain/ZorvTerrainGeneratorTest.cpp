@@ -624,3 +624,58 @@ TEST(ZorvTerrainGenerator, ChamberChunksAgreeWithTheColumnSamplerAtEveryVoxel)
     EXPECT_GT(Cut, 2000);
     EXPECT_GT(Lined, 10000);
 }
+
+TEST(ZorvTerrainGenerator, BatchedBottomsKeepOffEachChamberAsTheSingleOnesDo)
+{
+    // Strata that keep clear of three chambers far apart (one with a rise limit too): a batch of
+    // columns near one chamber's footprint is out of reach of the others, and the bottoms
+    // worked out together must be the single column's bits wherever they lie.
+    FZorvTerrainConfig Config;
+    Config.Seed = 77;
+    Config.Strata = {{1, 3.0f, 1000.0f}, {2, 9.0f, 1000.0f}, {3, 16.0f, 2.0f}, {4, 30.0f, 1000.0f}};
+    FZorvChamber Near;
+    Near.Center = FVector(-3000, -1500, -900);
+    Near.HalfExtents = FVector(400, 300, 250);
+    FZorvChamber Far = Near;
+    Far.Center = FVector(5000, 2500, -1300);
+    FZorvChamber Cave = Near;
+    Cave.Center = FVector(600, 6000, -1500);
+    Cave.Shape = 1;
+    Cave.Roughness = 30;
+    Config.Chambers = {Near, Far, Cave};
+    const FZorvTerrainGenerator Gen(Config);
+    int32 Shared = 0;
+    for (const TArray<FZorvChamberKeep>& Keeps : Gen.ChamberKeeps)
+    {
+        Shared += Keeps.size() >= 2 ? 1 : 0;
+    }
+    ASSERT_GE(Shared, 2);
+    // Rows of columns round each chamber and between them.
+    TArray<double> XD, YD;
+    for (const FZorvChamber& Chamber : Config.Chambers)
+    {
+        for (int32 I = 0; I < 150; ++I)
+        {
+            XD.push_back(Chamber.Center.X - 1500.0 + 25.0 * (I % 75) + 3.0 * (I / 75));
+            YD.push_back(Chamber.Center.Y - 600.0 + 400.0 * (I / 75));
+        }
+    }
+    for (int32 I = 0; I < 70; ++I)
+    {
+        XD.push_back(-4000.0 + 150.0 * I);
+        YD.push_back(-2000.0 + 120.0 * I);
+    }
+    const int32 Count = static_cast<int32>(XD.size());
+    TArray<float> Bottoms(Count);
+    int32 Mismatches = 0;
+    for (int32 K = 0; K < static_cast<int32>(Config.Strata.size()); ++K)
+    {
+        Gen.GetFoldedStratumBottomsM(XD.data(), YD.data(), Count, K, Bottoms.data());
+        for (int32 I = 0; I < Count; ++I)
+        {
+            const float B = Gen.GetFoldedStratumBottomM(XD[I], YD[I], K);
+            Mismatches += std::memcmp(&Bottoms[I], &B, sizeof(float)) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(Mismatches, 0);
+}

@@ -187,6 +187,24 @@ ZORV_WIDE int32 SettleRoughWide(const FZorvChamberShape& S, const FVector* Point
     }
     return I;
 }
+// SettleBox of the first groups of four points of a box chamber with volume into OutCm, each
+// lane its operations in its order; returns how many it did.
+ZORV_WIDE int32 BoxDistancesWide(const FZorvChamberShape& S, const FVector* PointsCm, int32 Count, float* OutCm)
+{
+    const __m256d SignBit = _mm256_set1_pd(-0.0);
+    int32 I = 0;
+    for (; I + 4 <= Count; I += 4)
+    {
+        const FVector* P = PointsCm + I;
+        const __m256d AX = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::X), _mm256_set1_pd(S.Center.X)));
+        const __m256d AY = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::Y), _mm256_set1_pd(S.Center.Y)));
+        const __m256d AZ = _mm256_andnot_pd(SignBit, _mm256_sub_pd(LoadWide(P, &FVector::Z), _mm256_set1_pd(S.Center.Z)));
+        const __m256d Box = BoxDistWide(_mm256_sub_pd(AX, _mm256_set1_pd(S.HalfExtents.X)), _mm256_sub_pd(AY, _mm256_set1_pd(S.HalfExtents.Y)),
+                                        _mm256_sub_pd(AZ, _mm256_set1_pd(S.HalfExtents.Z)));
+        _mm_storeu_ps(OutCm + I, _mm256_cvtpd_ps(Box));
+    }
+    return I;
+}
 #undef ZORV_WIDE
 
 bool HasWideOutlines()
@@ -594,6 +612,11 @@ void FZorvChamberShape::GroundDistances(const FVector* PointsCm, int32 Count, do
                     At[NumNoisy++] = First + J;
                 }
             }
+        }
+        else if (bHasVolume && !bCave && HasWideOutlines())
+        {
+            // A box's distances need nothing else: four at a time.
+            Done = BoxDistancesWide(*this, PointsCm + First, Num, OutCm + First);
         }
 #endif
         // The points the padded box leaves open, their outlines worked out together.

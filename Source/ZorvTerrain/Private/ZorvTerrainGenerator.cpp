@@ -32,6 +32,41 @@ float SoftPlus(float V)
 
 float Smooth01(float T) { return T * T * (3.0f - 2.0f * T); }
 
+// A folded bottom's shift held below its stratum's rise limit: a soft maximum, in single
+// precision.
+double LimitRise(const FZorvStratumShape& S, double Shift) { return SoftPlus(static_cast<float>(Shift + S.MaxRiseM)) - S.MaxRiseM; }
+
+// For each mask of four lanes, the lanes it sets in order (0 in the spare slots) and how many.
+struct FTakenLanes
+{
+    struct FQuad
+    {
+        int32 Lane[4];
+        int32 Count;
+    };
+    FQuad Of[16];
+    constexpr FTakenLanes() : Of()
+    {
+        for (int32 Mask = 0; Mask < 16; ++Mask)
+        {
+            int32 Count = 0;
+            for (int32 Lane = 0; Lane < 4; ++Lane)
+            {
+                Of[Mask].Lane[Lane] = 0;
+            }
+            for (int32 Lane = 0; Lane < 4; ++Lane)
+            {
+                if ((Mask >> Lane) & 1)
+                {
+                    Of[Mask].Lane[Count++] = Lane;
+                }
+            }
+            Of[Mask].Count = Count;
+        }
+    }
+};
+constexpr FTakenLanes TakenLanes;
+
 float DegToRadF(float Deg) { return Deg * (UE_PI / 180.0f); }
 
 FVector DrawNoiseOffset(int32 Seed)
@@ -251,6 +286,9 @@ struct FRunStrata
     float BaseAt[MaxLocal + 2];
     int32 Num = 0;
     int32 NumStrata = 0;
+    // How many of the first strata were taken as reached without their bottoms (every voxel of
+    // the run is past them; their bottoms stand at 0).
+    int32 Passed = 0;
 
     // False where the reaches cannot be relied on: a bound or bottom that is not a number, or
     // more strata reached than are held here.
@@ -272,6 +310,7 @@ struct FRunStrata
             BottomAt[Num + 1] = 0.0f;
             BaseAt[Num + 1] = Shapes[Num].BaseM;
         }
+        Passed = Num;
         while (Num < NumStrata)
         {
             if (Num == MaxLocal)
@@ -338,20 +377,51 @@ struct FRunStrata
         _mm_store_si128(reinterpret_cast<__m128i*>(K), K4);
         const __m128 A = _mm_setr_ps(BaseAt[K[0]], BaseAt[K[1]], BaseAt[K[2]], BaseAt[K[3]]);
         const __m128 Above = _mm_castsi128_ps(_mm_cmpgt_epi32(K4, _mm_setzero_si128()));
-        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, _mm_setr_ps(BottomAt[K[0]], BottomAt[K[1]], BottomAt[K[2]], BottomAt[K[3]])));
+        const __m128 BottomAbove = _mm_setr_ps(BottomAt[K[0]], BottomAt[K[1]], BottomAt[K[2]], BottomAt[K[3]]);
         const __m128 BottomK = _mm_setr_ps(BottomAt[K[0] + 1], BottomAt[K[1] + 1], BottomAt[K[2] + 1], BottomAt[K[3] + 1]);
         const __m128 BaseK = _mm_setr_ps(BaseAt[K[0] + 1], BaseAt[K[1] + 1], BaseAt[K[2] + 1], BaseAt[K[3] + 1]);
+        const __m128 InStratum = _mm_castsi128_ps(_mm_cmplt_epi32(K4, _mm_set1_epi32(NumStrata)));
+        _mm_storeu_ps(OutUnfolded, UnfoldedOf(D, A, Above, BottomAbove, BottomK, BaseK, InStratum));
+        for (int32 L = 0; L < 4; ++L)
+        {
+            OutK[L] = K[L];
+        }
+    }
+
+    // Unfolded of Count voxels at depths D that all lie in stratum K into OutUnfolded, four at a
+    // time as Lanes4 works them out, the stratum's numbers taken once for all of them.
+    void UnfoldedInStratum(int32 K, const float* D, int32 Count, float* OutUnfolded) const
+    {
+        const __m128 A = _mm_set1_ps(BaseAt[K]);
+        const __m128 Above = _mm_castsi128_ps(_mm_set1_epi32(K >= 1 ? -1 : 0));
+        const __m128 BottomAbove = _mm_set1_ps(BottomAt[K]);
+        const __m128 BottomK = _mm_set1_ps(BottomAt[K + 1]);
+        const __m128 BaseK = _mm_set1_ps(BaseAt[K + 1]);
+        const __m128 InStratum = _mm_castsi128_ps(_mm_set1_epi32(K < NumStrata ? -1 : 0));
+        int32 I = 0;
+        for (; I + 4 <= Count; I += 4)
+        {
+            _mm_storeu_ps(OutUnfolded + I, UnfoldedOf(_mm_loadu_ps(D + I), A, Above, BottomAbove, BottomK, BaseK, InStratum));
+        }
+        for (; I < Count; ++I)
+        {
+            OutUnfolded[I] = Unfolded(K, D[I]);
+        }
+    }
+
+private:
+    // Unfolded's steps on four lanes from each lane's stratum numbers: base and bottom of the
+    // stratum above (A and BottomAbove, used where Above), its own bottom and base, and whether
+    // it is a stratum at all (InStratum) or the ground below the last.
+    static __m128 UnfoldedOf(__m128 D, __m128 A, __m128 Above, __m128 BottomAbove, __m128 BottomK, __m128 BaseK, __m128 InStratum)
+    {
+        const __m128 B = _mm_and_ps(Above, _mm_min_ps(D, BottomAbove));
         const __m128 Span = _mm_max_ps(_mm_set1_ps(0.01f), _mm_sub_ps(_mm_max_ps(_mm_add_ps(D, _mm_set1_ps(0.001f)), BottomK), B));
         const __m128 Q = _mm_div_ps(_mm_sub_ps(D, B), Span);
         const __m128 T = _mm_andnot_ps(_mm_cmplt_ps(Q, _mm_setzero_ps()), _mm_min_ps(Q, _mm_set1_ps(1.0f)));
         const __m128 Inside = _mm_add_ps(A, _mm_mul_ps(_mm_sub_ps(BaseK, A), T));
         const __m128 Past = _mm_add_ps(_mm_sub_ps(D, B), A);
-        const __m128 InStratum = _mm_castsi128_ps(_mm_cmplt_epi32(K4, _mm_set1_epi32(NumStrata)));
-        _mm_storeu_ps(OutUnfolded, _mm_or_ps(_mm_and_ps(InStratum, Inside), _mm_andnot_ps(InStratum, Past)));
-        for (int32 L = 0; L < 4; ++L)
-        {
-            OutK[L] = K[L];
-        }
+        return _mm_or_ps(_mm_and_ps(InStratum, Inside), _mm_andnot_ps(InStratum, Past));
     }
 #endif
 };
@@ -650,8 +720,22 @@ struct FZorvTerrainGenerator::FOpenColumn
     int32 End = 0;
     float Depth[Size];
     FRunStrata Strata;
+    /// Per gathered stratum K, how many voxels from the bottom lie past it: voxel I lies in the
+    /// stratum K where Ends[K] <= I < Ends[K - 1].
+    int32 Ends[FRunStrata::MaxLocal];
     float Shallowest = 0.0f;
     float Deepest = 0.0f;
+
+    /// The stratum voxel I lies in.
+    int32 StratumOf(int32 I) const
+    {
+        int32 K = Strata.Passed;
+        while (K < Strata.Num && I < Ends[K])
+        {
+            ++K;
+        }
+        return K;
+    }
 };
 
 // What one column's fold noise shares between strata: the fold coordinates of the three
@@ -1247,7 +1331,7 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     // in stratum K where Reach[K - 1] <= Depth[I] < Reach[K]: below the first Ends[K - 1]
     // voxels and among the first Ends[K].
     FRunStrata& Local = Out.Strata;
-    int32 Ends[FRunStrata::MaxLocal];
+    int32* Ends = Out.Ends;
     int32 NumEnds = 0;
     if (First < End)
     {
@@ -1255,7 +1339,13 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         {
             return false;
         }
-        for (int32 K = 0; K < Local.Num; ++K)
+        // The strata taken as reached lie above every voxel, and only tame strata are taken so
+        // (their bottoms stand at 0).
+        for (int32 K = 0; K < Local.Passed; ++K)
+        {
+            Ends[K] = Size;
+        }
+        for (int32 K = Local.Passed; K < Local.Num; ++K)
         {
             if (!(std::fabs(Local.Bottom(K)) < 1.0e30f) || !(std::fabs(Local.Base(K)) < 1.0e30f))
             {
@@ -1279,7 +1369,7 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         const __m128i Bedrock = _mm_set1_epi8(static_cast<char>(255));
         // The ends fall with K: the strata every voxel is past pick the same material for all
         // of them (the last one's), and those no voxel is past pick nothing.
-        int32 FirstPick = 0;
+        int32 FirstPick = std::min(Local.Passed, NumEnds);
         int32 EndPick = NumEnds;
         while (FirstPick < NumEnds && Ends[FirstPick] >= Size)
         {
@@ -1325,11 +1415,7 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
     // bound it; otherwise every voxel of the run is looked at.
     float Shallowest = std::numeric_limits<float>::infinity();
     float Deepest = -std::numeric_limits<float>::infinity();
-    int32 K = 0;
-    while (K < NumEnds && First < Ends[K])
-    {
-        ++K;
-    }
+    int32 K = Out.StratumOf(First);
     for (int32 RunStart = First; RunStart < End; --K)
     {
         const int32 RunEnd = K > 0 ? std::min(End, Ends[K - 1]) : End;
@@ -1378,7 +1464,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     int32 OreReady = 0;
     float NoiseZ[Size + 1];
     float Noise[Size];
-    int32 Sampled[Size];
+    int32 Sampled[Size + 4];
     // The columns' ranges side by side, read by every vein.
     float ColumnShallowest[VeinLanes], ColumnDeepest[VeinLanes];
     for (int32 L = 0; L < VeinLanes; ++L)
@@ -1441,29 +1527,30 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 // The stratum and unfolded depth of each open voxel, worked out only now that
                 // a vein samples.
                 OreReady |= 1 << L;
+                // The voxels are taken as the runs of one stratum each that the column was
+                // opened with, from the deepest up.
                 const FRunStrata& Local = Column.Strata;
-                int32 I = Column.First;
+                std::fill(VeinDepth[L], VeinDepth[L] + Size, 0.0f);
+                int32 K = Column.StratumOf(Column.First);
+                for (int32 RunStart = Column.First; RunStart < Column.End; --K)
+                {
+                    const int32 RunEnd = K > 0 ? std::min(Column.End, Column.Ends[K - 1]) : Column.End;
+                    if (RunEnd <= RunStart)
+                    {
+                        continue;
+                    }
 #if defined(__SSE2__)
-                for (; I < Column.End && I + 4 <= Size; I += 4)
-                {
-                    int32 K[4];
-                    Local.Lanes4(_mm_loadu_ps(Column.Depth + I), K, VeinDepth[L] + I);
-                    for (int32 J = I; J < I + 4; ++J)
+                    Local.UnfoldedInStratum(K, Column.Depth + RunStart, RunEnd - RunStart, VeinDepth[L] + RunStart);
+#else
+                    for (int32 I = RunStart; I < RunEnd; ++I)
                     {
-                        Ore[L][J] = -1;
+                        VeinDepth[L][I] = Local.Unfolded(K, Column.Depth[I]);
                     }
-                }
 #endif
-                for (; I < Column.End; ++I)
-                {
-                    int32 K = 0;
-                    while (K < Local.Num && Column.Depth[I] >= Local.Reach[K])
-                    {
-                        ++K;
-                    }
-                    VeinDepth[L][I] = Local.Unfolded(K, Column.Depth[I]);
-                    Ore[L][I] = -1;
+                    RunStart = RunEnd;
                 }
+                // The whole column, so that a quad reaching past the open voxels reads numbers.
+                std::fill(Ore[L], Ore[L] + Size, -1);
             }
             // Only the voxels whose noise input lies where the bound has not settled it are
             // sampled: those at the depths that give inputs in the lane's open span.
@@ -1472,7 +1559,31 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             const float Shallowest = std::max(MinDepthM, SpanShallowest);
             const float Deepest = std::min(MaxDepthM, SpanDeepest);
             int32 Num = 0;
-            float SampledDepth[Size + 1];
+            float SampledDepth[Size + 4];
+#if defined(__SSE2__)
+            // Four voxels at a time, the lanes a quad takes appended in order through a table
+            // (the spare slots written and left uncounted: the choice is too even to guess).
+            const __m128 VShallowest = _mm_set1_ps(Shallowest);
+            const __m128 VDeepest = _mm_set1_ps(Deepest);
+            const __m128i FirstLess = _mm_set1_epi32(Column.First - 1);
+            const __m128i End = _mm_set1_epi32(Column.End);
+            for (int32 I = Column.First & ~3; I < Column.End; I += 4)
+            {
+                const __m128i Index = _mm_add_epi32(_mm_set1_epi32(I), _mm_setr_epi32(0, 1, 2, 3));
+                const __m128i InRun = _mm_and_si128(_mm_cmpgt_epi32(Index, FirstLess), _mm_cmplt_epi32(Index, End));
+                const __m128i Open = _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Ore[L] + I)), _mm_setzero_si128());
+                const __m128 Depth = _mm_loadu_ps(VeinDepth[L] + I);
+                const __m128 Within = _mm_and_ps(_mm_cmpnlt_ps(Depth, VShallowest), _mm_cmpngt_ps(Depth, VDeepest));
+                const int32 Mask = _mm_movemask_ps(_mm_and_ps(_mm_castsi128_ps(_mm_and_si128(InRun, Open)), Within));
+                const FTakenLanes::FQuad& Taken = TakenLanes.Of[Mask];
+                for (int32 K = 0; K < 4; ++K)
+                {
+                    Sampled[Num + K] = I + Taken.Lane[K];
+                    SampledDepth[Num + K] = VeinDepth[L][I + Taken.Lane[K]];
+                }
+                Num += Taken.Count;
+            }
+#else
             for (int32 I = Column.First; I < Column.End; ++I)
             {
                 // Written whether taken or not, and counted only when taken: the choice is too
@@ -1482,6 +1593,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 Sampled[Num] = I;
                 Num += (Ore[L][I] < 0 && !(Depth < Shallowest) && !(Depth > Deepest)) ? 1 : 0;
             }
+#endif
             if (Num == 0)
             {
                 continue;
@@ -1820,7 +1932,8 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
                             continue;
                         }
                         Touched.push_back(I);
-                        for (int32 C = 0; C < Num; ++C)
+                        // With one chamber near, the voxels touched are the ones it weighs.
+                        for (int32 C = 0; C < Num && Near.size() > 1; ++C)
                         {
                             Weighed[List[C]].push_back(I);
                         }
@@ -1902,24 +2015,22 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         return;
     }
 
-    // The nearest chamber of each voxel weighed and its lining, the chambers taken in the
-    // order DensityAt takes them, so that the first of equals wins as it does there.
-    thread_local float Smallest[FZorvVoxelChunk::NumVoxels];
-    thread_local uint8 Lining[FZorvVoxelChunk::NumVoxels];
-    for (const int32 I : Touched)
-    {
-        Smallest[I] = FLT_MAX;
-        Lining[I] = 0;
-    }
+    // A voxel's density and material from the nearest chamber's scaled distance and lining.
+    const auto Finish = [&](int32 I, float Smallest, uint8 Lining) {
+        const int32 D = ChamberDensity(Heights[I & (N * N - 1)], Origin.Z + (I >> 10), Smallest);
+        OutDensity[I] = static_cast<int8>(D);
+        if (D <= -64)
+        {
+            OutMaterial[I] = 0;
+        }
+        else if (Lining != 0 && Smallest < 3.0f)
+        {
+            OutMaterial[I] = Lining;
+        }
+    };
     thread_local TArray<FVector> Points;
     thread_local TArray<float> Cm;
-    for (int32 C = 0; C < NumNear; ++C)
-    {
-        const TArray<int32>& Voxels = Weighed[C];
-        if (Voxels.empty())
-        {
-            continue;
-        }
+    const auto Distances = [&](int32 C, const TArray<int32>& Voxels) {
         const int32 Count = static_cast<int32>(Voxels.size());
         Points.resize(Count);
         Cm.resize(Count);
@@ -1929,7 +2040,42 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             Points[J] = FVector(25.0 * (Origin.X + (I & (N - 1))), 25.0 * (Origin.Y + ((I >> 5) & (N - 1))), 25.0 * (Origin.Z + (I >> 10)));
         }
         ChamberShapes[Near[C]].GroundDistances(Points.data(), Count, SaturatedCm, Cm.data());
+    };
+    if (NumNear == 1)
+    {
+        // One chamber: each voxel's nearest is that one wherever its distance is below the
+        // largest float, as the comparison below finds it.
+        Distances(0, Touched);
+        const uint8 ChamberLining = Config.Chambers[Near[0]].LiningMaterial;
+        const int32 Count = static_cast<int32>(Touched.size());
+        for (int32 J = 0; J < Count; ++J)
+        {
+            const float Distance = Cm[J] * 0.04f;
+            const bool bNearer = Distance < FLT_MAX;
+            Finish(Touched[J], bNearer ? Distance : FLT_MAX, bNearer ? ChamberLining : 0);
+        }
+        return;
+    }
+
+    // The nearest chamber of each voxel weighed and its lining, the chambers taken in the
+    // order DensityAt takes them, so that the first of equals wins as it does there.
+    thread_local float Smallest[FZorvVoxelChunk::NumVoxels];
+    thread_local uint8 Lining[FZorvVoxelChunk::NumVoxels];
+    for (const int32 I : Touched)
+    {
+        Smallest[I] = FLT_MAX;
+        Lining[I] = 0;
+    }
+    for (int32 C = 0; C < NumNear; ++C)
+    {
+        const TArray<int32>& Voxels = Weighed[C];
+        if (Voxels.empty())
+        {
+            continue;
+        }
+        Distances(C, Voxels);
         const uint8 ChamberLining = Config.Chambers[Near[C]].LiningMaterial;
+        const int32 Count = static_cast<int32>(Voxels.size());
         for (int32 J = 0; J < Count; ++J)
         {
             const int32 I = Voxels[J];
@@ -1943,16 +2089,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     }
     for (const int32 I : Touched)
     {
-        const int32 D = ChamberDensity(Heights[I & (N * N - 1)], Origin.Z + (I >> 10), Smallest[I]);
-        OutDensity[I] = static_cast<int8>(D);
-        if (D <= -64)
-        {
-            OutMaterial[I] = 0;
-        }
-        else if (Lining[I] != 0 && Smallest[I] < 3.0f)
-        {
-            OutMaterial[I] = Lining[I];
-        }
+        Finish(I, Smallest[I], Lining[I]);
     }
 }
 
@@ -2037,19 +2174,34 @@ void FZorvTerrainGenerator::FillOpenChunk(const FIntVector& ChunkCoord, float* H
     }
     if (Config.SurfaceMaterial != 0)
     {
-        // Whether the top layer shows, for every column at once (the runs would ask one by one).
+        // Whether the top layer shows, for the columns that may ask, all at once (the runs would
+        // ask one by one). A column's shallowest ground voxel is its highest one: where even
+        // that lies at or below the layer's depth, no voxel of it asks.
         int32 ColumnX[N * N];
         int32 ColumnY[N * N];
+        int32 Asking[N * N];
         int8 Shown[N * N];
+        int32 NumAsking = 0;
+        const float SurfaceLayerM = Config.SurfaceLayerM;
         for (int32 I = 0; I < N * N; ++I)
         {
-            ColumnX[I] = X0 + (I & (N - 1));
-            ColumnY[I] = Y0 + I / N;
+            if (NumGround[I] == 0)
+            {
+                continue;
+            }
+            const float Shallowest = std::max((Heights[I] - 25.0f * static_cast<float>(Z0 + NumGround[I] - 1)) * 0.01f, 0.0f);
+            if (Shallowest >= SurfaceLayerM)
+            {
+                continue;
+            }
+            ColumnX[NumAsking] = X0 + (I & (N - 1));
+            ColumnY[NumAsking] = Y0 + I / N;
+            Asking[NumAsking++] = I;
         }
-        TopLayersShown(ColumnX, ColumnY, N * N, Shown);
-        for (int32 I = 0; I < N * N; ++I)
+        TopLayersShown(ColumnX, ColumnY, NumAsking, Shown);
+        for (int32 J = 0; J < NumAsking; ++J)
         {
-            Columns[I].TopLayer = Shown[I];
+            Columns[Asking[J]].TopLayer = Shown[J];
         }
     }
     const bool bFoldedStrata = Config.GeneratorVersion >= 2 && !StrataShapes.empty();
@@ -2187,12 +2339,10 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     thread_local TArray<const FFoldColumn*> Folds;
     thread_local TArray<const FFoldColumn*> Batch;
     thread_local TArray<float> Bottom;
-    thread_local TArray<int32> InBatch;
     Made.resize(Count);
     Folds.resize(Count);
     Batch.resize(Count);
     Bottom.resize(Count);
-    InBatch.resize(Count);
     for (int32 J = 0; J < Count; ++J)
     {
         Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
@@ -2209,24 +2359,28 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
         {
             if (First[J] <= K)
             {
-                Batch[NumBatch] = Folds[J];
-                InBatch[NumBatch++] = J;
+                Batch[NumBatch++] = Folds[J];
             }
         }
         FoldedBottomsOf(Batch.data(), NumBatch, K, Bottom.data());
-        for (int32 B = 0; B < NumBatch; ++B)
-        {
-            FZorvColumnCache& Cache = *Caches[InBatch[B]];
-            Cache.BottomM[K] = Bottom[B];
-            Cache.ValidMask |= 1u << K;
-        }
+        // The batch holds the columns that read this bottom in their order here: each one's
+        // bottom is stored and weighed as it comes.
         int32 Next = 0;
+        int32 B = 0;
         for (int32 J = 0; J < Num; ++J)
         {
             FZorvColumnCache& Cache = *Caches[J];
             const float D = Deepest[J];
             // A column that skips this bottom lies past it at every depth it looks up.
-            if (First[J] > K || (D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Cache.BottomM[K])))
+            bool bPast = true;
+            if (First[J] <= K)
+            {
+                const float Below = Bottom[B++];
+                Cache.BottomM[K] = Below;
+                Cache.ValidMask |= 1u << K;
+                bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Below);
+            }
+            if (bPast)
             {
                 Deepest[Next] = D;
                 First[Next] = First[J];
@@ -2502,14 +2656,11 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
 {
     // FinishFoldedBottomM's operations, in its order and its precisions, on four columns' noise
     // (single precision) and two columns' shift (double) at a time; the keeps off chambers that
-    // reach these columns one column at a time, as the single form takes them. A stratum held
-    // below a rise limit is left to the single form.
+    // reach these columns and the rise limit one column at a time, as the single form takes them.
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
-    if (S.MaxRiseM < 100.0f)
-    {
-        return 0;
-    }
-    const bool bKeeps = KeepsReach(Columns, Count, StratumIndex);
+    const uint64 Reaching = KeepsReach(Columns, Count, StratumIndex);
+    const bool bKeeps = Reaching != 0;
+    const bool bRise = S.MaxRiseM < 100.0f;
     const __m128 Lo13 = _mm_set1_ps(-1.3f), Hi13 = _mm_set1_ps(1.3f);
     const __m128d DipWeight = _mm_set1_pd(S.DipWeight), Amp = _mm_set1_pd(S.AmpM), FaultWeight = _mm_set1_pd(S.FaultWeight);
     const __m128d RiseBias = _mm_set1_pd(S.RiseBiasM), Base = _mm_set1_pd(S.BaseM), MinDepth = _mm_set1_pd(S.MinDepthM);
@@ -2548,12 +2699,20 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
                 Shift = _mm_add_pd(Shift, _mm_cvtps_pd(Half == 0 ? Swell : _mm_movehl_ps(Swell, Swell)));
             }
             Shift = _mm_add_pd(Shift, RiseBias);
-            if (bKeeps)
+            if (bKeeps || bRise)
             {
                 alignas(16) double Kept[2];
                 _mm_store_pd(Kept, Shift);
-                Kept[0] = KeepOffChambers(C0.XM, C0.YM, StratumIndex, Kept[0]);
-                Kept[1] = KeepOffChambers(C1.XM, C1.YM, StratumIndex, Kept[1]);
+                if (bKeeps)
+                {
+                    Kept[0] = KeepOffChambers(C0.XM, C0.YM, StratumIndex, Kept[0], Reaching);
+                    Kept[1] = KeepOffChambers(C1.XM, C1.YM, StratumIndex, Kept[1], Reaching);
+                }
+                if (bRise)
+                {
+                    Kept[0] = LimitRise(S, Kept[0]);
+                    Kept[1] = LimitRise(S, Kept[1]);
+                }
                 Shift = _mm_load_pd(Kept);
             }
             const __m128d Bottom = _mm_add_pd(Base, ClampPD(Shift, MinusMaxDev, MaxDev));
@@ -2570,16 +2729,17 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
 }
 #endif
 
-bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex) const
+uint64 FZorvTerrainGenerator::KeepsReach(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex) const
 {
     // A keep leaves a column alone where its blend has run out (T = 1 gives K = 0 exactly), and
     // a column lies no nearer a footprint than the box around all the columns does: the same
     // subtractions and square root on smaller values. Where that holds for every keep, the
-    // bottoms are those of a stratum without keeps.
+    // bottoms are those of a stratum without keeps; where it holds for some, those can be
+    // left out.
     const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
     if (Keeps.empty() || Count <= 0)
     {
-        return false;
+        return 0;
     }
     double MinX = Columns[0]->XM, MaxX = Columns[0]->XM, MinY = Columns[0]->YM, MaxY = Columns[0]->YM;
     for (int32 I = 1; I < Count; ++I)
@@ -2592,18 +2752,19 @@ bool FZorvTerrainGenerator::KeepsReach(const FFoldColumn* const* Columns, int32 
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const FZorvStrataFolds& Folds = Config.Folds;
     const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
-    for (const FZorvChamberKeep& Keep : Keeps)
+    uint64 Reaching = 0;
+    for (int32 J = 0; J < static_cast<int32>(Keeps.size()); ++J)
     {
-        const FBox2D& Box = ChamberFootprints[Keep.FootprintIndex].Footprint;
+        const FBox2D& Box = ChamberFootprints[Keeps[J].FootprintIndex].Footprint;
         const double DX = std::max({Box.Min.X - MaxX, 0.0, MinX - Box.Max.X});
         const double DY = std::max({Box.Min.Y - MaxY, 0.0, MinY - Box.Max.Y});
         const double R = std::sqrt(DX * DX + DY * DY);
         if (!((R - Folds.ChamberKeepM) / E >= 1.0))
         {
-            return true;
+            Reaching |= KeepBit(J);
         }
     }
-    return false;
+    return Reaching;
 }
 
 float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
@@ -2631,13 +2792,13 @@ float FZorvTerrainGenerator::FinishFoldedBottomM(double XM, double YM, double Di
     Shift = KeepOffChambers(XM, YM, StratumIndex, Shift);
     if (S.MaxRiseM < 100.0f)
     {
-        Shift = SoftPlus(static_cast<float>(Shift + S.MaxRiseM)) - S.MaxRiseM;
+        Shift = LimitRise(S, Shift);
     }
     const double Bottom = S.BaseM + FMath::Clamp(Shift, -static_cast<double>(S.MaxDevM), static_cast<double>(S.MaxDevM));
     return static_cast<float>(std::max(Bottom, static_cast<double>(S.MinDepthM)));
 }
 
-double FZorvTerrainGenerator::KeepOffChambers(double XM, double YM, int32 StratumIndex, double Shift) const
+double FZorvTerrainGenerator::KeepOffChambers(double XM, double YM, int32 StratumIndex, double Shift, uint64 Reaching) const
 {
     const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
     if (Keeps.empty())
@@ -2647,8 +2808,13 @@ double FZorvTerrainGenerator::KeepOffChambers(double XM, double YM, int32 Stratu
     const FZorvStratumShape& S = StrataShapes[StratumIndex];
     const FZorvStrataFolds& Folds = Config.Folds;
     const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
-    for (const FZorvChamberKeep& Keep : Keeps)
+    for (int32 J = 0; J < static_cast<int32>(Keeps.size()); ++J)
     {
+        if ((Reaching & KeepBit(J)) == 0)
+        {
+            continue;
+        }
+        const FZorvChamberKeep& Keep = Keeps[J];
         const double R = DistanceToBox2D(XM, YM, ChamberFootprints[Keep.FootprintIndex].Footprint);
         const double T = FMath::Clamp((R - Folds.ChamberKeepM) / E, 0.0, 1.0);
         const double K = 1.0 - T * T * (3.0 - 2.0 * T);

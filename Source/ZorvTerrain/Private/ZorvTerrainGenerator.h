@@ -183,21 +183,24 @@ private:
     FFoldColumn MakeFoldColumn(double XCm, double YCm) const;
     /// GetFoldedStratumBottomsM from the columns' shared fold coordinates.
     void FoldedBottomsOf(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex, float* OutM) const;
-    /// A folded bottom from its column (metres, and its dip distance from the claim centre) and
-    /// its noise: the fold's three octaves and the swell's.
     /// FinishFoldedBottomM of the first columns of a batch, several at a time, into OutM[I]
-    /// from their noise at [I]: the same values. Returns how many it did (the rest, or all for
-    /// a stratum with a rise limit or chamber keeps that reach one of the columns, are left to
-    /// FinishFoldedBottomM).
+    /// from their noise at [I]: the same values. Returns how many it did (the last few are left
+    /// to FinishFoldedBottomM).
     int32 FinishFoldedBottomsM(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex, const float* Noise1, const float* Noise2, const float* Noise3,
                                const float* SwellNoise, float* OutM) const;
+    /// A folded bottom from its column (metres, and its dip distance from the claim centre) and
+    /// its noise: the fold's three octaves and the swell's.
     float FinishFoldedBottomM(double XM, double YM, double Dip, int32 StratumIndex, float Noise1, float Noise2, float Noise3,
                               float SwellNoise) const;
     /// A folded bottom's shift (metres) at (XM, YM) once the stratum's chamber keeps have drawn it
-    /// off the chambers they reach.
-    double KeepOffChambers(double XM, double YM, int32 StratumIndex, double Shift) const;
-    /// Whether one of the stratum's chamber keeps may move the bottom of one of the columns.
-    bool KeepsReach(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex) const;
+    /// off the chambers they reach, weighing only the keeps whose KeepBit is set in Reaching
+    /// (the others must leave the column alone).
+    double KeepOffChambers(double XM, double YM, int32 StratumIndex, double Shift, uint64 Reaching = ~uint64(0)) const;
+    /// The stratum's chamber keeps that may move the bottom of one of the columns, by KeepBit;
+    /// 0 where none does.
+    uint64 KeepsReach(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex) const;
+    /// Keep J's bit in a set of keeps; keeps past the 63rd share the last bit.
+    static uint64 KeepBit(int32 J) { return uint64(1) << (J < 63 ? J : 63); }
     void InitColumn(int32 X, int32 Y, FColumn& Column) const;
     /// Count voxels of one column from StartZ in steps of Step, written OutStride apart.
     void SampleRun(int32 X, int32 Y, int32 StartZ, int32 Count, int32 Step, FColumn& Column, const int32* ChamberList,

@@ -36,10 +36,10 @@ constexpr uint8 Permutation[256] = {
     181, 199, 106, 157, 184, 84,  204, 176, 115, 121, 50,  45,  127, 4,   150, 254, 138, 236, 205, 93,  222, 114,
     67,  29,  24,  72,  243, 141, 128, 195, 78,  66,  215, 61,  156, 180};
 
-struct FPermTable
+template <typename T> struct TPermTable
 {
-    uint8 P[512];
-    constexpr FPermTable() : P()
+    T P[512];
+    constexpr TPermTable() : P()
     {
         for (int32 i = 0; i < 512; ++i)
         {
@@ -47,7 +47,7 @@ struct FPermTable
         }
     }
 };
-constexpr FPermTable Perm;
+constexpr TPermTable<uint8> Perm;
 
 inline int32 P(int32 i) { return Perm.P[i]; }
 
@@ -1111,8 +1111,37 @@ ZORV_WIDE int32 StaysBelowWide(const float* X, const float* Y, const float* ZLo,
     return Open;
 }
 
-// PerlinNoise3DMany over the first groups of eight points that each lie in one lattice cell;
-// returns how many points it did (it stops at the first group that does not).
+// The permutation widened to 32-bit entries, for eight lookups at once.
+constexpr TPermTable<int32> Perm32;
+
+ZORV_WIDE inline __m256i P8(__m256i I) { return _mm256_i32gather_epi32(Perm32.P, I, 4); }
+
+// The corner gradients of eight lanes each in its own cell, as CornerHashes and Grad3 pick them
+// lane by lane.
+ZORV_WIDE inline void LaneGradients(__m256i Xi, __m256i Yi, __m256i Zi, __m256* GX, __m256* GY, __m256* GZ)
+{
+    const __m256i One = _mm256_set1_epi32(1);
+    const __m256i A = _mm256_add_epi32(P8(Xi), Yi);
+    const __m256i B = _mm256_add_epi32(P8(_mm256_add_epi32(Xi, One)), Yi);
+    const __m256i AA = _mm256_add_epi32(P8(A), Zi);
+    const __m256i AB = _mm256_add_epi32(P8(_mm256_add_epi32(A, One)), Zi);
+    const __m256i BA = _mm256_add_epi32(P8(B), Zi);
+    const __m256i BB = _mm256_add_epi32(P8(_mm256_add_epi32(B, One)), Zi);
+    const __m256i Rows[4] = {AA, BA, AB, BB};
+    const __m256i Fifteen = _mm256_set1_epi32(15);
+    for (int32 K = 0; K < 8; ++K)
+    {
+        const __m256i Row = K < 4 ? Rows[K] : _mm256_add_epi32(Rows[K - 4], One);
+        const __m256i H = _mm256_and_si256(P8(Row), Fifteen);
+        GX[K] = Grad3Pick(G3.X, H);
+        GY[K] = Grad3Pick(G3.Y, H);
+        GZ[K] = Grad3Pick(G3.Z, H);
+    }
+}
+
+// PerlinNoise3DMany over the first groups of eight points; returns how many points it did (it
+// stops at the first group with a lane outside the range of the integer floor). A group in one
+// lattice cell shares that cell's gradients; the others look up each lane's.
 ZORV_WIDE int32 PerlinNoise3DManyWide(const float* X, const float* Y, const float* Z, int32 Count, float* Out)
 {
     int32 I = 0;
@@ -1121,27 +1150,34 @@ ZORV_WIDE int32 PerlinNoise3DManyWide(const float* X, const float* Y, const floa
     for (; I + 8 <= Count; I += 8)
     {
         FAxis8 AX, AY, AZ;
-        if (!Axis8(X + I, AX) || !Axis8(Y + I, AY) || !Axis8(Z + I, AZ) || !AllLanesEqual(AX.Cell) || !AllLanesEqual(AY.Cell) ||
-            !AllLanesEqual(AZ.Cell))
+        if (!Axis8(X + I, AX) || !Axis8(Y + I, AY) || !Axis8(Z + I, AZ))
         {
             break;
         }
-        const int32 Xi = _mm256_cvtsi256_si32(AX.Cell);
-        const int32 Yi = _mm256_cvtsi256_si32(AY.Cell);
-        const int32 Zi = _mm256_cvtsi256_si32(AZ.Cell);
-        if (Xi != HeldCell[0] || Yi != HeldCell[1] || Zi != HeldCell[2])
+        if (!AllLanesEqual(AX.Cell) || !AllLanesEqual(AY.Cell) || !AllLanesEqual(AZ.Cell))
         {
-            HeldCell[0] = Xi;
-            HeldCell[1] = Yi;
-            HeldCell[2] = Zi;
-            int32 Corner[8];
-            CornerHashes(Xi, Yi, Zi, Corner);
-            for (int32 K = 0; K < 8; ++K)
+            HeldCell[0] = -1;
+            LaneGradients(AX.Cell, AY.Cell, AZ.Cell, GX, GY, GZ);
+        }
+        else
+        {
+            const int32 Xi = _mm256_cvtsi256_si32(AX.Cell);
+            const int32 Yi = _mm256_cvtsi256_si32(AY.Cell);
+            const int32 Zi = _mm256_cvtsi256_si32(AZ.Cell);
+            if (Xi != HeldCell[0] || Yi != HeldCell[1] || Zi != HeldCell[2])
             {
-                const int32 H = Corner[K] & 15;
-                GX[K] = _mm256_set1_ps(G3.X[H]);
-                GY[K] = _mm256_set1_ps(G3.Y[H]);
-                GZ[K] = _mm256_set1_ps(G3.Z[H]);
+                HeldCell[0] = Xi;
+                HeldCell[1] = Yi;
+                HeldCell[2] = Zi;
+                int32 Corner[8];
+                CornerHashes(Xi, Yi, Zi, Corner);
+                for (int32 K = 0; K < 8; ++K)
+                {
+                    const int32 H = Corner[K] & 15;
+                    GX[K] = _mm256_set1_ps(G3.X[H]);
+                    GY[K] = _mm256_set1_ps(G3.Y[H]);
+                    GZ[K] = _mm256_set1_ps(G3.Z[H]);
+                }
             }
         }
         const __m256 Xf = AX.F, Xf1 = AX.F1, U = AX.Fade;
@@ -1325,7 +1361,8 @@ void FMath::PerlinNoise3DMany(const float* X, const float* Y, const float* Z, in
 {
     int32 Done = 0;
 #if defined(ZORV_NOISE_WIDE)
-    // Neighbouring points mostly share one cell: those groups go eight at a time, the rest four.
+    // Groups of eight go eight at a time; a group with a lane outside the integer floor's
+    // range, and the last few, four at a time.
     if (HasWideNoise())
     {
         while (Done + 8 <= Count)
