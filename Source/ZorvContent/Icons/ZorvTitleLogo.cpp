@@ -10,10 +10,9 @@
 
 namespace
 {
-const FLinearColor Cream{0.9047f, 0.8308f, 0.7231f, 1};
-const FLinearColor Night{0.007f, 0.0091f, 0.0116f, 1};
-const FLinearColor Earth[4] = {{0.1022f, 0.0545f, 0.0319f, 1}, {0.3916f, 0.1274f, 0.0612f, 1}, {0.5841f, 0.3916f, 0.1845f, 1},
-                               {0.0762f, 0.0802f, 0.0976f, 1}};
+using ZorvTitleLogo::Cream;
+using ZorvTitleLogo::Earth;
+using ZorvTitleLogo::Night;
 
 // The letters on a grid five wide and ten high (y down). A letter with a counter is one
 // outline that steps in to the counter and back along the same edge: the even-odd fill leaves

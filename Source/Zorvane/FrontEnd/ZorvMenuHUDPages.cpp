@@ -3,6 +3,8 @@
 
 #include "Zorvane/FrontEnd/ZorvMenuHUD.h"
 
+#include "ZorvContent/Icons/ZorvTitleLogo.h"
+
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Render/Canvas.h"
 #include "ZorvContent/Icons/ZorvIconTexture.h"
@@ -44,10 +46,9 @@ float EaseOutCube(float V)
     return 1.f - K * K * K;
 }
 
-const FLinearColor EarthColours[4] = {
-    {0.1022f, 0.0545f, 0.0319f, 1}, {0.3916f, 0.1274f, 0.0612f, 1}, {0.5841f, 0.3916f, 0.1845f, 1}, {0.0762f, 0.0802f, 0.0976f, 1}};
-const FLinearColor NightColour{0.007f, 0.0091f, 0.0116f, 1};
-const FLinearColor CreamColour{0.9047f, 0.8308f, 0.7231f, 1};
+constexpr const FLinearColor (&EarthColours)[4] = ZorvTitleLogo::Earth;
+constexpr const FLinearColor& NightColour = ZorvTitleLogo::Night;
+constexpr const FLinearColor& CreamColour = ZorvTitleLogo::Cream;
 } // namespace
 
 AZorvMenuController* AZorvMenuHUD::GetMenuController() const
