@@ -18,7 +18,8 @@ ALL=()
 # processes slowly, so the steps follow the host's log rather than fixed sleeps.
 wait_for() {
   local file="$1" pattern="$2" count="$3" seconds="$4" waited=0
-  while [ "$(grep -c "$pattern" "$file" 2>/dev/null || true)" -lt "$count" ]; do
+  # A log its process has not opened yet counts as no lines, not as the lines waited for.
+  while [ "$(cat "$file" 2>/dev/null | grep -c "$pattern")" -lt "$count" ]; do
     sleep 0.2
     waited=$((waited + 1))
     [ "$waited" -ge $((seconds * 5)) ] && return 1
