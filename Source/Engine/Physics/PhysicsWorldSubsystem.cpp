@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 ZCLASS_IMPL(UPhysicsWorldSubsystem)
 
@@ -357,6 +358,18 @@ void UPhysicsWorldSubsystem::DispatchHits()
             Hit.HitActor = Other ? Other->GetOwner() : nullptr;
             Hit.Body = Side == 0 ? E.BodyB : E.BodyA;
             Self->OnComponentHit.Broadcast(Self, Other ? Other->GetOwner() : nullptr, Other, Hit.Normal * E.NormalImpulse, Hit);
+        }
+    }
+}
+
+void UPhysicsWorldSubsystem::FinishPendingCooks()
+{
+    const TArray<TWeakObjectPtr<UPrimitiveComponent>> Cooks = std::exchange(PendingCooks, {});
+    for (const TWeakObjectPtr<UPrimitiveComponent>& Weak : Cooks)
+    {
+        if (UPrimitiveComponent* Component = Weak.Get())
+        {
+            Component->PollCollisionCook(true);
         }
     }
 }

@@ -63,6 +63,9 @@ public:
     const TArray<TWeakObjectPtr<UPrimitiveComponent>>& GetSimulatedComponents() const { return Simulated; }
     /// A component waits for a collider cook; the step swaps it in once done.
     void AddPendingCook(UPrimitiveComponent* Component);
+    /// Waits for every collider still cooking and puts each in now (a reproducible run's
+    /// frames must not depend on how busy the workers were).
+    void FinishPendingCooks();
 
 private:
     void TickCharacters(float DeltaSeconds);

@@ -1,6 +1,7 @@
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestFieldNoteTicker.h"
 
+#include "Engine/Physics/PhysicsWorldSubsystem.h"
 #include "Engine/Core/CommandLine.h"
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/FileManager.h"
@@ -135,7 +136,8 @@ void AZorvAutoTest::Tick(float DeltaSeconds)
     // meshes of a stroke could arrive after the next stroke was aimed at the old ground: every
     // frame of a self-test waits for the meshes of the edits so far instead, and for their
     // colliders, which cook on workers too: a charge thrown into a fresh pit must not land on
-    // the ground the pit replaced.
+    // the ground the pit replaced. The colliders of the finds a dig opens cook on workers as
+    // well, and what is thrown or traced across a fresh pit meets them: they go in at once too.
     if (AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(GetWorld()))
     {
         if (Terrain->HasPendingRemesh())
@@ -143,6 +145,10 @@ void AZorvAutoTest::Tick(float DeltaSeconds)
             Terrain->FinishPendingRemesh();
         }
         Terrain->FinishPendingColliders();
+    }
+    if (UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(GetWorld()))
+    {
+        Physics->FinishPendingCooks();
     }
 
     AZorvPlayerController* Controller = Cast<AZorvPlayerController>(GetOwner());
