@@ -431,6 +431,11 @@ TUniquePtr<IRenderer> IRenderer::Create(const FRenderSettings& Settings, FString
     {
         return nullptr;
     }
+    return CreateRendererOnDevice(std::move(Device), Settings, OutError);
+}
+
+TUniquePtr<IRenderer> CreateRendererOnDevice(TUniquePtr<FRenderDevice> Device, const FRenderSettings& Settings, FString& OutError)
+{
     auto Renderer = std::make_unique<FGLRenderer>(std::move(Device), Settings.Mode);
     Renderer->SetAntiAliasing(Settings.AntiAliasing);
     if (!Renderer->Init(OutError))
