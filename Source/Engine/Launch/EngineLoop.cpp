@@ -377,7 +377,7 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
             // The first tick ran while the renderer was still being made (unless something in
             // it needed the renderer); it is taken now, for the first frame.
             Viewport->TakeRenderer();
-            if (Options.Render.Mode == ERenderMode::Window && Viewport->GetRenderer().GetMode() != ERenderMode::Window)
+            if (Options.Render.Mode == ERenderMode::Window && !Viewport->IsWindow())
             {
                 UE_LOG(LogEngineLoop, Error, "No window could be drawn into: its renderer could not be built.");
                 Engine->RequestExit("no window");

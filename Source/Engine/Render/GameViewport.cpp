@@ -70,6 +70,15 @@ FIntPoint FGameViewport::GetFrameSize() const
     return Start ? Start->GetFrameSize() : FIntPoint(0, 0);
 }
 
+FIntPoint FGameViewport::GetDesktopSize() const
+{
+    if (Renderer)
+    {
+        return Renderer->GetDesktopSize();
+    }
+    return Start ? Start->GetDesktopSize() : FIntPoint(0, 0);
+}
+
 namespace
 {
 // "ViewFrom X Y Z Pitch Yaw" (cm, degrees) draws the world from that point; "ViewFrom" alone

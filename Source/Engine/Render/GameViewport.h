@@ -57,9 +57,10 @@ public:
     /// tick on meanwhile.
     void WhenRendererReady(TFunction<void()> Action);
     /// Answered without waiting for a renderer still being made: whether the frames go to a
-    /// window, and the frame's size in pixels.
+    /// window, the frame's size in pixels and the desktop's ((0, 0) when unknown).
     bool IsWindow() const;
     FIntPoint GetFrameSize() const;
+    FIntPoint GetDesktopSize() const;
     /// Persistent frame settings (sun, sky, fog, exposure, camera field of view); the
     /// primitives, lights and camera are refilled from the world on every Draw.
     FRenderScene& GetScene() { return Scene; }

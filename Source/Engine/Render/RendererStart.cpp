@@ -7,6 +7,7 @@
 FRendererStart::FRendererStart(const FRenderSettings& Settings)
 {
     FrameSize = {Settings.Width, Settings.Height};
+    DesktopSize = FrameSize;
     Begin(Settings, nullptr);
 }
 
@@ -24,6 +25,7 @@ TUniquePtr<FRendererStart> FRendererStart::OpenWindow(const FRenderSettings& Set
     TUniquePtr<FRendererStart> Start(new FRendererStart());
     Start->bWindow = true;
     Start->FrameSize = {Device->GetWidth(), Device->GetHeight()};
+    Start->DesktopSize = Device->GetDesktopSize();
     Start->NativeWindow = Device->GetNativeWindow();
     // The context was made current here; the start's thread takes it over.
     Device->ReleaseCurrent();

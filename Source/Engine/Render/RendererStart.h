@@ -35,10 +35,12 @@ public:
     TUniquePtr<IRenderer> Take();
 
     /// What is known before the renderer is: whether it draws into a window, the frame's size
-    /// (the window's drawable, or the settings' offscreen size, which a fallback keeps) and the
-    /// window. Nothing changes them until the renderer is taken.
+    /// (the window's drawable, or the settings' offscreen size, which a fallback keeps), the
+    /// desktop's (the window's display, or the offscreen frame's virtual one) and the window.
+    /// Nothing changes them until the renderer is taken.
     bool IsWindow() const { return bWindow; }
     FIntPoint GetFrameSize() const { return FrameSize; }
+    FIntPoint GetDesktopSize() const { return DesktopSize; }
     void* GetNativeWindow() const { return NativeWindow; }
 
 private:
@@ -54,6 +56,7 @@ private:
     std::atomic<bool> bWanted{false};
     bool bWindow = false;
     FIntPoint FrameSize;
+    FIntPoint DesktopSize;
     void* NativeWindow = nullptr;
     std::thread Thread;
 };

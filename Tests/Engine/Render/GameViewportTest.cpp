@@ -201,6 +201,7 @@ TEST(GameViewport, AViewportOverARendererStillBeingMadeTicksWithoutItAndHandsItO
     EXPECT_FALSE(Early->HasRenderer());
     EXPECT_FALSE(Early->IsWindow());
     EXPECT_EQ(Early->GetFrameSize(), FIntPoint(320, 180));
+    EXPECT_EQ(Early->GetDesktopSize(), FIntPoint(320, 180)) << "an offscreen frame's virtual desktop";
     TArray<FString> Ran;
     Early->WhenRendererReady([&Ran, &Early] { Ran.push_back(Early->HasRenderer() ? "settings with a renderer" : "settings without one"); });
     EXPECT_TRUE(IConsoleManager::Get().ProcessConsoleCommand("r.VSync 0"));

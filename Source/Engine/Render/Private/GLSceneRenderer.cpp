@@ -2068,12 +2068,13 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
     GatherBatches(BatchMembers, Camera, BatchItems, Stats);
     GatherInstanced(InstancedMembers, Camera, Planes, Opaque, Casters, Stats);
-    // The view's first frame has no occlusion answers yet: a ground cell with another cell in
-    // view above it waits until everything else is drawn, and is drawn only if its box then
-    // shows a pixel (the cells under the surface seen from above mostly do not).
+    // The view's first frame has no occlusion answers yet: the ground cells wait until
+    // everything else is drawn (a start inside the camp's hut sees little of them), those with
+    // another cell in view above them until the others are, and each is drawn only if its box
+    // then shows a pixel.
     const bool bNoAnswersYet = ShadowView == 0 && !bOwnViewDrawn;
     bOwnViewDrawn = bOwnViewDrawn || ShadowView == 0;
-    TArray<FDrawItem> Unanswered, Covered;
+    TArray<FDrawItem> Unanswered, Uncovered, Covered;
     TArray<const FBatch*> DrawnBatches;
     for (const FDrawItem& Item : BatchItems)
     {
@@ -2111,7 +2112,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
     for (const FDrawItem& Item : Unanswered)
     {
-        (HasBatchAbove(*Item.Batch, DrawnBatches) ? Covered : Opaque).push_back(Item);
+        (HasBatchAbove(*Item.Batch, DrawnBatches) ? Covered : Uncovered).push_back(Item);
     }
     // Front to back for opaque (early depth rejection), back to front for translucent.
     std::sort(Opaque.begin(), Opaque.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
@@ -2245,10 +2246,13 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     {
         FScopedStartSpan Span("opaque drawn");
         DrawItems(Scene, Opaque, false, Stats);
-        if (!Covered.empty())
+        for (TArray<FDrawItem>* Later : {&Uncovered, &Covered})
         {
-            std::sort(Covered.begin(), Covered.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
-            DrawItems(Scene, KeepShowing(Covered, Camera, Stats), false, Stats);
+            if (!Later->empty())
+            {
+                std::sort(Later->begin(), Later->end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
+                DrawItems(Scene, KeepShowing(*Later, Camera, Stats), false, Stats);
+            }
         }
     }
     glDisable(GL_CULL_FACE);

@@ -204,9 +204,10 @@ private:
     /// pixel behind what is drawn so far (the others count as occluded), each answer kept as
     /// the batch's last.
     TArray<FDrawItem> KeepShowing(const TArray<FDrawItem>& Items, const FRenderCamera& Camera, FRenderFrameStats& Stats);
-    /// Whether one of Others lies wholly above Batch, over part of it: on a view's first frame,
-    /// which has no answers yet, such a batch is drawn after the rest, and only if it then
-    /// shows (KeepShowing).
+    /// Whether one of Others lies wholly above Batch, over part of it. A view's first frame has
+    /// no answers yet: its batches (but those around the camera) are drawn after everything
+    /// else, in two rounds, those with a batch above them last, each only if it then shows
+    /// (KeepShowing).
     static bool HasBatchAbove(const FBatch& Batch, const TArray<const FBatch*>& Others);
     /// The frame's own view (ShadowView 0) was drawn at least once.
     bool bOwnViewDrawn = false;
