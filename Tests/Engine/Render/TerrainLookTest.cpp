@@ -439,6 +439,8 @@ TEST(TerrainLook, ANewRenderersFirstFrameDrawsTheGroundBelowTheEyeThatShows)
     TUniquePtr<IRenderer> Renderer = NewOffscreenRenderer();
     ASSERT_TRUE(Renderer);
     Renderer->RenderFrame(Scene, nullptr);
-    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 0);
+    // (The slab, behind the camera, is the one left out.)
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesDrawn, 1);
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 1);
     EXPECT_TRUE(BuriedBlockShows(*Renderer, Scene.Camera)) << "the green buried block shows on the first frame";
 }
