@@ -122,6 +122,7 @@ public:
                 }
             });
         }
+        Description = Device->GetRendererName();
         const bool bBuilt = Scene.Init(OutError) && CanvasRenderer.Init(OutError);
         if (DetailThread.joinable())
         {
@@ -157,7 +158,9 @@ public:
     EWindowMode GetWindowMode() const override { return Device->GetWindowMode(); }
     FIntPoint GetDesktopSize() const override { return Device->GetDesktopSize(); }
     void SetVSync(bool bEnabled) override { Device->SetVSync(bEnabled); }
-    FString GetDescription() const override { return Device->GetRendererName(); }
+    /// Read while the context is current for the programs: later the renderer may be asked
+    /// from a thread the context has not been made current on yet.
+    FString GetDescription() const override { return Description; }
 
     void RenderFrame(const FRenderScene& InScene, const UCanvas* Canvas) override
     {
@@ -399,6 +402,7 @@ private:
 
     TUniquePtr<FRenderDevice> Device;
     ERenderMode Mode;
+    FString Description;
     FGLTextureCache Textures;
     FGLSceneRenderer Scene;
     FGLCanvasRenderer CanvasRenderer;
