@@ -211,31 +211,32 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
-    // A run that asked for a window and cannot have one stops here, before the map loads: an
-    // offscreen game in its place would read no input and run until killed. Frames without a
-    // display are had by asking for them.
-    TUniquePtr<IRenderer> WindowRenderer;
+    // Sound: the speakers in a window; headless runs mix into the loopback output, heard by no one.
+    // It starts before the renderer, which must find the environment it sets.
+    FAudioDevice::Startup(Options.Render.Mode == ERenderMode::Window ? EAudioOutput::Speakers : EAudioOutput::Loopback);
+    // The renderer is made beside the engine's start, the map's load and the first tick:
+    // nothing in them draws, and the viewport only hands it over once the first frame is drawn
+    // (or something asks for it sooner). A window is opened first, here: a run that asked for
+    // one and cannot have one stops before the map loads, since an offscreen game in its place
+    // would read no input and run until killed. Frames without a display are had by asking for
+    // them.
+    TUniquePtr<FRendererStart> RendererStart;
     if (Options.Render.Mode == ERenderMode::Window)
     {
         FString WindowError;
-        WindowRenderer = IRenderer::Create(Options.Render, WindowError);
-        if (!WindowRenderer)
+        RendererStart = FRendererStart::OpenWindow(Options.Render, WindowError);
+        if (!RendererStart)
         {
             UE_LOG(LogEngineLoop, Error,
                    "No window could be opened: %s. Run with -offscreen to render frames without a display (or -nullrhi for none).",
                    WindowError.c_str());
+            FAudioDevice::Shutdown();
             return 1;
         }
     }
-    // Sound: the speakers in a window; headless runs mix into the loopback output, heard by no one.
-    FAudioDevice::Startup(Options.Render.Mode == ERenderMode::Window ? EAudioOutput::Speakers : EAudioOutput::Loopback);
-    // Offscreen the renderer is made beside the engine's start and the map's load: nothing in
-    // them draws, and the viewport only comes in once the map is there, as it would were it made
-    // after. It starts once the audio device has set the environment it needs.
-    TOptional<FRendererStart> OffscreenStart;
-    if (Options.Render.Mode == ERenderMode::Offscreen)
+    else if (Options.Render.Mode == ERenderMode::Offscreen)
     {
-        OffscreenStart.emplace(Options.Render);
+        RendererStart = std::make_unique<FRendererStart>(Options.Render);
     }
     UEngine* Engine = NewObject<UEngine>(nullptr, nullptr, FName("Engine"));
     Engine->Init();
@@ -260,14 +261,9 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     // Headless runs never touch the graphics stack; offscreen frames that cannot be had fall
     // back to none, saying why.
     TUniquePtr<FGameViewport> Viewport;
-    if (WindowRenderer)
+    if (RendererStart)
     {
-        Viewport = std::make_unique<FGameViewport>(std::move(WindowRenderer));
-    }
-    else if (OffscreenStart)
-    {
-        Viewport = std::make_unique<FGameViewport>(OffscreenStart->Take());
-        OffscreenStart.reset();
+        Viewport = std::make_unique<FGameViewport>(std::move(RendererStart));
     }
     if (Viewport)
     {
@@ -375,6 +371,18 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
         if (FAudioDevice* Audio = FAudioDevice::Get())
         {
             Audio->Tick(Engine->GetCurrentWorld(), static_cast<float>(Delta));
+        }
+        if (Viewport && Frames == 0)
+        {
+            // The first tick ran while the renderer was still being made (unless something in
+            // it needed the renderer); it is taken now, for the first frame.
+            Viewport->TakeRenderer();
+            if (Options.Render.Mode == ERenderMode::Window && !Viewport->IsWindow())
+            {
+                UE_LOG(LogEngineLoop, Error, "No window could be drawn into: its renderer could not be built.");
+                Engine->RequestExit("no window");
+                break;
+            }
         }
         if (Viewport)
         {

@@ -2,6 +2,7 @@
 
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Core/StartTimes.h"
+#include "Engine/Render/RendererStart.h"
 #include "Engine/Render/WorldSceneGatherer.h"
 #include "Engine/World/EngineUtils.h"
 #include "Engine/World/HUD.h"
@@ -14,6 +15,68 @@ FGameViewport::FGameViewport(TUniquePtr<IRenderer> InRenderer)
     : Renderer(std::move(InRenderer))
 {
     SetSiteAtmosphere(Scene);
+}
+
+FGameViewport::FGameViewport(TUniquePtr<FRendererStart> InStart)
+    : Start(std::move(InStart))
+{
+    SetSiteAtmosphere(Scene);
+}
+
+FGameViewport::~FGameViewport() = default;
+
+void FGameViewport::TakeRenderer()
+{
+    if (Renderer || !Start)
+    {
+        return;
+    }
+    Renderer = Start->Take();
+    Start.reset();
+    if (!Renderer)
+    {
+        // A window whose programs could not be built (logged by the start): nothing is drawn.
+        FRenderSettings None;
+        None.Mode = ERenderMode::Null;
+        FString Unused;
+        Renderer = IRenderer::Create(None, Unused);
+    }
+    TArray<TFunction<void()>> Waiting = std::move(WaitingForRenderer);
+    WaitingForRenderer.clear();
+    for (TFunction<void()>& Action : Waiting)
+    {
+        Action();
+    }
+}
+
+void FGameViewport::WhenRendererReady(TFunction<void()> Action)
+{
+    if (Renderer)
+    {
+        Action();
+        return;
+    }
+    WaitingForRenderer.push_back(std::move(Action));
+}
+
+bool FGameViewport::IsWindow() const { return Renderer ? Renderer->GetMode() == ERenderMode::Window : Start && Start->IsWindow(); }
+
+FIntPoint FGameViewport::GetFrameSize() const
+{
+    if (Renderer)
+    {
+        return {Renderer->GetWidth(), Renderer->GetHeight()};
+    }
+    return Start ? Start->GetFrameSize() : FIntPoint(0, 0);
+}
+
+FIntPoint FGameViewport::GetDesktopSize() const
+{
+    if (Renderer)
+    {
+        return Renderer->GetDesktopSize();
+    }
+    return Start ? Start->GetDesktopSize() : FIntPoint(0, 0);
 }
 
 namespace
@@ -78,7 +141,8 @@ void ApplyVSync(IConsoleVariable* Variable)
 {
     if (FGameViewport* Viewport = FGameViewport::GetActive())
     {
-        Viewport->GetRenderer().SetVSync(Variable->GetInt() != 0);
+        // The value it has when the renderer comes, for a renderer still being made.
+        Viewport->WhenRendererReady([Viewport, Variable] { Viewport->GetRenderer().SetVSync(Variable->GetInt() != 0); });
     }
 }
 
@@ -129,6 +193,7 @@ TUniquePtr<FGameViewport> FGameViewport::Create(const FRenderSettings& Settings)
 
 bool FGameViewport::Draw(UWorld* World)
 {
+    TakeRenderer();
     const bool bSkipRender = Renderer->GetMode() == ERenderMode::Offscreen && OffscreenFrameInterval > 1 &&
                              (FrameNumber++ % uint64(OffscreenFrameInterval)) != 0 && !Renderer->HasCaptureRequestToStart();
     if (bSkipRender && Renderer->HasPendingCaptureRequest())
@@ -192,7 +257,7 @@ bool FGameViewport::Draw(UWorld* World)
 
 FPlatformEvents FGameViewport::PumpEvents(FInputDeviceState& Device)
 {
-    if (Renderer->GetMode() != ERenderMode::Window)
+    if (!IsWindow())
     {
         return {};
     }
@@ -210,7 +275,7 @@ FPlatformEvents FGameViewport::PumpEvents(FInputDeviceState& Device)
 
 void FGameViewport::SetRelativeMouseMode(bool bEnabled)
 {
-    if (Renderer->GetMode() != ERenderMode::Window)
+    if (!IsWindow())
     {
         return;
     }
@@ -218,7 +283,7 @@ void FGameViewport::SetRelativeMouseMode(bool bEnabled)
     {
         Bridge = std::make_unique<FSdlInputBridge>();
     }
-    Bridge->SetRelativeMouseMode(Renderer->GetNativeWindow(), bEnabled);
+    Bridge->SetRelativeMouseMode(Renderer ? Renderer->GetNativeWindow() : Start->GetNativeWindow(), bEnabled);
 }
 
 void FGameViewport::RouteMouse(UWorld* World, const FInputDeviceState& Device)

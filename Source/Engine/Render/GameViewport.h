@@ -9,12 +9,20 @@
 #include "Engine/Render/Renderer.h"
 
 class AHUD;
+class FRendererStart;
 class UWorld;
 
 class FGameViewport
 {
 public:
     explicit FGameViewport(TUniquePtr<IRenderer> InRenderer);
+    /// A viewport over a renderer still being made beside the start: the game may tick through
+    /// it before the renderer is there, and the renderer is taken the first time anything
+    /// needs it (GetRenderer) or by TakeRenderer, whichever comes first.
+    explicit FGameViewport(TUniquePtr<FRendererStart> InStart);
+    ~FGameViewport();
+    FGameViewport(const FGameViewport&) = delete;
+    FGameViewport& operator=(const FGameViewport&) = delete;
     /// A viewport over the renderer the settings ask for, falling back as
     /// IRenderer::CreateWithFallback does.
     static TUniquePtr<FGameViewport> Create(const FRenderSettings& Settings);
@@ -30,7 +38,29 @@ public:
     static void SetSiteAtmosphere(FRenderScene& Out);
     static constexpr const char* LevelPostVolumeName = "LevelPostVolume";
 
-    IRenderer& GetRenderer() { return *Renderer; }
+    /// The renderer; one still being made is waited for and taken first.
+    IRenderer& GetRenderer()
+    {
+        if (!Renderer)
+        {
+            TakeRenderer();
+        }
+        return *Renderer;
+    }
+    /// Whether the renderer is in hand (always, but for a viewport over a start not yet taken).
+    bool HasRenderer() const { return Renderer != nullptr; }
+    /// Takes the renderer from its start, waiting for it, and runs what waited for it
+    /// (WhenRendererReady) in the order it was asked. Nothing once it is in hand.
+    void TakeRenderer();
+    /// Runs Action now when the renderer is in hand, else right after it is taken: what needs
+    /// the renderer but not before the next frame (the player's video settings) lets the game
+    /// tick on meanwhile.
+    void WhenRendererReady(TFunction<void()> Action);
+    /// Answered without waiting for a renderer still being made: whether the frames go to a
+    /// window, the frame's size in pixels and the desktop's ((0, 0) when unknown).
+    bool IsWindow() const;
+    FIntPoint GetFrameSize() const;
+    FIntPoint GetDesktopSize() const;
     /// Persistent frame settings (sun, sky, fog, exposure, camera field of view); the
     /// primitives, lights and camera are refilled from the world on every Draw.
     FRenderScene& GetScene() { return Scene; }
@@ -65,6 +95,9 @@ public:
 private:
     static inline FGameViewport* ActiveViewport = nullptr;
     TUniquePtr<IRenderer> Renderer;
+    /// The renderer's start until the renderer is taken, and what waits for that.
+    TUniquePtr<FRendererStart> Start;
+    TArray<TFunction<void()>> WaitingForRenderer;
     TUniquePtr<FSdlInputBridge> Bridge; ///< made on first use, window mode only
     FRenderScene Scene;
     UCanvas Canvas;

@@ -122,6 +122,7 @@ public:
                 }
             });
         }
+        Description = Device->GetRendererName();
         const bool bBuilt = Scene.Init(OutError) && CanvasRenderer.Init(OutError);
         if (DetailThread.joinable())
         {
@@ -157,7 +158,9 @@ public:
     EWindowMode GetWindowMode() const override { return Device->GetWindowMode(); }
     FIntPoint GetDesktopSize() const override { return Device->GetDesktopSize(); }
     void SetVSync(bool bEnabled) override { Device->SetVSync(bEnabled); }
-    FString GetDescription() const override { return Device->GetRendererName(); }
+    /// Read while the context is current for the programs: later the renderer may be asked
+    /// from a thread the context has not been made current on yet.
+    FString GetDescription() const override { return Description; }
 
     void RenderFrame(const FRenderScene& InScene, const UCanvas* Canvas) override
     {
@@ -399,6 +402,7 @@ private:
 
     TUniquePtr<FRenderDevice> Device;
     ERenderMode Mode;
+    FString Description;
     FGLTextureCache Textures;
     FGLSceneRenderer Scene;
     FGLCanvasRenderer CanvasRenderer;
@@ -431,6 +435,11 @@ TUniquePtr<IRenderer> IRenderer::Create(const FRenderSettings& Settings, FString
     {
         return nullptr;
     }
+    return CreateRendererOnDevice(std::move(Device), Settings, OutError);
+}
+
+TUniquePtr<IRenderer> CreateRendererOnDevice(TUniquePtr<FRenderDevice> Device, const FRenderSettings& Settings, FString& OutError)
+{
     auto Renderer = std::make_unique<FGLRenderer>(std::move(Device), Settings.Mode);
     Renderer->SetAntiAliasing(Settings.AntiAliasing);
     if (!Renderer->Init(OutError))

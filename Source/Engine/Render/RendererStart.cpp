@@ -6,13 +6,42 @@
 
 FRendererStart::FRendererStart(const FRenderSettings& Settings)
 {
+    FrameSize = {Settings.Width, Settings.Height};
+    DesktopSize = FrameSize;
+    Begin(Settings, nullptr);
+}
+
+TUniquePtr<FRendererStart> FRendererStart::OpenWindow(const FRenderSettings& Settings, FString& OutError)
+{
+    TUniquePtr<FRenderDevice> Device;
+    {
+        FScopedStartSpan Span("render device opened");
+        Device = FRenderDevice::Create(Settings, OutError);
+    }
+    if (!Device)
+    {
+        return nullptr;
+    }
+    TUniquePtr<FRendererStart> Start(new FRendererStart());
+    Start->bWindow = true;
+    Start->FrameSize = {Device->GetWidth(), Device->GetHeight()};
+    Start->DesktopSize = Device->GetDesktopSize();
+    Start->NativeWindow = Device->GetNativeWindow();
+    // The context was made current here; the start's thread takes it over.
+    Device->ReleaseCurrent();
+    Start->Begin(Settings, std::move(Device));
+    return Start;
+}
+
+void FRendererStart::Begin(const FRenderSettings& Settings, TUniquePtr<FRenderDevice> Opened)
+{
     // The GL libraries read the environment while the game thread may read it too; it is
     // written here, before the thread starts, and never after.
     FRenderDevice::PrepareEnvironment(Settings.Mode);
     // The first frames draw at the scene's default quality unless the player's settings say
     // otherwise, which are not read yet.
     WarmUp = FRenderWarmUp::Make(FRenderScene{}.Quality);
-    Thread = std::thread([this, Settings] {
+    Thread = std::thread([this, Settings, Device = std::move(Opened)]() mutable {
         FScopedStartSpan Span("renderer made beside the start");
         // The ground's detail picture is painted on the processor, while this thread opens the
         // device and builds the programs; the renderer's start uploads it once it is there.
@@ -20,8 +49,24 @@ FRendererStart::FRendererStart(const FRenderSettings& Settings)
             FScopedStartSpan DetailSpan("ground detail painted");
             TerrainDetail::Image();
         });
-        Renderer = IRenderer::CreateWithFallback(Settings);
+        if (Device)
+        {
+            FString Error;
+            Renderer = CreateRendererOnDevice(std::move(Device), Settings, Error);
+            if (!Renderer)
+            {
+                UE_LOG(LogRender, Error, "The window's renderer could not be built: %s", Error.c_str());
+            }
+        }
+        else
+        {
+            Renderer = IRenderer::CreateWithFallback(Settings);
+        }
         Detail.join();
+        if (!Renderer)
+        {
+            return;
+        }
         // The warm-up fills the time the map's load leaves: the renderer is never handed over
         // later for it than one picture's drawing.
         Renderer->WarmUp(WarmUp, [this] { return bWanted.load(); });

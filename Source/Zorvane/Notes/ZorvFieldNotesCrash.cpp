@@ -172,7 +172,7 @@ void UZorvFieldNotes::UpdateCrashPrompt(double Now)
     // go without them, except the field-note tests, which switch them on and answer them as a
     // tester would.
     FGameViewport* Viewport = FGameViewport::GetActive();
-    const bool bWindow = Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Window;
+    const bool bWindow = Viewport && Viewport->IsWindow();
     const bool bNotesTest = IsSelfTestRun() && Viewport;
     if (!SignInPromptsEnabled() || (!bWindow && !bNotesTest) || ModalForm != 0 || NoteFormState != 0 || !GameInstance || !World)
     {

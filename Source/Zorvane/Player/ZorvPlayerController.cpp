@@ -748,7 +748,22 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
     if (!bSettingsApplied)
     {
         bSettingsApplied = true;
-        FZorvUserSettings::Get().Apply(this);
+        // The video settings drive the renderer: one still being made beside the start gets
+        // them as it is handed over, before the first frame, and the first tick runs meanwhile.
+        if (FGameViewport* Viewport = FGameViewport::GetActive(); Viewport && !Viewport->HasRenderer())
+        {
+            Viewport->WhenRendererReady([Self = TWeakObjectPtr<AZorvPlayerController>(this)] {
+                if (AZorvPlayerController* Controller = Self.Get())
+                {
+                    FZorvUserSettings::Get().Apply(Controller);
+                    Controller->UpdateFieldOfView();
+                }
+            });
+        }
+        else
+        {
+            FZorvUserSettings::Get().Apply(this);
+        }
     }
     // An applied video mode nobody kept goes back by itself.
     FZorvVideoSettings::Get().Tick();
@@ -842,14 +857,23 @@ void AZorvPlayerController::PlayerTick(float DeltaTime)
             bMouseCaptured = bCapture;
             Viewport->SetRelativeMouseMode(bCapture);
         }
-        // The player's own field of view, whatever changed it last.
-        AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
-        // The setting is the view across a 16:9 screen; other shapes keep its vertical view.
-        const float Set = TestFieldOfViewDeg > 0.f ? TestFieldOfViewDeg : FZorvUserSettings::Get().FieldOfView;
-        const FIntPoint Size(Viewport->GetRenderer().GetWidth(), Viewport->GetRenderer().GetHeight());
-        Worker->CameraFieldOfViewDeg = ZorvSettings::HorizontalFovFor(Set, Size);
-        Viewport->FieldOfViewDeg = bLockerOpen ? LockerCamFov : Worker->CameraFieldOfViewDeg;
     }
+    UpdateFieldOfView();
+}
+
+void AZorvPlayerController::UpdateFieldOfView()
+{
+    FGameViewport* Viewport = FGameViewport::GetActive();
+    AZorvCharacter* Worker = GetPawn<AZorvCharacter>();
+    if (!Viewport || !Worker)
+    {
+        return;
+    }
+    // The player's own field of view, whatever changed it last. The setting is the view
+    // across a 16:9 screen; other shapes keep its vertical view.
+    const float Set = TestFieldOfViewDeg > 0.f ? TestFieldOfViewDeg : FZorvUserSettings::Get().FieldOfView;
+    Worker->CameraFieldOfViewDeg = ZorvSettings::HorizontalFovFor(Set, Viewport->GetFrameSize());
+    Viewport->FieldOfViewDeg = bLockerOpen ? LockerCamFov : Worker->CameraFieldOfViewDeg;
 }
 
 void AZorvPlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const

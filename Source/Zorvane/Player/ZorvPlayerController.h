@@ -206,6 +206,8 @@ public:
     /// Frame time the camera's smoothing uses, s.
     float LastViewDeltaSeconds = 1.f / 60.f;
     bool bMouseCaptured = false;
+    /// Gives the worker's camera and the viewport the player's field of view for the frame's shape.
+    void UpdateFieldOfView();
     /// The player's preferences have been pushed into the game once (the first frame of play).
     bool bSettingsApplied = false;
 

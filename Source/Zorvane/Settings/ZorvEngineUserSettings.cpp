@@ -85,7 +85,7 @@ void FZorvEngineUserSettings::ApplyResolutionSettings(bool bCheckForCommandLineO
     // Offscreen, "-resx=" and "-resy=" gave the virtual desktop the frame is shown on: they say
     // nothing about the window the player chose.
     FGameViewport* Viewport = FGameViewport::GetActive();
-    const bool bRealWindow = Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Window;
+    const bool bRealWindow = Viewport && Viewport->IsWindow();
     if (bCheckForCommandLineOverrides && bRealWindow)
     {
         int32 Value = 0;
@@ -198,13 +198,14 @@ FIntPoint FZorvEngineUserSettings::GetDesktopResolution() const
     {
         return {0, 0};
     }
-    IRenderer& Renderer = Viewport->GetRenderer();
-    const FIntPoint Desktop = Renderer.GetDesktopSize();
+    // Known before the renderer is handed over, which is not waited for here.
+    const FIntPoint Desktop = Viewport->GetDesktopSize();
     if (Desktop.X > 0 && Desktop.Y > 0)
     {
         return Desktop;
     }
     // A borderless window covers the desktop, so its size tells it.
+    IRenderer& Renderer = Viewport->GetRenderer();
     if (Renderer.GetWindowMode() == EWindowMode::Borderless)
     {
         return {Renderer.GetWidth(), Renderer.GetHeight()};
@@ -216,7 +217,7 @@ TArray<FIntPoint> FZorvEngineUserSettings::GetSupportedFullscreenResolutions() c
 {
     // Only a real window's display has modes to offer; offscreen frames keep their size.
     FGameViewport* Viewport = FGameViewport::GetActive();
-    if (!Viewport || Viewport->GetRenderer().GetMode() != ERenderMode::Window)
+    if (!Viewport || !Viewport->IsWindow())
     {
         return {};
     }

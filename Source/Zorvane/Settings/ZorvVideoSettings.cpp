@@ -97,7 +97,7 @@ void FZorvVideoSettings::EnsureConfigured()
     // at the lowest quality, where the site still plays smoothly. Offscreen frames (the
     // self-tests, CI) always rasterise in software and keep the ordinary first launch.
     FGameViewport* Viewport = FGameViewport::GetActive();
-    const bool bSoftware = Viewport && Viewport->GetRenderer().GetMode() == ERenderMode::Window &&
+    const bool bSoftware = Viewport && Viewport->IsWindow() &&
                            FRenderQuality::IsSoftwareRasteriser(Viewport->GetRenderer().GetDescription());
     Engine->SetFullscreenMode(bSoftware ? 2 : 1);
     Engine->SetScreenResolution(bSoftware ? FIntPoint(FRenderQuality::SoftwareStartWidth, FRenderQuality::SoftwareStartHeight) : Desktop);

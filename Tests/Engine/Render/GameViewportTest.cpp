@@ -3,6 +3,7 @@
 #include "Engine/Core/ConsoleManager.h"
 #include "Engine/Object/Class.h"
 #include "Engine/Render/GameViewport.h"
+#include "Engine/Render/RendererStart.h"
 #include "Engine/World/HUD.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/World/World.h"
@@ -164,4 +165,67 @@ TEST(GameViewport, TheConsoleChoosesTheRenderScaleAndTheUpscalerAndVerticalSync)
     EXPECT_EQ(Console.FindConsoleVariable("r.VSync")->GetInt(), 0);
     EXPECT_TRUE(Console.ProcessConsoleCommand("r.VSync 1"));
     FGameViewport::SetActive(Previous);
+}
+
+// A viewport over a renderer still being made lets the game tick through it: it knows its frame
+// without waiting, what needs the renderer (vertical sync, the player's video settings) waits
+// for it, in order, and the renderer is handed over by the first frame, which is the frame a
+// viewport made over a finished renderer draws.
+TEST(GameViewport, AViewportOverARendererStillBeingMadeTicksWithoutItAndHandsItOverForTheFirstFrame)
+{
+    FString Reason;
+    if (!RenderTest::Offscreen(Reason))
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Reason;
+    }
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 320;
+    Settings.Height = 180;
+    UWorld* World = UWorld::CreateWorld(nullptr, FName("L_ViewportStartTest"));
+    struct FEnd
+    {
+        UWorld* World;
+        FGameViewport* Previous = FGameViewport::GetActive();
+        ~FEnd()
+        {
+            FGameViewport::SetActive(Previous);
+            World->EndWorld(EEndPlayReason::Quit, true);
+            FObjectTable::Get().PurgeGarbage();
+        }
+    } EndAtExit{World};
+    ASSERT_TRUE(World->SpawnActor<ARenderTestHUD>(FVector(0, 0, 0), FRotator(0, 0, 0)));
+
+    TUniquePtr<FGameViewport> Early = std::make_unique<FGameViewport>(std::make_unique<FRendererStart>(Settings));
+    FGameViewport::SetActive(Early.get());
+    EXPECT_FALSE(Early->HasRenderer());
+    EXPECT_FALSE(Early->IsWindow());
+    EXPECT_EQ(Early->GetFrameSize(), FIntPoint(320, 180));
+    EXPECT_EQ(Early->GetDesktopSize(), FIntPoint(320, 180)) << "an offscreen frame's virtual desktop";
+    TArray<FString> Ran;
+    Early->WhenRendererReady([&Ran, &Early] { Ran.push_back(Early->HasRenderer() ? "settings with a renderer" : "settings without one"); });
+    EXPECT_TRUE(IConsoleManager::Get().ProcessConsoleCommand("r.VSync 0"));
+    Early->WhenRendererReady([&Ran] { Ran.push_back("second"); });
+    EXPECT_FALSE(Early->HasRenderer()) << "nothing so far needed the renderer";
+    EXPECT_TRUE(Ran.empty());
+
+    Early->GetScene().bDrawSky = false;
+    EXPECT_TRUE(Early->Draw(World));
+    ASSERT_TRUE(Early->HasRenderer());
+    EXPECT_EQ(Ran, (TArray<FString>{"settings with a renderer", "second"}));
+    Early->WhenRendererReady([&Ran] { Ran.push_back("at once"); });
+    EXPECT_EQ(Ran.back(), "at once");
+    EXPECT_EQ(Early->GetRenderer().GetMode(), ERenderMode::Offscreen);
+    const FImage Got = *Early->GetRenderer().ReadLastFrame();
+    EXPECT_TRUE(IConsoleManager::Get().ProcessConsoleCommand("r.VSync 1"));
+    FGameViewport::SetActive(EndAtExit.Previous);
+    Early.reset();
+
+    TUniquePtr<FGameViewport> Made = FGameViewport::Create(Settings);
+    Made->GetScene().bDrawSky = false;
+    EXPECT_TRUE(Made->Draw(World));
+    const FImage Expected = *Made->GetRenderer().ReadLastFrame();
+    ASSERT_EQ(Got.Width, Expected.Width);
+    EXPECT_TRUE(Got.Pixels == Expected.Pixels) << "the same first frame as a viewport over a finished renderer";
+    EXPECT_GT(Got.At(60, 50)[0], 200) << "the HUD's button is drawn";
 }

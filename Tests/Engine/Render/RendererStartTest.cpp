@@ -48,6 +48,7 @@ TEST(RendererStart, ARendererMadeOnItsOwnThreadDrawsOnTheThreadThatTakesItAsOneM
     ASSERT_TRUE(Here) << Error;
     const FImage Expected = DrawCube(*Here);
     ASSERT_EQ(Expected.Width, 320);
+    const FString Name = Here->GetDescription();
     Here.reset();
 
     FRendererStart Start(Offscreen320x180());
@@ -55,6 +56,9 @@ TEST(RendererStart, ARendererMadeOnItsOwnThreadDrawsOnTheThreadThatTakesItAsOneM
     ASSERT_TRUE(Taken);
     EXPECT_EQ(Taken->GetMode(), ERenderMode::Offscreen);
     EXPECT_FALSE(Start.Take()) << "handed over once";
+    // Asked before its first call makes the context current here (the start's first-launch
+    // check for a software rasteriser asks just then).
+    EXPECT_EQ(Taken->GetDescription(), Name) << "what the GL library says it is";
     const FImage Got = DrawCube(*Taken);
     ASSERT_EQ(Got.Width, Expected.Width);
     ASSERT_EQ(Got.Height, Expected.Height);

@@ -326,6 +326,21 @@ FRenderScene SlabOverBuriedGround()
     Scene.Camera = FRenderCamera::FromRotation({750, 750, 600}, -89, 0, 60);
     return Scene;
 }
+
+// Whether the last frame shows the buried block's green where its top lies for Camera.
+::testing::AssertionResult BuriedBlockShows(IRenderer& Renderer, const FRenderCamera& Camera)
+{
+    int32 X = 0, Y = 0;
+    RenderTest::ProjectToPixel(Camera, {750, 750, -2300}, 320, 180, X, Y);
+    // The frame is kept while its pixel is read: the read hands back a frame of its own.
+    const FImage Last = *Renderer.ReadLastFrame();
+    const uint8* P = Last.At(X, Y);
+    if (P[1] > P[0] + 40)
+    {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "pixel (" << X << ", " << Y << ") is " << int(P[0]) << " " << int(P[1]) << " " << int(P[2]);
+}
 } // namespace
 
 // Ground buried under a slab of ground is left out once a frame has shown it hidden, and comes
@@ -348,12 +363,7 @@ TEST(TerrainLook, GroundHiddenUnderTheSurfaceIsLeftOutUntilItShows)
         Renderer->RenderFrame(Scene, nullptr);
     }
     EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesDrawn, 1);
-    int32 X = 0, Y = 0;
-    RenderTest::ProjectToPixel(Scene.Camera, {750, 750, -2300}, 320, 180, X, Y);
-    // The frame is kept while its pixel is read: the read hands back a frame of its own.
-    const FImage Last = *Renderer->ReadLastFrame();
-    const uint8* P = Last.At(X, Y);
-    EXPECT_GT(P[1], P[0] + 40) << "the green buried block shows";
+    EXPECT_TRUE(BuriedBlockShows(*Renderer, Scene.Camera)) << "the green buried block shows";
 }
 
 // An answer that ground is hidden holds only for the view it was asked from: after a jump (a
@@ -371,9 +381,66 @@ TEST(TerrainLook, GroundHiddenFromAnOldViewShowsOnTheFirstFrameAfterTheCameraJum
     Scene.Camera = FRenderCamera::FromRotation({750, 750, -1500}, -89, 0, 60);
     Renderer->RenderFrame(Scene, nullptr);
     EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 0);
-    int32 X = 0, Y = 0;
-    RenderTest::ProjectToPixel(Scene.Camera, {750, 750, -2300}, 320, 180, X, Y);
-    const FImage Last = *Renderer->ReadLastFrame();
-    const uint8* P = Last.At(X, Y);
-    EXPECT_GT(P[1], P[0] + 40) << "the green buried block shows on the first frame";
+    EXPECT_TRUE(BuriedBlockShows(*Renderer, Scene.Camera)) << "the green buried block shows on the first frame";
+}
+
+namespace
+{
+TUniquePtr<IRenderer> NewOffscreenRenderer()
+{
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 320;
+    Settings.Height = 180;
+    FString Error;
+    return IRenderer::Create(Settings, Error);
+}
+} // namespace
+
+// A new renderer's first frame has no answers about what is hidden, yet it already leaves out
+// ground buried under the surface, and its picture is the one the scene without that ground
+// gives: the surface is whole.
+TEST(TerrainLook, ANewRenderersFirstFrameLeavesOutGroundBuriedUnderTheSurface)
+{
+    FString Reason;
+    if (!RenderTest::Offscreen(Reason))
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Reason;
+    }
+    const FRenderScene Scene = SlabOverBuriedGround();
+    FRenderScene SlabAlone = Scene;
+    SlabAlone.Primitives.pop_back();
+    TUniquePtr<IRenderer> Renderer = NewOffscreenRenderer();
+    ASSERT_TRUE(Renderer);
+    Renderer->RenderFrame(Scene, nullptr);
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 1);
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesDrawn, 1);
+    const FImage First = *Renderer->ReadLastFrame();
+    Renderer.reset();
+    TUniquePtr<IRenderer> Reference = NewOffscreenRenderer();
+    ASSERT_TRUE(Reference);
+    Reference->RenderFrame(SlabAlone, nullptr);
+    const FImage Expected = *Reference->ReadLastFrame();
+    ASSERT_EQ(First.Width, Expected.Width);
+    EXPECT_TRUE(First.Pixels == Expected.Pixels) << "the first frame shows the whole surface, as the slab alone draws it";
+}
+
+// Ground below the eye that the first frame does see (looking down into it from under the
+// surface) is drawn on that very frame.
+TEST(TerrainLook, ANewRenderersFirstFrameDrawsTheGroundBelowTheEyeThatShows)
+{
+    FString Reason;
+    if (!RenderTest::Offscreen(Reason))
+    {
+        GTEST_SKIP() << "offscreen rendering unavailable here: " << Reason;
+    }
+    FRenderScene Scene = SlabOverBuriedGround();
+    Scene.Camera = FRenderCamera::FromRotation({750, 750, -1500}, -89, 0, 60);
+    TUniquePtr<IRenderer> Renderer = NewOffscreenRenderer();
+    ASSERT_TRUE(Renderer);
+    Renderer->RenderFrame(Scene, nullptr);
+    // (The slab, behind the camera, is the one left out.)
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesDrawn, 1);
+    EXPECT_EQ(Renderer->GetLastFrameStats().PrimitivesOccluded, 1);
+    EXPECT_TRUE(BuriedBlockShows(*Renderer, Scene.Camera)) << "the green buried block shows on the first frame";
 }

@@ -506,6 +506,63 @@ void FGLSceneRenderer::QueryBatchVisibility(const TArray<FDrawItem>& Items, cons
     glDepthMask(GL_TRUE);
 }
 
+bool FGLSceneRenderer::HasBatchAbove(const FBatch& Batch, const TArray<const FBatch*>& Others)
+{
+    // Neighbouring cells' boxes may touch along an edge: overlapping means by more than that.
+    constexpr float Touch = 1.0f;
+    const FRenderVec3 Lo = Batch.Gpu.BoundsMin, Hi = Batch.Gpu.BoundsMax;
+    for (const FBatch* Other : Others)
+    {
+        const FRenderVec3 OLo = Other->Gpu.BoundsMin, OHi = Other->Gpu.BoundsMax;
+        if (Other != &Batch && OLo.Z >= Hi.Z && OLo.X < Hi.X - Touch && OHi.X > Lo.X + Touch && OLo.Y < Hi.Y - Touch && OHi.Y > Lo.Y + Touch)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FGLSceneRenderer::TakeAnswer(FBatch& Batch, bool bWait)
+{
+    if (!Batch.bQueryPending)
+    {
+        return;
+    }
+    GLint Ready = 0;
+    if (!bWait)
+    {
+        glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT_AVAILABLE, &Ready);
+    }
+    if (bWait || Ready)
+    {
+        GLint AnySamples = 1;
+        glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT, &AnySamples);
+        Batch.bHidden = AnySamples == 0;
+        Batch.bQueryPending = false;
+        Batch.AnswerEye = Batch.QueryEye;
+        Batch.AnswerForward = Batch.QueryForward;
+    }
+}
+
+TArray<FGLSceneRenderer::FDrawItem> FGLSceneRenderer::KeepShowing(const TArray<FDrawItem>& Items, const FRenderCamera& Camera,
+                                                                  FRenderFrameStats& Stats)
+{
+    QueryBatchVisibility(Items, Camera);
+    TArray<FDrawItem> Showing;
+    for (const FDrawItem& Item : Items)
+    {
+        FBatch& Batch = *Item.Batch;
+        TakeAnswer(Batch, true);
+        if (Batch.bHidden)
+        {
+            Stats.PrimitivesOccluded++;
+            continue;
+        }
+        Showing.push_back(Item);
+    }
+    return Showing;
+}
+
 bool FShadowReach::Reaches(const FRenderVec3& Center, float Radius) const
 {
     // The stretch of the sweep inside each widened plane; the sweep reaches the view where all
@@ -2011,6 +2068,14 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
     GatherBatches(BatchMembers, Camera, BatchItems, Stats);
     GatherInstanced(InstancedMembers, Camera, Planes, Opaque, Casters, Stats);
+    // The view's first frame has no occlusion answers yet: the ground cells wait until
+    // everything else is drawn (a start inside the camp's hut sees little of them), those with
+    // another cell in view above them until the others are, and each is drawn only if its box
+    // then shows a pixel.
+    const bool bNoAnswersYet = ShadowView == 0 && !bOwnViewDrawn;
+    bOwnViewDrawn = bOwnViewDrawn || ShadowView == 0;
+    TArray<FDrawItem> Unanswered, Uncovered, Covered;
+    TArray<const FBatch*> DrawnBatches;
     for (const FDrawItem& Item : BatchItems)
     {
         FRenderVec3 Center;
@@ -2027,20 +2092,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
         BatchesInView.push_back(Item);
         FBatch& Batch = *Item.Batch;
-        if (Batch.bQueryPending)
-        {
-            GLint Ready = 0;
-            glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT_AVAILABLE, &Ready);
-            if (Ready)
-            {
-                GLint AnySamples = 1;
-                glGetQueryObjectiv(Batch.Query, GL_QUERY_RESULT, &AnySamples);
-                Batch.bHidden = AnySamples == 0;
-                Batch.bQueryPending = false;
-                Batch.AnswerEye = Batch.QueryEye;
-                Batch.AnswerForward = Batch.QueryForward;
-            }
-        }
+        TakeAnswer(Batch, false);
         // A camera inside or at the edge of the box always draws it (its own faces would be
         // clipped away by the near plane).
         const FRenderVec3 Lo = Batch.Gpu.BoundsMin, Hi = Batch.Gpu.BoundsMax;
@@ -2055,7 +2107,12 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             Stats.PrimitivesOccluded++;
             continue;
         }
-        Opaque.push_back(Item);
+        DrawnBatches.push_back(&Batch);
+        (bNoAnswersYet && !bCameraInside && !bSameView ? Unanswered : Opaque).push_back(Item);
+    }
+    for (const FDrawItem& Item : Unanswered)
+    {
+        (HasBatchAbove(*Item.Batch, DrawnBatches) ? Covered : Uncovered).push_back(Item);
     }
     // Front to back for opaque (early depth rejection), back to front for translucent.
     std::sort(Opaque.begin(), Opaque.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
@@ -2189,6 +2246,14 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     {
         FScopedStartSpan Span("opaque drawn");
         DrawItems(Scene, Opaque, false, Stats);
+        for (TArray<FDrawItem>* Later : {&Uncovered, &Covered})
+        {
+            if (!Later->empty())
+            {
+                std::sort(Later->begin(), Later->end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
+                DrawItems(Scene, KeepShowing(*Later, Camera, Stats), false, Stats);
+            }
+        }
     }
     glDisable(GL_CULL_FACE);
     // Ground batches hidden behind what was drawn (cells under the surface seen from above)

@@ -197,6 +197,20 @@ private:
     static void FreeBatch(FBatch& Batch);
     /// Asks, for each batch in view, whether its box shows any pixel behind what is drawn.
     void QueryBatchVisibility(const TArray<FDrawItem>& Items, const FRenderCamera& Camera);
+    /// Takes a batch's pending answer, when it has come in or (bWait) once it has, as the
+    /// batch's last.
+    static void TakeAnswer(FBatch& Batch, bool bWait);
+    /// Asks the same of Items at once and waits for the answers: the batches whose box shows a
+    /// pixel behind what is drawn so far (the others count as occluded), each answer kept as
+    /// the batch's last.
+    TArray<FDrawItem> KeepShowing(const TArray<FDrawItem>& Items, const FRenderCamera& Camera, FRenderFrameStats& Stats);
+    /// Whether one of Others lies wholly above Batch, over part of it. A view's first frame has
+    /// no answers yet: its batches (but those around the camera) are drawn after everything
+    /// else, in two rounds, those with a batch above them last, each only if it then shows
+    /// (KeepShowing).
+    static bool HasBatchAbove(const FBatch& Batch, const TArray<const FBatch*>& Others);
+    /// The frame's own view (ShadowView 0) was drawn at least once.
+    bool bOwnViewDrawn = false;
     struct FGpuVertex
     {
         float Position[3];

@@ -61,3 +61,9 @@ public:
 /// The two device kinds, defined beside their platform code.
 TUniquePtr<FRenderDevice> CreateEglOffscreenDevice(const FRenderSettings& Settings, FString& OutError);
 TUniquePtr<FRenderDevice> CreateSdlWindowDevice(const FRenderSettings& Settings, FString& OutError);
+
+class IRenderer;
+/// The renderer over a device opened already (IRenderer::Create once the device is there), on
+/// the thread that goes on to draw with it; null with OutError set when its programs cannot be
+/// built.
+TUniquePtr<IRenderer> CreateRendererOnDevice(TUniquePtr<FRenderDevice> Device, const FRenderSettings& Settings, FString& OutError);
