@@ -1459,7 +1459,11 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     // column's range of unfolded depths where its noise provably stays below its threshold.
     // That test is made for the columns together; the columns are sampled one by one.
     constexpr int32 Size = FOpenColumn::Size;
-    int32 Ore[VeinLanes][Size];
+    static_assert(Size == 32);
+    // Per lane, the voxels a later vein has claimed (bit I for voxel I), and the open ones
+    // (First up to End).
+    uint32 Claimed[VeinLanes];
+    uint32 InRun[VeinLanes];
     float VeinDepth[VeinLanes][Size];
     int32 OreReady = 0;
     float NoiseZ[Size + 1];
@@ -1549,8 +1553,9 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
 #endif
                     RunStart = RunEnd;
                 }
-                // The whole column, so that a quad reaching past the open voxels reads numbers.
-                std::fill(Ore[L], Ore[L] + Size, -1);
+                Claimed[L] = 0;
+                const uint32 BelowEnd = Column.End >= Size ? ~0u : (1u << Column.End) - 1u;
+                InRun[L] = BelowEnd & ~((1u << Column.First) - 1u);
             }
             // Only the voxels whose noise input lies where the bound has not settled it are
             // sampled: those at the depths that give inputs in the lane's open span.
@@ -1558,42 +1563,38 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             Inputs.DepthsWithin(OpenLo[L], OpenHi[L], SpanShallowest, SpanDeepest);
             const float Shallowest = std::max(MinDepthM, SpanShallowest);
             const float Deepest = std::min(MaxDepthM, SpanDeepest);
-            int32 Num = 0;
-            float SampledDepth[Size + 4];
+            // The open voxels not yet claimed whose vein depth lies within those depths, in
+            // ascending order (the choice is too even to guess, so the set is made without
+            // branches and then walked bit by bit).
+            uint32 Candidates = 0;
 #if defined(__SSE2__)
-            // Four voxels at a time, the lanes a quad takes appended in order through a table
-            // (the spare slots written and left uncounted: the choice is too even to guess).
-            const __m128 VShallowest = _mm_set1_ps(Shallowest);
-            const __m128 VDeepest = _mm_set1_ps(Deepest);
-            const __m128i FirstLess = _mm_set1_epi32(Column.First - 1);
-            const __m128i End = _mm_set1_epi32(Column.End);
-            for (int32 I = Column.First & ~3; I < Column.End; I += 4)
             {
-                const __m128i Index = _mm_add_epi32(_mm_set1_epi32(I), _mm_setr_epi32(0, 1, 2, 3));
-                const __m128i InRun = _mm_and_si128(_mm_cmpgt_epi32(Index, FirstLess), _mm_cmplt_epi32(Index, End));
-                const __m128i Open = _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Ore[L] + I)), _mm_setzero_si128());
-                const __m128 Depth = _mm_loadu_ps(VeinDepth[L] + I);
-                const __m128 Within = _mm_and_ps(_mm_cmpnlt_ps(Depth, VShallowest), _mm_cmpngt_ps(Depth, VDeepest));
-                const int32 Mask = _mm_movemask_ps(_mm_and_ps(_mm_castsi128_ps(_mm_and_si128(InRun, Open)), Within));
-                const FTakenLanes::FQuad& Taken = TakenLanes.Of[Mask];
-                for (int32 K = 0; K < 4; ++K)
+                const __m128 VShallowest = _mm_set1_ps(Shallowest);
+                const __m128 VDeepest = _mm_set1_ps(Deepest);
+#pragma GCC unroll 8
+                for (int32 Q = 0; Q < Size / 4; ++Q)
                 {
-                    Sampled[Num + K] = I + Taken.Lane[K];
-                    SampledDepth[Num + K] = VeinDepth[L][I + Taken.Lane[K]];
+                    const __m128 Depth = _mm_loadu_ps(VeinDepth[L] + 4 * Q);
+                    const __m128 Within = _mm_and_ps(_mm_cmpnlt_ps(Depth, VShallowest), _mm_cmpngt_ps(Depth, VDeepest));
+                    Candidates |= static_cast<uint32>(_mm_movemask_ps(Within)) << (4 * Q);
                 }
-                Num += Taken.Count;
             }
 #else
-            for (int32 I = Column.First; I < Column.End; ++I)
+            for (int32 I = 0; I < Size; ++I)
             {
-                // Written whether taken or not, and counted only when taken: the choice is too
-                // even to guess.
                 const float Depth = VeinDepth[L][I];
-                SampledDepth[Num] = Depth;
-                Sampled[Num] = I;
-                Num += (Ore[L][I] < 0 && !(Depth < Shallowest) && !(Depth > Deepest)) ? 1 : 0;
+                Candidates |= (!(Depth < Shallowest) && !(Depth > Deepest)) ? 1u << I : 0u;
             }
 #endif
+            Candidates &= InRun[L] & ~Claimed[L];
+            int32 Num = 0;
+            float SampledDepth[Size + 4];
+            for (uint32 Left = Candidates; Left != 0; Left &= Left - 1)
+            {
+                const int32 I = __builtin_ctz(Left);
+                Sampled[Num] = I;
+                SampledDepth[Num++] = VeinDepth[L][I];
+            }
             if (Num == 0)
             {
                 continue;
@@ -1605,7 +1606,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             {
                 if ((Noise[J] + 1.0f) * 0.5f > Vein.Threshold)
                 {
-                    Ore[L][Sampled[J]] = Vein.PaletteIndex;
+                    Claimed[L] |= 1u << Sampled[J];
                     OutMaterial[L][Sampled[J] * OutStride] = static_cast<uint8>(Vein.PaletteIndex);
                 }
             }
