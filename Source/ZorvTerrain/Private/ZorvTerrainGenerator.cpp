@@ -69,6 +69,22 @@ constexpr FTakenLanes TakenLanes;
 
 float DegToRadF(float Deg) { return Deg * (UE_PI / 180.0f); }
 
+// Where a chamber keep draws a folded bottom's shift: nowhere on the chamber's own band (side
+// 0), a soft minimum above it (side 1, the bottom stays clear of its top) or a soft maximum
+// below it (side 2, clear of its floor).
+double KeepTarget(const FZorvChamberKeep& Keep, double Shift)
+{
+    if (Keep.Side == 1)
+    {
+        return Keep.OffsetM - SoftPlus(static_cast<float>(Keep.OffsetM - Shift));
+    }
+    if (Keep.Side == 2)
+    {
+        return Keep.OffsetM + SoftPlus(static_cast<float>(Shift - Keep.OffsetM));
+    }
+    return 0.0;
+}
+
 FVector DrawNoiseOffset(int32 Seed)
 {
     FRandomStream S(Seed);
@@ -2706,8 +2722,9 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
                 _mm_store_pd(Kept, Shift);
                 if (bKeeps)
                 {
-                    Kept[0] = KeepOffChambers(C0.XM, C0.YM, StratumIndex, Kept[0], Reaching);
-                    Kept[1] = KeepOffChambers(C1.XM, C1.YM, StratumIndex, Kept[1], Reaching);
+                    const double PairX[2] = {C0.XM, C1.XM};
+                    const double PairY[2] = {C0.YM, C1.YM};
+                    KeepPairOffChambers(PairX, PairY, StratumIndex, Kept, Reaching);
                 }
                 if (bRise)
                 {
@@ -2823,19 +2840,50 @@ double FZorvTerrainGenerator::KeepOffChambers(double XM, double YM, int32 Stratu
         {
             continue;
         }
-        double Target = 0.0;
-        if (Keep.Side == 1)
-        {
-            Target = Keep.OffsetM - SoftPlus(static_cast<float>(Keep.OffsetM - Shift));
-        }
-        else if (Keep.Side == 2)
-        {
-            Target = Keep.OffsetM + SoftPlus(static_cast<float>(Shift - Keep.OffsetM));
-        }
-        Shift += (Target - Shift) * K;
+        Shift += (KeepTarget(Keep, Shift) - Shift) * K;
     }
     return Shift;
 }
+
+#if defined(__SSE2__)
+void FZorvTerrainGenerator::KeepPairOffChambers(const double* XM, const double* YM, int32 StratumIndex, double* InOutShift, uint64 Reaching) const
+{
+    // Each keep's weight depends on the column alone, so the two columns' weights are worked
+    // out side by side (KeepOffChambers' double operations, each max and clamp picking as the
+    // single form's std::max and FMath::Clamp do, NaN included); the shifts then follow the
+    // keeps in order, one column at a time.
+    const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    const FZorvStrataFolds& Folds = Config.Folds;
+    const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
+    const __m128d X = _mm_loadu_pd(XM), Y = _mm_loadu_pd(YM);
+    const __m128d Zero = _mm_setzero_pd(), One = _mm_set1_pd(1.0);
+    for (int32 J = 0; J < static_cast<int32>(Keeps.size()); ++J)
+    {
+        if ((Reaching & KeepBit(J)) == 0)
+        {
+            continue;
+        }
+        const FZorvChamberKeep& Keep = Keeps[J];
+        const FBox2D& Box = ChamberFootprints[Keep.FootprintIndex].Footprint;
+        // std::max({Min - P, 0, P - Max}): the first of the three unless a later one is larger.
+        const __m128d DX = _mm_max_pd(_mm_sub_pd(X, _mm_set1_pd(Box.Max.X)), _mm_max_pd(Zero, _mm_sub_pd(_mm_set1_pd(Box.Min.X), X)));
+        const __m128d DY = _mm_max_pd(_mm_sub_pd(Y, _mm_set1_pd(Box.Max.Y)), _mm_max_pd(Zero, _mm_sub_pd(_mm_set1_pd(Box.Min.Y), Y)));
+        const __m128d R = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(DX, DX), _mm_mul_pd(DY, DY)));
+        const __m128d T = ClampPD(_mm_div_pd(_mm_sub_pd(R, _mm_set1_pd(Folds.ChamberKeepM)), _mm_set1_pd(E)), Zero, One);
+        alignas(16) double K[2];
+        _mm_store_pd(K, _mm_sub_pd(One, _mm_mul_pd(_mm_mul_pd(T, T), _mm_sub_pd(_mm_set1_pd(3.0), _mm_mul_pd(_mm_set1_pd(2.0), T)))));
+        for (int32 C = 0; C < 2; ++C)
+        {
+            if (K[C] <= 0.0)
+            {
+                continue;
+            }
+            InOutShift[C] += (KeepTarget(Keep, InOutShift[C]) - InOutShift[C]) * K[C];
+        }
+    }
+}
+#endif
 
 float FZorvTerrainGenerator::GetCachedStratumBottomM(FZorvColumnCache& Cache, int32 StratumIndex) const
 {
