@@ -1487,16 +1487,29 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     int32 Sampled[Size + 4];
     // The columns' ranges side by side, read by every vein.
     float ColumnShallowest[VeinLanes], ColumnDeepest[VeinLanes];
+    // And the range they all lie in (every lane taken has finite ends): a vein wholly above or
+    // below it has no voxel within its depths in any of them.
+    float GroupShallowest = std::numeric_limits<float>::infinity();
+    float GroupDeepest = -std::numeric_limits<float>::infinity();
     for (int32 L = 0; L < VeinLanes; ++L)
     {
         ColumnShallowest[L] = Columns[L].Shallowest;
         ColumnDeepest[L] = Columns[L].Deepest;
+        if ((Lanes & (1 << L)) != 0)
+        {
+            GroupShallowest = std::min(GroupShallowest, ColumnShallowest[L]);
+            GroupDeepest = std::max(GroupDeepest, ColumnDeepest[L]);
+        }
     }
     for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
     {
         const FZorvVein& Vein = *It;
         const float MinDepthM = Vein.MinDepthM;
         const float MaxDepthM = Vein.MaxDepthM;
+        if (MaxDepthM < GroupShallowest || MinDepthM > GroupDeepest)
+        {
+            continue;
+        }
         const bool bBounded = Vein.Threshold > 0.0f && Vein.Threshold < 1.0f;
         float Lo[VeinLanes], Hi[VeinLanes];
         int32 Inside = 0;
