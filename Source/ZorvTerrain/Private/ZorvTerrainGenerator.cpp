@@ -2046,8 +2046,12 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     }
 
     // A voxel's density and material from the nearest chamber's scaled distance and lining.
-    const auto Finish = [&](int32 I, float Smallest, uint8 Lining) {
-        const int32 D = ChamberDensity(Heights[I & (N * N - 1)], Origin.Z + (I >> 10), Smallest);
+    // What it reads is held by value (and the lists below through plain pointers): a byte
+    // written may alias anything else reached through a reference, which would then be
+    // fetched again for every voxel.
+    const int32 OriginZ = Origin.Z;
+    const auto Finish = [Heights, OriginZ, OutDensity, OutMaterial](int32 I, float Smallest, uint8 Lining) {
+        const int32 D = ChamberDensity(Heights[I & (N * N - 1)], OriginZ + (I >> 10), Smallest);
         OutDensity[I] = static_cast<int8>(D);
         if (D <= -64)
         {
@@ -2078,38 +2082,45 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         Distances(0, Touched);
         const uint8 ChamberLining = Config.Chambers[Near[0]].LiningMaterial;
         const int32 Count = static_cast<int32>(Touched.size());
+        const float* Scaled = Cm.data();
+        const int32* Voxels = Touched.data();
         for (int32 J = 0; J < Count; ++J)
         {
-            const float Distance = Cm[J] * 0.04f;
+            const float Distance = Scaled[J] * 0.04f;
             const bool bNearer = Distance < FLT_MAX;
-            Finish(Touched[J], bNearer ? Distance : FLT_MAX, bNearer ? ChamberLining : 0);
+            Finish(Voxels[J], bNearer ? Distance : FLT_MAX, bNearer ? ChamberLining : 0);
         }
         return;
     }
 
     // The nearest chamber of each voxel weighed and its lining, the chambers taken in the
     // order DensityAt takes them, so that the first of equals wins as it does there.
-    thread_local float Smallest[FZorvVoxelChunk::NumVoxels];
-    thread_local uint8 Lining[FZorvVoxelChunk::NumVoxels];
-    for (const int32 I : Touched)
+    thread_local float SmallestOf[FZorvVoxelChunk::NumVoxels];
+    thread_local uint8 LiningOf[FZorvVoxelChunk::NumVoxels];
+    float* Smallest = SmallestOf;
+    uint8* Lining = LiningOf;
+    const int32* TouchedVoxels = Touched.data();
+    const int32 NumTouched = static_cast<int32>(Touched.size());
+    for (int32 J = 0; J < NumTouched; ++J)
     {
-        Smallest[I] = FLT_MAX;
-        Lining[I] = 0;
+        Smallest[TouchedVoxels[J]] = FLT_MAX;
+        Lining[TouchedVoxels[J]] = 0;
     }
     for (int32 C = 0; C < NumNear; ++C)
     {
-        const TArray<int32>& Voxels = Weighed[C];
-        if (Voxels.empty())
+        if (Weighed[C].empty())
         {
             continue;
         }
-        Distances(C, Voxels);
+        Distances(C, Weighed[C]);
         const uint8 ChamberLining = Config.Chambers[Near[C]].LiningMaterial;
-        const int32 Count = static_cast<int32>(Voxels.size());
+        const int32 Count = static_cast<int32>(Weighed[C].size());
+        const int32* Voxels = Weighed[C].data();
+        const float* Scaled = Cm.data();
         for (int32 J = 0; J < Count; ++J)
         {
             const int32 I = Voxels[J];
-            const float Distance = Cm[J] * 0.04f;
+            const float Distance = Scaled[J] * 0.04f;
             if (Distance < Smallest[I])
             {
                 Smallest[I] = Distance;
@@ -2117,8 +2128,9 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             }
         }
     }
-    for (const int32 I : Touched)
+    for (int32 J = 0; J < NumTouched; ++J)
     {
+        const int32 I = TouchedVoxels[J];
         Finish(I, Smallest[I], Lining[I]);
     }
 }
@@ -2373,6 +2385,10 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     Folds.resize(Count);
     Batch.resize(Count);
     Bottom.resize(Count);
+    // Plain pointers to the scratch, so that the stores below need not be taken to move them.
+    const FFoldColumn** const FoldsOf = Folds.data();
+    const FFoldColumn** const BatchOf = Batch.data();
+    const float* const BottomOf = Bottom.data();
     for (int32 J = 0; J < Count; ++J)
     {
         Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
@@ -2389,10 +2405,10 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
         {
             if (First[J] <= K)
             {
-                Batch[NumBatch++] = Folds[J];
+                BatchOf[NumBatch++] = FoldsOf[J];
             }
         }
-        FoldedBottomsOf(Batch.data(), NumBatch, K, Bottom.data());
+        FoldedBottomsOf(BatchOf, NumBatch, K, Bottom.data());
         // The batch holds the columns that read this bottom in their order here: each one's
         // bottom is stored and weighed as it comes.
         int32 Next = 0;
@@ -2405,7 +2421,7 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
             bool bPast = true;
             if (First[J] <= K)
             {
-                const float Below = Bottom[B++];
+                const float Below = BottomOf[B++];
                 Cache.BottomM[K] = Below;
                 Cache.ValidMask |= 1u << K;
                 bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Below);
@@ -2414,7 +2430,7 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
             {
                 Deepest[Next] = D;
                 First[Next] = First[J];
-                Folds[Next] = Folds[J];
+                FoldsOf[Next] = FoldsOf[J];
                 Caches[Next++] = &Cache;
             }
         }
