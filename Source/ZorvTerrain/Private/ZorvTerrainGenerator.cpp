@@ -1744,7 +1744,10 @@ int32 FZorvTerrainGenerator::ChamberDensity(float H, int32 Z, float Smallest)
 
 void FZorvTerrainGenerator::SampleDensityRun(int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity) const
 {
-    TArray<int32> Near;
+    // Often asked for a voxel or two at a time (a dug-or-not test): the list is the thread's
+    // own, kept between calls, rather than a fresh allocation each time.
+    thread_local TArray<int32> Near;
+    Near.clear();
     CollectChambersNear(FIntVector(X, Y, StartZ), FIntVector(X, Y, StartZ + std::max(Count, 1) - 1), Near);
     for (int32 I = 0; I < Count; ++I)
     {
