@@ -1548,6 +1548,17 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
             Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit, OpenLo, OpenHi));
         }
+        // Only the voxels whose noise input lies where the bound has not settled it are
+        // sampled: those at the depths that give inputs in the lane's open span. The lanes'
+        // spans are undone together, so that their divisions overlap.
+        float SpanShallowest[VeinLanes], SpanDeepest[VeinLanes];
+        for (int32 L = 0; L < VeinLanes; ++L)
+        {
+            if ((Sample & (1 << L)) != 0)
+            {
+                Inputs.DepthsWithin(OpenLo[L], OpenHi[L], SpanShallowest[L], SpanDeepest[L]);
+            }
+        }
         for (int32 L = 0; L < VeinLanes; ++L)
         {
             if ((Sample & (1 << L)) == 0)
@@ -1586,12 +1597,8 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
                 const uint32 BelowEnd = Column.End >= Size ? ~0u : (1u << Column.End) - 1u;
                 InRun[L] = BelowEnd & ~((1u << Column.First) - 1u);
             }
-            // Only the voxels whose noise input lies where the bound has not settled it are
-            // sampled: those at the depths that give inputs in the lane's open span.
-            float SpanShallowest, SpanDeepest;
-            Inputs.DepthsWithin(OpenLo[L], OpenHi[L], SpanShallowest, SpanDeepest);
-            const float Shallowest = std::max(MinDepthM, SpanShallowest);
-            const float Deepest = std::min(MaxDepthM, SpanDeepest);
+            const float Shallowest = std::max(MinDepthM, SpanShallowest[L]);
+            const float Deepest = std::min(MaxDepthM, SpanDeepest[L]);
             // The open voxels not yet claimed whose vein depth lies within those depths, in
             // ascending order (the choice is too even to guess, so the set is made without
             // branches and then walked bit by bit).
