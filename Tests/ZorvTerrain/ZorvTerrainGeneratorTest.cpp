@@ -679,3 +679,67 @@ TEST(ZorvTerrainGenerator, BatchedBottomsKeepOffEachChamberAsTheSingleOnesDo)
     }
     EXPECT_EQ(Mismatches, 0);
 }
+
+TEST(ZorvTerrainGenerator, BatchedBottomsMatchTheSingleOnesAcrossEveryKeepsEdges)
+{
+    // Rows of columns a centimetre apart across each chamber's footprint edges, across the
+    // distance where a keep starts to weigh and across the one where its blend runs out: the
+    // bottoms worked out in pairs must be the single column's bits on both sides of each.
+    FZorvTerrainConfig Config;
+    Config.Seed = 91;
+    Config.Strata = {{1, 4.0f, 1000.0f}, {2, 11.0f, 3.0f}, {3, 20.0f, 1000.0f}};
+    FZorvChamber Room;
+    Room.Center = FVector(-1000, 500, -1100);
+    Room.HalfExtents = FVector(300, 250, 200);
+    FZorvChamber Cave = Room;
+    Cave.Center = FVector(1800, -900, -1500);
+    Cave.Shape = 1;
+    Cave.Roughness = 25;
+    Config.Chambers = {Room, Cave};
+    const FZorvTerrainGenerator Gen(Config);
+    const double KeepCm = 100.0 * Config.Folds.ChamberKeepM;
+    TArray<double> XD, YD;
+    for (const FZorvChamberFootprint& Print : Gen.ChamberFootprints)
+    {
+        const double MinX = 100.0 * Print.Footprint.Min.X, MaxX = 100.0 * Print.Footprint.Max.X;
+        const double MidY = 50.0 * (Print.Footprint.Min.Y + Print.Footprint.Max.Y);
+        const double MinY = 100.0 * Print.Footprint.Min.Y;
+        for (int32 Stratum = 0; Stratum < static_cast<int32>(Config.Strata.size()); ++Stratum)
+        {
+            const double BlendCm = 100.0 * std::max(2.0f * Gen.StrataShapes[Stratum].AmpM, Config.Folds.ChamberBlendM);
+            for (const double Edge : {0.0, KeepCm, KeepCm + BlendCm})
+            {
+                for (int32 I = -40; I < 40; ++I)
+                {
+                    XD.push_back(MinX - Edge + 1.0 * I);
+                    YD.push_back(MidY);
+                    XD.push_back(MaxX + Edge + 1.0 * I);
+                    YD.push_back(MidY + 37.0);
+                    // Diagonally off the corner, where both axes are outside.
+                    XD.push_back(MinX - 0.7 * Edge + 1.0 * I);
+                    YD.push_back(MinY - 0.7 * Edge + 1.0 * I);
+                }
+            }
+        }
+    }
+    const int32 Count = static_cast<int32>(XD.size());
+    TArray<float> Bottoms(Count);
+    int32 Mismatches = 0;
+    int32 Moved = 0;
+    FZorvTerrainConfig Open = Config;
+    Open.Chambers.clear();
+    const FZorvTerrainGenerator OpenGen(Open);
+    for (int32 K = 0; K < static_cast<int32>(Config.Strata.size()); ++K)
+    {
+        Gen.GetFoldedStratumBottomsM(XD.data(), YD.data(), Count, K, Bottoms.data());
+        for (int32 I = 0; I < Count; ++I)
+        {
+            const float B = Gen.GetFoldedStratumBottomM(XD[I], YD[I], K);
+            Mismatches += std::memcmp(&Bottoms[I], &B, sizeof(float)) != 0 ? 1 : 0;
+            Moved += B != OpenGen.GetFoldedStratumBottomM(XD[I], YD[I], K) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(Mismatches, 0);
+    // The keeps do move the bottoms here, so the rows test them.
+    EXPECT_GT(Moved, Count / 4);
+}

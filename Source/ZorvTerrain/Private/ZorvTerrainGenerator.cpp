@@ -69,6 +69,22 @@ constexpr FTakenLanes TakenLanes;
 
 float DegToRadF(float Deg) { return Deg * (UE_PI / 180.0f); }
 
+// Where a chamber keep draws a folded bottom's shift: nowhere on the chamber's own band (side
+// 0), a soft minimum above it (side 1, the bottom stays clear of its top) or a soft maximum
+// below it (side 2, clear of its floor).
+double KeepTarget(const FZorvChamberKeep& Keep, double Shift)
+{
+    if (Keep.Side == 1)
+    {
+        return Keep.OffsetM - SoftPlus(static_cast<float>(Keep.OffsetM - Shift));
+    }
+    if (Keep.Side == 2)
+    {
+        return Keep.OffsetM + SoftPlus(static_cast<float>(Shift - Keep.OffsetM));
+    }
+    return 0.0;
+}
+
 FVector DrawNoiseOffset(int32 Seed)
 {
     FRandomStream S(Seed);
@@ -1459,7 +1475,11 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     // column's range of unfolded depths where its noise provably stays below its threshold.
     // That test is made for the columns together; the columns are sampled one by one.
     constexpr int32 Size = FOpenColumn::Size;
-    int32 Ore[VeinLanes][Size];
+    static_assert(Size == 32);
+    // Per lane, the voxels a later vein has claimed (bit I for voxel I), and the open ones
+    // (First up to End).
+    uint32 Claimed[VeinLanes];
+    uint32 InRun[VeinLanes];
     float VeinDepth[VeinLanes][Size];
     int32 OreReady = 0;
     float NoiseZ[Size + 1];
@@ -1467,16 +1487,29 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
     int32 Sampled[Size + 4];
     // The columns' ranges side by side, read by every vein.
     float ColumnShallowest[VeinLanes], ColumnDeepest[VeinLanes];
+    // And the range they all lie in (every lane taken has finite ends): a vein wholly above or
+    // below it has no voxel within its depths in any of them.
+    float GroupShallowest = std::numeric_limits<float>::infinity();
+    float GroupDeepest = -std::numeric_limits<float>::infinity();
     for (int32 L = 0; L < VeinLanes; ++L)
     {
         ColumnShallowest[L] = Columns[L].Shallowest;
         ColumnDeepest[L] = Columns[L].Deepest;
+        if ((Lanes & (1 << L)) != 0)
+        {
+            GroupShallowest = std::min(GroupShallowest, ColumnShallowest[L]);
+            GroupDeepest = std::max(GroupDeepest, ColumnDeepest[L]);
+        }
     }
     for (auto It = Config.Veins.rbegin(); It != Config.Veins.rend(); ++It)
     {
         const FZorvVein& Vein = *It;
         const float MinDepthM = Vein.MinDepthM;
         const float MaxDepthM = Vein.MaxDepthM;
+        if (MaxDepthM < GroupShallowest || MinDepthM > GroupDeepest)
+        {
+            continue;
+        }
         const bool bBounded = Vein.Threshold > 0.0f && Vein.Threshold < 1.0f;
         float Lo[VeinLanes], Hi[VeinLanes];
         int32 Inside = 0;
@@ -1515,6 +1548,17 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             const float Limit = 2.0f * Vein.Threshold - 1.0f - 1.0e-4f;
             Sample = Inside & ~static_cast<int32>(FMath::PerlinNoise3DAlongZStaysAtOrBelowMany(NX, NY, ZLo, ZHi, VeinLanes, Limit, OpenLo, OpenHi));
         }
+        // Only the voxels whose noise input lies where the bound has not settled it are
+        // sampled: those at the depths that give inputs in the lane's open span. The lanes'
+        // spans are undone together, so that their divisions overlap.
+        float SpanShallowest[VeinLanes], SpanDeepest[VeinLanes];
+        for (int32 L = 0; L < VeinLanes; ++L)
+        {
+            if ((Sample & (1 << L)) != 0)
+            {
+                Inputs.DepthsWithin(OpenLo[L], OpenHi[L], SpanShallowest[L], SpanDeepest[L]);
+            }
+        }
         for (int32 L = 0; L < VeinLanes; ++L)
         {
             if ((Sample & (1 << L)) == 0)
@@ -1549,51 +1593,44 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
 #endif
                     RunStart = RunEnd;
                 }
-                // The whole column, so that a quad reaching past the open voxels reads numbers.
-                std::fill(Ore[L], Ore[L] + Size, -1);
+                Claimed[L] = 0;
+                const uint32 BelowEnd = Column.End >= Size ? ~0u : (1u << Column.End) - 1u;
+                InRun[L] = BelowEnd & ~((1u << Column.First) - 1u);
             }
-            // Only the voxels whose noise input lies where the bound has not settled it are
-            // sampled: those at the depths that give inputs in the lane's open span.
-            float SpanShallowest, SpanDeepest;
-            Inputs.DepthsWithin(OpenLo[L], OpenHi[L], SpanShallowest, SpanDeepest);
-            const float Shallowest = std::max(MinDepthM, SpanShallowest);
-            const float Deepest = std::min(MaxDepthM, SpanDeepest);
-            int32 Num = 0;
-            float SampledDepth[Size + 4];
+            const float Shallowest = std::max(MinDepthM, SpanShallowest[L]);
+            const float Deepest = std::min(MaxDepthM, SpanDeepest[L]);
+            // The open voxels not yet claimed whose vein depth lies within those depths, in
+            // ascending order (the choice is too even to guess, so the set is made without
+            // branches and then walked bit by bit).
+            uint32 Candidates = 0;
 #if defined(__SSE2__)
-            // Four voxels at a time, the lanes a quad takes appended in order through a table
-            // (the spare slots written and left uncounted: the choice is too even to guess).
-            const __m128 VShallowest = _mm_set1_ps(Shallowest);
-            const __m128 VDeepest = _mm_set1_ps(Deepest);
-            const __m128i FirstLess = _mm_set1_epi32(Column.First - 1);
-            const __m128i End = _mm_set1_epi32(Column.End);
-            for (int32 I = Column.First & ~3; I < Column.End; I += 4)
             {
-                const __m128i Index = _mm_add_epi32(_mm_set1_epi32(I), _mm_setr_epi32(0, 1, 2, 3));
-                const __m128i InRun = _mm_and_si128(_mm_cmpgt_epi32(Index, FirstLess), _mm_cmplt_epi32(Index, End));
-                const __m128i Open = _mm_cmplt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Ore[L] + I)), _mm_setzero_si128());
-                const __m128 Depth = _mm_loadu_ps(VeinDepth[L] + I);
-                const __m128 Within = _mm_and_ps(_mm_cmpnlt_ps(Depth, VShallowest), _mm_cmpngt_ps(Depth, VDeepest));
-                const int32 Mask = _mm_movemask_ps(_mm_and_ps(_mm_castsi128_ps(_mm_and_si128(InRun, Open)), Within));
-                const FTakenLanes::FQuad& Taken = TakenLanes.Of[Mask];
-                for (int32 K = 0; K < 4; ++K)
+                const __m128 VShallowest = _mm_set1_ps(Shallowest);
+                const __m128 VDeepest = _mm_set1_ps(Deepest);
+#pragma GCC unroll 8
+                for (int32 Q = 0; Q < Size / 4; ++Q)
                 {
-                    Sampled[Num + K] = I + Taken.Lane[K];
-                    SampledDepth[Num + K] = VeinDepth[L][I + Taken.Lane[K]];
+                    const __m128 Depth = _mm_loadu_ps(VeinDepth[L] + 4 * Q);
+                    const __m128 Within = _mm_and_ps(_mm_cmpnlt_ps(Depth, VShallowest), _mm_cmpngt_ps(Depth, VDeepest));
+                    Candidates |= static_cast<uint32>(_mm_movemask_ps(Within)) << (4 * Q);
                 }
-                Num += Taken.Count;
             }
 #else
-            for (int32 I = Column.First; I < Column.End; ++I)
+            for (int32 I = 0; I < Size; ++I)
             {
-                // Written whether taken or not, and counted only when taken: the choice is too
-                // even to guess.
                 const float Depth = VeinDepth[L][I];
-                SampledDepth[Num] = Depth;
-                Sampled[Num] = I;
-                Num += (Ore[L][I] < 0 && !(Depth < Shallowest) && !(Depth > Deepest)) ? 1 : 0;
+                Candidates |= (!(Depth < Shallowest) && !(Depth > Deepest)) ? 1u << I : 0u;
             }
 #endif
+            Candidates &= InRun[L] & ~Claimed[L];
+            int32 Num = 0;
+            float SampledDepth[Size + 4];
+            for (uint32 Left = Candidates; Left != 0; Left &= Left - 1)
+            {
+                const int32 I = __builtin_ctz(Left);
+                Sampled[Num] = I;
+                SampledDepth[Num++] = VeinDepth[L][I];
+            }
             if (Num == 0)
             {
                 continue;
@@ -1605,7 +1642,7 @@ void FZorvTerrainGenerator::LayeredVeins(const int32* X, const int32* Y, int32 L
             {
                 if ((Noise[J] + 1.0f) * 0.5f > Vein.Threshold)
                 {
-                    Ore[L][Sampled[J]] = Vein.PaletteIndex;
+                    Claimed[L] |= 1u << Sampled[J];
                     OutMaterial[L][Sampled[J] * OutStride] = static_cast<uint8>(Vein.PaletteIndex);
                 }
             }
@@ -1714,7 +1751,10 @@ int32 FZorvTerrainGenerator::ChamberDensity(float H, int32 Z, float Smallest)
 
 void FZorvTerrainGenerator::SampleDensityRun(int32 X, int32 Y, int32 StartZ, int32 Count, float SurfaceCm, int8* OutDensity) const
 {
-    TArray<int32> Near;
+    // Often asked for a voxel or two at a time (a dug-or-not test): the list is the thread's
+    // own, kept between calls, rather than a fresh allocation each time.
+    thread_local TArray<int32> Near;
+    Near.clear();
     CollectChambersNear(FIntVector(X, Y, StartZ), FIntVector(X, Y, StartZ + std::max(Count, 1) - 1), Near);
     for (int32 I = 0; I < Count; ++I)
     {
@@ -2016,8 +2056,12 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     }
 
     // A voxel's density and material from the nearest chamber's scaled distance and lining.
-    const auto Finish = [&](int32 I, float Smallest, uint8 Lining) {
-        const int32 D = ChamberDensity(Heights[I & (N * N - 1)], Origin.Z + (I >> 10), Smallest);
+    // What it reads is held by value (and the lists below through plain pointers): a byte
+    // written may alias anything else reached through a reference, which would then be
+    // fetched again for every voxel.
+    const int32 OriginZ = Origin.Z;
+    const auto Finish = [Heights, OriginZ, OutDensity, OutMaterial](int32 I, float Smallest, uint8 Lining) {
+        const int32 D = ChamberDensity(Heights[I & (N * N - 1)], OriginZ + (I >> 10), Smallest);
         OutDensity[I] = static_cast<int8>(D);
         if (D <= -64)
         {
@@ -2048,38 +2092,45 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         Distances(0, Touched);
         const uint8 ChamberLining = Config.Chambers[Near[0]].LiningMaterial;
         const int32 Count = static_cast<int32>(Touched.size());
+        const float* Scaled = Cm.data();
+        const int32* Voxels = Touched.data();
         for (int32 J = 0; J < Count; ++J)
         {
-            const float Distance = Cm[J] * 0.04f;
+            const float Distance = Scaled[J] * 0.04f;
             const bool bNearer = Distance < FLT_MAX;
-            Finish(Touched[J], bNearer ? Distance : FLT_MAX, bNearer ? ChamberLining : 0);
+            Finish(Voxels[J], bNearer ? Distance : FLT_MAX, bNearer ? ChamberLining : 0);
         }
         return;
     }
 
     // The nearest chamber of each voxel weighed and its lining, the chambers taken in the
     // order DensityAt takes them, so that the first of equals wins as it does there.
-    thread_local float Smallest[FZorvVoxelChunk::NumVoxels];
-    thread_local uint8 Lining[FZorvVoxelChunk::NumVoxels];
-    for (const int32 I : Touched)
+    thread_local float SmallestOf[FZorvVoxelChunk::NumVoxels];
+    thread_local uint8 LiningOf[FZorvVoxelChunk::NumVoxels];
+    float* Smallest = SmallestOf;
+    uint8* Lining = LiningOf;
+    const int32* TouchedVoxels = Touched.data();
+    const int32 NumTouched = static_cast<int32>(Touched.size());
+    for (int32 J = 0; J < NumTouched; ++J)
     {
-        Smallest[I] = FLT_MAX;
-        Lining[I] = 0;
+        Smallest[TouchedVoxels[J]] = FLT_MAX;
+        Lining[TouchedVoxels[J]] = 0;
     }
     for (int32 C = 0; C < NumNear; ++C)
     {
-        const TArray<int32>& Voxels = Weighed[C];
-        if (Voxels.empty())
+        if (Weighed[C].empty())
         {
             continue;
         }
-        Distances(C, Voxels);
+        Distances(C, Weighed[C]);
         const uint8 ChamberLining = Config.Chambers[Near[C]].LiningMaterial;
-        const int32 Count = static_cast<int32>(Voxels.size());
+        const int32 Count = static_cast<int32>(Weighed[C].size());
+        const int32* Voxels = Weighed[C].data();
+        const float* Scaled = Cm.data();
         for (int32 J = 0; J < Count; ++J)
         {
             const int32 I = Voxels[J];
-            const float Distance = Cm[J] * 0.04f;
+            const float Distance = Scaled[J] * 0.04f;
             if (Distance < Smallest[I])
             {
                 Smallest[I] = Distance;
@@ -2087,8 +2138,9 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
             }
         }
     }
-    for (const int32 I : Touched)
+    for (int32 J = 0; J < NumTouched; ++J)
     {
+        const int32 I = TouchedVoxels[J];
         Finish(I, Smallest[I], Lining[I]);
     }
 }
@@ -2343,6 +2395,10 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     Folds.resize(Count);
     Batch.resize(Count);
     Bottom.resize(Count);
+    // Plain pointers to the scratch, so that the stores below need not be taken to move them.
+    const FFoldColumn** const FoldsOf = Folds.data();
+    const FFoldColumn** const BatchOf = Batch.data();
+    const float* const BottomOf = Bottom.data();
     for (int32 J = 0; J < Count; ++J)
     {
         Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
@@ -2359,10 +2415,10 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
         {
             if (First[J] <= K)
             {
-                Batch[NumBatch++] = Folds[J];
+                BatchOf[NumBatch++] = FoldsOf[J];
             }
         }
-        FoldedBottomsOf(Batch.data(), NumBatch, K, Bottom.data());
+        FoldedBottomsOf(BatchOf, NumBatch, K, Bottom.data());
         // The batch holds the columns that read this bottom in their order here: each one's
         // bottom is stored and weighed as it comes.
         int32 Next = 0;
@@ -2375,7 +2431,7 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
             bool bPast = true;
             if (First[J] <= K)
             {
-                const float Below = Bottom[B++];
+                const float Below = BottomOf[B++];
                 Cache.BottomM[K] = Below;
                 Cache.ValidMask |= 1u << K;
                 bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Below);
@@ -2384,7 +2440,7 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
             {
                 Deepest[Next] = D;
                 First[Next] = First[J];
-                Folds[Next] = Folds[J];
+                FoldsOf[Next] = FoldsOf[J];
                 Caches[Next++] = &Cache;
             }
         }
@@ -2705,8 +2761,9 @@ int32 FZorvTerrainGenerator::FinishFoldedBottomsM(const FFoldColumn* const* Colu
                 _mm_store_pd(Kept, Shift);
                 if (bKeeps)
                 {
-                    Kept[0] = KeepOffChambers(C0.XM, C0.YM, StratumIndex, Kept[0], Reaching);
-                    Kept[1] = KeepOffChambers(C1.XM, C1.YM, StratumIndex, Kept[1], Reaching);
+                    const double PairX[2] = {C0.XM, C1.XM};
+                    const double PairY[2] = {C0.YM, C1.YM};
+                    KeepPairOffChambers(PairX, PairY, StratumIndex, Kept, Reaching);
                 }
                 if (bRise)
                 {
@@ -2822,19 +2879,50 @@ double FZorvTerrainGenerator::KeepOffChambers(double XM, double YM, int32 Stratu
         {
             continue;
         }
-        double Target = 0.0;
-        if (Keep.Side == 1)
-        {
-            Target = Keep.OffsetM - SoftPlus(static_cast<float>(Keep.OffsetM - Shift));
-        }
-        else if (Keep.Side == 2)
-        {
-            Target = Keep.OffsetM + SoftPlus(static_cast<float>(Shift - Keep.OffsetM));
-        }
-        Shift += (Target - Shift) * K;
+        Shift += (KeepTarget(Keep, Shift) - Shift) * K;
     }
     return Shift;
 }
+
+#if defined(__SSE2__)
+void FZorvTerrainGenerator::KeepPairOffChambers(const double* XM, const double* YM, int32 StratumIndex, double* InOutShift, uint64 Reaching) const
+{
+    // Each keep's weight depends on the column alone, so the two columns' weights are worked
+    // out side by side (KeepOffChambers' double operations, each max and clamp picking as the
+    // single form's std::max and FMath::Clamp do, NaN included); the shifts then follow the
+    // keeps in order, one column at a time.
+    const TArray<FZorvChamberKeep>& Keeps = ChamberKeeps[StratumIndex];
+    const FZorvStratumShape& S = StrataShapes[StratumIndex];
+    const FZorvStrataFolds& Folds = Config.Folds;
+    const double E = std::max(2.0f * S.AmpM, Folds.ChamberBlendM);
+    const __m128d X = _mm_loadu_pd(XM), Y = _mm_loadu_pd(YM);
+    const __m128d Zero = _mm_setzero_pd(), One = _mm_set1_pd(1.0);
+    for (int32 J = 0; J < static_cast<int32>(Keeps.size()); ++J)
+    {
+        if ((Reaching & KeepBit(J)) == 0)
+        {
+            continue;
+        }
+        const FZorvChamberKeep& Keep = Keeps[J];
+        const FBox2D& Box = ChamberFootprints[Keep.FootprintIndex].Footprint;
+        // std::max({Min - P, 0, P - Max}): the first of the three unless a later one is larger.
+        const __m128d DX = _mm_max_pd(_mm_sub_pd(X, _mm_set1_pd(Box.Max.X)), _mm_max_pd(Zero, _mm_sub_pd(_mm_set1_pd(Box.Min.X), X)));
+        const __m128d DY = _mm_max_pd(_mm_sub_pd(Y, _mm_set1_pd(Box.Max.Y)), _mm_max_pd(Zero, _mm_sub_pd(_mm_set1_pd(Box.Min.Y), Y)));
+        const __m128d R = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(DX, DX), _mm_mul_pd(DY, DY)));
+        const __m128d T = ClampPD(_mm_div_pd(_mm_sub_pd(R, _mm_set1_pd(Folds.ChamberKeepM)), _mm_set1_pd(E)), Zero, One);
+        alignas(16) double K[2];
+        _mm_store_pd(K, _mm_sub_pd(One, _mm_mul_pd(_mm_mul_pd(T, T), _mm_sub_pd(_mm_set1_pd(3.0), _mm_mul_pd(_mm_set1_pd(2.0), T)))));
+        for (int32 C = 0; C < 2; ++C)
+        {
+            if (K[C] <= 0.0)
+            {
+                continue;
+            }
+            InOutShift[C] += (KeepTarget(Keep, InOutShift[C]) - InOutShift[C]) * K[C];
+        }
+    }
+}
+#endif
 
 float FZorvTerrainGenerator::GetCachedStratumBottomM(FZorvColumnCache& Cache, int32 StratumIndex) const
 {

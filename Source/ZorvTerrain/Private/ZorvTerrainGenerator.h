@@ -196,6 +196,9 @@ private:
     /// off the chambers they reach, weighing only the keeps whose KeepBit is set in Reaching
     /// (the others must leave the column alone).
     double KeepOffChambers(double XM, double YM, int32 StratumIndex, double Shift, uint64 Reaching = ~uint64(0)) const;
+    /// KeepOffChambers of two columns (XM[C], YM[C]) and their shifts InOutShift[C] at once: the
+    /// same values.
+    void KeepPairOffChambers(const double* XM, const double* YM, int32 StratumIndex, double* InOutShift, uint64 Reaching) const;
     /// The stratum's chamber keeps that may move the bottom of one of the columns, by KeepBit;
     /// 0 where none does.
     uint64 KeepsReach(const FFoldColumn* const* Columns, int32 Count, int32 StratumIndex) const;
