@@ -4,6 +4,7 @@
 #include "Engine/Core/StartTimes.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Private/GLSceneShaders.h"
+#include "Engine/Render/ClosedSurface.h"
 #include "Engine/Render/LightUnits.h"
 #include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/TerrainDetailTexture.h"
@@ -392,9 +393,14 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
         }
         Vertices.clear();
         AppendVertices(Section, nullptr, nullptr, Vertices);
+        TArray<uint32> Triangles = Section.Triangles;
+        TArray<ClosedSurface::FPiece> Pieces;
+        const bool bClosed = ClosedSurface::Wind(Section, Triangles, Pieces);
         TArray<FBatchMember> Clusters;
-        FGpuSection Out = MakeSection(Vertices, ClusterTriangles(Section, Clusters));
+        FGpuSection Out = MakeSection(Vertices, ClusterTriangles(Section, Triangles, Clusters));
         Out.Clusters = std::move(Clusters);
+        Out.bClosed = bClosed;
+        Out.ClosedPieces = std::move(Pieces);
         Out.bVisible = Section.bVisible;
         Gpu.Sections.push_back(Out);
     }
@@ -593,12 +599,13 @@ int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* 
     return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f, Reach);
 }
 
-TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Section, TArray<FBatchMember>& OutClusters)
+TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Section, const TArray<uint32>& Triangles,
+                                                  TArray<FBatchMember>& OutClusters)
 {
-    const size_t NumTriangles = Section.Triangles.size() / 3;
+    const size_t NumTriangles = Triangles.size() / 3;
     if (NumTriangles < ClusterMinTriangles)
     {
-        return Section.Triangles;
+        return Triangles;
     }
     // Halves by the middle along the widest side of the triangles' centres until a part holds
     // few enough: the parts stay compact however unevenly the mesh spends its triangles.
@@ -610,11 +617,11 @@ TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Sect
     TArray<FTri> Tris(NumTriangles);
     for (size_t T = 0; T < NumTriangles; ++T)
     {
-        const uint32* I = &Section.Triangles[T * 3];
+        const uint32* I = &Triangles[T * 3];
         Tris[T] = {(Section.Positions[I[0]] + Section.Positions[I[1]] + Section.Positions[I[2]]) * (1.0f / 3.0f), uint32(T * 3)};
     }
     TArray<uint32> Out;
-    Out.reserve(Section.Triangles.size());
+    Out.reserve(Triangles.size());
     TArray<TPair<size_t, size_t>> Parts = {{0, NumTriangles}};
     while (!Parts.empty())
     {
@@ -648,7 +655,7 @@ TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Sect
         {
             for (int32 K = 0; K < 3; ++K)
             {
-                const uint32 Index = Section.Triangles[Tris[T].First + uint32(K)];
+                const uint32 Index = Triangles[Tris[T].First + uint32(K)];
                 const FRenderVec3& P = Section.Positions[Index];
                 Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
                 Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
@@ -660,6 +667,41 @@ TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Sect
         OutClusters.push_back(Cluster);
     }
     return Out;
+}
+
+bool FGLSceneRenderer::MayCullClosedFaces(const FGpuMesh& Mesh, const FRenderMatrix& LocalToWorld, const FRenderCamera& Camera)
+{
+    // A mirroring placement turns the winding round on screen.
+    const FRenderVec3 X = LocalToWorld.TransformVector({1, 0, 0}), Y = LocalToWorld.TransformVector({0, 1, 0}),
+                      Z = LocalToWorld.TransformVector({0, 0, 1});
+    if (!(X.Cross(Y).Dot(Z) > 0.0f))
+    {
+        return false;
+    }
+    // The near plane cuts into a piece the camera stands at, showing its inside: within that
+    // reach of a piece's box its faces are all drawn.
+    const float MinScale = std::min(X.Length(), std::min(Y.Length(), Z.Length()));
+    const float Reach = (std::max(Camera.NearCm, 0.1f) * 4.0f + 10.0f) / MinScale;
+    const FRenderVec3 Eye = LocalToWorld.Inverse().TransformPoint(Camera.Location);
+    const auto Near = [&Eye, Reach](const FRenderVec3& Min, const FRenderVec3& Max) {
+        return Eye.X > Min.X - Reach && Eye.X < Max.X + Reach && Eye.Y > Min.Y - Reach && Eye.Y < Max.Y + Reach && Eye.Z > Min.Z - Reach &&
+               Eye.Z < Max.Z + Reach;
+    };
+    if (!Near(Mesh.BoundsMin, Mesh.BoundsMax))
+    {
+        return true;
+    }
+    for (const FGpuSection& S : Mesh.Sections)
+    {
+        for (const ClosedSurface::FPiece& Piece : S.ClosedPieces)
+        {
+            if (Near(Piece.Min, Piece.Max))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
@@ -1624,6 +1666,8 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
     {
         const FRenderPrimitive& P = *Item.Primitive;
         bool bDrew = false;
+        // Asked once a piece, on its first closed section.
+        int32 MayCullClosed = -1;
         for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
         {
             const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
@@ -1637,8 +1681,19 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 continue;
             }
             // One-sided materials (closed ground) lose their back faces before shading: half
-            // the work, and no back face can win a depth tie along a crest.
-            if (M.bTwoSided)
+            // the work, and no back face can win a depth tie along a crest. So do a single
+            // opaque piece's closed sections seen from outside, whatever the material: its
+            // faces turned away lie behind its faces turned to the camera.
+            bool bCullBack = !M.bTwoSided;
+            if (!bCullBack && S.bClosed && !bTranslucent && !Item.Batch && !Item.Instanced)
+            {
+                if (MayCullClosed < 0)
+                {
+                    MayCullClosed = MayCullClosedFaces(*Item.Mesh, P.LocalToWorld, Scene.Camera) ? 1 : 0;
+                }
+                bCullBack = MayCullClosed == 1;
+            }
+            if (!bCullBack)
             {
                 glDisable(GL_CULL_FACE);
             }

@@ -4,6 +4,7 @@
 // height fog, exposure and a filmic curve.
 
 #include "Engine/Render/AutoExposure.h"
+#include "Engine/Render/ClosedSurface.h"
 #include "Engine/Render/Private/GLPassTimer.h"
 #include "Engine/Render/Private/GLProgram.h"
 #include "Engine/Render/Private/GLTextureCache.h"
@@ -86,6 +87,12 @@ private:
         /// The same vertices and indices with an instance stream beside them (made on the
         /// section's first instanced draw).
         mutable GLuint InstanceVao = 0;
+        /// The section's surface closes round solid pieces, its triangles wound to face where
+        /// their normals point (ClosedSurface::Wind): a camera outside every piece's box
+        /// sees none of the faces turned away from it, so they are culled even where the
+        /// material is two-sided.
+        bool bClosed = false;
+        TArray<ClosedSurface::FPiece> ClosedPieces;
     };
     struct FGpuMesh
     {
@@ -190,7 +197,12 @@ private:
     static constexpr size_t TrianglesPerCluster = 512;
     /// The section's triangle list reordered part by part, with each part's run and bounds in
     /// OutClusters; small sections come back as they are, without parts.
-    static TArray<uint32> ClusterTriangles(const FRenderMeshSection& Section, TArray<FBatchMember>& OutClusters);
+    static TArray<uint32> ClusterTriangles(const FRenderMeshSection& Section, const TArray<uint32>& Triangles,
+                                           TArray<FBatchMember>& OutClusters);
+    /// Whether the faces turned away from the camera may be culled for this single piece's
+    /// closed sections: the camera (with room for the near plane) lies outside every closed
+    /// piece's box and the placement does not mirror the winding.
+    static bool MayCullClosedFaces(const FGpuMesh& Mesh, const FRenderMatrix& LocalToWorld, const FRenderCamera& Camera);
 
     FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
     static void FreeMesh(FGpuMesh& Mesh);
