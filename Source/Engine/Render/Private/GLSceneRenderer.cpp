@@ -113,7 +113,7 @@ void SetToneGrade(FGLProgram& Program, const FPostProcessSettings& Post, uint32 
     {
         float Balance[9];
         PostProcess::WhiteBalanceMatrix(Post.WhiteTemp, Post.WhiteTint, Balance);
-        glUniformMatrix3fv(Program.Location("uWhiteBalance"), 1, GL_TRUE, Balance);
+        Program.SetMatrix3Rows("uWhiteBalance", Balance);
         const auto Control = [](const FLinearColor& All, const FLinearColor& Range, float Floor)
         {
             const auto Channel = [&](float A, float B) { return std::max(A * All.A * B * Range.A, Floor); };
@@ -1756,10 +1756,10 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 SceneProgram.Set("uNumLights", NumReaching);
                 if (NumReaching > 0)
                 {
-                    glUniform4fv(SceneProgram.Location("uLightPosRadius"), NumReaching, Reaching[0]);
-                    glUniform4fv(SceneProgram.Location("uLightColorType"), NumReaching, Reaching[1]);
-                    glUniform4fv(SceneProgram.Location("uLightDirCosOuter"), NumReaching, Reaching[2]);
-                    glUniform4fv(SceneProgram.Location("uLightCosInner"), NumReaching, Reaching[3]);
+                    SceneProgram.Set4Array("uLightPosRadius", NumReaching, Reaching[0]);
+                    SceneProgram.Set4Array("uLightColorType", NumReaching, Reaching[1]);
+                    SceneProgram.Set4Array("uLightDirCosOuter", NumReaching, Reaching[2]);
+                    SceneProgram.Set4Array("uLightCosInner", NumReaching, Reaching[3]);
                 }
                 if (bFade)
                 {
@@ -2215,7 +2215,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         Program.Set("uViewProjection", ViewProjection);
         Program.Set("uShadowMatrix0", ShadowMatrix[0]);
         Program.Set("uShadowMatrix1", ShadowMatrix[1]);
-        glUniform2f(Program.Location("uShadowNormalOffset"), ShadowTexelCm[0] * 1.5f, ShadowTexelCm[1] * 1.5f);
+        Program.Set2("uShadowNormalOffset", ShadowTexelCm[0] * 1.5f, ShadowTexelCm[1] * 1.5f);
         Program.Set("uCascadeSplit", CascadeSplit);
         Program.Set("uCameraPos", Camera.Location);
         Program.Set("uSunEnabled", Scene.bSunEnabled ? 1 : 0);
@@ -2330,8 +2330,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     SetToneGrade(*ToneProgram, Post, ++ToneFrame);
     ToneProgram->Set("uHdr", 0);
     ToneProgram->Set("uFlipY", bFlipY && !bToneAtSceneSize ? 1 : 0);
-    glUniform2f(ToneProgram->Location("uTexel"), 1.0f / float(SceneWidth), 1.0f / float(SceneHeight));
-    glUniform2f(ToneProgram->Location("uSourceSize"), float(SceneWidth), float(SceneHeight));
+    ToneProgram->Set2("uTexel", 1.0f / float(SceneWidth), 1.0f / float(SceneHeight));
+    ToneProgram->Set2("uSourceSize", float(SceneWidth), float(SceneHeight));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     // Scaling up reads between the scene's pixels; at full size each frame pixel reads its own.
@@ -2376,7 +2376,7 @@ float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, float& OutBright)
     glDisable(GL_DEPTH_TEST);
     MeterProgram.Use();
     MeterProgram.Set("uHdr", 0);
-    glUniform2f(MeterProgram.Location("uCell"), 1.0f / float(MeterWidth), 1.0f / float(MeterHeight));
+    MeterProgram.Set2("uCell", 1.0f / float(MeterWidth), 1.0f / float(MeterHeight));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     glBindVertexArray(EmptyVao);
