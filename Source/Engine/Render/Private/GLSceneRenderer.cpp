@@ -165,6 +165,14 @@ FGLSceneRenderer::~FGLSceneRenderer()
         glDeleteBuffers(1, &BoxVbo);
         glDeleteBuffers(1, &BoxEbo);
     }
+    if (MeterRead.Fence)
+    {
+        glDeleteSync(MeterRead.Fence);
+    }
+    if (MeterRead.Buffer)
+    {
+        glDeleteBuffers(1, &MeterRead.Buffer);
+    }
     if (MeterFramebuffer)
     {
         glDeleteFramebuffers(1, &MeterFramebuffer);
@@ -1926,6 +1934,12 @@ void FGLSceneRenderer::WarmUp(const TArray<FRenderScene>& Pictures, GLuint Targe
     ToneFrame = 0;
     Adaptation = FAutoExposure{};
     AdaptedAtSeconds = -1.0;
+    ViewFrames = 0;
+    if (MeterRead.Fence)
+    {
+        glDeleteSync(MeterRead.Fence);
+        MeterRead.Fence = nullptr;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -1933,6 +1947,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                               bool bFlipY, int32 ShadowView)
 {
     ++FrameCounter;
+    ViewFrames += ShadowView == 0 ? 1 : 0;
     UseShadowView(ShadowView == 0 ? 0 : 1);
     const double GatherStart = FPlatformTime::Seconds();
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
@@ -2301,9 +2316,12 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     if (FAutoExposure::NeedsMetering(Post))
     {
         float Bright = 0.0f;
-        const float Mean = MeterFrame(Hdr, Bright);
         const double Now = Scene.WorldSeconds;
         const float Step = AdaptedAtSeconds >= 0.0 ? float(Now - AdaptedAtSeconds) : 0.0f;
+        // The frame's own view follows the meter a frame late, as the eye lags anyway; a first
+        // frame, a cut (time not running on) and a preview take their own picture's reading.
+        const bool bLate = ShadowView == 0 && std::isfinite(Step) && Step > 0.0f;
+        const float Mean = MeterFrame(Hdr, ShadowView == 0, bLate, Bright);
         Exposure = Adaptation.Advance(Mean, Post, Step, Bright);
         EV100 = Adaptation.CurrentEV100;
         AdaptedAtSeconds = Now;
@@ -2358,7 +2376,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     PassTimer.End(Stats.PostGpuMs);
 }
 
-float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, float& OutBright)
+float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate, float& OutBright)
 {
     if (!MeterFramebuffer)
     {
@@ -2383,7 +2401,45 @@ float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, float& OutBright)
     glDrawArrays(GL_TRIANGLES, 0, 3);
     float Cells[MeterWidth * MeterHeight] = {};
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RED, GL_FLOAT, Cells);
+    // The reading of the frame before, when there is one that is not older: its copy was made
+    // a frame ago, so taking it rarely waits, where reading this frame's would wait for all of
+    // its drawing so far.
+    const bool bTakeLate = bLate && MeterRead.Fence && MeterRead.Frame + 1 == ViewFrames;
+    if (bTakeLate)
+    {
+        glClientWaitSync(MeterRead.Fence, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, MeterRead.Buffer);
+        if (const void* Mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, sizeof(Cells), GL_MAP_READ_BIT))
+        {
+            std::memcpy(Cells, Mapped, sizeof(Cells));
+            glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        }
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    else
+    {
+        glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RED, GL_FLOAT, Cells);
+    }
+    if (MeterRead.Fence)
+    {
+        glDeleteSync(MeterRead.Fence);
+        MeterRead.Fence = nullptr;
+    }
+    // The view's reading starts on its way back for its next frame.
+    if (bView)
+    {
+        if (!MeterRead.Buffer)
+        {
+            glGenBuffers(1, &MeterRead.Buffer);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, MeterRead.Buffer);
+            glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(sizeof(Cells)), nullptr, GL_STREAM_READ);
+        }
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, MeterRead.Buffer);
+        glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RED, GL_FLOAT, nullptr);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        MeterRead.Fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        MeterRead.Frame = ViewFrames;
+    }
     double Sum = 0.0;
     for (float& Cell : Cells)
     {

@@ -320,7 +320,19 @@ private:
     double AdaptedAtSeconds = -1.0;
     /// The mean scene light of the frame just drawn into Hdr (scene units, before exposure),
     /// and in OutBright the light of its bright end: the cell the brightest twentieth begins at.
-    float MeterFrame(const FHdrTarget& Hdr, float& OutBright);
+    /// bView: the frame's own view, whose reading is sent back for its next frame; bLate (its
+    /// frames in steady play) takes the reading its frame before sent back, when there is one,
+    /// instead of waiting for this frame's.
+    float MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate, float& OutBright);
+    /// The meter's picture of the view's last frame on its way back: read into a pixel buffer
+    /// behind a fence, taken by the next frame.
+    struct FMeterRead
+    {
+        GLuint Buffer = 0;
+        GLsync Fence = nullptr;
+        uint64 Frame = 0;
+    };
+    FMeterRead MeterRead;
     /// Reads the scene's picture pixel by pixel (the tone pass's edge finding) while the
     /// picture itself is filtered for scaling up.
     GLuint TexelSampler = 0;
@@ -334,6 +346,8 @@ private:
     GLuint DetailTexture = 0;
     TArray<FHdrTarget> HdrTargets;
     uint64 FrameCounter = 0;
+    /// Frames of the frame's own view (ShadowView 0) drawn.
+    uint64 ViewFrames = 0;
     /// Two sun shadow cascades: a sharp one for the ground near the camera and a wide one
     /// for the rest of the shadowed distance.
     static constexpr int32 NumCascades = 2;
