@@ -712,6 +712,99 @@ bool FGLSceneRenderer::MayCullClosedFaces(const FGpuMesh& Mesh, const FRenderMat
     return true;
 }
 
+bool FGLSceneRenderer::StandsInRoom(const FRenderPrimitive& Piece, const FRenderCamera& Camera, FRoomView& OutView)
+{
+    const FRenderRoom* Room = Piece.Mesh ? Piece.Mesh->Room.get() : nullptr;
+    if (!Room)
+    {
+        return false;
+    }
+    const FRenderMatrix& M = Piece.LocalToWorld;
+    const float MinScale = std::min(M.TransformVector({1, 0, 0}).Length(),
+                                    std::min(M.TransformVector({0, 1, 0}).Length(), M.TransformVector({0, 0, 1}).Length()));
+    if (!(MinScale > 0.0f))
+    {
+        return false;
+    }
+    OutView.Room = Room;
+    OutView.WorldToLocal = M.Inverse();
+    OutView.LocalPerWorld = 1.0f / MinScale;
+    OutView.Eye = OutView.WorldToLocal.TransformPoint(Camera.Location);
+    // Nearer a wall than the near plane reaches, the near plane may cut through the wall.
+    const float Reach = (std::max(Camera.NearCm, 0.1f) * 4.0f + 10.0f) * OutView.LocalPerWorld;
+    const FRenderVec3& E = OutView.Eye;
+    return E.X > Room->InsideMin.X + Reach && E.X < Room->InsideMax.X - Reach && E.Y > Room->InsideMin.Y + Reach &&
+           E.Y < Room->InsideMax.Y - Reach && E.Z > Room->InsideMin.Z + Reach && E.Z < Room->InsideMax.Z - Reach;
+}
+
+bool FGLSceneRenderer::HiddenByRoom(const FRoomView& View, const FRenderVec3& WorldCenter, float WorldRadius)
+{
+    const FRenderRoom& Room = *View.Room;
+    const FRenderVec3 C = View.WorldToLocal.TransformPoint(WorldCenter);
+    const float R = WorldRadius * View.LocalPerWorld;
+    const auto Axis = [](const FRenderVec3& V, int32 A) { return A == 0 ? V.X : A == 1 ? V.Y : V.Z; };
+    float GapSq = 0.0f;
+    for (int32 A = 0; A < 3; ++A)
+    {
+        const float Lo = Axis(Room.InsideMin, A) - Axis(C, A), Hi = Axis(C, A) - Axis(Room.InsideMax, A);
+        const float Gap = std::max(0.0f, std::max(Lo, Hi));
+        GapSq += Gap * Gap;
+    }
+    if (GapSq <= R * R)
+    {
+        return false;
+    }
+    const FRenderVec3& E = View.Eye;
+    for (const FRenderRoom::FOpening& O : Room.Openings)
+    {
+        // Every sight line out through the opening crosses its face on the room's side, its
+        // thinnest way through the wall: the sphere shows if it reaches into the pyramid from the
+        // eye through that face.
+        const FRenderVec3 Size = O.Max - O.Min;
+        const int32 Through = Size.X <= Size.Y && Size.X <= Size.Z ? 0 : Size.Y <= Size.Z ? 1 : 2;
+        const float EyeAt = Axis(E, Through);
+        if (EyeAt > Axis(O.Min, Through) && EyeAt < Axis(O.Max, Through))
+        {
+            return false;
+        }
+        const bool bMinSide = EyeAt <= Axis(O.Min, Through);
+        const float Face = bMinSide ? Axis(O.Min, Through) : Axis(O.Max, Through);
+        const float Outward = bMinSide ? 1.0f : -1.0f;
+        if ((Axis(C, Through) - Face) * Outward < -R)
+        {
+            continue;
+        }
+        const int32 U = (Through + 1) % 3, V = (Through + 2) % 3;
+        const auto Corner = [&](float UAt, float VAt) {
+            float P[3];
+            P[Through] = Face;
+            P[U] = UAt;
+            P[V] = VAt;
+            return FRenderVec3{P[0], P[1], P[2]};
+        };
+        const FRenderVec3 Corners[4] = {Corner(Axis(O.Min, U), Axis(O.Min, V)), Corner(Axis(O.Max, U), Axis(O.Min, V)),
+                                        Corner(Axis(O.Max, U), Axis(O.Max, V)), Corner(Axis(O.Min, U), Axis(O.Max, V))};
+        const FRenderVec3 Middle = (Corners[0] + Corners[2]) * 0.5f;
+        bool bInside = true;
+        for (int32 K = 0; K < 4 && bInside; ++K)
+        {
+            FRenderVec3 N = (Corners[K] - E).Cross(Corners[(K + 1) % 4] - E);
+            const float Length = N.Length();
+            if (!(Length > 0.0f))
+            {
+                continue;
+            }
+            N = N * ((N.Dot(Middle - E) < 0.0f ? -1.0f : 1.0f) / Length);
+            bInside = N.Dot(C - E) >= -R;
+        }
+        if (bInside)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
 {
     const EMaterialShader Shader = MaterialFor(P, 0).Shader;
@@ -2021,11 +2114,16 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     FogCullDistanceCm = FogCullDistance;
     TArray<FDrawItem> Opaque, Translucent, Casters, BatchItems, BatchesInView;
     TArray<const FRenderPrimitive*> BatchMembers, InstancedMembers;
+    TArray<FRoomView> Rooms;
     for (const FRenderPrimitive& P : Scene.Primitives)
     {
         if (!P.Mesh || !P.bVisible || P.bHiddenInGame || P.Mesh->Sections.empty())
         {
             continue;
+        }
+        if (FRoomView Room; !P.Instances && StandsInRoom(P, Camera, Room))
+        {
+            Rooms.push_back(Room);
         }
         if (P.Instances)
         {
@@ -2126,6 +2224,25 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
             continue;
         }
         Opaque.push_back(Item);
+    }
+    // Inside a room, what lies wholly outside its walls shows only through its openings.
+    if (!Rooms.empty())
+    {
+        const auto Hidden = [&Rooms](const FDrawItem& Item) {
+            FRenderVec3 Center = Item.Instanced ? Item.Instanced->ViewCenter : FRenderVec3{};
+            float Radius = Item.Instanced ? Item.Instanced->ViewRadius : 0.0f;
+            if (!Item.Instanced)
+            {
+                WorldSphere(Item.Batch ? FRenderMatrix{} : Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+            }
+            return std::any_of(Rooms.begin(), Rooms.end(), [&](const FRoomView& Room) { return HiddenByRoom(Room, Center, Radius); });
+        };
+        for (TArray<FDrawItem>* List : {&Opaque, &Translucent})
+        {
+            const size_t Before = List->size();
+            List->erase(std::remove_if(List->begin(), List->end(), Hidden), List->end());
+            Stats.PrimitivesOccluded += int32(Before - List->size());
+        }
     }
     // Front to back for opaque (early depth rejection), back to front for translucent.
     std::sort(Opaque.begin(), Opaque.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });

@@ -203,6 +203,21 @@ private:
     /// closed sections: the camera (with room for the near plane) lies outside every closed
     /// piece's box and the placement does not mirror the winding.
     static bool MayCullClosedFaces(const FGpuMesh& Mesh, const FRenderMatrix& LocalToWorld, const FRenderCamera& Camera);
+    /// A room the camera stands in this frame: the room, the way from the world into its
+    /// piece's frame (and how many of that frame's cm a world cm is), and the eye there.
+    struct FRoomView
+    {
+        const FRenderRoom* Room = nullptr;
+        FRenderMatrix WorldToLocal;
+        float LocalPerWorld = 1.0f;
+        FRenderVec3 Eye;
+    };
+    /// The room view of a piece whose mesh walls in a room the camera stands inside, with room
+    /// left for the near plane; false otherwise.
+    static bool StandsInRoom(const FRenderPrimitive& Piece, const FRenderCamera& Camera, FRoomView& OutView);
+    /// Whether a world sphere lies wholly outside the room and out of sight through each of
+    /// its openings from the eye.
+    static bool HiddenByRoom(const FRoomView& View, const FRenderVec3& Center, float Radius);
 
     FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
     static void FreeMesh(FGpuMesh& Mesh);
