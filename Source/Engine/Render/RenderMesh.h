@@ -20,6 +20,21 @@ struct FRenderMeshSection
     bool IsConsistent() const;
 };
 
+/// A room a mesh's piece walls in together with the pieces placed beside it (the mesh's local
+/// frame, cm): seen from a camera inside Inside, nothing lying wholly outside it can show except
+/// through one of the Openings, boxes through its walls (a doorway and its frame), so the
+/// renderer leaves the rest out. Only true while those pieces are all drawn; the content that
+/// declares a room builds them together.
+struct FRenderRoom
+{
+    FRenderVec3 InsideMin, InsideMax;
+    struct FOpening
+    {
+        FRenderVec3 Min, Max;
+    };
+    TArray<FOpening> Openings;
+};
+
 /// A mesh: a list of sections. Share it between primitives with TSharedPtr; call MarkChanged
 /// after editing sections so the renderer uploads it again.
 class FRenderMesh
@@ -28,6 +43,8 @@ public:
     FRenderMesh();
 
     TArray<FRenderMeshSection> Sections;
+    /// The room this mesh's piece walls in, if any.
+    TSharedPtr<const FRenderRoom> Room;
 
     /// Process-unique id, fixed for the mesh's life.
     uint64 GetId() const { return Id; }

@@ -25,7 +25,8 @@ struct FRenderFrameStats
 {
     int32 PrimitivesDrawn = 0;
     int32 PrimitivesCulled = 0;
-    /// Ground batches in view but left out because the last frame showed them fully hidden.
+    /// Pieces in view but left out as hidden: ground batches the last frame showed fully hidden,
+    /// and what lies outside the walls of a room the camera stands in (FRenderRoom).
     int32 PrimitivesOccluded = 0;
     int32 TrianglesDrawn = 0;
     int32 DrawCalls = 0;

@@ -29,6 +29,10 @@ TSharedPtr<FRenderMesh> OnePart(ZorvSiteOffice::EOfficePart Part)
     ZorvSiteOffice::BuildPart(Part, S);
     auto Mesh = std::make_shared<FRenderMesh>();
     Mesh->SetSection(0, std::move(S));
+    if (Part == ZorvSiteOffice::EOfficePart::Frame)
+    {
+        Mesh->Room = std::make_shared<const FRenderRoom>(ZorvSiteOffice::Room());
+    }
     return Mesh;
 }
 

@@ -393,6 +393,15 @@ void BuildShell(FRenderMeshSection& S)
     }
 }
 
+FRenderRoom Room()
+{
+    FRenderRoom Out;
+    Out.InsideMin = {float(BackInner), float(-SideInner), float(FloorTop)};
+    Out.InsideMax = {float(FrontInner), float(SideInner), float(WallTop)};
+    Out.Openings.push_back({{float(FrontInner), float(-DoorHalfGap), float(FloorTop)}, {float(FrontOuter), float(DoorHalfGap), float(DoorTop)}});
+    return Out;
+}
+
 const char* PartMeshName(EOfficePart Part)
 {
     static const char* const Names[] = {"SM_Camp_OfficeFrame",    "SM_Camp_OfficeVeranda",   "SM_Camp_OfficeFrontWall", "SM_Camp_OfficeBackWall",

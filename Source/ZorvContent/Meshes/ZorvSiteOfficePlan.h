@@ -84,6 +84,10 @@ const TArray<FPiece>& Pieces();
 void BuildShell(FRenderMeshSection& Section);
 /// One part of the building's look, in the office frame.
 void BuildPart(EOfficePart Part, FRenderMeshSection& Section);
+/// The room the building's parts close, office frame: the floor, the four walls with their
+/// glazed windows and locked back doors, and the ceiling boards, open only at the front door's
+/// gap (whose leaf swings). Carried by the frame's mesh, which stands with the other parts.
+FRenderRoom Room();
 /// The asset name of a part's mesh, "SM_Camp_Office" and the part ("SM_Camp_OfficeRoof").
 const char* PartMeshName(EOfficePart Part);
 /// Where the office's lamps hang, office frame: two over the room's back half, one over its

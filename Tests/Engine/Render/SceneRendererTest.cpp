@@ -62,6 +62,18 @@ void LightByAHeadLampInTheMine(IRenderer& Renderer, FRenderScene& Scene, const F
         Renderer.RenderFrame(Scene, nullptr);
     }
 }
+
+/// A brown rock face in the dark mine 110 cm ahead of the camera, lit by the head lamp a metre
+/// from it, with the eye adapted to it.
+FRenderScene LampLitRockFace(IRenderer& Renderer)
+{
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Camera = FRenderCamera::FromRotation({-110, 0, 0}, 0, 0, 90);
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {0.45f, 0.32f, 0.2f, 1}), Lit, FRenderMatrix::Identity()));
+    LightByAHeadLampInTheMine(Renderer, Scene, {-100, 0, 0});
+    return Scene;
+}
 } // namespace
 
 TEST(SceneRenderer, UnlitTriangleCoversCentreAndLeavesCornersClear)
@@ -369,12 +381,7 @@ TEST(SceneRenderer, SunShadowFollowsTheCasterBetweenFrames)
 TEST(SceneRenderer, TheEyeAdaptsToALampLitWallInTheDarkWithoutClipping)
 {
     ZORV_REQUIRE_OFFSCREEN(Renderer);
-    FRenderScene Scene = RenderTest::DarkScene();
-    Scene.Camera = FRenderCamera::FromRotation({-110, 0, 0}, 0, 0, 90);
-    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
-    Scene.Primitives.push_back(Place(RenderTest::MakeQuadFacingMinusX(800, {0.45f, 0.32f, 0.2f, 1}), Lit, FRenderMatrix::Identity()));
-    // The head lamp a metre from the rock face.
-    LightByAHeadLampInTheMine(*Renderer, Scene, {-100, 0, 0});
+    FRenderScene Scene = LampLitRockFace(*Renderer);
     const FImage Frame = *Renderer->ReadLastFrame();
     // Some hundred lux on the face: the eye opens six or more stops from the sunlit reference.
     EXPECT_GT(Renderer->GetLastFrameStats().ExposureEV100, 3.f);
@@ -866,4 +873,39 @@ TEST(SceneRenderer, TheCheapLevelsStillCastTheSunsShadow)
         EXPECT_GT(Open, Shadowed + 60) << "in the shadow " << Shadowed << ", in the open " << Open;
     }
     Scene.Quality = 3;
+}
+
+// The frame's view follows the meter a frame late, so a frame never waits for its own drawing to
+// be read back: the frame after the lamp dims is still exposed for the lit wall, the next one
+// starts to open, and the eye settles where a cut to the dim wall puts it at once.
+TEST(SceneRenderer, TheEyeFollowsTheMeterAFrameLateAndSettlesWhereACutPutsIt)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = LampLitRockFace(*Renderer);
+    double Seconds = Scene.WorldSeconds;
+    const auto Frame = [&](double Step) {
+        Seconds += Step;
+        Scene.WorldSeconds = Seconds;
+        Renderer->RenderFrame(Scene, nullptr);
+        return Renderer->GetLastFrameStats().ExposureEV100;
+    };
+    for (int32 I = 0; I < 30; ++I)
+    {
+        Frame(0.5);
+    }
+    const float Lit100 = Frame(0.5);
+    Scene.LocalLights[0].Intensity *= 0.1f;
+    const float FirstDim = Frame(0.5);
+    const float SecondDim = Frame(0.5);
+    for (int32 I = 0; I < 60; ++I)
+    {
+        Frame(0.5);
+    }
+    const float Settled = Frame(0.5);
+    // A cut (time going back) meters its own frame and takes the target at once.
+    const float Cut = Frame(-100.0);
+    EXPECT_LT(Cut, Lit100 - 2.0f) << "a tenth of the light is more than three stops darker";
+    EXPECT_NEAR(FirstDim, Lit100, 0.02f);
+    EXPECT_LT(SecondDim, FirstDim - 0.2f);
+    EXPECT_NEAR(Settled, Cut, 0.01f);
 }

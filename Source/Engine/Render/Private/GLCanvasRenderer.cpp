@@ -103,8 +103,8 @@ int32 FGLCanvasRenderer::Render(const UCanvas& Canvas, GLuint TargetFramebuffer,
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(IndexBytes), Indices.data());
     Program.Use();
     Program.Set("uTexture", 0);
-    glUniform2f(Program.Location("uInvSize"), 1.0f / float(Width), 1.0f / float(Height));
-    glUniform1f(Program.Location("uFlipY"), bFlipY ? -1.0f : 1.0f);
+    Program.Set2("uInvSize", 1.0f / float(Width), 1.0f / float(Height));
+    Program.Set("uFlipY", bFlipY ? -1.0f : 1.0f);
     glActiveTexture(GL_TEXTURE0);
     // State changes only where a batch differs from the one before it: the canvas merges what
     // it can, so a whole interface is usually a handful of draws.

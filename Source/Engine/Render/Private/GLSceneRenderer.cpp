@@ -4,6 +4,7 @@
 #include "Engine/Core/StartTimes.h"
 #include "Engine/Core/StringUtil.h"
 #include "Engine/Render/Private/GLSceneShaders.h"
+#include "Engine/Render/ClosedSurface.h"
 #include "Engine/Render/LightUnits.h"
 #include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/TerrainDetailTexture.h"
@@ -112,7 +113,7 @@ void SetToneGrade(FGLProgram& Program, const FPostProcessSettings& Post, uint32 
     {
         float Balance[9];
         PostProcess::WhiteBalanceMatrix(Post.WhiteTemp, Post.WhiteTint, Balance);
-        glUniformMatrix3fv(Program.Location("uWhiteBalance"), 1, GL_TRUE, Balance);
+        Program.SetMatrix3Rows("uWhiteBalance", Balance);
         const auto Control = [](const FLinearColor& All, const FLinearColor& Range, float Floor)
         {
             const auto Channel = [&](float A, float B) { return std::max(A * All.A * B * Range.A, Floor); };
@@ -163,6 +164,14 @@ FGLSceneRenderer::~FGLSceneRenderer()
         glDeleteVertexArrays(1, &BoxVao);
         glDeleteBuffers(1, &BoxVbo);
         glDeleteBuffers(1, &BoxEbo);
+    }
+    if (MeterRead.Fence)
+    {
+        glDeleteSync(MeterRead.Fence);
+    }
+    if (MeterRead.Buffer)
+    {
+        glDeleteBuffers(1, &MeterRead.Buffer);
     }
     if (MeterFramebuffer)
     {
@@ -392,9 +401,14 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
         }
         Vertices.clear();
         AppendVertices(Section, nullptr, nullptr, Vertices);
+        TArray<uint32> Triangles = Section.Triangles;
+        TArray<ClosedSurface::FPiece> Pieces;
+        const bool bClosed = ClosedSurface::Wind(Section, Triangles, Pieces);
         TArray<FBatchMember> Clusters;
-        FGpuSection Out = MakeSection(Vertices, ClusterTriangles(Section, Clusters));
+        FGpuSection Out = MakeSection(Vertices, ClusterTriangles(Section, Triangles, Clusters));
         Out.Clusters = std::move(Clusters);
+        Out.bClosed = bClosed;
+        Out.ClosedPieces = std::move(Pieces);
         Out.bVisible = Section.bVisible;
         Gpu.Sections.push_back(Out);
     }
@@ -650,12 +664,13 @@ int32 FGLSceneRenderer::DrawBatchRuns(const FBatch& Batch, const FFrustumPlane* 
     return DrawRuns(Batch.Gpu.Sections[0], Batch.Members, nullptr, Planes, {}, 1e30f, Reach);
 }
 
-TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Section, TArray<FBatchMember>& OutClusters)
+TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Section, const TArray<uint32>& Triangles,
+                                                  TArray<FBatchMember>& OutClusters)
 {
-    const size_t NumTriangles = Section.Triangles.size() / 3;
+    const size_t NumTriangles = Triangles.size() / 3;
     if (NumTriangles < ClusterMinTriangles)
     {
-        return Section.Triangles;
+        return Triangles;
     }
     // Halves by the middle along the widest side of the triangles' centres until a part holds
     // few enough: the parts stay compact however unevenly the mesh spends its triangles.
@@ -667,11 +682,11 @@ TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Sect
     TArray<FTri> Tris(NumTriangles);
     for (size_t T = 0; T < NumTriangles; ++T)
     {
-        const uint32* I = &Section.Triangles[T * 3];
+        const uint32* I = &Triangles[T * 3];
         Tris[T] = {(Section.Positions[I[0]] + Section.Positions[I[1]] + Section.Positions[I[2]]) * (1.0f / 3.0f), uint32(T * 3)};
     }
     TArray<uint32> Out;
-    Out.reserve(Section.Triangles.size());
+    Out.reserve(Triangles.size());
     TArray<TPair<size_t, size_t>> Parts = {{0, NumTriangles}};
     while (!Parts.empty())
     {
@@ -705,7 +720,7 @@ TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Sect
         {
             for (int32 K = 0; K < 3; ++K)
             {
-                const uint32 Index = Section.Triangles[Tris[T].First + uint32(K)];
+                const uint32 Index = Triangles[Tris[T].First + uint32(K)];
                 const FRenderVec3& P = Section.Positions[Index];
                 Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
                 Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
@@ -717,6 +732,134 @@ TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Sect
         OutClusters.push_back(Cluster);
     }
     return Out;
+}
+
+bool FGLSceneRenderer::MayCullClosedFaces(const FGpuMesh& Mesh, const FRenderMatrix& LocalToWorld, const FRenderCamera& Camera)
+{
+    // A mirroring placement turns the winding round on screen.
+    const FRenderVec3 X = LocalToWorld.TransformVector({1, 0, 0}), Y = LocalToWorld.TransformVector({0, 1, 0}),
+                      Z = LocalToWorld.TransformVector({0, 0, 1});
+    if (!(X.Cross(Y).Dot(Z) > 0.0f))
+    {
+        return false;
+    }
+    // The near plane cuts into a piece the camera stands at, showing its inside: within that
+    // reach of a piece's box its faces are all drawn.
+    const float MinScale = std::min(X.Length(), std::min(Y.Length(), Z.Length()));
+    const float Reach = (std::max(Camera.NearCm, 0.1f) * 4.0f + 10.0f) / MinScale;
+    const FRenderVec3 Eye = LocalToWorld.Inverse().TransformPoint(Camera.Location);
+    const auto Near = [&Eye, Reach](const FRenderVec3& Min, const FRenderVec3& Max) {
+        return Eye.X > Min.X - Reach && Eye.X < Max.X + Reach && Eye.Y > Min.Y - Reach && Eye.Y < Max.Y + Reach && Eye.Z > Min.Z - Reach &&
+               Eye.Z < Max.Z + Reach;
+    };
+    if (!Near(Mesh.BoundsMin, Mesh.BoundsMax))
+    {
+        return true;
+    }
+    for (const FGpuSection& S : Mesh.Sections)
+    {
+        for (const ClosedSurface::FPiece& Piece : S.ClosedPieces)
+        {
+            if (Near(Piece.Min, Piece.Max))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool FGLSceneRenderer::StandsInRoom(const FRenderPrimitive& Piece, const FRenderCamera& Camera, FRoomView& OutView)
+{
+    const FRenderRoom* Room = Piece.Mesh ? Piece.Mesh->Room.get() : nullptr;
+    if (!Room)
+    {
+        return false;
+    }
+    const FRenderMatrix& M = Piece.LocalToWorld;
+    const float MinScale = std::min(M.TransformVector({1, 0, 0}).Length(),
+                                    std::min(M.TransformVector({0, 1, 0}).Length(), M.TransformVector({0, 0, 1}).Length()));
+    if (!(MinScale > 0.0f))
+    {
+        return false;
+    }
+    OutView.Room = Room;
+    OutView.WorldToLocal = M.Inverse();
+    OutView.LocalPerWorld = 1.0f / MinScale;
+    OutView.Eye = OutView.WorldToLocal.TransformPoint(Camera.Location);
+    // Nearer a wall than the near plane reaches, the near plane may cut through the wall.
+    const float Reach = (std::max(Camera.NearCm, 0.1f) * 4.0f + 10.0f) * OutView.LocalPerWorld;
+    const FRenderVec3& E = OutView.Eye;
+    return E.X > Room->InsideMin.X + Reach && E.X < Room->InsideMax.X - Reach && E.Y > Room->InsideMin.Y + Reach &&
+           E.Y < Room->InsideMax.Y - Reach && E.Z > Room->InsideMin.Z + Reach && E.Z < Room->InsideMax.Z - Reach;
+}
+
+bool FGLSceneRenderer::HiddenByRoom(const FRoomView& View, const FRenderVec3& WorldCenter, float WorldRadius)
+{
+    const FRenderRoom& Room = *View.Room;
+    const FRenderVec3 C = View.WorldToLocal.TransformPoint(WorldCenter);
+    const float R = WorldRadius * View.LocalPerWorld;
+    const auto Axis = [](const FRenderVec3& V, int32 A) { return A == 0 ? V.X : A == 1 ? V.Y : V.Z; };
+    float GapSq = 0.0f;
+    for (int32 A = 0; A < 3; ++A)
+    {
+        const float Lo = Axis(Room.InsideMin, A) - Axis(C, A), Hi = Axis(C, A) - Axis(Room.InsideMax, A);
+        const float Gap = std::max(0.0f, std::max(Lo, Hi));
+        GapSq += Gap * Gap;
+    }
+    if (GapSq <= R * R)
+    {
+        return false;
+    }
+    const FRenderVec3& E = View.Eye;
+    for (const FRenderRoom::FOpening& O : Room.Openings)
+    {
+        // Every sight line out through the opening crosses its face on the room's side, its
+        // thinnest way through the wall: the sphere shows if it reaches into the pyramid from the
+        // eye through that face.
+        const FRenderVec3 Size = O.Max - O.Min;
+        const int32 Through = Size.X <= Size.Y && Size.X <= Size.Z ? 0 : Size.Y <= Size.Z ? 1 : 2;
+        const float EyeAt = Axis(E, Through);
+        if (EyeAt > Axis(O.Min, Through) && EyeAt < Axis(O.Max, Through))
+        {
+            return false;
+        }
+        const bool bMinSide = EyeAt <= Axis(O.Min, Through);
+        const float Face = bMinSide ? Axis(O.Min, Through) : Axis(O.Max, Through);
+        const float Outward = bMinSide ? 1.0f : -1.0f;
+        if ((Axis(C, Through) - Face) * Outward < -R)
+        {
+            continue;
+        }
+        const int32 U = (Through + 1) % 3, V = (Through + 2) % 3;
+        const auto Corner = [&](float UAt, float VAt) {
+            float P[3];
+            P[Through] = Face;
+            P[U] = UAt;
+            P[V] = VAt;
+            return FRenderVec3{P[0], P[1], P[2]};
+        };
+        const FRenderVec3 Corners[4] = {Corner(Axis(O.Min, U), Axis(O.Min, V)), Corner(Axis(O.Max, U), Axis(O.Min, V)),
+                                        Corner(Axis(O.Max, U), Axis(O.Max, V)), Corner(Axis(O.Min, U), Axis(O.Max, V))};
+        const FRenderVec3 Middle = (Corners[0] + Corners[2]) * 0.5f;
+        bool bInside = true;
+        for (int32 K = 0; K < 4 && bInside; ++K)
+        {
+            FRenderVec3 N = (Corners[K] - E).Cross(Corners[(K + 1) % 4] - E);
+            const float Length = N.Length();
+            if (!(Length > 0.0f))
+            {
+                continue;
+            }
+            N = N * ((N.Dot(Middle - E) < 0.0f ? -1.0f : 1.0f) / Length);
+            bInside = N.Dot(C - E) >= -R;
+        }
+        if (bInside)
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
@@ -1681,6 +1824,8 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
     {
         const FRenderPrimitive& P = *Item.Primitive;
         bool bDrew = false;
+        // Asked once a piece, on its first closed section.
+        int32 MayCullClosed = -1;
         for (size_t SectionIndex = 0; SectionIndex < Item.Mesh->Sections.size(); ++SectionIndex)
         {
             const FGpuSection& S = Item.Mesh->Sections[SectionIndex];
@@ -1694,8 +1839,19 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 continue;
             }
             // One-sided materials (closed ground) lose their back faces before shading: half
-            // the work, and no back face can win a depth tie along a crest.
-            if (M.bTwoSided)
+            // the work, and no back face can win a depth tie along a crest. So do a single
+            // opaque piece's closed sections seen from outside, whatever the material: its
+            // faces turned away lie behind its faces turned to the camera.
+            bool bCullBack = !M.bTwoSided;
+            if (!bCullBack && S.bClosed && !bTranslucent && !Item.Batch && !Item.Instanced)
+            {
+                if (MayCullClosed < 0)
+                {
+                    MayCullClosed = MayCullClosedFaces(*Item.Mesh, P.LocalToWorld, Scene.Camera) ? 1 : 0;
+                }
+                bCullBack = MayCullClosed == 1;
+            }
+            if (!bCullBack)
             {
                 glDisable(GL_CULL_FACE);
             }
@@ -1758,10 +1914,10 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
                 SceneProgram.Set("uNumLights", NumReaching);
                 if (NumReaching > 0)
                 {
-                    glUniform4fv(SceneProgram.Location("uLightPosRadius"), NumReaching, Reaching[0]);
-                    glUniform4fv(SceneProgram.Location("uLightColorType"), NumReaching, Reaching[1]);
-                    glUniform4fv(SceneProgram.Location("uLightDirCosOuter"), NumReaching, Reaching[2]);
-                    glUniform4fv(SceneProgram.Location("uLightCosInner"), NumReaching, Reaching[3]);
+                    SceneProgram.Set4Array("uLightPosRadius", NumReaching, Reaching[0]);
+                    SceneProgram.Set4Array("uLightColorType", NumReaching, Reaching[1]);
+                    SceneProgram.Set4Array("uLightDirCosOuter", NumReaching, Reaching[2]);
+                    SceneProgram.Set4Array("uLightCosInner", NumReaching, Reaching[3]);
                 }
                 if (bFade)
                 {
@@ -1928,6 +2084,12 @@ void FGLSceneRenderer::WarmUp(const TArray<FRenderScene>& Pictures, GLuint Targe
     ToneFrame = 0;
     Adaptation = FAutoExposure{};
     AdaptedAtSeconds = -1.0;
+    ViewFrames = 0;
+    if (MeterRead.Fence)
+    {
+        glDeleteSync(MeterRead.Fence);
+        MeterRead.Fence = nullptr;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -1935,6 +2097,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
                               bool bFlipY, int32 ShadowView)
 {
     ++FrameCounter;
+    ViewFrames += ShadowView == 0 ? 1 : 0;
     UseShadowView(ShadowView == 0 ? 0 : 1);
     const double GatherStart = FPlatformTime::Seconds();
     const FRenderQuality Quality = FRenderQuality::ForLevel(Scene.Quality);
@@ -2008,11 +2171,16 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     FogCullDistanceCm = FogCullDistance;
     TArray<FDrawItem> Opaque, Translucent, Casters, BatchItems, BatchesInView;
     TArray<const FRenderPrimitive*> BatchMembers, InstancedMembers;
+    TArray<FRoomView> Rooms;
     for (const FRenderPrimitive& P : Scene.Primitives)
     {
         if (!P.Mesh || !P.bVisible || P.bHiddenInGame || P.Mesh->Sections.empty())
         {
             continue;
+        }
+        if (FRoomView Room; !P.Instances && StandsInRoom(P, Camera, Room))
+        {
+            Rooms.push_back(Room);
         }
         if (P.Instances)
         {
@@ -2113,6 +2281,25 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     for (const FDrawItem& Item : Unanswered)
     {
         (HasBatchAbove(*Item.Batch, DrawnBatches) ? Covered : Uncovered).push_back(Item);
+    }
+    // Inside a room, what lies wholly outside its walls shows only through its openings.
+    if (!Rooms.empty())
+    {
+        const auto Hidden = [&Rooms](const FDrawItem& Item) {
+            FRenderVec3 Center = Item.Instanced ? Item.Instanced->ViewCenter : FRenderVec3{};
+            float Radius = Item.Instanced ? Item.Instanced->ViewRadius : 0.0f;
+            if (!Item.Instanced)
+            {
+                WorldSphere(Item.Batch ? FRenderMatrix{} : Item.Primitive->LocalToWorld, Item.Mesh->BoundsMin, Item.Mesh->BoundsMax, Center, Radius);
+            }
+            return std::any_of(Rooms.begin(), Rooms.end(), [&](const FRoomView& Room) { return HiddenByRoom(Room, Center, Radius); });
+        };
+        for (TArray<FDrawItem>* List : {&Opaque, &Translucent})
+        {
+            const size_t Before = List->size();
+            List->erase(std::remove_if(List->begin(), List->end(), Hidden), List->end());
+            Stats.PrimitivesOccluded += int32(Before - List->size());
+        }
     }
     // Front to back for opaque (early depth rejection), back to front for translucent.
     std::sort(Opaque.begin(), Opaque.end(), [](const FDrawItem& A, const FDrawItem& B) { return A.DistanceSq < B.DistanceSq; });
@@ -2217,7 +2404,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         Program.Set("uViewProjection", ViewProjection);
         Program.Set("uShadowMatrix0", ShadowMatrix[0]);
         Program.Set("uShadowMatrix1", ShadowMatrix[1]);
-        glUniform2f(Program.Location("uShadowNormalOffset"), ShadowTexelCm[0] * 1.5f, ShadowTexelCm[1] * 1.5f);
+        Program.Set2("uShadowNormalOffset", ShadowTexelCm[0] * 1.5f, ShadowTexelCm[1] * 1.5f);
         Program.Set("uCascadeSplit", CascadeSplit);
         Program.Set("uCameraPos", Camera.Location);
         Program.Set("uSunEnabled", Scene.bSunEnabled ? 1 : 0);
@@ -2311,9 +2498,12 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     if (FAutoExposure::NeedsMetering(Post))
     {
         float Bright = 0.0f;
-        const float Mean = MeterFrame(Hdr, Bright);
         const double Now = Scene.WorldSeconds;
         const float Step = AdaptedAtSeconds >= 0.0 ? float(Now - AdaptedAtSeconds) : 0.0f;
+        // The frame's own view follows the meter a frame late, as the eye lags anyway; a first
+        // frame, a cut (time not running on) and a preview take their own picture's reading.
+        const bool bLate = ShadowView == 0 && std::isfinite(Step) && Step > 0.0f;
+        const float Mean = MeterFrame(Hdr, ShadowView == 0, bLate, Bright);
         Exposure = Adaptation.Advance(Mean, Post, Step, Bright);
         EV100 = Adaptation.CurrentEV100;
         AdaptedAtSeconds = Now;
@@ -2340,8 +2530,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     SetToneGrade(*ToneProgram, Post, ++ToneFrame);
     ToneProgram->Set("uHdr", 0);
     ToneProgram->Set("uFlipY", bFlipY && !bToneAtSceneSize ? 1 : 0);
-    glUniform2f(ToneProgram->Location("uTexel"), 1.0f / float(SceneWidth), 1.0f / float(SceneHeight));
-    glUniform2f(ToneProgram->Location("uSourceSize"), float(SceneWidth), float(SceneHeight));
+    ToneProgram->Set2("uTexel", 1.0f / float(SceneWidth), 1.0f / float(SceneHeight));
+    ToneProgram->Set2("uSourceSize", float(SceneWidth), float(SceneHeight));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     // Scaling up reads between the scene's pixels; at full size each frame pixel reads its own.
@@ -2368,7 +2558,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     PassTimer.End(Stats.PostGpuMs);
 }
 
-float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, float& OutBright)
+float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate, float& OutBright)
 {
     if (!MeterFramebuffer)
     {
@@ -2386,14 +2576,52 @@ float FGLSceneRenderer::MeterFrame(const FHdrTarget& Hdr, float& OutBright)
     glDisable(GL_DEPTH_TEST);
     MeterProgram.Use();
     MeterProgram.Set("uHdr", 0);
-    glUniform2f(MeterProgram.Location("uCell"), 1.0f / float(MeterWidth), 1.0f / float(MeterHeight));
+    MeterProgram.Set2("uCell", 1.0f / float(MeterWidth), 1.0f / float(MeterHeight));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Hdr.Color);
     glBindVertexArray(EmptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     float Cells[MeterWidth * MeterHeight] = {};
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RED, GL_FLOAT, Cells);
+    // The reading of the frame before, when there is one that is not older: its copy was made
+    // a frame ago, so taking it rarely waits, where reading this frame's would wait for all of
+    // its drawing so far.
+    const bool bTakeLate = bLate && MeterRead.Fence && MeterRead.Frame + 1 == ViewFrames;
+    if (bTakeLate)
+    {
+        glClientWaitSync(MeterRead.Fence, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1000000000));
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, MeterRead.Buffer);
+        if (const void* Mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, sizeof(Cells), GL_MAP_READ_BIT))
+        {
+            std::memcpy(Cells, Mapped, sizeof(Cells));
+            glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        }
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    else
+    {
+        glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RED, GL_FLOAT, Cells);
+    }
+    if (MeterRead.Fence)
+    {
+        glDeleteSync(MeterRead.Fence);
+        MeterRead.Fence = nullptr;
+    }
+    // The view's reading starts on its way back for its next frame.
+    if (bView)
+    {
+        if (!MeterRead.Buffer)
+        {
+            glGenBuffers(1, &MeterRead.Buffer);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, MeterRead.Buffer);
+            glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(sizeof(Cells)), nullptr, GL_STREAM_READ);
+        }
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, MeterRead.Buffer);
+        glReadPixels(0, 0, MeterWidth, MeterHeight, GL_RED, GL_FLOAT, nullptr);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        MeterRead.Fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        MeterRead.Frame = ViewFrames;
+    }
     double Sum = 0.0;
     for (float& Cell : Cells)
     {

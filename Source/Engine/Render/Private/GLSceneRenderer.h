@@ -4,6 +4,7 @@
 // height fog, exposure and a filmic curve.
 
 #include "Engine/Render/AutoExposure.h"
+#include "Engine/Render/ClosedSurface.h"
 #include "Engine/Render/Private/GLPassTimer.h"
 #include "Engine/Render/Private/GLProgram.h"
 #include "Engine/Render/Private/GLTextureCache.h"
@@ -86,6 +87,12 @@ private:
         /// The same vertices and indices with an instance stream beside them (made on the
         /// section's first instanced draw).
         mutable GLuint InstanceVao = 0;
+        /// The section's surface closes round solid pieces, its triangles wound to face where
+        /// their normals point (ClosedSurface::Wind): a camera outside every piece's box
+        /// sees none of the faces turned away from it, so they are culled even where the
+        /// material is two-sided.
+        bool bClosed = false;
+        TArray<ClosedSurface::FPiece> ClosedPieces;
     };
     struct FGpuMesh
     {
@@ -190,7 +197,27 @@ private:
     static constexpr size_t TrianglesPerCluster = 512;
     /// The section's triangle list reordered part by part, with each part's run and bounds in
     /// OutClusters; small sections come back as they are, without parts.
-    static TArray<uint32> ClusterTriangles(const FRenderMeshSection& Section, TArray<FBatchMember>& OutClusters);
+    static TArray<uint32> ClusterTriangles(const FRenderMeshSection& Section, const TArray<uint32>& Triangles,
+                                           TArray<FBatchMember>& OutClusters);
+    /// Whether the faces turned away from the camera may be culled for this single piece's
+    /// closed sections: the camera (with room for the near plane) lies outside every closed
+    /// piece's box and the placement does not mirror the winding.
+    static bool MayCullClosedFaces(const FGpuMesh& Mesh, const FRenderMatrix& LocalToWorld, const FRenderCamera& Camera);
+    /// A room the camera stands in this frame: the room, the way from the world into its
+    /// piece's frame (and how many of that frame's cm a world cm is), and the eye there.
+    struct FRoomView
+    {
+        const FRenderRoom* Room = nullptr;
+        FRenderMatrix WorldToLocal;
+        float LocalPerWorld = 1.0f;
+        FRenderVec3 Eye;
+    };
+    /// The room view of a piece whose mesh walls in a room the camera stands inside, with room
+    /// left for the near plane; false otherwise.
+    static bool StandsInRoom(const FRenderPrimitive& Piece, const FRenderCamera& Camera, FRoomView& OutView);
+    /// Whether a world sphere lies wholly outside the room and out of sight through each of
+    /// its openings from the eye.
+    static bool HiddenByRoom(const FRoomView& View, const FRenderVec3& Center, float Radius);
 
     FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
     static void FreeMesh(FGpuMesh& Mesh);
@@ -322,7 +349,19 @@ private:
     double AdaptedAtSeconds = -1.0;
     /// The mean scene light of the frame just drawn into Hdr (scene units, before exposure),
     /// and in OutBright the light of its bright end: the cell the brightest twentieth begins at.
-    float MeterFrame(const FHdrTarget& Hdr, float& OutBright);
+    /// bView: the frame's own view, whose reading is sent back for its next frame; bLate (its
+    /// frames in steady play) takes the reading its frame before sent back, when there is one,
+    /// instead of waiting for this frame's.
+    float MeterFrame(const FHdrTarget& Hdr, bool bView, bool bLate, float& OutBright);
+    /// The meter's picture of the view's last frame on its way back: read into a pixel buffer
+    /// behind a fence, taken by the next frame.
+    struct FMeterRead
+    {
+        GLuint Buffer = 0;
+        GLsync Fence = nullptr;
+        uint64 Frame = 0;
+    };
+    FMeterRead MeterRead;
     /// Reads the scene's picture pixel by pixel (the tone pass's edge finding) while the
     /// picture itself is filtered for scaling up.
     GLuint TexelSampler = 0;
@@ -336,6 +375,8 @@ private:
     GLuint DetailTexture = 0;
     TArray<FHdrTarget> HdrTargets;
     uint64 FrameCounter = 0;
+    /// Frames of the frame's own view (ShadowView 0) drawn.
+    uint64 ViewFrames = 0;
     /// Two sun shadow cascades: a sharp one for the ground near the camera and a wide one
     /// for the rest of the shadowed distance.
     static constexpr int32 NumCascades = 2;
