@@ -380,6 +380,7 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
     Gpu.Id = Mesh->GetId();
     Gpu.Revision = Mesh->GetRevision();
     Mesh->GetLocalBounds(Gpu.BoundsMin, Gpu.BoundsMax);
+    Gpu.bClosed = Mesh->bClosed;
     TArray<FGpuVertex> Vertices;
     for (const FRenderMeshSection& Section : Mesh->Sections)
     {
@@ -835,6 +836,16 @@ uint64 MaterialContentHash(const FRenderMaterial& M)
     return HashBytes(&Sum, sizeof(Sum), Hash);
 }
 
+// Whether a frame turns what it places inside out (a negative determinant): a mirrored copy's
+// triangles face the other way on screen.
+bool IsMirrored(const FRenderMatrix& M)
+{
+    const float Det = M.At(0, 0) * (M.At(1, 1) * M.At(2, 2) - M.At(1, 2) * M.At(2, 1)) -
+                      M.At(0, 1) * (M.At(1, 0) * M.At(2, 2) - M.At(1, 2) * M.At(2, 0)) +
+                      M.At(0, 2) * (M.At(1, 0) * M.At(2, 1) - M.At(1, 1) * M.At(2, 0));
+    return Det < 0.0f;
+}
+
 // The sphere around a set of spheres (centre of their box, the farthest reach from it).
 void SphereAround(const TArray<FRenderInstance>& Copies, FRenderVec3& OutCenter, float& OutRadius)
 {
@@ -849,6 +860,29 @@ void SphereAround(const TArray<FRenderInstance>& Copies, FRenderVec3& OutCenter,
 }
 
 } // namespace
+
+void FGLSceneRenderer::CullHiddenFaces(const FDrawItem& Item, const FRenderMaterial& Material)
+{
+    GLenum Hidden = GL_NONE;
+    if (!Material.bTwoSided)
+    {
+        Hidden = GL_BACK;
+    }
+    else if (Item.Mesh->bClosed && !Item.Batch && !(Item.Instanced && Item.Instanced->bMirrored))
+    {
+        // Wound the other way about from the ground: its inside is what faces the camera as
+        // the ground's front does.
+        const bool bMirrored = !Item.Instanced && IsMirrored(Item.Primitive->LocalToWorld);
+        Hidden = bMirrored ? GL_BACK : GL_FRONT;
+    }
+    if (Hidden == GL_NONE)
+    {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(Hidden);
+}
 
 int32 FGLSceneRenderer::ShadingFor(const FRenderQuality& Quality)
 {
@@ -962,6 +996,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                 Group.Key = GroupKey;
                 Group.View.clear();
                 Group.Casters.clear();
+                Group.bMirrored = false;
                 Group.First = P;
                 Group.Mesh = Mesh;
                 Order.push_back(GroupKey);
@@ -987,8 +1022,17 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             return (P->MaxDrawDistanceCm > 0 && Gap > MaxDraw) || (P->Fade.IsSet() && Gap >= FadeEnd) || Gap > FogCullDistanceCm ||
                    Radius < SmallRadiusPerCm * (Gap + Radius);
         };
+        const bool bClosed = P->Mesh->bClosed || (Far && Far->Mesh->bClosed);
         for (const FRenderInstance& Copy : *P->Instances)
         {
+            if (bClosed && IsMirrored(Copy.LocalToWorld))
+            {
+                Near.bMirrored = true;
+                if (Far)
+                {
+                    Far->bMirrored = true;
+                }
+            }
             const float Gap = (Copy.Center - Camera.Location).Length() - Copy.Radius;
             const bool bViewCulled = IsCulled(Gap, Copy.Radius);
             // The shadow's copies are picked from the caster eye, so they stay the same while
@@ -1557,8 +1601,12 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
     glPolygonOffset(1.5f, 2.0f);
     ShadowProgram.Use();
     ShadowProgram.Set("uLightViewProjection", LightViewProjection);
+    // A closed mesh's faces turned from the sun lie behind its lit ones in the map: leaving
+    // them out keeps the same depths at half the rasterising.
+    auto CullFor = [](const FDrawItem& Item) { CullHiddenFaces(Item, *FRenderMaterial::Default()); };
     for (const FDrawItem* Item : Items)
     {
+        CullFor(*Item);
         ShadowProgram.Set("uModel", Item->Primitive->LocalToWorld);
         if (Item->Batch)
         {
@@ -1598,6 +1646,7 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
             }
             glBindBuffer(GL_ARRAY_BUFFER, Buffer);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Kept.size() * sizeof(FRenderInstance)), Kept.data(), GL_STREAM_DRAW);
+            CullFor(*Item);
             for (size_t SectionIndex = 0; SectionIndex < Item->Mesh->Sections.size(); ++SectionIndex)
             {
                 const FGpuSection& S = Item->Mesh->Sections[SectionIndex];
@@ -1613,6 +1662,8 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
 }
 
 void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats)
@@ -1636,16 +1687,10 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             {
                 continue;
             }
-            // One-sided materials (closed ground) lose their back faces before shading: half
-            // the work, and no back face can win a depth tie along a crest.
-            if (M.bTwoSided)
-            {
-                glDisable(GL_CULL_FACE);
-            }
-            else
-            {
-                glEnable(GL_CULL_FACE);
-            }
+            // One-sided materials (closed ground) and closed meshes (a pine, a stone) lose their
+            // back faces before shading: half the work, and no back face can win a depth tie
+            // along a crest.
+            CullHiddenFaces(Item, M);
             // Translucent surfaces blend and never take the screen-door fade; nor does a piece
             // wholly nearer than where its fade starts, which then keeps every pixel anyway: the
             // program without the fade's discard lets the rasteriser drop hidden pixels before
@@ -1759,6 +1804,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
         Stats.PrimitivesDrawn += bDrew ? 1 : 0;
     }
     glBindSampler(0, 0);
+    glCullFace(GL_BACK);
     (void)Scene;
 }
 

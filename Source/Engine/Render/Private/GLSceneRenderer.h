@@ -94,6 +94,8 @@ private:
         uint64 Revision = 0;
         TArray<FGpuSection> Sections;
         FRenderVec3 BoundsMin, BoundsMax;
+        /// The source mesh is closed (FRenderMesh::bClosed): its back faces are never drawn.
+        bool bClosed = false;
     };
     struct FBatch
     {
@@ -133,6 +135,9 @@ private:
         /// What the copies are drawn from: the first primitive's mesh, or its coarser stand-in
         /// for the group of its far copies.
         TSharedPtr<FRenderMesh> Mesh;
+        /// Some copy this frame is mirrored (its frame turns the mesh inside out), so the
+        /// group's faces are drawn from both sides even when its mesh is closed.
+        bool bMirrored = false;
     };
     struct FDrawItem
     {
@@ -146,6 +151,11 @@ private:
         /// An instanced group: its view copies are drawn (its caster copies in the shadow pass).
         FInstanceGroup* Instanced = nullptr;
     };
+    /// Leaves out the faces of an item that can never be seen, or none: the back faces of a
+    /// one-sided material (wound as the ground is), and a closed mesh's inside faces (see
+    /// FRenderMesh::bClosed), which a mirrored placement turns the other way on screen; copies
+    /// some of which are mirrored keep every face.
+    static void CullHiddenFaces(const FDrawItem& Item, const FRenderMaterial& Material);
     /// Sorts the frame's instanced primitives into groups, culls their copies one by one,
     /// streams each group's copies and returns its draw items (their primitives live in
     /// InstancePrimitives until the next frame).
