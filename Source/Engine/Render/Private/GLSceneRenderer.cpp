@@ -212,7 +212,7 @@ bool FGLSceneRenderer::Init(FString& OutError)
     glSamplerParameteri(NearestShadowSampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     for (int32 Program = 0; Program < NumScenePrograms; ++Program)
     {
-        if (!BuildSceneProgram(ScenePrograms[Program], Program, false, Error))
+        if (!BuildSceneProgram(ScenePrograms[Program], Program, false, false, Error))
         {
             OutError = "scene shader: " + Error;
             return false;
@@ -223,7 +223,8 @@ bool FGLSceneRenderer::Init(FString& OutError)
         OutError = "shadow shader: " + Error;
         return false;
     }
-    if (!InstancedShadowProgram.Build(GLSceneShaders::ShadowVertex(true).c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
+    if (!InstancedShadowProgram.Build(GLSceneShaders::ShadowVertex(true).c_str(), GLSceneShaders::ShadowFragment().c_str(), Error) ||
+        !BentShadowProgram.Build(GLSceneShaders::ShadowVertex(true, true).c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
     {
         OutError = "instanced shadow shader: " + Error;
         return false;
@@ -889,30 +890,32 @@ int32 FGLSceneRenderer::ShadingFor(const FRenderQuality& Quality)
     return !Quality.bCheapShading ? 0 : Quality.ShadowCascades >= 2 ? 1 : 2;
 }
 
-bool FGLSceneRenderer::BuildSceneProgram(FGLProgram& Program, int32 Index, bool bInstanced, FString& OutError)
+bool FGLSceneRenderer::BuildSceneProgram(FGLProgram& Program, int32 Index, bool bInstanced, bool bBent, FString& OutError)
 {
     const int32 Kind = Index % NumMaterialShaders;
     const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
     const int32 Shading = Index / ProgramsPerShading;
-    return Program.Build(GLSceneShaders::SceneVertex(bInstanced, Shading > 0, Kind).c_str(),
+    return Program.Build(GLSceneShaders::SceneVertex(bInstanced, Shading > 0, Kind, bBent).c_str(),
                          GLSceneShaders::SceneFragment(Kind, bFade, Shading > 0, Shading == 2).c_str(), OutError);
 }
 
-bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
+bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index, bool bBent)
 {
-    if (bInstancedProgramBuilt[Index] || bInstancedProgramFailed[Index])
+    bool& bBuilt = bInstancedProgramBuilt[bBent ? 1 : 0][Index];
+    bool& bFailed = bInstancedProgramFailed[bBent ? 1 : 0][Index];
+    if (bBuilt || bFailed)
     {
-        return bInstancedProgramBuilt[Index];
+        return bBuilt;
     }
     FScopedStartSpan Span("instanced program built");
     FString Error;
-    if (!BuildSceneProgram(InstancedPrograms[Index], Index, true, Error))
+    if (!BuildSceneProgram(InstancedPrograms[bBent ? 1 : 0][Index], Index, true, bBent, Error))
     {
-        UE_LOG(LogRender, Error, "Instanced scene shader %d: %s", Index, Error.c_str());
-        bInstancedProgramFailed[Index] = true;
+        UE_LOG(LogRender, Error, "Instanced scene shader %d%s: %s", Index, bBent ? " (bent)" : "", Error.c_str());
+        bFailed = true;
         return false;
     }
-    bInstancedProgramBuilt[Index] = true;
+    bBuilt = true;
     return true;
 }
 
@@ -997,6 +1000,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                 Group.View.clear();
                 Group.Casters.clear();
                 Group.bMirrored = false;
+                Group.bBent = false;
                 Group.First = P;
                 Group.Mesh = Mesh;
                 Order.push_back(GroupKey);
@@ -1042,7 +1046,9 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                                 (!P->Fade.IsSet() || CasterGap <= FadeMid);
             if (bCasts)
             {
-                (Far && CasterGap > StandInFrom ? *Far : Near).Casters.push_back(Copy);
+                FInstanceGroup& Group = Far && CasterGap > StandInFrom ? *Far : Near;
+                Group.bBent = Group.bBent || Copy.IsBent();
+                Group.Casters.push_back(Copy);
             }
             if (bViewCulled)
             {
@@ -1051,6 +1057,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             }
             const bool bFar = Far && Gap > StandInFrom;
             FInstanceGroup& Group = bFar ? *Far : Near;
+            Group.bBent = Group.bBent || Copy.IsBent();
             Stats.LodPrimitives += bFar ? 1 : 0;
             if (SphereVisible(Planes, Copy.Center, Copy.Radius))
             {
@@ -1084,10 +1091,10 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         for (size_t Section = 0; Section < P.Mesh->Sections.size(); ++Section)
         {
             const int32 Index = SceneProgramBase + std::clamp(int32(MaterialFor(First, Section).Shader), 0, NumMaterialShaders - 1);
-            EnsureInstancedProgram(Index);
+            EnsureInstancedProgram(Index, Group.bBent);
             if (First.Fade.IsSet())
             {
-                EnsureInstancedProgram(Index + NumMaterialShaders);
+                EnsureInstancedProgram(Index + NumMaterialShaders, Group.bBent);
             }
         }
         const FGpuMesh* Gpu = Upload(P.Mesh);
@@ -1632,11 +1639,21 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
     }
     if (!Instanced.empty())
     {
-        InstancedShadowProgram.Use();
-        InstancedShadowProgram.Set("uLightViewProjection", LightViewProjection);
+        for (FGLProgram* Program : {&InstancedShadowProgram, &BentShadowProgram})
+        {
+            Program->Use();
+            Program->Set("uLightViewProjection", LightViewProjection);
+        }
+        const FGLProgram* Current = &BentShadowProgram;
         for (const FDrawItem* Item : Instanced)
         {
             FInstanceGroup* Group = Item->Instanced;
+            FGLProgram& Program = Group->bBent ? BentShadowProgram : InstancedShadowProgram;
+            if (Current != &Program)
+            {
+                Program.Use();
+                Current = &Program;
+            }
             const TArray<FRenderInstance>& Kept = Group->CascadeCasters[Cascade];
             const int32 Copies = int32(Kept.size());
             GLuint& Buffer = Group->CascadeBuffer[Cascade];
@@ -1670,7 +1687,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
 {
     // The program in use, and the item each program last took its placement from.
     const FGLProgram* Current = nullptr;
-    const FDrawItem* PlacedFor[NumScenePrograms * 2] = {};
+    const FDrawItem* PlacedFor[NumScenePrograms * 3] = {};
     for (const FDrawItem& Item : Items)
     {
         const FRenderPrimitive& P = *Item.Primitive;
@@ -1698,12 +1715,14 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             const float Fade = ViewDistanceShare * P.Fade.StartCm, FadeEnd = ViewDistanceShare * P.Fade.EndCm;
             const bool bFade = P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < Fade);
             const int32 Index = SceneProgramBase + std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
-            if (Item.Instanced && !bInstancedProgramBuilt[Index])
+            // 0: not instanced; 1: straight copies; 2: some bent.
+            const int32 CopyKind = !Item.Instanced ? 0 : Item.Instanced->bBent ? 2 : 1;
+            if (CopyKind > 0 && !bInstancedProgramBuilt[CopyKind - 1][Index])
             {
                 continue;
             }
-            const int32 Kind = Index + (Item.Instanced ? NumScenePrograms : 0);
-            FGLProgram& SceneProgram = Item.Instanced ? InstancedPrograms[Index] : ScenePrograms[Index];
+            const int32 Kind = Index + CopyKind * NumScenePrograms;
+            FGLProgram& SceneProgram = CopyKind > 0 ? InstancedPrograms[CopyKind - 1][Index] : ScenePrograms[Index];
             if (Current != &SceneProgram)
             {
                 SceneProgram.Use();
@@ -2192,16 +2211,16 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     // Every kind's program gets the frame's camera, light, shadows and fog.
     // The post volumes blended once for the frame: the sky-light scale here, the grade below.
     const FPostProcessSettings Post = PostProcess::Blend(Scene.PostVolumes);
-    for (int32 Each = 0; Each < ProgramsPerShading * 2; ++Each)
+    for (int32 Each = 0; Each < ProgramsPerShading * 3; ++Each)
     {
-        // The frame's programs, then their instanced twins that are built.
+        // The frame's programs, then their instanced twins that are built (straight, then bent).
         const int32 Index = SceneProgramBase + Each % ProgramsPerShading;
-        const bool bInstanced = Each >= ProgramsPerShading;
-        if (bInstanced && !bInstancedProgramBuilt[Index])
+        const int32 CopyKind = Each / ProgramsPerShading;
+        if (CopyKind > 0 && !bInstancedProgramBuilt[CopyKind - 1][Index])
         {
             continue;
         }
-        FGLProgram& Program = bInstanced ? InstancedPrograms[Index] : ScenePrograms[Index];
+        FGLProgram& Program = CopyKind > 0 ? InstancedPrograms[CopyKind - 1][Index] : ScenePrograms[Index];
         Program.Use();
         Program.Set("uViewProjection", ViewProjection);
         Program.Set("uShadowMatrix0", ShadowMatrix[0]);

@@ -138,6 +138,9 @@ private:
         /// Some copy this frame is mirrored (its frame turns the mesh inside out), so the
         /// group's faces are drawn from both sides even when its mesh is closed.
         bool bMirrored = false;
+        /// Some copy this frame is bent along a span: the group is drawn with the programs
+        /// that bend.
+        bool bBent = false;
     };
     struct FDrawItem
     {
@@ -168,10 +171,11 @@ private:
     static void PointVertexAttributes(int32 UvChannels);
     static void BindInstanceStream(const FGpuSection& Section, GLuint Buffer);
     /// The instanced program of a scene program index, built on first use; false when it cannot be.
-    bool EnsureInstancedProgram(int32 Index);
+    bool EnsureInstancedProgram(int32 Index, bool bBent);
     TMap<uint64, FInstanceGroup> InstanceGroups;
     TArray<FRenderPrimitive> InstancePrimitives;
-    FGLProgram InstancedShadowProgram;
+    /// The shadow pass's programs for straight copies and for copies some of which are bent.
+    FGLProgram InstancedShadowProgram, BentShadowProgram;
     /// Voxel ground and instanced small meshes merged by place: every terrain or mergeable
     /// primitive whose centre lies in one cell of BatchCellCm (InstanceCellCm), wearing one material at one
     /// level of detail, becomes one vertex buffer and one draw call. Rebuilt only when a
@@ -252,12 +256,14 @@ private:
     static constexpr int32 NumScenePrograms = ProgramsPerShading * NumShadings;
     /// The shading a quality level's frames use: 0 full, 1 cheap, 2 cheap with one cascade.
     static int32 ShadingFor(const FRenderQuality& Quality);
-    /// Builds scene program Index's vertex and fragment stages, instanced or not.
-    static bool BuildSceneProgram(FGLProgram& Program, int32 Index, bool bInstanced, FString& OutError);
-    /// The same programs for instanced draws (same index), built when first needed.
-    FGLProgram InstancedPrograms[NumScenePrograms];
-    bool bInstancedProgramBuilt[NumScenePrograms] = {};
-    bool bInstancedProgramFailed[NumScenePrograms] = {};
+    /// Builds scene program Index's vertex and fragment stages, instanced or not, bending the
+    /// copies or not.
+    static bool BuildSceneProgram(FGLProgram& Program, int32 Index, bool bInstanced, bool bBent, FString& OutError);
+    /// The same programs for instanced draws (same index), built when first needed: [0] for
+    /// groups of straight copies, [1] for groups with bent ones.
+    FGLProgram InstancedPrograms[2][NumScenePrograms];
+    bool bInstancedProgramBuilt[2][NumScenePrograms] = {};
+    bool bInstancedProgramFailed[2][NumScenePrograms] = {};
     FGLProgram ScenePrograms[NumScenePrograms];
     /// The programs of the frame being drawn: the first of its shading's in ScenePrograms.
     int32 SceneProgramBase = 0;
