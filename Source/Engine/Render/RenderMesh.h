@@ -45,6 +45,12 @@ public:
     TArray<FRenderMeshSection> Sections;
     /// The room this mesh's piece walls in, if any.
     TSharedPtr<const FRenderRoom> Room;
+    /// The surface encloses its inside (or hides every opening inside itself or underground),
+    /// each triangle's corners turning counter-clockwise about its outward normal by the
+    /// right-hand rule, as the content kits build them: no face turned from the viewer can ever
+    /// be seen, and the renderer leaves those out before their pixels, whatever the material's
+    /// sides. Off: a two-sided material draws both faces.
+    bool bClosed = false;
 
     /// Process-unique id, fixed for the mesh's life.
     uint64 GetId() const { return Id; }

@@ -11,10 +11,18 @@ namespace
 {
 constexpr double Pi = 3.14159265358979;
 
-// A cone (or a cylinder when TopRadius = BottomRadius) around the Z axis, closed at both ends
-// unless bCaps is off.
+// Which ends of a cone are closed.
+enum class ECaps : uint8
+{
+    None,
+    Bottom,
+    Both,
+};
+
+// A cone (or a cylinder when TopRadius = BottomRadius) around the Z axis, its sides wound to
+// face out and its ends closed as Caps says.
 void AddCone(FRenderMeshSection& Section, double BaseZ, double Height, double BottomRadius, double TopRadius, int32 Segments, const FRenderColor& Color,
-             bool bCaps = true)
+             ECaps Caps = ECaps::Both)
 {
     const uint32 First = uint32(Section.Positions.size());
     const double Slope = (BottomRadius - TopRadius) / std::max(Height, 1e-3);
@@ -44,7 +52,7 @@ void AddCone(FRenderMeshSection& Section, double BaseZ, double Height, double Bo
         }
     }
     // Caps: the bottom and, for a cut cone, the top.
-    for (int32 Cap = 0; Cap < 2 && bCaps; ++Cap)
+    for (int32 Cap = 0; Cap < (Caps == ECaps::Both ? 2 : Caps == ECaps::Bottom ? 1 : 0); ++Cap)
     {
         const double Z = Cap == 0 ? BaseZ : BaseZ + Height;
         const double R = Cap == 0 ? BottomRadius : TopRadius;
@@ -91,22 +99,28 @@ TSharedPtr<FRenderMesh> MakePine(double Height, int32 Tiers, double Spread, floa
         AddCone(Section, Base, Height * 0.34, Radius, 0.0, 9,
                 FRenderColor{0.06f * Shade, (0.2f + 0.04f * float(F)) * Shade, 0.08f * Shade, 1.f});
     }
+    // Every cone is capped: no back face shows, and the renderer may leave them all out.
     auto Mesh = std::make_shared<FRenderMesh>();
     Mesh->SetSection(0, std::move(Section));
+    Mesh->bClosed = true;
     return Mesh;
 }
 
 // The same pine as seen from 40 m and more, where its tiers blur into one dark spire: two
-// rounded cones of needles over a bare trunk, open underneath (nobody far off sees under a
-// pine), a sixth of the full tree's triangles.
+// rounded cones of needles over a bare trunk, under a fifth of the full tree's triangles. Only
+// the lower cone's underside is closed: the upper cone's base and the lower one's top lie
+// inside the other cone, and the trunk's ends inside the lower cone and the ground, so no
+// back face shows.
 TSharedPtr<FRenderMesh> MakeFarPine(double Height, double Spread, float Shade)
 {
     FRenderMeshSection Section;
-    AddCone(Section, 0.0, Height * 0.3, 20.0, 14.0, 4, FRenderColor{0.23f, 0.15f, 0.09f, 1.f}, false);
-    AddCone(Section, Height * 0.18, Height * 0.5, Spread * 0.95, Spread * 0.35, 6, FRenderColor{0.06f * Shade, 0.205f * Shade, 0.08f * Shade, 1.f}, false);
-    AddCone(Section, Height * 0.55, Height * 0.45, Spread * 0.6, 0.0, 6, FRenderColor{0.06f * Shade, 0.225f * Shade, 0.08f * Shade, 1.f}, false);
+    AddCone(Section, 0.0, Height * 0.3, 20.0, 14.0, 4, FRenderColor{0.23f, 0.15f, 0.09f, 1.f}, ECaps::None);
+    AddCone(Section, Height * 0.18, Height * 0.5, Spread * 0.95, Spread * 0.35, 6, FRenderColor{0.06f * Shade, 0.205f * Shade, 0.08f * Shade, 1.f},
+            ECaps::Bottom);
+    AddCone(Section, Height * 0.55, Height * 0.45, Spread * 0.5, 0.0, 6, FRenderColor{0.06f * Shade, 0.225f * Shade, 0.08f * Shade, 1.f}, ECaps::None);
     auto Mesh = std::make_shared<FRenderMesh>();
     Mesh->SetSection(0, std::move(Section));
+    Mesh->bClosed = true;
     return Mesh;
 }
 

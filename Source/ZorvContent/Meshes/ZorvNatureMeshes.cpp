@@ -22,6 +22,15 @@ TSharedPtr<FRenderMesh> Finish(FRenderMeshSection&& Section)
     return Mesh;
 }
 
+// A mesh of whole lumps alone: each is a closed shell wound outward, and where two grow into
+// each other the inner faces of one lie inside the other, so no back face ever shows.
+TSharedPtr<FRenderMesh> FinishLumps(FRenderMeshSection&& Section)
+{
+    TSharedPtr<FRenderMesh> Mesh = Finish(std::move(Section));
+    Mesh->bClosed = true;
+    return Mesh;
+}
+
 // A weathered boulder: one big lump with a smaller one grown into its side; moss on top.
 TSharedPtr<FRenderMesh> MakeBoulder(uint32 Seed, const FVector& Radii, const FLinearColor& Rock)
 {
@@ -30,7 +39,7 @@ TSharedPtr<FRenderMesh> MakeBoulder(uint32 Seed, const FVector& Radii, const FLi
     const FLinearColor Top(Rock.R * 0.5f + Moss.R * 0.5f, Rock.G * 0.5f + Moss.G * 0.5f, Rock.B * 0.5f + Moss.B * 0.5f, 1.f);
     ZorvNatureKit::AddLump(S, FVector(0, 0, Radii.Z * 0.55), Radii, 9, 6, Seed, 0.22f, Rock, -0.45f, &Top);
     ZorvNatureKit::AddLump(S, FVector(Radii.X * 0.55, Radii.Y * 0.3, Radii.Z * 0.3), Radii * 0.5, 7, 4, Seed + 5u, 0.25f, Rock, -0.5f);
-    return Finish(std::move(S));
+    return FinishLumps(std::move(S));
 }
 
 // A chunk of cliff: a tall, angular block of layered rock with a broken top.
@@ -78,7 +87,7 @@ TSharedPtr<FRenderMesh> MakeFarBoulder(uint32 Seed, const FVector& Radii, const 
     const FLinearColor Moss(0.22f, 0.28f, 0.14f, 1.f);
     const FLinearColor Top(Rock.R * 0.5f + Moss.R * 0.5f, Rock.G * 0.5f + Moss.G * 0.5f, Rock.B * 0.5f + Moss.B * 0.5f, 1.f);
     ZorvNatureKit::AddLump(S, FVector(0, 0, Radii.Z * 0.55), Radii, 7, 4, Seed, 0.22f, Rock, -0.45f, &Top);
-    return Finish(std::move(S));
+    return FinishLumps(std::move(S));
 }
 
 // The same bush as seen from 25 m and more, where its stems are hidden and its lumps run
@@ -95,7 +104,7 @@ TSharedPtr<FRenderMesh> MakeFarBush(uint32 Seed, int32 Lumps, double Size, const
         ZorvNatureKit::AddLump(S, FVector(R * std::cos(A), R * std::sin(A), Z), FVector(L, L, L * 0.8), 6, 3, Seed + uint32(I) * 7u, 0.3f,
                                FLinearColor(Leaf.R * Shade, Leaf.G * Shade, Leaf.B * Shade, 1.f));
     }
-    return Finish(std::move(S));
+    return FinishLumps(std::move(S));
 }
 
 // A river stone, rounded by the water.
@@ -103,7 +112,7 @@ TSharedPtr<FRenderMesh> MakeStone(uint32 Seed, const FVector& Radii, const FLine
 {
     FRenderMeshSection S;
     ZorvNatureKit::AddLump(S, FVector(0, 0, Radii.Z * 0.5), Radii, 8, 5, Seed, 0.1f, Color, -0.5f);
-    return Finish(std::move(S));
+    return FinishLumps(std::move(S));
 }
 
 // The same stone as seen from 15 m and more, where it is a few pixels across: five facets
@@ -113,7 +122,7 @@ TSharedPtr<FRenderMesh> MakeFarStone(uint32 Seed, const FVector& Radii, const FL
 {
     FRenderMeshSection S;
     ZorvNatureKit::AddLump(S, FVector(0, 0, Radii.Z * 0.5), Radii, 5, 3, Seed, 0.1f, Color, -0.5f);
-    return Finish(std::move(S));
+    return FinishLumps(std::move(S));
 }
 
 // One 2 m length of rail fence along +x from its own post at the origin: two split rails.

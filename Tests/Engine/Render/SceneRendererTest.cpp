@@ -1,4 +1,5 @@
 #include "RenderTestUtil.h"
+#include "OffscreenTestRenderer.h"
 
 #include "Engine/Image/ImageUtils.h"
 
@@ -908,4 +909,126 @@ TEST(SceneRenderer, TheEyeFollowsTheMeterAFrameLateAndSettlesWhereACutPutsIt)
     EXPECT_NEAR(FirstDim, Lit100, 0.02f);
     EXPECT_LT(SecondDim, FirstDim - 0.2f);
     EXPECT_NEAR(Settled, Cut, 0.01f);
+}
+
+namespace
+{
+// A cube whose six faces each wear a colour of their own (the view of its inside would show
+// other colours than its outside), wound to face out; a new mesh each call.
+TSharedPtr<FRenderMesh> ColouredCube(bool bClosed)
+{
+    TSharedPtr<FRenderMesh> Mesh = RenderTest::MakeCube({1, 1, 1, 1});
+    const FRenderColor Faces[6] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.9f, 0.2f, 1}, {0.2f, 0.2f, 0.9f, 1},
+                                   {0.9f, 0.9f, 0.2f, 1}, {0.2f, 0.9f, 0.9f, 1}, {0.9f, 0.2f, 0.9f, 1}};
+    TArray<FRenderColor>& Colors = Mesh->Sections[0].Colors;
+    for (size_t I = 0; I < Colors.size(); ++I)
+    {
+        Colors[I] = Faces[I / 4];
+    }
+    Mesh->bClosed = bClosed;
+    return Mesh;
+}
+
+// A quad of 100 cm at the origin in the plane x = 0, wound (by the right-hand rule on its
+// corners' order) to face +X or -X, its normals along the same way.
+TSharedPtr<FRenderMesh> WoundQuad(float FacingX, bool bClosed)
+{
+    TSharedPtr<FRenderMesh> Mesh = RenderTest::MakeQuadFacingMinusX(100, {0.9f, 0.9f, 0.9f, 1});
+    FRenderMeshSection& S = Mesh->Sections[0];
+    if (FacingX < 0)
+    {
+        S.Triangles = {0, 2, 1, 0, 3, 2};
+    }
+    S.Normals.assign(4, {FacingX, 0, 0});
+    Mesh->bClosed = bClosed;
+    return Mesh;
+}
+
+// A mesh placed once by Transform: alone, or as the one copy of an instanced primitive.
+FRenderPrimitive PlaceOnce(TSharedPtr<FRenderMesh> Mesh, TSharedPtr<FRenderMaterial> Material, const FRenderMatrix& Transform, bool bInstanced)
+{
+    if (!bInstanced)
+    {
+        return Place(std::move(Mesh), std::move(Material), Transform);
+    }
+    FRenderPrimitive P = Place(Mesh, std::move(Material), FRenderMatrix::Identity());
+    FRenderVec3 Min, Max;
+    Mesh->GetLocalBounds(Min, Max);
+    auto Copies = std::make_shared<TArray<FRenderInstance>>(1);
+    (*Copies)[0].LocalToWorld = Transform;
+    (*Copies)[0].SetBoundsFromMesh(Min, Max);
+    P.Instances = std::move(Copies);
+    return P;
+}
+} // namespace
+
+// A closed mesh's faces turned from the camera are left out, alone or as copies: a quad wound
+// away from the camera vanishes once its mesh says it is closed, and one wound towards it stays.
+TEST(SceneRenderer, AClosedMeshLeavesOutTheFacesTurnedFromTheCamera)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    struct FCase
+    {
+        float FacingX;
+        bool bClosed;
+        bool bInstanced;
+        bool bShows;
+    };
+    // The camera stands at -X looking along +X.
+    const FCase Cases[] = {
+        {+1, false, false, true}, {+1, true, false, false}, {-1, true, false, true}, {-1, false, false, true},
+        {+1, false, true, true},  {+1, true, true, false},  {-1, true, true, true},  {-1, false, true, true},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(testing::Message() << "facing " << Case.FacingX << (Case.bClosed ? " closed" : " open") << (Case.bInstanced ? " copy" : " alone"));
+        Scene.Primitives = {PlaceOnce(WoundQuad(Case.FacingX, Case.bClosed), Unlit(), FRenderMatrix::Identity(), Case.bInstanced)};
+        Renderer->RenderFrame(Scene, nullptr);
+        const FPixel Centre = PixelAt(*Renderer->ReadLastFrame(), 160, 90);
+        if (Case.bShows)
+        {
+            EXPECT_GT(Centre.Sum(), 500);
+        }
+        else
+        {
+            EXPECT_EQ(Centre.Sum(), 0);
+        }
+    }
+}
+
+// Leaving a closed mesh's back faces out changes nothing in the picture or in its shadow, alone
+// or as copies, and a mirrored placement (which turns its faces inside out on screen) still
+// shows its outside.
+TEST(SceneRenderer, AClosedMeshDrawsTheSamePictureAndShadowAsAnOpenOneEvenMirrored)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FRenderScene Scene = RenderTest::DarkScene();
+    Scene.Camera = FRenderCamera::FromRotation({-450, -150, 250}, -25, 15, 90);
+    Scene.bSunEnabled = true;
+    Scene.Sun.Direction = {0.3f, 0.5f, -0.8f};
+    Scene.Sky.AmbientIntensity = 0.3f;
+    auto Lit = std::make_shared<FRenderMaterial>("M_TestLit", EMaterialShader::VertexColor);
+    const FRenderPrimitive Ground =
+        Place(RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1}), Lit, FRenderMatrix::Transform({0, 0, -110}, 0, 0, 0, {12, 12, 0.2f}));
+    for (const bool bInstanced : {false, true})
+    {
+        for (const float MirrorY : {1.0f, -1.0f})
+        {
+            SCOPED_TRACE(testing::Message() << (bInstanced ? "copy" : "alone") << (MirrorY < 0 ? " mirrored" : ""));
+            const FRenderMatrix Placed = FRenderMatrix::Transform({0, 0, 0}, 20, 30, 10, {1, MirrorY, 1});
+            FImage Pictures[2];
+            for (const bool bClosed : {false, true})
+            {
+                Scene.Primitives = {Ground, PlaceOnce(ColouredCube(bClosed), Lit, Placed, bInstanced)};
+                Renderer->RenderFrame(Scene, nullptr);
+                Pictures[bClosed ? 1 : 0] = *Renderer->ReadLastFrame();
+            }
+            int32 CX, CY;
+            RenderTest::ProjectToPixel(Scene.Camera, {0, 0, 0}, 320, 180, CX, CY);
+            EXPECT_GT(PixelAt(Pictures[0], CX, CY).Sum(), 60) << "the cube is in the picture";
+            EXPECT_LE(RenderTest::DifferingValues(Pictures[0], Pictures[1]), RenderTest::SilhouetteTies)
+                << "only where a face turned away once won a depth tie along an outline";
+        }
+    }
 }

@@ -8,8 +8,11 @@
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/GameViewport.h"
 #include "Zorvane/ZorvPictureRenderer.h"
+#include "../../Engine/Render/OffscreenTestRenderer.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -28,7 +31,21 @@ const char* const Pairs[][2] = {
     {"/Game/Zorvane/Art/Foliage/SM_Bush_B", "/Game/Zorvane/Art/Foliage/SM_Bush_B_Far"},
     {"/Game/Zorvane/Art/Nature/SM_Stone_A", "/Game/Zorvane/Art/Nature/SM_Stone_A_Far"},
     {"/Game/Zorvane/Art/Nature/SM_Stone_B", "/Game/Zorvane/Art/Nature/SM_Stone_B_Far"},
+    {"/Game/Zorvane/Art/Foliage/SM_Pine_A", "/Game/Zorvane/Art/Foliage/SM_Pine_A_Far"},
+    {"/Game/Zorvane/Art/Foliage/SM_Pine_B", "/Game/Zorvane/Art/Foliage/SM_Pine_B_Far"},
+    {"/Game/Zorvane/Art/Foliage/SM_Pine_C", "/Game/Zorvane/Art/Foliage/SM_Pine_C_Far"},
 };
+
+// The same surface as Mesh in a mesh of its own that does not say it is closed.
+TSharedPtr<FRenderMesh> OpenCopy(const FRenderMesh& Mesh)
+{
+    auto Open = std::make_shared<FRenderMesh>();
+    for (size_t I = 0; I < Mesh.Sections.size(); ++I)
+    {
+        Open->SetSection(int32(I), Mesh.Sections[I]);
+    }
+    return Open;
+}
 } // namespace
 
 TEST(ZorvBackdropStandIns, AFractionOfTheTrianglesAtAboutTheSameSize)
@@ -75,4 +92,58 @@ TEST(ZorvBackdropStandIns, PicturesOnRequest)
     Pictures.Shoot(Scene, "standins_near.png");
     Scene.Camera = FRenderCamera::FromRotation(FRenderVec3{-2600.f, 0.f, 400.f}, -6.f, 0.f, 60.f);
     Pictures.Shoot(Scene, "standins_far.png");
+}
+
+// The rocks, the far bushes and the pines (whole and as far spires) say they are closed, so
+// their back faces are never drawn: seen from the side, from above and from below the ground
+// they stand on, each shows exactly the picture of the same surface drawn from both sides, and
+// under a sun its shadow is the same.
+TEST(ZorvBackdropStandIns, TheClosedMeshesShowNoBackFaceFromAnySide)
+{
+    FZorvTestSite Site;
+    ZORV_OWN_OFFSCREEN(Renderer, 320, 180);
+    const char* const Closed[] = {
+        "/Game/Zorvane/Art/Nature/SM_Boulder_A",    "/Game/Zorvane/Art/Nature/SM_Boulder_A_Far", "/Game/Zorvane/Art/Nature/SM_Stone_A",
+        "/Game/Zorvane/Art/Nature/SM_Stone_A_Far",  "/Game/Zorvane/Art/Foliage/SM_Bush_A_Far",  "/Game/Zorvane/Art/Foliage/SM_Pine_A",
+        "/Game/Zorvane/Art/Foliage/SM_Pine_B_Far",  "/Game/Zorvane/Art/Foliage/SM_Pine_C_Far",
+    };
+    const auto Paint = std::make_shared<FRenderMaterial>("M_Nature", EMaterialShader::VertexColor);
+    for (const char* Path : Closed)
+    {
+        const TSharedPtr<FRenderMesh> Mesh = LoadMesh(Path);
+        ASSERT_TRUE(Mesh) << Path;
+        EXPECT_TRUE(Mesh->bClosed) << Path;
+        FRenderVec3 Min, Max;
+        Mesh->GetLocalBounds(Min, Max);
+        const FRenderVec3 Centre = (Min + Max) * 0.5f;
+        const float Reach = (Max - Min).Length() * 1.3f;
+        const TSharedPtr<FRenderMesh> Open = OpenCopy(*Mesh);
+        // Level with its middle, from high above, and from under its foot looking up.
+        for (const float PitchDeg : {0.0f, -50.0f, 35.0f})
+        {
+            SCOPED_TRACE(testing::Message() << Path << " pitch " << PitchDeg);
+            const float Up = -std::sin(PitchDeg * 3.14159265f / 180.0f), Along = std::cos(PitchDeg * 3.14159265f / 180.0f);
+            FRenderVec3 Eye = Centre + FRenderVec3{-Along, -0.2f, Up} * Reach;
+            if (PitchDeg > 0)
+            {
+                Eye.Z = Min.Z - Reach * 0.2f;
+            }
+            FRenderScene Scene;
+            Scene.bDrawSky = false;
+            Scene.Sun.Direction = {0.4f, 0.3f, -0.87f};
+            Scene.Camera = FRenderCamera::FromRotation(Eye, PitchDeg, 11.3f, 70.0f);
+            FImage Pictures[2];
+            for (int32 Side = 0; Side < 2; ++Side)
+            {
+                FRenderPrimitive P;
+                P.Mesh = Side == 0 ? Open : Mesh;
+                P.Materials = {Paint};
+                Scene.Primitives = {P};
+                Renderer->RenderFrame(Scene, nullptr);
+                Pictures[Side] = *Renderer->ReadLastFrame();
+            }
+            EXPECT_LE(RenderTest::DifferingValues(Pictures[0], Pictures[1]), RenderTest::SilhouetteTies)
+                << "only where a face turned away once won a depth tie along an outline";
+        }
+    }
 }

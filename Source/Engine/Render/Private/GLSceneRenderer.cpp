@@ -221,7 +221,7 @@ bool FGLSceneRenderer::Init(FString& OutError)
     glSamplerParameteri(NearestShadowSampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     for (int32 Program = 0; Program < NumScenePrograms; ++Program)
     {
-        if (!BuildSceneProgram(ScenePrograms[Program], Program, false, Error))
+        if (!BuildSceneProgram(ScenePrograms[Program], Program, false, false, Error))
         {
             OutError = "scene shader: " + Error;
             return false;
@@ -232,7 +232,8 @@ bool FGLSceneRenderer::Init(FString& OutError)
         OutError = "shadow shader: " + Error;
         return false;
     }
-    if (!InstancedShadowProgram.Build(GLSceneShaders::ShadowVertex(true).c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
+    if (!InstancedShadowProgram.Build(GLSceneShaders::ShadowVertex(true).c_str(), GLSceneShaders::ShadowFragment().c_str(), Error) ||
+        !BentShadowProgram.Build(GLSceneShaders::ShadowVertex(true, true).c_str(), GLSceneShaders::ShadowFragment().c_str(), Error))
     {
         OutError = "instanced shadow shader: " + Error;
         return false;
@@ -389,6 +390,7 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
     Gpu.Id = Mesh->GetId();
     Gpu.Revision = Mesh->GetRevision();
     Mesh->GetLocalBounds(Gpu.BoundsMin, Gpu.BoundsMax);
+    Gpu.bClosed = Mesh->bClosed;
     TArray<FGpuVertex> Vertices;
     for (const FRenderMeshSection& Section : Mesh->Sections)
     {
@@ -403,11 +405,12 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
         AppendVertices(Section, nullptr, nullptr, Vertices);
         TArray<uint32> Triangles = Section.Triangles;
         TArray<ClosedSurface::FPiece> Pieces;
-        const bool bClosed = ClosedSurface::Wind(Section, Triangles, Pieces);
+        // A mesh that says it is closed keeps its own winding, which its culling counts on.
+        const bool bFoundClosed = !Mesh->bClosed && ClosedSurface::Wind(Section, Triangles, Pieces);
         TArray<FBatchMember> Clusters;
         FGpuSection Out = MakeSection(Vertices, ClusterTriangles(Section, Triangles, Clusters));
         Out.Clusters = std::move(Clusters);
-        Out.bClosed = bClosed;
+        Out.bFoundClosed = bFoundClosed;
         Out.ClosedPieces = std::move(Pieces);
         Out.bVisible = Section.bVisible;
         Gpu.Sections.push_back(Out);
@@ -1035,6 +1038,16 @@ uint64 MaterialContentHash(const FRenderMaterial& M)
     return HashBytes(&Sum, sizeof(Sum), Hash);
 }
 
+// Whether a frame turns what it places inside out (a negative determinant): a mirrored copy's
+// triangles face the other way on screen.
+bool IsMirrored(const FRenderMatrix& M)
+{
+    const float Det = M.At(0, 0) * (M.At(1, 1) * M.At(2, 2) - M.At(1, 2) * M.At(2, 1)) -
+                      M.At(0, 1) * (M.At(1, 0) * M.At(2, 2) - M.At(1, 2) * M.At(2, 0)) +
+                      M.At(0, 2) * (M.At(1, 0) * M.At(2, 1) - M.At(1, 1) * M.At(2, 0));
+    return Det < 0.0f;
+}
+
 // The sphere around a set of spheres (centre of their box, the farthest reach from it).
 void SphereAround(const TArray<FRenderInstance>& Copies, FRenderVec3& OutCenter, float& OutRadius)
 {
@@ -1050,35 +1063,60 @@ void SphereAround(const TArray<FRenderInstance>& Copies, FRenderVec3& OutCenter,
 
 } // namespace
 
+void FGLSceneRenderer::CullHiddenFaces(const FDrawItem& Item, const FRenderMaterial& Material, bool bFoundClosedSeenFromOutside)
+{
+    GLenum Hidden = GL_NONE;
+    if (!Material.bTwoSided || bFoundClosedSeenFromOutside)
+    {
+        Hidden = GL_BACK;
+    }
+    else if (Item.Mesh->bClosed && !Item.Batch && !(Item.Instanced && Item.Instanced->bMirrored))
+    {
+        // Wound the other way about from the ground: its inside is what faces the camera as
+        // the ground's front does.
+        const bool bMirrored = !Item.Instanced && IsMirrored(Item.Primitive->LocalToWorld);
+        Hidden = bMirrored ? GL_BACK : GL_FRONT;
+    }
+    if (Hidden == GL_NONE)
+    {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    glEnable(GL_CULL_FACE);
+    glCullFace(Hidden);
+}
+
 int32 FGLSceneRenderer::ShadingFor(const FRenderQuality& Quality)
 {
     return !Quality.bCheapShading ? 0 : Quality.ShadowCascades >= 2 ? 1 : 2;
 }
 
-bool FGLSceneRenderer::BuildSceneProgram(FGLProgram& Program, int32 Index, bool bInstanced, FString& OutError)
+bool FGLSceneRenderer::BuildSceneProgram(FGLProgram& Program, int32 Index, bool bInstanced, bool bBent, FString& OutError)
 {
     const int32 Kind = Index % NumMaterialShaders;
     const bool bFade = (Index / NumMaterialShaders) % 2 == 1;
     const int32 Shading = Index / ProgramsPerShading;
-    return Program.Build(GLSceneShaders::SceneVertex(bInstanced, Shading > 0, Kind).c_str(),
+    return Program.Build(GLSceneShaders::SceneVertex(bInstanced, Shading > 0, Kind, bBent).c_str(),
                          GLSceneShaders::SceneFragment(Kind, bFade, Shading > 0, Shading == 2).c_str(), OutError);
 }
 
-bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index)
+bool FGLSceneRenderer::EnsureInstancedProgram(int32 Index, bool bBent)
 {
-    if (bInstancedProgramBuilt[Index] || bInstancedProgramFailed[Index])
+    bool& bBuilt = bInstancedProgramBuilt[bBent ? 1 : 0][Index];
+    bool& bFailed = bInstancedProgramFailed[bBent ? 1 : 0][Index];
+    if (bBuilt || bFailed)
     {
-        return bInstancedProgramBuilt[Index];
+        return bBuilt;
     }
     FScopedStartSpan Span("instanced program built");
     FString Error;
-    if (!BuildSceneProgram(InstancedPrograms[Index], Index, true, Error))
+    if (!BuildSceneProgram(InstancedPrograms[bBent ? 1 : 0][Index], Index, true, bBent, Error))
     {
-        UE_LOG(LogRender, Error, "Instanced scene shader %d: %s", Index, Error.c_str());
-        bInstancedProgramFailed[Index] = true;
+        UE_LOG(LogRender, Error, "Instanced scene shader %d%s: %s", Index, bBent ? " (bent)" : "", Error.c_str());
+        bFailed = true;
         return false;
     }
-    bInstancedProgramBuilt[Index] = true;
+    bBuilt = true;
     return true;
 }
 
@@ -1162,6 +1200,8 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                 Group.Key = GroupKey;
                 Group.View.clear();
                 Group.Casters.clear();
+                Group.bMirrored = false;
+                Group.bBent = false;
                 Group.First = P;
                 Group.Mesh = Mesh;
                 Order.push_back(GroupKey);
@@ -1187,8 +1227,17 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             return (P->MaxDrawDistanceCm > 0 && Gap > MaxDraw) || (P->Fade.IsSet() && Gap >= FadeEnd) || Gap > FogCullDistanceCm ||
                    Radius < SmallRadiusPerCm * (Gap + Radius);
         };
+        const bool bClosed = P->Mesh->bClosed || (Far && Far->Mesh->bClosed);
         for (const FRenderInstance& Copy : *P->Instances)
         {
+            if (bClosed && IsMirrored(Copy.LocalToWorld))
+            {
+                Near.bMirrored = true;
+                if (Far)
+                {
+                    Far->bMirrored = true;
+                }
+            }
             const float Gap = (Copy.Center - Camera.Location).Length() - Copy.Radius;
             const bool bViewCulled = IsCulled(Gap, Copy.Radius);
             // The shadow's copies are picked from the caster eye, so they stay the same while
@@ -1198,7 +1247,9 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                                 (!P->Fade.IsSet() || CasterGap <= FadeMid);
             if (bCasts)
             {
-                (Far && CasterGap > StandInFrom ? *Far : Near).Casters.push_back(Copy);
+                FInstanceGroup& Group = Far && CasterGap > StandInFrom ? *Far : Near;
+                Group.bBent = Group.bBent || Copy.IsBent();
+                Group.Casters.push_back(Copy);
             }
             if (bViewCulled)
             {
@@ -1207,6 +1258,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
             }
             const bool bFar = Far && Gap > StandInFrom;
             FInstanceGroup& Group = bFar ? *Far : Near;
+            Group.bBent = Group.bBent || Copy.IsBent();
             Stats.LodPrimitives += bFar ? 1 : 0;
             if (SphereVisible(Planes, Copy.Center, Copy.Radius))
             {
@@ -1240,10 +1292,10 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         for (size_t Section = 0; Section < P.Mesh->Sections.size(); ++Section)
         {
             const int32 Index = SceneProgramBase + std::clamp(int32(MaterialFor(First, Section).Shader), 0, NumMaterialShaders - 1);
-            EnsureInstancedProgram(Index);
+            EnsureInstancedProgram(Index, Group.bBent);
             if (First.Fade.IsSet())
             {
-                EnsureInstancedProgram(Index + NumMaterialShaders);
+                EnsureInstancedProgram(Index + NumMaterialShaders, Group.bBent);
             }
         }
         const FGpuMesh* Gpu = Upload(P.Mesh);
@@ -1757,8 +1809,12 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
     glPolygonOffset(1.5f, 2.0f);
     ShadowProgram.Use();
     ShadowProgram.Set("uLightViewProjection", LightViewProjection);
+    // A closed mesh's faces turned from the sun lie behind its lit ones in the map: leaving
+    // them out keeps the same depths at half the rasterising.
+    auto CullFor = [](const FDrawItem& Item) { CullHiddenFaces(Item, *FRenderMaterial::Default()); };
     for (const FDrawItem* Item : Items)
     {
+        CullFor(*Item);
         ShadowProgram.Set("uModel", Item->Primitive->LocalToWorld);
         if (Item->Batch)
         {
@@ -1784,11 +1840,21 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
     }
     if (!Instanced.empty())
     {
-        InstancedShadowProgram.Use();
-        InstancedShadowProgram.Set("uLightViewProjection", LightViewProjection);
+        for (FGLProgram* Program : {&InstancedShadowProgram, &BentShadowProgram})
+        {
+            Program->Use();
+            Program->Set("uLightViewProjection", LightViewProjection);
+        }
+        const FGLProgram* Current = &BentShadowProgram;
         for (const FDrawItem* Item : Instanced)
         {
             FInstanceGroup* Group = Item->Instanced;
+            FGLProgram& Program = Group->bBent ? BentShadowProgram : InstancedShadowProgram;
+            if (Current != &Program)
+            {
+                Program.Use();
+                Current = &Program;
+            }
             const TArray<FRenderInstance>& Kept = Group->CascadeCasters[Cascade];
             const int32 Copies = int32(Kept.size());
             GLuint& Buffer = Group->CascadeBuffer[Cascade];
@@ -1798,6 +1864,7 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
             }
             glBindBuffer(GL_ARRAY_BUFFER, Buffer);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Kept.size() * sizeof(FRenderInstance)), Kept.data(), GL_STREAM_DRAW);
+            CullFor(*Item);
             for (size_t SectionIndex = 0; SectionIndex < Item->Mesh->Sections.size(); ++SectionIndex)
             {
                 const FGpuSection& S = Item->Mesh->Sections[SectionIndex];
@@ -1813,13 +1880,15 @@ void FGLSceneRenderer::DrawShadowCasters(GLuint Framebuffer, const TArray<const 
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
 }
 
 void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawItem>& Items, bool bTranslucent, FRenderFrameStats& Stats)
 {
     // The program in use, and the item each program last took its placement from.
     const FGLProgram* Current = nullptr;
-    const FDrawItem* PlacedFor[NumScenePrograms * 2] = {};
+    const FDrawItem* PlacedFor[NumScenePrograms * 3] = {};
     for (const FDrawItem& Item : Items)
     {
         const FRenderPrimitive& P = *Item.Primitive;
@@ -1838,27 +1907,21 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             {
                 continue;
             }
-            // One-sided materials (closed ground) lose their back faces before shading: half
-            // the work, and no back face can win a depth tie along a crest. So do a single
-            // opaque piece's closed sections seen from outside, whatever the material: its
-            // faces turned away lie behind its faces turned to the camera.
-            bool bCullBack = !M.bTwoSided;
-            if (!bCullBack && S.bClosed && !bTranslucent && !Item.Batch && !Item.Instanced)
+            // One-sided materials (closed ground) and closed meshes (a pine, a stone) lose their
+            // back faces before shading: half the work, and no back face can win a depth tie
+            // along a crest. So do a single opaque piece's sections found closed, seen from
+            // outside, whatever the material: its faces turned away lie behind its faces turned
+            // to the camera.
+            bool bFoundClosedSeenFromOutside = false;
+            if (S.bFoundClosed && M.bTwoSided && !bTranslucent && !Item.Batch && !Item.Instanced)
             {
                 if (MayCullClosed < 0)
                 {
                     MayCullClosed = MayCullClosedFaces(*Item.Mesh, P.LocalToWorld, Scene.Camera) ? 1 : 0;
                 }
-                bCullBack = MayCullClosed == 1;
+                bFoundClosedSeenFromOutside = MayCullClosed == 1;
             }
-            if (!bCullBack)
-            {
-                glDisable(GL_CULL_FACE);
-            }
-            else
-            {
-                glEnable(GL_CULL_FACE);
-            }
+            CullHiddenFaces(Item, M, bFoundClosedSeenFromOutside);
             // Translucent surfaces blend and never take the screen-door fade; nor does a piece
             // wholly nearer than where its fade starts, which then keeps every pixel anyway: the
             // program without the fade's discard lets the rasteriser drop hidden pixels before
@@ -1866,12 +1929,14 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
             const float Fade = ViewDistanceShare * P.Fade.StartCm, FadeEnd = ViewDistanceShare * P.Fade.EndCm;
             const bool bFade = P.Fade.IsSet() && M.Shader != EMaterialShader::Translucent && !(Item.FarthestCm < Fade);
             const int32 Index = SceneProgramBase + std::clamp(int32(M.Shader), 0, NumMaterialShaders - 1) + (bFade ? NumMaterialShaders : 0);
-            if (Item.Instanced && !bInstancedProgramBuilt[Index])
+            // 0: not instanced; 1: straight copies; 2: some bent.
+            const int32 CopyKind = !Item.Instanced ? 0 : Item.Instanced->bBent ? 2 : 1;
+            if (CopyKind > 0 && !bInstancedProgramBuilt[CopyKind - 1][Index])
             {
                 continue;
             }
-            const int32 Kind = Index + (Item.Instanced ? NumScenePrograms : 0);
-            FGLProgram& SceneProgram = Item.Instanced ? InstancedPrograms[Index] : ScenePrograms[Index];
+            const int32 Kind = Index + CopyKind * NumScenePrograms;
+            FGLProgram& SceneProgram = CopyKind > 0 ? InstancedPrograms[CopyKind - 1][Index] : ScenePrograms[Index];
             if (Current != &SceneProgram)
             {
                 SceneProgram.Use();
@@ -1972,6 +2037,7 @@ void FGLSceneRenderer::DrawItems(const FRenderScene& Scene, const TArray<FDrawIt
         Stats.PrimitivesDrawn += bDrew ? 1 : 0;
     }
     glBindSampler(0, 0);
+    glCullFace(GL_BACK);
     (void)Scene;
 }
 
@@ -2390,16 +2456,16 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     // Every kind's program gets the frame's camera, light, shadows and fog.
     // The post volumes blended once for the frame: the sky-light scale here, the grade below.
     const FPostProcessSettings Post = PostProcess::Blend(Scene.PostVolumes);
-    for (int32 Each = 0; Each < ProgramsPerShading * 2; ++Each)
+    for (int32 Each = 0; Each < ProgramsPerShading * 3; ++Each)
     {
-        // The frame's programs, then their instanced twins that are built.
+        // The frame's programs, then their instanced twins that are built (straight, then bent).
         const int32 Index = SceneProgramBase + Each % ProgramsPerShading;
-        const bool bInstanced = Each >= ProgramsPerShading;
-        if (bInstanced && !bInstancedProgramBuilt[Index])
+        const int32 CopyKind = Each / ProgramsPerShading;
+        if (CopyKind > 0 && !bInstancedProgramBuilt[CopyKind - 1][Index])
         {
             continue;
         }
-        FGLProgram& Program = bInstanced ? InstancedPrograms[Index] : ScenePrograms[Index];
+        FGLProgram& Program = CopyKind > 0 ? InstancedPrograms[CopyKind - 1][Index] : ScenePrograms[Index];
         Program.Use();
         Program.Set("uViewProjection", ViewProjection);
         Program.Set("uShadowMatrix0", ShadowMatrix[0]);

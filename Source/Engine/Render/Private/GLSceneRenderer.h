@@ -87,11 +87,12 @@ private:
         /// The same vertices and indices with an instance stream beside them (made on the
         /// section's first instanced draw).
         mutable GLuint InstanceVao = 0;
-        /// The section's surface closes round solid pieces, its triangles wound to face where
-        /// their normals point (ClosedSurface::Wind): a camera outside every piece's box
-        /// sees none of the faces turned away from it, so they are culled even where the
-        /// material is two-sided.
-        bool bClosed = false;
+        /// The section's surface was found on upload to close round solid pieces, its
+        /// triangles then wound to face where their normals point, as the ground is
+        /// (ClosedSurface::Wind): a camera outside every piece's box sees none of the faces
+        /// turned away from it, so they are culled even where the material is two-sided. Not
+        /// looked for in a mesh that says it is closed (FGpuMesh::bClosed).
+        bool bFoundClosed = false;
         TArray<ClosedSurface::FPiece> ClosedPieces;
     };
     struct FGpuMesh
@@ -101,6 +102,8 @@ private:
         uint64 Revision = 0;
         TArray<FGpuSection> Sections;
         FRenderVec3 BoundsMin, BoundsMax;
+        /// The source mesh is closed (FRenderMesh::bClosed): its back faces are never drawn.
+        bool bClosed = false;
     };
     struct FBatch
     {
@@ -140,6 +143,12 @@ private:
         /// What the copies are drawn from: the first primitive's mesh, or its coarser stand-in
         /// for the group of its far copies.
         TSharedPtr<FRenderMesh> Mesh;
+        /// Some copy this frame is mirrored (its frame turns the mesh inside out), so the
+        /// group's faces are drawn from both sides even when its mesh is closed.
+        bool bMirrored = false;
+        /// Some copy this frame is bent along a span: the group is drawn with the programs
+        /// that bend.
+        bool bBent = false;
     };
     struct FDrawItem
     {
@@ -153,6 +162,12 @@ private:
         /// An instanced group: its view copies are drawn (its caster copies in the shadow pass).
         FInstanceGroup* Instanced = nullptr;
     };
+    /// Leaves out the faces of an item that can never be seen, or none: the back faces of a
+    /// one-sided material or of a section found closed and seen from outside
+    /// (bFoundClosedSeenFromOutside, both wound as the ground is), and a closed mesh's inside
+    /// faces (see FRenderMesh::bClosed), which a mirrored placement turns the other way on
+    /// screen; copies some of which are mirrored keep every face.
+    static void CullHiddenFaces(const FDrawItem& Item, const FRenderMaterial& Material, bool bFoundClosedSeenFromOutside = false);
     /// Sorts the frame's instanced primitives into groups, culls their copies one by one,
     /// streams each group's copies and returns its draw items (their primitives live in
     /// InstancePrimitives until the next frame).
@@ -165,10 +180,11 @@ private:
     static void PointVertexAttributes(int32 UvChannels);
     static void BindInstanceStream(const FGpuSection& Section, GLuint Buffer);
     /// The instanced program of a scene program index, built on first use; false when it cannot be.
-    bool EnsureInstancedProgram(int32 Index);
+    bool EnsureInstancedProgram(int32 Index, bool bBent);
     TMap<uint64, FInstanceGroup> InstanceGroups;
     TArray<FRenderPrimitive> InstancePrimitives;
-    FGLProgram InstancedShadowProgram;
+    /// The shadow pass's programs for straight copies and for copies some of which are bent.
+    FGLProgram InstancedShadowProgram, BentShadowProgram;
     /// Voxel ground and instanced small meshes merged by place: every terrain or mergeable
     /// primitive whose centre lies in one cell of BatchCellCm (InstanceCellCm), wearing one material at one
     /// level of detail, becomes one vertex buffer and one draw call. Rebuilt only when a
@@ -283,12 +299,14 @@ private:
     static constexpr int32 NumScenePrograms = ProgramsPerShading * NumShadings;
     /// The shading a quality level's frames use: 0 full, 1 cheap, 2 cheap with one cascade.
     static int32 ShadingFor(const FRenderQuality& Quality);
-    /// Builds scene program Index's vertex and fragment stages, instanced or not.
-    static bool BuildSceneProgram(FGLProgram& Program, int32 Index, bool bInstanced, FString& OutError);
-    /// The same programs for instanced draws (same index), built when first needed.
-    FGLProgram InstancedPrograms[NumScenePrograms];
-    bool bInstancedProgramBuilt[NumScenePrograms] = {};
-    bool bInstancedProgramFailed[NumScenePrograms] = {};
+    /// Builds scene program Index's vertex and fragment stages, instanced or not, bending the
+    /// copies or not.
+    static bool BuildSceneProgram(FGLProgram& Program, int32 Index, bool bInstanced, bool bBent, FString& OutError);
+    /// The same programs for instanced draws (same index), built when first needed: [0] for
+    /// groups of straight copies, [1] for groups with bent ones.
+    FGLProgram InstancedPrograms[2][NumScenePrograms];
+    bool bInstancedProgramBuilt[2][NumScenePrograms] = {};
+    bool bInstancedProgramFailed[2][NumScenePrograms] = {};
     FGLProgram ScenePrograms[NumScenePrograms];
     /// The programs of the frame being drawn: the first of its shading's in ScenePrograms.
     int32 SceneProgramBase = 0;

@@ -50,6 +50,7 @@ layout(location = 14) in vec4 iUp;
 mat4 InstanceModel() { return mat4(iModel0, iModel1, iModel2, iModel3); }
 void Bend(inout vec3 P, inout vec3 N)
 {
+#ifdef BentCopies
     if (iStartTangent.w <= 0.0) return;
     float U = clamp((P.x - iStart.w) * iStartTangent.w, 0.0, 1.0);
     float U2 = U * U, U3 = U2 * U;
@@ -64,6 +65,7 @@ void Bend(inout vec3 P, inout vec3 N)
     vec3 Nb = F * N.x + R * (N.y / max(iEnd.w, 1e-3)) + Up * (N.z / max(iEndTangent.w, 1e-3));
     P = At + R * (P.y * iEnd.w) + Up * (P.z * iEndTangent.w);
     N = dot(Nb, Nb) > 1e-8 ? normalize(Nb) : Up;
+#endif
 }
 )";
 
@@ -690,11 +692,16 @@ void main()
 FString WithSky(const char* Body) { return FString("#version 330 core\n") + SkyFunction + Body; }
 } // namespace
 
-FString GLSceneShaders::SceneVertex(bool bInstanced, bool bCheap, int32 MaterialShader)
+namespace
+{
+FString InstanceStream(bool bBent) { return (bBent ? FString("#define BentCopies 1\n") : FString()) + InstanceStreamSource; }
+} // namespace
+
+FString GLSceneShaders::SceneVertex(bool bInstanced, bool bCheap, int32 MaterialShader, bool bBent)
 {
     return FString("#version 330 core\n") + (bCheap ? "#define CheapShading 1\n" : "") +
            (bCheap && !bInstanced && MaterialShader == 1 ? "#define TerrainPalette 1\n" : "") +
-           (bInstanced ? FString("#define Instanced 1\n") + InstanceStreamSource : FString()) + SceneVertexSource;
+           (bInstanced ? FString("#define Instanced 1\n") + InstanceStream(bBent) : FString()) + SceneVertexSource;
 }
 FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade, bool bCheap, bool bOneCascade)
 {
@@ -707,9 +714,9 @@ FString GLSceneShaders::SceneFragment(int32 MaterialShader, bool bDistanceFade, 
            (bCheap && bOneCascade ? "#define OneCascade 1\n" : "") + SkyFunction + Fade +
            SceneFragmentSource;
 }
-FString GLSceneShaders::ShadowVertex(bool bInstanced)
+FString GLSceneShaders::ShadowVertex(bool bInstanced, bool bBent)
 {
-    return bInstanced ? FString("#version 330 core\n") + InstanceStreamSource + InstancedShadowVertexSource : FString(ShadowVertexSource);
+    return bInstanced ? FString("#version 330 core\n") + InstanceStream(bBent) + InstancedShadowVertexSource : FString(ShadowVertexSource);
 }
 FString GLSceneShaders::ShadowFragment() { return ShadowFragmentSource; }
 FString GLSceneShaders::FullscreenVertex() { return FullscreenVertexSource; }

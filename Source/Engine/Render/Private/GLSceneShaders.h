@@ -7,12 +7,14 @@
 
 namespace GLSceneShaders
 {
-/// bInstanced: the variant that places, tints and bends each copy of an instanced draw by its
-/// own stream (FRenderInstance from location 4 on).
+/// bInstanced: the variant that places and tints each copy of an instanced draw by its own
+/// stream (FRenderInstance from location 4 on); with bBent it also bends the copies that have a
+/// span (laid pieces), work a software rasteriser would otherwise pay for every corner of every
+/// straight copy, since it runs both sides of a branch.
 /// bCheap: the low-quality variant (FRenderQuality::bCheapShading), whose fragment stage finds
 /// the shadow lookups itself instead of taking them from the vertices, and whose ground program
 /// (MaterialShader 1) reads its chunk's palette once a vertex.
-FString SceneVertex(bool bInstanced = false, bool bCheap = false, int32 MaterialShader = 0);
+FString SceneVertex(bool bInstanced = false, bool bCheap = false, int32 MaterialShader = 0, bool bBent = false);
 /// The lit scene program's fragment stage for one material shader (EMaterialShader as a number);
 /// bDistanceFade: the variant that thins the surface out between uFade's start and end distance
 /// (FRenderDistanceFade), kept apart so that nothing else pays for it. bCheap: the low-quality
@@ -20,7 +22,8 @@ FString SceneVertex(bool bInstanced = false, bool bCheap = false, int32 Material
 /// bOneCascade (with bCheap): only the wide sun cascade is looked up, for the levels that draw
 /// no near one (FRenderQuality::ShadowCascades 1).
 FString SceneFragment(int32 MaterialShader, bool bDistanceFade = false, bool bCheap = false, bool bOneCascade = false);
-FString ShadowVertex(bool bInstanced = false);
+/// The shadow map's vertex stage; bInstanced and bBent as for SceneVertex.
+FString ShadowVertex(bool bInstanced = false, bool bBent = false);
 FString ShadowFragment();
 FString FullscreenVertex();
 FString SkyFragment();
