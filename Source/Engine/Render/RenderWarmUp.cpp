@@ -130,6 +130,8 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
         TSharedPtr<FRenderTexture> Texture;
         bool bFade;
         bool bInstanced;
+        // Copies bent along a span (rails, belts) draw with programs of their own.
+        bool bBent = false;
     };
     const FKind Kinds[] = {
         {EMaterialShader::Terrain, Nearest, false, false},
@@ -141,6 +143,7 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
         {EMaterialShader::Unlit, nullptr, false, true},
         {EMaterialShader::Unlit, nullptr, true, true},
         {EMaterialShader::VertexColor, nullptr, true, false},
+        {EMaterialShader::VertexColor, nullptr, false, true, true},
     };
     for (const FKind& Kind : Kinds)
     {
@@ -166,7 +169,15 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
             {
                 FRenderInstance Copy;
                 Copy.LocalToWorld = FRenderMatrix::Translation({500, -40.0f + 40.0f * float(I), 60});
-                Copy.SetBoundsFromMesh(Min, Max);
+                if (Kind.bBent)
+                {
+                    // The span is given in the copy's frame.
+                    Copy.SetBend({0, 0, 0}, {0, 30, 0}, {0, 30, 0}, {0, 30, 0}, {0, 0, 1}, 1.0f, 1.0f, Min, Max);
+                }
+                else
+                {
+                    Copy.SetBoundsFromMesh(Min, Max);
+                }
                 Copies->push_back(Copy);
             }
             Piece.Instances = Copies;
