@@ -166,9 +166,16 @@ UObject* NewObjectOfClass(UObject* Outer, UClass* Class, FName Name, EObjectFlag
 
 UObject* FindObjectByPath(FStringView PathName)
 {
+    // A path ends with its object's own name, after a dot unless it is the whole path: that
+    // cheap test passes over nearly every object before its whole path is spelled out (a
+    // lookup that finds nothing looks at every object in the world).
+    const auto MayBeNamed = [PathName](const FString& Name) {
+        return Name.size() <= PathName.size() && Str::EqualsIgnoreCase(PathName.substr(PathName.size() - Name.size()), Name) &&
+               (Name.size() == PathName.size() || PathName[PathName.size() - Name.size() - 1] == '.');
+    };
     UObject* Found = nullptr;
     FObjectTable::Get().ForEachObject([&](UObject* Object) {
-        if (!Found && !Object->IsGarbage() && Str::EqualsIgnoreCase(Object->GetPathName(), PathName))
+        if (!Found && !Object->IsGarbage() && MayBeNamed(Object->GetName()) && Str::EqualsIgnoreCase(Object->GetPathName(), PathName))
         {
             Found = Object;
         }

@@ -119,6 +119,39 @@ TEST(ObjectTest, CreateByClassGivesDefaultsAndRefusesWrongClasses)
     EXPECT_EQ(FindObjectByPath(InnerPath), nullptr);
 }
 
+// A path names an object by its outers' names and its own, dots between; an asset's own name
+// may hold dots of its own. Paths that only end like an object's, or end with its name after
+// something else than a dot, name nothing.
+TEST(ObjectTest, FindByPathTakesWholeNamesAtEveryDepthAndNothingThatOnlyEndsAlike)
+{
+    UObject* Asset = NewObject<UObject>(nullptr, FName("/Game/Test/Looks/M_FindMe.M_FindMe"));
+    UObject* Inner = NewObject<UObject>(Asset, FName("Inner"));
+    UObject* Deeper = NewObject<UObject>(Inner, FName("Deeper"));
+    const struct
+    {
+        const char* Path;
+        UObject* Expected;
+    } Cases[] = {
+        {"/Game/Test/Looks/M_FindMe.M_FindMe", Asset},
+        {"/game/test/looks/m_findme.m_findme", Asset},
+        {"/Game/Test/Looks/M_FindMe.M_FindMe.Inner", Inner},
+        {"/Game/Test/Looks/M_FindMe.M_FindMe.Inner.Deeper", Deeper},
+        {"M_FindMe", nullptr},
+        {"M_FindMe.Inner", nullptr},
+        {"/Game/Test/Looks/M_FindMe.M_FindMe.XInner", nullptr},
+        {"/Game/Test/Looks/M_FindMe.M_FindMe:Inner", nullptr},
+        {"Inner.Deeper", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(FindObjectByPath(Case.Path), Case.Expected) << Case.Path;
+    }
+    Asset->MarkAsGarbage();
+    FObjectTable::Get().PurgeGarbage();
+    EXPECT_EQ(FindObjectByPath("/Game/Test/Looks/M_FindMe.M_FindMe.Inner"), nullptr);
+}
+
 TEST(ObjectTest, SubclassOfAcceptsOnlyItsKind)
 {
     TSubclassOf<UObjectTestThing> Class = UObjectTestDerived::StaticClass();
