@@ -397,6 +397,39 @@ void Bucket(FZorvScenarioContext& C)
     }
 }
 
+// Where a charge set off beside Dave, low down, sees his body: a charge only reaches a worker it
+// sees, and the bucket, the pickaxe and the finds thrown in the steps before lie wherever
+// their fall took them, so the side is picked where nothing lies in between.
+FVector ClearBlastSpot(const UWorld& World, const AZorvCharacter& Dave)
+{
+    FCollisionQueryParams Params(FName("ZorvAutoTestBlastSpot"));
+    for (const AActor* Actor : TActorRange<AActor>(&World))
+    {
+        if (Cast<AZorvCharacter>(Actor))
+        {
+            Params.AddIgnoredActor(uint64(Actor->GetUniqueID()) + 1);
+        }
+    }
+    FCollisionObjectQueryParams Sight;
+    Sight.AddObjectTypesToQuery(ECC_WorldStatic);
+    Sight.AddObjectTypesToQuery(ECC_WorldDynamic);
+    const FVector Body = Dave.GetBodyLocation() + FVector(0, 0, 30);
+    const FVector Sides[] = {{-100, 0, -80}, {100, 0, -80}, {0, -100, -80}, {0, 100, -80}, {-100, 0, -40}, {100, 0, -40}};
+    for (const FVector& Side : Sides)
+    {
+        const FVector Spot = Dave.GetActorLocation() + Side;
+        FHitResult Hit;
+        // The charge's blast starts a little above it, along the push it is given here.
+        if (!World.LineTraceSingleByObjectType(Hit, Spot + FVector(0, 0, 25), Body, Sight, Params))
+        {
+            return Spot;
+        }
+        UE_LOG(LogZorvane, Display, "AUTOTEST slapstick: a charge at %s would not see Dave (%s in between)", Side.ToString().c_str(),
+               Hit.GetActor() ? Hit.GetActor()->GetName().c_str() : "ground");
+    }
+    return Dave.GetActorLocation() + Sides[0];
+}
+
 void Modes(FZorvScenarioContext& C)
 {
     AZorvAutoTest& R = C.Runner;
@@ -413,16 +446,17 @@ void Modes(FZorvScenarioContext& C)
     {
         GameState->SlapstickMode = EZorvSlapstickMode::Friendly;
         GSlap.BlastAt = C.World->GetTimeSeconds();
-        Slapstick->ApplyBlast(Dave->GetActorLocation() - FVector(100, 0, 80), 170.f, &Player, FVector(0, 0, 1), FString(), nullptr, false);
+        Slapstick->ApplyBlast(ClearBlastSpot(*C.World, *Dave), 170.f, &Player, FVector(0, 0, 1), FString(), nullptr, false);
         R.Check(!Dave->Knock.bDown && Dave->LastStaggerAt >= GSlap.BlastAt,
-                "FRIENDLY slapstick: a crewmate's charge staggers Dave instead of launching him");
+                Str::Printf("FRIENDLY slapstick: a crewmate's charge staggers Dave instead of launching him (%s, staggered %.2f s after the blast)",
+                            Dave->Knock.bDown ? "down" : "standing", Dave->LastStaggerAt - GSlap.BlastAt));
     }
     if (R.AtTime(7.0f) && Dave && Slapstick && GameState)
     {
         GameState->SlapstickMode = EZorvSlapstickMode::Off;
         GSlap.IncidentsBeforeOff = GameState->Incidents;
         GSlap.BlastAt = C.World->GetTimeSeconds();
-        Slapstick->ApplyBlast(Dave->GetActorLocation() - FVector(100, 0, 80), 170.f, &Player, FVector(0, 0, 1), FString(), nullptr, false);
+        Slapstick->ApplyBlast(ClearBlastSpot(*C.World, *Dave), 170.f, &Player, FVector(0, 0, 1), FString(), nullptr, false);
         R.Check(!Dave->Knock.bDown && Dave->LastStaggerAt < GSlap.BlastAt && GameState->Incidents == GSlap.IncidentsBeforeOff,
                 "OFF slapstick: a crewmate's charge does nothing to Dave, and no incident is filed");
         Slapstick->ApplyBlast(Player.GetActorLocation() - FVector(60, 0, 80), 170.f, &Player, FVector(0, 0, 1), FString(), nullptr, false);
