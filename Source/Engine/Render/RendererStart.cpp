@@ -2,6 +2,7 @@
 
 #include "Engine/Core/StartTimes.h"
 #include "Engine/Render/Private/RenderDevice.h"
+#include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/TerrainDetailTexture.h"
 
 FRendererStart::FRendererStart(const FRenderSettings& Settings)
@@ -38,9 +39,6 @@ void FRendererStart::Begin(const FRenderSettings& Settings, TUniquePtr<FRenderDe
     // The GL libraries read the environment while the game thread may read it too; it is
     // written here, before the thread starts, and never after.
     FRenderDevice::PrepareEnvironment(Settings.Mode);
-    // The first frames draw at the scene's default quality unless the player's settings say
-    // otherwise, which are not read yet.
-    WarmUp = FRenderWarmUp::Make(FRenderScene{}.Quality);
     Thread = std::thread([this, Settings, Device = std::move(Opened)]() mutable {
         FScopedStartSpan Span("renderer made beside the start");
         // The ground's detail picture is painted on the processor, while this thread opens the
@@ -68,7 +66,12 @@ void FRendererStart::Begin(const FRenderSettings& Settings, TUniquePtr<FRenderDe
             return;
         }
         // The warm-up fills the time the map's load leaves: the renderer is never handed over
-        // later for it than one picture's drawing.
+        // later for it than one picture's drawing. It warms the level the first frames will
+        // likely draw at, since the player's settings are not read yet: a window on a software
+        // rasteriser starts at the level a first launch there picks, anything else at the
+        // scene's default.
+        const bool bSoftwareWindow = bWindow && FRenderQuality::IsSoftwareRasteriser(Renderer->GetDescription());
+        WarmUp = FRenderWarmUp::Make(bSoftwareWindow ? FRenderQuality::SoftwareStartLevel : FRenderScene{}.Quality);
         Renderer->WarmUp(WarmUp, [this] { return bWanted.load(); });
         WarmUp = {};
         Renderer->ReleaseContext();
