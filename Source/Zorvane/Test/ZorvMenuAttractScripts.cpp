@@ -397,7 +397,9 @@ void MenuFirstVisit(FZorvMenuAutoTest& Run, float DeltaSeconds)
         if (Passed(Run, DeltaSeconds, 7.5f))
         {
             UE_LOG(LogZorvane, Display, "AUTOTEST menu: LAN search found %d site(s)", Sessions ? int32(Sessions->LanSites.size()) : -1);
-            Check(Sessions && Sessions->LanListTime > 0.0, "JOIN searches the LAN");
+            // The page's search answers after a second of real time, which a slow machine's
+            // frames may not have reached yet: a search under way counts as much as its answer.
+            Check(Sessions && (Sessions->LanListTime > 0.0 || Sessions->bLanSearching), "JOIN searches the LAN");
             Run.Shot("05_join");
         }
         if (Passed(Run, DeltaSeconds, 7.8f))
