@@ -138,6 +138,13 @@ void SetToneGrade(FGLProgram& Program, const FPostProcessSettings& Post, uint32 
     Program.Set("uGrain", std::clamp(Post.FilmGrainIntensity, 0.0f, 1.0f));
     Program.Set("uGrainSeed", float(Frame % 997u));
 }
+
+// The triple product of a placement's axes: negative where it turns what it places inside out,
+// so that its triangles face the other way on screen; zero where it flattens them.
+float Handedness(const FRenderMatrix& M)
+{
+    return M.TransformVector({1, 0, 0}).Cross(M.TransformVector({0, 1, 0})).Dot(M.TransformVector({0, 0, 1}));
+}
 } // namespace
 
 FGLSceneRenderer::FGLSceneRenderer(FGLTextureCache& InTextures)
@@ -740,12 +747,12 @@ TArray<uint32> FGLSceneRenderer::ClusterTriangles(const FRenderMeshSection& Sect
 bool FGLSceneRenderer::MayCullClosedFaces(const FGpuMesh& Mesh, const FRenderMatrix& LocalToWorld, const FRenderCamera& Camera)
 {
     // A mirroring placement turns the winding round on screen.
-    const FRenderVec3 X = LocalToWorld.TransformVector({1, 0, 0}), Y = LocalToWorld.TransformVector({0, 1, 0}),
-                      Z = LocalToWorld.TransformVector({0, 0, 1});
-    if (!(X.Cross(Y).Dot(Z) > 0.0f))
+    if (!(Handedness(LocalToWorld) > 0.0f))
     {
         return false;
     }
+    const FRenderVec3 X = LocalToWorld.TransformVector({1, 0, 0}), Y = LocalToWorld.TransformVector({0, 1, 0}),
+                      Z = LocalToWorld.TransformVector({0, 0, 1});
     // The near plane cuts into a piece the camera stands at, showing its inside: within that
     // reach of a piece's box its faces are all drawn.
     const float MinScale = std::min(X.Length(), std::min(Y.Length(), Z.Length()));
@@ -1038,15 +1045,9 @@ uint64 MaterialContentHash(const FRenderMaterial& M)
     return HashBytes(&Sum, sizeof(Sum), Hash);
 }
 
-// Whether a frame turns what it places inside out (a negative determinant): a mirrored copy's
-// triangles face the other way on screen.
-bool IsMirrored(const FRenderMatrix& M)
-{
-    const float Det = M.At(0, 0) * (M.At(1, 1) * M.At(2, 2) - M.At(1, 2) * M.At(2, 1)) -
-                      M.At(0, 1) * (M.At(1, 0) * M.At(2, 2) - M.At(1, 2) * M.At(2, 0)) +
-                      M.At(0, 2) * (M.At(1, 0) * M.At(2, 1) - M.At(1, 1) * M.At(2, 0));
-    return Det < 0.0f;
-}
+// Whether a frame turns what it places inside out: a mirrored copy's triangles face the other
+// way on screen.
+bool IsMirrored(const FRenderMatrix& M) { return Handedness(M) < 0.0f; }
 
 // The sphere around a set of spheres (centre of their box, the farthest reach from it).
 void SphereAround(const TArray<FRenderInstance>& Copies, FRenderVec3& OutCenter, float& OutRadius)
