@@ -487,8 +487,17 @@ void StepClient(FZorvScenarioContext& C)
             S.Phase = 3;
             S.MarkTime = R.StepTime;
         }
-        if (S.Phase == 3 && R.AtTime(S.MarkTime + 0.8f))
+        // A press the host did not take (its frames running long under load) is pressed again,
+        // as a player would, every three seconds while the stage stands (a press the host takes while
+        // the stage moves stops it, so the wait outlasts any lag in seeing it start); each is logged.
+        if (const float Presses = std::floor((R.StepTime - S.MarkTime - 0.8f) / 3.f);
+            S.Phase == 3 && Stage->Dir == 0 && Presses >= 0.f && R.AtTime(S.MarkTime + 0.8f + 3.f * Presses))
         {
+            if (Presses > 0.f)
+            {
+                UE_LOG(LogZorvane, Display, "AUTOTEST hoistmpclient: the stage still stands %.0f s after [E]; pressing it again",
+                       double(3.f * Presses));
+            }
             Me->HandleInteract();
         }
         if (S.Phase == 3 && Stage->Dir == -1)
