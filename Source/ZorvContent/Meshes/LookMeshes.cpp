@@ -604,4 +604,15 @@ struct FRegisterAll
     }
 };
 const FRegisterAll GLookPieces;
+
+// The looks' own materials. The worker's parts are white, shade only, so each takes its colour
+// from the material's "Color": the plain cloth an outfit's fixed shirt and trousers are made of,
+// the hair and brows (which also carry the eye colour the looks set), and the golden hard hat's
+// polished metal, which turns the hat's safety yellow into a warm gold.
+const FZorvContentRegistration GWorkerPlain =
+    ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/Looks/M_WorkerPlain", EMaterialShader::VertexColor, FRenderColor{1.f, 1.f, 1.f, 1.f}, 0.85f);
+const FZorvContentRegistration GWorkerHair =
+    ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/Looks/M_WorkerHair", EMaterialShader::VertexColor, FRenderColor{1.f, 1.f, 1.f, 1.f}, 0.75f);
+const FZorvContentRegistration GLookGold = ZorvMeshKit::MaterialAsset("/Game/Zorvane/Art/Looks/MI_Look_Gold", EMaterialShader::VertexColor,
+                                                                      FRenderColor{0.4f, 0.22f, 0.1f, 1.f}, 0.25f, "Metallic", 1.0f);
 } // namespace

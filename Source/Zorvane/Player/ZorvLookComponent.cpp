@@ -47,7 +47,11 @@ void ColourBodySlot(USkeletalMeshComponent* Body, FName Slot, const FLinearColor
     }
     UMaterialInterface* Base = bPlain ? ZorvLookCatalog::LoadLookMaterial("M_WorkerPlain") : nullptr;
     UMaterialInstanceDynamic* Instance = Cast<UMaterialInstanceDynamic>(Body->GetMaterial(Index));
-    if (Base && (!Instance || Instance->GetParent() != Base))
+    // The body's own parts carry no material of their own (they draw with the default one), so
+    // when the plain cloth is not asked for, a slot still showing it goes back to the default.
+    const bool bLeavesPlainCloth = !bPlain && Instance && Instance->GetParent() &&
+                                   Instance->GetParent() == ZorvLookCatalog::LoadLookMaterial("M_WorkerPlain");
+    if ((Base && (!Instance || Instance->GetParent() != Base)) || bLeavesPlainCloth)
     {
         Instance = UMaterialInstanceDynamic::Create(Base, Owner);
         Body->SetMaterial(Index, Instance);
@@ -156,10 +160,12 @@ void UZorvLookComponent::ApplyHardHat(const FZorvLookPiece& HatRow, bool bHatWor
         }
         else
         {
+            // The hat mesh has no material of its own (it draws with the default one): a slot
+            // showing the gold, or an instance of it, gets a fresh instance of the default.
             UMaterialInstanceDynamic* Instance = Cast<UMaterialInstanceDynamic>(HardHat->GetMaterial(Slot));
-            if (!Instance)
+            if (!Instance || Instance->GetParent())
             {
-                Instance = UMaterialInstanceDynamic::Create(HardHat->GetMaterial(Slot), this);
+                Instance = UMaterialInstanceDynamic::Create(nullptr, this);
                 HardHat->SetMaterial(Slot, Instance);
             }
             // The hat's vertex colours are its safety yellow with the shading in them; the

@@ -6,6 +6,7 @@
 #include "Engine/Render/Canvas.h"
 #include "Engine/Render/RenderConversions.h"
 #include "Engine/Render/Renderer.h"
+#include "Engine/Render/Components/MaterialInstanceDynamic.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/SkeletalMesh.h"
 #include "Engine/Render/Components/SkeletalMeshComponent.h"
@@ -401,6 +402,47 @@ TEST(ZorvLookComponent, HatsQuiffAndStickers)
     Look.Outfit = 6; // the onesie hides the hard hat too
     W.Look->ApplyLook(Look, W.Body, W.Hat);
     EXPECT_FALSE(W.Hat->IsVisible());
+}
+
+TEST(ZorvLookComponent, TheLooksOwnMaterialsDressTheHairAnOutfitsClothAndTheGoldenHat)
+{
+    FDressedWorker W;
+    ASSERT_TRUE(W.Body->GetSkeletalMesh());
+    const auto Material = [](const char* Name) { return ZorvLookCatalog::LoadLookMaterial(Name); };
+    const auto ParentOf = [&W](const char* Slot) -> UMaterialInterface*
+    {
+        const auto* Instance = Cast<UMaterialInstanceDynamic>(W.Body->GetMaterial(W.Body->GetMaterialIndex(FName(Slot))));
+        return Instance ? Instance->GetParent() : nullptr;
+    };
+    for (const char* Name : {"M_WorkerPlain", "M_WorkerHair", "MI_Look_Gold"})
+    {
+        ASSERT_TRUE(Material(Name)) << Name;
+    }
+
+    FZorvLook Look;
+    Look.Hat = HatRow("golden");
+    Look.Outfit = 3; // management: its own shirt and trousers
+    W.Look->ApplyLook(Look, W.Body, W.Hat);
+    EXPECT_EQ(ParentOf("M_Eyes"), Material("M_WorkerHair"));
+    const auto* Eyes = Cast<UMaterialInstanceDynamic>(W.Body->GetMaterial(W.Body->GetMaterialIndex(FName("M_Eyes"))));
+    EXPECT_NEAR(Eyes->K2_GetVectorParameterValue(FName("EyeColor")).R, 0.061246052f, 1e-6f);
+    EXPECT_EQ(ParentOf("M_Shirt"), Material("M_WorkerPlain"));
+    EXPECT_EQ(ParentOf("M_Trousers"), Material("M_WorkerPlain"));
+    EXPECT_NE(ParentOf("M_Skin"), Material("M_WorkerPlain"));
+    ASSERT_TRUE(W.Hat->IsVisible());
+    UMaterialInterface* Gold = W.Hat->GetMaterial(W.Hat->GetStaticMesh()->FindMaterialSlot(FName("M_SafetyYellow")));
+    ASSERT_EQ(Gold, Material("MI_Look_Gold"));
+    EXPECT_EQ(Gold->GetRenderMaterial()->Scalars.at("Metallic"), 1.f);
+
+    // Back in the standard hard hat and the palette's shirt, nothing of the plain cloth stays.
+    Look.Hat = HatRow("hardhat");
+    Look.Outfit = 0;
+    W.Look->ApplyLook(Look, W.Body, W.Hat);
+    EXPECT_NE(ParentOf("M_Shirt"), Material("M_WorkerPlain"));
+    const auto* Yellow = Cast<UMaterialInstanceDynamic>(W.Hat->GetMaterial(W.Hat->GetStaticMesh()->FindMaterialSlot(FName("M_SafetyYellow"))));
+    ASSERT_TRUE(Yellow);
+    EXPECT_EQ(Yellow->GetParent(), nullptr);
+    EXPECT_EQ(Yellow->GetRenderMaterial()->Scalars.count("Metallic"), 0u);
 }
 
 TEST(ZorvLookComponent, EveryCatalogueMeshIsBuilt)
