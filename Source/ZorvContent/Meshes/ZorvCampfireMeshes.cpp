@@ -159,7 +159,14 @@ TSharedPtr<FRenderMesh> MakeCampfireFlame()
 using ZorvMeshKit::MeshAsset;
 
 
-const FZorvContentRegistration GCampfire = MeshAsset("/Game/Zorvane/Art/Props/SM_Campfire", &MakeCampfire);
+// The pit's stones and logs, then its embers, the slot the fire's glowing material goes on.
+const FZorvContentRegistration GCampfire("/Game/Zorvane/Art/Props/SM_Campfire",
+                                         [](UObject* Package, FName Name) -> UObject*
+                                         {
+                                             UStaticMesh* Pit = UStaticMesh::Create(Package, Name, MakeCampfire());
+                                             Pit->MaterialSlotNames = {FName("M_CampfirePit"), FName("M_EmissiveFire")};
+                                             return Pit;
+                                         });
 const FZorvContentRegistration GFireTongue = MeshAsset("/Game/Zorvane/Art/Props/SM_FireTongue", &MakeFireTongue);
 const FZorvContentRegistration GCampfireFlame = MeshAsset("/Game/Zorvane/Art/Props/SM_CampfireFlame", &MakeCampfireFlame);
 const FZorvContentRegistration GSmokePuff = MeshAsset("/Game/Zorvane/Art/Props/SM_FireSmokePuff", &MakeSmokePuff);

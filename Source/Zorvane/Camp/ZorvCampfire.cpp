@@ -210,10 +210,10 @@ void AZorvCampfire::BeginPlay()
     if (UStaticMesh* Pit = LoadPropMesh("SM_Campfire"))
     {
         Base->SetStaticMesh(Pit);
-        // The embers are the pit's second slot.
-        if (UMaterialInterface* Embers = LoadPropMaterial("MI_FireEmbers"))
+        const int32 EmbersSlot = Pit->FindMaterialSlot(FName("M_EmissiveFire"));
+        if (UMaterialInterface* Embers = LoadPropMaterial("MI_FireEmbers"); Embers && EmbersSlot >= 0)
         {
-            Base->SetMaterial(1, Embers);
+            Base->SetMaterial(EmbersSlot, Embers);
         }
     }
     const FVector Where = GetRootComponent()->GetComponentLocation();
