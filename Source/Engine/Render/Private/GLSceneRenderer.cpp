@@ -1211,32 +1211,41 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         };
         FInstanceGroup& Near = GroupFor(Key, P->Mesh);
         // At the cheaper levels the far copies of a mesh with a stand-in draw from the stand-in,
-        // as a group of their own.
-        const bool bStandIn = InstanceLodShare > 0.0f && P->LodMesh && !P->LodMesh->Sections.empty() && P->LodDistanceCm > 0.0f;
+        // and the farthest from a coarser one where it has it, each band a group of its own.
+        auto StandInGroup = [&](const TSharedPtr<FRenderMesh>& StandIn, float FromCm) -> FInstanceGroup* {
+            if (InstanceLodShare <= 0.0f || !StandIn || StandIn->Sections.empty() || FromCm <= 0.0f)
+            {
+                return nullptr;
+            }
+            const uint64 LodId = StandIn->GetId(), LodRevision = StandIn->GetRevision();
+            uint64 BandKey = HashBytes(&LodId, sizeof(LodId), Key);
+            BandKey = HashBytes(&LodRevision, sizeof(LodRevision), BandKey);
+            return &GroupFor(BandKey, StandIn);
+        };
         const float StandInFrom = P->LodDistanceCm * InstanceLodShare;
-        FInstanceGroup* Far = nullptr;
-        if (bStandIn)
-        {
-            const uint64 LodId = P->LodMesh->GetId(), LodRevision = P->LodMesh->GetRevision();
-            uint64 FarKey = HashBytes(&LodId, sizeof(LodId), Key);
-            FarKey = HashBytes(&LodRevision, sizeof(LodRevision), FarKey);
-            Far = &GroupFor(FarKey, P->LodMesh);
-        }
+        FInstanceGroup* Far = StandInGroup(P->LodMesh, P->LodDistanceCm);
+        const float DistantFrom = std::max(P->FarLodDistanceCm * InstanceLodShare, StandInFrom);
+        FInstanceGroup* Distant = Far ? StandInGroup(P->FarLodMesh, P->FarLodDistanceCm) : nullptr;
+        auto BandFor = [&](float BandGap) -> FInstanceGroup& {
+            return Distant && BandGap > DistantFrom ? *Distant : Far && BandGap > StandInFrom ? *Far : Near;
+        };
         const float MaxDraw = P->MaxDrawDistanceCm * ViewDistanceShare;
         const float FadeEnd = P->Fade.EndCm * ViewDistanceShare, FadeMid = P->Fade.MidpointCm() * ViewDistanceShare;
         auto IsCulled = [&](float Gap, float Radius) {
             return (P->MaxDrawDistanceCm > 0 && Gap > MaxDraw) || (P->Fade.IsSet() && Gap >= FadeEnd) || Gap > FogCullDistanceCm ||
                    Radius < SmallRadiusPerCm * (Gap + Radius);
         };
-        const bool bClosed = P->Mesh->bClosed || (Far && Far->Mesh->bClosed);
+        const bool bClosed = P->Mesh->bClosed || (Far && Far->Mesh->bClosed) || (Distant && Distant->Mesh->bClosed);
         for (const FRenderInstance& Copy : *P->Instances)
         {
             if (bClosed && IsMirrored(Copy.LocalToWorld))
             {
-                Near.bMirrored = true;
-                if (Far)
+                for (FInstanceGroup* Band : {&Near, Far, Distant})
                 {
-                    Far->bMirrored = true;
+                    if (Band)
+                    {
+                        Band->bMirrored = true;
+                    }
                 }
             }
             const float Gap = (Copy.Center - Camera.Location).Length() - Copy.Radius;
@@ -1248,7 +1257,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                                 (!P->Fade.IsSet() || CasterGap <= FadeMid);
             if (bCasts)
             {
-                FInstanceGroup& Group = Far && CasterGap > StandInFrom ? *Far : Near;
+                FInstanceGroup& Group = BandFor(CasterGap);
                 Group.bBent = Group.bBent || Copy.IsBent();
                 Group.Casters.push_back(Copy);
             }
@@ -1257,10 +1266,9 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                 Stats.PrimitivesCulled++;
                 continue;
             }
-            const bool bFar = Far && Gap > StandInFrom;
-            FInstanceGroup& Group = bFar ? *Far : Near;
+            FInstanceGroup& Group = BandFor(Gap);
             Group.bBent = Group.bBent || Copy.IsBent();
-            Stats.LodPrimitives += bFar ? 1 : 0;
+            Stats.LodPrimitives += &Group != &Near ? 1 : 0;
             if (SphereVisible(Planes, Copy.Center, Copy.Radius))
             {
                 Group.View.push_back(Copy);
@@ -2275,7 +2283,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
         const bool bCoarse = bCoarseScenery && P.CoarseMesh && P.CoarseMesh->Sections.size() == P.Mesh->Sections.size();
         const bool bLod = !bCoarse && P.LodMesh && !P.LodMesh->Sections.empty() && Gap > P.LodDistanceCm;
-        FGpuMesh* Gpu = Upload(bCoarse ? P.CoarseMesh : bLod ? P.LodMesh : P.Mesh);
+        const bool bFarLod = bLod && P.FarLodMesh && !P.FarLodMesh->Sections.empty() && Gap > P.FarLodDistanceCm;
+        FGpuMesh* Gpu = Upload(bCoarse ? P.CoarseMesh : bFarLod ? P.FarLodMesh : bLod ? P.LodMesh : P.Mesh);
         Stats.LodPrimitives += bCoarse || bLod ? 1 : 0;
         if (P.bCastShadow && (!P.Fade.IsSet() || Gap <= P.Fade.MidpointCm() * ViewDistanceShare))
         {
