@@ -96,16 +96,6 @@ TEST(InstancedDraw, CopiesOutOfViewOrBeyondTheirDrawDistanceAreLeftOut)
 
 namespace
 {
-// The first triangles of a cube (12 in all), as a stand-in for it.
-TSharedPtr<FRenderMesh> FirstTriangles(const FRenderMesh& Cube, size_t Triangles)
-{
-    auto Mesh = std::make_shared<FRenderMesh>();
-    FRenderMeshSection Section = Cube.Sections[0];
-    Section.Triangles.resize(Triangles * 3);
-    Mesh->SetSection(0, std::move(Section));
-    return Mesh;
-}
-
 struct FStandInCase
 {
     int32 Quality;
@@ -155,7 +145,7 @@ TEST(InstancedDraw, FarCopiesTakeTheirStandInAtTheCheaperLevels)
     ZORV_REQUIRE_OFFSCREEN(Renderer);
     // Copies 500, 1700 and 3500 cm from the camera; the stand-in (two triangles) from 1000 cm
     // (LOW) or 2000 (MEDIUM).
-    ExpectStandIns(*Renderer, FirstTriangles(*RenderTest::MakeCube({1, 1, 1, 1}), 2), nullptr, {50.0f, 1250.0f, 3050.0f},
+    ExpectStandIns(*Renderer, RenderTest::FirstTriangles(*RenderTest::MakeCube({1, 1, 1, 1}), 2), nullptr, {50.0f, 1250.0f, 3050.0f},
                    {{0, 12 + 2 + 2, 2, 2}, {1, 12 + 12 + 2, 2, 1}, {2, 36, 1, 0}, {3, 36, 1, 0}});
 }
 
@@ -167,7 +157,7 @@ TEST(InstancedDraw, FarthestCopiesTakeTheSecondStandIn)
     const TSharedPtr<FRenderMesh> Cube = RenderTest::MakeCube({1, 1, 1, 1});
     // Copies 500, 1700, 3500 and 6500 cm from the camera; the first stand-in (two triangles)
     // from 1000 cm and the second (one) from 3000 at LOW, twice as far at MEDIUM.
-    ExpectStandIns(*Renderer, FirstTriangles(*Cube, 2), FirstTriangles(*Cube, 1), {50.0f, 1250.0f, 3050.0f, 6050.0f},
+    ExpectStandIns(*Renderer, RenderTest::FirstTriangles(*Cube, 2), RenderTest::FirstTriangles(*Cube, 1), {50.0f, 1250.0f, 3050.0f, 6050.0f},
                    {{0, 12 + 2 + 1 + 1, 3, 3}, {1, 12 + 12 + 2 + 1, 3, 2}, {2, 48, 1, 0}, {3, 48, 1, 0}});
 }
 } // namespace

@@ -877,7 +877,7 @@ bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
     const EMaterialShader Shader = MaterialFor(P, 0).Shader;
     return P.Mesh->Sections.size() == 1 && P.Materials.size() <= 1 &&
            (Shader == EMaterialShader::Terrain || (P.bMergeable && Shader != EMaterialShader::Translucent)) && !P.Fade.IsSet() &&
-           (!P.LodMesh || P.LodMesh->Sections.size() == 1) && !P.CoarseMesh;
+           (!P.LodMesh || P.LodMesh->Sections.size() == 1) && (!P.FarLodMesh || P.FarLodMesh->Sections.size() == 1) && !P.CoarseMesh;
 }
 
 void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera,
@@ -887,8 +887,8 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
     {
         TArray<const FRenderPrimitive*> Prims;
         FRenderVec3 Min{1e30f, 1e30f, 1e30f}, Max{-1e30f, -1e30f, -1e30f};
-        bool bAllHaveLod = true;
-        float LodDistance = 1e30f;
+        bool bAllHaveLod = true, bAllHaveFarLod = true;
+        float LodDistance = 1e30f, FarLodDistance = 1e30f;
         const FRenderPrimitive* First = nullptr;
     };
     TMap<uint64, FCell> Cells;
@@ -913,6 +913,8 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         Cell.Max = {std::max(Cell.Max.X, Center.X + Radius), std::max(Cell.Max.Y, Center.Y + Radius), std::max(Cell.Max.Z, Center.Z + Radius)};
         Cell.bAllHaveLod = Cell.bAllHaveLod && P->LodMesh && !P->LodMesh->Sections.empty();
         Cell.LodDistance = std::min(Cell.LodDistance, P->LodDistanceCm);
+        Cell.bAllHaveFarLod = Cell.bAllHaveFarLod && P->FarLodMesh && !P->FarLodMesh->Sections.empty();
+        Cell.FarLodDistance = std::min(Cell.FarLodDistance, P->FarLodDistanceCm);
     }
     BatchPrimitives.clear();
     BatchPrimitives.reserve(Cells.size());
@@ -923,14 +925,19 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         // The whole cell changes detail at once, by the distance to its nearest point.
         const FRenderVec3 Near{std::clamp(Camera.Location.X, Cell.Min.X, Cell.Max.X), std::clamp(Camera.Location.Y, Cell.Min.Y, Cell.Max.Y),
                                std::clamp(Camera.Location.Z, Cell.Min.Z, Cell.Max.Z)};
-        const bool bLod = Cell.bAllHaveLod && (Near - Camera.Location).Length() > Cell.LodDistance * GroundLodShare;
-        const uint64 Key = CellKey * 2 + (bLod ? 1 : 0);
+        const float NearCm = (Near - Camera.Location).Length();
+        const bool bLod = Cell.bAllHaveLod && NearCm > Cell.LodDistance * GroundLodShare;
+        const bool bFarLod = bLod && GroundFarLodShare > 0.0f && Cell.bAllHaveFarLod && NearCm > Cell.FarLodDistance * GroundFarLodShare;
+        const uint64 Key = CellKey * 3 + (bFarLod ? 2 : bLod ? 1 : 0);
+        auto MeshOf = [bLod, bFarLod](const FRenderPrimitive& P) -> const FRenderMesh& {
+            return bFarLod ? *P.FarLodMesh : bLod ? *P.LodMesh : *P.Mesh;
+        };
         uint64 Hash = 1469598103934665603ull;
         auto Mix = [&Hash](const void* Data, size_t Size) { Hash = HashBytes(Data, Size, Hash); };
         bool bCastShadow = false;
         for (const FRenderPrimitive* P : Cell.Prims)
         {
-            const FRenderMesh& Mesh = bLod ? *P->LodMesh : *P->Mesh;
+            const FRenderMesh& Mesh = MeshOf(*P);
             const uint64 Id = Mesh.GetId(), Revision = Mesh.GetRevision();
             Mix(&Id, sizeof(Id));
             Mix(&Revision, sizeof(Revision));
@@ -950,7 +957,7 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
             TArray<FBatchMember> Members;
             for (const FRenderPrimitive* P : Cell.Prims)
             {
-                const FRenderMesh& Mesh = bLod ? *P->LodMesh : *P->Mesh;
+                const FRenderMesh& Mesh = MeshOf(*P);
                 const FRenderMeshSection& Section = Mesh.Sections[0];
                 if (!Section.IsConsistent() || !Section.bVisible || Section.Triangles.empty())
                 {
@@ -2182,6 +2189,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     bShadowAroundCamera = Quality.bShadowAroundCamera;
     InstanceLodShare = Quality.InstanceLodShare;
     GroundLodShare = Quality.GroundLodShare;
+    GroundFarLodShare = Quality.GroundFarLodShare;
     bCoarseScenery = Quality.bCoarseScenery;
     if (!EnsureShadowMaps(Quality.ShadowMapSize))
     {
