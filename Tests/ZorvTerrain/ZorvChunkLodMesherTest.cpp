@@ -90,6 +90,9 @@ FColumnMeshes MeshColumn(FZorvVoxelWorld& World, int32 ChunkX)
     return Out;
 }
 
+// The triangle corners of a column's two levels of one detail.
+size_t TriangleCorners(const FZorvChunkMeshData (&Levels)[2]) { return Levels[0].Triangles.size() + Levels[1].Triangles.size(); }
+
 // A coarser level's streams all cover its vertices, its triangles index them, and it wears the
 // look of the fine mesh it stands in for.
 void ExpectWellFormed(const FZorvChunkMeshData& C, const FZorvChunkMeshData& Fine)
@@ -113,13 +116,11 @@ TEST(ZorvChunkLodMesher, CoarseMeshHasAQuarterOfTheTrianglesAndTheFineLook)
 {
     TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
     const FColumnMeshes Column = MeshColumn(*World, 0);
-    size_t Fine = 0, Coarse = 0;
     for (int32 Level = 0; Level < 2; ++Level)
     {
-        Fine += Column.Fine[Level].Triangles.size();
-        Coarse += Column.Coarse[Level].Triangles.size();
         ExpectWellFormed(Column.Coarse[Level], Column.Fine[Level]);
     }
+    const size_t Fine = TriangleCorners(Column.Fine), Coarse = TriangleCorners(Column.Coarse);
     ASSERT_GT(Fine, 0u);
     // Skirts included, well under half of the fine triangles.
     EXPECT_LT(Coarse * 10, Fine * 4) << Coarse / 3 << " coarse against " << Fine / 3 << " fine triangles";
@@ -130,11 +131,9 @@ TEST(ZorvChunkLodMesher, QuarterMeshHasUnderHalfTheCoarseTrianglesAndTheFineLook
 {
     TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
     const FColumnMeshes Column = MeshColumn(*World, 0);
-    size_t Coarse = 0, Quarter = 0;
+    const size_t Coarse = TriangleCorners(Column.Coarse), Quarter = TriangleCorners(Column.Quarter);
     for (int32 Level = 0; Level < 2; ++Level)
     {
-        Coarse += Column.Coarse[Level].Triangles.size();
-        Quarter += Column.Quarter[Level].Triangles.size();
         const FZorvChunkMeshData& Q = Column.Quarter[Level];
         ExpectWellFormed(Q, Column.Fine[Level]);
         // Every vertex takes its look from a fine vertex near it, as the half level's do.
