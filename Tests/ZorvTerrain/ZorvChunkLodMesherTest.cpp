@@ -1,5 +1,5 @@
-// The distant view's coarse chunk meshes: a quarter of the triangles, the fine mesh's look,
-// and no gap where a coarse chunk meets a fine one.
+// The distant view's coarse chunk meshes at half and quarter resolution: a fraction of the
+// triangles, the fine mesh's look, and no gap where a coarser chunk meets a finer one.
 
 #include "ZorvGroundFixtures.h"
 
@@ -63,7 +63,10 @@ struct FTriangleSoup
 
 struct FColumnMeshes
 {
-    FZorvChunkMeshData Fine[2], Coarse[2];
+    FZorvChunkMeshData Fine[2], Coarse[2], Quarter[2];
+
+    // Level 0 fine, 1 half resolution, 2 quarter resolution.
+    const FZorvChunkMeshData& At(int32 Detail, int32 Level) const { return Detail == 0 ? Fine[Level] : Detail == 1 ? Coarse[Level] : Quarter[Level]; }
 };
 
 // Chunk columns x = -1 and x = 0 at y = 0, levels z = -1 and 0, dug along the seam so the cut
@@ -82,8 +85,30 @@ FColumnMeshes MeshColumn(FZorvVoxelWorld& World, int32 ChunkX)
         World.GatherMeshBlock(Context.ChunkCoord, D, M);
         ZorvTerrain::MeshChunk(D, M, Context, Out.Fine[Level]);
         ZorvTerrain::MeshChunkCoarse(D, M, Out.Fine[Level], Out.Coarse[Level]);
+        ZorvTerrain::MeshChunkQuarter(D, M, Out.Fine[Level], Out.Quarter[Level]);
     }
     return Out;
+}
+
+// The triangle corners of a column's two levels of one detail.
+size_t TriangleCorners(const FZorvChunkMeshData (&Levels)[2]) { return Levels[0].Triangles.size() + Levels[1].Triangles.size(); }
+
+// A coarser level's streams all cover its vertices, its triangles index them, and it wears the
+// look of the fine mesh it stands in for.
+void ExpectWellFormed(const FZorvChunkMeshData& C, const FZorvChunkMeshData& Fine)
+{
+    ASSERT_EQ(C.Normals.size(), C.Positions.size());
+    ASSERT_EQ(C.Colors.size(), C.Positions.size());
+    ASSERT_EQ(C.UV2.size(), C.Positions.size());
+    for (int32 L = 0; L < 4; ++L)
+    {
+        EXPECT_EQ(C.Look[L], Fine.Look[L]);
+    }
+    for (const int32 Index : C.Triangles)
+    {
+        ASSERT_GE(Index, 0);
+        ASSERT_LT(size_t(Index), C.Positions.size());
+    }
 }
 } // namespace
 
@@ -91,29 +116,41 @@ TEST(ZorvChunkLodMesher, CoarseMeshHasAQuarterOfTheTrianglesAndTheFineLook)
 {
     TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
     const FColumnMeshes Column = MeshColumn(*World, 0);
-    size_t Fine = 0, Coarse = 0;
     for (int32 Level = 0; Level < 2; ++Level)
     {
-        Fine += Column.Fine[Level].Triangles.size();
-        Coarse += Column.Coarse[Level].Triangles.size();
-        const FZorvChunkMeshData& C = Column.Coarse[Level];
-        ASSERT_EQ(C.Normals.size(), C.Positions.size());
-        ASSERT_EQ(C.Colors.size(), C.Positions.size());
-        ASSERT_EQ(C.UV2.size(), C.Positions.size());
-        for (int32 L = 0; L < 4; ++L)
-        {
-            EXPECT_EQ(C.Look[L], Column.Fine[Level].Look[L]);
-        }
-        for (const int32 Index : C.Triangles)
-        {
-            ASSERT_GE(Index, 0);
-            ASSERT_LT(size_t(Index), C.Positions.size());
-        }
+        ExpectWellFormed(Column.Coarse[Level], Column.Fine[Level]);
     }
+    const size_t Fine = TriangleCorners(Column.Fine), Coarse = TriangleCorners(Column.Coarse);
     ASSERT_GT(Fine, 0u);
     // Skirts included, well under half of the fine triangles.
     EXPECT_LT(Coarse * 10, Fine * 4) << Coarse / 3 << " coarse against " << Fine / 3 << " fine triangles";
     EXPECT_GT(Coarse * 10, Fine) << "the coarse mesh still covers the ground";
+}
+
+TEST(ZorvChunkLodMesher, QuarterMeshHasUnderHalfTheCoarseTrianglesAndTheFineLook)
+{
+    TUniquePtr<FZorvVoxelWorld> World = MakeWorld(MakeTestConfig());
+    const FColumnMeshes Column = MeshColumn(*World, 0);
+    const size_t Coarse = TriangleCorners(Column.Coarse), Quarter = TriangleCorners(Column.Quarter);
+    for (int32 Level = 0; Level < 2; ++Level)
+    {
+        const FZorvChunkMeshData& Q = Column.Quarter[Level];
+        ExpectWellFormed(Q, Column.Fine[Level]);
+        // Every vertex takes its look from a fine vertex near it, as the half level's do.
+        const FZorvChunkMeshData& F = Column.Fine[Level];
+        for (size_t V = 0; V < Q.Colors.size(); ++V)
+        {
+            bool bFromFine = false;
+            for (size_t W = 0; W < F.Colors.size() && !bFromFine; ++W)
+            {
+                bFromFine = F.Colors[W] == Q.Colors[V] && F.UV1[W] == Q.UV1[V];
+            }
+            ASSERT_TRUE(bFromFine) << "vertex " << V << " of level " << Level;
+        }
+    }
+    ASSERT_GT(Coarse, 0u);
+    EXPECT_LT(Quarter * 2, Coarse) << Quarter / 3 << " quarter against " << Coarse / 3 << " coarse triangles";
+    EXPECT_GT(Quarter * 10, Coarse) << "the quarter mesh still covers the ground";
 }
 
 TEST(ZorvChunkLodMesher, NoGapOpensWhereACoarseChunkMeetsAFineOne)
@@ -129,15 +166,16 @@ TEST(ZorvChunkLodMesher, NoGapOpensWhereACoarseChunkMeetsAFineOne)
     struct FCase
     {
         const char* Name;
-        bool bLeftCoarse;
+        int32 LeftDetail, RightDetail; // 0 fine, 1 half resolution, 2 quarter resolution
     };
-    for (const FCase& Case : {FCase{"coarse west of fine", true}, FCase{"fine west of coarse", false}})
+    for (const FCase& Case : {FCase{"coarse west of fine", 1, 0}, FCase{"fine west of coarse", 0, 1}, FCase{"quarter west of coarse", 2, 1},
+                              FCase{"coarse west of quarter", 1, 2}, FCase{"quarter west of quarter", 2, 2}})
     {
         FTriangleSoup Soup;
         for (int32 Level = 0; Level < 2; ++Level)
         {
-            Soup.Add(Case.bLeftCoarse ? Left.Coarse[Level] : Left.Fine[Level], FIntVector(-1, 0, Level - 1));
-            Soup.Add(Case.bLeftCoarse ? Right.Fine[Level] : Right.Coarse[Level], FIntVector(0, 0, Level - 1));
+            Soup.Add(Left.At(Case.LeftDetail, Level), FIntVector(-1, 0, Level - 1));
+            Soup.Add(Right.At(Case.RightDetail, Level), FIntVector(0, 0, Level - 1));
         }
         // Straight down and leaning either way across the seam, on a 5 cm grid over the strip
         // 60 cm either side of it (away from the chunks' other, unmeshed neighbours).

@@ -16,6 +16,7 @@ FRenderQuality FRenderQuality::ForLevel(int32 Level)
         Q.ViewDistanceShare = 0.6f;
         Q.InstanceLodShare = 1.0f;
         Q.GroundLodShare = 0.5f;
+        Q.GroundFarLodShare = 0.5f;
         Q.MinScreenPixels = 2.0f;
         Q.bCoarseScenery = true;
         Q.ShadowCascades = 1;

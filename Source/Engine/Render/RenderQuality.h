@@ -28,6 +28,10 @@ struct FRenderQuality
     /// change to it from their stand-in distance times this share; 1: at the distance the ground
     /// asks for.
     float GroundLodShare = 1.0f;
+    /// Merged ground cells with a still coarser stand-in (the quarter-resolution chunks) change
+    /// to it from its distance times this share; 0: never, the half-resolution one out to the
+    /// horizon, as every level but LOW draws the ground.
+    float GroundFarLodShare = 0.0f;
     /// Small pieces (stones, bushes, boulders, props) narrower on screen than this many of the
     /// lit scene's pixels are left out, with their shadows: on a software rasteriser a triangle
     /// costs a block of pixels however few it covers. 0: every piece in view is drawn.

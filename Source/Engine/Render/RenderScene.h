@@ -70,6 +70,11 @@ struct FRenderPrimitive
     /// (FRenderQuality::InstanceLodShare, which scales the distance).
     TSharedPtr<FRenderMesh> LodMesh;
     float LodDistanceCm = 0;
+    /// A still coarser stand-in, drawn instead of LodMesh by the copies whose bounds lie farther
+    /// than FarLodDistanceCm (scaled by the same share, at the same levels; for a merged ground
+    /// cell by its own share, FRenderQuality::GroundLodShare); null: LodMesh out to any distance.
+    TSharedPtr<FRenderMesh> FarLodMesh;
+    float FarLodDistanceCm = 0;
     /// A thinner mesh of the same surface with the same sections, drawn instead of Mesh (and
     /// LodMesh), in view and in the shadows, at the quality levels that draw coarse scenery
     /// (FRenderQuality::bCoarseScenery); null: Mesh at every level. Not for instanced copies.

@@ -270,6 +270,8 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
                 P.Instances = std::move(Copies);
                 P.LodMesh = Instanced->LodRenderMesh;
                 P.LodDistanceCm = Instanced->LodDistanceCm;
+                P.FarLodMesh = Instanced->FarLodRenderMesh;
+                P.FarLodDistanceCm = Instanced->FarLodDistanceCm;
                 P.bCastShadow = Instanced->bCastShadow;
                 P.MaxDrawDistanceCm = DrawDistance;
                 P.Fade = Fade;
@@ -364,6 +366,8 @@ void FWorldSceneGatherer::GatherActor(const AActor* Actor, const AActor* Viewer,
             FillFromMeshComponent(*MeshComponent, P);
             P.LodMesh = MeshComponent->LodRenderMesh;
             P.LodDistanceCm = MeshComponent->LodDistanceCm;
+            P.FarLodMesh = MeshComponent->FarLodRenderMesh;
+            P.FarLodDistanceCm = MeshComponent->FarLodDistanceCm;
             P.CoarseMesh = MeshComponent->CoarseRenderMesh;
             OutScene.Primitives.push_back(std::move(P));
         }

@@ -124,6 +124,21 @@ TSharedPtr<FRenderMesh> MakeFarPine(double Height, double Spread, float Shade)
     return Mesh;
 }
 
+// The same pine as seen from 100 m and more, a few dozen pixels tall with its two needle cones
+// run into one outline: a single five-sided spire over the far pine's whole outline, closed
+// underneath, on a three-sided trunk, half the far pine's triangles.
+TSharedPtr<FRenderMesh> MakeDistantPine(double Height, double Spread, float Shade)
+{
+    FRenderMeshSection Section;
+    AddCone(Section, 0.0, Height * 0.3, 20.0, 14.0, 3, FRenderColor{0.23f, 0.15f, 0.09f, 1.f}, ECaps::None);
+    AddCone(Section, Height * 0.18, Height * 0.82, Spread * 0.95, 0.0, 5, FRenderColor{0.06f * Shade, 0.215f * Shade, 0.08f * Shade, 1.f},
+            ECaps::Bottom);
+    auto Mesh = std::make_shared<FRenderMesh>();
+    Mesh->SetSection(0, std::move(Section));
+    Mesh->bClosed = true;
+    return Mesh;
+}
+
 // A wooden power pole 8.3 m tall with a crossarm, two side insulators and one on top, where
 // the three wires hang.
 TSharedPtr<FRenderMesh> MakePowerPole()
@@ -162,6 +177,12 @@ const FZorvContentRegistration GPineC = MeshAsset("/Game/Zorvane/Art/Foliage/SM_
 const FZorvContentRegistration GFarPineA = MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_A_Far", [] { return MakeFarPine(1400.0, 330.0, 1.f); });
 const FZorvContentRegistration GFarPineB = MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_B_Far", [] { return MakeFarPine(1800.0, 360.0, 0.85f); });
 const FZorvContentRegistration GFarPineC = MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_C_Far", [] { return MakeFarPine(1100.0, 300.0, 1.15f); });
+const FZorvContentRegistration GDistantPineA =
+    MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_A_Distant", [] { return MakeDistantPine(1400.0, 330.0, 1.f); });
+const FZorvContentRegistration GDistantPineB =
+    MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_B_Distant", [] { return MakeDistantPine(1800.0, 360.0, 0.85f); });
+const FZorvContentRegistration GDistantPineC =
+    MeshAsset("/Game/Zorvane/Art/Foliage/SM_Pine_C_Distant", [] { return MakeDistantPine(1100.0, 300.0, 1.15f); });
 const FZorvContentRegistration GPole = MeshAsset("/Game/Zorvane/Art/Props/SM_PowerPole", &MakePowerPole);
 const FZorvContentRegistration GCylinder = MeshAsset("/Engine/BasicShapes/Cylinder", &MakeCylinder);
 } // namespace

@@ -8,6 +8,7 @@
 #include "ZorvContent/Meshes/ZorvNatureKit.h"
 #include "ZorvContent/ZorvContentModule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -90,6 +91,20 @@ TSharedPtr<FRenderMesh> MakeFarBoulder(uint32 Seed, const FVector& Radii, const 
     return FinishLumps(std::move(S));
 }
 
+// One of the far bush's three big lumps, grown to cover the smaller ones round it.
+struct FFarBushLump
+{
+    FVector Centre, Radii;
+    float Shade = 1.f;
+};
+FFarBushLump FarBushLump(uint32 Seed, double Size, int32 I)
+{
+    const double A = I * 2.39996, R = Size * 0.3 * std::sqrt((I + 0.5) / 3.0);
+    const double L = Size * (0.32 + 0.12 * Jitter(Seed + 1, uint32(I))) * 1.3;
+    return {FVector(R * std::cos(A), R * std::sin(A), Size * (0.45 + 0.35 * Jitter(Seed, uint32(I)))), FVector(L, L, L * 0.8),
+            0.8f + 0.35f * Jitter(Seed + 2, uint32(I))};
+}
+
 // The same bush as seen from 25 m and more, where its stems are hidden and its lumps run
 // together: its three biggest lumps, grown to cover the rest, in coarser facets.
 TSharedPtr<FRenderMesh> MakeFarBush(uint32 Seed, int32 Lumps, double Size, const FLinearColor& Leaf)
@@ -97,13 +112,32 @@ TSharedPtr<FRenderMesh> MakeFarBush(uint32 Seed, int32 Lumps, double Size, const
     FRenderMeshSection S;
     for (int32 I = 0; I < 3 && I < Lumps; ++I)
     {
-        const double A = I * 2.39996, R = Size * 0.3 * std::sqrt((I + 0.5) / 3.0);
-        const double Z = Size * (0.45 + 0.35 * Jitter(Seed, uint32(I)));
-        const double L = Size * (0.32 + 0.12 * Jitter(Seed + 1, uint32(I))) * 1.3;
-        const float Shade = 0.8f + 0.35f * Jitter(Seed + 2, uint32(I));
-        ZorvNatureKit::AddLump(S, FVector(R * std::cos(A), R * std::sin(A), Z), FVector(L, L, L * 0.8), 6, 3, Seed + uint32(I) * 7u, 0.3f,
-                               FLinearColor(Leaf.R * Shade, Leaf.G * Shade, Leaf.B * Shade, 1.f));
+        const FFarBushLump Lump = FarBushLump(Seed, Size, I);
+        ZorvNatureKit::AddLump(S, Lump.Centre, Lump.Radii, 6, 3, Seed + uint32(I) * 7u, 0.3f,
+                               FLinearColor(Leaf.R * Lump.Shade, Leaf.G * Lump.Shade, Leaf.B * Lump.Shade, 1.f));
     }
+    return FinishLumps(std::move(S));
+}
+
+// The same bush as seen from 60 m and more, a few pixels across: one lump filling the far
+// bush's box, in the mean shade of its three lumps, a third of its triangles.
+TSharedPtr<FRenderMesh> MakeDistantBush(uint32 Seed, int32 Lumps, double Size, const FLinearColor& Leaf)
+{
+    FRenderVec3 Min, Max;
+    MakeFarBush(Seed, Lumps, Size, Leaf)->GetLocalBounds(Min, Max);
+    float Shade = 0.f;
+    const int32 Count = std::clamp(Lumps, 1, 3);
+    for (int32 I = 0; I < Count; ++I)
+    {
+        Shade += FarBushLump(Seed, Size, I).Shade / float(Count);
+    }
+    // Six facets round and three bands high, the widest ring reaches cos 30 degrees of the
+    // radii: so grown, the lump's outline meets the box's sides.
+    const double Ring = std::sqrt(3.0) * 0.5;
+    const FVector Centre((Min.X + Max.X) * 0.5, (Min.Y + Max.Y) * 0.5, (Min.Z + Max.Z) * 0.5);
+    const FVector Radii((Max.X - Min.X) * 0.5 / Ring, (Max.Y - Min.Y) * 0.5 / Ring, (Max.Z - Min.Z) * 0.5);
+    FRenderMeshSection S;
+    ZorvNatureKit::AddLump(S, Centre, Radii, 6, 3, Seed, 0.15f, FLinearColor(Leaf.R * Shade, Leaf.G * Shade, Leaf.B * Shade, 1.f));
     return FinishLumps(std::move(S));
 }
 
@@ -122,6 +156,15 @@ TSharedPtr<FRenderMesh> MakeFarStone(uint32 Seed, const FVector& Radii, const FL
 {
     FRenderMeshSection S;
     ZorvNatureKit::AddLump(S, FVector(0, 0, Radii.Z * 0.5), Radii, 5, 3, Seed, 0.1f, Color, -0.5f);
+    return FinishLumps(std::move(S));
+}
+
+// The same stone as seen from 60 m and more, where it is a handful of pixels: four facets round
+// and two bands high, about half the far stone's triangles.
+TSharedPtr<FRenderMesh> MakeDistantStone(uint32 Seed, const FVector& Radii, const FLinearColor& Color)
+{
+    FRenderMeshSection S;
+    ZorvNatureKit::AddLump(S, FVector(0, 0, Radii.Z * 0.5), Radii, 4, 2, Seed, 0.1f, Color, -0.5f);
     return FinishLumps(std::move(S));
 }
 
@@ -179,6 +222,10 @@ const FZorvContentRegistration GFarStoneA =
     MeshAsset(ZORV_NATURE "SM_Stone_A_Far", [] { return MakeFarStone(311u, FVector(24, 18, 12), FLinearColor(0.50f, 0.48f, 0.45f, 1.f)); });
 const FZorvContentRegistration GFarStoneB =
     MeshAsset(ZORV_NATURE "SM_Stone_B_Far", [] { return MakeFarStone(312u, FVector(18, 20, 15), FLinearColor(0.44f, 0.43f, 0.42f, 1.f)); });
+const FZorvContentRegistration GDistantStoneA =
+    MeshAsset(ZORV_NATURE "SM_Stone_A_Distant", [] { return MakeDistantStone(311u, FVector(24, 18, 12), FLinearColor(0.50f, 0.48f, 0.45f, 1.f)); });
+const FZorvContentRegistration GDistantStoneB =
+    MeshAsset(ZORV_NATURE "SM_Stone_B_Distant", [] { return MakeDistantStone(312u, FVector(18, 20, 15), FLinearColor(0.44f, 0.43f, 0.42f, 1.f)); });
 const FZorvContentRegistration GBushA =
     MeshAsset("/Game/Zorvane/Art/Foliage/SM_Bush_A", [] { return MakeBush(321u, 7, 110.0, FLinearColor(0.12f, 0.26f, 0.08f, 1.f)); });
 const FZorvContentRegistration GBushB =
@@ -187,6 +234,10 @@ const FZorvContentRegistration GFarBushA =
     MeshAsset("/Game/Zorvane/Art/Foliage/SM_Bush_A_Far", [] { return MakeFarBush(321u, 7, 110.0, FLinearColor(0.12f, 0.26f, 0.08f, 1.f)); });
 const FZorvContentRegistration GFarBushB =
     MeshAsset("/Game/Zorvane/Art/Foliage/SM_Bush_B_Far", [] { return MakeFarBush(322u, 5, 80.0, FLinearColor(0.20f, 0.30f, 0.10f, 1.f)); });
+const FZorvContentRegistration GDistantBushA =
+    MeshAsset("/Game/Zorvane/Art/Foliage/SM_Bush_A_Distant", [] { return MakeDistantBush(321u, 7, 110.0, FLinearColor(0.12f, 0.26f, 0.08f, 1.f)); });
+const FZorvContentRegistration GDistantBushB =
+    MeshAsset("/Game/Zorvane/Art/Foliage/SM_Bush_B_Distant", [] { return MakeDistantBush(322u, 5, 80.0, FLinearColor(0.20f, 0.30f, 0.10f, 1.f)); });
 const FZorvContentRegistration GFenceSegment = MeshAsset("/Game/Zorvane/Art/Props/SM_FenceSegment", &MakeFenceSegment);
 const FZorvContentRegistration GFencePost = MeshAsset("/Game/Zorvane/Art/Props/SM_FencePost", &MakeFencePost);
 const FZorvContentRegistration GWetRock("/Game/Zorvane/Terrain/M_NatureRockWet", &BuildWetRock);

@@ -6,13 +6,31 @@
 
 namespace
 {
-// Coarse voxels -1..16 on each axis (fine voxels -2..32 at even positions); coarse cells -1..15.
-constexpr int32 CoarseCellsLo = -1, CoarseCellsHi = 15;
-constexpr int32 CellSide = CoarseCellsHi - CoarseCellsLo + 1; // 17
-constexpr float CoarseCm = 50.0f;
 constexpr double ChunkCm = 800.0;
 
-int32 CellIndex(int32 X, int32 Y, int32 Z) { return ((Z + 1) * CellSide + (Y + 1)) * CellSide + (X + 1); }
+// The voxels a coarse level takes on each axis: every Step-th fine voxel 0..32, and below 0 the
+// padded block's fine voxel -2, so that the level reaches as far into the neighbour below as
+// the half-resolution one does. Coarse cells -1..Hi lie between them.
+template <int32 Step>
+struct TCoarseGrid
+{
+    static constexpr int32 Hi = 32 / Step - 1;
+    static constexpr int32 CellSide = Hi + 2;
+    static int32 Fine(int32 K) { return K < 0 ? -2 : Step * K; }
+    static int32 CellIndex(int32 X, int32 Y, int32 Z) { return ((Z + 1) * CellSide + (Y + 1)) * CellSide + (X + 1); }
+    // Centimetres of a point S of the way (0..1) across coarse cell K.
+    static double Place(double S, int32 K)
+    {
+        if constexpr (Step == 2)
+        {
+            return (S + K) * 50.0;
+        }
+        else
+        {
+            return (double(Fine(K)) + S * double(Fine(K + 1) - Fine(K))) * 25.0;
+        }
+    }
+};
 
 // Corner K of a cell: bit 0 x, bit 1 y, bit 2 z, as the fine mesher numbers them.
 constexpr int32 EdgeA[12] = {0, 2, 4, 6, 0, 1, 4, 5, 0, 1, 2, 3};
@@ -42,13 +60,14 @@ struct FFineLookup
         return (Clamp(int32(std::floor(P.Z / 25.0)) + 1) * Side + Clamp(int32(std::floor(P.Y / 25.0)) + 1)) * Side +
                Clamp(int32(std::floor(P.X / 25.0)) + 1);
     }
-    int32 Nearest(const FZorvChunkMeshData& Fine, const FVector& P) const
+    // The nearest fine vertex within MaxRing fine cells, or -1.
+    int32 Nearest(const FZorvChunkMeshData& Fine, const FVector& P, int32 MaxRing) const
     {
         const int32 Cx = Clamp(int32(std::floor(P.X / 25.0)) + 1), Cy = Clamp(int32(std::floor(P.Y / 25.0)) + 1),
                     Cz = Clamp(int32(std::floor(P.Z / 25.0)) + 1);
         int32 Best = -1;
         double BestSq = 1e30;
-        for (int32 Ring = 1; Ring <= 3 && Best < 0; ++Ring)
+        for (int32 Ring = 1; Ring <= MaxRing && Best < 0; ++Ring)
         {
             for (int32 Z = std::max(Cz - Ring, 0); Z <= std::min(Cz + Ring, Side - 1); ++Z)
             {
@@ -91,7 +110,9 @@ void CopyLook(const FZorvChunkMeshData& Fine, int32 From, FZorvChunkMeshData& Ou
     }
 }
 
-void AddSkirts(FZorvChunkMeshData& Out)
+// Depth: how far the skirt's foot reaches into the ground; Reach: how near a chunk face (cm) a
+// border vertex lies that the face's strip belongs to (a little over the level's cell).
+void AddSkirts(FZorvChunkMeshData& Out, double Depth, double Reach)
 {
     // An edge used by one triangle only lies on the mesh's open border.
     std::unordered_map<uint64, int32> EdgeUse;
@@ -108,8 +129,8 @@ void AddSkirts(FZorvChunkMeshData& Out)
     // chunk face (it closes a step up to a finer neighbour that lies a little higher), and the
     // skirt's foot deep in the ground (it closes a step down to one that lies lower).
     std::unordered_map<int64, int32> Lowered;
-    auto LoweredOf = [&Out, &Lowered](int32 V, double Depth) {
-        auto [It, bNew] = Lowered.try_emplace(int64(V) * 2 + (Depth > 20.0 ? 1 : 0), int32(Out.Positions.size()));
+    auto LoweredOf = [&Out, &Lowered, Reach](int32 V, double Below) {
+        auto [It, bNew] = Lowered.try_emplace(int64(V) * 2 + (Below > 20.0 ? 1 : 0), int32(Out.Positions.size()));
         if (bNew)
         {
             // Into the ground, and out past the side face of the chunk the border runs along, so
@@ -117,19 +138,19 @@ void AddSkirts(FZorvChunkMeshData& Out)
             // begins; down past a bottom face too, but never up past a top face: above a slope
             // it would stand in the air.
             const FVector Border = Out.Positions[size_t(V)];
-            FVector P = Border - Out.Normals[size_t(V)] * Depth;
+            FVector P = Border - Out.Normals[size_t(V)] * Below;
             for (int32 Axis = 0; Axis < 2; ++Axis)
             {
-                if (Border[Axis] > ChunkCm - 60.0)
+                if (Border[Axis] > ChunkCm - Reach)
                 {
                     P[Axis] = std::max(Border[Axis], ChunkCm) + 25.0;
                 }
-                else if (Border[Axis] < 60.0)
+                else if (Border[Axis] < Reach)
                 {
                     P[Axis] = std::min(Border[Axis], 0.0) - 25.0;
                 }
             }
-            if (Border.Z < 60.0)
+            if (Border.Z < Reach)
             {
                 P.Z = std::min(P.Z, std::min(Border.Z, 0.0) - 25.0);
             }
@@ -155,27 +176,28 @@ void AddSkirts(FZorvChunkMeshData& Out)
                 continue;
             }
             const int32 FA = LoweredOf(A, 10.0), FB = LoweredOf(B, 10.0);
-            const int32 LA = LoweredOf(A, double(ZorvTerrain::LodSkirtDepthCm)), LB = LoweredOf(B, double(ZorvTerrain::LodSkirtDepthCm));
+            const int32 LA = LoweredOf(A, Depth), LB = LoweredOf(B, Depth);
             Out.Triangles.insert(Out.Triangles.end(), {A, FB, B, A, FA, FB, FA, LB, FB, FA, LA, LB});
         }
     }
 }
-} // namespace
-
-namespace ZorvTerrain
+template <int32 Step>
+void MeshCoarseLevel(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvChunkMeshData& Fine, FZorvChunkMeshData& Out,
+                     int32 LookRing, double SkirtDepth)
 {
-void MeshChunkCoarse(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvChunkMeshData& Fine,
-                     FZorvChunkMeshData& Out)
-{
+    using FGrid = TCoarseGrid<Step>;
+    constexpr int32 CoarseCellsLo = -1, CoarseCellsHi = FGrid::Hi, CellSide = FGrid::CellSide;
     Out = FZorvChunkMeshData();
     std::copy(std::begin(Fine.Look), std::end(Fine.Look), std::begin(Out.Look));
-    if (Fine.Triangles.empty() || int32(Density.size()) != MeshBlockSize || int32(Material.size()) != MeshBlockSize ||
+    if (Fine.Triangles.empty() || int32(Density.size()) != ZorvTerrain::MeshBlockSize || int32(Material.size()) != ZorvTerrain::MeshBlockSize ||
         Fine.Colors.size() != Fine.Positions.size() || Fine.UV0.size() != Fine.Positions.size() ||
         Fine.UV1.size() != Fine.Positions.size() || Fine.UV2.size() != Fine.Positions.size())
     {
         return;
     }
-    auto D = [&Density](int32 X, int32 Y, int32 Z) { return int32(Density[size_t(MeshBlockIndex(2 * X, 2 * Y, 2 * Z))]); };
+    auto D = [&Density](int32 X, int32 Y, int32 Z) {
+        return int32(Density[size_t(ZorvTerrain::MeshBlockIndex(FGrid::Fine(X), FGrid::Fine(Y), FGrid::Fine(Z)))]);
+    };
     const FFineLookup Lookup(Fine);
     TArray<int32> CellVertex(size_t(CellSide) * CellSide * CellSide, -1);
 
@@ -212,17 +234,17 @@ void MeshChunkCoarse(const TArray<int8>& Density, const TArray<uint8>& Material,
                     Sum[2] += double(((A >> 2) & 1) + ((((B >> 2) & 1) - ((A >> 2) & 1)) * T));
                     ++Crossings;
                 }
-                const FVector Position((Sum[0] / Crossings + X) * CoarseCm, (Sum[1] / Crossings + Y) * CoarseCm,
-                                       (Sum[2] / Crossings + Z) * CoarseCm);
+                const FVector Position(FGrid::Place(Sum[0] / Crossings, X), FGrid::Place(Sum[1] / Crossings, Y),
+                                       FGrid::Place(Sum[2] / Crossings, Z));
                 const double Gx = double((Dc[1] + Dc[3] + Dc[5] + Dc[7]) - (Dc[0] + Dc[2] + Dc[4] + Dc[6]));
                 const double Gy = double((Dc[2] + Dc[3] + Dc[6] + Dc[7]) - (Dc[0] + Dc[1] + Dc[4] + Dc[5]));
                 const double Gz = double((Dc[4] + Dc[5] + Dc[6] + Dc[7]) - (Dc[0] + Dc[1] + Dc[2] + Dc[3]));
                 const double Len = std::sqrt(Gx * Gx + Gy * Gy + Gz * Gz);
                 const FVector Normal = Len > 1e-6 ? FVector(-Gx / Len, -Gy / Len, -Gz / Len) : FVector(0, 0, 1);
-                CellVertex[size_t(CellIndex(X, Y, Z))] = int32(Out.Positions.size());
+                CellVertex[size_t(FGrid::CellIndex(X, Y, Z))] = int32(Out.Positions.size());
                 Out.Positions.push_back(Position);
                 Out.Normals.push_back(Normal);
-                CopyLook(Fine, Lookup.Nearest(Fine, Position), Out);
+                CopyLook(Fine, Lookup.Nearest(Fine, Position, LookRing), Out);
             }
         }
     }
@@ -243,7 +265,7 @@ void MeshChunkCoarse(const TArray<int8>& Density, const TArray<uint8>& Material,
             Out.Triangles.insert(Out.Triangles.end(), {N, B, C, N, C, Dd});
         }
     };
-    auto Cell = [&CellVertex](int32 X, int32 Y, int32 Z) { return CellVertex[size_t(CellIndex(X, Y, Z))]; };
+    auto Cell = [&CellVertex](int32 X, int32 Y, int32 Z) { return CellVertex[size_t(FGrid::CellIndex(X, Y, Z))]; };
     for (int32 Z = 0; Z <= CoarseCellsHi; ++Z)
     {
         for (int32 Y = 0; Y <= CoarseCellsHi; ++Y)
@@ -268,7 +290,22 @@ void MeshChunkCoarse(const TArray<int8>& Density, const TArray<uint8>& Material,
     }
     if (!Out.Triangles.empty())
     {
-        AddSkirts(Out);
+        AddSkirts(Out, SkirtDepth, FGrid::Place(1.0, 0) + 10.0);
     }
+}
+} // namespace
+
+namespace ZorvTerrain
+{
+void MeshChunkCoarse(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvChunkMeshData& Fine,
+                     FZorvChunkMeshData& Out)
+{
+    MeshCoarseLevel<2>(Density, Material, Fine, Out, 3, double(LodSkirtDepthCm));
+}
+
+void MeshChunkQuarter(const TArray<int8>& Density, const TArray<uint8>& Material, const FZorvChunkMeshData& Fine,
+                      FZorvChunkMeshData& Out)
+{
+    MeshCoarseLevel<4>(Density, Material, Fine, Out, 6, double(QuarterSkirtDepthCm));
 }
 } // namespace ZorvTerrain

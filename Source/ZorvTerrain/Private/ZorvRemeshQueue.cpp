@@ -75,10 +75,11 @@ void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& 
     }
     const FString Name = Str::Printf("Chunk_%d_%d_%d", Coord.X, Coord.Y, Coord.Z);
     // The distant view's stand-in, from the same gathered voxels.
-    FZorvChunkMeshData Coarse;
+    FZorvChunkMeshData Coarse, Quarter;
     if (bBuildsDrawnStreams)
     {
         ZorvTerrain::MeshChunkCoarse(Density, Material, Mesh, Coarse);
+        ZorvTerrain::MeshChunkQuarter(Density, Material, Mesh, Quarter);
     }
     Out.bSectionBuilt = BuildSection(Mesh, Name, bBuildsDrawnStreams, Out.Section);
     if (Out.bSectionBuilt)
@@ -108,6 +109,7 @@ void FZorvRemeshQueue::BuildChunk(const FIntVector& Coord, FZorvBuiltChunkMesh& 
         }
     }
     Out.bLodBuilt = !Coarse.Triangles.empty() && BuildSection(Coarse, Name, true, Out.LodSection);
+    Out.bFarLodBuilt = Out.bLodBuilt && !Quarter.Triangles.empty() && BuildSection(Quarter, Name, true, Out.FarLodSection);
 }
 
 void FZorvRemeshQueue::Queue(const TArray<FIntVector>& Coords)

@@ -37,6 +37,9 @@ struct FZorvBuiltChunkMesh
     /// The distant view's coarse section; bLodBuilt false when there is none.
     FRenderMeshSection LodSection;
     bool bLodBuilt = false;
+    /// The farthest view's quarter-resolution section; bFarLodBuilt false when there is none.
+    FRenderMeshSection FarLodSection;
+    bool bFarLodBuilt = false;
 };
 
 /// The terrain actor's meshing of one voxel world. Every change of the world goes through an

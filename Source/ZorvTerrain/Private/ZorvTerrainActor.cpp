@@ -882,6 +882,7 @@ void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built, bool bDropHeld
 void AZorvTerrainActor::SetChunkLodMesh(UProceduralMeshComponent& Component, FZorvBuiltChunkMesh& Built)
 {
     Component.LodRenderMesh.reset();
+    Component.FarLodRenderMesh.reset();
     // Only the renderer ever reads the distant view's stand-in: a process that draws nothing
     // keeps none (nor the chunk's own section: its collider comes cooked).
     if (!Built.bLodBuilt || ProcessDrawsNothing())
@@ -892,6 +893,13 @@ void AZorvTerrainActor::SetChunkLodMesh(UProceduralMeshComponent& Component, FZo
     Lod->SetSection(0, std::move(Built.LodSection));
     Component.LodRenderMesh = std::move(Lod);
     Component.LodDistanceCm = ChunkLodDistanceCm;
+    if (Built.bFarLodBuilt)
+    {
+        TSharedPtr<FRenderMesh> FarLod = std::make_shared<FRenderMesh>();
+        FarLod->SetSection(0, std::move(Built.FarLodSection));
+        Component.FarLodRenderMesh = std::move(FarLod);
+        Component.FarLodDistanceCm = ChunkFarLodDistanceCm;
+    }
 }
 
 UProceduralMeshComponent* AZorvTerrainActor::FindChunkComponent(const FIntVector& ChunkCoord) const

@@ -292,6 +292,10 @@ public:
 
     /// Chunks whose bounds lie farther than this from the camera are drawn from their coarse mesh.
     static constexpr float ChunkLodDistanceCm = 1600.0f;
+    /// ... and farther than this from their quarter-resolution mesh, at the quality levels that
+    /// draw it (FRenderQuality::GroundFarLodShare scales it). Far enough past the first that a
+    /// chunk drawn fine never borders one drawn at a quarter.
+    static constexpr float ChunkFarLodDistanceCm = 8000.0f;
 
 private:
     void MakeChunkMaterial();

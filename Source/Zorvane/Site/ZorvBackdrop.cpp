@@ -176,27 +176,30 @@ FZorvBackdropLayout AZorvBackdrop::MakeLayers()
     // On the cheaper quality levels the far forest is drawn from plain spires (the renderer
     // scales the distance by the level; EPIC and HIGH draw every pine whole).
     // Likewise the boulders and bushes beyond a few tens of metres, from their big lumps alone.
+    // The pines, bushes and river stones farther still take a second, plainer stand-in.
     const auto StandIns = [&](const TArray<TObjectPtr<UInstancedStaticMeshComponent>>& Made, const char* Folder,
-                              std::initializer_list<const char*> Far, float FromCm) {
+                              std::initializer_list<const char*> Far, float FromCm, bool bDistant = false) {
         size_t I = 0;
         for (const char* Name : Far)
         {
             const UStaticMesh* StandIn = I < Made.size() ? Load(Folder, Name) : nullptr;
             if (StandIn)
             {
-                Made[I]->LodRenderMesh = StandIn->GetRenderMesh();
-                Made[I]->LodDistanceCm = FromCm;
+                (bDistant ? Made[I]->FarLodRenderMesh : Made[I]->LodRenderMesh) = StandIn->GetRenderMesh();
+                (bDistant ? Made[I]->FarLodDistanceCm : Made[I]->LodDistanceCm) = FromCm;
             }
             ++I;
         }
     };
     StandIns(Layers.Pines, "Foliage", {"SM_Pine_A_Far", "SM_Pine_B_Far", "SM_Pine_C_Far"}, FarPineFromCm);
+    StandIns(Layers.Pines, "Foliage", {"SM_Pine_A_Distant", "SM_Pine_B_Distant", "SM_Pine_C_Distant"}, DistantPineFromCm, true);
     Layers.Grass = Group("Foliage", {"SM_GrassClump_A", "SM_GrassClump_C", "SM_GrassClump_B"}, 3200, 5200, false);
     Layers.Boulders = Group("Nature", {"SM_Boulder_A", "SM_Boulder_B", "SM_Boulder_C"}, 0, 90000, true);
     StandIns(Layers.Boulders, "Nature", {"SM_Boulder_A_Far", "SM_Boulder_B_Far", "SM_Boulder_C_Far"}, FarRockFromCm);
     Layers.CliffChunks = Group("Nature", {"SM_CliffChunk_A"}, 0, 0, true);
     Layers.Bushes = Group("Foliage", {"SM_Bush_A", "SM_Bush_B"}, 0, 60000, true);
     StandIns(Layers.Bushes, "Foliage", {"SM_Bush_A_Far", "SM_Bush_B_Far"}, FarRockFromCm);
+    StandIns(Layers.Bushes, "Foliage", {"SM_Bush_A_Distant", "SM_Bush_B_Distant"}, DistantBushFromCm, true);
     UMaterialInterface* Wet = Cast<UMaterialInterface>(Registry.LoadObjectByPath("/Game/Zorvane/Terrain/M_NatureRockWet.M_NatureRockWet"));
     for (const char* Name : {"SM_Stone_A", "SM_Stone_B"})
     {
@@ -212,6 +215,8 @@ FZorvBackdropLayout AZorvBackdrop::MakeLayers()
     }
     StandIns(Layers.DryStones, "Nature", {"SM_Stone_A_Far", "SM_Stone_B_Far"}, FarStoneFromCm);
     StandIns(Layers.WetStones, "Nature", {"SM_Stone_A_Far", "SM_Stone_B_Far"}, FarStoneFromCm);
+    StandIns(Layers.DryStones, "Nature", {"SM_Stone_A_Distant", "SM_Stone_B_Distant"}, DistantStoneFromCm, true);
+    StandIns(Layers.WetStones, "Nature", {"SM_Stone_A_Distant", "SM_Stone_B_Distant"}, DistantStoneFromCm, true);
     if (UStaticMesh* Segment = Load("Props", "SM_FenceSegment"))
     {
         Layers.FenceSegments = AddInstancedLayer(Segment, 0, 60000, true);

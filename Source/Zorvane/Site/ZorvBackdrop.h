@@ -53,6 +53,13 @@ public:
     /// From how far the river stones are drawn from their coarse facets at LOW (cm; MEDIUM
     /// doubles it): a few pixels across there, and hundreds of them line the river.
     static constexpr float FarStoneFromCm = 1500.f;
+    /// From how far the pines are drawn as single spires at LOW (cm; MEDIUM doubles it): a few
+    /// dozen pixels tall there, their two cones of needles one outline.
+    static constexpr float DistantPineFromCm = 10000.f;
+    /// From how far the bushes are drawn as one lump and the river stones with four facets at
+    /// LOW (cm; MEDIUM doubles it): a handful of pixels across there.
+    static constexpr float DistantBushFromCm = 6000.f;
+    static constexpr float DistantStoneFromCm = 6000.f;
     /// The site's maximum X (cm); Build sets it from the site it builds.
     float SiteMaxXCm = 6400.f;
     /// False in a process that draws nothing (-nullrhi): the river's mesh and the scenery's

@@ -96,24 +96,19 @@ TEST(InstancedDraw, CopiesOutOfViewOrBeyondTheirDrawDistanceAreLeftOut)
 
 namespace
 {
-// At LOW and MEDIUM the far copies of a mesh with a stand-in draw from it, in a call of their
-// own, from the stand-in distance times the level's share; HIGH and EPIC draw every copy whole.
-TEST(InstancedDraw, FarCopiesTakeTheirStandInAtTheCheaperLevels)
+struct FStandInCase
 {
-    ZORV_REQUIRE_OFFSCREEN(Renderer);
-    const TSharedPtr<FRenderMesh> Cube = RenderTest::MakeCube({1, 1, 1, 1}); // 12 triangles
-    auto StandIn = std::make_shared<FRenderMesh>();
-    FRenderMeshSection Half = Cube->Sections[0];
-    Half.Triangles.resize(6); // two of them
-    StandIn->SetSection(0, std::move(Half));
-    struct FCase
-    {
-        int32 Quality;
-        int32 Triangles, DrawCalls, StandIns;
-    };
-    // Copies 500, 1700 and 3500 cm from the camera; the stand-in from 1000 cm (LOW) or 2000 (MEDIUM).
-    const FCase Cases[] = {{0, 12 + 2 + 2, 2, 2}, {1, 12 + 12 + 2, 2, 1}, {2, 36, 1, 0}, {3, 36, 1, 0}};
-    for (const FCase& Case : Cases)
+    int32 Quality;
+    int32 Triangles, DrawCalls, StandIns;
+};
+
+// Copies of a cube along the view at the X given (the camera stands at -450), with a stand-in
+// from 1000 cm and, when given, a second one from 3000 cm, drawn at each case's level.
+void ExpectStandIns(IRenderer& Renderer, const TSharedPtr<FRenderMesh>& StandIn, const TSharedPtr<FRenderMesh>& Distant,
+                    std::initializer_list<float> Xs, std::initializer_list<FStandInCase> Cases)
+{
+    const TSharedPtr<FRenderMesh> Cube = RenderTest::MakeCube({1, 1, 1, 1});
+    for (const FStandInCase& Case : Cases)
     {
         FRenderScene Scene = RenderTest::DarkScene();
         Scene.Quality = Case.Quality;
@@ -121,10 +116,12 @@ TEST(InstancedDraw, FarCopiesTakeTheirStandInAtTheCheaperLevels)
         P.Mesh = Cube;
         P.LodMesh = StandIn;
         P.LodDistanceCm = 1000.0f;
+        P.FarLodMesh = Distant;
+        P.FarLodDistanceCm = Distant ? 3000.0f : 0.0f;
         P.bCastShadow = false;
         P.Materials = {std::make_shared<FRenderMaterial>("M_Paint", EMaterialShader::Unlit)};
         auto Copies = std::make_shared<TArray<FRenderInstance>>();
-        for (const float X : {50.0f, 1250.0f, 3050.0f})
+        for (const float X : Xs)
         {
             FRenderInstance& Copy = Copies->emplace_back();
             Copy.LocalToWorld = FRenderMatrix::Translation({X, 0, 0});
@@ -132,13 +129,36 @@ TEST(InstancedDraw, FarCopiesTakeTheirStandInAtTheCheaperLevels)
         }
         P.Instances = std::move(Copies);
         Scene.Primitives.push_back(std::move(P));
-        Renderer->RenderFrame(Scene, nullptr);
-        const FRenderFrameStats& Stats = Renderer->GetLastFrameStats();
+        Renderer.RenderFrame(Scene, nullptr);
+        const FRenderFrameStats& Stats = Renderer.GetLastFrameStats();
         EXPECT_EQ(Stats.TrianglesDrawn, Case.Triangles) << "quality " << Case.Quality;
         EXPECT_EQ(Stats.DrawCalls, Case.DrawCalls) << "quality " << Case.Quality;
         EXPECT_EQ(Stats.LodPrimitives, Case.StandIns) << "quality " << Case.Quality;
-        EXPECT_EQ(Stats.InstancesDrawn, 3) << "quality " << Case.Quality;
+        EXPECT_EQ(Stats.InstancesDrawn, int32(Xs.size())) << "quality " << Case.Quality;
     }
+}
+
+// At LOW and MEDIUM the far copies of a mesh with a stand-in draw from it, in a call of their
+// own, from the stand-in distance times the level's share; HIGH and EPIC draw every copy whole.
+TEST(InstancedDraw, FarCopiesTakeTheirStandInAtTheCheaperLevels)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    // Copies 500, 1700 and 3500 cm from the camera; the stand-in (two triangles) from 1000 cm
+    // (LOW) or 2000 (MEDIUM).
+    ExpectStandIns(*Renderer, RenderTest::FirstTriangles(*RenderTest::MakeCube({1, 1, 1, 1}), 2), nullptr, {50.0f, 1250.0f, 3050.0f},
+                   {{0, 12 + 2 + 2, 2, 2}, {1, 12 + 12 + 2, 2, 1}, {2, 36, 1, 0}, {3, 36, 1, 0}});
+}
+
+// A mesh with a second, plainer stand-in draws its farthest copies from that one, from its own
+// distance times the level's share, at the levels that take stand-ins at all.
+TEST(InstancedDraw, FarthestCopiesTakeTheSecondStandIn)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    const TSharedPtr<FRenderMesh> Cube = RenderTest::MakeCube({1, 1, 1, 1});
+    // Copies 500, 1700, 3500 and 6500 cm from the camera; the first stand-in (two triangles)
+    // from 1000 cm and the second (one) from 3000 at LOW, twice as far at MEDIUM.
+    ExpectStandIns(*Renderer, RenderTest::FirstTriangles(*Cube, 2), RenderTest::FirstTriangles(*Cube, 1), {50.0f, 1250.0f, 3050.0f, 6050.0f},
+                   {{0, 12 + 2 + 1 + 1, 3, 3}, {1, 12 + 12 + 2 + 1, 3, 2}, {2, 48, 1, 0}, {3, 48, 1, 0}});
 }
 } // namespace
 

@@ -39,6 +39,15 @@ IRenderer* Offscreen(FString& OutError) { return SharedOffscreen(EAntiAliasing::
 
 IRenderer* OffscreenMultisampled(FString& OutError) { return SharedOffscreen(EAntiAliasing::Multisample, OutError); }
 
+TSharedPtr<FRenderMesh> FirstTriangles(const FRenderMesh& Mesh, size_t Triangles)
+{
+    auto Part = std::make_shared<FRenderMesh>();
+    FRenderMeshSection Section = Mesh.Sections[0];
+    Section.Triangles.resize(3 * Triangles);
+    Part->SetSection(0, std::move(Section));
+    return Part;
+}
+
 TSharedPtr<FRenderMesh> MakeCube(const FRenderColor& Color)
 {
     FRenderMeshSection S;

@@ -1,5 +1,5 @@
-// The backdrop's far stand-ins beside the meshes they stand in for: each has a fraction of the
-// triangles and about the same size. With ZORV_STANDIN_SHOTS set to a folder, renders each pair
+// The backdrop's far and distant stand-ins beside the meshes they stand in for: each has a
+// fraction of the triangles and about the same size. With ZORV_STANDIN_SHOTS set to a folder, renders each pair
 // side by side from near and from the distance it is drawn at (offscreen only).
 
 #include "Zorvane/Core/ZorvTestSite.h"
@@ -34,6 +34,13 @@ const char* const Pairs[][2] = {
     {"/Game/Zorvane/Art/Foliage/SM_Pine_A", "/Game/Zorvane/Art/Foliage/SM_Pine_A_Far"},
     {"/Game/Zorvane/Art/Foliage/SM_Pine_B", "/Game/Zorvane/Art/Foliage/SM_Pine_B_Far"},
     {"/Game/Zorvane/Art/Foliage/SM_Pine_C", "/Game/Zorvane/Art/Foliage/SM_Pine_C_Far"},
+    {"/Game/Zorvane/Art/Foliage/SM_Bush_A", "/Game/Zorvane/Art/Foliage/SM_Bush_A_Distant"},
+    {"/Game/Zorvane/Art/Foliage/SM_Bush_B", "/Game/Zorvane/Art/Foliage/SM_Bush_B_Distant"},
+    {"/Game/Zorvane/Art/Nature/SM_Stone_A", "/Game/Zorvane/Art/Nature/SM_Stone_A_Distant"},
+    {"/Game/Zorvane/Art/Nature/SM_Stone_B", "/Game/Zorvane/Art/Nature/SM_Stone_B_Distant"},
+    {"/Game/Zorvane/Art/Foliage/SM_Pine_A", "/Game/Zorvane/Art/Foliage/SM_Pine_A_Distant"},
+    {"/Game/Zorvane/Art/Foliage/SM_Pine_B", "/Game/Zorvane/Art/Foliage/SM_Pine_B_Distant"},
+    {"/Game/Zorvane/Art/Foliage/SM_Pine_C", "/Game/Zorvane/Art/Foliage/SM_Pine_C_Distant"},
 };
 
 // The same surface as Mesh in a mesh of its own that does not say it is closed.
@@ -105,7 +112,8 @@ TEST(ZorvBackdropStandIns, TheClosedMeshesShowNoBackFaceFromAnySide)
     const char* const Closed[] = {
         "/Game/Zorvane/Art/Nature/SM_Boulder_A",    "/Game/Zorvane/Art/Nature/SM_Boulder_A_Far", "/Game/Zorvane/Art/Nature/SM_Stone_A",
         "/Game/Zorvane/Art/Nature/SM_Stone_A_Far",  "/Game/Zorvane/Art/Foliage/SM_Bush_A_Far",  "/Game/Zorvane/Art/Foliage/SM_Pine_A",
-        "/Game/Zorvane/Art/Foliage/SM_Pine_B_Far",  "/Game/Zorvane/Art/Foliage/SM_Pine_C_Far",
+        "/Game/Zorvane/Art/Foliage/SM_Pine_B_Far",  "/Game/Zorvane/Art/Foliage/SM_Pine_C_Far",  "/Game/Zorvane/Art/Foliage/SM_Pine_A_Distant",
+        "/Game/Zorvane/Art/Foliage/SM_Bush_B_Distant", "/Game/Zorvane/Art/Nature/SM_Stone_B_Distant",
     };
     const auto Paint = std::make_shared<FRenderMaterial>("M_Nature", EMaterialShader::VertexColor);
     for (const char* Path : Closed)

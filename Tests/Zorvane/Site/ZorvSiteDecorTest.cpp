@@ -376,6 +376,25 @@ TEST(ZorvSiteDecor, TheBackdropIsSwappedInWhileTheGameTicks)
         }
     }
     EXPECT_EQ(StoneStandIns, 4) << "two stone meshes, each dry and wet";
+    // The pines, bushes and river stones farther still take a second stand-in plainer than the
+    // first: every pine mesh from DistantPineFromCm, both bushes and the four stone layers
+    // from their own distance.
+    int32 DistantPines = 0, DistantBushesAndStones = 0;
+    for (const auto& Layer : Backdrop->Extra)
+    {
+        if (!Layer->FarLodRenderMesh)
+        {
+            continue;
+        }
+        ASSERT_TRUE(Layer->LodRenderMesh);
+        EXPECT_GT(Layer->FarLodDistanceCm, Layer->LodDistanceCm);
+        EXPECT_LE(Layer->FarLodRenderMesh->NumTriangles() * 5, Layer->LodRenderMesh->NumTriangles() * 3) << "at most three fifths";
+        EXPECT_TRUE(Layer->FarLodRenderMesh->bClosed);
+        DistantPines += Layer->FarLodDistanceCm == AZorvBackdrop::DistantPineFromCm ? 1 : 0;
+        DistantBushesAndStones += Layer->FarLodDistanceCm == AZorvBackdrop::DistantStoneFromCm ? 1 : 0;
+    }
+    EXPECT_EQ(DistantPines, 3);
+    EXPECT_EQ(DistantBushesAndStones, 2 + 4);
 
     // A second build waited for at once lays out the same scenery.
     AZorvBackdrop* Again = Cast<AZorvBackdrop>(Site.World->SpawnActor(AZorvBackdrop::StaticClass(), nullptr, FActorSpawnParameters()));

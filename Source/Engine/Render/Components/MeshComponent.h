@@ -50,6 +50,10 @@ public:
     /// farther than LodDistanceCm from the camera; null: always the full mesh.
     TSharedPtr<FRenderMesh> LodRenderMesh;
     float LodDistanceCm = 0;
+    /// A still coarser stand-in, drawn instead of LodRenderMesh farther than FarLodDistanceCm
+    /// (FRenderPrimitive::FarLodMesh); null: the stand-in out to any distance.
+    TSharedPtr<FRenderMesh> FarLodRenderMesh;
+    float FarLodDistanceCm = 0;
     /// A thinner mesh of the same surface, drawn instead of the render mesh (and its stand-in)
     /// wherever it is seen at the quality levels that draw coarse scenery
     /// (FRenderQuality::bCoarseScenery); null: the render mesh at every level.

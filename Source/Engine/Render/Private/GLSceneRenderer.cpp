@@ -877,7 +877,7 @@ bool FGLSceneRenderer::IsBatchable(const FRenderPrimitive& P)
     const EMaterialShader Shader = MaterialFor(P, 0).Shader;
     return P.Mesh->Sections.size() == 1 && P.Materials.size() <= 1 &&
            (Shader == EMaterialShader::Terrain || (P.bMergeable && Shader != EMaterialShader::Translucent)) && !P.Fade.IsSet() &&
-           (!P.LodMesh || P.LodMesh->Sections.size() == 1) && !P.CoarseMesh;
+           (!P.LodMesh || P.LodMesh->Sections.size() == 1) && (!P.FarLodMesh || P.FarLodMesh->Sections.size() == 1) && !P.CoarseMesh;
 }
 
 void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Members, const FRenderCamera& Camera,
@@ -887,8 +887,8 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
     {
         TArray<const FRenderPrimitive*> Prims;
         FRenderVec3 Min{1e30f, 1e30f, 1e30f}, Max{-1e30f, -1e30f, -1e30f};
-        bool bAllHaveLod = true;
-        float LodDistance = 1e30f;
+        bool bAllHaveLod = true, bAllHaveFarLod = true;
+        float LodDistance = 1e30f, FarLodDistance = 1e30f;
         const FRenderPrimitive* First = nullptr;
     };
     TMap<uint64, FCell> Cells;
@@ -913,6 +913,8 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         Cell.Max = {std::max(Cell.Max.X, Center.X + Radius), std::max(Cell.Max.Y, Center.Y + Radius), std::max(Cell.Max.Z, Center.Z + Radius)};
         Cell.bAllHaveLod = Cell.bAllHaveLod && P->LodMesh && !P->LodMesh->Sections.empty();
         Cell.LodDistance = std::min(Cell.LodDistance, P->LodDistanceCm);
+        Cell.bAllHaveFarLod = Cell.bAllHaveFarLod && P->FarLodMesh && !P->FarLodMesh->Sections.empty();
+        Cell.FarLodDistance = std::min(Cell.FarLodDistance, P->FarLodDistanceCm);
     }
     BatchPrimitives.clear();
     BatchPrimitives.reserve(Cells.size());
@@ -923,14 +925,19 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         // The whole cell changes detail at once, by the distance to its nearest point.
         const FRenderVec3 Near{std::clamp(Camera.Location.X, Cell.Min.X, Cell.Max.X), std::clamp(Camera.Location.Y, Cell.Min.Y, Cell.Max.Y),
                                std::clamp(Camera.Location.Z, Cell.Min.Z, Cell.Max.Z)};
-        const bool bLod = Cell.bAllHaveLod && (Near - Camera.Location).Length() > Cell.LodDistance * GroundLodShare;
-        const uint64 Key = CellKey * 2 + (bLod ? 1 : 0);
+        const float NearCm = (Near - Camera.Location).Length();
+        const bool bLod = Cell.bAllHaveLod && NearCm > Cell.LodDistance * GroundLodShare;
+        const bool bFarLod = bLod && GroundFarLodShare > 0.0f && Cell.bAllHaveFarLod && NearCm > Cell.FarLodDistance * GroundFarLodShare;
+        const uint64 Key = CellKey * 3 + (bFarLod ? 2 : bLod ? 1 : 0);
+        auto MeshOf = [bLod, bFarLod](const FRenderPrimitive& P) -> const FRenderMesh& {
+            return bFarLod ? *P.FarLodMesh : bLod ? *P.LodMesh : *P.Mesh;
+        };
         uint64 Hash = 1469598103934665603ull;
         auto Mix = [&Hash](const void* Data, size_t Size) { Hash = HashBytes(Data, Size, Hash); };
         bool bCastShadow = false;
         for (const FRenderPrimitive* P : Cell.Prims)
         {
-            const FRenderMesh& Mesh = bLod ? *P->LodMesh : *P->Mesh;
+            const FRenderMesh& Mesh = MeshOf(*P);
             const uint64 Id = Mesh.GetId(), Revision = Mesh.GetRevision();
             Mix(&Id, sizeof(Id));
             Mix(&Revision, sizeof(Revision));
@@ -950,7 +957,7 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
             TArray<FBatchMember> Members;
             for (const FRenderPrimitive* P : Cell.Prims)
             {
-                const FRenderMesh& Mesh = bLod ? *P->LodMesh : *P->Mesh;
+                const FRenderMesh& Mesh = MeshOf(*P);
                 const FRenderMeshSection& Section = Mesh.Sections[0];
                 if (!Section.IsConsistent() || !Section.bVisible || Section.Triangles.empty())
                 {
@@ -1211,32 +1218,41 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
         };
         FInstanceGroup& Near = GroupFor(Key, P->Mesh);
         // At the cheaper levels the far copies of a mesh with a stand-in draw from the stand-in,
-        // as a group of their own.
-        const bool bStandIn = InstanceLodShare > 0.0f && P->LodMesh && !P->LodMesh->Sections.empty() && P->LodDistanceCm > 0.0f;
+        // and the farthest from a coarser one where it has it, each band a group of its own.
+        auto StandInGroup = [&](const TSharedPtr<FRenderMesh>& StandIn, float FromCm) -> FInstanceGroup* {
+            if (InstanceLodShare <= 0.0f || !StandIn || StandIn->Sections.empty() || FromCm <= 0.0f)
+            {
+                return nullptr;
+            }
+            const uint64 LodId = StandIn->GetId(), LodRevision = StandIn->GetRevision();
+            uint64 BandKey = HashBytes(&LodId, sizeof(LodId), Key);
+            BandKey = HashBytes(&LodRevision, sizeof(LodRevision), BandKey);
+            return &GroupFor(BandKey, StandIn);
+        };
         const float StandInFrom = P->LodDistanceCm * InstanceLodShare;
-        FInstanceGroup* Far = nullptr;
-        if (bStandIn)
-        {
-            const uint64 LodId = P->LodMesh->GetId(), LodRevision = P->LodMesh->GetRevision();
-            uint64 FarKey = HashBytes(&LodId, sizeof(LodId), Key);
-            FarKey = HashBytes(&LodRevision, sizeof(LodRevision), FarKey);
-            Far = &GroupFor(FarKey, P->LodMesh);
-        }
+        FInstanceGroup* Far = StandInGroup(P->LodMesh, P->LodDistanceCm);
+        const float DistantFrom = std::max(P->FarLodDistanceCm * InstanceLodShare, StandInFrom);
+        FInstanceGroup* Distant = Far ? StandInGroup(P->FarLodMesh, P->FarLodDistanceCm) : nullptr;
+        auto BandFor = [&](float BandGap) -> FInstanceGroup& {
+            return Distant && BandGap > DistantFrom ? *Distant : Far && BandGap > StandInFrom ? *Far : Near;
+        };
         const float MaxDraw = P->MaxDrawDistanceCm * ViewDistanceShare;
         const float FadeEnd = P->Fade.EndCm * ViewDistanceShare, FadeMid = P->Fade.MidpointCm() * ViewDistanceShare;
         auto IsCulled = [&](float Gap, float Radius) {
             return (P->MaxDrawDistanceCm > 0 && Gap > MaxDraw) || (P->Fade.IsSet() && Gap >= FadeEnd) || Gap > FogCullDistanceCm ||
                    Radius < SmallRadiusPerCm * (Gap + Radius);
         };
-        const bool bClosed = P->Mesh->bClosed || (Far && Far->Mesh->bClosed);
+        const bool bClosed = P->Mesh->bClosed || (Far && Far->Mesh->bClosed) || (Distant && Distant->Mesh->bClosed);
         for (const FRenderInstance& Copy : *P->Instances)
         {
             if (bClosed && IsMirrored(Copy.LocalToWorld))
             {
-                Near.bMirrored = true;
-                if (Far)
+                for (FInstanceGroup* Band : {&Near, Far, Distant})
                 {
-                    Far->bMirrored = true;
+                    if (Band)
+                    {
+                        Band->bMirrored = true;
+                    }
                 }
             }
             const float Gap = (Copy.Center - Camera.Location).Length() - Copy.Radius;
@@ -1248,7 +1264,7 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                                 (!P->Fade.IsSet() || CasterGap <= FadeMid);
             if (bCasts)
             {
-                FInstanceGroup& Group = Far && CasterGap > StandInFrom ? *Far : Near;
+                FInstanceGroup& Group = BandFor(CasterGap);
                 Group.bBent = Group.bBent || Copy.IsBent();
                 Group.Casters.push_back(Copy);
             }
@@ -1257,10 +1273,9 @@ void FGLSceneRenderer::GatherInstanced(const TArray<const FRenderPrimitive*>& Me
                 Stats.PrimitivesCulled++;
                 continue;
             }
-            const bool bFar = Far && Gap > StandInFrom;
-            FInstanceGroup& Group = bFar ? *Far : Near;
+            FInstanceGroup& Group = BandFor(Gap);
             Group.bBent = Group.bBent || Copy.IsBent();
-            Stats.LodPrimitives += bFar ? 1 : 0;
+            Stats.LodPrimitives += &Group != &Near ? 1 : 0;
             if (SphereVisible(Planes, Copy.Center, Copy.Radius))
             {
                 Group.View.push_back(Copy);
@@ -2174,6 +2189,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     bShadowAroundCamera = Quality.bShadowAroundCamera;
     InstanceLodShare = Quality.InstanceLodShare;
     GroundLodShare = Quality.GroundLodShare;
+    GroundFarLodShare = Quality.GroundFarLodShare;
     bCoarseScenery = Quality.bCoarseScenery;
     if (!EnsureShadowMaps(Quality.ShadowMapSize))
     {
@@ -2275,7 +2291,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
         const bool bCoarse = bCoarseScenery && P.CoarseMesh && P.CoarseMesh->Sections.size() == P.Mesh->Sections.size();
         const bool bLod = !bCoarse && P.LodMesh && !P.LodMesh->Sections.empty() && Gap > P.LodDistanceCm;
-        FGpuMesh* Gpu = Upload(bCoarse ? P.CoarseMesh : bLod ? P.LodMesh : P.Mesh);
+        const bool bFarLod = bLod && P.FarLodMesh && !P.FarLodMesh->Sections.empty() && Gap > P.FarLodDistanceCm;
+        FGpuMesh* Gpu = Upload(bCoarse ? P.CoarseMesh : bFarLod ? P.FarLodMesh : bLod ? P.LodMesh : P.Mesh);
         Stats.LodPrimitives += bCoarse || bLod ? 1 : 0;
         if (P.bCastShadow && (!P.Fade.IsSet() || Gap <= P.Fade.MidpointCm() * ViewDistanceShare))
         {

@@ -344,6 +344,8 @@ private:
     float InstanceLodShare = 0.0f;
     /// The quality level's share of merged ground cells' stand-in distance.
     float GroundLodShare = 1.0f;
+    /// ... and of their coarser stand-in's distance (0: never the coarser one).
+    float GroundFarLodShare = 0.0f;
     /// The quality level draws large scenery from its coarse version (FRenderPrimitive::CoarseMesh).
     bool bCoarseScenery = false;
     /// A piece whose bounding radius is below this share of its distance from the camera is
