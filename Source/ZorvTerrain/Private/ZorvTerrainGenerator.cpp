@@ -1441,12 +1441,23 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         }
         if (K < NumStrata && Local.Bottom(K) < Depth[RunStart] + 0.001f)
         {
+#if defined(__SSE2__)
+            // The divisions four at a time; the smallest and largest then picked in order.
+            float Unfolded[Size];
+            Local.UnfoldedInStratum(K, Depth + RunStart, RunEnd - RunStart, Unfolded);
+            for (int32 I = 0; I < RunEnd - RunStart; ++I)
+            {
+                Shallowest = std::min(Shallowest, Unfolded[I]);
+                Deepest = std::max(Deepest, Unfolded[I]);
+            }
+#else
             for (int32 I = RunStart; I < RunEnd; ++I)
             {
                 const float U = Local.Unfolded(K, Depth[I]);
                 Shallowest = std::min(Shallowest, U);
                 Deepest = std::max(Deepest, U);
             }
+#endif
         }
         else
         {
@@ -2385,66 +2396,82 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     {
         return;
     }
-    // The columns are made once and then only pointed at: they are moved about stratum by
-    // stratum, and a pointer is an eighth of a column's size.
+    // The columns are made once and then only pointed at. A column joins the columns at work
+    // at the first stratum it reads and leaves them at the first one its deepest lookup is not
+    // past; until it joins, it is not looked at (most columns of a deep chunk read only the
+    // last few bottoms of the strata the loop runs over).
     thread_local TArray<FFoldColumn> Made;
-    thread_local TArray<const FFoldColumn*> Folds;
     thread_local TArray<const FFoldColumn*> Batch;
     thread_local TArray<float> Bottom;
+    thread_local TArray<int32> Waiting;
+    thread_local TArray<int32> Working;
     Made.resize(Count);
-    Folds.resize(Count);
     Batch.resize(Count);
     Bottom.resize(Count);
+    Waiting.resize(Count);
+    Working.resize(Count);
     // Plain pointers to the scratch, so that the stores below need not be taken to move them.
-    const FFoldColumn** const FoldsOf = Folds.data();
     const FFoldColumn** const BatchOf = Batch.data();
     const float* const BottomOf = Bottom.data();
+    int32* const WaitingOf = Waiting.data();
+    int32* const WorkingOf = Working.data();
+    // The columns that read any of these bottoms, by the first stratum they read.
+    int32 Joining[33] = {};
     for (int32 J = 0; J < Count; ++J)
     {
-        Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
-        Folds[J] = &Made[J];
-    }
-    int32 Num = Count;
-    for (int32 K = 0; K < NumShapes && Num > 0; ++K)
-    {
-        const FZorvStratumShape& S = StrataShapes[K];
-        // The columns that read this bottom, side by side (a bottom does not depend on the
-        // columns worked out beside it).
-        int32 NumBatch = 0;
-        for (int32 J = 0; J < Num; ++J)
+        if (First[J] < NumShapes)
         {
-            if (First[J] <= K)
-            {
-                BatchOf[NumBatch++] = FoldsOf[J];
-            }
+            ++Joining[std::max(First[J], 0) + 1];
         }
-        FoldedBottomsOf(BatchOf, NumBatch, K, Bottom.data());
-        // The batch holds the columns that read this bottom in their order here: each one's
-        // bottom is stored and weighed as it comes.
-        int32 Next = 0;
-        int32 B = 0;
-        for (int32 J = 0; J < Num; ++J)
+    }
+    for (int32 K = 0; K < NumShapes; ++K)
+    {
+        Joining[K + 1] += Joining[K];
+    }
+    const int32 NumWaiting = Joining[NumShapes];
+    for (int32 J = 0; J < Count; ++J)
+    {
+        if (First[J] < NumShapes)
         {
+            WaitingOf[Joining[std::max(First[J], 0)]++] = J;
+            Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+        }
+    }
+    int32 Joined = 0;
+    int32 NumWorking = 0;
+    for (int32 K = 0; K < NumShapes && (NumWorking > 0 || Joined < NumWaiting); ++K)
+    {
+        while (Joined < NumWaiting && First[WaitingOf[Joined]] <= K)
+        {
+            WorkingOf[NumWorking++] = WaitingOf[Joined++];
+        }
+        if (NumWorking == 0)
+        {
+            continue;
+        }
+        // The bottoms of the columns at work, side by side (a bottom does not depend on the
+        // columns worked out beside it).
+        for (int32 A = 0; A < NumWorking; ++A)
+        {
+            BatchOf[A] = &Made[WorkingOf[A]];
+        }
+        FoldedBottomsOf(BatchOf, NumWorking, K, Bottom.data());
+        const FZorvStratumShape& S = StrataShapes[K];
+        int32 Next = 0;
+        for (int32 A = 0; A < NumWorking; ++A)
+        {
+            const int32 J = WorkingOf[A];
             FZorvColumnCache& Cache = *Caches[J];
             const float D = Deepest[J];
-            // A column that skips this bottom lies past it at every depth it looks up.
-            bool bPast = true;
-            if (First[J] <= K)
-            {
-                const float Below = BottomOf[B++];
-                Cache.BottomM[K] = Below;
-                Cache.ValidMask |= 1u << K;
-                bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Below);
-            }
-            if (bPast)
-            {
-                Deepest[Next] = D;
-                First[Next] = First[J];
-                FoldsOf[Next] = FoldsOf[J];
-                Caches[Next++] = &Cache;
-            }
+            const float Below = BottomOf[A];
+            Cache.BottomM[K] = Below;
+            Cache.ValidMask |= 1u << K;
+            const bool bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Below);
+            // Moved down whether kept or not (Next never passes A), and kept by the count.
+            WorkingOf[Next] = J;
+            Next += bPast ? 1 : 0;
         }
-        Num = Next;
+        NumWorking = Next;
     }
 }
 
@@ -2452,11 +2479,15 @@ int32 FZorvTerrainGenerator::FirstStratumNeeded(float ShallowestM) const
 {
     // Stratum K is passed by a lookup at least StrataPassedM[K] deep whatever the bottoms of
     // strata 0 ... K: it lies no shallower than the bands they can take. Such a lookup lies in
-    // a stratum below K and reads no bottom above K's.
+    // a stratum below K and reads no bottom above K's. The depths never fall with K, so the
+    // strata passed are a leading run of them: counted without a branch per stratum (a depth
+    // that is not a number passes none).
+    const float* Passed = StrataPassedM.data();
+    const int32 Num = static_cast<int32>(StrataPassedM.size());
     int32 K = 0;
-    while (K + 1 < static_cast<int32>(StrataPassedM.size()) && StrataPassedM[K + 1] <= ShallowestM)
+    for (int32 J = 1; J < Num; ++J)
     {
-        ++K;
+        K += Passed[J] <= ShallowestM ? 1 : 0;
     }
     return K;
 }
