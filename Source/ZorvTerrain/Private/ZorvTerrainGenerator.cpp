@@ -2072,6 +2072,13 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     // fetched again for every voxel.
     const int32 OriginZ = Origin.Z;
     const auto Finish = [Heights, OriginZ, OutDensity, OutMaterial](int32 I, float Smallest, uint8 Lining) {
+        if (Smallest >= 4.0f)
+        {
+            // Four voxel lengths or more from every chamber: the density is the ground's own
+            // (the smaller distance is the ground's, or both have saturated) and no lining
+            // reaches, so the voxel stays as the ground left it.
+            return;
+        }
         const int32 D = ChamberDensity(Heights[I & (N * N - 1)], OriginZ + (I >> 10), Smallest);
         OutDensity[I] = static_cast<int8>(D);
         if (D <= -64)
