@@ -1936,13 +1936,13 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     const int32 NumNear = static_cast<int32>(Near.size());
     // Per near chamber (by its place in Near), the voxels it is weighed at; the voxels weighed.
     thread_local TArray<TArray<int32>> Weighed;
-    thread_local TArray<int32> Touched;
+    thread_local int32 TouchedVoxels[FZorvVoxelChunk::NumVoxels];
+    int32 NumTouched = 0;
     Weighed.resize(std::max<size_t>(Weighed.size(), Near.size()));
     for (int32 C = 0; C < NumNear; ++C)
     {
         Weighed[C].clear();
     }
-    Touched.clear();
     struct FCutter
     {
         const FZorvTerrainGenerator& Gen;
@@ -1950,6 +1950,9 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         const TArray<int32>& Near;
         int8* Density;
         uint8* Material;
+        /// The voxels touched so far (each at most once) and how many.
+        int32* Touched;
+        int32* NumTouched;
         /// Room for the lists of the chambers still reaching a block, one list a level.
         int32* Lists;
         /// Room for the low and high bounds of eight blocks per chamber, one set a level.
@@ -1970,6 +1973,27 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
 
         void Gather(int32 LX, int32 LY, int32 LZ, int32 Size, const int32* List, int32 Num) const
         {
+            if (Near.size() == 1)
+            {
+                // With one chamber near, the voxels touched are the ones it weighs: each voxel
+                // that is not air already is kept by the count (written either way; air is too
+                // mixed in along a wall to guess).
+                int32 Count = *NumTouched;
+                for (int32 Z = LZ; Z < LZ + Size; ++Z)
+                {
+                    for (int32 Y = LY; Y < LY + Size; ++Y)
+                    {
+                        for (int32 X = LX; X < LX + Size; ++X)
+                        {
+                            const int32 I = FZorvVoxelChunk::LocalIndex(X, Y, Z);
+                            Touched[Count] = I;
+                            Count += Density[I] != -127 ? 1 : 0;
+                        }
+                    }
+                }
+                *NumTouched = Count;
+                return;
+            }
             for (int32 Z = LZ; Z < LZ + Size; ++Z)
             {
                 for (int32 Y = LY; Y < LY + Size; ++Y)
@@ -1982,9 +2006,8 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
                             // Air already: a chamber cannot make it any emptier.
                             continue;
                         }
-                        Touched.push_back(I);
-                        // With one chamber near, the voxels touched are the ones it weighs.
-                        for (int32 C = 0; C < Num && Near.size() > 1; ++C)
+                        Touched[(*NumTouched)++] = I;
+                        for (int32 C = 0; C < Num; ++C)
                         {
                             Weighed[List[C]].push_back(I);
                         }
@@ -2059,9 +2082,9 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     {
         All[C] = C;
     }
-    const FCutter Cutter{*this, Origin, Near, OutDensity, OutMaterial, Lists.data(), Bounds.data()};
+    const FCutter Cutter{*this, Origin, Near, OutDensity, OutMaterial, TouchedVoxels, &NumTouched, Lists.data(), Bounds.data()};
     Cutter.Cut(0, 0, 0, N, 0, All, NumNear);
-    if (Touched.empty())
+    if (NumTouched == 0)
     {
         return;
     }
@@ -2092,10 +2115,10 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     };
     thread_local TArray<FVector> Points;
     thread_local TArray<float> Cm;
-    const auto Distances = [&](int32 C, const TArray<int32>& Voxels) {
-        const int32 Count = static_cast<int32>(Voxels.size());
-        Points.resize(Count);
-        Cm.resize(Count);
+    const auto Distances = [&](int32 C, const int32* Voxels, int32 Count) {
+        // The scratch only ever grows: a list longer than the last is made room for once.
+        Points.resize(std::max<size_t>(Points.size(), Count));
+        Cm.resize(std::max<size_t>(Cm.size(), Count));
         for (int32 J = 0; J < Count; ++J)
         {
             const int32 I = Voxels[J];
@@ -2107,12 +2130,11 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     {
         // One chamber: each voxel's nearest is that one wherever its distance is below the
         // largest float, as the comparison below finds it.
-        Distances(0, Touched);
+        Distances(0, TouchedVoxels, NumTouched);
         const uint8 ChamberLining = Config.Chambers[Near[0]].LiningMaterial;
-        const int32 Count = static_cast<int32>(Touched.size());
         const float* Scaled = Cm.data();
-        const int32* Voxels = Touched.data();
-        for (int32 J = 0; J < Count; ++J)
+        const int32* Voxels = TouchedVoxels;
+        for (int32 J = 0; J < NumTouched; ++J)
         {
             const float Distance = Scaled[J] * 0.04f;
             const bool bNearer = Distance < FLT_MAX;
@@ -2127,8 +2149,6 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     thread_local uint8 LiningOf[FZorvVoxelChunk::NumVoxels];
     float* Smallest = SmallestOf;
     uint8* Lining = LiningOf;
-    const int32* TouchedVoxels = Touched.data();
-    const int32 NumTouched = static_cast<int32>(Touched.size());
     for (int32 J = 0; J < NumTouched; ++J)
     {
         Smallest[TouchedVoxels[J]] = FLT_MAX;
@@ -2140,7 +2160,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         {
             continue;
         }
-        Distances(C, Weighed[C]);
+        Distances(C, Weighed[C].data(), static_cast<int32>(Weighed[C].size()));
         const uint8 ChamberLining = Config.Chambers[Near[C]].LiningMaterial;
         const int32 Count = static_cast<int32>(Weighed[C].size());
         const int32* Voxels = Weighed[C].data();
