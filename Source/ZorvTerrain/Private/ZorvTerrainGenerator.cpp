@@ -2119,12 +2119,14 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         // The scratch only ever grows: a list longer than the last is made room for once.
         Points.resize(std::max<size_t>(Points.size(), Count));
         Cm.resize(std::max<size_t>(Cm.size(), Count));
+        FVector* const At = Points.data();
+        const int32 OX = Origin.X, OY = Origin.Y, OZ = Origin.Z;
         for (int32 J = 0; J < Count; ++J)
         {
             const int32 I = Voxels[J];
-            Points[J] = FVector(25.0 * (Origin.X + (I & (N - 1))), 25.0 * (Origin.Y + ((I >> 5) & (N - 1))), 25.0 * (Origin.Z + (I >> 10)));
+            At[J] = FVector(25.0 * (OX + (I & (N - 1))), 25.0 * (OY + ((I >> 5) & (N - 1))), 25.0 * (OZ + (I >> 10)));
         }
-        ChamberShapes[Near[C]].GroundDistances(Points.data(), Count, SaturatedCm, Cm.data());
+        ChamberShapes[Near[C]].GroundDistances(At, Count, SaturatedCm, Cm.data());
     };
     if (NumNear == 1)
     {
