@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 using namespace ZorvTerrainTestFixtures;
 
@@ -742,4 +744,97 @@ TEST(ZorvTerrainGenerator, BatchedBottomsMatchTheSingleOnesAcrossEveryKeepsEdges
     EXPECT_EQ(Mismatches, 0);
     // The keeps do move the bottoms here, so the rows test them.
     EXPECT_GT(Moved, Count / 4);
+}
+
+TEST(ZorvTerrainGenerator, FirstStratumNeededCountsThePassedStrataOnBothSidesOfEachEdge)
+{
+    // The depth from which strata 0 ... K are passed whatever their bottoms is the deepest end of
+    // their bands. At each of those depths, a hair above and a hair below it, and at depths no
+    // band reaches, the first stratum a lookup needs is the one after the last passed.
+    FZorvTerrainConfig Config;
+    Config.Seed = 5;
+    Config.Folds.MinFaults = 1;
+    Config.Strata = {{1, 2.0f, 1000.0f}, {2, 2.5f, 1000.0f}, {3, 8.0f, 3.0f}, {4, 20.0f, 1000.0f}, {5, 70.0f, 1000.0f}};
+    const FZorvTerrainGenerator Gen(Config);
+    const int32 N = static_cast<int32>(Gen.StrataShapes.size());
+    ASSERT_EQ(N, 5);
+    TArray<float> PassedAt;
+    float Deepest = -std::numeric_limits<float>::infinity();
+    for (const FZorvStratumShape& S : Gen.StrataShapes)
+    {
+        Deepest = std::max(Deepest, std::max(S.BaseM - S.MaxDevM, S.BaseM + S.MaxDevM));
+        PassedAt.push_back(Deepest);
+    }
+    const auto Expected = [&](float DepthM) {
+        int32 K = 0;
+        while (K + 1 < N && PassedAt[K + 1] <= DepthM)
+        {
+            ++K;
+        }
+        return K;
+    };
+    TArray<float> Depths = {0.0f, -1.0f, 1.0e6f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN()};
+    for (const float At : PassedAt)
+    {
+        Depths.push_back(At);
+        Depths.push_back(std::nextafter(At, -std::numeric_limits<float>::infinity()));
+        Depths.push_back(std::nextafter(At, std::numeric_limits<float>::infinity()));
+    }
+    int32 Seen = 0;
+    for (const float DepthM : Depths)
+    {
+        const int32 K = Gen.FirstStratumNeeded(DepthM);
+        EXPECT_EQ(K, Expected(DepthM)) << DepthM;
+        Seen |= 1 << K;
+    }
+    // Every answer from the first stratum to the last is met.
+    EXPECT_EQ(Seen, (1 << N) - 1);
+    EXPECT_EQ(Gen.FirstStratumNeeded(PassedAt[N - 1]), N - 1);
+    EXPECT_EQ(Gen.FirstStratumNeeded(std::nextafter(PassedAt[1], 0.0f)), 0);
+}
+
+TEST(ZorvTerrainGenerator, BatchedShiftsMatchTheSingleOnesWhereverTheirColumnsStartAndStop)
+{
+    // One batch of points whose depths start them at every stratum in turn and below them all,
+    // in a mixed order and over 64 at a time: the columns' bottoms are worked out together from
+    // the first stratum each reads to the first it is not past, and every shift must still be
+    // the single query's bits.
+    FZorvTerrainConfig Config;
+    Config.Seed = 313;
+    Config.Folds.MinFaults = 2;
+    Config.Strata = {{1, 2.0f, 1000.0f}, {2, 5.0f, 1000.0f}, {3, 9.0f, 2.0f}, {4, 18.0f, 1000.0f}, {5, 35.0f, 1000.0f}};
+    FZorvChamber Room;
+    Room.Center = FVector(400, -300, -1200);
+    Room.HalfExtents = FVector(350, 300, 200);
+    Config.Chambers = {Room};
+    const FZorvTerrainGenerator Gen(Config);
+    const int32 N = static_cast<int32>(Gen.StrataShapes.size());
+    TArray<FVector> Points;
+    int32 Starts = 0;
+    for (int32 I = 0; I < 300; ++I)
+    {
+        const float X = -2000.0f + 13.0f * static_cast<float>(I);
+        const float Y = 900.0f - 7.0f * static_cast<float>(I % 37);
+        // Depths from the surface to 20 m below the last base depth, stepped out of order.
+        const float DepthM = static_cast<float>((I * 113) % 300) * (Config.Strata.back().BottomDepthM + 20.0f) / 300.0f;
+        Points.push_back(FVector(X, Y, Gen.GetSurfaceHeightCm(X, Y) - 100.0f * DepthM));
+        Starts |= 1 << Gen.FirstStratumNeeded(DepthM);
+    }
+    // Columns start at every stratum.
+    ASSERT_EQ(Starts, (1 << N) - 1);
+    const int32 Count = static_cast<int32>(Points.size());
+    TArray<float> Shifts(Count);
+    Gen.GetStrataShiftsM(Points.data(), Count, Shifts.data());
+    int32 Mismatches = 0;
+    int32 Shifted = 0;
+    for (int32 I = 0; I < Count; ++I)
+    {
+        const float S = Gen.GetStrataShiftM(Points[I]);
+        Mismatches += std::memcmp(&Shifts[I], &S, sizeof(float)) != 0 ? 1 : 0;
+        Shifted += std::fabs(S) > 0.05f ? 1 : 0;
+    }
+    EXPECT_EQ(Mismatches, 0);
+    // The folds do move the strata here.
+    EXPECT_GT(Shifted, Count / 2);
 }

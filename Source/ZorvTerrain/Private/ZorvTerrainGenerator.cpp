@@ -1441,12 +1441,23 @@ bool FZorvTerrainGenerator::OpenLayeredColumn(int32 X, int32 Y, int32 StartZ, in
         }
         if (K < NumStrata && Local.Bottom(K) < Depth[RunStart] + 0.001f)
         {
+#if defined(__SSE2__)
+            // The divisions four at a time; the smallest and largest then picked in order.
+            float Unfolded[Size];
+            Local.UnfoldedInStratum(K, Depth + RunStart, RunEnd - RunStart, Unfolded);
+            for (int32 I = 0; I < RunEnd - RunStart; ++I)
+            {
+                Shallowest = std::min(Shallowest, Unfolded[I]);
+                Deepest = std::max(Deepest, Unfolded[I]);
+            }
+#else
             for (int32 I = RunStart; I < RunEnd; ++I)
             {
                 const float U = Local.Unfolded(K, Depth[I]);
                 Shallowest = std::min(Shallowest, U);
                 Deepest = std::max(Deepest, U);
             }
+#endif
         }
         else
         {
@@ -1925,13 +1936,13 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     const int32 NumNear = static_cast<int32>(Near.size());
     // Per near chamber (by its place in Near), the voxels it is weighed at; the voxels weighed.
     thread_local TArray<TArray<int32>> Weighed;
-    thread_local TArray<int32> Touched;
+    thread_local int32 TouchedVoxels[FZorvVoxelChunk::NumVoxels];
+    int32 NumTouched = 0;
     Weighed.resize(std::max<size_t>(Weighed.size(), Near.size()));
     for (int32 C = 0; C < NumNear; ++C)
     {
         Weighed[C].clear();
     }
-    Touched.clear();
     struct FCutter
     {
         const FZorvTerrainGenerator& Gen;
@@ -1939,6 +1950,9 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         const TArray<int32>& Near;
         int8* Density;
         uint8* Material;
+        /// The voxels touched so far (each at most once) and how many.
+        int32* Touched;
+        int32* NumTouched;
         /// Room for the lists of the chambers still reaching a block, one list a level.
         int32* Lists;
         /// Room for the low and high bounds of eight blocks per chamber, one set a level.
@@ -1959,6 +1973,27 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
 
         void Gather(int32 LX, int32 LY, int32 LZ, int32 Size, const int32* List, int32 Num) const
         {
+            if (Near.size() == 1)
+            {
+                // With one chamber near, the voxels touched are the ones it weighs: each voxel
+                // that is not air already is kept by the count (written either way; air is too
+                // mixed in along a wall to guess).
+                int32 Count = *NumTouched;
+                for (int32 Z = LZ; Z < LZ + Size; ++Z)
+                {
+                    for (int32 Y = LY; Y < LY + Size; ++Y)
+                    {
+                        for (int32 X = LX; X < LX + Size; ++X)
+                        {
+                            const int32 I = FZorvVoxelChunk::LocalIndex(X, Y, Z);
+                            Touched[Count] = I;
+                            Count += Density[I] != -127 ? 1 : 0;
+                        }
+                    }
+                }
+                *NumTouched = Count;
+                return;
+            }
             for (int32 Z = LZ; Z < LZ + Size; ++Z)
             {
                 for (int32 Y = LY; Y < LY + Size; ++Y)
@@ -1971,9 +2006,8 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
                             // Air already: a chamber cannot make it any emptier.
                             continue;
                         }
-                        Touched.push_back(I);
-                        // With one chamber near, the voxels touched are the ones it weighs.
-                        for (int32 C = 0; C < Num && Near.size() > 1; ++C)
+                        Touched[(*NumTouched)++] = I;
+                        for (int32 C = 0; C < Num; ++C)
                         {
                             Weighed[List[C]].push_back(I);
                         }
@@ -2048,9 +2082,9 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     {
         All[C] = C;
     }
-    const FCutter Cutter{*this, Origin, Near, OutDensity, OutMaterial, Lists.data(), Bounds.data()};
+    const FCutter Cutter{*this, Origin, Near, OutDensity, OutMaterial, TouchedVoxels, &NumTouched, Lists.data(), Bounds.data()};
     Cutter.Cut(0, 0, 0, N, 0, All, NumNear);
-    if (Touched.empty())
+    if (NumTouched == 0)
     {
         return;
     }
@@ -2061,6 +2095,13 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     // fetched again for every voxel.
     const int32 OriginZ = Origin.Z;
     const auto Finish = [Heights, OriginZ, OutDensity, OutMaterial](int32 I, float Smallest, uint8 Lining) {
+        if (Smallest >= 4.0f)
+        {
+            // Four voxel lengths or more from every chamber: the density is the ground's own
+            // (the smaller distance is the ground's, or both have saturated) and no lining
+            // reaches, so the voxel stays as the ground left it.
+            return;
+        }
         const int32 D = ChamberDensity(Heights[I & (N * N - 1)], OriginZ + (I >> 10), Smallest);
         OutDensity[I] = static_cast<int8>(D);
         if (D <= -64)
@@ -2074,27 +2115,28 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     };
     thread_local TArray<FVector> Points;
     thread_local TArray<float> Cm;
-    const auto Distances = [&](int32 C, const TArray<int32>& Voxels) {
-        const int32 Count = static_cast<int32>(Voxels.size());
-        Points.resize(Count);
-        Cm.resize(Count);
+    const auto Distances = [&](int32 C, const int32* Voxels, int32 Count) {
+        // The scratch only ever grows: a list longer than the last is made room for once.
+        Points.resize(std::max<size_t>(Points.size(), Count));
+        Cm.resize(std::max<size_t>(Cm.size(), Count));
+        FVector* const At = Points.data();
+        const int32 OX = Origin.X, OY = Origin.Y, OZ = Origin.Z;
         for (int32 J = 0; J < Count; ++J)
         {
             const int32 I = Voxels[J];
-            Points[J] = FVector(25.0 * (Origin.X + (I & (N - 1))), 25.0 * (Origin.Y + ((I >> 5) & (N - 1))), 25.0 * (Origin.Z + (I >> 10)));
+            At[J] = FVector(25.0 * (OX + (I & (N - 1))), 25.0 * (OY + ((I >> 5) & (N - 1))), 25.0 * (OZ + (I >> 10)));
         }
-        ChamberShapes[Near[C]].GroundDistances(Points.data(), Count, SaturatedCm, Cm.data());
+        ChamberShapes[Near[C]].GroundDistances(At, Count, SaturatedCm, Cm.data());
     };
     if (NumNear == 1)
     {
         // One chamber: each voxel's nearest is that one wherever its distance is below the
         // largest float, as the comparison below finds it.
-        Distances(0, Touched);
+        Distances(0, TouchedVoxels, NumTouched);
         const uint8 ChamberLining = Config.Chambers[Near[0]].LiningMaterial;
-        const int32 Count = static_cast<int32>(Touched.size());
         const float* Scaled = Cm.data();
-        const int32* Voxels = Touched.data();
-        for (int32 J = 0; J < Count; ++J)
+        const int32* Voxels = TouchedVoxels;
+        for (int32 J = 0; J < NumTouched; ++J)
         {
             const float Distance = Scaled[J] * 0.04f;
             const bool bNearer = Distance < FLT_MAX;
@@ -2109,8 +2151,6 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
     thread_local uint8 LiningOf[FZorvVoxelChunk::NumVoxels];
     float* Smallest = SmallestOf;
     uint8* Lining = LiningOf;
-    const int32* TouchedVoxels = Touched.data();
-    const int32 NumTouched = static_cast<int32>(Touched.size());
     for (int32 J = 0; J < NumTouched; ++J)
     {
         Smallest[TouchedVoxels[J]] = FLT_MAX;
@@ -2122,7 +2162,7 @@ void FZorvTerrainGenerator::CutChambers(const FIntVector& ChunkCoord, const floa
         {
             continue;
         }
-        Distances(C, Weighed[C]);
+        Distances(C, Weighed[C].data(), static_cast<int32>(Weighed[C].size()));
         const uint8 ChamberLining = Config.Chambers[Near[C]].LiningMaterial;
         const int32 Count = static_cast<int32>(Weighed[C].size());
         const int32* Voxels = Weighed[C].data();
@@ -2385,66 +2425,82 @@ void FZorvTerrainGenerator::FillStrataCaches(FZorvColumnCache** Caches, float* D
     {
         return;
     }
-    // The columns are made once and then only pointed at: they are moved about stratum by
-    // stratum, and a pointer is an eighth of a column's size.
+    // The columns are made once and then only pointed at. A column joins the columns at work
+    // at the first stratum it reads and leaves them at the first one its deepest lookup is not
+    // past; until it joins, it is not looked at (most columns of a deep chunk read only the
+    // last few bottoms of the strata the loop runs over).
     thread_local TArray<FFoldColumn> Made;
-    thread_local TArray<const FFoldColumn*> Folds;
     thread_local TArray<const FFoldColumn*> Batch;
     thread_local TArray<float> Bottom;
+    thread_local TArray<int32> Waiting;
+    thread_local TArray<int32> Working;
     Made.resize(Count);
-    Folds.resize(Count);
     Batch.resize(Count);
     Bottom.resize(Count);
+    Waiting.resize(Count);
+    Working.resize(Count);
     // Plain pointers to the scratch, so that the stores below need not be taken to move them.
-    const FFoldColumn** const FoldsOf = Folds.data();
     const FFoldColumn** const BatchOf = Batch.data();
     const float* const BottomOf = Bottom.data();
+    int32* const WaitingOf = Waiting.data();
+    int32* const WorkingOf = Working.data();
+    // The columns that read any of these bottoms, by the first stratum they read.
+    int32 Joining[33] = {};
     for (int32 J = 0; J < Count; ++J)
     {
-        Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
-        Folds[J] = &Made[J];
-    }
-    int32 Num = Count;
-    for (int32 K = 0; K < NumShapes && Num > 0; ++K)
-    {
-        const FZorvStratumShape& S = StrataShapes[K];
-        // The columns that read this bottom, side by side (a bottom does not depend on the
-        // columns worked out beside it).
-        int32 NumBatch = 0;
-        for (int32 J = 0; J < Num; ++J)
+        if (First[J] < NumShapes)
         {
-            if (First[J] <= K)
-            {
-                BatchOf[NumBatch++] = FoldsOf[J];
-            }
+            ++Joining[std::max(First[J], 0) + 1];
         }
-        FoldedBottomsOf(BatchOf, NumBatch, K, Bottom.data());
-        // The batch holds the columns that read this bottom in their order here: each one's
-        // bottom is stored and weighed as it comes.
-        int32 Next = 0;
-        int32 B = 0;
-        for (int32 J = 0; J < Num; ++J)
+    }
+    for (int32 K = 0; K < NumShapes; ++K)
+    {
+        Joining[K + 1] += Joining[K];
+    }
+    const int32 NumWaiting = Joining[NumShapes];
+    for (int32 J = 0; J < Count; ++J)
+    {
+        if (First[J] < NumShapes)
         {
+            WaitingOf[Joining[std::max(First[J], 0)]++] = J;
+            Made[J] = MakeFoldColumn(Caches[J]->XCm, Caches[J]->YCm);
+        }
+    }
+    int32 Joined = 0;
+    int32 NumWorking = 0;
+    for (int32 K = 0; K < NumShapes && (NumWorking > 0 || Joined < NumWaiting); ++K)
+    {
+        while (Joined < NumWaiting && First[WaitingOf[Joined]] <= K)
+        {
+            WorkingOf[NumWorking++] = WaitingOf[Joined++];
+        }
+        if (NumWorking == 0)
+        {
+            continue;
+        }
+        // The bottoms of the columns at work, side by side (a bottom does not depend on the
+        // columns worked out beside it).
+        for (int32 A = 0; A < NumWorking; ++A)
+        {
+            BatchOf[A] = &Made[WorkingOf[A]];
+        }
+        FoldedBottomsOf(BatchOf, NumWorking, K, Bottom.data());
+        const FZorvStratumShape& S = StrataShapes[K];
+        int32 Next = 0;
+        for (int32 A = 0; A < NumWorking; ++A)
+        {
+            const int32 J = WorkingOf[A];
             FZorvColumnCache& Cache = *Caches[J];
             const float D = Deepest[J];
-            // A column that skips this bottom lies past it at every depth it looks up.
-            bool bPast = true;
-            if (First[J] <= K)
-            {
-                const float Below = BottomOf[B++];
-                Cache.BottomM[K] = Below;
-                Cache.ValidMask |= 1u << K;
-                bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Below);
-            }
-            if (bPast)
-            {
-                Deepest[Next] = D;
-                First[Next] = First[J];
-                FoldsOf[Next] = FoldsOf[J];
-                Caches[Next++] = &Cache;
-            }
+            const float Below = BottomOf[A];
+            Cache.BottomM[K] = Below;
+            Cache.ValidMask |= 1u << K;
+            const bool bPast = D >= S.BaseM - S.MaxDevM && (D >= S.BaseM + S.MaxDevM || D >= Below);
+            // Moved down whether kept or not (Next never passes A), and kept by the count.
+            WorkingOf[Next] = J;
+            Next += bPast ? 1 : 0;
         }
-        Num = Next;
+        NumWorking = Next;
     }
 }
 
@@ -2452,11 +2508,15 @@ int32 FZorvTerrainGenerator::FirstStratumNeeded(float ShallowestM) const
 {
     // Stratum K is passed by a lookup at least StrataPassedM[K] deep whatever the bottoms of
     // strata 0 ... K: it lies no shallower than the bands they can take. Such a lookup lies in
-    // a stratum below K and reads no bottom above K's.
+    // a stratum below K and reads no bottom above K's. The depths never fall with K, so the
+    // strata passed are a leading run of them: counted without a branch per stratum (a depth
+    // that is not a number passes none).
+    const float* Passed = StrataPassedM.data();
+    const int32 Num = static_cast<int32>(StrataPassedM.size());
     int32 K = 0;
-    while (K + 1 < static_cast<int32>(StrataPassedM.size()) && StrataPassedM[K + 1] <= ShallowestM)
+    for (int32 J = 1; J < Num; ++J)
     {
-        ++K;
+        K += Passed[J] <= ShallowestM ? 1 : 0;
     }
     return K;
 }

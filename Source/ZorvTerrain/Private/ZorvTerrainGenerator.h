@@ -253,7 +253,7 @@ private:
     void PrepareStrata(int32 X0, int32 Y0, int32 Z0, const float* Heights, const int8* Density, FColumn* Columns) const;
     /// Fills Caches[I] with every stratum bottom a lookup at a depth of at most Deepest[I] and no
     /// shallower than the one First[I] (FirstStratumNeeded) was worked out for needs, stratum by
-    /// stratum for all of them together. The three arrays are scratch: reordered.
+    /// stratum for all of them together. The arrays are only read.
     void FillStrataCaches(FZorvColumnCache** Caches, float* Deepest, int32* First, int32 Count) const;
 
     /// Per stratum K, the depth (metres) from which a lookup passes strata 0 ... K whatever their
