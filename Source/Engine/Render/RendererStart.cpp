@@ -41,11 +41,12 @@ void FRendererStart::Begin(const FRenderSettings& Settings, TUniquePtr<FRenderDe
     FRenderDevice::PrepareEnvironment(Settings.Mode);
     Thread = std::thread([this, Settings, Device = std::move(Opened)]() mutable {
         FScopedStartSpan Span("renderer made beside the start");
-        // The ground's detail picture is painted on the processor, while this thread opens the
-        // device and builds the programs; the renderer's start uploads it once it is there.
+        // The ground's detail picture and its mip levels are painted on the processor while
+        // this thread opens the device and builds the programs; the renderer's start uploads
+        // them once they are there.
         std::thread Detail([] {
             FScopedStartSpan DetailSpan("ground detail painted");
-            TerrainDetail::Image();
+            TerrainDetail::MipLevels();
         });
         if (Device)
         {

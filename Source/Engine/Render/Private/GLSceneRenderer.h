@@ -38,14 +38,8 @@ public:
     FGLSceneRenderer(FGLTextureCache& InTextures);
     ~FGLSceneRenderer();
 
-    /// Builds the programs and the fixed buffers. The ground's detail texture is not made here:
-    /// SetDetailTexture hands it over, made by MakeDetailTexture.
+    /// Builds the programs, the fixed buffers and the ground's detail texture.
     bool Init(FString& OutError);
-    /// Makes the ground's detail texture, mipmapped and repeating, in the context current on the
-    /// calling thread: this renderer's, or one sharing its objects on another thread.
-    static GLuint MakeDetailTexture();
-    /// Takes the detail texture over (freed with the renderer). Its thread must have finished it.
-    void SetDetailTexture(GLuint Texture) { DetailTexture = Texture; }
     /// Read by Init: the anti-aliasing the settings ask for.
     EAntiAliasing AntiAliasing = EAntiAliasing::Auto;
     /// Renders into TargetFramebuffer (Width x Height), overwriting it. bFlipY writes the
@@ -236,6 +230,8 @@ private:
     static bool HiddenByRoom(const FRoomView& View, const FRenderVec3& Center, float Radius);
 
     FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
+    /// Makes the ground's detail texture from its mip levels (TerrainDetail::MipLevels).
+    static GLuint MakeDetailTexture();
     static void FreeMesh(FGpuMesh& Mesh);
     static void FreeBatch(FBatch& Batch);
     /// Asks, for each batch in view, whether its box shows any pixel behind what is drawn.
