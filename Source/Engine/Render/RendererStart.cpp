@@ -5,6 +5,8 @@
 #include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/TerrainDetailTexture.h"
 
+#include <pthread.h>
+
 FRendererStart::FRendererStart(const FRenderSettings& Settings)
 {
     FrameSize = {Settings.Width, Settings.Height};
@@ -40,11 +42,13 @@ void FRendererStart::Begin(const FRenderSettings& Settings, TUniquePtr<FRenderDe
     // written here, before the thread starts, and never after.
     FRenderDevice::PrepareEnvironment(Settings.Mode);
     Thread = std::thread([this, Settings, Device = std::move(Opened)]() mutable {
+        pthread_setname_np(pthread_self(), "RendererStart");
         FScopedStartSpan Span("renderer made beside the start");
         // The ground's detail picture and its mip levels are painted on the processor while
         // this thread opens the device and builds the programs; the renderer's start uploads
         // them once they are there.
         std::thread Detail([] {
+            pthread_setname_np(pthread_self(), "GroundDetail");
             FScopedStartSpan DetailSpan("ground detail painted");
             TerrainDetail::MipLevels();
         });
