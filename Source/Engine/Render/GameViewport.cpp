@@ -257,7 +257,9 @@ bool FGameViewport::Draw(UWorld* World)
 
 FPlatformEvents FGameViewport::PumpEvents(FInputDeviceState& Device)
 {
-    if (!IsWindow())
+    // A window still being opened by the renderer's start has nothing to read yet, and the
+    // windowing system is that thread's until it is open.
+    if (!IsWindow() || (!Renderer && Start && !Start->IsWindowOpened()))
     {
         return {};
     }

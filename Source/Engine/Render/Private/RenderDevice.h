@@ -19,6 +19,12 @@ public:
     /// device on another thread calls it first, on its own thread, so that no thread writes the
     /// environment while another reads it.
     static void PrepareEnvironment(ERenderMode Mode);
+    /// Whether a window can be shown here (a display, and a video driver that shows windows);
+    /// false with OutError saying why not. On true the windowing system is held open until
+    /// ReleaseWindowSystem, so that a window opened meanwhile, on any thread, finds it started.
+    /// Cheap next to opening the window: the GL driver is loaded only for the window.
+    static bool HoldWindowSystem(FString& OutError);
+    static void ReleaseWindowSystem();
 
     /// Makes this device's GL context current on the calling thread (cheap when it already is).
     /// Every renderer entry point calls it, so several renderers can live in one process.
