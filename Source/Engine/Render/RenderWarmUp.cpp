@@ -1,5 +1,7 @@
 #include "Engine/Render/RenderWarmUp.h"
 
+#include "Engine/Render/RenderQuality.h"
+
 namespace
 {
 // A box of Size cm centred on the origin, its faces wound and lit as the game's meshes are,
@@ -70,6 +72,11 @@ TSharedPtr<FRenderMaterial> MakeMaterial(EMaterialShader Shader, const TSharedPt
     return Material;
 }
 } // namespace
+
+int32 FRenderWarmUp::StartLevel(bool bWindow, const FString& RendererName)
+{
+    return bWindow && FRenderQuality::IsSoftwareRasteriser(RendererName) ? FRenderQuality::SoftwareStartLevel : FRenderScene{}.Quality;
+}
 
 FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
 {

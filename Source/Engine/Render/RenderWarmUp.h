@@ -32,4 +32,8 @@ struct FRenderWarmUp
 
     /// The pictures for frames drawn at Quality (FRenderScene::Quality, 0 to 3).
     static FRenderWarmUp Make(int32 Quality);
+    /// The quality level a new renderer's first frames likely draw at, before the player's
+    /// settings are read: a window on a software rasteriser starts at the level a first launch
+    /// there picks, anything else at the scene's default.
+    static int32 StartLevel(bool bWindow, const FString& RendererName);
 };

@@ -106,6 +106,7 @@ public:
         FScopedStartSpan Span("renderer programs built");
         Device->MakeCurrent();
         Description = Device->GetRendererName();
+        Scene.StartLevel = FRenderWarmUp::StartLevel(Mode == ERenderMode::Window, Description);
         return Scene.Init(OutError) && CanvasRenderer.Init(OutError);
     }
 

@@ -2,7 +2,6 @@
 
 #include "Engine/Core/StartTimes.h"
 #include "Engine/Render/Private/RenderDevice.h"
-#include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/TerrainDetailTexture.h"
 
 #include <pthread.h>
@@ -89,11 +88,8 @@ void FRendererStart::Begin(const FRenderSettings& Settings)
         }
         // The warm-up fills the time the map's load leaves: the renderer is never handed over
         // later for it than one picture's drawing. It warms the level the first frames will
-        // likely draw at, since the player's settings are not read yet: a window on a software
-        // rasteriser starts at the level a first launch there picks, anything else at the
-        // scene's default.
-        const bool bSoftwareWindow = bWindow && FRenderQuality::IsSoftwareRasteriser(Renderer->GetDescription());
-        WarmUp = FRenderWarmUp::Make(bSoftwareWindow ? FRenderQuality::SoftwareStartLevel : FRenderScene{}.Quality);
+        // likely draw at, since the player's settings are not read yet.
+        WarmUp = FRenderWarmUp::Make(FRenderWarmUp::StartLevel(bWindow, Renderer->GetDescription()));
         Renderer->WarmUp(WarmUp, [this] { return bWanted.load(); });
         WarmUp = {};
         Renderer->ReleaseContext();

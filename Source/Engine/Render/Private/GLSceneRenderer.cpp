@@ -279,7 +279,7 @@ bool FGLSceneRenderer::Init(FString& OutError)
         glBindVertexArray(0);
     }
 
-    if (!EnsureShadowMaps(FRenderQuality::ForLevel(3).ShadowMapSize))
+    if (!EnsureShadowMaps(FRenderQuality::ForLevel(StartLevel).ShadowMapSize))
     {
         OutError = "shadow map framebuffer incomplete";
         return false;

@@ -42,6 +42,9 @@ public:
     bool Init(FString& OutError);
     /// Read by Init: the anti-aliasing the settings ask for.
     EAntiAliasing AntiAliasing = EAntiAliasing::Auto;
+    /// Read by Init: the quality level the first frames likely draw at (FRenderWarmUp::
+    /// StartLevel), whose shadow maps it makes, so that they are not made twice at the start.
+    int32 StartLevel = 3;
     /// Renders into TargetFramebuffer (Width x Height), overwriting it. bFlipY writes the
     /// picture top row first (for render targets that are later sampled as textures).
     /// ShadowView 0 is the frame's, 1 every picture drawn into a texture (previews): each keeps
