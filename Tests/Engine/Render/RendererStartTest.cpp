@@ -1,6 +1,10 @@
 #include "RenderTestUtil.h"
 
+#include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/RendererStart.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -159,5 +163,29 @@ TEST(RendererStart, AWarmedRendererDrawsTheFramesAColdOneDraws)
         const int32 AskedBefore = Asked;
         Warm->WarmUp(WarmUp, [&Asked] { return ++Asked > 1000; });
         EXPECT_EQ(Asked, AskedBefore);
+    }
+}
+
+// The software rasteriser compiles each program apart for textures with power-of-two sides and
+// for others; a warm-up drawn at a size whose scene targets differ from a frame's in that way
+// leaves the first frame to compile its tone pass and more again. At every level, the warm-up's
+// scene is lit at sides that are no powers of two, as a 1280 x 720 frame's are.
+TEST(RendererStart, TheWarmUpsTargetsAreNoPowersOfTwoAtAnyLevelAsAFramesAreNot)
+{
+    const auto IsPowerOfTwo = [](int32 N) { return N > 0 && (N & (N - 1)) == 0; };
+    const auto SceneSide = [](int32 Side, int32 Level) {
+        const float Scale = std::clamp(FRenderQuality::ForLevel(Level).ScenePercentage, 10.0f, 100.0f) * 0.01f;
+        return Scale < 1.0f ? std::max(1, int32(std::lround(float(Side) * Scale))) : Side;
+    };
+    for (int32 Level = 0; Level <= 3; ++Level)
+    {
+        SCOPED_TRACE(Level);
+        for (const int32 Side : {FRenderWarmUp::Width, FRenderWarmUp::Height, SceneSide(FRenderWarmUp::Width, Level),
+                                 SceneSide(FRenderWarmUp::Height, Level)})
+        {
+            EXPECT_FALSE(IsPowerOfTwo(Side)) << Side;
+        }
+        EXPECT_FALSE(IsPowerOfTwo(SceneSide(1280, Level)));
+        EXPECT_FALSE(IsPowerOfTwo(SceneSide(720, Level)));
     }
 }
