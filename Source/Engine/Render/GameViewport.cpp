@@ -281,11 +281,13 @@ void FGameViewport::SetRelativeMouseMode(bool bEnabled)
     {
         return;
     }
+    // Asked first: a window still being opened is waited for, as SDL is that thread's until then.
+    void* const Window = Renderer ? Renderer->GetNativeWindow() : Start->GetNativeWindow();
     if (!Bridge)
     {
         Bridge = std::make_unique<FSdlInputBridge>();
     }
-    Bridge->SetRelativeMouseMode(Renderer ? Renderer->GetNativeWindow() : Start->GetNativeWindow(), bEnabled);
+    Bridge->SetRelativeMouseMode(Window, bEnabled);
 }
 
 void FGameViewport::RouteMouse(UWorld* World, const FInputDeviceState& Device)

@@ -43,19 +43,6 @@ public:
     /// The desktop's size; (0, 0) when unknown.
     virtual FIntPoint GetDesktopSize() const = 0;
     virtual void SetVSync(bool bEnabled) = 0;
-    /// A second GL context that shares this one's objects (programs, textures, buffers; not
-    /// vertex arrays or framebuffers), for another thread to make objects in while this one
-    /// works. Made on the device's thread; null where the platform gives none.
-    class FSharedContext
-    {
-    public:
-        virtual ~FSharedContext() = default;
-        /// Makes the context current on the calling thread; false when it cannot be.
-        virtual bool MakeCurrent() = 0;
-        /// Lets go of it on the calling thread.
-        virtual void ReleaseCurrent() = 0;
-    };
-    virtual TUniquePtr<FSharedContext> MakeSharedContext() { return nullptr; }
     /// Shows the frame (swaps a window's buffers; nothing offscreen).
     virtual void Present() = 0;
     /// The SDL window, for input's relative mouse mode; null offscreen.
