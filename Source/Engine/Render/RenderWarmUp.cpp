@@ -194,6 +194,12 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
         Out.Pictures.push_back(std::move(Picture));
     }
 
+    // A site's daylight is not metered: its first frames draw at a fixed exposure, so the first
+    // picture, the one a start short of time still draws, does too, and the meter is warmed by
+    // the next.
+    FPostProcessSettings& First = Out.Pictures.front().PostVolumes[0].Settings;
+    First.AutoExposureMaxBrightness = First.AutoExposureMinBrightness;
+
     // And the plain tone pass, without grade or film touches.
     Scene.PostVolumes[0].Settings = FPostProcessSettings{};
     Out.Pictures.push_back(std::move(Scene));

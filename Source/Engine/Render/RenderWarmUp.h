@@ -28,7 +28,8 @@ struct FRenderWarmUp
     static constexpr int32 Height = 38;
 
     /// The scene pictures, drawn in order, commonest first: each one kind of piece on a floor,
-    /// metered, graded and with film touches; the last the floor alone under the plain tone
+    /// graded and with film touches, and metered but for the first, which is drawn at a fixed
+    /// exposure as a site's first frames are; the last the floor alone under the plain tone
     /// pass at a fixed exposure.
     TArray<FRenderScene> Pictures;
     /// Tiles of every blend mode, textured with nearest and linear filtering.

@@ -1,5 +1,7 @@
 #include "RenderTestUtil.h"
 
+#include "Engine/Render/AutoExposure.h"
+#include "Engine/Render/PostProcessSettings.h"
 #include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/RendererStart.h"
 
@@ -94,7 +96,8 @@ FRenderScene AllWarmUpPieces()
 {
     const FRenderWarmUp Pieces = FRenderWarmUp::Make(3);
     FRenderScene Scene = Pieces.Pictures.back();
-    Scene.PostVolumes = Pieces.Pictures.front().PostVolumes;
+    // The second picture's volume: the first is drawn at a fixed exposure.
+    Scene.PostVolumes = Pieces.Pictures[1].PostVolumes;
     float Y = -160.0f;
     for (size_t I = 0; I + 1 < Pieces.Pictures.size(); ++I)
     {
@@ -187,5 +190,27 @@ TEST(RendererStart, TheWarmUpsTargetsAreNoPowersOfTwoAtAnyLevelAsAFramesAreNot)
         }
         EXPECT_FALSE(IsPowerOfTwo(SceneSide(1280, Level)));
         EXPECT_FALSE(IsPowerOfTwo(SceneSide(720, Level)));
+    }
+}
+
+// A start short of time draws only the warm-up's first picture before its first frame, so that
+// picture draws what a site's first frames do: the ground, graded, with film touches, at the
+// fixed exposure of daylight (no meter); the meter is warmed by the pictures after it.
+TEST(RendererStart, TheWarmUpsFirstPictureIsDrawnUnmeteredAsASitesFirstFramesAreAndTheNextMetered)
+{
+    for (const int32 Level : {0, 3})
+    {
+        SCOPED_TRACE(Level);
+        const FRenderWarmUp Pieces = FRenderWarmUp::Make(Level);
+        ASSERT_GE(Pieces.Pictures.size(), 3u);
+        const auto Post = [](const FRenderScene& Picture) { return PostProcess::Blend(Picture.PostVolumes); };
+        EXPECT_FALSE(FAutoExposure::NeedsMetering(Post(Pieces.Pictures[0])));
+        EXPECT_FALSE(Post(Pieces.Pictures[0]).IsNeutralGrade());
+        EXPECT_GT(Post(Pieces.Pictures[0]).FilmGrainIntensity, 0.0f);
+        EXPECT_EQ(Pieces.Pictures[0].Primitives.back().Materials[0]->Shader, EMaterialShader::Terrain);
+        for (size_t I = 1; I + 1 < Pieces.Pictures.size(); ++I)
+        {
+            EXPECT_TRUE(FAutoExposure::NeedsMetering(Post(Pieces.Pictures[I]))) << "picture " << I;
+        }
     }
 }
