@@ -216,10 +216,10 @@ int32 FEngineLoop::Run(const FEngineLoopOptions& Options)
     FAudioDevice::Startup(Options.Render.Mode == ERenderMode::Window ? EAudioOutput::Speakers : EAudioOutput::Loopback);
     // The renderer is made beside the engine's start, the map's load and the first tick:
     // nothing in them draws, and the viewport only hands it over once the first frame is drawn
-    // (or something asks for it sooner). A window is opened first, here: a run that asked for
-    // one and cannot have one stops before the map loads, since an offscreen game in its place
-    // would read no input and run until killed. Frames without a display are had by asking for
-    // them.
+    // (or something asks for it sooner). A window is opened there too, but whether there is a
+    // display for it is found here first: a run that asked for one and cannot have one stops
+    // before the map loads, since an offscreen game in its place would read no input and run
+    // until killed. Frames without a display are had by asking for them.
     TUniquePtr<FRendererStart> RendererStart;
     if (Options.Render.Mode == ERenderMode::Window)
     {

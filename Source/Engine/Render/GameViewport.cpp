@@ -257,7 +257,9 @@ bool FGameViewport::Draw(UWorld* World)
 
 FPlatformEvents FGameViewport::PumpEvents(FInputDeviceState& Device)
 {
-    if (!IsWindow())
+    // A window still being opened by the renderer's start has nothing to read yet, and the
+    // windowing system is that thread's until it is open.
+    if (!IsWindow() || (!Renderer && Start && !Start->IsWindowOpened()))
     {
         return {};
     }
@@ -279,11 +281,13 @@ void FGameViewport::SetRelativeMouseMode(bool bEnabled)
     {
         return;
     }
+    // Asked first: a window still being opened is waited for, as SDL is that thread's until then.
+    void* const Window = Renderer ? Renderer->GetNativeWindow() : Start->GetNativeWindow();
     if (!Bridge)
     {
         Bridge = std::make_unique<FSdlInputBridge>();
     }
-    Bridge->SetRelativeMouseMode(Renderer ? Renderer->GetNativeWindow() : Start->GetNativeWindow(), bEnabled);
+    Bridge->SetRelativeMouseMode(Window, bEnabled);
 }
 
 void FGameViewport::RouteMouse(UWorld* World, const FInputDeviceState& Device)

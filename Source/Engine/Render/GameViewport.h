@@ -56,8 +56,9 @@ public:
     /// the renderer but not before the next frame (the player's video settings) lets the game
     /// tick on meanwhile.
     void WhenRendererReady(TFunction<void()> Action);
-    /// Answered without waiting for a renderer still being made: whether the frames go to a
-    /// window, the frame's size in pixels and the desktop's ((0, 0) when unknown).
+    /// Answered without waiting for a renderer still being made (only for a window still being
+    /// opened beside the start): whether the frames go to a window, the frame's size in pixels
+    /// and the desktop's ((0, 0) when unknown).
     bool IsWindow() const;
     FIntPoint GetFrameSize() const;
     FIntPoint GetDesktopSize() const;

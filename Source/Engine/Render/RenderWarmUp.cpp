@@ -1,5 +1,7 @@
 #include "Engine/Render/RenderWarmUp.h"
 
+#include "Engine/Render/RenderQuality.h"
+
 namespace
 {
 // A box of Size cm centred on the origin, its faces wound and lit as the game's meshes are,
@@ -70,6 +72,11 @@ TSharedPtr<FRenderMaterial> MakeMaterial(EMaterialShader Shader, const TSharedPt
     return Material;
 }
 } // namespace
+
+int32 FRenderWarmUp::StartLevel(bool bWindow, const FString& RendererName)
+{
+    return bWindow && FRenderQuality::IsSoftwareRasteriser(RendererName) ? FRenderQuality::SoftwareStartLevel : FRenderScene{}.Quality;
+}
 
 FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
 {
@@ -186,6 +193,12 @@ FRenderWarmUp FRenderWarmUp::Make(int32 Quality)
         Picture.Primitives.push_back(std::move(Piece));
         Out.Pictures.push_back(std::move(Picture));
     }
+
+    // A site's daylight is not metered: its first frames draw at a fixed exposure, so the first
+    // picture, the one a start short of time still draws, does too, and the meter is warmed by
+    // the next.
+    FPostProcessSettings& First = Out.Pictures.front().PostVolumes[0].Settings;
+    First.AutoExposureMaxBrightness = First.AutoExposureMinBrightness;
 
     // And the plain tone pass, without grade or film touches.
     Scene.PostVolumes[0].Settings = FPostProcessSettings{};

@@ -19,12 +19,17 @@
 
 struct FRenderWarmUp
 {
-    /// The size drawn at (pixels): the programs' code does not depend on it.
-    static constexpr int32 Width = 64;
-    static constexpr int32 Height = 36;
+    /// The size drawn at (pixels). The software rasteriser compiles a program's code apart for
+    /// textures whose sides are powers of two and for those whose sides are not, so neither
+    /// side, nor either side of the scene lit at a lower level's share of it, is one: a frame's
+    /// targets never are (1280 x 720 and its shares), and the warm-up then compiles what the
+    /// first frames draw with.
+    static constexpr int32 Width = 66;
+    static constexpr int32 Height = 38;
 
     /// The scene pictures, drawn in order, commonest first: each one kind of piece on a floor,
-    /// metered, graded and with film touches; the last the floor alone under the plain tone
+    /// graded and with film touches, and metered but for the first, which is drawn at a fixed
+    /// exposure as a site's first frames are; the last the floor alone under the plain tone
     /// pass at a fixed exposure.
     TArray<FRenderScene> Pictures;
     /// Tiles of every blend mode, textured with nearest and linear filtering.
@@ -32,4 +37,8 @@ struct FRenderWarmUp
 
     /// The pictures for frames drawn at Quality (FRenderScene::Quality, 0 to 3).
     static FRenderWarmUp Make(int32 Quality);
+    /// The quality level a new renderer's first frames likely draw at, before the player's
+    /// settings are read: a window on a software rasteriser starts at the level a first launch
+    /// there picks, anything else at the scene's default.
+    static int32 StartLevel(bool bWindow, const FString& RendererName);
 };

@@ -105,36 +105,9 @@ public:
     {
         FScopedStartSpan Span("renderer programs built");
         Device->MakeCurrent();
-        // The ground's detail texture is uploaded and mipmapped in a second context on a thread
-        // of its own while this one builds the programs: on the software rasteriser both are
-        // work for the processor, and neither waits for the other.
-        TUniquePtr<FRenderDevice::FSharedContext> Helper = Device->MakeSharedContext();
-        GLuint Detail = 0;
-        std::thread DetailThread;
-        if (Helper)
-        {
-            DetailThread = std::thread([&Helper, &Detail] {
-                if (Helper->MakeCurrent())
-                {
-                    Detail = FGLSceneRenderer::MakeDetailTexture();
-                    glFinish();
-                    Helper->ReleaseCurrent();
-                }
-            });
-        }
         Description = Device->GetRendererName();
-        const bool bBuilt = Scene.Init(OutError) && CanvasRenderer.Init(OutError);
-        if (DetailThread.joinable())
-        {
-            DetailThread.join();
-        }
-        Helper.reset();
-        Scene.SetDetailTexture(Detail ? Detail : FGLSceneRenderer::MakeDetailTexture());
-        if (!bBuilt)
-        {
-            return false;
-        }
-        return true;
+        Scene.StartLevel = FRenderWarmUp::StartLevel(Mode == ERenderMode::Window, Description);
+        return Scene.Init(OutError) && CanvasRenderer.Init(OutError);
     }
 
     /// Readies the capture path once (FGLFrameCapture::Prepare).

@@ -2,55 +2,76 @@
 
 #include "Engine/Core/StartTimes.h"
 #include "Engine/Render/Private/RenderDevice.h"
-#include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/TerrainDetailTexture.h"
+
+#include <pthread.h>
 
 FRendererStart::FRendererStart(const FRenderSettings& Settings)
 {
     FrameSize = {Settings.Width, Settings.Height};
     DesktopSize = FrameSize;
-    Begin(Settings, nullptr);
+    bWindowOpened = true;
+    Begin(Settings);
 }
 
 TUniquePtr<FRendererStart> FRendererStart::OpenWindow(const FRenderSettings& Settings, FString& OutError)
 {
-    TUniquePtr<FRenderDevice> Device;
     {
-        FScopedStartSpan Span("render device opened");
-        Device = FRenderDevice::Create(Settings, OutError);
-    }
-    if (!Device)
-    {
-        return nullptr;
+        FScopedStartSpan Span("window system checked");
+        if (!FRenderDevice::HoldWindowSystem(OutError))
+        {
+            return nullptr;
+        }
     }
     TUniquePtr<FRendererStart> Start(new FRendererStart());
     Start->bWindow = true;
-    Start->FrameSize = {Device->GetWidth(), Device->GetHeight()};
-    Start->DesktopSize = Device->GetDesktopSize();
-    Start->NativeWindow = Device->GetNativeWindow();
-    // The context was made current here; the start's thread takes it over.
-    Device->ReleaseCurrent();
-    Start->Begin(Settings, std::move(Device));
+    Start->FrameSize = {Settings.Width, Settings.Height};
+    Start->DesktopSize = Start->FrameSize;
+    Start->Begin(Settings);
     return Start;
 }
 
-void FRendererStart::Begin(const FRenderSettings& Settings, TUniquePtr<FRenderDevice> Opened)
+void FRendererStart::Begin(const FRenderSettings& Settings)
 {
     // The GL libraries read the environment while the game thread may read it too; it is
     // written here, before the thread starts, and never after.
     FRenderDevice::PrepareEnvironment(Settings.Mode);
-    Thread = std::thread([this, Settings, Device = std::move(Opened)]() mutable {
+    Thread = std::thread([this, Settings]() mutable {
+        pthread_setname_np(pthread_self(), "RendererStart");
         FScopedStartSpan Span("renderer made beside the start");
-        // The ground's detail picture is painted on the processor, while this thread opens the
-        // device and builds the programs; the renderer's start uploads it once it is there.
+        // The ground's detail picture and its mip levels are painted on the processor while
+        // this thread opens the device and builds the programs; the renderer's start uploads
+        // them once they are there.
         std::thread Detail([] {
+            pthread_setname_np(pthread_self(), "GroundDetail");
             FScopedStartSpan DetailSpan("ground detail painted");
-            TerrainDetail::Image();
+            TerrainDetail::MipLevels();
         });
-        if (Device)
+        if (bWindow)
         {
             FString Error;
-            Renderer = CreateRendererOnDevice(std::move(Device), Settings, Error);
+            TUniquePtr<FRenderDevice> Device;
+            {
+                FScopedStartSpan DeviceSpan("render device opened");
+                Device = FRenderDevice::Create(Settings, Error);
+            }
+            // The window holds the windowing system itself from now on.
+            FRenderDevice::ReleaseWindowSystem();
+            {
+                std::lock_guard Lock(WindowMutex);
+                if (Device)
+                {
+                    FrameSize = {Device->GetWidth(), Device->GetHeight()};
+                    DesktopSize = Device->GetDesktopSize();
+                    NativeWindow = Device->GetNativeWindow();
+                }
+                bWindowOpened = true;
+            }
+            WindowOpenedChanged.notify_all();
+            if (Device)
+            {
+                Renderer = CreateRendererOnDevice(std::move(Device), Settings, Error);
+            }
             if (!Renderer)
             {
                 UE_LOG(LogRender, Error, "The window's renderer could not be built: %s", Error.c_str());
@@ -67,15 +88,41 @@ void FRendererStart::Begin(const FRenderSettings& Settings, TUniquePtr<FRenderDe
         }
         // The warm-up fills the time the map's load leaves: the renderer is never handed over
         // later for it than one picture's drawing. It warms the level the first frames will
-        // likely draw at, since the player's settings are not read yet: a window on a software
-        // rasteriser starts at the level a first launch there picks, anything else at the
-        // scene's default.
-        const bool bSoftwareWindow = bWindow && FRenderQuality::IsSoftwareRasteriser(Renderer->GetDescription());
-        WarmUp = FRenderWarmUp::Make(bSoftwareWindow ? FRenderQuality::SoftwareStartLevel : FRenderScene{}.Quality);
+        // likely draw at, since the player's settings are not read yet.
+        WarmUp = FRenderWarmUp::Make(FRenderWarmUp::StartLevel(bWindow, Renderer->GetDescription()));
         Renderer->WarmUp(WarmUp, [this] { return bWanted.load(); });
         WarmUp = {};
         Renderer->ReleaseContext();
     });
+}
+
+void FRendererStart::WaitForWindow() const
+{
+    if (bWindowOpened.load())
+    {
+        return;
+    }
+    FScopedStartSpan Span("window waited for");
+    std::unique_lock Lock(WindowMutex);
+    WindowOpenedChanged.wait(Lock, [this] { return bWindowOpened.load(); });
+}
+
+FIntPoint FRendererStart::GetFrameSize() const
+{
+    WaitForWindow();
+    return FrameSize;
+}
+
+FIntPoint FRendererStart::GetDesktopSize() const
+{
+    WaitForWindow();
+    return DesktopSize;
+}
+
+void* FRendererStart::GetNativeWindow() const
+{
+    WaitForWindow();
+    return NativeWindow;
 }
 
 FRendererStart::~FRendererStart()

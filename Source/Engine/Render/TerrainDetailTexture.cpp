@@ -128,12 +128,52 @@ FImage Build()
     }
     return Out;
 }
+
+// The next smaller mip level: each output byte the half-up mean of the half-up means of the
+// block's two rows' pairs (see MipLevels).
+FImage HalveForMip(const FImage& Source)
+{
+    FImage Out(std::max(1, Source.Width / 2), std::max(1, Source.Height / 2));
+    const auto Mean = [](int32 A, int32 B) { return (A + B + 1) >> 1; };
+    for (int32 Y = 0; Y < Out.Height; ++Y)
+    {
+        const int32 Y0 = std::min(2 * Y, Source.Height - 1), Y1 = std::min(2 * Y + 1, Source.Height - 1);
+        for (int32 X = 0; X < Out.Width; ++X)
+        {
+            const int32 X0 = std::min(2 * X, Source.Width - 1), X1 = std::min(2 * X + 1, Source.Width - 1);
+            const uint8 *A = Source.At(X0, Y0), *B = Source.At(X1, Y0), *C = Source.At(X0, Y1), *D = Source.At(X1, Y1);
+            uint8* O = Out.At(X, Y);
+            for (int32 Channel = 0; Channel < 4; ++Channel)
+            {
+                O[Channel] = uint8(Mean(Mean(A[Channel], B[Channel]), Mean(C[Channel], D[Channel])));
+            }
+        }
+    }
+    return Out;
+}
+
+TArray<FImage> BuildMipLevels()
+{
+    TArray<FImage> Levels{TerrainDetail::Image()};
+    while (Levels.back().Width > 1 || Levels.back().Height > 1)
+    {
+        FImage Next = HalveForMip(Levels.back());
+        Levels.push_back(std::move(Next));
+    }
+    return Levels;
+}
 } // namespace
 
 const FImage& TerrainDetail::Image()
 {
     static const FImage Picture = Build();
     return Picture;
+}
+
+const TArray<FImage>& TerrainDetail::MipLevels()
+{
+    static const TArray<FImage> Levels = BuildMipLevels();
+    return Levels;
 }
 
 ETerrainLook TerrainDetail::LookFor(uint8 MaterialClass, const FString& MaterialName)

@@ -1,6 +1,12 @@
 #include "RenderTestUtil.h"
 
+#include "Engine/Render/AutoExposure.h"
+#include "Engine/Render/PostProcessSettings.h"
+#include "Engine/Render/RenderQuality.h"
 #include "Engine/Render/RendererStart.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -90,7 +96,8 @@ FRenderScene AllWarmUpPieces()
 {
     const FRenderWarmUp Pieces = FRenderWarmUp::Make(3);
     FRenderScene Scene = Pieces.Pictures.back();
-    Scene.PostVolumes = Pieces.Pictures.front().PostVolumes;
+    // The second picture's volume: the first is drawn at a fixed exposure.
+    Scene.PostVolumes = Pieces.Pictures[1].PostVolumes;
     float Y = -160.0f;
     for (size_t I = 0; I + 1 < Pieces.Pictures.size(); ++I)
     {
@@ -159,5 +166,51 @@ TEST(RendererStart, AWarmedRendererDrawsTheFramesAColdOneDraws)
         const int32 AskedBefore = Asked;
         Warm->WarmUp(WarmUp, [&Asked] { return ++Asked > 1000; });
         EXPECT_EQ(Asked, AskedBefore);
+    }
+}
+
+// The software rasteriser compiles each program apart for textures with power-of-two sides and
+// for others; a warm-up drawn at a size whose scene targets differ from a frame's in that way
+// leaves the first frame to compile its tone pass and more again. At every level, the warm-up's
+// scene is lit at sides that are no powers of two, as a 1280 x 720 frame's are.
+TEST(RendererStart, TheWarmUpsTargetsAreNoPowersOfTwoAtAnyLevelAsAFramesAreNot)
+{
+    const auto IsPowerOfTwo = [](int32 N) { return N > 0 && (N & (N - 1)) == 0; };
+    const auto SceneSide = [](int32 Side, int32 Level) {
+        const float Scale = std::clamp(FRenderQuality::ForLevel(Level).ScenePercentage, 10.0f, 100.0f) * 0.01f;
+        return Scale < 1.0f ? std::max(1, int32(std::lround(float(Side) * Scale))) : Side;
+    };
+    for (int32 Level = 0; Level <= 3; ++Level)
+    {
+        SCOPED_TRACE(Level);
+        for (const int32 Side : {FRenderWarmUp::Width, FRenderWarmUp::Height, SceneSide(FRenderWarmUp::Width, Level),
+                                 SceneSide(FRenderWarmUp::Height, Level)})
+        {
+            EXPECT_FALSE(IsPowerOfTwo(Side)) << Side;
+        }
+        EXPECT_FALSE(IsPowerOfTwo(SceneSide(1280, Level)));
+        EXPECT_FALSE(IsPowerOfTwo(SceneSide(720, Level)));
+    }
+}
+
+// A start short of time draws only the warm-up's first picture before its first frame, so that
+// picture draws what a site's first frames do: the ground, graded, with film touches, at the
+// fixed exposure of daylight (no meter); the meter is warmed by the pictures after it.
+TEST(RendererStart, TheWarmUpsFirstPictureIsDrawnUnmeteredAsASitesFirstFramesAreAndTheNextMetered)
+{
+    for (const int32 Level : {0, 3})
+    {
+        SCOPED_TRACE(Level);
+        const FRenderWarmUp Pieces = FRenderWarmUp::Make(Level);
+        ASSERT_GE(Pieces.Pictures.size(), 3u);
+        const auto Post = [](const FRenderScene& Picture) { return PostProcess::Blend(Picture.PostVolumes); };
+        EXPECT_FALSE(FAutoExposure::NeedsMetering(Post(Pieces.Pictures[0])));
+        EXPECT_FALSE(Post(Pieces.Pictures[0]).IsNeutralGrade());
+        EXPECT_GT(Post(Pieces.Pictures[0]).FilmGrainIntensity, 0.0f);
+        EXPECT_EQ(Pieces.Pictures[0].Primitives.back().Materials[0]->Shader, EMaterialShader::Terrain);
+        for (size_t I = 1; I + 1 < Pieces.Pictures.size(); ++I)
+        {
+            EXPECT_TRUE(FAutoExposure::NeedsMetering(Post(Pieces.Pictures[I]))) << "picture " << I;
+        }
     }
 }

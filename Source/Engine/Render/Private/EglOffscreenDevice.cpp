@@ -109,15 +109,6 @@ public:
         }
     }
 
-    TUniquePtr<FSharedContext> MakeSharedContext() override
-    {
-        const EGLContext Shared = eglCreateContext(Display, Config, Context, ContextAttribs);
-        if (Shared == EGL_NO_CONTEXT)
-        {
-            return nullptr;
-        }
-        return std::make_unique<FEglSharedContext>(Display, Shared);
-    }
     int32 GetWidth() const override { return Width; }
     int32 GetHeight() const override { return Height; }
     uint32 GetFrameFramebuffer() const override { return Framebuffer; }
@@ -171,29 +162,6 @@ private:
             Framebuffer = Color = 0;
         }
     }
-
-    class FEglSharedContext final : public FSharedContext
-    {
-    public:
-        FEglSharedContext(EGLDisplay InDisplay, EGLContext InContext)
-            : Display(InDisplay)
-            , Context(InContext)
-        {
-        }
-        ~FEglSharedContext() override { eglDestroyContext(Display, Context); }
-        bool MakeCurrent() override { return eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, Context) == EGL_TRUE; }
-        void ReleaseCurrent() override
-        {
-            if (eglGetCurrentContext() == Context)
-            {
-                eglMakeCurrent(Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-            }
-        }
-
-    private:
-        EGLDisplay Display;
-        EGLContext Context;
-    };
 
     static constexpr EGLint ContextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};

@@ -279,7 +279,7 @@ bool FGLSceneRenderer::Init(FString& OutError)
         glBindVertexArray(0);
     }
 
-    if (!EnsureShadowMaps(FRenderQuality::ForLevel(3).ShadowMapSize))
+    if (!EnsureShadowMaps(FRenderQuality::ForLevel(StartLevel).ShadowMapSize))
     {
         OutError = "shadow map framebuffer incomplete";
         return false;
@@ -296,6 +296,8 @@ bool FGLSceneRenderer::Init(FString& OutError)
     const bool bWant = AntiAliasing == EAntiAliasing::Multisample || (AntiAliasing == EAntiAliasing::Auto && !bSoftware);
     Samples = (MaxSamples >= 4 && bWant) ? 4 : 1;
     UE_LOG(LogRender, Log, "Scene anti-aliasing: %s.", Samples > 1 ? "4x multisampling" : "edge smoothing after the tone map");
+    // Last, so its levels, painted beside the device's opening, have the longest to be ready.
+    DetailTexture = MakeDetailTexture();
 
     return true;
 }
@@ -303,13 +305,19 @@ bool FGLSceneRenderer::Init(FString& OutError)
 GLuint FGLSceneRenderer::MakeDetailTexture()
 {
     FScopedStartSpan Span("ground detail texture made");
-    const FImage& Detail = TerrainDetail::Image();
     GLuint Texture = 0;
     glGenTextures(1, &Texture);
     glBindTexture(GL_TEXTURE_2D, Texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, Detail.Width, Detail.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Detail.Pixels.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // Every level goes up as made on the processor: the software rasteriser builds mipmaps by
+    // drawing, which would compile a program of its own for it at every start.
+    const TArray<FImage>& Levels = TerrainDetail::MipLevels();
+    for (size_t Level = 0; Level < Levels.size(); ++Level)
+    {
+        const FImage& Image = Levels[Level];
+        glTexImage2D(GL_TEXTURE_2D, GLint(Level), GL_RGBA8, Image.Width, Image.Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, Image.Pixels.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, GLint(Levels.size()) - 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

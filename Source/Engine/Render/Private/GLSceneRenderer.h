@@ -38,16 +38,13 @@ public:
     FGLSceneRenderer(FGLTextureCache& InTextures);
     ~FGLSceneRenderer();
 
-    /// Builds the programs and the fixed buffers. The ground's detail texture is not made here:
-    /// SetDetailTexture hands it over, made by MakeDetailTexture.
+    /// Builds the programs, the fixed buffers and the ground's detail texture.
     bool Init(FString& OutError);
-    /// Makes the ground's detail texture, mipmapped and repeating, in the context current on the
-    /// calling thread: this renderer's, or one sharing its objects on another thread.
-    static GLuint MakeDetailTexture();
-    /// Takes the detail texture over (freed with the renderer). Its thread must have finished it.
-    void SetDetailTexture(GLuint Texture) { DetailTexture = Texture; }
     /// Read by Init: the anti-aliasing the settings ask for.
     EAntiAliasing AntiAliasing = EAntiAliasing::Auto;
+    /// Read by Init: the quality level the first frames likely draw at (FRenderWarmUp::
+    /// StartLevel), whose shadow maps it makes, so that they are not made twice at the start.
+    int32 StartLevel = 3;
     /// Renders into TargetFramebuffer (Width x Height), overwriting it. bFlipY writes the
     /// picture top row first (for render targets that are later sampled as textures).
     /// ShadowView 0 is the frame's, 1 every picture drawn into a texture (previews): each keeps
@@ -236,6 +233,8 @@ private:
     static bool HiddenByRoom(const FRoomView& View, const FRenderVec3& Center, float Radius);
 
     FGpuMesh* Upload(const TSharedPtr<FRenderMesh>& Mesh);
+    /// Makes the ground's detail texture from its mip levels (TerrainDetail::MipLevels).
+    static GLuint MakeDetailTexture();
     static void FreeMesh(FGpuMesh& Mesh);
     static void FreeBatch(FBatch& Batch);
     /// Asks, for each batch in view, whether its box shows any pixel behind what is drawn.

@@ -19,6 +19,12 @@ public:
     /// device on another thread calls it first, on its own thread, so that no thread writes the
     /// environment while another reads it.
     static void PrepareEnvironment(ERenderMode Mode);
+    /// Whether a window can be shown here (a display, and a video driver that shows windows);
+    /// false with OutError saying why not. On true the windowing system is held open until
+    /// ReleaseWindowSystem, so that a window opened meanwhile, on any thread, finds it started.
+    /// Cheap next to opening the window: the GL driver is loaded only for the window.
+    static bool HoldWindowSystem(FString& OutError);
+    static void ReleaseWindowSystem();
 
     /// Makes this device's GL context current on the calling thread (cheap when it already is).
     /// Every renderer entry point calls it, so several renderers can live in one process.
@@ -37,19 +43,6 @@ public:
     /// The desktop's size; (0, 0) when unknown.
     virtual FIntPoint GetDesktopSize() const = 0;
     virtual void SetVSync(bool bEnabled) = 0;
-    /// A second GL context that shares this one's objects (programs, textures, buffers; not
-    /// vertex arrays or framebuffers), for another thread to make objects in while this one
-    /// works. Made on the device's thread; null where the platform gives none.
-    class FSharedContext
-    {
-    public:
-        virtual ~FSharedContext() = default;
-        /// Makes the context current on the calling thread; false when it cannot be.
-        virtual bool MakeCurrent() = 0;
-        /// Lets go of it on the calling thread.
-        virtual void ReleaseCurrent() = 0;
-    };
-    virtual TUniquePtr<FSharedContext> MakeSharedContext() { return nullptr; }
     /// Shows the frame (swaps a window's buffers; nothing offscreen).
     virtual void Present() = 0;
     /// The SDL window, for input's relative mouse mode; null offscreen.

@@ -27,14 +27,15 @@ public:
         }
     }
 
-    bool Init(const FRenderSettings& Settings, FString& OutError)
+    /// Starts SDL's video for a window (a reference the caller gives back with
+    /// SDL_QuitSubSystem); false with OutError set, and nothing held, where windows show nothing.
+    static bool InitVideo(FString& OutError)
     {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
             OutError = FString("SDL video: ") + SDL_GetError();
             return false;
         }
-        bVideoInit = true;
         // Without a display SDL may pick its offscreen or dummy driver; a window there shows
         // nothing, so no window is made.
         const char* Driver = SDL_GetCurrentVideoDriver();
@@ -42,8 +43,19 @@ public:
         if (DriverName == "offscreen" || DriverName == "dummy" || DriverName == "evdev")
         {
             OutError = "no display for a window (SDL video driver \"" + DriverName + "\")";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
+        return true;
+    }
+
+    bool Init(const FRenderSettings& Settings, FString& OutError)
+    {
+        if (!InitVideo(OutError))
+        {
+            return false;
+        }
+        bVideoInit = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -140,6 +152,10 @@ private:
     EWindowMode WindowMode = EWindowMode::Windowed;
 };
 } // namespace
+
+bool FRenderDevice::HoldWindowSystem(FString& OutError) { return FSdlWindowDevice::InitVideo(OutError); }
+
+void FRenderDevice::ReleaseWindowSystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 TUniquePtr<FRenderDevice> CreateSdlWindowDevice(const FRenderSettings& Settings, FString& OutError)
 {
