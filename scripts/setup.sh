@@ -12,6 +12,7 @@ PACKAGES=(
   libegl-dev libgl-dev libgles-dev libegl1-mesa libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  xvfb xauth
 )
 
 missing=()
