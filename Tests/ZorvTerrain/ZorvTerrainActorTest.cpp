@@ -310,6 +310,46 @@ TEST_F(ZorvTerrainActorTest, ADugHoleKeepsGroundUnderItAndBesideItWhileItsCollid
     EXPECT_NEAR(GroundZ(560), 0.0, 2.0);
 }
 
+// A chunk's collider is current for an edit once a collider built from voxels read after it is
+// in: the dug chunk is not while its re-mesh waits on the workers, a chunk the edit never
+// touched is, and a second edit waiting does not stop the first one's collider counting.
+TEST_F(ZorvTerrainActorTest, AChunksColliderIsCurrentForAnEditOnceItsRebuildIsIn)
+{
+    MakeWorld();
+    SpawnTerrain();
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    ASSERT_TRUE(Terrain->AreCollidersCurrent());
+    const FIntVector Dug(0, 0, -1);
+    const FIntVector Far(3, 3, -1);
+    ASSERT_NE(Terrain->FindChunkComponent(Dug), nullptr);
+    uint64 First = 0;
+    {
+        FZorvWorkersHeld Held;
+        const uint64 Before = Terrain->GetGroundVersion();
+        FZorvOp Op = StrongDig(FVector(400, 300, 0), 100);
+        Terrain->ApplyOpAuthority(Op);
+        First = Terrain->GetGroundVersion();
+        EXPECT_EQ(First, Before + 1);
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        EXPECT_FALSE(Terrain->IsChunkColliderCurrent(Dug, First));
+        EXPECT_TRUE(Terrain->IsChunkColliderCurrent(Far, First));
+        EXPECT_FALSE(Terrain->AreCollidersCurrentBetween(FVector(350, 300, -50), FVector(450, 300, 50), First));
+        EXPECT_TRUE(Terrain->AreCollidersCurrentBetween(FVector(2600, 2600, -50), FVector(2700, 2700, 50), First));
+    }
+    Terrain->FinishPendingRemesh();
+    EXPECT_TRUE(Terrain->IsChunkColliderCurrent(Dug, First));
+    {
+        FZorvWorkersHeld Held;
+        FZorvOp Op = StrongDig(FVector(400, 300, -100), 100);
+        Terrain->ApplyOpAuthority(Op);
+        EXPECT_TRUE(Terrain->IsChunkColliderCurrent(Dug, First)) << "its collider shows the first edit's ground";
+        EXPECT_FALSE(Terrain->IsChunkColliderCurrent(Dug, Terrain->GetGroundVersion()));
+    }
+    Terrain->FinishPendingRemesh();
+    EXPECT_TRUE(Terrain->IsChunkColliderCurrent(Dug, Terrain->GetGroundVersion()));
+}
+
 namespace
 {
 // The chunk's section as its component holds it.

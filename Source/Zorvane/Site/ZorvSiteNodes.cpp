@@ -468,10 +468,49 @@ void AZorvSiteTerrain::RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAll
         if (bAllowDrops && bServer && Node.Resource)
         {
             const FVector Direction = ZorvFinds::RandomDirection();
-            AZorvItemActor::SpawnItem(GetWorld(), FZorvItemInstance::MakeResource(Node.Resource.Get(), 1.f), ToWorld(Node.Position),
-                                      FVector(120.0 * Direction.X, 120.0 * Direction.Y, 120.0 * Direction.Z + 150.0));
+            HoldLooseFind(Node.Resource.Get(), ToWorld(Node.Position), FVector(120.0 * Direction.X, 120.0 * Direction.Y, 120.0 * Direction.Z + 150.0));
         }
     }
+}
+
+void AZorvSiteTerrain::HoldLooseFind(UZorvResourceDef* Resource, const FVector& WorldPosition, const FVector& Velocity)
+{
+    // The dig's chunks are re-meshed on the workers, and until their new colliders are in the
+    // hollow has nothing under it: a find thrown into it then would fall through its floor and
+    // on through the rock for ever. It waits, held where it lay, for those colliders.
+    if (AZorvItemActor* Item = AZorvItemActor::SpawnItemHeld(GetWorld(), FZorvItemInstance::MakeResource(Resource, 1.f), WorldPosition))
+    {
+        HeldFinds.push_back(FHeldFind{Item, Velocity, GetGroundVersion(), nullptr});
+    }
+}
+
+void AZorvSiteTerrain::ReleaseHeldFinds()
+{
+    const FVector Reach(HeldFindReachCm, HeldFindReachCm, HeldFindReachCm);
+    std::erase_if(HeldFinds, [&](const FHeldFind& Held) {
+        AZorvItemActor* Item = Held.Item.Get();
+        if (!Item || Item->IsActorBeingDestroyed())
+        {
+            return true;
+        }
+        const FVector At = Item->GetActorLocation();
+        if (!AreCollidersCurrentBetween(At - Reach, At + Reach, Held.GroundVersion))
+        {
+            return false;
+        }
+        if (Held.DugChunks)
+        {
+            for (const FIntVector& Chunk : *Held.DugChunks)
+            {
+                if (!IsChunkColliderCurrent(Chunk, Held.GroundVersion))
+                {
+                    return false;
+                }
+            }
+        }
+        Item->LetGo(Held.Velocity);
+        return true;
+    });
 }
 
 UInstancedStaticMeshComponent* AZorvSiteTerrain::GetNodeMeshComponent(UZorvResourceDef* Resource)
