@@ -192,6 +192,34 @@ TEST_F(ZorvTerrainActorTest, EditsAreNumberedRoundedAndOnlyChangingOnesAreBatche
     }
 }
 
+// A host's dug chunks have their save records encoded within a couple of seconds of the
+// digging, many more of them than go in flight at once: a player who joins then is sent a
+// snapshot the host need not encode in its frame.
+TEST_F(ZorvTerrainActorTest, AHostEncodesAWholeDugSitesSaveRecordsWithinSecondsOfTheDigging)
+{
+    MakeWorld(NM_ListenServer);
+    AZorvTestSiteTerrain* Terrain = SpawnTerrain();
+    Terrain->SendApplyOps = [](const TArray<FZorvOp>&) {};
+    for (int32 J = -2; J <= 2; ++J)
+    {
+        for (int32 I = -2; I <= 2; ++I)
+        {
+            FZorvOp Dig = StrongDig(FVector(800.0 * I, 800.0 * J, 0.0), 120);
+            Terrain->ApplyOpAuthority(Dig);
+        }
+    }
+    // More than looks every half second, eight at a time, could take in the second after settling.
+    ASSERT_GT(Terrain->GetModifiedChunkCount(), 24);
+    for (int32 Frame = 0; Frame < 2 * 60; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        Terrain->VoxelWorld->WaitForRecordEncodes();
+    }
+    TArray<uint8> Blob;
+    ASSERT_TRUE(Terrain->VoxelWorld->SaveBlob(Blob));
+    EXPECT_EQ(Terrain->VoxelWorld->LastSaveEncodedRecords, 0);
+}
+
 TEST_F(ZorvTerrainActorTest, AChunkDugToAirKeepsItsComponentWithoutSectionsAndIsReusedWhenFilled)
 {
     MakeWorld();

@@ -287,10 +287,13 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
     if (HasAuthority() && VoxelWorld && GetWorld())
     {
         const double WorldNow = GetWorld()->GetTimeSeconds();
-        if (LastRecordEncodeCheck < 0.0 || WorldNow - LastRecordEncodeCheck >= RecordEncodeCheckSeconds)
+        // A few at a time keeps meshing most of the pool; while settled ones wait for a free
+        // encode they are taken each frame, so a thousand dug chunks are ready in seconds (for
+        // a player joining just after) rather than in a minute of half-second looks.
+        if (bSettledRecordsWaiting || LastRecordEncodeCheck < 0.0 || WorldNow - LastRecordEncodeCheck >= RecordEncodeCheckSeconds)
         {
             LastRecordEncodeCheck = WorldNow;
-            VoxelWorld->EncodeSettledRecords(WorldNow);
+            bSettledRecordsWaiting = VoxelWorld->EncodeSettledRecords(WorldNow);
         }
     }
     if (VoxelWorld)

@@ -288,6 +288,8 @@ public:
     double LastSnapshotWaitTick = -1.0;
     /// World time of the last look for dug chunks whose save records can be encoded ahead.
     double LastRecordEncodeCheck = -1.0;
+    /// Settled chunks were left waiting for a free encode at the last look: look again next frame.
+    bool bSettledRecordsWaiting = false;
     /// Client: how often a snapshot was asked for again.
     int32 SnapshotRetries = 0;
     /// Client: the snapshot was given up on; the terrain stays unsynced.
