@@ -487,6 +487,7 @@ void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Resul
         for (size_t I = HeldBefore; I < HeldFinds.size(); ++I)
         {
             HeldFinds[I].DugChunks = Dug;
+            HeldFinds[I].DugFrom = ToWorld(Op.Center);
         }
     }
     UpdateNodeSealsNear(Result.ChangedChunks);

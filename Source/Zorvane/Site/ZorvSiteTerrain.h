@@ -139,6 +139,9 @@ public:
     /// have been when it came free; forgets the ones picked up meanwhile. The site's tick does it
     /// before its meshes go in, so a find leaves its hold a frame after its ground's colliders.
     void ReleaseHeldFinds();
+    /// The nearest place to At (world cm), within a metre, whose box of HalfExtent (any yaw) has
+    /// no solid ground in it, looking towards Towards first; At itself when it is clear or none is.
+    FVector ClearOfGround(const FVector& At, const FVector& HalfExtent, const FVector& Towards) const;
     /// How far round a held find, and below it, the ground's colliders must be in before it is
     /// let go: where its throw and a roll or fall down the fresh hollow can take it, cm.
     static constexpr double HeldFindReachCm = 200.0;
@@ -392,7 +395,10 @@ private:
         uint64 GroundVersion = 0;
         /// The chunks that edit changed, whose colliders it may fall or roll into too.
         TSharedPtr<const TArray<FIntVector>> DugChunks;
+        /// Where that edit was centred (world cm): the open side of the hollow.
+        FVector DugFrom;
     };
+
     TArray<FHeldFind> HeldFinds;
     /// Server: spawns the loose find of a node a dig opened, held (see ReleaseHeldFinds).
     void HoldLooseFind(UZorvResourceDef* Resource, const FVector& WorldPosition, const FVector& Velocity);

@@ -980,6 +980,35 @@ TEST_F(ZorvSiteFindsTest, AFindLetGoBeforeTheDugGroundsColliderIsInWaitsForIt)
     EXPECT_LT(Rest.Z, Floor + 60.0);
 }
 
+// A find let go with its box reaching into the hollow's wall is moved the least way into the
+// open (towards the dig's middle first), and one already clear stays where it is.
+TEST_F(ZorvSiteFindsTest, AFindIsLetGoClearOfTheHollowsWall)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
+    Terrain->FinishStreaming();
+    const FVector Middle(300, 300, Terrain->Config.SurfaceBaseZ - 600.0);
+    FZorvOp Cave = AZorvSiteTerrain::MakeBlastCut(Middle, 150.f);
+    Terrain->ApplyOpAuthority(Cave);
+    const FVector Half(10, 10, 10);
+    EXPECT_EQ(Terrain->ClearOfGround(Middle, Half, Middle), Middle);
+    // 140 cm out from the middle: the find's voxel is open, its box is in the wall.
+    const FVector AtWall = Middle + FVector(140, 0, 0);
+    ASSERT_FALSE(Terrain->IsSolidAt(AtWall));
+    const FVector Clear = Terrain->ClearOfGround(AtWall, Half, Middle);
+    EXPECT_LT(Clear.X, AtWall.X) << "moved towards the middle";
+    EXPECT_NEAR(Clear.Y, AtWall.Y, 0.01);
+    EXPECT_NEAR(Clear.Z, AtWall.Z, 0.01);
+    EXPECT_GT(Clear.X, Middle.X + 100.0) << "no farther than it had to";
+    const double Side = std::sqrt(200.0);
+    for (int32 Corner = 0; Corner < 8; ++Corner)
+    {
+        EXPECT_FALSE(Terrain->IsSolidAt(Clear + FVector(Corner & 1 ? Side : -Side, Corner & 2 ? Side : -Side, Corner & 4 ? 10.0 : -10.0)));
+    }
+    // Deep in solid rock nothing within a metre is clear: it stays.
+    const FVector InRock = Middle + FVector(0, 0, -600);
+    EXPECT_EQ(Terrain->ClearOfGround(InRock, Half, Middle), InRock);
+}
+
 // A loose item that has fallen far below the site's floor is put back at rest on the first
 // ground above where it fell (a cave's floor under the surface there), and one not that deep
 // yet is left alone.
