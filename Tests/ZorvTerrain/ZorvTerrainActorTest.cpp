@@ -192,6 +192,34 @@ TEST_F(ZorvTerrainActorTest, EditsAreNumberedRoundedAndOnlyChangingOnesAreBatche
     }
 }
 
+// A host's dug chunks have their save records encoded within a couple of seconds of the
+// digging, many more of them than go in flight at once: a player who joins then is sent a
+// snapshot the host need not encode in its frame.
+TEST_F(ZorvTerrainActorTest, AHostEncodesAWholeDugSitesSaveRecordsWithinSecondsOfTheDigging)
+{
+    MakeWorld(NM_ListenServer);
+    AZorvTestSiteTerrain* Terrain = SpawnTerrain();
+    Terrain->SendApplyOps = [](const TArray<FZorvOp>&) {};
+    for (int32 J = -2; J <= 2; ++J)
+    {
+        for (int32 I = -2; I <= 2; ++I)
+        {
+            FZorvOp Dig = StrongDig(FVector(800.0 * I, 800.0 * J, 0.0), 120);
+            Terrain->ApplyOpAuthority(Dig);
+        }
+    }
+    // More than looks every half second, eight at a time, could take in the second after settling.
+    ASSERT_GT(Terrain->GetModifiedChunkCount(), 24);
+    for (int32 Frame = 0; Frame < 2 * 60; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        Terrain->VoxelWorld->WaitForRecordEncodes();
+    }
+    TArray<uint8> Blob;
+    ASSERT_TRUE(Terrain->VoxelWorld->SaveBlob(Blob));
+    EXPECT_EQ(Terrain->VoxelWorld->LastSaveEncodedRecords, 0);
+}
+
 TEST_F(ZorvTerrainActorTest, AChunkDugToAirKeepsItsComponentWithoutSectionsAndIsReusedWhenFilled)
 {
     MakeWorld();
@@ -308,6 +336,46 @@ TEST_F(ZorvTerrainActorTest, ADugHoleKeepsGroundUnderItAndBesideItWhileItsCollid
     EXPECT_LT(GroundZ(400), -80.0);
     EXPECT_GT(GroundZ(400), -200.0);
     EXPECT_NEAR(GroundZ(560), 0.0, 2.0);
+}
+
+// A chunk's collider is current for an edit once a collider built from voxels read after it is
+// in: the dug chunk is not while its re-mesh waits on the workers, a chunk the edit never
+// touched is, and a second edit waiting does not stop the first one's collider counting.
+TEST_F(ZorvTerrainActorTest, AChunksColliderIsCurrentForAnEditOnceItsRebuildIsIn)
+{
+    MakeWorld();
+    SpawnTerrain();
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    ASSERT_TRUE(Terrain->AreCollidersCurrent());
+    const FIntVector Dug(0, 0, -1);
+    const FIntVector Far(3, 3, -1);
+    ASSERT_NE(Terrain->FindChunkComponent(Dug), nullptr);
+    uint64 First = 0;
+    {
+        FZorvWorkersHeld Held;
+        const uint64 Before = Terrain->GetGroundVersion();
+        FZorvOp Op = StrongDig(FVector(400, 300, 0), 100);
+        Terrain->ApplyOpAuthority(Op);
+        First = Terrain->GetGroundVersion();
+        EXPECT_EQ(First, Before + 1);
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+        EXPECT_FALSE(Terrain->IsChunkColliderCurrent(Dug, First));
+        EXPECT_TRUE(Terrain->IsChunkColliderCurrent(Far, First));
+        EXPECT_FALSE(Terrain->AreCollidersCurrentBetween(FVector(350, 300, -50), FVector(450, 300, 50), First));
+        EXPECT_TRUE(Terrain->AreCollidersCurrentBetween(FVector(2600, 2600, -50), FVector(2700, 2700, 50), First));
+    }
+    Terrain->FinishPendingRemesh();
+    EXPECT_TRUE(Terrain->IsChunkColliderCurrent(Dug, First));
+    {
+        FZorvWorkersHeld Held;
+        FZorvOp Op = StrongDig(FVector(400, 300, -100), 100);
+        Terrain->ApplyOpAuthority(Op);
+        EXPECT_TRUE(Terrain->IsChunkColliderCurrent(Dug, First)) << "its collider shows the first edit's ground";
+        EXPECT_FALSE(Terrain->IsChunkColliderCurrent(Dug, Terrain->GetGroundVersion()));
+    }
+    Terrain->FinishPendingRemesh();
+    EXPECT_TRUE(Terrain->IsChunkColliderCurrent(Dug, Terrain->GetGroundVersion()));
 }
 
 namespace

@@ -295,8 +295,10 @@ TEST(ZorvTerrainBlob, SettledChunksAreEncodedAheadOfTheSave)
 
     // Once they have settled every record is ready before the save, and the blob is the same.
     TUniquePtr<FZorvVoxelWorld> Settled = MakeDugWorld();
-    Settled->EncodeSettledRecords(10.0);
+    EXPECT_FALSE(Settled->EncodeSettledRecords(10.0)) << "nothing has settled yet";
+    EXPECT_TRUE(Settled->EncodeSettledRecords(11.0)) << "more have settled than go in flight at once";
     EncodeAheadUntilIdle(*Settled, 11.0);
+    EXPECT_FALSE(Settled->EncodeSettledRecords(12.0)) << "none left waiting";
     ASSERT_TRUE(Settled->SaveBlob(Blob));
     EXPECT_EQ(Settled->LastSaveEncodedRecords, 0);
     EXPECT_EQ(Blob, Expected);

@@ -86,6 +86,13 @@ public:
         return Found != NewestJob.end() && !Found->second.expired();
     }
 
+    /// Game thread: the ground version of the newest mesh taken for the chunk (0: none yet).
+    uint64 GetShownVersion(const FIntVector& Coord) const
+    {
+        const auto Found = ShownVersion.find(Coord);
+        return Found != ShownVersion.end() ? Found->second : 0;
+    }
+
     /// Game thread: true, recording it, when Mesh shows newer ground than its chunk's
     /// component; false for a mesh of the same or older ground, which must not be shown.
     bool Claim(const FZorvBuiltChunkMesh& Mesh);

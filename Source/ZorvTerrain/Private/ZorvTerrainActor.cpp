@@ -287,10 +287,13 @@ void AZorvTerrainActor::Tick(float DeltaSeconds)
     if (HasAuthority() && VoxelWorld && GetWorld())
     {
         const double WorldNow = GetWorld()->GetTimeSeconds();
-        if (LastRecordEncodeCheck < 0.0 || WorldNow - LastRecordEncodeCheck >= RecordEncodeCheckSeconds)
+        // A few at a time keeps meshing most of the pool; while settled ones wait for a free
+        // encode they are taken each frame, so a thousand dug chunks are ready in seconds (for
+        // a player joining just after) rather than in a minute of half-second looks.
+        if (bSettledRecordsWaiting || LastRecordEncodeCheck < 0.0 || WorldNow - LastRecordEncodeCheck >= RecordEncodeCheckSeconds)
         {
             LastRecordEncodeCheck = WorldNow;
-            VoxelWorld->EncodeSettledRecords(WorldNow);
+            bSettledRecordsWaiting = VoxelWorld->EncodeSettledRecords(WorldNow);
         }
     }
     if (VoxelWorld)
@@ -714,27 +717,73 @@ bool AZorvTerrainActor::AreCollidersCurrent() const
     {
         return false;
     }
-    UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(GetWorld());
-    if (!Physics)
-    {
-        return true; // no physics, no colliders to wait for
-    }
-    const FProceduralMeshCollision& Colliders = Physics->GetMeshColliders();
     for (const auto& [Coord, Weak] : ChunkComponents)
     {
-        const UProceduralMeshComponent* Component = Weak.Get();
-        if (!Component || Component->GetNumSections() == 0)
-        {
-            continue;
-        }
-        // A new chunk's collider is made at the next physics step; a changed one cooks on a worker.
-        const UPrimitiveComponent* Collider = Colliders.FindCollider(Component);
-        if (!Collider || Collider->IsCollisionCookPending())
+        if (const UProceduralMeshComponent* Component = Weak.Get(); Component && !IsComponentColliderIn(*Component))
         {
             return false;
         }
     }
     return true;
+}
+
+bool AZorvTerrainActor::IsComponentColliderIn(const UProceduralMeshComponent& Component) const
+{
+    UPhysicsWorldSubsystem* Physics = UPhysicsWorldSubsystem::Get(GetWorld());
+    if (!Physics || Component.GetNumSections() == 0)
+    {
+        return true; // no physics, or no triangles: no collider to wait for
+    }
+    // A new chunk's collider is made at the next physics step; a changed one cooks on a worker.
+    const UPrimitiveComponent* Collider = Physics->GetMeshColliders().FindCollider(&Component);
+    return Collider && !Collider->IsCollisionCookPending();
+}
+
+uint64 AZorvTerrainActor::GetGroundVersion() const { return RemeshQueue ? RemeshQueue->Gate.GetEditCount() : 0; }
+
+bool AZorvTerrainActor::IsChunkColliderCurrent(const FIntVector& ChunkCoord, uint64 SinceVersion) const
+{
+    if (!VoxelWorld)
+    {
+        return true;
+    }
+    if ((GroundStream && GroundStream->IsPending(ChunkCoord)) || (ColliderWait && ColliderWait->IsWaiting(ChunkCoord)))
+    {
+        return false;
+    }
+    // Every edit that changed the chunk queued its re-mesh: with one waiting, the mesh shown is
+    // current only when it was read after the asked-for edit already.
+    if (RemeshQueue->HasJobFor(ChunkCoord) && RemeshQueue->GetShownVersion(ChunkCoord) < SinceVersion)
+    {
+        return false;
+    }
+    const UProceduralMeshComponent* Component = FindChunkComponent(ChunkCoord);
+    return !Component || IsComponentColliderIn(*Component);
+}
+
+bool AZorvTerrainActor::AreCollidersCurrentBetween(const FVector& WorldA, const FVector& WorldB, uint64 SinceVersion)
+{
+    if (!VoxelWorld)
+    {
+        return true;
+    }
+    bool bCurrent = IsGroundReadyBetween(WorldA, WorldB);
+    TArray<FIntVector> Covering;
+    ChunksCovering(ToLocalVoxel(WorldA), ToLocalVoxel(WorldB), Covering);
+    for (const FIntVector& Coord : Covering)
+    {
+        bCurrent = bCurrent && IsChunkColliderCurrent(Coord, SinceVersion);
+    }
+    return bCurrent;
+}
+
+double AZorvTerrainActor::GetSiteFloorWorldZ() const
+{
+    if (!VoxelWorld)
+    {
+        return 0.0;
+    }
+    return GetActorTransform().TransformPosition(FVector(0.0, 0.0, Config.SiteMinVoxel.Z / VoxelsPerCm)).Z;
 }
 
 void AZorvTerrainActor::FinishPendingRemesh()

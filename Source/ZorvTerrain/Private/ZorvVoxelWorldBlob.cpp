@@ -60,8 +60,9 @@ struct FZorvVoxelWorld::FFinishedRecords
     TArray<FTask> Tasks;     ///< game thread only
 };
 
-void FZorvVoxelWorld::EncodeSettledRecords(double NowSeconds, double SettleSeconds)
+bool FZorvVoxelWorld::EncodeSettledRecords(double NowSeconds, double SettleSeconds)
 {
+    bool bLeftWaiting = false;
     TakeFinishedRecords();
     if (!Finished)
     {
@@ -90,8 +91,13 @@ void FZorvVoxelWorld::EncodeSettledRecords(double NowSeconds, double SettleSecon
             Watch.SinceSeconds = NowSeconds;
             continue;
         }
-        if (NowSeconds - Watch.SinceSeconds < SettleSeconds || int32(EncodesInFlight.size()) >= MaxRecordEncodesInFlight)
+        if (NowSeconds - Watch.SinceSeconds < SettleSeconds)
         {
+            continue;
+        }
+        if (int32(EncodesInFlight.size()) >= MaxRecordEncodesInFlight)
+        {
+            bLeftWaiting = true;
             continue;
         }
         EncodesInFlight.insert(Coord);
@@ -106,6 +112,7 @@ void FZorvVoxelWorld::EncodeSettledRecords(double NowSeconds, double SettleSecon
             Out->Records.push_back(std::move(Record));
         }));
     }
+    return bLeftWaiting;
 }
 
 void FZorvVoxelWorld::WaitForRecordEncodes()

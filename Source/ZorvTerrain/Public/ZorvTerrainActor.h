@@ -116,6 +116,22 @@ public:
     /// traces and sweeps then meet the ground as the voxels have it. The signal to wait for
     /// before aiming at freshly edited ground. Game thread.
     bool AreCollidersCurrent() const;
+    /// The count of edits the voxels have taken so far: the ground's version now. A chunk's
+    /// collider shows version V once it was built from voxels read after the V-th edit.
+    uint64 GetGroundVersion() const;
+    /// Whether the chunk's collider in the physics scene shows the ground of SinceVersion or
+    /// newer: no re-mesh of older ground is waiting for it, it is not still streaming in or
+    /// waiting for its cook, and its component, when it has triangles, has its collider in. A
+    /// chunk without a mesh that no edit has opened has none to wait for. Game thread.
+    bool IsChunkColliderCurrent(const FIntVector& ChunkCoord, uint64 SinceVersion) const;
+    /// IsChunkColliderCurrent for every chunk whose mesh covers the box between two world
+    /// points; the chunks there still streaming are moved to the front of the line and the
+    /// colliders waiting for their cook are cooked now. What is let go into freshly dug ground
+    /// waits for this, so it never falls where the ground has no collider yet. Game thread.
+    bool AreCollidersCurrentBetween(const FVector& WorldA, const FVector& WorldB, uint64 SinceVersion);
+    /// World z of the deepest ground the site can ever have: its floor, which no edit cuts
+    /// through. Anything below it has fallen out of the ground. 0 before the world exists.
+    double GetSiteFloorWorldZ() const;
     /// Waits for every queued re-mesh and swaps the results in now. Game thread.
     void FinishPendingRemesh();
     /// Waits for the colliders of changed chunks still cooking on workers and swaps them in, so
@@ -272,6 +288,8 @@ public:
     double LastSnapshotWaitTick = -1.0;
     /// World time of the last look for dug chunks whose save records can be encoded ahead.
     double LastRecordEncodeCheck = -1.0;
+    /// Settled chunks were left waiting for a free encode at the last look: look again next frame.
+    bool bSettledRecordsWaiting = false;
     /// Client: how often a snapshot was asked for again.
     int32 SnapshotRetries = 0;
     /// Client: the snapshot was given up on; the terrain stays unsynced.
@@ -307,6 +325,9 @@ private:
     void SetChunkLodMesh(UProceduralMeshComponent& Component, FZorvBuiltChunkMesh& Built);
 
     TObjectPtr<UMaterialInterface> ChunkMaterial;
+    /// Whether a chunk component with triangles has its collider in the physics scene, cooked
+    /// (a new component gets its collider at the next physics step).
+    bool IsComponentColliderIn(const UProceduralMeshComponent& Component) const;
     /// World position into local voxel units (local cm x 0.04).
     FVector ToLocalVoxel(const FVector& WorldPosition) const;
 

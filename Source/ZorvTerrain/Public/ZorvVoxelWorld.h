@@ -116,8 +116,9 @@ public:
     /// encoding them while the game waits; takes in the records finished since the last call.
     /// Each chunk is copied before its record is encoded, so edits go on meanwhile: a record
     /// whose chunk changed (or was replaced) after its copy is dropped. Call now and then with a
-    /// steady clock in seconds.
-    void EncodeSettledRecords(double NowSeconds, double SettleSeconds = 1.0);
+    /// steady clock in seconds. True when settled chunks were left for want of a free encode:
+    /// call again next frame then, or a whole dug site waits for the now and then.
+    bool EncodeSettledRecords(double NowSeconds, double SettleSeconds = 1.0);
     /// Blocks until every record being encoded in the background is done; the next
     /// EncodeSettledRecords or SaveBlob takes them in.
     void WaitForRecordEncodes();

@@ -11,6 +11,8 @@
 #include "Zorvane/Data/ZorvToolDef.h"
 #include "Zorvane/Items/ZorvInventoryComponent.h"
 #include "Zorvane/Items/ZorvWorker.h"
+#include "Zorvane/ZorvLog.h"
+#include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +81,8 @@ AZorvItemActor::AZorvItemActor()
     Box->SetUseCCD(true);
     // Workers walk through loose items.
     Box->SetCollisionResponseToChannel(ECC_Pawn, ECR_Ignore);
+    // The tick only looks now and then whether the item has fallen out of the ground.
+    PrimaryActorTick.bCanEverTick = true;
     Mesh = CreateDefaultSubobject<UStaticMeshComponent>("Mesh");
     Mesh->SetupAttachment(Box.Get());
     Mesh->SetCollisionProfileName(FName("NoCollision"));
@@ -89,7 +93,7 @@ void AZorvItemActor::DeclareProperties(TPropertyBuilder<AZorvItemActor>& P)
     ZPROP(P, Item).RepNotify(&AZorvItemActor::OnRep_Item);
 }
 
-AZorvItemActor* AZorvItemActor::SpawnItem(UWorld* World, const FZorvItemInstance& InItem, const FVector& Location, const FVector& Velocity)
+AZorvItemActor* AZorvItemActor::SpawnLoose(UWorld* World, const FZorvItemInstance& InItem, const FVector& Location, bool bSimulate)
 {
     if (!World || InItem.IsEmpty())
     {
@@ -102,14 +106,99 @@ AZorvItemActor* AZorvItemActor::SpawnItem(UWorld* World, const FZorvItemInstance
     {
         return nullptr;
     }
-    // Set before construction finishes, so that BeginPlay already builds the right look.
+    // Set before construction finishes, so that BeginPlay already builds the right look (and
+    // the body is made held, never simulating for a moment).
     Actor->Item = InItem;
+    Actor->Box->SetSimulatePhysics(bSimulate);
     Actor->FinishSpawning(Transform);
-    if (std::abs(Velocity.X) > 0.0001 || std::abs(Velocity.Y) > 0.0001 || std::abs(Velocity.Z) > 0.0001)
+    return Actor;
+}
+
+AZorvItemActor* AZorvItemActor::SpawnItem(UWorld* World, const FZorvItemInstance& InItem, const FVector& Location, const FVector& Velocity)
+{
+    AZorvItemActor* Actor = SpawnLoose(World, InItem, Location, true);
+    if (Actor && (std::abs(Velocity.X) > 0.0001 || std::abs(Velocity.Y) > 0.0001 || std::abs(Velocity.Z) > 0.0001))
     {
         Actor->Box->AddImpulse(Velocity, NAME_None, true);
     }
     return Actor;
+}
+
+AZorvItemActor* AZorvItemActor::SpawnItemHeld(UWorld* World, const FZorvItemInstance& InItem, const FVector& Location)
+{
+    return SpawnLoose(World, InItem, Location, false);
+}
+
+void AZorvItemActor::LetGo(const FVector& Velocity)
+{
+    if (!Box || Box->IsSimulatingPhysics())
+    {
+        return;
+    }
+    Box->SetSimulatePhysics(true);
+    if (std::abs(Velocity.X) > 0.0001 || std::abs(Velocity.Y) > 0.0001 || std::abs(Velocity.Z) > 0.0001)
+    {
+        Box->AddImpulse(Velocity, NAME_None, true);
+    }
+}
+
+void AZorvItemActor::Tick(float DeltaSeconds)
+{
+    Super::Tick(DeltaSeconds);
+    FallCheckCountdown -= DeltaSeconds;
+    if (FallCheckCountdown > 0.f || !HasAuthority() || GetNetMode() == NM_Client)
+    {
+        return;
+    }
+    FallCheckCountdown = FallCheckSeconds;
+    ReturnFallenItem();
+}
+
+bool AZorvItemActor::ReturnFallenItem()
+{
+    UWorld* World = GetWorld();
+    const AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
+    const FVector At = GetActorLocation();
+    if (!Terrain || !Terrain->VoxelWorld || At.Z > Terrain->GetSiteFloorWorldZ() - FallenBelowFloorCm)
+    {
+        return false;
+    }
+    // The first ground above is the floor it fell through: below a floor lies rock, which has no
+    // collider inside it, so a line up from the fall meets that floor's underside first. A hit
+    // with solid ground just above it is a floor further up seen from inside the rock: go on.
+    const FCollisionQueryParams Params(FName("ZorvFallenItem"), false, uint64(GetUniqueID()) + 1);
+    // A kilometre over the terrain's origin is above any ground the site has.
+    const FVector Top(At.X, At.Y, Terrain->GetActorLocation().Z + 100000.0);
+    FHitResult Hit;
+    bool bFound = false;
+    FVector From = At;
+    for (int32 Try = 0; Try < 32 && !bFound && World->LineTraceSingleByChannel(Hit, From, Top, ECC_WorldStatic, Params); ++Try)
+    {
+        bFound = Hit.GetActor() == Terrain && !Terrain->IsSolidAt(Hit.ImpactPoint + FVector(0, 0, 30));
+        From = Hit.ImpactPoint + FVector(0, 0, 1);
+    }
+    // No floor above (it left the ground where none was meshed): the site's top ground there.
+    bFound = bFound || (World->LineTraceSingleByChannel(Hit, Top, At, ECC_WorldStatic, Params) && Hit.GetActor() == Terrain);
+    if (!bFound)
+    {
+        if (!bFallWithoutGroundLogged)
+        {
+            bFallWithoutGroundLogged = true;
+            UE_LOG(LogZorvane, Warning, "Loose %s fell out of the ground at (%.0f, %.0f, %.0f) with no ground above it to be put back on.",
+                   Item.DisplayName().ToString().c_str(), At.X, At.Y, At.Z);
+        }
+        return false;
+    }
+    const FVector Back = Hit.ImpactPoint + FVector(0, 0, Box ? Box->GetScaledBoxExtent().Z + 5.0 : 20.0);
+    SetActorLocation(Back, false, nullptr, ETeleportType::ResetPhysics);
+    if (Box)
+    {
+        Box->SetPhysicsLinearVelocity(FVector::ZeroVector);
+        Box->SetPhysicsAngularVelocityInDegrees(FVector::ZeroVector);
+    }
+    UE_LOG(LogZorvane, Warning, "Loose %s fell out of the ground at (%.0f, %.0f, %.0f); put back on the ground at (%.0f, %.0f, %.0f).",
+           Item.DisplayName().ToString().c_str(), At.X, At.Y, At.Z, Back.X, Back.Y, Back.Z);
+    return true;
 }
 
 void AZorvItemActor::BeginPlay()

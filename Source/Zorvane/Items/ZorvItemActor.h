@@ -60,10 +60,27 @@ public:
     /// empty item, or when the spawn fails. Server only.
     static AZorvItemActor* SpawnItem(UWorld* World, const FZorvItemInstance& InItem, const FVector& Location, const FVector& Velocity);
 
+    /// SpawnItem's item held still where it is put, its body not simulated, until LetGo: what
+    /// comes out of ground whose colliders are still being built waits for them. Server only.
+    static AZorvItemActor* SpawnItemHeld(UWorld* World, const FZorvItemInstance& InItem, const FVector& Location);
+    /// Server: a held item's body simulates from now on, with Velocity (cm/s) at once.
+    void LetGo(const FVector& Velocity);
+
+    /// How far below the site's floor an item counts as fallen out of the ground, cm.
+    static constexpr double FallenBelowFloorCm = 5000.0;
+    /// How often the host looks whether the item has fallen out of the ground, seconds.
+    static constexpr float FallCheckSeconds = 1.f;
+    /// Server: an item that has fallen out of the ground (FallenBelowFloorCm under the site's
+    /// floor) is put back at rest on the first ground above where it fell, or on the site's
+    /// ground at its place when none is above it; whether it was put back.
+    bool ReturnFallenItem();
+
     /// Rebuilds the look and the box from Item.
     void UpdateVisuals();
     void OnRep_Item();
     void BeginPlay() override;
+    /// Server: every FallCheckSeconds, ReturnFallenItem.
+    void Tick(float DeltaSeconds) override;
     /// Server: marks the item as touched now.
     void Touch();
 
@@ -82,4 +99,12 @@ public:
     FText GetBulkDescription() const override;
 
     static void DeclareProperties(TPropertyBuilder<AZorvItemActor>& P);
+
+private:
+    /// Spawns the item at Location with a random yaw, its body simulating or held.
+    static AZorvItemActor* SpawnLoose(UWorld* World, const FZorvItemInstance& InItem, const FVector& Location, bool bSimulate);
+    /// Seconds until the next look for a fall out of the ground.
+    float FallCheckCountdown = FallCheckSeconds;
+    /// A fall with no ground anywhere to put the item back on has been logged.
+    bool bFallWithoutGroundLogged = false;
 };

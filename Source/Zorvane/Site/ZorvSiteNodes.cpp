@@ -468,10 +468,110 @@ void AZorvSiteTerrain::RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAll
         if (bAllowDrops && bServer && Node.Resource)
         {
             const FVector Direction = ZorvFinds::RandomDirection();
-            AZorvItemActor::SpawnItem(GetWorld(), FZorvItemInstance::MakeResource(Node.Resource.Get(), 1.f), ToWorld(Node.Position),
-                                      FVector(120.0 * Direction.X, 120.0 * Direction.Y, 120.0 * Direction.Z + 150.0));
+            HoldLooseFind(Node.Resource.Get(), ToWorld(Node.Position), FVector(120.0 * Direction.X, 120.0 * Direction.Y, 120.0 * Direction.Z + 150.0));
         }
     }
+}
+
+void AZorvSiteTerrain::HoldLooseFind(UZorvResourceDef* Resource, const FVector& WorldPosition, const FVector& Velocity)
+{
+    // The dig's chunks are re-meshed on the workers, and until their new colliders are in the
+    // hollow has nothing under it: a find thrown into it then would fall through its floor and
+    // on through the rock for ever. It waits, held where it lay, for those colliders.
+    if (AZorvItemActor* Item = AZorvItemActor::SpawnItemHeld(GetWorld(), FZorvItemInstance::MakeResource(Resource, 1.f), WorldPosition))
+    {
+        HeldFinds.push_back(FHeldFind{Item, Velocity, GetGroundVersion(), nullptr, WorldPosition});
+    }
+}
+
+void AZorvSiteTerrain::ReleaseHeldFinds()
+{
+    const FVector Reach(HeldFindReachCm, HeldFindReachCm, HeldFindReachCm);
+    std::erase_if(HeldFinds, [&](const FHeldFind& Held) {
+        AZorvItemActor* Item = Held.Item.Get();
+        if (!Item || Item->IsActorBeingDestroyed())
+        {
+            return true;
+        }
+        const FVector At = Item->GetActorLocation();
+        if (!AreCollidersCurrentBetween(At - Reach, At + Reach, Held.GroundVersion))
+        {
+            return false;
+        }
+        if (Held.DugChunks)
+        {
+            for (const FIntVector& Chunk : *Held.DugChunks)
+            {
+                if (!IsChunkColliderCurrent(Chunk, Held.GroundVersion))
+                {
+                    return false;
+                }
+            }
+        }
+        // The find's voxel is open, but its box may still reach into the hollow's wall, and a
+        // body let go across the ground's surface can be pushed out on the rock's side.
+        const FVector Clear = ClearOfGround(At, Item->Box ? Item->Box->GetScaledBoxExtent() : FVector(15.0), Held.DugFrom);
+        if (Clear != At)
+        {
+            Item->SetActorLocation(Clear, false, nullptr, ETeleportType::ResetPhysics);
+        }
+        Item->LetGo(Held.Velocity);
+        return true;
+    });
+}
+
+FVector AZorvSiteTerrain::ClearOfGround(const FVector& At, const FVector& HalfExtent, const FVector& Towards) const
+{
+    // Any yaw: the box's corners reach this far out in x and y.
+    const double Side = std::sqrt(HalfExtent.X * HalfExtent.X + HalfExtent.Y * HalfExtent.Y);
+    const auto IsClear = [&](const FVector& P) {
+        for (int32 Corner = 0; Corner < 8; ++Corner)
+        {
+            if (IsSolidAt(P + FVector(Corner & 1 ? Side : -Side, Corner & 2 ? Side : -Side, Corner & 4 ? HalfExtent.Z : -HalfExtent.Z)))
+            {
+                return false;
+            }
+        }
+        return !IsSolidAt(P);
+    };
+    if (IsClear(At))
+    {
+        return At;
+    }
+    // The way to the dig's middle first, then up, then every other way round, each a step at a time.
+    TArray<FVector> Ways;
+    const FVector ToDig = Towards - At;
+    if (ToDig.SizeSquared() > 1.0)
+    {
+        Ways.push_back(ToDig / ToDig.Size());
+    }
+    Ways.push_back(FVector(0, 0, 1));
+    for (int32 Z = -1; Z <= 1; ++Z)
+    {
+        for (int32 Y = -1; Y <= 1; ++Y)
+        {
+            for (int32 X = -1; X <= 1; ++X)
+            {
+                if ((X != 0 || Y != 0 || Z != 0) && !(X == 0 && Y == 0 && Z == 1))
+                {
+                    Ways.push_back(FVector(X, Y, Z) / std::sqrt(double(X * X + Y * Y + Z * Z)));
+                }
+            }
+        }
+    }
+    constexpr double StepCm = 5.0;
+    constexpr int32 Steps = 20;
+    for (int32 Step = 1; Step <= Steps; ++Step)
+    {
+        for (const FVector& Way : Ways)
+        {
+            if (const FVector P = At + Way * (StepCm * Step); IsClear(P))
+            {
+                return P;
+            }
+        }
+    }
+    return At;
 }
 
 UInstancedStaticMeshComponent* AZorvSiteTerrain::GetNodeMeshComponent(UZorvResourceDef* Resource)

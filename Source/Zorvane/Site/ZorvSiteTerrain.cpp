@@ -21,6 +21,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Site/ZorvBackdrop.h"
 #include "Zorvane/Building/ZorvPileActor.h"
+#include "Zorvane/Items/ZorvItemActor.h"
 #include "Zorvane/Site/ZorvSitePresets.h"
 #include "Zorvane/Site/ZorvSiteGround.h"
 #include "Zorvane/ZorvLog.h"
@@ -401,6 +402,9 @@ void AZorvSiteTerrain::DeliverGroundWarning()
 
 void AZorvSiteTerrain::Tick(float DeltaSeconds)
 {
+    // Before this tick's meshes go in: a find is let go by the same tick whatever the workers'
+    // pace, so a self-test's frames (which put every mesh in each frame) play out the same.
+    ReleaseHeldFinds();
     AZorvTerrainActor::Tick(DeltaSeconds);
     RebuildNodeColliders();
     if (GetNetMode() != NM_Client || !bSiteZeroKnown)
@@ -471,10 +475,20 @@ void AZorvSiteTerrain::OnChunkMeshed(const FIntVector& ChunkCoord, bool bNewEntr
 
 void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Result)
 {
+    const size_t HeldBefore = HeldFinds.size();
     for (const FIntVector& Chunk : Result.ChangedChunks)
     {
         RefreshChunkNodes(Chunk, true);
         PlaceChunkGasPocket(Chunk);
+    }
+    if (HeldFinds.size() > HeldBefore)
+    {
+        const TSharedPtr<const TArray<FIntVector>> Dug = std::make_shared<const TArray<FIntVector>>(Result.ChangedChunks);
+        for (size_t I = HeldBefore; I < HeldFinds.size(); ++I)
+        {
+            HeldFinds[I].DugChunks = Dug;
+            HeldFinds[I].DugFrom = ToWorld(Op.Center);
+        }
     }
     UpdateNodeSealsNear(Result.ChangedChunks);
     const bool bGroundwork = Op.Mode == EZorvOpMode::Smooth || Op.Mode == EZorvOpMode::Flatten;

@@ -30,6 +30,7 @@ class UWorld;
 class UZorvContentRegistry;
 class UZorvGeoMaterial;
 class UZorvResourceDef;
+class AZorvItemActor;
 struct FRenderMeshSection;
 struct FZorvGrassCellInput;
 struct FZorvGrassCellResult;
@@ -131,6 +132,19 @@ public:
     /// Takes out the chunk's nodes whose voxel has been dug open; with bAllowDrops, on the
     /// server, each falls out as one loose item of its resource.
     void RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAllowDrops);
+    /// Server: the finds let go by digs and held still where they lay until every collider they
+    /// can reach shows the ground that let them go (see ReleaseHeldFinds).
+    int32 GetNumHeldFinds() const { return int32(HeldFinds.size()); }
+    /// Server: lets go the held finds whose ground has its colliders in, each thrown as it would
+    /// have been when it came free; forgets the ones picked up meanwhile. The site's tick does it
+    /// before its meshes go in, so a find leaves its hold a frame after its ground's colliders.
+    void ReleaseHeldFinds();
+    /// The nearest place to At (world cm), within a metre, whose box of HalfExtent (any yaw) has
+    /// no solid ground in it, looking towards Towards first; At itself when it is clear or none is.
+    FVector ClearOfGround(const FVector& At, const FVector& HalfExtent, const FVector& Towards) const;
+    /// How far round a held find, and below it, the ground's colliders must be in before it is
+    /// let go: where its throw and a roll or fall down the fresh hollow can take it, cm.
+    static constexpr double HeldFindReachCm = 200.0;
     /// The resource's node mesh component, made when needed.
     UInstancedStaticMeshComponent* GetNodeMeshComponent(UZorvResourceDef* Resource);
     /// The nodes still in the ground, over every chunk.
@@ -371,6 +385,23 @@ private:
     TSharedPtr<FZorvNodeColliderBatch> EarlyNodeColliders;
     /// The first tick with the start's colliders cooking has gone by without them.
     bool bEarlyNodeCollidersDeferred = false;
+    /// A find a dig let go, held where it lay (see ReleaseHeldFinds).
+    struct FHeldFind
+    {
+        TWeakObjectPtr<AZorvItemActor> Item;
+        /// Its throw, given when it is let go.
+        FVector Velocity;
+        /// The ground version (GetGroundVersion) of the edit that let it go.
+        uint64 GroundVersion = 0;
+        /// The chunks that edit changed, whose colliders it may fall or roll into too.
+        TSharedPtr<const TArray<FIntVector>> DugChunks;
+        /// Where that edit was centred (world cm): the open side of the hollow.
+        FVector DugFrom;
+    };
+
+    TArray<FHeldFind> HeldFinds;
+    /// Server: spawns the loose find of a node a dig opened, held (see ReleaseHeldFinds).
+    void HoldLooseFind(UZorvResourceDef* Resource, const FVector& WorldPosition, const FVector& Velocity);
     /// PlaceChunkNodes for many chunks at once: the rolls run in parallel, the mesh instances
     /// are made afterwards in the order given.
     void PlaceNodesOfChunks(const TArray<FIntVector>& Chunks);

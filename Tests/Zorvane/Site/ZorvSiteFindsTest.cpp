@@ -919,4 +919,142 @@ TEST_F(ZorvSiteFindsTest, FindsSealedInRockAreNotDrawnUntilDiggingOpensThem)
     }
     EXPECT_GT(Sealed, 4 * Shown) << Shown << " shown";
 }
+// The ground's height under a point: a line down from 50 m above it onto the terrain.
+double GroundUnder(UWorld* World, const FVector& At)
+{
+    FHitResult Hit;
+    const bool bHit = World->LineTraceSingleByChannel(Hit, At + FVector(0, 0, 5000), At - FVector(0, 0, 5000), ECC_WorldStatic);
+    EXPECT_TRUE(bHit) << "no ground under " << At.X << " " << At.Y;
+    return bHit ? Hit.ImpactPoint.Z : 0.0;
+}
+
+// A find a dig lets go while the workers have not built the dug chunk's new collider yet waits
+// where it lay: the hollow under it has no floor until then, and a find thrown into it would
+// fall on through the rock for ever. Once the collider is in, the find is thrown as ever and
+// comes to rest on the hollow's floor.
+TEST_F(ZorvSiteFindsTest, AFindLetGoBeforeTheDugGroundsColliderIsInWaitsForIt)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
+    Terrain->FinishStreaming();
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    Terrain->FinishPendingColliders();
+    UZorvResourceDef* Gear = Registry->GeoMaterials[0]->Drops.empty() ? nullptr : Registry->GeoMaterials[0]->Drops[0].Resource.Get();
+    ASSERT_NE(Gear, nullptr);
+    const double Surface = GroundUnder(World, FVector(300, 300, 0));
+    FZorvResourceNode Node;
+    Node.Position = FVector(300, 300, Surface - 150.0);
+    Node.Resource = Gear;
+    Terrain->NodeChunks[FIntVector(0, 0, int32(std::floor(Node.Position.Z / 800.0)))].push_back(Node);
+    AZorvItemActor* Find = nullptr;
+    {
+        const FZorvWorkersHeld Busy;
+        // A crater 4 m across round the find, whose floor lies 3.5 m under the old surface.
+        FZorvOp Dig = AZorvSiteTerrain::MakeBlastCut(Node.Position, 200.f);
+        Terrain->ApplyOpAuthority(Dig);
+        for (AZorvItemActor* Item : TActorRange<AZorvItemActor>(World))
+        {
+            Find = Item;
+        }
+        ASSERT_NE(Find, nullptr) << "the dig let the find go";
+        for (int32 Frame = 0; Frame < 60; ++Frame)
+        {
+            World->Tick(LEVELTICK_All, 1.f / 60.f);
+        }
+        EXPECT_EQ(Terrain->GetNumHeldFinds(), 1);
+        EXPECT_NEAR(Find->GetActorLocation().Z, Node.Position.Z, 1.0) << "it fell where the ground has no collider yet";
+    }
+    for (int32 Frame = 0; Frame < 600 && Terrain->GetNumHeldFinds() > 0; ++Frame)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    EXPECT_EQ(Terrain->GetNumHeldFinds(), 0) << "let go once its ground's colliders are in";
+    for (int32 Frame = 0; Frame < 180; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, 1.f / 60.f);
+    }
+    const FVector Rest = Find->GetActorLocation();
+    const double Floor = GroundUnder(World, FVector(Rest.X, Rest.Y, Surface));
+    EXPECT_LT(Floor, Surface - 100.0) << "the crater's floor";
+    EXPECT_GT(Rest.Z, Floor - 5.0) << "fell through the crater's floor";
+    EXPECT_LT(Rest.Z, Floor + 60.0);
+}
+
+// A find let go with its box reaching into the hollow's wall is moved the least way into the
+// open (towards the dig's middle first), and one already clear stays where it is.
+TEST_F(ZorvSiteFindsTest, AFindIsLetGoClearOfTheHollowsWall)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
+    Terrain->FinishStreaming();
+    const FVector Middle(300, 300, Terrain->Config.SurfaceBaseZ - 600.0);
+    FZorvOp Cave = AZorvSiteTerrain::MakeBlastCut(Middle, 150.f);
+    Terrain->ApplyOpAuthority(Cave);
+    const FVector Half(10, 10, 10);
+    EXPECT_EQ(Terrain->ClearOfGround(Middle, Half, Middle), Middle);
+    // 140 cm out from the middle: the find's voxel is open, its box is in the wall.
+    const FVector AtWall = Middle + FVector(140, 0, 0);
+    ASSERT_FALSE(Terrain->IsSolidAt(AtWall));
+    const FVector Clear = Terrain->ClearOfGround(AtWall, Half, Middle);
+    EXPECT_LT(Clear.X, AtWall.X) << "moved towards the middle";
+    EXPECT_NEAR(Clear.Y, AtWall.Y, 0.01);
+    EXPECT_NEAR(Clear.Z, AtWall.Z, 0.01);
+    EXPECT_GT(Clear.X, Middle.X + 100.0) << "no farther than it had to";
+    const double Side = std::sqrt(200.0);
+    for (int32 Corner = 0; Corner < 8; ++Corner)
+    {
+        EXPECT_FALSE(Terrain->IsSolidAt(Clear + FVector(Corner & 1 ? Side : -Side, Corner & 2 ? Side : -Side, Corner & 4 ? 10.0 : -10.0)));
+    }
+    // Deep in solid rock nothing within a metre is clear: it stays.
+    const FVector InRock = Middle + FVector(0, 0, -600);
+    EXPECT_EQ(Terrain->ClearOfGround(InRock, Half, Middle), InRock);
+}
+
+// A loose item that has fallen far below the site's floor is put back at rest on the first
+// ground above where it fell (a cave's floor under the surface there), and one not that deep
+// yet is left alone.
+TEST_F(ZorvSiteFindsTest, AnItemFallenOutOfTheGroundIsPutBackOnTheGroundAboveIt)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
+    Terrain->FinishStreaming();
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    Terrain->FinishPendingColliders();
+    // A closed cave 6 m down under (300, 300).
+    const double Surface = GroundUnder(World, FVector(300, 300, 0));
+    FZorvOp Cave = AZorvSiteTerrain::MakeBlastCut(FVector(300, 300, Surface - 600.0), 200.f);
+    Terrain->ApplyOpAuthority(Cave);
+    Terrain->FinishPendingRemesh();
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    Terrain->FinishPendingColliders();
+    const double Floor = Terrain->GetSiteFloorWorldZ();
+    EXPECT_DOUBLE_EQ(Floor, -2440.0 * 25.0) << "the site floor, 610 m down";
+    const struct
+    {
+        double Z;
+        bool bPutBack;
+    } Cases[] = {{Floor - 1000.0, false}, {Floor - AZorvItemActor::FallenBelowFloorCm - 100.0, true}, {Floor - 80000.0, true}};
+    for (const auto& Case : Cases)
+    {
+        AZorvItemActor* Item = AZorvItemActor::SpawnItem(World, FZorvItemInstance::MakeResource(Registry->GeoMaterials[0]->Drops[0].Resource.Get(), 1.f),
+                                                         FVector(310, 290, Case.Z), FVector(0, 0, -2500));
+        ASSERT_NE(Item, nullptr);
+        EXPECT_EQ(Item->ReturnFallenItem(), Case.bPutBack) << Case.Z;
+        const FVector At = Item->GetActorLocation();
+        if (Case.bPutBack)
+        {
+            EXPECT_GT(At.Z, Surface - 830.0) << "on the cave's floor";
+            EXPECT_LT(At.Z, Surface - 700.0) << "on the cave's floor, not the surface";
+            EXPECT_NEAR(Item->Box->GetPhysicsLinearVelocity().Size(), 0.0, 0.01);
+            for (int32 Frame = 0; Frame < 60; ++Frame)
+            {
+                World->Tick(LEVELTICK_All, 1.f / 60.f);
+            }
+            EXPECT_GT(Item->GetActorLocation().Z, Surface - 830.0) << "stays on the cave's floor";
+        }
+        else
+        {
+            EXPECT_NEAR(At.Z, Case.Z, 1.0);
+        }
+        Item->Destroy();
+    }
+}
 } // namespace
