@@ -159,7 +159,15 @@ bool AZorvItemActor::ReturnFallenItem()
     UWorld* World = GetWorld();
     const AZorvTerrainActor* Terrain = AZorvTerrainActor::FindTerrainActor(World);
     const FVector At = GetActorLocation();
-    if (!Terrain || !Terrain->VoxelWorld || At.Z > Terrain->GetSiteFloorWorldZ() - FallenBelowFloorCm)
+    if (!Terrain || !Terrain->VoxelWorld)
+    {
+        return false;
+    }
+    // Rock has no collider inside it, so an item falling fast with rock all round it has gone
+    // through a floor: it is caught within a look, not only once it is far below the site.
+    const bool bFallingInRock = Box && Box->IsSimulatingPhysics() && Box->GetPhysicsLinearVelocity().Z < -FallingThroughRockCmPerSecond &&
+                                Terrain->IsSolidAt(At) && Terrain->IsSolidAt(At + FVector(0, 0, 50));
+    if (!bFallingInRock && At.Z > Terrain->GetSiteFloorWorldZ() - FallenBelowFloorCm)
     {
         return false;
     }

@@ -68,11 +68,14 @@ public:
 
     /// How far below the site's floor an item counts as fallen out of the ground, cm.
     static constexpr double FallenBelowFloorCm = 5000.0;
+    /// How fast an item inside solid rock must be falling to count as fallen through a floor, cm/s.
+    static constexpr double FallingThroughRockCmPerSecond = 300.0;
     /// How often the host looks whether the item has fallen out of the ground, seconds.
     static constexpr float FallCheckSeconds = 1.f;
-    /// Server: an item that has fallen out of the ground (FallenBelowFloorCm under the site's
-    /// floor) is put back at rest on the first ground above where it fell, or on the site's
-    /// ground at its place when none is above it; whether it was put back.
+    /// Server: an item that has fallen out of the ground (falling through solid rock, or
+    /// FallenBelowFloorCm under the site's floor) is put back at rest on the first ground above
+    /// where it fell, or on the site's ground at its place when none is above it; whether it was
+    /// put back.
     bool ReturnFallenItem();
 
     /// Rebuilds the look and the box from Item.

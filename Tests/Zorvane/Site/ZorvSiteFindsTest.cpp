@@ -1027,17 +1027,27 @@ TEST_F(ZorvSiteFindsTest, AnItemFallenOutOfTheGroundIsPutBackOnTheGroundAboveIt)
     Terrain->FinishPendingColliders();
     const double Floor = Terrain->GetSiteFloorWorldZ();
     EXPECT_DOUBLE_EQ(Floor, -2440.0 * 25.0) << "the site floor, 610 m down";
+    // An item falling through rock (under the site's floor or under the cave's) is put back as
+    // soon as it is seen; one at rest is put back only far below the floor; one falling in the
+    // open cave, never.
     const struct
     {
         double Z;
+        double FallCmPerSecond;
         bool bPutBack;
-    } Cases[] = {{Floor - 1000.0, false}, {Floor - AZorvItemActor::FallenBelowFloorCm - 100.0, true}, {Floor - 80000.0, true}};
+    } Cases[] = {{Floor - 1000.0, 0.0, false},
+                 {Floor - 1000.0, -2500.0, true},
+                 {Floor - AZorvItemActor::FallenBelowFloorCm - 100.0, -2500.0, true},
+                 {Floor - 80000.0, -2500.0, true},
+                 {Surface - 1100.0, -2500.0, true},
+                 {Surface - 1100.0, 0.0, false},
+                 {Surface - 650.0, -2500.0, false}};
     for (const auto& Case : Cases)
     {
         AZorvItemActor* Item = AZorvItemActor::SpawnItem(World, FZorvItemInstance::MakeResource(Registry->GeoMaterials[0]->Drops[0].Resource.Get(), 1.f),
-                                                         FVector(310, 290, Case.Z), FVector(0, 0, -2500));
+                                                         FVector(310, 290, Case.Z), FVector(0, 0, Case.FallCmPerSecond));
         ASSERT_NE(Item, nullptr);
-        EXPECT_EQ(Item->ReturnFallenItem(), Case.bPutBack) << Case.Z;
+        EXPECT_EQ(Item->ReturnFallenItem(), Case.bPutBack) << Case.Z << " at " << Case.FallCmPerSecond;
         const FVector At = Item->GetActorLocation();
         if (Case.bPutBack)
         {
