@@ -38,6 +38,8 @@
 #include "Zorvane/Camp/ZorvOfficeDoor.h"
 #include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "Zorvane/ZorvLog.h"
+#include "ZorvContent/Icons/ZorvIconTexture.h"
+#include "Engine/Render/RenderSettings.h"
 
 #include <algorithm>
 
@@ -133,6 +135,13 @@ TOptional<FZorvSaveSlot> AZorvGameMode::CheckedSlotOption(const FString& Options
 void AZorvGameMode::InitGame(const FString& MapName, const FString& Options, FString& ErrorMessage)
 {
     Super::InitGame(MapName, Options, ErrorMessage);
+    // The HUD's first frame takes every tool icon. Painted from here, before the ground's
+    // generation fills the workers, they are ready by then; from the HUD's own begin play they
+    // wait behind the ground and the first frame paints most of them itself.
+    if (!ProcessDrawsNothing())
+    {
+        UZorvIconTexture::PaintToolIconsAhead();
+    }
 
     if (AGameSession* Session = GameSession.Get(); Session && !UGameplayStatics::HasOption(Options, "MaxPlayers"))
     {
