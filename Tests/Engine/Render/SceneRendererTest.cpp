@@ -629,6 +629,40 @@ TEST(SceneRenderer, ACasterPutDownAmongStillOnesIsDrawnOverTheKeptLayer)
     EXPECT_EQ(Last.ShadowTriangles, 24) << "the new crate and the sliding block are drawn over them";
 }
 
+// A block that slides, stands a second and slides on, as a machine at work does, while the
+// layer is drawn again under it (a crate beside it is rebuilt): the block is not taken into the
+// layer while it stands, so when it goes on only its twelve triangles are drawn again.
+TEST(SceneRenderer, AMachineThatStopsAndGoesOnIsDrawnOverTheKeptLayer)
+{
+    ZORV_REQUIRE_OFFSCREEN(Renderer);
+    FShadowReachScene Reach;
+    FRenderScene& Scene = Reach.Scene;
+    Scene.Quality = 0;
+    const auto& Lit = Reach.Lit;
+    const TSharedPtr<FRenderMesh> Block = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    TSharedPtr<FRenderMesh> Crate = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+    FRenderFrameStats Last;
+    for (int32 Frame = 0; Frame <= 30; ++Frame)
+    {
+        if (Frame == 20)
+        {
+            Crate = RenderTest::MakeCube({0.8f, 0.8f, 0.8f, 1});
+        }
+        // It slides for five frames, stands from the fifth to the twenty-ninth, and moves on.
+        const float Y = -200.0f + 10.0f * float(std::min(Frame, 4)) + (Frame == 30 ? 10.0f : 0.0f);
+        FRenderPrimitive CratePiece = Place(Crate, Lit, FRenderMatrix::Translation({400, 300, 60}));
+        CratePiece.SourceId = 1;
+        FRenderPrimitive BlockPiece = Place(Block, Lit, FRenderMatrix::Translation({150, Y, 60}));
+        BlockPiece.SourceId = 2;
+        Scene.Primitives = {Reach.Ground, CratePiece, BlockPiece};
+        Renderer->RenderFrame(Scene, nullptr);
+        Last = Renderer->GetLastFrameStats();
+    }
+    EXPECT_EQ(Last.ShadowMapsDrawn, 1);
+    EXPECT_EQ(Last.ShadowLayersReused, 1) << "the slab and the rebuilt crate are kept";
+    EXPECT_EQ(Last.ShadowTriangles, 12) << "only the block going on is drawn again";
+}
+
 // At LOW a camera drifting slowly past a row of instanced posts, some of them crossing the
 // distance where their stand-in takes over, keeps the posts' shadows: they are picked from an
 // eye held while the camera stays near it, so only the sliding block is drawn again.

@@ -1759,7 +1759,7 @@ bool FGLSceneRenderer::IsMovingCaster(FCasterTracks& Tracks, FCasterOccurrences&
     }
     Track.Shown = Shown;
     Track.SeenFrame = FrameCounter;
-    return Track.ChangedFrame != 0 && FrameCounter - Track.ChangedFrame < MovingCasterFrames;
+    return Track.ChangedFrame != 0 && FrameCounter - Track.ChangedFrame < (Base.bGroup ? MovingCasterFrames : StopStartCasterFrames);
 }
 
 bool FGLSceneRenderer::MakeDepthTarget(int32 Size, bool bShadowCompare, GLuint& OutDepth, GLuint& OutFramebuffer)

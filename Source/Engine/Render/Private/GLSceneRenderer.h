@@ -424,7 +424,7 @@ private:
     bool bShadowMapValid[NumCascades] = {};
     uint64 ShadowMapHash[NumCascades] = {};
     /// A caster's look in the map (mesh, revision, place) and the frames it was last seen and
-    /// last changed in: one changed within MovingCasterFrames counts as moving.
+    /// last changed in: one changed within MovingCasterFrames (a single piece: StopStartCasterFrames) counts as moving.
     struct FCasterTrack
     {
         uint64 Shown = 0;
@@ -432,6 +432,12 @@ private:
         uint64 ChangedFrame = 0;
     };
     static constexpr uint64 MovingCasterFrames = 10;
+    /// A single piece that moved counts as moving for longer: a machine at work stops and starts
+    /// (a bot between bites, a cart at a stop), and one taken into the still layer while it
+    /// paused would have the whole layer drawn again the moment it went on. Drawn over the
+    /// layer meanwhile, such a piece costs only its own triangles. An instanced group changes
+    /// as a whole when the caster eye moves on and then keeps still, so it keeps the short wait.
+    static constexpr uint64 StopStartCasterFrames = 100;
     /// Which caster a track follows: the component it came from (0: not known), its mesh (an
     /// instanced group: the group's key) and its place among this frame's casters of both. Kept
     /// whole, since ids and places folded into one number meet: mesh 430's second caster and
@@ -458,7 +464,7 @@ private:
     using FCasterShown = TMap<FCasterKey, uint64, FCasterKeyHash>;
     FCasterTracks CasterTracks[NumCascades];
     /// Records what the caster Base names (the Occurrences-th of it this frame, its whole key in
-    /// OutKey) shows the map and says whether it changed within MovingCasterFrames.
+    /// OutKey) shows the map and says whether it changed within its wait (MovingCasterFrames or StopStartCasterFrames).
     bool IsMovingCaster(FCasterTracks& Tracks, FCasterOccurrences& Occurrences, const FCasterKey& Base, uint64 Shown, FCasterKey& OutKey) const;
     /// Still pieces not yet in the layer (new, or settled since it was drawn) are drawn over it
     /// until it is drawn again anyway, or until more than this many wait.
