@@ -320,9 +320,12 @@ void AZorvSiteTerrain::ShowChunkNodes(const FIntVector& ChunkCoord)
             const float Scale = ZorvFinds::InstanceScale(Resource->Rarity >= EZorvRarity::Rare, Node.Size, LargestSide(Mesh->GetStaticMesh()));
             Node.InstanceIndex = Mesh->AddInstances({NodeTransform(Node, Scale)}, false);
             DirtyNodeColliders[Resource].insert(ChunkCoord);
+            UpdateNodeSeal(Node);
         }
     }
-    UpdateNodeSealsNear({ChunkCoord});
+    // A seal follows the voxels alone, and those change only through an edit or a loaded
+    // snapshot, each of which re-seals the finds round what it changed: a re-mesh of the chunk
+    // leaves the seals of the finds already shown as they are.
 }
 
 namespace
