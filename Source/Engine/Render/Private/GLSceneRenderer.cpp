@@ -2299,7 +2299,8 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
         }
         const bool bCoarse = bCoarseScenery && P.CoarseMesh && P.CoarseMesh->Sections.size() == P.Mesh->Sections.size();
         const bool bLod = !bCoarse && P.LodMesh && !P.LodMesh->Sections.empty() && Gap > P.LodDistanceCm;
-        const bool bFarLod = bLod && P.FarLodMesh && !P.FarLodMesh->Sections.empty() && Gap > P.FarLodDistanceCm;
+        // The distant stand-ins are for the cheaper levels only; the higher ones keep their picture.
+        const bool bFarLod = bLod && InstanceLodShare > 0.0f && P.FarLodMesh && !P.FarLodMesh->Sections.empty() && Gap > P.FarLodDistanceCm;
         FGpuMesh* Gpu = Upload(bCoarse ? P.CoarseMesh : bFarLod ? P.FarLodMesh : bLod ? P.LodMesh : P.Mesh);
         Stats.LodPrimitives += bCoarse || bLod ? 1 : 0;
         if (P.bCastShadow && (!P.Fade.IsSet() || Gap <= P.Fade.MidpointCm() * ViewDistanceShare))
