@@ -824,6 +824,27 @@ void AZorvSiteTerrain::RebuildNodeColliders()
     InstallNodeColliders(*CollectNodeColliders());
 }
 
+bool AZorvSiteTerrain::AreNodeCollidersCurrent() const
+{
+    if (EarlyNodeColliders || !DirtyNodeColliders.empty())
+    {
+        return false;
+    }
+    for (const auto& [Resource, Chunks] : NodeColliders)
+    {
+        (void)Resource;
+        for (const auto& [Chunk, Collider] : Chunks)
+        {
+            (void)Chunk;
+            if (Collider && Collider->IsCollisionCookPending())
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 int32 AZorvSiteTerrain::CountNodesInGround() const
 {
     int32 Count = 0;

@@ -149,6 +149,9 @@ public:
     UInstancedStaticMeshComponent* GetNodeMeshComponent(UZorvResourceDef* Resource);
     /// The nodes still in the ground, over every chunk.
     int32 CountNodesInGround() const;
+    /// Whether the finds' trace colliders show the ground's last edits: none waits to be
+    /// rebuilt or is still cooking (until then a changed one's old collider answers traces).
+    bool AreNodeCollidersCurrent() const;
     /// Whether rock still closes round a find on every side: every voxel at the corners of the
     /// cells its bounds touch, and one more all round (the coarser far meshes), is solid, so no
     /// ground surface passes through it and nothing of it can be seen.

@@ -9,6 +9,7 @@
 #include "Zorvane/Test/ZorvAutoTestChecks.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
 #include "Zorvane/Test/ZorvAutoTestProbes.h"
+#include "Zorvane/Site/ZorvSiteTerrain.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
 #include <cmath>
@@ -29,7 +30,13 @@ void ZorvScenarioShaft::Sink(FZorvScenarioContext& C, const FVector& Near, float
     ZorvAutoTest::SinkShaft(C.Terrain, float(GGroundZ + 300.0), float(GGroundZ - DepthCm));
 }
 
-bool ZorvScenarioShaft::IsReady(const FZorvScenarioContext& C) { return ZorvAutoTest::IsTerrainCollisionCurrent(C.World, C.Terrain); }
+bool ZorvScenarioShaft::IsReady(const FZorvScenarioContext& C)
+{
+    // The finds' trace colliders too: a dug-out find's old collider answers the rig's floor
+    // sweep until its chunk's new one has cooked.
+    const AZorvSiteTerrain* Site = Cast<AZorvSiteTerrain>(C.Terrain);
+    return ZorvAutoTest::IsTerrainCollisionCurrent(C.World, C.Terrain) && (!Site || Site->AreNodeCollidersCurrent());
+}
 
 FVector ZorvScenarioShaft::Centre() { return GCentre; }
 
