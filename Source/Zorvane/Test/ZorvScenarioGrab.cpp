@@ -11,6 +11,7 @@
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestDispatch.h"
+#include "Zorvane/Test/ZorvAutoTestProbes.h"
 #include "Zorvane/Test/ZorvAutoTestSetup.h"
 #include "Zorvane/Test/ZorvScenarioBodies.h"
 
@@ -32,7 +33,9 @@ void Grab(FZorvScenarioContext& C)
     UZorvGrabComponent* Hands = Pawn->Grab.Get();
     if (Runner.Step == 0)
     {
-        if (!Runner.After(3.0f))
+        // The worker and the shovel go down on ground whose collider is in, or they would fall
+        // into it on a loaded machine.
+        if (!Runner.After(3.0f) || !ZorvAutoTest::IsTerrainCollisionCurrent(C.World, C.Terrain))
         {
             return;
         }
