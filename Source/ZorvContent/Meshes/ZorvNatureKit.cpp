@@ -88,17 +88,10 @@ void AddLump(FRenderMeshSection& S, const FVector& Center, const FVector& Radii,
             {
                 AddTri(S, Grid[A], Grid[B], Grid[D], Shade[A], Shade[B], Shade[D]);
             }
+            // Each pole's ring meets one point: one fan of triangles there, not two.
             if (R + 1 < Rings)
             {
                 AddTri(S, Grid[A], Grid[D], Grid[C], Shade[A], Shade[D], Shade[C]);
-            }
-            else
-            {
-                AddTri(S, Grid[A], Grid[B], Grid[C], Shade[A], Shade[B], Shade[C]);
-            }
-            if (R == 0)
-            {
-                AddTri(S, Grid[A], Grid[C], Grid[D], Shade[A], Shade[C], Shade[D]);
             }
         }
     }
