@@ -3,6 +3,7 @@
 #include "Engine/Physics/CollisionProfile.h"
 #include "Engine/Physics/PhysicsTriangleMeshData.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -162,6 +163,47 @@ TSharedPtr<FPhysicsTriangleMesh> FPhysicsTriangleMesh::Build(const TArray<FVecto
     return BuildFrom(PositionsCm, Indices, &MakeData);
 }
 
+TSharedPtr<FPhysicsTriangleMesh> FPhysicsTriangleMesh::BuildPlacedCopies(TSharedPtr<const FPhysicsTriangleMesh> Part,
+                                                                         const TArray<FTransform>& Places)
+{
+    if (!Part || Part->Data->Part)
+    {
+        return nullptr;
+    }
+    auto Data = MakeData();
+    const FPhysicsTriangleMeshData& PartData = *Part->Data;
+    Data->Placed = std::make_unique<btCompoundShape>(true, int(Places.size()));
+    for (const FTransform& Place : Places)
+    {
+        const FVector Scale = Place.GetScale3D();
+        if (std::abs(Scale.X) < 1e-8 || std::abs(Scale.Y) < 1e-8 || std::abs(Scale.Z) < 1e-8)
+        {
+            continue; // a copy flattened to no area has no triangle left
+        }
+        auto Copy = std::make_unique<btScaledBvhTriangleMeshShape>(PartData.Shape.get(),
+                                                                   btVector3(btScalar(Scale.X), btScalar(Scale.Y), btScalar(Scale.Z)));
+        const FVector At = Place.GetTranslation();
+        const FQuat Turn = Place.GetRotation();
+        const btTransform ChildTransform(btQuaternion(btScalar(Turn.X), btScalar(Turn.Y), btScalar(Turn.Z), btScalar(Turn.W)),
+                                         btVector3(btScalar(At.X * PhysicsUnits::CmToM), btScalar(At.Y * PhysicsUnits::CmToM),
+                                                   btScalar(At.Z * PhysicsUnits::CmToM)));
+        Data->Placed->addChildShape(ChildTransform, Copy.get());
+        Data->Copies.push_back(std::move(Copy));
+        for (size_t I = 0; I + 2 < PartData.Vertices.size(); I += 3)
+        {
+            const FVector Corner(double(PartData.Vertices[I]) * PhysicsUnits::MToCm, double(PartData.Vertices[I + 1]) * PhysicsUnits::MToCm,
+                                 double(PartData.Vertices[I + 2]) * PhysicsUnits::MToCm);
+            Data->Bounds += Place.TransformPosition(Corner);
+        }
+    }
+    if (Data->Copies.empty())
+    {
+        return nullptr;
+    }
+    Data->Part = std::move(Part);
+    return std::make_shared<FPhysicsTriangleMesh>(std::move(Data));
+}
+
 FPhysicsTriangleMesh::FPhysicsTriangleMesh(TUniquePtr<FPhysicsTriangleMeshData> InData) : Data(std::move(InData)) {}
 
 FPhysicsTriangleMesh::~FPhysicsTriangleMesh() = default;
@@ -173,6 +215,10 @@ int32 FPhysicsTriangleMesh::GetNumTriangles() const
 
 int32 FPhysicsTriangleMesh::GetNumVertices() const
 {
+    if (Data->Part)
+    {
+        return Data->Part->GetNumVertices() * static_cast<int32>(Data->Copies.size());
+    }
     return static_cast<int32>(Data->Vertices.size() / 3);
 }
 
