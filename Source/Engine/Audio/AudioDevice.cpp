@@ -9,7 +9,6 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <AL/efx.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -194,10 +193,7 @@ struct FAudioDevice::FImpl
         {
             return false;
         }
-        // Nothing here sends to an effect slot, and each of the library's voices keeps mixing
-        // state for every send it allows.
-        const ALCint Attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-        Context = alcCreateContext(Device, Attributes);
+        Context = alcCreateContext(Device, nullptr);
         if (!Context || !alcMakeContextCurrent(Context))
         {
             UE_LOG(LogAudio, Warning, "Audio: the default output opened but took no context; using the loopback output.");
@@ -232,7 +228,7 @@ struct FAudioDevice::FImpl
             return false;
         }
         const ALCint Attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                     ALC_FREQUENCY, LoopbackRate, ALC_MAX_AUXILIARY_SENDS, 0, 0};
+                                     ALC_FREQUENCY, LoopbackRate, 0};
         Context = alcCreateContext(Device, Attributes);
         if (!Context || !alcMakeContextCurrent(Context))
         {
