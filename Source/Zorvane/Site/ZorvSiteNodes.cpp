@@ -631,8 +631,8 @@ TSharedPtr<const FPhysicsTriangleMesh> CookNodePart(const UStaticMesh& Mesh)
 }
 } // namespace
 
-/// The new find colliders of one rebuild: each gathered and cooked from its own copy of the
-/// triangles, so that the cooking may run on workers while the game thread goes on.
+/// The new find colliders of one rebuild: each places copies of its find mesh's cooked part at
+/// its finds, so that the placing may run on workers while the game thread goes on.
 struct FZorvNodeColliderBatch
 {
     struct FCollider
