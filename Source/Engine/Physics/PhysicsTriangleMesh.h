@@ -26,8 +26,8 @@ public:
     /// A collider made of copies of Part, each placed by one of Places (cm, in the body's local
     /// space): the same triangles as Build of the copies' gathered triangles would keep, but the
     /// copies share the part's vertices, corners and tree, so a copy costs a few hundred bytes
-    /// instead of its triangles. Copies scaled to nothing on an axis are left out; null when no
-    /// copy remains or Part is null. Any thread.
+    /// instead of its triangles. A copy scaled to nothing on an axis keeps its own triangles,
+    /// as Build keeps them. Null when no triangle remains or Part is null. Any thread.
     static TSharedPtr<FPhysicsTriangleMesh> BuildPlacedCopies(TSharedPtr<const FPhysicsTriangleMesh> Part, const TArray<FTransform>& Places);
     /// Wraps finished library data; used by Build.
     explicit FPhysicsTriangleMesh(TUniquePtr<FPhysicsTriangleMeshData> InData);
@@ -41,7 +41,7 @@ public:
     int32 GetNumVertices() const;
     /// Bytes of the vertex and corner-index copy the collider keeps (the library's tree not
     /// counted): 12 a vertex, and 6 a triangle (12 when there are more than 65536 vertices). A
-    /// collider of placed copies keeps none of its own.
+    /// collider of placed copies keeps only its flattened copies' own.
     int64 GetGeometryBytes() const;
     /// Local bounds, cm.
     FBox GetLocalBounds() const;

@@ -26,7 +26,12 @@ public:
     {
         if (Part)
         {
-            return Part->GetNumTriangles() * static_cast<int32>(Copies.size());
+            int32 Triangles = Part->GetNumTriangles() * static_cast<int32>(Copies.size());
+            for (const TSharedPtr<FPhysicsTriangleMesh>& Flat : FlatCopies)
+            {
+                Triangles += Flat->GetNumTriangles();
+            }
+            return Triangles;
         }
         return static_cast<int32>((ShortIndices.empty() ? Indices.size() : ShortIndices.size()) / 3);
     }
@@ -47,8 +52,10 @@ public:
     TUniquePtr<btBvhTriangleMeshShape> Shape;
     /// A collider of placed copies (FPhysicsTriangleMesh::BuildPlacedCopies): the part whose
     /// vertices, corners and tree every copy shares, each copy's scaled view of the part's tree,
-    /// and the compound that places the copies. The fields above stay empty then.
+    /// and the compound that places the copies; a copy flattened on an axis has its own
+    /// triangles cooked (FlatCopies). The fields above stay empty then.
     TSharedPtr<const FPhysicsTriangleMesh> Part;
     TArray<TUniquePtr<btScaledBvhTriangleMeshShape>> Copies;
+    TArray<TSharedPtr<FPhysicsTriangleMesh>> FlatCopies;
     TUniquePtr<btCompoundShape> Placed;
 };

@@ -61,8 +61,8 @@ TEST(EngineLoopOptions, ACommandFileAddsItsCommandsAfterTheCommandLinesAndAMissi
     const FScopedTempDir Dir;
     const FString Path = Dir.Get() + "/digs.txt";
     ASSERT_TRUE(FFileManager::Get().SaveStringToFile("ZorvTerrainDigAt 1 2 3 150; ZorvTerrainDigAt 4 5 6 150\n\n  wait 2 \nquit\n", Path));
-    const FEngineLoopOptions Options = FEngineLoop::ParseCommandLine("L_Site \"-ExecCmds=stat fps\" -ExecCmdsFile=" + Path);
-    const TArray<FString> Expected = {"stat fps", "ZorvTerrainDigAt 1 2 3 150", "ZorvTerrainDigAt 4 5 6 150", "wait 2", "quit"};
+    const FEngineLoopOptions Options = FEngineLoop::ParseCommandLine("L_Site -ExecCmds=Screenshot -ExecCmdsFile=" + Path);
+    const TArray<FString> Expected = {"Screenshot", "ZorvTerrainDigAt 1 2 3 150", "ZorvTerrainDigAt 4 5 6 150", "wait 2", "quit"};
     EXPECT_EQ(Options.ExecCommands, Expected);
     EXPECT_TRUE(FEngineLoop::ParseCommandLine("L_Site -ExecCmdsFile=" + Dir.Get() + "/none.txt").ExecCommands.empty());
 }

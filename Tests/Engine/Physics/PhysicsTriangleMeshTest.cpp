@@ -129,16 +129,14 @@ TEST(PhysicsTriangleMesh, PlacedCopiesAnswerAsTheirGatheredTrianglesAndShareTheP
     const TSharedPtr<FPhysicsTriangleMesh> Copies = FPhysicsTriangleMesh::BuildPlacedCopies(Part, Places);
     ASSERT_TRUE(Merged && Part && Copies);
 
-    // The flattened copy is left out, as its slivers are from the gathered triangles.
-    EXPECT_EQ(Merged->GetNumTriangles(), 8);
-    EXPECT_EQ(Copies->GetNumTriangles(), 8);
-    EXPECT_EQ(Copies->GetNumVertices(), 16);
-    // The copies keep no geometry of their own: the part's is all there is.
-    EXPECT_EQ(Copies->GetGeometryBytes(), 0);
+    // The copy flattened in Y still stands as a wall, as its gathered triangles do.
+    EXPECT_EQ(Merged->GetNumTriangles(), 10);
+    EXPECT_EQ(Copies->GetNumTriangles(), 10);
+    EXPECT_EQ(Copies->GetNumVertices(), 20);
+    // The copies keep no geometry of their own but the flattened one's: the part's serves.
     EXPECT_EQ(Part->GetGeometryBytes(), 4 * 12 + 2 * 6);
-    EXPECT_GT(Merged->GetGeometryBytes(), 4 * Part->GetGeometryBytes());
-    // Bounds of the copies' corners (the flattened copy's too would only add (300, 300, 0)...
-    // (400, 300, 50), which lies inside the others).
+    EXPECT_EQ(Copies->GetGeometryBytes(), Part->GetGeometryBytes());
+    EXPECT_EQ(Merged->GetGeometryBytes(), 5 * Part->GetGeometryBytes());
     for (int32 Axis = 0; Axis < 3; ++Axis)
     {
         EXPECT_NEAR(Copies->GetLocalBounds().Min[Axis], Merged->GetLocalBounds().Min[Axis], 1e-3) << Axis;
@@ -168,6 +166,14 @@ TEST(PhysicsTriangleMesh, PlacedCopiesAnswerAsTheirGatheredTrianglesAndShareTheP
         ASSERT_TRUE(MergedScene.SweepSingleByChannel(MergedHit, At, At - FVector(0, 0, 600), FQuat::Identity, ECC_WorldStatic, Ball));
         ASSERT_TRUE(CopiesScene.SweepSingleByChannel(CopiesHit, At, At - FVector(0, 0, 600), FQuat::Identity, ECC_WorldStatic, Ball));
         EXPECT_NEAR(CopiesHit.Location.Z, MergedHit.Location.Z, 1e-2) << At.X << ", " << At.Y;
+    }
+    // The wall of the flattened copy (y = 300, x 300 ... 400, z 0 ... 50) stops a ray along Y.
+    for (FPhysicsScene* Scene : {&MergedScene, &CopiesScene})
+    {
+        FPhysicsHit WallHit;
+        ASSERT_TRUE(Scene->LineTraceSingleByChannel(WallHit, FVector(350, 250, 25), FVector(350, 290, 25) + FVector(0, 60, 0),
+                                                    ECC_WorldStatic, FCollisionQueryParams(FName("Probe"), false, 0)));
+        EXPECT_NEAR(WallHit.ImpactPoint.Y, 300.0, 1e-2);
     }
     EXPECT_EQ(FPhysicsTriangleMesh::BuildPlacedCopies(Part, {}), nullptr);
     EXPECT_EQ(FPhysicsTriangleMesh::BuildPlacedCopies(nullptr, Places), nullptr);
