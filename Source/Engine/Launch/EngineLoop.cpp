@@ -197,6 +197,27 @@ FEngineLoopOptions FEngineLoop::ParseCommandLine(FStringView CommandLine)
             Options.ExecCommands.push_back(Command);
         }
     }
+    // A long script (a thousand digs) read from a file keeps the command line short enough for
+    // tools that record it, such as a heap profiler.
+    FString CommandsPath;
+    if (FParse::Value(CommandLine, "ExecCmdsFile=", CommandsPath))
+    {
+        FString FileCommands;
+        if (FFileManager::Get().LoadFileToString(FileCommands, CommandsPath))
+        {
+            for (FString& Line : Str::SplitTrimmed(FileCommands, "\n"))
+            {
+                for (const FString& Command : Str::SplitTrimmed(Line, ";"))
+                {
+                    Options.ExecCommands.push_back(Command);
+                }
+            }
+        }
+        else
+        {
+            UE_LOG(LogEngineLoop, Warning, "Could not read the -ExecCmdsFile '%s'; none of its commands run.", CommandsPath.c_str());
+        }
+    }
     Options.Render = FRenderSettings::FromCommandLine(FCommandLine::Tokenize(CommandLine));
     return Options;
 }

@@ -11,6 +11,7 @@
 //   -ExitAfterSeconds=S  ask for exit after S seconds of game time
 //   -ExecCmds="a;b"      console commands run after the first frame ("quit" ends the run;
 //                        "wait S" runs the commands after it S seconds of game time later)
+//   -ExecCmdsFile=PATH   more such commands, from a file (one or more a line, after -ExecCmds)
 //   -offscreen / -nullrhi / -resx= / -resy=   how frames are shown (a window by default)
 // SIGINT and SIGTERM ask for an orderly exit. Game thread only (the thread that calls Run).
 

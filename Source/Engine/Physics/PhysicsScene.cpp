@@ -204,7 +204,7 @@ struct FBodySlot
         }
         if (Mesh)
         {
-            return Mesh->GetData().Shape.get();
+            return Mesh->GetData().GetShape();
         }
         return Primitive.get();
     }
@@ -409,7 +409,7 @@ struct FPhysicsSceneImpl
         {
             World.removeRigidBody(&R);
         }
-        btCollisionShape* Base = S.Mesh ? static_cast<btCollisionShape*>(S.Mesh->GetData().Shape.get()) : S.Primitive.get();
+        btCollisionShape* Base = S.Mesh ? S.Mesh->GetData().GetShape() : S.Primitive.get();
         const bool bCanSimulate = S.bSimulate && S.Kind != FPhysicsShapeDesc::EKind::TriangleMesh && Base;
         S.Compound.reset();
         if (bCanSimulate && !S.ComOffsetCm.IsNearlyZero())

@@ -3,6 +3,7 @@
 #include "Engine/Physics/CollisionProfile.h"
 #include "Engine/Physics/PhysicsTriangleMeshData.h"
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -162,6 +163,68 @@ TSharedPtr<FPhysicsTriangleMesh> FPhysicsTriangleMesh::Build(const TArray<FVecto
     return BuildFrom(PositionsCm, Indices, &MakeData);
 }
 
+TSharedPtr<FPhysicsTriangleMesh> FPhysicsTriangleMesh::BuildPlacedCopies(TSharedPtr<const FPhysicsTriangleMesh> Part,
+                                                                         const TArray<FTransform>& Places)
+{
+    if (!Part || Part->Data->Part)
+    {
+        return nullptr;
+    }
+    auto Data = MakeData();
+    const FPhysicsTriangleMeshData& PartData = *Part->Data;
+    Data->Placed = std::make_unique<btCompoundShape>(true, int(Places.size()));
+    for (const FTransform& Place : Places)
+    {
+        const FVector Scale = Place.GetScale3D();
+        if (std::abs(Scale.X) < 1e-8 || std::abs(Scale.Y) < 1e-8 || std::abs(Scale.Z) < 1e-8)
+        {
+            // A copy flattened on an axis cannot be a scaled view of the part's tree (a ray in
+            // its frame would be stretched without end): its own triangles are cooked instead.
+            TArray<FVector> Flat;
+            Flat.reserve(PartData.Vertices.size() / 3);
+            for (size_t I = 0; I + 2 < PartData.Vertices.size(); I += 3)
+            {
+                Flat.push_back(Place.TransformPosition(FVector(double(PartData.Vertices[I]) * PhysicsUnits::MToCm,
+                                                               double(PartData.Vertices[I + 1]) * PhysicsUnits::MToCm,
+                                                               double(PartData.Vertices[I + 2]) * PhysicsUnits::MToCm)));
+            }
+            TArray<int32> Corners(PartData.Indices.begin(), PartData.Indices.end());
+            Corners.insert(Corners.end(), PartData.ShortIndices.begin(), PartData.ShortIndices.end());
+            if (TSharedPtr<FPhysicsTriangleMesh> Own = Build(Flat, Corners))
+            {
+                for (const FVector& P : Flat)
+                {
+                    Data->Bounds += P;
+                }
+                Data->Placed->addChildShape(btTransform::getIdentity(), Own->Data->Shape.get());
+                Data->FlatCopies.push_back(std::move(Own));
+            }
+            continue;
+        }
+        auto Copy = std::make_unique<btScaledBvhTriangleMeshShape>(PartData.Shape.get(),
+                                                                   btVector3(btScalar(Scale.X), btScalar(Scale.Y), btScalar(Scale.Z)));
+        const FVector At = Place.GetTranslation();
+        const FQuat Turn = Place.GetRotation();
+        const btTransform ChildTransform(btQuaternion(btScalar(Turn.X), btScalar(Turn.Y), btScalar(Turn.Z), btScalar(Turn.W)),
+                                         btVector3(btScalar(At.X * PhysicsUnits::CmToM), btScalar(At.Y * PhysicsUnits::CmToM),
+                                                   btScalar(At.Z * PhysicsUnits::CmToM)));
+        Data->Placed->addChildShape(ChildTransform, Copy.get());
+        Data->Copies.push_back(std::move(Copy));
+        for (size_t I = 0; I + 2 < PartData.Vertices.size(); I += 3)
+        {
+            const FVector Corner(double(PartData.Vertices[I]) * PhysicsUnits::MToCm, double(PartData.Vertices[I + 1]) * PhysicsUnits::MToCm,
+                                 double(PartData.Vertices[I + 2]) * PhysicsUnits::MToCm);
+            Data->Bounds += Place.TransformPosition(Corner);
+        }
+    }
+    if (Data->Copies.empty() && Data->FlatCopies.empty())
+    {
+        return nullptr;
+    }
+    Data->Part = std::move(Part);
+    return std::make_shared<FPhysicsTriangleMesh>(std::move(Data));
+}
+
 FPhysicsTriangleMesh::FPhysicsTriangleMesh(TUniquePtr<FPhysicsTriangleMeshData> InData) : Data(std::move(InData)) {}
 
 FPhysicsTriangleMesh::~FPhysicsTriangleMesh() = default;
@@ -173,11 +236,29 @@ int32 FPhysicsTriangleMesh::GetNumTriangles() const
 
 int32 FPhysicsTriangleMesh::GetNumVertices() const
 {
+    if (Data->Part)
+    {
+        int32 Vertices = Data->Part->GetNumVertices() * static_cast<int32>(Data->Copies.size());
+        for (const TSharedPtr<FPhysicsTriangleMesh>& Flat : Data->FlatCopies)
+        {
+            Vertices += Flat->GetNumVertices();
+        }
+        return Vertices;
+    }
     return static_cast<int32>(Data->Vertices.size() / 3);
 }
 
 int64 FPhysicsTriangleMesh::GetGeometryBytes() const
 {
+    if (Data->Part)
+    {
+        int64 Bytes = 0;
+        for (const TSharedPtr<FPhysicsTriangleMesh>& Flat : Data->FlatCopies)
+        {
+            Bytes += Flat->GetGeometryBytes();
+        }
+        return Bytes;
+    }
     return int64(Data->Vertices.size() * sizeof(float) + Data->Indices.size() * sizeof(int32) + Data->ShortIndices.size() * sizeof(uint16));
 }
 

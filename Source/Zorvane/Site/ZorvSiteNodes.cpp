@@ -607,28 +607,19 @@ UInstancedStaticMeshComponent* AZorvSiteTerrain::GetNodeMeshComponent(UZorvResou
 
 namespace
 {
-/// A find mesh's triangles, copied once per rebuild, so that a worker may gather from them.
-struct FNodeShape
+/// A find mesh's collider triangles in the mesh's own frame, cooked once.
+TSharedPtr<const FPhysicsTriangleMesh> CookNodePart(const UStaticMesh& Mesh)
 {
-    struct FSection
+    TArray<FVector> Positions;
+    TArray<int32> Indices;
+    if (Mesh.GetRenderMesh())
     {
-        TArray<FRenderVec3> Positions;
-        TArray<uint32> Triangles;
-    };
-    TArray<FSection> Sections;
-};
-
-/// The collider triangles of the finds at Instances (each in the collider component's frame).
-void GatherNodeTriangles(const FNodeShape& Shape, const TArray<FTransform>& Instances, TArray<FVector>& Positions, TArray<int32>& Indices)
-{
-    for (const FTransform& Instance : Instances)
-    {
-        for (const FNodeShape::FSection& Section : Shape.Sections)
+        for (const FRenderMeshSection& Section : Mesh.GetRenderMesh()->Sections)
         {
             const int32 Base = static_cast<int32>(Positions.size());
             for (const FRenderVec3& P : Section.Positions)
             {
-                Positions.push_back(Instance.TransformPosition(FVector(P.X, P.Y, P.Z)));
+                Positions.emplace_back(P.X, P.Y, P.Z);
             }
             for (const uint32 Index : Section.Triangles)
             {
@@ -636,11 +627,12 @@ void GatherNodeTriangles(const FNodeShape& Shape, const TArray<FTransform>& Inst
             }
         }
     }
+    return FPhysicsTriangleMesh::Build(Positions, Indices);
 }
 } // namespace
 
-/// The new find colliders of one rebuild: each gathered and cooked from its own copy of the
-/// triangles, so that the cooking may run on workers while the game thread goes on.
+/// The new find colliders of one rebuild: each places copies of its find mesh's cooked part at
+/// its finds, so that the placing may run on workers while the game thread goes on.
 struct FZorvNodeColliderBatch
 {
     struct FCollider
@@ -648,7 +640,7 @@ struct FZorvNodeColliderBatch
         UZorvResourceDef* Resource = nullptr;
         UInstancedStaticMeshComponent* Mesh = nullptr;
         FIntVector Chunk;
-        TSharedPtr<const FNodeShape> Shape;
+        TSharedPtr<const FPhysicsTriangleMesh> Part;
         TArray<FTransform> Instances;
         TSharedPtr<FPhysicsTriangleMesh> Cooked;
     };
@@ -661,10 +653,7 @@ struct FZorvNodeColliderBatch
     {
         ParallelFor(int32(Fresh.size()), [this](int32 I) {
             FCollider& Job = Fresh[size_t(I)];
-            TArray<FVector> JobPositions;
-            TArray<int32> JobIndices;
-            GatherNodeTriangles(*Job.Shape, Job.Instances, JobPositions, JobIndices);
-            Job.Cooked = FPhysicsTriangleMesh::Build(JobPositions, JobIndices);
+            Job.Cooked = FPhysicsTriangleMesh::BuildPlacedCopies(Job.Part, Job.Instances);
         });
     }
 };
@@ -696,8 +685,6 @@ TSharedPtr<FZorvNodeColliderBatch> AZorvSiteTerrain::CollectNodeColliders()
     // a worker while its old one serves.
     TSharedPtr<FZorvNodeColliderBatch> Batch = std::make_shared<FZorvNodeColliderBatch>();
     TArray<FTransform> Instances;
-    TArray<FVector> Positions;
-    TArray<int32> Indices;
     for (const auto& [Resource, Chunks] : DirtyNodeColliders)
     {
         const auto Mesh = NodeISMs.find(Resource);
@@ -706,13 +693,15 @@ TSharedPtr<FZorvNodeColliderBatch> AZorvSiteTerrain::CollectNodeColliders()
             continue;
         }
         const UStaticMesh* Shape = Mesh->second->GetStaticMesh();
-        TSharedPtr<FNodeShape> Triangles = std::make_shared<FNodeShape>();
-        if (Shape && Shape->GetRenderMesh())
+        TSharedPtr<const FPhysicsTriangleMesh> Part;
+        if (Shape)
         {
-            for (const FRenderMeshSection& Section : Shape->GetRenderMesh()->Sections)
+            TSharedPtr<const FPhysicsTriangleMesh>& Cooked = NodeColliderParts[Shape];
+            if (!Cooked)
             {
-                Triangles->Sections.push_back({Section.Positions, Section.Triangles});
+                Cooked = CookNodePart(*Shape);
             }
+            Part = Cooked;
         }
         const FTransform WorldToComponent = Mesh->second->GetComponentTransform().Inverse();
         for (const FIntVector& Chunk : Chunks)
@@ -721,7 +710,7 @@ TSharedPtr<FZorvNodeColliderBatch> AZorvSiteTerrain::CollectNodeColliders()
             // Rock that was never opened has no mesh, and nothing can trace to the finds in it;
             // they join the collider when their chunk is first meshed.
             const auto Nodes = NodeChunks.find(Chunk);
-            if (Nodes != NodeChunks.end() && FindChunkComponent(Chunk) && !Triangles->Sections.empty())
+            if (Nodes != NodeChunks.end() && FindChunkComponent(Chunk) && Part)
             {
                 for (const FZorvResourceNode& Node : Nodes->second)
                 {
@@ -736,14 +725,11 @@ TSharedPtr<FZorvNodeColliderBatch> AZorvSiteTerrain::CollectNodeColliders()
             TObjectPtr<UPrimitiveComponent>& Slot = NodeColliders[Resource][Chunk];
             if (Slot)
             {
-                Positions.clear();
-                Indices.clear();
-                GatherNodeTriangles(*Triangles, Instances, Positions, Indices);
-                Slot->SetTriangleMeshCollision(Positions, Indices, true);
+                Slot->SetTriangleMeshCollisionCookedBy([Part, Places = Instances] { return FPhysicsTriangleMesh::BuildPlacedCopies(Part, Places); });
             }
             else if (!Instances.empty())
             {
-                Batch->Fresh.push_back({Resource, Mesh->second.Get(), Chunk, Triangles, std::move(Instances), nullptr});
+                Batch->Fresh.push_back({Resource, Mesh->second.Get(), Chunk, Part, std::move(Instances), nullptr});
                 Instances = TArray<FTransform>();
             }
         }
@@ -781,13 +767,8 @@ void AZorvSiteTerrain::InstallNodeColliders(FZorvNodeColliderBatch& Batch)
         }
         else
         {
-            Made->SetTriangleMeshCollisionCookedBy([Shape = std::move(Job.Shape), Places = std::move(Job.Instances)]
-                                                   {
-                                                       TArray<FVector> JobPositions;
-                                                       TArray<int32> JobIndices;
-                                                       GatherNodeTriangles(*Shape, Places, JobPositions, JobIndices);
-                                                       return FPhysicsTriangleMesh::Build(JobPositions, JobIndices);
-                                                   });
+            Made->SetTriangleMeshCollisionCookedBy([Part = std::move(Job.Part), Places = std::move(Job.Instances)]
+                                                   { return FPhysicsTriangleMesh::BuildPlacedCopies(Part, Places); });
         }
         Made->RegisterComponent();
         NodeColliders[Job.Resource][Job.Chunk] = Made;

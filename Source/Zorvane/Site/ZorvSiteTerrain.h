@@ -21,6 +21,7 @@
 #include "Zorvane/Site/ZorvSiteGen.h"
 #include "ZorvTerrain/Public/ZorvTerrainActor.h"
 
+class FPhysicsTriangleMesh;
 class UInstancedStaticMeshComponent;
 class UMaterialInterface;
 class UPrimitiveComponent;
@@ -422,6 +423,9 @@ private:
     /// dug out rebuilds its own chunk's collider, not one of the whole site.
     TMap<UZorvResourceDef*, TMap<FIntVector, TObjectPtr<UPrimitiveComponent>, FZorvChunkCoordHash>> NodeColliders;
     TMap<UZorvResourceDef*, TSet<FIntVector, FZorvChunkCoordHash>> DirtyNodeColliders;
+    /// Each node mesh's triangles cooked once: every chunk's collider of that mesh places copies
+    /// of it, sharing its tree, instead of cooking the triangles of every find anew.
+    TMap<const UStaticMesh*, TSharedPtr<const FPhysicsTriangleMesh>> NodeColliderParts;
 
     FString PendingGroundWarning;
     bool bWarningShownOnPawn = false;

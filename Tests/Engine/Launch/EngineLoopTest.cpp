@@ -1,5 +1,8 @@
 #include "Engine/Launch/EngineLoop.h"
 
+#include "Engine/Core/FileManager.h"
+#include "Engine/Core/ScopedTempDir.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -52,3 +55,14 @@ TEST(EngineLoopPacing, AFrameCapSetsTheRateUnlessTheCommandLineAskedForASlowerOn
     }
 }
 } // namespace
+
+TEST(EngineLoopOptions, ACommandFileAddsItsCommandsAfterTheCommandLinesAndAMissingOneAddsNone)
+{
+    const FScopedTempDir Dir;
+    const FString Path = Dir.Get() + "/digs.txt";
+    ASSERT_TRUE(FFileManager::Get().SaveStringToFile("ZorvTerrainDigAt 1 2 3 150; ZorvTerrainDigAt 4 5 6 150\n\n  wait 2 \nquit\n", Path));
+    const FEngineLoopOptions Options = FEngineLoop::ParseCommandLine("L_Site -ExecCmds=Screenshot -ExecCmdsFile=" + Path);
+    const TArray<FString> Expected = {"Screenshot", "ZorvTerrainDigAt 1 2 3 150", "ZorvTerrainDigAt 4 5 6 150", "wait 2", "quit"};
+    EXPECT_EQ(Options.ExecCommands, Expected);
+    EXPECT_TRUE(FEngineLoop::ParseCommandLine("L_Site -ExecCmdsFile=" + Dir.Get() + "/none.txt").ExecCommands.empty());
+}
