@@ -266,7 +266,9 @@ bool KeepOutOfSolidBehindFaces(btManifoldPoint& Point, const btCollisionObjectWr
     const btTriangleShape& Face = *static_cast<const btTriangleShape*>(FaceWrap->getCollisionShape());
     btVector3 LocalNormal;
     Face.calcNormal(LocalNormal);
-    const btVector3 Normal = FaceWrap->getWorldTransform().getBasis() * LocalNormal;
+    // A front face's corners run clockwise seen from the front in the world's left-handed
+    // frame, as the renderer draws them: the plain cross product of its edges points behind it.
+    const btVector3 Normal = FaceWrap->getWorldTransform().getBasis() * -LocalNormal;
     // The point's normal is on body 1, pointing towards body 0.
     const btVector3 Out = bFaceIs1 ? Normal : -Normal;
     if (Point.m_normalWorldOnB.dot(Out) >= 0)

@@ -69,9 +69,9 @@ struct FPhysicsBodyDesc
     bool bUseCCD = false;
     /// Report this body's contacts in GetContactEvents.
     bool bNotifyRigidBodyCollision = false;
-    /// A triangle mesh that is the skin of solid matter (the ground): each face's front, the
-    /// side its corners run anticlockwise round, looks into the open, and behind every face is
-    /// solid. A contact never pushes a body out through the back of such a face: a thin body
+    /// A triangle mesh that is the skin of solid matter (the ground): each face's front (the
+    /// side the renderer draws, from which its corners run clockwise in the world's left-handed
+    /// frame) looks into the open, and behind every face is solid. A contact never pushes a body out through the back of such a face: a thin body
     /// that a hard landing left deep in a face is pushed back out into the open, not on into
     /// the rock behind it, which has no collider inside.
     bool bSolidBehindFaces = false;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -695,7 +696,12 @@ TEST(PhysicsScene, ThinBodiesLandingInAHollowOfSolidGroundStayOnItsFloor)
 {
     constexpr double Radius = 150.0;
     const auto FloorAt = [](double X, double Y) { return Radius - std::sqrt(Radius * Radius - FMath::Min(X * X + Y * Y, Radius * Radius * 0.999)); };
-    const FTestGridMesh Bowl = MakeGridMesh(14, 25.0, FVector(-175, -175, 0), FloorAt);
+    FTestGridMesh Bowl = MakeGridMesh(14, 25.0, FVector(-175, -175, 0), FloorAt);
+    // Wound as the ground mesher winds its faces, fronts up into the hollow.
+    for (size_t Corner = 0; Corner + 2 < Bowl.Indices.size(); Corner += 3)
+    {
+        std::swap(Bowl.Indices[Corner + 1], Bowl.Indices[Corner + 2]);
+    }
     // An ammonite, a trilobite and a bone fragment: a few centimetres thick, a hand across.
     const FVector Finds[] = {FVector(12.8, 10.1, 3.5), FVector(4.2, 7.8, 3.0), FVector(9.0, 3.0, 3.0)};
     FRandomStream Throws(70);
