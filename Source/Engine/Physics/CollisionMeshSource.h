@@ -38,6 +38,9 @@ public:
     /// GetCollisionTriangles gives, which the physics layer then takes as it is instead of
     /// cooking them; null (the default) when there is none.
     virtual TSharedPtr<FPhysicsTriangleMesh> GetCookedCollision() const { return nullptr; }
+    /// The triangles are the skin of solid matter, their fronts towards the open
+    /// (FPhysicsBodyDesc::bSolidBehindFaces); false (the default) for open sheets and props.
+    virtual bool IsSolidBehindFaces() const { return false; }
 
     /// Makes the objects of Class (and of its subclasses) sources; AsSource turns such an object
     /// into its source. Returns true, for static initialisers.

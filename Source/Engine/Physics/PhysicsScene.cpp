@@ -6,6 +6,9 @@
 #include "Engine/Physics/PhysicsTriangleMesh.h"
 #include "Engine/Physics/PhysicsTriangleMeshData.h"
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -184,6 +187,8 @@ struct FBodySlot
     bool bNotify = false;
     bool bGravity = true;
     bool bCCD = false;
+    /// See FPhysicsBodyDesc::bSolidBehindFaces.
+    bool bSolidBehind = false;
     double MassOverrideKg = 0.0;
     double DensityKgPerCm3 = 0.001;
     FVector ComOffsetCm = FVector::ZeroVector;
@@ -232,6 +237,58 @@ struct FHandleState
     btQuaternion GrabOffset;
     FPhysicsHandleDesc Desc;
 };
+
+namespace
+{
+/// Marks (in the collision object's second user index) a triangle mesh with solid behind its faces.
+constexpr int SolidBehindMark = 1;
+
+/// Bullet's contact between a convex body and one triangle takes the least way apart, which for
+/// a body already across the triangle can be out through its back. Behind the ground's skin is
+/// solid rock with no collider inside, so a body pushed that way falls on through the rock: such
+/// a contact is turned to push along the face's front normal instead, as deep as the body's
+/// point deepest behind the face's plane. Contacts that already push to the front are left as
+/// they are.
+bool KeepOutOfSolidBehindFaces(btManifoldPoint& Point, const btCollisionObjectWrapper* Wrap0, int, int, const btCollisionObjectWrapper* Wrap1, int,
+                               int)
+{
+    const bool bFaceIs1 = Wrap1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE;
+    if (bFaceIs1 == (Wrap0->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE))
+    {
+        return false;
+    }
+    const btCollisionObjectWrapper* FaceWrap = bFaceIs1 ? Wrap1 : Wrap0;
+    const btCollisionObjectWrapper* BodyWrap = bFaceIs1 ? Wrap0 : Wrap1;
+    if (FaceWrap->getCollisionObject()->getUserIndex2() != SolidBehindMark || !BodyWrap->getCollisionShape()->isConvex())
+    {
+        return false;
+    }
+    const btTriangleShape& Face = *static_cast<const btTriangleShape*>(FaceWrap->getCollisionShape());
+    btVector3 LocalNormal;
+    Face.calcNormal(LocalNormal);
+    // A front face's corners run clockwise seen from the front in the world's left-handed
+    // frame, as the renderer draws them: the plain cross product of its edges points behind it.
+    const btVector3 Normal = FaceWrap->getWorldTransform().getBasis() * -LocalNormal;
+    // The point's normal is on body 1, pointing towards body 0.
+    const btVector3 Out = bFaceIs1 ? Normal : -Normal;
+    if (Point.m_normalWorldOnB.dot(Out) >= 0)
+    {
+        return false;
+    }
+    const btConvexShape& Convex = *static_cast<const btConvexShape*>(BodyWrap->getCollisionShape());
+    const btTransform& BodyTransform = BodyWrap->getWorldTransform();
+    const btVector3 Deepest = BodyTransform * Convex.localGetSupportingVertex(BodyTransform.getBasis().transpose() * -Normal);
+    const btScalar Depth = (Deepest - FaceWrap->getWorldTransform() * Face.m_vertices1[0]).dot(Normal);
+    const btVector3 OnFace = Deepest - Normal * Depth;
+    Point.m_normalWorldOnB = Out;
+    Point.m_distance1 = Depth;
+    Point.m_positionWorldOnA = bFaceIs1 ? Deepest : OnFace;
+    Point.m_positionWorldOnB = bFaceIs1 ? OnFace : Deepest;
+    Point.m_localPointA = Wrap0->getCollisionObject()->getWorldTransform().invXform(Point.m_positionWorldOnA);
+    Point.m_localPointB = Wrap1->getCollisionObject()->getWorldTransform().invXform(Point.m_positionWorldOnB);
+    return false;
+}
+} // namespace
 
 class FSceneFilter : public btOverlapFilterCallback
 {
@@ -337,6 +394,9 @@ struct FPhysicsSceneImpl
         World.setInternalTickCallback(&FPhysicsSceneImpl::PreTick, this, true);
         World.setInternalTickCallback(&FPhysicsSceneImpl::PostTick, this, false);
         World.setWorldUserInfo(this);
+        // One hook for the process (Bullet keeps it in a global); it touches only the contacts
+        // of meshes marked solid behind, and keeps nothing of its own.
+        gContactAddedCallback = &KeepOutOfSolidBehindFaces;
         // Static bodies (hundreds of chunk colliders) keep their bounds; only moved ones refresh.
         World.setForceUpdateAllAabbs(false);
     }
@@ -444,7 +504,8 @@ struct FPhysicsSceneImpl
             R.forceActivationState(ACTIVE_TAG);
             R.setDeactivationTime(0);
         }
-        if (S.bNotify)
+        // The contact hook sees the contacts of notifying bodies and of solid-behind meshes.
+        if (S.bNotify || S.bSolidBehind)
         {
             Flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         }
@@ -453,6 +514,7 @@ struct FPhysicsSceneImpl
             Flags &= ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         }
         R.setCollisionFlags(Flags);
+        R.setUserIndex2(S.bSolidBehind && S.Kind == FPhysicsShapeDesc::EKind::TriangleMesh ? SolidBehindMark : 0);
         R.setMassProps(Mass, Inertia);
         R.updateInertiaTensor();
         if (!bCanSimulate)
@@ -692,6 +754,7 @@ FPhysicsBodyHandle FPhysicsScene::CreateBody(const FPhysicsBodyDesc& Desc)
     S.bNotify = Desc.bNotifyRigidBodyCollision;
     S.bGravity = Desc.bEnableGravity;
     S.bCCD = Desc.bUseCCD;
+    S.bSolidBehind = Desc.bSolidBehindFaces;
     S.MassOverrideKg = Desc.MassKg;
     S.DensityKgPerCm3 = Desc.DensityKgPerCm3;
     S.ComOffsetCm = Desc.CenterOfMassOffsetCm;
@@ -1040,6 +1103,15 @@ void FPhysicsScene::SetUseCCD(FPhysicsBodyHandle Body, bool bEnable)
     if (FBodySlot* S = Impl->Find(Body))
     {
         S->bCCD = bEnable;
+        Impl->Rebuild(*S, Impl->GetUserTransform(*S));
+    }
+}
+
+void FPhysicsScene::SetSolidBehindFaces(FPhysicsBodyHandle Body, bool bSolid)
+{
+    if (FBodySlot* S = Impl->Find(Body); S && S->bSolidBehind != bSolid)
+    {
+        S->bSolidBehind = bSolid;
         Impl->Rebuild(*S, Impl->GetUserTransform(*S));
     }
 }

@@ -69,6 +69,12 @@ struct FPhysicsBodyDesc
     bool bUseCCD = false;
     /// Report this body's contacts in GetContactEvents.
     bool bNotifyRigidBodyCollision = false;
+    /// A triangle mesh that is the skin of solid matter (the ground): each face's front (the
+    /// side the renderer draws, from which its corners run clockwise in the world's left-handed
+    /// frame) looks into the open, and behind every face is solid. A contact never pushes a body out through the back of such a face: a thin body
+    /// that a hard landing left deep in a face is pushed back out into the open, not on into
+    /// the rock behind it, which has no collider inside.
+    bool bSolidBehindFaces = false;
     double Friction = 0.7;
     double Restitution = 0.3;
     bool bStartAwake = true;
@@ -208,6 +214,8 @@ public:
     void SetDamping(FPhysicsBodyHandle Body, double Linear, double Angular);
     void SetEnableGravity(FPhysicsBodyHandle Body, bool bEnable);
     void SetUseCCD(FPhysicsBodyHandle Body, bool bEnable);
+    /// See FPhysicsBodyDesc::bSolidBehindFaces.
+    void SetSolidBehindFaces(FPhysicsBodyHandle Body, bool bSolid);
     void SetNotifyRigidBodyCollision(FPhysicsBodyHandle Body, bool bNotify);
     /// The fastest the body is pushed out of another it is found inside, cm/s; 0 (the default)
     /// leaves it to the solver.

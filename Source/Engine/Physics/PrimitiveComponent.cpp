@@ -211,6 +211,7 @@ void UPrimitiveComponent::CreateBody()
     Desc.AngularDamping = AngularDamping;
     Desc.bEnableGravity = bEnableGravity;
     Desc.bUseCCD = bUseCCD;
+    Desc.bSolidBehindFaces = bSolidBehindFaces;
     Desc.bNotifyRigidBodyCollision = bNotifyRigidBodyCollision;
     Desc.Friction = SurfaceFriction;
     Desc.Restitution = SurfaceRestitution;
@@ -366,6 +367,15 @@ void UPrimitiveComponent::SetEnableGravity(bool bEnable)
     if (Physics.Get())
     {
         Physics.Get()->GetScene().SetEnableGravity(Body, bEnable);
+    }
+}
+
+void UPrimitiveComponent::SetSolidBehindFaces(bool bSolid)
+{
+    bSolidBehindFaces = bSolid;
+    if (Physics.Get())
+    {
+        Physics.Get()->GetScene().SetSolidBehindFaces(Body, bSolid);
     }
 }
 

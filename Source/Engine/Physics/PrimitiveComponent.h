@@ -45,6 +45,8 @@ public:
     void SetEnableGravity(bool bEnable);
     /// Continuous collision for fast small bodies.
     void SetUseCCD(bool bEnable, FName BoneName = FName());
+    /// The body's triangles are the skin of solid matter (FPhysicsBodyDesc::bSolidBehindFaces).
+    void SetSolidBehindFaces(bool bSolid);
     /// The surface of the body: friction (the solver multiplies both bodies') and bounce. Taken
     /// when the body is made; a live body is remade with it.
     void SetSurface(double Friction, double Restitution);
@@ -128,6 +130,7 @@ protected:
     float AngularDamping = 0.f;
     bool bEnableGravity = true;
     bool bUseCCD = false;
+    bool bSolidBehindFaces = false;
     bool bNotifyRigidBodyCollision = false;
     double SurfaceFriction = 0.7;
     double SurfaceRestitution = 0.3;

@@ -136,6 +136,7 @@ void FProceduralMeshCollision::Update(UWorld& World)
         AActor* Owner = Mesh->GetOwner();
         auto* Collider = NewObject<UPrimitiveComponent>(Owner, FName(Mesh->GetName() + "_Collision"));
         ApplyProfile(Source, *Collider);
+        Collider->SetSolidBehindFaces(Source.IsSolidBehindFaces());
         Collider->AttachToComponent(Mesh, FAttachmentTransformRules::SnapToTargetIncludingScale);
         Collider->SetCookedTriangleMeshCollision(Cooked[i]);
         Collider->RegisterComponent();

@@ -900,6 +900,8 @@ void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built, bool bDropHeld
         const FString Name = Str::Printf("Chunk_%d_%d_%d", Coord.X, Coord.Y, Coord.Z);
         Component = NewObject<UProceduralMeshComponent>(this, nullptr, FName(Name));
         Component->bUseAsyncCooking = true;
+        // The chunk's surface is the skin of the rock: what lands on it never goes out its back.
+        Component->bCollisionSolidBehindFaces = true;
         Component->SetupAttachment(GetRootComponent());
         Component->SetRelativeLocation(FVector(ChunkSizeCm * Coord.X, ChunkSizeCm * Coord.Y, ChunkSizeCm * Coord.Z));
         Component->SetCollisionProfileName(FName("BlockAll"));

@@ -139,8 +139,7 @@ float AZorvHangingStage::TraceBottom() const
     Params.AddIgnoredActor(uint64(GetUniqueID()) + 1);
     FHitResult Hit;
     const FQuat Yaw = FRotator(0.0, GetActorRotation().Yaw, 0.0).Quaternion();
-    if (World && World->SweepSingleByObjectType(Hit, Start, Start - FVector(0.0, 0.0, RopeCm), Yaw, FCollisionObjectQueryParams(ECC_WorldStatic),
-                                                FCollisionShape::MakeBox(FVector(92.0, 92.0, 5.0)), Params))
+    if (ZorvHoist::SweepFloor(World, Hit, Start, Start - FVector(0.0, 0.0, RopeCm), Yaw, FCollisionShape::MakeBox(FVector(92.0, 92.0, 5.0)), Params))
     {
         return float(std::max(0.0, CollarPos.Z - (Hit.Location.Z - 5.0 + FloorClearanceCm)));
     }

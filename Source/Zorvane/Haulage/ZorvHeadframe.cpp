@@ -477,9 +477,8 @@ float AZorvHeadframe::TraceBottom(FString& OutMessage) const
     const FVector Start = Origin + FVector(0, 0, SkipRestCm + 50.0);
     float Bottom = RopeCm;
     FHitResult Hit;
-    if (World && World->SweepSingleByObjectType(Hit, Start, Start - FVector(0, 0, RopeCm), FQuat::Identity,
-                                                FCollisionObjectQueryParams(ECC_WorldStatic), FCollisionShape::MakeSphere(45.0),
-                                                IgnoringActors("ZorvHoistBottom", {this, Skip.Get(), Winch.Get()})))
+    if (ZorvHoist::SweepFloor(World, Hit, Start, Start - FVector(0, 0, RopeCm), FQuat::Identity, FCollisionShape::MakeSphere(45.0),
+                              IgnoringActors("ZorvHoistBottom", {this, Skip.Get(), Winch.Get()})))
     {
         // The skip stops with the sphere's lowest point 3 cm above what it met.
         Bottom = float(std::max(0.0, (Origin.Z + SkipRestCm) - (Hit.Location.Z - 45.0 + 3.0)));

@@ -3,9 +3,11 @@
 #include "Engine/Asset/AssetRegistry.h"
 #include "Engine/Core/Math/Quat.h"
 #include "Engine/Object/WeakObjectPtr.h"
+#include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/Render/Components/MaterialInterface.h"
 #include "Engine/Render/Components/StaticMesh.h"
 #include "Engine/Render/Components/StaticMeshComponent.h"
+#include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvPlaceable.h"
 
 #include <cmath>
@@ -64,4 +66,28 @@ void ZorvHoist::PlaceRopeBetween(UStaticMeshComponent* Cylinder, const FVector& 
 void ZorvHoist::UpdateStraightRope(UStaticMeshComponent* Cylinder, const FVector& From, const FVector& To, float RadiusCm)
 {
     PlaceRopeBetween(Cylinder, From, To, double(RadiusCm) * 0.02, 2.0);
+}
+
+bool ZorvHoist::SweepFloor(const UWorld* World, FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rotation,
+                           const FCollisionShape& Shape, const FCollisionQueryParams& Params)
+{
+    if (!World)
+    {
+        return false;
+    }
+    FCollisionQueryParams Passing = Params;
+    const FCollisionObjectQueryParams Static(ECC_WorldStatic);
+    // Each pass goes through one more query-only collider; a shaft crosses only a few of them.
+    constexpr int32 MostPasses = 32;
+    for (int32 Pass = 0; Pass < MostPasses && World->SweepSingleByObjectType(OutHit, Start, End, Rotation, Static, Shape, Passing); ++Pass)
+    {
+        const UPrimitiveComponent* Met = OutHit.GetComponent();
+        if (!Met || ECollisionEnabled::HasPhysics(Met->GetCollisionEnabled()))
+        {
+            return true;
+        }
+        Passing.AddIgnoredComponent(uint64(Met->GetUniqueID()) + 1);
+    }
+    OutHit = FHitResult();
+    return false;
 }

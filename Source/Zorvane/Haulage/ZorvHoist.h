@@ -1,14 +1,20 @@
 #pragma once
 // ZorvHoist: the small helpers the hoist, its skip and the sinking stage share: the metres text
-// of their prompts, their prop meshes, the dark steel of their ropes and the straight rope
-// drawn when simulated cables are off. Any machine; game thread only.
+// of their prompts, their prop meshes, the dark steel of their ropes, the straight rope drawn
+// when simulated cables are off and the sweep down a shaft for its floor. Any machine; game
+// thread only.
 
+#include "Engine/Core/Math/Quat.h"
 #include "Engine/Core/Math/Vector.h"
 #include "Engine/Core/Text.h"
 
 class UMaterialInterface;
 class UStaticMesh;
 class UStaticMeshComponent;
+class UWorld;
+struct FCollisionQueryParams;
+struct FCollisionShape;
+struct FHitResult;
 
 namespace ZorvHoist
 {
@@ -26,4 +32,10 @@ void UpdateStraightRope(UStaticMeshComponent* Cylinder, const FVector& From, con
 void PlaceRopeBetween(UStaticMeshComponent* Cylinder, const FVector& From, const FVector& To, double SideScale, double MinLengthCm);
 /// The engine cylinder "/Engine/BasicShapes/Cylinder.Cylinder".
 UStaticMesh* CylinderMesh();
+/// Sweeps Shape from Start to End against world-static geometry that stops what moves (the
+/// ground, built floors, machines), passing through the colliders that only answer queries
+/// (the finds' trace colliders, which a skip or a stage would go through); the first such hit
+/// in OutHit. Params' ignored actors and components are kept.
+bool SweepFloor(const UWorld* World, FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rotation,
+                const FCollisionShape& Shape, const FCollisionQueryParams& Params);
 } // namespace ZorvHoist

@@ -76,7 +76,8 @@ void Hoist(FZorvScenarioContext& C)
         GFrame = Placed;
         Runner.Check(Placed->Skip.Get() && Placed->Winch.Get(), "the headframe came with its skip and winch");
         Runner.Check(std::abs(Placed->BottomCm - (Collar.Z + 130.0 - (ZorvScenarioShaft::GroundZ() - 1100.0) - 3.0)) < 40.0,
-                     Str::Printf("the bottom sweep found the shaft floor (%.0f cm down)", Placed->BottomCm));
+                     Str::Printf("the bottom sweep found the shaft floor (%.0f cm down, on %s)", Placed->BottomCm,
+                                 ZorvScenarioShaft::DescribeFloorHit(C, Collar).c_str()));
         Runner.NextStep();
         return;
     }

@@ -4,6 +4,8 @@
 #include "Engine/World/World.h"
 #include "Zorvane/Building/ZorvSellHopper.h"
 #include "Zorvane/Haulage/ZorvHeadframe.h"
+#include "Zorvane/Haulage/ZorvHoist.h"
+#include "Engine/Physics/PrimitiveComponent.h"
 #include "Zorvane/Player/ZorvCharacter.h"
 #include "Zorvane/Test/ZorvAutoTest.h"
 #include "Zorvane/Test/ZorvAutoTestChecks.h"
@@ -36,6 +38,20 @@ bool ZorvScenarioShaft::IsReady(const FZorvScenarioContext& C)
     // sweep until its chunk's new one has cooked.
     const AZorvSiteTerrain* Site = Cast<AZorvSiteTerrain>(C.Terrain);
     return ZorvAutoTest::IsTerrainCollisionCurrent(C.World, C.Terrain) && (!Site || Site->AreNodeCollidersCurrent());
+}
+
+FString ZorvScenarioShaft::DescribeFloorHit(const FZorvScenarioContext& C, const FVector& Collar)
+{
+    FHitResult Hit;
+    const FVector Start = Collar - FVector(0, 0, 20);
+    if (!ZorvHoist::SweepFloor(C.World, Hit, Start, Start - FVector(0, 0, 3000), FQuat::Identity, FCollisionShape::MakeBox(FVector(92, 92, 5)),
+                               FCollisionQueryParams(FName("ZorvScenarioFloor"))))
+    {
+        return "nothing";
+    }
+    const UPrimitiveComponent* Met = Hit.GetComponent();
+    const AActor* Owner = Hit.GetActor();
+    return Str::Printf("%s of %s %.0f cm down", Met ? Met->GetName().c_str() : "?", Owner ? Owner->GetName().c_str() : "?", Collar.Z - Hit.ImpactPoint.Z);
 }
 
 FVector ZorvScenarioShaft::Centre() { return GCentre; }

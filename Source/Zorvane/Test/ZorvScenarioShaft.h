@@ -29,6 +29,9 @@ void Sink(FZorvScenarioContext& Context, const FVector& Near, float DepthCm);
 bool SinkBesideHopper(FZorvScenarioContext& Context, float DepthCm, FZorvScenarioShaftFit& Out);
 /// The dug ground's colliders are built: traces meet the shaft as it now is.
 bool IsReady(const FZorvScenarioContext& Context);
+/// What a floor sweep down the shaft from Collar meets first: the component and its actor's
+/// names and the height below Collar, for a check's message.
+FString DescribeFloorHit(const FZorvScenarioContext& Context, const FVector& Collar);
 /// The shaft's centre at the ground, and the ground's height there before digging (cm).
 FVector Centre();
 double GroundZ();

@@ -53,7 +53,8 @@ void Stage(FZorvScenarioContext& C)
         GStage = Hung;
         const double FloorDepth = Collar.Z - (ZorvScenarioShaft::GroundZ() - 1000.0);
         Runner.Check(std::abs(Hung->BottomCm - (FloorDepth - 40.0)) < 40.0,
-                     Str::Printf("the stage found the floor %.1f m below its collar (stops at %.1f m)", FloorDepth * 0.01, Hung->BottomCm * 0.01));
+                     Str::Printf("the stage found the floor %.1f m below its collar (stops at %.1f m on %s)", FloorDepth * 0.01, Hung->BottomCm * 0.01,
+                                 ZorvScenarioShaft::DescribeFloorHit(C, Collar).c_str()));
         // From beside the collar the prompt offers the ride and names the floor.
         Character->SetActorLocation(Collar + FVector(-260, 0, 100), false, nullptr, ETeleportType::TeleportPhysics);
         AZorvAutoTest::LookAt(Character, Collar);

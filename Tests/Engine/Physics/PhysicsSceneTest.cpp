@@ -1,11 +1,13 @@
 #include "Engine/Physics/CollisionProfile.h"
 #include "Engine/Physics/PhysicsScene.h"
 #include "Engine/Physics/PhysicsTriangleMesh.h"
+#include "Engine/Core/RandomStream.h"
 #include "PhysicsTestMeshes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -684,4 +686,51 @@ TEST(PhysicsScene, AStillKinematicBodyLetsWhatRestsOnItSleepAndMovingItWakesThem
     Scene.SetBodyTransform(Slab, FTransform(FVector(0, 0, -8)), true);
     Scene.Step(1.0 / 60.0);
     EXPECT_TRUE(Scene.IsBodyAwake(Box));
+}
+
+// Thin loose finds thrown into a dug hollow land on its bowl-shaped floor, often tipped onto an
+// edge that a hard landing leaves deep in the floor's triangles. Over ground that is the skin of
+// solid rock every one of them is pushed back out on the open side and stays in the hollow:
+// none goes out through the back of the floor into the rock, which has no collider inside.
+TEST(PhysicsScene, ThinBodiesLandingInAHollowOfSolidGroundStayOnItsFloor)
+{
+    constexpr double Radius = 150.0;
+    const auto FloorAt = [](double X, double Y) { return Radius - std::sqrt(Radius * Radius - FMath::Min(X * X + Y * Y, Radius * Radius * 0.999)); };
+    FTestGridMesh Bowl = MakeGridMesh(14, 25.0, FVector(-175, -175, 0), FloorAt);
+    // Wound as the ground mesher winds its faces, fronts up into the hollow.
+    for (size_t Corner = 0; Corner + 2 < Bowl.Indices.size(); Corner += 3)
+    {
+        std::swap(Bowl.Indices[Corner + 1], Bowl.Indices[Corner + 2]);
+    }
+    // An ammonite, a trilobite and a bone fragment: a few centimetres thick, a hand across.
+    const FVector Finds[] = {FVector(12.8, 10.1, 3.5), FVector(4.2, 7.8, 3.0), FVector(9.0, 3.0, 3.0)};
+    FRandomStream Throws(70);
+    for (const FVector& Half : Finds)
+    {
+        int32 Sunk = 0;
+        for (int32 Drop = 0; Drop < 80; ++Drop)
+        {
+            FPhysicsScene Scene;
+            FPhysicsBodyDesc Ground;
+            Ground.Shape = FPhysicsShapeDesc::MakeTriangleMesh(FPhysicsTriangleMesh::Build(Bowl.Positions, Bowl.Indices));
+            Ground.Collision = Profile("BlockAll");
+            Ground.bStatic = true;
+            Ground.bSolidBehindFaces = true;
+            Scene.CreateBody(Ground);
+            // Let go up to 2.5 m over the floor and thrown as a dig throws them: 120 cm/s any way, 150 up.
+            FPhysicsBodyDesc D = ItemDesc(FVector(Throws.FRandRange(-100.0, 100.0), Throws.FRandRange(-100.0, 100.0), Throws.FRandRange(150.0, 250.0)));
+            D.Shape = FPhysicsShapeDesc::MakeBox(Half);
+            D.Transform.Rotation = FQuat(FVector(0, 0, 1), Throws.FRandRange(0.0, 6.28));
+            const FPhysicsBodyHandle Find = Scene.CreateBody(D);
+            Scene.AddImpulse(Find, FVector(Throws.FRandRange(-120.0, 120.0), Throws.FRandRange(-120.0, 120.0), Throws.FRandRange(-120.0, 120.0) + 150), true);
+            // The host's slow frames: six fixed steps each.
+            for (int32 Frame = 0; Frame < 30; ++Frame)
+            {
+                Scene.Step(0.1);
+            }
+            const FVector At = Scene.GetBodyTransform(Find).Translation;
+            Sunk += At.Z < FloorAt(At.X, At.Y) - 1.0 ? 1 : 0;
+        }
+        EXPECT_EQ(Sunk, 0) << "finds of half extent " << Half.X << " x " << Half.Y << " x " << Half.Z << " went through the floor";
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "Engine/Physics/CapsuleComponent.h"
 #include "Zorvane/Haulage/ZorvHangingStage.h"
+#include "Zorvane/Haulage/ZorvHeadframe.h"
 #include "Zorvane/Save/ZorvSettingsText.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +149,24 @@ TEST(ZorvHangingStage, TheSettingsTextKeepsDepthAndCollar)
     Stage.ApplySettings(ZorvSettingsText::Parse("stdepth=0;stcol=5.0,6.0"));
     EXPECT_EQ(Stage.CollarPos, FVector(10, 20, 30));
     EXPECT_FLOAT_EQ(Stage.DepthCm, 0.f);
+}
+
+// A find's trace collider in the shaft, a metre above the floor, answers queries only: the
+// stage and the skip go through it, so their floor sweeps look past it to the floor. A slab that
+// blocks stops both of them on it.
+TEST(ZorvHangingStage, TheFloorSweepsOfTheStageAndTheSkipPassCollidersThatOnlyAnswerQueries)
+{
+    for (const bool bBlocks : {false, true})
+    {
+        FStageSite Site;
+        AZorvHaulageTestSlab* Slab = Site.Slab(FVector(0, 0, -905), FVector(120, 120, 5));
+        Slab->Box->SetCollisionEnabled(bBlocks ? ECollisionEnabled::QueryAndPhysics : ECollisionEnabled::QueryOnly);
+        // The floor's top lies 1000 cm down, the slab's 900 cm.
+        EXPECT_FLOAT_EQ(Site.Stage->TraceBottom(), bBlocks ? 860.f : 960.f) << bBlocks;
+        // The headframe over the shaft alone: the stage's deck would stop its skip.
+        Site.Stage->Destroy();
+        AZorvHeadframe* Frame = Site.World->SpawnActor<AZorvHeadframe>(FVector::ZeroVector, FRotator());
+        FString Message;
+        EXPECT_NEAR(Frame->TraceBottom(Message), bBlocks ? 1027.f : 1127.f, 0.5f) << bBlocks;
+    }
 }

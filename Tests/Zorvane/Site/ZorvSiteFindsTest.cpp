@@ -1,5 +1,6 @@
 // Finds in the ground, gas pockets and spilled material on a small site of the game's content.
 
+#include "Engine/Core/RandomStream.h"
 #include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/PrimitiveComponent.h"
 #include "Engine/Render/Components/InstancedStaticMeshComponent.h"
@@ -1007,6 +1008,52 @@ TEST_F(ZorvSiteFindsTest, AFindIsLetGoClearOfTheHollowsWall)
     // Deep in solid rock nothing within a metre is clear: it stays.
     const FVector InRock = Middle + FVector(0, 0, -600);
     EXPECT_EQ(Terrain->ClearOfGround(InRock, Half, Middle), InRock);
+}
+
+// Ammonites (flat, a few centimetres thick) thrown about a closed round cave as a dig throws its
+// finds, the host's frames slow (six physics steps each), all come to rest in the cave: a hard
+// landing on an edge leaves a thin find deep in the floor's faces, and the ground pushes it back
+// out into the cave, never on through into the rock behind the floor.
+TEST_F(ZorvSiteFindsTest, ThinFindsThrownAboutACaveStayInIt)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(42, 0);
+    Terrain->FinishStreaming();
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    Terrain->FinishPendingColliders();
+    const double Surface = GroundUnder(World, FVector(300, 300, 0));
+    const FVector Middle(300, 300, Surface - 600.0);
+    FZorvOp Cave = AZorvSiteTerrain::MakeBlastCut(Middle, 150.f);
+    Terrain->ApplyOpAuthority(Cave);
+    Terrain->FinishPendingRemesh();
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    Terrain->FinishPendingColliders();
+    UZorvResourceDef* Ammonite = Registry->FindResource(FName("Ammonite"));
+    ASSERT_NE(Ammonite, nullptr);
+    FRandomStream Throws(70);
+    TArray<AZorvItemActor*> Finds;
+    for (int32 Find = 0; Find < 150; ++Find)
+    {
+        const FVector At = Middle + FVector(Throws.FRandRange(-70.0, 70.0), Throws.FRandRange(-70.0, 70.0), Throws.FRandRange(0.0, 90.0));
+        const FVector Throw(Throws.FRandRange(-120.0, 120.0), Throws.FRandRange(-120.0, 120.0), Throws.FRandRange(-120.0, 120.0) + 150.0);
+        Finds.push_back(AZorvItemActor::SpawnItem(World, FZorvItemInstance::MakeResource(Ammonite, 1.f), At, Throw));
+        ASSERT_NE(Finds.back(), nullptr);
+        // The same turn every run.
+        Finds.back()->SetActorRotation(FRotator(0.0, Throws.FRandRange(0.0, 360.0), 0.0), ETeleportType::TeleportPhysics);
+    }
+    ASSERT_LT(Finds[0]->Box->GetScaledBoxExtent().Z, 5.0) << "an ammonite is flat";
+    for (int32 Frame = 0; Frame < 40; ++Frame)
+    {
+        World->Tick(LEVELTICK_All, 0.1f);
+    }
+    int32 Out = 0;
+    for (const AZorvItemActor* Find : Finds)
+    {
+        const FVector At = Find->GetActorLocation();
+        const bool bInCave = FVector::Dist(At, Middle) < 165.0 && !Terrain->IsSolidAt(At);
+        Out += bInCave ? 0 : 1;
+        EXPECT_TRUE(bInCave) << "a find at (" << At.X << ", " << At.Y << ", " << At.Z - Middle.Z << ") from the cave's middle";
+    }
+    EXPECT_EQ(Out, 0);
 }
 
 // A loose item that has fallen far below the site's floor is put back at rest on the first

@@ -60,6 +60,9 @@ public:
 
     /// Cook collision off the game thread (recorded for the physics layer).
     bool bUseAsyncCooking = false;
+    /// The collision sections are the skin of solid matter, their fronts towards the open
+    /// (recorded for the physics layer, ICollisionMeshSource::IsSolidBehindFaces).
+    bool bCollisionSolidBehindFaces = false;
     /// Called after any section changes, so the physics layer can rebuild its collider.
     TMulticastDelegate<void(UProceduralMeshComponent*)> OnMeshChanged;
 
@@ -71,6 +74,7 @@ public:
     void GetCollisionTriangles(TArray<FVector>& OutPositions, TArray<int32>& OutIndices) const override;
     FName GetCollisionSourceProfile() const override { return GetCollisionProfileName(); }
     bool CooksCollisionAsync() const override { return bUseAsyncCooking; }
+    bool IsSolidBehindFaces() const override { return bCollisionSolidBehindFaces; }
     FDelegateHandle AddCollisionChangedListener(TFunction<void()> Listener) override;
     void RemoveCollisionChangedListener(FDelegateHandle Handle) override { OnMeshChanged.Remove(Handle); }
     TSharedPtr<FPhysicsTriangleMesh> GetCookedCollision() const override { return CookedCollision; }
