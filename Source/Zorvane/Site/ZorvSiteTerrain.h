@@ -416,6 +416,10 @@ private:
     /// UpdateNodeSeal for the shown finds whose cells reach into any of these chunks (their
     /// own finds and their neighbours' near the shared faces).
     void UpdateNodeSealsNear(const TArray<FIntVector>& Chunks);
+    /// UpdateNodeSeal for the shown finds whose boxes (IsNodeSealed's voxels) meet the voxel
+    /// box Lo..Hi, both ends in: after an edit the others' seals cannot have changed. Returns
+    /// the finds it looked at again.
+    int32 UpdateNodeSealsTouching(const FIntVector& Lo, const FIntVector& Hi);
 
     /// The colliders of each node mesh component, one a chunk (queries only, blocking
     /// Visibility), and the chunks of each whose nodes changed since they were built: a find
