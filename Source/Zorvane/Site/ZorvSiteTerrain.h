@@ -156,6 +156,10 @@ public:
     /// cells its bounds touch, and one more all round (the coarser far meshes), is solid, so no
     /// ground surface passes through it and nothing of it can be seen.
     bool IsNodeSealed(const FZorvResourceNode& Node) const;
+    /// Seals or shows again the shown finds whose boxes (the voxels IsNodeSealed reads) meet
+    /// the voxel box Lo..Hi, both ends in: after an edit the others' seals cannot have changed.
+    /// Returns the finds it looked at.
+    int32 UpdateNodeSealsTouching(const FIntVector& Lo, const FIntVector& Hi);
     /// The geology material of a voxel material byte (0 is air): the content registry's
     /// GeoMaterials[byte - 1]; null beyond the list or without a registry.
     static UZorvGeoMaterial* GeoMaterialAt(const UObject* WorldContext, uint8 MaterialByte);
@@ -421,10 +425,6 @@ private:
     /// UpdateNodeSeal for the shown finds whose cells reach into any of these chunks (their
     /// own finds and their neighbours' near the shared faces).
     void UpdateNodeSealsNear(const TArray<FIntVector>& Chunks);
-    /// UpdateNodeSeal for the shown finds whose boxes (IsNodeSealed's voxels) meet the voxel
-    /// box Lo..Hi, both ends in: after an edit the others' seals cannot have changed. Returns
-    /// the finds it looked at again.
-    int32 UpdateNodeSealsTouching(const FIntVector& Lo, const FIntVector& Hi);
 
     /// The colliders of each node mesh component, one a chunk (queries only, blocking
     /// Visibility), and the chunks of each whose nodes changed since they were built: a find

@@ -68,6 +68,16 @@ void Tick(FZorvTestSite& Site)
     }
 }
 
+// The site of seed 42 begun, placed and grown.
+AZorvSiteTerrain* OpenSite(FZorvTestSite& Site)
+{
+    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
+    Site.World->BeginPlay();
+    AZorvSiteTerrain* Terrain = PlaceSite(Site);
+    Tick(Site);
+    return Terrain;
+}
+
 // A pit 4 m across dug by the host, its meshes taken in at once.
 void DigPit(AZorvSiteTerrain& Terrain, const FVector& Centre)
 {
@@ -271,10 +281,7 @@ TEST(ZorvSiteDecor, GrassBesideDugGroundIsTheSameOnTheWorkersAsOnTheGameThread)
 TEST(ZorvSiteDecor, TheGrassWalksTheMeshedChunksInTheTerrainsOrder)
 {
     FZorvTestSite Site;
-    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
-    Site.World->BeginPlay();
-    AZorvSiteTerrain* Terrain = PlaceSite(Site);
-    Tick(Site);
+    AZorvSiteTerrain* Terrain = OpenSite(Site);
     const auto Walk = [&] {
         TArray<FIntVector> Keys;
         for (const auto& [Coord, Look] : Terrain->ChunkLooks)
@@ -310,10 +317,7 @@ TEST(ZorvSiteDecor, TheGrassWalksTheMeshedChunksInTheTerrainsOrder)
 TEST(ZorvSiteDecor, ACellDugWhileItsGrassGrowsIsGrownAgain)
 {
     FZorvTestSite Site;
-    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
-    Site.World->BeginPlay();
-    AZorvSiteTerrain* Terrain = PlaceSite(Site);
-    Tick(Site);
+    AZorvSiteTerrain* Terrain = OpenSite(Site);
     DigPit(*Terrain, FVector(350, 350, -60));
     // The build starts from the first pit's meshes; the second pit is dug while it runs.
     Terrain->BuildPendingGrass();
@@ -337,10 +341,7 @@ TEST(ZorvSiteDecor, ACellDugWhileItsGrassGrowsIsGrownAgain)
 TEST(ZorvSiteDecor, TheGrassLevelAppliesAtOnceWhileCellsGrow)
 {
     FZorvTestSite Site;
-    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
-    Site.World->BeginPlay();
-    AZorvSiteTerrain* Terrain = PlaceSite(Site);
-    Tick(Site);
+    AZorvSiteTerrain* Terrain = OpenSite(Site);
     const TArray<FVector> Full = ClumpSpots(*Terrain);
     const int32 Scatter = Terrain->CountGroundScatter();
     ASSERT_EQ(Full.size(), size_t(3810));

@@ -152,6 +152,18 @@ protected:
         return Terrain;
     }
 
+    /// A sphere dug out by a tool that cuts anything.
+    static FZorvOpResult DigSphere(AZorvSiteTerrain* Terrain, const FVector& At, float Radius)
+    {
+        FZorvOp Op;
+        Op.Center = At;
+        Op.Radius = Radius;
+        Op.Strength = 254.f;
+        Op.Power = 1000.f;
+        Op.Tier = 99;
+        return Terrain->ApplyOpAuthority(Op);
+    }
+
     template <typename T> int32 Count() const
     {
         int32 N = 0;
@@ -878,15 +890,7 @@ TEST_F(ZorvSiteFindsTest, FindsSealedInRockAreNotDrawnUntilDiggingOpensThem)
     UInstancedStaticMeshComponent* Mesh = Terrain->GetNodeMeshComponent(Gear);
     EXPECT_TRUE(Terrain->IsNodeSealed(Held));
     EXPECT_TRUE(Mesh->IsInstanceHidden(Held.InstanceIndex));
-    auto Dig = [&](double Z, float Radius) {
-        FZorvOp Op;
-        Op.Center = FVector(800, 800, Z);
-        Op.Radius = Radius;
-        Op.Strength = 254.f;
-        Op.Power = 1000.f;
-        Op.Tier = 99;
-        Terrain->ApplyOpAuthority(Op);
-    };
+    auto Dig = [&](double Z, float Radius) { DigSphere(Terrain, FVector(800, 800, Z), Radius); };
     // A hole whose floor stays 50 cm above the box leaves it sealed.
     Dig(-2250.0, 50.f);
     EXPECT_TRUE(Terrain->IsNodeSealed(Held));
@@ -945,15 +949,7 @@ TEST_F(ZorvSiteFindsTest, AnEditLooksAgainOnlyAtTheFindsItsVoxelsReach)
     ASSERT_TRUE(Mesh->IsInstanceHidden(Near.InstanceIndex) && Mesh->IsInstanceHidden(Far.InstanceIndex));
     Mesh->SetInstanceHidden(Far.InstanceIndex, false);
 
-    auto Dig = [&](const FVector& At, float Radius) {
-        FZorvOp Op;
-        Op.Center = At;
-        Op.Radius = Radius;
-        Op.Strength = 254.f;
-        Op.Power = 1000.f;
-        Op.Tier = 99;
-        return Terrain->ApplyOpAuthority(Op);
-    };
+    auto Dig = [&](const FVector& At, float Radius) { return DigSphere(Terrain, At, Radius); };
     const FZorvOpResult Opened = Dig(FVector(900, 900, -2240), 30.f);
     ASSERT_TRUE(Opened.HasChangedVoxelBox());
     EXPECT_NE(std::find(Opened.ChangedChunks.begin(), Opened.ChangedChunks.end(), Chunk), Opened.ChangedChunks.end())
