@@ -569,6 +569,8 @@ FZorvOpResult FZorvGroundwork::Run()
     if (bAnyWritten)
     {
         World.CollectChunksTouching(BoundsMin, BoundsMax, Result.ChangedChunks);
+        Result.ChangedVoxelMin = BoundsMin;
+        Result.ChangedVoxelMax = BoundsMax;
     }
     return Result;
 }

@@ -891,7 +891,7 @@ void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built, bool bDropHeld
         {
             Component->ClearAllMeshSections();
         }
-        ChunkLooks.erase(Coord);
+        ChunkLooksKeysVersion += ChunkLooks.erase(Coord);
         return;
     }
     const bool bNewEntry = Found == ChunkComponents.end();
@@ -921,7 +921,7 @@ void AZorvTerrainActor::ShowChunkMesh(FZorvBuiltChunkMesh& Built, bool bDropHeld
     {
         Component->SetCustomPrimitiveDataFloat(L, float(Built.Look[L]));
     }
-    ChunkLooks[Coord] = PackLook(Built.Look);
+    ChunkLooksKeysVersion += ChunkLooks.insert_or_assign(Coord, PackLook(Built.Look)).second ? 1 : 0;
     SetChunkLodMesh(*Component, Built);
     if (ChunkMaterial)
     {

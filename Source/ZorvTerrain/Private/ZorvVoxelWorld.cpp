@@ -444,6 +444,8 @@ FZorvOpResult FZorvVoxelWorld::ApplyVolumeOp(const FZorvOp& Op)
     if (bWrote)
     {
         CollectChunksTouching(ChangedMin, ChangedMax, Result.ChangedChunks);
+        Result.ChangedVoxelMin = ChangedMin;
+        Result.ChangedVoxelMax = ChangedMax;
     }
     return Result;
 }

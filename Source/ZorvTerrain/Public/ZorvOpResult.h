@@ -24,6 +24,12 @@ struct FZorvOpResult
     uint8 BlockedMaterial = 0;
     /// Chunks whose meshes must be rebuilt, each at most once.
     TArray<FIntVector> ChangedChunks;
+    /// The box (voxels, both ends in) round every voxel the edit wrote; empty (min above max)
+    /// when it wrote none or the result was put together by hand.
+    FIntVector ChangedVoxelMin = FIntVector(0, 0, 0);
+    FIntVector ChangedVoxelMax = FIntVector(-1, -1, -1);
+
+    bool HasChangedVoxelBox() const { return ChangedVoxelMin.X <= ChangedVoxelMax.X; }
 };
 
 namespace ZorvTerrain

@@ -265,6 +265,9 @@ public:
     TUniquePtr<FZorvVoxelWorld> VoxelWorld;
     /// Packed look (Look[0] + Look[1] << 8 + ...) of every chunk that currently has a mesh.
     TMap<FIntVector, uint32, FZorvChunkCoordHash> ChunkLooks;
+    /// Counts the keys ChunkLooks gained or lost: its walk order holds while this stays (a
+    /// look written over an old one keeps the order).
+    uint64 ChunkLooksKeysVersion = 0;
     uint32 NextSeq = 1;
     uint32 LastSeq = 0;
     /// Server: the Seq of the last edit that changed the ground. Edits that change nothing are

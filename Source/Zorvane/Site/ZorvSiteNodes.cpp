@@ -437,6 +437,42 @@ void AZorvSiteTerrain::UpdateNodeSealsNear(const TArray<FIntVector>& Chunks)
     }
 }
 
+int32 AZorvSiteTerrain::UpdateNodeSealsTouching(const FIntVector& Lo, const FIntVector& Hi)
+{
+    // A find is kept by a chunk its box reaches out of by less than a chunk: the chunks of the
+    // box and one more round them hold every find that can meet it.
+    constexpr int32 ChunkVoxels = 32;
+    int32 Looked = 0;
+    for (int32 Z = FloorDiv(Lo.Z, ChunkVoxels) - 1; Z <= FloorDiv(Hi.Z, ChunkVoxels) + 1; ++Z)
+    {
+        for (int32 Y = FloorDiv(Lo.Y, ChunkVoxels) - 1; Y <= FloorDiv(Hi.Y, ChunkVoxels) + 1; ++Y)
+        {
+            for (int32 X = FloorDiv(Lo.X, ChunkVoxels) - 1; X <= FloorDiv(Hi.X, ChunkVoxels) + 1; ++X)
+            {
+                const auto Found = NodeChunks.find(FIntVector(X, Y, Z));
+                if (Found == NodeChunks.end())
+                {
+                    continue;
+                }
+                for (const FZorvResourceNode& Node : Found->second)
+                {
+                    if (Node.InstanceIndex < 0)
+                    {
+                        continue;
+                    }
+                    const FNodeVoxelBox Box = NodeVoxelBox(Node, NodeISMs);
+                    if (Box.Lo.X <= Hi.X && Box.Hi.X >= Lo.X && Box.Lo.Y <= Hi.Y && Box.Hi.Y >= Lo.Y && Box.Lo.Z <= Hi.Z && Box.Hi.Z >= Lo.Z)
+                    {
+                        UpdateNodeSeal(Node);
+                        ++Looked;
+                    }
+                }
+            }
+        }
+    }
+    return Looked;
+}
+
 void AZorvSiteTerrain::RefreshChunkNodes(const FIntVector& ChunkCoord, bool bAllowDrops)
 {
     auto Found = NodeChunks.find(ChunkCoord);

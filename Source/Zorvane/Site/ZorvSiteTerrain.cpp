@@ -490,7 +490,14 @@ void AZorvSiteTerrain::OnOpApplied(const FZorvOp& Op, const FZorvOpResult& Resul
             HeldFinds[I].DugFrom = ToWorld(Op.Center);
         }
     }
-    UpdateNodeSealsNear(Result.ChangedChunks);
+    if (Result.HasChangedVoxelBox())
+    {
+        UpdateNodeSealsTouching(Result.ChangedVoxelMin, Result.ChangedVoxelMax);
+    }
+    else
+    {
+        UpdateNodeSealsNear(Result.ChangedChunks);
+    }
     const bool bGroundwork = Op.Mode == EZorvOpMode::Smooth || Op.Mode == EZorvOpMode::Flatten;
     if (!bGroundwork)
     {

@@ -157,6 +157,10 @@ public:
     /// cells its bounds touch, and one more all round (the coarser far meshes), is solid, so no
     /// ground surface passes through it and nothing of it can be seen.
     bool IsNodeSealed(const FZorvResourceNode& Node) const;
+    /// Seals or shows again the shown finds whose boxes (the voxels IsNodeSealed reads) meet
+    /// the voxel box Lo..Hi, both ends in: after an edit the others' seals cannot have changed.
+    /// Returns the finds it looked at.
+    int32 UpdateNodeSealsTouching(const FIntVector& Lo, const FIntVector& Hi);
     /// The geology material of a voxel material byte (0 is air): the content registry's
     /// GeoMaterials[byte - 1]; null beyond the list or without a registry.
     static UZorvGeoMaterial* GeoMaterialAt(const UObject* WorldContext, uint8 MaterialByte);
@@ -246,6 +250,9 @@ public:
     void ScatterGrassCell(const FIntPoint& Cell);
     /// Builds every pending cell and waits for the builds running, until no cell waits.
     void FinishPendingGrass();
+    /// The chunks of ChunkLooks in its walk order (the grass's order of a cell's chunks), kept
+    /// until it gains or loses a key.
+    const TArray<FIntVector>& ChunksInLookOrder();
     /// The grass level setting's density; a change clears the grass and regrows it.
     void SetGrassDensity(float Value);
     /// Whether grass cells wait for a build.
@@ -310,7 +317,9 @@ private:
     bool LoadGrassMeshes();
     /// The chunks of each cell (in the terrain's order) and those round it near enough for
     /// their dug ground to matter.
-    void GatherGrassChunks(const TArray<FIntPoint>& Cells, TArray<TArray<FIntVector>>& OutCell, TArray<TArray<FIntVector>>& OutAround) const;
+    void GatherGrassChunks(const TArray<FIntPoint>& Cells, TArray<TArray<FIntVector>>& OutCell, TArray<TArray<FIntVector>>& OutAround);
+    TArray<FIntVector> LookOrder;
+    uint64 LookOrderVersion = ~uint64(0);
     /// Game thread: copies what the build of Cell reads, given its chunks and those round it.
     void TakeGrassCellInput(const FIntPoint& Cell, const TArray<FIntVector>& CellCoords, const TArray<FIntVector>& Around,
                             FZorvGrassCellInput& Out);

@@ -279,8 +279,26 @@ void AZorvSiteTerrain::LaunchPendingGrass(double Start, bool bAll)
     }
 }
 
+const TArray<FIntVector>& AZorvSiteTerrain::ChunksInLookOrder()
+{
+    // Every grass launch walks all the meshed chunks: a flat copy of the keys walks in a
+    // fraction of the time the map's scattered nodes take.
+    if (LookOrderVersion != ChunkLooksKeysVersion)
+    {
+        LookOrder.clear();
+        LookOrder.reserve(ChunkLooks.size());
+        for (const auto& [Coord, Look] : ChunkLooks)
+        {
+            (void)Look;
+            LookOrder.push_back(Coord);
+        }
+        LookOrderVersion = ChunkLooksKeysVersion;
+    }
+    return LookOrder;
+}
+
 void AZorvSiteTerrain::GatherGrassChunks(const TArray<FIntPoint>& Cells, TArray<TArray<FIntVector>>& OutCell,
-                                         TArray<TArray<FIntVector>>& OutAround) const
+                                         TArray<TArray<FIntVector>>& OutAround)
 {
     OutCell.assign(Cells.size(), TArray<FIntVector>());
     OutAround.assign(Cells.size(), TArray<FIntVector>());
@@ -291,9 +309,8 @@ void AZorvSiteTerrain::GatherGrassChunks(const TArray<FIntPoint>& Cells, TArray<
     const int32 Reach = 2 + int32(std::ceil((GrassMarginCm + 20.0 + 120.0) / ChunkCm));
     // One walk of the terrain's chunks for every cell: a cell's chunks in the terrain's order
     // are the grass's order.
-    for (const auto& [Coord, Look] : ChunkLooks)
+    for (const FIntVector& Coord : ChunksInLookOrder())
     {
-        (void)Look;
         const FIntPoint Own = ZorvGroundScatter::CellOfChunk(Coord);
         for (size_t I = 0; I < Cells.size(); ++I)
         {

@@ -68,6 +68,16 @@ void Tick(FZorvTestSite& Site)
     }
 }
 
+// The site of seed 42 begun, placed and grown.
+AZorvSiteTerrain* OpenSite(FZorvTestSite& Site)
+{
+    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
+    Site.World->BeginPlay();
+    AZorvSiteTerrain* Terrain = PlaceSite(Site);
+    Tick(Site);
+    return Terrain;
+}
+
 // A pit 4 m across dug by the host, its meshes taken in at once.
 void DigPit(AZorvSiteTerrain& Terrain, const FVector& Centre)
 {
@@ -266,15 +276,48 @@ TEST(ZorvSiteDecor, GrassBesideDugGroundIsTheSameOnTheWorkersAsOnTheGameThread)
     EXPECT_EQ(AllInstances(*Terrain), Grown);
 }
 
+// The grass walks the meshed chunks through a flat copy of their keys: it keeps the map's own
+// order, and follows when a dig brings new chunks into the map.
+TEST(ZorvSiteDecor, TheGrassWalksTheMeshedChunksInTheTerrainsOrder)
+{
+    FZorvTestSite Site;
+    AZorvSiteTerrain* Terrain = OpenSite(Site);
+    const auto Walk = [&] {
+        TArray<FIntVector> Keys;
+        for (const auto& [Coord, Look] : Terrain->ChunkLooks)
+        {
+            (void)Look;
+            Keys.push_back(Coord);
+        }
+        return Keys;
+    };
+    ASSERT_FALSE(Terrain->ChunkLooks.empty());
+    EXPECT_EQ(Terrain->ChunksInLookOrder(), Walk());
+    const size_t Before = Terrain->ChunkLooks.size();
+    const uint64 Version = Terrain->ChunkLooksKeysVersion;
+    // A shaft 12 m down opens the chunks under the surface's.
+    for (int32 Step = 1; Step <= 6; ++Step)
+    {
+        DigPit(*Terrain, FVector(400, 400, -200.0 * Step));
+    }
+    Tick(Site);
+    ASSERT_GT(Terrain->ChunkLooks.size(), Before);
+    EXPECT_GT(Terrain->ChunkLooksKeysVersion, Version);
+    EXPECT_EQ(Terrain->ChunksInLookOrder(), Walk());
+    // A look written over an old one keeps the keys and their order.
+    const uint64 Settled = Terrain->ChunkLooksKeysVersion;
+    DigPit(*Terrain, FVector(450, 400, -600));
+    Tick(Site);
+    EXPECT_EQ(Terrain->ChunkLooksKeysVersion, Settled);
+    EXPECT_EQ(Terrain->ChunksInLookOrder(), Walk());
+}
+
 // A cell dug again while its build runs on a worker is built again from the newer meshes: the
 // grass ends as the game thread grows it from the last ground, with none in either pit.
 TEST(ZorvSiteDecor, ACellDugWhileItsGrassGrowsIsGrownAgain)
 {
     FZorvTestSite Site;
-    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
-    Site.World->BeginPlay();
-    AZorvSiteTerrain* Terrain = PlaceSite(Site);
-    Tick(Site);
+    AZorvSiteTerrain* Terrain = OpenSite(Site);
     DigPit(*Terrain, FVector(350, 350, -60));
     // The build starts from the first pit's meshes; the second pit is dug while it runs.
     Terrain->BuildPendingGrass();
@@ -298,10 +341,7 @@ TEST(ZorvSiteDecor, ACellDugWhileItsGrassGrowsIsGrownAgain)
 TEST(ZorvSiteDecor, TheGrassLevelAppliesAtOnceWhileCellsGrow)
 {
     FZorvTestSite Site;
-    Site.GS->SiteGen = FZorvSiteGen::FromSeed(42);
-    Site.World->BeginPlay();
-    AZorvSiteTerrain* Terrain = PlaceSite(Site);
-    Tick(Site);
+    AZorvSiteTerrain* Terrain = OpenSite(Site);
     const TArray<FVector> Full = ClumpSpots(*Terrain);
     const int32 Scatter = Terrain->CountGroundScatter();
     ASSERT_EQ(Full.size(), size_t(3810));

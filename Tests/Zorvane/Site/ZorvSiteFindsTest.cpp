@@ -153,6 +153,18 @@ protected:
         return Terrain;
     }
 
+    /// A sphere dug out by a tool that cuts anything.
+    static FZorvOpResult DigSphere(AZorvSiteTerrain* Terrain, const FVector& At, float Radius)
+    {
+        FZorvOp Op;
+        Op.Center = At;
+        Op.Radius = Radius;
+        Op.Strength = 254.f;
+        Op.Power = 1000.f;
+        Op.Tier = 99;
+        return Terrain->ApplyOpAuthority(Op);
+    }
+
     template <typename T> int32 Count() const
     {
         int32 N = 0;
@@ -879,15 +891,7 @@ TEST_F(ZorvSiteFindsTest, FindsSealedInRockAreNotDrawnUntilDiggingOpensThem)
     UInstancedStaticMeshComponent* Mesh = Terrain->GetNodeMeshComponent(Gear);
     EXPECT_TRUE(Terrain->IsNodeSealed(Held));
     EXPECT_TRUE(Mesh->IsInstanceHidden(Held.InstanceIndex));
-    auto Dig = [&](double Z, float Radius) {
-        FZorvOp Op;
-        Op.Center = FVector(800, 800, Z);
-        Op.Radius = Radius;
-        Op.Strength = 254.f;
-        Op.Power = 1000.f;
-        Op.Tier = 99;
-        Terrain->ApplyOpAuthority(Op);
-    };
+    auto Dig = [&](double Z, float Radius) { DigSphere(Terrain, FVector(800, 800, Z), Radius); };
     // A hole whose floor stays 50 cm above the box leaves it sealed.
     Dig(-2250.0, 50.f);
     EXPECT_TRUE(Terrain->IsNodeSealed(Held));
@@ -920,6 +924,80 @@ TEST_F(ZorvSiteFindsTest, FindsSealedInRockAreNotDrawnUntilDiggingOpensThem)
     }
     EXPECT_GT(Sealed, 4 * Shown) << Shown << " shown";
 }
+// An edit looks again only at the finds whose boxes meet the voxels it wrote: a find elsewhere
+// in the same chunk keeps its drawn state untouched (here a wrong one, put there by hand, that
+// a look would mend), and one the edit reaches is sealed or shown as the rock round it says.
+TEST_F(ZorvSiteFindsTest, AnEditLooksAgainOnlyAtTheFindsItsVoxelsReach)
+{
+    AZorvSiteTerrain* Terrain = PlaceTerrain(7, 0);
+    UZorvResourceDef* Gear = Registry->GeoMaterials[0]->Drops.empty() ? nullptr : Registry->GeoMaterials[0]->Drops[0].Resource.Get();
+    ASSERT_NE(Gear, nullptr);
+    // Chunk (1, 1, -3) runs from 800 to 1575 cm across and from -2400 to -1625 cm up.
+    const FIntVector Chunk(1, 1, -3);
+    FZorvResourceNode Node;
+    Node.Resource = Gear;
+    Node.Position = FVector(900, 900, -2300);
+    Terrain->NodeChunks[Chunk].push_back(Node);
+    Node.Position = FVector(1450, 1450, -1750);
+    Terrain->NodeChunks[Chunk].push_back(Node);
+    Terrain->OnChunkMeshed(Chunk, true);
+    const FZorvResourceNode& Near = Terrain->NodeChunks.at(Chunk)[0];
+    const FZorvResourceNode& Far = Terrain->NodeChunks.at(Chunk)[1];
+    ASSERT_GE(Near.InstanceIndex, 0);
+    ASSERT_GE(Far.InstanceIndex, 0);
+    UInstancedStaticMeshComponent* Mesh = Terrain->GetNodeMeshComponent(Gear);
+    ASSERT_TRUE(Terrain->IsNodeSealed(Near) && Terrain->IsNodeSealed(Far));
+    ASSERT_TRUE(Mesh->IsInstanceHidden(Near.InstanceIndex) && Mesh->IsInstanceHidden(Far.InstanceIndex));
+    Mesh->SetInstanceHidden(Far.InstanceIndex, false);
+
+    auto Dig = [&](const FVector& At, float Radius) { return DigSphere(Terrain, At, Radius); };
+    const FZorvOpResult Opened = Dig(FVector(900, 900, -2240), 30.f);
+    ASSERT_TRUE(Opened.HasChangedVoxelBox());
+    EXPECT_NE(std::find(Opened.ChangedChunks.begin(), Opened.ChangedChunks.end(), Chunk), Opened.ChangedChunks.end())
+        << "the dig changed the chunk both finds share";
+    EXPECT_FALSE(Terrain->IsNodeSealed(Near));
+    EXPECT_FALSE(Mesh->IsInstanceHidden(Near.InstanceIndex)) << "the opened find is shown";
+    EXPECT_TRUE(Terrain->IsNodeSealed(Far));
+    EXPECT_FALSE(Mesh->IsInstanceHidden(Far.InstanceIndex)) << "the far find of the same chunk was not looked at";
+
+    // Asked about the dig's box the pass looks at the near find alone; about the whole chunk,
+    // at both, and the far one is hidden again.
+    EXPECT_EQ(Terrain->UpdateNodeSealsTouching(Opened.ChangedVoxelMin, Opened.ChangedVoxelMax), 1);
+    EXPECT_FALSE(Mesh->IsInstanceHidden(Far.InstanceIndex));
+    EXPECT_EQ(Terrain->UpdateNodeSealsTouching(FIntVector(32, 32, -96), FIntVector(63, 63, -65)), 2);
+    EXPECT_TRUE(Mesh->IsInstanceHidden(Far.InstanceIndex));
+    EXPECT_FALSE(Mesh->IsInstanceHidden(Near.InstanceIndex));
+
+    // A dig reaching the far find's box shows it, though it was drawn hidden by hand first.
+    Dig(FVector(1450, 1450, -1690), 30.f);
+    EXPECT_FALSE(Terrain->IsNodeSealed(Far));
+    EXPECT_FALSE(Mesh->IsInstanceHidden(Far.InstanceIndex));
+
+    // On a whole site, after strokes round the start, every shown find is drawn as its seal says.
+    AZorvSiteTerrain* Site = PlaceTerrain(42);
+    World->Tick(LEVELTICK_All, 1.f / 60.f);
+    Terrain = Site;
+    for (int32 Stroke = 0; Stroke < 24; ++Stroke)
+    {
+        const double Angle = 0.9 * Stroke;
+        Dig(FVector(300.0 * std::cos(Angle), 300.0 * std::sin(Angle), -60.0 - 25.0 * Stroke), 60.f);
+    }
+    int32 Looked = 0;
+    for (const auto& [Where, Nodes] : Site->NodeChunks)
+    {
+        for (const FZorvResourceNode& Each : Nodes)
+        {
+            if (Each.InstanceIndex >= 0)
+            {
+                ++Looked;
+                EXPECT_EQ(Site->GetNodeMeshComponent(Each.Resource.Get())->IsInstanceHidden(Each.InstanceIndex),
+                          !Each.bInGround || Site->IsNodeSealed(Each));
+            }
+        }
+    }
+    EXPECT_GT(Looked, 0);
+}
+
 // The ground's height under a point: a line down from 50 m above it onto the terrain.
 double GroundUnder(UWorld* World, const FVector& At)
 {
