@@ -7,6 +7,7 @@
 // less than the wall time.
 
 #include "Engine/Core/PlatformTime.h"
+#include "Engine/Object/ObjectTable.h"
 #include "Engine/Physics/Character.h"
 #include "Engine/World/World.h"
 #include "Zorvane/Core/ZorvGameState.h"
@@ -116,6 +117,7 @@ void BM_ShippedSiteJoin(benchmark::State& State)
     double ReadyMs = 0.0;
     double SpawnMs = 0.0, InstallMs = 0.0, FirstTickMs = 0.0;
     double SpawnCpuMs = 0.0, InstallCpuMs = 0.0, FirstTickCpuMs = 0.0;
+    double PurgeMs = 0.0;
     for (auto _ : State)
     {
         const double Start = FPlatformTime::Seconds();
@@ -186,6 +188,12 @@ void BM_ShippedSiteJoin(benchmark::State& State)
         {
             J.World->EndWorld(EEndPlayReason::Quit, true);
         }
+        // The ended worlds' objects are freed here, untimed: left for the next iteration, the
+        // first world tick there would free them all (every tick purges the garbage of every
+        // world), and its players would wait seconds for a past iteration's ground to go.
+        const double BeforePurge = FPlatformTime::Seconds();
+        FObjectTable::Get().PurgeGarbage();
+        PurgeMs = (FPlatformTime::Seconds() - BeforePurge) * 1000.0;
         State.ResumeTiming();
     }
     State.counters["dug_chunks"] = Host->Terrain->GetModifiedChunkCount();
@@ -199,6 +207,7 @@ void BM_ShippedSiteJoin(benchmark::State& State)
     State.counters["spawn_cpu_ms"] = SpawnCpuMs;
     State.counters["install_cpu_ms"] = InstallCpuMs;
     State.counters["first_tick_cpu_ms"] = FirstTickCpuMs;
+    State.counters["worlds_freed_ms"] = PurgeMs;
 }
 } // namespace
 BENCHMARK(BM_ShippedSiteJoin)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(3);
