@@ -3,6 +3,7 @@
 #include "Engine/Core/PlatformTime.h"
 #include "Engine/Core/StartTimes.h"
 #include "Engine/Core/StringUtil.h"
+#include "Engine/Core/Tasks/ParallelFor.h"
 #include "Engine/Render/Private/GLSceneShaders.h"
 #include "Engine/Render/ClosedSurface.h"
 #include "Engine/Render/LightUnits.h"
@@ -399,38 +400,70 @@ FGLSceneRenderer::FGpuMesh* FGLSceneRenderer::Upload(const TSharedPtr<FRenderMes
     {
         return &Gpu;
     }
-    FScopedStartSpan Span("meshes uploaded");
     FreeMesh(Gpu);
     Gpu.Source = Mesh;
     Gpu.Id = Mesh->GetId();
     Gpu.Revision = Mesh->GetRevision();
     Mesh->GetLocalBounds(Gpu.BoundsMin, Gpu.BoundsMax);
     Gpu.bClosed = Mesh->bClosed;
-    TArray<FGpuVertex> Vertices;
-    for (const FRenderMeshSection& Section : Mesh->Sections)
-    {
-        if (!Section.IsConsistent())
-        {
-            UE_LOG(LogRender, Warning, "Mesh section with mismatched streams or indices skipped (%zu vertices).",
-                   Section.Positions.size());
-            Gpu.Sections.push_back(FGpuSection{});
-            continue;
-        }
-        Vertices.clear();
-        AppendVertices(Section, nullptr, nullptr, Vertices);
-        TArray<uint32> Triangles = Section.Triangles;
-        TArray<ClosedSurface::FPiece> Pieces;
-        // A mesh that says it is closed keeps its own winding, which its culling counts on.
-        const bool bFoundClosed = !Mesh->bClosed && ClosedSurface::Wind(Section, Triangles, Pieces);
-        TArray<FBatchMember> Clusters;
-        FGpuSection Out = MakeSection(Vertices, ClusterTriangles(Section, Triangles, Clusters));
-        Out.Clusters = std::move(Clusters);
-        Out.bFoundClosed = bFoundClosed;
-        Out.ClosedPieces = std::move(Pieces);
-        Out.bVisible = Section.bVisible;
-        Gpu.Sections.push_back(Out);
-    }
+    // The sections are made by FinishUploads, with the frame's other new meshes.
+    PendingUploads.push_back({&Gpu, [Mesh](TArray<FSectionLayout>& Out) {
+                                  Out.resize(Mesh->Sections.size());
+                                  for (size_t Index = 0; Index < Mesh->Sections.size(); ++Index)
+                                  {
+                                      const FRenderMeshSection& Section = Mesh->Sections[Index];
+                                      FSectionLayout& Layout = Out[Index];
+                                      if (!Section.IsConsistent())
+                                      {
+                                          Layout.bSkipped = true;
+                                          Layout.SkippedVertices = Section.Positions.size();
+                                          continue;
+                                      }
+                                      AppendVertices(Section, nullptr, nullptr, Layout.Vertices);
+                                      TArray<uint32> Triangles = Section.Triangles;
+                                      // A mesh that says it is closed keeps its own winding, which its
+                                      // culling counts on.
+                                      Layout.Section.bFoundClosed =
+                                          !Mesh->bClosed && ClosedSurface::Wind(Section, Triangles, Layout.Section.ClosedPieces);
+                                      Layout.Indices = ClusterTriangles(Section, Triangles, Layout.Section.Clusters);
+                                      Layout.Section.bVisible = Section.bVisible;
+                                  }
+                              },
+                              {}});
     return &Gpu;
+}
+
+void FGLSceneRenderer::FinishUploads()
+{
+    if (PendingUploads.empty())
+    {
+        return;
+    }
+    TArray<FPendingUpload> Pending = std::move(PendingUploads);
+    PendingUploads.clear();
+    {
+        FScopedStartSpan Span("vertices laid out");
+        ParallelFor(int32(Pending.size()), [&Pending](int32 Index) { Pending[size_t(Index)].Lay(Pending[size_t(Index)].Layouts); });
+    }
+    FScopedStartSpan Span("meshes uploaded");
+    for (FPendingUpload& Upload : Pending)
+    {
+        for (FSectionLayout& Layout : Upload.Layouts)
+        {
+            if (Layout.bSkipped)
+            {
+                UE_LOG(LogRender, Warning, "Mesh section with mismatched streams or indices skipped (%zu vertices).", Layout.SkippedVertices);
+                Upload.Gpu->Sections.push_back(FGpuSection{});
+                continue;
+            }
+            FGpuSection Out = MakeSection(Layout.Vertices, Layout.Indices);
+            Out.Clusters = std::move(Layout.Section.Clusters);
+            Out.bFoundClosed = Layout.Section.bFoundClosed;
+            Out.ClosedPieces = std::move(Layout.Section.ClosedPieces);
+            Out.bVisible = Layout.Section.bVisible;
+            Upload.Gpu->Sections.push_back(std::move(Out));
+        }
+    }
 }
 
 void FGLSceneRenderer::AppendVertices(const FRenderMeshSection& Section, const FRenderMatrix* Transform, const float* Look,
@@ -926,8 +959,6 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
     }
     BatchPrimitives.clear();
     BatchPrimitives.reserve(Cells.size());
-    TArray<FGpuVertex> Vertices;
-    TArray<uint32> Indices;
     for (auto& [CellKey, Cell] : Cells)
     {
         // The whole cell changes detail at once, by the distance to its nearest point.
@@ -957,42 +988,43 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
         Batch.LastUsedFrame = FrameCounter;
         if (Batch.Gpu.Sections.empty() || Batch.ContentHash != Hash)
         {
-            FScopedStartSpan Span("ground batches built");
             FreeMesh(Batch.Gpu);
             ++Stats.BatchesBuilt;
-            Vertices.clear();
-            Indices.clear();
-            TArray<FBatchMember> Members;
-            for (const FRenderPrimitive* P : Cell.Prims)
-            {
-                const FRenderMesh& Mesh = MeshOf(*P);
-                const FRenderMeshSection& Section = Mesh.Sections[0];
-                if (!Section.IsConsistent() || !Section.bVisible || Section.Triangles.empty())
-                {
-                    continue;
-                }
-                FBatchMember Member;
-                Member.FirstIndex = uint32(Indices.size());
-                Member.NumIndices = uint32(Section.Triangles.size());
-                FRenderVec3 Min, Max;
-                Mesh.GetRevisionBounds(Min, Max);
-                WorldSphere(P->LocalToWorld, Min, Max, Member.Center, Member.Radius);
-                Members.push_back(Member);
-                const uint32 Base = uint32(Vertices.size());
-                const bool bGround = MaterialFor(*P, 0).Shader == EMaterialShader::Terrain;
-                AppendVertices(Section, &P->LocalToWorld, bGround ? P->CustomData : nullptr, Vertices);
-                for (const uint32 Index : Section.Triangles)
-                {
-                    Indices.push_back(Base + Index);
-                }
-            }
-            Batch.Gpu.Sections.push_back(MakeSection(Vertices, Indices));
-            Batch.Members = std::move(Members);
+            Batch.Members.clear();
             Batch.Gpu.Id = Key;
             Batch.Gpu.Revision = Hash;
             Batch.Gpu.BoundsMin = Cell.Min;
             Batch.Gpu.BoundsMax = Cell.Max;
             Batch.ContentHash = Hash;
+            // Merged by FinishUploads, with the frame's other new meshes and batches.
+            PendingUploads.push_back({&Batch.Gpu, [Prims = std::move(Cell.Prims), MeshOf, &Batch](TArray<FSectionLayout>& Out) {
+                                          FScopedStartSpan Span("ground batches built");
+                                          FSectionLayout& Layout = Out.emplace_back();
+                                          for (const FRenderPrimitive* P : Prims)
+                                          {
+                                              const FRenderMesh& Mesh = MeshOf(*P);
+                                              const FRenderMeshSection& Section = Mesh.Sections[0];
+                                              if (!Section.IsConsistent() || !Section.bVisible || Section.Triangles.empty())
+                                              {
+                                                  continue;
+                                              }
+                                              FBatchMember Member;
+                                              Member.FirstIndex = uint32(Layout.Indices.size());
+                                              Member.NumIndices = uint32(Section.Triangles.size());
+                                              FRenderVec3 Min, Max;
+                                              Mesh.GetRevisionBounds(Min, Max);
+                                              WorldSphere(P->LocalToWorld, Min, Max, Member.Center, Member.Radius);
+                                              Batch.Members.push_back(Member);
+                                              const uint32 Base = uint32(Layout.Vertices.size());
+                                              const bool bGround = MaterialFor(*P, 0).Shader == EMaterialShader::Terrain;
+                                              AppendVertices(Section, &P->LocalToWorld, bGround ? P->CustomData : nullptr, Layout.Vertices);
+                                              for (const uint32 Index : Section.Triangles)
+                                              {
+                                                  Layout.Indices.push_back(Base + Index);
+                                              }
+                                          }
+                                      },
+                                      {}});
         }
         FRenderPrimitive& BP = BatchPrimitives.emplace_back();
         BP.Materials = Cell.First->Materials;
@@ -2329,6 +2361,7 @@ void FGLSceneRenderer::Render(const FRenderScene& Scene, GLuint TargetFramebuffe
     }
     GatherBatches(BatchMembers, Camera, BatchItems, Stats);
     GatherInstanced(InstancedMembers, Camera, Planes, Opaque, Casters, Stats);
+    FinishUploads();
     // The view's first frame has no occlusion answers yet: the ground cells wait until
     // everything else is drawn (a start inside the camp's hut sees little of them), those with
     // another cell in view above them until the others are, and each is drawn only if its box
