@@ -445,25 +445,72 @@ void FGLSceneRenderer::FinishUploads()
         FScopedStartSpan Span("vertices laid out");
         ParallelFor(int32(Pending.size()), [&Pending](int32 Index) { Pending[size_t(Index)].Lay(Pending[size_t(Index)].Layouts); });
     }
-    FScopedStartSpan Span("meshes uploaded");
-    for (FPendingUpload& Upload : Pending)
+    // The buffers are made empty and mapped here, filled on the workers, and let go of here
+    // again: the game thread does not copy their bytes.
+    struct FFill
     {
-        for (FSectionLayout& Layout : Upload.Layouts)
-        {
-            if (Layout.bSkipped)
+        GLuint Buffer = 0;
+        void* Into = nullptr;
+        const void* From = nullptr;
+        size_t Bytes = 0;
+    };
+    TArray<FFill> Fills;
+    {
+        FScopedStartSpan Span("meshes uploaded");
+        auto Map = [&Fills](GLuint Buffer, const void* From, size_t Bytes) {
+            if (Bytes == 0)
             {
-                UE_LOG(LogRender, Warning, "Mesh section with mismatched streams or indices skipped (%zu vertices).", Layout.SkippedVertices);
-                Upload.Gpu->Sections.push_back(FGpuSection{});
-                continue;
+                return;
             }
-            FGpuSection Out = MakeSection(Layout.Vertices, Layout.Indices);
-            Out.Clusters = std::move(Layout.Section.Clusters);
-            Out.bFoundClosed = Layout.Section.bFoundClosed;
-            Out.ClosedPieces = std::move(Layout.Section.ClosedPieces);
-            Out.bVisible = Layout.Section.bVisible;
-            Upload.Gpu->Sections.push_back(std::move(Out));
+            glBindBuffer(GL_COPY_WRITE_BUFFER, Buffer);
+            void* Into = glMapBufferRange(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(Bytes), GL_MAP_WRITE_BIT);
+            if (Into)
+            {
+                Fills.push_back({Buffer, Into, From, Bytes});
+            }
+            else
+            {
+                glBufferSubData(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(Bytes), From);
+            }
+        };
+        for (FPendingUpload& Upload : Pending)
+        {
+            for (FSectionLayout& Layout : Upload.Layouts)
+            {
+                if (Layout.bSkipped)
+                {
+                    UE_LOG(LogRender, Warning, "Mesh section with mismatched streams or indices skipped (%zu vertices).", Layout.SkippedVertices);
+                    Upload.Gpu->Sections.push_back(FGpuSection{});
+                    continue;
+                }
+                FGpuSection Out = MakeSection(Layout.Vertices.size(), Layout.Indices.size());
+                Map(Out.Vbo, Layout.Vertices.data(), Layout.Vertices.size() * sizeof(FGpuVertex));
+                Map(Out.Ebo, Layout.Indices.data(), Layout.Indices.size() * sizeof(uint32));
+                Out.Clusters = std::move(Layout.Section.Clusters);
+                Out.bFoundClosed = Layout.Section.bFoundClosed;
+                Out.ClosedPieces = std::move(Layout.Section.ClosedPieces);
+                Out.bVisible = Layout.Section.bVisible;
+                Upload.Gpu->Sections.push_back(std::move(Out));
+            }
         }
     }
+    {
+        FScopedStartSpan Span("mesh buffers filled");
+        ParallelFor(int32(Fills.size()), [&Fills](int32 Index) {
+            const FFill& Fill = Fills[size_t(Index)];
+            std::memcpy(Fill.Into, Fill.From, Fill.Bytes);
+        });
+    }
+    for (const FFill& Fill : Fills)
+    {
+        glBindBuffer(GL_COPY_WRITE_BUFFER, Fill.Buffer);
+        if (glUnmapBuffer(GL_COPY_WRITE_BUFFER) != GL_TRUE)
+        {
+            // The mapping was lost (the driver says its contents are undefined): sent again.
+            glBufferSubData(GL_COPY_WRITE_BUFFER, 0, GLsizeiptr(Fill.Bytes), Fill.From);
+        }
+    }
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 void FGLSceneRenderer::AppendVertices(const FRenderMeshSection& Section, const FRenderMatrix* Transform, const float* Look,
@@ -511,20 +558,20 @@ void FGLSceneRenderer::AppendVertices(const FRenderMeshSection& Section, const F
     }
 }
 
-FGLSceneRenderer::FGpuSection FGLSceneRenderer::MakeSection(const TArray<FGpuVertex>& Vertices, const TArray<uint32>& Indices)
+FGLSceneRenderer::FGpuSection FGLSceneRenderer::MakeSection(size_t NumVertices, size_t NumIndices)
 {
     FGpuSection Out;
     glGenVertexArrays(1, &Out.Vao);
     glBindVertexArray(Out.Vao);
     glGenBuffers(1, &Out.Vbo);
     glBindBuffer(GL_ARRAY_BUFFER, Out.Vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(FGpuVertex)), Vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(NumVertices * sizeof(FGpuVertex)), nullptr, GL_STATIC_DRAW);
     glGenBuffers(1, &Out.Ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Out.Ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(Indices.size() * sizeof(uint32)), Indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(NumIndices * sizeof(uint32)), nullptr, GL_STATIC_DRAW);
     PointVertexAttributes(4);
     glBindVertexArray(0);
-    Out.NumIndices = int32(Indices.size());
+    Out.NumIndices = int32(NumIndices);
     return Out;
 }
 
@@ -1621,9 +1668,12 @@ void FGLSceneRenderer::RenderShadowMap(const FRenderScene& Scene, const TArray<F
     Sweep.Dir = Dir;
     Sweep.Length = ZHi - ZLo;
     Sweep.Margin = Texel * 6.0f;
-    if (bShadowAroundCamera)
+    // Every caster in the box is drawn, so that turning the view needs no new map; but the
+    // view's first frame, which a start waits for, draws only the casters whose shadow lands in
+    // view, and the next frame draws the map whole.
+    const bool bFirstOwnFrame = ActiveShadowView == 0 && ViewFrames == 1;
+    if (bShadowAroundCamera && !bFirstOwnFrame)
     {
-        // Every caster in the box is drawn, so that turning the view needs no new map.
         Sweep.NumPlanes = 0;
     }
 

@@ -264,7 +264,9 @@ private:
     /// transpose), with Look packed into UV3 when given.
     static void AppendVertices(const FRenderMeshSection& Section, const FRenderMatrix* Transform, const float* Look,
                                TArray<FGpuVertex>& Out);
-    static FGpuSection MakeSection(const TArray<FGpuVertex>& Vertices, const TArray<uint32>& Indices);
+    /// A section's vertex array over buffers of room for NumVertices and NumIndices, their
+    /// contents not yet given.
+    static FGpuSection MakeSection(size_t NumVertices, size_t NumIndices);
     /// One section's buffers as laid out on the processor before they go to GL: its vertices
     /// and indices, and what MakeSection's section then carries besides them (clusters, closed
     /// pieces, visibility). Skipped: the section has no buffers (its streams did not match).
