@@ -1092,6 +1092,16 @@ FRenderScene CubesAroundTheCamera()
     }
     return Scene;
 }
+
+// A renderer of its own, which has drawn nothing yet.
+TUniquePtr<IRenderer> NewOffscreen320x180(FString& OutError)
+{
+    FRenderSettings Settings;
+    Settings.Mode = ERenderMode::Offscreen;
+    Settings.Width = 320;
+    Settings.Height = 180;
+    return IRenderer::Create(Settings, OutError);
+}
 } // namespace
 
 // The view's first frame, which a start waits for, draws into the sun's map only the casters
@@ -1100,11 +1110,7 @@ FRenderScene CubesAroundTheCamera()
 TEST(SceneRenderer, AViewsFirstFrameDrawsOnlyTheShadowCastersItsViewShowsAndTheNextTheWholeBox)
 {
     FString Error;
-    FRenderSettings Settings;
-    Settings.Mode = ERenderMode::Offscreen;
-    Settings.Width = 320;
-    Settings.Height = 180;
-    TUniquePtr<IRenderer> Renderer = IRenderer::Create(Settings, Error);
+    TUniquePtr<IRenderer> Renderer = NewOffscreen320x180(Error);
     if (!Renderer)
     {
         GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
@@ -1132,11 +1138,7 @@ TEST(SceneRenderer, AViewsFirstFrameDrawsOnlyTheShadowCastersItsViewShowsAndTheN
 TEST(SceneRenderer, AFramesNewMeshesAreLaidOutTogetherAndDrawWhatOneAtATimeDraws)
 {
     FString Error;
-    FRenderSettings Settings;
-    Settings.Mode = ERenderMode::Offscreen;
-    Settings.Width = 320;
-    Settings.Height = 180;
-    TUniquePtr<IRenderer> Together = IRenderer::Create(Settings, Error);
+    TUniquePtr<IRenderer> Together = NewOffscreen320x180(Error);
     if (!Together)
     {
         GTEST_SKIP() << "offscreen rendering unavailable here: " << Error;
@@ -1154,7 +1156,7 @@ TEST(SceneRenderer, AFramesNewMeshesAreLaidOutTogetherAndDrawWhatOneAtATimeDraws
     const FImage Expected = *Together->ReadLastFrame();
     Together.reset();
 
-    TUniquePtr<IRenderer> OneAtATime = IRenderer::Create(Settings, Error);
+    TUniquePtr<IRenderer> OneAtATime = NewOffscreen320x180(Error);
     ASSERT_TRUE(OneAtATime) << Error;
     FRenderScene Growing = Scene;
     Growing.Primitives.clear();
