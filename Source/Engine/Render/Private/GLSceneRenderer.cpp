@@ -1044,7 +1044,7 @@ void FGLSceneRenderer::GatherBatches(const TArray<const FRenderPrimitive*>& Memb
             Batch.Gpu.BoundsMax = Cell.Max;
             Batch.ContentHash = Hash;
             // Merged by FinishUploads, with the frame's other new meshes and batches.
-            PendingUploads.push_back({&Batch.Gpu, [Prims = std::move(Cell.Prims), MeshOf, &Batch](TArray<FSectionLayout>& Out) {
+            PendingUploads.push_back({&Batch.Gpu, [Prims = Cell.Prims, MeshOf, &Batch](TArray<FSectionLayout>& Out) {
                                           FScopedStartSpan Span("ground batches built");
                                           FSectionLayout& Layout = Out.emplace_back();
                                           for (const FRenderPrimitive* P : Prims)
